@@ -1,0 +1,3 @@
+#include "AppServer.h"
+
+IAppServer::~IAppServer() = default;
