@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Variant.h"
+
+#include <QCollatorSortKey>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct IndexField
+{
+    QString name;
+    bool descending = false;
+    bool caseInsensitive = false;
+};
+
+// Reads the field list of an index ("A;B;C", as IndexFieldNames gives it) with
+// the descending and case-insensitive lists of an index definition; names in
+// those lists match case-insensitively. The two flags apply to every field.
+QList<IndexField> ParseIndexFields(const QString& fields, const QString& descFields = {},
+                                   const QString& caseInsFields = {}, bool allDescending = false,
+                                   bool allCaseInsensitive = false);
+
+// An order of a dataset's rows: a permutation of row ids with each row's key
+// values cached, so that positions and searches need no access to the rows.
+class DataSetIndex
+{
+public:
+    using RowId = quint32;
+    using KeyReader = std::function<Variant(RowId row, int keyField)>;
+
+    explicit DataSetIndex(QList<IndexField> fields);
+
+    const QList<IndexField>& fields() const { return m_fields; }
+
+    // Sorts rows (stable: equal keys keep their given order), caching each
+    // row's key values; one sort, n log n compares, no row copied.
+    void build(std::vector<RowId> rows, const KeyReader& read);
+    const std::vector<RowId>& order() const { return m_order; }
+    int size() const { return int(m_order.size()); }
+    // Position of row in order(), -1 when absent.
+    int positionOf(RowId row) const;
+    // The cached key value of the row at position.
+    const Variant& keyAt(int position, int keyField) const;
+
+    // First position whose leading keys equal keys (keys.size() <= fields().size()).
+    // partialKey: the last key, when text, matches as a prefix. caseInsensitive:
+    // texts compare without regard to case for this search. Binary search over
+    // the leading keys that the index's own order can narrow; -1 when none.
+    int find(const VariantArray& keys, bool caseInsensitive, bool partialKey) const;
+
+    // Keep the index valid after one row changed, was added or was removed.
+    // A changed or added row goes after the rows with equal keys.
+    void insertRow(RowId row, const KeyReader& read);
+    void removeRow(RowId row);
+
+private:
+    struct CachedKey
+    {
+        Variant value;
+        std::optional<QCollatorSortKey> textKey;
+    };
+    using KeyList = std::vector<CachedKey>;
+
+    CachedKey readKey(RowId row, int keyField, const KeyReader& read) const;
+    int compareCached(const CachedKey& a, const CachedKey& b, int keyField) const;
+    // Compares the cached keys at position with keys[0..count) in the index's order.
+    int compareWithSearch(int position, const VariantArray& keys, int count) const;
+    bool keyMatches(int position, int keyField, const Variant& key, bool caseInsensitive,
+                    bool asPrefix) const;
+    const CachedKey& cached(int position, int keyField) const;
+    void reindexPositionsFrom(int position);
+
+    QList<IndexField> m_fields;
+    std::vector<RowId> m_order;
+    // Key values by position: m_keys[position * fieldCount + keyField].
+    std::vector<CachedKey> m_keys;
+    // Position by row id; -1 for rows not in the index.
+    std::vector<int> m_positionOfRow;
+};

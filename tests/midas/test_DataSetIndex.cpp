@@ -1,0 +1,189 @@
+#include "DataSetIndex.h"
+
+#include "Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using RowId = DataSetIndex::RowId;
+
+// Rows as a map from id to key values, standing in for a record store.
+struct Rows
+{
+    std::map<RowId, VariantArray> values;
+
+    DataSetIndex::KeyReader reader() const
+    {
+        return [this](RowId row, int field) { return values.at(row)[field]; };
+    }
+    std::vector<RowId> ids() const
+    {
+        std::vector<RowId> result;
+        for (const auto& entry : values)
+            result.push_back(entry.first);
+        return result;
+    }
+};
+
+QStringList firstKeys(const DataSetIndex& index)
+{
+    QStringList result;
+    for (int p = 0; p < index.size(); ++p)
+        result << index.keyAt(p, 0).toString();
+    return result;
+}
+
+} // namespace
+
+TEST(DataSetIndex, ParsesFieldListsWithDescendingAndCaseInsensitiveNames)
+{
+    const QList<IndexField> fields = ParseIndexFields(u" NOMBRE ;Fecha;;ID"_qs, u"fecha"_qs, u"nombre;ID"_qs);
+    ASSERT_EQ(fields.size(), 3);
+    EXPECT_EQ(fields[0].name, u"NOMBRE"_qs);
+    EXPECT_TRUE(fields[0].caseInsensitive);
+    EXPECT_FALSE(fields[0].descending);
+    EXPECT_TRUE(fields[1].descending);
+    EXPECT_FALSE(fields[1].caseInsensitive);
+    EXPECT_TRUE(fields[2].caseInsensitive);
+
+    const QList<IndexField> all = ParseIndexFields(u"A;B"_qs, {}, {}, true, true);
+    EXPECT_TRUE(all[0].descending && all[1].descending && all[0].caseInsensitive && all[1].caseInsensitive);
+    EXPECT_TRUE(ParseIndexFields(QString()).isEmpty());
+}
+
+TEST(DataSetIndex, CaseInsensitiveIndexOrdersAsASpanishReader)
+{
+    Rows rows;
+    rows.values = {{0, {u"Zeta"}}, {1, {u"ñandú"}}, {2, {u"ábaco"}}};
+    DataSetIndex ascending(ParseIndexFields(u"NOMBRE"_qs, {}, u"NOMBRE"_qs));
+    ascending.build(rows.ids(), rows.reader());
+    EXPECT_EQ(firstKeys(ascending), (QStringList{u"ábaco"_qs, u"ñandú"_qs, u"Zeta"_qs}));
+
+    DataSetIndex descending(ParseIndexFields(u"NOMBRE"_qs, u"NOMBRE"_qs, u"NOMBRE"_qs));
+    descending.build(rows.ids(), rows.reader());
+    EXPECT_EQ(firstKeys(descending), (QStringList{u"Zeta"_qs, u"ñandú"_qs, u"ábaco"_qs}));
+}
+
+TEST(DataSetIndex, SortIsStableAndNullsComeFirst)
+{
+    Rows rows;
+    rows.values = {{7, {2, u"x"}}, {3, {Variant::null(), u"y"}}, {5, {1, u"b"}}, {1, {2, u"a"}},
+                   {9, {1, u"a"}}};
+    DataSetIndex index({IndexField{u"N"_qs}});
+    index.build({7, 3, 5, 1, 9}, rows.reader());
+    EXPECT_EQ(index.order(), (std::vector<RowId>{3, 5, 9, 7, 1}));
+    EXPECT_EQ(index.positionOf(7), 3);
+    EXPECT_EQ(index.positionOf(4), -1);
+    EXPECT_EQ(index.positionOf(1000), -1);
+
+    DataSetIndex twoFields({IndexField{u"N"_qs, true}, IndexField{u"T"_qs}});
+    twoFields.build({7, 3, 5, 1, 9}, rows.reader());
+    EXPECT_EQ(twoFields.order(), (std::vector<RowId>{1, 7, 9, 5, 3}));
+}
+
+class DataSetIndexFind : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        rows.values = {{0, {u"Pérez", 1}},  {1, {u"perez", 2}}, {2, {u"PEREZ", 3}}, {3, {u"Pereyra", 4}},
+                       {4, {u"Gómez", 5}},   {5, {u"pérez", 6}}, {6, {Variant::null(), 7}}};
+        caseInsensitive.build(rows.ids(), rows.reader());
+        caseSensitive.build(rows.ids(), rows.reader());
+        descending.build(rows.ids(), rows.reader());
+    }
+    RowId rowFound(const DataSetIndex& index, const VariantArray& keys, bool ci, bool partial)
+    {
+        const int position = index.find(keys, ci, partial);
+        return position < 0 ? RowId(999) : index.order()[size_t(position)];
+    }
+
+    Rows rows;
+    DataSetIndex caseInsensitive{ParseIndexFields(u"NOMBRE;ID"_qs, {}, u"NOMBRE"_qs)};
+    DataSetIndex caseSensitive{ParseIndexFields(u"NOMBRE;ID"_qs)};
+    DataSetIndex descending{ParseIndexFields(u"NOMBRE;ID"_qs, u"NOMBRE;ID"_qs, u"NOMBRE"_qs)};
+};
+
+TEST_F(DataSetIndexFind, FindsTheFirstMatchInEveryModeCombination)
+{
+    struct Case { Variant name; bool ci; bool partial; bool found; };
+    const Case cases[] = {
+        {u"perez", true, false, true},   {u"perez", false, false, true}, {u"PEREZ", false, false, true},
+        {u"Perez", false, false, false}, {u"pérez", true, false, true},  {u"Pere", false, false, false},
+        {u"Pere", false, true, true},    {u"PERE", true, true, true},    {u"PERE", false, true, true},
+        {u"GÓM", true, true, true},      {u"Zapata", true, true, false}, {u"", false, true, true},
+    };
+    // The first position in the index's own order whose name matches, by Qt's
+    // plain comparisons.
+    auto reference = [](const DataSetIndex& index, const Case& c) {
+        const Qt::CaseSensitivity cs = c.ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        for (int p = 0; p < index.size(); ++p) {
+            const Variant& key = index.keyAt(p, 0);
+            if (key.isNull())
+                continue;
+            const QString name = key.toString();
+            if (c.partial ? name.startsWith(c.name.toString(), cs) : name.compare(c.name.toString(), cs) == 0)
+                return p;
+        }
+        return -1;
+    };
+    for (const Case& c : cases) {
+        for (const DataSetIndex* index : {&caseInsensitive, &caseSensitive, &descending}) {
+            const int expected = reference(*index, c);
+            EXPECT_EQ(expected >= 0, c.found) << c.name.debugText().toStdString();
+            EXPECT_EQ(index->find({c.name}, c.ci, c.partial), expected)
+                << c.name.debugText().toStdString() << " ci " << c.ci << " partial " << c.partial;
+        }
+    }
+    EXPECT_EQ(rowFound(caseSensitive, {Variant::null()}, false, false), 6u);
+    EXPECT_EQ(rowFound(descending, {Variant::null()}, true, true), 6u);
+}
+
+TEST_F(DataSetIndexFind, FindsOnSeveralKeysAndRefusesTooManyKeys)
+{
+    EXPECT_EQ(rowFound(caseInsensitive, {u"PEREZ", 3}, true, false), 2u);
+    EXPECT_EQ(rowFound(descending, {u"perez", 3}, true, false), 2u);
+    EXPECT_EQ(rowFound(caseSensitive, {u"PEREZ", 2}, false, false), 999u);
+    EXPECT_EQ(rowFound(caseSensitive, {u"perez", Currency::fromInt(2)}, false, false), 1u);
+    EXPECT_EQ(rowFound(caseSensitive, {}, false, false), caseSensitive.order()[0]);
+    EXPECT_THROW(caseSensitive.find({u"a", 1, 2}, false, false), EAssertionFailed);
+}
+
+TEST(DataSetIndex, InsertAndRemoveKeepTheOrderOfAFullRebuild)
+{
+    Rows rows;
+    for (RowId id = 0; id < 40; ++id)
+        rows.values[id] = {int((id * 7) % 11)};
+    DataSetIndex incremental({IndexField{u"N"_qs}});
+    incremental.build({}, rows.reader());
+    for (RowId id = 0; id < 40; ++id)
+        incremental.insertRow(id, rows.reader());
+    // A changed row moves after its new equals; removed rows disappear.
+    rows.values[3] = {0};
+    incremental.insertRow(3, rows.reader());
+    incremental.removeRow(10);
+    incremental.removeRow(10);
+    incremental.removeRow(500);
+
+    std::vector<RowId> ids = rows.ids();
+    ids.erase(std::find(ids.begin(), ids.end(), RowId(10)));
+    ids.erase(std::find(ids.begin(), ids.end(), RowId(3)));
+    ids.push_back(3);
+    DataSetIndex rebuilt({IndexField{u"N"_qs}});
+    rebuilt.build(ids, rows.reader());
+    EXPECT_EQ(incremental.order(), rebuilt.order());
+    for (int p = 0; p < incremental.size(); ++p)
+        EXPECT_EQ(incremental.positionOf(incremental.order()[size_t(p)]), p);
+    EXPECT_EQ(incremental.positionOf(10), -1);
+}
+
+TEST(DataSetIndex, DuplicateRowInBuildIsAnInvariantFailure)
+{
+    Rows rows;
+    rows.values = {{1, {1}}};
+    DataSetIndex index({IndexField{u"N"_qs}});
+    EXPECT_THROW(index.build({1, 1}, rows.reader()), EAssertionFailed);
+}
