@@ -1,0 +1,24 @@
+#pragma once
+
+#include "DataPacket.h"
+#include "PacketError.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// The binary wire form of a data packet: a magic and version header, the
+// metadata of every level, then one block of rows per level (nested rows carry
+// their parent's ordinal, so decoding never recurses), with a state per row in
+// a delta.
+inline constexpr int MaxPacketNestingDepth = 32;
+
+// Raises EPacketError when the packet's shape is impossible (broken nesting,
+// a nested row without its parent, a delta row without a valid state).
+QByteArray encodePacket(const DataPacket& packet);
+// Raises EPacketError with a Spanish message for empty, foreign, truncated or
+// corrupt input; nothing is allocated from a count the input cannot hold.
+DataPacket decodePacket(QByteArrayView data);
+
+// The checks both directions share, for other readers of packets.
+void checkPacketShape(const DataPacket& packet);
+void checkRowStates(const PacketLevel& level, int levelIndex);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Variant.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// The binary form of a Variant that requests and replies travel in. Every kind
+// but Object is kept exactly: bytes stay bytes, currencies keep their raw
+// ten-thousandths and dates the bits of their double. Arrays nest up to
+// MaxVariantDepth levels.
+inline constexpr int MaxVariantDepth = 32;
+
+// Raises EPacketError for an Object, or arrays nested too deep.
+QByteArray encodeVariant(const Variant& value);
+// Raises EPacketError with a Spanish message for empty, foreign, truncated or
+// corrupt input, and for anything left over after the value.
+Variant decodeVariant(QByteArrayView data);
