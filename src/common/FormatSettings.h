@@ -21,6 +21,12 @@ struct FormatSettings
     QString timePMString = QStringLiteral("p.m.");
     QString currencyString = QStringLiteral("$");
     int currencyDecimals = 2;
+    // Placement of the currency string: 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $".
+    int currencyFormat = 2;
+    // Negative amounts, the platform's codes 0..15: 9 is "-$ 1".
+    int negCurrFormat = 9;
+    // Two-digit years fall within the 100 years starting this many years ago.
+    int twoDigitYearCenturyWindow = 50;
     QStringList shortMonthNames; // 12 names, January first
     QStringList longMonthNames;
     QStringList shortDayNames; // 7 names, Sunday first
