@@ -86,7 +86,7 @@ QByteArray TCompresionFunciones::Comprimir(const QByteArray& S)
     }
 }
 
-QByteArray TCompresionFunciones::Descomprimir(const QByteArray& S)
+QByteArray TCompresionFunciones::Descomprimir(const QByteArray& S, qsizetype maxSize)
 {
     using namespace CompresionFuncionesUnit;
     DecompressStream decompressor;
@@ -103,9 +103,9 @@ QByteArray TCompresionFunciones::Descomprimir(const QByteArray& S)
         if (status != BZ_OK && status != BZ_STREAM_END)
             raiseDamaged();
         const qsizetype produced = ChunkSize - qsizetype(stream.avail_out);
-        if (result.size() + produced > MaxDecompressedSize)
+        if (result.size() + produced > maxSize)
             throw ECompressionError(QStringLiteral("El documento descomprimido supera el tamaño máximo "
-                                                   "permitido (1 GiB)."));
+                                                   "permitido (%1 bytes).").arg(maxSize));
         result.append(chunk, produced);
         if (status == BZ_STREAM_END)
             return result;

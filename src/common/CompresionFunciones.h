@@ -10,12 +10,12 @@ class TCompresionFunciones
 public:
     TCompresionFunciones() = delete;
 
-    // A document never expands beyond this when read back; a larger result is
-    // taken for a damaged or hostile stream.
+    // No stored document expands beyond this; a larger result is taken for a
+    // damaged or hostile stream.
     static constexpr qsizetype MaxDecompressedSize = qsizetype(1) << 30;
 
     static QByteArray Comprimir(const QByteArray& S);
     // Raises ECompressionError for content that is not a whole bzip2 stream or
-    // that expands beyond MaxDecompressedSize.
-    static QByteArray Descomprimir(const QByteArray& S);
+    // that expands beyond maxSize bytes.
+    static QByteArray Descomprimir(const QByteArray& S, qsizetype maxSize = MaxDecompressedSize);
 };
