@@ -17,7 +17,8 @@ const char* const TeenWords[10] = {"", "ONCE ", "DOCE ", "TRECE ", "CATORCE ",
 const char* const UnitWords[10] = {"", "UNO ", "DOS ", "TRES ", "CUATRO ",
                                    "CINCO ", "SEIS ", "SIETE ", "OCHO ", "NUEVE "};
 
-constexpr qint64 MaxWordsAmountRaw = Q_INT64_C(9999999999999900); // 999999999999.99
+// 999999999999.995 and above round beyond the twelve digits the words can hold.
+constexpr qint64 FirstRawBeyondWords = Q_INT64_C(9999999999999950);
 
 int digitAt(const QString& digits, int index) { return digits.at(index).digitValue(); }
 
@@ -78,11 +79,11 @@ QString integerWords(const QString& digits)
 QString AmountToWords(Currency Amount, bool ToLower, bool WithCents)
 {
     using namespace ToolBoxUnit;
-    // Rounded first, so that 45.999 reads as 46 with 00 cents and never as 45 with 00.
-    const Currency rounded = Amount.roundedHalfAwayFromZero(2);
-    if (Amount < Currency() || rounded.raw() > MaxWordsAmountRaw)
+    if (Amount < Currency() || Amount.raw() >= FirstRawBeyondWords)
         throw Exception(QStringLiteral("No se pudo convertir el número a texto. El valor debe estar "
                                        "comprendido entre 0 y 999999999999.99 .-"));
+    // Rounded first, so that 45.999 reads as 46 with 00 cents and never as 45 with 00.
+    const Currency rounded = Amount.roundedHalfAwayFromZero(2);
 
     const QString digits = QString::number(rounded.trunc()).rightJustified(12, u'0');
     QString result = integerWords(digits);

@@ -63,9 +63,9 @@ void CheckDNI(const QString& S)
 int CUITCheckDigit(const QString& Prefix, const QString& Doc)
 {
     using namespace qnUtilsUnit;
-    const QString digits = Prefix + Doc;
     if (Prefix.size() != 2 || Doc.size() != 8)
         raiseInvalidDocument();
+    const QString digits = Prefix + Doc;
     int sum = 0;
     for (int index = 0; index < 10; ++index)
         sum += digitValue(digits.at(index)) * CheckWeights[index];

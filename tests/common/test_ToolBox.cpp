@@ -89,6 +89,8 @@ TEST(AmountToWords, RaisesOutsideTheRange)
         EXPECT_THAT([&] { AmountToWords(amount(text), false, true); }, ThrowsMessage<Exception>(testing::StrEq(message)))
             << QString::fromUtf16(text).toStdString();
     }
+    EXPECT_THAT([&] { AmountToWords(Currency::max(), false, true); }, ThrowsMessage<Exception>(testing::StrEq(message)));
+    EXPECT_THAT([&] { AmountToWords(Currency::min(), false, true); }, ThrowsMessage<Exception>(testing::StrEq(message)));
 }
 
 TEST(DateParts, SplitAndMonthBounds)
