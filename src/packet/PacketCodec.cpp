@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <limits>
+
 namespace PacketCodecUnit {
 
 constexpr char Magic[4] = {'Q', 'N', 'D', 'P'};
@@ -221,10 +223,10 @@ void decodeRows(WireReader& in, PacketLevel& level, int parentRowCount, bool isD
     const bool nested = level.parentLevel >= 0;
     const int bitmapBytes = nullBitmapBytes(fieldCount);
     const quint64 minRowBytes = quint64(bitmapBytes) + (isDelta ? 1 : 0) + (nested ? 1 : 0);
-    const quint64 rowCount = in.count(minRowBytes, RecordStore::NoRow - 1);
+    const quint64 rowCount = in.count(minRowBytes, quint64(std::numeric_limits<int>::max()));
     const quint64 arenaBytes = in.varint();
     if (arenaBytes > in.remaining())
-        in.corrupt();
+        in.truncated();
     store.reserve(int(rowCount), qsizetype(arenaBytes));
     if (isDelta)
         level.rowStates.reserve(size_t(rowCount));

@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 
 #include <cstring>
+#include <limits>
 
 namespace RecordStoreUnit {
 
@@ -49,7 +50,7 @@ void RecordStore::reserve(int rows, qsizetype arenaBytes)
 
 RecordStore::RowId RecordStore::appendRow(RowId parent)
 {
-    if (m_rowCount == int(NoRow - 1))
+    if (m_rowCount == std::numeric_limits<int>::max())
         throw EDatabaseError(QStringLiteral("Se superó la cantidad máxima de registros de un conjunto de datos."));
     const RowId row = RowId(m_rowCount++);
     m_slots.resize(m_slots.size() + size_t(m_fieldCount), 0);

@@ -112,13 +112,16 @@ public:
         const std::string_view utf8 = bytes();
         return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     }
-    // A count of items that each take at least minimumBytes: more than the
-    // input can hold is corrupt, whatever the count claims.
+    // A count of items that each take at least minimumBytes. Beyond the limit
+    // it is corrupt; beyond what the remaining input can hold, the input was
+    // cut short. Either way nothing is allocated for it.
     quint64 count(quint64 minimumBytes, quint64 limit)
     {
         const quint64 value = varint();
-        if (value > limit || (minimumBytes > 0 && value > remaining() / minimumBytes))
+        if (value > limit)
             corrupt();
+        if (minimumBytes > 0 && value > remaining() / minimumBytes)
+            truncated();
         return value;
     }
 
