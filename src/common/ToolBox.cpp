@@ -59,7 +59,7 @@ QString integerWords(const QString& digits)
             const int tens = digitAt(digits, index - 1);
             const QString group = digits.mid(index - 2, 3);
             const bool thousandsPlace = position == 3 || position == 9;
-            // One thousand reads MIL, not UN MIL; below the units place one is UN.
+            // One thousand reads MIL, not UN MIL; before MIL or MILLONES one reads UN.
             const bool silentOne = group == u"001" && thousandsPlace;
             if (digit != 0 && tens != 1 && !silentOne)
                 words += digit == 1 && position <= 9 ? "UN " : UnitWords[digit];
