@@ -137,14 +137,10 @@ int DataSetIndex::positionOf(RowId row) const
     return row < m_positionOfRow.size() ? m_positionOfRow[row] : -1;
 }
 
-int DataSetIndex::compareWithSearch(int position, const VariantArray& keys, int count) const
+int DataSetIndex::compareWithSearch(int position, const KeyList& keys, int count) const
 {
     for (int f = 0; f < count; ++f) {
-        const IndexField& field = m_fields[f];
-        int c = CompareValues(cached(position, f).value, keys[f], field.caseInsensitive);
-        if (field.descending)
-            c = -c;
-        if (c != 0)
+        if (const int c = compareCached(cached(position, f), keys[size_t(f)], f))
             return c;
     }
     return 0;
@@ -186,10 +182,15 @@ int DataSetIndex::find(const VariantArray& keys, bool caseInsensitive, bool part
     int low = 0;
     int high = size();
     if (narrowing > 0) {
+        // Collation keys once per search, so that each step compares bytes.
+        KeyList searchKeys;
+        searchKeys.reserve(size_t(narrowing));
+        for (int f = 0; f < narrowing; ++f)
+            searchKeys.push_back(readKey(0, f, [&](RowId, int keyField) { return keys[keyField]; }));
         int first = 0, count = size();
         while (count > 0) {
             const int step = count / 2;
-            if (compareWithSearch(first + step, keys, narrowing) < 0) {
+            if (compareWithSearch(first + step, searchKeys, narrowing) < 0) {
                 first += step + 1;
                 count -= step + 1;
             } else {
@@ -200,7 +201,7 @@ int DataSetIndex::find(const VariantArray& keys, bool caseInsensitive, bool part
         count = size() - low;
         while (count > 0) {
             const int step = count / 2;
-            if (compareWithSearch(first + step, keys, narrowing) <= 0) {
+            if (compareWithSearch(first + step, searchKeys, narrowing) <= 0) {
                 first += step + 1;
                 count -= step + 1;
             } else {

@@ -68,7 +68,7 @@ private:
     CachedKey readKey(RowId row, int keyField, const KeyReader& read) const;
     int compareCached(const CachedKey& a, const CachedKey& b, int keyField) const;
     // Compares the cached keys at position with keys[0..count) in the index's order.
-    int compareWithSearch(int position, const VariantArray& keys, int count) const;
+    int compareWithSearch(int position, const KeyList& keys, int count) const;
     bool keyMatches(int position, int keyField, const Variant& key, bool caseInsensitive,
                     bool asPrefix) const;
     const CachedKey& cached(int position, int keyField) const;
