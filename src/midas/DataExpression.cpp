@@ -6,6 +6,7 @@
 #include "QntrAssert.h"
 #include "TextCollation.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace DataExpressionUnit {
@@ -293,8 +294,10 @@ struct Evaluator
         }
         case ExpressionNodeKind::Binary:
             switch (n.op) {
-            case ExpressionOperator::Or: return condition(n.children[0]) || condition(n.children[1]);
-            case ExpressionOperator::And: return condition(n.children[0]) && condition(n.children[1]);
+            case ExpressionOperator::Or:
+                return std::any_of(n.children.begin(), n.children.end(), [this](int c) { return condition(c); });
+            case ExpressionOperator::And:
+                return std::all_of(n.children.begin(), n.children.end(), [this](int c) { return condition(c); });
             case ExpressionOperator::Add:
             case ExpressionOperator::Subtract:
             case ExpressionOperator::Multiply:

@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 
+#include <algorithm>
 #include <limits>
 
 Variant ParseNumberLiteral(const QString& digits)
@@ -190,8 +191,15 @@ private:
             fail(QStringLiteral("se esperaba '%1'").arg(QLatin1String(symbol)));
     }
 
+    // Evaluation recurses through the tree, so its depth is bounded here.
     int add(ExpressionNode node)
     {
+        int depth = 1;
+        for (int child : node.children)
+            depth = std::max(depth, m_depths[size_t(child)] + 1);
+        if (depth > MaxDepth)
+            fail(QStringLiteral("la expresión es demasiado compleja"));
+        m_depths.push_back(depth);
         m_tree->nodes.push_back(std::move(node));
         return int(m_tree->nodes.size()) - 1;
     }
@@ -204,22 +212,41 @@ private:
         return add(std::move(node));
     }
 
-    int parseOr()
+    // AND and OR take all the terms of a chain as children: long generated
+    // chains ("ID = 1 OR ID = 2 OR ...") stay shallow.
+    int parseChain(const char* keyword, ExpressionOperator op, int (Parser::*parseTerm)())
     {
-        int left = parseAnd();
-        while (acceptKeyword("OR"))
-            left = binary(ExpressionOperator::Or, left, parseAnd());
-        return left;
+        const int first = (this->*parseTerm)();
+        if (!isKeyword(current(), keyword))
+            return first;
+        ExpressionNode node;
+        node.kind = ExpressionNodeKind::Binary;
+        node.op = op;
+        node.children = {first};
+        while (acceptKeyword(keyword))
+            node.children.push_back((this->*parseTerm)());
+        return add(std::move(node));
     }
-    int parseAnd()
+    int parseOr() { return parseChain("OR", ExpressionOperator::Or, &Parser::parseAnd); }
+    int parseAnd() { return parseChain("AND", ExpressionOperator::And, &Parser::parseNot); }
+    // Every nesting (parentheses, NOT, signs) passes here, so a hostile text
+    // cannot exhaust the stack.
+    struct NestingGuard
     {
-        int left = parseNot();
-        while (acceptKeyword("AND"))
-            left = binary(ExpressionOperator::And, left, parseNot());
-        return left;
-    }
+        explicit NestingGuard(Parser& parser) : m_parser(parser)
+        {
+            if (++m_parser.m_depth > MaxNesting)
+                m_parser.fail(QStringLiteral("la expresión tiene demasiados niveles de anidamiento"));
+        }
+        ~NestingGuard() { --m_parser.m_depth; }
+        Parser& m_parser;
+    };
+    static constexpr int MaxNesting = 400;
+    static constexpr int MaxDepth = 1000;
+
     int parseNot()
     {
+        const NestingGuard guard(*this);
         if (!acceptKeyword("NOT"))
             return parseComparison();
         ExpressionNode node;
@@ -294,6 +321,7 @@ private:
     }
     int parseUnary()
     {
+        const NestingGuard guard(*this);
         if (acceptSymbol("+"))
             return parseUnary();
         if (!acceptSymbol("-"))
@@ -393,6 +421,8 @@ private:
     size_t m_index = 0;
     bool m_aggregate = false;
     bool m_insideAggregate = false;
+    int m_depth = 0;
+    std::vector<int> m_depths; // of each node
 };
 } // namespace DataExpressionParserUnit
 

@@ -28,7 +28,7 @@ struct ExpressionNode
     AggregateFunction function = AggregateFunction::Sum;
     Variant value;            // literal
     QString name;             // field
-    std::vector<int> children;
+    std::vector<int> children; // AND and OR: every term of the chain
     bool negated = false;     // IS NOT NULL, NOT IN, NOT LIKE
     bool countAll = false;    // COUNT(*)
     int aggregateSlot = -1;

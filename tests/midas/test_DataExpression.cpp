@@ -137,6 +137,26 @@ TEST(DataExpression, MalformedTextsNameThePosition)
     }
 }
 
+TEST(DataExpression, DeepNestingIsRefusedNotOverflowed)
+{
+    const QString deep = QString(100000, u'(') + u"1"_qs + QString(100000, u')');
+    EXPECT_THROW(DataExpression::parseFilter(deep), EDatabaseError);
+    EXPECT_THROW(DataExpression::parseFilter(QString(100000, u'-') + u"1 = 1"_qs), EDatabaseError);
+    QStringList longSum;
+    for (int i = 0; i < 5000; ++i)
+        longSum << u"1"_qs;
+    EXPECT_THROW(DataExpression::parseFilter(longSum.join(u'+') + u" = 1"_qs), EDatabaseError);
+
+    const QString reasonable = QString(50, u'(') + u"NOT -1 = -1"_qs + QString(50, u')');
+    EXPECT_FALSE(DataExpression::parseFilter(reasonable).matches({}));
+    // Generated chains of any length stay usable.
+    QStringList chain;
+    for (int i = 0; i < 100000; ++i)
+        chain << QStringLiteral("%1 = 0").arg(i);
+    EXPECT_TRUE(DataExpression::parseFilter(chain.join(u" OR "_qs)).matches({}));
+    EXPECT_FALSE(DataExpression::parseFilter(chain.join(u" AND "_qs)).matches({}));
+}
+
 TEST(DataExpression, EvaluationErrorsAreSpanishAndTyped)
 {
     const Row row = voucherRow();
