@@ -29,8 +29,10 @@ Variant& Variant::operator=(const Variant& other)
 Variant& Variant::operator=(Variant&& other) noexcept
 {
     if (this != &other) {
+        // `other` may live inside this variant's own array (a = std::move(a[0])).
+        Variant taken(std::move(other));
         clear();
-        moveFrom(other);
+        moveFrom(taken);
     }
     return *this;
 }
@@ -223,6 +225,8 @@ bool Variant::toBool() const
 
 int Variant::toInt() const
 {
+    if (m_type == VarType::Null || m_type >= VarType::Bytes)
+        conversionFailed(VarType::Integer); // named as asked, not as Int64
     const qint64 value = toInt64();
     if (value < INT_MIN || value > INT_MAX)
         throw EVariantError(QStringLiteral("Desbordamiento al convertir el valor %1 al tipo (Integer)").arg(value));
@@ -392,12 +396,14 @@ bool Variant::operator==(const Variant& other) const
             };
             return raw(*this) == raw(other);
         }
-        auto real = [](const Variant& v) -> long double {
+        // With a double on either side both compare as doubles, so that an
+        // amount of 0.1 equals the double 0.1.
+        auto real = [](const Variant& v) -> double {
             switch (v.m_type) {
             case VarType::Integer: return v.m_data.intValue;
-            case VarType::Int64: return v.m_data.int64Value;
+            case VarType::Int64: return double(v.m_data.int64Value);
             case VarType::Double: return v.m_data.doubleValue;
-            default: return ::Currency::fromRaw(v.m_data.currencyRaw).toLongDouble();
+            default: return ::Currency::fromRaw(v.m_data.currencyRaw).toDouble();
             }
         };
         return real(*this) == real(other);

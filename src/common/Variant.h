@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <iosfwd>
 #include <memory>
 
 class Variant;
