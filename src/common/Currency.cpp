@@ -195,7 +195,7 @@ double Currency::toDouble() const { return double(toLongDouble()); }
 
 QString Currency::toString(QChar decimalSeparator) const
 {
-    const quint64 magnitude = m_raw < 0 ? quint64(-m_raw) : quint64(m_raw);
+    const quint64 magnitude = m_raw < 0 ? 0 - quint64(m_raw) : quint64(m_raw);
     QString text = QString::number(magnitude / Scale);
     quint64 fraction = magnitude % Scale;
     if (fraction != 0) {
@@ -228,7 +228,8 @@ Currency Currency::roundedTiesToEven(int decimals) const
     return fromRaw(CurrencyUnit::checked(CurrencyUnit::divideTiesToEven(m_raw, step) * step));
 }
 
-Currency Currency::operator-() const { return fromRaw(-m_raw); }
+// A raw value below min() can arrive through fromRaw; negating it must not wrap.
+Currency Currency::operator-() const { return fromRaw(CurrencyUnit::checked(-CurrencyUnit::Wide(m_raw))); }
 
 Currency Currency::operator+(Currency other) const { return fromRaw(CurrencyUnit::checked(CurrencyUnit::Wide(m_raw) + other.m_raw)); }
 

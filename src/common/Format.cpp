@@ -263,7 +263,7 @@ private:
         default:
             break;
         }
-        const QString text = arg.toString();
+        const QString text = arg.toString(m_settings);
         return precision >= 0 && precision < text.size() ? text.left(precision) : text;
     }
 

@@ -305,7 +305,9 @@ TDateTime Variant::toDateTime() const
     }
 }
 
-QString Variant::toString() const
+QString Variant::toString() const { return toString(formatSettings()); }
+
+QString Variant::toString(const FormatSettings& settings) const
 {
     switch (m_type) {
     case VarType::Unassigned:
@@ -313,9 +315,9 @@ QString Variant::toString() const
     case VarType::Boolean: return m_data.boolValue ? QStringLiteral("True") : QStringLiteral("False");
     case VarType::Integer: return QString::number(m_data.intValue);
     case VarType::Int64: return QString::number(m_data.int64Value);
-    case VarType::Double: return FloatToStr(m_data.doubleValue);
-    case VarType::Currency: return CurrToStr(::Currency::fromRaw(m_data.currencyRaw));
-    case VarType::DateTime: return DateTimeToStr(TDateTime(m_data.dateTimeValue));
+    case VarType::Double: return FloatToStr(m_data.doubleValue, settings);
+    case VarType::Currency: return CurrToStr(::Currency::fromRaw(m_data.currencyRaw), settings);
+    case VarType::DateTime: return DateTimeToStr(TDateTime(m_data.dateTimeValue), settings);
     case VarType::String: return m_data.stringValue;
     default:
         conversionFailed(VarType::String);

@@ -2,6 +2,7 @@
 
 #include "Currency.h"
 #include "DateTime.h"
+#include "FormatSettings.h"
 
 #include <QByteArray>
 #include <QList>
@@ -93,6 +94,7 @@ public:
     ::Currency toCurrency() const;
     TDateTime toDateTime() const;
     QString toString() const;
+    QString toString(const FormatSettings& settings) const;
     QByteArray toBytes() const;
     std::shared_ptr<VariantObject> toObject() const;
 

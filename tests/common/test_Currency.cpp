@@ -115,6 +115,14 @@ TEST(Currency, OverflowRaisesEverywhere)
     }
 }
 
+TEST(Currency, ARawValueBelowTheRangeDoesNotWrap)
+{
+    // Only fromRaw can make it, from a corrupt stored value.
+    const Currency lowest = raw(std::numeric_limits<qint64>::min());
+    EXPECT_THROW(-lowest, EOverflow);
+    EXPECT_EQ(lowest.toString(), QStringLiteral("-922337203685477.5808"));
+}
+
 TEST(Currency, DivisionByZeroRaises)
 {
     EXPECT_THROW(Currency::fromInt(1) / Currency(), EZeroDivide);

@@ -88,6 +88,7 @@ TEST(Format, FollowsTheSessionSettings)
     settings.currencyString = QStringLiteral("U$S");
     settings.negCurrFormat = 14;
     EXPECT_EQ(Format(QStringLiteral("%n %m"), {1234.5, -2.0}, settings), QStringLiteral("1,234.50 (U$S 2.00)"));
+    EXPECT_EQ(Format(QStringLiteral("%s %s"), {1.5, Currency::fromRaw(5000)}, settings), QStringLiteral("1.5 0.5"));
 }
 
 } // namespace FormatTest
