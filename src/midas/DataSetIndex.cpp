@@ -117,10 +117,14 @@ void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
     }
 
     m_positionOfRow.clear();
-    if (!m_order.empty())
-        m_positionOfRow.assign(size_t(*std::max_element(m_order.begin(), m_order.end())) + 1, -1);
+    m_firstRow = 0;
+    if (!m_order.empty()) {
+        const auto [lowest, highest] = std::minmax_element(m_order.begin(), m_order.end());
+        m_firstRow = *lowest;
+        m_positionOfRow.assign(size_t(*highest - *lowest) + 1, -1);
+    }
     for (size_t p = 0; p < m_order.size(); ++p) {
-        int& slot = m_positionOfRow[m_order[p]];
+        int& slot = m_positionOfRow[m_order[p] - m_firstRow];
         QNTR_ASSERT(slot == -1, QStringLiteral("Una fila figura dos veces en el índice"));
         slot = int(p);
     }
@@ -129,12 +133,25 @@ void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
 void DataSetIndex::reindexPositionsFrom(int position)
 {
     for (size_t p = size_t(position); p < m_order.size(); ++p)
-        m_positionOfRow[m_order[p]] = int(p);
+        m_positionOfRow[m_order[p] - m_firstRow] = int(p);
 }
 
 int DataSetIndex::positionOf(RowId row) const
 {
-    return row < m_positionOfRow.size() ? m_positionOfRow[row] : -1;
+    return row >= m_firstRow && row - m_firstRow < m_positionOfRow.size() ? m_positionOfRow[row - m_firstRow] : -1;
+}
+
+void DataSetIndex::coverRow(RowId row)
+{
+    if (m_positionOfRow.empty()) {
+        m_firstRow = row;
+        m_positionOfRow.assign(1, -1);
+    } else if (row < m_firstRow) {
+        m_positionOfRow.insert(m_positionOfRow.begin(), size_t(m_firstRow - row), -1);
+        m_firstRow = row;
+    } else if (row - m_firstRow >= m_positionOfRow.size()) {
+        m_positionOfRow.resize(size_t(row - m_firstRow) + 1, -1);
+    }
 }
 
 int DataSetIndex::compareWithSearch(int position, const KeyList& keys, int count) const
@@ -248,9 +265,7 @@ void DataSetIndex::insertRow(RowId row, const KeyReader& read)
     m_order.insert(m_order.begin() + first, row);
     m_keys.insert(m_keys.begin() + ptrdiff_t(size_t(first) * fieldCount),
                   std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
-    if (row >= m_positionOfRow.size())
-        m_positionOfRow.resize(size_t(row) + 1, -1);
-    m_positionOfRow[row] = -1;
+    coverRow(row);
     reindexPositionsFrom(first);
 }
 
@@ -263,6 +278,6 @@ void DataSetIndex::removeRow(RowId row)
     m_order.erase(m_order.begin() + position);
     const auto keysBegin = m_keys.begin() + ptrdiff_t(size_t(position) * fieldCount);
     m_keys.erase(keysBegin, keysBegin + ptrdiff_t(fieldCount));
-    m_positionOfRow[row] = -1;
+    m_positionOfRow[row - m_firstRow] = -1;
     reindexPositionsFrom(position);
 }

@@ -73,11 +73,14 @@ private:
                     bool asPrefix) const;
     const CachedKey& cached(int position, int keyField) const;
     void reindexPositionsFrom(int position);
+    void coverRow(RowId row);
 
     QList<IndexField> m_fields;
     std::vector<RowId> m_order;
     // Key values by position: m_keys[position * fieldCount + keyField].
     std::vector<CachedKey> m_keys;
-    // Position by row id; -1 for rows not in the index.
+    // Position by row id from m_firstRow on; -1 for rows not in the index.
+    // The rows of a detail of one master row are a narrow band of ids.
+    RowId m_firstRow = 0;
     std::vector<int> m_positionOfRow;
 };

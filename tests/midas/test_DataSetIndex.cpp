@@ -180,6 +180,26 @@ TEST(DataSetIndex, InsertAndRemoveKeepTheOrderOfAFullRebuild)
     EXPECT_EQ(incremental.positionOf(10), -1);
 }
 
+TEST(DataSetIndex, RowIdsFarApartKeepTheirPositions)
+{
+    // The detail rows of one master: few rows with high ids; new rows may
+    // have lower or higher ids than all of them.
+    Rows rows;
+    rows.values = {{90000, {3}}, {90003, {1}}, {5, {2}}, {200000, {0}}};
+    DataSetIndex index({IndexField{u"N"_qs}});
+    index.build({90000, 90003}, rows.reader());
+    index.insertRow(5, rows.reader());
+    index.insertRow(200000, rows.reader());
+    EXPECT_EQ(index.order(), (std::vector<RowId>{200000, 90003, 5, 90000}));
+    for (RowId row : {200000u, 90003u, 5u, 90000u})
+        EXPECT_EQ(index.order()[size_t(index.positionOf(row))], row);
+    for (RowId row : {0u, 4u, 6u, 90001u, 199999u, 200001u})
+        EXPECT_EQ(index.positionOf(row), -1);
+    index.removeRow(5);
+    EXPECT_EQ(index.positionOf(5), -1);
+    EXPECT_EQ(index.positionOf(90000), 2);
+}
+
 TEST(DataSetIndex, DuplicateRowInBuildIsAnInvariantFailure)
 {
     Rows rows;
