@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace ParamsUnit {
 
 TFieldType fieldTypeOfValue(const Variant& value)
