@@ -371,6 +371,16 @@ bool TryStrToDate(const QString& text, TDateTime& value, const FormatSettings& s
     return true;
 }
 
+bool TryStrToTime(const QString& text, TDateTime& value, const FormatSettings& settings)
+{
+    ConversionsUnit::DateTimeScanner scanner(text, settings);
+    TDateTime time;
+    if (!scanner.scanTime(time) || !scanner.atEnd())
+        return false;
+    value = time;
+    return true;
+}
+
 bool TryStrToDateTime(const QString& text, TDateTime& value, const FormatSettings& settings)
 {
     ConversionsUnit::DateTimeScanner scanner(text, settings);
@@ -400,11 +410,10 @@ TDateTime StrToDate(const QString& text, const FormatSettings& settings)
 
 TDateTime StrToTime(const QString& text, const FormatSettings& settings)
 {
-    ConversionsUnit::DateTimeScanner scanner(text, settings);
-    TDateTime time;
-    if (!scanner.scanTime(time) || !scanner.atEnd())
+    TDateTime value;
+    if (!TryStrToTime(text, value, settings))
         throw EConvertError(QStringLiteral("'%1' no es una hora válida").arg(text));
-    return time;
+    return value;
 }
 
 TDateTime StrToDateTime(const QString& text, const FormatSettings& settings)

@@ -37,5 +37,6 @@ TDateTime StrToTime(const QString& text, const FormatSettings& settings = format
 TDateTime StrToDateTime(const QString& text, const FormatSettings& settings = formatSettings());
 bool TryStrToDate(const QString& text, TDateTime& value,
                   const FormatSettings& settings = formatSettings());
+bool TryStrToTime(const QString& text, TDateTime& value, const FormatSettings& settings = formatSettings());
 bool TryStrToDateTime(const QString& text, TDateTime& value,
                       const FormatSettings& settings = formatSettings());

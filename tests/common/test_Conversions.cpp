@@ -171,8 +171,12 @@ TEST(StrToTime, ReadsHoursMinutesSecondsAndMarkers)
         EXPECT_EQ(StrToTime(QString::fromUtf16(c.text), argentine()),
                   TDateTime::encodeTime(c.hour, c.minute, c.second, c.msec))
             << QString::fromUtf16(c.text).toStdString();
-    for (const char16_t* text : {u"13:00 pm", u"0 am", u"25:00", u"10:60", u"10:", u"", u"10:00 x"})
-        EXPECT_THROW(StrToTime(QString::fromUtf16(text), argentine()), EConvertError) << QString::fromUtf16(text).toStdString();
+    for (const char16_t* text : {u"13:00 pm", u"0 am", u"25:00", u"10:60", u"10:", u"", u"10:00 x", u"05/03/2026"}) {
+        TDateTime value(7);
+        EXPECT_FALSE(TryStrToTime(QString::fromUtf16(text), value, argentine())) << QString::fromUtf16(text).toStdString();
+        EXPECT_EQ(value.value(), 7);
+        EXPECT_THROW(StrToTime(QString::fromUtf16(text), argentine()), EConvertError);
+    }
     EXPECT_EQ(errorOf([] { StrToTime(QStringLiteral("25:00"), argentine()); }), QStringLiteral("'25:00' no es una hora válida"));
 }
 

@@ -130,10 +130,11 @@ TEST(TDateTime, QtConversionsUseTheWallClockFields)
 TEST(TDateTime, NowAndTodayFollowTheWallClock)
 {
     const QDateTime before = QDateTime::currentDateTime();
+    const TDateTime todayBefore = TDateTime::today();
     const TDateTime now = TDateTime::now();
-    const TDateTime today = TDateTime::today();
-    EXPECT_EQ(today.timePart().value(), 0);
-    EXPECT_EQ(now.datePart(), today); // could only fail across a midnight
+    const TDateTime todayAfter = TDateTime::today();
+    EXPECT_EQ(todayBefore.timePart().value(), 0);
+    EXPECT_TRUE(now.datePart() == todayBefore || now.datePart() == todayAfter); // either side of a midnight
     EXPECT_LE(std::abs(now.toMSecs() - TDateTime::fromQDateTime(before).toMSecs()), 5000);
 }
 
