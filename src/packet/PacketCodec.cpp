@@ -377,18 +377,24 @@ void checkStates(const PacketLevel& level, int levelIndex)
     }
 }
 
-QByteArray encode(const DataPacket& packet)
+void check(const DataPacket& packet)
 {
     checkShape(packet);
-    qsizetype estimate = 64;
     for (int i = 0; i < packet.levels.size(); ++i) {
         const PacketLevel& level = packet.levels[i];
         if (packet.isDelta)
             checkStates(level, i);
         if (level.parentLevel >= 0)
             checkParents(level, packet.levels[level.parentLevel].store.rowCount());
-        estimate += qsizetype(level.store.rowCount()) * (level.store.fieldCount() * 3 + 2) + level.store.arenaSize();
     }
+}
+
+QByteArray encode(const DataPacket& packet)
+{
+    check(packet);
+    qsizetype estimate = 64;
+    for (const PacketLevel& level : packet.levels)
+        estimate += qsizetype(level.store.rowCount()) * (level.store.fieldCount() * 3 + 2) + level.store.arenaSize();
     QByteArray result;
     result.reserve(estimate);
     WireWriter out(result);
@@ -455,14 +461,9 @@ DataPacket decode(QByteArrayView data)
 
 } // namespace PacketCodecUnit
 
-void checkPacketShape(const DataPacket& packet)
+void checkPacket(const DataPacket& packet)
 {
-    PacketCodecUnit::checkShape(packet);
-}
-
-void checkRowStates(const PacketLevel& level, int levelIndex)
-{
-    PacketCodecUnit::checkStates(level, levelIndex);
+    PacketCodecUnit::check(packet);
 }
 
 QByteArray encodePacket(const DataPacket& packet)

@@ -12,13 +12,13 @@
 // a delta.
 inline constexpr int MaxPacketNestingDepth = 32;
 
-// Raises EPacketError when the packet's shape is impossible (broken nesting,
-// a nested row without its parent, a delta row without a valid state).
+// Raises EPacketError when checkPacket does.
 QByteArray encodePacket(const DataPacket& packet);
 // Raises EPacketError with a Spanish message for empty, foreign, truncated or
 // corrupt input; nothing is allocated from a count the input cannot hold.
 DataPacket decodePacket(QByteArrayView data);
 
-// The checks both directions share, for other readers of packets.
-void checkPacketShape(const DataPacket& packet);
-void checkRowStates(const PacketLevel& level, int levelIndex);
+// Raises EPacketError when the packet could not have come from a dataset:
+// broken nesting, repeated or unnamed fields, types no store holds, nested
+// rows without their parent, delta rows without a valid state.
+void checkPacket(const DataPacket& packet);
