@@ -51,6 +51,19 @@ void BM_FindInTextIndex(benchmark::State& state)
 }
 BENCHMARK(BM_FindInTextIndex)->Arg(10000)->Arg(100000);
 
+// A partial key cannot use the collated order (prefixes are not contiguous in
+// it), so it scans: this shows what that costs.
+void BM_FindPrefixInTextIndex(benchmark::State& state)
+{
+    const std::vector<Variant> keys = names(int(state.range(0)));
+    const DataSetIndex index = builtIndex(keys, true);
+    for (auto _ : state) {
+        const VariantArray search{QStringLiteral("Pérez x")}; // absent: the worst case
+        benchmark::DoNotOptimize(index.find(search, true, true));
+    }
+}
+BENCHMARK(BM_FindPrefixInTextIndex)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
