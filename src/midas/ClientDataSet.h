@@ -1,0 +1,388 @@
+#pragma once
+
+#include "DataSetTypes.h"
+#include "DataStore.h"
+#include "DeltaBuilder.h"
+#include "Field.h"
+#include "FieldDefs.h"
+#include "Variant.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class DataExpression;
+class DataSetIndex;
+struct IndexField;
+class EReconcileError;
+class IAppServer;
+class TDataSource;
+class TParams;
+
+// A position a dataset can come back to while its row lives.
+struct TBookmark
+{
+    DataStore::RowId row = DataStore::NoRow;
+    bool isValid() const { return row != DataStore::NoRow; }
+    bool operator==(const TBookmark&) const = default;
+};
+
+enum class TDataPacketFormat : quint8 { dfBinary, dfXML };
+
+// The client dataset: a cursor over the rows of a data store, with fields,
+// editing, events, calculated fields, the change log, nested datasets,
+// indexes, filters, aggregates, clones and the provider contract of an
+// application server. QtCore only: forms own and name it (objectName is its
+// component name) and grids listen through data sources.
+class TClientDataSet : public QObject
+{
+    Q_OBJECT
+
+public:
+    using RowId = DataStore::RowId;
+    using DataSetEvent = std::function<void(TClientDataSet& dataSet)>;
+    using FilterRecordEvent = std::function<void(TClientDataSet& dataSet, bool& accept)>;
+    using RemoteEvent = std::function<void(TClientDataSet& dataSet, Variant& ownerData)>;
+    using ReconcileErrorEvent = std::function<void(TClientDataSet& dataSet, const EReconcileError& error,
+                                                   TUpdateKind updateKind, TReconcileAction& action)>;
+
+    explicit TClientDataSet(QObject* owner = nullptr);
+    ~TClientDataSet() override;
+
+    // ---- fields
+    int FieldCount() const { return int(m_fields.size()); }
+    TField* Fields(int index) const;
+    // Raises "No se encontró el campo '...'" for a name the dataset lacks.
+    TField* FieldByName(const QString& name) const;
+    TField* FindField(const QString& name) const;
+    // The fields of "A;B"; raises for any missing name.
+    QList<TField*> GetFieldList(const QString& names) const;
+    QStringList GetFieldNames() const;
+    // Persistent fields, declared before the dataset opens.
+    TField* AddField(const QString& name, TFieldType type, int size = 0, TFieldKind kind = fkData);
+    TDataSetField* AddDataSetField(const QString& name);
+    // An aggregate field: "SUM(IMPORTE)", "MAX(CLI_ID)".
+    TField* AddAggregate(const QString& name, const QString& expression, bool active = true);
+    TFieldDefs& FieldDefs() { return m_fieldDefs; }
+    bool AggregatesActive() const { return m_aggregatesActive; }
+    void SetAggregatesActive(bool active) { m_aggregatesActive = active; }
+
+    // ---- opening and closing
+    bool Active() const { return m_state != dsInactive; }
+    void SetActive(bool active);
+    void Open() { SetActive(true); }
+    void Close() { SetActive(false); }
+    TDataSetState State() const { return m_state; }
+    // An empty client-only table from FieldDefs, or from the persistent fields.
+    void CreateDataSet();
+    // Removes every row (no change log entries: the table starts again).
+    void EmptyDataSet();
+    // The data as a packet in a Bytes variant; setting it opens the dataset
+    // on a copy (the change log starts empty).
+    Variant Data() const;
+    void SetData(const Variant& data);
+    DataPacket DataPacketSnapshot() const;
+    void LoadFromPacket(DataPacket packet);
+    void LoadFromFile(const QString& fileName);
+    void SaveToFile(const QString& fileName, TDataPacketFormat format = TDataPacketFormat::dfBinary) const;
+
+    // ---- navigation
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Bof() const { return m_bof; }
+    bool Eof() const { return m_eof; }
+    bool IsEmpty() const;
+    int RecordCount() const;
+    // 1-based; 0 when empty or inserting.
+    int RecNo() const;
+    void SetRecNo(int recNo);
+    TBookmark GetBookmark() const;
+    void GotoBookmark(const TBookmark& bookmark);
+    bool BookmarkValid(const TBookmark& bookmark) const;
+
+    // ---- editing
+    void Append();
+    void Insert();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Posts a modified edit, cancels an unmodified one.
+    void CheckBrowseMode();
+    bool Modified() const { return m_modified; }
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool CanModify() const { return Active() && !m_readOnly; }
+    // Recomputes the current record's calculated fields and tells the controls.
+    void RefreshRecord();
+    void Refresh();
+
+    // ---- change log
+    int ChangeCount() const;
+    Variant Delta() const;
+    BuiltDelta DeltaPacket() const;
+    void MergeChangeLog();
+    void CancelUpdates();
+    void RevertRecord();
+    bool UndoLastChange(bool followChange = true);
+    TUpdateStatus UpdateStatus() const;
+    int SavePoint() const;
+    void SetSavePoint(int savePoint);
+
+    // ---- nested datasets and clones
+    TDataSetField* DataSetField() const { return m_dataSetField; }
+    // Makes this dataset the detail of a nested-dataset field of its master.
+    void SetDataSetField(TDataSetField* field);
+    // Shares the source's rows and change log with a cursor of its own;
+    // reset drops the source's index and filter, keepSettings keeps its
+    // ReadOnly, filter and index.
+    void CloneCursor(TClientDataSet* source, bool reset, bool keepSettings = false);
+
+    // ---- indexes, filters, searches
+    const QString& IndexFieldNames() const { return m_indexFieldNames; }
+    void SetIndexFieldNames(const QString& names);
+    const QString& IndexName() const { return m_indexName; }
+    void SetIndexName(const QString& name);
+    void AddIndex(const QString& name, const QString& fields, TIndexOptions options = 0,
+                  const QString& descFields = {}, const QString& caseInsFields = {});
+    void DeleteIndex(const QString& name);
+    QStringList IndexNames() const;
+    const QString& Filter() const { return m_filterText; }
+    void SetFilter(const QString& filter);
+    bool Filtered() const { return m_filtered; }
+    void SetFiltered(bool filtered);
+    TFilterOptions FilterOptions() const { return m_filterOptions; }
+    void SetFilterOptions(TFilterOptions options);
+    bool Locate(const QString& keyFields, const Variant& keyValues, TLocateOptions options = 0);
+    // The result fields of the first row matching, without moving; Null when none.
+    Variant Lookup(const QString& keyFields, const Variant& keyValues, const QString& resultFields);
+
+    // ---- controls
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disableCount > 0; }
+    // Reads the row at a position of the view (0-based) as the active record:
+    // calculated fields are computed, the cursor does not move and no event
+    // but OnCalcFields fires. For grids.
+    template <class F>
+    decltype(auto) withRecord(int position, F&& read)
+    {
+        const RecordSwitch activated(*this, viewRowAt(position));
+        return read();
+    }
+    Variant displayValue(int position, int field);
+    QString displayText(int position, int field);
+
+    // ---- provider contract
+    IAppServer* RemoteServer() const { return m_remoteServer; }
+    void SetRemoteServer(IAppServer* server) { m_remoteServer = server; }
+    const QString& ProviderName() const { return m_providerName; }
+    void SetProviderName(const QString& name) { m_providerName = name; }
+    const QString& CommandText() const { return m_commandText; }
+    void SetCommandText(const QString& text) { m_commandText = text; }
+    // -1 all rows, 0 metadata only, n rows per packet.
+    int PacketRecords() const { return m_packetRecords; }
+    void SetPacketRecords(int count) { m_packetRecords = count; }
+    bool FetchOnDemand() const { return m_fetchOnDemand; }
+    void SetFetchOnDemand(bool on) { m_fetchOnDemand = on; }
+    // The provider said more rows remain (it sent as many as asked for).
+    bool HasMore() const { return m_hasMore; }
+    int GetNextPacket();
+    TParams& Params();
+    void FetchParams();
+    // Returns the number of rows the server rejected.
+    int ApplyUpdates(int maxErrors);
+    // Merges the applied rows and hands each rejected one to OnReconcileError.
+    // Returns True when nothing stays pending.
+    bool Reconcile(const Variant& results);
+
+    // ---- events
+    DataSetEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    DataSetEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    DataSetEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    DataSetEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    DataSetEvent BeforeRefresh, AfterRefresh;
+    DataSetEvent OnNewRecord, OnCalcFields;
+    FilterRecordEvent OnFilterRecord;
+    ReconcileErrorEvent OnReconcileError;
+    RemoteEvent BeforeGetRecords, AfterGetRecords, BeforeGetParams, AfterGetParams;
+    RemoteEvent BeforeApplyUpdates, AfterApplyUpdates;
+
+protected:
+    // The steps a descendant may extend; each fires its event.
+    virtual void DoBeforeOpen();
+    virtual void DoAfterOpen();
+    virtual void DoAfterPost();
+    virtual void DoOnNewRecord();
+    virtual void DoBeforeGetRecords(Variant& ownerData);
+    virtual void DoAfterGetRecords(Variant& ownerData);
+    virtual void DoBeforeApplyUpdates(Variant& ownerData);
+    virtual void DoAfterApplyUpdates(Variant& ownerData);
+    // The records request: asks the provider for count rows and unpacks the
+    // parameters it returns.
+    virtual Variant DoGetRecords(int count, int& recsOut, int options, const QString& commandText, Variant& params);
+    // Reads the parameters a reply carried into Params.
+    void UnpackParams(const Variant& params);
+
+private:
+    friend class TField;
+    friend class TDataSetField;
+    friend class TDataSource;
+
+    struct NamedIndex
+    {
+        QString name;
+        QString fields;
+        TIndexOptions options;
+        QString descFields;
+        QString caseInsFields;
+    };
+
+    // Makes another row the active record for fields, and puts it back.
+    class RecordSwitch
+    {
+    public:
+        RecordSwitch(TClientDataSet& dataSet, RowId row, TDataSetState state = dsCalcFields);
+        ~RecordSwitch();
+        RecordSwitch(const RecordSwitch&) = delete;
+        RecordSwitch& operator=(const RecordSwitch&) = delete;
+
+    private:
+        TClientDataSet& m_dataSet;
+        RowId m_savedRow;
+        TDataSetState m_savedState;
+        std::vector<Variant> m_savedCalc;
+    };
+
+    // opening
+    void openFromProvider();
+    void openOn(std::shared_ptr<DataStore> data, int level);
+    void bindFields();
+    void createDefaultFields(const FieldDescs& descs);
+    void closeCursor();
+    void openNestedDataSets();
+    void closeNestedDataSets();
+    void checkActive() const;
+    void checkBrowseState() const;
+    void computeInternalCalcFields(RowId row);
+    void computeInternalCalcFieldsFrom(int firstRow);
+
+    // the view
+    const std::vector<RowId>& orderedRows() const;
+    const std::vector<RowId>& viewRows() const;
+    void ensureView() const;
+    void rebuildView(RowId keepRow);
+    RowId parentRowForView() const;
+    bool passesFilter(RowId row) const;
+    RowId viewRowAt(int position) const;
+    RowId currentRow() const;
+    RowId currentRowInView() const;
+    void setPosition(int position);
+    void viewRowPosted(RowId row, bool inserted, quint64 generationBefore);
+    std::optional<NamedIndex> currentIndexDefinition() const;
+    std::function<Variant(RowId, int)> keyReader(const QList<IndexField>& fields);
+    int findRow(const QList<TField*>& fields, const VariantArray& keys, TLocateOptions options);
+
+    // the active record
+    const RecordStore& recordStore() const { return m_data->store(m_level); }
+    RecordStore& recordStore() { return m_data->store(m_level); }
+    RowId recordRow() const { return m_recordRow; }
+    bool hasRecord() const { return m_recordRow != DataStore::NoRow; }
+    void refreshActiveRecord();
+    void computeCalcFields();
+    const Variant& calcValue(int slot) const { return m_calcValues[size_t(slot)]; }
+    void writeField(TField& field, const Variant& value);
+    Variant oldValueOf(const TField& field) const;
+    Variant aggregateValue(const TField& field) const;
+    Variant readField(RowId row, const TField& field);
+
+    // editing
+    RowId scratchRow();
+    void beginInsert(bool append);
+    void checkRequiredFields();
+    void deleteCurrent();
+
+    // nested datasets
+    QList<TClientDataSet*> nestedDataSets() const;
+    void masterScrolled();
+    // Moves the cursors of this dataset and its masters onto a row of a level, when visible.
+    bool positionOnRow(RowId row);
+
+    // change log
+    void cancelEditing();
+    void afterChangeLogMoved();
+
+    // controls
+    void dataEvent(TDataEvent event, TField* field = nullptr);
+    void fire(const DataSetEvent& event) { if (event) event(*this); }
+
+    // reconcile
+    TClientDataSet* dataSetForLevel(int level);
+
+    std::shared_ptr<DataStore> m_data;
+    int m_level = 0;
+    TDataSetState m_state = dsInactive;
+    std::vector<std::unique_ptr<TField>> m_fields;
+    TFieldDefs m_fieldDefs;
+    int m_calcFieldCount = 0;
+    bool m_hasInternalCalc = false;
+    bool m_aggregatesActive = true;
+
+    // the view, rebuilt lazily when the data changed under it
+    mutable std::vector<RowId> m_rows;
+    mutable std::unique_ptr<DataSetIndex> m_index;
+    mutable quint64 m_viewGeneration = 0;
+    mutable bool m_viewDirty = true;
+    mutable RowId m_viewParent = DataStore::NoRow;
+    mutable int m_position = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+
+    RowId m_recordRow = DataStore::NoRow;
+    RowId m_scratchRow = DataStore::NoRow;
+    RowId m_editedRow = DataStore::NoRow;
+    int m_insertPosition = -1;
+    std::vector<Variant> m_calcValues;
+    bool m_modified = false;
+    bool m_readOnly = false;
+
+    // nesting and clones
+    TDataSetField* m_dataSetField = nullptr;
+    bool m_isClone = false;
+    RowId m_fixedParent = DataStore::NoRow;
+
+    // index and filter
+    QString m_indexFieldNames;
+    QString m_indexName;
+    QList<NamedIndex> m_indexes;
+    QString m_filterText;
+    std::shared_ptr<DataExpression> m_filterExpression;
+    bool m_filtered = false;
+    TFilterOptions m_filterOptions = 0;
+
+    // controls
+    QList<TDataSource*> m_dataSources;
+    int m_disableCount = 0;
+    bool m_changedWhileDisabled = false;
+
+    // provider
+    IAppServer* m_remoteServer = nullptr;
+    QString m_providerName;
+    QString m_commandText;
+    int m_packetRecords = -1;
+    bool m_fetchOnDemand = true;
+    bool m_hasMore = false;
+    std::shared_ptr<TParams> m_params;
+    mutable std::optional<BuiltDelta> m_lastDelta;
+    mutable std::unordered_map<const TField*, std::shared_ptr<DataExpression>> m_aggregateExpressions;
+};

@@ -1,0 +1,228 @@
+// The change log of a client dataset: counts, deltas, undo, save points and
+// the reconciliation of an apply's results.
+#include "ClientDataSet.h"
+
+#include "ApplyResult.h"
+#include "DataSetErrors.h"
+#include "PacketCodec.h"
+
+#include <unordered_set>
+
+int TClientDataSet::ChangeCount() const { return m_data ? m_data->log().changeCount() : 0; }
+
+BuiltDelta TClientDataSet::DeltaPacket() const
+{
+    checkActive();
+    BuiltDelta delta = BuildDelta(*m_data);
+    m_lastDelta = delta;
+    return delta;
+}
+
+Variant TClientDataSet::Delta() const { return Variant(encodePacket(DeltaPacket().packet)); }
+
+TUpdateStatus TClientDataSet::UpdateStatus() const
+{
+    if (!Active())
+        return usUnmodified;
+    if (m_state == dsInsert)
+        return usInserted;
+    const RowId row = m_state == dsEdit ? m_editedRow : currentRow();
+    return row == DataStore::NoRow ? usUnmodified : m_data->updateStatus(m_level, row);
+}
+
+void TClientDataSet::cancelEditing()
+{
+    for (TClientDataSet* nested : nestedDataSets())
+        nested->cancelEditing();
+    if (m_state == dsEdit || m_state == dsInsert)
+        Cancel();
+}
+
+void TClientDataSet::afterChangeLogMoved()
+{
+    TClientDataSet* top = this;
+    while (top->m_dataSetField && !top->m_isClone)
+        top = top->m_dataSetField->DataSet();
+    std::function<void(TClientDataSet*)> refresh = [&](TClientDataSet* dataSet) {
+        dataSet->m_viewDirty = true;
+        dataSet->ensureView();
+        dataSet->m_recordRow = dataSet->currentRowInView();
+        dataSet->computeCalcFields();
+        dataSet->dataEvent(TDataEvent::DataSetChange);
+        for (TClientDataSet* nested : dataSet->nestedDataSets())
+            refresh(nested);
+    };
+    refresh(top);
+}
+
+void TClientDataSet::MergeChangeLog()
+{
+    checkActive();
+    CheckBrowseMode();
+    m_data->mergeAll();
+    m_lastDelta.reset();
+    afterChangeLogMoved();
+}
+
+void TClientDataSet::CancelUpdates()
+{
+    checkActive();
+    cancelEditing();
+    m_data->rollBackTo(0);
+    m_lastDelta.reset();
+    afterChangeLogMoved();
+}
+
+void TClientDataSet::RevertRecord()
+{
+    checkActive();
+    cancelEditing();
+    const RowId row = currentRow();
+    if (row == DataStore::NoRow)
+        return;
+    m_data->revertRow(m_level, row);
+    afterChangeLogMoved();
+}
+
+bool TClientDataSet::UndoLastChange(bool followChange)
+{
+    checkActive();
+    cancelEditing();
+    const ChangeLog& log = m_data->log();
+    int last = log.length() - 1;
+    while (last >= 0 && log.at(last).voided)
+        --last;
+    if (last < 0)
+        return false;
+    const ChangeEntry undone = log.at(last);
+    m_data->undoLastChange();
+    afterChangeLogMoved();
+    if (followChange && undone.level == m_level && m_data->isLive(m_level, undone.row))
+        positionOnRow(undone.row);
+    return true;
+}
+
+int TClientDataSet::SavePoint() const { return m_data ? m_data->log().length() : 0; }
+
+void TClientDataSet::SetSavePoint(int savePoint)
+{
+    checkActive();
+    if (savePoint < 0 || savePoint > m_data->log().length())
+        RaiseDataSetError(QStringLiteral("El punto de guardado %1 no es válido").arg(savePoint));
+    cancelEditing();
+    m_data->rollBackTo(savePoint);
+    afterChangeLogMoved();
+}
+
+bool TClientDataSet::positionOnRow(RowId row)
+{
+    if (m_dataSetField && !m_isClone) {
+        TClientDataSet* master = m_dataSetField->DataSet();
+        const RowId parent = recordStore().parent(row);
+        if (parent == DataStore::NoRow || !master->positionOnRow(parent))
+            return false;
+    }
+    const std::vector<RowId>& rows = viewRows();
+    const auto found = std::find(rows.begin(), rows.end(), row);
+    if (found == rows.end())
+        return false;
+    if (m_position != int(found - rows.begin()))
+        setPosition(int(found - rows.begin()));
+    return true;
+}
+
+TClientDataSet* TClientDataSet::dataSetForLevel(int level)
+{
+    if (m_level == level)
+        return this;
+    for (TClientDataSet* nested : nestedDataSets()) {
+        if (TClientDataSet* found = nested->dataSetForLevel(level))
+            return found;
+    }
+    return nullptr;
+}
+
+bool TClientDataSet::Reconcile(const Variant& results)
+{
+    checkActive();
+    const ApplyResult result = ApplyResult::fromVariant(results);
+    if (!m_lastDelta) {
+        if (!result.isClean())
+            RaiseDataSetError(QStringLiteral("No hay cambios enviados al servidor que conciliar"));
+        MergeChangeLog();
+        return true;
+    }
+    // Every reference is checked before anything changes.
+    const BuiltDelta& delta = *m_lastDelta;
+    auto rowOf = [&](int level, int ordinal) {
+        if (level >= int(delta.sourceRows.size()) || ordinal >= int(delta.sourceRows[size_t(level)].size()))
+            RaiseDataSetError(QStringLiteral("La respuesta del servidor nombra un registro que no se le envió"));
+        return delta.sourceRows[size_t(level)][size_t(ordinal)];
+    };
+    for (const ApplyError& error : result.errors)
+        rowOf(error.level, error.ordinal);
+    for (const AppliedRowValues& row : result.changedValues)
+        rowOf(row.level, row.ordinal);
+
+    cancelEditing();
+    const BuiltDelta sent = std::move(*m_lastDelta);
+    m_lastDelta.reset();
+    std::vector<std::unordered_set<RowId>> rejected(sent.sourceRows.size());
+    for (const ApplyError& error : result.errors)
+        rejected[size_t(error.level)].insert(rowOf(error.level, error.ordinal));
+
+    if (!result.rolledBack) {
+        for (const AppliedRowValues& changed : result.changedValues) {
+            const RowId row = rowOf(changed.level, changed.ordinal);
+            if (rejected[size_t(changed.level)].count(row))
+                continue;
+            RecordStore& store = m_data->store(changed.level);
+            for (const auto& [name, value] : changed.values) {
+                const int column = store.indexOf(name);
+                if (column >= 0)
+                    store.setValue(row, column, value);
+            }
+            m_data->touch(changed.level);
+        }
+        for (size_t level = 0; level < sent.sourceRows.size(); ++level) {
+            for (RowId row : sent.sourceRows[level]) {
+                if (!rejected[level].count(row))
+                    m_data->mergeRow(int(level), row, sent.logLength);
+            }
+        }
+    }
+
+    bool aborted = false;
+    for (const ApplyError& error : result.errors) {
+        const RowId row = rowOf(error.level, error.ordinal);
+        TReconcileAction action = raSkip;
+        if (!aborted && OnReconcileError) {
+            TClientDataSet* target = dataSetForLevel(error.level);
+            if (!target)
+                target = this;
+            else if (m_data->isLive(error.level, row))
+                target->positionOnRow(row);
+            const quint8 state = sent.packet.levels[error.level].rowStates[size_t(error.ordinal)];
+            const TUpdateKind kind = state == rsInserted ? ukInsert : state == rsDeleted ? ukDelete : ukModify;
+            OnReconcileError(*target, EReconcileError(error), kind, action);
+        }
+        switch (action) {
+        case raSkip:
+        case raCorrect:
+            break; // stays pending, with whatever the handler corrected
+        case raAbort:
+            aborted = true;
+            break;
+        case raMerge:
+            if (!result.rolledBack)
+                m_data->mergeRow(error.level, row, sent.logLength);
+            break;
+        case raCancel:
+        case raRefresh:
+            m_data->revertRow(error.level, row);
+            break;
+        }
+    }
+    afterChangeLogMoved();
+    return ChangeCount() == 0;
+}

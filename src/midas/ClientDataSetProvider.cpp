@@ -1,0 +1,150 @@
+// The provider contract of a client dataset: records, parameters and
+// apply-updates requests to an application server, and the data as packets
+// and files.
+#include "ClientDataSet.h"
+
+#include "AppServer.h"
+#include "DataSetErrors.h"
+#include "Params.h"
+#include "PacketCodec.h"
+
+
+TParams& TClientDataSet::Params()
+{
+    if (!m_params)
+        m_params = std::make_shared<TParams>();
+    return *m_params;
+}
+
+void TClientDataSet::UnpackParams(const Variant& params)
+{
+    if (params.isArray() && params.count() > 0)
+        Params().FromVariant(params);
+}
+
+void TClientDataSet::DoBeforeGetRecords(Variant& ownerData)
+{
+    if (BeforeGetRecords)
+        BeforeGetRecords(*this, ownerData);
+}
+
+void TClientDataSet::DoAfterGetRecords(Variant& ownerData)
+{
+    if (AfterGetRecords)
+        AfterGetRecords(*this, ownerData);
+}
+
+void TClientDataSet::DoBeforeApplyUpdates(Variant& ownerData)
+{
+    if (BeforeApplyUpdates)
+        BeforeApplyUpdates(*this, ownerData);
+}
+
+void TClientDataSet::DoAfterApplyUpdates(Variant& ownerData)
+{
+    if (AfterApplyUpdates)
+        AfterApplyUpdates(*this, ownerData);
+}
+
+Variant TClientDataSet::DoGetRecords(int count, int& recsOut, int options, const QString& commandText, Variant& params)
+{
+    Variant ownerData;
+    DoBeforeGetRecords(ownerData);
+    const Variant packet =
+        m_remoteServer->AS_GetRecords(m_providerName, count, recsOut, options, commandText, params, ownerData);
+    UnpackParams(params);
+    DoAfterGetRecords(ownerData);
+    return packet;
+}
+
+void TClientDataSet::openFromProvider()
+{
+    if (!m_remoteServer || m_providerName.isEmpty())
+        RaiseDataSetError(QStringLiteral("Falta el proveedor de datos o el paquete de datos"));
+    int recsOut = 0;
+    Variant params = m_params ? m_params->ToVariant() : Variant();
+    const Variant reply = DoGetRecords(m_packetRecords, recsOut, grMetaData | grReset, m_commandText, params);
+    if (reply.type() != VarType::Bytes)
+        RaiseDataSetError(QStringLiteral("El servidor no devolvió un paquete de datos"));
+    auto data = std::make_shared<DataStore>(decodePacket(reply.toBytes()));
+    m_isClone = false;
+    openOn(std::move(data), 0);
+    m_hasMore = m_packetRecords > 0 && recsOut >= m_packetRecords;
+}
+
+int TClientDataSet::GetNextPacket()
+{
+    checkActive();
+    if (!m_hasMore || !m_remoteServer || m_dataSetField || m_isClone)
+        return 0;
+    CheckBrowseMode();
+    int recsOut = 0;
+    Variant params = m_params ? m_params->ToVariant() : Variant();
+    const Variant reply = DoGetRecords(m_packetRecords, recsOut, grMetaData, m_commandText, params);
+    if (reply.type() != VarType::Bytes)
+        RaiseDataSetError(QStringLiteral("El servidor no devolvió un paquete de datos"));
+    const DataPacket packet = decodePacket(reply.toBytes());
+    const int firstNewRow = recordStore().rowCount();
+    m_data->appendPacket(packet);
+    m_hasMore = m_packetRecords > 0 && recsOut >= m_packetRecords;
+    computeInternalCalcFieldsFrom(firstNewRow);
+    m_viewDirty = true;
+    ensureView();
+    dataEvent(TDataEvent::DataSetChange);
+    return recsOut;
+}
+
+void TClientDataSet::computeInternalCalcFieldsFrom(int firstRow)
+{
+    if (!m_hasInternalCalc)
+        return;
+    for (int r = firstRow; r < recordStore().rowCount(); ++r) {
+        if (m_data->isLive(m_level, RowId(r)))
+            computeInternalCalcFields(RowId(r));
+    }
+}
+
+void TClientDataSet::FetchParams()
+{
+    if (!m_remoteServer || m_providerName.isEmpty())
+        RaiseDataSetError(QStringLiteral("Falta el proveedor de datos"));
+    Variant ownerData;
+    if (BeforeGetParams)
+        BeforeGetParams(*this, ownerData);
+    UnpackParams(m_remoteServer->AS_GetParams(m_providerName, ownerData));
+    if (AfterGetParams)
+        AfterGetParams(*this, ownerData);
+}
+
+int TClientDataSet::ApplyUpdates(int maxErrors)
+{
+    checkActive();
+    if (m_dataSetField && !m_isClone)
+        return m_dataSetField->DataSet()->ApplyUpdates(maxErrors);
+    CheckBrowseMode();
+    if (ChangeCount() == 0)
+        return 0;
+    if (!m_remoteServer || m_providerName.isEmpty())
+        RaiseDataSetError(QStringLiteral("Falta el proveedor de datos"));
+    Variant ownerData;
+    DoBeforeApplyUpdates(ownerData);
+    const Variant delta = Delta();
+    int errorCount = 0;
+    const Variant results = m_remoteServer->AS_ApplyUpdates(m_providerName, delta, maxErrors, errorCount, ownerData);
+    DoAfterApplyUpdates(ownerData);
+    Reconcile(results);
+    return errorCount;
+}
+
+Variant TClientDataSet::Data() const { return Variant(encodePacket(DataPacketSnapshot())); }
+
+void TClientDataSet::SetData(const Variant& data)
+{
+    if (data.isEmptyOrNull()) {
+        Close();
+        return;
+    }
+    if (data.type() != VarType::Bytes)
+        RaiseDataSetError(QStringLiteral("Los datos asignados no son un paquete de datos"));
+    LoadFromPacket(decodePacket(data.toBytes()));
+}

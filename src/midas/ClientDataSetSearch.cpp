@@ -1,0 +1,236 @@
+// Orders, filters and searches of a client dataset's view.
+#include "ClientDataSet.h"
+
+#include "DataExpression.h"
+#include "DataSetErrors.h"
+#include "DataSetIndex.h"
+#include "TextCollation.h"
+
+namespace ClientDataSetSearchUnit {
+
+bool keyMatches(const Variant& value, const Variant& key, bool caseInsensitive, bool asPrefix)
+{
+    if (key.isEmptyOrNull())
+        return value.isEmptyOrNull();
+    if (value.isEmptyOrNull())
+        return false;
+    if (asPrefix && key.isString()) {
+        const QString text = value.toString();
+        const QString prefix = key.toString();
+        return text.size() >= prefix.size() && CompareText(QStringView(text).left(prefix.size()), prefix, caseInsensitive) == 0;
+    }
+    return CompareValues(value, key, caseInsensitive) == 0;
+}
+
+VariantArray keysFor(int fieldCount, const Variant& keyValues)
+{
+    if (keyValues.isArray() && (fieldCount > 1 || keyValues.count() == 1)) {
+        if (keyValues.count() != fieldCount)
+            throw EDatabaseError(QStringLiteral("La cantidad de valores buscados no coincide con la cantidad de campos"));
+        return keyValues.array();
+    }
+    if (fieldCount != 1)
+        throw EDatabaseError(QStringLiteral("La cantidad de valores buscados no coincide con la cantidad de campos"));
+    return VariantArray{keyValues};
+}
+
+} // namespace ClientDataSetSearchUnit
+
+using namespace ClientDataSetSearchUnit;
+
+std::optional<TClientDataSet::NamedIndex> TClientDataSet::currentIndexDefinition() const
+{
+    if (!m_indexFieldNames.trimmed().isEmpty())
+        return NamedIndex{QString(), m_indexFieldNames, 0, QString(), QString()};
+    if (m_indexName.isEmpty())
+        return std::nullopt;
+    for (const NamedIndex& index : m_indexes) {
+        if (index.name.compare(m_indexName, Qt::CaseInsensitive) == 0)
+            return index;
+    }
+    return std::nullopt;
+}
+
+void TClientDataSet::SetIndexFieldNames(const QString& names)
+{
+    if (Active()) {
+        GetFieldList(names);
+        CheckBrowseMode();
+    }
+    m_indexFieldNames = names;
+    m_indexName.clear();
+    m_viewDirty = true;
+    if (Active()) {
+        ensureView();
+        refreshActiveRecord();
+        dataEvent(TDataEvent::DataSetChange);
+    }
+}
+
+void TClientDataSet::AddIndex(const QString& name, const QString& fields, TIndexOptions options,
+                              const QString& descFields, const QString& caseInsFields)
+{
+    if (name.trimmed().isEmpty())
+        RaiseDataSetError(QStringLiteral("Un índice necesita un nombre"));
+    if (Active()) {
+        GetFieldList(fields);
+        GetFieldList(descFields);
+        GetFieldList(caseInsFields);
+    }
+    for (const NamedIndex& index : std::as_const(m_indexes)) {
+        if (index.name.compare(name, Qt::CaseInsensitive) == 0)
+            RaiseDataSetError(QStringLiteral("El índice '%1' ya existe").arg(name));
+    }
+    m_indexes.append(NamedIndex{name, fields, options, descFields, caseInsFields});
+}
+
+void TClientDataSet::DeleteIndex(const QString& name)
+{
+    const qsizetype removed = m_indexes.removeIf(
+        [&](const NamedIndex& index) { return index.name.compare(name, Qt::CaseInsensitive) == 0; });
+    if (removed == 0)
+        RaiseDataSetError(QStringLiteral("No se encontró el índice '%1'").arg(name));
+    if (m_indexName.compare(name, Qt::CaseInsensitive) == 0)
+        SetIndexName(QString());
+}
+
+QStringList TClientDataSet::IndexNames() const
+{
+    QStringList names;
+    for (const NamedIndex& index : m_indexes)
+        names.append(index.name);
+    return names;
+}
+
+void TClientDataSet::SetIndexName(const QString& name)
+{
+    if (!name.isEmpty() && !IndexNames().contains(name, Qt::CaseInsensitive))
+        RaiseDataSetError(QStringLiteral("No se encontró el índice '%1'").arg(name));
+    if (Active())
+        CheckBrowseMode();
+    m_indexName = name;
+    m_indexFieldNames.clear();
+    m_viewDirty = true;
+    if (Active()) {
+        ensureView();
+        refreshActiveRecord();
+        dataEvent(TDataEvent::DataSetChange);
+    }
+}
+
+void TClientDataSet::SetFilter(const QString& filter)
+{
+    std::shared_ptr<DataExpression> expression;
+    if (!filter.trimmed().isEmpty()) {
+        expression = std::make_shared<DataExpression>(DataExpression::parseFilter(filter));
+        if (Active()) {
+            for (const QString& name : expression->fieldNames())
+                FieldByName(name);
+        }
+    }
+    m_filterText = filter;
+    m_filterExpression = std::move(expression);
+    if (Active() && m_filtered) {
+        CheckBrowseMode();
+        m_viewDirty = true;
+        setPosition(0);
+        dataEvent(TDataEvent::DataSetChange);
+    }
+}
+
+void TClientDataSet::SetFiltered(bool filtered)
+{
+    if (filtered == m_filtered)
+        return;
+    if (Active())
+        CheckBrowseMode();
+    m_filtered = filtered;
+    if (Active()) {
+        m_viewDirty = true;
+        setPosition(0);
+        dataEvent(TDataEvent::DataSetChange);
+    }
+}
+
+void TClientDataSet::SetFilterOptions(TFilterOptions options)
+{
+    m_filterOptions = options;
+    if (Active() && m_filtered) {
+        m_viewDirty = true;
+        setPosition(0);
+        dataEvent(TDataEvent::DataSetChange);
+    }
+}
+
+int TClientDataSet::findRow(const QList<TField*>& fields, const VariantArray& keys, TLocateOptions options)
+{
+    const bool caseInsensitive = (options & loCaseInsensitive) != 0;
+    const bool partialKey = (options & loPartialKey) != 0;
+    ensureView();
+    if (m_index && fields.size() <= m_index->fields().size()) {
+        bool leading = true;
+        for (int i = 0; i < fields.size() && leading; ++i)
+            leading = m_index->fields()[i].name.compare(fields[i]->FieldName(), Qt::CaseInsensitive) == 0;
+        if (leading)
+            return m_index->find(keys, caseInsensitive, partialKey);
+    }
+    // A copy: reading a calculated field may run handlers that touch the view.
+    const std::vector<RowId> rows = viewRows();
+    for (size_t position = 0; position < rows.size(); ++position) {
+        bool all = true;
+        for (int i = 0; i < fields.size() && all; ++i)
+            all = keyMatches(readField(rows[position], *fields[i]), keys[i], caseInsensitive,
+                             partialKey && i == fields.size() - 1);
+        if (all)
+            return int(position);
+    }
+    return -1;
+}
+
+bool TClientDataSet::Locate(const QString& keyFields, const Variant& keyValues, TLocateOptions options)
+{
+    checkActive();
+    CheckBrowseMode();
+    const QList<TField*> fields = GetFieldList(keyFields);
+    const int position = findRow(fields, keysFor(int(fields.size()), keyValues), options);
+    if (position < 0)
+        return false;
+    fire(BeforeScroll);
+    setPosition(position);
+    m_bof = m_eof = false;
+    dataEvent(TDataEvent::DataSetScroll);
+    fire(AfterScroll);
+    return true;
+}
+
+Variant TClientDataSet::Lookup(const QString& keyFields, const Variant& keyValues, const QString& resultFields)
+{
+    checkActive();
+    const QList<TField*> fields = GetFieldList(keyFields);
+    const QList<TField*> results = GetFieldList(resultFields);
+    const int position = findRow(fields, keysFor(int(fields.size()), keyValues), 0);
+    if (position < 0)
+        return Variant::null();
+    const RowId row = viewRows()[size_t(position)];
+    if (results.size() == 1)
+        return readField(row, *results.front());
+    VariantArray values;
+    for (TField* field : results)
+        values.append(readField(row, *field));
+    return Variant(values);
+}
+
+Variant TClientDataSet::aggregateValue(const TField& field) const
+{
+    if (!m_aggregatesActive || !field.Active() || !Active())
+        return Variant::null();
+    std::shared_ptr<DataExpression>& expression = m_aggregateExpressions[&field];
+    if (!expression)
+        expression = std::make_shared<DataExpression>(DataExpression::parseAggregate(field.Expression()));
+    auto* self = const_cast<TClientDataSet*>(this);
+    DataExpression::Accumulator accumulator = expression->newAccumulator();
+    const std::vector<RowId> rows = viewRows();
+    for (RowId row : rows)
+        accumulator.add([self, row](const QString& name) { return self->readField(row, *self->FieldByName(name)); });
+    return accumulator.result();
+}

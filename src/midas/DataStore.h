@@ -1,0 +1,96 @@
+#pragma once
+
+#include "ChangeLog.h"
+#include "DataPacket.h"
+#include "DataSetTypes.h"
+
+#include <unordered_map>
+#include <vector>
+
+// The rows of a root dataset and of all its nested levels, with their one
+// change log. The root dataset, its nested datasets and every clone share it.
+// Rows keep their ids for life: an edit copies the old values into a version
+// row and writes the new ones in place, so parents, indexes and bookmarks stay
+// valid; a deleted row stays in its place, dead, so undo puts it back there.
+class DataStore
+{
+public:
+    using RowId = RecordStore::RowId;
+    static constexpr RowId NoRow = RecordStore::NoRow;
+
+    enum class RowKind : quint8 { Live, Dead, Version, Scratch };
+
+    struct Level
+    {
+        RecordStore store;
+        int parentLevel = -1;
+        int parentField = -1;
+        std::vector<RowKind> kinds;
+        std::vector<qint32> latestEntry;
+        // Rows of each parent row (NoRow for the root level) in their natural order, dead ones included.
+        std::unordered_map<RowId, std::vector<RowId>> children;
+        quint64 generation = 0;
+    };
+
+    // Adopts the packet's stores; every row is live and unchanged.
+    explicit DataStore(DataPacket packet);
+
+    int levelCount() const { return int(m_levels.size()); }
+    Level& level(int index) { return m_levels[size_t(index)]; }
+    const Level& level(int index) const { return m_levels[size_t(index)]; }
+    RecordStore& store(int level) { return m_levels[size_t(level)].store; }
+    const RecordStore& store(int level) const { return m_levels[size_t(level)].store; }
+    // The level holding the rows of the nested-dataset column field of level.
+    int childLevel(int level, int field) const;
+
+    const std::vector<RowId>& rowsOf(int level, RowId parent) const;
+    bool isLive(int level, RowId row) const { return m_levels[size_t(level)].kinds[row] == RowKind::Live; }
+    quint64 generation(int level) const { return m_levels[size_t(level)].generation; }
+
+    // A row for an editing buffer, never part of the data.
+    RowId newScratchRow(int level);
+    // Appends columns to a level (stored calculated fields the packet lacks).
+    void addColumns(int level, const FieldDescs& columns);
+    // Appends the rows of a further packet of the same provider.
+    void appendPacket(const DataPacket& packet);
+    // The live rows as a packet (the Data property), nested levels included.
+    DataPacket snapshot() const;
+
+    // Logged changes. The scratch row becomes the new row, placed before
+    // `before` among its parent's rows (NoRow appends).
+    void insertRow(int level, RowId scratch, RowId parent, RowId before);
+    void modifyRow(int level, RowId row, RowId newValues);
+    // Deletes the row and, before it, every live row nested in it.
+    void deleteRow(int level, RowId row);
+    // Sets a value without logging it (stored calculated fields of a posted row).
+    void touch(int level) { ++m_levels[size_t(level)].generation; }
+
+    ChangeLog& log() { return m_log; }
+    const ChangeLog& log() const { return m_log; }
+    // Undoes the last change (with the cascade of a master's deletion).
+    bool undoLastChange();
+    // Undoes changes until the log is length entries long (a save point).
+    void rollBackTo(int length);
+    // Puts the row back as it was when the log last merged.
+    void revertRow(int level, RowId row);
+    // Accepts the row's changes logged before logLength (applied on the server).
+    void mergeRow(int level, RowId row, int logLength);
+    void mergeAll();
+
+    TUpdateStatus updateStatus(int level, RowId row) const;
+    // The row holding the values the row had when the log last merged:
+    // itself when unchanged, NoRow for a new row.
+    RowId originalVersion(int level, RowId row) const;
+    // The first entry of the row's chain, -1 when the row is unchanged.
+    int firstEntryOf(int level, RowId row) const;
+
+private:
+    RowId appendRow(int level, RowId parent, RowKind kind);
+    void deleteRowAndDetails(int level, RowId row, bool cascaded);
+    void undoEntry(const ChangeEntry& entry);
+    int logChange(int level, RowId row, ChangeKind kind, RowId previousVersion, bool cascaded);
+
+    std::vector<Level> m_levels;
+    ChangeLog m_log;
+    static const std::vector<RowId> s_noRows;
+};

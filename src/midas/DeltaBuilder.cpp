@@ -1,0 +1,124 @@
+#include "DeltaBuilder.h"
+
+#include "RowCopy.h"
+
+#include <unordered_map>
+
+namespace DeltaBuilderUnit {
+
+using RowId = DataStore::RowId;
+
+struct ChangedRow
+{
+    RowId row;
+    RowState state; // rsInserted, rsModified (sent as original + modified), rsDeleted, rsDetailUpdates
+};
+
+struct LevelChanges
+{
+    std::vector<ChangedRow> rows;
+    std::unordered_map<RowId, size_t> positionOf;
+
+    void add(RowId row, RowState state)
+    {
+        if (positionOf.emplace(row, rows.size()).second)
+            rows.push_back({row, state});
+    }
+};
+
+RowState deltaStateOf(const DataStore& data, const ChangeEntry& first)
+{
+    const bool live = data.isLive(first.level, first.row);
+    switch (first.kind) {
+    case ChangeKind::Insert:
+        return live ? rsInserted : rsUnmodified; // inserted then deleted: nothing to send
+    case ChangeKind::Modify:
+        return live ? rsModified : rsDeleted;
+    case ChangeKind::Delete:
+        break;
+    }
+    return rsDeleted;
+}
+
+} // namespace DeltaBuilderUnit
+
+BuiltDelta BuildDelta(const DataStore& data)
+{
+    using namespace DeltaBuilderUnit;
+    const int levelCount = data.levelCount();
+    std::vector<LevelChanges> changes(static_cast<size_t>(levelCount));
+    const ChangeLog& log = data.log();
+    for (int e = 0; e < log.length(); ++e) {
+        const ChangeEntry& entry = log.at(e);
+        if (entry.voided || entry.previousEntry >= 0)
+            continue;
+        const RowState state = deltaStateOf(data, entry);
+        if (state != rsUnmodified)
+            changes[size_t(entry.level)].add(entry.row, state);
+    }
+    // Every changed detail needs its master in the delta; levels come after their parents.
+    for (int level = levelCount - 1; level > 0; --level) {
+        const int parentLevel = data.level(level).parentLevel;
+        for (const ChangedRow& changed : changes[size_t(level)].rows)
+            changes[size_t(parentLevel)].add(data.store(level).parent(changed.row), rsDetailUpdates);
+    }
+
+    BuiltDelta delta;
+    delta.logLength = log.length();
+    delta.packet.isDelta = true;
+    delta.sourceRows.resize(static_cast<size_t>(levelCount));
+    // The delta row that carries the details of each store row, per level.
+    std::vector<std::unordered_map<RowId, RowId>> carrierOf(static_cast<size_t>(levelCount));
+    for (int level = 0; level < levelCount; ++level) {
+        const DataStore::Level& source = data.level(level);
+        PacketLevel out;
+        out.store = RecordStore(source.store.fields());
+        out.parentLevel = source.parentLevel;
+        out.parentField = source.parentField;
+        auto emitRow = [&](RowId from, RowState state, RowId parent) {
+            const RowId row = out.store.appendRow(parent);
+            CopyRow(source.store, from, out.store, row);
+            out.rowStates.push_back(quint8(state));
+            return row;
+        };
+        auto emitChanged = [&](const ChangedRow& changed, RowId parent) {
+            const RowId original = data.originalVersion(level, changed.row);
+            RowId carrier;
+            if (changed.state == rsModified) {
+                emitRow(original, rsOriginal, parent);
+                delta.sourceRows[size_t(level)].push_back(changed.row);
+                carrier = emitRow(changed.row, rsModified, parent);
+            } else if (changed.state == rsDeleted) {
+                carrier = emitRow(original, rsDeleted, parent);
+            } else {
+                carrier = emitRow(changed.row, changed.state, parent);
+            }
+            delta.sourceRows[size_t(level)].push_back(changed.row);
+            carrierOf[size_t(level)].emplace(changed.row, carrier);
+        };
+        const LevelChanges& levelChanges = changes[size_t(level)];
+        if (level == 0) {
+            for (const ChangedRow& changed : levelChanges.rows)
+                emitChanged(changed, DataStore::NoRow);
+        } else {
+            // Group the rows under the delta rows of their masters, masters in delta order.
+            std::unordered_map<RowId, std::vector<size_t>> byParent;
+            for (size_t i = 0; i < levelChanges.rows.size(); ++i)
+                byParent[source.store.parent(levelChanges.rows[i].row)].push_back(i);
+            const auto& parentRows = delta.sourceRows[size_t(source.parentLevel)];
+            const auto& parentCarriers = carrierOf[size_t(source.parentLevel)];
+            for (size_t p = 0; p < parentRows.size(); ++p) {
+                if (p > 0 && parentRows[p] == parentRows[p - 1])
+                    continue; // the rsOriginal half of a modified master
+                const auto group = byParent.find(parentRows[p]);
+                if (group == byParent.end())
+                    continue;
+                const RowId carrier = parentCarriers.at(parentRows[p]);
+                for (size_t i : group->second)
+                    emitChanged(levelChanges.rows[i], carrier);
+            }
+        }
+        delta.packet.levels.append(std::move(out));
+    }
+    return delta;
+}

@@ -1,0 +1,138 @@
+#include "FieldText.h"
+
+#include "Conversions.h"
+#include "Exceptions.h"
+#include "Field.h"
+#include "FormatStrings.h"
+
+namespace FieldTextUnit {
+
+QString currencyDisplayFormat(const FormatSettings& settings)
+{
+    QString format = settings.currencyString + QStringLiteral(" #,##0");
+    if (settings.currencyDecimals > 0)
+        format += u'.' + QString(settings.currencyDecimals, u'0');
+    return format;
+}
+
+QString blobDisplayText(TFieldType type, bool isNull)
+{
+    QString name = type == ftGraphic                        ? QStringLiteral("Graphic")
+                   : (type == ftMemo || type == ftFmtMemo) ? QStringLiteral("Memo")
+                                                            : QStringLiteral("Blob");
+    return u'(' + (isNull ? name : name.toUpper()) + u')';
+}
+
+} // namespace FieldTextUnit
+
+using namespace FieldTextUnit;
+
+QString FieldValueToString(const TField& field, const Variant& value)
+{
+    if (value.isEmptyOrNull())
+        return QString();
+    switch (field.DataType()) {
+    case ftBoolean:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case ftFloat:
+        return FloatToStr(value.toDouble());
+    case ftCurrency:
+    case ftBCD:
+        return CurrToStr(value.toCurrency());
+    case ftDate:
+        return DateToStr(value.toDateTime());
+    case ftTime:
+        return TimeToStr(value.toDateTime());
+    case ftDateTime:
+        return DateTimeToStr(value.toDateTime());
+    default:
+        break;
+    }
+    if (IsBinaryFieldType(field.DataType()) || value.type() == VarType::Bytes)
+        return QString::fromLatin1(value.toBytes());
+    return value.toString();
+}
+
+QString FormatFieldText(const TField& field, bool displayText)
+{
+    const TFieldType type = field.DataType();
+    const Variant value = field.Value();
+    if (IsBlobFieldType(type) && displayText && !IsStringFieldType(type))
+        return blobDisplayText(type, value.isEmptyOrNull());
+    if ((type == ftMemo || type == ftFmtMemo) && displayText)
+        return blobDisplayText(type, value.isEmptyOrNull());
+    if (value.isEmptyOrNull())
+        return QString();
+    const QString format = (displayText || field.EditFormat().isEmpty()) ? field.DisplayFormat() : field.EditFormat();
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+        return format.isEmpty() ? IntToStr(value.toInt64()) : FormatFloat(format, value.toInt64());
+    case ftFloat:
+        return format.isEmpty() ? FloatToStr(value.toDouble()) : FormatFloat(format, value.toDouble());
+    case ftCurrency:
+        if (!format.isEmpty())
+            return FormatCurr(format, value.toCurrency());
+        if (displayText)
+            return FormatCurr(currencyDisplayFormat(formatSettings()), value.toCurrency());
+        return FormatCurr(QStringLiteral("0.") + QString(std::max(formatSettings().currencyDecimals, 0), u'0'),
+                          value.toCurrency());
+    case ftBCD:
+        return format.isEmpty() ? CurrToStr(value.toCurrency()) : FormatCurr(format, value.toCurrency());
+    case ftDate:
+        return FormatDateTime(format.isEmpty() ? formatSettings().shortDateFormat : format, value.toDateTime());
+    case ftTime:
+        return FormatDateTime(format.isEmpty() ? formatSettings().longTimeFormat : format, value.toDateTime());
+    case ftDateTime:
+        return format.isEmpty() ? DateTimeToStr(value.toDateTime()) : FormatDateTime(format, value.toDateTime());
+    default:
+        break;
+    }
+    return FieldValueToString(field, value);
+}
+
+Variant ParseFieldText(const TField& field, const QString& text)
+{
+    const TFieldType type = field.DataType();
+    if (IsStringFieldType(type))
+        return Variant(text);
+    if (text.trimmed().isEmpty())
+        return Variant::null();
+    try {
+        switch (type) {
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftAutoInc:
+        case ftLargeint:
+            return Variant(StrToInt64(text));
+        case ftFloat:
+            return Variant(double(StrToFloat(text)));
+        case ftCurrency:
+        case ftBCD:
+            return Variant(StrToCurr(text));
+        case ftDate:
+            return Variant(StrToDate(text));
+        case ftTime:
+            return Variant(StrToTime(text));
+        case ftDateTime:
+            return Variant(StrToDateTime(text));
+        case ftBoolean: {
+            const QString word = text.trimmed();
+            if (word.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || word == QStringLiteral("1"))
+                return Variant(true);
+            if (word.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0 || word == QStringLiteral("0"))
+                return Variant(false);
+            throw EConvertError(QStringLiteral("'%1' no es un valor lógico válido").arg(text));
+        }
+        default:
+            break;
+        }
+    } catch (const EConvertError& e) {
+        throw EDatabaseError(QStringLiteral("Valor inválido para el campo '%1': %2").arg(field.FieldName(), e.message()));
+    }
+    return Variant(text.toLatin1());
+}
