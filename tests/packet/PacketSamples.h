@@ -88,8 +88,9 @@ inline DataPacket everyTypePacket()
 }
 
 // A master (CLI_ID, NOMBRE, ITEMS) whose nested ITEMS level has its own nested
-// PAGOS level: two nesting levels.
-inline DataPacket masterDetailPacket()
+// PAGOS level: two nesting levels. Details come out of master order unless
+// asked, as a delta can send them.
+inline DataPacket masterDetailPacket(bool inMasterOrder = false)
 {
     FieldDesc items = field(QStringLiteral("ITEMS"), ftDataSet);
     items.childLevel = 1;
@@ -110,9 +111,9 @@ inline DataPacket masterDetailPacket()
         master.setValue(row, 0, Variant(m + 1));
         master.setValue(row, 1, Variant(QStringLiteral("Socio %1").arg(m + 1)));
     }
-    // Details deliberately out of master order, as a delta can send them.
     for (int d = 0; d < 3; ++d) {
-        const auto row = detail.appendRow(RecordStore::RowId(d == 1 ? 0 : 1));
+        const bool firstMaster = inMasterOrder ? d == 0 : d == 1;
+        const auto row = detail.appendRow(RecordStore::RowId(firstMaster ? 0 : 1));
         detail.setValue(row, 0, Variant(d + 1));
         detail.setValue(row, 1, Variant(Currency::fromRaw(1000 * (d + 1))));
     }
