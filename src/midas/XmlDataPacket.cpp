@@ -118,8 +118,6 @@ QString doubleText(double value)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-QString rowStateText(quint8 state) { return QString::number(state); }
-
 class Writer
 {
 public:
@@ -213,7 +211,7 @@ private:
         else
             m_xml.writeStartElement(elementName);
         if (m_packet.isDelta)
-            m_xml.writeAttribute(QStringLiteral("RowState"), rowStateText(level.rowStates[row]));
+            m_xml.writeAttribute(QStringLiteral("RowState"), QString::number(level.rowStates[row]));
         for (int f = 0; f < store.fieldCount(); ++f) {
             if (store.field(f).type != ftDataSet && !store.isNull(row, f))
                 m_xml.writeAttribute(store.field(f).name, cellText(store, row, f));

@@ -4,7 +4,10 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace PacketCodecUnit {
 
@@ -97,8 +100,7 @@ void checkFields(const FieldDescs& fields, int levelIndex, int levelCount)
             badShape(QStringLiteral("un campo no tiene nombre."));
         if (!isStorable(field.type))
             throw EPacketError(QStringLiteral("El campo '%1' del paquete de datos es de un tipo no soportado (%2).")
-                                   .arg(field.name)
-                                   .arg(int(field.type)));
+                                   .arg(field.name, FieldTypeName(field.type)));
         if (field.size < 0 || field.precision < 0 || quint64(field.precision) > MaxBcdDigits || field.scale < 0
             || quint64(field.scale) > MaxBcdDigits || (field.flags & ~KnownFieldFlags) != 0
             || quint8(field.alignment) > quint8(FieldAlignment::Center))

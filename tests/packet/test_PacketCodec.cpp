@@ -190,7 +190,7 @@ TEST(PacketCodec, ImpossiblePacketsAreNotEncoded)
 
     DataPacket cursor;
     cursor.levels.append(PacketLevel{RecordStore({field("C", ftCursor)})});
-    EXPECT_EQ(PacketCodecTest::encodeError(cursor), u"El campo 'C' del paquete de datos es de un tipo no soportado (22).");
+    EXPECT_EQ(PacketCodecTest::encodeError(cursor), u"El campo 'C' del paquete de datos es de un tipo no soportado (Cursor).");
 }
 
 TEST(PacketCodec, CorruptPacketsRaiseTheirSpanishMessage)
@@ -225,7 +225,7 @@ TEST(PacketCodec, CorruptPacketsRaiseTheirSpanishMessage)
         {PacketCodecTest::RawPacket(1).level(-1, -1, 1).field("N", 200).rows(0).bytes,
          QStringLiteral("El campo 'N' del paquete de datos es de un tipo desconocido (200).")},
         {PacketCodecTest::RawPacket(1).level(-1, -1, 1).field("R", ftReference).rows(0).bytes,
-         QStringLiteral("El campo 'R' del paquete de datos es de un tipo no soportado (28).")},
+         QStringLiteral("El campo 'R' del paquete de datos es de un tipo no soportado (Reference).")},
         {PacketCodecTest::RawPacket(1).level(-1, -1, 1).field("", ftInteger).rows(0).bytes, shape + QStringLiteral("un campo no tiene nombre.")},
         {PacketCodecTest::RawPacket(1).level(-1, -1, 2).field("Año", ftInteger).field("AÑO", ftString).rows(0).bytes,
          shape + QStringLiteral("el campo 'AÑO' está repetido.")},
