@@ -153,11 +153,11 @@ bool TClientDataSet::Reconcile(const Variant& results)
         return true;
     }
     // Every reference is checked before anything changes.
-    const BuiltDelta& delta = *m_lastDelta;
-    auto rowOf = [&](int level, int ordinal) {
-        if (level >= int(delta.sourceRows.size()) || ordinal >= int(delta.sourceRows[size_t(level)].size()))
+    const BuiltDelta sent = *m_lastDelta; // a copy: a reconcile handler may touch the dataset
+    auto rowOf = [&sent](int level, int ordinal) {
+        if (level >= int(sent.sourceRows.size()) || ordinal >= int(sent.sourceRows[size_t(level)].size()))
             RaiseDataSetError(QStringLiteral("La respuesta del servidor nombra un registro que no se le envió"));
-        return delta.sourceRows[size_t(level)][size_t(ordinal)];
+        return sent.sourceRows[size_t(level)][size_t(ordinal)];
     };
     for (const ApplyError& error : result.errors)
         rowOf(error.level, error.ordinal);
@@ -165,8 +165,6 @@ bool TClientDataSet::Reconcile(const Variant& results)
         rowOf(row.level, row.ordinal);
 
     cancelEditing();
-    const BuiltDelta sent = std::move(*m_lastDelta);
-    m_lastDelta.reset();
     std::vector<std::unordered_set<RowId>> rejected(sent.sourceRows.size());
     for (const ApplyError& error : result.errors)
         rejected[size_t(error.level)].insert(rowOf(error.level, error.ordinal));
@@ -223,6 +221,7 @@ bool TClientDataSet::Reconcile(const Variant& results)
             break;
         }
     }
+    m_lastDelta.reset(); // a delta reconciles once
     afterChangeLogMoved();
     return ChangeCount() == 0;
 }

@@ -1,0 +1,240 @@
+#include "ClientDataSet.h"
+
+#include "DataSetFixtures.h"
+#include "Exceptions.h"
+#include "InMemoryProvider.h"
+#include "PacketCodec.h"
+
+#include <gtest/gtest.h>
+
+namespace ClientDataSetChangesTest {
+
+TClientDataSet* nested(TClientDataSet& master, const char* field)
+{
+    return static_cast<TDataSetField*>(master.FieldByName(field))->NestedDataSet();
+}
+
+QStringList column(TClientDataSet& dataSet, const char* field)
+{
+    QStringList values;
+    for (int p = 0; p < dataSet.RecordCount(); ++p)
+        values << dataSet.displayText(p, dataSet.FieldByName(field)->Index());
+    return values;
+}
+
+// A master with every field type, its details and their sub-details.
+struct MasterDetail : ::testing::Test
+{
+    TClientDataSet master;
+    TClientDataSet* detail = nullptr;
+    TClientDataSet* sub = nullptr;
+    void SetUp() override
+    {
+        master.LoadFromPacket(SampleMasterDetailPacket());
+        detail = nested(master, "qrDet");
+        sub = nested(*detail, "qrSub");
+    }
+};
+
+} // namespace ClientDataSetChangesTest
+
+using namespace ClientDataSetChangesTest;
+
+TEST_F(MasterDetail, DetailsFollowTheirMasterRow)
+{
+    EXPECT_EQ(column(*detail, "DET_ID"), QStringList({"11"}));
+    master.Next();
+    EXPECT_EQ(column(*detail, "DET_ID"), QStringList({"21", "22"}));
+    EXPECT_EQ(column(*sub, "TEXTO"), QStringList({"Sub 2"}));
+    detail->Next();
+    EXPECT_TRUE(sub->IsEmpty());
+}
+
+TEST_F(MasterDetail, DeltaRoundTripRebuildsTheSameDataOnACopy)
+{
+    // Level 0: an insert with every type, an edit, a delete (with its details).
+    master.Append();
+    const VariantArray values{-1, "Nuevo", "B", "Ωmega", 7, 65535, qint64(-5), 99, true, 1.5,
+                              Currency::fromRaw(-1), Currency::fromRaw(123456789), TDateTime::encodeDate(2025, 12, 31),
+                              TDateTime::encodeTime(0, 0, 1), TDateTime::encodeDateTime(2024, 2, 29, 12, 0, 0),
+                              QByteArray("\0\0\0\1", 4), QByteArray("x"), QByteArray(70000, 'z'), "memo nuevo",
+                              "{\\rtf nuevo}", QByteArray("GIF8")};
+    for (int f = 0; f < values.size(); ++f)
+        master.Fields(f)->SetValue(values[f]);
+    master.Post();
+    detail->Append();
+    detail->FieldByName("DET_ID")->SetAsInteger(-2);
+    detail->FieldByName("IMPORTE")->SetAsCurrency(Currency::fromInt(5));
+    detail->Post();
+    master.First();
+    master.Edit();
+    master.FieldByName("NOMBRE")->Clear();
+    master.FieldByName("BLOB")->SetAsBytes(QByteArray("otro"));
+    master.FieldByName("FECHA")->SetAsDateTime(TDateTime::encodeDate(2000, 1, 1));
+    master.Post();
+    master.Locate("CBTE_ID", 3);
+    master.Delete();
+    // Levels 1 and 2 under master 2, which itself stays unchanged.
+    master.Locate("CBTE_ID", 2);
+    detail->First();
+    detail->Edit();
+    detail->FieldByName("DESCRIPCION")->SetAsString("cambiado");
+    detail->Post();
+    sub->Edit();
+    sub->FieldByName("TEXTO")->SetAsString("sub cambiado");
+    sub->Post();
+    sub->Append();
+    sub->FieldByName("SUB_ID")->SetAsInteger(-3);
+    sub->Post();
+    detail->Last();
+    detail->Delete();
+    detail->Append();
+    detail->FieldByName("DET_ID")->SetAsInteger(-4);
+    detail->Post();
+
+    const Variant encoded = master.Delta();
+    const DataPacket delta = decodePacket(encoded.toBytes());
+    ASSERT_TRUE(delta.isDelta);
+    const auto& states = delta.levels[0].rowStates;
+    EXPECT_EQ(std::count(states.begin(), states.end(), quint8(rsDetailUpdates)), 1);
+    EXPECT_EQ(std::count(states.begin(), states.end(), quint8(rsInserted)), 1);
+    EXPECT_EQ(std::count(states.begin(), states.end(), quint8(rsDeleted)), 1);
+    EXPECT_EQ(std::count(states.begin(), states.end(), quint8(rsOriginal)), 1);
+
+    DataStore copy(SampleMasterDetailPacket());
+    const ApplyResult result = ApplyDelta(copy, delta, {});
+    for (const ApplyError& error : result.errors)
+        ADD_FAILURE() << error.level << "/" << error.ordinal << ": " << error.message.toStdString();
+    // The copy gave the new rows real keys; reconciling merges them into the client.
+    EXPECT_EQ(result.changedValues.size(), 4);
+    EXPECT_TRUE(master.Reconcile(result.toVariant()));
+    EXPECT_EQ(master.ChangeCount(), 0);
+    EXPECT_EQ(DescribePacket(copy.snapshot()).toStdString(), DescribePacket(master.DataPacketSnapshot()).toStdString());
+}
+
+TEST_F(MasterDetail, UnchangedDataGivesAnEmptyDeltaAndNoChanges)
+{
+    EXPECT_EQ(master.ChangeCount(), 0);
+    const BuiltDelta delta = master.DeltaPacket();
+    for (const PacketLevel& level : delta.packet.levels)
+        EXPECT_EQ(level.store.rowCount(), 0);
+}
+
+TEST_F(MasterDetail, DeletingAMasterTakesItsDetailsAndUndoBringsThemBack)
+{
+    master.Next();
+    master.Delete();
+    EXPECT_EQ(master.ChangeCount(), 1);
+    EXPECT_EQ(master.RecordCount(), 2);
+    EXPECT_TRUE(master.UndoLastChange(true));
+    EXPECT_EQ(master.ChangeCount(), 0);
+    EXPECT_EQ(master.FieldByName("CBTE_ID")->AsInteger(), 2);
+    EXPECT_EQ(column(*detail, "DET_ID"), QStringList({"21", "22"}));
+    EXPECT_EQ(column(*sub, "SUB_ID"), QStringList({"201"}));
+}
+
+TEST_F(MasterDetail, ASavePointOnANestedDatasetRollsBackOnlyLaterChanges)
+{
+    master.Next();
+    detail->Edit();
+    detail->FieldByName("DESCRIPCION")->SetAsString("antes");
+    detail->Post();
+    const int savePoint = detail->SavePoint();
+    EXPECT_EQ(savePoint, master.SavePoint());
+    detail->Append();
+    detail->FieldByName("DET_ID")->SetAsInteger(23);
+    detail->Post();
+    master.Edit();
+    master.FieldByName("NOMBRE")->SetAsString("después");
+    master.Post();
+    detail->SetSavePoint(savePoint);
+    EXPECT_EQ(master.ChangeCount(), 1);
+    EXPECT_TRUE(master.FieldByName("NOMBRE")->IsNull());
+    EXPECT_EQ(column(*detail, "DESCRIPCION"), QStringList({"antes", "Renglón 2.2"}));
+    EXPECT_THROW(detail->SetSavePoint(savePoint + 5), EDatabaseError);
+}
+
+TEST_F(MasterDetail, ACloneOfANestedDatasetHasItsOwnCursorAndFilter)
+{
+    master.Next();
+    TClientDataSet clone;
+    clone.CloneCursor(detail, false);
+    EXPECT_EQ(clone.RecordCount(), 2);
+    clone.SetFilter("DET_ID = 22");
+    clone.SetFiltered(true);
+    EXPECT_EQ(clone.RecordCount(), 1);
+    EXPECT_EQ(detail->RecordCount(), 2);
+    clone.Edit();
+    clone.FieldByName("IMPORTE")->SetAsCurrency(Currency::fromInt(50));
+    clone.Post();
+    detail->Last();
+    EXPECT_EQ(detail->FieldByName("IMPORTE")->AsCurrency(), Currency::fromInt(50));
+    EXPECT_EQ(master.ChangeCount(), 1);
+}
+
+TEST(ChangeLog, UndoRevertCancelAndMergeKeepTheRowsRight)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TClientDataSet&)> afterChanges;
+        QStringList names;
+        int changeCount;
+    };
+    const QList<Case> cases{
+        {"undo once", [](TClientDataSet& d) { d.UndoLastChange(true); }, {"Beto2", "Carla", "Dora"}, 3},
+        {"undo all", [](TClientDataSet& d) { while (d.UndoLastChange(false)) {} }, {"Ana", "Beto", "Carla"}, 0},
+        {"cancel updates", [](TClientDataSet& d) { d.CancelUpdates(); }, {"Ana", "Beto", "Carla"}, 0},
+        {"merge", [](TClientDataSet& d) { d.MergeChangeLog(); }, {"Beto3", "Carla", "Dora"}, 0},
+        {"revert Beto", [](TClientDataSet& d) { d.Locate("ID", 2); d.RevertRecord(); }, {"Beto", "Carla", "Dora"}, 2},
+        {"save point", [](TClientDataSet& d) { d.SetSavePoint(1); }, {"Ana", "Beto2", "Carla"}, 1},
+    };
+    for (const Case& c : cases) {
+        TClientDataSet ds;
+        ds.LoadFromPacket(SimplePacket({{1, "Ana"}, {2, "Beto"}, {3, "Carla"}}));
+        ds.Locate("ID", 2);
+        ds.Edit();
+        ds.FieldByName("NOMBRE")->SetAsString("Beto2");
+        ds.Post();
+        ds.Append();
+        ds.FieldByName("ID")->SetAsInteger(4);
+        ds.FieldByName("NOMBRE")->SetAsString("Dora");
+        ds.Post();
+        ds.First();
+        ds.Delete();
+        ds.Locate("ID", 2);
+        ds.Edit();
+        ds.FieldByName("NOMBRE")->SetAsString("Beto3");
+        ds.Post();
+        EXPECT_EQ(ds.ChangeCount(), 4) << c.name;
+        c.afterChanges(ds);
+        QStringList names;
+        for (int p = 0; p < ds.RecordCount(); ++p)
+            names << ds.displayText(p, 1);
+        EXPECT_EQ(names.join(u',').toStdString(), c.names.join(u',').toStdString()) << c.name;
+        EXPECT_EQ(ds.ChangeCount(), c.changeCount) << c.name;
+    }
+}
+
+TEST(ChangeLog, UpdateStatusTellsWhatHappenedToTheRow)
+{
+    TClientDataSet ds;
+    ds.LoadFromPacket(SimplePacket({{1, "Ana"}, {2, "Beto"}}));
+    EXPECT_EQ(ds.UpdateStatus(), usUnmodified);
+    ds.Edit();
+    ds.FieldByName("NOMBRE")->SetAsString("Ana2");
+    ds.Post();
+    EXPECT_EQ(ds.UpdateStatus(), usModified);
+    ds.Append();
+    EXPECT_EQ(ds.UpdateStatus(), usInserted);
+    ds.Post();
+    EXPECT_EQ(ds.UpdateStatus(), usInserted);
+    ds.Edit();
+    ds.FieldByName("NOMBRE")->SetAsString("nuevo editado");
+    ds.Post();
+    EXPECT_EQ(ds.UpdateStatus(), usInserted);
+    // Inserted and then deleted: nothing travels.
+    ds.Delete();
+    const BuiltDelta delta = ds.DeltaPacket();
+    EXPECT_EQ(delta.packet.levels[0].rowStates, std::vector<quint8>({rsOriginal, rsModified}));
+}
