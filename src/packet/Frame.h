@@ -1,0 +1,84 @@
+#pragma once
+
+#include "PacketError.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QtGlobal>
+
+#include <deque>
+#include <optional>
+
+// The wire frames requests and replies travel in. Each frame starts with a
+// 16-byte little-endian header:
+//   0  magic "QN" (2 bytes)      2  version (1 byte)      3  flags (1 byte)
+//   4  message id (4 bytes)      8  payload length (4)   12  uncompressed length (4)
+// A message longer than one frame goes in several frames of the same id, all
+// but the last flagged as continued.
+inline constexpr int FrameHeaderSize = 16;
+inline constexpr quint8 FrameVersion = 1;
+inline constexpr qint64 MaxFrameData = qint64(16) << 20;
+inline constexpr qint64 MaxRequestSize = qint64(64) << 20;
+inline constexpr qint64 MaxReplySize = qint64(1) << 30;
+
+enum FrameFlag : quint8 {
+    FrameCompressed = 0x01,
+    FrameContinued = 0x02,
+};
+
+// A frame that cannot be read: foreign, damaged, too large or a compression
+// bomb. The connection it came on cannot be trusted any longer.
+class EFrameError : public EPacketError
+{
+public:
+    using EPacketError::EPacketError;
+};
+
+struct FrameMessage
+{
+    quint32 id = 0;
+    QByteArray data;
+};
+
+// Cuts a message into frames. With compress (the "Intrcpt" option) each
+// frame's data is deflated at a fast level, unless that would not shrink it.
+// Raises EFrameError when the message exceeds maxMessageSize.
+QByteArray encodeFrames(quint32 messageId, QByteArrayView message, bool compress,
+                        qint64 maxMessageSize);
+
+// Reassembles messages from bytes as they arrive. Every length is checked
+// against the limits before anything is allocated; compressed data inflates
+// only up to the length its header declared.
+class FrameDecoder
+{
+public:
+    explicit FrameDecoder(qint64 maxMessageSize);
+
+    // Raises EFrameError with a Spanish message; after that the decoder is
+    // unusable and the connection must be closed.
+    void feed(QByteArrayView bytes);
+
+    bool hasMessage() const { return !m_ready.empty(); }
+    std::optional<FrameMessage> takeMessage();
+
+    // How many bytes complete the current header or frame: readers that take
+    // no more than this never buffer beyond one frame.
+    qint64 bytesWanted() const;
+    // Part of a frame or of a continued message is waiting for more bytes.
+    bool isPartial() const;
+
+private:
+    void parseHeader();
+    void finishFrame();
+
+    qint64 m_maxMessageSize;
+    QByteArray m_pending;
+    bool m_haveHeader = false;
+    quint8 m_flags = 0;
+    quint32 m_frameId = 0;
+    qint64 m_payloadLength = 0;
+    qint64 m_dataLength = 0;
+    bool m_inMessage = false;
+    FrameMessage m_current;
+    std::deque<FrameMessage> m_ready;
+};

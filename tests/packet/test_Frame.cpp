@@ -1,0 +1,169 @@
+#include "Frame.h"
+
+#include "ZlibHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+namespace FrameTest {
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(42);
+    for (char& byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
+QByteArray header(quint8 flags, quint32 id, quint32 payloadLength, quint32 dataLength, char version = 1)
+{
+    QByteArray out("QN");
+    out.append(version).append(char(flags));
+    for (quint32 value : {id, payloadLength, dataLength})
+        for (int i = 0; i < 4; ++i)
+            out.append(char(value >> (8 * i)));
+    return out;
+}
+
+QString feedError(const QByteArray& bytes, qint64 maxMessageSize = MaxRequestSize)
+{
+    FrameDecoder decoder(maxMessageSize);
+    try {
+        decoder.feed(bytes);
+    } catch (const EFrameError& error) {
+        return error.message();
+    }
+    return QStringLiteral("(sin error)");
+}
+
+// Feeds as a socket reader does: never more than the decoder asks for.
+FrameMessage decodeInSteps(const QByteArray& frames, qint64 maxMessageSize)
+{
+    FrameDecoder decoder(maxMessageSize);
+    qint64 offset = 0;
+    while (!decoder.hasMessage()) {
+        const qint64 step = std::min(decoder.bytesWanted(), frames.size() - offset);
+        EXPECT_GT(step, 0);
+        decoder.feed(QByteArrayView(frames).sliced(offset, step));
+        offset += step;
+    }
+    EXPECT_EQ(offset, frames.size());
+    EXPECT_FALSE(decoder.isPartial());
+    return *decoder.takeMessage();
+}
+
+} // namespace FrameTest
+
+TEST(Frame, MessagesOfEverySizeRoundTripWithAndWithoutCompression)
+{
+    using namespace FrameTest;
+    const QByteArray compressible = QByteArray("0123456789").repeated(int(MaxFrameData / 10) + 100);
+    const struct {
+        const char* name;
+        QByteArray message;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"one byte", QByteArray("x")},
+        {"random", randomBytes(5000)},
+        {"exactly one frame", randomBytes(MaxFrameData)},
+        {"continued", compressible},
+    };
+    for (const auto& item : cases) {
+        for (const bool compress : {false, true}) {
+            SCOPED_TRACE(std::string(item.name) + (compress ? " compressed" : " plain"));
+            const QByteArray frames = encodeFrames(77, item.message, compress, MaxReplySize);
+            const FrameMessage decoded = decodeInSteps(frames, MaxReplySize);
+            EXPECT_EQ(decoded.id, 77u);
+            EXPECT_EQ(decoded.data, item.message);
+        }
+    }
+}
+
+TEST(Frame, CompressionShrinksRepetitiveDataButNeverGrowsRandomData)
+{
+    using namespace FrameTest;
+    const QByteArray repetitive = QByteArray("abcdef").repeated(10000);
+    EXPECT_LT(encodeFrames(1, repetitive, true, MaxRequestSize).size(), repetitive.size() / 10);
+    const QByteArray random = randomBytes(10000);
+    EXPECT_EQ(encodeFrames(1, random, true, MaxRequestSize), encodeFrames(1, random, false, MaxRequestSize));
+}
+
+TEST(Frame, SeveralMessagesInOneFeedComeOutInOrder)
+{
+    QByteArray stream = encodeFrames(1, "uno", false, MaxRequestSize);
+    stream += encodeFrames(2, QByteArray("dos").repeated(1000), true, MaxRequestSize);
+    FrameDecoder decoder(MaxRequestSize);
+    decoder.feed(stream);
+    EXPECT_EQ(decoder.takeMessage()->data, QByteArray("uno"));
+    EXPECT_EQ(decoder.takeMessage()->id, 2u);
+    EXPECT_FALSE(decoder.takeMessage().has_value());
+}
+
+TEST(Frame, MessageBeyondTheLimitIsRefusedOnBothSides)
+{
+    EXPECT_THROW(encodeFrames(1, QByteArray(1001, 'a'), false, 1000), EFrameError);
+    // Continued frames whose total passes the limit are refused on the header
+    // of the frame that would pass it.
+    const QByteArray frames = encodeFrames(1, QByteArray(MaxFrameData + 10, 'a'), false, MaxReplySize);
+    EXPECT_EQ(FrameTest::feedError(frames.left(MaxFrameData + 2 * FrameHeaderSize), MaxFrameData),
+              QStringLiteral("El mensaje supera el tamaño máximo permitido (16777216 bytes)."));
+}
+
+TEST(Frame, DamagedOrHostileHeadersAreRefused)
+{
+    using namespace FrameTest;
+    const QString damaged = QStringLiteral("Se recibió una trama dañada del otro extremo de la conexión.");
+    const QString tooLarge = QStringLiteral("La trama recibida supera el tamaño máximo permitido.");
+    const QByteArray firstOfTwo = header(FrameContinued, 5, 1, 1) + "a";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"foreign bytes", QByteArray("GET / HTTP/1.1\r\n\r\n"),
+         QStringLiteral("Los datos recibidos no pertenecen al protocolo del servidor de aplicaciones.")},
+        {"other version", header(0, 1, 0, 0, 9), QStringLiteral("Versión de trama no admitida (9).")},
+        {"unknown flag", header(0x80, 1, 0, 0), damaged},
+        {"stored lengths differ", header(0, 1, 3, 4) + "abc", damaged},
+        {"empty compressed", header(FrameCompressed, 1, 0, 10), damaged},
+        {"huge payload", header(0, 1, 0xFFFFFFFF, 0xFFFFFFFF), tooLarge},
+        {"declares 512 MiB", header(FrameCompressed, 1, 510 * 1024, 512u << 20), tooLarge},
+        {"continued by another message", firstOfTwo + header(0, 6, 1, 1) + "b", damaged},
+        {"not deflate", header(FrameCompressed, 1, 4, 10) + "\xff\xff\xff\xff",
+         QStringLiteral("Los datos comprimidos están dañados o incompletos.")},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        EXPECT_EQ(feedError(item.bytes), item.message);
+    }
+}
+
+TEST(Frame, CompressionBombInflatesNoFurtherThanItsDeclaredLength)
+{
+    using namespace FrameTest;
+    // 64 MiB of zeros deflate to about 64 KB; the frame claims 1 MiB.
+    const QByteArray bomb = DeflateBytes(QByteArray(qsizetype(64) << 20, '\0'), ZlibFormat::Raw, 9);
+    ASSERT_LT(bomb.size(), 100000);
+    EXPECT_EQ(feedError(header(FrameCompressed, 1, quint32(bomb.size()), 1u << 20) + bomb),
+              QStringLiteral("Los datos descomprimidos superan el tamaño máximo permitido (1048576 bytes)."));
+    // Inflating to less than declared is as damaged as inflating to more.
+    const QByteArray small = DeflateBytes("hola", ZlibFormat::Raw, 1);
+    EXPECT_EQ(feedError(header(FrameCompressed, 1, quint32(small.size()), 5) + small),
+              QStringLiteral("Se recibió una trama dañada del otro extremo de la conexión."));
+}
+
+TEST(Frame, PartialInputIsReportedUntilTheMessageCompletes)
+{
+    const QByteArray frames = encodeFrames(3, QByteArray(100, 'z'), false, MaxRequestSize);
+    FrameDecoder decoder(MaxRequestSize);
+    EXPECT_FALSE(decoder.isPartial());
+    EXPECT_EQ(decoder.bytesWanted(), FrameHeaderSize);
+    decoder.feed(frames.left(20));
+    EXPECT_TRUE(decoder.isPartial());
+    EXPECT_EQ(decoder.bytesWanted(), 96);
+    decoder.feed(frames.mid(20));
+    EXPECT_FALSE(decoder.isPartial());
+    EXPECT_TRUE(decoder.hasMessage());
+}
