@@ -1,0 +1,175 @@
+#include "RemoteConnection.h"
+
+#include "ConnectionErrors.h"
+#include "RemoteAppServer.h"
+
+#include <algorithm>
+
+namespace RemoteConnectionUnit {
+
+const QString SessionEndedText = QStringLiteral("La sesión terminó: ingrese nuevamente al sistema.");
+
+// Clears the in-flight mark on every way out of a call.
+class CallInFlight
+{
+public:
+    explicit CallInFlight(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~CallInFlight() { m_flag = false; }
+    CallInFlight(const CallInFlight&) = delete;
+    CallInFlight& operator=(const CallInFlight&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+int remainingMs(const QDeadlineTimer& deadline)
+{
+    return int(std::max<qint64>(0, deadline.remainingTime()));
+}
+
+} // namespace RemoteConnectionUnit
+
+RemoteConnection::RemoteConnection(QString serverName) : m_serverName(std::move(serverName)) {}
+
+RemoteConnection::~RemoteConnection() = default;
+
+void RemoteConnection::SetConnected(bool connected)
+{
+    if (connected)
+        Open();
+    else
+        Close();
+}
+
+void RemoteConnection::Open()
+{
+    if (m_device)
+        return;
+    m_device = connectDevice(QDeadlineTimer(m_connectTimeoutMs));
+    m_decoder.emplace(MaxReplySize);
+    m_nextMessageId = 1;
+    Reply welcome;
+    try {
+        welcome = exchange(0, encodeHello(Hello{ProtocolVersion, m_compression}));
+    } catch (const EConnectionLost&) {
+        throw EConnectionError(QStringLiteral("El servidor de aplicaciones cerró la conexión sin atenderla."));
+    }
+    if (!welcome.ok) {
+        Close();
+        throw EConnectionError(welcome.errorMessage);
+    }
+}
+
+void RemoteConnection::Close()
+{
+    if (!m_device)
+        return;
+    m_device->close();
+    m_device.reset();
+    m_decoder.reset();
+    deviceClosed();
+}
+
+Variant RemoteConnection::Execute(const QString& module, const Variant& method, VariantArray& arguments)
+{
+    using namespace RemoteConnectionUnit;
+    if (m_callInFlight)
+        throw EConnectionError(QStringLiteral("Hay otra llamada al servidor de aplicaciones en curso. Espere a que "
+                                              "termine e intente nuevamente."));
+    CallInFlight inFlight(m_callInFlight);
+    Open();
+    const Reply reply = exchange(m_nextMessageId++, encodeRequest(Request{module, method, arguments}));
+    if (!reply.ok)
+        throw EAppServerError(reply.errorMessage);
+    for (const auto& [index, value] : reply.changedArguments) {
+        if (index >= arguments.size()) {
+            Close();
+            throw EConnectionError(QStringLiteral("La respuesta del servidor no tiene la forma esperada."));
+        }
+        arguments[index] = value;
+    }
+    return reply.result;
+}
+
+Reply RemoteConnection::exchange(quint32 messageId, const QByteArray& message)
+{
+    const QDeadlineTimer deadline(m_replyTimeoutMs);
+    send(messageId, message, deadline);
+    const FrameMessage received = receive(deadline);
+    if (received.id != messageId) {
+        Close();
+        throw EConnectionError(QStringLiteral("El servidor de aplicaciones respondió a otro pedido."));
+    }
+    try {
+        return decodeReply(received.data);
+    } catch (const EPacketError& error) {
+        Close();
+        throw EConnectionError(error.message());
+    }
+}
+
+void RemoteConnection::send(quint32 messageId, const QByteArray& message, QDeadlineTimer deadline)
+{
+    using namespace RemoteConnectionUnit;
+    QByteArray frames;
+    try {
+        frames = encodeFrames(messageId, message, m_compression, MaxRequestSize);
+    } catch (const EFrameError& error) {
+        // Too large to send: nothing went out, the connection stays usable.
+        throw EConnectionError(error.message());
+    }
+    if (m_device->write(frames) != frames.size())
+        connectionLost(deadline);
+    while (m_device->bytesToWrite() > 0) {
+        if (!m_device->waitForBytesWritten(remainingMs(deadline)))
+            connectionLost(deadline);
+    }
+}
+
+FrameMessage RemoteConnection::receive(QDeadlineTimer deadline)
+{
+    using namespace RemoteConnectionUnit;
+    for (;;) {
+        if (std::optional<FrameMessage> message = m_decoder->takeMessage())
+            return std::move(*message);
+        const qint64 available = m_device->bytesAvailable();
+        if (available <= 0) {
+            if (!m_device->waitForReadyRead(remainingMs(deadline)))
+                connectionLost(deadline);
+            continue;
+        }
+        try {
+            m_decoder->feed(m_device->read(std::min(available, m_decoder->bytesWanted())));
+        } catch (const EFrameError& error) {
+            connectionLost(deadline, error.message());
+        }
+    }
+}
+
+void RemoteConnection::connectionLost(const QDeadlineTimer& deadline, const QString& reason)
+{
+    using namespace RemoteConnectionUnit;
+    Close();
+    QString message;
+    if (!reason.isEmpty())
+        message = reason + QLatin1Char(' ');
+    else if (deadline.hasExpired())
+        message = QStringLiteral("El servidor de aplicaciones no respondió a tiempo. ");
+    else
+        message = QStringLiteral("Se perdió la conexión con el servidor de aplicaciones. ");
+    throw EConnectionLost(message + SessionEndedText);
+}
+
+IAppServer& RemoteConnection::GetServer()
+{
+    Open();
+    return AppServerOf(m_serverName);
+}
+
+IAppServer& RemoteConnection::AppServerOf(const QString& module)
+{
+    std::unique_ptr<RemoteAppServer>& server = m_servers[module];
+    if (!server)
+        server = std::make_unique<RemoteAppServer>(*this, module);
+    return *server;
+}

@@ -1,0 +1,3 @@
+#include "RequestHandler.h"
+
+RequestHandler::~RequestHandler() = default;

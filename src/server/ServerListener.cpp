@@ -1,0 +1,169 @@
+#include "ServerListener.h"
+
+#include "ConnectionWorker.h"
+#include "Exceptions.h"
+#include "Frame.h"
+#include "Protocol.h"
+#include "ServerLog.h"
+#include "TcpKeepAlive.h"
+
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTimer>
+
+namespace ServerListenerUnit {
+
+// How long a refused client has to say hello and read its refusal.
+constexpr int RefusalTimeoutMs = 5000;
+
+QByteArray readFile(const QString& fileName, const QString& what)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("No se pudo leer %1 \"%2\": %3").arg(what, fileName, file.errorString()));
+    return file.readAll();
+}
+
+// Made on the thread that will use the socket.
+std::unique_ptr<QTcpSocket> createSocket(qintptr descriptor, bool useTls, const QSslConfiguration& tls)
+{
+    std::unique_ptr<QTcpSocket> socket;
+    if (useTls) {
+        auto sslSocket = std::make_unique<QSslSocket>();
+        sslSocket->setSslConfiguration(tls);
+        socket = std::move(sslSocket);
+    } else {
+        socket = std::make_unique<QTcpSocket>();
+    }
+    if (!socket->setSocketDescriptor(descriptor))
+        throw Exception(socket->errorString());
+    EnableTcpKeepAlive(descriptor);
+    if (useTls)
+        static_cast<QSslSocket*>(socket.get())->startServerEncryption();
+    return socket;
+}
+
+} // namespace ServerListenerUnit
+
+ServerListener::ServerListener(ServerOptions options, RequestHandlerFactory handlerFactory, QObject* parent)
+    : QTcpServer(parent)
+    , m_options(std::move(options))
+    , m_handlerFactory(std::move(handlerFactory))
+{
+}
+
+ServerListener::~ServerListener()
+{
+    stop();
+}
+
+void ServerListener::start()
+{
+    m_useTls = !m_options.certificateFile.isEmpty() || !m_options.privateKeyFile.isEmpty();
+    if (m_useTls)
+        loadTlsFiles();
+    if (!listen(m_options.address, m_options.port))
+        throw Exception(QStringLiteral("No se pudo escuchar en el puerto %1: %2").arg(m_options.port).arg(errorString()));
+}
+
+void ServerListener::loadTlsFiles()
+{
+    using namespace ServerListenerUnit;
+    if (m_options.certificateFile.isEmpty() || m_options.privateKeyFile.isEmpty())
+        throw Exception(QStringLiteral("Para cifrar las conexiones se necesitan el certificado y la clave privada."));
+    if (!QSslSocket::supportsSsl())
+        throw Exception(QStringLiteral("Este sistema no ofrece cifrado TLS."));
+    const QList<QSslCertificate> certificates =
+        QSslCertificate::fromData(readFile(m_options.certificateFile, QStringLiteral("el certificado")));
+    if (certificates.isEmpty())
+        throw Exception(QStringLiteral("El archivo \"%1\" no contiene un certificado.").arg(m_options.certificateFile));
+    const QByteArray keyData = readFile(m_options.privateKeyFile, QStringLiteral("la clave privada"));
+    QSslKey key(keyData, QSsl::Rsa, QSsl::Pem);
+    if (key.isNull())
+        key = QSslKey(keyData, QSsl::Ec, QSsl::Pem);
+    if (key.isNull())
+        throw Exception(QStringLiteral("El archivo \"%1\" no contiene una clave privada legible.")
+                            .arg(m_options.privateKeyFile));
+    m_tlsConfiguration = QSslConfiguration::defaultConfiguration();
+    m_tlsConfiguration.setLocalCertificateChain(certificates);
+    m_tlsConfiguration.setPrivateKey(key);
+    m_tlsConfiguration.setPeerVerifyMode(QSslSocket::VerifyNone);
+}
+
+void ServerListener::stop()
+{
+    close();
+    for (auto& [thread, owned] : m_connections)
+        thread->requestStop();
+    // Each thread is waited for as it is destroyed.
+    m_connections.clear();
+}
+
+void ServerListener::incomingConnection(qintptr socketDescriptor)
+{
+    using namespace ServerListenerUnit;
+    if (connectionCount() >= m_options.maxConnections) {
+        refuse(socketDescriptor);
+        return;
+    }
+    ConnectionInfo info{++m_lastConnectionId, QString()};
+    const bool useTls = m_useTls;
+    const QSslConfiguration tls = m_tlsConfiguration;
+    auto thread = std::make_unique<ConnectionThread>(
+        [socketDescriptor, useTls, tls]() -> std::unique_ptr<QIODevice> {
+            return createSocket(socketDescriptor, useTls, tls);
+        },
+        info, m_handlerFactory, m_options.idleFrameTimeoutMs);
+    ConnectionThread* key = thread.get();
+    connect(key, &QThread::finished, this, [this, key] { connectionEnded(key); });
+    m_connections.emplace(key, std::move(thread));
+    key->start();
+}
+
+void ServerListener::refuse(qintptr socketDescriptor)
+{
+    using namespace ServerListenerUnit;
+    ServerLog(QStringLiteral("Conexión rechazada: se alcanzó el máximo de %1 conexiones.").arg(m_options.maxConnections));
+    QTcpSocket* socket = nullptr;
+    try {
+        socket = createSocket(socketDescriptor, m_useTls, m_tlsConfiguration).release();
+    } catch (const Exception&) {
+        return;
+    }
+    socket->setParent(this);
+    const QByteArray refusal = encodeFrames(
+        0,
+        encodeReply(Reply::failure(QStringLiteral("El servidor de aplicaciones no admite más conexiones en este "
+                                                  "momento (máximo %1). Intente nuevamente más tarde.")
+                                       .arg(m_options.maxConnections))),
+        false, MaxReplySize);
+    // The refusal answers the client's hello; closing before the hello has
+    // arrived would reset the connection and lose the refusal on the way.
+    auto decoder = std::make_shared<FrameDecoder>(MaxRequestSize);
+    connect(socket, &QIODevice::readyRead, socket, [socket, decoder, refusal] {
+        try {
+            decoder->feed(socket->readAll());
+        } catch (const EFrameError&) {
+            socket->abort();
+            return;
+        }
+        if (decoder->hasMessage()) {
+            socket->write(refusal);
+            socket->disconnectFromHost();
+        }
+    });
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(RefusalTimeoutMs, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+}
+
+void ServerListener::connectionEnded(ConnectionThread* thread)
+{
+    m_connections.erase(thread);
+}
+
+#include "moc_ServerListener.cpp"
