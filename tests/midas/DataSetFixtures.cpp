@@ -1,5 +1,7 @@
 #include "DataSetFixtures.h"
 
+#include "ClientDataSet.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -118,3 +120,11 @@ DataPacket SimplePacket(const QList<QPair<int, QString>>& rows)
 }
 
 QString DescribePacket(const DataPacket& packet) { return describeRows(packet, 0, RecordStore::NoRow, 0); }
+
+std::string ColumnValues(TClientDataSet& dataSet, const QString& field)
+{
+    QStringList values;
+    for (int p = 0; p < dataSet.RecordCount(); ++p)
+        values << dataSet.displayText(p, dataSet.FieldByName(field)->Index());
+    return values.join(u',').toStdString();
+}

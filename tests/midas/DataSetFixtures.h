@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <string>
+
+class TClientDataSet;
+
 // Sample data shared by the dataset tests: a master level with a column of
 // every storable type, a nested detail and a nested sub-detail.
 //   master  CBTE_ID (key) NOMBRE LETRA WIDE CHICO PALABRA GRANDE AUTO ACTIVO
@@ -18,3 +22,6 @@ DataPacket SimplePacket(const QList<QPair<int, QString>>& rows);
 // The rows as text, siblings sorted, details under their masters: two
 // packets with the same rows give the same text whatever their row order.
 QString DescribePacket(const DataPacket& packet);
+
+// The display texts of a column over the dataset's rows, joined by commas.
+std::string ColumnValues(TClientDataSet& dataSet, const QString& field);

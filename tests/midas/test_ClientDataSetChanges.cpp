@@ -14,14 +14,6 @@ TClientDataSet* nested(TClientDataSet& master, const char* field)
     return static_cast<TDataSetField*>(master.FieldByName(field))->NestedDataSet();
 }
 
-QStringList column(TClientDataSet& dataSet, const char* field)
-{
-    QStringList values;
-    for (int p = 0; p < dataSet.RecordCount(); ++p)
-        values << dataSet.displayText(p, dataSet.FieldByName(field)->Index());
-    return values;
-}
-
 // A master with every field type, its details and their sub-details.
 struct MasterDetail : ::testing::Test
 {
@@ -42,10 +34,10 @@ using namespace ClientDataSetChangesTest;
 
 TEST_F(MasterDetail, DetailsFollowTheirMasterRow)
 {
-    EXPECT_EQ(column(*detail, "DET_ID"), QStringList({"11"}));
+    EXPECT_EQ(ColumnValues(*detail, "DET_ID"), "11");
     master.Next();
-    EXPECT_EQ(column(*detail, "DET_ID"), QStringList({"21", "22"}));
-    EXPECT_EQ(column(*sub, "TEXTO"), QStringList({"Sub 2"}));
+    EXPECT_EQ(ColumnValues(*detail, "DET_ID"), "21,22");
+    EXPECT_EQ(ColumnValues(*sub, "TEXTO"), "Sub 2");
     detail->Next();
     EXPECT_TRUE(sub->IsEmpty());
 }
@@ -129,8 +121,8 @@ TEST_F(MasterDetail, DeletingAMasterTakesItsDetailsAndUndoBringsThemBack)
     EXPECT_TRUE(master.UndoLastChange(true));
     EXPECT_EQ(master.ChangeCount(), 0);
     EXPECT_EQ(master.FieldByName("CBTE_ID")->AsInteger(), 2);
-    EXPECT_EQ(column(*detail, "DET_ID"), QStringList({"21", "22"}));
-    EXPECT_EQ(column(*sub, "SUB_ID"), QStringList({"201"}));
+    EXPECT_EQ(ColumnValues(*detail, "DET_ID"), "21,22");
+    EXPECT_EQ(ColumnValues(*sub, "SUB_ID"), "201");
 }
 
 TEST_F(MasterDetail, ASavePointOnANestedDatasetRollsBackOnlyLaterChanges)
@@ -150,7 +142,7 @@ TEST_F(MasterDetail, ASavePointOnANestedDatasetRollsBackOnlyLaterChanges)
     detail->SetSavePoint(savePoint);
     EXPECT_EQ(master.ChangeCount(), 1);
     EXPECT_TRUE(master.FieldByName("NOMBRE")->IsNull());
-    EXPECT_EQ(column(*detail, "DESCRIPCION"), QStringList({"antes", "Renglón 2.2"}));
+    EXPECT_EQ(ColumnValues(*detail, "DESCRIPCION"), "antes,Renglón 2.2");
     EXPECT_THROW(detail->SetSavePoint(savePoint + 5), EDatabaseError);
 }
 

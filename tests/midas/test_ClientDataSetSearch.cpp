@@ -1,0 +1,158 @@
+#include "ClientDataSet.h"
+
+#include "DataSetFixtures.h"
+#include "Exceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace ClientDataSetSearchTest {
+
+struct Words : ::testing::Test
+{
+    TClientDataSet ds;
+    void SetUp() override
+    {
+        ds.LoadFromPacket(SimplePacket({{1, "Zeta"}, {2, "ñandú"}, {3, "ábaco"}, {4, "Nube"}, {5, "nube"}}));
+    }
+};
+
+} // namespace ClientDataSetSearchTest
+
+using namespace ClientDataSetSearchTest;
+
+TEST_F(Words, CaseInsensitiveIndexesOrderAsASpanishReaderExpects)
+{
+    ds.AddIndex("porNombre", "NOMBRE", ixCaseInsensitive);
+    ds.AddIndex("porNombreDesc", "NOMBRE", ixCaseInsensitive | ixDescending);
+    ds.SetIndexName("porNombre");
+    EXPECT_EQ(ColumnValues(ds, "NOMBRE"), "ábaco,Nube,nube,ñandú,Zeta");
+    ds.SetIndexName("porNombreDesc");
+    EXPECT_EQ(ColumnValues(ds, "NOMBRE"), "Zeta,ñandú,Nube,nube,ábaco");
+    EXPECT_THROW(ds.SetIndexName("noExiste"), EDatabaseError);
+    ds.SetIndexName("");
+    EXPECT_EQ(ColumnValues(ds, "ID"), "1,2,3,4,5");
+}
+
+TEST_F(Words, AnIndexKeepsTheCurrentRowAndPlacesPostedRows)
+{
+    ds.SetRecNo(2);
+    ds.SetIndexFieldNames("NOMBRE");
+    EXPECT_EQ(ds.FieldByName("ID")->AsInteger(), 2);
+    ds.Append();
+    ds.FieldByName("ID")->SetAsInteger(6);
+    ds.FieldByName("NOMBRE")->SetAsString("Mar");
+    ds.Post();
+    EXPECT_EQ(ds.FieldByName("NOMBRE")->AsString(), "Mar");
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("NOMBRE")->SetAsString("zzz");
+    ds.Post();
+    EXPECT_EQ(ds.RecNo(), ds.RecordCount());
+    EXPECT_THROW(ds.SetIndexFieldNames("NOMBRE;NADA"), EDatabaseError);
+    ds.SetIndexFieldNames("ID");
+    EXPECT_EQ(ColumnValues(ds, "ID"), "1,2,3,4,5,6");
+}
+
+TEST_F(Words, LocateAndLookupWithTheirOptions)
+{
+    struct Case
+    {
+        const char* fields;
+        Variant key;
+        TLocateOptions options;
+        int foundId; // 0: not found
+    };
+    const QList<Case> cases{
+        {"NOMBRE", "nube", 0, 5},
+        {"NOMBRE", "ZETA", loCaseInsensitive, 1},
+        {"NOMBRE", "ZETA", 0, 0},
+        {"NOMBRE", "ña", loPartialKey, 2},
+        {"NOMBRE", "ZE", loPartialKey, 0},
+        {"NOMBRE", "ZE", loPartialKey | loCaseInsensitive, 1},
+        {"ID;NOMBRE", Variant::arrayOf({3, "ábaco"}), 0, 3},
+        {"ID;NOMBRE", Variant::arrayOf({3, "otro"}), 0, 0},
+        {"NOMBRE", Variant::null(), 0, 0},
+    };
+    for (const bool indexed : {false, true}) {
+        ds.SetIndexFieldNames(indexed ? "NOMBRE" : "");
+        for (const Case& c : cases) {
+            ds.First();
+            ds.Next();
+            const int before = ds.FieldByName("ID")->AsInteger();
+            const bool found = ds.Locate(c.fields, c.key, c.options);
+            EXPECT_EQ(found, c.foundId != 0) << c.key.debugText().toStdString() << " indexed " << indexed;
+            EXPECT_EQ(ds.FieldByName("ID")->AsInteger(), found ? c.foundId : before);
+        }
+    }
+    const int current = ds.RecNo();
+    EXPECT_EQ(ds.Lookup("ID", 3, "NOMBRE"), Variant("ábaco"));
+    EXPECT_EQ(ds.Lookup("ID", 3, "NOMBRE;IMPORTE"), Variant::arrayOf({"ábaco", Currency::fromInt(3)}));
+    EXPECT_TRUE(ds.Lookup("ID", 99, "NOMBRE").isNull());
+    EXPECT_EQ(ds.RecNo(), current);
+    EXPECT_THROW(ds.Locate("ID;NOMBRE", 3, 0), EDatabaseError);
+    EXPECT_THROW(ds.Locate("NADA", 3, 0), EDatabaseError);
+}
+
+TEST(Filters, AFilterCanReadCalculatedFieldsAndOnFilterRecord)
+{
+    TClientDataSet ds;
+    ds.AddField("ID", ftInteger);
+    ds.AddField("NOMBRE", ftString, 30);
+    ds.AddField("IMPORTE", ftCurrency);
+    ds.AddField("GRANDE", ftString, 1, fkCalculated);
+    ds.OnCalcFields = [](TClientDataSet& d) {
+        d.FieldByName("GRANDE")->SetAsString(d.FieldByName("IMPORTE")->AsCurrency() > Currency::fromInt(2) ? "S" : "N");
+    };
+    ds.LoadFromPacket(SimplePacket({{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}));
+    ds.SetFilter("GRANDE = 'S'");
+    ds.SetFiltered(true);
+    EXPECT_EQ(ColumnValues(ds, "ID"), "3,4");
+    ds.OnFilterRecord = [](TClientDataSet& d, bool& accept) { accept = d.FieldByName("ID")->AsInteger() != 4; };
+    ds.SetFilter("GRANDE = 'S'");
+    EXPECT_EQ(ColumnValues(ds, "ID"), "3");
+    // A posted row that stops matching leaves the view.
+    ds.Edit();
+    ds.FieldByName("IMPORTE")->SetAsCurrency(Currency::fromInt(1));
+    ds.Post();
+    EXPECT_TRUE(ds.IsEmpty());
+    ds.SetFiltered(false);
+    EXPECT_EQ(ds.RecordCount(), 4);
+    EXPECT_THROW(ds.SetFilter("GRANDE = "), EDatabaseError);
+    EXPECT_EQ(ds.Filter(), "GRANDE = 'S'");
+    EXPECT_THROW(ds.SetFilter("NADA = 1"), EDatabaseError);
+}
+
+TEST(Aggregates, NullOverNoRowsAndScopedToTheMasterRow)
+{
+    TClientDataSet master;
+    TDataSetField* details = nullptr;
+    for (const char* name : {"CBTE_ID", "NOMBRE", "LETRA", "WIDE", "CHICO", "PALABRA", "GRANDE", "AUTO", "ACTIVO",
+                             "COEF", "IMPORTE", "TASA", "FECHA", "HORA", "MOMENTO", "BYTES", "VARBYTES", "BLOB",
+                             "MEMO", "FMTMEMO", "GRAFICO"})
+        master.AddField(name, SampleMasterDetailPacket().levels[0].store.field(
+                                  SampleMasterDetailPacket().levels[0].store.indexOf(QString::fromLatin1(name))).type);
+    details = master.AddDataSetField("qrDet");
+    TClientDataSet detail;
+    detail.AddField("DET_ID", ftInteger);
+    detail.AddField("IMPORTE", ftCurrency);
+    detail.AddField("DESCRIPCION", ftString, 40);
+    detail.AddAggregate("NextID", "MAX(DET_ID)");
+    detail.AddAggregate("Total", "SUM(importe)");
+    detail.AddAggregate("Apagado", "MAX(DET_ID)", false);
+    detail.SetDataSetField(details);
+    master.LoadFromPacket(SampleMasterDetailPacket());
+    ASSERT_TRUE(detail.Active());
+    EXPECT_EQ(detail.FieldByName("NextID")->AsInteger(), 11);
+    master.Last();
+    EXPECT_EQ(detail.FieldByName("NextID")->AsInteger(), 33);
+    EXPECT_EQ(detail.FieldByName("Total")->AsCurrency(), Currency::fromInt(6));
+    EXPECT_TRUE(detail.FieldByName("Apagado")->IsNull());
+    while (!detail.IsEmpty())
+        detail.Delete();
+    EXPECT_TRUE(detail.FieldByName("NextID")->IsNull());
+    EXPECT_TRUE(detail.FieldByName("Total")->IsNull());
+    detail.SetAggregatesActive(false);
+    master.First();
+    EXPECT_TRUE(detail.FieldByName("NextID")->IsNull());
+    EXPECT_THROW(detail.FieldByName("NextID")->SetAsInteger(1), EDatabaseError);
+}
