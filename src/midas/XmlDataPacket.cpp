@@ -95,6 +95,19 @@ bool xmlCanHold(QStringView text)
     return true;
 }
 
+// Field names become attribute and element names. Stricter than XML itself
+// (no colons: the reader processes namespaces); RowState is taken by deltas.
+bool isXmlFieldName(QStringView name)
+{
+    if (name.isEmpty() || name == u"RowState" || !(name[0].isLetter() || name[0] == u'_'))
+        return false;
+    for (const QChar c : name) {
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.'))
+            return false;
+    }
+    return true;
+}
+
 QString digits(qint64 value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
 
 QString dateText(TDateTime value)
@@ -164,6 +177,9 @@ private:
             const XmlFieldType* xmlType = xmlTypeOf(field.type);
             if (xmlType == nullptr)
                 throw EPacketError(QStringLiteral("El campo '%1' es de un tipo que un paquete de datos XML no admite.")
+                                       .arg(field.name));
+            if (!isXmlFieldName(field.name))
+                throw EPacketError(QStringLiteral("El nombre del campo '%1' no es válido en un paquete de datos XML.")
                                        .arg(field.name));
             const bool nested = field.type == ftDataSet;
             if (nested)

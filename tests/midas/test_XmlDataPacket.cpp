@@ -56,6 +56,16 @@ QString readError(const QByteArray& xml)
     return QStringLiteral("(no error)");
 }
 
+QString writeError(const DataPacket& packet)
+{
+    try {
+        dataPacketToXml(packet);
+    } catch (const EPacketError& e) {
+        return e.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
 QByteArray packetWithField(const char* fieldXml, const char* rowsXml)
 {
     return QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>")
@@ -244,18 +254,23 @@ TEST(XmlDataPacket, DeltaFilesAndDeepNestingAreChecked)
                   .toStdString());
 }
 
-TEST(XmlDataPacket, TextsAFileCannotHoldAreRefusedOnWriting)
+TEST(XmlDataPacket, WhatAFileCannotHoldIsRefusedOnWriting)
 {
+    for (const char* name : {"Nro Doc", "1ER", "a:b", "RowState"}) {
+        DataPacket named;
+        named.levels.append(PacketLevel{RecordStore({PacketSamples::field(name, ftInteger)})});
+        EXPECT_EQ(XmlDataPacketTest::writeError(named).toStdString(),
+                  QStringLiteral("El nombre del campo '%1' no es válido en un paquete de datos XML.").arg(name).toStdString());
+    }
+    DataPacket accented;
+    accented.levels.append(PacketLevel{RecordStore({PacketSamples::field("AÑO_1.b-c", ftInteger)})});
+    EXPECT_EQ(XmlDataPacketTest::writeError(accented).toStdString(), "(no error)");
+
     DataPacket packet;
     packet.levels.append(PacketLevel{RecordStore({PacketSamples::field("NOTA", ftMemo)})});
     RecordStore& store = packet.levels[0].store;
     store.setValue(store.appendRow(), 0, Variant(u"bien"));
     store.setValue(store.appendRow(), 0, Variant(QStringLiteral("campana\x07")));
-    try {
-        dataPacketToXml(packet);
-        FAIL() << "a control character was written";
-    } catch (const EPacketError& e) {
-        EXPECT_EQ(e.message().toStdString(),
-                  "El valor del campo 'NOTA' en el registro 2 tiene caracteres que un archivo XML no admite.");
-    }
+    EXPECT_EQ(XmlDataPacketTest::writeError(packet).toStdString(),
+              "El valor del campo 'NOTA' en el registro 2 tiene caracteres que un archivo XML no admite.");
 }
