@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ApplyOutcome.h"
+#include "DataPacket.h"
+#include "ProviderDecl.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <initializer_list>
+#include <vector>
+
+class Database;
+class EStorageError;
+
+// Writes one delta inside the caller's write transaction: per master row,
+// deletions of details first, then the row itself, then its other details;
+// inserted rows take keys from the database in place of their temporary
+// negative ones, and their details' foreign keys follow. Only in-update
+// columns of the provider's update table are written, located by key. A
+// rejected row is reported with a Spanish message and the caller rolls the
+// transaction back; the database's own text goes only to the log.
+class ApplyEngine
+{
+public:
+    ApplyEngine(Database& database, const ProviderDecl& provider, const DataPacket& delta, int maxErrors);
+    // Raises EProviderError for a delta that does not fit the provider, and
+    // lets a retryable conflict of the database through.
+    ApplyOutcome apply();
+
+private:
+    struct Level
+    {
+        const ProviderDecl* provider = nullptr;
+        const ProviderDetail* link = nullptr; // how it hangs from its parent level
+        std::vector<int> deltaField;          // per declared column, its delta field or -1
+        QList<int> childLevels;
+        QHash<quint32, std::vector<quint32>> rowsByParent; // this level's rows under each parent row
+    };
+    using Values = QHash<QString, Variant>;
+
+    void prepareLevels();
+    void applyRows(int level, const std::vector<quint32>& rows, const Values* master);
+    void applyChildren(int level, std::initializer_list<quint32> rows, const Values& values);
+    void deleteRow(int level, quint32 row);
+    void insertRow(int level, quint32 row, const Values* master);
+    void modifyRow(int level, quint32 original, quint32 modified, const Values* master);
+
+    Values rowValues(int level, quint32 row) const;
+    bool runRule(int level, quint32 row, ApplyKind kind, Values& values, const Values& oldValues);
+    bool checkValues(int level, quint32 row, const Values& values, const QList<int>& columns);
+    void reject(int level, quint32 row, const QString& message, int code);
+    void rejectStorage(int level, quint32 row, const EStorageError& error);
+    QString keyWhere(int level, const Values& values, QVariantList& binds);
+    bool stopped() const;
+
+    Database& m_database;
+    const ProviderDecl& m_provider;
+    const DataPacket& m_delta;
+    int m_maxErrors;
+    QList<Level> m_levels;
+    ApplyOutcome m_outcome;
+    bool m_databaseFailed = false;
+};

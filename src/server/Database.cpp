@@ -1,0 +1,272 @@
+#include "Database.h"
+
+#include "Exceptions.h"
+#include "QntrAssert.h"
+#include "StorageError.h"
+#include "TextFold.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QThread>
+#include <QtDebug>
+
+#include <atomic>
+
+namespace DatabaseDetail {
+
+constexpr int MaxConflictRetries = 3;
+// Prepared statements kept per connection; requests build their SQL from a
+// small set of shapes, so a modest cache serves them all.
+constexpr int MaxCachedStatements = 128;
+
+QString nextConnectionName()
+{
+    static std::atomic<quint64> counter{0};
+    return u"qntr-db-%1"_qs.arg(++counter);
+}
+
+} // namespace DatabaseDetail
+
+using namespace DatabaseDetail;
+
+DatabaseSettings DatabaseSettings::sqlite(const QString& path)
+{
+    DatabaseSettings settings;
+    settings.backend = SqlBackend::SQLite;
+    settings.path = path;
+    return settings;
+}
+
+DatabaseSettings DatabaseSettings::postgres(const QString& connectionString)
+{
+    DatabaseSettings settings;
+    settings.backend = SqlBackend::PostgreSQL;
+    const QStringList items = connectionString.split(u' ', Qt::SkipEmptyParts);
+    for (const QString& item : items) {
+        const qsizetype equals = item.indexOf(u'=');
+        const QString key = item.left(equals).trimmed().toLower();
+        const QString value = equals < 0 ? QString() : item.mid(equals + 1).trimmed();
+        if (key == u"host")
+            settings.host = value;
+        else if (key == u"port")
+            settings.port = value.toInt();
+        else if (key == u"dbname")
+            settings.name = value;
+        else if (key == u"user")
+            settings.user = value;
+        else if (key == u"password")
+            settings.password = value;
+        else
+            throw EDatabaseError(u"Parámetro de conexión desconocido: \"%1\"."_qs.arg(key));
+    }
+    return settings;
+}
+
+Database::Database(const DatabaseSettings& settings)
+    : m_settings(settings), m_dialect(settings.backend), m_connectionName(nextConnectionName()),
+      m_thread(QThread::currentThread())
+{
+    const bool pg = settings.backend == SqlBackend::PostgreSQL;
+    m_connection = QSqlDatabase::addDatabase(pg ? u"QPSQL"_qs : u"QSQLITE"_qs, m_connectionName);
+    if (pg) {
+        m_connection.setHostName(settings.host);
+        m_connection.setPort(settings.port);
+        m_connection.setDatabaseName(settings.name);
+        m_connection.setUserName(settings.user);
+        m_connection.setPassword(settings.password);
+    } else {
+        m_connection.setDatabaseName(settings.path);
+        m_connection.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_qs.arg(settings.busyTimeoutMs));
+    }
+    if (!m_connection.open()) {
+        const QSqlError error = m_connection.lastError();
+        m_connection = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        qWarning("Database: cannot open: %s", qPrintable(error.text()));
+        throw EStorageError(u"No se pudo abrir la base de datos."_qs, error.nativeErrorCode(), error.text());
+    }
+    try {
+        if (pg) {
+            exec(u"SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED"_qs);
+            // Notices ("... does not exist, skipping") are noise in the server's log.
+            exec(u"SET client_min_messages = warning"_qs);
+        } else {
+            exec(u"PRAGMA journal_mode=WAL"_qs);
+            exec(u"PRAGMA foreign_keys=ON"_qs);
+            exec(u"PRAGMA synchronous=NORMAL"_qs);
+            exec(u"PRAGMA busy_timeout=%1"_qs.arg(settings.busyTimeoutMs));
+            registerSqliteFold(m_connection);
+        }
+    } catch (...) {
+        m_statements.clear();
+        m_connection.close();
+        m_connection = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw;
+    }
+}
+
+Database::~Database()
+{
+    checkThread();
+    m_statements.clear();
+    if (m_inTransaction)
+        rollbackQuietly();
+    m_connection.close();
+    m_connection = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void Database::checkThread() const
+{
+    QNTR_ASSERT(QThread::currentThread() == m_thread, "a database connection used by another thread");
+}
+
+QSqlQuery& Database::prepared(const QString& sql)
+{
+    checkThread();
+    auto found = m_statements.find(sql);
+    if (found != m_statements.end())
+        return *found;
+    if (m_statements.size() >= MaxCachedStatements)
+        m_statements.clear();
+    QSqlQuery query(m_connection);
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query.prepare(sql))
+        fail(query.lastError(), sql);
+    return *m_statements.insert(sql, std::move(query));
+}
+
+void Database::run(QSqlQuery& query, const QString& sql, const QVariantList& binds)
+{
+    for (int i = 0; i < binds.size(); ++i)
+        query.bindValue(i, binds[i]);
+    if (!query.exec()) {
+        const QSqlError error = query.lastError();
+        query.finish();
+    fail(error, sql);
+    }
+}
+
+void Database::fail(const QSqlError& error, const QString& sql) const
+{
+    qWarning("Database: %s [%s] in: %s", qPrintable(error.text()), qPrintable(error.nativeErrorCode()),
+             qPrintable(sql.left(500)));
+    throw EStorageError(u"La base de datos rechazó la operación."_qs, error.nativeErrorCode(),
+                        error.databaseText().isEmpty() ? error.text() : error.databaseText());
+}
+
+int Database::exec(const QString& sql, const QVariantList& binds)
+{
+    if (binds.isEmpty()) {
+        // Schema and transaction statements: PostgreSQL cannot PREPARE them.
+        checkThread();
+        QSqlQuery direct(m_connection);
+        direct.setForwardOnly(true);
+        if (!direct.exec(sql))
+            fail(direct.lastError(), sql);
+        const int affected = direct.numRowsAffected();
+        direct.finish();
+        return affected;
+    }
+    QSqlQuery& query = prepared(sql);
+    run(query, sql, binds);
+    const int affected = query.numRowsAffected();
+    query.finish();
+    return affected;
+}
+
+void Database::select(const QString& sql, const QVariantList& binds,
+                      const std::function<void(const QSqlQuery&)>& onRow)
+{
+    QSqlQuery& query = prepared(sql);
+    run(query, sql, binds);
+    try {
+        while (query.next())
+            onRow(query);
+    } catch (...) {
+        query.finish();
+        throw;
+    }
+    if (query.lastError().isValid()) {
+        const QSqlError error = query.lastError();
+        query.finish();
+        fail(error, sql);
+    }
+    query.finish();
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& binds)
+{
+    QVariant result;
+    bool first = true;
+    select(sql, binds, [&](const QSqlQuery& row) {
+        if (first)
+            result = row.value(0);
+        first = false;
+    });
+    return result;
+}
+
+QVariant Database::insertReturning(const QString& sql, const QVariantList& binds, const QString& keyColumn)
+{
+    // Both databases give the new key back in the same statement, inside the
+    // caller's transaction.
+    return scalar(sql + u" RETURNING "_qs + keyColumn, binds);
+}
+
+void Database::rollbackQuietly()
+{
+    m_inTransaction = false;
+    QSqlQuery rollback(m_connection);
+    rollback.exec(u"ROLLBACK"_qs);
+}
+
+void Database::writeTransaction(const std::function<void()>& work)
+{
+    checkThread();
+    if (m_inTransaction) {
+        work();
+        return;
+    }
+    const bool pg = m_dialect.isPostgres();
+    for (int attempt = 0;; ++attempt) {
+        exec(pg ? u"BEGIN ISOLATION LEVEL READ COMMITTED"_qs : u"BEGIN IMMEDIATE"_qs);
+        m_inTransaction = true;
+        m_rollbackRequested = false;
+        try {
+            work();
+            exec(m_rollbackRequested ? u"ROLLBACK"_qs : u"COMMIT"_qs);
+            m_inTransaction = false;
+            return;
+        } catch (const EStorageError& error) {
+            rollbackQuietly();
+            if (!(pg && error.isRetryableConflict() && attempt < MaxConflictRetries))
+                throw;
+            qWarning("Database: transaction retried after a conflict (%s)", qPrintable(error.nativeCode()));
+        } catch (...) {
+            rollbackQuietly();
+            throw;
+        }
+    }
+}
+
+void Database::readTransaction(const std::function<void()>& work)
+{
+    checkThread();
+    if (m_inTransaction) {
+        work();
+        return;
+    }
+    exec(m_dialect.isPostgres() ? u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_qs : u"BEGIN"_qs);
+    m_inTransaction = true;
+    try {
+        work();
+        exec(u"COMMIT"_qs);
+        m_inTransaction = false;
+    } catch (...) {
+        rollbackQuietly();
+        throw;
+    }
+}

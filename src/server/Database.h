@@ -1,0 +1,89 @@
+#pragma once
+
+#include "SqlDialect.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+
+class QSqlError;
+class QThread;
+
+struct DatabaseSettings
+{
+    SqlBackend backend = SqlBackend::SQLite;
+    QString path; // the SQLite file
+    QString host = u"127.0.0.1"_qs;
+    int port = 5432;
+    QString name;
+    QString user;
+    QString password;
+    int busyTimeoutMs = 10000;
+
+    static DatabaseSettings sqlite(const QString& path);
+    // libpq's keyword form: "host=127.0.0.1 port=5433 dbname=qntr user=qntr
+    // password=secret". Raises EDatabaseError for an unknown keyword.
+    static DatabaseSettings postgres(const QString& connectionString);
+};
+
+// One connection of one thread: opened by the constructor and closed by the
+// destructor, both on the thread that uses it, under a name no other thread
+// shares. Every statement is forward-only and finished before the call that
+// ran it returns, so nothing stays open between requests.
+class Database
+{
+public:
+    explicit Database(const DatabaseSettings& settings);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const SqlDialect& dialect() const { return m_dialect; }
+    const DatabaseSettings& settings() const { return m_settings; }
+    QSqlDatabase& connection() { return m_connection; }
+
+    // Runs a statement; returns the rows it changed.
+    int exec(const QString& sql, const QVariantList& binds = {});
+    // Runs a query and hands every row to onRow, in order.
+    void select(const QString& sql, const QVariantList& binds, const std::function<void(const QSqlQuery&)>& onRow);
+    // The first column of the first row; an invalid QVariant when there is none.
+    QVariant scalar(const QString& sql, const QVariantList& binds = {});
+    // Runs an INSERT and returns the value the database gave keyColumn.
+    QVariant insertReturning(const QString& sql, const QVariantList& binds, const QString& keyColumn);
+
+    // Runs work in one write transaction: BEGIN IMMEDIATE on SQLite (a
+    // deferred BEGIN lets two writers deadlock on the upgrade to a write
+    // lock), READ COMMITTED on PostgreSQL, where a serialization failure or
+    // deadlock runs the whole of work again, up to three more times. Commits
+    // when work returns, rolls back when it throws and rethrows. Inside
+    // another write transaction it simply runs work.
+    void writeTransaction(const std::function<void()>& work);
+    // Runs work in one snapshot, so that a packet's master and detail rows
+    // agree; inside another transaction it simply runs work.
+    void readTransaction(const std::function<void()>& work);
+    // Rolls the current write transaction back when work asks for it without
+    // throwing (an apply that rejected rows reports them and keeps nothing).
+    void requestRollback() { m_rollbackRequested = true; }
+    bool inTransaction() const { return m_inTransaction; }
+
+private:
+    QSqlQuery& prepared(const QString& sql);
+    void run(QSqlQuery& query, const QString& sql, const QVariantList& binds);
+    [[noreturn]] void fail(const QSqlError& error, const QString& sql) const;
+    void checkThread() const;
+    void rollbackQuietly();
+
+    DatabaseSettings m_settings;
+    SqlDialect m_dialect;
+    QString m_connectionName;
+    QSqlDatabase m_connection;
+    QHash<QString, QSqlQuery> m_statements;
+    QThread* m_thread = nullptr;
+    bool m_inTransaction = false;
+    bool m_rollbackRequested = false;
+};

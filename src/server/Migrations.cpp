@@ -1,0 +1,74 @@
+#include "Migrations.h"
+
+#include "Database.h"
+#include "Exceptions.h"
+#include "TextFold.h"
+
+namespace MigrationsDetail {
+
+void createVersionTable(Database& database)
+{
+    database.exec(u"CREATE TABLE IF NOT EXISTS schema_version (MODULE VARCHAR(40) PRIMARY KEY, VERSION INTEGER NOT NULL)"_qs);
+}
+
+} // namespace MigrationsDetail
+
+using namespace MigrationsDetail;
+
+void Migrations::add(const QString& module, const QList<MigrationStep>& steps)
+{
+    for (const ModuleSteps& known : m_modules)
+        if (known.module.compare(module, Qt::CaseInsensitive) == 0)
+            throw EDatabaseError(u"El esquema del módulo %1 ya fue registrado."_qs.arg(module));
+    int previous = 0;
+    for (const MigrationStep& step : steps) {
+        if (step.version <= previous)
+            throw EDatabaseError(u"Las versiones del esquema del módulo %1 deben crecer: %2 sigue a %3."_qs.arg(
+                module, QString::number(step.version), QString::number(previous)));
+        previous = step.version;
+    }
+    m_modules.append({module, steps});
+}
+
+int Migrations::currentVersion(Database& database, const QString& module)
+{
+    createVersionTable(database);
+    return storedVersion(database, module);
+}
+
+int Migrations::storedVersion(Database& database, const QString& module)
+{
+    const QVariant version = database.scalar(u"SELECT VERSION FROM schema_version WHERE MODULE = ?"_qs, {module});
+    return version.isValid() ? version.toInt() : 0;
+}
+
+void Migrations::run(Database& database) const
+{
+    database.writeTransaction([&] {
+        if (database.dialect().isPostgres())
+            database.exec(postgresFoldFunctionSql());
+        createVersionTable(database);
+        for (const ModuleSteps& module : m_modules) {
+            const int current = storedVersion(database, module.module);
+            const int latest = module.steps.isEmpty() ? 0 : module.steps.last().version;
+            if (current > latest)
+                throw EDatabaseError(
+                    u"La base de datos tiene la versión %1 del módulo %2, más nueva que la %3 de este servidor."_qs.arg(
+                        QString::number(current), module.module, QString::number(latest)));
+            for (const MigrationStep& step : module.steps) {
+                if (step.version <= current)
+                    continue;
+                for (const QString& statement : step.statements)
+                    database.exec(database.dialect().expandTypes(statement));
+                if (step.code)
+                    step.code(database);
+            }
+            if (latest > current) {
+                if (current == 0)
+                    database.exec(u"INSERT INTO schema_version (MODULE, VERSION) VALUES (?, ?)"_qs, {module.module, latest});
+                else
+                    database.exec(u"UPDATE schema_version SET VERSION = ? WHERE MODULE = ?"_qs, {latest, module.module});
+            }
+        }
+    });
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Database;
+
+// One step of a module's schema: statements written with the dialect's type
+// placeholders ({KEY}, {BLOB}, {AMOUNT}, {DATE}...), and code for what SQL
+// alone cannot say portably (demo rows that depend on the backend).
+struct MigrationStep
+{
+    int version = 0;
+    QStringList statements;
+    std::function<void(Database&)> code;
+};
+
+// The versioned schema of every module. Each module registers its ordered
+// steps; run() brings every module to its last version in one write
+// transaction, recording the version reached in schema_version (one row per
+// module). A database newer than the steps known is refused.
+class Migrations
+{
+public:
+    // Raises EDatabaseError when versions are not strictly ascending or the
+    // module was registered before.
+    void add(const QString& module, const QList<MigrationStep>& steps);
+    void run(Database& database) const;
+
+    // 0 when the module has no schema yet.
+    static int currentVersion(Database& database, const QString& module);
+
+private:
+    static int storedVersion(Database& database, const QString& module);
+
+    struct ModuleSteps
+    {
+        QString module;
+        QList<MigrationStep> steps;
+    };
+    QList<ModuleSteps> m_modules;
+};

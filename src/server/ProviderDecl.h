@@ -1,0 +1,80 @@
+#pragma once
+
+#include "FieldTypes.h"
+#include "Variant.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class Database;
+struct ProviderDecl;
+
+// One column of a provider: the field the packets carry and where it comes from.
+struct ProviderColumn
+{
+    QString name;       // field name in packets (upper case)
+    QString expression; // the SQL expression in the select list ("c.CLI_ID", "p.RZ_SOC")
+    QString table;      // table written back; empty for joined display columns (read-only, never written)
+    TFieldType type = ftUnknown;
+    int size = 0;
+    int precision = 0;
+    int scale = 0;
+    bool key = false;
+    bool generated = false; // a key the database assigns on insert, whatever the client sent
+    bool inUpdate = true;
+    bool required = false;
+    bool searchable = false;
+    bool filterable = true;
+    bool orderable = true;
+    QString caption, editMask;           // searchable: what the fetch-params reply lists
+    QString displayLabel, displayFormat; // travel in the packet metadata
+};
+
+struct ProviderParamDecl
+{
+    QString name; // bound into the provider's where as ":NAME"
+    TFieldType type = ftInteger;
+};
+
+// A nested dataset: the detail's rows whose detailKeys equal the master
+// row's masterKeys travel in the master's field fieldName.
+struct ProviderDetail
+{
+    QString fieldName;
+    std::shared_ptr<const ProviderDecl> provider;
+    QStringList masterKeys;
+    QStringList detailKeys;
+};
+
+enum class ApplyKind { Insert, Modify, Delete };
+
+// A delta row as a provider's hook sees it before it is written. values are
+// the row's values by field name (for a modification, all of its current
+// values); a hook may change them or fill server-side values, or raise an
+// Exception whose message rejects the row.
+struct ApplyRow
+{
+    ApplyKind kind;
+    const ProviderDecl& provider;
+    Database& database;
+    QHash<QString, Variant> values;
+    QHash<QString, Variant> oldValues;
+};
+
+// What a module declares about one of its providers.
+struct ProviderDecl
+{
+    QString name;        // "prUsuarios"
+    QString from;        // FROM ... joins ...
+    QString where;       // a fixed condition, may name the parameters as ":NAME"
+    QString updateTable; // the table apply writes
+    QList<ProviderColumn> columns;
+    QList<ProviderParamDecl> params;
+    QList<ProviderDetail> details;
+    std::function<void(ApplyRow&)> beforeUpdateRecord;
+};

@@ -1,0 +1,241 @@
+#include "ProviderEngine.h"
+
+#include "ApplyEngine.h"
+#include "Database.h"
+#include "PacketCodec.h"
+#include "ProviderDecl.h"
+#include "ProviderError.h"
+#include "ProviderPacket.h"
+#include "ProviderSql.h"
+#include "QntrAssert.h"
+#include "RecordsRequest.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+#include <functional>
+
+namespace ProviderEngineDetail {
+
+// Keys of master rows asked for in one detail query.
+constexpr int DetailKeysPerQuery = 500;
+
+void storeCell(RecordStore& store, RecordStore::RowId row, int field, const QVariant& value,
+               const ProviderColumn& column, const SqlDialect& dialect)
+{
+    if (value.isNull()) {
+        store.setNull(row, field);
+        return;
+    }
+    if (IsFoldedTextType(column.type)) {
+        store.setString(row, field, value.toString());
+        return;
+    }
+    if (IsIntegerFieldType(column.type)) {
+        bool ok = false;
+        const qint64 number = value.toLongLong(&ok);
+        if (ok) {
+            store.setInt(row, field, number);
+            return;
+        }
+    }
+    store.setValue(row, field, dialect.fromSqlValue(value, column.type, column.name));
+}
+
+// Master and detail key columns may differ in integer width; their text agrees.
+QString keyText(const RecordStore& store, RecordStore::RowId row, const QList<int>& fields)
+{
+    QString text;
+    for (int field : fields)
+        text += (store.isNull(row, field) ? u"\x1e"_qs : store.value(row, field).toString()) + u'\x1f';
+    return text;
+}
+
+QList<int> columnIndexes(const ProviderDecl& provider, const QStringList& names)
+{
+    QList<int> indexes;
+    for (const QString& name : names) {
+        const int index = FindProviderColumn(provider, name);
+        if (index < 0)
+            throw EProviderError(u"El campo de enlace \"%1\" no existe en %2."_qs.arg(name, provider.name));
+        indexes.append(index);
+    }
+    return indexes;
+}
+
+class PacketReader
+{
+public:
+    PacketReader(Database& database, const Variant& params) : m_database(database), m_params(params) {}
+
+    // Appends the rows of a statement to a level; returns how many it read,
+    // stopping after limit rows (-1 every row).
+    int readRows(const ProviderDecl& provider, const SqlStatement& statement, RecordStore& store, int limit,
+                 const std::function<RecordStore::RowId(const RecordStore&, RecordStore::RowId)>& parentOf)
+    {
+        int read = 0;
+        const SqlDialect& dialect = m_database.dialect();
+        const int columnCount = int(provider.columns.size());
+        m_database.select(statement.sql, statement.binds, [&](const QSqlQuery& query) {
+            ++read;
+            if (limit >= 0 && read > limit)
+                return;
+            const RecordStore::RowId row = store.appendRow();
+            for (int c = 0; c < columnCount; ++c)
+                storeCell(store, row, c, query.value(c), provider.columns[c], dialect);
+            if (parentOf) {
+                const RecordStore::RowId parent = parentOf(store, row);
+                QNTR_ASSERT(parent != RecordStore::NoRow, "a detail row read without its master");
+                store.setParent(row, parent);
+            }
+        });
+        return read;
+    }
+
+    // Reads the rows of every nested level for the rows already in its parent level.
+    void readDetails(DataPacket& packet, const QList<ProviderLevel>& levels)
+    {
+        for (int i = 1; i < levels.size(); ++i) {
+            const ProviderLevel& level = levels[i];
+            const ProviderDecl& master = *levels[level.parentLevel].provider;
+            const ProviderDetail& detail = master.details[level.detailIndex];
+            const ProviderDecl& provider = *detail.provider;
+            const RecordStore& parentStore = packet.levels[level.parentLevel].store;
+            RecordStore& store = packet.levels[i].store;
+            const QList<int> masterFields = columnIndexes(master, detail.masterKeys);
+            const QList<int> detailFields = columnIndexes(provider, detail.detailKeys);
+            if (masterFields.size() != detailFields.size() || masterFields.isEmpty())
+                throw EProviderError(u"El enlace de %1 con %2 no es válido."_qs.arg(provider.name, master.name));
+
+            QHash<QString, RecordStore::RowId> parentByKey;
+            for (int r = 0; r < parentStore.rowCount(); ++r)
+                parentByKey.insert(keyText(parentStore, RecordStore::RowId(r), masterFields), RecordStore::RowId(r));
+            const auto parentOf = [&](const RecordStore& rows, RecordStore::RowId row) {
+                return parentByKey.value(keyText(rows, row, detailFields), RecordStore::NoRow);
+            };
+            const auto readMatching = [&](const QList<RecordCondition>& conditions) {
+                readRows(provider, BuildProviderSelect(provider, m_database.dialect(), m_params, conditions, {}, 0, -1),
+                         store, -1, parentOf);
+            };
+            if (masterFields.size() == 1) {
+                VariantArray keys;
+                for (int r = 0; r < parentStore.rowCount(); ++r) {
+                    if (!parentStore.isNull(RecordStore::RowId(r), masterFields[0]))
+                        keys.append(parentStore.value(RecordStore::RowId(r), masterFields[0]));
+                    if (keys.size() == DetailKeysPerQuery || (r + 1 == parentStore.rowCount() && !keys.isEmpty())) {
+                        readMatching({RecordCondition{detailFields[0], Variant(keys), opInList}});
+                        keys.clear();
+                    }
+                }
+            } else {
+                for (int r = 0; r < parentStore.rowCount(); ++r) {
+                    QList<RecordCondition> conditions;
+                    for (int k = 0; k < masterFields.size(); ++k)
+                        conditions.append(
+                            {detailFields[k], parentStore.value(RecordStore::RowId(r), masterFields[k]), opEqual});
+                    readMatching(conditions);
+                }
+            }
+        }
+    }
+
+private:
+    Database& m_database;
+    const Variant& m_params;
+};
+
+} // namespace ProviderEngineDetail
+
+using namespace ProviderEngineDetail;
+
+RecordsReply ProviderEngine::getRecords(const ProviderDecl& provider, int count, const Variant& params,
+                                        const Variant& ownerData)
+{
+    const RecordsRequest request = RecordsRequest::read(provider, ownerData);
+    const int wanted = request.paged ? request.packetSize : (count < 0 ? -1 : count);
+    const int offset = request.paged ? request.offset : 0;
+    const QList<ProviderLevel> levels = ProviderLevels(provider);
+    DataPacket packet = EmptyProviderPacket(levels);
+    RecordsReply reply;
+    PacketReader reader(m_database, params);
+    m_database.readTransaction([&] {
+        // One row more than wanted tells whether another packet follows.
+        const SqlStatement select = BuildProviderSelect(provider, m_database.dialect(), params, request.conditions,
+                                                        request.orders, offset, wanted < 0 ? -1 : wanted + 1);
+        const int read = reader.readRows(provider, select, packet.levels[0].store, wanted, {});
+        reply.hasMore = wanted >= 0 && read > wanted;
+        reader.readDetails(packet, levels);
+    });
+    reply.recsOut = packet.levels[0].store.rowCount();
+    reply.packet = encodePacket(packet);
+    reply.ownerData = request.replyEnvelope();
+    return reply;
+}
+
+Variant ProviderEngine::getParams(const ProviderDecl& provider)
+{
+    VariantArray searchable;
+    for (const ProviderColumn& column : provider.columns)
+        if (column.searchable)
+            searchable.append(Variant::arrayOf({column.caption, column.name, column.editMask}));
+    return Variant(searchable);
+}
+
+QByteArray ProviderEngine::refreshRow(const ProviderDecl& provider, const DataPacket& row, const Variant& params)
+{
+    if (row.levels.isEmpty() || row.levels[0].store.rowCount() == 0)
+        throw EProviderError(u"La solicitud no indica el registro a leer."_qs);
+    const RecordStore& given = row.levels[0].store;
+    QList<RecordCondition> conditions;
+    for (int c = 0; c < provider.columns.size(); ++c) {
+        if (!provider.columns[c].key)
+            continue;
+        const int field = given.indexOf(provider.columns[c].name);
+        if (field < 0 || given.isNull(0, field))
+            throw EProviderError(u"La solicitud no trae la clave \"%1\" del registro."_qs.arg(provider.columns[c].name));
+        conditions.append({c, given.value(0, field), opEqual});
+    }
+    if (conditions.isEmpty())
+        throw EProviderError(u"%1 no declara una clave."_qs.arg(provider.name));
+    const QList<ProviderLevel> levels = ProviderLevels(provider);
+    DataPacket packet = EmptyProviderPacket(levels);
+    PacketReader reader(m_database, params);
+    m_database.readTransaction([&] {
+        reader.readRows(provider, BuildProviderSelect(provider, m_database.dialect(), params, conditions, {}, 0, 1),
+                        packet.levels[0].store, 1, {});
+        reader.readDetails(packet, levels);
+    });
+    return encodePacket(packet);
+}
+
+ApplyOutcome ProviderEngine::applyUpdates(const ProviderDecl& provider, const DataPacket& delta, int maxErrors)
+{
+    return applyMany({DatasetDelta{&provider, &delta}}, maxErrors).front();
+}
+
+QList<ApplyOutcome> ProviderEngine::applyMany(const QList<DatasetDelta>& deltas, int maxErrors)
+{
+    QList<ApplyOutcome> outcomes;
+    m_database.writeTransaction([&] {
+        // A retried transaction starts its outcomes again.
+        outcomes = QList<ApplyOutcome>(deltas.size());
+        bool failed = false;
+        for (int i = 0; i < deltas.size() && !failed; ++i) {
+            if (!deltas[i].delta)
+                continue;
+            if (!deltas[i].provider)
+                throw EProviderError(u"Falta el proveedor del conjunto de datos %1."_qs.arg(i + 1));
+            ApplyEngine engine(m_database, *deltas[i].provider, *deltas[i].delta, maxErrors);
+            outcomes[i] = engine.apply();
+            failed = !outcomes[i].errors.isEmpty();
+        }
+        if (!failed)
+            return;
+        m_database.requestRollback();
+        for (ApplyOutcome& outcome : outcomes) {
+            outcome.rolledBack = true;
+            outcome.changedValues.clear();
+        }
+    });
+    return outcomes;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ApplyOutcome.h"
+#include "DataPacket.h"
+#include "Variant.h"
+
+#include <QByteArray>
+#include <QList>
+
+class Database;
+struct ProviderDecl;
+
+struct RecordsReply
+{
+    QByteArray packet; // encodePacket of the rows with their nested details
+    int recsOut = 0;   // rows of level 0
+    bool hasMore = false;
+    Variant ownerData; // the envelope to hand back
+};
+
+// One dataset of a multi-dataset apply; no delta means the dataset has no
+// pending changes. The caller keeps both alive during the call.
+struct DatasetDelta
+{
+    const ProviderDecl* provider = nullptr;
+    const DataPacket* delta = nullptr;
+};
+
+// The read and write paths of the declared providers over one connection.
+class ProviderEngine
+{
+public:
+    explicit ProviderEngine(Database& database) : m_database(database) {}
+
+    // count: rows wanted when the envelope has no paging element (-1 all).
+    // Raises EProviderError in Spanish for a request that names anything the
+    // provider does not declare; the database is only read.
+    RecordsReply getRecords(const ProviderDecl& provider, int count, const Variant& params, const Variant& ownerData);
+    // [caption, field name, edit mask] of every searchable column.
+    static Variant getParams(const ProviderDecl& provider);
+    // The current values of the row the first row of a delta names by key
+    // (no rows when it no longer exists).
+    QByteArray refreshRow(const ProviderDecl& provider, const DataPacket& row, const Variant& params);
+
+    // Applies a delta in one transaction; nothing is kept when a row fails.
+    ApplyOutcome applyUpdates(const ProviderDecl& provider, const DataPacket& delta, int maxErrors);
+    // Applies several datasets in one transaction: all of them or none.
+    QList<ApplyOutcome> applyMany(const QList<DatasetDelta>& deltas, int maxErrors);
+
+private:
+    Database& m_database;
+};

@@ -1,0 +1,270 @@
+#include "ProviderSql.h"
+
+#include "ProviderDecl.h"
+#include "ProviderError.h"
+#include "SqlDialect.h"
+#include "TextFold.h"
+
+namespace ProviderSqlDetail {
+
+// A list condition bigger than this is no clerk's search.
+constexpr int MaxListValues = 5000;
+constexpr qint64 MillisecondsPerDay = 86'400'000;
+
+struct SelectBuilder
+{
+    const ProviderDecl& provider;
+    const SqlDialect& dialect;
+    QVariantList binds;
+
+    const ProviderColumn& column(int index) const { return provider.columns[index]; }
+
+    QString bind(const QVariant& value)
+    {
+        binds.append(value);
+        return u"?"_qs;
+    }
+
+    QVariant columnValue(const ProviderColumn& target, const Variant& value)
+    {
+        try {
+            return dialect.toSqlValue(value, target.type, target.name);
+        } catch (const EProviderError&) {
+            throw;
+        } catch (const Exception& error) {
+            throw EProviderError(u"El valor %1 no sirve para el campo \"%2\": %3"_qs.arg(
+                value.debugText(), target.name, error.message()));
+        }
+    }
+
+    // A date with no time as the upper bound of a date-time column covers
+    // that whole day: "until 31/05" includes 31/05 at 18:00.
+    bool isWholeDayBound(const ProviderColumn& target, const Variant& value) const
+    {
+        if (target.type != ftDateTime || value.type() != VarType::DateTime)
+            return false;
+        return value.toDateTime().toMSecs() % MillisecondsPerDay == 0;
+    }
+
+    QString upperBound(const ProviderColumn& target, const Variant& value, bool inclusive)
+    {
+        if (inclusive && isWholeDayBound(target, value)) {
+            const TDateTime nextDay = TDateTime::fromMSecs(value.toDateTime().toMSecs() + MillisecondsPerDay);
+            return target.expression + u" < "_qs + bind(columnValue(target, Variant(nextDay)));
+        }
+        return target.expression + (inclusive ? u" <= "_qs : u" < "_qs) + bind(columnValue(target, value));
+    }
+
+    QString textOperand(const ProviderColumn& target) const
+    {
+        const QString text = IsFoldedTextType(target.type) ? target.expression
+                                                           : u"CAST(%1 AS TEXT)"_qs.arg(target.expression);
+        return dialect.foldedExpression(text);
+    }
+
+    // "%" and "_" typed by a clerk match themselves.
+    static QString escapedPattern(const QString& text)
+    {
+        QString escaped = qfold(text);
+        escaped.replace(u'\\', u"\\\\"_qs);
+        escaped.replace(u'%', u"\\%"_qs);
+        escaped.replace(u'_', u"\\_"_qs);
+        return escaped;
+    }
+
+    QString like(const ProviderColumn& target, const QString& pattern)
+    {
+        return textOperand(target) + u" LIKE "_qs + bind(pattern) + u" ESCAPE '\\'"_qs;
+    }
+
+    QString textValue(const ProviderColumn& target, const Variant& value) const
+    {
+        if (value.isArray())
+            throw EProviderError(u"La búsqueda sobre \"%1\" requiere un texto."_qs.arg(target.name));
+        return value.toString();
+    }
+
+    QString list(const ProviderColumn& target, const Variant& value, bool negated)
+    {
+        if (!value.isArray())
+            throw EProviderError(u"La condición sobre \"%1\" requiere una lista de valores."_qs.arg(target.name));
+        if (value.count() > MaxListValues)
+            throw EProviderError(u"La lista de valores sobre \"%1\" es demasiado larga."_qs.arg(target.name));
+        if (value.count() == 0)
+            return negated ? u"1 = 1"_qs : u"1 = 0"_qs;
+        QStringList marks;
+        for (const Variant& item : value.array())
+            marks.append(bind(columnValue(target, item)));
+        return target.expression + (negated ? u" NOT IN ("_qs : u" IN ("_qs) + marks.join(u", "_qs) + u')';
+    }
+
+    QString condition(const RecordCondition& condition)
+    {
+        const ProviderColumn& target = column(condition.column);
+        const Variant& value = condition.value;
+        const QString& expression = target.expression;
+        const bool valueIsNull = value.isEmptyOrNull();
+        if (valueIsNull && condition.op != opIsNull && condition.op != opIsNotNull) {
+            if (condition.op == opEqual)
+                return expression + u" IS NULL"_qs;
+            if (condition.op == opNotEqual)
+                return expression + u" IS NOT NULL"_qs;
+            throw EProviderError(u"La condición sobre \"%1\" requiere un valor."_qs.arg(target.name));
+        }
+        if (value.isArray() && condition.op <= opAllWords)
+            throw EProviderError(u"La condición sobre \"%1\" requiere un solo valor."_qs.arg(target.name));
+        switch (condition.op) {
+        case opEqual:
+            return expression + u" = "_qs + bind(columnValue(target, value));
+        case opNotEqual:
+            return expression + u" <> "_qs + bind(columnValue(target, value));
+        case opGreater:
+            return expression + u" > "_qs + bind(columnValue(target, value));
+        case opLess:
+            return upperBound(target, value, false);
+        case opGreaterOrEqual:
+            return expression + u" >= "_qs + bind(columnValue(target, value));
+        case opLessOrEqual:
+            return upperBound(target, value, true);
+        case opStartsWith:
+            return like(target, escapedPattern(textValue(target, value)) + u'%');
+        case opEndsWith:
+            return like(target, u'%' + escapedPattern(textValue(target, value)));
+        case opContains:
+            return like(target, u'%' + escapedPattern(textValue(target, value)) + u'%');
+        case opAllWords: {
+            const QStringList words = textValue(target, value).split(u' ', Qt::SkipEmptyParts);
+            if (words.isEmpty())
+                return u"1 = 1"_qs;
+            QStringList parts;
+            for (const QString& word : words)
+                parts.append(like(target, u'%' + escapedPattern(word) + u'%'));
+            return parts.join(u" AND "_qs);
+        }
+        case opBetween: {
+            if (!value.isArray() || value.count() != 2)
+                throw EProviderError(
+                    u"La condición \"entre\" sobre \"%1\" requiere dos valores [desde, hasta]."_qs.arg(target.name));
+            QStringList parts;
+            if (!value[0].isEmptyOrNull())
+                parts.append(expression + u" >= "_qs + bind(columnValue(target, value[0])));
+            if (!value[1].isEmptyOrNull())
+                parts.append(upperBound(target, value[1], true));
+            return parts.isEmpty() ? u"1 = 1"_qs : parts.join(u" AND "_qs);
+        }
+        case opInList:
+            return list(target, value, false);
+        case opNotInList:
+            return list(target, value, true);
+        case opIsNull:
+            return expression + u" IS NULL"_qs;
+        case opIsNotNull:
+            return expression + u" IS NOT NULL"_qs;
+        }
+        throw EProviderError(u"El operador %1 no existe."_qs.arg(condition.op));
+    }
+
+    // The provider's fixed where with its ":NAME" parameters bound in order.
+    QString fixedWhere(const Variant& params)
+    {
+        const QString& where = provider.where;
+        QString sql;
+        bool quoted = false;
+        for (qsizetype i = 0; i < where.size(); ++i) {
+            const QChar c = where[i];
+            if (c == u'\'')
+                quoted = !quoted;
+            if (quoted || c != u':') {
+                sql += c;
+                continue;
+            }
+            if (i + 1 < where.size() && where[i + 1] == u':') { // a PostgreSQL cast
+                sql += u"::"_qs;
+                ++i;
+                continue;
+            }
+            qsizetype end = i + 1;
+            while (end < where.size() && (where[end].isLetterOrNumber() || where[end] == u'_'))
+                ++end;
+            const QString name = where.mid(i + 1, end - i - 1);
+            const ProviderParamDecl* declared = nullptr;
+            for (const ProviderParamDecl& param : provider.params)
+                if (param.name.compare(name, Qt::CaseInsensitive) == 0)
+                    declared = &param;
+            if (!declared)
+                throw EProviderError(u"El parámetro \"%1\" no está declarado en %2."_qs.arg(name, provider.name));
+            const Variant value = RequestParamValue(params, name);
+            try {
+                sql += bind(dialect.toSqlValue(value, declared->type, name));
+            } catch (const Exception& error) {
+                throw EProviderError(u"El valor del parámetro \"%1\" no es válido: %2"_qs.arg(name, error.message()));
+            }
+            i = end - 1;
+        }
+        return sql;
+    }
+
+    QString orderTerm(const ProviderColumn& target, bool descending) const
+    {
+        QString term = dialect.orderExpression(target.expression, target.type);
+        if (descending)
+            term += u" DESC"_qs;
+        // PostgreSQL puts nulls last in ascending order; SQLite first. Keys
+        // are never null, and keeping them bare lets an index serve the order.
+        if (dialect.isPostgres() && !target.key)
+            term += descending ? u" NULLS LAST"_qs : u" NULLS FIRST"_qs;
+        return term;
+    }
+};
+
+} // namespace ProviderSqlDetail
+
+using namespace ProviderSqlDetail;
+
+Variant RequestParamValue(const Variant& params, const QString& name)
+{
+    if (!params.isArray())
+        return Variant::null();
+    for (const Variant& item : params.array())
+        if (item.isArray() && item.count() >= 2 && item[0].isString()
+            && item[0].toString().compare(name, Qt::CaseInsensitive) == 0)
+            return item[1];
+    return Variant::null();
+}
+
+SqlStatement BuildProviderSelect(const ProviderDecl& provider, const SqlDialect& dialect, const Variant& params,
+                                 const QList<RecordCondition>& conditions, const QList<RecordOrder>& orders,
+                                 int offset, int limit)
+{
+    SelectBuilder builder{provider, dialect, {}};
+    QStringList selectList;
+    for (const ProviderColumn& column : provider.columns)
+        selectList.append(dialect.selectExpression(column.expression, column.type));
+    QString sql = u"SELECT "_qs + selectList.join(u", "_qs) + u" FROM "_qs + provider.from;
+
+    QStringList filters;
+    if (!provider.where.trimmed().isEmpty())
+        filters.append(u'(' + builder.fixedWhere(params) + u')');
+    for (const RecordCondition& condition : conditions)
+        filters.append(u'(' + builder.condition(condition) + u')');
+    if (!filters.isEmpty())
+        sql += u" WHERE "_qs + filters.join(u" AND "_qs);
+
+    QStringList orderTerms;
+    for (const RecordOrder& order : orders)
+        orderTerms.append(builder.orderTerm(provider.columns[order.column], order.descending));
+    for (const ProviderColumn& column : provider.columns)
+        if (column.key)
+            orderTerms.append(builder.orderTerm(column, false));
+    if (!orderTerms.isEmpty())
+        sql += u" ORDER BY "_qs + orderTerms.join(u", "_qs);
+
+    if (limit >= 0) {
+        sql += u" LIMIT "_qs + builder.bind(limit);
+        sql += u" OFFSET "_qs + builder.bind(offset);
+    } else if (offset > 0) {
+        sql += dialect.isPostgres() ? u" OFFSET "_qs : u" LIMIT -1 OFFSET "_qs;
+        sql += builder.bind(offset);
+    }
+    return {sql, builder.binds};
+}

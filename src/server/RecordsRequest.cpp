@@ -1,0 +1,139 @@
+#include "RecordsRequest.h"
+
+#include "ProviderDecl.h"
+#include "ProviderError.h"
+
+namespace RecordsRequestDetail {
+
+// Far above what a window sends; a request beyond them is not a clerk's.
+constexpr int MaxConditions = 200;
+constexpr int MaxOrders = 32;
+
+[[noreturn]] void malformed(const QString& what)
+{
+    throw EProviderError(u"La solicitud de datos no tiene la forma esperada: %1."_qs.arg(what));
+}
+
+bool isAbsent(const Variant& value) { return value.isEmptyOrNull(); }
+
+bool isArrayOf(const Variant& value, int count) { return value.isArray() && value.count() == count; }
+
+QString textItem(const Variant& value, const QString& what)
+{
+    if (!value.isString())
+        malformed(what);
+    return value.toString();
+}
+
+int integerItem(const Variant& value, const QString& what)
+{
+    if (!value.isNumeric() || value.type() == VarType::Double || value.type() == VarType::Currency)
+        malformed(what);
+    const qint64 number = value.toInt64();
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        malformed(what);
+    return int(number);
+}
+
+int namedColumn(const ProviderDecl& provider, const Variant& name)
+{
+    const QString field = textItem(name, u"el nombre de un campo no es un texto"_qs);
+    const int column = FindProviderColumn(provider, field);
+    if (column < 0)
+        throw EProviderError(u"El campo \"%1\" no existe en %2."_qs.arg(field, provider.name));
+    return column;
+}
+
+} // namespace RecordsRequestDetail
+
+using namespace RecordsRequestDetail;
+
+int FindProviderColumn(const ProviderDecl& provider, const QString& name)
+{
+    const QString wanted = name.trimmed();
+    for (int i = 0; i < provider.columns.size(); ++i) {
+        const ProviderColumn& column = provider.columns[i];
+        if (column.name.compare(wanted, Qt::CaseInsensitive) == 0
+            || column.expression.compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+RecordsRequest RecordsRequest::read(const ProviderDecl& provider, const Variant& envelope)
+{
+    RecordsRequest request;
+    request.envelope = envelope;
+    if (envelope.isUnassigned())
+        return request;
+    if (!isArrayOf(envelope, 5))
+        malformed(u"se esperaban cinco elementos"_qs);
+    request.hasEnvelope = true;
+
+    const Variant& session = envelope[0];
+    if (!isArrayOf(session, 2) || !session[0].isString() || session[0].toString() != u"SID")
+        malformed(u"falta el identificador de sesión"_qs);
+    if (!session[1].isEmptyOrNull())
+        request.sessionId = textItem(session[1], u"el identificador de sesión no es un texto"_qs);
+
+    const Variant& paging = envelope[1];
+    if (!isAbsent(paging)) {
+        if (!isArrayOf(paging, 3) || !paging[0].isString() || paging[0].toString() != u"OffsetRow")
+            malformed(u"el elemento de paginado no es válido"_qs);
+        request.paged = true;
+        request.offset = integerItem(paging[1], u"el desplazamiento no es un número entero"_qs);
+        request.packetSize = integerItem(paging[2], u"el tamaño del paquete no es un número entero"_qs);
+        if (request.offset < 0)
+            malformed(u"el desplazamiento es negativo"_qs);
+        if (request.packetSize <= 0)
+            request.packetSize = -1;
+    }
+
+    const Variant& conditions = envelope[2];
+    if (!isAbsent(conditions)) {
+        if (!conditions.isArray() || conditions.count() > MaxConditions)
+            malformed(u"la lista de condiciones no es válida"_qs);
+        for (const Variant& item : conditions.array()) {
+            if (!isArrayOf(item, 3))
+                malformed(u"una condición no tiene tres elementos"_qs);
+            RecordCondition condition;
+            condition.column = namedColumn(provider, item[0]);
+            condition.value = item[1];
+            condition.op = integerItem(item[2], u"el operador de una condición no es un número"_qs);
+            if (condition.op < opEqual || condition.op > opIsNotNull)
+                throw EProviderError(u"El operador %1 de la condición sobre \"%2\" no existe."_qs.arg(
+                    QString::number(condition.op), item[0].toString()));
+            if (!provider.columns[condition.column].filterable)
+                throw EProviderError(u"No se puede filtrar por el campo \"%1\"."_qs.arg(item[0].toString()));
+            request.conditions.append(condition);
+        }
+    }
+
+    const Variant& orders = envelope[3];
+    if (!isAbsent(orders)) {
+        if (!orders.isArray() || orders.count() > MaxOrders)
+            malformed(u"la lista de orden no es válida"_qs);
+        for (const Variant& item : orders.array()) {
+            if (!isArrayOf(item, 2) || !(item[1].isNumeric() || item[1].type() == VarType::Boolean))
+                malformed(u"un criterio de orden no es [campo, descendente]"_qs);
+            RecordOrder order;
+            order.column = namedColumn(provider, item[0]);
+            order.descending = item[1].toBool();
+            if (!provider.columns[order.column].orderable)
+                throw EProviderError(u"No se puede ordenar por el campo \"%1\"."_qs.arg(item[0].toString()));
+            request.orders.append(order);
+        }
+    }
+    return request;
+}
+
+Variant RecordsRequest::replyEnvelope() const
+{
+    if (!hasEnvelope)
+        return envelope;
+    // The paging element goes back as it came: the client sets its offset
+    // from it and then adds the rows it received.
+    Variant reply = envelope;
+    reply[0] = Variant::arrayOf({u"SID"_qs, sessionId});
+    return reply;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Exceptions.h"
+
+#include <QString>
+
+// A statement the database refused. The message is Spanish and generic; the
+// database's own text goes only to the server log. nativeCode is the
+// SQLSTATE on PostgreSQL and the result code on SQLite, so callers can tell
+// a retryable conflict from a broken row.
+class EStorageError : public EDatabaseError
+{
+public:
+    EStorageError(const QString& message, const QString& nativeCode, const QString& databaseText)
+        : EDatabaseError(message), m_nativeCode(nativeCode), m_databaseText(databaseText)
+    {
+    }
+    const QString& nativeCode() const { return m_nativeCode; }
+    const QString& databaseText() const { return m_databaseText; }
+    // A serialization failure or deadlock on PostgreSQL: running the whole
+    // transaction again may succeed.
+    bool isRetryableConflict() const { return m_nativeCode == u"40001" || m_nativeCode == u"40P01"; }
+
+private:
+    QString m_nativeCode;
+    QString m_databaseText;
+};
