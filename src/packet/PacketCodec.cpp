@@ -19,6 +19,9 @@ constexpr quint8 DeltaFlag = 0x01;
 // can make the decoder allocate.
 constexpr quint64 MaxLevels = 1024;
 constexpr quint64 MaxFields = 4096;
+// A row of nulls costs a bit a cell on the wire and eight bytes in a store:
+// the cap on cells keeps a small packet from claiming gigabytes.
+constexpr quint64 MaxCells = quint64(1) << 27;
 constexpr quint64 MaxBcdDigits = 32;
 constexpr quint32 KnownFieldFlags = ffKey | ffInUpdate | ffInWhere | ffRequired | ffReadOnly | ffHidden | ffInternalCalc;
 constexpr quint8 KnownRowStates = rsOriginal | rsDeleted | rsInserted | rsModified | rsDetailUpdates;
@@ -217,7 +220,8 @@ void encodeRows(WireWriter& out, const PacketLevel& level, bool isDelta)
     }
 }
 
-void decodeRows(WireReader& in, PacketLevel& level, int parentRowCount, bool isDelta)
+// Reads one level's rows; cellsLeft is what remains of the packet's cap.
+void decodeRows(WireReader& in, PacketLevel& level, int parentRowCount, bool isDelta, quint64& cellsLeft)
 {
     RecordStore& store = level.store;
     const int fieldCount = store.fieldCount();
@@ -225,7 +229,9 @@ void decodeRows(WireReader& in, PacketLevel& level, int parentRowCount, bool isD
     const bool nested = level.parentLevel >= 0;
     const int bitmapBytes = nullBitmapBytes(fieldCount);
     const quint64 minRowBytes = quint64(bitmapBytes) + (isDelta ? 1 : 0) + (nested ? 1 : 0);
-    const quint64 rowCount = in.count(minRowBytes, quint64(std::numeric_limits<int>::max()));
+    const quint64 rowLimit = std::min<quint64>(std::numeric_limits<int>::max(), cellsLeft / quint64(std::max(1, fieldCount)));
+    const quint64 rowCount = in.count(minRowBytes, rowLimit);
+    cellsLeft -= rowCount * quint64(std::max(1, fieldCount));
     const quint64 arenaBytes = in.varint();
     if (arenaBytes > in.remaining())
         in.truncated();
@@ -449,10 +455,11 @@ DataPacket decode(QByteArrayView data)
         packet.levels.append(std::move(level));
     }
     checkShape(packet);
+    quint64 cellsLeft = MaxCells;
     for (int i = 0; i < packet.levels.size(); ++i) {
         PacketLevel& level = packet.levels[i];
         const int parentRows = level.parentLevel >= 0 ? packet.levels[level.parentLevel].store.rowCount() : 0;
-        decodeRows(in, level, parentRows, packet.isDelta);
+        decodeRows(in, level, parentRows, packet.isDelta, cellsLeft);
         if (packet.isDelta)
             checkStates(level, i);
     }

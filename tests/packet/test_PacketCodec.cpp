@@ -236,6 +236,8 @@ TEST(PacketCodec, CorruptPacketsRaiseTheirSpanishMessage)
          shape + QStringLiteral("el nivel 1 no tiene un nivel padre anterior.")},
         {deepNesting.bytes, shape + QStringLiteral("supera los %1 niveles de anidamiento.").arg(MaxPacketNestingDepth)},
         {PacketCodecTest::RawPacket(1).level(-1, -1, 1).field("N", ftInteger).rows(1u << 31).bytes, corrupt},
+        {PacketCodecTest::RawPacket(1).level(-1, -1, 2).field("N", ftInteger).field("M", ftInteger).rows((1u << 26) + 1).bytes,
+         corrupt},
         {PacketCodecTest::RawPacket(1).level(-1, -1, 1).field("N", ftInteger).rows(1000).raw(QByteArray(10, '\x01')).bytes, truncated},
         {PacketCodecTest::RawPacket(1).level(-1, -1, 1).field("S", ftString).rows(1, 100).raw("\x00\x03" "abc").bytes, truncated},
         {PacketCodecTest::RawPacket(1).level(-1, -1, 1).field("S", ftString).rows(1, 2).raw(QByteArray("\x00\x03" "abc", 5)).bytes, corrupt},
