@@ -43,6 +43,27 @@ void RemoteConnection::SetConnected(bool connected)
 
 void RemoteConnection::Open()
 {
+    using namespace RemoteConnectionUnit;
+    refuseNestedCall();
+    CallInFlight inFlight(m_callInFlight);
+    openIfNeeded();
+}
+
+void RemoteConnection::Close()
+{
+    refuseNestedCall();
+    dropDevice();
+}
+
+void RemoteConnection::refuseNestedCall() const
+{
+    if (m_callInFlight)
+        throw EConnectionError(QStringLiteral("Hay otra llamada al servidor de aplicaciones en curso. Espere a que "
+                                              "termine e intente nuevamente."));
+}
+
+void RemoteConnection::openIfNeeded()
+{
     if (m_device)
         return;
     m_device = connectDevice(QDeadlineTimer(m_connectTimeoutMs));
@@ -55,12 +76,12 @@ void RemoteConnection::Open()
         throw EConnectionError(QStringLiteral("El servidor de aplicaciones cerró la conexión sin atenderla."));
     }
     if (!welcome.ok) {
-        Close();
+        dropDevice();
         throw EConnectionError(welcome.errorMessage);
     }
 }
 
-void RemoteConnection::Close()
+void RemoteConnection::dropDevice()
 {
     if (!m_device)
         return;
@@ -73,17 +94,15 @@ void RemoteConnection::Close()
 Variant RemoteConnection::Execute(const QString& module, const Variant& method, VariantArray& arguments)
 {
     using namespace RemoteConnectionUnit;
-    if (m_callInFlight)
-        throw EConnectionError(QStringLiteral("Hay otra llamada al servidor de aplicaciones en curso. Espere a que "
-                                              "termine e intente nuevamente."));
+    refuseNestedCall();
     CallInFlight inFlight(m_callInFlight);
-    Open();
+    openIfNeeded();
     const Reply reply = exchange(m_nextMessageId++, encodeRequest(Request{module, method, arguments}));
     if (!reply.ok)
         throw EAppServerError(reply.errorMessage);
     for (const auto& [index, value] : reply.changedArguments) {
         if (index >= arguments.size()) {
-            Close();
+            dropDevice();
             throw EConnectionError(QStringLiteral("La respuesta del servidor no tiene la forma esperada."));
         }
         arguments[index] = value;
@@ -97,13 +116,13 @@ Reply RemoteConnection::exchange(quint32 messageId, const QByteArray& message)
     send(messageId, message, deadline);
     const FrameMessage received = receive(deadline);
     if (received.id != messageId) {
-        Close();
+        dropDevice();
         throw EConnectionError(QStringLiteral("El servidor de aplicaciones respondió a otro pedido."));
     }
     try {
         return decodeReply(received.data);
     } catch (const EPacketError& error) {
-        Close();
+        dropDevice();
         throw EConnectionError(error.message());
     }
 }
@@ -149,7 +168,7 @@ FrameMessage RemoteConnection::receive(QDeadlineTimer deadline)
 void RemoteConnection::connectionLost(const QDeadlineTimer& deadline, const QString& reason)
 {
     using namespace RemoteConnectionUnit;
-    Close();
+    dropDevice();
     QString message;
     if (!reason.isEmpty())
         message = reason + QLatin1Char(' ');
@@ -162,7 +181,8 @@ void RemoteConnection::connectionLost(const QDeadlineTimer& deadline, const QStr
 
 IAppServer& RemoteConnection::GetServer()
 {
-    Open();
+    if (!m_callInFlight)
+        Open();
     return AppServerOf(m_serverName);
 }
 

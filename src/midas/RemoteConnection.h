@@ -36,7 +36,8 @@ public:
     bool Connected() const { return m_device != nullptr; }
     void SetConnected(bool connected);
     // Raises EConnectionError with a Spanish message when the server cannot be
-    // reached or refuses the connection.
+    // reached or refuses the connection. Like a request, neither may run while
+    // a request is in flight.
     void Open();
     void Close();
 
@@ -63,8 +64,12 @@ protected:
     // After the stream is gone: concrete connections release what they hold.
     virtual void deviceClosed() {}
     int connectTimeoutMs() const { return m_connectTimeoutMs; }
+    // Close without the in-flight check, for destructors and lost connections.
+    void dropDevice();
 
 private:
+    void refuseNestedCall() const;
+    void openIfNeeded();
     void send(quint32 messageId, const QByteArray& message, QDeadlineTimer deadline);
     FrameMessage receive(QDeadlineTimer deadline);
     Reply exchange(quint32 messageId, const QByteArray& message);

@@ -32,7 +32,7 @@ SocketConnection::SocketConnection() = default;
 
 SocketConnection::~SocketConnection()
 {
-    Close();
+    dropDevice();
 }
 
 std::unique_ptr<QIODevice> SocketConnection::connectDevice(QDeadlineTimer deadline)
