@@ -1,0 +1,327 @@
+#include "ApplyEngine.h"
+
+#include "PacketCodec.h"
+#include "ProviderEngine.h"
+#include "ProviderError.h"
+#include "ProviderPacket.h"
+#include "ProviderTestSupport.h"
+#include "ServerTestDatabase.h"
+
+#include <QSqlQuery>
+
+namespace ApplyEngineTests {
+
+using Values = QList<QPair<QString, Variant>>;
+
+// A delta in the layout of a provider's packets, row by row.
+class TestDelta
+{
+public:
+    explicit TestDelta(const ProviderDecl& provider) : packet(EmptyProviderPacket(ProviderLevels(provider)))
+    {
+        packet.isDelta = true;
+    }
+
+    RecordStore::RowId add(int level, RowState state, const Values& values, RecordStore::RowId parent = RecordStore::NoRow)
+    {
+        PacketLevel& target = packet.levels[level];
+        const RecordStore::RowId row = target.store.appendRow(parent);
+        for (const auto& [name, value] : values)
+            target.store.setValue(row, target.store.indexOf(name), value);
+        target.rowStates.push_back(state);
+        return row;
+    }
+
+    DataPacket packet;
+};
+
+class ApplyEngineTest : public StorageTest
+{
+protected:
+    ApplyEngineTest() : m_providers(MakeTestProviders()) {}
+
+    const ProviderDecl& clients() const { return *m_providers.clients; }
+
+    ApplyOutcome apply(const TestDelta& delta, int maxErrors = -1)
+    {
+        ProviderEngine engine(db());
+        return engine.applyUpdates(clients(), delta.packet, maxErrors);
+    }
+
+    DataPacket clientNamed(const QString& name)
+    {
+        ProviderEngine engine(db());
+        return decodePacket(engine.getRecords(clients(), -1, Variant(),
+                                              RequestEnvelope(Variant(), Variant::arrayOf({Condition(u"NOMBRE"_qs, name, 1)})))
+                                .packet);
+    }
+
+    int count(const QString& table) { return db().scalar(u"SELECT COUNT(*) FROM "_qs + table).toInt(); }
+
+    // Every table's rows, to show an apply left nothing behind.
+    QList<int> tableCounts()
+    {
+        return {count(u"CLIENTES"_qs), count(u"CLI_NOTAS"_qs), count(u"NOTA_ADJ"_qs), count(u"LOCALIDADES"_qs)};
+    }
+
+    int clientId(const QString& name)
+    {
+        return db().scalar(u"SELECT CLI_ID FROM CLIENTES WHERE NOMBRE = ?"_qs, {name}).toInt();
+    }
+
+    Values newClient(const QString& name, int key = -1)
+    {
+        return {{u"CLI_ID"_qs, key}, {u"NOMBRE"_qs, name}, {u"CATEGORIA"_qs, 9}};
+    }
+
+    TestProviders m_providers;
+};
+
+Variant ChangedValue(const ApplyOutcome& outcome, int level, int ordinal, const QString& field)
+{
+    for (const ServerRowValues& row : outcome.changedValues)
+        if (row.level == level && row.ordinal == ordinal)
+            for (const auto& [name, value] : row.values)
+                if (name == field)
+                    return value;
+    return Variant();
+}
+
+TEST_P(ApplyEngineTest, MasterWithNestedDetailsUnderTemporaryKeysGetsTheServersKeys)
+{
+    TestDelta delta(clients());
+    Values master = newClient(u"Nuevo socio"_qs);
+    master += {{u"SALDO"_qs, Variant(Currency::parse(u"12345678.9012"_qs))},
+               {u"FEC_ALTA"_qs, TDateTime::encodeDate(2024, 2, 29)},
+               {u"ULT_MOV"_qs, TDateTime::encodeDateTime(2024, 2, 29, 10, 20, 30, 450)}};
+    const auto row = delta.add(0, rsInserted, master);
+    // Detail keys numbered by the client (NextID) and links to "the row being created".
+    const auto first = delta.add(1, rsInserted, {{u"NOTA_ID"_qs, 1}, {u"CLI_ID"_qs, -1}, {u"TEXTO"_qs, u"Alta"_qs}}, row);
+    delta.add(1, rsInserted, {{u"NOTA_ID"_qs, 2}, {u"CLI_ID"_qs, -1}, {u"TEXTO"_qs, u"Bienvenida"_qs}}, row);
+    delta.add(2, rsInserted, {{u"ADJ_ID"_qs, -1}, {u"NOTA_ID"_qs, -1}, {u"NOMBRE"_qs, u"dni.pdf"_qs}}, first);
+
+    const ApplyOutcome outcome = apply(delta);
+    ASSERT_TRUE(outcome.errors.isEmpty()) << outcome.errors.front().message.toStdString();
+    EXPECT_FALSE(outcome.rolledBack);
+
+    const DataPacket stored = clientNamed(u"Nuevo socio"_qs);
+    ASSERT_EQ(stored.levels[0].store.rowCount(), 1);
+    const RecordStore& clientRow = stored.levels[0].store;
+    const int key = clientRow.value(0, clientRow.indexOf(u"CLI_ID")).toInt();
+    EXPECT_GT(key, 0);
+    EXPECT_EQ(ChangedValue(outcome, 0, 0, u"CLI_ID"_qs), Variant(key));
+    EXPECT_EQ(clientRow.value(0, clientRow.indexOf(u"SALDO")).toCurrency(), Currency::parse(u"12345678.9012"_qs));
+    EXPECT_EQ(clientRow.value(0, clientRow.indexOf(u"ULT_MOV")).toDateTime(),
+              TDateTime::encodeDateTime(2024, 2, 29, 10, 20, 30, 450));
+    EXPECT_EQ(clientRow.value(0, clientRow.indexOf(u"FEC_ALTA")).toDateTime(), TDateTime::encodeDate(2024, 2, 29));
+
+    const RecordStore& notes = stored.levels[1].store;
+    ASSERT_EQ(notes.rowCount(), 2);
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(notes.value(RecordStore::RowId(n), notes.indexOf(u"CLI_ID")).toInt(), key);
+        EXPECT_EQ(ChangedValue(outcome, 1, n, u"CLI_ID"_qs), Variant(key));
+        EXPECT_EQ(ChangedValue(outcome, 1, n, u"NOTA_ID"_qs),
+                  notes.value(RecordStore::RowId(n), notes.indexOf(u"NOTA_ID")));
+    }
+    const RecordStore& attachments = stored.levels[2].store;
+    ASSERT_EQ(attachments.rowCount(), 1);
+    EXPECT_EQ(attachments.value(0, attachments.indexOf(u"NOTA_ID")), ChangedValue(outcome, 1, 0, u"NOTA_ID"_qs));
+    EXPECT_GT(attachments.value(0, attachments.indexOf(u"ADJ_ID")).toInt(), 0);
+}
+
+TEST_P(ApplyEngineTest, ModificationWritesOnlyChangedColumnsOfTheUpdateTable)
+{
+    const int oso = clientId(u"Oso"_qs);
+    TestDelta delta(clients());
+    delta.add(0, rsOriginal, {{u"CLI_ID"_qs, oso}, {u"NOMBRE"_qs, u"Oso"_qs}, {u"CATEGORIA"_qs, TextCategory},
+                              {u"LOC_ID"_qs, 2}, {u"LOCALIDAD"_qs, u"Rosario"_qs}});
+    delta.add(0, rsModified, {{u"CLI_ID"_qs, oso}, {u"NOMBRE"_qs, u"Oso Polar"_qs}, {u"CATEGORIA"_qs, TextCategory},
+                              {u"LOC_ID"_qs, 2}, {u"LOCALIDAD"_qs, u"Ciudad inventada"_qs}});
+    // Another clerk's change to a column this delta did not touch survives.
+    db().exec(u"UPDATE CLIENTES SET CUIT = ? WHERE CLI_ID = ?"_qs, {u"20123456786"_qs, oso});
+
+    const ApplyOutcome outcome = apply(delta);
+    ASSERT_TRUE(outcome.errors.isEmpty()) << outcome.errors.front().message.toStdString();
+    EXPECT_EQ(db().scalar(u"SELECT NOMBRE FROM CLIENTES WHERE CLI_ID = ?"_qs, {oso}).toString(), u"Oso Polar"_qs);
+    EXPECT_EQ(db().scalar(u"SELECT CUIT FROM CLIENTES WHERE CLI_ID = ?"_qs, {oso}).toString(), u"20123456786"_qs);
+    EXPECT_EQ(db().scalar(u"SELECT LOCALIDAD FROM LOCALIDADES WHERE LOC_ID = 2"_qs).toString(), u"Rosario"_qs);
+}
+
+TEST_P(ApplyEngineTest, DeletingAMasterDeletesItsDeletedDetailsFirst)
+{
+    const DataPacket oso = clientNamed(u"Oso"_qs);
+    TestDelta delta(clients());
+    const auto master = delta.add(0, rsDeleted, {{u"CLI_ID"_qs, clientId(u"Oso"_qs)}, {u"NOMBRE"_qs, u"Oso"_qs}});
+    const RecordStore& notes = oso.levels[1].store;
+    QList<RecordStore::RowId> noteRows;
+    for (int n = 0; n < notes.rowCount(); ++n)
+        noteRows.append(delta.add(1, rsDeleted, {{u"NOTA_ID"_qs, notes.value(RecordStore::RowId(n), 0)}}, master));
+    const RecordStore& attachments = oso.levels[2].store;
+    delta.add(2, rsDeleted, {{u"ADJ_ID"_qs, attachments.value(0, 0)}}, noteRows[int(attachments.parent(0))]);
+
+    const ApplyOutcome outcome = apply(delta);
+    ASSERT_TRUE(outcome.errors.isEmpty()) << outcome.errors.front().message.toStdString();
+    EXPECT_EQ(count(u"CLI_NOTAS"_qs), 0);
+    EXPECT_EQ(count(u"NOTA_ADJ"_qs), 0);
+    EXPECT_EQ(clientId(u"Oso"_qs), 0);
+}
+
+struct RejectedCase
+{
+    const char* what;
+    Values bad;
+    RowState state;
+    QString message;
+    int code;
+};
+
+TEST_P(ApplyEngineTest, ARejectedRowIsNamedAndNothingOfTheDeltaIsKept)
+{
+    const QString taken = u"20111111112"_qs;
+    db().exec(u"UPDATE CLIENTES SET CUIT = ? WHERE NOMBRE = ?"_qs, {taken, u"Nube"_qs});
+    const Values tooLong = newClient(QString(61, u'x'));
+    Values noName = newClient(u"x"_qs);
+    noName[1].second = Variant::null();
+    Values duplicate = newClient(u"Repetido"_qs);
+    duplicate.append({u"CUIT"_qs, taken});
+    Values unknownLocality = newClient(u"Sin localidad"_qs);
+    unknownLocality.append({u"LOC_ID"_qs, 999});
+    const RejectedCase cases[] = {
+        {"required", noName, rsInserted, u"El campo \"Nombre\" es obligatorio."_qs, aecInvalidValue},
+        {"too long", tooLong, rsInserted, u"El campo \"Nombre\" admite hasta 60 caracteres."_qs, aecInvalidValue},
+        {"unique", duplicate, rsInserted, u"Ya existe un registro con el mismo valor de \"CUIT\"."_qs, aecConstraint},
+        {"reference", unknownLocality, rsInserted,
+         u"El registro hace referencia a datos que no existen, o hay datos que dependen de él."_qs, aecConstraint},
+        {"gone", {{u"CLI_ID"_qs, 99999}, {u"NOMBRE"_qs, u"Nadie"_qs}}, rsDeleted,
+         u"El registro fue modificado o eliminado por otro usuario."_qs, aecRowChanged},
+    };
+    for (const RejectedCase& c : cases) {
+        const QList<int> before = tableCounts();
+        TestDelta delta(clients());
+        delta.add(0, rsInserted, newClient(u"Bueno"_qs, -1));
+        delta.add(0, c.state, c.bad);
+        const ApplyOutcome outcome = apply(delta);
+        ASSERT_EQ(outcome.errors.size(), 1) << c.what;
+        EXPECT_TRUE(outcome.rolledBack) << c.what;
+        EXPECT_TRUE(outcome.changedValues.isEmpty()) << c.what;
+        EXPECT_EQ(outcome.errors[0].level, 0) << c.what;
+        EXPECT_EQ(outcome.errors[0].ordinal, 1) << c.what;
+        EXPECT_EQ(outcome.errors[0].message, c.message) << c.what;
+        EXPECT_EQ(outcome.errors[0].errorCode, c.code) << c.what;
+        EXPECT_EQ(tableCounts(), before) << c.what;
+        EXPECT_EQ(clientId(u"Bueno"_qs), 0) << c.what;
+    }
+}
+
+TEST_P(ApplyEngineTest, EveryInvalidRowIsReportedUnlessMaxErrorsStopsEarlier)
+{
+    TestDelta delta(clients());
+    for (int i = 0; i < 3; ++i)
+        delta.add(0, rsInserted, {{u"CLI_ID"_qs, -1 - i}, {u"NOMBRE"_qs, QString(70, u'z')}});
+    EXPECT_EQ(apply(delta, -1).errors.size(), 3);
+    EXPECT_EQ(apply(delta, 0).errors.size(), 1);
+    EXPECT_EQ(apply(delta, 1).errors.size(), 2);
+}
+
+TEST_P(ApplyEngineTest, AmountsBeyondWhatSqliteKeepsExactlyAreRefusedThere)
+{
+    TestDelta delta(clients());
+    Values rich = newClient(u"Grande"_qs);
+    rich.append({u"SALDO"_qs, Variant(Currency::parse(u"200000000000.0001"_qs))});
+    delta.add(0, rsInserted, rich);
+    const ApplyOutcome outcome = apply(delta);
+    if (isPostgres()) {
+        ASSERT_TRUE(outcome.errors.isEmpty());
+        EXPECT_EQ(db().scalar(u"SELECT CAST(SALDO AS TEXT) FROM CLIENTES WHERE NOMBRE = 'Grande'"_qs).toString(),
+                  u"200000000000.0001"_qs);
+    } else {
+        ASSERT_EQ(outcome.errors.size(), 1);
+        EXPECT_TRUE(outcome.errors[0].message.contains(u"SALDO"_qs)) << outcome.errors[0].message.toStdString();
+    }
+}
+
+TEST_P(ApplyEngineTest, ProviderRulesFillValuesAndRefuseRows)
+{
+    ProviderDecl ruled = clients();
+    ruled.beforeUpdateRecord = [](ApplyRow& row) {
+        if (row.values.value(u"NOMBRE"_qs).toString().startsWith(u"Moroso"_qs))
+            throw EDatabaseError(u"No se admiten morosos."_qs);
+        if (row.kind == ApplyKind::Insert)
+            row.values.insert(u"CATEGORIA"_qs, 42);
+    };
+    ProviderEngine engine(db());
+    TestDelta good(ruled);
+    good.add(0, rsInserted, {{u"CLI_ID"_qs, -1}, {u"NOMBRE"_qs, u"Puntual"_qs}});
+    const ApplyOutcome applied = engine.applyUpdates(ruled, good.packet, -1);
+    ASSERT_TRUE(applied.errors.isEmpty());
+    EXPECT_EQ(ChangedValue(applied, 0, 0, u"CATEGORIA"_qs), Variant(42));
+    EXPECT_EQ(db().scalar(u"SELECT CATEGORIA FROM CLIENTES WHERE NOMBRE = 'Puntual'"_qs).toInt(), 42);
+
+    TestDelta bad(ruled);
+    bad.add(0, rsInserted, {{u"CLI_ID"_qs, -1}, {u"NOMBRE"_qs, u"Moroso SA"_qs}});
+    const ApplyOutcome refused = engine.applyUpdates(ruled, bad.packet, -1);
+    ASSERT_EQ(refused.errors.size(), 1);
+    EXPECT_EQ(refused.errors[0].message, u"No se admiten morosos."_qs);
+    EXPECT_EQ(refused.errors[0].errorCode, aecRule);
+}
+
+TEST_P(ApplyEngineTest, AFailingDatasetOfSeveralLeavesEveryTableUnchanged)
+{
+    const QList<int> before = tableCounts();
+    TestDelta localities(*m_providers.localities);
+    localities.add(0, rsInserted, {{u"LOC_ID"_qs, -1}, {u"LOCALIDAD"_qs, u"Mendoza"_qs}});
+    TestDelta failing(clients());
+    failing.add(0, rsInserted, newClient(u"Valido"_qs, -1));
+    failing.add(0, rsInserted, {{u"CLI_ID"_qs, -2}});
+    TestDelta notes(*m_providers.notes);
+    notes.add(0, rsInserted, {{u"NOTA_ID"_qs, -1}, {u"CLI_ID"_qs, clientId(u"Oso"_qs)}, {u"TEXTO"_qs, u"Otra"_qs}});
+
+    ProviderEngine engine(db());
+    const QList<ApplyOutcome> outcomes = engine.applyMany(
+        {{m_providers.localities.get(), &localities.packet}, {&clients(), &failing.packet},
+         {m_providers.notes.get(), &notes.packet}},
+        -1);
+    ASSERT_EQ(outcomes.size(), 3);
+    for (const ApplyOutcome& outcome : outcomes) {
+        EXPECT_TRUE(outcome.rolledBack);
+        EXPECT_TRUE(outcome.changedValues.isEmpty());
+    }
+    EXPECT_TRUE(outcomes[0].errors.isEmpty());
+    ASSERT_EQ(outcomes[1].errors.size(), 1);
+    EXPECT_EQ(outcomes[1].errors[0].ordinal, 1);
+    EXPECT_EQ(tableCounts(), before);
+
+    const QList<ApplyOutcome> clean = engine.applyMany(
+        {{m_providers.localities.get(), &localities.packet}, {&clients(), nullptr},
+         {m_providers.notes.get(), &notes.packet}},
+        -1);
+    for (const ApplyOutcome& outcome : clean)
+        EXPECT_FALSE(outcome.rolledBack);
+    EXPECT_EQ(count(u"LOCALIDADES"_qs), before[3] + 1);
+    EXPECT_EQ(count(u"CLI_NOTAS"_qs), before[1] + 1);
+}
+
+TEST_P(ApplyEngineTest, DeltasThatDoNotFitTheProviderAreRefusedWhole)
+{
+    const QList<int> before = tableCounts();
+    TestDelta notADelta(clients());
+    notADelta.packet.isDelta = false;
+    ProviderEngine engine(db());
+    EXPECT_THROW(engine.applyUpdates(clients(), notADelta.packet, -1), EProviderError);
+
+    ProviderDecl readOnly = clients();
+    readOnly.updateTable.clear();
+    TestDelta delta(clients());
+    delta.add(0, rsInserted, newClient(u"x"_qs));
+    EXPECT_THROW(engine.applyUpdates(readOnly, delta.packet, -1), EProviderError);
+
+    // The localities' layout sent to the clients' provider lacks its key.
+    TestDelta foreign(*m_providers.localities);
+    foreign.add(0, rsInserted, {{u"LOC_ID"_qs, -1}, {u"LOCALIDAD"_qs, u"x"_qs}});
+    EXPECT_THROW(engine.applyUpdates(clients(), foreign.packet, -1), EProviderError);
+    EXPECT_EQ(tableCounts(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ApplyEngineTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace ApplyEngineTests
