@@ -1,0 +1,249 @@
+#include "ScriptExpressions.h"
+
+#include "ScriptBuiltins.h"
+#include "ScriptErrors.h"
+#include "ScriptObject.h"
+#include "ScriptProgram.h"
+#include "ScriptStatements.h"
+
+#include "Exceptions.h"
+
+namespace ScriptExpressionsDetail {
+
+std::shared_ptr<ScriptObject> objectOf(const Variant& value, const QString& memberName)
+{
+    if (value.type() == VarType::Object) {
+        if (auto object = std::dynamic_pointer_cast<ScriptObject>(value.toObject()))
+            return object;
+    }
+    throw EVariantError(QStringLiteral("'%1' se aplica a un valor que no es un objeto (%2)")
+                            .arg(memberName, Variant::typeName(value.type())));
+}
+
+VariantArray evalAll(ScriptRunContext& context, const ScriptExpressionList& expressions)
+{
+    VariantArray values;
+    values.reserve(qsizetype(expressions.size()));
+    for (const auto& expression : expressions)
+        values.append(expression->eval(context));
+    return values;
+}
+
+// Calls into the host keep the host's own exception.
+template <typename Call>
+Variant callHost(Call&& call)
+{
+    try {
+        return call();
+    } catch (...) {
+        throw ScriptForeignFailure{std::current_exception()};
+    }
+}
+
+int characterIndex(const QString& text, const Variant& index)
+{
+    const qint64 position = index.toInt64();
+    if (position < 1 || position > text.size())
+        throw EVariantError(QStringLiteral("Índice %1 fuera del texto de %2 caracteres").arg(position).arg(text.size()));
+    return int(position - 1);
+}
+
+// Restores the caller's locals and the call depth however the routine ends.
+class CallFrameGuard
+{
+public:
+    CallFrameGuard(ScriptRunContext& context, std::vector<Variant>& frame)
+        : m_context(context), m_frame(frame), m_saved(context.locals)
+    {
+        context.enterCall();
+        context.locals = &frame;
+    }
+    ~CallFrameGuard()
+    {
+        m_context.locals = m_saved;
+        m_context.leaveCall();
+        m_context.release(m_frame);
+    }
+    CallFrameGuard(const CallFrameGuard&) = delete;
+    CallFrameGuard& operator=(const CallFrameGuard&) = delete;
+
+private:
+    ScriptRunContext& m_context;
+    std::vector<Variant>& m_frame;
+    std::vector<Variant>* m_saved;
+};
+
+} // namespace ScriptExpressionsDetail
+
+ScriptExpression::~ScriptExpression() = default;
+
+void ScriptExpression::assign(ScriptRunContext&, const Variant&) const
+{
+    throw EVariantError(QStringLiteral("No se puede asignar un valor a esta expresión"));
+}
+
+void VariableExpression::assign(ScriptRunContext& context, const Variant& value) const
+{
+    context.store(slot(context), CoerceToScriptType(value, m_type));
+}
+
+Variant UnaryExpression::eval(ScriptRunContext& context) const
+{
+    const Variant value = m_operand->eval(context);
+    return m_negate ? NegateScriptValue(value) : NotScriptValue(value);
+}
+
+Variant BinaryExpression::eval(ScriptRunContext& context) const
+{
+    const Variant left = m_left->eval(context);
+    // and / or over booleans stop as soon as the result is known.
+    if (left.type() == VarType::Boolean) {
+        if (m_op == ScriptOperator::And && !left.toBool())
+            return false;
+        if (m_op == ScriptOperator::Or && left.toBool())
+            return true;
+    }
+    const Variant right = m_right->eval(context);
+    if (m_op == ScriptOperator::Add && (left.isString() || right.isString()))
+        context.reserveTemporary(ScriptRunContext::valueBytes(left) + ScriptRunContext::valueBytes(right));
+    return ApplyScriptOperator(m_op, left, right);
+}
+
+bool ScriptRange::contains(ScriptRunContext& context, const Variant& value) const
+{
+    if (!high)
+        return ApplyScriptOperator(ScriptOperator::Equal, value, low->eval(context)).toBool();
+    return ApplyScriptOperator(ScriptOperator::GreaterEqual, value, low->eval(context)).toBool()
+        && ApplyScriptOperator(ScriptOperator::LessEqual, value, high->eval(context)).toBool();
+}
+
+Variant InExpression::eval(ScriptRunContext& context) const
+{
+    const Variant value = m_value->eval(context);
+    for (const ScriptRange& range : m_ranges) {
+        if (range.contains(context, value))
+            return true;
+    }
+    return false;
+}
+
+Variant IndexExpression::eval(ScriptRunContext& context) const
+{
+    using namespace ScriptExpressionsDetail;
+    const Variant base = m_base->eval(context);
+    const VariantArray indexes = evalAll(context, m_indexes);
+    switch (base.type()) {
+    case VarType::String: {
+        const QString text = base.toString();
+        return QString(text[characterIndex(text, indexes.first())]);
+    }
+    case VarType::Array: {
+        Variant element = base;
+        for (const Variant& index : indexes)
+            element = Variant(element[index.toInt()]);
+        return element;
+    }
+    case VarType::Object: return objectOf(base, QStringLiteral("[]"))->indexedValue(indexes);
+    default:
+        throw EVariantError(QStringLiteral("No se puede indexar un valor de tipo %1").arg(Variant::typeName(base.type())));
+    }
+}
+
+void IndexExpression::assign(ScriptRunContext& context, const Variant& value) const
+{
+    using namespace ScriptExpressionsDetail;
+    Variant base = m_base->eval(context);
+    const VariantArray indexes = evalAll(context, m_indexes);
+    switch (base.type()) {
+    case VarType::String: {
+        QString text = base.toString();
+        const QString character = value.toString();
+        if (character.size() != 1)
+            throw EVariantError(QStringLiteral("Se esperaba un único carácter"));
+        text[characterIndex(text, indexes.first())] = character[0];
+        m_base->assign(context, text);
+        return;
+    }
+    case VarType::Array: {
+        if (indexes.size() != 1)
+            throw EVariantError(QStringLiteral("Se esperaba un único índice"));
+        base[indexes.first().toInt()] = value;
+        m_base->assign(context, base);
+        return;
+    }
+    case VarType::Object: objectOf(base, QStringLiteral("[]"))->setIndexedValue(indexes, value); return;
+    default:
+        throw EVariantError(QStringLiteral("No se puede indexar un valor de tipo %1").arg(Variant::typeName(base.type())));
+    }
+}
+
+Variant MemberExpression::eval(ScriptRunContext& context) const
+{
+    using namespace ScriptExpressionsDetail;
+    const auto object = objectOf(m_base->eval(context), m_name);
+    if (m_hasArgs || object->hasMethod(m_name)) {
+        VariantArray args = evalAll(context, m_args);
+        return object->callMethod(m_name, args);
+    }
+    return object->property(m_name);
+}
+
+void MemberExpression::assign(ScriptRunContext& context, const Variant& value) const
+{
+    ScriptExpressionsDetail::objectOf(m_base->eval(context), m_name)->setProperty(m_name, value);
+}
+
+Variant RoutineCallExpression::eval(ScriptRunContext& context) const
+{
+    const ScriptRoutine& routine = *m_routine;
+    const auto& parameters = routine.declaration.parameters;
+    std::vector<Variant> frame(routine.slotTypes.size());
+    for (size_t i = 0; i < frame.size(); ++i) {
+        Variant value = i < parameters.size()
+            ? CoerceToScriptType(i < m_args.size() ? m_args[i]->eval(context) : *parameters[i].defaultValue,
+                                 routine.slotTypes[i])
+            : ScriptTypeInitialValue(routine.slotTypes[i]);
+        context.store(frame[i], std::move(value));
+    }
+    {
+        ScriptExpressionsDetail::CallFrameGuard guard(context, frame);
+        routine.body->run(context);
+    }
+    // Var arguments name variables of the caller, whose locals are back in place.
+    for (size_t i = 0; i < parameters.size() && i < m_args.size(); ++i) {
+        if (parameters[i].byReference)
+            m_args[i]->assign(context, frame[i]);
+    }
+    return routine.resultSlot >= 0 ? frame[routine.resultSlot] : Variant();
+}
+
+Variant HostCallExpression::eval(ScriptRunContext& context) const
+{
+    const auto& parameters = m_declaration->parameters;
+    VariantArray args;
+    args.reserve(qsizetype(parameters.size()));
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        const Variant value = i < m_args.size() ? m_args[i]->eval(context) : *parameters[i].defaultValue;
+        args.append(CoerceToScriptType(value, parameters[i].type));
+    }
+    const ScriptHostFunction& function = context.hostFunctions[m_index];
+    const Variant result = ScriptExpressionsDetail::callHost([&] { return function(args); });
+    for (size_t i = 0; i < parameters.size() && i < m_args.size(); ++i) {
+        if (parameters[i].byReference)
+            m_args[i]->assign(context, args[qsizetype(i)]);
+    }
+    return m_declaration->resultType ? CoerceToScriptType(result, *m_declaration->resultType) : Variant();
+}
+
+Variant BuiltinCallExpression::eval(ScriptRunContext& context) const
+{
+    VariantArray args = ScriptExpressionsDetail::evalAll(context, m_args);
+    const Variant result = m_builtin->function(context, args);
+    if (m_builtin->byReference) {
+        for (size_t i = 0; i < m_args.size(); ++i) {
+            if (m_builtin->byReference & (1u << i))
+                m_args[i]->assign(context, args[qsizetype(i)]);
+        }
+    }
+    return result;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Variant.h"
+
+#include <exception>
+#include <functional>
+#include <vector>
+
+// A function of the host that formulas call: the arguments arrive converted
+// to the declared types, defaults filled in.
+using ScriptHostFunction = std::function<Variant(VariantArray& args)>;
+
+// What one run may use. Formulas are written by administrators and run inside
+// a clerk's key press: an endless loop or a runaway string must end with an
+// error, not hang or exhaust the machine.
+struct ScriptLimits
+{
+    qint64 maxSteps = 5'000'000;
+    qint64 maxMemoryBytes = 64 * 1024 * 1024;
+    int maxCallDepth = 200;
+};
+
+// An error raised by the host (a server call, a dataset): it leaves the run
+// as it was raised, without the formula's line, so callers see the host's own
+// exception. It is no Exception, so the statements let it pass.
+struct ScriptForeignFailure
+{
+    std::exception_ptr error;
+};
+
+// The state of one run: globals, the current routine's locals, the budget.
+class ScriptRunContext
+{
+public:
+    ScriptRunContext(const ScriptLimits& limits, const std::vector<ScriptHostFunction>& hostFunctions,
+                     const std::vector<Variant>& objects);
+
+    std::vector<Variant> globals;
+    std::vector<Variant>* locals = nullptr;
+    const std::vector<ScriptHostFunction>& hostFunctions;
+    const std::vector<Variant>& objects;
+
+    // One statement or loop turn; raises EScriptLimitError past the budget.
+    void step(int line)
+    {
+        currentLine = line;
+        if (++m_steps > m_limits.maxSteps)
+            stepBudgetExceeded();
+    }
+
+    // Stores into a variable, keeping count of the text and arrays the run holds.
+    void store(Variant& slot, Variant value)
+    {
+        const qint64 added = valueBytes(value) - valueBytes(slot);
+        if (added > 0)
+            reserve(added);
+        else
+            m_usedBytes += added;
+        slot = std::move(value);
+    }
+    // A value is about to be made: refuse it when it would pass the cap.
+    void reserveTemporary(qint64 bytes)
+    {
+        if (m_usedBytes + bytes > m_limits.maxMemoryBytes)
+            memoryCapExceeded();
+    }
+    // A routine's locals go away.
+    void release(const std::vector<Variant>& frame);
+
+    void enterCall();
+    void leaveCall() { --m_callDepth; }
+
+    static qint64 valueBytes(const Variant& value)
+    {
+        switch (value.type()) {
+        case VarType::String: return qint64(value.toString().size()) * 2;
+        case VarType::Bytes: return value.toBytes().size();
+        case VarType::Array: return qint64(value.count()) * qint64(sizeof(Variant));
+        default: return 0;
+        }
+    }
+
+    int currentLine = 0;
+    qint64 steps() const { return m_steps; }
+
+private:
+    void reserve(qint64 bytes)
+    {
+        reserveTemporary(bytes);
+        m_usedBytes += bytes;
+    }
+    [[noreturn]] void stepBudgetExceeded() const;
+    [[noreturn]] void memoryCapExceeded() const;
+
+    const ScriptLimits& m_limits;
+    qint64 m_steps = 0;
+    qint64 m_usedBytes = 0;
+    int m_callDepth = 0;
+};
