@@ -395,19 +395,30 @@ void TClientDataSet::LoadFromPacket(DataPacket packet)
 void TClientDataSet::EmptyDataSet()
 {
     checkActive();
-    if (m_state == dsEdit || m_state == dsInsert)
-        Cancel();
-    DisableControls();
-    try {
-        First();
-        while (!IsEmpty())
-            deleteCurrent();
-        m_data->mergeAll();
-    } catch (...) {
+    cancelEditing();
+    if (m_dataSetField && !m_isClone) {
+        // Only the details of the current master row go.
+        DisableControls();
+        try {
+            while (!IsEmpty())
+                deleteCurrent();
+        } catch (...) {
+            EnableControls();
+            throw;
+        }
         EnableControls();
-        throw;
+        return;
     }
-    EnableControls();
+    closeNestedDataSets();
+    m_data = std::make_shared<DataStore>(m_data->emptyCopy());
+    m_level = 0;
+    m_scratchRow = m_editedRow = DataStore::NoRow;
+    m_lastDelta.reset();
+    m_hasMore = false;
+    m_viewDirty = true;
+    setPosition(0);
+    openNestedDataSets();
+    dataEvent(TDataEvent::DataSetChange);
 }
 
 DataPacket TClientDataSet::DataPacketSnapshot() const
@@ -431,6 +442,8 @@ TClientDataSet::RowId TClientDataSet::parentRowForView() const
         const TClientDataSet* master = m_dataSetField->DataSet();
         if (master->m_state == dsEdit)
             return master->m_editedRow;
+        if (master->m_state == dsInsert)
+            return DataStore::NoRow; // a new master has no details until it is posted
         return master->currentRow();
     }
     return DataStore::NoRow;
@@ -806,6 +819,12 @@ Variant TClientDataSet::oldValueOf(const TField& field) const
     return original == DataStore::NoRow ? Variant::null() : recordStore().value(original, field.m_column);
 }
 
+TClientDataSet::RowId TClientDataSet::rowForReading(int position) const
+{
+    const RowId row = viewRowAt(position);
+    return (m_state == dsEdit && row == m_editedRow) ? m_scratchRow : row;
+}
+
 Variant TClientDataSet::displayValue(int position, int field)
 {
     return withRecord(position, [&] { return Fields(field)->Value(); });
@@ -886,6 +905,8 @@ void TClientDataSet::beginInsert(bool append)
     }
     m_modified = false;
     computeCalcFields();
+    for (TClientDataSet* nested : nestedDataSets())
+        nested->masterScrolled();
     dataEvent(TDataEvent::DataSetChange);
     fire(AfterInsert);
     fire(AfterScroll);

@@ -82,7 +82,8 @@ public:
     TDataSetState State() const { return m_state; }
     // An empty client-only table from FieldDefs, or from the persistent fields.
     void CreateDataSet();
-    // Removes every row (no change log entries: the table starts again).
+    // Removes every row and the change log: the table starts again. On a
+    // nested dataset, the details of the current master row are deleted.
     void EmptyDataSet();
     // The data as a packet in a Bytes variant; setting it opens the dataset
     // on a copy (the change log starts empty).
@@ -177,7 +178,7 @@ public:
     template <class F>
     decltype(auto) withRecord(int position, F&& read)
     {
-        const RecordSwitch activated(*this, viewRowAt(position));
+        const RecordSwitch activated(*this, rowForReading(position));
         return read();
     }
     Variant displayValue(int position, int field);
@@ -285,6 +286,8 @@ private:
     RowId parentRowForView() const;
     bool passesFilter(RowId row) const;
     RowId viewRowAt(int position) const;
+    // The row at a view position as a reader should see it: the edit buffer for the row being edited.
+    RowId rowForReading(int position) const;
     RowId currentRow() const;
     RowId currentRowInView() const;
     void setPosition(int position);

@@ -110,6 +110,14 @@ void DataStore::appendPacket(const DataPacket& packet)
     }
 }
 
+DataStore DataStore::emptyCopy() const
+{
+    DataPacket packet;
+    for (const Level& level : m_levels)
+        packet.levels.append(PacketLevel{RecordStore(level.store.fields()), level.parentLevel, level.parentField, {}});
+    return DataStore(std::move(packet));
+}
+
 DataPacket DataStore::snapshot() const
 {
     DataPacket packet;

@@ -53,6 +53,8 @@ public:
     void addColumns(int level, const FieldDescs& columns);
     // Appends the rows of a further packet of the same provider.
     void appendPacket(const DataPacket& packet);
+    // The same levels with no rows and an empty change log.
+    DataStore emptyCopy() const;
     // The live rows as a packet (the Data property), nested levels included.
     DataPacket snapshot() const;
 

@@ -350,3 +350,30 @@ TEST_F(Clients, DisabledControlsHearOneDataSetChangeOnEnable)
     EXPECT_EQ(link.dataSetChanged, before + 1);
     EXPECT_EQ(link.scrolled, 1);
 }
+
+TEST_F(Clients, TheGridSeesTheEditBufferOfTheRowBeingEdited)
+{
+    ds.SetRecNo(2);
+    ds.Edit();
+    ds.FieldByName("NOMBRE")->SetAsString("Beatriz");
+    EXPECT_EQ(ds.displayText(1, 1), "Beatriz");
+    EXPECT_EQ(ds.displayText(0, 1), "Ana");
+    EXPECT_EQ(ds.FieldByName("NOMBRE")->AsString(), "Beatriz");
+    ds.Cancel();
+    EXPECT_EQ(ds.displayText(1, 1), "Beto");
+}
+
+TEST_F(Clients, EmptyDataSetStartsTheTableAgain)
+{
+    ds.Edit();
+    ds.FieldByName("NOMBRE")->SetAsString("cambio");
+    ds.Post();
+    ds.EmptyDataSet();
+    EXPECT_TRUE(ds.IsEmpty());
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    ds.Append();
+    ds.FieldByName("ID")->SetAsInteger(1);
+    ds.Post();
+    EXPECT_EQ(ds.RecordCount(), 1);
+    EXPECT_EQ(ds.ChangeCount(), 1);
+}

@@ -230,3 +230,19 @@ TEST(ChangeLog, UpdateStatusTellsWhatHappenedToTheRow)
     const BuiltDelta delta = ds.DeltaPacket();
     EXPECT_EQ(delta.packet.levels[0].rowStates, std::vector<quint8>({rsOriginal, rsModified}));
 }
+
+TEST_F(MasterDetail, ANewMasterShowsNoDetailsUntilItIsPosted)
+{
+    master.Append();
+    master.FieldByName("CBTE_ID")->SetAsInteger(-1);
+    EXPECT_TRUE(detail->IsEmpty());
+    detail->Append(); // posts the new master first
+    EXPECT_EQ(master.State(), dsBrowse);
+    detail->FieldByName("DET_ID")->SetAsInteger(1);
+    detail->Post();
+    master.First();
+    master.Last();
+    EXPECT_EQ(master.FieldByName("CBTE_ID")->AsInteger(), -1);
+    EXPECT_EQ(ColumnValues(*detail, "DET_ID"), "1");
+    EXPECT_EQ(master.ChangeCount(), 2);
+}
