@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QAction>
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class TActionList;
+
+// A command of a form, shared by its menu items, tool buttons and shortcut.
+// Its shortcut is served by the application's shortcut dispatcher, never by
+// Qt's shortcut map, so two open forms may both use F5.
+class TAction : public QAction
+{
+    Q_OBJECT
+
+public:
+    using NotifyEvent = std::function<void(TAction& sender)>;
+
+    explicit TAction(QObject* owner = nullptr);
+
+    QString Caption() const { return text(); }
+    void SetCaption(const QString& caption) { setText(caption); }
+    QString Hint() const { return m_hint; }
+    void SetHint(const QString& hint);
+    QKeySequence ShortCut() const { return m_shortCut; }
+    void SetShortCut(const QKeySequence& shortCut);
+    int ImageIndex() const { return m_imageIndex; }
+    void SetImageIndex(int index);
+    QString Category() const { return m_category; }
+    void SetCategory(const QString& category) { m_category = category; }
+
+    // The Enabled the program sets; the action shows enabled only when it also
+    // has an execute handler.
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+    bool Visible() const { return isVisible(); }
+    void SetVisible(bool visible) { setVisible(visible); }
+    bool Checked() const { return isChecked(); }
+    void SetChecked(bool checked);
+
+    const NotifyEvent& OnExecute() const { return m_onExecute; }
+    void SetOnExecute(NotifyEvent handler);
+    const NotifyEvent& OnUpdate() const { return m_onUpdate; }
+    void SetOnUpdate(NotifyEvent handler) { m_onUpdate = std::move(handler); }
+
+    TActionList* ActionList() const { return m_actionList; }
+
+    // Runs the update handler, then the execute handler when the action is
+    // enabled; false when nothing ran. Exceptions reach the caller.
+    bool Execute();
+    // Runs the update handler; false when there is none.
+    bool Update();
+
+private:
+    friend class TActionList;
+
+    void applyEnabled();
+    void triggeredByUser();
+
+    QString m_hint;
+    QKeySequence m_shortCut;
+    int m_imageIndex = -1;
+    QString m_category;
+    bool m_enabled = true;
+    NotifyEvent m_onExecute;
+    NotifyEvent m_onUpdate;
+    TActionList* m_actionList = nullptr;
+};
+
+// The actions of a form, in the order they were added.
+class TActionList : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TActionList(QObject* owner = nullptr);
+    ~TActionList() override;
+
+    const QList<TAction*>& Actions() const { return m_actions; }
+    void Add(TAction* action);
+    void Remove(TAction* action);
+    // The first action whose shortcut is keys, or nullptr.
+    TAction* FindByShortCut(const QKeySequence& keys) const;
+    // Runs every action's update handler.
+    void UpdateActions();
+
+private:
+    QList<TAction*> m_actions;
+};

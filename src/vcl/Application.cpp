@@ -1,0 +1,121 @@
+#include "Application.h"
+
+#include "ExceptionHandler.h"
+#include "Form.h"
+#include "InputClock.h"
+#include "ShortcutDispatcher.h"
+
+#include <QAbstractEventDispatcher>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTimer>
+#include <QTranslator>
+
+namespace ApplicationUnit {
+
+// Update handlers are cheap but many; ten passes a second keep buttons current.
+constexpr int idleIntervalMs = 100;
+
+void updateActionsOf(const QPointer<TForm>& form)
+{
+    if (!form)
+        return;
+    try {
+        form->UpdateActions();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
+
+} // namespace ApplicationUnit
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    m_spanishLoaded = loadSpanishTranslations();
+    installEventFilter(&TInputClock::Instance());
+    m_dispatcher = new TShortcutDispatcher(this);
+    installEventFilter(m_dispatcher);
+
+    m_idleRetry = new QTimer(this);
+    m_idleRetry->setSingleShot(true);
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &TApplication::aboutToBlock);
+}
+
+TApplication::~TApplication()
+{
+    removeEventFilter(&TInputClock::Instance());
+}
+
+TApplication* TApplication::Instance()
+{
+    return qobject_cast<TApplication*>(QCoreApplication::instance());
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleException(std::current_exception());
+        return false;
+    }
+}
+
+TForm* TApplication::ModalForm() const
+{
+    return qobject_cast<TForm*>(QApplication::activeModalWidget());
+}
+
+TForm* TApplication::ActiveForm() const
+{
+    if (QApplication::activeModalWidget())
+        return ModalForm();
+    if (m_mainForm) {
+        if (TForm* child = m_mainForm->ActiveMDIChild())
+            return child;
+    }
+    return qobject_cast<TForm*>(QApplication::activeWindow());
+}
+
+void TApplication::IdleStep()
+{
+    if (m_inIdleStep)
+        return;
+    m_inIdleStep = true;
+    m_sinceIdleStep.start();
+    // Guarded pointers: an update handler may close a form.
+    const QPointer<TForm> active = ActiveForm();
+    const QPointer<TForm> main = m_mainForm.data();
+    ApplicationUnit::updateActionsOf(active);
+    if (main != active)
+        ApplicationUnit::updateActionsOf(main);
+    m_inIdleStep = false;
+}
+
+void TApplication::aboutToBlock()
+{
+    if (m_inIdleStep)
+        return;
+    if (!m_sinceIdleStep.isValid() || m_sinceIdleStep.elapsed() >= ApplicationUnit::idleIntervalMs) {
+        IdleStep();
+        return;
+    }
+    // Too soon: wake up when the interval is over, so the last change is seen.
+    if (!m_idleRetry->isActive())
+        m_idleRetry->start(ApplicationUnit::idleIntervalMs - int(m_sinceIdleStep.elapsed()));
+}
+
+bool TApplication::loadSpanishTranslations()
+{
+    auto* translator = new QTranslator(this);
+    if (!translator->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    installTranslator(translator);
+    return true;
+}
+
+#include "moc_Application.cpp"

@@ -1,0 +1,37 @@
+#include "ExceptionHandler.h"
+
+#include "Exceptions.h"
+#include "MessageBoxes.h"
+
+#include <new>
+
+QString ExceptionMessage(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EAbort&) {
+        return {};
+    } catch (const Exception& error) {
+        return error.message();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Memoria insuficiente para completar la operación.");
+    } catch (const std::exception& error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QStringLiteral("Error inesperado.");
+    }
+}
+
+void HandleException(std::exception_ptr failure)
+{
+    if (!failure)
+        return;
+    const QString message = ExceptionMessage(failure);
+    if (message.isEmpty())
+        return;
+    try {
+        MessageBoxes().Show(message, QStringLiteral("Error"), TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
+    } catch (...) {
+        // Nothing is left to show a failure of the error box itself.
+    }
+}

@@ -1,0 +1,235 @@
+#include "Form.h"
+
+#include "Actions.h"
+#include "ExceptionHandler.h"
+#include "Exceptions.h"
+#include "ModalResult.h"
+#include "QntrAssert.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMetaObject>
+
+TForm::TForm(QWidget* owner)
+    : QDialog(owner)
+{
+    m_actionList = CreateComponent<TActionList>(QStringLiteral("ActionList"), this);
+}
+
+TForm::~TForm()
+{
+    // QWidget's destructor deletes the components after this part of the form
+    // is gone; they must not report back to it.
+    for (QObject* component : std::as_const(m_components))
+        disconnect(component, &QObject::destroyed, this, &TForm::componentDestroyed);
+}
+
+QObject* TForm::FindComponent(const QString& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (QObject* component : m_components) {
+        if (component->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return component;
+    }
+    return nullptr;
+}
+
+void TForm::InsertComponent(QObject* component, const QString& name)
+{
+    QNTR_ASSERT(component, QStringLiteral("Componente nulo"));
+    if (m_components.contains(component))
+        return;
+    // Names are how permissions find a component: two of one name would share rules.
+    if (FindComponent(name))
+        throw Exception(QStringLiteral("Ya existe un componente llamado '%1' en %2.").arg(name, Name()));
+    component->setObjectName(name);
+    if (!component->parent())
+        component->setParent(this);
+    m_components.append(component);
+    connect(component, &QObject::destroyed, this, &TForm::componentDestroyed);
+}
+
+void TForm::RemoveComponent(QObject* component)
+{
+    if (m_components.removeOne(component))
+        disconnect(component, &QObject::destroyed, this, &TForm::componentDestroyed);
+}
+
+void TForm::componentDestroyed(QObject* component)
+{
+    m_components.removeOne(component);
+    if (component == m_actionList)
+        m_actionList = nullptr;
+}
+
+TAction* TForm::CreateAction(const QString& name, const QString& caption)
+{
+    auto* action = CreateComponent<TAction>(name, this);
+    action->SetCaption(caption);
+    if (m_actionList)
+        m_actionList->Add(action);
+    return action;
+}
+
+void TForm::UpdateActions()
+{
+    const auto components = m_components;
+    for (QObject* component : components) {
+        if (auto* list = qobject_cast<TActionList*>(component))
+            list->UpdateActions();
+    }
+}
+
+int TForm::ShowModal()
+{
+    if (m_showingModal)
+        throw Exception(QStringLiteral("No se puede mostrar como modal una ventana que ya lo está."));
+    m_modalResult = mrNone;
+    m_showingModal = true;
+    setResult(mrNone);
+    const int result = exec();
+    m_showingModal = false;
+    // QDialog's reject() (border, platform Esc) ends with 0, the platform's cancel.
+    m_modalResult = result == QDialog::Rejected ? mrCancel : result;
+    return m_modalResult;
+}
+
+void TForm::SetModalResult(int result)
+{
+    m_modalResult = result;
+    if (result != mrNone && m_showingModal)
+        done(result);
+}
+
+QList<TForm*> TForm::MDIChildren() const
+{
+    QList<TForm*> children;
+    if (!m_mdiArea)
+        return children;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (auto* form = qobject_cast<TForm*>(window->widget()))
+            children.append(form);
+    }
+    return children;
+}
+
+TForm* TForm::ActiveMDIChild() const
+{
+    if (!m_mdiArea || !m_mdiArea->currentSubWindow())
+        return nullptr;
+    return qobject_cast<TForm*>(m_mdiArea->currentSubWindow()->widget());
+}
+
+void TForm::ShowAsMDIChild(TForm* mainForm)
+{
+    QNTR_ASSERT(mainForm && mainForm->MdiArea(), QStringLiteral("La ventana principal no tiene área MDI"));
+    // Our own sub-window, deleted only when a close frees the form.
+    auto* window = new QMdiSubWindow(mainForm->MdiArea());
+    window->setWidget(this);
+    mainForm->MdiArea()->addSubWindow(window);
+    window->show();
+    mainForm->MdiArea()->setActiveSubWindow(window);
+}
+
+bool TForm::IsMDIChild() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget()) != nullptr;
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    TCloseAction action = TCloseAction::caHide;
+    try {
+        FormClose(action);
+    } catch (...) {
+        action = TCloseAction::caNone;
+        HandleException(std::current_exception());
+    }
+    if (action == TCloseAction::caNone) {
+        event->ignore();
+        return;
+    }
+    if (m_showingModal) {
+        // The runner of a modal form frees it after the run.
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->accept();
+    if (action == TCloseAction::caFree) {
+        runDestroyStep();
+        if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            window->setAttribute(Qt::WA_DeleteOnClose);
+        deleteLater();
+    }
+}
+
+void TForm::keyPressEvent(QKeyEvent* event)
+{
+    // A form is not a dialog box: Esc and Enter are the actions' business
+    // (dialogs bind them to acCancel and the key control), not QDialog's.
+    QWidget::keyPressEvent(event);
+}
+
+void TForm::runDestroyStep()
+{
+    if (m_destroyStepDone)
+        return;
+    m_destroyStepDone = true;
+    for (TForm* owned : findChildren<TForm*>(Qt::FindDirectChildrenOnly))
+        owned->runDestroyStep();
+    if (m_mdiArea) {
+        for (TForm* child : MDIChildren())
+            child->runDestroyStep();
+    }
+    try {
+        FormDestroy();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
+
+void RunFormCreate(TForm& form)
+{
+    try {
+        form.FormCreate();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
+
+void DestroyForm(TForm* form)
+{
+    if (!form)
+        return;
+    form->runDestroyStep();
+    delete form;
+}
+
+void NameNewForm(TForm& form)
+{
+    if (!form.Name().isEmpty())
+        return;
+    QString base = QString::fromLatin1(form.metaObject()->className());
+    if (const auto scope = base.lastIndexOf(QLatin1String("::")); scope >= 0)
+        base.remove(0, scope + 2);
+    if (base.startsWith(QLatin1Char('T')))
+        base.remove(0, 1);
+    QObject* owner = form.parent();
+    auto taken = [&](const QString& name) {
+        if (!owner)
+            return false;
+        for (TForm* sibling : owner->findChildren<TForm*>(name))
+            if (sibling != &form)
+                return true;
+        return false;
+    };
+    QString name = base;
+    for (int suffix = 1; taken(name); ++suffix)
+        name = QStringLiteral("%1_%2").arg(base).arg(suffix);
+    form.SetName(name);
+}
+
+#include "moc_Form.cpp"

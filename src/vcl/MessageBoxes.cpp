@@ -1,0 +1,56 @@
+#include "MessageBoxes.h"
+
+#include "ModalResult.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <utility>
+
+namespace MessageBoxesUnit {
+
+IMessageBoxes* replacement = nullptr;
+
+QMessageBox::Icon iconOf(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtInformation: return QMessageBox::Information;
+    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
+    case TMsgDlgType::mtError: return QMessageBox::Critical;
+    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace MessageBoxesUnit
+
+IMessageBoxes& MessageBoxes()
+{
+    static TQtMessageBoxes qtBoxes;
+    return MessageBoxesUnit::replacement ? *MessageBoxesUnit::replacement : qtBoxes;
+}
+
+IMessageBoxes* SetMessageBoxes(IMessageBoxes* boxes)
+{
+    return std::exchange(MessageBoxesUnit::replacement, boxes);
+}
+
+int TQtMessageBoxes::Show(const QString& text, const QString& caption, TMsgDlgType type,
+                          TMsgDlgButtons buttons)
+{
+    QMessageBox box(MessageBoxesUnit::iconOf(type), caption, text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    if (buttons == TMsgDlgButtons::mbYesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    case QMessageBox::Ok: return mrOk;
+    default: return buttons == TMsgDlgButtons::mbYesNo ? mrNo : mrOk;
+    }
+}

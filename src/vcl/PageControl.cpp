@@ -1,0 +1,100 @@
+#include "PageControl.h"
+
+#include "Exceptions.h"
+
+TTabSheet::TTabSheet(TPageControl* pageControl, const QString& caption)
+    : QWidget(pageControl)
+    , m_pageControl(pageControl)
+{
+    if (m_pageControl)
+        m_pageControl->addTab(this, caption);
+}
+
+QString TTabSheet::Caption() const
+{
+    const int index = PageIndex();
+    return index < 0 ? QString() : m_pageControl->tabText(index);
+}
+
+void TTabSheet::SetCaption(const QString& caption)
+{
+    const int index = PageIndex();
+    if (index >= 0)
+        m_pageControl->setTabText(index, caption);
+}
+
+void TTabSheet::SetTabVisible(bool visible)
+{
+    if (m_tabVisible == visible)
+        return;
+    m_tabVisible = visible;
+    const int index = PageIndex();
+    if (index < 0)
+        return;
+    m_pageControl->setTabVisible(index, visible);
+    m_pageControl->tabVisibilityChanged();
+}
+
+int TTabSheet::PageIndex() const
+{
+    return m_pageControl ? m_pageControl->indexOf(const_cast<TTabSheet*>(this)) : -1;
+}
+
+TPageControl::TPageControl(QWidget* parent)
+    : QTabWidget(parent)
+{
+}
+
+QList<TTabSheet*> TPageControl::Pages() const
+{
+    QList<TTabSheet*> pages;
+    for (int index = 0; index < count(); ++index) {
+        if (auto* page = qobject_cast<TTabSheet*>(widget(index)))
+            pages.append(page);
+    }
+    return pages;
+}
+
+TTabSheet* TPageControl::ActivePage() const
+{
+    return qobject_cast<TTabSheet*>(currentWidget());
+}
+
+void TPageControl::SetActivePage(TTabSheet* page)
+{
+    const int index = page ? indexOf(page) : -1;
+    if (index < 0 || !isTabVisible(index))
+        throw Exception(QStringLiteral("No se puede activar una página oculta o de otro control."));
+    setCurrentIndex(index);
+}
+
+int TPageControl::VisibleTabCount() const
+{
+    int visible = 0;
+    for (int index = 0; index < count(); ++index)
+        visible += isTabVisible(index) ? 1 : 0;
+    return visible;
+}
+
+void TPageControl::tabVisibilityChanged()
+{
+    const bool anyVisible = VisibleTabCount() > 0;
+    // Qt leaves a hidden tab current; the clerk would see a page without its tab.
+    if (anyVisible && !isTabVisible(currentIndex())) {
+        for (int index = 0; index < count(); ++index) {
+            if (isTabVisible(index)) {
+                setCurrentIndex(index);
+                break;
+            }
+        }
+    }
+    if (!anyVisible && !isHidden()) {
+        m_hiddenForNoTabs = true;
+        hide();
+    } else if (anyVisible && m_hiddenForNoTabs) {
+        m_hiddenForNoTabs = false;
+        show();
+    }
+}
+
+#include "moc_PageControl.cpp"

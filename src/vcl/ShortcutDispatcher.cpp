@@ -1,0 +1,102 @@
+#include "ShortcutDispatcher.h"
+
+#include "Actions.h"
+#include "Application.h"
+#include "ExceptionHandler.h"
+#include "Form.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPointer>
+#include <QWidget>
+
+namespace ShortcutDispatcherUnit {
+
+bool isModifierOnly(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+        || key == Qt::Key_AltGr || key == Qt::Key_unknown || key == 0;
+}
+
+QKeySequence sequenceOf(const QKeyEvent& key)
+{
+    // The keypad's Enter is the Enter of "Alt+Enter" shortcuts.
+    const int code = key.key() == Qt::Key_Enter ? Qt::Key_Return : key.key();
+    const auto modifiers = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return QKeySequence(QKeyCombination(modifiers, Qt::Key(code)));
+}
+
+// A key event reaches the filter once per widget it propagates to; only its
+// first receiver (the focus widget, or the window without one) counts.
+bool isFirstReceiver(QObject* watched)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget)
+        return false;
+    if (QWidget* focus = QApplication::focusWidget())
+        return widget == focus;
+    return widget->isWindow();
+}
+
+} // namespace ShortcutDispatcherUnit
+
+TShortcutDispatcher::TShortcutDispatcher(QObject* parent)
+    : QObject(parent)
+{
+}
+
+bool TShortcutDispatcher::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !ShortcutDispatcherUnit::isFirstReceiver(watched))
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (ShortcutDispatcherUnit::isModifierOnly(key.key()))
+        return false;
+    // An event filter must not let an exception through Qt's code.
+    try {
+        return Dispatch(key);
+    } catch (...) {
+        HandleException(std::current_exception());
+        return true;
+    }
+}
+
+bool TShortcutDispatcher::Dispatch(const QKeyEvent& key)
+{
+    TApplication* application = TApplication::Instance();
+    if (!application)
+        return false;
+    if (QApplication::activeModalWidget()) {
+        // A modal window keeps the keys to itself, whether it is a form or not.
+        TForm* modal = application->ModalForm();
+        return modal && FormHandlesShortCut(*modal, key);
+    }
+    QPointer<TForm> mainForm = application->MainForm();
+    if (mainForm) {
+        if (TForm* child = mainForm->ActiveMDIChild()) {
+            if (FormHandlesShortCut(*child, key))
+                return true;
+        }
+    }
+    // A modeless form outside the MDI area serves its own keys first.
+    if (auto* active = qobject_cast<TForm*>(QApplication::activeWindow()); active && active != mainForm) {
+        if (FormHandlesShortCut(*active, key))
+            return true;
+    }
+    return mainForm && FormHandlesShortCut(*mainForm, key);
+}
+
+bool FormHandlesShortCut(TForm& form, const QKeyEvent& key)
+{
+    const QKeySequence keys = ShortcutDispatcherUnit::sequenceOf(key);
+    for (QObject* component : form.Components()) {
+        auto* list = qobject_cast<TActionList*>(component);
+        if (!list)
+            continue;
+        if (TAction* action = list->FindByShortCut(keys))
+            return action->Execute();
+    }
+    return false;
+}
+
+#include "moc_ShortcutDispatcher.cpp"

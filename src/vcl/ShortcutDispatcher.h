@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+class QEvent;
+class QKeyEvent;
+class TForm;
+
+// The one place where action shortcuts are served: a key goes to the modal
+// form when one runs, else to the active MDI child and then to the main form.
+// The first of them with an enabled action for the key executes it.
+class TShortcutDispatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TShortcutDispatcher(QObject* parent = nullptr);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Offers the key to the forms in order; true when an action ran.
+    bool Dispatch(const QKeyEvent& key);
+};
+
+// The form's first action with the key's shortcut runs when enabled; true
+// when it ran.
+bool FormHandlesShortCut(TForm& form, const QKeyEvent& key);

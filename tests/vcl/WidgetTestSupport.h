@@ -1,0 +1,141 @@
+#pragma once
+
+// What every widget test binary shares: one application on the offscreen
+// platform, Qt warnings as failures, recorded message boxes and a driver for
+// modal dialogs that fails instead of hanging. Header-only so that the test
+// binaries of the client can use it too.
+
+#include "Application.h"
+#include "MessageBoxes.h"
+#include "ModalResult.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace WidgetTestSupport {
+
+inline QStringList& toleratedWarnings()
+{
+    // What the offscreen platform says about features it lacks, not faults of ours.
+    static QStringList tolerated = {
+        QStringLiteral("This plugin does not support"),
+        QStringLiteral("QFont::fromString"),
+    };
+    return tolerated;
+}
+
+inline void failOnWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    for (const QString& tolerated : toleratedWarnings()) {
+        if (message.contains(tolerated))
+            return;
+    }
+    if (type == QtFatalMsg) {
+        fprintf(stderr, "Qt fatal: %s\n", qPrintable(message));
+        abort();
+    }
+    ADD_FAILURE() << "Qt warning: " << message.toStdString();
+}
+
+// The main() of a widget test binary.
+inline int RunWidgetTests(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication application(argc, argv);
+    qInstallMessageHandler(failOnWarnings);
+    const int result = RUN_ALL_TESTS();
+    qInstallMessageHandler(nullptr);
+    return result;
+}
+
+} // namespace WidgetTestSupport
+
+// Takes the place of the message boxes for its lifetime, records every box and
+// answers with the queued results (mrOk, or mrYes for questions, when none is).
+class RecordingMessageBoxes : public IMessageBoxes
+{
+public:
+    struct Box
+    {
+        QString text;
+        QString caption;
+        TMsgDlgType type;
+        TMsgDlgButtons buttons;
+    };
+
+    RecordingMessageBoxes() { m_previous = SetMessageBoxes(this); }
+    ~RecordingMessageBoxes() override { SetMessageBoxes(m_previous); }
+
+    int Show(const QString& text, const QString& caption, TMsgDlgType type,
+             TMsgDlgButtons buttons) override
+    {
+        boxes.append({text, caption, type, buttons});
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return buttons == TMsgDlgButtons::mbYesNo ? mrYes : mrOk;
+    }
+
+    QList<Box> boxes;
+    QList<int> answers;
+
+private:
+    IMessageBoxes* m_previous = nullptr;
+};
+
+// Runs run(), which is expected to open a modal window that isExpected
+// recognises; drive() then acts on it (and must close it). When no such
+// window shows within the time-out, the test fails and every modal window is
+// closed so that run() returns.
+inline void DriveModal(const std::function<void()>& run, const std::function<bool(QWidget*)>& isExpected,
+                       const std::function<void(QWidget*)>& drive, int timeoutMs = 5000)
+{
+    bool seen = false;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && !seen && isExpected(modal)) {
+            seen = true;
+            poll.stop();
+            drive(modal);
+            return;
+        }
+        if (clock.elapsed() > timeoutMs) {
+            poll.stop();
+            ADD_FAILURE() << "the expected modal window did not show";
+            // A window that refuses to close is hidden: run() must return.
+            for (int attempt = 0; attempt < 20 && QApplication::activeModalWidget(); ++attempt) {
+                QWidget* open = QApplication::activeModalWidget();
+                if (!open->close())
+                    open->hide();
+            }
+        }
+    });
+    poll.start();
+    run();
+    poll.stop();
+    EXPECT_TRUE(seen) << "the expected modal window did not show";
+}

@@ -1,0 +1,87 @@
+#include "MdiFixture.h"
+#include "WidgetTestSupport.h"
+
+#include "Exceptions.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace {
+
+class ApplicationTest : public MdiFixture
+{
+protected:
+    RecordingMessageBoxes boxes;
+};
+
+// Throws from its event handler, as a slot of the program may.
+class ThrowingObject : public QObject
+{
+public:
+    bool abort = false;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (abort)
+            Abort();
+        throw EDatabaseError(QStringLiteral("El registro fue modificado por otro usuario"));
+    }
+};
+
+} // namespace
+
+TEST_F(ApplicationTest, IdleStepUpdatesTheActiveChildAndTheMainFormOnly)
+{
+    int mainUpdates = 0, firstUpdates = 0, secondUpdates = 0;
+    auto counting = [](int& counter) { return [&counter](TAction&) { ++counter; }; };
+    mainForm->CreateAction(QStringLiteral("acSalir"), QStringLiteral("Salir"))->SetOnUpdate(counting(mainUpdates));
+    first->CreateAction(QStringLiteral("acEdit"), QStringLiteral("Editar"))->SetOnUpdate(counting(firstUpdates));
+    second->CreateAction(QStringLiteral("acEdit"), QStringLiteral("Editar"))->SetOnUpdate(counting(secondUpdates));
+
+    focusChild(first);
+    mainUpdates = firstUpdates = secondUpdates = 0;
+    TApplication::Instance()->IdleStep();
+
+    EXPECT_EQ(mainUpdates, 1);
+    EXPECT_EQ(firstUpdates, 1);
+    EXPECT_EQ(secondUpdates, 0);
+}
+
+TEST_F(ApplicationTest, ActionWithoutExecuteHandlerShowsDisabledAfterUpdate)
+{
+    auto* action = first->CreateAction(QStringLiteral("acNuevo"), QStringLiteral("Nuevo"));
+    bool allowed = false;
+    action->SetOnUpdate([&](TAction& sender) { sender.SetEnabled(allowed); });
+    action->SetOnExecute([](TAction&) {});
+    focusChild(first);
+
+    TApplication::Instance()->IdleStep();
+    EXPECT_FALSE(action->isEnabled());
+    allowed = true;
+    TApplication::Instance()->IdleStep();
+    EXPECT_TRUE(action->isEnabled());
+    action->SetOnExecute(nullptr);
+    EXPECT_FALSE(action->isEnabled());
+}
+
+TEST_F(ApplicationTest, FailureEscapingAnEventHandlerIsShownAndTheAbortIsNot)
+{
+    ThrowingObject receiver;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&receiver, &event);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].caption, "Error");
+    EXPECT_EQ(boxes.boxes[0].text, "El registro fue modificado por otro usuario");
+
+    receiver.abort = true;
+    QCoreApplication::sendEvent(&receiver, &event);
+    EXPECT_EQ(boxes.boxes.size(), 1);
+}
+
+TEST_F(ApplicationTest, SpanishCatalogueIsLoaded)
+{
+    EXPECT_TRUE(TApplication::Instance()->SpanishTranslationsLoaded());
+}

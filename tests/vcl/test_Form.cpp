@@ -1,0 +1,190 @@
+#include "Actions.h"
+#include "Exceptions.h"
+#include "Form.h"
+#include "ModalResult.h"
+#include "WidgetTestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace FormTestForms {
+
+// Records the order in which creation and destruction steps ran.
+QStringList steps;
+
+class TfrmBase : public TForm
+{
+    Q_OBJECT
+
+public:
+    using TForm::TForm;
+    bool failInBase = false;
+    bool abortInBase = false;
+
+protected:
+    void FormCreate() override
+    {
+        steps << "base create";
+        if (abortInBase)
+            Abort();
+        if (failInBase)
+            throw Exception(QStringLiteral("No se encontró el formulario"));
+    }
+    void FormDestroy() override { steps << "destroy " + Name(); }
+};
+
+class TdlgCliente : public TfrmBase
+{
+    Q_OBJECT
+
+public:
+    explicit TdlgCliente(QWidget* owner, bool fail = false, bool abort = false)
+        : TfrmBase(owner)
+    {
+        failInBase = fail;
+        abortInBase = abort;
+        edNombre = CreateComponent<QLineEdit>(QStringLiteral("edNombre"), this);
+    }
+    QLineEdit* edNombre;
+
+protected:
+    void FormCreate() override
+    {
+        TfrmBase::FormCreate();
+        steps << "derived create";
+    }
+};
+
+class TwndBrowser : public TfrmBase
+{
+    Q_OBJECT
+
+public:
+    using TfrmBase::TfrmBase;
+
+protected:
+    void FormClose(TCloseAction& action) override { action = TCloseAction::caFree; }
+};
+
+class FormTest : public testing::Test
+{
+protected:
+    void SetUp() override { steps.clear(); }
+    RecordingMessageBoxes boxes;
+};
+
+} // namespace FormTestForms
+
+using namespace FormTestForms;
+
+TEST_F(FormTest, ComponentsKeepCreationOrderAfterTheActionList)
+{
+    auto form = CreateUnownedForm<TdlgCliente>();
+    auto* acOk = form->CreateAction(QStringLiteral("acOk"), QStringLiteral("Aceptar"));
+
+    ASSERT_EQ(form->ComponentCount(), 3);
+    EXPECT_EQ(form->Component(0), form->ActionList());
+    EXPECT_EQ(form->Component(1), form->edNombre);
+    EXPECT_EQ(form->Component(2), acOk);
+    EXPECT_EQ(form->FindComponent(QStringLiteral("ACOK")), acOk);
+    EXPECT_TRUE(form->ActionList()->Actions().contains(acOk));
+
+    EXPECT_THROW(form->CreateComponent<QLineEdit>(QStringLiteral("edNombre"), form.get()), Exception);
+    EXPECT_EQ(form->ComponentCount(), 3);
+
+    delete form->edNombre;
+    EXPECT_EQ(form->ComponentCount(), 2);
+    EXPECT_EQ(form->FindComponent(QStringLiteral("edNombre")), nullptr);
+}
+
+TEST_F(FormTest, FailureInACreationStepIsShownAndSkipsTheRest)
+{
+    auto form = CreateUnownedForm<TdlgCliente>(true);
+
+    EXPECT_EQ(steps, QStringList{"base create"});
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].caption, "Error");
+    EXPECT_EQ(boxes.boxes[0].text, "No se encontró el formulario");
+    EXPECT_EQ(boxes.boxes[0].type, TMsgDlgType::mtError);
+
+    // The window still opens.
+    form->show();
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(FormTest, SilentAbortInACreationStepShowsNothing)
+{
+    auto form = CreateUnownedForm<TdlgCliente>(false, true);
+    EXPECT_EQ(steps, QStringList{"base create"});
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST_F(FormTest, NamesFollowTheClassAndAreNumberedPerOwner)
+{
+    TForm owner;
+    auto* first = CreateForm<TdlgCliente>(&owner);
+    auto* second = CreateForm<TdlgCliente>(&owner);
+    EXPECT_EQ(first->Name(), "dlgCliente");
+    EXPECT_EQ(second->Name(), "dlgCliente_1");
+    EXPECT_EQ(steps.count("derived create"), 2);
+}
+
+TEST_F(FormTest, DestroyRunsTheOwnedFormsDestroyStepsFirst)
+{
+    auto* owner = CreateForm<TdlgCliente>(nullptr);
+    owner->SetName(QStringLiteral("owner"));
+    auto* owned = CreateForm<TdlgCliente>(owner);
+    owned->SetName(QStringLiteral("owned"));
+    steps.clear();
+
+    QPointer<TForm> ownedGuard = owned;
+    DestroyForm(owner);
+
+    EXPECT_EQ(steps, (QStringList{"destroy owned", "destroy owner"}));
+    EXPECT_TRUE(ownedGuard.isNull());
+}
+
+TEST_F(FormTest, ModalRunReturnsTheResultItWasClosedWith)
+{
+    auto form = CreateUnownedForm<TdlgCliente>();
+    int result = mrNone;
+
+    DriveModal([&] { result = form->ShowModal(); }, [&](QWidget* w) { return w == form.get(); },
+               [&](QWidget*) { form->SetModalResult(mrOk); });
+    EXPECT_EQ(result, mrOk);
+
+    // Closing by the border is a cancel.
+    DriveModal([&] { result = form->ShowModal(); }, [&](QWidget* w) { return w == form.get(); },
+               [&](QWidget*) { form->close(); });
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_EQ(form->ModalResult(), mrCancel);
+}
+
+TEST_F(FormTest, MdiChildThatFreesOnCloseRunsItsDestroyStepAndGoes)
+{
+    auto mainForm = CreateUnownedForm<TfrmBase>();
+    auto* area = new QMdiArea(mainForm.get());
+    mainForm->SetMdiArea(area);
+    (new QVBoxLayout(mainForm.get()))->addWidget(area);
+    mainForm->show();
+
+    QPointer<TwndBrowser> child = CreateForm<TwndBrowser>(mainForm.get());
+    child->ShowAsMDIChild(mainForm.get());
+    EXPECT_TRUE(child->IsMDIChild());
+    EXPECT_EQ(mainForm->ActiveMDIChild(), child.data());
+
+    steps.clear();
+    area->closeAllSubWindows();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(steps, QStringList{"destroy wndBrowser"});
+    EXPECT_TRUE(child.isNull());
+    EXPECT_TRUE(mainForm->MDIChildren().isEmpty());
+}
+
+#include "test_Form.moc"

@@ -1,0 +1,72 @@
+#include "KeyControl.h"
+#include "WidgetTestSupport.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class KeyControlTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto* layout = new QVBoxLayout(&form);
+        for (QWidget* control : std::initializer_list<QWidget*>{first, disabled, check, memo, last, button})
+            layout->addWidget(control);
+        disabled->setEnabled(false);
+        form.show();
+        QApplication::setActiveWindow(&form);
+    }
+
+    QWidget form;
+    QLineEdit* first = new QLineEdit(&form);
+    QLineEdit* disabled = new QLineEdit(&form);
+    QCheckBox* check = new QCheckBox(&form);
+    QPlainTextEdit* memo = new QPlainTextEdit(&form);
+    QLineEdit* last = new QLineEdit(&form);
+    QPushButton* button = new QPushButton(&form);
+};
+
+} // namespace
+
+TEST_F(KeyControlTest, EnterMovesToTheNextEnabledControl)
+{
+    TKeyControl keys(&form);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), check);
+    QTest::keyClick(check, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+    EXPECT_TRUE(memo->toPlainText().isEmpty());
+    EXPECT_FALSE(keys.Watches(button));
+}
+
+TEST_F(KeyControlTest, ExcludedMemoKeepsItsNewLine)
+{
+    TKeyControl keys(&form);
+    keys.Exclude(memo);
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+    EXPECT_EQ(memo->toPlainText(), "\n");
+
+    // Refreshing after more controls were made does not bring it back.
+    keys.Refresh();
+    EXPECT_FALSE(keys.Watches(memo));
+}
+
+TEST_F(KeyControlTest, EnterWithAModifierIsLeftAlone)
+{
+    TKeyControl keys(&form);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+}

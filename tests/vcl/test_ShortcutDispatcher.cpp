@@ -1,0 +1,105 @@
+#include "MdiFixture.h"
+#include "WidgetTestSupport.h"
+
+#include "Exceptions.h"
+
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+class ShortcutDispatcherTest : public MdiFixture
+{
+protected:
+    // An F5 action on the form, also placed in the main menu so that Qt knows
+    // of several owners of F5.
+    TAction* refreshAction(TForm* form, int& counter)
+    {
+        auto* action = form->CreateAction(QStringLiteral("acRefresh"), QStringLiteral("Actualizar"));
+        action->SetShortCut(QKeySequence(Qt::Key_F5));
+        action->SetOnExecute([&counter](TAction&) { ++counter; });
+        menuBar->addAction(action);
+        return action;
+    }
+
+    void pressF5()
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : mainForm.get();
+        QTest::keyClick(target, Qt::Key_F5);
+    }
+
+    RecordingMessageBoxes boxes;
+    int mainCount = 0;
+    int firstCount = 0;
+    int secondCount = 0;
+};
+
+} // namespace
+
+TEST_F(ShortcutDispatcherTest, KeyGoesToTheActiveMdiChildBeforeTheMainForm)
+{
+    refreshAction(mainForm.get(), mainCount);
+    refreshAction(first, firstCount);
+    refreshAction(second, secondCount);
+
+    focusChild(first);
+    pressF5();
+    EXPECT_EQ(firstCount, 1);
+    EXPECT_EQ(secondCount, 0);
+    EXPECT_EQ(mainCount, 0);
+
+    focusChild(second);
+    pressF5();
+    EXPECT_EQ(firstCount, 1);
+    EXPECT_EQ(secondCount, 1);
+    EXPECT_EQ(mainCount, 0);
+}
+
+TEST_F(ShortcutDispatcherTest, DisabledChildActionLeavesTheKeyToTheMainForm)
+{
+    refreshAction(mainForm.get(), mainCount);
+    refreshAction(first, firstCount)->SetOnUpdate([](TAction& action) { action.SetEnabled(false); });
+
+    focusChild(first);
+    pressF5();
+    EXPECT_EQ(firstCount, 0);
+    EXPECT_EQ(mainCount, 1);
+}
+
+TEST_F(ShortcutDispatcherTest, ModalFormKeepsTheKeys)
+{
+    refreshAction(mainForm.get(), mainCount);
+    refreshAction(first, firstCount);
+    auto dialog = CreateUnownedForm<TForm>();
+    int dialogCount = 0;
+    auto* acOk = dialog->CreateAction(QStringLiteral("acOk"), QStringLiteral("Aceptar"));
+    acOk->SetShortCut(QKeySequence(Qt::Key_F10));
+    acOk->SetOnExecute([&](TAction&) {
+        ++dialogCount;
+        dialog->SetModalResult(mrOk);
+    });
+
+    focusChild(first);
+    int result = mrNone;
+    DriveModal([&] { result = dialog->ShowModal(); }, [&](QWidget* w) { return w == dialog.get(); },
+               [&](QWidget* w) {
+                   QTest::keyClick(w, Qt::Key_F5);
+                   QTest::keyClick(w, Qt::Key_F10);
+               });
+
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(dialogCount, 1);
+    EXPECT_EQ(firstCount + mainCount, 0);
+}
+
+TEST_F(ShortcutDispatcherTest, FailureOfAnActionRunByItsKeyIsShown)
+{
+    auto* action = refreshAction(first, firstCount);
+    action->SetOnExecute([](TAction&) { throw Exception(QStringLiteral("No hay conexión con el servidor")); });
+
+    focusChild(first);
+    pressF5();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].text, "No hay conexión con el servidor");
+}
