@@ -1,0 +1,109 @@
+#include "Database.h"
+
+#include "ServerTestDatabase.h"
+#include "StorageError.h"
+
+#include <QSqlQuery>
+#include <QThread>
+
+#include <atomic>
+
+namespace DatabaseTests {
+
+class DatabaseTest : public StorageTest
+{
+protected:
+    int notes() { return db().scalar(u"SELECT COUNT(*) FROM CLI_NOTAS"_qs).toInt(); }
+    void addNote() { db().exec(u"INSERT INTO CLI_NOTAS (CLI_ID, TEXTO) SELECT MIN(CLI_ID), ? FROM CLIENTES"_qs, {u"n"_qs}); }
+};
+
+TEST_P(DatabaseTest, WriteTransactionKeepsAllOrNothing)
+{
+    const int before = notes();
+    db().writeTransaction([&] { addNote(); });
+    EXPECT_EQ(notes(), before + 1);
+
+    EXPECT_THROW(db().writeTransaction([&] {
+        addNote();
+        throw EDatabaseError(u"no"_qs);
+    }),
+                 EDatabaseError);
+    EXPECT_EQ(notes(), before + 1);
+
+    db().writeTransaction([&] {
+        addNote();
+        // Inside a transaction a nested one is part of it.
+        db().writeTransaction([&] { addNote(); });
+        db().requestRollback();
+    });
+    EXPECT_EQ(notes(), before + 1);
+    EXPECT_FALSE(db().inTransaction());
+}
+
+TEST_P(DatabaseTest, OnlyPostgresConflictsRunTheTransactionAgainAtMostThreeTimes)
+{
+    for (const int conflicts : {1, 3, 4}) {
+        int attempts = 0;
+        const int before = notes();
+        const auto work = [&] {
+            ++attempts;
+            addNote();
+            if (attempts <= conflicts)
+                throw EStorageError(u"conflicto"_qs, u"40001"_qs, u"could not serialize access"_qs);
+        };
+        const bool retried = isPostgres() && conflicts <= 3;
+        if (retried) {
+            db().writeTransaction(work);
+            EXPECT_EQ(attempts, conflicts + 1);
+            EXPECT_EQ(notes(), before + 1);
+        } else {
+            EXPECT_THROW(db().writeTransaction(work), EStorageError);
+            EXPECT_EQ(attempts, isPostgres() ? 4 : 1);
+            EXPECT_EQ(notes(), before);
+        }
+    }
+}
+
+TEST_P(DatabaseTest, RefusedStatementsRaiseASpanishErrorWithTheDatabaseCode)
+{
+    try {
+        db().exec(u"INSERT INTO CLI_NOTAS (CLI_ID, TEXTO) VALUES (?, ?)"_qs, {-5, u"huérfana"_qs});
+        ADD_FAILURE();
+    } catch (const EStorageError& error) {
+        EXPECT_EQ(error.message(), u"La base de datos rechazó la operación."_qs);
+        EXPECT_FALSE(error.nativeCode().isEmpty());
+    }
+    // The connection stays usable.
+    EXPECT_GT(db().scalar(u"SELECT COUNT(*) FROM CLIENTES"_qs).toInt(), 0);
+}
+
+TEST_P(DatabaseTest, EachThreadHasItsOwnConnection)
+{
+    std::atomic<int> seen{-1};
+    QThread* worker = QThread::create([&] {
+        DatabaseSettings settings = db().settings();
+        Database own(settings);
+        seen = own.scalar(u"SELECT COUNT(*) FROM CLIENTES"_qs).toInt();
+    });
+    worker->start();
+    worker->wait();
+    delete worker;
+    EXPECT_EQ(seen, db().scalar(u"SELECT COUNT(*) FROM CLIENTES"_qs).toInt());
+}
+
+TEST(DatabaseSettings, ReadsLibpqConnectionStrings)
+{
+    const DatabaseSettings settings =
+        DatabaseSettings::postgres(u"host=10.0.0.5 port=5433 dbname=qntr user=svc password=s3cr3t"_qs);
+    EXPECT_EQ(settings.backend, SqlBackend::PostgreSQL);
+    EXPECT_EQ(settings.host, u"10.0.0.5"_qs);
+    EXPECT_EQ(settings.port, 5433);
+    EXPECT_EQ(settings.name, u"qntr"_qs);
+    EXPECT_EQ(settings.user, u"svc"_qs);
+    EXPECT_EQ(settings.password, u"s3cr3t"_qs);
+    EXPECT_THROW(DatabaseSettings::postgres(u"host=x sslmode=require"_qs), EDatabaseError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DatabaseTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace DatabaseTests

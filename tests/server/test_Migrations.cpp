@@ -1,0 +1,71 @@
+#include "Migrations.h"
+
+#include "Database.h"
+#include "ServerTestDatabase.h"
+
+namespace MigrationsTests {
+
+class MigrationsTest : public StorageTest
+{
+protected:
+    static MigrationStep step(int version, const QString& sql) { return {version, {sql}, {}}; }
+    bool tableExists(const QString& table)
+    {
+        try {
+            db().scalar(u"SELECT COUNT(*) FROM "_qs + table);
+            return true;
+        } catch (const EDatabaseError&) {
+            return false;
+        }
+    }
+};
+
+TEST_P(MigrationsTest, RunsEachStepOnceAndRecordsTheVersion)
+{
+    int codeRuns = 0;
+    Migrations migrations;
+    migrations.add(u"demo"_qs, {step(1, u"CREATE TABLE DEMO (ID {KEY}, DOC {BLOB}, MONTO {AMOUNT})"_qs),
+                                {2, {u"INSERT INTO DEMO (MONTO) VALUES (10.5)"_qs}, [&](Database&) { ++codeRuns; }}});
+    migrations.run(db());
+    migrations.run(db());
+    EXPECT_EQ(Migrations::currentVersion(db(), u"demo"_qs), 2);
+    EXPECT_EQ(Migrations::currentVersion(db(), u"test"_qs), 2);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM DEMO"_qs).toInt(), 1);
+    EXPECT_EQ(codeRuns, 1);
+
+    Migrations later;
+    later.add(u"demo"_qs, {step(1, u"CREATE TABLE DEMO (ID {KEY})"_qs), step(2, u"SELECT 1"_qs),
+                           step(3, u"ALTER TABLE DEMO ADD COLUMN NOTA VARCHAR(20)"_qs)});
+    later.run(db());
+    EXPECT_EQ(Migrations::currentVersion(db(), u"demo"_qs), 3);
+    EXPECT_EQ(db().exec(u"UPDATE DEMO SET NOTA = ?"_qs, {u"ok"_qs}), 1);
+}
+
+TEST_P(MigrationsTest, AFailingStepLeavesNoPartOfTheRun)
+{
+    Migrations migrations;
+    migrations.add(u"demo"_qs, {step(1, u"CREATE TABLE DEMO (ID {KEY})"_qs), step(2, u"CREATE TABLE ROTA ("_qs)});
+    EXPECT_THROW(migrations.run(db()), EDatabaseError);
+    EXPECT_EQ(Migrations::currentVersion(db(), u"demo"_qs), 0);
+    EXPECT_FALSE(tableExists(u"DEMO"_qs));
+}
+
+TEST_P(MigrationsTest, ADatabaseNewerThanTheServerIsRefused)
+{
+    Migrations older;
+    older.add(u"test"_qs, {step(1, u"SELECT 1"_qs)});
+    EXPECT_THROW(older.run(db()), EDatabaseError);
+}
+
+TEST(Migrations, VersionsMustGrowAndModulesRegisterOnce)
+{
+    Migrations migrations;
+    EXPECT_THROW(migrations.add(u"a"_qs, {{2, {}, {}}, {2, {}, {}}}), EDatabaseError);
+    EXPECT_THROW(migrations.add(u"a"_qs, {{0, {}, {}}}), EDatabaseError);
+    migrations.add(u"a"_qs, {{1, {}, {}}});
+    EXPECT_THROW(migrations.add(u"A"_qs, {{1, {}, {}}}), EDatabaseError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, MigrationsTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace MigrationsTests
