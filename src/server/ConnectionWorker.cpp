@@ -12,6 +12,9 @@ namespace ConnectionWorkerUnit {
 
 // A client that is refused but does not read its refusal is cut off after this.
 constexpr int GracefulCloseTimeoutMs = 5000;
+// A client that sends requests without reading the replies is not read any
+// further until this much of them has gone out.
+constexpr qint64 MaxUnsentReplyBytes = qint64(64) << 20;
 // How often a connection thread looks whether the server is stopping.
 constexpr int StopPollIntervalMs = 100;
 
@@ -41,6 +44,7 @@ ConnectionWorker::~ConnectionWorker() = default;
 void ConnectionWorker::start()
 {
     connect(&m_device, &QIODevice::readyRead, this, &ConnectionWorker::readAvailable);
+    connect(&m_device, &QIODevice::bytesWritten, this, &ConnectionWorker::readAvailable);
     connect(&m_device, &QIODevice::readChannelFinished, this, &ConnectionWorker::finish);
     if (auto* socket = qobject_cast<QAbstractSocket*>(&m_device)) {
         connect(socket, &QAbstractSocket::disconnected, this, &ConnectionWorker::finish);
@@ -55,8 +59,14 @@ void ConnectionWorker::start()
 
 void ConnectionWorker::readAvailable()
 {
+    using namespace ConnectionWorkerUnit;
+    const auto backlogged = [this] { return m_device.bytesToWrite() >= MaxUnsentReplyBytes; };
     try {
-        while (!m_closing) {
+        while (!m_closing && !backlogged()) {
+            if (const std::optional<FrameMessage> message = m_decoder.takeMessage()) {
+                handleMessage(*message);
+                continue;
+            }
             const qint64 available = m_device.bytesAvailable();
             if (available <= 0)
                 break;
@@ -66,12 +76,6 @@ void ConnectionWorker::readAvailable()
             if (chunk.isEmpty())
                 break;
             m_decoder.feed(chunk);
-            while (!m_closing) {
-                const std::optional<FrameMessage> message = m_decoder.takeMessage();
-                if (!message)
-                    break;
-                handleMessage(*message);
-            }
         }
     } catch (const EFrameError& error) {
         closeNow(QStringLiteral("trama rechazada: %1").arg(error.message()));
@@ -79,7 +83,9 @@ void ConnectionWorker::readAvailable()
     }
     if (m_closing)
         return;
-    if (m_decoder.isPartial())
+    // While replies wait to go out the client's frame waits too, through no
+    // fault of its own.
+    if (m_decoder.isPartial() && !backlogged())
         m_idleTimer.start();
     else
         m_idleTimer.stop();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 
 namespace FrameTest {
@@ -166,4 +168,26 @@ TEST(Frame, PartialInputIsReportedUntilTheMessageCompletes)
     decoder.feed(frames.mid(20));
     EXPECT_FALSE(decoder.isPartial());
     EXPECT_TRUE(decoder.hasMessage());
+}
+
+// The fuzzer's seeds and any input that once failed it: each is read or
+// refused with our own error, never anything worse.
+TEST(Frame, FuzzCorpusIsDecodedOrRefused)
+{
+    const QDir corpus(QStringLiteral(QNTR_SOURCE_DIR "/fuzz/corpus/fuzz_frame"));
+    const QStringList files = corpus.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty()) << "no corpus in " << corpus.path().toStdString();
+    int decoded = 0;
+    for (const QString& name : files) {
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        FrameDecoder decoder(qint64(1) << 20);
+        try {
+            decoder.feed(file.readAll());
+        } catch (const EFrameError&) {
+        }
+        while (decoder.takeMessage())
+            ++decoded;
+    }
+    EXPECT_GT(decoded, 0);
 }
