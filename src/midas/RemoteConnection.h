@@ -34,6 +34,8 @@ public:
     RemoteConnection& operator=(const RemoteConnection&) = delete;
 
     bool Connected() const { return m_device != nullptr; }
+    // Timers skip their tick while this holds.
+    bool IsCallInFlight() const { return m_callInFlight; }
     void SetConnected(bool connected);
     // Raises EConnectionError with a Spanish message when the server cannot be
     // reached or refuses the connection. Like a request, neither may run while

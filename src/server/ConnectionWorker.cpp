@@ -141,22 +141,22 @@ void ConnectionWorker::serve(const FrameMessage& message)
     using namespace ConnectionWorkerUnit;
     Request request;
     Reply reply;
+    // What the log may add to a failure that the client does not see.
+    QString internalDetail;
     try {
         request = decodeRequest(message.data);
         reply = m_handler->handle(request);
     } catch (const Exception& error) {
         reply = Reply::failure(error.message());
     } catch (const std::exception& error) {
-        ServerLog(QStringLiteral("Conexión %1: %2: error interno: %3")
-                      .arg(m_info.id)
-                      .arg(request.describe(), QString::fromLocal8Bit(error.what())));
         reply = Reply::failure(InternalErrorMessage);
+        internalDetail = QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(error.what()));
     }
     if (!reply.ok)
-        ServerLog(QStringLiteral("Conexión %1: %2 falló: %3")
+        ServerLog(QStringLiteral("Conexión %1: %2 falló: %3%4")
                       .arg(m_info.id)
                       .arg(request.module.isEmpty() ? QStringLiteral("pedido") : request.describe(),
-                           reply.errorMessage));
+                           reply.errorMessage, internalDetail));
     send(message.id, reply);
 }
 

@@ -92,7 +92,7 @@ TEST(TransportServer, RequestsAreAnsweredAndFailuresLoggedWithoutTheirArguments)
 
     const QStringList lines = log.lines();
     EXPECT_TRUE(lines.filter(QStringLiteral("echo.fail falló: El proveedor no existe.")).size() == 1) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines.filter(QStringLiteral("boom")).size() == 1);
+    EXPECT_TRUE(lines.filter(QStringLiteral("echo.crash falló: Error interno del servidor de aplicaciones. (boom)")).size() == 1);
     EXPECT_TRUE(lines.filter(QStringLiteral("secreto123")).isEmpty());
     EXPECT_TRUE(lines.filter(QStringLiteral("abierta")).size() == 1);
 }
