@@ -635,7 +635,7 @@ private:
                 fail(QStringLiteral("Número no válido"));
             return std::make_unique<LiteralExpression>(line, Variant(value));
         }
-        case TokenKind::String: return std::make_unique<LiteralExpression>(line, Variant(next().text));
+        case TokenKind::String: return parsePostfix(std::make_unique<LiteralExpression>(line, Variant(next().text)));
         case TokenKind::Keyword:
             if (acceptKeyword("not"))
                 return std::make_unique<UnaryExpression>(line, false, parseFactor());

@@ -1,11 +1,305 @@
 #include "ScriptEngine.h"
 
+#include "ScriptErrors.h"
+#include "ScriptProgramCache.h"
+
+#include "Exceptions.h"
+
 #include <gtest/gtest.h>
 
-TEST(ScriptEngine, Smoke)
+namespace ScriptEngineTest {
+
+Currency cur(const char* text) { return Currency::parse(QString::fromLatin1(text)); }
+
+TEST(ScriptEngine, EachTypeHoldsItsKind)
+{
+    const struct
+    {
+        const char* type;
+        const char* value;
+        Variant expected;
+    } cases[] = {
+        {"Integer", "7 / 2 * 2", 7},
+        {"Longint", "-5", -5},
+        {"Word", "65535", 65535},
+        {"Double", "1 / 4", 0.25},
+        {"Extended", "3", 3.0},
+        {"Currency", "0.1 + 0.2", cur("0.3")},
+        {"Currency", "1 / 3", cur("0.3333")},
+        {"String", "'a' + 'b'", "ab"},
+        {"Boolean", "1 < 2", true},
+        {"Date", "EncodeDate(2024, 1, 2)", TDateTime::encodeDate(2024, 1, 2)},
+        {"TDate", "EncodeDate(2024, 1, 2) + 1", TDateTime::encodeDate(2024, 1, 3)},
+        {"DateTime", "EncodeDate(2024, 1, 2) + 0.5", TDateTime::encodeDateTime(2024, 1, 2, 12, 0, 0)},
+        {"TDateTime", "45000", TDateTime(45000)},
+        {"Time", "0.25", TDateTime::encodeTime(6, 0, 0)},
+        {"Variant", "Null", Variant::null()},
+    };
+    for (const auto& c : cases) {
+        ScriptEngine engine;
+        engine.SetLines(QStringLiteral("var V: %1; begin V := %2; end.").arg(QLatin1String(c.type), QLatin1String(c.value)));
+        ASSERT_TRUE(engine.Compile()) << c.type << ": " << engine.ErrorMsg().toStdString();
+        engine.Execute();
+        const Variant result = engine.GetVariable(QStringLiteral("v"));
+        EXPECT_EQ(result, c.expected) << c.type << " := " << c.value << " gave " << result.debugText().toStdString();
+        EXPECT_EQ(result.type(), c.expected.type()) << c.type;
+    }
+}
+
+TEST(ScriptEngine, TypedVariablesRefuseValuesTheyCannotHold)
+{
+    const char* cases[] = {
+        "var W: Word; begin W := -1; end.",
+        "var I: Integer; begin I := 3000000000; end.",
+        "var C: Currency; begin C := Null; end.",
+        "var S: String; begin S := Null; end.",
+        "var I: Integer; begin I := 'abc'; end.",
+    };
+    for (const char* text : cases) {
+        ScriptEngine engine;
+        engine.SetLines(QString::fromLatin1(text));
+        ASSERT_TRUE(engine.Compile()) << text;
+        EXPECT_THROW(engine.Execute(), EScriptRuntimeError) << text;
+    }
+}
+
+TEST(ScriptEngine, CurrencyStaysExactOverManySteps)
+{
+    const QString text = QStringLiteral(
+        "var Total, Cuota: Currency; I: Integer;\n"
+        "begin Cuota := 0.1; for I := 1 to 1000 do Total := Total + Cuota; end.");
+    ScriptEngine engine;
+    engine.SetLines(text);
+    ASSERT_TRUE(engine.Run());
+    EXPECT_EQ(engine.GetVariable(QStringLiteral("Total")), Variant(cur("100")));
+}
+
+TEST(ScriptEngine, GlobalsInAndOut)
 {
     ScriptEngine engine;
-    engine.SetLines(QStringLiteral("var Importe: Currency; begin Importe := 0.1 + 0.2; end."));
+    engine.AddVariable(QStringLiteral("Monto"), QStringLiteral("Currency"), 1234.5);
+    engine.AddVariable(QStringLiteral("Fecha"), QStringLiteral("TDateTime"), TDateTime::encodeDate(2024, 3, 15));
+    engine.AddVariable(QStringLiteral("PerID"), QStringLiteral("Integer"), 7);
+    engine.SetLines(QStringLiteral(
+        "var Importe: Currency; Vence: TDateTime;\n"
+        "begin\n"
+        "  Importe := monto * 2 + perid;\n"
+        "  Vence := IncMonth(FECHA, 1);\n"
+        "  PerID := 8;\n"
+        "end."));
     ASSERT_TRUE(engine.Run()) << engine.ErrorMsg().toStdString();
-    EXPECT_EQ(engine.GetVariable(QStringLiteral("importe")), Variant(Currency::fromRaw(3000)));
+    EXPECT_EQ(engine.GetVariable(QStringLiteral("Importe")), Variant(cur("2476")));
+    EXPECT_EQ(engine.GetVariable(QStringLiteral("vence")), Variant(TDateTime::encodeDate(2024, 4, 15)));
+    EXPECT_EQ(engine.GetVariable(QStringLiteral("PerID")), Variant(8));
+    // A variable the formula never declared reads as Unassigned.
+    EXPECT_TRUE(engine.GetVariable(QStringLiteral("Result")).isUnassigned());
+
+    EXPECT_THROW(engine.AddVariable(QStringLiteral("X"), QStringLiteral("Unknown"), 1), EConvertError);
+    EXPECT_THROW(engine.AddVariable(QStringLiteral("X"), QStringLiteral("Integer"), Variant::null()), Exception);
 }
+
+TEST(ScriptEngine, HostFunctionsTakeDeclaredDefaults)
+{
+    ScriptEngine engine;
+    QList<VariantArray> calls;
+    engine.AddFunction(
+        QStringLiteral("function GetSqlAsCurrency(const SqlTxt: string; ParamInt: Integer = -999): Currency"),
+        [&calls](VariantArray& args) -> Variant {
+            calls.append(args);
+            return 12.34567;
+        });
+    engine.AddFunction(QStringLiteral("function GetCountPerRelByRangoEdad(PerID, EdadDesde, EdadHasta: Integer; "
+                                      "Fecha: TDateTime; PerRelTipoID: Integer= -1): Integer"),
+                       [&calls](VariantArray& args) -> Variant {
+                           calls.append(args);
+                           return QStringLiteral("3");
+                       });
+    engine.SetLines(QStringLiteral(
+        "var A, B: Currency; N: Integer;\n"
+        "begin\n"
+        "  A := GetSqlAsCurrency('SELECT 1');\n"
+        "  B := getsqlascurrency('SELECT 2', 5);\n"
+        "  N := GetCountPerRelByRangoEdad(1, 18, '65', EncodeDate(2024, 1, 1));\n"
+        "end."));
+    ASSERT_TRUE(engine.Run()) << engine.ErrorMsg().toStdString();
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_EQ(calls[0], (VariantArray{"SELECT 1", -999}));
+    EXPECT_EQ(calls[1], (VariantArray{"SELECT 2", 5}));
+    EXPECT_EQ(calls[2], (VariantArray{1, 18, 65, TDateTime::encodeDate(2024, 1, 1), -1}));
+    EXPECT_EQ(calls[2][2].type(), VarType::Integer);
+    EXPECT_EQ(engine.GetVariable(QStringLiteral("A")), Variant(cur("12.3457")));
+    EXPECT_EQ(engine.GetVariable(QStringLiteral("N")), Variant(3));
+
+    EXPECT_THROW(engine.AddFunction(QStringLiteral("function Broken(: Integer"), {}), EConvertError);
+}
+
+// The withholding of a bracket: a fixed amount plus a percentage of the base above the bracket's floor.
+const char* const WithholdingFormula =
+    "var\n"
+    "  Importe, Base: Currency;\n"
+    "  Escala: Variant;\n"
+    "begin\n"
+    "  Base := GetSqlAsCurrency('SELECT BASE FROM X', 1);\n"
+    "  Escala := GetRetEscalaData(2, Fecha, Base);\n"
+    "  if VarIsNull(Escala) then\n"
+    "    Importe := 0\n"
+    "  else\n"
+    "    Importe := (Base - Escala[2]) * Escala[1] / 100 + Escala[0];\n"
+    "end.";
+
+TEST(ScriptEngine, WithholdingOverAScale)
+{
+    for (const bool nullScale : {false, true}) {
+        ScriptEngine engine;
+        engine.AddVariable(QStringLiteral("Fecha"), QStringLiteral("TDateTime"), TDateTime::encodeDate(2024, 6, 1));
+        VariantArray scaleArgs;
+        engine.AddFunction(QStringLiteral("function GetRetEscalaData(RetTipoID: Integer; Fecha: TDateTime; "
+                                          "BaseImponible: Currency): Variant"),
+                           [&](VariantArray& args) -> Variant {
+                               scaleArgs = args;
+                               if (nullScale)
+                                   return Variant::null();
+                               return Variant::arrayOf({cur("100"), cur("10"), cur("1000")});
+                           });
+        engine.AddFunction(
+            QStringLiteral("function GetSqlAsCurrency(const SqlTxt: string; ParamInt: Integer = -999): Currency"),
+            [](VariantArray&) -> Variant { return cur("1500"); });
+        engine.SetLines(QString::fromLatin1(WithholdingFormula));
+        ASSERT_TRUE(engine.Run()) << engine.ErrorMsg().toStdString();
+        EXPECT_EQ(engine.GetVariable(QStringLiteral("Importe")), Variant(nullScale ? cur("0") : cur("150")));
+        EXPECT_EQ(scaleArgs, (VariantArray{2, TDateTime::encodeDate(2024, 6, 1), cur("1500")}));
+    }
+}
+
+TEST(ScriptEngine, HostErrorsLeaveAsRaised)
+{
+    ScriptEngine engine;
+    engine.AddFunction(QStringLiteral("function Falla: Integer"),
+                       [](VariantArray&) -> Variant { throw EDatabaseError(QStringLiteral("Sin conexión")); });
+    engine.SetLines(QStringLiteral("var X: Integer;\nbegin\n  X := Falla;\nend."));
+    ASSERT_TRUE(engine.Compile());
+    try {
+        engine.Execute();
+        FAIL();
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Sin conexión"));
+    }
+    EXPECT_FALSE(engine.Running());
+}
+
+TEST(ScriptEngine, RuntimeErrorsNameTheLine)
+{
+    ScriptEngine engine;
+    engine.SetLines(QStringLiteral(
+        "var X, Y: Integer;\n"
+        "procedure Divide;\n"
+        "begin\n"
+        "  X := 10 div Y;\n"
+        "end;\n"
+        "begin\n"
+        "  Divide;\n"
+        "end."));
+    ASSERT_TRUE(engine.Compile());
+    try {
+        engine.Execute();
+        FAIL();
+    } catch (const EScriptRuntimeError& error) {
+        EXPECT_EQ(error.line(), 4);
+        EXPECT_EQ(error.message(), QStringLiteral("Error en la fórmula, línea 4: División por cero"));
+    }
+}
+
+TEST(ScriptEngine, LimitsEndRunawayFormulas)
+{
+    const struct
+    {
+        const char* text;
+        const char* messagePart;
+    } cases[] = {
+        {"begin\n  while True do ;\nend.", "pasos"},
+        {"var I: Integer;\nbegin\n  repeat I := I + 1; until False;\nend.", "pasos"},
+        {"var S: String; I: Integer;\nbegin\n  S := 'x';\n  for I := 1 to 40 do S := S + S;\nend.", "memoria"},
+        {"var S: String;\nbegin\n  S := StringOfChar('x', 2000000000);\nend.", "memoria"},
+        {"procedure P;\nbegin\n  P;\nend;\nbegin\n  P;\nend.", "llamadas anidadas"},
+    };
+    for (const auto& c : cases) {
+        ScriptEngine engine;
+        ScriptLimits limits;
+        limits.maxSteps = 200000;
+        engine.SetLimits(limits);
+        engine.SetLines(QString::fromLatin1(c.text));
+        ASSERT_TRUE(engine.Compile()) << c.text << engine.ErrorMsg().toStdString();
+        try {
+            engine.Execute();
+            ADD_FAILURE() << c.text;
+        } catch (const EScriptLimitError& error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.messagePart))) << error.what();
+        }
+        EXPECT_FALSE(engine.Running());
+    }
+}
+
+TEST(ScriptEngine, DefaultLimitsStopAnEndlessLoop)
+{
+    ScriptEngine engine;
+    engine.SetLines(QStringLiteral("var I: Integer;\nbegin\n  while I >= 0 do I := (I + 1) mod 10;\nend."));
+    ASSERT_TRUE(engine.Compile());
+    EXPECT_THROW(engine.Execute(), EScriptLimitError);
+}
+
+TEST(ScriptEngine, AFormulaCannotStartOrChangeARunFromInside)
+{
+    ScriptEngine engine;
+    engine.AddFunction(QStringLiteral("function Again: Integer"), [&engine](VariantArray&) -> Variant {
+        engine.Clear();
+        return 1;
+    });
+    engine.SetLines(QStringLiteral("var X: Integer; begin X := Again; X := Again; end."));
+    ASSERT_TRUE(engine.Compile());
+    try {
+        engine.Execute();
+        FAIL();
+    } catch (const Exception& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("mientras otra se está ejecutando"))) << error.what();
+    }
+    // The engine is usable again afterwards.
+    engine.Clear();
+    engine.SetLines(QStringLiteral("var X: Integer; begin X := 2; end."));
+    ASSERT_TRUE(engine.Run());
+    EXPECT_EQ(engine.GetVariable(QStringLiteral("X")), Variant(2));
+}
+
+TEST(ScriptEngine, ClearKeepsPublishedObjectsOnly)
+{
+    ScriptEngine engine;
+    auto module = std::make_shared<ScriptModuleObject>(QStringLiteral("TMDC"));
+    module->addMember(QStringLiteral("Tasa"), cur("2.5"));
+    engine.AddObject(QStringLiteral("MDC"), module);
+    engine.AddVariable(QStringLiteral("Monto"), QStringLiteral("Currency"), 100);
+    engine.SetLines(QStringLiteral("begin end."));
+    engine.Clear();
+    EXPECT_TRUE(engine.Lines().isEmpty());
+    engine.SetLines(QStringLiteral("var R: Currency; begin R := mdc.TASA * 2; end."));
+    ASSERT_TRUE(engine.Run()) << engine.ErrorMsg().toStdString();
+    EXPECT_EQ(engine.GetVariable(QStringLiteral("R")), Variant(cur("5")));
+    engine.SetLines(QStringLiteral("var R: Currency; begin R := Monto; end."));
+    EXPECT_FALSE(engine.Compile());
+    EXPECT_EQ(engine.ErrorMsg(), QStringLiteral("Identificador desconocido: 'Monto'"));
+}
+
+TEST(ScriptEngine, EditedTextCompilesAgainAtOnce)
+{
+    ScriptProgramCache cache;
+    ScriptEngine engine(&cache);
+    engine.SetLines(QStringLiteral("var Importe: Currency; begin Importe := 1; end."));
+    ASSERT_TRUE(engine.Run());
+    engine.SetLines(QStringLiteral("var Importe: Currency; begin Importe := 1; end."));
+    ASSERT_TRUE(engine.Run());
+    EXPECT_EQ(cache.size(), 1);
+    engine.SetLines(QStringLiteral("var Importe: Currency; begin Importe := 2; end."));
+    ASSERT_TRUE(engine.Run());
+    EXPECT_EQ(engine.GetVariable(QStringLiteral("Importe")), Variant(cur("2")));
+    EXPECT_EQ(cache.size(), 2);
+}
+
+} // namespace ScriptEngineTest
