@@ -14,15 +14,20 @@ struct ChangedRow
     RowState state; // rsInserted, rsModified (sent as original + modified), rsDeleted, rsDetailUpdates
 };
 
+// Vectors indexed by row id rather than hash maps: a delta of many rows stays
+// cache-friendly, and a few megabytes of store rows cost a memset.
 struct LevelChanges
 {
     std::vector<ChangedRow> rows;
-    std::unordered_map<RowId, size_t> positionOf;
+    std::vector<bool> listed;
 
+    explicit LevelChanges(int storeRows) : listed(size_t(storeRows), false) {}
     void add(RowId row, RowState state)
     {
-        if (positionOf.emplace(row, rows.size()).second)
+        if (!listed[row]) {
+            listed[row] = true;
             rows.push_back({row, state});
+        }
     }
 };
 
@@ -46,7 +51,10 @@ BuiltDelta BuildDelta(const DataStore& data)
 {
     using namespace DeltaBuilderUnit;
     const int levelCount = data.levelCount();
-    std::vector<LevelChanges> changes(static_cast<size_t>(levelCount));
+    std::vector<LevelChanges> changes;
+    changes.reserve(size_t(levelCount));
+    for (int level = 0; level < levelCount; ++level)
+        changes.emplace_back(data.store(level).rowCount());
     const ChangeLog& log = data.log();
     for (int e = 0; e < log.length(); ++e) {
         const ChangeEntry& entry = log.at(e);
@@ -68,9 +76,10 @@ BuiltDelta BuildDelta(const DataStore& data)
     delta.packet.isDelta = true;
     delta.sourceRows.resize(static_cast<size_t>(levelCount));
     // The delta row that carries the details of each store row, per level.
-    std::vector<std::unordered_map<RowId, RowId>> carrierOf(static_cast<size_t>(levelCount));
+    std::vector<std::vector<RowId>> carrierOf(static_cast<size_t>(levelCount));
     for (int level = 0; level < levelCount; ++level) {
         const DataStore::Level& source = data.level(level);
+        carrierOf[size_t(level)].assign(size_t(source.store.rowCount()), DataStore::NoRow);
         PacketLevel out;
         out.store = RecordStore(source.store.fields());
         out.parentLevel = source.parentLevel;
@@ -94,7 +103,7 @@ BuiltDelta BuildDelta(const DataStore& data)
                 carrier = emitRow(changed.row, changed.state, parent);
             }
             delta.sourceRows[size_t(level)].push_back(changed.row);
-            carrierOf[size_t(level)].emplace(changed.row, carrier);
+            carrierOf[size_t(level)][changed.row] = carrier;
         };
         const LevelChanges& levelChanges = changes[size_t(level)];
         if (level == 0) {
@@ -113,7 +122,7 @@ BuiltDelta BuildDelta(const DataStore& data)
                 const auto group = byParent.find(parentRows[p]);
                 if (group == byParent.end())
                     continue;
-                const RowId carrier = parentCarriers.at(parentRows[p]);
+                const RowId carrier = parentCarriers[parentRows[p]];
                 for (size_t i : group->second)
                     emitChanged(levelChanges.rows[i], carrier);
             }
