@@ -122,20 +122,28 @@ void Database::checkThread() const
     QNTR_ASSERT(QThread::currentThread() == m_thread, "a database connection used by another thread");
 }
 
-QSqlQuery& Database::prepared(const QString& sql)
+std::shared_ptr<QSqlQuery> Database::prepared(const QString& sql)
 {
     checkThread();
-    auto found = m_statements.find(sql);
-    if (found != m_statements.end())
+    const auto found = m_statements.constFind(sql);
+    // A statement still being read (the same SQL run from inside its own row
+    // handler) cannot be run again; that use gets a statement of its own.
+    if (found != m_statements.constEnd() && !(*found)->isActive())
         return *found;
-    if (m_statements.size() >= MaxCachedStatements)
-        m_statements.clear();
-    QSqlQuery query(m_connection);
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!query.prepare(sql))
-        fail(query.lastError(), sql);
-    return *m_statements.insert(sql, std::move(query));
+    auto query = std::make_shared<QSqlQuery>(m_connection);
+    // PostgreSQL's driver reads forward-only results row by row from the
+    // server, and loses them when another statement runs meanwhile; it takes
+    // the whole result at once otherwise, as a request needs it anyway.
+    query->setForwardOnly(!m_dialect.isPostgres());
+    query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query->prepare(sql))
+        fail(query->lastError(), sql);
+    if (found == m_statements.constEnd()) {
+        if (m_statements.size() >= MaxCachedStatements)
+            m_statements.clear();
+        m_statements.insert(sql, query);
+    }
+    return query;
 }
 
 void Database::run(QSqlQuery& query, const QString& sql, const QVariantList& binds)
@@ -170,7 +178,8 @@ int Database::exec(const QString& sql, const QVariantList& binds)
         direct.finish();
         return affected;
     }
-    QSqlQuery& query = prepared(sql);
+    const std::shared_ptr<QSqlQuery> statement = prepared(sql);
+    QSqlQuery& query = *statement;
     run(query, sql, binds);
     const int affected = query.numRowsAffected();
     query.finish();
@@ -180,7 +189,8 @@ int Database::exec(const QString& sql, const QVariantList& binds)
 void Database::select(const QString& sql, const QVariantList& binds,
                       const std::function<void(const QSqlQuery&)>& onRow)
 {
-    QSqlQuery& query = prepared(sql);
+    const std::shared_ptr<QSqlQuery> statement = prepared(sql);
+    QSqlQuery& query = *statement;
     run(query, sql, binds);
     try {
         while (query.next())

@@ -10,6 +10,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
 class QSqlError;
 class QThread;
@@ -33,8 +34,9 @@ struct DatabaseSettings
 
 // One connection of one thread: opened by the constructor and closed by the
 // destructor, both on the thread that uses it, under a name no other thread
-// shares. Every statement is forward-only and finished before the call that
-// ran it returns, so nothing stays open between requests.
+// shares. Every statement is finished before the call that ran it returns,
+// so nothing stays open between requests; a row handler of select() may run
+// statements of its own.
 class Database
 {
 public:
@@ -72,7 +74,7 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
 private:
-    QSqlQuery& prepared(const QString& sql);
+    std::shared_ptr<QSqlQuery> prepared(const QString& sql);
     void run(QSqlQuery& query, const QString& sql, const QVariantList& binds);
     [[noreturn]] void fail(const QSqlError& error, const QString& sql) const;
     void checkThread() const;
@@ -82,7 +84,9 @@ private:
     SqlDialect m_dialect;
     QString m_connectionName;
     QSqlDatabase m_connection;
-    QHash<QString, QSqlQuery> m_statements;
+    // Shared, so that a statement running while another is prepared (a row
+    // handler that queries) survives the cache making room.
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     QThread* m_thread = nullptr;
     bool m_inTransaction = false;
     bool m_rollbackRequested = false;

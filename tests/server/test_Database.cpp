@@ -77,6 +77,21 @@ TEST_P(DatabaseTest, RefusedStatementsRaiseASpanishErrorWithTheDatabaseCode)
     EXPECT_GT(db().scalar(u"SELECT COUNT(*) FROM CLIENTES"_qs).toInt(), 0);
 }
 
+TEST_P(DatabaseTest, ARowHandlerMayRunStatementsItselfEvenTheSameOne)
+{
+    const QString sql = u"SELECT CLI_ID FROM CLIENTES WHERE CATEGORIA = ? ORDER BY CLI_ID"_qs;
+    int outer = 0, inner = 0;
+    db().select(sql, {3}, [&](const QSqlQuery&) {
+        ++outer;
+        db().select(sql, {3}, [&](const QSqlQuery&) { ++inner; });
+        // Enough other statements to make the cache start again.
+        for (int i = 0; i < 200; ++i)
+            db().scalar(u"SELECT %1 FROM CLIENTES WHERE CLI_ID = ?"_qs.arg(i), {1});
+    });
+    EXPECT_EQ(outer, 2);
+    EXPECT_EQ(inner, 4);
+}
+
 TEST_P(DatabaseTest, EachThreadHasItsOwnConnection)
 {
     std::atomic<int> seen{-1};
