@@ -33,8 +33,6 @@ VariantArray optionalArray(const Variant& value)
 
 } // namespace ApplyResultUnit
 
-using namespace ApplyResultUnit;
-
 Variant ApplyResult::toVariant() const
 {
     if (isClean())
@@ -57,34 +55,34 @@ ApplyResult ApplyResult::fromVariant(const Variant& result)
     ApplyResult decoded;
     if (result.isEmptyOrNull())
         return decoded;
-    const VariantArray& parts = arrayOf(result);
+    const VariantArray& parts = ApplyResultUnit::arrayOf(result);
     if (parts.size() < 2 || parts.size() > 3 || parts[0].type() != VarType::Boolean)
-        malformed();
+        ApplyResultUnit::malformed();
     decoded.rolledBack = parts[0].toBool();
-    for (const Variant& item : optionalArray(parts[1])) {
-        const VariantArray& fields = arrayOf(item);
+    for (const Variant& item : ApplyResultUnit::optionalArray(parts[1])) {
+        const VariantArray& fields = ApplyResultUnit::arrayOf(item);
         if (fields.size() != 5)
-            malformed();
+            ApplyResultUnit::malformed();
         ApplyError error;
-        error.level = positionIn(fields[0]);
-        error.ordinal = positionIn(fields[1]);
+        error.level = ApplyResultUnit::positionIn(fields[0]);
+        error.ordinal = ApplyResultUnit::positionIn(fields[1]);
         error.message = fields[2].toString();
         error.errorCode = fields[3].isEmptyOrNull() ? 0 : fields[3].toInt();
         error.context = fields[4].toString();
         decoded.errors.append(error);
     }
     if (parts.size() == 3) {
-        for (const Variant& item : optionalArray(parts[2])) {
-            const VariantArray& fields = arrayOf(item);
+        for (const Variant& item : ApplyResultUnit::optionalArray(parts[2])) {
+            const VariantArray& fields = ApplyResultUnit::arrayOf(item);
             if (fields.size() != 3)
-                malformed();
+                ApplyResultUnit::malformed();
             AppliedRowValues row;
-            row.level = positionIn(fields[0]);
-            row.ordinal = positionIn(fields[1]);
-            for (const Variant& pair : arrayOf(fields[2])) {
-                const VariantArray& nameAndValue = arrayOf(pair);
+            row.level = ApplyResultUnit::positionIn(fields[0]);
+            row.ordinal = ApplyResultUnit::positionIn(fields[1]);
+            for (const Variant& pair : ApplyResultUnit::arrayOf(fields[2])) {
+                const VariantArray& nameAndValue = ApplyResultUnit::arrayOf(pair);
                 if (nameAndValue.size() != 2 || !nameAndValue[0].isString())
-                    malformed();
+                    ApplyResultUnit::malformed();
                 row.values.append({nameAndValue[0].toString(), nameAndValue[1]});
             }
             decoded.changedValues.append(row);

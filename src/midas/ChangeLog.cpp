@@ -6,12 +6,10 @@ namespace ChangeLogUnit {
 bool countsAsChange(const ChangeEntry& entry) { return !entry.voided && !entry.cascaded; }
 } // namespace ChangeLogUnit
 
-using ChangeLogUnit::countsAsChange;
-
 int ChangeLog::append(const ChangeEntry& entry)
 {
     m_entries.push_back(entry);
-    if (countsAsChange(entry))
+    if (ChangeLogUnit::countsAsChange(entry))
         ++m_changeCount;
     return length() - 1;
 }
@@ -21,7 +19,7 @@ ChangeEntry ChangeLog::takeLast()
     QNTR_ASSERT(!m_entries.empty(), QStringLiteral("Se quitó un cambio de un registro de cambios vacío"));
     ChangeEntry entry = m_entries.back();
     m_entries.pop_back();
-    if (countsAsChange(entry))
+    if (ChangeLogUnit::countsAsChange(entry))
         --m_changeCount;
     return entry;
 }
@@ -29,7 +27,7 @@ ChangeEntry ChangeLog::takeLast()
 void ChangeLog::voidEntry(int index)
 {
     ChangeEntry& entry = m_entries[size_t(index)];
-    if (countsAsChange(entry))
+    if (ChangeLogUnit::countsAsChange(entry))
         --m_changeCount;
     entry.voided = true;
 }

@@ -36,8 +36,6 @@ bool compatibleTypes(TFieldType declared, TFieldType stored)
 
 } // namespace ClientDataSetUnit
 
-using namespace ClientDataSetUnit;
-
 // ---------------------------------------------------------------- RecordSwitch
 
 TClientDataSet::RecordSwitch::RecordSwitch(TClientDataSet& dataSet, RowId row, TDataSetState state)
@@ -157,7 +155,7 @@ TField* TClientDataSet::AddAggregate(const QString& name, const QString& express
 
 void TClientDataSet::createDefaultFields(const FieldDescs& descs)
 {
-    if (sameFieldLayout(m_fields, descs))
+    if (ClientDataSetUnit::sameFieldLayout(m_fields, descs))
         return; // keeps the fields callers hold while the layout is the same
     m_fields.clear();
     for (const FieldDesc& desc : descs) {
@@ -198,7 +196,7 @@ void TClientDataSet::bindFields()
             if (column < 0)
                 RaiseFieldNotFound(field->FieldName());
             const FieldDesc& desc = recordStore().field(column);
-            if (!compatibleTypes(field->DataType(), desc.type))
+            if (!ClientDataSetUnit::compatibleTypes(field->DataType(), desc.type))
                 RaiseDataSetError(QStringLiteral("El campo '%1' es de tipo %2 y los datos traen %3")
                                       .arg(field->FieldName(), FieldTypeName(field->DataType()),
                                            FieldTypeName(desc.type)));

@@ -36,8 +36,6 @@ VariantArray keysFor(int fieldCount, const Variant& keyValues)
 
 } // namespace ClientDataSetSearchUnit
 
-using namespace ClientDataSetSearchUnit;
-
 std::optional<TClientDataSet::NamedIndex> TClientDataSet::currentIndexDefinition() const
 {
     if (!m_indexFieldNames.trimmed().isEmpty())
@@ -179,7 +177,7 @@ int TClientDataSet::findRow(const QList<TField*>& fields, const VariantArray& ke
     for (size_t position = 0; position < rows.size(); ++position) {
         bool all = true;
         for (int i = 0; i < fields.size() && all; ++i)
-            all = keyMatches(readField(rows[position], *fields[i]), keys[i], caseInsensitive,
+            all = ClientDataSetSearchUnit::keyMatches(readField(rows[position], *fields[i]), keys[i], caseInsensitive,
                              partialKey && i == fields.size() - 1);
         if (all)
             return int(position);
@@ -192,7 +190,7 @@ bool TClientDataSet::Locate(const QString& keyFields, const Variant& keyValues, 
     checkActive();
     CheckBrowseMode();
     const QList<TField*> fields = GetFieldList(keyFields);
-    const int position = findRow(fields, keysFor(int(fields.size()), keyValues), options);
+    const int position = findRow(fields, ClientDataSetSearchUnit::keysFor(int(fields.size()), keyValues), options);
     if (position < 0)
         return false;
     fire(BeforeScroll);
@@ -208,7 +206,7 @@ Variant TClientDataSet::Lookup(const QString& keyFields, const Variant& keyValue
     checkActive();
     const QList<TField*> fields = GetFieldList(keyFields);
     const QList<TField*> results = GetFieldList(resultFields);
-    const int position = findRow(fields, keysFor(int(fields.size()), keyValues), 0);
+    const int position = findRow(fields, ClientDataSetSearchUnit::keysFor(int(fields.size()), keyValues), 0);
     if (position < 0)
         return Variant::null();
     const RowId row = viewRows()[size_t(position)];

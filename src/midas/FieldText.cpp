@@ -25,8 +25,6 @@ QString blobDisplayText(TFieldType type, bool isNull)
 
 } // namespace FieldTextUnit
 
-using namespace FieldTextUnit;
-
 QString FieldValueToString(const TField& field, const Variant& value)
 {
     if (value.isEmptyOrNull())
@@ -58,9 +56,9 @@ QString FormatFieldText(const TField& field, bool displayText)
     const TFieldType type = field.DataType();
     const Variant value = field.Value();
     if (IsBlobFieldType(type) && displayText && !IsStringFieldType(type))
-        return blobDisplayText(type, value.isEmptyOrNull());
+        return FieldTextUnit::blobDisplayText(type, value.isEmptyOrNull());
     if ((type == ftMemo || type == ftFmtMemo) && displayText)
-        return blobDisplayText(type, value.isEmptyOrNull());
+        return FieldTextUnit::blobDisplayText(type, value.isEmptyOrNull());
     if (value.isEmptyOrNull())
         return QString();
     const QString format = (displayText || field.EditFormat().isEmpty()) ? field.DisplayFormat() : field.EditFormat();
@@ -77,7 +75,7 @@ QString FormatFieldText(const TField& field, bool displayText)
         if (!format.isEmpty())
             return FormatCurr(format, value.toCurrency());
         if (displayText)
-            return FormatCurr(currencyDisplayFormat(formatSettings()), value.toCurrency());
+            return FormatCurr(FieldTextUnit::currencyDisplayFormat(formatSettings()), value.toCurrency());
         return FormatCurr(QStringLiteral("0.") + QString(std::max(formatSettings().currencyDecimals, 0), u'0'),
                           value.toCurrency());
     case ftBCD:

@@ -8,7 +8,7 @@
 
 namespace InMemoryProviderUnit {
 
-using RowId = RecordStore::RowId;
+
 
 std::vector<int> columnMap(const RecordStore& from, const RecordStore& to)
 {
@@ -18,10 +18,10 @@ std::vector<int> columnMap(const RecordStore& from, const RecordStore& to)
     return map;
 }
 
-RowId findByKey(const DataStore& table, int level, RowId parent, const RecordStore& delta, RowId deltaRow)
+RecordStore::RowId findByKey(const DataStore& table, int level, RecordStore::RowId parent, const RecordStore& delta, RecordStore::RowId deltaRow)
 {
     const RecordStore& store = table.store(level);
-    for (RowId row : table.rowsOf(level, parent)) {
+    for (RecordStore::RowId row : table.rowsOf(level, parent)) {
         if (!table.isLive(level, row))
             continue;
         bool same = true;
@@ -46,22 +46,20 @@ int keyColumn(const RecordStore& store)
 
 } // namespace InMemoryProviderUnit
 
-using namespace InMemoryProviderUnit;
-
 ApplyResult ApplyDelta(DataStore& table, const DataPacket& delta, const InMemoryProvider::RejectRule& rejectRow)
 {
     ApplyResult result;
-    std::vector<std::unordered_map<RowId, RowId>> tableRowOf(size_t(delta.levels.size()));
+    std::vector<std::unordered_map<RecordStore::RowId, RecordStore::RowId>> tableRowOf(size_t(delta.levels.size()));
     for (int level = 0; level < delta.levels.size(); ++level) {
         const PacketLevel& deltaLevel = delta.levels[level];
         const RecordStore& rows = deltaLevel.store;
         RecordStore& store = table.store(level);
-        const std::vector<int> map = columnMap(rows, store);
-        RowId original = RecordStore::NoRow;
+        const std::vector<int> map = InMemoryProviderUnit::columnMap(rows, store);
+        RecordStore::RowId original = RecordStore::NoRow;
         for (int r = 0; r < rows.rowCount(); ++r) {
-            const auto row = RowId(r);
+            const auto row = RecordStore::RowId(r);
             const RowState state = RowState(deltaLevel.rowStates[size_t(r)]);
-            RowId parent = RecordStore::NoRow;
+            RecordStore::RowId parent = RecordStore::NoRow;
             if (level > 0) {
                 const auto found = tableRowOf[size_t(level - 1)].find(rows.parent(row));
                 if (found == tableRowOf[size_t(level - 1)].end()) {
@@ -83,7 +81,7 @@ ApplyResult ApplyDelta(DataStore& table, const DataPacket& delta, const InMemory
             case rsOriginal:
             case rsDetailUpdates:
             case rsDeleted: {
-                const RowId match = findByKey(table, level, parent, rows, row);
+                const RecordStore::RowId match = InMemoryProviderUnit::findByKey(table, level, parent, rows, row);
                 if (match == RecordStore::NoRow) {
                     // A detail of a deleted master went with it.
                     if (state != rsDeleted)
@@ -99,7 +97,7 @@ ApplyResult ApplyDelta(DataStore& table, const DataPacket& delta, const InMemory
             case rsModified: {
                 if (original == RecordStore::NoRow)
                     continue;
-                const RowId values = table.newScratchRow(level);
+                const RecordStore::RowId values = table.newScratchRow(level);
                 store.copyValues(original, values);
                 CopyRow(rows, row, store, values, &map);
                 table.modifyRow(level, original, values);
@@ -108,14 +106,14 @@ ApplyResult ApplyDelta(DataStore& table, const DataPacket& delta, const InMemory
                 break;
             }
             case rsInserted: {
-                const RowId fresh = table.newScratchRow(level);
+                const RecordStore::RowId fresh = table.newScratchRow(level);
                 CopyRow(rows, row, store, fresh, &map);
-                const int key = keyColumn(store);
+                const int key = InMemoryProviderUnit::keyColumn(store);
                 if (key >= 0 && !store.isNull(fresh, key) && store.intValue(fresh, key) < 0) {
                     qint64 highest = 0;
                     for (int other = 0; other < store.rowCount(); ++other) {
-                        if (table.isLive(level, RowId(other)) && !store.isNull(RowId(other), key))
-                            highest = std::max(highest, store.intValue(RowId(other), key));
+                        if (table.isLive(level, RecordStore::RowId(other)) && !store.isNull(RecordStore::RowId(other), key))
+                            highest = std::max(highest, store.intValue(RecordStore::RowId(other), key));
                     }
                     store.setInt(fresh, key, highest + 1000);
                     result.changedValues.append({level, r, {{store.field(key).name, Variant(int(highest + 1000))}}});
@@ -168,23 +166,23 @@ Variant InMemoryProvider::AS_GetRecords(const QString& providerName, int count, 
     DataPacket packet;
     for (const PacketLevel& level : all.levels)
         packet.levels.append(PacketLevel{RecordStore(level.store.fields()), level.parentLevel, level.parentField, {}});
-    std::vector<std::unordered_map<RowId, RowId>> kept(size_t(all.levels.size()));
+    std::vector<std::unordered_map<RecordStore::RowId, RecordStore::RowId>> kept(size_t(all.levels.size()));
     for (int level = 0; level < all.levels.size(); ++level) {
         const RecordStore& rows = all.levels[level].store;
         for (int r = 0; r < rows.rowCount(); ++r) {
-            RowId parent = RecordStore::NoRow;
+            RecordStore::RowId parent = RecordStore::NoRow;
             if (level == 0) {
                 if (r < from || r >= to)
                     continue;
             } else {
-                const auto found = kept[size_t(all.levels[level].parentLevel)].find(rows.parent(RowId(r)));
+                const auto found = kept[size_t(all.levels[level].parentLevel)].find(rows.parent(RecordStore::RowId(r)));
                 if (found == kept[size_t(all.levels[level].parentLevel)].end())
                     continue;
                 parent = found->second;
             }
-            const RowId copy = packet.levels[level].store.appendRow(parent);
-            CopyRow(rows, RowId(r), packet.levels[level].store, copy);
-            kept[size_t(level)][RowId(r)] = copy;
+            const RecordStore::RowId copy = packet.levels[level].store.appendRow(parent);
+            CopyRow(rows, RecordStore::RowId(r), packet.levels[level].store, copy);
+            kept[size_t(level)][RecordStore::RowId(r)] = copy;
         }
     }
     recsOut = to - from;
