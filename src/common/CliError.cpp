@@ -1,0 +1,13 @@
+#include "CliError.h"
+
+#include "Format.h"
+
+void RaiseCliError(const QString& Msg)
+{
+    throw ECliError(Msg);
+}
+
+void RaiseCliErrorFmt(const QString& Fmt, const VariantArray& Args)
+{
+    throw ECliError(Format(Fmt, Args));
+}

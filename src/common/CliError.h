@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Exceptions.h"
+#include "Variant.h"
+
+#include <QString>
+
+// The business error of the whole system: validations everywhere raise it
+// with the Spanish text the clerk reads. Nothing catches it by its class; the
+// application's exception handler shows it.
+class ECliError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+[[noreturn]] void RaiseCliError(const QString& Msg);
+// Msg formatted with Format's directives (%s, %d...); a format that does not
+// match its arguments raises EConvertError instead.
+[[noreturn]] void RaiseCliErrorFmt(const QString& Fmt, const VariantArray& Args);
