@@ -21,6 +21,8 @@ public:
     virtual ~IAppServer();
 
     // Count: rows wanted (-1 all). RecsOut: rows sent. Returns the packet.
+    // Sending as many rows as a positive count asked for tells the client
+    // that more rows may remain (its HasMore); fewer rows end the paging run.
     virtual Variant AS_GetRecords(const QString& providerName, int count, int& recsOut, int options,
                                   const QString& commandText, Variant& params, Variant& ownerData) = 0;
     // Returns Null when every row was applied, else the reconcile results.

@@ -7,6 +7,7 @@
 #include "FieldDefs.h"
 #include "Variant.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -15,7 +16,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 class DataExpression;
@@ -387,5 +387,6 @@ private:
     bool m_hasMore = false;
     std::shared_ptr<TParams> m_params;
     mutable std::optional<BuiltDelta> m_lastDelta;
-    mutable std::unordered_map<const TField*, std::shared_ptr<DataExpression>> m_aggregateExpressions;
+    // Parsed aggregate expressions by their text.
+    mutable QHash<QString, std::shared_ptr<DataExpression>> m_aggregateExpressions;
 };

@@ -222,7 +222,7 @@ Variant TClientDataSet::aggregateValue(const TField& field) const
 {
     if (!m_aggregatesActive || !field.Active() || !Active())
         return Variant::null();
-    std::shared_ptr<DataExpression>& expression = m_aggregateExpressions[&field];
+    std::shared_ptr<DataExpression>& expression = m_aggregateExpressions[field.Expression()];
     if (!expression)
         expression = std::make_shared<DataExpression>(DataExpression::parseAggregate(field.Expression()));
     auto* self = const_cast<TClientDataSet*>(this);

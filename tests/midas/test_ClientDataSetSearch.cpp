@@ -156,3 +156,19 @@ TEST(Aggregates, NullOverNoRowsAndScopedToTheMasterRow)
     EXPECT_TRUE(detail.FieldByName("NextID")->IsNull());
     EXPECT_THROW(detail.FieldByName("NextID")->SetAsInteger(1), EDatabaseError);
 }
+
+TEST(NestedSearch, IndexesAndLocateWorkWithinTheCurrentMasterRow)
+{
+    TClientDataSet master;
+    master.LoadFromPacket(SampleMasterDetailPacket());
+    TClientDataSet* detail = static_cast<TDataSetField*>(master.FieldByName("qrDet"))->NestedDataSet();
+    detail->AddIndex("desc", "DET_ID", ixDescending);
+    detail->SetIndexName("desc");
+    master.Last();
+    EXPECT_EQ(ColumnValues(*detail, "DET_ID"), "33,32,31");
+    EXPECT_TRUE(detail->Locate("DET_ID", 32));
+    EXPECT_EQ(detail->RecNo(), 2);
+    EXPECT_FALSE(detail->Locate("DET_ID", 11)); // a detail of another master
+    master.First();
+    EXPECT_EQ(ColumnValues(*detail, "DET_ID"), "11");
+}
