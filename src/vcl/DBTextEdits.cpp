@@ -1,0 +1,73 @@
+#include "DBTextEdits.h"
+
+#include "Field.h"
+
+TTextEditBinding::TTextEditBinding(TTextEdit& edit)
+    : m_edit(edit)
+    , m_link(&edit)
+{
+    WriteText = [](TField& field, const QString& text) { field.SetText(text); };
+    m_link.OnDataChange = [this] {
+        TField* field = m_link.Field();
+        m_edit.setText(field ? field->Text() : QString());
+    };
+    m_link.OnUpdateData = [this] {
+        if (TField* field = m_link.Field())
+            WriteText(*field, m_edit.text());
+    };
+    m_link.OnStateChange = [this] {
+        TField* field = m_link.Field();
+        m_edit.SetLockedByData(!m_link.CanModify());
+        const bool sized = field && (field->DataType() == ftString || field->DataType() == ftWideString) && field->Size() > 0;
+        m_edit.setMaxLength(sized ? field->Size() : 32767);
+    };
+    m_link.OnStateChange();
+    QObject::connect(&edit, &QLineEdit::textEdited, &edit, [this] { m_link.UserChanged(); });
+}
+
+TDBTextEdit::TDBTextEdit(QWidget* parent)
+    : TTextEdit(parent)
+{
+}
+
+TDBMaskEdit::TDBMaskEdit(QWidget* parent)
+    : TMaskEdit(parent)
+{
+    m_binding.WriteText = [this](TField& field, const QString& text) {
+        CheckMask(text, field.DisplayLabel());
+        field.SetText(text);
+    };
+}
+
+TDBCurrencyEdit::TDBCurrencyEdit(QWidget* parent)
+    : TCurrencyEdit(parent)
+{
+}
+
+TDBDateEdit::TDBDateEdit(QWidget* parent)
+    : TDateEdit(parent)
+{
+}
+
+TDBButtonEdit::TDBButtonEdit(QWidget* parent)
+    : TButtonEdit(parent)
+{
+}
+
+TDBHyperLinkEdit::TDBHyperLinkEdit(QWidget* parent)
+    : THyperLinkEdit(parent)
+{
+}
+
+TDBBlobEdit::TDBBlobEdit(QWidget* parent)
+    : TTextEdit(parent)
+{
+    SetLockedByData(true);
+    m_link.OnDataChange = [this] {
+        TField* field = m_link.Field();
+        setText(field ? field->AsString().section(QLatin1Char('\n'), 0, 0).trimmed() : QString());
+        setCursorPosition(0);
+    };
+}
+
+#include "moc_DBTextEdits.cpp"

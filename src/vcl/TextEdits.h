@@ -1,0 +1,110 @@
+#pragma once
+
+#include "CustomEdit.h"
+
+#include <QLineEdit>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+
+// A one-line editor. Read-only follows both the program's setting and, for a
+// bound editor, whether its field can be changed.
+class TTextEdit : public QLineEdit, public TCustomEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TTextEdit(QWidget* parent = nullptr);
+
+    bool ReadOnly() const override { return m_readOnly; }
+    void SetReadOnly(bool readOnly) override;
+    // Shows password characters (the "private" level of permissions).
+    void SetPasswordChars(bool on) { setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); }
+    // Set by a field binding while its field cannot be changed.
+    void SetLockedByData(bool locked);
+
+private:
+    void applyReadOnly() { setReadOnly(m_readOnly || m_lockedByData); }
+
+    bool m_readOnly = false;
+    bool m_lockedByData = false;
+};
+
+// A text editor whose value must match a regular expression (anywhere in the
+// value: the mask carries its own anchors when it wants them).
+class TMaskEdit : public TTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TMaskEdit(QWidget* parent = nullptr);
+
+    QString EditMask() const { return m_editMask; }
+    void SetEditMask(const QString& mask) { m_editMask = mask; }
+    // Raises a Spanish error naming what when text is not empty and fails the mask.
+    void CheckMask(const QString& text, const QString& what) const;
+
+private:
+    QString m_editMask;
+};
+
+class TCurrencyEdit : public TTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TCurrencyEdit(QWidget* parent = nullptr);
+};
+
+class TDateEdit : public TTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TDateEdit(QWidget* parent = nullptr);
+};
+
+// A text editor with buttons at its right (an ellipsis to pick a value).
+class TButtonEdit : public TTextEdit
+{
+    Q_OBJECT
+
+public:
+    using ButtonClickEvent = std::function<void(TButtonEdit& sender, int buttonIndex)>;
+
+    explicit TButtonEdit(QWidget* parent = nullptr);
+
+    // Adds a button; the first is made by the constructor ("...").
+    int AddButton(const QString& caption);
+    int ButtonCount() const { return static_cast<int>(m_buttons.size()); }
+    QAction* Button(int index) const { return m_buttons.at(index); }
+    void SetButtonsVisible(bool visible);
+    ButtonClickEvent OnButtonClick;
+
+private:
+    QList<QAction*> m_buttons;
+};
+
+// A link (web or mail address) that opens on a double click or Ctrl+click.
+class THyperLinkEdit : public TTextEdit
+{
+    Q_OBJECT
+
+public:
+    using StartClickEvent = std::function<void(THyperLinkEdit& sender)>;
+
+    explicit THyperLinkEdit(QWidget* parent = nullptr);
+
+    // Opens the link with the desktop's program by default; nullptr opens nothing.
+    StartClickEvent OnStartClick;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void startClick();
+};

@@ -1,0 +1,62 @@
+#include "ComboBoxes.h"
+#include "EditorFixture.h"
+
+#include <QTest>
+
+namespace {
+
+class ComboBoxesTest : public EditorFixture
+{
+protected:
+    TDBLookupComboBox* placeLookup()
+    {
+        auto* box = place<TDBLookupComboBox>(QStringLiteral("LOC_ID"));
+        box->SetKeyFieldNames(QStringLiteral("LOC_ID"));
+        box->SetListFieldNames(QStringLiteral("LOCALIDAD"));
+        box->SetListSource(&localitiesSource);
+        return box;
+    }
+};
+
+} // namespace
+
+TEST_F(ComboBoxesTest, LookupShowsTheListFieldAndWritesTheKey)
+{
+    localities.Last();
+    auto* box = placeLookup();
+    ASSERT_EQ(box->ItemCount(), 3);
+    EXPECT_EQ(box->currentText(), "Rosario");
+
+    box->setCurrentIndex(0);
+    emit box->activated(0);
+    EXPECT_EQ(table.State(), dsEdit);
+    EXPECT_EQ(field("LOC_ID")->AsInteger(), 1);
+    // Reading the list did not move its cursor.
+    EXPECT_EQ(localities.FieldByName("LOC_ID")->AsInteger(), 3);
+}
+
+TEST_F(ComboBoxesTest, ClearKeyEmptiesTheLookupAndNewListRowsAppear)
+{
+    auto* box = placeLookup();
+    box->SetClearKey(Qt::Key_Delete);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_TRUE(field("LOC_ID")->IsNull());
+    EXPECT_EQ(box->currentIndex(), -1);
+
+    localities.Append();
+    localities.FieldByName("LOC_ID")->SetAsInteger(4);
+    localities.FieldByName("LOCALIDAD")->SetAsString(QStringLiteral("Salta"));
+    localities.Post();
+    EXPECT_EQ(box->ItemCount(), 4);
+}
+
+TEST_F(ComboBoxesTest, ComboWritesTheChosenText)
+{
+    auto* box = place<TDBComboBox>(QStringLiteral("NOMBRE"));
+    box->addItems({QStringLiteral("Alfa"), QStringLiteral("Beta")});
+    EXPECT_EQ(box->currentText(), "Pérez");
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    EXPECT_EQ(field("NOMBRE")->AsString(), "Beta");
+}

@@ -1,0 +1,95 @@
+#include "DBTextEdits.h"
+#include "EditorFixture.h"
+
+#include "Exceptions.h"
+
+#include <QTest>
+
+namespace {
+
+using DBTextEditsTest = EditorFixture;
+
+} // namespace
+
+TEST_F(DBTextEditsTest, TypingEditsTheDataSetAndLeavingWritesTheField)
+{
+    auto* edit = place<TDBTextEdit>(QStringLiteral("NOMBRE"));
+    EXPECT_EQ(edit->text(), "Pérez");
+    EXPECT_EQ(edit->maxLength(), 30);
+
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Gomez"));
+    EXPECT_EQ(table.State(), dsEdit);
+    EXPECT_EQ(field("NOMBRE")->AsString(), "Pérez");
+
+    other->setFocus();
+    EXPECT_EQ(field("NOMBRE")->AsString(), "Gomez");
+    table.Post();
+    EXPECT_EQ(field("NOMBRE")->AsString(), "Gomez");
+    EXPECT_EQ(table.State(), dsBrowse);
+}
+
+TEST_F(DBTextEditsTest, PostTakesThePendingTextAndCancelShowsTheFieldAgain)
+{
+    auto* edit = place<TDBTextEdit>(QStringLiteral("NOMBRE"));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Suarez"));
+    table.Post();
+    EXPECT_EQ(field("NOMBRE")->AsString(), "Suarez");
+
+    QTest::keyClicks(edit, QStringLiteral(" Paz"));
+    table.Cancel();
+    EXPECT_EQ(edit->text(), "Suarez");
+    EXPECT_EQ(field("NOMBRE")->AsString(), "Suarez");
+}
+
+TEST_F(DBTextEditsTest, FieldThatCannotChangeLocksTheEditor)
+{
+    field("NOMBRE")->SetReadOnly(true);
+    auto* edit = place<TDBTextEdit>(QStringLiteral("NOMBRE"));
+    EXPECT_TRUE(edit->isReadOnly());
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    EXPECT_EQ(table.State(), dsBrowse);
+
+    edit->DataBinding()->SetDataSource(nullptr);
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->text(), "");
+}
+
+TEST_F(DBTextEditsTest, TextTheMaskRefusesIsShownAndLosesNothing)
+{
+    auto* edit = place<TDBMaskEdit>(QStringLiteral("NOMBRE"));
+    edit->SetEditMask(QStringLiteral("^[A-Z]+$"));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("abc"));
+
+    other->setFocus();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].caption, "Error");
+    EXPECT_TRUE(boxes.boxes[0].text.contains("NOMBRE"));
+    EXPECT_EQ(edit->text(), "abc");
+    EXPECT_EQ(field("NOMBRE")->AsString(), "Pérez");
+
+    // Posting with the refused text pending fails the same way and keeps the edit.
+    EXPECT_THROW(table.Post(), Exception);
+    EXPECT_EQ(table.State(), dsEdit);
+
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("ABC"));
+    table.Post();
+    EXPECT_EQ(field("NOMBRE")->AsString(), "ABC");
+}
+
+TEST_F(DBTextEditsTest, BlobEditShowsTheFirstLineAndNeverWrites)
+{
+    table.Edit();
+    field("NOTAS")->SetAsString(QStringLiteral("primera línea\nsegunda"));
+    table.Post();
+    auto* edit = place<TDBBlobEdit>(QStringLiteral("NOTAS"));
+    EXPECT_EQ(edit->text(), "primera línea");
+    EXPECT_TRUE(edit->isReadOnly());
+}

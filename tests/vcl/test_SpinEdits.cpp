@@ -1,0 +1,28 @@
+#include "EditorFixture.h"
+#include "SpinEdits.h"
+
+#include <QTest>
+
+namespace {
+
+using SpinEditsTest = EditorFixture;
+
+} // namespace
+
+TEST_F(SpinEditsTest, NullShowsEmptyAndAStepWritesTheNumber)
+{
+    auto* spin = place<TDBSpinEdit>(QStringLiteral("CANT"));
+    EXPECT_TRUE(spin->IsEmptyValue());
+    EXPECT_EQ(spin->text().trimmed(), "");
+
+    spin->SetRange(0, 10);
+    spin->setValue(5);
+    EXPECT_EQ(table.State(), dsEdit);
+    table.Post();
+    EXPECT_EQ(field("CANT")->AsInteger(), 5);
+
+    table.Edit();
+    spin->SetEmptyValue();
+    table.Post();
+    EXPECT_TRUE(field("CANT")->IsNull());
+}
