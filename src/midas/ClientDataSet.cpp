@@ -584,6 +584,14 @@ void TClientDataSet::refreshActiveRecord()
 
 void TClientDataSet::masterScrolled()
 {
+    if (m_viewParent == parentRowForView() && !m_viewDirty) {
+        // The master row stayed (it was posted or refreshed): keep the detail's place and edit.
+        ensureView();
+        if (m_state == dsBrowse)
+            refreshActiveRecord();
+        dataEvent(TDataEvent::DataSetChange);
+        return;
+    }
     if (m_state == dsEdit || m_state == dsInsert)
         Cancel();
     ensureView();

@@ -105,7 +105,6 @@ public:
     void SetAsBoolean(bool value) { SetValue(Variant(value)); }
     void SetAsBytes(const QByteArray& value) { SetValue(Variant(value)); }
     void Clear() { SetValue(Variant::null()); }
-    void FocusControl() {}
 
     FieldEvent OnChange;
     FieldEvent OnValidate;

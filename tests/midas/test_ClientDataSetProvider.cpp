@@ -264,3 +264,54 @@ TEST(ProviderErrors, OpeningWithoutAProviderSaysWhatIsMissing)
     }
     EXPECT_FALSE(ds.Active());
 }
+
+TEST(ProviderNested, ARejectedDetailIsShownOnItsOwnDatasetAndStaysPending)
+{
+    InMemoryProvider server;
+    server.addTable("prCbte", SampleMasterDetailPacket());
+    server.rejectRow = [](int level, const RecordStore& delta, RecordStore::RowId row) {
+        return level == 1 && delta.stringValue(row, 2) == "Mala" ? QStringLiteral("Renglón rechazado") : QString();
+    };
+    TClientDataSet master;
+    master.SetRemoteServer(&server);
+    master.SetProviderName("prCbte");
+    master.Open();
+    TClientDataSet* detail = static_cast<TDataSetField*>(master.FieldByName("qrDet"))->NestedDataSet();
+    master.Last();
+    detail->Last();
+    detail->Edit();
+    detail->FieldByName("DESCRIPCION")->SetAsString("Mala");
+    detail->Post();
+    detail->Append();
+    detail->FieldByName("DET_ID")->SetAsInteger(-1);
+    detail->FieldByName("DESCRIPCION")->SetAsString("Buena");
+    detail->Post();
+    master.First();
+    QString seen;
+    master.OnReconcileError = [&](TClientDataSet& dataSet, const EReconcileError& error, TUpdateKind kind,
+                                  TReconcileAction&) {
+        EXPECT_EQ(&dataSet, detail);
+        EXPECT_EQ(kind, ukModify);
+        seen = error.message() + ": " + dataSet.FieldByName("DESCRIPCION")->AsString();
+    };
+    EXPECT_EQ(detail->ApplyUpdates(0), 1);
+    EXPECT_EQ(seen, "Renglón rechazado: Mala");
+    EXPECT_EQ(master.FieldByName("CBTE_ID")->AsInteger(), 3);
+    EXPECT_EQ(master.ChangeCount(), 1);
+    EXPECT_EQ(ColumnValues(*detail, "DET_ID"), "31,32,33,1033");
+}
+
+TEST(ProviderNested, PostingTheMasterKeepsTheDetailsPlace)
+{
+    TClientDataSet master;
+    master.LoadFromPacket(SampleMasterDetailPacket());
+    TClientDataSet* detail = static_cast<TDataSetField*>(master.FieldByName("qrDet"))->NestedDataSet();
+    master.Last();
+    detail->Last();
+    master.Edit();
+    master.FieldByName("NOMBRE")->SetAsString("otro");
+    master.Post();
+    EXPECT_EQ(detail->FieldByName("DET_ID")->AsInteger(), 33);
+    master.Prior();
+    EXPECT_EQ(detail->FieldByName("DET_ID")->AsInteger(), 21);
+}
