@@ -3,9 +3,12 @@
 #include "Database.h"
 #include "PacketCodec.h"
 #include "ProviderError.h"
+#include "RecordsRequest.h"
 #include "StorageError.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace ApplyEngineDetail {
 
@@ -98,6 +101,16 @@ ApplyOutcome ApplyEngine::apply()
 
 void ApplyEngine::prepareLevels()
 {
+    const auto columnsNamed = [](const ProviderDecl& provider, const QStringList& names) {
+        std::vector<int> columns;
+        for (const QString& name : names) {
+            const int column = FindProviderColumn(provider, name);
+            if (column < 0)
+                throw EProviderError(u"El campo de enlace \"%1\" no existe en %2."_qs.arg(name, provider.name));
+            columns.push_back(column);
+        }
+        return columns;
+    };
     for (int i = 0; i < m_delta.levels.size(); ++i) {
         const PacketLevel& packetLevel = m_delta.levels[i];
         Level level;
@@ -113,17 +126,24 @@ void ApplyEngine::prepareLevels()
                 throw EProviderError(
                     u"El conjunto anidado \"%1\" no existe en %2."_qs.arg(fieldName, parent.provider->name));
             level.provider = level.link->provider.get();
+            level.masterColumns = columnsNamed(*parent.provider, level.link->masterKeys);
+            level.detailColumns = columnsNamed(*level.provider, level.link->detailKeys);
+            if (level.masterColumns.size() != level.detailColumns.size())
+                throw EProviderError(u"El enlace de %1 con %2 no es válido."_qs.arg(level.provider->name, parent.provider->name));
             m_levels[packetLevel.parentLevel].childLevels.append(i);
             for (int r = 0; r < packetLevel.store.rowCount(); ++r)
                 level.rowsByParent[packetLevel.store.parent(RecordStore::RowId(r))].push_back(quint32(r));
         }
-        if (level.provider->updateTable.isEmpty())
-            throw EProviderError(u"%1 no admite cambios."_qs.arg(level.provider->name));
-        for (const ProviderColumn& column : level.provider->columns) {
+        const ProviderDecl& provider = *level.provider;
+        if (provider.updateTable.isEmpty())
+            throw EProviderError(u"%1 no admite cambios."_qs.arg(provider.name));
+        for (const ProviderColumn& column : provider.columns) {
             const int field = packetLevel.store.indexOf(column.name);
             level.deltaField.push_back(field >= 0 && packetLevel.store.field(field).type != ftDataSet ? field : -1);
             if (column.key && field < 0)
-                throw EProviderError(u"Los cambios de %1 no traen la clave \"%2\"."_qs.arg(level.provider->name, column.name));
+                throw EProviderError(u"Los cambios de %1 no traen la clave \"%2\"."_qs.arg(provider.name, column.name));
+            level.tableColumn.push_back(isWritten(provider, column) || column.key ? physicalColumn(provider, column)
+                                                                                  : QString());
         }
         m_levels.append(level);
     }
@@ -149,7 +169,7 @@ void ApplyEngine::applyRows(int level, const std::vector<quint32>& rows, const V
         if (state == rsInserted)
             insertRow(level, row, master);
         else if (state == rsOriginal)
-            modifyRow(level, row, row + 1, master);
+            modifyRow(level, row, row + 1);
         else if (state == rsUnmodified && (states[row] & rsDetailUpdates))
             applyChildren(level, {row}, rowValues(level, row));
     }
@@ -173,10 +193,10 @@ ApplyEngine::Values ApplyEngine::rowValues(int level, quint32 row) const
 {
     const Level& info = m_levels[level];
     const RecordStore& store = m_delta.levels[level].store;
-    Values values;
-    for (int c = 0; c < info.provider->columns.size(); ++c)
-        if (info.deltaField[size_t(c)] >= 0)
-            values.insert(info.provider->columns[c].name, store.value(row, info.deltaField[size_t(c)]));
+    Values values(info.deltaField.size());
+    for (size_t c = 0; c < values.size(); ++c)
+        if (info.deltaField[c] >= 0)
+            values[c] = store.value(row, info.deltaField[c]);
     return values;
 }
 
@@ -191,13 +211,13 @@ void ApplyEngine::rejectStorage(int level, quint32 row, const EStorageError& err
         throw error;
     // PostgreSQL refuses every further statement of a transaction that failed.
     m_databaseFailed = true;
-    const ProviderDecl& provider = *m_levels[level].provider;
+    const Level& info = m_levels[level];
+    const ProviderDecl& provider = *info.provider;
     QString label;
     const QString column = constraintColumn(error.databaseText());
-    for (const ProviderColumn& declared : provider.columns)
-        if (!column.isEmpty() && isWritten(provider, declared)
-            && physicalColumn(provider, declared).compare(column, Qt::CaseInsensitive) == 0)
-            label = fieldLabel(declared);
+    for (int c = 0; c < provider.columns.size() && !column.isEmpty(); ++c)
+        if (info.tableColumn[size_t(c)].compare(column, Qt::CaseInsensitive) == 0)
+            label = fieldLabel(provider.columns[c]);
     switch (constraintKind(error)) {
     case Constraint::Unique:
         reject(level, row,
@@ -230,7 +250,14 @@ bool ApplyEngine::runRule(int level, quint32 row, ApplyKind kind, Values& values
     const ProviderDecl& provider = *m_levels[level].provider;
     if (!provider.beforeUpdateRecord)
         return true;
-    ApplyRow applyRow{kind, provider, m_database, values, oldValues};
+    const auto byName = [&](const Values& source) {
+        QHash<QString, Variant> named;
+        for (size_t c = 0; c < source.size(); ++c)
+            if (!source[c].isUnassigned())
+                named.insert(provider.columns[int(c)].name, source[c]);
+        return named;
+    };
+    ApplyRow applyRow{kind, provider, m_database, byName(values), byName(oldValues)};
     try {
         provider.beforeUpdateRecord(applyRow);
     } catch (const EStorageError& error) {
@@ -240,33 +267,43 @@ bool ApplyEngine::runRule(int level, quint32 row, ApplyKind kind, Values& values
         reject(level, row, error.message(), aecRule);
         return false;
     }
-    values = applyRow.values;
+    for (auto it = applyRow.values.cbegin(); it != applyRow.values.cend(); ++it) {
+        const int column = FindProviderColumn(provider, it.key());
+        if (column >= 0)
+            values[size_t(column)] = it.value();
+    }
     return true;
 }
 
-bool ApplyEngine::checkValues(int level, quint32 row, const Values& values, const QList<int>& columns)
+bool ApplyEngine::bindValues(int level, quint32 row, const Values& values, const std::vector<int>& columns,
+                             QVariantList& binds)
 {
     const ProviderDecl& provider = *m_levels[level].provider;
     bool valid = true;
     for (int c : columns) {
         const ProviderColumn& column = provider.columns[c];
-        const Variant value = values.value(column.name);
+        const Variant& value = values[size_t(c)];
         if (value.isEmptyOrNull()) {
             if (column.required) {
                 reject(level, row, u"El campo \"%1\" es obligatorio."_qs.arg(fieldLabel(column)), aecInvalidValue);
                 valid = false;
             }
+            binds.append(QVariant());
             continue;
         }
-        if (IsFoldedTextType(column.type) && column.size > 0 && value.toString().size() > column.size) {
-            reject(level, row,
-                   u"El campo \"%1\" admite hasta %2 caracteres."_qs.arg(fieldLabel(column)).arg(column.size),
-                   aecInvalidValue);
-            valid = false;
+        if (IsFoldedTextType(column.type)) {
+            const QString text = value.toString();
+            if (column.size > 0 && text.size() > column.size) {
+                reject(level, row,
+                       u"El campo \"%1\" admite hasta %2 caracteres."_qs.arg(fieldLabel(column)).arg(column.size),
+                       aecInvalidValue);
+                valid = false;
+            }
+            binds.append(text);
             continue;
         }
         try {
-            m_database.dialect().toSqlValue(value, column.type, fieldLabel(column));
+            binds.append(m_database.dialect().toSqlValue(value, column.type, fieldLabel(column)));
         } catch (const Exception& error) {
             reject(level, row, u"El valor de \"%1\" no es válido: %2"_qs.arg(fieldLabel(column), error.message()),
                    aecInvalidValue);
@@ -278,20 +315,45 @@ bool ApplyEngine::checkValues(int level, quint32 row, const Values& values, cons
 
 QString ApplyEngine::keyWhere(int level, const Values& values, QVariantList& binds)
 {
-    const ProviderDecl& provider = *m_levels[level].provider;
+    const Level& info = m_levels[level];
+    const ProviderDecl& provider = *info.provider;
     QStringList parts;
-    for (const ProviderColumn& column : provider.columns) {
+    for (int c = 0; c < provider.columns.size(); ++c) {
+        const ProviderColumn& column = provider.columns[c];
         if (!column.key)
             continue;
-        const Variant value = values.value(column.name);
+        const Variant& value = values[size_t(c)];
         if (value.isEmptyOrNull())
             throw EProviderError(u"Un registro de %1 no trae su clave \"%2\"."_qs.arg(provider.name, column.name));
-        parts.append(physicalColumn(provider, column) + u" = ?"_qs);
+        parts.append(info.tableColumn[size_t(c)] + u" = ?"_qs);
         binds.append(m_database.dialect().toSqlValue(value, column.type, column.name));
     }
     if (parts.isEmpty())
         throw EProviderError(u"%1 no declara una clave."_qs.arg(provider.name));
     return parts.join(u" AND "_qs);
+}
+
+void ApplyEngine::reportChanges(int level, quint32 row, const Values& sent, const Values& stored,
+                                QList<QPair<QString, Variant>> values)
+{
+    const Level& info = m_levels[level];
+    const ProviderDecl& provider = *info.provider;
+    const auto report = [&](size_t c) {
+        const QString& name = provider.columns[int(c)].name;
+        const bool listed = std::any_of(values.cbegin(), values.cend(), [&](const auto& item) { return item.first == name; });
+        if (!listed && !stored[c].isUnassigned() && (sent[c].isUnassigned() || sent[c] != stored[c]))
+            values.append({name, stored[c]});
+    };
+    // Without a rule only the links to a new master can have changed.
+    if (provider.beforeUpdateRecord) {
+        for (size_t c = 0; c < stored.size(); ++c)
+            report(c);
+    } else {
+        for (int c : info.detailColumns)
+            report(size_t(c));
+    }
+    if (!values.isEmpty())
+        m_outcome.changedValues.append({level, int(row), values});
 }
 
 void ApplyEngine::deleteRow(int level, quint32 row)
@@ -315,66 +377,72 @@ void ApplyEngine::deleteRow(int level, quint32 row)
     }
 }
 
+QString ApplyEngine::insertSql(int level, int generatedColumn)
+{
+    Level& info = m_levels[level];
+    const auto cached = info.insertSql.constFind(generatedColumn);
+    if (cached != info.insertSql.constEnd())
+        return *cached;
+    const ProviderDecl& provider = *info.provider;
+    QStringList names, marks;
+    for (int c = 0; c < provider.columns.size(); ++c)
+        if (c != generatedColumn && isWritten(provider, provider.columns[c])) {
+            names.append(info.tableColumn[size_t(c)]);
+            marks.append(u"?"_qs);
+        }
+    QString sql = u"INSERT INTO %1 (%2) VALUES (%3)"_qs.arg(provider.updateTable, names.join(u", "_qs),
+                                                            marks.join(u", "_qs));
+    // Both databases give the new key back in the same statement, inside the transaction.
+    if (generatedColumn >= 0)
+        sql += u" RETURNING "_qs + info.tableColumn[size_t(generatedColumn)];
+    info.insertSql.insert(generatedColumn, sql);
+    return sql;
+}
+
 void ApplyEngine::insertRow(int level, quint32 row, const Values* master)
 {
     const Level& info = m_levels[level];
     const ProviderDecl& provider = *info.provider;
-    Values values = rowValues(level, row);
-    ServerRowValues reported{level, int(row), {}};
+    const Values sent = rowValues(level, row);
+    Values values = sent;
 
     // A detail's link to a master created in this same apply (-1, or the
     // master's own temporary key) becomes the master's real key.
-    if (master && info.link) {
-        for (int k = 0; k < info.link->detailKeys.size() && k < info.link->masterKeys.size(); ++k) {
-            const QString& detailKey = info.link->detailKeys[k];
-            const Variant masterValue = master->value(info.link->masterKeys[k]);
-            if (isTemporaryKey(values.value(detailKey)) && values.value(detailKey) != masterValue) {
-                values.insert(detailKey, masterValue);
-                reported.values.append({detailKey, masterValue});
-            }
+    if (master) {
+        for (size_t k = 0; k < info.detailColumns.size(); ++k) {
+            Variant& link = values[size_t(info.detailColumns[k])];
+            if (isTemporaryKey(link))
+                link = (*master)[size_t(info.masterColumns[k])];
         }
     }
 
     int generatedColumn = -1;
     for (int c = 0; c < provider.columns.size(); ++c) {
         const ProviderColumn& column = provider.columns[c];
-        if (column.key && (column.generated || (IsIntegerFieldType(column.type) && isTemporaryKey(values.value(column.name))))) {
+        if (column.key && (column.generated || (IsIntegerFieldType(column.type) && isTemporaryKey(values[size_t(c)])))) {
             if (generatedColumn >= 0 || !isWritten(provider, column))
                 throw EProviderError(u"%1 no puede asignar la clave \"%2\"."_qs.arg(provider.name, column.name));
             generatedColumn = c;
         }
     }
 
-    const Values beforeRule = values;
     if (!runRule(level, row, ApplyKind::Insert, values, {}))
         return;
-    QList<int> written;
+    std::vector<int> written;
     for (int c = 0; c < provider.columns.size(); ++c)
         if (c != generatedColumn && isWritten(provider, provider.columns[c]))
-            written.append(c);
-    if (!checkValues(level, row, values, written))
-        return;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (beforeRule.value(it.key()) != it.value() || !beforeRule.contains(it.key()))
-            reported.values.append({it.key(), it.value()});
-
-    QStringList names, marks;
+            written.push_back(c);
     QVariantList binds;
-    for (int c : written) {
-        const ProviderColumn& column = provider.columns[c];
-        names.append(physicalColumn(provider, column));
-        marks.append(u"?"_qs);
-        binds.append(m_database.dialect().toSqlValue(values.value(column.name), column.type, fieldLabel(column)));
-    }
-    const QString sql = u"INSERT INTO %1 (%2) VALUES (%3)"_qs.arg(provider.updateTable, names.join(u", "_qs),
-                                                                  marks.join(u", "_qs));
+    if (!bindValues(level, row, values, written, binds))
+        return;
+    const QString sql = insertSql(level, generatedColumn);
+    QList<QPair<QString, Variant>> keys;
     try {
         if (generatedColumn >= 0) {
             const ProviderColumn& key = provider.columns[generatedColumn];
-            const Variant newKey = m_database.dialect().fromSqlValue(
-                m_database.insertReturning(sql, binds, physicalColumn(provider, key)), key.type, key.name);
-            values.insert(key.name, newKey);
-            reported.values.prepend({key.name, newKey});
+            const Variant newKey = m_database.dialect().fromSqlValue(m_database.scalar(sql, binds), key.type, key.name);
+            values[size_t(generatedColumn)] = newKey;
+            keys.append({key.name, newKey});
         } else {
             m_database.exec(sql, binds);
         }
@@ -382,37 +450,31 @@ void ApplyEngine::insertRow(int level, quint32 row, const Values* master)
         rejectStorage(level, row, error);
         return;
     }
-    if (!reported.values.isEmpty())
-        m_outcome.changedValues.append(reported);
+    reportChanges(level, row, sent, values, keys);
     applyChildren(level, {row}, values);
 }
 
-void ApplyEngine::modifyRow(int level, quint32 original, quint32 modified, const Values* master)
+void ApplyEngine::modifyRow(int level, quint32 original, quint32 modified)
 {
-    (void)master; // an existing row keeps the link it has
-    const ProviderDecl& provider = *m_levels[level].provider;
+    const Level& info = m_levels[level];
+    const ProviderDecl& provider = *info.provider;
     const Values oldValues = rowValues(level, original);
-    Values values = rowValues(level, modified);
-    const Values sent = values;
+    const Values sent = rowValues(level, modified);
+    Values values = sent;
     if (!runRule(level, modified, ApplyKind::Modify, values, oldValues))
         return;
-    QList<int> changed;
-    for (int c = 0; c < provider.columns.size(); ++c) {
-        const ProviderColumn& column = provider.columns[c];
-        if (isWritten(provider, column) && values.contains(column.name)
-            && values.value(column.name) != oldValues.value(column.name))
-            changed.append(c);
-    }
-    if (!checkValues(level, modified, values, changed))
+    std::vector<int> changed;
+    for (int c = 0; c < provider.columns.size(); ++c)
+        if (isWritten(provider, provider.columns[c]) && !values[size_t(c)].isUnassigned()
+            && values[size_t(c)] != oldValues[size_t(c)])
+            changed.push_back(c);
+    QVariantList binds;
+    if (!bindValues(level, modified, values, changed, binds))
         return;
-    if (!changed.isEmpty()) {
+    if (!changed.empty()) {
         QStringList assignments;
-        QVariantList binds;
-        for (int c : changed) {
-            const ProviderColumn& column = provider.columns[c];
-            assignments.append(physicalColumn(provider, column) + u" = ?"_qs);
-            binds.append(m_database.dialect().toSqlValue(values.value(column.name), column.type, fieldLabel(column)));
-        }
+        for (int c : changed)
+            assignments.append(info.tableColumn[size_t(c)] + u" = ?"_qs);
         const QString where = keyWhere(level, oldValues, binds);
         try {
             const int affected = m_database.exec(
@@ -426,11 +488,6 @@ void ApplyEngine::modifyRow(int level, quint32 original, quint32 modified, const
             return;
         }
     }
-    ServerRowValues reported{level, int(modified), {}};
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (!sent.contains(it.key()) || sent.value(it.key()) != it.value())
-            reported.values.append({it.key(), it.value()});
-    if (!reported.values.isEmpty())
-        m_outcome.changedValues.append(reported);
+    reportChanges(level, modified, sent, values, {});
     applyChildren(level, {original, modified}, values);
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include <initializer_list>
 #include <vector>
@@ -30,29 +31,39 @@ public:
     ApplyOutcome apply();
 
 private:
+    // Values of a row by declared column; Unassigned where the delta lacks the field.
+    using Values = std::vector<Variant>;
+
     struct Level
     {
         const ProviderDecl* provider = nullptr;
         const ProviderDetail* link = nullptr; // how it hangs from its parent level
         std::vector<int> deltaField;          // per declared column, its delta field or -1
+        std::vector<int> masterColumns;       // the link's columns in the parent provider
+        std::vector<int> detailColumns;       // and in this one
+        std::vector<QString> tableColumn;     // per declared column written back, the column it writes
         QList<int> childLevels;
         QHash<quint32, std::vector<quint32>> rowsByParent; // this level's rows under each parent row
+        QHash<int, QString> insertSql;                     // by the column whose key the database gives
     };
-    using Values = QHash<QString, Variant>;
 
     void prepareLevels();
     void applyRows(int level, const std::vector<quint32>& rows, const Values* master);
     void applyChildren(int level, std::initializer_list<quint32> rows, const Values& values);
     void deleteRow(int level, quint32 row);
     void insertRow(int level, quint32 row, const Values* master);
-    void modifyRow(int level, quint32 original, quint32 modified, const Values* master);
+    void modifyRow(int level, quint32 original, quint32 modified);
 
     Values rowValues(int level, quint32 row) const;
     bool runRule(int level, quint32 row, ApplyKind kind, Values& values, const Values& oldValues);
-    bool checkValues(int level, quint32 row, const Values& values, const QList<int>& columns);
+    // Checks the values of columns and appends them to binds; false when a
+    // value is refused (the row is then reported).
+    bool bindValues(int level, quint32 row, const Values& values, const std::vector<int>& columns, QVariantList& binds);
+    QString insertSql(int level, int generatedColumn);
+    QString keyWhere(int level, const Values& values, QVariantList& binds);
+    void reportChanges(int level, quint32 row, const Values& sent, const Values& stored, QList<QPair<QString, Variant>> values);
     void reject(int level, quint32 row, const QString& message, int code);
     void rejectStorage(int level, quint32 row, const EStorageError& error);
-    QString keyWhere(int level, const Values& values, QVariantList& binds);
     bool stopped() const;
 
     Database& m_database;

@@ -90,6 +90,8 @@ Database::Database(const DatabaseSettings& settings)
             exec(u"SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED"_qs);
             // Notices ("... does not exist, skipping") are noise in the server's log.
             exec(u"SET client_min_messages = warning"_qs);
+            // The LIKE patterns escape with a plain backslash.
+            exec(u"SET standard_conforming_strings = on"_qs);
         } else {
             exec(u"PRAGMA journal_mode=WAL"_qs);
             exec(u"PRAGMA foreign_keys=ON"_qs);

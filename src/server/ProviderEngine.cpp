@@ -161,7 +161,7 @@ RecordsReply ProviderEngine::getRecords(const ProviderDecl& provider, int count,
     m_database.readTransaction([&] {
         // One row more than wanted tells whether another packet follows.
         const SqlStatement select = BuildProviderSelect(provider, m_database.dialect(), params, request.conditions,
-                                                        request.orders, offset, wanted < 0 ? -1 : wanted + 1);
+                                                        request.orders, offset, wanted < 0 ? -1 : qint64(wanted) + 1);
         const int read = reader.readRows(provider, select, packet.levels[0].store, wanted, {});
         reply.hasMore = wanted >= 0 && read > wanted;
         reader.readDetails(packet, levels);

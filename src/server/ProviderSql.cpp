@@ -234,7 +234,7 @@ Variant RequestParamValue(const Variant& params, const QString& name)
 
 SqlStatement BuildProviderSelect(const ProviderDecl& provider, const SqlDialect& dialect, const Variant& params,
                                  const QList<RecordCondition>& conditions, const QList<RecordOrder>& orders,
-                                 int offset, int limit)
+                                 qint64 offset, qint64 limit)
 {
     SelectBuilder builder{provider, dialect, {}};
     QStringList selectList;

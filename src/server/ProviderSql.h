@@ -24,7 +24,7 @@ struct SqlStatement
 // field or operator, or a parameter the provider does not declare.
 SqlStatement BuildProviderSelect(const ProviderDecl& provider, const SqlDialect& dialect, const Variant& params,
                                  const QList<RecordCondition>& conditions, const QList<RecordOrder>& orders,
-                                 int offset, int limit);
+                                 qint64 offset, qint64 limit);
 
 // The value of a named parameter in a request's parameter list: an array of
 // [name, value, ...] items. Null when the request does not give it.

@@ -129,6 +129,28 @@ TEST_P(ApplyEngineTest, MasterWithNestedDetailsUnderTemporaryKeysGetsTheServersK
     EXPECT_GT(attachments.value(0, attachments.indexOf(u"ADJ_ID")).toInt(), 0);
 }
 
+TEST_P(ApplyEngineTest, DetailsChangeUnderAnUnchangedMaster)
+{
+    const int oso = clientId(u"Oso"_qs);
+    const DataPacket stored = clientNamed(u"Oso"_qs);
+    const RecordStore& notes = stored.levels[1].store;
+    TestDelta delta(clients());
+    const auto master = delta.add(0, rsDetailUpdates, {{u"CLI_ID"_qs, oso}, {u"NOMBRE"_qs, u"Oso"_qs}});
+    delta.add(1, rsInserted, {{u"NOTA_ID"_qs, 3}, {u"CLI_ID"_qs, oso}, {u"TEXTO"_qs, u"Tercera"_qs}}, master);
+    const Values second{{u"NOTA_ID"_qs, notes.value(1, 0)}, {u"CLI_ID"_qs, oso}, {u"TEXTO"_qs, u"Segunda"_qs}};
+    Values edited = second;
+    edited[2].second = u"Segunda corregida"_qs;
+    delta.add(1, rsOriginal, second, master);
+    delta.add(1, rsModified, edited, master);
+
+    const ApplyOutcome outcome = apply(delta);
+    ASSERT_TRUE(outcome.errors.isEmpty()) << outcome.errors.front().message.toStdString();
+    EXPECT_GT(ChangedValue(outcome, 1, 0, u"NOTA_ID"_qs).toInt(), 0);
+    EXPECT_TRUE(ChangedValue(outcome, 1, 0, u"CLI_ID"_qs).isUnassigned());
+    EXPECT_EQ(ColumnTexts(clientNamed(u"Oso"_qs), u"TEXTO"_qs, 1),
+              (QStringList{u"Primera"_qs, u"Segunda corregida"_qs, u"Tercera"_qs}));
+}
+
 TEST_P(ApplyEngineTest, ModificationWritesOnlyChangedColumnsOfTheUpdateTable)
 {
     const int oso = clientId(u"Oso"_qs);

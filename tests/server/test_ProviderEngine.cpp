@@ -74,6 +74,9 @@ TEST_P(ProviderEngineTest, WithoutPagingCountLimitsTheRowsAndMinusOneReadsAll)
     const RecordsReply all = read(RequestEnvelope(Variant(), conditions), -1);
     EXPECT_EQ(all.recsOut, PagingRows);
     EXPECT_FALSE(all.hasMore);
+    const RecordsReply huge = read(RequestEnvelope(Paging(0, std::numeric_limits<int>::max()), conditions));
+    EXPECT_EQ(huge.recsOut, PagingRows);
+    EXPECT_FALSE(huge.hasMore);
 }
 
 struct OperatorCase
