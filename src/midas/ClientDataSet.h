@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Aggregates.h"
 #include "DataSetTypes.h"
 #include "DataStore.h"
 #include "DeltaBuilder.h"
@@ -71,6 +72,8 @@ public:
     // An aggregate field: "SUM(IMPORTE)", "MAX(CLI_ID)".
     TField* AddAggregate(const QString& name, const QString& expression, bool active = true);
     TFieldDefs& FieldDefs() { return m_fieldDefs; }
+    TAggregates& Aggregates() { return m_aggregates; }
+    // On by default, so that an aggregate declared active computes.
     bool AggregatesActive() const { return m_aggregatesActive; }
     void SetAggregatesActive(bool active) { m_aggregatesActive = active; }
 
@@ -236,6 +239,7 @@ protected:
     void UnpackParams(const Variant& params);
 
 private:
+    friend class TAggregate;
     friend class TField;
     friend class TDataSetField;
     friend class TDataSource;
@@ -307,6 +311,7 @@ private:
     void writeField(TField& field, const Variant& value);
     Variant oldValueOf(const TField& field) const;
     Variant aggregateValue(const TField& field) const;
+    Variant aggregateOf(const QString& expression) const;
     Variant readField(RowId row, const TField& field);
 
     // editing
@@ -340,6 +345,7 @@ private:
     int m_calcFieldCount = 0;
     bool m_hasInternalCalc = false;
     bool m_aggregatesActive = true;
+    TAggregates m_aggregates{this};
 
     // the view, rebuilt lazily when the data changed under it
     mutable std::vector<RowId> m_rows;

@@ -220,11 +220,16 @@ Variant TClientDataSet::Lookup(const QString& keyFields, const Variant& keyValue
 
 Variant TClientDataSet::aggregateValue(const TField& field) const
 {
-    if (!m_aggregatesActive || !field.Active() || !Active())
+    return field.Active() ? aggregateOf(field.Expression()) : Variant::null();
+}
+
+Variant TClientDataSet::aggregateOf(const QString& text) const
+{
+    if (!m_aggregatesActive || !Active())
         return Variant::null();
-    std::shared_ptr<DataExpression>& expression = m_aggregateExpressions[field.Expression()];
+    std::shared_ptr<DataExpression>& expression = m_aggregateExpressions[text];
     if (!expression)
-        expression = std::make_shared<DataExpression>(DataExpression::parseAggregate(field.Expression()));
+        expression = std::make_shared<DataExpression>(DataExpression::parseAggregate(text));
     auto* self = const_cast<TClientDataSet*>(this);
     DataExpression::Accumulator accumulator = expression->newAccumulator();
     const std::vector<RowId> rows = viewRows();

@@ -172,3 +172,22 @@ TEST(NestedSearch, IndexesAndLocateWorkWithinTheCurrentMasterRow)
     master.First();
     EXPECT_EQ(ColumnValues(*detail, "DET_ID"), "11");
 }
+
+TEST(Aggregates, TheCollectionComputesOverTheRowsShown)
+{
+    TClientDataSet ds;
+    ds.LoadFromPacket(SimplePacket({{1, "a"}, {2, "b"}, {5, "c"}}));
+    TAggregate& total = ds.Aggregates().Add();
+    total.AggregateName = "Total";
+    total.Expression = "SUM(IMPORTE)";
+    TAggregate& count = ds.Aggregates().Add();
+    count.Expression = "COUNT(*)";
+    EXPECT_EQ(ds.Aggregates().Find("total")->Value(), Variant(Currency::fromInt(8)));
+    ds.SetFilter("ID > 1");
+    ds.SetFiltered(true);
+    EXPECT_EQ(total.Value(), Variant(Currency::fromInt(7)));
+    EXPECT_EQ(count.Value().toInt(), 2);
+    total.Active = false;
+    EXPECT_TRUE(total.Value().isNull());
+    EXPECT_EQ(ds.Aggregates().Find("nada"), nullptr);
+}
