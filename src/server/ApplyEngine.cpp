@@ -79,8 +79,10 @@ Constraint constraintKind(const EStorageError& error)
 
 using namespace ApplyEngineDetail;
 
-ApplyEngine::ApplyEngine(Database& database, const ProviderDecl& provider, const DataPacket& delta, int maxErrors)
-    : m_database(database), m_provider(provider), m_delta(delta), m_maxErrors(maxErrors)
+ApplyEngine::ApplyEngine(Database& database, const ProviderDecl& provider, const DataPacket& delta, int maxErrors,
+                         TemporaryKeys& temporaryKeys)
+    : m_database(database), m_provider(provider), m_delta(delta), m_maxErrors(maxErrors),
+      m_temporaryKeys(temporaryKeys)
 {
 }
 
@@ -333,8 +335,30 @@ QString ApplyEngine::keyWhere(int level, const Values& values, QVariantList& bin
     return parts.join(u" AND "_qs);
 }
 
+std::vector<int> ApplyEngine::resolveTemporaryKeys(int level, Values& values, int ownKey) const
+{
+    std::vector<int> resolved;
+    if (m_temporaryKeys.isEmpty())
+        return resolved;
+    const ProviderDecl& provider = *m_levels[level].provider;
+    for (int c = 0; c < provider.columns.size(); ++c) {
+        Variant& value = values[size_t(c)];
+        if (c == ownKey || !value.isNumeric() || value.toInt64() >= 0)
+            continue;
+        const auto field = m_temporaryKeys.constFind(provider.columns[c].name);
+        if (field == m_temporaryKeys.constEnd())
+            continue;
+        const auto key = field->constFind(value.toInt64());
+        if (key != field->constEnd()) {
+            value = *key;
+            resolved.push_back(c);
+        }
+    }
+    return resolved;
+}
+
 void ApplyEngine::reportChanges(int level, quint32 row, const Values& sent, const Values& stored,
-                                QList<QPair<QString, Variant>> values)
+                                const std::vector<int>& resolved, QList<QPair<QString, Variant>> values)
 {
     const Level& info = m_levels[level];
     const ProviderDecl& provider = *info.provider;
@@ -344,12 +368,14 @@ void ApplyEngine::reportChanges(int level, quint32 row, const Values& sent, cons
         if (!listed && !stored[c].isUnassigned() && (sent[c].isUnassigned() || sent[c] != stored[c]))
             values.append({name, stored[c]});
     };
-    // Without a rule only the links to a new master can have changed.
+    // Without a rule only links and temporary keys can have changed.
     if (provider.beforeUpdateRecord) {
         for (size_t c = 0; c < stored.size(); ++c)
             report(c);
     } else {
         for (int c : info.detailColumns)
+            report(size_t(c));
+        for (int c : resolved)
             report(size_t(c));
     }
     if (!values.isEmpty())
@@ -425,6 +451,7 @@ void ApplyEngine::insertRow(int level, quint32 row, const Values* master)
             generatedColumn = c;
         }
     }
+    const std::vector<int> resolved = resolveTemporaryKeys(level, values, generatedColumn);
 
     if (!runRule(level, row, ApplyKind::Insert, values, {}))
         return;
@@ -443,6 +470,9 @@ void ApplyEngine::insertRow(int level, quint32 row, const Values* master)
             const Variant newKey = m_database.dialect().fromSqlValue(m_database.scalar(sql, binds), key.type, key.name);
             values[size_t(generatedColumn)] = newKey;
             keys.append({key.name, newKey});
+            const Variant& temporary = sent[size_t(generatedColumn)];
+            if (temporary.isNumeric() && temporary.toInt64() < 0)
+                m_temporaryKeys[key.name].insert(temporary.toInt64(), newKey);
         } else {
             m_database.exec(sql, binds);
         }
@@ -450,7 +480,7 @@ void ApplyEngine::insertRow(int level, quint32 row, const Values* master)
         rejectStorage(level, row, error);
         return;
     }
-    reportChanges(level, row, sent, values, keys);
+    reportChanges(level, row, sent, values, resolved, keys);
     applyChildren(level, {row}, values);
 }
 
@@ -461,6 +491,7 @@ void ApplyEngine::modifyRow(int level, quint32 original, quint32 modified)
     const Values oldValues = rowValues(level, original);
     const Values sent = rowValues(level, modified);
     Values values = sent;
+    const std::vector<int> resolved = resolveTemporaryKeys(level, values, -1);
     if (!runRule(level, modified, ApplyKind::Modify, values, oldValues))
         return;
     std::vector<int> changed;
@@ -488,6 +519,6 @@ void ApplyEngine::modifyRow(int level, quint32 original, quint32 modified)
             return;
         }
     }
-    reportChanges(level, modified, sent, values, {});
+    reportChanges(level, modified, sent, values, resolved, {});
     applyChildren(level, {original, modified}, values);
 }

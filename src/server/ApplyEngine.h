@@ -15,6 +15,11 @@
 class Database;
 class EStorageError;
 
+// The keys the database gave rows sent with temporary negative ones, by key
+// field name and temporary value: another dataset of the same apply that
+// refers to "PER_ID -1" means the person created under -1.
+using TemporaryKeys = QHash<QString, QHash<qint64, Variant>>;
+
 // Writes one delta inside the caller's write transaction: per master row,
 // deletions of details first, then the row itself, then its other details;
 // inserted rows take keys from the database in place of their temporary
@@ -25,7 +30,8 @@ class EStorageError;
 class ApplyEngine
 {
 public:
-    ApplyEngine(Database& database, const ProviderDecl& provider, const DataPacket& delta, int maxErrors);
+    ApplyEngine(Database& database, const ProviderDecl& provider, const DataPacket& delta, int maxErrors,
+                TemporaryKeys& temporaryKeys);
     // Raises EProviderError for a delta that does not fit the provider, and
     // lets a retryable conflict of the database through.
     ApplyOutcome apply();
@@ -61,7 +67,10 @@ private:
     bool bindValues(int level, quint32 row, const Values& values, const std::vector<int>& columns, QVariantList& binds);
     QString insertSql(int level, int generatedColumn);
     QString keyWhere(int level, const Values& values, QVariantList& binds);
-    void reportChanges(int level, quint32 row, const Values& sent, const Values& stored, QList<QPair<QString, Variant>> values);
+    // Replaces temporary keys of rows created earlier in this apply; returns the columns changed.
+    std::vector<int> resolveTemporaryKeys(int level, Values& values, int ownKey) const;
+    void reportChanges(int level, quint32 row, const Values& sent, const Values& stored, const std::vector<int>& resolved,
+                       QList<QPair<QString, Variant>> values);
     void reject(int level, quint32 row, const QString& message, int code);
     void rejectStorage(int level, quint32 row, const EStorageError& error);
     bool stopped() const;
@@ -70,6 +79,7 @@ private:
     const ProviderDecl& m_provider;
     const DataPacket& m_delta;
     int m_maxErrors;
+    TemporaryKeys& m_temporaryKeys;
     QList<Level> m_levels;
     ApplyOutcome m_outcome;
     bool m_databaseFailed = false;

@@ -219,13 +219,14 @@ QList<ApplyOutcome> ProviderEngine::applyMany(const QList<DatasetDelta>& deltas,
     m_database.writeTransaction([&] {
         // A retried transaction starts its outcomes again.
         outcomes = QList<ApplyOutcome>(deltas.size());
+        TemporaryKeys temporaryKeys;
         bool failed = false;
         for (int i = 0; i < deltas.size() && !failed; ++i) {
             if (!deltas[i].delta)
                 continue;
             if (!deltas[i].provider)
                 throw EProviderError(u"Falta el proveedor del conjunto de datos %1."_qs.arg(i + 1));
-            ApplyEngine engine(m_database, *deltas[i].provider, *deltas[i].delta, maxErrors);
+            ApplyEngine engine(m_database, *deltas[i].provider, *deltas[i].delta, maxErrors, temporaryKeys);
             outcomes[i] = engine.apply();
             failed = !outcomes[i].errors.isEmpty();
         }

@@ -323,6 +323,26 @@ TEST_P(ApplyEngineTest, AFailingDatasetOfSeveralLeavesEveryTableUnchanged)
     EXPECT_EQ(count(u"CLI_NOTAS"_qs), before[1] + 1);
 }
 
+TEST_P(ApplyEngineTest, ALaterDatasetReferringToATemporaryKeyGetsTheCreatedRow)
+{
+    TestDelta localities(*m_providers.localities);
+    localities.add(0, rsInserted, {{u"LOC_ID"_qs, -1}, {u"LOCALIDAD"_qs, u"Mendoza"_qs}});
+    TestDelta newClients(clients());
+    Values client = newClient(u"Mendocino"_qs);
+    client.append({u"LOC_ID"_qs, -1});
+    newClients.add(0, rsInserted, client);
+
+    ProviderEngine engine(db());
+    const QList<ApplyOutcome> outcomes = engine.applyMany(
+        {{m_providers.localities.get(), &localities.packet}, {&clients(), &newClients.packet}}, -1);
+    ASSERT_TRUE(outcomes[1].errors.isEmpty()) << outcomes[1].errors.front().message.toStdString();
+    const Variant mendoza = ChangedValue(outcomes[0], 0, 0, u"LOC_ID"_qs);
+    EXPECT_GT(mendoza.toInt(), 2);
+    EXPECT_EQ(ChangedValue(outcomes[1], 0, 0, u"LOC_ID"_qs), mendoza);
+    EXPECT_NE(ChangedValue(outcomes[1], 0, 0, u"CLI_ID"_qs), mendoza);
+    EXPECT_EQ(ColumnTexts(clientNamed(u"Mendocino"_qs), u"LOCALIDAD"_qs), QStringList{u"Mendoza"_qs});
+}
+
 TEST_P(ApplyEngineTest, DeltasThatDoNotFitTheProviderAreRefusedWhole)
 {
     const QList<int> before = tableCounts();
