@@ -92,6 +92,17 @@ TEST(LocalConnection, RequestsTravelThroughTheServerWorkerInProcess)
     EXPECT_EQ(doubled[0], Variant(42));
     VariantArray none;
     EXPECT_THROW(connection.Execute(QStringLiteral("echo"), QStringLiteral("fail"), none), EAppServerError);
+
+    // Too large to send: refused before anything goes out, the connection goes on.
+    VariantArray huge{QByteArray(MaxRequestSize, 'x')};
+    try {
+        connection.Execute(QStringLiteral("echo"), QStringLiteral("echo"), huge);
+        ADD_FAILURE() << "a request beyond the limit was sent";
+    } catch (const EConnectionError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("El mensaje supera el tamaño máximo permitido (67108864 bytes)."));
+    }
+    EXPECT_TRUE(connection.Connected());
+    EXPECT_EQ(connection.Execute(QStringLiteral("echo"), QStringLiteral("echo"), doubled), Variant(doubled));
 }
 
 TEST(LocalConnection, TheServerSideLivesExactlyAsLongAsTheConnection)
