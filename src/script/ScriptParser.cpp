@@ -12,7 +12,7 @@
 namespace ScriptParserDetail {
 
 // Deeper nesting than any formula needs would only exhaust the stack.
-constexpr int MaxNesting = 200;
+constexpr int MaxNesting = 100;
 
 struct Symbol
 {

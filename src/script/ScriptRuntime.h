@@ -17,7 +17,7 @@ struct ScriptLimits
 {
     qint64 maxSteps = 5'000'000;
     qint64 maxMemoryBytes = 64 * 1024 * 1024;
-    int maxCallDepth = 200;
+    int maxCallDepth = 100;
 };
 
 // An error raised by the host (a server call, a dataset): it leaves the run

@@ -303,3 +303,22 @@ TEST(ScriptEngine, EditedTextCompilesAgainAtOnce)
 }
 
 } // namespace ScriptEngineTest
+
+namespace ScriptEngineStackTest {
+
+// The deepest nesting the compiler accepts, recursing to the deepest call
+// depth the run allows, ends with the limit error instead of overflowing the stack.
+TEST(ScriptEngine, DeepestNestingAtDeepestRecursionEndsCleanly)
+{
+    QString expression = QStringLiteral("F(N + 1)");
+    for (int i = 0; i < 45; ++i)
+        expression = QStringLiteral("(%1 + 0)").arg(expression);
+    ScriptEngine engine;
+    engine.SetLines(QStringLiteral("function F(N: Integer): Integer;\nbegin\n  Result := %1;\nend;\n"
+                                   "var X: Integer;\nbegin\n  X := F(0);\nend.")
+                        .arg(expression));
+    ASSERT_TRUE(engine.Compile()) << engine.ErrorMsg().toStdString();
+    EXPECT_THROW(engine.Execute(), EScriptLimitError);
+}
+
+} // namespace ScriptEngineStackTest
