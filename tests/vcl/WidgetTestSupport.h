@@ -37,7 +37,6 @@ inline QStringList& toleratedWarnings()
     // What the offscreen platform says about features it lacks, not faults of ours.
     static QStringList tolerated = {
         QStringLiteral("This plugin does not support"),
-        QStringLiteral("QFont::fromString"),
     };
     return tolerated;
 }

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace {
 
@@ -48,6 +50,18 @@ TEST_F(ApplicationTest, IdleStepUpdatesTheActiveChildAndTheMainFormOnly)
     EXPECT_EQ(mainUpdates, 1);
     EXPECT_EQ(firstUpdates, 1);
     EXPECT_EQ(secondUpdates, 0);
+}
+
+TEST_F(ApplicationTest, UpdateHandlersRunWhenTheEventLoopGoesIdle)
+{
+    int updates = 0;
+    first->CreateAction(QStringLiteral("acEdit"), QStringLiteral("Editar"))->SetOnUpdate([&](TAction&) { ++updates; });
+    focusChild(first);
+    // A loop that really blocks, as the program's does; processEvents never waits.
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_GT(updates, 0);
 }
 
 TEST_F(ApplicationTest, ActionWithoutExecuteHandlerShowsDisabledAfterUpdate)

@@ -1,0 +1,31 @@
+#include "Actions.h"
+#include "StdControls.h"
+#include "WidgetTestSupport.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(StdControls, ButtonShowsAndRunsItsAction)
+{
+    QWidget window;
+    TAction acOk(&window);
+    int runs = 0;
+    acOk.SetCaption(QStringLiteral("Aceptar"));
+    acOk.SetHint(QStringLiteral("Guardar los cambios"));
+    acOk.SetOnExecute([&](TAction&) { ++runs; });
+    auto* btnOk = new TButton(&window);
+    btnOk->SetAction(&acOk);
+    window.show();
+
+    EXPECT_EQ(btnOk->text(), "Aceptar");
+    EXPECT_EQ(btnOk->toolTip(), "Guardar los cambios");
+    QTest::mouseClick(btnOk, Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+
+    acOk.SetEnabled(false);
+    EXPECT_FALSE(btnOk->isEnabled());
+    acOk.SetVisible(false);
+    EXPECT_FALSE(btnOk->isVisible());
+    EXPECT_FALSE(btnOk->autoDefault());
+}
