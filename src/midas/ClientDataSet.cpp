@@ -232,13 +232,6 @@ void TClientDataSet::checkActive() const
         RaiseDataSetClosed();
 }
 
-void TClientDataSet::checkBrowseState() const
-{
-    checkActive();
-    if (m_state == dsEdit || m_state == dsInsert)
-        RaiseDataSetError(QStringLiteral("Hay un registro en edición: grábelo o cancélelo primero"));
-}
-
 void TClientDataSet::SetActive(bool active)
 {
     if (active == Active())
@@ -276,13 +269,8 @@ void TClientDataSet::openOn(std::shared_ptr<DataStore> data, int level)
     try {
         bindFields();
         m_state = dsBrowse;
-        if (freshRows && m_hasInternalCalc) {
-            const RecordStore& store = recordStore();
-            for (int r = 0; r < store.rowCount(); ++r) {
-                if (m_data->isLive(m_level, RowId(r)))
-                    computeInternalCalcFields(RowId(r));
-            }
-        }
+        if (freshRows)
+            computeInternalCalcFieldsFrom(0);
         m_viewDirty = true;
         m_position = -1;
         ensureView();
@@ -384,10 +372,19 @@ void TClientDataSet::LoadFromPacket(DataPacket packet)
     if (packet.isDelta)
         RaiseDataSetError(QStringLiteral("Un paquete de cambios no puede abrirse como datos"));
     auto data = std::make_shared<DataStore>(std::move(packet));
+    // Data that does not fit the declared fields must not cost the rows already here.
+    const bool restorable = Active() && !m_isClone && !m_dataSetField;
+    std::shared_ptr<DataStore> previous = restorable ? m_data : nullptr;
     Close();
     m_isClone = false;
-    DoBeforeOpen();
-    openOn(std::move(data), 0);
+    try {
+        DoBeforeOpen();
+        openOn(std::move(data), 0);
+    } catch (...) {
+        if (previous)
+            openOn(std::move(previous), 0);
+        throw;
+    }
 }
 
 void TClientDataSet::EmptyDataSet()
@@ -748,6 +745,16 @@ void TClientDataSet::computeInternalCalcFields(RowId row)
         return;
     const RecordSwitch activated(*this, row, dsInternalCalc);
     OnCalcFields(*this);
+}
+
+void TClientDataSet::computeInternalCalcFieldsFrom(int firstRow)
+{
+    if (!m_hasInternalCalc || !OnCalcFields)
+        return;
+    for (int r = firstRow; r < recordStore().rowCount(); ++r) {
+        if (m_data->isLive(m_level, RowId(r)))
+            computeInternalCalcFields(RowId(r));
+    }
 }
 
 Variant TClientDataSet::readField(RowId row, const TField& field)

@@ -278,7 +278,6 @@ private:
     void openNestedDataSets();
     void closeNestedDataSets();
     void checkActive() const;
-    void checkBrowseState() const;
     void computeInternalCalcFields(RowId row);
     void computeInternalCalcFieldsFrom(int firstRow);
 

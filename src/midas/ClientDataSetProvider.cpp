@@ -94,16 +94,6 @@ int TClientDataSet::GetNextPacket()
     return recsOut;
 }
 
-void TClientDataSet::computeInternalCalcFieldsFrom(int firstRow)
-{
-    if (!m_hasInternalCalc)
-        return;
-    for (int r = firstRow; r < recordStore().rowCount(); ++r) {
-        if (m_data->isLive(m_level, RowId(r)))
-            computeInternalCalcFields(RowId(r));
-    }
-}
-
 void TClientDataSet::FetchParams()
 {
     if (!m_remoteServer || m_providerName.isEmpty())

@@ -42,3 +42,26 @@ TEST(ClientDataSetFiles, AFileThatIsNotAPacketLeavesTheDataSetAsItWas)
     EXPECT_THROW(ds.LoadFromFile(dir.filePath("no-existe.cds")), EDatabaseError);
     EXPECT_EQ(ds.RecordCount(), 1);
 }
+
+TEST(ClientDataSetFiles, DataThatDoesNotFitTheDeclaredFieldsKeepsTheRowsAlreadyLoaded)
+{
+    TClientDataSet ds;
+    ds.AddField("ID", ftInteger);
+    ds.AddField("NOMBRE", ftString, 30);
+    ds.LoadFromPacket(SimplePacket({{1, "Ana"}, {2, "Beto"}}));
+    ds.Edit();
+    ds.FieldByName("NOMBRE")->SetAsString("Ana María");
+    ds.Post();
+    DataPacket other;
+    other.levels.append(PacketLevel{RecordStore({FieldDesc{"OTRO", ftInteger}}), -1, -1, {}});
+    try {
+        ds.LoadFromPacket(other);
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.message(), "No se encontró el campo 'ID'");
+    }
+    EXPECT_TRUE(ds.Active());
+    EXPECT_EQ(ds.RecordCount(), 2);
+    EXPECT_EQ(ds.ChangeCount(), 1);
+    EXPECT_EQ(ds.FieldByName("NOMBRE")->AsString(), "Ana María");
+}
