@@ -162,9 +162,12 @@ public:
                 return decodeReply(message->data);
             if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(timeoutMs))
                 throw Exception(QStringLiteral("closed"));
-            m_decoder.feed(m_socket.readAll());
+            const QByteArray bytes = m_socket.readAll();
+            m_bytesReceived += bytes.size();
+            m_decoder.feed(bytes);
         }
     }
+    qint64 bytesReceived() const { return m_bytesReceived; }
     // The server closed the connection (within the time given).
     bool closedByServer(int timeoutMs = 5000)
     {
@@ -178,6 +181,7 @@ private:
     QTcpSocket m_socket;
     FrameDecoder m_decoder{MaxReplySize};
     quint32 m_lastId = 0;
+    qint64 m_bytesReceived = 0;
 };
 
 } // namespace TransportTestSupport

@@ -97,6 +97,25 @@ TEST(TransportServer, RequestsAreAnsweredAndFailuresLoggedWithoutTheirArguments)
     EXPECT_TRUE(lines.filter(QStringLiteral("abierta")).size() == 1);
 }
 
+TEST(TransportServer, RepliesAreCompressedOnlyForClientsThatAskInTheirHello)
+{
+    using namespace TransportServerTest;
+    TestServer server;
+    const VariantArray rows{QString(QStringLiteral("CLI_ID;RZ_SOC;")).repeated(50000)};
+    qint64 received[2] = {};
+    for (const bool compress : {false, true}) {
+        RawClient client(server.port());
+        ASSERT_TRUE(client.hello(compress).ok);
+        const qint64 before = client.bytesReceived();
+        const Reply reply = client.call(echoRequest(QStringLiteral("echo"), rows));
+        ASSERT_TRUE(reply.ok);
+        EXPECT_EQ(reply.result, Variant(rows));
+        received[compress] = client.bytesReceived() - before;
+    }
+    EXPECT_GT(received[false], 700000);
+    EXPECT_LT(received[true], received[false] / 20);
+}
+
 TEST(TransportServer, HostileFramesCloseOnlyTheirOwnConnection)
 {
     using namespace TransportServerTest;
