@@ -14,6 +14,7 @@
 
 // A client table with one row and a visible window to put editors in:
 //   CLI_ID (key) NOMBRE String(30) ACTIVO String(1) NOTAS Memo CANT Integer LOC_ID Integer FOTO Blob
+//   IMPORTE Currency FECHA Date
 // and a list table of localities (LOC_ID, LOCALIDAD): 1 Córdoba, 2 Rosario, 3 Mendoza.
 class EditorFixture : public testing::Test
 {
@@ -27,6 +28,8 @@ protected:
         table.FieldDefs().Add("CANT", ftInteger);
         table.FieldDefs().Add("LOC_ID", ftInteger);
         table.FieldDefs().Add("FOTO", ftBlob);
+        table.FieldDefs().Add("IMPORTE", ftCurrency);
+        table.FieldDefs().Add("FECHA", ftDate);
         table.CreateDataSet();
         table.Append();
         table.FieldByName("CLI_ID")->SetAsInteger(7);

@@ -93,3 +93,29 @@ TEST_F(DBTextEditsTest, BlobEditShowsTheFirstLineAndNeverWrites)
     EXPECT_EQ(edit->text(), "primera línea");
     EXPECT_TRUE(edit->isReadOnly());
 }
+
+TEST_F(DBTextEditsTest, AmountsAndDatesAreParsedByTheirFields)
+{
+    auto* amount = place<TDBCurrencyEdit>(QStringLiteral("IMPORTE"));
+    auto* date = place<TDBDateEdit>(QStringLiteral("FECHA"));
+    amount->setFocus();
+    QTest::keyClicks(amount, QStringLiteral("1234,5"));
+    date->setFocus();
+    QTest::keyClicks(date, QStringLiteral("25/12/2024"));
+    other->setFocus();
+    table.Post();
+
+    EXPECT_EQ(field("IMPORTE")->AsCurrency(), Currency::parse(u"1234.5"));
+    EXPECT_EQ(field("FECHA")->AsDateTime(), TDateTime::encodeDate(2024, 12, 25));
+    EXPECT_EQ(date->text(), "25/12/2024");
+
+    // A text that is no date is refused with the field's message and kept.
+    table.Edit();
+    date->setFocus();
+    date->selectAll();
+    QTest::keyClicks(date, QStringLiteral("31/02/2024"));
+    other->setFocus();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(date->text(), "31/02/2024");
+    EXPECT_EQ(field("FECHA")->AsDateTime(), TDateTime::encodeDate(2024, 12, 25));
+}
