@@ -180,6 +180,37 @@ TEST(ScriptParser, HostDeclarationsKeepDefaultsAndKinds)
     EXPECT_THROW(ParseScriptDeclaration(QStringLiteral("function F(A: Integer)")), EScriptCompileError);
 }
 
+TEST(ScriptParser, EveryRegisteredFunctionDeclarationReads)
+{
+    const struct
+    {
+        const char* text;
+        int parameters;
+        ScriptType result;
+    } cases[] = {
+        {"function GetCliPlanImporte(PlanID: Integer; Fecha: TDate): Currency", 2, ScriptType::Currency},
+        {"function GetCountPerRelByRangoEdad(PerID, EdadDesde, EdadHasta: Integer; Fecha: TDateTime; "
+         "PerRelTipoID: Integer= -1): Integer",
+         5, ScriptType::Integer},
+        {"function GetSqlAsInteger(const SqlTxt: string; ParamInt: Integer = -999): Integer", 2, ScriptType::Integer},
+        {"function GetSqlAsCurrency(const SqlTxt: string; ParamInt: Integer = -999): Currency", 2,
+         ScriptType::Currency},
+        {"function GetRetEscalaData(RetTipoID: Integer; Fecha: TDateTime; BaseImponible: Currency): Variant", 3,
+         ScriptType::Variant},
+        {"function GetRetAntPeriodo(BzoID, ID, RetID: Integer; FecIni, FecFin: TDateTime): Currency", 5,
+         ScriptType::Currency},
+        {"function GetRetPagosPeriodo(BzoID, ID, RetID: Integer; FecIni, FecFin: TDateTime): Currency", 5,
+         ScriptType::Currency},
+        {"procedure First", 0, ScriptType::Variant},
+        {"function Eof: Boolean", 0, ScriptType::Boolean},
+    };
+    for (const auto& c : cases) {
+        const ScriptDeclaration declaration = ParseScriptDeclaration(QString::fromLatin1(c.text));
+        EXPECT_EQ(int(declaration.parameters.size()), c.parameters) << c.text;
+        EXPECT_EQ(declaration.resultType.value_or(ScriptType::Variant), c.result) << c.text;
+    }
+}
+
 TEST(ScriptParser, HostileNestingIsACompileErrorNotACrash)
 {
     const QString deep = QString(5000, u'(') + u'1' + QString(5000, u')');
