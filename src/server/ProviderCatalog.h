@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ProviderDecl.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// The providers a module declares, found by name as requests name them.
+// Declarations are checked when they are added, so that a broken one stops
+// the server at start instead of failing a clerk's request later.
+class ProviderCatalog
+{
+public:
+    // Raises EProviderError for a declaration that cannot work: no name or
+    // columns, a repeated name, a written provider without a key, a link to
+    // a column it lacks, a written column that is not a plain column.
+    void add(std::shared_ptr<const ProviderDecl> provider);
+    // Ignoring case; raises EProviderError "No existe el proveedor ..." in Spanish.
+    const ProviderDecl& find(const QString& name) const;
+    bool contains(const QString& name) const;
+
+private:
+    QList<std::shared_ptr<const ProviderDecl>> m_providers;
+};
