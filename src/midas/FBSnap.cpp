@@ -1,6 +1,7 @@
 #include "FBSnap.h"
 
 #include "AppServer.h"
+#include "DataSetErrors.h"
 #include "Exceptions.h"
 #include "KeyFieldName.h"
 #include "ReconcileErrors.h"
@@ -76,7 +77,11 @@ public:
     {
     }
 
-    QString className() const override { return dataSet().objectName(); }
+    QString className() const override
+    {
+        const TFBCustomClientDataSet& rows = dataSet();
+        return rows.objectName().isEmpty() ? QString::fromLatin1(rows.metaObject()->className()) : rows.objectName();
+    }
 
     Variant property(const QString& name) const override { return field(name)->Value(); }
 
@@ -101,7 +106,7 @@ private:
         TField* found = dataSet().FindField(name);
         if (!found)
             throw EVariantError(
-                QStringLiteral("El objeto %1 no tiene el miembro '%2'").arg(dataSet().objectName(), name));
+                QStringLiteral("El objeto %1 no tiene el miembro '%2'").arg(className(), name));
         return found;
     }
 
@@ -286,6 +291,9 @@ void TFBCustomClientDataSet::Reopen(bool FetchAll)
 
 void TFBCustomClientDataSet::DeleteAll()
 {
+    // Refused before the first detail goes, so a read-only dataset is left whole.
+    if (Active() && !IsEmpty() && !CanModify())
+        RaiseDataSetReadOnly();
     DisableControls();
     try {
         First();

@@ -210,8 +210,10 @@ TEST_F(FBSnapFixture, PacketsFollowOneAnotherWithoutGapsOrRepeats)
     EXPECT_EQ(ds.RecordCount(), 20);
     EXPECT_EQ(ds.GetNextPacket(), 20);
     EXPECT_EQ(server.lastEnvelope()[1], paging(20, 20));
+    EXPECT_EQ(ds.RecordCount(), 40);
     EXPECT_EQ(ds.GetNextPacket(), 5);
     EXPECT_EQ(server.lastEnvelope()[1], paging(40, 20));
+    EXPECT_EQ(ds.RecordCount(), 45);
     EXPECT_FALSE(ds.HasMore());
     EXPECT_EQ(ds.GetNextPacket(), 0);
     EXPECT_EQ(server.recordEnvelopes.size(), 3);
@@ -463,6 +465,7 @@ TEST(FBSnap, DeleteAllRemovesEveryRowWithItsDetails)
     EXPECT_THROW(ds.DeleteAll(), EDatabaseError);
     EXPECT_FALSE(ds.ControlsDisabled());
     EXPECT_EQ(ds.RecordCount(), 3);
+    EXPECT_EQ(ds.ChangeCount(), 0);
 }
 
 TEST_F(FBSnapFixture, SumFieldAddsEveryRowWithoutMovingTheCursor)
@@ -516,6 +519,8 @@ TEST(FBSnap, RecordVariantOutlivingItsDatasetFailsInsteadOfCrashing)
         TFBClientDataSet ds;
         ds.LoadFromPacket(SimplePacket({{1, u"Uno"_qs}}));
         ds.AsRecordVariant(row);
+        EXPECT_THROW(row.toObject()->property(u"CLI_ID"_qs), EVariantError);
+        EXPECT_EQ(row.toObject()->className(), u"TFBClientDataSet"_qs);
     }
     EXPECT_THROW(row.toObject()->property(u"ID"_qs), EVariantError);
 }
