@@ -15,6 +15,7 @@ struct ScriptBuiltin
     int maxArgs;
     quint32 byReference; // bit i: argument i is a var parameter
     ScriptBuiltinFunction function;
+    bool isProcedure = false; // gives no value: Inc, Dec, DecodeDate
 };
 
 // By name, without regard to case; null when there is none.

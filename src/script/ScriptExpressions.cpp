@@ -217,6 +217,11 @@ Variant RoutineCallExpression::eval(ScriptRunContext& context) const
     return routine.resultSlot >= 0 ? frame[routine.resultSlot] : Variant();
 }
 
+bool RoutineCallExpression::givesValue() const
+{
+    return m_routine->declaration.resultType.has_value();
+}
+
 Variant HostCallExpression::eval(ScriptRunContext& context) const
 {
     const auto& parameters = m_declaration->parameters;
@@ -233,6 +238,16 @@ Variant HostCallExpression::eval(ScriptRunContext& context) const
             m_args[i]->assign(context, args[qsizetype(i)]);
     }
     return m_declaration->resultType ? CoerceToScriptType(result, *m_declaration->resultType) : Variant();
+}
+
+bool HostCallExpression::givesValue() const
+{
+    return m_declaration->resultType.has_value();
+}
+
+bool BuiltinCallExpression::givesValue() const
+{
+    return !m_builtin->isProcedure;
 }
 
 Variant BuiltinCallExpression::eval(ScriptRunContext& context) const

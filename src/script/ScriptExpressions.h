@@ -24,6 +24,8 @@ public:
     virtual void assign(ScriptRunContext& context, const Variant& value) const;
     // Literals and operators over literals, for const declarations and defaults.
     virtual bool isConstant() const { return false; }
+    // False for a call of a procedure, which cannot stand where a value is expected.
+    virtual bool givesValue() const { return true; }
 
     const int line;
 };
@@ -160,6 +162,7 @@ public:
     RoutineCallExpression(int line, const ScriptRoutine* routine, ScriptExpressionList args)
         : ScriptExpression(line), m_routine(routine), m_args(std::move(args)) {}
     Variant eval(ScriptRunContext& context) const override;
+    bool givesValue() const override;
 
 private:
     const ScriptRoutine* m_routine;
@@ -172,6 +175,7 @@ public:
     HostCallExpression(int line, int index, const ScriptDeclaration* declaration, ScriptExpressionList args)
         : ScriptExpression(line), m_index(index), m_declaration(declaration), m_args(std::move(args)) {}
     Variant eval(ScriptRunContext& context) const override;
+    bool givesValue() const override;
 
 private:
     int m_index;
@@ -185,6 +189,7 @@ public:
     BuiltinCallExpression(int line, const ScriptBuiltin* builtin, ScriptExpressionList args)
         : ScriptExpression(line), m_builtin(builtin), m_args(std::move(args)) {}
     Variant eval(ScriptRunContext& context) const override;
+    bool givesValue() const override;
 
 private:
     const ScriptBuiltin* m_builtin;

@@ -651,7 +651,15 @@ private:
                 return parsePostfix(std::move(inner));
             }
             break;
-        case TokenKind::Identifier: return parseDesignator();
+        case TokenKind::Identifier: {
+            const ScriptToken name = token;
+            ScriptExpressionPtr designator = parseDesignator();
+            if (!designator->givesValue())
+                throw EScriptCompileError(
+                    QStringLiteral("'%1' es un procedimiento y no devuelve un valor").arg(name.text), name.line,
+                    name.column, m_unitName);
+            return designator;
+        }
         case TokenKind::End: break;
         }
         fail(QStringLiteral("Se esperaba una expresión y se encontró %1").arg(describe(token)));

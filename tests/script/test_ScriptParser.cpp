@@ -142,6 +142,8 @@ TEST(ScriptParser, CompileErrorsNameLineAndUnit)
         {"begin\n  Copy('a');\nend.", 2, "Cantidad de parámetros incorrecta en la llamada a 'Copy'"},
         {"begin\n  DecodeDate(Date, 1, 2, 3);\nend.", 2, "El parámetro 2 de 'DecodeDate' debe ser una variable"},
         {"begin\nend.\nX", 3, "Se esperaba el fin del programa"},
+        {"procedure P; begin end;\nvar X: Integer;\nbegin\n  X := P + 1;\nend.", 4, "'P' es un procedimiento"},
+        {"var X: Integer;\nbegin\n  X := Inc(X);\nend.", 3, "'Inc' es un procedimiento"},
     };
     for (const auto& c : cases) {
         ScriptEngine engine;
