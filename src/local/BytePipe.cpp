@@ -87,9 +87,14 @@ qint64 PipeEnd::writeData(const char* data, qint64 size)
     const int other = otherSide(m_side);
     if (!m_state->ends[other])
         return -1;
-    m_state->incoming[other].append(data, size);
+    QByteArray& incoming = m_state->incoming[other];
+    const bool wasDrained = incoming.size() == m_state->readOffset[other];
+    incoming.append(data, size);
     m_state->arrived.wakeAll();
-    notify(m_state->ends[other], &QIODevice::readyRead);
+    // Readers drain what is there on each readyRead, so one signal per batch
+    // is enough and a blocking reader's queue does not fill with them.
+    if (wasDrained)
+        notify(m_state->ends[other], &QIODevice::readyRead);
     return size;
 }
 
