@@ -30,7 +30,8 @@ public:
                                     int& errorCount, Variant& ownerData) = 0;
     virtual Variant AS_GetParams(const QString& providerName, Variant& ownerData) = 0;
     virtual Variant AS_DataRequest(const QString& providerName, const Variant& data) = 0;
-    // Row: a one-row delta naming the row; returns a packet of its current values.
+    // Row: a one-row packet with the row's values as the client holds them
+    // (its key columns name it); returns a packet with the row's current values.
     virtual Variant AS_RowRequest(const QString& providerName, const Variant& row, int requestType,
                                   Variant& ownerData) = 0;
     // A numbered call of the module's dispatch interface. Arguments passed by

@@ -1074,15 +1074,6 @@ void TClientDataSet::CheckBrowseMode()
     }
 }
 
-void TClientDataSet::RefreshRecord()
-{
-    checkActive();
-    if (m_state != dsBrowse)
-        return;
-    refreshActiveRecord();
-    dataEvent(TDataEvent::RecordChange);
-}
-
 void TClientDataSet::Refresh()
 {
     checkActive();

@@ -127,8 +127,11 @@ public:
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool CanModify() const { return Active() && !m_readOnly; }
-    // Recomputes the current record's calculated fields and tells the controls.
+    // Reads the current row again from the provider (a row with pending
+    // changes raises) and recomputes its calculated fields.
     void RefreshRecord();
+    // Rebuilds the view over the rows held; datasets read again from their
+    // provider by closing and opening.
     void Refresh();
 
     // ---- change log

@@ -7,6 +7,7 @@
 #include "DataSetErrors.h"
 #include "Params.h"
 #include "PacketCodec.h"
+#include "RowCopy.h"
 
 
 TParams& TClientDataSet::Params()
@@ -137,4 +138,37 @@ void TClientDataSet::SetData(const Variant& data)
     if (data.type() != VarType::Bytes)
         RaiseDataSetError(QStringLiteral("Los datos asignados no son un paquete de datos"));
     LoadFromPacket(decodePacket(data.toBytes()));
+}
+
+void TClientDataSet::RefreshRecord()
+{
+    checkActive();
+    CheckBrowseMode();
+    const RowId row = currentRow();
+    if (row != DataStore::NoRow && m_remoteServer && !m_providerName.isEmpty() && !m_dataSetField && !m_isClone) {
+        if (m_data->updateStatus(m_level, row) != usUnmodified)
+            RaiseDataSetError(QStringLiteral("El registro tiene cambios sin grabar: grábelos antes de actualizarlo"));
+        DataPacket request;
+        request.levels.append(PacketLevel{RecordStore(recordStore().fields()), -1, -1, {}});
+        CopyRow(recordStore(), row, request.levels[0].store, request.levels[0].store.appendRow());
+        Variant ownerData;
+        const Variant reply =
+            m_remoteServer->AS_RowRequest(m_providerName, Variant(encodePacket(request)), 1, ownerData);
+        const DataPacket current = reply.type() == VarType::Bytes ? decodePacket(reply.toBytes()) : DataPacket();
+        if (current.levels.isEmpty() || current.levels[0].store.rowCount() != 1)
+            RaiseDataSetError(QStringLiteral("El registro ya no existe o fue modificado por otro usuario"));
+        const RecordStore& values = current.levels[0].store;
+        std::vector<int> columnMap(size_t(values.fieldCount()), -1);
+        for (int f = 0; f < values.fieldCount(); ++f) {
+            const int target = recordStore().indexOf(values.field(f).name);
+            if (target >= 0 && recordStore().field(target).type == values.field(f).type &&
+                values.field(f).type != ftDataSet)
+                columnMap[size_t(f)] = target;
+        }
+        CopyRow(values, 0, recordStore(), row, &columnMap);
+        computeInternalCalcFields(row);
+        m_data->touch(m_level);
+    }
+    refreshActiveRecord();
+    dataEvent(TDataEvent::RecordChange);
 }

@@ -216,6 +216,19 @@ Variant InMemoryProvider::AS_GetParams(const QString&, Variant& ownerData)
 
 Variant InMemoryProvider::AS_DataRequest(const QString&, const Variant& data) { return data; }
 
-Variant InMemoryProvider::AS_RowRequest(const QString&, const Variant&, int, Variant&) { return Variant::null(); }
+Variant InMemoryProvider::AS_RowRequest(const QString& providerName, const Variant& row, int, Variant& ownerData)
+{
+    lastOwnerData = ownerData;
+    const DataStore& data = *table(providerName).data;
+    const DataPacket asked = decodePacket(row.toBytes());
+    const RecordStore::RowId found =
+        InMemoryProviderUnit::findByKey(data, 0, RecordStore::NoRow, asked.levels[0].store, 0);
+    if (found == RecordStore::NoRow)
+        return Variant::null();
+    DataPacket reply;
+    reply.levels.append(PacketLevel{RecordStore(data.store(0).fields()), -1, -1, {}});
+    CopyRow(data.store(0), found, reply.levels[0].store, reply.levels[0].store.appendRow());
+    return Variant(encodePacket(reply));
+}
 
 Variant InMemoryProvider::Call(int dispId, VariantArray&) { return Variant(dispId); }

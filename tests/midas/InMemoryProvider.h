@@ -42,6 +42,7 @@ public:
                             Variant& ownerData) override;
     Variant AS_GetParams(const QString& providerName, Variant& ownerData) override;
     Variant AS_DataRequest(const QString& providerName, const Variant& data) override;
+    // Answers with the table's row of the same key.
     Variant AS_RowRequest(const QString& providerName, const Variant& row, int requestType,
                           Variant& ownerData) override;
     Variant Call(int dispId, VariantArray& args) override;

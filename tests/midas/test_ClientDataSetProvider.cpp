@@ -315,3 +315,35 @@ TEST(ProviderNested, PostingTheMasterKeepsTheDetailsPlace)
     master.Prior();
     EXPECT_EQ(detail->FieldByName("DET_ID")->AsInteger(), 21);
 }
+
+TEST_F(Provider, RefreshRecordReadsTheRowAgainFromTheProvider)
+{
+    ds.Open();
+    ds.SetRecNo(2);
+    TClientDataSet elsewhere;
+    elsewhere.SetRemoteServer(&server);
+    elsewhere.SetProviderName("prPersonas");
+    elsewhere.Open();
+    elsewhere.Locate("ID", 2);
+    elsewhere.Edit();
+    elsewhere.FieldByName("NOMBRE")->SetAsString("Cambiada en otra ventana");
+    elsewhere.Post();
+    elsewhere.ApplyUpdates(0);
+    ds.RefreshRecord();
+    EXPECT_EQ(ds.FieldByName("NOMBRE")->AsString(), "Cambiada en otra ventana");
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    ds.Edit();
+    ds.FieldByName("NOMBRE")->SetAsString("mía");
+    ds.Post();
+    EXPECT_THROW(ds.RefreshRecord(), EDatabaseError);
+    EXPECT_EQ(ds.FieldByName("NOMBRE")->AsString(), "mía");
+    elsewhere.Delete();
+    elsewhere.ApplyUpdates(0);
+    ds.CancelUpdates();
+    try {
+        ds.RefreshRecord();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.message(), "El registro ya no existe o fue modificado por otro usuario");
+    }
+}
