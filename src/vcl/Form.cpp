@@ -5,6 +5,7 @@
 #include "Exceptions.h"
 #include "ModalResult.h"
 #include "QntrAssert.h"
+#include "StoredClassNames.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -18,52 +19,7 @@ TForm::TForm(QWidget* owner)
     m_actionList = CreateComponent<TActionList>(QStringLiteral("ActionList"), this);
 }
 
-TForm::~TForm()
-{
-    // QWidget's destructor deletes the components after this part of the form
-    // is gone; they must not report back to it.
-    for (QObject* component : std::as_const(m_components))
-        disconnect(component, &QObject::destroyed, this, &TForm::componentDestroyed);
-}
-
-QObject* TForm::FindComponent(const QString& name) const
-{
-    if (name.isEmpty())
-        return nullptr;
-    for (QObject* component : m_components) {
-        if (component->objectName().compare(name, Qt::CaseInsensitive) == 0)
-            return component;
-    }
-    return nullptr;
-}
-
-void TForm::InsertComponent(QObject* component, const QString& name)
-{
-    QNTR_ASSERT(component, QStringLiteral("Componente nulo"));
-    if (m_components.contains(component))
-        return;
-    // Names are how permissions find a component: two of one name would share rules.
-    if (FindComponent(name))
-        throw Exception(QStringLiteral("Ya existe un componente llamado '%1' en %2.").arg(name, Name()));
-    component->setObjectName(name);
-    if (!component->parent())
-        component->setParent(this);
-    m_components.append(component);
-    connect(component, &QObject::destroyed, this, &TForm::componentDestroyed);
-}
-
-void TForm::RemoveComponent(QObject* component)
-{
-    if (m_components.removeOne(component))
-        disconnect(component, &QObject::destroyed, this, &TForm::componentDestroyed);
-}
-
-void TForm::componentDestroyed(QObject* component)
-{
-    m_components.removeOne(component);
-    if (component == m_actionList)
-        m_actionList = nullptr;
-}
+TForm::~TForm() = default;
 
 TAction* TForm::CreateAction(const QString& name, const QString& caption)
 {
@@ -76,7 +32,7 @@ TAction* TForm::CreateAction(const QString& name, const QString& caption)
 
 void TForm::UpdateActions()
 {
-    const auto components = m_components;
+    const auto components = Components();
     for (QObject* component : components) {
         if (auto* list = qobject_cast<TActionList*>(component))
             list->UpdateActions();
@@ -212,9 +168,7 @@ void NameNewForm(TForm& form)
 {
     if (!form.Name().isEmpty())
         return;
-    QString base = QString::fromLatin1(form.metaObject()->className());
-    if (const auto scope = base.lastIndexOf(QLatin1String("::")); scope >= 0)
-        base.remove(0, scope + 2);
+    QString base = UnqualifiedClassName(*form.metaObject());
     if (base.startsWith(QLatin1Char('T')))
         base.remove(0, 1);
     QObject* owner = form.parent();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ComponentRegistry.h"
+
 #include <QDialog>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -37,24 +40,22 @@ public:
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
 
-    const QList<QObject*>& Components() const { return m_components; }
-    int ComponentCount() const { return static_cast<int>(m_components.size()); }
-    QObject* Component(int index) const { return m_components.at(index); }
-    QObject* FindComponent(const QString& name) const;
+    const QList<QObject*>& Components() const { return m_registry.Components(); }
+    int ComponentCount() const { return m_registry.Count(); }
+    QObject* Component(int index) const { return m_registry.At(index); }
+    QObject* FindComponent(const QString& name) const { return m_registry.Find(name); }
     // Registers component under name as owned by this form, after the others;
     // one without a parent gets the form as parent. Raises on a duplicate name.
-    void InsertComponent(QObject* component, const QString& name);
-    void RemoveComponent(QObject* component);
+    void InsertComponent(QObject* component, const QString& name) { m_registry.Insert(component, name); }
+    void RemoveComponent(QObject* component) { m_registry.Remove(component); }
     // Creates a component (constructor arguments as given) and registers it.
     template <class T, class... Args>
     T* CreateComponent(const QString& name, Args&&... args)
     {
-        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
-        InsertComponent(owned.get(), name);
-        return owned.release();
+        return CreateRegisteredComponent<T>(m_registry, name, std::forward<Args>(args)...);
     }
 
-    TActionList* ActionList() const { return m_actionList; }
+    TActionList* ActionList() const { return m_actionList.data(); }
     // A component action in the form's action list.
     TAction* CreateAction(const QString& name, const QString& caption);
     // Runs the update handlers of the form's action lists.
@@ -93,10 +94,9 @@ private:
     friend void DestroyForm(TForm* form);
 
     void runDestroyStep();
-    void componentDestroyed(QObject* component);
 
-    QList<QObject*> m_components;
-    TActionList* m_actionList = nullptr;
+    TComponentRegistry m_registry{this};
+    QPointer<TActionList> m_actionList;
     QMdiArea* m_mdiArea = nullptr;
     int m_modalResult = 0;
     bool m_showingModal = false;
@@ -117,7 +117,8 @@ template <class T>
 using TFormPtr = std::unique_ptr<T, TFormDeleter>;
 
 // The form's component name when it has none: its class name without the
-// leading T, numbered "_1", "_2"... when the owner already has a form so named.
+// leading T (forms declare Q_OBJECT, or they are all named "Form"), numbered
+// "_1", "_2"... when the owner already has a form so named.
 void NameNewForm(TForm& form);
 
 // Constructs the form owned by owner and runs its creation steps. Without an

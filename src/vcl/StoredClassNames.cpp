@@ -130,6 +130,14 @@ QString StoredClassName(const QObject* component)
 {
     if (!component)
         return {};
+    // A frame is stored under its class's parent class, so that every frame
+    // made straight from the frame base reads "TFrame".
+    if (component->inherits("TFrame")) {
+        const QMetaObject* meta = component->metaObject();
+        if (qstrcmp(meta->className(), "TFrame") == 0)
+            return QStringLiteral("TFrame");
+        return UnqualifiedClassName(*meta->superClass());
+    }
     const auto& table = StoredClassNamesUnit::ourClassTable();
     for (auto meta = component->metaObject(); meta; meta = meta->superClass()) {
         const auto found = table.constFind(QString::fromLatin1(meta->className()));
@@ -141,6 +149,9 @@ QString StoredClassName(const QObject* component)
 
 bool InheritsStoredClass(const QObject* component, const QString& storedClass)
 {
+    // Our classes that keep the platform's name (TFrame, TAction) answer themselves.
+    if (component && component->inherits(storedClass.toLatin1().constData()))
+        return true;
     const auto& ancestry = StoredClassNamesUnit::ancestryTable();
     // The hierarchy is a short acyclic chain; the bound only guards a typo in the table.
     QString name = StoredClassName(component);
@@ -150,4 +161,12 @@ bool InheritsStoredClass(const QObject* component, const QString& storedClass)
         name = ancestry.value(name);
     }
     return false;
+}
+
+QString UnqualifiedClassName(const QMetaObject& meta)
+{
+    QString name = QString::fromLatin1(meta.className());
+    if (const auto scope = name.lastIndexOf(QLatin1String("::")); scope >= 0)
+        name.remove(0, scope + 2);
+    return name;
 }

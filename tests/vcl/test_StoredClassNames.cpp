@@ -1,7 +1,13 @@
 #include "StoredClassNames.h"
 
 #include "Actions.h"
+#include "CheckBoxes.h"
+#include "ComboBoxes.h"
+#include "DBTextEdits.h"
 #include "DataLink.h"
+#include "Memos.h"
+#include "SpinEdits.h"
+#include "Frame.h"
 #include "PageControl.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +21,23 @@ class TMenuAction : public TAction
 
 public:
     using TAction::TAction;
+};
+
+// A frame made from the frame base, and one made from that one.
+class TfrmPersona : public TFrame
+{
+    Q_OBJECT
+
+public:
+    using TFrame::TFrame;
+};
+
+class TfrmCliente : public TfrmPersona
+{
+    Q_OBJECT
+
+public:
+    using TfrmPersona::TfrmPersona;
 };
 
 } // namespace StoredClassNamesTest
@@ -46,6 +69,50 @@ TEST(StoredClassNames, AncestryFollowsThePlatformHierarchy)
     EXPECT_FALSE(InheritsStoredClass(&action, "TcxCustomEdit"));
     EXPECT_FALSE(InheritsStoredClass(&sheet, "TCustomAction"));
     EXPECT_FALSE(InheritsStoredClass(nullptr, "TAction"));
+}
+
+TEST(StoredClassNames, FramesAreStoredUnderTheirClasssParent)
+{
+    StoredClassNamesTest::TfrmPersona persona;
+    StoredClassNamesTest::TfrmCliente cliente;
+    TFrame bare;
+    EXPECT_EQ(StoredClassName(&persona), "TFrame");
+    EXPECT_EQ(StoredClassName(&cliente), "TfrmPersona");
+    EXPECT_EQ(StoredClassName(&bare), "TFrame");
+    EXPECT_TRUE(InheritsStoredClass(&cliente, "TFrame"));
+    EXPECT_FALSE(InheritsStoredClass(&cliente, "TcxCustomEdit"));
+}
+
+TEST(StoredClassNames, EditorsAreStoredAsThePlatformsEditors)
+{
+    TDBTextEdit text;
+    TDBLookupComboBox lookup;
+    TDBMemo memo;
+    TDBCheckBox check;
+    TDBSpinEdit spin;
+    TTextEdit unbound;
+    const struct
+    {
+        QObject* editor;
+        const char* stored;
+        const char* ancestor;
+    } cases[] = {
+        {&text, "TcxDBTextEdit", "TcxCustomTextEdit"},
+        {&lookup, "TcxDBLookupComboBox", "TcxCustomLookupComboBox"},
+        {&memo, "TcxDBMemo", "TcxCustomMemo"},
+        {&check, "TcxDBCheckBox", "TcxCustomCheckBox"},
+        {&spin, "TcxDBSpinEdit", "TcxCustomMaskEdit"},
+        {&unbound, "TcxTextEdit", "TcxCustomTextEdit"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.stored);
+        EXPECT_EQ(StoredClassName(row.editor), row.stored);
+        EXPECT_TRUE(InheritsStoredClass(row.editor, row.ancestor));
+        EXPECT_TRUE(InheritsStoredClass(row.editor, "TcxCustomEdit"));
+        auto* edit = dynamic_cast<TCustomEdit*>(row.editor);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->DataBinding() != nullptr, row.editor != &unbound);
+    }
 }
 
 #include "test_StoredClassNames.moc"

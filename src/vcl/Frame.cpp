@@ -1,0 +1,8 @@
+#include "Frame.h"
+
+TFrame::TFrame(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+#include "moc_Frame.cpp"
