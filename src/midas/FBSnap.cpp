@@ -47,7 +47,11 @@ bool isReplyEnvelope(const Variant& reply)
     if (!reply.isArray() || reply.count() != EnvelopeSize)
         return false;
     const Variant& session = reply[0];
-    return session.isArray() && session.count() >= 2 && session[0].isString() && session[0].toString() == SessionTag;
+    if (!session.isArray() || session.count() < 2 || !session[0].isString() || session[0].toString() != SessionTag)
+        return false;
+    // The id is read as text; a list or bytes in its place is not a session element.
+    const VarType idType = session[1].type();
+    return idType != VarType::Array && idType != VarType::Object && idType != VarType::Bytes;
 }
 
 // What the server knows a dataset's module by.
@@ -115,8 +119,6 @@ private:
 
 } // namespace FBSnapUnit
 
-using namespace FBSnapUnit;
-
 TFBCustomClientDataSet::TFBCustomClientDataSet(QObject* owner)
     : TClientDataSet(owner)
 {
@@ -126,7 +128,7 @@ TFBCustomClientDataSet::TFBCustomClientDataSet(QObject* owner)
 
 void ConditionListAdd(Variant& List, const QString& Field, const Variant& Value, quint8 Op, bool SkipEmpty)
 {
-    if (SkipEmpty && !Value.isArray() && hasEmptyText(Value))
+    if (SkipEmpty && !Value.isArray() && FBSnapUnit::hasEmptyText(Value))
         return;
     VariantArray items = List.isArray() ? List.array() : VariantArray();
     items.append(Variant::arrayOf({Field, Value, int(Op)}));
@@ -159,16 +161,16 @@ void TFBCustomClientDataSet::ClearOrderBy() { m_orders = Variant(); }
 Variant TFBCustomClientDataSet::envelope(const Variant& ownerData) const
 {
     return Variant::arrayOf(
-        {Variant::arrayOf({SessionTag, m_sid}), m_paging, m_conditions, m_orders, ownerData});
+        {Variant::arrayOf({FBSnapUnit::SessionTag, m_sid}), m_paging, m_conditions, m_orders, ownerData});
 }
 
 void TFBCustomClientDataSet::readReplyEnvelope(Variant& ownerData)
 {
-    if (!isReplyEnvelope(ownerData))
+    if (!FBSnapUnit::isReplyEnvelope(ownerData))
         return;
     const Variant reply = ownerData;
     m_sid = reply[0][1].toString();
-    const int offset = pagingOffset(reply[1]);
+    const int offset = FBSnapUnit::pagingOffset(reply[1]);
     if (offset >= 0)
         m_rowOffset = offset;
     m_conditions = reply[2];
@@ -188,7 +190,7 @@ Variant TFBCustomClientDataSet::DoGetRecords(int count, int& recsOut, int option
     // With fetch-on-demand off, browsers ask for one packet at a time and the
     // server pages by offset.
     if (!FetchOnDemand() && ((!Active() && PacketRecords() >= 1) || (Active() && HasMore())))
-        m_paging = Variant::arrayOf({PagingTag, m_rowOffset, PacketRecords()});
+        m_paging = Variant::arrayOf({FBSnapUnit::PagingTag, m_rowOffset, PacketRecords()});
     ownerData = envelope(ownerData);
     const Variant packet =
         RemoteServer()->AS_GetRecords(ProviderName(), count, recsOut, options, commandText, params, ownerData);
@@ -333,7 +335,7 @@ Currency TFBCustomClientDataSet::SumField(const QString& FieldName)
 
 void TFBCustomClientDataSet::AsRecordVariant(Variant& V)
 {
-    V = Variant(std::shared_ptr<VariantObject>(std::make_shared<RecordVariant>(this)));
+    V = Variant(std::shared_ptr<VariantObject>(std::make_shared<FBSnapUnit::RecordVariant>(this)));
 }
 
 // ---------------------------------------------------------------- multi-dataset apply
@@ -353,14 +355,16 @@ void PackDeltas(const TFBClientDataSets& DataSets, Variant& Deltas)
 void PackProviders(const TFBClientDataSets& DataSets, Variant& Providers)
 {
     VariantArray providers;
-    for (TFBCustomClientDataSet* dataSet : DataSets)
-        providers.append(Variant::arrayOf({serverModuleName(dataSet->RemoteServer()), dataSet->ProviderName()}));
+    for (TFBCustomClientDataSet* dataSet : DataSets) {
+        const QString moduleName = FBSnapUnit::serverModuleName(dataSet->RemoteServer());
+        providers.append(Variant::arrayOf({moduleName, dataSet->ProviderName()}));
+    }
     Providers = Variant(providers);
 }
 
 void ReconcileAll(const TFBClientDataSets& DataSets, const Variant& Results)
 {
-    checkResultsFor(DataSets, Results);
+    FBSnapUnit::checkResultsFor(DataSets, Results);
     // The server applied all of them or none: on the first failed dataset
     // stop, so every dataset keeps its pending changes for another try.
     for (int i = 0; i < DataSets.size(); ++i) {

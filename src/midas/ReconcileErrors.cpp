@@ -29,24 +29,22 @@ Collector& collector()
 
 } // namespace ReconcileErrorsUnit
 
-using namespace ReconcileErrorsUnit;
-
 void CollectReconcileError(const Exception& E)
 {
-    Collector& errors = collector();
+    ReconcileErrorsUnit::Collector& errors = ReconcileErrorsUnit::collector();
     ++errors.count;
     errors.text = Format(QStringLiteral("%s\r%d- %s"), {errors.text, errors.count, E.message()});
 }
 
 void RaiseReconcileErrors()
 {
-    const Collector errors = collector();
-    raiseCollected(errors.count, errors.text);
+    const ReconcileErrorsUnit::Collector errors = ReconcileErrorsUnit::collector();
+    ReconcileErrorsUnit::raiseCollected(errors.count, errors.text);
 }
 
 void ClearReconcileErrors()
 {
-    collector() = Collector();
+    ReconcileErrorsUnit::collector() = ReconcileErrorsUnit::Collector();
 }
 
 void CheckApplyUpdates(TClientDataSet& DataSet, int MaxErrors, bool CancelOnError)
@@ -59,8 +57,8 @@ void CheckApplyUpdates(TClientDataSet& DataSet, int MaxErrors, bool CancelOnErro
         DataSet.CancelUpdates();
     // The message counts the collected lines; a dataset whose reconcile handler
     // collected nothing still must not read "0 error", so the server's count stands in.
-    const Collector errors = collector();
-    raiseCollected(errors.count > 0 ? errors.count : rejected, errors.text);
+    const ReconcileErrorsUnit::Collector errors = ReconcileErrorsUnit::collector();
+    ReconcileErrorsUnit::raiseCollected(errors.count > 0 ? errors.count : rejected, errors.text);
 }
 
 void ListMissingRequired(const TClientDataSet& DataSet, QString& Text)

@@ -286,6 +286,11 @@ TEST_F(FBSnapFixture, ReplyWithoutSessionElementChangesNothing)
             reply[2] = Variant();
             return reply;
         },
+        [](const Variant& echoed) {
+            Variant reply = echoed;
+            reply[0] = Variant::arrayOf({u"SID"_qs, Variant::arrayOf({1})});
+            return reply;
+        },
         [](const Variant& echoed) { // four elements
             return Variant::arrayOf({echoed[0], echoed[1], Variant(), Variant()});
         },
