@@ -306,6 +306,9 @@ bool ApplyEngine::bindValues(int level, quint32 row, const Values& values, const
         }
         try {
             binds.append(m_database.dialect().toSqlValue(value, column.type, fieldLabel(column)));
+        } catch (const EDatabaseError& error) { // the storage's own limits, already naming the field
+            reject(level, row, error.message(), aecInvalidValue);
+            valid = false;
         } catch (const Exception& error) {
             reject(level, row, u"El valor de \"%1\" no es válido: %2"_qs.arg(fieldLabel(column), error.message()),
                    aecInvalidValue);

@@ -106,6 +106,39 @@ TEST_P(DatabaseTest, EachThreadHasItsOwnConnection)
     EXPECT_EQ(seen, db().scalar(u"SELECT COUNT(*) FROM CLIENTES"_qs).toInt());
 }
 
+TEST_P(DatabaseTest, ConcurrentWritersWaitForEachOtherInsteadOfFailing)
+{
+    const int before = notes();
+    constexpr int Threads = 4;
+    constexpr int Transactions = 25;
+    std::atomic<int> failures{0};
+    QList<QThread*> workers;
+    for (int t = 0; t < Threads; ++t) {
+        workers.append(QThread::create([&] {
+            try {
+                Database own(db().settings());
+                for (int i = 0; i < Transactions; ++i)
+                    own.writeTransaction([&] {
+                        // A read before the write: with a deferred BEGIN two
+                        // writers deadlock upgrading their locks.
+                        own.scalar(u"SELECT COUNT(*) FROM CLI_NOTAS"_qs);
+                        own.exec(u"INSERT INTO CLI_NOTAS (CLI_ID, TEXTO) SELECT MIN(CLI_ID), ? FROM CLIENTES"_qs,
+                                 {u"n"_qs});
+                    });
+            } catch (const std::exception&) {
+                ++failures;
+            }
+        }));
+        workers.last()->start();
+    }
+    for (QThread* worker : workers) {
+        worker->wait();
+        delete worker;
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(notes(), before + Threads * Transactions);
+}
+
 TEST(DatabaseSettings, ReadsLibpqConnectionStrings)
 {
     const DatabaseSettings settings =
