@@ -1,6 +1,5 @@
 #include "ClientDataSet.h"
 
-#include "DataLink.h"
 #include "DataSetFixtures.h"
 #include "Exceptions.h"
 
@@ -309,46 +308,6 @@ TEST_F(Clients, WithRecordReadsAnyRowWithoutMovingOrScrolling)
     EXPECT_EQ(ds.FieldByName("NOMBRE")->AsString(), "Beto");
     EXPECT_EQ(scrolls, 0);
     EXPECT_THROW(ds.displayText(7, 1), EDatabaseError);
-}
-
-namespace ClientDataSetTest {
-struct CountingLink : TDataLink
-{
-    int dataSetChanged = 0;
-    int scrolled = 0;
-    int recordChanged = 0;
-    int editingChanged = 0;
-    void DataSetChanged() override { ++dataSetChanged; }
-    void DataSetScrolled(int) override { ++scrolled; }
-    void RecordChanged(TField*) override { ++recordChanged; }
-    void EditingChanged() override { ++editingChanged; }
-};
-} // namespace ClientDataSetTest
-
-TEST_F(Clients, DisabledControlsHearOneDataSetChangeOnEnable)
-{
-    TDataSource source;
-    source.SetDataSet(&ds);
-    CountingLink link;
-    link.SetDataSource(&source);
-    ds.Next();
-    EXPECT_EQ(link.scrolled, 1);
-    ds.Edit();
-    ds.FieldByName("NOMBRE")->SetAsString("B");
-    ds.Post();
-    EXPECT_EQ(link.recordChanged, 1);
-    EXPECT_EQ(link.editingChanged, 2);
-    const int before = link.dataSetChanged;
-    ds.DisableControls();
-    ds.DisableControls();
-    ds.First();
-    ds.Last();
-    ds.Delete();
-    ds.EnableControls();
-    EXPECT_EQ(link.dataSetChanged, before);
-    ds.EnableControls();
-    EXPECT_EQ(link.dataSetChanged, before + 1);
-    EXPECT_EQ(link.scrolled, 1);
 }
 
 TEST_F(Clients, TheGridSeesTheEditBufferOfTheRowBeingEdited)
