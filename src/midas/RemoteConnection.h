@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frame.h"
+#include "packet/Frame.h" // not the widget layer's Frame.h
 #include "Protocol.h"
 #include "Variant.h"
 

@@ -2,7 +2,7 @@
 
 #include "ConnectionWorker.h"
 #include "Exceptions.h"
-#include "Frame.h"
+#include "packet/Frame.h" // not the widget layer's Frame.h
 #include "Protocol.h"
 #include "ServerLog.h"
 #include "TcpKeepAlive.h"

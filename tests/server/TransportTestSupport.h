@@ -4,7 +4,7 @@
 // listener on its own thread, a raw frame client and a small echo handler.
 
 #include "Exceptions.h"
-#include "Frame.h"
+#include "packet/Frame.h" // not the widget layer's Frame.h
 #include "Protocol.h"
 #include "RequestHandler.h"
 #include "ServerListener.h"
