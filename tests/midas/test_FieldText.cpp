@@ -1,0 +1,79 @@
+#include "FieldText.h"
+
+#include "ClientDataSet.h"
+#include "Exceptions.h"
+
+#include <gtest/gtest.h>
+
+TEST(FieldText, EachTypeShowsItsValueAsTheClerkReadsIt)
+{
+    struct Case
+    {
+        TFieldType type;
+        Variant value;
+        const char* displayFormat;
+        const char* displayText;
+        const char* editText;
+    };
+    const QList<Case> cases{
+        {ftInteger, 1234567, "", "1234567", "1234567"},
+        {ftInteger, 1234567, "#,##0", "1.234.567", "1.234.567"},
+        {ftFloat, 0.125, "", "0,125", "0,125"},
+        {ftCurrency, Currency::fromRaw(12345000), "", "$ 1.234,50", "1234,50"},
+        {ftCurrency, Currency::fromRaw(-12345000), "#,##0.00;-#,##0.00", "-1.234,50", "-1.234,50"},
+        {ftBCD, Currency::fromRaw(12345), "", "1,2345", "1,2345"},
+        {ftDate, TDateTime::encodeDate(2026, 3, 5), "", "05/03/2026", "05/03/2026"},
+        {ftDate, TDateTime::encodeDate(2026, 3, 5), "mmm yyyy", "mar 2026", "mar 2026"},
+        {ftTime, TDateTime::encodeTime(9, 5, 7), "", "09:05:07", "09:05:07"},
+        {ftBoolean, true, "", "True", "True"},
+        {ftMemo, "texto largo", "", "(MEMO)", "texto largo"},
+        {ftMemo, Variant::null(), "", "(Memo)", ""},
+        {ftBlob, QByteArray("ab"), "", "(BLOB)", "ab"},
+        {ftString, Variant::null(), "", "", ""},
+    };
+    for (const Case& c : cases) {
+        TClientDataSet ds;
+        ds.FieldDefs().Add("VALOR", c.type, c.type == ftBCD ? 4 : 20);
+        ds.CreateDataSet();
+        TField* field = ds.FieldByName("VALOR");
+        field->SetDisplayFormat(c.displayFormat);
+        ds.Append();
+        field->SetValue(c.value);
+        ds.Post();
+        EXPECT_EQ(field->DisplayText().toStdString(), c.displayText) << FieldTypeName(c.type).toStdString();
+        EXPECT_EQ(field->Text().toStdString(), c.editText) << FieldTypeName(c.type).toStdString();
+    }
+}
+
+TEST(FieldText, TextParsesForTheFieldsTypeAndNamesTheFieldWhenItCannot)
+{
+    TClientDataSet ds;
+    ds.FieldDefs().Add("CANT", ftInteger);
+    ds.FieldDefs().Add("MONTO", ftCurrency);
+    ds.FieldDefs().Add("FECHA", ftDate);
+    ds.FieldDefs().Add("OK", ftBoolean);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName("MONTO")->SetText("1234,56");
+    ds.FieldByName("FECHA")->SetAsString("31/12/2025");
+    ds.FieldByName("OK")->SetAsString("false");
+    ds.FieldByName("CANT")->SetAsString(" ");
+    EXPECT_EQ(ds.FieldByName("MONTO")->AsCurrency(), Currency::fromRaw(12345600));
+    EXPECT_EQ(ds.FieldByName("FECHA")->AsDateTime(), TDateTime::encodeDate(2025, 12, 31));
+    EXPECT_FALSE(ds.FieldByName("OK")->AsBoolean());
+    EXPECT_FALSE(ds.FieldByName("OK")->IsNull());
+    EXPECT_TRUE(ds.FieldByName("CANT")->IsNull());
+    for (const char* name : {"CANT", "MONTO", "FECHA", "OK"}) {
+        try {
+            ds.FieldByName(name)->SetAsString("no");
+            if (QString(name) != "OK")
+                ADD_FAILURE() << name;
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Valor inválido para el campo '%1'").arg(name)))
+                << e.message().toStdString();
+        }
+    }
+    ds.FieldByName("CANT")->OnSetText = [](TField& f, const QString& text) { f.SetAsInteger(text.size()); };
+    ds.FieldByName("CANT")->SetText("cuatro");
+    EXPECT_EQ(ds.FieldByName("CANT")->AsInteger(), 6);
+}
