@@ -74,6 +74,8 @@ Database::Database(const DatabaseSettings& settings)
         m_connection.setDatabaseName(settings.name);
         m_connection.setUserName(settings.user);
         m_connection.setPassword(settings.password);
+        // A database that does not answer must not hold a clerk's request forever.
+        m_connection.setConnectOptions(u"connect_timeout=10"_qs);
     } else {
         m_connection.setDatabaseName(settings.path);
         m_connection.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_qs.arg(settings.busyTimeoutMs));

@@ -32,8 +32,9 @@ void checkDeclaration(const ProviderDecl& provider)
         if ((written || column.key) && !writableExpression.match(column.expression).hasMatch())
             invalid(provider, u"la columna %1 se guarda pero no es una columna de la tabla"_qs.arg(column.name));
     }
-    if (!provider.updateTable.isEmpty() && !hasKey)
-        invalid(provider, u"guarda cambios pero no declara una clave"_qs);
+    // Every ORDER BY ends with the key, or paging by offset could skip or repeat rows.
+    if (!hasKey)
+        invalid(provider, u"no declara una clave"_qs);
     for (const ProviderDetail& detail : provider.details) {
         if (!detail.provider || detail.fieldName.isEmpty())
             invalid(provider, u"un detalle no tiene proveedor o campo"_qs);

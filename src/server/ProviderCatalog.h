@@ -14,7 +14,7 @@ class ProviderCatalog
 {
 public:
     // Raises EProviderError for a declaration that cannot work: no name or
-    // columns, a repeated name, a written provider without a key, a link to
+    // columns, a repeated name, no key column, a link to
     // a column it lacks, a written column that is not a plain column.
     void add(std::shared_ptr<const ProviderDecl> provider);
     // Ignoring case; raises EProviderError "No existe el proveedor ..." in Spanish.
