@@ -2,6 +2,8 @@
 #include "WidgetTestSupport.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -61,6 +63,25 @@ TEST_F(KeyControlTest, ExcludedMemoKeepsItsNewLine)
     // Refreshing after more controls were made does not bring it back.
     keys.Refresh();
     EXPECT_FALSE(keys.Watches(memo));
+}
+
+TEST_F(KeyControlTest, EditorsWithInnerLineEditsPassTheFocusOn)
+{
+    auto* spin = new QSpinBox(&form);
+    auto* combo = new QComboBox(&form);
+    combo->setEditable(true);
+    auto* after = new QLineEdit(&form);
+    for (QWidget* control : std::initializer_list<QWidget*>{spin, combo, after}) {
+        form.layout()->addWidget(control);
+        control->show();
+    }
+    TKeyControl keys(&form);
+
+    spin->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(QApplication::focusWidget() == combo || QApplication::focusWidget() == combo->lineEdit());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), after);
 }
 
 TEST_F(KeyControlTest, EnterWithAModifierIsLeftAlone)
