@@ -107,8 +107,10 @@ int TClientDataSet::SavePoint() const { return m_data ? m_data->log().length() :
 void TClientDataSet::SetSavePoint(int savePoint)
 {
     checkActive();
-    if (savePoint < 0 || savePoint > m_data->log().length())
+    if (savePoint < 0)
         RaiseDataSetError(QStringLiteral("El punto de guardado %1 no es válido").arg(savePoint));
+    // Datasets nested in one master share its log: rolling one back may already
+    // have taken the log below another's later save point, which then has nothing to undo.
     cancelEditing();
     m_data->rollBackTo(savePoint);
     afterChangeLogMoved();

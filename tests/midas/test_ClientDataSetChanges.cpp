@@ -143,7 +143,9 @@ TEST_F(MasterDetail, ASavePointOnANestedDatasetRollsBackOnlyLaterChanges)
     EXPECT_EQ(master.ChangeCount(), 1);
     EXPECT_TRUE(master.FieldByName("NOMBRE")->IsNull());
     EXPECT_EQ(ColumnValues(*detail, "DESCRIPCION"), "antes,Renglón 2.2");
-    EXPECT_THROW(detail->SetSavePoint(savePoint + 5), EDatabaseError);
+    detail->SetSavePoint(savePoint + 5); // beyond the log: nothing to undo
+    EXPECT_EQ(master.ChangeCount(), 1);
+    EXPECT_THROW(detail->SetSavePoint(-1), EDatabaseError);
 }
 
 TEST_F(MasterDetail, ACloneOfANestedDatasetHasItsOwnCursorAndFilter)
