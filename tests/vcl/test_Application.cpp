@@ -8,13 +8,13 @@
 #include <QEventLoop>
 #include <QTimer>
 
-namespace {
-
 class ApplicationTest : public MdiFixture
 {
 protected:
     RecordingMessageBoxes boxes;
 };
+
+namespace ApplicationTests {
 
 // Throws from its event handler, as a slot of the program may.
 class ThrowingObject : public QObject
@@ -33,7 +33,7 @@ protected:
     }
 };
 
-} // namespace
+} // namespace ApplicationTests
 
 TEST_F(ApplicationTest, IdleStepUpdatesTheActiveChildAndTheMainFormOnly)
 {
@@ -83,7 +83,7 @@ TEST_F(ApplicationTest, ActionWithoutExecuteHandlerShowsDisabledAfterUpdate)
 
 TEST_F(ApplicationTest, FailureEscapingAnEventHandlerIsShownAndTheAbortIsNot)
 {
-    ThrowingObject receiver;
+    ApplicationTests::ThrowingObject receiver;
     QEvent event(QEvent::User);
     QCoreApplication::sendEvent(&receiver, &event);
     ASSERT_EQ(boxes.boxes.size(), 1);

@@ -3,11 +3,7 @@
 
 #include <QTest>
 
-namespace {
-
 using CheckBoxesTest = EditorFixture;
-
-} // namespace
 
 TEST_F(CheckBoxesTest, TickWritesSAndClearWritesNThroughTheEdit)
 {

@@ -3,8 +3,6 @@
 
 #include <QTest>
 
-namespace {
-
 class ComboBoxesTest : public EditorFixture
 {
 protected:
@@ -17,8 +15,6 @@ protected:
         return box;
     }
 };
-
-} // namespace
 
 TEST_F(ComboBoxesTest, LookupShowsTheListFieldAndWritesTheKey)
 {

@@ -8,9 +8,9 @@
 #include <QRadioButton>
 #include <QTest>
 
-namespace {
-
 using DBDisplaysTest = EditorFixture;
+
+namespace DBDisplaysTests {
 
 QByteArray smallPng()
 {
@@ -23,7 +23,7 @@ QByteArray smallPng()
     return bytes;
 }
 
-} // namespace
+} // namespace DBDisplaysTests
 
 TEST_F(DBDisplaysTest, LabelFollowsTheRecord)
 {
@@ -38,11 +38,11 @@ TEST_F(DBDisplaysTest, PictureGoesIntoTheFieldThroughTheEdit)
 {
     auto* image = place<TDBImage>(QStringLiteral("FOTO"));
     EXPECT_FALSE(image->HasPicture());
-    image->LoadPicture(smallPng());
+    image->LoadPicture(DBDisplaysTests::smallPng());
     EXPECT_EQ(table.State(), dsEdit);
     EXPECT_TRUE(image->HasPicture());
     table.Post();
-    EXPECT_EQ(field("FOTO")->AsBytes(), smallPng());
+    EXPECT_EQ(field("FOTO")->AsBytes(), DBDisplaysTests::smallPng());
 
     // Damaged bytes leave the box empty.
     table.Edit();

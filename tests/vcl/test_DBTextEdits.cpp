@@ -5,11 +5,7 @@
 
 #include <QTest>
 
-namespace {
-
 using DBTextEditsTest = EditorFixture;
-
-} // namespace
 
 TEST_F(DBTextEditsTest, TypingEditsTheDataSetAndLeavingWritesTheField)
 {

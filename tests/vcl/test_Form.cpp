@@ -71,16 +71,20 @@ protected:
     void FormClose(TCloseAction& action) override { action = TCloseAction::caFree; }
 };
 
+} // namespace FormTestForms
+
 class FormTest : public testing::Test
 {
 protected:
+    using TfrmBase = FormTestForms::TfrmBase;
+    using TdlgCliente = FormTestForms::TdlgCliente;
+    using TwndBrowser = FormTestForms::TwndBrowser;
+
     void SetUp() override { steps.clear(); }
+
+    QStringList& steps = FormTestForms::steps;
     RecordingMessageBoxes boxes;
 };
-
-} // namespace FormTestForms
-
-using namespace FormTestForms;
 
 TEST_F(FormTest, ComponentsKeepCreationOrderAfterTheActionList)
 {

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 class InputClockTest : public testing::Test
 {
 protected:
@@ -19,8 +17,6 @@ protected:
     TInputClock& clock = TInputClock::Instance();
     qint64 now = 1000;
 };
-
-} // namespace
 
 TEST_F(InputClockTest, KeysAndClicksAreInputAndTheProgramsOwnEventsAreNot)
 {

@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 class KeyControlTest : public testing::Test
 {
 protected:
@@ -36,8 +34,6 @@ protected:
     QLineEdit* last = new QLineEdit(&form);
     QPushButton* button = new QPushButton(&form);
 };
-
-} // namespace
 
 TEST_F(KeyControlTest, EnterMovesToTheNextEnabledControl)
 {

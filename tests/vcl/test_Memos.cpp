@@ -3,11 +3,7 @@
 
 #include <QTest>
 
-namespace {
-
 using MemosTest = EditorFixture;
-
-} // namespace
 
 TEST_F(MemosTest, MemoKeepsItsLinesThroughThePost)
 {

@@ -7,8 +7,6 @@
 #include <QMenu>
 #include <QTest>
 
-namespace {
-
 class ShortcutDispatcherTest : public MdiFixture
 {
 protected:
@@ -34,8 +32,6 @@ protected:
     int firstCount = 0;
     int secondCount = 0;
 };
-
-} // namespace
 
 TEST_F(ShortcutDispatcherTest, KeyGoesToTheActiveMdiChildBeforeTheMainForm)
 {

@@ -3,11 +3,7 @@
 
 #include <QTest>
 
-namespace {
-
 using SpinEditsTest = EditorFixture;
-
-} // namespace
 
 TEST_F(SpinEditsTest, NullShowsEmptyAndAStepWritesTheNumber)
 {
