@@ -419,11 +419,8 @@ QString ApplyEngine::insertSql(int level, int generatedColumn)
             names.append(info.tableColumn[size_t(c)]);
             marks.append(u"?"_qs);
         }
-    QString sql = u"INSERT INTO %1 (%2) VALUES (%3)"_qs.arg(provider.updateTable, names.join(u", "_qs),
-                                                            marks.join(u", "_qs));
-    // Both databases give the new key back in the same statement, inside the transaction.
-    if (generatedColumn >= 0)
-        sql += u" RETURNING "_qs + info.tableColumn[size_t(generatedColumn)];
+    const QString sql = u"INSERT INTO %1 (%2) VALUES (%3)"_qs.arg(provider.updateTable, names.join(u", "_qs),
+                                                                  marks.join(u", "_qs));
     info.insertSql.insert(generatedColumn, sql);
     return sql;
 }
@@ -470,7 +467,9 @@ void ApplyEngine::insertRow(int level, quint32 row, const Values* master)
     try {
         if (generatedColumn >= 0) {
             const ProviderColumn& key = provider.columns[generatedColumn];
-            const Variant newKey = m_database.dialect().fromSqlValue(m_database.scalar(sql, binds), key.type, key.name);
+            // The database gives the key inside this transaction.
+            const Variant newKey = m_database.dialect().fromSqlValue(
+                m_database.insertReturning(sql, binds, info.tableColumn[size_t(generatedColumn)]), key.type, key.name);
             values[size_t(generatedColumn)] = newKey;
             keys.append({key.name, newKey});
             const Variant& temporary = sent[size_t(generatedColumn)];

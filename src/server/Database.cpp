@@ -225,9 +225,16 @@ QVariant Database::scalar(const QString& sql, const QVariantList& binds)
 
 QVariant Database::insertReturning(const QString& sql, const QVariantList& binds, const QString& keyColumn)
 {
-    // Both databases give the new key back in the same statement, inside the
-    // caller's transaction.
-    return scalar(sql + u" RETURNING "_qs + keyColumn, binds);
+    if (m_dialect.isPostgres())
+        return scalar(sql + u" RETURNING "_qs + keyColumn, binds);
+    // SQLite's RETURNING costs an extra table per statement; a {KEY} column
+    // is the rowid, which the insert leaves at hand.
+    const std::shared_ptr<QSqlQuery> statement = prepared(sql);
+    QSqlQuery& query = *statement;
+    run(query, sql, binds);
+    const QVariant key = query.lastInsertId();
+    query.finish();
+    return key;
 }
 
 void Database::rollbackQuietly()

@@ -55,7 +55,8 @@ public:
     void select(const QString& sql, const QVariantList& binds, const std::function<void(const QSqlQuery&)>& onRow);
     // The first column of the first row; an invalid QVariant when there is none.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
-    // Runs an INSERT and returns the value the database gave keyColumn.
+    // Runs an INSERT and returns the value the database gave keyColumn, a
+    // {KEY} column (on SQLite, the rowid).
     QVariant insertReturning(const QString& sql, const QVariantList& binds, const QString& keyColumn);
 
     // Runs work in one write transaction: BEGIN IMMEDIATE on SQLite (a

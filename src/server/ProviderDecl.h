@@ -25,7 +25,7 @@ struct ProviderColumn
     int precision = 0;
     int scale = 0;
     bool key = false;
-    bool generated = false; // a key the database assigns on insert, whatever the client sent
+    bool generated = false; // a {KEY} column the database assigns on insert, whatever the client sent
     bool inUpdate = true;
     bool required = false;
     bool searchable = false;
