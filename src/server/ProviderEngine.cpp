@@ -158,14 +158,20 @@ RecordsReply ProviderEngine::getRecords(const ProviderDecl& provider, int count,
     DataPacket packet = EmptyProviderPacket(levels);
     RecordsReply reply;
     PacketReader reader(m_database, params);
-    m_database.readTransaction([&] {
+    const auto readPacket = [&] {
         // One row more than wanted tells whether another packet follows.
         const SqlStatement select = BuildProviderSelect(provider, m_database.dialect(), params, request.conditions,
                                                         request.orders, offset, wanted < 0 ? -1 : qint64(wanted) + 1);
         const int read = reader.readRows(provider, select, packet.levels[0].store, wanted, {});
         reply.hasMore = wanted >= 0 && read > wanted;
         reader.readDetails(packet, levels);
-    });
+    };
+    // One statement sees one state of the database already; masters and
+    // details need a snapshot to agree.
+    if (levels.size() > 1)
+        m_database.readTransaction(readPacket);
+    else
+        readPacket();
     reply.recsOut = packet.levels[0].store.rowCount();
     reply.packet = encodePacket(packet);
     reply.ownerData = request.replyEnvelope();
