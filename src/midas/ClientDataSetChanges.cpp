@@ -190,6 +190,7 @@ bool TClientDataSet::Reconcile(const Variant& results)
                     m_data->mergeRow(int(level), row, sent.logLength);
             }
         }
+        m_data->mergeRowsThatNeverTravel(sent.logLength);
     }
 
     bool aborted = false;

@@ -320,6 +320,15 @@ void DataStore::mergeAll()
         ++level.generation;
 }
 
+void DataStore::mergeRowsThatNeverTravel(int logLength)
+{
+    for (int e = 0; e < std::min(logLength, m_log.length()); ++e) {
+        const ChangeEntry& entry = m_log.at(e);
+        if (!entry.voided && entry.previousEntry < 0 && entry.kind == ChangeKind::Insert && !isLive(entry.level, entry.row))
+            mergeRow(entry.level, entry.row, logLength);
+    }
+}
+
 int DataStore::firstEntryOf(int index, RowId row) const
 {
     int e = m_levels[size_t(index)].latestEntry[row];

@@ -78,6 +78,9 @@ public:
     // Accepts the row's changes logged before logLength (applied on the server).
     void mergeRow(int level, RowId row, int logLength);
     void mergeAll();
+    // Accepts the rows inserted and deleted again before logLength: they never
+    // travel, so no reply of the server will merge them.
+    void mergeRowsThatNeverTravel(int logLength);
 
     TUpdateStatus updateStatus(int level, RowId row) const;
     // The row holding the values the row had when the log last merged:

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace ClientDataSetChangesTest {
 
 TClientDataSet* nested(TClientDataSet& master, const char* field)
@@ -247,4 +249,79 @@ TEST_F(MasterDetail, ANewMasterShowsNoDetailsUntilItIsPosted)
     EXPECT_EQ(master.FieldByName("CBTE_ID")->AsInteger(), -1);
     EXPECT_EQ(ColumnValues(*detail, "DET_ID"), "1");
     EXPECT_EQ(master.ChangeCount(), 2);
+}
+
+namespace ClientDataSetChangesTest {
+
+// Random inserts, edits, deletes, undos and save-point rollbacks at both levels.
+void randomChanges(TClientDataSet& master, unsigned seed, int steps)
+{
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    TClientDataSet* detail = nested(master, "qrDet");
+    int nextKey = -1;
+    for (int step = 0; step < steps; ++step) {
+        TClientDataSet& target = pick(2) == 0 ? master : *detail;
+        if (!master.IsEmpty())
+            master.SetRecNo(1 + pick(master.RecordCount()));
+        if (!target.IsEmpty())
+            target.SetRecNo(1 + pick(target.RecordCount()));
+        switch (pick(6)) {
+        case 0:
+        case 1:
+            if (&target == detail && master.IsEmpty())
+                break;
+            target.Append();
+            target.Fields(0)->SetAsInteger(nextKey--);
+            target.Post();
+            break;
+        case 2:
+            if (!target.IsEmpty()) {
+                target.Edit();
+                target.FieldByName("IMPORTE")->SetAsCurrency(Currency::fromInt(step));
+                target.Post();
+            }
+            break;
+        case 3:
+            if (!target.IsEmpty())
+                target.Delete();
+            break;
+        case 4:
+            master.UndoLastChange(true);
+            break;
+        case 5:
+            master.SetSavePoint(std::max(0, master.SavePoint() - pick(3)));
+            break;
+        }
+    }
+}
+
+} // namespace ClientDataSetChangesTest
+
+TEST(ChangeLogProperties, AnySequenceOfChangesTravelsAndReconcilesToNothingPending)
+{
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+        TClientDataSet master;
+        master.LoadFromPacket(SampleMasterDetailPacket());
+        ClientDataSetChangesTest::randomChanges(master, seed, 200);
+        DataStore copy(SampleMasterDetailPacket());
+        const ApplyResult applied = ApplyDelta(copy, decodePacket(master.Delta().toBytes()), {});
+        EXPECT_TRUE(applied.errors.isEmpty()) << "seed " << seed;
+        EXPECT_TRUE(master.Reconcile(applied.toVariant())) << "seed " << seed;
+        EXPECT_EQ(DescribePacket(copy.snapshot()).toStdString(), DescribePacket(master.DataPacketSnapshot()).toStdString())
+            << "seed " << seed;
+    }
+}
+
+TEST(ChangeLogProperties, CancelUpdatesAfterAnySequenceGivesBackTheOriginalRows)
+{
+    const std::string original = DescribePacket(SampleMasterDetailPacket()).toStdString();
+    for (const unsigned seed : {11u, 12u, 13u}) {
+        TClientDataSet master;
+        master.LoadFromPacket(SampleMasterDetailPacket());
+        ClientDataSetChangesTest::randomChanges(master, seed, 200);
+        master.CancelUpdates();
+        EXPECT_EQ(master.ChangeCount(), 0);
+        EXPECT_EQ(DescribePacket(master.DataPacketSnapshot()).toStdString(), original) << "seed " << seed;
+    }
 }
