@@ -325,3 +325,26 @@ TEST(ChangeLogProperties, CancelUpdatesAfterAnySequenceGivesBackTheOriginalRows)
         EXPECT_EQ(DescribePacket(master.DataPacketSnapshot()).toStdString(), original) << "seed " << seed;
     }
 }
+
+TEST(ChangeLogProperties, IndexedAndFilteredViewsStayEqualToAFreshView)
+{
+    for (const unsigned seed : {21u, 22u, 23u}) {
+        TClientDataSet master;
+        master.LoadFromPacket(SampleMasterDetailPacket());
+        TClientDataSet* detail = nested(master, "qrDet");
+        master.SetIndexFieldNames("IMPORTE;CBTE_ID");
+        detail->SetFilter("IMPORTE > 2");
+        detail->SetFiltered(true);
+        detail->AddIndex("porImporte", "IMPORTE", ixDescending);
+        detail->SetIndexName("porImporte");
+        ClientDataSetChangesTest::randomChanges(master, seed, 150);
+        for (master.First(); !master.Eof(); master.Next()) {
+            TClientDataSet freshMaster;
+            freshMaster.CloneCursor(&master, false);
+            EXPECT_EQ(ColumnValues(master, "CBTE_ID"), ColumnValues(freshMaster, "CBTE_ID")) << "seed " << seed;
+            TClientDataSet freshDetail;
+            freshDetail.CloneCursor(detail, false);
+            EXPECT_EQ(ColumnValues(*detail, "DET_ID"), ColumnValues(freshDetail, "DET_ID")) << "seed " << seed;
+        }
+    }
+}
