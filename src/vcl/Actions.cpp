@@ -1,6 +1,7 @@
 #include "Actions.h"
 
 #include "ExceptionHandler.h"
+#include "ImageList.h"
 
 TAction::TAction(QObject* owner)
     : QAction(owner)
@@ -30,7 +31,14 @@ void TAction::SetImageIndex(int index)
     if (m_imageIndex == index)
         return;
     m_imageIndex = index;
+    applyImage();
     emit changed();
+}
+
+void TAction::applyImage()
+{
+    TImageList* images = m_actionList ? m_actionList->Images() : nullptr;
+    setIcon(images ? images->Icon(m_imageIndex) : QIcon());
 }
 
 void TAction::SetEnabled(bool enabled)
@@ -107,6 +115,7 @@ void TActionList::Add(TAction* action)
         action->m_actionList->Remove(action);
     action->m_actionList = this;
     m_actions.append(action);
+    action->applyImage();
     connect(action, &QObject::destroyed, this, [this, action] { m_actions.removeOne(action); });
 }
 
@@ -117,6 +126,21 @@ void TActionList::Remove(TAction* action)
     disconnect(action, &QObject::destroyed, this, nullptr);
     m_actions.removeOne(action);
     action->m_actionList = nullptr;
+}
+
+void TActionList::SetImages(TImageList* images)
+{
+    disconnect(m_imagesChanged);
+    m_images = images;
+    if (images)
+        m_imagesChanged = connect(images, &TImageList::Changed, this, &TActionList::applyImages);
+    applyImages();
+}
+
+void TActionList::applyImages()
+{
+    for (TAction* action : std::as_const(m_actions))
+        action->applyImage();
 }
 
 TAction* TActionList::FindByShortCut(const QKeySequence& keys) const

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ImageList.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -59,6 +62,8 @@ private:
     friend class TActionList;
 
     void applyEnabled();
+    // The icon of ImageIndex in the action list's images.
+    void applyImage();
     void triggeredByUser();
 
     QString m_hint;
@@ -88,6 +93,14 @@ public:
     // Runs every action's update handler.
     void UpdateActions();
 
+    // The pictures the actions' ImageIndex refers to.
+    TImageList* Images() const { return m_images; }
+    void SetImages(TImageList* images);
+
 private:
+    void applyImages();
+
     QList<TAction*> m_actions;
+    QPointer<TImageList> m_images;
+    QMetaObject::Connection m_imagesChanged;
 };

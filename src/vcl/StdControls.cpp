@@ -42,6 +42,7 @@ void TButton::showAction()
     if (!m_action)
         return;
     setText(m_action->Caption());
+    setIcon(m_action->icon());
     setToolTip(m_action->Hint());
     setEnabled(m_action->isEnabled());
     setVisible(m_action->isVisible());

@@ -1,7 +1,12 @@
 #include "Actions.h"
+#include "ImageList.h"
 #include "WidgetTestSupport.h"
 
 #include "Exceptions.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -77,4 +82,29 @@ TEST(Actions, CheckedAndHintReachTheMenuItem)
     EXPECT_TRUE(action.isChecked());
     EXPECT_EQ(action.toolTip(), "Cerrar la ventana activa");
     EXPECT_EQ(action.statusTip(), "Cerrar la ventana activa");
+}
+
+TEST(Actions, ImageIndexTakesThePictureOfTheListsImages)
+{
+    TActionList list;
+    TImageList images;
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    QPixmap blue(16, 16);
+    blue.fill(Qt::blue);
+    images.Add(QIcon(red));
+
+    auto* action = new TAction(&list);
+    action->SetImageIndex(1);
+    list.Add(action);
+    list.SetImages(&images);
+    EXPECT_TRUE(action->icon().isNull());
+
+    // The index names a picture added later.
+    images.Add(QIcon(blue));
+    EXPECT_EQ(action->icon().pixmap(16, 16).toImage().pixelColor(0, 0), QColor(Qt::blue));
+    action->SetImageIndex(0);
+    EXPECT_EQ(action->icon().pixmap(16, 16).toImage().pixelColor(0, 0), QColor(Qt::red));
+    action->SetImageIndex(-1);
+    EXPECT_TRUE(action->icon().isNull());
 }
