@@ -3,6 +3,7 @@
 #include "Field.h"
 
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <limits>
 
@@ -29,7 +30,13 @@ void TSpinEdit::SetLockedByData(bool locked)
 
 void TSpinEdit::SetRange(int minimum, int maximum)
 {
+    // A range is the program's setting, not the user's change: the value it
+    // clamps must not start an edit, and an empty value stays empty.
+    const bool wasEmpty = IsEmptyValue();
+    const QSignalBlocker quiet(this);
     setRange(minimum > std::numeric_limits<int>::min() ? minimum - 1 : minimum, maximum);
+    if (wasEmpty)
+        SetEmptyValue();
 }
 
 void TSpinEdit::SetPasswordChars(bool on)

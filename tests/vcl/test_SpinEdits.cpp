@@ -12,6 +12,8 @@ TEST_F(SpinEditsTest, NullShowsEmptyAndAStepWritesTheNumber)
     EXPECT_EQ(spin->text().trimmed(), "");
 
     spin->SetRange(0, 10);
+    EXPECT_TRUE(spin->IsEmptyValue());
+    EXPECT_EQ(table.State(), dsBrowse);
     spin->setValue(5);
     EXPECT_EQ(table.State(), dsEdit);
     table.Post();
