@@ -72,11 +72,15 @@ TForm* TApplication::ActiveForm() const
 {
     if (QApplication::activeModalWidget())
         return ModalForm();
+    auto* window = qobject_cast<TForm*>(QApplication::activeWindow());
+    // A modeless window of its own counts before the main form's MDI children.
+    if (window && window != m_mainForm)
+        return window;
     if (m_mainForm) {
         if (TForm* child = m_mainForm->ActiveMDIChild())
             return child;
     }
-    return qobject_cast<TForm*>(QApplication::activeWindow());
+    return window;
 }
 
 void TApplication::IdleStep()

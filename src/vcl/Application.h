@@ -26,8 +26,9 @@ public:
 
     TForm* MainForm() const { return m_mainForm; }
     void SetMainForm(TForm* form) { m_mainForm = form; }
-    // The form the user works in: the modal form when one runs, else the main
-    // form's current MDI child, else the active window when it is a form.
+    // The form the user works in: the modal form when one runs, else the active
+    // window when it is a form other than the main form, else the main form's
+    // current MDI child, else the main form when it is active.
     TForm* ActiveForm() const;
     // The modal form running on top, or nullptr (also when the modal window is
     // not a form, such as a message box).

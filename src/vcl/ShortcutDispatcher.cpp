@@ -66,24 +66,16 @@ bool TShortcutDispatcher::Dispatch(const QKeyEvent& key)
     TApplication* application = TApplication::Instance();
     if (!application)
         return false;
+    // A modal window keeps the keys to itself, whether it is a form or not.
     if (QApplication::activeModalWidget()) {
-        // A modal window keeps the keys to itself, whether it is a form or not.
         TForm* modal = application->ModalForm();
         return modal && FormHandlesShortCut(*modal, key);
     }
-    QPointer<TForm> mainForm = application->MainForm();
-    if (mainForm) {
-        if (TForm* child = mainForm->ActiveMDIChild()) {
-            if (FormHandlesShortCut(*child, key))
-                return true;
-        }
-    }
-    // A modeless form outside the MDI area serves its own keys first.
-    if (auto* active = qobject_cast<TForm*>(QApplication::activeWindow()); active && active != mainForm) {
-        if (FormHandlesShortCut(*active, key))
-            return true;
-    }
-    return mainForm && FormHandlesShortCut(*mainForm, key);
+    const QPointer<TForm> mainForm = application->MainForm();
+    const QPointer<TForm> active = application->ActiveForm();
+    if (active && FormHandlesShortCut(*active, key))
+        return true;
+    return mainForm && mainForm != active && FormHandlesShortCut(*mainForm, key);
 }
 
 bool FormHandlesShortCut(TForm& form, const QKeyEvent& key)

@@ -7,8 +7,9 @@ class QKeyEvent;
 class TForm;
 
 // The one place where action shortcuts are served: a key goes to the modal
-// form when one runs, else to the active MDI child and then to the main form.
-// The first of them with an enabled action for the key executes it.
+// form when one runs, else to the active form (the active MDI child, or a
+// modeless window of its own) and then to the main form. The first of them
+// with an enabled action for the key executes it.
 class TShortcutDispatcher : public QObject
 {
     Q_OBJECT

@@ -63,6 +63,22 @@ TEST_F(ShortcutDispatcherTest, DisabledChildActionLeavesTheKeyToTheMainForm)
     EXPECT_EQ(mainCount, 1);
 }
 
+TEST_F(ShortcutDispatcherTest, ModelessWindowOfItsOwnComesBeforeTheMdiChild)
+{
+    refreshAction(mainForm.get(), mainCount);
+    refreshAction(first, firstCount);
+    focusChild(first);
+    auto tool = CreateUnownedForm<TForm>();
+    int toolCount = 0;
+    refreshAction(tool.get(), toolCount);
+    tool->show();
+    QApplication::setActiveWindow(tool.get());
+
+    pressF5();
+    EXPECT_EQ(toolCount, 1);
+    EXPECT_EQ(firstCount + mainCount, 0);
+}
+
 TEST_F(ShortcutDispatcherTest, ModalFormKeepsTheKeys)
 {
     refreshAction(mainForm.get(), mainCount);
