@@ -23,6 +23,28 @@ QString blobDisplayText(TFieldType type, bool isNull)
     return u'(' + (isNull ? name : name.toUpper()) + u')';
 }
 
+// Aggregate fields have no type of their own: their value's kind decides.
+TFieldType typeForText(const TField& field, const Variant& value)
+{
+    if (field.DataType() != ftUnknown)
+        return field.DataType();
+    switch (value.type()) {
+    case VarType::Integer:
+    case VarType::Int64:
+        return ftLargeint;
+    case VarType::Double:
+        return ftFloat;
+    case VarType::Currency:
+        return ftBCD;
+    case VarType::DateTime:
+        return ftDateTime;
+    case VarType::Boolean:
+        return ftBoolean;
+    default:
+        return ftString;
+    }
+}
+
 } // namespace FieldTextUnit
 
 QString FieldValueToString(const TField& field, const Variant& value)
@@ -53,8 +75,8 @@ QString FieldValueToString(const TField& field, const Variant& value)
 
 QString FormatFieldText(const TField& field, bool displayText)
 {
-    const TFieldType type = field.DataType();
     const Variant value = field.Value();
+    const TFieldType type = FieldTextUnit::typeForText(field, value);
     if (IsBlobFieldType(type) && displayText && !IsStringFieldType(type))
         return FieldTextUnit::blobDisplayText(type, value.isEmptyOrNull());
     if ((type == ftMemo || type == ftFmtMemo) && displayText)

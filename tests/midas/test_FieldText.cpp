@@ -77,3 +77,23 @@ TEST(FieldText, TextParsesForTheFieldsTypeAndNamesTheFieldWhenItCannot)
     ds.FieldByName("CANT")->SetText("cuatro");
     EXPECT_EQ(ds.FieldByName("CANT")->AsInteger(), 6);
 }
+
+TEST(FieldText, AggregatesFormatTheirValuesKind)
+{
+    TClientDataSet ds;
+    ds.AddField("ID", ftInteger);
+    ds.AddField("IMPORTE", ftCurrency);
+    TField* total = ds.AddAggregate("Total", "SUM(IMPORTE)");
+    total->SetDisplayFormat("#,##0.00");
+    TField* highest = ds.AddAggregate("Mayor", "MAX(ID)");
+    ds.CreateDataSet();
+    EXPECT_EQ(total->DisplayText(), "");
+    for (int i = 1; i <= 2; ++i) {
+        ds.Append();
+        ds.FieldByName("ID")->SetAsInteger(i * 1000);
+        ds.FieldByName("IMPORTE")->SetAsCurrency(Currency::fromRaw(6172500 * i));
+        ds.Post();
+    }
+    EXPECT_EQ(total->DisplayText(), "1.851,75");
+    EXPECT_EQ(highest->DisplayText(), "2000");
+}
