@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QtDebug>
 
+#include <sqlite3.h>
+
 #include <atomic>
 
 namespace DatabaseDetail {
@@ -100,6 +102,8 @@ Database::Database(const DatabaseSettings& settings)
             exec(u"PRAGMA synchronous=NORMAL"_qs);
             exec(u"PRAGMA busy_timeout=%1"_qs.arg(settings.busyTimeoutMs));
             registerSqliteFold(m_connection);
+            const QVariant handle = m_connection.driver()->handle();
+            m_sqlite = *static_cast<sqlite3* const*>(handle.constData());
         }
     } catch (...) {
         m_statements.clear();
@@ -113,6 +117,7 @@ Database::Database(const DatabaseSettings& settings)
 Database::~Database()
 {
     checkThread();
+    finalizeSqliteStatements();
     m_statements.clear();
     if (m_inTransaction)
         rollbackQuietly();
@@ -290,4 +295,108 @@ void Database::readTransaction(const std::function<void()>& work)
         rollbackQuietly();
         throw;
     }
+}
+
+void Database::finalizeSqliteStatements()
+{
+    for (sqlite3_stmt* statement : std::as_const(m_sqliteStatements))
+        sqlite3_finalize(statement);
+    m_sqliteStatements.clear();
+}
+
+void Database::failSqlite(int code, const QString& sql) const
+{
+    const QString text = QString::fromUtf8(sqlite3_errmsg(m_sqlite));
+    qWarning("Database: %s [%d] in: %s", qPrintable(text), code, qPrintable(sql.left(500)));
+    throw EStorageError(u"La base de datos rechazó la operación."_qs, QString::number(code), text);
+}
+
+sqlite3_stmt* Database::prepareSqlite(const QString& sql, bool& cached)
+{
+    const auto found = m_sqliteStatements.constFind(sql);
+    // A statement still being stepped (its own row handler runs it again)
+    // gets a twin that lives for that one use.
+    cached = found == m_sqliteStatements.constEnd() || !sqlite3_stmt_busy(*found);
+    if (found != m_sqliteStatements.constEnd() && cached)
+        return *found;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    const int code = sqlite3_prepare_v3(m_sqlite, utf8.constData(), int(utf8.size()),
+                                        cached ? SQLITE_PREPARE_PERSISTENT : 0, &statement, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        failSqlite(code, sql);
+    }
+    if (cached) {
+        if (m_sqliteStatements.size() >= MaxCachedStatements)
+            finalizeSqliteStatements();
+        m_sqliteStatements.insert(sql, statement);
+    }
+    return statement;
+}
+
+void Database::selectSqlite(const QString& sql, const QVariantList& binds,
+                            const std::function<void(sqlite3_stmt*)>& onRow)
+{
+    checkThread();
+    QNTR_ASSERT(m_sqlite, "selectSqlite on a connection that is not SQLite");
+    bool cached = true;
+    sqlite3_stmt* statement = prepareSqlite(sql, cached);
+    const auto release = [&] {
+        if (cached) {
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+        } else {
+            sqlite3_finalize(statement);
+        }
+    };
+    int code = SQLITE_OK;
+    for (int i = 0; i < binds.size() && code == SQLITE_OK; ++i) {
+        const QVariant& value = binds[i];
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+            code = sqlite3_bind_null(statement, i + 1);
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Bool:
+            code = sqlite3_bind_int64(statement, i + 1, value.toLongLong());
+            break;
+        case QMetaType::Double:
+            code = sqlite3_bind_double(statement, i + 1, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            code = sqlite3_bind_blob64(statement, i + 1, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                       SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            code = sqlite3_bind_text64(statement, i + 1, text.constData(), sqlite3_uint64(text.size()),
+                                       SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    const auto failAfterRelease = [&](int failure) {
+        // The message belongs to the connection until the next call on it.
+        const QString text = QString::fromUtf8(sqlite3_errmsg(m_sqlite));
+        release();
+        qWarning("Database: %s [%d] in: %s", qPrintable(text), failure, qPrintable(sql.left(500)));
+        throw EStorageError(u"La base de datos rechazó la operación."_qs, QString::number(failure), text);
+    };
+    if (code != SQLITE_OK)
+        failAfterRelease(code);
+    try {
+        while ((code = sqlite3_step(statement)) == SQLITE_ROW)
+            onRow(statement);
+    } catch (...) {
+        release();
+        throw;
+    }
+    if (code != SQLITE_DONE)
+        failAfterRelease(code);
+    release();
 }

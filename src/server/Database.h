@@ -14,6 +14,8 @@
 
 class QSqlError;
 class QThread;
+struct sqlite3;
+struct sqlite3_stmt;
 
 struct DatabaseSettings
 {
@@ -53,6 +55,11 @@ public:
     int exec(const QString& sql, const QVariantList& binds = {});
     // Runs a query and hands every row to onRow, in order.
     void select(const QString& sql, const QVariantList& binds, const std::function<void(const QSqlQuery&)>& onRow);
+    // On SQLite only: the rows of a query through SQLite's own interface, for
+    // the packet reader (QtSql turns every cell into a UTF-16 QVariant first,
+    // which doubles the cost of a packet). onRow reads the current row of
+    // the statement it is given.
+    void selectSqlite(const QString& sql, const QVariantList& binds, const std::function<void(sqlite3_stmt*)>& onRow);
     // The first column of the first row; an invalid QVariant when there is none.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     // Runs an INSERT and returns the value the database gave keyColumn, a
@@ -80,6 +87,9 @@ private:
     [[noreturn]] void fail(const QSqlError& error, const QString& sql) const;
     void checkThread() const;
     void rollbackQuietly();
+    sqlite3_stmt* prepareSqlite(const QString& sql, bool& cached);
+    [[noreturn]] void failSqlite(int code, const QString& sql) const;
+    void finalizeSqliteStatements();
 
     DatabaseSettings m_settings;
     SqlDialect m_dialect;
@@ -88,6 +98,8 @@ private:
     // Shared, so that a statement running while another is prepared (a row
     // handler that queries) survives the cache making room.
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    sqlite3* m_sqlite = nullptr; // the SQLite connection under QtSql's, for selectSqlite
+    QHash<QString, sqlite3_stmt*> m_sqliteStatements;
     QThread* m_thread = nullptr;
     bool m_inTransaction = false;
     bool m_rollbackRequested = false;

@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 #include <functional>
 
 namespace ProviderEngineDetail {
@@ -38,6 +40,49 @@ void storeCell(RecordStore& store, RecordStore::RowId row, int field, const QVar
             store.setInt(row, field, number);
             return;
         }
+    }
+    store.setValue(row, field, dialect.fromSqlValue(value, column.type, column.name));
+}
+
+// The cell of a row read through SQLite's interface: texts go to the store
+// as the UTF-8 SQLite keeps, numbers without a detour through QVariant.
+void storeSqliteCell(RecordStore& store, RecordStore::RowId row, int field, sqlite3_stmt* statement,
+                     const ProviderColumn& column, const SqlDialect& dialect)
+{
+    const int storage = sqlite3_column_type(statement, field);
+    if (storage == SQLITE_NULL) {
+        store.setNull(row, field);
+        return;
+    }
+    if (IsFoldedTextType(column.type)) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, field));
+        store.setBytes(row, field, std::string_view(text, size_t(sqlite3_column_bytes(statement, field))));
+        return;
+    }
+    if (storage == SQLITE_INTEGER && IsIntegerFieldType(column.type)) {
+        store.setInt(row, field, sqlite3_column_int64(statement, field));
+        return;
+    }
+    if ((storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) && IsAmountType(column.type)) {
+        store.setCurrency(row, field, Currency::fromDouble(sqlite3_column_double(statement, field)));
+        return;
+    }
+    QVariant value;
+    switch (storage) {
+    case SQLITE_INTEGER:
+        value = QVariant(qint64(sqlite3_column_int64(statement, field)));
+        break;
+    case SQLITE_FLOAT:
+        value = QVariant(sqlite3_column_double(statement, field));
+        break;
+    case SQLITE_BLOB:
+        value = QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, field)),
+                                    sqlite3_column_bytes(statement, field)));
+        break;
+    default:
+        value = QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, field)),
+                                           sqlite3_column_bytes(statement, field)));
+        break;
     }
     store.setValue(row, field, dialect.fromSqlValue(value, column.type, column.name));
 }
@@ -76,19 +121,36 @@ public:
         int read = 0;
         const SqlDialect& dialect = m_database.dialect();
         const int columnCount = int(provider.columns.size());
-        m_database.select(statement.sql, statement.binds, [&](const QSqlQuery& query) {
+        const auto nextRow = [&]() -> RecordStore::RowId {
             ++read;
-            if (limit >= 0 && read > limit)
+            return limit >= 0 && read > limit ? RecordStore::NoRow : store.appendRow();
+        };
+        const auto linkToParent = [&](RecordStore::RowId row) {
+            if (!parentOf)
                 return;
-            const RecordStore::RowId row = store.appendRow();
-            for (int c = 0; c < columnCount; ++c)
-                storeCell(store, row, c, query.value(c), provider.columns[c], dialect);
-            if (parentOf) {
-                const RecordStore::RowId parent = parentOf(store, row);
-                QNTR_ASSERT(parent != RecordStore::NoRow, "a detail row read without its master");
-                store.setParent(row, parent);
-            }
-        });
+            const RecordStore::RowId parent = parentOf(store, row);
+            QNTR_ASSERT(parent != RecordStore::NoRow, "a detail row read without its master");
+            store.setParent(row, parent);
+        };
+        if (dialect.isPostgres()) {
+            m_database.select(statement.sql, statement.binds, [&](const QSqlQuery& query) {
+                const RecordStore::RowId row = nextRow();
+                if (row == RecordStore::NoRow)
+                    return;
+                for (int c = 0; c < columnCount; ++c)
+                    storeCell(store, row, c, query.value(c), provider.columns[c], dialect);
+                linkToParent(row);
+            });
+        } else {
+            m_database.selectSqlite(statement.sql, statement.binds, [&](sqlite3_stmt* query) {
+                const RecordStore::RowId row = nextRow();
+                if (row == RecordStore::NoRow)
+                    return;
+                for (int c = 0; c < columnCount; ++c)
+                    storeSqliteCell(store, row, c, query, provider.columns[c], dialect);
+                linkToParent(row);
+            });
+        }
         return read;
     }
 
