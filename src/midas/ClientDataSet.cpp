@@ -419,6 +419,8 @@ void TClientDataSet::EmptyDataSet()
 DataPacket TClientDataSet::DataPacketSnapshot() const
 {
     checkActive();
+    if (m_level != 0)
+        RaiseDataSetError(QStringLiteral("Los datos de un conjunto de datos anidado se obtienen de su maestro"));
     return m_data->snapshot();
 }
 

@@ -88,8 +88,9 @@ public:
     // Removes every row and the change log: the table starts again. On a
     // nested dataset, the details of the current master row are deleted.
     void EmptyDataSet();
-    // The data as a packet in a Bytes variant; setting it opens the dataset
-    // on a copy (the change log starts empty).
+    // The data as a packet in a Bytes variant (Null while closed); setting it
+    // opens the dataset on a copy (the change log starts empty). A nested
+    // dataset's rows travel with its master's.
     Variant Data() const;
     void SetData(const Variant& data);
     DataPacket DataPacketSnapshot() const;

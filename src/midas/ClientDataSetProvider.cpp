@@ -127,7 +127,10 @@ int TClientDataSet::ApplyUpdates(int maxErrors)
     return errorCount;
 }
 
-Variant TClientDataSet::Data() const { return Variant(encodePacket(DataPacketSnapshot())); }
+Variant TClientDataSet::Data() const
+{
+    return Active() ? Variant(encodePacket(DataPacketSnapshot())) : Variant::null();
+}
 
 void TClientDataSet::SetData(const Variant& data)
 {
