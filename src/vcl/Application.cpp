@@ -63,6 +63,15 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     }
 }
 
+bool TApplication::event(QEvent* event)
+{
+    if (event->type() == QEvent::EnterWhatsThisMode) {
+        if (TForm* form = ActiveForm(); form && form->ContextHelpRequested())
+            return true;
+    }
+    return QApplication::event(event);
+}
+
 TForm* TApplication::ModalForm() const
 {
     return qobject_cast<TForm*>(QApplication::activeModalWidget());

@@ -24,6 +24,12 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+protected:
+    // The caption bar's "?" goes to the active form before Qt's what's-this mode.
+    bool event(QEvent* event) override;
+
+public:
+
     TForm* MainForm() const { return m_mainForm; }
     void SetMainForm(TForm* form) { m_mainForm = form; }
     // The form the user works in: the modal form when one runs, else the active

@@ -86,6 +86,12 @@ protected:
     // Decides what a close does; the default hides.
     virtual void FormClose(TCloseAction& action) {}
 
+public:
+    // The "?" of the caption bar was pressed while this form was active; true
+    // when the form answered it (Qt's what's-this mode is then not entered).
+    virtual bool ContextHelpRequested() { return false; }
+
+protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QWhatsThis>
 #include <QTimer>
 
 class ApplicationTest : public MdiFixture
@@ -93,6 +94,33 @@ TEST_F(ApplicationTest, FailureEscapingAnEventHandlerIsShownAndTheAbortIsNot)
     receiver.abort = true;
     QCoreApplication::sendEvent(&receiver, &event);
     EXPECT_EQ(boxes.boxes.size(), 1);
+}
+
+namespace ApplicationTests {
+
+class TdlgWithHelp : public TForm
+{
+public:
+    using TForm::TForm;
+    int helpRequests = 0;
+    bool ContextHelpRequested() override
+    {
+        ++helpRequests;
+        return true;
+    }
+};
+
+} // namespace ApplicationTests
+
+TEST_F(ApplicationTest, CaptionHelpButtonGoesToTheActiveForm)
+{
+    auto dialog = CreateUnownedForm<ApplicationTests::TdlgWithHelp>();
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    QEvent help(QEvent::EnterWhatsThisMode);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &help);
+    EXPECT_EQ(dialog->helpRequests, 1);
+    EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
 }
 
 TEST_F(ApplicationTest, SpanishCatalogueIsLoaded)
