@@ -1030,6 +1030,9 @@ void TClientDataSet::Delete()
         RaiseDataSetEmpty();
     if (!CanModify())
         RaiseDataSetReadOnly();
+    // Pending detail edits are settled first: the deletion takes the details with it.
+    for (TClientDataSet* nested : nestedDataSets())
+        nested->CheckBrowseMode();
     dataEvent(TDataEvent::CheckBrowseMode);
     fire(BeforeDelete);
     fire(BeforeScroll);

@@ -348,3 +348,17 @@ TEST(ChangeLogProperties, IndexedAndFilteredViewsStayEqualToAFreshView)
         }
     }
 }
+
+TEST_F(MasterDetail, DeletingAMasterWhileADetailIsEditedTakesTheDetailToo)
+{
+    master.Next();
+    detail->Edit();
+    detail->FieldByName("DESCRIPCION")->SetAsString("a medio editar");
+    master.Delete();
+    EXPECT_EQ(detail->State(), dsBrowse);
+    EXPECT_EQ(master.FieldByName("CBTE_ID")->AsInteger(), 3);
+    EXPECT_EQ(ColumnValues(*detail, "DET_ID"), "31,32,33");
+    master.UndoLastChange(true);
+    EXPECT_EQ(master.FieldByName("CBTE_ID")->AsInteger(), 2);
+    EXPECT_EQ(ColumnValues(*detail, "DESCRIPCION"), "a medio editar,Renglón 2.2");
+}
