@@ -958,6 +958,8 @@ void TClientDataSet::Post()
         row = buffer;
     } else {
         row = m_editedRow;
+        if (!m_data->isLive(m_level, row))
+            RaiseDataSetError(QStringLiteral("El registro fue eliminado mientras se editaba"));
         m_data->modifyRow(m_level, row, buffer);
     }
     m_state = dsBrowse;

@@ -362,3 +362,20 @@ TEST_F(MasterDetail, DeletingAMasterWhileADetailIsEditedTakesTheDetailToo)
     EXPECT_EQ(master.FieldByName("CBTE_ID")->AsInteger(), 2);
     EXPECT_EQ(ColumnValues(*detail, "DESCRIPCION"), "a medio editar,Renglón 2.2");
 }
+
+TEST(Clones, ARowDeletedThroughACloneCannotBePostedByAnotherCursor)
+{
+    TClientDataSet ds;
+    ds.LoadFromPacket(SimplePacket({{1, "Ana"}, {2, "Beto"}}));
+    TClientDataSet clone;
+    clone.CloneCursor(&ds, true);
+    ds.Edit();
+    ds.FieldByName("NOMBRE")->SetAsString("Ana María");
+    clone.First();
+    clone.Delete();
+    EXPECT_THROW(ds.Post(), EDatabaseError);
+    EXPECT_EQ(ds.State(), dsEdit);
+    ds.Cancel();
+    EXPECT_EQ(ds.RecordCount(), 1);
+    EXPECT_EQ(ds.FieldByName("NOMBRE")->AsString(), "Beto");
+}
