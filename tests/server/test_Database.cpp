@@ -92,6 +92,27 @@ TEST_P(DatabaseTest, ARowHandlerMayRunStatementsItselfEvenTheSameOne)
     EXPECT_EQ(inner, 4);
 }
 
+TEST_P(DatabaseTest, SqliteRowHandlersMayRunTheirOwnQueryAgain)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "SQLite's own interface";
+    const QString sql = u"SELECT CLI_ID FROM CLIENTES WHERE CATEGORIA = ? ORDER BY CLI_ID"_qs;
+    int outer = 0, inner = 0;
+    db().selectSqlite(sql, {3}, [&](sqlite3_stmt*) {
+        ++outer;
+        db().selectSqlite(sql, {3}, [&](sqlite3_stmt*) { ++inner; });
+    });
+    EXPECT_EQ(outer, 2);
+    EXPECT_EQ(inner, 4);
+    EXPECT_THROW(db().selectSqlite(u"SELECT NADA FROM CLIENTES"_qs, {}, [](sqlite3_stmt*) {}), EStorageError);
+    EXPECT_THROW(db().selectSqlite(sql, {3}, [](sqlite3_stmt*) { throw EDatabaseError(u"corte"_qs); }),
+                 EDatabaseError);
+    // A statement left by a failing handler runs again from its start.
+    int again = 0;
+    db().selectSqlite(sql, {3}, [&](sqlite3_stmt*) { ++again; });
+    EXPECT_EQ(again, 2);
+}
+
 TEST_P(DatabaseTest, EachThreadHasItsOwnConnection)
 {
     std::atomic<int> seen{-1};

@@ -203,6 +203,19 @@ TEST_P(ProviderEngineTest, PacketCarriesTheDeclaredMetadataAndNestedLevels)
     EXPECT_EQ(packet.levels[2].store.parent(0), 0u);
 }
 
+TEST_P(ProviderEngineTest, AStoredValueOfAnotherTypeIsReportedNamingTheField)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "PostgreSQL refuses such values when they are written";
+    db().exec(u"UPDATE CLIENTES SET FEC_ALTA = ? WHERE NOMBRE = ?"_qs, {u"ayer"_qs, u"Oso"_qs});
+    try {
+        read(RequestEnvelope(Variant(), Variant::arrayOf({Condition(u"NOMBRE"_qs, u"Oso"_qs, 1)})));
+        ADD_FAILURE();
+    } catch (const EDatabaseError& error) {
+        EXPECT_TRUE(error.message().contains(u"FEC_ALTA"_qs)) << error.what();
+    }
+}
+
 TEST_P(ProviderEngineTest, FetchParamsListTheSearchableColumns)
 {
     EXPECT_EQ(ProviderEngine::getParams(clients()),
