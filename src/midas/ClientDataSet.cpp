@@ -487,15 +487,7 @@ void TClientDataSet::rebuildView(RowId keepRow)
         m_rows = std::move(rows);
     }
     const std::vector<RowId>& ordered = orderedRows();
-    int position = -1;
-    if (keepRow != DataStore::NoRow) {
-        if (m_index) {
-            position = m_index->positionOf(keepRow);
-        } else {
-            const auto found = std::find(ordered.begin(), ordered.end(), keepRow);
-            position = found == ordered.end() ? -1 : int(found - ordered.begin());
-        }
-    }
+    int position = keepRow == DataStore::NoRow ? -1 : positionInView(keepRow);
     if (position < 0)
         position = std::min(std::max(m_position, 0), int(ordered.size()) - 1);
     m_position = ordered.empty() ? -1 : position;
@@ -697,25 +689,33 @@ TBookmark TClientDataSet::GetBookmark() const
     return TBookmark{m_state == dsEdit ? m_editedRow : currentRow()};
 }
 
-bool TClientDataSet::BookmarkValid(const TBookmark& bookmark) const
+TBookmark TClientDataSet::bookmarkAt(int position) const { return TBookmark{viewRowAt(position)}; }
+
+int TClientDataSet::positionOf(const TBookmark& bookmark) const
 {
-    if (!Active() || !bookmark.isValid() || bookmark.row >= RowId(recordStore().rowCount()))
-        return false;
-    const std::vector<RowId>& rows = viewRows();
-    if (m_index)
-        return m_index->positionOf(bookmark.row) >= 0;
-    return std::find(rows.begin(), rows.end(), bookmark.row) != rows.end();
+    if (!Active() || !bookmark.isValid())
+        return -1;
+    ensureView();
+    return positionInView(bookmark.row);
 }
+
+int TClientDataSet::positionInView(RowId row) const
+{
+    if (m_index)
+        return m_index->positionOf(row);
+    const auto found = std::find(m_rows.begin(), m_rows.end(), row);
+    return found == m_rows.end() ? -1 : int(found - m_rows.begin());
+}
+
+bool TClientDataSet::BookmarkValid(const TBookmark& bookmark) const { return positionOf(bookmark) >= 0; }
 
 void TClientDataSet::GotoBookmark(const TBookmark& bookmark)
 {
     checkActive();
     CheckBrowseMode();
-    if (!BookmarkValid(bookmark))
+    const int position = positionOf(bookmark);
+    if (position < 0)
         RaiseDataSetError(QStringLiteral("El registro marcado ya no existe"));
-    const std::vector<RowId>& rows = viewRows();
-    const int position = m_index ? m_index->positionOf(bookmark.row)
-                                 : int(std::find(rows.begin(), rows.end(), bookmark.row) - rows.begin());
     fire(BeforeScroll);
     setPosition(position);
     m_bof = m_eof = false;

@@ -190,6 +190,10 @@ public:
     }
     Variant displayValue(int position, int field);
     QString displayText(int position, int field);
+    // Rows by position and back, for a grid that keeps its own row map while
+    // controls are disabled: -1 when the row is not in the view.
+    TBookmark bookmarkAt(int position) const;
+    int positionOf(const TBookmark& bookmark) const;
 
     // ---- provider contract
     IAppServer* RemoteServer() const { return m_remoteServer; }
@@ -297,6 +301,7 @@ private:
     RowId rowForReading(int position) const;
     RowId currentRow() const;
     RowId currentRowInView() const;
+    int positionInView(RowId row) const;
     void setPosition(int position);
     void viewRowPosted(RowId row, bool inserted, quint64 generationBefore);
     std::optional<NamedIndex> currentIndexDefinition() const;

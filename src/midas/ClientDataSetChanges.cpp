@@ -124,12 +124,11 @@ bool TClientDataSet::positionOnRow(RowId row)
         if (parent == DataStore::NoRow || !master->positionOnRow(parent))
             return false;
     }
-    const std::vector<RowId>& rows = viewRows();
-    const auto found = std::find(rows.begin(), rows.end(), row);
-    if (found == rows.end())
+    const int position = positionOf(TBookmark{row});
+    if (position < 0)
         return false;
-    if (m_position != int(found - rows.begin()))
-        setPosition(int(found - rows.begin()));
+    if (m_position != position)
+        setPosition(position);
     return true;
 }
 

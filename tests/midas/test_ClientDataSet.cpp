@@ -290,8 +290,11 @@ TEST_F(Clients, BookmarksReturnToTheirRowAfterOtherRowsChange)
     ds.Post();
     ds.GotoBookmark(mark);
     EXPECT_EQ(ds.FieldByName("NOMBRE")->AsString(), "Carla");
+    EXPECT_EQ(ds.positionOf(mark), 3);
+    EXPECT_EQ(ds.bookmarkAt(3), mark);
     ds.Delete();
     EXPECT_FALSE(ds.BookmarkValid(mark));
+    EXPECT_EQ(ds.positionOf(mark), -1);
     EXPECT_THROW(ds.GotoBookmark(mark), EDatabaseError);
 }
 
