@@ -328,8 +328,17 @@ sqlite3_stmt* Database::prepareSqlite(const QString& sql, bool& cached)
         failSqlite(code, sql);
     }
     if (cached) {
-        if (m_sqliteStatements.size() >= MaxCachedStatements)
-            finalizeSqliteStatements();
+        if (m_sqliteStatements.size() >= MaxCachedStatements) {
+            // Statements an outer handler is still stepping stay.
+            for (auto it = m_sqliteStatements.begin(); it != m_sqliteStatements.end();) {
+                if (sqlite3_stmt_busy(*it)) {
+                    ++it;
+                } else {
+                    sqlite3_finalize(*it);
+                    it = m_sqliteStatements.erase(it);
+                }
+            }
+        }
         m_sqliteStatements.insert(sql, statement);
     }
     return statement;

@@ -101,6 +101,9 @@ TEST_P(DatabaseTest, SqliteRowHandlersMayRunTheirOwnQueryAgain)
     db().selectSqlite(sql, {3}, [&](sqlite3_stmt*) {
         ++outer;
         db().selectSqlite(sql, {3}, [&](sqlite3_stmt*) { ++inner; });
+        // Enough other statements to make the cache start again.
+        for (int i = 0; i < 200; ++i)
+            db().selectSqlite(u"SELECT %1 FROM CLIENTES WHERE CLI_ID = ?"_qs.arg(i), {1}, [](sqlite3_stmt*) {});
     });
     EXPECT_EQ(outer, 2);
     EXPECT_EQ(inner, 4);
