@@ -190,6 +190,7 @@ bool TClientDataSet::Reconcile(const Variant& results)
             }
         }
         m_data->mergeRowsThatNeverTravel(sent.logLength);
+        m_data->purgeDeadRows();
     }
 
     bool aborted = false;

@@ -318,6 +318,18 @@ void DataStore::mergeAll()
     m_log.clear();
     for (Level& level : m_levels)
         ++level.generation;
+    purgeDeadRows();
+}
+
+void DataStore::purgeDeadRows()
+{
+    for (Level& level : m_levels) {
+        for (auto& [parent, rows] : level.children) {
+            std::erase_if(rows, [&level](RowId row) {
+                return level.kinds[row] == RowKind::Dead && level.latestEntry[row] < 0;
+            });
+        }
+    }
 }
 
 void DataStore::mergeRowsThatNeverTravel(int logLength)

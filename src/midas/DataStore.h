@@ -78,6 +78,8 @@ public:
     // Accepts the row's changes logged before logLength (applied on the server).
     void mergeRow(int level, RowId row, int logLength);
     void mergeAll();
+    // Forgets the places of deleted rows no log entry can bring back.
+    void purgeDeadRows();
     // Accepts the rows inserted and deleted again before logLength: they never
     // travel, so no reply of the server will merge them.
     void mergeRowsThatNeverTravel(int logLength);
