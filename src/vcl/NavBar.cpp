@@ -1,0 +1,82 @@
+#include "NavBar.h"
+
+#include "Actions.h"
+
+#include <QAction>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TNavBarGroup::TNavBarGroup(const QString& caption, TNavBar* navBar)
+    : QWidget(navBar)
+    , m_header(new QToolButton(this))
+    , m_body(new QWidget(this))
+    , m_bodyLayout(new QVBoxLayout(m_body))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_header->setText(caption);
+    m_header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_header->setArrowType(Qt::DownArrow);
+    m_header->setAutoRaise(true);
+    m_header->setFocusPolicy(Qt::NoFocus);
+    m_header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_header, &QToolButton::clicked, this, [this] { SetExpanded(!m_expanded); });
+    m_bodyLayout->setContentsMargins(4, 2, 4, 2);
+    m_bodyLayout->setSpacing(1);
+    layout->addWidget(m_header);
+    layout->addWidget(m_body);
+}
+
+QString TNavBarGroup::Caption() const
+{
+    return m_header->text();
+}
+
+void TNavBarGroup::SetCaption(const QString& caption)
+{
+    m_header->setText(caption);
+}
+
+void TNavBarGroup::SetExpanded(bool expanded)
+{
+    m_expanded = expanded;
+    m_header->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
+    m_body->setVisible(expanded);
+}
+
+QToolButton* TNavBarGroup::AddLink(TAction* action)
+{
+    auto* link = new QToolButton(m_body);
+    // The default action keeps the link's caption, picture, hint and states in step.
+    link->setDefaultAction(action);
+    link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    link->setAutoRaise(true);
+    link->setFocusPolicy(Qt::NoFocus);
+    link->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A lone tool button follows the action's enabled state but not its visibility.
+    link->setVisible(action->isVisible());
+    connect(action, &QAction::changed, link, [link, action] { link->setVisible(action->isVisible()); });
+    m_bodyLayout->addWidget(link);
+    m_links.append(link);
+    return link;
+}
+
+TNavBar::TNavBar(QWidget* parent)
+    : QWidget(parent)
+    , m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->addStretch();
+}
+
+TNavBarGroup* TNavBar::AddGroup(const QString& caption)
+{
+    auto* group = new TNavBarGroup(caption, this);
+    // Before the closing stretch, so the groups stay at the top.
+    m_layout->insertWidget(m_layout->count() - 1, group);
+    m_groups.append(group);
+    return group;
+}
+
+#include "moc_NavBar.cpp"

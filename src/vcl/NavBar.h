@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QToolButton;
+class QVBoxLayout;
+class TAction;
+class TNavBar;
+
+// A titled group of links in a navigation bar; each link shows an action
+// (caption, picture, hint, enabled and visible) and runs it when clicked. A
+// collapsed group shows only its title.
+class TNavBarGroup : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TNavBarGroup(const QString& caption, TNavBar* navBar);
+
+    QString Caption() const;
+    void SetCaption(const QString& caption);
+    bool Expanded() const { return m_expanded; }
+    void SetExpanded(bool expanded);
+    // Appends a link to the action; returns its button.
+    QToolButton* AddLink(TAction* action);
+    int LinkCount() const { return static_cast<int>(m_links.size()); }
+    QToolButton* Link(int index) const { return m_links.at(index); }
+
+private:
+    QToolButton* m_header;
+    QWidget* m_body;
+    QVBoxLayout* m_bodyLayout;
+    QList<QToolButton*> m_links;
+    bool m_expanded = true;
+};
+
+// The navigation bar at the side of a browser: groups of links, top to bottom.
+class TNavBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TNavBar(QWidget* parent = nullptr);
+
+    QList<TNavBarGroup*> Groups() const { return m_groups; }
+    TNavBarGroup* AddGroup(const QString& caption);
+
+private:
+    friend class TNavBarGroup;
+
+    QVBoxLayout* m_layout;
+    QList<TNavBarGroup*> m_groups;
+};

@@ -1,0 +1,51 @@
+#include "Actions.h"
+#include "NavBar.h"
+#include "StoredClassNames.h"
+#include "WidgetTestSupport.h"
+
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+TEST(NavBar, LinksShowAndRunTheirActions)
+{
+    TNavBar bar;
+    TAction acInsert(&bar);
+    acInsert.SetCaption(QStringLiteral("Nuevo"));
+    acInsert.SetHint(QStringLiteral("Agregar un registro"));
+    int inserts = 0;
+    acInsert.SetOnExecute([&](TAction&) { ++inserts; });
+    TNavBarGroup* nbData = bar.AddGroup(QStringLiteral("Datos"));
+    QToolButton* link = nbData->AddLink(&acInsert);
+    bar.show();
+
+    EXPECT_EQ(link->text(), "Nuevo");
+    EXPECT_EQ(link->toolTip(), "Agregar un registro");
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(inserts, 1);
+
+    acInsert.SetEnabled(false);
+    EXPECT_FALSE(link->isEnabled());
+    acInsert.SetVisible(false);
+    EXPECT_FALSE(link->isVisible());
+}
+
+TEST(NavBar, CollapsedGroupShowsOnlyItsTitleAndIsStoredAsTheGroupClass)
+{
+    TNavBar bar;
+    TAction acRefresh(&bar);
+    acRefresh.SetCaption(QStringLiteral("Actualizar"));
+    TNavBarGroup* nbData = bar.AddGroup(QStringLiteral("Datos"));
+    QToolButton* link = nbData->AddLink(&acRefresh);
+    bar.show();
+
+    nbData->SetExpanded(false);
+    EXPECT_FALSE(link->isVisible());
+    EXPECT_TRUE(nbData->isVisible());
+    nbData->SetExpanded(true);
+    EXPECT_TRUE(link->isVisible());
+
+    EXPECT_EQ(StoredClassName(nbData), "TdxNavBarGroup");
+    EXPECT_EQ(bar.Groups(), QList<TNavBarGroup*>{nbData});
+}
