@@ -1,0 +1,130 @@
+#pragma once
+
+#include "ClientDataSet.h"
+#include "DataLink.h"
+#include "GridCellStyle.h"
+#include "GridColumn.h"
+#include "GridRowLocator.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QModelIndex>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+class TField;
+
+// The one bridge from a dataset to a view: rows are the dataset's rows in its
+// current index and filter order, read on demand through the dataset's record
+// switch (the cursor never moves to paint). It follows the dataset through a
+// data link: inserts, deletes, posts, scrolls and re-orders arrive as one
+// change, after which the rows held by the view (current row, selection) are
+// found again by their bookmarks.
+class DataSetTableModel : public QAbstractTableModel, private TDataLink
+{
+    Q_OBJECT
+
+public:
+    // Runs with the row as the dataset's active record: fields read its values.
+    using CellStyleEvent = std::function<void(TClientDataSet& dataSet, const GridColumn& column, GridCellStyle& style)>;
+
+    explicit DataSetTableModel(QObject* parent = nullptr);
+    ~DataSetTableModel() override;
+
+    using TDataLink::DataSet;
+    using TDataLink::DataSource;
+    void SetDataSource(TDataSource* source);
+
+    const QList<GridColumn>& Columns() const { return m_columns; }
+    void SetColumns(const QList<GridColumn>& columns);
+    // A column for each visible field of the open dataset.
+    void CreateAllItems();
+    GridColumn& Column(int column) { return m_columns[column]; }
+    // -1 when no column shows the field.
+    int ColumnOfField(const QString& fieldName) const;
+    // The bound field, or nullptr while the dataset is closed or lacks it.
+    TField* FieldOf(int column) const;
+
+    void SetCellStyle(CellStyleEvent event);
+
+    // The dataset's current row, -1 when it has none.
+    int CurrentRow() const;
+    // Moves the dataset's cursor (posting a pending edit first).
+    void SetCurrentRow(int row);
+    TBookmark BookmarkAt(int row);
+
+    // Orders the dataset by the column's field through one index of its own;
+    // Qt::AscendingOrder or Qt::DescendingOrder, or clears it with column -1.
+    void SortByColumn(int column, Qt::SortOrder order);
+    int SortColumn() const { return m_sortColumn; }
+    Qt::SortOrder SortOrder() const { return m_sortOrder; }
+
+    // Takes note of the rows the views hold now (their persistent indexes and
+    // the rows heldRows gives), so that they are found again after the dataset
+    // changes; a held row the model did not take note of is let go. The views
+    // call it when their selection moves.
+    void RememberPersistentRows();
+    // The rows a view holds besides its persistent indexes: a selection keeps
+    // only the corners of its ranges as persistent indexes.
+    void SetHeldRows(std::function<std::vector<int>()> heldRows);
+
+    // QAbstractItemModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+signals:
+    // The dataset's cursor moved to row (-1: no row).
+    void currentRowChanged(int row);
+
+protected:
+    // TDataLink
+    void ActiveChanged() override;
+    void DataSetChanged() override;
+    void RecordChanged(TField* field) override;
+    void DataSetScrolled(int distance) override;
+    void LayoutChanged() override;
+
+private:
+    // What a view shows of one row, read in one pass through the record switch.
+    struct CachedRow
+    {
+        QStringList texts;
+        std::vector<signed char> checks; // -1 not a check column, 0 unchecked, 1 checked
+        std::vector<GridCellStyle> styles;
+    };
+
+    void resetFromDataSet();
+    void resolveFields();
+    bool validIndex(const QModelIndex& index) const;
+    int dataSetRowCount() const;
+    const CachedRow* cachedRow(int row) const;
+    CachedRow readRow(int row) const;
+    QString columnCaption(int column) const;
+    Qt::Alignment columnAlignment(int column) const;
+    bool columnEditable(int column) const;
+    void followRowChanges();
+    void forgetCachedRows();
+
+    QList<GridColumn> m_columns;
+    std::vector<int> m_fieldIndexes; // per column; -1 when unbound
+    CellStyleEvent m_cellStyle;
+    int m_rowCount = 0;
+    int m_currentRow = -1;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QString m_sortIndexName;
+    QHash<int, TBookmark> m_persistentRows;
+    std::function<std::vector<int>()> m_heldRows;
+    GridRowLocator m_locator;
+    mutable QHash<int, CachedRow> m_rowCache;
+};

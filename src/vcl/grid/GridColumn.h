@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+#include <functional>
+#include <optional>
+
+// What a footer or group summary computes over a column's values.
+enum class TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
+
+// One column of a grid view, bound to a field of the view's dataset by name.
+struct GridColumn
+{
+    QString fieldName;
+    // Empty: the field's display label.
+    QString caption;
+    // Pixels; 0 leaves the width to the view (and to best fit).
+    int width = 0;
+    bool visible = true;
+    // Unset: the field's own alignment.
+    std::optional<Qt::Alignment> alignment;
+    // Only columns marked editable are edited in the grid, and only while the
+    // field and the dataset allow it.
+    bool editable = false;
+    // A text field holding "S"/"N", shown as "Si"/"No" with a check box.
+    bool checkColumn = false;
+    // Shows a button in each cell; onButtonClick gets the row, which is the
+    // dataset's current row by then.
+    bool buttonColumn = false;
+    QString buttonText = QStringLiteral("...");
+    std::function<void(int row)> onButtonClick;
+    // The footer's summary of this column.
+    TcxSummaryKind footerSummary = TcxSummaryKind::skNone;
+};

@@ -1,0 +1,67 @@
+#include "GridItemDelegate.h"
+
+#include "DataSetTableModel.h"
+#include "ExceptionHandler.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QWidget>
+
+#include <exception>
+
+GridItemDelegate::GridItemDelegate(DataSetTableModel* model, QObject* parent)
+    : QStyledItemDelegate(parent), m_model(model)
+{
+}
+
+bool GridItemDelegate::isButton(const QModelIndex& index) const
+{
+    return index.isValid() && index.column() < m_model->columnCount() &&
+           m_model->Columns()[index.column()].buttonColumn;
+}
+
+void GridItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    try {
+        if (!isButton(index)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionButton button;
+        button.rect = option.rect.adjusted(1, 1, -1, -1);
+        button.text = m_model->Columns()[index.column()].buttonText;
+        button.state = option.state | QStyle::State_Raised;
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+    } catch (...) {
+        // An exception through a paint leaves the painter broken: the cell stays blank.
+    }
+}
+
+bool GridItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index)
+{
+    if (!isButton(index))
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
+        return false;
+    try {
+        m_model->SetCurrentRow(index.row());
+        const GridColumn& column = m_model->Columns()[index.column()];
+        if (column.onButtonClick)
+            column.onButtonClick(index.row());
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+    return true;
+}
+
+#include "moc_GridItemDelegate.cpp"

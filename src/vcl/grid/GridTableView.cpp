@@ -1,0 +1,237 @@
+#include "GridTableView.h"
+
+#include "DataLink.h"
+#include "ExceptionHandler.h"
+#include "GridItemDelegate.h"
+
+#include <QAbstractItemDelegate>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QItemSelectionModel>
+#include <QStyleOptionViewItem>
+
+#include <algorithm>
+#include <exception>
+
+namespace GridTableViewUnit {
+
+// Room for the header's margins and its sort arrow.
+constexpr int HeaderPadding = 24;
+
+} // namespace GridTableViewUnit
+
+GridTableView::GridTableView(QWidget* parent) : QTableView(parent), m_model(new DataSetTableModel(this))
+{
+    setModel(m_model);
+    setItemDelegate(new GridItemDelegate(m_model, this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+    // Rows of one height: the view never asks a row of a large dataset for its size.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSortIndicatorShown(false);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &GridTableView::headerClicked);
+    connect(m_model, &DataSetTableModel::currentRowChanged, this, &GridTableView::followDataSetCursor);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &GridTableView::applyColumnLayout);
+    m_model->SetHeldRows([this] { return SelectedRows(); });
+}
+
+GridTableView::~GridTableView() = default;
+
+void GridTableView::SetDataSource(TDataSource* source) { m_model->SetDataSource(source); }
+
+// ---------------------------------------------------------------- columns
+
+void GridTableView::SetColumns(const QList<GridColumn>& columns) { m_model->SetColumns(columns); }
+
+int GridTableView::AddColumn(const GridColumn& column)
+{
+    QList<GridColumn> columns = m_model->Columns();
+    columns.append(column);
+    m_model->SetColumns(columns);
+    return int(columns.size()) - 1;
+}
+
+void GridTableView::CreateAllItems() { m_model->CreateAllItems(); }
+
+void GridTableView::SetColumnVisible(int column, bool visible)
+{
+    m_model->Column(column).visible = visible;
+    setColumnHidden(column, !visible);
+}
+
+void GridTableView::applyColumnLayout()
+{
+    const QList<GridColumn>& columns = m_model->Columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        setColumnHidden(c, !columns[c].visible);
+        if (columns[c].width > 0)
+            setColumnWidth(c, columns[c].width);
+    }
+    horizontalHeader()->setSortIndicatorShown(m_model->SortColumn() >= 0);
+    if (m_model->SortColumn() >= 0)
+        horizontalHeader()->setSortIndicator(m_model->SortColumn(), m_model->SortOrder());
+    followDataSetCursor(m_model->CurrentRow());
+}
+
+int GridTableView::textWidth(const QModelIndex& index) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    return itemDelegate()->sizeHint(option, index).width();
+}
+
+void GridTableView::ApplyBestFit(int column)
+{
+    if (column < 0 || column >= m_model->columnCount())
+        return;
+    const QString caption = m_model->headerData(column, Qt::Horizontal).toString();
+    int width = horizontalHeader()->fontMetrics().horizontalAdvance(caption) + GridTableViewUnit::HeaderPadding;
+    const int rows = m_model->rowCount();
+    std::vector<int> sample;
+    const int firstVisible = std::max(rowAt(0), 0);
+    const int lastVisible = rowAt(viewport()->height() - 1) < 0 ? rows - 1 : rowAt(viewport()->height() - 1);
+    for (int row = firstVisible; row <= lastVisible && int(sample.size()) < BestFitSampleRows / 2; ++row)
+        sample.push_back(row);
+    const int spread = BestFitSampleRows - int(sample.size());
+    if (rows > 0 && spread > 0) {
+        const double step = std::max(1.0, double(rows) / spread);
+        for (double row = 0; row < rows && int(sample.size()) < BestFitSampleRows; row += step)
+            sample.push_back(int(row));
+    }
+    for (int row : sample)
+        width = std::max(width, textWidth(m_model->index(row, column)));
+    m_model->Column(column).width = width;
+    setColumnWidth(column, width);
+}
+
+void GridTableView::ApplyBestFitAll()
+{
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        ApplyBestFit(c);
+}
+
+// ---------------------------------------------------------------- sorting
+
+void GridTableView::SortByColumn(int column, Qt::SortOrder order)
+{
+    m_model->SortByColumn(column, order);
+    horizontalHeader()->setSortIndicatorShown(m_model->SortColumn() >= 0);
+    if (m_model->SortColumn() >= 0)
+        horizontalHeader()->setSortIndicator(m_model->SortColumn(), m_model->SortOrder());
+    emit sortingChanged(m_model->SortColumn(), m_model->SortOrder());
+}
+
+void GridTableView::headerClicked(int section)
+{
+    if (!m_sortable)
+        return;
+    const Qt::SortOrder order = (m_model->SortColumn() == section && m_model->SortOrder() == Qt::AscendingOrder)
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    try {
+        SortByColumn(section, order);
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
+
+// ---------------------------------------------------------------- the cursor
+
+void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_followingDataSet || !current.isValid() || current.row() == previous.row())
+        return;
+    try {
+        m_model->SetCurrentRow(current.row());
+    } catch (...) {
+        // The row being left could not be posted: the clerk stays on it.
+        HandleException(std::current_exception());
+        followDataSetCursor(m_model->CurrentRow());
+    }
+    m_model->RememberPersistentRows();
+}
+
+void GridTableView::followDataSetCursor(int row)
+{
+    if (!selectionModel() || row == currentIndex().row())
+        return;
+    m_followingDataSet = true;
+    if (row < 0 || row >= m_model->rowCount()) {
+        selectionModel()->clearCurrentIndex();
+    } else {
+        const int column = std::max(currentIndex().column(), 0);
+        selectionModel()->setCurrentIndex(m_model->index(row, column),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(m_model->index(row, column));
+    }
+    m_followingDataSet = false;
+    m_model->RememberPersistentRows();
+}
+
+// ---------------------------------------------------------------- selection
+
+bool GridTableView::MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
+
+void GridTableView::SetMultiSelect(bool multiSelect)
+{
+    setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void GridTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QTableView::selectionChanged(selected, deselected);
+    m_model->RememberPersistentRows();
+}
+
+std::vector<int> GridTableView::SelectedRows() const
+{
+    std::vector<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+int GridTableView::SelectedRowCount() const { return int(SelectedRows().size()); }
+
+QList<TBookmark> GridTableView::SelectedBookmarks() const
+{
+    QList<TBookmark> bookmarks;
+    for (int row : SelectedRows())
+        bookmarks.append(m_model->BookmarkAt(row));
+    return bookmarks;
+}
+
+void GridTableView::SelectAllRows()
+{
+    if (m_model->rowCount() == 0 || m_model->columnCount() == 0)
+        return;
+    if (!MultiSelect()) {
+        followDataSetCursor(m_model->CurrentRow());
+        return;
+    }
+    selectionModel()->select(QItemSelection(m_model->index(0, 0),
+                                            m_model->index(m_model->rowCount() - 1, m_model->columnCount() - 1)),
+                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void GridTableView::ClearRowSelection()
+{
+    if (selectionModel())
+        selectionModel()->clearSelection();
+}
+
+#include "moc_GridTableView.cpp"

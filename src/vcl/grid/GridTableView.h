@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ClientDataSet.h"
+#include "DataSetTableModel.h"
+#include "GridColumn.h"
+
+#include <QList>
+#include <QString>
+#include <QTableView>
+
+#include <vector>
+
+class QItemSelection;
+class QModelIndex;
+class QWidget;
+class TDataSource;
+
+// A grid's table view over a data source: columns bound to fields, the
+// dataset's cursor as the focused row (both ways), sorting by a header click
+// through the dataset's index, best fit, in-grid editing of chosen columns
+// through the dataset's Edit and Post, and a selection of rows.
+class GridTableView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    // Rows read to size a column; the rest of a large dataset is not touched.
+    static constexpr int BestFitSampleRows = 200;
+
+    explicit GridTableView(QWidget* parent = nullptr);
+    ~GridTableView() override;
+
+    DataSetTableModel* DataController() const { return m_model; }
+    TDataSource* DataSource() const { return m_model->DataSource(); }
+    void SetDataSource(TDataSource* source);
+    TClientDataSet* DataSet() const { return m_model->DataSet(); }
+
+    // ---- columns
+    const QList<GridColumn>& Columns() const { return m_model->Columns(); }
+    void SetColumns(const QList<GridColumn>& columns);
+    int AddColumn(const GridColumn& column);
+    // A column for each visible field of the open dataset.
+    void CreateAllItems();
+    // -1 when no column shows the field.
+    int ColumnByFieldName(const QString& fieldName) const { return m_model->ColumnOfField(fieldName); }
+    void SetColumnVisible(int column, bool visible);
+    // Widens or narrows the column to its caption and the texts of a bounded
+    // sample of rows: the visible ones first, then rows spread over the dataset.
+    void ApplyBestFit(int column);
+    void ApplyBestFitAll();
+
+    // ---- sorting
+    // Qt::AscendingOrder or Qt::DescendingOrder; column -1 removes the sorting.
+    void SortByColumn(int column, Qt::SortOrder order);
+    bool Sortable() const { return m_sortable; }
+    void SetSortable(bool sortable) { m_sortable = sortable; }
+
+    // ---- selection
+    bool MultiSelect() const;
+    void SetMultiSelect(bool multiSelect);
+    int SelectedRowCount() const;
+    // Positions of the selected rows in the dataset's order, ascending.
+    std::vector<int> SelectedRows() const;
+    QList<TBookmark> SelectedBookmarks() const;
+    void SelectAllRows();
+    void ClearRowSelection();
+
+signals:
+    void sortingChanged(int column, Qt::SortOrder order);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+
+private:
+    void applyColumnLayout();
+    void followDataSetCursor(int row);
+    void headerClicked(int section);
+    int textWidth(const QModelIndex& index) const;
+
+    DataSetTableModel* m_model;
+    bool m_sortable = true;
+    bool m_followingDataSet = false;
+};

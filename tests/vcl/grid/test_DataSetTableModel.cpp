@@ -1,0 +1,213 @@
+#include "grid/DataSetTableModel.h"
+#include "GridFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QFont>
+#include <QPersistentModelIndex>
+
+#include <memory>
+
+namespace DataSetTableModelTest {
+
+class DataSetTableModelTest : public GridFixture
+{
+protected:
+    void SetUp() override
+    {
+        fill({QStringLiteral("Pérez"), QStringLiteral("Álvarez"), QStringLiteral("Gómez"), QStringLiteral("Díaz")});
+        GridColumn name;
+        name.fieldName = QStringLiteral("NOMBRE");
+        name.editable = true;
+        GridColumn active;
+        active.fieldName = QStringLiteral("ACTIVO");
+        active.checkColumn = true;
+        active.editable = true;
+        GridColumn amount;
+        amount.fieldName = QStringLiteral("IMPORTE");
+        amount.caption = QStringLiteral("Importe");
+        model.SetColumns({name, active, amount});
+        model.SetDataSource(&source);
+        tester = std::make_unique<QAbstractItemModelTester>(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    }
+
+    QString text(int row, int column) const { return model.data(model.index(row, column)).toString(); }
+
+    DataSetTableModel model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+TEST_F(DataSetTableModelTest, ShowsTheRowsOfTheDataSetWithCaptionsChecksAndAlignment)
+{
+    ASSERT_EQ(model.rowCount(), 4);
+    ASSERT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("NOMBRE"));
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Importe"));
+    EXPECT_EQ(text(1, 0), QStringLiteral("Álvarez"));
+    EXPECT_EQ(text(1, 1), QStringLiteral("Si"));
+    EXPECT_EQ(text(2, 1), QStringLiteral("No"));
+    EXPECT_EQ(model.data(model.index(2, 1), Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+    EXPECT_TRUE(model.data(model.index(0, 2), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    EXPECT_TRUE(model.data(model.index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignLeft);
+    EXPECT_TRUE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.flags(model.index(0, 1)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(model.flags(model.index(0, 2)) & Qt::ItemIsEditable);
+}
+
+TEST_F(DataSetTableModelTest, ReadingRowsNeitherMovesTheCursorNorFiresScrollEvents)
+{
+    table.SetRecNo(2);
+    int scrolls = 0;
+    table.AfterScroll = [&](TClientDataSet&) { ++scrolls; };
+    for (int row = 0; row < model.rowCount(); ++row)
+        text(row, 0);
+    EXPECT_EQ(table.RecNo(), 2);
+    EXPECT_EQ(scrolls, 0);
+}
+
+TEST_F(DataSetTableModelTest, FollowsAppendsEditsDeletesAndFilters)
+{
+    table.Append();
+    field("ID")->SetAsInteger(5);
+    field("NOMBRE")->SetAsString(QStringLiteral("Zapata"));
+    field("ACTIVO")->SetAsString(QStringLiteral("S"));
+    table.Post();
+    ASSERT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(text(4, 0), QStringLiteral("Zapata"));
+    EXPECT_EQ(model.CurrentRow(), 4);
+
+    table.First();
+    table.Edit();
+    field("NOMBRE")->SetAsString(QStringLiteral("Paz"));
+    EXPECT_EQ(text(0, 0), QStringLiteral("Paz")) << "the row being edited shows its new value";
+    table.Post();
+
+    table.Delete();
+    ASSERT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(text(0, 0), QStringLiteral("Álvarez"));
+
+    table.SetFilter(QStringLiteral("ACTIVO = 'S'"));
+    table.SetFiltered(true);
+    EXPECT_EQ(model.rowCount(), table.RecordCount());
+    EXPECT_EQ(model.rowCount(), 3);
+
+    table.Close();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_F(DataSetTableModelTest, HeldRowsFollowTheirRecordsWhenTheOrderChanges)
+{
+    const QPersistentModelIndex gomez(model.index(2, 0));
+    const QPersistentModelIndex diaz(model.index(3, 0));
+    model.RememberPersistentRows();
+    model.SortByColumn(0, Qt::AscendingOrder); // Álvarez, Díaz, Gómez, Pérez
+    EXPECT_EQ(text(0, 0), QStringLiteral("Álvarez"));
+    EXPECT_EQ(gomez.row(), 2);
+    EXPECT_EQ(diaz.row(), 1);
+    EXPECT_EQ(gomez.data().toString(), QStringLiteral("Gómez"));
+
+    model.SortByColumn(0, Qt::DescendingOrder);
+    EXPECT_EQ(text(0, 0), QStringLiteral("Pérez"));
+    EXPECT_EQ(gomez.data().toString(), QStringLiteral("Gómez"));
+    EXPECT_EQ(diaz.data().toString(), QStringLiteral("Díaz"));
+    EXPECT_EQ(table.IndexNames().size(), 1) << "the previous sort index is dropped";
+
+    table.Locate(QStringLiteral("NOMBRE"), Variant(QStringLiteral("Díaz")));
+    table.Delete();
+    EXPECT_FALSE(diaz.isValid()) << "a deleted row is no longer held";
+    EXPECT_EQ(gomez.data().toString(), QStringLiteral("Gómez"));
+
+    model.SortByColumn(-1, Qt::AscendingOrder);
+    EXPECT_TRUE(table.IndexNames().isEmpty());
+    EXPECT_EQ(text(0, 0), QStringLiteral("Pérez"));
+}
+
+TEST_F(DataSetTableModelTest, AColumnWithoutItsFieldShowsNothingAndDoesNotSort)
+{
+    GridColumn missing;
+    missing.fieldName = QStringLiteral("NO_EXISTE");
+    QList<GridColumn> columns = model.Columns();
+    columns.append(missing);
+    model.SetColumns(columns);
+    EXPECT_EQ(model.headerData(3, Qt::Horizontal).toString(), QStringLiteral("NO_EXISTE"));
+    EXPECT_EQ(text(0, 3), QString());
+    model.SortByColumn(3, Qt::AscendingOrder);
+    EXPECT_TRUE(table.IndexNames().isEmpty());
+    EXPECT_EQ(model.SortColumn(), -1);
+}
+
+TEST_F(DataSetTableModelTest, WhileControlsAreDisabledTheViewKeepsWhatItShowed)
+{
+    EXPECT_EQ(text(3, 0), QStringLiteral("Díaz"));
+    table.DisableControls();
+    table.SetFilter(QStringLiteral("ID = 1"));
+    table.SetFiltered(true);
+    table.Last();
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(text(3, 0), QStringLiteral("Díaz"));
+    table.SetFiltered(false);
+    table.First();
+    table.EnableControls();
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.CurrentRow(), 0);
+}
+
+TEST_F(DataSetTableModelTest, EditsInTheGridGoThroughTheDataSet)
+{
+    ASSERT_TRUE(model.setData(model.index(1, 0), QStringLiteral("Alvear")));
+    EXPECT_EQ(table.State(), dsEdit);
+    EXPECT_EQ(table.RecNo(), 2);
+    EXPECT_EQ(text(1, 0), QStringLiteral("Alvear"));
+    table.Post();
+    EXPECT_EQ(field("NOMBRE")->AsString(), QStringLiteral("Alvear"));
+
+    ASSERT_TRUE(model.setData(model.index(0, 1), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(field("ACTIVO")->AsString(), QStringLiteral("N")) << "moving to the row posted the previous edit";
+    table.Post();
+    EXPECT_EQ(text(0, 1), QStringLiteral("No"));
+
+    EXPECT_FALSE(model.setData(model.index(0, 2), QStringLiteral("5"))) << "the column is not editable";
+    table.SetReadOnly(true);
+    EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(model.index(0, 0), QStringLiteral("Otro")));
+    EXPECT_EQ(text(0, 0), QStringLiteral("Pérez"));
+}
+
+TEST_F(DataSetTableModelTest, ATextTheFieldRefusesLeavesItsValueAndSaysWhy)
+{
+    GridColumn id;
+    id.fieldName = QStringLiteral("IMPORTE");
+    id.editable = true;
+    model.SetColumns({id});
+    EXPECT_FALSE(model.setData(model.index(0, 0), QStringLiteral("diez")));
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_FALSE(boxes.boxes[0].text.isEmpty());
+    table.Cancel();
+    EXPECT_EQ(field("IMPORTE")->AsInteger(), 10);
+}
+
+TEST_F(DataSetTableModelTest, CellStylesAreReadFromTheRowsOwnValues)
+{
+    model.SetCellStyle([](TClientDataSet& dataSet, const GridColumn&, GridCellStyle& style) {
+        if (dataSet.FieldByName(QStringLiteral("ACTIVO"))->AsString() == QLatin1String("N"))
+            style.strikeOut = true;
+        if (dataSet.FieldByName(QStringLiteral("IMPORTE"))->AsInteger() > 30)
+            style.textColor = QColor(Qt::red);
+    });
+    EXPECT_TRUE(model.data(model.index(2, 0), Qt::FontRole).value<QFont>().strikeOut());
+    EXPECT_FALSE(model.data(model.index(1, 0), Qt::FontRole).isValid());
+    EXPECT_EQ(model.data(model.index(3, 2), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(model.data(model.index(0, 2), Qt::ForegroundRole).isValid());
+}
+
+TEST_F(DataSetTableModelTest, ColumnsCanBeBuiltFromTheFields)
+{
+    field("IMPORTE")->SetVisible(false);
+    model.CreateAllItems();
+    ASSERT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.Columns()[0].fieldName, QStringLiteral("ID"));
+    EXPECT_EQ(model.ColumnOfField(QStringLiteral("nombre")), 1);
+    EXPECT_EQ(model.ColumnOfField(QStringLiteral("IMPORTE")), -1);
+}
+
+} // namespace DataSetTableModelTest
