@@ -80,6 +80,7 @@ Database::Database(const DatabaseSettings& settings)
         m_connection.setConnectOptions(u"connect_timeout=10"_qs);
     } else {
         m_connection.setDatabaseName(settings.path);
+        // Set at open, so that switching the file to WAL below already waits for other writers.
         m_connection.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_qs.arg(settings.busyTimeoutMs));
     }
     if (!m_connection.open()) {
@@ -100,7 +101,6 @@ Database::Database(const DatabaseSettings& settings)
             exec(u"PRAGMA journal_mode=WAL"_qs);
             exec(u"PRAGMA foreign_keys=ON"_qs);
             exec(u"PRAGMA synchronous=NORMAL"_qs);
-            exec(u"PRAGMA busy_timeout=%1"_qs.arg(settings.busyTimeoutMs));
             registerSqliteFold(m_connection);
             const QVariant handle = m_connection.driver()->handle();
             m_sqlite = *static_cast<sqlite3* const*>(handle.constData());
