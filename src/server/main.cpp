@@ -1,13 +1,21 @@
 // qntrsvr: the application server the client connects to.
-#include "DateTime.h"
+#include "AppServerHandler.h"
+#include "AppServerModules.h"
+#include "CoreSchema.h"
+#include "Database.h"
 #include "Exceptions.h"
-#include "RequestHandler.h"
+#include "Migrations.h"
 #include "ServerListener.h"
 #include "ServerLog.h"
+#include "ServerModules.h"
+#include "ServerSettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QStringList>
+
+#include <sodium.h>
 
 #include <csignal>
 #include <cstdio>
@@ -25,31 +33,36 @@ void onStopSignal(int)
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 
-constexpr int GetServerDateCall = 15;
-
-// Serves what needs no session until the modules are wired in: the server's date.
-class ServerDateHandler : public RequestHandler
+// A demo password nobody configured: random, shown once on the console for
+// the person starting the server, and never written to the log.
+QString generatedPassword()
 {
-public:
-    Reply handle(const Request& request) override
-    {
-        if (request.module == QLatin1String("rdmMain") && request.isNumberedCall()
-            && request.method.toInt() == GetServerDateCall) {
-            Reply reply;
-            reply.result = TDateTime::now();
-            return reply;
-        }
-        throw Exception(QStringLiteral("El servidor de aplicaciones no atiende %1.").arg(request.describe()));
-    }
-};
+    if (sodium_init() < 0)
+        throw Exception(QStringLiteral("No se pudo iniciar la biblioteca criptográfica del servidor."));
+    unsigned char bytes[12];
+    randombytes_buf(bytes, sizeof bytes);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes)
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
 
-quint16 parsePort(const QString& text)
+// Creates the schema and demo rows of a new database, and brings an older one
+// up to date. Returns the console lines of passwords generated for demo users.
+QStringList prepareDatabase(const ServerSettings& settings)
 {
-    bool ok = false;
-    const uint port = text.toUInt(&ok);
-    if (!ok || port > 65535)
-        throw Exception(QStringLiteral("Puerto inválido: \"%1\".").arg(text));
-    return quint16(port);
+    QStringList notices;
+    const auto demoPassword = [&](const QString& userName) {
+        const QString configured = userName == QStringView(DemoAdminUser) ? settings.adminPassword : settings.clerkPassword;
+        if (!configured.isEmpty())
+            return configured;
+        const QString password = generatedPassword();
+        notices << QStringLiteral("Contraseña inicial del usuario %1: %2 (no se volverá a mostrar)").arg(userName, password);
+        return password;
+    };
+    Database database(settings.databaseSettings());
+    Migrations migrations;
+    AddCoreMigrations(migrations, demoPassword);
+    migrations.run(database);
+    return notices;
 }
 
 void installStopSignals(QCoreApplication& app)
@@ -82,30 +95,58 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Servidor de aplicaciones de Quentar."));
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("Puerto TCP (0: cualquiera libre)."), QStringLiteral("puerto"),
-                                        QString::number(DefaultServerPort));
-    const QCommandLineOption databaseOption(QStringLiteral("database"), QStringLiteral("Base de datos."),
+    const QCommandLineOption settingsOption(
+        QStringLiteral("settings"), QStringLiteral("Archivo de configuración (por omisión qntrsvr.ini junto al programa)."),
+        QStringLiteral("archivo"), QCoreApplication::applicationDirPath() + QStringLiteral("/qntrsvr.ini"));
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Puerto TCP (0: cualquiera libre)."),
+                                        QStringLiteral("puerto"));
+    const QCommandLineOption databaseOption(QStringLiteral("database"), QStringLiteral("Base de datos SQLite."),
                                             QStringLiteral("archivo"));
+    const QCommandLineOption postgresOption(QStringLiteral("postgres"),
+                                            QStringLiteral("Conexión PostgreSQL (\"host=... dbname=... user=...\")."),
+                                            QStringLiteral("conexión"));
     const QCommandLineOption certOption(QStringLiteral("cert"), QStringLiteral("Certificado TLS (PEM)."),
                                         QStringLiteral("archivo"));
     const QCommandLineOption keyOption(QStringLiteral("key"), QStringLiteral("Clave privada TLS (PEM)."),
                                        QStringLiteral("archivo"));
-    parser.addOptions({portOption, databaseOption, certOption, keyOption});
+    parser.addOptions({settingsOption, portOption, databaseOption, postgresOption, certOption, keyOption});
     parser.process(app);
 
-    ServerOptions options;
+    ServerSettings settings;
+    QStringList notices;
     try {
-        options.port = parsePort(parser.value(portOption));
-        options.certificateFile = parser.value(certOption);
-        options.privateKeyFile = parser.value(keyOption);
+        settings = ServerSettings::load(parser.value(settingsOption));
+        settings.applyEnvironment();
+        if (parser.isSet(portOption))
+            settings.port = ParsePort(parser.value(portOption));
+        if (parser.isSet(databaseOption)) {
+            settings.databaseFile = parser.value(databaseOption);
+            settings.postgres.clear();
+        }
+        if (parser.isSet(postgresOption))
+            settings.postgres = parser.value(postgresOption);
+        if (parser.isSet(certOption))
+            settings.certificateFile = parser.value(certOption);
+        if (parser.isSet(keyOption))
+            settings.privateKeyFile = parser.value(keyOption);
         installStopSignals(app);
     } catch (const Exception& error) {
         std::fprintf(stderr, "qntrsvr: %s\n", error.what());
         return 2;
     }
+    try {
+        notices = prepareDatabase(settings);
+    } catch (const Exception& error) {
+        std::fprintf(stderr, "qntrsvr: %s\n", error.what());
+        return 1;
+    }
 
-    ServerListener listener(options, [](const ConnectionInfo&) { return std::make_unique<ServerDateHandler>(); });
+    ServerOptions options;
+    options.port = settings.port;
+    options.certificateFile = settings.certificateFile;
+    options.privateKeyFile = settings.privateKeyFile;
+    const std::shared_ptr<const ServerModules> modules = MakeAppServerModules();
+    ServerListener listener(options, AppServerHandlerFactory(modules, settings.databaseSettings()));
     try {
         listener.start();
     } catch (const Exception& error) {
@@ -114,8 +155,10 @@ int main(int argc, char* argv[])
     }
     if (!listener.usesTls())
         ServerLog(QStringLiteral("Atención: el tráfico no está cifrado (no se indicaron certificado y clave)."));
-    // Tests and the run script read the port from this line.
+    // Tests and the run script read the port from this first line.
     std::printf("qntrsvr escucha en el puerto %u\n", unsigned(listener.serverPort()));
+    for (const QString& notice : notices)
+        std::printf("%s\n", notice.toUtf8().constData());
     std::fflush(stdout);
 
     const int status = app.exec();

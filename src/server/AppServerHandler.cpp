@@ -1,0 +1,161 @@
+#include "AppServerHandler.h"
+
+#include "ApplyOutcomeResult.h"
+#include "Exceptions.h"
+#include "PacketCodec.h"
+#include "ProviderEngine.h"
+#include "ProviderError.h"
+#include "ServerModule.h"
+#include "ServerModules.h"
+
+namespace AppServerHandlerDetail {
+
+// Arguments of the provider methods, in the interface's order (Protocol.h).
+namespace GetRecordsArg {
+constexpr int Provider = 0, Count = 1, RecsOut = 2, Params = 5, OwnerData = 6, Size = 7;
+}
+namespace ApplyUpdatesArg {
+constexpr int Provider = 0, Delta = 1, MaxErrors = 2, ErrorCount = 3, OwnerData = 4, Size = 5;
+}
+namespace GetParamsArg {
+constexpr int Provider = 0, OwnerData = 1, Size = 2;
+}
+namespace RowRequestArg {
+constexpr int Provider = 0, Row = 1, OwnerData = 3, Size = 4;
+}
+
+void checkArgumentCount(const VariantArray& args, int wanted, const QString& method)
+{
+    if (args.size() < wanted)
+        throw EProviderError(QStringLiteral("La solicitud %1 no trae todos sus argumentos.").arg(method));
+}
+
+const ProviderDecl& providerNamed(const ServerModule& module, const Variant& name)
+{
+    if (!name.isString())
+        throw EProviderError(QStringLiteral("El nombre del proveedor no es un texto."));
+    return module.providers().find(name.toString());
+}
+
+DataPacket packetOf(const Variant& value, bool delta)
+{
+    if (value.type() != VarType::Bytes)
+        throw EProviderError(QStringLiteral("La solicitud no trae un paquete de datos."));
+    DataPacket packet = decodePacket(value.toBytes());
+    if (packet.isDelta != delta)
+        throw EProviderError(delta ? QStringLiteral("La solicitud no trae un paquete de cambios.")
+                                   : QStringLiteral("La solicitud trae un paquete de cambios donde se esperaba un registro."));
+    return packet;
+}
+
+// The reply names the session the request ran in, so that a dataset that
+// sent an empty id learns this connection's.
+Variant withSessionId(Variant envelope, const QString& sessionId)
+{
+    if (envelope.isArray() && envelope.count() >= 1)
+        envelope[0] = Variant::arrayOf({QStringLiteral("SID"), sessionId});
+    return envelope;
+}
+
+} // namespace AppServerHandlerDetail
+
+using namespace AppServerHandlerDetail;
+
+AppServerHandler::AppServerHandler(std::shared_ptr<const ServerModules> modules, const DatabaseSettings& database,
+                                   ConnectionInfo connection)
+    : m_modules(std::move(modules)), m_database(database), m_connection(std::move(connection))
+{
+}
+
+AppServerHandler::~AppServerHandler() = default;
+
+Reply AppServerHandler::handle(const Request& request)
+{
+    const ServerModule& module = m_modules->find(request.module);
+    if (request.isNumberedCall())
+        return numberedCall(module, request);
+    const QString method = request.method.toString();
+    if (method == ProviderMethod::GetRecords)
+        return getRecords(module, request.arguments);
+    if (method == ProviderMethod::ApplyUpdates)
+        return applyUpdates(module, request.arguments);
+    if (method == ProviderMethod::GetParams)
+        return getParams(module, request.arguments);
+    if (method == ProviderMethod::RowRequest)
+        return rowRequest(module, request.arguments);
+    throw Exception(QStringLiteral("El módulo %1 no atiende la solicitud \"%2\".").arg(module.name(), method));
+}
+
+Reply AppServerHandler::numberedCall(const ServerModule& module, const Request& request)
+{
+    VariantArray arguments = request.arguments;
+    CallContext context{m_database, m_session, *m_modules, arguments};
+    Reply reply;
+    reply.result = module.call(request.method.toInt(), context);
+    // Arguments the client passes by reference come back when the call changed them.
+    for (int i = 0; i < arguments.size() && i < request.arguments.size(); ++i)
+        if (arguments[i] != request.arguments[i])
+            reply.changedArguments.append({i, arguments[i]});
+    return reply;
+}
+
+Reply AppServerHandler::getRecords(const ServerModule& module, const VariantArray& args)
+{
+    checkArgumentCount(args, GetRecordsArg::Size, ProviderMethod::GetRecords);
+    m_session.require(EnvelopeSessionId(args[GetRecordsArg::OwnerData]));
+    const ProviderDecl& provider = providerNamed(module, args[GetRecordsArg::Provider]);
+    ProviderEngine engine(m_database);
+    const RecordsReply records = engine.getRecords(provider, args[GetRecordsArg::Count].toInt(),
+                                                   args[GetRecordsArg::Params], args[GetRecordsArg::OwnerData]);
+    Reply reply;
+    reply.result = Variant(records.packet);
+    reply.changedArguments = {{GetRecordsArg::RecsOut, records.recsOut},
+                              {GetRecordsArg::OwnerData, withSessionId(records.ownerData, m_session.id())}};
+    return reply;
+}
+
+Reply AppServerHandler::applyUpdates(const ServerModule& module, const VariantArray& args)
+{
+    checkArgumentCount(args, ApplyUpdatesArg::Size, ProviderMethod::ApplyUpdates);
+    m_session.require(EnvelopeSessionId(args[ApplyUpdatesArg::OwnerData]));
+    const ProviderDecl& provider = providerNamed(module, args[ApplyUpdatesArg::Provider]);
+    const DataPacket delta = packetOf(args[ApplyUpdatesArg::Delta], true);
+    ProviderEngine engine(m_database);
+    const ApplyResult result =
+        ToApplyResult(engine.applyUpdates(provider, delta, args[ApplyUpdatesArg::MaxErrors].toInt()));
+    Reply reply;
+    reply.result = result.isClean() ? Variant::null() : result.toVariant();
+    reply.changedArguments = {{ApplyUpdatesArg::ErrorCount, int(result.errors.size())}};
+    return reply;
+}
+
+Reply AppServerHandler::getParams(const ServerModule& module, const VariantArray& args)
+{
+    checkArgumentCount(args, GetParamsArg::Size, ProviderMethod::GetParams);
+    // Parameter requests carry no envelope: the connection's session answers.
+    m_session.require(QString());
+    const ProviderDecl& provider = providerNamed(module, args[GetParamsArg::Provider]);
+    Reply reply;
+    // The searchable columns travel in the caller data, where the browsers' search box reads them.
+    reply.changedArguments = {{GetParamsArg::OwnerData, ProviderEngine::getParams(provider)}};
+    return reply;
+}
+
+Reply AppServerHandler::rowRequest(const ServerModule& module, const VariantArray& args)
+{
+    checkArgumentCount(args, RowRequestArg::Size, ProviderMethod::RowRequest);
+    m_session.require(EnvelopeSessionId(args[RowRequestArg::OwnerData]));
+    const ProviderDecl& provider = providerNamed(module, args[RowRequestArg::Provider]);
+    const DataPacket row = packetOf(args[RowRequestArg::Row], false);
+    ProviderEngine engine(m_database);
+    Reply reply;
+    reply.result = Variant(engine.refreshRow(provider, row, Variant()));
+    return reply;
+}
+
+RequestHandlerFactory AppServerHandlerFactory(std::shared_ptr<const ServerModules> modules, DatabaseSettings database)
+{
+    return [modules = std::move(modules), database = std::move(database)](const ConnectionInfo& connection) {
+        return std::make_unique<AppServerHandler>(modules, database, connection);
+    };
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Database.h"
+#include "RequestHandler.h"
+#include "Session.h"
+
+#include <memory>
+
+class ServerModule;
+class ServerModules;
+
+// The application server behind one connection: its own database
+// connection (opened on the connection's thread), its session, and the
+// dispatch of every request to rdmMain or a child module, by provider
+// method or call number.
+class AppServerHandler : public RequestHandler
+{
+public:
+    // Raises EDatabaseError when the database cannot be opened.
+    AppServerHandler(std::shared_ptr<const ServerModules> modules, const DatabaseSettings& database,
+                     ConnectionInfo connection);
+    ~AppServerHandler() override;
+
+    Reply handle(const Request& request) override;
+
+private:
+    Reply numberedCall(const ServerModule& module, const Request& request);
+    Reply getRecords(const ServerModule& module, const VariantArray& args);
+    Reply applyUpdates(const ServerModule& module, const VariantArray& args);
+    Reply getParams(const ServerModule& module, const VariantArray& args);
+    Reply rowRequest(const ServerModule& module, const VariantArray& args);
+
+    std::shared_ptr<const ServerModules> m_modules;
+    Database m_database;
+    ConnectionInfo m_connection;
+    ConnectionSession m_session;
+};
+
+// A handler per connection over the same modules and database settings.
+RequestHandlerFactory AppServerHandlerFactory(std::shared_ptr<const ServerModules> modules,
+                                              DatabaseSettings database);

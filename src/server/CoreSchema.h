@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class Migrations;
+
+// The demo users' passwords: asked for only when the demo rows are first
+// written, so a password never lives in code. userName is "admin" or "cajero".
+using DemoPasswordSource = std::function<QString(const QString& userName)>;
+
+// Module "core": users (USUARIOS), system parameters (PARAM_SYS) and alerts
+// (ALERTAS, ALERTAS_DET), with their demo rows.
+void AddCoreMigrations(Migrations& migrations, DemoPasswordSource demoPassword);
+
+// The demo users.
+inline constexpr char16_t DemoAdminUser[] = u"admin";
+inline constexpr char16_t DemoClerkUser[] = u"cajero";

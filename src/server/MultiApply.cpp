@@ -1,0 +1,68 @@
+#include "MultiApply.h"
+
+#include "ApplyOutcomeResult.h"
+#include "PacketCodec.h"
+#include "ProviderEngine.h"
+#include "ProviderError.h"
+#include "ServerModule.h"
+#include "ServerModules.h"
+
+#include <QList>
+
+namespace MultiApplyDetail {
+
+const ProviderDecl& providerOf(const ServerModules& modules, const Variant& pair, int dataset)
+{
+    if (!pair.isArray() || pair.count() != 2 || !pair[0].isString() || !pair[1].isString())
+        throw EProviderError(
+            QStringLiteral("El proveedor del conjunto de datos %1 no tiene la forma [módulo, proveedor].").arg(dataset + 1));
+    return modules.find(pair[0].toString()).providers().find(pair[1].toString());
+}
+
+DataPacket deltaOf(const Variant& value, int dataset)
+{
+    if (value.type() != VarType::Bytes)
+        throw EProviderError(QStringLiteral("Los cambios del conjunto de datos %1 no son un paquete de datos.").arg(dataset + 1));
+    DataPacket delta = decodePacket(value.toBytes());
+    if (!delta.isDelta)
+        throw EProviderError(QStringLiteral("Los cambios del conjunto de datos %1 no son un paquete de cambios.").arg(dataset + 1));
+    return delta;
+}
+
+} // namespace MultiApplyDetail
+
+Variant ApplyUpdatesMulti(CallContext& context)
+{
+    using namespace MultiApplyDetail;
+    const Variant& deltas = context.arguments[0];
+    const Variant& providers = context.arguments[1];
+    if (!deltas.isArray() || !providers.isArray() || deltas.count() != providers.count())
+        throw EProviderError(QStringLiteral("Los cambios y los proveedores de la grabación no se corresponden."));
+
+    const int count = deltas.count();
+    // Decoded before anything is written, so that a malformed dataset
+    // refuses the whole call without a transaction.
+    QList<DataPacket> packets(count);
+    QList<DatasetDelta> datasets(count);
+    for (int i = 0; i < count; ++i) {
+        datasets[i].provider = &providerOf(context.modules, providers[i], i);
+        if (deltas[i].isEmptyOrNull())
+            continue;
+        packets[i] = deltaOf(deltas[i], i);
+        datasets[i].delta = &packets[i];
+    }
+
+    ProviderEngine engine(context.database);
+    const QList<ApplyOutcome> outcomes = engine.applyMany(datasets, -1);
+    VariantArray results;
+    int errorCount = 0;
+    for (const ApplyOutcome& outcome : outcomes) {
+        errorCount += int(outcome.errors.size());
+        // The client reconciles the first dataset that is not Null by itself
+        // and keeps every other change pending, so only a failed dataset
+        // answers with its result.
+        results.append(outcome.errors.isEmpty() ? Variant::null() : ToApplyResult(outcome).toVariant());
+    }
+    context.arguments[0] = Variant(results);
+    return errorCount;
+}

@@ -1,0 +1,61 @@
+#include "PasswordHash.h"
+
+#include "Exceptions.h"
+
+#include <QByteArray>
+
+#include <sodium.h>
+
+namespace PasswordHashDetail {
+
+void ensureSodium()
+{
+    if (sodium_init() < 0)
+        throw Exception(QStringLiteral("No se pudo iniciar la biblioteca criptográfica del servidor."));
+}
+
+const QByteArray& dummyHash()
+{
+    // Made once per process with the same limits as real hashes, so that
+    // verifying against it costs what a real verification costs.
+    static const QByteArray hash = PasswordHash::hash(QStringLiteral("sin usuario")).toLatin1();
+    return hash;
+}
+
+} // namespace PasswordHashDetail
+
+namespace PasswordHash {
+
+QString hash(const QString& password)
+{
+    PasswordHashDetail::ensureSodium();
+    const QByteArray utf8 = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
+        throw Exception(QStringLiteral("No hay memoria suficiente para proteger la contraseña."));
+    return QString::fromLatin1(out);
+}
+
+bool verify(const QString& storedHash, const QString& password)
+{
+    PasswordHashDetail::ensureSodium();
+    const QByteArray stored = storedHash.toLatin1();
+    if (!stored.startsWith("$argon2id$") || stored.size() >= crypto_pwhash_STRBYTES) {
+        verifyAgainstNothing(password);
+        return false;
+    }
+    const QByteArray utf8 = password.toUtf8();
+    return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), quint64(utf8.size())) == 0;
+}
+
+void verifyAgainstNothing(const QString& password)
+{
+    PasswordHashDetail::ensureSodium();
+    const QByteArray utf8 = password.toUtf8();
+    [[maybe_unused]] const int ignored =
+        crypto_pwhash_str_verify(PasswordHashDetail::dummyHash().constData(), utf8.constData(), quint64(utf8.size()));
+}
+
+} // namespace PasswordHash

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ProviderCatalog.h"
+#include "Variant.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class ConnectionSession;
+class Database;
+class ServerModules;
+struct ProviderDecl;
+struct SessionUser;
+
+// What a numbered call works with. arguments are the request's own: a call
+// changes the ones the client passes by reference in place.
+struct CallContext
+{
+    Database& database;
+    ConnectionSession& session;
+    const ServerModules& modules;
+    VariantArray& arguments;
+    // The session's user once the call's session was checked; null for the
+    // calls that answer without a session.
+    const SessionUser* user = nullptr;
+};
+
+// Where a call finds the session it runs in.
+enum class CallSession {
+    FirstArgument, // the session id as the first argument
+    Envelope,      // the request envelope [["SID", id], ...] at envelopeArgument
+    Connection,    // no id travels: the connection's session
+    None,          // answers without a session (login, the server's date)
+};
+
+struct NumberedCall
+{
+    int number = 0;
+    QString name;
+    QStringList arguments; // every argument's name, the session id included
+    CallSession session = CallSession::FirstArgument;
+    int envelopeArgument = -1;
+    std::function<Variant(CallContext&)> method;
+};
+
+// The multi-dataset apply every module with providers answers.
+inline constexpr int ApplyUpdatesMultiCall = 3000;
+
+// A module of the application server ("rdmMain", "rdmMDC"...): its providers
+// and its numbered calls, each under its number in one table. A module gets
+// the multi-dataset apply with its first provider.
+class ServerModule
+{
+public:
+    explicit ServerModule(QString name);
+    virtual ~ServerModule();
+    ServerModule(const ServerModule&) = delete;
+    ServerModule& operator=(const ServerModule&) = delete;
+
+    const QString& name() const { return m_name; }
+    const ProviderCatalog& providers() const { return m_providers; }
+    bool hasProviders() const { return m_hasProviders; }
+
+    // Raises EProviderError for a declaration that cannot work.
+    void addProvider(std::shared_ptr<const ProviderDecl> provider);
+    // Raises an Exception for a number already in the table.
+    void addCall(NumberedCall call);
+    const NumberedCall* findCall(int number) const;
+
+    // Checks the call's session and arguments, then runs it. Raises an
+    // Exception in Spanish for an unknown number, a missing argument or a
+    // session that is not the connection's.
+    Variant call(int number, CallContext& context) const;
+
+private:
+    QString m_name;
+    ProviderCatalog m_providers;
+    bool m_hasProviders = false;
+    QList<NumberedCall> m_calls;
+};
+
+// The session id a request envelope carries: empty when the envelope has no
+// ["SID", id] element (the connection's session then answers).
+QString EnvelopeSessionId(const Variant& envelope);

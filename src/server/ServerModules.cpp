@@ -1,0 +1,26 @@
+#include "ServerModules.h"
+
+#include "Exceptions.h"
+
+ServerModule& ServerModules::add(std::unique_ptr<ServerModule> module)
+{
+    if (tryFind(module->name()))
+        throw Exception(QStringLiteral("El módulo %1 ya está registrado.").arg(module->name()));
+    m_modules.append(std::shared_ptr<ServerModule>(std::move(module)));
+    return *m_modules.back();
+}
+
+const ServerModule* ServerModules::tryFind(const QString& name) const
+{
+    for (const auto& module : m_modules)
+        if (module->name().compare(name, Qt::CaseInsensitive) == 0)
+            return module.get();
+    return nullptr;
+}
+
+const ServerModule& ServerModules::find(const QString& name) const
+{
+    if (const ServerModule* module = tryFind(name))
+        return *module;
+    throw Exception(QStringLiteral("El servidor de aplicaciones no tiene el módulo \"%1\".").arg(name));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ServerModule.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// The modules of one server, found by name as requests name them. Built
+// once at start and only read afterwards, from every connection's thread.
+class ServerModules
+{
+public:
+    // Raises an Exception for a name already present.
+    ServerModule& add(std::unique_ptr<ServerModule> module);
+    // Ignoring case; null when there is none.
+    const ServerModule* tryFind(const QString& name) const;
+    // Raises an Exception in Spanish for an unknown module.
+    const ServerModule& find(const QString& name) const;
+
+private:
+    QList<std::shared_ptr<ServerModule>> m_modules;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Who logged in on a connection, as the server read it from USUARIOS.
+struct SessionUser
+{
+    int userId = 0;
+    QString userName;
+    QByteArray groups; // the 32-byte group set
+    bool alertsEnabled = false;
+    int idleSeconds = 0;
+
+    bool inGroup(int group) const;
+};
+
+// The session of one connection: opened by login, closed by logout or when
+// the connection ends. A request names it by its id; an empty id means this
+// connection's session (dialog-owned datasets and parameter requests send
+// none), and any other id is refused, so that an id taken from another
+// connection opens nothing here.
+class ConnectionSession
+{
+public:
+    bool isOpen() const { return !m_id.isEmpty(); }
+    const QString& id() const { return m_id; }
+
+    // Replaces any previous session of the connection under a new id.
+    void open(SessionUser user);
+    void close();
+
+    // The session's user; raises an Exception in Spanish when no session is
+    // open or sessionId is not empty and not this session's.
+    const SessionUser& require(const QString& sessionId) const;
+
+private:
+    QString m_id;
+    SessionUser m_user;
+};
+
+// 256 random bits as 64 hexadecimal digits.
+QString NewSessionId();

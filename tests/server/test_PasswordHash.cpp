@@ -1,0 +1,24 @@
+#include "PasswordHash.h"
+
+#include <gtest/gtest.h>
+
+TEST(PasswordHash, StoresSaltedArgon2idHashesThatVerifyOnlyTheirPassword)
+{
+    const QString first = PasswordHash::hash(u"contraseña"_qs);
+    const QString second = PasswordHash::hash(u"contraseña"_qs);
+    EXPECT_TRUE(first.startsWith(u"$argon2id$"_qs));
+    EXPECT_FALSE(first.contains(u"contraseña"_qs));
+    EXPECT_NE(first, second); // each hash has its own salt
+    EXPECT_TRUE(PasswordHash::verify(first, u"contraseña"_qs));
+    EXPECT_TRUE(PasswordHash::verify(second, u"contraseña"_qs));
+    EXPECT_FALSE(PasswordHash::verify(first, u"contrasena"_qs));
+    EXPECT_FALSE(PasswordHash::verify(first, u"Contraseña"_qs));
+    EXPECT_FALSE(PasswordHash::verify(first, QString()));
+}
+
+TEST(PasswordHash, AStoredTextThatIsNotAHashNeverMatches)
+{
+    // A password left in the clear by hand, or an empty column, opens nothing.
+    for (const QString& stored : {u"secreto"_qs, QString(), u"$argon2i$v=19$m=1,t=1,p=1$x$y"_qs})
+        EXPECT_FALSE(PasswordHash::verify(stored, stored)) << stored.toStdString();
+}
