@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CustomEdit.h"
-#include "DataLink.h"
 #include "FieldDataLink.h"
 #include "Variant.h"
 

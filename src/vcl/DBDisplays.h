@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QList>
-#include <QPair>
 #include <QString>
 
 // A field's display text, never edited.

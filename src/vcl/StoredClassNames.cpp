@@ -24,7 +24,7 @@ const ClassMapping ourClasses[] = {
     {"TLabel", "TcxLabel"},
     {"TGroupBox", "TcxGroupBox"},
     {"TRadioButton", "TRadioButton"},
-    {"TGrid", "TcxGrid"},
+    {"GridTableView", "TcxGrid"},
     {"TNavBar", "TdxNavBar"},
     {"TNavBarGroup", "TdxNavBarGroup"},
     {"TFrame", "TFrame"},

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAction;
+class QMouseEvent;
 
 // A one-line editor. Read-only follows both the program's setting and, for a
 // bound editor, whether its field can be changed.
