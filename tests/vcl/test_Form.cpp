@@ -1,4 +1,8 @@
 #include "Actions.h"
+#include "CheckBoxes.h"
+#include "DBTextEdits.h"
+#include "EditorFixture.h"
+#include "KeyControl.h"
 #include "Exceptions.h"
 #include "Form.h"
 #include "ModalResult.h"
@@ -8,6 +12,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -189,6 +194,89 @@ TEST_F(FormTest, MdiChildThatFreesOnCloseRunsItsDestroyStepAndGoes)
     EXPECT_EQ(steps, QStringList{"destroy wndBrowser"});
     EXPECT_TRUE(child.isNull());
     EXPECT_TRUE(mainForm->MDIChildren().isEmpty());
+}
+
+
+namespace FormTestForms {
+
+// A record dialog as a clerk meets it: Enter moves on, F10 saves, Esc cancels.
+class TdlgClienteEdit : public TForm
+{
+    Q_OBJECT
+
+public:
+    TdlgClienteEdit(QWidget* owner, TDataSource* source)
+        : TForm(owner)
+    {
+        auto* layout = new QVBoxLayout(this);
+        edNombre = CreateComponent<TDBTextEdit>(QStringLiteral("edNombre"), this);
+        cbActivo = CreateComponent<TDBCheckBox>(QStringLiteral("cbActivo"), this);
+        for (TCustomEdit* edit : std::initializer_list<TCustomEdit*>{edNombre, cbActivo})
+            edit->DataBinding()->SetDataSource(source);
+        edNombre->DataBinding()->SetDataField(QStringLiteral("NOMBRE"));
+        cbActivo->DataBinding()->SetDataField(QStringLiteral("ACTIVO"));
+        layout->addWidget(edNombre);
+        layout->addWidget(cbActivo);
+        auto* acOk = CreateAction(QStringLiteral("acOk"), QStringLiteral("Aceptar"));
+        acOk->SetShortCut(QKeySequence(Qt::Key_F10));
+        acOk->SetOnExecute([this, source](TAction&) {
+            source->DataSet()->Post();
+            SetModalResult(mrOk);
+        });
+        auto* acCancel = CreateAction(QStringLiteral("acCancel"), QStringLiteral("Cancelar"));
+        acCancel->SetShortCut(QKeySequence(Qt::Key_Escape));
+        acCancel->SetOnExecute([this, source](TAction&) {
+            source->DataSet()->Cancel();
+            SetModalResult(mrCancel);
+        });
+    }
+
+    TDBTextEdit* edNombre;
+    TDBCheckBox* cbActivo;
+
+protected:
+    void FormCreate() override { new TKeyControl(this); }
+};
+
+} // namespace FormTestForms
+
+using FormKeyboardTest = EditorFixture;
+
+TEST_F(FormKeyboardTest, ClerkTypesMovesWithEnterAndSavesWithF10)
+{
+    auto dialog = CreateUnownedForm<FormTestForms::TdlgClienteEdit>(&source);
+    int result = mrNone;
+    DriveModal([&] { result = dialog->ShowModal(); }, [&](QWidget* w) { return w == dialog.get(); },
+               [&](QWidget*) {
+                   dialog->edNombre->setFocus();
+                   dialog->edNombre->selectAll();
+                   QTest::keyClicks(dialog->edNombre, QStringLiteral("Lopez"));
+                   QTest::keyClick(dialog->edNombre, Qt::Key_Return);
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+               });
+
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(field("NOMBRE")->AsString(), "Lopez");
+    EXPECT_EQ(field("ACTIVO")->AsString(), "S");
+}
+
+TEST_F(FormKeyboardTest, EscCancelsAndLeavesTheRowAsItWas)
+{
+    auto dialog = CreateUnownedForm<FormTestForms::TdlgClienteEdit>(&source);
+    int result = mrNone;
+    DriveModal([&] { result = dialog->ShowModal(); }, [&](QWidget* w) { return w == dialog.get(); },
+               [&](QWidget*) {
+                   dialog->edNombre->setFocus();
+                   QTest::keyClicks(dialog->edNombre, QStringLiteral("xx"));
+                   QTest::keyClick(dialog->edNombre, Qt::Key_Escape);
+               });
+
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(field("NOMBRE")->AsString(), "Pérez");
+    EXPECT_EQ(dialog->edNombre->text(), "Pérez");
 }
 
 #include "test_Form.moc"
