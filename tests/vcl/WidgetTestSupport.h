@@ -103,34 +103,45 @@ private:
 };
 
 // Runs run(), which is expected to open a modal window that isExpected
-// recognises; drive() then acts on it (and must close it). When no such
-// window shows within the time-out, the test fails and every modal window is
-// closed so that run() returns.
+// recognises; drive() then acts on it and should close it. When no such window
+// shows, or it is still open well after drive(), the test fails and every
+// modal window is closed so that run() returns instead of hanging.
 inline void DriveModal(const std::function<void()>& run, const std::function<bool(QWidget*)>& isExpected,
                        const std::function<void(QWidget*)>& drive, int timeoutMs = 5000)
 {
     bool seen = false;
+    QPointer<QWidget> driven;
     QElapsedTimer clock;
     clock.start();
     QTimer poll;
     poll.setInterval(10);
+    auto closeModalWindows = [] {
+        // A window that refuses to close is hidden: run() must return.
+        for (int attempt = 0; attempt < 20 && QApplication::activeModalWidget(); ++attempt) {
+            QWidget* open = QApplication::activeModalWidget();
+            if (!open->close())
+                open->hide();
+        }
+    };
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && !seen && isExpected(modal)) {
-            seen = true;
-            poll.stop();
-            drive(modal);
+        if (!seen) {
+            if (modal && isExpected(modal)) {
+                seen = true;
+                driven = modal;
+                clock.restart();
+                drive(modal);
+            } else if (clock.elapsed() > timeoutMs) {
+                poll.stop();
+                ADD_FAILURE() << "the expected modal window did not show";
+                closeModalWindows();
+            }
             return;
         }
-        if (clock.elapsed() > timeoutMs) {
+        if (driven && driven->isVisible() && clock.elapsed() > timeoutMs) {
             poll.stop();
-            ADD_FAILURE() << "the expected modal window did not show";
-            // A window that refuses to close is hidden: run() must return.
-            for (int attempt = 0; attempt < 20 && QApplication::activeModalWidget(); ++attempt) {
-                QWidget* open = QApplication::activeModalWidget();
-                if (!open->close())
-                    open->hide();
-            }
+            ADD_FAILURE() << "the modal window was still open after it was driven";
+            closeModalWindows();
         }
     });
     poll.start();
