@@ -2,6 +2,12 @@
 
 #include "Field.h"
 
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
 TTextEditBinding::TTextEditBinding(TTextEdit& edit)
     : m_edit(edit)
     , m_link(&edit)
@@ -68,6 +74,36 @@ TDBBlobEdit::TDBBlobEdit(QWidget* parent)
         setText(field ? field->AsString().section(QLatin1Char('\n'), 0, 0).trimmed() : QString());
         setCursorPosition(0);
     };
+    m_link.OnUpdateData = [this] {
+        if (TField* field = m_link.Field())
+            field->SetAsString(m_pending);
+    };
+    QAction* button = addAction(QIcon(), QLineEdit::TrailingPosition);
+    button->setText(QStringLiteral("..."));
+    connect(button, &QAction::triggered, this, [this] { EditWholeText(); });
+}
+
+void TDBBlobEdit::EditWholeText()
+{
+    TField* field = m_link.Field();
+    if (!field)
+        return;
+    QDialog window(this);
+    window.setWindowTitle(field->DisplayLabel());
+    auto* text = new QPlainTextEdit(field->AsString(), &window);
+    text->setReadOnly(ReadOnly() || !m_link.CanModify());
+    auto* buttons = new QDialogButtonBox(
+        text->isReadOnly() ? QDialogButtonBox::Close : QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &window);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &window, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    window.resize(480, 320);
+    if (window.exec() != QDialog::Accepted || text->isReadOnly() || text->toPlainText() == field->AsString())
+        return;
+    m_pending = text->toPlainText();
+    m_link.CommitUserChange();
 }
 
 #include "moc_DBTextEdits.cpp"

@@ -100,8 +100,9 @@ private:
     TTextEditBinding m_binding{*this};
 };
 
-// Shows the first line of a memo or text blob; the whole value is edited
-// elsewhere, so this editor never writes (a line would replace the text).
+// Shows the first line of a memo or text blob; its button opens the whole
+// text in a window, where it is edited and written back whole (the line
+// itself is never written: it would replace the text).
 class TDBBlobEdit : public TTextEdit
 {
     Q_OBJECT
@@ -110,6 +111,10 @@ public:
     explicit TDBBlobEdit(QWidget* parent = nullptr);
     TFieldDataLink* DataBinding() override { return &m_link; }
 
+    // Opens the whole text; accepted changes go into the field.
+    void EditWholeText();
+
 private:
     TFieldDataLink m_link{this};
+    QString m_pending;
 };

@@ -3,6 +3,10 @@
 
 #include "Exceptions.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 using DBTextEditsTest = EditorFixture;
@@ -80,7 +84,7 @@ TEST_F(DBTextEditsTest, TextTheMaskRefusesIsShownAndLosesNothing)
     EXPECT_EQ(field("NOMBRE")->AsString(), "ABC");
 }
 
-TEST_F(DBTextEditsTest, BlobEditShowsTheFirstLineAndNeverWrites)
+TEST_F(DBTextEditsTest, BlobEditShowsTheFirstLineAndEditsTheWholeText)
 {
     table.Edit();
     field("NOTAS")->SetAsString(QStringLiteral("primera línea\nsegunda"));
@@ -88,6 +92,18 @@ TEST_F(DBTextEditsTest, BlobEditShowsTheFirstLineAndNeverWrites)
     auto* edit = place<TDBBlobEdit>(QStringLiteral("NOTAS"));
     EXPECT_EQ(edit->text(), "primera línea");
     EXPECT_TRUE(edit->isReadOnly());
+
+    // The whole text is edited in its window and written back whole.
+    DriveModal([&] { edit->EditWholeText(); }, [](QWidget* w) { return qobject_cast<QDialog*>(w) != nullptr; },
+               [](QWidget* w) {
+                   auto* text = w->findChild<QPlainTextEdit*>();
+                   text->moveCursor(QTextCursor::End);
+                   text->insertPlainText(QStringLiteral("\ntercera"));
+                   w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+               });
+    EXPECT_EQ(table.State(), dsEdit);
+    EXPECT_EQ(field("NOTAS")->AsString(), "primera línea\nsegunda\ntercera");
+    EXPECT_EQ(edit->text(), "primera línea");
 }
 
 TEST_F(DBTextEditsTest, AmountsAndDatesAreParsedByTheirFields)
