@@ -168,8 +168,12 @@ void GridTableView::followDataSetCursor(int row)
         selectionModel()->clearCurrentIndex();
     } else {
         const int column = std::max(currentIndex().column(), 0);
+        // Code walking a multi-selection moves the cursor within it: the
+        // selection stays; a move elsewhere selects the new row alone.
+        const bool withinSelection = MultiSelect() && selectionModel()->isRowSelected(row);
         selectionModel()->setCurrentIndex(m_model->index(row, column),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                          withinSelection ? QItemSelectionModel::NoUpdate
+                                                          : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(m_model->index(row, column));
     }
     m_followingDataSet = false;

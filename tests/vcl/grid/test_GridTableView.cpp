@@ -1,0 +1,208 @@
+#include "GridFixture.h"
+#include "grid/GridTableView.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSet>
+#include <QTest>
+
+#include <memory>
+
+namespace GridTableViewTest {
+
+class GridTableViewTest : public GridFixture
+{
+protected:
+    void SetUp() override
+    {
+        fill({QStringLiteral("Pérez"), QStringLiteral("Álvarez"), QStringLiteral("Gómez"), QStringLiteral("Díaz"),
+              QStringLiteral("Benítez")});
+        grid = std::make_unique<GridTableView>();
+        grid->SetDataSource(&source);
+        grid->CreateAllItems();
+        tester = std::make_unique<QAbstractItemModelTester>(grid->DataController(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Warning);
+        grid->resize(500, 300);
+        grid->show();
+        QApplication::setActiveWindow(grid.get());
+    }
+
+    QString nameAt(int row) const
+    {
+        return grid->DataController()->index(row, grid->ColumnByFieldName(QStringLiteral("NOMBRE"))).data().toString();
+    }
+
+    QPoint cellCentre(int row, int column) const
+    {
+        return grid->visualRect(grid->DataController()->index(row, column)).center();
+    }
+
+    std::unique_ptr<GridTableView> grid;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+TEST_F(GridTableViewTest, TheFocusedRowIsTheDataSetsCursorBothWays)
+{
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    table.SetRecNo(3);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(4, 1));
+    EXPECT_EQ(table.RecNo(), 5);
+    QTest::keyClick(grid.get(), Qt::Key_Up);
+    EXPECT_EQ(table.RecNo(), 4);
+    EXPECT_EQ(field("NOMBRE")->AsString(), QStringLiteral("Díaz"));
+}
+
+TEST_F(GridTableViewTest, AHeaderClickSortsAscendingThenDescendingKeepingTheFocusedRecord)
+{
+    table.SetRecNo(3); // Gómez
+    const int nameColumn = grid->ColumnByFieldName(QStringLiteral("NOMBRE"));
+    const QPoint header(grid->horizontalHeader()->sectionViewportPosition(nameColumn) + 5, 5);
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, header);
+    EXPECT_EQ(nameAt(0), QStringLiteral("Álvarez"));
+    EXPECT_EQ(nameAt(4), QStringLiteral("Pérez"));
+    EXPECT_EQ(nameAt(grid->currentIndex().row()), QStringLiteral("Gómez"));
+    EXPECT_EQ(field("NOMBRE")->AsString(), QStringLiteral("Gómez"));
+    EXPECT_EQ(grid->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, header);
+    EXPECT_EQ(nameAt(0), QStringLiteral("Pérez"));
+    EXPECT_EQ(nameAt(grid->currentIndex().row()), QStringLiteral("Gómez"));
+    EXPECT_EQ(grid->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    grid->SetSortable(false);
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, header);
+    EXPECT_EQ(nameAt(0), QStringLiteral("Pérez"));
+}
+
+TEST_F(GridTableViewTest, SelectedRowsAreReportedAsPositionsAndBookmarksAndSurviveASort)
+{
+    grid->SetMultiSelect(true);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cellCentre(3, 1));
+    EXPECT_EQ(grid->SelectedRowCount(), 2);
+    EXPECT_EQ(grid->SelectedRows(), (std::vector<int>{1, 3}));
+
+    grid->SortByColumn(grid->ColumnByFieldName(QStringLiteral("NOMBRE")), Qt::AscendingOrder);
+    QStringList selected;
+    for (const TBookmark& bookmark : grid->SelectedBookmarks()) {
+        table.GotoBookmark(bookmark);
+        selected.append(field("NOMBRE")->AsString());
+    }
+    EXPECT_EQ(QSet<QString>(selected.begin(), selected.end()),
+              (QSet<QString>{QStringLiteral("Álvarez"), QStringLiteral("Díaz")}));
+
+    grid->SelectAllRows();
+    EXPECT_EQ(grid->SelectedRowCount(), 5);
+    grid->ClearRowSelection();
+    EXPECT_EQ(grid->SelectedRowCount(), 0);
+}
+
+TEST_F(GridTableViewTest, DeletingTheFocusedRowOfASelectedRangeKeepsTheRestSelected)
+{
+    grid->SetMultiSelect(true);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(3, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCentre(1, 1));
+    ASSERT_EQ(grid->SelectedRowCount(), 3);
+    ASSERT_EQ(field("NOMBRE")->AsString(), QStringLiteral("Álvarez"));
+    table.Delete();
+    QStringList selected;
+    for (int row : grid->SelectedRows())
+        selected.append(nameAt(row));
+    EXPECT_EQ(selected, (QStringList{QStringLiteral("Gómez"), QStringLiteral("Díaz")}));
+    EXPECT_EQ(nameAt(grid->currentIndex().row()), field("NOMBRE")->AsString());
+}
+
+TEST_F(GridTableViewTest, MovingTheCursorOutsideTheSelectionSelectsOnlyTheNewRow)
+{
+    grid->SetMultiSelect(true);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cellCentre(2, 1));
+    table.Last();
+    EXPECT_EQ(grid->SelectedRows(), std::vector<int>{4});
+}
+
+TEST_F(GridTableViewTest, EditingACellWritesTheFieldAndLeavingTheRowPostsIt)
+{
+    const int nameColumn = grid->ColumnByFieldName(QStringLiteral("NOMBRE"));
+    grid->DataController()->Column(nameColumn).editable = true;
+    grid->setCurrentIndex(grid->DataController()->index(1, nameColumn));
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    auto* editor = grid->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Alvear"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // the editor commits on a queued call
+    EXPECT_EQ(table.State(), dsEdit);
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(nameAt(1), QStringLiteral("Alvear"));
+    EXPECT_EQ(table.ChangeCount(), 6);
+}
+
+TEST_F(GridTableViewTest, AButtonColumnHandsItsClickToTheColumnOnTheClickedRow)
+{
+    GridColumn button;
+    button.fieldName = QStringLiteral("ID");
+    button.buttonColumn = true;
+    int clickedRow = -1;
+    QString clickedName;
+    button.onButtonClick = [&](int row) {
+        clickedRow = row;
+        clickedName = field("NOMBRE")->AsString();
+    };
+    const int column = grid->AddColumn(button);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(2, column));
+    EXPECT_EQ(clickedRow, 2);
+    EXPECT_EQ(clickedName, QStringLiteral("Gómez"));
+}
+
+TEST_F(GridTableViewTest, HiddenColumnsAndWidthsComeFromTheColumns)
+{
+    GridColumn name;
+    name.fieldName = QStringLiteral("NOMBRE");
+    name.width = 140;
+    GridColumn id;
+    id.fieldName = QStringLiteral("ID");
+    id.visible = false;
+    grid->SetColumns({name, id});
+    EXPECT_EQ(grid->columnWidth(0), 140);
+    EXPECT_TRUE(grid->isColumnHidden(1));
+    grid->SetColumnVisible(1, true);
+    EXPECT_FALSE(grid->isColumnHidden(1));
+}
+
+class GridBestFitTest : public GridFixture
+{
+};
+
+TEST_F(GridBestFitTest, BestFitFitsTheWidestSampledTextAndReadsABoundedNumberOfRows)
+{
+    fillNumbered(20000);
+    table.SetRecNo(7);
+    table.Edit();
+    field("NOMBRE")->SetAsString(QStringLiteral("Un nombre bastante más largo que los demás"));
+    table.Post();
+    GridTableView grid;
+    grid.SetDataSource(&source);
+    GridColumn name;
+    name.fieldName = QStringLiteral("NOMBRE");
+    name.width = 30;
+    grid.SetColumns({name});
+    grid.resize(400, 300);
+    grid.show();
+    QSet<int> rowsRead;
+    grid.DataController()->SetCellStyle([&](TClientDataSet& dataSet, const GridColumn&, GridCellStyle&) {
+        rowsRead.insert(dataSet.FieldByName(QStringLiteral("ID"))->AsInteger());
+    });
+    QApplication::processEvents();
+    rowsRead.clear();
+    grid.ApplyBestFit(0);
+    EXPECT_GT(grid.columnWidth(0), grid.fontMetrics().horizontalAdvance(QStringLiteral("Un nombre bastante más largo")));
+    EXPECT_LE(rowsRead.size(), GridTableView::BestFitSampleRows);
+    EXPECT_GT(rowsRead.size(), 0);
+}
+
+} // namespace GridTableViewTest
