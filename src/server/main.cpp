@@ -4,9 +4,9 @@
 #include "CoreSchema.h"
 #include "Database.h"
 #include "Exceptions.h"
-#include "Migrations.h"
 #include "ServerListener.h"
 #include "ServerLog.h"
+#include "ServerMigrations.h"
 #include "ServerModules.h"
 #include "ServerSettings.h"
 
@@ -59,9 +59,7 @@ QStringList prepareDatabase(const ServerSettings& settings)
         return password;
     };
     Database database(settings.databaseSettings());
-    Migrations migrations;
-    AddCoreMigrations(migrations, demoPassword);
-    migrations.run(database);
+    MigrateServerDatabase(database, demoPassword);
     return notices;
 }
 

@@ -7,10 +7,10 @@
 #include "CoreSchema.h"
 #include "Database.h"
 #include "DataPacket.h"
-#include "Migrations.h"
 #include "PacketCodec.h"
 #include "ProviderDecl.h"
 #include "ProviderPacket.h"
+#include "ServerMigrations.h"
 #include "Variant.h"
 
 #include <QList>
@@ -24,11 +24,9 @@ inline const QString ClerkPassword = QStringLiteral("Otra clave 2");
 
 inline void MigrateCore(Database& database)
 {
-    Migrations migrations;
-    AddCoreMigrations(migrations, [](const QString& userName) {
+    MigrateServerDatabase(database, [](const QString& userName) {
         return userName == QStringView(DemoAdminUser) ? AdminPassword : ClerkPassword;
     });
-    migrations.run(database);
 }
 
 inline Variant LoginInfo()

@@ -1,0 +1,13 @@
+#include "LocalAppServer.h"
+
+#include "AppServerHandler.h"
+#include "AppServerModules.h"
+#include "ServerModules.h"
+
+std::unique_ptr<LocalConnection> MakeLocalAppServerConnection(const DatabaseSettings& database,
+                                                              std::shared_ptr<const ServerModules> modules)
+{
+    if (!modules)
+        modules = MakeAppServerModules();
+    return std::make_unique<LocalConnection>(AppServerHandlerFactory(std::move(modules), database));
+}
