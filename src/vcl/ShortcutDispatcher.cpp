@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
-#include <QWidget>
+#include <QApplication>
 
 namespace ShortcutDispatcherUnit {
 
@@ -26,18 +26,6 @@ QKeySequence sequenceOf(const QKeyEvent& key)
     return QKeySequence(QKeyCombination(modifiers, Qt::Key(code)));
 }
 
-// A key event reaches the filter once per widget it propagates to; only its
-// first receiver (the focus widget, or the window without one) counts.
-bool isFirstReceiver(QObject* watched)
-{
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget)
-        return false;
-    if (QWidget* focus = QApplication::focusWidget())
-        return widget == focus;
-    return widget->isWindow();
-}
-
 } // namespace ShortcutDispatcherUnit
 
 TShortcutDispatcher::TShortcutDispatcher(QObject* parent)
@@ -47,7 +35,11 @@ TShortcutDispatcher::TShortcutDispatcher(QObject* parent)
 
 bool TShortcutDispatcher::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !ShortcutDispatcherUnit::isFirstReceiver(watched))
+    // An unhandled key travels up from the focus widget to its window and the
+    // filter sees each step; offering it again is harmless, since a key that
+    // ran an action is consumed at once. A test may also send keys to a widget
+    // without the focus.
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (ShortcutDispatcherUnit::isModifierOnly(key.key()))
