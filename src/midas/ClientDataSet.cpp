@@ -476,9 +476,10 @@ void TClientDataSet::rebuildView(RowId keepRow)
     }
     const std::optional<NamedIndex> definition = currentIndexDefinition();
     if (definition) {
-        auto index = std::make_unique<DataSetIndex>(
-            ParseIndexFields(definition->fields, definition->descFields, definition->caseInsFields,
-                             (definition->options & ixDescending) != 0, (definition->options & ixCaseInsensitive) != 0));
+        const bool descending = (definition->options & ixDescending) != 0;
+        const bool caseInsensitive = (definition->options & ixCaseInsensitive) != 0;
+        auto index = std::make_unique<DataSetIndex>(ParseIndexFields(
+            definition->fields, definition->descFields, definition->caseInsFields, descending, caseInsensitive));
         index->build(std::move(rows), keyReader(index->fields()));
         m_index = std::move(index);
         m_rows.clear();

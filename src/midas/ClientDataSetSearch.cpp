@@ -17,21 +17,18 @@ bool keyMatches(const Variant& value, const Variant& key, bool caseInsensitive, 
     if (asPrefix && key.isString()) {
         const QString text = value.toString();
         const QString prefix = key.toString();
-        return text.size() >= prefix.size() && CompareText(QStringView(text).left(prefix.size()), prefix, caseInsensitive) == 0;
+        return text.size() >= prefix.size() &&
+               CompareText(QStringView(text).left(prefix.size()), prefix, caseInsensitive) == 0;
     }
     return CompareValues(value, key, caseInsensitive) == 0;
 }
 
 VariantArray keysFor(int fieldCount, const Variant& keyValues)
 {
-    if (keyValues.isArray() && (fieldCount > 1 || keyValues.count() == 1)) {
-        if (keyValues.count() != fieldCount)
-            throw EDatabaseError(QStringLiteral("La cantidad de valores buscados no coincide con la cantidad de campos"));
-        return keyValues.array();
-    }
-    if (fieldCount != 1)
-        throw EDatabaseError(QStringLiteral("La cantidad de valores buscados no coincide con la cantidad de campos"));
-    return VariantArray{keyValues};
+    const bool oneValuePerField = keyValues.isArray() && (fieldCount > 1 || keyValues.count() == 1);
+    if (oneValuePerField ? keyValues.count() != fieldCount : fieldCount != 1)
+        throw EDatabaseError(QStringLiteral("La cantidad de valores buscados no coincide con la de campos"));
+    return oneValuePerField ? keyValues.array() : VariantArray{keyValues};
 }
 
 } // namespace ClientDataSetSearchUnit

@@ -6,6 +6,21 @@
 
 #include <algorithm>
 
+namespace DataStoreUnit {
+
+[[noreturn]] void orphanRow()
+{
+    throw EDatabaseError(QStringLiteral("El paquete de datos tiene un registro anidado sin registro superior."));
+}
+
+[[noreturn]] void layoutMismatch()
+{
+    throw EDatabaseError(
+        QStringLiteral("El paquete de datos recibido no coincide con la estructura del conjunto de datos."));
+}
+
+} // namespace DataStoreUnit
+
 const std::vector<DataStore::RowId> DataStore::s_noRows;
 
 DataStore::DataStore(DataPacket packet)
@@ -16,7 +31,8 @@ DataStore::DataStore(DataPacket packet)
     for (int i = 0; i < packet.levels.size(); ++i) {
         PacketLevel& source = packet.levels[i];
         if (i > 0 && (source.parentLevel < 0 || source.parentLevel >= i))
-            throw EDatabaseError(QStringLiteral("El paquete de datos tiene un nivel anidado sin nivel superior válido."));
+            throw EDatabaseError(
+                QStringLiteral("El paquete de datos tiene un nivel anidado sin nivel superior válido."));
         Level& level = m_levels[size_t(i)];
         level.store = std::move(source.store);
         level.parentLevel = i == 0 ? -1 : source.parentLevel;
@@ -27,7 +43,7 @@ DataStore::DataStore(DataPacket packet)
         for (int r = 0; r < rows; ++r) {
             const RowId parent = i == 0 ? NoRow : level.store.parent(RowId(r));
             if (i > 0 && (parent == NoRow || parent >= RowId(m_levels[size_t(level.parentLevel)].store.rowCount())))
-                throw EDatabaseError(QStringLiteral("El paquete de datos tiene un registro anidado sin registro superior."));
+                DataStoreUnit::orphanRow();
             level.children[parent].push_back(RowId(r));
         }
     }
@@ -79,7 +95,7 @@ void DataStore::addColumns(int index, const FieldDescs& columns)
 void DataStore::appendPacket(const DataPacket& packet)
 {
     if (packet.levels.size() != levelCount())
-        throw EDatabaseError(QStringLiteral("El paquete de datos recibido no coincide con la estructura del conjunto de datos."));
+        DataStoreUnit::layoutMismatch();
     std::vector<std::vector<RowId>> newIds(static_cast<size_t>(levelCount()));
     for (int i = 0; i < levelCount(); ++i) {
         const RecordStore& from = packet.levels[i].store;
@@ -88,7 +104,7 @@ void DataStore::appendPacket(const DataPacket& packet)
         for (int f = 0; f < from.fieldCount(); ++f) {
             const int target = level.store.indexOf(from.field(f).name);
             if (target < 0 || level.store.field(target).type != from.field(f).type)
-                throw EDatabaseError(QStringLiteral("El paquete de datos recibido no coincide con la estructura del conjunto de datos."));
+                DataStoreUnit::layoutMismatch();
             columnMap[size_t(f)] = target;
         }
         newIds[size_t(i)].reserve(size_t(from.rowCount()));
@@ -98,7 +114,7 @@ void DataStore::appendPacket(const DataPacket& packet)
                 const RowId packetParent = from.parent(RowId(r));
                 const auto& parentIds = newIds[size_t(level.parentLevel)];
                 if (packetParent >= parentIds.size())
-                    throw EDatabaseError(QStringLiteral("El paquete de datos tiene un registro anidado sin registro superior."));
+                    DataStoreUnit::orphanRow();
                 parent = parentIds[packetParent];
             }
             const RowId row = appendRow(i, parent, RowKind::Live);
@@ -167,7 +183,8 @@ int DataStore::logChange(int index, RowId row, ChangeKind kind, RowId previousVe
 void DataStore::insertRow(int index, RowId scratch, RowId parent, RowId before)
 {
     Level& level = m_levels[size_t(index)];
-    QNTR_ASSERT(level.kinds[scratch] == RowKind::Scratch, QStringLiteral("Sólo un registro en edición puede agregarse"));
+    QNTR_ASSERT(level.kinds[scratch] == RowKind::Scratch,
+                QStringLiteral("Sólo un registro en edición puede agregarse"));
     level.kinds[scratch] = RowKind::Live;
     level.store.setParent(scratch, parent);
     std::vector<RowId>& siblings = level.children[parent];
@@ -336,7 +353,9 @@ void DataStore::mergeRowsThatNeverTravel(int logLength)
 {
     for (int e = 0; e < std::min(logLength, m_log.length()); ++e) {
         const ChangeEntry& entry = m_log.at(e);
-        if (!entry.voided && entry.previousEntry < 0 && entry.kind == ChangeKind::Insert && !isLive(entry.level, entry.row))
+        const bool insertedThenDeleted = entry.previousEntry < 0 && entry.kind == ChangeKind::Insert &&
+                                         !isLive(entry.level, entry.row);
+        if (!entry.voided && insertedThenDeleted)
             mergeRow(entry.level, entry.row, logLength);
     }
 }

@@ -73,7 +73,8 @@ int TField::AsInteger() const
 {
     if (readsStore() && IsIntegerFieldType(m_dataType)) {
         const RecordStore& store = m_dataSet->recordStore();
-        return store.isNull(m_dataSet->recordRow(), m_column) ? 0 : int(store.intValue(m_dataSet->recordRow(), m_column));
+        const RecordStore::RowId row = m_dataSet->recordRow();
+        return store.isNull(row, m_column) ? 0 : int(store.intValue(row, m_column));
     }
     const Variant value = Value();
     return value.isEmptyOrNull() ? 0 : value.toInt();

@@ -152,7 +152,8 @@ Variant ParseFieldText(const TField& field, const QString& text)
             break;
         }
     } catch (const EConvertError& e) {
-        throw EDatabaseError(QStringLiteral("Valor inválido para el campo '%1': %2").arg(field.FieldName(), e.message()));
+        throw EDatabaseError(
+            QStringLiteral("Valor inválido para el campo '%1': %2").arg(field.FieldName(), e.message()));
     }
     return Variant(text.toLatin1());
 }

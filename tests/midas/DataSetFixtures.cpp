@@ -52,21 +52,22 @@ QString describeRows(const DataPacket& packet, int level, RecordStore::RowId par
 
 DataPacket SampleMasterDetailPacket()
 {
+    using DataSetFixturesUnit::column;
     DataPacket packet;
     FieldDescs master{
-        DataSetFixturesUnit::column("CBTE_ID", ftInteger, 0, true), DataSetFixturesUnit::column("NOMBRE", ftString, 30), DataSetFixturesUnit::column("LETRA", ftFixedChar, 1),
-        DataSetFixturesUnit::column("WIDE", ftWideString, 20), DataSetFixturesUnit::column("CHICO", ftSmallint), DataSetFixturesUnit::column("PALABRA", ftWord),
-        DataSetFixturesUnit::column("GRANDE", ftLargeint), DataSetFixturesUnit::column("AUTO", ftAutoInc), DataSetFixturesUnit::column("ACTIVO", ftBoolean),
-        DataSetFixturesUnit::column("COEF", ftFloat), DataSetFixturesUnit::column("IMPORTE", ftCurrency), DataSetFixturesUnit::column("TASA", ftBCD),
-        DataSetFixturesUnit::column("FECHA", ftDate), DataSetFixturesUnit::column("HORA", ftTime), DataSetFixturesUnit::column("MOMENTO", ftDateTime),
-        DataSetFixturesUnit::column("BYTES", ftBytes, 4), DataSetFixturesUnit::column("VARBYTES", ftVarBytes, 8), DataSetFixturesUnit::column("BLOB", ftBlob),
-        DataSetFixturesUnit::column("MEMO", ftMemo), DataSetFixturesUnit::column("FMTMEMO", ftFmtMemo), DataSetFixturesUnit::column("GRAFICO", ftGraphic),
-        DataSetFixturesUnit::column("qrDet", ftDataSet)};
+        column("CBTE_ID", ftInteger, 0, true), column("NOMBRE", ftString, 30), column("LETRA", ftFixedChar, 1),
+        column("WIDE", ftWideString, 20), column("CHICO", ftSmallint), column("PALABRA", ftWord),
+        column("GRANDE", ftLargeint), column("AUTO", ftAutoInc), column("ACTIVO", ftBoolean),
+        column("COEF", ftFloat), column("IMPORTE", ftCurrency), column("TASA", ftBCD),
+        column("FECHA", ftDate), column("HORA", ftTime), column("MOMENTO", ftDateTime),
+        column("BYTES", ftBytes, 4), column("VARBYTES", ftVarBytes, 8), column("BLOB", ftBlob),
+        column("MEMO", ftMemo), column("FMTMEMO", ftFmtMemo), column("GRAFICO", ftGraphic),
+        column("qrDet", ftDataSet)};
     master.last().childLevel = 1;
-    FieldDescs detail{DataSetFixturesUnit::column("DET_ID", ftInteger, 0, true), DataSetFixturesUnit::column("IMPORTE", ftCurrency),
-                      DataSetFixturesUnit::column("DESCRIPCION", ftString, 40), DataSetFixturesUnit::column("qrSub", ftDataSet)};
+    FieldDescs detail{column("DET_ID", ftInteger, 0, true), column("IMPORTE", ftCurrency),
+                      column("DESCRIPCION", ftString, 40), column("qrSub", ftDataSet)};
     detail.last().childLevel = 2;
-    FieldDescs sub{DataSetFixturesUnit::column("SUB_ID", ftInteger, 0, true), DataSetFixturesUnit::column("TEXTO", ftString, 20)};
+    FieldDescs sub{column("SUB_ID", ftInteger, 0, true), column("TEXTO", ftString, 20)};
 
     PacketLevel root{RecordStore(master), -1, -1, {}};
     PacketLevel details{RecordStore(detail), 0, int(master.size()) - 1, {}};
@@ -104,9 +105,10 @@ DataPacket SampleMasterDetailPacket()
 DataPacket SimplePacket(const QList<QPair<int, QString>>& rows)
 {
     DataPacket packet;
-    PacketLevel level{RecordStore({DataSetFixturesUnit::column("ID", ftInteger, 0, true), DataSetFixturesUnit::column("NOMBRE", ftString, 30),
-                                   DataSetFixturesUnit::column("IMPORTE", ftCurrency)}),
-                      -1, -1, {}};
+    using DataSetFixturesUnit::column;
+    PacketLevel level{
+        RecordStore({column("ID", ftInteger, 0, true), column("NOMBRE", ftString, 30), column("IMPORTE", ftCurrency)}),
+        -1, -1, {}};
     for (const auto& [id, name] : rows) {
         const auto row = level.store.appendRow();
         level.store.setValue(row, 0, id);
@@ -117,7 +119,10 @@ DataPacket SimplePacket(const QList<QPair<int, QString>>& rows)
     return packet;
 }
 
-QString DescribePacket(const DataPacket& packet) { return DataSetFixturesUnit::describeRows(packet, 0, RecordStore::NoRow, 0); }
+QString DescribePacket(const DataPacket& packet)
+{
+    return DataSetFixturesUnit::describeRows(packet, 0, RecordStore::NoRow, 0);
+}
 
 std::string ColumnValues(TClientDataSet& dataSet, const QString& field)
 {

@@ -18,7 +18,9 @@ std::vector<int> columnMap(const RecordStore& from, const RecordStore& to)
     return map;
 }
 
-RecordStore::RowId findByKey(const DataStore& table, int level, RecordStore::RowId parent, const RecordStore& delta, RecordStore::RowId deltaRow)
+using RowId = RecordStore::RowId;
+
+RowId findByKey(const DataStore& table, int level, RowId parent, const RecordStore& delta, RowId deltaRow)
 {
     const RecordStore& store = table.store(level);
     for (RecordStore::RowId row : table.rowsOf(level, parent)) {
@@ -112,8 +114,9 @@ ApplyResult ApplyDelta(DataStore& table, const DataPacket& delta, const InMemory
                 if (key >= 0 && !store.isNull(fresh, key) && store.intValue(fresh, key) < 0) {
                     qint64 highest = 0;
                     for (int other = 0; other < store.rowCount(); ++other) {
-                        if (table.isLive(level, RecordStore::RowId(other)) && !store.isNull(RecordStore::RowId(other), key))
-                            highest = std::max(highest, store.intValue(RecordStore::RowId(other), key));
+                        const auto candidate = InMemoryProviderUnit::RowId(other);
+                        if (table.isLive(level, candidate) && !store.isNull(candidate, key))
+                            highest = std::max(highest, store.intValue(candidate, key));
                     }
                     store.setInt(fresh, key, highest + 1000);
                     result.changedValues.append({level, r, {{store.field(key).name, Variant(int(highest + 1000))}}});

@@ -28,17 +28,15 @@ void expectError(const std::function<void()>& action, const QString& message)
     }
 }
 
-struct Clients : ::testing::Test
+} // namespace ClientDataSetTest
+
+struct ClientRows : ::testing::Test
 {
     TClientDataSet ds;
     void SetUp() override { ds.LoadFromPacket(SimplePacket({{1, "Ana"}, {2, "Beto"}, {3, "Carla"}})); }
 };
 
-} // namespace ClientDataSetTest
-
-using namespace ClientDataSetTest;
-
-TEST_F(Clients, NavigatesWithBofEofAndRecNo)
+TEST_F(ClientRows, NavigatesWithBofEofAndRecNo)
 {
     EXPECT_EQ(ds.RecordCount(), 3);
     EXPECT_TRUE(ds.Bof());
@@ -59,7 +57,7 @@ TEST_F(Clients, NavigatesWithBofEofAndRecNo)
     EXPECT_TRUE(ds.Eof());
 }
 
-TEST_F(Clients, InsertGoesBeforeTheCurrentRowAndAppendToTheEnd)
+TEST_F(ClientRows, InsertGoesBeforeTheCurrentRowAndAppendToTheEnd)
 {
     ds.SetRecNo(2);
     ds.Insert();
@@ -70,10 +68,10 @@ TEST_F(Clients, InsertGoesBeforeTheCurrentRowAndAppendToTheEnd)
     ds.Append();
     ds.FieldByName("NOMBRE")->SetAsString("Último");
     ds.Post();
-    EXPECT_EQ(names(ds), QStringList({"Ana", "Nuevo", "Beto", "Carla", "Último"}));
+    EXPECT_EQ(ClientDataSetTest::names(ds), QStringList({"Ana", "Nuevo", "Beto", "Carla", "Último"}));
 }
 
-TEST_F(Clients, DeleteMovesToTheNextRowAndCancelRestoresTheEdit)
+TEST_F(ClientRows, DeleteMovesToTheNextRowAndCancelRestoresTheEdit)
 {
     ds.SetRecNo(2);
     ds.Delete();
@@ -83,16 +81,16 @@ TEST_F(Clients, DeleteMovesToTheNextRowAndCancelRestoresTheEdit)
     EXPECT_TRUE(ds.Modified());
     ds.Cancel();
     EXPECT_EQ(ds.FieldByName("NOMBRE")->AsString(), "Carla");
-    EXPECT_EQ(names(ds), QStringList({"Ana", "Carla"}));
+    EXPECT_EQ(ClientDataSetTest::names(ds), QStringList({"Ana", "Carla"}));
     ds.Last();
     ds.Delete();
     ds.Delete();
     EXPECT_TRUE(ds.IsEmpty());
     EXPECT_TRUE(ds.FieldByName("NOMBRE")->IsNull());
-    expectError([&] { ds.Delete(); }, "No se puede realizar esta operación en un conjunto de datos vacío");
+    ClientDataSetTest::expectError([&] { ds.Delete(); }, "No se puede realizar esta operación en un conjunto de datos vacío");
 }
 
-TEST_F(Clients, EventsFireInThePlatformsOrder)
+TEST_F(ClientRows, EventsFireInThePlatformsOrder)
 {
     QStringList fired;
     auto record = [&](const char* name) { return [&fired, name](TClientDataSet&) { fired << name; }; };
@@ -120,13 +118,13 @@ TEST_F(Clients, EventsFireInThePlatformsOrder)
                                   "AfterCancel", "BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}));
 }
 
-TEST_F(Clients, ARequiredFieldStopsThePostAndKeepsTheRowBeingEdited)
+TEST_F(ClientRows, ARequiredFieldStopsThePostAndKeepsTheRowBeingEdited)
 {
     ds.FieldByName("NOMBRE")->SetRequired(true);
     ds.FieldByName("NOMBRE")->SetDisplayLabel("Nombre");
     ds.Append();
     ds.FieldByName("ID")->SetAsInteger(9);
-    expectError([&] { ds.Post(); }, "El campo 'Nombre' debe tener un valor");
+    ClientDataSetTest::expectError([&] { ds.Post(); }, "El campo 'Nombre' debe tener un valor");
     EXPECT_EQ(ds.State(), dsInsert);
     EXPECT_EQ(ds.FieldByName("ID")->AsInteger(), 9);
     ds.FieldByName("NOMBRE")->SetAsString("Dora");
@@ -134,12 +132,12 @@ TEST_F(Clients, ARequiredFieldStopsThePostAndKeepsTheRowBeingEdited)
     EXPECT_EQ(ds.RecordCount(), 4);
 }
 
-TEST_F(Clients, BadInputGivesSpanishErrorsAndChangesNothing)
+TEST_F(ClientRows, BadInputGivesSpanishErrorsAndChangesNothing)
 {
-    expectError([&] { ds.FieldByName("NO_EXISTE"); }, "No se encontró el campo 'NO_EXISTE'");
-    expectError([&] { ds.FieldByName("ID;NOMBRE"); }, "No se encontró el campo 'ID;NOMBRE'");
+    ClientDataSetTest::expectError([&] { ds.FieldByName("NO_EXISTE"); }, "No se encontró el campo 'NO_EXISTE'");
+    ClientDataSetTest::expectError([&] { ds.FieldByName("ID;NOMBRE"); }, "No se encontró el campo 'ID;NOMBRE'");
     EXPECT_EQ(ds.GetFieldList("ID;NOMBRE").size(), 2);
-    expectError([&] { ds.FieldByName("ID")->SetAsInteger(5); },
+    ClientDataSetTest::expectError([&] { ds.FieldByName("ID")->SetAsInteger(5); },
                 "El conjunto de datos no está en modo de edición o inserción");
     ds.Edit();
     EXPECT_THROW(ds.FieldByName("ID")->SetAsString("abc"), EDatabaseError);
@@ -151,12 +149,12 @@ TEST_F(Clients, BadInputGivesSpanishErrorsAndChangesNothing)
     EXPECT_EQ(ds.FieldByName("ID")->AsInteger(), 1);
     ds.Cancel();
     ds.SetReadOnly(true);
-    expectError([&] { ds.Edit(); }, "No se puede modificar un conjunto de datos de sólo lectura");
+    ClientDataSetTest::expectError([&] { ds.Edit(); }, "No se puede modificar un conjunto de datos de sólo lectura");
     ds.Close();
-    expectError([&] { ds.First(); }, "No se puede realizar esta operación en un conjunto de datos cerrado");
+    ClientDataSetTest::expectError([&] { ds.First(); }, "No se puede realizar esta operación en un conjunto de datos cerrado");
 }
 
-TEST_F(Clients, OnValidateCanRefuseAValueWhichIsThenUndone)
+TEST_F(ClientRows, OnValidateCanRefuseAValueWhichIsThenUndone)
 {
     ds.FieldByName("NOMBRE")->OnValidate = [](TField& field) {
         if (field.AsString().isEmpty())
@@ -266,7 +264,7 @@ TEST(ClientDataSet, CreateDataSetFromFieldDefsAndTypedAccessors)
     EXPECT_EQ(ds.FieldByName("ID")->DisplayLabel(), "ID");
 }
 
-TEST_F(Clients, OldValueIsTheValueBeforeUnmergedChanges)
+TEST_F(ClientRows, OldValueIsTheValueBeforeUnmergedChanges)
 {
     ds.Edit();
     ds.FieldByName("NOMBRE")->SetAsString("Anita");
@@ -280,7 +278,7 @@ TEST_F(Clients, OldValueIsTheValueBeforeUnmergedChanges)
     EXPECT_EQ(ds.FieldByName("NOMBRE")->OldValue(), Variant("Ana Luz"));
 }
 
-TEST_F(Clients, BookmarksReturnToTheirRowAfterOtherRowsChange)
+TEST_F(ClientRows, BookmarksReturnToTheirRowAfterOtherRowsChange)
 {
     ds.SetRecNo(3);
     const TBookmark mark = ds.GetBookmark();
@@ -298,7 +296,7 @@ TEST_F(Clients, BookmarksReturnToTheirRowAfterOtherRowsChange)
     EXPECT_THROW(ds.GotoBookmark(mark), EDatabaseError);
 }
 
-TEST_F(Clients, WithRecordReadsAnyRowWithoutMovingOrScrolling)
+TEST_F(ClientRows, WithRecordReadsAnyRowWithoutMovingOrScrolling)
 {
     int scrolls = 0;
     ds.AfterScroll = [&](TClientDataSet&) { ++scrolls; };
@@ -313,7 +311,7 @@ TEST_F(Clients, WithRecordReadsAnyRowWithoutMovingOrScrolling)
     EXPECT_THROW(ds.displayText(7, 1), EDatabaseError);
 }
 
-TEST_F(Clients, TheGridSeesTheEditBufferOfTheRowBeingEdited)
+TEST_F(ClientRows, TheGridSeesTheEditBufferOfTheRowBeingEdited)
 {
     ds.SetRecNo(2);
     ds.Edit();
@@ -325,7 +323,7 @@ TEST_F(Clients, TheGridSeesTheEditBufferOfTheRowBeingEdited)
     EXPECT_EQ(ds.displayText(1, 1), "Beto");
 }
 
-TEST_F(Clients, EmptyDataSetStartsTheTableAgain)
+TEST_F(ClientRows, EmptyDataSetStartsTheTableAgain)
 {
     ds.Edit();
     ds.FieldByName("NOMBRE")->SetAsString("cambio");

@@ -17,7 +17,10 @@ TClientDataSet* nested(TClientDataSet& master, const char* field)
 }
 
 // A master with every field type, its details and their sub-details.
-struct MasterDetail : ::testing::Test
+
+} // namespace ClientDataSetChangesTest
+
+struct NestedLevels : ::testing::Test
 {
     TClientDataSet master;
     TClientDataSet* detail = nullptr;
@@ -25,16 +28,12 @@ struct MasterDetail : ::testing::Test
     void SetUp() override
     {
         master.LoadFromPacket(SampleMasterDetailPacket());
-        detail = nested(master, "qrDet");
-        sub = nested(*detail, "qrSub");
+        detail = ClientDataSetChangesTest::nested(master, "qrDet");
+        sub = ClientDataSetChangesTest::nested(*detail, "qrSub");
     }
 };
 
-} // namespace ClientDataSetChangesTest
-
-using namespace ClientDataSetChangesTest;
-
-TEST_F(MasterDetail, DetailsFollowTheirMasterRow)
+TEST_F(NestedLevels, DetailsFollowTheirMasterRow)
 {
     EXPECT_EQ(ColumnValues(*detail, "DET_ID"), "11");
     master.Next();
@@ -44,7 +43,7 @@ TEST_F(MasterDetail, DetailsFollowTheirMasterRow)
     EXPECT_TRUE(sub->IsEmpty());
 }
 
-TEST_F(MasterDetail, DeltaRoundTripRebuildsTheSameDataOnACopy)
+TEST_F(NestedLevels, DeltaRoundTripRebuildsTheSameDataOnACopy)
 {
     // Level 0: an insert with every type, an edit, a delete (with its details).
     master.Append();
@@ -106,7 +105,7 @@ TEST_F(MasterDetail, DeltaRoundTripRebuildsTheSameDataOnACopy)
     EXPECT_EQ(DescribePacket(copy.snapshot()).toStdString(), DescribePacket(master.DataPacketSnapshot()).toStdString());
 }
 
-TEST_F(MasterDetail, UnchangedDataGivesAnEmptyDeltaAndNoChanges)
+TEST_F(NestedLevels, UnchangedDataGivesAnEmptyDeltaAndNoChanges)
 {
     EXPECT_EQ(master.ChangeCount(), 0);
     const BuiltDelta delta = master.DeltaPacket();
@@ -114,7 +113,7 @@ TEST_F(MasterDetail, UnchangedDataGivesAnEmptyDeltaAndNoChanges)
         EXPECT_EQ(level.store.rowCount(), 0);
 }
 
-TEST_F(MasterDetail, DeletingAMasterTakesItsDetailsAndUndoBringsThemBack)
+TEST_F(NestedLevels, DeletingAMasterTakesItsDetailsAndUndoBringsThemBack)
 {
     master.Next();
     master.Delete();
@@ -127,7 +126,7 @@ TEST_F(MasterDetail, DeletingAMasterTakesItsDetailsAndUndoBringsThemBack)
     EXPECT_EQ(ColumnValues(*sub, "SUB_ID"), "201");
 }
 
-TEST_F(MasterDetail, ASavePointOnANestedDatasetRollsBackOnlyLaterChanges)
+TEST_F(NestedLevels, ASavePointOnANestedDatasetRollsBackOnlyLaterChanges)
 {
     master.Next();
     detail->Edit();
@@ -150,7 +149,7 @@ TEST_F(MasterDetail, ASavePointOnANestedDatasetRollsBackOnlyLaterChanges)
     EXPECT_THROW(detail->SetSavePoint(-1), EDatabaseError);
 }
 
-TEST_F(MasterDetail, ACloneOfANestedDatasetHasItsOwnCursorAndFilter)
+TEST_F(NestedLevels, ACloneOfANestedDatasetHasItsOwnCursorAndFilter)
 {
     master.Next();
     TClientDataSet clone;
@@ -235,7 +234,7 @@ TEST(ChangeLog, UpdateStatusTellsWhatHappenedToTheRow)
     EXPECT_EQ(delta.packet.levels[0].rowStates, std::vector<quint8>({rsOriginal, rsModified}));
 }
 
-TEST_F(MasterDetail, ANewMasterShowsNoDetailsUntilItIsPosted)
+TEST_F(NestedLevels, ANewMasterShowsNoDetailsUntilItIsPosted)
 {
     master.Append();
     master.FieldByName("CBTE_ID")->SetAsInteger(-1);
@@ -258,7 +257,7 @@ void randomChanges(TClientDataSet& master, unsigned seed, int steps)
 {
     std::mt19937 random(seed);
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    TClientDataSet* detail = nested(master, "qrDet");
+    TClientDataSet* detail = ClientDataSetChangesTest::nested(master, "qrDet");
     int nextKey = -1;
     for (int step = 0; step < steps; ++step) {
         TClientDataSet& target = pick(2) == 0 ? master : *detail;
@@ -331,7 +330,7 @@ TEST(ChangeLogProperties, IndexedAndFilteredViewsStayEqualToAFreshView)
     for (const unsigned seed : {21u, 22u, 23u}) {
         TClientDataSet master;
         master.LoadFromPacket(SampleMasterDetailPacket());
-        TClientDataSet* detail = nested(master, "qrDet");
+        TClientDataSet* detail = ClientDataSetChangesTest::nested(master, "qrDet");
         master.SetIndexFieldNames("IMPORTE;CBTE_ID");
         detail->SetFilter("IMPORTE > 2");
         detail->SetFiltered(true);
@@ -349,7 +348,7 @@ TEST(ChangeLogProperties, IndexedAndFilteredViewsStayEqualToAFreshView)
     }
 }
 
-TEST_F(MasterDetail, DeletingAMasterWhileADetailIsEditedTakesTheDetailToo)
+TEST_F(NestedLevels, DeletingAMasterWhileADetailIsEditedTakesTheDetailToo)
 {
     master.Next();
     detail->Edit();

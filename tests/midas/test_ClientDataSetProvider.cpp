@@ -18,25 +18,6 @@ QList<QPair<int, QString>> people(int count)
     return rows;
 }
 
-struct Provider : ::testing::Test
-{
-    InMemoryProvider server;
-    TClientDataSet ds;
-    void SetUp() override
-    {
-        server.addTable("prPersonas", SimplePacket(people(5)));
-        ds.SetRemoteServer(&server);
-        ds.SetProviderName("prPersonas");
-    }
-    void appendPerson(int id, const QString& name)
-    {
-        ds.Append();
-        ds.FieldByName("ID")->SetAsInteger(id);
-        ds.FieldByName("NOMBRE")->SetAsString(name);
-        ds.Post();
-    }
-};
-
 // Wraps every request's OwnerData as a descendant dataset does with its envelope.
 class EnvelopeDataSet : public TClientDataSet
 {
@@ -64,9 +45,26 @@ protected:
 
 } // namespace ClientDataSetProviderTest
 
-using namespace ClientDataSetProviderTest;
+struct ProviderContract : ::testing::Test
+{
+    InMemoryProvider server;
+    TClientDataSet ds;
+    void SetUp() override
+    {
+        server.addTable("prPersonas", SimplePacket(ClientDataSetProviderTest::people(5)));
+        ds.SetRemoteServer(&server);
+        ds.SetProviderName("prPersonas");
+    }
+    void appendPerson(int id, const QString& name)
+    {
+        ds.Append();
+        ds.FieldByName("ID")->SetAsInteger(id);
+        ds.FieldByName("NOMBRE")->SetAsString(name);
+        ds.Post();
+    }
+};
 
-TEST_F(Provider, PacketsArriveOneAtATimeUntilTheProviderRunsOut)
+TEST_F(ProviderContract, PacketsArriveOneAtATimeUntilTheProviderRunsOut)
 {
     ds.SetPacketRecords(2);
     ds.SetFetchOnDemand(false);
@@ -83,7 +81,7 @@ TEST_F(Provider, PacketsArriveOneAtATimeUntilTheProviderRunsOut)
     EXPECT_EQ(server.requestedCounts, QList<int>({2, 2, 2}));
 }
 
-TEST_F(Provider, FetchOnDemandFetchesTheRestWhenTheCursorNeedsIt)
+TEST_F(ProviderContract, FetchOnDemandFetchesTheRestWhenTheCursorNeedsIt)
 {
     ds.SetPacketRecords(2);
     ds.Open();
@@ -93,7 +91,7 @@ TEST_F(Provider, FetchOnDemandFetchesTheRestWhenTheCursorNeedsIt)
     EXPECT_FALSE(ds.HasMore());
 }
 
-TEST_F(Provider, MetadataOnlyOpensEmptyWithTheFields)
+TEST_F(ProviderContract, MetadataOnlyOpensEmptyWithTheFields)
 {
     ds.SetPacketRecords(0);
     ds.Open();
@@ -102,9 +100,9 @@ TEST_F(Provider, MetadataOnlyOpensEmptyWithTheFields)
     EXPECT_TRUE(ds.FieldByName("ID")->HasProviderFlag(pfInKey));
 }
 
-TEST_F(Provider, OwnerDataTravelsBothWaysThroughTheRequestHooks)
+TEST_F(ProviderContract, OwnerDataTravelsBothWaysThroughTheRequestHooks)
 {
-    EnvelopeDataSet envelope;
+    ClientDataSetProviderTest::EnvelopeDataSet envelope;
     envelope.SetRemoteServer(&server);
     envelope.SetProviderName("prPersonas");
     envelope.BeforeGetRecords = [](TClientDataSet&, Variant& ownerData) { ownerData = "mío"; };
@@ -122,7 +120,7 @@ TEST_F(Provider, OwnerDataTravelsBothWaysThroughTheRequestHooks)
     EXPECT_EQ(server.lastOwnerData, Variant::arrayOf({"SID", 7}));
 }
 
-TEST_F(Provider, AnAppliedInsertTakesTheServersKeyAndLeavesNothingPending)
+TEST_F(ProviderContract, AnAppliedInsertTakesTheServersKeyAndLeavesNothingPending)
 {
     ds.Open();
     appendPerson(-1, "Nueva");
@@ -137,7 +135,7 @@ TEST_F(Provider, AnAppliedInsertTakesTheServersKeyAndLeavesNothingPending)
     EXPECT_EQ(DescribePacket(server.rows("prPersonas")), DescribePacket(ds.DataPacketSnapshot()));
 }
 
-TEST_F(Provider, RejectedRowsStayPendingAndTheRestIsMerged)
+TEST_F(ProviderContract, RejectedRowsStayPendingAndTheRestIsMerged)
 {
     server.rejectRow = [](int, const RecordStore& delta, RecordStore::RowId row) {
         return delta.stringValue(row, 1) == "Mala" ? QStringLiteral("El nombre 'Mala' no se admite") : QString();
@@ -166,7 +164,7 @@ TEST_F(Provider, RejectedRowsStayPendingAndTheRestIsMerged)
     EXPECT_EQ(server.rows("prPersonas").levels[0].store.rowCount(), 7);
 }
 
-TEST_F(Provider, ARolledBackApplyKeepsEveryChangePending)
+TEST_F(ProviderContract, ARolledBackApplyKeepsEveryChangePending)
 {
     server.rollBackOnError = true;
     server.rejectRow = [](int, const RecordStore& delta, RecordStore::RowId row) {
@@ -191,7 +189,7 @@ TEST_F(Provider, ARolledBackApplyKeepsEveryChangePending)
     EXPECT_EQ(DescribePacket(server.rows("prPersonas")), DescribePacket(ds.DataPacketSnapshot()));
 }
 
-TEST_F(Provider, ReconcileActionsCancelAbortAndMerge)
+TEST_F(ProviderContract, ReconcileActionsCancelAbortAndMerge)
 {
     struct Case
     {
@@ -203,7 +201,7 @@ TEST_F(Provider, ReconcileActionsCancelAbortAndMerge)
     for (const Case& c :
          {Case{raCancel, 0, 6, 2}, Case{raMerge, 0, 8, 2}, Case{raAbort, 2, 8, 1}, Case{raCorrect, 2, 8, 2}}) {
         InMemoryProvider fresh;
-        fresh.addTable("prPersonas", SimplePacket(people(5)));
+        fresh.addTable("prPersonas", SimplePacket(ClientDataSetProviderTest::people(5)));
         fresh.rejectRow = [](int, const RecordStore& delta, RecordStore::RowId row) {
             return delta.stringValue(row, 1).startsWith("Mala") ? QStringLiteral("No") : QString();
         };
@@ -229,7 +227,7 @@ TEST_F(Provider, ReconcileActionsCancelAbortAndMerge)
     }
 }
 
-TEST_F(Provider, AMalformedResultChangesNothing)
+TEST_F(ProviderContract, AMalformedResultChangesNothing)
 {
     ds.Open();
     appendPerson(-1, "Nueva");
@@ -241,7 +239,7 @@ TEST_F(Provider, AMalformedResultChangesNothing)
     }
 }
 
-TEST_F(Provider, ParametersComeBackFromTheProvider)
+TEST_F(ProviderContract, ParametersComeBackFromTheProvider)
 {
     TParams params;
     params.CreateParam(ftInteger, "CLI_ID", TParamType::Input).SetValue(Variant(7));
@@ -316,7 +314,7 @@ TEST(ProviderNested, PostingTheMasterKeepsTheDetailsPlace)
     EXPECT_EQ(detail->FieldByName("DET_ID")->AsInteger(), 21);
 }
 
-TEST_F(Provider, RefreshRecordReadsTheRowAgainFromTheProvider)
+TEST_F(ProviderContract, RefreshRecordReadsTheRowAgainFromTheProvider)
 {
     ds.Open();
     ds.SetRecNo(2);

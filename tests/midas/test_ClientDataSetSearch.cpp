@@ -7,7 +7,9 @@
 
 namespace ClientDataSetSearchTest {
 
-struct Words : ::testing::Test
+} // namespace ClientDataSetSearchTest
+
+struct SpanishWords : ::testing::Test
 {
     TClientDataSet ds;
     void SetUp() override
@@ -16,11 +18,7 @@ struct Words : ::testing::Test
     }
 };
 
-} // namespace ClientDataSetSearchTest
-
-using namespace ClientDataSetSearchTest;
-
-TEST_F(Words, CaseInsensitiveIndexesOrderAsASpanishReaderExpects)
+TEST_F(SpanishWords, CaseInsensitiveIndexesOrderAsASpanishReaderExpects)
 {
     ds.AddIndex("porNombre", "NOMBRE", ixCaseInsensitive);
     ds.AddIndex("porNombreDesc", "NOMBRE", ixCaseInsensitive | ixDescending);
@@ -33,7 +31,7 @@ TEST_F(Words, CaseInsensitiveIndexesOrderAsASpanishReaderExpects)
     EXPECT_EQ(ColumnValues(ds, "ID"), "1,2,3,4,5");
 }
 
-TEST_F(Words, AnIndexKeepsTheCurrentRowAndPlacesPostedRows)
+TEST_F(SpanishWords, AnIndexKeepsTheCurrentRowAndPlacesPostedRows)
 {
     ds.SetRecNo(2);
     ds.SetIndexFieldNames("NOMBRE");
@@ -53,7 +51,7 @@ TEST_F(Words, AnIndexKeepsTheCurrentRowAndPlacesPostedRows)
     EXPECT_EQ(ColumnValues(ds, "ID"), "1,2,3,4,5,6");
 }
 
-TEST_F(Words, LocateAndLookupWithTheirOptions)
+TEST_F(SpanishWords, LocateAndLookupWithTheirOptions)
 {
     struct Case
     {
