@@ -53,7 +53,10 @@ TEST(ClientDataSetFiles, DataThatDoesNotFitTheDeclaredFieldsKeepsTheRowsAlreadyL
     ds.FieldByName("NOMBRE")->SetAsString("Ana María");
     ds.Post();
     DataPacket other;
-    other.levels.append(PacketLevel{RecordStore({FieldDesc{"OTRO", ftInteger}}), -1, -1, {}});
+    FieldDesc otherColumn;
+    otherColumn.name = "OTRO";
+    otherColumn.type = ftInteger;
+    other.levels.append(PacketLevel{RecordStore({otherColumn}), -1, -1, {}});
     try {
         ds.LoadFromPacket(other);
         FAIL();
