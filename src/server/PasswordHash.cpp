@@ -58,4 +58,9 @@ void verifyAgainstNothing(const QString& password)
         crypto_pwhash_str_verify(PasswordHashDetail::dummyHash().constData(), utf8.constData(), quint64(utf8.size()));
 }
 
+void prepare()
+{
+    PasswordHashDetail::dummyHash();
+}
+
 } // namespace PasswordHash

@@ -13,5 +13,8 @@ bool verify(const QString& storedHash, const QString& password);
 // Spends what verify() spends, so that an unknown user cannot be told from a
 // wrong password by the time the answer takes.
 void verifyAgainstNothing(const QString& password);
+// Makes the stand-in hash verifyAgainstNothing() uses now, so that the first
+// unknown user is not slower than the rest.
+void prepare();
 
 } // namespace PasswordHash

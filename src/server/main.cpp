@@ -4,6 +4,7 @@
 #include "CoreSchema.h"
 #include "Database.h"
 #include "Exceptions.h"
+#include "PasswordHash.h"
 #include "ServerListener.h"
 #include "ServerLog.h"
 #include "ServerMigrations.h"
@@ -134,6 +135,7 @@ int main(int argc, char* argv[])
     }
     try {
         notices = prepareDatabase(settings);
+        PasswordHash::prepare();
     } catch (const Exception& error) {
         std::fprintf(stderr, "qntrsvr: %s\n", error.what());
         return 1;
