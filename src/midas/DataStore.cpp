@@ -26,7 +26,7 @@ const std::vector<DataStore::RowId> DataStore::s_noRows;
 DataStore::DataStore(DataPacket packet)
 {
     if (packet.levels.isEmpty())
-        packet.levels.append(PacketLevel{});
+        packet.levels.append(PacketLevel());
     m_levels.resize(size_t(packet.levels.size()));
     for (int i = 0; i < packet.levels.size(); ++i) {
         PacketLevel& source = packet.levels[i];

@@ -7,7 +7,7 @@ namespace FieldDefsUnit {
 void addLevel(const TFieldDefs& defs, DataPacket& packet, int parentLevel, int parentField)
 {
     const int levelIndex = int(packet.levels.size());
-    packet.levels.append(PacketLevel{});
+    packet.levels.append(PacketLevel());
     packet.levels[levelIndex].parentLevel = parentLevel;
     packet.levels[levelIndex].parentField = parentField;
     FieldDescs descs;
