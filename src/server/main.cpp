@@ -13,6 +13,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QHash>
 #include <QSocketNotifier>
 #include <QStringList>
 
@@ -51,13 +52,18 @@ QString generatedPassword()
 QStringList prepareDatabase(const ServerSettings& settings)
 {
     QStringList notices;
+    // A transaction run again after a conflict gets the password it was given.
+    QHash<QString, QString> generated;
     const auto demoPassword = [&](const QString& userName) {
         const QString configured = userName == QStringView(DemoAdminUser) ? settings.adminPassword : settings.clerkPassword;
         if (!configured.isEmpty())
             return configured;
-        const QString password = generatedPassword();
-        notices << QStringLiteral("Contraseña inicial del usuario %1: %2 (no se volverá a mostrar)").arg(userName, password);
-        return password;
+        if (!generated.contains(userName)) {
+            generated.insert(userName, generatedPassword());
+            notices << QStringLiteral("Contraseña inicial del usuario %1: %2 (no se volverá a mostrar)")
+                           .arg(userName, generated.value(userName));
+        }
+        return generated.value(userName);
     };
     Database database(settings.databaseSettings());
     MigrateServerDatabase(database, demoPassword);
