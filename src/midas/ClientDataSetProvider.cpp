@@ -85,10 +85,18 @@ int TClientDataSet::GetNextPacket()
     if (reply.type() != VarType::Bytes)
         RaiseDataSetError(QStringLiteral("El servidor no devolvió un paquete de datos"));
     const DataPacket packet = decodePacket(reply.toBytes());
-    const int firstNewRow = recordStore().rowCount();
+    std::vector<int> firstNewRows;
+    for (int level = 0; level < m_data->levelCount(); ++level)
+        firstNewRows.push_back(m_data->store(level).rowCount());
     m_data->appendPacket(packet);
     m_hasMore = m_packetRecords > 0 && recsOut >= m_packetRecords;
-    computeInternalCalcFieldsFrom(firstNewRow);
+    // The new rows' stored calculated fields, on every nested dataset that shows their level.
+    std::function<void(TClientDataSet*)> computeFetched = [&](TClientDataSet* dataSet) {
+        dataSet->computeInternalCalcFieldsFrom(firstNewRows[size_t(dataSet->m_level)]);
+        for (TClientDataSet* nested : dataSet->nestedDataSets())
+            computeFetched(nested);
+    };
+    computeFetched(this);
     m_viewDirty = true;
     ensureView();
     dataEvent(TDataEvent::DataSetChange);

@@ -345,3 +345,29 @@ TEST_F(ProviderContract, RefreshRecordReadsTheRowAgainFromTheProvider)
         EXPECT_EQ(e.message(), "El registro ya no existe o fue modificado por otro usuario");
     }
 }
+
+TEST(ProviderNested, StoredCalculatedFieldsOfDetailsInLaterPacketsAreComputed)
+{
+    InMemoryProvider server;
+    server.addTable("prCbte", SampleMasterDetailPacket());
+    TClientDataSet master;
+    master.SetRemoteServer(&server);
+    master.SetProviderName("prCbte");
+    master.SetPacketRecords(1);
+    master.SetFetchOnDemand(false);
+    TClientDataSet detail;
+    detail.AddField("DET_ID", ftInteger);
+    detail.AddField("ETIQUETA", ftString, 20, fkInternalCalc);
+    detail.OnCalcFields = [](TClientDataSet& d) {
+        if (d.State() == dsInternalCalc)
+            d.FieldByName("ETIQUETA")->SetAsString(QStringLiteral("#%1").arg(d.FieldByName("DET_ID")->AsInteger()));
+    };
+    TDataSetField* details = master.AddDataSetField("qrDet");
+    master.AddField("CBTE_ID", ftInteger);
+    detail.SetDataSetField(details);
+    master.Open();
+    EXPECT_EQ(ColumnValues(detail, "ETIQUETA"), "#11");
+    master.GetNextPacket();
+    master.Last();
+    EXPECT_EQ(ColumnValues(detail, "ETIQUETA"), "#21,#22");
+}
