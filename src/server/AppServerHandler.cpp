@@ -59,8 +59,6 @@ Variant withSessionId(Variant envelope, const QString& sessionId)
 
 } // namespace AppServerHandlerDetail
 
-using namespace AppServerHandlerDetail;
-
 AppServerHandler::AppServerHandler(std::shared_ptr<const ServerModules> modules, const DatabaseSettings& database,
                                    ConnectionInfo connection)
     : m_modules(std::move(modules)), m_database(database), m_connection(std::move(connection))
@@ -101,6 +99,7 @@ Reply AppServerHandler::numberedCall(const ServerModule& module, const Request& 
 
 Reply AppServerHandler::getRecords(const ServerModule& module, const VariantArray& args)
 {
+    using namespace AppServerHandlerDetail;
     checkArgumentCount(args, GetRecordsArg::Size, ProviderMethod::GetRecords);
     m_session.require(EnvelopeSessionId(args[GetRecordsArg::OwnerData]));
     const ProviderDecl& provider = providerNamed(module, args[GetRecordsArg::Provider]);
@@ -116,6 +115,7 @@ Reply AppServerHandler::getRecords(const ServerModule& module, const VariantArra
 
 Reply AppServerHandler::applyUpdates(const ServerModule& module, const VariantArray& args)
 {
+    using namespace AppServerHandlerDetail;
     checkArgumentCount(args, ApplyUpdatesArg::Size, ProviderMethod::ApplyUpdates);
     m_session.require(EnvelopeSessionId(args[ApplyUpdatesArg::OwnerData]));
     const ProviderDecl& provider = providerNamed(module, args[ApplyUpdatesArg::Provider]);
@@ -131,6 +131,7 @@ Reply AppServerHandler::applyUpdates(const ServerModule& module, const VariantAr
 
 Reply AppServerHandler::getParams(const ServerModule& module, const VariantArray& args)
 {
+    using namespace AppServerHandlerDetail;
     checkArgumentCount(args, GetParamsArg::Size, ProviderMethod::GetParams);
     // Parameter requests carry no envelope: the connection's session answers.
     m_session.require(QString());
@@ -143,6 +144,7 @@ Reply AppServerHandler::getParams(const ServerModule& module, const VariantArray
 
 Reply AppServerHandler::rowRequest(const ServerModule& module, const VariantArray& args)
 {
+    using namespace AppServerHandlerDetail;
     checkArgumentCount(args, RowRequestArg::Size, ProviderMethod::RowRequest);
     m_session.require(EnvelopeSessionId(args[RowRequestArg::OwnerData]));
     const ProviderDecl& provider = providerNamed(module, args[RowRequestArg::Provider]);

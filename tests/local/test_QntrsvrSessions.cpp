@@ -87,9 +87,6 @@ QString LoginRefusal(SocketConnection& connection, const QString& user, const QS
     return u"(sin error)"_qs;
 }
 
-} // namespace QntrsvrSessionsTest
-
-using namespace QntrsvrSessionsTest;
 
 TEST(QntrsvrSessions, LoginOverTcpWithDemoPasswordsFromTheEnvironmentOrGeneratedOnce)
 {
@@ -139,3 +136,5 @@ TEST(QntrsvrSessions, LoginOverTcpWithDemoPasswordsFromTheEnvironmentOrGenerated
     });
     EXPECT_EQ(hashes, 2);
 }
+
+} // namespace QntrsvrSessionsTest

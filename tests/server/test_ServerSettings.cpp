@@ -18,9 +18,6 @@ QString WriteIni(const QTemporaryDir& folder, const QByteArray& text)
     return path;
 }
 
-} // namespace ServerSettingsTests
-
-using namespace ServerSettingsTests;
 
 TEST(ServerSettings, TheFileThenTheEnvironmentDecide)
 {
@@ -54,3 +51,5 @@ TEST(ServerSettings, APortOutOfRangeIsRefusedInSpanish)
         EXPECT_THROW(ParsePort(text), Exception) << text.toStdString();
     EXPECT_EQ(ParsePort(u" 0 "_qs), 0);
 }
+
+} // namespace ServerSettingsTests
