@@ -5,6 +5,7 @@
 #include "Field.h"
 
 #include <QFont>
+#include <QMetaObject>
 
 #include <algorithm>
 #include <exception>
@@ -13,6 +14,11 @@ namespace DataSetTableModelUnit {
 
 // Rows whose display is kept between paints; a screen shows far fewer.
 constexpr int CachedRowLimit = 512;
+
+// Rows a view is given at first; more as it scrolls towards them (the view's
+// headers keep a record per row, so a million rows at once would make the
+// first paint pay for every row).
+constexpr int FirstRowsShown = 1024;
 
 // Beyond this many rows to find again, one pass over the rows beats a search per row.
 constexpr int RowsFoundOneByOne = 64;
@@ -43,9 +49,8 @@ DataSetTableModel::~DataSetTableModel() = default;
 
 void DataSetTableModel::SetDataSource(TDataSource* source)
 {
+    // Linking another source reports ActiveChanged, which reads it.
     TDataLink::SetDataSource(source);
-    // A source already linked gives no ActiveChanged: read it again anyway.
-    resetFromDataSet();
 }
 
 void DataSetTableModel::SetColumns(const QList<GridColumn>& columns)
@@ -393,8 +398,10 @@ void DataSetTableModel::resetFromDataSet()
     resolveFields();
     forgetCachedRows();
     m_persistentRows.clear();
-    m_rowCount = dataSetRowCount();
-    m_currentRow = Active() && m_rowCount > 0 ? DataSet()->RecNo() - 1 : -1;
+    m_rowLimit = DataSetTableModelUnit::FirstRowsShown;
+    m_dataSetRows = dataSetRowCount();
+    m_currentRow = Active() && m_dataSetRows > 0 ? DataSet()->RecNo() - 1 : -1;
+    m_rowCount = rowsToShow(m_currentRow);
     if (!Active()) {
         m_sortColumn = -1;
         m_sortIndexName.clear();
@@ -434,6 +441,44 @@ void DataSetTableModel::RememberPersistentRows()
 
 void DataSetTableModel::DataSetChanged() { followRowChanges(); }
 
+int DataSetTableModel::rowsToShow(int rowToReach)
+{
+    if (rowToReach >= m_rowLimit)
+        m_rowLimit = std::max(rowToReach + 1, m_rowLimit * 2);
+    return std::min(m_dataSetRows, m_rowLimit);
+}
+
+void DataSetTableModel::showRows(int count)
+{
+    if (count <= m_rowCount)
+        return;
+    beginInsertRows({}, m_rowCount, count - 1);
+    m_rowCount = count;
+    endInsertRows();
+}
+
+bool DataSetTableModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_rowCount < m_dataSetRows;
+}
+
+void DataSetTableModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid() || m_fetchPending)
+        return;
+    // Views ask while they handle another change of this model: the rows
+    // come once that change is over.
+    m_fetchPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_fetchPending = false;
+            if (m_rowCount < m_dataSetRows)
+                showRows(rowsToShow(m_rowCount));
+        },
+        Qt::QueuedConnection);
+}
+
 void DataSetTableModel::followRowChanges()
 {
     TClientDataSet* dataSet = DataSet();
@@ -443,43 +488,44 @@ void DataSetTableModel::followRowChanges()
     }
     m_locator.Invalidate();
     forgetCachedRows();
-    const int oldCount = m_rowCount;
-    const int newCount = dataSet->RecordCount();
-    if (newCount > oldCount) {
-        beginInsertRows({}, oldCount, newCount - 1);
-        m_rowCount = newCount;
-        endInsertRows();
-    }
+    m_dataSetRows = dataSet->RecordCount();
 
     // Where each held row went: the current row by the cursor, the others
     // through the locator, all of them in one pass when there are many.
     const TBookmark current = dataSet->GetBookmark();
     const int currentPosition = dataSet->RecNo() - 1;
-    QHash<int, TBookmark> remembered = m_persistentRows;
     QHash<DataStore::RowId, int> positions;
-    if (remembered.size() > DataSetTableModelUnit::RowsFoundOneByOne) {
-        for (int position = 0; position < newCount; ++position)
+    if (m_persistentRows.size() > DataSetTableModelUnit::RowsFoundOneByOne) {
+        for (int position = 0; position < m_dataSetRows; ++position)
             positions.insert(m_locator.BookmarkAt(position).row, position);
     }
-    const auto newPosition = [&](int oldRow) {
-        const auto found = remembered.constFind(oldRow);
-        if (found == remembered.constEnd())
-            return -1; // where it went cannot be known: it is let go
-        if (!found->isValid())
-            return -1;
-        if (*found == current)
-            return currentPosition;
-        if (!positions.isEmpty())
-            return positions.value(found->row, -1);
-        return m_locator.PositionOf(*found);
-    };
+    QHash<int, int> newPositions;
+    int lastRowHeld = currentPosition;
+    for (auto held = m_persistentRows.constBegin(); held != m_persistentRows.constEnd(); ++held) {
+        int position = -1;
+        if (held->isValid()) {
+            if (*held == current)
+                position = currentPosition;
+            else if (!positions.isEmpty())
+                position = positions.value(held->row, -1);
+            else
+                position = m_locator.PositionOf(*held);
+        }
+        newPositions.insert(held.key(), position);
+        lastRowHeld = std::max(lastRowHeld, position);
+    }
+
+    const int oldCount = m_rowCount;
+    const int newCount = rowsToShow(lastRowHeld);
+    showRows(newCount);
 
     emit layoutAboutToBeChanged();
     const QModelIndexList held = persistentIndexList();
     QModelIndexList moved;
     moved.reserve(held.size());
     for (const QModelIndex& index : held) {
-        const int row = newPosition(index.row());
+        // A row not taken note of cannot be found again: it is let go.
+        const int row = newPositions.value(index.row(), -1);
         moved.append(row >= 0 ? createIndex(row, index.column()) : QModelIndex());
     }
     changePersistentIndexList(held, moved);
@@ -508,12 +554,13 @@ void DataSetTableModel::RecordChanged(TField* field)
 void DataSetTableModel::DataSetScrolled(int distance)
 {
     TClientDataSet* dataSet = DataSet();
-    const int row = dataSet && Active() && m_rowCount > 0 ? dataSet->RecNo() - 1 : -1;
-    if (dataSet && dataSet->RecordCount() != m_rowCount) {
+    if (dataSet && dataSet->RecordCount() != m_dataSetRows) {
         // Scrolling fetched another packet of rows.
         followRowChanges();
         return;
     }
+    const int row = dataSet && Active() && m_dataSetRows > 0 ? dataSet->RecNo() - 1 : -1;
+    showRows(rowsToShow(row));
     m_currentRow = row;
     emit currentRowChanged(row);
 }

@@ -81,6 +81,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // A large dataset is shown to the views a part at a time, as they scroll.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 signals:
     // The dataset's cursor moved to row (-1: no row).
@@ -113,12 +116,18 @@ private:
     Qt::Alignment columnAlignment(int column) const;
     bool columnEditable(int column) const;
     void followRowChanges();
+    // How many rows the views get so that rowToReach is among them.
+    int rowsToShow(int rowToReach);
+    void showRows(int count);
     void forgetCachedRows();
 
     QList<GridColumn> m_columns;
     std::vector<int> m_fieldIndexes; // per column; -1 when unbound
     CellStyleEvent m_cellStyle;
-    int m_rowCount = 0;
+    int m_rowCount = 0;    // rows shown to the views
+    int m_dataSetRows = 0; // rows of the dataset when last seen
+    int m_rowLimit = 0;
+    bool m_fetchPending = false;
     int m_currentRow = -1;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

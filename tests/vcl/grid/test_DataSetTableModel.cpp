@@ -2,6 +2,7 @@
 #include "GridFixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QFont>
 #include <QPersistentModelIndex>
 
@@ -208,6 +209,41 @@ TEST_F(DataSetTableModelTest, ColumnsCanBeBuiltFromTheFields)
     EXPECT_EQ(model.Columns()[0].fieldName, QStringLiteral("ID"));
     EXPECT_EQ(model.ColumnOfField(QStringLiteral("nombre")), 1);
     EXPECT_EQ(model.ColumnOfField(QStringLiteral("IMPORTE")), -1);
+}
+
+} // namespace DataSetTableModelTest
+
+namespace DataSetTableModelTest {
+
+class LargeDataSetTableModelTest : public GridFixture
+{
+};
+
+TEST_F(LargeDataSetTableModelTest, ALargeDataSetIsShownAPartAtATimeAndTheCursorIsAlwaysAmongTheRowsShown)
+{
+    fillNumbered(5000);
+    DataSetTableModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    GridColumn name;
+    name.fieldName = QStringLiteral("NOMBRE");
+    model.SetColumns({name});
+    model.SetDataSource(&source);
+    ASSERT_LT(model.rowCount(), 5000);
+    ASSERT_TRUE(model.canFetchMore({}));
+    const int shown = model.rowCount();
+    model.fetchMore({});
+    QApplication::processEvents();
+    EXPECT_GT(model.rowCount(), shown);
+
+    table.Last();
+    EXPECT_EQ(model.rowCount(), 5000);
+    EXPECT_EQ(model.CurrentRow(), 4999);
+    EXPECT_FALSE(model.canFetchMore({}));
+    EXPECT_EQ(model.index(4999, 0).data().toString(), QStringLiteral("Socio 005000"));
+
+    table.Delete();
+    EXPECT_EQ(model.rowCount(), 4999);
+    EXPECT_EQ(model.CurrentRow(), 4998);
 }
 
 } // namespace DataSetTableModelTest
