@@ -108,6 +108,12 @@ TEST_P(RdmMainTest, TheDatabaseHoldsOnlyArgon2idHashes)
     }
 }
 
+TEST_P(RdmMainTest, UserNamesDifferingOnlyInCaseCannotBothExist)
+{
+    // Login matches names ignoring case: a second "ADMIN" would make it ambiguous.
+    EXPECT_THROW(db().exec(u"INSERT INTO USUARIOS (USR_NAME) VALUES ('ADMIN')"_qs), EDatabaseError);
+}
+
 TEST_P(RdmMainTest, GetParamsSysAnswersEverySystemParameter)
 {
     const QStringList expected{
