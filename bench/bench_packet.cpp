@@ -4,6 +4,8 @@
 // ratio of medians no greater than 1.0.
 #include "PacketCodec.h"
 
+#include "MedianReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -212,32 +214,14 @@ void SqliteSelectAll(benchmark::State& state)
 BENCHMARK(DecodePacketAndWalk)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(SqliteSelectAll)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps the medians of the runs so that the ratio can be printed after them.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 } // namespace BenchPacket
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    BenchPacket::MedianReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto packet = reporter.medians.find("DecodePacketAndWalk");
-    const auto sqlite = reporter.medians.find("SqliteSelectAll");
-    if (packet != reporter.medians.end() && sqlite != reporter.medians.end())
-        std::printf("packet / SQLite (medians): %.3f (budget 1.0)\n", packet->second / sqlite->second);
+    reporter.printRatio("packet / SQLite (medians)", "DecodePacketAndWalk", "SqliteSelectAll", 1.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "ScriptEngine.h"
 #include "ScriptProgramCache.h"
 
+#include "MedianReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -109,35 +111,16 @@ BENCHMARK(EvaluateCompiled)->Unit(benchmark::kMillisecond)->Iterations(1)->Repet
 BENCHMARK(EvaluateThroughCache)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(ParseEachTime)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps the medians of the runs so that the ratio can be printed after them.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
 
 } // namespace BenchScript
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    BenchScript::MedianReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto compiled = reporter.medians.find("EvaluateCompiled");
-    const auto cached = reporter.medians.find("EvaluateThroughCache");
-    const auto parsed = reporter.medians.find("ParseEachTime");
-    if (compiled != reporter.medians.end() && parsed != reporter.medians.end())
-        std::printf("compiled / parsed each time (medians): %.4f (budget 0.05)\n", compiled->second / parsed->second);
-    if (cached != reporter.medians.end() && parsed != reporter.medians.end())
-        std::printf("through the cache / parsed each time (medians): %.4f\n", cached->second / parsed->second);
+    reporter.printRatio("compiled / parsed each time (medians)", "EvaluateCompiled", "ParseEachTime", 0.05);
+    reporter.printRatio("through the cache / parsed each time (medians)", "EvaluateThroughCache", "ParseEachTime");
     benchmark::Shutdown();
     return 0;
 }

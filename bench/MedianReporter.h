@@ -1,0 +1,45 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+// Budgets are ratios of medians measured side by side in one run: this
+// reporter keeps each benchmark's median ("Name" or "Name/args") so that the
+// ratio can be printed after the runs.
+class MedianReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.aggregate_name != "median")
+                continue;
+            std::string key = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                key += "/" + run.run_name.args;
+            m_medians[key] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Prints "label: ratio (budget b)" when both medians were measured.
+    void printRatio(const char* label, const std::string& numerator, const std::string& denominator,
+                    double budget = 0) const
+    {
+        const auto top = m_medians.find(numerator);
+        const auto bottom = m_medians.find(denominator);
+        if (top == m_medians.end() || bottom == m_medians.end() || bottom->second == 0)
+            return;
+        if (budget > 0)
+            std::printf("%s: %.4f (budget %g)\n", label, top->second / bottom->second, budget);
+        else
+            std::printf("%s: %.4f\n", label, top->second / bottom->second);
+    }
+
+private:
+    std::map<std::string, double> m_medians;
+};
