@@ -7,15 +7,18 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <csignal>
 
 namespace QntrsvrTest {
 
-// Starts qntrsvr on a free port and reads the port from its first line.
-quint16 startServer(QProcess& process)
+// Starts qntrsvr on a free port over a database in folder, and reads the port
+// from its first line.
+quint16 startServer(QProcess& process, const QTemporaryDir& folder)
 {
-    process.start(QStringLiteral(QNTRSVR_PATH), {QStringLiteral("--port"), QStringLiteral("0")});
+    process.start(QStringLiteral(QNTRSVR_PATH), {QStringLiteral("--port"), QStringLiteral("0"),
+                                                 QStringLiteral("--database"), folder.filePath(QStringLiteral("qntr.sqlite"))});
     if (!process.waitForStarted(10000))
         return 0;
     QByteArray output;
@@ -31,8 +34,9 @@ quint16 startServer(QProcess& process)
 TEST(Qntrsvr, AnswersTheServerDateAndStopsCleanlyOnSigterm)
 {
     TransportTestSupport::EnsureCoreApplication();
+    QTemporaryDir folder;
     QProcess process;
-    const quint16 port = QntrsvrTest::startServer(process);
+    const quint16 port = QntrsvrTest::startServer(process, folder);
     ASSERT_NE(port, 0) << process.readAllStandardError().toStdString();
 
     SocketConnection connection;
