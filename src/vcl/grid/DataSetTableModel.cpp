@@ -265,7 +265,7 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
             return row->checks[size_t(column)] == 1 ? Qt::Checked : Qt::Unchecked;
         }
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(columnAlignment(column) | Qt::AlignVCenter);
+            return QVariant::fromValue(ColumnAlignment(column) | Qt::AlignVCenter);
         case Qt::FontRole: {
             const CachedRow* row = cachedRow(index.row());
             if (!row || !row->styles[size_t(column)].changesFont())
@@ -307,7 +307,7 @@ QString DataSetTableModel::columnCaption(int column) const
     return definition.fieldName;
 }
 
-Qt::Alignment DataSetTableModel::columnAlignment(int column) const
+Qt::Alignment DataSetTableModel::ColumnAlignment(int column) const
 {
     if (m_columns[column].alignment)
         return *m_columns[column].alignment;
@@ -331,7 +331,7 @@ QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation,
         if (role == Qt::DisplayRole)
             return columnCaption(section);
         if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(columnAlignment(section) | Qt::AlignVCenter);
+            return QVariant::fromValue(ColumnAlignment(section) | Qt::AlignVCenter);
     } catch (...) {
         return {};
     }

@@ -51,6 +51,8 @@ public:
     TField* FieldOf(int column) const;
 
     void SetCellStyle(CellStyleEvent event);
+    // The column's own alignment, else its field's.
+    Qt::Alignment ColumnAlignment(int column) const;
 
     // The dataset's current row, -1 when it has none.
     int CurrentRow() const;
@@ -113,7 +115,6 @@ private:
     const CachedRow* cachedRow(int row) const;
     CachedRow readRow(int row) const;
     QString columnCaption(int column) const;
-    Qt::Alignment columnAlignment(int column) const;
     bool columnEditable(int column) const;
     void followRowChanges();
     // How many rows the views get so that rowToReach is among them.

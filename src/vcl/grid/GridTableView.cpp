@@ -1,7 +1,10 @@
 #include "GridTableView.h"
 
 #include "DataLink.h"
+#include "DataSetErrors.h"
 #include "ExceptionHandler.h"
+#include "Field.h"
+#include "GridFooter.h"
 #include "GridItemDelegate.h"
 
 #include <QAbstractItemDelegate>
@@ -21,8 +24,10 @@ constexpr int HeaderPadding = 24;
 
 } // namespace GridTableViewUnit
 
-GridTableView::GridTableView(QWidget* parent) : QTableView(parent), m_model(new DataSetTableModel(this))
+GridTableView::GridTableView(QWidget* parent)
+    : QTableView(parent), m_model(new DataSetTableModel(this)), m_footer(new GridFooter(this))
 {
+    m_footer->hide();
     setModel(m_model);
     setItemDelegate(new GridItemDelegate(m_model, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -40,6 +45,12 @@ GridTableView::GridTableView(QWidget* parent) : QTableView(parent), m_model(new 
     connect(m_model, &DataSetTableModel::currentRowChanged, this, &GridTableView::followDataSetCursor);
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridTableView::applyColumnLayout);
     m_model->SetHeldRows([this] { return SelectedRows(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &GridTableView::summariesChanged);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &GridTableView::summariesChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &GridTableView::summariesChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &GridTableView::summariesChanged);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
 }
 
 GridTableView::~GridTableView() = default;
@@ -193,6 +204,8 @@ void GridTableView::selectionChanged(const QItemSelection& selected, const QItem
 {
     QTableView::selectionChanged(selected, deselected);
     m_model->RememberPersistentRows();
+    if (m_summaryOptions & soSelectedRecords)
+        summariesChanged();
 }
 
 std::vector<int> GridTableView::SelectedRows() const
@@ -236,6 +249,77 @@ void GridTableView::ClearRowSelection()
 {
     if (selectionModel())
         selectionModel()->clearSelection();
+}
+
+// ---------------------------------------------------------------- footer
+
+void GridTableView::SetFooterVisible(bool visible)
+{
+    m_footerVisible = visible;
+    m_footer->setVisible(visible);
+    updateGeometries();
+}
+
+void GridTableView::SetSummaryOptions(TcxSummaryOptions options)
+{
+    m_summaryOptions = options;
+    summariesChanged();
+}
+
+void GridTableView::SetFooterSummary(int column, TcxSummaryKind kind)
+{
+    if (TField* field = m_model->FieldOf(column); field && !SummaryKindAllowed(field->DataType(), kind))
+        RaiseDataSetError(QStringLiteral("El campo '%1' no admite ese resumen").arg(field->DisplayLabel()));
+    m_model->Column(column).footerSummary = kind;
+    summariesChanged();
+}
+
+void GridTableView::summariesChanged()
+{
+    m_summaries.clear();
+    m_footer->update();
+}
+
+Variant GridTableView::FooterSummaryValue(int column)
+{
+    if (column < 0 || column >= m_model->columnCount())
+        return Variant::null();
+    const auto found = m_summaries.constFind(column);
+    if (found != m_summaries.constEnd())
+        return found.value();
+    const TcxSummaryKind kind = m_model->Columns()[column].footerSummary;
+    TField* field = m_model->FieldOf(column);
+    Variant value = Variant::null();
+    if (field && kind != TcxSummaryKind::skNone) {
+        std::vector<int> selected;
+        if (m_summaryOptions & soSelectedRecords)
+            selected = SelectedRows();
+        value = ComputeSummary(*DataSet(), *field, kind, (m_summaryOptions & soNullIgnore) != 0,
+                               (m_summaryOptions & soSelectedRecords) ? &selected : nullptr);
+    }
+    m_summaries.insert(column, value);
+    return value;
+}
+
+QString GridTableView::FooterSummaryText(int column)
+{
+    TField* field = m_model->FieldOf(column);
+    if (!field)
+        return {};
+    return SummaryText(*field, m_model->Columns()[column].footerSummary, FooterSummaryValue(column));
+}
+
+void GridTableView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    const int footerHeight = m_footerVisible ? m_footer->preferredHeight() : 0;
+    const QMargins margins = viewportMargins();
+    if (margins.bottom() != footerHeight)
+        setViewportMargins(margins.left(), margins.top(), margins.right(), footerHeight);
+    if (m_footerVisible) {
+        const QRect area = viewport()->geometry();
+        m_footer->setGeometry(area.left(), area.bottom() + 1, area.width(), footerHeight);
+    }
 }
 
 #include "moc_GridTableView.cpp"

@@ -3,13 +3,17 @@
 #include "ClientDataSet.h"
 #include "DataSetTableModel.h"
 #include "GridColumn.h"
+#include "GridSummary.h"
+#include "Variant.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTableView>
 
 #include <vector>
 
+class GridFooter;
 class QItemSelection;
 class QModelIndex;
 class QWidget;
@@ -65,15 +69,30 @@ public:
     void SelectAllRows();
     void ClearRowSelection();
 
+    // ---- footer
+    bool FooterVisible() const { return m_footerVisible; }
+    void SetFooterVisible(bool visible);
+    TcxSummaryOptions SummaryOptions() const { return m_summaryOptions; }
+    void SetSummaryOptions(TcxSummaryOptions options);
+    // Raises for a kind the column's field does not allow.
+    void SetFooterSummary(int column, TcxSummaryKind kind);
+    // Over every row of the dataset, or over the selected ones with
+    // soSelectedRecords; computed when first asked after a change.
+    Variant FooterSummaryValue(int column);
+    QString FooterSummaryText(int column);
+    Qt::Alignment ColumnAlignment(int column) const { return m_model->ColumnAlignment(column); }
+
 signals:
     void sortingChanged(int column, Qt::SortOrder order);
 
 protected:
+    void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     void applyColumnLayout();
+    void summariesChanged();
     void followDataSetCursor(int row);
     void headerClicked(int section);
     int textWidth(const QModelIndex& index) const;
@@ -81,4 +100,8 @@ private:
     DataSetTableModel* m_model;
     bool m_sortable = true;
     bool m_followingDataSet = false;
+    GridFooter* m_footer;
+    bool m_footerVisible = false;
+    TcxSummaryOptions m_summaryOptions = 0;
+    QHash<int, Variant> m_summaries; // by column, until the rows change
 };

@@ -1,5 +1,8 @@
 #include "GridFixture.h"
+#include "grid/GridFooter.h"
 #include "grid/GridTableView.h"
+
+#include "Currency.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -203,6 +206,55 @@ TEST_F(GridBestFitTest, BestFitFitsTheWidestSampledTextAndReadsABoundedNumberOfR
     EXPECT_GT(grid.columnWidth(0), grid.fontMetrics().horizontalAdvance(QStringLiteral("Un nombre bastante más largo")));
     EXPECT_LE(rowsRead.size(), GridTableView::BestFitSampleRows);
     EXPECT_GT(rowsRead.size(), 0);
+}
+
+} // namespace GridTableViewTest
+
+namespace GridTableViewTest {
+
+TEST_F(GridTableViewTest, FooterSummariesFollowTheRowsAndTheSelection)
+{
+    const int amount = grid->ColumnByFieldName(QStringLiteral("IMPORTE"));
+    grid->SetFooterVisible(true);
+    grid->SetFooterSummary(amount, TcxSummaryKind::skSum);
+    EXPECT_EQ(grid->FooterSummaryValue(amount), Variant(Currency::fromInt(150)));
+    EXPECT_FALSE(grid->FooterSummaryText(amount).isEmpty());
+    const auto* footer = grid->findChild<GridFooter*>();
+    ASSERT_NE(footer, nullptr);
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_GT(footer->geometry().top(), grid->viewport()->geometry().bottom()) << "the footer lies under the rows";
+    EXPECT_FALSE(grid->grab().isNull());
+
+    table.Last();
+    table.Edit();
+    field("IMPORTE")->SetAsInteger(0);
+    table.Post();
+    EXPECT_EQ(grid->FooterSummaryValue(amount), Variant(Currency::fromInt(100)));
+
+    grid->SetMultiSelect(true);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(0, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cellCentre(2, 1));
+    grid->SetSummaryOptions(soSelectedRecords);
+    EXPECT_EQ(grid->FooterSummaryValue(amount), Variant(Currency::fromInt(40)));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cellCentre(1, 1));
+    EXPECT_EQ(grid->FooterSummaryValue(amount), Variant(Currency::fromInt(60)));
+
+    grid->SetFooterSummary(amount, TcxSummaryKind::skNone);
+    EXPECT_TRUE(grid->FooterSummaryValue(amount).isNull());
+    EXPECT_TRUE(grid->FooterSummaryText(amount).isEmpty());
+    const int rowsBottom = grid->viewport()->geometry().bottom();
+    grid->SetFooterVisible(false);
+    EXPECT_FALSE(footer->isVisible());
+    EXPECT_GT(grid->viewport()->geometry().bottom(), rowsBottom) << "the rows take the footer's room back";
+}
+
+TEST_F(GridTableViewTest, AFooterSumOfATextColumnIsRefused)
+{
+    const int name = grid->ColumnByFieldName(QStringLiteral("NOMBRE"));
+    EXPECT_ANY_THROW(grid->SetFooterSummary(name, TcxSummaryKind::skSum));
+    EXPECT_EQ(grid->Columns()[name].footerSummary, TcxSummaryKind::skNone);
+    grid->SetFooterSummary(name, TcxSummaryKind::skCount);
+    EXPECT_EQ(grid->FooterSummaryText(name), QStringLiteral("5"));
 }
 
 } // namespace GridTableViewTest
