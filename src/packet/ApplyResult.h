@@ -4,7 +4,17 @@
 #include "Variant.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
+
+// The error codes a rejected row carries.
+enum ApplyErrorCode : int {
+    aecInvalidValue = 1, // a required value missing, too long, or not of the field's type
+    aecRowChanged = 2,   // the row to update or delete no longer matches
+    aecConstraint = 3,   // the database refused the row (unique, reference, check)
+    aecRule = 4,         // a business rule of the provider refused the row
+    aecDatabase = 5,     // any other failure of the database
+};
 
 // What an apply-updates request answers, as the server builds it and the
 // client dataset reconciles it.

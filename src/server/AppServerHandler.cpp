@@ -1,6 +1,6 @@
 #include "AppServerHandler.h"
 
-#include "ApplyOutcomeResult.h"
+#include "ApplyResult.h"
 #include "Exceptions.h"
 #include "PacketCodec.h"
 #include "ProviderEngine.h"
@@ -122,9 +122,9 @@ Reply AppServerHandler::applyUpdates(const ServerModule& module, const VariantAr
     const DataPacket delta = packetOf(args[ApplyUpdatesArg::Delta], true);
     ProviderEngine engine(m_database);
     const ApplyResult result =
-        ToApplyResult(engine.applyUpdates(provider, delta, args[ApplyUpdatesArg::MaxErrors].toInt()));
+        engine.applyUpdates(provider, delta, args[ApplyUpdatesArg::MaxErrors].toInt());
     Reply reply;
-    reply.result = result.isClean() ? Variant::null() : result.toVariant();
+    reply.result = result.toVariant();
     reply.changedArguments = {{ApplyUpdatesArg::ErrorCount, int(result.errors.size())}};
     return reply;
 }

@@ -86,7 +86,7 @@ ApplyEngine::ApplyEngine(Database& database, const ProviderDecl& provider, const
 {
 }
 
-ApplyOutcome ApplyEngine::apply()
+ApplyResult ApplyEngine::apply()
 {
     if (m_provider.updateTable.isEmpty())
         throw EProviderError(u"%1 no admite cambios."_qs.arg(m_provider.name));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ApplyOutcome.h"
+#include "ApplyResult.h"
 #include "DataPacket.h"
 #include "ProviderDecl.h"
 
@@ -34,7 +34,7 @@ public:
                 TemporaryKeys& temporaryKeys);
     // Raises EProviderError for a delta that does not fit the provider, and
     // lets a retryable conflict of the database through.
-    ApplyOutcome apply();
+    ApplyResult apply();
 
 private:
     // Values of a row by declared column; Unassigned where the delta lacks the field.
@@ -81,6 +81,6 @@ private:
     int m_maxErrors;
     TemporaryKeys& m_temporaryKeys;
     QList<Level> m_levels;
-    ApplyOutcome m_outcome;
+    ApplyResult m_outcome;
     bool m_databaseFailed = false;
 };

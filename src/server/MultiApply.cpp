@@ -1,6 +1,6 @@
 #include "MultiApply.h"
 
-#include "ApplyOutcomeResult.h"
+#include "ApplyResult.h"
 #include "PacketCodec.h"
 #include "ProviderEngine.h"
 #include "ProviderError.h"
@@ -53,15 +53,15 @@ Variant ApplyUpdatesMulti(CallContext& context)
     }
 
     ProviderEngine engine(context.database);
-    const QList<ApplyOutcome> outcomes = engine.applyMany(datasets, -1);
+    const QList<ApplyResult> outcomes = engine.applyMany(datasets, -1);
     VariantArray results;
     int errorCount = 0;
-    for (const ApplyOutcome& outcome : outcomes) {
+    for (const ApplyResult& outcome : outcomes) {
         errorCount += int(outcome.errors.size());
         // The client reconciles the first dataset that is not Null by itself
         // and keeps every other change pending, so only a failed dataset
         // answers with its result.
-        results.append(outcome.errors.isEmpty() ? Variant::null() : ToApplyResult(outcome).toVariant());
+        results.append(outcome.errors.isEmpty() ? Variant::null() : outcome.toVariant());
     }
     context.arguments[0] = Variant(results);
     return errorCount;

@@ -276,17 +276,17 @@ QByteArray ProviderEngine::refreshRow(const ProviderDecl& provider, const DataPa
     return encodePacket(packet);
 }
 
-ApplyOutcome ProviderEngine::applyUpdates(const ProviderDecl& provider, const DataPacket& delta, int maxErrors)
+ApplyResult ProviderEngine::applyUpdates(const ProviderDecl& provider, const DataPacket& delta, int maxErrors)
 {
     return applyMany({DatasetDelta{&provider, &delta}}, maxErrors).front();
 }
 
-QList<ApplyOutcome> ProviderEngine::applyMany(const QList<DatasetDelta>& deltas, int maxErrors)
+QList<ApplyResult> ProviderEngine::applyMany(const QList<DatasetDelta>& deltas, int maxErrors)
 {
-    QList<ApplyOutcome> outcomes;
+    QList<ApplyResult> outcomes;
     m_database.writeTransaction([&] {
         // A retried transaction starts its outcomes again.
-        outcomes = QList<ApplyOutcome>(deltas.size());
+        outcomes = QList<ApplyResult>(deltas.size());
         TemporaryKeys temporaryKeys;
         bool failed = false;
         for (int i = 0; i < deltas.size() && !failed; ++i) {
@@ -301,7 +301,7 @@ QList<ApplyOutcome> ProviderEngine::applyMany(const QList<DatasetDelta>& deltas,
         if (!failed)
             return;
         m_database.requestRollback();
-        for (ApplyOutcome& outcome : outcomes) {
+        for (ApplyResult& outcome : outcomes) {
             outcome.rolledBack = true;
             outcome.changedValues.clear();
         }

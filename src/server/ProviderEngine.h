@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ApplyOutcome.h"
+#include "ApplyResult.h"
 #include "DataPacket.h"
 #include "Variant.h"
 
@@ -43,9 +43,9 @@ public:
     QByteArray refreshRow(const ProviderDecl& provider, const DataPacket& row, const Variant& params);
 
     // Applies a delta in one transaction; nothing is kept when a row fails.
-    ApplyOutcome applyUpdates(const ProviderDecl& provider, const DataPacket& delta, int maxErrors);
+    ApplyResult applyUpdates(const ProviderDecl& provider, const DataPacket& delta, int maxErrors);
     // Applies several datasets in one transaction: all of them or none.
-    QList<ApplyOutcome> applyMany(const QList<DatasetDelta>& deltas, int maxErrors);
+    QList<ApplyResult> applyMany(const QList<DatasetDelta>& deltas, int maxErrors);
 
 private:
     Database& m_database;

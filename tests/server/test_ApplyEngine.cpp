@@ -42,7 +42,7 @@ protected:
 
     const ProviderDecl& clients() const { return *m_providers.clients; }
 
-    ApplyOutcome apply(const TestDelta& delta, int maxErrors = -1)
+    ApplyResult apply(const TestDelta& delta, int maxErrors = -1)
     {
         ProviderEngine engine(db());
         return engine.applyUpdates(clients(), delta.packet, maxErrors);
@@ -77,9 +77,9 @@ protected:
     TestProviders m_providers;
 };
 
-Variant ChangedValue(const ApplyOutcome& outcome, int level, int ordinal, const QString& field)
+Variant ChangedValue(const ApplyResult& outcome, int level, int ordinal, const QString& field)
 {
-    for (const ServerRowValues& row : outcome.changedValues)
+    for (const AppliedRowValues& row : outcome.changedValues)
         if (row.level == level && row.ordinal == ordinal)
             for (const auto& [name, value] : row.values)
                 if (name == field)
@@ -100,7 +100,7 @@ TEST_P(ApplyEngineTest, MasterWithNestedDetailsUnderTemporaryKeysGetsTheServersK
     delta.add(1, rsInserted, {{u"NOTA_ID"_qs, 2}, {u"CLI_ID"_qs, -1}, {u"TEXTO"_qs, u"Bienvenida"_qs}}, row);
     delta.add(2, rsInserted, {{u"ADJ_ID"_qs, -1}, {u"NOTA_ID"_qs, -1}, {u"NOMBRE"_qs, u"dni.pdf"_qs}}, first);
 
-    const ApplyOutcome outcome = apply(delta);
+    const ApplyResult outcome = apply(delta);
     ASSERT_TRUE(outcome.errors.isEmpty()) << outcome.errors.front().message.toStdString();
     EXPECT_FALSE(outcome.rolledBack);
 
@@ -143,7 +143,7 @@ TEST_P(ApplyEngineTest, DetailsChangeUnderAnUnchangedMaster)
     delta.add(1, rsOriginal, second, master);
     delta.add(1, rsModified, edited, master);
 
-    const ApplyOutcome outcome = apply(delta);
+    const ApplyResult outcome = apply(delta);
     ASSERT_TRUE(outcome.errors.isEmpty()) << outcome.errors.front().message.toStdString();
     EXPECT_GT(ChangedValue(outcome, 1, 0, u"NOTA_ID"_qs).toInt(), 0);
     EXPECT_TRUE(ChangedValue(outcome, 1, 0, u"CLI_ID"_qs).isUnassigned());
@@ -162,7 +162,7 @@ TEST_P(ApplyEngineTest, ModificationWritesOnlyChangedColumnsOfTheUpdateTable)
     // Another clerk's change to a column this delta did not touch survives.
     db().exec(u"UPDATE CLIENTES SET CUIT = ? WHERE CLI_ID = ?"_qs, {u"20123456786"_qs, oso});
 
-    const ApplyOutcome outcome = apply(delta);
+    const ApplyResult outcome = apply(delta);
     ASSERT_TRUE(outcome.errors.isEmpty()) << outcome.errors.front().message.toStdString();
     EXPECT_EQ(db().scalar(u"SELECT NOMBRE FROM CLIENTES WHERE CLI_ID = ?"_qs, {oso}).toString(), u"Oso Polar"_qs);
     EXPECT_EQ(db().scalar(u"SELECT CUIT FROM CLIENTES WHERE CLI_ID = ?"_qs, {oso}).toString(), u"20123456786"_qs);
@@ -181,7 +181,7 @@ TEST_P(ApplyEngineTest, DeletingAMasterDeletesItsDeletedDetailsFirst)
     const RecordStore& attachments = oso.levels[2].store;
     delta.add(2, rsDeleted, {{u"ADJ_ID"_qs, attachments.value(0, 0)}}, noteRows[int(attachments.parent(0))]);
 
-    const ApplyOutcome outcome = apply(delta);
+    const ApplyResult outcome = apply(delta);
     ASSERT_TRUE(outcome.errors.isEmpty()) << outcome.errors.front().message.toStdString();
     EXPECT_EQ(count(u"CLI_NOTAS"_qs), 0);
     EXPECT_EQ(count(u"NOTA_ADJ"_qs), 0);
@@ -222,7 +222,7 @@ TEST_P(ApplyEngineTest, ARejectedRowIsNamedAndNothingOfTheDeltaIsKept)
         TestDelta delta(clients());
         delta.add(0, rsInserted, newClient(u"Bueno"_qs, -1));
         delta.add(0, c.state, c.bad);
-        const ApplyOutcome outcome = apply(delta);
+        const ApplyResult outcome = apply(delta);
         ASSERT_EQ(outcome.errors.size(), 1) << c.what;
         EXPECT_TRUE(outcome.rolledBack) << c.what;
         EXPECT_TRUE(outcome.changedValues.isEmpty()) << c.what;
@@ -251,7 +251,7 @@ TEST_P(ApplyEngineTest, AmountsBeyondWhatSqliteKeepsExactlyAreRefusedThere)
     Values rich = newClient(u"Grande"_qs);
     rich.append({u"SALDO"_qs, Variant(Currency::parse(u"200000000000.0001"_qs))});
     delta.add(0, rsInserted, rich);
-    const ApplyOutcome outcome = apply(delta);
+    const ApplyResult outcome = apply(delta);
     if (isPostgres()) {
         ASSERT_TRUE(outcome.errors.isEmpty());
         EXPECT_EQ(db().scalar(u"SELECT CAST(SALDO AS TEXT) FROM CLIENTES WHERE NOMBRE = 'Grande'"_qs).toString(),
@@ -274,14 +274,14 @@ TEST_P(ApplyEngineTest, ProviderRulesFillValuesAndRefuseRows)
     ProviderEngine engine(db());
     TestDelta good(ruled);
     good.add(0, rsInserted, {{u"CLI_ID"_qs, -1}, {u"NOMBRE"_qs, u"Puntual"_qs}});
-    const ApplyOutcome applied = engine.applyUpdates(ruled, good.packet, -1);
+    const ApplyResult applied = engine.applyUpdates(ruled, good.packet, -1);
     ASSERT_TRUE(applied.errors.isEmpty());
     EXPECT_EQ(ChangedValue(applied, 0, 0, u"CATEGORIA"_qs), Variant(42));
     EXPECT_EQ(db().scalar(u"SELECT CATEGORIA FROM CLIENTES WHERE NOMBRE = 'Puntual'"_qs).toInt(), 42);
 
     TestDelta bad(ruled);
     bad.add(0, rsInserted, {{u"CLI_ID"_qs, -1}, {u"NOMBRE"_qs, u"Moroso SA"_qs}});
-    const ApplyOutcome refused = engine.applyUpdates(ruled, bad.packet, -1);
+    const ApplyResult refused = engine.applyUpdates(ruled, bad.packet, -1);
     ASSERT_EQ(refused.errors.size(), 1);
     EXPECT_EQ(refused.errors[0].message, u"No se admiten morosos."_qs);
     EXPECT_EQ(refused.errors[0].errorCode, aecRule);
@@ -299,12 +299,12 @@ TEST_P(ApplyEngineTest, AFailingDatasetOfSeveralLeavesEveryTableUnchanged)
     notes.add(0, rsInserted, {{u"NOTA_ID"_qs, -1}, {u"CLI_ID"_qs, clientId(u"Oso"_qs)}, {u"TEXTO"_qs, u"Otra"_qs}});
 
     ProviderEngine engine(db());
-    const QList<ApplyOutcome> outcomes = engine.applyMany(
+    const QList<ApplyResult> outcomes = engine.applyMany(
         {{m_providers.localities.get(), &localities.packet}, {&clients(), &failing.packet},
          {m_providers.notes.get(), &notes.packet}},
         -1);
     ASSERT_EQ(outcomes.size(), 3);
-    for (const ApplyOutcome& outcome : outcomes) {
+    for (const ApplyResult& outcome : outcomes) {
         EXPECT_TRUE(outcome.rolledBack);
         EXPECT_TRUE(outcome.changedValues.isEmpty());
     }
@@ -313,11 +313,11 @@ TEST_P(ApplyEngineTest, AFailingDatasetOfSeveralLeavesEveryTableUnchanged)
     EXPECT_EQ(outcomes[1].errors[0].ordinal, 1);
     EXPECT_EQ(tableCounts(), before);
 
-    const QList<ApplyOutcome> clean = engine.applyMany(
+    const QList<ApplyResult> clean = engine.applyMany(
         {{m_providers.localities.get(), &localities.packet}, {&clients(), nullptr},
          {m_providers.notes.get(), &notes.packet}},
         -1);
-    for (const ApplyOutcome& outcome : clean)
+    for (const ApplyResult& outcome : clean)
         EXPECT_FALSE(outcome.rolledBack);
     EXPECT_EQ(count(u"LOCALIDADES"_qs), before[3] + 1);
     EXPECT_EQ(count(u"CLI_NOTAS"_qs), before[1] + 1);
@@ -333,7 +333,7 @@ TEST_P(ApplyEngineTest, ALaterDatasetReferringToATemporaryKeyGetsTheCreatedRow)
     newClients.add(0, rsInserted, client);
 
     ProviderEngine engine(db());
-    const QList<ApplyOutcome> outcomes = engine.applyMany(
+    const QList<ApplyResult> outcomes = engine.applyMany(
         {{m_providers.localities.get(), &localities.packet}, {&clients(), &newClients.packet}}, -1);
     ASSERT_TRUE(outcomes[1].errors.isEmpty()) << outcomes[1].errors.front().message.toStdString();
     const Variant mendoza = ChangedValue(outcomes[0], 0, 0, u"LOC_ID"_qs);
