@@ -105,20 +105,38 @@ void DataSetTableModel::SetCellStyle(CellStyleEvent event)
 
 int DataSetTableModel::CurrentRow() const { return m_currentRow; }
 
+int DataSetTableModel::PositionOfRow(int row) const { return m_rowMap.PositionAt(row); }
+
 void DataSetTableModel::SetCurrentRow(int row)
 {
     TClientDataSet* dataSet = DataSet();
-    if (!dataSet || !Active() || row < 0 || row >= dataSetRowCount() || row == dataSet->RecNo() - 1)
+    if (!dataSet || !Active() || row < 0 || row >= m_rowCount)
         return;
-    dataSet->SetRecNo(row + 1);
+    // A group row stands for its first data row.
+    const GridGroupRow* group = m_rowMap.GroupAt(row);
+    const int position = group ? group->start : m_rowMap.PositionAt(row);
+    if (position < 0 || position >= dataSet->RecordCount() || position == dataSet->RecNo() - 1)
+        return;
+    dataSet->SetRecNo(position + 1);
 }
 
 TBookmark DataSetTableModel::BookmarkAt(int row)
 {
+    const int position = m_rowMap.PositionAt(row);
     TClientDataSet* dataSet = DataSet();
-    if (dataSet && Active() && row == dataSet->RecNo() - 1)
+    if (position < 0 || !dataSet || !Active())
+        return {};
+    if (position == dataSet->RecNo() - 1)
         return dataSet->GetBookmark();
-    return m_locator.BookmarkAt(row);
+    return m_locator.BookmarkAt(position);
+}
+
+TField* DataSetTableModel::orderableField(const QString& fieldName) const
+{
+    TField* field = DataSet()->FieldByName(fieldName);
+    if (!field->IsStored())
+        RaiseDataSetError(QStringLiteral("No se puede ordenar ni agrupar por el campo '%1'").arg(field->DisplayLabel()));
+    return field;
 }
 
 void DataSetTableModel::SortByColumn(int column, Qt::SortOrder order)
@@ -126,38 +144,80 @@ void DataSetTableModel::SortByColumn(int column, Qt::SortOrder order)
     TClientDataSet* dataSet = DataSet();
     if (!dataSet || !dataSet->Active())
         return;
+    QString sortField;
+    if (column >= 0) {
+        TField* field = FieldOf(column);
+        if (!field)
+            return;
+        sortField = orderableField(field->FieldName())->FieldName();
+    }
+    applyOrder(m_groupFields, sortField, order);
+    m_sortColumn = sortField.isEmpty() ? -1 : column;
+    m_sortOrder = order;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void DataSetTableModel::SetGroupFields(const QStringList& fieldNames)
+{
+    TClientDataSet* dataSet = DataSet();
+    if (!dataSet || !dataSet->Active()) {
+        m_groupFields = fieldNames;
+        return;
+    }
+    QStringList groups;
+    for (const QString& name : fieldNames)
+        groups.append(orderableField(name)->FieldName());
+    TField* sortField = m_sortColumn >= 0 ? FieldOf(m_sortColumn) : nullptr;
+    const QStringList previous = m_groupFields;
+    m_groupFields = groups;
+    try {
+        applyOrder(groups, sortField ? sortField->FieldName() : QString(), m_sortOrder);
+    } catch (...) {
+        m_groupFields = previous;
+        throw;
+    }
+    // Taking the grouping off an order that stays gives no change of the dataset.
+    followRowChanges();
+}
+
+void DataSetTableModel::GroupByColumn(int column)
+{
+    TField* field = FieldOf(column);
+    if (!field || m_groupFields.contains(field->FieldName(), Qt::CaseInsensitive))
+        return;
+    SetGroupFields(m_groupFields + QStringList{field->FieldName()});
+}
+
+void DataSetTableModel::applyOrder(const QStringList& groupFields, const QString& sortField, Qt::SortOrder order)
+{
+    TClientDataSet* dataSet = DataSet();
+    QStringList fields = groupFields;
+    if (!sortField.isEmpty() && !fields.contains(sortField, Qt::CaseInsensitive))
+        fields.append(sortField);
     const QString previous = m_sortIndexName;
-    if (column < 0) {
+    if (fields.isEmpty()) {
         if (!previous.isEmpty()) {
             m_sortIndexName.clear();
-            m_sortColumn = -1;
             dataSet->DeleteIndex(previous);
         }
         return;
     }
-    TField* field = FieldOf(column);
-    if (!field)
-        return;
-    if (!field->IsStored())
-        RaiseDataSetError(QStringLiteral("No se puede ordenar por el campo '%1'").arg(field->DisplayLabel()));
-    const QString next = previous == DataSetTableModelUnit::SortIndexNames[0] ? DataSetTableModelUnit::SortIndexNames[1] : DataSetTableModelUnit::SortIndexNames[0];
+    const QString next = previous == DataSetTableModelUnit::SortIndexNames[0] ? DataSetTableModelUnit::SortIndexNames[1]
+                                                                              : DataSetTableModelUnit::SortIndexNames[0];
     if (dataSet->IndexNames().contains(next, Qt::CaseInsensitive))
         dataSet->DeleteIndex(next);
-    dataSet->AddIndex(next, field->FieldName(), 0, order == Qt::DescendingOrder ? field->FieldName() : QString());
-    m_sortColumn = column;
-    m_sortOrder = order;
+    dataSet->AddIndex(next, fields.join(QLatin1Char(';')), 0,
+                      order == Qt::DescendingOrder && !sortField.isEmpty() ? sortField : QString());
     m_sortIndexName = next;
     try {
         dataSet->SetIndexName(next);
     } catch (...) {
         m_sortIndexName = previous;
-        m_sortColumn = -1;
         dataSet->DeleteIndex(next);
         throw;
     }
     if (!previous.isEmpty())
         dataSet->DeleteIndex(previous);
-    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 void DataSetTableModel::sort(int column, Qt::SortOrder order)
@@ -243,23 +303,26 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
     if (!validIndex(index))
         return {};
     const int column = index.column();
+    const int position = m_rowMap.PositionAt(index.row());
+    if (position < 0)
+        return groupData(*m_rowMap.GroupAt(index.row()), column, role);
     try {
         switch (role) {
         case Qt::DisplayRole: {
-            const CachedRow* row = cachedRow(index.row());
+            const CachedRow* row = cachedRow(position);
             return row ? QVariant(row->texts[column]) : QVariant();
         }
         case Qt::EditRole: {
             TField* field = FieldOf(column);
             TClientDataSet* dataSet = DataSet();
-            if (!field || dataSet->ControlsDisabled() || index.row() >= dataSetRowCount())
+            if (!field || dataSet->ControlsDisabled() || position >= dataSetRowCount())
                 return {};
-            return dataSet->withRecord(index.row(), [field] { return field->Text(); });
+            return dataSet->withRecord(position, [field] { return field->Text(); });
         }
         case Qt::CheckStateRole: {
             if (!m_columns[column].checkColumn)
                 return {};
-            const CachedRow* row = cachedRow(index.row());
+            const CachedRow* row = cachedRow(position);
             if (!row)
                 return {};
             return row->checks[size_t(column)] == 1 ? Qt::Checked : Qt::Unchecked;
@@ -267,7 +330,7 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(ColumnAlignment(column) | Qt::AlignVCenter);
         case Qt::FontRole: {
-            const CachedRow* row = cachedRow(index.row());
+            const CachedRow* row = cachedRow(position);
             if (!row || !row->styles[size_t(column)].changesFont())
                 return {};
             QFont font;
@@ -276,13 +339,13 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
             return font;
         }
         case Qt::ForegroundRole: {
-            const CachedRow* row = cachedRow(index.row());
+            const CachedRow* row = cachedRow(position);
             if (!row || !row->styles[size_t(column)].textColor)
                 return {};
             return *row->styles[size_t(column)].textColor;
         }
         case Qt::BackgroundRole: {
-            const CachedRow* row = cachedRow(index.row());
+            const CachedRow* row = cachedRow(position);
             if (!row || !row->styles[size_t(column)].background)
                 return {};
             return *row->styles[size_t(column)].background;
@@ -293,6 +356,23 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
     } catch (...) {
         // A calculated field or a style handler that fails leaves the cell empty;
         // raising through a paint would break the painter.
+        return {};
+    }
+}
+
+QVariant DataSetTableModel::groupData(const GridGroupRow& group, int column, int role) const
+{
+    if (column != 0)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString(group.level * 4, QLatin1Char(' ')) + group.text;
+    case Qt::FontRole: {
+        QFont font;
+        font.setBold(true);
+        return font;
+    }
+    default:
         return {};
     }
 }
@@ -343,7 +423,7 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const
     if (!validIndex(index))
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (columnEditable(index.column())) {
+    if (m_rowMap.PositionAt(index.row()) >= 0 && columnEditable(index.column())) {
         // A check column changes with a click, never through a text editor.
         result |= m_columns[index.column()].checkColumn ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     }
@@ -352,8 +432,7 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const
 
 bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!validIndex(index) ||
-        !columnEditable(index.column()))
+    if (!validIndex(index) || m_rowMap.PositionAt(index.row()) < 0 || !columnEditable(index.column()))
         return false;
     const bool checking = role == Qt::CheckStateRole && m_columns[index.column()].checkColumn;
     if (role != Qt::EditRole && !checking)
@@ -391,21 +470,45 @@ void DataSetTableModel::resolveFields()
     }
 }
 
+std::vector<GridGroupRow> DataSetTableModel::readGroups() const
+{
+    TClientDataSet* dataSet = DataSet();
+    if (m_groupFields.isEmpty() || !dataSet || !Active())
+        return {};
+    std::vector<int> fieldIndexes;
+    std::vector<QString> captions;
+    for (const QString& name : m_groupFields) {
+        TField* field = dataSet->FindField(name);
+        if (!field)
+            continue;
+        fieldIndexes.push_back(field->Index());
+        const int column = ColumnOfField(name);
+        captions.push_back(column >= 0 ? columnCaption(column) : field->DisplayLabel());
+    }
+    return BuildGridGroups(*dataSet, fieldIndexes, captions);
+}
+
 void DataSetTableModel::resetFromDataSet()
 {
     beginResetModel();
+    if (DataSet() != m_orderedDataSet) {
+        // Another dataset: the order and groups set on the previous one are not its.
+        m_orderedDataSet = DataSet();
+        m_sortColumn = -1;
+        m_sortIndexName.clear();
+        m_groupFields.clear();
+    }
     m_locator.SetDataSet(DataSet());
     resolveFields();
     forgetCachedRows();
     m_persistentRows.clear();
+    m_rowMap.SetGroups(readGroups());
     m_rowLimit = DataSetTableModelUnit::FirstRowsShown;
     m_dataSetRows = dataSetRowCount();
-    m_currentRow = Active() && m_dataSetRows > 0 ? DataSet()->RecNo() - 1 : -1;
-    m_rowCount = rowsToShow(m_currentRow);
-    if (!Active()) {
-        m_sortColumn = -1;
-        m_sortIndexName.clear();
-    }
+    const int currentPosition = Active() && m_dataSetRows > 0 ? DataSet()->RecNo() - 1 : -1;
+    m_shownPositions = rowsToShow(currentPosition);
+    m_rowCount = m_rowMap.RowCount(m_shownPositions);
+    m_currentRow = m_rowMap.RowOf(currentPosition);
     endResetModel();
     emit currentRowChanged(m_currentRow);
 }
@@ -441,25 +544,30 @@ void DataSetTableModel::RememberPersistentRows()
 
 void DataSetTableModel::DataSetChanged() { followRowChanges(); }
 
-int DataSetTableModel::rowsToShow(int rowToReach)
+int DataSetTableModel::rowsToShow(int positionToReach)
 {
-    if (rowToReach >= m_rowLimit)
-        m_rowLimit = std::max(rowToReach + 1, m_rowLimit * 2);
+    // Group rows need every row read: a grouped grid shows them all.
+    if (m_rowMap.Grouped())
+        return m_dataSetRows;
+    if (positionToReach >= m_rowLimit)
+        m_rowLimit = std::max(positionToReach + 1, m_rowLimit * 2);
     return std::min(m_dataSetRows, m_rowLimit);
 }
 
-void DataSetTableModel::showRows(int count)
+void DataSetTableModel::showPositions(int positions)
 {
+    const int count = m_rowMap.RowCount(positions);
     if (count <= m_rowCount)
         return;
     beginInsertRows({}, m_rowCount, count - 1);
+    m_shownPositions = positions;
     m_rowCount = count;
     endInsertRows();
 }
 
 bool DataSetTableModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && m_rowCount < m_dataSetRows;
+    return !parent.isValid() && m_shownPositions < m_dataSetRows;
 }
 
 void DataSetTableModel::fetchMore(const QModelIndex& parent)
@@ -473,8 +581,8 @@ void DataSetTableModel::fetchMore(const QModelIndex& parent)
         this,
         [this] {
             m_fetchPending = false;
-            if (m_rowCount < m_dataSetRows)
-                showRows(rowsToShow(m_rowCount));
+            if (m_shownPositions < m_dataSetRows)
+                showPositions(rowsToShow(m_shownPositions));
         },
         Qt::QueuedConnection);
 }
@@ -489,6 +597,9 @@ void DataSetTableModel::followRowChanges()
     m_locator.Invalidate();
     forgetCachedRows();
     m_dataSetRows = dataSet->RecordCount();
+    // The rows are read anew from here on, before any signal: views that
+    // look at rows while the change is announced see the dataset as it is.
+    m_rowMap.SetGroups(readGroups());
 
     // Where each held row went: the current row by the cursor, the others
     // through the locator, all of them in one pass when there are many.
@@ -500,7 +611,7 @@ void DataSetTableModel::followRowChanges()
             positions.insert(m_locator.BookmarkAt(position).row, position);
     }
     QHash<int, int> newPositions;
-    int lastRowHeld = currentPosition;
+    int lastPositionHeld = currentPosition;
     for (auto held = m_persistentRows.constBegin(); held != m_persistentRows.constEnd(); ++held) {
         int position = -1;
         if (held->isValid()) {
@@ -512,12 +623,18 @@ void DataSetTableModel::followRowChanges()
                 position = m_locator.PositionOf(*held);
         }
         newPositions.insert(held.key(), position);
-        lastRowHeld = std::max(lastRowHeld, position);
+        lastPositionHeld = std::max(lastPositionHeld, position);
     }
 
     const int oldCount = m_rowCount;
-    const int newCount = rowsToShow(lastRowHeld);
-    showRows(newCount);
+    const int shownPositions = rowsToShow(lastPositionHeld);
+    const int newCount = m_rowMap.RowCount(shownPositions);
+    if (newCount > oldCount) {
+        beginInsertRows({}, oldCount, newCount - 1);
+        m_rowCount = newCount;
+        endInsertRows();
+    }
+    m_shownPositions = shownPositions;
 
     emit layoutAboutToBeChanged();
     const QModelIndexList held = persistentIndexList();
@@ -525,7 +642,7 @@ void DataSetTableModel::followRowChanges()
     moved.reserve(held.size());
     for (const QModelIndex& index : held) {
         // A row not taken note of cannot be found again: it is let go.
-        const int row = newPositions.value(index.row(), -1);
+        const int row = m_rowMap.RowOf(newPositions.value(index.row(), -1));
         moved.append(row >= 0 ? createIndex(row, index.column()) : QModelIndex());
     }
     changePersistentIndexList(held, moved);
@@ -536,7 +653,7 @@ void DataSetTableModel::followRowChanges()
         m_rowCount = newCount;
         endRemoveRows();
     }
-    m_currentRow = newCount > 0 ? currentPosition : -1;
+    m_currentRow = m_dataSetRows > 0 ? m_rowMap.RowOf(currentPosition) : -1;
     RememberPersistentRows();
     emit currentRowChanged(m_currentRow);
 }
@@ -546,7 +663,7 @@ void DataSetTableModel::RecordChanged(TField* field)
     const int row = CurrentRow();
     if (row < 0 || row >= m_rowCount)
         return;
-    m_rowCache.remove(row);
+    m_rowCache.remove(m_rowMap.PositionAt(row));
     if (!m_columns.isEmpty())
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
@@ -559,10 +676,10 @@ void DataSetTableModel::DataSetScrolled(int distance)
         followRowChanges();
         return;
     }
-    const int row = dataSet && Active() && m_dataSetRows > 0 ? dataSet->RecNo() - 1 : -1;
-    showRows(rowsToShow(row));
-    m_currentRow = row;
-    emit currentRowChanged(row);
+    const int position = dataSet && Active() && m_dataSetRows > 0 ? dataSet->RecNo() - 1 : -1;
+    showPositions(rowsToShow(position));
+    m_currentRow = m_rowMap.RowOf(position);
+    emit currentRowChanged(m_currentRow);
 }
 
 #include "moc_DataSetTableModel.cpp"

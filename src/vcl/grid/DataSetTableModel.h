@@ -5,6 +5,7 @@
 #include "GridCellStyle.h"
 #include "GridColumn.h"
 #include "GridRowLocator.h"
+#include "GridRowMap.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -58,13 +59,25 @@ public:
     int CurrentRow() const;
     // Moves the dataset's cursor (posting a pending edit first).
     void SetCurrentRow(int row);
+    // An invalid bookmark for a group row.
     TBookmark BookmarkAt(int row);
+    // The dataset position a row shows, -1 for a group row.
+    int PositionOfRow(int row) const;
 
     // Orders the dataset by the column's field through one index of its own;
     // Qt::AscendingOrder or Qt::DescendingOrder, or clears it with column -1.
     void SortByColumn(int column, Qt::SortOrder order);
     int SortColumn() const { return m_sortColumn; }
     Qt::SortOrder SortOrder() const { return m_sortOrder; }
+
+    // Groups the rows by the fields, outer first, through the dataset's index
+    // (after them comes the sorted column); every group is expanded. An empty
+    // list takes the grouping off.
+    void SetGroupFields(const QStringList& fieldNames);
+    const QStringList& GroupFields() const { return m_groupFields; }
+    // Groups by the column's field after the groups there are.
+    void GroupByColumn(int column);
+    const GridRowMap& RowMap() const { return m_rowMap; }
 
     // Takes note of the rows the views hold now (their persistent indexes and
     // the rows heldRows gives), so that they are found again after the dataset
@@ -117,22 +130,30 @@ private:
     QString columnCaption(int column) const;
     bool columnEditable(int column) const;
     void followRowChanges();
-    // How many rows the views get so that rowToReach is among them.
-    int rowsToShow(int rowToReach);
-    void showRows(int count);
+    // How many dataset positions the views get so that positionToReach is among them.
+    int rowsToShow(int positionToReach);
+    void showPositions(int positions);
+    std::vector<GridGroupRow> readGroups() const;
+    QVariant groupData(const GridGroupRow& group, int column, int role) const;
+    TField* orderableField(const QString& fieldName) const;
+    void applyOrder(const QStringList& groupFields, const QString& sortField, Qt::SortOrder order);
     void forgetCachedRows();
 
     QList<GridColumn> m_columns;
     std::vector<int> m_fieldIndexes; // per column; -1 when unbound
     CellStyleEvent m_cellStyle;
-    int m_rowCount = 0;    // rows shown to the views
-    int m_dataSetRows = 0; // rows of the dataset when last seen
+    int m_rowCount = 0;       // rows shown to the views, group rows included
+    int m_shownPositions = 0; // dataset positions among them
+    int m_dataSetRows = 0;    // rows of the dataset when last seen
     int m_rowLimit = 0;
     bool m_fetchPending = false;
     int m_currentRow = -1;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QString m_sortIndexName;
+    QStringList m_groupFields;
+    GridRowMap m_rowMap;
+    TClientDataSet* m_orderedDataSet = nullptr; // the dataset the order and groups belong to
     QHash<int, TBookmark> m_persistentRows;
     std::function<std::vector<int>()> m_heldRows;
     GridRowLocator m_locator;

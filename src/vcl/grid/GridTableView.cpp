@@ -44,7 +44,11 @@ GridTableView::GridTableView(QWidget* parent)
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &GridTableView::headerClicked);
     connect(m_model, &DataSetTableModel::currentRowChanged, this, &GridTableView::followDataSetCursor);
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridTableView::applyColumnLayout);
-    m_model->SetHeldRows([this] { return SelectedRows(); });
+    m_model->SetHeldRows([this] { return selectedViewRows(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &GridTableView::spanGroupRows);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &GridTableView::spanGroupRows);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &GridTableView::spanGroupRows);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &GridTableView::spanGroupRows);
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridTableView::summariesChanged);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &GridTableView::summariesChanged);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &GridTableView::summariesChanged);
@@ -208,7 +212,31 @@ void GridTableView::selectionChanged(const QItemSelection& selected, const QItem
         summariesChanged();
 }
 
+void GridTableView::spanGroupRows()
+{
+    if (!m_groupRowsSpanned && !m_model->RowMap().Grouped())
+        return;
+    clearSpans();
+    const int columns = m_model->columnCount();
+    for (int row : m_model->RowMap().GroupRows()) {
+        if (columns > 1)
+            setSpan(row, 0, 1, columns);
+    }
+    m_groupRowsSpanned = m_model->RowMap().Grouped();
+}
+
 std::vector<int> GridTableView::SelectedRows() const
+{
+    std::vector<int> positions;
+    for (int row : selectedViewRows()) {
+        const int position = m_model->PositionOfRow(row);
+        if (position >= 0)
+            positions.push_back(position);
+    }
+    return positions;
+}
+
+std::vector<int> GridTableView::selectedViewRows() const
 {
     std::vector<int> rows;
     if (!selectionModel())
@@ -227,8 +255,10 @@ int GridTableView::SelectedRowCount() const { return int(SelectedRows().size());
 QList<TBookmark> GridTableView::SelectedBookmarks() const
 {
     QList<TBookmark> bookmarks;
-    for (int row : SelectedRows())
-        bookmarks.append(m_model->BookmarkAt(row));
+    for (int row : selectedViewRows()) {
+        if (m_model->PositionOfRow(row) >= 0)
+            bookmarks.append(m_model->BookmarkAt(row));
+    }
     return bookmarks;
 }
 

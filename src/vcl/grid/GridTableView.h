@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QTableView>
 
@@ -59,11 +60,17 @@ public:
     bool Sortable() const { return m_sortable; }
     void SetSortable(bool sortable) { m_sortable = sortable; }
 
+    // ---- grouping (every group expanded)
+    void SetGroupFields(const QStringList& fieldNames) { m_model->SetGroupFields(fieldNames); }
+    const QStringList& GroupFields() const { return m_model->GroupFields(); }
+    void GroupByColumn(int column) { m_model->GroupByColumn(column); }
+
     // ---- selection
     bool MultiSelect() const;
     void SetMultiSelect(bool multiSelect);
     int SelectedRowCount() const;
-    // Positions of the selected rows in the dataset's order, ascending.
+    // Positions of the selected data rows in the dataset's order, ascending
+    // (group rows are not records).
     std::vector<int> SelectedRows() const;
     QList<TBookmark> SelectedBookmarks() const;
     void SelectAllRows();
@@ -92,6 +99,8 @@ protected:
 
 private:
     void applyColumnLayout();
+    void spanGroupRows();
+    std::vector<int> selectedViewRows() const;
     void summariesChanged();
     void followDataSetCursor(int row);
     void headerClicked(int section);
@@ -100,6 +109,7 @@ private:
     DataSetTableModel* m_model;
     bool m_sortable = true;
     bool m_followingDataSet = false;
+    bool m_groupRowsSpanned = false;
     GridFooter* m_footer;
     bool m_footerVisible = false;
     TcxSummaryOptions m_summaryOptions = 0;

@@ -1,4 +1,5 @@
 #include "grid/DataSetTableModel.h"
+#include "grid/GridRowMap.h"
 #include "GridFixture.h"
 
 #include <QAbstractItemModelTester>
@@ -247,3 +248,112 @@ TEST_F(LargeDataSetTableModelTest, ALargeDataSetIsShownAPartAtATimeAndTheCursorI
 }
 
 } // namespace DataSetTableModelTest
+
+namespace DataSetTableModelTest {
+
+TEST_F(DataSetTableModelTest, GroupedRowsShowAGroupRowBeforeEachGroupAndFollowChanges)
+{
+    table.SetRecNo(4); // Díaz
+    model.SetGroupFields({QStringLiteral("ACTIVO")});
+    // ACTIVO: N Gómez; S Pérez, Álvarez, Díaz
+    ASSERT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(text(0, 0), QStringLiteral("ACTIVO : N"));
+    EXPECT_TRUE(model.data(model.index(0, 0), Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(text(1, 0), QStringLiteral("Gómez"));
+    EXPECT_EQ(text(2, 0), QStringLiteral("ACTIVO : S"));
+    EXPECT_EQ(text(5, 0), QStringLiteral("Díaz"));
+    EXPECT_EQ(model.CurrentRow(), 5);
+    EXPECT_FALSE(model.flags(model.index(2, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.BookmarkAt(2).isValid());
+
+    const QPersistentModelIndex perez(model.index(3, 0));
+    model.RememberPersistentRows();
+    table.SetRecNo(2); // Pérez leaves the active ones
+    table.Edit();
+    field("ACTIVO")->SetAsString(QStringLiteral("N"));
+    table.Post();
+    EXPECT_EQ(perez.data().toString(), QStringLiteral("Pérez"));
+    EXPECT_EQ(perez.row(), 2);
+    EXPECT_EQ(text(3, 0), QStringLiteral("ACTIVO : S"));
+
+    model.SortByColumn(0, Qt::DescendingOrder);
+    EXPECT_EQ(text(1, 0), QStringLiteral("Pérez")) << "sorted within its group";
+    EXPECT_EQ(text(2, 0), QStringLiteral("Gómez"));
+
+    model.SetGroupFields({});
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(text(0, 0), QStringLiteral("Pérez"));
+    EXPECT_EQ(model.SortColumn(), 0);
+    EXPECT_EQ(table.IndexNames().size(), 1);
+}
+
+} // namespace DataSetTableModelTest
+
+namespace GridRowMapTest {
+
+// Five positions grouped on two levels:
+//   row 0 group A (level 0)   row 1 group A1   rows 2, 3 positions 0, 1
+//   row 4 group A2            row 5 position 2
+//   row 6 group B             row 7 group B1   rows 8, 9 positions 3, 4
+GridRowMap twoLevelMap()
+{
+    GridRowMap map;
+    map.SetGroups({{0, 0, 2, "A"}, {1, 0, 1, "A1"}, {1, 2, 2, "A2"}, {0, 3, 4, "B"}, {1, 3, 4, "B1"}});
+    return map;
+}
+
+TEST(GridRowMap, GroupRowsComeBeforeTheirFirstDataRow)
+{
+    const GridRowMap map = twoLevelMap();
+    ASSERT_EQ(map.RowCount(5), 10);
+    const int positionAt[] = {-1, -1, 0, 1, -1, 2, -1, -1, 3, 4};
+    for (int row = 0; row < 10; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(map.PositionAt(row), positionAt[row]);
+        EXPECT_EQ(map.GroupAt(row) != nullptr, positionAt[row] < 0);
+        if (positionAt[row] >= 0)
+            EXPECT_EQ(map.RowOf(positionAt[row]), row);
+    }
+    EXPECT_EQ(map.GroupAt(4)->text, QStringLiteral("A2"));
+    EXPECT_EQ(map.GroupAt(6)->level, 0);
+    EXPECT_EQ(map.GroupRows(), (std::vector<int>{0, 1, 4, 6, 7}));
+    EXPECT_EQ(map.RowOf(-1), -1);
+}
+
+TEST(GridRowMap, WithoutGroupsRowsArePositions)
+{
+    const GridRowMap map;
+    EXPECT_FALSE(map.Grouped());
+    EXPECT_EQ(map.RowCount(3), 3);
+    EXPECT_EQ(map.PositionAt(2), 2);
+    EXPECT_EQ(map.RowOf(2), 2);
+    EXPECT_EQ(map.GroupAt(0), nullptr);
+}
+
+class GridGroupsTest : public GridFixture
+{
+};
+
+TEST_F(GridGroupsTest, AGroupStartsAtEveryChangeOfItsFieldOrAnOuterOne)
+{
+    fill({QStringLiteral("Ana"), QStringLiteral("Ana"), QStringLiteral("Ana"), QStringLiteral("Luis"),
+          QStringLiteral("Luis"), QStringLiteral("Luis")});
+    table.SetIndexFieldNames(QStringLiteral("ACTIVO;NOMBRE"));
+    // ACTIVO;NOMBRE: N Ana (3), N Luis (6), S Ana (1, 2), S Luis (4, 5)
+    const std::vector<GridGroupRow> groups = BuildGridGroups(
+        table, {field("ACTIVO")->Index(), field("NOMBRE")->Index()}, {QStringLiteral("Activo"), QStringLiteral("Nombre")});
+    ASSERT_EQ(groups.size(), 6u);
+    const int starts[] = {0, 0, 1, 2, 2, 4};
+    const int ends[] = {1, 0, 1, 5, 3, 5};
+    const int levels[] = {0, 1, 1, 0, 1, 1};
+    for (size_t k = 0; k < groups.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(groups[k].start, starts[k]);
+        EXPECT_EQ(groups[k].end, ends[k]);
+        EXPECT_EQ(groups[k].level, levels[k]);
+    }
+    EXPECT_EQ(groups[0].text, QStringLiteral("Activo : N"));
+    EXPECT_EQ(groups[5].text, QStringLiteral("Nombre : Luis"));
+}
+
+} // namespace GridRowMapTest

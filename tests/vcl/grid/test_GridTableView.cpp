@@ -258,3 +258,29 @@ TEST_F(GridTableViewTest, AFooterSumOfATextColumnIsRefused)
 }
 
 } // namespace GridTableViewTest
+
+namespace GridTableViewTest {
+
+TEST_F(GridTableViewTest, GroupRowsSpanTheGridAndClickingOneFocusesItsFirstRecord)
+{
+    grid->SetGroupFields({QStringLiteral("ACTIVO")});
+    // N: Gómez; S: Pérez, Álvarez, Díaz, Benítez
+    ASSERT_EQ(grid->DataController()->rowCount(), 7);
+    EXPECT_EQ(grid->columnSpan(0, 0), grid->DataController()->columnCount());
+    EXPECT_EQ(grid->columnSpan(2, 0), grid->DataController()->columnCount());
+    EXPECT_EQ(grid->columnSpan(1, 0), 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(2, 0));
+    EXPECT_EQ(field("NOMBRE")->AsString(), QStringLiteral("Pérez"));
+
+    grid->SetMultiSelect(true);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(0, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCentre(3, 1));
+    EXPECT_EQ(grid->SelectedRows(), (std::vector<int>{0, 1})) << "group rows are not records";
+    EXPECT_EQ(grid->SelectedBookmarks().size(), 2);
+
+    grid->SetGroupFields({});
+    EXPECT_EQ(grid->DataController()->rowCount(), 5);
+    EXPECT_EQ(grid->columnSpan(0, 0), 1);
+}
+
+} // namespace GridTableViewTest
