@@ -1,0 +1,7 @@
+#include "qnSessions.h"
+
+TUserSession& UserSession()
+{
+    static TUserSession session;
+    return session;
+}

@@ -1,0 +1,100 @@
+#include "uCustomDM.h"
+
+#include "ApplyResult.h"
+#include "ClientDataSet.h"
+#include "FBSnap.h"
+#include "ReconcileErrors.h"
+
+namespace CustomDMUnit {
+
+QList<TCustomDM*>& dataModules()
+{
+    static QList<TCustomDM*> modules;
+    return modules;
+}
+
+} // namespace CustomDMUnit
+
+TCustomDM::TCustomDM(QObject* owner)
+    : QObject(owner)
+    , m_components(this)
+{
+    CustomDMUnit::dataModules().append(this);
+}
+
+TCustomDM::~TCustomDM()
+{
+    CustomDMUnit::dataModules().removeOne(this);
+}
+
+const QList<TCustomDM*>& TCustomDM::DataModules()
+{
+    return CustomDMUnit::dataModules();
+}
+
+void TCustomDM::SetSessionId(const QString& SID)
+{
+    if (SID == m_sid)
+        return;
+    m_sid = SID;
+    for (QObject* component : m_components.Components()) {
+        if (auto* dataSet = qobject_cast<TFBClientDataSet*>(component))
+            dataSet->SetSID(m_sid);
+    }
+}
+
+void TCustomDM::InitDataSets()
+{
+    // A copy: InitComponent may add or free components.
+    const QList<QObject*> components = m_components.Components();
+    for (int index = 0; index < components.size(); ++index) {
+        QObject* component = components.at(index);
+        if (auto* dataSet = qobject_cast<TClientDataSet*>(component)) {
+            if (dataSet->Active())
+                dataSet->Close();
+            // Handlers a module wires itself stay: the defaults only fill gaps.
+            if (!dataSet->OnReconcileError)
+                dataSet->OnReconcileError = [this](TClientDataSet& target, const EReconcileError& error,
+                                                   TUpdateKind updateKind, TReconcileAction& action) {
+                    DefaultReconcileError(target, error, updateKind, action);
+                };
+            if (!dataSet->BeforePost)
+                dataSet->BeforePost = [this](TClientDataSet& target) { DefaultBeforePost(target); };
+        }
+        InitComponent(component, index);
+    }
+}
+
+void TCustomDM::CloseDataSets()
+{
+    for (QObject* component : m_components.Components()) {
+        if (auto* dataSet = qobject_cast<TClientDataSet*>(component))
+            dataSet->Close();
+    }
+}
+
+void TCustomDM::DefaultBeforePost(TClientDataSet& DataSet)
+{
+    CheckRequiredFields(DataSet);
+}
+
+void TCustomDM::DefaultReconcileError(TClientDataSet&, const EReconcileError& E, TUpdateKind, TReconcileAction&)
+{
+    CollectReconcileError(E);
+}
+
+void TCustomDM::Loaded()
+{
+    CloseDataSets();
+}
+
+void TCustomDM::DataModuleCreate()
+{
+    InitDataSets();
+}
+
+void TCustomDM::InitComponent(QObject*, int)
+{
+}
+
+#include "moc_uCustomDM.cpp"

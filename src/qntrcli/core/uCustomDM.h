@@ -1,0 +1,79 @@
+#pragma once
+
+#include "ComponentRegistry.h"
+#include "DataSetTypes.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <utility>
+
+class EReconcileError;
+class TClientDataSet;
+
+// The base of every data module: it owns its datasets and other components
+// in a registry, hands the session id on to its server datasets, and gives
+// every dataset its designer left without them the standard record check and
+// apply-error handlers, so saving through any module reports alike.
+//
+// Life cycle: the constructors only create components; CreateDataModule then
+// runs the loaded step and the OnCreate handler, in that order.
+class TCustomDM : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TCustomDM(QObject* owner = nullptr);
+    ~TCustomDM() override;
+
+    // Every data module alive, in creation order.
+    static const QList<TCustomDM*>& DataModules();
+
+    TComponentRegistry& Components() { return m_components; }
+    const TComponentRegistry& Components() const { return m_components; }
+
+    // Empty until login.
+    const QString& SID() const { return m_sid; }
+    void SetSessionId(const QString& SID);
+
+    void InitDataSets();
+    void CloseDataSets();
+
+    // Refuses the post while a required field has no value.
+    void DefaultBeforePost(TClientDataSet& DataSet);
+    // Counts the rejected row and keeps its message for the one error of the apply.
+    void DefaultReconcileError(TClientDataSet& DataSet, const EReconcileError& E, TUpdateKind UpdateKind,
+                               TReconcileAction& Action);
+
+    // The component-loaded step: no dataset stays open from its design.
+    virtual void Loaded();
+    // OnCreate.
+    virtual void DataModuleCreate();
+
+protected:
+    virtual void InitComponent(QObject* Component, int Index);
+
+    // Creates a component the module owns under its component name.
+    template <class T, class... Args>
+    T* CreateComponent(const QString& name, Args&&... args)
+    {
+        return CreateRegisteredComponent<T>(m_components, name, std::forward<Args>(args)...);
+    }
+
+private:
+    TComponentRegistry m_components;
+    QString m_sid;
+};
+
+// Constructs the module and runs its loaded step and OnCreate handler. A
+// failing step frees the module and raises.
+template <class T, class... Args>
+T* CreateDataModule(QObject* owner, Args&&... args)
+{
+    auto module = std::make_unique<T>(owner, std::forward<Args>(args)...);
+    module->Loaded();
+    module->DataModuleCreate();
+    return module.release();
+}

@@ -1,0 +1,214 @@
+#include "uMD.h"
+
+#include "AppServer.h"
+#include "ConfigInfo.h"
+#include "Database.h"
+#include "IniFile.h"
+#include "LocalAppServer.h"
+#include "QntrAssert.h"
+#include "RdmMainInterface.h"
+#include "qnBitsMngr.h"
+#include "qnSessions.h"
+
+#include <QDir>
+#include <QHostAddress>
+#include <QHostInfo>
+
+namespace MDUnit {
+
+TMD* mainDataModule = nullptr;
+
+} // namespace MDUnit
+
+TMD& MD()
+{
+    QNTR_ASSERT(MDUnit::mainDataModule, QStringLiteral("El módulo de datos principal no existe."));
+    return *MDUnit::mainDataModule;
+}
+
+TMD::TMD(QObject* owner, QString settingsFileName)
+    : TCustomDM(owner)
+    , m_settingsFileName(settingsFileName.isEmpty() ? DefaultSettingsFileName() : std::move(settingsFileName))
+    , m_localDate(&TDateTime::today)
+{
+    setObjectName(QStringLiteral("MD"));
+    // As designed: the socket connection, until the settings say otherwise.
+    m_skConn.SetAddress(QStringLiteral("127.0.0.1"));
+    m_dcConn.SetComputerName(QStringLiteral("localhost"));
+    m_bkConn.SetConnection(&m_skConn);
+    if (!MDUnit::mainDataModule)
+        MDUnit::mainDataModule = this;
+}
+
+TMD::~TMD()
+{
+    if (MDUnit::mainDataModule == this)
+        MDUnit::mainDataModule = nullptr;
+    try {
+        if (m_bkConn.Connected())
+            m_bkConn.SetConnected(false);
+    } catch (const Exception&) {
+        // Only refused while a call is in flight; the connection's own
+        // destructor drops the stream regardless.
+    }
+}
+
+void TMD::Loaded()
+{
+    TCustomDM::Loaded();
+    m_serverDate = TDateTime();
+    ConfigInfo() = ReadConfigInfo(TIniFile(m_settingsFileName));
+    selectConnection();
+    m_bkConn.SetConnected(false);
+}
+
+void TMD::selectConnection()
+{
+    const TConnInfo& conn = ConfigInfo().Conn;
+    if (conn.ConnType == QStringView(ConnTypeSocket)) {
+        // An unknown host leaves the address empty: the connection then
+        // reports it at the first login.
+        QString address;
+        ResolveHostAddress(conn.Address, address);
+        m_skConn.Close();
+        m_skConn.SetAddress(address);
+        m_skConn.SetPort(conn.Port);
+        m_skConn.SetIntrcpt(conn.Intrcpt);
+        m_skConn.SetCaFile(conn.CaFile);
+        m_bkConn.SetConnection(&m_skConn);
+    } else if (conn.ConnType == QStringView(ConnTypeDCOM)) {
+        m_dcConn.Close();
+        m_dcConn.SetComputerName(conn.Host);
+        m_bkConn.SetConnection(&m_dcConn);
+    } else if (conn.ConnType == QStringView(ConnTypeLocal)) {
+        m_bkConn.SetConnection(nullptr);
+        m_localConn = MakeLocalAppServerConnection(DatabaseSettings::sqlite(conn.LocalDatabase));
+        m_bkConn.SetConnection(m_localConn.get());
+    }
+}
+
+void TMD::DataModuleCreate()
+{
+    TCustomDM::DataModuleCreate();
+    ForceLocalDirs();
+}
+
+IAppServer& TMD::GetAppServer()
+{
+    return m_bkConn.GetServer();
+}
+
+TDateTime TMD::GetServerDate()
+{
+    // The server answers with its date and time; the cache holds while that
+    // date is the local one.
+    if (m_serverDate.value() != 0 && m_serverDate.datePart() == m_localDate())
+        return m_serverDate;
+    m_serverDate = FetchServerDate();
+    return m_serverDate;
+}
+
+TDateTime TMD::FetchServerDate()
+{
+    return callMain(rmGetServerDate).toDateTime();
+}
+
+void TMD::AddSessionOwnerData(Variant& OwnerData) const
+{
+    OwnerData = Variant::arrayOf({Variant::arrayOf({QStringLiteral("SID"), UserSession().SID}), Variant(), Variant(),
+                                  Variant(), OwnerData});
+}
+
+void TMD::SetSessionOnModules() const
+{
+    const QString sid = UserSession().SID;
+    for (TCustomDM* module : TCustomDM::DataModules())
+        module->SetSessionId(sid);
+}
+
+bool TMD::UserInGroup(int Group) const
+{
+    return BitIsActive(UserSession().Grupos, Group);
+}
+
+bool TMD::ResolveHostAddress(const QString& Name, QString& Address)
+{
+    if (Name.trimmed().isEmpty())
+        return false;
+    const QHostInfo host = QHostInfo::fromName(Name.trimmed());
+    for (const QHostAddress& candidate : host.addresses()) {
+        bool isIPv4 = false;
+        const quint32 ip = candidate.toIPv4Address(&isIPv4);
+        if (!isIPv4)
+            continue;
+        Address = QStringLiteral("%1.%2.%3.%4").arg(ip >> 24).arg((ip >> 16) & 0xFF).arg((ip >> 8) & 0xFF).arg(ip & 0xFF);
+        return true;
+    }
+    return false;
+}
+
+void TMD::ForceLocalDirs() const
+{
+    // One level only, and a folder that cannot be made is no reason to stop
+    // the program: whatever later writes there reports it.
+    const TConfigInfo& info = ConfigInfo();
+    for (const QString& folder : {info.Cache, info.Profile, info.Temp}) {
+        if (!folder.isEmpty() && !QDir(folder).exists())
+            QDir().mkdir(folder);
+    }
+}
+
+void TMD::SessionGetDate(TUserSession&, TDateTime& Date)
+{
+    Date = GetServerDate();
+}
+
+IAppServer& TMD::GetChildServer(int Property)
+{
+    const QString name = callMain(Property).toString();
+    RemoteConnection* connection = m_bkConn.Connection();
+    QNTR_ASSERT(connection, QStringLiteral("El módulo de datos principal no tiene conexión."));
+    return connection->AppServerOf(name);
+}
+
+Variant TMD::CallLogin(const QString& UserName, const QString& Password, const Variant& LoginInfo)
+{
+    return callMain(rmLogin, {UserName, Password, LoginInfo});
+}
+
+void TMD::CallLogout(const QString& SID)
+{
+    callMain(rmLogout, {SID});
+}
+
+Variant TMD::CallGetParamsSys(const QString& SID)
+{
+    return callMain(rmGetParamsSys, {SID});
+}
+
+int TMD::CallGetUsrAlertasCount(const QString& SID, int UsrID)
+{
+    return callMain(rmGetUsrAlertasCount, {SID, UsrID}).toInt();
+}
+
+void TMD::CallCheckUsrAlertas(const QString& SID, int UsrID, TDateTime WorkDate)
+{
+    callMain(rmCheckUsrAlertas, {SID, UsrID, WorkDate});
+}
+
+bool TMD::CallUnlockSession(const QString& SID, int UsrID, const QString& Password)
+{
+    return callMain(rmUnlockSession, {SID, UsrID, Password}).toBool();
+}
+
+void TMD::SetLocalDateSource(DateSource source)
+{
+    m_localDate = source ? std::move(source) : DateSource(&TDateTime::today);
+}
+
+Variant TMD::callMain(int number, VariantArray arguments)
+{
+    return GetAppServer().Call(number, arguments);
+}
+
+#include "moc_uMD.cpp"
