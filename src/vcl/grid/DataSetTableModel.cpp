@@ -188,6 +188,32 @@ void DataSetTableModel::GroupByColumn(int column)
     SetGroupFields(m_groupFields + QStringList{field->FieldName()});
 }
 
+void DataSetTableModel::SetFilterCriteria(const QList<GridFilterCriterion>& criteria)
+{
+    TClientDataSet* dataSet = DataSet();
+    if (!dataSet)
+        return;
+    for (const GridFilterCriterion& criterion : criteria)
+        dataSet->FieldByName(criterion.fieldName);
+    if (m_filterCriteria.isEmpty()) {
+        m_ownFilter = dataSet->Filter();
+        m_ownFiltered = dataSet->Filtered();
+    }
+    if (criteria.isEmpty()) {
+        dataSet->SetFilter(m_ownFilter);
+        dataSet->SetFiltered(m_ownFiltered);
+        m_filterCriteria.clear();
+        return;
+    }
+    QString filter = GridFilterText(criteria);
+    if (m_ownFiltered && !m_ownFilter.trimmed().isEmpty())
+        filter = QStringLiteral("(%1) AND (%2)").arg(m_ownFilter, filter);
+    // A filter the dataset cannot read raises before anything changes.
+    dataSet->SetFilter(filter);
+    m_filterCriteria = criteria;
+    dataSet->SetFiltered(true);
+}
+
 void DataSetTableModel::applyOrder(const QStringList& groupFields, const QString& sortField, Qt::SortOrder order)
 {
     TClientDataSet* dataSet = DataSet();
@@ -497,6 +523,7 @@ void DataSetTableModel::resetFromDataSet()
         m_sortColumn = -1;
         m_sortIndexName.clear();
         m_groupFields.clear();
+        m_filterCriteria.clear();
     }
     m_locator.SetDataSet(DataSet());
     resolveFields();

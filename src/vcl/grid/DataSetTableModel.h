@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "DataLink.h"
 #include "GridCellStyle.h"
+#include "GridFilter.h"
 #include "GridColumn.h"
 #include "GridRowLocator.h"
 #include "GridRowMap.h"
@@ -79,6 +80,11 @@ public:
     void GroupByColumn(int column);
     const GridRowMap& RowMap() const { return m_rowMap; }
 
+    // Keeps the rows meeting every criterion, through the dataset's filter and
+    // on top of the filter the dataset had; an empty list gives that back.
+    void SetFilterCriteria(const QList<GridFilterCriterion>& criteria);
+    const QList<GridFilterCriterion>& FilterCriteria() const { return m_filterCriteria; }
+
     // Takes note of the rows the views hold now (their persistent indexes and
     // the rows heldRows gives), so that they are found again after the dataset
     // changes; a held row the model did not take note of is let go. The views
@@ -152,6 +158,9 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QString m_sortIndexName;
     QStringList m_groupFields;
+    QList<GridFilterCriterion> m_filterCriteria;
+    QString m_ownFilter; // the dataset's filter before the grid's criteria
+    bool m_ownFiltered = false;
     GridRowMap m_rowMap;
     TClientDataSet* m_orderedDataSet = nullptr; // the dataset the order and groups belong to
     QHash<int, TBookmark> m_persistentRows;

@@ -65,6 +65,10 @@ public:
     const QStringList& GroupFields() const { return m_model->GroupFields(); }
     void GroupByColumn(int column) { m_model->GroupByColumn(column); }
 
+    // ---- filter
+    void SetFilterCriteria(const QList<GridFilterCriterion>& criteria) { m_model->SetFilterCriteria(criteria); }
+    const QList<GridFilterCriterion>& FilterCriteria() const { return m_model->FilterCriteria(); }
+
     // ---- selection
     bool MultiSelect() const;
     void SetMultiSelect(bool multiSelect);
