@@ -2,9 +2,8 @@
 
 #include "AppServer.h"
 #include "ConfigInfo.h"
-#include "Database.h"
 #include "IniFile.h"
-#include "LocalAppServer.h"
+#include "LocalServerConnection.h"
 #include "QntrAssert.h"
 #include "RdmMainInterface.h"
 #include "qnBitsMngr.h"
@@ -82,7 +81,7 @@ void TMD::selectConnection()
         m_bkConn.SetConnection(&m_dcConn);
     } else if (conn.ConnType == QStringView(ConnTypeLocal)) {
         m_bkConn.SetConnection(nullptr);
-        m_localConn = MakeLocalAppServerConnection(DatabaseSettings::sqlite(conn.LocalDatabase));
+        m_localConn = std::make_unique<TLocalServerConnection>(conn.LocalDatabase);
         m_bkConn.SetConnection(m_localConn.get());
     }
 }

@@ -4,8 +4,9 @@
 #include "ConnectionErrors.h"
 #include "Database.h"
 #include "FBSnap.h"
-#include "LocalAppServer.h"
+#include "LocalConnection.h"
 #include "RemoteAppServer.h"
+#include "RequestHandler.h"
 #include "ServerMigrations.h"
 #include "qnSessions.h"
 #include "server/TransportTestSupport.h"
@@ -166,6 +167,20 @@ TEST_F(MDFixture, LocalServesTheApplicationServerInProcess)
     EXPECT_EQ(child->ModuleName(), u"rdmMDC"_qs);
     md->CallLogout(sid);
     EXPECT_THROW(md->CallGetParamsSys(sid), EAppServerError);
+}
+
+TEST_F(MDFixture, LocalRefusesAMissingDatabaseWithoutCreatingIt)
+{
+    writeSettings("[SETUP]\nConnType=LOCAL\n[LOCAL]\nDatabase=..\\nada.sqlite\n");
+    auto md = load();
+    try {
+        md->FetchServerDate();
+        ADD_FAILURE() << "conectó sin base de datos";
+    } catch (const EConnectionError& error) {
+        EXPECT_TRUE(error.message().contains(u"No se encontró la base de datos local"_qs))
+            << error.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(root.filePath(u"nada.sqlite"_qs)));
 }
 
 // rdmMain as a test double: it records every call and answers call 15 with
