@@ -119,6 +119,13 @@ TEST_F(MDFixture, FoldersAreExpandedAndMadeOneLevelDeep)
     EXPECT_FALSE(QDir(info.Cache).exists());
 }
 
+TEST_F(MDFixture, TheServersAuthorityFileMakesTheSocketVerifyIt)
+{
+    writeSettings("[SETUP]\nConnType=SOCKET\n[SOCKET]\nCaFile=..\\certs\\ca.pem\n");
+    auto md = load();
+    EXPECT_EQ(md->skConn().CaFile(), QDir::cleanPath(root.filePath(u"certs/ca.pem"_qs)));
+}
+
 TEST_F(MDFixture, PDFFolderIsKeptAsWritten)
 {
     writeSettings("[SETUP]\nPDF=..\\pdf\\\n");
