@@ -159,9 +159,18 @@ void TClientDataSet::RefreshRecord()
     if (row != DataStore::NoRow && m_remoteServer && !m_providerName.isEmpty() && !m_dataSetField && !m_isClone) {
         if (m_data->updateStatus(m_level, row) != usUnmodified)
             RaiseDataSetError(QStringLiteral("El registro tiene cambios sin grabar: grábelos antes de actualizarlo"));
+        // The row's own values name it; its nested rows stay out of the request.
+        FieldDescs requestFields;
+        std::vector<int> requestMap(size_t(recordStore().fieldCount()), -1);
+        for (int f = 0; f < recordStore().fieldCount(); ++f) {
+            if (recordStore().field(f).type == ftDataSet)
+                continue;
+            requestMap[size_t(f)] = int(requestFields.size());
+            requestFields.append(recordStore().field(f));
+        }
         DataPacket request;
-        request.levels.append(PacketLevel{RecordStore(recordStore().fields()), -1, -1, {}});
-        CopyRow(recordStore(), row, request.levels[0].store, request.levels[0].store.appendRow());
+        request.levels.append(PacketLevel{RecordStore(requestFields), -1, -1, {}});
+        CopyRow(recordStore(), row, request.levels[0].store, request.levels[0].store.appendRow(), &requestMap);
         Variant ownerData;
         const Variant reply =
             m_remoteServer->AS_RowRequest(m_providerName, Variant(encodePacket(request)), 1, ownerData);
