@@ -23,20 +23,6 @@ constexpr int FirstRowsShown = 1024;
 // Beyond this many rows to find again, one pass over the rows beats a search per row.
 constexpr int RowsFoundOneByOne = 64;
 
-Qt::Alignment FieldAlignmentFlags(FieldAlignment alignment)
-{
-    switch (alignment) {
-    case FieldAlignment::Right:
-        return Qt::AlignRight;
-    case FieldAlignment::Center:
-        return Qt::AlignHCenter;
-    case FieldAlignment::Left:
-    case FieldAlignment::Default:
-        break;
-    }
-    return Qt::AlignLeft;
-}
-
 // The two names the grid's own sort index takes in turn: the new one is built
 // before the old one is dropped, so the dataset builds exactly one index.
 const QString SortIndexNames[2] = {QStringLiteral("grdSortA"), QStringLiteral("grdSortB")};
@@ -278,38 +264,16 @@ int DataSetTableModel::dataSetRowCount() const
     return (dataSet && Active()) ? dataSet->RecordCount() : 0;
 }
 
-DataSetTableModel::CachedRow DataSetTableModel::readRow(int row) const
+std::vector<TField*> DataSetTableModel::columnFields() const
 {
-    TClientDataSet* dataSet = DataSet();
-    CachedRow cached;
-    const int columns = int(m_columns.size());
-    cached.texts.reserve(columns);
-    cached.checks.assign(size_t(columns), -1);
-    cached.styles.assign(size_t(columns), GridCellStyle{});
-    dataSet->withRecord(row, [&] {
-        for (int c = 0; c < columns; ++c) {
-            TField* field = FieldOf(c);
-            if (!field) {
-                cached.texts.append(QString());
-                continue;
-            }
-            if (m_columns[c].checkColumn) {
-                const QString flag = field->AsString();
-                cached.checks[size_t(c)] = flag == QLatin1String("S") ? 1 : 0;
-                cached.texts.append(flag == QLatin1String("S")   ? QStringLiteral("Si")
-                                    : flag == QLatin1String("N") ? QStringLiteral("No")
-                                                                 : flag);
-            } else {
-                cached.texts.append(field->DisplayText());
-            }
-            if (m_cellStyle)
-                m_cellStyle(*dataSet, m_columns[c], cached.styles[size_t(c)]);
-        }
-    });
-    return cached;
+    std::vector<TField*> fields;
+    fields.reserve(size_t(m_columns.size()));
+    for (int c = 0; c < m_columns.size(); ++c)
+        fields.push_back(FieldOf(c));
+    return fields;
 }
 
-const DataSetTableModel::CachedRow* DataSetTableModel::cachedRow(int row) const
+const GridRowDisplay* DataSetTableModel::cachedRow(int row) const
 {
     const auto found = m_rowCache.constFind(row);
     if (found != m_rowCache.constEnd())
@@ -321,7 +285,7 @@ const DataSetTableModel::CachedRow* DataSetTableModel::cachedRow(int row) const
         return nullptr;
     if (m_rowCache.size() >= DataSetTableModelUnit::CachedRowLimit)
         m_rowCache.clear();
-    return &m_rowCache.insert(row, readRow(row)).value();
+    return &m_rowCache.insert(row, ReadGridRow(*dataSet, row, m_columns, columnFields(), m_cellStyle)).value();
 }
 
 QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
@@ -334,10 +298,6 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
         return groupData(*m_rowMap.GroupAt(index.row()), column, role);
     try {
         switch (role) {
-        case Qt::DisplayRole: {
-            const CachedRow* row = cachedRow(position);
-            return row ? QVariant(row->texts[column]) : QVariant();
-        }
         case Qt::EditRole: {
             TField* field = FieldOf(column);
             TClientDataSet* dataSet = DataSet();
@@ -345,36 +305,15 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
                 return {};
             return dataSet->withRecord(position, [field] { return field->Text(); });
         }
-        case Qt::CheckStateRole: {
-            if (!m_columns[column].checkColumn)
-                return {};
-            const CachedRow* row = cachedRow(position);
-            if (!row)
-                return {};
-            return row->checks[size_t(column)] == 1 ? Qt::Checked : Qt::Unchecked;
-        }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(ColumnAlignment(column) | Qt::AlignVCenter);
-        case Qt::FontRole: {
-            const CachedRow* row = cachedRow(position);
-            if (!row || !row->styles[size_t(column)].changesFont())
-                return {};
-            QFont font;
-            font.setBold(row->styles[size_t(column)].bold);
-            font.setStrikeOut(row->styles[size_t(column)].strikeOut);
-            return font;
-        }
-        case Qt::ForegroundRole: {
-            const CachedRow* row = cachedRow(position);
-            if (!row || !row->styles[size_t(column)].textColor)
-                return {};
-            return *row->styles[size_t(column)].textColor;
-        }
+        case Qt::DisplayRole:
+        case Qt::CheckStateRole:
+        case Qt::FontRole:
+        case Qt::ForegroundRole:
         case Qt::BackgroundRole: {
-            const CachedRow* row = cachedRow(position);
-            if (!row || !row->styles[size_t(column)].background)
-                return {};
-            return *row->styles[size_t(column)].background;
+            const GridRowDisplay* row = cachedRow(position);
+            return row ? row->cellData(m_columns[column], column, role) : QVariant();
         }
         default:
             return {};
@@ -415,10 +354,7 @@ QString DataSetTableModel::columnCaption(int column) const
 
 Qt::Alignment DataSetTableModel::ColumnAlignment(int column) const
 {
-    if (m_columns[column].alignment)
-        return *m_columns[column].alignment;
-    TField* field = FieldOf(column);
-    return field ? DataSetTableModelUnit::FieldAlignmentFlags(field->Alignment()) : Qt::AlignLeft;
+    return GridColumnAlignment(m_columns[column], FieldOf(column));
 }
 
 bool DataSetTableModel::columnEditable(int column) const

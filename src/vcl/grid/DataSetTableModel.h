@@ -5,6 +5,7 @@
 #include "GridCellStyle.h"
 #include "GridFilter.h"
 #include "GridColumn.h"
+#include "GridRowDisplay.h"
 #include "GridRowLocator.h"
 #include "GridRowMap.h"
 
@@ -32,8 +33,7 @@ class DataSetTableModel : public QAbstractTableModel, private TDataLink
     Q_OBJECT
 
 public:
-    // Runs with the row as the dataset's active record: fields read its values.
-    using CellStyleEvent = std::function<void(TClientDataSet& dataSet, const GridColumn& column, GridCellStyle& style)>;
+    using CellStyleEvent = GridCellStyleEvent;
 
     explicit DataSetTableModel(QObject* parent = nullptr);
     ~DataSetTableModel() override;
@@ -119,20 +119,12 @@ protected:
     void LayoutChanged() override;
 
 private:
-    // What a view shows of one row, read in one pass through the record switch.
-    struct CachedRow
-    {
-        QStringList texts;
-        std::vector<signed char> checks; // -1 not a check column, 0 unchecked, 1 checked
-        std::vector<GridCellStyle> styles;
-    };
-
     void resetFromDataSet();
     void resolveFields();
     bool validIndex(const QModelIndex& index) const;
     int dataSetRowCount() const;
-    const CachedRow* cachedRow(int row) const;
-    CachedRow readRow(int row) const;
+    const GridRowDisplay* cachedRow(int position) const;
+    std::vector<TField*> columnFields() const;
     QString columnCaption(int column) const;
     bool columnEditable(int column) const;
     void followRowChanges();
@@ -166,5 +158,5 @@ private:
     QHash<int, TBookmark> m_persistentRows;
     std::function<std::vector<int>()> m_heldRows;
     GridRowLocator m_locator;
-    mutable QHash<int, CachedRow> m_rowCache;
+    mutable QHash<int, GridRowDisplay> m_rowCache; // by position
 };

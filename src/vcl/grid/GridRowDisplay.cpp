@@ -1,0 +1,79 @@
+#include "GridRowDisplay.h"
+
+#include "Field.h"
+
+#include <QFont>
+
+GridRowDisplay ReadGridRow(TClientDataSet& dataSet, int position, const QList<GridColumn>& columns,
+                           const std::vector<TField*>& fields, const GridCellStyleEvent& cellStyle)
+{
+    GridRowDisplay row;
+    const int count = int(columns.size());
+    row.texts.reserve(count);
+    row.checks.assign(size_t(count), -1);
+    row.styles.assign(size_t(count), GridCellStyle{});
+    dataSet.withRecord(position, [&] {
+        for (int c = 0; c < count; ++c) {
+            TField* field = size_t(c) < fields.size() ? fields[size_t(c)] : nullptr;
+            if (!field) {
+                row.texts.append(QString());
+                continue;
+            }
+            if (columns[c].checkColumn) {
+                const QString flag = field->AsString();
+                row.checks[size_t(c)] = flag == QLatin1String("S") ? 1 : 0;
+                row.texts.append(flag == QLatin1String("S")   ? QStringLiteral("Si")
+                                 : flag == QLatin1String("N") ? QStringLiteral("No")
+                                                              : flag);
+            } else {
+                row.texts.append(field->DisplayText());
+            }
+            if (cellStyle)
+                cellStyle(dataSet, columns[c], row.styles[size_t(c)]);
+        }
+    });
+    return row;
+}
+
+QVariant GridRowDisplay::cellData(const GridColumn& column, int columnIndex, int role) const
+{
+    const GridCellStyle& style = styles[size_t(columnIndex)];
+    switch (role) {
+    case Qt::DisplayRole:
+        return texts[columnIndex];
+    case Qt::CheckStateRole:
+        if (!column.checkColumn)
+            return {};
+        return checks[size_t(columnIndex)] == 1 ? Qt::Checked : Qt::Unchecked;
+    case Qt::FontRole: {
+        if (!style.changesFont())
+            return {};
+        QFont font;
+        font.setBold(style.bold);
+        font.setStrikeOut(style.strikeOut);
+        return font;
+    }
+    case Qt::ForegroundRole:
+        return style.textColor ? QVariant(*style.textColor) : QVariant();
+    case Qt::BackgroundRole:
+        return style.background ? QVariant(*style.background) : QVariant();
+    default:
+        return {};
+    }
+}
+
+Qt::Alignment GridColumnAlignment(const GridColumn& column, const TField* field)
+{
+    if (column.alignment)
+        return *column.alignment;
+    switch (field ? field->Alignment() : FieldAlignment::Left) {
+    case FieldAlignment::Right:
+        return Qt::AlignRight;
+    case FieldAlignment::Center:
+        return Qt::AlignHCenter;
+    case FieldAlignment::Left:
+    case FieldAlignment::Default:
+        break;
+    }
+    return Qt::AlignLeft;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ClientDataSet.h"
+#include "GridCellStyle.h"
+#include "GridColumn.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+#include <Qt>
+
+#include <functional>
+#include <vector>
+
+class TField;
+
+// Runs with the row as the dataset's active record: fields read its values.
+using GridCellStyleEvent = std::function<void(TClientDataSet& dataSet, const GridColumn& column, GridCellStyle& style)>;
+
+// What a view shows of one row of a dataset, read in one pass through the
+// dataset's record switch (the cursor does not move).
+struct GridRowDisplay
+{
+    QStringList texts;
+    std::vector<signed char> checks; // -1 not a check column, 0 unchecked, 1 checked
+    std::vector<GridCellStyle> styles;
+
+    // The display, check-state, font and colour roles of a cell; others are invalid.
+    QVariant cellData(const GridColumn& column, int columnIndex, int role) const;
+};
+
+// fields: the field of each column, nullptr for a column without one.
+GridRowDisplay ReadGridRow(TClientDataSet& dataSet, int position, const QList<GridColumn>& columns,
+                           const std::vector<TField*>& fields, const GridCellStyleEvent& cellStyle);
+
+// The column's own alignment, else its field's.
+Qt::Alignment GridColumnAlignment(const GridColumn& column, const TField* field);
