@@ -1,7 +1,5 @@
-#include "Actions.h" // with Form.h: TApplication and TForm hold these by QPointer
 #include "Application.h"
 #include "ExceptionHandler.h"
-#include "Form.h"
 #include "uMD.h"
 
 #include <QLabel>

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "Form.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 
 class QTimer;
-class TForm;
 class TShortcutDispatcher;
 
 // The program's application object: shows what escapes an event handler,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Actions.h"
 #include "ComponentRegistry.h"
 
 #include <QDialog>
@@ -15,7 +16,6 @@ class QCloseEvent;
 class QKeyEvent;
 class QMdiArea;
 class TAction;
-class TActionList;
 
 enum class TCloseAction { caNone, caHide, caFree };
 
