@@ -50,18 +50,8 @@ void DataSetTableModel::SetColumns(const QList<GridColumn>& columns)
 
 void DataSetTableModel::CreateAllItems()
 {
-    QList<GridColumn> columns;
-    if (TClientDataSet* dataSet = DataSet(); dataSet && dataSet->Active()) {
-        for (int i = 0; i < dataSet->FieldCount(); ++i) {
-            TField* field = dataSet->Fields(i);
-            if (!field->Visible() || field->DataType() == ftDataSet)
-                continue;
-            GridColumn column;
-            column.fieldName = field->FieldName();
-            columns.append(column);
-        }
-    }
-    SetColumns(columns);
+    TClientDataSet* dataSet = DataSet();
+    SetColumns(dataSet && dataSet->Active() ? GridColumnsOfFields(*dataSet) : QList<GridColumn>());
 }
 
 int DataSetTableModel::ColumnOfField(const QString& fieldName) const

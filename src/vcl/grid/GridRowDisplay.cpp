@@ -62,6 +62,30 @@ QVariant GridRowDisplay::cellData(const GridColumn& column, int columnIndex, int
     }
 }
 
+std::vector<TField*> BindGridColumns(TClientDataSet* dataSet, const QList<GridColumn>& columns)
+{
+    std::vector<TField*> fields(size_t(columns.size()), nullptr);
+    if (!dataSet || !dataSet->Active())
+        return fields;
+    for (int c = 0; c < columns.size(); ++c)
+        fields[size_t(c)] = dataSet->FindField(columns[c].fieldName);
+    return fields;
+}
+
+QList<GridColumn> GridColumnsOfFields(const TClientDataSet& dataSet)
+{
+    QList<GridColumn> columns;
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        const TField* field = dataSet.Fields(i);
+        if (!field->Visible() || field->DataType() == ftDataSet)
+            continue;
+        GridColumn column;
+        column.fieldName = field->FieldName();
+        columns.append(column);
+    }
+    return columns;
+}
+
 Qt::Alignment GridColumnAlignment(const GridColumn& column, const TField* field)
 {
     if (column.alignment)

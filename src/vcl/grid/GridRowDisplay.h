@@ -33,5 +33,10 @@ struct GridRowDisplay
 GridRowDisplay ReadGridRow(TClientDataSet& dataSet, int position, const QList<GridColumn>& columns,
                            const std::vector<TField*>& fields, const GridCellStyleEvent& cellStyle);
 
+// The field of each column in the open dataset, nullptr where it has none.
+std::vector<TField*> BindGridColumns(TClientDataSet* dataSet, const QList<GridColumn>& columns);
+// A column for each visible field (nested datasets have none).
+QList<GridColumn> GridColumnsOfFields(const TClientDataSet& dataSet);
+
 // The column's own alignment, else its field's.
 Qt::Alignment GridColumnAlignment(const GridColumn& column, const TField* field);

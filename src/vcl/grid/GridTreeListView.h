@@ -1,0 +1,47 @@
+#pragma once
+
+#include "DataSetTreeModel.h"
+#include "GridColumn.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QTreeView>
+
+class QModelIndex;
+class QWidget;
+class TDataSource;
+
+// A tree list over a hierarchical dataset: the focused node is the dataset's
+// cursor (both ways), expanded nodes stay expanded when the dataset changes.
+class GridTreeListView : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    explicit GridTreeListView(QWidget* parent = nullptr);
+    ~GridTreeListView() override;
+
+    DataSetTreeModel* DataController() const { return m_model; }
+    void SetDataSource(TDataSource* source) { m_model->SetDataSource(source); }
+    void SetKeyField(const QString& fieldName) { m_model->SetKeyField(fieldName); }
+    void SetParentField(const QString& fieldName) { m_model->SetParentField(fieldName); }
+    void SetRootValue(const Variant& value) { m_model->SetRootValue(value); }
+    void SetColumns(const QList<GridColumn>& columns) { m_model->SetColumns(columns); }
+    void CreateAllItems() { m_model->CreateAllItems(); }
+
+    void FullExpand() { expandAll(); }
+    void FullCollapse() { collapseAll(); }
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void rememberExpandedNodes();
+    void restoreExpandedNodes();
+    void followDataSetCursor(const QModelIndex& current);
+
+    DataSetTreeModel* m_model;
+    QSet<QString> m_expandedKeys;
+    bool m_followingDataSet = false;
+};

@@ -1,0 +1,76 @@
+#include "grid/GridFilter.h"
+#include "grid/GridTableView.h"
+
+#include "DateTime.h"
+#include "GridFixture.h"
+
+namespace GridFilterTest {
+
+TEST(GridFilter, CriteriaBecomeOneFilterTextOfQuotedLiterals)
+{
+    struct Case
+    {
+        GridFilterCriterion criterion;
+        QString text;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("NOMBRE"), TcxFilterOperatorKind::foEqual, Variant(QStringLiteral("D'Amico"))},
+         QStringLiteral("[NOMBRE] = 'D''Amico'")},
+        {{QStringLiteral("ID"), TcxFilterOperatorKind::foGreaterEqual, Variant(3)}, QStringLiteral("[ID] >= 3")},
+        {{QStringLiteral("IMPORTE"), TcxFilterOperatorKind::foLess, Variant(10.5)}, QStringLiteral("[IMPORTE] < 10.5")},
+        {{QStringLiteral("NOMBRE"), TcxFilterOperatorKind::foNotLike, Variant(QStringLiteral("P%"))},
+         QStringLiteral("[NOMBRE] NOT LIKE 'P%'")},
+        {{QStringLiteral("FECHA"), TcxFilterOperatorKind::foBlanks, Variant()}, QStringLiteral("[FECHA] IS NULL")},
+        {{QStringLiteral("FECHA"), TcxFilterOperatorKind::foNonBlanks, Variant(5)}, QStringLiteral("[FECHA] IS NOT NULL")},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(GridFilterText({test.criterion}), test.text);
+    EXPECT_EQ(GridFilterText({cases[0].criterion, cases[1].criterion}),
+              QStringLiteral("[NOMBRE] = 'D''Amico' AND [ID] >= 3"));
+    EXPECT_EQ(GridFilterText({}), QString());
+    EXPECT_EQ(GridFilterLiteral(Variant(TDateTime::encodeDate(2024, 3, 1))).left(11), QStringLiteral("'01/03/2024"));
+}
+
+class GridFilterViewTest : public GridFixture
+{
+protected:
+    void SetUp() override
+    {
+        fill({QStringLiteral("Pérez"), QStringLiteral("Álvarez"), QStringLiteral("Gómez"), QStringLiteral("Díaz"),
+              QStringLiteral("Paz"), QStringLiteral("Ponce")});
+        grid.SetDataSource(&source);
+        grid.CreateAllItems();
+    }
+
+    GridTableView grid;
+};
+
+TEST_F(GridFilterViewTest, CriteriaFilterTheRowsOnTopOfTheDataSetsOwnFilterAndGiveItBack)
+{
+    table.SetFilter(QStringLiteral("ACTIVO = 'S'")); // Pérez, Álvarez, Díaz, Paz
+    table.SetFiltered(true);
+    ASSERT_EQ(grid.DataController()->rowCount(), 4);
+    grid.SetFilterCriteria({{QStringLiteral("NOMBRE"), TcxFilterOperatorKind::foLike, Variant(QStringLiteral("P%"))}});
+    EXPECT_EQ(grid.DataController()->rowCount(), 2) << "Pérez and Paz; Ponce is not active";
+    grid.SetFilterCriteria({{QStringLiteral("ID"), TcxFilterOperatorKind::foGreater, Variant(3)}});
+    EXPECT_EQ(grid.DataController()->rowCount(), 2) << "Díaz and Paz";
+    grid.SetFilterCriteria({});
+    EXPECT_EQ(table.Filter(), QStringLiteral("ACTIVO = 'S'"));
+    EXPECT_TRUE(table.Filtered());
+    EXPECT_EQ(grid.DataController()->rowCount(), 4);
+}
+
+TEST_F(GridFilterViewTest, ACriterionOnAMissingFieldIsRefusedAndChangesNothing)
+{
+    grid.SetFilterCriteria({{QStringLiteral("ID"), TcxFilterOperatorKind::foLessEqual, Variant(2)}});
+    ASSERT_EQ(grid.DataController()->rowCount(), 2);
+    EXPECT_ANY_THROW(
+        grid.SetFilterCriteria({{QStringLiteral("NO_EXISTE"), TcxFilterOperatorKind::foEqual, Variant(1)}}));
+    EXPECT_EQ(grid.DataController()->rowCount(), 2);
+    EXPECT_EQ(grid.FilterCriteria().size(), 1);
+    grid.SetFilterCriteria({});
+    EXPECT_FALSE(table.Filtered());
+    EXPECT_EQ(grid.DataController()->rowCount(), 6);
+}
+
+} // namespace GridFilterTest

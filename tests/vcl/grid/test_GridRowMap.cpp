@@ -1,0 +1,72 @@
+#include "grid/GridRowMap.h"
+
+#include "GridFixture.h"
+
+namespace GridRowMapTest {
+
+// Five positions grouped on two levels:
+//   row 0 group A (level 0)   row 1 group A1   rows 2, 3 positions 0, 1
+//   row 4 group A2            row 5 position 2
+//   row 6 group B             row 7 group B1   rows 8, 9 positions 3, 4
+GridRowMap twoLevelMap()
+{
+    GridRowMap map;
+    map.SetGroups({{0, 0, 2, "A"}, {1, 0, 1, "A1"}, {1, 2, 2, "A2"}, {0, 3, 4, "B"}, {1, 3, 4, "B1"}});
+    return map;
+}
+
+TEST(GridRowMap, GroupRowsComeBeforeTheirFirstDataRow)
+{
+    const GridRowMap map = twoLevelMap();
+    ASSERT_EQ(map.RowCount(5), 10);
+    const int positionAt[] = {-1, -1, 0, 1, -1, 2, -1, -1, 3, 4};
+    for (int row = 0; row < 10; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(map.PositionAt(row), positionAt[row]);
+        EXPECT_EQ(map.GroupAt(row) != nullptr, positionAt[row] < 0);
+        if (positionAt[row] >= 0)
+            EXPECT_EQ(map.RowOf(positionAt[row]), row);
+    }
+    EXPECT_EQ(map.GroupAt(4)->text, QStringLiteral("A2"));
+    EXPECT_EQ(map.GroupAt(6)->level, 0);
+    EXPECT_EQ(map.GroupRows(), (std::vector<int>{0, 1, 4, 6, 7}));
+    EXPECT_EQ(map.RowOf(-1), -1);
+}
+
+TEST(GridRowMap, WithoutGroupsRowsArePositions)
+{
+    const GridRowMap map;
+    EXPECT_FALSE(map.Grouped());
+    EXPECT_EQ(map.RowCount(3), 3);
+    EXPECT_EQ(map.PositionAt(2), 2);
+    EXPECT_EQ(map.RowOf(2), 2);
+    EXPECT_EQ(map.GroupAt(0), nullptr);
+}
+
+class GridGroupsTest : public GridFixture
+{
+};
+
+TEST_F(GridGroupsTest, AGroupStartsAtEveryChangeOfItsFieldOrAnOuterOne)
+{
+    fill({QStringLiteral("Ana"), QStringLiteral("Ana"), QStringLiteral("Ana"), QStringLiteral("Luis"),
+          QStringLiteral("Luis"), QStringLiteral("Luis")});
+    table.SetIndexFieldNames(QStringLiteral("ACTIVO;NOMBRE"));
+    // ACTIVO;NOMBRE: N Ana (3), N Luis (6), S Ana (1, 2), S Luis (4, 5)
+    const std::vector<GridGroupRow> groups = BuildGridGroups(
+        table, {field("ACTIVO")->Index(), field("NOMBRE")->Index()}, {QStringLiteral("Activo"), QStringLiteral("Nombre")});
+    ASSERT_EQ(groups.size(), 6u);
+    const int starts[] = {0, 0, 1, 2, 2, 4};
+    const int ends[] = {1, 0, 1, 5, 3, 5};
+    const int levels[] = {0, 1, 1, 0, 1, 1};
+    for (size_t k = 0; k < groups.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(groups[k].start, starts[k]);
+        EXPECT_EQ(groups[k].end, ends[k]);
+        EXPECT_EQ(groups[k].level, levels[k]);
+    }
+    EXPECT_EQ(groups[0].text, QStringLiteral("Activo : N"));
+    EXPECT_EQ(groups[5].text, QStringLiteral("Nombre : Luis"));
+}
+
+} // namespace GridRowMapTest
