@@ -437,7 +437,49 @@ std::vector<GridGroupRow> DataSetTableModel::readGroups() const
         const int column = ColumnOfField(name);
         captions.push_back(column >= 0 ? columnCaption(column) : field->DisplayLabel());
     }
-    return BuildGridGroups(*dataSet, fieldIndexes, captions);
+    std::vector<GridGroupRow> groups = BuildGridGroups(*dataSet, fieldIndexes, captions);
+    addGroupSummaries(groups);
+    return groups;
+}
+
+void DataSetTableModel::addGroupSummaries(std::vector<GridGroupRow>& groups) const
+{
+    TClientDataSet* dataSet = DataSet();
+    for (GridGroupRow& group : groups) {
+        QStringList summaries;
+        std::vector<int> rows;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const TcxSummaryKind kind = m_columns[c].groupSummary;
+            TField* field = FieldOf(c);
+            if (kind == TcxSummaryKind::skNone || !field || !SummaryKindAllowed(field->DataType(), kind))
+                continue;
+            if (rows.empty()) {
+                for (int position = group.start; position <= group.end; ++position)
+                    rows.push_back(position);
+            }
+            const Variant value = ComputeSummary(*dataSet, *field, kind, (m_summaryOptions & soNullIgnore) != 0, &rows);
+            summaries.append(QStringLiteral("%1 %2 = %3")
+                                 .arg(SummaryKindCaption(kind), columnCaption(c), SummaryText(*field, kind, value)));
+        }
+        if (!summaries.isEmpty())
+            group.text += QStringLiteral("  (") + summaries.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+}
+
+void DataSetTableModel::SetSummaryOptions(TcxSummaryOptions options)
+{
+    m_summaryOptions = options;
+    if (!m_groupFields.isEmpty())
+        followRowChanges();
+}
+
+void DataSetTableModel::SetGroupSummary(int column, TcxSummaryKind kind)
+{
+    if (TField* field = FieldOf(column); field && !SummaryKindAllowed(field->DataType(), kind))
+        RaiseDataSetError(QStringLiteral("El campo '%1' no admite ese resumen").arg(field->DisplayLabel()));
+    m_columns[column].groupSummary = kind;
+    if (!m_groupFields.isEmpty())
+        followRowChanges();
 }
 
 void DataSetTableModel::resetFromDataSet()

@@ -8,6 +8,7 @@
 #include "GridRowDisplay.h"
 #include "GridRowLocator.h"
 #include "GridRowMap.h"
+#include "GridSummary.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -79,6 +80,12 @@ public:
     // Groups by the column's field after the groups there are.
     void GroupByColumn(int column);
     const GridRowMap& RowMap() const { return m_rowMap; }
+    // Shown in each group's row, over the group's rows; raises for a kind the
+    // column's field does not allow.
+    void SetGroupSummary(int column, TcxSummaryKind kind);
+    // soNullIgnore applies to group summaries; the selection belongs to the views.
+    TcxSummaryOptions SummaryOptions() const { return m_summaryOptions; }
+    void SetSummaryOptions(TcxSummaryOptions options);
 
     // Keeps the rows meeting every criterion, through the dataset's filter and
     // on top of the filter the dataset had; an empty list gives that back.
@@ -132,6 +139,7 @@ private:
     int rowsToShow(int positionToReach);
     void showPositions(int positions);
     std::vector<GridGroupRow> readGroups() const;
+    void addGroupSummaries(std::vector<GridGroupRow>& groups) const;
     QVariant groupData(const GridGroupRow& group, int column, int role) const;
     TField* orderableField(const QString& fieldName) const;
     void applyOrder(const QStringList& groupFields, const QString& sortField, Qt::SortOrder order);
@@ -150,6 +158,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QString m_sortIndexName;
     QStringList m_groupFields;
+    TcxSummaryOptions m_summaryOptions = 0;
     QList<GridFilterCriterion> m_filterCriteria;
     QString m_ownFilter; // the dataset's filter before the grid's criteria
     bool m_ownFiltered = false;

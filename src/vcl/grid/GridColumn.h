@@ -32,4 +32,6 @@ struct GridColumn
     std::function<void(int row)> onButtonClick;
     // The footer's summary of this column.
     TcxSummaryKind footerSummary = TcxSummaryKind::skNone;
+    // The summary of this column over each group, shown in the group's row.
+    TcxSummaryKind groupSummary = TcxSummaryKind::skNone;
 };

@@ -188,6 +188,25 @@ Variant ComputeSummary(TClientDataSet& dataSet, const TField& field, TcxSummaryK
     return accumulator.result(counted, valued);
 }
 
+QString SummaryKindCaption(TcxSummaryKind kind)
+{
+    switch (kind) {
+    case TcxSummaryKind::skSum:
+        return QStringLiteral("Suma");
+    case TcxSummaryKind::skMin:
+        return QStringLiteral("Mínimo");
+    case TcxSummaryKind::skMax:
+        return QStringLiteral("Máximo");
+    case TcxSummaryKind::skCount:
+        return QStringLiteral("Contar");
+    case TcxSummaryKind::skAverage:
+        return QStringLiteral("Promedio");
+    case TcxSummaryKind::skNone:
+        break;
+    }
+    return {};
+}
+
 QString SummaryText(const TField& field, TcxSummaryKind kind, const Variant& value)
 {
     if (value.isEmptyOrNull() || kind == TcxSummaryKind::skNone)

@@ -32,6 +32,9 @@ bool SummaryKindAllowed(TFieldType type, TcxSummaryKind kind);
 Variant ComputeSummary(TClientDataSet& dataSet, const TField& field, TcxSummaryKind kind, bool ignoreNulls,
                        const std::vector<int>* rows = nullptr);
 
+// "Suma", "Mínimo", "Máximo", "Contar", "Promedio"; empty for none.
+QString SummaryKindCaption(TcxSummaryKind kind);
+
 // The text a footer shows for a summary: counts plainly, the rest with the
 // field's display format (its type's general form without one).
 QString SummaryText(const TField& field, TcxSummaryKind kind, const Variant& value);

@@ -208,7 +208,7 @@ void GridTableView::selectionChanged(const QItemSelection& selected, const QItem
 {
     QTableView::selectionChanged(selected, deselected);
     m_model->RememberPersistentRows();
-    if (m_summaryOptions & soSelectedRecords)
+    if (SummaryOptions() & soSelectedRecords)
         summariesChanged();
 }
 
@@ -292,7 +292,7 @@ void GridTableView::SetFooterVisible(bool visible)
 
 void GridTableView::SetSummaryOptions(TcxSummaryOptions options)
 {
-    m_summaryOptions = options;
+    m_model->SetSummaryOptions(options);
     summariesChanged();
 }
 
@@ -322,10 +322,10 @@ Variant GridTableView::FooterSummaryValue(int column)
     Variant value = Variant::null();
     if (field && kind != TcxSummaryKind::skNone) {
         std::vector<int> selected;
-        if (m_summaryOptions & soSelectedRecords)
+        if (SummaryOptions() & soSelectedRecords)
             selected = SelectedRows();
-        value = ComputeSummary(*DataSet(), *field, kind, (m_summaryOptions & soNullIgnore) != 0,
-                               (m_summaryOptions & soSelectedRecords) ? &selected : nullptr);
+        value = ComputeSummary(*DataSet(), *field, kind, (SummaryOptions() & soNullIgnore) != 0,
+                               (SummaryOptions() & soSelectedRecords) ? &selected : nullptr);
     }
     m_summaries.insert(column, value);
     return value;

@@ -64,6 +64,7 @@ public:
     void SetGroupFields(const QStringList& fieldNames) { m_model->SetGroupFields(fieldNames); }
     const QStringList& GroupFields() const { return m_model->GroupFields(); }
     void GroupByColumn(int column) { m_model->GroupByColumn(column); }
+    void SetGroupSummary(int column, TcxSummaryKind kind) { m_model->SetGroupSummary(column, kind); }
 
     // ---- filter
     void SetFilterCriteria(const QList<GridFilterCriterion>& criteria) { m_model->SetFilterCriteria(criteria); }
@@ -83,7 +84,7 @@ public:
     // ---- footer
     bool FooterVisible() const { return m_footerVisible; }
     void SetFooterVisible(bool visible);
-    TcxSummaryOptions SummaryOptions() const { return m_summaryOptions; }
+    TcxSummaryOptions SummaryOptions() const { return m_model->SummaryOptions(); }
     void SetSummaryOptions(TcxSummaryOptions options);
     // Raises for a kind the column's field does not allow.
     void SetFooterSummary(int column, TcxSummaryKind kind);
@@ -116,6 +117,5 @@ private:
     bool m_groupRowsSpanned = false;
     GridFooter* m_footer;
     bool m_footerVisible = false;
-    TcxSummaryOptions m_summaryOptions = 0;
     QHash<int, Variant> m_summaries; // by column, until the rows change
 };

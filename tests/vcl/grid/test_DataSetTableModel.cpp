@@ -287,3 +287,26 @@ TEST_F(DataSetTableModelTest, GroupedRowsShowAGroupRowBeforeEachGroupAndFollowCh
 }
 
 } // namespace DataSetTableModelTest
+
+namespace DataSetTableModelTest {
+
+TEST_F(DataSetTableModelTest, GroupRowsShowTheSummariesOfTheirRows)
+{
+    field("IMPORTE")->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    model.SetGroupFields({QStringLiteral("ACTIVO")});
+    model.SetGroupSummary(2, TcxSummaryKind::skSum);
+    // N: Gómez 30; S: Pérez 10, Álvarez 20, Díaz 40
+    EXPECT_EQ(text(0, 0), QStringLiteral("ACTIVO : N  (Suma Importe = 30,00)"));
+    EXPECT_EQ(text(2, 0), QStringLiteral("ACTIVO : S  (Suma Importe = 70,00)"));
+    table.Locate(QStringLiteral("ID"), Variant(4));
+    table.Edit();
+    field("IMPORTE")->Clear();
+    table.Post();
+    model.SetGroupSummary(2, TcxSummaryKind::skAverage);
+    EXPECT_EQ(text(2, 0), QStringLiteral("ACTIVO : S  (Promedio Importe = 10,00)")) << "a null counts as zero";
+    model.SetSummaryOptions(soNullIgnore);
+    EXPECT_EQ(text(2, 0), QStringLiteral("ACTIVO : S  (Promedio Importe = 15,00)"));
+    EXPECT_ANY_THROW(model.SetGroupSummary(0, TcxSummaryKind::skSum));
+}
+
+} // namespace DataSetTableModelTest
