@@ -76,6 +76,9 @@ protected:
     void bind(TFBCustomClientDataSet& dataSet, const QString& provider);
     EndToEndDatabase& database() { return *m_database; }
     RemoteConnection& connection() { return *m_connection; }
+    // Over TCP: the listener's port, and stopping it with every connection.
+    quint16 serverPort() const { return m_server ? m_server->port() : 0; }
+    void stopServer() { m_server.reset(); }
 
 private:
     std::unique_ptr<EndToEndDatabase> m_database;
