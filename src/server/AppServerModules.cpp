@@ -1,5 +1,6 @@
 #include "AppServerModules.h"
 
+#include "RdmMDU.h"
 #include "RdmMain.h"
 #include "ServerModules.h"
 
@@ -8,7 +9,9 @@ std::unique_ptr<ServerModules> MakeAppServerModules()
     auto modules = std::make_unique<ServerModules>();
     modules->add(std::make_unique<RdmMain>());
     // Each child module declares its providers and calls as their issues land.
+    modules->add(std::make_unique<RdmMDU>());
     for (const ChildModuleProperty& child : RdmMainChildModules)
-        modules->add(std::make_unique<ServerModule>(QString::fromUtf16(child.name)));
+        if (!modules->tryFind(QString::fromUtf16(child.name)))
+            modules->add(std::make_unique<ServerModule>(QString::fromUtf16(child.name)));
     return modules;
 }

@@ -88,14 +88,6 @@ const QList<QPair<QString, QString>>& demoParameters()
     return parameters;
 }
 
-QByteArray groupSet(std::initializer_list<int> groups)
-{
-    TGroupSet set{};
-    for (const int group : groups)
-        ActivateBit(group, set);
-    return QByteArray(reinterpret_cast<const char*>(set.data()), qsizetype(set.size()));
-}
-
 QVariant insertUser(Database& database, const QString& userName, const QString& password, const QString& surname,
                     const QString& names, const QByteArray& groups, bool alerts, int idleSeconds)
 {
@@ -115,8 +107,8 @@ void insertDemoRows(Database& database, const DemoPasswordSource& demoPassword)
     const QString admin = QString::fromUtf16(DemoAdminUser);
     const QString clerk = QString::fromUtf16(DemoClerkUser);
     const QVariant adminId =
-        insertUser(database, admin, demoPassword(admin), u"Administrador"_qs, u"Sistema"_qs, groupSet({1, 2}), true, 0);
-    insertUser(database, clerk, demoPassword(clerk), u"Gómez"_qs, u"María Inés"_qs, groupSet({3}), false, 900);
+        insertUser(database, admin, demoPassword(admin), u"Administrador"_qs, u"Sistema"_qs, StoredGroupSet({1, 2}), true, 0);
+    insertUser(database, clerk, demoPassword(clerk), u"Gómez"_qs, u"María Inés"_qs, StoredGroupSet({3}), false, 900);
 
     const QVariant dues = database.insertReturning(
         u"INSERT INTO ALERTAS (DESCRIPCION, SQL_INDICADOR, SQL_DETALLE, ACTIVO) VALUES (?, ?, ?, 'S')"_qs,
@@ -134,6 +126,14 @@ void insertDemoRows(Database& database, const DemoPasswordSource& demoPassword)
 }
 
 } // namespace CoreSchemaDetail
+
+QByteArray StoredGroupSet(std::initializer_list<int> groups)
+{
+    TGroupSet set{};
+    for (const int group : groups)
+        ActivateBit(group, set);
+    return QByteArray(reinterpret_cast<const char*>(set.data()), qsizetype(set.size()));
+}
 
 void AddCoreMigrations(Migrations& migrations, DemoPasswordSource demoPassword)
 {

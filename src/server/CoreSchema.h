@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class Migrations;
 
@@ -13,6 +15,9 @@ using DemoPasswordSource = std::function<QString(const QString& userName)>;
 // Module "core": users (USUARIOS), system parameters (PARAM_SYS) and alerts
 // (ALERTAS, ALERTAS_DET), with their demo rows.
 void AddCoreMigrations(Migrations& migrations, DemoPasswordSource demoPassword);
+
+// A group set in its stored form (32 bytes) with the given groups set.
+QByteArray StoredGroupSet(std::initializer_list<int> groups);
 
 // The demo users.
 inline constexpr char16_t DemoAdminUser[] = u"admin";

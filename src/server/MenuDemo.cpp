@@ -1,0 +1,190 @@
+#include "MenuDemo.h"
+
+#include "CoreSchema.h"
+#include "Database.h"
+#include "UsersSchema.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
+
+namespace MenuDemoDetail {
+
+struct Entry
+{
+    const char16_t* action; // empty for a separator
+    const char16_t* caption;
+    bool cashier = false;   // also for the cashiers' group
+};
+
+struct Submenu
+{
+    const char16_t* caption;
+    std::initializer_list<Entry> entries;
+};
+
+constexpr Entry Separator{u"", u"-"};
+
+// A submenu reaches the cashiers when one of its entries does.
+const std::initializer_list<Submenu> DemoMenu{
+    {u"Sistema",
+     {{u"acUsuarios", u"Usuarios"}, {u"acUsuarioChgPsw", u"Cambiar contraseña", true},
+      {u"acBzoEditPermiso", u"Permisos de menú"}, {u"acPerMenu", u"Menú de entidades"}, Separator,
+      {u"acPc", u"Computadoras"}, {u"acSucursales", u"Sucursales"}, {u"acImpresoras", u"Impresoras"},
+      {u"acImprFiscales", u"Impresoras fiscales"}, Separator, {u"acParamsSys", u"Parámetros de sistema"},
+      {u"acParams", u"Parámetros"}, {u"acConjuntos", u"Conjuntos de registros"},
+      {u"acCliCtasAll", u"Conjuntos de cuentas"}, Separator, {u"acTalonarios", u"Talonarios"},
+      {u"acBzoPropDef", u"Definición de comprobantes"}, {u"acCbteDefConfig", u"Configuración de comprobantes"},
+      {u"acCbteCtrlFec", u"Control de fechas"}, {u"acCbteAnulacion", u"Anulación de comprobantes"},
+      {u"acCbtesLib", u"Libro de comprobantes"}, Separator, {u"acPrnSetup", u"Configurar impresora", true},
+      {u"acCierre_X", u"Cierre X", true}, {u"acCierre_Z", u"Cierre Z", true}, Separator,
+      {u"acCloseSession", u"Cambiar usuario", true}}},
+    {u"General",
+     {{u"acPaises", u"Países"}, {u"acProvincias", u"Provincias"}, {u"acLocalidades", u"Localidades"},
+      {u"acDepartamentos", u"Departamentos"}, {u"acZonas", u"Zonas"}, Separator,
+      {u"acDoctipos", u"Tipos de documento"}, {u"acEstadoCivil", u"Estados civiles"},
+      {u"acProfesiones", u"Profesiones"}, {u"acHobbys", u"Pasatiempos"}, {u"acSitLaboral", u"Situaciones laborales"},
+      {u"acObSociales", u"Obras sociales"}, Separator, {u"acDomClasif", u"Clases de domicilio"},
+      {u"acTelClasif", u"Clases de teléfono"}, {u"acMailClasif", u"Clases de correo"},
+      {u"acIvaClasif", u"Condiciones de IVA"}, {u"acRechazoClasif", u"Motivos de rechazo"},
+      {u"acAvisosPrioridad", u"Prioridades de avisos"}, {u"acCanales", u"Canales"},
+      {u"acCbteGrupos", u"Grupos de comprobantes"}, {u"acFondosClasif", u"Clases de fondos"}, Separator,
+      {u"acPersonas", u"Personas"}, {u"acPersonasImport", u"Importar personas"}, {u"acEmpresas", u"Empresas"},
+      {u"acPersonal", u"Personal"}, {u"acBancos", u"Bancos"}, {u"acFeriados", u"Feriados"},
+      {u"acMonedasCotiz", u"Cotizaciones"}, {u"acTarjetas", u"Tarjetas"}}},
+    {u"Clientes",
+     {{u"acClientes", u"Clientes", true}, {u"acAfiliados", u"Afiliados", true},
+      {u"acAfiliadosUsr", u"Afiliados por usuario"}, {u"acAfiImagenes", u"Imágenes de afiliados"},
+      {u"acCliClasif", u"Clases de clientes"}, {u"acPlanesTal", u"Talonarios por categoría"},
+      {u"acCliReps", u"Reportes de clientes"}, Separator, {u"acCliRecibo", u"Recibo", true},
+      {u"acCliRecMostrador", u"Recibo mostrador", true}, {u"acCliReciboFiscal", u"Recibo fiscal", true},
+      {u"acCliReciboDA", u"Recibo débito automático"}, {u"acCliReciboCancel", u"Recibo de cancelación"}, Separator,
+      {u"acCliCbtes", u"Comprobantes de clientes", true}, {u"acCliCbtesUsr", u"Comprobantes por usuario"},
+      {u"acCliCtaCte", u"Cuenta corriente", true}, {u"acCliCtaCteDet", u"Detalle de cuenta corriente"},
+      {u"acCliCuotas", u"Cuotas", true}, Separator, {u"acCliNDFinanciera", u"Nota de débito financiera"},
+      {u"acCliNCFinanciera", u"Nota de crédito financiera"}, {u"acCliCbteNFD", u"Nota de débito no fiscal"},
+      {u"acCliCbteNFC", u"Nota de crédito no fiscal"}, {u"acCliCbteSell", u"Sellado"},
+      {u"acCliCbteLeg", u"Legalización"}, {u"acCliCbtesLeg", u"Legalizaciones"}, {u"acCliSubsidio", u"Subsidio"},
+      {u"acCliCbtesSubsidios", u"Subsidios"}, {u"acCliCbtesCaptacion", u"Captación"}, Separator,
+      {u"acPlanes", u"Planes"}, {u"acArtSociales", u"Artículos sociales"}, {u"acConvenios", u"Convenios"},
+      {u"acCliServicios", u"Servicios de clientes"}, {u"acCliServiciosArch", u"Archivo de servicios"},
+      {u"acCliCbteLiquidacion", u"Liquidación a clientes"}, {u"acInmuebles", u"Inmuebles"},
+      {u"acAlquileres", u"Alquileres"}, {u"acEmpCbteLiqAlquiler", u"Liquidación de alquileres"},
+      {u"acCbtesLiqServicio", u"Liquidación de servicios"}}},
+    {u"Artículos",
+     {{u"acArticulos", u"Artículos"}, {u"acArtCateg", u"Categorías"}, {u"acMarcas", u"Marcas"},
+      {u"acArtFlias", u"Familias"}, {u"acArtSistemas", u"Sistemas"}, {u"acMercaderias", u"Mercaderías"},
+      {u"acArtRetenciones", u"Artículos de retención"}, Separator, {u"acDepositos", u"Depósitos"},
+      {u"acDepClasif", u"Clases de depósito"}, {u"acStkArticulos", u"Stock"},
+      {u"acStkVal", u"Valorización de stock"}, {u"acArtStkCbtes", u"Comprobantes de stock"},
+      {u"acStkInicial", u"Stock inicial"}, {u"acStkAjuste", u"Ajuste de stock"},
+      {u"acStkRemitoInt", u"Remito interno"}, Separator, {u"acLstPrArticulos", u"Listas de precios"},
+      {u"acArtProvPrecios", u"Precios de proveedores"}, {u"acArtProvImport", u"Importar precios"}}},
+    {u"Cuentas",
+     {{u"acCajero", u"Cajero", true}, {u"acCajaCtasMov", u"Movimiento de caja", true},
+      {u"acEmpCajaIngreso", u"Ingreso de caja", true}, {u"acEmpCajaEgreso", u"Egreso de caja", true},
+      {u"acCajaCbtes", u"Comprobantes de caja", true}, {u"acCajaCptos", u"Conceptos de caja"},
+      {u"acCbteCajaFF", u"Fondo fijo"}, {u"acCbtesCajaFF", u"Comprobantes de fondo fijo"},
+      {u"acCliCbteReintegro", u"Reintegro"}, {u"acCbteLiqReintegro", u"Liquidación de reintegro"},
+      {u"acCbtesLiqReintegro", u"Liquidaciones de reintegros"}, Separator, {u"acCuentas", u"Cuentas"},
+      {u"acCtasMov", u"Movimientos de cuentas"}, {u"acChequeras", u"Chequeras"}, {u"acValoresView", u"Valores"},
+      {u"acValTransf", u"Transferencias de valores"}, {u"acValEstEvol", u"Evolución de valores"},
+      {u"acCanjeValores", u"Canje de valores"}, {u"acChqPropioCobro", u"Cobro de cheque propio"},
+      {u"acChqTerceroCobro", u"Cobro de cheque de tercero"}, {u"acCuponesView", u"Cupones de tarjetas"}, Separator,
+      {u"acBancoCbtes", u"Comprobantes bancarios"}, {u"acBcoCtasCptos", u"Conceptos bancarios"},
+      {u"acBcoCtasMov", u"Movimientos bancarios"}, {u"acBcoCtaDep", u"Depósito bancario"},
+      {u"acBcoCtaExt", u"Extracción bancaria"}, {u"acBcoCtaGV", u"Gestión de valores"},
+      {u"acBcoCbteResCta", u"Resumen de cuenta"}, {u"acBcoCbteND", u"Nota de débito bancaria"},
+      {u"acBcoTransfInterCta", u"Transferencia entre cuentas"}, {u"acBcoCbteConciliacion", u"Conciliación bancaria"},
+      {u"acBcoCbteLiqCupones", u"Liquidación de cupones"}, {u"acBcoCbtesLiquidacion", u"Liquidaciones bancarias"},
+      Separator, {u"acCliCtasMov", u"Cajas de ahorro"}, {u"acCliCtaDepCA", u"Depósito en caja de ahorro"},
+      {u"acCliCtaExtCA", u"Extracción de caja de ahorro"}, {u"acCliCtasMovPF", u"Plazos fijos"},
+      {u"acCliCtaDepPF", u"Depósito a plazo fijo"}, {u"acCliCtaExtPF", u"Extracción de plazo fijo"},
+      {u"acCliCtasCptos", u"Conceptos de cuentas"}, {u"acCliCbteCtaDebito", u"Débito en cuenta"},
+      {u"acCliCbteCtaCredito", u"Crédito en cuenta"}, {u"acTasasInt", u"Tasas de interés"}, Separator,
+      {u"acCliAyudasOrd", u"Ayuda económica"}, {u"acCliAecProv", u"Ayuda económica a proveedor"},
+      {u"acCliAecProvCust", u"Ayuda a proveedor especial"}, {u"acCliAyudasPagoIntChq", u"Pago de intereses"},
+      {u"acCliAyudasPagoIntOrd", u"Pago de intereses ordinario"}, {u"acCliAyudasGtiaReal", u"Garantía real"},
+      {u"acCliSolicPrestamo", u"Solicitud de préstamo"}, {u"acCbteAEC", u"Ayudas económicas"},
+      {u"acLineasCred", u"Líneas de crédito"}, {u"acGarantes", u"Garantes"}, {u"acCliGtias", u"Garantías"},
+      {u"acTesoreria", u"Aprobación de tesorería"}, {u"acAdminCbtesSolic", u"Aprobación de solicitudes"},
+      {u"acCreditosUpd", u"Actualización de créditos"}, {u"acCbteMigracion", u"Migración de comprobantes"}}},
+    {u"Proveedores",
+     {{u"acProveedores", u"Proveedores"}, {u"acProvTipos", u"Tipos de proveedor"}, Separator,
+      {u"acProvFact", u"Factura de proveedor"}, {u"acProvReciboFiscal", u"Recibo fiscal"},
+      {u"acProvReciboNoFiscal", u"Recibo no fiscal"}, {u"acProvNDFinanciera", u"Nota de débito financiera"},
+      {u"acProvNCFinanciera", u"Nota de crédito financiera"}, {u"acProvCbteNFD", u"Nota de débito no fiscal"},
+      {u"acProvNotaCredDevol", u"Nota de crédito por devolución"}, {u"acProvRemito", u"Remito de proveedor"},
+      {u"acProvRemitoDif", u"Remito con diferencias"}, {u"acProvOrdenPago", u"Orden de pago"}, Separator,
+      {u"acProvCbtes", u"Comprobantes de proveedores"}, {u"acProvCtaCte", u"Cuenta corriente"},
+      {u"acProvCbteLiquidacion", u"Liquidación a proveedores"}}},
+    {u"Contabilidad",
+     {{u"acCbl", u"Cuentas contables"}, {u"acCblPlanes", u"Planes de cuentas"}, {u"acCblGrupos", u"Grupos contables"},
+      {u"acCblModelos", u"Modelos de asientos"}, {u"acCblAsiClasif", u"Clases de asientos"},
+      {u"acCblOperaciones", u"Operaciones contables"}, {u"acCblBzo", u"Objetos contables"},
+      {u"acCblEjercicios", u"Ejercicios"}, Separator, {u"acCbtesCbl", u"Asientos"},
+      {u"acCblLibroDiario", u"Libro diario"}, {u"acCblMayores", u"Mayores"},
+      {u"acCblBalanceSS", u"Balance de sumas y saldos"}, {u"acCblPromedios", u"Promedios"}, Separator,
+      {u"acImptos", u"Impuestos"}, {u"acIIBBActividades", u"Actividades de IIBB"},
+      {u"acRetTipos", u"Tipos de retención"}, {u"acRetEscalas", u"Escalas de retención"},
+      {u"acRetCodigos", u"Retenciones"}, {u"acCbtesRet", u"Comprobantes de retención"},
+      {u"acRegVentas", u"Registro de ventas"}, {u"acRegCompras", u"Registro de compras"},
+      {u"acCliCbtesCAE", u"Comprobantes con CAE"}, {u"acAfipConsultaOper", u"Operaciones en AFIP"},
+      {u"acUifConsultaRos", u"Consulta de ROS"}, {u"acCliUifMatrices", u"Matrices de riesgo"},
+      {u"acInaesPreAnexos", u"Anexos INAES"}}},
+    {u"Informes",
+     {{u"acReportes", u"Reportes"}, {u"acQueries", u"Consultas"}, {u"acExtFunctions", u"Funciones externas"},
+      Separator, {u"acAlertas", u"Alertas"}}},
+    {u"Ventas",
+     {{u"acCliFactura", u"Factura"}, {u"acCliFacturaMostrador", u"Factura mostrador"},
+      {u"acCliFactMipyme", u"Factura de crédito MiPyME"}, {u"acCliNDMipyme", u"Nota de débito MiPyME"},
+      {u"acCliNotaCredDevol", u"Nota de crédito por devolución"}, {u"acCliRemito", u"Remito"}, Separator,
+      {u"acCliPresup", u"Presupuestos"}}},
+    {u"Herramientas",
+     {{u"acArchivos", u"Archivos"}, {u"acProcesos", u"Procesos"}, {u"acPrcLogs", u"Registro de procesos"}}},
+};
+
+// Children of submenu n take the ids 100 n + 1, 100 n + 2..., so that the
+// ids of one parent stay together in display order.
+constexpr int ChildIdBase = 100;
+
+void insertRow(Database& database, int menuId, int parentId, const QString& caption, const QString& action)
+{
+    database.exec(u"INSERT INTO MENU (MENU_ID, PARENT_ID, CAPTION, ACTION_NAME, HINT) VALUES (?, ?, ?, ?, ?)"_qs,
+                  {menuId, parentId, caption, action.isEmpty() ? QVariant() : QVariant(action),
+                   caption == u"-"_qs ? QVariant() : QVariant(caption)});
+}
+
+void insertPermission(Database& database, int menuId, const QString& objectName, bool cashier)
+{
+    const QByteArray groups = cashier ? StoredGroupSet({SysAdminGroup, UserAdminGroup, CashierGroup})
+                                      : StoredGroupSet({SysAdminGroup, UserAdminGroup});
+    database.exec(u"INSERT INTO BZO_PERM (BZO_ID, ID, USR_GRUPO, OBJ_NAME) VALUES (?, ?, ?, ?)"_qs,
+                  {MenuBzoId, menuId, groups, objectName});
+}
+
+} // namespace MenuDemoDetail
+
+void InsertDemoMenu(Database& database)
+{
+    using namespace MenuDemoDetail;
+    int submenuId = 0;
+    for (const Submenu& submenu : DemoMenu) {
+        ++submenuId;
+        const QString caption = QString::fromUtf16(submenu.caption);
+        insertRow(database, submenuId, 0, caption, QString());
+        bool forCashiers = false;
+        int childId = submenuId * ChildIdBase;
+        for (const Entry& entry : submenu.entries) {
+            const QString action = QString::fromUtf16(entry.action);
+            insertRow(database, ++childId, submenuId, QString::fromUtf16(entry.caption), action);
+            // Separators draw a line only; the entries around them carry the rights.
+            if (!action.isEmpty())
+                insertPermission(database, childId, action, entry.cashier);
+            forCashiers = forCashiers || entry.cashier;
+        }
+        insertPermission(database, submenuId, caption, forCashiers);
+    }
+}

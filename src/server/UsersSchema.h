@@ -1,0 +1,17 @@
+#pragma once
+
+class Migrations;
+
+// Module "users" of rdmMDU: user groups, the main menu and its permission
+// rows, forms with their objects and the objects' permissions, and the typed
+// parameters with their dated values; with the demo groups, menu and
+// parameters. Runs after the core module, whose users it serves.
+void AddUsersMigrations(Migrations& migrations);
+
+// BZO_ID of the permission rows that guard main-menu entries.
+inline constexpr int MenuBzoId = 1;
+
+// The groups the server itself checks.
+inline constexpr int SysAdminGroup = 1;
+inline constexpr int UserAdminGroup = 2;
+inline constexpr int CashierGroup = 3;

@@ -1,0 +1,412 @@
+#include "RdmMDU.h"
+
+#include "AppServerModules.h"
+#include "AppServerTestSupport.h"
+#include "Exceptions.h"
+#include "PacketCodec.h"
+#include "PasswordHash.h"
+#include "ProviderEngine.h"
+#include "ProviderPacket.h"
+#include "ServerModules.h"
+#include "ServerTestDatabase.h"
+#include "Session.h"
+#include "UsersSchema.h"
+#include "qnBitsMngr.h"
+
+#include <QSet>
+
+namespace RdmMDUTests {
+
+using namespace AppServerTestSupport;
+
+// A delta of one provider, row by row, in the layout of its packets.
+struct UsersDelta
+{
+    explicit UsersDelta(const ProviderDecl& provider) : packet(EmptyProviderPacket(ProviderLevels(provider)))
+    {
+        packet.isDelta = true;
+    }
+
+    RecordStore::RowId add(int level, RowState state, const Values& values, RecordStore::RowId parent = RecordStore::NoRow)
+    {
+        PacketLevel& target = packet.levels[level];
+        const RecordStore::RowId row = target.store.appendRow(parent);
+        for (const auto& [name, value] : values)
+            target.store.setValue(row, target.store.indexOf(name), value);
+        target.rowStates.push_back(state);
+        return row;
+    }
+
+    DataPacket packet;
+};
+
+class RdmMDUTest : public StorageTest
+{
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        MigrateCore(db());
+    }
+
+    const RdmMDU& module() const { return static_cast<const RdmMDU&>(m_modules->find(u"rdmMDU"_qs)); }
+    const ProviderDecl& provider(const QString& name) const { return module().providers().find(name); }
+
+    Variant callModule(const QString& name, int number, VariantArray arguments)
+    {
+        m_arguments = std::move(arguments);
+        CallContext context{db(), m_session, *m_modules, m_arguments};
+        return m_modules->find(name).call(number, context);
+    }
+    Variant call(int number, VariantArray arguments) { return callModule(u"rdmMDU"_qs, number, std::move(arguments)); }
+
+    QString refusal(int number, VariantArray arguments)
+    {
+        try {
+            call(number, std::move(arguments));
+        } catch (const Exception& error) {
+            return error.message();
+        }
+        return u"(sin error)"_qs;
+    }
+
+    // Logs in on the test's connection; the session id.
+    QString login(const QString& user, const QString& password)
+    {
+        return callModule(u"rdmMain"_qs, 1, LoginArguments(user, password))[0].toString();
+    }
+    bool canLogin(const QString& user, const QString& password)
+    {
+        try {
+            login(user, password);
+            return true;
+        } catch (const Exception&) {
+            return false;
+        }
+    }
+
+    DataPacket records(const QString& name, const Variant& params = Variant())
+    {
+        ProviderEngine engine(db());
+        return decodePacket(engine.getRecords(provider(name), -1, params, SessionEnvelope(m_session.id())).packet);
+    }
+
+    ApplyResult apply(const QString& name, const UsersDelta& delta)
+    {
+        ProviderEngine engine(db());
+        return engine.applyUpdates(provider(name), delta.packet, -1);
+    }
+
+    int userId(const QString& name)
+    {
+        return db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = ?"_qs, {name}).toInt();
+    }
+    QString storedHash(const QString& name)
+    {
+        return db().scalar(u"SELECT PSW FROM USUARIOS WHERE USR_NAME = ?"_qs, {name}).toString();
+    }
+    SessionUser sessionUser(const QString& name)
+    {
+        SessionUser user;
+        user.userId = userId(name);
+        user.userName = name;
+        user.groups = db().scalar(u"SELECT GRUPOS FROM USUARIOS WHERE USR_ID = ?"_qs, {user.userId}).toByteArray();
+        return user;
+    }
+
+    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
+    ConnectionSession m_session;
+    VariantArray m_arguments;
+};
+
+Variant Params(const QString& name, const Variant& value)
+{
+    return Variant::arrayOf({Variant::arrayOf({name, value})});
+}
+
+// The actions of the menu rows whose permission rows reach the user's groups.
+QSet<QString> ReachableActions(const DataPacket& menu, const DataPacket& permissions, const QByteArray& userGroups)
+{
+    const RecordStore& rows = menu.levels[0].store;
+    const RecordStore& perms = permissions.levels[0].store;
+    QHash<int, QByteArray> groupsByMenu;
+    for (int row = 0; row < perms.rowCount(); ++row)
+        groupsByMenu.insert(perms.value(RecordStore::RowId(row), perms.indexOf(u"ID"_qs)).toInt(),
+                            perms.value(RecordStore::RowId(row), perms.indexOf(u"USR_GRUPO"_qs)).toBytes());
+    QSet<QString> reached;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const int id = rows.value(RecordStore::RowId(row), rows.indexOf(u"MENU_ID"_qs)).toInt();
+        const QString action = rows.value(RecordStore::RowId(row), rows.indexOf(u"ACTION_NAME"_qs)).toString();
+        const QString caption = rows.value(RecordStore::RowId(row), rows.indexOf(u"CAPTION"_qs)).toString();
+        if (FlagsIntersect(StrToFlags(groupsByMenu.value(id)), StrToFlags(userGroups)))
+            reached.insert(action.isEmpty() ? caption : action);
+    }
+    return reached;
+}
+
+TEST_P(RdmMDUTest, MenuRowsArriveByParentTopLevelFirst)
+{
+    login(u"cajero"_qs, ClerkPassword);
+    const DataPacket menu = records(u"prMenu"_qs);
+    const RecordStore& rows = menu.levels[0].store;
+    ASSERT_GT(rows.rowCount(), 218);
+    QList<QPair<int, int>> keys;
+    QSet<int> topLevel;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const int parent = rows.value(RecordStore::RowId(row), rows.indexOf(u"PARENT_ID"_qs)).toInt();
+        keys.append({parent, rows.value(RecordStore::RowId(row), rows.indexOf(u"MENU_ID"_qs)).toInt()});
+        if (parent == 0)
+            topLevel.insert(keys.last().second);
+        else
+            EXPECT_TRUE(topLevel.contains(parent)) << "row " << row << " comes before its parent";
+    }
+    EXPECT_TRUE(std::is_sorted(keys.cbegin(), keys.cend()));
+    EXPECT_EQ(keys.first().first, 0);
+    EXPECT_EQ(topLevel.size(), 10);
+}
+
+TEST_P(RdmMDUTest, AdministratorsReachEveryEntryAndCashiersTheirDailyWork)
+{
+    login(u"cajero"_qs, ClerkPassword);
+    const DataPacket menu = records(u"prMenu"_qs);
+    const DataPacket permissions = records(u"prBzoPermMenu"_qs);
+
+    const QSet<QString> admin = ReachableActions(menu, permissions, sessionUser(u"admin"_qs).groups);
+    const QSet<QString> cashier = ReachableActions(menu, permissions, sessionUser(u"cajero"_qs).groups);
+    int actionRows = 0;
+    const RecordStore& rows = menu.levels[0].store;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const QString action = rows.value(RecordStore::RowId(row), rows.indexOf(u"ACTION_NAME"_qs)).toString();
+        if (action.isEmpty())
+            continue;
+        ++actionRows;
+        EXPECT_TRUE(admin.contains(action)) << action.toStdString();
+    }
+    EXPECT_EQ(actionRows, 218);
+    EXPECT_EQ(admin.size(), 218 + 10);
+
+    for (const QString& daily : {u"Clientes"_qs, u"Cuentas"_qs, u"Sistema"_qs, u"acClientes"_qs, u"acAfiliados"_qs,
+                                 u"acCliRecibo"_qs, u"acCajero"_qs, u"acEmpCajaIngreso"_qs, u"acUsuarioChgPsw"_qs,
+                                 u"acCloseSession"_qs})
+        EXPECT_TRUE(cashier.contains(daily)) << daily.toStdString();
+    for (const QString& administration : {u"Contabilidad"_qs, u"acUsuarios"_qs, u"acBzoEditPermiso"_qs,
+                                          u"acParamsSys"_qs, u"acCbl"_qs, u"acProvOrdenPago"_qs})
+        EXPECT_FALSE(cashier.contains(administration)) << administration.toStdString();
+    EXPECT_LT(cashier.size(), 30);
+}
+
+TEST_P(RdmMDUTest, PermissionRowIsDescribedUnderItsParentsCaption)
+{
+    login(u"admin"_qs, AdminPassword);
+    const int id = db().scalar(u"SELECT p.BZO_PERM_ID FROM BZO_PERM p JOIN MENU m ON m.MENU_ID = p.ID "
+                               "WHERE m.ACTION_NAME = 'acCajero'"_qs)
+                       .toInt();
+    const DataPacket row = records(u"prBzoPermiso"_qs, Params(u"BZO_PERM_ID"_qs, id));
+    EXPECT_EQ(ColumnTexts(row, u"OBJ_NAME"_qs), QStringList{u"acCajero"_qs});
+    EXPECT_EQ(ColumnTexts(row, u"Descripcion"_qs), QStringList{u"Cajero"_qs});
+    EXPECT_EQ(ColumnTexts(row, u"DescripcionFull"_qs), QStringList{u"Cuentas > Cajero"_qs});
+}
+
+TEST_P(RdmMDUTest, UserPacketsNeverCarryThePassword)
+{
+    login(u"admin"_qs, AdminPassword);
+    const QString hash = storedHash(u"admin"_qs);
+    const DataPacket user = records(u"prUsuario"_qs, Params(u"USR_ID"_qs, userId(u"admin"_qs)));
+    const RecordStore& store = user.levels[0].store;
+    ASSERT_EQ(store.rowCount(), 1);
+    EXPECT_EQ(ColumnTexts(user, u"PSW"_qs), QStringList{RdmMDU::PasswordPlaceholder()});
+    for (int field = 0; field < store.fieldCount(); ++field) {
+        const Variant cell = store.value(0, field);
+        const QString text = cell.type() == VarType::Bytes ? QString::fromLatin1(cell.toBytes()) : cell.toString();
+        EXPECT_FALSE(text.contains(AdminPassword)) << field;
+        EXPECT_FALSE(text.contains(u"argon2"_qs)) << field;
+        EXPECT_FALSE(!hash.isEmpty() && text.contains(hash)) << field;
+    }
+}
+
+TEST_P(RdmMDUTest, ApplyThroughTheUserProviderNeverWritesThePassword)
+{
+    login(u"admin"_qs, AdminPassword);
+    const int clerk = userId(u"cajero"_qs);
+    const QString hash = storedHash(u"cajero"_qs);
+    UsersDelta delta(provider(u"prUsuario"_qs));
+    delta.add(0, rsOriginal, {{u"USR_ID"_qs, clerk}, {u"USR_NAME"_qs, u"cajero"_qs}, {u"PSW"_qs, RdmMDU::PasswordPlaceholder()},
+                              {u"APELLIDO"_qs, u"Gómez"_qs}});
+    delta.add(0, rsModified, {{u"USR_ID"_qs, clerk}, {u"USR_NAME"_qs, u"cajero"_qs}, {u"PSW"_qs, u"nueva"_qs},
+                              {u"APELLIDO"_qs, u"Gómez Paz"_qs}});
+    const ApplyResult result = apply(u"prUsuario"_qs, delta);
+    ASSERT_TRUE(result.errors.isEmpty()) << result.errors.front().message.toStdString();
+    EXPECT_EQ(db().scalar(u"SELECT APELLIDO FROM USUARIOS WHERE USR_ID = ?"_qs, {clerk}).toString(), u"Gómez Paz"_qs);
+    EXPECT_EQ(storedHash(u"cajero"_qs), hash);
+    EXPECT_TRUE(canLogin(u"cajero"_qs, ClerkPassword));
+    EXPECT_FALSE(canLogin(u"cajero"_qs, u"nueva"_qs));
+
+    // A new user gets no password from the apply: nobody logs in as him yet.
+    UsersDelta insert(provider(u"prUsuario"_qs));
+    insert.add(0, rsInserted, {{u"USR_ID"_qs, -1}, {u"USR_NAME"_qs, u"nuevo"_qs}, {u"PSW"_qs, u"clave"_qs}});
+    const ApplyResult inserted = apply(u"prUsuario"_qs, insert);
+    ASSERT_TRUE(inserted.errors.isEmpty()) << inserted.errors.front().message.toStdString();
+    EXPECT_TRUE(storedHash(u"nuevo"_qs).isEmpty());
+    EXPECT_FALSE(canLogin(u"nuevo"_qs, u"clave"_qs));
+}
+
+TEST_P(RdmMDUTest, AUserNameTakenIgnoringCaseIsRefusedByName)
+{
+    login(u"admin"_qs, AdminPassword);
+    UsersDelta insert(provider(u"prUsuario"_qs));
+    insert.add(0, rsInserted, {{u"USR_ID"_qs, -1}, {u"USR_NAME"_qs, u"Cajero"_qs}});
+    const ApplyResult result = apply(u"prUsuario"_qs, insert);
+    ASSERT_EQ(result.errors.size(), 1);
+    EXPECT_EQ(result.errors.front().message, u"Ya existe el usuario \"Cajero\"."_qs);
+}
+
+TEST_P(RdmMDUTest, PasswordChangeChecksTheSessionUsersOldPassword)
+{
+    const QString sid = login(u"cajero"_qs, ClerkPassword);
+    const QString adminHash = storedHash(u"admin"_qs);
+    EXPECT_EQ(refusal(13, {sid, u"equivocada"_qs, u"Nueva clave 3"_qs}), u"La contraseña anterior no coincide."_qs);
+    EXPECT_EQ(refusal(13, {sid, ClerkPassword, u""_qs}), u"La contraseña nueva no puede estar vacía."_qs);
+    EXPECT_TRUE(canLogin(u"cajero"_qs, ClerkPassword));
+
+    const QString again = login(u"cajero"_qs, ClerkPassword);
+    EXPECT_TRUE(call(13, {again, ClerkPassword, u"Nueva clave 3"_qs}).toBool());
+    EXPECT_TRUE(storedHash(u"cajero"_qs).startsWith(u"$argon2id$"_qs));
+    EXPECT_TRUE(canLogin(u"cajero"_qs, u"Nueva clave 3"_qs));
+    EXPECT_FALSE(canLogin(u"cajero"_qs, ClerkPassword));
+    EXPECT_EQ(storedHash(u"admin"_qs), adminHash);
+}
+
+TEST_P(RdmMDUTest, WritingUsersGroupsFormsAndPermissionsNeedsAnAdministrator)
+{
+    const SessionUser admin = sessionUser(u"admin"_qs);
+    const SessionUser cashier = sessionUser(u"cajero"_qs);
+    SessionUser userAdmin = cashier;
+    userAdmin.groups = StoredGroupSet({UserAdminGroup});
+    for (const QString& name : {u"prGrupos"_qs, u"prUsuario"_qs, u"prUsrPrm"_qs, u"prForm"_qs, u"prFrmObjs"_qs,
+                                u"prBzoPermiso"_qs, u"prBzoPermMenu"_qs, u"prMenu"_qs, u"prParam"_qs}) {
+        EXPECT_NO_THROW(module().checkWriteRight(name, admin)) << name.toStdString();
+        EXPECT_NO_THROW(module().checkWriteRight(name, userAdmin)) << name.toStdString();
+        EXPECT_THROW(module().checkWriteRight(name, cashier), Exception) << name.toStdString();
+    }
+    EXPECT_NO_THROW(module().checkWriteRight(u"prParamSys"_qs, admin));
+    EXPECT_THROW(module().checkWriteRight(u"prParamSys"_qs, userAdmin), Exception);
+    try {
+        module().checkWriteRight(u"PRGRUPOS"_qs, cashier);
+        FAIL() << "a cashier wrote the groups";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.message(), u"El usuario cajero no tiene permiso para modificar estos datos."_qs);
+    }
+}
+
+TEST_P(RdmMDUTest, GroupPositionsStayWithinTheSetAndUnique)
+{
+    login(u"admin"_qs, AdminPassword);
+    for (const auto& [position, message] :
+         QList<QPair<int, QString>>{{0, u"La posición del grupo debe estar entre 1 y 256."_qs},
+                                    {257, u"La posición del grupo debe estar entre 1 y 256."_qs},
+                                    {3, u"Ya existe un grupo en la posición 3."_qs}}) {
+        UsersDelta insert(provider(u"prGrupos"_qs));
+        insert.add(0, rsInserted, {{u"USR_GRP_ID"_qs, -1}, {u"GRP_POS"_qs, position}, {u"GRUPO"_qs, u"Nuevo"_qs}});
+        const ApplyResult result = apply(u"prGrupos"_qs, insert);
+        ASSERT_EQ(result.errors.size(), 1) << position;
+        EXPECT_EQ(result.errors.front().message, message);
+    }
+    EXPECT_EQ(ColumnTexts(records(u"prGrupos"_qs), u"SELEC"_qs).removeDuplicates(), 7); // all "N": one left
+}
+
+TEST_P(RdmMDUTest, FormIdsOfRegisteredFormsOnlyAndLookupsWriteNothing)
+{
+    const QString sid = login(u"cajero"_qs, ClerkPassword);
+    EXPECT_EQ(call(1, {sid, u"TwndClientes"_qs}).toInt(), -1);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM FORMS"_qs).toInt(), 0);
+    EXPECT_EQ(refusal(1, {sid, u"  "_qs}), u"Falta el nombre del formulario."_qs);
+
+    const QVariant id = db().insertReturning(u"INSERT INTO FORMS (FRM_NAME) VALUES (?)"_qs, {u"TwndClientes"_qs},
+                                             u"FRM_ID"_qs);
+    EXPECT_EQ(call(1, {sid, u"TwndClientes"_qs}).toInt(), id.toInt());
+}
+
+TEST_P(RdmMDUTest, FormIsSavedWithItsObjectsAndTheirPermissionsInOneApply)
+{
+    login(u"admin"_qs, AdminPassword);
+    UsersDelta delta(provider(u"prForm"_qs));
+    const auto form = delta.add(0, rsInserted, {{u"FRM_ID"_qs, -1}, {u"FRM_NAME"_qs, u"TdlgCliente"_qs}});
+    const auto object = delta.add(1, rsInserted, {{u"FRM_OBJ_ID"_qs, -1}, {u"FRM_ID"_qs, -1},
+                                                  {u"FRM_OBJ_NAME"_qs, u"tsCuentas"_qs},
+                                                  {u"FRM_OBJ_CLASS_TYPE"_qs, u"TcxTabSheet"_qs},
+                                                  {u"TIENE_PERMISO"_qs, u"S"_qs}},
+                                  form);
+    delta.add(2, rsInserted, {{u"FRM_OBJ_PERM_ID"_qs, -1}, {u"FRM_OBJ_ID"_qs, -1},
+                              {u"GRUPO"_qs, StoredGroupSet({CashierGroup})}, {u"NIVEL_VISIBILIDAD"_qs, 1}},
+              object);
+    const ApplyResult result = apply(u"prForm"_qs, delta);
+    ASSERT_TRUE(result.errors.isEmpty()) << result.errors.front().message.toStdString();
+
+    const int id = db().scalar(u"SELECT FRM_ID FROM FORMS WHERE FRM_NAME = 'TdlgCliente'"_qs).toInt();
+    const DataPacket read = records(u"prForm"_qs, Params(u"FRM_ID"_qs, id));
+    EXPECT_EQ(ColumnTexts(read, u"FRM_OBJ_NAME"_qs, 1), QStringList{u"tsCuentas"_qs});
+    EXPECT_EQ(ColumnTexts(read, u"NIVEL_VISIBILIDAD"_qs, 2), QStringList{u"1"_qs});
+
+    // A private rule of the cashiers hides the tab from them, not from the administrators.
+    const QString cashierSession = login(u"cajero"_qs, ClerkPassword);
+    EXPECT_FALSE(call(2, {cashierSession, userId(u"admin"_qs), u"TdlgCliente"_qs, u"tsCuentas"_qs}).toBool());
+    EXPECT_TRUE(call(2, {cashierSession, 0, u"TdlgCliente"_qs, u"tsDatos"_qs}).toBool());
+    EXPECT_TRUE(call(2, {cashierSession, 0, u"TdlgOtro"_qs, u"tsCuentas"_qs}).toBool());
+    const QString adminSession = login(u"admin"_qs, AdminPassword);
+    EXPECT_TRUE(call(2, {adminSession, userId(u"cajero"_qs), u"TdlgCliente"_qs, u"tsCuentas"_qs}).toBool());
+}
+
+TEST_P(RdmMDUTest, VisibilityLevelsOtherThanPrivateAndProtectedAreRefused)
+{
+    login(u"admin"_qs, AdminPassword);
+    UsersDelta delta(provider(u"prForm"_qs));
+    const auto form = delta.add(0, rsInserted, {{u"FRM_ID"_qs, -1}, {u"FRM_NAME"_qs, u"TdlgCliente"_qs}});
+    const auto object = delta.add(1, rsInserted, {{u"FRM_OBJ_ID"_qs, -1}, {u"FRM_ID"_qs, -1},
+                                                  {u"FRM_OBJ_NAME"_qs, u"edNombre"_qs}}, form);
+    delta.add(2, rsInserted, {{u"FRM_OBJ_PERM_ID"_qs, -1}, {u"FRM_OBJ_ID"_qs, -1}, {u"NIVEL_VISIBILIDAD"_qs, 3}}, object);
+    const ApplyResult result = apply(u"prForm"_qs, delta);
+    ASSERT_EQ(result.errors.size(), 1);
+    EXPECT_EQ(result.errors.front().message, u"El nivel de visibilidad debe ser 1 (Private) o 2 (Protected)."_qs);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM FORMS"_qs).toInt(), 0);
+}
+
+TEST_P(RdmMDUTest, ParameterValueInForceTodayElseItsDefault)
+{
+    const QString sid = login(u"cajero"_qs, ClerkPassword);
+    const Variant plan = call(5, {sid, u"Tit_PlanID"_qs});
+    EXPECT_EQ(plan.type(), VarType::Integer);
+    EXPECT_EQ(plan.toInt(), 1);
+    EXPECT_EQ(call(5, {sid, u"CuotaSocialImporte"_qs}).toCurrency(), Currency::parse(u"2500"));
+    EXPECT_EQ(refusal(5, {sid, u"NoExiste"_qs}), u"No existe el parámetro \"NoExiste\"."_qs);
+
+    db().exec(u"UPDATE PARAM_DET SET FEC_FIN = '2020-12-31' WHERE PARAM_ID = "
+              "(SELECT PARAM_ID FROM PARAM WHERE PARAM_NAME = 'CuotaSocialVtoDia')"_qs);
+    db().exec(u"UPDATE PARAM SET DEF_VALUE = '15' WHERE PARAM_NAME = 'CuotaSocialVtoDia'"_qs);
+    EXPECT_EQ(call(5, {sid, u"CuotaSocialVtoDia"_qs}).toInt(), 15);
+    db().exec(u"UPDATE PARAM SET ENABLED = 'N' WHERE PARAM_NAME = 'Tit_PlanID'"_qs);
+    EXPECT_TRUE(call(5, {sid, u"Tit_PlanID"_qs}).isNull());
+}
+
+TEST_P(RdmMDUTest, SystemParametersAreEditedButNeitherCreatedNorDeleted)
+{
+    login(u"admin"_qs, AdminPassword);
+    const int id = db().scalar(u"SELECT PARAM_ID FROM PARAM_SYS WHERE PARAM = 'PacketRecords'"_qs).toInt();
+    UsersDelta edit(provider(u"prParamSys"_qs));
+    edit.add(0, rsOriginal, {{u"PARAM_ID"_qs, id}, {u"PARAM"_qs, u"PacketRecords"_qs}, {u"VALOR"_qs, u"20"_qs}});
+    edit.add(0, rsModified, {{u"PARAM_ID"_qs, id}, {u"PARAM"_qs, u"Otro"_qs}, {u"VALOR"_qs, u"50"_qs}});
+    const ApplyResult edited = apply(u"prParamSys"_qs, edit);
+    ASSERT_TRUE(edited.errors.isEmpty()) << edited.errors.front().message.toStdString();
+    EXPECT_EQ(db().scalar(u"SELECT PARAM || '=' || VALOR FROM PARAM_SYS WHERE PARAM_ID = ?"_qs, {id}).toString(),
+              u"PacketRecords=50"_qs);
+
+    UsersDelta insert(provider(u"prParamSys"_qs));
+    insert.add(0, rsInserted, {{u"PARAM_ID"_qs, 999}, {u"PARAM"_qs, u"Nuevo"_qs}});
+    const ApplyResult inserted = apply(u"prParamSys"_qs, insert);
+    ASSERT_EQ(inserted.errors.size(), 1);
+    EXPECT_EQ(inserted.errors.front().message,
+              u"Los parámetros de sistema no se crean ni se eliminan desde el programa."_qs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RdmMDUTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace RdmMDUTests
