@@ -1,6 +1,6 @@
 #include "AppServerModules.h"
 
-#include "RdmMDU.h"
+#include "RdmMDS.h"
 #include "RdmMain.h"
 #include "ServerModules.h"
 
@@ -9,7 +9,7 @@ std::unique_ptr<ServerModules> MakeAppServerModules()
     auto modules = std::make_unique<ServerModules>();
     modules->add(std::make_unique<RdmMain>());
     // Each child module declares its providers and calls as their issues land.
-    modules->add(std::make_unique<RdmMDU>());
+    modules->add(std::make_unique<RdmMDS>());
     for (const ChildModuleProperty& child : RdmMainChildModules)
         if (!modules->tryFind(QString::fromUtf16(child.name)))
             modules->add(std::make_unique<ServerModule>(QString::fromUtf16(child.name)));

@@ -1,12 +1,12 @@
 #include "ServerMigrations.h"
 
 #include "Migrations.h"
-#include "UsersSchema.h"
+#include "ScriptSchema.h"
 
 void MigrateServerDatabase(Database& database, DemoPasswordSource demoPassword)
 {
     Migrations migrations;
     AddCoreMigrations(migrations, std::move(demoPassword));
-    AddUsersMigrations(migrations);
+    AddScriptMigrations(migrations);
     migrations.run(database);
 }

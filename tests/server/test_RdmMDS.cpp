@@ -1,0 +1,194 @@
+#include "RdmMDS.h"
+
+#include "AppServerModules.h"
+#include "AppServerTestSupport.h"
+#include "Currency.h"
+#include "Exceptions.h"
+#include "ProviderEngine.h"
+#include "ProviderTestSupport.h"
+#include "ServerModules.h"
+#include "ServerTestDatabase.h"
+#include "Session.h"
+
+#include <set>
+
+namespace RdmMDSTests {
+
+using namespace AppServerTestSupport;
+
+constexpr int GetSqlAsIntegerCall = 5;
+constexpr int GetSqlAsCurrencyCall = 6;
+
+class RdmMDSTest : public StorageTest
+{
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        MigrateCore(db());
+        m_sessionId = call(u"rdmMain"_qs, 1, LoginArguments(u"cajero"_qs, ClerkPassword))[0].toString();
+    }
+
+    Variant call(const QString& module, int number, VariantArray arguments)
+    {
+        CallContext context{db(), m_session, *m_modules, arguments};
+        return m_modules->find(module).call(number, context);
+    }
+
+    Variant sql(int number, const QString& text, const Variant& paramInt = RdmMDS::NoParamInt)
+    {
+        return call(u"rdmMDS"_qs, number, {m_sessionId, text, paramInt});
+    }
+
+    QString errorOf(int number, const QString& text, const Variant& paramInt = RdmMDS::NoParamInt)
+    {
+        try {
+            sql(number, text, paramInt);
+        } catch (const Exception& error) {
+            return error.message();
+        }
+        return QString();
+    }
+
+    int functionCount() { return db().scalar(u"SELECT COUNT(*) FROM EXT_FUNCTIONS"_qs).toInt(); }
+
+    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
+    ConnectionSession m_session;
+    QString m_sessionId;
+};
+
+TEST_P(RdmMDSTest, GetSqlAsIntegerReadsTheFirstValueAndGivesZeroForNothing)
+{
+    const int first = db().scalar(u"SELECT MIN(EXT_FUNC_ID) FROM EXT_FUNCTIONS"_qs).toInt();
+    const struct
+    {
+        QString text;
+        Variant paramInt;
+        int expected;
+    } cases[] = {
+        {u"SELECT COUNT(*) FROM EXT_FUNCTIONS"_qs, RdmMDS::NoParamInt, 2},
+        {u"SELECT COUNT(*) FROM EXT_FUNCTIONS WHERE EXT_FUNC_ID = :ExtFuncID"_qs, first, 1},
+        {u"SELECT EVENTO_ID FROM EXT_FUNCTIONS WHERE EXT_FUNC_ID = :ID"_qs, first, 1},
+        {u"SELECT EVENTO_ID FROM EXT_FUNCTIONS WHERE EXT_FUNC_ID = :ID"_qs, -1, 0}, // no rows
+        {u"SELECT NULL"_qs, RdmMDS::NoParamInt, 0},
+        {u"SELECT MAX(QRY_CATEG_ID) FROM QUERYS"_qs, Variant(), 0},
+        {u"  "_qs, 7, 0},
+    };
+    for (const auto& [text, paramInt, expected] : cases) {
+        const Variant result = sql(GetSqlAsIntegerCall, text, paramInt);
+        EXPECT_EQ(result.type(), VarType::Integer) << text.toStdString();
+        EXPECT_EQ(result.toInt(), expected) << text.toStdString();
+    }
+}
+
+TEST_P(RdmMDSTest, GetSqlAsCurrencyKeepsTheAmountExact)
+{
+    const struct
+    {
+        QString text;
+        QString expected;
+    } cases[] = {
+        {u"SELECT 1234.5678"_qs, u"1234.5678"_qs},
+        {u"SELECT SUM(x) FROM (SELECT 0.1 AS x UNION ALL SELECT 0.2) s"_qs, u"0.3"_qs},
+        {u"SELECT COUNT(*) FROM QUERYS"_qs, u"1"_qs},
+        {u"SELECT NULL"_qs, u"0"_qs},
+        {u"SELECT 1 FROM QUERYS WHERE 1 = 0"_qs, u"0"_qs},
+    };
+    for (const auto& [text, expected] : cases) {
+        const Variant result = sql(GetSqlAsCurrencyCall, text);
+        EXPECT_EQ(result.type(), VarType::Currency) << text.toStdString();
+        EXPECT_EQ(result.toCurrency(), Currency::parse(expected)) << text.toStdString();
+    }
+}
+
+TEST_P(RdmMDSTest, ParamIntNeedsExactlyOneNamedParameter)
+{
+    EXPECT_EQ(errorOf(GetSqlAsIntegerCall, u"SELECT COUNT(*) FROM QUERYS WHERE QRY_ID > :A AND QRY_ID < :B"_qs, 3),
+              u"La consulta debe tener un único parámetro para recibir el valor 3; tiene 2."_qs);
+    EXPECT_EQ(errorOf(GetSqlAsCurrencyCall, u"SELECT 1"_qs, 3),
+              u"La consulta debe tener un único parámetro para recibir el valor 3; tiene 0."_qs);
+    // The same parameter used twice is still one.
+    EXPECT_EQ(sql(GetSqlAsIntegerCall, u"SELECT COUNT(*) FROM QUERYS WHERE QRY_ID >= :ID AND :ID > 0"_qs, 1).toInt(), 1);
+    EXPECT_EQ(errorOf(GetSqlAsIntegerCall, u"SELECT COUNT(*) FROM QUERYS WHERE QRY_ID = :ID"_qs),
+              u"La consulta usa el parámetro ID, que no tiene valor."_qs);
+}
+
+TEST_P(RdmMDSTest, StoredSqlThatWritesOrReadsCredentialsIsRefused)
+{
+    const QString statements[] = {
+        u"DELETE FROM EXT_FUNCTIONS"_qs,
+        u"SELECT 1; DROP TABLE EXT_FUNCTIONS"_qs,
+        u"WITH d AS (DELETE FROM EXT_FUNCTIONS RETURNING EXT_FUNC_ID) SELECT COUNT(*) FROM d"_qs,
+        u"PRAGMA foreign_keys = OFF"_qs,
+        u"ATTACH DATABASE 'copia.db' AS copia"_qs,
+        u"SELECT LENGTH(PSW) FROM USUARIOS WHERE USR_ID = :ID"_qs,
+    };
+    for (const QString& text : statements) {
+        for (const int number : {GetSqlAsIntegerCall, GetSqlAsCurrencyCall}) {
+            const QString error = errorOf(number, text, text.contains(u':') ? Variant(1) : Variant(RdmMDS::NoParamInt));
+            EXPECT_TRUE(error.startsWith(u"La consulta no "_qs)) << text.toStdString() << " -> " << error.toStdString();
+        }
+    }
+    EXPECT_EQ(functionCount(), 2);
+}
+
+TEST_P(RdmMDSTest, CallsNeedTheConnectionsSession)
+{
+    EXPECT_THROW(call(u"rdmMDS"_qs, GetSqlAsIntegerCall, {u"otra-sesion"_qs, u"SELECT 1"_qs, RdmMDS::NoParamInt}),
+                 Exception);
+    call(u"rdmMain"_qs, 2, {m_sessionId});
+    EXPECT_THROW(sql(GetSqlAsIntegerCall, u"SELECT 1"_qs), Exception);
+}
+
+TEST_P(RdmMDSTest, FileDefinitionsTravelWithTheirSectionsAndAgreementFiles)
+{
+    const QVariant archId = db().insertReturning(
+        u"INSERT INTO ARCHIVOS (ARCH_DSCR, ARCH_TIPO_ID) SELECT 'Débitos Banco Nación', ARCH_TIPO_ID FROM ARCH_TIPO "
+        "WHERE COD_TIPO = 'S'"_qs,
+        {}, u"ARCH_ID"_qs);
+    for (const auto& [name, order] : {std::pair{u"Detalle"_qs, 2}, std::pair{u"Cabecera"_qs, 1}})
+        db().exec(u"INSERT INTO ARCH_SEC (ARCH_ID, SEC_NAME, ORDEN) VALUES (?, ?, ?)"_qs, {archId, name, order});
+    db().exec(u"INSERT INTO CONV_ARCH (CONV_ID, ARCH_ID, ARCH_CLASIF_ID, ARCH_NAME) VALUES (12, ?, 2, 'debitos.txt')"_qs,
+              {archId});
+
+    const ProviderCatalog& providers = m_modules->find(u"rdmMDS"_qs).providers();
+    ProviderEngine engine(db());
+    auto records = [&](const QString& provider, const QString& param, const Variant& value, const Variant& orders) {
+        const Variant params = Variant::arrayOf({Variant::arrayOf({param, value})});
+        return decodePacket(
+            engine.getRecords(providers.find(provider), -1, params, RequestEnvelope(Variant(), Variant(), orders))
+                .packet);
+    };
+
+    const DataPacket file = records(u"prArchivo"_qs, u"ARCH_ID"_qs, archId.toInt(), Variant());
+    ASSERT_EQ(file.levels.size(), 2u);
+    EXPECT_EQ(ColumnTexts(file, u"ARCH_DSCR"_qs), QStringList{u"Débitos Banco Nación"_qs});
+    EXPECT_EQ(ColumnTexts(file, u"SAVE_HEADERS"_qs, 1), (QStringList{u"N"_qs, u"N"_qs}));
+    EXPECT_EQ(ColumnTexts(file, u"DELIMITADOR"_qs, 1), (QStringList{u"*"_qs, u"*"_qs}));
+
+    const DataPacket sections = records(u"prArch_Sec"_qs, u"ARCH_ID"_qs, archId.toInt(),
+                                        Variant::arrayOf({OrderItem(u"ORDEN"_qs)}));
+    EXPECT_EQ(ColumnTexts(sections, u"SEC_NAME"_qs), (QStringList{u"Cabecera"_qs, u"Detalle"_qs}));
+
+    const DataPacket agreement = records(u"prConv_Arch"_qs, u"CONV_ID"_qs, 12, Variant());
+    EXPECT_EQ(ColumnTexts(agreement, u"ARCH_NAME"_qs), QStringList{u"debitos.txt"_qs});
+    EXPECT_EQ(ColumnTexts(agreement, u"ARCH_DSCR"_qs), QStringList{u"Débitos Banco Nación"_qs});
+    EXPECT_EQ(ColumnTexts(agreement, u"TIPO"_qs), QStringList{u"Salida"_qs});
+    EXPECT_TRUE(ColumnTexts(records(u"prConv_Arch"_qs, u"CONV_ID"_qs, 13, Variant()), u"ARCH_NAME"_qs).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RdmMDSTest, testing::ValuesIn(TestBackends()), BackendName);
+
+TEST(RdmMDSCalls, OneRowPerNumberAndOnlyAnsweredCallsRegistered)
+{
+    const RdmMDS module;
+    std::set<int> numbers;
+    for (const RdmMDSCall& row : RdmMDS::Calls()) {
+        EXPECT_TRUE(numbers.insert(row.number).second) << row.number;
+        EXPECT_EQ(module.findCall(row.number) != nullptr, row.method != nullptr) << row.number;
+        EXPECT_EQ(row.arguments.value(0), u"SID"_qs);
+    }
+    EXPECT_TRUE(module.findCall(GetSqlAsIntegerCall) && module.findCall(GetSqlAsCurrencyCall));
+}
+
+} // namespace RdmMDSTests
