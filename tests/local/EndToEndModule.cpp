@@ -97,14 +97,16 @@ QStringList seedRows()
 
 } // namespace EndToEndModuleDetail
 
-std::shared_ptr<const ServerModules> MakeEndToEndModules()
+std::shared_ptr<ServerModules> MakeEndToEndModules(std::function<void(ApplyRow&)> zoneHook)
 {
     using namespace EndToEndModuleDetail;
     std::shared_ptr<ServerModules> modules = MakeAppServerModules();
     auto module = std::make_unique<ServerModule>(QString::fromUtf16(EndToEndModuleName));
     module->addProvider(members());
     module->addProvider(namedList(u"prRubros"_qs, u"PR_RUBROS"_qs, u"RUBRO_ID"_qs));
-    module->addProvider(namedList(u"prZonas"_qs, u"PR_ZONAS"_qs, u"ZONA_ID"_qs));
+    auto zones = namedList(u"prZonas"_qs, u"PR_ZONAS"_qs, u"ZONA_ID"_qs);
+    zones->beforeUpdateRecord = std::move(zoneHook);
+    module->addProvider(zones);
     modules->add(std::move(module));
     return modules;
 }
