@@ -413,6 +413,15 @@ Variant typedValue(const QString& type, const QString& text)
     return text;
 }
 
+void storePassword(Database& database, int userId, const QString& password)
+{
+    if (password.isEmpty())
+        throw Exception(u"La contraseña nueva no puede estar vacía."_qs);
+    const QString hash = PasswordHash::hash(password);
+    database.writeTransaction(
+        [&] { database.exec(u"UPDATE USUARIOS SET PSW = ? WHERE USR_ID = ?"_qs, {hash, userId}); });
+}
+
 } // namespace RdmMDUDetail
 
 RdmMDU::RdmMDU() : ServerModule(u"rdmMDU"_qs)
@@ -458,6 +467,7 @@ void RdmMDU::declareCalls()
     // Not a number of the original interface: the first free one after its calls.
     addCall({13, u"ChangeUsrPsw"_qs, {sid, u"OldPassword"_qs, u"NewPassword"_qs}, CallSession::FirstArgument, -1,
              ChangeUsrPsw});
+    addCall({14, u"ResetUsrPsw"_qs, {sid, u"UsrID"_qs, u"NewPassword"_qs}, CallSession::FirstArgument, -1, ResetUsrPsw});
 }
 
 QList<int> RdmMDU::writeGroups(const QString& provider) const
@@ -548,11 +558,24 @@ Variant RdmMDU::ChangeUsrPsw(CallContext& context)
                                                     {context.user->userId});
     if (!stored.isValid() || !PasswordHash::verify(stored.toString(), oldPassword))
         throw Exception(u"La contraseña anterior no coincide."_qs);
-    if (newPassword.isEmpty())
-        throw Exception(u"La contraseña nueva no puede estar vacía."_qs);
-    context.database.writeTransaction([&] {
-        context.database.exec(u"UPDATE USUARIOS SET PSW = ? WHERE USR_ID = ?"_qs,
-                              {PasswordHash::hash(newPassword), context.user->userId});
-    });
+    RdmMDUDetail::storePassword(context.database, context.user->userId, newPassword);
+    return true;
+}
+
+// A user administrator sets another user's password (a new user gets his
+// first one so); only a system administrator sets one of a system
+// administrator's.
+Variant RdmMDU::ResetUsrPsw(CallContext& context)
+{
+    using namespace RdmMDUDetail;
+    if (!context.user->inGroup(UserAdminGroup))
+        throw Exception(u"Solo un administrador de usuarios puede resetear contraseñas."_qs);
+    const int userId = context.arguments[1].toInt();
+    const QVariant groups = context.database.scalar(u"SELECT GRUPOS FROM USUARIOS WHERE USR_ID = ?"_qs, {userId});
+    if (!groups.isValid())
+        throw Exception(u"No existe el usuario %1."_qs.arg(userId));
+    if (BitIsActive(StrToFlags(groups.toByteArray()), SysAdminGroup) && !context.user->inGroup(SysAdminGroup))
+        throw Exception(u"No tiene permiso para resetear la contraseña de este usuario."_qs);
+    storePassword(context.database, userId, context.arguments[2].toString());
     return true;
 }

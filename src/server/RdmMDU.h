@@ -35,6 +35,7 @@ private:
     static Variant CanUsrViewTab(CallContext& context);
     static Variant GetParamValue(CallContext& context);
     static Variant ChangeUsrPsw(CallContext& context);
+    static Variant ResetUsrPsw(CallContext& context);
 
     QHash<QString, QList<int>> m_writeGroups; // by provider name in upper case
 };

@@ -276,6 +276,29 @@ TEST_P(RdmMDUTest, PasswordChangeChecksTheSessionUsersOldPassword)
     EXPECT_EQ(storedHash(u"admin"_qs), adminHash);
 }
 
+TEST_P(RdmMDUTest, UserAdministratorsResetPasswordsButOnlySystemAdministratorsTheirs)
+{
+    const int admin = userId(u"admin"_qs);
+    const int clerk = userId(u"cajero"_qs);
+    const QString cashierSession = login(u"cajero"_qs, ClerkPassword);
+    EXPECT_EQ(refusal(14, {cashierSession, clerk, u"Otra"_qs}),
+              u"Solo un administrador de usuarios puede resetear contraseñas."_qs);
+
+    // A user administrator who is not a system administrator.
+    db().exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_ID = ?"_qs, {StoredGroupSet({UserAdminGroup}), clerk});
+    const QString userAdminSession = login(u"cajero"_qs, ClerkPassword);
+    EXPECT_EQ(refusal(14, {userAdminSession, admin, u"Otra"_qs}),
+              u"No tiene permiso para resetear la contraseña de este usuario."_qs);
+    EXPECT_EQ(refusal(14, {userAdminSession, 9999, u"Otra"_qs}), u"No existe el usuario 9999."_qs);
+    EXPECT_TRUE(canLogin(u"admin"_qs, AdminPassword));
+
+    const QString adminSession = login(u"admin"_qs, AdminPassword);
+    EXPECT_EQ(refusal(14, {adminSession, clerk, u""_qs}), u"La contraseña nueva no puede estar vacía."_qs);
+    EXPECT_TRUE(call(14, {adminSession, clerk, u"Reseteada 4"_qs}).toBool());
+    EXPECT_TRUE(canLogin(u"cajero"_qs, u"Reseteada 4"_qs));
+    EXPECT_FALSE(canLogin(u"cajero"_qs, ClerkPassword));
+}
+
 TEST_P(RdmMDUTest, WritingUsersGroupsFormsAndPermissionsNeedsAnAdministrator)
 {
     const SessionUser admin = sessionUser(u"admin"_qs);
