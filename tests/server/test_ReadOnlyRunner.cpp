@@ -114,6 +114,19 @@ TEST_P(ReadOnlyRunnerTest, ReadsBusinessRowsWithTheirNamedParameters)
               u"La consulta usa el parámetro ID, que no tiene valor."_qs);
 }
 
+TEST_P(ReadOnlyRunnerTest, InsideAWriteTransactionTheLimitsEndWithTheQuery)
+{
+    db().writeTransaction([&] {
+        db().exec(u"INSERT INTO LOCALIDADES (LOCALIDAD) VALUES (?)"_qs, {u"Salta"_qs});
+        EXPECT_FALSE(errorOf(u"DELETE FROM LOCALIDADES"_qs).isEmpty());
+        ReadOnlyRunner runner(db());
+        // SQLite's runner has a connection of its own, which sees committed rows only.
+        EXPECT_EQ(runner.scalar(u"SELECT COUNT(*) FROM LOCALIDADES"_qs).toInt(), isPostgres() ? 3 : 2);
+        db().exec(u"INSERT INTO LOCALIDADES (LOCALIDAD) VALUES (?)"_qs, {u"Jujuy"_qs});
+    });
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM LOCALIDADES"_qs).toInt(), 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ReadOnlyRunnerTest, testing::ValuesIn(TestBackends()), BackendName);
 
 TEST(ReadOnlyRunnerText, ParameterNamesSkipQuotesCommentsAndCasts)
