@@ -29,6 +29,21 @@ const QString SortIndexNames[2] = {QStringLiteral("grdSortA"), QStringLiteral("g
 
 } // namespace DataSetTableModelUnit
 
+// The model's end of its detail level's source.
+class DataSetTableModel::DetailLink : public TDataLink
+{
+public:
+    explicit DetailLink(DataSetTableModel& model) : m_model(model) {}
+
+protected:
+    void ActiveChanged() override { m_model.detailChanged(); }
+    void DataSetChanged() override { m_model.detailChanged(); }
+    void RecordChanged(TField*) override { m_model.detailChanged(); }
+
+private:
+    DataSetTableModel& m_model;
+};
+
 DataSetTableModel::DataSetTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 DataSetTableModel::~DataSetTableModel() = default;
@@ -284,8 +299,12 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
         return {};
     const int column = index.column();
     const int position = m_rowMap.PositionAt(index.row());
-    if (position < 0)
-        return groupData(*m_rowMap.GroupAt(index.row()), column, role);
+    if (position < 0) {
+        const GridInsertedRow* inserted = m_rowMap.InsertedAt(index.row());
+        if (inserted->group >= 0)
+            return groupData(m_rowMap.Groups()[size_t(inserted->group)], column, role);
+        return detailData(*inserted, column, role);
+    }
     try {
         switch (role) {
         case Qt::EditRole: {
@@ -357,7 +376,19 @@ bool DataSetTableModel::columnEditable(int column) const
 
 QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+    if (orientation == Qt::Vertical) {
+        // Rows with a detail level carry their expand mark.
+        if (role != Qt::DisplayRole || m_detailsByKey.isEmpty() || section < 0 || section >= m_rowCount)
+            return {};
+        try {
+            if (!CanExpand(section))
+                return {};
+            return Expanded(section) ? QStringLiteral("−") : QStringLiteral("+");
+        } catch (...) {
+            return {};
+        }
+    }
+    if (section < 0 || section >= columnCount())
         return {};
     try {
         if (role == Qt::DisplayRole)
@@ -419,6 +450,154 @@ void DataSetTableModel::resolveFields()
     for (int c = 0; c < m_columns.size(); ++c) {
         if (TField* field = dataSet->FindField(m_columns[c].fieldName))
             m_fieldIndexes[size_t(c)] = field->Index();
+    }
+}
+
+void DataSetTableModel::buildRowMap()
+{
+    m_rowMap.SetGroups(readGroups());
+    m_rowMap.SetDetails(readDetails());
+}
+
+// ---------------------------------------------------------------- detail level
+
+void DataSetTableModel::SetDetailLevel(TDataSource* detailSource, const QString& masterKeyField,
+                                       const QString& detailKeyField, const QList<GridColumn>& detailColumns)
+{
+    if (!m_detailLink)
+        m_detailLink = std::make_unique<DetailLink>(*this);
+    m_masterKeyField = masterKeyField;
+    m_detailKeyField = detailKeyField;
+    m_detailColumns = detailColumns;
+    m_expandedKeys.clear();
+    if (m_detailLink->DataSource() == detailSource)
+        detailChanged();
+    else
+        m_detailLink->SetDataSource(detailSource);
+}
+
+void DataSetTableModel::detailChanged()
+{
+    m_detailsByKey.clear();
+    TClientDataSet* detail = m_detailLink ? m_detailLink->DataSet() : nullptr;
+    m_detailFields = BindGridColumns(detail, m_detailColumns);
+    if (detail && m_detailLink->Active()) {
+        if (TField* key = detail->FindField(m_detailKeyField)) {
+            const int count = detail->RecordCount();
+            for (int position = 0; position < count; ++position) {
+                detail->withRecord(position, [&] {
+                    if (!key->IsNull())
+                        m_detailsByKey[key->AsString()].push_back(position);
+                });
+            }
+        }
+    }
+    if (Active())
+        followRowChanges();
+    announceRowMarks();
+}
+
+void DataSetTableModel::announceRowMarks()
+{
+    // The marks are header texts: the header sizes itself to them.
+    if (m_rowCount > 0)
+        emit headerDataChanged(Qt::Vertical, 0, m_rowCount - 1);
+}
+
+QString DataSetTableModel::masterKeyAt(int position) const
+{
+    TClientDataSet* dataSet = DataSet();
+    TField* key = dataSet && Active() ? dataSet->FindField(m_masterKeyField) : nullptr;
+    if (!key || position < 0 || position >= dataSet->RecordCount())
+        return {};
+    return dataSet->withRecord(position, [key] { return key->IsNull() ? QString() : key->AsString(); });
+}
+
+std::vector<GridDetailRows> DataSetTableModel::readDetails() const
+{
+    std::vector<GridDetailRows> details;
+    if (m_expandedKeys.isEmpty() || m_detailsByKey.isEmpty() || !Active())
+        return details;
+    const int count = DataSet()->RecordCount();
+    for (int position = 0; position < count; ++position) {
+        const QString key = masterKeyAt(position);
+        if (!m_expandedKeys.contains(key))
+            continue;
+        const auto found = m_detailsByKey.constFind(key);
+        if (found != m_detailsByKey.constEnd())
+            details.push_back({position, found.value()});
+    }
+    return details;
+}
+
+bool DataSetTableModel::CanExpand(int row) const
+{
+    const int position = m_rowMap.PositionAt(row);
+    return position >= 0 && m_detailsByKey.contains(masterKeyAt(position));
+}
+
+bool DataSetTableModel::Expanded(int row) const
+{
+    const int position = m_rowMap.PositionAt(row);
+    return position >= 0 && CanExpand(row) && m_expandedKeys.contains(masterKeyAt(position));
+}
+
+void DataSetTableModel::SetExpanded(int row, bool expanded)
+{
+    if (!CanExpand(row) || Expanded(row) == expanded)
+        return;
+    const QString key = masterKeyAt(m_rowMap.PositionAt(row));
+    if (expanded)
+        m_expandedKeys.insert(key);
+    else
+        m_expandedKeys.remove(key);
+    followRowChanges();
+    announceRowMarks();
+}
+
+void DataSetTableModel::ExpandAll(bool expanded)
+{
+    m_expandedKeys.clear();
+    if (expanded) {
+        for (auto key = m_detailsByKey.constBegin(); key != m_detailsByKey.constEnd(); ++key)
+            m_expandedKeys.insert(key.key());
+    }
+    if (Active())
+        followRowChanges();
+    announceRowMarks();
+}
+
+QVariant DataSetTableModel::detailData(const GridInsertedRow& row, int column, int role) const
+{
+    if (column >= m_detailColumns.size())
+        return {};
+    const GridColumn& detailColumn = m_detailColumns[column];
+    TField* field = m_detailFields[size_t(column)];
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(GridColumnAlignment(detailColumn, field) | Qt::AlignVCenter);
+    if (row.detail < 0) {
+        // The caption row of the detail level.
+        switch (role) {
+        case Qt::DisplayRole:
+            return !detailColumn.caption.isEmpty() ? detailColumn.caption
+                   : field                        ? field->DisplayLabel()
+                                                  : detailColumn.fieldName;
+        case Qt::FontRole: {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        default:
+            return {};
+        }
+    }
+    TClientDataSet* detail = m_detailLink ? m_detailLink->DataSet() : nullptr;
+    if (!detail || !m_detailLink->Active() || detail->ControlsDisabled() || row.detail >= detail->RecordCount())
+        return {};
+    try {
+        return ReadGridRow(*detail, row.detail, m_detailColumns, m_detailFields, {}).cellData(detailColumn, column, role);
+    } catch (...) {
+        return {};
     }
 }
 
@@ -497,7 +676,7 @@ void DataSetTableModel::resetFromDataSet()
     resolveFields();
     forgetCachedRows();
     m_persistentRows.clear();
-    m_rowMap.SetGroups(readGroups());
+    buildRowMap();
     m_rowLimit = DataSetTableModelUnit::FirstRowsShown;
     m_dataSetRows = dataSetRowCount();
     const int currentPosition = Active() && m_dataSetRows > 0 ? DataSet()->RecNo() - 1 : -1;
@@ -541,8 +720,8 @@ void DataSetTableModel::DataSetChanged() { followRowChanges(); }
 
 int DataSetTableModel::rowsToShow(int positionToReach)
 {
-    // Group rows need every row read: a grouped grid shows them all.
-    if (m_rowMap.Grouped())
+    // Group rows and detail levels need every row read: the grid shows them all.
+    if (m_rowMap.HasInsertedRows())
         return m_dataSetRows;
     if (positionToReach >= m_rowLimit)
         m_rowLimit = std::max(positionToReach + 1, m_rowLimit * 2);
@@ -594,7 +773,7 @@ void DataSetTableModel::followRowChanges()
     m_dataSetRows = dataSet->RecordCount();
     // The rows are read anew from here on, before any signal: views that
     // look at rows while the change is announced see the dataset as it is.
-    m_rowMap.SetGroups(readGroups());
+    buildRowMap();
 
     // Where each held row went: the current row by the cursor, the others
     // through the locator, all of them in one pass when there are many.

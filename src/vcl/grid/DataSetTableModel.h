@@ -12,6 +12,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QModelIndex>
 #include <QString>
@@ -19,6 +20,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TField;
@@ -92,6 +94,19 @@ public:
     void SetFilterCriteria(const QList<GridFilterCriterion>& criteria);
     const QList<GridFilterCriterion>& FilterCriteria() const { return m_filterCriteria; }
 
+    // ---- detail level
+    // Shows under each expanded row a caption row and the rows of the detail
+    // source whose detailKeyField equals the row's masterKeyField, in the
+    // detail's own columns (as many as the grid has columns).
+    void SetDetailLevel(TDataSource* detailSource, const QString& masterKeyField, const QString& detailKeyField,
+                        const QList<GridColumn>& detailColumns);
+    // A dataset row that has detail rows.
+    bool CanExpand(int row) const;
+    bool Expanded(int row) const;
+    void SetExpanded(int row, bool expanded);
+    // Every row with detail rows, or none.
+    void ExpandAll(bool expanded);
+
     // Takes note of the rows the views hold now (their persistent indexes and
     // the rows heldRows gives), so that they are found again after the dataset
     // changes; a held row the model did not take note of is let go. The views
@@ -126,7 +141,15 @@ protected:
     void LayoutChanged() override;
 
 private:
+    class DetailLink;
+
     void resetFromDataSet();
+    void buildRowMap();
+    std::vector<GridDetailRows> readDetails() const;
+    void detailChanged();
+    void announceRowMarks();
+    QString masterKeyAt(int position) const;
+    QVariant detailData(const GridInsertedRow& row, int column, int role) const;
     void resolveFields();
     bool validIndex(const QModelIndex& index) const;
     int dataSetRowCount() const;
@@ -164,6 +187,13 @@ private:
     bool m_ownFiltered = false;
     GridRowMap m_rowMap;
     TClientDataSet* m_orderedDataSet = nullptr; // the dataset the order and groups belong to
+    std::unique_ptr<DetailLink> m_detailLink;
+    QString m_masterKeyField;
+    QString m_detailKeyField;
+    QList<GridColumn> m_detailColumns;
+    std::vector<TField*> m_detailFields;
+    QHash<QString, std::vector<int>> m_detailsByKey; // detail positions by master key
+    QSet<QString> m_expandedKeys;
     QHash<int, TBookmark> m_persistentRows;
     std::function<std::vector<int>()> m_heldRows;
     GridRowLocator m_locator;

@@ -4,30 +4,62 @@
 #include "Field.h"
 
 #include <algorithm>
+#include <climits>
 
-void GridRowMap::SetGroups(std::vector<GridGroupRow> groups) { m_groups = std::move(groups); }
-
-int GridRowMap::groupsUpTo(int position) const
+void GridRowMap::SetGroups(std::vector<GridGroupRow> groups)
 {
-    // Groups are ordered by start: those starting at or before position precede its row.
-    const auto after = std::upper_bound(m_groups.begin(), m_groups.end(), position,
-                                        [](int value, const GridGroupRow& group) { return value < group.start; });
-    return int(after - m_groups.begin());
+    m_groups = std::move(groups);
+    merge();
 }
 
-const GridGroupRow* GridRowMap::GroupAt(int row) const
+void GridRowMap::SetDetails(std::vector<GridDetailRows> details)
 {
-    if (m_groups.empty() || row < 0)
+    m_details = std::move(details);
+    merge();
+}
+
+void GridRowMap::merge()
+{
+    // At one place a master's detail level (it belongs to the row before)
+    // comes first, then the groups starting there, outer first.
+    m_inserted.clear();
+    size_t group = 0;
+    size_t master = 0;
+    while (group < m_groups.size() || master < m_details.size()) {
+        const int detailAnchor = master < m_details.size() ? m_details[master].master + 1 : INT_MAX;
+        const int groupAnchor = group < m_groups.size() ? m_groups[group].start : INT_MAX;
+        if (detailAnchor <= groupAnchor) {
+            const GridDetailRows& rows = m_details[master++];
+            m_inserted.push_back({detailAnchor, -1, rows.master, -1});
+            for (int detail : rows.details)
+                m_inserted.push_back({detailAnchor, -1, rows.master, detail});
+        } else {
+            m_inserted.push_back({groupAnchor, int(group), -1, -1});
+            ++group;
+        }
+    }
+}
+
+int GridRowMap::insertedUpTo(int position) const
+{
+    const auto after = std::upper_bound(m_inserted.begin(), m_inserted.end(), position,
+                                        [](int value, const GridInsertedRow& row) { return value < row.anchor; });
+    return int(after - m_inserted.begin());
+}
+
+const GridInsertedRow* GridRowMap::InsertedAt(int row) const
+{
+    if (m_inserted.empty() || row < 0)
         return nullptr;
-    // The k-th group is shown at row start + k.
+    // The k-th inserted row is shown at row anchor + k.
     int low = 0;
-    int high = int(m_groups.size()) - 1;
+    int high = int(m_inserted.size()) - 1;
     while (low <= high) {
         const int middle = (low + high) / 2;
-        const int groupRow = m_groups[size_t(middle)].start + middle;
-        if (groupRow == row)
-            return &m_groups[size_t(middle)];
-        if (groupRow < row)
+        const int insertedRow = m_inserted[size_t(middle)].anchor + middle;
+        if (insertedRow == row)
+            return &m_inserted[size_t(middle)];
+        if (insertedRow < row)
             low = middle + 1;
         else
             high = middle - 1;
@@ -35,19 +67,25 @@ const GridGroupRow* GridRowMap::GroupAt(int row) const
     return nullptr;
 }
 
+const GridGroupRow* GridRowMap::GroupAt(int row) const
+{
+    const GridInsertedRow* inserted = InsertedAt(row);
+    return inserted && inserted->group >= 0 ? &m_groups[size_t(inserted->group)] : nullptr;
+}
+
 int GridRowMap::PositionAt(int row) const
 {
-    if (m_groups.empty() || row < 0)
+    if (m_inserted.empty() || row < 0)
         return row;
-    if (GroupAt(row))
+    if (InsertedAt(row))
         return -1;
-    // The data row's position p satisfies p + groupsUpTo(p) == row; groupsUpTo
-    // grows with p, so p is found by searching p in [row - groups, row].
-    int low = std::max(0, row - int(m_groups.size()));
+    // The data row's position p satisfies p + insertedUpTo(p) == row, and
+    // insertedUpTo grows with p, so p is found between row - inserted and row.
+    int low = std::max(0, row - int(m_inserted.size()));
     int high = row;
     while (low < high) {
         const int middle = (low + high) / 2;
-        if (middle + groupsUpTo(middle) < row)
+        if (middle + insertedUpTo(middle) < row)
             low = middle + 1;
         else
             high = middle;
@@ -59,15 +97,16 @@ int GridRowMap::RowOf(int position) const
 {
     if (position < 0)
         return -1;
-    return position + groupsUpTo(position);
+    return position + insertedUpTo(position);
 }
 
 std::vector<int> GridRowMap::GroupRows() const
 {
     std::vector<int> rows;
-    rows.reserve(m_groups.size());
-    for (size_t k = 0; k < m_groups.size(); ++k)
-        rows.push_back(m_groups[k].start + int(k));
+    for (size_t k = 0; k < m_inserted.size(); ++k) {
+        if (m_inserted[k].group >= 0)
+            rows.push_back(m_inserted[k].anchor + int(k));
+    }
     return rows;
 }
 

@@ -17,33 +17,59 @@ struct GridGroupRow
     QString text;
 };
 
-// The rows of a grid over the rows of its dataset's view: without groups the
-// same rows; with groups, each group's row comes right before its first data
-// row (groups are always expanded). Positions are the dataset's, rows the view's.
+// The detail rows of one expanded master row: positions in the detail
+// dataset's view, shown under a row of the detail level's captions.
+struct GridDetailRows
+{
+    int master = 0;
+    std::vector<int> details;
+};
+
+// A row of a grid that is not a row of its dataset: a group row, the caption
+// row of an expanded master's detail level, or one of its detail rows.
+struct GridInsertedRow
+{
+    int anchor = 0;  // the dataset position it comes before
+    int group = -1;  // index into Groups(), or -1
+    int master = -1; // detail level rows: the master's position, else -1
+    int detail = -1; // detail rows: the detail dataset's position; -1 on the caption row
+};
+
+// The rows of a grid over the rows of its dataset's view: without groups or
+// expanded masters the same rows; each group's row comes right before its
+// first data row (groups are always expanded), an expanded master's detail
+// level right after it. Positions are the dataset's, rows the view's.
 class GridRowMap
 {
 public:
     bool Grouped() const { return !m_groups.empty(); }
+    bool HasInsertedRows() const { return !m_inserted.empty(); }
     const std::vector<GridGroupRow>& Groups() const { return m_groups; }
     // Groups in the order the view shows them: by start, outer level first.
     void SetGroups(std::vector<GridGroupRow> groups);
-    void Clear() { m_groups.clear(); }
+    // Masters in the order of their positions.
+    void SetDetails(std::vector<GridDetailRows> details);
 
-    int RowCount(int positions) const { return positions + int(m_groups.size()); }
-    // The group shown at row, nullptr for a data row.
+    int RowCount(int positions) const { return positions + int(m_inserted.size()); }
+    // The row shown at row when it is not a dataset row, else nullptr.
+    const GridInsertedRow* InsertedAt(int row) const;
+    // The group shown at row, nullptr for any other row.
     const GridGroupRow* GroupAt(int row) const;
-    // The dataset position shown at row, -1 for a group row.
+    // The dataset position shown at row, -1 for an inserted row.
     int PositionAt(int row) const;
     // The row showing a dataset position (-1 stays -1).
     int RowOf(int position) const;
-    // The first row of each group, for spanning.
+    // The row of each group, for spanning.
     std::vector<int> GroupRows() const;
 
 private:
-    // How many group rows come before the data row of position.
-    int groupsUpTo(int position) const;
+    void merge();
+    // How many inserted rows come before the data row of position.
+    int insertedUpTo(int position) const;
 
     std::vector<GridGroupRow> m_groups;
+    std::vector<GridDetailRows> m_details;
+    std::vector<GridInsertedRow> m_inserted;
 };
 
 // The group rows of a dataset ordered by the group fields: a new group starts

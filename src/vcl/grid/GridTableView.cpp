@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
@@ -42,6 +43,7 @@ GridTableView::GridTableView(QWidget* parent)
     horizontalHeader()->setSortIndicatorShown(false);
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &GridTableView::headerClicked);
+    connect(verticalHeader(), &QHeaderView::sectionClicked, this, &GridTableView::rowMarkClicked);
     connect(m_model, &DataSetTableModel::currentRowChanged, this, &GridTableView::followDataSetCursor);
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridTableView::applyColumnLayout);
     m_model->SetHeldRows([this] { return selectedViewRows(); });
@@ -155,6 +157,33 @@ void GridTableView::headerClicked(int section)
     } catch (...) {
         HandleException(std::current_exception());
     }
+}
+
+void GridTableView::rowMarkClicked(int row)
+{
+    try {
+        if (m_model->CanExpand(row))
+            m_model->SetExpanded(row, !m_model->Expanded(row));
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
+
+void GridTableView::keyPressEvent(QKeyEvent* event)
+{
+    const int row = currentIndex().row();
+    const bool opening = event->key() == Qt::Key_Plus;
+    if ((opening || event->key() == Qt::Key_Minus) && state() != QAbstractItemView::EditingState &&
+        m_model->CanExpand(row)) {
+        try {
+            m_model->SetExpanded(row, opening);
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 // ---------------------------------------------------------------- the cursor

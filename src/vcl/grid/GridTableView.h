@@ -15,6 +15,7 @@
 #include <vector>
 
 class GridFooter;
+class QKeyEvent;
 class QItemSelection;
 class QModelIndex;
 class QWidget;
@@ -66,6 +67,14 @@ public:
     void GroupByColumn(int column) { m_model->GroupByColumn(column); }
     void SetGroupSummary(int column, TcxSummaryKind kind) { m_model->SetGroupSummary(column, kind); }
 
+    // ---- detail level: a click on a row's mark, or "+" and "-", opens and closes it
+    void SetDetailLevel(TDataSource* detailSource, const QString& masterKeyField, const QString& detailKeyField,
+                        const QList<GridColumn>& detailColumns)
+    {
+        m_model->SetDetailLevel(detailSource, masterKeyField, detailKeyField, detailColumns);
+    }
+    void ExpandAll(bool expanded) { m_model->ExpandAll(expanded); }
+
     // ---- filter
     void SetFilterCriteria(const QList<GridFilterCriterion>& criteria) { m_model->SetFilterCriteria(criteria); }
     const QList<GridFilterCriterion>& FilterCriteria() const { return m_model->FilterCriteria(); }
@@ -98,6 +107,7 @@ signals:
     void sortingChanged(int column, Qt::SortOrder order);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
@@ -109,6 +119,7 @@ private:
     void summariesChanged();
     void followDataSetCursor(int row);
     void headerClicked(int section);
+    void rowMarkClicked(int row);
     int textWidth(const QModelIndex& index) const;
 
     DataSetTableModel* m_model;

@@ -310,3 +310,87 @@ TEST_F(DataSetTableModelTest, GroupRowsShowTheSummariesOfTheirRows)
 }
 
 } // namespace DataSetTableModelTest
+
+namespace DataSetTableModelTest {
+
+// Adherents of the members: 1 has Ana and Beto, 3 has Carla.
+class DetailLevelTest : public DataSetTableModelTest
+{
+protected:
+    void SetUp() override
+    {
+        DataSetTableModelTest::SetUp();
+        adherents.FieldDefs().Add("ADH_ID", ftInteger, 0, true);
+        adherents.FieldDefs().Add("ID", ftInteger);
+        adherents.FieldDefs().Add("NOMBRE", ftString, 30);
+        adherents.CreateDataSet();
+        addAdherent(1, "Ana");
+        addAdherent(1, "Beto");
+        addAdherent(3, "Carla");
+        adherentsSource.SetDataSet(&adherents);
+        GridColumn name;
+        name.fieldName = QStringLiteral("NOMBRE");
+        name.caption = QStringLiteral("Adherente");
+        model.SetDetailLevel(&adherentsSource, QStringLiteral("ID"), QStringLiteral("ID"), {name});
+    }
+
+    void addAdherent(int member, const char* name)
+    {
+        adherents.Append();
+        adherents.FieldByName(QStringLiteral("ADH_ID"))->SetAsInteger(adherents.RecordCount() + 1);
+        adherents.FieldByName(QStringLiteral("ID"))->SetAsInteger(member);
+        adherents.FieldByName(QStringLiteral("NOMBRE"))->SetAsString(QString::fromUtf8(name));
+        adherents.Post();
+    }
+
+    QStringList column0() const
+    {
+        QStringList texts;
+        for (int row = 0; row < model.rowCount(); ++row)
+            texts.append(text(row, 0));
+        return texts;
+    }
+
+    TClientDataSet adherents;
+    TDataSource adherentsSource;
+};
+
+TEST_F(DetailLevelTest, AnExpandedRowShowsItsDetailRowsUnderTheirCaptions)
+{
+    EXPECT_TRUE(model.CanExpand(0));
+    EXPECT_FALSE(model.CanExpand(1));
+    EXPECT_EQ(model.headerData(0, Qt::Vertical).toString(), QStringLiteral("+"));
+    model.SetExpanded(0, true);
+    EXPECT_EQ(column0(), (QStringList{QStringLiteral("Pérez"), QStringLiteral("Adherente"), QStringLiteral("Ana"),
+                                      QStringLiteral("Beto"), QStringLiteral("Álvarez"), QStringLiteral("Gómez"),
+                                      QStringLiteral("Díaz")}));
+    EXPECT_EQ(model.headerData(0, Qt::Vertical).toString(), QStringLiteral("−"));
+    EXPECT_EQ(text(2, 1), QString()) << "the detail level has one column";
+    EXPECT_FALSE(model.flags(model.index(2, 0)) & Qt::ItemIsEditable);
+    EXPECT_EQ(model.PositionOfRow(4), 1);
+
+    table.SetRecNo(3);
+    EXPECT_EQ(model.CurrentRow(), 5);
+    model.SetExpanded(0, false);
+    EXPECT_EQ(model.rowCount(), 4);
+}
+
+TEST_F(DetailLevelTest, ExpandAllOpensEveryRowWithDetailsAndFollowsBothDataSets)
+{
+    model.ExpandAll(true);
+    EXPECT_EQ(model.rowCount(), 4 + 3 + 2);
+    addAdherent(2, "Dora");
+    EXPECT_EQ(model.rowCount(), 4 + 3 + 2) << "a row that gets details stays closed";
+    model.ExpandAll(true);
+    EXPECT_EQ(model.rowCount(), 4 + 4 + 3);
+
+    model.SortByColumn(0, Qt::AscendingOrder); // Álvarez(2), Díaz(4), Gómez(3), Pérez(1)
+    EXPECT_EQ(column0(), (QStringList{QStringLiteral("Álvarez"), QStringLiteral("Adherente"), QStringLiteral("Dora"),
+                                      QStringLiteral("Díaz"), QStringLiteral("Gómez"), QStringLiteral("Adherente"),
+                                      QStringLiteral("Carla"), QStringLiteral("Pérez"), QStringLiteral("Adherente"),
+                                      QStringLiteral("Ana"), QStringLiteral("Beto")}));
+    model.ExpandAll(false);
+    EXPECT_EQ(model.rowCount(), 4);
+}
+
+} // namespace DataSetTableModelTest

@@ -284,3 +284,41 @@ TEST_F(GridTableViewTest, GroupRowsSpanTheGridAndClickingOneFocusesItsFirstRecor
 }
 
 } // namespace GridTableViewTest
+
+namespace GridTableViewTest {
+
+TEST_F(GridTableViewTest, ARowsMarkOrPlusAndMinusOpenAndCloseItsDetailLevel)
+{
+    TClientDataSet adherents;
+    adherents.FieldDefs().Add("ID", ftInteger);
+    adherents.FieldDefs().Add("NOMBRE", ftString, 30);
+    adherents.CreateDataSet();
+    adherents.Append();
+    adherents.FieldByName(QStringLiteral("ID"))->SetAsInteger(2);
+    adherents.FieldByName(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Ana"));
+    adherents.Post();
+    TDataSource adherentsSource;
+    adherentsSource.SetDataSet(&adherents);
+    GridColumn name;
+    name.fieldName = QStringLiteral("NOMBRE");
+    grid->SetDetailLevel(&adherentsSource, QStringLiteral("ID"), QStringLiteral("ID"), {name});
+    QApplication::processEvents(); // the header takes the width of the marks
+    ASSERT_GT(grid->verticalHeader()->width(), 4);
+
+    const QPoint mark(grid->verticalHeader()->width() / 2,
+                      grid->verticalHeader()->sectionViewportPosition(1) + grid->verticalHeader()->sectionSize(1) / 2);
+    QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, {}, mark);
+    ASSERT_EQ(grid->DataController()->rowCount(), 7);
+    EXPECT_EQ(grid->DataController()->index(3, 0).data().toString(), QStringLiteral("Ana"));
+
+    table.SetRecNo(2);
+    QTest::keyClick(grid.get(), Qt::Key_Minus);
+    EXPECT_EQ(grid->DataController()->rowCount(), 5);
+    QTest::keyClick(grid.get(), Qt::Key_Plus);
+    EXPECT_EQ(grid->DataController()->rowCount(), 7);
+    grid->ExpandAll(false);
+    EXPECT_EQ(grid->DataController()->rowCount(), 5);
+    EXPECT_FALSE(grid->grab().isNull());
+}
+
+} // namespace GridTableViewTest
