@@ -202,10 +202,9 @@ QStringList args(std::initializer_list<QString> names)
 
 } // namespace RdmMDSDetail
 
-using namespace RdmMDSDetail;
-
 const QList<RdmMDSCall>& RdmMDS::Calls()
 {
+    using RdmMDSDetail::args;
     // The calls over vouchers, persons, withholdings, accounts and transfers
     // land with the subsystems that own those tables, each by giving its row
     // a method.
@@ -239,6 +238,7 @@ const QList<RdmMDSCall>& RdmMDS::Calls()
 
 RdmMDS::RdmMDS() : ServerModule(u"rdmMDS"_qs)
 {
+    using namespace RdmMDSDetail;
     addProvider(extFunctionProvider());
     addProvider(objPublishedProvider());
     addProvider(objFunctionsProvider());
@@ -253,7 +253,7 @@ RdmMDS::RdmMDS() : ServerModule(u"rdmMDS"_qs)
 
 Variant RdmMDS::GetSqlAsInteger(CallContext& context)
 {
-    const Variant value = storedSqlScalar(context);
+    const Variant value = RdmMDSDetail::storedSqlScalar(context);
     if (value.isEmptyOrNull())
         return 0;
     return value.toInt();
@@ -261,7 +261,7 @@ Variant RdmMDS::GetSqlAsInteger(CallContext& context)
 
 Variant RdmMDS::GetSqlAsCurrency(CallContext& context)
 {
-    const Variant value = storedSqlScalar(context);
+    const Variant value = RdmMDSDetail::storedSqlScalar(context);
     if (value.isEmptyOrNull())
         return Currency();
     return value.toCurrency();

@@ -149,13 +149,11 @@ QString dateTimeParameterText(TDateTime value)
 
 } // namespace ReadOnlyRunnerDetail
 
-using namespace ReadOnlyRunnerDetail;
-
 class ReadOnlyRunner::Backend
 {
 public:
     virtual ~Backend() = default;
-    virtual ReadOnlyRows select(const QString& sql, const ScannedText& text,
+    virtual ReadOnlyRows select(const QString& sql, const ReadOnlyRunnerDetail::ScannedText& text,
                                 const QHash<QString, Variant>& parameters) = 0;
 };
 
@@ -175,18 +173,19 @@ public:
             throw EDatabaseError(u"No se pudo abrir la base de datos para las consultas guardadas."_qs);
         }
         sqlite3_busy_timeout(m_connection, database.settings().busyTimeoutMs);
-        sqlite3_limit(m_connection, SQLITE_LIMIT_LENGTH, MaxValueBytes);
+        sqlite3_limit(m_connection, SQLITE_LIMIT_LENGTH, ReadOnlyRunnerDetail::MaxValueBytes);
         sqlite3_limit(m_connection, SQLITE_LIMIT_ATTACHED, 0);
         sqlite3_db_config(m_connection, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
         sqlite3_db_config(m_connection, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(m_connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         sqlite3_set_authorizer(m_connection, &SqliteBackend::authorize, this);
-        sqlite3_progress_handler(m_connection, ProgressSteps, &SqliteBackend::progress, this);
+        sqlite3_progress_handler(m_connection, ReadOnlyRunnerDetail::ProgressSteps, &SqliteBackend::progress, this);
     }
 
     ~SqliteBackend() override { sqlite3_close(m_connection); }
 
-    ReadOnlyRows select(const QString& sql, const ScannedText&, const QHash<QString, Variant>& parameters) override
+    ReadOnlyRows select(const QString& sql, const ReadOnlyRunnerDetail::ScannedText&,
+                        const QHash<QString, Variant>& parameters) override
     {
         m_deniedReason.clear();
         m_deadline = std::chrono::steady_clock::now() + m_timeLimit;
@@ -244,7 +243,7 @@ private:
     {
         if (table.startsWith(u"sqlite_"_qs, Qt::CaseInsensitive))
             return deny(u"no puede leer %1."_qs.arg(table));
-        for (const RestrictedRead& restricted : RestrictedReads) {
+        for (const ReadOnlyRunnerDetail::RestrictedRead& restricted : ReadOnlyRunnerDetail::RestrictedReads) {
             const QString restrictedColumn = QString::fromUtf16(restricted.column);
             if (table.compare(QString::fromUtf16(restricted.table), Qt::CaseInsensitive) == 0 &&
                 (restrictedColumn.isEmpty() || column.compare(restrictedColumn, Qt::CaseInsensitive) == 0))
@@ -291,7 +290,7 @@ private:
             const char* rawName = sqlite3_bind_parameter_name(statement, index);
             if (!rawName)
                 throw EDatabaseError(u"La consulta usa un parámetro sin nombre."_qs);
-            const Variant& value = parameterValue(parameters, QString::fromUtf8(rawName + 1));
+            const Variant& value = ReadOnlyRunnerDetail::parameterValue(parameters, QString::fromUtf8(rawName + 1));
             bindValue(statement, index, value);
         }
     }
@@ -313,7 +312,7 @@ private:
             sqlite3_bind_double(statement, index, value.toDouble());
             break;
         case VarType::DateTime: {
-            const QByteArray text = dateTimeParameterText(value.toDateTime()).toUtf8();
+            const QByteArray text = ReadOnlyRunnerDetail::dateTimeParameterText(value.toDateTime()).toUtf8();
             sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             break;
         }
@@ -353,12 +352,12 @@ private:
     [[noreturn]] void fail(int code)
     {
         if (code == SQLITE_INTERRUPT)
-            throw EDatabaseError(timeLimitMessage(m_timeLimit));
+            throw EDatabaseError(ReadOnlyRunnerDetail::timeLimitMessage(m_timeLimit));
         if (code == SQLITE_AUTH || !m_deniedReason.isEmpty())
             throw EDatabaseError(ReadOnlyRunner::refusal(m_deniedReason));
         if (code == SQLITE_READONLY)
             throw EDatabaseError(ReadOnlyRunner::refusal(u"solo puede leer datos."_qs));
-        failInvalid(QString::fromUtf8(sqlite3_errmsg(m_connection)));
+        ReadOnlyRunnerDetail::failInvalid(QString::fromUtf8(sqlite3_errmsg(m_connection)));
     }
 
     sqlite3* m_connection = nullptr;
@@ -378,7 +377,7 @@ public:
     {
     }
 
-    ReadOnlyRows select(const QString& sql, const ScannedText& text,
+    ReadOnlyRows select(const QString& sql, const ReadOnlyRunnerDetail::ScannedText& text,
                         const QHash<QString, Variant>& parameters) override
     {
         ReadOnlyRows result;
@@ -402,7 +401,7 @@ public:
     }
 
 private:
-    ReadOnlyRows run(QSqlQuery& query, const QString& sql, const ScannedText& text,
+    ReadOnlyRows run(QSqlQuery& query, const QString& sql, const ReadOnlyRunnerDetail::ScannedText& text,
                      const QHash<QString, Variant>& parameters)
     {
         query.setForwardOnly(true);
@@ -410,7 +409,7 @@ private:
         if (!query.prepare(sql))
             fail(query.lastError());
         for (const QString& spelling : text.spellings)
-            query.bindValue(u':' + spelling, sqlValue(parameterValue(parameters, spelling)));
+            query.bindValue(u':' + spelling, sqlValue(ReadOnlyRunnerDetail::parameterValue(parameters, spelling)));
         if (!query.exec())
             fail(query.lastError());
         ReadOnlyRows result;
@@ -443,7 +442,7 @@ private:
         case VarType::Currency:
             return value.toCurrency().toString();
         case VarType::DateTime:
-            return dateTimeParameterText(value.toDateTime());
+            return ReadOnlyRunnerDetail::dateTimeParameterText(value.toDateTime());
         case VarType::Bytes:
             return value.toBytes();
         default:
@@ -490,12 +489,12 @@ private:
     {
         const QString state = error.nativeErrorCode();
         if (state == u"57014")
-            throw EDatabaseError(timeLimitMessage(m_timeLimit));
+            throw EDatabaseError(ReadOnlyRunnerDetail::timeLimitMessage(m_timeLimit));
         if (state == u"42501")
             throw EDatabaseError(ReadOnlyRunner::refusal(u"usa datos o funciones reservados."_qs));
         if (state == u"25006")
             throw EDatabaseError(ReadOnlyRunner::refusal(u"solo puede leer datos."_qs));
-        failInvalid(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+        ReadOnlyRunnerDetail::failInvalid(error.databaseText().isEmpty() ? error.text() : error.databaseText());
     }
 
     Database& m_database;
@@ -514,7 +513,7 @@ ReadOnlyRunner::~ReadOnlyRunner() = default;
 
 ReadOnlyRows ReadOnlyRunner::select(const QString& sql, const QHash<QString, Variant>& parameters)
 {
-    return m_backend->select(sql, checkedText(sql), parameters);
+    return m_backend->select(sql, ReadOnlyRunnerDetail::checkedText(sql), parameters);
 }
 
 Variant ReadOnlyRunner::scalar(const QString& sql, const QHash<QString, Variant>& parameters)
@@ -527,7 +526,7 @@ Variant ReadOnlyRunner::scalar(const QString& sql, const QHash<QString, Variant>
 
 QStringList ReadOnlyRunner::parameterNames(const QString& sql)
 {
-    return scan(sql).parameterNames;
+    return ReadOnlyRunnerDetail::scan(sql).parameterNames;
 }
 
 QString ReadOnlyRunner::refusal(const QString& reason)
@@ -548,7 +547,7 @@ void ReadOnlyRunner::createReaderRole(Database& database)
     database.exec(u"GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1"_qs.arg(role));
     // Tables of later migrations, made by the same owner, are readable too.
     database.exec(u"ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO %1"_qs.arg(role));
-    for (const RestrictedRead& restricted : RestrictedReads) {
+    for (const ReadOnlyRunnerDetail::RestrictedRead& restricted : ReadOnlyRunnerDetail::RestrictedReads) {
         const QString table = QString::fromUtf16(restricted.table).toLower();
         const QString column = QString::fromUtf16(restricted.column).toLower();
         database.exec(u"REVOKE SELECT ON %1 FROM %2"_qs.arg(table, role));

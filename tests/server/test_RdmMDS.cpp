@@ -108,7 +108,8 @@ TEST_P(RdmMDSTest, ParamIntNeedsExactlyOneNamedParameter)
     EXPECT_EQ(errorOf(GetSqlAsCurrencyCall, u"SELECT 1"_qs, 3),
               u"La consulta debe tener un único parámetro para recibir el valor 3; tiene 0."_qs);
     // The same parameter used twice is still one.
-    EXPECT_EQ(sql(GetSqlAsIntegerCall, u"SELECT COUNT(*) FROM QUERYS WHERE QRY_ID >= :ID AND :ID > 0"_qs, 1).toInt(), 1);
+    EXPECT_EQ(sql(GetSqlAsIntegerCall, u"SELECT COUNT(*) FROM QUERYS WHERE QRY_ID >= :ID AND :ID > 0"_qs, 1).toInt(),
+              1);
     EXPECT_EQ(errorOf(GetSqlAsIntegerCall, u"SELECT COUNT(*) FROM QUERYS WHERE QRY_ID = :ID"_qs),
               u"La consulta usa el parámetro ID, que no tiene valor."_qs);
 }
@@ -125,7 +126,8 @@ TEST_P(RdmMDSTest, StoredSqlThatWritesOrReadsCredentialsIsRefused)
     };
     for (const QString& text : statements) {
         for (const int number : {GetSqlAsIntegerCall, GetSqlAsCurrencyCall}) {
-            const QString error = errorOf(number, text, text.contains(u':') ? Variant(1) : Variant(RdmMDS::NoParamInt));
+            const Variant paramInt = text.contains(u':') ? Variant(1) : Variant(RdmMDS::NoParamInt);
+            const QString error = errorOf(number, text, paramInt);
             EXPECT_TRUE(error.startsWith(u"La consulta no "_qs)) << text.toStdString() << " -> " << error.toStdString();
         }
     }
