@@ -5,6 +5,7 @@
 #include "GridCellStyle.h"
 #include "GridFilter.h"
 #include "GridColumn.h"
+#include "GridDetailLink.h"
 #include "GridRowDisplay.h"
 #include "GridRowLocator.h"
 #include "GridRowMap.h"
@@ -141,8 +142,6 @@ protected:
     void LayoutChanged() override;
 
 private:
-    class DetailLink;
-
     void resetFromDataSet();
     void buildRowMap();
     std::vector<GridDetailRows> readDetails() const;
@@ -187,7 +186,7 @@ private:
     bool m_ownFiltered = false;
     GridRowMap m_rowMap;
     TClientDataSet* m_orderedDataSet = nullptr; // the dataset the order and groups belong to
-    std::unique_ptr<DetailLink> m_detailLink;
+    std::unique_ptr<GridDetailLink> m_detailLink;
     QString m_masterKeyField;
     QString m_detailKeyField;
     QList<GridColumn> m_detailColumns;

@@ -24,13 +24,37 @@ TEST(GridRowMap, GroupRowsComeBeforeTheirFirstDataRow)
         SCOPED_TRACE(row);
         EXPECT_EQ(map.PositionAt(row), positionAt[row]);
         EXPECT_EQ(map.GroupAt(row) != nullptr, positionAt[row] < 0);
-        if (positionAt[row] >= 0)
+        if (positionAt[row] >= 0) {
             EXPECT_EQ(map.RowOf(positionAt[row]), row);
+        }
     }
     EXPECT_EQ(map.GroupAt(4)->text, QStringLiteral("A2"));
     EXPECT_EQ(map.GroupAt(6)->level, 0);
     EXPECT_EQ(map.GroupRows(), (std::vector<int>{0, 1, 4, 6, 7}));
     EXPECT_EQ(map.RowOf(-1), -1);
+}
+
+TEST(GridRowMap, AMastersDetailLevelComesRightAfterItBeforeTheNextGroup)
+{
+    // rows: group A, 0, 1, caption of 1's details, detail 10, detail 11, group B, 2, 3
+    GridRowMap map;
+    map.SetGroups({{0, 0, 1, "A"}, {0, 2, 3, "B"}});
+    map.SetDetails({{1, {10, 11}}});
+    ASSERT_EQ(map.RowCount(4), 9);
+    const int positionAt[] = {-1, 0, 1, -1, -1, -1, -1, 2, 3};
+    for (int row = 0; row < 9; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(map.PositionAt(row), positionAt[row]);
+        if (positionAt[row] >= 0) {
+            EXPECT_EQ(map.RowOf(positionAt[row]), row);
+        }
+    }
+    EXPECT_EQ(map.InsertedAt(3)->master, 1);
+    EXPECT_EQ(map.InsertedAt(3)->detail, -1);
+    EXPECT_EQ(map.InsertedAt(5)->detail, 11);
+    EXPECT_EQ(map.GroupAt(6)->text, QStringLiteral("B"));
+    EXPECT_EQ(map.GroupAt(4), nullptr);
+    EXPECT_EQ(map.GroupRows(), (std::vector<int>{0, 6}));
 }
 
 TEST(GridRowMap, WithoutGroupsRowsArePositions)

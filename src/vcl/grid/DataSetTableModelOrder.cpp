@@ -1,0 +1,220 @@
+// The order, groups and filter of a grid's rows, all kept by its dataset.
+#include "DataSetTableModel.h"
+
+#include "DataSetErrors.h"
+#include "ExceptionHandler.h"
+#include "Field.h"
+
+#include <QFont>
+#include <QChar>
+
+#include <exception>
+
+namespace DataSetTableModelOrderUnit {
+
+// The two names the grid's own sort index takes in turn: the new one is built
+// before the old one is dropped, so the dataset builds exactly one index.
+const QString SortIndexNames[2] = {QStringLiteral("grdSortA"), QStringLiteral("grdSortB")};
+
+} // namespace DataSetTableModelOrderUnit
+
+TField* DataSetTableModel::orderableField(const QString& fieldName) const
+{
+    TField* field = DataSet()->FieldByName(fieldName);
+    if (!field->IsStored())
+        RaiseDataSetError(QStringLiteral("No se puede ordenar ni agrupar por el campo '%1'").arg(field->DisplayLabel()));
+    return field;
+}
+
+void DataSetTableModel::SortByColumn(int column, Qt::SortOrder order)
+{
+    TClientDataSet* dataSet = DataSet();
+    if (!dataSet || !dataSet->Active())
+        return;
+    QString sortField;
+    if (column >= 0) {
+        TField* field = FieldOf(column);
+        if (!field)
+            return;
+        sortField = orderableField(field->FieldName())->FieldName();
+    }
+    applyOrder(m_groupFields, sortField, order);
+    m_sortColumn = sortField.isEmpty() ? -1 : column;
+    m_sortOrder = order;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void DataSetTableModel::SetGroupFields(const QStringList& fieldNames)
+{
+    TClientDataSet* dataSet = DataSet();
+    if (!dataSet || !dataSet->Active()) {
+        m_groupFields = fieldNames;
+        return;
+    }
+    QStringList groups;
+    for (const QString& name : fieldNames)
+        groups.append(orderableField(name)->FieldName());
+    TField* sortField = m_sortColumn >= 0 ? FieldOf(m_sortColumn) : nullptr;
+    const QStringList previous = m_groupFields;
+    m_groupFields = groups;
+    try {
+        applyOrder(groups, sortField ? sortField->FieldName() : QString(), m_sortOrder);
+    } catch (...) {
+        m_groupFields = previous;
+        throw;
+    }
+    // Taking the grouping off an order that stays gives no change of the dataset.
+    followRowChanges();
+}
+
+void DataSetTableModel::GroupByColumn(int column)
+{
+    TField* field = FieldOf(column);
+    if (!field || m_groupFields.contains(field->FieldName(), Qt::CaseInsensitive))
+        return;
+    SetGroupFields(m_groupFields + QStringList{field->FieldName()});
+}
+
+void DataSetTableModel::SetFilterCriteria(const QList<GridFilterCriterion>& criteria)
+{
+    TClientDataSet* dataSet = DataSet();
+    if (!dataSet)
+        return;
+    for (const GridFilterCriterion& criterion : criteria)
+        dataSet->FieldByName(criterion.fieldName);
+    if (m_filterCriteria.isEmpty()) {
+        m_ownFilter = dataSet->Filter();
+        m_ownFiltered = dataSet->Filtered();
+    }
+    if (criteria.isEmpty()) {
+        dataSet->SetFilter(m_ownFilter);
+        dataSet->SetFiltered(m_ownFiltered);
+        m_filterCriteria.clear();
+        return;
+    }
+    QString filter = GridFilterText(criteria);
+    if (m_ownFiltered && !m_ownFilter.trimmed().isEmpty())
+        filter = QStringLiteral("(%1) AND (%2)").arg(m_ownFilter, filter);
+    // A filter the dataset cannot read raises before anything changes.
+    dataSet->SetFilter(filter);
+    m_filterCriteria = criteria;
+    dataSet->SetFiltered(true);
+}
+
+void DataSetTableModel::applyOrder(const QStringList& groupFields, const QString& sortField, Qt::SortOrder order)
+{
+    TClientDataSet* dataSet = DataSet();
+    QStringList fields = groupFields;
+    if (!sortField.isEmpty() && !fields.contains(sortField, Qt::CaseInsensitive))
+        fields.append(sortField);
+    const QString previous = m_sortIndexName;
+    if (fields.isEmpty()) {
+        if (!previous.isEmpty()) {
+            m_sortIndexName.clear();
+            dataSet->DeleteIndex(previous);
+        }
+        return;
+    }
+    const QString next = previous == DataSetTableModelOrderUnit::SortIndexNames[0] ? DataSetTableModelOrderUnit::SortIndexNames[1]
+                                                                              : DataSetTableModelOrderUnit::SortIndexNames[0];
+    if (dataSet->IndexNames().contains(next, Qt::CaseInsensitive))
+        dataSet->DeleteIndex(next);
+    dataSet->AddIndex(next, fields.join(QLatin1Char(';')), 0,
+                      order == Qt::DescendingOrder && !sortField.isEmpty() ? sortField : QString());
+    m_sortIndexName = next;
+    try {
+        dataSet->SetIndexName(next);
+    } catch (...) {
+        m_sortIndexName = previous;
+        dataSet->DeleteIndex(next);
+        throw;
+    }
+    if (!previous.isEmpty())
+        dataSet->DeleteIndex(previous);
+}
+
+void DataSetTableModel::sort(int column, Qt::SortOrder order)
+{
+    try {
+        SortByColumn(column, order);
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
+
+QVariant DataSetTableModel::groupData(const GridGroupRow& group, int column, int role) const
+{
+    if (column != 0)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString(group.level * 4, QLatin1Char(' ')) + group.text;
+    case Qt::FontRole: {
+        QFont font;
+        font.setBold(true);
+        return font;
+    }
+    default:
+        return {};
+    }
+}
+
+std::vector<GridGroupRow> DataSetTableModel::readGroups() const
+{
+    TClientDataSet* dataSet = DataSet();
+    if (m_groupFields.isEmpty() || !dataSet || !Active())
+        return {};
+    std::vector<int> fieldIndexes;
+    std::vector<QString> captions;
+    for (const QString& name : m_groupFields) {
+        TField* field = dataSet->FindField(name);
+        if (!field)
+            continue;
+        fieldIndexes.push_back(field->Index());
+        const int column = ColumnOfField(name);
+        captions.push_back(column >= 0 ? columnCaption(column) : field->DisplayLabel());
+    }
+    std::vector<GridGroupRow> groups = BuildGridGroups(*dataSet, fieldIndexes, captions);
+    addGroupSummaries(groups);
+    return groups;
+}
+
+void DataSetTableModel::addGroupSummaries(std::vector<GridGroupRow>& groups) const
+{
+    TClientDataSet* dataSet = DataSet();
+    for (GridGroupRow& group : groups) {
+        QStringList summaries;
+        std::vector<int> rows;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const TcxSummaryKind kind = m_columns[c].groupSummary;
+            TField* field = FieldOf(c);
+            if (kind == TcxSummaryKind::skNone || !field || !SummaryKindAllowed(field->DataType(), kind))
+                continue;
+            if (rows.empty()) {
+                for (int position = group.start; position <= group.end; ++position)
+                    rows.push_back(position);
+            }
+            const Variant value = ComputeSummary(*dataSet, *field, kind, (m_summaryOptions & soNullIgnore) != 0, &rows);
+            summaries.append(QStringLiteral("%1 %2 = %3")
+                                 .arg(SummaryKindCaption(kind), columnCaption(c), SummaryText(*field, kind, value)));
+        }
+        if (!summaries.isEmpty())
+            group.text += QStringLiteral("  (") + summaries.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+}
+
+void DataSetTableModel::SetSummaryOptions(TcxSummaryOptions options)
+{
+    m_summaryOptions = options;
+    if (!m_groupFields.isEmpty())
+        followRowChanges();
+}
+
+void DataSetTableModel::SetGroupSummary(int column, TcxSummaryKind kind)
+{
+    if (TField* field = FieldOf(column); field && !SummaryKindAllowed(field->DataType(), kind))
+        RaiseDataSetError(QStringLiteral("El campo '%1' no admite ese resumen").arg(field->DisplayLabel()));
+    m_columns[column].groupSummary = kind;
+    if (!m_groupFields.isEmpty())
+        followRowChanges();
+}
