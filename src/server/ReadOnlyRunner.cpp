@@ -153,8 +153,9 @@ class ReadOnlyRunner::Backend
 {
 public:
     virtual ~Backend() = default;
+    // maxRows: -1 for every row.
     virtual ReadOnlyRows select(const QString& sql, const ReadOnlyRunnerDetail::ScannedText& text,
-                                const QHash<QString, Variant>& parameters) = 0;
+                                const QHash<QString, Variant>& parameters, qsizetype maxRows) = 0;
 };
 
 // A connection of its own, opened read-only, whose authorizer decides on
@@ -185,7 +186,7 @@ public:
     ~SqliteBackend() override { sqlite3_close(m_connection); }
 
     ReadOnlyRows select(const QString& sql, const ReadOnlyRunnerDetail::ScannedText&,
-                        const QHash<QString, Variant>& parameters) override
+                        const QHash<QString, Variant>& parameters, qsizetype maxRows) override
     {
         m_deniedReason.clear();
         m_deadline = std::chrono::steady_clock::now() + m_timeLimit;
@@ -207,15 +208,15 @@ public:
         const int columns = sqlite3_column_count(statement.get());
         for (int column = 0; column < columns; ++column)
             result.columns.append(QString::fromUtf8(sqlite3_column_name(statement.get(), column)));
-        int stepped;
-        while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        int stepped = SQLITE_DONE;
+        while (result.rows.size() != maxRows && (stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
             VariantArray row;
             row.reserve(columns);
             for (int column = 0; column < columns; ++column)
                 row.append(value(statement.get(), column));
             result.rows.append(std::move(row));
         }
-        if (stepped != SQLITE_DONE)
+        if (stepped != SQLITE_DONE && stepped != SQLITE_ROW)
             fail(stepped);
         return result;
     }
@@ -378,7 +379,7 @@ public:
     }
 
     ReadOnlyRows select(const QString& sql, const ReadOnlyRunnerDetail::ScannedText& text,
-                        const QHash<QString, Variant>& parameters) override
+                        const QHash<QString, Variant>& parameters, qsizetype maxRows) override
     {
         ReadOnlyRows result;
         m_database.readTransaction([&] {
@@ -389,7 +390,7 @@ public:
             try {
                 m_database.exec(u"SET LOCAL ROLE %1"_qs.arg(QString::fromUtf16(ReaderRoleName)));
                 m_database.exec(u"SET LOCAL statement_timeout = %1"_qs.arg(m_timeLimit.count()));
-                result = run(query, sql, text, parameters);
+                result = run(query, sql, text, parameters, maxRows);
             } catch (...) {
                 m_database.exec(u"ROLLBACK TO SAVEPOINT qntr_consulta_guardada"_qs);
                 throw;
@@ -402,7 +403,7 @@ public:
 
 private:
     ReadOnlyRows run(QSqlQuery& query, const QString& sql, const ReadOnlyRunnerDetail::ScannedText& text,
-                     const QHash<QString, Variant>& parameters)
+                     const QHash<QString, Variant>& parameters, qsizetype maxRows)
     {
         query.setForwardOnly(true);
         query.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -416,7 +417,7 @@ private:
         const QSqlRecord record = query.record();
         for (int column = 0; column < record.count(); ++column)
             result.columns.append(record.fieldName(column).toUpper());
-        while (query.next()) {
+        while (result.rows.size() != maxRows && query.next()) {
             VariantArray row;
             row.reserve(record.count());
             for (int column = 0; column < record.count(); ++column)
@@ -513,12 +514,13 @@ ReadOnlyRunner::~ReadOnlyRunner() = default;
 
 ReadOnlyRows ReadOnlyRunner::select(const QString& sql, const QHash<QString, Variant>& parameters)
 {
-    return m_backend->select(sql, ReadOnlyRunnerDetail::checkedText(sql), parameters);
+    return m_backend->select(sql, ReadOnlyRunnerDetail::checkedText(sql), parameters, -1);
 }
 
 Variant ReadOnlyRunner::scalar(const QString& sql, const QHash<QString, Variant>& parameters)
 {
-    const ReadOnlyRows result = select(sql, parameters);
+    // A stored lookup over a large table is not read to its end for its first value.
+    const ReadOnlyRows result = m_backend->select(sql, ReadOnlyRunnerDetail::checkedText(sql), parameters, 1);
     if (result.rows.isEmpty() || result.rows.first().isEmpty())
         return Variant();
     return result.rows.first().first();

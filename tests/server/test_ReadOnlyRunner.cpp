@@ -86,6 +86,12 @@ TEST_P(ReadOnlyRunnerTest, AQueryThatNeverEndsStopsAtTheTimeLimit)
     // The connection serves the next query.
     ReadOnlyRunner runner(db(), 300ms);
     EXPECT_EQ(runner.scalar(u"SELECT COUNT(*) FROM CLIENTES"_qs).toInt(), m_clients);
+    // A first value is read without reading the rest (PostgreSQL's driver
+    // drains the rest, so there the time limit ends it).
+    if (!isPostgres())
+        EXPECT_EQ(
+            runner.scalar(u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c"_qs).toInt(),
+            1);
 }
 
 TEST_P(ReadOnlyRunnerTest, ReadsBusinessRowsWithTheirNamedParameters)
