@@ -306,7 +306,7 @@ void DataSetTableModel::resetFromDataSet()
         // Another dataset: the order and groups set on the previous one are not its.
         m_orderedDataSet = DataSet();
         m_sortColumn = -1;
-        m_sortIndexName.clear();
+        m_sortIndex.Forget();
         m_groupFields.clear();
         m_filterCriteria.clear();
     }

@@ -9,6 +9,7 @@
 #include "GridRowDisplay.h"
 #include "GridRowLocator.h"
 #include "GridRowMap.h"
+#include "GridSortIndex.h"
 #include "GridSummary.h"
 
 #include <QAbstractTableModel>
@@ -178,7 +179,7 @@ private:
     int m_currentRow = -1;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    QString m_sortIndexName;
+    GridSortIndex m_sortIndex;
     QStringList m_groupFields;
     TcxSummaryOptions m_summaryOptions = 0;
     QList<GridFilterCriterion> m_filterCriteria;

@@ -10,14 +10,6 @@
 
 #include <exception>
 
-namespace DataSetTableModelOrderUnit {
-
-// The two names the grid's own sort index takes in turn: the new one is built
-// before the old one is dropped, so the dataset builds exactly one index.
-const QString SortIndexNames[2] = {QStringLiteral("grdSortA"), QStringLiteral("grdSortB")};
-
-} // namespace DataSetTableModelOrderUnit
-
 TField* DataSetTableModel::orderableField(const QString& fieldName) const
 {
     TField* field = DataSet()->FieldByName(fieldName);
@@ -103,34 +95,13 @@ void DataSetTableModel::SetFilterCriteria(const QList<GridFilterCriterion>& crit
 
 void DataSetTableModel::applyOrder(const QStringList& groupFields, const QString& sortField, Qt::SortOrder order)
 {
-    TClientDataSet* dataSet = DataSet();
     QStringList fields = groupFields;
     if (!sortField.isEmpty() && !fields.contains(sortField, Qt::CaseInsensitive))
         fields.append(sortField);
-    const QString previous = m_sortIndexName;
-    if (fields.isEmpty()) {
-        if (!previous.isEmpty()) {
-            m_sortIndexName.clear();
-            dataSet->DeleteIndex(previous);
-        }
-        return;
-    }
-    const QString next = previous == DataSetTableModelOrderUnit::SortIndexNames[0] ? DataSetTableModelOrderUnit::SortIndexNames[1]
-                                                                              : DataSetTableModelOrderUnit::SortIndexNames[0];
-    if (dataSet->IndexNames().contains(next, Qt::CaseInsensitive))
-        dataSet->DeleteIndex(next);
-    dataSet->AddIndex(next, fields.join(QLatin1Char(';')), 0,
-                      order == Qt::DescendingOrder && !sortField.isEmpty() ? sortField : QString());
-    m_sortIndexName = next;
-    try {
-        dataSet->SetIndexName(next);
-    } catch (...) {
-        m_sortIndexName = previous;
-        dataSet->DeleteIndex(next);
-        throw;
-    }
-    if (!previous.isEmpty())
-        dataSet->DeleteIndex(previous);
+    QStringList descending;
+    if (order == Qt::DescendingOrder && !sortField.isEmpty())
+        descending.append(sortField);
+    m_sortIndex.Apply(*DataSet(), fields, descending);
 }
 
 void DataSetTableModel::sort(int column, Qt::SortOrder order)

@@ -1,5 +1,6 @@
 #include "DataSetTreeModel.h"
 
+#include "DataSetErrors.h"
 #include "Field.h"
 
 #include <algorithm>
@@ -56,11 +57,61 @@ void DataSetTreeModel::SetCellStyle(GridCellStyleEvent event)
     rebuild();
 }
 
+// ---------------------------------------------------------------- sorting
+
+std::optional<Qt::SortOrder> DataSetTreeModel::ColumnSortOrder(int column) const
+{
+    for (const auto& [sorted, order] : m_sorting) {
+        if (sorted == column)
+            return order;
+    }
+    return std::nullopt;
+}
+
+void DataSetTreeModel::SetColumnSortOrder(int column, std::optional<Qt::SortOrder> order)
+{
+    TClientDataSet* dataSet = DataSet();
+    TField* field = FieldOf(column);
+    if (!dataSet || !Active() || !field)
+        return;
+    if (!field->IsStored())
+        RaiseDataSetError(QStringLiteral("No se puede ordenar por el campo '%1'").arg(field->DisplayLabel()));
+    std::vector<std::pair<int, Qt::SortOrder>> sorting = m_sorting;
+    const auto found = std::find_if(sorting.begin(), sorting.end(), [column](const auto& sorted) { return sorted.first == column; });
+    if (!order) {
+        if (found != sorting.end())
+            sorting.erase(found);
+    } else if (found != sorting.end()) {
+        found->second = *order;
+    } else {
+        sorting.emplace_back(column, *order);
+    }
+    QStringList fields;
+    QStringList descending;
+    for (const auto& [sorted, sortOrder] : sorting) {
+        TField* sortedField = FieldOf(sorted);
+        if (!sortedField)
+            continue;
+        fields.append(sortedField->FieldName());
+        if (sortOrder == Qt::DescendingOrder)
+            descending.append(sortedField->FieldName());
+    }
+    m_sortIndex.Apply(*dataSet, fields, descending);
+    m_sorting = sorting;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
 // ---------------------------------------------------------------- the tree
 
 void DataSetTreeModel::rebuild()
 {
     beginResetModel();
+    if (DataSet() != m_sortedDataSet) {
+        // Another dataset: the sorting set on the previous one is not its.
+        m_sortedDataSet = DataSet();
+        m_sorting.clear();
+        m_sortIndex.Forget();
+    }
     m_rowCache.clear();
     m_fields = BindGridColumns(DataSet(), m_columns);
     buildNodes();

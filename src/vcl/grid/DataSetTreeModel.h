@@ -4,6 +4,7 @@
 #include "DataLink.h"
 #include "GridColumn.h"
 #include "GridRowDisplay.h"
+#include "GridSortIndex.h"
 
 #include <QAbstractItemModel>
 #include <QHash>
@@ -12,6 +13,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 class TField;
@@ -47,6 +50,12 @@ public:
     void CreateAllItems();
     TField* FieldOf(int column) const;
     void SetCellStyle(GridCellStyleEvent event);
+
+    // Sorting through the dataset's index: each column keeps its order when
+    // another is sorted; the columns sorted first weigh most. No order takes
+    // the column's sorting off.
+    std::optional<Qt::SortOrder> ColumnSortOrder(int column) const;
+    void SetColumnSortOrder(int column, std::optional<Qt::SortOrder> order);
 
     // The node of a dataset position, and back; -1 and invalid when none.
     QModelIndex IndexOfPosition(int position, int column = 0) const;
@@ -91,6 +100,10 @@ private:
     QList<GridColumn> m_columns;
     std::vector<TField*> m_fields; // per column
     GridCellStyleEvent m_cellStyle;
+
+    std::vector<std::pair<int, Qt::SortOrder>> m_sorting; // columns in the order they were sorted
+    GridSortIndex m_sortIndex;
+    TClientDataSet* m_sortedDataSet = nullptr; // the dataset the sorting belongs to
 
     std::vector<int> m_roots;
     std::vector<int> m_parentOf;              // by position; -1 at the top

@@ -2,6 +2,7 @@
 
 #include "ExceptionHandler.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 
 #include <exception>
@@ -16,9 +17,26 @@ GridTreeListView::GridTreeListView(QWidget* parent) : QTreeView(parent), m_model
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &GridTreeListView::rememberExpandedNodes);
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridTreeListView::restoreExpandedNodes);
     connect(m_model, &DataSetTreeModel::currentIndexChanged, this, &GridTreeListView::followDataSetCursor);
+    header()->setSectionsClickable(true);
+    connect(header(), &QHeaderView::sectionClicked, this, &GridTreeListView::headerClicked);
 }
 
 GridTreeListView::~GridTreeListView() = default;
+
+void GridTreeListView::SetColumnSortOrder(int column, std::optional<Qt::SortOrder> order)
+{
+    m_model->SetColumnSortOrder(column, order);
+}
+
+void GridTreeListView::headerClicked(int section)
+{
+    const std::optional<Qt::SortOrder> current = m_model->ColumnSortOrder(section);
+    try {
+        SetColumnSortOrder(section, current == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
 
 void GridTreeListView::rememberExpandedNodes()
 {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTreeView>
 
+#include <optional>
+
 class QModelIndex;
 class QWidget;
 class TDataSource;
@@ -30,6 +32,10 @@ public:
     void SetColumns(const QList<GridColumn>& columns) { m_model->SetColumns(columns); }
     void CreateAllItems() { m_model->CreateAllItems(); }
 
+    // A header click sorts its column ascending, then descending; the other
+    // columns keep their sorting.
+    void SetColumnSortOrder(int column, std::optional<Qt::SortOrder> order);
+
     void FullExpand() { expandAll(); }
     void FullCollapse() { collapseAll(); }
 
@@ -40,6 +46,7 @@ private:
     void rememberExpandedNodes();
     void restoreExpandedNodes();
     void followDataSetCursor(const QModelIndex& current);
+    void headerClicked(int section);
 
     DataSetTreeModel* m_model;
     QSet<QString> m_expandedKeys;

@@ -84,3 +84,21 @@ TEST_F(DataSetTreeModelTest, FollowsTheDataSetAndItsCursor)
 }
 
 } // namespace DataSetTreeModelTest
+
+namespace DataSetTreeModelTest {
+
+TEST_F(DataSetTreeModelTest, SortingOrdersSiblingsAndEachColumnKeepsItsOrder)
+{
+    model.SetColumnSortOrder(0, Qt::AscendingOrder);
+    // A cycle of parents comes after the other top nodes.
+    EXPECT_EQ(outline(), QStringLiteral("Activo(Bancos Caja(Caja chica)) Pasivo Otro(Uno)"));
+    model.SetColumnSortOrder(0, Qt::DescendingOrder);
+    EXPECT_EQ(outline(), QStringLiteral("Pasivo Activo(Caja(Caja chica) Bancos) Uno(Otro)"));
+    EXPECT_EQ(model.ColumnSortOrder(0), Qt::DescendingOrder);
+    EXPECT_EQ(table.IndexNames().size(), 1);
+    model.SetColumnSortOrder(0, std::nullopt);
+    EXPECT_EQ(outline(), QStringLiteral("Activo(Caja(Caja chica) Bancos) Pasivo Uno(Otro)"));
+    EXPECT_TRUE(table.IndexNames().isEmpty());
+}
+
+} // namespace DataSetTreeModelTest
