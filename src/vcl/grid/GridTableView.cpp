@@ -65,17 +65,89 @@ void GridTableView::SetDataSource(TDataSource* source) { m_model->SetDataSource(
 
 // ---------------------------------------------------------------- columns
 
-void GridTableView::SetColumns(const QList<GridColumn>& columns) { m_model->SetColumns(columns); }
+void GridTableView::SetColumns(const QList<GridColumn>& columns)
+{
+    m_designedColumns = columns;
+    m_model->SetColumns(columns);
+}
 
 int GridTableView::AddColumn(const GridColumn& column)
 {
     QList<GridColumn> columns = m_model->Columns();
     columns.append(column);
-    m_model->SetColumns(columns);
+    SetColumns(columns);
     return int(columns.size()) - 1;
 }
 
-void GridTableView::CreateAllItems() { m_model->CreateAllItems(); }
+void GridTableView::CreateAllItems()
+{
+    m_model->CreateAllItems();
+    m_designedColumns = m_model->Columns();
+}
+
+void GridTableView::RestoreDefaultLayout()
+{
+    if (!m_model->GroupFields().isEmpty())
+        m_model->SetGroupFields({});
+    if (m_model->SortColumn() >= 0)
+        SortByColumn(-1, Qt::AscendingOrder);
+    m_model->SetColumns(m_designedColumns);
+    for (int c = 0; c < m_designedColumns.size(); ++c) {
+        if (m_designedColumns[c].width <= 0)
+            setColumnWidth(c, horizontalHeader()->defaultSectionSize());
+    }
+}
+
+// ---------------------------------------------------------------- view options
+
+bool GridTableView::IndicatorVisible() const { return !verticalHeader()->isHidden(); }
+
+void GridTableView::SetIndicatorVisible(bool visible) { verticalHeader()->setVisible(visible); }
+
+bool GridTableView::HeaderVisible() const { return !horizontalHeader()->isHidden(); }
+
+void GridTableView::SetHeaderVisible(bool visible) { horizontalHeader()->setVisible(visible); }
+
+bool GridTableView::ColumnAutoWidth() const
+{
+    return horizontalHeader()->sectionResizeMode(0) == QHeaderView::Stretch && m_model->columnCount() > 0;
+}
+
+void GridTableView::SetColumnAutoWidth(bool autoWidth)
+{
+    horizontalHeader()->setSectionResizeMode(autoWidth ? QHeaderView::Stretch : QHeaderView::Interactive);
+}
+
+void GridTableView::SetCellAutoHeight(bool autoHeight)
+{
+    m_cellAutoHeight = autoHeight;
+    setWordWrap(autoHeight);
+    verticalHeader()->setSectionResizeMode(autoHeight ? QHeaderView::ResizeToContents : QHeaderView::Fixed);
+}
+
+GridTableView::HitInfo GridTableView::HitTest(const QPoint& position) const
+{
+    HitInfo hit;
+    const auto inside = [&](const QWidget* part) {
+        return part->isVisible() && part->geometry().contains(position);
+    };
+    if (inside(horizontalHeader())) {
+        hit.column = horizontalHeader()->logicalIndexAt(position - horizontalHeader()->geometry().topLeft());
+        hit.code = hit.column >= 0 ? htColumnHeader : htNone;
+    } else if (inside(m_footer)) {
+        const QPoint local = position - m_footer->geometry().topLeft();
+        hit.column = horizontalHeader()->logicalIndexAt(local.x());
+        hit.code = hit.column >= 0 ? htFooterCell : htFooter;
+    } else if (inside(viewport())) {
+        const QModelIndex index = indexAt(position - viewport()->geometry().topLeft());
+        if (index.isValid()) {
+            hit.code = htCell;
+            hit.column = index.column();
+            hit.row = index.row();
+        }
+    }
+    return hit;
+}
 
 void GridTableView::SetColumnVisible(int column, bool visible)
 {

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPoint>
 #include <QStringList>
 #include <QString>
 #include <QTableView>
@@ -54,6 +55,35 @@ public:
     // sample of rows: the visible ones first, then rows spread over the dataset.
     void ApplyBestFit(int column);
     void ApplyBestFitAll();
+
+    // The columns as the window laid them out, the sorting and groups taken
+    // off: what "Restaurar" gives back after the clerk's changes.
+    void RestoreDefaultLayout();
+
+    // ---- view options
+    bool IndicatorVisible() const;
+    void SetIndicatorVisible(bool visible);
+    bool HeaderVisible() const;
+    void SetHeaderVisible(bool visible);
+    // Columns share the width of the grid instead of keeping their own.
+    bool ColumnAutoWidth() const;
+    void SetColumnAutoWidth(bool autoWidth);
+    // Rows grow to show their whole text (every row shown is then measured).
+    bool CellAutoHeight() const { return m_cellAutoHeight; }
+    void SetCellAutoHeight(bool autoHeight);
+    bool GridLinesVisible() const { return showGrid(); }
+    void SetGridLinesVisible(bool visible) { setShowGrid(visible); }
+
+    // What lies at a point of the grid (its own coordinates), in the codes the
+    // grid menus test: a data cell, a column header, the footer or one of its cells.
+    enum HitCode { htNone = 0, htCell = 4, htColumnHeader = 9, htFooter = 12, htFooterCell = 13 };
+    struct HitInfo
+    {
+        HitCode code = htNone;
+        int column = -1;
+        int row = -1;
+    };
+    HitInfo HitTest(const QPoint& position) const;
 
     // ---- sorting
     // Qt::AscendingOrder or Qt::DescendingOrder; column -1 removes the sorting.
@@ -126,6 +156,8 @@ private:
     bool m_sortable = true;
     bool m_followingDataSet = false;
     bool m_groupRowsSpanned = false;
+    bool m_cellAutoHeight = false;
+    QList<GridColumn> m_designedColumns;
     GridFooter* m_footer;
     bool m_footerVisible = false;
     QHash<int, Variant> m_summaries; // by column, until the rows change

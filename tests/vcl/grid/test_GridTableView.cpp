@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace GridTableViewTest {
@@ -319,6 +320,79 @@ TEST_F(GridTableViewTest, ARowsMarkOrPlusAndMinusOpenAndCloseItsDetailLevel)
     grid->ExpandAll(false);
     EXPECT_EQ(grid->DataController()->rowCount(), 5);
     EXPECT_FALSE(grid->grab().isNull());
+}
+
+} // namespace GridTableViewTest
+
+namespace GridTableViewTest {
+
+TEST_F(GridTableViewTest, ViewOptionsSwitchOnAndOff)
+{
+    struct Option
+    {
+        const char* name;
+        std::function<bool()> read;
+        std::function<void(bool)> write;
+    };
+    const Option options[] = {
+        {"indicator", [&] { return grid->IndicatorVisible(); }, [&](bool on) { grid->SetIndicatorVisible(on); }},
+        {"header", [&] { return grid->HeaderVisible(); }, [&](bool on) { grid->SetHeaderVisible(on); }},
+        {"auto width", [&] { return grid->ColumnAutoWidth(); }, [&](bool on) { grid->SetColumnAutoWidth(on); }},
+        {"cell auto height", [&] { return grid->CellAutoHeight(); }, [&](bool on) { grid->SetCellAutoHeight(on); }},
+        {"grid lines", [&] { return grid->GridLinesVisible(); }, [&](bool on) { grid->SetGridLinesVisible(on); }},
+        {"footer", [&] { return grid->FooterVisible(); }, [&](bool on) { grid->SetFooterVisible(on); }},
+    };
+    for (const Option& option : options) {
+        SCOPED_TRACE(option.name);
+        for (bool on : {true, false, true}) {
+            option.write(on);
+            EXPECT_EQ(option.read(), on);
+        }
+    }
+    EXPECT_FALSE(grid->grab().isNull());
+}
+
+TEST_F(GridTableViewTest, HitTestTellsCellsHeadersAndFooterCells)
+{
+    grid->SetFooterVisible(true);
+    QApplication::processEvents();
+    const int nameColumn = grid->ColumnByFieldName(QStringLiteral("NOMBRE"));
+    const QPoint cell = grid->viewport()->geometry().topLeft() + cellCentre(1, nameColumn);
+    GridTableView::HitInfo hit = grid->HitTest(cell);
+    EXPECT_EQ(hit.code, GridTableView::htCell);
+    EXPECT_EQ(hit.column, nameColumn);
+    EXPECT_EQ(hit.row, 1);
+
+    const QHeaderView* header = grid->horizontalHeader();
+    const QPoint caption = header->geometry().topLeft() + QPoint(header->sectionViewportPosition(nameColumn) + 5, 5);
+    hit = grid->HitTest(caption);
+    EXPECT_EQ(hit.code, GridTableView::htColumnHeader);
+    EXPECT_EQ(hit.column, nameColumn);
+
+    const QWidget* footer = grid->findChild<GridFooter*>();
+    hit = grid->HitTest(footer->geometry().topLeft() + QPoint(header->sectionViewportPosition(nameColumn) + 5, 3));
+    EXPECT_EQ(hit.code, GridTableView::htFooterCell);
+    EXPECT_EQ(hit.column, nameColumn);
+
+    EXPECT_EQ(grid->HitTest(QPoint(1, 1)).code, GridTableView::htNone) << "the corner";
+}
+
+TEST_F(GridTableViewTest, RestoringTheLayoutUndoesTheClerksChanges)
+{
+    const int nameColumn = grid->ColumnByFieldName(QStringLiteral("NOMBRE"));
+    grid->SetColumnVisible(0, false);
+    grid->ApplyBestFit(nameColumn);
+    grid->DataController()->Column(nameColumn).alignment = Qt::AlignRight;
+    grid->SortByColumn(nameColumn, Qt::DescendingOrder);
+    grid->SetGroupFields({QStringLiteral("ACTIVO")});
+    grid->RestoreDefaultLayout();
+    EXPECT_FALSE(grid->isColumnHidden(0));
+    EXPECT_FALSE(grid->Columns()[nameColumn].alignment.has_value());
+    EXPECT_EQ(grid->columnWidth(nameColumn), grid->horizontalHeader()->defaultSectionSize());
+    EXPECT_TRUE(grid->GroupFields().isEmpty());
+    EXPECT_EQ(grid->DataController()->SortColumn(), -1);
+    EXPECT_EQ(nameAt(0), QStringLiteral("Pérez"));
+    EXPECT_TRUE(table.IndexNames().isEmpty());
 }
 
 } // namespace GridTableViewTest
