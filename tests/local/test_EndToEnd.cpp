@@ -1,6 +1,5 @@
 #include "EndToEndFixture.h"
 
-#include "CliError.h"
 #include "DateTime.h"
 #include "EndToEndModule.h"
 #include "Field.h"
@@ -112,13 +111,17 @@ TEST_P(EndToEndTest, AMasterWithNestedDetailsSavedUnderNegativeKeysComesBackWith
     notes.SetDataSetField(nestedField(payments, u"NOTAS"_qs));
     ASSERT_EQ(payments.RecordCount(), 2);
     QList<Currency> amounts;
+    QStringList notesRead;
     for (payments.First(); !payments.Eof(); payments.Next()) {
         EXPECT_GT(payments.FieldByName(u"PAGO_ID"_qs)->AsInteger(), 0);
         EXPECT_EQ(payments.FieldByName(u"SOC_ID"_qs)->AsInteger(), memberKey);
         amounts << payments.FieldByName(u"IMPORTE"_qs)->AsCurrency();
-        if (!notes.IsEmpty())
+        for (notes.First(); !notes.Eof(); notes.Next()) {
             EXPECT_EQ(notes.FieldByName(u"PAGO_ID"_qs)->AsInteger(), payments.FieldByName(u"PAGO_ID"_qs)->AsInteger());
+            notesRead << notes.FieldByName(u"TEXTO"_qs)->AsString();
+        }
     }
+    EXPECT_EQ(notesRead, QStringList{u"Pagó en ventanilla, con cambio"_qs});
     EXPECT_EQ(amounts, (QList<Currency>{Currency::parse(u"100.25"), Currency::parse(u"0.0001")}));
     EXPECT_EQ(database().database().scalar(u"SELECT COUNT(*) FROM PR_PAGO_NOTAS n JOIN PR_PAGOS p ON p.PAGO_ID = "
                                            "n.PAGO_ID WHERE p.SOC_ID = ?"_qs,
