@@ -1,6 +1,7 @@
 #include "AppServerModules.h"
 
 #include "RdmMDS.h"
+#include "RdmMDU.h"
 #include "RdmMain.h"
 #include "ServerModules.h"
 
@@ -9,6 +10,7 @@ std::unique_ptr<ServerModules> MakeAppServerModules()
     auto modules = std::make_unique<ServerModules>();
     modules->add(std::make_unique<RdmMain>());
     // Each child module declares its providers and calls as their issues land.
+    modules->add(std::make_unique<RdmMDU>());
     modules->add(std::make_unique<RdmMDS>());
     for (const ChildModuleProperty& child : RdmMainChildModules)
         if (!modules->tryFind(QString::fromUtf16(child.name)))
