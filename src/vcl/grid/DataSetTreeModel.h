@@ -48,7 +48,9 @@ public:
     const QList<GridColumn>& Columns() const { return m_columns; }
     void SetColumns(const QList<GridColumn>& columns);
     void CreateAllItems();
+    GridColumn& Column(int column) { return m_columns[column]; }
     TField* FieldOf(int column) const;
+    Qt::Alignment ColumnAlignment(int column) const { return GridColumnAlignment(m_columns[column], FieldOf(column)); }
     void SetCellStyle(GridCellStyleEvent event);
 
     // Sorting through the dataset's index: each column keeps its order when

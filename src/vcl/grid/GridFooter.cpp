@@ -1,20 +1,29 @@
 #include "GridFooter.h"
 
-#include "GridTableView.h"
-
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 
-GridFooter::GridFooter(GridTableView* view) : QWidget(view), m_view(view)
+GridFooter::GridFooter(QWidget* view, QHeaderView* header, ColumnText text, ColumnAlignment alignment)
+    : QWidget(view), m_header(header), m_text(std::move(text)), m_alignment(std::move(alignment))
 {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
+    hide();
+    connect(header, &QHeaderView::sectionResized, this, qOverload<>(&QWidget::update));
+    connect(header, &QHeaderView::sectionMoved, this, qOverload<>(&QWidget::update));
+    connect(header, &QHeaderView::geometriesChanged, this, qOverload<>(&QWidget::update));
 }
 
-int GridFooter::preferredHeight() const { return fontMetrics().height() + 8; }
+int GridFooter::neededHeight() const { return isVisibleTo(parentWidget()) ? fontMetrics().height() + 8 : 0; }
+
+void GridFooter::placeUnder(const QRect& rowsArea)
+{
+    if (isVisibleTo(parentWidget()))
+        setGeometry(rowsArea.left(), rowsArea.bottom() + 1, rowsArea.width(), neededHeight());
+}
 
 void GridFooter::paintEvent(QPaintEvent* event)
 {
@@ -22,18 +31,17 @@ void GridFooter::paintEvent(QPaintEvent* event)
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(0, 0, width(), 0);
-        const QHeaderView* header = m_view->horizontalHeader();
-        for (int column = 0; column < m_view->Columns().size(); ++column) {
-            if (header->isSectionHidden(column))
+        for (int column = 0; column < m_header->count(); ++column) {
+            if (m_header->isSectionHidden(column))
                 continue;
-            const QString text = m_view->FooterSummaryText(column);
+            const QString text = m_text(column);
             if (text.isEmpty())
                 continue;
-            const QRect cell(header->sectionViewportPosition(column), 1, header->sectionSize(column), height() - 1);
+            const QRect cell(m_header->sectionViewportPosition(column), 1, m_header->sectionSize(column), height() - 1);
             if (!cell.intersects(event->rect()))
                 continue;
             painter.setPen(palette().color(QPalette::ButtonText));
-            painter.drawText(cell.adjusted(3, 0, -3, 0), int(m_view->ColumnAlignment(column) | Qt::AlignVCenter), text);
+            painter.drawText(cell.adjusted(3, 0, -3, 0), int(m_alignment(column) | Qt::AlignVCenter), text);
             painter.setPen(palette().color(QPalette::Mid));
             painter.drawLine(cell.right(), 1, cell.right(), height());
         }

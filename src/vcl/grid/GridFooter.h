@@ -1,24 +1,37 @@
 #pragma once
 
+#include <QRect>
+#include <QString>
 #include <QWidget>
+#include <Qt>
 
-class GridTableView;
+#include <functional>
+
+class QHeaderView;
 class QPaintEvent;
 
-// The footer row under a grid's rows: each column's summary, drawn in line
-// with the column.
+// The footer row under a view's rows: each column's summary, drawn in line
+// with the column of the view's header. Hidden until shown.
 class GridFooter : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit GridFooter(GridTableView* view);
+    using ColumnText = std::function<QString(int column)>;
+    using ColumnAlignment = std::function<Qt::Alignment(int column)>;
 
-    int preferredHeight() const;
+    GridFooter(QWidget* view, QHeaderView* header, ColumnText text, ColumnAlignment alignment);
+
+    // The room the footer takes under the rows: 0 while hidden.
+    int neededHeight() const;
+    // Lays the footer along the bottom of the rows' area (in the view's coordinates).
+    void placeUnder(const QRect& rowsArea);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    GridTableView* m_view;
+    QHeaderView* m_header;
+    ColumnText m_text;
+    ColumnAlignment m_alignment;
 };

@@ -26,9 +26,12 @@ constexpr int HeaderPadding = 24;
 } // namespace GridTableViewUnit
 
 GridTableView::GridTableView(QWidget* parent)
-    : QTableView(parent), m_model(new DataSetTableModel(this)), m_footer(new GridFooter(this))
+    : QTableView(parent), m_model(new DataSetTableModel(this))
 {
-    m_footer->hide();
+    // First: laying the view out places the footer.
+    m_footer = new GridFooter(
+        this, horizontalHeader(), [this](int column) { return FooterSummaryText(column); },
+        [this](int column) { return ColumnAlignment(column); });
     setModel(m_model);
     setItemDelegate(new GridItemDelegate(m_model, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -55,8 +58,6 @@ GridTableView::GridTableView(QWidget* parent)
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &GridTableView::summariesChanged);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &GridTableView::summariesChanged);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &GridTableView::summariesChanged);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
-    connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
 }
 
 GridTableView::~GridTableView() = default;
@@ -384,9 +385,10 @@ void GridTableView::ClearRowSelection()
 
 // ---------------------------------------------------------------- footer
 
+bool GridTableView::FooterVisible() const { return m_footer->isVisibleTo(const_cast<GridTableView*>(this)); }
+
 void GridTableView::SetFooterVisible(bool visible)
 {
-    m_footerVisible = visible;
     m_footer->setVisible(visible);
     updateGeometries();
 }
@@ -443,14 +445,12 @@ QString GridTableView::FooterSummaryText(int column)
 void GridTableView::updateGeometries()
 {
     QTableView::updateGeometries();
-    const int footerHeight = m_footerVisible ? m_footer->preferredHeight() : 0;
+    if (!m_footer)
+        return;
     const QMargins margins = viewportMargins();
-    if (margins.bottom() != footerHeight)
-        setViewportMargins(margins.left(), margins.top(), margins.right(), footerHeight);
-    if (m_footerVisible) {
-        const QRect area = viewport()->geometry();
-        m_footer->setGeometry(area.left(), area.bottom() + 1, area.width(), footerHeight);
-    }
+    if (margins.bottom() != m_footer->neededHeight())
+        setViewportMargins(margins.left(), margins.top(), margins.right(), m_footer->neededHeight());
+    m_footer->placeUnder(viewport()->geometry());
 }
 
 #include "moc_GridTableView.cpp"

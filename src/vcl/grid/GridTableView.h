@@ -121,7 +121,7 @@ public:
     void ClearRowSelection();
 
     // ---- footer
-    bool FooterVisible() const { return m_footerVisible; }
+    bool FooterVisible() const;
     void SetFooterVisible(bool visible);
     TcxSummaryOptions SummaryOptions() const { return m_model->SummaryOptions(); }
     void SetSummaryOptions(TcxSummaryOptions options);
@@ -158,7 +158,6 @@ private:
     bool m_groupRowsSpanned = false;
     bool m_cellAutoHeight = false;
     QList<GridColumn> m_designedColumns;
-    GridFooter* m_footer;
-    bool m_footerVisible = false;
+    GridFooter* m_footer = nullptr;
     QHash<int, Variant> m_summaries; // by column, until the rows change
 };

@@ -1,14 +1,28 @@
 #include "GridTreeListView.h"
 
+#include "DataSetErrors.h"
 #include "ExceptionHandler.h"
+#include "Field.h"
+#include "GridFooter.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
+#include <algorithm>
 #include <exception>
 
 GridTreeListView::GridTreeListView(QWidget* parent) : QTreeView(parent), m_model(new DataSetTreeModel(this))
 {
+    // First: laying the view out places the footer.
+    m_footer = new GridFooter(
+        this, header(), [this](int column) { return FooterSummaryText(column); },
+        [this](int column) { return m_model->ColumnAlignment(column); });
+    const auto summariesChanged = [this] {
+        m_summaries.clear();
+        m_footer->update();
+    };
+    connect(m_model, &QAbstractItemModel::modelReset, this, summariesChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, summariesChanged);
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -36,6 +50,77 @@ void GridTreeListView::headerClicked(int section)
     } catch (...) {
         HandleException(std::current_exception());
     }
+}
+
+void GridTreeListView::SetMultiSelect(bool multiSelect)
+{
+    setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+std::vector<int> GridTreeListView::SelectedPositions() const
+{
+    std::vector<int> positions;
+    if (!selectionModel())
+        return positions;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        positions.push_back(m_model->PositionOf(index));
+    std::sort(positions.begin(), positions.end());
+    return positions;
+}
+
+bool GridTreeListView::FooterVisible() const
+{
+    return m_footer->isVisibleTo(const_cast<GridTreeListView*>(this));
+}
+
+void GridTreeListView::SetFooterVisible(bool visible)
+{
+    m_footer->setVisible(visible);
+    updateGeometries();
+}
+
+void GridTreeListView::SetFooterSummary(int column, TcxSummaryKind kind)
+{
+    if (TField* field = m_model->FieldOf(column); field && !SummaryKindAllowed(field->DataType(), kind))
+        RaiseDataSetError(QStringLiteral("El campo '%1' no admite ese resumen").arg(field->DisplayLabel()));
+    m_model->Column(column).footerSummary = kind;
+    m_summaries.remove(column);
+    m_footer->update();
+}
+
+Variant GridTreeListView::FooterSummaryValue(int column)
+{
+    if (column < 0 || column >= m_model->columnCount())
+        return Variant::null();
+    const auto found = m_summaries.constFind(column);
+    if (found != m_summaries.constEnd())
+        return found.value();
+    const TcxSummaryKind kind = m_model->Columns()[column].footerSummary;
+    TField* field = m_model->FieldOf(column);
+    Variant value = Variant::null();
+    if (field && kind != TcxSummaryKind::skNone && m_model->DataSet())
+        value = ComputeSummary(*m_model->DataSet(), *field, kind, false);
+    m_summaries.insert(column, value);
+    return value;
+}
+
+QString GridTreeListView::FooterSummaryText(int column)
+{
+    TField* field = m_model->FieldOf(column);
+    if (!field)
+        return {};
+    return SummaryText(*field, m_model->Columns()[column].footerSummary, FooterSummaryValue(column));
+}
+
+void GridTreeListView::updateGeometries()
+{
+    QTreeView::updateGeometries();
+    if (!m_footer)
+        return;
+    const QMargins margins = viewportMargins();
+    if (margins.bottom() != m_footer->neededHeight())
+        setViewportMargins(margins.left(), margins.top(), margins.right(), m_footer->neededHeight());
+    m_footer->placeUnder(viewport()->geometry());
 }
 
 void GridTreeListView::rememberExpandedNodes()

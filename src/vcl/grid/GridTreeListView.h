@@ -2,14 +2,19 @@
 
 #include "DataSetTreeModel.h"
 #include "GridColumn.h"
+#include "GridSummary.h"
+#include "Variant.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QTreeView>
 
 #include <optional>
+#include <vector>
 
+class GridFooter;
 class QModelIndex;
 class QWidget;
 class TDataSource;
@@ -39,7 +44,22 @@ public:
     void FullExpand() { expandAll(); }
     void FullCollapse() { collapseAll(); }
 
+    // ---- selection
+    bool MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
+    void SetMultiSelect(bool multiSelect);
+    // Dataset positions of the selected nodes, ascending.
+    std::vector<int> SelectedPositions() const;
+
+    // ---- footer: summaries over every row of the dataset
+    bool FooterVisible() const;
+    void SetFooterVisible(bool visible);
+    // Raises for a kind the column's field does not allow.
+    void SetFooterSummary(int column, TcxSummaryKind kind);
+    Variant FooterSummaryValue(int column);
+    QString FooterSummaryText(int column);
+
 protected:
+    void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
@@ -50,5 +70,7 @@ private:
 
     DataSetTreeModel* m_model;
     QSet<QString> m_expandedKeys;
+    GridFooter* m_footer = nullptr;
+    QHash<int, Variant> m_summaries; // by column, until the rows change
     bool m_followingDataSet = false;
 };

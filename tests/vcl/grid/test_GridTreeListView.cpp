@@ -3,6 +3,7 @@
 #include "TreeFixture.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QTest>
 
 namespace GridTreeListViewTest {
@@ -55,6 +56,35 @@ TEST_F(GridTreeListViewTest, ExpandedNodesStayExpandedWhenTheDataSetChanges)
     EXPECT_TRUE(tree.isExpanded(node(5))) << "the new current node is shown";
     tree.FullExpand();
     EXPECT_TRUE(tree.isExpanded(node(2)));
+}
+
+} // namespace GridTreeListViewTest
+
+namespace GridTreeListViewTest {
+
+TEST_F(GridTreeListViewTest, FooterCountsEveryRowAndSelectionGivesPositions)
+{
+    const int name = 2;
+    tree.SetFooterVisible(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(tree.FooterVisible());
+    EXPECT_ANY_THROW(tree.SetFooterSummary(name, TcxSummaryKind::skSum));
+    tree.SetFooterSummary(name, TcxSummaryKind::skCount);
+    EXPECT_EQ(tree.FooterSummaryText(name), QStringLiteral("7"));
+    tree.SetFooterSummary(0, TcxSummaryKind::skMax);
+    EXPECT_EQ(tree.FooterSummaryValue(0), Variant(qint64(7)));
+    add(8, 5, "Proveedores");
+    EXPECT_EQ(tree.FooterSummaryText(name), QStringLiteral("8"));
+    EXPECT_FALSE(tree.grab().isNull());
+
+    tree.SetMultiSelect(true);
+    tree.FullExpand();
+    tree.clearSelection();
+    tree.selectionModel()->select(node(4), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    tree.selectionModel()->select(node(1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(tree.SelectedPositions(), (std::vector<int>{0, 3}));
+    tree.SetFooterVisible(false);
+    EXPECT_FALSE(tree.FooterVisible());
 }
 
 } // namespace GridTreeListViewTest
