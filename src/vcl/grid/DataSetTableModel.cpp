@@ -427,7 +427,8 @@ void DataSetTableModel::followRowChanges()
     for (auto held = m_persistentRows.constBegin(); held != m_persistentRows.constEnd(); ++held) {
         int position = -1;
         if (held->isValid()) {
-            if (*held == current)
+            // While a row is being inserted the cursor has no position of its own.
+            if (*held == current && currentPosition >= 0)
                 position = currentPosition;
             else if (!positions.isEmpty())
                 position = positions.value(held->row, -1);

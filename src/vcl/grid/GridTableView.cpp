@@ -195,8 +195,11 @@ void GridTableView::ApplyBestFit(int column)
         for (double row = 0; row < rows && int(sample.size()) < BestFitSampleRows; row += step)
             sample.push_back(int(row));
     }
-    for (int row : sample)
-        width = std::max(width, textWidth(m_model->index(row, column)));
+    for (int row : sample) {
+        // A group row's text spans the grid: it says nothing of the column.
+        if (m_model->PositionOfRow(row) >= 0)
+            width = std::max(width, textWidth(m_model->index(row, column)));
+    }
     m_model->Column(column).width = width;
     setColumnWidth(column, width);
 }

@@ -396,3 +396,23 @@ TEST_F(GridTableViewTest, RestoringTheLayoutUndoesTheClerksChanges)
 }
 
 } // namespace GridTableViewTest
+
+namespace GridTableViewTest {
+
+TEST_F(GridTableViewTest, TheSelectedRowStaysSelectedWhileANewRowIsTypedAndPosted)
+{
+    grid->SetMultiSelect(true);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cellCentre(3, 1));
+    table.Insert();
+    field("ID")->SetAsInteger(9);
+    field("NOMBRE")->SetAsString(QStringLiteral("Zárate"));
+    EXPECT_EQ(grid->SelectedRowCount(), 2);
+    table.Cancel();
+    QStringList selected;
+    for (int row : grid->SelectedRows())
+        selected.append(nameAt(row));
+    EXPECT_EQ(selected, (QStringList{QStringLiteral("Álvarez"), QStringLiteral("Díaz")}));
+}
+
+} // namespace GridTableViewTest
