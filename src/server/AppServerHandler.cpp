@@ -117,8 +117,9 @@ Reply AppServerHandler::applyUpdates(const ServerModule& module, const VariantAr
 {
     using namespace AppServerHandlerDetail;
     checkArgumentCount(args, ApplyUpdatesArg::Size, ProviderMethod::ApplyUpdates);
-    m_session.require(EnvelopeSessionId(args[ApplyUpdatesArg::OwnerData]));
+    const SessionUser& user = m_session.require(EnvelopeSessionId(args[ApplyUpdatesArg::OwnerData]));
     const ProviderDecl& provider = providerNamed(module, args[ApplyUpdatesArg::Provider]);
+    module.checkWriteRight(provider.name, user);
     const DataPacket delta = packetOf(args[ApplyUpdatesArg::Delta], true);
     ProviderEngine engine(m_database);
     const ApplyResult result =

@@ -48,6 +48,8 @@ Variant ApplyUpdatesMulti(CallContext& context)
         datasets[i].provider = &providerOf(context.modules, providers[i], i);
         if (deltas[i].isEmptyOrNull())
             continue;
+        // The call's session was checked before it ran, so its user is known.
+        context.modules.find(providers[i][0].toString()).checkWriteRight(datasets[i].provider->name, *context.user);
         packets[i] = deltaOf(deltas[i], i);
         datasets[i].delta = &packets[i];
     }

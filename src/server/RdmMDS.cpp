@@ -5,6 +5,7 @@
 #include "Exceptions.h"
 #include "ProviderDecl.h"
 #include "ReadOnlyRunner.h"
+#include "Session.h"
 
 namespace RdmMDSDetail {
 
@@ -239,13 +240,13 @@ const QList<RdmMDSCall>& RdmMDS::Calls()
 RdmMDS::RdmMDS() : ServerModule(u"rdmMDS"_qs)
 {
     using namespace RdmMDSDetail;
-    addProvider(extFunctionProvider());
-    addProvider(objPublishedProvider());
-    addProvider(objFunctionsProvider());
-    addProvider(queryProvider());
-    addProvider(archivoProvider());
-    addProvider(archSecByFileProvider());
-    addProvider(convArchProvider());
+    addProvider(extFunctionProvider(), AdministratorGroups);
+    addProvider(objPublishedProvider(), AdministratorGroups);
+    addProvider(objFunctionsProvider(), AdministratorGroups);
+    addProvider(queryProvider(), AdministratorGroups);
+    addProvider(archivoProvider(), AdministratorGroups);
+    addProvider(archSecByFileProvider(), AdministratorGroups);
+    addProvider(convArchProvider(), AdministratorGroups);
     for (const RdmMDSCall& call : Calls())
         if (call.method)
             addCall({call.number, call.name, call.arguments, CallSession::FirstArgument, -1, call.method});

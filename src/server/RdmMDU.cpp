@@ -53,7 +53,6 @@ ProviderColumn unwrittenColumn(ProviderColumn result)
     return result;
 }
 
-const QList<int> Administrators{SysAdminGroup, UserAdminGroup};
 
 // A new row takes the table's default where the client sent nothing.
 void fillDefault(ApplyRow& row, const QString& field, const Variant& value)
@@ -439,22 +438,20 @@ void RdmMDU::declareProviders()
 {
     using namespace RdmMDUDetail;
     const QList<QPair<std::shared_ptr<ProviderDecl>, QList<int>>> providers{
-        {menuProvider(), Administrators},
-        {menuPermissionsProvider(), Administrators},
-        {permissionProvider(), Administrators},
-        {userProvider(), Administrators},
-        {formProvider(), Administrators},
-        {groupsProvider(), Administrators},
-        {formObjectsProvider(), Administrators},
+        {menuProvider(), AdministratorGroups},
+        {menuPermissionsProvider(), AdministratorGroups},
+        {permissionProvider(), AdministratorGroups},
+        {userProvider(), AdministratorGroups},
+        {formProvider(), AdministratorGroups},
+        {groupsProvider(), AdministratorGroups},
+        {formObjectsProvider(), AdministratorGroups},
         // Only a system administrator edits the system parameters.
         {systemParameterProvider(), {SysAdminGroup}},
-        {userGroupsProvider(), Administrators},
-        {parameterProvider(), Administrators},
+        {userGroupsProvider(), AdministratorGroups},
+        {parameterProvider(), AdministratorGroups},
     };
-    for (const auto& [provider, groups] : providers) {
-        m_writeGroups.insert(provider->name.toUpper(), groups);
-        addProvider(provider);
-    }
+    for (const auto& [provider, groups] : providers)
+        addProvider(provider, groups);
 }
 
 void RdmMDU::declareCalls()
@@ -468,22 +465,6 @@ void RdmMDU::declareCalls()
     addCall({13, u"ChangeUsrPsw"_qs, {sid, u"OldPassword"_qs, u"NewPassword"_qs}, CallSession::FirstArgument, -1,
              ChangeUsrPsw});
     addCall({14, u"ResetUsrPsw"_qs, {sid, u"UsrID"_qs, u"NewPassword"_qs}, CallSession::FirstArgument, -1, ResetUsrPsw});
-}
-
-QList<int> RdmMDU::writeGroups(const QString& provider) const
-{
-    return m_writeGroups.value(provider.toUpper());
-}
-
-void RdmMDU::checkWriteRight(const QString& provider, const SessionUser& user) const
-{
-    const QList<int> groups = writeGroups(provider);
-    if (groups.isEmpty())
-        return;
-    for (const int group : groups)
-        if (user.inGroup(group))
-            return;
-    throw Exception(u"El usuario %1 no tiene permiso para modificar estos datos."_qs.arg(user.userName));
 }
 
 // Unregistered forms answer -1 and stay unregistered: the administrator's

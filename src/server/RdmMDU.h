@@ -2,11 +2,8 @@
 
 #include "ServerModule.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
-
-struct SessionUser;
 
 // Child module rdmMDU: the menu and its permission rows, users, groups,
 // forms with their objects and permissions, system and typed parameters,
@@ -20,13 +17,6 @@ public:
     // The placeholder prUsuario sends in PSW: a password never leaves the server.
     static QString PasswordPlaceholder();
 
-    // The groups any one of which lets a session apply changes through the
-    // provider; empty for a provider every session may write.
-    QList<int> writeGroups(const QString& provider) const;
-    // Raises an Exception in Spanish when user may not apply changes
-    // through the provider.
-    void checkWriteRight(const QString& provider, const SessionUser& user) const;
-
 private:
     void declareProviders();
     void declareCalls();
@@ -37,5 +27,4 @@ private:
     static Variant ChangeUsrPsw(CallContext& context);
     static Variant ResetUsrPsw(CallContext& context);
 
-    QHash<QString, QList<int>> m_writeGroups; // by provider name in upper case
 };

@@ -9,9 +9,12 @@ ServerModule::ServerModule(QString name) : m_name(std::move(name)) {}
 
 ServerModule::~ServerModule() = default;
 
-void ServerModule::addProvider(std::shared_ptr<const ProviderDecl> provider)
+void ServerModule::addProvider(std::shared_ptr<const ProviderDecl> provider, QList<int> writeGroups)
 {
+    const QString name = provider->name.toUpper();
     m_providers.add(std::move(provider));
+    if (!writeGroups.isEmpty())
+        m_writeGroups.insert(name, std::move(writeGroups));
     if (m_hasProviders)
         return;
     m_hasProviders = true;
@@ -76,4 +79,20 @@ QString EnvelopeSessionId(const Variant& envelope)
         || element[0].toString() != QLatin1String("SID") || !element[1].isString())
         return QString();
     return element[1].toString();
+}
+
+QList<int> ServerModule::writeGroups(const QString& provider) const
+{
+    return m_writeGroups.value(provider.toUpper());
+}
+
+void ServerModule::checkWriteRight(const QString& provider, const SessionUser& user) const
+{
+    const QList<int> groups = writeGroups(provider);
+    if (groups.isEmpty())
+        return;
+    for (const int group : groups)
+        if (user.inGroup(group))
+            return;
+    throw Exception(QStringLiteral("El usuario %1 no tiene permiso para modificar estos datos.").arg(user.userName));
 }

@@ -3,6 +3,7 @@
 #include "ProviderCatalog.h"
 #include "Variant.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -65,8 +66,14 @@ public:
     const ProviderCatalog& providers() const { return m_providers; }
     bool hasProviders() const { return m_hasProviders; }
 
-    // Raises EProviderError for a declaration that cannot work.
-    void addProvider(std::shared_ptr<const ProviderDecl> provider);
+    // Raises EProviderError for a declaration that cannot work. writeGroups:
+    // the groups any one of which lets a session apply changes through the
+    // provider; empty for a provider every session may write.
+    void addProvider(std::shared_ptr<const ProviderDecl> provider, QList<int> writeGroups = {});
+    QList<int> writeGroups(const QString& provider) const;
+    // Raises an Exception in Spanish when user may not apply changes through
+    // the provider; every apply path asks before writing.
+    void checkWriteRight(const QString& provider, const SessionUser& user) const;
     // Raises an Exception for a number already in the table.
     void addCall(NumberedCall call);
     const NumberedCall* findCall(int number) const;
@@ -80,6 +87,7 @@ private:
     QString m_name;
     ProviderCatalog m_providers;
     bool m_hasProviders = false;
+    QHash<QString, QList<int>> m_writeGroups; // by provider name in upper case
     QList<NumberedCall> m_calls;
 };
 

@@ -1,7 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+// The groups the server itself checks.
+inline constexpr int SysAdminGroup = 1;
+inline constexpr int UserAdminGroup = 2;
+inline constexpr int CashierGroup = 3;
+// The groups that administer the system's own tables.
+inline const QList<int> AdministratorGroups{SysAdminGroup, UserAdminGroup};
 
 // Who logged in on a connection, as the server read it from USUARIOS.
 struct SessionUser

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Session.h"
+
 class Migrations;
 
 // Module "users" of rdmMDU: user groups, the main menu and its permission
@@ -10,8 +12,3 @@ void AddUsersMigrations(Migrations& migrations);
 
 // BZO_ID of the permission rows that guard main-menu entries.
 inline constexpr int MenuBzoId = 1;
-
-// The groups the server itself checks.
-inline constexpr int SysAdminGroup = 1;
-inline constexpr int UserAdminGroup = 2;
-inline constexpr int CashierGroup = 3;
