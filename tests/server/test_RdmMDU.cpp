@@ -321,6 +321,25 @@ TEST_P(RdmMDUTest, WritingUsersGroupsFormsAndPermissionsNeedsAnAdministrator)
     }
 }
 
+TEST_P(RdmMDUTest, ACashiersSaveThroughAnAdministratorsProviderIsRefusedWhole)
+{
+    const int groupsBefore = db().scalar(u"SELECT COUNT(*) FROM USR_GRUPOS"_qs).toInt();
+    const QString sid = login(u"cajero"_qs, ClerkPassword);
+    UsersDelta insert(provider(u"prGrupos"_qs));
+    insert.add(0, rsInserted, {{u"USR_GRP_ID"_qs, -1}, {u"GRP_POS"_qs, 40}, {u"GRUPO"_qs, u"Propio"_qs}});
+    const VariantArray envelope{Variant::arrayOf({u"SID"_qs, sid}), Variant(), Variant(), Variant(), Variant()};
+    QString message = u"(sin error)"_qs;
+    try {
+        call(ApplyUpdatesMultiCall, {VariantArray{Variant(encodePacket(insert.packet))},
+                                     VariantArray{Variant::arrayOf({u"rdmMDU"_qs, u"prGrupos"_qs})},
+                                     Variant(envelope)});
+    } catch (const Exception& error) {
+        message = error.message();
+    }
+    EXPECT_EQ(message, u"El usuario cajero no tiene permiso para modificar estos datos."_qs);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM USR_GRUPOS"_qs).toInt(), groupsBefore);
+}
+
 TEST_P(RdmMDUTest, GroupPositionsStayWithinTheSetAndUnique)
 {
     login(u"admin"_qs, AdminPassword);
