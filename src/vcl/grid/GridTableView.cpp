@@ -4,6 +4,7 @@
 #include "DataSetErrors.h"
 #include "ExceptionHandler.h"
 #include "Field.h"
+#include "GridColumnSelector.h"
 #include "GridFooter.h"
 #include "GridItemDelegate.h"
 
@@ -84,6 +85,21 @@ void GridTableView::CreateAllItems()
 {
     m_model->CreateAllItems();
     m_designedColumns = m_model->Columns();
+}
+
+bool GridTableView::ColumnSelectorVisible() const { return m_columnSelector && m_columnSelector->isVisible(); }
+
+void GridTableView::SetColumnSelectorVisible(bool visible)
+{
+    if (!visible) {
+        if (m_columnSelector)
+            m_columnSelector->hide();
+        return;
+    }
+    if (!m_columnSelector)
+        m_columnSelector = new GridColumnSelector(this);
+    m_columnSelector->refresh();
+    m_columnSelector->show();
 }
 
 void GridTableView::RestoreDefaultLayout()

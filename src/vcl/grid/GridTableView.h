@@ -15,6 +15,7 @@
 
 #include <vector>
 
+class GridColumnSelector;
 class GridFooter;
 class QKeyEvent;
 class QItemSelection;
@@ -55,6 +56,10 @@ public:
     // sample of rows: the visible ones first, then rows spread over the dataset.
     void ApplyBestFit(int column);
     void ApplyBestFitAll();
+
+    // The window where the clerk shows and hides columns.
+    bool ColumnSelectorVisible() const;
+    void SetColumnSelectorVisible(bool visible);
 
     // The columns as the window laid them out, the sorting and groups taken
     // off: what "Restaurar" gives back after the clerk's changes.
@@ -159,5 +164,6 @@ private:
     bool m_cellAutoHeight = false;
     QList<GridColumn> m_designedColumns;
     GridFooter* m_footer = nullptr;
+    GridColumnSelector* m_columnSelector = nullptr; // made when first shown
     QHash<int, Variant> m_summaries; // by column, until the rows change
 };

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSet>
 #include <QTest>
 
@@ -413,6 +414,29 @@ TEST_F(GridTableViewTest, TheSelectedRowStaysSelectedWhileANewRowIsTypedAndPoste
     for (int row : grid->SelectedRows())
         selected.append(nameAt(row));
     EXPECT_EQ(selected, (QStringList{QStringLiteral("Álvarez"), QStringLiteral("Díaz")}));
+}
+
+} // namespace GridTableViewTest
+
+namespace GridTableViewTest {
+
+TEST_F(GridTableViewTest, TheColumnSelectorShowsAndHidesColumns)
+{
+    grid->SetColumnVisible(1, false);
+    grid->SetColumnSelectorVisible(true);
+    EXPECT_TRUE(grid->ColumnSelectorVisible());
+    auto* list = grid->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), grid->DataController()->columnCount());
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("NOMBRE"));
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
+    list->item(1)->setCheckState(Qt::Checked);
+    EXPECT_FALSE(grid->isColumnHidden(1));
+    list->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(grid->isColumnHidden(0));
+    EXPECT_FALSE(grid->Columns()[0].visible);
+    grid->SetColumnSelectorVisible(false);
+    EXPECT_FALSE(grid->ColumnSelectorVisible());
 }
 
 } // namespace GridTableViewTest
