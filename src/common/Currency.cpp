@@ -56,7 +56,9 @@ Currency Currency::fromDouble(long double value)
     if (!std::isfinite(value))
         CurrencyUnit::overflow();
     // Long double holds every int64 exactly, so the range test is exact.
-    const long double scaled = std::nearbyintl(value * Scale);
+    // rintl rounds ties to even in the default mode, as nearbyintl does, but
+    // without saving and restoring the floating-point environment each time.
+    const long double scaled = std::rintl(value * Scale);
     if (scaled > static_cast<long double>(CurrencyUnit::MaxRaw) || scaled < -static_cast<long double>(CurrencyUnit::MaxRaw))
         CurrencyUnit::overflow();
     return fromRaw(qint64(scaled));

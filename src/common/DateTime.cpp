@@ -96,7 +96,7 @@ qint64 TDateTime::toMSecs() const
 {
     if (!std::isfinite(m_value) || std::fabs(m_value) > DateTimeUnit::MaxAbsoluteDays)
         throw EConvertError(QStringLiteral("Valor de fecha y hora inválido: %1").arg(m_value));
-    const qint64 total = qint64(std::nearbyintl(static_cast<long double>(m_value) * MSecsPerDay));
+    const qint64 total = std::llrintl(static_cast<long double>(m_value) * MSecsPerDay);
     const qint64 day = total / MSecsPerDay; // towards zero: the integer part is the day
     const qint64 msecOfDay = (total < 0 ? -total : total) % MSecsPerDay;
     return day * MSecsPerDay + msecOfDay;

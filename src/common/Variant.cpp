@@ -192,7 +192,7 @@ qint64 roundToInt64(long double value, VarType source)
     if (!std::isfinite(value) || value >= 9223372036854775808.0L || value < -9223372036854775808.0L)
         throw EVariantError(QStringLiteral("Desbordamiento al convertir una variante del tipo (%1) al tipo (Int64)")
                                 .arg(Variant::typeName(source)));
-    return qint64(std::nearbyintl(value));
+    return qint64(std::rintl(value));
 }
 
 } // namespace VariantUnit
