@@ -95,6 +95,9 @@ public:
     // on top of the filter the dataset had; an empty list gives that back.
     void SetFilterCriteria(const QList<GridFilterCriterion>& criteria);
     const QList<GridFilterCriterion>& FilterCriteria() const { return m_filterCriteria; }
+    // The different values of the column's field over the rows shown, in the
+    // index order of values; at most limit of them (a filter list stays short).
+    QList<GridColumnValue> ColumnValues(int column, int limit) const;
 
     // ---- detail level
     // Shows under each expanded row a caption row and the rows of the detail

@@ -4,10 +4,14 @@
 #include "DataSetErrors.h"
 #include "ExceptionHandler.h"
 #include "Field.h"
+#include "TextCollation.h"
 
 #include <QFont>
 #include <QChar>
 
+#include <QSet>
+
+#include <algorithm>
 #include <exception>
 
 TField* DataSetTableModel::orderableField(const QString& fieldName) const
@@ -91,6 +95,33 @@ void DataSetTableModel::SetFilterCriteria(const QList<GridFilterCriterion>& crit
     dataSet->SetFilter(filter);
     m_filterCriteria = criteria;
     dataSet->SetFiltered(true);
+}
+
+QList<GridColumnValue> DataSetTableModel::ColumnValues(int column, int limit) const
+{
+    QList<GridColumnValue> values;
+    TClientDataSet* dataSet = DataSet();
+    TField* field = FieldOf(column);
+    if (!dataSet || !Active() || !field)
+        return values;
+    QSet<QString> seen;
+    const int count = dataSet->RecordCount();
+    for (int position = 0; position < count && values.size() < limit; ++position) {
+        dataSet->withRecord(position, [&] {
+            if (field->IsNull())
+                return;
+            const Variant value = field->Value();
+            const QString key = value.toString();
+            if (seen.contains(key))
+                return;
+            seen.insert(key);
+            values.append({value, field->DisplayText()});
+        });
+    }
+    std::sort(values.begin(), values.end(), [](const GridColumnValue& a, const GridColumnValue& b) {
+        return CompareValues(a.value, b.value, true) < 0;
+    });
+    return values;
 }
 
 void DataSetTableModel::applyOrder(const QStringList& groupFields, const QString& sortField, Qt::SortOrder order)

@@ -27,6 +27,13 @@ struct GridFilterCriterion
     Variant value;
 };
 
+// One of the values a column holds, with the text the grid shows for it.
+struct GridColumnValue
+{
+    Variant value;
+    QString text;
+};
+
 // The dataset filter text that keeps the rows meeting every criterion.
 QString GridFilterText(const QList<GridFilterCriterion>& criteria);
 

@@ -13,10 +13,13 @@
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QItemSelectionModel>
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
+#include <functional>
 #include <exception>
 
 namespace GridTableViewUnit {
@@ -314,6 +317,58 @@ void GridTableView::followDataSetCursor(int row)
     }
     m_followingDataSet = false;
     m_model->RememberPersistentRows();
+}
+
+// ---------------------------------------------------------------- the clerk's filter
+
+void GridTableView::FilterColumnByValue(int column, const Variant& value)
+{
+    TField* field = m_model->FieldOf(column);
+    if (!field)
+        return;
+    QList<GridFilterCriterion> criteria;
+    for (const GridFilterCriterion& criterion : m_model->FilterCriteria()) {
+        if (criterion.fieldName.compare(field->FieldName(), Qt::CaseInsensitive) != 0)
+            criteria.append(criterion);
+    }
+    criteria.append({field->FieldName(),
+                     value.isEmptyOrNull() ? TcxFilterOperatorKind::foBlanks : TcxFilterOperatorKind::foEqual, value});
+    m_model->SetFilterCriteria(criteria);
+}
+
+void GridTableView::ClearColumnFilter(int column)
+{
+    TField* field = m_model->FieldOf(column);
+    if (!field)
+        return;
+    QList<GridFilterCriterion> criteria = m_model->FilterCriteria();
+    criteria.removeIf([&](const GridFilterCriterion& criterion) {
+        return criterion.fieldName.compare(field->FieldName(), Qt::CaseInsensitive) == 0;
+    });
+    m_model->SetFilterCriteria(criteria);
+}
+
+QMenu* GridTableView::PopupColumnFilter(int column, const QPoint& globalPosition)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto choose = [this](const std::function<void()>& apply) {
+        try {
+            apply();
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+    };
+    connect(menu->addAction(QStringLiteral("(Todos)")), &QAction::triggered, this,
+            [this, column, choose] { choose([this, column] { ClearColumnFilter(column); }); });
+    menu->addSeparator();
+    for (const GridColumnValue& value : m_model->ColumnValues(column, FilterValueLimit)) {
+        connect(menu->addAction(value.text), &QAction::triggered, this, [this, column, choose, value = value.value] {
+            choose([this, column, value] { FilterColumnByValue(column, value); });
+        });
+    }
+    menu->popup(globalPosition);
+    return menu;
 }
 
 // ---------------------------------------------------------------- selection

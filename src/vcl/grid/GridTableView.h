@@ -18,6 +18,7 @@
 class GridColumnSelector;
 class GridFooter;
 class QKeyEvent;
+class QMenu;
 class QItemSelection;
 class QModelIndex;
 class QWidget;
@@ -113,6 +114,14 @@ public:
     // ---- filter
     void SetFilterCriteria(const QList<GridFilterCriterion>& criteria) { m_model->SetFilterCriteria(criteria); }
     const QList<GridFilterCriterion>& FilterCriteria() const { return m_model->FilterCriteria(); }
+
+    // The clerk's filter by the values of a column: the list offers "(Todos)"
+    // and the column's values (at most FilterValueLimit); choosing one keeps
+    // the rows holding it, on top of the other columns' criteria.
+    static constexpr int FilterValueLimit = 500;
+    QMenu* PopupColumnFilter(int column, const QPoint& globalPosition);
+    void FilterColumnByValue(int column, const Variant& value);
+    void ClearColumnFilter(int column);
 
     // ---- selection
     bool MultiSelect() const;

@@ -4,6 +4,9 @@
 #include "DateTime.h"
 #include "GridFixture.h"
 
+#include <QAction>
+#include <QMenu>
+
 namespace GridFilterTest {
 
 TEST(GridFilter, CriteriaBecomeOneFilterTextOfQuotedLiterals)
@@ -70,6 +73,41 @@ TEST_F(GridFilterViewTest, ACriterionOnAMissingFieldIsRefusedAndChangesNothing)
     EXPECT_EQ(grid.FilterCriteria().size(), 1);
     grid.SetFilterCriteria({});
     EXPECT_FALSE(table.Filtered());
+    EXPECT_EQ(grid.DataController()->rowCount(), 6);
+}
+
+} // namespace GridFilterTest
+
+namespace GridFilterTest {
+
+TEST_F(GridFilterViewTest, TheClerkFiltersAColumnByOneOfItsValuesAndTakesItOff)
+{
+    const int active = grid.ColumnByFieldName(QStringLiteral("ACTIVO"));
+    const int name = grid.ColumnByFieldName(QStringLiteral("NOMBRE"));
+    QMenu* menu = grid.PopupColumnFilter(active, QPoint(10, 10));
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            texts.append(action->text());
+    }
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("(Todos)"), QStringLiteral("N"), QStringLiteral("S")}));
+    menu->actions().last()->trigger(); // "S"
+    EXPECT_EQ(grid.DataController()->rowCount(), 4);
+    menu->close();
+
+    grid.FilterColumnByValue(name, Variant(QStringLiteral("Paz")));
+    EXPECT_EQ(grid.DataController()->rowCount(), 1);
+    grid.FilterColumnByValue(active, Variant(QStringLiteral("N")));
+    EXPECT_EQ(grid.DataController()->rowCount(), 0) << "Paz is active: both criteria hold";
+    EXPECT_EQ(grid.FilterCriteria().size(), 2);
+
+    QMenu* again = grid.PopupColumnFilter(active, QPoint(10, 10));
+    again->actions().first()->trigger(); // "(Todos)"
+    again->close();
+    EXPECT_EQ(grid.FilterCriteria().size(), 1);
+    EXPECT_EQ(grid.DataController()->rowCount(), 1);
+    grid.ClearColumnFilter(name);
     EXPECT_EQ(grid.DataController()->rowCount(), 6);
 }
 
