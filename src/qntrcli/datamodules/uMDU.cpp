@@ -1,0 +1,307 @@
+#include "uMDU.h"
+
+#include "AppServer.h"
+#include "ClientDataSet.h"
+#include "Field.h"
+#include "Params.h"
+#include "RdmMainInterface.h"
+#include "ReconcileErrors.h"
+#include "qnSessions.h"
+#include "uMD.h"
+
+#include <QScopeGuard>
+#include <QStringList>
+
+#include <initializer_list>
+
+namespace MDUUnit {
+
+struct FieldSpec
+{
+    const char* name;
+    TFieldType type;
+    int size = 0;
+    TFieldKind kind = fkData;
+};
+
+void addFields(TClientDataSet& dataSet, std::initializer_list<FieldSpec> fields)
+{
+    for (const FieldSpec& field : fields)
+        dataSet.AddField(QString::fromLatin1(field.name), field.type, field.size, field.kind);
+}
+
+// A dataset shown through a nested field of its master.
+void nestUnder(TClientDataSet& master, const char* fieldName, TClientDataSet& detail)
+{
+    detail.SetDataSetField(master.AddDataSetField(QString::fromLatin1(fieldName)));
+}
+
+void addParam(TClientDataSet& dataSet, const char* name)
+{
+    dataSet.Params().CreateParam(ftInteger, QString::fromLatin1(name), TParamType::Input);
+}
+
+void useProvider(TFBClientDataSet& dataSet, TSharedConnection& connection, const char* providerName,
+                 bool fetchOnDemand = true)
+{
+    dataSet.SetRemoteServer(&connection);
+    dataSet.SetProviderName(QString::fromLatin1(providerName));
+    dataSet.SetFetchOnDemand(fetchOnDemand);
+}
+
+const QString GroupNameSeparator = QStringLiteral("  |  ");
+
+} // namespace MDUUnit
+
+TMDU::TMDU(QObject* owner)
+    : TCustomDM(owner)
+    , tbMenu(CreateComponent<TFBClientDataSet>(QStringLiteral("tbMenu")))
+    , tbBzoPermMenu(CreateComponent<TFBClientDataSet>(QStringLiteral("tbBzoPermMenu")))
+    , tbBzoPermiso(CreateComponent<TFBClientDataSet>(QStringLiteral("tbBzoPermiso")))
+    , tbUsuario(CreateComponent<TFBClientDataSet>(QStringLiteral("tbUsuario")))
+    , tbForm(CreateComponent<TFBClientDataSet>(QStringLiteral("tbForm")))
+    , tbFormObjetcs(CreateComponent<TFBClientDataSet>(QStringLiteral("tbFormObjetcs")))
+    , tbFormObjectsPerm(CreateComponent<TFBClientDataSet>(QStringLiteral("tbFormObjectsPerm")))
+    , tbGrupos(CreateComponent<TFBClientDataSet>(QStringLiteral("tbGrupos")))
+    , tbFrmObjs(CreateComponent<TFBClientDataSet>(QStringLiteral("tbFrmObjs")))
+    , tbFrmObjsPerm(CreateComponent<TFBClientDataSet>(QStringLiteral("tbFrmObjsPerm")))
+    , tbParamSys(CreateComponent<TFBClientDataSet>(QStringLiteral("tbParamSys")))
+    , tbUsrPrm(CreateComponent<TFBClientDataSet>(QStringLiteral("tbUsrPrm")))
+    , tbParam(CreateComponent<TFBClientDataSet>(QStringLiteral("tbParam")))
+    , tbParamDet(CreateComponent<TFBClientDataSet>(QStringLiteral("tbParamDet")))
+    , m_shcMDU(nullptr, SharedConnectionChildName(QStringLiteral("shcMDU")))
+{
+    setObjectName(QStringLiteral("MDU"));
+    using namespace MDUUnit;
+    useProvider(*tbMenu, m_shcMDU, "prMenu");
+    useProvider(*tbBzoPermMenu, m_shcMDU, "prBzoPermMenu");
+    useProvider(*tbBzoPermiso, m_shcMDU, "prBzoPermiso");
+    addParam(*tbBzoPermiso, "BZO_PERM_ID");
+    useProvider(*tbUsuario, m_shcMDU, "prUsuario", false);
+    addParam(*tbUsuario, "USR_ID");
+    useProvider(*tbForm, m_shcMDU, "prForm", false);
+    addParam(*tbForm, "FRM_ID");
+    useProvider(*tbGrupos, m_shcMDU, "prGrupos");
+    useProvider(*tbFrmObjs, m_shcMDU, "prFrmObjs", false);
+    useProvider(*tbParamSys, m_shcMDU, "prParamSys", false);
+    addParam(*tbParamSys, "PARAM_ID");
+    useProvider(*tbUsrPrm, m_shcMDU, "prUsrPrm", false);
+    addParam(*tbUsrPrm, "USR_ID");
+    useProvider(*tbParam, m_shcMDU, "prParam", false);
+    addParam(*tbParam, "PARAM_ID");
+    declareFields();
+    wireEvents();
+}
+
+TMDU::~TMDU() = default;
+
+// The masters of nested datasets declare their fields, so that the details
+// exist before the first packet arrives.
+void TMDU::declareFields()
+{
+    using namespace MDUUnit;
+    const std::initializer_list<FieldSpec> objectPermissionFields{
+        {"FRM_OBJ_PERM_ID", ftInteger}, {"FRM_OBJ_ID", ftInteger}, {"GRUPO", ftBlob}, {"NIVEL_VISIBILIDAD", ftSmallint}};
+
+    addFields(*tbForm, {{"FRM_ID", ftInteger},
+                        {"FRM_NAME", ftString, 100},
+                        {"FRM_DESCRIPCION", ftMemo},
+                        {"FRM_HELP", ftMemo},
+                        {"FRM_HELP_URL", ftString, 500}});
+    nestUnder(*tbForm, "qrFormObjects", *tbFormObjetcs);
+    addFields(*tbFormObjetcs, {{"FRM_OBJ_ID", ftInteger},
+                               {"FRM_ID", ftInteger},
+                               {"FRM_OBJ_NAME", ftString, 100},
+                               {"FRM_OBJ_CLASS_TYPE", ftString, 75},
+                               {"FRM_OBJ_DSCR", ftMemo},
+                               {"TIENE_PERMISO", ftString, 1},
+                               {"FRM_OBJ_CAPTION", ftString, 75},
+                               {"USR_GRP_REQUIRED", ftBlob}});
+    nestUnder(*tbFormObjetcs, "qrFormObjectsPerm", *tbFormObjectsPerm);
+    addFields(*tbFormObjectsPerm, objectPermissionFields);
+    addFields(*tbFormObjectsPerm,
+              {{"cGrupos", ftString, 500, fkInternalCalc}, {"Nivel", ftString, 25, fkInternalCalc}});
+
+    addFields(*tbFrmObjs, {{"FRM_OBJ_ID", ftInteger},
+                           {"FRM_ID", ftInteger},
+                           {"FRM_OBJ_NAME", ftString, 100},
+                           {"FRM_OBJ_DSCR", ftMemo},
+                           {"FRM_OBJ_CAPTION", ftString, 75},
+                           {"USR_GRP_REQUIRED", ftBlob}});
+    nestUnder(*tbFrmObjs, "qrFrmObjsPerm", *tbFrmObjsPerm);
+    addFields(*tbFrmObjsPerm, objectPermissionFields);
+
+    addFields(*tbParam, {{"PARAM_ID", ftInteger},
+                         {"PARAM_NAME", ftString, 30},
+                         {"PARAM_DSCR", ftString, 75},
+                         {"PARAM_CLASIF_ID", ftSmallint},
+                         {"PARAM_CLASIF", ftString, 50},
+                         {"PARAM_TYPE", ftString, 15},
+                         {"DEF_VALUE", ftString, 255},
+                         {"SQL_LOOKUP", ftMemo},
+                         {"ENABLED", ftString, 1},
+                         {"NOTA", ftMemo}});
+    nestUnder(*tbParam, "qrParamDet", *tbParamDet);
+    addFields(*tbParamDet, {{"PARAM_DET_ID", ftInteger},
+                            {"PARAM_ID", ftInteger},
+                            {"FEC_INI", ftDate},
+                            {"FEC_FIN", ftDate},
+                            {"VALOR", ftString, 255}});
+}
+
+void TMDU::wireEvents()
+{
+    tbUsuario->OnNewRecord = [](TClientDataSet& user) {
+        user.FieldByName(QStringLiteral("ALERTS_ON_LOGIN"))->SetAsString(QStringLiteral("N"));
+        user.FieldByName(QStringLiteral("SESSION_TIMEOUT"))->SetAsInteger(0);
+    };
+    // An object's rules go with it.
+    tbFormObjetcs->BeforeDelete = [this](TClientDataSet&) { tbFormObjectsPerm->DeleteAll(); };
+    tbFormObjectsPerm->OnCalcFields = [this](TClientDataSet& permission) {
+        if (permission.State() != dsInternalCalc)
+            return;
+        permission.FieldByName(QStringLiteral("Nivel"))
+            ->SetAsString(VisibilityLevelName(permission.FieldByName(QStringLiteral("NIVEL_VISIBILIDAD"))->Value()));
+        QString names;
+        if (tbGrupos->Active())
+            names = GroupSetNames(StrToFlags(permission.FieldByName(QStringLiteral("GRUPO"))->AsBytes()), *tbGrupos);
+        permission.FieldByName(QStringLiteral("cGrupos"))->SetAsString(names);
+    };
+    // The group names of the permission rows need the groups read first.
+    for (TFBClientDataSet* groupUser : {tbForm, tbParamSys}) {
+        groupUser->BeforeOpen = [this](TClientDataSet&) { openGroups(); };
+        groupUser->AfterClose = [this](TClientDataSet&) { tbGrupos->Close(); };
+    }
+}
+
+void TMDU::DataModuleCreate()
+{
+    m_shcMDU.SetParentConnection(MD().SharedConnectionParent());
+    TCustomDM::DataModuleCreate();
+}
+
+void TMDU::openGroups()
+{
+    tbGrupos->Open();
+    m_groupCount = tbGrupos->RecordCount();
+}
+
+IAppServer& TMDU::childServer()
+{
+    if (!m_childServer)
+        m_childServer = &MD().GetChildServer(ChildModuleProperty(m_shcMDU.ChildName()));
+    return *m_childServer;
+}
+
+Variant TMDU::callMDU(int DispID, VariantArray Arguments)
+{
+    Arguments.prepend(UserSession().SID);
+    return childServer().Call(DispID, Arguments);
+}
+
+int TMDU::GetFrmID(const QString& FormName)
+{
+    return callMDU(muGetFrmID, {FormName}).toInt();
+}
+
+bool TMDU::CanUsrViewTab(const QString& FormName, const QString& TabName)
+{
+    return callMDU(muCanUsrViewTab, {UserSession().UsrID, FormName, TabName}).toBool();
+}
+
+Variant TMDU::GetParamValue(const QString& ParamName)
+{
+    return callMDU(muGetParamValue, {ParamName});
+}
+
+void TMDU::ChangeUsrPsw(const QString& OldPassword, const QString& NewPassword)
+{
+    callMDU(muChangeUsrPsw, {OldPassword, NewPassword});
+}
+
+void TMDU::ResetUsrPsw(int UsrID, const QString& NewPassword)
+{
+    callMDU(muResetUsrPsw, {UsrID, NewPassword});
+}
+
+void TMDU::ApplyUpdatesMulti(const TFBClientDataSets& DataSets, Variant& OwnerData)
+{
+    Variant deltas;
+    PackDeltas(DataSets, deltas);
+    Variant providers;
+    PackProviders(DataSets, providers);
+    MD().AddSessionOwnerData(OwnerData);
+    VariantArray arguments{deltas, providers, OwnerData};
+    const int errorCount = childServer().Call(MultiApplyCall, arguments).toInt();
+    OwnerData = arguments[2];
+    ReconcileAll(DataSets, arguments[0]);
+    // The message counts the rows the reconcile collected, not the server's figure.
+    if (errorCount > 0)
+        RaiseReconcileErrors();
+}
+
+void TMDU::OpenFrmObjs(int FrmID)
+{
+    tbFrmObjs->Close();
+    if (FrmID <= 0)
+        return;
+    tbFrmObjs->ClearConditions();
+    tbFrmObjs->AddCondition(QStringLiteral("FRM_ID"), FrmID, coEqual, false);
+    tbFrmObjs->Open();
+}
+
+void TMDU::CloseFrmObjs()
+{
+    tbFrmObjs->Close();
+}
+
+void TMDU::GetUsrGrupos(int UsrID, TGroupSet& Grupos)
+{
+    Grupos.fill(0);
+    tbUsrPrm->Close();
+    const auto closeAtEnd = qScopeGuard([this] { tbUsrPrm->Close(); });
+    tbUsrPrm->Params().ParamByName(QStringLiteral("USR_ID")).SetAsInteger(UsrID);
+    tbUsrPrm->Open();
+    if (tbUsrPrm->IsEmpty())
+        return;
+    const TField* groups = tbUsrPrm->FieldByName(QStringLiteral("GRUPOS"));
+    if (!groups->IsNull())
+        Grupos = StrToFlags(groups->AsBytes());
+}
+
+QString FormatTalPtoVtaLetra(const TClientDataSet& DataSet)
+{
+    return QStringLiteral("[%1 - %2]").arg(DataSet.FieldByName(QStringLiteral("PTO_VTA"))->AsString(),
+                                           DataSet.FieldByName(QStringLiteral("LETRA_CBTE"))->AsString());
+}
+
+// Every position of the set is looked up, not only those up to the number of
+// groups: positions may have gaps, and a group past the count still has a name.
+QString GroupSetNames(const TGroupSet& Set, TClientDataSet& Groups)
+{
+    QStringList names;
+    for (int position = 1; position <= int(Set.size()) * 8; ++position) {
+        if (!BitIsActive(Set, position))
+            continue;
+        const Variant name = Groups.Lookup(QStringLiteral("GRP_POS"), position, QStringLiteral("GRUPO"));
+        if (!name.isEmptyOrNull())
+            names.append(name.toString());
+    }
+    return names.join(MDUUnit::GroupNameSeparator);
+}
+
+QString VisibilityLevelName(const Variant& Level)
+{
+    if (Level.isEmptyOrNull())
+        return QString();
+    switch (Level.toInt()) {
+    case 1:
+        return QStringLiteral("Private");
+    case 2:
+        return QStringLiteral("Protected");
+    default:
+        return QString();
+    }
+}
+
+#include "moc_uMDU.cpp"

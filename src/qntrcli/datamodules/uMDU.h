@@ -1,0 +1,91 @@
+#pragma once
+
+#include "FBSnap.h"
+#include "SharedConnection.h"
+#include "Variant.h"
+#include "qnBitsMngr.h"
+#include "uCustomDM.h"
+
+#include <QObject>
+#include <QString>
+
+class IAppServer;
+class TClientDataSet;
+
+// The numbered calls of the server's users module rdmMDU.
+enum TRdmMDUCall : int {
+    muGetFrmID = 1,
+    muCanUsrViewTab = 2,
+    muGetParamValue = 5,
+    muChangeUsrPsw = 13,
+    muResetUsrPsw = 14,
+};
+
+// The users and rights module: the menu the main window is built from, its
+// permissions, users, forms with their objects and the group rules on them,
+// user groups, and the system and typed parameters.
+class TMDU : public TCustomDM
+{
+    Q_OBJECT
+
+public:
+    explicit TMDU(QObject* owner = nullptr);
+    ~TMDU() override;
+
+    void DataModuleCreate() override;
+
+    TSharedConnection& shcMDU() { return m_shcMDU; }
+    // Rows of tbGrupos when tbForm or tbParamSys last opened it.
+    int GroupCount() const { return m_groupCount; }
+
+    // The form's FRM_ID; -1 for a form the server does not know.
+    int GetFrmID(const QString& FormName);
+    bool CanUsrViewTab(const QString& FormName, const QString& TabName);
+    Variant GetParamValue(const QString& ParamName);
+    // The session user's own password; the server checks the old one.
+    void ChangeUsrPsw(const QString& OldPassword, const QString& NewPassword);
+    // Another user's password, set by a user administrator.
+    void ResetUsrPsw(int UsrID, const QString& NewPassword);
+    // Saves the datasets in one server transaction; raises the collected
+    // reconcile errors when the server rejected any row.
+    void ApplyUpdatesMulti(const TFBClientDataSets& DataSets, Variant& OwnerData);
+
+    void OpenFrmObjs(int FrmID);
+    void CloseFrmObjs();
+    // Empty for a user without a row or without groups.
+    void GetUsrGrupos(int UsrID, TGroupSet& Grupos);
+
+    TFBClientDataSet* const tbMenu;
+    TFBClientDataSet* const tbBzoPermMenu;
+    TFBClientDataSet* const tbBzoPermiso;
+    TFBClientDataSet* const tbUsuario;
+    TFBClientDataSet* const tbForm;
+    TFBClientDataSet* const tbFormObjetcs;
+    TFBClientDataSet* const tbFormObjectsPerm;
+    TFBClientDataSet* const tbGrupos;
+    TFBClientDataSet* const tbFrmObjs;
+    TFBClientDataSet* const tbFrmObjsPerm;
+    TFBClientDataSet* const tbParamSys;
+    TFBClientDataSet* const tbUsrPrm;
+    TFBClientDataSet* const tbParam;
+    TFBClientDataSet* const tbParamDet;
+
+private:
+    void declareFields();
+    void wireEvents();
+    void openGroups();
+    IAppServer& childServer();
+    Variant callMDU(int DispID, VariantArray Arguments);
+
+    TSharedConnection m_shcMDU;
+    IAppServer* m_childServer = nullptr;
+    int m_groupCount = 0;
+};
+
+// "[punto de venta - letra]" of the current row's PTO_VTA and LETRA_CBTE.
+QString FormatTalPtoVtaLetra(const TClientDataSet& DataSet);
+// The names of the groups in the set, in position order, joined by "  |  ";
+// a position without a row in Groups adds nothing.
+QString GroupSetNames(const TGroupSet& Set, TClientDataSet& Groups);
+// "Private" for 1, "Protected" for 2, empty otherwise.
+QString VisibilityLevelName(const Variant& Level);
