@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateTime.h"
+#include "Variant.h"
 #include "qnBitsMngr.h"
 
 #include <QString>
@@ -36,6 +37,22 @@ struct TUserSession
     bool AlertsEnabled = false;
     // 0 or less: no idle lock.
     int IdleSeconds = 0;
+
+    // Fills the fields the server's login reply carries: nine items read by
+    // position. A reply of another shape raises and changes nothing.
+    void LoadSession(const Variant& Reply);
+    // Today until a date source is set; after login, the server's date.
+    TDateTime GetWorkDate();
+    bool InGroup(int Group) const;
+    // Group 1: form permissions, scripts, stored queries, system parameters.
+    bool IsSysAdmin() const { return InGroup(1); }
+    // Group 2: user administration.
+    bool IsUserAdmin() const { return InGroup(2); }
+    // Group 8: annulments and removal of generated entries.
+    bool CanAnnul() const { return InGroup(8); }
 };
+
+// The four strings in field order, as the login call sends them.
+void PackLoginInfo(const TLoginInfo& Info, Variant& Value);
 
 TUserSession& UserSession();

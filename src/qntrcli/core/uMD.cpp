@@ -1,13 +1,19 @@
 #include "uMD.h"
 
 #include "AppServer.h"
+#include "BrowserDefaults.h"
+#include "BuildVersion.h"
+#include "ClientDataSet.h"
+#include "CliError.h"
 #include "ConfigInfo.h"
 #include "IniFile.h"
 #include "LocalServerConnection.h"
 #include "QntrAssert.h"
 #include "RdmMainInterface.h"
+#include "SysToolBox.h"
 #include "qnBitsMngr.h"
 #include "qnSessions.h"
+#include "uParamSys.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -16,6 +22,36 @@
 namespace MDUnit {
 
 TMD* mainDataModule = nullptr;
+
+// The user name becomes a folder under the profile root: it must not be able
+// to point anywhere else.
+void checkProfileFolderName(const QString& userName)
+{
+    const bool unsafe = userName.contains(u'/') || userName.contains(u'\\') || userName.contains(QChar(u'\0'))
+                        || userName == QLatin1String(".") || userName == QLatin1String("..");
+    if (unsafe)
+        RaiseCliError(QStringLiteral("El nombre de usuario \"%1\" no es válido: no puede contener \"/\", \"\\\", "
+                                     "caracteres nulos ni ser \".\" o \"..\".")
+                          .arg(QString(userName).replace(QChar(u'\0'), u' ')));
+}
+
+// What the client tells the server about itself. The dataset engine is built
+// into the program, so its version is the program's.
+TLoginInfo currentLoginInfo()
+{
+    TLoginInfo info;
+    info.AppVersion = GetAppVersionInfoValue(QStringLiteral("FileVersion"));
+    info.MidasVersion = QString::fromLatin1(BuildVersion::FileVersion);
+    info.LocalIP = GetLocalIP();
+    info.ComputerName = GetComputerNameStr();
+    return info;
+}
+
+void makeFolder(const QString& folder)
+{
+    if (!QDir(folder).exists())
+        QDir().mkdir(folder);
+}
 
 } // namespace MDUnit
 
@@ -155,6 +191,67 @@ void TMD::ForceLocalDirs() const
         if (!folder.isEmpty() && !QDir(folder).exists())
             QDir().mkdir(folder);
     }
+}
+
+bool TMD::Login(const QString& UserName, const QString& Password)
+{
+    MDUnit::checkProfileFolderName(UserName);
+    if (OnBeforeConnect)
+        OnBeforeConnect(*this);
+    m_bkConn.SetConnected(true);
+    if (OnAfterConnect)
+        OnAfterConnect(*this);
+
+    const TLoginInfo info = MDUnit::currentLoginInfo();
+    Variant packedInfo;
+    PackLoginInfo(info, packedInfo);
+    const Variant reply = CallLogin(UserName, Password, packedInfo);
+    if (reply.isUnassigned())
+        return false;
+
+    TUserSession& session = UserSession();
+    session.LoadSession(reply);
+    session.LoginInfo = info;
+    // Named as typed: the server's spelling of the name goes to UsrName only.
+    session.ProfileDir = QDir::cleanPath(ConfigInfo().Profile + u'/' + UserName) + u'/';
+    session.OnGetDate = [this](TUserSession& sender, TDateTime& date) { SessionGetDate(sender, date); };
+    ForceProfileDirs(session.ProfileDir);
+    LoadSysParams();
+    SetSessionOnModules();
+    if (m_userGroups)
+        session.Grupos = m_userGroups(session.UsrID);
+    if (session.AlertsEnabled) {
+        if (OnBeforeNotifCheck)
+            OnBeforeNotifCheck(*this);
+        CallCheckUsrAlertas(session.SID, session.UsrID, session.GetWorkDate());
+    }
+    IsGroup8Member = UserInGroup(8);
+    IsGroup7Member = UserInGroup(7);
+    IsGroup2Member = UserInGroup(2);
+    return true;
+}
+
+void TMD::Logout()
+{
+    CallLogout(UserSession().SID);
+}
+
+void TMD::LoadSysParams()
+{
+    TClientDataSet params;
+    params.SetData(CallGetParamsSys(UserSession().SID));
+    ParamSys() = ReadParamSys(params);
+    ApplyNumberFormats(ParamSys());
+}
+
+void TMD::ForceProfileDirs(const QString& Dir)
+{
+    // Folders that cannot be made are not reported: the grid layouts that
+    // later go there report it.
+    MDUnit::makeFolder(Dir);
+    GridsFolder() = QDir::cleanPath(Dir + QStringLiteral("/Grids")) + u'/';
+    MDUnit::makeFolder(GridsFolder());
+    MDUnit::makeFolder(QDir::cleanPath(Dir + QStringLiteral("/Forms")) + u'/');
 }
 
 void TMD::SessionGetDate(TUserSession&, TDateTime& Date)

@@ -5,6 +5,7 @@
 #include "DateTime.h"
 #include "SocketConnection.h"
 #include "Variant.h"
+#include "qnBitsMngr.h"
 #include "uCustomDM.h"
 
 #include <QObject>
@@ -28,6 +29,8 @@ class TMD : public TCustomDM
 public:
     using NotifyEvent = std::function<void(TMD& Sender)>;
     using DateSource = std::function<TDateTime()>;
+    // The groups stored for a user; the users data module answers it.
+    using UserGroupsSource = std::function<TGroupSet(int UsrID)>;
 
     // An empty settingsFileName reads the file beside the program.
     explicit TMD(QObject* owner = nullptr, QString settingsFileName = QString());
@@ -54,6 +57,19 @@ public:
     static bool ResolveHostAddress(const QString& Name, QString& Address);
     // Creates the Cache, Profile and Temp folders that are missing.
     void ForceLocalDirs() const;
+    // Opens a session: True when the server opened one. A user name that
+    // cannot name a profile folder is refused before anything is sent.
+    bool Login(const QString& UserName, const QString& Password);
+    // Closes the session on the server; the session record keeps its values
+    // until the next login overwrites them.
+    void Logout();
+    // TParamSys and the program-wide number formats from the server's rows.
+    void LoadSysParams();
+    // Dir, and inside it "Grids" (kept as GridsFolder) and "Forms"; one level
+    // at a time, so Dir's parent must exist.
+    void ForceProfileDirs(const QString& Dir);
+    // Until one is set, a login keeps the group set of the server's reply.
+    void SetUserGroupsSource(UserGroupsSource source) { m_userGroups = std::move(source); }
     // The session's OnGetDate: the working date is the server's.
     void SessionGetDate(TUserSession& Sender, TDateTime& Date);
 
@@ -95,6 +111,7 @@ private:
     TConnectionBroker m_bkConn;
     TDateTime m_serverDate; // 0: nothing cached
     DateSource m_localDate;
+    UserGroupsSource m_userGroups;
 };
 
 // The program's main data module; there is one while the program runs.

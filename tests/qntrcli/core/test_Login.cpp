@@ -1,0 +1,293 @@
+#include "uMD.h"
+
+#include "BrowserDefaults.h"
+#include "CliError.h"
+#include "ConfigInfo.h"
+#include "ConnectionErrors.h"
+#include "CoreSchema.h"
+#include "Database.h"
+#include "FormatSettings.h"
+#include "LocalConnection.h"
+#include "RdmMain.h"
+#include "RequestHandler.h"
+#include "ServerMigrations.h"
+#include "qnSessions.h"
+#include "server/TransportTestSupport.h"
+#include "uParamSys.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace LoginTest {
+
+const QString AdminPassword = u"Clave del administrador 1"_qs;
+const QString ClerkPassword = u"Clave del cajero 2"_qs;
+
+// One migrated demo database for the suite; each test logs in on its own copy,
+// running in <temporary>/bin so the profile root is <temporary>/profiles.
+struct LoginFixture : ::testing::Test
+{
+    static void SetUpTestSuite()
+    {
+        TransportTestSupport::EnsureCoreApplication();
+        templateDir = std::make_unique<QTemporaryDir>();
+        Database database(DatabaseSettings::sqlite(templateFile()));
+        MigrateServerDatabase(database, [](const QString& user) {
+            return user == QString::fromUtf16(DemoAdminUser) ? AdminPassword : ClerkPassword;
+        });
+    }
+    static void TearDownTestSuite() { templateDir.reset(); }
+    static QString templateFile() { return templateDir->filePath(u"demo.sqlite"_qs); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(root.path()).mkdir(u"bin"_qs));
+        ASSERT_TRUE(QFile::copy(templateFile(), databaseFile()));
+        previousDir = QDir::currentPath();
+        QDir::setCurrent(root.filePath(u"bin"_qs));
+        UserSession() = TUserSession();
+        ParamSys() = TParamSys();
+        QFile settings(root.filePath(u"bin/qntrcli.ini"_qs));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[SETUP]\nConnType=LOCAL\n[LOCAL]\nDatabase=..\\demo.sqlite\n");
+    }
+    void TearDown() override
+    {
+        md.reset();
+        QDir::setCurrent(previousDir);
+        formatSettings() = savedFormats;
+        BrowserPacketRecords() = savedPacketRecords;
+    }
+
+    QString databaseFile() const { return root.filePath(u"demo.sqlite"_qs); }
+    QString profileRoot() const { return root.filePath(u"profiles"_qs); }
+    void changeParameter(const QString& param, const QVariant& value) const
+    {
+        Database database(DatabaseSettings::sqlite(databaseFile()));
+        database.exec(u"UPDATE PARAM_SYS SET VALOR = ? WHERE PARAM = ?"_qs, {value, param});
+    }
+    void removeParameter(const QString& param) const
+    {
+        Database database(DatabaseSettings::sqlite(databaseFile()));
+        database.exec(u"DELETE FROM PARAM_SYS WHERE PARAM = ?"_qs, {param});
+    }
+    TMD& load()
+    {
+        md.reset(CreateDataModule<TMD>(nullptr, root.filePath(u"bin/qntrcli.ini"_qs)));
+        md->OnBeforeConnect = [this](TMD&) { hooks << u"Iniciando"_qs; };
+        md->OnAfterConnect = [this](TMD&) { hooks << u"Autenticando"_qs; };
+        md->OnBeforeNotifCheck = [this](TMD&) { hooks << u"Notificaciones"_qs; };
+        return *md;
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> templateDir;
+    QTemporaryDir root;
+    QString previousDir;
+    // Outlives md, whose broker may hold it.
+    std::unique_ptr<LocalConnection> fakeConnection;
+    std::unique_ptr<TMD> md;
+    QStringList hooks;
+    FormatSettings savedFormats = formatSettings();
+    int savedPacketRecords = BrowserPacketRecords();
+};
+
+TEST_F(LoginFixture, AdministratorsLoginOpensTheSessionAndLoadsTheParameters)
+{
+    formatSettings().decimalSeparator = u'#';
+    BrowserPacketRecords() = 1;
+    TMD& module = load();
+    ASSERT_TRUE(module.Login(u"Admin"_qs, AdminPassword));
+
+    const TUserSession& session = UserSession();
+    EXPECT_FALSE(session.SID.isEmpty());
+    EXPECT_EQ(session.UsrName, u"admin"_qs);
+    EXPECT_EQ(session.AppCaption, u"Quentar"_qs);
+    EXPECT_TRUE(session.AlertsEnabled);
+    EXPECT_TRUE(session.IsSysAdmin());
+    EXPECT_TRUE(session.IsUserAdmin());
+    EXPECT_FALSE(session.CanAnnul());
+    EXPECT_FALSE(session.LoginInfo.AppVersion.isEmpty());
+    EXPECT_FALSE(session.LoginInfo.MidasVersion.isEmpty());
+    EXPECT_EQ(module.SID(), session.SID);
+    EXPECT_TRUE(module.IsGroup2Member);
+    EXPECT_FALSE(module.IsGroup7Member);
+    EXPECT_FALSE(module.IsGroup8Member);
+    EXPECT_EQ(hooks, (QStringList{u"Iniciando"_qs, u"Autenticando"_qs, u"Notificaciones"_qs}));
+
+    // The folder is named as typed; the server's spelling is only UsrName's.
+    EXPECT_EQ(session.ProfileDir, QDir::cleanPath(profileRoot() + u"/Admin"_qs) + u'/');
+    EXPECT_TRUE(QDir(session.ProfileDir + u"Grids"_qs).exists());
+    EXPECT_TRUE(QDir(session.ProfileDir + u"Forms"_qs).exists());
+    EXPECT_EQ(GridsFolder(), session.ProfileDir + u"Grids/"_qs);
+
+    EXPECT_EQ(ParamSys().AppVersion, u"1.0.0"_qs);
+    EXPECT_EQ(ParamSys().PacketRecords, 20);
+    EXPECT_TRUE(ParamSys().CblEnabled);
+    EXPECT_EQ(ParamSys().TimeOutRefreshInterval, 30);
+    EXPECT_EQ(ParamSys().ArtTasaServID, 2);
+    EXPECT_EQ(BrowserPacketRecords(), 20);
+    EXPECT_EQ(formatSettings().decimalSeparator, u',');
+    EXPECT_EQ(formatSettings().thousandSeparator, u'.');
+    EXPECT_EQ(formatSettings().currencyString, u"$"_qs);
+    EXPECT_EQ(formatSettings().currencyDecimals, 2);
+
+    // After login the working date is the server's.
+    EXPECT_EQ(UserSession().GetWorkDate(), module.GetServerDate());
+}
+
+TEST_F(LoginFixture, ClerkWithoutAlertsGetsNoNotificationCheckAndTheStoredGroups)
+{
+    TMD& module = load();
+    int askedFor = 0;
+    module.SetUserGroupsSource([&](int usrId) {
+        askedFor = usrId;
+        TGroupSet groups{};
+        ActivateBit(8, groups);
+        ActivateBit(7, groups);
+        return groups;
+    });
+    ASSERT_TRUE(module.Login(u"cajero"_qs, ClerkPassword));
+    EXPECT_EQ(askedFor, UserSession().UsrID);
+    EXPECT_EQ(UserSession().IdleSeconds, 900);
+    EXPECT_FALSE(UserSession().AlertsEnabled);
+    EXPECT_EQ(hooks, (QStringList{u"Iniciando"_qs, u"Autenticando"_qs}));
+    // The stored set replaces the reply's group 3.
+    EXPECT_FALSE(UserSession().InGroup(3));
+    EXPECT_TRUE(module.IsGroup8Member);
+    EXPECT_TRUE(module.IsGroup7Member);
+    EXPECT_FALSE(module.IsGroup2Member);
+}
+
+TEST_F(LoginFixture, WrongPasswordRaisesTheServersMessageAndOpensNoSession)
+{
+    TMD& module = load();
+    try {
+        module.Login(u"admin"_qs, u"otra"_qs);
+        FAIL() << "entró con una contraseña equivocada";
+    } catch (const EAppServerError& error) {
+        EXPECT_EQ(error.message(), RdmMain::LoginRefusedMessage());
+    }
+    EXPECT_TRUE(UserSession().SID.isEmpty());
+    EXPECT_EQ(ParamSys().PacketRecords, 0);
+    EXPECT_TRUE(QDir(profileRoot()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST_F(LoginFixture, UserNamesThatWouldLeaveTheProfileFolderAreRefusedFirst)
+{
+    TMD& module = load();
+    const QString names[] = {u"../admin"_qs, u"a/b"_qs, u"a\\b"_qs, u"admin"_qs + QChar(u'\0'), u"."_qs, u".."_qs};
+    for (const QString& name : names) {
+        try {
+            module.Login(name, AdminPassword);
+            ADD_FAILURE() << "aceptó " << name.toStdString();
+        } catch (const ECliError& error) {
+            EXPECT_TRUE(error.message().contains(u"no es válido"_qs)) << error.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(hooks.isEmpty());
+    EXPECT_FALSE(module.bkConn().Connected());
+    EXPECT_TRUE(UserSession().SID.isEmpty());
+    EXPECT_TRUE(QDir(profileRoot()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_FALSE(QDir(root.filePath(u"admin"_qs)).exists());
+}
+
+TEST_F(LoginFixture, ParameterEdgeCasesOnTheServer)
+{
+    changeParameter(u"CbtesMailSvrID"_qs, u"abc"_qs);
+    changeParameter(u"CblEnabled"_qs, u"s"_qs);
+    changeParameter(u"DecimalSeparator"_qs, u",x"_qs);
+    removeParameter(u"MonedaBase"_qs);
+    removeParameter(u"CliNotaClasifID"_qs);
+    ASSERT_TRUE(load().Login(u"admin"_qs, AdminPassword));
+    EXPECT_EQ(ParamSys().CbtesMailSvrID, -1);
+    EXPECT_FALSE(ParamSys().CblEnabled);
+    EXPECT_EQ(ParamSys().DecimalSeparator, u","_qs);
+    EXPECT_EQ(formatSettings().decimalSeparator, u',');
+    EXPECT_EQ(ParamSys().MonedaBase, 0);
+    EXPECT_EQ(ParamSys().CliNotaClasifID, -1);
+}
+
+TEST_F(LoginFixture, AStrictParameterThatDoesNotConvertFailsTheLogin)
+{
+    changeParameter(u"PacketRecords"_qs, u"veinte"_qs);
+    try {
+        load().Login(u"admin"_qs, AdminPassword);
+        FAIL() << "entró con PacketRecords inválido";
+    } catch (const EConvertError& error) {
+        EXPECT_EQ(error.message(), u"'veinte' no es un valor entero válido"_qs);
+    }
+    EXPECT_EQ(ParamSys().PacketRecords, 0);
+    EXPECT_FALSE(md->IsGroup2Member);
+}
+
+TEST_F(LoginFixture, LogoutEndsTheSessionOnTheServer)
+{
+    TMD& module = load();
+    ASSERT_TRUE(module.Login(u"admin"_qs, AdminPassword));
+    const QString sid = UserSession().SID;
+    module.Logout();
+    EXPECT_EQ(UserSession().SID, sid);
+    EXPECT_THROW(module.CallGetParamsSys(sid), EAppServerError);
+
+    // A second login overwrites the session.
+    ASSERT_TRUE(module.Login(u"cajero"_qs, ClerkPassword));
+    EXPECT_NE(UserSession().SID, sid);
+    EXPECT_EQ(UserSession().UsrName, u"cajero"_qs);
+    EXPECT_EQ(module.SID(), UserSession().SID);
+}
+
+// rdmMain answering the login with Empty.
+class EmptyLoginHandler : public RequestHandler
+{
+public:
+    Reply handle(const Request&) override { return Reply(); }
+};
+
+TEST_F(LoginFixture, AnEmptyReplyOpensNoSessionAndChangesNothing)
+{
+    TMD& module = load();
+    fakeConnection = std::make_unique<LocalConnection>(
+        [](const ConnectionInfo&) { return std::make_unique<EmptyLoginHandler>(); });
+    module.bkConn().SetConnection(fakeConnection.get());
+    UserSession().UsrName = u"anterior"_qs;
+    EXPECT_FALSE(module.Login(u"admin"_qs, AdminPassword));
+    EXPECT_EQ(UserSession().UsrName, u"anterior"_qs);
+    EXPECT_TRUE(UserSession().SID.isEmpty());
+    EXPECT_TRUE(UserSession().LoginInfo.AppVersion.isEmpty());
+    EXPECT_FALSE(QDir(profileRoot() + u"/admin"_qs).exists());
+}
+
+TEST(UserSession, LoadSessionReadsTheReplyByPosition)
+{
+    TUserSession session;
+    // Before any login the working date is today's.
+    EXPECT_EQ(session.GetWorkDate(), TDateTime::today());
+
+    const TDateTime work = TDateTime::encodeDate(2026, 5, 4);
+    QByteArray groups(32, '\0');
+    groups[0] = char(0x80);              // group 1
+    groups[31] = char(0x01);             // group 256
+    const QString groupText = QString::fromLatin1(groups + QByteArray(1, char(0xFF))); // a 33rd byte is cut
+    session.LoadSession(Variant::arrayOf({u"S1"_qs, u"12"_qs, u"ana"_qs, work, groupText, u"Título"_qs, work, true, 60}));
+    EXPECT_EQ(session.SID, u"S1"_qs);
+    EXPECT_EQ(session.UsrID, 12);
+    EXPECT_EQ(session.WorkDate, work);
+    EXPECT_TRUE(session.InGroup(1));
+    EXPECT_TRUE(session.InGroup(256));
+    EXPECT_FALSE(session.InGroup(2));
+    EXPECT_EQ(session.IdleSeconds, 60);
+
+    // A bad user id or a short reply changes nothing.
+    EXPECT_THROW(session.LoadSession(Variant::arrayOf({u"S2"_qs, u"x"_qs, u"b"_qs, work, u""_qs, u""_qs, work, false, 0})),
+                 EConvertError);
+    EXPECT_THROW(session.LoadSession(Variant::arrayOf({u"S2"_qs, 1})), Exception);
+    EXPECT_EQ(session.SID, u"S1"_qs);
+    EXPECT_EQ(session.UsrID, 12);
+}
+
+} // namespace LoginTest
