@@ -232,7 +232,12 @@ TEST_F(LoginFixture, LogoutEndsTheSessionOnTheServer)
     const QString sid = UserSession().SID;
     module.Logout();
     EXPECT_EQ(UserSession().SID, sid);
-    EXPECT_THROW(module.CallGetParamsSys(sid), EAppServerError);
+    try {
+        module.CallGetParamsSys(sid);
+        ADD_FAILURE() << "la sesión siguió abierta";
+    } catch (const EAppServerError& error) {
+        EXPECT_TRUE(error.message().contains(u"No hay una sesión abierta"_qs)) << error.message().toStdString();
+    }
 
     // A second login overwrites the session.
     ASSERT_TRUE(module.Login(u"cajero"_qs, ClerkPassword));
