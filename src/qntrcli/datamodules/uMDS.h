@@ -1,0 +1,107 @@
+#pragma once
+
+#include "Currency.h"
+#include "DateTime.h"
+#include "ScriptEngine.h"
+#include "SharedConnection.h"
+#include "Variant.h"
+#include "uCustomDM.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class TClientDataSet;
+class TFBClientDataSet;
+
+// The script data module: it runs the stored formulas (external functions)
+// with the variables and functions of their kind and reads back the amount
+// they leave, and it opens the definitions of configurable text files.
+//
+// One engine serves every evaluation, one at a time; each evaluation leaves
+// it cleared. The data modules alive when this module is created are
+// published to every formula under their names.
+class TMDS : public TCustomDM
+{
+    Q_OBJECT
+
+public:
+    // What a script function does when a formula calls it; the arguments come
+    // in their declared order, defaults filled in.
+    using ScriptFunction = std::function<Variant(VariantArray& Args)>;
+
+    explicit TMDS(QObject* owner = nullptr);
+    ~TMDS() override;
+
+    void DataModuleCreate() override;
+
+    TSharedConnection& shcMDS() { return m_shcMDS; }
+    ScriptEngine& fsScript() { return m_fsScript; }
+
+    TFBClientDataSet* tbExtFunction;
+    TFBClientDataSet* tbObjPublished;
+    TFBClientDataSet* tbObjFunctions;
+    TFBClientDataSet* tbQuery;
+    TFBClientDataSet* tbArchivo;
+    TFBClientDataSet* tbArchSec;
+    TFBClientDataSet* tbArch_Sec;
+    TFBClientDataSet* tbConv_Arch;
+    TFBClientDataSet* tbArchPreview;
+
+    // Evaluations: the amount the formula leaves, 0 when the function has no
+    // text, does not compile (after showing why) or leaves nothing.
+    Currency EvalPlanImporte(int EXT_FUNC_ID, int PER_ID, int PerRelCount, TDateTime Fecha, int PLAN_ID, int CLI_ID);
+    Currency EvalLineaArtImporte(int ART_ID, int LN_CRED_ID);
+    Currency EvalDataSetFunc(int EXT_FUNC_ID, TClientDataSet& DataSet);
+    Currency EvalLiqSrvImporte(int EXT_FUNC_ID);
+    Currency EvalAlqImporte(int EXT_FUNC_ID);
+    Currency EvalRetImporte(int EXT_FUNC_ID, TDateTime Fecha);
+    Currency EvalMontoImporte(int EXT_FUNC_ID, Currency Monto);
+
+    void InitScript();
+    void ClearScript();
+    void RunScript();
+    void LoadExtFunction(int EXT_FUNC_ID);
+    void RegisterScriptObjects();
+    QString GetLineaArtFuncion(int ART_ID, int LN_CRED_ID);
+
+    // Replaces what the script function Name does (the name as declared).
+    void SetScriptFunction(const QString& Name, ScriptFunction Function);
+
+    // The script functions served by the server.
+    int GetSqlAsInteger(const QString& SqlTxt, int ParamInt);
+    Currency GetSqlAsCurrency(const QString& SqlTxt, int ParamInt);
+    int GetCountPerRelByRangoEdad(int PerID, int EdadDesde, int EdadHasta, TDateTime Fecha, int PerRelTipoID);
+    Variant GetRetEscalaData(int RetTipoID, TDateTime Fecha, Currency BaseImponible);
+    Currency GetRetAntPeriodo(int BzoID, int ID, int RetID, TDateTime FecIni, TDateTime FecFin);
+    Currency GetRetPagosPeriodo(int BzoID, int ID, int RetID, TDateTime FecIni, TDateTime FecFin);
+
+    // File definitions.
+    void OpenArchSec(int ARCH_ID);
+    void CloseArchSec();
+    // FileClass <= 0: every class.
+    void OpenConvArch(int CONV_ID, int FileClass);
+    void CloseConvArch();
+
+private:
+    enum class FormulaKind { Plan, Retencion, Plain };
+
+    // Steps 1-7 of every evaluation; AddVariables sets the kind's variables.
+    Currency evaluate(const std::function<QString()>& LoadText, FormulaKind Kind,
+                      const std::function<void()>& AddVariables, const QString& ResultName);
+    void addKindFunctions(FormulaKind Kind);
+    Variant callScriptFunction(const QString& Name, VariantArray& Args);
+    void registerServerFunctions();
+    Variant callMDS(int DispID, VariantArray Args);
+
+    void createDataSets();
+    void tbArchSecNewRecord(TClientDataSet& DataSet);
+    void tbArchSecCalcFields(TClientDataSet& DataSet);
+
+    TSharedConnection m_shcMDS;
+    ScriptEngine m_fsScript;
+    QHash<QString, ScriptFunction> m_scriptFunctions; // by upper-case name
+    bool m_evaluating = false;
+};
