@@ -266,6 +266,10 @@ TEST_F(MDUServer, PermissionRowsNameTheirGroupsAndLevel)
     EXPECT_EQ(text(mdu->tbFormObjectsPerm, "cGrupos"), QStringLiteral("Sistema  |  Cajeros"));
     EXPECT_EQ(text(mdu->tbFormObjectsPerm, "Nivel"), QStringLiteral("Private"));
 
+    // The administrator is in group 1, for which the tab is private.
+    EXPECT_FALSE(mdu->CanUsrViewTab(QStringLiteral("TfrmPrueba"), QStringLiteral("tsCuentas")));
+    EXPECT_TRUE(mdu->CanUsrViewTab(QStringLiteral("TfrmPrueba"), QStringLiteral("tsOtra")));
+
     mdu->OpenFrmObjs(formId);
     ASSERT_EQ(mdu->tbFrmObjs->RecordCount(), 1);
     EXPECT_EQ(text(mdu->tbFrmObjs, "FRM_OBJ_NAME"), QStringLiteral("tsCuentas"));
@@ -314,6 +318,43 @@ TEST_F(MDUServer, PasswordsChangeOnlyThroughTheirCalls)
     EXPECT_THROW(mdu->ChangeUsrPsw(QStringLiteral("otra"), QStringLiteral("Nueva clave 2")), Exception);
     mdu->ChangeUsrPsw(AdminPassword, QStringLiteral("Nueva clave 2"));
     EXPECT_NO_THROW(login(QStringLiteral("admin"), QStringLiteral("Nueva clave 2")));
+
+    const int clerk = scalar(QStringLiteral("SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero'")).toInt();
+    ASSERT_GT(clerk, 0);
+    mdu->ResetUsrPsw(clerk, QStringLiteral("Clave del cajero 3"));
+    EXPECT_NO_THROW(login(QStringLiteral("cajero"), QStringLiteral("Clave del cajero 3")));
+    EXPECT_THROW(mdu->ResetUsrPsw(clerk, QStringLiteral("Otra clave 4")), Exception) << "a clerk resets nothing";
+}
+
+TEST_F(MDUServer, SystemParametersBringTheGroupsAlong)
+{
+    const int id = scalar(QStringLiteral("SELECT MIN(PARAM_ID) FROM PARAM_SYS")).toInt();
+    mdu->tbParamSys->Params().ParamByName(QStringLiteral("PARAM_ID")).SetAsInteger(id);
+    mdu->tbParamSys->Open();
+    EXPECT_EQ(mdu->tbParamSys->RecordCount(), 1);
+    EXPECT_TRUE(mdu->tbGrupos->Active());
+    EXPECT_EQ(mdu->GroupCount(), 8);
+    mdu->tbParamSys->Close();
+    EXPECT_FALSE(mdu->tbGrupos->Active());
+}
+
+TEST_F(MDUServer, TypedParametersAndMenuPermissionsOpenWithTheirDetails)
+{
+    const int param = scalar(QStringLiteral("SELECT PARAM_ID FROM PARAM WHERE PARAM_NAME = 'CuotaSocialImporte'")).toInt();
+    mdu->tbParam->Params().ParamByName(QStringLiteral("PARAM_ID")).SetAsInteger(param);
+    mdu->tbParam->Open();
+    ASSERT_EQ(mdu->tbParam->RecordCount(), 1);
+    EXPECT_EQ(text(mdu->tbParam, "PARAM_TYPE"), QStringLiteral("Currency"));
+    ASSERT_EQ(mdu->tbParamDet->RecordCount(), 1);
+    EXPECT_EQ(text(mdu->tbParamDet, "VALOR"), QStringLiteral("2500.00"));
+
+    mdu->tbBzoPermMenu->Open();
+    ASSERT_FALSE(mdu->tbBzoPermMenu->IsEmpty());
+    const int permission = mdu->tbBzoPermMenu->FieldByName(QStringLiteral("BZO_PERM_ID"))->AsInteger();
+    mdu->tbBzoPermiso->Params().ParamByName(QStringLiteral("BZO_PERM_ID")).SetAsInteger(permission);
+    mdu->tbBzoPermiso->Open();
+    ASSERT_EQ(mdu->tbBzoPermiso->RecordCount(), 1);
+    EXPECT_FALSE(text(mdu->tbBzoPermiso, "DescripcionFull").isEmpty());
 }
 
 } // namespace MDUTest
