@@ -333,10 +333,18 @@ void TMDS::registerServerFunctions()
     });
 }
 
+std::function<QString()> TMDS::storedFunction(int EXT_FUNC_ID)
+{
+    return [this, EXT_FUNC_ID] {
+        LoadExtFunction(EXT_FUNC_ID);
+        return m_fsScript.Lines();
+    };
+}
+
 Currency TMDS::EvalPlanImporte(int EXT_FUNC_ID, int PER_ID, int PerRelCount, TDateTime Fecha, int PLAN_ID,
                                int CLI_ID)
 {
-    return evaluate([&] { LoadExtFunction(EXT_FUNC_ID); return m_fsScript.Lines(); }, FormulaKind::Plan,
+    return evaluate(storedFunction(EXT_FUNC_ID), FormulaKind::Plan,
                     [&] {
                         m_fsScript.AddVariable(u"PerID"_qs, u"Integer"_qs, PER_ID);
                         m_fsScript.AddVariable(u"CliID"_qs, u"Integer"_qs, CLI_ID);
@@ -355,7 +363,7 @@ Currency TMDS::EvalLineaArtImporte(int ART_ID, int LN_CRED_ID)
 
 Currency TMDS::EvalDataSetFunc(int EXT_FUNC_ID, TClientDataSet& DataSet)
 {
-    return evaluate([&] { LoadExtFunction(EXT_FUNC_ID); return m_fsScript.Lines(); }, FormulaKind::Plain,
+    return evaluate(storedFunction(EXT_FUNC_ID), FormulaKind::Plain,
                     [&] {
                         MDSUnit::EngineVariables variables(m_fsScript);
                         DataSetToScriptVars(variables, DataSet);
@@ -365,25 +373,25 @@ Currency TMDS::EvalDataSetFunc(int EXT_FUNC_ID, TClientDataSet& DataSet)
 
 Currency TMDS::EvalLiqSrvImporte(int EXT_FUNC_ID)
 {
-    return evaluate([&] { LoadExtFunction(EXT_FUNC_ID); return m_fsScript.Lines(); }, FormulaKind::Plain, [] {},
+    return evaluate(storedFunction(EXT_FUNC_ID), FormulaKind::Plain, [] {},
                     u"Importe"_qs);
 }
 
 Currency TMDS::EvalAlqImporte(int EXT_FUNC_ID)
 {
-    return evaluate([&] { LoadExtFunction(EXT_FUNC_ID); return m_fsScript.Lines(); }, FormulaKind::Plain, [] {},
+    return evaluate(storedFunction(EXT_FUNC_ID), FormulaKind::Plain, [] {},
                     u"Importe"_qs);
 }
 
 Currency TMDS::EvalRetImporte(int EXT_FUNC_ID, TDateTime Fecha)
 {
-    return evaluate([&] { LoadExtFunction(EXT_FUNC_ID); return m_fsScript.Lines(); }, FormulaKind::Retencion,
+    return evaluate(storedFunction(EXT_FUNC_ID), FormulaKind::Retencion,
                     [&] { m_fsScript.AddVariable(u"Fecha"_qs, u"TDateTime"_qs, Fecha); }, u"Importe"_qs);
 }
 
 Currency TMDS::EvalMontoImporte(int EXT_FUNC_ID, Currency Monto)
 {
-    return evaluate([&] { LoadExtFunction(EXT_FUNC_ID); return m_fsScript.Lines(); }, FormulaKind::Plain,
+    return evaluate(storedFunction(EXT_FUNC_ID), FormulaKind::Plain,
                     [&] { m_fsScript.AddVariable(u"Monto"_qs, u"Currency"_qs, Monto); }, u"Importe"_qs);
 }
 
@@ -456,8 +464,9 @@ void TMDS::OpenConvArch(int CONV_ID, int FileClass)
 {
     tbConv_Arch->Close();
     tbConv_Arch->Params().ParamByName(u"CONV_ID"_qs).SetAsInteger(CONV_ID);
+    // The server knows the column by its declared name, not by its table's.
     if (FileClass > 0)
-        tbConv_Arch->AddCondition(u"CONV_ARCH.ARCH_CLASIF_ID"_qs, FileClass, coEqual, false);
+        tbConv_Arch->AddCondition(u"ARCH_CLASIF_ID"_qs, FileClass, coEqual, false);
     tbConv_Arch->Open();
 }
 

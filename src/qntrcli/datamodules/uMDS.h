@@ -91,6 +91,8 @@ private:
     // Steps 1-7 of every evaluation; AddVariables sets the kind's variables.
     Currency evaluate(const std::function<QString()>& LoadText, FormulaKind Kind,
                       const std::function<void()>& AddVariables, const QString& ResultName);
+    // Loads the stored function's text: the program of an evaluation.
+    std::function<QString()> storedFunction(int EXT_FUNC_ID);
     void addKindFunctions(FormulaKind Kind);
     Variant callScriptFunction(const QString& Name, VariantArray& Args);
     void registerServerFunctions();

@@ -254,6 +254,28 @@ TEST_F(MDSFixture, FileSectionsKeepTheirOrderAndNameTheirDelimiter)
     EXPECT_FALSE(mds->tbArch_Sec->Active());
 }
 
+TEST_F(MDSFixture, TheFilesOfAnAgreementAreOpenedWholeOrByClass)
+{
+    database->exec(u"INSERT INTO ARCHIVOS (ARCH_DSCR, ACTIVO) VALUES ('Débitos', 'S')"_qs);
+    const int archId = database->scalar(u"SELECT MAX(ARCH_ID) FROM ARCHIVOS"_qs).toInt();
+    for (const auto& [conv, fileClass] : {std::pair{5, 1}, {5, 2}, {6, 1}})
+        database->exec(u"INSERT INTO CONV_ARCH (CONV_ID, ARCH_ID, ARCH_CLASIF_ID, ARCH_NAME) VALUES (?, ?, ?, 'x')"_qs,
+                       {conv, archId, fileClass});
+    const struct
+    {
+        int fileClass;
+        int expectedRows;
+    } cases[] = {{0, 2}, {2, 1}, {-1, 2}, {3, 0}};
+    for (const auto& c : cases) {
+        mds->OpenConvArch(5, c.fileClass);
+        EXPECT_EQ(mds->tbConv_Arch->RecordCount(), c.expectedRows) << c.fileClass;
+        if (c.expectedRows > 0)
+            EXPECT_EQ(mds->tbConv_Arch->FieldByName(u"ARCH_DSCR"_qs)->AsString(), u"Débitos"_qs);
+        mds->CloseConvArch();
+        EXPECT_FALSE(mds->tbConv_Arch->Active());
+    }
+}
+
 TEST_F(MDSFixture, PreviewRowsAreClientOnlyAndStartInvalid)
 {
     mds->tbArchPreview->CreateDataSet();
