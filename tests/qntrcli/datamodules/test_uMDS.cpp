@@ -48,6 +48,21 @@ TEST_F(MDSFixture, WithholdingOverAScaleGivesTheFixedAmountPlusTheRateAboveTheTh
     EXPECT_FALSE(mds->tbExtFunction->Active());
 }
 
+TEST_F(MDSFixture, AServerErrorOfAScriptFunctionReachesTheCallerAfterTheCleanUp)
+{
+    // The withholding calls are not answered by this server yet.
+    const int withholding = demoFunction(u"Retención de ganancias por escala"_qs);
+    try {
+        mds->EvalRetImporte(withholding, TDateTime::encodeDate(2024, 5, 31));
+        FAIL() << "la fórmula se evaluó sin el servidor";
+    } catch (const Exception& error) {
+        EXPECT_TRUE(error.message().contains(u"rdmMDS"_qs)) << error.message().toStdString();
+    }
+    EXPECT_FALSE(mds->tbExtFunction->Active());
+    EXPECT_TRUE(mds->fsScript().Lines().isEmpty());
+    EXPECT_TRUE(messageBoxes.boxes.isEmpty());
+}
+
 TEST_F(MDSFixture, DueDateComesFromTheFieldsOfTheGivenDataSet)
 {
     const int dueDate = storeFunction(u"var Result: TDateTime;\nbegin\n  Result := IncMonth(FECHA, CUOTA) + DIAS;\nend."_qs);
@@ -158,8 +173,16 @@ TEST_F(MDSFixture, SqlFunctionsReadThroughTheServerAndItRefusesWrites)
               money(1));
     EXPECT_EQ(run(u"GetSqlAsInteger('')"_qs), Currency());
     const int before = database->scalar(u"SELECT COUNT(*) FROM EXT_FUNCTIONS"_qs).toInt();
-    EXPECT_ANY_THROW(run(u"GetSqlAsInteger('DELETE FROM EXT_FUNCTIONS')"_qs));
-    EXPECT_ANY_THROW(run(u"GetSqlAsCurrency('SELECT 1; DROP TABLE EXT_FUNCTIONS')"_qs));
+    for (const QString& refused : {u"GetSqlAsInteger('DELETE FROM EXT_FUNCTIONS')"_qs,
+                                   u"GetSqlAsCurrency('SELECT 1; DROP TABLE EXT_FUNCTIONS')"_qs}) {
+        try {
+            run(refused);
+            ADD_FAILURE() << "el servidor aceptó " << refused.toStdString();
+        } catch (const Exception& error) {
+            EXPECT_TRUE(error.message().contains(u"La consulta no está permitida"_qs))
+                << error.message().toStdString();
+        }
+    }
     EXPECT_EQ(database->scalar(u"SELECT COUNT(*) FROM EXT_FUNCTIONS"_qs).toInt(), before + 2);
 }
 
