@@ -186,6 +186,16 @@ TEST_F(MDSFixture, SqlFunctionsReadThroughTheServerAndItRefusesWrites)
     EXPECT_EQ(database->scalar(u"SELECT COUNT(*) FROM EXT_FUNCTIONS"_qs).toInt(), before + 2);
 }
 
+TEST_F(MDSFixture, RelatedPersonsAreCountedOnlyForAPerson)
+{
+    const int count = storeFunction(
+        u"var Importe: Currency;\nbegin\n  Importe := GetCountPerRelByRangoEdad(PerID, 18, 65, Fecha);\nend."_qs);
+    const TDateTime fecha = TDateTime::encodeDate(2024, 1, 1);
+    // No person: nothing to count and no call (this server does not answer it yet).
+    EXPECT_EQ(mds->EvalPlanImporte(count, 0, 2, fecha, 1, 1), Currency());
+    EXPECT_THROW(mds->EvalPlanImporte(count, 3, 2, fecha, 1, 1), Exception);
+}
+
 TEST_F(MDSFixture, FunctionsOfAnotherKindAreUnknownToTheFormula)
 {
     const int id = storeFunction(u"var Importe: Currency;\nbegin\n  Importe := GetSqlAsInteger('SELECT 1');\nend."_qs);
