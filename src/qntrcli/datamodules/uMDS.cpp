@@ -51,6 +51,12 @@ void addIntegerParam(TClientDataSet* dataSet, const QString& name)
     dataSet->Params().CreateParam(ftInteger, name, TParamType::Input);
 }
 
+// New stored queries and file definitions are in use from the start.
+void newRecordActive(TClientDataSet& dataSet)
+{
+    dataSet.FieldByName(u"ACTIVO"_qs)->SetAsString(u"S"_qs);
+}
+
 // Runs a step on leaving the scope, also when an error leaves it.
 class Finally
 {
@@ -109,7 +115,7 @@ void TMDS::createDataSets()
     addIntegerParam(tbObjFunctions, u"EXT_FUNC_ID"_qs);
     tbQuery = serverDataSet(u"tbQuery"_qs, u"prQuery"_qs);
     addIntegerParam(tbQuery, u"QRY_ID"_qs);
-    tbQuery->OnNewRecord = [](TClientDataSet& dataSet) { dataSet.FieldByName(u"ACTIVO"_qs)->SetAsString(u"S"_qs); };
+    tbQuery->OnNewRecord = MDSUnit::newRecordActive;
 
     tbArchivo = serverDataSet(u"tbArchivo"_qs, u"prArchivo"_qs);
     addIntegerParam(tbArchivo, u"ARCH_ID"_qs);
@@ -119,9 +125,7 @@ void TMDS::createDataSets()
     tbArchivo->AddField(u"NOTA"_qs, ftMemo);
     tbArchivo->AddField(u"ACTIVO"_qs, ftString, 1);
     TDataSetField* qrArchSec = tbArchivo->AddDataSetField(u"qrArchSec"_qs);
-    tbArchivo->OnNewRecord = [](TClientDataSet& dataSet) {
-        dataSet.FieldByName(u"ACTIVO"_qs)->SetAsString(u"S"_qs);
-    };
+    tbArchivo->OnNewRecord = MDSUnit::newRecordActive;
 
     // The sections being edited, always in file order; a new one goes last.
     tbArchSec = CreateComponent<TFBClientDataSet>(u"tbArchSec"_qs);
