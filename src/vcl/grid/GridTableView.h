@@ -4,6 +4,7 @@
 #include "DataSetTableModel.h"
 #include "GridColumn.h"
 #include "GridSummary.h"
+#include "GridViewOptions.h"
 #include "Variant.h"
 
 #include <QHash>
@@ -79,6 +80,12 @@ public:
     void SetCellAutoHeight(bool autoHeight);
     bool GridLinesVisible() const { return showGrid(); }
     void SetGridLinesVisible(bool visible) { setShowGrid(visible); }
+    GridViewOptions& ViewOptions() { return m_viewOptions; }
+    const GridViewOptions& ViewOptions() const { return m_viewOptions; }
+
+    // Not 0: the grid's owner handles its right clicks itself (no grid menu).
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
 
     // What lies at a point of the grid (its own coordinates), in the codes the
     // grid menus test: a data cell, a column header, the footer or one of its cells.
@@ -171,6 +178,8 @@ private:
     bool m_followingDataSet = false;
     bool m_groupRowsSpanned = false;
     bool m_cellAutoHeight = false;
+    GridViewOptions m_viewOptions;
+    int m_tag = 0;
     QList<GridColumn> m_designedColumns;
     GridFooter* m_footer = nullptr;
     GridColumnSelector* m_columnSelector = nullptr; // made when first shown

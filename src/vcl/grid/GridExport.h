@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class GridTableView;
+
+// A grid's rows as the clerk sees them (visible columns in their order, the
+// texts shown, groups expanded), written out or copied. Every row is read,
+// not only the ones the view has fetched.
+
+// Captions and rows, separated by ",", one line each (CR LF).
+QString GridAsText(GridTableView& grid);
+void ExportGridToText(const QString& fileName, GridTableView& grid);
+void ExportGridToHTML(const QString& fileName, GridTableView& grid);
+// Numbers go as numbers, everything else as the text shown.
+void ExportGridToExcel(const QString& fileName, GridTableView& grid);
+// The selected rows, tab separated, to the clipboard.
+void CopyGridSelection(GridTableView& grid);
