@@ -1,0 +1,114 @@
+#include "GridMenuFixture.h"
+#include "grid/GridLayoutFile.h"
+
+#include "Exceptions.h"
+#include "Form.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace GridLayoutFileTest {
+
+class GridLayoutFileTest : public GridMenuFixture
+{
+protected:
+    QString readFile(const QString& fileName)
+    {
+        QFile file(fileName);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(file.readAll());
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(GridLayoutFileTest, AFormsGridsGoToTheirOwnFileAndComeBack)
+{
+    TForm form;
+    form.SetName(QStringLiteral("wndClientes"));
+    GridTableView* formGrid = form.CreateComponent<GridTableView>(QStringLiteral("grdBrowser"));
+    formGrid->SetDataSource(&source);
+    formGrid->CreateAllItems();
+    const int nombre = formGrid->ColumnByFieldName(QStringLiteral("NOMBRE"));
+    const int importe = formGrid->ColumnByFieldName(QStringLiteral("IMPORTE"));
+    const int activo = formGrid->ColumnByFieldName(QStringLiteral("ACTIVO"));
+    formGrid->setColumnWidth(nombre, 173);
+    formGrid->horizontalHeader()->moveSection(formGrid->horizontalHeader()->visualIndex(importe), 0);
+    formGrid->SetColumnVisible(activo, false);
+    formGrid->SortByColumn(nombre, Qt::DescendingOrder);
+    formGrid->SetFooterSummary(importe, TcxSummaryKind::skSum);
+    formGrid->SetFooterVisible(true);
+    formGrid->SetIndicatorVisible(false);
+    formGrid->ViewOptions().groupFooters = 2;
+    const QString gridsFolder = folder.path() + QLatin1Char('/');
+    SaveGridLayouts(form, gridsFolder);
+
+    const QString fileName = gridsFolder + QStringLiteral("wndClientes-grdBrowser.gcf");
+    const QString text = readFile(fileName);
+    const QString section = QStringLiteral("[wndClientes.grdBrowser: GridTableView]\r\n"
+                                           "Indicator=0\r\nHeader=1\r\nAutoWidth=0\r\nFilter=0\r\nCustomFilter=0\r\n"
+                                           "CellAutoHeight=0\r\nFooter=1\r\nNavigator=0\r\nGroupFooter=2\r\n");
+    EXPECT_TRUE(text.contains(section)) << text.toStdString();
+
+    formGrid->RestoreDefaultLayout();
+    formGrid->horizontalHeader()->moveSection(0, formGrid->horizontalHeader()->visualIndex(importe) + 3);
+    ASSERT_NE(formGrid->horizontalHeader()->visualIndex(importe), 0);
+    formGrid->setColumnWidth(nombre, 50);
+    ASSERT_FALSE(formGrid->isColumnHidden(activo));
+    formGrid->SetFooterSummary(importe, TcxSummaryKind::skNone);
+    formGrid->SetFooterVisible(false);
+    formGrid->SetIndicatorVisible(true);
+    formGrid->ViewOptions().groupFooters = 0;
+    LoadGridLayouts(form, gridsFolder);
+    EXPECT_EQ(formGrid->columnWidth(nombre), 173);
+    EXPECT_EQ(formGrid->horizontalHeader()->visualIndex(importe), 0);
+    EXPECT_TRUE(formGrid->isColumnHidden(activo));
+    EXPECT_EQ(formGrid->DataController()->SortColumn(), nombre);
+    EXPECT_EQ(formGrid->DataController()->SortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(formGrid->Columns()[importe].footerSummary, TcxSummaryKind::skSum);
+    EXPECT_TRUE(formGrid->FooterVisible());
+    EXPECT_FALSE(formGrid->IndicatorVisible());
+    EXPECT_EQ(formGrid->ViewOptions().groupFooters, 0); // written, never read back
+}
+
+TEST_F(GridLayoutFileTest, GroupingComesBackAndOtherSectionsStay)
+{
+    const QString fileName = folder.filePath(QStringLiteral("grilla.gcf"));
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Otra]\r\nClave=valor\r\n");
+    }
+    grid->SetGroupFields({QStringLiteral("ACTIVO"), QStringLiteral("NOMBRE")});
+    SaveGridLayout(*grid, fileName, QStringLiteral("wnd.grdBrowser: GridTableView"));
+    grid->SetGroupFields({});
+    LoadGridLayout(*grid, fileName, QStringLiteral("wnd.grdBrowser: GridTableView"));
+    EXPECT_EQ(grid->GroupFields(), (QStringList{QStringLiteral("ACTIVO"), QStringLiteral("NOMBRE")}));
+    EXPECT_TRUE(readFile(fileName).startsWith(QStringLiteral("[Otra]\r\nClave=valor\r\n")));
+}
+
+TEST_F(GridLayoutFileTest, AMissingFileLeavesTheDesignedLayout)
+{
+    grid->SetIndicatorVisible(false);
+    LoadGridLayout(*grid, folder.filePath(QStringLiteral("no-existe.gcf")), QString());
+    EXPECT_FALSE(grid->IndicatorVisible());
+}
+
+TEST_F(GridLayoutFileTest, ABadLineIsReportedWithItsNumber)
+{
+    const QString fileName = folder.filePath(QStringLiteral("rota.gcf"));
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[wnd.grdBrowser: GridTableView]\r\nIndicator=0\r\nbasura\r\n");
+    }
+    try {
+        LoadGridLayout(*grid, fileName, QString());
+        ADD_FAILURE();
+    } catch (const Exception& failure) {
+        EXPECT_TRUE(failure.message().contains(QStringLiteral("línea 3"))) << failure.message().toStdString();
+    }
+    EXPECT_TRUE(grid->IndicatorVisible());
+}
+
+} // namespace GridLayoutFileTest
