@@ -1,0 +1,164 @@
+#include "uBaseDialog.h"
+
+#include "Actions.h"
+#include "ComboBoxes.h"
+#include "DataLink.h"
+#include "Exceptions.h"
+#include "FBSnap.h"
+#include "FieldDataLink.h"
+#include "KeyControl.h"
+#include "Memos.h"
+#include "ModalResult.h"
+#include "StdControls.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QVBoxLayout>
+
+namespace BaseDialogUnit {
+
+TFBCustomClientDataSet& listDataSetOf(TLookupComboBox& box)
+{
+    auto* dataSet = qobject_cast<TFBCustomClientDataSet*>(box.ListSource()->DataSet());
+    if (!dataSet)
+        throw Exception(QStringLiteral("Conversión de tipo no válida en la lista de %1.").arg(box.objectName()));
+    return *dataSet;
+}
+
+void preselectOnlyRow(TLookupComboBox& box, TFBCustomClientDataSet& list)
+{
+    if (!list.Active() || list.RecordCount() != 1)
+        return;
+    list.First();
+    const Variant key = list.FieldByName(box.KeyFieldNames())->Value();
+    TFieldDataLink* binding = box.DataBinding();
+    if (!binding) {
+        box.SetEditValue(key);
+        return;
+    }
+    // A bound box takes the value only while its record is being edited.
+    if (binding->Editing() && binding->Field())
+        binding->Field()->SetValue(key);
+}
+
+} // namespace BaseDialogUnit
+
+TBaseDialog::TBaseDialog(QWidget* owner)
+    : TCustomWinForm(owner)
+{
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+    m_acOk = CreateAction(QStringLiteral("acOk"), QStringLiteral("Aceptar"));
+    m_acOk->SetShortCut(QKeySequence(Qt::Key_F10));
+    m_acOk->SetOnExecute([this](TAction&) { SetModalResult(m_okResult); });
+    m_acCancel = CreateAction(QStringLiteral("acCancel"), QStringLiteral("Cancelar"));
+    m_acCancel->SetShortCut(QKeySequence(Qt::Key_Escape));
+    m_acCancel->SetOnExecute([this](TAction&) { SetModalResult(mrCancel); });
+
+    auto* layout = new QVBoxLayout(this);
+    m_clientArea = new QWidget(this);
+    layout->addWidget(m_clientArea, 1);
+    m_pnlBottom = new QWidget(this);
+    m_pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    auto* bottomLayout = new QVBoxLayout(m_pnlBottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    m_bvLineH = new QFrame(m_pnlBottom);
+    m_bvLineH->setObjectName(QStringLiteral("bvLineH"));
+    m_bvLineH->setFrameShape(QFrame::HLine);
+    bottomLayout->addWidget(m_bvLineH);
+    m_pnlButtons = new QWidget(m_pnlBottom);
+    m_pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    auto* buttonsLayout = new QHBoxLayout(m_pnlButtons);
+    buttonsLayout->addStretch(1);
+    m_btnOk = new TButton(m_pnlButtons);
+    m_btnOk->setObjectName(QStringLiteral("btnOk"));
+    m_btnOk->SetAction(m_acOk);
+    m_btnOk->setFlat(true);
+    m_btnOk->setFocusPolicy(Qt::NoFocus);
+    m_btnCancel = new TButton(m_pnlButtons);
+    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel->SetAction(m_acCancel);
+    m_btnCancel->setFlat(true);
+    m_btnCancel->setFocusPolicy(Qt::NoFocus);
+    buttonsLayout->addWidget(m_btnOk);
+    buttonsLayout->addWidget(m_btnCancel);
+    bottomLayout->addWidget(m_pnlButtons);
+    layout->addWidget(m_pnlBottom);
+}
+
+void TBaseDialog::FormCreate()
+{
+    OnInitComponent = [this](TCustomWinForm&, QObject* component, int index) {
+        InitDialogComponent(component, index);
+    };
+    TCustomWinForm::FormCreate();
+    m_keyControl = new TKeyControl(this, true);
+    SetOkTabStop(true);
+    m_okResult = mrOk;
+    SetViewOnly(false);
+}
+
+void TBaseDialog::FormDestroy()
+{
+    TCustomWinForm::FormDestroy();
+    delete m_keyControl;
+}
+
+void TBaseDialog::InitForm()
+{
+    TCustomWinForm::InitForm();
+    if (FrmId() > 0 && HasHelp() && !windowFlags().testFlag(Qt::WindowContextHelpButtonHint))
+        setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+}
+
+bool TBaseDialog::ContextHelpRequested()
+{
+    acFormHelp()->Execute();
+    return true;
+}
+
+void TBaseDialog::SetOkTabStop(bool Value)
+{
+    m_okTabStop = Value;
+    m_btnOk->setFocusPolicy(Value ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void TBaseDialog::SetViewOnly(bool Value)
+{
+    if (Value == m_viewOnly)
+        return;
+    m_viewOnly = Value;
+    m_acOk->SetVisible(!Value);
+    m_acCancel->SetCaption(Value ? QStringLiteral("Cerrar") : QStringLiteral("Cancelar"));
+}
+
+void TBaseDialog::PrepareLookups(bool Open)
+{
+    using namespace BaseDialogUnit;
+    const QList<QObject*> components = Components();
+    for (auto it = components.crbegin(); it != components.crend(); ++it) {
+        auto* box = qobject_cast<TLookupComboBox*>(*it);
+        if (!box || !box->ListSource())
+            continue;
+        TFBCustomClientDataSet& list = listDataSetOf(*box);
+        if (!Open) {
+            list.CloseRef();
+            continue;
+        }
+        list.OpenRef();
+        preselectOnlyRow(*box, list);
+        box->SetClearKey(Qt::Key_Delete);
+    }
+}
+
+void TBaseDialog::ExcludeMemosFromKeyControl()
+{
+    if (!m_keyControl)
+        return;
+    for (QObject* component : Components()) {
+        if (auto* memo = qobject_cast<TDBMemo*>(component))
+            m_keyControl->Exclude(memo);
+    }
+}
+
+#include "moc_uBaseDialog.cpp"

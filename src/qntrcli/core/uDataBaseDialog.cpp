@@ -1,0 +1,224 @@
+#include "uDataBaseDialog.h"
+
+#include "CustomEdit.h"
+#include "Exceptions.h"
+#include "ExceptionHandler.h"
+#include "FBSnap.h"
+#include "FieldDataLink.h"
+#include "MessageBoxes.h"
+#include "ModalResult.h"
+#include "ReconcileErrors.h"
+
+TDataBaseDialog::TDataBaseDialog(QWidget* owner)
+    : TBaseDialog(owner)
+{
+}
+
+void TDataBaseDialog::FormCreate()
+{
+    TBaseDialog::FormCreate();
+    m_applyChanges = true;
+    m_mode = dmNone;
+    m_continueInsert = false;
+    m_maxErrors = 0;
+    m_cancelOnError = false;
+    m_multipleRecords = false;
+}
+
+bool TDataBaseDialog::IsDataSetModified() const
+{
+    return m_dataSet && m_dataSet->Modified();
+}
+
+void TDataBaseDialog::SetParams(const Variant& Params)
+{
+    TBaseDialog::SetParams(Params);
+    if (!Params.isArray() || Params.array().size() < 2)
+        throw Exception(QStringLiteral("Faltan parámetros: el diálogo necesita el modo y la inserción continua."));
+    m_mode = Params[0].toInt();
+    m_continueInsert = Params[1].toInt() == 1;
+}
+
+void TDataBaseDialog::InitForm()
+{
+    TBaseDialog::InitForm();
+    OpenLookups();
+}
+
+void TDataBaseDialog::BeforeShow()
+{
+    if (m_mode == dmNone)
+        return;
+    if (!m_dataSet)
+        throw Exception(QStringLiteral("El diálogo \"%1\" no tiene datos que editar.").arg(Caption()));
+    switch (m_mode) {
+    case dmInsert:
+        if (m_dataSet->State() != dsInsert)
+            m_dataSet->Insert();
+        break;
+    case dmEdit:
+        if (m_dataSet->State() != dsEdit)
+            m_dataSet->Edit();
+        break;
+    case dmView:
+        SetViewOnly(true);
+        if (m_dataSet->State() != dsBrowse)
+            m_dataSet->CheckBrowseMode();
+        m_dataSet->SetReadOnly(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void TDataBaseDialog::AfterShow()
+{
+    CloseLookups();
+    TBaseDialog::AfterShow();
+}
+
+void TDataBaseDialog::backToEdit()
+{
+    // The clerk goes on from the data just refused.
+    if (m_dataSet && m_dataSet->Active() && !m_dataSet->IsEditing())
+        m_dataSet->Edit();
+}
+
+void TDataBaseDialog::PostData()
+{
+    if (m_multipleRecords)
+        return;
+    try {
+        CheckRequiredObjects();
+        if (m_dataSet)
+            m_dataSet->Post();
+    } catch (...) {
+        backToEdit();
+        throw;
+    }
+}
+
+void TDataBaseDialog::CancelData()
+{
+    if (m_multipleRecords || !m_dataSet)
+        return;
+    if (m_dataSet->IsEditing())
+        m_dataSet->Cancel();
+}
+
+void TDataBaseDialog::ApplyData(bool& Handled)
+{
+    if (Handled || !m_dataSet)
+        return;
+    try {
+        CheckApplyUpdates(*m_dataSet, m_maxErrors, m_cancelOnError);
+    } catch (...) {
+        // With everything cancelled there is no row left to edit.
+        if (m_dataSet->Active() && !m_dataSet->IsEmpty())
+            backToEdit();
+        throw;
+    }
+}
+
+void TDataBaseDialog::CancelDataUpdates()
+{
+    if (m_dataSet)
+        m_dataSet->CancelUpdates();
+}
+
+bool TDataBaseDialog::IsDataModified()
+{
+    if (!m_dataSet)
+        return false;
+    if (m_multipleRecords)
+        return m_dataSet->Modified() || m_dataSet->ChangeCount() > 0;
+    return m_dataSet->Modified();
+}
+
+bool TDataBaseDialog::ConfirmDiscard()
+{
+    const QString text = QStringLiteral("El registro de %1 ha cambiado.\r\nSi cancela se perderán todos los "
+                                        "cambios realizados.\r\r\n¿CANCELA LAS MODIFICACIONES?")
+                             .arg(Caption());
+    return MessageBoxes().Show(text, QStringLiteral("Confirmar"), TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNo)
+           == mrYes;
+}
+
+bool TDataBaseDialog::CloseQueryData(int ModalResult)
+{
+    if (ModalResult == mrOk) {
+        BeforeSave();
+        try {
+            PostData();
+            if (m_applyChanges) {
+                bool handled = false;
+                ApplyData(handled);
+            }
+        } catch (...) {
+            AfterSave();
+            throw;
+        }
+        AfterSave();
+        if (m_continueInsert && m_mode == dmInsert) {
+            BeforeShow();
+            return false;
+        }
+        return true;
+    }
+    writePendingEdits();
+    if (IsDataModified() && !ConfirmDiscard())
+        return false;
+    if (m_dataSet && m_dataSet->Active()) {
+        CancelData();
+        if (m_applyChanges && IsDataSetModified()) {
+            try {
+                CancelDataUpdates();
+            } catch (...) {
+                // The dialog closes all the same; the rows go with the dataset.
+            }
+        }
+    }
+    return true;
+}
+
+void TDataBaseDialog::writePendingEdits()
+{
+    // Text typed in the focused editor reaches its field only when the focus
+    // leaves; without this a cancel would drop it without asking.
+    if (!m_dataSet || !m_dataSet->IsEditing())
+        return;
+    for (QObject* component : Components()) {
+        auto* edit = dynamic_cast<TCustomEdit*>(component);
+        TFieldDataLink* binding = edit ? edit->DataBinding() : nullptr;
+        if (binding && binding->Modified() && binding->DataSet() == m_dataSet)
+            binding->UpdateRecord();
+    }
+}
+
+bool TDataBaseDialog::closeQuery(int ModalResult)
+{
+    if (m_mode == dmView) {
+        if (m_dataSet)
+            m_dataSet->SetReadOnly(false);
+        return true;
+    }
+    return CloseQueryData(ModalResult);
+}
+
+void TDataBaseDialog::done(int result)
+{
+    bool canClose = false;
+    try {
+        canClose = closeQuery(result);
+    } catch (...) {
+        // Shown as any failure of the modal loop; the dialog stays open with its data.
+        HandleException(std::current_exception());
+    }
+    if (!canClose) {
+        SetModalResult(mrNone);
+        return;
+    }
+    TBaseDialog::done(result);
+}
+
+#include "moc_uDataBaseDialog.cpp"
