@@ -57,6 +57,18 @@ QString Cell(const GridTableView& grid, int row, int column)
     return model->data(model->index(row, column)).toString();
 }
 
+// A value holding the separator, a quote or a line break goes in quotes
+// (quotes doubled), so that "$ 10,00" stays one column.
+QString Quoted(const QString& value, const QString& separator)
+{
+    if (!value.contains(separator) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n')) &&
+        !value.contains(QLatin1Char('\r')))
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 QString Lines(GridTableView& grid, const std::vector<int>& rows, const QString& separator, bool withCaptions)
 {
     const std::vector<int> columns = ShownColumns(grid);
@@ -64,7 +76,7 @@ QString Lines(GridTableView& grid, const std::vector<int>& rows, const QString& 
     const auto line = [&](const auto& cellText) {
         QStringList cells;
         for (int column : columns)
-            cells.append(cellText(column));
+            cells.append(Quoted(cellText(column), separator));
         text += cells.join(separator) + QStringLiteral("\r\n");
     };
     if (withCaptions)
