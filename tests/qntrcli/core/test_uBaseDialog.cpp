@@ -1,0 +1,166 @@
+#include "FormServicesFixture.h"
+
+#include "ClientDataSet.h"
+#include "ComboBoxes.h"
+#include "DataLink.h"
+#include "FBSnap.h"
+#include "KeyControl.h"
+#include "Memos.h"
+#include "ModalResult.h"
+#include "TextEdits.h"
+#include "uBaseDialog.h"
+
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace BaseDialogTests {
+
+// A list of banks for the lookup boxes; one row unless told otherwise.
+std::unique_ptr<TFBClientDataSet> newBankList(int rows)
+{
+    auto list = std::make_unique<TFBClientDataSet>();
+    list->SetNegativeKeys(false);
+    list->AddField(QStringLiteral("BCO_ID"), ftInteger);
+    list->AddField(QStringLiteral("NOMBRE"), ftString, 40);
+    list->CreateDataSet();
+    for (int row = 1; row <= rows; ++row) {
+        list->Append();
+        list->FieldByName(QStringLiteral("BCO_ID"))->SetValue(row * 10);
+        list->FieldByName(QStringLiteral("NOMBRE"))->SetAsString(QStringLiteral("Banco %1").arg(row));
+        list->Post();
+    }
+    return list;
+}
+
+TClientDataSet* bankList = nullptr;
+
+class TdlgBanco : public TBaseDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TdlgBanco(QWidget* owner)
+        : TBaseDialog(owner)
+    {
+        dsBancos = CreateComponent<TDataSource>(QStringLiteral("dsBancos"), this);
+        dsBancos->SetDataSet(bankList);
+        cbBanco = CreateComponent<TLookupComboBox>(QStringLiteral("cbBanco"), ClientArea());
+        cbBanco->SetKeyFieldNames(QStringLiteral("BCO_ID"));
+        cbBanco->SetListFieldNames(QStringLiteral("NOMBRE"));
+        cbBanco->SetListSource(dsBancos);
+        edCodigo = CreateComponent<TTextEdit>(QStringLiteral("edCodigo"), ClientArea());
+        mmNotas = CreateComponent<TDBMemo>(QStringLiteral("mmNotas"), ClientArea());
+        auto* layout = new QVBoxLayout(ClientArea());
+        layout->addWidget(cbBanco);
+        layout->addWidget(edCodigo);
+        layout->addWidget(mmNotas);
+    }
+
+    TDataSource* dsBancos;
+    TLookupComboBox* cbBanco;
+    TTextEdit* edCodigo;
+    TDBMemo* mmNotas;
+};
+
+using BaseDialogTest = FormServicesFixture;
+
+TEST_F(BaseDialogTest, F10AcceptsWithTheOkResultAndEscCancels)
+{
+    auto list = newBankList(1);
+    bankList = list.get();
+    struct Case
+    {
+        Qt::Key key;
+        int okResult;
+        int expected;
+    };
+    for (const Case& c : {Case{Qt::Key_F10, mrOk, mrOk}, Case{Qt::Key_F10, mrYes, mrYes},
+                          Case{Qt::Key_Escape, mrOk, mrCancel}}) {
+        auto dialog = CreateUnownedForm<TdlgBanco>();
+        dialog->SetOkResult(c.okResult);
+        int result = -1;
+        DriveModal([&] { result = dialog->ShowNoParams(); },
+                   [&](QWidget* widget) { return widget == dialog.get(); },
+                   [&](QWidget*) { QTest::keyClick(dialog->edCodigo, c.key); });
+        EXPECT_EQ(result, c.expected);
+    }
+}
+
+TEST_F(BaseDialogTest, ViewOnlyHidesOkAndCancelReadsClose)
+{
+    auto list = newBankList(1);
+    bankList = list.get();
+    auto dialog = CreateUnownedForm<TdlgBanco>();
+    EXPECT_TRUE(dialog->acOk()->isVisible());
+    EXPECT_EQ(dialog->acCancel()->Caption(), "Cancelar");
+    dialog->SetViewOnly(true);
+    EXPECT_FALSE(dialog->acOk()->isVisible());
+    EXPECT_EQ(dialog->acCancel()->Caption(), "Cerrar");
+    dialog->SetViewOnly(false);
+    EXPECT_EQ(dialog->acCancel()->Caption(), "Cancelar");
+}
+
+TEST_F(BaseDialogTest, EnterMovesTheFocusExceptInMemosWhenExcluded)
+{
+    auto list = newBankList(1);
+    bankList = list.get();
+    auto dialog = CreateUnownedForm<TdlgBanco>();
+    ASSERT_NE(dialog->KeyControl(), nullptr);
+    EXPECT_TRUE(dialog->KeyControl()->Watches(dialog->edCodigo));
+    dialog->ExcludeMemosFromKeyControl();
+    EXPECT_FALSE(dialog->KeyControl()->Watches(dialog->mmNotas));
+    EXPECT_TRUE(dialog->KeyControl()->Watches(dialog->edCodigo));
+}
+
+TEST_F(BaseDialogTest, AOneRowListIsChosenForTheClerk)
+{
+    for (int rows : {1, 2}) {
+        auto list = newBankList(rows);
+        bankList = list.get();
+        auto dialog = CreateUnownedForm<TdlgBanco>();
+        dialog->OpenLookups();
+        EXPECT_EQ(dialog->cbBanco->EditValue().isNull(), rows != 1) << rows;
+        if (rows == 1)
+            EXPECT_EQ(dialog->cbBanco->EditValue().toInt(), 10);
+        dialog->CloseLookups();
+        EXPECT_FALSE(list->Active());
+    }
+}
+
+TEST_F(BaseDialogTest, ALookupListThatIsNoServerDataSetIsRefused)
+{
+    TClientDataSet plain;
+    plain.AddField(QStringLiteral("BCO_ID"), ftInteger);
+    plain.AddField(QStringLiteral("NOMBRE"), ftString, 40);
+    plain.CreateDataSet();
+    bankList = &plain;
+    auto dialog = CreateUnownedForm<TdlgBanco>();
+    EXPECT_THROW(dialog->OpenLookups(), Exception);
+}
+
+TEST_F(BaseDialogTest, HelpIconOnlyForAKnownFormWithHelpAndItOpensTheHelp)
+{
+    auto list = newBankList(1);
+    bankList = list.get();
+    services.knownKey = QStringLiteral("dlgBanco");
+    for (bool hasHelp : {false, true}) {
+        services.hasHelp = hasHelp;
+        auto dialog = CreateUnownedForm<TdlgBanco>();
+        DriveModal([&] { dialog->ShowNoParams(); }, [&](QWidget* widget) { return widget == dialog.get(); },
+                   [&](QWidget*) {
+                       EXPECT_EQ(dialog->windowFlags().testFlag(Qt::WindowContextHelpButtonHint), hasHelp);
+                       dialog->UpdateActions();
+                       EXPECT_TRUE(dialog->ContextHelpRequested());
+                       QTest::keyClick(dialog->edCodigo, Qt::Key_Escape);
+                   });
+        EXPECT_EQ(services.shownHelpFor, hasHelp ? 7 : 0);
+    }
+}
+
+} // namespace BaseDialogTests
+
+#include "test_uBaseDialog.moc"
