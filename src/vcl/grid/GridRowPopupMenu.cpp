@@ -2,6 +2,7 @@
 
 #include "GridExport.h"
 #include "GridLayoutFile.h"
+#include "GridPrinter.h"
 #include "GridTableView.h"
 
 #include <QAction>
@@ -52,6 +53,9 @@ void TcxGridRowPopupMenu::BuildMenu()
     AddItem(exports, QStringLiteral("TXT"), 3, [this] { exportTo(3); });
     exports->addSeparator()->setData(4);
     AddItem(exports, QStringLiteral("Copiar"), 5, [this] { CopyGridSelection(*Grid); });
+    QMenu* printing = menu->addMenu(QStringLiteral("Impresión"));
+    AddItem(printing, QStringLiteral("Previsualización"), 1, [this] { PreviewGrid(*Grid, PrintConfig); });
+    AddItem(printing, QStringLiteral("Imprimir"), 2, [this] { PrintGrid(*Grid, PrintConfig); });
     QMenu* layout = menu->addMenu(QStringLiteral("Configuración"));
     AddItem(layout, QStringLiteral("Guardar como..."), 1, [this] { saveLayoutAs(); });
     AddItem(layout, QStringLiteral("Cargar desde archivo..."), 2, [this] { loadLayout(); });

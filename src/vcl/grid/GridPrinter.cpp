@@ -1,0 +1,206 @@
+#include "GridPrinter.h"
+
+#include "GridPrintProgress.h"
+#include "GridTableView.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <algorithm>
+#include <vector>
+
+namespace GridPrinterUnit {
+
+struct PrintColumn
+{
+    int column;
+    int left;
+    int width;
+};
+
+class GridPage
+{
+public:
+    GridPage(GridTableView& grid, const TPrintConfig& config, QPrinter& printer)
+        : m_grid(grid), m_config(config), m_printer(printer)
+    {
+    }
+
+    void print(const std::function<void(int)>& progress);
+
+private:
+    void layColumns();
+    void drawTitles(const QString& left, const QString& center, const QString& right, int fontSize, int top);
+    void drawCells(const std::vector<QString>& texts, int top, bool bold);
+    int titleHeight(int fontSize) const;
+
+    GridTableView& m_grid;
+    const TPrintConfig& m_config;
+    QPrinter& m_printer;
+    QPainter m_painter;
+    QRect m_page;
+    int m_rowHeight = 0;
+    std::vector<PrintColumn> m_columns;
+};
+
+void GridPage::layColumns()
+{
+    const QHeaderView* header = m_grid.horizontalHeader();
+    std::vector<int> shown;
+    int total = 0;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!m_grid.isColumnHidden(column)) {
+            shown.push_back(column);
+            total += m_grid.columnWidth(column);
+        }
+    }
+    // Screen pixels to the printer's, shrunk when the grid is wider than the page.
+    const double toPrinter = m_printer.resolution() / 96.0;
+    const double scale = total > 0 ? std::min(toPrinter, double(m_page.width()) / total) : toPrinter;
+    int left = m_page.left();
+    for (int column : shown) {
+        const int width = int(m_grid.columnWidth(column) * scale);
+        m_columns.push_back({column, left, width});
+        left += width;
+    }
+}
+
+int GridPage::titleHeight(int fontSize) const
+{
+    QFont font = m_painter.font();
+    if (fontSize > 0)
+        font.setPointSize(fontSize);
+    return QFontMetrics(font, &m_printer).height() * 3 / 2;
+}
+
+void GridPage::drawTitles(const QString& left, const QString& center, const QString& right, int fontSize, int top)
+{
+    m_painter.save();
+    QFont font = m_painter.font();
+    if (fontSize > 0)
+        font.setPointSize(fontSize);
+    m_painter.setFont(font);
+    const QRect line(m_page.left(), top, m_page.width(), titleHeight(fontSize));
+    const std::pair<const QString*, Qt::Alignment> titles[] = {
+        {&left, Qt::AlignLeft}, {&center, Qt::AlignHCenter}, {&right, Qt::AlignRight}};
+    for (const auto& [text, alignment] : titles) {
+        if (!text->isEmpty())
+            m_painter.drawText(line, int(alignment | Qt::AlignVCenter), *text);
+    }
+    m_painter.restore();
+}
+
+void GridPage::drawCells(const std::vector<QString>& texts, int top, bool bold)
+{
+    m_painter.save();
+    if (bold) {
+        QFont font = m_painter.font();
+        font.setBold(true);
+        m_painter.setFont(font);
+    }
+    const int padding = m_rowHeight / 6;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const PrintColumn& column = m_columns[i];
+        const QRect cell(column.left, top, column.width, m_rowHeight);
+        m_painter.drawRect(cell);
+        const Qt::Alignment alignment = m_grid.ColumnAlignment(column.column) & Qt::AlignHorizontal_Mask;
+        m_painter.drawText(cell.adjusted(padding, 0, -padding, 0), int(alignment | Qt::AlignVCenter), texts[i]);
+    }
+    m_painter.restore();
+}
+
+void GridPage::print(const std::function<void(int)>& progress)
+{
+    DataSetTableModel* model = m_grid.DataController();
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+    if (!m_painter.begin(&m_printer))
+        return;
+    m_page = m_printer.pageLayout().paintRectPixels(m_printer.resolution()).translated(
+        -m_printer.pageLayout().paintRectPixels(m_printer.resolution()).topLeft());
+    m_rowHeight = QFontMetrics(m_painter.font(), &m_printer).height() * 3 / 2;
+    layColumns();
+    const auto texts = [&](const auto& cellText) {
+        std::vector<QString> result;
+        for (const PrintColumn& column : m_columns)
+            result.push_back(cellText(column.column));
+        return result;
+    };
+    const int headerHeight = m_config.UsePageHeader ? titleHeight(m_config.PageHeaderFontSize) : 0;
+    const int footerHeight = m_config.UsePageFooter ? titleHeight(m_config.PageFooterFontSize) : 0;
+    const int rows = model->rowCount();
+    int row = 0;
+    bool firstPage = true;
+    do {
+        if (!firstPage)
+            m_printer.newPage();
+        firstPage = false;
+        int top = m_page.top();
+        if (m_config.UsePageHeader) {
+            drawTitles(m_config.PageHeaderLeft, m_config.PageHeaderCenter, m_config.PageHeaderRight,
+                       m_config.PageHeaderFontSize, top);
+            top += headerHeight;
+        }
+        if (m_config.ShowHeaders) {
+            drawCells(texts([&](int column) { return model->headerData(column, Qt::Horizontal).toString(); }), top,
+                      true);
+            top += m_rowHeight;
+        }
+        const int bottom = m_page.bottom() - footerHeight - (m_config.ShowFooters ? m_rowHeight : 0);
+        // At least one row a page, so a tall header never loops forever.
+        for (bool placed = false; row < rows && (!placed || top + m_rowHeight <= bottom); ++row, placed = true) {
+            if (model->PositionOfRow(row) >= 0) {
+                drawCells(texts([&](int column) { return model->index(row, column).data().toString(); }), top, false);
+            } else {
+                const QRect line(m_page.left(), top, m_columns.empty() ? 0 : m_columns.back().left +
+                                                                                 m_columns.back().width - m_page.left(),
+                                 m_rowHeight);
+                m_painter.drawText(line, int(Qt::AlignLeft | Qt::AlignVCenter), model->index(row, 0).data().toString());
+            }
+            top += m_rowHeight;
+        }
+        if (m_config.ShowFooters && row >= rows)
+            drawCells(texts([&](int column) { return m_grid.FooterSummaryText(column); }), top, true);
+        if (m_config.UsePageFooter)
+            drawTitles(m_config.PageFooterLeft, m_config.PageFooterCenter, m_config.PageFooterRight,
+                       m_config.PageFooterFontSize, m_page.bottom() - footerHeight);
+        if (progress)
+            progress(rows > 0 ? row * 100 / rows : 100);
+    } while (row < rows);
+    m_painter.end();
+}
+
+} // namespace GridPrinterUnit
+
+void PrintGridTo(GridTableView& grid, const TPrintConfig& config, QPrinter& printer,
+                 const std::function<void(int percent)>& progress)
+{
+    GridPrinterUnit::GridPage(grid, config, printer).print(progress);
+}
+
+void PreviewGrid(GridTableView& grid, const TPrintConfig& config)
+{
+    QPrintPreviewDialog preview(&grid);
+    preview.setWindowState(Qt::WindowMaximized);
+    GridPrintProgress progressWindow;
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* printer) {
+        progressWindow.show();
+        PrintGridTo(grid, config, *printer, [&](int percent) { progressWindow.SetProgress(percent); });
+        progressWindow.hide();
+    });
+    preview.exec();
+}
+
+void PrintGrid(GridTableView& grid, const TPrintConfig& config)
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, &grid);
+    if (dialog.exec() == QDialog::Accepted)
+        PrintGridTo(grid, config, printer);
+}
