@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Exceptions.h"
+#include "qnBitsMngr.h"
 #include "qnSessions.h"
 #include "uCustomWinForm.h"
 #include "vcl/WidgetTestSupport.h"
@@ -8,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 
 // Stands in for the server's form table: one known form key with its objects.
 class FakeFormServices : public IFormServices

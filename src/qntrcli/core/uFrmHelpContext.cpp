@@ -1,0 +1,100 @@
+#include "uFrmHelpContext.h"
+
+#include "Actions.h"
+#include "ClientDataSet.h"
+#include "DataLink.h"
+#include "Exceptions.h"
+#include "FieldDataLink.h"
+#include "Memos.h"
+#include "StdControls.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QStyle>
+#include <QUrl>
+#include <QVBoxLayout>
+
+bool IsOpenableHelpUrl(const QString& url)
+{
+    const QUrl parsed = QUrl::fromUserInput(url.trimmed());
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid()
+           && (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+               || scheme == QLatin1String("mailto"));
+}
+
+TdlgFrmHelpContext::TdlgFrmHelpContext(QWidget* owner, TClientDataSet* formRow)
+    : TBaseDialog(owner)
+    , m_formRow(formRow)
+{
+    m_dsForm = CreateComponent<TDataSource>(QStringLiteral("dsForm"), this);
+    m_dsForm->SetDataSet(formRow);
+    m_acHelpLink = CreateAction(QStringLiteral("acHelpLink"), QStringLiteral("Más ayuda"));
+    m_acHelpLink->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_F1));
+    m_acHelpLink->SetHint(QStringLiteral("Obtener más ayuda acerca de este tema..."));
+    m_acHelpLink->SetOnExecute([this](TAction&) { openHelpLink(); });
+    m_acHelpLink->SetOnUpdate([this](TAction& action) {
+        action.SetEnabled(m_formRow && m_formRow->Active() && !helpUrl().isEmpty());
+    });
+
+    auto* layout = new QHBoxLayout(ClientArea());
+    m_pnlLeft = new QWidget(ClientArea());
+    m_pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+    auto* leftLayout = new QVBoxLayout(m_pnlLeft);
+    m_imgHelp = new QLabel(m_pnlLeft);
+    m_imgHelp->setObjectName(QStringLiteral("imgHelp"));
+    m_imgHelp->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(48, 48));
+    leftLayout->addWidget(m_imgHelp);
+    leftLayout->addStretch(1);
+    m_btnLinkWeb = CreateComponent<TButton>(QStringLiteral("btnLinkWeb"), m_pnlLeft);
+    m_btnLinkWeb->SetAction(m_acHelpLink);
+    m_btnLinkWeb->setFlat(true);
+    leftLayout->addWidget(m_btnLinkWeb);
+    layout->addWidget(m_pnlLeft);
+
+    m_pnlBody = new QWidget(ClientArea());
+    m_pnlBody->setObjectName(QStringLiteral("pnlBody"));
+    auto* bodyLayout = new QVBoxLayout(m_pnlBody);
+    m_reFormHelp = CreateComponent<TDBRichEdit>(QStringLiteral("reFormHelp"), m_pnlBody);
+    m_reFormHelp->setFrameShape(QFrame::NoFrame);
+    m_reFormHelp->setFocusPolicy(Qt::NoFocus);
+    m_reFormHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_reFormHelp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_reFormHelp->DataBinding()->SetDataField(QStringLiteral("FRM_HELP"));
+    m_reFormHelp->DataBinding()->SetDataSource(m_dsForm);
+    bodyLayout->addWidget(m_reFormHelp);
+    layout->addWidget(m_pnlBody, 1);
+    resize(560, 380);
+}
+
+void TdlgFrmHelpContext::FormCreate()
+{
+    SetUsePermissions(false);
+    TBaseDialog::FormCreate();
+    SetCaption(QStringLiteral("Ayuda rápida"));
+    SetViewOnly(true);
+    m_reFormHelp->SetReadOnly(true);
+    m_btnLinkWeb->setVisible(!helpUrl().isEmpty());
+    // No visible buttons: Esc closes.
+    pnlBottom()->hide();
+}
+
+QString TdlgFrmHelpContext::helpUrl() const
+{
+    if (!m_formRow || !m_formRow->Active())
+        return {};
+    const TField* field = m_formRow->FindField(QStringLiteral("FRM_HELP_URL"));
+    return field ? field->AsString().trimmed() : QString();
+}
+
+void TdlgFrmHelpContext::openHelpLink()
+{
+    const QString url = helpUrl();
+    if (!IsOpenableHelpUrl(url))
+        throw Exception(QStringLiteral("La dirección de la ayuda no es una página web: %1").arg(url));
+    QDesktopServices::openUrl(QUrl::fromUserInput(url));
+}
+
+#include "moc_uFrmHelpContext.cpp"

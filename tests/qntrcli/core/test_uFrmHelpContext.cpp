@@ -1,0 +1,55 @@
+#include "vcl/WidgetTestSupport.h"
+
+#include "Actions.h"
+#include "ClientDataSet.h"
+#include "Memos.h"
+#include "ModalResult.h"
+#include "StdControls.h"
+#include "uFrmHelpContext.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace FrmHelpContextTests {
+
+TEST(FrmHelpContext, OnlyWebAndMailAddressesOpen)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"https://ayuda.example.org/clientes", true}, {"http://ayuda.example.org", true},
+        {"mailto:soporte@example.org", true},         {"file:///usr/bin/xterm", false},
+        {"/usr/bin/xterm", false},                    {"", false},
+    };
+    for (const auto& [url, openable] : cases)
+        EXPECT_EQ(IsOpenableHelpUrl(QString::fromLatin1(url)), openable) << url;
+}
+
+TEST(FrmHelpContext, ShowsTheStoredHelpAndTheLinkOnlyWithAnAddress)
+{
+    for (const QString& url : {QString(), QStringLiteral("https://ayuda.example.org")}) {
+        TClientDataSet formRow;
+        formRow.AddField(QStringLiteral("FRM_HELP"), ftMemo);
+        formRow.AddField(QStringLiteral("FRM_HELP_URL"), ftString, 500);
+        formRow.CreateDataSet();
+        formRow.Append();
+        formRow.FieldByName(QStringLiteral("FRM_HELP"))->SetAsString(QStringLiteral("Cómo cargar un cliente"));
+        formRow.FieldByName(QStringLiteral("FRM_HELP_URL"))->SetAsString(url);
+        formRow.Post();
+
+        auto dialog = CreateUnownedForm<TdlgFrmHelpContext>(&formRow);
+        int result = -1;
+        DriveModal([&] { result = dialog->ShowNoParams(); }, [&](QWidget* widget) { return widget == dialog.get(); },
+                   [&](QWidget*) {
+                       EXPECT_EQ(dialog->Caption(), "Ayuda rápida");
+                       EXPECT_EQ(dialog->reFormHelp()->toPlainText(), "Cómo cargar un cliente");
+                       EXPECT_EQ(dialog->btnLinkWeb()->isVisible(), !url.isEmpty());
+                       EXPECT_FALSE(dialog->pnlBottom()->isVisible());
+                       dialog->UpdateActions();
+                       EXPECT_EQ(dialog->acHelpLink()->isEnabled(), !url.isEmpty());
+                       QTest::keyClick(dialog.get(), Qt::Key_Escape);
+                   });
+        EXPECT_EQ(result, mrCancel);
+    }
+}
+
+} // namespace FrmHelpContextTests
