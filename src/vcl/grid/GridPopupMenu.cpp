@@ -34,12 +34,3 @@ QAction* TcxCustomGridPopupMenu::AddItem(QMenu* menu, const QString& caption, in
     });
     return action;
 }
-
-QAction* TcxCustomGridPopupMenu::Item(const QString& caption) const
-{
-    for (QAction* action : m_menu->findChildren<QAction*>()) {
-        if (action->text() == caption)
-            return action;
-    }
-    return nullptr;
-}

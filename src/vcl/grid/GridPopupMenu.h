@@ -38,8 +38,6 @@ protected:
     // An item whose click runs onClick on a live grid; failures go to the
     // application's handler.
     QAction* AddItem(QMenu* menu, const QString& caption, int tag, std::function<void()> onClick);
-    // The item of the menu with the caption (submenus included), or nullptr.
-    QAction* Item(const QString& caption) const;
 
 private:
     std::unique_ptr<QMenu> m_menu;
