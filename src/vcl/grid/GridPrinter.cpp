@@ -23,6 +23,14 @@ struct PrintColumn
     int width;
 };
 
+QString PageTitle(QString title, int page, int pages)
+{
+    title.replace(QStringLiteral("[Page # of Pages #]"), QStringLiteral("%1 de %2").arg(page).arg(pages));
+    title.replace(QStringLiteral("[Pages #]"), QString::number(pages));
+    title.replace(QStringLiteral("[Page #]"), QString::number(page));
+    return title;
+}
+
 class GridPage
 {
 public:
@@ -35,8 +43,19 @@ public:
 
 private:
     void layColumns();
-    void drawTitles(const QString& left, const QString& center, const QString& right, int fontSize, int top);
+    int paginate(bool drawing, int pages);
+    template <class CellText>
+    std::vector<QString> cellTexts(const CellText& cellText) const
+    {
+        std::vector<QString> result;
+        for (const PrintColumn& column : m_columns)
+            result.push_back(cellText(column.column));
+        return result;
+    }
+    void drawTitles(const QString& left, const QString& center, const QString& right, int fontSize, int top, int page,
+                    int pages);
     void drawCells(const std::vector<QString>& texts, int top, bool bold);
+    void drawRow(int row, int top);
     int titleHeight(int fontSize) const;
 
     GridTableView& m_grid;
@@ -46,6 +65,7 @@ private:
     QRect m_page;
     int m_rowHeight = 0;
     std::vector<PrintColumn> m_columns;
+    std::function<void(int)> m_progress;
 };
 
 void GridPage::layColumns()
@@ -79,7 +99,8 @@ int GridPage::titleHeight(int fontSize) const
     return QFontMetrics(font, &m_printer).height() * 3 / 2;
 }
 
-void GridPage::drawTitles(const QString& left, const QString& center, const QString& right, int fontSize, int top)
+void GridPage::drawTitles(const QString& left, const QString& center, const QString& right, int fontSize, int top,
+                          int page, int pages)
 {
     m_painter.save();
     QFont font = m_painter.font();
@@ -91,7 +112,7 @@ void GridPage::drawTitles(const QString& left, const QString& center, const QStr
         {&left, Qt::AlignLeft}, {&center, Qt::AlignHCenter}, {&right, Qt::AlignRight}};
     for (const auto& [text, alignment] : titles) {
         if (!text->isEmpty())
-            m_painter.drawText(line, int(alignment | Qt::AlignVCenter), *text);
+            m_painter.drawText(line, int(alignment | Qt::AlignVCenter), PageTitle(*text, page, pages));
     }
     m_painter.restore();
 }
@@ -115,64 +136,80 @@ void GridPage::drawCells(const std::vector<QString>& texts, int top, bool bold)
     m_painter.restore();
 }
 
-void GridPage::print(const std::function<void(int)>& progress)
+void GridPage::drawRow(int row, int top)
+{
+    const DataSetTableModel* model = m_grid.DataController();
+    if (model->PositionOfRow(row) >= 0) {
+        drawCells(cellTexts([&](int column) { return model->index(row, column).data().toString(); }), top, false);
+        return;
+    }
+    // A group's row: its text across the columns.
+    const int right = m_columns.empty() ? m_page.left() : m_columns.back().left + m_columns.back().width;
+    const QRect line(m_page.left(), top, right - m_page.left(), m_rowHeight);
+    m_painter.drawText(line, int(Qt::AlignLeft | Qt::AlignVCenter), model->index(row, 0).data().toString());
+}
+
+// Lays the rows out page by page; draws them when drawing (pages is then the
+// count a first pass gave). Returns the number of pages.
+int GridPage::paginate(bool drawing, int pages)
 {
     DataSetTableModel* model = m_grid.DataController();
-    while (model->canFetchMore({}))
-        model->fetchMore({});
-    if (!m_painter.begin(&m_printer))
-        return;
-    m_page = m_printer.pageLayout().paintRectPixels(m_printer.resolution()).translated(
-        -m_printer.pageLayout().paintRectPixels(m_printer.resolution()).topLeft());
-    m_rowHeight = QFontMetrics(m_painter.font(), &m_printer).height() * 3 / 2;
-    layColumns();
-    const auto texts = [&](const auto& cellText) {
-        std::vector<QString> result;
-        for (const PrintColumn& column : m_columns)
-            result.push_back(cellText(column.column));
-        return result;
-    };
     const int headerHeight = m_config.UsePageHeader ? titleHeight(m_config.PageHeaderFontSize) : 0;
     const int footerHeight = m_config.UsePageFooter ? titleHeight(m_config.PageFooterFontSize) : 0;
     const int rows = model->rowCount();
     int row = 0;
-    bool firstPage = true;
+    int page = 0;
     do {
-        if (!firstPage)
+        ++page;
+        if (drawing && page > 1)
             m_printer.newPage();
-        firstPage = false;
         int top = m_page.top();
         if (m_config.UsePageHeader) {
-            drawTitles(m_config.PageHeaderLeft, m_config.PageHeaderCenter, m_config.PageHeaderRight,
-                       m_config.PageHeaderFontSize, top);
+            if (drawing)
+                drawTitles(m_config.PageHeaderLeft, m_config.PageHeaderCenter, m_config.PageHeaderRight,
+                           m_config.PageHeaderFontSize, top, page, pages);
             top += headerHeight;
         }
         if (m_config.ShowHeaders) {
-            drawCells(texts([&](int column) { return model->headerData(column, Qt::Horizontal).toString(); }), top,
-                      true);
+            if (drawing)
+                drawCells(cellTexts([&](int column) { return model->headerData(column, Qt::Horizontal).toString(); }),
+                          top, true);
             top += m_rowHeight;
         }
         const int bottom = m_page.bottom() - footerHeight - (m_config.ShowFooters ? m_rowHeight : 0);
         // At least one row a page, so a tall header never loops forever.
         for (bool placed = false; row < rows && (!placed || top + m_rowHeight <= bottom); ++row, placed = true) {
-            if (model->PositionOfRow(row) >= 0) {
-                drawCells(texts([&](int column) { return model->index(row, column).data().toString(); }), top, false);
-            } else {
-                const QRect line(m_page.left(), top, m_columns.empty() ? 0 : m_columns.back().left +
-                                                                                 m_columns.back().width - m_page.left(),
-                                 m_rowHeight);
-                m_painter.drawText(line, int(Qt::AlignLeft | Qt::AlignVCenter), model->index(row, 0).data().toString());
-            }
+            if (drawing)
+                drawRow(row, top);
             top += m_rowHeight;
         }
-        if (m_config.ShowFooters && row >= rows)
-            drawCells(texts([&](int column) { return m_grid.FooterSummaryText(column); }), top, true);
-        if (m_config.UsePageFooter)
+        if (drawing && m_config.ShowFooters && row >= rows)
+            drawCells(cellTexts([&](int column) { return m_grid.FooterSummaryText(column); }), top, true);
+        if (drawing && m_config.UsePageFooter)
             drawTitles(m_config.PageFooterLeft, m_config.PageFooterCenter, m_config.PageFooterRight,
-                       m_config.PageFooterFontSize, m_page.bottom() - footerHeight);
-        if (progress)
-            progress(rows > 0 ? row * 100 / rows : 100);
+                       m_config.PageFooterFontSize, m_page.bottom() - footerHeight, page, pages);
+        if (drawing && m_progress && row < rows)
+            m_progress(row * 100 / rows);
     } while (row < rows);
+    return page;
+}
+
+void GridPage::print(const std::function<void(int)>& progress)
+{
+    DataSetTableModel* model = m_grid.DataController();
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+    m_progress = progress;
+    if (!m_painter.begin(&m_printer))
+        return;
+    // The painter's origin is the corner of the printable area.
+    m_page = QRect(QPoint(0, 0), m_printer.pageLayout().paintRectPixels(m_printer.resolution()).size());
+    m_rowHeight = QFontMetrics(m_painter.font(), &m_printer).height() * 3 / 2;
+    layColumns();
+    const int pages = paginate(false, 0);
+    paginate(true, pages);
+    if (progress)
+        progress(100);
     m_painter.end();
 }
 

@@ -38,6 +38,7 @@ TEST_F(GridPrinterTest, EveryRowTheTitlesAndTheFooterReachThePdf)
     config.PageHeaderCenter = QStringLiteral("Padrón de socios");
     config.UsePageFooter = true;
     config.PageFooterRight = QStringLiteral("Mutual");
+    config.PageFooterCenter = QStringLiteral("Pág. [Page # of Pages #]");
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -59,6 +60,9 @@ TEST_F(GridPrinterTest, EveryRowTheTitlesAndTheFooterReachThePdf)
     EXPECT_TRUE(footer.contains(QStringLiteral("72")));
     EXPECT_TRUE(text.contains(footer)) << text.right(400).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Mutual")));
+    const int pages = int(progress.size());
+    EXPECT_TRUE(text.contains(QStringLiteral("Pág. 1 de %1").arg(pages)));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pág. %1 de %1").arg(pages)));
 }
 
 TEST(GridPrintProgress, IsTheSmallCaptionedWindow)
