@@ -203,6 +203,8 @@ void LoadGridLayouts(TForm& form, const QString& folder)
 
 void SaveGridLayouts(TForm& form, const QString& folder)
 {
+    // A clerk's first window made no folder yet.
+    QDir().mkpath(folder);
     GridLayoutFileUnit::ForEachLayoutGrid(form, [&](GridTableView& grid) {
         SaveGridLayout(grid, GridLayoutFileName(folder, form.Name(), grid.objectName()),
                        GridLayoutFileUnit::ViewSection(form.Name(), grid));

@@ -40,7 +40,7 @@ TEST_F(GridLayoutFileTest, AFormsGridsGoToTheirOwnFileAndComeBack)
     formGrid->SetFooterVisible(true);
     formGrid->SetIndicatorVisible(false);
     formGrid->ViewOptions().groupFooters = 2;
-    const QString gridsFolder = folder.path() + QLatin1Char('/');
+    const QString gridsFolder = folder.path() + QStringLiteral("/Grids/");
     SaveGridLayouts(form, gridsFolder);
 
     const QString fileName = gridsFolder + QStringLiteral("wndClientes-grdBrowser.gcf");
