@@ -124,8 +124,9 @@ TEST_F(BaseDialogTest, AOneRowListIsChosenForTheClerk)
         auto dialog = CreateUnownedForm<TdlgBanco>();
         dialog->OpenLookups();
         EXPECT_EQ(dialog->cbBanco->EditValue().isNull(), rows != 1) << rows;
-        if (rows == 1)
+        if (rows == 1) {
             EXPECT_EQ(dialog->cbBanco->EditValue().toInt(), 10);
+        }
         dialog->CloseLookups();
         EXPECT_FALSE(list->Active());
     }

@@ -201,6 +201,23 @@ TEST_F(DataBaseDialogTest, AMissingRequiredObjectIsNotPostedAndListed)
     EXPECT_EQ(applies, 0);
 }
 
+TEST_F(DataBaseDialogTest, ASubRecordDialogPostsAndLeavesTheSaveToItsOwner)
+{
+    auto dialog = CreateUnownedForm<TdlgNota>();
+    dialog->SetApplyChanges(false);
+    int result = -1;
+    DriveModal([&] { result = dialog->ShowWithParamsNoResult({int(dmInsert), 0}); },
+               [&](QWidget* widget) { return widget == dialog.get(); },
+               [&](QWidget*) {
+                   type(*dialog, QStringLiteral("detalle"));
+                   QTest::keyClick(dialog->edNota, Qt::Key_F10);
+               });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(applies, 0);
+    EXPECT_EQ(savedNotes(), QStringList{"detalle"});
+    EXPECT_EQ(notas->ChangeCount(), 1);
+}
+
 TEST_F(DataBaseDialogTest, ViewModeOnlyClosesAndLeavesTheDataSetWritable)
 {
     notas->Append();
