@@ -1,5 +1,6 @@
 #include "GridPrinter.h"
 
+#include "ExceptionHandler.h"
 #include "GridPrintProgress.h"
 #include "GridTableView.h"
 
@@ -12,6 +13,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace GridPrinterUnit {
@@ -227,8 +229,13 @@ void PreviewGrid(GridTableView& grid, const TPrintConfig& config)
     preview.setWindowState(Qt::WindowMaximized);
     GridPrintProgress progressWindow;
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* printer) {
-        progressWindow.show();
-        PrintGridTo(grid, config, *printer, [&](int percent) { progressWindow.SetProgress(percent); });
+        // Raised inside the preview's own painting: handled here, not through Qt.
+        try {
+            progressWindow.show();
+            PrintGridTo(grid, config, *printer, [&](int percent) { progressWindow.SetProgress(percent); });
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
         progressWindow.hide();
     });
     preview.exec();
