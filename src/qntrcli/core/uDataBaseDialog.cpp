@@ -146,6 +146,7 @@ bool TDataBaseDialog::ConfirmDiscard()
 
 bool TDataBaseDialog::CloseQueryData(int ModalResult)
 {
+    writePendingEdits();
     if (ModalResult == mrOk) {
         BeforeSave();
         try {
@@ -165,7 +166,6 @@ bool TDataBaseDialog::CloseQueryData(int ModalResult)
         }
         return true;
     }
-    writePendingEdits();
     if (IsDataModified() && !ConfirmDiscard())
         return false;
     if (m_dataSet && m_dataSet->Active()) {
@@ -184,7 +184,8 @@ bool TDataBaseDialog::CloseQueryData(int ModalResult)
 void TDataBaseDialog::writePendingEdits()
 {
     // Text typed in the focused editor reaches its field only when the focus
-    // leaves; without this a cancel would drop it without asking.
+    // leaves: the required-object check would call it missing, and a cancel
+    // would drop it without asking.
     if (!m_dataSet || !m_dataSet->IsEditing())
         return;
     for (QObject* component : Components()) {

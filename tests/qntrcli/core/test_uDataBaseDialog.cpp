@@ -189,16 +189,19 @@ TEST_F(DataBaseDialogTest, AMissingRequiredObjectIsNotPostedAndListed)
     required.Name = QStringLiteral("edNota");
     required.RequiredGroups = StoredGroups({3});
     services.objects = {required};
-    run({int(dmInsert), 0}, [&](TdlgNota& dialog) {
+    const int result = run({int(dmInsert), 0}, [&](TdlgNota& dialog) {
         QTest::keyClick(dialog.edNota, Qt::Key_F10);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(notas->State(), dsInsert);
-        QTest::keyClick(dialog.edNota, Qt::Key_Escape);
+        EXPECT_EQ(applies, 0);
+        // Typed and saved with the focus still in the editor.
+        type(dialog, QStringLiteral("completa"));
+        QTest::keyClick(dialog.edNota, Qt::Key_F10);
     });
-    ASSERT_FALSE(boxes.boxes.isEmpty());
+    EXPECT_EQ(result, mrOk);
+    ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text, "Se encontraron los siguientes errores: \r\n- Debe especificar un valor para [Nota] ");
-    EXPECT_TRUE(notas->IsEmpty());
-    EXPECT_EQ(applies, 0);
+    EXPECT_EQ(savedNotes(), QStringList{"completa"});
 }
 
 TEST_F(DataBaseDialogTest, ASubRecordDialogPostsAndLeavesTheSaveToItsOwner)
