@@ -2,6 +2,7 @@
 
 #include "ApplyEngine.h"
 #include "Database.h"
+#include "DateTime.h"
 #include "PacketCodec.h"
 #include "ProviderDecl.h"
 #include "ProviderError.h"
@@ -15,12 +16,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
 
 namespace ProviderEngineDetail {
 
 // Keys of master rows asked for in one detail query.
 constexpr int DetailKeysPerQuery = 500;
+constexpr int ReservedPacketRows = 1000;
 
 void storeCell(RecordStore& store, RecordStore::RowId row, int field, const QVariant& value,
                const ProviderColumn& column, const SqlDialect& dialect)
@@ -42,6 +46,30 @@ void storeCell(RecordStore& store, RecordStore::RowId row, int field, const QVar
         }
     }
     store.setValue(row, field, dialect.fromSqlValue(value, column.type, column.name));
+}
+
+// A date as SQLite stores it, "YYYY-MM-DD", read without the general
+// parser's detour through QString: most dates of a packet are whole days.
+bool readStoredDate(std::string_view text, qint64& msecs)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    const auto number = [&](size_t from, size_t count, int& value) {
+        value = 0;
+        for (size_t i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            value = value * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    int year = 0, month = 0, day = 0;
+    TDateTime date;
+    if (!number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day)
+        || !TDateTime::tryEncodeDate(year, month, day, date))
+        return false;
+    msecs = date.toMSecs();
+    return true;
 }
 
 // The cell of a row read through SQLite's interface: texts go to the store
@@ -66,6 +94,15 @@ void storeSqliteCell(RecordStore& store, RecordStore::RowId row, int field, sqli
     if ((storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) && IsAmountType(column.type)) {
         store.setCurrency(row, field, Currency::fromDouble(sqlite3_column_double(statement, field)));
         return;
+    }
+    if (storage == SQLITE_TEXT && (column.type == ftDate || column.type == ftDateTime)) {
+        qint64 msecs = 0;
+        const std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(statement, field)),
+                                    size_t(sqlite3_column_bytes(statement, field)));
+        if (readStoredDate(text, msecs)) {
+            store.setMSecs(row, field, msecs);
+            return;
+        }
     }
     QVariant value;
     switch (storage) {
@@ -119,6 +156,9 @@ public:
                  const std::function<RecordStore::RowId(const RecordStore&, RecordStore::RowId)>& parentOf)
     {
         int read = 0;
+        // The client names the packet size: reserve no more than a screenful ahead.
+        if (limit > 0)
+            store.reserve(store.rowCount() + std::min(limit, ReservedPacketRows));
         const SqlDialect& dialect = m_database.dialect();
         const int columnCount = int(provider.columns.size());
         const auto nextRow = [&]() -> RecordStore::RowId {
