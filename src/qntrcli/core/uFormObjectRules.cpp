@@ -265,3 +265,16 @@ QString RequiredObjectErrors(const QList<QObject*>& Components, const TFormObjec
     }
     return text;
 }
+
+QList<QPair<QString, QString>> PermissionObjectList(const QList<QObject*>& Components)
+{
+    using namespace FormObjectRulesUnit;
+    QList<QPair<QString, QString>> list;
+    for (QObject* component : Components) {
+        if (component->objectName().isEmpty())
+            continue;
+        if (inheritsAny(component, permissionCandidates) || qobject_cast<TDataSource*>(component))
+            list.append({component->objectName(), StoredClassName(component)});
+    }
+    return list;
+}

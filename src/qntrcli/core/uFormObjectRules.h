@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 // One permission row of a form object: the groups it is for and its level.
@@ -43,6 +44,11 @@ void ApplyObjectLevel(QObject* Component, int Level);
 // out the form's action list).
 void ApplyFormObjectLevels(const QList<QObject*>& Components, const TFormObjects& Objects,
                            const TGroupSet& UserGroups);
+
+// What the form-permission editor lists: [component name, stored class name]
+// of every named editor, action, page, frame, navigation group, radio button
+// and data source among components.
+QList<QPair<QString, QString>> PermissionObjectList(const QList<QObject*>& Components);
 
 // The lines of the required objects that hold no value, each preceded by CR LF;
 // empty when nothing is missing.
