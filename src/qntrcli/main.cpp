@@ -3,16 +3,19 @@
 #include "uMD.h"
 #include "uMDS.h"
 #include "uMDU.h"
+#include "uUsersModuleFormServices.h"
 
 #include <QLabel>
 
 #include <exception>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
     TApplication app(argc, argv);
     // The data modules exist before any window; the main data module reads
     // the settings file beside the program.
+    std::unique_ptr<IFormServices> formServices;
     try {
         CreateDataModule<TMD>(&app);
         TMDU* mdu = CreateDataModule<TMDU>(&app);
@@ -24,6 +27,9 @@ int main(int argc, char* argv[])
             mdu->GetUsrGrupos(UsrID, groups);
             return groups;
         });
+        // Windows find their form id, rules and quick help through the users module.
+        formServices = std::make_unique<TUsersModuleFormServices<TMDU>>(*mdu);
+        SetFormServices(formServices.get());
     } catch (...) {
         HandleException(std::current_exception());
         return 1;
@@ -35,5 +41,7 @@ int main(int argc, char* argv[])
     window.setWindowTitle(QStringLiteral("qntrcli"));
     window.setMargin(24);
     window.show();
-    return app.exec();
+    const int exitCode = app.exec();
+    SetFormServices(nullptr);
+    return exitCode;
 }
