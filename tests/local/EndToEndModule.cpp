@@ -97,16 +97,14 @@ QStringList seedRows()
 
 } // namespace EndToEndModuleDetail
 
-std::shared_ptr<ServerModules> MakeEndToEndModules(std::function<void(ApplyRow&)> zoneHook)
+std::shared_ptr<ServerModules> MakeEndToEndModules()
 {
     using namespace EndToEndModuleDetail;
     std::shared_ptr<ServerModules> modules = MakeAppServerModules();
     auto module = std::make_unique<ServerModule>(QString::fromUtf16(EndToEndModuleName));
     module->addProvider(members());
     module->addProvider(namedList(u"prRubros"_qs, u"PR_RUBROS"_qs, u"RUBRO_ID"_qs));
-    auto zones = namedList(u"prZonas"_qs, u"PR_ZONAS"_qs, u"ZONA_ID"_qs);
-    zones->beforeUpdateRecord = std::move(zoneHook);
-    module->addProvider(zones);
+    module->addProvider(namedList(u"prZonas"_qs, u"PR_ZONAS"_qs, u"ZONA_ID"_qs));
     modules->add(std::move(module));
     return modules;
 }

@@ -2,12 +2,10 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class Database;
 class ServerModules;
-struct ApplyRow;
 
 // A module only the tests register: members (PR_SOCIOS) with their nested
 // payments, which carry nested notes, and two small lists (PR_RUBROS,
@@ -22,9 +20,8 @@ inline constexpr int PagingCategory = 7;
 inline constexpr int PagingRows = 45;
 inline constexpr int TextCategory = 1;
 
-// The server's own modules plus the test module. zoneHook, when given, runs
-// before each zone row is written (to stretch a save for the kill test).
-std::shared_ptr<ServerModules> MakeEndToEndModules(std::function<void(ApplyRow&)> zoneHook = {});
+// The server's own modules plus the test module.
+std::shared_ptr<ServerModules> MakeEndToEndModules();
 // Brings a database that already holds the server's schema to the test
 // module's schema and seed rows.
 void MigrateEndToEndSchema(Database& database);
