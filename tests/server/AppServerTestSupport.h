@@ -46,19 +46,34 @@ inline Variant SessionEnvelope(const QString& sessionId, const Variant& callerDa
 
 using Values = QList<QPair<QString, Variant>>;
 
+// A delta in the layout of a provider's packets, built row by row.
+struct ProviderDelta
+{
+    explicit ProviderDelta(const ProviderDecl& provider) : packet(EmptyProviderPacket(ProviderLevels(provider)))
+    {
+        packet.isDelta = true;
+    }
+
+    RecordStore::RowId add(int level, RowState state, const Values& values, RecordStore::RowId parent = RecordStore::NoRow)
+    {
+        PacketLevel& target = packet.levels[level];
+        const RecordStore::RowId row = target.store.appendRow(parent);
+        for (const auto& [name, value] : values)
+            target.store.setValue(row, target.store.indexOf(name), value);
+        target.rowStates.push_back(state);
+        return row;
+    }
+
+    DataPacket packet;
+};
+
 // A delta of one level of a provider, with inserted rows only.
 inline Variant InsertDelta(const ProviderDecl& provider, const QList<Values>& rows)
 {
-    DataPacket packet = EmptyProviderPacket(ProviderLevels(provider));
-    packet.isDelta = true;
-    PacketLevel& level = packet.levels[0];
-    for (const Values& values : rows) {
-        const RecordStore::RowId row = level.store.appendRow();
-        for (const auto& [name, value] : values)
-            level.store.setValue(row, level.store.indexOf(name), value);
-        level.rowStates.push_back(rsInserted);
-    }
-    return Variant(encodePacket(packet));
+    ProviderDelta delta(provider);
+    for (const Values& values : rows)
+        delta.add(0, rsInserted, values);
+    return Variant(encodePacket(delta.packet));
 }
 
 } // namespace AppServerTestSupport

@@ -1,5 +1,6 @@
 #include "ApplyEngine.h"
 
+#include "AppServerTestSupport.h"
 #include "PacketCodec.h"
 #include "ProviderEngine.h"
 #include "ProviderError.h"
@@ -11,29 +12,8 @@
 
 namespace ApplyEngineTests {
 
-using Values = QList<QPair<QString, Variant>>;
-
-// A delta in the layout of a provider's packets, row by row.
-class TestDelta
-{
-public:
-    explicit TestDelta(const ProviderDecl& provider) : packet(EmptyProviderPacket(ProviderLevels(provider)))
-    {
-        packet.isDelta = true;
-    }
-
-    RecordStore::RowId add(int level, RowState state, const Values& values, RecordStore::RowId parent = RecordStore::NoRow)
-    {
-        PacketLevel& target = packet.levels[level];
-        const RecordStore::RowId row = target.store.appendRow(parent);
-        for (const auto& [name, value] : values)
-            target.store.setValue(row, target.store.indexOf(name), value);
-        target.rowStates.push_back(state);
-        return row;
-    }
-
-    DataPacket packet;
-};
+using AppServerTestSupport::ProviderDelta;
+using AppServerTestSupport::Values;
 
 class ApplyEngineTest : public StorageTest
 {
@@ -42,7 +22,7 @@ protected:
 
     const ProviderDecl& clients() const { return *m_providers.clients; }
 
-    ApplyResult apply(const TestDelta& delta, int maxErrors = -1)
+    ApplyResult apply(const ProviderDelta& delta, int maxErrors = -1)
     {
         ProviderEngine engine(db());
         return engine.applyUpdates(clients(), delta.packet, maxErrors);
@@ -89,7 +69,7 @@ Variant ChangedValue(const ApplyResult& outcome, int level, int ordinal, const Q
 
 TEST_P(ApplyEngineTest, MasterWithNestedDetailsUnderTemporaryKeysGetsTheServersKeys)
 {
-    TestDelta delta(clients());
+    ProviderDelta delta(clients());
     Values master = newClient(u"Nuevo socio"_qs);
     master += {{u"SALDO"_qs, Variant(Currency::parse(u"12345678.9012"_qs))},
                {u"FEC_ALTA"_qs, TDateTime::encodeDate(2024, 2, 29)},
@@ -134,7 +114,7 @@ TEST_P(ApplyEngineTest, DetailsChangeUnderAnUnchangedMaster)
     const int oso = clientId(u"Oso"_qs);
     const DataPacket stored = clientNamed(u"Oso"_qs);
     const RecordStore& notes = stored.levels[1].store;
-    TestDelta delta(clients());
+    ProviderDelta delta(clients());
     const auto master = delta.add(0, rsDetailUpdates, {{u"CLI_ID"_qs, oso}, {u"NOMBRE"_qs, u"Oso"_qs}});
     delta.add(1, rsInserted, {{u"NOTA_ID"_qs, 3}, {u"CLI_ID"_qs, oso}, {u"TEXTO"_qs, u"Tercera"_qs}}, master);
     const Values second{{u"NOTA_ID"_qs, notes.value(1, 0)}, {u"CLI_ID"_qs, oso}, {u"TEXTO"_qs, u"Segunda"_qs}};
@@ -154,7 +134,7 @@ TEST_P(ApplyEngineTest, DetailsChangeUnderAnUnchangedMaster)
 TEST_P(ApplyEngineTest, ModificationWritesOnlyChangedColumnsOfTheUpdateTable)
 {
     const int oso = clientId(u"Oso"_qs);
-    TestDelta delta(clients());
+    ProviderDelta delta(clients());
     delta.add(0, rsOriginal, {{u"CLI_ID"_qs, oso}, {u"NOMBRE"_qs, u"Oso"_qs}, {u"CATEGORIA"_qs, TextCategory},
                               {u"LOC_ID"_qs, 2}, {u"LOCALIDAD"_qs, u"Rosario"_qs}});
     delta.add(0, rsModified, {{u"CLI_ID"_qs, oso}, {u"NOMBRE"_qs, u"Oso Polar"_qs}, {u"CATEGORIA"_qs, TextCategory},
@@ -172,7 +152,7 @@ TEST_P(ApplyEngineTest, ModificationWritesOnlyChangedColumnsOfTheUpdateTable)
 TEST_P(ApplyEngineTest, DeletingAMasterDeletesItsDeletedDetailsFirst)
 {
     const DataPacket oso = clientNamed(u"Oso"_qs);
-    TestDelta delta(clients());
+    ProviderDelta delta(clients());
     const auto master = delta.add(0, rsDeleted, {{u"CLI_ID"_qs, clientId(u"Oso"_qs)}, {u"NOMBRE"_qs, u"Oso"_qs}});
     const RecordStore& notes = oso.levels[1].store;
     QList<RecordStore::RowId> noteRows;
@@ -219,7 +199,7 @@ TEST_P(ApplyEngineTest, ARejectedRowIsNamedAndNothingOfTheDeltaIsKept)
     };
     for (const RejectedCase& c : cases) {
         const QList<int> before = tableCounts();
-        TestDelta delta(clients());
+        ProviderDelta delta(clients());
         delta.add(0, rsInserted, newClient(u"Bueno"_qs, -1));
         delta.add(0, c.state, c.bad);
         const ApplyResult outcome = apply(delta);
@@ -237,7 +217,7 @@ TEST_P(ApplyEngineTest, ARejectedRowIsNamedAndNothingOfTheDeltaIsKept)
 
 TEST_P(ApplyEngineTest, EveryInvalidRowIsReportedUnlessMaxErrorsStopsEarlier)
 {
-    TestDelta delta(clients());
+    ProviderDelta delta(clients());
     for (int i = 0; i < 3; ++i)
         delta.add(0, rsInserted, {{u"CLI_ID"_qs, -1 - i}, {u"NOMBRE"_qs, QString(70, u'z')}});
     EXPECT_EQ(apply(delta, -1).errors.size(), 3);
@@ -247,7 +227,7 @@ TEST_P(ApplyEngineTest, EveryInvalidRowIsReportedUnlessMaxErrorsStopsEarlier)
 
 TEST_P(ApplyEngineTest, AmountsBeyondWhatSqliteKeepsExactlyAreRefusedThere)
 {
-    TestDelta delta(clients());
+    ProviderDelta delta(clients());
     Values rich = newClient(u"Grande"_qs);
     rich.append({u"SALDO"_qs, Variant(Currency::parse(u"200000000000.0001"_qs))});
     delta.add(0, rsInserted, rich);
@@ -272,14 +252,14 @@ TEST_P(ApplyEngineTest, ProviderRulesFillValuesAndRefuseRows)
             row.values.insert(u"CATEGORIA"_qs, 42);
     };
     ProviderEngine engine(db());
-    TestDelta good(ruled);
+    ProviderDelta good(ruled);
     good.add(0, rsInserted, {{u"CLI_ID"_qs, -1}, {u"NOMBRE"_qs, u"Puntual"_qs}});
     const ApplyResult applied = engine.applyUpdates(ruled, good.packet, -1);
     ASSERT_TRUE(applied.errors.isEmpty());
     EXPECT_EQ(ChangedValue(applied, 0, 0, u"CATEGORIA"_qs), Variant(42));
     EXPECT_EQ(db().scalar(u"SELECT CATEGORIA FROM CLIENTES WHERE NOMBRE = 'Puntual'"_qs).toInt(), 42);
 
-    TestDelta bad(ruled);
+    ProviderDelta bad(ruled);
     bad.add(0, rsInserted, {{u"CLI_ID"_qs, -1}, {u"NOMBRE"_qs, u"Moroso SA"_qs}});
     const ApplyResult refused = engine.applyUpdates(ruled, bad.packet, -1);
     ASSERT_EQ(refused.errors.size(), 1);
@@ -290,12 +270,12 @@ TEST_P(ApplyEngineTest, ProviderRulesFillValuesAndRefuseRows)
 TEST_P(ApplyEngineTest, AFailingDatasetOfSeveralLeavesEveryTableUnchanged)
 {
     const QList<int> before = tableCounts();
-    TestDelta localities(*m_providers.localities);
+    ProviderDelta localities(*m_providers.localities);
     localities.add(0, rsInserted, {{u"LOC_ID"_qs, -1}, {u"LOCALIDAD"_qs, u"Mendoza"_qs}});
-    TestDelta failing(clients());
+    ProviderDelta failing(clients());
     failing.add(0, rsInserted, newClient(u"Valido"_qs, -1));
     failing.add(0, rsInserted, {{u"CLI_ID"_qs, -2}});
-    TestDelta notes(*m_providers.notes);
+    ProviderDelta notes(*m_providers.notes);
     notes.add(0, rsInserted, {{u"NOTA_ID"_qs, -1}, {u"CLI_ID"_qs, clientId(u"Oso"_qs)}, {u"TEXTO"_qs, u"Otra"_qs}});
 
     ProviderEngine engine(db());
@@ -325,9 +305,9 @@ TEST_P(ApplyEngineTest, AFailingDatasetOfSeveralLeavesEveryTableUnchanged)
 
 TEST_P(ApplyEngineTest, ALaterDatasetReferringToATemporaryKeyGetsTheCreatedRow)
 {
-    TestDelta localities(*m_providers.localities);
+    ProviderDelta localities(*m_providers.localities);
     localities.add(0, rsInserted, {{u"LOC_ID"_qs, -1}, {u"LOCALIDAD"_qs, u"Mendoza"_qs}});
-    TestDelta newClients(clients());
+    ProviderDelta newClients(clients());
     Values client = newClient(u"Mendocino"_qs);
     client.append({u"LOC_ID"_qs, -1});
     newClients.add(0, rsInserted, client);
@@ -346,19 +326,19 @@ TEST_P(ApplyEngineTest, ALaterDatasetReferringToATemporaryKeyGetsTheCreatedRow)
 TEST_P(ApplyEngineTest, DeltasThatDoNotFitTheProviderAreRefusedWhole)
 {
     const QList<int> before = tableCounts();
-    TestDelta notADelta(clients());
+    ProviderDelta notADelta(clients());
     notADelta.packet.isDelta = false;
     ProviderEngine engine(db());
     EXPECT_THROW(engine.applyUpdates(clients(), notADelta.packet, -1), EProviderError);
 
     ProviderDecl readOnly = clients();
     readOnly.updateTable.clear();
-    TestDelta delta(clients());
+    ProviderDelta delta(clients());
     delta.add(0, rsInserted, newClient(u"x"_qs));
     EXPECT_THROW(engine.applyUpdates(readOnly, delta.packet, -1), EProviderError);
 
     // The localities' layout sent to the clients' provider lacks its key.
-    TestDelta foreign(*m_providers.localities);
+    ProviderDelta foreign(*m_providers.localities);
     foreign.add(0, rsInserted, {{u"LOC_ID"_qs, -1}, {u"LOCALIDAD"_qs, u"x"_qs}});
     EXPECT_THROW(engine.applyUpdates(clients(), foreign.packet, -1), EProviderError);
     EXPECT_EQ(tableCounts(), before);

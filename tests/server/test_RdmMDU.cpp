@@ -19,27 +19,6 @@ namespace RdmMDUTests {
 
 using namespace AppServerTestSupport;
 
-// A delta of one provider, row by row, in the layout of its packets.
-struct UsersDelta
-{
-    explicit UsersDelta(const ProviderDecl& provider) : packet(EmptyProviderPacket(ProviderLevels(provider)))
-    {
-        packet.isDelta = true;
-    }
-
-    RecordStore::RowId add(int level, RowState state, const Values& values, RecordStore::RowId parent = RecordStore::NoRow)
-    {
-        PacketLevel& target = packet.levels[level];
-        const RecordStore::RowId row = target.store.appendRow(parent);
-        for (const auto& [name, value] : values)
-            target.store.setValue(row, target.store.indexOf(name), value);
-        target.rowStates.push_back(state);
-        return row;
-    }
-
-    DataPacket packet;
-};
-
 class RdmMDUTest : public StorageTest
 {
 protected:
@@ -91,7 +70,7 @@ protected:
         return decodePacket(engine.getRecords(provider(name), -1, params, SessionEnvelope(m_session.id())).packet);
     }
 
-    ApplyResult apply(const QString& name, const UsersDelta& delta)
+    ApplyResult apply(const QString& name, const ProviderDelta& delta)
     {
         ProviderEngine engine(db());
         return engine.applyUpdates(provider(name), delta.packet, -1);
@@ -229,7 +208,7 @@ TEST_P(RdmMDUTest, ApplyThroughTheUserProviderNeverWritesThePassword)
     login(u"admin"_qs, AdminPassword);
     const int clerk = userId(u"cajero"_qs);
     const QString hash = storedHash(u"cajero"_qs);
-    UsersDelta delta(provider(u"prUsuario"_qs));
+    ProviderDelta delta(provider(u"prUsuario"_qs));
     delta.add(0, rsOriginal, {{u"USR_ID"_qs, clerk}, {u"USR_NAME"_qs, u"cajero"_qs}, {u"PSW"_qs, RdmMDU::PasswordPlaceholder()},
                               {u"APELLIDO"_qs, u"Gómez"_qs}});
     delta.add(0, rsModified, {{u"USR_ID"_qs, clerk}, {u"USR_NAME"_qs, u"cajero"_qs}, {u"PSW"_qs, u"nueva"_qs},
@@ -242,7 +221,7 @@ TEST_P(RdmMDUTest, ApplyThroughTheUserProviderNeverWritesThePassword)
     EXPECT_FALSE(canLogin(u"cajero"_qs, u"nueva"_qs));
 
     // A new user gets no password from the apply: nobody logs in as him yet.
-    UsersDelta insert(provider(u"prUsuario"_qs));
+    ProviderDelta insert(provider(u"prUsuario"_qs));
     insert.add(0, rsInserted, {{u"USR_ID"_qs, -1}, {u"USR_NAME"_qs, u"nuevo"_qs}, {u"PSW"_qs, u"clave"_qs}});
     const ApplyResult inserted = apply(u"prUsuario"_qs, insert);
     ASSERT_TRUE(inserted.errors.isEmpty()) << inserted.errors.front().message.toStdString();
@@ -253,7 +232,7 @@ TEST_P(RdmMDUTest, ApplyThroughTheUserProviderNeverWritesThePassword)
 TEST_P(RdmMDUTest, AUserNameTakenIgnoringCaseIsRefusedByName)
 {
     login(u"admin"_qs, AdminPassword);
-    UsersDelta insert(provider(u"prUsuario"_qs));
+    ProviderDelta insert(provider(u"prUsuario"_qs));
     insert.add(0, rsInserted, {{u"USR_ID"_qs, -1}, {u"USR_NAME"_qs, u"Cajero"_qs}});
     const ApplyResult result = apply(u"prUsuario"_qs, insert);
     ASSERT_EQ(result.errors.size(), 1);
@@ -325,7 +304,7 @@ TEST_P(RdmMDUTest, ACashiersSaveThroughAnAdministratorsProviderIsRefusedWhole)
 {
     const int groupsBefore = db().scalar(u"SELECT COUNT(*) FROM USR_GRUPOS"_qs).toInt();
     const QString sid = login(u"cajero"_qs, ClerkPassword);
-    UsersDelta insert(provider(u"prGrupos"_qs));
+    ProviderDelta insert(provider(u"prGrupos"_qs));
     insert.add(0, rsInserted, {{u"USR_GRP_ID"_qs, -1}, {u"GRP_POS"_qs, 40}, {u"GRUPO"_qs, u"Propio"_qs}});
     const VariantArray envelope{Variant::arrayOf({u"SID"_qs, sid}), Variant(), Variant(), Variant(), Variant()};
     QString message = u"(sin error)"_qs;
@@ -347,7 +326,7 @@ TEST_P(RdmMDUTest, GroupPositionsStayWithinTheSetAndUnique)
          QList<QPair<int, QString>>{{0, u"La posición del grupo debe estar entre 1 y 256."_qs},
                                     {257, u"La posición del grupo debe estar entre 1 y 256."_qs},
                                     {3, u"Ya existe un grupo en la posición 3."_qs}}) {
-        UsersDelta insert(provider(u"prGrupos"_qs));
+        ProviderDelta insert(provider(u"prGrupos"_qs));
         insert.add(0, rsInserted, {{u"USR_GRP_ID"_qs, -1}, {u"GRP_POS"_qs, position}, {u"GRUPO"_qs, u"Nuevo"_qs}});
         const ApplyResult result = apply(u"prGrupos"_qs, insert);
         ASSERT_EQ(result.errors.size(), 1) << position;
@@ -371,7 +350,7 @@ TEST_P(RdmMDUTest, FormIdsOfRegisteredFormsOnlyAndLookupsWriteNothing)
 TEST_P(RdmMDUTest, FormIsSavedWithItsObjectsAndTheirPermissionsInOneApply)
 {
     login(u"admin"_qs, AdminPassword);
-    UsersDelta delta(provider(u"prForm"_qs));
+    ProviderDelta delta(provider(u"prForm"_qs));
     const auto form = delta.add(0, rsInserted, {{u"FRM_ID"_qs, -1}, {u"FRM_NAME"_qs, u"TdlgCliente"_qs}});
     const auto object = delta.add(1, rsInserted, {{u"FRM_OBJ_ID"_qs, -1}, {u"FRM_ID"_qs, -1},
                                                   {u"FRM_OBJ_NAME"_qs, u"tsCuentas"_qs},
@@ -401,7 +380,7 @@ TEST_P(RdmMDUTest, FormIsSavedWithItsObjectsAndTheirPermissionsInOneApply)
 TEST_P(RdmMDUTest, VisibilityLevelsOtherThanPrivateAndProtectedAreRefused)
 {
     login(u"admin"_qs, AdminPassword);
-    UsersDelta delta(provider(u"prForm"_qs));
+    ProviderDelta delta(provider(u"prForm"_qs));
     const auto form = delta.add(0, rsInserted, {{u"FRM_ID"_qs, -1}, {u"FRM_NAME"_qs, u"TdlgCliente"_qs}});
     const auto object = delta.add(1, rsInserted, {{u"FRM_OBJ_ID"_qs, -1}, {u"FRM_ID"_qs, -1},
                                                   {u"FRM_OBJ_NAME"_qs, u"edNombre"_qs}}, form);
@@ -433,7 +412,7 @@ TEST_P(RdmMDUTest, SystemParametersAreEditedButNeitherCreatedNorDeleted)
 {
     login(u"admin"_qs, AdminPassword);
     const int id = db().scalar(u"SELECT PARAM_ID FROM PARAM_SYS WHERE PARAM = 'PacketRecords'"_qs).toInt();
-    UsersDelta edit(provider(u"prParamSys"_qs));
+    ProviderDelta edit(provider(u"prParamSys"_qs));
     edit.add(0, rsOriginal, {{u"PARAM_ID"_qs, id}, {u"PARAM"_qs, u"PacketRecords"_qs}, {u"VALOR"_qs, u"20"_qs}});
     edit.add(0, rsModified, {{u"PARAM_ID"_qs, id}, {u"PARAM"_qs, u"Otro"_qs}, {u"VALOR"_qs, u"50"_qs}});
     const ApplyResult edited = apply(u"prParamSys"_qs, edit);
@@ -441,7 +420,7 @@ TEST_P(RdmMDUTest, SystemParametersAreEditedButNeitherCreatedNorDeleted)
     EXPECT_EQ(db().scalar(u"SELECT PARAM || '=' || VALOR FROM PARAM_SYS WHERE PARAM_ID = ?"_qs, {id}).toString(),
               u"PacketRecords=50"_qs);
 
-    UsersDelta insert(provider(u"prParamSys"_qs));
+    ProviderDelta insert(provider(u"prParamSys"_qs));
     insert.add(0, rsInserted, {{u"PARAM_ID"_qs, 999}, {u"PARAM"_qs, u"Nuevo"_qs}});
     const ApplyResult inserted = apply(u"prParamSys"_qs, insert);
     ASSERT_EQ(inserted.errors.size(), 1);
