@@ -3,6 +3,8 @@
 #include "ConnectionErrors.h"
 #include "RemoteAppServer.h"
 
+#include <QAbstractSocket>
+
 #include <algorithm>
 
 namespace RemoteConnectionUnit {
@@ -139,6 +141,10 @@ void RemoteConnection::send(quint32 messageId, const QByteArray& message, QDeadl
     }
     if (m_device->write(frames) != frames.size())
         connectionLost(deadline);
+    // Straight to the socket; waiting for it to become writable costs a poll
+    // for every request.
+    if (auto* socket = qobject_cast<QAbstractSocket*>(m_device.get()))
+        socket->flush();
     while (m_device->bytesToWrite() > 0) {
         if (!m_device->waitForBytesWritten(remainingMs(deadline)))
             connectionLost(deadline);

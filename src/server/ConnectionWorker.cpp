@@ -172,6 +172,10 @@ void ConnectionWorker::send(quint32 messageId, const Reply& reply)
         frames = encodeFrames(messageId, encodeReply(Reply::failure(error.message())), m_compress, MaxReplySize);
     }
     m_device.write(frames);
+    // Out now rather than on the next turn of the event loop: the client is
+    // waiting for it.
+    if (auto* socket = qobject_cast<QAbstractSocket*>(&m_device))
+        socket->flush();
 }
 
 void ConnectionWorker::closeAfterReply(const QString& reason)
