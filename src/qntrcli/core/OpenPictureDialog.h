@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+// The file dialog that picks a picture to load. Its filter is written as the
+// program stores it: description|pattern pairs joined by "|".
+class TOpenPictureDialog : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TOpenPictureDialog(QObject* owner = nullptr);
+
+    QString Filter() const { return m_filter; }
+    void SetFilter(const QString& filter) { m_filter = filter; }
+    // The filter as the Qt file dialog takes it: "description (pattern);;...".
+    QString QtFilter() const;
+    QString FileName() const { return m_fileName; }
+
+    // Asks for a file; false when the user cancels.
+    bool Execute(QWidget* parent = nullptr);
+
+private:
+    QString m_filter;
+    QString m_fileName;
+};
