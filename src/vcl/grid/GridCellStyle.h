@@ -11,8 +11,9 @@ struct GridCellStyle
 {
     bool bold = false;
     bool strikeOut = false;
+    bool italic = false;
     std::optional<QColor> textColor;
     std::optional<QColor> background;
 
-    bool changesFont() const { return bold || strikeOut; }
+    bool changesFont() const { return bold || strikeOut || italic; }
 };

@@ -1,0 +1,71 @@
+#include "uAppToolsControls.h"
+
+#include "PageControl.h"
+
+#include <QComboBox>
+#include <QWidget>
+
+void SetTabCaptionNumbers(TPageControl* PageControl, int Mode)
+{
+    int number = 0;
+    for (TTabSheet* page : PageControl->Pages()) {
+        if (!page->TabVisible())
+            continue;
+        const QString mark = Mode == 1 ? QString(QChar(u'A' + number)) : QString::number(number + 1);
+        page->SetCaption(QStringLiteral("&%1. %2").arg(mark, page->Caption()));
+        ++number;
+    }
+    SelectFirstVisibleTab(PageControl);
+}
+
+void SelectFirstVisibleTab(TPageControl* PageControl)
+{
+    for (TTabSheet* page : PageControl->Pages()) {
+        if (page->TabVisible()) {
+            PageControl->SetActivePage(page);
+            return;
+        }
+    }
+}
+
+TTabSheet* FindTabByName(TPageControl* PageControl, const QString& Name)
+{
+    for (TTabSheet* page : PageControl->Pages()) {
+        if (page->objectName().compare(Name, Qt::CaseInsensitive) == 0)
+            return page;
+    }
+    return nullptr;
+}
+
+void TrySetFocus(QWidget* Control)
+{
+    try {
+        if (Control && Control->isVisible() && Control->isEnabled() && Control->focusPolicy() != Qt::NoFocus)
+            Control->setFocus();
+    } catch (...) {
+        // Focusing is a courtesy: a control that refuses it changes nothing.
+    }
+}
+
+void FillCtrlModeCombo(QComboBox* Combo)
+{
+    Combo->clear();
+    Combo->addItems({QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("N")});
+}
+
+void FillCtaTipoCombo(QComboBox* Combo)
+{
+    Combo->clear();
+    Combo->addItems({QStringLiteral("CA"), QStringLiteral("CC")});
+}
+
+QString CtrlModeCaption(const QString& Mode)
+{
+    if (Mode == QLatin1String("E"))
+        return QStringLiteral("Estricto");
+    if (Mode == QLatin1String("F"))
+        return QStringLiteral("Flexible");
+    if (Mode == QLatin1String("N"))
+        return QStringLiteral("Sin control");
+    return {};
+}

@@ -1,0 +1,235 @@
+#include "uAppToolsDataSets.h"
+
+#include "ClientDataSet.h"
+#include "FBSnap.h"
+#include "Field.h"
+#include "VarToolBox.h"
+
+namespace AppToolsDataSetsUnit {
+
+// A cursor of its own over the dataset's rows: a clone keeps the dataset's
+// index and filter, a copy sees every row in the order they were stored.
+void OpenOver(TClientDataSet& cursor, TClientDataSet* source, bool clone, const QString& filter)
+{
+    cursor.CloneCursor(source, !clone);
+    if (!filter.isEmpty()) {
+        cursor.SetFilter(filter);
+        cursor.SetFiltered(true);
+    }
+}
+
+// Disables the dataset's controls and puts its cursor back on the row it was on.
+class KeptPosition
+{
+public:
+    explicit KeptPosition(TClientDataSet& dataSet)
+        : m_dataSet(dataSet)
+        , m_bookmark(dataSet.GetBookmark())
+    {
+        m_dataSet.DisableControls();
+    }
+    KeptPosition(const KeptPosition&) = delete;
+    KeptPosition& operator=(const KeptPosition&) = delete;
+    ~KeptPosition()
+    {
+        try {
+            if (m_dataSet.BookmarkValid(m_bookmark))
+                m_dataSet.GotoBookmark(m_bookmark);
+            else if (m_dataSet.Active())
+                m_dataSet.First();
+        } catch (...) {
+            // Unwinding from an earlier failure: that one is reported.
+        }
+        m_dataSet.EnableControls();
+    }
+
+private:
+    TClientDataSet& m_dataSet;
+    TBookmark m_bookmark;
+};
+
+bool IsOpen(const TClientDataSet* dataSet)
+{
+    return dataSet && dataSet->Active();
+}
+
+void SetFlag(TClientDataSet& dataSet, TField& flag, const QString& value)
+{
+    if (flag.AsString() == value)
+        return;
+    dataSet.Edit();
+    flag.SetAsString(value);
+    dataSet.Post();
+}
+
+} // namespace AppToolsDataSetsUnit
+
+using namespace AppToolsDataSetsUnit;
+
+void AssignNextID(TFBCustomClientDataSet* DataSet)
+{
+    const Variant highest = DataSet->FieldByName(QStringLiteral("NextID"))->Value();
+    const int next = VarIsEmptyOrNull(highest) ? 1 : VarToInt(highest) + 1;
+    DataSet->FieldByName(DataSet->GetKeyField())->SetAsInteger(next);
+}
+
+Currency SumCurrencyField(TClientDataSet* DataSet, const QString& FieldName, const QString& Filter, bool UseClone)
+{
+    Currency sum;
+    if (!IsOpen(DataSet))
+        return sum;
+    TClientDataSet cursor;
+    OpenOver(cursor, DataSet, UseClone, Filter);
+    const TField* field = cursor.FieldByName(FieldName);
+    for (cursor.First(); !cursor.Eof(); cursor.Next())
+        sum += field->AsCurrency();
+    return sum;
+}
+
+int CountFiltered(TClientDataSet* DataSet, const QString& Filter)
+{
+    if (!IsOpen(DataSet))
+        return 0;
+    TClientDataSet cursor;
+    OpenOver(cursor, DataSet, false, Filter);
+    return cursor.RecordCount();
+}
+
+void GetFirstLastValues(TClientDataSet* DataSet, const QString& FieldName, const QString& Filter,
+                        TSerialSelect& Values)
+{
+    Values = TSerialSelect{};
+    if (!IsOpen(DataSet))
+        return;
+    TClientDataSet cursor;
+    OpenOver(cursor, DataSet, false, Filter);
+    if (cursor.IsEmpty())
+        return;
+    const TField* field = cursor.FieldByName(FieldName);
+    cursor.First();
+    Values.First = field->AsString();
+    cursor.Last();
+    Values.Last = field->AsString();
+}
+
+bool IsPeriodFree(TClientDataSet* DataSet, const QString& StartField, const QString& EndField,
+                  const QString& KeyField, TDateTime Start, TDateTime End, const Variant& KeyValue)
+{
+    if (!IsOpen(DataSet))
+        return true;
+    TClientDataSet cursor;
+    OpenOver(cursor, DataSet, true, QString());
+    const TField* key = cursor.FieldByName(KeyField);
+    const TField* startField = cursor.FieldByName(StartField);
+    const TField* endField = cursor.FieldByName(EndField);
+    for (cursor.First(); !cursor.Eof(); cursor.Next()) {
+        if (key->Value() == KeyValue)
+            continue;
+        const TDateTime rowStart = startField->AsDateTime();
+        const TDateTime rowEnd = endField->AsDateTime();
+        if ((rowStart <= Start && Start <= rowEnd) || (Start <= rowStart && rowEnd <= End)
+            || (rowStart <= End && End <= rowEnd))
+            return false;
+    }
+    return true;
+}
+
+void EnsureSingleDefault(TField* KeyField, const QString& FlagField)
+{
+    TClientDataSet& dataSet = *KeyField->DataSet();
+    dataSet.CheckBrowseMode();
+    TField& flag = *dataSet.FieldByName(FlagField);
+    const Variant currentKey = KeyField->Value();
+    const bool currentIsDefault = flag.AsString() == QLatin1String("S");
+    const KeptPosition kept(dataSet);
+    if (dataSet.RecordCount() == 1) {
+        SetFlag(dataSet, flag, QStringLiteral("S"));
+        return;
+    }
+    bool otherIsDefault = false;
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
+        if (KeyField->Value() == currentKey)
+            continue;
+        if (currentIsDefault)
+            SetFlag(dataSet, flag, QStringLiteral("N"));
+        else if (flag.AsString() == QLatin1String("S"))
+            otherIsDefault = true;
+    }
+    // There is always one default: clearing the only one gives it back.
+    if (!currentIsDefault && !otherIsDefault && dataSet.Locate(KeyField->FieldName(), currentKey))
+        SetFlag(dataSet, flag, QStringLiteral("S"));
+}
+
+bool LocateInClone(TClientDataSet* DataSet, const QString& FieldName, int Value)
+{
+    if (!IsOpen(DataSet))
+        return false;
+    TClientDataSet cursor;
+    OpenOver(cursor, DataSet, true, QString());
+    return cursor.Locate(FieldName, Variant(Value));
+}
+
+bool IsSequentialFrom(TClientDataSet* DataSet, const QString& FieldName, int First)
+{
+    if (!IsOpen(DataSet))
+        return true;
+    TClientDataSet cursor;
+    OpenOver(cursor, DataSet, true, QString());
+    const TField* field = cursor.FieldByName(FieldName);
+    int expected = First;
+    for (cursor.First(); !cursor.Eof(); cursor.Next(), ++expected) {
+        if (field->IsNull() || field->AsInteger() != expected)
+            return false;
+    }
+    return true;
+}
+
+bool HasNoNegative(TClientDataSet* DataSet, const QString& FieldName)
+{
+    if (!IsOpen(DataSet))
+        return true;
+    TClientDataSet cursor;
+    OpenOver(cursor, DataSet, true, QString());
+    const TField* field = cursor.FieldByName(FieldName);
+    for (cursor.First(); !cursor.Eof(); cursor.Next()) {
+        if (field->AsCurrency() < Currency())
+            return false;
+    }
+    return true;
+}
+
+bool IsOnLastRecord(TClientDataSet* DataSet)
+{
+    if (!IsOpen(DataSet) || DataSet->IsEmpty())
+        return false;
+    if (DataSet->Eof())
+        return true;
+    const KeptPosition kept(*DataSet);
+    DataSet->Next();
+    return DataSet->Eof();
+}
+
+Currency CalcRunningBalance(TClientDataSet* DataSet, const QString& DebitField, const QString& CreditField,
+                            Currency Opening, const QString& BalanceField)
+{
+    Currency balance = Opening;
+    if (!IsOpen(DataSet))
+        return balance;
+    const KeptPosition kept(*DataSet);
+    const TField* state = DataSet->FieldByName(QStringLiteral("CTAMOV_EST_ID"));
+    const TField* debit = DataSet->FieldByName(DebitField);
+    const TField* credit = DataSet->FieldByName(CreditField);
+    TField* rowBalance = DataSet->FieldByName(BalanceField);
+    for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) {
+        DataSet->Edit();
+        // An annulled movement keeps its place in the list but moves no money.
+        if (state->AsInteger() != 0) {
+            balance += debit->AsCurrency() - credit->AsCurrency();
+            rowBalance->SetAsCurrency(balance);
+        } else {
+            rowBalance->SetAsCurrency(Currency());
+        }
+        DataSet->Post();
+    }
+    return balance;
+}

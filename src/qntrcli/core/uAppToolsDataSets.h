@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Currency.h"
+#include "DateTime.h"
+#include "Variant.h"
+
+#include <QString>
+
+class TClientDataSet;
+class TFBCustomClientDataSet;
+class TField;
+
+// The first and last value of a field in a filtered copy of a dataset.
+struct TSerialSelect
+{
+    QString First;
+    QString Last;
+};
+
+// Routines over the rows of a client dataset that windows of every subsystem
+// share. Those that only read work on a clone or a copy, so the caller's
+// cursor never moves; on a closed dataset they give their neutral value.
+
+// The new row's key := the aggregate field "NextID" (the highest key) + 1,
+// or 1 when the dataset has no rows yet.
+void AssignNextID(TFBCustomClientDataSet* DataSet);
+// Sum of the field over a clone of the cursor (UseClone: keeping its index and
+// filter) or over a copy of every row, with Filter applied when not empty.
+Currency SumCurrencyField(TClientDataSet* DataSet, const QString& FieldName, const QString& Filter, bool UseClone);
+// Rows of a copy of the data with Filter applied when not empty.
+int CountFiltered(TClientDataSet* DataSet, const QString& Filter);
+// The field's first and last value as text in a copy with Filter applied.
+void GetFirstLastValues(TClientDataSet* DataSet, const QString& FieldName, const QString& Filter,
+                        TSerialSelect& Values);
+// False when a row other than KeyValue's has a period sharing a day with
+// [Start, End] (both ends count).
+bool IsPeriodFree(TClientDataSet* DataSet, const QString& StartField, const QString& EndField,
+                  const QString& KeyField, TDateTime Start, TDateTime End, const Variant& KeyValue);
+// After the flag of the current row changed: exactly one row of the dataset
+// keeps "S" in FlagField, the current one when it has it. KeyField is the
+// current row's key field.
+void EnsureSingleDefault(TField* KeyField, const QString& FlagField);
+// The value is found by a clone of the cursor; the dataset's cursor stays put.
+bool LocateInClone(TClientDataSet* DataSet, const QString& FieldName, int Value);
+// The field holds First, First + 1, First + 2... in the dataset's order.
+bool IsSequentialFrom(TClientDataSet* DataSet, const QString& FieldName, int First);
+// No row has a value below 0.
+bool HasNoNegative(TClientDataSet* DataSet, const QString& FieldName);
+// The cursor is on the dataset's last row (False when it has none).
+bool IsOnLastRecord(TClientDataSet* DataSet);
+// Writes the running balance of every row into BalanceField and returns the
+// closing balance; annulled movements (CTAMOV_EST_ID 0) get 0 and do not count.
+Currency CalcRunningBalance(TClientDataSet* DataSet, const QString& DebitField, const QString& CreditField,
+                            Currency Opening, const QString& BalanceField);

@@ -1,0 +1,35 @@
+#include "uAppToolsDates.h"
+
+#include "CliError.h"
+#include "FormatSettings.h"
+
+#include <cmath>
+
+TDateTime DateFromOrMin(TDateTime Date)
+{
+    return Date.value() > 0 ? Date : TDateTime(LowestFilterDate);
+}
+
+TDateTime DateToOrMax(TDateTime Date)
+{
+    return Date.value() > 0 ? Date : TDateTime(HighestFilterDate);
+}
+
+void CheckPeriodDates(TDateTime Start, TDateTime End)
+{
+    if (Start > End)
+        RaiseCliError(QStringLiteral("La fecha de inicio debe ser menor a la fecha de fin del período"));
+}
+
+QString LongMonthName(int Month)
+{
+    const QStringList& names = formatSettings().longMonthNames;
+    return Month >= 1 && Month <= names.size() ? names[Month - 1] : QString();
+}
+
+int YearsBetween(TDateTime Later, TDateTime Earlier)
+{
+    if (Earlier >= Later)
+        return 0;
+    return int(std::trunc((Later.value() - Earlier.value()) / 365.25));
+}
