@@ -2,8 +2,10 @@
 
 #include "Actions.h"
 #include "Application.h"
+#include "BrowserDefaults.h"
 #include "Exceptions.h"
 #include "FBSnap.h"
+#include "grid/GridLayoutFile.h"
 #include "ModalResult.h"
 #include "VarToolBox.h"
 #include "qnSessions.h"
@@ -88,6 +90,18 @@ void TCustomWinForm::FormDestroy()
 {
     SaveGridLayouts();
     TForm::FormDestroy();
+}
+
+void TCustomWinForm::LoadGridLayouts()
+{
+    if (!GridsFolder().isEmpty())
+        ::LoadGridLayouts(*this, GridsFolder());
+}
+
+void TCustomWinForm::SaveGridLayouts()
+{
+    if (!GridsFolder().isEmpty())
+        ::SaveGridLayouts(*this, GridsFolder());
 }
 
 void TCustomWinForm::FormClose(TCloseAction& action)

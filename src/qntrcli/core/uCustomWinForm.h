@@ -95,9 +95,10 @@ protected:
     virtual void SetParams(const Variant& Params) {}
     virtual void GetResult(Variant& Result) {}
 
-    // The saved grid layouts of the window.
-    virtual void LoadGridLayouts() {}
-    virtual void SaveGridLayouts() {}
+    // The clerk's saved layouts of the window's grids, from and to his grids
+    // folder; nothing before a login has set the folder.
+    virtual void LoadGridLayouts();
+    virtual void SaveGridLayouts();
 
     void InitComponents();
     void LoadHelpFlag();

@@ -1,0 +1,289 @@
+#include "uCustomBrowser.h"
+
+#include "Actions.h"
+#include "ApplyResult.h"
+#include "BrowserDefaults.h"
+#include "CursorSnapshot.h"
+#include "grid/DataSetTableModel.h"
+#include "grid/DataSetTreeModel.h"
+#include "FBSnap.h"
+#include "NavBar.h"
+#include "ReconcileErrors.h"
+#include "qnSessions.h"
+#include "uDBDialogs.h"
+
+#include <QAbstractItemModel>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace CustomBrowserUnit {
+
+// The navigation bar as designed; the clerk may widen it a little.
+constexpr int NavBarWidth = 150;
+constexpr int NavBarExtraWidth = 50;
+
+TFBClientDataSet* dataSetOf(QAbstractItemModel* controller)
+{
+    TClientDataSet* dataSet = nullptr;
+    if (auto* table = qobject_cast<DataSetTableModel*>(controller))
+        dataSet = table->DataSet();
+    else if (auto* tree = qobject_cast<DataSetTreeModel*>(controller))
+        dataSet = tree->DataSet();
+    return qobject_cast<TFBClientDataSet*>(dataSet);
+}
+
+} // namespace CustomBrowserUnit
+
+TCustomBrowser::TCustomBrowser(QWidget* owner)
+    : TCustomWinForm(owner)
+{
+    createActions();
+    createLayout();
+}
+
+void TCustomBrowser::createActions()
+{
+    m_acInsert = CreateAction(QStringLiteral("acInsert"), QStringLiteral("Nuevo"));
+    m_acInsert->SetShortCut(QKeySequence(Qt::Key_Insert));
+    m_acInsert->SetOnUpdate([this](TAction& action) { action.SetEnabled(m_dataSet != nullptr); });
+
+    const auto enabledWithRows = [this](TAction& action) { action.SetEnabled(DataSetHasRows()); };
+    m_acEdit = CreateAction(QStringLiteral("acEdit"), QStringLiteral("Editar"));
+    m_acEdit->SetShortCut(QKeySequence(Qt::Key_F2));
+    m_acEdit->SetOnUpdate(enabledWithRows);
+
+    m_acDelete = CreateAction(QStringLiteral("acDelete"), QStringLiteral("Eliminar"));
+    m_acDelete->SetShortCut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    m_acDelete->SetOnUpdate(enabledWithRows);
+    m_acDelete->SetOnExecute([this](TAction&) { DeleteSelected(); });
+
+    m_acView = CreateAction(QStringLiteral("acView"), QStringLiteral("Propiedades"));
+    m_acView->SetShortCut(QKeySequence(Qt::ALT | Qt::Key_Return));
+    m_acView->SetOnUpdate(enabledWithRows);
+
+    m_acRefresh = CreateAction(QStringLiteral("acRefresh"), QStringLiteral("Actualizar"));
+    m_acRefresh->SetShortCut(QKeySequence(Qt::Key_F5));
+    m_acRefresh->SetOnUpdate(enabledWithRows);
+    m_acRefresh->SetOnExecute([this](TAction&) {
+        const auto busy = NewCursorSnapshot();
+        m_dataSet->Refresh();
+    });
+
+    m_acNextPacket = CreateAction(QStringLiteral("acNextPacket"), QString());
+    m_acNextPacket->SetShortCut(QKeySequence(Qt::Key_F6));
+    m_acNextPacket->SetOnUpdate([this](TAction& action) { updateNextPacket(action); });
+    m_acNextPacket->SetOnExecute([this](TAction&) {
+        const auto busy = NewCursorSnapshot();
+        m_dataSet->GetNextPacket();
+    });
+
+    m_acShowNav = CreateAction(QStringLiteral("acShowNav"), QStringLiteral("Navegador"));
+    m_acShowNav->SetShortCut(QKeySequence(Qt::Key_F11));
+    m_acShowNav->SetOnExecute([this](TAction&) { SetShowNavBar(!m_showNavBar); });
+
+    m_acClose = CreateAction(QStringLiteral("acClose"), QStringLiteral("Cerrar"));
+    m_acClose->SetShortCut(QKeySequence(Qt::Key_Escape));
+    m_acClose->SetOnExecute([this](TAction&) { close(); });
+}
+
+void TCustomBrowser::createLayout()
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("Splitter"));
+    m_splitter->setChildrenCollapsible(false);
+    layout->addWidget(m_splitter);
+
+    m_nbNavBar = new TNavBar(m_splitter);
+    m_nbNavBar->setObjectName(QStringLiteral("nbNavBar"));
+    m_nbData = m_nbNavBar->AddGroup(QStringLiteral("Datos"));
+    InsertComponent(m_nbData, QStringLiteral("nbData"));
+
+    m_pnlData = new QWidget(m_splitter);
+    m_pnlData->setObjectName(QStringLiteral("pnlData"));
+    auto* dataLayout = new QVBoxLayout(m_pnlData);
+    dataLayout->setContentsMargins(0, 0, 0, 0);
+    m_splitter->addWidget(m_nbNavBar);
+    m_splitter->addWidget(m_pnlData);
+    m_splitter->setStretchFactor(1, 1);
+}
+
+void TCustomBrowser::Loaded()
+{
+    m_allowInsert = true;
+    m_allowEdit = true;
+    m_allowDelete = true;
+    m_readOnly = false;
+    m_showNavBar = true;
+    OnInitComponent = [this](TCustomWinForm&, QObject* component, int index) {
+        InitBrowserComponent(component, index);
+    };
+}
+
+void TCustomBrowser::FormCreate()
+{
+    Loaded();
+    TCustomWinForm::FormCreate();
+    BuildNavLinks(false);
+    SetFetchAll(false);
+    StyleNavBarGroups();
+    m_nbNavBar->setMinimumWidth(CustomBrowserUnit::NavBarWidth);
+    m_nbNavBar->setMaximumWidth(CustomBrowserUnit::NavBarWidth + CustomBrowserUnit::NavBarExtraWidth);
+    SetReadOnly(false);
+    SetShowNavBar(true);
+    applyActionHints();
+}
+
+void TCustomBrowser::applyActionHints()
+{
+    m_acInsert->SetHint(QStringLiteral("Agregar un nuevo registro"));
+    m_acEdit->SetHint(QStringLiteral("Editar el registro selecionado"));
+    m_acDelete->SetHint(QStringLiteral("Eliminar el/los registro/s seleccionado/s"));
+    m_acView->SetHint(QStringLiteral("Ver registro seleccionado"));
+    m_acRefresh->SetHint(QStringLiteral("Actualizar"));
+    // The packet size is read once: a new one applies to windows opened after the next login.
+    m_acNextPacket->SetHint(QStringLiteral("Siguiente grupo de %1 registros").arg(BrowserPacketRecords()));
+}
+
+void TCustomBrowser::InitBrowserComponent(QObject* Component, int Index)
+{
+    auto* dataSet = qobject_cast<TFBCustomClientDataSet*>(Component);
+    if (!dataSet)
+        return;
+    dataSet->OnReconcileError = [this](TClientDataSet& target, const EReconcileError& error, TUpdateKind updateKind,
+                                       TReconcileAction& action) {
+        DataSetReconcileError(target, error, updateKind, action);
+    };
+    if (dataSet->SID().isEmpty())
+        dataSet->SetSID(::UserSession().SID);
+}
+
+void TCustomBrowser::DataSetReconcileError(TClientDataSet&, const EReconcileError& E, TUpdateKind,
+                                           TReconcileAction&)
+{
+    CollectReconcileError(E);
+}
+
+bool TCustomBrowser::DataSetHasRows() const
+{
+    return m_dataSet && m_dataSet->Active() && !m_dataSet->IsEmpty();
+}
+
+void TCustomBrowser::updateNextPacket(TAction& action)
+{
+    const int packetRecords = m_dataSet ? m_dataSet->PacketRecords() : 0;
+    action.SetVisible(packetRecords > 0);
+    action.SetEnabled(packetRecords > 0 && DataSetHasRows() && m_dataSet->RecordCount() >= packetRecords);
+}
+
+void TCustomBrowser::SetAllowInsert(bool Value)
+{
+    if (Value == m_allowInsert)
+        return;
+    m_allowInsert = Value;
+    m_acInsert->SetVisible(Value);
+}
+
+void TCustomBrowser::SetAllowEdit(bool Value)
+{
+    if (Value == m_allowEdit)
+        return;
+    m_allowEdit = Value;
+    m_acEdit->SetVisible(Value);
+}
+
+void TCustomBrowser::SetAllowDelete(bool Value)
+{
+    if (Value == m_allowDelete)
+        return;
+    m_allowDelete = Value;
+    m_acDelete->SetVisible(Value);
+}
+
+void TCustomBrowser::SetReadOnly(bool Value)
+{
+    if (Value == m_readOnly)
+        return;
+    m_readOnly = Value;
+    SetAllowInsert(!Value);
+    SetAllowEdit(!Value);
+    SetAllowDelete(!Value);
+}
+
+void TCustomBrowser::SetShowNavBar(bool Value)
+{
+    if (Value == m_showNavBar)
+        return;
+    m_showNavBar = Value;
+    // The splitter's handle goes with the bar.
+    m_nbNavBar->setVisible(Value);
+}
+
+void TCustomBrowser::SetDataController(QAbstractItemModel* Controller)
+{
+    m_dataController = Controller;
+    m_dataSet = CustomBrowserUnit::dataSetOf(Controller);
+}
+
+void TCustomBrowser::SetHideDataGroup(bool Value)
+{
+    m_hideDataGroup = Value;
+    m_acInsert->SetVisible(!Value);
+    m_acEdit->SetVisible(!Value);
+    m_acDelete->SetVisible(!Value);
+    m_nbData->setVisible(!Value);
+}
+
+void TCustomBrowser::AddEditLinks()
+{
+    m_nbData->AddLink(m_acInsert);
+    m_nbData->AddLink(m_acEdit);
+    m_nbData->AddLink(m_acDelete);
+}
+
+void TCustomBrowser::AddViewLinks()
+{
+    m_nbData->AddLink(m_acView);
+    m_nbData->AddLink(m_acRefresh);
+}
+
+void TCustomBrowser::BuildNavLinks(bool ViewOnly)
+{
+    if (!ViewOnly)
+        AddEditLinks();
+    AddViewLinks();
+}
+
+void TCustomBrowser::StyleNavBarGroups()
+{
+    // Groups that hold a control of their own show it on the bar's background.
+    for (TNavBarGroup* group : m_nbNavBar->Groups())
+        group->setAutoFillBackground(false);
+}
+
+void TCustomBrowser::SetFetchAll(bool Value)
+{
+    if (!m_dataSet || m_dataSet->FetchOnDemand() == Value)
+        return;
+    m_dataSet->SetFetchOnDemand(Value);
+    m_dataSet->SetPacketRecords(Value ? -1 : BrowserPacketRecords());
+}
+
+QList<TBookmark> TCustomBrowser::SelectedBookmarks() const
+{
+    if (!DataSetHasRows())
+        return {};
+    return {m_dataSet->GetBookmark()};
+}
+
+void TCustomBrowser::DeleteSelected()
+{
+    if (!m_dataSet)
+        return;
+    DeleteSelectedConfirm(*m_dataSet, SelectedBookmarks());
+}
+
+#include "moc_uCustomBrowser.cpp"

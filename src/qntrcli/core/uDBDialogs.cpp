@@ -1,0 +1,43 @@
+#include "uDBDialogs.h"
+
+#include "grid/GridTableView.h"
+#include "MessageDialogs.h"
+#include "ModalResult.h"
+#include "ReconcileErrors.h"
+
+QString DeleteConfirmText(int RowCount)
+{
+    const QString tail = QStringLiteral("Esta operación no se puede deshacer.\r\r\n¿Desea proceder con la eliminación?");
+    if (RowCount == 1)
+        return QStringLiteral("Se eliminará el registro seleccionado.\r\n%1").arg(tail);
+    return QStringLiteral("Se eliminarán todos los registros seleccionados.\r\n%1").arg(tail);
+}
+
+void DeleteSelectedConfirm(TClientDataSet& DataSet, const QList<TBookmark>& Selected)
+{
+    if (Selected.isEmpty() || AskWarning(DeleteConfirmText(int(Selected.size()))) != mrYes)
+        return;
+    DataSet.DisableControls();
+    try {
+        for (const TBookmark& row : Selected) {
+            // A row a refresh or another delete took away is no longer there to delete.
+            if (!DataSet.BookmarkValid(row))
+                continue;
+            DataSet.GotoBookmark(row);
+            DataSet.Delete();
+        }
+    } catch (...) {
+        // The rows already taken out come back: nothing was sent.
+        DataSet.CancelUpdates();
+        DataSet.EnableControls();
+        throw;
+    }
+    DataSet.EnableControls();
+    CheckApplyUpdates(DataSet, 0, true);
+}
+
+void DeleteSelectedConfirm(GridTableView& Grid)
+{
+    if (TClientDataSet* dataSet = Grid.DataSet())
+        DeleteSelectedConfirm(*dataSet, Grid.SelectedBookmarks());
+}

@@ -1,0 +1,17 @@
+#include "uSearchBrowser.h"
+
+#include "KeyControl.h"
+
+TSearchBrowser::TSearchBrowser(QWidget* owner)
+    : TCustomSearchBrowser(owner)
+    , m_keyControl(new TKeyControl(this, false))
+{
+}
+
+void TSearchBrowser::Loaded()
+{
+    TCustomSearchBrowser::Loaded();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+#include "moc_uSearchBrowser.cpp"

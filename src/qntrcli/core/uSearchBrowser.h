@@ -1,0 +1,28 @@
+#pragma once
+
+#include "KeyControl.h"
+#include "uCustomSearchBrowser.h"
+
+#include <QPointer>
+
+class QWidget;
+
+// The searching browser the main menu opens as a maximised MDI child
+// (ShowMDIChild, one per class).
+class TSearchBrowser : public TCustomSearchBrowser
+{
+    Q_OBJECT
+
+public:
+    explicit TSearchBrowser(QWidget* owner = nullptr);
+
+    TKeyControl* KeyControl() const { return m_keyControl; }
+
+protected:
+    void Loaded() override;
+
+private:
+    // Enter moves the focus only where the window asks for it: Enter in the
+    // search text searches.
+    QPointer<TKeyControl> m_keyControl;
+};

@@ -1,0 +1,42 @@
+#include "uSearchSelect.h"
+
+#include "Actions.h"
+#include "FBSnap.h"
+#include "grid/GridTableView.h"
+#include "ModalResult.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+
+TSearchSelect::TSearchSelect(QWidget* owner)
+    : TCustomSearchBrowser(owner)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    m_acSelect = CreateAction(QStringLiteral("acSelect"), QStringLiteral("Seleccionar"));
+    m_acSelect->SetShortCut(QKeySequence(Qt::Key_F10));
+    m_acSelect->SetOnExecute([this](TAction&) { SetModalResult(mrOk); });
+    grdBrowser()->installEventFilter(this);
+}
+
+void TSearchSelect::FormCreate()
+{
+    TCustomSearchBrowser::FormCreate();
+    SetShowNavBar(false);
+}
+
+bool TSearchSelect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grdBrowser() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // An empty list has nothing to choose.
+            if (DataSetHasRows())
+                m_acSelect->Execute();
+            return true;
+        }
+    }
+    return TCustomSearchBrowser::eventFilter(watched, event);
+}
+
+#include "moc_uSearchSelect.cpp"
