@@ -1,12 +1,28 @@
 #include "GridColumnSelector.h"
 
 #include "GridTableView.h"
+#include "GridTreeListView.h"
 
 #include <QListWidget>
 #include <QVBoxLayout>
 
 GridColumnSelector::GridColumnSelector(GridTableView* grid)
-    : QWidget(grid, Qt::Tool), m_grid(grid), m_list(new QListWidget(this))
+    : GridColumnSelector(
+          grid, grid->DataController(), [grid](int column) { return !grid->isColumnHidden(column); },
+          [grid](int column, bool visible) { grid->SetColumnVisible(column, visible); })
+{
+}
+
+GridColumnSelector::GridColumnSelector(GridTreeListView* tree)
+    : GridColumnSelector(
+          tree, tree->DataController(), [tree](int column) { return !tree->isColumnHidden(column); },
+          [tree](int column, bool visible) { tree->SetColumnVisible(column, visible); })
+{
+}
+
+GridColumnSelector::GridColumnSelector(QWidget* view, QAbstractItemModel* model, ColumnShown shown, ShowColumn show)
+    : QWidget(view, Qt::Tool), m_model(model), m_shown(std::move(shown)), m_show(std::move(show)),
+      m_list(new QListWidget(this))
 {
     setWindowTitle(QStringLiteral("Selector de columnas"));
     auto* layout = new QVBoxLayout(this);
@@ -20,11 +36,10 @@ void GridColumnSelector::refresh()
 {
     m_filling = true;
     m_list->clear();
-    const DataSetTableModel* model = m_grid->DataController();
-    for (int column = 0; column < model->columnCount(); ++column) {
-        auto* item = new QListWidgetItem(model->headerData(column, Qt::Horizontal).toString(), m_list);
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        auto* item = new QListWidgetItem(m_model->headerData(column, Qt::Horizontal).toString(), m_list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(m_grid->isColumnHidden(column) ? Qt::Unchecked : Qt::Checked);
+        item->setCheckState(m_shown(column) ? Qt::Checked : Qt::Unchecked);
     }
     m_filling = false;
 }
@@ -33,7 +48,7 @@ void GridColumnSelector::itemChanged(QListWidgetItem* item)
 {
     if (m_filling)
         return;
-    m_grid->SetColumnVisible(m_list->row(item), item->checkState() == Qt::Checked);
+    m_show(m_list->row(item), item->checkState() == Qt::Checked);
 }
 
 #include "moc_GridColumnSelector.cpp"

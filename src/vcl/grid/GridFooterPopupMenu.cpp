@@ -66,8 +66,7 @@ void TcxGridFooterPopupMenu::UpdateMenu()
     for (int i = 0; i < m_kindItems.size(); ++i) {
         const TcxSummaryKind kind = KindItems[i].kind;
         QAction* item = m_kindItems[i];
-        item->setEnabled(kind == TcxSummaryKind::skNone ? current != TcxSummaryKind::skNone
-                                                        : SummaryKindAllowed(field->DataType(), kind));
+        item->setEnabled(SummaryItemEnabled(field->DataType(), kind, current));
         item->setChecked(current != TcxSummaryKind::skNone && kind == current);
     }
     m_ignoreNulls->setChecked(Grid->SummaryOptions() & soNullIgnore);

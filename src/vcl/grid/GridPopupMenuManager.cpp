@@ -1,26 +1,11 @@
 #include "GridPopupMenuManager.h"
 
-#include "Exceptions.h"
 #include "GridFooterPopupMenu.h"
 #include "GridHeaderPopupMenu.h"
 #include "GridRowPopupMenu.h"
 #include "GridTableView.h"
 
-#include <QCoreApplication>
 #include <QCursor>
-
-namespace GridPopupMenuManagerUnit {
-
-std::unique_ptr<TcxGridPopupMenuManager>& Instance()
-{
-    static std::unique_ptr<TcxGridPopupMenuManager> instance;
-    return instance;
-}
-
-// The menus are widgets: they go before the application does.
-void FreeInstance() { Instance().reset(); }
-
-} // namespace GridPopupMenuManagerUnit
 
 TcxGridPopupMenuManager::TcxGridPopupMenuManager()
     : m_header(std::make_unique<TcxGridHeaderPopupMenu>()), m_footer(std::make_unique<TcxGridFooterPopupMenu>()),
@@ -35,23 +20,7 @@ TcxGridPopupMenuManager::~TcxGridPopupMenuManager() = default;
 
 TcxGridPopupMenuManager* TcxGridPopupMenuManager::AccessInstance(int request)
 {
-    using namespace GridPopupMenuManagerUnit;
-    switch (request) {
-    case 0:
-        return Instance().get();
-    case 1:
-        if (!Instance()) {
-            static const bool freedAtExit = (qAddPostRoutine(FreeInstance), true);
-            Q_UNUSED(freedAtExit);
-            Instance() = std::make_unique<TcxGridPopupMenuManager>();
-        }
-        return Instance().get();
-    case 2:
-        Instance().reset();
-        return nullptr;
-    default:
-        throw Exception(QStringLiteral("Illegal request %1 in AccessInstance").arg(request));
-    }
+    return TcxPopupMenuInstance<TcxGridPopupMenuManager>::Access(request);
 }
 
 void TcxGridPopupMenuManager::ShowGridMenu(GridTableView& grid, const TPrintConfig& config,
@@ -84,8 +53,7 @@ void GridMouseUp(GridTableView& grid, Qt::MouseButton button, Qt::KeyboardModifi
 void GridMouseUpCfg(GridTableView& grid, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                     const TPrintConfig& config)
 {
-    const Qt::KeyboardModifiers modifiers = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-    if (button != Qt::RightButton || (shift & modifiers))
+    if (!IsMenuClick(button, shift))
         return;
     TcxGridPopupMenuManager::AccessInstance(1)->ShowGridMenu(grid, config, QCursor::pos());
 }

@@ -6,12 +6,9 @@
 #include "GridTableView.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
-
 
 void TcxGridRowPopupMenu::BuildMenu()
 {
@@ -90,21 +87,9 @@ void TcxGridRowPopupMenu::toggleGroupByBox()
 
 void TcxGridRowPopupMenu::exportTo(int tag)
 {
-    struct Target
-    {
-        QString extension;
-        QString filter;
-    };
-    const Target target = tag == 1   ? Target{QStringLiteral("xls"), QStringLiteral("Microsoft Excel 4.0 (*.xls)")}
-                          : tag == 2 ? Target{QStringLiteral("htm"), QStringLiteral("Página web (*.htm)")}
-                                     : Target{QStringLiteral("txt"), QStringLiteral("Documentos de texto (*.txt)")};
-    const QString proposed =
-        QDir(QCoreApplication::applicationDirPath()).filePath(Grid->objectName() + QLatin1Char('.') + target.extension);
-    QString fileName = QFileDialog::getSaveFileName(Grid, QString(), proposed, target.filter);
+    const QString fileName = ChooseExportFile(Grid, tag);
     if (fileName.isEmpty())
         return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QLatin1Char('.') + target.extension;
     if (tag == 1)
         ExportGridToExcel(fileName, *Grid);
     else if (tag == 2)

@@ -44,6 +44,8 @@ void GridTreeListView::SetColumnSortOrder(int column, std::optional<Qt::SortOrde
 
 void GridTreeListView::headerClicked(int section)
 {
+    if (!m_sortable)
+        return;
     const std::optional<Qt::SortOrder> current = m_model->ColumnSortOrder(section);
     try {
         SetColumnSortOrder(section, current == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -118,9 +120,12 @@ void GridTreeListView::updateGeometries()
     if (!m_footer)
         return;
     const QMargins margins = viewportMargins();
-    if (margins.bottom() != m_footer->neededHeight())
-        setViewportMargins(margins.left(), margins.top(), margins.right(), m_footer->neededHeight());
+    const int left = IndicatorVisible() ? m_indicator->width() : 0;
+    if (margins.bottom() != m_footer->neededHeight() || margins.left() != left)
+        setViewportMargins(left, margins.top(), margins.right(), m_footer->neededHeight());
     m_footer->placeUnder(viewport()->geometry());
+    if (IndicatorVisible())
+        m_indicator->setGeometry(viewport()->x() - left, viewport()->y(), left, viewport()->height());
 }
 
 void GridTreeListView::rememberExpandedNodes()

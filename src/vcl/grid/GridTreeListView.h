@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPoint>
 #include <QSet>
 #include <QString>
 #include <QTreeView>
@@ -14,7 +15,10 @@
 #include <optional>
 #include <vector>
 
+class GridColumnSelector;
 class GridFooter;
+class QPainter;
+class QStyleOptionViewItem;
 class QModelIndex;
 class QWidget;
 class TDataSource;
@@ -34,12 +38,16 @@ public:
     void SetKeyField(const QString& fieldName) { m_model->SetKeyField(fieldName); }
     void SetParentField(const QString& fieldName) { m_model->SetParentField(fieldName); }
     void SetRootValue(const Variant& value) { m_model->SetRootValue(value); }
-    void SetColumns(const QList<GridColumn>& columns) { m_model->SetColumns(columns); }
-    void CreateAllItems() { m_model->CreateAllItems(); }
+    // The columns given here (or made for the fields) are what "Restaurar" gives back.
+    void SetColumns(const QList<GridColumn>& columns);
+    void CreateAllItems();
 
     // A header click sorts its column ascending, then descending; the other
     // columns keep their sorting.
     void SetColumnSortOrder(int column, std::optional<Qt::SortOrder> order);
+
+    bool Sortable() const { return m_sortable; }
+    void SetSortable(bool sortable) { m_sortable = sortable; }
 
     void FullExpand() { expandAll(); }
     void FullCollapse() { collapseAll(); }
@@ -58,8 +66,48 @@ public:
     Variant FooterSummaryValue(int column);
     QString FooterSummaryText(int column);
 
+    // ---- what the tree list's menus switch
+    // Not 0: the tree's owner handles its right clicks itself (no menu).
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+    // What lies at a point of the tree (its own coordinates), in the codes of
+    // the grids' hit test.
+    enum HitCode { htNone = 0, htCell = 4, htColumnHeader = 9, htFooter = 12, htFooterCell = 13 };
+    struct HitInfo
+    {
+        HitCode code = htNone;
+        int column = -1;
+    };
+    HitInfo HitTest(const QPoint& position) const;
+
+    bool HeaderVisible() const;
+    void SetHeaderVisible(bool visible);
+    // A mark at the left of the focused node.
+    bool IndicatorVisible() const { return m_indicator != nullptr && !m_indicator->isHidden(); }
+    void SetIndicatorVisible(bool visible);
+    // Columns share the width of the tree instead of keeping their own.
+    bool ColumnAutoWidth() const;
+    void SetColumnAutoWidth(bool autoWidth);
+    enum GridLines { glNone = 0, glHorizontal = 1, glVertical = 2, glBoth = 3 };
+    GridLines GridLinesShown() const { return m_gridLines; }
+    void SetGridLinesShown(GridLines lines);
+    enum LookAndFeel { lfStandard = 0, lfFlat = 1, lfUltraFlat = 2 };
+    LookAndFeel Look() const { return m_look; }
+    void SetLook(LookAndFeel look);
+
+    void SetColumnVisible(int column, bool visible);
+    // Widens or narrows the column to its caption and its nodes' texts.
+    void ApplyBestFit(int column);
+    void ApplyBestFitAll();
+    bool ColumnSelectorVisible() const;
+    void SetColumnSelectorVisible(bool visible);
+    // Every column back to its width and settings as the window made them.
+    void RestoreDefaultLayout();
+
 protected:
     void updateGeometries() override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
@@ -73,4 +121,11 @@ private:
     GridFooter* m_footer = nullptr;
     QHash<int, Variant> m_summaries; // by column, until the rows change
     bool m_followingDataSet = false;
+    bool m_sortable = true;
+    int m_tag = 0;
+    GridLines m_gridLines = glNone;
+    LookAndFeel m_look = lfStandard;
+    QWidget* m_indicator = nullptr;               // made when first shown
+    GridColumnSelector* m_columnSelector = nullptr; // made when first shown
+    QList<GridColumn> m_designedColumns;
 };
