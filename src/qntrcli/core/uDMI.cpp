@@ -21,8 +21,6 @@ static void initDMIResources()
 
 namespace DMIDetail {
 
-using namespace DMIImages;
-
 // The glyph files, in index order of each list (see DMIImages.h).
 const char* const GeneralGlyphs[]{
     "insert",   "edit",     "delete",   "refresh",  "view",     "save",          "cancel",   "print",
@@ -60,10 +58,11 @@ TImageList* makeList(QObject* owner, const char* name)
     return list;
 }
 
-static_assert(std::size(GeneralGlyphs) == GeneralImageCount);
-static_assert(std::size(GeneralGlyphs) + std::size(DataBaseExtraGlyphs) == DataBaseImageCount);
-static_assert(std::size(TextEditorGlyphs) == TextEditorImageCount);
-static_assert(int(dsUndo) == int(giUndo) && int(dsInsert) == int(giInsert));
+// Qualified names: the dataset states are also called dsInsert, dsEdit...
+static_assert(std::size(GeneralGlyphs) == DMIImages::GeneralImageCount);
+static_assert(std::size(GeneralGlyphs) + std::size(DataBaseExtraGlyphs) == DMIImages::DataBaseImageCount);
+static_assert(std::size(TextEditorGlyphs) == DMIImages::TextEditorImageCount);
+static_assert(int(DMIImages::DataSetImageCount) == int(DMIImages::giUndo) + 1);
 
 } // namespace DMIDetail
 
@@ -76,7 +75,7 @@ TDMI::TDMI(QObject* owner)
 
     // The record actions use the first pictures of the general catalogue.
     ilDataSet = makeList(this, "ilDataSet");
-    fill(*ilDataSet, std::span(GeneralGlyphs).first(DataSetImageCount));
+    fill(*ilDataSet, std::span(GeneralGlyphs).first(DMIImages::DataSetImageCount));
 
     ilMenu = makeList(this, "ilMenu");
     fill(*ilMenu, GeneralGlyphs);

@@ -1,0 +1,51 @@
+#include "uMenuActions.h"
+
+#include "Actions.h"
+#include "FBSnap.h" // uDataBaseDialog.h holds a QPointer to the dataset class it only declares
+#include "qnSessions.h"
+#include "uMenuActionsTable.h"
+#include "uUsuarioChgPsw.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+namespace MenuActionsDetail {
+
+using Handler = std::function<void()>;
+
+// The actions whose windows exist. The others keep no handler, so they show
+// disabled until their window is built.
+QHash<QString, Handler> ExistingHandlers(IMenuActionHost& Host)
+{
+    return {
+        {u"acCloseSession"_qs, [&Host] { Host.OpenSession(); }},
+        {u"acPrnSetup"_qs, [&Host] { Host.PrinterSetup(); }},
+        {u"acUsuarioChgPsw"_qs, [] { TdlgUsuarioChgPsw::ExecuteForUser(UserSession().UsrID); }},
+        // Designed to do nothing: the menu offers them, their work is elsewhere.
+        {u"acCliAyudasGtiaReal"_qs, [] {}},
+        {u"acCliAyudasPagoIntOrd"_qs, [] {}},
+    };
+}
+
+} // namespace MenuActionsDetail
+
+void AddMenuActions(TActionList& MenuActions, IMenuActionHost& Host)
+{
+    using namespace MenuActionsDetail;
+    QObject* owner = MenuActions.parent() ? MenuActions.parent() : &MenuActions;
+    const QHash<QString, Handler> handlers = ExistingHandlers(Host);
+    for (const TMenuActionDef& def : MenuActionDefs()) {
+        const QString name = QString::fromUtf16(def.Name);
+        auto* action = new TAction(owner);
+        action->setObjectName(name);
+        action->SetCaption(def.Caption ? QString::fromUtf16(def.Caption) : name);
+        action->SetCategory(QString::fromUtf16(def.Category));
+        if (const auto handler = handlers.constFind(name); handler != handlers.cend()) {
+            const Handler run = *handler;
+            action->SetOnExecute([run](TAction&) { run(); });
+        }
+        MenuActions.Add(action);
+    }
+}
