@@ -20,6 +20,7 @@ class FrameDataTest : public testing::Test
 protected:
     void SetUp() override
     {
+        accounts.SetNegativeKeys(false);
         accounts.FieldDefs().Add("ID", ftInteger, 0, true);
         accounts.FieldDefs().Add("NOMBRE", ftString, 30);
         accounts.CreateDataSet();
