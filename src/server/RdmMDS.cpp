@@ -7,6 +7,8 @@
 #include "ReadOnlyRunner.h"
 #include "Session.h"
 
+#include <tuple>
+
 namespace RdmMDSDetail {
 
 const QString Sid = u"SID"_qs;
@@ -152,22 +154,89 @@ std::shared_ptr<ProviderDecl> archSecByFileProvider()
     return provider;
 }
 
-std::shared_ptr<ProviderDecl> convArchProvider()
+// The files linked to an owner (an agreement, a bank account) through
+// table, shown with the file's description and type.
+std::shared_ptr<ProviderDecl> fileLinkProvider(const QString& name, const QString& table, const QString& keyName,
+                                               const QString& ownerName)
 {
-    const QString t = u"CONV_ARCH"_qs;
-    auto provider = tableProvider(u"prConv_Arch"_qs, t, u"c"_qs,
-                                  {column(u"CONVARCH_ID"_qs, u"c.CONVARCH_ID"_qs, t, ftInteger),
-                                   requiredColumn(column(u"CONV_ID"_qs, u"c.CONV_ID"_qs, t, ftInteger)),
-                                   requiredColumn(column(u"ARCH_ID"_qs, u"c.ARCH_ID"_qs, t, ftInteger)),
-                                   column(u"ARCH_CLASIF_ID"_qs, u"c.ARCH_CLASIF_ID"_qs, t, ftInteger),
-                                   column(u"ARCH_NAME"_qs, u"c.ARCH_NAME"_qs, t, ftString, 100),
+    auto provider = tableProvider(name, table, u"c"_qs,
+                                  {column(keyName, u"c."_qs + keyName, table, ftInteger),
+                                   requiredColumn(column(ownerName, u"c."_qs + ownerName, table, ftInteger)),
+                                   requiredColumn(column(u"ARCH_ID"_qs, u"c.ARCH_ID"_qs, table, ftInteger)),
+                                   column(u"ARCH_CLASIF_ID"_qs, u"c.ARCH_CLASIF_ID"_qs, table, ftInteger),
+                                   column(u"ARCH_NAME"_qs, u"c.ARCH_NAME"_qs, table, ftString, 100),
                                    column(u"ARCH_DSCR"_qs, u"a.ARCH_DSCR"_qs, QString(), ftString, 100),
                                    column(u"COD_TIPO"_qs, u"t.COD_TIPO"_qs, QString(), ftString, 10),
                                    column(u"TIPO"_qs, u"t.TIPO"_qs, QString(), ftString, 60)});
-    provider->from = u"CONV_ARCH c JOIN ARCHIVOS a ON a.ARCH_ID = c.ARCH_ID "
-                     "LEFT JOIN ARCH_TIPO t ON t.ARCH_TIPO_ID = a.ARCH_TIPO_ID"_qs;
-    provider->where = u"c.CONV_ID = :CONV_ID"_qs;
-    provider->params = {{u"CONV_ID"_qs, ftInteger}};
+    provider->from = table + u" c JOIN ARCHIVOS a ON a.ARCH_ID = c.ARCH_ID "
+                             "LEFT JOIN ARCH_TIPO t ON t.ARCH_TIPO_ID = a.ARCH_TIPO_ID"_qs;
+    provider->where = u"c."_qs + ownerName + u" = :"_qs + ownerName;
+    provider->params = {{ownerName, ftInteger}};
+    return provider;
+}
+
+std::shared_ptr<ProviderDecl> convArchProvider()
+{
+    return fileLinkProvider(u"prConv_Arch"_qs, u"CONV_ARCH"_qs, u"CONVARCH_ID"_qs, u"CONV_ID"_qs);
+}
+
+// A bank account's files of one class (input or output).
+std::shared_ptr<ProviderDecl> ctaConvArchProvider()
+{
+    auto provider = fileLinkProvider(u"prCtaConvArch"_qs, u"CTA_CONV_ARCH"_qs, u"CTACONVARCH_ID"_qs, u"CTA_ID"_qs);
+    provider->where += u" AND c.ARCH_CLASIF_ID = :ARCH_CLASIF_ID"_qs;
+    provider->params.append({u"ARCH_CLASIF_ID"_qs, ftInteger});
+    return provider;
+}
+
+// The articles of the credit lines that use one article, each with the
+// text of its formula (shown, never written through the article).
+std::shared_ptr<ProviderDecl> lineaArtProvider()
+{
+    const QString t = u"LINEA_ART"_qs;
+    auto provider = tableProvider(u"prLineaArt"_qs, t, u"l"_qs,
+                                  {column(u"LN_ART_ID"_qs, u"l.LN_ART_ID"_qs, t, ftInteger),
+                                   requiredColumn(column(u"LN_CRED_ID"_qs, u"l.LN_CRED_ID"_qs, t, ftInteger)),
+                                   requiredColumn(column(u"ART_ID"_qs, u"l.ART_ID"_qs, t, ftInteger)),
+                                   column(u"ART_ACCION_ID"_qs, u"l.ART_ACCION_ID"_qs, t, ftInteger),
+                                   column(u"CBTEDEF_ID"_qs, u"l.CBTEDEF_ID"_qs, t, ftInteger),
+                                   column(u"REQUERIDO"_qs, u"l.REQUERIDO"_qs, t, ftString, 1),
+                                   column(u"EXT_FUNC_ID"_qs, u"l.EXT_FUNC_ID"_qs, t, ftInteger),
+                                   column(u"FUNCION"_qs, u"f.FUNCION"_qs, QString(), ftMemo),
+                                   column(u"ENABLED"_qs, u"l.ENABLED"_qs, t, ftString, 1)});
+    provider->from = u"LINEA_ART l LEFT JOIN EXT_FUNCTIONS f ON f.EXT_FUNC_ID = l.EXT_FUNC_ID"_qs;
+    provider->where = u"l.ART_ID = :ART_ID"_qs;
+    provider->params = {{u"ART_ID"_qs, ftInteger}};
+    return provider;
+}
+
+// The preview of a services import: the import numbers its rows (AUX_ID)
+// and fills every column on the client.
+std::shared_ptr<ProviderDecl> cliServPreviewProvider()
+{
+    const QString t = u"CLI_SERV_PREVIEW"_qs;
+    QList<ProviderColumn> columns{column(u"AUX_ID"_qs, u"p.AUX_ID"_qs, t, ftInteger),
+                                  column(u"SELEC"_qs, u"p.SELEC"_qs, t, ftString, 1),
+                                  column(u"SELECTABLE"_qs, u"p.SELECTABLE"_qs, t, ftString, 1),
+                                  column(u"CLI_ID"_qs, u"p.CLI_ID"_qs, t, ftInteger),
+                                  column(u"COD_CLI"_qs, u"p.COD_CLI"_qs, t, ftString, 15),
+                                  column(u"RZ_SOC"_qs, u"p.RZ_SOC"_qs, t, ftString, 170),
+                                  column(u"IMPORTE"_qs, u"p.IMPORTE"_qs, t, ftCurrency)};
+    const std::tuple<const char16_t*, TFieldType, int> clientData[] = {
+        {u"FEC_ALTA", ftDate, 0},      {u"FEC_BAJA", ftDate, 0},       {u"NRO_DOC", ftInteger, 0},
+        {u"CUIT", ftString, 11},       {u"FEC_NAC", ftDate, 0},        {u"DOMICILIO", ftString, 200},
+        {u"LOCALIDAD", ftString, 70},  {u"PROVINCIA", ftString, 50},   {u"NRO_TEL", ftString, 50},
+        {u"MAIL", ftString, 50},       {u"CATEGORIA", ftString, 30},   {u"CLI_ESTADO", ftString, 30},
+        {u"SUCURSAL", ftString, 75},   {u"CBTE_ID", ftInteger, 0},
+    };
+    for (const auto& [field, type, size] : clientData) {
+        const QString fieldName = QString::fromUtf16(field);
+        columns.append(column(fieldName, u"p."_qs + fieldName, t, type, size));
+    }
+    auto provider = tableProvider(u"prCliServPreview"_qs, t, u"p"_qs, columns);
+    provider->columns[0].generated = false;
+    provider->where = u"p.CLI_ID = :CLI_ID"_qs;
+    provider->params = {{u"CLI_ID"_qs, ftInteger}};
     return provider;
 }
 
@@ -247,6 +316,9 @@ RdmMDS::RdmMDS() : ServerModule(u"rdmMDS"_qs)
     addProvider(archivoProvider(), AdministratorGroups);
     addProvider(archSecByFileProvider(), AdministratorGroups);
     addProvider(convArchProvider(), AdministratorGroups);
+    addProvider(ctaConvArchProvider(), AdministratorGroups);
+    addProvider(lineaArtProvider(), AdministratorGroups);
+    addProvider(cliServPreviewProvider(), AdministratorGroups);
     for (const RdmMDSCall& call : Calls())
         if (call.method)
             addCall({call.number, call.name, call.arguments, CallSession::FirstArgument, -1, call.method});

@@ -20,8 +20,9 @@ struct RdmMDSCall
 
 // The script and file-definition module: stored functions and the objects
 // published to them, stored queries, file definitions with their sections
-// and the files of an agreement; and the calls stored formulas make, which
-// run stored SQL through the read-only runner.
+// and the files of an agreement or a bank account, the formulas of credit-line
+// articles, the preview of a services import; and the calls stored formulas
+// make, which run stored SQL through the read-only runner.
 class RdmMDS : public ServerModule
 {
 public:

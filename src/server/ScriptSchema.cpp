@@ -43,6 +43,28 @@ void insertDemoRows(Database& database)
     database.exec(u"INSERT INTO ARCH_TIPO (COD_TIPO, TIPO) VALUES ('S', 'Salida')"_qs);
 }
 
+// The credit subsystem's demo line and article keep these ids when it lands.
+constexpr int DemoCreditLineId = 1;
+constexpr int DemoLoanExpensesArticleId = 3;
+
+// The demo credit line's administrative expenses: a fixed amount for each
+// loan granted.
+const QString LoanExpensesFormula = uR"(var
+  Importe: Currency;
+begin
+  Importe := 1850.75;
+end.)"_qs;
+
+void insertDemoCreditLineRows(Database& database)
+{
+    const QVariant functionId = database.insertReturning(
+        u"INSERT INTO EXT_FUNCTIONS (FUNCION, DESCRIPCION, EVENTO_ID, ENABLED) VALUES (?, ?, 1, 'S')"_qs,
+        {LoanExpensesFormula, u"Gastos administrativos del préstamo"_qs}, u"EXT_FUNC_ID"_qs);
+    database.exec(u"INSERT INTO LINEA_ART (LN_CRED_ID, ART_ID, ART_ACCION_ID, CBTEDEF_ID, REQUERIDO, EXT_FUNC_ID, "
+                  "ENABLED) VALUES (?, ?, 1, NULL, 'S', ?, 'S')"_qs,
+                  {DemoCreditLineId, DemoLoanExpensesArticleId, functionId});
+}
+
 } // namespace ScriptSchemaDetail
 
 void AddScriptMigrations(Migrations& migrations)
@@ -87,5 +109,34 @@ void AddScriptMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 3;
     demo.code = ScriptSchemaDetail::insertDemoRows;
-    migrations.add(u"script"_qs, {readerRole, schema, demo});
+    // The least of three subsystems still to come that formulas and file
+    // engines read: the formula of a credit line's article, the files of a
+    // bank account and the rows of a services import. Their subsystems add
+    // the rest of their columns.
+    MigrationStep neighbours;
+    neighbours.version = 4;
+    neighbours.statements = {
+        u"CREATE TABLE LINEA_ART (LN_ART_ID {KEY}, LN_CRED_ID INTEGER NOT NULL, ART_ID INTEGER NOT NULL, "
+        "ART_ACCION_ID INTEGER, CBTEDEF_ID INTEGER, REQUERIDO VARCHAR(1) DEFAULT 'S' NOT NULL, "
+        "EXT_FUNC_ID INTEGER REFERENCES EXT_FUNCTIONS (EXT_FUNC_ID), ENABLED VARCHAR(1) DEFAULT 'S' NOT NULL)"_qs,
+        u"CREATE INDEX LINEA_ART_ART ON LINEA_ART (ART_ID, LN_CRED_ID)"_qs,
+        // CTA_ID names an account of the treasury subsystem.
+        u"CREATE TABLE CTA_CONV_ARCH (CTACONVARCH_ID {KEY}, CTA_ID INTEGER NOT NULL, "
+        "ARCH_ID INTEGER NOT NULL REFERENCES ARCHIVOS (ARCH_ID), ARCH_CLASIF_ID INTEGER, "
+        "ARCH_NAME VARCHAR(100))"_qs,
+        u"CREATE INDEX CTA_CONV_ARCH_CTA ON CTA_CONV_ARCH (CTA_ID, ARCH_CLASIF_ID)"_qs,
+        // The import fills its preview on the client; the table gives the
+        // rows their shape, and CLI_ID -1 none of them.
+        u"CREATE TABLE CLI_SERV_PREVIEW (AUX_ID {KEY}, SELEC VARCHAR(1) DEFAULT 'N' NOT NULL, "
+        "SELECTABLE VARCHAR(1) DEFAULT 'S' NOT NULL, CLI_ID INTEGER NOT NULL, COD_CLI VARCHAR(15), "
+        "RZ_SOC VARCHAR(170), IMPORTE {AMOUNT}, FEC_ALTA {DATE}, FEC_BAJA {DATE}, NRO_DOC INTEGER, "
+        "CUIT VARCHAR(11), FEC_NAC {DATE}, DOMICILIO VARCHAR(200), LOCALIDAD VARCHAR(70), PROVINCIA VARCHAR(50), "
+        "NRO_TEL VARCHAR(50), MAIL VARCHAR(50), CATEGORIA VARCHAR(30), CLI_ESTADO VARCHAR(30), "
+        "SUCURSAL VARCHAR(75), CBTE_ID INTEGER)"_qs,
+        u"CREATE INDEX CLI_SERV_PREVIEW_CLI ON CLI_SERV_PREVIEW (CLI_ID)"_qs,
+    };
+    MigrationStep neighboursDemo;
+    neighboursDemo.version = 5;
+    neighboursDemo.code = ScriptSchemaDetail::insertDemoCreditLineRows;
+    migrations.add(u"script"_qs, {readerRole, schema, demo, neighbours, neighboursDemo});
 }

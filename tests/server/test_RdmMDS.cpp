@@ -52,6 +52,21 @@ protected:
 
     int functionCount() { return db().scalar(u"SELECT COUNT(*) FROM EXT_FUNCTIONS"_qs).toInt(); }
 
+    // The packet a client dataset of the module gets; params as (name, value) pairs.
+    DataPacket records(const QString& provider, std::initializer_list<std::pair<QString, Variant>> params,
+                       const Variant& conditions = Variant(), const Variant& orders = Variant())
+    {
+        VariantArray paramItems;
+        for (const auto& [name, value] : params)
+            paramItems.append(Variant::arrayOf({name, value}));
+        ProviderEngine engine(db());
+        const ProviderCatalog& providers = m_modules->find(u"rdmMDS"_qs).providers();
+        return decodePacket(engine
+                                .getRecords(providers.find(provider), -1, Variant(paramItems),
+                                            RequestEnvelope(Variant(), conditions, orders))
+                                .packet);
+    }
+
     std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
     ConnectionSession m_session;
     QString m_sessionId;
@@ -66,7 +81,7 @@ TEST_P(RdmMDSTest, GetSqlAsIntegerReadsTheFirstValueAndGivesZeroForNothing)
         Variant paramInt;
         int expected;
     } cases[] = {
-        {u"SELECT COUNT(*) FROM EXT_FUNCTIONS"_qs, RdmMDS::NoParamInt, 2},
+        {u"SELECT COUNT(*) FROM EXT_FUNCTIONS"_qs, RdmMDS::NoParamInt, functionCount()},
         {u"SELECT COUNT(*) FROM EXT_FUNCTIONS WHERE EXT_FUNC_ID = :ExtFuncID"_qs, first, 1},
         {u"SELECT EVENTO_ID FROM EXT_FUNCTIONS WHERE EXT_FUNC_ID = :ID"_qs, first, 1},
         {u"SELECT EVENTO_ID FROM EXT_FUNCTIONS WHERE EXT_FUNC_ID = :ID"_qs, -1, 0}, // no rows
@@ -124,6 +139,7 @@ TEST_P(RdmMDSTest, StoredSqlThatWritesOrReadsCredentialsIsRefused)
         u"ATTACH DATABASE 'copia.db' AS copia"_qs,
         u"SELECT LENGTH(PSW) FROM USUARIOS WHERE USR_ID = :ID"_qs,
     };
+    const int functions = functionCount();
     for (const QString& text : statements) {
         for (const int number : {GetSqlAsIntegerCall, GetSqlAsCurrencyCall}) {
             const Variant paramInt = text.contains(u':') ? Variant(1) : Variant(RdmMDS::NoParamInt);
@@ -131,7 +147,7 @@ TEST_P(RdmMDSTest, StoredSqlThatWritesOrReadsCredentialsIsRefused)
             EXPECT_TRUE(error.startsWith(u"La consulta no "_qs)) << text.toStdString() << " -> " << error.toStdString();
         }
     }
-    EXPECT_EQ(functionCount(), 2);
+    EXPECT_EQ(functionCount(), functions);
 }
 
 TEST_P(RdmMDSTest, CallsNeedTheConnectionsSession)
@@ -142,7 +158,7 @@ TEST_P(RdmMDSTest, CallsNeedTheConnectionsSession)
     EXPECT_THROW(sql(GetSqlAsIntegerCall, u"SELECT 1"_qs), Exception);
 }
 
-TEST_P(RdmMDSTest, FileDefinitionsTravelWithTheirSectionsAndAgreementFiles)
+TEST_P(RdmMDSTest, FileDefinitionsTravelWithTheirSectionsAndTheFilesOfAnAgreementOrAnAccount)
 {
     const QVariant archId = db().insertReturning(
         u"INSERT INTO ARCHIVOS (ARCH_DSCR, ARCH_TIPO_ID) SELECT 'Débitos Banco Nación', ARCH_TIPO_ID FROM ARCH_TIPO "
@@ -152,31 +168,86 @@ TEST_P(RdmMDSTest, FileDefinitionsTravelWithTheirSectionsAndAgreementFiles)
         db().exec(u"INSERT INTO ARCH_SEC (ARCH_ID, SEC_NAME, ORDEN) VALUES (?, ?, ?)"_qs, {archId, name, order});
     db().exec(u"INSERT INTO CONV_ARCH (CONV_ID, ARCH_ID, ARCH_CLASIF_ID, ARCH_NAME) VALUES (12, ?, 2, 'debitos.txt')"_qs,
               {archId});
+    for (const auto& [fileClass, name] : {std::pair{1, u"rendicion.txt"_qs}, std::pair{2, u"transferencias.txt"_qs}})
+        db().exec(u"INSERT INTO CTA_CONV_ARCH (CTA_ID, ARCH_ID, ARCH_CLASIF_ID, ARCH_NAME) VALUES (40, ?, ?, ?)"_qs,
+                  {archId, fileClass, name});
 
-    const ProviderCatalog& providers = m_modules->find(u"rdmMDS"_qs).providers();
-    ProviderEngine engine(db());
-    auto records = [&](const QString& provider, const QString& param, const Variant& value, const Variant& orders) {
-        const Variant params = Variant::arrayOf({Variant::arrayOf({param, value})});
-        return decodePacket(
-            engine.getRecords(providers.find(provider), -1, params, RequestEnvelope(Variant(), Variant(), orders))
-                .packet);
-    };
-
-    const DataPacket file = records(u"prArchivo"_qs, u"ARCH_ID"_qs, archId.toInt(), Variant());
+    const DataPacket file = records(u"prArchivo"_qs, {{u"ARCH_ID"_qs, archId.toInt()}});
     ASSERT_EQ(file.levels.size(), 2u);
     EXPECT_EQ(ColumnTexts(file, u"ARCH_DSCR"_qs), QStringList{u"Débitos Banco Nación"_qs});
     EXPECT_EQ(ColumnTexts(file, u"SAVE_HEADERS"_qs, 1), (QStringList{u"N"_qs, u"N"_qs}));
     EXPECT_EQ(ColumnTexts(file, u"DELIMITADOR"_qs, 1), (QStringList{u"*"_qs, u"*"_qs}));
 
-    const DataPacket sections = records(u"prArch_Sec"_qs, u"ARCH_ID"_qs, archId.toInt(),
+    const DataPacket sections = records(u"prArch_Sec"_qs, {{u"ARCH_ID"_qs, archId.toInt()}}, Variant(),
                                         Variant::arrayOf({OrderItem(u"ORDEN"_qs)}));
     EXPECT_EQ(ColumnTexts(sections, u"SEC_NAME"_qs), (QStringList{u"Cabecera"_qs, u"Detalle"_qs}));
 
-    const DataPacket agreement = records(u"prConv_Arch"_qs, u"CONV_ID"_qs, 12, Variant());
+    const DataPacket agreement = records(u"prConv_Arch"_qs, {{u"CONV_ID"_qs, 12}});
     EXPECT_EQ(ColumnTexts(agreement, u"ARCH_NAME"_qs), QStringList{u"debitos.txt"_qs});
     EXPECT_EQ(ColumnTexts(agreement, u"ARCH_DSCR"_qs), QStringList{u"Débitos Banco Nación"_qs});
     EXPECT_EQ(ColumnTexts(agreement, u"TIPO"_qs), QStringList{u"Salida"_qs});
-    EXPECT_TRUE(ColumnTexts(records(u"prConv_Arch"_qs, u"CONV_ID"_qs, 13, Variant()), u"ARCH_NAME"_qs).isEmpty());
+    EXPECT_TRUE(ColumnTexts(records(u"prConv_Arch"_qs, {{u"CONV_ID"_qs, 13}}), u"ARCH_NAME"_qs).isEmpty());
+
+    // An account's files come by class: transfers go out, returns come in.
+    const struct
+    {
+        int account;
+        int fileClass;
+        QStringList names;
+    } accounts[] = {{40, 2, {u"transferencias.txt"_qs}}, {40, 1, {u"rendicion.txt"_qs}}, {40, 3, {}}, {41, 2, {}}};
+    for (const auto& [account, fileClass, names] : accounts) {
+        const DataPacket files =
+            records(u"prCtaConvArch"_qs, {{u"CTA_ID"_qs, account}, {u"ARCH_CLASIF_ID"_qs, fileClass}});
+        EXPECT_EQ(ColumnTexts(files, u"ARCH_NAME"_qs), names) << account << "/" << fileClass;
+        if (!names.isEmpty()) {
+            EXPECT_EQ(ColumnTexts(files, u"ARCH_ID"_qs), QStringList{archId.toString()});
+            EXPECT_EQ(ColumnTexts(files, u"COD_TIPO"_qs), QStringList{u"S"_qs});
+        }
+    }
+}
+
+TEST_P(RdmMDSTest, ACreditLineArticleCarriesTheTextOfItsFormula)
+{
+    const int article = db().scalar(u"SELECT ART_ID FROM LINEA_ART"_qs).toInt();
+    const int line = db().scalar(u"SELECT LN_CRED_ID FROM LINEA_ART"_qs).toInt();
+    const int otherFunction = db().scalar(u"SELECT MIN(EXT_FUNC_ID) FROM EXT_FUNCTIONS"_qs).toInt();
+    // The same article in another line, with another formula, and one without any.
+    db().exec(u"INSERT INTO LINEA_ART (LN_CRED_ID, ART_ID, EXT_FUNC_ID) VALUES (?, ?, ?)"_qs,
+              {line + 1, article, otherFunction});
+    db().exec(u"INSERT INTO LINEA_ART (LN_CRED_ID, ART_ID) VALUES (?, ?)"_qs, {line + 2, article});
+
+    const auto formulaOf = [&](int articleId, int lineId) {
+        const DataPacket rows = records(u"prLineaArt"_qs, {{u"ART_ID"_qs, articleId}},
+                                        Variant::arrayOf({Condition(u"LN_CRED_ID"_qs, lineId, 1)}));
+        return ColumnTexts(rows, u"FUNCION"_qs);
+    };
+    const QStringList demo = formulaOf(article, line);
+    ASSERT_EQ(demo.size(), 1);
+    EXPECT_TRUE(demo[0].contains(u"Importe := 1850.75;"_qs)) << demo[0].toStdString();
+    EXPECT_TRUE(formulaOf(article, line + 1).value(0).contains(u"GetCliPlanImporte"_qs));
+    EXPECT_EQ(formulaOf(article, line + 2), QStringList{QString()});
+    EXPECT_TRUE(formulaOf(article + 1000, line).isEmpty());
+
+    // The formula is the function's own: the article row never writes it.
+    const DataPacket rows = records(u"prLineaArt"_qs, {{u"ART_ID"_qs, article}});
+    const FieldDescs& fields = rows.fields();
+    for (const FieldDesc& field : fields)
+        EXPECT_EQ(field.has(ffReadOnly), field.name == u"FUNCION") << field.name.toStdString();
+}
+
+TEST_P(RdmMDSTest, TheServicesPreviewHasTheColumnsTheImportFillsAndNoRowForNoClient)
+{
+    const DataPacket preview = records(u"prCliServPreview"_qs, {{u"CLI_ID"_qs, -1}});
+    EXPECT_EQ(preview.levels[0].store.rowCount(), 0);
+    QStringList names;
+    for (const FieldDesc& field : preview.fields()) {
+        names << field.name;
+        EXPECT_FALSE(field.has(ffReadOnly)) << field.name.toStdString();
+    }
+    for (const QString& name : {u"AUX_ID"_qs, u"SELEC"_qs, u"SELECTABLE"_qs, u"CLI_ID"_qs, u"COD_CLI"_qs,
+                                u"RZ_SOC"_qs, u"IMPORTE"_qs, u"FEC_BAJA"_qs, u"CATEGORIA"_qs, u"CLI_ESTADO"_qs,
+                                u"CBTE_ID"_qs})
+        EXPECT_TRUE(names.contains(name)) << name.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDSTest, testing::ValuesIn(TestBackends()), BackendName);

@@ -113,6 +113,8 @@ void TMDS::createDataSets()
     tbObjPublished = serverDataSet(u"tbObjPublished"_qs, u"prObjPublished"_qs);
     tbObjFunctions = serverDataSet(u"tbObjFunctions"_qs, u"prObjFunctions"_qs);
     addIntegerParam(tbObjFunctions, u"EXT_FUNC_ID"_qs);
+    tbLineaArt = serverDataSet(u"tbLineaArt"_qs, u"prLineaArt"_qs);
+    addIntegerParam(tbLineaArt, u"ART_ID"_qs);
     tbQuery = serverDataSet(u"tbQuery"_qs, u"prQuery"_qs);
     addIntegerParam(tbQuery, u"QRY_ID"_qs);
     tbQuery->OnNewRecord = MDSUnit::newRecordActive;
@@ -155,6 +157,9 @@ void TMDS::createDataSets()
     addIntegerParam(tbArch_Sec, u"ARCH_ID"_qs);
     tbConv_Arch = serverDataSet(u"tbConv_Arch"_qs, u"prConv_Arch"_qs);
     addIntegerParam(tbConv_Arch, u"CONV_ID"_qs);
+    tbCtaConvArch = serverDataSet(u"tbCtaConvArch"_qs, u"prCtaConvArch"_qs);
+    addIntegerParam(tbCtaConvArch, u"CTA_ID"_qs);
+    addIntegerParam(tbCtaConvArch, u"ARCH_CLASIF_ID"_qs);
 
     tbArchPreview = CreateComponent<TFBClientDataSet>(u"tbArchPreview"_qs);
     tbArchPreview->AddField(u"CODIGO"_qs, ftString, 30);
@@ -166,6 +171,9 @@ void TMDS::createDataSets()
     tbArchPreview->OnNewRecord = [](TClientDataSet& dataSet) {
         dataSet.FieldByName(u"VALIDO"_qs)->SetAsString(u"N"_qs);
     };
+
+    tbCliServPreview = serverDataSet(u"tbCliServPreview"_qs, u"prCliServPreview"_qs);
+    addIntegerParam(tbCliServPreview, u"CLI_ID"_qs);
 }
 
 void TMDS::DataModuleCreate()
@@ -236,10 +244,14 @@ void TMDS::LoadExtFunction(int EXT_FUNC_ID)
 
 QString TMDS::GetLineaArtFuncion(int ART_ID, int LN_CRED_ID)
 {
-    // The credit-line articles and their server table come with the credit subsystem.
-    throw ECliError(u"Las fórmulas de los artículos de líneas de crédito todavía no están disponibles "
-                    "(artículo %1, línea %2)."_qs.arg(ART_ID)
-                        .arg(LN_CRED_ID));
+    tbLineaArt->Close();
+    // The previous evaluation's line must not narrow this one's.
+    tbLineaArt->ClearConditions();
+    tbLineaArt->Params().ParamByName(u"ART_ID"_qs).SetAsInteger(ART_ID);
+    tbLineaArt->AddCondition(u"LN_CRED_ID"_qs, LN_CRED_ID, coEqual, false);
+    const MDSUnit::Finally close([this] { tbLineaArt->Close(); });
+    tbLineaArt->Open();
+    return tbLineaArt->FieldByName(u"FUNCION"_qs)->AsString();
 }
 
 void TMDS::RunScript()
@@ -478,6 +490,32 @@ void TMDS::CloseConvArch()
 {
     tbConv_Arch->ClearConditions();
     tbConv_Arch->Close();
+}
+
+void TMDS::OpenCtaConvArch(int CTA_ID, int FileClass)
+{
+    tbCtaConvArch->Close();
+    tbCtaConvArch->Params().ParamByName(u"CTA_ID"_qs).SetAsInteger(CTA_ID);
+    tbCtaConvArch->Params().ParamByName(u"ARCH_CLASIF_ID"_qs).SetAsInteger(FileClass);
+    tbCtaConvArch->Open();
+}
+
+void TMDS::CloseCtaConvArch()
+{
+    tbCtaConvArch->Close();
+}
+
+void TMDS::OpenCliServPreview()
+{
+    tbCliServPreview->Close();
+    // No client has the id -1: the server sends the columns and no row.
+    tbCliServPreview->Params().ParamByName(u"CLI_ID"_qs).SetAsInteger(-1);
+    tbCliServPreview->Open();
+}
+
+void TMDS::CloseCliServPreview()
+{
+    tbCliServPreview->Close();
 }
 
 #include "moc_uMDS.cpp"

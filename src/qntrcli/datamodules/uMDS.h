@@ -43,12 +43,15 @@ public:
     TFBClientDataSet* tbExtFunction;
     TFBClientDataSet* tbObjPublished;
     TFBClientDataSet* tbObjFunctions;
+    TFBClientDataSet* tbLineaArt;
     TFBClientDataSet* tbQuery;
     TFBClientDataSet* tbArchivo;
     TFBClientDataSet* tbArchSec;
     TFBClientDataSet* tbArch_Sec;
     TFBClientDataSet* tbConv_Arch;
+    TFBClientDataSet* tbCtaConvArch;
     TFBClientDataSet* tbArchPreview;
+    TFBClientDataSet* tbCliServPreview;
 
     // Evaluations: the amount the formula leaves, 0 when the function has no
     // text, does not compile (after showing why) or leaves nothing.
@@ -84,6 +87,11 @@ public:
     // FileClass <= 0: every class.
     void OpenConvArch(int CONV_ID, int FileClass);
     void CloseConvArch();
+    void OpenCtaConvArch(int CTA_ID, int FileClass);
+    void CloseCtaConvArch();
+    // Empty, with the columns the services import fills.
+    void OpenCliServPreview();
+    void CloseCliServPreview();
 
 private:
     enum class FormulaKind { Plan, Retencion, Plain };

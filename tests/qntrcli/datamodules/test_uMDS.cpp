@@ -287,25 +287,40 @@ TEST_F(MDSFixture, FileSectionsKeepTheirOrderAndNameTheirDelimiter)
     EXPECT_FALSE(mds->tbArch_Sec->Active());
 }
 
-TEST_F(MDSFixture, TheFilesOfAnAgreementAreOpenedWholeOrByClass)
+TEST_F(MDSFixture, TheFilesOfAnAgreementOrAnAccountAreOpenedByClass)
 {
     database->exec(u"INSERT INTO ARCHIVOS (ARCH_DSCR, ACTIVO) VALUES ('Débitos', 'S')"_qs);
     const int archId = database->scalar(u"SELECT MAX(ARCH_ID) FROM ARCHIVOS"_qs).toInt();
-    for (const auto& [conv, fileClass] : {std::pair{5, 1}, {5, 2}, {6, 1}})
+    for (const auto& [owner, fileClass] : {std::pair{5, 1}, {5, 2}, {6, 1}}) {
         database->exec(u"INSERT INTO CONV_ARCH (CONV_ID, ARCH_ID, ARCH_CLASIF_ID, ARCH_NAME) VALUES (?, ?, ?, 'x')"_qs,
-                       {conv, archId, fileClass});
+                       {owner, archId, fileClass});
+        database->exec(
+            u"INSERT INTO CTA_CONV_ARCH (CTA_ID, ARCH_ID, ARCH_CLASIF_ID, ARCH_NAME) VALUES (?, ?, ?, 'x')"_qs,
+            {owner, archId, fileClass});
+    }
     const struct
     {
         int fileClass;
-        int expectedRows;
-    } cases[] = {{0, 2}, {2, 1}, {-1, 2}, {3, 0}};
+        int agreementRows;
+        int accountRows; // an account's files are always of one class
+    } cases[] = {{0, 2, 0}, {2, 1, 1}, {-1, 2, 0}, {3, 0, 0}, {1, 1, 1}};
     for (const auto& c : cases) {
         mds->OpenConvArch(5, c.fileClass);
-        EXPECT_EQ(mds->tbConv_Arch->RecordCount(), c.expectedRows) << c.fileClass;
-        if (c.expectedRows > 0)
+        EXPECT_EQ(mds->tbConv_Arch->RecordCount(), c.agreementRows) << c.fileClass;
+        if (c.agreementRows > 0) {
             EXPECT_EQ(mds->tbConv_Arch->FieldByName(u"ARCH_DSCR"_qs)->AsString(), u"Débitos"_qs);
+        }
         mds->CloseConvArch();
         EXPECT_FALSE(mds->tbConv_Arch->Active());
+
+        mds->OpenCtaConvArch(5, c.fileClass);
+        EXPECT_EQ(mds->tbCtaConvArch->RecordCount(), c.accountRows) << c.fileClass;
+        if (c.accountRows > 0) {
+            EXPECT_EQ(mds->tbCtaConvArch->FieldByName(u"ARCH_ID"_qs)->AsInteger(), archId);
+            EXPECT_EQ(mds->tbCtaConvArch->FieldByName(u"ARCH_DSCR"_qs)->AsString(), u"Débitos"_qs);
+        }
+        mds->CloseCtaConvArch();
+        EXPECT_FALSE(mds->tbCtaConvArch->Active());
     }
 }
 
@@ -318,6 +333,64 @@ TEST_F(MDSFixture, PreviewRowsAreClientOnlyAndStartInvalid)
     mds->tbArchPreview->Post();
     EXPECT_EQ(mds->tbArchPreview->RecordCount(), 1);
     EXPECT_FALSE(mds->tbArchPreview->NegativeKeys());
+}
+
+TEST_F(MDSFixture, TheServicesPreviewOpensEmptyForTheImportToFill)
+{
+    mds->OpenCliServPreview();
+    TClientDataSet& preview = *mds->tbCliServPreview;
+    ASSERT_TRUE(preview.Active());
+    EXPECT_EQ(preview.RecordCount(), 0);
+    preview.Append();
+    preview.FieldByName(u"AUX_ID"_qs)->SetAsInteger(1);
+    preview.FieldByName(u"CLI_ID"_qs)->SetAsInteger(120);
+    preview.FieldByName(u"COD_CLI"_qs)->SetAsString(u"000120"_qs);
+    preview.FieldByName(u"RZ_SOC"_qs)->SetAsString(u"Núñez, María"_qs);
+    preview.FieldByName(u"IMPORTE"_qs)->SetAsCurrency(Currency::parse(u"1520.5"));
+    preview.FieldByName(u"SELEC"_qs)->SetAsString(u"S"_qs);
+    preview.Post();
+    EXPECT_EQ(preview.RecordCount(), 1);
+    mds->CloseCliServPreview();
+    EXPECT_FALSE(preview.Active());
+    // Opened again for the next file: empty again.
+    mds->OpenCliServPreview();
+    EXPECT_EQ(preview.RecordCount(), 0);
+}
+
+TEST_F(MDSFixture, ACreditLineArticleIsPricedByItsFormulaInThatLine)
+{
+    const int article = database->scalar(u"SELECT ART_ID FROM LINEA_ART"_qs).toInt();
+    const int line = database->scalar(u"SELECT LN_CRED_ID FROM LINEA_ART"_qs).toInt();
+    const auto addArticle = [&](int lineId, const QString& formula) {
+        database->exec(u"INSERT INTO LINEA_ART (LN_CRED_ID, ART_ID, EXT_FUNC_ID) VALUES (?, ?, ?)"_qs,
+                       {lineId, article, formula.isNull() ? QVariant() : QVariant(storeFunction(formula))});
+    };
+    addArticle(line + 1, u"var Importe: Currency;\nbegin\n  Importe := 99;\nend."_qs);
+    addArticle(line + 2, QString()); // no formula
+    addArticle(line + 3, u"var Importe: Currency;\nbegin\n  while True do Importe := 1;\nend."_qs);
+
+    // In turn, so each line is found again after another.
+    const struct
+    {
+        int articleId;
+        int lineId;
+        Currency expected;
+    } cases[] = {
+        {article, line, Currency::parse(u"1850.75")},
+        {article, line + 1, money(99)},
+        {article, line, Currency::parse(u"1850.75")},
+        {article, line + 2, Currency()},
+        {article + 1000, line, Currency()}, // an unknown article has no text to run
+        {article, -1, Currency()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mds->EvalLineaArtImporte(c.articleId, c.lineId), c.expected) << c.articleId << "/" << c.lineId;
+        EXPECT_FALSE(mds->tbLineaArt->Active());
+    }
+    EXPECT_THROW(mds->EvalLineaArtImporte(article, line + 3), EScriptLimitError);
+    EXPECT_FALSE(mds->tbLineaArt->Active());
+    EXPECT_TRUE(mds->fsScript().Lines().isEmpty());
+    EXPECT_TRUE(messageBoxes.boxes.isEmpty());
 }
 
 } // namespace MDSTest
