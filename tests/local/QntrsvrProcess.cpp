@@ -7,25 +7,44 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <csignal>
+
+namespace QntrsvrProcessDetail {
+
+void setOrRemove(QProcessEnvironment& environment, const QString& name, const QString& value)
+{
+    if (value.isEmpty())
+        environment.remove(name);
+    else
+        environment.insert(name, value);
+}
+
+} // namespace QntrsvrProcessDetail
+
 const QString QntrsvrProcess::AdminPassword = u"Clave de prueba 7"_qs;
 const QString QntrsvrProcess::ClerkPassword = u"Clave de caja 8"_qs;
 
 QntrsvrProcess::QntrsvrProcess(const QString& databaseFile)
+    : QntrsvrProcess(databaseFile, {AdminPassword, ClerkPassword})
+{
+}
+
+QntrsvrProcess::QntrsvrProcess(const QString& databaseFile, const DemoPasswords& passwords)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"QNTR_ADMIN_PASSWORD"_qs, AdminPassword);
-    environment.insert(u"QNTR_CLERK_PASSWORD"_qs, ClerkPassword);
+    QntrsvrProcessDetail::setOrRemove(environment, u"QNTR_ADMIN_PASSWORD"_qs, passwords.admin);
+    QntrsvrProcessDetail::setOrRemove(environment, u"QNTR_CLERK_PASSWORD"_qs, passwords.clerk);
     m_process.setProcessEnvironment(environment);
     m_process.start(QStringLiteral(QNTRSVR_PATH),
                     {u"--port"_qs, u"0"_qs, u"--database"_qs, databaseFile, u"--settings"_qs, u"/nonexistent"_qs});
     if (!m_process.waitForStarted(10000))
         return;
-    QByteArray output;
     const QRegularExpression portLine(u"escucha en el puerto (\\d+)"_qs);
     // A first start migrates the file and hashes the demo passwords first.
+    // The port line and the generated passwords leave in one flush.
     while (m_process.waitForReadyRead(30000)) {
-        output += m_process.readAllStandardOutput();
-        const QRegularExpressionMatch match = portLine.match(QString::fromUtf8(output));
+        m_output += m_process.readAllStandardOutput();
+        const QRegularExpressionMatch match = portLine.match(QString::fromUtf8(m_output));
         if (match.hasMatch()) {
             m_port = quint16(match.captured(1).toUInt());
             return;
@@ -41,9 +60,29 @@ QntrsvrProcess::~QntrsvrProcess()
     }
 }
 
+QString QntrsvrProcess::output()
+{
+    m_output += m_process.readAllStandardOutput();
+    return QString::fromUtf8(m_output);
+}
+
 QString QntrsvrProcess::errors()
 {
     return QString::fromUtf8(m_process.readAllStandardError());
+}
+
+QString QntrsvrProcess::generatedPassword(const QString& user)
+{
+    const QRegularExpressionMatch line =
+        QRegularExpression(u"Contraseña inicial del usuario %1: (\\S+)"_qs.arg(user)).match(output());
+    return line.hasMatch() ? line.captured(1) : QString();
+}
+
+bool QntrsvrProcess::stop()
+{
+    ::kill(pid_t(m_process.processId()), SIGTERM);
+    return m_process.waitForFinished(10000) && m_process.exitStatus() == QProcess::NormalExit &&
+           m_process.exitCode() == 0;
 }
 
 Variant LoginAsAdmin(SocketConnection& connection)
