@@ -1,11 +1,11 @@
 #include "Application.h"
 #include "ExceptionHandler.h"
+#include "uDMI.h"
 #include "uMD.h"
 #include "uMDS.h"
 #include "uMDU.h"
+#include "uMainForm.h"
 #include "uUsersModuleFormServices.h"
-
-#include <QLabel>
 
 #include <exception>
 #include <memory>
@@ -16,7 +16,10 @@ int main(int argc, char* argv[])
     // The data modules exist before any window; the main data module reads
     // the settings file beside the program.
     std::unique_ptr<IFormServices> formServices;
+    TFormPtr<TwndMainForm> mainForm;
     try {
+        // The shared picture lists come first: every action and button points into them.
+        DMI();
         CreateDataModule<TMD>(&app);
         TMDU* mdu = CreateDataModule<TMDU>(&app);
         // The other domain modules join here, in the program's order, as they are built;
@@ -30,18 +33,18 @@ int main(int argc, char* argv[])
         // Windows find their form id, rules and quick help through the users module.
         formServices = std::make_unique<TUsersModuleFormServices<TMDU>>(*mdu);
         SetFormServices(formServices.get());
+        // Last, the main window: its first activation opens the session.
+        mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);
     } catch (...) {
         HandleException(std::current_exception());
         return 1;
     }
-    QLabel window(QStringLiteral(
-        "qntrcli\n\nEsta versión contiene los tipos básicos, las rutinas comunes, el motor de datos del "
-        "cliente, los módulos de datos de usuarios y de fórmulas y la conexión al servidor de aplicaciones.\n"
-        "La ventana de ingreso y la ventana principal todavía no están disponibles."));
-    window.setWindowTitle(QStringLiteral("qntrcli"));
-    window.setMargin(24);
-    window.show();
+    app.SetMainForm(mainForm.get());
+    mainForm->show();
+    mainForm->activateWindow();
     const int exitCode = app.exec();
+    app.SetMainForm(nullptr);
+    mainForm.reset();
     SetFormServices(nullptr);
     return exitCode;
 }

@@ -1,0 +1,84 @@
+#include "MainMenuBar.h"
+
+#include "Actions.h"
+#include "ImageList.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+TMainMenuBar::TMainMenuBar(QMenuBar& Bar, TImageList* Images)
+    : QObject(&Bar)
+    , m_bar(Bar)
+    , m_images(Images)
+{
+}
+
+void TMainMenuBar::Clear()
+{
+    m_bar.clear();
+    for (const QPointer<QObject>& owned : std::as_const(m_owned))
+        delete owned.data();
+    m_owned.clear();
+}
+
+void TMainMenuBar::AddItems(const std::vector<TMainMenuItem>& Items)
+{
+    for (const TMainMenuItem& item : Items)
+        addItem(m_bar, item);
+}
+
+QMenu* TMainMenuBar::AddSubMenu(const QString& Caption, const QString& Name)
+{
+    auto* menu = new QMenu(Caption, &m_bar);
+    menu->setObjectName(Name);
+    m_owned.append(menu);
+    m_bar.addMenu(menu);
+    return menu;
+}
+
+void TMainMenuBar::addItem(QWidget& Target, const TMainMenuItem& Item)
+{
+    QAction* shown = nullptr;
+    if (Item.IsSubMenu()) {
+        shown = createSubMenu(Item)->menuAction();
+    } else if (Item.Action) {
+        shown = Item.Action;
+    } else {
+        // A plain button does nothing; its shortcut is not bound, as it has nothing to run.
+        shown = new QAction(Item.Caption, &Target);
+        m_owned.append(shown);
+        shown->setStatusTip(Item.Hint);
+        shown->setToolTip(Item.Hint);
+        shown->setEnabled(Item.Enabled);
+        shown->setVisible(Item.Visible);
+        if (m_images)
+            shown->setIcon(m_images->Icon(Item.ImageIndex));
+    }
+    if (Item.BeginGroup) {
+        // Qt collapses separators that would stand next to each other or at an end.
+        auto* separator = new QAction(&Target);
+        separator->setSeparator(true);
+        m_owned.append(separator);
+        Target.addAction(separator);
+    }
+    Target.addAction(shown);
+}
+
+QMenu* TMainMenuBar::createSubMenu(const TMainMenuItem& Item)
+{
+    auto* menu = new QMenu(Item.Caption, &m_bar);
+    m_owned.append(menu);
+    QAction* entry = menu->menuAction();
+    entry->setStatusTip(Item.Hint);
+    entry->setToolTip(Item.Hint);
+    entry->setEnabled(Item.Enabled);
+    entry->setVisible(Item.Visible);
+    if (m_images)
+        entry->setIcon(m_images->Icon(Item.ImageIndex));
+    for (const TMainMenuItem& link : Item.Links)
+        addItem(*menu, link);
+    return menu;
+}
+
+#include "moc_MainMenuBar.cpp"

@@ -1,0 +1,363 @@
+#include "uMainForm.h"
+
+#include "Actions.h"
+#include "Application.h"
+#include "ConnectionErrors.h"
+#include "InputClock.h"
+#include "MainMenuBar.h"
+#include "MainMenuBuilder.h"
+#include "MainMenuWindowList.h"
+#include "MainStatusBar.h"
+#include "MainToolBarLayout.h"
+#include "MainToolBars.h"
+#include "MessageDialogs.h"
+#include "ModalResult.h"
+#include "RemoteConnection.h"
+#include "SysToolBox.h"
+#include "qnSessions.h"
+#include "uCustomWinForm.h"
+#include "uDMI.h"
+#include "uLockSession.h"
+#include "uLogin.h"
+#include "uMD.h"
+#include "uMainFormWindowActions.h"
+#include "uParamSys.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <climits>
+
+namespace MainFormUnit {
+
+const QString MainCaption = QStringLiteral("Quentar");
+const QString WindowsMenuName = QStringLiteral("Ventanas");
+constexpr int DesignTimerInterval = 10000;
+
+// Seconds from the parameters as a timer interval; periods beyond what a
+// timer holds (about 24 days) are cut to that.
+int intervalOf(int seconds)
+{
+    return seconds > INT_MAX / 1000 ? INT_MAX : seconds * 1000;
+}
+
+QString messageOf(const std::exception& failure)
+{
+    if (const auto* known = dynamic_cast<const Exception*>(&failure))
+        return known->message();
+    return QString::fromUtf8(failure.what());
+}
+
+} // namespace MainFormUnit
+
+TwndMainForm::TwndMainForm(QWidget* owner, TClientDataSet& MenuRows, TClientDataSet& MenuPermissions)
+    : TForm(owner)
+    , m_menuRows(MenuRows)
+    , m_menuPermissions(MenuPermissions)
+{
+    using namespace MainFormUnit;
+    SetName(QStringLiteral("wndMainForm"));
+    SetCaption(MainCaption);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowState(Qt::WindowMaximized);
+
+    m_menuActions = CreateComponent<TActionList>(QStringLiteral("MenuActions"), this);
+    m_menuActions->SetImages(DMI().ilMenu);
+    AddWindowActions(*this, *m_menuActions);
+    AddMenuActions(*m_menuActions, *this);
+
+    // The bars, the MDI area and the status bar live in a main-window frame
+    // inside the form, which docks and remembers the tool bars.
+    m_frame = new QMainWindow(this, Qt::Widget);
+    m_frame->setObjectName(QStringLiteral("dxBarManager"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+
+    auto* menuBar = new QMenuBar(m_frame);
+    menuBar->setObjectName(QStringLiteral("Menu"));
+    m_frame->setMenuBar(menuBar);
+    m_menuBar = new TMainMenuBar(*menuBar, m_menuActions->Images());
+    m_toolBars = std::make_unique<TMainToolBars>(*m_frame, *m_menuActions);
+
+    m_mdiArea = new QMdiArea(m_frame);
+    m_mdiArea->setObjectName(QStringLiteral("ClientArea"));
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_frame->setCentralWidget(m_mdiArea);
+    SetMdiArea(m_mdiArea);
+
+    m_statusBar = CreateComponent<TMainStatusBar>(QStringLiteral("StatusBar"), m_frame);
+    m_frame->setStatusBar(m_statusBar);
+    m_statusBar->OnAlertPanelClick = [this] { StatusBarPanels4Click(); };
+
+    m_tTimerNotif = CreateComponent<QTimer>(QStringLiteral("tTimerNotif"), this);
+    m_tTimerOut = CreateComponent<QTimer>(QStringLiteral("tTimerOut"), this);
+    for (QTimer* timer : {m_tTimerNotif, m_tTimerOut})
+        timer->setInterval(DesignTimerInterval);
+    connect(m_tTimerNotif, &QTimer::timeout, this, [this] { tTimerNotifTimer(); });
+    connect(m_tTimerOut, &QTimer::timeout, this, [this] { tTimerOutTimer(); });
+
+    RunLoginDialog = [] { return ExecuteNoParams<TdlgLogin>(); };
+    RunLockDialog = [] { return ExecuteNoParams<TdlgLockSession>(); };
+    TerminateApplication = [] {
+        // Queued, so that the caller's handler returns before the loop ends.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    };
+    StartNewInstance = [] {
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {}, QDir::currentPath());
+    };
+}
+
+TwndMainForm::~TwndMainForm() = default;
+
+QMenuBar* TwndMainForm::MenuBar() const
+{
+    return &m_menuBar->Bar();
+}
+
+void TwndMainForm::FormCreate()
+{
+    TForm::FormCreate();
+    m_sessionOpen = false;
+    m_lastAlertCount = 0;
+    m_tTimerNotif->stop();
+    m_tTimerOut->stop();
+    QGuiApplication::setApplicationDisplayName(MainFormUnit::MainCaption);
+    m_statusBar->SetPanelText(3, GetAppVersionInfoValue(QStringLiteral("FileVersion")));
+}
+
+void TwndMainForm::changeEvent(QEvent* event)
+{
+    TForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TwndMainForm::FormActivate()
+{
+    if (m_sessionOpen || m_openingSession || m_terminating)
+        return;
+    // Not inside the activation itself: the login runs a modal loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_sessionOpen && !m_openingSession && !m_terminating)
+                OpenSession();
+        },
+        Qt::QueuedConnection);
+}
+
+void TwndMainForm::OpenSession()
+{
+    if (m_sessionOpen)
+        CloseSession(true);
+    m_openingSession = true;
+    const auto opened = qScopeGuard([this] { m_openingSession = false; });
+    if (RunLoginDialog() != mrOk) {
+        m_terminating = true;
+        TerminateApplication();
+        return;
+    }
+    repaint();
+    m_sessionOpen = true;
+    UpdateStatusBar();
+    UpdateAlertCount();
+    StartNotifTimer();
+    SetCaption(UserSession().AppCaption);
+    LoadToolbarLayout(UserSession().ProfileDir);
+    BuildMenu();
+    StartIdleTimer();
+}
+
+void TwndMainForm::CloseSession(bool CloseChildren)
+{
+    if (CloseChildren) {
+        if (auto* closeAll = qobject_cast<TAction*>(FindComponent(QStringLiteral("acWndCloseAll"))))
+            closeAll->Execute();
+    }
+    m_tTimerNotif->stop();
+    m_tTimerOut->stop();
+    // Without a session there is no profile folder to save to and nobody to log out.
+    if (!m_sessionOpen)
+        return;
+    SaveToolbarLayout(UserSession().ProfileDir);
+    m_sessionOpen = false;
+    try {
+        MD().Logout();
+    } catch (const EConnectionError& failure) {
+        MsgError(QStringLiteral("Se produjo un error al desconectarse del servidor.\n\r") + failure.message());
+    } catch (const EAppServerError& failure) {
+        MsgError(QStringLiteral("Se produjo un error al desconectarse del servidor.\n\r") + failure.message());
+    }
+}
+
+void TwndMainForm::FormClose(TCloseAction& action)
+{
+    CloseSession(true);
+}
+
+void TwndMainForm::PrinterSetup()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>();
+    QPrintDialog dialog(m_printer.get(), this);
+    dialog.exec();
+}
+
+void TwndMainForm::UpdateStatusBar()
+{
+    const TUserSession& session = UserSession();
+    m_statusBar->SetPanelText(0, QString());
+    m_statusBar->SetPanelText(1, session.LoginInfo.ComputerName);
+    m_statusBar->SetPanelText(2, session.UsrName);
+    m_statusBar->SetPanelText(3, session.LoginInfo.AppVersion);
+}
+
+void TwndMainForm::UpdateAlertCount()
+{
+    const TUserSession& session = UserSession();
+    if (!session.AlertsEnabled) {
+        m_statusBar->SetPanelText(TMainStatusBar::AlertPanel, QString());
+        m_statusBar->SetAlertPanelRed(false);
+        return;
+    }
+    const int count = MD().CallGetUsrAlertasCount(session.SID, session.UsrID);
+    m_lastAlertCount = count;
+    m_statusBar->SetPanelText(TMainStatusBar::AlertPanel, QString::number(count));
+    m_statusBar->SetAlertPanelRed(count >= 1);
+}
+
+void TwndMainForm::StartNotifTimer()
+{
+    m_tTimerNotif->stop();
+    if (UserSession().AlertsEnabled && ParamSys().AlertRefreshInterval > 0) {
+        m_tTimerNotif->setInterval(MainFormUnit::intervalOf(ParamSys().AlertRefreshInterval));
+        m_tTimerNotif->start();
+    }
+}
+
+void TwndMainForm::StartIdleTimer()
+{
+    m_tTimerOut->stop();
+    if (ParamSys().TimeOutRefreshInterval > 0 && UserSession().IdleSeconds > 0) {
+        m_tTimerOut->setInterval(MainFormUnit::intervalOf(ParamSys().TimeOutRefreshInterval));
+        m_tTimerOut->start();
+    }
+}
+
+void TwndMainForm::tTimerNotifTimer()
+{
+    if (UserSession().AlertsEnabled && !serverCallInFlight())
+        UpdateAlertCount();
+}
+
+void TwndMainForm::tTimerOutTimer()
+{
+    if (UserSession().IdleSeconds > 0 && !serverCallInFlight())
+        CheckIdle();
+}
+
+void TwndMainForm::CheckIdle()
+{
+    const int idleSeconds = UserSession().IdleSeconds;
+    const qint64 elapsed = TInputClock::Instance().MillisecondsSinceInput() / 1000;
+    if (idleSeconds < elapsed || idleSeconds < 0) {
+        m_tTimerOut->stop();
+        LockSession();
+    }
+}
+
+void TwndMainForm::LockSession()
+{
+    switch (RunLockDialog()) {
+    case mrOk:
+        m_tTimerOut->start();
+        break;
+    case mrCancel:
+        CloseSession(false);
+        m_terminating = true;
+        TerminateApplication();
+        break;
+    case mrRetry:
+        RestartApplication();
+        break;
+    default:
+        m_terminating = true;
+        TerminateApplication();
+        break;
+    }
+}
+
+void TwndMainForm::RestartApplication()
+{
+    CloseSession(false);
+    StartNewInstance();
+    m_terminating = true;
+    TerminateApplication();
+}
+
+void TwndMainForm::StatusBarPanels4Click()
+{
+    if (UserSession().AlertsEnabled && ShowUserAlerts)
+        ShowUserAlerts();
+}
+
+QString TwndMainForm::toolBarFile(const QString& Dir)
+{
+    return QDir::cleanPath(Dir + QStringLiteral("/ToolBar.ini"));
+}
+
+void TwndMainForm::LoadToolbarLayout(const QString& Dir)
+{
+    try {
+        LoadMainToolBarLayout(*m_toolBars, toolBarFile(Dir));
+    } catch (const std::exception& failure) {
+        MsgError(QStringLiteral("Se produjo un error al cargar la configuración del usuario.\r\n")
+                 + MainFormUnit::messageOf(failure)
+                 + QStringLiteral("\r\r\nAlgunas opciones no funcionarán correctamente."));
+    }
+}
+
+void TwndMainForm::SaveToolbarLayout(const QString& Dir)
+{
+    try {
+        SaveMainToolBarLayout(*m_toolBars, toolBarFile(Dir));
+    } catch (const EFCreateError& failure) {
+        MsgWarning(QStringLiteral("Se produjo un error al guardar información de configuración de usuario.\n\r")
+                   + failure.message());
+    }
+}
+
+void TwndMainForm::BuildMenu()
+{
+    m_menuBar->Bar().setUpdatesEnabled(false);
+    const auto updated = qScopeGuard([this] { m_menuBar->Bar().setUpdatesEnabled(true); });
+    m_menuBar->Clear();
+    m_windowsMenu = nullptr;
+    m_windowList = nullptr;
+    TMainMenuBuilder builder(m_menuRows, m_menuPermissions, UserSession().Grupos, *m_menuActions);
+    m_menuBar->AddItems(builder.BuildMenu());
+    m_windowsMenu = m_menuBar->AddSubMenu(MainFormUnit::WindowsMenuName, MainFormUnit::WindowsMenuName);
+    m_windowList = new TMainMenuWindowList(*m_windowsMenu, *this, *m_menuActions);
+}
+
+bool TwndMainForm::serverCallInFlight()
+{
+    const RemoteConnection* connection = MD().SharedConnectionParent();
+    return connection && connection->IsCallInFlight();
+}
+
+#include "moc_uMainForm.cpp"

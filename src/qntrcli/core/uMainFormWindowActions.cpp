@@ -1,0 +1,130 @@
+#include "uMainFormWindowActions.h"
+
+#include "Actions.h"
+#include "Form.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace MainFormWindowActionsUnit {
+
+const QString WindowCategory = QStringLiteral("Window");
+
+QList<QMdiSubWindow*> openWindows(const TForm& mainForm, bool includeMinimized)
+{
+    QList<QMdiSubWindow*> windows;
+    if (!mainForm.MdiArea())
+        return windows;
+    for (QMdiSubWindow* window : mainForm.MdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+        if (window->isVisible() && (includeMinimized || !window->isMinimized()))
+            windows.append(window);
+    }
+    return windows;
+}
+
+// Horizontal tiling stacks the windows one above the other across the whole
+// width; vertical tiling puts them side by side.
+void tile(const TForm& mainForm, bool horizontal)
+{
+    const QList<QMdiSubWindow*> windows = openWindows(mainForm, false);
+    if (windows.isEmpty())
+        return;
+    const QRect area = mainForm.MdiArea()->viewport()->rect();
+    const int count = int(windows.size());
+    for (int index = 0; index < count; ++index) {
+        QMdiSubWindow* window = windows[index];
+        if (window->isMaximized())
+            window->showNormal();
+        if (horizontal) {
+            const int top = area.height() * index / count;
+            const int bottom = area.height() * (index + 1) / count;
+            window->setGeometry(0, top, area.width(), bottom - top);
+        } else {
+            const int left = area.width() * index / count;
+            const int right = area.width() * (index + 1) / count;
+            window->setGeometry(left, 0, right - left, area.height());
+        }
+    }
+}
+
+// Lines the minimized windows up along the bottom of the area.
+void arrangeIcons(const TForm& mainForm)
+{
+    const QRect area = mainForm.MdiArea()->viewport()->rect();
+    int left = 0;
+    int bottom = area.bottom();
+    for (QMdiSubWindow* window : openWindows(mainForm, true)) {
+        if (!window->isMinimized())
+            continue;
+        const QSize size = window->size();
+        if (left > 0 && left + size.width() > area.width()) {
+            left = 0;
+            bottom -= size.height();
+        }
+        window->move(left, bottom - size.height() + 1);
+        left += size.width();
+    }
+}
+
+TAction* addWindowAction(TForm& mainForm, TActionList& list, const QString& name, const QString& caption)
+{
+    auto* action = mainForm.CreateComponent<TAction>(name, &mainForm);
+    action->SetCaption(caption);
+    action->SetCategory(WindowCategory);
+    list.Add(action);
+    return action;
+}
+
+} // namespace MainFormWindowActionsUnit
+
+void AddWindowActions(TForm& MainForm, TActionList& MenuActions)
+{
+    using namespace MainFormWindowActionsUnit;
+    TActionList* list = &MenuActions;
+    TForm* form = &MainForm;
+    const auto whileChildrenOpen = [form](TAction& action) { action.SetEnabled(!form->MDIChildren().isEmpty()); };
+
+    TAction* cascade = addWindowAction(MainForm, *list, QStringLiteral("acWndCascade"), QStringLiteral("&Cascada"));
+    cascade->SetOnExecute([form](TAction&) { form->MdiArea()->cascadeSubWindows(); });
+    cascade->SetOnUpdate(whileChildrenOpen);
+
+    TAction* tileHorizontal =
+        addWindowAction(MainForm, *list, QStringLiteral("acWndTileHorizontal"), QStringLiteral("Mozaico &Horizontal"));
+    tileHorizontal->SetOnExecute([form](TAction&) { tile(*form, true); });
+    tileHorizontal->SetOnUpdate(whileChildrenOpen);
+
+    TAction* tileVertical =
+        addWindowAction(MainForm, *list, QStringLiteral("acWndTileVertical"), QStringLiteral("Mozaico &Vertical"));
+    tileVertical->SetOnExecute([form](TAction&) { tile(*form, false); });
+    tileVertical->SetOnUpdate(whileChildrenOpen);
+
+    TAction* minimizeAll =
+        addWindowAction(MainForm, *list, QStringLiteral("acWndMinimizeAll"), QStringLiteral("&Minimizar Todo"));
+    minimizeAll->SetOnExecute([form](TAction&) {
+        for (QMdiSubWindow* window : openWindows(*form, true))
+            window->showMinimized();
+    });
+    minimizeAll->SetOnUpdate(whileChildrenOpen);
+
+    TAction* arrange = addWindowAction(MainForm, *list, QStringLiteral("acWndArrange"), QStringLiteral("&Organizar"));
+    arrange->SetOnExecute([form](TAction&) { arrangeIcons(*form); });
+    arrange->SetOnUpdate(whileChildrenOpen);
+
+    TAction* closeAll = addWindowAction(MainForm, *list, QStringLiteral("acWndCloseAll"), QStringLiteral("Cerrar todo"));
+    closeAll->SetOnExecute([form](TAction&) {
+        QList<QPointer<QMdiSubWindow>> windows;
+        for (QMdiSubWindow* window : form->MdiArea()->subWindowList(QMdiArea::CreationOrder))
+            windows.append(window);
+        for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+            if (*it)
+                (*it)->close();
+        }
+    });
+    closeAll->SetOnUpdate(whileChildrenOpen);
+
+    TAction* close = addWindowAction(MainForm, *list, QStringLiteral("acWndClose"), QStringLiteral("Cerrar"));
+    close->SetShortCut(QKeySequence(Qt::Key_Escape));
+    close->SetOnExecute([form](TAction&) { form->MdiArea()->closeActiveSubWindow(); });
+    close->SetOnUpdate([form](TAction& action) { action.SetEnabled(form->ActiveMDIChild() != nullptr); });
+}

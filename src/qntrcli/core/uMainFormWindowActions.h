@@ -1,0 +1,11 @@
+#pragma once
+
+class TActionList;
+class TForm;
+
+// The seven "Window" actions of the main window's MDI area: cascade, tile
+// horizontally and vertically, minimize all, arrange, close all (newest
+// first) and close the active child (Esc). They are added to the form's
+// components and to MenuActions, and are enabled while a child window is
+// open (close: while one is active).
+void AddWindowActions(TForm& MainForm, TActionList& MenuActions);

@@ -1,0 +1,418 @@
+#include "uMainForm.h"
+
+#include "Actions.h"
+#include "Application.h"
+#include "FBSnap.h"
+#include "InputClock.h"
+#include "MainMenuBuilder.h"
+#include "MainStatusBar.h"
+#include "MainToolBars.h"
+#include "RdmMainInterface.h"
+#include "SessionFixture.h"
+#include "SharedConnection.h"
+#include "SysToolBox.h"
+#include "TextEdits.h"
+#include "uCustomDM.h"
+#include "uLockSession.h"
+#include "uParamSys.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace MainFormTest {
+
+// The menu and permission rows of the server's users module, as the users
+// data module reads them.
+class MenuModule : public TCustomDM
+{
+public:
+    explicit MenuModule(QObject* owner)
+        : TCustomDM(owner)
+        , tbMenu(CreateComponent<TFBClientDataSet>(QStringLiteral("tbMenu")))
+        , tbBzoPermMenu(CreateComponent<TFBClientDataSet>(QStringLiteral("tbBzoPermMenu")))
+        , m_shcMDU(nullptr, SharedConnectionChildName(QStringLiteral("shcMDU")))
+    {
+        tbMenu->SetRemoteServer(&m_shcMDU);
+        tbMenu->SetProviderName(QStringLiteral("prMenu"));
+        tbBzoPermMenu->SetRemoteServer(&m_shcMDU);
+        tbBzoPermMenu->SetProviderName(QStringLiteral("prBzoPermMenu"));
+    }
+    void DataModuleCreate() override
+    {
+        m_shcMDU.SetParentConnection(MD().SharedConnectionParent());
+        TCustomDM::DataModuleCreate();
+    }
+
+    TFBClientDataSet* const tbMenu;
+    TFBClientDataSet* const tbBzoPermMenu;
+
+private:
+    TSharedConnection m_shcMDU;
+};
+
+// The captions a clerk sees on a menu, "|" where Qt draws a line (it draws
+// none at an end or next to another).
+QStringList shownEntries(const QWidget& menu)
+{
+    QStringList texts;
+    bool lineDue = false;
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator()) {
+            lineDue = !texts.isEmpty();
+            continue;
+        }
+        if (!action->isVisible())
+            continue;
+        if (lineDue)
+            texts.append(QStringLiteral("|"));
+        lineDue = false;
+        texts.append(action->text());
+    }
+    return texts;
+}
+
+// A browser-like child: closing it frees it.
+class ChildWindow : public TForm
+{
+public:
+    using TForm::TForm;
+
+protected:
+    void FormClose(TCloseAction& action) override { action = TCloseAction::caFree; }
+};
+
+QMenu* submenu(const QMenuBar& bar, const QString& title)
+{
+    for (QAction* action : bar.actions()) {
+        if (action->menu() && action->text() == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+// The main window over the in-process server; its dialogs and the program's
+// end are replaced: the login logs in the user the test names.
+class MainWindow : public SessionFixture
+{
+protected:
+    void SetUp() override
+    {
+        SessionFixture::SetUp();
+        menus.reset(CreateDataModule<MenuModule>(nullptr));
+        window = newWindow();
+    }
+    void TearDown() override
+    {
+        TInputClock::Instance().SetClock(nullptr);
+        TApplication::Instance()->SetMainForm(nullptr);
+        window.reset();
+        menus.reset();
+        SessionFixture::TearDown();
+    }
+
+    TFormPtr<TwndMainForm> newWindow()
+    {
+        auto created = CreateUnownedForm<TwndMainForm>(*menus->tbMenu, *menus->tbBzoPermMenu);
+        created->RunLoginDialog = [this] { return md->Login(userName, password) ? mrOk : mrCancel; };
+        created->TerminateApplication = [this] { ++terminations; };
+        created->StartNewInstance = [this] { ++restarts; };
+        TApplication::Instance()->SetMainForm(created.get());
+        return created;
+    }
+    void logIn(const QString& user, const QString& secret)
+    {
+        userName = user;
+        password = secret;
+        window->OpenSession();
+        ASSERT_TRUE(window->SessionOpen());
+    }
+    QStringList barTitles() const { return shownEntries(*window->MenuBar()); }
+    TAction* action(const char* name) const
+    {
+        TAction* found = FindAction(*window->MenuActions(), QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    TForm* addChild(const QString& caption)
+    {
+        auto* child = CreateForm<ChildWindow>(window.get());
+        child->SetCaption(caption);
+        child->ShowAsMDIChild(window.get());
+        return child;
+    }
+    QString toolBarFile() const { return profileRoot() + QStringLiteral("/admin/ToolBar.ini"); }
+
+    std::unique_ptr<MenuModule> menus;
+    TFormPtr<TwndMainForm> window;
+    QString userName;
+    QString password;
+    int terminations = 0;
+    int restarts = 0;
+};
+
+const QString Admin = QStringLiteral("admin");
+const QString Clerk = QStringLiteral("cajero");
+
+TEST_F(MainWindow, AdministratorAndClerkSeeTheMenusTheirGroupsAllow)
+{
+    logIn(Admin, AdminPassword);
+    EXPECT_EQ(barTitles(), (QStringList{u"Sistema"_qs, u"General"_qs, u"Clientes"_qs, u"Artículos"_qs, u"Cuentas"_qs,
+                                        u"Proveedores"_qs, u"Contabilidad"_qs, u"Informes"_qs, u"Ventas"_qs,
+                                        u"Herramientas"_qs, u"Ventanas"_qs}));
+    EXPECT_TRUE(action("acUsuarios")->isVisible());
+    EXPECT_EQ(window->Caption(), u"Quentar"_qs);
+    EXPECT_EQ(window->StatusBar()->PanelText(1), GetComputerNameStr());
+    EXPECT_EQ(window->StatusBar()->PanelText(2), Admin);
+    EXPECT_EQ(window->StatusBar()->PanelText(3), UserSession().LoginInfo.AppVersion);
+
+    // The change of user rebuilds the menu for the clerk.
+    logIn(Clerk, ClerkPassword);
+    EXPECT_EQ(barTitles(), (QStringList{u"Sistema"_qs, u"Clientes"_qs, u"Cuentas"_qs, u"Ventanas"_qs}));
+    EXPECT_EQ(shownEntries(*submenu(*window->MenuBar(), u"Sistema"_qs)),
+              (QStringList{u"Cambiar contraseña"_qs, u"|"_qs, u"Configurar impresora"_qs, u"Cierre X"_qs,
+                           u"Cierre Z"_qs, u"|"_qs, u"Cambiar usuario"_qs}));
+    EXPECT_FALSE(action("acUsuarios")->isVisible());
+    EXPECT_EQ(window->StatusBar()->PanelText(2), Clerk);
+    // An action hidden by the menu is hidden on the tool bars too.
+    EXPECT_FALSE(action("acProvFact")->isVisible());
+    EXPECT_TRUE(window->ToolBars().Items(*window->ToolBars().Bar(u"Proveedores"_qs)).contains(u"acProvFact"_qs));
+    EXPECT_EQ(terminations, 0);
+}
+
+TEST_F(MainWindow, AlertCountShowsForUsersWithAlerts)
+{
+    QString shownAlerts;
+    window->ShowUserAlerts = [&] { shownAlerts = UserSession().UsrName; };
+
+    logIn(Admin, AdminPassword);
+    EXPECT_EQ(window->StatusBar()->PanelText(TMainStatusBar::AlertPanel), u"2"_qs);
+    EXPECT_TRUE(window->StatusBar()->AlertPanelRed());
+    EXPECT_EQ(window->LastAlertCount(), 2);
+    EXPECT_TRUE(window->tTimerNotif()->isActive());
+    EXPECT_EQ(window->tTimerNotif()->interval(), 60000);
+    window->StatusBarPanels4Click();
+    EXPECT_EQ(shownAlerts, Admin);
+
+    shownAlerts.clear();
+    logIn(Clerk, ClerkPassword);
+    EXPECT_EQ(window->StatusBar()->PanelText(TMainStatusBar::AlertPanel), QString());
+    EXPECT_FALSE(window->StatusBar()->AlertPanelRed());
+    EXPECT_FALSE(window->tTimerNotif()->isActive());
+    window->StatusBarPanels4Click();
+    EXPECT_TRUE(shownAlerts.isEmpty());
+}
+
+TEST_F(MainWindow, ALoginThatIsNotAcceptedEndsTheProgram)
+{
+    window->RunLoginDialog = [] { return int(mrCancel); };
+    window->OpenSession();
+    EXPECT_EQ(terminations, 1);
+    EXPECT_FALSE(window->SessionOpen());
+    EXPECT_TRUE(barTitles().isEmpty());
+}
+
+TEST_F(MainWindow, WindowListNumbersTheChildrenNewestFirstAndBringsOneForward)
+{
+    logIn(Admin, AdminPassword);
+    TForm* first = addChild(u"Clientes"_qs);
+    TForm* second = addChild(u"Afiliados"_qs);
+    addChild(u"Proveedores"_qs);
+    window->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second->parentWidget()));
+
+    QMenu* list = window->WindowsMenu();
+    ASSERT_NE(list, nullptr);
+    emit list->aboutToShow();
+    const QStringList expected{u"&Cascada"_qs,       u"Mozaico &Horizontal"_qs, u"Mozaico &Vertical"_qs,
+                               u"&Minimizar Todo"_qs, u"&Organizar"_qs,          u"Cerrar todo"_qs,
+                               u"Cerrar"_qs,          u"|"_qs,                   u"&3 Proveedores"_qs,
+                               u"&2 Afiliados"_qs,    u"&1 Clientes"_qs};
+    EXPECT_EQ(shownEntries(*list), expected);
+    QStringList marked;
+    for (QAction* item : list->actions()) {
+        if (item->isChecked())
+            marked.append(item->text());
+    }
+    EXPECT_EQ(marked, QStringList{u"&2 Afiliados"_qs});
+
+    list->actions().last()->trigger();
+    EXPECT_EQ(window->ActiveMDIChild(), first);
+    emit list->aboutToHide();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list->actions().isEmpty());
+
+    TAction* closeAll = action("acWndCloseAll");
+    ASSERT_TRUE(closeAll->Execute());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window->MDIChildren().isEmpty());
+    closeAll->Update();
+    EXPECT_FALSE(closeAll->isEnabled());
+}
+
+TEST_F(MainWindow, ToolBarLayoutIsWrittenOnCloseAndReadAtTheNextLogin)
+{
+    logIn(Admin, AdminPassword);
+    window->show();
+    TMainToolBars& bars = window->ToolBars();
+    bars.Bar(u"Caja"_qs)->hide();
+    bars.Window().addToolBar(Qt::BottomToolBarArea, bars.Bar(u"Proveedores"_qs));
+    bars.SetItems(*bars.Bar(u"General"_qs), {u"acProveedores"_qs, u"acClientes"_qs, u"acCliCbtes"_qs});
+    window->close();
+    EXPECT_FALSE(window->SessionOpen());
+    ASSERT_TRUE(QFile::exists(toolBarFile()));
+
+    window = newWindow();
+    logIn(Admin, AdminPassword);
+    window->show();
+    TMainToolBars& restored = window->ToolBars();
+    EXPECT_TRUE(restored.Bar(u"Caja"_qs)->isHidden());
+    EXPECT_FALSE(restored.Bar(u"General"_qs)->isHidden());
+    EXPECT_EQ(restored.Window().toolBarArea(restored.Bar(u"Proveedores"_qs)), Qt::BottomToolBarArea);
+    EXPECT_EQ(restored.Items(*restored.Bar(u"General"_qs)),
+              (QStringList{u"acProveedores"_qs, u"acClientes"_qs, u"acCliCbtes"_qs}));
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST_F(MainWindow, ABrokenLayoutFileIsReportedAndTheDesignStays)
+{
+    ASSERT_TRUE(QDir().mkpath(profileRoot() + u"/admin"_qs));
+    QFile broken(toolBarFile());
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("[General]\r\nItems=acCajero\r\n[Layout]\r\nState=esto no es un estado\r\n");
+    broken.close();
+
+    logIn(Admin, AdminPassword);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].caption, u"Error"_qs);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(u"Se produjo un error al cargar la configuración del usuario.\r\n"_qs));
+    EXPECT_TRUE(boxes.boxes[0].text.endsWith(u"\r\r\nAlgunas opciones no funcionarán correctamente."_qs));
+    EXPECT_EQ(window->ToolBars().Items(*window->ToolBars().Bar(u"General"_qs)),
+              (QStringList{u"acClientes"_qs, u"acAfiliados"_qs, u"acProveedores"_qs}));
+    // The session goes on with its menu.
+    EXPECT_TRUE(barTitles().contains(u"Ventanas"_qs));
+}
+
+TEST_F(MainWindow, ALayoutThatCannotBeSavedIsReportedAndTheSessionStillCloses)
+{
+    logIn(Admin, AdminPassword);
+    UserSession().ProfileDir = root.filePath(u"no/existe/"_qs);
+    window->CloseSession(true);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].caption, u"Advertencia"_qs);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(
+        u"Se produjo un error al guardar información de configuración de usuario.\n\r"_qs));
+    EXPECT_FALSE(window->SessionOpen());
+}
+
+// The idle lock, with the input clock moved by hand.
+class IdleLock : public MainWindow
+{
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        TInputClock::Instance().SetClock([this] { return now; });
+    }
+    // Time passes without input; the idle timer's tick checks it.
+    void idleFor(int seconds)
+    {
+        now = qint64(seconds) * 1000;
+        window->tTimerOutTimer();
+    }
+
+    qint64 now = 0;
+};
+
+TEST_F(IdleLock, LocksOnlyAfterTheUsersTimeOutWithTheTimerStoppedMeanwhile)
+{
+    int locks = 0;
+    bool timerRanDuringLock = true;
+    window->RunLockDialog = [&] {
+        ++locks;
+        timerRanDuringLock = window->tTimerOut()->isActive();
+        return int(mrOk);
+    };
+    logIn(Clerk, ClerkPassword);
+    ASSERT_EQ(UserSession().IdleSeconds, 900);
+    ASSERT_TRUE(window->tTimerOut()->isActive());
+    EXPECT_EQ(window->tTimerOut()->interval(), ParamSys().TimeOutRefreshInterval * 1000);
+
+    idleFor(900);
+    EXPECT_EQ(locks, 0);
+    idleFor(901);
+    EXPECT_EQ(locks, 1);
+    EXPECT_FALSE(timerRanDuringLock);
+    // Unlocked: the watch goes on.
+    EXPECT_TRUE(window->tTimerOut()->isActive());
+    EXPECT_TRUE(window->SessionOpen());
+    EXPECT_EQ(terminations, 0);
+}
+
+TEST_F(IdleLock, TheLockResultDecidesWhetherTheProgramEndsOrStartsAgain)
+{
+    const struct
+    {
+        int result;
+        bool sessionOpen;
+        int restarts;
+    } cases[] = {
+        {mrCancel, false, 0},
+        {mrRetry, false, 1},
+        {mrAbort, true, 0},
+    };
+    for (const auto& c : cases) {
+        restarts = 0;
+        terminations = 0;
+        window->RunLockDialog = [&] { return c.result; };
+        logIn(Clerk, ClerkPassword);
+        now = 0;
+        TInputClock::Instance().SetClock([this] { return now; });
+        idleFor(1000);
+        EXPECT_EQ(window->SessionOpen(), c.sessionOpen) << c.result;
+        EXPECT_EQ(restarts, c.restarts) << c.result;
+        EXPECT_EQ(terminations, 1) << c.result;
+        EXPECT_FALSE(window->tTimerOut()->isActive()) << c.result;
+    }
+}
+
+TEST_F(IdleLock, UsersWithoutTimeOutAreNeverLocked)
+{
+    window->RunLockDialog = [] {
+        ADD_FAILURE() << "locked";
+        return int(mrOk);
+    };
+    logIn(Admin, AdminPassword);
+    ASSERT_EQ(UserSession().IdleSeconds, 0);
+    EXPECT_FALSE(window->tTimerOut()->isActive());
+    idleFor(100000);
+
+    changeParameter(u"TimeOutRefreshInterval"_qs, u"0"_qs);
+    logIn(Clerk, ClerkPassword);
+    EXPECT_FALSE(window->tTimerOut()->isActive());
+}
+
+TEST_F(IdleLock, TheLockDialogUnlocksWithTheSessionUsersPassword)
+{
+    logIn(Clerk, ClerkPassword);
+    DriveModal([&] { idleFor(2000); },
+               [](QWidget* shown) { return qobject_cast<TdlgLockSession*>(shown) != nullptr; },
+               [](QWidget* shown) {
+                   auto* lock = qobject_cast<TdlgLockSession*>(shown);
+                   lock->edUsrPsw()->setText(ClerkPassword);
+                   lock->acOk()->Execute();
+               });
+    EXPECT_TRUE(window->tTimerOut()->isActive());
+    EXPECT_TRUE(window->SessionOpen());
+    EXPECT_EQ(terminations, 0);
+}
+
+} // namespace MainFormTest
