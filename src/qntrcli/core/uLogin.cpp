@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -22,6 +21,10 @@ namespace LoginUnit {
 
 const int BannerWidth = 360;
 const int BannerHeight = 64;
+
+const QString StatusConnecting = QStringLiteral("Iniciando...");
+const QString StatusAuthenticating = QStringLiteral("Autenticando...");
+const QString StatusCheckingNotifications = QStringLiteral("Chequeando notificaciones...");
 
 } // namespace LoginUnit
 
@@ -74,10 +77,10 @@ TdlgLogin::TdlgLogin(QWidget* owner)
     fields->addWidget(m_edUsrPsw, 1, 1);
     layout->addLayout(fields);
 
-    // The status goes at the left of the button bar.
+    // The status goes at the left of the button bar, in the room the buttons leave.
     m_lbIniSession = CreateComponent<TLabel>(QStringLiteral("lbIniSession"), QString(), pnlBottom());
     if (auto* buttons = qobject_cast<QHBoxLayout*>(pnlBottom()->findChild<QWidget*>(QStringLiteral("pnlButtons"))->layout()))
-        buttons->insertWidget(0, m_lbIniSession);
+        buttons->insertWidget(0, m_lbIniSession, 1);
 
     acOk()->SetOnExecute([this](TAction&) { acOkExecute(); });
     m_edUsrName->setFocus();
@@ -106,10 +109,11 @@ void TdlgLogin::FormDestroy()
 
 void TdlgLogin::installHooks()
 {
+    using namespace LoginUnit;
     TMD& module = MD();
-    module.OnBeforeConnect = [this](TMD&) { showStatus(QStringLiteral("Iniciando...")); };
-    module.OnAfterConnect = [this](TMD&) { showStatus(QStringLiteral("Autenticando...")); };
-    module.OnBeforeNotifCheck = [this](TMD&) { showStatus(QStringLiteral("Chequeando notificaciones...")); };
+    module.OnBeforeConnect = [this](TMD&) { showStatus(StatusConnecting); };
+    module.OnAfterConnect = [this](TMD&) { showStatus(StatusAuthenticating); };
+    module.OnBeforeNotifCheck = [this](TMD&) { showStatus(StatusCheckingNotifications); };
     m_hookedModule = &module;
 }
 
