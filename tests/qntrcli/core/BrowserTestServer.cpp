@@ -1,0 +1,173 @@
+#include "BrowserTestServer.h"
+
+#include "AppServerHandler.h"
+#include "AppServerModules.h"
+#include "CoreSchema.h"
+#include "Database.h"
+#include "Exceptions.h"
+#include "LocalConnection.h"
+#include "ProviderDecl.h"
+#include "ServerMigrations.h"
+#include "ServerModule.h"
+#include "ServerModules.h"
+#include "qnSessions.h"
+
+#include <QFile>
+#include <QVariant>
+
+#include <memory>
+
+namespace BrowserTestServerDetail {
+
+const QString ModuleName = u"rdmPruebaBrowser"_qs;
+const QString AdminPassword = u"Clave del administrador 1"_qs;
+
+ProviderColumn column(const QString& name, const QString& table, TFieldType type, int size = 0)
+{
+    ProviderColumn result;
+    result.name = name;
+    result.expression = name;
+    result.table = table;
+    result.type = type;
+    result.size = size;
+    return result;
+}
+
+ProviderColumn keyColumn(const QString& name, const QString& table, TFieldType type = ftInteger)
+{
+    ProviderColumn key = column(name, table, type);
+    key.key = true;
+    key.generated = true;
+    return key;
+}
+
+ProviderColumn searchable(ProviderColumn result, const QString& caption, const QString& mask = {})
+{
+    result.searchable = true;
+    result.caption = caption;
+    result.editMask = mask;
+    return result;
+}
+
+std::shared_ptr<ProviderDecl> members(const QString& name, bool withSearch)
+{
+    auto provider = std::make_shared<ProviderDecl>();
+    provider->name = name;
+    provider->from = u"PR_SOCIOS"_qs;
+    provider->updateTable = u"PR_SOCIOS"_qs;
+    ProviderColumn memberName = column(u"NOMBRE"_qs, u"PR_SOCIOS"_qs, ftString, 40);
+    ProviderColumn code = column(u"CODIGO"_qs, u"PR_SOCIOS"_qs, ftString, 10);
+    if (withSearch) {
+        memberName = searchable(memberName, u"Nombre"_qs);
+        code = searchable(code, u"Código"_qs, u"^[0-9]+$"_qs);
+    }
+    provider->columns = {keyColumn(u"SOC_ID"_qs, u"PR_SOCIOS"_qs), memberName, code};
+    provider->beforeUpdateRecord = [](ApplyRow& row) {
+        const int id = row.values.value(u"SOC_ID"_qs, row.oldValues.value(u"SOC_ID"_qs)).toInt();
+        if (row.kind == ApplyKind::Delete && id == UndeletableMember)
+            throw Exception(u"El socio %1 tiene pagos."_qs.arg(id));
+    };
+    return provider;
+}
+
+// The users list as the users browser reads it.
+std::shared_ptr<ProviderDecl> users()
+{
+    auto provider = std::make_shared<ProviderDecl>();
+    provider->name = u"prUsuarios"_qs;
+    provider->from = u"USUARIOS"_qs;
+    provider->updateTable = u"USUARIOS"_qs;
+    const QString table = u"USUARIOS"_qs;
+    provider->columns = {
+        keyColumn(u"USR_ID"_qs, table, ftSmallint),
+        searchable(column(u"USR_NAME"_qs, table, ftString, 50), u"Usuario"_qs),
+        searchable(column(u"APELLIDO"_qs, table, ftString, 30), u"Apellido"_qs),
+        column(u"NOMBRE"_qs, table, ftString, 40),
+        column(u"MAIL"_qs, table, ftString, 254),
+        column(u"FEC_ANULADO"_qs, table, ftDateTime),
+        column(u"ALERTS_ON_LOGIN"_qs, table, ftString, 1),
+        column(u"SESSION_TIMEOUT"_qs, table, ftInteger),
+        column(u"GRUPOS"_qs, table, ftBlob),
+    };
+    return provider;
+}
+
+std::shared_ptr<const ServerModules> modules()
+{
+    std::shared_ptr<ServerModules> all = MakeAppServerModules();
+    auto module = std::make_unique<ServerModule>(ModuleName);
+    module->addProvider(members(u"prSocios"_qs, true));
+    module->addProvider(members(u"prSinBusqueda"_qs, false));
+    module->addProvider(users());
+    all->add(std::move(module));
+    return all;
+}
+
+// The demo database with the members' table, migrated once for the binary.
+QString templateFile()
+{
+    static QTemporaryDir folder;
+    static const QString file = [] {
+        const QString path = folder.filePath(u"browsers.sqlite"_qs);
+        Database database(DatabaseSettings::sqlite(path));
+        MigrateServerDatabase(database, [](const QString&) { return AdminPassword; });
+        database.exec(u"CREATE TABLE PR_SOCIOS (SOC_ID INTEGER PRIMARY KEY, NOMBRE VARCHAR(40) NOT NULL, "
+                      "CODIGO VARCHAR(10))"_qs);
+        for (int member = 1; member <= PagingRows; ++member) {
+            database.exec(u"INSERT INTO PR_SOCIOS (NOMBRE, CODIGO) VALUES (?, ?)"_qs,
+                          {u"Socio %1"_qs.arg(member, 2, 10, QLatin1Char('0')), QString::number(1000 + member)});
+        }
+        return path;
+    }();
+    return file;
+}
+
+} // namespace BrowserTestServerDetail
+
+Variant EnvelopeRecorder::AS_GetRecords(const QString& providerName, int count, int& recsOut, int options,
+                                        const QString& commandText, Variant& params, Variant& ownerData)
+{
+    envelopes.append(ownerData);
+    return RemoteAppServer::AS_GetRecords(providerName, count, recsOut, options, commandText, params, ownerData);
+}
+
+Variant EnvelopeRecorder::lastConditions() const
+{
+    return envelopes.isEmpty() ? Variant() : envelopes.last()[2];
+}
+
+BrowserTestServer::BrowserTestServer()
+{
+    using namespace BrowserTestServerDetail;
+    QFile::copy(templateFile(), databaseFile());
+    m_connection = std::make_unique<LocalConnection>(
+        AppServerHandlerFactory(modules(), DatabaseSettings::sqlite(databaseFile())));
+    VariantArray login{QString::fromUtf16(DemoAdminUser), AdminPassword,
+                       Variant::arrayOf({u"1.0"_qs, u"1.0"_qs, u"PC-PRUEBA"_qs, u"127.0.0.1"_qs})};
+    m_previousSid = UserSession().SID;
+    UserSession().SID = m_connection->GetServer().Call(1, login)[0].toString();
+    m_module = std::make_unique<EnvelopeRecorder>(*m_connection, ModuleName);
+    m_usersModule = std::make_unique<RemoteAppServer>(*m_connection, u"rdmMDU"_qs);
+}
+
+BrowserTestServer::~BrowserTestServer()
+{
+    UserSession().SID = m_previousSid;
+}
+
+QString BrowserTestServer::databaseFile() const
+{
+    return m_dir.filePath(u"browsers.sqlite"_qs);
+}
+
+int BrowserTestServer::count(const QString& sql) const
+{
+    Database database(DatabaseSettings::sqlite(databaseFile()));
+    return database.scalar(sql).toInt();
+}
+
+void BrowserTestServer::exec(const QString& sql) const
+{
+    Database database(DatabaseSettings::sqlite(databaseFile()));
+    database.exec(sql);
+}
