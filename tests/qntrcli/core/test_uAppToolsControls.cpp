@@ -1,0 +1,79 @@
+#include "PageControl.h"
+#include "uAppToolsControls.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace AppToolsControlsTests {
+
+struct ThreePages
+{
+    ThreePages()
+    {
+        for (const char* name : {"tsDatos", "tsCuenta", "tsNotas"}) {
+            auto* page = new TTabSheet(&pages, QString::fromLatin1(name).mid(2));
+            page->setObjectName(QString::fromLatin1(name));
+        }
+    }
+    TTabSheet* page(int index) const { return pages.Pages()[index]; }
+
+    TPageControl pages;
+};
+
+TEST(SetTabCaptionNumbers, NumbersOnlyTheVisibleTabsAndActivatesTheFirst)
+{
+    for (int mode : {0, 1}) {
+        ThreePages control;
+        control.page(0)->SetTabVisible(false);
+        control.pages.setCurrentIndex(2);
+        SetTabCaptionNumbers(&control.pages, mode);
+        EXPECT_EQ(control.page(0)->Caption(), QStringLiteral("Datos"));
+        EXPECT_EQ(control.page(1)->Caption(), mode == 0 ? QStringLiteral("&1. Cuenta") : QStringLiteral("&A. Cuenta"));
+        EXPECT_EQ(control.page(2)->Caption(), mode == 0 ? QStringLiteral("&2. Notas") : QStringLiteral("&B. Notas"));
+        EXPECT_EQ(control.pages.ActivePage(), control.page(1));
+    }
+}
+
+TEST(SetTabCaptionNumbers, FindsPagesByNameAndSurvivesNoVisibleTab)
+{
+    ThreePages control;
+    EXPECT_EQ(FindTabByName(&control.pages, QStringLiteral("tsCuenta")), control.page(1));
+    EXPECT_EQ(FindTabByName(&control.pages, QStringLiteral("tsOtra")), nullptr);
+    for (int index = 0; index < 3; ++index)
+        control.page(index)->SetTabVisible(false);
+    EXPECT_NO_THROW(SelectFirstVisibleTab(&control.pages));
+    EXPECT_NO_THROW(SetTabCaptionNumbers(&control.pages, 0));
+}
+
+TEST(AppToolsControls, FixedCombosAndModeCaptions)
+{
+    QComboBox combo;
+    combo.addItem(QStringLiteral("viejo"));
+    FillCtrlModeCombo(&combo);
+    ASSERT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("E"));
+    EXPECT_EQ(combo.itemText(2), QStringLiteral("N"));
+    FillCtaTipoCombo(&combo);
+    ASSERT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("CC"));
+    EXPECT_EQ(CtrlModeCaption(QStringLiteral("E")), QStringLiteral("Estricto"));
+    EXPECT_EQ(CtrlModeCaption(QStringLiteral("F")), QStringLiteral("Flexible"));
+    EXPECT_EQ(CtrlModeCaption(QStringLiteral("N")), QStringLiteral("Sin control"));
+    EXPECT_TRUE(CtrlModeCaption(QStringLiteral("X")).isEmpty());
+}
+
+TEST(AppToolsControls, TrySetFocusIgnoresControlsThatCannotTakeIt)
+{
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    EXPECT_NO_THROW(TrySetFocus(nullptr));
+    EXPECT_NO_THROW(TrySetFocus(edit)); // not shown yet
+    window.show();
+    edit->setEnabled(false);
+    TrySetFocus(edit);
+    EXPECT_FALSE(edit->hasFocus());
+}
+
+} // namespace AppToolsControlsTests
