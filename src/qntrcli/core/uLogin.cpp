@@ -77,8 +77,10 @@ TdlgLogin::TdlgLogin(QWidget* owner)
     fields->addWidget(m_edUsrPsw, 1, 1);
     layout->addLayout(fields);
 
-    // The status goes at the left of the button bar, in the room the buttons leave.
+    // The status goes at the left of the button bar, wide enough for its
+    // longest text: it is painted at once, before a layout could widen it.
     m_lbIniSession = CreateComponent<TLabel>(QStringLiteral("lbIniSession"), QString(), pnlBottom());
+    m_lbIniSession->setMinimumWidth(m_lbIniSession->fontMetrics().horizontalAdvance(StatusCheckingNotifications));
     if (auto* buttons = qobject_cast<QHBoxLayout*>(pnlBottom()->findChild<QWidget*>(QStringLiteral("pnlButtons"))->layout()))
         buttons->insertWidget(0, m_lbIniSession, 1);
 
