@@ -16,6 +16,8 @@ TSearchSelect::TSearchSelect(QWidget* owner)
     m_acSelect = CreateAction(QStringLiteral("acSelect"), QStringLiteral("Seleccionar"));
     m_acSelect->SetShortCut(QKeySequence(Qt::Key_F10));
     m_acSelect->SetOnExecute([this](TAction&) { SetModalResult(mrOk); });
+    // OK with no row would hand the caller a key that names nothing.
+    m_acSelect->SetOnUpdate([this](TAction& action) { action.SetEnabled(DataSetHasRows()); });
     grdBrowser()->installEventFilter(this);
 }
 

@@ -1,0 +1,77 @@
+#include "BrowserFixture.h"
+#include "TestBrowsers.h"
+
+#include "ModalResult.h"
+#include "NavBar.h"
+#include "TextEdits.h"
+#include "uCustomWinForm.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using TestBrowsers::TdlgPruebaSelSocio;
+
+namespace SearchSelectTest {
+
+class SearchSelectFixture : public BrowserFixture
+{
+protected:
+    void SetUp() override
+    {
+        BrowserFixture::SetUp();
+        TestBrowsers::server = server.get();
+    }
+
+    // Runs the picker; choose acts on it while it shows.
+    int runPicker(const std::function<void(TdlgPruebaSelSocio&)>& choose)
+    {
+        int modalResult = mrNone;
+        DriveModal([&] { modalResult = ExecuteWithResult<TdlgPruebaSelSocio>({}, result); },
+                   [](QWidget* window) { return qobject_cast<TdlgPruebaSelSocio*>(window) != nullptr; },
+                   [&](QWidget* window) { choose(*qobject_cast<TdlgPruebaSelSocio*>(window)); });
+        return modalResult;
+    }
+
+    Variant result;
+};
+
+TEST_F(SearchSelectFixture, EnterInTheGridReturnsTheChosenRow)
+{
+    const int modalResult = runPicker([](TdlgPruebaSelSocio& picker) {
+        EXPECT_TRUE(picker.nbNavBar()->isHidden());
+        picker.edSearch()->setText(u"Socio 1"_qs);
+        QTest::keyClick(picker.edSearch(), Qt::Key_Return);
+        ASSERT_TRUE(picker.tbSocios->Locate(u"NOMBRE"_qs, u"Socio 14"_qs));
+        QTest::keyClick(picker.grdBrowser(), Qt::Key_Return);
+    });
+    EXPECT_EQ(modalResult, mrOk);
+    EXPECT_EQ(result.toInt(), 14);
+}
+
+TEST_F(SearchSelectFixture, AnEmptyGridIgnoresEnterAndF10)
+{
+    const int modalResult = runPicker([](TdlgPruebaSelSocio& picker) {
+        picker.edSearch()->setText(u"Nadie"_qs);
+        picker.acSearch()->Execute();
+        QTest::keyClick(picker.grdBrowser(), Qt::Key_Return);
+        EXPECT_FALSE(picker.acSelect()->Execute());
+        EXPECT_TRUE(picker.isVisible());
+        picker.acClose()->Execute();
+    });
+    EXPECT_EQ(modalResult, mrCancel);
+    EXPECT_TRUE(result.isUnassigned());
+}
+
+TEST_F(SearchSelectFixture, F10ChoosesTheFocusedRow)
+{
+    const int modalResult = runPicker([](TdlgPruebaSelSocio& picker) {
+        picker.acFetchAll()->Execute();
+        picker.tbSocios->Last();
+        EXPECT_TRUE(pressKeys(picker, QKeySequence(Qt::Key_F10)));
+    });
+    EXPECT_EQ(modalResult, mrOk);
+    EXPECT_EQ(result.toInt(), PagingRows);
+}
+
+} // namespace SearchSelectTest
