@@ -183,7 +183,8 @@ void DrawMontoImputCell(const TGridColumns& Columns, TClientDataSet& Row, GridCe
 void DrawImpImputCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
     const CellRow row(Columns, Row);
-    if (const std::optional<Currency> amount = row.Amount(QStringLiteral("IMP_IMPUT")); amount && *amount > Currency()) {
+    if (const std::optional<Currency> amount = row.Amount(QStringLiteral("IMP_IMPUT"));
+        amount && *amount > Currency()) {
         Bold(Style);
         return;
     }

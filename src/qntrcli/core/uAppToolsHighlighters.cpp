@@ -124,9 +124,8 @@ int TSourceHighlighter::scanNumber(const QString& text, int from) const
     const bool hexadecimal = text[at] == u'$';
     if (hexadecimal)
         ++at;
-    while (at < text.size()
-           && (text[at].isDigit() || text[at] == u'.'
-               || (hexadecimal && QStringLiteral("abcdefABCDEF").contains(text[at]))))
+    const auto isHexLetter = [](QChar c) { return (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); };
+    while (at < text.size() && (text[at].isDigit() || text[at] == u'.' || (hexadecimal && isHexLetter(text[at]))))
         ++at;
     return at;
 }

@@ -54,7 +54,9 @@ TEST(AppToolsCaptions, GuaranteesAreDescribedByTheirKind)
     rows.AddField(QStringLiteral("FEC_VENC"), ftDate);
     rows.CreateDataSet();
     rows.Append();
-    auto set = [&](const char* name, const Variant& value) { rows.FieldByName(QString::fromLatin1(name))->SetValue(value); };
+    auto set = [&](const char* name, const Variant& value) {
+        rows.FieldByName(QString::fromLatin1(name))->SetValue(value);
+    };
     set("FZA_NRO", Variant(17));
     set("RZ_SOC", Variant(QStringLiteral("Pérez, Ana")));
     set("NRO_DOC", Variant(20123456));
@@ -73,7 +75,8 @@ TEST(AppToolsCaptions, GuaranteesAreDescribedByTheirKind)
     };
     const Case cases[] = {
         {1, "Garante: Pérez, Ana | Nro. Doc.: 20123456"},
-        {2, "Nº Fianza: 17 | Garante: Pérez, Ana | Nro. Doc.: 20123456 | Importe: $ 1.500,00 | Vencimiento: 31/03/2026"},
+        {2, "Nº Fianza: 17 | Garante: Pérez, Ana | Nro. Doc.: 20123456 | Importe: $ 1.500,00 | "
+            "Vencimiento: 31/03/2026"},
         {4, "Tipo: Auto | Modelo: Gol | Marca: VW | Color: Gris | Dominio: AB123CD | Valor: $ 8.000.000,00"},
         {3, ""},
     };

@@ -24,7 +24,8 @@ protected:
         statement.CreateDataSet();
         for (int i = 1; i <= 120; ++i) {
             statement.Append();
-            statement.FieldByName(QStringLiteral("CONCEPTO"))->SetAsString(QStringLiteral("Cuota %1").arg(i, 3, 10, QLatin1Char('0')));
+            statement.FieldByName(QStringLiteral("CONCEPTO"))
+                ->SetAsString(QStringLiteral("Cuota %1").arg(i, 3, 10, QLatin1Char('0')));
             statement.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(Currency::fromInt(i));
             statement.Post();
         }

@@ -41,14 +41,16 @@ TEST(SourceHighlighter, PascalKeywordsCommentsStringsAndNumbers)
     EXPECT_EQ(formatOf(document, QStringLiteral("// fin")), highlighter.CommentFormat());
     EXPECT_EQ(formatOf(document, QStringLiteral("$FF")), highlighter.NumberFormat());
     EXPECT_EQ(formatOf(document, QStringLiteral("12;")), highlighter.NumberFormat());
-    EXPECT_EQ(formatOf(document, QStringLiteral("resultado")), QTextCharFormat()) << "a name that begins like a keyword";
+    EXPECT_EQ(formatOf(document, QStringLiteral("resultado")), QTextCharFormat())
+        << "a name that begins like a keyword";
 }
 
 TEST(SourceHighlighter, SqlKeywordsAndComments)
 {
     QTextDocument document;
     TSourceHighlighter highlighter(TSourceSyntax::Sql, &document);
-    document.setPlainText(QStringLiteral("select NOMBRE /* socios\nactivos */ FROM CLIENTES -- todos\nwhere ACTIVO = 'S'"));
+    document.setPlainText(
+        QStringLiteral("select NOMBRE /* socios\nactivos */ FROM CLIENTES -- todos\nwhere ACTIVO = 'S'"));
     highlighter.rehighlight();
     EXPECT_EQ(formatOf(document, QStringLiteral("select")), highlighter.KeywordFormat());
     EXPECT_EQ(formatOf(document, QStringLiteral("FROM")), highlighter.KeywordFormat());

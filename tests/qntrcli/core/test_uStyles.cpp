@@ -44,7 +44,8 @@ TEST(DMStyles, TheColourParametersColourTheBackgroundAndContentStyles)
     {
         const ParamColors colours("", "verde");
         styles.ApplyParamColors();
-        EXPECT_EQ(styles.cxStyleGridBackground.background, QColor(0xA6, 0xCA, 0xF0)) << "an empty parameter changes nothing";
+        EXPECT_EQ(styles.cxStyleGridBackground.background, QColor(0xA6, 0xCA, 0xF0))
+            << "an empty parameter changes nothing";
         EXPECT_FALSE(styles.cxStyleGridContent.background.has_value()) << "no colour: the grid's own";
     }
 }
