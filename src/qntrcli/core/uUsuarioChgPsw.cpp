@@ -88,10 +88,8 @@ void TdlgUsuarioChgPsw::BeforeShow()
 void TdlgUsuarioChgPsw::PostData()
 {
     TDataBaseDialog::PostData();
-    if (m_edUsrPswConfirm->text() != m_edUsrPswNew->text()) {
-        m_edUsrPswConfirm->setFocus();
+    if (m_edUsrPswConfirm->text() != m_edUsrPswNew->text())
         RaiseCliError(QStringLiteral("La contraseña y la confirmación no coinciden."));
-    }
 }
 
 void TdlgUsuarioChgPsw::ApplyData(bool& Handled)

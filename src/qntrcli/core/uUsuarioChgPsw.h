@@ -32,6 +32,8 @@ public:
     ~TdlgUsuarioChgPsw() override;
 
     // Runs the dialog for the user (parameters [2, 1, UsrID]); the modal result.
+    // Only the session's own user is accepted: another one raises before the
+    // dialog shows (a user administrator resets other users' passwords).
     static int ExecuteForUser(int UsrID);
 
     int UsrID() const { return m_usrID; }
