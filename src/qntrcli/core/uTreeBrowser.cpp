@@ -1,0 +1,9 @@
+#include "uTreeBrowser.h"
+
+void TTreeBrowser::Loaded()
+{
+    TCustomTreeBrowser::Loaded();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+#include "moc_uTreeBrowser.cpp"
