@@ -4,12 +4,14 @@
 #include "ApplyResult.h"
 #include "BrowserDefaults.h"
 #include "CursorSnapshot.h"
+#include "DMIImages.h"
 #include "grid/DataSetTableModel.h"
 #include "grid/DataSetTreeModel.h"
 #include "FBSnap.h"
 #include "NavBar.h"
 #include "ReconcileErrors.h"
 #include "qnSessions.h"
+#include "uDMI.h"
 #include "uDBDialogs.h"
 
 #include <QAbstractItemModel>
@@ -45,26 +47,32 @@ TCustomBrowser::TCustomBrowser(QWidget* owner)
 
 void TCustomBrowser::createActions()
 {
+    ActionList()->SetImages(DMI().ilDataSet);
     m_acInsert = CreateAction(QStringLiteral("acInsert"), QStringLiteral("Nuevo"));
     m_acInsert->SetShortCut(QKeySequence(Qt::Key_Insert));
+    m_acInsert->SetImageIndex(DMIImages::dsInsert);
     m_acInsert->SetOnUpdate([this](TAction& action) { action.SetEnabled(m_dataSet != nullptr); });
 
     const auto enabledWithRows = [this](TAction& action) { action.SetEnabled(DataSetHasRows()); };
     m_acEdit = CreateAction(QStringLiteral("acEdit"), QStringLiteral("Editar"));
     m_acEdit->SetShortCut(QKeySequence(Qt::Key_F2));
+    m_acEdit->SetImageIndex(DMIImages::dsEdit);
     m_acEdit->SetOnUpdate(enabledWithRows);
 
     m_acDelete = CreateAction(QStringLiteral("acDelete"), QStringLiteral("Eliminar"));
     m_acDelete->SetShortCut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    m_acDelete->SetImageIndex(DMIImages::dsDelete);
     m_acDelete->SetOnUpdate(enabledWithRows);
     m_acDelete->SetOnExecute([this](TAction&) { DeleteSelected(); });
 
     m_acView = CreateAction(QStringLiteral("acView"), QStringLiteral("Propiedades"));
     m_acView->SetShortCut(QKeySequence(Qt::ALT | Qt::Key_Return));
+    m_acView->SetImageIndex(DMIImages::dsView);
     m_acView->SetOnUpdate(enabledWithRows);
 
     m_acRefresh = CreateAction(QStringLiteral("acRefresh"), QStringLiteral("Actualizar"));
     m_acRefresh->SetShortCut(QKeySequence(Qt::Key_F5));
+    m_acRefresh->SetImageIndex(DMIImages::dsRefresh);
     m_acRefresh->SetOnUpdate(enabledWithRows);
     m_acRefresh->SetOnExecute([this](TAction&) {
         const auto busy = NewCursorSnapshot();
@@ -73,6 +81,7 @@ void TCustomBrowser::createActions()
 
     m_acNextPacket = CreateAction(QStringLiteral("acNextPacket"), QString());
     m_acNextPacket->SetShortCut(QKeySequence(Qt::Key_F6));
+    m_acNextPacket->SetImageIndex(DMIImages::dsMoveDown);
     m_acNextPacket->SetOnUpdate([this](TAction& action) { updateNextPacket(action); });
     m_acNextPacket->SetOnExecute([this](TAction&) {
         const auto busy = NewCursorSnapshot();

@@ -3,6 +3,7 @@
 #include "Actions.h"
 #include "ComboBoxes.h"
 #include "CursorSnapshot.h"
+#include "DMIImages.h"
 #include "FBSnap.h"
 #include "grid/GridFooter.h"
 #include "grid/GridPopupMenuManager.h"
@@ -66,6 +67,7 @@ TCustomSearchBrowser::TCustomSearchBrowser(QWidget* owner)
     m_acSearch = CreateAction(QStringLiteral("acSearch"), QStringLiteral("Buscar"));
     m_acSearch->SetHint(QStringLiteral("Buscar"));
     m_acSearch->SetShortCut(QKeySequence(Qt::Key_F9));
+    m_acSearch->SetImageIndex(DMIImages::dsFind);
     m_acSearch->SetOnExecute([this](TAction&) {
         const auto busy = NewCursorSnapshot();
         DoSearch(false);
