@@ -122,11 +122,10 @@ void GreyBold(GridCellStyle& style)
 
 } // namespace AppToolsCellPaintersUnit
 
-using namespace AppToolsCellPaintersUnit;
-
 void DrawCbteEstCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style, bool CheckReversed,
                      bool SkipBalance)
 {
+    using namespace AppToolsCellPaintersUnit;
     const CellRow row(Columns, Row);
     if (const std::optional<int> state = row.Integer(QStringLiteral("CBTE_EST_ID"))) {
         switch (*state) {
@@ -154,12 +153,14 @@ void DrawCbteEstCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellS
 
 void DrawFecBajaCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style, TDateTime Date)
 {
+    using namespace AppToolsCellPaintersUnit;
     if (ReachedBy(CellRow(Columns, Row).Date(QStringLiteral("FEC_BAJA")), Date))
         StrikeOut(Style);
 }
 
 void DrawCtaMovEstCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
+    using namespace AppToolsCellPaintersUnit;
     const std::optional<int> state = CellRow(Columns, Row).Integer(QStringLiteral("CTAMOV_EST_ID"));
     if (state == 4)
         Bold(Style);
@@ -169,12 +170,14 @@ void DrawCtaMovEstCell(const TGridColumns& Columns, TClientDataSet& Row, GridCel
 
 void DrawCtaMovEstRedCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
+    using namespace AppToolsCellPaintersUnit;
     if (CellRow(Columns, Row).Integer(QStringLiteral("CTAMOV_EST_ID")) == 4)
         Colour(Style, Red);
 }
 
 void DrawMontoImputCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
+    using namespace AppToolsCellPaintersUnit;
     if (const std::optional<Currency> amount = CellRow(Columns, Row).Amount(QStringLiteral("MONTO_IMPUT"));
         amount && *amount > Currency())
         Bold(Style);
@@ -182,6 +185,7 @@ void DrawMontoImputCell(const TGridColumns& Columns, TClientDataSet& Row, GridCe
 
 void DrawImpImputCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
+    using namespace AppToolsCellPaintersUnit;
     const CellRow row(Columns, Row);
     if (const std::optional<Currency> amount = row.Amount(QStringLiteral("IMP_IMPUT"));
         amount && *amount > Currency()) {
@@ -194,6 +198,7 @@ void DrawImpImputCell(const TGridColumns& Columns, TClientDataSet& Row, GridCell
 
 void DrawCtaCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
+    using namespace AppToolsCellPaintersUnit;
     const CellRow row(Columns, Row);
     if (row.Integer(QStringLiteral("CTA_EST_ID")) == 2) {
         StrikeOut(Style);
@@ -207,12 +212,14 @@ void DrawCtaCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle
 
 void DrawActivoCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
+    using namespace AppToolsCellPaintersUnit;
     if (Is(CellRow(Columns, Row).Text(QStringLiteral("ACTIVO")), "N"))
         StrikeOut(Style);
 }
 
 void DrawValEstCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
+    using namespace AppToolsCellPaintersUnit;
     const std::optional<int> state = CellRow(Columns, Row).Integer(QStringLiteral("VAL_EST_ID"));
     if (!state)
         return;
@@ -240,6 +247,7 @@ void DrawValEstCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellSt
 
 void DrawValEstCell2(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
+    using namespace AppToolsCellPaintersUnit;
     const std::optional<int> state = CellRow(Columns, Row).Integer(QStringLiteral("VAL_EST_ID"));
     if (!state)
         return;
@@ -263,18 +271,21 @@ void DrawValEstCell2(const TGridColumns& Columns, TClientDataSet& Row, GridCellS
 
 void DrawCtaEstCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
+    using namespace AppToolsCellPaintersUnit;
     if (CellRow(Columns, Row).Integer(QStringLiteral("CTA_EST_ID")) == 2)
         StrikeOut(Style);
 }
 
 void DrawCbteDef49Cell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
+    using namespace AppToolsCellPaintersUnit;
     if (CellRow(Columns, Row).Integer(QStringLiteral("CBTEDEF_ID")) == 49)
         Bold(Style);
 }
 
 void DrawImputVencCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
+    using namespace AppToolsCellPaintersUnit;
     const CellRow row(Columns, Row);
     if (const std::optional<Currency> amount = row.Amount(QStringLiteral("MONTO_IMPUT"));
         amount && *amount > Currency()) {
@@ -293,6 +304,7 @@ void DrawImputVencCell(const TGridColumns& Columns, TClientDataSet& Row, GridCel
 
 void DrawRegTipoCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
+    using namespace AppToolsCellPaintersUnit;
     const CellRow row(Columns, Row);
     if (row.Integer(QStringLiteral("REG_TIPO_ID")) == 2) {
         Colour(Style, Grey);
@@ -304,6 +316,7 @@ void DrawRegTipoCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellS
 
 void DrawFecFinCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style, TDateTime Date)
 {
+    using namespace AppToolsCellPaintersUnit;
     if (ReachedBy(CellRow(Columns, Row).Date(QStringLiteral("FEC_FIN")), Date))
         StrikeOut(Style);
 }
@@ -311,12 +324,14 @@ void DrawFecFinCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellSt
 void DrawDateFieldCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style, TDateTime Date,
                        const QString& FieldName)
 {
+    using namespace AppToolsCellPaintersUnit;
     if (SetAndBefore(CellRow(Columns, Row).Date(FieldName), Date))
         StrikeOut(Style);
 }
 
 void DrawArtClasifCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
+    using namespace AppToolsCellPaintersUnit;
     const std::optional<int> kind = CellRow(Columns, Row).Integer(QStringLiteral("ART_CLASIF_ID"));
     if (kind == 6 || kind == 9 || kind == 15)
         Colour(Style, Grey);
@@ -324,24 +339,28 @@ void DrawArtClasifCell(const TGridColumns& Columns, TClientDataSet& Row, GridCel
 
 void DrawBorrarItemCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
+    using namespace AppToolsCellPaintersUnit;
     if (Is(CellRow(Columns, Row).Text(QStringLiteral("BORRAR_ITEM")), "S"))
         GreyBold(Style);
 }
 
 void DrawVigenteCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
+    using namespace AppToolsCellPaintersUnit;
     if (Is(CellRow(Columns, Row).Text(QStringLiteral("Vigente")), "N"))
         StrikeOut(Style);
 }
 
 void DrawAuxPrtRelacCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
+    using namespace AppToolsCellPaintersUnit;
     if (CellRow(Columns, Row).Integer(QStringLiteral("AUX_PRT_RELAC_ID")) == 1)
         GreyBold(Style);
 }
 
 void DrawArtDtoRgoCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
+    using namespace AppToolsCellPaintersUnit;
     if (const std::optional<int> kind = CellRow(Columns, Row).Integer(QStringLiteral("ART_DTO_RGO_ID"));
         kind && *kind != 2)
         GreyBold(Style);
@@ -349,6 +368,7 @@ void DrawArtDtoRgoCell(const TGridColumns& Columns, TClientDataSet& Row, GridCel
 
 void DrawColorCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
+    using namespace AppToolsCellPaintersUnit;
     const std::optional<QString> color = CellRow(Columns, Row).Text(QStringLiteral("COLOR"));
     if (color)
         Style.textColor = ColorToQColor(StrToColorDef(*color, clDefault));
@@ -356,6 +376,7 @@ void DrawColorCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellSty
 
 void DrawFecLeidoCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style)
 {
+    using namespace AppToolsCellPaintersUnit;
     if (const std::optional<TDateTime> read = CellRow(Columns, Row).Date(QStringLiteral("FEC_LEIDO"));
         read && !IsSet(read))
         Bold(Style);
@@ -363,6 +384,7 @@ void DrawFecLeidoCell(const TGridColumns& Columns, TClientDataSet& Row, GridCell
 
 void DrawPeriodCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style, TDateTime Date)
 {
+    using namespace AppToolsCellPaintersUnit;
     const CellRow row(Columns, Row);
     if (After(row.Date(QStringLiteral("FEC_INI")), Date) || SetAndBefore(row.Date(QStringLiteral("FEC_FIN")), Date))
         GreyBold(Style);
@@ -370,6 +392,7 @@ void DrawPeriodCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellSt
 
 void DrawVigenciaCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style, TDateTime Date)
 {
+    using namespace AppToolsCellPaintersUnit;
     const CellRow row(Columns, Row);
     if (After(row.Date(QStringLiteral("FEC_INI")), Date))
         Bold(Style);
@@ -379,6 +402,7 @@ void DrawVigenciaCell(const TGridColumns& Columns, TClientDataSet& Row, GridCell
 
 void DrawFlagNCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style, const QString& FieldName)
 {
+    using namespace AppToolsCellPaintersUnit;
     if (Is(CellRow(Columns, Row).Text(FieldName), "N"))
         GreyBold(Style);
 }
@@ -386,6 +410,7 @@ void DrawFlagNCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellSty
 void DrawFlagSBoldCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style,
                        const QString& FieldName)
 {
+    using namespace AppToolsCellPaintersUnit;
     if (Is(CellRow(Columns, Row).Text(FieldName), "S"))
         Bold(Style);
 }
@@ -393,6 +418,7 @@ void DrawFlagSBoldCell(const TGridColumns& Columns, TClientDataSet& Row, GridCel
 void DrawFlagSColorCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style, TColor Color,
                         const QString& FieldName)
 {
+    using namespace AppToolsCellPaintersUnit;
     if (Is(CellRow(Columns, Row).Text(FieldName), "S"))
         Style.textColor = ColorToQColor(Color);
 }
@@ -400,6 +426,7 @@ void DrawFlagSColorCell(const TGridColumns& Columns, TClientDataSet& Row, GridCe
 void DrawColorBackCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style,
                        const QString& FieldName)
 {
+    using namespace AppToolsCellPaintersUnit;
     const std::optional<QString> color = CellRow(Columns, Row).Text(FieldName);
     if (!color)
         return;
@@ -410,6 +437,7 @@ void DrawColorBackCell(const TGridColumns& Columns, TClientDataSet& Row, GridCel
 
 void DrawCbteEstCliCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style, TDateTime Date)
 {
+    using namespace AppToolsCellPaintersUnit;
     const CellRow row(Columns, Row);
     const std::optional<int> state = row.Integer(QStringLiteral("CBTE_EST_ID"));
     const std::optional<QString> generic = row.Text(QStringLiteral("IsCliGenerico"));
@@ -439,6 +467,7 @@ void DrawCbteEstCliCell(const TGridColumns& Columns, TClientDataSet& Row, GridCe
 
 void DrawFecBajaImporteCell(const TGridColumns& Columns, TClientDataSet& Row, GridCellStyle& Style, TDateTime Date)
 {
+    using namespace AppToolsCellPaintersUnit;
     const CellRow row(Columns, Row);
     if (ReachedBy(row.Date(QStringLiteral("FEC_BAJA")), Date))
         StrikeOut(Style);

@@ -64,10 +64,9 @@ void SetFlag(TClientDataSet& dataSet, TField& flag, const QString& value)
 
 } // namespace AppToolsDataSetsUnit
 
-using namespace AppToolsDataSetsUnit;
-
 void AssignNextID(TFBCustomClientDataSet* DataSet)
 {
+    using namespace AppToolsDataSetsUnit;
     const Variant highest = DataSet->FieldByName(QStringLiteral("NextID"))->Value();
     const int next = VarIsEmptyOrNull(highest) ? 1 : VarToInt(highest) + 1;
     DataSet->FieldByName(DataSet->GetKeyField())->SetAsInteger(next);
@@ -75,6 +74,7 @@ void AssignNextID(TFBCustomClientDataSet* DataSet)
 
 Currency SumCurrencyField(TClientDataSet* DataSet, const QString& FieldName, const QString& Filter, bool UseClone)
 {
+    using namespace AppToolsDataSetsUnit;
     Currency sum;
     if (!IsOpen(DataSet))
         return sum;
@@ -88,6 +88,7 @@ Currency SumCurrencyField(TClientDataSet* DataSet, const QString& FieldName, con
 
 int CountFiltered(TClientDataSet* DataSet, const QString& Filter)
 {
+    using namespace AppToolsDataSetsUnit;
     if (!IsOpen(DataSet))
         return 0;
     TClientDataSet cursor;
@@ -98,6 +99,7 @@ int CountFiltered(TClientDataSet* DataSet, const QString& Filter)
 void GetFirstLastValues(TClientDataSet* DataSet, const QString& FieldName, const QString& Filter,
                         TSerialSelect& Values)
 {
+    using namespace AppToolsDataSetsUnit;
     Values = TSerialSelect{};
     if (!IsOpen(DataSet))
         return;
@@ -115,6 +117,7 @@ void GetFirstLastValues(TClientDataSet* DataSet, const QString& FieldName, const
 bool IsPeriodFree(TClientDataSet* DataSet, const QString& StartField, const QString& EndField,
                   const QString& KeyField, TDateTime Start, TDateTime End, const Variant& KeyValue)
 {
+    using namespace AppToolsDataSetsUnit;
     if (!IsOpen(DataSet))
         return true;
     TClientDataSet cursor;
@@ -136,6 +139,7 @@ bool IsPeriodFree(TClientDataSet* DataSet, const QString& StartField, const QStr
 
 void EnsureSingleDefault(TField* KeyField, const QString& FlagField)
 {
+    using namespace AppToolsDataSetsUnit;
     TClientDataSet& dataSet = *KeyField->DataSet();
     dataSet.CheckBrowseMode();
     TField& flag = *dataSet.FieldByName(FlagField);
@@ -162,6 +166,7 @@ void EnsureSingleDefault(TField* KeyField, const QString& FlagField)
 
 bool LocateInClone(TClientDataSet* DataSet, const QString& FieldName, int Value)
 {
+    using namespace AppToolsDataSetsUnit;
     if (!IsOpen(DataSet))
         return false;
     TClientDataSet cursor;
@@ -171,6 +176,7 @@ bool LocateInClone(TClientDataSet* DataSet, const QString& FieldName, int Value)
 
 bool IsSequentialFrom(TClientDataSet* DataSet, const QString& FieldName, int First)
 {
+    using namespace AppToolsDataSetsUnit;
     if (!IsOpen(DataSet))
         return true;
     TClientDataSet cursor;
@@ -186,6 +192,7 @@ bool IsSequentialFrom(TClientDataSet* DataSet, const QString& FieldName, int Fir
 
 bool HasNoNegative(TClientDataSet* DataSet, const QString& FieldName)
 {
+    using namespace AppToolsDataSetsUnit;
     if (!IsOpen(DataSet))
         return true;
     TClientDataSet cursor;
@@ -200,6 +207,7 @@ bool HasNoNegative(TClientDataSet* DataSet, const QString& FieldName)
 
 bool IsOnLastRecord(TClientDataSet* DataSet)
 {
+    using namespace AppToolsDataSetsUnit;
     if (!IsOpen(DataSet) || DataSet->IsEmpty())
         return false;
     if (DataSet->Eof())
@@ -212,6 +220,7 @@ bool IsOnLastRecord(TClientDataSet* DataSet)
 Currency CalcRunningBalance(TClientDataSet* DataSet, const QString& DebitField, const QString& CreditField,
                             Currency Opening, const QString& BalanceField)
 {
+    using namespace AppToolsDataSetsUnit;
     Currency balance = Opening;
     if (!IsOpen(DataSet))
         return balance;

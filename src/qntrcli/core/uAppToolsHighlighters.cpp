@@ -77,12 +77,11 @@ bool StartsAt(const QString& text, int at, QLatin1String token)
 
 } // namespace AppToolsHighlightersUnit
 
-using namespace AppToolsHighlightersUnit;
-
 TSourceHighlighter::TSourceHighlighter(TSourceSyntax Syntax, QTextDocument* Document)
     : QSyntaxHighlighter(Document)
     , m_syntax(Syntax)
 {
+    using namespace AppToolsHighlightersUnit;
     m_keyword.setFontWeight(QFont::Bold);
     m_keyword.setForeground(QColor(0, 0, 128));
     m_comment.setFontItalic(true);
@@ -95,6 +94,7 @@ TSourceHighlighter::TSourceHighlighter(TSourceSyntax Syntax, QTextDocument* Docu
 // token), or -1 when it goes on past this line.
 int TSourceHighlighter::closeComment(const QString& text, int from, int comment)
 {
+    using namespace AppToolsHighlightersUnit;
     const QLatin1String close = m_syntax == TSourceSyntax::Pascal ? PascalComments[size_t(comment - 1)].close
                                                                    : SqlComments[size_t(comment - 1)].close;
     const int at = int(text.indexOf(close, from));
@@ -104,6 +104,7 @@ int TSourceHighlighter::closeComment(const QString& text, int from, int comment)
 // Past the closing quote; quotes doubled inside the string belong to it.
 int TSourceHighlighter::scanString(const QString& text, int from) const
 {
+    using namespace AppToolsHighlightersUnit;
     int at = from + 1;
     while (at < text.size()) {
         if (text[at] == u'\'') {
@@ -120,6 +121,7 @@ int TSourceHighlighter::scanString(const QString& text, int from) const
 
 int TSourceHighlighter::scanNumber(const QString& text, int from) const
 {
+    using namespace AppToolsHighlightersUnit;
     int at = from;
     const bool hexadecimal = text[at] == u'$';
     if (hexadecimal)
@@ -132,6 +134,7 @@ int TSourceHighlighter::scanNumber(const QString& text, int from) const
 
 int TSourceHighlighter::scanWord(const QString& text, int from)
 {
+    using namespace AppToolsHighlightersUnit;
     int at = from;
     while (at < text.size() && (text[at].isLetterOrNumber() || text[at] == u'_'))
         ++at;
@@ -143,6 +146,7 @@ int TSourceHighlighter::scanWord(const QString& text, int from)
 
 void TSourceHighlighter::highlightBlock(const QString& text)
 {
+    using namespace AppToolsHighlightersUnit;
     const bool pascal = m_syntax == TSourceSyntax::Pascal;
     const QLatin1String lineComment = pascal ? QLatin1String("//") : QLatin1String("--");
     const int length = int(text.size());

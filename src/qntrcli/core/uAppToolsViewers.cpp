@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace AppToolsViewersUnit {
@@ -31,8 +32,6 @@ void ShowSourceText(const QString& Caption, const QString& Text, const TSourceTe
 
 } // namespace AppToolsViewersUnit
 
-using namespace AppToolsViewersUnit;
-
 TSourceTextWindow::TSourceTextWindow(QWidget* owner, const QString& Caption, const QString& Text,
                                      const Layout& Shape)
     : TForm(owner)
@@ -40,6 +39,7 @@ TSourceTextWindow::TSourceTextWindow(QWidget* owner, const QString& Caption, con
     , m_footer(new QLabel(this))
     , m_escCloses(Shape.EscCloses)
 {
+    using namespace AppToolsViewersUnit;
     setWindowFlags(SystemMenuOnly);
     SetCaption(Caption);
     m_memo->setObjectName(QStringLiteral("Memo"));
@@ -61,6 +61,7 @@ TSourceTextWindow::TSourceTextWindow(QWidget* owner, const QString& Caption, con
 
 void TSourceTextWindow::keyPressEvent(QKeyEvent* event)
 {
+    using namespace AppToolsViewersUnit;
     if (m_escCloses && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         SetModalResult(mrCancel);
         return;
@@ -72,6 +73,7 @@ TTextDialog::TTextDialog(QWidget* owner, const QString& Caption, const QString& 
                          int Height, int Width)
     : TBaseDialog(owner)
 {
+    using namespace AppToolsViewersUnit;
     setWindowFlags(SystemMenuOnly);
     SetCaption(Caption);
     auto* layout = new QVBoxLayout(ClientArea());
@@ -82,7 +84,9 @@ TTextDialog::TTextDialog(QWidget* owner, const QString& Caption, const QString& 
         m_header->setObjectName(QStringLiteral("lbHeader"));
         m_header->setFixedHeight(18);
         m_header->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        m_header->setToolTip(Header);
+        // Callers' texts may hold data: shown as written, never as markup.
+        m_header->setTextFormat(Qt::PlainText);
+        m_header->setToolTip(Qt::convertFromPlainText(Header));
         m_header->setAutoFillBackground(true);
         QPalette colours = m_header->palette();
         colours.setColor(QPalette::Window, QColor(128, 128, 128));
@@ -109,6 +113,7 @@ TTextDialog::TTextDialog(QWidget* owner, const QString& Caption, const QString& 
 
 void TTextDialog::FormCreate()
 {
+    using namespace AppToolsViewersUnit;
     SetUsePermissions(false);
     TBaseDialog::FormCreate();
     SetViewOnly(true);
@@ -116,18 +121,21 @@ void TTextDialog::FormCreate()
 
 void ShowScriptText(int Id, const QString& Caption, const QString& Text)
 {
+    using namespace AppToolsViewersUnit;
     if (Id > 0)
         ShowSourceText(Caption, Text, {TSourceSyntax::Pascal, QSize(700, 500), QSize(600, 400), false});
 }
 
 void ShowSqlText(int Id, const QString& Caption, const QString& Text)
 {
+    using namespace AppToolsViewersUnit;
     if (Id > 0)
         ShowSourceText(Caption, Text, {TSourceSyntax::Sql, QSize(600, 350), QSize(500, 250), true});
 }
 
 void ShowTextDialog(const QString& Caption, const QString& Text, const QString& Header, int Height, int Width)
 {
+    using namespace AppToolsViewersUnit;
     auto dialog = CreateUnownedForm<TTextDialog>(Caption, Text, Header, Height, Width);
     dialog->ShowNoParams();
 }

@@ -128,7 +128,8 @@ TEST(SourceViewers, NothingShowsWithoutAnId)
 TEST(TextDialog, ShowsTheTextViewOnlyUnderItsHeader)
 {
     const QString text = QStringLiteral("Línea 1\nLínea 2");
-    DriveModal([&] { ShowTextDialog(QStringLiteral("Detalle"), text, QStringLiteral("Errores"), 300, 400); },
+    const QString header = QStringLiteral("<b>Errores</b> & avisos");
+    DriveModal([&] { ShowTextDialog(QStringLiteral("Detalle"), text, header, 300, 400); },
                [](QWidget* widget) { return qobject_cast<TTextDialog*>(widget) != nullptr; },
                [&](QWidget* widget) {
                    auto* dialog = static_cast<TTextDialog*>(widget);
@@ -136,8 +137,9 @@ TEST(TextDialog, ShowsTheTextViewOnlyUnderItsHeader)
                    EXPECT_EQ(dialog->size(), QSize(400, 300));
                    EXPECT_EQ(dialog->minimumSize(), QSize(250, 150));
                    ASSERT_NE(dialog->HeaderLine(), nullptr);
-                   EXPECT_EQ(dialog->HeaderLine()->text(), QStringLiteral("Errores"));
-                   EXPECT_EQ(dialog->HeaderLine()->toolTip(), QStringLiteral("Errores"));
+                   EXPECT_EQ(dialog->HeaderLine()->text(), header);
+                   EXPECT_EQ(dialog->HeaderLine()->textFormat(), Qt::PlainText) << "data is never markup";
+                   EXPECT_EQ(dialog->HeaderLine()->toolTip(), Qt::convertFromPlainText(header));
                    EXPECT_EQ(dialog->HeaderLine()->height(), 18);
                    EXPECT_TRUE(dialog->HeaderLine()->font().bold());
                    EXPECT_EQ(dialog->Memo()->toPlainText(), text);
