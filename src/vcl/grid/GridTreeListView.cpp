@@ -5,6 +5,7 @@
 #include "Field.h"
 #include "GridFooter.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
@@ -126,6 +127,25 @@ void GridTreeListView::updateGeometries()
     m_footer->placeUnder(viewport()->geometry());
     if (IndicatorVisible())
         m_indicator->setGeometry(viewport()->x() - left, viewport()->y(), left, viewport()->height());
+}
+
+void GridTreeListView::keyboardSearch(const QString& search)
+{
+    if (!m_searchTyping.isValid() || m_searchTyping.elapsed() > QApplication::keyboardInputInterval())
+        m_searchText.clear();
+    m_searchTyping.start();
+    m_searchText += search;
+    if (m_searchText.isEmpty() || m_model->rowCount() == 0)
+        return;
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    const QModelIndexList found = m_model->match(m_model->index(0, column), Qt::DisplayRole, m_searchText, 1,
+                                                 Qt::MatchStartsWith | Qt::MatchRecursive);
+    if (found.isEmpty())
+        return;
+    for (QModelIndex ancestor = found.first().parent(); ancestor.isValid(); ancestor = ancestor.parent())
+        expand(ancestor);
+    setCurrentIndex(found.first());
+    scrollTo(found.first());
 }
 
 void GridTreeListView::rememberExpandedNodes()

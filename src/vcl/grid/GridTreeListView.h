@@ -5,6 +5,7 @@
 #include "GridSummary.h"
 #include "Variant.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QPoint>
@@ -105,6 +106,10 @@ public:
     // Every column back to its width and settings as the window made them.
     void RestoreDefaultLayout();
 
+    // Typing finds the first node whose text in the focused column starts with
+    // what was typed, anywhere in the tree, opening its parents.
+    void keyboardSearch(const QString& search) override;
+
 protected:
     void updateGeometries() override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -128,4 +133,6 @@ private:
     QWidget* m_indicator = nullptr;               // made when first shown
     GridColumnSelector* m_columnSelector = nullptr; // made when first shown
     QList<GridColumn> m_designedColumns;
+    QString m_searchText;
+    QElapsedTimer m_searchTyping;
 };

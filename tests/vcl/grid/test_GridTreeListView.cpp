@@ -87,4 +87,19 @@ TEST_F(GridTreeListViewTest, FooterCountsEveryRowAndSelectionGivesPositions)
     EXPECT_FALSE(tree.FooterVisible());
 }
 
+TEST_F(GridTreeListViewTest, TypingFindsANodeInsideCollapsedParents)
+{
+    const int name = 2;
+    tree.FullCollapse();
+    tree.setCurrentIndex(node(5).siblingAtColumn(name));
+    tree.keyboardSearch(QStringLiteral("caja c"));
+    EXPECT_EQ(tree.currentIndex(), node(4).siblingAtColumn(name));
+    EXPECT_TRUE(tree.isExpanded(node(2)));
+    EXPECT_TRUE(tree.isExpanded(node(1)));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID"))->AsInteger(), 4);
+
+    tree.keyboardSearch(QStringLiteral("x"));
+    EXPECT_EQ(tree.currentIndex(), node(4).siblingAtColumn(name)) << "no node starts with \"caja cx\"";
+}
+
 } // namespace GridTreeListViewTest
