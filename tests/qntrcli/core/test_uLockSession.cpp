@@ -1,11 +1,17 @@
 #include "SessionFixture.h"
 
 #include "Actions.h"
+#include "ClientDataSet.h"
+#include "FBSnap.h"
+#include "LocalConnection.h"
 #include "ModalResult.h"
+#include "RequestHandler.h"
 #include "StdControls.h"
 #include "TextEdits.h"
 #include "uLockSession.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -127,6 +133,90 @@ TEST_F(LockSessionTest, AServerFailureIsShownAndTheDialogStaysLocked)
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].caption, u"Error"_qs);
     EXPECT_TRUE(boxes.boxes[0].text.contains(u"sesión"_qs)) << boxes.boxes[0].text.toStdString();
+}
+
+// The users module answering the photo rows with the picture bytes given:
+// none gives no row.
+class PhotoServer : public RequestHandler
+{
+public:
+    explicit PhotoServer(std::optional<QByteArray> picture)
+        : m_picture(std::move(picture))
+    {
+    }
+    Reply handle(const Request& request) override
+    {
+        if (request.module != u"rdmMDU"_qs || request.method.toString() != ProviderMethod::GetRecords)
+            return Reply::failure(u"No se esperaba %1."_qs.arg(request.describe()));
+        TClientDataSet rows;
+        rows.AddField(u"IMG_ID"_qs, ftInteger);
+        rows.AddField(u"BZO_ID"_qs, ftInteger);
+        rows.AddField(u"ID"_qs, ftInteger);
+        rows.AddField(u"IMAGEN"_qs, ftBlob);
+        rows.AddField(u"DESCRIPCION"_qs, ftString, 75);
+        rows.CreateDataSet();
+        if (m_picture) {
+            rows.Append();
+            rows.FieldByName(u"IMG_ID"_qs)->SetValue(1);
+            rows.FieldByName(u"IMAGEN"_qs)->SetValue(Variant(*m_picture));
+            rows.Post();
+        }
+        Reply reply;
+        reply.result = rows.Data();
+        reply.changedArguments = {{2, rows.RecordCount()}};
+        return reply;
+    }
+
+private:
+    std::optional<QByteArray> m_picture;
+};
+
+QByteArray pngOf(const QColor& colour)
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+using LockSessionPhotoTest = SessionFixture;
+
+TEST_F(LockSessionPhotoTest, ShowsTheUsersPhotoTheDefaultPictureWithoutOneAndNothingForADamagedOne)
+{
+    struct Case
+    {
+        const char* what;
+        std::optional<QByteArray> picture;
+        bool defaultPicture;
+        bool photo;
+    };
+    const Case cases[] = {
+        {"sin fila", std::nullopt, true, false},
+        {"con foto", pngOf(Qt::red), false, true},
+        {"dañada", QByteArray("no es una imagen"), false, false},
+    };
+    UserSession().UsrID = 5;
+    UserSession().UsrName = u"ana"_qs;
+    for (const Case& c : cases) {
+        LocalConnection server([&](const ConnectionInfo&) { return std::make_unique<PhotoServer>(c.picture); });
+        md->bkConn().SetConnection(&server);
+        DriveModal([] { ExecuteNoParams<TdlgLockSession>(); }, isLock, [&](QWidget* widget) {
+            auto& dialog = *static_cast<TdlgLockSession*>(widget);
+            EXPECT_EQ(dialog.lbUsrName()->text(), u"ana"_qs) << c.what;
+            EXPECT_EQ(dialog.ShowsDefaultPicture(), c.defaultPicture) << c.what;
+            const QPixmap shown = dialog.imgUsr()->pixmap();
+            EXPECT_EQ(!shown.isNull(), c.photo || c.defaultPicture) << c.what;
+            if (c.photo)
+                EXPECT_EQ(shown.toImage().pixelColor(5, 5), QColor(Qt::red)) << c.what;
+            EXPECT_FALSE(dialog.tbUsrImagen()->Active()) << c.what;
+            dialog.close();
+        });
+        md->bkConn().SetConnection(nullptr);
+    }
+    EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
 } // namespace LockSessionTests
