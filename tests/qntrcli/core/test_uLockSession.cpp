@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
+
 namespace LockSessionTests {
 
 bool isLock(QWidget* widget)
@@ -140,12 +143,14 @@ TEST_F(LockSessionTest, AServerFailureIsShownAndTheDialogStaysLocked)
 class PhotoServer : public RequestHandler
 {
 public:
-    explicit PhotoServer(std::optional<QByteArray> picture)
+    PhotoServer(std::optional<QByteArray> picture, std::atomic<int>& requests)
         : m_picture(std::move(picture))
+        , m_requests(requests)
     {
     }
     Reply handle(const Request& request) override
     {
+        ++m_requests;
         if (request.module != u"rdmMDU"_qs || request.method.toString() != ProviderMethod::GetRecords)
             return Reply::failure(u"No se esperaba %1."_qs.arg(request.describe()));
         TClientDataSet rows;
@@ -169,6 +174,7 @@ public:
 
 private:
     std::optional<QByteArray> m_picture;
+    std::atomic<int>& m_requests;
 };
 
 QByteArray pngOf(const QColor& colour)
@@ -200,8 +206,10 @@ TEST_F(LockSessionPhotoTest, ShowsTheUsersPhotoTheDefaultPictureWithoutOneAndNot
     };
     UserSession().UsrID = 5;
     UserSession().UsrName = u"ana"_qs;
+    std::atomic<int> requests = 0;
     for (const Case& c : cases) {
-        LocalConnection server([&](const ConnectionInfo&) { return std::make_unique<PhotoServer>(c.picture); });
+        LocalConnection server(
+            [&](const ConnectionInfo&) { return std::make_unique<PhotoServer>(c.picture, requests); });
         md->bkConn().SetConnection(&server);
         DriveModal([] { ExecuteNoParams<TdlgLockSession>(); }, isLock, [&](QWidget* widget) {
             auto& dialog = *static_cast<TdlgLockSession*>(widget);
@@ -217,6 +225,26 @@ TEST_F(LockSessionPhotoTest, ShowsTheUsersPhotoTheDefaultPictureWithoutOneAndNot
         md->bkConn().SetConnection(nullptr);
     }
     EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST_F(LockSessionPhotoTest, ChangingTheUserAsksTheServerNothing)
+{
+    UserSession().UsrID = 5;
+    std::atomic<int> requests = 0;
+    LocalConnection server(
+        [&](const ConnectionInfo&) { return std::make_unique<PhotoServer>(std::nullopt, requests); });
+    md->bkConn().SetConnection(&server);
+    int result = mrNone;
+    DriveModal([&] { result = ExecuteNoParams<TdlgLockSession>(); }, isLock, [&](QWidget* widget) {
+        auto& dialog = *static_cast<TdlgLockSession*>(widget);
+        // Only the photo was asked for.
+        EXPECT_EQ(requests, 1);
+        typeInto(dialog.edUsrPsw(), u"algo"_qs);
+        QTest::mouseClick(dialog.btnChangeUsr(), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, mrRetry);
+    EXPECT_EQ(requests, 1);
+    md->bkConn().SetConnection(nullptr);
 }
 
 } // namespace LockSessionTests
