@@ -228,4 +228,38 @@ TEST_F(DetailRows, RunningBalanceSkipsAnnulledMovements)
     EXPECT_EQ(field("ID")->AsInteger(), 2);
 }
 
+TEST(DetailDataSets, SumsCountsAndNumbersStayWithinTheCurrentMaster)
+{
+    TFBClientDataSet vouchers;
+    TFBClientDataSet lines;
+    vouchers.AddField(QStringLiteral("CBTE_ID"), ftInteger);
+    TDataSetField* nested = vouchers.AddDataSetField(QStringLiteral("qrItems"));
+    lines.AddField(QStringLiteral("ITEM_ID"), ftInteger);
+    lines.AddField(QStringLiteral("IMPORTE"), ftCurrency);
+    lines.AddAggregate(QStringLiteral("NextID"), QStringLiteral("MAX(ITEM_ID)"));
+    lines.SetDataSetField(nested);
+    vouchers.SetNegativeKeys(false);
+    lines.SetNegativeKeys(false);
+    vouchers.CreateDataSet();
+    TField* key = lines.FieldByName(QStringLiteral("ITEM_ID"));
+    key->SetProviderFlags(key->ProviderFlags() | pfInKey);
+    for (int voucher = 1; voucher <= 2; ++voucher) {
+        vouchers.Append();
+        vouchers.FieldByName(QStringLiteral("CBTE_ID"))->SetAsInteger(voucher);
+        vouchers.Post();
+        for (int item = 0; item < voucher + 1; ++item) {
+            lines.Append();
+            AssignNextID(&lines);
+            lines.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(Currency::fromInt(10 * voucher));
+            lines.Post();
+        }
+    }
+    EXPECT_EQ(lines.FieldByName(QStringLiteral("ITEM_ID"))->AsInteger(), 3) << "numbered within the voucher";
+    EXPECT_EQ(SumCurrencyField(&lines, QStringLiteral("IMPORTE"), QString(), false), Currency::fromInt(60));
+    EXPECT_EQ(CountFiltered(&lines, QStringLiteral("ITEM_ID > 1")), 2);
+    vouchers.First();
+    EXPECT_EQ(SumCurrencyField(&lines, QStringLiteral("IMPORTE"), QString(), true), Currency::fromInt(20));
+    EXPECT_TRUE(IsSequentialFrom(&lines, QStringLiteral("ITEM_ID"), 1));
+}
+
 } // namespace AppToolsDataSetsTests
