@@ -4,8 +4,10 @@
 #include "grid/GridPrinter.h"
 #include "grid/GridTableView.h"
 #include "uAppToolsGridPrint.h"
+#include "vcl/WidgetTestSupport.h"
 
 #include <QPageSize>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -101,6 +103,20 @@ TEST_F(GridPrint, TitleAndNumbersCanEachBeLeftOut)
     config = print.PrintConfig();
     EXPECT_FALSE(config.UsePageHeader);
     EXPECT_EQ(config.PageFooterCenter, QStringLiteral("Pág. [Page # of Pages #]"));
+}
+
+TEST_F(GridPrint, ExecuteOpensThePreviewMaximised)
+{
+    TcxGridPrint print(&grid);
+    print.Title = QStringLiteral("Padrón");
+    bool maximised = false;
+    DriveModal([&] { print.Execute(); },
+               [](QWidget* widget) { return qobject_cast<QPrintPreviewDialog*>(widget) != nullptr; },
+               [&](QWidget* widget) {
+                   maximised = widget->windowState() & Qt::WindowMaximized;
+                   widget->close();
+               });
+    EXPECT_TRUE(maximised);
 }
 
 } // namespace AppToolsGridPrintTests
