@@ -18,20 +18,24 @@ TPopupEdit::TPopupEdit(QWidget* parent) : QLineEdit(parent), m_dropDown(new QFra
     connect(button, &QAction::triggered, this, [this] { DroppedDown() ? ClosePopup() : DropDown(); });
 }
 
-TPopupEdit::~TPopupEdit()
+TPopupEdit::~TPopupEdit() { giveControlBack(); }
+
+void TPopupEdit::giveControlBack()
 {
-    // The control belongs to the owner: it must not go down with the drop-down.
-    if (m_control && m_control->parent() == m_dropDown)
-        m_control->setParent(nullptr);
+    // The control goes back where its owner put it (to no parent when it had
+    // none): the drop-down never takes it down.
+    if (m_control && m_control->parent() == m_dropDown) {
+        m_dropDown->layout()->removeWidget(m_control);
+        m_control->hide();
+        m_control->setParent(m_controlHome);
+    }
 }
 
 void TPopupEdit::SetPopupControl(QWidget* control)
 {
-    if (m_control && m_control->parent() == m_dropDown) {
-        m_dropDown->layout()->removeWidget(m_control);
-        m_control->setParent(nullptr);
-    }
+    giveControlBack();
     m_control = control;
+    m_controlHome = control ? control->parentWidget() : nullptr;
     if (control) {
         m_dropDown->layout()->addWidget(control);
         control->show();

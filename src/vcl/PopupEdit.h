@@ -20,7 +20,8 @@ public:
     ~TPopupEdit() override;
 
     QWidget* PopupControl() const { return m_control; }
-    // The control moves into the drop-down; the owner keeps owning it.
+    // The control moves into the drop-down and back to its parent when the
+    // edit goes or takes another control.
     void SetPopupControl(QWidget* control);
 
     bool DroppedDown() const;
@@ -40,7 +41,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void giveControlBack();
+
     QFrame* m_dropDown;
     QPointer<QWidget> m_control;
+    QPointer<QWidget> m_controlHome;
     Variant m_editValue;
 };
