@@ -51,6 +51,7 @@ QVariant GridRowDisplay::cellData(const GridColumn& column, int columnIndex, int
         QFont font;
         font.setBold(style.bold);
         font.setStrikeOut(style.strikeOut);
+        font.setItalic(style.italic);
         return font;
     }
     case Qt::ForegroundRole:
