@@ -3,8 +3,10 @@
 #include "Actions.h"
 #include "FBSnap.h" // uDataBaseDialog.h holds a QPointer to the dataset class it only declares
 #include "qnSessions.h"
+#include "uCustomWinForm.h"
 #include "uMenuActionsTable.h"
 #include "uUsuarioChgPsw.h"
+#include "uUsuarios.h"
 
 #include <QHash>
 #include <QString>
@@ -23,6 +25,7 @@ QHash<QString, Handler> ExistingHandlers(IMenuActionHost& Host)
         {u"acCloseSession"_qs, [&Host] { Host.OpenSession(); }},
         {u"acPrnSetup"_qs, [&Host] { Host.PrinterSetup(); }},
         {u"acUsuarioChgPsw"_qs, [] { TdlgUsuarioChgPsw::ExecuteForUser(UserSession().UsrID); }},
+        {u"acUsuarios"_qs, [] { ShowMDIChild<TwndUsuarios>(); }},
         // Designed to do nothing: the menu offers them, their work is elsewhere.
         {u"acCliAyudasGtiaReal"_qs, [] {}},
         {u"acCliAyudasPagoIntOrd"_qs, [] {}},

@@ -1,21 +1,27 @@
 #include "uMenuActions.h"
 
 #include "Actions.h"
+#include "Application.h"
+#include "BrowserDefaults.h"
 #include "CoreSchema.h"
 #include "Database.h"
 #include "ModalResult.h"
 #include "ServerMigrations.h"
+#include "SessionFixture.h"
 #include "TextEdits.h"
 #include "qnSessions.h"
 #include "uUsuarioChgPsw.h"
+#include "uUsuarios.h"
 #include "vcl/WidgetTestSupport.h"
 
 #include <QHash>
+#include <QMdiArea>
 #include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -224,3 +230,71 @@ TEST_F(MenuActionsTest, PasswordChangeOpensTheDialogForTheSessionsOwnUser)
 }
 
 } // namespace MenuActionsTests
+
+namespace MenuActionsBrowserTests {
+
+// The admin logged in on the in-process server, and a main window with an MDI
+// area where browsers open.
+class MenuActionsBrowserTest : public SessionFixture
+{
+protected:
+    void SetUp() override
+    {
+        SessionFixture::SetUp();
+        ASSERT_TRUE(md->Login(QString::fromUtf16(DemoAdminUser), AdminPassword));
+        mainForm = CreateUnownedForm<TForm>();
+        auto* area = new QMdiArea(mainForm.get());
+        (new QVBoxLayout(mainForm.get()))->addWidget(area);
+        mainForm->SetMdiArea(area);
+        TApplication::Instance()->SetMainForm(mainForm.get());
+        mainForm->resize(1000, 700);
+        mainForm->show();
+        m_savedGridsFolder = GridsFolder();
+        GridsFolder() = grids.path() + QLatin1Char('/');
+        AddMenuActions(menuActions, host);
+    }
+    void TearDown() override
+    {
+        // Open browsers save their layouts into the grids folder as they close.
+        mainForm.reset();
+        TApplication::Instance()->SetMainForm(nullptr);
+        GridsFolder() = m_savedGridsFolder;
+        SessionFixture::TearDown();
+    }
+
+    TAction* action(const QString& name) const
+    {
+        for (TAction* candidate : menuActions.Actions()) {
+            if (candidate->objectName() == name)
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    TFormPtr<TForm> mainForm;
+    QTemporaryDir grids;
+    QObject owner;
+    TActionList menuActions{&owner};
+    MenuActionsTests::RecordingHost host;
+
+private:
+    QString m_savedGridsFolder;
+};
+
+TEST_F(MenuActionsBrowserTest, ABrowserActionRestoresItsMinimizedWindowInsteadOfOpeningAnother)
+{
+    TAction* acUsuarios = action(u"acUsuarios"_qs);
+    ASSERT_TRUE(acUsuarios->Execute());
+    ASSERT_EQ(mainForm->MDIChildren().size(), 1);
+    TForm* opened = mainForm->MDIChildren().first();
+    EXPECT_NE(qobject_cast<TwndUsuarios*>(opened), nullptr);
+    QWidget* frame = opened->parentWidget();
+    frame->showMinimized();
+
+    ASSERT_TRUE(acUsuarios->Execute());
+    ASSERT_EQ(mainForm->MDIChildren().size(), 1);
+    EXPECT_EQ(mainForm->MDIChildren().first(), opened);
+    EXPECT_FALSE(frame->isMinimized());
+}
+
+} // namespace MenuActionsBrowserTests
