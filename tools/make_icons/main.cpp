@@ -14,21 +14,25 @@
 
 namespace {
 
-// One row per size, each picture magnified four times on white.
-bool writeSheet(const QList<QImage>& images, size_t perRow, const QString& fileName)
+// The pictures of each size in a band of lines of twenty, magnified four
+// times on white.
+bool writeSheet(const QList<QImage>& images, int perSize, const QString& fileName)
 {
-    const int cell = 24 * 4 + 8;
-    const int rows = int((images.size() + perRow - 1) / perRow);
-    QImage sheet(int(std::min<size_t>(perRow, 20)) * cell, (rows * int((perRow + 19) / 20)) * cell,
-                 QImage::Format_ARGB32);
+    const int perLine = 20;
+    const int zoom = 4;
+    const int cell = 24 * zoom + 8;
+    const int linesPerSize = (perSize + perLine - 1) / perLine;
+    const int sizes = int(images.size()) / perSize;
+    QImage sheet(perLine * cell, sizes * linesPerSize * cell, QImage::Format_ARGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
     for (int i = 0; i < images.size(); ++i) {
-        const int row = i / int(perRow);
-        const int column = i % int(perRow);
-        const int line = row * int((perRow + 19) / 20) + column / 20;
+        const int size = i / perSize;
+        const int index = i % perSize;
+        const int line = size * linesPerSize + index / perLine;
         const QImage& image = images.at(i);
-        painter.drawImage(QRect((column % 20) * cell + 4, line * cell + 4, image.width() * 4, image.height() * 4),
+        painter.drawImage(QRect((index % perLine) * cell + 4, line * cell + 4, image.width() * zoom,
+                                image.height() * zoom),
                           image);
     }
     painter.end();
@@ -81,6 +85,6 @@ int main(int argc, char** argv)
         out << "  <file>" << file << "</file>\n";
     out << "</qresource>\n</RCC>\n";
     if (argc == 3)
-        return writeSheet(rendered, AllGlyphs().size(), QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+        return writeSheet(rendered, int(AllGlyphs().size()), QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     return 0;
 }
