@@ -86,7 +86,11 @@ void TForm::ShowAsMDIChild(TForm* mainForm)
     auto* window = new QMdiSubWindow(mainForm->MdiArea());
     window->setWidget(this);
     mainForm->MdiArea()->addSubWindow(window);
-    window->show();
+    // A form that asks to open maximised fills the MDI area, not its own frame.
+    if (windowState() & Qt::WindowMaximized)
+        window->showMaximized();
+    else
+        window->show();
     mainForm->MdiArea()->setActiveSubWindow(window);
 }
 

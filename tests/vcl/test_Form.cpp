@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
@@ -194,6 +195,26 @@ TEST_F(FormTest, MdiChildThatFreesOnCloseRunsItsDestroyStepAndGoes)
     EXPECT_EQ(steps, QStringList{"destroy wndBrowser"});
     EXPECT_TRUE(child.isNull());
     EXPECT_TRUE(mainForm->MDIChildren().isEmpty());
+}
+
+TEST_F(FormTest, MdiChildThatAsksToBeMaximisedFillsTheArea)
+{
+    auto mainForm = CreateUnownedForm<TfrmBase>();
+    auto* area = new QMdiArea(mainForm.get());
+    mainForm->SetMdiArea(area);
+    (new QVBoxLayout(mainForm.get()))->addWidget(area);
+    mainForm->show();
+
+    QPointer<TwndBrowser> plain = CreateForm<TwndBrowser>(mainForm.get());
+    plain->ShowAsMDIChild(mainForm.get());
+    EXPECT_FALSE(qobject_cast<QMdiSubWindow*>(plain->parentWidget())->isMaximized());
+
+    QPointer<TwndBrowser> maximised = CreateForm<TwndBrowser>(mainForm.get());
+    maximised->setWindowState(Qt::WindowMaximized);
+    maximised->ShowAsMDIChild(mainForm.get());
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(maximised->parentWidget())->isMaximized());
+    area->closeAllSubWindows();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 
