@@ -24,6 +24,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 namespace CustomSearchBrowserUnit {
 
 QString itemText(const Variant& searchFields, int index, int element)
@@ -36,13 +39,15 @@ QString itemText(const Variant& searchFields, int index, int element)
     return item[element].toString();
 }
 
-// Hands the right clicks of a grid's parts to the grid menus.
-class GridMouseUpFilter : public QObject
+// The grid's mouse: right clicks show the grid menus, a double click on a
+// data cell (not a header or the footer) runs onCellDoubleClick.
+class GridMouseFilter : public QObject
 {
 public:
-    GridMouseUpFilter(GridTableView& grid)
+    GridMouseFilter(GridTableView& grid, std::function<void()> onCellDoubleClick)
         : QObject(&grid)
         , m_grid(grid)
+        , m_onCellDoubleClick(std::move(onCellDoubleClick))
     {
     }
 
@@ -51,12 +56,18 @@ public:
         if (event->type() == QEvent::MouseButtonRelease) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             GridMouseUp(m_grid, mouse->button(), mouse->modifiers());
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint position = static_cast<QWidget*>(watched)->mapTo(&m_grid, mouse->position().toPoint());
+            if (mouse->button() == Qt::LeftButton && m_grid.HitTest(position).code == GridTableView::htCell)
+                m_onCellDoubleClick();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     GridTableView& m_grid;
+    std::function<void()> m_onCellDoubleClick;
 };
 
 } // namespace CustomSearchBrowserUnit
@@ -131,12 +142,11 @@ void TCustomSearchBrowser::createDataPage()
     pageLayout->addWidget(m_grdBrowser);
     pnlData()->layout()->addWidget(m_pcData);
 
-    connect(m_grdBrowser, &QAbstractItemView::doubleClicked, this, [this] { gridDoubleClicked(); });
-    auto* mouseUp = new CustomSearchBrowserUnit::GridMouseUpFilter(*m_grdBrowser);
-    m_grdBrowser->viewport()->installEventFilter(mouseUp);
-    m_grdBrowser->horizontalHeader()->viewport()->installEventFilter(mouseUp);
+    auto* mouse = new CustomSearchBrowserUnit::GridMouseFilter(*m_grdBrowser, [this] { gridDoubleClicked(); });
+    m_grdBrowser->viewport()->installEventFilter(mouse);
+    m_grdBrowser->horizontalHeader()->viewport()->installEventFilter(mouse);
     for (GridFooter* footer : m_grdBrowser->findChildren<GridFooter*>())
-        footer->installEventFilter(mouseUp);
+        footer->installEventFilter(mouse);
 }
 
 void TCustomSearchBrowser::Loaded()

@@ -8,7 +8,9 @@
 #include "uCustomWinForm.h"
 #include "uDBDialogs.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QTest>
 #include <QSplitter>
 #include <QToolButton>
 
@@ -92,6 +94,21 @@ TEST_F(CustomBrowserFixture, DataActionsNeedRows)
         EXPECT_TRUE(action->Enabled()) << action->objectName().toStdString();
     // Insert, edit and view belong to the descendants' record dialogs.
     EXPECT_FALSE(browser->acEdit()->isEnabled());
+}
+
+TEST_F(CustomBrowserFixture, ADoubleClickOnADataCellRunsView)
+{
+    int views = 0;
+    browser->acView()->SetOnExecute([&](TAction&) { ++views; });
+    browser->acSearch()->Execute();
+    GridTableView* grid = browser->grdBrowser();
+    const auto cellCentre = [grid](int row) { return grid->visualRect(grid->model()->index(row, 1)).center(); };
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(5));
+    EXPECT_EQ(views, 1);
+    EXPECT_EQ(browser->tbSocios->FieldByName(u"SOC_ID"_qs)->AsInteger(), 6);
+    QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                       QPoint(grid->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+    EXPECT_EQ(views, 1) << "a header is not a data cell";
 }
 
 TEST_F(CustomBrowserFixture, ReadOnlyAndHiddenDataGroupHideTheEditingActions)
