@@ -7,6 +7,9 @@
 #include "uMainForm.h"
 #include "uUsersModuleFormServices.h"
 
+#include <QApplication>
+#include <QTimer>
+
 #include <exception>
 #include <memory>
 
@@ -41,7 +44,12 @@ int main(int argc, char* argv[])
     }
     app.SetMainForm(mainForm.get());
     mainForm->show();
-    mainForm->activateWindow();
+    // Its first activation opens the session; on a display without a window
+    // manager nothing else would activate it.
+    QTimer::singleShot(0, mainForm.get(), [window = mainForm.get()] {
+        if (!window->isActiveWindow())
+            QApplication::setActiveWindow(window);
+    });
     const int exitCode = app.exec();
     app.SetMainForm(nullptr);
     mainForm.reset();

@@ -84,12 +84,13 @@ TMainStatusBar::TMainStatusBar(QWidget* parent)
         label->setAlignment(Design[panel].alignment);
         label->setFrameShape(QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
+        // Permanent, so that the hints of menus and buttons never cover the panels.
         if (panel == 0) {
             label->setMinimumWidth(Design[panel].width);
-            addWidget(label, 1);
+            addPermanentWidget(label, 1);
         } else {
             label->setFixedWidth(Design[panel].width);
-            addWidget(label);
+            addPermanentWidget(label);
         }
         m_panels[panel] = label;
     }

@@ -71,6 +71,8 @@ TwndMainForm::TwndMainForm(QWidget* owner, TClientDataSet& MenuRows, TClientData
     SetCaption(MainCaption);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
+    // The size it restores to; without a window manager to maximize it, the size it shows at.
+    resize(1024, 720);
     setWindowState(Qt::WindowMaximized);
 
     m_menuActions = CreateComponent<TActionList>(QStringLiteral("MenuActions"), this);
@@ -80,7 +82,9 @@ TwndMainForm::TwndMainForm(QWidget* owner, TClientDataSet& MenuRows, TClientData
 
     // The bars, the MDI area and the status bar live in a main-window frame
     // inside the form, which docks and remembers the tool bars.
-    m_frame = new QMainWindow(this, Qt::Widget);
+    m_frame = new QMainWindow(this);
+    // QMainWindow makes itself a top-level window whatever its flags say.
+    m_frame->setWindowFlags(Qt::Widget);
     m_frame->setObjectName(QStringLiteral("dxBarManager"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
