@@ -98,7 +98,6 @@ private:
 
     bool m_hideSearch = false;
     bool m_searchEnabled = true;
-    bool m_searchEditFocused = false;
     Variant m_searchFields;
 
     TAction* m_acSearch = nullptr;
