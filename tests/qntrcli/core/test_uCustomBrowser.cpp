@@ -4,11 +4,15 @@
 #include "CliError.h"
 #include "Exceptions.h"
 #include "NavBar.h"
+#include "grid/GridPopupMenuManager.h"
+#include "grid/GridRowPopupMenu.h"
 #include "grid/GridTableView.h"
 #include "uCustomWinForm.h"
 #include "uDBDialogs.h"
 
+#include <QCursor>
 #include <QHeaderView>
+#include <QMenu>
 #include <QItemSelectionModel>
 #include <QTest>
 #include <QSplitter>
@@ -109,6 +113,25 @@ TEST_F(CustomBrowserFixture, ADoubleClickOnADataCellRunsView)
     QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
                        QPoint(grid->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
     EXPECT_EQ(views, 1) << "a header is not a data cell";
+}
+
+TEST_F(CustomBrowserFixture, ARightClickWithoutModifiersShowsTheGridsRowMenu)
+{
+    browser->acSearch()->Execute();
+    GridTableView* grid = browser->grdBrowser();
+    const QPoint cell = grid->visualRect(grid->model()->index(2, 1)).center();
+    QCursor::setPos(grid->viewport()->mapToGlobal(cell));
+    const auto rowMenu = [] {
+        TcxGridPopupMenuManager* menus = TcxGridPopupMenuManager::AccessInstance(0);
+        return menus ? menus->RowMenu().Menu() : nullptr;
+    };
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, Qt::ShiftModifier, cell);
+    EXPECT_FALSE(rowMenu() && rowMenu()->isVisible());
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cell);
+    ASSERT_NE(rowMenu(), nullptr);
+    EXPECT_TRUE(rowMenu()->isVisible());
+    EXPECT_EQ(TcxGridPopupMenuManager::AccessInstance(0)->RowMenu().Grid, grid);
+    rowMenu()->hide();
 }
 
 TEST_F(CustomBrowserFixture, ReadOnlyAndHiddenDataGroupHideTheEditingActions)
