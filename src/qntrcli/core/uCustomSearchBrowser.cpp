@@ -4,6 +4,7 @@
 #include "ComboBoxes.h"
 #include "CursorSnapshot.h"
 #include "DMIImages.h"
+#include "ExceptionHandler.h"
 #include "FBSnap.h"
 #include "grid/GridFooter.h"
 #include "grid/GridPopupMenuManager.h"
@@ -53,14 +54,18 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            GridMouseUp(m_grid, mouse->button(), mouse->modifiers());
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            const QPoint position = static_cast<QWidget*>(watched)->mapTo(&m_grid, mouse->position().toPoint());
-            if (mouse->button() == Qt::LeftButton && m_grid.HitTest(position).code == GridTableView::htCell)
-                m_onCellDoubleClick();
+        try {
+            if (event->type() == QEvent::MouseButtonRelease) {
+                const auto* mouse = static_cast<QMouseEvent*>(event);
+                GridMouseUp(m_grid, mouse->button(), mouse->modifiers());
+            } else if (event->type() == QEvent::MouseButtonDblClick) {
+                const auto* mouse = static_cast<QMouseEvent*>(event);
+                const QPoint position = static_cast<QWidget*>(watched)->mapTo(&m_grid, mouse->position().toPoint());
+                if (mouse->button() == Qt::LeftButton && m_grid.HitTest(position).code == GridTableView::htCell)
+                    m_onCellDoubleClick();
+            }
+        } catch (...) {
+            HandleException(std::current_exception());
         }
         return QObject::eventFilter(watched, event);
     }

@@ -1,6 +1,7 @@
 #include "uSearchSelect.h"
 
 #include "Actions.h"
+#include "ExceptionHandler.h"
 #include "FBSnap.h"
 #include "grid/GridTableView.h"
 #include "ModalResult.h"
@@ -32,9 +33,12 @@ bool TSearchSelect::eventFilter(QObject* watched, QEvent* event)
     if (watched == grdBrowser() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // An empty list has nothing to choose.
-            if (DataSetHasRows())
+            // acSelect's update refuses an empty list.
+            try {
                 m_acSelect->Execute();
+            } catch (...) {
+                HandleException(std::current_exception());
+            }
             return true;
         }
     }
