@@ -9,6 +9,8 @@
 #include "qnSessions.h"
 #include "uMD.h"
 
+#include <QStringList>
+
 #include <initializer_list>
 
 namespace UsuariosUnit {
