@@ -122,6 +122,16 @@ TEST_F(SearchBrowserFixture, PacketsOfTwentyThenF6UntilTheProviderEnds)
     EXPECT_EQ(browser->tbSocios->Lookup(u"SOC_ID"_qs, 45, u"NOMBRE"_qs).toString(), u"Socio 45"_qs);
 }
 
+TEST_F(SearchBrowserFixture, ThePacketSizeIsTheOneInForceWhenTheWindowOpened)
+{
+    BrowserPacketRecords() = 35;
+    TwndPruebaSocios* browser = openMembers();
+    BrowserPacketRecords() = 10;
+    EXPECT_EQ(browser->acNextPacket()->Hint(), u"Siguiente grupo de 35 registros"_qs);
+    browser->acSearch()->Execute();
+    EXPECT_EQ(browser->tbSocios->RecordCount(), 35);
+}
+
 TEST_F(SearchBrowserFixture, CtrlF9FetchesEveryRowAndKeepsThePacketSize)
 {
     TwndPruebaSocios* browser = openMembers();
