@@ -286,7 +286,15 @@ void TwndMainForm::CheckIdle()
 
 void TwndMainForm::LockSession()
 {
-    switch (RunLockDialog()) {
+    int result = mrNone;
+    try {
+        result = RunLockDialog();
+    } catch (...) {
+        // A lock that could not show must not leave the session unwatched: the next tick tries again.
+        m_tTimerOut->start();
+        throw;
+    }
+    switch (result) {
     case mrOk:
         m_tTimerOut->start();
         break;

@@ -2,6 +2,7 @@
 
 #include "Actions.h"
 #include "Application.h"
+#include "Exceptions.h"
 #include "FBSnap.h"
 #include "InputClock.h"
 #include "MainMenuBuilder.h"
@@ -17,6 +18,7 @@
 #include "uParamSys.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
@@ -221,6 +223,29 @@ TEST_F(MainWindow, ALoginThatIsNotAcceptedEndsTheProgram)
     EXPECT_TRUE(barTitles().isEmpty());
 }
 
+TEST_F(MainWindow, TheFirstActivationLogsInOnceAndLaterOnesDoNot)
+{
+    int logins = 0;
+    window->RunLoginDialog = [&] {
+        ++logins;
+        // The window loses and regains the activation while the dialog runs.
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(window.get());
+        QCoreApplication::processEvents();
+        return md->Login(Admin, AdminPassword) ? int(mrOk) : int(mrCancel);
+    };
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(logins, 1);
+    EXPECT_TRUE(window->SessionOpen());
+
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(window.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(logins, 1);
+}
+
 TEST_F(MainWindow, WindowListNumbersTheChildrenNewestFirstAndBringsOneForward)
 {
     logIn(Admin, AdminPassword);
@@ -382,6 +407,14 @@ TEST_F(IdleLock, TheLockResultDecidesWhetherTheProgramEndsOrStartsAgain)
         EXPECT_EQ(terminations, 1) << c.result;
         EXPECT_FALSE(window->tTimerOut()->isActive()) << c.result;
     }
+}
+
+TEST_F(IdleLock, ALockThatFailsToShowIsTriedAgainAtTheNextTick)
+{
+    window->RunLockDialog = []() -> int { throw Exception(u"Sin conexión"_qs); };
+    logIn(Clerk, ClerkPassword);
+    EXPECT_THROW(idleFor(1000), Exception);
+    EXPECT_TRUE(window->tTimerOut()->isActive());
 }
 
 TEST_F(IdleLock, UsersWithoutTimeOutAreNeverLocked)
