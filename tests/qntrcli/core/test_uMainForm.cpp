@@ -8,6 +8,7 @@
 #include "MainMenuBuilder.h"
 #include "MainStatusBar.h"
 #include "MainToolBars.h"
+#include "RemoteConnection.h"
 #include "RdmMainInterface.h"
 #include "SessionFixture.h"
 #include "SharedConnection.h"
@@ -336,6 +337,20 @@ TEST_F(MainWindow, ALayoutThatCannotBeSavedIsReportedAndTheSessionStillCloses)
     EXPECT_TRUE(boxes.boxes[0].text.startsWith(
         u"Se produjo un error al guardar información de configuración de usuario.\n\r"_qs));
     EXPECT_FALSE(window->SessionOpen());
+}
+
+TEST_F(MainWindow, ALogoutTheServerCannotTakeIsReportedAndClosingGoesOn)
+{
+    logIn(Admin, AdminPassword);
+    // The connection drops: the session on the server is gone with it.
+    md->SharedConnectionParent()->Close();
+    window->CloseSession(true);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].caption, u"Error"_qs);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(u"Se produjo un error al desconectarse del servidor.\n\r"_qs))
+        << boxes.boxes[0].text.toStdString();
+    EXPECT_FALSE(window->SessionOpen());
+    EXPECT_TRUE(QFile::exists(toolBarFile()));
 }
 
 // The idle lock, with the input clock moved by hand.
