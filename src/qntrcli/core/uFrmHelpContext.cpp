@@ -76,7 +76,8 @@ void TdlgFrmHelpContext::FormCreate()
     SetCaption(QStringLiteral("Ayuda rápida"));
     SetViewOnly(true);
     m_reFormHelp->SetReadOnly(true);
-    m_btnLinkWeb->setVisible(!helpUrl().isEmpty());
+    // Through the action: the button follows it whenever the action changes.
+    m_acHelpLink->SetVisible(!helpUrl().isEmpty());
     // No visible buttons: Esc closes.
     pnlBottom()->hide();
 }
