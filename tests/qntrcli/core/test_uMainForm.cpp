@@ -11,6 +11,7 @@
 #include "RemoteConnection.h"
 #include "RdmMainInterface.h"
 #include "SessionFixture.h"
+#include "ShortcutDispatcher.h"
 #include "SharedConnection.h"
 #include "SysToolBox.h"
 #include "TextEdits.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -282,6 +284,32 @@ TEST_F(MainWindow, WindowListNumbersTheChildrenNewestFirstAndBringsOneForward)
     EXPECT_TRUE(window->MDIChildren().isEmpty());
     closeAll->Update();
     EXPECT_FALSE(closeAll->isEnabled());
+}
+
+TEST_F(MainWindow, TilingSharesTheAreaAndEscClosesTheActiveChild)
+{
+    logIn(Admin, AdminPassword);
+    window->show();
+    TForm* first = addChild(u"Clientes"_qs);
+    TForm* second = addChild(u"Afiliados"_qs);
+    const QRect area = window->MdiArea()->viewport()->rect();
+    const auto frameOf = [](TForm* child) { return child->parentWidget()->geometry(); };
+
+    ASSERT_TRUE(action("acWndTileHorizontal")->Execute());
+    EXPECT_EQ(frameOf(first), QRect(0, 0, area.width(), area.height() / 2));
+    EXPECT_EQ(frameOf(second).top(), area.height() / 2);
+    EXPECT_EQ(frameOf(second).width(), area.width());
+
+    ASSERT_TRUE(action("acWndTileVertical")->Execute());
+    EXPECT_EQ(frameOf(first), QRect(0, 0, area.width() / 2, area.height()));
+    EXPECT_EQ(frameOf(second).left(), area.width() / 2);
+    EXPECT_EQ(frameOf(second).height(), area.height());
+
+    window->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second->parentWidget()));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(FormHandlesShortCut(*window, escape));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->MDIChildren(), QList<TForm*>{first});
 }
 
 TEST_F(MainWindow, ToolBarLayoutIsWrittenOnCloseAndReadAtTheNextLogin)
