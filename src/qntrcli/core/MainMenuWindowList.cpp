@@ -3,15 +3,10 @@
 #include "Actions.h"
 #include "Form.h"
 #include "uCustomWinForm.h"
+#include "uMainFormWindowActions.h"
 
 #include <QAction>
 #include <QMenu>
-
-namespace MainMenuWindowListUnit {
-
-const QString WindowCategory = QStringLiteral("Window");
-
-} // namespace MainMenuWindowListUnit
 
 TMainMenuWindowList::TMainMenuWindowList(QMenu& Menu, TForm& MainForm, TActionList& MenuActions)
     : QObject(&Menu)
@@ -29,7 +24,7 @@ void TMainMenuWindowList::Popup()
     clearLinks();
     if (m_actions) {
         for (TAction* action : m_actions->Actions()) {
-            if (action->Category() == MainMenuWindowListUnit::WindowCategory)
+            if (action->Category() == WindowActionCategory)
                 m_menu.addAction(action);
         }
     }

@@ -9,8 +9,6 @@
 
 namespace MainFormWindowActionsUnit {
 
-const QString WindowCategory = QStringLiteral("Window");
-
 QList<QMdiSubWindow*> openWindows(const TForm& mainForm, bool includeMinimized)
 {
     QList<QMdiSubWindow*> windows;
@@ -71,7 +69,7 @@ TAction* addWindowAction(TForm& mainForm, TActionList& list, const QString& name
 {
     auto* action = mainForm.CreateComponent<TAction>(name, &mainForm);
     action->SetCaption(caption);
-    action->SetCategory(WindowCategory);
+    action->SetCategory(WindowActionCategory);
     list.Add(action);
     return action;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class TActionList;
 class TForm;
 
@@ -9,3 +11,6 @@ class TForm;
 // components and to MenuActions, and are enabled while a child window is
 // open (close: while one is active).
 void AddWindowActions(TForm& MainForm, TActionList& MenuActions);
+
+// The category of those actions; the window list shows them.
+inline const QString WindowActionCategory = QStringLiteral("Window");
