@@ -17,8 +17,11 @@ TMainMenuBar::TMainMenuBar(QMenuBar& Bar, TImageList* Images)
 void TMainMenuBar::Clear()
 {
     m_bar.clear();
-    for (const QPointer<QObject>& owned : std::as_const(m_owned))
-        delete owned.data();
+    // Later: the change of user rebuilds the menu from inside an entry of it.
+    for (const QPointer<QObject>& owned : std::as_const(m_owned)) {
+        if (owned)
+            owned->deleteLater();
+    }
     m_owned.clear();
 }
 

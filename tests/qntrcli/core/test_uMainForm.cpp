@@ -29,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -192,6 +193,24 @@ TEST_F(MainWindow, AdministratorAndClerkSeeTheMenusTheirGroupsAllow)
     EXPECT_FALSE(action("acProvFact")->isVisible());
     EXPECT_TRUE(window->ToolBars().Items(*window->ToolBars().Bar(u"Proveedores"_qs)).contains(u"acProvFact"_qs));
     EXPECT_EQ(terminations, 0);
+}
+
+TEST_F(MainWindow, ChangingUserFromItsMenuEntryRebuildsTheMenu)
+{
+    logIn(Admin, AdminPassword);
+    window->show();
+    QMenu* system = submenu(*window->MenuBar(), u"Sistema"_qs);
+    ASSERT_NE(system, nullptr);
+    system->popup(QPoint(0, 0));
+    QAction* change = action("acCloseSession");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(system));
+    userName = Clerk;
+    password = ClerkPassword;
+    // The menu the click came from is replaced while it handles the click.
+    QTest::mouseClick(system, Qt::LeftButton, {}, system->actionGeometry(change).center());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(UserSession().UsrName, Clerk);
+    EXPECT_EQ(barTitles(), (QStringList{u"Sistema"_qs, u"Clientes"_qs, u"Cuentas"_qs, u"Ventanas"_qs}));
 }
 
 TEST_F(MainWindow, AlertCountShowsForUsersWithAlerts)
