@@ -227,6 +227,16 @@ TEST_F(MainWindow, AlertCountShowsForUsersWithAlerts)
     window->StatusBarPanels4Click();
     EXPECT_EQ(shownAlerts, Admin);
 
+    // Each tick of the notification timer counts again.
+    {
+        Database database(DatabaseSettings::sqlite(databaseFile()));
+        database.exec(u"INSERT INTO ALERTAS_DET (ALERTA_ID, USR_ID, FEC_INI, RESULT) "
+                      "SELECT ALERTA_ID, USR_ID, FEC_INI, RESULT FROM ALERTAS_DET WHERE USR_ID = ? LIMIT 1"_qs,
+                      {UserSession().UsrID});
+    }
+    window->tTimerNotifTimer();
+    EXPECT_EQ(window->StatusBar()->PanelText(TMainStatusBar::AlertPanel), u"3"_qs);
+
     shownAlerts.clear();
     logIn(Clerk, ClerkPassword);
     EXPECT_EQ(window->StatusBar()->PanelText(TMainStatusBar::AlertPanel), QString());
