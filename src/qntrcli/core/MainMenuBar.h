@@ -11,6 +11,7 @@
 
 class QMenu;
 class QMenuBar;
+class QWidget;
 class TImageList;
 
 // The main window's "Menu" bar: shows the entries the menu builder made.

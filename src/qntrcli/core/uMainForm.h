@@ -3,7 +3,6 @@
 #include "Form.h"
 #include "uMenuActions.h"
 
-#include <QPointer>
 #include <QString>
 
 #include <functional>
