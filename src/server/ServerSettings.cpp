@@ -15,6 +15,8 @@ ServerSettings ServerSettings::load(const QString& iniFile)
         throw Exception(QStringLiteral("No se pudo leer la configuración \"%1\".").arg(iniFile));
     if (ini.contains(QStringLiteral("server/port")))
         settings.port = ParsePort(ini.value(QStringLiteral("server/port")).toString());
+    if (ini.contains(QStringLiteral("server/address")))
+        settings.address = ParseListenAddress(ini.value(QStringLiteral("server/address")).toString());
     settings.certificateFile = ini.value(QStringLiteral("server/cert")).toString();
     settings.privateKeyFile = ini.value(QStringLiteral("server/key")).toString();
     settings.databaseFile = ini.value(QStringLiteral("database/file"), settings.databaseFile).toString();
@@ -44,4 +46,12 @@ quint16 ParsePort(const QString& text)
     if (!ok || port > 65535)
         throw Exception(QStringLiteral("Puerto inválido: \"%1\".").arg(text));
     return quint16(port);
+}
+
+QHostAddress ParseListenAddress(const QString& text)
+{
+    const QHostAddress address(text.trimmed());
+    if (address.isNull())
+        throw Exception(QStringLiteral("Dirección de escucha inválida: \"%1\".").arg(text));
+    return address;
 }

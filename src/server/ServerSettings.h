@@ -2,13 +2,14 @@
 
 #include "Database.h"
 
+#include <QHostAddress>
 #include <QString>
 
 // qntrsvr's settings: an INI file (by default "qntrsvr.ini" beside the
 // program), then the environment, then the command line, each overriding the
 // one before.
 //
-//   [server]   port=211  cert=server.pem  key=server.key
+//   [server]   port=211  address=127.0.0.1  cert=server.pem  key=server.key
 //   [database] file=qntr.sqlite  postgres="host=... dbname=... user=..."
 //   [demo]     admin_password=...  clerk_password=...
 //
@@ -17,6 +18,8 @@
 struct ServerSettings
 {
     quint16 port = 211;
+    // Every interface unless one is named: a demo server can keep to loopback.
+    QHostAddress address = QHostAddress::Any;
     QString databaseFile = QStringLiteral("qntr.sqlite");
     QString postgres; // a libpq connection string; when set, PostgreSQL is used instead of the file
     QString certificateFile;
@@ -32,5 +35,6 @@ struct ServerSettings
     DatabaseSettings databaseSettings() const;
 };
 
-// Raises an Exception in Spanish for text that is not a port number.
+// Raise an Exception in Spanish for text that is not a port number or an IP address.
 quint16 ParsePort(const QString& text);
+QHostAddress ParseListenAddress(const QString& text);

@@ -105,6 +105,9 @@ int main(int argc, char* argv[])
         QStringLiteral("archivo"), QCoreApplication::applicationDirPath() + QStringLiteral("/qntrsvr.ini"));
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Puerto TCP (0: cualquiera libre)."),
                                         QStringLiteral("puerto"));
+    const QCommandLineOption addressOption(QStringLiteral("address"),
+                                           QStringLiteral("Dirección IP en la que escucha (por omisión todas)."),
+                                           QStringLiteral("dirección"));
     const QCommandLineOption databaseOption(QStringLiteral("database"), QStringLiteral("Base de datos SQLite."),
                                             QStringLiteral("archivo"));
     const QCommandLineOption postgresOption(QStringLiteral("postgres"),
@@ -114,7 +117,7 @@ int main(int argc, char* argv[])
                                         QStringLiteral("archivo"));
     const QCommandLineOption keyOption(QStringLiteral("key"), QStringLiteral("Clave privada TLS (PEM)."),
                                        QStringLiteral("archivo"));
-    parser.addOptions({settingsOption, portOption, databaseOption, postgresOption, certOption, keyOption});
+    parser.addOptions({settingsOption, portOption, addressOption, databaseOption, postgresOption, certOption, keyOption});
     parser.process(app);
 
     ServerSettings settings;
@@ -124,6 +127,8 @@ int main(int argc, char* argv[])
         settings.applyEnvironment();
         if (parser.isSet(portOption))
             settings.port = ParsePort(parser.value(portOption));
+        if (parser.isSet(addressOption))
+            settings.address = ParseListenAddress(parser.value(addressOption));
         if (parser.isSet(databaseOption)) {
             settings.databaseFile = parser.value(databaseOption);
             settings.postgres.clear();
@@ -149,6 +154,7 @@ int main(int argc, char* argv[])
 
     ServerOptions options;
     options.port = settings.port;
+    options.address = settings.address;
     options.certificateFile = settings.certificateFile;
     options.privateKeyFile = settings.privateKeyFile;
     const std::shared_ptr<const ServerModules> modules = MakeAppServerModules();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHostAddress>
 #include <QTemporaryDir>
 
 namespace ServerSettingsTests {
@@ -24,9 +25,10 @@ TEST(ServerSettings, TheFileThenTheEnvironmentDecide)
     QTemporaryDir folder;
     const ServerSettings defaults = ServerSettings::load(folder.filePath(u"falta.ini"_qs));
     EXPECT_EQ(defaults.port, 211);
+    EXPECT_EQ(defaults.address, QHostAddress(QHostAddress::Any));
     EXPECT_EQ(defaults.databaseSettings().backend, SqlBackend::SQLite);
 
-    const QString path = WriteIni(folder, "[server]\nport=3211\n[database]\npostgres=\"host=127.0.0.1 port=5433 "
+    const QString path = WriteIni(folder, "[server]\nport=3211\naddress=127.0.0.1\n[database]\npostgres=\"host=127.0.0.1 port=5433 "
                                           "dbname=qntr user=qntr\"\n[demo]\nadmin_password=del archivo\n");
     qputenv("QNTR_ADMIN_PASSWORD", "del entorno");
     qunsetenv("QNTR_CLERK_PASSWORD");
@@ -35,6 +37,7 @@ TEST(ServerSettings, TheFileThenTheEnvironmentDecide)
     settings.applyEnvironment();
     qunsetenv("QNTR_ADMIN_PASSWORD");
     EXPECT_EQ(settings.port, 3211);
+    EXPECT_EQ(settings.address, QHostAddress(QHostAddress::LocalHost));
     EXPECT_EQ(settings.adminPassword, u"del entorno"_qs);
     EXPECT_TRUE(settings.clerkPassword.isEmpty());
     const DatabaseSettings database = settings.databaseSettings();
@@ -43,13 +46,17 @@ TEST(ServerSettings, TheFileThenTheEnvironmentDecide)
     EXPECT_EQ(database.name, u"qntr"_qs);
 }
 
-TEST(ServerSettings, APortOutOfRangeIsRefusedInSpanish)
+TEST(ServerSettings, APortOrAddressThatIsNoneIsRefusedInSpanish)
 {
     QTemporaryDir folder;
     EXPECT_THROW(ServerSettings::load(WriteIni(folder, "[server]\nport=70000\n")), Exception);
     for (const QString& text : {u"abc"_qs, u"-1"_qs, u"65536"_qs, QString()})
         EXPECT_THROW(ParsePort(text), Exception) << text.toStdString();
     EXPECT_EQ(ParsePort(u" 0 "_qs), 0);
+    EXPECT_THROW(ServerSettings::load(WriteIni(folder, "[server]\naddress=localhost\n")), Exception);
+    for (const QString& text : {u"256.0.0.1"_qs, u"cualquiera"_qs, QString()})
+        EXPECT_THROW(ParseListenAddress(text), Exception) << text.toStdString();
+    EXPECT_EQ(ParseListenAddress(u"::1"_qs), QHostAddress(QHostAddress::LocalHostIPv6));
 }
 
 } // namespace ServerSettingsTests
