@@ -6,6 +6,7 @@
 #include "uMDU.h"
 #include "uMainForm.h"
 #include "uUsersModuleFormServices.h"
+#include "uUsuarioChgPsw.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -36,6 +37,10 @@ int main(int argc, char* argv[])
         // Windows find their form id, rules and quick help through the users module.
         formServices = std::make_unique<TUsersModuleFormServices<TMDU>>(*mdu);
         SetFormServices(formServices.get());
+        // The password dialog lives below the users module and reaches its call through this.
+        TdlgUsuarioChgPsw::SetPasswordChanger([mdu](const QString& OldPassword, const QString& NewPassword) {
+            mdu->ChangeUsrPsw(OldPassword, NewPassword);
+        });
         // Last, the main window: its first activation opens the session.
         mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);
     } catch (...) {
