@@ -5,6 +5,7 @@
 #include "DateTime.h"
 #include "Exceptions.h"
 #include "PasswordHash.h"
+#include "QntrAssert.h"
 #include "ProviderDecl.h"
 #include "Session.h"
 #include "SqlDialect.h"
@@ -135,19 +136,12 @@ std::shared_ptr<ProviderDecl> permissionProvider()
     return permission;
 }
 
-std::shared_ptr<ProviderDecl> userProvider()
+// A user as the record dialog and the users list read it, without the password.
+QList<ProviderColumn> userColumns()
 {
-    auto user = std::make_shared<ProviderDecl>();
-    user->name = u"prUsuario"_qs;
-    user->from = u"USUARIOS"_qs;
-    user->where = u"USR_ID = :USR_ID"_qs;
-    user->params = {{u"USR_ID"_qs, ftInteger}};
-    user->updateTable = u"USUARIOS"_qs;
-    user->columns = {
+    return {
         keyColumn(u"USR_ID"_qs, u"USR_ID"_qs, u"USUARIOS"_qs, ftSmallint),
         requiredColumn(column(u"USR_NAME"_qs, u"USR_NAME"_qs, u"USUARIOS"_qs, ftString, 50)),
-        // Passwords change only through the password call.
-        unwrittenColumn(column(u"PSW"_qs, u"'%1'"_qs.arg(RdmMDU::PasswordPlaceholder()), u"USUARIOS"_qs, ftString, 32)),
         column(u"APELLIDO"_qs, u"APELLIDO"_qs, u"USUARIOS"_qs, ftString, 30),
         column(u"NOMBRE"_qs, u"NOMBRE"_qs, u"USUARIOS"_qs, ftString, 40),
         column(u"MAIL"_qs, u"MAIL"_qs, u"USUARIOS"_qs, ftString, 254),
@@ -156,6 +150,33 @@ std::shared_ptr<ProviderDecl> userProvider()
         column(u"SESSION_TIMEOUT"_qs, u"SESSION_TIMEOUT"_qs, u"USUARIOS"_qs, ftInteger),
         column(u"GRUPOS"_qs, u"GRUPOS"_qs, u"USUARIOS"_qs, ftBlob),
     };
+}
+
+// The clerk's search offers the column under caption.
+void makeSearchable(QList<ProviderColumn>& columns, const QString& name, const QString& caption)
+{
+    for (ProviderColumn& column : columns) {
+        if (column.name == name) {
+            column.searchable = true;
+            column.caption = caption;
+            return;
+        }
+    }
+    QNTR_ASSERT(false, "a searchable column the provider does not declare");
+}
+
+std::shared_ptr<ProviderDecl> userProvider()
+{
+    auto user = std::make_shared<ProviderDecl>();
+    user->name = u"prUsuario"_qs;
+    user->from = u"USUARIOS"_qs;
+    user->where = u"USR_ID = :USR_ID"_qs;
+    user->params = {{u"USR_ID"_qs, ftInteger}};
+    user->updateTable = u"USUARIOS"_qs;
+    user->columns = userColumns();
+    // Passwords change only through the password calls.
+    user->columns.insert(2, unwrittenColumn(column(u"PSW"_qs, u"'%1'"_qs.arg(RdmMDU::PasswordPlaceholder()),
+                                                   u"USUARIOS"_qs, ftString, 32)));
     user->beforeUpdateRecord = [](ApplyRow& row) {
         if (row.kind == ApplyKind::Delete)
             return;
@@ -171,6 +192,19 @@ std::shared_ptr<ProviderDecl> userProvider()
             throw Exception(u"Ya existe el usuario \"%1\"."_qs.arg(name));
     };
     return user;
+}
+
+// The users browser's list: users are written only through prUsuario and
+// the password calls, so the list takes no changes.
+std::shared_ptr<ProviderDecl> usersListProvider()
+{
+    auto users = std::make_shared<ProviderDecl>();
+    users->name = u"prUsuarios"_qs;
+    users->from = u"USUARIOS"_qs;
+    users->columns = userColumns();
+    makeSearchable(users->columns, u"USR_NAME"_qs, u"Usuario"_qs);
+    makeSearchable(users->columns, u"APELLIDO"_qs, u"Apellido"_qs);
+    return users;
 }
 
 std::shared_ptr<ProviderDecl> userGroupsProvider()
@@ -442,6 +476,7 @@ void RdmMDU::declareProviders()
         {menuPermissionsProvider(), AdministratorGroups},
         {permissionProvider(), AdministratorGroups},
         {userProvider(), AdministratorGroups},
+        {usersListProvider(), AdministratorGroups},
         {formProvider(), AdministratorGroups},
         {groupsProvider(), AdministratorGroups},
         {formObjectsProvider(), AdministratorGroups},

@@ -6,7 +6,10 @@
 #include "PacketCodec.h"
 #include "PasswordHash.h"
 #include "ProviderEngine.h"
+#include "ProviderError.h"
 #include "ProviderPacket.h"
+#include "ProviderTestSupport.h"
+#include "RecordsRequest.h"
 #include "ServerModules.h"
 #include "ServerTestDatabase.h"
 #include "Session.h"
@@ -186,20 +189,64 @@ TEST_P(RdmMDUTest, PermissionRowIsDescribedUnderItsParentsCaption)
     EXPECT_EQ(ColumnTexts(row, u"DescripcionFull"_qs), QStringList{u"Cuentas > Cajero"_qs});
 }
 
-TEST_P(RdmMDUTest, UserPacketsNeverCarryThePassword)
+TEST_P(RdmMDUTest, UsersListSearchesNameAndSurnameIgnoringCaseAndAccentsAndTakesNoChanges)
+{
+    const QString sid = login(u"cajero"_qs, ClerkPassword);
+    db().exec(u"INSERT INTO USUARIOS (USR_NAME, APELLIDO, NOMBRE) VALUES ('Núñez', 'Ibáñez', 'José')"_qs);
+    const ProviderDecl& list = provider(u"prUsuarios"_qs);
+    EXPECT_EQ(ProviderEngine::getParams(list),
+              Variant::arrayOf({Variant::arrayOf({u"Usuario"_qs, u"USR_NAME"_qs, u""_qs}),
+                                Variant::arrayOf({u"Apellido"_qs, u"APELLIDO"_qs, u""_qs})}));
+    EXPECT_EQ(ColumnTexts(records(u"prUsuarios"_qs), u"USR_NAME"_qs),
+              (QStringList{u"admin"_qs, u"cajero"_qs, u"Núñez"_qs}));
+
+    const auto found = [&](const QString& field, const QString& value, int op) {
+        const Variant envelope = Variant::arrayOf({Variant::arrayOf({u"SID"_qs, sid}), Variant(),
+                                                   Variant::arrayOf({Condition(field, value, op)}), Variant(), Variant()});
+        ProviderEngine engine(db());
+        return ColumnTexts(decodePacket(engine.getRecords(list, -1, Variant(), envelope).packet), u"USR_NAME"_qs);
+    };
+    EXPECT_EQ(found(u"USR_NAME"_qs, u"NÚÑ"_qs, opStartsWith), QStringList{u"Núñez"_qs});
+    EXPECT_EQ(found(u"USR_NAME"_qs, u"nuñ"_qs, opStartsWith), QStringList{u"Núñez"_qs});
+    EXPECT_EQ(found(u"USR_NAME"_qs, u"Núñez"_qs, opEqual), QStringList{u"Núñez"_qs});
+    EXPECT_EQ(found(u"APELLIDO"_qs, u"GOMEZ"_qs, opContains), QStringList{u"cajero"_qs});
+    EXPECT_EQ(found(u"APELLIDO"_qs, u"AÑEZ"_qs, opEndsWith), QStringList{u"Núñez"_qs});
+    EXPECT_THROW(found(u"PSW"_qs, u"$argon2"_qs, opStartsWith), EProviderError);
+
+    EXPECT_THROW(apply(u"prUsuarios"_qs, ProviderDelta(list)), EProviderError);
+}
+
+TEST_P(RdmMDUTest, UserPacketsNeverCarryThePasswordOrItsHash)
 {
     login(u"admin"_qs, AdminPassword);
     const QString hash = storedHash(u"admin"_qs);
-    const DataPacket user = records(u"prUsuario"_qs, Params(u"USR_ID"_qs, userId(u"admin"_qs)));
-    const RecordStore& store = user.levels[0].store;
-    ASSERT_EQ(store.rowCount(), 1);
-    EXPECT_EQ(ColumnTexts(user, u"PSW"_qs), QStringList{RdmMDU::PasswordPlaceholder()});
-    for (int field = 0; field < store.fieldCount(); ++field) {
-        const Variant cell = store.value(0, field);
-        const QString text = cell.type() == VarType::Bytes ? QString::fromLatin1(cell.toBytes()) : cell.toString();
-        EXPECT_FALSE(text.contains(AdminPassword)) << field;
-        EXPECT_FALSE(text.contains(u"argon2"_qs)) << field;
-        EXPECT_FALSE(!hash.isEmpty() && text.contains(hash)) << field;
+    ASSERT_TRUE(hash.startsWith(u"$argon2id$"_qs));
+    const Variant admin = Params(u"USR_ID"_qs, userId(u"admin"_qs));
+    struct Case
+    {
+        QString provider;
+        Variant params;
+        int rows;
+        QStringList passwords; // what PSW shows, when the packet has it
+    };
+    for (const Case& c : {Case{u"prUsuario"_qs, admin, 1, {RdmMDU::PasswordPlaceholder()}},
+                          Case{u"prUsuarios"_qs, Variant(), 2, {}}, Case{u"prUsrPrm"_qs, admin, 1, {}}}) {
+        const DataPacket packet = records(c.provider, c.params);
+        const RecordStore& store = packet.levels[0].store;
+        ASSERT_EQ(store.rowCount(), c.rows) << c.provider.toStdString();
+        if (c.passwords.isEmpty())
+            EXPECT_LT(store.indexOf(u"PSW"_qs), 0) << c.provider.toStdString();
+        else
+            EXPECT_EQ(ColumnTexts(packet, u"PSW"_qs), c.passwords);
+        for (int row = 0; row < store.rowCount(); ++row) {
+            for (int field = 0; field < store.fieldCount(); ++field) {
+                const Variant cell = store.value(RecordStore::RowId(row), field);
+                const QString text =
+                    cell.type() == VarType::Bytes ? QString::fromLatin1(cell.toBytes()) : cell.toString();
+                EXPECT_FALSE(text.contains(AdminPassword)) << c.provider.toStdString() << " " << field;
+                EXPECT_FALSE(text.contains(u"argon2"_qs)) << c.provider.toStdString() << " " << field;
+            }
+        }
     }
 }
 

@@ -70,35 +70,12 @@ std::shared_ptr<ProviderDecl> members(const QString& name, bool withSearch)
     return provider;
 }
 
-// The users list as the users browser reads it.
-std::shared_ptr<ProviderDecl> users()
-{
-    auto provider = std::make_shared<ProviderDecl>();
-    provider->name = u"prUsuarios"_qs;
-    provider->from = u"USUARIOS"_qs;
-    provider->updateTable = u"USUARIOS"_qs;
-    const QString table = u"USUARIOS"_qs;
-    provider->columns = {
-        keyColumn(u"USR_ID"_qs, table, ftSmallint),
-        searchable(column(u"USR_NAME"_qs, table, ftString, 50), u"Usuario"_qs),
-        searchable(column(u"APELLIDO"_qs, table, ftString, 30), u"Apellido"_qs),
-        column(u"NOMBRE"_qs, table, ftString, 40),
-        column(u"MAIL"_qs, table, ftString, 254),
-        column(u"FEC_ANULADO"_qs, table, ftDateTime),
-        column(u"ALERTS_ON_LOGIN"_qs, table, ftString, 1),
-        column(u"SESSION_TIMEOUT"_qs, table, ftInteger),
-        column(u"GRUPOS"_qs, table, ftBlob),
-    };
-    return provider;
-}
-
 std::shared_ptr<const ServerModules> modules()
 {
     std::shared_ptr<ServerModules> all = MakeAppServerModules();
     auto module = std::make_unique<ServerModule>(ModuleName);
     module->addProvider(members(u"prSocios"_qs, true));
     module->addProvider(members(u"prSinBusqueda"_qs, false));
-    module->addProvider(users());
     all->add(std::move(module));
     return all;
 }

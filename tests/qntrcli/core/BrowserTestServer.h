@@ -28,8 +28,7 @@ public:
 };
 
 // Seeds of the test module "rdmPruebaBrowser": PagingRows members named
-// "Socio 01".."Socio 45" with codes "1001".."1045", and the users of the demo
-// database through a users list as the users browser reads it.
+// "Socio 01".."Socio 45" with codes "1001".."1045".
 inline constexpr int PagingRows = 45;
 // The member whose deletion the server refuses.
 inline constexpr int UndeletableMember = 3;
@@ -44,10 +43,10 @@ public:
     ~BrowserTestServer();
 
     // The test module: prSocios (searchable "Nombre" and "Código", the code
-    // with a digits-only mask), prSinBusqueda (the same rows, nothing
-    // searchable) and prUsuarios.
+    // with a digits-only mask) and prSinBusqueda (the same rows, nothing
+    // searchable).
     EnvelopeRecorder& module() { return *m_module; }
-    // The server's users module rdmMDU.
+    // The server's users module rdmMDU, over the demo users.
     RemoteAppServer& usersModule() { return *m_usersModule; }
     QString databaseFile() const;
     int count(const QString& sql) const;

@@ -1,7 +1,9 @@
 #include "BrowserFixture.h"
+#include "SessionFixture.h"
 
 #include "Actions.h"
 #include "ComboBoxes.h"
+#include "Database.h"
 #include "DateTime.h"
 #include "FBSnap.h"
 #include "NavBar.h"
@@ -10,9 +12,13 @@
 #include "qnBitsMngr.h"
 #include "uUsuarios.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <QFont>
+#include <QMdiArea>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -77,14 +83,15 @@ TEST(UsuarioGruposText, TenOrMoreLeftOutStillFitTheField)
     EXPECT_TRUE(text.endsWith(u". (18"_qs)) << text.toStdString();
 }
 
-// The users browser on the test server's users list, as the menu opens it.
+// The users browser on the test server's users module, whose connection
+// the browser fixture holds instead of a main data module.
 class TestWndUsuarios : public TwndUsuarios
 {
 public:
     TestWndUsuarios(QWidget* owner, BrowserTestServer& server)
         : TwndUsuarios(owner)
     {
-        tbUsuarios->SetRemoteServer(&server.module());
+        tbUsuarios->SetRemoteServer(&server.usersModule());
         tbGrupos->SetRemoteServer(&server.usersModule());
     }
 };
@@ -172,13 +179,76 @@ TEST_F(UsuariosFixture, OptionsGroupHoldsThePasswordAndCloneActionsStillWithoutD
     EXPECT_FALSE(window->acCloneUsr->isEnabled());
 }
 
-TEST_F(UsuariosFixture, ClosingTheWindowClosesTheGroupRows)
+TEST_F(UsuariosFixture, ClosingTheWindowClosesTheGroupRowsAndKeepsTheClerksLayout)
 {
     TwndUsuarios* window = open();
     ASSERT_TRUE(window->tbGrupos->Active());
     TFBClientDataSet* groups = window->tbGrupos;
     window->close();
     EXPECT_FALSE(groups->Active());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QFile layout(GridsFolder() + u"wndUsuarios-grdBrowser.gcf"_qs);
+    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(layout.readAll().startsWith("[wndUsuarios.tvBrowser: TcxGridDBTableView]\r\nIndicator="));
+}
+
+// The window as the main menu opens it: its own connection to rdmMDU through
+// the main data module, logged in on the in-process demo server.
+class UsuariosSessionTest : public SessionFixture
+{
+protected:
+    void SetUp() override
+    {
+        SessionFixture::SetUp();
+        ASSERT_TRUE(md->Login(QString::fromUtf16(DemoAdminUser), AdminPassword));
+        mainForm = CreateUnownedForm<TForm>();
+        auto* area = new QMdiArea(mainForm.get());
+        (new QVBoxLayout(mainForm.get()))->addWidget(area);
+        mainForm->SetMdiArea(area);
+        mainForm->resize(1000, 700);
+        mainForm->show();
+        m_savedGridsFolder = GridsFolder();
+        GridsFolder() = grids.path() + QLatin1Char('/');
+    }
+    void TearDown() override
+    {
+        mainForm.reset();
+        GridsFolder() = m_savedGridsFolder;
+        SessionFixture::TearDown();
+    }
+
+    TFormPtr<TForm> mainForm;
+    QTemporaryDir grids;
+
+private:
+    QString m_savedGridsFolder;
+};
+
+TEST_F(UsuariosSessionTest, ListsTheDemoUsersFromTheServerAndStrikesOutAWithdrawnOne)
+{
+    {
+        Database database(DatabaseSettings::sqlite(databaseFile()));
+        database.exec(u"UPDATE USUARIOS SET FEC_ANULADO = ? WHERE USR_NAME = 'cajero'"_qs,
+                      {SqlDialect::dateText(TDateTime::fromQDate(QDate::currentDate().addDays(-1)))});
+    }
+    auto* window = CreateForm<TwndUsuarios>(mainForm.get());
+    window->ShowAsMDIChild(mainForm.get());
+    ASSERT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.first().text.toStdString();
+    EXPECT_EQ(window->GroupCount(), 8);
+    ASSERT_EQ(window->cbSearch()->count(), 2);
+    EXPECT_EQ(window->cbSearch()->itemText(1), u"Apellido"_qs);
+
+    window->acSearch()->Execute();
+    const QAbstractItemModel* model = window->grdBrowser()->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        names << model->index(row, 1).data().toString();
+        const QFont font = model->index(row, 1).data(Qt::FontRole).value<QFont>();
+        EXPECT_EQ(font.strikeOut(), names.last() == u"cajero"_qs) << names.last().toStdString();
+    }
+    EXPECT_EQ(names, (QStringList{u"admin"_qs, u"cajero"_qs}));
 }
 
 } // namespace UsuariosTest
