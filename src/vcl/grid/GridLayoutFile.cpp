@@ -47,8 +47,7 @@ std::optional<TcxSummaryKind> StoredKind(const GridIniFile& file, const QString&
 
 QString ViewSection(const QString& formName, const GridTableView& grid)
 {
-    return formName + QLatin1Char('.') + grid.objectName() + QStringLiteral(": ") +
-           QString::fromLatin1(grid.metaObject()->className());
+    return formName + QLatin1Char('.') + grid.ViewName() + QStringLiteral(": ") + GridTableView::ViewClassName();
 }
 
 QString FormNameOf(const QWidget& widget)

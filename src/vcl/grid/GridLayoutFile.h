@@ -9,7 +9,8 @@ class TForm;
 // the columns (order, width, visibility, sorting, grouping, summaries) and
 // the view's switches, under the section "<form>.<view>: <view class>".
 
-// "<form>.<view>: GridTableView" for the grid's form and its own name.
+// "<form>.<view>: TcxGridDBTableView" for the grid's form and its view's name
+// ("wndUsuarios.tvBrowser: TcxGridDBTableView").
 QString GridLayoutSection(const GridTableView& grid);
 // folder + "<form>-<grid>.gcf".
 QString GridLayoutFileName(const QString& folder, const QString& formName, const QString& gridName);

@@ -68,6 +68,16 @@ GridTableView::~GridTableView() = default;
 
 void GridTableView::SetDataSource(TDataSource* source) { m_model->SetDataSource(source); }
 
+QString GridTableView::ViewName() const
+{
+    if (!m_viewName.isEmpty())
+        return m_viewName;
+    const QString gridName = objectName();
+    if (gridName.startsWith(QLatin1String("grd")))
+        return QStringLiteral("tv") + gridName.mid(3);
+    return gridName;
+}
+
 // ---------------------------------------------------------------- columns
 
 void GridTableView::SetColumns(const QList<GridColumn>& columns)

@@ -83,6 +83,13 @@ public:
     GridViewOptions& ViewOptions() { return m_viewOptions; }
     const GridViewOptions& ViewOptions() const { return m_viewOptions; }
 
+    // The table view's name, which the layout files store: the one set, else
+    // the grid's with "grd" turned into "tv" (grid grdBrowser, view tvBrowser).
+    QString ViewName() const;
+    void SetViewName(const QString& name) { m_viewName = name; }
+    // The class the layout files name a data-bound table view by.
+    static QString ViewClassName() { return QStringLiteral("TcxGridDBTableView"); }
+
     // Not 0: the grid's owner handles its right clicks itself (no grid menu).
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
@@ -180,6 +187,7 @@ private:
     bool m_cellAutoHeight = false;
     GridViewOptions m_viewOptions;
     int m_tag = 0;
+    QString m_viewName;
     QList<GridColumn> m_designedColumns;
     GridFooter* m_footer = nullptr;
     GridColumnSelector* m_columnSelector = nullptr; // made when first shown

@@ -45,7 +45,7 @@ TEST_F(GridLayoutFileTest, AFormsGridsGoToTheirOwnFileAndComeBack)
 
     const QString fileName = gridsFolder + QStringLiteral("wndClientes-grdBrowser.gcf");
     const QString text = readFile(fileName);
-    const QString section = QStringLiteral("[wndClientes.grdBrowser: GridTableView]\r\n"
+    const QString section = QStringLiteral("[wndClientes.tvBrowser: TcxGridDBTableView]\r\n"
                                            "Indicator=0\r\nHeader=1\r\nAutoWidth=0\r\nFilter=0\r\nCustomFilter=0\r\n"
                                            "CellAutoHeight=0\r\nFooter=1\r\nNavigator=0\r\nGroupFooter=2\r\n");
     EXPECT_TRUE(text.contains(section)) << text.toStdString();
@@ -71,6 +71,25 @@ TEST_F(GridLayoutFileTest, AFormsGridsGoToTheirOwnFileAndComeBack)
     EXPECT_EQ(formGrid->ViewOptions().groupFooters, 0); // written, never read back
 }
 
+TEST_F(GridLayoutFileTest, TheSectionNamesTheFormTheViewAndTheViewsClass)
+{
+    TForm form;
+    form.SetName(QStringLiteral("frmData"));
+    struct Case
+    {
+        QString gridName, viewName, section;
+    };
+    for (const Case& c : {Case{QStringLiteral("grdData"), QString(), QStringLiteral("frmData.tvData: TcxGridDBTableView")},
+                          Case{QStringLiteral("grdCbtePie"), QStringLiteral("tvPie"),
+                               QStringLiteral("frmData.tvPie: TcxGridDBTableView")},
+                          Case{QStringLiteral("lista"), QString(), QStringLiteral("frmData.lista: TcxGridDBTableView")}}) {
+        auto* formGrid = form.CreateComponent<GridTableView>(c.gridName);
+        if (!c.viewName.isEmpty())
+            formGrid->SetViewName(c.viewName);
+        EXPECT_EQ(GridLayoutSection(*formGrid), c.section);
+    }
+}
+
 TEST_F(GridLayoutFileTest, GroupingComesBackAndOtherSectionsStay)
 {
     const QString fileName = folder.filePath(QStringLiteral("grilla.gcf"));
@@ -80,9 +99,9 @@ TEST_F(GridLayoutFileTest, GroupingComesBackAndOtherSectionsStay)
         file.write("[Otra]\r\nClave=valor\r\n");
     }
     grid->SetGroupFields({QStringLiteral("ACTIVO"), QStringLiteral("NOMBRE")});
-    SaveGridLayout(*grid, fileName, QStringLiteral("wnd.grdBrowser: GridTableView"));
+    SaveGridLayout(*grid, fileName, QStringLiteral("wnd.tvBrowser: TcxGridDBTableView"));
     grid->SetGroupFields({});
-    LoadGridLayout(*grid, fileName, QStringLiteral("wnd.grdBrowser: GridTableView"));
+    LoadGridLayout(*grid, fileName, QStringLiteral("wnd.tvBrowser: TcxGridDBTableView"));
     EXPECT_EQ(grid->GroupFields(), (QStringList{QStringLiteral("ACTIVO"), QStringLiteral("NOMBRE")}));
     EXPECT_TRUE(readFile(fileName).startsWith(QStringLiteral("[Otra]\r\nClave=valor\r\n")));
 }
@@ -100,7 +119,7 @@ TEST_F(GridLayoutFileTest, ABadLineIsReportedWithItsNumber)
     {
         QFile file(fileName);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[wnd.grdBrowser: GridTableView]\r\nIndicator=0\r\nbasura\r\n");
+        file.write("[wnd.tvBrowser: TcxGridDBTableView]\r\nIndicator=0\r\nbasura\r\n");
     }
     try {
         LoadGridLayout(*grid, fileName, QString());
