@@ -308,8 +308,11 @@ void DataSetTableModel::resetFromDataSet()
         m_sortColumn = -1;
         m_sortIndex.Forget();
         m_groupFields.clear();
+        m_orderPending = false;
         m_filterCriteria.clear();
     }
+    if (m_orderPending && Active())
+        applyPendingOrder();
     m_locator.SetDataSet(DataSet());
     resolveFields();
     forgetCachedRows();
@@ -354,7 +357,12 @@ void DataSetTableModel::RememberPersistentRows()
     }
 }
 
-void DataSetTableModel::DataSetChanged() { followRowChanges(); }
+void DataSetTableModel::DataSetChanged()
+{
+    // A pending order applied as the dataset opens: the reset under way reads the rows.
+    if (!m_applyingPendingOrder)
+        followRowChanges();
+}
 
 int DataSetTableModel::rowsToShow(int positionToReach)
 {

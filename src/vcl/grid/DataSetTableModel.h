@@ -72,6 +72,8 @@ public:
 
     // Orders the dataset by the column's field through one index of its own;
     // Qt::AscendingOrder or Qt::DescendingOrder, or clears it with column -1.
+    // On a closed dataset the order (with the groups) waits for it to open,
+    // as a layout loaded when a window is created does.
     void SortByColumn(int column, Qt::SortOrder order);
     int SortColumn() const { return m_sortColumn; }
     Qt::SortOrder SortOrder() const { return m_sortOrder; }
@@ -169,6 +171,7 @@ private:
     QVariant groupData(const GridGroupRow& group, int column, int role) const;
     TField* orderableField(const QString& fieldName) const;
     void applyOrder(const QStringList& groupFields, const QString& sortField, Qt::SortOrder order);
+    void applyPendingOrder();
     void forgetCachedRows();
 
     QList<GridColumn> m_columns;
@@ -184,6 +187,8 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     GridSortIndex m_sortIndex;
     QStringList m_groupFields;
+    bool m_orderPending = false;   // sort and groups set while the dataset was closed
+    bool m_applyingPendingOrder = false;
     TcxSummaryOptions m_summaryOptions = 0;
     QList<GridFilterCriterion> m_filterCriteria;
     QString m_ownFilter; // the dataset's filter before the grid's criteria

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QChar>
 
+#include <QScopedValueRollback>
 #include <QSet>
 
 #include <algorithm>
@@ -25,8 +26,13 @@ TField* DataSetTableModel::orderableField(const QString& fieldName) const
 void DataSetTableModel::SortByColumn(int column, Qt::SortOrder order)
 {
     TClientDataSet* dataSet = DataSet();
-    if (!dataSet || !dataSet->Active())
+    if (!dataSet || !dataSet->Active()) {
+        m_sortColumn = column >= 0 && column < m_columns.size() ? column : -1;
+        m_sortOrder = order;
+        m_orderPending = dataSet != nullptr;
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
         return;
+    }
     QString sortField;
     if (column >= 0) {
         TField* field = FieldOf(column);
@@ -45,6 +51,7 @@ void DataSetTableModel::SetGroupFields(const QStringList& fieldNames)
     TClientDataSet* dataSet = DataSet();
     if (!dataSet || !dataSet->Active()) {
         m_groupFields = fieldNames;
+        m_orderPending = dataSet != nullptr;
         return;
     }
     QStringList groups;
@@ -133,6 +140,29 @@ void DataSetTableModel::applyOrder(const QStringList& groupFields, const QString
     if (order == Qt::DescendingOrder && !sortField.isEmpty())
         descending.append(sortField);
     m_sortIndex.Apply(*DataSet(), fields, descending);
+}
+
+// The field names may come from a layout older than the dataset's fields: a
+// sort or group that no longer fits is dropped rather than refusing the open.
+void DataSetTableModel::applyPendingOrder()
+{
+    m_orderPending = false;
+    const QScopedValueRollback<bool> applying(m_applyingPendingOrder, true);
+    const auto orderable = [this](const QString& name) {
+        const TField* field = DataSet()->FindField(name);
+        return field && field->IsStored() ? field->FieldName() : QString();
+    };
+    QStringList groups;
+    for (const QString& name : std::as_const(m_groupFields)) {
+        if (const QString field = orderable(name); !field.isEmpty())
+            groups.append(field);
+    }
+    const QString sortField =
+        m_sortColumn >= 0 && m_sortColumn < m_columns.size() ? orderable(m_columns[m_sortColumn].fieldName) : QString();
+    m_groupFields = groups;
+    if (sortField.isEmpty())
+        m_sortColumn = -1;
+    applyOrder(groups, sortField, m_sortOrder);
 }
 
 void DataSetTableModel::sort(int column, Qt::SortOrder order)

@@ -137,6 +137,33 @@ TEST_F(DataSetTableModelTest, AColumnWithoutItsFieldShowsNothingAndDoesNotSort)
     EXPECT_EQ(model.SortColumn(), -1);
 }
 
+TEST_F(DataSetTableModelTest, AnOrderSetWhileClosedWaitsForTheOpenAndWhatNoLongerFitsIsDropped)
+{
+    const Variant rows = table.Data();
+    table.Close();
+    model.SetGroupFields({QStringLiteral("ACTIVO")});
+    model.SortByColumn(0, Qt::DescendingOrder);
+    EXPECT_EQ(model.rowCount(), 0);
+    table.SetData(rows);
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row)
+        shown.append(model.PositionOfRow(row) >= 0 ? text(row, 0) : QStringLiteral("grupo"));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("grupo"), QStringLiteral("Gómez"), QStringLiteral("grupo"),
+                                  QStringLiteral("Pérez"), QStringLiteral("Díaz"), QStringLiteral("Álvarez")}));
+
+    // A layout older than the fields: the open goes on without that order.
+    table.Close();
+    GridColumn missing;
+    missing.fieldName = QStringLiteral("NO_EXISTE");
+    model.SetColumns(model.Columns() + QList<GridColumn>{missing});
+    model.SetGroupFields({QStringLiteral("NO_EXISTE"), QStringLiteral("ACTIVO")});
+    model.SortByColumn(3, Qt::AscendingOrder);
+    table.SetData(rows);
+    EXPECT_EQ(model.SortColumn(), -1);
+    EXPECT_EQ(model.GroupFields(), QStringList{QStringLiteral("ACTIVO")});
+    EXPECT_EQ(text(1, 0), QStringLiteral("Gómez"));
+}
+
 TEST_F(DataSetTableModelTest, WhileControlsAreDisabledTheViewKeepsWhatItShowed)
 {
     EXPECT_EQ(text(3, 0), QStringLiteral("Díaz"));

@@ -106,6 +106,52 @@ TEST_F(GridLayoutFileTest, GroupingComesBackAndOtherSectionsStay)
     EXPECT_TRUE(readFile(fileName).startsWith(QStringLiteral("[Otra]\r\nClave=valor\r\n")));
 }
 
+TEST_F(GridLayoutFileTest, ASortAndGroupsLoadedBeforeTheDataSetOpensApplyWhenItOpens)
+{
+    const QString fileName = folder.filePath(QStringLiteral("grilla.gcf"));
+    const QString section = QStringLiteral("wnd.tvBrowser: TcxGridDBTableView");
+    const int nombre = grid->ColumnByFieldName(QStringLiteral("NOMBRE"));
+    struct Case
+    {
+        QStringList groups;
+        Qt::SortOrder order;
+        QStringList names; // the data rows, top to bottom
+    };
+    const Case cases[] = {
+        {{}, Qt::AscendingOrder, {QStringLiteral("Álvarez"), QStringLiteral("Díaz"), QStringLiteral("Gómez"),
+                                  QStringLiteral("Pérez")}},
+        {{QStringLiteral("ACTIVO")}, Qt::DescendingOrder,
+         {QStringLiteral("Gómez"), QStringLiteral("Pérez"), QStringLiteral("Díaz"), QStringLiteral("Álvarez")}},
+    };
+    for (const Case& c : cases) {
+        grid->SetGroupFields(c.groups);
+        grid->SortByColumn(nombre, c.order);
+        SaveGridLayout(*grid, fileName, section);
+
+        // A window's grid: the layout is loaded at creation, the rows come later.
+        TClientDataSet later;
+        TDataSource laterSource;
+        laterSource.SetDataSet(&later);
+        GridTableView view;
+        view.SetDataSource(&laterSource);
+        view.SetColumns(grid->Columns());
+        LoadGridLayout(view, fileName, section);
+        EXPECT_EQ(view.DataController()->SortColumn(), nombre);
+        later.SetData(table.Data());
+
+        const DataSetTableModel* model = view.DataController();
+        QStringList names;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->PositionOfRow(row) >= 0)
+                names.append(model->index(row, nombre).data().toString());
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(view.GroupFields(), c.groups);
+        EXPECT_EQ(model->SortColumn(), nombre);
+        EXPECT_EQ(model->SortOrder(), c.order);
+    }
+}
+
 TEST_F(GridLayoutFileTest, AMissingFileLeavesTheDesignedLayout)
 {
     grid->SetIndicatorVisible(false);
