@@ -1,10 +1,9 @@
 #pragma once
 
+#include "FBSnap.h"
 #include "uBaseDialog.h"
 
 #include <QPointer>
-
-class TFBClientDataSet;
 
 // Modes of a record dialog, the first execute parameter.
 enum TDataDialogMode : int { dmNone = 0, dmInsert = 1, dmEdit = 2, dmView = 3 };

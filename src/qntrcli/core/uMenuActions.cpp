@@ -1,7 +1,6 @@
 #include "uMenuActions.h"
 
 #include "Actions.h"
-#include "FBSnap.h" // uDataBaseDialog.h holds a QPointer to the dataset class it only declares
 #include "qnSessions.h"
 #include "uCustomWinForm.h"
 #include "uMenuActionsTable.h"

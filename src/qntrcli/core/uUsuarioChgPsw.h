@@ -1,7 +1,5 @@
 #pragma once
 
-// uDataBaseDialog.h needs the dataset class complete for its inline accessors.
-#include "FBSnap.h"
 #include "uDataBaseDialog.h"
 
 #include <QString>
