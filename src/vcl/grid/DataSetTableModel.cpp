@@ -299,18 +299,23 @@ void DataSetTableModel::buildRowMap()
     m_rowMap.SetDetails(readDetails());
 }
 
+void DataSetTableModel::adoptDataSet()
+{
+    if (DataSet() == m_orderedDataSet)
+        return;
+    // Another dataset: the order and groups set on the previous one are not its.
+    m_orderedDataSet = DataSet();
+    m_sortColumn = -1;
+    m_sortIndex.Forget();
+    m_groupFields.clear();
+    m_orderPending = false;
+    m_filterCriteria.clear();
+}
+
 void DataSetTableModel::resetFromDataSet()
 {
     beginResetModel();
-    if (DataSet() != m_orderedDataSet) {
-        // Another dataset: the order and groups set on the previous one are not its.
-        m_orderedDataSet = DataSet();
-        m_sortColumn = -1;
-        m_sortIndex.Forget();
-        m_groupFields.clear();
-        m_orderPending = false;
-        m_filterCriteria.clear();
-    }
+    adoptDataSet();
     if (m_orderPending && Active())
         applyPendingOrder();
     m_locator.SetDataSet(DataSet());

@@ -172,6 +172,8 @@ private:
     TField* orderableField(const QString& fieldName) const;
     void applyOrder(const QStringList& groupFields, const QString& sortField, Qt::SortOrder order);
     void applyPendingOrder();
+    // The source may be given its dataset after the view was linked to it.
+    void adoptDataSet();
     void forgetCachedRows();
 
     QList<GridColumn> m_columns;

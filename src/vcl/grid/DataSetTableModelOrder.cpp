@@ -27,6 +27,7 @@ void DataSetTableModel::SortByColumn(int column, Qt::SortOrder order)
 {
     TClientDataSet* dataSet = DataSet();
     if (!dataSet || !dataSet->Active()) {
+        adoptDataSet();
         m_sortColumn = column >= 0 && column < m_columns.size() ? column : -1;
         m_sortOrder = order;
         m_orderPending = dataSet != nullptr;
@@ -50,6 +51,7 @@ void DataSetTableModel::SetGroupFields(const QStringList& fieldNames)
 {
     TClientDataSet* dataSet = DataSet();
     if (!dataSet || !dataSet->Active()) {
+        adoptDataSet();
         m_groupFields = fieldNames;
         m_orderPending = dataSet != nullptr;
         return;

@@ -128,12 +128,13 @@ TEST_F(GridLayoutFileTest, ASortAndGroupsLoadedBeforeTheDataSetOpensApplyWhenItO
         grid->SortByColumn(nombre, c.order);
         SaveGridLayout(*grid, fileName, section);
 
-        // A window's grid: the layout is loaded at creation, the rows come later.
+        // A window's grid: the layout is loaded at creation, the rows come
+        // later; the source may get its dataset after the grid is linked.
         TClientDataSet later;
         TDataSource laterSource;
-        laterSource.SetDataSet(&later);
         GridTableView view;
         view.SetDataSource(&laterSource);
+        laterSource.SetDataSet(&later);
         view.SetColumns(grid->Columns());
         LoadGridLayout(view, fileName, section);
         EXPECT_EQ(view.DataController()->SortColumn(), nombre);
