@@ -193,6 +193,22 @@ TEST_F(UsuariosFixture, ClosingTheWindowClosesTheGroupRowsAndKeepsTheClerksLayou
     EXPECT_TRUE(layout.readAll().startsWith("[wndUsuarios.tvBrowser: TcxGridDBTableView]\r\nIndicator="));
 }
 
+TEST_F(UsuariosFixture, TheSortOfTheClerksLayoutOrdersTheNextWindowsSearch)
+{
+    TwndUsuarios* window = open();
+    window->acSearch()->Execute();
+    window->grdBrowser()->SortByColumn(1, Qt::DescendingOrder);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    TwndUsuarios* again = open();
+    again->acSearch()->Execute();
+    const QAbstractItemModel* model = again->grdBrowser()->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->index(0, 1).data().toString(), u"cajero"_qs);
+    EXPECT_EQ(model->index(1, 1).data().toString(), u"admin"_qs);
+}
+
 // The window as the main menu opens it: its own connection to rdmMDU through
 // the main data module, logged in on the in-process demo server.
 class UsuariosSessionTest : public SessionFixture
