@@ -26,7 +26,11 @@ public:
     {
         cxDBTreeList()->SetKeyField(QStringLiteral("ID"));
         cxDBTreeList()->SetParentField(QStringLiteral("PARENT_ID"));
-        cxDBTreeList()->SetColumns({GridColumn{QStringLiteral("ID")}, GridColumn{QStringLiteral("NOMBRE")}});
+        GridColumn key;
+        key.fieldName = QStringLiteral("ID");
+        GridColumn name;
+        name.fieldName = QStringLiteral("NOMBRE");
+        cxDBTreeList()->SetColumns({key, name});
         cxDBTreeList()->SetDataSource(source);
     }
     void OpenData() override { ++opened; }

@@ -217,8 +217,9 @@ TEST_F(LockSessionPhotoTest, ShowsTheUsersPhotoTheDefaultPictureWithoutOneAndNot
             EXPECT_EQ(dialog.ShowsDefaultPicture(), c.defaultPicture) << c.what;
             const QPixmap shown = dialog.imgUsr()->pixmap();
             EXPECT_EQ(!shown.isNull(), c.photo || c.defaultPicture) << c.what;
-            if (c.photo)
+            if (c.photo) {
                 EXPECT_EQ(shown.toImage().pixelColor(5, 5), QColor(Qt::red)) << c.what;
+            }
             EXPECT_FALSE(dialog.tbUsrImagen()->Active()) << c.what;
             dialog.close();
         });
