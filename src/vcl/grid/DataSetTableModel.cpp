@@ -92,6 +92,20 @@ void DataSetTableModel::SetCurrentRow(int row)
     dataSet->SetRecNo(position + 1);
 }
 
+int DataSetTableModel::FindPositionStartingWith(int column, const QString& text) const
+{
+    TClientDataSet* dataSet = DataSet();
+    TField* field = FieldOf(column);
+    if (!dataSet || !Active() || !field || text.isEmpty() || dataSet->ControlsDisabled())
+        return -1;
+    const int count = dataSet->RecordCount();
+    for (int position = 0; position < count; ++position) {
+        if (dataSet->withRecord(position, [&] { return field->DisplayText().startsWith(text, Qt::CaseInsensitive); }))
+            return position;
+    }
+    return -1;
+}
+
 TBookmark DataSetTableModel::BookmarkAt(int row)
 {
     const int position = m_rowMap.PositionAt(row);

@@ -69,6 +69,9 @@ public:
     TBookmark BookmarkAt(int row);
     // The dataset position a row shows, -1 for a group row.
     int PositionOfRow(int row) const;
+    // The first dataset position whose text in the column starts with text,
+    // case aside; -1 when none does (or the column shows no field).
+    int FindPositionStartingWith(int column, const QString& text) const;
 
     // Orders the dataset by the column's field through one index of its own;
     // Qt::AscendingOrder or Qt::DescendingOrder, or clears it with column -1.

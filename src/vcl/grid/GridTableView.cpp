@@ -4,12 +4,15 @@
 #include "DataSetErrors.h"
 #include "ExceptionHandler.h"
 #include "Field.h"
+#include "GridCellHint.h"
 #include "GridColumnSelector.h"
 #include "GridFooter.h"
 #include "GridItemDelegate.h"
 
 #include <QAbstractItemDelegate>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QItemSelectionModel>
@@ -289,6 +292,29 @@ void GridTableView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void GridTableView::keyboardSearch(const QString& search)
+{
+    const QString text = m_incrementalSearch.Typed(search);
+    const int column = currentIndex().isValid() ? currentIndex().column() : horizontalHeader()->logicalIndexAt(0);
+    try {
+        const int position = m_model->FindPositionStartingWith(column, text);
+        if (position >= 0)
+            DataSet()->SetRecNo(position + 1);
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
+
+bool GridTableView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    ShowCellHint(*this, static_cast<const QHelpEvent&>(*event), option);
+    return true;
 }
 
 // ---------------------------------------------------------------- the cursor

@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "DataSetTableModel.h"
 #include "GridColumn.h"
+#include "GridIncrementalSearch.h"
 #include "GridSummary.h"
 #include "GridViewOptions.h"
 #include "Variant.h"
@@ -18,6 +19,7 @@
 
 class GridColumnSelector;
 class GridFooter;
+class QEvent;
 class QKeyEvent;
 class QMenu;
 class QItemSelection;
@@ -161,11 +163,16 @@ public:
     QString FooterSummaryText(int column);
     Qt::Alignment ColumnAlignment(int column) const { return m_model->ColumnAlignment(column); }
 
+    // Typing in a read-only grid moves to the first row whose text in the
+    // focused column starts with what was typed.
+    void keyboardSearch(const QString& search) override;
+
 signals:
     void sortingChanged(int column, Qt::SortOrder order);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
@@ -192,4 +199,5 @@ private:
     GridFooter* m_footer = nullptr;
     GridColumnSelector* m_columnSelector = nullptr; // made when first shown
     QHash<int, Variant> m_summaries; // by column, until the rows change
+    GridIncrementalSearch m_incrementalSearch;
 };

@@ -3,9 +3,12 @@
 #include "DataSetErrors.h"
 #include "ExceptionHandler.h"
 #include "Field.h"
+#include "GridCellHint.h"
 #include "GridFooter.h"
 
-#include <QApplication>
+#include <QEvent>
+#include <QHelpEvent>
+#include <QStyleOptionViewItem>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
@@ -131,14 +134,11 @@ void GridTreeListView::updateGeometries()
 
 void GridTreeListView::keyboardSearch(const QString& search)
 {
-    if (!m_searchTyping.isValid() || m_searchTyping.elapsed() > QApplication::keyboardInputInterval())
-        m_searchText.clear();
-    m_searchTyping.start();
-    m_searchText += search;
-    if (m_searchText.isEmpty() || m_model->rowCount() == 0)
+    const QString text = m_incrementalSearch.Typed(search);
+    if (text.isEmpty() || m_model->rowCount() == 0)
         return;
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-    const QModelIndexList found = m_model->match(m_model->index(0, column), Qt::DisplayRole, m_searchText, 1,
+    const QModelIndexList found = m_model->match(m_model->index(0, column), Qt::DisplayRole, text, 1,
                                                  Qt::MatchStartsWith | Qt::MatchRecursive);
     if (found.isEmpty())
         return;
@@ -146,6 +146,16 @@ void GridTreeListView::keyboardSearch(const QString& search)
         expand(ancestor);
     setCurrentIndex(found.first());
     scrollTo(found.first());
+}
+
+bool GridTreeListView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTreeView::viewportEvent(event);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    ShowCellHint(*this, static_cast<const QHelpEvent&>(*event), option);
+    return true;
 }
 
 void GridTreeListView::rememberExpandedNodes()

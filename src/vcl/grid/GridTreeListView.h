@@ -2,10 +2,10 @@
 
 #include "DataSetTreeModel.h"
 #include "GridColumn.h"
+#include "GridIncrementalSearch.h"
 #include "GridSummary.h"
 #include "Variant.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QPoint>
@@ -18,6 +18,7 @@
 
 class GridColumnSelector;
 class GridFooter;
+class QEvent;
 class QPainter;
 class QStyleOptionViewItem;
 class QModelIndex;
@@ -112,6 +113,7 @@ public:
 
 protected:
     void updateGeometries() override;
+    bool viewportEvent(QEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
@@ -133,6 +135,5 @@ private:
     QWidget* m_indicator = nullptr;               // made when first shown
     GridColumnSelector* m_columnSelector = nullptr; // made when first shown
     QList<GridColumn> m_designedColumns;
-    QString m_searchText;
-    QElapsedTimer m_searchTyping;
+    GridIncrementalSearch m_incrementalSearch;
 };

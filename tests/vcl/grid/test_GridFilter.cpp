@@ -111,4 +111,27 @@ TEST_F(GridFilterViewTest, TheClerkFiltersAColumnByOneOfItsValuesAndTakesItOff)
     EXPECT_EQ(grid.DataController()->rowCount(), 6);
 }
 
+TEST_F(GridFilterViewTest, CriteriaSetWhileTheDataSetIsClosedFilterItOnceItOpensAndComeOffAgain)
+{
+    const Variant rows = table.Data();
+    table.Close();
+    // A source that gets its dataset after the grid was linked to it, as a
+    // window's data module may give it.
+    TDataSource lateSource;
+    GridTableView lateGrid;
+    lateGrid.SetDataSource(&lateSource);
+    lateSource.SetDataSet(&table);
+    for (GridTableView* view : {&grid, &lateGrid}) {
+        SCOPED_TRACE(view == &grid ? "linked grid" : "grid linked before its dataset");
+        table.Close();
+        view->SetFilterCriteria(
+            {{QStringLiteral("NOMBRE"), TcxFilterOperatorKind::foLike, Variant(QStringLiteral("P%"))}});
+        table.SetData(rows);
+        EXPECT_EQ(view->DataController()->rowCount(), 3) << "Pérez, Paz and Ponce";
+        EXPECT_EQ(view->FilterCriteria().size(), 1);
+        view->SetFilterCriteria({});
+        EXPECT_FALSE(table.Filtered());
+        EXPECT_EQ(view->DataController()->rowCount(), 6);
+    }
+}
 } // namespace GridFilterTest

@@ -7,10 +7,12 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSet>
 #include <QTest>
+#include <QToolTip>
 
 #include <functional>
 #include <memory>
@@ -437,6 +439,53 @@ TEST_F(GridTableViewTest, TheColumnSelectorShowsAndHidesColumns)
     EXPECT_FALSE(grid->Columns()[0].visible);
     grid->SetColumnSelectorVisible(false);
     EXPECT_FALSE(grid->ColumnSelectorVisible());
+}
+
+TEST_F(GridTableViewTest, TypingMovesToTheFirstRowWhoseFocusedColumnStartsWithTheText)
+{
+    const int keyboardInterval = QApplication::keyboardInputInterval();
+    const int nameColumn = grid->ColumnByFieldName(QStringLiteral("NOMBRE"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(1, nameColumn));
+    QApplication::setKeyboardInputInterval(60000);
+    // Keys typed together add up; case does not matter.
+    QTest::keyClicks(grid.get(), QStringLiteral("BE"));
+    EXPECT_EQ(table.RecNo(), 5);
+    QTest::keyClicks(grid.get(), QStringLiteral("x"));
+    EXPECT_EQ(table.RecNo(), 5) << "no row starts with \"bex\": the cursor stays";
+    QApplication::setKeyboardInputInterval(0);
+    QTest::qWait(5);
+    // After a pause the search starts anew, from the top.
+    QTest::keyClicks(grid.get(), QStringLiteral("p"));
+    EXPECT_EQ(table.RecNo(), 1);
+    // The focused column is the one searched, from the first row, not from
+    // the focused one: the first inactive member, then the first active one.
+    const int activeColumn = grid->ColumnByFieldName(QStringLiteral("ACTIVO"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(4, activeColumn));
+    QTest::qWait(5);
+    QTest::keyClicks(grid.get(), QStringLiteral("n"));
+    EXPECT_EQ(table.RecNo(), 3);
+    QTest::qWait(5);
+    QTest::keyClicks(grid.get(), QStringLiteral("s"));
+    EXPECT_EQ(table.RecNo(), 1);
+    QApplication::setKeyboardInputInterval(keyboardInterval);
+}
+
+TEST_F(GridTableViewTest, ACellTooNarrowForItsTextShowsItWholeAsAHint)
+{
+    const int nameColumn = grid->ColumnByFieldName(QStringLiteral("NOMBRE"));
+    const auto hintAt = [&](int row, int column) {
+        QToolTip::hideText();
+        const QPoint position = cellCentre(row, column);
+        QHelpEvent event(QEvent::ToolTip, position, grid->viewport()->mapToGlobal(position));
+        QApplication::sendEvent(grid->viewport(), &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    grid->setColumnWidth(nameColumn, 200);
+    EXPECT_EQ(hintAt(4, nameColumn), QString());
+    grid->setColumnWidth(nameColumn, 12);
+    EXPECT_EQ(hintAt(4, nameColumn), QStringLiteral("Benítez"));
+    EXPECT_EQ(hintAt(1, nameColumn), QStringLiteral("Álvarez"));
+    QToolTip::hideText();
 }
 
 } // namespace GridTableViewTest
