@@ -41,7 +41,11 @@ QString itemText(const Variant& searchFields, int index, int element)
 }
 
 // The grid's mouse: right clicks show the grid menus, a double click on a
-// data cell (not a header or the footer) runs onCellDoubleClick.
+// data cell (not a header or the footer) runs onCellDoubleClick. The double
+// click is taken from the event, not from the view's doubleClicked(): Qt
+// emits that only when the press before it landed on the same cell, so a
+// double click that first moved the cursor to another row, or one sent
+// without a press (QTest::mouseDClick), would open nothing.
 class GridMouseFilter : public QObject
 {
 public:

@@ -1,6 +1,7 @@
 #include "uCustomTreeBrowser.h"
 
 #include "Actions.h"
+#include "ExceptionHandler.h"
 #include "FBSnap.h"
 #include "Field.h"
 #include "PageControl.h"
@@ -15,6 +16,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace CustomTreeBrowserUnit {
 
 // The tree's right clicks, on its nodes, headers and footer, bring the tree-list menus.
@@ -25,9 +28,14 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            TreeListMouseUp(m_tree, mouse->button(), mouse->modifiers());
+        // A failure is shown here: an exception must not cross Qt's event filters.
+        try {
+            if (event->type() == QEvent::MouseButtonRelease) {
+                const auto* mouse = static_cast<QMouseEvent*>(event);
+                TreeListMouseUp(m_tree, mouse->button(), mouse->modifiers());
+            }
+        } catch (...) {
+            HandleException(std::current_exception());
         }
         return QObject::eventFilter(watched, event);
     }

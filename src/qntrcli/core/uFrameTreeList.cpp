@@ -1,6 +1,7 @@
 #include "uFrameTreeList.h"
 
 #include "ClientDataSet.h"
+#include "ExceptionHandler.h"
 #include "Field.h"
 #include "PopupEdit.h"
 #include "grid/GridTreeListView.h"
@@ -9,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+
+#include <exception>
 
 TfrmTreeList::TfrmTreeList(QWidget* AOwner) : TFrame(AOwner)
 {
@@ -117,10 +120,16 @@ void TfrmTreeList::cxDBTreeListHotTrackNode(const QModelIndex& node)
 
 bool TfrmTreeList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_treeList && event->type() == QEvent::KeyPress)
-        return cxDBTreeListKeyDown(static_cast<QKeyEvent*>(event));
-    if (watched == m_treeList->viewport() && event->type() == QEvent::MouseMove)
-        cxDBTreeListHotTrackNode(m_treeList->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+    // A failure is shown here: an exception must not cross Qt's event filters.
+    try {
+        if (watched == m_treeList && event->type() == QEvent::KeyPress)
+            return cxDBTreeListKeyDown(static_cast<QKeyEvent*>(event));
+        if (watched == m_treeList->viewport() && event->type() == QEvent::MouseMove)
+            cxDBTreeListHotTrackNode(m_treeList->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+    } catch (...) {
+        HandleException(std::current_exception());
+        return true;
+    }
     return TFrame::eventFilter(watched, event);
 }
 
