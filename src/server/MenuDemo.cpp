@@ -27,6 +27,120 @@ struct Submenu
 
 constexpr Entry Separator{u"", u"-"};
 
+// Pictures of the client's menu catalogue; the rows store their numbers,
+// which never change meaning there.
+enum Picture : int {
+    NoPicture = -1,
+    Print = 7,
+    Folder = 15,
+    Document = 16,
+    User = 17,
+    Users = 18,
+    Key = 19,
+    Lock = 20,
+    PrinterSetup = 21,
+    Computer = 22,
+    Money = 23,
+    CashBox = 24,
+    Bank = 25,
+    Card = 26,
+    Chart = 27,
+    Calendar = 28,
+    Truck = 30,
+    Box = 31,
+    Book = 32,
+    Mail = 33,
+    Gear = 34,
+    Exit = 35,
+    Invoice = 37,
+    Receipt = 38,
+    FiscalReceipt = 39,
+    DebitNote = 40,
+    CreditNote = 41,
+    Cheque = 42,
+    CashIn = 43,
+    CashOut = 44,
+    PaymentOrder = 45,
+    DeliveryNote = 46,
+};
+
+struct ActionPicture
+{
+    const char16_t* action;
+    Picture picture;
+};
+
+// Every tool-bar action and the system's own entries have one.
+constexpr ActionPicture Pictures[]{
+    {u"acUsuarios", Users},
+    {u"acUsuarioChgPsw", Key},
+    {u"acBzoEditPermiso", Lock},
+    {u"acPc", Computer},
+    {u"acSucursales", Bank},
+    {u"acImpresoras", Print},
+    {u"acImprFiscales", FiscalReceipt},
+    {u"acParamsSys", Gear},
+    {u"acParams", Gear},
+    {u"acConjuntos", Folder},
+    {u"acTalonarios", Book},
+    {u"acCbteCtrlFec", Calendar},
+    {u"acPrnSetup", PrinterSetup},
+    {u"acCierre_X", FiscalReceipt},
+    {u"acCierre_Z", FiscalReceipt},
+    {u"acCloseSession", Exit},
+    {u"acPersonas", User},
+    {u"acBancos", Bank},
+    {u"acFeriados", Calendar},
+    {u"acTarjetas", Card},
+    {u"acClientes", Users},
+    {u"acAfiliados", User},
+    {u"acCliRecibo", Receipt},
+    {u"acCliRecMostrador", Receipt},
+    {u"acCliReciboFiscal", FiscalReceipt},
+    {u"acCliCbtes", Document},
+    {u"acCliCtaCte", Book},
+    {u"acCliNDFinanciera", DebitNote},
+    {u"acCliNCFinanciera", CreditNote},
+    {u"acArticulos", Box},
+    {u"acDepositos", Box},
+    {u"acCajero", CashBox},
+    {u"acCajaCtasMov", Money},
+    {u"acEmpCajaIngreso", CashIn},
+    {u"acEmpCajaEgreso", CashOut},
+    {u"acCajaCbtes", Document},
+    {u"acCuentas", Bank},
+    {u"acChequeras", Cheque},
+    {u"acBancoCbtes", Bank},
+    {u"acCliAyudasOrd", Money},
+    {u"acCliAecProv", PaymentOrder},
+    {u"acCliAyudasPagoIntChq", Cheque},
+    {u"acProveedores", Truck},
+    {u"acProvFact", Invoice},
+    {u"acProvNDFinanciera", DebitNote},
+    {u"acProvNCFinanciera", CreditNote},
+    {u"acProvRemito", DeliveryNote},
+    {u"acProvOrdenPago", PaymentOrder},
+    {u"acProvCbtes", Document},
+    {u"acProvCtaCte", Book},
+    {u"acCbl", Book},
+    {u"acCblBalanceSS", Chart},
+    {u"acReportes", Chart},
+    {u"acAlertas", Mail},
+    {u"acCliFactura", Invoice},
+    {u"acCliFacturaMostrador", Invoice},
+    {u"acCliRemito", DeliveryNote},
+    {u"acArchivos", Folder},
+};
+
+Picture pictureOf(const QString& action)
+{
+    for (const ActionPicture& entry : Pictures) {
+        if (action == QString::fromUtf16(entry.action))
+            return entry.picture;
+    }
+    return NoPicture;
+}
+
 // A submenu reaches the cashiers when one of its entries does.
 const std::initializer_list<Submenu> DemoMenu{
     {u"Sistema",
@@ -152,9 +266,10 @@ constexpr int ChildIdBase = 100;
 
 void insertRow(Database& database, int menuId, int parentId, const QString& caption, const QString& action)
 {
-    database.exec(u"INSERT INTO MENU (MENU_ID, PARENT_ID, CAPTION, ACTION_NAME, HINT) VALUES (?, ?, ?, ?, ?)"_qs,
-                  {menuId, parentId, caption, action.isEmpty() ? QVariant() : QVariant(action),
-                   caption == u"-"_qs ? QVariant() : QVariant(caption)});
+    database.exec(
+        u"INSERT INTO MENU (MENU_ID, PARENT_ID, CAPTION, ACTION_NAME, HINT, IMG_IDX) VALUES (?, ?, ?, ?, ?, ?)"_qs,
+        {menuId, parentId, caption, action.isEmpty() ? QVariant() : QVariant(action),
+         caption == u"-"_qs ? QVariant() : QVariant(caption), int(pictureOf(action))});
 }
 
 void insertPermission(Database& database, int menuId, const QString& objectName, bool cashier)

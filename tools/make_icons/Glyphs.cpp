@@ -507,6 +507,101 @@ void info(QPainter& p)
     p.drawRoundedRect(QRectF(10.5, 10, 3, 9), 1, 1);
 }
 
+// A round badge with a sign, on the lower right of a voucher.
+void badge(QPainter& p, const QColor& color, const QString& sign)
+{
+    shape(p, color, color.darker(150), 1);
+    p.drawEllipse(QPointF(17, 17), 6, 6);
+    text(p, QRectF(11, 11, 12, 12), sign, Paper, 10);
+}
+
+// A till slip: a narrow paper with a torn lower edge.
+void slip(QPainter& p)
+{
+    polygon(p,
+            {QPointF(5, 2), QPointF(17, 2), QPointF(17, 20), QPointF(15, 22), QPointF(13, 20), QPointF(11, 22),
+             QPointF(9, 20), QPointF(7, 22), QPointF(5, 20)},
+            Paper, Ink);
+    pageLines(p, QRectF(7.5, 6, 7, 0), 3);
+}
+
+void invoice(QPainter& p)
+{
+    page(p, QRectF(3, 2, 14, 20));
+    pageLines(p, QRectF(6, 7, 8, 0), 3);
+    badge(p, Blue, QStringLiteral("$"));
+}
+
+void receipt(QPainter& p)
+{
+    slip(p);
+    badge(p, Green, QStringLiteral("$"));
+}
+
+void fiscalReceipt(QPainter& p)
+{
+    slip(p);
+    badge(p, Maroon, QStringLiteral("F"));
+}
+
+void debitNote(QPainter& p)
+{
+    page(p, QRectF(3, 2, 14, 20));
+    pageLines(p, QRectF(6, 7, 8, 0), 3);
+    badge(p, Red, QStringLiteral("+"));
+}
+
+void creditNote(QPainter& p)
+{
+    page(p, QRectF(3, 2, 14, 20));
+    pageLines(p, QRectF(6, 7, 8, 0), 3);
+    badge(p, Green, QStringLiteral("-"));
+}
+
+void cheque(QPainter& p)
+{
+    shape(p, QColor(0xe6, 0xf2, 0xe0), Green.darker(150), 1.2);
+    p.drawRect(QRectF(1.5, 6, 21, 12));
+    stroke(p, {QPointF(4, 10), QPointF(13, 10)}, Grey, 1.2);
+    stroke(p, {QPointF(4, 13), QPointF(10, 13)}, Grey, 1.2);
+    stroke(p, {QPointF(12, 15.5), QPointF(14, 13.5), QPointF(16, 15.5), QPointF(18, 13.5), QPointF(20, 15.5)},
+           Blue, 1.2);
+    text(p, QRectF(14, 6.5, 8, 7), QStringLiteral("$"), Green.darker(160), 7);
+}
+
+void cashIn(QPainter& p)
+{
+    cashBox(p);
+    stroke(p, {QPointF(5, 1.5), QPointF(5, 6)}, Green.darker(120), 2.6);
+    arrowHead(p, QPointF(5, 10), 90, 5, Green.darker(120));
+}
+
+void cashOut(QPainter& p)
+{
+    cashBox(p);
+    stroke(p, {QPointF(5, 9), QPointF(5, 4)}, Red, 2.6);
+    arrowHead(p, QPointF(5, 0.5), -90, 5, Red);
+}
+
+void paymentOrder(QPainter& p)
+{
+    page(p, QRectF(3, 2, 14, 20));
+    pageLines(p, QRectF(6, 7, 8, 0), 2);
+    shape(p, QColor(0x9f, 0xd8, 0x9a), Green.darker(150), 1);
+    p.drawRect(QRectF(9, 13, 14, 9));
+    text(p, QRectF(9, 13, 14, 9), QStringLiteral("$"), Green.darker(160), 8);
+}
+
+void deliveryNote(QPainter& p)
+{
+    page(p, QRectF(3, 2, 14, 20));
+    pageLines(p, QRectF(6, 7, 8, 0), 3);
+    const QColor carton(0xd9, 0xa4, 0x62);
+    shape(p, carton, Brown, 1);
+    p.drawRect(QRectF(11, 12, 11, 10));
+    stroke(p, {QPointF(16.5, 12), QPointF(16.5, 16)}, Brown, 1.2);
+}
+
 void helpLink(QPainter& p)
 {
     shape(p, LightBlue, Blue.darker(130), 1.6);
@@ -672,6 +767,16 @@ const std::vector<Glyph>& AllGlyphs()
         {QStringLiteral("gear"), gearGlyph},
         {QStringLiteral("exit"), exitGlyph},
         {QStringLiteral("info"), info},
+        {QStringLiteral("invoice"), invoice},
+        {QStringLiteral("receipt"), receipt},
+        {QStringLiteral("fiscal_receipt"), fiscalReceipt},
+        {QStringLiteral("debit_note"), debitNote},
+        {QStringLiteral("credit_note"), creditNote},
+        {QStringLiteral("cheque"), cheque},
+        {QStringLiteral("cash_in"), cashIn},
+        {QStringLiteral("cash_out"), cashOut},
+        {QStringLiteral("payment_order"), paymentOrder},
+        {QStringLiteral("delivery_note"), deliveryNote},
         {QStringLiteral("help_link"), helpLink},
         {QStringLiteral("bold"), bold},
         {QStringLiteral("italic"), italic},

@@ -74,6 +74,23 @@ enum DataBaseImage : int {
     DataBaseImageCount
 };
 
+// ilMenu: after the general catalogue, the vouchers the menu and its tool
+// bars issue.
+enum MenuImage : int {
+    miInvoice = 37,
+    miReceipt = 38,
+    miFiscalReceipt = 39,
+    miDebitNote = 40,
+    miCreditNote = 41,
+    miCheque = 42,
+    miCashIn = 43,
+    miCashOut = 44,
+    miPaymentOrder = 45,
+    miDeliveryNote = 46,
+    MenuImageCount
+};
+static_assert(miInvoice == GeneralImageCount);
+
 // ilTextEditor: the rich-text editor's tool bar.
 enum TextEditorImage : int {
     teBold = 0,

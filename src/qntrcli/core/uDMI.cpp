@@ -31,6 +31,9 @@ const char* const GeneralGlyphs[]{
 
 const char* const DataBaseExtraGlyphs[]{"help_link"};
 
+const char* const MenuExtraGlyphs[]{"invoice",    "receipt", "fiscal_receipt", "debit_note",    "credit_note",
+                                    "cheque",     "cash_in", "cash_out",       "payment_order", "delivery_note"};
+
 const char* const TextEditorGlyphs[]{
     "bold",      "italic", "underline", "align_left", "align_center", "align_right", "lowercase",
     "uppercase", "color",  "cut",       "copy",       "paste",        "undo",        "font",
@@ -61,6 +64,7 @@ TImageList* makeList(QObject* owner, const char* name)
 // Qualified names: the dataset states are also called dsInsert, dsEdit...
 static_assert(std::size(GeneralGlyphs) == DMIImages::GeneralImageCount);
 static_assert(std::size(GeneralGlyphs) + std::size(DataBaseExtraGlyphs) == DMIImages::DataBaseImageCount);
+static_assert(std::size(GeneralGlyphs) + std::size(MenuExtraGlyphs) == DMIImages::MenuImageCount);
 static_assert(std::size(TextEditorGlyphs) == DMIImages::TextEditorImageCount);
 static_assert(int(DMIImages::DataSetImageCount) == int(DMIImages::giUndo) + 1);
 
@@ -79,6 +83,7 @@ TDMI::TDMI(QObject* owner)
 
     ilMenu = makeList(this, "ilMenu");
     fill(*ilMenu, GeneralGlyphs);
+    fill(*ilMenu, MenuExtraGlyphs);
 
     iDataBase = makeList(this, "iDataBase");
     fill(*iDataBase, GeneralGlyphs);

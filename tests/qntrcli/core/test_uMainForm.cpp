@@ -1,6 +1,7 @@
 #include "uMainForm.h"
 
 #include "Actions.h"
+#include "DMIImages.h"
 #include "Application.h"
 #include "Exceptions.h"
 #include "FBSnap.h"
@@ -193,6 +194,21 @@ TEST_F(MainWindow, AdministratorAndClerkSeeTheMenusTheirGroupsAllow)
     EXPECT_FALSE(action("acProvFact")->isVisible());
     EXPECT_TRUE(window->ToolBars().Items(*window->ToolBars().Bar(u"Proveedores"_qs)).contains(u"acProvFact"_qs));
     EXPECT_EQ(terminations, 0);
+}
+
+TEST_F(MainWindow, ToolBarButtonsAndSystemEntriesShowTheirRowsPictures)
+{
+    logIn(Admin, AdminPassword);
+    for (const QString& name : {u"General"_qs, u"Comprobantes"_qs, u"Caja"_qs, u"Proveedores"_qs}) {
+        for (QAction* button : window->ToolBars().Bar(name)->actions())
+            EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString();
+    }
+    // The rows' numbers name the pictures of the menu catalogue.
+    EXPECT_EQ(action("acUsuarios")->ImageIndex(), DMIImages::giUsers);
+    EXPECT_EQ(action("acPrnSetup")->ImageIndex(), DMIImages::giPrinter);
+    EXPECT_EQ(action("acProvFact")->ImageIndex(), DMIImages::miInvoice);
+    EXPECT_EQ(action("acProvRemito")->ImageIndex(), DMIImages::miDeliveryNote);
+    EXPECT_EQ(action("acEmpCajaEgreso")->ImageIndex(), DMIImages::miCashOut);
 }
 
 TEST_F(MainWindow, ChangingUserFromItsMenuEntryRebuildsTheMenu)
