@@ -36,6 +36,11 @@ void TcxGridPopupMenuManager::ShowGridMenu(GridTableView& grid, const TPrintConf
         m_footer->Grid = &grid;
         m_footer->GroupFooterMode = false;
         m_footer->PopupAt(hit.column, globalPosition);
+    } else if ((hit.code == GridTableView::htGroupFooter || hit.code == GridTableView::htGroupFooterCell) &&
+               hit.column >= 0) {
+        m_footer->Grid = &grid;
+        m_footer->GroupFooterMode = true;
+        m_footer->PopupAt(hit.column, globalPosition);
     } else {
         m_row->Grid = &grid;
         m_row->PrintConfig = config;

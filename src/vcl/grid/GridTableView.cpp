@@ -172,8 +172,14 @@ GridTableView::HitInfo GridTableView::HitTest(const QPoint& position) const
         hit.column = horizontalHeader()->logicalIndexAt(local.x());
         hit.code = hit.column >= 0 ? htFooterCell : htFooter;
     } else if (inside(viewport())) {
-        const QModelIndex index = indexAt(position - viewport()->geometry().topLeft());
-        if (index.isValid()) {
+        const QPoint local = position - viewport()->geometry().topLeft();
+        const QModelIndex index = indexAt(local);
+        if (index.isValid() && m_viewOptions.groupFooters != 0 && m_model->RowMap().GroupAt(index.row())) {
+            // The group row spans the grid: the column is the one under the mouse.
+            hit.column = horizontalHeader()->logicalIndexAt(local.x());
+            hit.code = hit.column >= 0 ? htGroupFooterCell : htGroupFooter;
+            hit.row = index.row();
+        } else if (index.isValid()) {
             hit.code = htCell;
             hit.column = index.column();
             hit.row = index.row();

@@ -97,8 +97,19 @@ public:
     void SetTag(int tag) { m_tag = tag; }
 
     // What lies at a point of the grid (its own coordinates), in the codes the
-    // grid menus test: a data cell, a column header, the footer or one of its cells.
-    enum HitCode { htNone = 0, htCell = 4, htColumnHeader = 9, htFooter = 12, htFooterCell = 13 };
+    // grid menus test: a data cell, a column header, the footer or one of its
+    // cells, a group footer cell. A group's summaries show in its row, so that
+    // row is its group footer while group footers are on ("Pie de grupo").
+    enum HitCode
+    {
+        htNone = 0,
+        htCell = 4,
+        htColumnHeader = 9,
+        htFooter = 12,
+        htFooterCell = 13,
+        htGroupFooter = 14,
+        htGroupFooterCell = 15
+    };
     struct HitInfo
     {
         HitCode code = htNone;

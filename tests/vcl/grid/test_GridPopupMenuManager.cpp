@@ -72,6 +72,27 @@ TEST_F(GridPopupMenuManagerTest, TheMenuFollowsWhatIsUnderTheMouse)
     EXPECT_FALSE(manager().FooterMenu().GroupFooterMode);
     manager().FooterMenu().Menu()->hide();
 
+    // With group footers on, a group's row is its footer: the column under
+    // the mouse gets its group summary there.
+    grid->SetGroupFields({QStringLiteral("ACTIVO")});
+    manager().ShowGridMenu(*grid, TPrintConfig{}, cellPoint(0, 3));
+    EXPECT_TRUE(manager().RowMenu().Menu()->isVisible()) << "group footers off: a group row is a row";
+    manager().RowMenu().Menu()->hide();
+    grid->ViewOptions().groupFooters = 2;
+    const int groupRowY = grid->visualRect(grid->DataController()->index(0, 0)).center().y();
+    const QPoint groupRow =
+        grid->viewport()->mapToGlobal(QPoint(grid->horizontalHeader()->sectionViewportPosition(3) + 5, groupRowY));
+    manager().ShowGridMenu(*grid, TPrintConfig{}, groupRow);
+    EXPECT_TRUE(manager().FooterMenu().Menu()->isVisible());
+    EXPECT_TRUE(manager().FooterMenu().GroupFooterMode);
+    EXPECT_EQ(manager().FooterMenu().Column, 3);
+    Item(manager().FooterMenu().Menu(), QStringLiteral("Suma"))->trigger();
+    EXPECT_EQ(grid->Columns()[3].groupSummary, TcxSummaryKind::skSum);
+    EXPECT_EQ(grid->Columns()[3].footerSummary, TcxSummaryKind::skNone);
+    manager().FooterMenu().Menu()->hide();
+    grid->ViewOptions().groupFooters = 0;
+    grid->SetGroupFields({});
+
     TPrintConfig config;
     config.UsePageHeader = true;
     config.PageHeaderLeft = QStringLiteral("Socio: Pérez");
