@@ -40,7 +40,9 @@ std::optional<TcxSummaryKind> StoredKind(const GridIniFile& file, const QString&
     if (code < int(TcxSummaryKind::skNone) || code > int(TcxSummaryKind::skAverage))
         return std::nullopt;
     const auto kind = TcxSummaryKind(code);
-    if (kind != TcxSummaryKind::skNone && (!field || !SummaryKindAllowed(field->DataType(), kind)))
+    // While the dataset is closed (a window loads its layouts before its
+    // rows come) the kind is kept: the summary checks its field when it computes.
+    if (kind != TcxSummaryKind::skNone && field && !SummaryKindAllowed(field->DataType(), kind))
         return std::nullopt;
     return kind;
 }

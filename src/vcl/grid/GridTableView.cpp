@@ -539,7 +539,7 @@ Variant GridTableView::FooterSummaryValue(int column)
     const TcxSummaryKind kind = m_model->Columns()[column].footerSummary;
     TField* field = m_model->FieldOf(column);
     Variant value = Variant::null();
-    if (field && kind != TcxSummaryKind::skNone) {
+    if (field && kind != TcxSummaryKind::skNone && SummaryKindAllowed(field->DataType(), kind)) {
         std::vector<int> selected;
         if (SummaryOptions() & soSelectedRecords)
             selected = SelectedRows();

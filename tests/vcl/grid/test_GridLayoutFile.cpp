@@ -106,11 +106,14 @@ TEST_F(GridLayoutFileTest, GroupingComesBackAndOtherSectionsStay)
     EXPECT_TRUE(readFile(fileName).startsWith(QStringLiteral("[Otra]\r\nClave=valor\r\n")));
 }
 
-TEST_F(GridLayoutFileTest, ASortAndGroupsLoadedBeforeTheDataSetOpensApplyWhenItOpens)
+TEST_F(GridLayoutFileTest, ASortGroupsAndSummariesLoadedBeforeTheDataSetOpensApplyWhenItOpens)
 {
     const QString fileName = folder.filePath(QStringLiteral("grilla.gcf"));
     const QString section = QStringLiteral("wnd.tvBrowser: TcxGridDBTableView");
     const int nombre = grid->ColumnByFieldName(QStringLiteral("NOMBRE"));
+    const int importe = grid->ColumnByFieldName(QStringLiteral("IMPORTE"));
+    grid->SetFooterSummary(importe, TcxSummaryKind::skSum);
+    grid->SetGroupSummary(importe, TcxSummaryKind::skMax);
     struct Case
     {
         QStringList groups;
@@ -135,10 +138,18 @@ TEST_F(GridLayoutFileTest, ASortAndGroupsLoadedBeforeTheDataSetOpensApplyWhenItO
         GridTableView view;
         view.SetDataSource(&laterSource);
         laterSource.SetDataSet(&later);
-        view.SetColumns(grid->Columns());
+        QList<GridColumn> designed = grid->Columns();
+        for (GridColumn& column : designed) {
+            column.footerSummary = TcxSummaryKind::skNone;
+            column.groupSummary = TcxSummaryKind::skNone;
+        }
+        view.SetColumns(designed);
         LoadGridLayout(view, fileName, section);
         EXPECT_EQ(view.DataController()->SortColumn(), nombre);
+        EXPECT_EQ(view.Columns()[importe].footerSummary, TcxSummaryKind::skSum);
+        EXPECT_EQ(view.Columns()[importe].groupSummary, TcxSummaryKind::skMax);
         later.SetData(table.Data());
+        EXPECT_EQ(view.FooterSummaryValue(importe).toDouble(), 100.0);
 
         const DataSetTableModel* model = view.DataController();
         QStringList names;
