@@ -44,6 +44,10 @@ bool TShortcutDispatcher::eventFilter(QObject* watched, QEvent* event)
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (ShortcutDispatcherUnit::isModifierOnly(key.key()))
         return false;
+    // An open drop-down list or menu keeps its keys: Esc closes the list, not
+    // the dialog under it.
+    if (QApplication::activePopupWidget())
+        return false;
     // An event filter must not let an exception through Qt's code.
     try {
         return Dispatch(key);

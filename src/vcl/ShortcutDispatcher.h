@@ -9,7 +9,8 @@ class TForm;
 // The one place where action shortcuts are served: a key goes to the modal
 // form when one runs, else to the active form (the active MDI child, or a
 // modeless window of its own) and then to the main form. The first of them
-// with an enabled action for the key executes it.
+// with an enabled action for the key executes it. An open drop-down list or
+// menu keeps its keys.
 class TShortcutDispatcher : public QObject
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 
 #include "Exceptions.h"
 
+#include <QComboBox>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
@@ -114,4 +115,34 @@ TEST_F(ShortcutDispatcherTest, FailureOfAnActionRunByItsKeyIsShown)
     pressF5();
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text, "No hay conexión con el servidor");
+}
+
+TEST_F(ShortcutDispatcherTest, AnOpenDropDownKeepsItsKeys)
+{
+    auto dialog = CreateUnownedForm<TForm>();
+    int cancelCount = 0;
+    auto* acCancel = dialog->CreateAction(QStringLiteral("acCancel"), QStringLiteral("Cancelar"));
+    acCancel->SetShortCut(QKeySequence(Qt::Key_Escape));
+    acCancel->SetOnExecute([&](TAction&) {
+        ++cancelCount;
+        dialog->SetModalResult(mrCancel);
+    });
+    auto* combo = new QComboBox(dialog.get());
+    combo->addItems({QStringLiteral("Contado"), QStringLiteral("Cuenta corriente")});
+
+    int result = mrNone;
+    DriveModal([&] { result = dialog->ShowModal(); }, [&](QWidget* w) { return w == dialog.get(); },
+               [&](QWidget*) {
+                   combo->showPopup();
+                   QWidget* popup = QApplication::activePopupWidget();
+                   ASSERT_NE(popup, nullptr);
+                   // Esc closes the list, not the dialog.
+                   QTest::keyClick(popup, Qt::Key_Escape);
+                   EXPECT_EQ(cancelCount, 0);
+                   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+                   EXPECT_TRUE(dialog->IsShowingModal());
+                   QTest::keyClick(dialog.get(), Qt::Key_Escape);
+               });
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_EQ(cancelCount, 1);
 }
