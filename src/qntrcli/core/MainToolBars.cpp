@@ -53,7 +53,8 @@ TMainToolBars::TMainToolBars(QMainWindow& Window, TActionList& MenuActions)
         bar->setObjectName(name);
         bar->setFloatable(false);
         bar->setIconSize(QSize(24, 24));
-        bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        // A button shows its picture; one without a picture shows its caption.
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         m_window.addToolBar(Qt::TopToolBarArea, bar);
         m_bars.append(bar);
         SetItems(*bar, designItems(name));
