@@ -18,6 +18,7 @@ void DeleteSelectedConfirm(TClientDataSet& DataSet, const QList<TBookmark>& Sele
     if (Selected.isEmpty() || AskWarning(DeleteConfirmText(int(Selected.size()))) != mrYes)
         return;
     DataSet.DisableControls();
+    const int beforeDeleting = DataSet.SavePoint();
     try {
         for (const TBookmark& row : Selected) {
             // A row a refresh or another delete took away is no longer there to delete.
@@ -27,8 +28,9 @@ void DeleteSelectedConfirm(TClientDataSet& DataSet, const QList<TBookmark>& Sele
             DataSet.Delete();
         }
     } catch (...) {
-        // The rows already taken out come back: nothing was sent.
-        DataSet.CancelUpdates();
+        // The rows already taken out come back (and only they: other pending
+        // changes of the dataset stay); nothing was sent.
+        DataSet.SetSavePoint(beforeDeleting);
         DataSet.EnableControls();
         throw;
     }
