@@ -38,6 +38,7 @@ const ClassMapping ourClasses[] = {
     {"TLookupComboBox", "TcxLookupComboBox"},
     {"TMemo", "TcxMemo"},
     {"TButtonEdit", "TcxButtonEdit"},
+    {"THyperLinkEdit", "TcxHyperLinkEdit"},
     {"TDBTextEdit", "TcxDBTextEdit"},
     {"TDBMaskEdit", "TcxDBMaskEdit"},
     {"TDBCurrencyEdit", "TcxDBCurrencyEdit"},
@@ -94,6 +95,7 @@ const ClassMapping storedAncestry[] = {
     {"TcxDBRichEdit", "TcxCustomRichEdit"},
     {"TcxCustomRichEdit", "TcxCustomMemo"},
     {"TcxCustomMemo", "TcxCustomTextEdit"},
+    {"TcxHyperLinkEdit", "TcxCustomHyperLinkEdit"},
     {"TcxDBHyperLinkEdit", "TcxCustomHyperLinkEdit"},
     {"TcxCustomHyperLinkEdit", "TcxCustomTextEdit"},
     {"TcxCheckBox", "TcxCustomCheckBox"},
@@ -104,7 +106,12 @@ const ClassMapping storedAncestry[] = {
     {"TcxDBLabel", "TcxCustomLabel"},
     {"TcxCustomLabel", "TcxCustomEdit"},
     {"TcxDBRadioGroup", "TcxCustomRadioGroup"},
-    {"TcxCustomRadioGroup", "TcxCustomEdit"},
+    {"TcxCustomRadioGroup", "TcxCustomButtonGroup"},
+    {"TcxCustomButtonGroup", "TcxCustomGroupBox"},
+    // A radio group is a group box with buttons, so a group box is an editor
+    // too: the permission walks reach it.
+    {"TcxGroupBox", "TcxCustomGroupBox"},
+    {"TcxCustomGroupBox", "TcxCustomEdit"},
 };
 
 QHash<QString, QString> tableOf(const ClassMapping* begin, const ClassMapping* end)

@@ -3,10 +3,12 @@
 #include "Actions.h"
 #include "CheckBoxes.h"
 #include "ComboBoxes.h"
+#include "DBDisplays.h"
 #include "DBTextEdits.h"
 #include "DataLink.h"
 #include "Memos.h"
 #include "SpinEdits.h"
+#include "StdControls.h"
 #include "Frame.h"
 #include "PageControl.h"
 
@@ -88,21 +90,28 @@ TEST(StoredClassNames, EditorsAreStoredAsThePlatformsEditors)
     TDBTextEdit text;
     TDBLookupComboBox lookup;
     TDBMemo memo;
+    TDBRichEdit rich;
     TDBCheckBox check;
     TDBSpinEdit spin;
+    TDBRadioGroup radios;
     TTextEdit unbound;
+    THyperLinkEdit link;
     const struct
     {
         QObject* editor;
         const char* stored;
         const char* ancestor;
+        bool bound;
     } cases[] = {
-        {&text, "TcxDBTextEdit", "TcxCustomTextEdit"},
-        {&lookup, "TcxDBLookupComboBox", "TcxCustomLookupComboBox"},
-        {&memo, "TcxDBMemo", "TcxCustomMemo"},
-        {&check, "TcxDBCheckBox", "TcxCustomCheckBox"},
-        {&spin, "TcxDBSpinEdit", "TcxCustomMaskEdit"},
-        {&unbound, "TcxTextEdit", "TcxCustomTextEdit"},
+        {&text, "TcxDBTextEdit", "TcxCustomTextEdit", true},
+        {&lookup, "TcxDBLookupComboBox", "TcxCustomLookupComboBox", true},
+        {&memo, "TcxDBMemo", "TcxCustomMemo", true},
+        {&rich, "TcxDBRichEdit", "TcxCustomMemo", true},
+        {&check, "TcxDBCheckBox", "TcxCustomCheckBox", true},
+        {&spin, "TcxDBSpinEdit", "TcxCustomMaskEdit", true},
+        {&radios, "TcxDBRadioGroup", "TcxCustomGroupBox", true},
+        {&unbound, "TcxTextEdit", "TcxCustomTextEdit", false},
+        {&link, "TcxHyperLinkEdit", "TcxCustomHyperLinkEdit", false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.stored);
@@ -111,8 +120,12 @@ TEST(StoredClassNames, EditorsAreStoredAsThePlatformsEditors)
         EXPECT_TRUE(InheritsStoredClass(row.editor, "TcxCustomEdit"));
         auto* edit = dynamic_cast<TCustomEdit*>(row.editor);
         ASSERT_NE(edit, nullptr);
-        EXPECT_EQ(edit->DataBinding() != nullptr, row.editor != &unbound);
+        EXPECT_EQ(edit->DataBinding() != nullptr, row.bound);
     }
+    // A group box is an editor of the platform although it edits nothing.
+    TGroupBox box;
+    EXPECT_EQ(StoredClassName(&box), "TcxGroupBox");
+    EXPECT_TRUE(InheritsStoredClass(&box, "TcxCustomEdit"));
 }
 
 #include "test_StoredClassNames.moc"

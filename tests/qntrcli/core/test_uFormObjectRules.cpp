@@ -1,3 +1,4 @@
+#include "FormServicesFixture.h"
 #include "vcl/WidgetTestSupport.h"
 
 #include "Actions.h"
@@ -100,6 +101,29 @@ TEST(FormObjectRules, TheEditorListsNamedCandidatesWithTheirStoredClasses)
     delete edit;
     delete unnamed;
     delete label;
+}
+
+// The walk reaches group boxes, and tells an unbound link from a text edit.
+TEST(FormObjectRules, TheWalkHidesGroupBoxesAndLeavesUnboundLinksAlone)
+{
+    TGroupBox box;
+    box.setObjectName(QStringLiteral("gbDomicilio"));
+    THyperLinkEdit link;
+    link.setObjectName(QStringLiteral("edWeb"));
+    TFormObjects objects;
+    for (const QString& name : {box.objectName(), link.objectName()}) {
+        TFormObject object;
+        object.Name = name;
+        object.Permissions.append({StoredGroups({3}), vlPrivate});
+        objects.append(object);
+    }
+    TGroupSet user{};
+    ActivateBit(3, user);
+    ApplyFormObjectLevels({&box, &link}, objects, user);
+    EXPECT_TRUE(box.isHidden());
+    EXPECT_EQ(link.echoMode(), QLineEdit::Normal);
+    EXPECT_FALSE(link.ReadOnly());
+    EXPECT_TRUE(link.OnStartClick);
 }
 
 } // namespace FormObjectRulesTests
