@@ -34,7 +34,7 @@ TEST(DMI, OneInstanceOwnedByTheApplicationWithEveryListFilled)
     EXPECT_EQ(dmi.parent(), QCoreApplication::instance());
 
     expectDrawn(*dmi.ilDataSet, DMIImages::DataSetImageCount);
-    expectDrawn(*dmi.ilMenu, DMIImages::GeneralImageCount);
+    expectDrawn(*dmi.ilMenu, DMIImages::MenuImageCount);
     expectDrawn(*dmi.iDataBase, DMIImages::DataBaseImageCount);
     expectDrawn(*dmi.ilToolBar, DMIImages::GeneralImageCount);
     expectDrawn(*dmi.ilTextEditor, DMIImages::TextEditorImageCount);
