@@ -66,10 +66,18 @@ QString ChooseExportFile(QWidget* view, int tag)
                                      : Target{QStringLiteral("txt"), QStringLiteral("Documentos de texto (*.txt)")};
     const QString proposed =
         QDir(QCoreApplication::applicationDirPath()).filePath(view->objectName() + QLatin1Char('.') + target.extension);
-    QString fileName = QFileDialog::getSaveFileName(view, QString(), proposed, target.filter);
-    if (!fileName.isEmpty() && QFileInfo(fileName).suffix().isEmpty())
-        fileName += QLatin1Char('.') + target.extension;
-    return fileName;
+    const QString fileName = QFileDialog::getSaveFileName(view, QString(), proposed, target.filter);
+    return fileName.isEmpty() ? QString() : ExportFileName(fileName, tag);
+}
+
+QString ExportFileName(const QString& chosen, int tag)
+{
+    const QString extension = tag == 1   ? QStringLiteral("xls")
+                              : tag == 2 ? QStringLiteral("html")
+                                         : QStringLiteral("txt");
+    const QFileInfo file(chosen);
+    const QString name = file.suffix().isEmpty() ? file.fileName() : file.completeBaseName();
+    return QDir(file.path()).filePath(name + QLatin1Char('.') + extension);
 }
 
 bool SummaryItemEnabled(TFieldType type, TcxSummaryKind item, TcxSummaryKind current)

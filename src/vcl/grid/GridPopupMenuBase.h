@@ -95,8 +95,12 @@ bool IsMenuClick(Qt::MouseButton button, Qt::KeyboardModifiers shift);
 
 // The export file names: tag 1 a spreadsheet ("xls"), 2 a web page ("htm"),
 // 3 a text file ("txt"). The save dialog opens in the program's folder and
-// proposes the view's name; empty when the clerk cancels.
+// proposes the view's name; empty when the clerk cancels. The file written is
+// ExportFileName of the one chosen.
 QString ChooseExportFile(QWidget* view, int tag);
+// The chosen file with the export's own extension in place of its last one:
+// "xls", "html" (the page, though the dialog offers "htm") or "txt".
+QString ExportFileName(const QString& chosen, int tag);
 
 // An item of a footer's summary menu: "Ninguno" only while the column has a
 // summary, every other kind as the field's type allows it.
