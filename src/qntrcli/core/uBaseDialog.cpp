@@ -2,19 +2,21 @@
 
 #include "Actions.h"
 #include "ComboBoxes.h"
+#include "CustomEdit.h"
 #include "DataLink.h"
 #include "Exceptions.h"
 #include "FBSnap.h"
 #include "FieldDataLink.h"
 #include "KeyControl.h"
-#include "Memos.h"
 #include "ModalResult.h"
 #include "StdControls.h"
+#include "StoredClassNames.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QVBoxLayout>
+#include <QWidget>
 
 namespace BaseDialogUnit {
 
@@ -156,8 +158,9 @@ void TBaseDialog::ExcludeMemosFromKeyControl()
     if (!m_keyControl)
         return;
     for (QObject* component : Components()) {
-        if (auto* memo = qobject_cast<TDBMemo*>(component))
-            m_keyControl->Exclude(memo);
+        auto* edit = dynamic_cast<TCustomEdit*>(component);
+        if (edit && edit->DataBinding() && InheritsStoredClass(component, QStringLiteral("TcxCustomMemo")))
+            m_keyControl->Exclude(qobject_cast<QWidget*>(component));
     }
 }
 

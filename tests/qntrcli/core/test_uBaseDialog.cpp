@@ -54,16 +54,22 @@ public:
         cbBanco->SetListSource(dsBancos);
         edCodigo = CreateComponent<TTextEdit>(QStringLiteral("edCodigo"), ClientArea());
         mmNotas = CreateComponent<TDBMemo>(QStringLiteral("mmNotas"), ClientArea());
+        reHistoria = CreateComponent<TDBRichEdit>(QStringLiteral("reHistoria"), ClientArea());
+        mmLibre = CreateComponent<TMemo>(QStringLiteral("mmLibre"), ClientArea());
         auto* layout = new QVBoxLayout(ClientArea());
         layout->addWidget(cbBanco);
         layout->addWidget(edCodigo);
         layout->addWidget(mmNotas);
+        layout->addWidget(reHistoria);
+        layout->addWidget(mmLibre);
     }
 
     TDataSource* dsBancos;
     TLookupComboBox* cbBanco;
     TTextEdit* edCodigo;
     TDBMemo* mmNotas;
+    TDBRichEdit* reHistoria;
+    TMemo* mmLibre;
 };
 
 using BaseDialogTest = FormServicesFixture;
@@ -111,8 +117,12 @@ TEST_F(BaseDialogTest, EnterMovesTheFocusExceptInMemosWhenExcluded)
     auto dialog = CreateUnownedForm<TdlgBanco>();
     ASSERT_NE(dialog->KeyControl(), nullptr);
     EXPECT_TRUE(dialog->KeyControl()->Watches(dialog->edCodigo));
+    EXPECT_TRUE(dialog->KeyControl()->Watches(dialog->reHistoria));
     dialog->ExcludeMemosFromKeyControl();
+    // Every data-bound memo, formatted text included; a memo bound to nothing stays.
     EXPECT_FALSE(dialog->KeyControl()->Watches(dialog->mmNotas));
+    EXPECT_FALSE(dialog->KeyControl()->Watches(dialog->reHistoria));
+    EXPECT_TRUE(dialog->KeyControl()->Watches(dialog->mmLibre));
     EXPECT_TRUE(dialog->KeyControl()->Watches(dialog->edCodigo));
 }
 
