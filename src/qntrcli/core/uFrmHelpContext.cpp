@@ -2,11 +2,14 @@
 
 #include "Actions.h"
 #include "ClientDataSet.h"
+#include "DMIImages.h"
 #include "DataLink.h"
 #include "Exceptions.h"
 #include "FieldDataLink.h"
+#include "ImageList.h"
 #include "Memos.h"
 #include "StdControls.h"
+#include "uDMI.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -34,6 +37,8 @@ TdlgFrmHelpContext::TdlgFrmHelpContext(QWidget* owner, TClientDataSet* formRow)
     m_acHelpLink = CreateAction(QStringLiteral("acHelpLink"), QStringLiteral("Más ayuda"));
     m_acHelpLink->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_F1));
     m_acHelpLink->SetHint(QStringLiteral("Obtener más ayuda acerca de este tema..."));
+    ActionList()->SetImages(DMI().iDataBase);
+    m_acHelpLink->SetImageIndex(DMIImages::dbHelpLink);
     m_acHelpLink->SetOnExecute([this](TAction&) { openHelpLink(); });
     m_acHelpLink->SetOnUpdate([this](TAction& action) {
         action.SetEnabled(m_formRow && m_formRow->Active() && !helpUrl().isEmpty());

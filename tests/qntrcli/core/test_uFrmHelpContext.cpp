@@ -43,6 +43,8 @@ TEST(FrmHelpContext, ShowsTheStoredHelpAndTheLinkOnlyWithAnAddress)
                        EXPECT_EQ(dialog->Caption(), "Ayuda rápida");
                        EXPECT_EQ(dialog->reFormHelp()->toPlainText(), "Cómo cargar un cliente");
                        EXPECT_EQ(dialog->btnLinkWeb()->isVisible(), !url.isEmpty());
+                       EXPECT_EQ(dialog->acHelpLink()->ImageIndex(), 37);
+                       EXPECT_FALSE(dialog->btnLinkWeb()->icon().isNull());
                        EXPECT_FALSE(dialog->pnlBottom()->isVisible());
                        dialog->UpdateActions();
                        EXPECT_EQ(dialog->acHelpLink()->isEnabled(), !url.isEmpty());
