@@ -77,10 +77,11 @@ TEST_P(ReadOnlyRunnerTest, SaysWhyAStatementIsRefused)
 TEST_P(ReadOnlyRunnerTest, AQueryThatNeverEndsStopsAtTheTimeLimit)
 {
     // The role can never take the login's privileges back from inside a query.
-    if (isPostgres())
+    if (isPostgres()) {
         EXPECT_TRUE(errorOf(u"SELECT set_config('role', 'none', true) || "
                             "query_to_xml('SELECT PSW FROM usuarios', true, false, '')::text"_qs)
                         .startsWith(u"La consulta no "_qs));
+    }
     EXPECT_EQ(errorOf(u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c"_qs),
               u"La consulta superó el tiempo permitido (300 ms)."_qs);
     // The connection serves the next query.
@@ -88,10 +89,11 @@ TEST_P(ReadOnlyRunnerTest, AQueryThatNeverEndsStopsAtTheTimeLimit)
     EXPECT_EQ(runner.scalar(u"SELECT COUNT(*) FROM CLIENTES"_qs).toInt(), m_clients);
     // A first value is read without reading the rest (PostgreSQL's driver
     // drains the rest, so there the time limit ends it).
-    if (!isPostgres())
+    if (!isPostgres()) {
         EXPECT_EQ(
             runner.scalar(u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c"_qs).toInt(),
             1);
+    }
 }
 
 TEST_P(ReadOnlyRunnerTest, ReadsBusinessRowsWithTheirNamedParameters)
