@@ -3,8 +3,11 @@
 #include "TreeFixture.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QTest>
+#include <QToolTip>
 
 namespace GridTreeListViewTest {
 
@@ -100,6 +103,28 @@ TEST_F(GridTreeListViewTest, TypingFindsANodeInsideCollapsedParents)
 
     tree.keyboardSearch(QStringLiteral("x"));
     EXPECT_EQ(tree.currentIndex(), node(4).siblingAtColumn(name)) << "no node starts with \"caja cx\"";
+}
+
+TEST_F(GridTreeListViewTest, ANodeTooNarrowForItsTextShowsItWholeAsAHint)
+{
+    const int name = 2;
+    tree.SetColumnAutoWidth(false);
+    tree.header()->setStretchLastSection(false);
+    tree.expandAll();
+    const QModelIndex cell = node(4).siblingAtColumn(name);
+    const auto hint = [&] {
+        QToolTip::hideText();
+        const QPoint position = tree.visualRect(cell).center();
+        QHelpEvent event(QEvent::ToolTip, position, tree.viewport()->mapToGlobal(position));
+        QApplication::sendEvent(tree.viewport(), &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    tree.setColumnWidth(name, 300);
+    EXPECT_EQ(hint(), QString());
+    tree.setColumnWidth(name, 15);
+    EXPECT_EQ(hint(), cell.data().toString());
+    EXPECT_FALSE(cell.data().toString().isEmpty());
+    QToolTip::hideText();
 }
 
 } // namespace GridTreeListViewTest
