@@ -53,6 +53,13 @@ public:
     void CommitUserChange();
     // Shows the field again, dropping a pending change.
     void Reset();
+    // Tells the editor again whether its field can be changed, after a change
+    // the dataset does not announce (its read-only flag).
+    void RefreshState()
+    {
+        if (OnStateChange)
+            OnStateChange();
+    }
 
     Notify OnDataChange;
     Notify OnUpdateData;

@@ -64,7 +64,7 @@ void TDataBaseDialog::BeforeShow()
         SetViewOnly(true);
         if (m_dataSet->State() != dsBrowse)
             m_dataSet->CheckBrowseMode();
-        m_dataSet->SetReadOnly(true);
+        setDataSetReadOnly(true);
         break;
     default:
         break;
@@ -188,19 +188,39 @@ void TDataBaseDialog::writePendingEdits()
     // would drop it without asking.
     if (!m_dataSet || !m_dataSet->IsEditing())
         return;
+    for (TFieldDataLink* binding : dataSetBindings()) {
+        if (binding->Modified())
+            binding->UpdateRecord();
+    }
+}
+
+void TDataBaseDialog::setDataSetReadOnly(bool readOnly)
+{
+    m_dataSet->SetReadOnly(readOnly);
+    // The dataset does not announce its read-only flag: the editors lock here.
+    for (TFieldDataLink* binding : dataSetBindings())
+        binding->RefreshState();
+}
+
+QList<TFieldDataLink*> TDataBaseDialog::dataSetBindings() const
+{
+    QList<TFieldDataLink*> bindings;
+    if (!m_dataSet)
+        return bindings;
     for (QObject* component : Components()) {
         auto* edit = dynamic_cast<TCustomEdit*>(component);
         TFieldDataLink* binding = edit ? edit->DataBinding() : nullptr;
-        if (binding && binding->Modified() && binding->DataSet() == m_dataSet)
-            binding->UpdateRecord();
+        if (binding && binding->DataSet() == m_dataSet)
+            bindings.append(binding);
     }
+    return bindings;
 }
 
 bool TDataBaseDialog::closeQuery(int ModalResult)
 {
     if (m_mode == dmView) {
         if (m_dataSet)
-            m_dataSet->SetReadOnly(false);
+            setDataSetReadOnly(false);
         return true;
     }
     return CloseQueryData(ModalResult);

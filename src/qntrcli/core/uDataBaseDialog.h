@@ -3,7 +3,10 @@
 #include "FBSnap.h"
 #include "uBaseDialog.h"
 
+#include <QList>
 #include <QPointer>
+
+class TFieldDataLink;
 
 // Modes of a record dialog, the first execute parameter.
 enum TDataDialogMode : int { dmNone = 0, dmInsert = 1, dmEdit = 2, dmView = 3 };
@@ -61,6 +64,9 @@ private:
     bool closeQuery(int ModalResult);
     void backToEdit();
     void writePendingEdits();
+    void setDataSetReadOnly(bool readOnly);
+    // The field bindings of the dialog's editors on its dataset.
+    QList<TFieldDataLink*> dataSetBindings() const;
 
     bool m_applyChanges = true;
     int m_mode = dmNone;

@@ -230,9 +230,15 @@ TEST_F(DataBaseDialogTest, ViewModeOnlyClosesAndLeavesTheDataSetWritable)
         EXPECT_FALSE(dialog.acOk()->isVisible());
         EXPECT_EQ(dialog.acCancel()->Caption(), "Cerrar");
         EXPECT_TRUE(notas->ReadOnly());
+        EXPECT_TRUE(dialog.edNota->isReadOnly());
         QTest::keyClick(dialog.edNota, Qt::Key_Escape);
     });
     EXPECT_FALSE(notas->ReadOnly());
+    // The same class edits afterwards.
+    run({int(dmEdit), 0}, [&](TdlgNota& dialog) {
+        EXPECT_FALSE(dialog.edNota->isReadOnly());
+        QTest::keyClick(dialog.edNota, Qt::Key_Escape);
+    });
     EXPECT_EQ(applies, 0);
 }
 
