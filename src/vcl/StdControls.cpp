@@ -2,6 +2,8 @@
 
 #include "Actions.h"
 
+#include <QKeyEvent>
+
 TLabel::TLabel(const QString& caption, QWidget* parent)
     : QLabel(caption, parent)
 {
@@ -26,6 +28,17 @@ TButton::TButton(QWidget* parent)
         if (m_action)
             m_action->trigger();
     });
+}
+
+void TButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void TButton::SetAction(TAction* action)

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+class QKeyEvent;
 class TAction;
 
 class TLabel : public QLabel
@@ -33,8 +34,9 @@ public:
 };
 
 // A push button; bound to an action it shows the action's caption, hint,
-// enabled and visible states and runs it when clicked. Enter does not press
-// it: in a form Enter belongs to the key control and the actions.
+// enabled and visible states and runs it when clicked. Enter presses it only
+// while it has the focus (the clerk moved onto it); it is never a dialog's
+// default button, since in a form Enter elsewhere belongs to the key control.
 class TButton : public QPushButton
 {
     Q_OBJECT
@@ -44,6 +46,9 @@ public:
 
     TAction* Action() const { return m_action; }
     void SetAction(TAction* action);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showAction();

@@ -22,6 +22,11 @@ TEST(StdControls, ButtonShowsAndRunsItsAction)
     EXPECT_EQ(btnOk->toolTip(), "Guardar los cambios");
     QTest::mouseClick(btnOk, Qt::LeftButton);
     EXPECT_EQ(runs, 1);
+    // Enter on the focused button presses it; with a modifier it does not.
+    QTest::keyClick(btnOk, Qt::Key_Return);
+    EXPECT_EQ(runs, 2);
+    QTest::keyClick(btnOk, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(runs, 2);
 
     acOk.SetEnabled(false);
     EXPECT_FALSE(btnOk->isEnabled());
