@@ -35,8 +35,12 @@ TDBCheckBox::TDBCheckBox(QWidget* parent)
     };
     m_link.OnStateChange = [this] { SetLockedByData(!m_link.CanModify()); };
     m_link.OnStateChange();
-    // A click is a whole change: it goes into the field at once.
-    connect(this, &QAbstractButton::clicked, this, [this] { m_link.CommitUserChange(); });
+    // A click is a whole change: it goes into the field at once. A read-only
+    // box still signals the click it refused; that one changes nothing.
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (!ReadOnly())
+            m_link.CommitUserChange();
+    });
 }
 
 #include "moc_CheckBoxes.cpp"

@@ -80,7 +80,13 @@ TDBRadioGroup::TDBRadioGroup(QWidget* parent)
             field->SetAsString(m_values.at(index));
     };
     m_link.OnStateChange = [this] { applyReadOnly(); };
-    connect(&m_buttons, &QButtonGroup::idClicked, this, [this] { m_link.CommitUserChange(); });
+    connect(&m_buttons, &QButtonGroup::idClicked, this, [this] {
+        // The keyboard still reaches a read-only group's buttons: show the field again.
+        if (m_readOnly)
+            m_link.Reset();
+        else
+            m_link.CommitUserChange();
+    });
 }
 
 void TDBRadioGroup::SetReadOnly(bool readOnly)

@@ -29,4 +29,7 @@ TEST_F(CheckBoxesTest, ReadOnlyBoxKeepsItsState)
     box->SetReadOnly(true);
     box->click();
     EXPECT_FALSE(box->isChecked());
+    // Nothing reaches the record: no edit, and the null stays null.
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_TRUE(field("ACTIVO")->IsNull());
 }

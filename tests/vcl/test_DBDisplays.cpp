@@ -67,4 +67,11 @@ TEST_F(DBDisplaysTest, RadioGroupWritesTheValueOfTheChosenItem)
 
     table.Cancel();
     EXPECT_EQ(group->ItemIndex(), -1);
+
+    // A read-only group refuses the keyboard too.
+    group->SetReadOnly(true);
+    buttons[0]->setFocus();
+    QTest::keyClick(buttons[0], Qt::Key_Space);
+    EXPECT_EQ(group->ItemIndex(), -1);
+    EXPECT_EQ(table.State(), dsBrowse);
 }
