@@ -11,6 +11,8 @@
 #include "TextEdits.h"
 #include "uFormObjectRules.h"
 
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -40,7 +42,9 @@ TEST(FormObjectRules, PrivateLevelByKind)
              return readOnly(c) && static_cast<TTextEdit*>(c)->echoMode() == QLineEdit::Normal;
          }},
         {"check", [] { return new TCheckBox; }, readOnly},
-        {"spin", [] { return new TSpinEdit; }, readOnly},
+        {"spin", [] { return new TSpinEdit; }, [readOnly](QObject* c) {
+             return readOnly(c) && c->findChild<QLineEdit*>()->echoMode() == QLineEdit::Password;
+         }},
         {"button edit", [] { return new TButtonEdit; }, [readOnly](QObject* c) {
              return readOnly(c) && !static_cast<TButtonEdit*>(c)->Button(0)->isVisible();
          }},
