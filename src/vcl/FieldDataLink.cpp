@@ -70,8 +70,16 @@ void TFieldDataLink::UpdateRecord()
         return;
     // Cleared first: writing the field repaints the editor through RecordChanged.
     m_modified = false;
-    if (OnUpdateData)
+    if (!OnUpdateData)
+        return;
+    try {
         OnUpdateData();
+    } catch (...) {
+        // A value the field refuses stays pending: a later post must not
+        // save the old value while the editor shows another.
+        m_modified = true;
+        throw;
+    }
 }
 
 void TFieldDataLink::CommitUserChange()
@@ -99,7 +107,6 @@ bool TFieldDataLink::eventFilter(QObject* watched, QEvent* event)
             UpdateRecord();
         } catch (...) {
             // A value the field refuses: say why and keep the clerk in the editor.
-            m_modified = true;
             HandleException(std::current_exception());
             if (m_control)
                 m_control->setFocus();

@@ -74,7 +74,11 @@ TEST_F(DBTextEditsTest, TextTheMaskRefusesIsShownAndLosesNothing)
     EXPECT_EQ(edit->text(), "abc");
     EXPECT_EQ(field("NOMBRE")->AsString(), "Pérez");
 
-    // Posting with the refused text pending fails the same way and keeps the edit.
+    // Posting with the refused text pending fails the same way and keeps the
+    // edit, however often it is tried: the record never takes the old value
+    // while the editor shows another.
+    EXPECT_THROW(table.Post(), Exception);
+    EXPECT_EQ(table.State(), dsEdit);
     EXPECT_THROW(table.Post(), Exception);
     EXPECT_EQ(table.State(), dsEdit);
 
