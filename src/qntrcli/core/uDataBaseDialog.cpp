@@ -146,8 +146,8 @@ bool TDataBaseDialog::ConfirmDiscard()
 
 bool TDataBaseDialog::CloseQueryData(int ModalResult)
 {
-    writePendingEdits();
     if (ModalResult == mrOk) {
+        writePendingEdits();
         BeforeSave();
         try {
             PostData();
@@ -166,7 +166,15 @@ bool TDataBaseDialog::CloseQueryData(int ModalResult)
         }
         return true;
     }
-    if (IsDataModified() && !ConfirmDiscard())
+    // A typed value its field refuses is a change too: the clerk is asked
+    // before it goes, instead of being held in the dialog by its error.
+    bool refusedPending = false;
+    try {
+        writePendingEdits();
+    } catch (...) {
+        refusedPending = true;
+    }
+    if ((refusedPending || IsDataModified()) && !ConfirmDiscard())
         return false;
     if (m_dataSet && m_dataSet->Active()) {
         CancelData();

@@ -8,6 +8,7 @@
 #include "uDataBaseDialog.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -161,6 +162,55 @@ TEST_F(DataBaseDialogTest, CancellingChangesAsksAndNoKeepsTheDialogWithTheEdits)
                                    "realizados.\r\r\n¿CANCELA LAS MODIFICACIONES?");
     EXPECT_EQ(boxes.boxes[0].buttons, TMsgDlgButtons::mbYesNo);
     EXPECT_TRUE(notas->IsEmpty());
+    EXPECT_EQ(applies, 0);
+}
+
+TEST_F(DataBaseDialogTest, ATypedValueTheFieldRefusesIsNeverSavedAndCanBeDiscarded)
+{
+    class TdlgNotaCodigo : public TdlgNota
+    {
+    public:
+        explicit TdlgNotaCodigo(QWidget* owner)
+            : TdlgNota(owner)
+        {
+            edCodigo = CreateComponent<TDBMaskEdit>(QStringLiteral("edCodigo"), ClientArea());
+            edCodigo->SetEditMask(QStringLiteral("^[A-Z]+$"));
+            edCodigo->DataBinding()->SetDataField(QStringLiteral("NOTA"));
+            edCodigo->DataBinding()->SetDataSource(dsNota);
+            ClientArea()->layout()->addWidget(edCodigo);
+        }
+        TDBMaskEdit* edCodigo;
+    };
+    notas->Append();
+    notas->FieldByName(QStringLiteral("NOTA"))->SetAsString(QStringLiteral("ABC"));
+    notas->Post();
+    notas->MergeChangeLog();
+    boxes.answers = {mrOk, mrOk, mrNo, mrYes};
+    int result = -1;
+    DriveModal([&] { result = Execute<TdlgNotaCodigo>({int(dmEdit), 0}); },
+               [](QWidget* widget) { return qobject_cast<TdlgNota*>(widget) != nullptr; },
+               [&](QWidget* widget) {
+                   auto& dialog = static_cast<TdlgNotaCodigo&>(*widget);
+                   dialog.edCodigo->setFocus();
+                   dialog.edCodigo->selectAll();
+                   QTest::keyClicks(dialog.edCodigo, QStringLiteral("abc"));
+                   // OK refuses it every time, with the mask's message.
+                   QTest::keyClick(dialog.edCodigo, Qt::Key_F10);
+                   QTest::keyClick(dialog.edCodigo, Qt::Key_F10);
+                   EXPECT_TRUE(dialog.isVisible());
+                   // Cancel asks, as for any change; No keeps the typed text.
+                   QTest::keyClick(dialog.edCodigo, Qt::Key_Escape);
+                   EXPECT_TRUE(dialog.isVisible());
+                   EXPECT_EQ(dialog.edCodigo->text(), "abc");
+                   QTest::keyClick(dialog.edCodigo, Qt::Key_Escape);
+               });
+    EXPECT_EQ(result, mrCancel);
+    QStringList captions;
+    for (const auto& box : boxes.boxes)
+        captions.append(box.caption);
+    EXPECT_EQ(captions, (QStringList{"Error", "Error", "Confirmar", "Confirmar"}));
+    EXPECT_EQ(savedNotes(), QStringList{"ABC"});
+    EXPECT_EQ(notas->ChangeCount(), 0);
     EXPECT_EQ(applies, 0);
 }
 
