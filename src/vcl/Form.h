@@ -78,6 +78,8 @@ public:
     // Shows this form as an MDI child of mainForm.
     void ShowAsMDIChild(TForm* mainForm);
     bool IsMDIChild() const;
+    // Its destroy step has run: a closed window whose deletion is pending.
+    bool IsDestroying() const { return m_destroyStepDone; }
 
 protected:
     // The creation steps; descendants call the inherited one first.

@@ -258,7 +258,8 @@ TForm* ShowMDIChildOf(const std::function<bool(TForm*)>& isInstance,
     const QList<TForm*> children = mainForm->MDIChildren();
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
         TForm* open = *it;
-        if (!isInstance(open))
+        // A window closed in this same event is going: a new one is made.
+        if (open->IsDestroying() || !isInstance(open))
             continue;
         auto* window = qobject_cast<QMdiSubWindow*>(open->parentWidget());
         if (window) {

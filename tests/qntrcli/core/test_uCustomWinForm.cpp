@@ -11,6 +11,7 @@
 #include "TextEdits.h"
 #include "uCustomWinForm.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStringList>
@@ -332,6 +333,18 @@ TEST_F(ShowMDIChildTest, AnOpenWindowOfADerivedClassCounts)
 {
     ASSERT_NE(ShowMDIChild<TwndClientesFiltro>(), nullptr);
     EXPECT_EQ(ShowMDIChild<TwndClientes>(), nullptr);
+}
+
+TEST_F(ShowMDIChildTest, AWindowJustClosedIsOpenedAfresh)
+{
+    TwndClientes* first = ShowMDIChild<TwndClientes>();
+    ASSERT_NE(first, nullptr);
+    first->close();
+    // Its deletion is still pending: it must not be brought back.
+    TwndClientes* second = ShowMDIChild<TwndClientes>();
+    EXPECT_NE(second, nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(mainForm->MDIChildren().size(), 1);
 }
 
 class FormPermissionsTest : public CustomWinFormTest
