@@ -1,7 +1,9 @@
 #include "uDBDialogs.h"
 
 #include "grid/GridTableView.h"
+#include "MessageBoxes.h"
 #include "MessageDialogs.h"
+#include "Params.h"
 #include "ModalResult.h"
 #include "ReconcileErrors.h"
 
@@ -42,4 +44,44 @@ void DeleteSelectedConfirm(GridTableView& Grid)
 {
     if (TClientDataSet* dataSet = Grid.DataSet())
         DeleteSelectedConfirm(*dataSet, Grid.SelectedBookmarks());
+}
+
+bool ConfirmCancelChanges(const QString& What)
+{
+    const QString text = QStringLiteral("El registro de %1 ha cambiado.\r\nSi cancela se perderán todos los "
+                                        "cambios realizados.\r\r\n¿CANCELA LAS MODIFICACIONES?")
+                             .arg(What);
+    return MessageBoxes().Show(text, QStringLiteral("Confirmar"), TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNo)
+           == mrYes;
+}
+
+bool DeleteRecordConfirm(TClientDataSet& DataSet, bool Apply, bool Ask)
+{
+    if (Ask && AskWarning(DeleteConfirmText(1)) != mrYes)
+        return false;
+    DataSet.Delete();
+    if (Apply)
+        CheckApplyUpdates(DataSet, 0, true);
+    return true;
+}
+
+void DeleteByParamConfirm(TClientDataSet& DataSet, const QString& ParamName, const Variant& Value,
+                          TClientDataSet* Other)
+{
+    DataSet.Close();
+    try {
+        DataSet.Params().ParamByName(ParamName).SetValue(Value);
+        DataSet.Open();
+        // Nothing selected: nothing to ask about.
+        if (!DataSet.IsEmpty() && AskWarning(DeleteConfirmText(1)) == mrYes) {
+            DataSet.Delete();
+            CheckApplyUpdates(DataSet, 0, true);
+            if (Other)
+                Other->Refresh();
+        }
+    } catch (...) {
+        DataSet.Close();
+        throw;
+    }
+    DataSet.Close();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientDataSet.h"
+#include "Variant.h"
 
 #include <QList>
 #include <QString>
@@ -15,3 +16,14 @@ QString DeleteConfirmText(int RowCount);
 void DeleteSelectedConfirm(TClientDataSet& DataSet, const QList<TBookmark>& Selected);
 // The same for the rows selected in a grid.
 void DeleteSelectedConfirm(GridTableView& Grid);
+
+// Asks before throwing away the changes of a record ("El registro de What ha
+// cambiado..."); True when the user confirms.
+bool ConfirmCancelChanges(const QString& What);
+// Deletes the current row, first asking when Ask, and applies it when Apply;
+// False when the user said no.
+bool DeleteRecordConfirm(TClientDataSet& DataSet, bool Apply, bool Ask);
+// Opens DataSet on the one row its parameter selects, asks, deletes and
+// applies it and refreshes Other; DataSet is closed again in every case.
+void DeleteByParamConfirm(TClientDataSet& DataSet, const QString& ParamName, const Variant& Value,
+                          TClientDataSet* Other);

@@ -1,5 +1,7 @@
 #include "uDataBaseDialog.h"
 
+#include "uDBDialogs.h"
+
 #include "CustomEdit.h"
 #include "Exceptions.h"
 #include "ExceptionHandler.h"
@@ -137,11 +139,7 @@ bool TDataBaseDialog::IsDataModified()
 
 bool TDataBaseDialog::ConfirmDiscard()
 {
-    const QString text = QStringLiteral("El registro de %1 ha cambiado.\r\nSi cancela se perderán todos los "
-                                        "cambios realizados.\r\r\n¿CANCELA LAS MODIFICACIONES?")
-                             .arg(Caption());
-    return MessageBoxes().Show(text, QStringLiteral("Confirmar"), TMsgDlgType::mtWarning, TMsgDlgButtons::mbYesNo)
-           == mrYes;
+    return ConfirmCancelChanges(Caption());
 }
 
 bool TDataBaseDialog::CloseQueryData(int ModalResult)

@@ -1,0 +1,33 @@
+#include "uExceptMsg.h"
+
+#include "Actions.h"
+#include "Memos.h"
+#include "ModalResult.h"
+#include "vcl/WidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+namespace ExceptMsgTest {
+
+TEST(ExceptMsg, ShowsTheWholeTextWhileOpenAndEscCloses)
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Quentar"));
+    const QString message = QStringLiteral("Se han producido 2 errores. \r1- Falta el nombre\r2- Falta el código");
+    TdlgExceptMsg* shown = nullptr;
+    QString textWhileOpen;
+    DriveModal([&] { TdlgExceptMsg::ShowMessage(message); },
+               [&](QWidget* widget) { return qobject_cast<TdlgExceptMsg*>(widget) != nullptr; },
+               [&](QWidget* widget) {
+                   shown = static_cast<TdlgExceptMsg*>(widget);
+                   textWhileOpen = shown->meMsj()->toPlainText();
+                   EXPECT_EQ(shown->Caption(), QStringLiteral("Quentar"));
+                   EXPECT_TRUE(shown->meMsj()->isReadOnly());
+                   QTest::keyClick(widget, Qt::Key_Escape);
+               });
+    EXPECT_EQ(textWhileOpen, QString(message).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+}
+
+} // namespace ExceptMsgTest
