@@ -1086,11 +1086,36 @@ void TClientDataSet::Refresh()
 {
     checkActive();
     CheckBrowseMode();
+    if (m_remoteServer && !m_providerName.isEmpty() && !m_dataSetField && !m_isClone) {
+        refetchFromProvider();
+        return;
+    }
     fire(BeforeRefresh);
     m_viewDirty = true;
     ensureView();
     setPosition(m_position);
     dataEvent(TDataEvent::DataSetChange);
+    fire(AfterRefresh);
+}
+
+void TClientDataSet::refetchFromProvider()
+{
+    // Reading again would drop what was not saved.
+    if (ChangeCount() > 0)
+        RaiseDataSetError(QStringLiteral("Grabe o cancele los cambios antes de actualizar los datos"));
+    fire(BeforeRefresh);
+    const int recNo = RecNo();
+    DisableControls();
+    try {
+        Close();
+        Open();
+        if (recNo > 1 && !IsEmpty())
+            SetRecNo(std::min(recNo, RecordCount()));
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
     fire(AfterRefresh);
 }
 

@@ -131,8 +131,8 @@ public:
     // Reads the current row again from the provider (a row with pending
     // changes raises) and recomputes its calculated fields.
     void RefreshRecord();
-    // Rebuilds the view over the rows held; datasets read again from their
-    // provider by closing and opening.
+    // A dataset of a provider reads its rows again (refused while changes
+    // are pending) and keeps its place; any other rebuilds its view.
     void Refresh();
 
     // ---- change log
@@ -279,6 +279,7 @@ private:
 
     // opening
     void openFromProvider();
+    void refetchFromProvider();
     void openOn(std::shared_ptr<DataStore> data, int level);
     void bindFields();
     void createDefaultFields(const FieldDescs& descs);
