@@ -89,7 +89,7 @@ enum MenuImage : int {
     miDeliveryNote = 46,
     MenuImageCount
 };
-static_assert(miInvoice == GeneralImageCount);
+static_assert(int(miInvoice) == int(GeneralImageCount));
 
 // ilTextEditor: the rich-text editor's tool bar.
 enum TextEditorImage : int {
