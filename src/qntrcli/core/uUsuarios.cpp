@@ -113,7 +113,7 @@ TwndUsuarios::TwndUsuarios(QWidget* owner)
 void TwndUsuarios::declareFields()
 {
     using UsuariosUnit::FieldSpec;
-    for (const FieldSpec& spec : std::initializer_list<FieldSpec>{
+    for (const FieldSpec& declared : std::initializer_list<FieldSpec>{
              {"USR_ID", ftSmallint, 0, "Id."},
              {"USR_NAME", ftString, 50, "Usuario"},
              {"APELLIDO", ftString, 30, "Apellido"},
@@ -125,8 +125,8 @@ void TwndUsuarios::declareFields()
              {"GRUPOS", ftBlob, 0, ""},
              {"sGrupos", ftString, UsuariosUnit::GroupsTextSize, "Grupos", fkInternalCalc},
          }) {
-        TField* field = tbUsuarios->AddField(QString::fromLatin1(spec.name), spec.type, spec.size, spec.kind);
-        field->SetDisplayLabel(QString::fromUtf8(spec.label));
+        TField* field = tbUsuarios->AddField(QString::fromLatin1(declared.name), declared.type, declared.size, declared.kind);
+        field->SetDisplayLabel(QString::fromUtf8(declared.label));
     }
 }
 
