@@ -10,6 +10,7 @@
 #include "FBSnap.h"
 #include "Field.h"
 #include "MedianReporter.h"
+#include "ProviderColumns.h"
 #include "ProviderEngine.h"
 #include "RemoteAppServer.h"
 #include "ServerMigrations.h"
@@ -37,13 +38,7 @@ const QString ModuleName = u"rdmMedicion"_qs;
 
 ProviderColumn column(const QString& name, TFieldType type, int size = 0)
 {
-    ProviderColumn column;
-    column.name = name;
-    column.expression = name;
-    column.table = u"MOVIMIENTOS"_qs;
-    column.type = type;
-    column.size = size;
-    return column;
+    return ProviderColumns::column(name, name, u"MOVIMIENTOS"_qs, type, size);
 }
 
 // Movements: a key, a text, an amount and a date, like most of the system's lists.

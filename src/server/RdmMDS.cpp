@@ -3,7 +3,7 @@
 #include "Currency.h"
 #include "Database.h"
 #include "Exceptions.h"
-#include "ProviderDecl.h"
+#include "ProviderColumns.h"
 #include "ReadOnlyRunner.h"
 #include "Session.h"
 
@@ -13,17 +13,7 @@ namespace RdmMDSDetail {
 
 const QString Sid = u"SID"_qs;
 
-ProviderColumn column(const QString& name, const QString& expression, const QString& table, TFieldType type,
-                      int size = 0)
-{
-    ProviderColumn column;
-    column.name = name;
-    column.expression = expression;
-    column.table = table;
-    column.type = type;
-    column.size = size;
-    return column;
-}
+using namespace ProviderColumns;
 
 // A provider over one table whose first column is the key the database assigns.
 std::shared_ptr<ProviderDecl> tableProvider(const QString& name, const QString& table, const QString& alias,
@@ -37,12 +27,6 @@ std::shared_ptr<ProviderDecl> tableProvider(const QString& name, const QString& 
     provider->columns[0].key = true;
     provider->columns[0].generated = true;
     return provider;
-}
-
-ProviderColumn requiredColumn(ProviderColumn column)
-{
-    column.required = true;
-    return column;
 }
 
 std::shared_ptr<ProviderDecl> extFunctionProvider()

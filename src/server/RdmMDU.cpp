@@ -6,7 +6,7 @@
 #include "Exceptions.h"
 #include "PasswordHash.h"
 #include "QntrAssert.h"
-#include "ProviderDecl.h"
+#include "ProviderColumns.h"
 #include "Session.h"
 #include "SqlDialect.h"
 #include "UsersSchema.h"
@@ -20,40 +20,7 @@
 
 namespace RdmMDUDetail {
 
-ProviderColumn column(const QString& name, const QString& expression, const QString& table, TFieldType type,
-                      int size = 0)
-{
-    ProviderColumn result;
-    result.name = name;
-    result.expression = expression;
-    result.table = table;
-    result.type = type;
-    result.size = size;
-    return result;
-}
-
-ProviderColumn keyColumn(const QString& name, const QString& expression, const QString& table,
-                         TFieldType type = ftInteger)
-{
-    ProviderColumn result = column(name, expression, table, type);
-    result.key = true;
-    result.generated = true;
-    return result;
-}
-
-ProviderColumn requiredColumn(ProviderColumn result)
-{
-    result.required = true;
-    return result;
-}
-
-// A column the client may edit in its own rows but the server never writes.
-ProviderColumn unwrittenColumn(ProviderColumn result)
-{
-    result.inUpdate = false;
-    return result;
-}
-
+using namespace ProviderColumns;
 
 // A new row takes the table's default where the client sent nothing.
 void fillDefault(ApplyRow& row, const QString& field, const Variant& value)

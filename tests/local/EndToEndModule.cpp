@@ -2,6 +2,7 @@
 
 #include "AppServerModules.h"
 #include "Migrations.h"
+#include "ProviderColumns.h"
 #include "ProviderDecl.h"
 #include "ServerModule.h"
 #include "ServerModules.h"
@@ -10,23 +11,15 @@
 
 namespace EndToEndModuleDetail {
 
+// Columns read under their own names.
 ProviderColumn column(const QString& name, const QString& table, TFieldType type, int size = 0)
 {
-    ProviderColumn column;
-    column.name = name;
-    column.expression = name;
-    column.table = table;
-    column.type = type;
-    column.size = size;
-    return column;
+    return ProviderColumns::column(name, name, table, type, size);
 }
 
 ProviderColumn keyColumn(const QString& name, const QString& table)
 {
-    ProviderColumn key = column(name, table, ftInteger);
-    key.key = true;
-    key.generated = true;
-    return key;
+    return ProviderColumns::keyColumn(name, name, table);
 }
 
 ProviderColumn amountColumn(const QString& name, const QString& table)

@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "Exceptions.h"
 #include "LocalConnection.h"
+#include "ProviderColumns.h"
 #include "ProviderDecl.h"
 #include "ServerMigrations.h"
 #include "ServerModule.h"
@@ -22,23 +23,15 @@ namespace BrowserTestServerDetail {
 const QString ModuleName = u"rdmPruebaBrowser"_qs;
 const QString AdminPassword = u"Clave del administrador 1"_qs;
 
+// Columns read under their own names.
 ProviderColumn column(const QString& name, const QString& table, TFieldType type, int size = 0)
 {
-    ProviderColumn result;
-    result.name = name;
-    result.expression = name;
-    result.table = table;
-    result.type = type;
-    result.size = size;
-    return result;
+    return ProviderColumns::column(name, name, table, type, size);
 }
 
 ProviderColumn keyColumn(const QString& name, const QString& table, TFieldType type = ftInteger)
 {
-    ProviderColumn key = column(name, table, type);
-    key.key = true;
-    key.generated = true;
-    return key;
+    return ProviderColumns::keyColumn(name, name, table, type);
 }
 
 ProviderColumn searchable(ProviderColumn result, const QString& caption, const QString& mask = {})
