@@ -23,6 +23,21 @@ public:
     // Reads the columns again (they may have changed while hidden).
     void refresh();
 
+    // Shows or hides the selector a view keeps, making it when first shown.
+    template <class View>
+    static void SetVisibleFor(GridColumnSelector*& selector, View* view, bool visible)
+    {
+        if (!visible) {
+            if (selector)
+                selector->hide();
+            return;
+        }
+        if (!selector)
+            selector = new GridColumnSelector(view);
+        selector->refresh();
+        selector->show();
+    }
+
 private:
     using ColumnShown = std::function<bool(int column)>;
     using ShowColumn = std::function<void(int column, bool visible)>;

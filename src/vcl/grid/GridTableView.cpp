@@ -107,15 +107,7 @@ bool GridTableView::ColumnSelectorVisible() const { return m_columnSelector && m
 
 void GridTableView::SetColumnSelectorVisible(bool visible)
 {
-    if (!visible) {
-        if (m_columnSelector)
-            m_columnSelector->hide();
-        return;
-    }
-    if (!m_columnSelector)
-        m_columnSelector = new GridColumnSelector(this);
-    m_columnSelector->refresh();
-    m_columnSelector->show();
+    GridColumnSelector::SetVisibleFor(m_columnSelector, this, visible);
 }
 
 void GridTableView::RestoreDefaultLayout()

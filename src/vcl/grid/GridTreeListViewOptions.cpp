@@ -174,15 +174,7 @@ bool GridTreeListView::ColumnSelectorVisible() const { return m_columnSelector &
 
 void GridTreeListView::SetColumnSelectorVisible(bool visible)
 {
-    if (!visible) {
-        if (m_columnSelector)
-            m_columnSelector->hide();
-        return;
-    }
-    if (!m_columnSelector)
-        m_columnSelector = new GridColumnSelector(this);
-    m_columnSelector->refresh();
-    m_columnSelector->show();
+    GridColumnSelector::SetVisibleFor(m_columnSelector, this, visible);
 }
 
 void GridTreeListView::RestoreDefaultLayout()
