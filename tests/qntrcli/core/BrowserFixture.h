@@ -5,17 +5,16 @@
 #include "BrowserTestServer.h"
 #include "Form.h"
 #include "ShortcutDispatcher.h"
+#include "TestMainForm.h"
 #include "vcl/WidgetTestSupport.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QMdiArea>
-#include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 // A main window with an MDI area where browsers open, the in-process server
 // with the admin logged in, recorded message boxes and the clerk's grids
@@ -26,16 +25,9 @@ protected:
     void SetUp() override
     {
         server = std::make_unique<BrowserTestServer>();
-        mainForm = CreateUnownedForm<TForm>();
+        mainForm = CreateTestMainForm();
         mainForm->SetName(QStringLiteral("frmMain"));
-        auto* area = new QMdiArea(mainForm.get());
-        (new QVBoxLayout(mainForm.get()))->addWidget(area);
-        mainForm->SetMdiArea(area);
-        TApplication::Instance()->SetMainForm(mainForm.get());
-        mainForm->resize(1000, 700);
-        mainForm->show();
-        m_savedGridsFolder = GridsFolder();
-        GridsFolder() = grids.path() + QLatin1Char('/');
+        grids.emplace();
         m_savedPacketRecords = BrowserPacketRecords();
         BrowserPacketRecords() = 20;
     }
@@ -45,7 +37,7 @@ protected:
         // Open browsers go first: they save their layouts into the folder.
         mainForm.reset();
         TApplication::Instance()->SetMainForm(nullptr);
-        GridsFolder() = m_savedGridsFolder;
+        grids.reset();
         BrowserPacketRecords() = m_savedPacketRecords;
         server.reset();
     }
@@ -60,10 +52,9 @@ protected:
 
     std::unique_ptr<BrowserTestServer> server;
     TFormPtr<TForm> mainForm;
-    QTemporaryDir grids;
+    std::optional<TemporaryGridsFolder> grids;
     RecordingMessageBoxes boxes;
 
 private:
-    QString m_savedGridsFolder;
     int m_savedPacketRecords = 20;
 };

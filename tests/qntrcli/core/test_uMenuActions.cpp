@@ -8,6 +8,7 @@
 #include "ModalResult.h"
 #include "ServerMigrations.h"
 #include "SessionFixture.h"
+#include "TestMainForm.h"
 #include "TextEdits.h"
 #include "qnSessions.h"
 #include "uUsuarioChgPsw.h"
@@ -15,15 +16,15 @@
 #include "vcl/WidgetTestSupport.h"
 
 #include <QHash>
-#include <QMdiArea>
 #include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <initializer_list>
 
@@ -242,15 +243,8 @@ protected:
     {
         SessionFixture::SetUp();
         ASSERT_TRUE(md->Login(QString::fromUtf16(DemoAdminUser), AdminPassword));
-        mainForm = CreateUnownedForm<TForm>();
-        auto* area = new QMdiArea(mainForm.get());
-        (new QVBoxLayout(mainForm.get()))->addWidget(area);
-        mainForm->SetMdiArea(area);
-        TApplication::Instance()->SetMainForm(mainForm.get());
-        mainForm->resize(1000, 700);
-        mainForm->show();
-        m_savedGridsFolder = GridsFolder();
-        GridsFolder() = grids.path() + QLatin1Char('/');
+        mainForm = CreateTestMainForm();
+        grids.emplace();
         AddMenuActions(menuActions, host);
     }
     void TearDown() override
@@ -258,7 +252,7 @@ protected:
         // Open browsers save their layouts into the grids folder as they close.
         mainForm.reset();
         TApplication::Instance()->SetMainForm(nullptr);
-        GridsFolder() = m_savedGridsFolder;
+        grids.reset();
         SessionFixture::TearDown();
     }
 
@@ -272,13 +266,10 @@ protected:
     }
 
     TFormPtr<TForm> mainForm;
-    QTemporaryDir grids;
+    std::optional<TemporaryGridsFolder> grids;
     QObject owner;
     TActionList menuActions{&owner};
     MenuActionsTests::RecordingHost host;
-
-private:
-    QString m_savedGridsFolder;
 };
 
 TEST_F(MenuActionsBrowserTest, ABrowserActionRestoresItsMinimizedWindowInsteadOfOpeningAnother)

@@ -8,6 +8,7 @@
 #include "FBSnap.h"
 #include "NavBar.h"
 #include "SqlDialect.h"
+#include "TestMainForm.h"
 #include "grid/GridTableView.h"
 #include "qnBitsMngr.h"
 #include "uUsuarios.h"
@@ -16,11 +17,11 @@
 #include <QDate>
 #include <QFile>
 #include <QFont>
-#include <QMdiArea>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace UsuariosTest {
 
@@ -218,27 +219,19 @@ protected:
     {
         SessionFixture::SetUp();
         ASSERT_TRUE(md->Login(QString::fromUtf16(DemoAdminUser), AdminPassword));
-        mainForm = CreateUnownedForm<TForm>();
-        auto* area = new QMdiArea(mainForm.get());
-        (new QVBoxLayout(mainForm.get()))->addWidget(area);
-        mainForm->SetMdiArea(area);
-        mainForm->resize(1000, 700);
-        mainForm->show();
-        m_savedGridsFolder = GridsFolder();
-        GridsFolder() = grids.path() + QLatin1Char('/');
+        mainForm = CreateTestMainForm();
+        grids.emplace();
     }
     void TearDown() override
     {
         mainForm.reset();
-        GridsFolder() = m_savedGridsFolder;
+        TApplication::Instance()->SetMainForm(nullptr);
+        grids.reset();
         SessionFixture::TearDown();
     }
 
     TFormPtr<TForm> mainForm;
-    QTemporaryDir grids;
-
-private:
-    QString m_savedGridsFolder;
+    std::optional<TemporaryGridsFolder> grids;
 };
 
 TEST_F(UsuariosSessionTest, ListsTheDemoUsersFromTheServerAndStrikesOutAWithdrawnOne)
