@@ -99,6 +99,8 @@ QVariant SqlDialect::toSqlValue(const Variant& value, TFieldType type, const QSt
 {
     if (value.isEmptyOrNull())
         return QVariant();
+    if (IsBinaryFieldType(type))
+        return QVariant(value.toBytes());
     switch (type) {
     case ftSmallint:
     case ftInteger:
@@ -128,14 +130,6 @@ QVariant SqlDialect::toSqlValue(const Variant& value, TFieldType type, const QSt
         return QVariant(dateTimeText(value.toDateTime()));
     case ftTime:
         return QVariant(timeText(value.toDateTime()));
-    case ftBytes:
-    case ftVarBytes:
-    case ftBlob:
-    case ftGraphic:
-    case ftTypedBinary:
-    case ftParadoxOle:
-    case ftDBaseOle:
-        return QVariant(value.toBytes());
     default:
         return QVariant(value.toString());
     }
@@ -152,6 +146,8 @@ Variant SqlDialect::fromSqlValue(const QVariant& value, TFieldType type, const Q
                 u"El valor guardado en \"%1\" no es del tipo esperado: \"%2\"."_qs.arg(fieldName, value.toString()));
         return result;
     };
+    if (IsBinaryFieldType(type))
+        return Variant(value.toByteArray());
     switch (type) {
     case ftSmallint:
     case ftInteger:
@@ -176,14 +172,6 @@ Variant SqlDialect::fromSqlValue(const QVariant& value, TFieldType type, const Q
     case ftDateTime:
     case ftTime:
         return Variant(parseDateTimeText(value.toString(), fieldName));
-    case ftBytes:
-    case ftVarBytes:
-    case ftBlob:
-    case ftGraphic:
-    case ftTypedBinary:
-    case ftParadoxOle:
-    case ftDBaseOle:
-        return Variant(value.toByteArray());
     default:
         return Variant(value.toString());
     }
