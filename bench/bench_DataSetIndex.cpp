@@ -1,4 +1,4 @@
-#include "DataSetIndex.h"
+#include "midas/DataSetIndex.h"
 
 #include <benchmark/benchmark.h>
 

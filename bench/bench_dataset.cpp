@@ -1,7 +1,7 @@
 // Budgets of the dataset engine, as ratios read side by side:
 //  - Locate on an indexed field costs about the same at 10,000 and 100,000 rows (< 2x);
 //  - posting N edits and building their delta grows linearly (100,000 about 10x 10,000).
-#include "ClientDataSet.h"
+#include "midas/ClientDataSet.h"
 
 #include <benchmark/benchmark.h>
 

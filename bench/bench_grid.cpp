@@ -3,8 +3,8 @@
 //    1,000 rows (ratio of medians <= 1.5);
 //  - scrolling to the end and back reads only the rows shown (counter rowsRead);
 //  - sorting by a header builds one index and copies no row.
-#include "ClientDataSet.h"
-#include "grid/GridTableView.h"
+#include "midas/ClientDataSet.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -2,7 +2,7 @@
 // typed accessors, side by side with SQLite's C API reading the same rows from
 // a file database with a prepared SELECT and a warm cache. The budget is a
 // ratio of medians no greater than 1.0.
-#include "PacketCodec.h"
+#include "packet/PacketCodec.h"
 
 #include "MedianReporter.h"
 

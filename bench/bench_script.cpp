@@ -2,8 +2,8 @@
 // side by side with compiling it again before every evaluation (what running
 // the stored text without a cache would cost). The budget is a ratio of
 // medians no greater than 1/20.
-#include "ScriptEngine.h"
-#include "ScriptProgramCache.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptProgramCache.h"
 
 #include "MedianReporter.h"
 

@@ -4,20 +4,20 @@
 //    query; a deep packet (the last 50 rows) is reported;
 //  - saving a 10,000-row insert delta through the socket runs at least at 25%
 //    of the rate of SQLite's own batched inserts in one transaction.
-#include "AppServerHandler.h"
-#include "CoreSchema.h"
-#include "Database.h"
-#include "FBSnap.h"
-#include "Field.h"
+#include "server/AppServerHandler.h"
+#include "server/CoreSchema.h"
+#include "server/Database.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
 #include "MedianReporter.h"
-#include "ProviderColumns.h"
-#include "ProviderEngine.h"
-#include "RemoteAppServer.h"
-#include "ServerMigrations.h"
-#include "ServerModule.h"
-#include "ServerModules.h"
-#include "AppServerModules.h"
-#include "SocketConnection.h"
+#include "server/ProviderColumns.h"
+#include "server/ProviderEngine.h"
+#include "midas/RemoteAppServer.h"
+#include "server/ServerMigrations.h"
+#include "server/ServerModule.h"
+#include "server/ServerModules.h"
+#include "server/AppServerModules.h"
+#include "midas/SocketConnection.h"
 #include "server/TransportTestSupport.h"
 
 #include <benchmark/benchmark.h>

@@ -2,8 +2,8 @@
 // socket reader takes, then decodes what comes out as protocol messages. Our
 // own EPacketError is the expected answer to bad input; any other exception, a
 // crash or a sanitizer report is a fault.
-#include "Frame.h"
-#include "Protocol.h"
+#include "packet/Frame.h"
+#include "packet/Protocol.h"
 
 #include <cstdint>
 #include <cstdio>

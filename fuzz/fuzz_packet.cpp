@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to both decoders of src/packet. Our own EPacketError is
 // the expected answer to bad input; any other exception, a crash or a
 // sanitizer report is a fault.
-#include "PacketCodec.h"
-#include "VariantCodec.h"
+#include "packet/PacketCodec.h"
+#include "packet/VariantCodec.h"
 
 #include <cstdint>
 #include <cstdlib>

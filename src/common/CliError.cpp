@@ -1,6 +1,6 @@
-#include "CliError.h"
+#include "common/CliError.h"
 
-#include "Format.h"
+#include "common/Format.h"
 
 void RaiseCliError(const QString& Msg)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Exceptions.h"
-#include "Variant.h"
+#include "common/Exceptions.h"
+#include "common/Variant.h"
 
 #include <QString>
 

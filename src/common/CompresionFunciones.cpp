@@ -1,6 +1,6 @@
-#include "CompresionFunciones.h"
+#include "common/CompresionFunciones.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <bzlib.h>
 

@@ -1,8 +1,8 @@
-#include "Conversions.h"
+#include "common/Conversions.h"
 
-#include "DecimalDigits.h"
-#include "Exceptions.h"
-#include "FormatStrings.h"
+#include "common/DecimalDigits.h"
+#include "common/Exceptions.h"
+#include "common/FormatStrings.h"
 
 #include <QStringView>
 

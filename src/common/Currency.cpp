@@ -1,6 +1,6 @@
-#include "Currency.h"
+#include "common/Currency.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "DateTime.h"
+#include "common/DateTime.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "DecimalDigits.h"
+#include "common/DecimalDigits.h"
 
 #include <charconv>
 #include <cstdlib>

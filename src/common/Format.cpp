@@ -1,7 +1,7 @@
-#include "Format.h"
+#include "common/Format.h"
 
-#include "DecimalDigits.h"
-#include "Exceptions.h"
+#include "common/DecimalDigits.h"
+#include "common/Exceptions.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FormatSettings.h"
-#include "Variant.h"
+#include "common/FormatSettings.h"
+#include "common/Variant.h"
 
 #include <QString>
 

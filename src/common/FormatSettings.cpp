@@ -1,4 +1,4 @@
-#include "FormatSettings.h"
+#include "common/FormatSettings.h"
 
 FormatSettings FormatSettings::argentine()
 {

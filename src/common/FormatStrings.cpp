@@ -1,7 +1,7 @@
-#include "FormatStrings.h"
+#include "common/FormatStrings.h"
 
-#include "Conversions.h"
-#include "DecimalDigits.h"
+#include "common/Conversions.h"
+#include "common/DecimalDigits.h"
 
 #include <QStringList>
 

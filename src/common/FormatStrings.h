@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Currency.h"
-#include "DateTime.h"
-#include "FormatSettings.h"
+#include "common/Currency.h"
+#include "common/DateTime.h"
+#include "common/FormatSettings.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "PackedRecords.h"
+#include "common/PackedRecords.h"
 
-#include "Exceptions.h"
-#include "VarToolBox.h"
+#include "common/Exceptions.h"
+#include "common/VarToolBox.h"
 
 namespace PackedRecords {
 

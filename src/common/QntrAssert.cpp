@@ -1,6 +1,6 @@
-#include "QntrAssert.h"
+#include "common/QntrAssert.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <QtGlobal>
 

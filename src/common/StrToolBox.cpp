@@ -1,4 +1,4 @@
-#include "StrToolBox.h"
+#include "common/StrToolBox.h"
 
 QString PadZeros(const QString& S, int Len) { return S.rightJustified(Len, u'0'); }
 

@@ -1,7 +1,7 @@
-#include "SysToolBox.h"
+#include "common/SysToolBox.h"
 
-#include "BuildVersion.h"
-#include "Exceptions.h"
+#include "common/BuildVersion.h"
+#include "common/Exceptions.h"
 
 #include <QFileInfo>
 #include <QHostAddress>

@@ -1,7 +1,7 @@
-#include "ToolBox.h"
+#include "common/ToolBox.h"
 
-#include "Exceptions.h"
-#include "QntrAssert.h"
+#include "common/Exceptions.h"
+#include "common/QntrAssert.h"
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
-#include "VarToolBox.h"
+#include "common/VarToolBox.h"
 
-#include "Conversions.h"
-#include "Exceptions.h"
+#include "common/Conversions.h"
+#include "common/Exceptions.h"
 
 #include <QIODevice>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Currency.h"
-#include "Variant.h"
+#include "common/Currency.h"
+#include "common/Variant.h"
 
 #include <QByteArray>
 #include <QString>

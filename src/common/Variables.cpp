@@ -1,6 +1,6 @@
-#include "Variables.h"
+#include "common/Variables.h"
 
-#include "QntrAssert.h"
+#include "common/QntrAssert.h"
 
 void TVariable::Assign(const TVariable& Source)
 {

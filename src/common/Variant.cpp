@@ -1,7 +1,7 @@
-#include "Variant.h"
+#include "common/Variant.h"
 
-#include "Conversions.h"
-#include "Exceptions.h"
+#include "common/Conversions.h"
+#include "common/Exceptions.h"
 
 #include <cmath>
 #include <ostream>

@@ -1,6 +1,6 @@
-#include "ZlibHelpers.h"
+#include "common/ZlibHelpers.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <zlib.h>
 

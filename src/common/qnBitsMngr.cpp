@@ -1,6 +1,6 @@
-#include "qnBitsMngr.h"
+#include "common/qnBitsMngr.h"
 
-#include "QntrAssert.h"
+#include "common/QntrAssert.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "qnUtils.h"
+#include "common/qnUtils.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 namespace qnUtilsUnit {
 

@@ -1,4 +1,4 @@
-#include "BytePipe.h"
+#include "local/BytePipe.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

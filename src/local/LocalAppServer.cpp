@@ -1,8 +1,8 @@
-#include "LocalAppServer.h"
+#include "local/LocalAppServer.h"
 
-#include "AppServerHandler.h"
-#include "AppServerModules.h"
-#include "ServerModules.h"
+#include "server/AppServerHandler.h"
+#include "server/AppServerModules.h"
+#include "server/ServerModules.h"
 
 std::unique_ptr<LocalConnection> MakeLocalAppServerConnection(const DatabaseSettings& database,
                                                               std::shared_ptr<const ServerModules> modules)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Database.h"
-#include "LocalConnection.h"
+#include "server/Database.h"
+#include "local/LocalConnection.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "LocalConnection.h"
+#include "local/LocalConnection.h"
 
-#include "BytePipe.h"
+#include "local/BytePipe.h"
 
 #include <atomic>
 

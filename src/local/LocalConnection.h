@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ConnectionWorker.h"
-#include "RemoteConnection.h"
-#include "RequestHandler.h"
+#include "server/ConnectionWorker.h"
+#include "midas/RemoteConnection.h"
+#include "server/RequestHandler.h"
 
 #include <memory>
 

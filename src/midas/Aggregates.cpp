@@ -1,7 +1,7 @@
-#include "Aggregates.h"
+#include "midas/Aggregates.h"
 
-#include "ClientDataSet.h"
-#include "DataSetErrors.h"
+#include "midas/ClientDataSet.h"
+#include "midas/DataSetErrors.h"
 
 Variant TAggregate::Value() const { return Active ? m_dataSet->aggregateOf(Expression) : Variant::null(); }
 

@@ -1,3 +1,3 @@
-#include "AppServer.h"
+#include "midas/AppServer.h"
 
 IAppServer::~IAppServer() = default;

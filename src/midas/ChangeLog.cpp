@@ -1,6 +1,6 @@
-#include "ChangeLog.h"
+#include "midas/ChangeLog.h"
 
-#include "QntrAssert.h"
+#include "common/QntrAssert.h"
 
 namespace ChangeLogUnit {
 bool countsAsChange(const ChangeEntry& entry) { return !entry.voided && !entry.cascaded; }

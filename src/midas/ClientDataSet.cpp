@@ -1,11 +1,11 @@
-#include "ClientDataSet.h"
+#include "midas/ClientDataSet.h"
 
-#include "DataExpression.h"
-#include "DataLink.h"
-#include "DataSetErrors.h"
-#include "DataSetIndex.h"
-#include "Exceptions.h"
-#include "QntrAssert.h"
+#include "midas/DataExpression.h"
+#include "midas/DataLink.h"
+#include "midas/DataSetErrors.h"
+#include "midas/DataSetIndex.h"
+#include "common/Exceptions.h"
+#include "common/QntrAssert.h"
 
 #include <algorithm>
 

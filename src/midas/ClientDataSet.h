@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Aggregates.h"
-#include "DataSetTypes.h"
-#include "DataStore.h"
-#include "DeltaBuilder.h"
-#include "Field.h"
-#include "FieldDefs.h"
-#include "Variant.h"
+#include "midas/Aggregates.h"
+#include "midas/DataSetTypes.h"
+#include "midas/DataStore.h"
+#include "midas/DeltaBuilder.h"
+#include "midas/Field.h"
+#include "midas/FieldDefs.h"
+#include "common/Variant.h"
 
 #include <QHash>
 #include <QList>

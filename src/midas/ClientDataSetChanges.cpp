@@ -1,10 +1,10 @@
 // The change log of a client dataset: counts, deltas, undo, save points and
 // the reconciliation of an apply's results.
-#include "ClientDataSet.h"
+#include "midas/ClientDataSet.h"
 
-#include "ApplyResult.h"
-#include "DataSetErrors.h"
-#include "PacketCodec.h"
+#include "packet/ApplyResult.h"
+#include "midas/DataSetErrors.h"
+#include "packet/PacketCodec.h"
 
 #include <unordered_set>
 

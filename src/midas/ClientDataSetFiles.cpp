@@ -1,10 +1,10 @@
 // The data of a client dataset saved to and loaded from files, in the binary
 // packet form or the XML data-packet layout.
-#include "ClientDataSet.h"
+#include "midas/ClientDataSet.h"
 
-#include "DataSetErrors.h"
-#include "PacketCodec.h"
-#include "XmlDataPacket.h"
+#include "midas/DataSetErrors.h"
+#include "packet/PacketCodec.h"
+#include "midas/XmlDataPacket.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,13 +1,13 @@
 // The provider contract of a client dataset: records, parameters and
 // apply-updates requests to an application server, and the data as packets
 // and files.
-#include "ClientDataSet.h"
+#include "midas/ClientDataSet.h"
 
-#include "AppServer.h"
-#include "DataSetErrors.h"
-#include "Params.h"
-#include "PacketCodec.h"
-#include "RowCopy.h"
+#include "midas/AppServer.h"
+#include "midas/DataSetErrors.h"
+#include "midas/Params.h"
+#include "packet/PacketCodec.h"
+#include "midas/RowCopy.h"
 
 
 TParams& TClientDataSet::Params()

@@ -1,10 +1,10 @@
 // Orders, filters and searches of a client dataset's view.
-#include "ClientDataSet.h"
+#include "midas/ClientDataSet.h"
 
-#include "DataExpression.h"
-#include "DataSetErrors.h"
-#include "DataSetIndex.h"
-#include "TextCollation.h"
+#include "midas/DataExpression.h"
+#include "midas/DataSetErrors.h"
+#include "midas/DataSetIndex.h"
+#include "midas/TextCollation.h"
 
 namespace ClientDataSetSearchUnit {
 

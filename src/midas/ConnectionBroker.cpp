@@ -1,7 +1,7 @@
-#include "ConnectionBroker.h"
+#include "midas/ConnectionBroker.h"
 
-#include "ConnectionErrors.h"
-#include "RemoteConnection.h"
+#include "midas/ConnectionErrors.h"
+#include "midas/RemoteConnection.h"
 
 bool TConnectionBroker::Connected() const
 {

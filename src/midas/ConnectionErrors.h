@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 // The application server cannot be reached, or the connection broke the
 // protocol.

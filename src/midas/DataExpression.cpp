@@ -1,10 +1,10 @@
-#include "DataExpression.h"
+#include "midas/DataExpression.h"
 
-#include "Conversions.h"
-#include "DataExpressionParser.h"
-#include "Exceptions.h"
-#include "QntrAssert.h"
-#include "TextCollation.h"
+#include "common/Conversions.h"
+#include "midas/DataExpressionParser.h"
+#include "common/Exceptions.h"
+#include "common/QntrAssert.h"
+#include "midas/TextCollation.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "DataExpressionParser.h"
+#include "midas/DataExpressionParser.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <algorithm>
 #include <limits>

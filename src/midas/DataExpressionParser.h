@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataExpressionTree.h"
+#include "midas/DataExpressionTree.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataSetTypes.h"
+#include "midas/DataSetTypes.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "DataRecord.h"
+#include "midas/DataRecord.h"
 
-#include "ClientDataSet.h"
-#include "FieldTypes.h"
+#include "midas/ClientDataSet.h"
+#include "common/FieldTypes.h"
 
 IDataRecord::~IDataRecord() = default;
 IScriptVariables::~IScriptVariables() = default;

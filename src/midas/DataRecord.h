@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Exceptions.h"
-#include "Variables.h"
-#include "Variant.h"
+#include "common/Exceptions.h"
+#include "common/Variables.h"
+#include "common/Variant.h"
 
 #include <QString>
 

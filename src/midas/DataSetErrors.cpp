@@ -1,6 +1,6 @@
-#include "DataSetErrors.h"
+#include "midas/DataSetErrors.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 void RaiseFieldNotFound(const QString& fieldName)
 {

@@ -1,7 +1,7 @@
-#include "DataSetIndex.h"
+#include "midas/DataSetIndex.h"
 
-#include "QntrAssert.h"
-#include "TextCollation.h"
+#include "common/QntrAssert.h"
+#include "midas/TextCollation.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Variant.h"
+#include "common/Variant.h"
 
 #include <QCollatorSortKey>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "DataStore.h"
+#include "midas/DataStore.h"
 
-#include "Exceptions.h"
-#include "QntrAssert.h"
-#include "RowCopy.h"
+#include "common/Exceptions.h"
+#include "common/QntrAssert.h"
+#include "midas/RowCopy.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChangeLog.h"
-#include "DataPacket.h"
-#include "DataSetTypes.h"
+#include "midas/ChangeLog.h"
+#include "packet/DataPacket.h"
+#include "midas/DataSetTypes.h"
 
 #include <unordered_map>
 #include <vector>

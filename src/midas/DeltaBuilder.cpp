@@ -1,6 +1,6 @@
-#include "DeltaBuilder.h"
+#include "midas/DeltaBuilder.h"
 
-#include "RowCopy.h"
+#include "midas/RowCopy.h"
 
 #include <unordered_map>
 

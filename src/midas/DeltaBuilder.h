@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataStore.h"
+#include "midas/DataStore.h"
 
 #include <vector>
 

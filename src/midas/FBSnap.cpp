@@ -1,12 +1,12 @@
-#include "FBSnap.h"
+#include "midas/FBSnap.h"
 
-#include "AppServer.h"
-#include "DataSetErrors.h"
-#include "Exceptions.h"
-#include "KeyFieldName.h"
-#include "ReconcileErrors.h"
-#include "RemoteAppServer.h"
-#include "SharedConnection.h"
+#include "midas/AppServer.h"
+#include "midas/DataSetErrors.h"
+#include "common/Exceptions.h"
+#include "midas/KeyFieldName.h"
+#include "midas/ReconcileErrors.h"
+#include "midas/RemoteAppServer.h"
+#include "midas/SharedConnection.h"
 
 #include <QPointer>
 

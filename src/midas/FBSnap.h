@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClientDataSet.h"
-#include "Currency.h"
-#include "Variant.h"
+#include "midas/ClientDataSet.h"
+#include "common/Currency.h"
+#include "common/Variant.h"
 
 #include <QList>
 #include <QObject>

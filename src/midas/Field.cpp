@@ -1,8 +1,8 @@
-#include "Field.h"
+#include "midas/Field.h"
 
-#include "ClientDataSet.h"
-#include "Exceptions.h"
-#include "FieldText.h"
+#include "midas/ClientDataSet.h"
+#include "common/Exceptions.h"
+#include "midas/FieldText.h"
 
 #include <cmath>
 

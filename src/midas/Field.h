@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DataSetTypes.h"
-#include "FieldDesc.h"
-#include "FieldTypes.h"
-#include "Variant.h"
+#include "midas/DataSetTypes.h"
+#include "packet/FieldDesc.h"
+#include "common/FieldTypes.h"
+#include "common/Variant.h"
 
 #include <QByteArray>
 #include <QString>

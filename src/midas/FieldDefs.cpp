@@ -1,6 +1,6 @@
-#include "FieldDefs.h"
+#include "midas/FieldDefs.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 namespace FieldDefsUnit {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DataPacket.h"
-#include "FieldTypes.h"
+#include "packet/DataPacket.h"
+#include "common/FieldTypes.h"
 
 #include <QString>
 

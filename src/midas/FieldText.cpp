@@ -1,9 +1,9 @@
-#include "FieldText.h"
+#include "midas/FieldText.h"
 
-#include "Conversions.h"
-#include "Exceptions.h"
-#include "Field.h"
-#include "FormatStrings.h"
+#include "common/Conversions.h"
+#include "common/Exceptions.h"
+#include "midas/Field.h"
+#include "common/FormatStrings.h"
 
 namespace FieldTextUnit {
 

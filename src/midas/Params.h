@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Currency.h"
-#include "DateTime.h"
-#include "FieldTypes.h"
-#include "Variant.h"
+#include "common/Currency.h"
+#include "common/DateTime.h"
+#include "common/FieldTypes.h"
+#include "common/Variant.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "ReconcileErrors.h"
+#include "midas/ReconcileErrors.h"
 
-#include "CliError.h"
-#include "ClientDataSet.h"
-#include "Exceptions.h"
-#include "Format.h"
+#include "common/CliError.h"
+#include "midas/ClientDataSet.h"
+#include "common/Exceptions.h"
+#include "common/Format.h"
 
 namespace ReconcileErrorsUnit {
 

@@ -1,7 +1,7 @@
-#include "RemoteAppServer.h"
+#include "midas/RemoteAppServer.h"
 
-#include "Protocol.h"
-#include "RemoteConnection.h"
+#include "packet/Protocol.h"
+#include "midas/RemoteConnection.h"
 
 RemoteAppServer::RemoteAppServer(RemoteConnection& connection, QString module)
     : m_connection(connection)

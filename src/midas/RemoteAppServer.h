@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppServer.h"
+#include "midas/AppServer.h"
 
 #include <QString>
 

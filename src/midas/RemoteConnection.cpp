@@ -1,7 +1,7 @@
-#include "RemoteConnection.h"
+#include "midas/RemoteConnection.h"
 
-#include "ConnectionErrors.h"
-#include "RemoteAppServer.h"
+#include "midas/ConnectionErrors.h"
+#include "midas/RemoteAppServer.h"
 
 #include <QAbstractSocket>
 

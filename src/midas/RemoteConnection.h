@@ -1,8 +1,8 @@
 #pragma once
 
-#include "packet/Frame.h" // not the widget layer's Frame.h
-#include "Protocol.h"
-#include "Variant.h"
+#include "packet/Frame.h"
+#include "packet/Protocol.h"
+#include "common/Variant.h"
 
 #include <QDeadlineTimer>
 #include <QIODevice>

@@ -1,6 +1,6 @@
-#include "RowCopy.h"
+#include "midas/RowCopy.h"
 
-#include "QntrAssert.h"
+#include "common/QntrAssert.h"
 
 namespace RowCopyUnit {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordStore.h"
+#include "packet/RecordStore.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "SharedConnection.h"
+#include "midas/SharedConnection.h"
 
-#include "ConnectionErrors.h"
-#include "RemoteConnection.h"
+#include "midas/ConnectionErrors.h"
+#include "midas/RemoteConnection.h"
 
 TSharedConnection::TSharedConnection(RemoteConnection* parentConnection, QString childName)
     : m_parent(parentConnection)

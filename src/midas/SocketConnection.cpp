@@ -1,7 +1,7 @@
-#include "SocketConnection.h"
+#include "midas/SocketConnection.h"
 
-#include "ConnectionErrors.h"
-#include "TcpKeepAlive.h"
+#include "midas/ConnectionErrors.h"
+#include "packet/TcpKeepAlive.h"
 
 #include <QSslCertificate>
 #include <QSslConfiguration>

@@ -1,4 +1,4 @@
-#include "TextCollation.h"
+#include "midas/TextCollation.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FieldTypes.h"
+#include "common/FieldTypes.h"
 
 #include <QList>
 #include <QString>

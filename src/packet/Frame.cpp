@@ -1,6 +1,6 @@
-#include "Frame.h"
+#include "packet/Frame.h"
 
-#include "ZlibHelpers.h"
+#include "common/ZlibHelpers.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PacketError.h"
+#include "packet/PacketError.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

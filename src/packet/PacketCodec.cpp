@@ -1,6 +1,6 @@
-#include "PacketCodec.h"
+#include "packet/PacketCodec.h"
 
-#include "WireFormat.h"
+#include "packet/WireFormat.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DataPacket.h"
-#include "PacketError.h"
+#include "packet/DataPacket.h"
+#include "packet/PacketError.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,7 +1,7 @@
-#include "Protocol.h"
+#include "packet/Protocol.h"
 
-#include "PacketError.h"
-#include "VariantCodec.h"
+#include "packet/PacketError.h"
+#include "packet/VariantCodec.h"
 
 namespace ProtocolUnit {
 

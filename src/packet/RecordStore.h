@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Currency.h"
-#include "DateTime.h"
-#include "FieldDesc.h"
-#include "Variant.h"
+#include "common/Currency.h"
+#include "common/DateTime.h"
+#include "packet/FieldDesc.h"
+#include "common/Variant.h"
 
 #include <QByteArray>
 #include <QString>

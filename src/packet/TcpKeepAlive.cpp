@@ -1,4 +1,4 @@
-#include "TcpKeepAlive.h"
+#include "packet/TcpKeepAlive.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>

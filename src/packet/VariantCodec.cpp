@@ -1,6 +1,6 @@
-#include "VariantCodec.h"
+#include "packet/VariantCodec.h"
 
-#include "WireFormat.h"
+#include "packet/WireFormat.h"
 
 
 

@@ -1,12 +1,12 @@
-#include "Application.h"
-#include "ExceptionHandler.h"
-#include "uDMI.h"
-#include "uMD.h"
-#include "uMDS.h"
-#include "uMDU.h"
-#include "uMainForm.h"
-#include "uUsersModuleFormServices.h"
-#include "uUsuarioChgPsw.h"
+#include "vcl/Application.h"
+#include "vcl/ExceptionHandler.h"
+#include "qntrcli/core/uDMI.h"
+#include "qntrcli/core/uMD.h"
+#include "qntrcli/datamodules/uMDS.h"
+#include "qntrcli/datamodules/uMDU.h"
+#include "qntrcli/core/uMainForm.h"
+#include "qntrcli/core/uUsersModuleFormServices.h"
+#include "qntrcli/core/uUsuarioChgPsw.h"
 
 #include <QApplication>
 #include <QTimer>

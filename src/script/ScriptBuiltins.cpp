@@ -1,8 +1,8 @@
-#include "ScriptBuiltins.h"
+#include "script/ScriptBuiltins.h"
 
-#include "Conversions.h"
-#include "Exceptions.h"
-#include "FormatStrings.h"
+#include "common/Conversions.h"
+#include "common/Exceptions.h"
+#include "common/FormatStrings.h"
 
 #include <QHash>
 

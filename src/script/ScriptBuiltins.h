@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScriptRuntime.h"
+#include "script/ScriptRuntime.h"
 
 #include <QString>
 

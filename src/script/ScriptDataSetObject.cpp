@@ -1,7 +1,7 @@
-#include "ScriptDataSetObject.h"
+#include "script/ScriptDataSetObject.h"
 
-#include "ClientDataSet.h"
-#include "Exceptions.h"
+#include "midas/ClientDataSet.h"
+#include "common/Exceptions.h"
 
 namespace ScriptDataSetObjectDetail {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScriptObject.h"
+#include "script/ScriptObject.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "ScriptEngine.h"
+#include "script/ScriptEngine.h"
 
-#include "ScriptErrors.h"
-#include "ScriptParser.h"
-#include "ScriptProgramCache.h"
-#include "ScriptStatements.h"
+#include "script/ScriptErrors.h"
+#include "script/ScriptParser.h"
+#include "script/ScriptProgramCache.h"
+#include "script/ScriptStatements.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 namespace ScriptEngineDetail {
 

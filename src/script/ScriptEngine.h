@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ScriptObject.h"
-#include "ScriptProgram.h"
-#include "ScriptRuntime.h"
+#include "script/ScriptObject.h"
+#include "script/ScriptProgram.h"
+#include "script/ScriptRuntime.h"
 
 #include <QString>
 

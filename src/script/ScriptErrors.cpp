@@ -1,4 +1,4 @@
-#include "ScriptErrors.h"
+#include "script/ScriptErrors.h"
 
 EScriptCompileError::EScriptCompileError(const QString& message, int line, int column, const QString& unitName)
     : Exception(QStringLiteral("Error de compilación en la línea %1: %2").arg(line).arg(message)),

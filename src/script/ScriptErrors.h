@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <QString>
 

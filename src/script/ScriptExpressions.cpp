@@ -1,12 +1,12 @@
-#include "ScriptExpressions.h"
+#include "script/ScriptExpressions.h"
 
-#include "ScriptBuiltins.h"
-#include "ScriptErrors.h"
-#include "ScriptObject.h"
-#include "ScriptProgram.h"
-#include "ScriptStatements.h"
+#include "script/ScriptBuiltins.h"
+#include "script/ScriptErrors.h"
+#include "script/ScriptObject.h"
+#include "script/ScriptProgram.h"
+#include "script/ScriptStatements.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 namespace ScriptExpressionsDetail {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ScriptOperators.h"
-#include "ScriptRuntime.h"
-#include "ScriptTypes.h"
+#include "script/ScriptOperators.h"
+#include "script/ScriptRuntime.h"
+#include "script/ScriptTypes.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "ScriptLexer.h"
+#include "script/ScriptLexer.h"
 
-#include "ScriptErrors.h"
+#include "script/ScriptErrors.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
-#include "ScriptObject.h"
+#include "script/ScriptObject.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 bool ScriptObject::hasMethod(const QString&) const
 {

@@ -1,6 +1,6 @@
-#include "ScriptOperators.h"
+#include "script/ScriptOperators.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <cmath>
 

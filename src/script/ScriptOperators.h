@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Variant.h"
+#include "common/Variant.h"
 
 enum class ScriptOperator : quint8 {
     Add, Subtract, Multiply, Divide, IntDivide, Modulo, And, Or, Xor, ShiftLeft, ShiftRight,

@@ -1,11 +1,11 @@
-#include "ScriptParser.h"
+#include "script/ScriptParser.h"
 
-#include "ScriptBuiltins.h"
-#include "ScriptErrors.h"
-#include "ScriptLexer.h"
-#include "ScriptStatements.h"
+#include "script/ScriptBuiltins.h"
+#include "script/ScriptErrors.h"
+#include "script/ScriptLexer.h"
+#include "script/ScriptStatements.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <QHash>
 

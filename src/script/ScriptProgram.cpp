@@ -1,6 +1,6 @@
-#include "ScriptProgram.h"
+#include "script/ScriptProgram.h"
 
-#include "ScriptStatements.h"
+#include "script/ScriptStatements.h"
 
 int ScriptDeclaration::requiredCount() const
 {

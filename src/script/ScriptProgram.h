@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ScriptTypes.h"
-#include "Variant.h"
+#include "script/ScriptTypes.h"
+#include "common/Variant.h"
 
 #include <QString>
 

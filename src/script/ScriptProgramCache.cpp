@@ -1,6 +1,6 @@
-#include "ScriptProgramCache.h"
+#include "script/ScriptProgramCache.h"
 
-#include "ScriptParser.h"
+#include "script/ScriptParser.h"
 
 #include <QCryptographicHash>
 

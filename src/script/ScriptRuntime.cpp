@@ -1,6 +1,6 @@
-#include "ScriptRuntime.h"
+#include "script/ScriptRuntime.h"
 
-#include "ScriptErrors.h"
+#include "script/ScriptErrors.h"
 
 ScriptRunContext::ScriptRunContext(const ScriptLimits& limits, const std::vector<ScriptHostFunction>& hostFunctions,
                                    const std::vector<Variant>& objects)

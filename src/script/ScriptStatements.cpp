@@ -1,8 +1,8 @@
-#include "ScriptStatements.h"
+#include "script/ScriptStatements.h"
 
-#include "ScriptErrors.h"
+#include "script/ScriptErrors.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 namespace ScriptStatementsDetail {
 

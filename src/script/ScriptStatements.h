@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScriptExpressions.h"
+#include "script/ScriptExpressions.h"
 
 #include <memory>
 #include <vector>

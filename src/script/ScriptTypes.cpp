@@ -1,6 +1,6 @@
-#include "ScriptTypes.h"
+#include "script/ScriptTypes.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <QHash>
 

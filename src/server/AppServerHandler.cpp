@@ -1,12 +1,12 @@
-#include "AppServerHandler.h"
+#include "server/AppServerHandler.h"
 
-#include "ApplyResult.h"
-#include "Exceptions.h"
-#include "PacketCodec.h"
-#include "ProviderEngine.h"
-#include "ProviderError.h"
-#include "ServerModule.h"
-#include "ServerModules.h"
+#include "packet/ApplyResult.h"
+#include "common/Exceptions.h"
+#include "packet/PacketCodec.h"
+#include "server/ProviderEngine.h"
+#include "server/ProviderError.h"
+#include "server/ServerModule.h"
+#include "server/ServerModules.h"
 
 namespace AppServerHandlerDetail {
 

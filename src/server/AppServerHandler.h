@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Database.h"
-#include "RequestHandler.h"
-#include "Session.h"
+#include "server/Database.h"
+#include "server/RequestHandler.h"
+#include "server/Session.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
-#include "AppServerModules.h"
+#include "server/AppServerModules.h"
 
-#include "RdmMDS.h"
-#include "RdmMDU.h"
-#include "RdmMain.h"
-#include "ServerModules.h"
+#include "server/RdmMDS.h"
+#include "server/RdmMDU.h"
+#include "server/RdmMain.h"
+#include "server/ServerModules.h"
 
 std::unique_ptr<ServerModules> MakeAppServerModules()
 {

@@ -1,10 +1,10 @@
-#include "ApplyEngine.h"
+#include "server/ApplyEngine.h"
 
-#include "Database.h"
-#include "PacketCodec.h"
-#include "ProviderError.h"
-#include "RecordsRequest.h"
-#include "StorageError.h"
+#include "server/Database.h"
+#include "packet/PacketCodec.h"
+#include "server/ProviderError.h"
+#include "server/RecordsRequest.h"
+#include "server/StorageError.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ApplyResult.h"
-#include "DataPacket.h"
-#include "ProviderDecl.h"
+#include "packet/ApplyResult.h"
+#include "packet/DataPacket.h"
+#include "server/ProviderDecl.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "ConnectionWorker.h"
+#include "server/ConnectionWorker.h"
 
-#include "Exceptions.h"
-#include "ServerLog.h"
+#include "common/Exceptions.h"
+#include "server/ServerLog.h"
 
 #include <QAbstractSocket>
 #include <QHostAddress>

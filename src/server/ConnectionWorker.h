@@ -1,7 +1,7 @@
 #pragma once
 
-#include "packet/Frame.h" // not the widget layer's Frame.h
-#include "RequestHandler.h"
+#include "packet/Frame.h"
+#include "server/RequestHandler.h"
 
 #include <QIODevice>
 #include <QObject>

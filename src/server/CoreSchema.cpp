@@ -1,11 +1,11 @@
-#include "CoreSchema.h"
+#include "server/CoreSchema.h"
 
-#include "Database.h"
-#include "DateTime.h"
-#include "Migrations.h"
-#include "PasswordHash.h"
-#include "SqlDialect.h"
-#include "qnBitsMngr.h"
+#include "server/Database.h"
+#include "common/DateTime.h"
+#include "server/Migrations.h"
+#include "server/PasswordHash.h"
+#include "server/SqlDialect.h"
+#include "common/qnBitsMngr.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,9 @@
-#include "Database.h"
+#include "server/Database.h"
 
-#include "Exceptions.h"
-#include "QntrAssert.h"
-#include "StorageError.h"
-#include "TextFold.h"
+#include "common/Exceptions.h"
+#include "common/QntrAssert.h"
+#include "server/StorageError.h"
+#include "server/TextFold.h"
 
 #include <QSqlDriver>
 #include <QSqlError>

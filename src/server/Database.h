@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SqlDialect.h"
+#include "server/SqlDialect.h"
 
 #include <QHash>
 #include <QSqlDatabase>

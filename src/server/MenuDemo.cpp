@@ -1,8 +1,8 @@
-#include "MenuDemo.h"
+#include "server/MenuDemo.h"
 
-#include "CoreSchema.h"
-#include "Database.h"
-#include "UsersSchema.h"
+#include "server/CoreSchema.h"
+#include "server/Database.h"
+#include "server/UsersSchema.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "Migrations.h"
+#include "server/Migrations.h"
 
-#include "Database.h"
-#include "Exceptions.h"
-#include "TextFold.h"
+#include "server/Database.h"
+#include "common/Exceptions.h"
+#include "server/TextFold.h"
 
 namespace MigrationsDetail {
 

@@ -1,11 +1,11 @@
-#include "MultiApply.h"
+#include "server/MultiApply.h"
 
-#include "ApplyResult.h"
-#include "PacketCodec.h"
-#include "ProviderEngine.h"
-#include "ProviderError.h"
-#include "ServerModule.h"
-#include "ServerModules.h"
+#include "packet/ApplyResult.h"
+#include "packet/PacketCodec.h"
+#include "server/ProviderEngine.h"
+#include "server/ProviderError.h"
+#include "server/ServerModule.h"
+#include "server/ServerModules.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "PasswordHash.h"
+#include "server/PasswordHash.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
-#include "ProviderCatalog.h"
+#include "server/ProviderCatalog.h"
 
-#include "ProviderError.h"
-#include "RecordsRequest.h"
+#include "server/ProviderError.h"
+#include "server/RecordsRequest.h"
 
 #include <QRegularExpression>
 #include <QSet>

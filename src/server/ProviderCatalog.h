@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProviderDecl.h"
+#include "server/ProviderDecl.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ProviderColumns.h"
+#include "server/ProviderColumns.h"
 
 namespace ProviderColumns {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProviderDecl.h"
+#include "server/ProviderDecl.h"
 
 // Builders for the columns of provider declarations, shared by the modules.
 namespace ProviderColumns {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FieldTypes.h"
-#include "Variant.h"
+#include "common/FieldTypes.h"
+#include "common/Variant.h"
 
 #include <QHash>
 #include <QList>

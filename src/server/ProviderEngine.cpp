@@ -1,15 +1,15 @@
-#include "ProviderEngine.h"
+#include "server/ProviderEngine.h"
 
-#include "ApplyEngine.h"
-#include "Database.h"
-#include "DateTime.h"
-#include "PacketCodec.h"
-#include "ProviderDecl.h"
-#include "ProviderError.h"
-#include "ProviderPacket.h"
-#include "ProviderSql.h"
-#include "QntrAssert.h"
-#include "RecordsRequest.h"
+#include "server/ApplyEngine.h"
+#include "server/Database.h"
+#include "common/DateTime.h"
+#include "packet/PacketCodec.h"
+#include "server/ProviderDecl.h"
+#include "server/ProviderError.h"
+#include "server/ProviderPacket.h"
+#include "server/ProviderSql.h"
+#include "common/QntrAssert.h"
+#include "server/RecordsRequest.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ApplyResult.h"
-#include "DataPacket.h"
-#include "Variant.h"
+#include "packet/ApplyResult.h"
+#include "packet/DataPacket.h"
+#include "common/Variant.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 // A provider request the server refuses before touching the database: an
 // unknown provider or field, a malformed envelope, an operator or value that

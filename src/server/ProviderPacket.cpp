@@ -1,6 +1,6 @@
-#include "ProviderPacket.h"
+#include "server/ProviderPacket.h"
 
-#include "ProviderDecl.h"
+#include "server/ProviderDecl.h"
 
 namespace ProviderPacketDetail {
 

@@ -1,9 +1,9 @@
-#include "ProviderSql.h"
+#include "server/ProviderSql.h"
 
-#include "ProviderDecl.h"
-#include "ProviderError.h"
-#include "SqlDialect.h"
-#include "TextFold.h"
+#include "server/ProviderDecl.h"
+#include "server/ProviderError.h"
+#include "server/SqlDialect.h"
+#include "server/TextFold.h"
 
 namespace ProviderSqlDetail {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordsRequest.h"
+#include "server/RecordsRequest.h"
 
 #include <QList>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "RdmMDS.h"
+#include "server/RdmMDS.h"
 
-#include "Currency.h"
-#include "Database.h"
-#include "Exceptions.h"
-#include "ProviderColumns.h"
-#include "ReadOnlyRunner.h"
-#include "Session.h"
+#include "common/Currency.h"
+#include "server/Database.h"
+#include "common/Exceptions.h"
+#include "server/ProviderColumns.h"
+#include "server/ReadOnlyRunner.h"
+#include "server/Session.h"
 
 #include <tuple>
 

@@ -1,16 +1,16 @@
-#include "RdmMDU.h"
+#include "server/RdmMDU.h"
 
-#include "Currency.h"
-#include "Database.h"
-#include "DateTime.h"
-#include "Exceptions.h"
-#include "PasswordHash.h"
-#include "QntrAssert.h"
-#include "ProviderColumns.h"
-#include "Session.h"
-#include "SqlDialect.h"
-#include "UsersSchema.h"
-#include "qnBitsMngr.h"
+#include "common/Currency.h"
+#include "server/Database.h"
+#include "common/DateTime.h"
+#include "common/Exceptions.h"
+#include "server/PasswordHash.h"
+#include "common/QntrAssert.h"
+#include "server/ProviderColumns.h"
+#include "server/Session.h"
+#include "server/SqlDialect.h"
+#include "server/UsersSchema.h"
+#include "common/qnBitsMngr.h"
 
 #include <QDate>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServerModule.h"
+#include "server/ServerModule.h"
 
 #include <QList>
 #include <QString>

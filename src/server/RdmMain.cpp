@@ -1,12 +1,12 @@
-#include "RdmMain.h"
+#include "server/RdmMain.h"
 
-#include "Database.h"
-#include "DataPacket.h"
-#include "DateTime.h"
-#include "Exceptions.h"
-#include "PacketCodec.h"
-#include "PasswordHash.h"
-#include "Session.h"
+#include "server/Database.h"
+#include "packet/DataPacket.h"
+#include "common/DateTime.h"
+#include "common/Exceptions.h"
+#include "packet/PacketCodec.h"
+#include "server/PasswordHash.h"
+#include "server/Session.h"
 
 #include <QSqlQuery>
 

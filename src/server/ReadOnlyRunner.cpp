@@ -1,11 +1,11 @@
-#include "ReadOnlyRunner.h"
+#include "server/ReadOnlyRunner.h"
 
-#include "Database.h"
-#include "Currency.h"
-#include "DateTime.h"
-#include "Exceptions.h"
-#include "QntrAssert.h"
-#include "SqlDialect.h"
+#include "server/Database.h"
+#include "common/Currency.h"
+#include "common/DateTime.h"
+#include "common/Exceptions.h"
+#include "common/QntrAssert.h"
+#include "server/SqlDialect.h"
 
 #include <QDate>
 #include <QDateTime>

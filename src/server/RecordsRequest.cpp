@@ -1,7 +1,7 @@
-#include "RecordsRequest.h"
+#include "server/RecordsRequest.h"
 
-#include "ProviderDecl.h"
-#include "ProviderError.h"
+#include "server/ProviderDecl.h"
+#include "server/ProviderError.h"
 
 namespace RecordsRequestDetail {
 

@@ -1,3 +1,3 @@
-#include "RequestHandler.h"
+#include "server/RequestHandler.h"
 
 RequestHandler::~RequestHandler() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Protocol.h"
+#include "packet/Protocol.h"
 
 #include <QString>
 

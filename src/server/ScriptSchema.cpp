@@ -1,8 +1,8 @@
-#include "ScriptSchema.h"
+#include "server/ScriptSchema.h"
 
-#include "Database.h"
-#include "Migrations.h"
-#include "ReadOnlyRunner.h"
+#include "server/Database.h"
+#include "server/Migrations.h"
+#include "server/ReadOnlyRunner.h"
 
 namespace ScriptSchemaDetail {
 

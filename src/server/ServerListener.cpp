@@ -1,11 +1,11 @@
-#include "ServerListener.h"
+#include "server/ServerListener.h"
 
-#include "ConnectionWorker.h"
-#include "Exceptions.h"
-#include "packet/Frame.h" // not the widget layer's Frame.h
-#include "Protocol.h"
-#include "ServerLog.h"
-#include "TcpKeepAlive.h"
+#include "server/ConnectionWorker.h"
+#include "common/Exceptions.h"
+#include "packet/Frame.h"
+#include "packet/Protocol.h"
+#include "server/ServerLog.h"
+#include "packet/TcpKeepAlive.h"
 
 #include <QFile>
 #include <QSslCertificate>

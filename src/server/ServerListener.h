@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RequestHandler.h"
+#include "server/RequestHandler.h"
 
 #include <QHostAddress>
 #include <QSslConfiguration>

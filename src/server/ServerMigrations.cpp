@@ -1,8 +1,8 @@
-#include "ServerMigrations.h"
+#include "server/ServerMigrations.h"
 
-#include "Migrations.h"
-#include "ScriptSchema.h"
-#include "UsersSchema.h"
+#include "server/Migrations.h"
+#include "server/ScriptSchema.h"
+#include "server/UsersSchema.h"
 
 void MigrateServerDatabase(Database& database, DemoPasswordSource demoPassword)
 {

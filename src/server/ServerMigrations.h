@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoreSchema.h"
+#include "server/CoreSchema.h"
 
 class Database;
 

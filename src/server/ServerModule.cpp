@@ -1,9 +1,9 @@
-#include "ServerModule.h"
+#include "server/ServerModule.h"
 
-#include "Exceptions.h"
-#include "MultiApply.h"
-#include "QntrAssert.h"
-#include "Session.h"
+#include "common/Exceptions.h"
+#include "server/MultiApply.h"
+#include "common/QntrAssert.h"
+#include "server/Session.h"
 
 ServerModule::ServerModule(QString name) : m_name(std::move(name)) {}
 

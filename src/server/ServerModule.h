@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ProviderCatalog.h"
-#include "Variant.h"
+#include "server/ProviderCatalog.h"
+#include "common/Variant.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "ServerModules.h"
+#include "server/ServerModules.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 ServerModule& ServerModules::add(std::unique_ptr<ServerModule> module)
 {

@@ -1,7 +1,7 @@
-#include "Session.h"
+#include "server/Session.h"
 
-#include "Exceptions.h"
-#include "qnBitsMngr.h"
+#include "common/Exceptions.h"
+#include "common/qnBitsMngr.h"
 
 #include <sodium.h>
 

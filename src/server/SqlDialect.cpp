@@ -1,6 +1,6 @@
-#include "SqlDialect.h"
+#include "server/SqlDialect.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 
 namespace SqlDialectDetail {

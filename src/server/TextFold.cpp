@@ -1,6 +1,6 @@
-#include "TextFold.h"
+#include "server/TextFold.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>

@@ -1,10 +1,10 @@
-#include "UsersSchema.h"
+#include "server/UsersSchema.h"
 
-#include "Database.h"
-#include "DateTime.h"
-#include "MenuDemo.h"
-#include "Migrations.h"
-#include "SqlDialect.h"
+#include "server/Database.h"
+#include "common/DateTime.h"
+#include "server/MenuDemo.h"
+#include "server/Migrations.h"
+#include "server/SqlDialect.h"
 
 #include <QList>
 #include <QPair>

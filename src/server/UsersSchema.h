@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Session.h"
+#include "server/Session.h"
 
 class Migrations;
 

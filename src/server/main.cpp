@@ -1,15 +1,15 @@
 // qntrsvr: the application server the client connects to.
-#include "AppServerHandler.h"
-#include "AppServerModules.h"
-#include "CoreSchema.h"
-#include "Database.h"
-#include "Exceptions.h"
-#include "PasswordHash.h"
-#include "ServerListener.h"
-#include "ServerLog.h"
-#include "ServerMigrations.h"
-#include "ServerModules.h"
-#include "ServerSettings.h"
+#include "server/AppServerHandler.h"
+#include "server/AppServerModules.h"
+#include "server/CoreSchema.h"
+#include "server/Database.h"
+#include "common/Exceptions.h"
+#include "server/PasswordHash.h"
+#include "server/ServerListener.h"
+#include "server/ServerLog.h"
+#include "server/ServerMigrations.h"
+#include "server/ServerModules.h"
+#include "server/ServerSettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "Actions.h"
+#include "vcl/Actions.h"
 
-#include "ExceptionHandler.h"
-#include "ImageList.h"
+#include "vcl/ExceptionHandler.h"
+#include "vcl/ImageList.h"
 
 TAction::TAction(QObject* owner)
     : QAction(owner)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImageList.h"
+#include "vcl/ImageList.h"
 
 #include <QAction>
 #include <QKeySequence>

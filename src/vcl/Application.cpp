@@ -1,9 +1,9 @@
-#include "Application.h"
+#include "vcl/Application.h"
 
-#include "ExceptionHandler.h"
-#include "Form.h"
-#include "InputClock.h"
-#include "ShortcutDispatcher.h"
+#include "vcl/ExceptionHandler.h"
+#include "vcl/Form.h"
+#include "vcl/InputClock.h"
+#include "vcl/ShortcutDispatcher.h"
 
 #include <QAbstractEventDispatcher>
 #include <QLibraryInfo>

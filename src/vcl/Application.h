@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Form.h"
+#include "vcl/Form.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "CheckBoxes.h"
+#include "vcl/CheckBoxes.h"
 
-#include "Field.h"
+#include "midas/Field.h"
 
 TCheckBox::TCheckBox(QWidget* parent)
     : QCheckBox(parent)

@@ -1,7 +1,7 @@
-#include "ComboBoxes.h"
+#include "vcl/ComboBoxes.h"
 
-#include "ClientDataSet.h"
-#include "Field.h"
+#include "midas/ClientDataSet.h"
+#include "midas/Field.h"
 
 #include <QAbstractItemModel>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CustomEdit.h"
-#include "FieldDataLink.h"
-#include "Variant.h"
+#include "vcl/CustomEdit.h"
+#include "vcl/FieldDataLink.h"
+#include "common/Variant.h"
 
 #include <QComboBox>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "ComponentRegistry.h"
+#include "vcl/ComponentRegistry.h"
 
-#include "Exceptions.h"
-#include "QntrAssert.h"
+#include "common/Exceptions.h"
+#include "common/QntrAssert.h"
 
 TComponentRegistry::TComponentRegistry(QObject* owner)
     : m_owner(owner)

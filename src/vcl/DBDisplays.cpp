@@ -1,7 +1,7 @@
-#include "DBDisplays.h"
+#include "vcl/DBDisplays.h"
 
-#include "Exceptions.h"
-#include "Field.h"
+#include "common/Exceptions.h"
+#include "midas/Field.h"
 
 #include <QPixmap>
 #include <QRadioButton>

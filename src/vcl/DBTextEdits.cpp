@@ -1,6 +1,6 @@
-#include "DBTextEdits.h"
+#include "vcl/DBTextEdits.h"
 
-#include "Field.h"
+#include "midas/Field.h"
 
 #include <QAction>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FieldDataLink.h"
-#include "TextEdits.h"
+#include "vcl/FieldDataLink.h"
+#include "vcl/TextEdits.h"
 
 #include <QString>
 

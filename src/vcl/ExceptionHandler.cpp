@@ -1,7 +1,7 @@
-#include "ExceptionHandler.h"
+#include "vcl/ExceptionHandler.h"
 
-#include "Exceptions.h"
-#include "MessageBoxes.h"
+#include "common/Exceptions.h"
+#include "vcl/MessageBoxes.h"
 
 #include <new>
 

@@ -1,8 +1,8 @@
-#include "FieldDataLink.h"
+#include "vcl/FieldDataLink.h"
 
-#include "ClientDataSet.h"
-#include "ExceptionHandler.h"
-#include "Field.h"
+#include "midas/ClientDataSet.h"
+#include "vcl/ExceptionHandler.h"
+#include "midas/Field.h"
 
 #include <QEvent>
 #include <QWidget>

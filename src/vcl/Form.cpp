@@ -1,11 +1,11 @@
-#include "Form.h"
+#include "vcl/Form.h"
 
-#include "Actions.h"
-#include "ExceptionHandler.h"
-#include "Exceptions.h"
-#include "ModalResult.h"
-#include "QntrAssert.h"
-#include "StoredClassNames.h"
+#include "vcl/Actions.h"
+#include "vcl/ExceptionHandler.h"
+#include "common/Exceptions.h"
+#include "vcl/ModalResult.h"
+#include "common/QntrAssert.h"
+#include "vcl/StoredClassNames.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Actions.h"
-#include "ComponentRegistry.h"
+#include "vcl/Actions.h"
+#include "vcl/ComponentRegistry.h"
 
 #include <QDialog>
 #include <QList>

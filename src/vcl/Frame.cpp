@@ -1,4 +1,4 @@
-#include "Frame.h"
+#include "vcl/Frame.h"
 
 TFrame::TFrame(QWidget* parent)
     : QWidget(parent)

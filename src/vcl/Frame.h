@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ComponentRegistry.h"
+#include "vcl/ComponentRegistry.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ImageList.h"
+#include "vcl/ImageList.h"
 
 TImageList::TImageList(QObject* owner)
     : QObject(owner)

@@ -1,4 +1,4 @@
-#include "InputClock.h"
+#include "vcl/InputClock.h"
 
 #include <QElapsedTimer>
 #include <QEvent>

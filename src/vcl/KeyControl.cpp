@@ -1,4 +1,4 @@
-#include "KeyControl.h"
+#include "vcl/KeyControl.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "Memos.h"
+#include "vcl/Memos.h"
 
-#include "Field.h"
+#include "midas/Field.h"
 
 TMemo::TMemo(QWidget* parent)
     : QPlainTextEdit(parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CustomEdit.h"
-#include "FieldDataLink.h"
+#include "vcl/CustomEdit.h"
+#include "vcl/FieldDataLink.h"
 
 #include <QPlainTextEdit>
 #include <QTextEdit>

@@ -1,6 +1,6 @@
-#include "MessageBoxes.h"
+#include "vcl/MessageBoxes.h"
 
-#include "ModalResult.h"
+#include "vcl/ModalResult.h"
 
 #include <QApplication>
 #include <QMessageBox>

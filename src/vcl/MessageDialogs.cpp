@@ -1,7 +1,7 @@
-#include "MessageDialogs.h"
+#include "vcl/MessageDialogs.h"
 
-#include "Exceptions.h"
-#include "MessageBoxes.h"
+#include "common/Exceptions.h"
+#include "vcl/MessageBoxes.h"
 
 namespace MessageDialogsUnit {
 

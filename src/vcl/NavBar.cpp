@@ -1,6 +1,6 @@
-#include "NavBar.h"
+#include "vcl/NavBar.h"
 
-#include "Actions.h"
+#include "vcl/Actions.h"
 
 #include <QAction>
 #include <QToolButton>

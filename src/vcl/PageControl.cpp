@@ -1,6 +1,6 @@
-#include "PageControl.h"
+#include "vcl/PageControl.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 TTabSheet::TTabSheet(TPageControl* pageControl, const QString& caption)
     : QWidget(pageControl)

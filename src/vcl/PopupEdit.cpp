@@ -1,4 +1,4 @@
-#include "PopupEdit.h"
+#include "vcl/PopupEdit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "ShortcutDispatcher.h"
+#include "vcl/ShortcutDispatcher.h"
 
-#include "Actions.h"
-#include "Application.h"
-#include "ExceptionHandler.h"
-#include "Form.h"
+#include "vcl/Actions.h"
+#include "vcl/Application.h"
+#include "vcl/ExceptionHandler.h"
+#include "vcl/Form.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

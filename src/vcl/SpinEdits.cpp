@@ -1,6 +1,6 @@
-#include "SpinEdits.h"
+#include "vcl/SpinEdits.h"
 
-#include "Field.h"
+#include "midas/Field.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>

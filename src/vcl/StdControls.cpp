@@ -1,6 +1,6 @@
-#include "StdControls.h"
+#include "vcl/StdControls.h"
 
-#include "Actions.h"
+#include "vcl/Actions.h"
 
 #include <QKeyEvent>
 

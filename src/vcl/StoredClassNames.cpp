@@ -1,4 +1,4 @@
-#include "StoredClassNames.h"
+#include "vcl/StoredClassNames.h"
 
 #include <QHash>
 #include <QMetaObject>

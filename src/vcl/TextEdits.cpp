@@ -1,7 +1,7 @@
-#include "TextEdits.h"
+#include "vcl/TextEdits.h"
 
-#include "ExceptionHandler.h"
-#include "Exceptions.h"
+#include "vcl/ExceptionHandler.h"
+#include "common/Exceptions.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CustomEdit.h"
+#include "vcl/CustomEdit.h"
 
 #include <QLineEdit>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "CliError.h"
+#include "common/CliError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "CompresionFunciones.h"
-#include "Exceptions.h"
+#include "common/CompresionFunciones.h"
+#include "common/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Conversions.h"
-#include "Exceptions.h"
+#include "common/Conversions.h"
+#include "common/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Currency.h"
-#include "Exceptions.h"
+#include "common/Currency.h"
+#include "common/Exceptions.h"
 
 #include <gtest/gtest.h>
 

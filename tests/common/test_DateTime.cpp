@@ -1,5 +1,5 @@
-#include "DateTime.h"
-#include "Exceptions.h"
+#include "common/DateTime.h"
+#include "common/Exceptions.h"
 
 #include <gtest/gtest.h>
 

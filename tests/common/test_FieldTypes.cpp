@@ -1,4 +1,4 @@
-#include "FieldTypes.h"
+#include "common/FieldTypes.h"
 
 #include <gtest/gtest.h>
 

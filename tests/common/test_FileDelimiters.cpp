@@ -1,4 +1,4 @@
-#include "FileDelimiters.h"
+#include "common/FileDelimiters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Exceptions.h"
-#include "Format.h"
+#include "common/Exceptions.h"
+#include "common/Format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FormatStrings.h"
+#include "common/FormatStrings.h"
 
 #include <gtest/gtest.h>
 

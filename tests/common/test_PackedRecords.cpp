@@ -1,5 +1,5 @@
-#include "Exceptions.h"
-#include "PackedRecords.h"
+#include "common/Exceptions.h"
+#include "common/PackedRecords.h"
 
 #include <gtest/gtest.h>
 

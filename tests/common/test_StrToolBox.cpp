@@ -1,4 +1,4 @@
-#include "StrToolBox.h"
+#include "common/StrToolBox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "BuildVersion.h"
-#include "Exceptions.h"
-#include "SysToolBox.h"
+#include "common/BuildVersion.h"
+#include "common/Exceptions.h"
+#include "common/SysToolBox.h"
 
 #include <QHostAddress>
 

@@ -1,5 +1,5 @@
-#include "Exceptions.h"
-#include "ToolBox.h"
+#include "common/Exceptions.h"
+#include "common/ToolBox.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "Exceptions.h"
-#include "VarToolBox.h"
+#include "common/Exceptions.h"
+#include "common/VarToolBox.h"
 
 #include <QBuffer>
 

@@ -1,5 +1,5 @@
-#include "Exceptions.h"
-#include "Variables.h"
+#include "common/Exceptions.h"
+#include "common/Variables.h"
 
 #include <gtest/gtest.h>
 

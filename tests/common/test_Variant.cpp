@@ -1,5 +1,5 @@
-#include "Exceptions.h"
-#include "Variant.h"
+#include "common/Exceptions.h"
+#include "common/Variant.h"
 
 #include <gtest/gtest.h>
 

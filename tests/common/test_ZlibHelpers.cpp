@@ -1,5 +1,5 @@
-#include "Exceptions.h"
-#include "ZlibHelpers.h"
+#include "common/Exceptions.h"
+#include "common/ZlibHelpers.h"
 
 #include <gtest/gtest.h>
 

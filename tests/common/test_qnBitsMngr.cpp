@@ -1,5 +1,5 @@
-#include "Exceptions.h"
-#include "qnBitsMngr.h"
+#include "common/Exceptions.h"
+#include "common/qnBitsMngr.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "Exceptions.h"
-#include "qnUtils.h"
+#include "common/Exceptions.h"
+#include "common/qnUtils.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

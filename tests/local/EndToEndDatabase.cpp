@@ -1,7 +1,7 @@
 #include "EndToEndDatabase.h"
 
 #include "EndToEndModule.h"
-#include "ServerMigrations.h"
+#include "server/ServerMigrations.h"
 #include "server/TransportTestSupport.h"
 
 #include <QFile>

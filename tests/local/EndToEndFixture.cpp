@@ -1,11 +1,11 @@
 #include "EndToEndFixture.h"
 
-#include "AppServerHandler.h"
-#include "Exceptions.h"
+#include "server/AppServerHandler.h"
+#include "common/Exceptions.h"
 #include "EndToEndModule.h"
-#include "LocalConnection.h"
-#include "PacketCodec.h"
-#include "SocketConnection.h"
+#include "local/LocalConnection.h"
+#include "packet/PacketCodec.h"
+#include "midas/SocketConnection.h"
 
 namespace EndToEndFixtureDetail {
 

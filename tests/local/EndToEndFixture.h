@@ -1,9 +1,9 @@
 #pragma once
 
 #include "EndToEndDatabase.h"
-#include "FBSnap.h"
-#include "RemoteAppServer.h"
-#include "RemoteConnection.h"
+#include "midas/FBSnap.h"
+#include "midas/RemoteAppServer.h"
+#include "midas/RemoteConnection.h"
 #include "server/TransportTestSupport.h"
 
 #include <gtest/gtest.h>

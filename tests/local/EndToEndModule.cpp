@@ -1,11 +1,11 @@
 #include "EndToEndModule.h"
 
-#include "AppServerModules.h"
-#include "Migrations.h"
-#include "ProviderColumns.h"
-#include "ProviderDecl.h"
-#include "ServerModule.h"
-#include "ServerModules.h"
+#include "server/AppServerModules.h"
+#include "server/Migrations.h"
+#include "server/ProviderColumns.h"
+#include "server/ProviderDecl.h"
+#include "server/ServerModule.h"
+#include "server/ServerModules.h"
 
 #include <QStringList>
 

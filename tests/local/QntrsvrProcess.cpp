@@ -1,7 +1,7 @@
 #include "QntrsvrProcess.h"
 
-#include "AppServer.h"
-#include "SocketConnection.h"
+#include "midas/AppServer.h"
+#include "midas/SocketConnection.h"
 
 #include <QProcessEnvironment>
 #include <QRegularExpression>

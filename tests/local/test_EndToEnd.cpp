@@ -1,11 +1,11 @@
 #include "EndToEndFixture.h"
 
-#include "DateTime.h"
+#include "common/DateTime.h"
 #include "EndToEndModule.h"
-#include "Field.h"
-#include "ReconcileErrors.h"
-#include "ServerModule.h"
-#include "ApplyResult.h"
+#include "midas/Field.h"
+#include "midas/ReconcileErrors.h"
+#include "server/ServerModule.h"
+#include "packet/ApplyResult.h"
 
 #include <QSqlQuery>
 

@@ -1,10 +1,10 @@
 #include "EndToEndFixture.h"
 
-#include "ConnectionErrors.h"
+#include "midas/ConnectionErrors.h"
 #include "EndToEndModule.h"
-#include "Field.h"
-#include "PacketCodec.h"
-#include "Protocol.h"
+#include "midas/Field.h"
+#include "packet/PacketCodec.h"
+#include "packet/Protocol.h"
 
 #include <QSqlQuery>
 

@@ -1,10 +1,10 @@
-#include "ConnectionErrors.h"
-#include "Database.h"
-#include "FBSnap.h"
-#include "Field.h"
+#include "midas/ConnectionErrors.h"
+#include "server/Database.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
 #include "QntrsvrProcess.h"
-#include "RemoteAppServer.h"
-#include "SocketConnection.h"
+#include "midas/RemoteAppServer.h"
+#include "midas/SocketConnection.h"
 #include "server/TransportTestSupport.h"
 
 #include <gtest/gtest.h>

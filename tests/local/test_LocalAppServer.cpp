@@ -1,8 +1,8 @@
-#include "LocalAppServer.h"
+#include "local/LocalAppServer.h"
 
-#include "AppServer.h"
-#include "ConnectionErrors.h"
-#include "ServerMigrations.h"
+#include "midas/AppServer.h"
+#include "midas/ConnectionErrors.h"
+#include "server/ServerMigrations.h"
 #include "server/TransportTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "LocalConnection.h"
+#include "local/LocalConnection.h"
 
-#include "BytePipe.h"
-#include "ConnectionErrors.h"
+#include "local/BytePipe.h"
+#include "midas/ConnectionErrors.h"
 #include "server/TransportTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "AppServer.h"
-#include "ConnectionErrors.h"
+#include "midas/AppServer.h"
+#include "midas/ConnectionErrors.h"
 #include "QntrsvrProcess.h"
-#include "SocketConnection.h"
+#include "midas/SocketConnection.h"
 #include "server/TransportTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "AppServer.h"
-#include "ConnectionErrors.h"
-#include "Database.h"
+#include "midas/AppServer.h"
+#include "midas/ConnectionErrors.h"
+#include "server/Database.h"
 #include "QntrsvrProcess.h"
-#include "SocketConnection.h"
+#include "midas/SocketConnection.h"
 #include "server/TransportTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "RemoteAppServer.h"
+#include "midas/RemoteAppServer.h"
 
-#include "ConnectionBroker.h"
-#include "ConnectionErrors.h"
-#include "LocalConnection.h"
-#include "SharedConnection.h"
+#include "midas/ConnectionBroker.h"
+#include "midas/ConnectionErrors.h"
+#include "local/LocalConnection.h"
+#include "midas/SharedConnection.h"
 #include "server/TransportTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "SocketConnection.h"
+#include "midas/SocketConnection.h"
 
-#include "ConnectionErrors.h"
+#include "midas/ConnectionErrors.h"
 #include "server/TransportTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "DataSetFixtures.h"
 
-#include "ClientDataSet.h"
+#include "midas/ClientDataSet.h"
 
 #include <QStringList>
 

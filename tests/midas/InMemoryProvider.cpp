@@ -1,8 +1,8 @@
 #include "InMemoryProvider.h"
 
-#include "Exceptions.h"
-#include "PacketCodec.h"
-#include "RowCopy.h"
+#include "common/Exceptions.h"
+#include "packet/PacketCodec.h"
+#include "midas/RowCopy.h"
 
 #include <unordered_map>
 

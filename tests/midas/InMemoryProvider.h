@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AppServer.h"
-#include "ApplyResult.h"
-#include "DataStore.h"
+#include "midas/AppServer.h"
+#include "packet/ApplyResult.h"
+#include "midas/DataStore.h"
 
 #include <QHash>
 #include <QList>

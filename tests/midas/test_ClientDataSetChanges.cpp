@@ -1,9 +1,9 @@
-#include "ClientDataSet.h"
+#include "midas/ClientDataSet.h"
 
 #include "DataSetFixtures.h"
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 #include "InMemoryProvider.h"
-#include "PacketCodec.h"
+#include "packet/PacketCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "ClientDataSet.h"
+#include "midas/ClientDataSet.h"
 
-#include "ApplyResult.h"
+#include "packet/ApplyResult.h"
 #include "DataSetFixtures.h"
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 #include "InMemoryProvider.h"
-#include "Params.h"
+#include "midas/Params.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ClientDataSet.h"
+#include "midas/ClientDataSet.h"
 
 #include "DataSetFixtures.h"
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <gtest/gtest.h>
 

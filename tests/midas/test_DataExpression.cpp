@@ -1,6 +1,6 @@
-#include "DataExpression.h"
+#include "midas/DataExpression.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "DataLink.h"
+#include "midas/DataLink.h"
 
-#include "ClientDataSet.h"
+#include "midas/ClientDataSet.h"
 #include "DataSetFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "DataRecord.h"
+#include "midas/DataRecord.h"
 
-#include "ClientDataSet.h"
+#include "midas/ClientDataSet.h"
 #include "DataSetFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "DataSetIndex.h"
+#include "midas/DataSetIndex.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "DeltaBuilder.h"
+#include "midas/DeltaBuilder.h"
 
 #include "DataSetFixtures.h"
 

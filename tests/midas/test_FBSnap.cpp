@@ -1,14 +1,14 @@
-#include "FBSnap.h"
+#include "midas/FBSnap.h"
 
-#include "AppServer.h"
-#include "ApplyResult.h"
-#include "CliError.h"
-#include "DataLink.h"
+#include "midas/AppServer.h"
+#include "packet/ApplyResult.h"
+#include "common/CliError.h"
+#include "midas/DataLink.h"
 #include "DataSetFixtures.h"
-#include "Exceptions.h"
-#include "PacketCodec.h"
-#include "ReconcileErrors.h"
-#include "SharedConnection.h"
+#include "common/Exceptions.h"
+#include "packet/PacketCodec.h"
+#include "midas/ReconcileErrors.h"
+#include "midas/SharedConnection.h"
 
 #include <gtest/gtest.h>
 

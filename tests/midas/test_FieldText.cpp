@@ -1,7 +1,7 @@
-#include "FieldText.h"
+#include "midas/FieldText.h"
 
-#include "ClientDataSet.h"
-#include "Exceptions.h"
+#include "midas/ClientDataSet.h"
+#include "common/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "KeyFieldName.h"
+#include "midas/KeyFieldName.h"
 
-#include "ClientDataSet.h"
+#include "midas/ClientDataSet.h"
 #include "DataSetFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Params.h"
+#include "midas/Params.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "ReconcileErrors.h"
+#include "midas/ReconcileErrors.h"
 
-#include "ApplyResult.h"
-#include "CliError.h"
-#include "ClientDataSet.h"
+#include "packet/ApplyResult.h"
+#include "common/CliError.h"
+#include "midas/ClientDataSet.h"
 #include "DataSetFixtures.h"
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 #include "InMemoryProvider.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "TextCollation.h"
+#include "midas/TextCollation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "XmlDataPacket.h"
+#include "midas/XmlDataPacket.h"
 
-#include "PacketCodec.h"
-#include "PacketError.h"
+#include "packet/PacketCodec.h"
+#include "packet/PacketError.h"
 #include "packet/PacketSamples.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ApplyResult.h"
+#include "packet/ApplyResult.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "PacketCodec.h"
+#include "packet/PacketCodec.h"
 
 #include "PacketSamples.h"
-#include "VariantCodec.h"
-#include "WireFormat.h"
+#include "packet/VariantCodec.h"
+#include "packet/WireFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "RecordStore.h"
+#include "packet/RecordStore.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 #include "PacketSamples.h"
 
 #include <gtest/gtest.h>

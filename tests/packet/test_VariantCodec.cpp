@@ -1,6 +1,6 @@
-#include "VariantCodec.h"
+#include "packet/VariantCodec.h"
 
-#include "PacketError.h"
+#include "packet/PacketError.h"
 
 #include <gtest/gtest.h>
 

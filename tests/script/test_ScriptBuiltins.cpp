@@ -1,6 +1,6 @@
-#include "ScriptBuiltins.h"
+#include "script/ScriptBuiltins.h"
 
-#include "ScriptErrors.h"
+#include "script/ScriptErrors.h"
 #include "ScriptTestSupport.h"
 
 #include <gtest/gtest.h>

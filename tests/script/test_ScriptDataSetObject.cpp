@@ -1,8 +1,8 @@
-#include "ScriptDataSetObject.h"
+#include "script/ScriptDataSetObject.h"
 
-#include "ClientDataSet.h"
-#include "ScriptEngine.h"
-#include "ScriptErrors.h"
+#include "midas/ClientDataSet.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptErrors.h"
 
 #include <gtest/gtest.h>
 

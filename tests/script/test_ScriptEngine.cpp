@@ -1,9 +1,9 @@
-#include "ScriptEngine.h"
+#include "script/ScriptEngine.h"
 
-#include "ScriptErrors.h"
-#include "ScriptProgramCache.h"
+#include "script/ScriptErrors.h"
+#include "script/ScriptProgramCache.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ScriptParser.h"
+#include "script/ScriptParser.h"
 
-#include "ScriptErrors.h"
+#include "script/ScriptErrors.h"
 #include "ScriptTestSupport.h"
 
 #include <gtest/gtest.h>

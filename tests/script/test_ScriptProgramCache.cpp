@@ -1,6 +1,6 @@
-#include "ScriptProgramCache.h"
+#include "script/ScriptProgramCache.h"
 
-#include "ScriptErrors.h"
+#include "script/ScriptErrors.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 // handler: the core schema with known demo passwords, login arguments and
 // delta packets built row by row.
 
-#include "CoreSchema.h"
-#include "Database.h"
-#include "DataPacket.h"
-#include "PacketCodec.h"
-#include "ProviderDecl.h"
-#include "ProviderPacket.h"
-#include "ServerMigrations.h"
-#include "Variant.h"
+#include "server/CoreSchema.h"
+#include "server/Database.h"
+#include "packet/DataPacket.h"
+#include "packet/PacketCodec.h"
+#include "server/ProviderDecl.h"
+#include "server/ProviderPacket.h"
+#include "server/ServerMigrations.h"
+#include "common/Variant.h"
 
 #include <QList>
 #include <QPair>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DataPacket.h"
-#include "PacketCodec.h"
-#include "Variant.h"
+#include "packet/DataPacket.h"
+#include "packet/PacketCodec.h"
+#include "common/Variant.h"
 
 #include <QStringList>
 

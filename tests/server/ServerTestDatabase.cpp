@@ -1,6 +1,6 @@
 #include "ServerTestDatabase.h"
 
-#include "Migrations.h"
+#include "server/Migrations.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Database.h"
-#include "ProviderDecl.h"
+#include "server/Database.h"
+#include "server/ProviderDecl.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // Shared by the transport tests of the server and of the connections: a
 // listener on its own thread, a raw frame client and a small echo handler.
 
-#include "Exceptions.h"
-#include "packet/Frame.h" // not the widget layer's Frame.h
-#include "Protocol.h"
-#include "RequestHandler.h"
-#include "ServerListener.h"
+#include "common/Exceptions.h"
+#include "packet/Frame.h"
+#include "packet/Protocol.h"
+#include "server/RequestHandler.h"
+#include "server/ServerListener.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,12 +1,12 @@
-#include "AppServerHandler.h"
+#include "server/AppServerHandler.h"
 
-#include "AppServerModules.h"
+#include "server/AppServerModules.h"
 #include "AppServerTestSupport.h"
-#include "ApplyResult.h"
-#include "Exceptions.h"
+#include "packet/ApplyResult.h"
+#include "common/Exceptions.h"
 #include "ProviderTestSupport.h"
-#include "RdmMain.h"
-#include "ServerModules.h"
+#include "server/RdmMain.h"
+#include "server/ServerModules.h"
 #include "ServerTestDatabase.h"
 
 namespace AppServerHandlerTests {

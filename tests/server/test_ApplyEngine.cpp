@@ -1,10 +1,10 @@
-#include "ApplyEngine.h"
+#include "server/ApplyEngine.h"
 
 #include "AppServerTestSupport.h"
-#include "PacketCodec.h"
-#include "ProviderEngine.h"
-#include "ProviderError.h"
-#include "ProviderPacket.h"
+#include "packet/PacketCodec.h"
+#include "server/ProviderEngine.h"
+#include "server/ProviderError.h"
+#include "server/ProviderPacket.h"
 #include "ProviderTestSupport.h"
 #include "ServerTestDatabase.h"
 

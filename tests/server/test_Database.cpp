@@ -1,7 +1,7 @@
-#include "Database.h"
+#include "server/Database.h"
 
 #include "ServerTestDatabase.h"
-#include "StorageError.h"
+#include "server/StorageError.h"
 
 #include <QSqlQuery>
 #include <QThread>

@@ -1,6 +1,6 @@
-#include "Migrations.h"
+#include "server/Migrations.h"
 
-#include "Database.h"
+#include "server/Database.h"
 #include "ServerTestDatabase.h"
 
 namespace MigrationsTests {

@@ -1,11 +1,11 @@
-#include "MultiApply.h"
+#include "server/MultiApply.h"
 
 #include "AppServerTestSupport.h"
-#include "ApplyResult.h"
-#include "ProviderError.h"
-#include "ServerModules.h"
+#include "packet/ApplyResult.h"
+#include "server/ProviderError.h"
+#include "server/ServerModules.h"
 #include "ServerTestDatabase.h"
-#include "Session.h"
+#include "server/Session.h"
 
 namespace MultiApplyTests {
 

@@ -1,6 +1,6 @@
-#include "ProviderCatalog.h"
+#include "server/ProviderCatalog.h"
 
-#include "ProviderError.h"
+#include "server/ProviderError.h"
 #include "ServerTestDatabase.h"
 
 namespace ProviderCatalogTests {

@@ -1,7 +1,7 @@
-#include "ProviderEngine.h"
+#include "server/ProviderEngine.h"
 
-#include "PacketCodec.h"
-#include "ProviderError.h"
+#include "packet/PacketCodec.h"
+#include "server/ProviderError.h"
 #include "ProviderTestSupport.h"
 #include "ServerTestDatabase.h"
 

@@ -1,14 +1,14 @@
-#include "RdmMDS.h"
+#include "server/RdmMDS.h"
 
-#include "AppServerModules.h"
+#include "server/AppServerModules.h"
 #include "AppServerTestSupport.h"
-#include "Currency.h"
-#include "Exceptions.h"
-#include "ProviderEngine.h"
+#include "common/Currency.h"
+#include "common/Exceptions.h"
+#include "server/ProviderEngine.h"
 #include "ProviderTestSupport.h"
-#include "ServerModules.h"
+#include "server/ServerModules.h"
 #include "ServerTestDatabase.h"
-#include "Session.h"
+#include "server/Session.h"
 
 #include <set>
 

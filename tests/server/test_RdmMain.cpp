@@ -1,14 +1,14 @@
-#include "RdmMain.h"
+#include "server/RdmMain.h"
 
-#include "AppServerModules.h"
+#include "server/AppServerModules.h"
 #include "AppServerTestSupport.h"
-#include "DateTime.h"
-#include "Exceptions.h"
-#include "PacketCodec.h"
-#include "ServerModules.h"
+#include "common/DateTime.h"
+#include "common/Exceptions.h"
+#include "packet/PacketCodec.h"
+#include "server/ServerModules.h"
 #include "ServerTestDatabase.h"
-#include "Session.h"
-#include "qnBitsMngr.h"
+#include "server/Session.h"
+#include "common/qnBitsMngr.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
-#include "ReadOnlyRunner.h"
+#include "server/ReadOnlyRunner.h"
 
 #include "AppServerTestSupport.h"
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 #include "ServerTestDatabase.h"
 
 namespace ReadOnlyRunnerTests {

@@ -1,6 +1,6 @@
-#include "RecordsRequest.h"
+#include "server/RecordsRequest.h"
 
-#include "ProviderError.h"
+#include "server/ProviderError.h"
 #include "ProviderTestSupport.h"
 #include "ServerTestDatabase.h"
 

@@ -1,9 +1,9 @@
-#include "ServerModule.h"
+#include "server/ServerModule.h"
 
-#include "Exceptions.h"
-#include "ServerModules.h"
+#include "common/Exceptions.h"
+#include "server/ServerModules.h"
 #include "ServerTestDatabase.h"
-#include "Session.h"
+#include "server/Session.h"
 
 #include <gtest/gtest.h>
 

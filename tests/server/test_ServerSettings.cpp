@@ -1,6 +1,6 @@
-#include "ServerSettings.h"
+#include "server/ServerSettings.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <gtest/gtest.h>
 

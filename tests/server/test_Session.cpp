@@ -1,6 +1,6 @@
-#include "Session.h"
+#include "server/Session.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ServerTestDatabase.h"
-#include "TextFold.h"
+#include "server/TextFold.h"
 
 #include <QSqlQuery>
 

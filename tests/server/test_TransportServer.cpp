@@ -1,6 +1,6 @@
-#include "ServerLog.h"
+#include "server/ServerLog.h"
 #include "TransportTestSupport.h"
-#include "ZlibHelpers.h"
+#include "common/ZlibHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClientDataSet.h"
-#include "DataLink.h"
-#include "Field.h"
+#include "midas/ClientDataSet.h"
+#include "midas/DataLink.h"
+#include "midas/Field.h"
 #include "WidgetTestSupport.h"
 
 #include <QApplication>

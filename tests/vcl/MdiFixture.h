@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Actions.h"
-#include "Application.h"
-#include "Form.h"
+#include "vcl/Actions.h"
+#include "vcl/Application.h"
+#include "vcl/Form.h"
 
 #include <QApplication>
 #include <QLineEdit>

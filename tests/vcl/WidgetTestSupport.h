@@ -5,9 +5,9 @@
 // modal dialogs that fails instead of hanging. Header-only so that the test
 // binaries of the client can use it too.
 
-#include "Application.h"
-#include "MessageBoxes.h"
-#include "ModalResult.h"
+#include "vcl/Application.h"
+#include "vcl/MessageBoxes.h"
+#include "vcl/ModalResult.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
-#include "Actions.h"
-#include "ImageList.h"
+#include "vcl/Actions.h"
+#include "vcl/ImageList.h"
 #include "WidgetTestSupport.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "CheckBoxes.h"
+#include "vcl/CheckBoxes.h"
 #include "EditorFixture.h"
 
 #include <QTest>

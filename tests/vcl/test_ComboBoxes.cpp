@@ -1,4 +1,4 @@
-#include "ComboBoxes.h"
+#include "vcl/ComboBoxes.h"
 #include "EditorFixture.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "CursorSnapshot.h"
+#include "vcl/CursorSnapshot.h"
 
 #include <QGuiApplication>
 

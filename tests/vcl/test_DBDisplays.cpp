@@ -1,7 +1,7 @@
-#include "DBDisplays.h"
+#include "vcl/DBDisplays.h"
 #include "EditorFixture.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "DBTextEdits.h"
+#include "vcl/DBTextEdits.h"
 #include "EditorFixture.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,11 +1,11 @@
-#include "Actions.h"
-#include "CheckBoxes.h"
-#include "DBTextEdits.h"
+#include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/DBTextEdits.h"
 #include "EditorFixture.h"
-#include "KeyControl.h"
-#include "Exceptions.h"
-#include "Form.h"
-#include "ModalResult.h"
+#include "vcl/KeyControl.h"
+#include "common/Exceptions.h"
+#include "vcl/Form.h"
+#include "vcl/ModalResult.h"
 #include "WidgetTestSupport.h"
 
 #include <QApplication>

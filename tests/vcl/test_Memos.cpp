@@ -1,5 +1,5 @@
 #include "EditorFixture.h"
-#include "Memos.h"
+#include "vcl/Memos.h"
 
 #include <QTest>
 

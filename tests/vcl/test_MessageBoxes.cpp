@@ -1,5 +1,5 @@
-#include "MessageBoxes.h"
-#include "MessageDialogs.h"
+#include "vcl/MessageBoxes.h"
+#include "vcl/MessageDialogs.h"
 #include "WidgetTestSupport.h"
 
 #include <QAbstractButton>

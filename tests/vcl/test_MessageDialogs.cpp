@@ -1,7 +1,7 @@
-#include "MessageDialogs.h"
+#include "vcl/MessageDialogs.h"
 #include "WidgetTestSupport.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <gtest/gtest.h>
 

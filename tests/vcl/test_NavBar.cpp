@@ -1,6 +1,6 @@
-#include "Actions.h"
-#include "NavBar.h"
-#include "StoredClassNames.h"
+#include "vcl/Actions.h"
+#include "vcl/NavBar.h"
+#include "vcl/StoredClassNames.h"
 #include "WidgetTestSupport.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "MdiFixture.h"
 #include "WidgetTestSupport.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <QComboBox>
 #include <QMdiSubWindow>

@@ -1,5 +1,5 @@
 #include "EditorFixture.h"
-#include "SpinEdits.h"
+#include "vcl/SpinEdits.h"
 
 #include <QTest>
 

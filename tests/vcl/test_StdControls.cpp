@@ -1,5 +1,5 @@
-#include "Actions.h"
-#include "StdControls.h"
+#include "vcl/Actions.h"
+#include "vcl/StdControls.h"
 #include "WidgetTestSupport.h"
 
 #include <QTest>

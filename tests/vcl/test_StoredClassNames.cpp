@@ -1,16 +1,16 @@
-#include "StoredClassNames.h"
+#include "vcl/StoredClassNames.h"
 
-#include "Actions.h"
-#include "CheckBoxes.h"
-#include "ComboBoxes.h"
-#include "DBDisplays.h"
-#include "DBTextEdits.h"
-#include "DataLink.h"
-#include "Memos.h"
-#include "SpinEdits.h"
-#include "StdControls.h"
-#include "Frame.h"
-#include "PageControl.h"
+#include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/DBDisplays.h"
+#include "vcl/DBTextEdits.h"
+#include "midas/DataLink.h"
+#include "vcl/Memos.h"
+#include "vcl/SpinEdits.h"
+#include "vcl/StdControls.h"
+#include "vcl/Frame.h"
+#include "vcl/PageControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "TextEdits.h"
+#include "vcl/TextEdits.h"
 #include "WidgetTestSupport.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <QAction>
 #include <QTest>

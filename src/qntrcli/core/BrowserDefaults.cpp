@@ -1,4 +1,4 @@
-#include "BrowserDefaults.h"
+#include "qntrcli/core/BrowserDefaults.h"
 
 int& BrowserPacketRecords()
 {

@@ -1,7 +1,7 @@
-#include "ConfigInfo.h"
+#include "qntrcli/core/ConfigInfo.h"
 
-#include "IniFile.h"
-#include "SocketConnection.h"
+#include "qntrcli/core/IniFile.h"
+#include "midas/SocketConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "DCOMConnection.h"
+#include "qntrcli/core/DCOMConnection.h"
 
-#include "ConnectionErrors.h"
+#include "midas/ConnectionErrors.h"
 
 TDCOMConnection::TDCOMConnection() = default;
 

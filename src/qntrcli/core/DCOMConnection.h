@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RemoteConnection.h"
+#include "midas/RemoteConnection.h"
 
 #include <QString>
 

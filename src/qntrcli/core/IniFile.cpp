@@ -1,6 +1,6 @@
-#include "IniFile.h"
+#include "qntrcli/core/IniFile.h"
 
-#include "Conversions.h"
+#include "common/Conversions.h"
 
 #include <QFile>
 #include <QRegularExpression>

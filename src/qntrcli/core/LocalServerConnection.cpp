@@ -1,10 +1,10 @@
-#include "LocalServerConnection.h"
+#include "qntrcli/core/LocalServerConnection.h"
 
-#include "AppServerHandler.h"
-#include "AppServerModules.h"
-#include "ConnectionErrors.h"
-#include "Database.h"
-#include "ServerModules.h"
+#include "server/AppServerHandler.h"
+#include "server/AppServerModules.h"
+#include "midas/ConnectionErrors.h"
+#include "server/Database.h"
+#include "server/ServerModules.h"
 
 #include <QFileInfo>
 

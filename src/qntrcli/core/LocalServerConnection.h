@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LocalConnection.h"
+#include "local/LocalConnection.h"
 
 #include <QString>
 

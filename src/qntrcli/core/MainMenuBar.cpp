@@ -1,7 +1,7 @@
-#include "MainMenuBar.h"
+#include "qntrcli/core/MainMenuBar.h"
 
-#include "Actions.h"
-#include "ImageList.h"
+#include "vcl/Actions.h"
+#include "vcl/ImageList.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainMenuBuilder.h"
+#include "qntrcli/core/MainMenuBuilder.h"
 
 #include <QList>
 #include <QObject>

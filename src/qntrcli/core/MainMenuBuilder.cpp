@@ -1,8 +1,8 @@
-#include "MainMenuBuilder.h"
+#include "qntrcli/core/MainMenuBuilder.h"
 
-#include "Actions.h"
-#include "ClientDataSet.h"
-#include "Field.h"
+#include "vcl/Actions.h"
+#include "midas/ClientDataSet.h"
+#include "midas/Field.h"
 
 #include <QScopeGuard>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qnBitsMngr.h"
+#include "common/qnBitsMngr.h"
 
 #include <QKeySequence>
 #include <QSet>

@@ -1,9 +1,9 @@
-#include "MainMenuWindowList.h"
+#include "qntrcli/core/MainMenuWindowList.h"
 
-#include "Actions.h"
-#include "Form.h"
-#include "uCustomWinForm.h"
-#include "uMainFormWindowActions.h"
+#include "vcl/Actions.h"
+#include "vcl/Form.h"
+#include "qntrcli/core/uCustomWinForm.h"
+#include "qntrcli/core/uMainFormWindowActions.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "MainStatusBar.h"
+#include "qntrcli/core/MainStatusBar.h"
 
 #include <QFontMetrics>
 #include <QLabel>

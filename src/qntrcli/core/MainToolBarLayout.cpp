@@ -1,7 +1,7 @@
-#include "MainToolBarLayout.h"
+#include "qntrcli/core/MainToolBarLayout.h"
 
-#include "IniFile.h"
-#include "MainToolBars.h"
+#include "qntrcli/core/IniFile.h"
+#include "qntrcli/core/MainToolBars.h"
 
 #include <QFile>
 #include <QFileInfo>

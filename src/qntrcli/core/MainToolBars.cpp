@@ -1,7 +1,7 @@
-#include "MainToolBars.h"
+#include "qntrcli/core/MainToolBars.h"
 
-#include "Actions.h"
-#include "MainMenuBuilder.h"
+#include "vcl/Actions.h"
+#include "qntrcli/core/MainMenuBuilder.h"
 
 #include <QMainWindow>
 #include <QToolBar>

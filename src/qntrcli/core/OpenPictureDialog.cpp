@@ -1,4 +1,4 @@
-#include "OpenPictureDialog.h"
+#include "qntrcli/core/OpenPictureDialog.h"
 
 #include <QFileDialog>
 #include <QStringList>

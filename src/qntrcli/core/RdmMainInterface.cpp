@@ -1,6 +1,6 @@
-#include "RdmMainInterface.h"
+#include "qntrcli/core/RdmMainInterface.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 namespace RdmMainInterfaceUnit {
 

@@ -1,6 +1,6 @@
-#include "SearchModeMenu.h"
+#include "qntrcli/core/SearchModeMenu.h"
 
-#include "FBSnap.h"
+#include "midas/FBSnap.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,7 +1,7 @@
-#include "qnSessions.h"
+#include "qntrcli/core/qnSessions.h"
 
-#include "Exceptions.h"
-#include "VarToolBox.h"
+#include "common/Exceptions.h"
+#include "common/VarToolBox.h"
 
 namespace SessionsUnit {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DateTime.h"
-#include "Variant.h"
-#include "qnBitsMngr.h"
+#include "common/DateTime.h"
+#include "common/Variant.h"
+#include "common/qnBitsMngr.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 #pragma once
 
 // The shared helpers of the client's windows, by family.
-#include "uAppToolsCaptions.h"
-#include "uAppToolsCellPainters.h"
-#include "uAppToolsColors.h"
-#include "uAppToolsControls.h"
-#include "uAppToolsDataSets.h"
-#include "uAppToolsDates.h"
-#include "uAppToolsGridPrint.h"
-#include "uAppToolsGridRows.h"
-#include "uAppToolsViewers.h"
+#include "qntrcli/core/uAppToolsCaptions.h"
+#include "qntrcli/core/uAppToolsCellPainters.h"
+#include "qntrcli/core/uAppToolsColors.h"
+#include "qntrcli/core/uAppToolsControls.h"
+#include "qntrcli/core/uAppToolsDataSets.h"
+#include "qntrcli/core/uAppToolsDates.h"
+#include "qntrcli/core/uAppToolsGridPrint.h"
+#include "qntrcli/core/uAppToolsGridRows.h"
+#include "qntrcli/core/uAppToolsViewers.h"

@@ -1,9 +1,9 @@
-#include "uAppToolsCaptions.h"
+#include "qntrcli/core/uAppToolsCaptions.h"
 
-#include "ClientDataSet.h"
-#include "Conversions.h"
-#include "Field.h"
-#include "Format.h"
+#include "midas/ClientDataSet.h"
+#include "common/Conversions.h"
+#include "midas/Field.h"
+#include "common/Format.h"
 
 namespace AppToolsCaptionsUnit {
 

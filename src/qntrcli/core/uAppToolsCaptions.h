@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Currency.h"
+#include "common/Currency.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "uAppToolsCellPainters.h"
+#include "qntrcli/core/uAppToolsCellPainters.h"
 
-#include "ClientDataSet.h"
-#include "Conversions.h"
-#include "Field.h"
+#include "midas/ClientDataSet.h"
+#include "common/Conversions.h"
+#include "midas/Field.h"
 
 #include <optional>
 

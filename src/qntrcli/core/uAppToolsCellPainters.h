@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DateTime.h"
-#include "grid/GridCellStyle.h"
-#include "grid/GridColumn.h"
-#include "uAppToolsColors.h"
+#include "common/DateTime.h"
+#include "vcl/grid/GridCellStyle.h"
+#include "vcl/grid/GridColumn.h"
+#include "qntrcli/core/uAppToolsColors.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "uAppToolsColors.h"
+#include "qntrcli/core/uAppToolsColors.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,6 +1,6 @@
-#include "uAppToolsControls.h"
+#include "qntrcli/core/uAppToolsControls.h"
 
-#include "PageControl.h"
+#include "vcl/PageControl.h"
 
 #include <QComboBox>
 #include <QWidget>

@@ -1,9 +1,9 @@
-#include "uAppToolsDataSets.h"
+#include "qntrcli/core/uAppToolsDataSets.h"
 
-#include "ClientDataSet.h"
-#include "FBSnap.h"
-#include "Field.h"
-#include "VarToolBox.h"
+#include "midas/ClientDataSet.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "common/VarToolBox.h"
 
 namespace AppToolsDataSetsUnit {
 

@@ -1,7 +1,7 @@
-#include "uAppToolsDates.h"
+#include "qntrcli/core/uAppToolsDates.h"
 
-#include "CliError.h"
-#include "FormatSettings.h"
+#include "common/CliError.h"
+#include "common/FormatSettings.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "uAppToolsGridPrint.h"
+#include "qntrcli/core/uAppToolsGridPrint.h"
 
-#include "grid/GridPrinter.h"
-#include "grid/GridTableView.h"
+#include "vcl/grid/GridPrinter.h"
+#include "vcl/grid/GridTableView.h"
 
 TcxGridPrint::TcxGridPrint(GridTableView* grid)
     : Grid(grid)

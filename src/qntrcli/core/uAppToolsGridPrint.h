@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/GridPrintConfig.h"
+#include "vcl/grid/GridPrintConfig.h"
 
 #include <QString>
 

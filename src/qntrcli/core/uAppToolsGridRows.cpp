@@ -1,10 +1,10 @@
-#include "uAppToolsGridRows.h"
+#include "qntrcli/core/uAppToolsGridRows.h"
 
-#include "ClientDataSet.h"
-#include "Field.h"
-#include "MessageDialogs.h"
-#include "grid/DataSetTableModel.h"
-#include "grid/GridTableView.h"
+#include "midas/ClientDataSet.h"
+#include "midas/Field.h"
+#include "vcl/MessageDialogs.h"
+#include "vcl/grid/DataSetTableModel.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "uAppToolsHighlighters.h"
+#include "qntrcli/core/uAppToolsHighlighters.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "uAppToolsSourceEdit.h"
+#include "qntrcli/core/uAppToolsSourceEdit.h"
 
 #include <QPainter>
 #include <QPaintEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uAppToolsHighlighters.h"
+#include "qntrcli/core/uAppToolsHighlighters.h"
 
 #include <QPlainTextEdit>
 

@@ -1,8 +1,8 @@
-#include "uAppToolsViewers.h"
+#include "qntrcli/core/uAppToolsViewers.h"
 
-#include "Memos.h"
-#include "ModalResult.h"
-#include "uAppToolsSourceEdit.h"
+#include "vcl/Memos.h"
+#include "vcl/ModalResult.h"
+#include "qntrcli/core/uAppToolsSourceEdit.h"
 
 #include <QFont>
 #include <QGuiApplication>

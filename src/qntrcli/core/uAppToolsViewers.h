@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Form.h"
-#include "uAppToolsHighlighters.h"
-#include "uBaseDialog.h"
+#include "vcl/Form.h"
+#include "qntrcli/core/uAppToolsHighlighters.h"
+#include "qntrcli/core/uBaseDialog.h"
 
 #include <QString>
 

@@ -1,16 +1,16 @@
-#include "uBaseDialog.h"
+#include "qntrcli/core/uBaseDialog.h"
 
-#include "Actions.h"
-#include "ComboBoxes.h"
-#include "CustomEdit.h"
-#include "DataLink.h"
-#include "Exceptions.h"
-#include "FBSnap.h"
-#include "FieldDataLink.h"
-#include "KeyControl.h"
-#include "ModalResult.h"
-#include "StdControls.h"
-#include "StoredClassNames.h"
+#include "vcl/Actions.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/CustomEdit.h"
+#include "midas/DataLink.h"
+#include "common/Exceptions.h"
+#include "midas/FBSnap.h"
+#include "vcl/FieldDataLink.h"
+#include "vcl/KeyControl.h"
+#include "vcl/ModalResult.h"
+#include "vcl/StdControls.h"
+#include "vcl/StoredClassNames.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

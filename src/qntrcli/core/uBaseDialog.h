@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KeyControl.h"
-#include "uCustomWinForm.h"
+#include "vcl/KeyControl.h"
+#include "qntrcli/core/uCustomWinForm.h"
 
 #include <QPointer>
 

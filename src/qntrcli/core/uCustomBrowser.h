@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClientDataSet.h"
-#include "FBSnap.h"
-#include "uCustomWinForm.h"
+#include "midas/ClientDataSet.h"
+#include "midas/FBSnap.h"
+#include "qntrcli/core/uCustomWinForm.h"
 
 #include <QAbstractItemModel>
 #include <QList>

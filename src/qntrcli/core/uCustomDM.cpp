@@ -1,9 +1,9 @@
-#include "uCustomDM.h"
+#include "qntrcli/core/uCustomDM.h"
 
-#include "ApplyResult.h"
-#include "ClientDataSet.h"
-#include "FBSnap.h"
-#include "ReconcileErrors.h"
+#include "packet/ApplyResult.h"
+#include "midas/ClientDataSet.h"
+#include "midas/FBSnap.h"
+#include "midas/ReconcileErrors.h"
 
 namespace CustomDMUnit {
 

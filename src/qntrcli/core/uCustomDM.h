@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ComponentRegistry.h"
-#include "DataSetTypes.h"
+#include "vcl/ComponentRegistry.h"
+#include "midas/DataSetTypes.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Variant.h"
-#include "uCustomBrowser.h"
+#include "common/Variant.h"
+#include "qntrcli/core/uCustomBrowser.h"
 
 #include <QList>
 #include <QString>

@@ -1,13 +1,13 @@
-#include "uCustomTreeBrowser.h"
+#include "qntrcli/core/uCustomTreeBrowser.h"
 
-#include "Actions.h"
-#include "ExceptionHandler.h"
-#include "FBSnap.h"
-#include "Field.h"
-#include "PageControl.h"
-#include "grid/GridFooter.h"
-#include "grid/GridTreeListView.h"
-#include "grid/TreeListPopupMenuManager.h"
+#include "vcl/Actions.h"
+#include "vcl/ExceptionHandler.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "vcl/PageControl.h"
+#include "vcl/grid/GridFooter.h"
+#include "vcl/grid/GridTreeListView.h"
+#include "vcl/grid/TreeListPopupMenuManager.h"
 
 #include <QEvent>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uCustomBrowser.h"
+#include "qntrcli/core/uCustomBrowser.h"
 
 class GridTreeListView;
 class QShowEvent;

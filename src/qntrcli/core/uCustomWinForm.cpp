@@ -1,14 +1,14 @@
-#include "uCustomWinForm.h"
+#include "qntrcli/core/uCustomWinForm.h"
 
-#include "Actions.h"
-#include "Application.h"
-#include "BrowserDefaults.h"
-#include "Exceptions.h"
-#include "FBSnap.h"
-#include "grid/GridLayoutFile.h"
-#include "ModalResult.h"
-#include "VarToolBox.h"
-#include "qnSessions.h"
+#include "vcl/Actions.h"
+#include "vcl/Application.h"
+#include "qntrcli/core/BrowserDefaults.h"
+#include "common/Exceptions.h"
+#include "midas/FBSnap.h"
+#include "vcl/grid/GridLayoutFile.h"
+#include "vcl/ModalResult.h"
+#include "common/VarToolBox.h"
+#include "qntrcli/core/qnSessions.h"
 
 #include <QGuiApplication>
 #include <QKeySequence>

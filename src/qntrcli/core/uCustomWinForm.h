@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Form.h"
-#include "Variant.h"
-#include "uFormObjectRules.h"
+#include "vcl/Form.h"
+#include "common/Variant.h"
+#include "qntrcli/core/uFormObjectRules.h"
 
 #include <QString>
 

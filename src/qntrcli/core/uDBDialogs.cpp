@@ -1,11 +1,11 @@
-#include "uDBDialogs.h"
+#include "qntrcli/core/uDBDialogs.h"
 
-#include "grid/GridTableView.h"
-#include "MessageBoxes.h"
-#include "MessageDialogs.h"
-#include "Params.h"
-#include "ModalResult.h"
-#include "ReconcileErrors.h"
+#include "vcl/grid/GridTableView.h"
+#include "vcl/MessageBoxes.h"
+#include "vcl/MessageDialogs.h"
+#include "midas/Params.h"
+#include "vcl/ModalResult.h"
+#include "midas/ReconcileErrors.h"
 
 QString DeleteConfirmText(int RowCount)
 {

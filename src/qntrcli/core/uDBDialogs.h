@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClientDataSet.h"
-#include "Variant.h"
+#include "midas/ClientDataSet.h"
+#include "common/Variant.h"
 
 #include <QList>
 #include <QString>

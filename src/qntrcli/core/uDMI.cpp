@@ -1,9 +1,9 @@
-#include "uDMI.h"
+#include "qntrcli/core/uDMI.h"
 
-#include "DMIImages.h"
-#include "ImageList.h"
-#include "OpenPictureDialog.h"
-#include "QntrAssert.h"
+#include "qntrcli/core/DMIImages.h"
+#include "vcl/ImageList.h"
+#include "qntrcli/core/OpenPictureDialog.h"
+#include "common/QntrAssert.h"
 
 #include <QCoreApplication>
 #include <QIcon>

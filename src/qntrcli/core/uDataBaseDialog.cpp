@@ -1,15 +1,15 @@
-#include "uDataBaseDialog.h"
+#include "qntrcli/core/uDataBaseDialog.h"
 
-#include "uDBDialogs.h"
+#include "qntrcli/core/uDBDialogs.h"
 
-#include "CustomEdit.h"
-#include "Exceptions.h"
-#include "ExceptionHandler.h"
-#include "FBSnap.h"
-#include "FieldDataLink.h"
-#include "MessageBoxes.h"
-#include "ModalResult.h"
-#include "ReconcileErrors.h"
+#include "vcl/CustomEdit.h"
+#include "common/Exceptions.h"
+#include "vcl/ExceptionHandler.h"
+#include "midas/FBSnap.h"
+#include "vcl/FieldDataLink.h"
+#include "vcl/MessageBoxes.h"
+#include "vcl/ModalResult.h"
+#include "midas/ReconcileErrors.h"
 
 TDataBaseDialog::TDataBaseDialog(QWidget* owner)
     : TBaseDialog(owner)

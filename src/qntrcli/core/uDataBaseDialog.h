@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FBSnap.h"
-#include "uBaseDialog.h"
+#include "midas/FBSnap.h"
+#include "qntrcli/core/uBaseDialog.h"
 
 #include <QList>
 #include <QPointer>

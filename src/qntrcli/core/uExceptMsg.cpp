@@ -1,9 +1,9 @@
-#include "uExceptMsg.h"
+#include "qntrcli/core/uExceptMsg.h"
 
-#include "Actions.h"
-#include "Memos.h"
-#include "ModalResult.h"
-#include "StdControls.h"
+#include "vcl/Actions.h"
+#include "vcl/Memos.h"
+#include "vcl/ModalResult.h"
+#include "vcl/StdControls.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uCustomWinForm.h"
+#include "qntrcli/core/uCustomWinForm.h"
 
 class QLabel;
 class TAction;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Variant.h"
-#include "qnBitsMngr.h"
+#include "common/Variant.h"
+#include "common/qnBitsMngr.h"
 
 #include <QList>
 #include <QObject>

@@ -1,10 +1,10 @@
-#include "uFrameData.h"
+#include "qntrcli/core/uFrameData.h"
 
-#include "Actions.h"
-#include "DMIImages.h"
-#include "FBSnap.h"
-#include "grid/GridTableView.h"
-#include "uDMI.h"
+#include "vcl/Actions.h"
+#include "qntrcli/core/DMIImages.h"
+#include "midas/FBSnap.h"
+#include "vcl/grid/GridTableView.h"
+#include "qntrcli/core/uDMI.h"
 
 #include <QToolBar>
 #include <QToolButton>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FBSnap.h"
-#include "Frame.h"
+#include "midas/FBSnap.h"
+#include "vcl/Frame.h"
 
 #include <QPointer>
 

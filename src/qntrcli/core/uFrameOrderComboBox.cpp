@@ -1,11 +1,11 @@
-#include "uFrameOrderComboBox.h"
+#include "qntrcli/core/uFrameOrderComboBox.h"
 
-#include "ClientDataSet.h"
-#include "ComboBoxes.h"
-#include "DataLink.h"
-#include "Field.h"
-#include "FieldTypes.h"
-#include "Variant.h"
+#include "midas/ClientDataSet.h"
+#include "vcl/ComboBoxes.h"
+#include "midas/DataLink.h"
+#include "midas/Field.h"
+#include "common/FieldTypes.h"
+#include "common/Variant.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
-#include "uFrameTextEditor.h"
+#include "qntrcli/core/uFrameTextEditor.h"
 
-#include "Actions.h"
-#include "DMIImages.h"
-#include "FieldDataLink.h"
-#include "ImageList.h"
-#include "Memos.h"
-#include "uDMI.h"
+#include "vcl/Actions.h"
+#include "qntrcli/core/DMIImages.h"
+#include "vcl/FieldDataLink.h"
+#include "vcl/ImageList.h"
+#include "vcl/Memos.h"
+#include "qntrcli/core/uDMI.h"
 
 #include <QColorDialog>
 #include <QFontDialog>

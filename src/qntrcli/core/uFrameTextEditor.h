@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frame.h"
+#include "vcl/Frame.h"
 
 class QStatusBar;
 class QToolBar;

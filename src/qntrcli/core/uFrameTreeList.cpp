@@ -1,10 +1,10 @@
-#include "uFrameTreeList.h"
+#include "qntrcli/core/uFrameTreeList.h"
 
-#include "ClientDataSet.h"
-#include "ExceptionHandler.h"
-#include "Field.h"
-#include "PopupEdit.h"
-#include "grid/GridTreeListView.h"
+#include "midas/ClientDataSet.h"
+#include "vcl/ExceptionHandler.h"
+#include "midas/Field.h"
+#include "vcl/PopupEdit.h"
+#include "vcl/grid/GridTreeListView.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Frame.h"
-#include "PopupEdit.h"
-#include "Variant.h"
+#include "vcl/Frame.h"
+#include "vcl/PopupEdit.h"
+#include "common/Variant.h"
 
 #include <QPointer>
 

@@ -1,15 +1,15 @@
-#include "uFrmHelpContext.h"
+#include "qntrcli/core/uFrmHelpContext.h"
 
-#include "Actions.h"
-#include "ClientDataSet.h"
-#include "DMIImages.h"
-#include "DataLink.h"
-#include "Exceptions.h"
-#include "FieldDataLink.h"
-#include "ImageList.h"
-#include "Memos.h"
-#include "StdControls.h"
-#include "uDMI.h"
+#include "vcl/Actions.h"
+#include "midas/ClientDataSet.h"
+#include "qntrcli/core/DMIImages.h"
+#include "midas/DataLink.h"
+#include "common/Exceptions.h"
+#include "vcl/FieldDataLink.h"
+#include "vcl/ImageList.h"
+#include "vcl/Memos.h"
+#include "vcl/StdControls.h"
+#include "qntrcli/core/uDMI.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

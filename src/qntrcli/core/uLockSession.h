@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SharedConnection.h"
-#include "uBaseDialog.h"
+#include "midas/SharedConnection.h"
+#include "qntrcli/core/uBaseDialog.h"
 
 #include <QPixmap>
 

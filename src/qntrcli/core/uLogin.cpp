@@ -1,12 +1,12 @@
-#include "uLogin.h"
+#include "qntrcli/core/uLogin.h"
 
-#include "Actions.h"
-#include "ExceptionHandler.h"
-#include "MessageDialogs.h"
-#include "ModalResult.h"
-#include "StdControls.h"
-#include "TextEdits.h"
-#include "uMD.h"
+#include "vcl/Actions.h"
+#include "vcl/ExceptionHandler.h"
+#include "vcl/MessageDialogs.h"
+#include "vcl/ModalResult.h"
+#include "vcl/StdControls.h"
+#include "vcl/TextEdits.h"
+#include "qntrcli/core/uMD.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uBaseDialog.h"
+#include "qntrcli/core/uBaseDialog.h"
 
 #include <QPixmap>
 #include <QPointer>

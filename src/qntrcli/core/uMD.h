@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ConnectionBroker.h"
-#include "DCOMConnection.h"
-#include "DateTime.h"
-#include "SocketConnection.h"
-#include "Variant.h"
-#include "qnBitsMngr.h"
-#include "uCustomDM.h"
+#include "midas/ConnectionBroker.h"
+#include "qntrcli/core/DCOMConnection.h"
+#include "common/DateTime.h"
+#include "midas/SocketConnection.h"
+#include "common/Variant.h"
+#include "common/qnBitsMngr.h"
+#include "qntrcli/core/uCustomDM.h"
 
 #include <QObject>
 #include <QString>

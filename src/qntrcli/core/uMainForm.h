@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Form.h"
-#include "uMenuActions.h"
+#include "vcl/Form.h"
+#include "qntrcli/core/uMenuActions.h"
 
 #include <QString>
 

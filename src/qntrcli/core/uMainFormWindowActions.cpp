@@ -1,7 +1,7 @@
-#include "uMainFormWindowActions.h"
+#include "qntrcli/core/uMainFormWindowActions.h"
 
-#include "Actions.h"
-#include "Form.h"
+#include "vcl/Actions.h"
+#include "vcl/Form.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

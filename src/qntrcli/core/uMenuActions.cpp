@@ -1,11 +1,11 @@
-#include "uMenuActions.h"
+#include "qntrcli/core/uMenuActions.h"
 
-#include "Actions.h"
-#include "qnSessions.h"
-#include "uCustomWinForm.h"
-#include "uMenuActionsTable.h"
-#include "uUsuarioChgPsw.h"
-#include "uUsuarios.h"
+#include "vcl/Actions.h"
+#include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uCustomWinForm.h"
+#include "qntrcli/core/uMenuActionsTable.h"
+#include "qntrcli/core/uUsuarioChgPsw.h"
+#include "qntrcli/core/uUsuarios.h"
 
 #include <QHash>
 #include <QString>

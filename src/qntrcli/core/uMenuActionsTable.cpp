@@ -1,4 +1,4 @@
-#include "uMenuActionsTable.h"
+#include "qntrcli/core/uMenuActionsTable.h"
 
 namespace MenuActionsTableDetail {
 

@@ -1,8 +1,8 @@
-#include "uOrderCol.h"
+#include "qntrcli/core/uOrderCol.h"
 
-#include "ClientDataSet.h"
-#include "Field.h"
-#include "MessageDialogs.h"
+#include "midas/ClientDataSet.h"
+#include "midas/Field.h"
+#include "vcl/MessageDialogs.h"
 
 #include <QList>
 

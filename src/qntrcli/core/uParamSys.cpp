@@ -1,10 +1,10 @@
-#include "uParamSys.h"
+#include "qntrcli/core/uParamSys.h"
 
-#include "BrowserDefaults.h"
-#include "ClientDataSet.h"
-#include "Exceptions.h"
-#include "FormatSettings.h"
-#include "VarToolBox.h"
+#include "qntrcli/core/BrowserDefaults.h"
+#include "midas/ClientDataSet.h"
+#include "common/Exceptions.h"
+#include "common/FormatSettings.h"
+#include "common/VarToolBox.h"
 
 namespace ParamSysUnit {
 

@@ -1,4 +1,4 @@
-#include "uReportServices.h"
+#include "qntrcli/core/uReportServices.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "uSearchBrowser.h"
+#include "qntrcli/core/uSearchBrowser.h"
 
-#include "KeyControl.h"
+#include "vcl/KeyControl.h"
 
 TSearchBrowser::TSearchBrowser(QWidget* owner)
     : TCustomSearchBrowser(owner)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KeyControl.h"
-#include "uCustomSearchBrowser.h"
+#include "vcl/KeyControl.h"
+#include "qntrcli/core/uCustomSearchBrowser.h"
 
 #include <QPointer>
 

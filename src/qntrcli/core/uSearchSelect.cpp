@@ -1,10 +1,10 @@
-#include "uSearchSelect.h"
+#include "qntrcli/core/uSearchSelect.h"
 
-#include "Actions.h"
-#include "ExceptionHandler.h"
-#include "FBSnap.h"
-#include "grid/GridTableView.h"
-#include "ModalResult.h"
+#include "vcl/Actions.h"
+#include "vcl/ExceptionHandler.h"
+#include "midas/FBSnap.h"
+#include "vcl/grid/GridTableView.h"
+#include "vcl/ModalResult.h"
 
 #include <QEvent>
 #include <QKeyEvent>

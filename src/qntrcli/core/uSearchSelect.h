@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uCustomSearchBrowser.h"
+#include "qntrcli/core/uCustomSearchBrowser.h"
 
 class QWidget;
 class TAction;

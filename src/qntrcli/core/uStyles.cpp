@@ -1,7 +1,7 @@
-#include "uStyles.h"
+#include "qntrcli/core/uStyles.h"
 
-#include "uAppToolsColors.h"
-#include "uParamSys.h"
+#include "qntrcli/core/uAppToolsColors.h"
+#include "qntrcli/core/uParamSys.h"
 
 #include <QCoreApplication>
 #include <QPointer>

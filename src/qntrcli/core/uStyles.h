@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/GridCellStyle.h"
+#include "vcl/grid/GridCellStyle.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "uTreeBrowser.h"
+#include "qntrcli/core/uTreeBrowser.h"
 
 void TTreeBrowser::Loaded()
 {

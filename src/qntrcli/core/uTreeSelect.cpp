@@ -1,8 +1,8 @@
-#include "uTreeSelect.h"
+#include "qntrcli/core/uTreeSelect.h"
 
-#include "Actions.h"
-#include "ModalResult.h"
-#include "grid/GridTreeListView.h"
+#include "vcl/Actions.h"
+#include "vcl/ModalResult.h"
+#include "vcl/grid/GridTreeListView.h"
 
 #include <QEvent>
 #include <QKeyEvent>

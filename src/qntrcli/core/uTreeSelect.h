@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uCustomTreeBrowser.h"
+#include "qntrcli/core/uCustomTreeBrowser.h"
 
 class QEvent;
 class QObject;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ClientDataSet.h"
-#include "Params.h"
-#include "Variant.h"
-#include "uCustomWinForm.h"
-#include "uFrmHelpContext.h"
+#include "midas/ClientDataSet.h"
+#include "midas/Params.h"
+#include "common/Variant.h"
+#include "qntrcli/core/uCustomWinForm.h"
+#include "qntrcli/core/uFrmHelpContext.h"
 
 #include <QString>
 

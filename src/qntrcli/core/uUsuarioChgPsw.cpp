@@ -1,10 +1,10 @@
-#include "uUsuarioChgPsw.h"
+#include "qntrcli/core/uUsuarioChgPsw.h"
 
-#include "CliError.h"
-#include "FBSnap.h"
-#include "StdControls.h"
-#include "TextEdits.h"
-#include "qnSessions.h"
+#include "common/CliError.h"
+#include "midas/FBSnap.h"
+#include "vcl/StdControls.h"
+#include "vcl/TextEdits.h"
+#include "qntrcli/core/qnSessions.h"
 
 #include <QGridLayout>
 

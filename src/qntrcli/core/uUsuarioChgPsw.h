@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uDataBaseDialog.h"
+#include "qntrcli/core/uDataBaseDialog.h"
 
 #include <QString>
 

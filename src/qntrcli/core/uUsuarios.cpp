@@ -1,13 +1,13 @@
-#include "uUsuarios.h"
+#include "qntrcli/core/uUsuarios.h"
 
-#include "Actions.h"
-#include "DataLink.h"
-#include "FBSnap.h"
-#include "Field.h"
-#include "grid/GridTableView.h"
-#include "NavBar.h"
-#include "qnSessions.h"
-#include "uMD.h"
+#include "vcl/Actions.h"
+#include "midas/DataLink.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "vcl/grid/GridTableView.h"
+#include "vcl/NavBar.h"
+#include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uMD.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SharedConnection.h"
-#include "qnBitsMngr.h"
-#include "uSearchBrowser.h"
+#include "midas/SharedConnection.h"
+#include "common/qnBitsMngr.h"
+#include "qntrcli/core/uSearchBrowser.h"
 
 #include <QMap>
 #include <QString>

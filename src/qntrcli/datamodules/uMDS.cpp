@@ -1,16 +1,16 @@
-#include "uMDS.h"
+#include "qntrcli/datamodules/uMDS.h"
 
-#include "CliError.h"
-#include "ClientDataSet.h"
-#include "DataRecord.h"
-#include "FBSnap.h"
-#include "Field.h"
-#include "FileDelimiters.h"
-#include "MessageDialogs.h"
-#include "Params.h"
-#include "ScriptDataSetObject.h"
-#include "ScriptObject.h"
-#include "uMD.h"
+#include "common/CliError.h"
+#include "midas/ClientDataSet.h"
+#include "midas/DataRecord.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "common/FileDelimiters.h"
+#include "vcl/MessageDialogs.h"
+#include "midas/Params.h"
+#include "script/ScriptDataSetObject.h"
+#include "script/ScriptObject.h"
+#include "qntrcli/core/uMD.h"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Currency.h"
-#include "DateTime.h"
-#include "ScriptEngine.h"
-#include "SharedConnection.h"
-#include "Variant.h"
-#include "uCustomDM.h"
+#include "common/Currency.h"
+#include "common/DateTime.h"
+#include "script/ScriptEngine.h"
+#include "midas/SharedConnection.h"
+#include "common/Variant.h"
+#include "qntrcli/core/uCustomDM.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,13 +1,13 @@
-#include "uMDU.h"
+#include "qntrcli/datamodules/uMDU.h"
 
-#include "AppServer.h"
-#include "ClientDataSet.h"
-#include "Field.h"
-#include "Params.h"
-#include "RdmMainInterface.h"
-#include "ReconcileErrors.h"
-#include "qnSessions.h"
-#include "uMD.h"
+#include "midas/AppServer.h"
+#include "midas/ClientDataSet.h"
+#include "midas/Field.h"
+#include "midas/Params.h"
+#include "qntrcli/core/RdmMainInterface.h"
+#include "midas/ReconcileErrors.h"
+#include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uMD.h"
 
 #include <QScopeGuard>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "FBSnap.h"
-#include "SharedConnection.h"
-#include "Variant.h"
-#include "qnBitsMngr.h"
-#include "uCustomDM.h"
+#include "midas/FBSnap.h"
+#include "midas/SharedConnection.h"
+#include "common/Variant.h"
+#include "common/qnBitsMngr.h"
+#include "qntrcli/core/uCustomDM.h"
 
 #include <QObject>
 #include <QString>

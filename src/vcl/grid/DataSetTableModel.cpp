@@ -1,8 +1,8 @@
-#include "DataSetTableModel.h"
+#include "vcl/grid/DataSetTableModel.h"
 
-#include "DataSetErrors.h"
-#include "ExceptionHandler.h"
-#include "Field.h"
+#include "midas/DataSetErrors.h"
+#include "vcl/ExceptionHandler.h"
+#include "midas/Field.h"
 
 #include <QFont>
 #include <QMetaObject>

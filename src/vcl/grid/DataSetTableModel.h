@@ -1,16 +1,16 @@
 #pragma once
 
-#include "ClientDataSet.h"
-#include "DataLink.h"
-#include "GridCellStyle.h"
-#include "GridFilter.h"
-#include "GridColumn.h"
-#include "GridDetailLink.h"
-#include "GridRowDisplay.h"
-#include "GridRowLocator.h"
-#include "GridRowMap.h"
-#include "GridSortIndex.h"
-#include "GridSummary.h"
+#include "midas/ClientDataSet.h"
+#include "midas/DataLink.h"
+#include "vcl/grid/GridCellStyle.h"
+#include "vcl/grid/GridFilter.h"
+#include "vcl/grid/GridColumn.h"
+#include "vcl/grid/GridDetailLink.h"
+#include "vcl/grid/GridRowDisplay.h"
+#include "vcl/grid/GridRowLocator.h"
+#include "vcl/grid/GridRowMap.h"
+#include "vcl/grid/GridSortIndex.h"
+#include "vcl/grid/GridSummary.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

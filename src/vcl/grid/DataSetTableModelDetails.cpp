@@ -1,7 +1,7 @@
 // The detail level of a grid: rows of a second dataset under their master row.
-#include "DataSetTableModel.h"
+#include "vcl/grid/DataSetTableModel.h"
 
-#include "Field.h"
+#include "midas/Field.h"
 
 #include <QFont>
 

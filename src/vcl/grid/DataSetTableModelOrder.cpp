@@ -1,10 +1,10 @@
 // The order, groups and filter of a grid's rows, all kept by its dataset.
-#include "DataSetTableModel.h"
+#include "vcl/grid/DataSetTableModel.h"
 
-#include "DataSetErrors.h"
-#include "ExceptionHandler.h"
-#include "Field.h"
-#include "TextCollation.h"
+#include "midas/DataSetErrors.h"
+#include "vcl/ExceptionHandler.h"
+#include "midas/Field.h"
+#include "midas/TextCollation.h"
 
 #include <QFont>
 #include <QChar>

@@ -1,7 +1,7 @@
-#include "DataSetTreeModel.h"
+#include "vcl/grid/DataSetTreeModel.h"
 
-#include "DataSetErrors.h"
-#include "Field.h"
+#include "midas/DataSetErrors.h"
+#include "midas/Field.h"
 
 #include <algorithm>
 #include <deque>

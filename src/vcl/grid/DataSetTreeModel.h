@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ClientDataSet.h"
-#include "DataLink.h"
-#include "GridColumn.h"
-#include "GridRowDisplay.h"
-#include "GridSortIndex.h"
+#include "midas/ClientDataSet.h"
+#include "midas/DataLink.h"
+#include "vcl/grid/GridColumn.h"
+#include "vcl/grid/GridRowDisplay.h"
+#include "vcl/grid/GridSortIndex.h"
 
 #include <QAbstractItemModel>
 #include <QHash>

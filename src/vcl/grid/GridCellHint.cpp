@@ -1,4 +1,4 @@
-#include "GridCellHint.h"
+#include "vcl/grid/GridCellHint.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>

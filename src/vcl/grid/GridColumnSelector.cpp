@@ -1,7 +1,7 @@
-#include "GridColumnSelector.h"
+#include "vcl/grid/GridColumnSelector.h"
 
-#include "GridTableView.h"
-#include "GridTreeListView.h"
+#include "vcl/grid/GridTableView.h"
+#include "vcl/grid/GridTreeListView.h"
 
 #include <QListWidget>
 #include <QVBoxLayout>

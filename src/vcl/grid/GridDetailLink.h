@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataLink.h"
+#include "midas/DataLink.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
-#include "GridExport.h"
+#include "vcl/grid/GridExport.h"
 
-#include "Field.h"
-#include "GridExportSource.h"
-#include "GridSummary.h"
-#include "GridTableView.h"
+#include "midas/Field.h"
+#include "vcl/grid/GridExportSource.h"
+#include "vcl/grid/GridSummary.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
-#include "GridExportSource.h"
+#include "vcl/grid/GridExportSource.h"
 
-#include "Exceptions.h"
-#include "XlsWriter.h"
+#include "common/Exceptions.h"
+#include "vcl/grid/XlsWriter.h"
 
 #include <QSaveFile>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "GridFilter.h"
+#include "vcl/grid/GridFilter.h"
 
-#include "DateTime.h"
-#include "FormatStrings.h"
+#include "common/DateTime.h"
+#include "common/FormatStrings.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "GridFooter.h"
+#include "vcl/grid/GridFooter.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

@@ -1,9 +1,9 @@
-#include "GridFooterPopupMenu.h"
+#include "vcl/grid/GridFooterPopupMenu.h"
 
-#include "Exceptions.h"
-#include "Field.h"
-#include "GridSummary.h"
-#include "GridTableView.h"
+#include "common/Exceptions.h"
+#include "midas/Field.h"
+#include "vcl/grid/GridSummary.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GridColumn.h"
-#include "GridPopupMenu.h"
+#include "vcl/grid/GridColumn.h"
+#include "vcl/grid/GridPopupMenu.h"
 
 #include <QList>
 

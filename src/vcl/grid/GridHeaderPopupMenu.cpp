@@ -1,6 +1,6 @@
-#include "GridHeaderPopupMenu.h"
+#include "vcl/grid/GridHeaderPopupMenu.h"
 
-#include "GridTableView.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GridPopupMenu.h"
+#include "vcl/grid/GridPopupMenu.h"
 
 class QAction;
 

@@ -1,4 +1,4 @@
-#include "GridIncrementalSearch.h"
+#include "vcl/grid/GridIncrementalSearch.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "GridIniFile.h"
+#include "vcl/grid/GridIniFile.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
-#include "GridItemDelegate.h"
+#include "vcl/grid/GridItemDelegate.h"
 
-#include "DataSetTableModel.h"
-#include "ExceptionHandler.h"
+#include "vcl/grid/DataSetTableModel.h"
+#include "vcl/ExceptionHandler.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,10 +1,10 @@
-#include "GridLayoutFile.h"
+#include "vcl/grid/GridLayoutFile.h"
 
-#include "Field.h"
-#include "Form.h"
-#include "GridIniFile.h"
-#include "GridSummary.h"
-#include "GridTableView.h"
+#include "midas/Field.h"
+#include "vcl/Form.h"
+#include "vcl/grid/GridIniFile.h"
+#include "vcl/grid/GridSummary.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QDir>
 #include <QFile>

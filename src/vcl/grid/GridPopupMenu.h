@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GridPopupMenuBase.h"
+#include "vcl/grid/GridPopupMenuBase.h"
 
 #include <QPointer>
 

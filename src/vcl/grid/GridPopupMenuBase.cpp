@@ -1,8 +1,8 @@
-#include "GridPopupMenuBase.h"
+#include "vcl/grid/GridPopupMenuBase.h"
 
-#include "ExceptionHandler.h"
-#include "Exceptions.h"
-#include "GridSummary.h"
+#include "vcl/ExceptionHandler.h"
+#include "common/Exceptions.h"
+#include "vcl/grid/GridSummary.h"
 
 #include <QAction>
 #include <QCoreApplication>

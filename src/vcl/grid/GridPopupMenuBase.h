@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FieldTypes.h"
-#include "GridColumn.h"
+#include "common/FieldTypes.h"
+#include "vcl/grid/GridColumn.h"
 
 #include <QPoint>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "GridPopupMenuManager.h"
+#include "vcl/grid/GridPopupMenuManager.h"
 
-#include "GridFooterPopupMenu.h"
-#include "GridHeaderPopupMenu.h"
-#include "GridRowPopupMenu.h"
-#include "GridTableView.h"
+#include "vcl/grid/GridFooterPopupMenu.h"
+#include "vcl/grid/GridHeaderPopupMenu.h"
+#include "vcl/grid/GridRowPopupMenu.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QCursor>
 

@@ -1,4 +1,4 @@
-#include "GridPrintProgress.h"
+#include "vcl/grid/GridPrintProgress.h"
 
 #include <QGuiApplication>
 #include <QProgressBar>

@@ -1,8 +1,8 @@
-#include "GridPrinter.h"
+#include "vcl/grid/GridPrinter.h"
 
-#include "ExceptionHandler.h"
-#include "GridPrintProgress.h"
-#include "GridTableView.h"
+#include "vcl/ExceptionHandler.h"
+#include "vcl/grid/GridPrintProgress.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GridPrintConfig.h"
+#include "vcl/grid/GridPrintConfig.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "GridRowDisplay.h"
+#include "vcl/grid/GridRowDisplay.h"
 
-#include "Field.h"
+#include "midas/Field.h"
 
 #include <QFont>
 

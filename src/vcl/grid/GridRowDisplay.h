@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClientDataSet.h"
-#include "GridCellStyle.h"
-#include "GridColumn.h"
+#include "midas/ClientDataSet.h"
+#include "vcl/grid/GridCellStyle.h"
+#include "vcl/grid/GridColumn.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "GridRowLocator.h"
+#include "vcl/grid/GridRowLocator.h"
 
 GridRowLocator::GridRowLocator() = default;
 GridRowLocator::~GridRowLocator() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClientDataSet.h"
+#include "midas/ClientDataSet.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
-#include "GridRowMap.h"
+#include "vcl/grid/GridRowMap.h"
 
-#include "ClientDataSet.h"
-#include "Field.h"
+#include "midas/ClientDataSet.h"
+#include "midas/Field.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,9 +1,9 @@
-#include "GridRowPopupMenu.h"
+#include "vcl/grid/GridRowPopupMenu.h"
 
-#include "GridExport.h"
-#include "GridLayoutFile.h"
-#include "GridPrinter.h"
-#include "GridTableView.h"
+#include "vcl/grid/GridExport.h"
+#include "vcl/grid/GridLayoutFile.h"
+#include "vcl/grid/GridPrinter.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QAction>
 #include <QFileDialog>

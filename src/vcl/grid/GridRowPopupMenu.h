@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GridPopupMenu.h"
-#include "GridPrintConfig.h"
+#include "vcl/grid/GridPopupMenu.h"
+#include "vcl/grid/GridPrintConfig.h"
 
 class QAction;
 

@@ -1,6 +1,6 @@
-#include "GridSortIndex.h"
+#include "vcl/grid/GridSortIndex.h"
 
-#include "ClientDataSet.h"
+#include "midas/ClientDataSet.h"
 
 #include <QChar>
 

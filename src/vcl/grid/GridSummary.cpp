@@ -1,10 +1,10 @@
-#include "GridSummary.h"
+#include "vcl/grid/GridSummary.h"
 
-#include "Currency.h"
-#include "DataSetErrors.h"
-#include "DateTime.h"
-#include "Field.h"
-#include "FormatStrings.h"
+#include "common/Currency.h"
+#include "midas/DataSetErrors.h"
+#include "common/DateTime.h"
+#include "midas/Field.h"
+#include "common/FormatStrings.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ClientDataSet.h"
-#include "FieldTypes.h"
-#include "GridColumn.h"
-#include "Variant.h"
+#include "midas/ClientDataSet.h"
+#include "common/FieldTypes.h"
+#include "vcl/grid/GridColumn.h"
+#include "common/Variant.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,13 +1,13 @@
-#include "GridTableView.h"
+#include "vcl/grid/GridTableView.h"
 
-#include "DataLink.h"
-#include "DataSetErrors.h"
-#include "ExceptionHandler.h"
-#include "Field.h"
-#include "GridCellHint.h"
-#include "GridColumnSelector.h"
-#include "GridFooter.h"
-#include "GridItemDelegate.h"
+#include "midas/DataLink.h"
+#include "midas/DataSetErrors.h"
+#include "vcl/ExceptionHandler.h"
+#include "midas/Field.h"
+#include "vcl/grid/GridCellHint.h"
+#include "vcl/grid/GridColumnSelector.h"
+#include "vcl/grid/GridFooter.h"
+#include "vcl/grid/GridItemDelegate.h"
 
 #include <QAbstractItemDelegate>
 #include <QEvent>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ClientDataSet.h"
-#include "DataSetTableModel.h"
-#include "GridColumn.h"
-#include "GridIncrementalSearch.h"
-#include "GridSummary.h"
-#include "GridViewOptions.h"
-#include "Variant.h"
+#include "midas/ClientDataSet.h"
+#include "vcl/grid/DataSetTableModel.h"
+#include "vcl/grid/GridColumn.h"
+#include "vcl/grid/GridIncrementalSearch.h"
+#include "vcl/grid/GridSummary.h"
+#include "vcl/grid/GridViewOptions.h"
+#include "common/Variant.h"
 
 #include <QHash>
 #include <QList>

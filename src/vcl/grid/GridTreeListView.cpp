@@ -1,10 +1,10 @@
-#include "GridTreeListView.h"
+#include "vcl/grid/GridTreeListView.h"
 
-#include "DataSetErrors.h"
-#include "ExceptionHandler.h"
-#include "Field.h"
-#include "GridCellHint.h"
-#include "GridFooter.h"
+#include "midas/DataSetErrors.h"
+#include "vcl/ExceptionHandler.h"
+#include "midas/Field.h"
+#include "vcl/grid/GridCellHint.h"
+#include "vcl/grid/GridFooter.h"
 
 #include <QEvent>
 #include <QHelpEvent>

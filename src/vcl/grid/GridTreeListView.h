@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DataSetTreeModel.h"
-#include "GridColumn.h"
-#include "GridIncrementalSearch.h"
-#include "GridSummary.h"
-#include "Variant.h"
+#include "vcl/grid/DataSetTreeModel.h"
+#include "vcl/grid/GridColumn.h"
+#include "vcl/grid/GridIncrementalSearch.h"
+#include "vcl/grid/GridSummary.h"
+#include "common/Variant.h"
 
 #include <QHash>
 #include <QList>

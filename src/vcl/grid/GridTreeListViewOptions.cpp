@@ -1,9 +1,9 @@
 // What the tree list's menus switch: headers, indicator, widths, grid lines,
 // look, columns, and the hit test that chooses the menu.
-#include "GridTreeListView.h"
+#include "vcl/grid/GridTreeListView.h"
 
-#include "GridColumnSelector.h"
-#include "GridFooter.h"
+#include "vcl/grid/GridColumnSelector.h"
+#include "vcl/grid/GridFooter.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "TreeListExport.h"
+#include "vcl/grid/TreeListExport.h"
 
-#include "Field.h"
-#include "GridExportSource.h"
-#include "GridSummary.h"
-#include "GridTreeListView.h"
+#include "midas/Field.h"
+#include "vcl/grid/GridExportSource.h"
+#include "vcl/grid/GridSummary.h"
+#include "vcl/grid/GridTreeListView.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
-#include "TreeListFooterPopupMenu.h"
+#include "vcl/grid/TreeListFooterPopupMenu.h"
 
-#include "Exceptions.h"
-#include "Field.h"
-#include "GridTreeListView.h"
+#include "common/Exceptions.h"
+#include "midas/Field.h"
+#include "vcl/grid/GridTreeListView.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GridColumn.h"
-#include "TreeListPopupMenu.h"
+#include "vcl/grid/GridColumn.h"
+#include "vcl/grid/TreeListPopupMenu.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "TreeListHeaderPopupMenu.h"
+#include "vcl/grid/TreeListHeaderPopupMenu.h"
 
-#include "GridTreeListView.h"
+#include "vcl/grid/GridTreeListView.h"
 
 #include <QAction>
 #include <QMenu>

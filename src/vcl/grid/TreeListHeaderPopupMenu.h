@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TreeListPopupMenu.h"
+#include "vcl/grid/TreeListPopupMenu.h"
 
 #include <Qt>
 

@@ -1,9 +1,9 @@
-#include "TreeListPopupMenuManager.h"
+#include "vcl/grid/TreeListPopupMenuManager.h"
 
-#include "GridTreeListView.h"
-#include "TreeListFooterPopupMenu.h"
-#include "TreeListHeaderPopupMenu.h"
-#include "TreeListRowPopupMenu.h"
+#include "vcl/grid/GridTreeListView.h"
+#include "vcl/grid/TreeListFooterPopupMenu.h"
+#include "vcl/grid/TreeListHeaderPopupMenu.h"
+#include "vcl/grid/TreeListRowPopupMenu.h"
 
 #include <QCursor>
 

@@ -1,7 +1,7 @@
-#include "TreeListRowPopupMenu.h"
+#include "vcl/grid/TreeListRowPopupMenu.h"
 
-#include "GridTreeListView.h"
-#include "TreeListExport.h"
+#include "vcl/grid/GridTreeListView.h"
+#include "vcl/grid/TreeListExport.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,6 +1,6 @@
-#include "XlsWriter.h"
+#include "vcl/grid/XlsWriter.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <QSaveFile>
 #include <QtEndian>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Application.h"
-#include "BrowserDefaults.h"
+#include "vcl/Application.h"
+#include "qntrcli/core/BrowserDefaults.h"
 #include "BrowserTestServer.h"
-#include "Form.h"
-#include "ShortcutDispatcher.h"
+#include "vcl/Form.h"
+#include "vcl/ShortcutDispatcher.h"
 #include "TestMainForm.h"
 #include "vcl/WidgetTestSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RemoteAppServer.h"
-#include "Variant.h"
+#include "midas/RemoteAppServer.h"
+#include "common/Variant.h"
 
 #include <QList>
 #include <QString>

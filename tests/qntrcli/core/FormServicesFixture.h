@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Exceptions.h"
-#include "qnBitsMngr.h"
-#include "qnSessions.h"
-#include "uCustomWinForm.h"
+#include "common/Exceptions.h"
+#include "common/qnBitsMngr.h"
+#include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uCustomWinForm.h"
 #include "vcl/WidgetTestSupport.h"
 
 #include <QString>

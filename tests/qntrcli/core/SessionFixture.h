@@ -5,14 +5,14 @@
 // suite migrates one template; each test runs in <temporary>/bin on its own
 // copy, so the profile root is <temporary>/profiles.
 
-#include "BrowserDefaults.h"
-#include "CoreSchema.h"
-#include "Database.h"
-#include "FormatSettings.h"
-#include "ServerMigrations.h"
-#include "qnSessions.h"
-#include "uMD.h"
-#include "uParamSys.h"
+#include "qntrcli/core/BrowserDefaults.h"
+#include "server/CoreSchema.h"
+#include "server/Database.h"
+#include "common/FormatSettings.h"
+#include "server/ServerMigrations.h"
+#include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uMD.h"
+#include "qntrcli/core/uParamSys.h"
 #include "vcl/WidgetTestSupport.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "BrowserTestServer.h"
-#include "DataLink.h"
-#include "FBSnap.h"
-#include "grid/GridTableView.h"
-#include "uSearchBrowser.h"
-#include "uSearchSelect.h"
+#include "midas/DataLink.h"
+#include "midas/FBSnap.h"
+#include "vcl/grid/GridTableView.h"
+#include "qntrcli/core/uSearchBrowser.h"
+#include "qntrcli/core/uSearchSelect.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Application.h"
-#include "Form.h"
-#include "BrowserDefaults.h"
-#include "uCustomWinForm.h"
+#include "vcl/Application.h"
+#include "vcl/Form.h"
+#include "qntrcli/core/BrowserDefaults.h"
+#include "qntrcli/core/uCustomWinForm.h"
 
 #include <QMdiArea>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DataLink.h"
-#include "FBSnap.h"
-#include "Field.h"
-#include "grid/GridTreeListView.h"
+#include "midas/DataLink.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "vcl/grid/GridTreeListView.h"
 #include "vcl/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>

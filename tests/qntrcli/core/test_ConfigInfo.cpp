@@ -1,4 +1,4 @@
-#include "ConfigInfo.h"
+#include "qntrcli/core/ConfigInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "IniFile.h"
+#include "qntrcli/core/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "MainMenuBuilder.h"
+#include "qntrcli/core/MainMenuBuilder.h"
 
-#include "Actions.h"
-#include "ClientDataSet.h"
-#include "FieldTypes.h"
-#include "qnBitsMngr.h"
+#include "vcl/Actions.h"
+#include "midas/ClientDataSet.h"
+#include "common/FieldTypes.h"
+#include "common/qnBitsMngr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ClientDataSet.h"
-#include "Field.h"
-#include "uAppToolsCaptions.h"
+#include "midas/ClientDataSet.h"
+#include "midas/Field.h"
+#include "qntrcli/core/uAppToolsCaptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ClientDataSet.h"
-#include "DataLink.h"
-#include "Field.h"
-#include "grid/GridTableView.h"
-#include "uAppToolsCellPainters.h"
+#include "midas/ClientDataSet.h"
+#include "midas/DataLink.h"
+#include "midas/Field.h"
+#include "vcl/grid/GridTableView.h"
+#include "qntrcli/core/uAppToolsCellPainters.h"
 
 #include <QFont>
 

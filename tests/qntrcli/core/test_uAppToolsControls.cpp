@@ -1,5 +1,5 @@
-#include "PageControl.h"
-#include "uAppToolsControls.h"
+#include "vcl/PageControl.h"
+#include "qntrcli/core/uAppToolsControls.h"
 
 #include <QComboBox>
 #include <QLineEdit>

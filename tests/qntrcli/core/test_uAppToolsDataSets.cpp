@@ -1,8 +1,8 @@
-#include "ClientDataSet.h"
-#include "Exceptions.h"
-#include "FBSnap.h"
-#include "Field.h"
-#include "uAppToolsDataSets.h"
+#include "midas/ClientDataSet.h"
+#include "common/Exceptions.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "qntrcli/core/uAppToolsDataSets.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "CliError.h"
-#include "uAppToolsDates.h"
+#include "common/CliError.h"
+#include "qntrcli/core/uAppToolsDates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "ClientDataSet.h"
-#include "DataLink.h"
-#include "Field.h"
-#include "grid/GridPrinter.h"
-#include "grid/GridTableView.h"
-#include "uAppToolsGridPrint.h"
+#include "midas/ClientDataSet.h"
+#include "midas/DataLink.h"
+#include "midas/Field.h"
+#include "vcl/grid/GridPrinter.h"
+#include "vcl/grid/GridTableView.h"
+#include "qntrcli/core/uAppToolsGridPrint.h"
 #include "vcl/WidgetTestSupport.h"
 
 #include <QPageSize>

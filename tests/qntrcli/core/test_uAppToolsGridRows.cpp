@@ -1,9 +1,9 @@
-#include "ClientDataSet.h"
-#include "DataLink.h"
-#include "Exceptions.h"
-#include "Field.h"
-#include "grid/GridTableView.h"
-#include "uAppToolsGridRows.h"
+#include "midas/ClientDataSet.h"
+#include "midas/DataLink.h"
+#include "common/Exceptions.h"
+#include "midas/Field.h"
+#include "vcl/grid/GridTableView.h"
+#include "qntrcli/core/uAppToolsGridRows.h"
 #include "vcl/WidgetTestSupport.h"
 
 #include <QItemSelectionModel>

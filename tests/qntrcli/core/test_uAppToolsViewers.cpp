@@ -1,7 +1,7 @@
-#include "Memos.h"
-#include "StdControls.h"
-#include "uAppToolsSourceEdit.h"
-#include "uAppToolsViewers.h"
+#include "vcl/Memos.h"
+#include "vcl/StdControls.h"
+#include "qntrcli/core/uAppToolsSourceEdit.h"
+#include "qntrcli/core/uAppToolsViewers.h"
 #include "vcl/WidgetTestSupport.h"
 
 #include <QLabel>

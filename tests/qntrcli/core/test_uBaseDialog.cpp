@@ -1,14 +1,14 @@
 #include "FormServicesFixture.h"
 
-#include "ClientDataSet.h"
-#include "ComboBoxes.h"
-#include "DataLink.h"
-#include "FBSnap.h"
-#include "KeyControl.h"
-#include "Memos.h"
-#include "ModalResult.h"
-#include "TextEdits.h"
-#include "uBaseDialog.h"
+#include "midas/ClientDataSet.h"
+#include "vcl/ComboBoxes.h"
+#include "midas/DataLink.h"
+#include "midas/FBSnap.h"
+#include "vcl/KeyControl.h"
+#include "vcl/Memos.h"
+#include "vcl/ModalResult.h"
+#include "vcl/TextEdits.h"
+#include "qntrcli/core/uBaseDialog.h"
 
 #include <QTest>
 #include <QVBoxLayout>

@@ -1,14 +1,14 @@
 #include "BrowserFixture.h"
 #include "TestBrowsers.h"
 
-#include "CliError.h"
-#include "Exceptions.h"
-#include "NavBar.h"
-#include "grid/GridPopupMenuManager.h"
-#include "grid/GridRowPopupMenu.h"
-#include "grid/GridTableView.h"
-#include "uCustomWinForm.h"
-#include "uDBDialogs.h"
+#include "common/CliError.h"
+#include "common/Exceptions.h"
+#include "vcl/NavBar.h"
+#include "vcl/grid/GridPopupMenuManager.h"
+#include "vcl/grid/GridRowPopupMenu.h"
+#include "vcl/grid/GridTableView.h"
+#include "qntrcli/core/uCustomWinForm.h"
+#include "qntrcli/core/uDBDialogs.h"
 
 #include <QCursor>
 #include <QHeaderView>

@@ -1,11 +1,11 @@
-#include "uCustomDM.h"
+#include "qntrcli/core/uCustomDM.h"
 
-#include "ApplyResult.h"
-#include "CliError.h"
-#include "ClientDataSet.h"
-#include "FBSnap.h"
-#include "Field.h"
-#include "ReconcileErrors.h"
+#include "packet/ApplyResult.h"
+#include "common/CliError.h"
+#include "midas/ClientDataSet.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "midas/ReconcileErrors.h"
 
 #include <gtest/gtest.h>
 

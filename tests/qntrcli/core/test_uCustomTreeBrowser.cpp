@@ -1,9 +1,9 @@
-#include "uTreeBrowser.h"
+#include "qntrcli/core/uTreeBrowser.h"
 
-#include "Actions.h"
+#include "vcl/Actions.h"
 #include "BrowserFixture.h"
 #include "TreeBrowserFixture.h"
-#include "uCustomWinForm.h"
+#include "qntrcli/core/uCustomWinForm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 #include "FormServicesFixture.h"
 
-#include "Application.h"
-#include "ClientDataSet.h"
-#include "DBTextEdits.h"
-#include "DataLink.h"
-#include "Exceptions.h"
-#include "FBSnap.h"
-#include "ModalResult.h"
-#include "PageControl.h"
-#include "TextEdits.h"
-#include "uCustomWinForm.h"
+#include "vcl/Application.h"
+#include "midas/ClientDataSet.h"
+#include "vcl/DBTextEdits.h"
+#include "midas/DataLink.h"
+#include "common/Exceptions.h"
+#include "midas/FBSnap.h"
+#include "vcl/ModalResult.h"
+#include "vcl/PageControl.h"
+#include "vcl/TextEdits.h"
+#include "qntrcli/core/uCustomWinForm.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -1,12 +1,12 @@
-#include "uDBDialogs.h"
+#include "qntrcli/core/uDBDialogs.h"
 
 #include "BrowserTestServer.h"
-#include "FBSnap.h"
-#include "Params.h"
-#include "ClientDataSet.h"
-#include "DataSetErrors.h"
-#include "Field.h"
-#include "ModalResult.h"
+#include "midas/FBSnap.h"
+#include "midas/Params.h"
+#include "midas/ClientDataSet.h"
+#include "midas/DataSetErrors.h"
+#include "midas/Field.h"
+#include "vcl/ModalResult.h"
 #include "vcl/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>

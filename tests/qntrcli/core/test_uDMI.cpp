@@ -1,8 +1,8 @@
-#include "uDMI.h"
+#include "qntrcli/core/uDMI.h"
 
-#include "DMIImages.h"
-#include "ImageList.h"
-#include "OpenPictureDialog.h"
+#include "qntrcli/core/DMIImages.h"
+#include "vcl/ImageList.h"
+#include "qntrcli/core/OpenPictureDialog.h"
 
 #include <QCoreApplication>
 #include <QIcon>

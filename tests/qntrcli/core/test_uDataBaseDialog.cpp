@@ -1,11 +1,11 @@
 #include "FormServicesFixture.h"
 
-#include "CliError.h"
-#include "DBTextEdits.h"
-#include "DataLink.h"
-#include "FBSnap.h"
-#include "ModalResult.h"
-#include "uDataBaseDialog.h"
+#include "common/CliError.h"
+#include "vcl/DBTextEdits.h"
+#include "midas/DataLink.h"
+#include "midas/FBSnap.h"
+#include "vcl/ModalResult.h"
+#include "qntrcli/core/uDataBaseDialog.h"
 
 #include <QApplication>
 #include <QLayout>

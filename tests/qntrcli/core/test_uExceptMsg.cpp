@@ -1,8 +1,8 @@
-#include "uExceptMsg.h"
+#include "qntrcli/core/uExceptMsg.h"
 
-#include "Actions.h"
-#include "Memos.h"
-#include "ModalResult.h"
+#include "vcl/Actions.h"
+#include "vcl/Memos.h"
+#include "vcl/ModalResult.h"
 #include "vcl/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 #include "FormServicesFixture.h"
 #include "vcl/WidgetTestSupport.h"
 
-#include "Actions.h"
-#include "CheckBoxes.h"
-#include "DataLink.h"
-#include "Frame.h"
-#include "NavBar.h"
-#include "SpinEdits.h"
-#include "StdControls.h"
-#include "TextEdits.h"
-#include "uFormObjectRules.h"
+#include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
+#include "midas/DataLink.h"
+#include "vcl/Frame.h"
+#include "vcl/NavBar.h"
+#include "vcl/SpinEdits.h"
+#include "vcl/StdControls.h"
+#include "vcl/TextEdits.h"
+#include "qntrcli/core/uFormObjectRules.h"
 
 #include <QLineEdit>
 

@@ -1,10 +1,10 @@
-#include "uFrameData.h"
+#include "qntrcli/core/uFrameData.h"
 
-#include "Actions.h"
-#include "DataLink.h"
-#include "FBSnap.h"
-#include "Field.h"
-#include "grid/GridTableView.h"
+#include "vcl/Actions.h"
+#include "midas/DataLink.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "vcl/grid/GridTableView.h"
 #include "vcl/WidgetTestSupport.h"
 
 #include <QToolBar>

@@ -1,8 +1,8 @@
-#include "uFrameOrderComboBox.h"
+#include "qntrcli/core/uFrameOrderComboBox.h"
 
-#include "ClientDataSet.h"
-#include "ComboBoxes.h"
-#include "Field.h"
+#include "midas/ClientDataSet.h"
+#include "vcl/ComboBoxes.h"
+#include "midas/Field.h"
 #include "vcl/WidgetTestSupport.h"
 
 #include <QTest>

@@ -1,11 +1,11 @@
-#include "uFrameTextEditor.h"
+#include "qntrcli/core/uFrameTextEditor.h"
 
-#include "Actions.h"
-#include "ClientDataSet.h"
-#include "DataLink.h"
-#include "Field.h"
-#include "FieldDataLink.h"
-#include "Memos.h"
+#include "vcl/Actions.h"
+#include "midas/ClientDataSet.h"
+#include "midas/DataLink.h"
+#include "midas/Field.h"
+#include "vcl/FieldDataLink.h"
+#include "vcl/Memos.h"
 #include "vcl/WidgetTestSupport.h"
 
 #include <QStatusBar>

@@ -1,11 +1,11 @@
 #include "vcl/WidgetTestSupport.h"
 
-#include "Actions.h"
-#include "ClientDataSet.h"
-#include "Memos.h"
-#include "ModalResult.h"
-#include "StdControls.h"
-#include "uFrmHelpContext.h"
+#include "vcl/Actions.h"
+#include "midas/ClientDataSet.h"
+#include "vcl/Memos.h"
+#include "vcl/ModalResult.h"
+#include "vcl/StdControls.h"
+#include "qntrcli/core/uFrmHelpContext.h"
 
 #include <QTest>
 

@@ -1,14 +1,14 @@
 #include "SessionFixture.h"
 
-#include "Actions.h"
-#include "ClientDataSet.h"
-#include "FBSnap.h"
-#include "LocalConnection.h"
-#include "ModalResult.h"
-#include "RequestHandler.h"
-#include "StdControls.h"
-#include "TextEdits.h"
-#include "uLockSession.h"
+#include "vcl/Actions.h"
+#include "midas/ClientDataSet.h"
+#include "midas/FBSnap.h"
+#include "local/LocalConnection.h"
+#include "vcl/ModalResult.h"
+#include "server/RequestHandler.h"
+#include "vcl/StdControls.h"
+#include "vcl/TextEdits.h"
+#include "qntrcli/core/uLockSession.h"
 
 #include <QBuffer>
 #include <QImage>

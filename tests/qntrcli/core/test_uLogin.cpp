@@ -1,13 +1,13 @@
 #include "SessionFixture.h"
 
-#include "Actions.h"
-#include "LocalConnection.h"
-#include "ModalResult.h"
-#include "RdmMain.h"
-#include "RequestHandler.h"
-#include "StdControls.h"
-#include "TextEdits.h"
-#include "uLogin.h"
+#include "vcl/Actions.h"
+#include "local/LocalConnection.h"
+#include "vcl/ModalResult.h"
+#include "server/RdmMain.h"
+#include "server/RequestHandler.h"
+#include "vcl/StdControls.h"
+#include "vcl/TextEdits.h"
+#include "qntrcli/core/uLogin.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
-#include "uOrderCol.h"
+#include "qntrcli/core/uOrderCol.h"
 
-#include "ClientDataSet.h"
-#include "DataSetTypes.h"
-#include "Field.h"
-#include "FieldTypes.h"
+#include "midas/ClientDataSet.h"
+#include "midas/DataSetTypes.h"
+#include "midas/Field.h"
+#include "common/FieldTypes.h"
 #include "vcl/WidgetTestSupport.h"
 
 #include <QStringList>

@@ -1,15 +1,15 @@
 #include "BrowserFixture.h"
 #include "TestBrowsers.h"
 
-#include "ComboBoxes.h"
-#include "Exceptions.h"
-#include "FBSnap.h"
-#include "ModalResult.h"
-#include "SearchModeMenu.h"
-#include "TextEdits.h"
-#include "grid/GridLayoutFile.h"
-#include "grid/GridTableView.h"
-#include "uCustomWinForm.h"
+#include "vcl/ComboBoxes.h"
+#include "common/Exceptions.h"
+#include "midas/FBSnap.h"
+#include "vcl/ModalResult.h"
+#include "qntrcli/core/SearchModeMenu.h"
+#include "vcl/TextEdits.h"
+#include "vcl/grid/GridLayoutFile.h"
+#include "vcl/grid/GridTableView.h"
+#include "qntrcli/core/uCustomWinForm.h"
 
 #include <QAction>
 #include <QFile>

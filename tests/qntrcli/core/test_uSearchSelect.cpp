@@ -1,10 +1,10 @@
 #include "BrowserFixture.h"
 #include "TestBrowsers.h"
 
-#include "ModalResult.h"
-#include "NavBar.h"
-#include "TextEdits.h"
-#include "uCustomWinForm.h"
+#include "vcl/ModalResult.h"
+#include "vcl/NavBar.h"
+#include "vcl/TextEdits.h"
+#include "qntrcli/core/uCustomWinForm.h"
 
 #include <QTest>
 

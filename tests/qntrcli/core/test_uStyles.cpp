@@ -1,6 +1,6 @@
-#include "uAppToolsColors.h"
-#include "uParamSys.h"
-#include "uStyles.h"
+#include "qntrcli/core/uAppToolsColors.h"
+#include "qntrcli/core/uParamSys.h"
+#include "qntrcli/core/uStyles.h"
 
 #include <gtest/gtest.h>
 

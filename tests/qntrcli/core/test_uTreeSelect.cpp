@@ -1,8 +1,8 @@
-#include "uTreeSelect.h"
+#include "qntrcli/core/uTreeSelect.h"
 
-#include "Actions.h"
-#include "Form.h"
-#include "ModalResult.h"
+#include "vcl/Actions.h"
+#include "vcl/Form.h"
+#include "vcl/ModalResult.h"
 #include "TreeBrowserFixture.h"
 
 #include <QTest>

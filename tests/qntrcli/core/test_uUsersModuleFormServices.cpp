@@ -1,11 +1,11 @@
 #include "FormServicesFixture.h"
 
-#include "AppServer.h"
-#include "ClientDataSet.h"
-#include "Exceptions.h"
-#include "FBSnap.h"
-#include "Params.h"
-#include "uUsersModuleFormServices.h"
+#include "midas/AppServer.h"
+#include "midas/ClientDataSet.h"
+#include "common/Exceptions.h"
+#include "midas/FBSnap.h"
+#include "midas/Params.h"
+#include "qntrcli/core/uUsersModuleFormServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "SessionFixture.h"
 
-#include "CliError.h"
-#include "ConnectionErrors.h"
-#include "ModalResult.h"
-#include "SharedConnection.h"
-#include "TextEdits.h"
-#include "uUsuarioChgPsw.h"
+#include "common/CliError.h"
+#include "midas/ConnectionErrors.h"
+#include "vcl/ModalResult.h"
+#include "midas/SharedConnection.h"
+#include "vcl/TextEdits.h"
+#include "qntrcli/core/uUsuarioChgPsw.h"
 
 #include <QTest>
 

@@ -1,17 +1,17 @@
 #include "BrowserFixture.h"
 #include "SessionFixture.h"
 
-#include "Actions.h"
-#include "ComboBoxes.h"
-#include "Database.h"
-#include "DateTime.h"
-#include "FBSnap.h"
-#include "NavBar.h"
-#include "SqlDialect.h"
+#include "vcl/Actions.h"
+#include "vcl/ComboBoxes.h"
+#include "server/Database.h"
+#include "common/DateTime.h"
+#include "midas/FBSnap.h"
+#include "vcl/NavBar.h"
+#include "server/SqlDialect.h"
 #include "TestMainForm.h"
-#include "grid/GridTableView.h"
-#include "qnBitsMngr.h"
-#include "uUsuarios.h"
+#include "vcl/grid/GridTableView.h"
+#include "common/qnBitsMngr.h"
+#include "qntrcli/core/uUsuarios.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,11 +1,11 @@
-#include "uMDS.h"
+#include "qntrcli/datamodules/uMDS.h"
 
-#include "CliError.h"
-#include "ClientDataSet.h"
-#include "FBSnap.h"
-#include "Params.h"
-#include "Field.h"
-#include "ScriptErrors.h"
+#include "common/CliError.h"
+#include "midas/ClientDataSet.h"
+#include "midas/FBSnap.h"
+#include "midas/Params.h"
+#include "midas/Field.h"
+#include "script/ScriptErrors.h"
 #include "uMDSTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
-#include "uMDU.h"
+#include "qntrcli/datamodules/uMDU.h"
 
-#include "CliError.h"
-#include "ClientDataSet.h"
-#include "Database.h"
-#include "Field.h"
-#include "Params.h"
-#include "ServerMigrations.h"
-#include "qnSessions.h"
+#include "common/CliError.h"
+#include "midas/ClientDataSet.h"
+#include "server/Database.h"
+#include "midas/Field.h"
+#include "midas/Params.h"
+#include "server/ServerMigrations.h"
+#include "qntrcli/core/qnSessions.h"
 #include "server/TransportTestSupport.h"
-#include "uMD.h"
+#include "qntrcli/core/uMD.h"
 
 #include <gtest/gtest.h>
 

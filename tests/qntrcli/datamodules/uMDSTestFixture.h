@@ -5,12 +5,12 @@
 // LOCAL connection logged in as the administrator, and the message boxes
 // recorded.
 
-#include "Database.h"
-#include "ServerMigrations.h"
-#include "qnSessions.h"
+#include "server/Database.h"
+#include "server/ServerMigrations.h"
+#include "qntrcli/core/qnSessions.h"
 #include "server/TransportTestSupport.h"
-#include "uMD.h"
-#include "uMDS.h"
+#include "qntrcli/core/uMD.h"
+#include "qntrcli/datamodules/uMDS.h"
 #include "vcl/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>

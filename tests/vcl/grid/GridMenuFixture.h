@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GridFixture.h"
-#include "grid/GridTableView.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ClientDataSet.h"
-#include "DataLink.h"
-#include "Field.h"
-#include "WidgetTestSupport.h"
+#include "midas/ClientDataSet.h"
+#include "midas/DataLink.h"
+#include "midas/Field.h"
+#include "vcl/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TreeFixture.h"
-#include "grid/GridTreeListView.h"
+#include "vcl/grid/GridTreeListView.h"
 
 #include <QAction>
 #include <QApplication>

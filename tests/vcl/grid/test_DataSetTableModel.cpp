@@ -1,4 +1,4 @@
-#include "grid/DataSetTableModel.h"
+#include "vcl/grid/DataSetTableModel.h"
 #include "GridFixture.h"
 
 #include <QAbstractItemModelTester>

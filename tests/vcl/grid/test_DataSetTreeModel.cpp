@@ -1,4 +1,4 @@
-#include "grid/DataSetTreeModel.h"
+#include "vcl/grid/DataSetTreeModel.h"
 
 #include "TreeFixture.h"
 

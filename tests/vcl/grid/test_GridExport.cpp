@@ -1,5 +1,5 @@
 #include "GridMenuFixture.h"
-#include "grid/GridExport.h"
+#include "vcl/grid/GridExport.h"
 
 #include <QClipboard>
 #include <QFile>

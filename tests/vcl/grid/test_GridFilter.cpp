@@ -1,7 +1,7 @@
-#include "grid/GridFilter.h"
-#include "grid/GridTableView.h"
+#include "vcl/grid/GridFilter.h"
+#include "vcl/grid/GridTableView.h"
 
-#include "DateTime.h"
+#include "common/DateTime.h"
 #include "GridFixture.h"
 
 #include <QAction>

@@ -1,12 +1,12 @@
-#include "grid/GridFooterPopupMenu.h"
-#include "grid/GridTableView.h"
+#include "vcl/grid/GridFooterPopupMenu.h"
+#include "vcl/grid/GridTableView.h"
 
-#include "ClientDataSet.h"
-#include "DataLink.h"
-#include "DateTime.h"
-#include "Exceptions.h"
-#include "Field.h"
-#include "WidgetTestSupport.h"
+#include "midas/ClientDataSet.h"
+#include "midas/DataLink.h"
+#include "common/DateTime.h"
+#include "common/Exceptions.h"
+#include "midas/Field.h"
+#include "vcl/WidgetTestSupport.h"
 
 #include <QAction>
 #include <QMenu>

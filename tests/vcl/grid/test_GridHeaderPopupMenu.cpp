@@ -1,5 +1,5 @@
 #include "GridMenuFixture.h"
-#include "grid/GridHeaderPopupMenu.h"
+#include "vcl/grid/GridHeaderPopupMenu.h"
 
 namespace GridHeaderPopupMenuTest {
 

@@ -1,8 +1,8 @@
 #include "GridMenuFixture.h"
-#include "grid/GridLayoutFile.h"
+#include "vcl/grid/GridLayoutFile.h"
 
-#include "Exceptions.h"
-#include "Form.h"
+#include "common/Exceptions.h"
+#include "vcl/Form.h"
 
 #include <QFile>
 #include <QTemporaryDir>

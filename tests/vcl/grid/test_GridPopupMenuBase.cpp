@@ -1,4 +1,4 @@
-#include "grid/GridPopupMenuBase.h"
+#include "vcl/grid/GridPopupMenuBase.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "GridMenuFixture.h"
-#include "grid/GridFooterPopupMenu.h"
-#include "grid/GridHeaderPopupMenu.h"
-#include "grid/GridPopupMenuManager.h"
-#include "grid/GridRowPopupMenu.h"
+#include "vcl/grid/GridFooterPopupMenu.h"
+#include "vcl/grid/GridHeaderPopupMenu.h"
+#include "vcl/grid/GridPopupMenuManager.h"
+#include "vcl/grid/GridRowPopupMenu.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <QCursor>
 

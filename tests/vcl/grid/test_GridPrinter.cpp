@@ -1,7 +1,7 @@
 #include "GridFixture.h"
-#include "grid/GridPrintProgress.h"
-#include "grid/GridPrinter.h"
-#include "grid/GridTableView.h"
+#include "vcl/grid/GridPrintProgress.h"
+#include "vcl/grid/GridPrinter.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QPageSize>
 #include <QPrinter>

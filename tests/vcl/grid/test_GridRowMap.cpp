@@ -1,4 +1,4 @@
-#include "grid/GridRowMap.h"
+#include "vcl/grid/GridRowMap.h"
 
 #include "GridFixture.h"
 

@@ -1,5 +1,5 @@
 #include "GridMenuFixture.h"
-#include "grid/GridRowPopupMenu.h"
+#include "vcl/grid/GridRowPopupMenu.h"
 
 #include <QStringList>
 

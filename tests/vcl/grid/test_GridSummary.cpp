@@ -1,9 +1,9 @@
-#include "grid/GridSummary.h"
+#include "vcl/grid/GridSummary.h"
 
-#include "ClientDataSet.h"
-#include "Currency.h"
-#include "DateTime.h"
-#include "Field.h"
+#include "midas/ClientDataSet.h"
+#include "common/Currency.h"
+#include "common/DateTime.h"
+#include "midas/Field.h"
 
 #include <gtest/gtest.h>
 

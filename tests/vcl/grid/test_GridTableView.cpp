@@ -1,8 +1,8 @@
 #include "GridFixture.h"
-#include "grid/GridFooter.h"
-#include "grid/GridTableView.h"
+#include "vcl/grid/GridFooter.h"
+#include "vcl/grid/GridTableView.h"
 
-#include "Currency.h"
+#include "common/Currency.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "grid/GridTreeListView.h"
+#include "vcl/grid/GridTreeListView.h"
 
 #include "TreeFixture.h"
 

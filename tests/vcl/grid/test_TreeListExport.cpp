@@ -1,5 +1,5 @@
 #include "TreeMenuFixture.h"
-#include "grid/TreeListExport.h"
+#include "vcl/grid/TreeListExport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "TreeMenuFixture.h"
-#include "grid/TreeListFooterPopupMenu.h"
+#include "vcl/grid/TreeListFooterPopupMenu.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 namespace TreeListFooterPopupMenuTest {
 

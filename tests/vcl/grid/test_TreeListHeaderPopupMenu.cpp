@@ -1,5 +1,5 @@
 #include "TreeMenuFixture.h"
-#include "grid/TreeListHeaderPopupMenu.h"
+#include "vcl/grid/TreeListHeaderPopupMenu.h"
 
 #include <optional>
 

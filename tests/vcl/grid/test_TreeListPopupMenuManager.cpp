@@ -1,10 +1,10 @@
 #include "TreeMenuFixture.h"
-#include "grid/TreeListFooterPopupMenu.h"
-#include "grid/TreeListHeaderPopupMenu.h"
-#include "grid/TreeListPopupMenuManager.h"
-#include "grid/TreeListRowPopupMenu.h"
+#include "vcl/grid/TreeListFooterPopupMenu.h"
+#include "vcl/grid/TreeListHeaderPopupMenu.h"
+#include "vcl/grid/TreeListPopupMenuManager.h"
+#include "vcl/grid/TreeListRowPopupMenu.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <QCursor>
 

@@ -1,5 +1,5 @@
 #include "TreeMenuFixture.h"
-#include "grid/TreeListRowPopupMenu.h"
+#include "vcl/grid/TreeListRowPopupMenu.h"
 
 #include <QClipboard>
 #include <QFrame>

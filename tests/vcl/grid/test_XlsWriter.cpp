@@ -1,6 +1,6 @@
-#include "grid/XlsWriter.h"
+#include "vcl/grid/XlsWriter.h"
 
-#include "Exceptions.h"
+#include "common/Exceptions.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
