@@ -56,7 +56,7 @@ void ScriptEngine::AddVariable(const QString& name, const QString& typeName, con
     const auto type = ScriptTypeFromName(typeName);
     if (!type)
         throw EConvertError(QStringLiteral("Tipo de variable desconocido: '%1'").arg(typeName));
-    Variant converted = CoerceToScriptType(value, *type);
+    Variant converted = HostValueForScriptType(value, *type);
     const int index = ScriptEngineDetail::indexOfName(m_environment.variables, name,
                                                       [](const auto& variable) { return variable.first; });
     if (index >= 0) {
@@ -157,10 +157,13 @@ void ScriptEngine::Execute()
     m_globals.clear();
     ScriptRunContext context(m_limits, m_functions, m_objects);
     context.globals.resize(program->globals.size());
-    for (size_t i = 0; i < program->globals.size(); ++i)
-        context.store(context.globals[i], i < m_variableValues.size() ? m_variableValues[i]
-                                                                      : ScriptTypeInitialValue(program->globals[i].type));
     try {
+        for (size_t i = 0; i < program->globals.size(); ++i) {
+            const ScriptGlobal& global = program->globals[i];
+            context.store(context.globals[i], i < m_variableValues.size()
+                                                  ? m_variableValues[i]
+                                                  : context.initialValue(global.type, global.array.get()));
+        }
         program->main->run(context);
     } catch (const ScriptForeignFailure& failure) {
         m_globals = std::move(context.globals);

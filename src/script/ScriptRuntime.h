@@ -1,5 +1,6 @@
 #pragma once
 
+#include "script/ScriptTypes.h"
 #include "common/Variant.h"
 
 #include <exception>
@@ -64,21 +65,40 @@ public:
         if (m_usedBytes + bytes > m_limits.maxMemoryBytes)
             memoryCapExceeded();
     }
+    // A variable's first value; a static array's size is checked against the cap first.
+    Variant initialValue(ScriptType type, const ScriptArrayType* array)
+    {
+        if (array)
+            reserveTemporary(array->initialBytes());
+        return ScriptTypeInitialValue(type, array);
+    }
     // A routine's locals go away.
     void release(const std::vector<Variant>& frame);
 
     void enterCall();
     void leaveCall() { --m_callDepth; }
 
+    // Arrays count their elements' text and nested arrays too, so that an
+    // array of arrays grown row by row meets the cap.
     static qint64 valueBytes(const Variant& value)
     {
         switch (value.type()) {
         case VarType::String: return qint64(value.toString().size()) * 2;
         case VarType::Bytes: return value.toBytes().size();
-        case VarType::Array: return qint64(value.count()) * qint64(sizeof(Variant));
+        case VarType::Array: {
+            qint64 bytes = qint64(value.count()) * qint64(sizeof(Variant));
+            for (const Variant& item : value.array()) {
+                if (item.type() >= VarType::String)
+                    bytes += valueBytes(item);
+            }
+            return bytes;
+        }
         default: return 0;
         }
     }
+
+    // The errors being handled by except blocks, innermost last, for a bare raise.
+    std::vector<std::exception_ptr> handledErrors;
 
     int currentLine = 0;
     qint64 steps() const { return m_steps; }

@@ -4,6 +4,9 @@
 #include "script/ScriptProgramCache.h"
 
 #include "common/Exceptions.h"
+#include "midas/ClientDataSet.h"
+#include "midas/DataRecord.h"
+#include "midas/Field.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,46 @@ TEST(ScriptEngine, GlobalsInAndOut)
 
     EXPECT_THROW(engine.AddVariable(QStringLiteral("X"), QStringLiteral("Unknown"), 1), EConvertError);
     EXPECT_THROW(engine.AddVariable(QStringLiteral("X"), QStringLiteral("Integer"), Variant::null()), Exception);
+}
+
+// The row of a dataset as a dataset formula receives it: a null Word field
+// is -1 of type Word, a large integer arrives whole.
+TEST(ScriptEngine, FieldsOfARowReachTheFormulaWhole)
+{
+    struct EngineVariables : IScriptVariables
+    {
+        ScriptEngine& engine;
+        explicit EngineVariables(ScriptEngine& e) : engine(e) {}
+        void AddVariable(const QString& name, const QString& typeName, const Variant& value) override
+        {
+            engine.AddVariable(name, typeName, value);
+        }
+    };
+    TClientDataSet row;
+    row.AddField(QStringLiteral("CUOTAS"), ftWord);
+    row.AddField(QStringLiteral("PLAZO"), ftWord);
+    row.AddField(QStringLiteral("NRO"), ftLargeint);
+    row.AddField(QStringLiteral("ID"), ftLargeint);
+    row.CreateDataSet();
+    row.Append();
+    row.FieldByName(QStringLiteral("PLAZO"))->SetAsInteger(65535);
+    row.FieldByName(QStringLiteral("NRO"))->SetValue(Q_INT64_C(9000000000123));
+    row.Post();
+
+    ScriptEngine engine;
+    EngineVariables variables(engine);
+    DataSetToScriptVars(variables, row);
+    engine.SetLines(QStringLiteral(
+        "var Result: Currency; Sin: Boolean;\n"
+        "begin\n"
+        "  Sin := (Cuotas = -1) and (Id = -1);\n"
+        "  Result := Nro + Plazo;\n"
+        "end."));
+    ASSERT_TRUE(engine.Run()) << engine.ErrorMsg().toStdString();
+    EXPECT_EQ(engine.GetVariable(QStringLiteral("CUOTAS")), Variant(-1));
+    EXPECT_EQ(engine.GetVariable(QStringLiteral("Sin")), Variant(true));
+    EXPECT_EQ(engine.GetVariable(QStringLiteral("NRO")), Variant(Q_INT64_C(9000000000123)));
+    EXPECT_EQ(engine.GetVariable(QStringLiteral("Result")), Variant(cur("9000000065658")));
 }
 
 TEST(ScriptEngine, HostFunctionsTakeDeclaredDefaults)
@@ -221,6 +264,19 @@ TEST(ScriptEngine, LimitsEndRunawayFormulas)
         {"var S: String; I: Integer;\nbegin\n  S := 'x';\n  for I := 1 to 40 do S := S + S;\nend.", "memoria"},
         {"var S: String;\nbegin\n  S := StringOfChar('x', 2000000000);\nend.", "memoria"},
         {"procedure P;\nbegin\n  P;\nend;\nbegin\n  P;\nend.", "llamadas anidadas"},
+        // No except block handles the limits.
+        {"begin\n  try\n    while True do ;\n  except\n  end;\nend.", "pasos"},
+        {"begin\n  try\n    while True do ;\n  finally\n  end;\nend.", "pasos"},
+        // Arrays count against the memory cap before they are made.
+        {"var A: array of Integer;\nbegin\n  SetLength(A, 100000000);\nend.", "memoria"},
+        {"var A: array of Integer;\nbegin\n  try SetLength(A, 100000000); except end;\nend.", "memoria"},
+        {"var A: array[0..10000000] of Integer;\nbegin\nend.", "memoria"},
+        {"procedure P;\nvar A: array[1..10000000] of Double;\nbegin\nend;\nbegin\n  P;\nend.", "memoria"},
+        {"var A: array of array of Integer; I: Integer;\n"
+         "begin\n  SetLength(A, 1000);\n  for I := 0 to 999 do SetLength(A[I], 100000);\nend.", "memoria"},
+        {"var A: array of array of Integer;\nbegin\n  SetLength(A, 1000, 100000);\nend.", "memoria"},
+        {"var A: array of String; I: Integer;\n"
+         "begin\n  SetLength(A, 100);\n  for I := 0 to 99 do A[I] := StringOfChar('x', 1000000);\nend.", "memoria"},
     };
     for (const auto& c : cases) {
         ScriptEngine engine;
