@@ -151,9 +151,11 @@ Variant RdmMain::GetParamsSys(CallContext& context)
     return Variant(RdmMainDetail::parametersPacket(context.database));
 }
 
+// A date without its time of day: the client keeps it as "today", stores it
+// and compares it with dates a clerk types.
 Variant RdmMain::GetServerDate(CallContext&)
 {
-    return TDateTime::now();
+    return TDateTime::today();
 }
 
 Variant RdmMain::GetUsrAlertasCount(CallContext& context)

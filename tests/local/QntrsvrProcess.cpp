@@ -37,7 +37,7 @@ QntrsvrProcess::QntrsvrProcess(const QString& databaseFile, const DemoPasswords&
     m_process.setProcessEnvironment(environment);
     m_process.start(QStringLiteral(QNTRSVR_PATH),
                     {u"--port"_qs, u"0"_qs, u"--database"_qs, databaseFile, u"--settings"_qs, u"/nonexistent"_qs});
-    if (!m_process.waitForStarted(10000))
+    if (!m_process.waitForStarted(60000))
         return;
     const QRegularExpression portLine(u"escucha en el puerto (\\d+)"_qs);
     // A first start migrates the file and hashes the demo passwords first.
@@ -81,7 +81,7 @@ QString QntrsvrProcess::generatedPassword(const QString& user)
 bool QntrsvrProcess::stop()
 {
     ::kill(pid_t(m_process.processId()), SIGTERM);
-    return m_process.waitForFinished(10000) && m_process.exitStatus() == QProcess::NormalExit &&
+    return m_process.waitForFinished(60000) && m_process.exitStatus() == QProcess::NormalExit &&
            m_process.exitCode() == 0;
 }
 

@@ -143,7 +143,7 @@ TEST(BytePipe, BytesArriveInOrderAndClosingEndsTheOtherSidesWait)
         end->close();
     });
     QByteArray received;
-    while (client->waitForReadyRead(5000))
+    while (client->waitForReadyRead(FailAfterMs))
         received += client->readAll();
     writer.join();
     QByteArray expected;

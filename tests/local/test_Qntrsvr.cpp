@@ -18,10 +18,9 @@ TEST(Qntrsvr, AnswersTheServerDateAndStopsCleanlyOnSigterm)
     SocketConnection connection;
     connection.SetPort(server.port());
     VariantArray none;
-    const TDateTime before = TDateTime::now();
+    const TDateTime before = TDateTime::today();
     const TDateTime serverDate = connection.GetServer().Call(15, none).toDateTime();
-    EXPECT_GE(serverDate.toMSecs(), before.toMSecs() - 1000);
-    EXPECT_LE(serverDate.toMSecs(), TDateTime::now().toMSecs() + 1000);
+    EXPECT_TRUE(serverDate == before || serverDate == TDateTime::today());
     EXPECT_THROW(connection.GetServer().Call(1, none), EAppServerError);
 
     // A connected client does not keep the server from stopping.

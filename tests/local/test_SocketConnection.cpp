@@ -247,8 +247,9 @@ TEST_F(SocketConnectionSuite, ALostOrSilentServerEndsTheSessionWithASpanishError
     for (const auto& item : cases) {
         BrokenServer server(item.behaviour);
         auto connection = connectionTo(server.port());
-        connection->SetReplyTimeout(500);
         connection->Open();
+        // Only the call is timed: a loaded machine may be slow to say hello.
+        connection->SetReplyTimeout(500);
         try {
             echo(*connection, 1);
             ADD_FAILURE() << "the call returned";

@@ -125,6 +125,10 @@ private:
     quint16 m_port = 0;
 };
 
+// How long a blocking wait of a test may take before the test fails: only a
+// failing test ever waits this long, so it is generous for loaded machines.
+inline constexpr int FailAfterMs = 30000;
+
 // Speaks frames over a blocking socket; for tests that misbehave on purpose.
 class RawClient
 {
@@ -132,13 +136,13 @@ public:
     explicit RawClient(quint16 port)
     {
         m_socket.connectToHost(QHostAddress::LocalHost, port);
-        m_socket.waitForConnected(5000);
+        m_socket.waitForConnected(FailAfterMs);
     }
 
     void sendBytes(const QByteArray& bytes)
     {
         m_socket.write(bytes);
-        m_socket.waitForBytesWritten(5000);
+        m_socket.waitForBytesWritten(FailAfterMs);
     }
     void sendMessage(quint32 id, const QByteArray& message, bool compress = false)
     {
@@ -155,7 +159,7 @@ public:
         return readReply();
     }
     // Throws Exception when the server closed the connection instead.
-    Reply readReply(int timeoutMs = 5000)
+    Reply readReply(int timeoutMs = FailAfterMs)
     {
         for (;;) {
             if (std::optional<FrameMessage> message = m_decoder.takeMessage())
@@ -169,7 +173,7 @@ public:
     }
     qint64 bytesReceived() const { return m_bytesReceived; }
     // The server closed the connection (within the time given).
-    bool closedByServer(int timeoutMs = 5000)
+    bool closedByServer(int timeoutMs = FailAfterMs)
     {
         if (m_socket.state() == QAbstractSocket::UnconnectedState)
             return true;

@@ -276,6 +276,30 @@ TEST_P(RdmMDUTest, ApplyThroughTheUserProviderNeverWritesThePassword)
     EXPECT_FALSE(canLogin(u"nuevo"_qs, u"clave"_qs));
 }
 
+// The server's date saved in a date-and-time column reads back equal to the
+// same date typed by a clerk.
+TEST_P(RdmMDUTest, TheServerDateSavesAsTheDateAClerkTypes)
+{
+    login(u"admin"_qs, AdminPassword);
+    const TDateTime serverDate = callModule(u"rdmMain"_qs, 15, {}).toDateTime();
+    int year = 0, month = 0, day = 0;
+    serverDate.decodeDate(year, month, day);
+    const TDateTime typed = TDateTime::encodeDate(year, month, day);
+    EXPECT_EQ(serverDate, typed);
+
+    const int clerk = userId(u"cajero"_qs);
+    ProviderDelta delta(provider(u"prUsuario"_qs));
+    delta.add(0, rsOriginal, {{u"USR_ID"_qs, clerk}, {u"USR_NAME"_qs, u"cajero"_qs}});
+    delta.add(0, rsModified, {{u"USR_ID"_qs, clerk}, {u"USR_NAME"_qs, u"cajero"_qs}, {u"FEC_ANULADO"_qs, serverDate}});
+    const ApplyResult result = apply(u"prUsuario"_qs, delta);
+    ASSERT_TRUE(result.errors.isEmpty()) << result.errors.front().message.toStdString();
+
+    const DataPacket packet = records(u"prUsuario"_qs, Params(u"USR_ID"_qs, clerk));
+    const RecordStore& store = packet.levels[0].store;
+    ASSERT_EQ(store.rowCount(), 1);
+    EXPECT_EQ(store.value(RecordStore::RowId(0), store.indexOf(u"FEC_ANULADO"_qs)).toDateTime(), typed);
+}
+
 TEST_P(RdmMDUTest, AUserNameTakenIgnoringCaseIsRefusedByName)
 {
     login(u"admin"_qs, AdminPassword);

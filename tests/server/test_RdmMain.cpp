@@ -186,8 +186,9 @@ TEST_P(RdmMainTest, AlertsAreCountedForTheSessionsUserOnly)
 
 TEST_P(RdmMainTest, TheServerDateNeedsNoSessionAndThePropertiesNameTheChildModules)
 {
-    const TDateTime before = TDateTime::now();
-    EXPECT_GE(call(15, {}).toDateTime(), before);
+    const TDateTime before = TDateTime::today();
+    const TDateTime serverDate = call(15, {}).toDateTime();
+    EXPECT_TRUE(serverDate == before || serverDate == TDateTime::today());
     EXPECT_EQ(refusal(4, {}), u"No hay una sesión abierta en esta conexión. Inicie sesión nuevamente."_qs);
 
     login(u"cajero"_qs, ClerkPassword);

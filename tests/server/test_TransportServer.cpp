@@ -1,47 +1,23 @@
-#include "server/ServerLog.h"
+#include "ServerLogCapture.h"
 #include "TransportTestSupport.h"
 #include "common/ZlibHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
 
 namespace TransportServerTest {
 
 using namespace TransportTestSupport;
 
-// Collects the server's log lines for the length of a test.
-class CapturedLog
-{
-public:
-    CapturedLog()
-    {
-        SetServerLogSink([this](const QString& line) {
-            QMutexLocker lock(&m_mutex);
-            m_lines << line;
-        });
-    }
-    ~CapturedLog() { SetServerLogSink({}); }
-    QStringList lines()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_lines;
-    }
-
-private:
-    QMutex m_mutex;
-    QStringList m_lines;
-};
-
 Request echoRequest(const QString& method, VariantArray arguments = {})
 {
     return Request{QStringLiteral("echo"), method, std::move(arguments)};
 }
 
-bool eventually(const std::function<bool()>& condition, int timeoutMs = 5000)
+// Polls state another thread changes; the deadline only bounds a failing test.
+bool eventually(const std::function<bool()>& condition, int timeoutMs = 60000)
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
@@ -68,7 +44,7 @@ QByteArray frameHeader(quint8 flags, quint32 payloadLength, quint32 dataLength)
 TEST(TransportServer, RequestsAreAnsweredAndFailuresLoggedWithoutTheirArguments)
 {
     using namespace TransportServerTest;
-    CapturedLog log;
+    ServerLogCapture log;
     TestServer server;
     RawClient client(server.port());
     ASSERT_TRUE(client.hello().ok);
@@ -119,7 +95,7 @@ TEST(TransportServer, RepliesAreCompressedOnlyForClientsThatAskInTheirHello)
 TEST(TransportServer, HostileFramesCloseOnlyTheirOwnConnection)
 {
     using namespace TransportServerTest;
-    CapturedLog log;
+    ServerLogCapture log;
     TestServer server;
     RawClient bystander(server.port());
     ASSERT_TRUE(bystander.hello(true).ok);
@@ -144,7 +120,8 @@ TEST(TransportServer, HostileFramesCloseOnlyTheirOwnConnection)
     const Reply stillServed = bystander.call(echoRequest(QStringLiteral("echo"), {QStringLiteral("sigo")}));
     ASSERT_TRUE(stillServed.ok);
     EXPECT_EQ(stillServed.result, Variant(VariantArray{QStringLiteral("sigo")}));
-    EXPECT_EQ(log.lines().filter(QStringLiteral("trama rechazada")).size(), 3);
+    // Each connection is closed first and logged after.
+    EXPECT_EQ(log.waitForLines(QStringLiteral("trama rechazada"), 3).size(), 3);
 }
 
 TEST(TransportServer, AFrameLeftHalfwayTimesOutButAnIdleConnectionStays)
@@ -158,8 +135,9 @@ TEST(TransportServer, AFrameLeftHalfwayTimesOutButAnIdleConnectionStays)
     RawClient stalled(server.port());
     ASSERT_TRUE(stalled.hello().ok);
     stalled.sendBytes(encodeFrames(1, encodeRequest(echoRequest(QStringLiteral("echo"))), false, MaxRequestSize).left(20));
-    EXPECT_TRUE(stalled.closedByServer(3000));
-    QThread::msleep(400);
+    EXPECT_TRUE(stalled.closedByServer());
+    // The idle connection had been idle longer than the stalled one when
+    // that one timed out.
     EXPECT_TRUE(idle.call(echoRequest(QStringLiteral("echo"))).ok);
 }
 
