@@ -5,6 +5,7 @@
 #include "midas/DataStore.h"
 #include "midas/DeltaBuilder.h"
 #include "midas/Field.h"
+#include "midas/RowSequence.h"
 #include "midas/FieldDefs.h"
 #include "common/Variant.h"
 
@@ -291,8 +292,8 @@ private:
     void computeInternalCalcFieldsFrom(int firstRow);
 
     // the view
-    const std::vector<RowId>& orderedRows() const;
-    const std::vector<RowId>& viewRows() const;
+    const RowSequence& orderedRows() const;
+    const RowSequence& viewRows() const;
     void ensureView() const;
     void rebuildView(RowId keepRow);
     RowId parentRowForView() const;
@@ -357,7 +358,7 @@ private:
     TAggregates m_aggregates{this};
 
     // the view, rebuilt lazily when the data changed under it
-    mutable std::vector<RowId> m_rows;
+    mutable RowSequence m_rows;
     mutable std::unique_ptr<DataSetIndex> m_index;
     mutable quint64 m_viewGeneration = 0;
     mutable bool m_viewDirty = true;
