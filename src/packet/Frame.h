@@ -54,6 +54,9 @@ class FrameDecoder
 public:
     explicit FrameDecoder(qint64 maxMessageSize);
 
+    // For the messages whose first frame has not arrived yet.
+    void setMaxMessageSize(qint64 maxMessageSize) { m_maxMessageSize = maxMessageSize; }
+
     // Raises EFrameError with a Spanish message; after that the decoder is
     // unusable and the connection must be closed.
     void feed(QByteArrayView bytes);

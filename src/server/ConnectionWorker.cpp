@@ -175,6 +175,7 @@ void ConnectionWorker::afterRequest()
 {
     using namespace ConnectionWorkerUnit;
     const bool loggedIn = m_handler->hasSession();
+    m_decoder.setMaxMessageSize(loggedIn ? MaxRequestSize : MaxRequestSizeBeforeLogin);
     if (loggedIn)
         armStepTimer(m_limits.idleTimeoutMs, QStringLiteral("inactiva por más del tiempo permitido"));
     else if (m_loggedIn || m_stepReason != loginReason())

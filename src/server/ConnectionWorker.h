@@ -16,6 +16,10 @@
 // connection: a client that stops in the middle of one holds its memory for
 // nothing.
 inline constexpr int DefaultIdleFrameTimeoutMs = 30000;
+// A hello, and a request before login (a login, the server's date), is small:
+// a stranger cannot make the server buffer a request of the largest size.
+inline constexpr qint64 MaxHelloSize = 4096;
+inline constexpr qint64 MaxRequestSizeBeforeLogin = qint64(64) << 10;
 
 // How long a connection may go without doing its part; 0 is no limit.
 struct ConnectionLimits
@@ -76,7 +80,7 @@ private:
     RequestHandlerFactory m_handlerFactory;
     std::unique_ptr<RequestHandler> m_handler;
     ConnectionLimits m_limits;
-    FrameDecoder m_decoder{MaxRequestSize};
+    FrameDecoder m_decoder{MaxHelloSize};
     MemoryCharge m_bufferCharge;
     QTimer m_messageTimer;
     QTimer m_stepTimer;
