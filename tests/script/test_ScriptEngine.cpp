@@ -1,6 +1,7 @@
 #include "script/ScriptEngine.h"
 
 #include "script/ScriptErrors.h"
+#include "script/ScriptOperators.h"
 #include "script/ScriptProgramCache.h"
 
 #include "common/Exceptions.h"
@@ -341,6 +342,46 @@ TEST(ScriptEngine, ClearKeepsPublishedObjectsOnly)
     engine.SetLines(QStringLiteral("var R: Currency; begin R := Monto; end."));
     EXPECT_FALSE(engine.Compile());
     EXPECT_EQ(engine.ErrorMsg(), QStringLiteral("Identificador desconocido: 'Monto'"));
+}
+
+// Evaluations clear the engine and set their text, functions and variables
+// again; the program compiled last serves only while all of them match.
+TEST(ScriptEngine, AfterClearTheProgramServesOnlyTheSameNames)
+{
+    const QString text = QStringLiteral("var Importe: Variant;\nbegin\n  Importe := Tasa(Monto);\nend.");
+    const auto evaluate = [&](ScriptEngine& engine, const char* declaration, const char* monto, const char* type,
+                              bool withFunction = true, bool extraFirst = false) {
+        engine.Clear();
+        engine.SetLines(text);
+        if (extraFirst)
+            engine.AddVariable(QStringLiteral("Otro"), QStringLiteral("Integer"), 9);
+        if (withFunction)
+            engine.AddFunction(QString::fromLatin1(declaration), [](VariantArray& args) -> Variant {
+                return ApplyScriptOperator(ScriptOperator::Multiply, args[0], 2);
+            });
+        engine.AddVariable(QStringLiteral("Monto"), QString::fromLatin1(type), Currency::parse(QString::fromLatin1(monto)));
+        if (!engine.Run())
+            return Variant(engine.ErrorMsg());
+        return engine.GetVariable(QStringLiteral("Importe"));
+    };
+    ScriptProgramCache cache;
+    ScriptEngine engine(&cache);
+    const char* currencyRate = "function Tasa(X: Currency): Currency";
+    EXPECT_EQ(evaluate(engine, currencyRate, "1.25", "Currency"), Variant(cur("2.5")));
+    EXPECT_EQ(evaluate(engine, currencyRate, "3.5", "Currency"), Variant(cur("7")));
+    engine.Clear(); // clearing twice in a row changes nothing
+    EXPECT_EQ(evaluate(engine, currencyRate, "4", "Currency"), Variant(cur("8")));
+    // Another declaration, another variable type, a missing function or another
+    // order compile again.
+    EXPECT_EQ(evaluate(engine, "function Tasa(X: Integer): Integer", "3.5", "Currency"), Variant(8));
+    EXPECT_EQ(evaluate(engine, currencyRate, "3.5", "Integer"), Variant(cur("8")));
+    EXPECT_EQ(evaluate(engine, currencyRate, "1", "Currency", false),
+              Variant(QStringLiteral("Identificador desconocido: 'Tasa'")));
+    EXPECT_EQ(evaluate(engine, currencyRate, "1", "Currency", true, true), Variant(cur("2")));
+    EXPECT_EQ(evaluate(engine, currencyRate, "1", "Currency"), Variant(cur("2")));
+    engine.Clear();
+    engine.SetLines(text);
+    EXPECT_FALSE(engine.Compile());
 }
 
 TEST(ScriptEngine, EditedTextCompilesAgainAtOnce)
