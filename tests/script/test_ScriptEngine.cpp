@@ -4,6 +4,8 @@
 #include "script/ScriptOperators.h"
 #include "script/ScriptProgramCache.h"
 
+#include "ScriptTestSupport.h"
+
 #include "common/Exceptions.h"
 #include "midas/ClientDataSet.h"
 #include "midas/DataRecord.h"
@@ -213,6 +215,120 @@ TEST(ScriptEngine, WithholdingOverAScale)
         EXPECT_EQ(engine.GetVariable(QStringLiteral("Importe")), Variant(nullScale ? cur("0") : cur("150")));
         EXPECT_EQ(scaleArgs, (VariantArray{2, TDateTime::encodeDate(2024, 6, 1), cur("1500")}));
     }
+}
+
+// A withholding formula as an administrator stores it: the script sees only
+// Fecha and asks for the bases itself; a bracket of fixed amount 100 and 10 %
+// above 1000 on a base of 1500 gives 150, less what was withheld this month.
+const char* const StoredWithholdingFormula =
+    "{ Retención de ganancias por escala: pagos del mes más el pago actual }\n"
+    "var\n"
+    "  Importe, Base, Pagos, RetAnt: Currency;\n"
+    "  Escala: Variant;\n"
+    "  Tramo: array[0..2] of Currency;\n"
+    "  FecIni, FecFin: TDateTime;\n"
+    "  I: Integer;\n"
+    "begin\n"
+    "  FecIni := EncodeDate(YearOf(Fecha), MonthOf(Fecha), 1);\n"
+    "  FecFin := IncMonth(FecIni, 1) - 1;\n"
+    "  Pagos := GetRetPagosPeriodo(2, 15, 4, FecIni, FecFin);\n"
+    "  RetAnt := GetRetAntPeriodo(2, 15, 4, FecIni, FecFin);\n"
+    "  Base := Pagos + GetSqlAsCurrency('SELECT MONTO FROM PAGO_ACTUAL', 15);\n"
+    "  Escala := GetRetEscalaData(GetSqlAsInteger('SELECT RET_TIPO_ID FROM RETENCIONES WHERE RET_ID = :ID', 4),\n"
+    "                             Fecha, Base);\n"
+    "  if VarIsNull(Escala) then\n"
+    "    raise Exception.Create(Format('Sin escala de retención para la base %s', [CurrToStr(Base)]));\n"
+    "  for I := Low(Tramo) to High(Tramo) do\n"
+    "    Tramo[I] := Escala[I];\n"
+    "  Importe := (Base - Tramo[2]) * Tramo[1] / 100 + Tramo[0];\n"
+    "  try\n"
+    "    Importe := Importe - RetAnt;\n"
+    "  finally\n"
+    "    if Importe < 0 then\n"
+    "      Importe := 0;\n"
+    "  end;\n"
+    "end.";
+
+TEST(ScriptEngine, StoredWithholdingFormula)
+{
+    const struct
+    {
+        const char* previous;
+        bool scale;
+        const char* expected; // or the message raised
+    } cases[] = {
+        {"0", true, "150"},
+        {"20", true, "130"},
+        {"200", true, "0"},
+        {"0", false, "Sin escala de retención para la base 1500"},
+    };
+    for (const auto& c : cases) {
+        ScriptEngine engine;
+        engine.AddVariable(QStringLiteral("Fecha"), QStringLiteral("TDateTime"), TDateTime::encodeDate(2024, 5, 31));
+        VariantArray period;
+        const auto amount = [](const char* value) {
+            return [value](VariantArray&) -> Variant { return cur(value); };
+        };
+        engine.AddFunction(QStringLiteral("function GetRetEscalaData(RetTipoID: Integer; Fecha: TDateTime; "
+                                          "BaseImponible: Currency): Variant"),
+                           [&](VariantArray& args) -> Variant {
+                               EXPECT_EQ(args, (VariantArray{1, TDateTime::encodeDate(2024, 5, 31), cur("1500")}));
+                               return c.scale ? Variant::arrayOf({cur("100"), cur("10"), cur("1000")}) : Variant::null();
+                           });
+        engine.AddFunction(QStringLiteral("function GetRetAntPeriodo(BzoID, ID, RetID: Integer; FecIni, FecFin: "
+                                          "TDateTime): Currency"),
+                           amount(c.previous));
+        engine.AddFunction(QStringLiteral("function GetRetPagosPeriodo(BzoID, ID, RetID: Integer; FecIni, FecFin: "
+                                          "TDateTime): Currency"),
+                           [&](VariantArray& args) -> Variant {
+                               period = args;
+                               return cur("1000");
+                           });
+        engine.AddFunction(QStringLiteral("function GetSqlAsInteger(const SqlTxt: string; ParamInt: Integer = -999): "
+                                          "Integer"),
+                           [](VariantArray&) -> Variant { return 1; });
+        engine.AddFunction(QStringLiteral("function GetSqlAsCurrency(const SqlTxt: string; ParamInt: Integer = -999): "
+                                          "Currency"),
+                           amount("500"));
+        engine.SetLines(QString::fromUtf8(StoredWithholdingFormula));
+        ASSERT_TRUE(engine.Compile()) << engine.ErrorMsg().toStdString();
+        try {
+            engine.Execute();
+            EXPECT_EQ(engine.GetVariable(QStringLiteral("Importe")), Variant(cur(c.expected))) << c.previous;
+        } catch (const EScriptRuntimeError& error) {
+            EXPECT_FALSE(c.scale);
+            EXPECT_EQ(error.message(), QString::fromUtf8(c.expected));
+            EXPECT_EQ(error.line(), 17);
+        }
+        EXPECT_EQ(period, (VariantArray{2, 15, 4, TDateTime::encodeDate(2024, 5, 1), TDateTime::encodeDate(2024, 5, 31)}));
+    }
+}
+
+// A rent concept of the formula catalogue (its result is Importe): the base
+// rent with the half-yearly adjustments so far.
+TEST(ScriptEngine, StoredRentFormula)
+{
+    const QString text = QStringLiteral(
+        "{ Alquiler: valor base con los ajustes semestrales }\n"
+        "var\n"
+        "  Importe: Currency;\n"
+        "  Ajustes: array of Currency;\n"
+        "  I: Integer;\n"
+        "  Detalle: String;\n"
+        "begin\n"
+        "  SetLength(Ajustes, 3);\n"
+        "  Ajustes[0] := 1.05;\n"
+        "  Ajustes[1] := 1.04;\n"
+        "  Ajustes[2] := 1.10;\n"
+        "  Importe := 100000;\n"
+        "  for I := Low(Ajustes) to High(Ajustes) do\n"
+        "  begin\n"
+        "    Importe := Importe * Ajustes[I];\n"
+        "    Detalle := Detalle + Format('%d=%s', [I + 1, CurrToStr(Importe)]) + #$3B;\n"
+        "  end;\n"
+        "end.\n");
+    EXPECT_EQ(RunScriptFor(text, QStringLiteral("Importe")), Variant(cur("120120")));
+    EXPECT_EQ(RunScriptFor(text, QStringLiteral("Detalle")), Variant("1=105000;2=109200;3=120120;"));
 }
 
 TEST(ScriptEngine, HostErrorsLeaveAsRaised)
