@@ -49,6 +49,15 @@ public:
             stepBudgetExceeded();
     }
 
+    // Work that one statement does over many elements (making, growing or
+    // copying an array) counts one step per element.
+    void charge(qint64 elements)
+    {
+        m_steps += elements;
+        if (m_steps > m_limits.maxSteps)
+            stepBudgetExceeded();
+    }
+
     // Stores into a variable, keeping count of the text and arrays the run holds.
     void store(Variant& slot, Variant value)
     {
@@ -68,8 +77,10 @@ public:
     // A variable's first value; a static array's size is checked against the cap first.
     Variant initialValue(ScriptType type, const ScriptArrayType* array)
     {
-        if (array)
+        if (array) {
             reserveTemporary(array->initialBytes());
+            charge(array->initialBytes() / qint64(sizeof(Variant)));
+        }
         return ScriptTypeInitialValue(type, array);
     }
     // A routine's locals go away.

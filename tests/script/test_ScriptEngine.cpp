@@ -392,13 +392,19 @@ TEST(ScriptEngine, LimitsEndRunawayFormulas)
         {"var A: array of array of Integer; I: Integer;\n"
          "begin\n  SetLength(A, 1000);\n  for I := 0 to 999 do SetLength(A[I], 100000);\nend.", "memoria"},
         {"var A: array of array of Integer;\nbegin\n  SetLength(A, 1000, 100000);\nend.", "memoria"},
+        // Making, growing and copying arrays count a step per element.
+        {"var A: array of Integer; I: Integer;\nbegin\n  for I := 1 to 10 do SetLength(A, 100000 - I);\nend.", "pasos"},
+        {"procedure P;\nvar A: array[1..100000] of Integer;\nbegin\nend;\nbegin\n  P;\n  P;\n  P;\nend.", "pasos"},
+        {"var A, B: array of Integer; I: Integer;\n"
+         "begin\n  SetLength(A, 50000);\n  for I := 1 to 5 do begin\n    B := A;\n    B[0] := I;\n  end;\nend.", "pasos"},
         {"var A: array of String; I: Integer;\n"
          "begin\n  SetLength(A, 100);\n  for I := 0 to 99 do A[I] := StringOfChar('x', 1000000);\nend.", "memoria"},
     };
     for (const auto& c : cases) {
         ScriptEngine engine;
         ScriptLimits limits;
-        limits.maxSteps = 200000;
+        // Room enough in steps for the memory cases to meet the cap.
+        limits.maxSteps = QByteArray(c.messagePart) == "memoria" ? 100'000'000 : 200'000;
         engine.SetLimits(limits);
         engine.SetLines(QString::fromLatin1(c.text));
         ASSERT_TRUE(engine.Compile()) << c.text << engine.ErrorMsg().toStdString();
