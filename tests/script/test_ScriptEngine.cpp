@@ -396,7 +396,9 @@ TEST(ScriptEngine, LimitsEndRunawayFormulas)
         {"var A: array of Integer; I: Integer;\nbegin\n  for I := 1 to 10 do SetLength(A, 100000 - I);\nend.", "pasos"},
         {"procedure P;\nvar A: array[1..100000] of Integer;\nbegin\nend;\nbegin\n  P;\n  P;\n  P;\nend.", "pasos"},
         {"var A, B: array of Integer; I: Integer;\n"
-         "begin\n  SetLength(A, 50000);\n  for I := 1 to 5 do begin\n    B := A;\n    B[0] := I;\n  end;\nend.", "pasos"},
+         "begin\n  SetLength(A, 30000);\n  for I := 1 to 5 do begin\n    B := A;\n    B[0] := I;\n  end;\nend.", "pasos"},
+        {"var A, B: array of Integer; I: Integer;\n"
+         "begin\n  SetLength(A, 30000);\n  for I := 1 to 5 do B := A;\nend.", "pasos"},
         {"var A: array of String; I: Integer;\n"
          "begin\n  SetLength(A, 100);\n  for I := 0 to 99 do A[I] := StringOfChar('x', 1000000);\nend.", "memoria"},
     };
