@@ -145,14 +145,20 @@ int IndexExpression::position(const Variant& array, size_t level, const Variant&
     return int(offset);
 }
 
-Variant* IndexExpression::element(Variant& array, const VariantArray& indexes) const
+Variant* IndexExpression::element(ScriptRunContext& context, Variant& array, const VariantArray& indexes) const
 {
     Variant* current = &array;
     for (qsizetype level = 0; level < indexes.size(); ++level) {
         if (!current->isArray())
             throw EVariantError(
                 QStringLiteral("No se puede indexar un valor de tipo %1").arg(Variant::typeName(current->type())));
-        current = &(*current)[position(*current, size_t(level), indexes[level])];
+        const int offset = position(*current, size_t(level), indexes[level]);
+        // An array shared with another variable is copied before it changes.
+        const VariantArray* shared = &current->array();
+        Variant* item = &(*current)[offset];
+        if (&current->array() != shared)
+            context.charge(current->count());
+        current = item;
     }
     return current;
 }
@@ -193,7 +199,7 @@ Variant* IndexExpression::reference(ScriptRunContext& context) const
     Variant* base = m_base->reference(context);
     if (!base || !base->isArray())
         return nullptr;
-    return element(*base, indexes);
+    return element(context, *base, indexes);
 }
 
 void IndexExpression::assign(ScriptRunContext& context, const Variant& value) const
@@ -204,7 +210,7 @@ void IndexExpression::assign(ScriptRunContext& context, const Variant& value) co
     // Arrays of the run change in place: an element costs its own size, not a
     // copy of the whole array.
     if (Variant* stored = m_base->reference(context); stored && stored->isArray()) {
-        context.store(*element(*stored, indexes), converted);
+        context.store(*element(context, *stored, indexes), converted);
         return;
     }
     Variant base = m_base->eval(context);
@@ -219,7 +225,7 @@ void IndexExpression::assign(ScriptRunContext& context, const Variant& value) co
         return;
     }
     case VarType::Array: {
-        *element(base, indexes) = converted;
+        *element(context, base, indexes) = converted;
         m_base->assign(context, base);
         return;
     }
@@ -250,6 +256,7 @@ Variant resized(ScriptRunContext& context, const Variant& current, const Variant
         pending += (length - old) * (qint64(sizeof(Variant)) + ScriptRunContext::valueBytes(newElement));
         context.reserveTemporary(pending);
     }
+    context.charge(length);
     VariantArray items = current.isArray() ? current.array() : VariantArray();
     items.resize(qsizetype(length), newElement);
     if (level + 1 < lengths.size()) {

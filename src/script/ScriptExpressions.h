@@ -158,7 +158,7 @@ public:
 private:
     int position(const Variant& array, size_t level, const Variant& index) const;
     // The element the indexes reach inside a stored array, detached from copies.
-    Variant* element(Variant& array, const VariantArray& indexes) const;
+    Variant* element(ScriptRunContext& context, Variant& array, const VariantArray& indexes) const;
 
     ScriptExpressionPtr m_base;
     ScriptExpressionList m_indexes;

@@ -259,7 +259,7 @@ const QSet<QString>& UnsupportedWords()
         QStringLiteral("inherited"), QStringLiteral("interface"),   QStringLiteral("implementation"),
         QStringLiteral("packed"),    QStringLiteral("file"),        QStringLiteral("is"),
         QStringLiteral("as"),        QStringLiteral("constructor"), QStringLiteral("destructor"),
-        QStringLiteral("property"),  QStringLiteral("unit"),        QStringLiteral("library"),
+        QStringLiteral("unit"),      QStringLiteral("library"),
     };
     return words;
 }

@@ -42,6 +42,14 @@ Variant evaluateConstant(const ScriptExpression& expression)
     return expression.eval(context);
 }
 
+// Integers are 32-bit values unless they need more.
+Variant integerLiteral(qint64 value)
+{
+    if (value >= INT_MIN && value <= INT_MAX)
+        return Variant(int(value));
+    return Variant(value);
+}
+
 class Parser
 {
 public:
@@ -729,12 +737,7 @@ private:
         const ScriptToken& token = peek();
         const int line = token.line;
         switch (token.kind) {
-        case TokenKind::Integer: {
-            const qint64 value = next().integerValue;
-            if (value >= INT_MIN && value <= INT_MAX)
-                return std::make_unique<LiteralExpression>(line, Variant(int(value)));
-            return std::make_unique<LiteralExpression>(line, Variant(value));
-        }
+        case TokenKind::Integer: return std::make_unique<LiteralExpression>(line, integerLiteral(next().integerValue));
         case TokenKind::Real: {
             bool ok = false;
             const double value = next().text.toDouble(&ok);
@@ -874,7 +877,7 @@ private:
             fail(QStringLiteral("Cantidad de parámetros incorrecta en la llamada a '%1'").arg(name));
         const bool high = lower == u"high";
         if (const ScriptArrayType* shape = args[0]->arrayType(); shape && shape->isStatic)
-            return std::make_unique<LiteralExpression>(line, Variant(high ? shape->high : shape->low));
+            return std::make_unique<LiteralExpression>(line, integerLiteral(high ? shape->high : shape->low));
         return std::make_unique<ArrayBoundExpression>(line, std::move(args[0]), high);
     }
 
