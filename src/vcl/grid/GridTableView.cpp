@@ -6,6 +6,7 @@
 #include "midas/Field.h"
 #include "vcl/grid/GridCellHint.h"
 #include "vcl/grid/GridColumnSelector.h"
+#include "vcl/grid/GridColumnWidth.h"
 #include "vcl/grid/GridFooter.h"
 #include "vcl/grid/GridItemDelegate.h"
 
@@ -56,6 +57,12 @@ GridTableView::GridTableView(QWidget* parent)
     connect(verticalHeader(), &QHeaderView::sectionClicked, this, &GridTableView::rowMarkClicked);
     connect(m_model, &DataSetTableModel::currentRowChanged, this, &GridTableView::followDataSetCursor);
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridTableView::applyColumnLayout);
+    // A width the user drags stays through the next refresh; a hidden
+    // column's zero is no width.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int newSize) {
+        if (newSize > 0 && column < m_model->columnCount() && !ColumnAutoWidth())
+            m_model->Column(column).width = newSize;
+    });
     m_model->SetHeldRows([this] { return selectedViewRows(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridTableView::spanGroupRows);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &GridTableView::spanGroupRows);
@@ -117,10 +124,7 @@ void GridTableView::RestoreDefaultLayout()
     if (m_model->SortColumn() >= 0)
         SortByColumn(-1, Qt::AscendingOrder);
     m_model->SetColumns(m_designedColumns);
-    for (int c = 0; c < m_designedColumns.size(); ++c) {
-        if (m_designedColumns[c].width <= 0)
-            setColumnWidth(c, horizontalHeader()->defaultSectionSize());
-    }
+    applyColumnLayout();
 }
 
 // ---------------------------------------------------------------- view options
@@ -191,6 +195,11 @@ void GridTableView::applyColumnLayout()
     const QList<GridColumn>& columns = m_model->Columns();
     for (int c = 0; c < columns.size(); ++c) {
         setColumnHidden(c, !columns[c].visible);
+        if (columns[c].width <= 0) {
+            if (const TField* field = m_model->FieldOf(c))
+                m_model->Column(c).width = DefaultColumnWidth(*field, m_model->headerData(c, Qt::Horizontal).toString(),
+                                                              fontMetrics(), horizontalHeader()->fontMetrics());
+        }
         if (columns[c].width > 0)
             setColumnWidth(c, columns[c].width);
     }
