@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
@@ -57,10 +58,10 @@ GridTableView::GridTableView(QWidget* parent)
     connect(verticalHeader(), &QHeaderView::sectionClicked, this, &GridTableView::rowMarkClicked);
     connect(m_model, &DataSetTableModel::currentRowChanged, this, &GridTableView::followDataSetCursor);
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridTableView::applyColumnLayout);
-    // A width the user drags stays through the next refresh; a hidden
-    // column's zero is no width.
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int newSize) {
-        if (newSize > 0 && column < m_model->columnCount() && !ColumnAutoWidth())
+    // A width the user drags stays through the next refresh. Showing a
+    // hidden column (from zero) or hiding one (to zero) sets no width.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int oldSize, int newSize) {
+        if (!m_applyingLayout && oldSize > 0 && newSize > 0 && column < m_model->columnCount() && !ColumnAutoWidth())
             m_model->Column(column).width = newSize;
     });
     m_model->SetHeldRows([this] { return selectedViewRows(); });
@@ -192,6 +193,7 @@ void GridTableView::SetColumnVisible(int column, bool visible)
 
 void GridTableView::applyColumnLayout()
 {
+    const QScopedValueRollback applying(m_applyingLayout, true);
     const QList<GridColumn>& columns = m_model->Columns();
     for (int c = 0; c < columns.size(); ++c) {
         setColumnHidden(c, !columns[c].visible);
