@@ -3,6 +3,7 @@
 #include "vcl/Actions.h"
 #include "vcl/ExceptionHandler.h"
 #include "common/Exceptions.h"
+#include "midas/ConnectionErrors.h"
 #include "vcl/ModalResult.h"
 #include "common/QntrAssert.h"
 #include "vcl/StoredClassNames.h"
@@ -155,6 +156,9 @@ void RunFormCreate(TForm& form)
 {
     try {
         form.FormCreate();
+    } catch (const EConnectionError&) {
+        // Without the server the window has nothing to show: it does not open.
+        throw;
     } catch (...) {
         HandleException(std::current_exception());
     }

@@ -112,7 +112,8 @@ private:
 };
 
 // Runs the form's creation steps; an exception there is shown by the
-// application's exception handler and the remaining steps are skipped.
+// application's exception handler and the remaining steps are skipped. A lost
+// or unreachable server is raised instead: the window does not open.
 void RunFormCreate(TForm& form);
 // Runs FormDestroy of the form and of the forms it owns, then deletes it.
 void DestroyForm(TForm* form);
