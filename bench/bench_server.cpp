@@ -10,12 +10,14 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "MedianReporter.h"
+#include "server/Migrations.h"
 #include "server/ProviderColumns.h"
 #include "server/ProviderEngine.h"
 #include "midas/RemoteAppServer.h"
 #include "server/ServerMigrations.h"
 #include "server/ServerModule.h"
 #include "server/ServerModules.h"
+#include "server/TableDecl.h"
 #include "server/AppServerModules.h"
 #include "midas/SocketConnection.h"
 #include "server/TransportTestSupport.h"
@@ -36,27 +38,33 @@ constexpr int InsertedRows = 10000;
 const QString BenchPassword = u"Clave de medición"_qs;
 const QString ModuleName = u"rdmMedicion"_qs;
 
-ProviderColumn column(const QString& name, TFieldType type, int size = 0)
+// Movements: a key, a text, an amount and a date, like most of the system's lists.
+TableDecl movementsTable(QStringView name)
 {
-    return ProviderColumns::column(name, name, u"MOVIMIENTOS"_qs, type, size);
+    using namespace TableColumns;
+    return TableDecl{name, {
+        Key(u"MOV_ID"),
+        Text(u"DETALLE", 60).notNull(),
+        Bcd(u"IMPORTE"),
+        Date(u"FECHA"),
+    }};
 }
 
-// Movements: a key, a text, an amount and a date, like most of the system's lists.
-std::shared_ptr<ProviderDecl> movements(const QString& name, const QString& table)
+const TableDecl& movementsTable()
 {
-    auto provider = std::make_shared<ProviderDecl>();
-    provider->name = name;
-    provider->from = table;
-    provider->updateTable = table;
-    provider->columns = {column(u"MOV_ID"_qs, ftInteger), column(u"DETALLE"_qs, ftString, 60),
-                         column(u"IMPORTE"_qs, ftBCD), column(u"FECHA"_qs, ftDate)};
-    for (ProviderColumn& each : provider->columns)
-        each.table = table;
-    provider->columns[0].key = true;
-    provider->columns[0].generated = true;
-    provider->columns[2].precision = 18;
-    provider->columns[2].scale = 4;
-    return provider;
+    static const TableDecl table = movementsTable(u"MOVIMIENTOS");
+    return table;
+}
+
+const TableDecl& insertsTable()
+{
+    static const TableDecl table = movementsTable(u"ALTAS");
+    return table;
+}
+
+std::shared_ptr<ProviderDecl> movements(QStringView name, const TableDecl& table)
+{
+    return ProviderBuilder(name, table).take({u"MOV_ID", u"DETALLE", u"IMPORTE", u"FECHA"}).build();
 }
 
 void check(int code, sqlite3* db)
@@ -131,9 +139,12 @@ private:
         {
             Database database(DatabaseSettings::sqlite(path));
             MigrateServerDatabase(database, [](const QString&) { return BenchPassword; });
-            const QString table = u"CREATE TABLE %1 (MOV_ID {KEY}, DETALLE VARCHAR(60) NOT NULL, IMPORTE {AMOUNT}, FECHA {DATE})"_qs;
-            database.exec(database.dialect().expandTypes(table.arg(u"MOVIMIENTOS"_qs)));
-            database.exec(database.dialect().expandTypes(table.arg(u"ALTAS"_qs)));
+            Migrations movementTables;
+            MigrationStep step;
+            step.version = 1;
+            step.tables = {&movementsTable(), &insertsTable()};
+            movementTables.add(u"medicion"_qs, {step});
+            movementTables.run(database);
         }
         {
             RawSqlite raw(path);
@@ -141,8 +152,8 @@ private:
         }
         auto modules = MakeAppServerModules();
         auto bench = std::make_unique<ServerModule>(ModuleName);
-        bench->addProvider(movements(u"prMovimientos"_qs, u"MOVIMIENTOS"_qs));
-        bench->addProvider(movements(u"prAltas"_qs, u"ALTAS"_qs));
+        bench->addProvider(movements(u"prMovimientos", movementsTable()));
+        bench->addProvider(movements(u"prAltas", insertsTable()));
         modules->add(std::move(bench));
         server = std::make_unique<TransportTestSupport::TestServer>(
             AppServerHandlerFactory(std::move(modules), DatabaseSettings::sqlite(path)));
@@ -199,7 +210,7 @@ BENCHMARK(DeepPacketThroughSocket)->Repetitions(5)->ReportAggregatesOnly(true)->
 void FirstPacketInEngine(benchmark::State& state)
 {
     Database database(DatabaseSettings::sqlite(Bench::instance().path));
-    const auto provider = movements(u"prMovimientos"_qs, u"MOVIMIENTOS"_qs);
+    const auto provider = movements(u"prMovimientos", movementsTable());
     ProviderEngine engine(database);
     const Variant envelope = Variant::arrayOf({Variant::arrayOf({u"SID"_qs, QString()}),
                                                Variant::arrayOf({u"OffsetRow"_qs, 0, PacketSize}), Variant(),

@@ -5,6 +5,7 @@
 #include "server/Migrations.h"
 #include "server/PasswordHash.h"
 #include "server/SqlDialect.h"
+#include "server/TableDecl.h"
 #include "common/qnBitsMngr.h"
 
 #include <QByteArray>
@@ -135,25 +136,75 @@ QByteArray StoredGroupSet(std::initializer_list<int> groups)
     return QByteArray(reinterpret_cast<const char*>(set.data()), qsizetype(set.size()));
 }
 
+const TableDecl& Tables::Usuarios()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"USUARIOS", {
+        Key(u"USR_ID", ftSmallint),
+        Text(u"USR_NAME", 50).required().unique(),
+        Text(u"PSW", 255),
+        Text(u"APELLIDO", 30),
+        Text(u"NOMBRE", 40),
+        Text(u"MAIL", 254),
+        DateTime(u"FEC_ANULADO"),
+        Flag(u"ALERTS_ON_LOGIN", u'N'),
+        Integer(u"SESSION_TIMEOUT").notNull().byDefault(0),
+        Blob(u"GRUPOS"),
+    }, {
+        // Logins match names ignoring case, so two users may not differ only in case.
+        UniqueIndex(u"USUARIOS_USR_NAME", u"UPPER(USR_NAME)"),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::ParamSys()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"PARAM_SYS", {
+        Key(u"PARAM_ID", ftSmallint),
+        Text(u"PARAM", 30).required().unique(),
+        Text(u"VALOR", 255),
+        DateTime(u"FEC_HORA"),
+        Memo(u"NOTA"),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::Alertas()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"ALERTAS", {
+        Key(u"ALERTA_ID"),
+        Text(u"DESCRIPCION", 100).required(),
+        Memo(u"SQL_INDICADOR"),
+        Memo(u"SQL_DETALLE"),
+        Flag(u"ACTIVO", u'S'),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::AlertasDet()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"ALERTAS_DET", {
+        Key(u"ALERTA_DET_ID"),
+        Integer(u"ALERTA_ID").required().references(Alertas()),
+        Integer(u"USR_ID").required().references(Usuarios()),
+        Date(u"FEC_INI"),
+        Memo(u"RESULT"),
+        Date(u"FEC_LEIDO"),
+        Memo(u"NOTA"),
+    }, {
+        Index(u"ALERTAS_DET_USR", u"USR_ID, FEC_LEIDO"),
+    }};
+    return table;
+}
+
 void AddCoreMigrations(Migrations& migrations, DemoPasswordSource demoPassword)
 {
     MigrationStep schema;
     schema.version = 1;
-    schema.statements = {
-        u"CREATE TABLE USUARIOS (USR_ID {KEY}, USR_NAME VARCHAR(50) NOT NULL UNIQUE, PSW VARCHAR(255), "
-        "APELLIDO VARCHAR(50), NOMBRE VARCHAR(50), MAIL VARCHAR(100), FEC_ANULADO {DATE}, "
-        "ALERTS_ON_LOGIN VARCHAR(1) DEFAULT 'N' NOT NULL, SESSION_TIMEOUT INTEGER DEFAULT 0 NOT NULL, GRUPOS {BLOB})"_qs,
-        // Logins match names ignoring case, so two users may not differ only in case.
-        u"CREATE UNIQUE INDEX USUARIOS_USR_NAME ON USUARIOS (UPPER(USR_NAME))"_qs,
-        u"CREATE TABLE PARAM_SYS (PARAM_ID {KEY}, PARAM VARCHAR(50) NOT NULL UNIQUE, VALOR VARCHAR(255), "
-        "FEC_HORA {DATETIME}, NOTA {TEXT})"_qs,
-        u"CREATE TABLE ALERTAS (ALERTA_ID {KEY}, DESCRIPCION VARCHAR(100) NOT NULL, SQL_INDICADOR {TEXT}, "
-        "SQL_DETALLE {TEXT}, ACTIVO VARCHAR(1) DEFAULT 'S' NOT NULL)"_qs,
-        u"CREATE TABLE ALERTAS_DET (ALERTA_DET_ID {KEY}, ALERTA_ID INTEGER NOT NULL REFERENCES ALERTAS (ALERTA_ID), "
-        "USR_ID INTEGER NOT NULL REFERENCES USUARIOS (USR_ID), FEC_INI {DATE}, RESULT {TEXT}, FEC_LEIDO {DATE}, "
-        "NOTA {TEXT})"_qs,
-        u"CREATE INDEX ALERTAS_DET_USR ON ALERTAS_DET (USR_ID, FEC_LEIDO)"_qs,
-    };
+    schema.tables = {&Tables::Usuarios(), &Tables::ParamSys(), &Tables::Alertas(), &Tables::AlertasDet()};
     MigrationStep demo;
     demo.version = 2;
     demo.code = [demoPassword = std::move(demoPassword)](Database& database) {

@@ -7,6 +7,14 @@
 #include <initializer_list>
 
 class Migrations;
+struct TableDecl;
+
+namespace Tables {
+const TableDecl& Usuarios();
+const TableDecl& ParamSys();
+const TableDecl& Alertas();
+const TableDecl& AlertasDet();
+} // namespace Tables
 
 // The demo users' passwords: asked for only when the demo rows are first
 // written, so a password never lives in code. userName is "admin" or "cajero".

@@ -2,6 +2,7 @@
 
 #include "server/Database.h"
 #include "common/Exceptions.h"
+#include "server/TableDecl.h"
 #include "server/TextFold.h"
 
 namespace MigrationsDetail {
@@ -58,6 +59,9 @@ void Migrations::run(Database& database) const
             for (const MigrationStep& step : module.steps) {
                 if (step.version <= current)
                     continue;
+                for (const TableDecl* table : step.tables)
+                    for (const QString& statement : table->createStatements())
+                        database.exec(database.dialect().expandTypes(statement));
                 for (const QString& statement : step.statements)
                     database.exec(database.dialect().expandTypes(statement));
                 if (step.code)
@@ -71,4 +75,13 @@ void Migrations::run(Database& database) const
             }
         }
     });
+}
+
+QList<const TableDecl*> Migrations::tables() const
+{
+    QList<const TableDecl*> tables;
+    for (const ModuleSteps& module : m_modules)
+        for (const MigrationStep& step : module.steps)
+            tables.append(step.tables);
+    return tables;
 }

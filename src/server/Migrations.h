@@ -7,15 +7,24 @@
 #include <functional>
 
 class Database;
+struct TableDecl;
 
-// One step of a module's schema: statements written with the dialect's type
-// placeholders ({KEY}, {BLOB}, {AMOUNT}, {DATE}...), and code for what SQL
-// alone cannot say portably (demo rows that depend on the backend).
+// One step of a module's schema: the declared tables it creates, then
+// statements written with the dialect's type placeholders ({KEY}, {BLOB},
+// {AMOUNT}, {DATE}...), and code for what SQL alone cannot say portably
+// (demo rows that depend on the backend).
 struct MigrationStep
 {
+    MigrationStep() = default;
+    MigrationStep(int version_, QStringList statements_, std::function<void(Database&)> code_ = {})
+        : version(version_), statements(std::move(statements_)), code(std::move(code_))
+    {
+    }
+
     int version = 0;
     QStringList statements;
     std::function<void(Database&)> code;
+    QList<const TableDecl*> tables; // in order: a table after those it references
 };
 
 // The versioned schema of every module. Each module registers its ordered
@@ -29,6 +38,8 @@ public:
     // module was registered before.
     void add(const QString& module, const QList<MigrationStep>& steps);
     void run(Database& database) const;
+    // Every declared table the steps create.
+    QList<const TableDecl*> tables() const;
 
     // 0 when the module has no schema yet.
     static int currentVersion(Database& database, const QString& module);

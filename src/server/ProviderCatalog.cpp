@@ -79,3 +79,11 @@ const ProviderDecl& ProviderCatalog::find(const QString& name) const
             return *provider;
     throw EProviderError(u"No existe el proveedor \"%1\"."_qs.arg(name));
 }
+
+QStringList ProviderCatalog::names() const
+{
+    QStringList names;
+    for (const auto& provider : m_providers)
+        names.append(provider->name);
+    return names;
+}

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -20,6 +21,8 @@ public:
     // Ignoring case; raises EProviderError "No existe el proveedor ..." in Spanish.
     const ProviderDecl& find(const QString& name) const;
     bool contains(const QString& name) const;
+    // In the order they were added.
+    QStringList names() const;
 
 private:
     QList<std::shared_ptr<const ProviderDecl>> m_providers;

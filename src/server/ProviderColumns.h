@@ -2,6 +2,17 @@
 
 #include "server/ProviderDecl.h"
 
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <initializer_list>
+
+#include <memory>
+
+struct TableDecl;
+
 // Builders for the columns of provider declarations, shared by the modules.
 namespace ProviderColumns {
 
@@ -15,4 +26,68 @@ ProviderColumn requiredColumn(ProviderColumn result);
 // A column the client may edit in its own rows but the server never writes.
 ProviderColumn unwrittenColumn(ProviderColumn result);
 
+// A column of a declared table read as expression: its type, size, key
+// and required flags are the table's.
+ProviderColumn tableColumn(const TableDecl& table, QStringView name, const QString& expression);
+
 } // namespace ProviderColumns
+
+// A provider over the table it writes. Its columns come from the tables'
+// declarations; the provider names the ones it takes, in packet order, with
+// its joins and its display columns:
+//
+//     ProviderBuilder(u"prLineaArt", Tables::LineaArt(), u"l")
+//         .take({u"LN_ART_ID", u"LN_CRED_ID", u"ART_ID"})
+//         .join(u"LEFT JOIN EXT_FUNCTIONS f ON f.EXT_FUNC_ID = l.EXT_FUNC_ID")
+//         .show(Tables::ExtFunctions(), u"f", {u"FUNCION"})
+//         .take({u"ENABLED"})
+//         .where(u"l.ART_ID = :ART_ID").param(u"ART_ID")
+//         .build();
+class ProviderBuilder
+{
+public:
+    using Names = std::initializer_list<QStringView>;
+
+    // alias: how FROM names the table (columns are read as alias.NAME); empty
+    // to name them bare.
+    ProviderBuilder(QStringView name, const TableDecl& table, QStringView alias = {});
+
+    // Columns of the provider's table, written back by apply.
+    ProviderBuilder& take(Names names);
+    // Read-only columns of a table the joins bring in under alias.
+    ProviderBuilder& show(const TableDecl& table, QStringView alias, Names names);
+    // A read-only column the provider computes.
+    ProviderBuilder& computed(QStringView name, QStringView expression, TFieldType type, int size = 0);
+    // A column the client edits in its own rows; the server reads expression
+    // and never writes it.
+    ProviderBuilder& clientOnly(QStringView name, QStringView expression, TFieldType type, int size = 0);
+    // Appended to FROM: "JOIN ... ON ...".
+    ProviderBuilder& join(QStringView sql);
+    // A fixed condition, which may name parameters as ":NAME".
+    ProviderBuilder& where(QStringView condition);
+    ProviderBuilder& param(QStringView name, TFieldType type = ftInteger);
+
+    // The provider's key columns instead of the table's (its rows come in
+    // the order of its keys).
+    ProviderBuilder& keys(Names names);
+    // Columns the client must fill here though the table does not ask it.
+    ProviderBuilder& required(Names names);
+    // Columns the provider reads but never writes.
+    ProviderBuilder& unwritten(Names names);
+    // Offered in the clerk's search under caption.
+    ProviderBuilder& searchable(QStringView name, QStringView caption, QStringView editMask = {});
+    // The rows are only read: apply writes nothing through this provider.
+    ProviderBuilder& readOnly();
+    ProviderBuilder& detail(QStringView fieldName, std::shared_ptr<const ProviderDecl> provider, Names masterKeys,
+                            Names detailKeys);
+    ProviderBuilder& beforeUpdateRecord(std::function<void(ApplyRow&)> hook);
+
+    std::shared_ptr<ProviderDecl> build() const;
+
+private:
+    ProviderColumn& column(QStringView name);
+
+    const TableDecl& m_table;
+    QString m_alias;
+    std::shared_ptr<ProviderDecl> m_provider;
+};

@@ -5,10 +5,11 @@
 #include "common/DateTime.h"
 #include "common/Exceptions.h"
 #include "server/PasswordHash.h"
-#include "common/QntrAssert.h"
 #include "server/ProviderColumns.h"
 #include "server/Session.h"
 #include "server/SqlDialect.h"
+#include "server/TableDecl.h"
+#include "server/CoreSchema.h"
 #include "server/UsersSchema.h"
 #include "common/qnBitsMngr.h"
 
@@ -20,8 +21,6 @@
 
 namespace RdmMDUDetail {
 
-using namespace ProviderColumns;
-
 // A new row takes the table's default where the client sent nothing.
 void fillDefault(ApplyRow& row, const QString& field, const Variant& value)
 {
@@ -31,348 +30,209 @@ void fillDefault(ApplyRow& row, const QString& field, const Variant& value)
 
 std::shared_ptr<ProviderDecl> menuProvider()
 {
-    auto menu = std::make_shared<ProviderDecl>();
-    menu->name = u"prMenu"_qs;
-    menu->from = u"MENU"_qs;
-    menu->updateTable = u"MENU"_qs;
     // The main window reads the rows by parent, top level first, and a
     // provider's rows come in the order of its key columns.
-    ProviderColumn parent = column(u"PARENT_ID"_qs, u"PARENT_ID"_qs, u"MENU"_qs, ftSmallint);
-    parent.key = true;
-    ProviderColumn id = column(u"MENU_ID"_qs, u"MENU_ID"_qs, u"MENU"_qs, ftSmallint);
-    id.key = true;
-    menu->columns = {
-        parent,
-        id,
-        requiredColumn(column(u"CAPTION"_qs, u"CAPTION"_qs, u"MENU"_qs, ftString, 30)),
-        column(u"ACTION_NAME"_qs, u"ACTION_NAME"_qs, u"MENU"_qs, ftString, 30),
-        column(u"ENABLED"_qs, u"ENABLED"_qs, u"MENU"_qs, ftString, 1),
-        column(u"VISIBLE"_qs, u"VISIBLE"_qs, u"MENU"_qs, ftString, 1),
-        column(u"SHORTCUT"_qs, u"SHORTCUT"_qs, u"MENU"_qs, ftString, 15),
-        column(u"HINT"_qs, u"HINT"_qs, u"MENU"_qs, ftString, 80),
-        column(u"IMG_IDX"_qs, u"IMG_IDX"_qs, u"MENU"_qs, ftSmallint),
-        column(u"BZOPER"_qs, u"BZOPER"_qs, u"MENU"_qs, ftString, 1),
-    };
-    menu->beforeUpdateRecord = [](ApplyRow& row) {
-        for (const QString& flag : {u"ENABLED"_qs, u"VISIBLE"_qs, u"BZOPER"_qs})
-            fillDefault(row, flag, u"S"_qs);
-        fillDefault(row, u"IMG_IDX"_qs, -1);
-    };
-    return menu;
+    return ProviderBuilder(u"prMenu", Tables::Menu())
+        .take({u"PARENT_ID", u"MENU_ID", u"CAPTION", u"ACTION_NAME", u"ENABLED", u"VISIBLE", u"SHORTCUT", u"HINT",
+               u"IMG_IDX", u"BZOPER"})
+        .keys({u"PARENT_ID", u"MENU_ID"})
+        .beforeUpdateRecord([](ApplyRow& row) {
+            for (const QString& flag : {u"ENABLED"_qs, u"VISIBLE"_qs, u"BZOPER"_qs})
+                fillDefault(row, flag, u"S"_qs);
+            fillDefault(row, u"IMG_IDX"_qs, -1);
+        })
+        .build();
 }
 
-QList<ProviderColumn> permissionColumns(const QString& alias)
+ProviderBuilder permissionColumns(QStringView name, QStringView alias)
 {
-    const QString prefix = alias.isEmpty() ? QString() : alias + u'.';
-    return {
-        keyColumn(u"BZO_PERM_ID"_qs, prefix + u"BZO_PERM_ID"_qs, u"BZO_PERM"_qs),
-        requiredColumn(column(u"BZO_ID"_qs, prefix + u"BZO_ID"_qs, u"BZO_PERM"_qs, ftSmallint)),
-        requiredColumn(column(u"ID"_qs, prefix + u"ID"_qs, u"BZO_PERM"_qs, ftInteger)),
-        column(u"USR_GRUPO"_qs, prefix + u"USR_GRUPO"_qs, u"BZO_PERM"_qs, ftBlob),
-        column(u"PERMISO"_qs, prefix + u"PERMISO"_qs, u"BZO_PERM"_qs, ftBlob),
-    };
+    ProviderBuilder permissions(name, Tables::BzoPerm(), alias);
+    permissions.take({u"BZO_PERM_ID", u"BZO_ID", u"ID", u"USR_GRUPO", u"PERMISO"});
+    return permissions;
 }
 
 std::shared_ptr<ProviderDecl> menuPermissionsProvider()
 {
-    auto permissions = std::make_shared<ProviderDecl>();
-    permissions->name = u"prBzoPermMenu"_qs;
-    permissions->from = u"BZO_PERM"_qs;
-    permissions->where = u"BZO_ID = %1"_qs.arg(MenuBzoId);
-    permissions->updateTable = u"BZO_PERM"_qs;
-    permissions->columns = permissionColumns(QString());
-    return permissions;
+    return permissionColumns(u"prBzoPermMenu", {}).where(u"BZO_ID = %1"_qs.arg(MenuBzoId)).build();
 }
 
 std::shared_ptr<ProviderDecl> permissionProvider()
 {
-    auto permission = std::make_shared<ProviderDecl>();
-    permission->name = u"prBzoPermiso"_qs;
     // A menu entry is described by its caption, and in full under its parent's.
-    permission->from = u"BZO_PERM p LEFT JOIN MENU m ON p.BZO_ID = %1 AND m.MENU_ID = p.ID "
-                       "LEFT JOIN MENU pm ON pm.MENU_ID = m.PARENT_ID AND pm.MENU_ID <> m.MENU_ID"_qs.arg(MenuBzoId);
-    permission->where = u"p.BZO_PERM_ID = :BZO_PERM_ID"_qs;
-    permission->params = {{u"BZO_PERM_ID"_qs, ftInteger}};
-    permission->updateTable = u"BZO_PERM"_qs;
-    permission->columns = permissionColumns(u"p"_qs);
-    permission->columns.append(requiredColumn(column(u"OBJ_NAME"_qs, u"p.OBJ_NAME"_qs, u"BZO_PERM"_qs, ftString, 100)));
-    permission->columns.append(column(u"Descripcion"_qs, u"COALESCE(m.CAPTION, p.OBJ_NAME)"_qs, {}, ftString, 100));
-    permission->columns.append(column(u"DescripcionFull"_qs,
-                                      u"COALESCE(pm.CAPTION || ' > ', '') || COALESCE(m.CAPTION, p.OBJ_NAME)"_qs, {},
-                                      ftString, 150));
-    return permission;
+    return permissionColumns(u"prBzoPermiso", u"p")
+        .take({u"OBJ_NAME"})
+        .join(u"LEFT JOIN MENU m ON p.BZO_ID = %1 AND m.MENU_ID = p.ID "
+              "LEFT JOIN MENU pm ON pm.MENU_ID = m.PARENT_ID AND pm.MENU_ID <> m.MENU_ID"_qs.arg(MenuBzoId))
+        .computed(u"Descripcion", u"COALESCE(m.CAPTION, p.OBJ_NAME)", ftString, 100)
+        .computed(u"DescripcionFull", u"COALESCE(pm.CAPTION || ' > ', '') || COALESCE(m.CAPTION, p.OBJ_NAME)",
+                  ftString, 150)
+        .where(u"p.BZO_PERM_ID = :BZO_PERM_ID")
+        .param(u"BZO_PERM_ID")
+        .build();
 }
 
 // A user as the record dialog and the users list read it, without the password.
-QList<ProviderColumn> userColumns()
-{
-    return {
-        keyColumn(u"USR_ID"_qs, u"USR_ID"_qs, u"USUARIOS"_qs, ftSmallint),
-        requiredColumn(column(u"USR_NAME"_qs, u"USR_NAME"_qs, u"USUARIOS"_qs, ftString, 50)),
-        column(u"APELLIDO"_qs, u"APELLIDO"_qs, u"USUARIOS"_qs, ftString, 30),
-        column(u"NOMBRE"_qs, u"NOMBRE"_qs, u"USUARIOS"_qs, ftString, 40),
-        column(u"MAIL"_qs, u"MAIL"_qs, u"USUARIOS"_qs, ftString, 254),
-        column(u"FEC_ANULADO"_qs, u"FEC_ANULADO"_qs, u"USUARIOS"_qs, ftDateTime),
-        column(u"ALERTS_ON_LOGIN"_qs, u"ALERTS_ON_LOGIN"_qs, u"USUARIOS"_qs, ftString, 1),
-        column(u"SESSION_TIMEOUT"_qs, u"SESSION_TIMEOUT"_qs, u"USUARIOS"_qs, ftInteger),
-        column(u"GRUPOS"_qs, u"GRUPOS"_qs, u"USUARIOS"_qs, ftBlob),
-    };
-}
-
-// The clerk's search offers the column under caption.
-void makeSearchable(QList<ProviderColumn>& columns, const QString& name, const QString& caption)
-{
-    for (ProviderColumn& column : columns) {
-        if (column.name == name) {
-            column.searchable = true;
-            column.caption = caption;
-            return;
-        }
-    }
-    QNTR_ASSERT(false, "a searchable column the provider does not declare");
-}
+const ProviderBuilder::Names UserColumns{u"APELLIDO", u"NOMBRE", u"MAIL", u"FEC_ANULADO", u"ALERTS_ON_LOGIN",
+                                        u"SESSION_TIMEOUT", u"GRUPOS"};
 
 std::shared_ptr<ProviderDecl> userProvider()
 {
-    auto user = std::make_shared<ProviderDecl>();
-    user->name = u"prUsuario"_qs;
-    user->from = u"USUARIOS"_qs;
-    user->where = u"USR_ID = :USR_ID"_qs;
-    user->params = {{u"USR_ID"_qs, ftInteger}};
-    user->updateTable = u"USUARIOS"_qs;
-    user->columns = userColumns();
-    // Passwords change only through the password calls.
-    user->columns.insert(2, unwrittenColumn(column(u"PSW"_qs, u"'%1'"_qs.arg(RdmMDU::PasswordPlaceholder()),
-                                                   u"USUARIOS"_qs, ftString, 32)));
-    user->beforeUpdateRecord = [](ApplyRow& row) {
-        if (row.kind == ApplyKind::Delete)
-            return;
-        fillDefault(row, u"ALERTS_ON_LOGIN"_qs, u"N"_qs);
-        fillDefault(row, u"SESSION_TIMEOUT"_qs, 0);
-        const QString name = row.values.value(u"USR_NAME"_qs).toString().trimmed();
-        const int id = row.values.value(u"USR_ID"_qs).toInt();
-        // Logins match names ignoring case, so the clerk hears of a clash by name.
-        if (row.database.scalar(u"SELECT COUNT(*) FROM USUARIOS WHERE UPPER(USR_NAME) = UPPER(?) AND USR_ID <> ?"_qs,
-                                {name, id})
-                .toInt()
-            > 0)
-            throw Exception(u"Ya existe el usuario \"%1\"."_qs.arg(name));
-    };
-    return user;
+    return ProviderBuilder(u"prUsuario", Tables::Usuarios())
+        .take({u"USR_ID", u"USR_NAME"})
+        // Passwords change only through the password calls.
+        .clientOnly(u"PSW", u"'%1'"_qs.arg(RdmMDU::PasswordPlaceholder()), ftString, 32)
+        .take(UserColumns)
+        .where(u"USR_ID = :USR_ID")
+        .param(u"USR_ID")
+        .beforeUpdateRecord([](ApplyRow& row) {
+            if (row.kind == ApplyKind::Delete)
+                return;
+            fillDefault(row, u"ALERTS_ON_LOGIN"_qs, u"N"_qs);
+            fillDefault(row, u"SESSION_TIMEOUT"_qs, 0);
+            const QString name = row.values.value(u"USR_NAME"_qs).toString().trimmed();
+            const int id = row.values.value(u"USR_ID"_qs).toInt();
+            // Logins match names ignoring case, so the clerk hears of a clash by name.
+            if (row.database
+                    .scalar(u"SELECT COUNT(*) FROM USUARIOS WHERE UPPER(USR_NAME) = UPPER(?) AND USR_ID <> ?"_qs,
+                            {name, id})
+                    .toInt()
+                > 0)
+                throw Exception(u"Ya existe el usuario \"%1\"."_qs.arg(name));
+        })
+        .build();
 }
 
 // The users browser's list: users are written only through prUsuario and
 // the password calls, so the list takes no changes.
 std::shared_ptr<ProviderDecl> usersListProvider()
 {
-    auto users = std::make_shared<ProviderDecl>();
-    users->name = u"prUsuarios"_qs;
-    users->from = u"USUARIOS"_qs;
-    users->columns = userColumns();
-    makeSearchable(users->columns, u"USR_NAME"_qs, u"Usuario"_qs);
-    makeSearchable(users->columns, u"APELLIDO"_qs, u"Apellido"_qs);
-    return users;
+    return ProviderBuilder(u"prUsuarios", Tables::Usuarios())
+        .take({u"USR_ID", u"USR_NAME"})
+        .take(UserColumns)
+        .searchable(u"USR_NAME", u"Usuario")
+        .searchable(u"APELLIDO", u"Apellido")
+        .readOnly()
+        .build();
 }
 
 std::shared_ptr<ProviderDecl> userGroupsProvider()
 {
-    auto groups = std::make_shared<ProviderDecl>();
-    groups->name = u"prUsrPrm"_qs;
-    groups->from = u"USUARIOS"_qs;
-    groups->where = u"USR_ID = :USR_ID"_qs;
-    groups->params = {{u"USR_ID"_qs, ftInteger}};
-    groups->updateTable = u"USUARIOS"_qs;
-    ProviderColumn id = column(u"USR_ID"_qs, u"USR_ID"_qs, u"USUARIOS"_qs, ftSmallint);
-    id.key = true;
-    groups->columns = {id, column(u"GRUPOS"_qs, u"GRUPOS"_qs, u"USUARIOS"_qs, ftBlob)};
-    return groups;
+    return ProviderBuilder(u"prUsrPrm", Tables::Usuarios())
+        .take({u"USR_ID", u"GRUPOS"})
+        .where(u"USR_ID = :USR_ID")
+        .param(u"USR_ID")
+        .build();
 }
 
-std::shared_ptr<ProviderDecl> objectPermissionsProvider(const QString& name)
+std::shared_ptr<ProviderDecl> objectPermissionsProvider(QStringView name)
 {
-    auto permissions = std::make_shared<ProviderDecl>();
-    permissions->name = name;
-    permissions->from = u"FORM_OBJECTS_PERM"_qs;
-    permissions->updateTable = u"FORM_OBJECTS_PERM"_qs;
-    permissions->columns = {
-        keyColumn(u"FRM_OBJ_PERM_ID"_qs, u"FRM_OBJ_PERM_ID"_qs, u"FORM_OBJECTS_PERM"_qs),
-        column(u"FRM_OBJ_ID"_qs, u"FRM_OBJ_ID"_qs, u"FORM_OBJECTS_PERM"_qs, ftInteger),
-        column(u"GRUPO"_qs, u"GRUPO"_qs, u"FORM_OBJECTS_PERM"_qs, ftBlob),
-        requiredColumn(column(u"NIVEL_VISIBILIDAD"_qs, u"NIVEL_VISIBILIDAD"_qs, u"FORM_OBJECTS_PERM"_qs, ftSmallint)),
-    };
-    permissions->beforeUpdateRecord = [](ApplyRow& row) {
-        if (row.kind == ApplyKind::Delete)
-            return;
-        const int level = row.values.value(u"NIVEL_VISIBILIDAD"_qs).toInt();
-        if (level != 1 && level != 2)
-            throw Exception(u"El nivel de visibilidad debe ser 1 (Private) o 2 (Protected)."_qs);
-    };
-    return permissions;
+    return ProviderBuilder(name, Tables::FormObjectsPerm())
+        .take({u"FRM_OBJ_PERM_ID", u"FRM_OBJ_ID", u"GRUPO", u"NIVEL_VISIBILIDAD"})
+        .beforeUpdateRecord([](ApplyRow& row) {
+            if (row.kind == ApplyKind::Delete)
+                return;
+            const int level = row.values.value(u"NIVEL_VISIBILIDAD"_qs).toInt();
+            if (level != 1 && level != 2)
+                throw Exception(u"El nivel de visibilidad debe ser 1 (Private) o 2 (Protected)."_qs);
+        })
+        .build();
 }
 
 std::shared_ptr<ProviderDecl> formProvider()
 {
-    auto objects = std::make_shared<ProviderDecl>();
-    objects->name = u"qrFormObjects"_qs;
-    objects->from = u"FORM_OBJECTS"_qs;
-    objects->updateTable = u"FORM_OBJECTS"_qs;
-    objects->columns = {
-        keyColumn(u"FRM_OBJ_ID"_qs, u"FRM_OBJ_ID"_qs, u"FORM_OBJECTS"_qs),
-        column(u"FRM_ID"_qs, u"FRM_ID"_qs, u"FORM_OBJECTS"_qs, ftInteger),
-        requiredColumn(column(u"FRM_OBJ_NAME"_qs, u"FRM_OBJ_NAME"_qs, u"FORM_OBJECTS"_qs, ftString, 100)),
-        column(u"FRM_OBJ_CLASS_TYPE"_qs, u"FRM_OBJ_CLASS_TYPE"_qs, u"FORM_OBJECTS"_qs, ftString, 75),
-        column(u"FRM_OBJ_DSCR"_qs, u"FRM_OBJ_DSCR"_qs, u"FORM_OBJECTS"_qs, ftMemo),
-        column(u"TIENE_PERMISO"_qs, u"TIENE_PERMISO"_qs, u"FORM_OBJECTS"_qs, ftString, 1),
-        column(u"FRM_OBJ_CAPTION"_qs, u"FRM_OBJ_CAPTION"_qs, u"FORM_OBJECTS"_qs, ftString, 75),
-        column(u"USR_GRP_REQUIRED"_qs, u"USR_GRP_REQUIRED"_qs, u"FORM_OBJECTS"_qs, ftBlob),
-    };
-    objects->beforeUpdateRecord = [](ApplyRow& row) { fillDefault(row, u"TIENE_PERMISO"_qs, u"N"_qs); };
-    objects->details = {{u"qrFormObjectsPerm"_qs, objectPermissionsProvider(u"qrFormObjectsPerm"_qs),
-                         {u"FRM_OBJ_ID"_qs}, {u"FRM_OBJ_ID"_qs}}};
-
-    auto form = std::make_shared<ProviderDecl>();
-    form->name = u"prForm"_qs;
-    form->from = u"FORMS"_qs;
-    form->where = u"FRM_ID = :FRM_ID"_qs;
-    form->params = {{u"FRM_ID"_qs, ftInteger}};
-    form->updateTable = u"FORMS"_qs;
-    form->columns = {
-        keyColumn(u"FRM_ID"_qs, u"FRM_ID"_qs, u"FORMS"_qs),
-        requiredColumn(column(u"FRM_NAME"_qs, u"FRM_NAME"_qs, u"FORMS"_qs, ftString, 100)),
-        column(u"FRM_DESCRIPCION"_qs, u"FRM_DESCRIPCION"_qs, u"FORMS"_qs, ftMemo),
-        column(u"FRM_HELP"_qs, u"FRM_HELP"_qs, u"FORMS"_qs, ftMemo),
-        column(u"FRM_HELP_URL"_qs, u"FRM_HELP_URL"_qs, u"FORMS"_qs, ftString, 500),
-    };
-    form->details = {{u"qrFormObjects"_qs, objects, {u"FRM_ID"_qs}, {u"FRM_ID"_qs}}};
-    return form;
+    auto objects = ProviderBuilder(u"qrFormObjects", Tables::FormObjects())
+                       .take({u"FRM_OBJ_ID", u"FRM_ID", u"FRM_OBJ_NAME", u"FRM_OBJ_CLASS_TYPE", u"FRM_OBJ_DSCR",
+                              u"TIENE_PERMISO", u"FRM_OBJ_CAPTION", u"USR_GRP_REQUIRED"})
+                       .beforeUpdateRecord([](ApplyRow& row) { fillDefault(row, u"TIENE_PERMISO"_qs, u"N"_qs); })
+                       .detail(u"qrFormObjectsPerm", objectPermissionsProvider(u"qrFormObjectsPerm"),
+                               {u"FRM_OBJ_ID"}, {u"FRM_OBJ_ID"})
+                       .build();
+    return ProviderBuilder(u"prForm", Tables::Forms())
+        .take({u"FRM_ID", u"FRM_NAME", u"FRM_DESCRIPCION", u"FRM_HELP", u"FRM_HELP_URL"})
+        .where(u"FRM_ID = :FRM_ID")
+        .param(u"FRM_ID")
+        .detail(u"qrFormObjects", objects, {u"FRM_ID"}, {u"FRM_ID"})
+        .build();
 }
 
 // The objects of one form as a window reads them to apply their rules.
 std::shared_ptr<ProviderDecl> formObjectsProvider()
 {
-    auto objects = std::make_shared<ProviderDecl>();
-    objects->name = u"prFrmObjs"_qs;
-    objects->from = u"FORM_OBJECTS"_qs;
-    objects->updateTable = u"FORM_OBJECTS"_qs;
-    objects->columns = {
-        keyColumn(u"FRM_OBJ_ID"_qs, u"FRM_OBJ_ID"_qs, u"FORM_OBJECTS"_qs),
-        column(u"FRM_ID"_qs, u"FRM_ID"_qs, u"FORM_OBJECTS"_qs, ftInteger),
-        requiredColumn(column(u"FRM_OBJ_NAME"_qs, u"FRM_OBJ_NAME"_qs, u"FORM_OBJECTS"_qs, ftString, 100)),
-        column(u"FRM_OBJ_DSCR"_qs, u"FRM_OBJ_DSCR"_qs, u"FORM_OBJECTS"_qs, ftMemo),
-        column(u"FRM_OBJ_CAPTION"_qs, u"FRM_OBJ_CAPTION"_qs, u"FORM_OBJECTS"_qs, ftString, 75),
-        column(u"USR_GRP_REQUIRED"_qs, u"USR_GRP_REQUIRED"_qs, u"FORM_OBJECTS"_qs, ftBlob),
-    };
-    objects->details = {{u"qrFrmObjsPerm"_qs, objectPermissionsProvider(u"qrFrmObjsPerm"_qs), {u"FRM_OBJ_ID"_qs},
-                         {u"FRM_OBJ_ID"_qs}}};
-    return objects;
+    return ProviderBuilder(u"prFrmObjs", Tables::FormObjects())
+        .take({u"FRM_OBJ_ID", u"FRM_ID", u"FRM_OBJ_NAME", u"FRM_OBJ_DSCR", u"FRM_OBJ_CAPTION", u"USR_GRP_REQUIRED"})
+        .detail(u"qrFrmObjsPerm", objectPermissionsProvider(u"qrFrmObjsPerm"), {u"FRM_OBJ_ID"}, {u"FRM_OBJ_ID"})
+        .build();
 }
 
 std::shared_ptr<ProviderDecl> groupsProvider()
 {
-    auto groups = std::make_shared<ProviderDecl>();
-    groups->name = u"prGrupos"_qs;
-    groups->from = u"USR_GRUPOS"_qs;
-    groups->updateTable = u"USR_GRUPOS"_qs;
-    groups->columns = {
-        keyColumn(u"USR_GRP_ID"_qs, u"USR_GRP_ID"_qs, u"USR_GRUPOS"_qs, ftSmallint),
-        requiredColumn(column(u"GRP_POS"_qs, u"GRP_POS"_qs, u"USR_GRUPOS"_qs, ftSmallint)),
-        requiredColumn(column(u"GRUPO"_qs, u"GRUPO"_qs, u"USR_GRUPOS"_qs, ftString, 30)),
+    return ProviderBuilder(u"prGrupos", Tables::UsrGrupos())
+        .take({u"USR_GRP_ID", u"GRP_POS", u"GRUPO"})
         // The dialogs' own tick column: every reading starts unticked.
-        unwrittenColumn(column(u"SELEC"_qs, u"'N'"_qs, u"USR_GRUPOS"_qs, ftString, 1)),
-    };
-    groups->beforeUpdateRecord = [](ApplyRow& row) {
-        if (row.kind == ApplyKind::Delete)
-            return;
-        const int position = row.values.value(u"GRP_POS"_qs).toInt();
-        if (position < 1 || position > 256)
-            throw Exception(u"La posición del grupo debe estar entre 1 y 256."_qs);
-        if (row.database.scalar(u"SELECT COUNT(*) FROM USR_GRUPOS WHERE GRP_POS = ? AND USR_GRP_ID <> ?"_qs,
-                                {position, row.values.value(u"USR_GRP_ID"_qs).toInt()})
-                .toInt()
-            > 0)
-            throw Exception(u"Ya existe un grupo en la posición %1."_qs.arg(position));
-    };
-    return groups;
+        .clientOnly(u"SELEC", u"'N'", ftString, 1)
+        .beforeUpdateRecord([](ApplyRow& row) {
+            if (row.kind == ApplyKind::Delete)
+                return;
+            const int position = row.values.value(u"GRP_POS"_qs).toInt();
+            if (position < 1 || position > 256)
+                throw Exception(u"La posición del grupo debe estar entre 1 y 256."_qs);
+            if (row.database
+                    .scalar(u"SELECT COUNT(*) FROM USR_GRUPOS WHERE GRP_POS = ? AND USR_GRP_ID <> ?"_qs,
+                            {position, row.values.value(u"USR_GRP_ID"_qs).toInt()})
+                    .toInt()
+                > 0)
+                throw Exception(u"Ya existe un grupo en la posición %1."_qs.arg(position));
+        })
+        .build();
 }
 
 // System parameters are the server's own: the client edits their values only.
 std::shared_ptr<ProviderDecl> systemParameterProvider()
 {
-    auto parameter = std::make_shared<ProviderDecl>();
-    parameter->name = u"prParamSys"_qs;
-    parameter->from = u"PARAM_SYS"_qs;
-    parameter->where = u"PARAM_ID = :PARAM_ID"_qs;
-    parameter->params = {{u"PARAM_ID"_qs, ftInteger}};
-    parameter->updateTable = u"PARAM_SYS"_qs;
-    ProviderColumn id = column(u"PARAM_ID"_qs, u"PARAM_ID"_qs, u"PARAM_SYS"_qs, ftSmallint);
-    id.key = true;
-    id.required = true;
-    parameter->columns = {
-        id,
-        unwrittenColumn(requiredColumn(column(u"PARAM"_qs, u"PARAM"_qs, u"PARAM_SYS"_qs, ftString, 30))),
-        column(u"VALOR"_qs, u"VALOR"_qs, u"PARAM_SYS"_qs, ftString, 255),
-        column(u"FEC_HORA"_qs, u"FEC_HORA"_qs, u"PARAM_SYS"_qs, ftDateTime),
-        column(u"NOTA"_qs, u"NOTA"_qs, u"PARAM_SYS"_qs, ftMemo),
-    };
-    parameter->beforeUpdateRecord = [](ApplyRow& row) {
-        if (row.kind != ApplyKind::Modify)
-            throw Exception(u"Los parámetros de sistema no se crean ni se eliminan desde el programa."_qs);
-        row.values.insert(u"FEC_HORA"_qs, TDateTime::now());
-    };
-    return parameter;
+    return ProviderBuilder(u"prParamSys", Tables::ParamSys())
+        .take({u"PARAM_ID", u"PARAM", u"VALOR", u"FEC_HORA", u"NOTA"})
+        .required({u"PARAM_ID"})
+        .unwritten({u"PARAM"})
+        .where(u"PARAM_ID = :PARAM_ID")
+        .param(u"PARAM_ID")
+        .beforeUpdateRecord([](ApplyRow& row) {
+            if (row.kind != ApplyKind::Modify)
+                throw Exception(u"Los parámetros de sistema no se crean ni se eliminan desde el programa."_qs);
+            row.values.insert(u"FEC_HORA"_qs, TDateTime::now());
+        })
+        .build();
 }
 
 std::shared_ptr<ProviderDecl> parameterProvider()
 {
-    auto values = std::make_shared<ProviderDecl>();
-    values->name = u"qrParamDet"_qs;
-    values->from = u"PARAM_DET"_qs;
-    values->updateTable = u"PARAM_DET"_qs;
-    values->columns = {
-        keyColumn(u"PARAM_DET_ID"_qs, u"PARAM_DET_ID"_qs, u"PARAM_DET"_qs),
-        requiredColumn(column(u"PARAM_ID"_qs, u"PARAM_ID"_qs, u"PARAM_DET"_qs, ftInteger)),
-        requiredColumn(column(u"FEC_INI"_qs, u"FEC_INI"_qs, u"PARAM_DET"_qs, ftDate)),
-        requiredColumn(column(u"FEC_FIN"_qs, u"FEC_FIN"_qs, u"PARAM_DET"_qs, ftDate)),
-        requiredColumn(column(u"VALOR"_qs, u"VALOR"_qs, u"PARAM_DET"_qs, ftString, 255)),
-    };
-    values->beforeUpdateRecord = [](ApplyRow& row) {
-        if (row.kind == ApplyKind::Delete)
-            return;
-        const Variant from = row.values.value(u"FEC_INI"_qs);
-        const Variant until = row.values.value(u"FEC_FIN"_qs);
-        if (from.type() == VarType::DateTime && until.type() == VarType::DateTime
-            && until.toDateTime().datePart() < from.toDateTime().datePart())
-            throw Exception(u"La fecha hasta no puede ser anterior a la fecha desde."_qs);
-    };
-
-    auto parameter = std::make_shared<ProviderDecl>();
-    parameter->name = u"prParam"_qs;
-    parameter->from = u"PARAM p JOIN PARAM_CLASIF c ON c.PARAM_CLASIF_ID = p.PARAM_CLASIF_ID"_qs;
-    parameter->where = u"p.PARAM_ID = :PARAM_ID"_qs;
-    parameter->params = {{u"PARAM_ID"_qs, ftInteger}};
-    parameter->updateTable = u"PARAM"_qs;
-    ProviderColumn id = column(u"PARAM_ID"_qs, u"p.PARAM_ID"_qs, u"PARAM"_qs, ftInteger);
-    id.key = true;
-    id.required = true;
+    auto values = ProviderBuilder(u"qrParamDet", Tables::ParamDet())
+                      .take({u"PARAM_DET_ID", u"PARAM_ID", u"FEC_INI", u"FEC_FIN", u"VALOR"})
+                      .beforeUpdateRecord([](ApplyRow& row) {
+                          if (row.kind == ApplyKind::Delete)
+                              return;
+                          const Variant from = row.values.value(u"FEC_INI"_qs);
+                          const Variant until = row.values.value(u"FEC_FIN"_qs);
+                          if (from.type() == VarType::DateTime && until.type() == VarType::DateTime
+                              && until.toDateTime().datePart() < from.toDateTime().datePart())
+                              throw Exception(u"La fecha hasta no puede ser anterior a la fecha desde."_qs);
+                      })
+                      .build();
     // The server looks parameters up by name and reads them by type: both stay as created.
-    parameter->columns = {
-        id,
-        unwrittenColumn(requiredColumn(column(u"PARAM_NAME"_qs, u"p.PARAM_NAME"_qs, u"PARAM"_qs, ftString, 30))),
-        requiredColumn(column(u"PARAM_DSCR"_qs, u"p.PARAM_DSCR"_qs, u"PARAM"_qs, ftString, 75)),
-        requiredColumn(column(u"PARAM_CLASIF_ID"_qs, u"p.PARAM_CLASIF_ID"_qs, u"PARAM"_qs, ftSmallint)),
-        column(u"PARAM_CLASIF"_qs, u"c.PARAM_CLASIF"_qs, {}, ftString, 50),
-        unwrittenColumn(requiredColumn(column(u"PARAM_TYPE"_qs, u"p.PARAM_TYPE"_qs, u"PARAM"_qs, ftString, 15))),
-        column(u"DEF_VALUE"_qs, u"p.DEF_VALUE"_qs, u"PARAM"_qs, ftString, 255),
-        column(u"SQL_LOOKUP"_qs, u"p.SQL_LOOKUP"_qs, u"PARAM"_qs, ftMemo),
-        requiredColumn(column(u"ENABLED"_qs, u"p.ENABLED"_qs, u"PARAM"_qs, ftString, 1)),
-        column(u"NOTA"_qs, u"p.NOTA"_qs, u"PARAM"_qs, ftMemo),
-    };
-    parameter->details = {{u"qrParamDet"_qs, values, {u"PARAM_ID"_qs}, {u"PARAM_ID"_qs}}};
-    parameter->beforeUpdateRecord = [](ApplyRow& row) {
-        if (row.kind != ApplyKind::Modify)
-            throw Exception(u"Los parámetros no se crean ni se eliminan desde el programa."_qs);
-    };
-    return parameter;
+    return ProviderBuilder(u"prParam", Tables::Param(), u"p")
+        .take({u"PARAM_ID", u"PARAM_NAME", u"PARAM_DSCR", u"PARAM_CLASIF_ID"})
+        .join(u"JOIN PARAM_CLASIF c ON c.PARAM_CLASIF_ID = p.PARAM_CLASIF_ID")
+        .show(Tables::ParamClasif(), u"c", {u"PARAM_CLASIF"})
+        .take({u"PARAM_TYPE", u"DEF_VALUE", u"SQL_LOOKUP", u"ENABLED", u"NOTA"})
+        .required({u"PARAM_ID"})
+        .unwritten({u"PARAM_NAME", u"PARAM_TYPE"})
+        .where(u"p.PARAM_ID = :PARAM_ID")
+        .param(u"PARAM_ID")
+        .detail(u"qrParamDet", values, {u"PARAM_ID"}, {u"PARAM_ID"})
+        .beforeUpdateRecord([](ApplyRow& row) {
+            if (row.kind != ApplyKind::Modify)
+                throw Exception(u"Los parámetros no se crean ni se eliminan desde el programa."_qs);
+        })
+        .build();
 }
 
 // A form key names a window's class: the trimmed form name, never empty.

@@ -3,6 +3,7 @@
 #include "server/Database.h"
 #include "server/Migrations.h"
 #include "server/ReadOnlyRunner.h"
+#include "server/TableDecl.h"
 
 namespace ScriptSchemaDetail {
 
@@ -67,6 +68,194 @@ void insertDemoCreditLineRows(Database& database)
 
 } // namespace ScriptSchemaDetail
 
+const TableDecl& Tables::ExtFunctions()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"EXT_FUNCTIONS", {
+        Key(u"EXT_FUNC_ID"),
+        Memo(u"FUNCION"),
+        Text(u"DESCRIPCION", 100).required(),
+        Integer(u"EVENTO_ID"),
+        Flag(u"ENABLED", u'S'),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::ObjPublished()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"OBJ_PUBLISHED", {
+        Key(u"OBJ_PUB_ID"),
+        Integer(u"OBJ_TIPO"),
+        Text(u"OBJ_NAME", 60).required(),
+        Text(u"OBJ_ALIAS", 60),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::ExtFuncObj()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"EXT_FUNC_OBJ", {
+        Key(u"EXT_FUNC_OBJ_ID"),
+        Integer(u"EXT_FUNC_ID").required().references(ExtFunctions()),
+        Integer(u"OBJ_PUB_ID").required().references(ObjPublished()),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::Querys()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"QUERYS", {
+        Key(u"QRY_ID"),
+        Text(u"QRY_DSCR", 100).required(),
+        Memo(u"QRY_SQL"),
+        Flag(u"ACTIVO", u'S'),
+        Integer(u"QRY_CATEG_ID"),
+        Memo(u"NOTA"),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::ArchTipo()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"ARCH_TIPO", {
+        Key(u"ARCH_TIPO_ID"),
+        Text(u"COD_TIPO", 10).required(),
+        Text(u"TIPO", 60).required(),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::Archivos()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"ARCHIVOS", {
+        Key(u"ARCH_ID"),
+        Text(u"ARCH_DSCR", 100).required(),
+        Integer(u"ARCH_TIPO_ID").references(ArchTipo()),
+        Memo(u"NOTA"),
+        Flag(u"ACTIVO", u'S'),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::ArchSec()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"ARCH_SEC", {
+        Key(u"ARCHSEC_ID"),
+        Integer(u"ARCH_ID").required().references(Archivos()),
+        Text(u"SEC_NAME", 60).required(),
+        Text(u"DELIMITADOR", 1).required().byDefault(u"*"),
+        Integer(u"ORDEN").required(),
+        Integer(u"QRY_ID").references(Querys()),
+        Integer(u"LINEA_INI_DATOS"),
+        Text(u"SEARCH_FIELD", 60),
+        Text(u"SEARCH_FIELD_POS", 20),
+        Text(u"SEARCH_FIELD_MASK", 60),
+        Text(u"SEARCH_FIELD_2", 60),
+        Text(u"SEARCH_FIELD_2_POS", 20),
+        Text(u"SEARCH_FIELD_2_MASK", 60),
+        Text(u"MONTO_IMPUT_POS", 20),
+        Integer(u"MONTO_IMPUT_DEC"),
+        Text(u"MONTO_IMPUT_DEC_SEP", 1).byDefault(u"*"),
+        Text(u"MONTO_IMPUT_MASK", 60),
+        Text(u"COD_ACEPTADO", 60),
+        Text(u"COD_ACEPTADO_POS", 20),
+        Text(u"COD_ACEPTADO_MASK", 60),
+        Flag(u"SAVE_HEADERS", u'N'),
+    }, {
+        Index(u"ARCH_SEC_ARCH", u"ARCH_ID, ORDEN"),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::ConvArch()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"CONV_ARCH", {
+        Key(u"CONVARCH_ID"),
+        // An agreement of the services subsystem.
+        Integer(u"CONV_ID").required(),
+        Integer(u"ARCH_ID").required().references(Archivos()),
+        Integer(u"ARCH_CLASIF_ID"),
+        Text(u"ARCH_NAME", 100),
+    }, {
+        Index(u"CONV_ARCH_CONV", u"CONV_ID"),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::LineaArt()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"LINEA_ART", {
+        Key(u"LN_ART_ID"),
+        Integer(u"LN_CRED_ID").required(),
+        Integer(u"ART_ID").required(),
+        Integer(u"ART_ACCION_ID"),
+        Integer(u"CBTEDEF_ID"),
+        Flag(u"REQUERIDO", u'S'),
+        Integer(u"EXT_FUNC_ID").references(ExtFunctions()),
+        Flag(u"ENABLED", u'S'),
+    }, {
+        Index(u"LINEA_ART_ART", u"ART_ID, LN_CRED_ID"),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::CtaConvArch()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"CTA_CONV_ARCH", {
+        Key(u"CTACONVARCH_ID"),
+        // An account of the treasury subsystem.
+        Integer(u"CTA_ID").required(),
+        Integer(u"ARCH_ID").required().references(Archivos()),
+        Integer(u"ARCH_CLASIF_ID"),
+        Text(u"ARCH_NAME", 100),
+    }, {
+        Index(u"CTA_CONV_ARCH_CTA", u"CTA_ID, ARCH_CLASIF_ID"),
+    }};
+    return table;
+}
+
+// The import fills its preview on the client and numbers its rows; the
+// table gives the rows their shape, and CLI_ID -1 none of them.
+const TableDecl& Tables::CliServPreview()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"CLI_SERV_PREVIEW", {
+        GivenKey(u"AUX_ID"),
+        Flag(u"SELEC", u'N'),
+        Flag(u"SELECTABLE", u'S'),
+        Integer(u"CLI_ID").notNull(),
+        Text(u"COD_CLI", 15),
+        Text(u"RZ_SOC", 170),
+        Amount(u"IMPORTE"),
+        Date(u"FEC_ALTA"),
+        Date(u"FEC_BAJA"),
+        Integer(u"NRO_DOC"),
+        Text(u"CUIT", 11),
+        Date(u"FEC_NAC"),
+        Text(u"DOMICILIO", 200),
+        Text(u"LOCALIDAD", 70),
+        Text(u"PROVINCIA", 50),
+        Text(u"NRO_TEL", 50),
+        Text(u"MAIL", 50),
+        Text(u"CATEGORIA", 30),
+        Text(u"CLI_ESTADO", 30),
+        Text(u"SUCURSAL", 75),
+        Integer(u"CBTE_ID"),
+    }, {
+        Index(u"CLI_SERV_PREVIEW_CLI", u"CLI_ID"),
+    }};
+    return table;
+}
+
 void AddScriptMigrations(Migrations& migrations)
 {
     MigrationStep readerRole;
@@ -77,35 +266,9 @@ void AddScriptMigrations(Migrations& migrations)
     };
     MigrationStep schema;
     schema.version = 2;
-    schema.statements = {
-        u"CREATE TABLE EXT_FUNCTIONS (EXT_FUNC_ID {KEY}, FUNCION {TEXT}, DESCRIPCION VARCHAR(100) NOT NULL, "
-        "EVENTO_ID INTEGER, ENABLED VARCHAR(1) DEFAULT 'S' NOT NULL)"_qs,
-        u"CREATE TABLE OBJ_PUBLISHED (OBJ_PUB_ID {KEY}, OBJ_TIPO INTEGER, OBJ_NAME VARCHAR(60) NOT NULL, "
-        "OBJ_ALIAS VARCHAR(60))"_qs,
-        u"CREATE TABLE EXT_FUNC_OBJ (EXT_FUNC_OBJ_ID {KEY}, "
-        "EXT_FUNC_ID INTEGER NOT NULL REFERENCES EXT_FUNCTIONS (EXT_FUNC_ID), "
-        "OBJ_PUB_ID INTEGER NOT NULL REFERENCES OBJ_PUBLISHED (OBJ_PUB_ID))"_qs,
-        u"CREATE TABLE QUERYS (QRY_ID {KEY}, QRY_DSCR VARCHAR(100) NOT NULL, QRY_SQL {TEXT}, "
-        "ACTIVO VARCHAR(1) DEFAULT 'S' NOT NULL, QRY_CATEG_ID INTEGER, NOTA {TEXT})"_qs,
-        u"CREATE TABLE ARCH_TIPO (ARCH_TIPO_ID {KEY}, COD_TIPO VARCHAR(10) NOT NULL, TIPO VARCHAR(60) NOT NULL)"_qs,
-        u"CREATE TABLE ARCHIVOS (ARCH_ID {KEY}, ARCH_DSCR VARCHAR(100) NOT NULL, "
-        "ARCH_TIPO_ID INTEGER REFERENCES ARCH_TIPO (ARCH_TIPO_ID), NOTA {TEXT}, "
-        "ACTIVO VARCHAR(1) DEFAULT 'S' NOT NULL)"_qs,
-        u"CREATE TABLE ARCH_SEC (ARCHSEC_ID {KEY}, ARCH_ID INTEGER NOT NULL REFERENCES ARCHIVOS (ARCH_ID), "
-        "SEC_NAME VARCHAR(60) NOT NULL, DELIMITADOR VARCHAR(1) DEFAULT '*' NOT NULL, ORDEN INTEGER NOT NULL, "
-        "QRY_ID INTEGER REFERENCES QUERYS (QRY_ID), LINEA_INI_DATOS INTEGER, "
-        "SEARCH_FIELD VARCHAR(60), SEARCH_FIELD_POS VARCHAR(20), SEARCH_FIELD_MASK VARCHAR(60), "
-        "SEARCH_FIELD_2 VARCHAR(60), SEARCH_FIELD_2_POS VARCHAR(20), SEARCH_FIELD_2_MASK VARCHAR(60), "
-        "MONTO_IMPUT_POS VARCHAR(20), MONTO_IMPUT_DEC INTEGER, MONTO_IMPUT_DEC_SEP VARCHAR(1) DEFAULT '*', "
-        "MONTO_IMPUT_MASK VARCHAR(60), COD_ACEPTADO VARCHAR(60), COD_ACEPTADO_POS VARCHAR(20), "
-        "COD_ACEPTADO_MASK VARCHAR(60), SAVE_HEADERS VARCHAR(1) DEFAULT 'N' NOT NULL)"_qs,
-        u"CREATE INDEX ARCH_SEC_ARCH ON ARCH_SEC (ARCH_ID, ORDEN)"_qs,
-        // CONV_ID names an agreement of the services subsystem.
-        u"CREATE TABLE CONV_ARCH (CONVARCH_ID {KEY}, CONV_ID INTEGER NOT NULL, "
-        "ARCH_ID INTEGER NOT NULL REFERENCES ARCHIVOS (ARCH_ID), ARCH_CLASIF_ID INTEGER, "
-        "ARCH_NAME VARCHAR(100))"_qs,
-        u"CREATE INDEX CONV_ARCH_CONV ON CONV_ARCH (CONV_ID)"_qs,
-    };
+    schema.tables = {&Tables::ExtFunctions(), &Tables::ObjPublished(), &Tables::ExtFuncObj(),
+                     &Tables::Querys(),       &Tables::ArchTipo(),     &Tables::Archivos(),
+                     &Tables::ArchSec(),      &Tables::ConvArch()};
     MigrationStep demo;
     demo.version = 3;
     demo.code = ScriptSchemaDetail::insertDemoRows;
@@ -115,26 +278,7 @@ void AddScriptMigrations(Migrations& migrations)
     // the rest of their columns.
     MigrationStep neighbours;
     neighbours.version = 4;
-    neighbours.statements = {
-        u"CREATE TABLE LINEA_ART (LN_ART_ID {KEY}, LN_CRED_ID INTEGER NOT NULL, ART_ID INTEGER NOT NULL, "
-        "ART_ACCION_ID INTEGER, CBTEDEF_ID INTEGER, REQUERIDO VARCHAR(1) DEFAULT 'S' NOT NULL, "
-        "EXT_FUNC_ID INTEGER REFERENCES EXT_FUNCTIONS (EXT_FUNC_ID), ENABLED VARCHAR(1) DEFAULT 'S' NOT NULL)"_qs,
-        u"CREATE INDEX LINEA_ART_ART ON LINEA_ART (ART_ID, LN_CRED_ID)"_qs,
-        // CTA_ID names an account of the treasury subsystem.
-        u"CREATE TABLE CTA_CONV_ARCH (CTACONVARCH_ID {KEY}, CTA_ID INTEGER NOT NULL, "
-        "ARCH_ID INTEGER NOT NULL REFERENCES ARCHIVOS (ARCH_ID), ARCH_CLASIF_ID INTEGER, "
-        "ARCH_NAME VARCHAR(100))"_qs,
-        u"CREATE INDEX CTA_CONV_ARCH_CTA ON CTA_CONV_ARCH (CTA_ID, ARCH_CLASIF_ID)"_qs,
-        // The import fills its preview on the client; the table gives the
-        // rows their shape, and CLI_ID -1 none of them.
-        u"CREATE TABLE CLI_SERV_PREVIEW (AUX_ID {KEY}, SELEC VARCHAR(1) DEFAULT 'N' NOT NULL, "
-        "SELECTABLE VARCHAR(1) DEFAULT 'S' NOT NULL, CLI_ID INTEGER NOT NULL, COD_CLI VARCHAR(15), "
-        "RZ_SOC VARCHAR(170), IMPORTE {AMOUNT}, FEC_ALTA {DATE}, FEC_BAJA {DATE}, NRO_DOC INTEGER, "
-        "CUIT VARCHAR(11), FEC_NAC {DATE}, DOMICILIO VARCHAR(200), LOCALIDAD VARCHAR(70), PROVINCIA VARCHAR(50), "
-        "NRO_TEL VARCHAR(50), MAIL VARCHAR(50), CATEGORIA VARCHAR(30), CLI_ESTADO VARCHAR(30), "
-        "SUCURSAL VARCHAR(75), CBTE_ID INTEGER)"_qs,
-        u"CREATE INDEX CLI_SERV_PREVIEW_CLI ON CLI_SERV_PREVIEW (CLI_ID)"_qs,
-    };
+    neighbours.tables = {&Tables::LineaArt(), &Tables::CtaConvArch(), &Tables::CliServPreview()};
     MigrationStep neighboursDemo;
     neighboursDemo.version = 5;
     neighboursDemo.code = ScriptSchemaDetail::insertDemoCreditLineRows;

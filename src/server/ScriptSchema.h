@@ -1,6 +1,7 @@
 #pragma once
 
 class Migrations;
+struct TableDecl;
 
 // Module "script": stored functions (EXT_FUNCTIONS), the objects published
 // to them (OBJ_PUBLISHED, EXT_FUNC_OBJ), stored queries (QUERYS) and the
@@ -11,3 +12,17 @@ class Migrations;
 // bank account (CTA_CONV_ARCH) and a services import's preview
 // (CLI_SERV_PREVIEW).
 void AddScriptMigrations(Migrations& migrations);
+
+namespace Tables {
+const TableDecl& ExtFunctions();
+const TableDecl& ObjPublished();
+const TableDecl& ExtFuncObj();
+const TableDecl& Querys();
+const TableDecl& ArchTipo();
+const TableDecl& Archivos();
+const TableDecl& ArchSec();
+const TableDecl& ConvArch();
+const TableDecl& LineaArt();
+const TableDecl& CtaConvArch();
+const TableDecl& CliServPreview();
+} // namespace Tables

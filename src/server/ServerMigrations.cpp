@@ -4,11 +4,16 @@
 #include "server/ScriptSchema.h"
 #include "server/UsersSchema.h"
 
-void MigrateServerDatabase(Database& database, DemoPasswordSource demoPassword)
+Migrations ServerMigrations(DemoPasswordSource demoPassword)
 {
     Migrations migrations;
     AddCoreMigrations(migrations, std::move(demoPassword));
     AddUsersMigrations(migrations);
     AddScriptMigrations(migrations);
-    migrations.run(database);
+    return migrations;
+}
+
+void MigrateServerDatabase(Database& database, DemoPasswordSource demoPassword)
+{
+    ServerMigrations(std::move(demoPassword)).run(database);
 }

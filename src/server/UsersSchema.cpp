@@ -5,6 +5,7 @@
 #include "server/MenuDemo.h"
 #include "server/Migrations.h"
 #include "server/SqlDialect.h"
+#include "server/TableDecl.h"
 
 #include <QList>
 #include <QPair>
@@ -51,40 +52,149 @@ void insertDemoParameters(Database& database)
 
 } // namespace UsersSchemaDetail
 
+const TableDecl& Tables::UsrGrupos()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"USR_GRUPOS", {
+        Key(u"USR_GRP_ID", ftSmallint),
+        Smallint(u"GRP_POS").required().unique().check(u"GRP_POS BETWEEN 1 AND 256"),
+        Text(u"GRUPO", 30).required(),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::Menu()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"MENU", {
+        // Menu ids are the system's own, given with the rows.
+        GivenKey(u"MENU_ID", ftSmallint),
+        Smallint(u"PARENT_ID").notNull().byDefault(0),
+        Text(u"CAPTION", 30).required(),
+        Text(u"ACTION_NAME", 30),
+        Flag(u"ENABLED", u'S'),
+        Flag(u"VISIBLE", u'S'),
+        Text(u"SHORTCUT", 15),
+        Text(u"HINT", 80),
+        Smallint(u"IMG_IDX").notNull().byDefault(-1),
+        Flag(u"BZOPER", u'S'),
+    }, {
+        Index(u"MENU_PARENT", u"PARENT_ID, MENU_ID"),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::BzoPerm()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"BZO_PERM", {
+        Key(u"BZO_PERM_ID"),
+        Smallint(u"BZO_ID").required(),
+        Integer(u"ID").required(),
+        Blob(u"USR_GRUPO"),
+        Blob(u"PERMISO"),
+        Text(u"OBJ_NAME", 100).required(),
+    }, {
+        UniqueIndex(u"BZO_PERM_OBJ", u"BZO_ID, ID"),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::Forms()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"FORMS", {
+        Key(u"FRM_ID"),
+        Text(u"FRM_NAME", 100).required().unique(),
+        Memo(u"FRM_DESCRIPCION"),
+        Memo(u"FRM_HELP"),
+        Text(u"FRM_HELP_URL", 500),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::FormObjects()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"FORM_OBJECTS", {
+        Key(u"FRM_OBJ_ID"),
+        // A form's objects travel nested in it, which fills the link.
+        Integer(u"FRM_ID").notNull().references(Forms()),
+        Text(u"FRM_OBJ_NAME", 100).required(),
+        Text(u"FRM_OBJ_CLASS_TYPE", 75),
+        Memo(u"FRM_OBJ_DSCR"),
+        Flag(u"TIENE_PERMISO", u'N'),
+        Text(u"FRM_OBJ_CAPTION", 75),
+        Blob(u"USR_GRP_REQUIRED"),
+    }, {
+        UniqueIndex(u"FORM_OBJECTS_NAME", u"FRM_ID, FRM_OBJ_NAME"),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::FormObjectsPerm()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"FORM_OBJECTS_PERM", {
+        Key(u"FRM_OBJ_PERM_ID"),
+        Integer(u"FRM_OBJ_ID").notNull().references(FormObjects()),
+        Blob(u"GRUPO"),
+        Smallint(u"NIVEL_VISIBILIDAD").required().check(u"NIVEL_VISIBILIDAD IN (1, 2)"),
+    }, {
+        Index(u"FORM_OBJECTS_PERM_OBJ", u"FRM_OBJ_ID"),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::ParamClasif()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"PARAM_CLASIF", {
+        Key(u"PARAM_CLASIF_ID"),
+        Text(u"PARAM_CLASIF", 50).required(),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::Param()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"PARAM", {
+        Key(u"PARAM_ID"),
+        Text(u"PARAM_NAME", 30).required().unique(),
+        Text(u"PARAM_DSCR", 75).required(),
+        Smallint(u"PARAM_CLASIF_ID").required().references(ParamClasif()),
+        Text(u"PARAM_TYPE", 15).required(),
+        Text(u"DEF_VALUE", 255),
+        Memo(u"SQL_LOOKUP"),
+        Flag(u"ENABLED", u'S').required(),
+        Memo(u"NOTA"),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::ParamDet()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"PARAM_DET", {
+        Key(u"PARAM_DET_ID"),
+        Integer(u"PARAM_ID").required().references(Param()),
+        Date(u"FEC_INI").required(),
+        Date(u"FEC_FIN").required(),
+        Text(u"VALOR", 255).required(),
+    }, {
+        Index(u"PARAM_DET_PARAM", u"PARAM_ID, FEC_INI"),
+    }};
+    return table;
+}
+
 void AddUsersMigrations(Migrations& migrations)
 {
     MigrationStep schema;
     schema.version = 1;
-    schema.statements = {
-        u"CREATE TABLE USR_GRUPOS (USR_GRP_ID {KEY}, GRP_POS SMALLINT NOT NULL UNIQUE "
-        "CHECK (GRP_POS BETWEEN 1 AND 256), GRUPO VARCHAR(30) NOT NULL)"_qs,
-        // Menu ids are the system's own, given with the rows.
-        u"CREATE TABLE MENU (MENU_ID INTEGER NOT NULL PRIMARY KEY, PARENT_ID INTEGER DEFAULT 0 NOT NULL, "
-        "CAPTION VARCHAR(30) NOT NULL, ACTION_NAME VARCHAR(30), ENABLED VARCHAR(1) DEFAULT 'S' NOT NULL, "
-        "VISIBLE VARCHAR(1) DEFAULT 'S' NOT NULL, SHORTCUT VARCHAR(15), HINT VARCHAR(80), "
-        "IMG_IDX SMALLINT DEFAULT -1 NOT NULL, BZOPER VARCHAR(1) DEFAULT 'S' NOT NULL)"_qs,
-        u"CREATE INDEX MENU_PARENT ON MENU (PARENT_ID, MENU_ID)"_qs,
-        u"CREATE TABLE BZO_PERM (BZO_PERM_ID {KEY}, BZO_ID SMALLINT NOT NULL, ID INTEGER NOT NULL, "
-        "USR_GRUPO {BLOB}, PERMISO {BLOB}, OBJ_NAME VARCHAR(100) NOT NULL)"_qs,
-        u"CREATE UNIQUE INDEX BZO_PERM_OBJ ON BZO_PERM (BZO_ID, ID)"_qs,
-        u"CREATE TABLE FORMS (FRM_ID {KEY}, FRM_NAME VARCHAR(100) NOT NULL UNIQUE, FRM_DESCRIPCION {TEXT}, "
-        "FRM_HELP {TEXT}, FRM_HELP_URL VARCHAR(500))"_qs,
-        u"CREATE TABLE FORM_OBJECTS (FRM_OBJ_ID {KEY}, FRM_ID INTEGER NOT NULL REFERENCES FORMS (FRM_ID), "
-        "FRM_OBJ_NAME VARCHAR(100) NOT NULL, FRM_OBJ_CLASS_TYPE VARCHAR(75), FRM_OBJ_DSCR {TEXT}, "
-        "TIENE_PERMISO VARCHAR(1) DEFAULT 'N' NOT NULL, FRM_OBJ_CAPTION VARCHAR(75), USR_GRP_REQUIRED {BLOB})"_qs,
-        u"CREATE UNIQUE INDEX FORM_OBJECTS_NAME ON FORM_OBJECTS (FRM_ID, FRM_OBJ_NAME)"_qs,
-        u"CREATE TABLE FORM_OBJECTS_PERM (FRM_OBJ_PERM_ID {KEY}, "
-        "FRM_OBJ_ID INTEGER NOT NULL REFERENCES FORM_OBJECTS (FRM_OBJ_ID), GRUPO {BLOB}, "
-        "NIVEL_VISIBILIDAD SMALLINT NOT NULL CHECK (NIVEL_VISIBILIDAD IN (1, 2)))"_qs,
-        u"CREATE INDEX FORM_OBJECTS_PERM_OBJ ON FORM_OBJECTS_PERM (FRM_OBJ_ID)"_qs,
-        u"CREATE TABLE PARAM_CLASIF (PARAM_CLASIF_ID {KEY}, PARAM_CLASIF VARCHAR(50) NOT NULL)"_qs,
-        u"CREATE TABLE PARAM (PARAM_ID {KEY}, PARAM_NAME VARCHAR(30) NOT NULL UNIQUE, PARAM_DSCR VARCHAR(75) NOT NULL, "
-        "PARAM_CLASIF_ID INTEGER NOT NULL REFERENCES PARAM_CLASIF (PARAM_CLASIF_ID), PARAM_TYPE VARCHAR(15) NOT NULL, "
-        "DEF_VALUE VARCHAR(255), SQL_LOOKUP {TEXT}, ENABLED VARCHAR(1) DEFAULT 'S' NOT NULL, NOTA {TEXT})"_qs,
-        u"CREATE TABLE PARAM_DET (PARAM_DET_ID {KEY}, PARAM_ID INTEGER NOT NULL REFERENCES PARAM (PARAM_ID), "
-        "FEC_INI {DATE} NOT NULL, FEC_FIN {DATE} NOT NULL, VALOR VARCHAR(255) NOT NULL)"_qs,
-        u"CREATE INDEX PARAM_DET_PARAM ON PARAM_DET (PARAM_ID, FEC_INI)"_qs,
-    };
+    schema.tables = {&Tables::UsrGrupos(),   &Tables::Menu(),        &Tables::BzoPerm(),
+                     &Tables::Forms(),       &Tables::FormObjects(), &Tables::FormObjectsPerm(),
+                     &Tables::ParamClasif(), &Tables::Param(),       &Tables::ParamDet()};
     MigrationStep demo;
     demo.version = 2;
     demo.code = [](Database& database) {

@@ -3,6 +3,19 @@
 #include "server/Session.h"
 
 class Migrations;
+struct TableDecl;
+
+namespace Tables {
+const TableDecl& UsrGrupos();
+const TableDecl& Menu();
+const TableDecl& BzoPerm();
+const TableDecl& Forms();
+const TableDecl& FormObjects();
+const TableDecl& FormObjectsPerm();
+const TableDecl& ParamClasif();
+const TableDecl& Param();
+const TableDecl& ParamDet();
+} // namespace Tables
 
 // Module "users" of rdmMDU: user groups, the main menu and its permission
 // rows, forms with their objects and the objects' permissions, and the typed
