@@ -13,6 +13,12 @@ class ConnectionMemory;
 // and the memory its requests may claim (none: not bounded, as in process).
 struct ConnectionInfo
 {
+    ConnectionInfo(quint64 id = 0, QString peer = QString(), std::shared_ptr<ConnectionMemory> memory = nullptr,
+                   QString peerAddress = QString())
+        : id(id), peer(std::move(peer)), memory(std::move(memory)), peerAddress(std::move(peerAddress))
+    {
+    }
+
     quint64 id = 0;
     QString peer;                  // address and port, for the log
     std::shared_ptr<ConnectionMemory> memory;

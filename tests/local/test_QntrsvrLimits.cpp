@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace QntrsvrLimitsTests {
 
 constexpr qint64 MiB = qint64(1) << 20;
 // The settings of the memory tests: what clients may make the server hold.
@@ -189,8 +189,6 @@ protected:
     qint64 m_startResident = 0;
 };
 
-} // namespace
-
 TEST_F(QntrsvrLimits, AHelloDeclaringMillionsOfItemsIsRefusedBeforeAnythingIsReserved)
 {
     startWithMemoryBudget();
@@ -330,3 +328,5 @@ TEST_F(QntrsvrLimits, OneAddressGetsSixteenConnections)
     ASSERT_TRUE(welcome);
     EXPECT_TRUE(welcome->ok);
 }
+
+} // namespace QntrsvrLimitsTests
