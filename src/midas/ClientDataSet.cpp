@@ -947,6 +947,7 @@ void TClientDataSet::Post()
     computeInternalCalcFields(buffer);
     const quint64 generationBefore = m_data->generation(m_level);
     const bool inserting = m_state == dsInsert;
+    bool keysKept = false;
     RowId row;
     if (inserting) {
         const RowSequence& rows = orderedRows();
@@ -960,17 +961,31 @@ void TClientDataSet::Post()
         row = m_editedRow;
         if (!m_data->isLive(m_level, row))
             RaiseDataSetError(QStringLiteral("El registro fue eliminado mientras se editaba"));
+        keysKept = indexKeysUnchanged(row, buffer);
         m_data->modifyRow(m_level, row, buffer);
     }
     m_state = dsBrowse;
     m_modified = false;
     m_editedRow = DataStore::NoRow;
-    viewRowPosted(row, inserting, generationBefore);
+    viewRowPosted(row, inserting, generationBefore, keysKept);
     DoAfterPost();
     dataEvent(TDataEvent::DataSetChange);
 }
 
-void TClientDataSet::viewRowPosted(RowId row, bool inserted, quint64 generationBefore)
+bool TClientDataSet::indexKeysUnchanged(RowId row, RowId newValues) const
+{
+    if (!m_index)
+        return false;
+    for (const IndexField& key : m_index->fields()) {
+        const TField* field = FindField(key.name);
+        // A calculated key is known only by computing it.
+        if (!field || !field->IsStored() || !recordStore().sameValue(row, newValues, field->m_column))
+            return false;
+    }
+    return true;
+}
+
+void TClientDataSet::viewRowPosted(RowId row, bool inserted, quint64 generationBefore, bool keysKept)
 {
     const bool inSync = !m_viewDirty && m_viewGeneration == generationBefore;
     if (!inSync) {
@@ -981,7 +996,11 @@ void TClientDataSet::viewRowPosted(RowId row, bool inserted, quint64 generationB
     }
     m_viewGeneration = m_data->generation(m_level);
     const bool visible = passesFilter(row);
-    if (m_index) {
+    const bool stayed = keysKept && visible && m_position >= 0 && m_position < m_index->size() &&
+                        m_index->order().at(m_position) == row;
+    if (stayed) {
+        // An edit of no key field does no index work: the row keeps its place.
+    } else if (m_index) {
         // An edit that leaves the row's keys as they sort keeps its place.
         if (!visible)
             m_index->removeRow(row);

@@ -305,7 +305,9 @@ private:
     RowId currentRowInView() const;
     int positionInView(RowId row) const;
     void setPosition(int position);
-    void viewRowPosted(RowId row, bool inserted, quint64 generationBefore);
+    // keysKept: the post changed no stored key of the index.
+    void viewRowPosted(RowId row, bool inserted, quint64 generationBefore, bool keysKept = false);
+    bool indexKeysUnchanged(RowId row, RowId newValues) const;
     std::optional<NamedIndex> currentIndexDefinition() const;
     std::function<Variant(RowId, int)> keyReader(const QList<IndexField>& fields);
     int findRow(const QList<TField*>& fields, const VariantArray& keys, TLocateOptions options);

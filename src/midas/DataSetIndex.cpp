@@ -142,7 +142,26 @@ void DataSetIndex::dropKeys(RowId row)
 void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
 {
     const size_t fieldCount = size_t(m_fields.size());
+    std::vector<CachedKey> keys;
+    keys.reserve(rows.size() * fieldCount);
+    for (RowId row : rows) {
+        for (size_t f = 0; f < fieldCount; ++f)
+            keys.push_back(readKey(row, int(f), read));
+    }
+
+    std::vector<size_t> permutation(rows.size());
+    std::iota(permutation.begin(), permutation.end(), size_t(0));
+    std::stable_sort(permutation.begin(), permutation.end(), [&](size_t a, size_t b) {
+        for (size_t f = 0; f < fieldCount; ++f) {
+            if (const int c = compareCached(keys[a * fieldCount + f], keys[b * fieldCount + f], int(f)))
+                return c < 0;
+        }
+        return false;
+    });
+
+    // Slots in the index's order, so that neighbours in it are neighbours in memory.
     m_keys.clear();
+    m_keys.reserve(keys.size());
     m_freeSlots.clear();
     m_slotOfRow.clear();
     m_firstRow = 0;
@@ -151,18 +170,18 @@ void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
         m_firstRow = *lowest;
         m_slotOfRow.assign(size_t(*highest - *lowest) + 1, NoSlot);
     }
-    m_keys.reserve(rows.size() * fieldCount);
-    for (RowId row : rows)
-        storeKeys(row, readKeys(row, read));
-
-    std::stable_sort(rows.begin(), rows.end(), [&](RowId a, RowId b) {
-        for (size_t f = 0; f < fieldCount; ++f) {
-            if (const int c = compareCached(cached(a, int(f)), cached(b, int(f)), int(f)))
-                return c < 0;
-        }
-        return false;
-    });
-    m_order.assign(rows);
+    std::vector<RowId> ordered;
+    ordered.reserve(rows.size());
+    for (size_t source : permutation) {
+        const RowId row = rows[source];
+        quint32& slot = m_slotOfRow[row - m_firstRow];
+        QNTR_ASSERT(slot == NoSlot, QStringLiteral("Una fila figura dos veces en el índice"));
+        slot = quint32(ordered.size());
+        ordered.push_back(row);
+        for (size_t f = 0; f < fieldCount; ++f)
+            m_keys.push_back(std::move(keys[source * fieldCount + f]));
+    }
+    m_order.assign(ordered);
 }
 
 int DataSetIndex::positionOf(RowId row) const

@@ -76,6 +76,11 @@ DataStore::RowId DataStore::appendRow(int index, RowId parent, RowKind kind)
 {
     Level& level = m_levels[size_t(index)];
     const RowId row = level.store.appendRow(parent);
+    if (level.kinds.size() == level.kinds.capacity()) {
+        const size_t rows = level.kinds.size() + std::max<size_t>(64, level.kinds.size() / 8);
+        level.kinds.reserve(rows);
+        level.latestEntry.reserve(rows);
+    }
     level.kinds.push_back(kind);
     level.latestEntry.push_back(-1);
     return row;
