@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QFile>
 #include <QHeaderView>
+#include <QMdiArea>
 #include <QMenu>
 #include <QTest>
 
@@ -254,6 +255,8 @@ TEST_F(SearchBrowserFixture, EscClosesTheBrowserAndItsLayoutIsRestoredNextTime)
     ASSERT_TRUE(pressKeys(*browser, QKeySequence(Qt::Key_Escape)));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(mainForm->MDIChildren().isEmpty());
+    // No empty frame is left behind in the main window.
+    EXPECT_TRUE(mainForm->MdiArea()->subWindowList().isEmpty());
 
     const QString file = GridLayoutFileName(GridsFolder(), name, u"grdBrowser"_qs);
     ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
