@@ -268,6 +268,24 @@ TEST_F(SearchBrowserFixture, EscClosesTheBrowserAndItsLayoutIsRestoredNextTime)
     EXPECT_TRUE(restored->isColumnHidden(2));
 }
 
+TEST_F(SearchBrowserFixture, TabGoesFromTheSearchToTheGridThroughVisibleControlsOnly)
+{
+    TwndPruebaSocios* browser = openMembers();
+    browser->acSearch()->Execute();
+    QApplication::setActiveWindow(mainForm.get());
+    browser->edSearch()->setFocus();
+    QList<QWidget*> stops;
+    for (int i = 0; i < 4 && QApplication::focusWidget() != browser->grdBrowser(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops.append(QApplication::focusWidget());
+    }
+    EXPECT_EQ(QApplication::focusWidget(), browser->grdBrowser());
+    for (QWidget* stop : stops) {
+        ASSERT_NE(stop, nullptr);
+        EXPECT_TRUE(stop->isVisible()) << stop->objectName().toStdString();
+    }
+}
+
 TEST_F(SearchBrowserFixture, WithoutAGridsFolderNoLayoutIsWritten)
 {
     GridsFolder().clear();
