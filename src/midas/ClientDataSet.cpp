@@ -224,6 +224,24 @@ void TClientDataSet::bindFields()
     m_calcValues.assign(size_t(m_calcFieldCount), Variant::null());
 }
 
+bool TClientDataSet::ProviderReadOnly() const
+{
+    if (!Active())
+        return false;
+    const RecordStore& store = recordStore();
+    bool anyColumn = false;
+    for (int i = 0; i < store.fieldCount(); ++i) {
+        const FieldDesc& column = store.field(i);
+        // Nested rows and the client's own calculated columns say nothing of the provider.
+        if (column.type == ftDataSet || column.has(ffInternalCalc))
+            continue;
+        if (!column.has(ffReadOnly))
+            return false;
+        anyColumn = true;
+    }
+    return anyColumn;
+}
+
 // ---------------------------------------------------------------- opening and closing
 
 void TClientDataSet::checkActive() const

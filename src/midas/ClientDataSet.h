@@ -129,6 +129,10 @@ public:
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool CanModify() const { return Active() && !m_readOnly; }
+    // The provider sent every column read-only: a list it gives only to be
+    // read, which takes no changes. False while closed and for a table of the
+    // client's own.
+    bool ProviderReadOnly() const;
     // Reads the current row again from the provider (a row with pending
     // changes raises) and recomputes its calculated fields.
     void RefreshRecord();

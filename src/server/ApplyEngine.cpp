@@ -89,7 +89,7 @@ ApplyEngine::ApplyEngine(Database& database, const ProviderDecl& provider, const
 ApplyResult ApplyEngine::apply()
 {
     if (m_provider.updateTable.isEmpty())
-        throw EProviderError(u"%1 no admite cambios."_qs.arg(m_provider.name));
+        throw EProviderError(u"Estos datos son sólo de consulta: no admiten cambios."_qs);
     if (!m_delta.isDelta || m_delta.levels.isEmpty())
         throw EProviderError(u"Los cambios enviados no son un paquete de cambios."_qs);
     checkPacket(m_delta);
@@ -138,7 +138,7 @@ void ApplyEngine::prepareLevels()
         }
         const ProviderDecl& provider = *level.provider;
         if (provider.updateTable.isEmpty())
-            throw EProviderError(u"%1 no admite cambios."_qs.arg(provider.name));
+            throw EProviderError(u"Estos datos son sólo de consulta: no admiten cambios."_qs);
         for (const ProviderColumn& column : provider.columns) {
             const int field = packetLevel.store.indexOf(column.name);
             level.deltaField.push_back(field >= 0 && packetLevel.store.field(field).type != ftDataSet ? field : -1);
