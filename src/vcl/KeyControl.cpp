@@ -3,6 +3,7 @@
 #include "vcl/ExceptionHandler.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -112,7 +113,8 @@ QWidget* TKeyControl::lastControl() const
         return nullptr;
     QList<QWidget*> owners;
     for (const auto& watched : m_controls) {
-        if (watched && watched->isVisible() && watched->isEnabled())
+        // A grid or list is no field: Enter there never ends the dialog.
+        if (watched && watched->isVisible() && watched->isEnabled() && !qobject_cast<QAbstractItemView*>(watched))
             owners.append(KeyControlUnit::focusOwner(watched));
     }
     QWidget* last = nullptr;

@@ -26,15 +26,16 @@ public:
     void Exclude(QWidget* control);
     bool Watches(const QWidget* control) const;
 
-    // Enter on the last control it watches (in Tab order) runs this instead of
-    // moving on; when it returns false, or is unset, the focus moves as usual.
+    // Enter on the last field it watches (in Tab order; grids and lists are
+    // not fields) runs this instead of moving on; when it returns false, or is
+    // unset, the focus moves as usual.
     std::function<bool()> OnEnterOnLastControl;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void moveFocusFrom(QWidget* control);
-    // The watched control that takes the focus last along the Tab order.
+    // The watched field that takes the focus last along the Tab order.
     QWidget* lastControl() const;
 
     QPointer<QWidget> m_form;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -86,4 +87,37 @@ TEST_F(KeyControlTest, EnterWithAModifierIsLeftAlone)
     first->setFocus();
     QTest::keyClick(first, Qt::Key_Return, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), first);
+}
+
+TEST_F(KeyControlTest, EnterOnTheLastFieldRunsItsHandlerAndAGridIsNoField)
+{
+    auto* grid = new QTableView(&form);
+    form.layout()->addWidget(grid);
+    grid->show();
+    TKeyControl keys(&form);
+    ASSERT_TRUE(keys.Watches(grid));
+    int calls = 0;
+    bool accept = true;
+    keys.OnEnterOnLastControl = [&] {
+        ++calls;
+        return accept;
+    };
+
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(calls, 0);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(calls, 0);
+
+    last->setFocus();
+    QTest::keyClick(last, Qt::Key_Return);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(QApplication::focusWidget(), last);
+
+    // A handler that declines leaves Enter its usual move.
+    accept = false;
+    QTest::keyClick(last, Qt::Key_Return);
+    EXPECT_EQ(calls, 2);
+    EXPECT_NE(QApplication::focusWidget(), last);
 }
