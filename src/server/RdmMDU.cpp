@@ -58,13 +58,15 @@ std::shared_ptr<ProviderDecl> menuPermissionsProvider()
 
 std::shared_ptr<ProviderDecl> permissionProvider()
 {
-    // A menu entry is described by its caption, and in full under its parent's.
+    // A menu entry is described by its caption, and in full under its parent's; the
+    // keyboard letters' "&" belong to the menu, not to a description.
     return permissionColumns(u"prBzoPermiso", u"p")
         .take({u"OBJ_NAME"})
         .join(u"LEFT JOIN MENU m ON p.BZO_ID = %1 AND m.MENU_ID = p.ID "
               "LEFT JOIN MENU pm ON pm.MENU_ID = m.PARENT_ID AND pm.MENU_ID <> m.MENU_ID"_qs.arg(MenuBzoId))
-        .computed(u"Descripcion", u"COALESCE(m.CAPTION, p.OBJ_NAME)", ftString, 100)
-        .computed(u"DescripcionFull", u"COALESCE(pm.CAPTION || ' > ', '') || COALESCE(m.CAPTION, p.OBJ_NAME)",
+        .computed(u"Descripcion", u"COALESCE(REPLACE(m.CAPTION, '&', ''), p.OBJ_NAME)", ftString, 100)
+        .computed(u"DescripcionFull",
+                  u"COALESCE(REPLACE(pm.CAPTION, '&', '') || ' > ', '') || COALESCE(REPLACE(m.CAPTION, '&', ''), p.OBJ_NAME)",
                   ftString, 150)
         .where(u"p.BZO_PERM_ID = :BZO_PERM_ID")
         .param(u"BZO_PERM_ID")

@@ -28,7 +28,7 @@ struct KnownPacket
 const KnownPacket KnownPackets[] = {
     {"rdmMDU", "prMenu",
      "d9cdea20c4549e2bfe1aa5825843d79f94c2c6dfeb62aead460f2566d356db5b",
-     "f3b25d58230db3d9cd12391696695efcf1f6e562b5fb628e66f4f2fd83264959"},
+     "6adc0b18b3ffdd22a85175b5f3c3d5d0cdaf05710aa6956946c1a3968020d80d"},
     {"rdmMDU", "prBzoPermMenu",
      "750f8454835284f9a0c7d3f257189bcacfcec801a3ce44f9dd86e0d17832f297",
      "eb06d28007a24274f522adee0ed4e5da283d15c775cda253d4785235f44e9d46"},
@@ -131,8 +131,8 @@ TEST_P(AppServerModulesTest, ProvidersSendThePacketsTheClientsKnow)
         ASSERT_NE(found, nullptr) << known.module;
         ASSERT_TRUE(found->providers().contains(name)) << known.provider;
         const ProviderDecl& provider = found->providers().find(name);
-        EXPECT_EQ(layoutDigest(provider), QString::fromLatin1(known.layout)) << known.module << '.' << known.provider;
-        EXPECT_EQ(rowsDigest(provider), QString::fromLatin1(known.rows)) << known.module << '.' << known.provider;
+        EXPECT_EQ(layoutDigest(provider).toStdString(), known.layout) << known.module << '.' << known.provider;
+        EXPECT_EQ(rowsDigest(provider).toStdString(), known.rows) << known.module << '.' << known.provider;
     }
 }
 
