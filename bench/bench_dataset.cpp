@@ -1,11 +1,23 @@
-// Budgets of the dataset engine, as ratios read side by side:
+// Budgets of the dataset engine, as ratios of medians read side by side in one run:
 //  - Locate on an indexed field costs about the same at 10,000 and 100,000 rows (< 2x);
-//  - posting N edits and building their delta grows linearly (100,000 about 10x 10,000).
+//  - posting N edits and building their delta grows linearly (100,000 about 10x 10,000);
+//  - editing every row of a sorted dataset costs at most 3x the same edits unsorted (100,000 rows),
+//    whether the edits leave the sort key alone or move the row;
+//  - an edit, an insert at the cursor and a delete cost at most 2x as much at 1,000,000 rows as at 10,000,
+//    sorted or not;
+//  - deleting every row is linear (100,000 rows at most 15x 10,000);
+//  - after 100,000 edits and a merge the dataset holds at most 1.1x the memory it held freshly loaded.
 #include "midas/ClientDataSet.h"
+
+#include "MedianReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
 
 namespace BenchDataSet {
 
@@ -27,7 +39,7 @@ DataPacket rowsPacket(int count)
     for (int i = 0; i < count; ++i) {
         const auto row = level.store.appendRow();
         level.store.setInt(row, 0, i);
-        level.store.setString(row, 1, QStringLiteral("Cliente %1").arg(i));
+        level.store.setString(row, 1, QStringLiteral("Cliente %1").arg((qint64(i) * 7919) % count));
         level.store.setCurrency(row, 2, Currency::fromInt(i));
     }
     DataPacket packet;
@@ -35,17 +47,90 @@ DataPacket rowsPacket(int count)
     return packet;
 }
 
+const DataPacket& packetOf(int rows)
+{
+    static std::map<int, DataPacket> packets;
+    auto found = packets.find(rows);
+    if (found == packets.end())
+        found = packets.emplace(rows, rowsPacket(rows)).first;
+    return found->second;
+}
+
+// The orders a browser shows: as read, by a text column, by an amount.
+enum Order { Unsorted = 0, ByName = 1, ByAmount = 2 };
+
+const char* indexOf(int order)
+{
+    return order == ByName ? "NOMBRE" : order == ByAmount ? "IMPORTE" : "";
+}
+
+std::unique_ptr<TClientDataSet> freshDataSet(int rows, int order)
+{
+    auto dataSet = std::make_unique<TClientDataSet>();
+    dataSet->LoadFromPacket(DataPacket(packetOf(rows)));
+    dataSet->SetIndexFieldNames(indexOf(order));
+    return dataSet;
+}
+
+// One open dataset per size and order for the benchmarks that change a few
+// rows of a large one: building a million rows is not what they measure.
+TClientDataSet& sharedDataSet(int rows, int order)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<TClientDataSet>> dataSets;
+    auto& dataSet = dataSets[{rows, order}];
+    if (!dataSet)
+        dataSet = freshDataSet(rows, order);
+    return *dataSet;
+}
+
+// Positions spread over the whole dataset, the same in every run.
+struct Positions
+{
+    quint64 state = 88172645463325252ull;
+    int pageStart = 0;
+    int rowsLeftOnPage = 0;
+    int next(int count)
+    {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return int(state % quint64(count));
+    }
+    // What a clerk does: a page of a grid anywhere in the dataset, and the
+    // rows on it, one after another in any order, then another page.
+    int onSomePage(int count)
+    {
+        constexpr int PageRows = 30;
+        if (rowsLeftOnPage-- <= 0) {
+            pageStart = next(std::max(1, count - PageRows));
+            rowsLeftOnPage = PageRows - 1;
+        }
+        return std::min(count - 1, pageStart + next(PageRows));
+    }
+};
+
+// The edit a clerk makes: the amount of a row; sorted by amount it moves the row.
+void editAmount(TClientDataSet& dataSet, Positions& positions)
+{
+    TField* amount = dataSet.FieldByName("IMPORTE");
+    dataSet.Edit();
+    amount->SetAsCurrency(Currency::fromInt(positions.next(1000000)));
+    dataSet.Post();
+}
+
+constexpr int Batch = 1000;
+
 void LocateOnIndexedField(benchmark::State& state)
 {
     const int rows = int(state.range(0));
-    TClientDataSet ds;
-    ds.LoadFromPacket(rowsPacket(rows));
+    TClientDataSet& ds = sharedDataSet(rows, Unsorted);
     ds.SetIndexFieldNames("ID");
     int key = 0;
     for (auto _ : state) {
         key = (key + 7919) % rows;
         benchmark::DoNotOptimize(ds.Locate("ID", key));
     }
+    ds.SetIndexFieldNames("");
 }
 BENCHMARK(LocateOnIndexedField)->Arg(10000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -55,7 +140,7 @@ void PostEditsAndBuildDelta(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         TClientDataSet ds;
-        ds.LoadFromPacket(rowsPacket(edits));
+        ds.LoadFromPacket(DataPacket(packetOf(edits)));
         state.ResumeTiming();
         TField* amount = ds.FieldByName("IMPORTE");
         ds.First();
@@ -67,7 +152,6 @@ void PostEditsAndBuildDelta(benchmark::State& state)
         }
         benchmark::DoNotOptimize(ds.DeltaPacket());
     }
-    state.SetComplexityN(edits);
 }
 BENCHMARK(PostEditsAndBuildDelta)
     ->Arg(10000)
@@ -75,6 +159,180 @@ BENCHMARK(PostEditsAndBuildDelta)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// Every row of a freshly loaded dataset edited once, walking the positions.
+void EditEveryRow(benchmark::State& state)
+{
+    const int rows = int(state.range(1));
+    Positions positions;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TClientDataSet> ds = freshDataSet(rows, int(state.range(0)));
+        state.ResumeTiming();
+        for (int recNo = 1; recNo <= rows; ++recNo) {
+            ds->SetRecNo(recNo);
+            editAmount(*ds, positions);
+        }
+        state.PauseTiming();
+        ds.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(EditEveryRow)
+    ->ArgsProduct({{Unsorted, ByName, ByAmount}, {100000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A batch of edits at positions spread over a large dataset.
+void EditRows(benchmark::State& state)
+{
+    TClientDataSet& ds = sharedDataSet(int(state.range(1)), int(state.range(0)));
+    Positions positions;
+    for (auto _ : state) {
+        for (int i = 0; i < Batch; ++i) {
+            ds.SetRecNo(positions.onSomePage(ds.RecordCount()) + 1);
+            editAmount(ds, positions);
+        }
+    }
+    ds.MergeChangeLog(); // after the timed loop
+}
+
+// A batch of rows inserted at the cursor, taken out again untimed.
+void InsertRows(benchmark::State& state)
+{
+    TClientDataSet& ds = sharedDataSet(int(state.range(1)), int(state.range(0)));
+    TField* id = ds.FieldByName("ID");
+    TField* name = ds.FieldByName("NOMBRE");
+    TField* amount = ds.FieldByName("IMPORTE");
+    Positions positions;
+    std::vector<TBookmark> inserted;
+    for (auto _ : state) {
+        for (int i = 0; i < Batch; ++i) {
+            ds.SetRecNo(positions.onSomePage(ds.RecordCount()) + 1);
+            ds.Insert();
+            id->SetAsInteger(-1 - i);
+            name->SetAsString(QStringLiteral("Nuevo %1").arg(positions.next(1000000)));
+            amount->SetAsCurrency(Currency::fromInt(positions.next(1000000)));
+            ds.Post();
+            inserted.push_back(ds.GetBookmark());
+        }
+        state.PauseTiming();
+        for (const TBookmark& row : inserted) {
+            ds.GotoBookmark(row);
+            ds.Delete();
+        }
+        inserted.clear();
+        state.ResumeTiming();
+    }
+    ds.MergeChangeLog(); // after the timed loop
+}
+
+// A batch of rows deleted at the cursor, put back (appended) untimed.
+void DeleteRows(benchmark::State& state)
+{
+    TClientDataSet& ds = sharedDataSet(int(state.range(1)), int(state.range(0)));
+    TField* id = ds.FieldByName("ID");
+    TField* name = ds.FieldByName("NOMBRE");
+    TField* amount = ds.FieldByName("IMPORTE");
+    Positions positions;
+    for (auto _ : state) {
+        for (int i = 0; i < Batch; ++i) {
+            ds.SetRecNo(positions.onSomePage(ds.RecordCount()) + 1);
+            ds.Delete();
+        }
+        state.PauseTiming();
+        for (int i = 0; i < Batch; ++i) {
+            ds.Append();
+            id->SetAsInteger(-1 - i);
+            name->SetAsString(QStringLiteral("Repuesto %1").arg(i));
+            amount->SetAsCurrency(Currency::fromInt(positions.next(1000000)));
+            ds.Post();
+        }
+        state.ResumeTiming();
+    }
+    ds.MergeChangeLog(); // after the timed loop
+}
+
+void perRowArgs(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgsProduct({{Unsorted, ByName, ByAmount}, {10000, 100000, 1000000}})
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(5)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+BENCHMARK(EditRows)->Apply(perRowArgs);
+BENCHMARK(InsertRows)->Apply(perRowArgs);
+BENCHMARK(DeleteRows)->Apply(perRowArgs);
+
+// Every row deleted from the first on, as deleting all rows or a selection does.
+void DeleteEveryRow(benchmark::State& state)
+{
+    const int rows = int(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TClientDataSet> ds = freshDataSet(rows, int(state.range(0)));
+        state.ResumeTiming();
+        ds->First();
+        while (!ds->IsEmpty())
+            ds->Delete();
+        state.PauseTiming();
+        ds.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(DeleteEveryRow)
+    ->ArgsProduct({{Unsorted, ByName}, {10000, 100000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+size_t heapInUse() { return mallinfo2().uordblks; }
+
+// The heap a sorted dataset of 100,000 rows holds freshly loaded, and after
+// 100,000 edits of a text and an amount and a merge of its change log.
+void printMemoryAfterEditsAndMerge()
+{
+    constexpr int Rows = 100000;
+    packetOf(Rows);
+    const size_t before = heapInUse();
+    size_t fresh = 0;
+    {
+        std::unique_ptr<TClientDataSet> ds = freshDataSet(Rows, ByName);
+        fresh = heapInUse() - before;
+    }
+    const size_t beforeEdits = heapInUse();
+    std::unique_ptr<TClientDataSet> ds = freshDataSet(Rows, ByName);
+    TField* name = ds->FieldByName("NOMBRE");
+    TField* amount = ds->FieldByName("IMPORTE");
+    for (int recNo = 1; recNo <= Rows; ++recNo) {
+        ds->SetRecNo(recNo);
+        ds->Edit();
+        name->SetAsString(QStringLiteral("Cliente %1 bis").arg(recNo));
+        amount->SetAsCurrency(amount->AsCurrency() + Currency::fromInt(1));
+        ds->Post();
+    }
+    const size_t beforeMerge = heapInUse() - beforeEdits;
+    ds->MergeChangeLog();
+    const size_t merged = heapInUse() - beforeEdits;
+    // The edited texts are a little longer than the loaded ones: the fair
+    // comparison is with the same rows loaded afresh.
+    const DataPacket editedRows = ds->DataPacketSnapshot();
+    ds.reset();
+    const size_t beforeReload = heapInUse();
+    std::unique_ptr<TClientDataSet> reloaded = std::make_unique<TClientDataSet>();
+    reloaded->LoadFromPacket(DataPacket(editedRows));
+    reloaded->SetIndexFieldNames(indexOf(ByName));
+    const size_t freshEdited = heapInUse() - beforeReload;
+    std::printf("memory, 100,000 rows: fresh %.1f MB, after 100,000 edits %.1f MB, after the merge %.1f MB, "
+                "the edited rows loaded afresh %.1f MB\n",
+                fresh / 1e6, beforeMerge / 1e6, merged / 1e6, freshEdited / 1e6);
+    std::printf("memory after 100,000 edits and a merge / the same rows freshly loaded: %.3f (budget 1.1)\n",
+                double(merged) / double(freshEdited));
+}
 
 } // namespace BenchDataSet
 
@@ -84,12 +342,36 @@ BENCHMARK(PostEditsAndBuildDelta)
 // case reuses warm heap; keeping freed memory in the heap times the engine.
 int main(int argc, char** argv)
 {
+    using namespace BenchDataSet;
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("Locate, 100,000 / 10,000 rows", "LocateOnIndexedField/100000", "LocateOnIndexedField/10000",
+                        2.0);
+    reporter.printRatio("post edits and delta, 100,000 / 10,000 rows", "PostEditsAndBuildDelta/100000",
+                        "PostEditsAndBuildDelta/10000");
+    reporter.printRatio("edit every row sorted by a text / unsorted, 100,000 rows", "EditEveryRow/1/100000",
+                        "EditEveryRow/0/100000", 3.0);
+    reporter.printRatio("edit every row sorted by the edited amount / unsorted, 100,000 rows",
+                        "EditEveryRow/2/100000", "EditEveryRow/0/100000", 3.0);
+    static const char* const orders[] = {"unsorted", "sorted by a text", "sorted by the changed amount"};
+    for (const char* what : {"EditRows", "InsertRows", "DeleteRows"}) {
+        for (int order : {Unsorted, ByName, ByAmount}) {
+            const std::string prefix = std::string(what) + "/" + std::to_string(order) + "/";
+            const std::string label = std::string(what) + " per row " + orders[order] + ", 1,000,000 / 10,000 rows";
+            reporter.printRatio(label.c_str(), prefix + "1000000", prefix + "10000", 2.0);
+        }
+    }
+    for (int order : {Unsorted, ByName}) {
+        const std::string prefix = "DeleteEveryRow/" + std::to_string(order) + "/";
+        const std::string label = std::string("delete every row ") + orders[order] + ", 100,000 / 10,000 rows";
+        reporter.printRatio(label.c_str(), prefix + "100000", prefix + "10000", 15.0);
+    }
+    printMemoryAfterEditsAndMerge();
     benchmark::Shutdown();
     return 0;
 }

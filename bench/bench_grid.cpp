@@ -1,6 +1,6 @@
 // Budgets of the grid over a dataset, read side by side:
-//  - the first paint of a grid over 1,000,000 rows costs what it costs over
-//    1,000 rows (ratio of medians <= 1.5);
+//  - the first paint of a grid over a freshly opened dataset of 1,000,000 rows
+//    costs what it costs over 1,000 rows (ratio of medians <= 1.5);
 //  - scrolling to the end and back reads only the rows shown (counter rowsRead);
 //  - sorting by a header builds one index and copies no row.
 #include "midas/ClientDataSet.h"
@@ -49,6 +49,16 @@ DataPacket rowsPacket(int count)
     return packet;
 }
 
+// The rows of each size, built once.
+const DataPacket& packetOf(int rows)
+{
+    static std::map<int, DataPacket> packets;
+    auto found = packets.find(rows);
+    if (found == packets.end())
+        found = packets.emplace(rows, rowsPacket(rows)).first;
+    return found->second;
+}
+
 // One open dataset per size for the whole run: building a million rows is not
 // what is measured.
 TClientDataSet& dataSetOf(int rows)
@@ -57,7 +67,7 @@ TClientDataSet& dataSetOf(int rows)
     auto& dataSet = dataSets[rows];
     if (!dataSet) {
         dataSet = std::make_unique<TClientDataSet>();
-        dataSet->LoadFromPacket(rowsPacket(rows));
+        dataSet->LoadFromPacket(DataPacket(packetOf(rows)));
     }
     return *dataSet;
 }
@@ -74,22 +84,38 @@ QList<GridColumn> gridColumns()
     return columns;
 }
 
-// A grid bound to the dataset and rendered once, as a window shows it.
+// A grid bound to a dataset just opened and rendered once, as a window shows
+// it: nothing a previous paint left in the dataset helps.
 void FirstPaint(benchmark::State& state)
 {
-    TClientDataSet& dataSet = dataSetOf(int(state.range(0)));
-    TDataSource source;
-    source.SetDataSet(&dataSet);
+    const DataPacket& packet = packetOf(int(state.range(0)));
     for (auto _ : state) {
-        GridTableView grid;
-        grid.resize(800, 600);
-        grid.SetColumns(gridColumns());
-        grid.SetDataSource(&source);
-        const QPixmap picture = grid.grab();
-        benchmark::DoNotOptimize(picture.cacheKey());
+        state.PauseTiming();
+        auto dataSet = std::make_unique<TClientDataSet>();
+        dataSet->LoadFromPacket(DataPacket(packet));
+        state.ResumeTiming();
+        {
+            TDataSource source;
+            source.SetDataSet(dataSet.get());
+            GridTableView grid;
+            grid.resize(800, 600);
+            grid.SetColumns(gridColumns());
+            grid.SetDataSource(&source);
+            const QPixmap picture = grid.grab();
+            benchmark::DoNotOptimize(picture.cacheKey());
+        }
+        state.PauseTiming();
+        dataSet.reset();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(FirstPaint)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(FirstPaint)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Moves to the last row and back to the first (what Ctrl+End and Ctrl+Home
 // do), rendering each page; rowsRead counts the rows the first pass read.

@@ -1,7 +1,7 @@
 // Loading a packet of 100,000 rows x 12 fields and walking every cell with the
 // typed accessors, side by side with SQLite's C API reading the same rows from
-// a file database with a prepared SELECT and a warm cache. The budget is a
-// ratio of medians no greater than 1.0.
+// a file database with a prepared SELECT and a warm cache, opened without its
+// connection mutex. The budget is a ratio of medians no greater than 1.0.
 #include "packet/PacketCodec.h"
 
 #include "MedianReporter.h"
@@ -109,7 +109,11 @@ public:
     SqliteRows()
     {
         const std::string path = (m_dir.path() + QStringLiteral("/bench.db")).toStdString();
-        check(sqlite3_open(path.c_str(), &m_db), m_db, "open");
+        // One thread reads: the connection mutex would only slow SQLite down,
+        // and the packet's store has no lock either.
+        check(sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                              nullptr),
+              m_db, "open");
         exec("PRAGMA journal_mode=WAL");
         exec("CREATE TABLE CLIENTES (CLI_ID INTEGER PRIMARY KEY, TIPO INTEGER, NOMBRE TEXT, DOMICILIO TEXT, "
              "IMPORTE REAL, SALDO REAL, TASA REAL, FECHA TEXT, FEC_ALTA TEXT, ACTIVO INTEGER, NRO_DOC INTEGER, "

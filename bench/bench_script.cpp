@@ -1,7 +1,10 @@
-// A 30-line plan formula evaluated 100,000 times from its compiled program,
-// side by side with compiling it again before every evaluation (what running
-// the stored text without a cache would cost). The budget is a ratio of
-// medians no greater than 1/20.
+// A 30-line plan formula evaluated the way the script data module evaluates
+// it: the engine cleared, the text set, the plan kind's four functions
+// registered from their declarations, its five variables set, the program
+// taken from the cache, run and its result read. Side by side, the same path
+// on the same engine with a cache that keeps nothing, so the text is parsed at
+// every evaluation. Budget: the first costs at most 1/20 of the second (ratio
+// of medians).
 #include "script/ScriptEngine.h"
 #include "script/ScriptProgramCache.h"
 
@@ -9,13 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
-
 namespace BenchScript {
 
-constexpr int Evaluations = 100000;
+constexpr int Evaluations = 20000;
 
 const char* const PlanFormula = R"(var
   Importe, Base, Recargo: Currency;
@@ -50,67 +49,53 @@ begin
   Importe := Round(Importe * 100) / 100;
 end.)";
 
-void prepare(ScriptEngine& engine)
+// The plan kind's declarations, as the module registers them.
+const char* const PlanDeclarations[] = {
+    "function GetCliPlanImporte(PlanID: Integer; Fecha: TDate): Currency",
+    "function GetCountPerRelByRangoEdad(PerID, EdadDesde, EdadHasta: Integer; Fecha: TDateTime; "
+    "PerRelTipoID: Integer= -1): Integer",
+    "function GetSqlAsInteger(const SqlTxt: string; ParamInt: Integer = -999): Integer",
+    "function GetSqlAsCurrency(const SqlTxt: string; ParamInt: Integer = -999): Currency",
+};
+
+// One evaluation as the module makes it.
+Variant evaluate(ScriptEngine& engine, const QString& text)
 {
+    engine.Clear();
+    engine.SetLines(text);
+    for (const char* declaration : PlanDeclarations)
+        engine.AddFunction(QString::fromLatin1(declaration),
+                           [](VariantArray&) -> Variant { return Currency::fromInt(1200); });
     engine.AddVariable(QStringLiteral("PerID"), QStringLiteral("Integer"), 10);
     engine.AddVariable(QStringLiteral("CliID"), QStringLiteral("Integer"), 20);
     engine.AddVariable(QStringLiteral("PlanID"), QStringLiteral("Integer"), 3);
     engine.AddVariable(QStringLiteral("Fecha"), QStringLiteral("TDateTime"), TDateTime::encodeDate(2024, 8, 15));
     engine.AddVariable(QStringLiteral("PerRelCount"), QStringLiteral("Integer"), 2);
-    engine.AddFunction(
-        QStringLiteral("function GetSqlAsCurrency(const SqlTxt: string; ParamInt: Integer = -999): Currency"),
-        [](VariantArray&) -> Variant { return Currency::fromInt(1200); });
-    engine.SetLines(QString::fromLatin1(PlanFormula));
+    if (!engine.Compile())
+        return Variant();
+    engine.Execute();
+    return engine.GetVariable(QStringLiteral("Importe"));
 }
 
-void EvaluateCompiled(benchmark::State& state)
+void measure(benchmark::State& state, int cacheCapacity)
 {
-    ScriptEngine engine;
-    prepare(engine);
-    if (!engine.Compile())
+    ScriptProgramCache cache(cacheCapacity);
+    ScriptEngine engine(&cache);
+    const QString text = QString::fromLatin1(PlanFormula);
+    if (evaluate(engine, text).isUnassigned())
         state.SkipWithError(engine.ErrorMsg().toStdString().c_str());
     for (auto _ : state) {
-        for (int i = 0; i < Evaluations; ++i) {
-            engine.Execute();
-            benchmark::DoNotOptimize(engine.GetVariable(QStringLiteral("Importe")));
-        }
+        for (int i = 0; i < Evaluations; ++i)
+            benchmark::DoNotOptimize(evaluate(engine, text));
     }
 }
 
-// The evaluation as the module makes it: text, variables and functions set
-// again, the program found in the cache by the text's hash, then run.
-void EvaluateThroughCache(benchmark::State& state)
-{
-    ScriptProgramCache cache;
-    ScriptEngine engine(&cache);
-    for (auto _ : state) {
-        for (int i = 0; i < Evaluations; ++i) {
-            engine.Clear();
-            prepare(engine);
-            engine.Run();
-            benchmark::DoNotOptimize(engine.GetVariable(QStringLiteral("Importe")));
-        }
-    }
-}
+void ModulePath(benchmark::State& state) { measure(state, 128); }
+// A cache that keeps no program: the same engine parses the text every time.
+void ParseEachTime(benchmark::State& state) { measure(state, 0); }
 
-void ParseEachTime(benchmark::State& state)
-{
-    for (auto _ : state) {
-        for (int i = 0; i < Evaluations; ++i) {
-            // A fresh cache each time: the text is compiled, then run.
-            ScriptProgramCache cache;
-            ScriptEngine engine(&cache);
-            prepare(engine);
-            engine.Run();
-            benchmark::DoNotOptimize(engine.GetVariable(QStringLiteral("Importe")));
-        }
-    }
-}
-
-BENCHMARK(EvaluateCompiled)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(EvaluateThroughCache)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ModulePath)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(ParseEachTime)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-
 
 } // namespace BenchScript
 
@@ -119,8 +104,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("compiled / parsed each time (medians)", "EvaluateCompiled", "ParseEachTime", 0.05);
-    reporter.printRatio("through the cache / parsed each time (medians)", "EvaluateThroughCache", "ParseEachTime");
+    reporter.printRatio("module path with the program cache / parsed each time (medians)", "ModulePath",
+                        "ParseEachTime", 0.05);
     benchmark::Shutdown();
     return 0;
 }

@@ -17,8 +17,8 @@ const char* const TeenWords[10] = {"", "ONCE ", "DOCE ", "TRECE ", "CATORCE ",
 const char* const UnitWords[10] = {"", "UNO ", "DOS ", "TRES ", "CUATRO ",
                                    "CINCO ", "SEIS ", "SIETE ", "OCHO ", "NUEVE "};
 
-// 999999999999.995 and above round beyond the twelve digits the words can hold.
-constexpr qint64 FirstRawBeyondWords = Q_INT64_C(9999999999999950);
+// The largest amount the twelve digits and two cents can read: 999999999999.99.
+constexpr qint64 LargestRawInWords = Q_INT64_C(9999999999999900);
 
 int digitAt(const QString& digits, int index) { return digits.at(index).digitValue(); }
 
@@ -79,11 +79,12 @@ QString integerWords(const QString& digits)
 QString AmountToWords(Currency Amount, bool ToLower, bool WithCents)
 {
     using namespace ToolBoxUnit;
-    if (Amount < Currency() || Amount.raw() >= FirstRawBeyondWords)
+    if (Amount < Currency() || Amount.raw() > LargestRawInWords)
         throw Exception(QStringLiteral("No se pudo convertir el número a texto. El valor debe estar "
                                        "comprendido entre 0 y 999999999999.99 .-"));
-    // Rounded first, so that 45.999 reads as 46 with 00 cents and never as 45 with 00.
-    const Currency rounded = Amount.roundedHalfAwayFromZero(2);
+    // Cents are rounded and carry into the integer part (45.999 reads 46 with 00
+    // cents, never 45 with 00); without cents only the integer part is read.
+    const Currency rounded = WithCents ? Amount.roundedHalfAwayFromZero(2) : Amount;
 
     const QString digits = QString::number(rounded.trunc()).rightJustified(12, u'0');
     QString result = integerWords(digits);

@@ -2,9 +2,24 @@
 
 #include "common/QntrAssert.h"
 
+#include <algorithm>
+
 namespace ChangeLogUnit {
 bool countsAsChange(const ChangeEntry& entry) { return !entry.voided && !entry.cascaded; }
+
+ChangeEntry voidedEntry()
+{
+    ChangeEntry entry;
+    entry.voided = true;
+    return entry;
+}
 } // namespace ChangeLogUnit
+
+const ChangeEntry& ChangeLog::at(int index) const
+{
+    static const ChangeEntry forgotten = ChangeLogUnit::voidedEntry();
+    return index < m_forgotten ? forgotten : m_entries[size_t(index - m_forgotten)];
+}
 
 int ChangeLog::append(const ChangeEntry& entry)
 {
@@ -16,7 +31,11 @@ int ChangeLog::append(const ChangeEntry& entry)
 
 ChangeEntry ChangeLog::takeLast()
 {
-    QNTR_ASSERT(!m_entries.empty(), QStringLiteral("Se quitó un cambio de un registro de cambios vacío"));
+    QNTR_ASSERT(length() > 0, QStringLiteral("Se quitó un cambio de un registro de cambios vacío"));
+    if (m_entries.empty()) {
+        --m_forgotten;
+        return ChangeLogUnit::voidedEntry();
+    }
     ChangeEntry entry = m_entries.back();
     m_entries.pop_back();
     if (ChangeLogUnit::countsAsChange(entry))
@@ -26,14 +45,29 @@ ChangeEntry ChangeLog::takeLast()
 
 void ChangeLog::voidEntry(int index)
 {
-    ChangeEntry& entry = m_entries[size_t(index)];
+    if (index < m_forgotten)
+        return;
+    ChangeEntry& entry = held(index);
     if (ChangeLogUnit::countsAsChange(entry))
         --m_changeCount;
     entry.voided = true;
 }
 
+void ChangeLog::forgetVoidedPrefix()
+{
+    const auto firstPending =
+        std::find_if(m_entries.begin(), m_entries.end(), [](const ChangeEntry& entry) { return !entry.voided; });
+    const int count = int(firstPending - m_entries.begin());
+    if (count == 0)
+        return;
+    m_forgotten += count;
+    std::vector<ChangeEntry> kept(firstPending, m_entries.end());
+    m_entries.swap(kept);
+}
+
 void ChangeLog::clear()
 {
-    m_entries.clear();
+    std::vector<ChangeEntry>().swap(m_entries);
+    m_forgotten = 0;
     m_changeCount = 0;
 }

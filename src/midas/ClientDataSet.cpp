@@ -224,6 +224,24 @@ void TClientDataSet::bindFields()
     m_calcValues.assign(size_t(m_calcFieldCount), Variant::null());
 }
 
+bool TClientDataSet::ProviderReadOnly() const
+{
+    if (!Active())
+        return false;
+    const RecordStore& store = recordStore();
+    bool anyColumn = false;
+    for (int i = 0; i < store.fieldCount(); ++i) {
+        const FieldDesc& column = store.field(i);
+        // Nested rows and the client's own calculated columns say nothing of the provider.
+        if (column.type == ftDataSet || column.has(ffInternalCalc))
+            continue;
+        if (!column.has(ffReadOnly))
+            return false;
+        anyColumn = true;
+    }
+    return anyColumn;
+}
+
 // ---------------------------------------------------------------- opening and closing
 
 void TClientDataSet::checkActive() const
@@ -452,9 +470,8 @@ void TClientDataSet::ensureView() const
         return;
     if (!m_viewDirty && m_viewGeneration == m_data->generation(m_level) && m_viewParent == parentRowForView())
         return;
-    const std::vector<RowId>& rows = orderedRows();
-    const RowId keep = (m_position >= 0 && size_t(m_position) < rows.size()) ? rows[size_t(m_position)]
-                                                                              : DataStore::NoRow;
+    const RowSequence& rows = orderedRows();
+    const RowId keep = (m_position >= 0 && m_position < rows.size()) ? rows.at(m_position) : DataStore::NoRow;
     const_cast<TClientDataSet*>(this)->rebuildView(keep);
 }
 
@@ -467,8 +484,8 @@ void TClientDataSet::rebuildView(RowId keepRow)
     m_viewDirty = false;
     std::vector<RowId> rows;
     if (!(m_dataSetField && !m_isClone && parent == DataStore::NoRow)) {
-        const std::vector<RowId>& candidates = m_data->rowsOf(m_level, parent);
-        rows.reserve(candidates.size());
+        const RowSequence& candidates = m_data->rowsOf(m_level, parent);
+        rows.reserve(size_t(candidates.size()));
         for (RowId row : candidates) {
             if (m_data->isLive(m_level, row) && passesFilter(row))
                 rows.push_back(row);
@@ -485,9 +502,9 @@ void TClientDataSet::rebuildView(RowId keepRow)
         m_rows.clear();
     } else {
         m_index.reset();
-        m_rows = std::move(rows);
+        m_rows.assign(rows);
     }
-    const std::vector<RowId>& ordered = orderedRows();
+    const RowSequence& ordered = orderedRows();
     int position = keepRow == DataStore::NoRow ? -1 : positionInView(keepRow);
     if (position < 0)
         position = std::min(std::max(m_position, 0), int(ordered.size()) - 1);
@@ -502,11 +519,11 @@ void TClientDataSet::rebuildView(RowId keepRow)
 
 TClientDataSet::RowId TClientDataSet::currentRowInView() const
 {
-    const std::vector<RowId>& rows = orderedRows();
-    return (m_position >= 0 && size_t(m_position) < rows.size()) ? rows[size_t(m_position)] : DataStore::NoRow;
+    const RowSequence& rows = orderedRows();
+    return (m_position >= 0 && m_position < rows.size()) ? rows.at(m_position) : DataStore::NoRow;
 }
 
-const std::vector<TClientDataSet::RowId>& TClientDataSet::viewRows() const
+const RowSequence& TClientDataSet::viewRows() const
 {
     ensureView();
     return orderedRows();
@@ -522,10 +539,10 @@ TClientDataSet::RowId TClientDataSet::currentRow() const
 
 TClientDataSet::RowId TClientDataSet::viewRowAt(int position) const
 {
-    const std::vector<RowId>& rows = viewRows();
-    if (position < 0 || size_t(position) >= rows.size())
+    const RowSequence& rows = viewRows();
+    if (position < 0 || position >= rows.size())
         RaiseDataSetError(QStringLiteral("Posición de registro fuera de rango: %1").arg(position));
-    return rows[size_t(position)];
+    return rows.at(position);
 }
 
 bool TClientDataSet::passesFilter(RowId row) const
@@ -547,7 +564,7 @@ bool TClientDataSet::passesFilter(RowId row) const
     return accept;
 }
 
-const std::vector<TClientDataSet::RowId>& TClientDataSet::orderedRows() const
+const RowSequence& TClientDataSet::orderedRows() const
 {
     return m_index ? m_index->order() : m_rows;
 }
@@ -559,8 +576,8 @@ std::function<Variant(TClientDataSet::RowId, int)> TClientDataSet::keyReader(con
 
 void TClientDataSet::setPosition(int position)
 {
-    const std::vector<RowId>& rows = viewRows();
-    m_position = rows.empty() ? -1 : std::clamp(position, 0, int(rows.size()) - 1);
+    const RowSequence& rows = viewRows();
+    m_position = rows.empty() ? -1 : std::clamp(position, 0, rows.size() - 1);
     m_bof = m_position <= 0;
     m_eof = rows.empty();
     refreshActiveRecord();
@@ -613,7 +630,7 @@ void TClientDataSet::Last()
     while (m_hasMore && m_fetchOnDemand && m_remoteServer)
         GetNextPacket();
     fire(BeforeScroll);
-    setPosition(int(viewRows().size()) - 1);
+    setPosition(viewRows().size() - 1);
     m_bof = viewRows().empty();
     m_eof = true;
     dataEvent(TDataEvent::DataSetScroll);
@@ -628,11 +645,11 @@ int TClientDataSet::MoveBy(int distance)
         return 0;
     fire(BeforeScroll);
     int target = m_position + distance;
-    if (distance > 0 && target >= int(viewRows().size()) && m_hasMore && m_fetchOnDemand && m_remoteServer) {
-        while (target >= int(viewRows().size()) && m_hasMore)
+    if (distance > 0 && target >= viewRows().size() && m_hasMore && m_fetchOnDemand && m_remoteServer) {
+        while (target >= viewRows().size() && m_hasMore)
             GetNextPacket();
     }
-    const int count = int(viewRows().size());
+    const int count = viewRows().size();
     const int from = m_position;
     bool hitEnd = false;
     if (target >= count) {
@@ -660,7 +677,7 @@ void TClientDataSet::Prior() { MoveBy(-1); }
 
 bool TClientDataSet::IsEmpty() const { return !Active() || viewRows().empty(); }
 
-int TClientDataSet::RecordCount() const { return Active() ? int(viewRows().size()) : 0; }
+int TClientDataSet::RecordCount() const { return Active() ? viewRows().size() : 0; }
 
 int TClientDataSet::RecNo() const
 {
@@ -704,8 +721,7 @@ int TClientDataSet::positionInView(RowId row) const
 {
     if (m_index)
         return m_index->positionOf(row);
-    const auto found = std::find(m_rows.begin(), m_rows.end(), row);
-    return found == m_rows.end() ? -1 : int(found - m_rows.begin());
+    return m_rows.positionOf(row);
 }
 
 bool TClientDataSet::BookmarkValid(const TBookmark& bookmark) const { return positionOf(bookmark) >= 0; }
@@ -831,8 +847,8 @@ Variant TClientDataSet::oldValueOf(const TField& field) const
         return Variant::null();
     if (row == DataStore::NoRow)
         return Variant::null();
-    const RowId original = m_data->originalVersion(m_level, row);
-    return original == DataStore::NoRow ? Variant::null() : recordStore().value(original, field.m_column);
+    const DataStore::RowValues original = m_data->originalValues(m_level, row);
+    return original.exists() ? original.store->value(original.row, field.m_column) : Variant::null();
 }
 
 TClientDataSet::RowId TClientDataSet::rowForReading(int position) const
@@ -906,7 +922,7 @@ void TClientDataSet::beginInsert(bool append)
     RecordStore& store = recordStore();
     for (int f = 0; f < store.fieldCount(); ++f)
         store.setNull(buffer, f);
-    const int count = int(viewRows().size());
+    const int count = viewRows().size();
     m_insertPosition = append ? count : std::max(m_position, 0);
     m_recordRow = buffer;
     m_state = dsInsert;
@@ -949,11 +965,13 @@ void TClientDataSet::Post()
     computeInternalCalcFields(buffer);
     const quint64 generationBefore = m_data->generation(m_level);
     const bool inserting = m_state == dsInsert;
+    bool keysKept = false;
     RowId row;
     if (inserting) {
-        const std::vector<RowId>& rows = orderedRows();
-        const RowId before = (!m_index && size_t(m_insertPosition) < rows.size()) ? rows[size_t(m_insertPosition)]
-                                                                                   : DataStore::NoRow;
+        const RowSequence& rows = orderedRows();
+        const RowId before = (!m_index && m_insertPosition >= 0 && m_insertPosition < rows.size())
+                                 ? rows.at(m_insertPosition)
+                                 : DataStore::NoRow;
         m_data->insertRow(m_level, buffer, parentRowForView(), before);
         m_scratchRow = DataStore::NoRow;
         row = buffer;
@@ -961,17 +979,31 @@ void TClientDataSet::Post()
         row = m_editedRow;
         if (!m_data->isLive(m_level, row))
             RaiseDataSetError(QStringLiteral("El registro fue eliminado mientras se editaba"));
+        keysKept = indexKeysUnchanged(row, buffer);
         m_data->modifyRow(m_level, row, buffer);
     }
     m_state = dsBrowse;
     m_modified = false;
     m_editedRow = DataStore::NoRow;
-    viewRowPosted(row, inserting, generationBefore);
+    viewRowPosted(row, inserting, generationBefore, keysKept);
     DoAfterPost();
     dataEvent(TDataEvent::DataSetChange);
 }
 
-void TClientDataSet::viewRowPosted(RowId row, bool inserted, quint64 generationBefore)
+bool TClientDataSet::indexKeysUnchanged(RowId row, RowId newValues) const
+{
+    if (!m_index)
+        return false;
+    for (const IndexField& key : m_index->fields()) {
+        const TField* field = FindField(key.name);
+        // A calculated key is known only by computing it.
+        if (!field || !field->IsStored() || !recordStore().sameValue(row, newValues, field->m_column))
+            return false;
+    }
+    return true;
+}
+
+void TClientDataSet::viewRowPosted(RowId row, bool inserted, quint64 generationBefore, bool keysKept)
 {
     const bool inSync = !m_viewDirty && m_viewGeneration == generationBefore;
     if (!inSync) {
@@ -982,22 +1014,29 @@ void TClientDataSet::viewRowPosted(RowId row, bool inserted, quint64 generationB
     }
     m_viewGeneration = m_data->generation(m_level);
     const bool visible = passesFilter(row);
-    if (m_index) {
-        if (!inserted)
+    const bool stayed = keysKept && visible && m_position >= 0 && m_position < m_index->size() &&
+                        m_index->order().at(m_position) == row;
+    if (stayed) {
+        // An edit of no key field does no index work: the row keeps its place.
+    } else if (m_index) {
+        // An edit that leaves the row's keys as they sort keeps its place.
+        if (!visible)
             m_index->removeRow(row);
-        if (visible)
+        else if (inserted)
             m_index->insertRow(row, keyReader(m_index->fields()));
+        else
+            m_index->updateRow(row, keyReader(m_index->fields()));
         const int position = m_index->positionOf(row);
         m_position = position >= 0 ? position : std::min(m_position, m_index->size() - 1);
     } else if (inserted) {
         if (visible) {
-            const int at = std::clamp(m_insertPosition, 0, int(m_rows.size()));
-            m_rows.insert(m_rows.begin() + at, row);
+            const int at = std::clamp(m_insertPosition, 0, m_rows.size());
+            m_rows.insert(at, row);
             m_position = at;
         }
     } else if (!visible) {
-        m_rows.erase(std::find(m_rows.begin(), m_rows.end(), row));
-        m_position = std::min(m_position, int(m_rows.size()) - 1);
+        m_rows.erase(row);
+        m_position = std::min(m_position, m_rows.size() - 1);
     }
     if (orderedRows().empty())
         m_position = -1;
@@ -1060,7 +1099,7 @@ void TClientDataSet::deleteCurrent()
         if (m_index)
             m_index->removeRow(row);
         else
-            m_rows.erase(std::find(m_rows.begin(), m_rows.end(), row));
+            m_rows.erase(row);
     } else {
         m_viewDirty = true;
     }

@@ -5,6 +5,7 @@
 #include "midas/DataStore.h"
 #include "midas/DeltaBuilder.h"
 #include "midas/Field.h"
+#include "midas/RowSequence.h"
 #include "midas/FieldDefs.h"
 #include "common/Variant.h"
 
@@ -128,6 +129,10 @@ public:
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool CanModify() const { return Active() && !m_readOnly; }
+    // The provider sent every column read-only: a list it gives only to be
+    // read, which takes no changes. False while closed and for a table of the
+    // client's own.
+    bool ProviderReadOnly() const;
     // Reads the current row again from the provider (a row with pending
     // changes raises) and recomputes its calculated fields.
     void RefreshRecord();
@@ -291,8 +296,8 @@ private:
     void computeInternalCalcFieldsFrom(int firstRow);
 
     // the view
-    const std::vector<RowId>& orderedRows() const;
-    const std::vector<RowId>& viewRows() const;
+    const RowSequence& orderedRows() const;
+    const RowSequence& viewRows() const;
     void ensureView() const;
     void rebuildView(RowId keepRow);
     RowId parentRowForView() const;
@@ -304,7 +309,9 @@ private:
     RowId currentRowInView() const;
     int positionInView(RowId row) const;
     void setPosition(int position);
-    void viewRowPosted(RowId row, bool inserted, quint64 generationBefore);
+    // keysKept: the post changed no stored key of the index.
+    void viewRowPosted(RowId row, bool inserted, quint64 generationBefore, bool keysKept = false);
+    bool indexKeysUnchanged(RowId row, RowId newValues) const;
     std::optional<NamedIndex> currentIndexDefinition() const;
     std::function<Variant(RowId, int)> keyReader(const QList<IndexField>& fields);
     int findRow(const QList<TField*>& fields, const VariantArray& keys, TLocateOptions options);
@@ -357,7 +364,7 @@ private:
     TAggregates m_aggregates{this};
 
     // the view, rebuilt lazily when the data changed under it
-    mutable std::vector<RowId> m_rows;
+    mutable RowSequence m_rows;
     mutable std::unique_ptr<DataSetIndex> m_index;
     mutable quint64 m_viewGeneration = 0;
     mutable bool m_viewDirty = true;

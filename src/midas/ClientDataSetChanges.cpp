@@ -90,9 +90,9 @@ bool TClientDataSet::UndoLastChange(bool followChange)
     cancelEditing();
     const ChangeLog& log = m_data->log();
     int last = log.length() - 1;
-    while (last >= 0 && log.at(last).voided)
+    while (last >= log.firstHeld() && log.at(last).voided)
         --last;
-    if (last < 0)
+    if (last < log.firstHeld())
         return false;
     const ChangeEntry undone = log.at(last);
     m_data->undoLastChange();
@@ -225,6 +225,7 @@ bool TClientDataSet::Reconcile(const Variant& results)
         }
     }
     m_lastDelta.reset(); // a delta reconciles once
+    m_data->reclaim();
     afterChangeLogMoved();
     return ChangeCount() == 0;
 }

@@ -170,7 +170,7 @@ int TClientDataSet::findRow(const QList<TField*>& fields, const VariantArray& ke
             return m_index->find(keys, caseInsensitive, partialKey);
     }
     // A copy: reading a calculated field may run handlers that touch the view.
-    const std::vector<RowId> rows = viewRows();
+    const std::vector<RowId> rows = viewRows().toVector();
     for (size_t position = 0; position < rows.size(); ++position) {
         bool all = true;
         for (int i = 0; i < fields.size() && all; ++i)
@@ -206,7 +206,7 @@ Variant TClientDataSet::Lookup(const QString& keyFields, const Variant& keyValue
     const int position = findRow(fields, ClientDataSetSearchUnit::keysFor(int(fields.size()), keyValues), 0);
     if (position < 0)
         return Variant::null();
-    const RowId row = viewRows()[size_t(position)];
+    const RowId row = viewRows().at(position);
     if (results.size() == 1)
         return readField(row, *results.front());
     VariantArray values;
@@ -229,7 +229,7 @@ Variant TClientDataSet::aggregateOf(const QString& text) const
         expression = std::make_shared<DataExpression>(DataExpression::parseAggregate(text));
     auto* self = const_cast<TClientDataSet*>(this);
     DataExpression::Accumulator accumulator = expression->newAccumulator();
-    const std::vector<RowId> rows = viewRows();
+    const std::vector<RowId> rows = viewRows().toVector();
     for (RowId row : rows)
         accumulator.add([self, row](const QString& name) { return self->readField(row, *self->FieldByName(name)); });
     return accumulator.result();

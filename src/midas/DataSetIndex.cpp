@@ -59,6 +59,15 @@ DataSetIndex::CachedKey DataSetIndex::readKey(RowId row, int keyField, const Key
     return key;
 }
 
+DataSetIndex::KeyList DataSetIndex::readKeys(RowId row, const KeyReader& read) const
+{
+    KeyList keys;
+    keys.reserve(size_t(m_fields.size()));
+    for (int f = 0; f < m_fields.size(); ++f)
+        keys.push_back(readKey(row, f, read));
+    return keys;
+}
+
 int DataSetIndex::compareCached(const CachedKey& a, const CachedKey& b, int keyField) const
 {
     const IndexField& field = m_fields[keyField];
@@ -74,16 +83,60 @@ int DataSetIndex::compareCached(const CachedKey& a, const CachedKey& b, int keyF
     return field.descending ? -result : result;
 }
 
-const DataSetIndex::CachedKey& DataSetIndex::cached(int position, int keyField) const
+quint32 DataSetIndex::slotOf(RowId row) const
 {
-    return m_keys[size_t(position) * size_t(m_fields.size()) + size_t(keyField)];
+    return row >= m_firstRow && row - m_firstRow < m_slotOfRow.size() ? m_slotOfRow[row - m_firstRow] : NoSlot;
+}
+
+const DataSetIndex::CachedKey& DataSetIndex::cached(RowId row, int keyField) const
+{
+    return m_keys[size_t(slotOf(row)) * size_t(m_fields.size()) + size_t(keyField)];
 }
 
 const Variant& DataSetIndex::keyAt(int position, int keyField) const
 {
     QNTR_ASSERT(position >= 0 && position < size() && keyField >= 0 && keyField < m_fields.size(),
                 QStringLiteral("Posición de índice fuera de rango"));
-    return cached(position, keyField).value;
+    return cached(m_order.at(position), keyField).value;
+}
+
+void DataSetIndex::storeKeys(RowId row, KeyList keys)
+{
+    if (m_slotOfRow.empty()) {
+        m_firstRow = row;
+        m_slotOfRow.assign(1, NoSlot);
+    } else if (row < m_firstRow) {
+        m_slotOfRow.insert(m_slotOfRow.begin(), size_t(m_firstRow - row), NoSlot);
+        m_firstRow = row;
+    } else if (row - m_firstRow >= m_slotOfRow.size()) {
+        const size_t needed = size_t(row - m_firstRow) + 1;
+        if (needed > m_slotOfRow.capacity())
+            m_slotOfRow.reserve(std::max(needed, m_slotOfRow.capacity() * 3 / 2));
+        m_slotOfRow.resize(needed, NoSlot);
+    }
+    quint32& slot = m_slotOfRow[row - m_firstRow];
+    QNTR_ASSERT(slot == NoSlot, QStringLiteral("Una fila figura dos veces en el índice"));
+    const size_t fieldCount = size_t(m_fields.size());
+    if (!m_freeSlots.empty()) {
+        slot = m_freeSlots.back();
+        m_freeSlots.pop_back();
+        std::move(keys.begin(), keys.end(), m_keys.begin() + ptrdiff_t(size_t(slot) * fieldCount));
+    } else {
+        slot = quint32(fieldCount == 0 ? m_slotOfRow.size() : m_keys.size() / fieldCount);
+        m_keys.insert(m_keys.end(), std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
+    }
+}
+
+void DataSetIndex::dropKeys(RowId row)
+{
+    const quint32 slot = slotOf(row);
+    if (slot == NoSlot)
+        return;
+    const size_t fieldCount = size_t(m_fields.size());
+    for (size_t f = 0; f < fieldCount; ++f)
+        m_keys[size_t(slot) * fieldCount + f] = CachedKey();
+    m_freeSlots.push_back(slot);
+    m_slotOfRow[row - m_firstRow] = NoSlot;
 }
 
 void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
@@ -106,67 +159,69 @@ void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
         return false;
     });
 
-    m_order.clear();
-    m_order.reserve(rows.size());
+    // Slots in the index's order, so that neighbours in it are neighbours in memory.
     m_keys.clear();
     m_keys.reserve(keys.size());
+    m_freeSlots.clear();
+    m_slotOfRow.clear();
+    m_firstRow = 0;
+    if (!rows.empty()) {
+        const auto [lowest, highest] = std::minmax_element(rows.begin(), rows.end());
+        m_firstRow = *lowest;
+        m_slotOfRow.assign(size_t(*highest - *lowest) + 1, NoSlot);
+    }
+    std::vector<RowId> ordered;
+    ordered.reserve(rows.size());
     for (size_t source : permutation) {
-        m_order.push_back(rows[source]);
+        const RowId row = rows[source];
+        quint32& slot = m_slotOfRow[row - m_firstRow];
+        QNTR_ASSERT(slot == NoSlot, QStringLiteral("Una fila figura dos veces en el índice"));
+        slot = quint32(ordered.size());
+        ordered.push_back(row);
         for (size_t f = 0; f < fieldCount; ++f)
             m_keys.push_back(std::move(keys[source * fieldCount + f]));
     }
-
-    m_positionOfRow.clear();
-    m_firstRow = 0;
-    if (!m_order.empty()) {
-        const auto [lowest, highest] = std::minmax_element(m_order.begin(), m_order.end());
-        m_firstRow = *lowest;
-        m_positionOfRow.assign(size_t(*highest - *lowest) + 1, -1);
-    }
-    for (size_t p = 0; p < m_order.size(); ++p) {
-        int& slot = m_positionOfRow[m_order[p] - m_firstRow];
-        QNTR_ASSERT(slot == -1, QStringLiteral("Una fila figura dos veces en el índice"));
-        slot = int(p);
-    }
-}
-
-void DataSetIndex::reindexPositionsFrom(int position)
-{
-    for (size_t p = size_t(position); p < m_order.size(); ++p)
-        m_positionOfRow[m_order[p] - m_firstRow] = int(p);
+    m_order.assign(ordered);
 }
 
 int DataSetIndex::positionOf(RowId row) const
 {
-    return row >= m_firstRow && row - m_firstRow < m_positionOfRow.size() ? m_positionOfRow[row - m_firstRow] : -1;
+    return slotOf(row) == NoSlot ? -1 : m_order.positionOf(row);
 }
 
-void DataSetIndex::coverRow(RowId row)
+template <class Predicate>
+int DataSetIndex::partitionPoint(Predicate before) const
 {
-    if (m_positionOfRow.empty()) {
-        m_firstRow = row;
-        m_positionOfRow.assign(1, -1);
-    } else if (row < m_firstRow) {
-        m_positionOfRow.insert(m_positionOfRow.begin(), size_t(m_firstRow - row), -1);
-        m_firstRow = row;
-    } else if (row - m_firstRow >= m_positionOfRow.size()) {
-        m_positionOfRow.resize(size_t(row - m_firstRow) + 1, -1);
+    if (m_order.empty())
+        return 0;
+    // The first block whose last row is not before, then the row inside it.
+    int low = 0, high = m_order.blockCount();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (before(m_order.block(middle).back()))
+            low = middle + 1;
+        else
+            high = middle;
     }
+    if (low == m_order.blockCount())
+        return size();
+    const std::vector<RowId>& rows = m_order.block(low);
+    const auto inside = std::partition_point(rows.begin(), rows.end(), before);
+    return m_order.blockStart(low) + int(inside - rows.begin());
 }
 
-int DataSetIndex::compareWithSearch(int position, const KeyList& keys, int count) const
+int DataSetIndex::compareWithSearch(RowId row, const KeyList& keys, int count) const
 {
     for (int f = 0; f < count; ++f) {
-        if (const int c = compareCached(cached(position, f), keys[size_t(f)], f))
+        if (const int c = compareCached(cached(row, f), keys[size_t(f)], f))
             return c;
     }
     return 0;
 }
 
-bool DataSetIndex::keyMatches(int position, int keyField, const Variant& key, bool caseInsensitive,
-                              bool asPrefix) const
+bool DataSetIndex::keyMatches(RowId row, int keyField, const Variant& key, bool caseInsensitive, bool asPrefix) const
 {
-    const Variant& value = cached(position, keyField).value;
+    const Variant& value = cached(row, keyField).value;
     if (asPrefix) {
         if (!value.isString())
             return false;
@@ -204,80 +259,82 @@ int DataSetIndex::find(const VariantArray& keys, bool caseInsensitive, bool part
         searchKeys.reserve(size_t(narrowing));
         for (int f = 0; f < narrowing; ++f)
             searchKeys.push_back(readKey(0, f, [&](RowId, int keyField) { return keys[keyField]; }));
-        int first = 0, count = size();
-        while (count > 0) {
-            const int step = count / 2;
-            if (compareWithSearch(first + step, searchKeys, narrowing) < 0) {
-                first += step + 1;
-                count -= step + 1;
-            } else {
-                count = step;
-            }
-        }
-        low = first;
-        count = size() - low;
-        while (count > 0) {
-            const int step = count / 2;
-            if (compareWithSearch(first + step, searchKeys, narrowing) <= 0) {
-                first += step + 1;
-                count -= step + 1;
-            } else {
-                count = step;
-            }
-        }
-        high = first;
+        low = partitionPoint([&](RowId row) { return compareWithSearch(row, searchKeys, narrowing) < 0; });
+        high = partitionPoint([&](RowId row) { return compareWithSearch(row, searchKeys, narrowing) <= 0; });
     }
 
-    for (int position = low; position < high; ++position) {
+    int position = low;
+    for (auto it = m_order.iteratorAt(low); position < high; ++it, ++position) {
         bool all = true;
         for (int f = 0; f < keyCount && all; ++f)
-            all = keyMatches(position, f, keys[f], caseInsensitive, lastIsPrefix && f == keyCount - 1);
+            all = keyMatches(*it, f, keys[f], caseInsensitive, lastIsPrefix && f == keyCount - 1);
         if (all)
             return position;
     }
     return -1;
 }
 
+void DataSetIndex::placeRow(RowId row, KeyList keys)
+{
+    storeKeys(row, std::move(keys));
+    const int fieldCount = int(m_fields.size());
+    // After every row whose keys are less than or equal to the new ones.
+    const int position = partitionPoint([&](RowId other) {
+        int c = 0;
+        for (int f = 0; f < fieldCount && c == 0; ++f)
+            c = compareCached(cached(other, f), cached(row, f), f);
+        return c <= 0;
+    });
+    m_order.insert(position, row);
+}
+
 void DataSetIndex::insertRow(RowId row, const KeyReader& read)
 {
     removeRow(row);
-    const size_t fieldCount = size_t(m_fields.size());
-    KeyList keys;
-    keys.reserve(fieldCount);
-    for (size_t f = 0; f < fieldCount; ++f)
-        keys.push_back(readKey(row, int(f), read));
-
-    // After every row whose keys are less than or equal to the new ones.
-    int first = 0, count = size();
-    while (count > 0) {
-        const int step = count / 2;
-        int c = 0;
-        for (size_t f = 0; f < fieldCount && c == 0; ++f)
-            c = compareCached(cached(first + step, int(f)), keys[f], int(f));
-        if (c <= 0) {
-            first += step + 1;
-            count -= step + 1;
-        } else {
-            count = step;
-        }
-    }
-
-    m_order.insert(m_order.begin() + first, row);
-    m_keys.insert(m_keys.begin() + ptrdiff_t(size_t(first) * fieldCount),
-                  std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
-    coverRow(row);
-    reindexPositionsFrom(first);
+    placeRow(row, readKeys(row, read));
 }
 
 void DataSetIndex::removeRow(RowId row)
 {
-    const int position = positionOf(row);
-    if (position < 0)
+    if (slotOf(row) == NoSlot)
         return;
+    m_order.erase(row);
+    dropKeys(row);
+}
+
+bool DataSetIndex::updateRow(RowId row, const KeyReader& read)
+{
+    const quint32 slot = slotOf(row);
+    if (slot == NoSlot) {
+        placeRow(row, readKeys(row, read));
+        return true;
+    }
     const size_t fieldCount = size_t(m_fields.size());
-    m_order.erase(m_order.begin() + position);
-    const auto keysBegin = m_keys.begin() + ptrdiff_t(size_t(position) * fieldCount);
-    m_keys.erase(keysBegin, keysBegin + ptrdiff_t(fieldCount));
-    m_positionOfRow[row - m_firstRow] = -1;
-    reindexPositionsFrom(position);
+    CachedKey* current = &m_keys[size_t(slot) * fieldCount];
+    std::vector<Variant> values;
+    values.reserve(fieldCount);
+    bool identical = true;
+    for (size_t f = 0; f < fieldCount; ++f) {
+        values.push_back(read(row, int(f)));
+        identical = identical && values.back().type() == current[f].value.type() && values.back() == current[f].value;
+    }
+    if (identical)
+        return false;
+    KeyList keys;
+    keys.reserve(fieldCount);
+    bool sortsAsBefore = true;
+    for (size_t f = 0; f < fieldCount; ++f) {
+        CachedKey key{std::move(values[f]), std::nullopt};
+        if (key.value.isString())
+            key.textKey = TextSortKey(key.value.toString(), m_fields[int(f)].caseInsensitive);
+        sortsAsBefore = sortsAsBefore && compareCached(key, current[f], int(f)) == 0;
+        keys.push_back(std::move(key));
+    }
+    if (sortsAsBefore) {
+        std::move(keys.begin(), keys.end(), current);
+        return false;
+    }
+    removeRow(row);
+    placeRow(row, std::move(keys));
+    return true;
 }

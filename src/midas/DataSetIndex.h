@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Variant.h"
+#include "midas/RowSequence.h"
 
 #include <QCollatorSortKey>
 #include <QList>
@@ -24,8 +25,9 @@ QList<IndexField> ParseIndexFields(const QString& fields, const QString& descFie
                                    const QString& caseInsFields = {}, bool allDescending = false,
                                    bool allCaseInsensitive = false);
 
-// An order of a dataset's rows: a permutation of row ids with each row's key
-// values cached, so that positions and searches need no access to the rows.
+// An order of a dataset's rows: the row ids in a RowSequence with each row's
+// key values cached, so that positions and searches need no access to the
+// rows. A change costs O(log n): nothing shifts every later position.
 class DataSetIndex
 {
 public:
@@ -39,8 +41,8 @@ public:
     // Sorts rows (stable: equal keys keep their given order), caching each
     // row's key values; one sort, n log n compares, no row copied.
     void build(std::vector<RowId> rows, const KeyReader& read);
-    const std::vector<RowId>& order() const { return m_order; }
-    int size() const { return int(m_order.size()); }
+    const RowSequence& order() const { return m_order; }
+    int size() const { return m_order.size(); }
     // Position of row in order(), -1 when absent.
     int positionOf(RowId row) const;
     // The cached key value of the row at position.
@@ -56,6 +58,10 @@ public:
     // A changed or added row goes after the rows with equal keys.
     void insertRow(RowId row, const KeyReader& read);
     void removeRow(RowId row);
+    // A row of the index whose values may have changed: it keeps its place
+    // when its keys sort as before (only their cached values are renewed),
+    // otherwise it moves after its new equals. False when nothing moved.
+    bool updateRow(RowId row, const KeyReader& read);
 
 private:
     struct CachedKey
@@ -64,23 +70,30 @@ private:
         std::optional<QCollatorSortKey> textKey;
     };
     using KeyList = std::vector<CachedKey>;
+    static constexpr quint32 NoSlot = 0xFFFFFFFFu;
 
     CachedKey readKey(RowId row, int keyField, const KeyReader& read) const;
+    KeyList readKeys(RowId row, const KeyReader& read) const;
     int compareCached(const CachedKey& a, const CachedKey& b, int keyField) const;
-    // Compares the cached keys at position with keys[0..count) in the index's order.
-    int compareWithSearch(int position, const KeyList& keys, int count) const;
-    bool keyMatches(int position, int keyField, const Variant& key, bool caseInsensitive,
-                    bool asPrefix) const;
-    const CachedKey& cached(int position, int keyField) const;
-    void reindexPositionsFrom(int position);
-    void coverRow(RowId row);
+    // Compares the cached keys of row with keys[0..count) in the index's order.
+    int compareWithSearch(RowId row, const KeyList& keys, int count) const;
+    bool keyMatches(RowId row, int keyField, const Variant& key, bool caseInsensitive, bool asPrefix) const;
+    const CachedKey& cached(RowId row, int keyField) const;
+    // The first position whose row the predicate rejects (it accepts a prefix of the order).
+    template <class Predicate>
+    int partitionPoint(Predicate before) const;
+    quint32 slotOf(RowId row) const;
+    void storeKeys(RowId row, KeyList keys);
+    void dropKeys(RowId row);
+    void placeRow(RowId row, KeyList keys);
 
     QList<IndexField> m_fields;
-    std::vector<RowId> m_order;
-    // Key values by position: m_keys[position * fieldCount + keyField].
+    RowSequence m_order;
+    // Key values in slots of fields().size() entries: m_keys[slot * fieldCount + keyField].
     std::vector<CachedKey> m_keys;
-    // Position by row id from m_firstRow on; -1 for rows not in the index.
+    std::vector<quint32> m_freeSlots;
+    // Slot by row id from m_firstRow on; NoSlot for rows not in the index.
     // The rows of a detail of one master row are a narrow band of ids.
     RowId m_firstRow = 0;
-    std::vector<int> m_positionOfRow;
+    std::vector<quint32> m_slotOfRow;
 };

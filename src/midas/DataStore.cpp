@@ -21,7 +21,7 @@ namespace DataStoreUnit {
 
 } // namespace DataStoreUnit
 
-const std::vector<DataStore::RowId> DataStore::s_noRows;
+const RowSequence DataStore::s_noRows;
 
 DataStore::DataStore(DataPacket packet)
 {
@@ -35,16 +35,23 @@ DataStore::DataStore(DataPacket packet)
                 QStringLiteral("El paquete de datos tiene un nivel anidado sin nivel superior válido."));
         Level& level = m_levels[size_t(i)];
         level.store = std::move(source.store);
+        level.versions = RecordStore(level.store.fields());
+        level.compactArenaSize = level.store.arenaSize();
         level.parentLevel = i == 0 ? -1 : source.parentLevel;
         level.parentField = i == 0 ? -1 : source.parentField;
         const int rows = level.store.rowCount();
         level.kinds.assign(size_t(rows), RowKind::Live);
         level.latestEntry.assign(size_t(rows), -1);
+        std::unordered_map<RowId, std::vector<RowId>> grouped;
         for (int r = 0; r < rows; ++r) {
             const RowId parent = i == 0 ? NoRow : level.store.parent(RowId(r));
             if (i > 0 && (parent == NoRow || parent >= RowId(m_levels[size_t(level.parentLevel)].store.rowCount())))
                 DataStoreUnit::orphanRow();
-            level.children[parent].push_back(RowId(r));
+            grouped[parent].push_back(RowId(r));
+        }
+        for (auto& [parent, children] : grouped) {
+            level.children[parent].assign(children);
+            std::vector<RowId>().swap(children);
         }
     }
 }
@@ -58,7 +65,7 @@ int DataStore::childLevel(int level, int field) const
     return -1;
 }
 
-const std::vector<DataStore::RowId>& DataStore::rowsOf(int level, RowId parent) const
+const RowSequence& DataStore::rowsOf(int level, RowId parent) const
 {
     const auto& children = m_levels[size_t(level)].children;
     const auto found = children.find(parent);
@@ -69,6 +76,11 @@ DataStore::RowId DataStore::appendRow(int index, RowId parent, RowKind kind)
 {
     Level& level = m_levels[size_t(index)];
     const RowId row = level.store.appendRow(parent);
+    if (level.kinds.size() == level.kinds.capacity()) {
+        const size_t rows = level.kinds.size() + std::max<size_t>(64, level.kinds.size() / 8);
+        level.kinds.reserve(rows);
+        level.latestEntry.reserve(rows);
+    }
     level.kinds.push_back(kind);
     level.latestEntry.push_back(-1);
     return row;
@@ -76,19 +88,30 @@ DataStore::RowId DataStore::appendRow(int index, RowId parent, RowKind kind)
 
 DataStore::RowId DataStore::newScratchRow(int level) { return appendRow(level, NoRow, RowKind::Scratch); }
 
+namespace DataStoreUnit {
+
+RecordStore widened(const RecordStore& store, const FieldDescs& columns)
+{
+    FieldDescs fields = store.fields();
+    fields.append(columns);
+    RecordStore wider(fields);
+    const int rows = store.rowCount();
+    wider.reserve(rows, store.arenaSize());
+    for (int r = 0; r < rows; ++r) {
+        const RecordStore::RowId row = wider.appendRow(store.parent(RecordStore::RowId(r)));
+        CopyRow(store, RecordStore::RowId(r), wider, row);
+    }
+    return wider;
+}
+
+} // namespace DataStoreUnit
+
 void DataStore::addColumns(int index, const FieldDescs& columns)
 {
     Level& level = m_levels[size_t(index)];
-    FieldDescs fields = level.store.fields();
-    fields.append(columns);
-    RecordStore wider(fields);
-    const int rows = level.store.rowCount();
-    wider.reserve(rows, level.store.arenaSize());
-    for (int r = 0; r < rows; ++r) {
-        const RowId row = wider.appendRow(level.store.parent(RowId(r)));
-        CopyRow(level.store, RowId(r), wider, row);
-    }
-    level.store = std::move(wider);
+    level.store = DataStoreUnit::widened(level.store, columns);
+    level.versions = DataStoreUnit::widened(level.versions, columns);
+    level.compactArenaSize = level.store.arenaSize();
     ++level.generation;
 }
 
@@ -119,7 +142,7 @@ void DataStore::appendPacket(const DataPacket& packet)
             }
             const RowId row = appendRow(i, parent, RowKind::Live);
             CopyRow(from, RowId(r), level.store, row, &columnMap);
-            level.children[parent].push_back(row);
+            level.children[parent].append(row);
             newIds[size_t(i)].push_back(row);
         }
         ++level.generation;
@@ -187,19 +210,17 @@ void DataStore::insertRow(int index, RowId scratch, RowId parent, RowId before)
                 QStringLiteral("Sólo un registro en edición puede agregarse"));
     level.kinds[scratch] = RowKind::Live;
     level.store.setParent(scratch, parent);
-    std::vector<RowId>& siblings = level.children[parent];
-    const auto at = before == NoRow ? siblings.end() : std::find(siblings.begin(), siblings.end(), before);
-    siblings.insert(at, scratch);
+    level.children[parent].insertBefore(before, scratch);
     logChange(index, scratch, ChangeKind::Insert, NoRow, false);
 }
 
 void DataStore::modifyRow(int index, RowId row, RowId newValues)
 {
     QNTR_ASSERT(isLive(index, row), QStringLiteral("Se modificó un registro que no está vigente"));
-    const RowId version = appendRow(index, store(index).parent(row), RowKind::Version);
-    RecordStore& rows = store(index);
-    rows.copyValues(row, version);
-    rows.copyValues(newValues, row);
+    Level& level = m_levels[size_t(index)];
+    const RowId version = level.versions.appendRow();
+    CopyRow(level.store, row, level.versions, version);
+    level.store.copyValues(newValues, row);
     logChange(index, row, ChangeKind::Modify, version, false);
 }
 
@@ -218,7 +239,7 @@ void DataStore::deleteRowAndDetails(int index, RowId row, bool cascaded)
         const int detail = childLevel(index, f);
         if (detail < 0)
             continue;
-        const std::vector<RowId> details = rowsOf(detail, row); // copy: deleting does not reorder, but be safe
+        const std::vector<RowId> details = rowsOf(detail, row).toVector();
         for (RowId child : details) {
             if (isLive(detail, child))
                 deleteRowAndDetails(detail, child, true);
@@ -236,7 +257,7 @@ void DataStore::undoEntry(const ChangeEntry& entry)
         level.kinds[entry.row] = RowKind::Dead;
         break;
     case ChangeKind::Modify:
-        level.store.copyValues(entry.previousVersion, entry.row);
+        restoreVersion(entry.level, entry.previousVersion, entry.row);
         break;
     case ChangeKind::Delete:
         level.kinds[entry.row] = RowKind::Live;
@@ -271,6 +292,8 @@ void DataStore::rollBackTo(int length)
         if (!entry.voided)
             undoEntry(entry);
     }
+    if (m_log.length() == 0)
+        compactVersions();
 }
 
 void DataStore::revertRow(int index, RowId row)
@@ -296,7 +319,7 @@ void DataStore::revertRow(int index, RowId row)
         level.kinds[row] = RowKind::Dead;
         break;
     case ChangeKind::Modify:
-        level.store.copyValues(entry.previousVersion, row);
+        restoreVersion(index, entry.previousVersion, row);
         level.kinds[row] = RowKind::Live;
         break;
     case ChangeKind::Delete:
@@ -326,9 +349,15 @@ void DataStore::mergeRow(int index, RowId row, int logLength)
     ++level.generation;
 }
 
+void DataStore::restoreVersion(int index, RowId version, RowId row)
+{
+    Level& level = m_levels[size_t(index)];
+    CopyRow(level.versions, version, level.store, row);
+}
+
 void DataStore::mergeAll()
 {
-    for (int e = 0; e < m_log.length(); ++e) {
+    for (int e = m_log.firstHeld(); e < m_log.length(); ++e) {
         const ChangeEntry& entry = m_log.at(e);
         m_levels[size_t(entry.level)].latestEntry[entry.row] = -1;
     }
@@ -336,22 +365,70 @@ void DataStore::mergeAll()
     for (Level& level : m_levels)
         ++level.generation;
     purgeDeadRows();
+    reclaim();
 }
 
 void DataStore::purgeDeadRows()
 {
     for (Level& level : m_levels) {
         for (auto& [parent, rows] : level.children) {
-            std::erase_if(rows, [&level](RowId row) {
-                return level.kinds[row] == RowKind::Dead && level.latestEntry[row] < 0;
+            rows.eraseIf([&level](RowId row) {
+                if (level.kinds[row] != RowKind::Dead || level.latestEntry[row] >= 0)
+                    return false;
+                // Nothing can bring the row back: its text goes at the next compaction.
+                for (int f = 0; f < level.store.fieldCount(); ++f)
+                    level.store.setNull(row, f);
+                return true;
             });
+        }
+    }
+}
+
+void DataStore::reclaim()
+{
+    m_log.forgetVoidedPrefix();
+    compactVersions();
+    compactArenas();
+}
+
+void DataStore::compactVersions()
+{
+    std::vector<std::vector<int>> modifications(m_levels.size());
+    for (int e = m_log.firstHeld(); e < m_log.length(); ++e) {
+        const ChangeEntry& entry = m_log.at(e);
+        if (!entry.voided && entry.kind == ChangeKind::Modify)
+            modifications[size_t(entry.level)].push_back(e);
+    }
+    for (size_t i = 0; i < m_levels.size(); ++i) {
+        Level& level = m_levels[i];
+        if (level.versions.rowCount() == int(modifications[i].size()))
+            continue; // every version is still needed
+        RecordStore kept(level.versions.fields());
+        for (int e : modifications[i]) {
+            const RowId version = kept.appendRow();
+            CopyRow(level.versions, m_log.at(e).previousVersion, kept, version);
+            m_log.moveVersion(e, version);
+        }
+        level.versions = std::move(kept);
+    }
+}
+
+void DataStore::compactArenas()
+{
+    for (Level& level : m_levels) {
+        // Each compaction walks every row, so it waits for the superseded text
+        // to be worth it; edits pay for it a little at a time.
+        const qsizetype grown = level.store.arenaSize() - level.compactArenaSize;
+        if (grown > level.compactArenaSize / 16 + 4096) {
+            level.store.compact();
+            level.compactArenaSize = level.store.arenaSize();
         }
     }
 }
 
 void DataStore::mergeRowsThatNeverTravel(int logLength)
 {
-    for (int e = 0; e < std::min(logLength, m_log.length()); ++e) {
+    for (int e = m_log.firstHeld(); e < std::min(logLength, m_log.length()); ++e) {
         const ChangeEntry& entry = m_log.at(e);
         const bool insertedThenDeleted = entry.previousEntry < 0 && entry.kind == ChangeKind::Insert &&
                                          !isLive(entry.level, entry.row);
@@ -384,13 +461,16 @@ TUpdateStatus DataStore::updateStatus(int index, RowId row) const
     return usDeleted;
 }
 
-DataStore::RowId DataStore::originalVersion(int index, RowId row) const
+DataStore::RowValues DataStore::originalValues(int index, RowId row) const
 {
+    const Level& level = m_levels[size_t(index)];
     const int first = firstEntryOf(index, row);
     if (first < 0)
-        return row;
+        return {&level.store, row};
     const ChangeEntry& entry = m_log.at(first);
     if (entry.kind == ChangeKind::Insert)
-        return NoRow;
-    return entry.kind == ChangeKind::Modify ? entry.previousVersion : row;
+        return {};
+    if (entry.kind == ChangeKind::Modify)
+        return {&level.versions, entry.previousVersion};
+    return {&level.store, row};
 }

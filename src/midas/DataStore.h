@@ -3,6 +3,7 @@
 #include "midas/ChangeLog.h"
 #include "packet/DataPacket.h"
 #include "midas/DataSetTypes.h"
+#include "midas/RowSequence.h"
 
 #include <unordered_map>
 #include <vector>
@@ -10,26 +11,40 @@
 // The rows of a root dataset and of all its nested levels, with their one
 // change log. The root dataset, its nested datasets and every clone share it.
 // Rows keep their ids for life: an edit copies the old values into a version
-// row and writes the new ones in place, so parents, indexes and bookmarks stay
-// valid; a deleted row stays in its place, dead, so undo puts it back there.
+// row of the level's version store and writes the new ones in place, so
+// parents, indexes and bookmarks stay valid; a deleted row stays in its place,
+// dead, so undo puts it back there. Versions no log entry can bring back are
+// let go when the log merges or an apply is reconciled.
 class DataStore
 {
 public:
     using RowId = RecordStore::RowId;
     static constexpr RowId NoRow = RecordStore::NoRow;
 
-    enum class RowKind : quint8 { Live, Dead, Version, Scratch };
+    enum class RowKind : quint8 { Live, Dead, Scratch };
 
     struct Level
     {
         RecordStore store;
+        // The values rows had before their logged modifications.
+        RecordStore versions;
         int parentLevel = -1;
         int parentField = -1;
         std::vector<RowKind> kinds;
         std::vector<qint32> latestEntry;
         // Rows of each parent row (NoRow for the root level) in their natural order, dead ones included.
-        std::unordered_map<RowId, std::vector<RowId>> children;
+        std::unordered_map<RowId, RowSequence> children;
         quint64 generation = 0;
+        // The arena's size when it last held no superseded text.
+        qsizetype compactArenaSize = 0;
+    };
+
+    // Where a row's values are: a row of a level's store or of its versions.
+    struct RowValues
+    {
+        const RecordStore* store = nullptr;
+        RowId row = NoRow;
+        bool exists() const { return store != nullptr; }
     };
 
     // Adopts the packet's stores; every row is live and unchanged.
@@ -43,7 +58,7 @@ public:
     // The level holding the rows of the nested-dataset column field of level.
     int childLevel(int level, int field) const;
 
-    const std::vector<RowId>& rowsOf(int level, RowId parent) const;
+    const RowSequence& rowsOf(int level, RowId parent) const;
     bool isLive(int level, RowId row) const { return m_levels[size_t(level)].kinds[row] == RowKind::Live; }
     quint64 generation(int level) const { return m_levels[size_t(level)].generation; }
 
@@ -80,14 +95,17 @@ public:
     void mergeAll();
     // Forgets the places of deleted rows no log entry can bring back.
     void purgeDeadRows();
+    // Lets go of what no pending change needs: the voided start of the log,
+    // versions no entry refers to, superseded text (after an apply).
+    void reclaim();
     // Accepts the rows inserted and deleted again before logLength: they never
     // travel, so no reply of the server will merge them.
     void mergeRowsThatNeverTravel(int logLength);
 
     TUpdateStatus updateStatus(int level, RowId row) const;
-    // The row holding the values the row had when the log last merged:
-    // itself when unchanged, NoRow for a new row.
-    RowId originalVersion(int level, RowId row) const;
+    // The values the row had when the log last merged: the row itself when
+    // unchanged, none for a new row.
+    RowValues originalValues(int level, RowId row) const;
     // The first entry of the row's chain, -1 when the row is unchanged.
     int firstEntryOf(int level, RowId row) const;
 
@@ -95,9 +113,12 @@ private:
     RowId appendRow(int level, RowId parent, RowKind kind);
     void deleteRowAndDetails(int level, RowId row, bool cascaded);
     void undoEntry(const ChangeEntry& entry);
+    void restoreVersion(int level, RowId version, RowId row);
+    void compactVersions();
+    void compactArenas();
     int logChange(int level, RowId row, ChangeKind kind, RowId previousVersion, bool cascaded);
 
     std::vector<Level> m_levels;
     ChangeLog m_log;
-    static const std::vector<RowId> s_noRows;
+    static const RowSequence s_noRows;
 };

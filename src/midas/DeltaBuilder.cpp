@@ -56,7 +56,7 @@ BuiltDelta BuildDelta(const DataStore& data)
     for (int level = 0; level < levelCount; ++level)
         changes.emplace_back(data.store(level).rowCount());
     const ChangeLog& log = data.log();
-    for (int e = 0; e < log.length(); ++e) {
+    for (int e = log.firstHeld(); e < log.length(); ++e) {
         const ChangeEntry& entry = log.at(e);
         if (entry.voided || entry.previousEntry >= 0)
             continue;
@@ -84,23 +84,24 @@ BuiltDelta BuildDelta(const DataStore& data)
         out.store = RecordStore(source.store.fields());
         out.parentLevel = source.parentLevel;
         out.parentField = source.parentField;
-        auto emitRow = [&](RowId from, RowState state, RowId parent) {
+        auto emitRow = [&](DataStore::RowValues from, RowState state, RowId parent) {
             const RowId row = out.store.appendRow(parent);
-            CopyRow(source.store, from, out.store, row);
+            CopyRow(*from.store, from.row, out.store, row);
             out.rowStates.push_back(quint8(state));
             return row;
         };
         auto emitChanged = [&](const ChangedRow& changed, RowId parent) {
-            const RowId original = data.originalVersion(level, changed.row);
+            const DataStore::RowValues original = data.originalValues(level, changed.row);
+            const DataStore::RowValues current{&source.store, changed.row};
             RowId carrier;
             if (changed.state == rsModified) {
                 emitRow(original, rsOriginal, parent);
                 delta.sourceRows[size_t(level)].push_back(changed.row);
-                carrier = emitRow(changed.row, rsModified, parent);
+                carrier = emitRow(current, rsModified, parent);
             } else if (changed.state == rsDeleted) {
                 carrier = emitRow(original, rsDeleted, parent);
             } else {
-                carrier = emitRow(changed.row, changed.state, parent);
+                carrier = emitRow(current, changed.state, parent);
             }
             delta.sourceRows[size_t(level)].push_back(changed.row);
             carrierOf[size_t(level)][changed.row] = carrier;

@@ -118,6 +118,9 @@ void FrameDecoder::parseHeader()
     // A deflate stream is never empty, and stored data has its own length.
     if (compressed ? m_payloadLength == 0 : m_payloadLength != m_dataLength)
         raiseDamaged();
+    // An empty continued frame carries nothing but keeps a message open.
+    if ((m_flags & FrameContinued) && m_dataLength == 0)
+        raiseDamaged();
     if (m_inMessage && m_frameId != m_current.id)
         raiseDamaged();
     const qint64 received = m_inMessage ? m_current.data.size() : 0;
@@ -145,11 +148,16 @@ void FrameDecoder::finishFrame()
         }
         if (data.size() != m_dataLength)
             raiseDamaged();
+        m_current.data.reserve(m_current.data.size() + m_dataLength);
         m_current.data.append(data);
     } else {
+        m_current.data.reserve(m_current.data.size() + m_dataLength);
         m_current.data.append(m_pending.constData(), m_payloadLength);
     }
     m_pending.remove(0, m_payloadLength);
+    // Removing from the front keeps the capacity of a whole frame.
+    if (m_pending.isEmpty())
+        m_pending = QByteArray();
     m_haveHeader = false;
     if (!(m_flags & FrameContinued)) {
         m_ready.push_back(std::move(m_current));
@@ -172,6 +180,18 @@ qint64 FrameDecoder::bytesWanted() const
     if (!m_haveHeader)
         return FrameHeaderSize - m_pending.size();
     return m_payloadLength - m_pending.size();
+}
+
+qint64 FrameDecoder::bytesCommitted() const
+{
+    qint64 total = 0;
+    for (const FrameMessage& message : m_ready)
+        total += message.data.size();
+    // Growing the message copies what it holds; the frame's payload and its
+    // inflated data exist side by side for a moment.
+    total += 2 * m_current.data.size();
+    total += m_haveHeader ? m_payloadLength + m_dataLength : FrameHeaderSize;
+    return total;
 }
 
 bool FrameDecoder::isPartial() const

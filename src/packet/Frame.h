@@ -54,6 +54,9 @@ class FrameDecoder
 public:
     explicit FrameDecoder(qint64 maxMessageSize);
 
+    // For the messages whose first frame has not arrived yet.
+    void setMaxMessageSize(qint64 maxMessageSize) { m_maxMessageSize = maxMessageSize; }
+
     // Raises EFrameError with a Spanish message; after that the decoder is
     // unusable and the connection must be closed.
     void feed(QByteArrayView bytes);
@@ -64,6 +67,9 @@ public:
     // How many bytes complete the current header or frame: readers that take
     // no more than this never buffer beyond one frame.
     qint64 bytesWanted() const;
+    // The most memory the decoder holds until the current frame is complete:
+    // what a reader charges to its budget before it reads that frame.
+    qint64 bytesCommitted() const;
     // Part of a frame or of a continued message is waiting for more bytes.
     bool isPartial() const;
 

@@ -221,7 +221,16 @@ void encodeRows(WireWriter& out, const PacketLevel& level, bool isDelta)
 }
 
 // Reads one level's rows; cellsLeft is what remains of the packet's cap.
-void decodeRows(WireReader& in, PacketLevel& level, int parentRowCount, bool isDelta, quint64& cellsLeft)
+// What a row of the level costs in its store: its slots, its null words, its
+// parent (a vector that may double as it grows) and its delta state.
+quint64 storedRowBytes(int fieldCount, bool nested, bool isDelta)
+{
+    const quint64 nullWords = quint64(std::max(1, (fieldCount + 63) / 64));
+    return quint64(fieldCount) * 8 + nullWords * 8 + (nested ? 8 : 0) + (isDelta ? 1 : 0);
+}
+
+void decodeRows(WireReader& in, PacketLevel& level, int parentRowCount, bool isDelta, quint64& cellsLeft,
+                DecodeBudget& budget)
 {
     RecordStore& store = level.store;
     const int fieldCount = store.fieldCount();
@@ -232,9 +241,13 @@ void decodeRows(WireReader& in, PacketLevel& level, int parentRowCount, bool isD
     const quint64 rowLimit = std::min<quint64>(std::numeric_limits<int>::max(), cellsLeft / quint64(std::max(1, fieldCount)));
     const quint64 rowCount = in.count(minRowBytes, rowLimit);
     cellsLeft -= rowCount * quint64(std::max(1, fieldCount));
+    // Rows of nulls are a bit a cell on the wire but whole slots in the store:
+    // the budget, not the input's length, bounds them.
+    budget.charge(rowCount * storedRowBytes(fieldCount, nested, isDelta));
     const quint64 arenaBytes = in.varint();
     if (arenaBytes > in.remaining())
         in.truncated();
+    budget.charge(arenaBytes);
     store.reserve(int(rowCount), qsizetype(arenaBytes));
     if (isDelta)
         level.rowStates.reserve(size_t(rowCount));
@@ -423,7 +436,7 @@ QByteArray encode(const DataPacket& packet)
     return result;
 }
 
-DataPacket decode(QByteArrayView data)
+DataPacket decode(QByteArrayView data, DecodeBudget& budget)
 {
     if (data.isEmpty())
         throw EPacketError(QStringLiteral("El paquete de datos está vacío."));
@@ -459,7 +472,7 @@ DataPacket decode(QByteArrayView data)
     for (int i = 0; i < packet.levels.size(); ++i) {
         PacketLevel& level = packet.levels[i];
         const int parentRows = level.parentLevel >= 0 ? packet.levels[level.parentLevel].store.rowCount() : 0;
-        decodeRows(in, level, parentRows, packet.isDelta, cellsLeft);
+        decodeRows(in, level, parentRows, packet.isDelta, cellsLeft, budget);
         if (packet.isDelta)
             checkStates(level, i);
     }
@@ -480,7 +493,13 @@ QByteArray encodePacket(const DataPacket& packet)
     return PacketCodecUnit::encode(packet);
 }
 
+DataPacket decodePacket(QByteArrayView data, DecodeBudget& budget)
+{
+    return PacketCodecUnit::decode(data, budget);
+}
+
 DataPacket decodePacket(QByteArrayView data)
 {
-    return PacketCodecUnit::decode(data);
+    DecodeBudget unlimited;
+    return PacketCodecUnit::decode(data, unlimited);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "packet/DataPacket.h"
+#include "packet/DecodeBudget.h"
 #include "packet/PacketError.h"
 
 #include <QByteArray>
@@ -15,7 +16,9 @@ inline constexpr int MaxPacketNestingDepth = 32;
 // Raises EPacketError when checkPacket does.
 QByteArray encodePacket(const DataPacket& packet);
 // Raises EPacketError with a Spanish message for empty, foreign, truncated or
-// corrupt input; nothing is allocated from a count the input cannot hold.
+// corrupt input; nothing is allocated from a count the input cannot hold, nor
+// beyond what budget allows.
+DataPacket decodePacket(QByteArrayView data, DecodeBudget& budget);
 DataPacket decodePacket(QByteArrayView data);
 
 // Raises EPacketError when the packet could not have come from a dataset:

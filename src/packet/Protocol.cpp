@@ -48,7 +48,9 @@ Hello decodeHello(QByteArrayView data)
 {
     using namespace ProtocolUnit;
     const QString what = QStringLiteral("El saludo de conexión recibido no tiene la forma esperada.");
-    const Variant message = decodeVariant(data);
+    // A hello is three small items: anything bigger is no hello.
+    DecodeBudget budget(MaxHelloDecodedBytes);
+    const Variant message = decodeVariant(data, budget);
     const VariantArray& items = arrayOf(message, 3, what);
     if (items[0] != Variant(HelloMark) || items[1].type() != VarType::Integer
         || items[2].type() != VarType::Boolean)
@@ -65,16 +67,22 @@ QByteArray encodeRequest(const Request& request)
     return encodeVariant(items);
 }
 
-Request decodeRequest(QByteArrayView data)
+Request decodeRequest(QByteArrayView data, DecodeBudget& budget)
 {
     using namespace ProtocolUnit;
     const QString what = QStringLiteral("El pedido recibido no tiene la forma esperada.");
-    const Variant message = decodeVariant(data);
+    const Variant message = decodeVariant(data, budget);
     const VariantArray& items = arrayOf(message, 2, what);
     const VarType methodType = items[1].type();
     if (!items[0].isString() || (methodType != VarType::String && methodType != VarType::Integer))
         raiseMalformed(what);
     return Request{items[0].toString(), items[1], items.mid(2)};
+}
+
+Request decodeRequest(QByteArrayView data)
+{
+    DecodeBudget unlimited;
+    return decodeRequest(data, unlimited);
 }
 
 QByteArray encodeReply(const Reply& reply)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Variant.h"
+#include "packet/DecodeBudget.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,6 +19,8 @@
 // Then each request is [module name, method, arguments...] and its reply
 // [True, result, [[argument index, new value]...]] or [False, Spanish message].
 inline constexpr int ProtocolVersion = 1;
+// What decoding a hello may claim; a hello is never larger than a few items.
+inline constexpr qint64 MaxHelloDecodedBytes = 4096;
 
 // Method names of the provider requests; a numbered call of a module's
 // dispatch interface travels with its number (Integer) as the method.
@@ -68,6 +71,8 @@ struct Reply
 QByteArray encodeHello(const Hello& hello);
 Hello decodeHello(QByteArrayView data);
 QByteArray encodeRequest(const Request& request);
+// A request whose decoded form would not fit in budget is refused.
+Request decodeRequest(QByteArrayView data, DecodeBudget& budget);
 Request decodeRequest(QByteArrayView data);
 QByteArray encodeReply(const Reply& reply);
 Reply decodeReply(QByteArrayView data);

@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -52,6 +53,15 @@ RecordStore::RowId RecordStore::appendRow(RowId parent)
 {
     if (m_rowCount == std::numeric_limits<int>::max())
         throw EDatabaseError(QStringLiteral("Se superó la cantidad máxima de registros de un conjunto de datos."));
+    if (m_nulls.size() == m_nulls.capacity()) {
+        // Growth by an eighth: a store loaded to the size of its rows that
+        // gains an edit buffer must not double.
+        const int rows = m_rowCount + std::max(64, m_rowCount / 8);
+        m_slots.reserve(size_t(rows) * size_t(m_fieldCount));
+        m_nulls.reserve(size_t(rows) * size_t(m_nullWords));
+        if (!m_parents.empty())
+            m_parents.reserve(size_t(rows));
+    }
     const RowId row = RowId(m_rowCount++);
     m_slots.resize(m_slots.size() + size_t(m_fieldCount), 0);
     m_nulls.resize(m_nulls.size() + size_t(m_nullWords), ~quint64(0));
@@ -304,8 +314,15 @@ bool RecordStore::sameValue(RowId a, RowId b, int field) const
 
 void RecordStore::compact()
 {
+    size_t liveBytes = 0;
+    for (int r = 0; r < m_rowCount; ++r) {
+        for (int f = 0; f < m_fieldCount; ++f) {
+            if (isArenaField(f) && !isNull(RowId(r), f) && (slot(RowId(r), f) >> 40) != LargeLength)
+                liveBytes += size_t(slot(RowId(r), f) >> 40);
+        }
+    }
     std::string fresh;
-    fresh.reserve(m_arena.size() / 2);
+    fresh.reserve(liveBytes);
     std::vector<std::string> large;
     for (int r = 0; r < m_rowCount; ++r) {
         for (int f = 0; f < m_fieldCount; ++f) {

@@ -14,6 +14,10 @@ constexpr quint8 Version = 1;
 constexpr double FirstDay = -693593.0;
 constexpr double EndDay = 2958466.0;
 
+// What one value costs beside its items or characters: a list's or a
+// string's shared header.
+constexpr quint64 ContainerOverhead = 32;
+
 QString truncatedMessage() { return QStringLiteral("Los datos recibidos están incompletos."); }
 QString corruptMessage() { return QStringLiteral("Los datos recibidos están dañados."); }
 
@@ -64,7 +68,7 @@ void encodeValue(WireWriter& out, const Variant& value, int depth)
     throw EPacketError(QStringLiteral("Un objeto no puede enviarse como valor."));
 }
 
-Variant decodeValue(WireReader& in, int depth)
+Variant decodeValue(WireReader& in, int depth, DecodeBudget& budget)
 {
     const quint8 tag = in.byte();
     switch (VarType(tag)) {
@@ -100,10 +104,15 @@ Variant decodeValue(WireReader& in, int depth)
             in.corrupt();
         return Variant(TDateTime(days));
     }
-    case VarType::String:
-        return Variant(in.text());
+    case VarType::String: {
+        const std::string_view utf8 = in.bytes();
+        // Each UTF-8 byte becomes at most one UTF-16 unit.
+        budget.charge(ContainerOverhead + 2 * quint64(utf8.size()));
+        return Variant(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    }
     case VarType::Bytes: {
         const std::string_view bytes = in.bytes();
+        budget.charge(ContainerOverhead + quint64(bytes.size()));
         return Variant(QByteArray(bytes.data(), qsizetype(bytes.size())));
     }
     case VarType::Array: {
@@ -111,10 +120,11 @@ Variant decodeValue(WireReader& in, int depth)
             in.corrupt();
         // Each item takes at least its tag byte.
         const quint64 count = in.count(1, quint64(INT_MAX));
+        budget.charge(ContainerOverhead + count * sizeof(Variant));
         VariantArray items;
         items.reserve(qsizetype(count));
         for (quint64 i = 0; i < count; ++i)
-            items.append(decodeValue(in, depth + 1));
+            items.append(decodeValue(in, depth + 1, budget));
         return Variant(items);
     }
     case VarType::Object:
@@ -133,7 +143,7 @@ QByteArray encode(const Variant& value)
     return result;
 }
 
-Variant decode(QByteArrayView data)
+Variant decode(QByteArrayView data, DecodeBudget& budget)
 {
     if (data.isEmpty())
         throw EPacketError(QStringLiteral("No se recibieron datos."));
@@ -143,7 +153,7 @@ Variant decode(QByteArrayView data)
     if (version != Version)
         throw EPacketError(QStringLiteral("La versión %1 de los datos recibidos no está soportada.").arg(version));
     WireReader in(data.sliced(sizeof Magic + 1), truncatedMessage(), corruptMessage());
-    Variant value = decodeValue(in, 0);
+    Variant value = decodeValue(in, 0, budget);
     if (!in.atEnd())
         throw EPacketError(QStringLiteral("Los datos recibidos tienen bytes sobrantes al final."));
     return value;
@@ -156,7 +166,13 @@ QByteArray encodeVariant(const Variant& value)
     return VariantCodecUnit::encode(value);
 }
 
+Variant decodeVariant(QByteArrayView data, DecodeBudget& budget)
+{
+    return VariantCodecUnit::decode(data, budget);
+}
+
 Variant decodeVariant(QByteArrayView data)
 {
-    return VariantCodecUnit::decode(data);
+    DecodeBudget unlimited;
+    return VariantCodecUnit::decode(data, unlimited);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Variant.h"
+#include "packet/DecodeBudget.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -14,5 +15,7 @@ inline constexpr int MaxVariantDepth = 32;
 // Raises EPacketError for an Object, or arrays nested too deep.
 QByteArray encodeVariant(const Variant& value);
 // Raises EPacketError with a Spanish message for empty, foreign, truncated or
-// corrupt input, and for anything left over after the value.
+// corrupt input, for anything left over after the value, and for a value
+// whose decoded form would not fit in budget.
+Variant decodeVariant(QByteArrayView data, DecodeBudget& budget);
 Variant decodeVariant(QByteArrayView data);

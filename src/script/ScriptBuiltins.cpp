@@ -2,6 +2,7 @@
 
 #include "common/Conversions.h"
 #include "common/Exceptions.h"
+#include "common/Format.h"
 #include "common/FormatStrings.h"
 
 #include <QHash>
@@ -156,6 +157,14 @@ Variant formatDateTime(ScriptRunContext&, VariantArray& args)
     return FormatDateTime(text(args[0]), args[1].toDateTime());
 }
 
+// Format('%d cuotas de %m', [N, Cuota]): the arguments come as an open array.
+Variant format(ScriptRunContext&, VariantArray& args)
+{
+    if (!args[1].isArray())
+        throw EConvertError(QStringLiteral("Format espera sus argumentos entre corchetes: Format('...', [A, B])"));
+    return Format(text(args[0]), args[1].array());
+}
+
 Variant dateToStr(ScriptRunContext&, VariantArray& args) { return DateToStr(args[0].toDateTime()); }
 Variant strToDate(ScriptRunContext&, VariantArray& args) { return StrToDate(text(args[0])); }
 Variant varToStr(ScriptRunContext&, VariantArray& args) { return text(args[0]); }
@@ -257,6 +266,9 @@ Variant incMonth(ScriptRunContext&, VariantArray& args)
     return args[0].toDateTime().addMonths(args.size() > 1 ? args[1].toInt() : 1);
 }
 
+// 1 for Sunday to 7 for Saturday.
+Variant dayOfWeek(ScriptRunContext&, VariantArray& args) { return args[0].toDateTime().dayOfWeekIso() % 7 + 1; }
+
 Variant dayOf(ScriptRunContext&, VariantArray& args) { return args[0].toDateTime().day(); }
 Variant monthOf(ScriptRunContext&, VariantArray& args) { return args[0].toDateTime().month(); }
 Variant yearOf(ScriptRunContext&, VariantArray& args) { return args[0].toDateTime().year(); }
@@ -266,6 +278,14 @@ Variant yearOf(ScriptRunContext&, VariantArray& args) { return args[0].toDateTim
 Variant varIsNull(ScriptRunContext&, VariantArray& args) { return args[0].isNull(); }
 Variant varIsEmpty(ScriptRunContext&, VariantArray& args) { return args[0].isUnassigned(); }
 Variant null(ScriptRunContext&, VariantArray&) { return Variant::null(); }
+
+// VarArrayOf([1, 'a', Null]): a variant array indexed from 0.
+Variant varArrayOf(ScriptRunContext&, VariantArray& args)
+{
+    if (!args[0].isArray())
+        throw EConvertError(QStringLiteral("VarArrayOf espera sus elementos entre corchetes: VarArrayOf([A, B])"));
+    return args[0];
+}
 
 const ScriptBuiltin Builtins[] = {
     {"Copy", 3, 3, 0, copy},
@@ -288,6 +308,7 @@ const ScriptBuiltin Builtins[] = {
     {"StrToCurr", 1, 1, 0, strToCurr},
     {"FormatFloat", 2, 2, 0, formatFloat},
     {"FormatDateTime", 2, 2, 0, formatDateTime},
+    {"Format", 2, 2, 0, format},
     {"DateToStr", 1, 1, 0, dateToStr},
     {"StrToDate", 1, 1, 0, strToDate},
     {"VarToStr", 1, 1, 0, varToStr},
@@ -305,11 +326,13 @@ const ScriptBuiltin Builtins[] = {
     {"DecodeDate", 4, 4, 0b1110, decodeDate, true},
     {"IncMonth", 1, 2, 0, incMonth},
     {"DayOf", 1, 1, 0, dayOf},
+    {"DayOfWeek", 1, 1, 0, dayOfWeek},
     {"MonthOf", 1, 1, 0, monthOf},
     {"YearOf", 1, 1, 0, yearOf},
     {"VarIsNull", 1, 1, 0, varIsNull},
     {"VarIsEmpty", 1, 1, 0, varIsEmpty},
     {"Null", 0, 0, 0, null},
+    {"VarArrayOf", 1, 1, 0, varArrayOf},
 };
 
 const QHash<QString, const ScriptBuiltin*>& builtinsByName()

@@ -22,8 +22,10 @@ QString fieldNameOf(const VariantArray& indexes)
     return indexes.first().toString();
 }
 
-const char* const DataSetMethods[] = {"First", "Next", "Prior", "Last", "Edit", "Insert", "Append", "Post",
-                                      "Cancel", "Delete", "Eof", "Bof", "IsEmpty", "RecordCount", "FieldByName"};
+// What formulas may do with a module's dataset: walk it, edit and post rows
+// and reach its fields. Deleting, inserting, closing or moving elsewhere is
+// the module's business, never a formula's.
+const char* const DataSetMethods[] = {"First", "Next", "Edit", "Post", "Eof", "FieldByName"};
 
 } // namespace ScriptDataSetObjectDetail
 
@@ -46,23 +48,21 @@ QString ScriptDataSetObject::className() const
     return QStringLiteral("TFBClientDataSet");
 }
 
-Variant ScriptDataSetObject::property(const QString& name) const
+void ScriptDataSetObject::refuse(const QString& name) const
 {
-    using ScriptDataSetObjectDetail::is;
-    if (is(name, "Active"))
-        return dataSet().Active();
-    if (is(name, "Name"))
-        return dataSet().objectName();
-    unknownMember(name);
+    throw EVariantError(QStringLiteral("Las fórmulas no pueden usar '%1' del conjunto de datos %2: solo First, Next, "
+                                       "Edit, Post, Eof y sus campos")
+                            .arg(name, dataSet().objectName()));
 }
 
-void ScriptDataSetObject::setProperty(const QString& name, const Variant& value)
+Variant ScriptDataSetObject::property(const QString& name) const
 {
-    if (ScriptDataSetObjectDetail::is(name, "Active")) {
-        dataSet().SetActive(value.toBool());
-        return;
-    }
-    unknownMember(name);
+    refuse(name);
+}
+
+void ScriptDataSetObject::setProperty(const QString& name, const Variant&)
+{
+    refuse(name);
 }
 
 bool ScriptDataSetObject::hasMethod(const QString& name) const
@@ -85,38 +85,20 @@ Variant ScriptDataSetObject::callMethod(const QString& name, VariantArray& args)
         target.FieldByName(fieldName); // raises for an unknown field, naming it
         return Variant(std::shared_ptr<VariantObject>(std::make_shared<ScriptFieldObject>(&target, fieldName)));
     }
+    if (!hasMethod(name))
+        refuse(name);
     if (!args.isEmpty())
         throw EVariantError(QStringLiteral("'%1' no lleva parámetros").arg(name));
     if (is(name, "Eof"))
         return target.Eof();
-    if (is(name, "Bof"))
-        return target.Bof();
-    if (is(name, "IsEmpty"))
-        return target.IsEmpty();
-    if (is(name, "RecordCount"))
-        return target.RecordCount();
     if (is(name, "First"))
         target.First();
     else if (is(name, "Next"))
         target.Next();
-    else if (is(name, "Prior"))
-        target.Prior();
-    else if (is(name, "Last"))
-        target.Last();
     else if (is(name, "Edit"))
         target.Edit();
-    else if (is(name, "Insert"))
-        target.Insert();
-    else if (is(name, "Append"))
-        target.Append();
-    else if (is(name, "Post"))
-        target.Post();
-    else if (is(name, "Cancel"))
-        target.Cancel();
-    else if (is(name, "Delete"))
-        target.Delete();
     else
-        unknownMember(name);
+        target.Post();
     return Variant();
 }
 

@@ -9,10 +9,10 @@
 
 class TClientDataSet;
 
-// A dataset as formulas see it: First, Next, Prior, Last, Edit, Insert,
-// Append, Post, Cancel, Delete, Eof, Bof, IsEmpty, RecordCount, Active,
-// FieldByName('X') and Dataset['X'] for a field's value. The dataset stays its
-// form's; a formula that reaches it after it was destroyed gets an error.
+// A dataset as formulas see it: First, Next, Edit, Post, Eof,
+// FieldByName('X') and Dataset['X'] for a field's value; anything else is
+// refused. The dataset stays its module's; a formula that reaches it after it
+// was destroyed gets an error.
 class ScriptDataSetObject : public ScriptObject
 {
 public:
@@ -29,6 +29,7 @@ public:
 
 private:
     TClientDataSet& dataSet() const;
+    [[noreturn]] void refuse(const QString& name) const;
 
     QPointer<TClientDataSet> m_dataSet;
 };

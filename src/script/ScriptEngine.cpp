@@ -47,31 +47,58 @@ void ScriptEngine::SetLines(const QString& text)
 {
     checkNotRunning();
     m_text = text;
-    m_program.reset();
+}
+
+void ScriptEngine::SetUnitName(const QString& name)
+{
+    checkNotRunning();
+    m_unitName = name;
 }
 
 void ScriptEngine::AddVariable(const QString& name, const QString& typeName, const Variant& value)
 {
     checkNotRunning();
+    const size_t next = m_environment.variables.size();
+    // The host adds the same variables as before the last Clear, in the same
+    // order: the compiled program still fits them.
+    if (next < m_previous.variables.size() && m_previous.variables[next].first == name
+        && m_previous.variableTypeNames[next] == typeName) {
+        const ScriptType type = m_previous.variables[next].second;
+        m_variableValues.push_back(HostValueForScriptType(value, type));
+        m_environment.variables.push_back(std::move(m_previous.variables[next]));
+        m_variableTypeNames.push_back(typeName);
+        return;
+    }
     const auto type = ScriptTypeFromName(typeName);
     if (!type)
         throw EConvertError(QStringLiteral("Tipo de variable desconocido: '%1'").arg(typeName));
-    Variant converted = CoerceToScriptType(value, *type);
+    Variant converted = HostValueForScriptType(value, *type);
     const int index = ScriptEngineDetail::indexOfName(m_environment.variables, name,
                                                       [](const auto& variable) { return variable.first; });
     if (index >= 0) {
+        m_environmentChanged = m_environmentChanged || m_environment.variables[size_t(index)].second != *type;
         m_environment.variables[size_t(index)].second = *type;
+        m_variableTypeNames[size_t(index)] = typeName;
         m_variableValues[size_t(index)] = std::move(converted);
     } else {
         m_environment.variables.emplace_back(name, *type);
+        m_variableTypeNames.push_back(typeName);
         m_variableValues.push_back(std::move(converted));
+        m_environmentChanged = true;
     }
-    m_program.reset();
 }
 
 void ScriptEngine::AddFunction(const QString& declaration, ScriptHostFunction function)
 {
     checkNotRunning();
+    const size_t next = m_environment.functions.size();
+    // The same declaration text as before the last Clear is not read again.
+    if (next < m_previous.functions.size() && m_previous.functionTexts[next] == declaration) {
+        m_environment.functions.push_back(std::move(m_previous.functions[next]));
+        m_functionTexts.push_back(declaration);
+        m_functions.push_back(std::move(function));
+        return;
+    }
     ScriptDeclaration parsed;
     try {
         parsed = ParseScriptDeclaration(declaration);
@@ -82,12 +109,14 @@ void ScriptEngine::AddFunction(const QString& declaration, ScriptHostFunction fu
                                                       [](const ScriptDeclaration& d) { return d.name; });
     if (index >= 0) {
         m_environment.functions[size_t(index)] = std::move(parsed);
+        m_functionTexts[size_t(index)] = declaration;
         m_functions[size_t(index)] = std::move(function);
     } else {
         m_environment.functions.push_back(std::move(parsed));
+        m_functionTexts.push_back(declaration);
         m_functions.push_back(std::move(function));
     }
-    m_program.reset();
+    m_environmentChanged = true;
 }
 
 void ScriptEngine::AddObject(const QString& name, std::shared_ptr<ScriptObject> object)
@@ -99,32 +128,58 @@ void ScriptEngine::AddObject(const QString& name, std::shared_ptr<ScriptObject> 
     } else {
         m_environment.objects.push_back(name);
         m_objects.push_back(Variant(std::shared_ptr<VariantObject>(std::move(object))));
+        m_environmentChanged = true;
     }
-    m_program.reset();
 }
 
 void ScriptEngine::ClearObjects()
 {
     checkNotRunning();
+    m_environmentChanged = m_environmentChanged || !m_environment.objects.empty();
     m_environment.objects.clear();
     m_objects.clear();
-    m_program.reset();
 }
 
 void ScriptEngine::Clear()
 {
     checkNotRunning();
     m_text.clear();
+    // Kept aside: a host that adds the same names again keeps the program.
+    // Clearing twice in a row keeps what the first Clear put aside.
+    if (!m_environment.variables.empty() || !m_environment.functions.empty()) {
+        forgetPrevious();
+        m_previous.variables = std::move(m_environment.variables);
+        m_previous.variableTypeNames = std::move(m_variableTypeNames);
+        m_previous.functions = std::move(m_environment.functions);
+        m_previous.functionTexts = std::move(m_functionTexts);
+    }
     m_environment.variables.clear();
+    m_variableTypeNames.clear();
     m_environment.functions.clear();
+    m_functionTexts.clear();
     m_variableValues.clear();
     m_functions.clear();
-    m_program.reset();
     m_globals.clear();
+    m_runProgram.reset();
     m_errorMessage.clear();
     m_errorPosition.clear();
     m_errorUnit.clear();
     m_errorLine = 0;
+}
+
+void ScriptEngine::forgetPrevious()
+{
+    if (m_environment.variables.size() < m_previous.variables.size()
+        || m_environment.functions.size() < m_previous.functions.size())
+        m_environmentChanged = true;
+    m_previous = {};
+}
+
+bool ScriptEngine::programFits()
+{
+    forgetPrevious();
+    return m_program && m_cache.keepsPrograms() && !m_environmentChanged && m_programText == m_text
+        && m_programUnit == m_unitName;
 }
 
 bool ScriptEngine::Compile()
@@ -134,8 +189,13 @@ bool ScriptEngine::Compile()
     m_errorPosition.clear();
     m_errorUnit.clear();
     m_errorLine = 0;
+    if (programFits())
+        return true;
     try {
         m_program = m_cache.program(m_text, m_environment, m_unitName);
+        m_programText = m_text;
+        m_programUnit = m_unitName;
+        m_environmentChanged = false;
         return true;
     } catch (const EScriptCompileError& error) {
         m_program.reset();
@@ -150,17 +210,21 @@ bool ScriptEngine::Compile()
 void ScriptEngine::Execute()
 {
     checkNotRunning();
-    if (!m_program && !Compile())
+    if (!programFits() && !Compile())
         throw EScriptCompileError(m_errorMessage, m_errorLine, 0, m_errorUnit);
     const std::shared_ptr<const ScriptProgram> program = m_program;
     const ScriptEngineDetail::RunningFlag running(m_running);
     m_globals.clear();
+    m_runProgram = program;
     ScriptRunContext context(m_limits, m_functions, m_objects);
     context.globals.resize(program->globals.size());
-    for (size_t i = 0; i < program->globals.size(); ++i)
-        context.store(context.globals[i], i < m_variableValues.size() ? m_variableValues[i]
-                                                                      : ScriptTypeInitialValue(program->globals[i].type));
     try {
+        for (size_t i = 0; i < program->globals.size(); ++i) {
+            const ScriptGlobal& global = program->globals[i];
+            context.store(context.globals[i], i < m_variableValues.size()
+                                                  ? m_variableValues[i]
+                                                  : context.initialValue(global.type, global.array.get()));
+        }
         program->main->run(context);
     } catch (const ScriptForeignFailure& failure) {
         m_globals = std::move(context.globals);
@@ -182,8 +246,8 @@ bool ScriptEngine::Run()
 
 Variant ScriptEngine::GetVariable(const QString& name) const
 {
-    if (m_program) {
-        const int index = m_program->globalIndex(name);
+    if (m_runProgram) {
+        const int index = m_runProgram->globalIndex(name);
         if (index >= 0 && size_t(index) < m_globals.size())
             return m_globals[size_t(index)];
     }

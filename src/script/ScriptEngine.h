@@ -22,7 +22,7 @@ public:
 
     void SetLines(const QString& text);
     const QString& Lines() const { return m_text; }
-    void SetUnitName(const QString& name) { m_unitName = name; }
+    void SetUnitName(const QString& name);
     void SetLimits(const ScriptLimits& limits) { m_limits = limits; }
     const ScriptLimits& Limits() const { return m_limits; }
 
@@ -36,7 +36,9 @@ public:
     void AddObject(const QString& name, std::shared_ptr<ScriptObject> object);
     void ClearObjects();
 
-    // Empties the text, the variables and the functions.
+    // Empties the text, the variables and the functions. A host that then sets
+    // the same text, variables and functions as before (names, types and
+    // declarations, in the same order) runs the program it already has.
     void Clear();
 
     // False on a compile error, whose details stay in the Error... accessors.
@@ -61,16 +63,35 @@ public:
 
 private:
     void checkNotRunning() const;
+    // Whether the program compiled last fits the text, names and unit now set.
+    bool programFits();
+    void forgetPrevious();
+
+    // What the host had set before the last Clear, to recognise it again.
+    struct PreviousEnvironment
+    {
+        std::vector<std::pair<QString, ScriptType>> variables;
+        std::vector<QString> variableTypeNames;
+        std::vector<ScriptDeclaration> functions;
+        std::vector<QString> functionTexts;
+    };
 
     ScriptProgramCache& m_cache;
     QString m_text;
     QString m_unitName;
     ScriptLimits m_limits;
     ScriptEnvironment m_environment;
+    std::vector<QString> m_variableTypeNames; // as the host wrote them
+    std::vector<QString> m_functionTexts;     // the declarations as the host wrote them
+    PreviousEnvironment m_previous;
+    bool m_environmentChanged = false; // since m_program was compiled
     std::vector<Variant> m_variableValues;
     std::vector<ScriptHostFunction> m_functions;
     std::vector<Variant> m_objects;
     std::shared_ptr<const ScriptProgram> m_program;
+    QString m_programText;
+    QString m_programUnit;
+    std::shared_ptr<const ScriptProgram> m_runProgram; // the program of m_globals
     std::vector<Variant> m_globals; // of the last run
     QString m_errorMessage;
     QString m_errorPosition;

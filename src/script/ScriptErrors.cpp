@@ -20,3 +20,8 @@ EScriptRuntimeError::EScriptRuntimeError(const QString& message, int line)
       m_line(line)
 {
 }
+
+EScriptRuntimeError::EScriptRuntimeError(const QString& message, int line, ShownAsIs)
+    : Exception(message), m_errorMessage(message), m_line(line)
+{
+}

@@ -32,9 +32,21 @@ public:
     const QString& errorMessage() const { return m_errorMessage; }
     int line() const { return m_line; }
 
+protected:
+    struct ShownAsIs {};
+    EScriptRuntimeError(const QString& message, int line, ShownAsIs);
+
 private:
     QString m_errorMessage;
     int m_line;
+};
+
+// raise Exception.Create('...') in a formula: the formula's own text is what
+// the clerk sees; the line stays available.
+class EScriptRaisedError : public EScriptRuntimeError
+{
+public:
+    EScriptRaisedError(const QString& message, int line) : EScriptRuntimeError(message, line, ShownAsIs()) {}
 };
 
 // The step budget or the memory cap of a run was exceeded.

@@ -84,7 +84,12 @@ void ScriptExpression::assign(ScriptRunContext&, const Variant&) const
 
 void VariableExpression::assign(ScriptRunContext& context, const Variant& value) const
 {
-    context.store(slot(context), CoerceToScriptType(value, m_type));
+    Variant converted = CoerceToScriptType(value, m_type);
+    if (m_array && m_array->isStatic && converted.count() != m_array->staticCount())
+        throw EVariantError(QStringLiteral("El arreglo tiene %1 elementos y se le asigna uno de %2")
+                                .arg(m_array->staticCount())
+                                .arg(converted.count()));
+    context.store(slot(context), std::move(converted));
 }
 
 Variant UnaryExpression::eval(ScriptRunContext& context) const
@@ -127,6 +132,37 @@ Variant InExpression::eval(ScriptRunContext& context) const
     return false;
 }
 
+int IndexExpression::position(const Variant& array, size_t level, const Variant& index) const
+{
+    const qint64 low = level < m_shape.lowBounds.size() ? m_shape.lowBounds[level] : 0;
+    const qint64 value = index.toInt64();
+    const qint64 offset = value - low;
+    if (offset < 0 || offset >= array.count())
+        throw EVariantError(QStringLiteral("Índice %1 fuera de los límites del arreglo (%2..%3)")
+                                .arg(value)
+                                .arg(low)
+                                .arg(low + array.count() - 1));
+    return int(offset);
+}
+
+Variant* IndexExpression::element(ScriptRunContext& context, Variant& array, const VariantArray& indexes) const
+{
+    Variant* current = &array;
+    for (qsizetype level = 0; level < indexes.size(); ++level) {
+        if (!current->isArray())
+            throw EVariantError(
+                QStringLiteral("No se puede indexar un valor de tipo %1").arg(Variant::typeName(current->type())));
+        const int offset = position(*current, size_t(level), indexes[level]);
+        // An array shared with another variable is copied before it changes.
+        const VariantArray* shared = &current->array();
+        Variant* item = &(*current)[offset];
+        if (&current->array() != shared)
+            context.charge(current->count());
+        current = item;
+    }
+    return current;
+}
+
 Variant IndexExpression::eval(ScriptRunContext& context) const
 {
     using namespace ScriptExpressionsDetail;
@@ -138,10 +174,18 @@ Variant IndexExpression::eval(ScriptRunContext& context) const
         return QString(text[characterIndex(text, indexes.first())]);
     }
     case VarType::Array: {
-        Variant element = base;
-        for (const Variant& index : indexes)
-            element = Variant(element[index.toInt()]);
-        return element;
+        const Variant* element = &base;
+        for (qsizetype level = 0; level < indexes.size(); ++level) {
+            if (element->isString() && level == indexes.size() - 1) {
+                const QString text = element->toString();
+                return QString(text[characterIndex(text, indexes[level])]);
+            }
+            if (!element->isArray())
+                throw EVariantError(
+                    QStringLiteral("No se puede indexar un valor de tipo %1").arg(Variant::typeName(element->type())));
+            element = &(*element)[position(*element, size_t(level), indexes[level])];
+        }
+        return *element;
     }
     case VarType::Object: return objectOf(base, QStringLiteral("[]"))->indexedValue(indexes);
     default:
@@ -149,15 +193,31 @@ Variant IndexExpression::eval(ScriptRunContext& context) const
     }
 }
 
+Variant* IndexExpression::reference(ScriptRunContext& context) const
+{
+    const VariantArray indexes = ScriptExpressionsDetail::evalAll(context, m_indexes);
+    Variant* base = m_base->reference(context);
+    if (!base || !base->isArray())
+        return nullptr;
+    return element(context, *base, indexes);
+}
+
 void IndexExpression::assign(ScriptRunContext& context, const Variant& value) const
 {
     using namespace ScriptExpressionsDetail;
-    Variant base = m_base->eval(context);
+    const Variant converted = m_shape.elementType ? CoerceToScriptType(value, *m_shape.elementType) : value;
     const VariantArray indexes = evalAll(context, m_indexes);
+    // Arrays of the run change in place: an element costs its own size, not a
+    // copy of the whole array.
+    if (Variant* stored = m_base->reference(context); stored && stored->isArray()) {
+        context.store(*element(context, *stored, indexes), converted);
+        return;
+    }
+    Variant base = m_base->eval(context);
     switch (base.type()) {
     case VarType::String: {
         QString text = base.toString();
-        const QString character = value.toString();
+        const QString character = converted.toString();
         if (character.size() != 1)
             throw EVariantError(QStringLiteral("Se esperaba un único carácter"));
         text[characterIndex(text, indexes.first())] = character[0];
@@ -165,16 +225,70 @@ void IndexExpression::assign(ScriptRunContext& context, const Variant& value) co
         return;
     }
     case VarType::Array: {
-        if (indexes.size() != 1)
-            throw EVariantError(QStringLiteral("Se esperaba un único índice"));
-        base[indexes.first().toInt()] = value;
+        *element(context, base, indexes) = converted;
         m_base->assign(context, base);
         return;
     }
-    case VarType::Object: objectOf(base, QStringLiteral("[]"))->setIndexedValue(indexes, value); return;
+    case VarType::Object: objectOf(base, QStringLiteral("[]"))->setIndexedValue(indexes, converted); return;
     default:
         throw EVariantError(QStringLiteral("No se puede indexar un valor de tipo %1").arg(Variant::typeName(base.type())));
     }
+}
+
+Variant ArrayConstructorExpression::eval(ScriptRunContext& context) const
+{
+    return Variant(ScriptExpressionsDetail::evalAll(context, m_items));
+}
+
+namespace ScriptExpressionsDetail {
+
+// pending: the bytes of the rows made so far, not yet stored in the run.
+Variant resized(ScriptRunContext& context, const Variant& current, const VariantArray& lengths, qsizetype level,
+                const ScriptArrayType* shape, qint64& pending)
+{
+    const qint64 length = lengths[level].toInt64();
+    if (length < 0)
+        throw EVariantError(QStringLiteral("La longitud de un arreglo no puede ser negativa: %1").arg(length));
+    const ScriptArrayType* elementShape = shape ? shape->element.get() : nullptr;
+    const Variant newElement = shape ? shape->elementInitialValue() : Variant();
+    const qint64 old = current.isArray() ? current.count() : 0;
+    if (length > old) {
+        pending += (length - old) * (qint64(sizeof(Variant)) + ScriptRunContext::valueBytes(newElement));
+        context.reserveTemporary(pending);
+    }
+    context.charge(length);
+    VariantArray items = current.isArray() ? current.array() : VariantArray();
+    items.resize(qsizetype(length), newElement);
+    if (level + 1 < lengths.size()) {
+        for (Variant& item : items)
+            item = resized(context, item, lengths, level + 1, elementShape, pending);
+    }
+    return Variant(items);
+}
+
+} // namespace ScriptExpressionsDetail
+
+Variant SetLengthExpression::eval(ScriptRunContext& context) const
+{
+    const VariantArray lengths = ScriptExpressionsDetail::evalAll(context, m_lengths);
+    const Variant current = m_target->eval(context);
+    if (!current.isArray() && !current.isEmptyOrNull())
+        throw EVariantError(QStringLiteral("SetLength se aplica a un arreglo y se encontró un valor de tipo %1")
+                                .arg(Variant::typeName(current.type())));
+    qint64 pending = 0;
+    m_target->assign(context,
+                     ScriptExpressionsDetail::resized(context, current, lengths, 0, m_target->arrayType(), pending));
+    return Variant();
+}
+
+Variant ArrayBoundExpression::eval(ScriptRunContext& context) const
+{
+    const Variant array = m_array->eval(context);
+    if (!array.isArray())
+        throw EVariantError(QStringLiteral("%1 se aplica a un arreglo y se encontró un valor de tipo %2")
+                                .arg(m_high ? QStringLiteral("High") : QStringLiteral("Low"),
+                                     Variant::typeName(array.type())));
+    return m_high ? array.count() - 1 : 0;
 }
 
 Variant MemberExpression::eval(ScriptRunContext& context) const
@@ -202,7 +316,7 @@ Variant RoutineCallExpression::eval(ScriptRunContext& context) const
         Variant value = i < parameters.size()
             ? CoerceToScriptType(i < m_args.size() ? m_args[i]->eval(context) : *parameters[i].defaultValue,
                                  routine.slotTypes[i])
-            : ScriptTypeInitialValue(routine.slotTypes[i]);
+            : context.initialValue(routine.slotTypes[i], routine.slotArrays[i].get());
         context.store(frame[i], std::move(value));
     }
     {

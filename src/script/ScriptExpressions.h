@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct ScriptDeclaration;
@@ -26,6 +27,11 @@ public:
     virtual bool isConstant() const { return false; }
     // False for a call of a procedure, which cannot stand where a value is expected.
     virtual bool givesValue() const { return true; }
+    // The variable or array element itself, to change in place; null for
+    // values that are not stored in the run (objects, results).
+    virtual Variant* reference(ScriptRunContext&) const { return nullptr; }
+    // The declared shape when the expression is an array variable or element.
+    virtual const ScriptArrayType* arrayType() const { return nullptr; }
 
     const int line;
 };
@@ -47,11 +53,14 @@ private:
 class VariableExpression : public ScriptExpression
 {
 public:
-    VariableExpression(int line, bool global, int index, ScriptType type)
-        : ScriptExpression(line), m_global(global), m_index(index), m_type(type) {}
+    VariableExpression(int line, bool global, int index, ScriptType type,
+                       std::shared_ptr<const ScriptArrayType> array = nullptr)
+        : ScriptExpression(line), m_global(global), m_index(index), m_type(type), m_array(std::move(array)) {}
     Variant eval(ScriptRunContext& context) const override { return slot(context); }
     bool isAssignable() const override { return true; }
     void assign(ScriptRunContext& context, const Variant& value) const override;
+    Variant* reference(ScriptRunContext& context) const override { return &slot(context); }
+    const ScriptArrayType* arrayType() const override { return m_array.get(); }
 
 private:
     Variant& slot(ScriptRunContext& context) const
@@ -62,6 +71,7 @@ private:
     bool m_global;
     int m_index;
     ScriptType m_type;
+    std::shared_ptr<const ScriptArrayType> m_array;
 };
 
 // A published object of the environment.
@@ -123,19 +133,76 @@ private:
     std::vector<ScriptRange> m_ranges;
 };
 
-// s[i] (1-based characters), a[i] (variant arrays from 0), Dataset['FIELD'].
+// s[i] (1-based characters), a[i] and a[i, j] (declared arrays from their low
+// bounds, variant arrays from 0), Dataset['FIELD'].
 class IndexExpression : public ScriptExpression
 {
 public:
-    IndexExpression(int line, ScriptExpressionPtr base, ScriptExpressionList indexes)
-        : ScriptExpression(line), m_base(std::move(base)), m_indexes(std::move(indexes)) {}
+    // The element's declared shape, when the base is a declared array: the low
+    // bound of each index and the type of what they reach.
+    struct Shape
+    {
+        std::vector<qint64> lowBounds;
+        std::optional<ScriptType> elementType;
+        std::shared_ptr<const ScriptArrayType> elementArray;
+    };
+
+    IndexExpression(int line, ScriptExpressionPtr base, ScriptExpressionList indexes, Shape shape = {})
+        : ScriptExpression(line), m_base(std::move(base)), m_indexes(std::move(indexes)), m_shape(std::move(shape)) {}
     Variant eval(ScriptRunContext& context) const override;
     bool isAssignable() const override { return true; }
     void assign(ScriptRunContext& context, const Variant& value) const override;
+    Variant* reference(ScriptRunContext& context) const override;
+    const ScriptArrayType* arrayType() const override { return m_shape.elementArray.get(); }
 
 private:
+    int position(const Variant& array, size_t level, const Variant& index) const;
+    // The element the indexes reach inside a stored array, detached from copies.
+    Variant* element(ScriptRunContext& context, Variant& array, const VariantArray& indexes) const;
+
     ScriptExpressionPtr m_base;
     ScriptExpressionList m_indexes;
+    Shape m_shape;
+};
+
+// [a, b, c]: the open array a routine such as Format or VarArrayOf takes.
+class ArrayConstructorExpression : public ScriptExpression
+{
+public:
+    ArrayConstructorExpression(int line, ScriptExpressionList items)
+        : ScriptExpression(line), m_items(std::move(items)) {}
+    Variant eval(ScriptRunContext& context) const override;
+
+private:
+    ScriptExpressionList m_items;
+};
+
+// SetLength(A, n) and SetLength(A, n, m): resizes an open array, keeping its
+// elements and giving new ones the element type's first value.
+class SetLengthExpression : public ScriptExpression
+{
+public:
+    SetLengthExpression(int line, ScriptExpressionPtr target, ScriptExpressionList lengths)
+        : ScriptExpression(line), m_target(std::move(target)), m_lengths(std::move(lengths)) {}
+    Variant eval(ScriptRunContext& context) const override;
+    bool givesValue() const override { return false; }
+
+private:
+    ScriptExpressionPtr m_target;
+    ScriptExpressionList m_lengths;
+};
+
+// Low(A) and High(A) of an array known only when running (a Variant, an open array).
+class ArrayBoundExpression : public ScriptExpression
+{
+public:
+    ArrayBoundExpression(int line, ScriptExpressionPtr array, bool high)
+        : ScriptExpression(line), m_array(std::move(array)), m_high(high) {}
+    Variant eval(ScriptRunContext& context) const override;
+
+private:
+    ScriptExpressionPtr m_array;
+    bool m_high;
 };
 
 // Object.Name, Object.Method(args).

@@ -6,6 +6,7 @@
 
 namespace ScriptLexerDetail {
 
+
 const QSet<QString>& keywords()
 {
     static const QSet<QString> words = {
@@ -18,9 +19,12 @@ const QSet<QString>& keywords()
         QStringLiteral("program"), QStringLiteral("repeat"),  QStringLiteral("shl"),
         QStringLiteral("shr"),     QStringLiteral("then"),    QStringLiteral("to"),
         QStringLiteral("until"),   QStringLiteral("uses"),    QStringLiteral("var"),
-        QStringLiteral("while"),   QStringLiteral("xor"),
+        QStringLiteral("while"),   QStringLiteral("xor"),     QStringLiteral("try"),
+        QStringLiteral("except"),  QStringLiteral("finally"), QStringLiteral("raise"),
+        QStringLiteral("array"),
     };
-    return words;
+    static const QSet<QString> all = words + UnsupportedWords();
+    return all;
 }
 
 bool isIdentifierStart(QChar c) { return c.isLetter() || c == u'_'; }
@@ -197,11 +201,15 @@ private:
                 advance();
             } else if (peek() == u'#') {
                 advance();
+                // #13 decimal, #$0D hexadecimal.
+                const bool hex = peek() == u'$';
+                if (hex)
+                    advance();
                 const qsizetype start = m_pos;
-                while (peek().isDigit())
+                while (peek().isDigit() || (hex && peek().toLower() >= u'a' && peek().toLower() <= u'f'))
                     advance();
                 bool ok = false;
-                const uint code = m_text.sliced(start, m_pos - start).toUInt(&ok);
+                const uint code = m_text.sliced(start, m_pos - start).toUInt(&ok, hex ? 16 : 10);
                 if (!ok || code > 0xFFFF)
                     fail(QStringLiteral("Código de carácter no válido"));
                 token.text += QChar(char16_t(code));
@@ -241,6 +249,20 @@ private:
 };
 
 } // namespace ScriptLexerDetail
+
+const QSet<QString>& UnsupportedWords()
+{
+    static const QSet<QString> words = {
+        QStringLiteral("with"),      QStringLiteral("goto"),        QStringLiteral("label"),
+        QStringLiteral("record"),    QStringLiteral("class"),       QStringLiteral("type"),
+        QStringLiteral("set"),       QStringLiteral("object"),      QStringLiteral("asm"),
+        QStringLiteral("inherited"), QStringLiteral("interface"),   QStringLiteral("implementation"),
+        QStringLiteral("packed"),    QStringLiteral("file"),        QStringLiteral("is"),
+        QStringLiteral("as"),        QStringLiteral("constructor"), QStringLiteral("destructor"),
+        QStringLiteral("unit"),      QStringLiteral("library"),
+    };
+    return words;
+}
 
 std::vector<ScriptToken> TokenizeScript(QStringView text, const QString& unitName)
 {

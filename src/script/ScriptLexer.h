@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
@@ -27,3 +28,7 @@ struct ScriptToken
 // Splits a formula into tokens. Keywords are recognised without regard to
 // case; comments ({ }, (* *), //) are skipped. Raises EScriptCompileError.
 std::vector<ScriptToken> TokenizeScript(QStringView text, const QString& unitName = QString());
+
+// Reserved words of the language that formulas cannot use here (with, record,
+// type...): the compiler names them instead of stumbling over them.
+const QSet<QString>& UnsupportedWords();

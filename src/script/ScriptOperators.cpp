@@ -2,7 +2,9 @@
 
 #include "common/Exceptions.h"
 
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace ScriptOperatorsDetail {
 
@@ -55,6 +57,24 @@ long double realOf(const Variant& value)
     if (value.type() == VarType::Currency)
         return value.toCurrency().toLongDouble();
     return value.toDouble();
+}
+
+// A real that is a decimal of at most four places, as a clerk types it
+// (1000.10), as that exact amount; none for other reals.
+std::optional<Currency> exactDecimalOf(double value)
+{
+    char digits[48];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+    if (error != std::errc())
+        return std::nullopt;
+    const QLatin1String text(digits, end);
+    const qsizetype point = text.indexOf(u'.');
+    if (point >= 0 && text.size() - point - 1 > 4)
+        return std::nullopt;
+    Currency amount;
+    if (!Currency::tryParse(QString(text), amount))
+        return std::nullopt;
+    return amount;
 }
 
 Variant integerArithmetic(ScriptOperator op, qint64 a, qint64 b)
@@ -234,6 +254,15 @@ int compareValues(const Variant& left, const Variant& right)
         const Currency x = left.toCurrency();
         const Currency y = right.toCurrency();
         return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    // An amount against a real decimal compares the decimals, not their binary
+    // approximations: Monto >= 1000.10 holds for Monto = 1000.10.
+    if ((a == NumberKind::Currency && right.type() == VarType::Double)
+        || (b == NumberKind::Currency && left.type() == VarType::Double)) {
+        const std::optional<Currency> x = a == NumberKind::Currency ? left.toCurrency() : exactDecimalOf(left.toDouble());
+        const std::optional<Currency> y = b == NumberKind::Currency ? right.toCurrency() : exactDecimalOf(right.toDouble());
+        if (x && y)
+            return *x < *y ? -1 : (*x > *y ? 1 : 0);
     }
     const auto real = [](const Variant& v) -> long double {
         return v.type() == VarType::DateTime ? v.toDateTime().value() : realOf(v);

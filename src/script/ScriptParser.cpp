@@ -20,11 +20,18 @@ struct Symbol
     bool global = true;
     int index = -1;
     ScriptType type = ScriptType::Variant;
+    std::shared_ptr<const ScriptArrayType> array;
     Variant constant;
     const ScriptRoutine* routine = nullptr;
 };
 
 using Scope = QHash<QString, Symbol>;
+
+struct TypeSpec
+{
+    ScriptType type = ScriptType::Variant;
+    std::shared_ptr<const ScriptArrayType> array;
+};
 
 Variant evaluateConstant(const ScriptExpression& expression)
 {
@@ -33,6 +40,14 @@ Variant evaluateConstant(const ScriptExpression& expression)
     static const std::vector<Variant> noObjects;
     ScriptRunContext context(limits, noFunctions, noObjects);
     return expression.eval(context);
+}
+
+// Integers are 32-bit values unless they need more.
+Variant integerLiteral(qint64 value)
+{
+    if (value >= INT_MIN && value <= INT_MAX)
+        return Variant(int(value));
+    return Variant(value);
 }
 
 class Parser
@@ -95,6 +110,10 @@ private:
     }
     [[noreturn]] void fail(const QString& message) const
     {
+        // A word of the language that formulas lack is named, whatever the parser expected there.
+        if (peek().kind == TokenKind::Keyword && UnsupportedWords().contains(peek().text))
+            throw EScriptCompileError(QStringLiteral("'%1' no está disponible en las fórmulas").arg(peek().text),
+                                      peek().line, peek().column, m_unitName);
         throw EScriptCompileError(message, peek().line, peek().column, m_unitName);
     }
     static QString describe(const ScriptToken& token)
@@ -162,7 +181,7 @@ private:
             Symbol symbol;
             symbol.index = int(m_program->globals.size());
             symbol.type = type;
-            m_program->globals.push_back({name, type});
+            m_program->globals.push_back({name, type, nullptr});
             m_environment.insert(name.toLower(), symbol);
         }
         // Host calls point into this list: it is filled once and never grows afterwards.
@@ -189,18 +208,20 @@ private:
             fail(QStringLiteral("Identificador redeclarado: '%1'").arg(name));
     }
 
-    void declareVariable(const QString& name, ScriptType type)
+    void declareVariable(const QString& name, const TypeSpec& spec)
     {
         checkNewName(name);
         Symbol symbol;
-        symbol.type = type;
+        symbol.type = spec.type;
+        symbol.array = spec.array;
         if (m_routine) {
             symbol.global = false;
             symbol.index = int(m_routine->slotTypes.size());
-            m_routine->slotTypes.push_back(type);
+            m_routine->slotTypes.push_back(spec.type);
+            m_routine->slotArrays.push_back(spec.array);
         } else {
             symbol.index = int(m_program->globals.size());
-            m_program->globals.push_back({name, type});
+            m_program->globals.push_back({name, spec.type, spec.array});
         }
         currentScope().insert(name.toLower(), symbol);
     }
@@ -217,6 +238,54 @@ private:
         if (const auto found = m_environment.constFind(key); found != m_environment.constEnd())
             return &*found;
         return nullptr;
+    }
+
+    // A type name, array[L..H] of T, array[L1..H1, L2..H2] of T or array of T.
+    TypeSpec parseTypeSpec()
+    {
+        if (!acceptKeyword("array"))
+            return {parseTypeName(), nullptr};
+        std::vector<std::pair<qint64, qint64>> bounds;
+        if (acceptSymbol("[")) {
+            do {
+                const qint64 low = parseIntegerConstant();
+                expectSymbol("..");
+                const qint64 high = parseIntegerConstant();
+                if (high < low)
+                    fail(QStringLiteral("El límite superior del arreglo (%1) es menor que el inferior (%2)").arg(high).arg(low));
+                bounds.emplace_back(low, high);
+            } while (acceptSymbol(","));
+            expectSymbol("]");
+        }
+        expectKeyword("of");
+        const TypeSpec element = parseTypeSpec();
+        auto array = std::make_shared<ScriptArrayType>();
+        array->elementType = element.type;
+        array->element = element.array;
+        if (bounds.empty())
+            return {ScriptType::Array, array};
+        // array[a..b, c..d] of T is array[a..b] of array[c..d] of T.
+        std::shared_ptr<const ScriptArrayType> shape;
+        for (auto level = bounds.rbegin(); level != bounds.rend(); ++level) {
+            auto outer = shape ? std::make_shared<ScriptArrayType>() : array;
+            if (shape) {
+                outer->elementType = ScriptType::Array;
+                outer->element = shape;
+            }
+            outer->isStatic = true;
+            outer->low = level->first;
+            outer->high = level->second;
+            shape = outer;
+        }
+        return {ScriptType::Array, shape};
+    }
+
+    qint64 parseIntegerConstant()
+    {
+        const Variant value = parseConstantValue(true);
+        if (value.type() != VarType::Integer && value.type() != VarType::Int64)
+            fail(QStringLiteral("Se esperaba una constante entera"));
+        return value.toInt64();
     }
 
     ScriptType parseTypeName()
@@ -255,7 +324,7 @@ private:
             while (acceptSymbol(","))
                 names.append(expectIdentifier());
             expectSymbol(":");
-            const ScriptType type = parseTypeName();
+            const TypeSpec type = parseTypeSpec();
             for (const QString& name : names)
                 declareVariable(name, type);
             expectSymbol(";");
@@ -276,9 +345,10 @@ private:
         } while (peek().kind == TokenKind::Identifier);
     }
 
-    Variant parseConstantValue()
+    // simple: without relations, where '..' or '=' may follow.
+    Variant parseConstantValue(bool simple = false)
     {
-        const ScriptExpressionPtr expression = parseExpression();
+        const ScriptExpressionPtr expression = simple ? parseSimpleExpression() : parseExpression();
         if (!expression->isConstant())
             fail(QStringLiteral("Se esperaba una expresión constante"));
         try {
@@ -301,23 +371,25 @@ private:
                 while (acceptSymbol(","))
                     names.append(expectIdentifier());
                 expectSymbol(":");
-                const ScriptType type = parseTypeName();
+                const TypeSpec type = parseTypeSpec();
                 std::optional<Variant> defaultValue;
                 if (acceptSymbol("=")) {
                     if (byReference)
                         fail(QStringLiteral("Un parámetro var no puede tener valor por omisión"));
-                    defaultValue = CoerceToScriptType(parseConstantValue(), type);
+                    defaultValue = CoerceToScriptType(parseConstantValue(), type.type);
                 } else if (!declaration.parameters.empty() && declaration.parameters.back().defaultValue) {
                     fail(QStringLiteral("Los parámetros con valor por omisión deben ir al final"));
                 }
                 for (const QString& name : names)
-                    declaration.parameters.push_back({name, type, byReference, defaultValue});
+                    declaration.parameters.push_back({name, type.type, byReference, defaultValue, type.array});
             } while (acceptSymbol(";"));
             expectSymbol(")");
         }
         if (isFunction) {
             expectSymbol(":");
-            declaration.resultType = parseTypeName();
+            const TypeSpec result = parseTypeSpec();
+            declaration.resultType = result.type;
+            declaration.resultArray = result.array;
         }
         return declaration;
     }
@@ -341,11 +413,11 @@ private:
         for (const ScriptParameter& parameter : routine->declaration.parameters) {
             if (m_locals.contains(parameter.name.toLower()))
                 fail(QStringLiteral("Identificador redeclarado: '%1'").arg(parameter.name));
-            declareVariable(parameter.name, parameter.type);
+            declareVariable(parameter.name, {parameter.type, parameter.array});
         }
         if (isFunction) {
             routine->resultSlot = int(routine->slotTypes.size());
-            declareVariable(QStringLiteral("Result"), *routine->declaration.resultType);
+            declareVariable(QStringLiteral("Result"), {*routine->declaration.resultType, routine->declaration.resultArray});
         }
         parseDeclarations();
         const int line = peek().line;
@@ -403,7 +475,12 @@ private:
                 return parseRepeat(line);
             if (acceptKeyword("for"))
                 return parseFor(line);
-            if (isKeyword("end") || isKeyword("else") || isKeyword("until"))
+            if (acceptKeyword("try"))
+                return parseTry(line);
+            if (acceptKeyword("raise"))
+                return parseRaise(line);
+            if (isKeyword("end") || isKeyword("else") || isKeyword("until") || isKeyword("except")
+                || isKeyword("finally"))
                 return nullptr;
             fail(QStringLiteral("Instrucción no válida: %1").arg(describe(token)));
         }
@@ -440,6 +517,42 @@ private:
         if (dynamic_cast<VariableExpression*>(target.get()) || dynamic_cast<LiteralExpression*>(target.get()))
             fail(QStringLiteral("Se esperaba ':=' y se encontró %1").arg(describe(peek())));
         return std::make_unique<CallStatement>(line, std::move(target));
+    }
+
+    ScriptStatementPtr parseTry(int line)
+    {
+        auto body = std::make_unique<CompoundStatement>(line, parseStatementList());
+        const int handlerLine = peek().line;
+        if (acceptKeyword("except")) {
+            if (isIdentifier("on"))
+                fail(QStringLiteral("'on ... do' no está disponible en las fórmulas: el bloque except atiende cualquier error"));
+            auto handler = std::make_unique<CompoundStatement>(handlerLine, parseStatementList());
+            expectKeyword("end");
+            return std::make_unique<TryExceptStatement>(line, std::move(body), std::move(handler));
+        }
+        if (acceptKeyword("finally")) {
+            auto final = std::make_unique<CompoundStatement>(handlerLine, parseStatementList());
+            expectKeyword("end");
+            return std::make_unique<TryFinallyStatement>(line, std::move(body), std::move(final));
+        }
+        fail(QStringLiteral("Se esperaba 'except' o 'finally' y se encontró %1").arg(describe(peek())));
+    }
+
+    // raise; or raise Exception.Create(Message).
+    ScriptStatementPtr parseRaise(int line)
+    {
+        if (isSymbol(";") || isKeyword("end") || isKeyword("else") || isKeyword("until") || isKeyword("except")
+            || isKeyword("finally") || peek().kind == TokenKind::End)
+            return std::make_unique<RaiseStatement>(line, nullptr);
+        if (!isIdentifier("exception") || !isSymbol(".", 1) || peek(2).text.compare(u"create", Qt::CaseInsensitive) != 0)
+            fail(QStringLiteral("Se esperaba Exception.Create(...) después de 'raise'"));
+        next();
+        next();
+        next();
+        expectSymbol("(");
+        ScriptExpressionPtr message = parseExpression();
+        expectSymbol(")");
+        return std::make_unique<RaiseStatement>(line, std::move(message));
     }
 
     ScriptStatementPtr parseIf(int line)
@@ -512,6 +625,8 @@ private:
         const Symbol* symbol = lookup(name);
         if (!symbol || symbol->kind != Symbol::Variable)
             fail(QStringLiteral("La variable de control '%1' no es una variable").arg(name));
+        if (symbol->type == ScriptType::Array)
+            fail(QStringLiteral("La variable de control '%1' no puede ser un arreglo").arg(name));
         auto variable = std::make_unique<VariableExpression>(line, symbol->global, symbol->index, symbol->type);
         expectSymbol(":=");
         ScriptExpressionPtr from = parseExpression();
@@ -622,12 +737,7 @@ private:
         const ScriptToken& token = peek();
         const int line = token.line;
         switch (token.kind) {
-        case TokenKind::Integer: {
-            const qint64 value = next().integerValue;
-            if (value >= INT_MIN && value <= INT_MAX)
-                return std::make_unique<LiteralExpression>(line, Variant(int(value)));
-            return std::make_unique<LiteralExpression>(line, Variant(value));
-        }
+        case TokenKind::Integer: return std::make_unique<LiteralExpression>(line, integerLiteral(next().integerValue));
         case TokenKind::Real: {
             bool ok = false;
             const double value = next().text.toDouble(&ok);
@@ -649,6 +759,16 @@ private:
                 ScriptExpressionPtr inner = parseExpression();
                 expectSymbol(")");
                 return parsePostfix(std::move(inner));
+            }
+            if (acceptSymbol("[")) {
+                ScriptExpressionList items;
+                if (!isSymbol("]")) {
+                    do {
+                        items.push_back(parseExpression());
+                    } while (acceptSymbol(","));
+                }
+                expectSymbol("]");
+                return std::make_unique<ArrayConstructorExpression>(line, std::move(items));
             }
             break;
         case TokenKind::Identifier: {
@@ -698,6 +818,8 @@ private:
             const QString lower = name.toLower();
             if (lower == u"true" || lower == u"false")
                 return std::make_unique<LiteralExpression>(line, Variant(lower == u"true"));
+            if (ScriptExpressionPtr arrayRoutine = parseArrayRoutine(line, lower))
+                return arrayRoutine;
             const ScriptBuiltin* builtin = FindScriptBuiltin(name);
             if (!builtin) {
                 --m_pos;
@@ -710,7 +832,8 @@ private:
         }
         switch (symbol->kind) {
         case Symbol::Variable:
-            return parsePostfix(std::make_unique<VariableExpression>(line, symbol->global, symbol->index, symbol->type));
+            return parsePostfix(
+                std::make_unique<VariableExpression>(line, symbol->global, symbol->index, symbol->type, symbol->array));
         case Symbol::Constant: return parsePostfix(std::make_unique<LiteralExpression>(line, symbol->constant));
         case Symbol::Object: return parsePostfix(std::make_unique<ObjectExpression>(line, symbol->index));
         case Symbol::Routine: {
@@ -727,6 +850,35 @@ private:
         }
         }
         Q_UNREACHABLE();
+    }
+
+    // SetLength, Low and High, which need the declared shape of their array.
+    ScriptExpressionPtr parseArrayRoutine(int line, const QString& lower)
+    {
+        if (lower != u"setlength" && lower != u"low" && lower != u"high")
+            return nullptr;
+        const QString name = m_tokens[m_pos - 1].text;
+        ScriptExpressionList args = parseArguments();
+        if (lower == u"setlength") {
+            if (args.size() < 2)
+                fail(QStringLiteral("Cantidad de parámetros incorrecta en la llamada a '%1'").arg(name));
+            if (!args[0]->isAssignable())
+                fail(QStringLiteral("El parámetro 1 de '%1' debe ser una variable").arg(name));
+            const ScriptArrayType* shape = args[0]->arrayType();
+            for (size_t level = 1; shape && level < args.size(); ++level, shape = shape->element.get()) {
+                if (shape->isStatic)
+                    fail(QStringLiteral("SetLength no se aplica a un arreglo de tamaño fijo"));
+            }
+            ScriptExpressionPtr target = std::move(args[0]);
+            args.erase(args.begin());
+            return std::make_unique<SetLengthExpression>(line, std::move(target), std::move(args));
+        }
+        if (args.size() != 1)
+            fail(QStringLiteral("Cantidad de parámetros incorrecta en la llamada a '%1'").arg(name));
+        const bool high = lower == u"high";
+        if (const ScriptArrayType* shape = args[0]->arrayType(); shape && shape->isStatic)
+            return std::make_unique<LiteralExpression>(line, integerLiteral(high ? shape->high : shape->low));
+        return std::make_unique<ArrayBoundExpression>(line, std::move(args[0]), high);
     }
 
     void checkDeclaredArguments(const ScriptDeclaration& declaration, const ScriptExpressionList& args)
@@ -750,7 +902,17 @@ private:
                     indexes.push_back(parseExpression());
                 } while (acceptSymbol(","));
                 expectSymbol("]");
-                base = std::make_unique<IndexExpression>(line, std::move(base), std::move(indexes));
+                IndexExpression::Shape shape;
+                const ScriptArrayType* array = base->arrayType();
+                for (size_t level = 0; array && level < indexes.size(); ++level) {
+                    shape.lowBounds.push_back(array->isStatic ? array->low : 0);
+                    if (level + 1 == indexes.size()) {
+                        shape.elementType = array->elementType;
+                        shape.elementArray = array->element;
+                    }
+                    array = array->element.get();
+                }
+                base = std::make_unique<IndexExpression>(line, std::move(base), std::move(indexes), std::move(shape));
             } else {
                 return base;
             }

@@ -17,6 +17,7 @@ struct ScriptParameter
     ScriptType type = ScriptType::Variant;
     bool byReference = false; // var parameters
     std::optional<Variant> defaultValue;
+    std::shared_ptr<const ScriptArrayType> array; // for array parameters
 };
 
 // A routine's header: "function GetSqlAsInteger(const SqlTxt: string; ParamInt: Integer = -999): Integer".
@@ -25,6 +26,7 @@ struct ScriptDeclaration
     QString name;
     std::vector<ScriptParameter> parameters;
     std::optional<ScriptType> resultType; // none for a procedure
+    std::shared_ptr<const ScriptArrayType> resultArray;
     int requiredCount() const;
 };
 
@@ -45,6 +47,7 @@ struct ScriptRoutine
     ScriptDeclaration declaration;
     // Parameters first, then the Result slot of a function, then the locals.
     std::vector<ScriptType> slotTypes;
+    std::vector<std::shared_ptr<const ScriptArrayType>> slotArrays; // beside slotTypes
     int resultSlot = -1;
     std::unique_ptr<ScriptStatement> body;
 };
@@ -53,6 +56,7 @@ struct ScriptGlobal
 {
     QString name;
     ScriptType type;
+    std::shared_ptr<const ScriptArrayType> array;
 };
 
 // A compiled formula. Immutable: one program serves any number of runs.

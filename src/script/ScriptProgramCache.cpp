@@ -28,6 +28,8 @@ std::shared_ptr<const ScriptProgram> ScriptProgramCache::program(const QString& 
                                                                  const ScriptEnvironment& environment,
                                                                  const QString& unitName)
 {
+    if (m_capacity <= 0)
+        return CompileScript(text, environment, unitName);
     const QByteArray key = keyOf(text, environment, unitName);
     {
         const std::lock_guard lock(m_mutex);

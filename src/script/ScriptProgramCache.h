@@ -16,6 +16,7 @@
 class ScriptProgramCache
 {
 public:
+    // A capacity of 0 keeps nothing: every program is compiled afresh.
     explicit ScriptProgramCache(int capacity = 128);
     static ScriptProgramCache& shared();
 
@@ -23,6 +24,8 @@ public:
     std::shared_ptr<const ScriptProgram> program(const QString& text, const ScriptEnvironment& environment,
                                                  const QString& unitName);
     int size() const;
+    // False for a cache of capacity 0, which keeps no program anywhere.
+    bool keepsPrograms() const { return m_capacity > 0; }
     void clear();
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "script/ScriptTypes.h"
 #include "common/Variant.h"
 
 #include <exception>
@@ -48,10 +49,23 @@ public:
             stepBudgetExceeded();
     }
 
-    // Stores into a variable, keeping count of the text and arrays the run holds.
+    // Work that one statement does over many elements (making, growing or
+    // copying an array) counts one step per element.
+    void charge(qint64 elements)
+    {
+        m_steps += elements;
+        if (m_steps > m_limits.maxSteps)
+            stepBudgetExceeded();
+    }
+
+    // Stores into a variable, keeping count of the text and arrays the run
+    // holds; weighing an array counts a step per element.
     void store(Variant& slot, Variant value)
     {
-        const qint64 added = valueBytes(value) - valueBytes(slot);
+        qint64 weighed = 0;
+        const qint64 added = valueBytes(value, &weighed) - valueBytes(slot, &weighed);
+        if (weighed > 0)
+            charge(weighed);
         if (added > 0)
             reserve(added);
         else
@@ -64,21 +78,45 @@ public:
         if (m_usedBytes + bytes > m_limits.maxMemoryBytes)
             memoryCapExceeded();
     }
+    // A variable's first value; a static array's size is checked against the cap first.
+    Variant initialValue(ScriptType type, const ScriptArrayType* array)
+    {
+        if (array) {
+            reserveTemporary(array->initialBytes());
+            charge(array->initialBytes() / qint64(sizeof(Variant)));
+        }
+        return ScriptTypeInitialValue(type, array);
+    }
     // A routine's locals go away.
     void release(const std::vector<Variant>& frame);
 
     void enterCall();
     void leaveCall() { --m_callDepth; }
 
-    static qint64 valueBytes(const Variant& value)
+    // Arrays count their elements' text and nested arrays too, so that an
+    // array of arrays grown row by row meets the cap.
+    // weighed, when given, grows by the number of array elements looked at.
+    static qint64 valueBytes(const Variant& value, qint64* weighed = nullptr)
     {
         switch (value.type()) {
         case VarType::String: return qint64(value.toString().size()) * 2;
         case VarType::Bytes: return value.toBytes().size();
-        case VarType::Array: return qint64(value.count()) * qint64(sizeof(Variant));
+        case VarType::Array: {
+            qint64 bytes = qint64(value.count()) * qint64(sizeof(Variant));
+            if (weighed)
+                *weighed += value.count();
+            for (const Variant& item : value.array()) {
+                if (item.type() >= VarType::String)
+                    bytes += valueBytes(item, weighed);
+            }
+            return bytes;
+        }
         default: return 0;
         }
     }
+
+    // The errors being handled by except blocks, innermost last, for a bare raise.
+    std::vector<std::exception_ptr> handledErrors;
 
     int currentLine = 0;
     qint64 steps() const { return m_steps; }

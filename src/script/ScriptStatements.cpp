@@ -21,6 +21,33 @@ bool loopBodyEnds(const ScriptStatement& body, ScriptRunContext& context, Script
     return false;
 }
 
+// The silent abort ends the clerk's operation; no formula handles it.
+bool isSilentAbort(const ScriptForeignFailure& failure)
+{
+    try {
+        std::rethrow_exception(failure.error);
+    } catch (const EAbort&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+class HandledError
+{
+public:
+    HandledError(ScriptRunContext& context, std::exception_ptr error) : m_context(context)
+    {
+        m_context.handledErrors.push_back(std::move(error));
+    }
+    ~HandledError() { m_context.handledErrors.pop_back(); }
+    HandledError(const HandledError&) = delete;
+    HandledError& operator=(const HandledError&) = delete;
+
+private:
+    ScriptRunContext& m_context;
+};
+
 } // namespace ScriptStatementsDetail
 
 ScriptStatement::~ScriptStatement() = default;
@@ -118,4 +145,46 @@ ScriptFlow ForStatement::exec(ScriptRunContext& context) const
             return flow;
         context.step(line);
     }
+}
+
+ScriptFlow TryExceptStatement::exec(ScriptRunContext& context) const
+{
+    std::exception_ptr error;
+    try {
+        return m_body->run(context);
+    } catch (const EScriptLimitError&) {
+        throw;
+    } catch (const EScriptRuntimeError&) {
+        error = std::current_exception();
+    } catch (const ScriptForeignFailure& failure) {
+        if (ScriptStatementsDetail::isSilentAbort(failure))
+            throw;
+        error = std::current_exception();
+    }
+    const ScriptStatementsDetail::HandledError handled(context, error);
+    return m_handler->run(context);
+}
+
+ScriptFlow TryFinallyStatement::exec(ScriptRunContext& context) const
+{
+    ScriptFlow flow = ScriptFlow::Normal;
+    try {
+        flow = m_body->run(context);
+    } catch (const EScriptLimitError&) {
+        throw;
+    } catch (...) {
+        m_final->run(context);
+        throw;
+    }
+    const ScriptFlow finalFlow = m_final->run(context);
+    return finalFlow != ScriptFlow::Normal ? finalFlow : flow;
+}
+
+ScriptFlow RaiseStatement::exec(ScriptRunContext& context) const
+{
+    if (m_message)
+        throw EScriptRaisedError(m_message->eval(context).toString(), line);
+    if (context.handledErrors.empty())
+        throw EVariantError(QStringLiteral("'raise' sin argumentos solo puede usarse dentro de un bloque except"));
+    std::rethrow_exception(context.handledErrors.back());
 }

@@ -162,3 +162,48 @@ protected:
 private:
     ScriptFlow m_flow;
 };
+
+// try ... except ... end: the handler runs when the body fails. The step
+// budget and the memory cap are not errors a formula can handle.
+class TryExceptStatement : public ScriptStatement
+{
+public:
+    TryExceptStatement(int line, ScriptStatementPtr body, ScriptStatementPtr handler)
+        : ScriptStatement(line), m_body(std::move(body)), m_handler(std::move(handler)) {}
+
+protected:
+    ScriptFlow exec(ScriptRunContext& context) const override;
+
+private:
+    ScriptStatementPtr m_body;
+    ScriptStatementPtr m_handler;
+};
+
+// try ... finally ... end: the final part runs however the body ends.
+class TryFinallyStatement : public ScriptStatement
+{
+public:
+    TryFinallyStatement(int line, ScriptStatementPtr body, ScriptStatementPtr final)
+        : ScriptStatement(line), m_body(std::move(body)), m_final(std::move(final)) {}
+
+protected:
+    ScriptFlow exec(ScriptRunContext& context) const override;
+
+private:
+    ScriptStatementPtr m_body;
+    ScriptStatementPtr m_final;
+};
+
+// raise Exception.Create(Message), or a bare raise inside an except block,
+// which raises the error being handled again.
+class RaiseStatement : public ScriptStatement
+{
+public:
+    RaiseStatement(int line, ScriptExpressionPtr message) : ScriptStatement(line), m_message(std::move(message)) {}
+
+protected:
+    ScriptFlow exec(ScriptRunContext& context) const override;
+
+private:
+    ScriptExpressionPtr m_message; // null for a bare raise
+};

@@ -73,11 +73,25 @@ QString ScriptTypeName(ScriptType type)
     case ScriptType::String: return QStringLiteral("String");
     case ScriptType::Boolean: return QStringLiteral("Boolean");
     case ScriptType::DateTime: return QStringLiteral("TDateTime");
+    case ScriptType::Array: return QStringLiteral("Array");
     }
     return QString();
 }
 
-Variant ScriptTypeInitialValue(ScriptType type)
+Variant ScriptArrayType::elementInitialValue() const
+{
+    return ScriptTypeInitialValue(elementType, element.get());
+}
+
+qint64 ScriptArrayType::initialBytes() const
+{
+    if (!isStatic)
+        return 0;
+    const qint64 each = qint64(sizeof(Variant)) + (element ? element->initialBytes() : 0);
+    return staticCount() * each;
+}
+
+Variant ScriptTypeInitialValue(ScriptType type, const ScriptArrayType* array)
 {
     switch (type) {
     case ScriptType::Variant: return Variant();
@@ -91,6 +105,14 @@ Variant ScriptTypeInitialValue(ScriptType type)
     case ScriptType::String: return Variant(QString());
     case ScriptType::Boolean: return Variant(false);
     case ScriptType::DateTime: return Variant(TDateTime());
+    case ScriptType::Array: {
+        VariantArray items;
+        if (array && array->isStatic) {
+            const Variant element = array->elementInitialValue();
+            items.fill(element, qsizetype(array->staticCount()));
+        }
+        return Variant(items);
+    }
     }
     return Variant();
 }
@@ -127,6 +149,28 @@ Variant CoerceToScriptType(const Variant& value, ScriptType type)
         if (value.type() == VarType::DateTime)
             return value;
         return Variant(value.toDateTime());
+    case ScriptType::Array:
+        if (value.isArray())
+            return value;
+        throw EVariantError(QStringLiteral("Se esperaba un arreglo y se encontró un valor de tipo %1")
+                                .arg(Variant::typeName(value.type())));
     }
     return value;
+}
+
+Variant HostValueForScriptType(const Variant& value, ScriptType type)
+{
+    switch (type) {
+    case ScriptType::Integer:
+    case ScriptType::Word:
+    case ScriptType::Byte:
+    case ScriptType::Smallint:
+    case ScriptType::Int64: {
+        const qint64 number = value.toInt64();
+        if (number >= INT_MIN && number <= INT_MAX && type != ScriptType::Int64)
+            return Variant(int(number));
+        return Variant(number);
+    }
+    default: return CoerceToScriptType(value, type);
+    }
 }

@@ -4,6 +4,8 @@
 #include "common/Exceptions.h"
 #include "packet/PacketCodec.h"
 #include "server/ProviderEngine.h"
+#include "server/LoginLimiter.h"
+#include "server/MemoryBudget.h"
 #include "server/ProviderError.h"
 #include "server/ServerModule.h"
 #include "server/ServerModules.h"
@@ -41,7 +43,9 @@ DataPacket packetOf(const Variant& value, bool delta)
 {
     if (value.type() != VarType::Bytes)
         throw EProviderError(QStringLiteral("La solicitud no trae un paquete de datos."));
-    DataPacket packet = decodePacket(value.toBytes());
+    // Decoded only once the session's right to the request was checked, and
+    // within what the connection's memory has left.
+    DataPacket packet = RequestMemory::decode([&](DecodeBudget& budget) { return decodePacket(value.toBytes(), budget); });
     if (packet.isDelta != delta)
         throw EProviderError(delta ? QStringLiteral("La solicitud no trae un paquete de cambios.")
                                    : QStringLiteral("La solicitud trae un paquete de cambios donde se esperaba un registro."));
@@ -57,11 +61,18 @@ Variant withSessionId(Variant envelope, const QString& sessionId)
     return envelope;
 }
 
+// The login call of the main module, the one a guesser repeats.
+constexpr int LoginCall = 1;
+const QString MainModule = QStringLiteral("rdmMain");
+
 } // namespace AppServerHandlerDetail
 
 AppServerHandler::AppServerHandler(std::shared_ptr<const ServerModules> modules, const DatabaseSettings& database,
-                                   ConnectionInfo connection)
-    : m_modules(std::move(modules)), m_database(database), m_connection(std::move(connection))
+                                   ConnectionInfo connection, std::shared_ptr<LoginLimiter> loginLimiter)
+    : m_modules(std::move(modules))
+    , m_database(database)
+    , m_connection(std::move(connection))
+    , m_loginLimiter(std::move(loginLimiter))
 {
 }
 
@@ -69,9 +80,13 @@ AppServerHandler::~AppServerHandler() = default;
 
 Reply AppServerHandler::handle(const Request& request)
 {
+    using namespace AppServerHandlerDetail;
     const ServerModule& module = m_modules->find(request.module);
-    if (request.isNumberedCall())
+    if (request.isNumberedCall()) {
+        if (m_loginLimiter && module.name() == MainModule && request.method.toInt() == LoginCall)
+            return login(module, request);
         return numberedCall(module, request);
+    }
     const QString method = request.method.toString();
     if (method == ProviderMethod::GetRecords)
         return getRecords(module, request.arguments);
@@ -94,6 +109,22 @@ Reply AppServerHandler::numberedCall(const ServerModule& module, const Request& 
     for (int i = 0; i < arguments.size() && i < request.arguments.size(); ++i)
         if (arguments[i] != request.arguments[i])
             reply.changedArguments.append({i, arguments[i]});
+    return reply;
+}
+
+Reply AppServerHandler::login(const ServerModule& module, const Request& request)
+{
+    const QString userName = request.arguments.isEmpty() ? QString() : request.arguments[0].toString();
+    const QString peer = m_connection.peerAddress.isEmpty() ? m_connection.peer : m_connection.peerAddress;
+    m_loginLimiter->beforeAttempt(userName, peer);
+    Reply reply;
+    try {
+        reply = numberedCall(module, request);
+    } catch (...) {
+        m_loginLimiter->failed(userName, peer);
+        throw;
+    }
+    m_loginLimiter->succeeded(userName, peer);
     return reply;
 }
 
@@ -156,9 +187,13 @@ Reply AppServerHandler::rowRequest(const ServerModule& module, const VariantArra
     return reply;
 }
 
-RequestHandlerFactory AppServerHandlerFactory(std::shared_ptr<const ServerModules> modules, DatabaseSettings database)
+RequestHandlerFactory AppServerHandlerFactory(std::shared_ptr<const ServerModules> modules, DatabaseSettings database,
+                                              std::shared_ptr<LoginLimiter> loginLimiter)
 {
-    return [modules = std::move(modules), database = std::move(database)](const ConnectionInfo& connection) {
-        return std::make_unique<AppServerHandler>(modules, database, connection);
+    if (!loginLimiter)
+        loginLimiter = std::make_shared<LoginLimiter>();
+    return [modules = std::move(modules), database = std::move(database),
+            loginLimiter = std::move(loginLimiter)](const ConnectionInfo& connection) {
+        return std::make_unique<AppServerHandler>(modules, database, connection, loginLimiter);
     };
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class LoginLimiter;
 class ServerModule;
 class ServerModules;
 
@@ -17,13 +18,16 @@ class AppServerHandler : public RequestHandler
 {
 public:
     // Raises EDatabaseError when the database cannot be opened.
+    // Without a limiter, logins are not slowed down.
     AppServerHandler(std::shared_ptr<const ServerModules> modules, const DatabaseSettings& database,
-                     ConnectionInfo connection);
+                     ConnectionInfo connection, std::shared_ptr<LoginLimiter> loginLimiter = nullptr);
     ~AppServerHandler() override;
 
     Reply handle(const Request& request) override;
+    bool hasSession() const override { return m_session.isOpen(); }
 
 private:
+    Reply login(const ServerModule& module, const Request& request);
     Reply numberedCall(const ServerModule& module, const Request& request);
     Reply getRecords(const ServerModule& module, const VariantArray& args);
     Reply applyUpdates(const ServerModule& module, const VariantArray& args);
@@ -34,8 +38,11 @@ private:
     Database m_database;
     ConnectionInfo m_connection;
     ConnectionSession m_session;
+    std::shared_ptr<LoginLimiter> m_loginLimiter;
 };
 
-// A handler per connection over the same modules and database settings.
+// A handler per connection over the same modules and database settings,
+// sharing one login limiter (a new one unless given).
 RequestHandlerFactory AppServerHandlerFactory(std::shared_ptr<const ServerModules> modules,
-                                              DatabaseSettings database);
+                                              DatabaseSettings database,
+                                              std::shared_ptr<LoginLimiter> loginLimiter = nullptr);

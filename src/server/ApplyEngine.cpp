@@ -89,7 +89,7 @@ ApplyEngine::ApplyEngine(Database& database, const ProviderDecl& provider, const
 ApplyResult ApplyEngine::apply()
 {
     if (m_provider.updateTable.isEmpty())
-        throw EProviderError(u"%1 no admite cambios."_qs.arg(m_provider.name));
+        throw EProviderError(u"Estos datos son sólo de consulta: no admiten cambios."_qs);
     if (!m_delta.isDelta || m_delta.levels.isEmpty())
         throw EProviderError(u"Los cambios enviados no son un paquete de cambios."_qs);
     checkPacket(m_delta);
@@ -138,7 +138,7 @@ void ApplyEngine::prepareLevels()
         }
         const ProviderDecl& provider = *level.provider;
         if (provider.updateTable.isEmpty())
-            throw EProviderError(u"%1 no admite cambios."_qs.arg(provider.name));
+            throw EProviderError(u"Estos datos son sólo de consulta: no admiten cambios."_qs);
         for (const ProviderColumn& column : provider.columns) {
             const int field = packetLevel.store.indexOf(column.name);
             level.deltaField.push_back(field >= 0 && packetLevel.store.field(field).type != ftDataSet ? field : -1);
@@ -406,22 +406,25 @@ void ApplyEngine::deleteRow(int level, quint32 row)
     }
 }
 
-QString ApplyEngine::insertSql(int level, int generatedColumn)
+QString ApplyEngine::insertSql(int level, const std::vector<int>& written)
 {
     Level& info = m_levels[level];
-    const auto cached = info.insertSql.constFind(generatedColumn);
+    QString cacheKey;
+    for (int c : written)
+        cacheKey += QString::number(c) + u',';
+    const auto cached = info.insertSql.constFind(cacheKey);
     if (cached != info.insertSql.constEnd())
         return *cached;
-    const ProviderDecl& provider = *info.provider;
     QStringList names, marks;
-    for (int c = 0; c < provider.columns.size(); ++c)
-        if (c != generatedColumn && isWritten(provider, provider.columns[c])) {
-            names.append(info.tableColumn[size_t(c)]);
-            marks.append(u"?"_qs);
-        }
-    const QString sql = u"INSERT INTO %1 (%2) VALUES (%3)"_qs.arg(provider.updateTable, names.join(u", "_qs),
-                                                                  marks.join(u", "_qs));
-    info.insertSql.insert(generatedColumn, sql);
+    for (int c : written) {
+        names.append(info.tableColumn[size_t(c)]);
+        marks.append(u"?"_qs);
+    }
+    const QString table = info.provider->updateTable;
+    const QString sql = names.isEmpty() ? u"INSERT INTO %1 DEFAULT VALUES"_qs.arg(table)
+                                        : u"INSERT INTO %1 (%2) VALUES (%3)"_qs.arg(table, names.join(u", "_qs),
+                                                                                   marks.join(u", "_qs));
+    info.insertSql.insert(cacheKey, sql);
     return sql;
 }
 
@@ -455,14 +458,19 @@ void ApplyEngine::insertRow(int level, quint32 row, const Values* master)
 
     if (!runRule(level, row, ApplyKind::Insert, values, {}))
         return;
+    // A column the delta does not carry (and no rule filled) takes the
+    // database's default, not NULL; a required one is still refused by name.
     std::vector<int> written;
-    for (int c = 0; c < provider.columns.size(); ++c)
-        if (c != generatedColumn && isWritten(provider, provider.columns[c]))
+    for (int c = 0; c < provider.columns.size(); ++c) {
+        const ProviderColumn& column = provider.columns[c];
+        if (c != generatedColumn && isWritten(provider, column)
+            && (!values[size_t(c)].isUnassigned() || column.required))
             written.push_back(c);
+    }
     QVariantList binds;
     if (!bindValues(level, row, values, written, binds))
         return;
-    const QString sql = insertSql(level, generatedColumn);
+    const QString sql = insertSql(level, written);
     QList<QPair<QString, Variant>> keys;
     try {
         if (generatedColumn >= 0) {

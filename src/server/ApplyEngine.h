@@ -50,7 +50,7 @@ private:
         std::vector<QString> tableColumn;     // per declared column written back, the column it writes
         QList<int> childLevels;
         QHash<quint32, std::vector<quint32>> rowsByParent; // this level's rows under each parent row
-        QHash<int, QString> insertSql;                     // by the column whose key the database gives
+        QHash<QString, QString> insertSql;                 // by the columns written
     };
 
     void prepareLevels();
@@ -65,7 +65,7 @@ private:
     // Checks the values of columns and appends them to binds; false when a
     // value is refused (the row is then reported).
     bool bindValues(int level, quint32 row, const Values& values, const std::vector<int>& columns, QVariantList& binds);
-    QString insertSql(int level, int generatedColumn);
+    QString insertSql(int level, const std::vector<int>& written);
     QString keyWhere(int level, const Values& values, QVariantList& binds);
     // Replaces temporary keys of rows created earlier in this apply; returns the columns changed.
     std::vector<int> resolveTemporaryKeys(int level, Values& values, int ownKey) const;

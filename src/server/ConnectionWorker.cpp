@@ -20,6 +20,8 @@ constexpr int StopPollIntervalMs = 100;
 
 const QString InternalErrorMessage = QStringLiteral("Error interno del servidor de aplicaciones.");
 
+QString loginReason() { return QStringLiteral("sin iniciar sesión en el tiempo permitido"); }
+
 QString describePeer(const QAbstractSocket& socket)
 {
     return socket.peerAddress().toString() + QLatin1Char(':') + QString::number(socket.peerPort());
@@ -27,16 +29,25 @@ QString describePeer(const QAbstractSocket& socket)
 
 } // namespace ConnectionWorkerUnit
 
+ConnectionLimits ConnectionLimits::messageOnly(int messageTimeoutMs)
+{
+    return ConnectionLimits{messageTimeoutMs, 0, 0, 0};
+}
+
 ConnectionWorker::ConnectionWorker(QIODevice& device, ConnectionInfo info, RequestHandlerFactory handlerFactory,
-                                   int idleFrameTimeoutMs)
+                                   ConnectionLimits limits)
     : m_device(device)
     , m_info(std::move(info))
     , m_handlerFactory(std::move(handlerFactory))
+    , m_limits(limits)
+    , m_bufferCharge(m_info.memory.get())
 {
-    m_idleTimer.setSingleShot(true);
-    m_idleTimer.setInterval(idleFrameTimeoutMs);
-    connect(&m_idleTimer, &QTimer::timeout, this,
-            [this] { closeNow(QStringLiteral("trama incompleta sin actividad")); });
+    m_messageTimer.setSingleShot(true);
+    m_messageTimer.setInterval(limits.messageTimeoutMs);
+    connect(&m_messageTimer, &QTimer::timeout, this,
+            [this] { closeNow(QStringLiteral("mensaje sin terminar en el tiempo permitido")); });
+    m_stepTimer.setSingleShot(true);
+    connect(&m_stepTimer, &QTimer::timeout, this, [this] { closeNow(m_stepReason); });
 }
 
 ConnectionWorker::~ConnectionWorker() = default;
@@ -54,7 +65,23 @@ void ConnectionWorker::start()
         });
     }
     ServerLog(QStringLiteral("Conexión %1 desde %2: abierta.").arg(m_info.id).arg(m_info.peer));
+    armStepTimer(m_limits.helloTimeoutMs, QStringLiteral("sin saludo en el tiempo permitido"));
     readAvailable();
+}
+
+void ConnectionWorker::armStepTimer(int timeoutMs, const QString& reason)
+{
+    if (timeoutMs <= 0) {
+        m_stepTimer.stop();
+        return;
+    }
+    m_stepReason = reason;
+    m_stepTimer.start(timeoutMs);
+}
+
+bool ConnectionWorker::chargeBuffer()
+{
+    return m_bufferCharge.resize(m_decoder.bytesCommitted());
 }
 
 void ConnectionWorker::readAvailable()
@@ -64,12 +91,18 @@ void ConnectionWorker::readAvailable()
     try {
         while (!m_closing && !backlogged()) {
             if (const std::optional<FrameMessage> message = m_decoder.takeMessage()) {
+                // The message stays charged until it is answered.
                 handleMessage(*message);
+                chargeBuffer();
                 continue;
             }
             const qint64 available = m_device.bytesAvailable();
             if (available <= 0)
                 break;
+            if (!chargeBuffer()) {
+                closeNow(QStringLiteral("el mensaje supera la memoria disponible para la conexión"));
+                return;
+            }
             // Never more than the current frame: a client cannot make the
             // server buffer requests it has not read yet.
             const QByteArray chunk = m_device.read(std::min(available, m_decoder.bytesWanted()));
@@ -83,12 +116,13 @@ void ConnectionWorker::readAvailable()
     }
     if (m_closing)
         return;
-    // While replies wait to go out the client's frame waits too, through no
-    // fault of its own.
-    if (m_decoder.isPartial() && !backlogged())
-        m_idleTimer.start();
-    else
-        m_idleTimer.stop();
+    // The limit runs from a message's first byte, however it trickles in.
+    // While replies wait to go out the client's message waits too, through
+    // no fault of its own.
+    if (!m_decoder.isPartial() || backlogged())
+        m_messageTimer.stop();
+    else if (!m_messageTimer.isActive() && m_limits.messageTimeoutMs > 0)
+        m_messageTimer.start();
 }
 
 void ConnectionWorker::handleMessage(const FrameMessage& message)
@@ -134,6 +168,19 @@ void ConnectionWorker::greet(const FrameMessage& message)
     welcome.result = ProtocolVersion;
     send(message.id, welcome);
     m_greeted = true;
+    afterRequest();
+}
+
+void ConnectionWorker::afterRequest()
+{
+    using namespace ConnectionWorkerUnit;
+    const bool loggedIn = m_handler->hasSession();
+    m_decoder.setMaxMessageSize(loggedIn ? MaxRequestSize : MaxRequestSizeBeforeLogin);
+    if (loggedIn)
+        armStepTimer(m_limits.idleTimeoutMs, QStringLiteral("inactiva por más del tiempo permitido"));
+    else if (m_loggedIn || m_stepReason != loginReason())
+        armStepTimer(m_limits.loginTimeoutMs, loginReason());
+    m_loggedIn = loggedIn;
 }
 
 void ConnectionWorker::serve(const FrameMessage& message)
@@ -143,8 +190,11 @@ void ConnectionWorker::serve(const FrameMessage& message)
     Reply reply;
     // What the log may add to a failure that the client does not see.
     QString internalDetail;
+    // Whatever the message declares, what it decodes to gets no more than
+    // what is left of the connection's memory.
+    RequestMemory requestMemory(m_info.memory.get());
     try {
-        request = decodeRequest(message.data);
+        request = RequestMemory::decode([&](DecodeBudget& budget) { return decodeRequest(message.data, budget); });
         reply = m_handler->handle(request);
     } catch (const Exception& error) {
         reply = Reply::failure(error.message());
@@ -158,6 +208,7 @@ void ConnectionWorker::serve(const FrameMessage& message)
                       .arg(request.module.isEmpty() ? QStringLiteral("pedido") : request.describe(),
                            reply.errorMessage, internalDetail));
     send(message.id, reply);
+    afterRequest();
 }
 
 void ConnectionWorker::send(quint32 messageId, const Reply& reply)
@@ -207,7 +258,8 @@ void ConnectionWorker::beginClosing(const QString& reason)
     if (m_closeReason.isEmpty())
         m_closeReason = reason;
     m_closing = true;
-    m_idleTimer.stop();
+    m_messageTimer.stop();
+    m_stepTimer.stop();
 }
 
 void ConnectionWorker::finish()
@@ -221,11 +273,18 @@ void ConnectionWorker::finish()
 }
 
 ConnectionThread::ConnectionThread(DeviceFactory deviceFactory, ConnectionInfo info,
-                                   RequestHandlerFactory handlerFactory, int idleFrameTimeoutMs)
+                                   RequestHandlerFactory handlerFactory, ConnectionLimits limits)
     : m_deviceFactory(std::move(deviceFactory))
     , m_info(std::move(info))
     , m_handlerFactory(std::move(handlerFactory))
-    , m_idleFrameTimeoutMs(idleFrameTimeoutMs)
+    , m_limits(limits)
+{
+}
+
+ConnectionThread::ConnectionThread(DeviceFactory deviceFactory, ConnectionInfo info,
+                                   RequestHandlerFactory handlerFactory, int idleFrameTimeoutMs)
+    : ConnectionThread(std::move(deviceFactory), std::move(info), std::move(handlerFactory),
+                       ConnectionLimits::messageOnly(idleFrameTimeoutMs))
 {
 }
 
@@ -250,9 +309,11 @@ void ConnectionThread::run()
         ServerLog(QStringLiteral("Conexión %1: no se pudo abrir: %2").arg(m_info.id).arg(error.message()));
         return;
     }
-    if (auto* socket = qobject_cast<QAbstractSocket*>(device.get()))
+    if (auto* socket = qobject_cast<QAbstractSocket*>(device.get())) {
         m_info.peer = describePeer(*socket);
-    ConnectionWorker worker(*device, m_info, m_handlerFactory, m_idleFrameTimeoutMs);
+        m_info.peerAddress = socket->peerAddress().toString();
+    }
+    ConnectionWorker worker(*device, m_info, m_handlerFactory, m_limits);
     connect(&worker, &ConnectionWorker::finished, &worker, [this] { quit(); });
     // The stop request comes from another thread, possibly before the loop
     // runs; polling the interruption flag on the loop cannot miss it.

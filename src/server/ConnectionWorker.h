@@ -1,6 +1,7 @@
 #pragma once
 
 #include "packet/Frame.h"
+#include "server/MemoryBudget.h"
 #include "server/RequestHandler.h"
 
 #include <QIODevice>
@@ -11,9 +12,30 @@
 #include <functional>
 #include <memory>
 
-// A partial frame that stays idle this long closes the connection: a client
-// that stops in the middle of a frame holds a worker for nothing.
+// A message not finished this long after its first byte closes the
+// connection: a client that stops in the middle of one holds its memory for
+// nothing.
 inline constexpr int DefaultIdleFrameTimeoutMs = 30000;
+// A hello, and a request before login (a login, the server's date), is small:
+// a stranger cannot make the server buffer a request of the largest size.
+inline constexpr qint64 MaxHelloSize = 4096;
+inline constexpr qint64 MaxRequestSizeBeforeLogin = qint64(64) << 10;
+
+// How long a connection may go without doing its part; 0 is no limit.
+struct ConnectionLimits
+{
+    int messageTimeoutMs = DefaultIdleFrameTimeoutMs;
+    // From the connection to the client's hello.
+    int helloTimeoutMs = 10 * 1000;
+    // From the hello to a login.
+    int loginTimeoutMs = 60 * 1000;
+    // Between requests of a logged-in client; the client's own idle lock
+    // ends a clerk's work long before.
+    int idleTimeoutMs = 8 * 60 * 60 * 1000;
+
+    // Only the message limit: an in-process peer is no stranger.
+    static ConnectionLimits messageOnly(int messageTimeoutMs);
+};
 
 // Serves one connection: reads request frames from the device, hands each
 // request to the connection's handler and writes the reply. Lives on the
@@ -24,7 +46,7 @@ class ConnectionWorker : public QObject
     Q_OBJECT
 public:
     ConnectionWorker(QIODevice& device, ConnectionInfo info, RequestHandlerFactory handlerFactory,
-                     int idleFrameTimeoutMs);
+                     ConnectionLimits limits);
     ~ConnectionWorker() override;
 
     void start();
@@ -36,9 +58,15 @@ signals:
 
 private:
     void readAvailable();
+    // Charges the connection's memory with what the decoder will hold; false
+    // when the budget cannot give it.
+    bool chargeBuffer();
     void handleMessage(const FrameMessage& message);
     void greet(const FrameMessage& message);
     void serve(const FrameMessage& message);
+    // Starts the limit the connection's next step must meet.
+    void armStepTimer(int timeoutMs, const QString& reason);
+    void afterRequest();
     void send(quint32 messageId, const Reply& reply);
     // Sends what is pending and then closes.
     void closeAfterReply(const QString& reason);
@@ -51,9 +79,14 @@ private:
     ConnectionInfo m_info;
     RequestHandlerFactory m_handlerFactory;
     std::unique_ptr<RequestHandler> m_handler;
-    FrameDecoder m_decoder{MaxRequestSize};
-    QTimer m_idleTimer;
+    ConnectionLimits m_limits;
+    FrameDecoder m_decoder{MaxHelloSize};
+    MemoryCharge m_bufferCharge;
+    QTimer m_messageTimer;
+    QTimer m_stepTimer;
+    QString m_stepReason;
     bool m_greeted = false;
+    bool m_loggedIn = false;
     bool m_compress = false;
     bool m_closing = false;
     QString m_closeReason;
@@ -70,6 +103,8 @@ public:
     using DeviceFactory = std::function<std::unique_ptr<QIODevice>()>;
 
     ConnectionThread(DeviceFactory deviceFactory, ConnectionInfo info, RequestHandlerFactory handlerFactory,
+                     ConnectionLimits limits);
+    ConnectionThread(DeviceFactory deviceFactory, ConnectionInfo info, RequestHandlerFactory handlerFactory,
                      int idleFrameTimeoutMs);
     ~ConnectionThread() override;
 
@@ -83,5 +118,5 @@ private:
     DeviceFactory m_deviceFactory;
     ConnectionInfo m_info;
     RequestHandlerFactory m_handlerFactory;
-    int m_idleFrameTimeoutMs;
+    ConnectionLimits m_limits;
 };

@@ -3,6 +3,7 @@
 #include "packet/ApplyResult.h"
 #include "packet/PacketCodec.h"
 #include "server/ProviderEngine.h"
+#include "server/MemoryBudget.h"
 #include "server/ProviderError.h"
 #include "server/ServerModule.h"
 #include "server/ServerModules.h"
@@ -23,7 +24,7 @@ DataPacket deltaOf(const Variant& value, int dataset)
 {
     if (value.type() != VarType::Bytes)
         throw EProviderError(QStringLiteral("Los cambios del conjunto de datos %1 no son un paquete de datos.").arg(dataset + 1));
-    DataPacket delta = decodePacket(value.toBytes());
+    DataPacket delta = RequestMemory::decode([&](DecodeBudget& budget) { return decodePacket(value.toBytes(), budget); });
     if (!delta.isDelta)
         throw EProviderError(QStringLiteral("Los cambios del conjunto de datos %1 no son un paquete de cambios.").arg(dataset + 1));
     return delta;

@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 
 #include <QByteArray>
+#include <QSemaphore>
 
 #include <sodium.h>
 
@@ -13,6 +14,26 @@ void ensureSodium()
     if (sodium_init() < 0)
         throw Exception(QStringLiteral("No se pudo iniciar la biblioteca criptográfica del servidor."));
 }
+
+// Each hash or check takes 64 MiB for its moment: beyond this many at once,
+// logins wait their turn instead of the server's memory growing with them.
+constexpr int MaxConcurrentChecks = 4;
+
+QSemaphore& checkSlots()
+{
+    static QSemaphore available(MaxConcurrentChecks);
+    return available;
+}
+
+// Holds one of the slots for its lifetime.
+class CheckSlot
+{
+public:
+    CheckSlot() { checkSlots().acquire(); }
+    ~CheckSlot() { checkSlots().release(); }
+    CheckSlot(const CheckSlot&) = delete;
+    CheckSlot& operator=(const CheckSlot&) = delete;
+};
 
 const QByteArray& dummyHash()
 {
@@ -31,6 +52,7 @@ QString hash(const QString& password)
     PasswordHashDetail::ensureSodium();
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
+    const PasswordHashDetail::CheckSlot slot;
     if (crypto_pwhash_str(out, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
@@ -47,6 +69,7 @@ bool verify(const QString& storedHash, const QString& password)
         return false;
     }
     const QByteArray utf8 = password.toUtf8();
+    const PasswordHashDetail::CheckSlot slot;
     return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), quint64(utf8.size())) == 0;
 }
 
@@ -54,8 +77,10 @@ void verifyAgainstNothing(const QString& password)
 {
     PasswordHashDetail::ensureSodium();
     const QByteArray utf8 = password.toUtf8();
+    const QByteArray& stored = PasswordHashDetail::dummyHash();
+    const PasswordHashDetail::CheckSlot slot;
     [[maybe_unused]] const int ignored =
-        crypto_pwhash_str_verify(PasswordHashDetail::dummyHash().constData(), utf8.constData(), quint64(utf8.size()));
+        crypto_pwhash_str_verify(stored.constData(), utf8.constData(), quint64(utf8.size()));
 }
 
 void prepare()

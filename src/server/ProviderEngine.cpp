@@ -10,6 +10,7 @@
 #include "server/ProviderSql.h"
 #include "common/QntrAssert.h"
 #include "server/RecordsRequest.h"
+#include "server/StorageError.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -246,6 +247,17 @@ private:
     const Variant& m_params;
 };
 
+// Another connection's save held SQLite's single writer lock beyond the busy
+// time-out: nothing of this one was written, and trying again will do.
+bool isSqliteBusy(const Database& database, const EStorageError& error)
+{
+    if (database.dialect().isPostgres())
+        return false;
+    bool ok = false;
+    const int code = error.nativeCode().toInt(&ok) & 0xFF;
+    return ok && (code == SQLITE_BUSY || code == SQLITE_LOCKED);
+}
+
 } // namespace ProviderEngineDetail
 
 using namespace ProviderEngineDetail;
@@ -322,6 +334,17 @@ ApplyResult ProviderEngine::applyUpdates(const ProviderDecl& provider, const Dat
 }
 
 QList<ApplyResult> ProviderEngine::applyMany(const QList<DatasetDelta>& deltas, int maxErrors)
+{
+    try {
+        return applyManyOnce(deltas, maxErrors);
+    } catch (const EStorageError& error) {
+        if (!ProviderEngineDetail::isSqliteBusy(m_database, error))
+            throw;
+        throw EProviderError(u"El servidor está ocupado grabando otra operación; intente nuevamente."_qs);
+    }
+}
+
+QList<ApplyResult> ProviderEngine::applyManyOnce(const QList<DatasetDelta>& deltas, int maxErrors)
 {
     QList<ApplyResult> outcomes;
     m_database.writeTransaction([&] {

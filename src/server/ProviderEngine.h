@@ -44,9 +44,13 @@ public:
 
     // Applies a delta in one transaction; nothing is kept when a row fails.
     ApplyResult applyUpdates(const ProviderDecl& provider, const DataPacket& delta, int maxErrors);
-    // Applies several datasets in one transaction: all of them or none.
+    // Applies several datasets in one transaction: all of them or none. On
+    // SQLite, a save that waits for another beyond the busy time-out is
+    // refused in Spanish with nothing written.
     QList<ApplyResult> applyMany(const QList<DatasetDelta>& deltas, int maxErrors);
 
 private:
+    QList<ApplyResult> applyManyOnce(const QList<DatasetDelta>& deltas, int maxErrors);
+
     Database& m_database;
 };

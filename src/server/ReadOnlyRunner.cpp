@@ -5,7 +5,9 @@
 #include "common/DateTime.h"
 #include "common/Exceptions.h"
 #include "common/QntrAssert.h"
+#include "server/ServerLog.h"
 #include "server/SqlDialect.h"
+#include "server/StoredSqlFunctions.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -136,9 +138,33 @@ QString timeLimitMessage(std::chrono::milliseconds limit)
     return u"La consulta superó el tiempo permitido (%1 ms)."_qs.arg(limit.count());
 }
 
+// The database's own text may quote the values it choked on: it goes to the
+// server's log, never to the client.
 [[noreturn]] void failInvalid(const QString& databaseText)
 {
-    throw EDatabaseError(u"La consulta no es válida: %1"_qs.arg(databaseText));
+    ServerLog(u"Consulta guardada rechazada por la base de datos: %1"_qs.arg(databaseText));
+    throw EDatabaseError(u"La consulta no es válida o la base de datos no pudo ejecutarla. El detalle quedó en el "
+                         "registro del servidor."_qs);
+}
+
+QString functionRefusal(const QString& name)
+{
+    return u"usa la función %1, que no está permitida."_qs.arg(name);
+}
+
+// PostgreSQL's own grants cannot keep a role from calling what PUBLIC may
+// call unless the server logs in as a superuser, so the text is read here
+// first: a single read whose every call is allowed.
+void checkPostgresText(const QString& sql)
+{
+    static const QStringList readingWords{u"SELECT"_qs, u"WITH"_qs, u"VALUES"_qs, u"TABLE"_qs, u"("_qs};
+    const PostgresStatementWords words = ScanPostgresStatement(sql);
+    if (!readingWords.contains(words.firstWord))
+        throw EDatabaseError(ReadOnlyRunner::refusal(u"solo puede leer datos."_qs));
+    for (const QString& call : words.calls) {
+        if (!IsAllowedStoredSqlFunction(call))
+            throw EDatabaseError(ReadOnlyRunner::refusal(functionRefusal(call)));
+    }
 }
 
 QString dateTimeParameterText(TDateTime value)
@@ -232,8 +258,8 @@ private:
         case SQLITE_READ:
             return backend->authorizeRead(QString::fromUtf8(first), QString::fromUtf8(second));
         case SQLITE_FUNCTION:
-            if (qstricmp(second, "load_extension") == 0)
-                return backend->deny(u"no puede cargar extensiones."_qs);
+            if (!second || !IsAllowedStoredSqlFunction(QString::fromUtf8(second)))
+                return backend->deny(ReadOnlyRunnerDetail::functionRefusal(QString::fromUtf8(second)));
             return SQLITE_OK;
         default:
             return backend->deny(u"solo puede leer datos."_qs);
@@ -381,6 +407,7 @@ public:
     ReadOnlyRows select(const QString& sql, const ReadOnlyRunnerDetail::ScannedText& text,
                         const QHash<QString, Variant>& parameters, qsizetype maxRows) override
     {
+        ReadOnlyRunnerDetail::checkPostgresText(sql);
         ReadOnlyRows result;
         m_database.readTransaction([&] {
             m_database.exec(u"SAVEPOINT qntr_consulta_guardada"_qs);
@@ -388,6 +415,8 @@ public:
             // prepared, which an aborted transaction would refuse.
             QSqlQuery query(m_database.connection());
             try {
+                // The text was read with backslashes as plain characters.
+                m_database.exec(u"SET LOCAL standard_conforming_strings = on"_qs);
                 m_database.exec(u"SET LOCAL ROLE %1"_qs.arg(QString::fromUtf16(ReaderRoleName)));
                 m_database.exec(u"SET LOCAL statement_timeout = %1"_qs.arg(m_timeLimit.count()));
                 result = run(query, sql, text, parameters, maxRows);
@@ -563,13 +592,16 @@ void ReadOnlyRunner::createReaderRole(Database& database)
                                                                                                  role));
     }
     // The login role may take any role it belongs to back from inside a
-    // query (set_config('role', ...)), and query_to_xml runs a text of its
-    // own: neither is the reader's to call. Only a superuser may revoke them
-    // from PUBLIC; the application calls neither.
-    database.exec(u"DO $$ BEGIN IF (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN "
-                  "REVOKE EXECUTE ON FUNCTION pg_catalog.set_config(text, text, boolean) FROM PUBLIC; "
-                  "REVOKE EXECUTE ON FUNCTION pg_catalog.query_to_xml(text, boolean, boolean, text) FROM PUBLIC; "
-                  "REVOKE EXECUTE ON FUNCTION pg_catalog.query_to_xmlschema(text, boolean, boolean, text) FROM PUBLIC; "
-                  "REVOKE EXECUTE ON FUNCTION pg_catalog.query_to_xml_and_xmlschema(text, boolean, boolean, text) "
-                  "FROM PUBLIC; END IF; END $$"_qs);
+    // query (set_config('role', ...)), query_to_xml runs a text of its own and
+    // advisory locks outlive the query: none is the reader's to call. Only a
+    // superuser may revoke them from PUBLIC (the application calls none);
+    // whatever the login, the runner refuses every function it does not list.
+    database.exec(u"DO $$ DECLARE f regprocedure; BEGIN "
+                  "IF NOT (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN RETURN; END IF; "
+                  "FOR f IN SELECT CAST(p.oid AS regprocedure) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                  "WHERE n.nspname = 'pg_catalog' AND (p.proname IN ('set_config', "
+                  "'query_to_xml', 'query_to_xmlschema', 'query_to_xml_and_xmlschema', 'pg_read_file', "
+                  "'pg_read_binary_file', 'pg_ls_dir', 'pg_stat_file') OR p.proname LIKE 'pg\\_advisory\\_%' "
+                  "OR p.proname LIKE 'pg\\_try\\_advisory\\_%' OR p.proname LIKE 'lo\\_%') LOOP "
+                  "EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', f); END LOOP; END $$"_qs);
 }

@@ -2,12 +2,16 @@
 
 #include "server/ProviderDecl.h"
 #include "server/ProviderError.h"
+#include "server/SqlDialect.h"
 
 namespace RecordsRequestDetail {
 
 // Far above what a window sends; a request beyond them is not a clerk's.
 constexpr int MaxConditions = 200;
 constexpr int MaxOrders = 32;
+// SQLite refuses LIKE patterns beyond 50,000 bytes; escaping may double a
+// text and each character may take three bytes.
+constexpr int MaxSearchTextLength = 8000;
 
 [[noreturn]] void malformed(const QString& what)
 {
@@ -42,6 +46,31 @@ int namedColumn(const ProviderDecl& provider, const Variant& name)
     if (column < 0)
         throw EProviderError(u"El campo \"%1\" no existe en %2."_qs.arg(field, provider.name));
     return column;
+}
+
+// A text the database could not compare, refused naming the field: one
+// longer than the field holds can never match, and a NUL would cut it short.
+void checkSearchText(const ProviderColumn& column, const Variant& value, int op)
+{
+    if (value.isArray()) {
+        for (const Variant& item : value.array())
+            checkSearchText(column, item, op);
+        return;
+    }
+    if (!value.isString())
+        return;
+    const QString text = value.toString();
+    const QString field = column.caption.isEmpty() ? column.name : column.caption;
+    if (text.contains(QChar(0)))
+        throw EProviderError(u"El texto buscado en \"%1\" contiene un carácter nulo."_qs.arg(field));
+    // Words sought anywhere in the field may add up to more than it holds.
+    const bool wholeValue = op != opAllWords;
+    const int limit = wholeValue && IsFoldedTextType(column.type) && column.size > 0
+                          ? std::min(column.size, MaxSearchTextLength)
+                          : MaxSearchTextLength;
+    if (text.size() > limit)
+        throw EProviderError(u"El texto buscado en \"%1\" tiene %2 caracteres; el campo admite hasta %3."_qs.arg(
+            field, QString::number(text.size()), QString::number(limit)));
 }
 
 } // namespace RecordsRequestDetail
@@ -105,6 +134,7 @@ RecordsRequest RecordsRequest::read(const ProviderDecl& provider, const Variant&
                     QString::number(condition.op), item[0].toString()));
             if (!provider.columns[condition.column].filterable)
                 throw EProviderError(u"No se puede filtrar por el campo \"%1\"."_qs.arg(item[0].toString()));
+            checkSearchText(provider.columns[condition.column], condition.value, condition.op);
             request.conditions.append(condition);
         }
     }

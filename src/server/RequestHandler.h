@@ -7,11 +7,22 @@
 #include <functional>
 #include <memory>
 
-// Who is on the other end of one connection, for the handler and the log.
+class ConnectionMemory;
+
+// Who is on the other end of one connection, for the handler and the log,
+// and the memory its requests may claim (none: not bounded, as in process).
 struct ConnectionInfo
 {
+    ConnectionInfo(quint64 id = 0, QString peer = QString(), std::shared_ptr<ConnectionMemory> memory = nullptr,
+                   QString peerAddress = QString())
+        : id(id), peer(std::move(peer)), memory(std::move(memory)), peerAddress(std::move(peerAddress))
+    {
+    }
+
     quint64 id = 0;
-    QString peer;
+    QString peer;                  // address and port, for the log
+    std::shared_ptr<ConnectionMemory> memory;
+    QString peerAddress;           // the machine, for limits per machine
 };
 
 // Answers the requests of one connection. Created by the factory on the
@@ -25,6 +36,10 @@ public:
     // A refusal is an Exception with the Spanish message the client shows;
     // the worker turns it into a failed reply.
     virtual Reply handle(const Request& request) = 0;
+    // Whether a user is logged in on the connection: one that stays without
+    // a session past the login limit is closed. Handlers that know no
+    // sessions count as logged in.
+    virtual bool hasSession() const { return true; }
 };
 
 // Called from several worker threads at once.

@@ -1,7 +1,7 @@
 #include "server/ServerListener.h"
 
-#include "server/ConnectionWorker.h"
 #include "common/Exceptions.h"
+#include "server/MemoryBudget.h"
 #include "packet/Frame.h"
 #include "packet/Protocol.h"
 #include "server/ServerLog.h"
@@ -13,10 +13,30 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 namespace ServerListenerUnit {
 
 // How long a refused client has to say hello and read its refusal.
 constexpr int RefusalTimeoutMs = 5000;
+// A hello fits in far less; a refused client is read no further.
+constexpr qint64 MaxRefusedHelloBytes = 4096;
+// Bytes the socket takes from the network ahead of the worker: beyond them the
+// client waits, instead of the server buffering what it sends.
+constexpr qint64 SocketReadBufferBytes = qint64(1) << 20;
+
+QHostAddress peerOf(qintptr descriptor)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return QHostAddress();
+    QHostAddress peer(reinterpret_cast<const sockaddr*>(&address));
+    // A v4 client of a dual-stack socket is the same machine either way.
+    bool isV4 = false;
+    const quint32 v4 = peer.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4) : peer;
+}
 
 QByteArray readFile(const QString& fileName, const QString& what)
 {
@@ -39,6 +59,7 @@ std::unique_ptr<QTcpSocket> createSocket(qintptr descriptor, bool useTls, const 
     }
     if (!socket->setSocketDescriptor(descriptor))
         throw Exception(socket->errorString());
+    socket->setReadBufferSize(SocketReadBufferBytes);
     EnableTcpKeepAlive(descriptor);
     if (useTls)
         static_cast<QSslSocket*>(socket.get())->startServerEncryption();
@@ -51,6 +72,7 @@ ServerListener::ServerListener(ServerOptions options, RequestHandlerFactory hand
     : QTcpServer(parent)
     , m_options(std::move(options))
     , m_handlerFactory(std::move(handlerFactory))
+    , m_memory(std::make_shared<ServerMemoryBudget>(m_options.serverMemoryBytes))
 {
 }
 
@@ -95,7 +117,7 @@ void ServerListener::loadTlsFiles()
 void ServerListener::stop()
 {
     close();
-    for (auto& [thread, owned] : m_connections)
+    for (auto& [thread, connection] : m_connections)
         thread->requestStop();
     // Each thread is waited for as it is destroyed.
     m_connections.clear();
@@ -105,27 +127,53 @@ void ServerListener::incomingConnection(qintptr socketDescriptor)
 {
     using namespace ServerListenerUnit;
     if (connectionCount() >= m_options.maxConnections) {
-        refuse(socketDescriptor);
+        refuse(socketDescriptor, QStringLiteral("El servidor de aplicaciones no admite más conexiones en este "
+                                                "momento (máximo %1). Intente nuevamente más tarde.")
+                                     .arg(m_options.maxConnections));
         return;
     }
-    ConnectionInfo info{++m_lastConnectionId, QString()};
+    const QHostAddress peer = peerOf(socketDescriptor);
+    if (connectionsFrom(peer) >= m_options.maxConnectionsPerPeer) {
+        refuse(socketDescriptor, QStringLiteral("El servidor de aplicaciones no admite más conexiones desde este "
+                                                "equipo (máximo %1). Cierre alguna e intente nuevamente.")
+                                     .arg(m_options.maxConnectionsPerPeer));
+        return;
+    }
+    ConnectionInfo info{++m_lastConnectionId, QString(), nullptr, QString()};
+    try {
+        info.memory = std::make_shared<ConnectionMemory>(m_memory, m_options.connectionMemoryBytes,
+                                                         ReservedConnectionMemoryBytes);
+    } catch (const Exception& error) {
+        refuse(socketDescriptor, error.message());
+        return;
+    }
+    const ConnectionLimits limits{m_options.idleFrameTimeoutMs, m_options.helloTimeoutMs, m_options.loginTimeoutMs,
+                                  m_options.idleTimeoutMs};
     const bool useTls = m_useTls;
     const QSslConfiguration tls = m_tlsConfiguration;
     auto thread = std::make_unique<ConnectionThread>(
         [socketDescriptor, useTls, tls]() -> std::unique_ptr<QIODevice> {
             return createSocket(socketDescriptor, useTls, tls);
         },
-        info, m_handlerFactory, m_options.idleFrameTimeoutMs);
+        info, m_handlerFactory, limits);
     ConnectionThread* key = thread.get();
     connect(key, &QThread::finished, this, [this, key] { connectionEnded(key); });
-    m_connections.emplace(key, std::move(thread));
+    m_connections.emplace(key, Connection{std::move(thread), peer});
     key->start();
 }
 
-void ServerListener::refuse(qintptr socketDescriptor)
+int ServerListener::connectionsFrom(const QHostAddress& peer) const
+{
+    int count = 0;
+    for (const auto& [thread, connection] : m_connections)
+        count += connection.peer == peer ? 1 : 0;
+    return count;
+}
+
+void ServerListener::refuse(qintptr socketDescriptor, const QString& reason)
 {
     using namespace ServerListenerUnit;
-    ServerLog(QStringLiteral("Conexión rechazada: se alcanzó el máximo de %1 conexiones.").arg(m_options.maxConnections));
+    ServerLog(QStringLiteral("Conexión rechazada: %1").arg(reason));
     QTcpSocket* socket = nullptr;
     try {
         socket = createSocket(socketDescriptor, m_useTls, m_tlsConfiguration).release();
@@ -133,18 +181,13 @@ void ServerListener::refuse(qintptr socketDescriptor)
         return;
     }
     socket->setParent(this);
-    const QByteArray refusal = encodeFrames(
-        0,
-        encodeReply(Reply::failure(QStringLiteral("El servidor de aplicaciones no admite más conexiones en este "
-                                                  "momento (máximo %1). Intente nuevamente más tarde.")
-                                       .arg(m_options.maxConnections))),
-        false, MaxReplySize);
+    const QByteArray refusal = encodeFrames(0, encodeReply(Reply::failure(reason)), false, MaxReplySize);
     // The refusal answers the client's hello; closing before the hello has
     // arrived would reset the connection and lose the refusal on the way.
-    auto decoder = std::make_shared<FrameDecoder>(MaxRequestSize);
+    auto decoder = std::make_shared<FrameDecoder>(MaxRefusedHelloBytes);
     connect(socket, &QIODevice::readyRead, socket, [socket, decoder, refusal] {
         try {
-            decoder->feed(socket->readAll());
+            decoder->feed(socket->read(MaxRefusedHelloBytes));
         } catch (const EFrameError&) {
             socket->abort();
             return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/ConnectionWorker.h"
 #include "server/RequestHandler.h"
 
 #include <QHostAddress>
@@ -10,10 +11,17 @@
 #include <map>
 #include <memory>
 
-class ConnectionThread;
+class ServerMemoryBudget;
 
 inline constexpr quint16 DefaultServerPort = 211;
 inline constexpr int DefaultMaxConnections = 64;
+inline constexpr int DefaultMaxConnectionsPerPeer = 16;
+inline constexpr qint64 DefaultServerMemoryBytes = qint64(1) << 30;
+// A whole request of the largest size, its decoded form and its packet.
+inline constexpr qint64 DefaultConnectionMemoryBytes = qint64(256) << 20;
+// Set aside for each connection, so that logins and small requests are served
+// while other connections hold the rest of the budget.
+inline constexpr qint64 ReservedConnectionMemoryBytes = qint64(1) << 20;
 
 struct ServerOptions
 {
@@ -23,11 +31,21 @@ struct ServerOptions
     QString certificateFile;
     QString privateKeyFile;
     int maxConnections = DefaultMaxConnections;
-    int idleFrameTimeoutMs = 30000;
+    // So that one machine cannot take every slot.
+    int maxConnectionsPerPeer = DefaultMaxConnectionsPerPeer;
+    int idleFrameTimeoutMs = DefaultIdleFrameTimeoutMs;
+    int helloTimeoutMs = ConnectionLimits().helloTimeoutMs;
+    int loginTimeoutMs = ConnectionLimits().loginTimeoutMs;
+    int idleTimeoutMs = ConnectionLimits().idleTimeoutMs;
+    // What the clients' frames and decoded requests may hold, all together
+    // and on one connection.
+    qint64 serverMemoryBytes = DefaultServerMemoryBytes;
+    qint64 connectionMemoryBytes = DefaultConnectionMemoryBytes;
 };
 
 // Accepts clients and gives each connection its own worker thread, up to
-// maxConnections; beyond that a client gets a Spanish refusal and is closed.
+// maxConnections and maxConnectionsPerPeer from one address; beyond that a
+// client gets a Spanish refusal and is closed.
 // Lives on the thread that runs its event loop.
 class ServerListener : public QTcpServer
 {
@@ -51,13 +69,21 @@ protected:
 
 private:
     void loadTlsFiles();
-    void refuse(qintptr socketDescriptor);
+    void refuse(qintptr socketDescriptor, const QString& reason);
     void connectionEnded(ConnectionThread* thread);
+    int connectionsFrom(const QHostAddress& peer) const;
+
+    struct Connection
+    {
+        std::unique_ptr<ConnectionThread> thread;
+        QHostAddress peer;
+    };
 
     ServerOptions m_options;
     RequestHandlerFactory m_handlerFactory;
     bool m_useTls = false;
     QSslConfiguration m_tlsConfiguration;
     quint64 m_lastConnectionId = 0;
-    std::map<ConnectionThread*, std::unique_ptr<ConnectionThread>> m_connections;
+    std::shared_ptr<ServerMemoryBudget> m_memory;
+    std::map<ConnectionThread*, Connection> m_connections;
 };

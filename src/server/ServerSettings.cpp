@@ -5,6 +5,40 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <limits>
+
+namespace ServerSettingsUnit {
+
+// A whole number of at least minimum; a missing key keeps the default.
+qint64 readNumber(const QSettings& ini, const QString& key, qint64 current, qint64 minimum, qint64 maximum)
+{
+    if (!ini.contains(key))
+        return current;
+    const QString text = ini.value(key).toString().trimmed();
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < minimum || value > maximum)
+        throw Exception(QStringLiteral("Valor inválido para %1: \"%2\" (se espera un número entre %3 y %4).")
+                            .arg(key, text)
+                            .arg(minimum)
+                            .arg(maximum));
+    return value;
+}
+
+// Seconds in the file, milliseconds in the options; 0 turns a limit off.
+int readSeconds(const QSettings& ini, const QString& key, int currentMs)
+{
+    constexpr qint64 MaxSeconds = std::numeric_limits<int>::max() / 1000;
+    return int(readNumber(ini, key, currentMs / 1000, 0, MaxSeconds) * 1000);
+}
+
+qint64 readMebibytes(const QSettings& ini, const QString& key, qint64 currentBytes)
+{
+    return readNumber(ini, key, currentBytes >> 20, 1, qint64(1) << 24) << 20;
+}
+
+} // namespace ServerSettingsUnit
+
 ServerSettings ServerSettings::load(const QString& iniFile)
 {
     ServerSettings settings;
@@ -23,6 +57,18 @@ ServerSettings ServerSettings::load(const QString& iniFile)
     settings.postgres = ini.value(QStringLiteral("database/postgres")).toString();
     settings.adminPassword = ini.value(QStringLiteral("demo/admin_password")).toString();
     settings.clerkPassword = ini.value(QStringLiteral("demo/clerk_password")).toString();
+    using namespace ServerSettingsUnit;
+    ServerOptions& options = settings.listener;
+    options.maxConnections = int(readNumber(ini, QStringLiteral("server/max_connections"), options.maxConnections, 1, 4096));
+    options.maxConnectionsPerPeer = int(readNumber(ini, QStringLiteral("server/max_connections_per_address"),
+                                                   options.maxConnectionsPerPeer, 1, 4096));
+    options.helloTimeoutMs = readSeconds(ini, QStringLiteral("server/hello_timeout"), options.helloTimeoutMs);
+    options.loginTimeoutMs = readSeconds(ini, QStringLiteral("server/login_timeout"), options.loginTimeoutMs);
+    options.idleTimeoutMs = readSeconds(ini, QStringLiteral("server/idle_timeout"), options.idleTimeoutMs);
+    options.idleFrameTimeoutMs = readSeconds(ini, QStringLiteral("server/message_timeout"), options.idleFrameTimeoutMs);
+    options.serverMemoryBytes = readMebibytes(ini, QStringLiteral("server/memory_limit"), options.serverMemoryBytes);
+    options.connectionMemoryBytes =
+        readMebibytes(ini, QStringLiteral("server/connection_memory_limit"), options.connectionMemoryBytes);
     return settings;
 }
 
@@ -37,6 +83,16 @@ void ServerSettings::applyEnvironment()
 DatabaseSettings ServerSettings::databaseSettings() const
 {
     return postgres.isEmpty() ? DatabaseSettings::sqlite(databaseFile) : DatabaseSettings::postgres(postgres);
+}
+
+ServerOptions ServerSettings::listenerOptions() const
+{
+    ServerOptions options = listener;
+    options.port = port;
+    options.address = address;
+    options.certificateFile = certificateFile;
+    options.privateKeyFile = privateKeyFile;
+    return options;
 }
 
 quint16 ParsePort(const QString& text)

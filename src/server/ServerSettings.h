@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/Database.h"
+#include "server/ServerListener.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -10,6 +11,9 @@
 // one before.
 //
 //   [server]   port=211  address=127.0.0.1  cert=server.pem  key=server.key
+//              max_connections=64  max_connections_per_address=16
+//              hello_timeout=10  login_timeout=60  idle_timeout=28800  message_timeout=30 (seconds)
+//              memory_limit=1024  connection_memory_limit=256 (MiB)
 //   [database] file=qntr.sqlite  postgres="host=... dbname=... user=..."
 //   [demo]     admin_password=...  clerk_password=...
 //
@@ -26,6 +30,9 @@ struct ServerSettings
     QString privateKeyFile;
     QString adminPassword;
     QString clerkPassword;
+    // Connection caps, time limits and memory budgets; address, port and
+    // the TLS files are taken from the fields above.
+    ServerOptions listener;
 
     // A missing file leaves the defaults; raises an Exception in Spanish for
     // a file that cannot be read or a port out of range.
@@ -33,6 +40,7 @@ struct ServerSettings
     void applyEnvironment();
 
     DatabaseSettings databaseSettings() const;
+    ServerOptions listenerOptions() const;
 };
 
 // Raise an Exception in Spanish for text that is not a port number or an IP address.

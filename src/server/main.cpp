@@ -152,13 +152,8 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    ServerOptions options;
-    options.port = settings.port;
-    options.address = settings.address;
-    options.certificateFile = settings.certificateFile;
-    options.privateKeyFile = settings.privateKeyFile;
     const std::shared_ptr<const ServerModules> modules = MakeAppServerModules();
-    ServerListener listener(options, AppServerHandlerFactory(modules, settings.databaseSettings()));
+    ServerListener listener(settings.listenerOptions(), AppServerHandlerFactory(modules, settings.databaseSettings()));
     try {
         listener.start();
     } catch (const Exception& error) {

@@ -8,6 +8,8 @@
 #include <QAbstractEventDispatcher>
 #include <QLibraryInfo>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QTranslator>
 
@@ -27,11 +29,40 @@ void updateActionsOf(const QPointer<TForm>& form)
     }
 }
 
+// The platform's style with what a clerk expects of a desktop program: a
+// flat push button still shows its frame (and with it the focus), and a menu
+// taller than the screen scrolls instead of covering the window's title.
+class ApplicationStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_Menu_Scrollable)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (element == CE_PushButtonBevel && button && (button->features & QStyleOptionButton::Flat)) {
+            QStyleOptionButton framed(*button);
+            framed.features &= ~QStyleOptionButton::Flat;
+            QProxyStyle::drawControl(element, &framed, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
 } // namespace ApplicationUnit
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    setStyle(new ApplicationUnit::ApplicationStyle);
     m_spanishLoaded = loadSpanishTranslations();
     installEventFilter(&TInputClock::Instance());
     m_dispatcher = new TShortcutDispatcher(this);

@@ -11,7 +11,8 @@ class TShortcutDispatcher;
 
 // The program's application object: shows what escapes an event handler,
 // loads the Spanish catalogue of Qt's own texts, feeds the input clock,
-// dispatches action shortcuts and runs the action update handlers when idle.
+// dispatches action shortcuts, runs the action update handlers when idle, and
+// draws with the platform's style (flat buttons framed, long menus scrolling).
 class TApplication : public QApplication
 {
     Q_OBJECT

@@ -4,6 +4,18 @@
 #include "vcl/MessageBoxes.h"
 
 #include <new>
+#include <utility>
+
+namespace ExceptionHandlerUnit {
+
+ExceptionFilter filter;
+
+} // namespace ExceptionHandlerUnit
+
+void SetExceptionFilter(ExceptionFilter filter)
+{
+    ExceptionHandlerUnit::filter = std::move(filter);
+}
 
 QString ExceptionMessage(std::exception_ptr failure)
 {
@@ -26,6 +38,12 @@ void HandleException(std::exception_ptr failure)
 {
     if (!failure)
         return;
+    try {
+        if (ExceptionHandlerUnit::filter && ExceptionHandlerUnit::filter(failure))
+            return;
+    } catch (...) {
+        // A filter that fails leaves the failure to the error box.
+    }
     const QString message = ExceptionMessage(failure);
     if (message.isEmpty())
         return;

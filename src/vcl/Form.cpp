@@ -3,6 +3,7 @@
 #include "vcl/Actions.h"
 #include "vcl/ExceptionHandler.h"
 #include "common/Exceptions.h"
+#include "midas/ConnectionErrors.h"
 #include "vcl/ModalResult.h"
 #include "common/QntrAssert.h"
 #include "vcl/StoredClassNames.h"
@@ -12,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
+#include <QShowEvent>
 
 TForm::TForm(QWidget* owner)
     : QDialog(owner)
@@ -20,6 +22,60 @@ TForm::TForm(QWidget* owner)
 }
 
 TForm::~TForm() = default;
+
+bool TForm::HasFixedBorder() const
+{
+    return m_borderStyle == TFormBorderStyle::bsSingle || m_borderStyle == TFormBorderStyle::bsDialog
+        || m_borderStyle == TFormBorderStyle::bsToolWindow;
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style)
+{
+    m_borderStyle = style;
+    applyBorder();
+}
+
+void TForm::SetBorderIcons(TBorderIcons icons)
+{
+    m_borderIcons = icons;
+    applyBorder();
+}
+
+void TForm::applyBorder()
+{
+    // Inside the main window the MDI frame draws the border.
+    if (IsMDIChild())
+        return;
+    using enum TFormBorderStyle;
+    const bool tool = m_borderStyle == bsToolWindow || m_borderStyle == bsSizeToolWin;
+    Qt::WindowFlags flags = (tool ? Qt::Tool : Qt::Dialog) | (windowFlags() & Qt::WindowStaysOnTopHint);
+    if (m_borderStyle == bsNone) {
+        flags |= Qt::FramelessWindowHint;
+    } else {
+        // Only the hints given below: Qt adds none of its own.
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        const bool systemMenu = m_borderIcons.testFlag(TBorderIcon::biSystemMenu);
+        if (systemMenu)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (systemMenu && m_borderStyle == bsSizeable) {
+            if (m_borderIcons.testFlag(TBorderIcon::biMinimize))
+                flags |= Qt::WindowMinimizeButtonHint;
+            if (m_borderIcons.testFlag(TBorderIcon::biMaximize))
+                flags |= Qt::WindowMaximizeButtonHint;
+        }
+        if (systemMenu && m_borderIcons.testFlag(TBorderIcon::biHelp))
+            flags |= Qt::WindowContextHelpButtonHint;
+    }
+    if (HasFixedBorder())
+        flags |= Qt::MSWindowsFixedSizeDialogHint;
+    if (flags == windowFlags())
+        return;
+    // New flags hide a shown window.
+    const bool shown = isVisible();
+    setWindowFlags(flags);
+    if (shown)
+        show();
+}
 
 TAction* TForm::CreateAction(const QString& name, const QString& caption)
 {
@@ -120,10 +176,23 @@ void TForm::closeEvent(QCloseEvent* event)
     event->accept();
     if (action == TCloseAction::caFree) {
         runDestroyStep();
-        if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget())) {
             window->setAttribute(Qt::WA_DeleteOnClose);
+            // A window closed from inside (Esc, "Cerrar") takes its MDI frame
+            // along; when the frame's own close box started it, the frame is
+            // closing already and this returns at once.
+            window->close();
+        }
         deleteLater();
     }
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A fixed frame keeps the size the window opened with.
+    if (HasFixedBorder() && !IsMDIChild())
+        setFixedSize(size().expandedTo(minimumSizeHint()));
 }
 
 void TForm::keyPressEvent(QKeyEvent* event)
@@ -155,6 +224,9 @@ void RunFormCreate(TForm& form)
 {
     try {
         form.FormCreate();
+    } catch (const EConnectionError&) {
+        // Without the server the window has nothing to show: it does not open.
+        throw;
     } catch (...) {
         HandleException(std::current_exception());
     }

@@ -4,6 +4,7 @@
 #include "vcl/ComponentRegistry.h"
 
 #include <QDialog>
+#include <QFlags>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -14,10 +15,19 @@
 
 class QCloseEvent;
 class QKeyEvent;
+class QShowEvent;
 class QMdiArea;
 class TAction;
 
 enum class TCloseAction { caNone, caHide, caFree };
+
+// The frame of a window. Single, dialog and tool-window frames are fixed: the
+// clerk cannot resize the window, and it has no minimise or maximise button.
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+
+enum class TBorderIcon { biSystemMenu = 0x1, biMinimize = 0x2, biMaximize = 0x4, biHelp = 0x8 };
+Q_DECLARE_FLAGS(TBorderIcons, TBorderIcon)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TBorderIcons)
 
 // A window of the program. Its constructor only creates components; the
 // creation steps (FormCreate) run afterwards through CreateForm, so that a
@@ -54,6 +64,12 @@ public:
     {
         return CreateRegisteredComponent<T>(m_registry, name, std::forward<Args>(args)...);
     }
+
+    TFormBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TFormBorderStyle style);
+    TBorderIcons BorderIcons() const { return m_borderIcons; }
+    void SetBorderIcons(TBorderIcons icons);
+    bool HasFixedBorder() const;
 
     TActionList* ActionList() const { return m_actionList.data(); }
     // A component action in the form's action list.
@@ -96,23 +112,28 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend void RunFormCreate(TForm& form);
     friend void DestroyForm(TForm* form);
 
     void runDestroyStep();
+    void applyBorder();
 
     TComponentRegistry m_registry{this};
     QPointer<TActionList> m_actionList;
     QMdiArea* m_mdiArea = nullptr;
+    TFormBorderStyle m_borderStyle = TFormBorderStyle::bsSizeable;
+    TBorderIcons m_borderIcons = TBorderIcon::biSystemMenu | TBorderIcon::biMinimize | TBorderIcon::biMaximize;
     int m_modalResult = 0;
     bool m_showingModal = false;
     bool m_destroyStepDone = false;
 };
 
 // Runs the form's creation steps; an exception there is shown by the
-// application's exception handler and the remaining steps are skipped.
+// application's exception handler and the remaining steps are skipped. A lost
+// or unreachable server is raised instead: the window does not open.
 void RunFormCreate(TForm& form);
 // Runs FormDestroy of the form and of the forms it owns, then deletes it.
 void DestroyForm(TForm* form);

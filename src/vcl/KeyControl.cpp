@@ -1,5 +1,7 @@
 #include "vcl/KeyControl.h"
 
+#include "vcl/ExceptionHandler.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QEvent>
@@ -86,8 +88,39 @@ bool TKeyControl::eventFilter(QObject* watched, QEvent* event)
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
-    moveFocusFrom(static_cast<QWidget*>(watched));
+    auto* control = static_cast<QWidget*>(watched);
+    if (OnEnterOnLastControl && KeyControlUnit::focusOwner(control) == lastControl()) {
+        // A copy: the handler may close the form that owns this. An event
+        // filter must not let an exception through Qt's code.
+        const auto onLast = OnEnterOnLastControl;
+        try {
+            if (onLast())
+                return true;
+        } catch (...) {
+            HandleException(std::current_exception());
+            return true;
+        }
+    }
+    moveFocusFrom(control);
     return true;
+}
+
+QWidget* TKeyControl::lastControl() const
+{
+    QWidget* form = m_form;
+    if (!form)
+        return nullptr;
+    QList<QWidget*> owners;
+    for (const auto& watched : m_controls) {
+        if (watched && watched->isVisible() && watched->isEnabled())
+            owners.append(KeyControlUnit::focusOwner(watched));
+    }
+    QWidget* last = nullptr;
+    for (QWidget* next = form->nextInFocusChain(); next && next != form; next = next->nextInFocusChain()) {
+        if (owners.contains(next))
+            last = next;
+    }
+    return last;
 }
 
 void TKeyControl::moveFocusFrom(QWidget* control)

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QEvent;
 class QWidget;
 
@@ -24,10 +26,16 @@ public:
     void Exclude(QWidget* control);
     bool Watches(const QWidget* control) const;
 
+    // Enter on the last control it watches (in Tab order) runs this instead of
+    // moving on; when it returns false, or is unset, the focus moves as usual.
+    std::function<bool()> OnEnterOnLastControl;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void moveFocusFrom(QWidget* control);
+    // The watched control that takes the focus last along the Tab order.
+    QWidget* lastControl() const;
 
     QPointer<QWidget> m_form;
     QList<QPointer<QWidget>> m_controls;

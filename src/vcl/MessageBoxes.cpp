@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QShowEvent>
 
 #include <utility>
 
@@ -22,6 +23,21 @@ QMessageBox::Icon iconOf(TMsgDlgType type)
     return QMessageBox::NoIcon;
 }
 
+// A box keeps the size it opens with: the clerk has nothing to resize, and
+// with min and max sizes equal the window manager offers no maximise either.
+class FixedSizeMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        setFixedSize(size());
+    }
+};
+
 } // namespace MessageBoxesUnit
 
 IMessageBoxes& MessageBoxes()
@@ -38,8 +54,8 @@ IMessageBoxes* SetMessageBoxes(IMessageBoxes* boxes)
 int TQtMessageBoxes::Show(const QString& text, const QString& caption, TMsgDlgType type,
                           TMsgDlgButtons buttons)
 {
-    QMessageBox box(MessageBoxesUnit::iconOf(type), caption, text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    MessageBoxesUnit::FixedSizeMessageBox box(MessageBoxesUnit::iconOf(type), caption, text, QMessageBox::NoButton,
+                                              QApplication::activeWindow());
     if (buttons == TMsgDlgButtons::mbYesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);

@@ -2,6 +2,9 @@
 
 #include "common/Exceptions.h"
 
+#include <QEvent>
+#include <QTabBar>
+
 TTabSheet::TTabSheet(TPageControl* pageControl, const QString& caption)
     : QWidget(pageControl)
     , m_pageControl(pageControl)
@@ -43,6 +46,20 @@ int TTabSheet::PageIndex() const
 TPageControl::TPageControl(QWidget* parent)
     : QTabWidget(parent)
 {
+    tabBar()->installEventFilter(this);
+}
+
+bool TPageControl::eventFilter(QObject* watched, QEvent* event)
+{
+    // The tab row is the page control's focus proxy: hidden, it would take
+    // the focus Tab gives the page control and keep it out of sight.
+    if (watched == tabBar()) {
+        if (event->type() == QEvent::HideToParent)
+            tabBar()->setFocusPolicy(Qt::NoFocus);
+        else if (event->type() == QEvent::ShowToParent)
+            tabBar()->setFocusPolicy(Qt::TabFocus);
+    }
+    return QTabWidget::eventFilter(watched, event);
 }
 
 QList<TTabSheet*> TPageControl::Pages() const

@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QWidget>
 
+class QEvent;
 class TPageControl;
 
 // One page of a page control. Hiding its tab takes the page out of the tab row
@@ -30,7 +31,8 @@ private:
 };
 
 // Pages with tabs. A page control none of whose tabs is visible hides itself,
-// and shows again when one becomes visible.
+// and shows again when one becomes visible. With its tab row hidden it takes
+// no focus, so Tab goes on to the controls of the page.
 class TPageControl : public QTabWidget
 {
     Q_OBJECT
@@ -44,6 +46,8 @@ public:
     // Raises on a page that is not this control's or whose tab is hidden.
     void SetActivePage(TTabSheet* page);
     int VisibleTabCount() const;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class TTabSheet;

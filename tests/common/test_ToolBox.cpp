@@ -47,6 +47,7 @@ const WordsCase WordsCases[] = {
                       "NOVECIENTOS NOVENTA Y NUEVE MIL NOVECIENTOS NOVENTA Y NUEVE"},
     // Without cents the fraction is dropped, not rounded into the units.
     {u"45.5", "CUARENTA Y CINCO"},
+    {u"45.999", "CUARENTA Y CINCO"},
 };
 
 TEST(AmountToWords, ReadsTheIntegerPartInSpanish)
@@ -67,7 +68,7 @@ TEST(AmountToWords, CentsFollowAsTwoDigits)
         {u"45.999", "CUARENTA Y SEIS CON 00/100 CTVOS.-"},
         {u"45.125", "CUARENTA Y CINCO CON 13/100 CTVOS.-"},
         {u"45.1249", "CUARENTA Y CINCO CON 12/100 CTVOS.-"},
-        {u"999999999999.994", "NOVECIENTOS NOVENTA Y NUEVE MIL NOVECIENTOS NOVENTA Y NUEVE MILLONES "
+        {u"999999999999.99", "NOVECIENTOS NOVENTA Y NUEVE MIL NOVECIENTOS NOVENTA Y NUEVE MILLONES "
                               "NOVECIENTOS NOVENTA Y NUEVE MIL NOVECIENTOS NOVENTA Y NUEVE CON 99/100 CTVOS.-"},
     };
     for (const WordsCase& c : cases)
@@ -85,7 +86,7 @@ TEST(AmountToWords, RaisesOutsideTheRange)
 {
     const char* message = "No se pudo convertir el número a texto. El valor debe estar comprendido "
                           "entre 0 y 999999999999.99 .-";
-    for (const char16_t* text : {u"-0.01", u"-0.0001", u"1000000000000", u"999999999999.995"}) {
+    for (const char16_t* text : {u"-0.01", u"-0.0001", u"1000000000000", u"999999999999.991", u"999999999999.995"}) {
         EXPECT_THAT([&] { AmountToWords(amount(text), false, true); }, ThrowsMessage<Exception>(testing::StrEq(message)))
             << QString::fromUtf16(text).toStdString();
     }

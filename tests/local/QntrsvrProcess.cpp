@@ -3,6 +3,7 @@
 #include "midas/AppServer.h"
 #include "midas/SocketConnection.h"
 
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStringList>
@@ -10,6 +11,19 @@
 #include <csignal>
 
 namespace QntrsvrProcessDetail {
+
+// A "Vm..." line of /proc/<pid>/status, in bytes; -1 when it cannot be read.
+qint64 statusBytes(qint64 processId, const QByteArray& key)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(processId));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
 
 void setOrRemove(QProcessEnvironment& environment, const QString& name, const QString& value)
 {
@@ -29,14 +43,14 @@ QntrsvrProcess::QntrsvrProcess(const QString& databaseFile)
 {
 }
 
-QntrsvrProcess::QntrsvrProcess(const QString& databaseFile, const DemoPasswords& passwords)
+QntrsvrProcess::QntrsvrProcess(const QString& databaseFile, const DemoPasswords& passwords, const QString& settingsFile)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QntrsvrProcessDetail::setOrRemove(environment, u"QNTR_ADMIN_PASSWORD"_qs, passwords.admin);
     QntrsvrProcessDetail::setOrRemove(environment, u"QNTR_CLERK_PASSWORD"_qs, passwords.clerk);
     m_process.setProcessEnvironment(environment);
     m_process.start(QStringLiteral(QNTRSVR_PATH),
-                    {u"--port"_qs, u"0"_qs, u"--database"_qs, databaseFile, u"--settings"_qs, u"/nonexistent"_qs});
+                    {u"--port"_qs, u"0"_qs, u"--database"_qs, databaseFile, u"--settings"_qs, settingsFile});
     if (!m_process.waitForStarted(60000))
         return;
     const QRegularExpression portLine(u"escucha en el puerto (\\d+)"_qs);
@@ -58,6 +72,16 @@ QntrsvrProcess::~QntrsvrProcess()
         m_process.kill();
         m_process.waitForFinished(10000);
     }
+}
+
+qint64 QntrsvrProcess::residentBytes() const
+{
+    return QntrsvrProcessDetail::statusBytes(processId(), "VmRSS");
+}
+
+qint64 QntrsvrProcess::peakResidentBytes() const
+{
+    return QntrsvrProcessDetail::statusBytes(processId(), "VmHWM");
 }
 
 QString QntrsvrProcess::output()

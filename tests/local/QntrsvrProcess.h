@@ -26,13 +26,18 @@ public:
 
     // With AdminPassword and ClerkPassword.
     explicit QntrsvrProcess(const QString& databaseFile);
-    QntrsvrProcess(const QString& databaseFile, const DemoPasswords& passwords);
+    // A settings file that does not exist leaves every default.
+    QntrsvrProcess(const QString& databaseFile, const DemoPasswords& passwords,
+                   const QString& settingsFile = QStringLiteral("/nonexistent"));
     ~QntrsvrProcess();
     QntrsvrProcess(const QntrsvrProcess&) = delete;
     QntrsvrProcess& operator=(const QntrsvrProcess&) = delete;
 
     quint16 port() const { return m_port; } // 0 when the server did not start
     qint64 processId() const { return m_process.processId(); }
+    // From /proc: its resident memory now, and the most it has had.
+    qint64 residentBytes() const;
+    qint64 peakResidentBytes() const;
     // What it printed on its console: the port line and any generated password.
     QString output();
     // What it logged since the last call.

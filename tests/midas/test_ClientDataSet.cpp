@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 namespace ClientDataSetTest {
 
 QStringList names(TClientDataSet& dataSet)
@@ -336,4 +339,221 @@ TEST_F(ClientRows, EmptyDataSetStartsTheTableAgain)
     ds.Post();
     EXPECT_EQ(ds.RecordCount(), 1);
     EXPECT_EQ(ds.ChangeCount(), 1);
+}
+
+namespace ClientDataSetModel {
+
+// What a dataset of ID, NOMBRE and IMPORTE should show, kept the simple way:
+// the live rows in their natural order, the values by ID, and the view as a
+// plain list changed by the rules an index and a filter follow.
+struct Model
+{
+    struct Values
+    {
+        QString name;
+        int amount = 0;
+    };
+    struct State
+    {
+        std::vector<int> natural;
+        std::map<int, Values> values;
+    };
+
+    State state;
+    std::vector<State> undo;
+    std::vector<int> view;
+    QString indexField; // "", "IMPORTE" or "NOMBRE"
+    bool filtered = false;
+
+    bool visible(int id) const { return !filtered || state.values.at(id).amount >= 2; }
+    int compareKeys(int a, int b) const
+    {
+        const Values& x = state.values.at(a);
+        const Values& y = state.values.at(b);
+        if (indexField == "IMPORTE")
+            return x.amount < y.amount ? -1 : (x.amount > y.amount ? 1 : 0);
+        return x.name.compare(y.name);
+    }
+    void rebuild()
+    {
+        view.clear();
+        for (int id : state.natural) {
+            if (visible(id))
+                view.push_back(id);
+        }
+        if (!indexField.isEmpty())
+            std::stable_sort(view.begin(), view.end(), [&](int a, int b) { return compareKeys(a, b) < 0; });
+    }
+    // After the rows whose keys sort before or equal to its own.
+    void placeInIndex(int id)
+    {
+        const auto at = std::find_if(view.begin(), view.end(), [&](int other) { return compareKeys(other, id) > 0; });
+        view.insert(at, id);
+    }
+    void insert(int id, Values values, int position, bool atEnd)
+    {
+        undo.push_back(state);
+        // An indexed view has no place of its own to give: the row goes last.
+        const bool placed = !atEnd && indexField.isEmpty() && position < int(view.size());
+        const int before = placed ? view[size_t(position)] : -1;
+        state.values[id] = std::move(values);
+        const auto at = std::find(state.natural.begin(), state.natural.end(), before);
+        state.natural.insert(at, id);
+        if (!visible(id))
+            return;
+        if (!indexField.isEmpty())
+            placeInIndex(id);
+        else
+            view.insert(atEnd ? view.end() : view.begin() + std::min(position, int(view.size())), id);
+    }
+    void edit(int id, Values values)
+    {
+        undo.push_back(state);
+        const Values old = state.values[id];
+        state.values[id] = std::move(values);
+        const auto at = std::find(view.begin(), view.end(), id);
+        if (!visible(id)) {
+            view.erase(at);
+            return;
+        }
+        const bool keyMoved = indexField == "IMPORTE" ? old.amount != state.values[id].amount
+                                                      : indexField == "NOMBRE" && old.name != state.values[id].name;
+        if (keyMoved) {
+            view.erase(at);
+            placeInIndex(id);
+        }
+    }
+    void remove(int id)
+    {
+        undo.push_back(state);
+        std::erase(state.natural, id);
+        std::erase(view, id);
+    }
+};
+
+std::vector<int> viewOf(TClientDataSet& dataSet)
+{
+    std::vector<int> ids;
+    for (int p = 0; p < dataSet.RecordCount(); ++p)
+        ids.push_back(dataSet.displayValue(p, 0).toInt());
+    return ids;
+}
+
+} // namespace ClientDataSetModel
+
+// Randomised inserts (at the cursor and at the end), edits of key and other
+// fields, deletes, cancels, undos, merges, filter and index switches, each
+// followed by a check of the whole view against the model. Enough rows that
+// the view spans several blocks.
+TEST(ClientDataSet, ViewFollowsAModelThroughRandomChanges)
+{
+    using ClientDataSetModel::Model;
+    struct Case
+    {
+        unsigned seed;
+        const char* index;
+        bool filtered;
+    };
+    for (const Case& c : {Case{3, "IMPORTE", false}, Case{11, "IMPORTE", true}, Case{5, "", false},
+                          Case{17, "", true}, Case{23, "NOMBRE", false}, Case{99, "NOMBRE", true}}) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed << " index " << c.index << " filtered " << c.filtered);
+        std::mt19937 random(c.seed);
+        const auto randomName = [&] { return QStringLiteral("N%1").arg(int(random() % 40), 3, 10, QLatin1Char('0')); };
+        Model model;
+        QList<QPair<int, QString>> rows;
+        for (int id = 1; id <= 1200; ++id)
+            rows.append({id, randomName()});
+        DataPacket packet = SimplePacket(rows);
+        for (int r = 0; r < packet.levels[0].store.rowCount(); ++r) {
+            const int amount = int(random() % 6);
+            packet.levels[0].store.setCurrency(RecordStore::RowId(r), 2, Currency::fromInt(amount));
+            model.state.natural.push_back(r + 1);
+            model.state.values[r + 1] = {rows[r].second, amount};
+        }
+        TClientDataSet ds;
+        ds.LoadFromPacket(std::move(packet));
+        ds.SetFilter("IMPORTE >= 2");
+        ds.SetFiltered(c.filtered);
+        ds.SetIndexFieldNames(c.index);
+        model.filtered = c.filtered;
+        model.indexField = c.index;
+        model.rebuild();
+        ASSERT_EQ(ClientDataSetModel::viewOf(ds), model.view);
+
+        TField* id = ds.FieldByName("ID");
+        TField* name = ds.FieldByName("NOMBRE");
+        TField* amount = ds.FieldByName("IMPORTE");
+        int nextId = 5000;
+        for (int step = 0; step < 300; ++step) {
+            const int choice = int(random() % 100);
+            const int count = ds.RecordCount();
+            const int position = count > 0 ? int(random() % unsigned(count)) : 0;
+            if (count > 0)
+                ds.SetRecNo(position + 1);
+            Model::Values values{randomName(), int(random() % 6)};
+            if (choice < 25) {
+                const bool atEnd = choice < 8;
+                atEnd ? ds.Append() : ds.Insert();
+                id->SetAsInteger(nextId);
+                name->SetAsString(values.name);
+                amount->SetAsCurrency(Currency::fromInt(values.amount));
+                ds.Post();
+                model.insert(nextId, values, position, atEnd);
+                if (model.visible(nextId))
+                    EXPECT_EQ(id->AsInteger(), nextId);
+                ++nextId;
+            } else if (choice < 60 && count > 0) {
+                const int edited = id->AsInteger();
+                Model::Values changed = model.state.values.at(edited);
+                if (random() % 2 == 0)
+                    changed.name = values.name;
+                else
+                    changed.amount = values.amount;
+                ds.Edit();
+                name->SetAsString(changed.name);
+                amount->SetAsCurrency(Currency::fromInt(changed.amount));
+                ds.Post();
+                model.edit(edited, changed);
+                if (model.visible(edited))
+                    EXPECT_EQ(id->AsInteger(), edited);
+            } else if (choice < 68) {
+                // Started and given up: nothing changes.
+                if (count > 0 && choice < 64)
+                    ds.Edit();
+                else
+                    ds.Insert();
+                amount->SetAsCurrency(Currency::fromInt(values.amount));
+                ds.Cancel();
+            } else if (choice < 84 && count > 0) {
+                model.remove(id->AsInteger());
+                ds.Delete();
+            } else if (choice < 90) {
+                const bool undone = ds.UndoLastChange(false);
+                ASSERT_EQ(undone, !model.undo.empty());
+                if (undone) {
+                    model.state = model.undo.back();
+                    model.undo.pop_back();
+                    model.rebuild();
+                }
+            } else if (choice < 93) {
+                ds.MergeChangeLog();
+                model.undo.clear();
+                model.rebuild();
+            } else if (choice < 97) {
+                model.filtered = !model.filtered;
+                ds.SetFiltered(model.filtered);
+                model.rebuild();
+            } else {
+                static const char* const indexes[] = {"", "IMPORTE", "NOMBRE"};
+                model.indexField = indexes[random() % 3];
+                ds.SetIndexFieldNames(model.indexField);
+                model.rebuild();
+            }
+            ASSERT_EQ(ClientDataSetModel::viewOf(ds), model.view) << "step " << step << " choice " << choice;
+            if (ds.RecordCount() > 0) {
+                const int probe = int(random() % unsigned(ds.RecordCount()));
+                ASSERT_EQ(ds.positionOf(ds.bookmarkAt(probe)), probe);
+            }
+        }
+    }
 }

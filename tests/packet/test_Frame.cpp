@@ -133,6 +133,7 @@ TEST(Frame, DamagedOrHostileHeadersAreRefused)
         {"huge payload", header(0, 1, 0xFFFFFFFF, 0xFFFFFFFF), tooLarge},
         {"declares 512 MiB", header(FrameCompressed, 1, 510 * 1024, 512u << 20), tooLarge},
         {"continued by another message", firstOfTwo + header(0, 6, 1, 1) + "b", damaged},
+        {"empty continued frame", header(FrameContinued, 1, 0, 0), damaged},
         {"not deflate", header(FrameCompressed, 1, 4, 10) + "\xff\xff\xff\xff",
          QStringLiteral("Los datos comprimidos están dañados o incompletos.")},
     };
@@ -168,6 +169,20 @@ TEST(Frame, PartialInputIsReportedUntilTheMessageCompletes)
     decoder.feed(frames.mid(20));
     EXPECT_FALSE(decoder.isPartial());
     EXPECT_TRUE(decoder.hasMessage());
+}
+
+TEST(Frame, CommittedBytesCoverADeclaredFrameBeforeItsDataArrives)
+{
+    using namespace FrameTest;
+    FrameDecoder decoder(MaxRequestSize);
+    // A compressed frame's header alone commits its payload and what it inflates to.
+    decoder.feed(header(FrameCompressed | FrameContinued, 1, 1000, 16u << 20));
+    EXPECT_EQ(decoder.bytesCommitted(), 1000 + (qint64(16) << 20));
+    // A finished frame is held twice while the message grows.
+    const QByteArray frames = encodeFrames(2, QByteArray(MaxFrameData + 10, 'x'), false, MaxRequestSize);
+    FrameDecoder second(MaxRequestSize);
+    second.feed(frames.left(FrameHeaderSize + MaxFrameData + FrameHeaderSize));
+    EXPECT_EQ(second.bytesCommitted(), 2 * MaxFrameData + 10 + 10);
 }
 
 // The fuzzer's seeds and any input that once failed it: each is read or

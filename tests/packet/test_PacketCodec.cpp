@@ -303,3 +303,22 @@ TEST(PacketCodec, FuzzCorpusDecodesOrRaisesOurErrors)
         }
     }
 }
+
+TEST(PacketCodec, RowsOfNullsAreChargedByTheirStoredSize)
+{
+    using namespace PacketSamples;
+    // 64 null integers a row: nine bytes on the wire, over 500 in a store.
+    FieldDescs fields;
+    for (int f = 0; f < 64; ++f)
+        fields.append(field(QStringLiteral("F%1").arg(f), ftInteger));
+    DataPacket packet;
+    packet.levels.append(PacketLevel{RecordStore(fields), -1, -1, {}});
+    for (int r = 0; r < 10000; ++r)
+        packet.levels[0].store.appendRow();
+    const QByteArray bytes = encodePacket(packet);
+    ASSERT_LT(bytes.size(), 100000);
+    DecodeBudget tight(1'000'000);
+    EXPECT_THROW(decodePacket(bytes, tight), EPacketError);
+    DecodeBudget enough(6'000'000);
+    EXPECT_EQ(decodePacket(bytes, enough).levels[0].store.rowCount(), 10000);
+}

@@ -135,3 +135,30 @@ TEST(VariantCodec, EveryTruncationRaisesInsteadOfReadingPastTheEnd)
     EXPECT_THROW(decodeVariant(QByteArray("QV\x01", 3) + QByteArray(200000, '\x0A').replace('\x0A', "\x0A\x01")),
                  EPacketError);
 }
+
+TEST(VariantCodec, DecodedSizeIsChargedBeforeAnythingIsReserved)
+{
+    // A million empty items: a megabyte on the wire, 32 MB as Variants.
+    QByteArray items = encodeVariant(VariantArray(1, Variant()));
+    items.chop(2);
+    items.append("\x80\x89\x7a"); // a varint of 2,000,000
+    items.append(QByteArray(2'000'000, '\0'));
+    const struct {
+        const char* name;
+        QByteArray data;
+        qint64 fits;    // a budget it decodes within
+        qint64 refused; // one it does not
+    } cases[] = {
+        {"items", items, qint64(70) << 20, qint64(60) << 20},
+        {"text", encodeVariant(QString(1000, QLatin1Char('a'))), 2100, 1900},
+        {"bytes", encodeVariant(QByteArray(1000, 'a')), 1100, 1000},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        DecodeBudget enough(item.fits);
+        EXPECT_NO_THROW(decodeVariant(item.data, enough));
+        EXPECT_GT(enough.used(), 0);
+        DecodeBudget tight(item.refused);
+        EXPECT_THROW(decodeVariant(item.data, tight), EPacketError);
+    }
+}

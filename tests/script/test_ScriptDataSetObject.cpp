@@ -76,10 +76,33 @@ TEST_F(PublishedDataSet, DueDateFromTheCurrentRow)
     const Variant due = run(QStringLiteral(
         "var Result: TDateTime;\n"
         "begin\n"
-        "  Result := IncMonth(MDC.TBCUOTAS.FieldByName('VENCE').AsDateTime, 1) + MDC.tbCuotas.RecordCount;\n"
+        "  Result := IncMonth(MDC.TBCUOTAS.FieldByName('VENCE').AsDateTime, 1) + 3;\n"
         "end."),
         QStringLiteral("Result"));
     EXPECT_EQ(due, Variant(TDateTime::encodeDate(2024, 4, 18)));
+}
+
+TEST_F(PublishedDataSet, FormulaCannotDeleteInsertOrCloseTheDataSet)
+{
+    const char* cases[] = {
+        "MDC.tbCuotas.Delete", "MDC.tbCuotas.Delete()", "MDC.tbCuotas.Insert", "MDC.tbCuotas.Append",
+        "MDC.tbCuotas.Active := False", "MDC.tbCuotas.Close", "MDC.tbCuotas.Last",
+    };
+    for (const char* statement : cases) {
+        engine.SetLines(QStringLiteral("begin\n  MDC.tbCuotas.First;\n  %1;\nend.").arg(QLatin1String(statement)));
+        ASSERT_TRUE(engine.Compile()) << statement;
+        try {
+            engine.Execute();
+            ADD_FAILURE() << statement;
+        } catch (const EScriptRuntimeError& error) {
+            EXPECT_EQ(error.line(), 3) << statement;
+            EXPECT_TRUE(error.errorMessage().startsWith(QStringLiteral("Las fórmulas no pueden usar"))) << statement;
+            EXPECT_TRUE(error.errorMessage().contains(QStringLiteral("tbCuotas"))) << statement;
+        }
+    }
+    EXPECT_EQ(cuotas.RecordCount(), 3);
+    EXPECT_TRUE(cuotas.Active());
+    EXPECT_EQ(cuotas.State(), dsBrowse);
 }
 
 TEST_F(PublishedDataSet, UnknownMembersAndGoneDataSetsRaiseWithTheLine)

@@ -21,7 +21,7 @@ TEST(ScriptLexer, SkipsCommentsAndKeepsPositions)
     const auto tokens = TokenizeScript(QStringLiteral(
         "{ cabecera }\n"
         "BEGIN (* otro\n comentario *) x := 1..5; // fin\n"
-        "  s := 'it''s'#13#10'ok'; r := 1.5e2\n"
+        "  s := 'it''s'#13#$0a'ok'; r := 1.5e2\n"
         "END."));
     EXPECT_EQ(texts(tokens), (QStringList{"begin", "x", ":=", "1", "..", "5", ";", "s", ":=", "it's\r\nok", ";", "r",
                                           ":=", "1.5e2", "end", "."}));
@@ -47,6 +47,8 @@ TEST(ScriptLexer, MalformedTextNamesItsLine)
         {"begin\n\n  x := 99999999999999999999;\nend.", 3},
         {"begin\n  x := 1 ? 2;\nend.", 2},
         {"begin x := #70000; end.", 1},
+        {"begin\n  x := #$;\nend.", 2},
+        {"begin\n  x := #$1FFFF;\nend.", 2},
     };
     for (const auto& c : cases) {
         try {

@@ -1,5 +1,7 @@
 #include "script/ScriptOperators.h"
 
+#include "script/ScriptEngine.h"
+
 #include "common/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +82,36 @@ TEST(ScriptOperators, FailuresRaiseSpanishErrors)
         FAIL();
     } catch (const EVariantError& error) {
         EXPECT_TRUE(error.message().startsWith(QStringLiteral("Tipos incompatibles"))) << error.what();
+    }
+}
+
+// An amount against a decimal written in the formula or typed into a Double:
+// the decimals compare exactly, not their binary approximations.
+TEST(ScriptOperators, AmountsCompareExactlyWithRealDecimals)
+{
+    const struct
+    {
+        const char* condition;
+        bool expected;
+    } cases[] = {
+        {"Monto >= 1000.10", true},  {"Monto = 1000.10", true},   {"Monto <> 1000.10", false},
+        {"Monto < 1000.10", false},  {"Monto <= 1000.10", true},  {"Monto > 1000.10", false},
+        {"1000.10 <= Monto", true},  {"1000.10 = Monto", true},   {"Monto > 1000.09", true},
+        {"Monto < 1000.11", true},   {"Monto >= 1000.1001", false},
+        {"Monto = Tipeado", true},   {"Monto >= Tipeado", true},  {"Monto < Tipeado", false},
+        {"Tipeado <> Monto", false}, {"Monto > Tipeado", false},  {"Monto <= Tipeado", true},
+        // A real that is no four-place decimal is still compared by its value.
+        {"Monto < Calculado", true}, {"Monto = Calculado", false},
+    };
+    for (const auto& c : cases) {
+        ScriptEngine engine;
+        engine.AddVariable(QStringLiteral("Monto"), QStringLiteral("Currency"), Currency::parse(u"1000.10"));
+        engine.SetLines(QStringLiteral("var R: Boolean; Tipeado, Calculado: Double;\n"
+                                       "begin\n  Tipeado := 1000.10;\n"
+                                       "  Calculado := 1000.1000001;\n  R := %1;\nend.")
+                            .arg(QLatin1String(c.condition)));
+        ASSERT_TRUE(engine.Run()) << c.condition << ": " << engine.ErrorMsg().toStdString();
+        EXPECT_EQ(engine.GetVariable(QStringLiteral("R")), Variant(c.expected)) << c.condition;
     }
 }
 

@@ -94,6 +94,115 @@ TEST(ScriptParser, ControlStatements)
               Variant(0));
 }
 
+// Each statement and type of the dialect that stored formulas and report
+// templates are written in, as R at the end of a small formula.
+TEST(ScriptParser, DialectStatementsAndTypes)
+{
+    const struct
+    {
+        const char* name;
+        const char* text;
+        Variant expected;
+    } cases[] = {
+        {"ExceptHandlesARuntimeError",
+         "var R: String; Cero: Integer;\nbegin\n  try\n    R := IntToStr(1 div Cero);\n  except\n"
+         "    R := 'atrapado';\n  end;\nend.", "atrapado"},
+        {"ExceptHandlesARaise",
+         "var R: Integer;\nbegin\n  try\n    raise Exception.Create('x');\n    R := 1;\n  except\n    R := 2;\n"
+         "  end;\nend.", 2},
+        {"ExceptSkippedWithoutError",
+         "var R: Integer;\nbegin\n  try R := 1; except R := 2; end;\nend.", 1},
+        {"FinallyRunsAfterTheBody",
+         "var R: String;\nbegin\n  try R := 'a'; finally R := R + 'b'; end;\nend.", "ab"},
+        {"FinallyRunsOnExitOfARoutine",
+         "var R: String;\nprocedure P;\nbegin\n  try\n    Exit;\n  finally\n    R := 'limpio';\n  end;\n"
+         "  R := 'no';\nend;\nbegin\n  P;\nend.", "limpio"},
+        {"FinallyRunsWhenAnErrorPassesThrough",
+         "var R: String;\nbegin\n  try\n    try raise Exception.Create('x'); finally R := 'f'; end;\n"
+         "  except\n    R := R + 'e';\n  end;\nend.", "fe"},
+        {"BareRaiseHandsTheErrorOn",
+         "var R: String;\nbegin\n  try\n    try raise Exception.Create('x'); except R := 'i'; raise; end;\n"
+         "  except\n    R := R + 'o';\n  end;\nend.", "io"},
+        {"ExceptLeavesALoopWithBreak",
+         "var R, I: Integer;\nbegin\n  for I := 1 to 10 do\n    try\n      R := R + 1;\n      if I = 3 then Break;\n"
+         "    except\n    end;\nend.", 3},
+        {"StaticArrayFromItsLowBound",
+         "var R: Integer; A: array[1..3] of Integer;\nbegin\n  A[1] := 10;\n  A[3] := 30;\n"
+         "  R := A[1] + A[2] + A[3] + Low(A) * 100 + High(A) * 1000 + Length(A) * 10000;\nend.", 33140},
+        {"StaticArrayOfTwoDimensions",
+         "var R: Currency; M: array[1..2, 0..1] of Currency; I, J: Integer;\nbegin\n"
+         "  for I := 1 to 2 do\n    for J := 0 to 1 do\n      M[I, J] := I * 10 + J + 0.5;\n"
+         "  R := M[2, 1] + M[1][0] + High(M[1]);\nend.", Currency::parse(u"33")},
+        {"OpenArrayGrowsAndKeepsItsElements",
+         "var R: Integer; A: array of Integer; I: Integer;\nbegin\n  R := Length(A);\n  SetLength(A, 3);\n"
+         "  for I := Low(A) to High(A) do A[I] := I * 2;\n  SetLength(A, 5);\n"
+         "  R := R + Length(A) * 100 + A[2] + A[4];\nend.", 504},
+        {"OpenArrayOfArrays",
+         "var R: Integer; T: array of array of Integer;\nbegin\n  SetLength(T, 2, 3);\n  T[1][2] := 7;\n"
+         "  SetLength(T[0], 5);\n  R := T[1, 2] + Length(T[0]) * 10 + Length(T[1]) * 100;\nend.", 357},
+        {"ArraysAreValues",
+         "var R: Integer; A, B: array of Integer;\nbegin\n  SetLength(A, 1);\n  A[0] := 1;\n  B := A;\n"
+         "  B[0] := 2;\n  R := A[0] * 10 + B[0];\nend.", 12},
+        {"OpenArrayParameter",
+         "var R: Integer;\nfunction Suma(const L: array of Integer): Integer;\nvar I: Integer;\nbegin\n"
+         "  for I := Low(L) to High(L) do Result := Result + L[I];\nend;\nbegin\n  R := Suma([1, 2, 3]);\nend.", 6},
+        {"CharacterCodes", "var R: String;\nbegin\n  R := 'A'#66#$43#$4a + #9;\nend.", "ABCJ\t"},
+        {"FormatTakesAnOpenArray",
+         "var R: String;\nbegin\n  R := Format('%s tiene %d cuotas (%3d%%)', ['Ana', 12, 7]);\nend.",
+         "Ana tiene 12 cuotas (  7%)"},
+        {"VarArrayOfFromZero",
+         "var R: String; V: Variant;\nbegin\n  V := VarArrayOf([10, 'b', 30]);\n"
+         "  R := V[1] + IntToStr(Low(V)) + IntToStr(High(V)) + IntToStr(Length(V));\nend.", "b023"},
+        {"VariantArrayElementChangesInPlace",
+         "var R: Variant; V: Variant;\nbegin\n  V := VarArrayOf([1, 2]);\n  V[1] := 5;\n  R := V[0] + V[1];\nend.", 6},
+        {"DayOfWeekFromSunday",
+         "var R: Integer;\nbegin\n  R := DayOfWeek(EncodeDate(2024, 6, 2)) * 10 + DayOfWeek(EncodeDate(2024, 6, 8));\nend.", 17},
+    };
+    for (const auto& c : cases) {
+        try {
+            const Variant result = RunScriptFor(QString::fromUtf8(c.text), QStringLiteral("R"));
+            EXPECT_EQ(result, c.expected) << c.name << " gave " << result.debugText().toStdString();
+        } catch (const Exception& error) {
+            ADD_FAILURE() << c.name << ": " << error.what();
+        }
+    }
+}
+
+TEST(ScriptParser, DialectErrorsWhileRunning)
+{
+    const struct
+    {
+        const char* text;
+        int line;
+        const char* message;
+    } cases[] = {
+        // A raised message reaches the clerk as the formula wrote it.
+        {"begin\n  raise Exception.Create(Format('Sin escala para %d', [3]));\nend.", 2, "Sin escala para 3"},
+        {"begin\n  try\n    raise Exception.Create('primero');\n  finally\n  end;\nend.", 3, "primero"},
+        {"var A: array[1..3] of Integer;\nbegin\n  A[4] := 1;\nend.", 3,
+         "Error en la fórmula, línea 3: Índice 4 fuera de los límites del arreglo (1..3)"},
+        {"var A: array of Integer;\nbegin\n  SetLength(A, 2);\n  A[0] := A[2];\nend.", 4,
+         "Error en la fórmula, línea 4: Índice 2 fuera de los límites del arreglo (0..1)"},
+        {"var A: array of Integer;\nbegin\n  SetLength(A, 1);\n  A[0] := 'x';\nend.", 4, nullptr},
+        {"var A: array[1..2] of Integer; B: array of Integer;\nbegin\n  A := B;\nend.", 3, nullptr},
+        {"begin\n  raise;\nend.", 2, nullptr},
+    };
+    for (const auto& c : cases) {
+        ScriptEngine engine;
+        engine.SetLines(QString::fromUtf8(c.text));
+        ASSERT_TRUE(engine.Compile()) << c.text << ": " << engine.ErrorMsg().toStdString();
+        try {
+            engine.Execute();
+            ADD_FAILURE() << c.text;
+        } catch (const EScriptRuntimeError& error) {
+            EXPECT_EQ(error.line(), c.line) << c.text;
+            if (c.message) {
+                EXPECT_EQ(error.message(), QString::fromUtf8(c.message)) << c.text;
+            }
+        }
+    }
+}
+
 TEST(ScriptParser, RoutinesWithVarParametersRecursionAndExit)
 {
     const QString text = QStringLiteral(
@@ -144,6 +253,19 @@ TEST(ScriptParser, CompileErrorsNameLineAndUnit)
         {"begin\nend.\nX", 3, "Se esperaba el fin del programa"},
         {"procedure P; begin end;\nvar X: Integer;\nbegin\n  X := P + 1;\nend.", 4, "'P' es un procedimiento"},
         {"var X: Integer;\nbegin\n  X := Inc(X);\nend.", 3, "'Inc' es un procedimiento"},
+        // What the dialect has and formulas here lack is named.
+        {"var X: Integer;\nbegin\n  with X do ;\nend.", 3, "'with' no está disponible en las fórmulas"},
+        {"type\n  TPar = record A: Integer; end;\nbegin\nend.", 1, "'type' no está disponible en las fórmulas"},
+        {"var\n  P: record A: Integer; end;\nbegin\nend.", 2, "'record' no está disponible en las fórmulas"},
+        {"var S: set of Byte;\nbegin\nend.", 1, "'set' no está disponible en las fórmulas"},
+        {"begin\n  goto Fin;\nend.", 2, "'goto' no está disponible en las fórmulas"},
+        {"begin\n  try\n  except\n    on E: Exception do ;\n  end;\nend.", 4, "'on ... do' no está disponible"},
+        {"begin\n  ShowMessage('x');\nend.", 2, "Identificador desconocido: 'ShowMessage'"},
+        {"begin\n  try\n  end;\nend.", 3, "Se esperaba 'except' o 'finally'"},
+        {"begin\n  raise 'x';\nend.", 2, "Se esperaba Exception.Create(...) después de 'raise'"},
+        {"var A: array[3..1] of Integer;\nbegin\nend.", 1, "El límite superior del arreglo (1) es menor"},
+        {"var A: array[1..3] of Integer;\nbegin\n  SetLength(A, 5);\nend.", 3, "SetLength no se aplica a un arreglo de tamaño fijo"},
+        {"var A: array of Integer;\nbegin\n  SetLength(A);\nend.", 3, "Cantidad de parámetros incorrecta en la llamada a 'SetLength'"},
     };
     for (const auto& c : cases) {
         ScriptEngine engine;

@@ -121,7 +121,7 @@ QSet<QString> ReachableActions(const DataPacket& menu, const DataPacket& permiss
         const QString action = rows.value(RecordStore::RowId(row), rows.indexOf(u"ACTION_NAME"_qs)).toString();
         const QString caption = rows.value(RecordStore::RowId(row), rows.indexOf(u"CAPTION"_qs)).toString();
         if (FlagsIntersect(StrToFlags(groupsByMenu.value(id)), StrToFlags(userGroups)))
-            reached.insert(action.isEmpty() ? caption : action);
+            reached.insert(action.isEmpty() ? QString(caption).remove(u'&') : action);
     }
     return reached;
 }
@@ -185,8 +185,8 @@ TEST_P(RdmMDUTest, PermissionRowIsDescribedUnderItsParentsCaption)
                        .toInt();
     const DataPacket row = records(u"prBzoPermiso"_qs, Params(u"BZO_PERM_ID"_qs, id));
     EXPECT_EQ(ColumnTexts(row, u"OBJ_NAME"_qs), QStringList{u"acCajero"_qs});
-    EXPECT_EQ(ColumnTexts(row, u"Descripcion"_qs), QStringList{u"Cajero"_qs});
-    EXPECT_EQ(ColumnTexts(row, u"DescripcionFull"_qs), QStringList{u"Cuentas > Cajero"_qs});
+    EXPECT_EQ(ColumnTexts(row, u"Descripcion"_qs), QStringList{u"&Cajero"_qs});
+    EXPECT_EQ(ColumnTexts(row, u"DescripcionFull"_qs), QStringList{u"C&uentas > &Cajero"_qs});
 }
 
 TEST_P(RdmMDUTest, UsersListSearchesNameAndSurnameIgnoringCaseAndAccentsAndTakesNoChanges)

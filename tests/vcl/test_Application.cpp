@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
 #include <QWhatsThis>
 #include <QTimer>
 
@@ -126,4 +129,17 @@ TEST_F(ApplicationTest, CaptionHelpButtonGoesToTheActiveForm)
 TEST_F(ApplicationTest, SpanishCatalogueIsLoaded)
 {
     EXPECT_TRUE(TApplication::Instance()->SpanishTranslationsLoaded());
+}
+
+TEST_F(ApplicationTest, AMenuTallerThanTheScreenScrollsInOneColumn)
+{
+    QMenu menu;
+    for (int entry = 0; entry < 200; ++entry)
+        menu.addAction(QStringLiteral("Entrada %1").arg(entry));
+    menu.popup(QPoint(0, 40));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    EXPECT_LE(menu.height(), menu.screen()->availableGeometry().height());
+    const QList<QAction*> entries = menu.actions();
+    EXPECT_EQ(menu.actionGeometry(entries.first()).left(), menu.actionGeometry(entries.last()).left());
+    menu.close();
 }

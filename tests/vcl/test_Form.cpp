@@ -197,6 +197,61 @@ TEST_F(FormTest, MdiChildThatFreesOnCloseRunsItsDestroyStepAndGoes)
     EXPECT_TRUE(mainForm->MDIChildren().isEmpty());
 }
 
+// Esc or a "Cerrar" action closes the form itself, not its frame.
+TEST_F(FormTest, MdiChildClosingItselfTakesItsFrameAlong)
+{
+    auto mainForm = CreateUnownedForm<TfrmBase>();
+    auto* area = new QMdiArea(mainForm.get());
+    mainForm->SetMdiArea(area);
+    (new QVBoxLayout(mainForm.get()))->addWidget(area);
+    mainForm->show();
+    QPointer<TwndBrowser> child = CreateForm<TwndBrowser>(mainForm.get());
+    child->ShowAsMDIChild(mainForm.get());
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+
+    steps.clear();
+    EXPECT_TRUE(child->close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(steps, QStringList{"destroy wndBrowser"});
+    EXPECT_TRUE(child.isNull());
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
+TEST_F(FormTest, FixedBordersKeepTheirSizeAndHaveNoMinimiseOrMaximise)
+{
+    using enum TFormBorderStyle;
+    struct Case
+    {
+        TFormBorderStyle style;
+        bool fixed;
+    };
+    for (const Case& c : {Case{bsDialog, true}, Case{bsSingle, true}, Case{bsToolWindow, true},
+                          Case{bsSizeable, false}, Case{bsSizeToolWin, false}}) {
+        SCOPED_TRACE(int(c.style));
+        auto form = CreateUnownedForm<TdlgCliente>();
+        form->SetBorderStyle(c.style);
+        form->resize(320, 200);
+        form->show();
+        EXPECT_EQ(form->HasFixedBorder(), c.fixed);
+        EXPECT_EQ(form->minimumSize() == form->maximumSize(), c.fixed);
+        EXPECT_EQ(form->size(), QSize(320, 200));
+        if (c.fixed) {
+            EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+            EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        }
+    }
+    // A sizeable frame shows the buttons its icons ask for.
+    auto sizeable = CreateUnownedForm<TdlgCliente>();
+    sizeable->SetBorderStyle(bsSizeable);
+    EXPECT_TRUE(sizeable->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    sizeable->SetBorderIcons(TBorderIcon::biSystemMenu);
+    EXPECT_FALSE(sizeable->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(sizeable->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(sizeable->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+}
+
 TEST_F(FormTest, MdiChildThatAsksToBeMaximisedFillsTheArea)
 {
     auto mainForm = CreateUnownedForm<TfrmBase>();

@@ -42,6 +42,22 @@ TEST(MessageBoxes, QuestionsSayYesAndNoInSpanish)
     EXPECT_EQ(result, mrNo);
 }
 
+TEST(MessageBoxes, BoxesKeepTheirSizeAndHaveNoMinimiseOrMaximise)
+{
+    QSize minimum, maximum;
+    Qt::WindowFlags flags;
+    DriveModal([&] { MsgWarning(QStringLiteral("El cliente no tiene domicilio.")); }, MessageBoxesTest::isMessageBox,
+               [&](QWidget* widget) {
+                   minimum = widget->minimumSize();
+                   maximum = widget->maximumSize();
+                   flags = widget->windowFlags();
+                   qobject_cast<QMessageBox*>(widget)->button(QMessageBox::Ok)->click();
+               });
+    EXPECT_EQ(minimum, maximum);
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
 TEST(MessageBoxes, InformationHasOneSpanishButton)
 {
     int result = mrNone;

@@ -2,6 +2,12 @@
 
 #include "common/Exceptions.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+#include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 TEST(PageControl, OnlyTabHiddenHidesThePageControl)
@@ -47,4 +53,31 @@ TEST(PageControl, ControlHiddenByTheProgramStaysHidden)
     tsGeneral->SetTabVisible(false);
     tsGeneral->SetTabVisible(true);
     EXPECT_FALSE(pages->isVisible());
+}
+
+// Browsers hide the tab row of their one-page control.
+TEST(PageControl, TabPassesAHiddenTabRowOnToThePage)
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* edBuscar = new QLineEdit(&form);
+    auto* pages = new TPageControl(&form);
+    auto* tsDatos = new TTabSheet(pages, QStringLiteral("Datos"));
+    auto* edNombre = new QLineEdit(tsDatos);
+    (new QVBoxLayout(tsDatos))->addWidget(edNombre);
+    layout->addWidget(edBuscar);
+    layout->addWidget(pages);
+    pages->tabBar()->hide();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    edBuscar->setFocus();
+
+    QTest::keyClick(edBuscar, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), edNombre);
+
+    // Shown again, the tabs take their turn.
+    pages->tabBar()->show();
+    edBuscar->setFocus();
+    QTest::keyClick(edBuscar, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), pages->tabBar());
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -725,6 +726,28 @@ void numbering(QPainter& p)
 }
 
 } // namespace
+
+// The program's own mark: a white "Q" on a blue tile, readable from 16 pixels
+// (a window's corner) to 256 (the desktop).
+void program(QPainter& p)
+{
+    QLinearGradient tile(0, 0, 0, 24);
+    tile.setColorAt(0, QColor(0x3d, 0x82, 0xd6));
+    tile.setColorAt(1, QColor(0x1f, 0x4f, 0x96));
+    p.setPen(Qt::NoPen);
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 23, 23), 4.5, 4.5);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(line(Paper, 2.8));
+    p.drawEllipse(QPointF(11.5, 11), 6.2, 6.6);
+    p.drawLine(QPointF(14.2, 14.6), QPointF(18.6, 19.2));
+}
+
+const Glyph& ProgramGlyph()
+{
+    static const Glyph glyph{QStringLiteral("program"), program};
+    return glyph;
+}
 
 const std::vector<Glyph>& AllGlyphs()
 {

@@ -15,3 +15,6 @@ struct Glyph
 };
 
 const std::vector<Glyph>& AllGlyphs();
+
+// The program's icon, rendered at the sizes window systems ask for.
+const Glyph& ProgramGlyph();

@@ -1,5 +1,6 @@
-// Renders every glyph at 16 and 24 pixels into <folder>/16 and <folder>/24
-// and writes <folder>/icons.qrc listing them; with a second argument, also a
+// Renders every glyph at 16 and 24 pixels into <folder>/16 and <folder>/24,
+// the program's icon at the window system's sizes into <folder>/program, and
+// writes <folder>/icons.qrc listing them; with a second argument, also a
 // magnified sheet of all of them to review by eye.
 #include "Glyphs.h"
 
@@ -73,6 +74,24 @@ int main(int argc, char** argv)
             files << file;
             rendered << image;
         }
+    }
+    // The program's icon, in program/<size>.png.
+    folder.mkpath(QStringLiteral("program"));
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(size / 24.0, size / 24.0);
+            ProgramGlyph().draw(painter);
+        }
+        const QString file = QStringLiteral("program/%1.png").arg(size);
+        if (!image.save(folder.filePath(file), "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(folder.filePath(file)));
+            return 1;
+        }
+        files << file;
     }
     QFile qrc(folder.filePath(QStringLiteral("icons.qrc")));
     if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

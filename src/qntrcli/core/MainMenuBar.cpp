@@ -4,8 +4,17 @@
 #include "vcl/ImageList.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPoint>
+#include <QScreen>
+
+namespace MainMenuBarUnit {
+
+constexpr int MinimumMenuRoom = 120;
+
+} // namespace MainMenuBarUnit
 
 TMainMenuBar::TMainMenuBar(QMenuBar& Bar, TImageList* Images)
     : QObject(&Bar)
@@ -27,8 +36,11 @@ void TMainMenuBar::Clear()
 
 void TMainMenuBar::AddItems(const std::vector<TMainMenuItem>& Items)
 {
-    for (const TMainMenuItem& item : Items)
+    for (const TMainMenuItem& item : Items) {
         addItem(m_bar, item);
+        if (QMenu* menu = m_bar.actions().constLast()->menu())
+            keepBelowTheBar(*menu);
+    }
 }
 
 QMenu* TMainMenuBar::AddSubMenu(const QString& Caption, const QString& Name)
@@ -37,7 +49,40 @@ QMenu* TMainMenuBar::AddSubMenu(const QString& Caption, const QString& Name)
     menu->setObjectName(Name);
     m_owned.append(menu);
     m_bar.addMenu(menu);
+    keepBelowTheBar(*menu);
     return menu;
+}
+
+void TMainMenuBar::keepBelowTheBar(QMenu& Menu)
+{
+    // A menu longer than the room under the bar scrolls there; left alone, Qt
+    // would lift it over the bar and the window's title.
+    using namespace MainMenuBarUnit;
+    connect(&Menu, &QMenu::aboutToShow, &Menu, [this, menu = &Menu] {
+        const QScreen* screen = m_bar.screen();
+        if (!screen)
+            return;
+        const int room = screen->availableGeometry().bottom() - barBottom();
+        // A bar at the screen's foot leaves the placing to Qt.
+        menu->setMaximumHeight(room >= MinimumMenuRoom ? room : QWIDGETSIZE_MAX);
+    });
+    Menu.installEventFilter(this);
+}
+
+int TMainMenuBar::barBottom() const
+{
+    return m_bar.mapToGlobal(QPoint(0, m_bar.height())).y();
+}
+
+bool TMainMenuBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // Placed by Qt for its whole length; the height is already cut to the room.
+    if (event->type() == QEvent::Show) {
+        auto* menu = static_cast<QMenu*>(watched);
+        if (menu->maximumHeight() != QWIDGETSIZE_MAX && menu->y() < barBottom())
+            menu->move(menu->x(), barBottom());
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TMainMenuBar::addItem(QWidget& Target, const TMainMenuItem& Item)

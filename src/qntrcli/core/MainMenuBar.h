@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QEvent;
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -31,9 +32,14 @@ public:
     // An empty submenu appended as the last entry.
     QMenu* AddSubMenu(const QString& Caption, const QString& Name);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    int barBottom() const;
     void addItem(QWidget& Target, const TMainMenuItem& Item);
     QMenu* createSubMenu(const TMainMenuItem& Item);
+    void keepBelowTheBar(QMenu& Menu);
 
     QMenuBar& m_bar;
     QPointer<TImageList> m_images;

@@ -74,7 +74,9 @@ TTextDialog::TTextDialog(QWidget* owner, const QString& Caption, const QString& 
     : TBaseDialog(owner)
 {
     using namespace AppToolsViewersUnit;
-    setWindowFlags(SystemMenuOnly);
+    // Unlike other dialogs the clerk may enlarge it to read long texts.
+    SetBorderStyle(TFormBorderStyle::bsSizeable);
+    SetBorderIcons(TBorderIcon::biSystemMenu);
     SetCaption(Caption);
     auto* layout = new QVBoxLayout(ClientArea());
     layout->setContentsMargins(0, 0, 0, 0);

@@ -49,7 +49,7 @@ void preselectOnlyRow(TLookupComboBox& box, TFBCustomClientDataSet& list)
 TBaseDialog::TBaseDialog(QWidget* owner)
     : TCustomWinForm(owner)
 {
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+    SetBorderStyle(TFormBorderStyle::bsDialog);
     m_acOk = CreateAction(QStringLiteral("acOk"), QStringLiteral("Aceptar"));
     m_acOk->SetShortCut(QKeySequence(Qt::Key_F10));
     m_acOk->SetOnExecute([this](TAction&) { SetModalResult(m_okResult); });
@@ -95,6 +95,8 @@ void TBaseDialog::FormCreate()
     };
     TCustomWinForm::FormCreate();
     m_keyControl = new TKeyControl(this, true);
+    // Enter on the last field is OK, as F10 is; in a view-only dialog it goes on round.
+    m_keyControl->OnEnterOnLastControl = [this] { return m_acOk->Visible() && m_acOk->Execute(); };
     SetOkTabStop(true);
     m_okResult = mrOk;
     SetViewOnly(false);
@@ -109,8 +111,8 @@ void TBaseDialog::FormDestroy()
 void TBaseDialog::InitForm()
 {
     TCustomWinForm::InitForm();
-    if (FrmId() > 0 && HasHelp() && !windowFlags().testFlag(Qt::WindowContextHelpButtonHint))
-        setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+    if (FrmId() > 0 && HasHelp() && !BorderIcons().testFlag(TBorderIcon::biHelp))
+        SetBorderIcons(BorderIcons() | TBorderIcon::biHelp);
 }
 
 bool TBaseDialog::ContextHelpRequested()

@@ -62,7 +62,9 @@ void TCustomBrowser::createActions()
     m_acDelete = CreateAction(QStringLiteral("acDelete"), QStringLiteral("Eliminar"));
     m_acDelete->SetShortCut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
     m_acDelete->SetImageIndex(DMIImages::dsDelete);
-    m_acDelete->SetOnUpdate(enabledWithRows);
+    // A list the provider sends only to be read takes no deletions.
+    m_acDelete->SetOnUpdate(
+        [this](TAction& action) { action.SetEnabled(DataSetHasRows() && !m_dataSet->ProviderReadOnly()); });
     m_acDelete->SetOnExecute([this](TAction&) { DeleteSelected(); });
 
     m_acView = CreateAction(QStringLiteral("acView"), QStringLiteral("Propiedades"));

@@ -7,6 +7,28 @@
 #include "vcl/ModalResult.h"
 #include "midas/ReconcileErrors.h"
 
+namespace DBDialogsUnit {
+
+// Applies the deletions made since savePoint. When the server refuses the
+// whole apply (it rolled everything back), the deleted rows come back, so the
+// grid shows what the database holds and nothing is left pending that a
+// refresh would ask to save or cancel.
+void applyDeletions(TClientDataSet& DataSet, int savePoint)
+{
+    try {
+        CheckApplyUpdates(DataSet, 0, true);
+    } catch (...) {
+        // Rejected rows were already cancelled; what stays pending is what the server never took.
+        if (DataSet.SavePoint() > savePoint)
+            DataSet.SetSavePoint(savePoint);
+        throw;
+    }
+}
+
+} // namespace DBDialogsUnit
+
+using DBDialogsUnit::applyDeletions;
+
 QString DeleteConfirmText(int RowCount)
 {
     const QString tail = QStringLiteral("Esta operación no se puede deshacer.\r\r\n¿Desea proceder con la eliminación?");
@@ -37,7 +59,7 @@ void DeleteSelectedConfirm(TClientDataSet& DataSet, const QList<TBookmark>& Sele
         throw;
     }
     DataSet.EnableControls();
-    CheckApplyUpdates(DataSet, 0, true);
+    applyDeletions(DataSet, beforeDeleting);
 }
 
 void DeleteSelectedConfirm(GridTableView& Grid)
@@ -59,9 +81,10 @@ bool DeleteRecordConfirm(TClientDataSet& DataSet, bool Apply, bool Ask)
 {
     if (Ask && AskWarning(DeleteConfirmText(1)) != mrYes)
         return false;
+    const int beforeDeleting = DataSet.SavePoint();
     DataSet.Delete();
     if (Apply)
-        CheckApplyUpdates(DataSet, 0, true);
+        applyDeletions(DataSet, beforeDeleting);
     return true;
 }
 
@@ -74,8 +97,9 @@ void DeleteByParamConfirm(TClientDataSet& DataSet, const QString& ParamName, con
         DataSet.Open();
         // Nothing selected: nothing to ask about.
         if (!DataSet.IsEmpty() && AskWarning(DeleteConfirmText(1)) == mrYes) {
+            const int beforeDeleting = DataSet.SavePoint();
             DataSet.Delete();
-            CheckApplyUpdates(DataSet, 0, true);
+            applyDeletions(DataSet, beforeDeleting);
             if (Other)
                 Other->Refresh();
         }

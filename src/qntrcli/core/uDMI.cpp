@@ -95,6 +95,9 @@ TDMI::TDMI(QObject* owner)
     ilTextEditor = makeList(this, "ilTextEditor");
     fill(*ilTextEditor, TextEditorGlyphs);
 
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        ProgramIcon.addFile(u":/icons/program/%1.png"_qs.arg(size), QSize(size, size));
+
     iPictureDialog = new TOpenPictureDialog(this);
     iPictureDialog->setObjectName(u"iPictureDialog"_qs);
     iPictureDialog->SetFilter(u"JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg"_qs);

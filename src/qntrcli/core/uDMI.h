@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 
 class TImageList;
@@ -26,6 +27,8 @@ public:
     // 24 x 24 pictures of the rich-text editor's tool bar.
     TImageList* ilTextEditor = nullptr;
     TOpenPictureDialog* iPictureDialog = nullptr;
+    // The program's own icon, for its windows and the desktop.
+    QIcon ProgramIcon;
 };
 
 // The single instance, made on first use and owned by the application object

@@ -14,7 +14,8 @@
 TdlgExceptMsg::TdlgExceptMsg(QWidget* owner)
     : TCustomWinForm(owner)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetBorderStyle(TFormBorderStyle::bsDialog);
+    SetBorderIcons(TBorderIcon::biSystemMenu);
     m_acAceptar = CreateAction(QStringLiteral("acAceptar"), QStringLiteral("Aceptar"));
     m_acAceptar->SetShortCut(QKeySequence(Qt::Key_Escape));
     m_acAceptar->SetOnExecute([this](TAction&) { SetModalResult(mrOk); });

@@ -3,6 +3,7 @@
 #include "vcl/Actions.h"
 #include "vcl/Application.h"
 #include "midas/ConnectionErrors.h"
+#include "vcl/ExceptionHandler.h"
 #include "vcl/InputClock.h"
 #include "qntrcli/core/MainMenuBar.h"
 #include "qntrcli/core/MainMenuBuilder.h"
@@ -10,6 +11,7 @@
 #include "qntrcli/core/MainStatusBar.h"
 #include "qntrcli/core/MainToolBarLayout.h"
 #include "qntrcli/core/MainToolBars.h"
+#include "qntrcli/core/PrinterSetupDialog.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 #include "midas/RemoteConnection.h"
@@ -30,11 +32,11 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -44,6 +46,9 @@ namespace MainFormUnit {
 const QString MainCaption = QStringLiteral("Quentar");
 const QString WindowsMenuName = QStringLiteral("Ventanas");
 constexpr int DesignTimerInterval = 10000;
+
+// The window whose filter the exception handler runs: the newest main window.
+const TwndMainForm* filteringWindow = nullptr;
 
 // Seconds from the parameters as a timer interval; periods beyond what a
 // timer holds (about 24 days) are cut to that.
@@ -95,6 +100,11 @@ TwndMainForm::TwndMainForm(QWidget* owner, TClientDataSet& MenuRows, TClientData
     m_frame->setMenuBar(menuBar);
     m_menuBar = new TMainMenuBar(*menuBar, m_menuActions->Images());
     m_toolBars = std::make_unique<TMainToolBars>(*m_frame, *m_menuActions);
+    // Their buttons get text, picture and rights from the menu rows: until a
+    // login brings them (and the user's layout shows the bars) there is
+    // nothing to offer.
+    for (QToolBar* bar : m_toolBars->Bars())
+        bar->hide();
 
     m_mdiArea = new QMdiArea(m_frame);
     m_mdiArea->setObjectName(QStringLiteral("ClientArea"));
@@ -140,7 +150,61 @@ void TwndMainForm::FormCreate()
     m_tTimerNotif->stop();
     m_tTimerOut->stop();
     QGuiApplication::setApplicationDisplayName(MainFormUnit::MainCaption);
+    // Every window of the program shows it, MDI children's frames included.
+    QApplication::setWindowIcon(DMI().ProgramIcon);
     m_statusBar->SetPanelText(3, GetAppVersionInfoValue(QStringLiteral("FileVersion")));
+    SetExceptionFilter([this](std::exception_ptr failure) { return connectionFailure(failure); });
+    MainFormUnit::filteringWindow = this;
+}
+
+void TwndMainForm::FormDestroy()
+{
+    if (MainFormUnit::filteringWindow == this) {
+        SetExceptionFilter(nullptr);
+        MainFormUnit::filteringWindow = nullptr;
+    }
+    TForm::FormDestroy();
+}
+
+bool TwndMainForm::connectionFailure(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EConnectionLost& lost) {
+        if (m_sessionLost)
+            return true;
+        if (!m_sessionOpen)
+            return false;
+        sessionLost(lost.message());
+        return true;
+    } catch (const EConnectionError&) {
+        return m_sessionLost;
+    } catch (const EAppServerError&) {
+        // Until the new login every call finds no session on the server.
+        return m_sessionLost;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TwndMainForm::sessionLost(const QString& message)
+{
+    m_sessionLost = true;
+    m_tTimerNotif->stop();
+    m_tTimerOut->stop();
+    // Nobody is left to log out; the open windows stay, so the clerk loses
+    // nothing and goes on after the new login.
+    SaveToolbarLayout(UserSession().ProfileDir);
+    m_sessionOpen = false;
+    MsgError(message);
+    // After the failing handler has unwound.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_sessionLost && !m_openingSession && !m_terminating)
+                OpenSession();
+        },
+        Qt::QueuedConnection);
 }
 
 void TwndMainForm::changeEvent(QEvent* event)
@@ -177,6 +241,7 @@ void TwndMainForm::OpenSession()
     }
     repaint();
     m_sessionOpen = true;
+    m_sessionLost = false;
     UpdateStatusBar();
     UpdateAlertCount();
     StartNotifTimer();
@@ -213,11 +278,16 @@ void TwndMainForm::FormClose(TCloseAction& action)
     CloseSession(true);
 }
 
-void TwndMainForm::PrinterSetup()
+QPrinter& TwndMainForm::Printer()
 {
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>();
-    QPrintDialog dialog(m_printer.get(), this);
+    return *m_printer;
+}
+
+void TwndMainForm::PrinterSetup()
+{
+    TPrinterSetupDialog dialog(Printer(), this);
     dialog.exec();
 }
 
@@ -264,13 +334,13 @@ void TwndMainForm::StartIdleTimer()
 
 void TwndMainForm::tTimerNotifTimer()
 {
-    if (UserSession().AlertsEnabled && !serverCallInFlight())
+    if (m_sessionOpen && UserSession().AlertsEnabled && !serverCallInFlight())
         UpdateAlertCount();
 }
 
 void TwndMainForm::tTimerOutTimer()
 {
-    if (UserSession().IdleSeconds > 0 && !serverCallInFlight())
+    if (m_sessionOpen && UserSession().IdleSeconds > 0 && !serverCallInFlight())
         CheckIdle();
 }
 

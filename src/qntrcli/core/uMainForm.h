@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -44,6 +45,8 @@ public:
     QTimer* tTimerNotif() const { return m_tTimerNotif; }
     QTimer* tTimerOut() const { return m_tTimerOut; }
     bool SessionOpen() const { return m_sessionOpen; }
+    // The connection dropped and no new login has happened yet.
+    bool SessionLost() const { return m_sessionLost; }
     int LastAlertCount() const { return m_lastAlertCount; }
 
     // Logs in through the login dialog (closing the open session first); any
@@ -53,6 +56,8 @@ public:
     // the timers and logs out.
     void CloseSession(bool CloseChildren);
     void PrinterSetup() override;
+    // What the printer set-up chose.
+    QPrinter& Printer();
 
     void UpdateStatusBar();
     void UpdateAlertCount();
@@ -81,11 +86,17 @@ public:
 
 protected:
     void FormCreate() override;
+    void FormDestroy() override;
     void FormClose(TCloseAction& action) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void FormActivate();
+    // The application's exception filter: a lost connection ends the session
+    // once and leads to the login; what fails for lack of it meanwhile is not
+    // shown again.
+    bool connectionFailure(std::exception_ptr failure);
+    void sessionLost(const QString& message);
     // A call to the server is running further down the stack (a nested event loop).
     static bool serverCallInFlight();
     static QString toolBarFile(const QString& Dir);
@@ -104,6 +115,7 @@ private:
     QTimer* m_tTimerOut = nullptr;
     std::unique_ptr<QPrinter> m_printer;
     bool m_sessionOpen = false;
+    bool m_sessionLost = false;
     int m_lastAlertCount = 0;
     bool m_openingSession = false;
     bool m_terminating = false;

@@ -13,7 +13,7 @@
 TSearchSelect::TSearchSelect(QWidget* owner)
     : TCustomSearchBrowser(owner)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetBorderIcons(TBorderIcon::biSystemMenu);
     m_acSelect = CreateAction(QStringLiteral("acSelect"), QStringLiteral("Seleccionar"));
     m_acSelect->SetShortCut(QKeySequence(Qt::Key_F10));
     m_acSelect->SetOnExecute([this](TAction&) { SetModalResult(mrOk); });

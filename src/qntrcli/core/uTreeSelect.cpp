@@ -11,8 +11,7 @@
 TTreeSelect::TTreeSelect(QWidget* owner) : TCustomTreeBrowser(owner)
 {
     setObjectName(QStringLiteral("TreeSelect"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    SetBorderIcons(TBorderIcon::biSystemMenu | TBorderIcon::biMaximize);
     m_acSelect = CreateAction(QStringLiteral("acSelect"), QStringLiteral("Seleccionar"));
     m_acSelect->SetShortCut(QKeySequence(Qt::Key_F10));
     m_acSelect->SetOnExecute([this](TAction& sender) { acSelectExecute(sender); });

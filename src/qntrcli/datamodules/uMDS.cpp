@@ -352,6 +352,8 @@ void TMDS::registerServerFunctions()
 std::function<QString()> TMDS::storedFunction(int EXT_FUNC_ID)
 {
     return [this, EXT_FUNC_ID] {
+        // The unit names the stored function in a compile error.
+        m_fsScript.SetUnitName(u"Función %1"_qs.arg(EXT_FUNC_ID));
         LoadExtFunction(EXT_FUNC_ID);
         return m_fsScript.Lines();
     };
@@ -373,8 +375,12 @@ Currency TMDS::EvalPlanImporte(int EXT_FUNC_ID, int PER_ID, int PerRelCount, TDa
 
 Currency TMDS::EvalLineaArtImporte(int ART_ID, int LN_CRED_ID)
 {
-    return evaluate([&] { return GetLineaArtFuncion(ART_ID, LN_CRED_ID); }, FormulaKind::Plain, [] {},
-                    u"Importe"_qs);
+    return evaluate(
+        [&] {
+            m_fsScript.SetUnitName(u"Artículo %1 de la línea %2"_qs.arg(ART_ID).arg(LN_CRED_ID));
+            return GetLineaArtFuncion(ART_ID, LN_CRED_ID);
+        },
+        FormulaKind::Plain, [] {}, u"Importe"_qs);
 }
 
 Currency TMDS::EvalDataSetFunc(int EXT_FUNC_ID, TClientDataSet& DataSet)

@@ -212,6 +212,10 @@ QString DataSetTableModel::columnCaption(int column) const
         return definition.caption;
     if (TField* field = FieldOf(column))
         return field->DisplayLabel();
+    // A closed dataset still has its declared fields: their titles show before the first search.
+    if (TClientDataSet* dataSet = DataSet())
+        if (TField* field = dataSet->FindField(definition.fieldName))
+            return field->DisplayLabel();
     return definition.fieldName;
 }
 

@@ -6,6 +6,7 @@
 #include "midas/Field.h"
 #include "vcl/grid/GridCellHint.h"
 #include "vcl/grid/GridColumnSelector.h"
+#include "vcl/grid/GridColumnWidth.h"
 #include "vcl/grid/GridFooter.h"
 #include "vcl/grid/GridItemDelegate.h"
 
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
@@ -56,6 +58,12 @@ GridTableView::GridTableView(QWidget* parent)
     connect(verticalHeader(), &QHeaderView::sectionClicked, this, &GridTableView::rowMarkClicked);
     connect(m_model, &DataSetTableModel::currentRowChanged, this, &GridTableView::followDataSetCursor);
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridTableView::applyColumnLayout);
+    // A width the user drags stays through the next refresh. Showing a
+    // hidden column (from zero) or hiding one (to zero) sets no width.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int oldSize, int newSize) {
+        if (!m_applyingLayout && oldSize > 0 && newSize > 0 && column < m_model->columnCount() && !ColumnAutoWidth())
+            m_model->Column(column).width = newSize;
+    });
     m_model->SetHeldRows([this] { return selectedViewRows(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridTableView::spanGroupRows);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &GridTableView::spanGroupRows);
@@ -117,10 +125,7 @@ void GridTableView::RestoreDefaultLayout()
     if (m_model->SortColumn() >= 0)
         SortByColumn(-1, Qt::AscendingOrder);
     m_model->SetColumns(m_designedColumns);
-    for (int c = 0; c < m_designedColumns.size(); ++c) {
-        if (m_designedColumns[c].width <= 0)
-            setColumnWidth(c, horizontalHeader()->defaultSectionSize());
-    }
+    applyColumnLayout();
 }
 
 // ---------------------------------------------------------------- view options
@@ -188,9 +193,15 @@ void GridTableView::SetColumnVisible(int column, bool visible)
 
 void GridTableView::applyColumnLayout()
 {
+    const QScopedValueRollback applying(m_applyingLayout, true);
     const QList<GridColumn>& columns = m_model->Columns();
     for (int c = 0; c < columns.size(); ++c) {
         setColumnHidden(c, !columns[c].visible);
+        if (columns[c].width <= 0) {
+            if (const TField* field = m_model->FieldOf(c))
+                m_model->Column(c).width = DefaultColumnWidth(*field, m_model->headerData(c, Qt::Horizontal).toString(),
+                                                              fontMetrics(), horizontalHeader()->fontMetrics());
+        }
         if (columns[c].width > 0)
             setColumnWidth(c, columns[c].width);
     }

@@ -203,6 +203,7 @@ private:
     bool m_followingDataSet = false;
     bool m_groupRowsSpanned = false;
     bool m_cellAutoHeight = false;
+    bool m_applyingLayout = false;
     GridViewOptions m_viewOptions;
     int m_tag = 0;
     QString m_viewName;

@@ -42,12 +42,13 @@ ProviderColumn searchable(ProviderColumn result, const QString& caption, const Q
     return result;
 }
 
-std::shared_ptr<ProviderDecl> members(const QString& name, bool withSearch)
+std::shared_ptr<ProviderDecl> members(const QString& name, bool withSearch, bool takesChanges = true)
 {
     auto provider = std::make_shared<ProviderDecl>();
     provider->name = name;
     provider->from = u"PR_SOCIOS"_qs;
-    provider->updateTable = u"PR_SOCIOS"_qs;
+    if (takesChanges)
+        provider->updateTable = u"PR_SOCIOS"_qs;
     ProviderColumn memberName = column(u"NOMBRE"_qs, u"PR_SOCIOS"_qs, ftString, 40);
     ProviderColumn code = column(u"CODIGO"_qs, u"PR_SOCIOS"_qs, ftString, 10);
     if (withSearch) {
@@ -69,6 +70,7 @@ std::shared_ptr<const ServerModules> modules()
     auto module = std::make_unique<ServerModule>(ModuleName);
     module->addProvider(members(u"prSocios"_qs, true));
     module->addProvider(members(u"prSinBusqueda"_qs, false));
+    module->addProvider(members(u"prSociosConsulta"_qs, true, false));
     all->add(std::move(module));
     return all;
 }

@@ -43,8 +43,8 @@ public:
     ~BrowserTestServer();
 
     // The test module: prSocios (searchable "Nombre" and "Código", the code
-    // with a digits-only mask) and prSinBusqueda (the same rows, nothing
-    // searchable).
+    // with a digits-only mask), prSinBusqueda (the same rows, nothing
+    // searchable) and prSociosConsulta (the same rows, given only to be read).
     EnvelopeRecorder& module() { return *m_module; }
     // The server's users module rdmMDU, over the demo users.
     RemoteAppServer& usersModule() { return *m_usersModule; }

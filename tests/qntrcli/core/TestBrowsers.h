@@ -71,6 +71,21 @@ public:
     TFBClientDataSet* const tbSocios;
 };
 
+// A list the provider gives only to be read.
+class TwndPruebaConsulta : public TSearchBrowser
+{
+    Q_OBJECT
+
+public:
+    explicit TwndPruebaConsulta(QWidget* owner)
+        : TSearchBrowser(owner)
+        , tbSocios(bindMembers(*this, QStringLiteral("prSociosConsulta")))
+    {
+    }
+
+    TFBClientDataSet* const tbSocios;
+};
+
 // A provider the server does not have.
 class TwndPruebaSinProveedor : public TSearchBrowser
 {

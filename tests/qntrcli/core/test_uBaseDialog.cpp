@@ -10,6 +10,7 @@
 #include "vcl/TextEdits.h"
 #include "qntrcli/core/uBaseDialog.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -74,7 +75,7 @@ public:
 
 using BaseDialogTest = FormServicesFixture;
 
-TEST_F(BaseDialogTest, F10AcceptsWithTheOkResultAndEscCancels)
+TEST_F(BaseDialogTest, F10AnywhereAcceptsWithTheOkResultAndEscCancels)
 {
     auto list = newBankList(1);
     bankList = list.get();
@@ -83,17 +84,112 @@ TEST_F(BaseDialogTest, F10AcceptsWithTheOkResultAndEscCancels)
         Qt::Key key;
         int okResult;
         int expected;
+        QWidget* (*focused)(TdlgBanco&);
     };
-    for (const Case& c : {Case{Qt::Key_F10, mrOk, mrOk}, Case{Qt::Key_F10, mrYes, mrYes},
-                          Case{Qt::Key_Escape, mrOk, mrCancel}}) {
+    const auto code = [](TdlgBanco& dialog) -> QWidget* { return dialog.edCodigo; };
+    const auto memo = [](TdlgBanco& dialog) -> QWidget* { return dialog.mmNotas; };
+    const auto lookup = [](TdlgBanco& dialog) -> QWidget* { return dialog.cbBanco; };
+    for (const Case& c : {Case{Qt::Key_F10, mrOk, mrOk, code}, Case{Qt::Key_F10, mrYes, mrYes, code},
+                          Case{Qt::Key_F10, mrOk, mrOk, memo}, Case{Qt::Key_F10, mrOk, mrOk, lookup},
+                          Case{Qt::Key_Escape, mrOk, mrCancel, code}}) {
         auto dialog = CreateUnownedForm<TdlgBanco>();
         dialog->SetOkResult(c.okResult);
         int result = -1;
         DriveModal([&] { result = dialog->ShowNoParams(); },
                    [&](QWidget* widget) { return widget == dialog.get(); },
-                   [&](QWidget*) { QTest::keyClick(dialog->edCodigo, c.key); });
+                   [&](QWidget*) {
+                       QWidget* target = c.focused(*dialog);
+                       target->setFocus();
+                       QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : target, c.key);
+                   });
         EXPECT_EQ(result, c.expected);
     }
+}
+
+TEST_F(BaseDialogTest, EnterOnTheLastVisibleFieldAccepts)
+{
+    auto list = newBankList(1);
+    bankList = list.get();
+    struct Case
+    {
+        bool lastHidden;
+        bool viewOnly;
+        int expected;
+    };
+    // With its last memo hidden the dialog ends at the formatted text.
+    for (const Case& c : {Case{false, false, mrOk}, Case{true, false, mrOk}, Case{false, true, mrCancel}}) {
+        auto dialog = CreateUnownedForm<TdlgBanco>();
+        dialog->SetViewOnly(c.viewOnly);
+        dialog->mmLibre->setVisible(!c.lastHidden);
+        QWidget* last = c.lastHidden ? static_cast<QWidget*>(dialog->reHistoria) : dialog->mmLibre;
+        int result = -1;
+        QWidget* afterCode = nullptr;
+        bool openAfterLast = false;
+        DriveModal([&] { result = dialog->ShowNoParams(); },
+                   [&](QWidget* widget) { return widget == dialog.get(); },
+                   [&](QWidget*) {
+                       // An earlier field only moves on.
+                       dialog->edCodigo->setFocus();
+                       QTest::keyClick(dialog->edCodigo, Qt::Key_Return);
+                       afterCode = QApplication::focusWidget();
+                       last->setFocus();
+                       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                       openAfterLast = dialog->isVisible();
+                       if (openAfterLast)
+                           QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                   });
+        EXPECT_EQ(afterCode, dialog->mmNotas->focusProxy() ? dialog->mmNotas->focusProxy() : dialog->mmNotas);
+        EXPECT_EQ(openAfterLast, c.viewOnly);
+        EXPECT_EQ(result, c.expected);
+    }
+}
+
+TEST_F(BaseDialogTest, TabSkipsHiddenFields)
+{
+    auto list = newBankList(1);
+    bankList = list.get();
+    auto dialog = CreateUnownedForm<TdlgBanco>();
+    dialog->edCodigo->hide();
+    dialog->SetViewOnly(true);
+    // Tab goes round the fields rather than into the memos' text.
+    dialog->mmNotas->setTabChangesFocus(true);
+    dialog->mmLibre->setTabChangesFocus(true);
+    dialog->reHistoria->setTabChangesFocus(true);
+    QList<QWidget*> stops;
+    DriveModal([&] { dialog->ShowNoParams(); }, [&](QWidget* widget) { return widget == dialog.get(); },
+               [&](QWidget*) {
+                   dialog->cbBanco->setFocus();
+                   for (int i = 0; i < 8; ++i) {
+                       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                       stops.append(QApplication::focusWidget());
+                   }
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+               });
+    ASSERT_FALSE(stops.isEmpty());
+    for (QWidget* stop : stops) {
+        ASSERT_NE(stop, nullptr);
+        EXPECT_TRUE(stop->isVisibleTo(dialog.get())) << stop->objectName().toStdString();
+        EXPECT_NE(stop, dialog->edCodigo);
+    }
+}
+
+TEST_F(BaseDialogTest, ADialogKeepsItsSizeAndHasNoMinimiseOrMaximise)
+{
+    auto list = newBankList(1);
+    bankList = list.get();
+    auto dialog = CreateUnownedForm<TdlgBanco>();
+    EXPECT_EQ(dialog->BorderStyle(), TFormBorderStyle::bsDialog);
+    QSize opened;
+    DriveModal([&] { dialog->ShowNoParams(); }, [&](QWidget* widget) { return widget == dialog.get(); },
+               [&](QWidget*) {
+                   opened = dialog->size();
+                   dialog->resize(opened + QSize(200, 100));
+                   QTest::keyClick(dialog->edCodigo, Qt::Key_Escape);
+               });
+    EXPECT_EQ(dialog->size(), opened);
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 }
 
 TEST_F(BaseDialogTest, ViewOnlyHidesOkAndCancelReadsClose)

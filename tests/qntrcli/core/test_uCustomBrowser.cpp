@@ -202,6 +202,33 @@ TEST_F(CustomBrowserFixture, ARowTheServerRefusesKeepsEveryRowAndReportsOneError
     EXPECT_EQ(server->count(u"SELECT COUNT(*) FROM PR_SOCIOS"_qs), PagingRows);
 }
 
+// The users list is one such: the server refuses any change to it.
+TEST_F(CustomBrowserFixture, AListGivenOnlyToBeReadOffersNoDeletionAndARefusalKeepsEveryRow)
+{
+    auto* readOnly = ShowMDIChild<TestBrowsers::TwndPruebaConsulta>();
+    ASSERT_NE(readOnly, nullptr);
+    readOnly->acSearch()->Execute();
+    browser->acSearch()->Execute();
+    readOnly->UpdateActions();
+    browser->UpdateActions();
+    EXPECT_FALSE(readOnly->acDelete()->Enabled());
+    EXPECT_TRUE(browser->acDelete()->Enabled());
+    EXPECT_TRUE(readOnly->acRefresh()->Enabled());
+
+    // Deleting anyway: the clerk hears why in business words and loses no row.
+    try {
+        readOnly->DeleteSelected();
+        FAIL() << "the refusal was not reported";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.message(), u"Estos datos son sólo de consulta: no admiten cambios."_qs);
+    }
+    EXPECT_EQ(readOnly->tbSocios->RecordCount(), 20);
+    EXPECT_EQ(readOnly->tbSocios->ChangeCount(), 0);
+    EXPECT_NO_THROW(readOnly->acRefresh()->Execute());
+    EXPECT_EQ(readOnly->tbSocios->RecordCount(), 20);
+    EXPECT_EQ(server->count(u"SELECT COUNT(*) FROM PR_SOCIOS"_qs), PagingRows);
+}
+
 TEST_F(CustomBrowserFixture, NoSelectedRowAsksNothing)
 {
     DeleteSelectedConfirm(*browser->tbSocios, {});

@@ -12,7 +12,7 @@
 
 namespace ExceptMsgTest {
 
-TEST(ExceptMsg, ShowsTheWholeTextWhileOpenAndEscCloses)
+TEST(ExceptMsg, ShowsTheWholeTextWhileOpenInAFixedBoxAndEscCloses)
 {
     QApplication::setApplicationDisplayName(QStringLiteral("Quentar"));
     const QString message = QStringLiteral("Se han producido 2 errores. \r1- Falta el nombre\r2- Falta el código");
@@ -25,6 +25,9 @@ TEST(ExceptMsg, ShowsTheWholeTextWhileOpenAndEscCloses)
                    textWhileOpen = shown->meMsj()->toPlainText();
                    EXPECT_EQ(shown->Caption(), QStringLiteral("Quentar"));
                    EXPECT_TRUE(shown->meMsj()->isReadOnly());
+                   // A box like the message boxes: it keeps its size.
+                   EXPECT_EQ(widget->minimumSize(), widget->maximumSize());
+                   EXPECT_FALSE(widget->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
                    QTest::keyClick(widget, Qt::Key_Escape);
                });
     EXPECT_EQ(textWhileOpen, QString(message).replace(QLatin1Char('\r'), QLatin1Char('\n')));

@@ -9,6 +9,9 @@
 #include "qntrcli/core/MainMenuBuilder.h"
 #include "qntrcli/core/MainStatusBar.h"
 #include "qntrcli/core/MainToolBars.h"
+#include "qntrcli/core/PrinterSetupDialog.h"
+#include "qntrcli/core/LocalServerConnection.h"
+#include "midas/ConnectionErrors.h"
 #include "midas/RemoteConnection.h"
 #include "qntrcli/core/RdmMainInterface.h"
 #include "SessionFixture.h"
@@ -17,14 +20,23 @@
 #include "common/SysToolBox.h"
 #include "vcl/TextEdits.h"
 #include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/uCustomWinForm.h"
+#include "qntrcli/core/uDMI.h"
 #include "qntrcli/core/uLockSession.h"
 #include "qntrcli/core/uParamSys.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -101,7 +113,7 @@ protected:
 QMenu* submenu(const QMenuBar& bar, const QString& title)
 {
     for (QAction* action : bar.actions()) {
-        if (action->menu() && action->text() == title)
+        if (action->menu() && QString(action->text()).remove(u'&') == title)
             return action->menu();
     }
     return nullptr;
@@ -115,6 +127,7 @@ protected:
     void SetUp() override
     {
         SessionFixture::SetUp();
+        beforeModules();
         menus.reset(CreateDataModule<MenuModule>(nullptr));
         window = newWindow();
     }
@@ -127,6 +140,7 @@ protected:
         SessionFixture::TearDown();
     }
 
+    virtual void beforeModules() {}
     TFormPtr<TwndMainForm> newWindow()
     {
         auto created = CreateUnownedForm<TwndMainForm>(*menus->tbMenu, *menus->tbBzoPermMenu);
@@ -173,9 +187,9 @@ const QString Clerk = QStringLiteral("cajero");
 TEST_F(MainWindow, AdministratorAndClerkSeeTheMenusTheirGroupsAllow)
 {
     logIn(Admin, AdminPassword);
-    EXPECT_EQ(barTitles(), (QStringList{u"Sistema"_qs, u"General"_qs, u"Clientes"_qs, u"Artículos"_qs, u"Cuentas"_qs,
-                                        u"Proveedores"_qs, u"Contabilidad"_qs, u"Informes"_qs, u"Ventas"_qs,
-                                        u"Herramientas"_qs, u"Ventanas"_qs}));
+    EXPECT_EQ(barTitles(), (QStringList{u"&Sistema"_qs, u"&General"_qs, u"&Clientes"_qs, u"&Artículos"_qs,
+                                        u"C&uentas"_qs, u"&Proveedores"_qs, u"C&ontabilidad"_qs, u"&Informes"_qs,
+                                        u"&Ventas"_qs, u"&Herramientas"_qs, u"Ventanas"_qs}));
     EXPECT_TRUE(action("acUsuarios")->isVisible());
     EXPECT_EQ(window->Caption(), u"Quentar"_qs);
     EXPECT_EQ(window->StatusBar()->PanelText(1), GetComputerNameStr());
@@ -184,16 +198,96 @@ TEST_F(MainWindow, AdministratorAndClerkSeeTheMenusTheirGroupsAllow)
 
     // The change of user rebuilds the menu for the clerk.
     logIn(Clerk, ClerkPassword);
-    EXPECT_EQ(barTitles(), (QStringList{u"Sistema"_qs, u"Clientes"_qs, u"Cuentas"_qs, u"Ventanas"_qs}));
+    EXPECT_EQ(barTitles(), (QStringList{u"&Sistema"_qs, u"&Clientes"_qs, u"C&uentas"_qs, u"Ventanas"_qs}));
     EXPECT_EQ(shownEntries(*submenu(*window->MenuBar(), u"Sistema"_qs)),
-              (QStringList{u"Cambiar contraseña"_qs, u"|"_qs, u"Configurar impresora"_qs, u"Cierre X"_qs,
-                           u"Cierre Z"_qs, u"|"_qs, u"Cambiar usuario"_qs}));
+              (QStringList{u"&Cambiar contraseña"_qs, u"|"_qs, u"Configurar &impresora"_qs, u"Cierre &X"_qs,
+                           u"Cierre &Z"_qs, u"|"_qs, u"Cambiar &usuario"_qs}));
     EXPECT_FALSE(action("acUsuarios")->isVisible());
     EXPECT_EQ(window->StatusBar()->PanelText(2), Clerk);
     // An action hidden by the menu is hidden on the tool bars too.
     EXPECT_FALSE(action("acProvFact")->isVisible());
     EXPECT_TRUE(window->ToolBars().Items(*window->ToolBars().Bar(u"Proveedores"_qs)).contains(u"acProvFact"_qs));
     EXPECT_EQ(terminations, 0);
+}
+
+TEST_F(MainWindow, AltWithAMenusLetterOpensIt)
+{
+    logIn(Admin, AdminPassword);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_U, Qt::AltModifier);
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown, submenu(*window->MenuBar(), u"Cuentas"_qs));
+    shown->close();
+}
+
+TEST_F(MainWindow, AMenuLongerThanTheRoomBelowTheBarScrollsThere)
+{
+    logIn(Admin, AdminPassword);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QMenu* accounts = submenu(*window->MenuBar(), u"Cuentas"_qs);
+    ASSERT_NE(accounts, nullptr);
+    ASSERT_GT(accounts->sizeHint().height(), accounts->screen()->availableGeometry().height());
+    window->MenuBar()->setActiveAction(accounts->menuAction());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(accounts));
+    const QRect bar(window->MenuBar()->mapToGlobal(QPoint(0, 0)), window->MenuBar()->size());
+    EXPECT_GE(accounts->geometry().top(), bar.bottom());
+    EXPECT_LE(accounts->geometry().bottom(), accounts->screen()->availableGeometry().bottom());
+    accounts->close();
+}
+
+TEST_F(MainWindow, ToolBarsShowOnlyOnceTheLoginGivesTheirButtonsTheirRows)
+{
+    window->show();
+    for (QToolBar* bar : window->ToolBars().Bars())
+        EXPECT_FALSE(bar->isVisible()) << bar->objectName().toStdString();
+    logIn(Admin, AdminPassword);
+    for (QToolBar* bar : window->ToolBars().Bars()) {
+        EXPECT_TRUE(bar->isVisible()) << bar->objectName().toStdString();
+        for (QAction* button : bar->actions())
+            EXPECT_NE(button->text(), button->objectName());
+    }
+}
+
+TEST_F(MainWindow, ItsWindowsCarryTheProgramsIcon)
+{
+    logIn(Admin, AdminPassword);
+    TForm* child = addChild(u"Clientes"_qs);
+    const QImage expected = DMI().ProgramIcon.pixmap(32, 32).toImage();
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(window->windowIcon().pixmap(32, 32).toImage(), expected);
+    // The frame the MDI area draws around a child.
+    EXPECT_EQ(child->parentWidget()->windowIcon().pixmap(32, 32).toImage(), expected);
+}
+
+TEST_F(MainWindow, PrinterSetUpChoosesThePrinterWithoutPrinting)
+{
+    logIn(Admin, AdminPassword);
+    QString title;
+    QStringList buttons;
+    DriveModal([&] { ASSERT_TRUE(action("acPrnSetup")->Execute()); },
+               [](QWidget* shown) { return qobject_cast<TPrinterSetupDialog*>(shown) != nullptr; },
+               [&](QWidget* shown) {
+                   auto* setup = qobject_cast<TPrinterSetupDialog*>(shown);
+                   title = setup->windowTitle();
+                   setup->Orientation()->button(QPageLayout::Landscape)->setChecked(true);
+                   QPushButton* accept = nullptr;
+                   for (QPushButton* button : setup->findChildren<QPushButton*>()) {
+                       buttons << button->text();
+                       if (button->text() == u"Aceptar"_qs)
+                           accept = button;
+                   }
+                   ASSERT_NE(accept, nullptr);
+                   accept->click();
+               });
+    EXPECT_EQ(title, u"Configurar impresora"_qs);
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{u"Aceptar"_qs, u"Cancelar"_qs}));
+    EXPECT_EQ(window->Printer().pageLayout().orientation(), QPageLayout::Landscape);
 }
 
 TEST_F(MainWindow, ToolBarButtonsAndSystemEntriesShowTheirRowsPictures)
@@ -226,7 +320,7 @@ TEST_F(MainWindow, ChangingUserFromItsMenuEntryRebuildsTheMenu)
     QTest::mouseClick(system, Qt::LeftButton, {}, system->actionGeometry(change).center());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(UserSession().UsrName, Clerk);
-    EXPECT_EQ(barTitles(), (QStringList{u"Sistema"_qs, u"Clientes"_qs, u"Cuentas"_qs, u"Ventanas"_qs}));
+    EXPECT_EQ(barTitles(), (QStringList{u"&Sistema"_qs, u"&Clientes"_qs, u"C&uentas"_qs, u"Ventanas"_qs}));
 }
 
 TEST_F(MainWindow, AlertCountShowsForUsersWithAlerts)
@@ -424,6 +518,186 @@ TEST_F(MainWindow, ALogoutTheServerCannotTakeIsReportedAndClosingGoesOn)
         << boxes.boxes[0].text.toStdString();
     EXPECT_FALSE(window->SessionOpen());
     EXPECT_TRUE(QFile::exists(toolBarFile()));
+}
+
+// The in-process server's stream with a switch that cuts it as a dead network
+// would: nothing more goes through, and the server's end of the session is gone.
+class CuttableLine : public QIODevice
+{
+public:
+    explicit CuttableLine(std::unique_ptr<QIODevice> inner)
+        : m_inner(std::move(inner))
+    {
+        QIODevice::open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    }
+    void Cut()
+    {
+        m_cut = true;
+        m_inner->close();
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_cut ? 0 : m_inner->bytesAvailable(); }
+    qint64 bytesToWrite() const override { return m_cut ? 0 : m_inner->bytesToWrite(); }
+    bool waitForReadyRead(int msecs) override { return !m_cut && m_inner->waitForReadyRead(msecs); }
+    bool waitForBytesWritten(int msecs) override { return !m_cut && m_inner->waitForBytesWritten(msecs); }
+    void close() override
+    {
+        if (!m_cut)
+            m_inner->close();
+        QIODevice::close();
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override { return m_cut ? -1 : m_inner->read(data, maxSize); }
+    qint64 writeData(const char* data, qint64 size) override { return m_cut ? -1 : m_inner->write(data, size); }
+
+private:
+    std::unique_ptr<QIODevice> m_inner;
+    bool m_cut = false;
+};
+
+class CuttableConnection : public TLocalServerConnection
+{
+public:
+    using TLocalServerConnection::TLocalServerConnection;
+    void Cut()
+    {
+        if (m_line)
+            m_line->Cut();
+    }
+
+protected:
+    std::unique_ptr<QIODevice> connectDevice(QDeadlineTimer deadline) override
+    {
+        auto line = std::make_unique<CuttableLine>(TLocalServerConnection::connectDevice(deadline));
+        m_line = line.get();
+        return line;
+    }
+    void deviceClosed() override
+    {
+        m_line = nullptr;
+        TLocalServerConnection::deviceClosed();
+    }
+
+private:
+    CuttableLine* m_line = nullptr;
+};
+
+// A dialog that reads from the server while it is created.
+class ServerDateDialog : public TCustomWinForm
+{
+public:
+    using TCustomWinForm::TCustomWinForm;
+    static inline int shown = 0;
+
+protected:
+    void FormCreate() override
+    {
+        SetUsePermissions(false);
+        TCustomWinForm::FormCreate();
+        MD().FetchServerDate();
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        ++shown;
+        TCustomWinForm::showEvent(event);
+        QMetaObject::invokeMethod(this, [this] { SetModalResult(mrCancel); }, Qt::QueuedConnection);
+    }
+};
+
+// The main window on a connection the test can cut.
+class LostConnection : public MainWindow
+{
+protected:
+    void beforeModules() override { md->bkConn().SetConnection(&line); }
+    // What a clerk or a timer does next, run as the event loop runs it.
+    void later(std::function<void()> step)
+    {
+        QMetaObject::invokeMethod(window.get(), std::move(step), Qt::QueuedConnection);
+    }
+    // A call only an open session may make.
+    static void askForAlerts() { MD().CallGetUsrAlertasCount(UserSession().SID, UserSession().UsrID); }
+    void settle()
+    {
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+    }
+
+    CuttableConnection line{databaseFile()};
+};
+
+TEST_F(LostConnection, EndsTheSessionWithOneMessageThenTheLoginKeepingTheOpenWindows)
+{
+    logIn(Admin, AdminPassword);
+    TForm* open = addChild(u"Clientes"_qs);
+    ASSERT_TRUE(window->tTimerNotif()->isActive());
+    int logins = 0;
+    qsizetype boxesAtLogin = -1;
+    bool timersAtLogin = true;
+    window->RunLoginDialog = [&] {
+        ++logins;
+        boxesAtLogin = boxes.boxes.size();
+        timersAtLogin = window->tTimerNotif()->isActive() || window->tTimerOut()->isActive();
+        return md->Login(Admin, AdminPassword) ? int(mrOk) : int(mrCancel);
+    };
+
+    line.Cut();
+    // The alert timer ticks and a window asks the server before the clerk answers.
+    later([this] { window->tTimerNotifTimer(); });
+    later(askForAlerts);
+    settle();
+
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].caption, u"Error"_qs);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(u"Se perdió la conexión con el servidor de aplicaciones."_qs))
+        << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(boxesAtLogin, 1);
+    EXPECT_FALSE(timersAtLogin);
+    // Logged in again: the session goes on with its windows and timers.
+    EXPECT_TRUE(window->SessionOpen());
+    EXPECT_FALSE(window->SessionLost());
+    EXPECT_EQ(window->MDIChildren(), QList<TForm*>{open});
+    EXPECT_TRUE(window->tTimerNotif()->isActive());
+    EXPECT_EQ(terminations, 0);
+}
+
+TEST_F(LostConnection, TimersStayStoppedAndSilentUntilTheNewLogin)
+{
+    logIn(Clerk, ClerkPassword);
+    ASSERT_TRUE(window->tTimerOut()->isActive());
+    window->RunLoginDialog = [] { return int(mrCancel); };
+    line.Cut();
+    later([] { MD().FetchServerDate(); });
+    settle();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(terminations, 1);
+    EXPECT_FALSE(window->tTimerNotif()->isActive());
+    EXPECT_FALSE(window->tTimerOut()->isActive());
+
+    // Whatever still asks the server meanwhile shows nothing more.
+    later([this] { window->tTimerNotifTimer(); });
+    later([this] { window->tTimerOutTimer(); });
+    later(askForAlerts);
+    settle();
+    EXPECT_EQ(boxes.boxes.size(), 1);
+}
+
+TEST_F(LostConnection, ADialogThatCannotReadItsDataDoesNotOpen)
+{
+    logIn(Admin, AdminPassword);
+    window->RunLoginDialog = [this] { return md->Login(Admin, AdminPassword) ? int(mrOk) : int(mrCancel); };
+    ServerDateDialog::shown = 0;
+    line.Cut();
+    later([] { ExecuteNoParams<ServerDateDialog>(); });
+    settle();
+    EXPECT_EQ(ServerDateDialog::shown, 0);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(window->SessionOpen());
+
+    // With the session back the same dialog opens.
+    ExecuteNoParams<ServerDateDialog>();
+    EXPECT_EQ(ServerDateDialog::shown, 1);
 }
 
 // The idle lock, with the input clock moved by hand.

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QFile>
 #include <QHeaderView>
+#include <QMdiArea>
 #include <QMenu>
 #include <QTest>
 
@@ -254,6 +255,8 @@ TEST_F(SearchBrowserFixture, EscClosesTheBrowserAndItsLayoutIsRestoredNextTime)
     ASSERT_TRUE(pressKeys(*browser, QKeySequence(Qt::Key_Escape)));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(mainForm->MDIChildren().isEmpty());
+    // No empty frame is left behind in the main window.
+    EXPECT_TRUE(mainForm->MdiArea()->subWindowList().isEmpty());
 
     const QString file = GridLayoutFileName(GridsFolder(), name, u"grdBrowser"_qs);
     ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
@@ -263,6 +266,24 @@ TEST_F(SearchBrowserFixture, EscClosesTheBrowserAndItsLayoutIsRestoredNextTime)
     GridTableView* restored = again->grdBrowser();
     EXPECT_EQ(restored->horizontalHeader()->sectionSize(1), 217);
     EXPECT_TRUE(restored->isColumnHidden(2));
+}
+
+TEST_F(SearchBrowserFixture, TabGoesFromTheSearchToTheGridThroughVisibleControlsOnly)
+{
+    TwndPruebaSocios* browser = openMembers();
+    browser->acSearch()->Execute();
+    QApplication::setActiveWindow(mainForm.get());
+    browser->edSearch()->setFocus();
+    QList<QWidget*> stops;
+    for (int i = 0; i < 4 && QApplication::focusWidget() != browser->grdBrowser(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops.append(QApplication::focusWidget());
+    }
+    EXPECT_EQ(QApplication::focusWidget(), browser->grdBrowser());
+    for (QWidget* stop : stops) {
+        ASSERT_NE(stop, nullptr);
+        EXPECT_TRUE(stop->isVisible()) << stop->objectName().toStdString();
+    }
 }
 
 TEST_F(SearchBrowserFixture, WithoutAGridsFolderNoLayoutIsWritten)

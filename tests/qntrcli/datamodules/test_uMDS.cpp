@@ -88,7 +88,16 @@ TEST_F(MDSFixture, AFormulaThatDoesNotCompileShowsWhereAndGivesZero)
     const QString text = messageBoxes.boxes[0].text;
     EXPECT_TRUE(text.startsWith(u"Error: "_qs)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"\r\nLine: 3"_qs)) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"\r\nUnit: "_qs)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(u"\r\nUnit: Función %1"_qs.arg(broken))) << text.toStdString();
+}
+
+TEST_F(MDSFixture, AFormulaUsingWhatFormulasLackNamesItsLineAndFunction)
+{
+    const int lacking = storeFunction(u"var Importe: Currency;\nbegin\n  with Monto do\n    Importe := 1;\nend."_qs);
+    EXPECT_EQ(mds->EvalMontoImporte(lacking, money(5)), Currency());
+    ASSERT_EQ(messageBoxes.boxes.size(), 1);
+    EXPECT_EQ(messageBoxes.boxes[0].text,
+              u"Error: 'with' no está disponible en las fórmulas\r\nLine: 3:3\r\nUnit: Función %1"_qs.arg(lacking));
 }
 
 TEST_F(MDSFixture, FormulasThatLeaveNothingGiveZeroWithoutAMessage)
@@ -234,6 +243,10 @@ TEST_F(MDSFixture, FormulasReachTheModulesThatExistedWhenTheScriptModuleWasCreat
                                   "    Importe := Importe + MDPrueba.tbDatos['IMPORTE'];\n"
                                   "    MDPrueba.tbDatos.Next;\n  end;\nend."_qs);
     EXPECT_EQ(mds->EvalAlqImporte(sum), money(12));
+    // A formula walks and edits a module's rows; it never deletes or adds them.
+    const int deleting = storeFunction(u"begin\n  MDPrueba.tbDatos.First;\n  MDPrueba.tbDatos.Delete;\nend."_qs);
+    EXPECT_THROW(mds->EvalAlqImporte(deleting), EScriptRuntimeError);
+    EXPECT_EQ(before->tbDatos->RecordCount(), 3);
 
     auto after = std::unique_ptr<TMDPrueba>(CreateDataModule<TMDPrueba>(nullptr));
     after->setObjectName(u"MDTarde"_qs);

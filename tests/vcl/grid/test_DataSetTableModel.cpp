@@ -55,6 +55,15 @@ TEST_F(DataSetTableModelTest, ShowsTheRowsOfTheDataSetWithCaptionsChecksAndAlign
     EXPECT_FALSE(model.flags(model.index(0, 2)) & Qt::ItemIsEditable);
 }
 
+TEST_F(DataSetTableModelTest, AClosedDataSetShowsItsFieldsTitlesBeforeTheFirstSearch)
+{
+    field("NOMBRE")->SetDisplayLabel(QStringLiteral("Nombre"));
+    table.Close();
+    ASSERT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nombre"));
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Importe"));
+}
+
 TEST_F(DataSetTableModelTest, ReadingRowsNeitherMovesTheCursorNorFiresScrollEvents)
 {
     table.SetRecNo(2);

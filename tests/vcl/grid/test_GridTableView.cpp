@@ -383,15 +383,17 @@ TEST_F(GridTableViewTest, HitTestTellsCellsHeadersAndFooterCells)
 TEST_F(GridTableViewTest, RestoringTheLayoutUndoesTheClerksChanges)
 {
     const int nameColumn = grid->ColumnByFieldName(QStringLiteral("NOMBRE"));
+    const int designedWidth = grid->columnWidth(nameColumn);
     grid->SetColumnVisible(0, false);
     grid->ApplyBestFit(nameColumn);
+    ASSERT_NE(grid->columnWidth(nameColumn), designedWidth);
     grid->DataController()->Column(nameColumn).alignment = Qt::AlignRight;
     grid->SortByColumn(nameColumn, Qt::DescendingOrder);
     grid->SetGroupFields({QStringLiteral("ACTIVO")});
     grid->RestoreDefaultLayout();
     EXPECT_FALSE(grid->isColumnHidden(0));
     EXPECT_FALSE(grid->Columns()[nameColumn].alignment.has_value());
-    EXPECT_EQ(grid->columnWidth(nameColumn), grid->horizontalHeader()->defaultSectionSize());
+    EXPECT_EQ(grid->columnWidth(nameColumn), designedWidth);
     EXPECT_TRUE(grid->GroupFields().isEmpty());
     EXPECT_EQ(grid->DataController()->SortColumn(), -1);
     EXPECT_EQ(nameAt(0), QStringLiteral("Pérez"));

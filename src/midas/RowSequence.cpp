@@ -1,0 +1,285 @@
+#include "midas/RowSequence.h"
+
+#include "common/QntrAssert.h"
+
+#include <algorithm>
+
+void RowSequence::clear()
+{
+    m_blocks.clear();
+    m_freeBlocks.clear();
+    m_order.clear();
+    m_counts.clear();
+    m_blockOfRow.clear();
+    m_blockOfRow.shrink_to_fit();
+    m_firstRow = 0;
+    m_size = 0;
+}
+
+void RowSequence::assign(const std::vector<RowId>& rows)
+{
+    clear();
+    // Half-full blocks, so that inserts split rarely.
+    constexpr size_t fill = MaxBlock / 2;
+    for (size_t start = 0; start < rows.size(); start += fill) {
+        const quint32 id = newBlock();
+        const size_t end = std::min(rows.size(), start + fill);
+        m_blocks[id].rows.assign(rows.begin() + ptrdiff_t(start), rows.begin() + ptrdiff_t(end));
+        m_blocks[id].rank = quint32(m_order.size());
+        m_order.push_back(id);
+    }
+    m_size = int(rows.size());
+    rebuildCounts();
+    if (indexed())
+        buildRowIndex();
+}
+
+quint32 RowSequence::newBlock()
+{
+    if (!m_freeBlocks.empty()) {
+        const quint32 id = m_freeBlocks.back();
+        m_freeBlocks.pop_back();
+        return id;
+    }
+    m_blocks.emplace_back();
+    return quint32(m_blocks.size() - 1);
+}
+
+void RowSequence::rebuildCounts()
+{
+    const size_t n = m_order.size();
+    m_counts.assign(n + 1, 0);
+    for (size_t i = 1; i <= n; ++i)
+        m_counts[i] = int(m_blocks[m_order[i - 1]].rows.size());
+    for (size_t i = 1; i <= n; ++i) {
+        const size_t parent = i + (i & (~i + 1));
+        if (parent <= n)
+            m_counts[parent] += m_counts[i];
+    }
+}
+
+void RowSequence::addCount(int rank, int delta)
+{
+    for (size_t i = size_t(rank) + 1; i < m_counts.size(); i += i & (~i + 1))
+        m_counts[i] += delta;
+}
+
+int RowSequence::blockStart(int rank) const
+{
+    int sum = 0;
+    for (size_t i = size_t(rank); i > 0; i -= i & (~i + 1))
+        sum += m_counts[i];
+    return sum;
+}
+
+int RowSequence::rankAt(int position) const
+{
+    const size_t n = m_order.size();
+    size_t rank = 0;
+    int remaining = position;
+    size_t step = 1;
+    while (step * 2 <= n)
+        step *= 2;
+    for (; step > 0; step /= 2) {
+        if (rank + step <= n && m_counts[rank + step] <= remaining) {
+            rank += step;
+            remaining -= m_counts[rank];
+        }
+    }
+    return int(std::min(rank, n - 1));
+}
+
+void RowSequence::renumberFrom(int rank)
+{
+    for (size_t r = size_t(rank); r < m_order.size(); ++r)
+        m_blocks[m_order[r]].rank = quint32(r);
+}
+
+quint32 RowSequence::blockOf(RowId row) const
+{
+    return row >= m_firstRow && row - m_firstRow < m_blockOfRow.size() ? m_blockOfRow[row - m_firstRow] : NoBlock;
+}
+
+void RowSequence::coverRow(RowId row)
+{
+    if (m_blockOfRow.empty()) {
+        m_firstRow = row;
+        m_blockOfRow.assign(1, NoBlock);
+    } else if (row < m_firstRow) {
+        m_blockOfRow.insert(m_blockOfRow.begin(), size_t(m_firstRow - row), NoBlock);
+        m_firstRow = row;
+    } else if (row - m_firstRow >= m_blockOfRow.size()) {
+        // Amortised growth: new rows come with ever higher ids.
+        const size_t needed = size_t(row - m_firstRow) + 1;
+        if (needed > m_blockOfRow.capacity())
+            m_blockOfRow.reserve(std::max(needed, m_blockOfRow.capacity() * 3 / 2));
+        m_blockOfRow.resize(needed, NoBlock);
+    }
+}
+
+void RowSequence::setBlockOf(RowId row, quint32 block)
+{
+    coverRow(row);
+    m_blockOfRow[row - m_firstRow] = block;
+}
+
+void RowSequence::buildRowIndex()
+{
+    m_blockOfRow.clear();
+    RowId lowest = NoRow, highest = 0;
+    for (const Block& block : m_blocks) {
+        for (RowId row : block.rows) {
+            lowest = std::min(lowest, row);
+            highest = std::max(highest, row);
+        }
+    }
+    if (lowest == NoRow)
+        return;
+    m_firstRow = lowest;
+    m_blockOfRow.assign(size_t(highest - lowest) + 1, NoBlock);
+    for (quint32 id : m_order) {
+        for (RowId row : m_blocks[id].rows) {
+            quint32& slot = m_blockOfRow[row - m_firstRow];
+            QNTR_ASSERT(slot == NoBlock, QStringLiteral("Una fila figura dos veces en una secuencia"));
+            slot = id;
+        }
+    }
+}
+
+RowSequence::RowId RowSequence::at(int position) const
+{
+    QNTR_ASSERT(position >= 0 && position < m_size, QStringLiteral("Posición de fila fuera de rango"));
+    const int rank = rankAt(position);
+    return block(rank)[size_t(position - blockStart(rank))];
+}
+
+int RowSequence::positionOf(RowId row) const
+{
+    if (m_size == 0)
+        return -1;
+    int rank = 0;
+    if (indexed()) {
+        const quint32 id = blockOf(row);
+        if (id == NoBlock)
+            return -1;
+        rank = int(m_blocks[id].rank);
+    }
+    const std::vector<RowId>& rows = block(rank);
+    const auto found = std::find(rows.begin(), rows.end(), row);
+    if (found == rows.end())
+        return -1;
+    return blockStart(rank) + int(found - rows.begin());
+}
+
+void RowSequence::insert(int position, RowId row)
+{
+    QNTR_ASSERT(position >= 0 && position <= m_size, QStringLiteral("Posición de fila fuera de rango"));
+    if (m_order.empty()) {
+        const quint32 id = newBlock();
+        m_blocks[id].rank = 0;
+        m_order.push_back(id);
+        rebuildCounts();
+    }
+    const int rank = rankAt(position);
+    const quint32 id = m_order[size_t(rank)];
+    std::vector<RowId>& rows = m_blocks[id].rows;
+    rows.insert(rows.begin() + (position - blockStart(rank)), row);
+    addCount(rank, 1);
+    ++m_size;
+    if (indexed())
+        setBlockOf(row, id);
+    if (rows.size() > size_t(MaxBlock))
+        splitBlock(rank);
+}
+
+void RowSequence::insertBefore(RowId before, RowId row)
+{
+    const int position = before == NoRow ? -1 : positionOf(before);
+    insert(position < 0 ? m_size : position, row);
+}
+
+void RowSequence::splitBlock(int rank)
+{
+    const quint32 fresh = newBlock();
+    const quint32 id = m_order[size_t(rank)];
+    std::vector<RowId>& full = m_blocks[id].rows;
+    const auto half = full.begin() + ptrdiff_t(full.size() / 2);
+    m_blocks[fresh].rows.assign(half, full.end());
+    full.erase(half, full.end());
+    m_order.insert(m_order.begin() + rank + 1, fresh);
+    renumberFrom(rank + 1);
+    rebuildCounts();
+    if (m_order.size() == 2) {
+        buildRowIndex();
+    } else {
+        for (RowId moved : m_blocks[fresh].rows)
+            setBlockOf(moved, fresh);
+    }
+}
+
+bool RowSequence::erase(RowId row)
+{
+    if (m_size == 0)
+        return false;
+    int rank = 0;
+    if (indexed()) {
+        const quint32 id = blockOf(row);
+        if (id == NoBlock)
+            return false;
+        rank = int(m_blocks[id].rank);
+    }
+    std::vector<RowId>& rows = m_blocks[m_order[size_t(rank)]].rows;
+    const auto found = std::find(rows.begin(), rows.end(), row);
+    if (found == rows.end())
+        return false;
+    rows.erase(found);
+    addCount(rank, -1);
+    --m_size;
+    if (indexed()) {
+        m_blockOfRow[row - m_firstRow] = NoBlock;
+        if (rows.empty())
+            removeBlock(rank);
+    }
+    return true;
+}
+
+void RowSequence::removeBlock(int rank)
+{
+    const quint32 id = m_order[size_t(rank)];
+    std::vector<RowId>().swap(m_blocks[id].rows);
+    m_freeBlocks.push_back(id);
+    m_order.erase(m_order.begin() + rank);
+    renumberFrom(rank);
+    rebuildCounts();
+    if (!indexed()) {
+        m_blockOfRow.clear();
+        m_blockOfRow.shrink_to_fit();
+    }
+}
+
+std::vector<RowSequence::RowId> RowSequence::toVector() const
+{
+    std::vector<RowId> rows;
+    rows.reserve(size_t(m_size));
+    for (quint32 id : m_order)
+        rows.insert(rows.end(), m_blocks[id].rows.begin(), m_blocks[id].rows.end());
+    return rows;
+}
+
+RowSequence::const_iterator RowSequence::iteratorAt(int position) const
+{
+    if (position >= m_size)
+        return end();
+    const int rank = rankAt(position);
+    return const_iterator(this, rank, position - blockStart(rank));
+}
+
+bool RowSequence::operator==(const RowSequence& other) const
+{
+    return m_size == other.m_size && std::equal(begin(), end(), other.begin());
+}
+
+bool RowSequence::operator==(const std::vector<RowId>& rows) const
+{
+    return size_t(m_size) == rows.size() && std::equal(begin(), end(), rows.begin());
+}

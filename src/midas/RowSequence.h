@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <iterator>
+#include <vector>
+
+// An ordered list of distinct row ids where finding a row's position, the row
+// at a position, and inserting or removing a row anywhere cost O(log n) plus
+// one block: rows live in blocks of at most MaxBlock ids, a Fenwick tree over
+// the block sizes turns positions into blocks and back, and while there is
+// more than one block each row knows its block. Nothing shifts every later
+// position, so a dataset of a million rows edits, inserts and deletes at the
+// cost of one of ten thousand.
+class RowSequence
+{
+public:
+    using RowId = quint32;
+    static constexpr RowId NoRow = 0xFFFFFFFFu;
+    static constexpr int MaxBlock = 512;
+
+    RowSequence() = default;
+    explicit RowSequence(const std::vector<RowId>& rows) { assign(rows); }
+
+    void assign(const std::vector<RowId>& rows);
+    void clear();
+    int size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+
+    RowId at(int position) const;
+    RowId operator[](size_t position) const { return at(int(position)); }
+    // -1 when the row is not in the sequence.
+    int positionOf(RowId row) const;
+    bool contains(RowId row) const { return positionOf(row) >= 0; }
+
+    // position in [0, size()].
+    void insert(int position, RowId row);
+    // Before `before` (NoRow or a row not in the sequence: at the end).
+    void insertBefore(RowId before, RowId row);
+    void append(RowId row) { insert(m_size, row); }
+    // False when the row was not in the sequence.
+    bool erase(RowId row);
+    // Removes every row the predicate accepts, keeping the order of the rest; one pass.
+    template <class Predicate>
+    void eraseIf(Predicate remove)
+    {
+        std::vector<RowId> kept;
+        kept.reserve(size_t(m_size));
+        for (RowId row : *this) {
+            if (!remove(row))
+                kept.push_back(row);
+        }
+        if (int(kept.size()) != m_size)
+            assign(kept);
+    }
+    std::vector<RowId> toVector() const;
+
+    // Blocks in order, for searches that narrow by block before looking inside one.
+    int blockCount() const { return int(m_order.size()); }
+    const std::vector<RowId>& block(int rank) const { return m_blocks[m_order[size_t(rank)]].rows; }
+    int blockStart(int rank) const;
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = RowId;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const RowId*;
+        using reference = const RowId&;
+
+        const_iterator() = default;
+        const_iterator(const RowSequence* sequence, int rank, int offset = 0)
+            : m_sequence(sequence), m_rank(rank), m_offset(offset)
+        {
+            skipEmpty();
+        }
+        reference operator*() const { return m_sequence->block(m_rank)[size_t(m_offset)]; }
+        const_iterator& operator++()
+        {
+            ++m_offset;
+            skipEmpty();
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return m_rank == other.m_rank && m_offset == other.m_offset; }
+
+    private:
+        void skipEmpty()
+        {
+            while (m_rank < m_sequence->blockCount() && m_offset >= int(m_sequence->block(m_rank).size())) {
+                ++m_rank;
+                m_offset = 0;
+            }
+        }
+        const RowSequence* m_sequence = nullptr;
+        int m_rank = 0;
+        int m_offset = 0;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, blockCount()); }
+    // The iterator at position (end() at size()).
+    const_iterator iteratorAt(int position) const;
+    using iterator = const_iterator;
+    using value_type = RowId;
+
+    bool operator==(const RowSequence& other) const;
+    bool operator==(const std::vector<RowId>& rows) const;
+
+private:
+    static constexpr quint32 NoBlock = 0xFFFFFFFFu;
+
+    struct Block
+    {
+        std::vector<RowId> rows;
+        quint32 rank = 0;
+    };
+
+    // The block rank holding position (the last block for position == size()).
+    int rankAt(int position) const;
+    quint32 blockOf(RowId row) const;
+    void setBlockOf(RowId row, quint32 block);
+    void coverRow(RowId row);
+    quint32 newBlock();
+    void splitBlock(int rank);
+    void removeBlock(int rank);
+    void renumberFrom(int rank);
+    void rebuildCounts();
+    void addCount(int rank, int delta);
+    bool indexed() const { return m_order.size() > 1; }
+    void buildRowIndex();
+
+    std::vector<Block> m_blocks;        // by block id
+    std::vector<quint32> m_freeBlocks;  // ids of removed blocks
+    std::vector<quint32> m_order;       // block ids by rank
+    std::vector<int> m_counts;          // Fenwick tree of block sizes by rank, 1-based
+    // Block id by row id from m_firstRow on, while there is more than one block.
+    RowId m_firstRow = 0;
+    std::vector<quint32> m_blockOfRow;
+    int m_size = 0;
+};

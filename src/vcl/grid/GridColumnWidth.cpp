@@ -1,0 +1,71 @@
+#include "vcl/grid/GridColumnWidth.h"
+
+#include "midas/Field.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+
+namespace GridColumnWidthUnit {
+
+// A long text (an address, a note) is read in its cell's hint, not across
+// the whole screen.
+constexpr int MaxDisplayWidth = 60;
+// The cell's margins and the header's sort indicator.
+constexpr int CellPadding = 8;
+constexpr int HeaderPadding = 24;
+
+} // namespace GridColumnWidthUnit
+
+int FieldDisplayWidth(const TField& Field)
+{
+    using namespace GridColumnWidthUnit;
+    int width = 10;
+    switch (Field.DataType()) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+        width = Field.Size() > 0 ? Field.Size() : 10;
+        break;
+    case ftSmallint:
+        width = 6;
+        break;
+    case ftWord:
+        width = 5;
+        break;
+    case ftInteger:
+    case ftAutoInc:
+        width = 11;
+        break;
+    case ftLargeint:
+        width = 15;
+        break;
+    case ftBoolean:
+        width = 5;
+        break;
+    case ftBCD:
+        width = Field.Precision() > 0 ? Field.Precision() + 2 : 10;
+        break;
+    case ftDate:
+        width = 10;
+        break;
+    case ftTime:
+        width = 8;
+        break;
+    case ftDateTime:
+        width = 19;
+        break;
+    default:
+        break;
+    }
+    return std::min(width, MaxDisplayWidth);
+}
+
+int DefaultColumnWidth(const TField& Field, const QString& Title, const QFontMetrics& Cells,
+                       const QFontMetrics& Header)
+{
+    using namespace GridColumnWidthUnit;
+    const int cells = FieldDisplayWidth(Field) * Cells.horizontalAdvance(QLatin1Char('0')) + CellPadding;
+    const int title = Header.horizontalAdvance(Title) + HeaderPadding;
+    return std::max(cells, title);
+}

@@ -1,0 +1,92 @@
+#include "midas/RowSequence.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace RowSequenceTest {
+
+using RowId = RowSequence::RowId;
+
+// Every position and every row of the sequence against a plain vector.
+void expectSame(const RowSequence& sequence, const std::vector<RowId>& expected, RowId highestRow)
+{
+    ASSERT_EQ(sequence.size(), int(expected.size()));
+    ASSERT_EQ(sequence.toVector(), expected);
+    std::vector<int> positions(size_t(highestRow) + 1, -1);
+    for (size_t p = 0; p < expected.size(); ++p) {
+        positions[expected[p]] = int(p);
+        ASSERT_EQ(sequence.at(int(p)), expected[p]) << "at " << p;
+    }
+    for (RowId row = 0; row <= highestRow; ++row)
+        ASSERT_EQ(sequence.positionOf(row), positions[row]) << "row " << row;
+    int walked = 0;
+    for (auto it = sequence.iteratorAt(int(expected.size()) / 3); it != sequence.end(); ++it)
+        ++walked;
+    EXPECT_EQ(walked, int(expected.size()) - int(expected.size()) / 3);
+}
+
+} // namespace RowSequenceTest
+
+using namespace RowSequenceTest;
+
+// Inserts at any place, appends, removals (of rows present and absent),
+// bulk removals and reloads, in runs long enough to split blocks, empty them
+// and fall back to one block.
+TEST(RowSequence, KeepsTheOrderOfAPlainListThroughRandomChanges)
+{
+    struct Case
+    {
+        unsigned seed;
+        int steps;
+        int initialRows;
+    };
+    for (const Case& c : {Case{1, 6000, 0}, Case{7, 6000, 2000}, Case{42, 3000, 600}, Case{2024, 9000, 5000}}) {
+        SCOPED_TRACE(c.seed);
+        std::mt19937 random(c.seed);
+        std::vector<RowId> expected;
+        RowId nextRow = 0;
+        for (int i = 0; i < c.initialRows; ++i)
+            expected.push_back(nextRow++);
+        std::shuffle(expected.begin(), expected.end(), random);
+        RowSequence sequence(expected);
+        for (int step = 0; step < c.steps; ++step) {
+            const int choice = int(random() % 100);
+            if (choice < 35 || expected.empty()) {
+                const int position = int(random() % (expected.size() + 1));
+                expected.insert(expected.begin() + position, nextRow);
+                sequence.insert(position, nextRow++);
+            } else if (choice < 45) {
+                expected.push_back(nextRow);
+                sequence.append(nextRow++);
+            } else if (choice < 55) {
+                const RowId before = random() % 4 == 0 ? RowSequence::NoRow : expected[random() % expected.size()];
+                const auto at = std::find(expected.begin(), expected.end(), before);
+                expected.insert(at, nextRow);
+                sequence.insertBefore(before, nextRow++);
+            } else if (choice < 97) {
+                const RowId row = random() % 10 == 0 ? nextRow + 5 : RowId(random() % nextRow);
+                const auto found = std::find(expected.begin(), expected.end(), row);
+                const bool present = found != expected.end();
+                if (present)
+                    expected.erase(found);
+                ASSERT_EQ(sequence.erase(row), present);
+            } else if (choice < 99) {
+                const RowId modulus = RowId(2 + random() % 5);
+                std::erase_if(expected, [&](RowId row) { return row % modulus == 0; });
+                sequence.eraseIf([&](RowId row) { return row % modulus == 0; });
+            } else {
+                sequence.assign(expected);
+            }
+            if (step % 500 == 0 || step == c.steps - 1)
+                expectSame(sequence, expected, nextRow + 5);
+        }
+        // Emptied one row at a time from the front, as deleting every row does.
+        while (!expected.empty()) {
+            ASSERT_TRUE(sequence.erase(expected.front()));
+            expected.erase(expected.begin());
+        }
+        expectSame(sequence, expected, nextRow);
+    }
+}
