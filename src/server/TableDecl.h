@@ -7,24 +7,33 @@
 #include <QStringList>
 #include <QStringView>
 
+struct TableDecl;
 
 // A table is declared once, and both its schema (for SQLite and PostgreSQL)
-// and its providers' columns come from that declaration:
+// and its providers' columns (ProviderBuilder) come from that declaration.
+// A subsystem declares its tables in namespace Tables next to its
+// migrations (src/server/<subsystem>/), a function each:
 //
 //     const TableDecl& Tables::ParamDet()
 //     {
+//         using namespace TableColumns;
 //         static const TableDecl table{u"PARAM_DET", {
 //             Key(u"PARAM_DET_ID"),
 //             Integer(u"PARAM_ID").required().references(Param()),
 //             Date(u"FEC_INI").required(),
 //             Text(u"VALOR", 255).required(),
 //             Flag(u"ENABLED", u'S'),
-//         }, {Index(u"PARAM_DET_PARAM", u"PARAM_ID, FEC_INI")}};
+//         }, {
+//             Index(u"PARAM_DET_PARAM", u"PARAM_ID, FEC_INI"),
+//         }};
 //         return table;
 //     }
 //
-// Types are the ones the providers send (a text's size, Smallint or
-// Integer, Date or DateTime); the database type follows from them.
+// and a migration step creates it (MigrationStep::tables). Types are the
+// ones the providers send (a text's size, Smallint or Integer, Date or
+// DateTime); the database type follows from them. A column is nullable
+// unless required() (the client must fill it) or notNull() (a default or
+// the server fills it).
 struct TableColumn
 {
     QString name;
@@ -59,7 +68,7 @@ public:
     ColumnBuilder unique() const;
     ColumnBuilder check(QStringView condition) const;
     // A foreign key to the table's single key column.
-    ColumnBuilder references(const struct TableDecl& table) const;
+    ColumnBuilder references(const TableDecl& table) const;
     // The table does not exist yet or is the column's own: named in full.
     ColumnBuilder references(QStringView table, QStringView column) const;
 

@@ -11,7 +11,9 @@ namespace LocalConnectionTest {
 using namespace TransportTestSupport;
 
 // Passes everything to the real pipe end, but runs a callback the first time
-// the client waits for a reply: the only place a nested call could come from.
+// the client looks for a reply, while its call is in flight: where a nested
+// call could come from. Looking, not waiting: on a loaded machine the reply
+// may be there before the client would wait for it.
 class WaitHookDevice : public QIODevice
 {
 public:
@@ -23,13 +25,13 @@ public:
         QIODevice::open(QIODevice::ReadWrite | QIODevice::Unbuffered);
     }
     bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return m_inner->bytesAvailable(); }
-    bool waitForReadyRead(int msecs) override
+    qint64 bytesAvailable() const override
     {
         if (m_onFirstWait && m_onFirstWait())
             m_onFirstWait = nullptr;
-        return m_inner->waitForReadyRead(msecs);
+        return m_inner->bytesAvailable();
     }
+    bool waitForReadyRead(int msecs) override { return m_inner->waitForReadyRead(msecs); }
     void close() override
     {
         m_inner->close();
@@ -42,7 +44,7 @@ protected:
 
 private:
     std::unique_ptr<QIODevice> m_inner;
-    std::function<bool()> m_onFirstWait;
+    mutable std::function<bool()> m_onFirstWait;
 };
 
 class NestedCallConnection : public LocalConnection

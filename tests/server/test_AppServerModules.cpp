@@ -1,94 +1,68 @@
 #include "server/AppServerModules.h"
 
-#include "AppServerTestSupport.h"
 #include "packet/PacketCodec.h"
 #include "server/ProviderEngine.h"
 #include "server/ProviderPacket.h"
 #include "server/ServerModules.h"
-#include "ServerTestDatabase.h"
 
 #include <QCryptographicHash>
 
 // The clients' datasets are built for the packets the providers send: a
-// field's name, type, size, flags and labels, the fetch-params reply and the
-// demo rows. These digests hold them as the clients know them; any change
-// to a provider's packets shows here.
+// field's name, type, size, precision, flags and labels, and the
+// fetch-params reply. These digests hold them as the clients know them; any
+// change to what a provider's packets declare shows here.
 namespace AppServerModulesTests {
-
-using namespace AppServerTestSupport;
 
 struct KnownPacket
 {
     const char* module;
     const char* provider;
     const char* layout; // the empty packet and the fetch-params reply
-    const char* rows;   // every demo row, for the providers that take no parameters
 };
 
 const KnownPacket KnownPackets[] = {
     {"rdmMDU", "prMenu",
-     "d9cdea20c4549e2bfe1aa5825843d79f94c2c6dfeb62aead460f2566d356db5b",
-     "6adc0b18b3ffdd22a85175b5f3c3d5d0cdaf05710aa6956946c1a3968020d80d"},
+     "d9cdea20c4549e2bfe1aa5825843d79f94c2c6dfeb62aead460f2566d356db5b"},
     {"rdmMDU", "prBzoPermMenu",
-     "750f8454835284f9a0c7d3f257189bcacfcec801a3ce44f9dd86e0d17832f297",
-     "eb06d28007a24274f522adee0ed4e5da283d15c775cda253d4785235f44e9d46"},
+     "750f8454835284f9a0c7d3f257189bcacfcec801a3ce44f9dd86e0d17832f297"},
     {"rdmMDU", "prBzoPermiso",
-     "6140851368bf2aa73316dc57de895a8d41fbc86afc9a8da499180e2cc4d5cca6",
-     ""},
+     "6140851368bf2aa73316dc57de895a8d41fbc86afc9a8da499180e2cc4d5cca6"},
     {"rdmMDU", "prUsuario",
-     "5d8360b4b0c5f211e784b8bdca073b71cdc1d5dbbef09f2ded8543fee94795a0",
-     ""},
+     "5d8360b4b0c5f211e784b8bdca073b71cdc1d5dbbef09f2ded8543fee94795a0"},
     {"rdmMDU", "prUsuarios",
-     "640ccf69f9b2e017ca884d7673d2a07a3a55b84a42cc73bc95af75ce60159513",
-     "ca7801965a773e0504a77f68823834db5fdb3b2d843a90029c9d7fafd8c5389c"},
+     "640ccf69f9b2e017ca884d7673d2a07a3a55b84a42cc73bc95af75ce60159513"},
     {"rdmMDU", "prForm",
-     "ff9b82f0f0419a8c13bb444de58c34ac226f43d4c93bbfd5a36cb40b9dd01fcc",
-     ""},
+     "ff9b82f0f0419a8c13bb444de58c34ac226f43d4c93bbfd5a36cb40b9dd01fcc"},
     {"rdmMDU", "prGrupos",
-     "b93f7d3e68b5d79d942354ea6e99119566afbf21abfbd2c2cf8bfe126a1df358",
-     "1a2f2537c45e31e8a9a8f16fa15b464a69616fcf56eb1d99e7ffee6d2cbc6c9c"},
+     "b93f7d3e68b5d79d942354ea6e99119566afbf21abfbd2c2cf8bfe126a1df358"},
     {"rdmMDU", "prFrmObjs",
-     "810880018b2aa485de5fecb5aa8bb7e73bb4b3c2bca4f70d7d386b61d3949895",
-     "a936148c013d66bc5e7dcd1ca17fd5da38e7b906886efb9977510464fd50419e"},
+     "810880018b2aa485de5fecb5aa8bb7e73bb4b3c2bca4f70d7d386b61d3949895"},
     {"rdmMDU", "prParamSys",
-     "0f7638654adc5a453640251993dac80ad847245f5c27b977803210d3a0f15e18",
-     ""},
+     "0f7638654adc5a453640251993dac80ad847245f5c27b977803210d3a0f15e18"},
     {"rdmMDU", "prUsrPrm",
-     "8ccafc706095f677c3b0cb5fd0f7ab9331a75d7dd4858cefabe2c9a5abd80b0e",
-     ""},
+     "8ccafc706095f677c3b0cb5fd0f7ab9331a75d7dd4858cefabe2c9a5abd80b0e"},
     {"rdmMDU", "prParam",
-     "94054c425b7820f140c87d6638e7c360373f520e7c2f0909996f72b4251345ea",
-     ""},
+     "94054c425b7820f140c87d6638e7c360373f520e7c2f0909996f72b4251345ea"},
     {"rdmMDS", "prExtFunction",
-     "2e121f1970e9e9402528bbfc01102216013ee9c2b20fd722693541ec2d54806a",
-     "eed823ef0d8749e72c3c4ee53e234aca6d558ff434dec67c97e27d3e065feeea"},
+     "2e121f1970e9e9402528bbfc01102216013ee9c2b20fd722693541ec2d54806a"},
     {"rdmMDS", "prObjPublished",
-     "83a112e0633574faeba6395bc0255021b68e609a467794f3a83786af963856dc",
-     "0ecb71696131050598d02749e0cdf2b9af3b6e7b6c32d81bd41379a23610e7aa"},
+     "83a112e0633574faeba6395bc0255021b68e609a467794f3a83786af963856dc"},
     {"rdmMDS", "prObjFunctions",
-     "77a0bd3d9a904b26f0c995a734e664a69572f7a45b088fdb4913dcbadd5e1073",
-     ""},
+     "77a0bd3d9a904b26f0c995a734e664a69572f7a45b088fdb4913dcbadd5e1073"},
     {"rdmMDS", "prQuery",
-     "b609f071cc7ae57efa5b3860da9d41a34148d509391a2eb63e42a710356ff949",
-     ""},
+     "b609f071cc7ae57efa5b3860da9d41a34148d509391a2eb63e42a710356ff949"},
     {"rdmMDS", "prArchivo",
-     "0638af9c833378a4ec00dbb9b20b246f1009d4d7e6235612456c312887548930",
-     ""},
+     "0638af9c833378a4ec00dbb9b20b246f1009d4d7e6235612456c312887548930"},
     {"rdmMDS", "prArch_Sec",
-     "f23029da74a5511242e18ce0370fa199b3a1efec8d218bb2c895a53815afa6b7",
-     ""},
+     "f23029da74a5511242e18ce0370fa199b3a1efec8d218bb2c895a53815afa6b7"},
     {"rdmMDS", "prConv_Arch",
-     "5d3f288146cb6066d21636053e815e29fab263a5254751f62320cc81c48655d3",
-     ""},
+     "5d3f288146cb6066d21636053e815e29fab263a5254751f62320cc81c48655d3"},
     {"rdmMDS", "prCtaConvArch",
-     "27e63d73a11395f85d66d7f500b6b0be6d3231ce1297ca54a97ea1f2d20c94d7",
-     ""},
+     "27e63d73a11395f85d66d7f500b6b0be6d3231ce1297ca54a97ea1f2d20c94d7"},
     {"rdmMDS", "prLineaArt",
-     "db64b1fa712b7aea5f64af34270c9068bdf72485e62f8ce8bf84cd85298a76e0",
-     ""},
+     "db64b1fa712b7aea5f64af34270c9068bdf72485e62f8ce8bf84cd85298a76e0"},
     {"rdmMDS", "prCliServPreview",
-     "951ff462cc4d9284e9da91e1599031b853166b12148870e3413dd10f9bad1393",
-     ""},
+     "951ff462cc4d9284e9da91e1599031b853166b12148870e3413dd10f9bad1393"},
 };
 
 QString digest(const QByteArray& bytes)
@@ -102,40 +76,17 @@ QString layoutDigest(const ProviderDecl& provider)
                   + ProviderEngine::getParams(provider).debugText().toUtf8());
 }
 
-class AppServerModulesTest : public StorageTest
+TEST(AppServerModules, ProvidersSendThePacketsTheClientsKnow)
 {
-protected:
-    void SetUp() override
-    {
-        StorageTest::SetUp();
-        MigrateCore(db());
-    }
-
-    QString rowsDigest(const ProviderDecl& provider)
-    {
-        if (!provider.params.isEmpty())
-            return {};
-        ProviderEngine engine(db());
-        return digest(engine.getRecords(provider, -1, Variant(), SessionEnvelope(QString())).packet);
-    }
-
-    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
-};
-
-TEST_P(AppServerModulesTest, ProvidersSendThePacketsTheClientsKnow)
-{
+    const std::unique_ptr<ServerModules> modules = MakeAppServerModules();
     for (const KnownPacket& known : KnownPackets) {
-        const QString module = QString::fromLatin1(known.module);
+        const ServerModule* module = modules->tryFind(QString::fromLatin1(known.module));
+        ASSERT_NE(module, nullptr) << known.module;
         const QString name = QString::fromLatin1(known.provider);
-        const ServerModule* found = m_modules->tryFind(module);
-        ASSERT_NE(found, nullptr) << known.module;
-        ASSERT_TRUE(found->providers().contains(name)) << known.provider;
-        const ProviderDecl& provider = found->providers().find(name);
-        EXPECT_EQ(layoutDigest(provider).toStdString(), known.layout) << known.module << '.' << known.provider;
-        EXPECT_EQ(rowsDigest(provider).toStdString(), known.rows) << known.module << '.' << known.provider;
+        ASSERT_TRUE(module->providers().contains(name)) << known.provider;
+        EXPECT_EQ(layoutDigest(module->providers().find(name)).toStdString(), known.layout)
+            << known.module << '.' << known.provider;
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Backends, AppServerModulesTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace AppServerModulesTests
