@@ -45,7 +45,9 @@ DataPacket packetOf(const Variant& value, bool delta)
         throw EProviderError(QStringLiteral("La solicitud no trae un paquete de datos."));
     // Decoded only once the session's right to the request was checked, and
     // within what the connection's memory has left.
-    DataPacket packet = RequestMemory::decode([&](DecodeBudget& budget) { return decodePacket(value.toBytes(), budget); });
+    const QByteArray bytes = value.toBytes();
+    DataPacket packet =
+        RequestMemory::decode(bytes.size(), [&](DecodeBudget& budget) { return decodePacket(bytes, budget); });
     if (packet.isDelta != delta)
         throw EProviderError(delta ? QStringLiteral("La solicitud no trae un paquete de cambios.")
                                    : QStringLiteral("La solicitud trae un paquete de cambios donde se esperaba un registro."));

@@ -89,11 +89,18 @@ public:
     RequestMemory(const RequestMemory&) = delete;
     RequestMemory& operator=(const RequestMemory&) = delete;
 
-    // Decodes with a budget of what is left of the connection's memory,
-    // and keeps charged what the decoding used. Outside any request the
-    // budget is unlimited.
+    // The most a decoded form may take per input byte: a row of null cells
+    // is a bit a cell on the wire and eight bytes in a store, an empty item
+    // one byte and a 32-byte Variant. Granting no more than that keeps a
+    // small request from holding the budget others need meanwhile.
+    static constexpr qint64 MaxExpansion = 72;
+    static constexpr qint64 SmallDecodeBytes = 64 * 1024;
+
+    // Decodes inputBytes with a budget of what they may need, within what is
+    // left of the connection's memory, and keeps charged what the decoding
+    // used. Outside any request the budget is unlimited.
     template <typename Decode>
-    static auto decode(Decode decode)
+    static auto decode(qint64 inputBytes, Decode decode)
     {
         RequestMemory* scope = current();
         if (!scope) {
@@ -101,7 +108,7 @@ public:
             return decode(unlimited);
         }
         const qint64 before = scope->m_charge.bytes();
-        DecodeBudget budget(scope->m_charge.growUpTo(DecodeBudget::Unlimited));
+        DecodeBudget budget(scope->m_charge.growUpTo(MaxExpansion * inputBytes + SmallDecodeBytes));
         try {
             auto value = decode(budget);
             scope->m_charge.resize(before + budget.used());

@@ -24,7 +24,9 @@ DataPacket deltaOf(const Variant& value, int dataset)
 {
     if (value.type() != VarType::Bytes)
         throw EProviderError(QStringLiteral("Los cambios del conjunto de datos %1 no son un paquete de datos.").arg(dataset + 1));
-    DataPacket delta = RequestMemory::decode([&](DecodeBudget& budget) { return decodePacket(value.toBytes(), budget); });
+    const QByteArray bytes = value.toBytes();
+    DataPacket delta =
+        RequestMemory::decode(bytes.size(), [&](DecodeBudget& budget) { return decodePacket(bytes, budget); });
     if (!delta.isDelta)
         throw EProviderError(QStringLiteral("Los cambios del conjunto de datos %1 no son un paquete de cambios.").arg(dataset + 1));
     return delta;

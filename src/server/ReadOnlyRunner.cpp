@@ -415,6 +415,9 @@ public:
             // prepared, which an aborted transaction would refuse.
             QSqlQuery query(m_database.connection());
             try {
+                // Read-only even inside a save's transaction; the savepoint's
+                // rollback ends it with the query.
+                m_database.exec(u"SET LOCAL transaction_read_only = on"_qs);
                 // The text was read with backslashes as plain characters.
                 m_database.exec(u"SET LOCAL standard_conforming_strings = on"_qs);
                 m_database.exec(u"SET LOCAL ROLE %1"_qs.arg(QString::fromUtf16(ReaderRoleName)));

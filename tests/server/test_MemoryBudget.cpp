@@ -33,15 +33,31 @@ TEST(MemoryBudget, DecodingWithinARequestChargesItsConnectionUntilTheRequestEnds
     const auto decodeText = [&](DecodeBudget& budget) { return decodeVariant(text, budget); };
     {
         RequestMemory request(&connection);
-        EXPECT_EQ(RequestMemory::decode(decodeText).toString().size(), 100'000);
+        EXPECT_EQ(RequestMemory::decode(text.size(), decodeText).toString().size(), 100'000);
         EXPECT_GT(connection.used(), 200'000);
         // What is left is too little for five more.
         for (int i = 0; i < 4; ++i)
-            RequestMemory::decode(decodeText);
-        EXPECT_THROW(RequestMemory::decode(decodeText), EPacketError);
+            RequestMemory::decode(text.size(), decodeText);
+        EXPECT_THROW(RequestMemory::decode(text.size(), decodeText), EPacketError);
     }
     EXPECT_EQ(connection.used(), 0);
     // Outside a request nothing is charged.
-    EXPECT_EQ(RequestMemory::decode(decodeText).toString().size(), 100'000);
+    EXPECT_EQ(RequestMemory::decode(text.size(), decodeText).toString().size(), 100'000);
     EXPECT_EQ(connection.used(), 0);
+}
+
+TEST(MemoryBudget, ADecodeIsGrantedWhatItsInputMayNeedNotTheWholeBudget)
+{
+    auto server = std::make_shared<ServerMemoryBudget>(10 << 20);
+    ConnectionMemory first(server, 10 << 20, 0);
+    ConnectionMemory second(server, 10 << 20, 0);
+    const QByteArray small = encodeVariant(QString(1000, QLatin1Char('a')));
+    RequestMemory request(&first);
+    // While the first connection decodes, the second finds the budget free.
+    RequestMemory::decode(small.size(), [&](DecodeBudget& budget) {
+        EXPECT_LT(budget.limit(), 1 << 20);
+        EXPECT_TRUE(second.take(9 << 20));
+        return decodeVariant(small, budget);
+    });
+    EXPECT_LT(first.used(), 4096);
 }
