@@ -90,7 +90,19 @@ quint32 DataSetIndex::slotOf(RowId row) const
 
 const DataSetIndex::CachedKey& DataSetIndex::cached(RowId row, int keyField) const
 {
-    return m_keys.data()[size_t(slotOf(row)) * size_t(m_fields.size()) + size_t(keyField)];
+    return slotKeys(slotOf(row))[keyField];
+}
+
+DataSetIndex::CachedKey* DataSetIndex::slotKeys(quint32 slot) const
+{
+    return m_keyChunks[slot / ChunkSlots].get() + size_t(slot % ChunkSlots) * size_t(m_fields.size());
+}
+
+quint32 DataSetIndex::newSlot()
+{
+    if (m_slotCount % ChunkSlots == 0)
+        m_keyChunks.push_back(std::make_unique<CachedKey[]>(size_t(ChunkSlots) * size_t(m_fields.size())));
+    return m_slotCount++;
 }
 
 void DataSetIndex::refreshFence(int rank)
@@ -156,11 +168,10 @@ void DataSetIndex::storeKeys(RowId row, KeyList keys)
     if (!m_freeSlots.empty()) {
         slot = m_freeSlots.back();
         m_freeSlots.pop_back();
-        std::move(keys.begin(), keys.end(), m_keys.begin() + ptrdiff_t(size_t(slot) * fieldCount));
     } else {
-        slot = quint32(fieldCount == 0 ? m_slotOfRow.size() : m_keys.size() / fieldCount);
-        m_keys.insert(m_keys.end(), std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
+        slot = newSlot();
     }
+    std::move(keys.begin(), keys.begin() + ptrdiff_t(fieldCount), slotKeys(slot));
 }
 
 void DataSetIndex::dropKeys(RowId row)
@@ -169,8 +180,9 @@ void DataSetIndex::dropKeys(RowId row)
     if (slot == NoSlot)
         return;
     const size_t fieldCount = size_t(m_fields.size());
+    CachedKey* keys = slotKeys(slot);
     for (size_t f = 0; f < fieldCount; ++f)
-        m_keys[size_t(slot) * fieldCount + f] = CachedKey();
+        keys[f] = CachedKey();
     m_freeSlots.push_back(slot);
     m_slotOfRow[row - m_firstRow] = NoSlot;
 }
@@ -196,8 +208,8 @@ void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
     });
 
     // Slots in the index's order, so that neighbours in it are neighbours in memory.
-    m_keys.clear();
-    m_keys.reserve(keys.size());
+    m_keyChunks.clear();
+    m_slotCount = 0;
     m_freeSlots.clear();
     m_slotOfRow.clear();
     m_firstRow = 0;
@@ -212,10 +224,10 @@ void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
         const RowId row = rows[source];
         quint32& slot = m_slotOfRow[row - m_firstRow];
         QNTR_ASSERT(slot == NoSlot, QStringLiteral("Una fila figura dos veces en el índice"));
-        slot = quint32(ordered.size());
+        slot = newSlot();
         ordered.push_back(row);
-        for (size_t f = 0; f < fieldCount; ++f)
-            m_keys.push_back(std::move(keys[source * fieldCount + f]));
+        std::move(keys.begin() + ptrdiff_t(source * fieldCount), keys.begin() + ptrdiff_t((source + 1) * fieldCount),
+                  slotKeys(slot));
     }
     m_order.assign(ordered);
     rebuildFences();
@@ -353,7 +365,7 @@ bool DataSetIndex::updateRow(RowId row, const KeyReader& read)
         return true;
     }
     const size_t fieldCount = size_t(m_fields.size());
-    CachedKey* current = &m_keys[size_t(slot) * fieldCount];
+    CachedKey* current = slotKeys(slot);
     std::vector<Variant> values;
     values.reserve(fieldCount);
     bool identical = true;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -79,7 +80,7 @@ private:
     int compareWithSearch(const CachedKey* cachedKeys, const KeyList& keys, int count) const;
     bool keyMatches(RowId row, int keyField, const Variant& key, bool caseInsensitive, bool asPrefix) const;
     const CachedKey& cached(RowId row, int keyField) const;
-    const CachedKey* keysOf(RowId row) const { return &cached(row, 0); }
+    const CachedKey* keysOf(RowId row) const { return slotKeys(slotOf(row)); }
     // The first position whose keys the predicate rejects (it accepts those of a
     // prefix of the order): by the blocks' last keys, then inside one block.
     template <class Predicate>
@@ -98,8 +99,13 @@ private:
     // The keys of each block's last row, by block rank: a search narrows to one
     // block without touching the rows of the others.
     std::vector<CachedKey> m_fences;
-    // Key values in slots of fields().size() entries: m_keys[slot * fieldCount + keyField].
-    std::vector<CachedKey> m_keys;
+    // Key values in slots of fields().size() entries, in chunks of ChunkSlots
+    // slots that never move: a growing index copies no keys.
+    static constexpr quint32 ChunkSlots = 4096;
+    CachedKey* slotKeys(quint32 slot) const;
+    quint32 newSlot();
+    std::vector<std::unique_ptr<CachedKey[]>> m_keyChunks;
+    quint32 m_slotCount = 0;
     std::vector<quint32> m_freeSlots;
     // Slot by row id from m_firstRow on; NoSlot for rows not in the index.
     // The rows of a detail of one master row are a narrow band of ids.
