@@ -64,10 +64,15 @@ void TClientDataSet::openFromProvider()
         RaiseDataSetError(QStringLiteral("Falta el proveedor de datos o el paquete de datos"));
     int recsOut = 0;
     Variant params = m_params ? m_params->ToVariant() : Variant();
-    const Variant reply = DoGetRecords(m_packetRecords, recsOut, grMetaData | grReset, m_commandText, params);
-    if (reply.type() != VarType::Bytes)
-        RaiseDataSetError(QStringLiteral("El servidor no devolvió un paquete de datos"));
-    auto data = std::make_shared<DataStore>(decodePacket(reply.toBytes()));
+    DataPacket packet;
+    {
+        // The wire bytes go as soon as they are decoded, before the rows are indexed.
+        const Variant reply = DoGetRecords(m_packetRecords, recsOut, grMetaData | grReset, m_commandText, params);
+        if (reply.type() != VarType::Bytes)
+            RaiseDataSetError(QStringLiteral("El servidor no devolvió un paquete de datos"));
+        packet = decodePacket(reply.toBytes());
+    }
+    auto data = std::make_shared<DataStore>(std::move(packet));
     m_isClone = false;
     openOn(std::move(data), 0);
     m_hasMore = m_packetRecords > 0 && recsOut >= m_packetRecords;

@@ -90,7 +90,55 @@ quint32 DataSetIndex::slotOf(RowId row) const
 
 const DataSetIndex::CachedKey& DataSetIndex::cached(RowId row, int keyField) const
 {
-    return m_keys[size_t(slotOf(row)) * size_t(m_fields.size()) + size_t(keyField)];
+    return slotKeys(slotOf(row))[keyField];
+}
+
+DataSetIndex::CachedKey* DataSetIndex::slotKeys(quint32 slot) const
+{
+    return m_keyChunks[slot / ChunkSlots].get() + size_t(slot % ChunkSlots) * size_t(m_fields.size());
+}
+
+quint32 DataSetIndex::newSlot()
+{
+    if (m_slotCount % ChunkSlots == 0)
+        m_keyChunks.push_back(std::make_unique<CachedKey[]>(size_t(ChunkSlots) * size_t(m_fields.size())));
+    return m_slotCount++;
+}
+
+void DataSetIndex::refreshFence(int rank)
+{
+    const std::vector<RowId>& rows = m_order.block(rank);
+    if (rows.empty())
+        return;
+    const size_t fieldCount = size_t(m_fields.size());
+    std::copy_n(keysOf(rows.back()), fieldCount, m_fences.begin() + ptrdiff_t(size_t(rank) * fieldCount));
+}
+
+void DataSetIndex::rebuildFences()
+{
+    m_fences.assign(size_t(m_order.blockCount()) * size_t(m_fields.size()), CachedKey());
+    for (int rank = 0; rank < m_order.blockCount(); ++rank)
+        refreshFence(rank);
+}
+
+void DataSetIndex::followChange(const RowSequence::BlockChange& change)
+{
+    if (change.rank < 0)
+        return;
+    const size_t fieldCount = size_t(m_fields.size());
+    const auto at = m_fences.begin() + ptrdiff_t(size_t(change.rank) * fieldCount);
+    if (change.removed) {
+        m_fences.erase(at, at + ptrdiff_t(fieldCount));
+    } else if (change.split) {
+        // The old last keys now close the second half.
+        m_fences.insert(at, fieldCount, CachedKey());
+        refreshFence(change.rank);
+        refreshFence(change.rank + 1);
+    } else if (m_fences.size() != size_t(m_order.blockCount()) * fieldCount) {
+        rebuildFences(); // the first block
+    } else {
+        refreshFence(change.rank);
+    }
 }
 
 const Variant& DataSetIndex::keyAt(int position, int keyField) const
@@ -120,11 +168,10 @@ void DataSetIndex::storeKeys(RowId row, KeyList keys)
     if (!m_freeSlots.empty()) {
         slot = m_freeSlots.back();
         m_freeSlots.pop_back();
-        std::move(keys.begin(), keys.end(), m_keys.begin() + ptrdiff_t(size_t(slot) * fieldCount));
     } else {
-        slot = quint32(fieldCount == 0 ? m_slotOfRow.size() : m_keys.size() / fieldCount);
-        m_keys.insert(m_keys.end(), std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
+        slot = newSlot();
     }
+    std::move(keys.begin(), keys.begin() + ptrdiff_t(fieldCount), slotKeys(slot));
 }
 
 void DataSetIndex::dropKeys(RowId row)
@@ -133,8 +180,9 @@ void DataSetIndex::dropKeys(RowId row)
     if (slot == NoSlot)
         return;
     const size_t fieldCount = size_t(m_fields.size());
+    CachedKey* keys = slotKeys(slot);
     for (size_t f = 0; f < fieldCount; ++f)
-        m_keys[size_t(slot) * fieldCount + f] = CachedKey();
+        keys[f] = CachedKey();
     m_freeSlots.push_back(slot);
     m_slotOfRow[row - m_firstRow] = NoSlot;
 }
@@ -160,8 +208,8 @@ void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
     });
 
     // Slots in the index's order, so that neighbours in it are neighbours in memory.
-    m_keys.clear();
-    m_keys.reserve(keys.size());
+    m_keyChunks.clear();
+    m_slotCount = 0;
     m_freeSlots.clear();
     m_slotOfRow.clear();
     m_firstRow = 0;
@@ -176,12 +224,13 @@ void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
         const RowId row = rows[source];
         quint32& slot = m_slotOfRow[row - m_firstRow];
         QNTR_ASSERT(slot == NoSlot, QStringLiteral("Una fila figura dos veces en el índice"));
-        slot = quint32(ordered.size());
+        slot = newSlot();
         ordered.push_back(row);
-        for (size_t f = 0; f < fieldCount; ++f)
-            m_keys.push_back(std::move(keys[source * fieldCount + f]));
+        std::move(keys.begin() + ptrdiff_t(source * fieldCount), keys.begin() + ptrdiff_t((source + 1) * fieldCount),
+                  slotKeys(slot));
     }
     m_order.assign(ordered);
+    rebuildFences();
 }
 
 int DataSetIndex::positionOf(RowId row) const
@@ -194,11 +243,11 @@ int DataSetIndex::partitionPoint(Predicate before) const
 {
     if (m_order.empty())
         return 0;
-    // The first block whose last row is not before, then the row inside it.
+    const size_t fieldCount = size_t(m_fields.size());
     int low = 0, high = m_order.blockCount();
     while (low < high) {
         const int middle = (low + high) / 2;
-        if (before(m_order.block(middle).back()))
+        if (before(m_fences.data() + size_t(middle) * fieldCount))
             low = middle + 1;
         else
             high = middle;
@@ -206,14 +255,15 @@ int DataSetIndex::partitionPoint(Predicate before) const
     if (low == m_order.blockCount())
         return size();
     const std::vector<RowId>& rows = m_order.block(low);
-    const auto inside = std::partition_point(rows.begin(), rows.end(), before);
+    const auto inside =
+        std::partition_point(rows.begin(), rows.end(), [&](RowId row) { return before(keysOf(row)); });
     return m_order.blockStart(low) + int(inside - rows.begin());
 }
 
-int DataSetIndex::compareWithSearch(RowId row, const KeyList& keys, int count) const
+int DataSetIndex::compareWithSearch(const CachedKey* cachedKeys, const KeyList& keys, int count) const
 {
     for (int f = 0; f < count; ++f) {
-        if (const int c = compareCached(cached(row, f), keys[size_t(f)], f))
+        if (const int c = compareCached(cachedKeys[f], keys[size_t(f)], f))
             return c;
     }
     return 0;
@@ -259,8 +309,12 @@ int DataSetIndex::find(const VariantArray& keys, bool caseInsensitive, bool part
         searchKeys.reserve(size_t(narrowing));
         for (int f = 0; f < narrowing; ++f)
             searchKeys.push_back(readKey(0, f, [&](RowId, int keyField) { return keys[keyField]; }));
-        low = partitionPoint([&](RowId row) { return compareWithSearch(row, searchKeys, narrowing) < 0; });
-        high = partitionPoint([&](RowId row) { return compareWithSearch(row, searchKeys, narrowing) <= 0; });
+        low = partitionPoint([&](const CachedKey* cachedKeys) {
+            return compareWithSearch(cachedKeys, searchKeys, narrowing) < 0;
+        });
+        high = partitionPoint([&](const CachedKey* cachedKeys) {
+            return compareWithSearch(cachedKeys, searchKeys, narrowing) <= 0;
+        });
     }
 
     int position = low;
@@ -279,13 +333,14 @@ void DataSetIndex::placeRow(RowId row, KeyList keys)
     storeKeys(row, std::move(keys));
     const int fieldCount = int(m_fields.size());
     // After every row whose keys are less than or equal to the new ones.
-    const int position = partitionPoint([&](RowId other) {
+    const CachedKey* placed = keysOf(row);
+    const int position = partitionPoint([&](const CachedKey* other) {
         int c = 0;
         for (int f = 0; f < fieldCount && c == 0; ++f)
-            c = compareCached(cached(other, f), cached(row, f), f);
+            c = compareCached(other[f], placed[f], f);
         return c <= 0;
     });
-    m_order.insert(position, row);
+    followChange(m_order.insert(position, row));
 }
 
 void DataSetIndex::insertRow(RowId row, const KeyReader& read)
@@ -298,7 +353,7 @@ void DataSetIndex::removeRow(RowId row)
 {
     if (slotOf(row) == NoSlot)
         return;
-    m_order.erase(row);
+    followChange(m_order.remove(row));
     dropKeys(row);
 }
 
@@ -310,7 +365,7 @@ bool DataSetIndex::updateRow(RowId row, const KeyReader& read)
         return true;
     }
     const size_t fieldCount = size_t(m_fields.size());
-    CachedKey* current = &m_keys[size_t(slot) * fieldCount];
+    CachedKey* current = slotKeys(slot);
     std::vector<Variant> values;
     values.reserve(fieldCount);
     bool identical = true;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -75,13 +76,19 @@ private:
     CachedKey readKey(RowId row, int keyField, const KeyReader& read) const;
     KeyList readKeys(RowId row, const KeyReader& read) const;
     int compareCached(const CachedKey& a, const CachedKey& b, int keyField) const;
-    // Compares the cached keys of row with keys[0..count) in the index's order.
-    int compareWithSearch(RowId row, const KeyList& keys, int count) const;
+    // Compares cached keys with keys[0..count) in the index's order.
+    int compareWithSearch(const CachedKey* cachedKeys, const KeyList& keys, int count) const;
     bool keyMatches(RowId row, int keyField, const Variant& key, bool caseInsensitive, bool asPrefix) const;
     const CachedKey& cached(RowId row, int keyField) const;
-    // The first position whose row the predicate rejects (it accepts a prefix of the order).
+    const CachedKey* keysOf(RowId row) const { return slotKeys(slotOf(row)); }
+    // The first position whose keys the predicate rejects (it accepts those of a
+    // prefix of the order): by the blocks' last keys, then inside one block.
     template <class Predicate>
     int partitionPoint(Predicate before) const;
+    // Keeps each block's last keys after a change of the order.
+    void followChange(const RowSequence::BlockChange& change);
+    void refreshFence(int rank);
+    void rebuildFences();
     quint32 slotOf(RowId row) const;
     void storeKeys(RowId row, KeyList keys);
     void dropKeys(RowId row);
@@ -89,8 +96,16 @@ private:
 
     QList<IndexField> m_fields;
     RowSequence m_order;
-    // Key values in slots of fields().size() entries: m_keys[slot * fieldCount + keyField].
-    std::vector<CachedKey> m_keys;
+    // The keys of each block's last row, by block rank: a search narrows to one
+    // block without touching the rows of the others.
+    std::vector<CachedKey> m_fences;
+    // Key values in slots of fields().size() entries, in chunks of ChunkSlots
+    // slots that never move: a growing index copies no keys.
+    static constexpr quint32 ChunkSlots = 4096;
+    CachedKey* slotKeys(quint32 slot) const;
+    quint32 newSlot();
+    std::vector<std::unique_ptr<CachedKey[]>> m_keyChunks;
+    quint32 m_slotCount = 0;
     std::vector<quint32> m_freeSlots;
     // Slot by row id from m_firstRow on; NoSlot for rows not in the index.
     // The rows of a detail of one master row are a narrow band of ids.

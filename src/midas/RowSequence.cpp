@@ -171,7 +171,7 @@ int RowSequence::positionOf(RowId row) const
     return blockStart(rank) + int(found - rows.begin());
 }
 
-void RowSequence::insert(int position, RowId row)
+RowSequence::BlockChange RowSequence::insert(int position, RowId row)
 {
     QNTR_ASSERT(position >= 0 && position <= m_size, QStringLiteral("Posición de fila fuera de rango"));
     if (m_order.empty()) {
@@ -188,8 +188,10 @@ void RowSequence::insert(int position, RowId row)
     ++m_size;
     if (indexed())
         setBlockOf(row, id);
-    if (rows.size() > size_t(MaxBlock))
-        splitBlock(rank);
+    if (rows.size() <= size_t(MaxBlock))
+        return {rank, false, false};
+    splitBlock(rank);
+    return {rank, true, false};
 }
 
 void RowSequence::insertBefore(RowId before, RowId row)
@@ -217,30 +219,32 @@ void RowSequence::splitBlock(int rank)
     }
 }
 
-bool RowSequence::erase(RowId row)
+RowSequence::BlockChange RowSequence::remove(RowId row)
 {
     if (m_size == 0)
-        return false;
+        return {};
     int rank = 0;
     if (indexed()) {
         const quint32 id = blockOf(row);
         if (id == NoBlock)
-            return false;
+            return {};
         rank = int(m_blocks[id].rank);
     }
     std::vector<RowId>& rows = m_blocks[m_order[size_t(rank)]].rows;
     const auto found = std::find(rows.begin(), rows.end(), row);
     if (found == rows.end())
-        return false;
+        return {};
     rows.erase(found);
     addCount(rank, -1);
     --m_size;
     if (indexed()) {
         m_blockOfRow[row - m_firstRow] = NoBlock;
-        if (rows.empty())
+        if (rows.empty()) {
             removeBlock(rank);
+            return {rank, false, true};
+        }
     }
-    return true;
+    return {rank, false, false};
 }
 
 void RowSequence::removeBlock(int rank)

@@ -33,13 +33,23 @@ public:
     int positionOf(RowId row) const;
     bool contains(RowId row) const { return positionOf(row) >= 0; }
 
+    // Which block a change touched: its rank after the change, whether it split
+    // in two (rank and rank + 1) or went away (it was at rank). -1: nothing changed.
+    struct BlockChange
+    {
+        int rank = -1;
+        bool split = false;
+        bool removed = false;
+    };
+
     // position in [0, size()].
-    void insert(int position, RowId row);
+    BlockChange insert(int position, RowId row);
     // Before `before` (NoRow or a row not in the sequence: at the end).
     void insertBefore(RowId before, RowId row);
     void append(RowId row) { insert(m_size, row); }
     // False when the row was not in the sequence.
-    bool erase(RowId row);
+    bool erase(RowId row) { return remove(row).rank >= 0; }
+    BlockChange remove(RowId row);
     // Removes every row the predicate accepts, keeping the order of the rest; one pass.
     template <class Predicate>
     void eraseIf(Predicate remove)

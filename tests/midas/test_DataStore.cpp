@@ -1,0 +1,63 @@
+#include "midas/DataStore.h"
+
+#include "DataSetFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace DataStoreTest {
+
+using RowId = RecordStore::RowId;
+
+// Posts a new name for the row, as an edit buffer does.
+void rename(DataStore& data, RowId row, const QString& name)
+{
+    const RowId buffer = data.newScratchRow(0);
+    data.store(0).copyValues(row, buffer);
+    data.store(0).setValue(buffer, 1, name);
+    data.modifyRow(0, row, buffer);
+}
+
+QString originalName(const DataStore& data, RowId row)
+{
+    const DataStore::RowValues original = data.originalValues(0, row);
+    return original.store->value(original.row, 1).toString();
+}
+
+} // namespace DataStoreTest
+
+using namespace DataStoreTest;
+
+// The values rows had before their edits live only as long as a pending
+// change needs them: a merge lets go of all, an apply of the rows it took,
+// and what stays pending keeps its original values, its undo and the log's
+// positions (save points).
+TEST(DataStore, VersionsLiveOnlyWhilePendingChangesNeedThem)
+{
+    DataStore data(SimplePacket({{1, "Ana"}, {2, "Beto"}, {3, "Carla"}}));
+    for (int round = 0; round < 3; ++round) {
+        rename(data, 0, QStringLiteral("Ana %1").arg(round));
+        rename(data, 1, QStringLiteral("Beto %1").arg(round));
+    }
+    EXPECT_EQ(data.level(0).versions.rowCount(), 6);
+
+    // Ana's changes were applied; Beto's stay pending.
+    const int sent = data.log().length();
+    data.mergeRow(0, 0, sent);
+    data.reclaim();
+    EXPECT_EQ(data.log().length(), sent);
+    EXPECT_EQ(data.log().changeCount(), 3);
+    EXPECT_EQ(data.level(0).versions.rowCount(), 3);
+    EXPECT_EQ(originalName(data, 0), "Ana 2");
+    EXPECT_EQ(originalName(data, 1), "Beto");
+    EXPECT_TRUE(data.undoLastChange());
+    EXPECT_EQ(data.store(0).value(1, 1).toString(), "Beto 1");
+    data.rollBackTo(0);
+    EXPECT_EQ(data.store(0).value(1, 1).toString(), "Beto");
+    EXPECT_EQ(data.store(0).value(0, 1).toString(), "Ana 2");
+
+    rename(data, 2, QStringLiteral("Carla bis"));
+    data.mergeAll();
+    EXPECT_EQ(data.log().length(), 0);
+    EXPECT_EQ(data.level(0).versions.rowCount(), 0);
+    EXPECT_EQ(originalName(data, 2), "Carla bis");
+}
