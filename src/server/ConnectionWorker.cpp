@@ -194,7 +194,8 @@ void ConnectionWorker::serve(const FrameMessage& message)
     // what is left of the connection's memory.
     RequestMemory requestMemory(m_info.memory.get());
     try {
-        request = RequestMemory::decode(message.data.size(), [&](DecodeBudget& budget) { return decodeRequest(message.data, budget); });
+        request = RequestMemory::decode(message.data.size(),
+                                        [&](DecodeBudget& budget) { return decodeRequest(message.data, budget); });
         reply = m_handler->handle(request);
     } catch (const Exception& error) {
         reply = Reply::failure(error.message());

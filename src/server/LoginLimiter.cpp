@@ -14,6 +14,16 @@ namespace LoginLimiterUnit {
 // only beyond this many keeps each login's work small.
 constexpr int PruneAbove = 1024;
 
+// A user name as the client typed it, fit for one log line.
+QString loggable(const QString& userName)
+{
+    QString text = userName.trimmed().left(64);
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control)
+            c = u'?';
+    return text;
+}
+
 qint64 steadyMilliseconds()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -71,7 +81,7 @@ void LoginLimiter::beforeAttempt(const QString& userName, const QString& peerAdd
         return;
     ServerLog(QStringLiteral("Inicio de sesión demorado %1 ms: usuario \"%2\" desde %3, tras varios intentos fallidos.")
                   .arg(delay)
-                  .arg(userName.trimmed(), peerAddress));
+                  .arg(LoginLimiterUnit::loggable(userName), peerAddress));
     m_wait(delay);
 }
 

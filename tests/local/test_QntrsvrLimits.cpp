@@ -307,6 +307,15 @@ TEST_F(QntrsvrLimits, SilentAndLoginlessConnectionsAreClosedAtTheirLimits)
     EXPECT_TRUE(date->ok);
 }
 
+TEST_F(QntrsvrLimits, ALoggedInConnectionIdleBeyondItsLimitIsClosed)
+{
+    start(QStringLiteral("[server]\nidle_timeout=1\n"));
+    Peer clerk(port());
+    ASSERT_TRUE(clerk.hello());
+    ASSERT_TRUE(clerk.login());
+    EXPECT_TRUE(clerk.closedByServer());
+}
+
 TEST_F(QntrsvrLimits, OneAddressGetsSixteenConnections)
 {
     start(QString());
