@@ -164,6 +164,32 @@ ProviderBuilder& ProviderBuilder::searchable(QStringView name, QStringView capti
     return *this;
 }
 
+ProviderBuilder& ProviderBuilder::unfilterable(Names names)
+{
+    for (const QStringView name : names)
+        column(name).filterable = false;
+    return *this;
+}
+
+ProviderBuilder& ProviderBuilder::unorderable(Names names)
+{
+    for (const QStringView name : names)
+        column(name).orderable = false;
+    return *this;
+}
+
+ProviderBuilder& ProviderBuilder::label(QStringView name, QStringView displayLabel)
+{
+    column(name).displayLabel = displayLabel.toString();
+    return *this;
+}
+
+ProviderBuilder& ProviderBuilder::format(QStringView name, QStringView displayFormat)
+{
+    column(name).displayFormat = displayFormat.toString();
+    return *this;
+}
+
 ProviderBuilder& ProviderBuilder::readOnly()
 {
     m_provider->updateTable.clear();

@@ -76,6 +76,12 @@ public:
     ProviderBuilder& unwritten(Names names);
     // Offered in the clerk's search under caption.
     ProviderBuilder& searchable(QStringView name, QStringView caption, QStringView editMask = {});
+    // Columns requests may not filter or order by.
+    ProviderBuilder& unfilterable(Names names);
+    ProviderBuilder& unorderable(Names names);
+    // The label and format the packet gives the client's field.
+    ProviderBuilder& label(QStringView name, QStringView displayLabel);
+    ProviderBuilder& format(QStringView name, QStringView displayFormat);
     // The rows are only read: apply writes nothing through this provider.
     ProviderBuilder& readOnly();
     ProviderBuilder& detail(QStringView fieldName, std::shared_ptr<const ProviderDecl> provider, Names masterKeys,

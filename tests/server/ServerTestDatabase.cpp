@@ -1,6 +1,8 @@
 #include "ServerTestDatabase.h"
 
 #include "server/Migrations.h"
+#include "server/ProviderColumns.h"
+#include "server/TableDecl.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,6 +32,54 @@ DatabaseSettings postgresSettings(const QString& databaseName)
 
 QString administrationDatabase() { return DatabaseSettings::postgres(postgresConnection()).name; }
 
+const TableDecl& localitiesTable()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"LOCALIDADES", {
+        Key(u"LOC_ID"),
+        Text(u"LOCALIDAD", 60).required(),
+    }};
+    return table;
+}
+
+const TableDecl& clientsTable()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"CLIENTES", {
+        Key(u"CLI_ID"),
+        Text(u"NOMBRE", 60).required(),
+        Integer(u"CATEGORIA"),
+        Bcd(u"SALDO"),
+        Date(u"FEC_ALTA"),
+        DateTime(u"ULT_MOV"),
+        Integer(u"LOC_ID").references(localitiesTable()),
+        Text(u"CUIT", 11).unique(),
+    }};
+    return table;
+}
+
+const TableDecl& notesTable()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"CLI_NOTAS", {
+        Key(u"NOTA_ID"),
+        Integer(u"CLI_ID").notNull().references(clientsTable()),
+        Text(u"TEXTO", 100).required(),
+    }};
+    return table;
+}
+
+const TableDecl& attachmentsTable()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"NOTA_ADJ", {
+        Key(u"ADJ_ID"),
+        Integer(u"NOTA_ID").notNull().references(notesTable()),
+        Text(u"NOMBRE", 40).required(),
+    }};
+    return table;
+}
+
 Migrations testSchema()
 {
     Migrations migrations;
@@ -52,18 +102,10 @@ Migrations testSchema()
          << u"INSERT INTO CLI_NOTAS (CLI_ID, TEXTO) SELECT CLI_ID, 'Primera' FROM CLIENTES WHERE NOMBRE = 'Oso'"_qs
          << u"INSERT INTO CLI_NOTAS (CLI_ID, TEXTO) SELECT CLI_ID, 'Segunda' FROM CLIENTES WHERE NOMBRE = 'Oso'"_qs
          << u"INSERT INTO NOTA_ADJ (NOTA_ID, NOMBRE) SELECT NOTA_ID, 'foto.png' FROM CLI_NOTAS WHERE TEXTO = 'Primera'"_qs;
-    migrations.add(u"test"_qs,
-                   {{1,
-                     {u"CREATE TABLE LOCALIDADES (LOC_ID {KEY}, LOCALIDAD VARCHAR(60) NOT NULL)"_qs,
-                      u"CREATE TABLE CLIENTES (CLI_ID {KEY}, NOMBRE VARCHAR(60) NOT NULL, CATEGORIA INTEGER, "
-                      "SALDO {AMOUNT}, FEC_ALTA {DATE}, ULT_MOV {DATETIME}, "
-                      "LOC_ID INTEGER REFERENCES LOCALIDADES (LOC_ID), CUIT VARCHAR(11) UNIQUE)"_qs,
-                      u"CREATE TABLE CLI_NOTAS (NOTA_ID {KEY}, CLI_ID INTEGER NOT NULL REFERENCES CLIENTES (CLI_ID), "
-                      "TEXTO VARCHAR(100) NOT NULL)"_qs,
-                      u"CREATE TABLE NOTA_ADJ (ADJ_ID {KEY}, NOTA_ID INTEGER NOT NULL REFERENCES CLI_NOTAS (NOTA_ID), "
-                      "NOMBRE VARCHAR(40) NOT NULL)"_qs},
-                     {}},
-                    {2, seed, {}}});
+    MigrationStep tables;
+    tables.version = 1;
+    tables.tables = {&localitiesTable(), &clientsTable(), &notesTable(), &attachmentsTable()};
+    migrations.add(u"test"_qs, {tables, {2, seed}});
     return migrations;
 }
 
@@ -167,78 +209,26 @@ ScratchDatabase::~ScratchDatabase()
 TestProviders MakeTestProviders()
 {
     TestProviders providers;
-    auto column = [](QString name, QString expression, QString table, TFieldType type, int size = 0) {
-        ProviderColumn column;
-        column.name = name;
-        column.expression = expression;
-        column.table = table;
-        column.type = type;
-        column.size = size;
-        return column;
-    };
-
-    auto attachments = std::make_shared<ProviderDecl>();
-    attachments->name = u"prNotaAdj"_qs;
-    attachments->from = u"NOTA_ADJ a"_qs;
-    attachments->updateTable = u"NOTA_ADJ"_qs;
-    attachments->columns = {column(u"ADJ_ID"_qs, u"a.ADJ_ID"_qs, u"NOTA_ADJ"_qs, ftInteger),
-                            column(u"NOTA_ID"_qs, u"a.NOTA_ID"_qs, u"NOTA_ADJ"_qs, ftInteger),
-                            column(u"NOMBRE"_qs, u"a.NOMBRE"_qs, u"NOTA_ADJ"_qs, ftString, 40)};
-    attachments->columns[0].key = true;
-    attachments->columns[2].required = true;
-
-    auto notes = std::make_shared<ProviderDecl>();
-    notes->name = u"prCliNotas"_qs;
-    notes->from = u"CLI_NOTAS n"_qs;
-    notes->updateTable = u"CLI_NOTAS"_qs;
-    notes->columns = {column(u"NOTA_ID"_qs, u"n.NOTA_ID"_qs, u"CLI_NOTAS"_qs, ftInteger),
-                      column(u"CLI_ID"_qs, u"n.CLI_ID"_qs, u"CLI_NOTAS"_qs, ftInteger),
-                      column(u"TEXTO"_qs, u"n.TEXTO"_qs, u"CLI_NOTAS"_qs, ftString, 100)};
-    notes->columns[0].key = true;
-    notes->columns[0].generated = true;
-    notes->columns[2].required = true;
-    notes->columns[2].displayLabel = u"Texto"_qs;
-    notes->details = {{u"qrNotaAdj"_qs, attachments, {u"NOTA_ID"_qs}, {u"NOTA_ID"_qs}}};
-
-    auto clients = std::make_shared<ProviderDecl>();
-    clients->name = u"prClientes"_qs;
-    clients->from = u"CLIENTES c LEFT JOIN LOCALIDADES l ON l.LOC_ID = c.LOC_ID"_qs;
-    clients->updateTable = u"CLIENTES"_qs;
-    clients->columns = {column(u"CLI_ID"_qs, u"c.CLI_ID"_qs, u"CLIENTES"_qs, ftInteger),
-                        column(u"NOMBRE"_qs, u"c.NOMBRE"_qs, u"CLIENTES"_qs, ftString, 60),
-                        column(u"CATEGORIA"_qs, u"c.CATEGORIA"_qs, u"CLIENTES"_qs, ftInteger),
-                        column(u"SALDO"_qs, u"c.SALDO"_qs, u"CLIENTES"_qs, ftBCD),
-                        column(u"FEC_ALTA"_qs, u"c.FEC_ALTA"_qs, u"CLIENTES"_qs, ftDate),
-                        column(u"ULT_MOV"_qs, u"c.ULT_MOV"_qs, u"CLIENTES"_qs, ftDateTime),
-                        column(u"LOC_ID"_qs, u"c.LOC_ID"_qs, u"CLIENTES"_qs, ftInteger),
-                        column(u"LOCALIDAD"_qs, u"l.LOCALIDAD"_qs, {}, ftString, 60),
-                        column(u"CUIT"_qs, u"c.CUIT"_qs, u"CLIENTES"_qs, ftString, 11)};
-    clients->columns[0].key = true;
-    clients->columns[1].required = true;
-    clients->columns[1].searchable = true;
-    clients->columns[1].caption = u"Nombre"_qs;
-    clients->columns[1].displayLabel = u"Nombre"_qs;
-    clients->columns[3].precision = 18;
-    clients->columns[3].scale = 4;
-    clients->columns[3].displayFormat = u"$ #,##0.00;-$ #,##0.00"_qs;
-    clients->columns[8].searchable = true;
-    clients->columns[8].caption = u"C.U.I.T."_qs;
-    clients->columns[8].editMask = u"99-99999999-9"_qs;
-    clients->columns[8].orderable = false;
-    clients->details = {{u"qrCliNotas"_qs, notes, {u"CLI_ID"_qs}, {u"CLI_ID"_qs}}};
-
-    auto localities = std::make_shared<ProviderDecl>();
-    localities->name = u"prLocalidades"_qs;
-    localities->from = u"LOCALIDADES"_qs;
-    localities->updateTable = u"LOCALIDADES"_qs;
-    localities->columns = {column(u"LOC_ID"_qs, u"LOC_ID"_qs, u"LOCALIDADES"_qs, ftInteger),
-                           column(u"LOCALIDAD"_qs, u"LOCALIDAD"_qs, u"LOCALIDADES"_qs, ftString, 60)};
-    localities->columns[0].key = true;
-    localities->columns[1].required = true;
-
-    providers.attachments = attachments;
-    providers.notes = notes;
-    providers.clients = clients;
-    providers.localities = localities;
+    providers.attachments =
+        ProviderBuilder(u"prNotaAdj", attachmentsTable(), u"a").take({u"ADJ_ID", u"NOTA_ID", u"NOMBRE"}).build();
+    providers.notes = ProviderBuilder(u"prCliNotas", notesTable(), u"n")
+                          .take({u"NOTA_ID", u"CLI_ID", u"TEXTO"})
+                          .label(u"TEXTO", u"Texto")
+                          .detail(u"qrNotaAdj", providers.attachments, {u"NOTA_ID"}, {u"NOTA_ID"})
+                          .build();
+    providers.clients = ProviderBuilder(u"prClientes", clientsTable(), u"c")
+                            .take({u"CLI_ID", u"NOMBRE", u"CATEGORIA", u"SALDO", u"FEC_ALTA", u"ULT_MOV", u"LOC_ID"})
+                            .join(u"LEFT JOIN LOCALIDADES l ON l.LOC_ID = c.LOC_ID")
+                            .show(localitiesTable(), u"l", {u"LOCALIDAD"})
+                            .take({u"CUIT"})
+                            .searchable(u"NOMBRE", u"Nombre")
+                            .label(u"NOMBRE", u"Nombre")
+                            .format(u"SALDO", u"$ #,##0.00;-$ #,##0.00")
+                            .searchable(u"CUIT", u"C.U.I.T.", u"99-99999999-9")
+                            .unorderable({u"CUIT"})
+                            .detail(u"qrCliNotas", providers.notes, {u"CLI_ID"}, {u"CLI_ID"})
+                            .build();
+    providers.localities =
+        ProviderBuilder(u"prLocalidades", localitiesTable()).take({u"LOC_ID", u"LOCALIDAD"}).build();
     return providers;
 }
