@@ -1014,20 +1014,21 @@ void TClientDataSet::viewRowPosted(RowId row, bool inserted, quint64 generationB
     }
     m_viewGeneration = m_data->generation(m_level);
     const bool visible = passesFilter(row);
+    // An edit of no stored key field does no index work: the row keeps its place.
     const bool stayed = keysKept && visible && m_position >= 0 && m_position < m_index->size() &&
                         m_index->order().at(m_position) == row;
-    if (stayed) {
-        // An edit of no key field does no index work: the row keeps its place.
-    } else if (m_index) {
-        // An edit that leaves the row's keys as they sort keeps its place.
-        if (!visible)
-            m_index->removeRow(row);
-        else if (inserted)
-            m_index->insertRow(row, keyReader(m_index->fields()));
-        else
-            m_index->updateRow(row, keyReader(m_index->fields()));
-        const int position = m_index->positionOf(row);
-        m_position = position >= 0 ? position : std::min(m_position, m_index->size() - 1);
+    if (m_index) {
+        if (!stayed) {
+            // An edit whose keys still sort as before keeps its place too; any other moves after its new equals.
+            if (!visible)
+                m_index->removeRow(row);
+            else if (inserted)
+                m_index->insertRow(row, keyReader(m_index->fields()));
+            else
+                m_index->updateRow(row, keyReader(m_index->fields()));
+            const int position = m_index->positionOf(row);
+            m_position = position >= 0 ? position : std::min(m_position, m_index->size() - 1);
+        }
     } else if (inserted) {
         if (visible) {
             const int at = std::clamp(m_insertPosition, 0, m_rows.size());

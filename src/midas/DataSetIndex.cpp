@@ -179,10 +179,8 @@ void DataSetIndex::dropKeys(RowId row)
     const quint32 slot = slotOf(row);
     if (slot == NoSlot)
         return;
-    const size_t fieldCount = size_t(m_fields.size());
-    CachedKey* keys = slotKeys(slot);
-    for (size_t f = 0; f < fieldCount; ++f)
-        keys[f] = CachedKey();
+    // The keys stay until the slot is reused or the index rebuilt: freeing
+    // their texts now would cost a deletion as much again.
     m_freeSlots.push_back(slot);
     m_slotOfRow[row - m_firstRow] = NoSlot;
 }
