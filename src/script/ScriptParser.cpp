@@ -208,20 +208,20 @@ private:
             fail(QStringLiteral("Identificador redeclarado: '%1'").arg(name));
     }
 
-    void declareVariable(const QString& name, const TypeSpec& spec)
+    void declareVariable(const QString& name, const TypeSpec& typeSpec)
     {
         checkNewName(name);
         Symbol symbol;
-        symbol.type = spec.type;
-        symbol.array = spec.array;
+        symbol.type = typeSpec.type;
+        symbol.array = typeSpec.array;
         if (m_routine) {
             symbol.global = false;
             symbol.index = int(m_routine->slotTypes.size());
-            m_routine->slotTypes.push_back(spec.type);
-            m_routine->slotArrays.push_back(spec.array);
+            m_routine->slotTypes.push_back(typeSpec.type);
+            m_routine->slotArrays.push_back(typeSpec.array);
         } else {
             symbol.index = int(m_program->globals.size());
-            m_program->globals.push_back({name, spec.type, spec.array});
+            m_program->globals.push_back({name, typeSpec.type, typeSpec.array});
         }
         currentScope().insert(name.toLower(), symbol);
     }
