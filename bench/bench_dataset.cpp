@@ -6,16 +6,25 @@
 //  - an edit, an insert at the cursor and a delete cost at most 2x as much at 1,000,000 rows as at 10,000,
 //    sorted or not;
 //  - deleting every row is linear (100,000 rows at most 15x 10,000);
-//  - after 100,000 edits and a merge the dataset holds at most 1.1x the memory it held freshly loaded.
+//  - after 100,000 edits and a merge the dataset holds at most 1.1x the memory it held freshly loaded;
+//  - opening 1,000,000 rows x 12 fields from a provider peaks at most 1.3x the resident memory the
+//    loaded dataset holds (the wire bytes go as the rows are decoded).
+#include "midas/AppServer.h"
 #include "midas/ClientDataSet.h"
+#include "packet/PacketCodec.h"
 
 #include "MedianReporter.h"
+#include "ProviderRows.h"
+
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstring>
+#include <utility>
 #include <map>
 #include <memory>
 
@@ -334,6 +343,93 @@ void printMemoryAfterEditsAndMerge()
                 double(merged) / double(freshEdited));
 }
 
+// Resident bytes of the process ("VmRSS") or its peak since the last reset
+// ("VmHWM"); 0 when the system does not say.
+qint64 residentBytes(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key)) + 1).trimmed().split(' ').front().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// Makes the peak so far the current size, so that the next peak is the load's.
+bool resetPeak()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+// Answers a records request with one packet's wire bytes, as a connection
+// hands over the reply it read; keepsCopy holds on to them meanwhile.
+class OnePacketServer : public IAppServer
+{
+public:
+    OnePacketServer(QByteArray wire, bool keepsCopy) : m_wire(std::move(wire)), m_keepsCopy(keepsCopy) {}
+
+    Variant AS_GetRecords(const QString&, int, int& recsOut, int, const QString&, Variant&, Variant&) override
+    {
+        recsOut = -1;
+        return Variant(m_keepsCopy ? m_wire : std::exchange(m_wire, QByteArray()));
+    }
+    Variant AS_ApplyUpdates(const QString&, const Variant&, int, int&, Variant&) override { return {}; }
+    Variant AS_GetParams(const QString&, Variant&) override { return {}; }
+    Variant AS_DataRequest(const QString&, const Variant&) override { return {}; }
+    Variant AS_RowRequest(const QString&, const Variant&, int, Variant&) override { return {}; }
+    Variant Call(int, VariantArray&) override { return {}; }
+
+private:
+    QByteArray m_wire;
+    bool m_keepsCopy;
+};
+
+// The resident peak while a dataset opens 1,000,000 rows x 12 fields from a
+// provider, over what the loaded dataset holds; and the same with the wire
+// bytes held by their sender throughout, as a decoder that keeps them would.
+// Runs first, while freed memory still goes back to the system.
+void printLoadingPeak()
+{
+    constexpr int Rows = 1000000;
+    const qint64 before = residentBytes("VmRSS:");
+    QByteArray wire = encodePacket(ProviderRows::packet(Rows));
+    const qsizetype wireBytes = wire.size();
+    malloc_trim(0);
+    const auto open = [&](OnePacketServer& server, qint64& peak, qint64& loaded) {
+        TClientDataSet dataSet;
+        dataSet.SetRemoteServer(&server);
+        dataSet.SetProviderName(QStringLiteral("CLIENTES"));
+        malloc_trim(0);
+        if (!resetPeak())
+            return false;
+        dataSet.Open();
+        peak = residentBytes("VmHWM:") - before;
+        loaded = residentBytes("VmRSS:") - before;
+        return dataSet.RecordCount() == Rows;
+    };
+    qint64 heldPeak = 0;
+    qint64 heldLoaded = 0;
+    OnePacketServer holding(wire, true);
+    const bool heldMeasured = open(holding, heldPeak, heldLoaded);
+    heldLoaded -= wireBytes; // the sender's copy is not the dataset's
+    qint64 peak = 0;
+    qint64 loaded = 0;
+    OnePacketServer handingOver(std::exchange(wire, QByteArray()), false);
+    holding = OnePacketServer(QByteArray(), false);
+    if (!heldMeasured || !open(handingOver, peak, loaded) || loaded <= 0 || heldLoaded <= 0) {
+        std::printf("loading peak not measured: this system does not report or reset the resident peak\n");
+        return;
+    }
+    std::printf("loading 1,000,000 rows x 12 fields: wire %.1f MB, loaded dataset %.1f MB, peak %.1f MB; "
+                "with the wire bytes held throughout: peak %.1f MB (%.3f of the dataset)\n",
+                wireBytes / 1e6, loaded / 1e6, peak / 1e6, heldPeak / 1e6, double(heldPeak) / double(heldLoaded));
+    std::printf("loading peak / loaded dataset, 1,000,000 rows x 12 fields: %.3f (budget 1.3)\n",
+                double(peak) / double(loaded));
+}
+
 } // namespace BenchDataSet
 
 // Every repetition frees its dataset and builds a new one. Large blocks would
@@ -343,6 +439,7 @@ void printMemoryAfterEditsAndMerge()
 int main(int argc, char** argv)
 {
     using namespace BenchDataSet;
+    printLoadingPeak();
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);

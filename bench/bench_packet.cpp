@@ -5,6 +5,7 @@
 #include "packet/PacketCodec.h"
 
 #include "MedianReporter.h"
+#include "ProviderRows.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -20,52 +21,9 @@ namespace BenchPacket {
 
 constexpr int RowCount = 100000;
 
-FieldDesc field(const char* name, TFieldType type, int size = 0)
-{
-    FieldDesc desc;
-    desc.name = QString::fromLatin1(name);
-    desc.type = type;
-    desc.size = size;
-    return desc;
-}
-
-// Integers, texts, currencies, dates, floats, booleans and some nulls: the
-// shape of a provider's typical answer.
-DataPacket makePacket()
-{
-    DataPacket packet;
-    packet.levels.append(PacketLevel{RecordStore({
-        field("CLI_ID", ftInteger), field("TIPO", ftSmallint), field("NOMBRE", ftString, 40),
-        field("DOMICILIO", ftString, 60), field("IMPORTE", ftCurrency), field("SALDO", ftCurrency),
-        field("TASA", ftFloat), field("FECHA", ftDate), field("FEC_ALTA", ftDateTime),
-        field("ACTIVO", ftBoolean), field("NRO_DOC", ftLargeint), field("OBSERVACION", ftString, 100),
-    })});
-    RecordStore& store = packet.levels[0].store;
-    store.reserve(RowCount);
-    const qint64 day = TDateTime::MSecsPerDay;
-    for (int i = 0; i < RowCount; ++i) {
-        const auto row = store.appendRow();
-        store.setInt(row, 0, i + 1);
-        store.setInt(row, 1, i % 7);
-        store.setString(row, 2, QStringLiteral("Socio número %1").arg(i));
-        if (i % 5 != 0)
-            store.setString(row, 3, QStringLiteral("Av. Rivadavia %1, Buenos Aires").arg(i * 3));
-        store.setCurrency(row, 4, Currency::fromRaw(qint64(i) * 12345));
-        store.setCurrency(row, 5, Currency::fromRaw(-qint64(i) * 777));
-        store.setFloat(row, 6, 1.0 + i / 1000.0);
-        store.setMSecs(row, 7, (45000 + i % 3650) * day);
-        store.setMSecs(row, 8, (44000 + i % 3650) * day + (i % 86400) * 1000);
-        store.setBool(row, 9, i % 2 == 0);
-        store.setInt(row, 10, 20000000000LL + i);
-        if (i % 3 == 0)
-            store.setString(row, 11, QStringLiteral("Observación %1").arg(i));
-    }
-    return packet;
-}
-
 const QByteArray& encodedPacket()
 {
-    static const QByteArray bytes = encodePacket(makePacket());
+    static const QByteArray bytes = encodePacket(ProviderRows::packet(RowCount));
     return bytes;
 }
 

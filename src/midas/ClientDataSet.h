@@ -284,6 +284,8 @@ private:
 
     // opening
     void openFromProvider();
+    // The packet of a records reply; raises when the reply holds none.
+    static DataPacket decodeReply(Variant reply);
     void refetchFromProvider();
     void openOn(std::shared_ptr<DataStore> data, int level);
     void bindFields();

@@ -28,8 +28,10 @@ void TClientDataSet::LoadFromFile(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         RaiseDataSetError(QStringLiteral("No se puede abrir el archivo '%1': %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    LoadFromPacket(ClientDataSetFilesUnit::looksLikeXml(bytes) ? dataPacketFromXml(bytes) : decodePacket(bytes));
+    QByteArray bytes = file.readAll();
+    file.close();
+    LoadFromPacket(ClientDataSetFilesUnit::looksLikeXml(bytes) ? dataPacketFromXml(bytes)
+                                                               : decodePacketConsuming(std::move(bytes)));
 }
 
 void TClientDataSet::SaveToFile(const QString& fileName, TDataPacketFormat format) const

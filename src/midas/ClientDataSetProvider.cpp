@@ -58,21 +58,24 @@ Variant TClientDataSet::DoGetRecords(int count, int& recsOut, int options, const
     return packet;
 }
 
+DataPacket TClientDataSet::decodeReply(Variant reply)
+{
+    if (reply.type() != VarType::Bytes)
+        RaiseDataSetError(QStringLiteral("El servidor no devolvió un paquete de datos"));
+    // The reply's bytes become ours alone, so they go page by page as the rows are read.
+    QByteArray wire = reply.toBytes();
+    reply = Variant();
+    return decodePacketConsuming(std::move(wire));
+}
+
 void TClientDataSet::openFromProvider()
 {
     if (!m_remoteServer || m_providerName.isEmpty())
         RaiseDataSetError(QStringLiteral("Falta el proveedor de datos o el paquete de datos"));
     int recsOut = 0;
     Variant params = m_params ? m_params->ToVariant() : Variant();
-    DataPacket packet;
-    {
-        // The wire bytes go as soon as they are decoded, before the rows are indexed.
-        const Variant reply = DoGetRecords(m_packetRecords, recsOut, grMetaData | grReset, m_commandText, params);
-        if (reply.type() != VarType::Bytes)
-            RaiseDataSetError(QStringLiteral("El servidor no devolvió un paquete de datos"));
-        packet = decodePacket(reply.toBytes());
-    }
-    auto data = std::make_shared<DataStore>(std::move(packet));
+    auto data = std::make_shared<DataStore>(
+        decodeReply(DoGetRecords(m_packetRecords, recsOut, grMetaData | grReset, m_commandText, params)));
     m_isClone = false;
     openOn(std::move(data), 0);
     m_hasMore = m_packetRecords > 0 && recsOut >= m_packetRecords;
@@ -86,10 +89,7 @@ int TClientDataSet::GetNextPacket()
     CheckBrowseMode();
     int recsOut = 0;
     Variant params = m_params ? m_params->ToVariant() : Variant();
-    const Variant reply = DoGetRecords(m_packetRecords, recsOut, grMetaData, m_commandText, params);
-    if (reply.type() != VarType::Bytes)
-        RaiseDataSetError(QStringLiteral("El servidor no devolvió un paquete de datos"));
-    const DataPacket packet = decodePacket(reply.toBytes());
+    const DataPacket packet = decodeReply(DoGetRecords(m_packetRecords, recsOut, grMetaData, m_commandText, params));
     std::vector<int> firstNewRows;
     for (int level = 0; level < m_data->levelCount(); ++level)
         firstNewRows.push_back(m_data->store(level).rowCount());

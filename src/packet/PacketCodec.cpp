@@ -4,6 +4,11 @@
 
 #include <QSet>
 
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -220,7 +225,42 @@ void encodeRows(WireWriter& out, const PacketLevel& level, bool isDelta)
     }
 }
 
-// Reads one level's rows; cellsLeft is what remains of the packet's cap.
+// Gives the pages of wire bytes already decoded back to the system, a step at
+// a time. Only for bytes that are the decoder's alone and never read again.
+class ConsumedPages
+{
+public:
+    ConsumedPages() = default;
+    ConsumedPages(char* begin, char* end) : m_released(begin), m_end(end) {}
+
+    // remaining: the bytes not yet decoded, all at the end of the data.
+    void release(quint64 remaining)
+    {
+        if (m_end == nullptr)
+            return;
+        const char* upTo = m_end - remaining;
+        if (upTo - m_released < Step)
+            return;
+#if defined(Q_OS_LINUX)
+        static const quintptr pageSize = quintptr(sysconf(_SC_PAGESIZE));
+        const quintptr first = (quintptr(m_released) + pageSize - 1) & ~(pageSize - 1);
+        const quintptr last = quintptr(upTo) & ~(pageSize - 1);
+        // Pages partly outside the data or partly unread stay.
+        if (last > first) {
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+            m_released = reinterpret_cast<const char*>(last);
+        }
+#else
+        m_released = upTo;
+#endif
+    }
+
+private:
+    static constexpr qsizetype Step = qsizetype(1) << 20;
+    const char* m_released = nullptr;
+    const char* m_end = nullptr;
+};
+
 // What a row of the level costs in its store: its slots, its null words, its
 // parent (a vector that may double as it grows) and its delta state.
 quint64 storedRowBytes(int fieldCount, bool nested, bool isDelta)
@@ -229,8 +269,9 @@ quint64 storedRowBytes(int fieldCount, bool nested, bool isDelta)
     return quint64(fieldCount) * 8 + nullWords * 8 + (nested ? 8 : 0) + (isDelta ? 1 : 0);
 }
 
+// Reads one level's rows; cellsLeft is what remains of the packet's cap.
 void decodeRows(WireReader& in, PacketLevel& level, int parentRowCount, bool isDelta, quint64& cellsLeft,
-                DecodeBudget& budget)
+                DecodeBudget& budget, ConsumedPages& consumed)
 {
     RecordStore& store = level.store;
     const int fieldCount = store.fieldCount();
@@ -310,6 +351,7 @@ void decodeRows(WireReader& in, PacketLevel& level, int parentRowCount, bool isD
             }
             }
         }
+        consumed.release(in.remaining());
     }
     if (arenaLeft != 0)
         in.corrupt();
@@ -436,7 +478,7 @@ QByteArray encode(const DataPacket& packet)
     return result;
 }
 
-DataPacket decode(QByteArrayView data, DecodeBudget& budget)
+DataPacket decode(QByteArrayView data, DecodeBudget& budget, ConsumedPages& consumed)
 {
     if (data.isEmpty())
         throw EPacketError(QStringLiteral("El paquete de datos está vacío."));
@@ -472,7 +514,7 @@ DataPacket decode(QByteArrayView data, DecodeBudget& budget)
     for (int i = 0; i < packet.levels.size(); ++i) {
         PacketLevel& level = packet.levels[i];
         const int parentRows = level.parentLevel >= 0 ? packet.levels[level.parentLevel].store.rowCount() : 0;
-        decodeRows(in, level, parentRows, packet.isDelta, cellsLeft, budget);
+        decodeRows(in, level, parentRows, packet.isDelta, cellsLeft, budget, consumed);
         if (packet.isDelta)
             checkStates(level, i);
     }
@@ -495,11 +537,28 @@ QByteArray encodePacket(const DataPacket& packet)
 
 DataPacket decodePacket(QByteArrayView data, DecodeBudget& budget)
 {
-    return PacketCodecUnit::decode(data, budget);
+    PacketCodecUnit::ConsumedPages keepAll;
+    return PacketCodecUnit::decode(data, budget, keepAll);
 }
 
 DataPacket decodePacket(QByteArrayView data)
 {
     DecodeBudget unlimited;
-    return PacketCodecUnit::decode(data, unlimited);
+    return decodePacket(data, unlimited);
+}
+
+DataPacket decodePacketConsuming(QByteArray&& data, DecodeBudget& budget)
+{
+    QByteArray owned = std::move(data);
+    if (!owned.isDetached())
+        return decodePacket(owned, budget);
+    // Detached, so data() writes nothing and no one else sees the pages go.
+    PacketCodecUnit::ConsumedPages consumed(owned.data(), owned.data() + owned.size());
+    return PacketCodecUnit::decode(owned, budget, consumed);
+}
+
+DataPacket decodePacketConsuming(QByteArray&& data)
+{
+    DecodeBudget unlimited;
+    return decodePacketConsuming(std::move(data), unlimited);
 }

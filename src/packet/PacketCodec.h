@@ -20,6 +20,11 @@ QByteArray encodePacket(const DataPacket& packet);
 // beyond what budget allows.
 DataPacket decodePacket(QByteArrayView data, DecodeBudget& budget);
 DataPacket decodePacket(QByteArrayView data);
+// The same, for wire bytes nobody else holds: the pages already read go back
+// to the system while the rows are decoded, so a large packet's bytes and its
+// rows are never held whole at once. Bytes still shared are only read.
+DataPacket decodePacketConsuming(QByteArray&& data, DecodeBudget& budget);
+DataPacket decodePacketConsuming(QByteArray&& data);
 
 // Raises EPacketError when the packet could not have come from a dataset:
 // broken nesting, repeated or unnamed fields, types no store holds, nested

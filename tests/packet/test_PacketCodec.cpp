@@ -322,3 +322,62 @@ TEST(PacketCodec, RowsOfNullsAreChargedByTheirStoredSize)
     DecodeBudget enough(6'000'000);
     EXPECT_EQ(decodePacket(bytes, enough).levels[0].store.rowCount(), 10000);
 }
+
+namespace PacketCodecTest {
+
+// Megabytes of rows whose every cell differs, with texts of every length so
+// that rows straddle pages anywhere, and a nested level after them.
+DataPacket largeVariedPacket()
+{
+    using namespace PacketSamples;
+    FieldDesc items = field(QStringLiteral("ITEMS"), ftDataSet);
+    items.childLevel = 1;
+    DataPacket packet;
+    packet.levels.append(PacketLevel{RecordStore({field(QStringLiteral("ID"), ftInteger),
+                                                  field(QStringLiteral("NOMBRE"), ftString, 60),
+                                                  field(QStringLiteral("IMPORTE"), ftCurrency), items}),
+                                     -1, -1, {}});
+    packet.levels.append(PacketLevel{RecordStore({field(QStringLiteral("CANTIDAD"), ftLargeint)}), 0, 3, {}});
+    RecordStore& master = packet.levels[0].store;
+    RecordStore& detail = packet.levels[1].store;
+    constexpr int Rows = 200000;
+    for (int r = 0; r < Rows; ++r) {
+        const auto row = master.appendRow();
+        master.setInt(row, 0, r);
+        master.setString(row, 1, QStringLiteral("Socio %1 ").arg(r).leftJustified(8 + r % 50, u'x'));
+        master.setCurrency(row, 2, Currency::fromRaw(qint64(r) * 7919 - 500000));
+        if (r % 3 == 0)
+            detail.setInt(detail.appendRow(row), 0, qint64(r) << 20);
+    }
+    return packet;
+}
+
+TEST(PacketCodec, ConsumingDecodeReadsEveryRowAndLeavesSharedBytesAlone)
+{
+    const DataPacket packet = largeVariedPacket();
+    const QByteArray encoded = encodePacket(packet);
+    ASSERT_GT(encoded.size(), 4 << 20);
+    {
+        SCOPED_TRACE("bytes the decoder alone holds");
+        QByteArray wire = encoded;
+        wire.detach();
+        expectSamePackets(packet, decodePacketConsuming(std::move(wire)));
+    }
+    {
+        SCOPED_TRACE("bytes the caller still holds");
+        QByteArray kept = encoded;
+        kept.detach();
+        QByteArray wire = kept;
+        expectSamePackets(packet, decodePacketConsuming(std::move(wire)));
+        EXPECT_EQ(kept, encoded);
+    }
+    {
+        SCOPED_TRACE("the memory budget still applies");
+        QByteArray wire = encoded;
+        wire.detach();
+        DecodeBudget tight(encoded.size());
+        EXPECT_THROW(decodePacketConsuming(std::move(wire), tight), EPacketError);
+    }
+}
+
+} // namespace PacketCodecTest
