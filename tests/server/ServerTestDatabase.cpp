@@ -34,8 +34,8 @@ Migrations testSchema()
 {
     Migrations migrations;
     QStringList seed;
-    seed << u"INSERT INTO LOCALIDADES (LOCALIDAD) VALUES ('Córdoba')"_qs
-         << u"INSERT INTO LOCALIDADES (LOCALIDAD) VALUES ('Rosario')"_qs;
+    seed << u"INSERT INTO PRUEBA_LOCALIDADES (LOCALIDAD) VALUES ('Córdoba')"_qs
+         << u"INSERT INTO PRUEBA_LOCALIDADES (LOCALIDAD) VALUES ('Rosario')"_qs;
     for (int i = 1; i <= PagingRows; ++i)
         seed << u"INSERT INTO CLIENTES (NOMBRE, CATEGORIA, LOC_ID) VALUES ('Socio %1', %2, 1)"_qs.arg(
             QString::number(i).rightJustified(2, u'0'), QString::number(PagingCategory));
@@ -54,10 +54,10 @@ Migrations testSchema()
          << u"INSERT INTO NOTA_ADJ (NOTA_ID, NOMBRE) SELECT NOTA_ID, 'foto.png' FROM CLI_NOTAS WHERE TEXTO = 'Primera'"_qs;
     migrations.add(u"test"_qs,
                    {{1,
-                     {u"CREATE TABLE LOCALIDADES (LOC_ID {KEY}, LOCALIDAD VARCHAR(60) NOT NULL)"_qs,
+                     {u"CREATE TABLE PRUEBA_LOCALIDADES (LOC_ID {KEY}, LOCALIDAD VARCHAR(60) NOT NULL)"_qs,
                       u"CREATE TABLE CLIENTES (CLI_ID {KEY}, NOMBRE VARCHAR(60) NOT NULL, CATEGORIA INTEGER, "
                       "SALDO {AMOUNT}, FEC_ALTA {DATE}, ULT_MOV {DATETIME}, "
-                      "LOC_ID INTEGER REFERENCES LOCALIDADES (LOC_ID), CUIT VARCHAR(11) UNIQUE)"_qs,
+                      "LOC_ID INTEGER REFERENCES PRUEBA_LOCALIDADES (LOC_ID), CUIT VARCHAR(11) UNIQUE)"_qs,
                       u"CREATE TABLE CLI_NOTAS (NOTA_ID {KEY}, CLI_ID INTEGER NOT NULL REFERENCES CLIENTES (CLI_ID), "
                       "TEXTO VARCHAR(100) NOT NULL)"_qs,
                       u"CREATE TABLE NOTA_ADJ (ADJ_ID {KEY}, NOTA_ID INTEGER NOT NULL REFERENCES CLI_NOTAS (NOTA_ID), "
@@ -202,7 +202,7 @@ TestProviders MakeTestProviders()
 
     auto clients = std::make_shared<ProviderDecl>();
     clients->name = u"prClientes"_qs;
-    clients->from = u"CLIENTES c LEFT JOIN LOCALIDADES l ON l.LOC_ID = c.LOC_ID"_qs;
+    clients->from = u"CLIENTES c LEFT JOIN PRUEBA_LOCALIDADES l ON l.LOC_ID = c.LOC_ID"_qs;
     clients->updateTable = u"CLIENTES"_qs;
     clients->columns = {column(u"CLI_ID"_qs, u"c.CLI_ID"_qs, u"CLIENTES"_qs, ftInteger),
                         column(u"NOMBRE"_qs, u"c.NOMBRE"_qs, u"CLIENTES"_qs, ftString, 60),
@@ -229,10 +229,10 @@ TestProviders MakeTestProviders()
 
     auto localities = std::make_shared<ProviderDecl>();
     localities->name = u"prLocalidades"_qs;
-    localities->from = u"LOCALIDADES"_qs;
-    localities->updateTable = u"LOCALIDADES"_qs;
-    localities->columns = {column(u"LOC_ID"_qs, u"LOC_ID"_qs, u"LOCALIDADES"_qs, ftInteger),
-                           column(u"LOCALIDAD"_qs, u"LOCALIDAD"_qs, u"LOCALIDADES"_qs, ftString, 60)};
+    localities->from = u"PRUEBA_LOCALIDADES"_qs;
+    localities->updateTable = u"PRUEBA_LOCALIDADES"_qs;
+    localities->columns = {column(u"LOC_ID"_qs, u"LOC_ID"_qs, u"PRUEBA_LOCALIDADES"_qs, ftInteger),
+                           column(u"LOCALIDAD"_qs, u"LOCALIDAD"_qs, u"PRUEBA_LOCALIDADES"_qs, ftString, 60)};
     localities->columns[0].key = true;
     localities->columns[1].required = true;
 
