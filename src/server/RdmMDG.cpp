@@ -92,7 +92,6 @@ QList<int> memberKeys(const Variant& argument)
 const char16_t* pendingCallName(int number)
 {
     switch (number) {
-    case 3: return u"GetAlertaDet";
     case 10: return u"CheckInmuebleUnidadDisp";
     case 11: return u"IsConvCodigoUsado";
     case 12: return u"IsPlanUsado";
@@ -114,7 +113,7 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
 
 const QList<int>& RdmMDG::PendingCalls()
 {
-    static const QList<int> pending{3, 10, 11, 12, 13, 15, 16};
+    static const QList<int> pending{10, 11, 12, 13, 15, 16};
     return pending;
 }
 
@@ -125,6 +124,7 @@ void RdmMDG::declareCalls()
     const QString set = u"ConjID"_qs;
     addCall({1, u"GetNextConvNro"_qs, {sid}, CallSession::FirstArgument, -1, reserving(Agreements)});
     addCall({2, u"GetNextNroChequera"_qs, {sid}, CallSession::FirstArgument, -1, reserving(ChequeBooks)});
+    addCall({3, u"GetAlertaDet"_qs, {sid, u"AlertaID"_qs}, CallSession::FirstArgument, -1, GetAlertaDet});
     addCall({4, u"GetConjuntoElementos"_qs, {sid, set}, CallSession::FirstArgument, -1, GetConjuntoElementos});
     addCall({5, u"AddConjuntoElementos"_qs, {sid, set, u"Elementos"_qs}, CallSession::FirstArgument, -1,
              AddConjuntoElementos});
@@ -148,6 +148,28 @@ void RdmMDG::declareCalls()
                              name));
                  }});
     }
+}
+
+// The alert's stored detail query runs read-only, whatever it says.
+Variant RdmMDG::GetAlertaDet(CallContext& context)
+{
+    const int alert = context.arguments[1].toInt();
+    QString sql;
+    bool found = false;
+    context.database.select(u"SELECT SQL_DETALLE FROM ALERTAS WHERE ALERTA_ID = ?"_qs, {alert},
+                            [&](const QSqlQuery& row) {
+                                found = true;
+                                sql = row.value(0).toString().trimmed();
+                            });
+    if (!found)
+        throw Exception(u"No existe la alerta %1."_qs.arg(alert));
+    if (sql.isEmpty())
+        throw Exception(u"La alerta %1 no tiene detalle SQL."_qs.arg(alert));
+    QHash<QString, Variant> parameters;
+    if (ReadOnlyRunner::parameterNames(sql).contains(u"USR_ID"_qs))
+        parameters.insert(u"USR_ID"_qs, context.user->userId);
+    ReadOnlyRunner runner(context.database);
+    return Variant(ReadOnlyRowsPacket(runner.select(sql, parameters)));
 }
 
 // The set's own stored query runs read-only, whatever it says.

@@ -11,6 +11,8 @@
 //
 //  1 GetNextConvNro           reserves the next agreement number
 //  2 GetNextNroChequera       reserves the next cheque-book number
+//  3 GetAlertaDet             ALERTA_ID: packet of the alert's detail query run now,
+//                             read-only, its :USR_ID (if named) the session user
 //  4 GetConjuntoElementos     CONJ_ID: packet of the set's query, its "?" bound to CONJ_ID
 //  5 AddConjuntoElementos     CONJ_ID, keys: how many were not members yet
 //  6 DeleteConjuntoElementos  CONJ_ID, keys: nothing
@@ -25,7 +27,7 @@
 //
 // A reserved number is taken from its counter in a transaction of its own
 // and is never given twice; a dialog cancelled after taking one leaves a
-// gap. Calls 3, 10-13, 15 and 16 work on tables this server does not hold
+// gap. Calls 10-13, 15 and 16 work on tables this server does not hold
 // yet: PendingCalls() lists them and they refuse to run.
 class RdmMDG : public ServerModule
 {
@@ -37,6 +39,7 @@ public:
 private:
     void declareCalls();
 
+    static Variant GetAlertaDet(CallContext& context);
     static Variant GetConjuntoElementos(CallContext& context);
     static Variant AddConjuntoElementos(CallContext& context);
     static Variant DeleteConjuntoElementos(CallContext& context);

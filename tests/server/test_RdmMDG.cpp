@@ -197,7 +197,8 @@ TEST_P(RdmMDGTest, EveryCatalogDatasetIsServedByItsKeyOrIsOnThePendingList)
     pending.sort();
     unserved.sort();
     EXPECT_EQ(unserved, pending);
-    EXPECT_NE(errorOf(3, {1}).indexOf(u"no está disponible"_qs), -1);
+    for (int number : RdmMDG::PendingCalls())
+        EXPECT_NE(errorOf(number, {1, 2, 3, 4}).indexOf(u"no está disponible"_qs), -1) << number;
 }
 
 TEST_P(RdmMDGTest, TwoConnectionsTakingNumbersInParallelNeverShareOne)
@@ -330,6 +331,20 @@ TEST_P(RdmMDGTest, TheDefaultBranchAndTheSelectionsAreTheSessionUsersOwn)
               {sessionUser});
     mdg(22, {selection});
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_LIQ_FILTROS"_qs).toInt(), 1);
+}
+
+TEST_P(RdmMDGTest, AnAlertsDetailRunsReadOnlyForTheSessionUser)
+{
+    const int alert = db().scalar(u"SELECT MIN(ALERTA_ID) FROM ALERTAS"_qs).toInt();
+    db().exec(u"UPDATE ALERTAS SET SQL_DETALLE = ? WHERE ALERTA_ID = ?"_qs,
+              {u"SELECT USR_NAME FROM USUARIOS WHERE USR_ID = :USR_ID"_qs, alert});
+    const DataPacket packet = decodePacket(mdg(3, {alert}).toBytes());
+    const RecordStore& store = packet.levels[0].store;
+    ASSERT_EQ(store.rowCount(), 1);
+    EXPECT_EQ(store.value(0, store.indexOf(u"USR_NAME"_qs)).toString(), u"cajero"_qs);
+    db().exec(u"UPDATE ALERTAS SET SQL_DETALLE = 'DELETE FROM ALERTAS_DET' WHERE ALERTA_ID = ?"_qs, {alert});
+    EXPECT_FALSE(errorOf(3, {alert}).isEmpty());
+    EXPECT_FALSE(errorOf(3, {-1}).isEmpty());
 }
 
 TEST_P(RdmMDGTest, ASetsTableStaysWhileItHasMembers)
