@@ -204,6 +204,23 @@ TEST_F(MDGServer, RecordSetMembersThroughTheModule)
     EXPECT_EQ(int(keys.size()), scalar(u"SELECT COUNT(*) FROM CONJUNTOSDET WHERE CONJ_ID = ?"_qs, {set}).toInt());
     EXPECT_TRUE(mdg->GetConjuntoSqlDefault(u"PCS"_qs).contains(u"PCS.PC_ID AS ID"_qs));
     EXPECT_EQ(mdg->GetUsrSucID(-1), scalar(u"SELECT SUC_ID FROM SUCURSALES WHERE NRO_SUC = 1"_qs).toInt());
+
+    // A set's table stays while it has members; deleting the set takes them with it.
+    mdg->tbConjunto->Params().ParamByName(u"CONJ_ID"_qs).SetAsInteger(set);
+    mdg->tbConjunto->Open();
+    mdg->tbConjunto->Edit();
+    field(mdg->tbConjunto, "TBL_ID")->SetAsInteger(2);
+    mdg->tbConjunto->Post();
+    try {
+        EXPECT_GT(mdg->tbConjunto->ApplyUpdates(0), 0);
+    } catch (const std::exception&) {
+    }
+    EXPECT_EQ(scalar(u"SELECT TBL_ID FROM CONJUNTOS WHERE CONJ_ID = ?"_qs, {set}).toInt(), 1);
+    mdg->tbConjunto->CancelUpdates();
+    mdg->tbConjunto->Delete();
+    EXPECT_EQ(mdg->tbConjunto->ApplyUpdates(0), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CONJUNTOSDET WHERE CONJ_ID = ?"_qs, {set}).toInt(), 0);
+    EXPECT_FALSE(mdg->HasConjuntoElementos(set));
 }
 
 TEST_F(MDGServer, AChequeBookCountsItsChequesOnlyWhenItsRangeIsInOrder)
