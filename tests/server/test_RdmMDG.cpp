@@ -201,6 +201,40 @@ TEST_P(RdmMDGTest, EveryCatalogDatasetIsServedByItsKeyOrIsOnThePendingList)
         EXPECT_NE(errorOf(number, {1, 2, 3, 4}).indexOf(u"no está disponible"_qs), -1) << number;
 }
 
+TEST_P(RdmMDGTest, RecordsCarryTheFieldsTheirDialogsEdit)
+{
+    const struct
+    {
+        QString provider, parameter;
+        QStringList fields;
+    } cases[] = {
+        {u"prSucursal"_qs, u"SUC_ID"_qs,
+         {u"SUC_ID"_qs, u"NRO_SUC"_qs, u"SUCURSAL"_qs, u"DOMICILIO"_qs, u"LOC_ID"_qs, u"TELEFONO"_qs, u"MAIL"_qs,
+          u"FEC_ALTA"_qs, u"FEC_BAJA"_qs, u"NOTA"_qs}},
+        {u"prPc"_qs, u"PC_ID"_qs, {u"PC_ID"_qs, u"PC_NOMBRE"_qs, u"DESCRIPCION"_qs, u"IMPR_FISCAL_ID"_qs}},
+        {u"prMdaCotz"_qs, u"MDA_COTZ_ID"_qs,
+         {u"MDA_COTZ_ID"_qs, u"MDA_ORG_ID"_qs, u"MDA_DST_ID"_qs, u"FECHA"_qs, u"HORA"_qs, u"COTZ_OFICIAL_VTA"_qs,
+          u"COTZ_OFICIAL_CPRA"_qs, u"COTZ_INFORMAL_VTA"_qs, u"COTZ_INFORMAL_CPRA"_qs, u"FEC_ALTA"_qs, u"USR_ID"_qs,
+          u"MDA_COTZ_REL_ID"_qs}},
+        {u"prConjunto"_qs, u"CONJ_ID"_qs,
+         {u"CONJ_ID"_qs, u"CONJ_DESCRIPCION"_qs, u"NOTA"_qs, u"TBL_ID"_qs, u"SQL_TEXT"_qs}},
+        {u"prAlertaDet"_qs, u"ALERTA_DET_ID"_qs,
+         {u"ALERTA_DET_ID"_qs, u"ALERTA_ID"_qs, u"USR_ID"_qs, u"FEC_INI"_qs, u"RESULT"_qs, u"FEC_LEIDO"_qs, u"NOTA"_qs,
+          u"USR_NAME"_qs, u"ACCION"_qs, u"DESCRIPCION"_qs}},
+    };
+    for (const auto& c : cases) {
+        const QVariant first = db().scalar(u"SELECT MIN(%1) FROM %2"_qs.arg(
+            c.parameter, m_modules->find(u"rdmMDG"_qs).providers().find(c.provider).updateTable));
+        const DataPacket packet = records(c.provider, c.parameter, first.toInt());
+        const RecordStore& store = packet.levels[0].store;
+        QStringList names;
+        for (const FieldDesc& field : store.fields())
+            names.append(field.name);
+        EXPECT_EQ(names, c.fields) << c.provider.toStdString();
+        EXPECT_EQ(store.rowCount(), 1) << c.provider.toStdString();
+    }
+}
+
 TEST_P(RdmMDGTest, TwoConnectionsTakingNumbersInParallelNeverShareOne)
 {
     constexpr int PerConnection = 100;

@@ -103,6 +103,19 @@ std::shared_ptr<ProviderDecl> rateProvider()
         .build();
 }
 
+// One execution of an alert for a user, who reads its result and keeps a
+// note; the result is the server's, never written back.
+std::shared_ptr<ProviderDecl> alertExecutionProvider()
+{
+    return record(u"prAlertaDet", Tables::AlertasDet(), u"d")
+        .unwritten({u"RESULT"})
+        .join(u"JOIN USUARIOS u ON u.USR_ID = d.USR_ID JOIN ALERTAS a ON a.ALERTA_ID = d.ALERTA_ID")
+        .show(Tables::Usuarios(), u"u", {u"USR_NAME"})
+        .clientOnly(u"ACCION", u"' '", ftString, 1)
+        .show(Tables::Alertas(), u"a", {u"DESCRIPCION"})
+        .build();
+}
+
 } // namespace GeneralCatalogProvidersDetail
 
 QList<std::shared_ptr<const ProviderDecl>> GeneralCatalogProviders()
@@ -126,7 +139,7 @@ QList<std::shared_ptr<const ProviderDecl>> GeneralCatalogProviders()
         record(u"prFeriado", Tables::Feriados()).build(),
         record(u"prExtFunction", Tables::ExtFunctions()).build(),
         record(u"prDepartamento", Tables::Departamentos()).build(),
-        record(u"prAlertaDet", Tables::AlertasDet()).build(),
+        alertExecutionProvider(),
         recordSetProvider(),
         recordSetsListProvider(),
         rateProvider(),
