@@ -1,5 +1,6 @@
 #include "server/RdmMDG.h"
 
+#include "common/CompresionFunciones.h"
 #include "common/DateTime.h"
 #include "common/Exceptions.h"
 #include "packet/VariantCodec.h"
@@ -96,8 +97,6 @@ const char16_t* pendingCallName(int number)
     case 11: return u"IsConvCodigoUsado";
     case 12: return u"IsPlanUsado";
     case 13: return u"IsConvCategUsada";
-    case 15: return u"CompressBzoDoc";
-    case 16: return u"DeleteBzoDocFile";
     }
     return u"";
 }
@@ -113,7 +112,7 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
 
 const QList<int>& RdmMDG::PendingCalls()
 {
-    static const QList<int> pending{10, 11, 12, 13, 15, 16};
+    static const QList<int> pending{10, 11, 12, 13};
     return pending;
 }
 
@@ -134,6 +133,8 @@ void RdmMDG::declareCalls()
     addCall({8, u"GetConjuntoSqlDefault"_qs, {sid, u"TableName"_qs}, CallSession::FirstArgument, -1,
              GetConjuntoSqlDefault});
     addCall({9, u"GetNextNroGtia"_qs, {sid}, CallSession::FirstArgument, -1, reserving(Guarantees)});
+    addCall({15, u"CompressBzoDoc"_qs, {sid, u"DocFileID"_qs}, CallSession::FirstArgument, -1, CompressBzoDoc});
+    addCall({16, u"DeleteBzoDocFile"_qs, {sid, u"DocFileID"_qs}, CallSession::FirstArgument, -1, DeleteBzoDocFile});
     addCall({17, u"GetNextNroSuc"_qs, {sid}, CallSession::FirstArgument, -1, reserving(Branches)});
     addCall({18, u"GetUsrSucID"_qs, {sid, u"UsrID"_qs}, CallSession::FirstArgument, -1, GetUsrSucID});
     addCall({21, u"CreateCbteLiqFiltro"_qs, {sid, u"Values"_qs, u"UsrID"_qs, u"Convenio"_qs},
@@ -239,6 +240,39 @@ Variant RdmMDG::GetConjuntoSqlDefault(CallContext& context)
     if (table.isEmpty() || !identifier.match(table).hasMatch() || !identifier.match(key).hasMatch())
         throw Exception(u"La tabla \"%1\" no admite conjuntos."_qs.arg(name));
     return DefaultSetQuery(table, key);
+}
+
+// A document already compressed stays as it is.
+Variant RdmMDG::CompressBzoDoc(CallContext& context)
+{
+    const int document = context.arguments[1].toInt();
+    context.database.writeTransaction([&] {
+        bool found = false;
+        bool compressed = false;
+        QByteArray content;
+        context.database.select(u"SELECT IS_COMPRESSED, DOCUMENTO FROM BZO_DOC_FILES WHERE DOC_FILE_ID = ?"_qs,
+                                {document}, [&](const QSqlQuery& row) {
+                                    found = true;
+                                    compressed = row.value(0).toString() == u"S"_qs;
+                                    content = row.value(1).toByteArray();
+                                });
+        if (!found)
+            throw Exception(u"No existe el documento %1."_qs.arg(document));
+        if (compressed)
+            return;
+        context.database.exec(
+            u"UPDATE BZO_DOC_FILES SET DOCUMENTO = ?, IS_COMPRESSED = 'S' WHERE DOC_FILE_ID = ?"_qs,
+            {TCompresionFunciones::Comprimir(content), document});
+    });
+    return Variant();
+}
+
+Variant RdmMDG::DeleteBzoDocFile(CallContext& context)
+{
+    context.database.writeTransaction([&] {
+        context.database.exec(u"DELETE FROM BZO_DOC_FILES WHERE DOC_FILE_ID = ?"_qs, {context.arguments[1].toInt()});
+    });
+    return Variant();
 }
 
 // A user id sent as an argument is not trusted over the session's.

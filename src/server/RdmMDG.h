@@ -19,6 +19,8 @@
 //  7 HasConjuntoElementos     CONJ_ID: whether the set has members
 //  8 GetConjuntoSqlDefault    table name: the default query, for tables in TABLAS only
 //  9 GetNextNroGtia           reserves the next rental guarantee number
+// 15 CompressBzoDoc           DOC_FILE_ID: stores the document bzip2-compressed, IS_COMPRESSED "S"
+// 16 DeleteBzoDocFile         DOC_FILE_ID: removes the stored document
 // 17 GetNextNroSuc            reserves the next branch number
 // 18 GetUsrSucID              USR_ID (ignored): the session user's default branch, -1 for none
 // 21 CreateCbteLiqFiltro      values, USR_ID (ignored), agreement text: the id of the
@@ -27,7 +29,7 @@
 //
 // A reserved number is taken from its counter in a transaction of its own
 // and is never given twice; a dialog cancelled after taking one leaves a
-// gap. Calls 10-13, 15 and 16 work on tables this server does not hold
+// gap. Calls 10-13 work on tables this server does not hold
 // yet: PendingCalls() lists them and they refuse to run.
 class RdmMDG : public ServerModule
 {
@@ -45,6 +47,8 @@ private:
     static Variant DeleteConjuntoElementos(CallContext& context);
     static Variant HasConjuntoElementos(CallContext& context);
     static Variant GetConjuntoSqlDefault(CallContext& context);
+    static Variant CompressBzoDoc(CallContext& context);
+    static Variant DeleteBzoDocFile(CallContext& context);
     static Variant GetUsrSucID(CallContext& context);
     static Variant CreateCbteLiqFiltro(CallContext& context);
     static Variant DeleteCbteLiqFiltro(CallContext& context);

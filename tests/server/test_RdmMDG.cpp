@@ -3,6 +3,7 @@
 #include "AppServerTestSupport.h"
 #include "ProviderTestSupport.h"
 #include "ServerTestDatabase.h"
+#include "common/CompresionFunciones.h"
 #include "common/Exceptions.h"
 #include "packet/VariantCodec.h"
 #include "server/AppServerModules.h"
@@ -218,6 +219,9 @@ TEST_P(RdmMDGTest, RecordsCarryTheFieldsTheirDialogsEdit)
           u"MDA_COTZ_REL_ID"_qs}},
         {u"prConjunto"_qs, u"CONJ_ID"_qs,
          {u"CONJ_ID"_qs, u"CONJ_DESCRIPCION"_qs, u"NOTA"_qs, u"TBL_ID"_qs, u"SQL_TEXT"_qs}},
+        {u"prBzoDocumento"_qs, u"DOC_FILE_ID"_qs,
+         {u"DOC_FILE_ID"_qs, u"BZO_ID"_qs, u"ID"_qs, u"DOCUMENTO"_qs, u"DESCRIPCION"_qs, u"FILE_TIPO_ID"_qs,
+          u"IS_COMPRESSED"_qs, u"FILETIPO"_qs, u"EXTENSION"_qs, u"IMAGEN"_qs}},
         {u"prAlertaDet"_qs, u"ALERTA_DET_ID"_qs,
          {u"ALERTA_DET_ID"_qs, u"ALERTA_ID"_qs, u"USR_ID"_qs, u"FEC_INI"_qs, u"RESULT"_qs, u"FEC_LEIDO"_qs, u"NOTA"_qs,
           u"USR_NAME"_qs, u"ACCION"_qs, u"DESCRIPCION"_qs}},
@@ -379,6 +383,34 @@ TEST_P(RdmMDGTest, AnAlertsDetailRunsReadOnlyForTheSessionUser)
     db().exec(u"UPDATE ALERTAS SET SQL_DETALLE = 'DELETE FROM ALERTAS_DET' WHERE ALERTA_ID = ?"_qs, {alert});
     EXPECT_FALSE(errorOf(3, {alert}).isEmpty());
     EXPECT_FALSE(errorOf(3, {-1}).isEmpty());
+}
+
+TEST_P(RdmMDGTest, AStoredDocumentIsCompressedOnceAndThenRemoved)
+{
+    const QByteArray content = QByteArray("Recibo de sueldo de junio. ").repeated(200);
+    const int document = db().insertReturning(u"INSERT INTO BZO_DOC_FILES (BZO_ID, ID, DOCUMENTO, DESCRIPCION, "
+                                              "IS_COMPRESSED, EXTENSION) VALUES (1, 5, ?, 'Recibo', 'N', 'txt')"_qs,
+                                              {content}, u"DOC_FILE_ID"_qs)
+                             .toInt();
+    const auto stored = [&] {
+        return db().scalar(u"SELECT DOCUMENTO FROM BZO_DOC_FILES WHERE DOC_FILE_ID = ?"_qs, {document}).toByteArray();
+    };
+    mdg(15, {document});
+    const QByteArray compressed = stored();
+    EXPECT_EQ(TCompresionFunciones::Descomprimir(compressed), content);
+    EXPECT_EQ(db().scalar(u"SELECT IS_COMPRESSED FROM BZO_DOC_FILES WHERE DOC_FILE_ID = ?"_qs, {document}).toString(),
+              u"S"_qs);
+    mdg(15, {document});
+    EXPECT_EQ(stored(), compressed);
+
+    const DataPacket packet = records(u"prBzoDocumento"_qs, u"DOC_FILE_ID"_qs, document);
+    const RecordStore& store = packet.levels[0].store;
+    ASSERT_EQ(store.rowCount(), 1);
+    EXPECT_EQ(store.value(0, store.indexOf(u"DOCUMENTO"_qs)).toBytes(), compressed);
+
+    mdg(16, {document});
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM BZO_DOC_FILES WHERE DOC_FILE_ID = ?"_qs, {document}).toInt(), 0);
+    EXPECT_FALSE(errorOf(15, {document}).isEmpty());
 }
 
 TEST_P(RdmMDGTest, ASetsTableStaysWhileItHasMembers)

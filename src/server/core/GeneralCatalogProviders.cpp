@@ -116,6 +116,21 @@ std::shared_ptr<ProviderDecl> alertExecutionProvider()
         .build();
 }
 
+// A stored document with its file type's name; the picture of an image is
+// the client's own, decompressed from the document.
+std::shared_ptr<ProviderDecl> storedDocumentProvider()
+{
+    return ProviderBuilder(u"prBzoDocumento", Tables::BzoDocFiles(), u"d")
+        .take({u"DOC_FILE_ID", u"BZO_ID", u"ID", u"DOCUMENTO", u"DESCRIPCION", u"FILE_TIPO_ID", u"IS_COMPRESSED"})
+        .join(u"LEFT JOIN FILE_TIPOS t ON t.FILE_TIPO_ID = d.FILE_TIPO_ID")
+        .show(Tables::FileTipos(), u"t", {u"FILETIPO"})
+        .take({u"EXTENSION"})
+        .clientOnly(u"IMAGEN", u"NULL", ftBlob)
+        .where(u"d.DOC_FILE_ID = :DOC_FILE_ID")
+        .param(u"DOC_FILE_ID")
+        .build();
+}
+
 } // namespace GeneralCatalogProvidersDetail
 
 QList<std::shared_ptr<const ProviderDecl>> GeneralCatalogProviders()
@@ -140,6 +155,7 @@ QList<std::shared_ptr<const ProviderDecl>> GeneralCatalogProviders()
         record(u"prExtFunction", Tables::ExtFunctions()).build(),
         record(u"prDepartamento", Tables::Departamentos()).build(),
         alertExecutionProvider(),
+        storedDocumentProvider(),
         recordSetProvider(),
         recordSetsListProvider(),
         rateProvider(),
@@ -157,7 +173,7 @@ const QStringList& PendingGeneralCatalogProviders()
     static const QStringList pending{
         u"prCuenta"_qs,       u"prChequera"_qs,      u"prPcUsrTal"_qs,     u"prPlanTal"_qs,
         u"prCbteGrupo"_qs,    u"prImpresora"_qs,     u"prAvisoPrioridad"_qs, u"prImprFiscal"_qs,
-        u"prIIBBActividad"_qs, u"prCbteDefConfig"_qs, u"prTarjeta"_qs,      u"prBzoDocumento"_qs,
+        u"prIIBBActividad"_qs, u"prCbteDefConfig"_qs, u"prTarjeta"_qs,
         u"prValEstEvol"_qs,   u"prPlan"_qs,          u"prTalonario"_qs,    u"prTasaInt"_qs,
         u"prLineaCredito"_qs, u"prConvenio"_qs,      u"prInmueble"_qs,     u"prAlquiler"_qs,
         u"prLineaGrilla"_qs,  u"prConvGrilla"_qs,    u"prGaranteDe"_qs,

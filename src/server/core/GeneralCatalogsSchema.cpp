@@ -1,5 +1,6 @@
 #include "server/core/GeneralCatalogsSchema.h"
 
+#include "common/CompresionFunciones.h"
 #include "common/DateTime.h"
 #include "server/CoreSchema.h"
 #include "server/Database.h"
@@ -309,6 +310,37 @@ const TableDecl& Tables::CbteLiqFiltros()
     return table;
 }
 
+const TableDecl& Tables::FileTipos()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"FILE_TIPOS", {
+        Key(u"FILE_TIPO_ID"),
+        Text(u"FILETIPO", 75).required().unique(),
+        Smallint(u"PARENT_ID").notNull().byDefault(1),
+    }};
+    return table;
+}
+
+// A document stored for a business object (BZO_ID, ID); DOCUMENTO holds the
+// file's bytes, bzip2-compressed when IS_COMPRESSED is "S".
+const TableDecl& Tables::BzoDocFiles()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"BZO_DOC_FILES", {
+        Key(u"DOC_FILE_ID"),
+        Smallint(u"BZO_ID").required(),
+        Integer(u"ID").required(),
+        Blob(u"DOCUMENTO"),
+        Text(u"DESCRIPCION", 75),
+        Integer(u"FILE_TIPO_ID").references(FileTipos()),
+        Flag(u"IS_COMPRESSED", u'S'),
+        Text(u"EXTENSION", 10),
+        DateTime(u"FEC_ALTA"),
+        Date(u"FEC_BAJA"),
+    }, {Index(u"BZO_DOC_FILES_OBJETO", u"BZO_ID, ID")}};
+    return table;
+}
+
 void AddGeneralCatalogsMigrations(Migrations& migrations)
 {
     MigrationStep schema;
@@ -334,5 +366,21 @@ void AddGeneralCatalogsMigrations(Migrations& migrations)
         insertSmallCatalogs(database);
         insertRecordSetTables(database);
     };
-    migrations.add(u"general_catalogs"_qs, {schema, demo});
+    MigrationStep documents;
+    documents.version = 3;
+    documents.tables = {&Tables::FileTipos(), &Tables::BzoDocFiles()};
+    documents.statements = {
+        u"INSERT INTO FILE_TIPOS (FILETIPO, PARENT_ID) VALUES ('Documento de identidad', 1)"_qs,
+        u"INSERT INTO FILE_TIPOS (FILETIPO, PARENT_ID) VALUES ('Recibo de sueldo', 1)"_qs,
+        u"INSERT INTO FILE_TIPOS (FILETIPO, PARENT_ID) VALUES ('Foto', 2)"_qs,
+        u"INSERT INTO FILE_TIPOS (FILETIPO, PARENT_ID) VALUES ('Firma', 2)"_qs,
+    };
+    documents.code = [](Database& database) {
+        database.exec(u"INSERT INTO BZO_DOC_FILES (BZO_ID, ID, DOCUMENTO, DESCRIPCION, FILE_TIPO_ID, IS_COMPRESSED, "
+                      "EXTENSION, FEC_ALTA) SELECT 1, 1, ?, 'Constancia de domicilio', FILE_TIPO_ID, 'S', 'txt', ? "
+                      "FROM FILE_TIPOS WHERE FILETIPO = 'Documento de identidad'"_qs,
+                      {TCompresionFunciones::Comprimir("Constancia de domicilio: Córdoba 1452, Rosario.\r\n"),
+                       SqlDialect::dateTimeText(TDateTime::encodeDateTime(2026, 3, 2, 10, 30, 0))});
+    };
+    migrations.add(u"general_catalogs"_qs, {schema, demo, documents});
 }

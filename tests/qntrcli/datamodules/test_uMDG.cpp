@@ -149,7 +149,7 @@ TEST_F(MDGServer, EveryServedDatasetOpensItsRecordByItsKey)
         EXPECT_EQ(keys, QStringList{key});
         dataSet->Close();
     }
-    EXPECT_EQ(served, 26);
+    EXPECT_EQ(served, 27);
     unserved.sort();
     QStringList expected = pending;
     expected.sort();
