@@ -3,6 +3,8 @@
 #include "server/Migrations.h"
 #include "server/ScriptSchema.h"
 #include "server/UsersSchema.h"
+#include "server/core/GeneralCatalogsSchema.h"
+#include "server/persons/PersonCatalogsSchema.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
 {
@@ -10,6 +12,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddCoreMigrations(migrations, std::move(demoPassword));
     AddUsersMigrations(migrations);
     AddScriptMigrations(migrations);
+    AddPersonCatalogsMigrations(migrations);
+    AddGeneralCatalogsMigrations(migrations);
     return migrations;
 }
 

@@ -35,7 +35,7 @@ QString administrationDatabase() { return DatabaseSettings::postgres(postgresCon
 const TableDecl& localitiesTable()
 {
     using namespace TableColumns;
-    static const TableDecl table{u"LOCALIDADES", {
+    static const TableDecl table{u"PRUEBA_LOCALIDADES", {
         Key(u"LOC_ID"),
         Text(u"LOCALIDAD", 60).required(),
     }};
@@ -84,8 +84,8 @@ Migrations testSchema()
 {
     Migrations migrations;
     QStringList seed;
-    seed << u"INSERT INTO LOCALIDADES (LOCALIDAD) VALUES ('Córdoba')"_qs
-         << u"INSERT INTO LOCALIDADES (LOCALIDAD) VALUES ('Rosario')"_qs;
+    seed << u"INSERT INTO PRUEBA_LOCALIDADES (LOCALIDAD) VALUES ('Córdoba')"_qs
+         << u"INSERT INTO PRUEBA_LOCALIDADES (LOCALIDAD) VALUES ('Rosario')"_qs;
     for (int i = 1; i <= PagingRows; ++i)
         seed << u"INSERT INTO CLIENTES (NOMBRE, CATEGORIA, LOC_ID) VALUES ('Socio %1', %2, 1)"_qs.arg(
             QString::number(i).rightJustified(2, u'0'), QString::number(PagingCategory));
@@ -218,7 +218,7 @@ TestProviders MakeTestProviders()
                           .build();
     providers.clients = ProviderBuilder(u"prClientes", clientsTable(), u"c")
                             .take({u"CLI_ID", u"NOMBRE", u"CATEGORIA", u"SALDO", u"FEC_ALTA", u"ULT_MOV", u"LOC_ID"})
-                            .join(u"LEFT JOIN LOCALIDADES l ON l.LOC_ID = c.LOC_ID")
+                            .join(u"LEFT JOIN PRUEBA_LOCALIDADES l ON l.LOC_ID = c.LOC_ID")
                             .show(localitiesTable(), u"l", {u"LOCALIDAD"})
                             .take({u"CUIT"})
                             .searchable(u"NOMBRE", u"Nombre")

@@ -41,7 +41,7 @@ protected:
     // Every table's rows, to show an apply left nothing behind.
     QList<int> tableCounts()
     {
-        return {count(u"CLIENTES"_qs), count(u"CLI_NOTAS"_qs), count(u"NOTA_ADJ"_qs), count(u"LOCALIDADES"_qs)};
+        return {count(u"CLIENTES"_qs), count(u"CLI_NOTAS"_qs), count(u"NOTA_ADJ"_qs), count(u"PRUEBA_LOCALIDADES"_qs)};
     }
 
     int clientId(const QString& name)
@@ -146,7 +146,7 @@ TEST_P(ApplyEngineTest, ModificationWritesOnlyChangedColumnsOfTheUpdateTable)
     ASSERT_TRUE(outcome.errors.isEmpty()) << outcome.errors.front().message.toStdString();
     EXPECT_EQ(db().scalar(u"SELECT NOMBRE FROM CLIENTES WHERE CLI_ID = ?"_qs, {oso}).toString(), u"Oso Polar"_qs);
     EXPECT_EQ(db().scalar(u"SELECT CUIT FROM CLIENTES WHERE CLI_ID = ?"_qs, {oso}).toString(), u"20123456786"_qs);
-    EXPECT_EQ(db().scalar(u"SELECT LOCALIDAD FROM LOCALIDADES WHERE LOC_ID = 2"_qs).toString(), u"Rosario"_qs);
+    EXPECT_EQ(db().scalar(u"SELECT LOCALIDAD FROM PRUEBA_LOCALIDADES WHERE LOC_ID = 2"_qs).toString(), u"Rosario"_qs);
 }
 
 TEST_P(ApplyEngineTest, DeletingAMasterDeletesItsDeletedDetailsFirst)
@@ -299,7 +299,7 @@ TEST_P(ApplyEngineTest, AFailingDatasetOfSeveralLeavesEveryTableUnchanged)
         -1);
     for (const ApplyResult& outcome : clean)
         EXPECT_FALSE(outcome.rolledBack);
-    EXPECT_EQ(count(u"LOCALIDADES"_qs), before[3] + 1);
+    EXPECT_EQ(count(u"PRUEBA_LOCALIDADES"_qs), before[3] + 1);
     EXPECT_EQ(count(u"CLI_NOTAS"_qs), before[1] + 1);
 }
 

@@ -52,14 +52,14 @@ protected:
 
 TEST_P(MultiApplyTest, AFailedDatasetLeavesEveryTableAsItWasAndIsTheOnlyResult)
 {
-    const int localities = count(u"LOCALIDADES"_qs);
+    const int localities = count(u"PRUEBA_LOCALIDADES"_qs);
     const int clients = count(u"CLIENTES"_qs);
     Variant deltas = Variant::arrayOf({locality(u"Mendoza"_qs), client(Variant::null()), locality(u"Salta"_qs)});
     const Variant providers =
         Variant::arrayOf({pair(u"prLocalidades"_qs), pair(u"prClientes"_qs), pair(u"prLocalidades"_qs)});
 
     EXPECT_EQ(applyMulti(deltas, providers), 1);
-    EXPECT_EQ(count(u"LOCALIDADES"_qs), localities);
+    EXPECT_EQ(count(u"PRUEBA_LOCALIDADES"_qs), localities);
     EXPECT_EQ(count(u"CLIENTES"_qs), clients);
     ASSERT_EQ(deltas.count(), 3);
     EXPECT_TRUE(deltas[0].isNull());
@@ -72,20 +72,20 @@ TEST_P(MultiApplyTest, AFailedDatasetLeavesEveryTableAsItWasAndIsTheOnlyResult)
 
 TEST_P(MultiApplyTest, DatasetsWithoutErrorsAreAllWrittenAndAnswerNull)
 {
-    const int localities = count(u"LOCALIDADES"_qs);
+    const int localities = count(u"PRUEBA_LOCALIDADES"_qs);
     Variant deltas = Variant::arrayOf({locality(u"Mendoza"_qs), Variant::null(), client(u"Nuevo socio"_qs)});
     const Variant providers =
         Variant::arrayOf({pair(u"prLocalidades"_qs), pair(u"prLocalidades"_qs), pair(u"prClientes"_qs)});
 
     EXPECT_EQ(applyMulti(deltas, providers), 0);
     EXPECT_EQ(deltas, Variant::arrayOf({Variant::null(), Variant::null(), Variant::null()}));
-    EXPECT_EQ(count(u"LOCALIDADES"_qs), localities + 1);
+    EXPECT_EQ(count(u"PRUEBA_LOCALIDADES"_qs), localities + 1);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CLIENTES WHERE NOMBRE = 'Nuevo socio'"_qs).toInt(), 1);
 }
 
 TEST_P(MultiApplyTest, MalformedCallsAreRefusedBeforeAnythingIsWritten)
 {
-    const int localities = count(u"LOCALIDADES"_qs);
+    const int localities = count(u"PRUEBA_LOCALIDADES"_qs);
     const Variant good = locality(u"Mendoza"_qs);
     struct Case
     {
@@ -109,7 +109,7 @@ TEST_P(MultiApplyTest, MalformedCallsAreRefusedBeforeAnythingIsWritten)
     for (const Case& c : cases) {
         Variant deltas = c.deltas;
         EXPECT_THROW(applyMulti(deltas, c.providers), Exception) << c.what;
-        EXPECT_EQ(count(u"LOCALIDADES"_qs), localities) << c.what;
+        EXPECT_EQ(count(u"PRUEBA_LOCALIDADES"_qs), localities) << c.what;
     }
 }
 

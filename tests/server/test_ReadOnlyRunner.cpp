@@ -40,7 +40,7 @@ TEST_P(ReadOnlyRunnerTest, RefusesWhatIsNotOneReadOfBusinessData)
     const QString statements[] = {
         u"DELETE FROM CLIENTES"_qs,
         u"UPDATE CLIENTES SET NOMBRE = 'x'"_qs,
-        u"INSERT INTO LOCALIDADES (LOCALIDAD) VALUES ('Salta')"_qs,
+        u"INSERT INTO PRUEBA_LOCALIDADES (LOCALIDAD) VALUES ('Salta')"_qs,
         u"SELECT 1; DROP TABLE CLIENTES"_qs,
         u"SELECT 1; DELETE FROM CLIENTES"_qs,
         u"WITH d AS (DELETE FROM CLIENTES RETURNING CLI_ID) SELECT COUNT(*) FROM d"_qs,
@@ -63,7 +63,7 @@ TEST_P(ReadOnlyRunnerTest, RefusesWhatIsNotOneReadOfBusinessData)
         EXPECT_TRUE(error.startsWith(u"La consulta no "_qs)) << sql.toStdString() << " -> " << error.toStdString();
     }
     EXPECT_EQ(clientCount(), m_clients);
-    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM LOCALIDADES"_qs).toInt(), 2);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM PRUEBA_LOCALIDADES"_qs).toInt(), 2);
 }
 
 TEST_P(ReadOnlyRunnerTest, SaysWhyAStatementIsRefused)
@@ -125,14 +125,14 @@ TEST_P(ReadOnlyRunnerTest, ReadsBusinessRowsWithTheirNamedParameters)
 TEST_P(ReadOnlyRunnerTest, InsideAWriteTransactionTheLimitsEndWithTheQuery)
 {
     db().writeTransaction([&] {
-        db().exec(u"INSERT INTO LOCALIDADES (LOCALIDAD) VALUES (?)"_qs, {u"Salta"_qs});
-        EXPECT_FALSE(errorOf(u"DELETE FROM LOCALIDADES"_qs).isEmpty());
+        db().exec(u"INSERT INTO PRUEBA_LOCALIDADES (LOCALIDAD) VALUES (?)"_qs, {u"Salta"_qs});
+        EXPECT_FALSE(errorOf(u"DELETE FROM PRUEBA_LOCALIDADES"_qs).isEmpty());
         ReadOnlyRunner runner(db());
         // SQLite's runner has a connection of its own, which sees committed rows only.
-        EXPECT_EQ(runner.scalar(u"SELECT COUNT(*) FROM LOCALIDADES"_qs).toInt(), isPostgres() ? 3 : 2);
-        db().exec(u"INSERT INTO LOCALIDADES (LOCALIDAD) VALUES (?)"_qs, {u"Jujuy"_qs});
+        EXPECT_EQ(runner.scalar(u"SELECT COUNT(*) FROM PRUEBA_LOCALIDADES"_qs).toInt(), isPostgres() ? 3 : 2);
+        db().exec(u"INSERT INTO PRUEBA_LOCALIDADES (LOCALIDAD) VALUES (?)"_qs, {u"Jujuy"_qs});
     });
-    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM LOCALIDADES"_qs).toInt(), 4);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM PRUEBA_LOCALIDADES"_qs).toInt(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReadOnlyRunnerTest, testing::ValuesIn(TestBackends()), BackendName);

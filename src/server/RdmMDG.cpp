@@ -1,0 +1,306 @@
+#include "server/RdmMDG.h"
+
+#include "common/CompresionFunciones.h"
+#include "common/DateTime.h"
+#include "common/Exceptions.h"
+#include "packet/VariantCodec.h"
+#include "server/Database.h"
+#include "server/ReadOnlyRunner.h"
+#include "server/Session.h"
+#include "server/SqlDialect.h"
+#include "server/core/GeneralCatalogProviders.h"
+#include "server/core/RecordSetQuery.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+
+#include <climits>
+#include <functional>
+
+namespace RdmMDGDetail {
+
+// The counters of NUMERADORES and the column each one numbers.
+struct Counter
+{
+    int id;
+    const char16_t* table;  // empty while the table is not on this server
+    const char16_t* column;
+};
+constexpr Counter Agreements{1, u"", u""};
+constexpr Counter ChequeBooks{2, u"", u""};
+constexpr Counter Guarantees{3, u"", u""};
+constexpr Counter Branches{4, u"SUCURSALES", u"NRO_SUC"};
+
+// The next number of a counter, never below a number its column already
+// holds (rows written by other means). The counter's row lock makes
+// concurrent takers wait for each other.
+int reserveNumber(Database& database, const Counter& counter)
+{
+    const QString table = QString::fromUtf16(counter.table);
+    const QString highest = table.isEmpty()
+                                ? u"0"_qs
+                                : u"(SELECT COALESCE(MAX(%1), 0) FROM %2)"_qs.arg(QString::fromUtf16(counter.column), table);
+    QVariant number;
+    database.writeTransaction([&] {
+        number = database.scalar(u"UPDATE NUMERADORES SET ULTIMO = "
+                                 "CASE WHEN ULTIMO > %1 THEN ULTIMO ELSE %1 END + 1 "
+                                 "WHERE NUMERADOR_ID = ? RETURNING ULTIMO"_qs.arg(highest),
+                                 {counter.id});
+    });
+    if (!number.isValid())
+        throw Exception(u"Falta el numerador %1."_qs.arg(counter.id));
+    return number.toInt();
+}
+
+std::function<Variant(CallContext&)> reserving(const Counter& counter)
+{
+    return [counter](CallContext& context) -> Variant { return reserveNumber(context.database, counter); };
+}
+
+int existingSet(Database& database, const Variant& argument)
+{
+    const int set = argument.toInt();
+    if (database.scalar(u"SELECT COUNT(*) FROM CONJUNTOS WHERE CONJ_ID = ?"_qs, {set}).toInt() == 0)
+        throw Exception(u"No existe el conjunto %1."_qs.arg(set));
+    return set;
+}
+
+// The distinct keys of a members argument: a variant array of integers (a
+// single key is taken as one).
+QList<int> memberKeys(const Variant& argument)
+{
+    const VariantArray items = argument.isArray() ? argument.array() : VariantArray{argument};
+    QList<int> keys;
+    QSet<int> seen;
+    for (const Variant& item : items) {
+        if (item.isEmptyOrNull())
+            continue;
+        bool ok = item.type() == VarType::Integer || item.type() == VarType::Int64;
+        qint64 key = ok ? item.toInt64() : 0;
+        if (item.type() == VarType::String)
+            key = item.toString().trimmed().toLongLong(&ok);
+        if (!ok || key < INT_MIN || key > INT_MAX)
+            throw Exception(u"Los elementos de un conjunto deben ser claves numéricas."_qs);
+        if (!seen.contains(int(key))) {
+            seen.insert(int(key));
+            keys.append(int(key));
+        }
+    }
+    return keys;
+}
+
+const char16_t* pendingCallName(int number)
+{
+    switch (number) {
+    case 10: return u"CheckInmuebleUnidadDisp";
+    case 11: return u"IsConvCodigoUsado";
+    case 12: return u"IsPlanUsado";
+    case 13: return u"IsConvCategUsada";
+    }
+    return u"";
+}
+
+} // namespace RdmMDGDetail
+
+RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
+{
+    for (const auto& provider : GeneralCatalogProviders())
+        addProvider(provider);
+    declareCalls();
+}
+
+const QList<int>& RdmMDG::PendingCalls()
+{
+    static const QList<int> pending{10, 11, 12, 13};
+    return pending;
+}
+
+void RdmMDG::declareCalls()
+{
+    using namespace RdmMDGDetail;
+    const QString sid = u"SessionID"_qs;
+    const QString set = u"ConjID"_qs;
+    addCall({1, u"GetNextConvNro"_qs, {sid}, CallSession::FirstArgument, -1, reserving(Agreements)});
+    addCall({2, u"GetNextNroChequera"_qs, {sid}, CallSession::FirstArgument, -1, reserving(ChequeBooks)});
+    addCall({3, u"GetAlertaDet"_qs, {sid, u"AlertaID"_qs}, CallSession::FirstArgument, -1, GetAlertaDet});
+    addCall({4, u"GetConjuntoElementos"_qs, {sid, set}, CallSession::FirstArgument, -1, GetConjuntoElementos});
+    addCall({5, u"AddConjuntoElementos"_qs, {sid, set, u"Elementos"_qs}, CallSession::FirstArgument, -1,
+             AddConjuntoElementos});
+    addCall({6, u"DeleteConjuntoElementos"_qs, {sid, set, u"Elementos"_qs}, CallSession::FirstArgument, -1,
+             DeleteConjuntoElementos});
+    addCall({7, u"HasConjuntoElementos"_qs, {sid, set}, CallSession::FirstArgument, -1, HasConjuntoElementos});
+    addCall({8, u"GetConjuntoSqlDefault"_qs, {sid, u"TableName"_qs}, CallSession::FirstArgument, -1,
+             GetConjuntoSqlDefault});
+    addCall({9, u"GetNextNroGtia"_qs, {sid}, CallSession::FirstArgument, -1, reserving(Guarantees)});
+    addCall({15, u"CompressBzoDoc"_qs, {sid, u"DocFileID"_qs}, CallSession::FirstArgument, -1, CompressBzoDoc});
+    addCall({16, u"DeleteBzoDocFile"_qs, {sid, u"DocFileID"_qs}, CallSession::FirstArgument, -1, DeleteBzoDocFile});
+    addCall({17, u"GetNextNroSuc"_qs, {sid}, CallSession::FirstArgument, -1, reserving(Branches)});
+    addCall({18, u"GetUsrSucID"_qs, {sid, u"UsrID"_qs}, CallSession::FirstArgument, -1, GetUsrSucID});
+    addCall({21, u"CreateCbteLiqFiltro"_qs, {sid, u"Values"_qs, u"UsrID"_qs, u"Convenio"_qs},
+             CallSession::FirstArgument, -1, CreateCbteLiqFiltro});
+    addCall({22, u"DeleteCbteLiqFiltro"_qs, {sid, u"FiltroID"_qs}, CallSession::FirstArgument, -1,
+             DeleteCbteLiqFiltro});
+    for (int number : PendingCalls()) {
+        const QString name = QString::fromUtf16(pendingCallName(number));
+        addCall({number, name, {sid}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {
+                     throw Exception(
+                         u"La llamada %1 de rdmMDG no está disponible: este servidor aún no tiene sus tablas."_qs.arg(
+                             name));
+                 }});
+    }
+}
+
+// The alert's stored detail query runs read-only, whatever it says.
+Variant RdmMDG::GetAlertaDet(CallContext& context)
+{
+    const int alert = context.arguments[1].toInt();
+    QString sql;
+    bool found = false;
+    context.database.select(u"SELECT SQL_DETALLE FROM ALERTAS WHERE ALERTA_ID = ?"_qs, {alert},
+                            [&](const QSqlQuery& row) {
+                                found = true;
+                                sql = row.value(0).toString().trimmed();
+                            });
+    if (!found)
+        throw Exception(u"No existe la alerta %1."_qs.arg(alert));
+    if (sql.isEmpty())
+        throw Exception(u"La alerta %1 no tiene detalle SQL."_qs.arg(alert));
+    QHash<QString, Variant> parameters;
+    if (ReadOnlyRunner::parameterNames(sql).contains(u"USR_ID"_qs))
+        parameters.insert(u"USR_ID"_qs, context.user->userId);
+    ReadOnlyRunner runner(context.database);
+    return Variant(ReadOnlyRowsPacket(runner.select(sql, parameters)));
+}
+
+// The set's own stored query runs read-only, whatever it says.
+Variant RdmMDG::GetConjuntoElementos(CallContext& context)
+{
+    const int set = RdmMDGDetail::existingSet(context.database, context.arguments[1]);
+    const QString sql = context.database.scalar(u"SELECT SQL_TEXT FROM CONJUNTOS WHERE CONJ_ID = ?"_qs, {set})
+                            .toString()
+                            .trimmed();
+    if (sql.isEmpty())
+        throw Exception(u"El conjunto %1 no tiene consulta SQL."_qs.arg(set));
+    const QString named = NamedSetQuery(sql);
+    QHash<QString, Variant> parameters;
+    if (!ReadOnlyRunner::parameterNames(named).isEmpty())
+        parameters.insert(u"CONJ_ID"_qs, set);
+    ReadOnlyRunner runner(context.database);
+    return Variant(ReadOnlyRowsPacket(runner.select(named, parameters)));
+}
+
+Variant RdmMDG::AddConjuntoElementos(CallContext& context)
+{
+    const QList<int> keys = RdmMDGDetail::memberKeys(context.arguments[2]);
+    int added = 0;
+    context.database.writeTransaction([&] {
+        const int set = RdmMDGDetail::existingSet(context.database, context.arguments[1]);
+        added = 0;
+        for (int key : keys)
+            added += context.database.exec(
+                u"INSERT INTO CONJUNTOSDET (CONJ_ID, ID) VALUES (?, ?) ON CONFLICT (CONJ_ID, ID) DO NOTHING"_qs,
+                {set, key});
+    });
+    return added;
+}
+
+Variant RdmMDG::DeleteConjuntoElementos(CallContext& context)
+{
+    const QList<int> keys = RdmMDGDetail::memberKeys(context.arguments[2]);
+    context.database.writeTransaction([&] {
+        const int set = RdmMDGDetail::existingSet(context.database, context.arguments[1]);
+        for (int key : keys)
+            context.database.exec(u"DELETE FROM CONJUNTOSDET WHERE CONJ_ID = ? AND ID = ?"_qs, {set, key});
+    });
+    return Variant();
+}
+
+Variant RdmMDG::HasConjuntoElementos(CallContext& context)
+{
+    return context.database
+               .scalar(u"SELECT COUNT(*) FROM CONJUNTOSDET WHERE CONJ_ID = ?"_qs, {context.arguments[1].toInt()})
+               .toInt()
+           > 0;
+}
+
+// Only a table TABLAS lists gets a query: the text is built from its
+// stored name and key, never from the argument.
+Variant RdmMDG::GetConjuntoSqlDefault(CallContext& context)
+{
+    const QString name = context.arguments[1].toString().trimmed();
+    QString table;
+    QString key;
+    context.database.select(u"SELECT TABLA, TABLA_PK FROM TABLAS WHERE UPPER(TABLA) = UPPER(?)"_qs, {name},
+                            [&](const QSqlQuery& row) {
+                                table = row.value(0).toString().trimmed();
+                                key = row.value(1).toString().trimmed();
+                            });
+    static const QRegularExpression identifier(u"^[A-Za-z_][A-Za-z0-9_]*$"_qs);
+    if (table.isEmpty() || !identifier.match(table).hasMatch() || !identifier.match(key).hasMatch())
+        throw Exception(u"La tabla \"%1\" no admite conjuntos."_qs.arg(name));
+    return DefaultSetQuery(table, key);
+}
+
+// A document already compressed stays as it is.
+Variant RdmMDG::CompressBzoDoc(CallContext& context)
+{
+    const int document = context.arguments[1].toInt();
+    context.database.writeTransaction([&] {
+        bool found = false;
+        bool compressed = false;
+        QByteArray content;
+        context.database.select(u"SELECT IS_COMPRESSED, DOCUMENTO FROM BZO_DOC_FILES WHERE DOC_FILE_ID = ?"_qs,
+                                {document}, [&](const QSqlQuery& row) {
+                                    found = true;
+                                    compressed = row.value(0).toString() == u"S"_qs;
+                                    content = row.value(1).toByteArray();
+                                });
+        if (!found)
+            throw Exception(u"No existe el documento %1."_qs.arg(document));
+        if (compressed)
+            return;
+        context.database.exec(
+            u"UPDATE BZO_DOC_FILES SET DOCUMENTO = ?, IS_COMPRESSED = 'S' WHERE DOC_FILE_ID = ?"_qs,
+            {TCompresionFunciones::Comprimir(content), document});
+    });
+    return Variant();
+}
+
+Variant RdmMDG::DeleteBzoDocFile(CallContext& context)
+{
+    context.database.writeTransaction([&] {
+        context.database.exec(u"DELETE FROM BZO_DOC_FILES WHERE DOC_FILE_ID = ?"_qs, {context.arguments[1].toInt()});
+    });
+    return Variant();
+}
+
+// A user id sent as an argument is not trusted over the session's.
+Variant RdmMDG::GetUsrSucID(CallContext& context)
+{
+    const QVariant branch = context.database.scalar(u"SELECT MIN(SUC_ID) FROM USR_SUC WHERE USR_ID = ? AND DEFECTO = 'S'"_qs,
+                                                    {context.user->userId});
+    return branch.isValid() && !branch.isNull() ? branch.toInt() : -1;
+}
+
+Variant RdmMDG::CreateCbteLiqFiltro(CallContext& context)
+{
+    QVariant id;
+    context.database.writeTransaction([&] {
+        id = context.database.insertReturning(
+            u"INSERT INTO CBTE_LIQ_FILTROS (USR_ID, FEC_HORA, CONVENIO, VALORES) VALUES (?, ?, ?, ?)"_qs,
+            {context.user->userId, SqlDialect::dateTimeText(TDateTime::now()),
+             context.arguments[3].toString().left(100), encodeVariant(context.arguments[1])},
+            u"FILTRO_ID"_qs);
+    });
+    return id.toInt();
+}
+
+Variant RdmMDG::DeleteCbteLiqFiltro(CallContext& context)
+{
+    context.database.writeTransaction([&] {
+        context.database.exec(u"DELETE FROM CBTE_LIQ_FILTROS WHERE FILTRO_ID = ? AND USR_ID = ?"_qs,
+                              {context.arguments[1].toInt(), context.user->userId});
+    });
+    return Variant();
+}
