@@ -30,14 +30,29 @@ public:
     void printRatio(const char* label, const std::string& numerator, const std::string& denominator,
                     double budget = 0) const
     {
+        printRatioToSum(label, numerator, {denominator}, budget);
+    }
+
+    // The same against the sum of several medians: a floor made of parts.
+    void printRatioToSum(const char* label, const std::string& numerator,
+                         const std::vector<std::string>& denominators, double budget = 0) const
+    {
         const auto top = m_medians.find(numerator);
-        const auto bottom = m_medians.find(denominator);
-        if (top == m_medians.end() || bottom == m_medians.end() || bottom->second == 0)
+        if (top == m_medians.end())
+            return;
+        double bottom = 0;
+        for (const std::string& name : denominators) {
+            const auto part = m_medians.find(name);
+            if (part == m_medians.end())
+                return;
+            bottom += part->second;
+        }
+        if (bottom == 0)
             return;
         if (budget > 0)
-            std::printf("%s: %.4f (budget %g)\n", label, top->second / bottom->second, budget);
+            std::printf("%s: %.4f (budget %g)\n", label, top->second / bottom, budget);
         else
-            std::printf("%s: %.4f\n", label, top->second / bottom->second);
+            std::printf("%s: %.4f\n", label, top->second / bottom);
     }
 
 private:

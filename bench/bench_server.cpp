@@ -1,7 +1,13 @@
-// Budgets of the application server, as ratios read side by side on one file:
+// Budgets of the application server, as ratios read side by side on one file,
+// with client and server threads on one CPU (the figure on two CPUs, where
+// each call crosses between caches, is printed beside it):
+//  - an empty call costs at most 2x a round trip of the same bytes between two
+//    threads over loopback TCP in plain C;
 //  - the first packet (50 rows) of a provider over 1,000,000 rows, read by a
 //    client dataset through the socket, costs at most 2x SQLite's own LIMIT
-//    query; a deep packet (the last 50 rows) is reported;
+//    query plus that C round trip for the packet's bytes;
+//  - the last packet (rows 999,950-1,000,000), asked for right after the one
+//    before it, costs at most 2x the first packet;
 //  - saving a 10,000-row insert delta through the socket runs at least at 25%
 //    of the rate of SQLite's own batched inserts in one transaction.
 #include "server/AppServerHandler.h"
@@ -25,10 +31,24 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "packet/Frame.h"
+#include "packet/PacketCodec.h"
+#include "packet/Protocol.h"
+
 #include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace BenchServer {
 
@@ -66,6 +86,124 @@ std::shared_ptr<ProviderDecl> movements(QStringView name, const TableDecl& table
 {
     return ProviderBuilder(name, table).take({u"MOV_ID", u"DETALLE", u"IMPORTE", u"FECHA"}).build();
 }
+
+// Client and server threads on one CPU, or the calling thread on one CPU and
+// every other thread of the process on another: without it the figures swing
+// several times between identical runs as the scheduler moves threads.
+void pinThreads(int cpus)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return;
+    static std::vector<int> usable = [&] {
+        std::vector<int> list;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &allowed))
+                list.push_back(cpu);
+        return list;
+    }();
+    if (usable.empty())
+        return;
+    const auto only = [](int cpu) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+        return set;
+    };
+    const cpu_set_t mine = only(usable[0]);
+    const cpu_set_t others = only(cpus > 1 && usable.size() > 1 ? usable[1] : usable[0]);
+    const pid_t self = pid_t(gettid());
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(tasks)) {
+            const pid_t task = pid_t(atoi(entry->d_name));
+            if (task > 0)
+                sched_setaffinity(task, sizeof(cpu_set_t), task == self ? &mine : &others);
+        }
+        closedir(tasks);
+    }
+}
+
+void pinnedCpus(benchmark::State& state)
+{
+    pinThreads(int(state.range(0)));
+}
+
+// The bytes a call and its reply take on the wire, for the C round trip of the same size.
+struct WireSizes
+{
+    qint64 request = 0;
+    qint64 reply = 0;
+};
+
+qint64 framedSize(const QByteArray& message)
+{
+    return encodeFrames(1, message, false, MaxReplySize).size();
+}
+
+bool transfer(int socket, char* buffer, qint64 size, bool sending)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t step = sending ? send(socket, buffer + done, size_t(size - done), MSG_NOSIGNAL)
+                                     : recv(socket, buffer + done, size_t(size - done), 0);
+        if (step <= 0)
+            return false;
+        done += step;
+    }
+    return true;
+}
+
+// The floor of a call: a thread writes the request's bytes to loopback TCP,
+// another reads them and answers with the reply's bytes, in plain C.
+class LoopbackPair
+{
+public:
+    explicit LoopbackPair(WireSizes sizes) : m_sizes(sizes), m_buffer(size_t(std::max(sizes.request, sizes.reply)))
+    {
+        const int listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 1) != 0
+            || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("loopback listener");
+        m_client = socket(AF_INET, SOCK_STREAM, 0);
+        if (connect(m_client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            throw std::runtime_error("loopback connect");
+        const int server = accept(listener, nullptr, nullptr);
+        close(listener);
+        const int on = 1;
+        setsockopt(m_client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        m_echo = std::thread([this, server] {
+            std::vector<char> buffer(m_buffer.size());
+            while (transfer(server, buffer.data(), m_sizes.request, false)
+                   && transfer(server, buffer.data(), m_sizes.reply, true)) {
+            }
+            close(server);
+        });
+    }
+    ~LoopbackPair()
+    {
+        shutdown(m_client, SHUT_RDWR);
+        close(m_client);
+        m_echo.join();
+    }
+    void roundTrip()
+    {
+        if (!transfer(m_client, m_buffer.data(), m_sizes.request, true)
+            || !transfer(m_client, m_buffer.data(), m_sizes.reply, false))
+            throw std::runtime_error("loopback round trip");
+    }
+
+private:
+    WireSizes m_sizes;
+    std::vector<char> m_buffer;
+    int m_client = -1;
+    std::thread m_echo;
+};
 
 void check(int code, sqlite3* db)
 {
@@ -173,8 +311,15 @@ void bindDataSet(TFBClientDataSet& dataSet, const QString& provider)
     dataSet.SetSID(bench.sessionId);
 }
 
+Variant pagingEnvelope(const QString& sessionId, int offset)
+{
+    return Variant::arrayOf({Variant::arrayOf({u"SID"_qs, sessionId}),
+                             Variant::arrayOf({u"OffsetRow"_qs, offset, PacketSize}), Variant(), Variant(), Variant()});
+}
+
 void FirstPacketThroughSocket(benchmark::State& state)
 {
+    pinnedCpus(state);
     TFBClientDataSet movements;
     bindDataSet(movements, u"prMovimientos"_qs);
     movements.SetPacketRecords(PacketSize);
@@ -184,37 +329,54 @@ void FirstPacketThroughSocket(benchmark::State& state)
         movements.Close();
     }
 }
-BENCHMARK(FirstPacketThroughSocket)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstPacketThroughSocket)->Arg(1)->Arg(2)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
-// The packet the provider would send after 999,950 rows, by its envelope.
-void DeepPacketThroughSocket(benchmark::State& state)
+int readPacket(int offset)
 {
     Bench& bench = Bench::instance();
-    const Variant envelope = Variant::arrayOf({Variant::arrayOf({u"SID"_qs, bench.sessionId}),
-                                               Variant::arrayOf({u"OffsetRow"_qs, ProviderRows - PacketSize, PacketSize}),
-                                               Variant(), Variant(), Variant()});
+    Variant ownerData = pagingEnvelope(bench.sessionId, offset);
+    Variant params;
+    int recsOut = 0;
+    benchmark::DoNotOptimize(
+        bench.module->AS_GetRecords(u"prMovimientos"_qs, PacketSize, recsOut, grMetaData, QString(), params, ownerData));
+    return recsOut;
+}
+
+// The last packet, asked for right after the one before it, as a client
+// reading on does.
+void DeepPacketInSequence(benchmark::State& state)
+{
+    pinnedCpus(state);
     for (auto _ : state) {
-        Variant ownerData = envelope;
-        Variant params;
-        int recsOut = 0;
-        benchmark::DoNotOptimize(bench.module->AS_GetRecords(u"prMovimientos"_qs, PacketSize, recsOut, grMetaData,
-                                                              QString(), params, ownerData));
-        if (recsOut != PacketSize)
+        state.PauseTiming();
+        readPacket(ProviderRows - 2 * PacketSize);
+        state.ResumeTiming();
+        if (readPacket(ProviderRows - PacketSize) != PacketSize)
             state.SkipWithError("the deep packet is short");
     }
 }
-BENCHMARK(DeepPacketThroughSocket)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DeepPacketInSequence)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+// The same packet asked for out of sequence, which the server reads by offset.
+void DeepPacketByOffset(benchmark::State& state)
+{
+    pinnedCpus(state);
+    for (auto _ : state) {
+        if (readPacket(ProviderRows - PacketSize) != PacketSize)
+            state.SkipWithError("the deep packet is short");
+    }
+}
+BENCHMARK(DeepPacketByOffset)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 // Where the first packet's time goes: the provider engine alone on the same
 // file, and a call that reads nothing (the socket's round trip).
 void FirstPacketInEngine(benchmark::State& state)
 {
+    pinThreads(1);
     Database database(DatabaseSettings::sqlite(Bench::instance().path));
     const auto provider = movements(u"prMovimientos", movementsTable());
     ProviderEngine engine(database);
-    const Variant envelope = Variant::arrayOf({Variant::arrayOf({u"SID"_qs, QString()}),
-                                               Variant::arrayOf({u"OffsetRow"_qs, 0, PacketSize}), Variant(),
-                                               Variant(), Variant()});
+    const Variant envelope = pagingEnvelope(QString(), 0);
     for (auto _ : state)
         benchmark::DoNotOptimize(engine.getRecords(*provider, PacketSize, Variant(), envelope));
 }
@@ -222,13 +384,58 @@ BENCHMARK(FirstPacketInEngine)->Repetitions(5)->ReportAggregatesOnly(true)->Unit
 
 void RoundTripThroughSocket(benchmark::State& state)
 {
+    pinnedCpus(state);
     Bench& bench = Bench::instance();
     for (auto _ : state) {
         VariantArray none;
         benchmark::DoNotOptimize(bench.connection.GetServer().Call(15, none));
     }
 }
-BENCHMARK(RoundTripThroughSocket)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RoundTripThroughSocket)->Arg(1)->Arg(2)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+// An empty call: the server's date for no arguments.
+WireSizes emptyCallSizes()
+{
+    const QByteArray request = encodeRequest(Request{u"rdmMain"_qs, Variant(15), {}});
+    return {framedSize(request), framedSize(encodeReply(Reply{true, Variant(TDateTime::encodeDate(2024, 5, 31)), {}, {}}))};
+}
+
+// The first packet's request and the reply that carries it.
+WireSizes firstPacketSizes()
+{
+    Bench& bench = Bench::instance();
+    Database database(DatabaseSettings::sqlite(bench.path));
+    const auto provider = movements(u"prMovimientos", movementsTable());
+    const Variant envelope = pagingEnvelope(bench.sessionId, 0);
+    const RecordsReply records = ProviderEngine(database).getRecords(*provider, PacketSize, Variant(), envelope);
+    const QByteArray request = encodeRequest(Request{ModuleName, Variant(ProviderMethod::GetRecords),
+                                                     {u"prMovimientos"_qs, PacketSize, 0, int(grMetaData), QString(),
+                                                      Variant(), envelope}});
+    const QByteArray reply = encodeReply(
+        Reply{true, Variant(records.packet), {{2, records.recsOut}, {6, records.ownerData}}, {}});
+    return {framedSize(request), framedSize(reply)};
+}
+
+void loopbackRoundTrip(benchmark::State& state, WireSizes sizes)
+{
+    LoopbackPair pair(sizes);
+    pinnedCpus(state);
+    for (auto _ : state)
+        pair.roundTrip();
+}
+
+void CLoopbackEmptyCall(benchmark::State& state)
+{
+    loopbackRoundTrip(state, emptyCallSizes());
+}
+BENCHMARK(CLoopbackEmptyCall)->Arg(1)->Arg(2)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+void CLoopbackFirstPacket(benchmark::State& state)
+{
+    static const WireSizes sizes = firstPacketSizes();
+    loopbackRoundTrip(state, sizes);
+}
+BENCHMARK(CLoopbackFirstPacket)->Arg(1)->Arg(2)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 void readRows(benchmark::State& state, const char* sql)
 {
@@ -251,6 +458,7 @@ void readRows(benchmark::State& state, const char* sql)
 
 void RawSqliteLimit(benchmark::State& state)
 {
+    pinThreads(1);
     // One row more than the packet, as the provider reads to know if more remain.
     readRows(state, "SELECT MOV_ID, DETALLE, IMPORTE, FECHA FROM MOVIMIENTOS ORDER BY MOV_ID LIMIT 51");
 }
@@ -258,12 +466,14 @@ BENCHMARK(RawSqliteLimit)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benc
 
 void RawSqliteDeepLimit(benchmark::State& state)
 {
+    pinThreads(1);
     readRows(state, "SELECT MOV_ID, DETALLE, IMPORTE, FECHA FROM MOVIMIENTOS ORDER BY MOV_ID LIMIT 51 OFFSET 999950");
 }
 BENCHMARK(RawSqliteDeepLimit)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 void ApplyInsertDeltaThroughSocket(benchmark::State& state)
 {
+    pinThreads(1);
     TFBClientDataSet inserts;
     bindDataSet(inserts, u"prAltas"_qs);
     inserts.SetPacketRecords(0);
@@ -295,6 +505,7 @@ BENCHMARK(ApplyInsertDeltaThroughSocket)->Repetitions(5)->ReportAggregatesOnly(t
 
 void RawBatchedInserts(benchmark::State& state)
 {
+    pinThreads(1);
     RawSqlite raw(Bench::instance().path);
     for (auto _ : state) {
         insertRows(raw, "ALTAS", 1, InsertedRows);
@@ -316,17 +527,23 @@ int main(int argc, char** argv)
     BenchServer::Bench::instance(); // the million rows are written before any timing
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("First packet through the socket / raw SQLite LIMIT", "FirstPacketThroughSocket",
-                        "RawSqliteLimit", 2);
-    reporter.printRatio("First packet in the engine alone / raw SQLite LIMIT", "FirstPacketInEngine", "RawSqliteLimit");
-    reporter.printRatio("Socket round trip of an empty call / raw SQLite LIMIT", "RoundTripThroughSocket",
+    reporter.printRatio("Empty call / C loopback round trip, one CPU", "RoundTripThroughSocket/1",
+                        "CLoopbackEmptyCall/1", 2);
+    reporter.printRatio("Empty call / C loopback round trip, two CPUs", "RoundTripThroughSocket/2",
+                        "CLoopbackEmptyCall/2");
+    reporter.printRatioToSum("First packet / (raw SQLite LIMIT + C loopback round trip), one CPU",
+                             "FirstPacketThroughSocket/1", {"RawSqliteLimit", "CLoopbackFirstPacket/1"}, 2);
+    reporter.printRatioToSum("First packet / (raw SQLite LIMIT + C loopback round trip), two CPUs",
+                             "FirstPacketThroughSocket/2", {"RawSqliteLimit", "CLoopbackFirstPacket/2"});
+    reporter.printRatio("First packet in the engine alone / raw SQLite LIMIT", "FirstPacketInEngine",
                         "RawSqliteLimit");
-    reporter.printRatio("Deep packet through the socket / raw SQLite LIMIT OFFSET", "DeepPacketThroughSocket",
-                        "RawSqliteDeepLimit");
-    reporter.printRatio("Deep packet / first packet through the socket", "DeepPacketThroughSocket",
-                        "FirstPacketThroughSocket");
-    reporter.printRatio("Apply rate / raw insert rate (at least)", "RawBatchedInserts", "ApplyInsertDeltaThroughSocket",
-                        0.25);
+    reporter.printRatio("Deep packet in sequence / first packet, one CPU", "DeepPacketInSequence/1",
+                        "FirstPacketThroughSocket/1", 2);
+    reporter.printRatio("Deep packet out of sequence (by offset) / first packet, one CPU", "DeepPacketByOffset/1",
+                        "FirstPacketThroughSocket/1");
+    reporter.printRatio("Raw SQLite LIMIT OFFSET 999950 / raw SQLite LIMIT", "RawSqliteDeepLimit", "RawSqliteLimit");
+    reporter.printRatio("Apply rate / raw insert rate (at least)", "RawBatchedInserts",
+                        "ApplyInsertDeltaThroughSocket", 0.25);
     benchmark::Shutdown();
     return 0;
 }

@@ -68,7 +68,7 @@ QByteArray encodeFrames(quint32 messageId, QByteArrayView message, bool compress
         const QByteArrayView chunk = message.sliced(offset, length);
         offset += length;
         const quint8 continued = offset < message.size() ? FrameContinued : 0;
-        if (compress && length > 0) {
+        if (compress && length >= MinCompressedFrame) {
             const QByteArray deflated = DeflateBytes(chunk.toByteArray(), ZlibFormat::Raw, CompressionLevel);
             if (deflated.size() < length) {
                 appendFrame(out, messageId, FrameCompressed | continued, deflated, length);

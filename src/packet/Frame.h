@@ -20,6 +20,9 @@ inline constexpr quint8 FrameVersion = 1;
 inline constexpr qint64 MaxFrameData = qint64(16) << 20;
 inline constexpr qint64 MaxRequestSize = qint64(64) << 20;
 inline constexpr qint64 MaxReplySize = qint64(1) << 30;
+// Below this a frame travels as it is even on a compressing connection:
+// setting up deflate costs more than the few bytes it saves.
+inline constexpr qint64 MinCompressedFrame = 1024;
 
 enum FrameFlag : quint8 {
     FrameCompressed = 0x01,
@@ -41,7 +44,8 @@ struct FrameMessage
 };
 
 // Cuts a message into frames. With compress (the "Intrcpt" option) each
-// frame's data is deflated at a fast level, unless that would not shrink it.
+// frame of at least MinCompressedFrame bytes is deflated at a fast level,
+// unless that would not shrink it; the decoder reads either form.
 // Raises EFrameError when the message exceeds maxMessageSize.
 QByteArray encodeFrames(quint32 messageId, QByteArrayView message, bool compress,
                         qint64 maxMessageSize);

@@ -136,7 +136,7 @@ Reply AppServerHandler::getRecords(const ServerModule& module, const VariantArra
     checkArgumentCount(args, GetRecordsArg::Size, ProviderMethod::GetRecords);
     m_session.require(EnvelopeSessionId(args[GetRecordsArg::OwnerData]));
     const ProviderDecl& provider = providerNamed(module, args[GetRecordsArg::Provider]);
-    ProviderEngine engine(m_database);
+    ProviderEngine engine(m_database, &m_pageCursors);
     const RecordsReply records = engine.getRecords(provider, args[GetRecordsArg::Count].toInt(),
                                                    args[GetRecordsArg::Params], args[GetRecordsArg::OwnerData]);
     Reply reply;

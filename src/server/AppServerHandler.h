@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/Database.h"
+#include "server/PageCursors.h"
 #include "server/RequestHandler.h"
 #include "server/Session.h"
 
@@ -36,6 +37,7 @@ private:
 
     std::shared_ptr<const ServerModules> m_modules;
     Database m_database;
+    PageCursors m_pageCursors;
     ConnectionInfo m_connection;
     ConnectionSession m_session;
     std::shared_ptr<LoginLimiter> m_loginLimiter;

@@ -6,6 +6,7 @@
 #include "packet/PacketCodec.h"
 #include "server/ProviderDecl.h"
 #include "server/ProviderError.h"
+#include "server/PageCursors.h"
 #include "server/ProviderPacket.h"
 #include "server/ProviderSql.h"
 #include "common/QntrAssert.h"
@@ -272,10 +273,17 @@ RecordsReply ProviderEngine::getRecords(const ProviderDecl& provider, int count,
     DataPacket packet = EmptyProviderPacket(levels);
     RecordsReply reply;
     PacketReader reader(m_database, params);
+    // A total order (one that ends in a key) lets a read continue from the
+    // last row sent; the rows are the ones OFFSET would give.
+    const bool seekable = m_cursors && request.paged && wanted > 0 && ProviderHasKey(provider);
+    const QByteArray readKey = seekable ? PageCursors::readKey(provider, params, request) : QByteArray();
+    const PageCursors::Cursor* cursor = seekable ? m_cursors->find(readKey, offset) : nullptr;
+    const QList<Variant> seekAfter = cursor ? cursor->lastRow : QList<Variant>();
     const auto readPacket = [&] {
         // One row more than wanted tells whether another packet follows.
-        const SqlStatement select = BuildProviderSelect(provider, m_database.dialect(), params, request.conditions,
-                                                        request.orders, offset, wanted < 0 ? -1 : qint64(wanted) + 1);
+        const SqlStatement select =
+            BuildProviderSelect(provider, m_database.dialect(), params, request.conditions, request.orders, offset,
+                                wanted < 0 ? -1 : qint64(wanted) + 1, seekAfter);
         const int read = reader.readRows(provider, select, packet.levels[0].store, wanted, {});
         reply.hasMore = wanted >= 0 && read > wanted;
         reader.readDetails(packet, levels);
@@ -287,6 +295,14 @@ RecordsReply ProviderEngine::getRecords(const ProviderDecl& provider, int count,
     else
         readPacket();
     reply.recsOut = packet.levels[0].store.rowCount();
+    if (!readKey.isEmpty() && reply.recsOut > 0) {
+        const RecordStore& rows = packet.levels[0].store;
+        const RecordStore::RowId last = RecordStore::RowId(reply.recsOut - 1);
+        PageCursors::Cursor next{offset + reply.recsOut, {}};
+        for (const RecordOrder& term : ProviderOrderTerms(provider, request.orders))
+            next.lastRow.append(rows.isNull(last, term.column) ? Variant::null() : rows.value(last, term.column));
+        m_cursors->remember(readKey, std::move(next));
+    }
     reply.packet = encodePacket(packet);
     reply.ownerData = request.replyEnvelope();
     return reply;

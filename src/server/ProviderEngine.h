@@ -8,6 +8,7 @@
 #include <QList>
 
 class Database;
+class PageCursors;
 struct ProviderDecl;
 
 struct RecordsReply
@@ -30,7 +31,12 @@ struct DatasetDelta
 class ProviderEngine
 {
 public:
-    explicit ProviderEngine(Database& database) : m_database(database) {}
+    // With the connection's cursors, a paged read that asks for the packet
+    // after the one it was last sent seeks past that packet's last row.
+    explicit ProviderEngine(Database& database, PageCursors* cursors = nullptr)
+        : m_database(database), m_cursors(cursors)
+    {
+    }
 
     // count: rows wanted when the envelope has no paging element (-1 all).
     // Raises EProviderError in Spanish for a request that names anything the
@@ -53,4 +59,5 @@ private:
     QList<ApplyResult> applyManyOnce(const QList<DatasetDelta>& deltas, int maxErrors);
 
     Database& m_database;
+    PageCursors* m_cursors;
 };

@@ -4,6 +4,9 @@
 #include "server/ProviderError.h"
 #include "server/SqlDialect.h"
 #include "server/TextFold.h"
+#include "common/QntrAssert.h"
+
+#include <algorithm>
 
 namespace ProviderSqlDetail {
 
@@ -215,6 +218,52 @@ struct SelectBuilder
             term += descending ? u" NULLS LAST"_qs : u" NULLS FIRST"_qs;
         return term;
     }
+
+    // The rows that sort after a row with these values of the order terms:
+    // (t1 after v1) OR (t1 = v1 AND t2 after v2) OR ... Nulls sort first in
+    // ascending order and last in descending, on both databases. Folded texts
+    // are folded by the database on both sides, so the row compares equal to
+    // its own values. Values are bound in the order their marks appear.
+    QString seek(const QList<RecordOrder>& terms, const QList<Variant>& values)
+    {
+        const auto sortedValue = [&](int i) {
+            const ProviderColumn& target = column(terms[i].column);
+            const QString mark = bind(columnValue(target, values[i]));
+            return dialect.orderExpression(mark, target.type);
+        };
+        const auto sorted = [&](int i) {
+            const ProviderColumn& target = column(terms[i].column);
+            return dialect.orderExpression(target.expression, target.type);
+        };
+        const auto equal = [&](int i) {
+            if (values[i].isEmptyOrNull())
+                return column(terms[i].column).expression + u" IS NULL"_qs;
+            const QString left = sorted(i);
+            return left + u" = "_qs + sortedValue(i);
+        };
+        const auto after = [&](int i) {
+            const QString& expression = column(terms[i].column).expression;
+            if (values[i].isEmptyOrNull())
+                return expression + u" IS NOT NULL"_qs;
+            const QString left = sorted(i);
+            if (!terms[i].descending)
+                return left + u" > "_qs + sortedValue(i);
+            const QString value = sortedValue(i);
+            return u"(%1 < %2 OR %3 IS NULL)"_qs.arg(left, value, expression);
+        };
+        QStringList alternatives;
+        for (int i = 0; i < terms.size(); ++i) {
+            // Nothing sorts after a null in descending order.
+            if (terms[i].descending && values[i].isEmptyOrNull())
+                continue;
+            QStringList parts;
+            for (int j = 0; j < i; ++j)
+                parts.append(equal(j));
+            parts.append(after(i));
+            alternatives.append(u'(' + parts.join(u" AND "_qs) + u')');
+        }
+        return alternatives.isEmpty() ? u"1 = 0"_qs : alternatives.join(u" OR "_qs);
+    }
 };
 
 } // namespace ProviderSqlDetail
@@ -232,9 +281,24 @@ Variant RequestParamValue(const Variant& params, const QString& name)
     return Variant::null();
 }
 
+QList<RecordOrder> ProviderOrderTerms(const ProviderDecl& provider, const QList<RecordOrder>& orders)
+{
+    QList<RecordOrder> terms = orders;
+    for (int c = 0; c < provider.columns.size(); ++c)
+        if (provider.columns[c].key)
+            terms.append({c, false});
+    return terms;
+}
+
+bool ProviderHasKey(const ProviderDecl& provider)
+{
+    return std::any_of(provider.columns.begin(), provider.columns.end(),
+                       [](const ProviderColumn& column) { return column.key; });
+}
+
 SqlStatement BuildProviderSelect(const ProviderDecl& provider, const SqlDialect& dialect, const Variant& params,
                                  const QList<RecordCondition>& conditions, const QList<RecordOrder>& orders,
-                                 qint64 offset, qint64 limit)
+                                 qint64 offset, qint64 limit, const QList<Variant>& seekAfter)
 {
     SelectBuilder builder{provider, dialect, {}};
     QStringList selectList;
@@ -247,15 +311,18 @@ SqlStatement BuildProviderSelect(const ProviderDecl& provider, const SqlDialect&
         filters.append(u'(' + builder.fixedWhere(params) + u')');
     for (const RecordCondition& condition : conditions)
         filters.append(u'(' + builder.condition(condition) + u')');
+    const QList<RecordOrder> terms = ProviderOrderTerms(provider, orders);
+    if (!seekAfter.isEmpty()) {
+        QNTR_ASSERT(seekAfter.size() == terms.size(), "a seek needs one value per order term");
+        filters.append(u'(' + builder.seek(terms, seekAfter) + u')');
+        offset = 0;
+    }
     if (!filters.isEmpty())
         sql += u" WHERE "_qs + filters.join(u" AND "_qs);
 
     QStringList orderTerms;
-    for (const RecordOrder& order : orders)
-        orderTerms.append(builder.orderTerm(provider.columns[order.column], order.descending));
-    for (const ProviderColumn& column : provider.columns)
-        if (column.key)
-            orderTerms.append(builder.orderTerm(column, false));
+    for (const RecordOrder& term : terms)
+        orderTerms.append(builder.orderTerm(provider.columns[term.column], term.descending));
     if (!orderTerms.isEmpty())
         sql += u" ORDER BY "_qs + orderTerms.join(u", "_qs);
 

@@ -92,6 +92,34 @@ TEST(Frame, CompressionShrinksRepetitiveDataButNeverGrowsRandomData)
     EXPECT_EQ(encodeFrames(1, random, true, MaxRequestSize), encodeFrames(1, random, false, MaxRequestSize));
 }
 
+TEST(Frame, CompressingConnectionSendsSmallMessagesAsTheyAre)
+{
+    using namespace FrameTest;
+    const struct {
+        const char* name;
+        QByteArray message;
+        bool compressed;
+    } cases[] = {
+        {"empty call", QByteArray(), false},
+        {"short reply", QByteArray("a").repeated(200), false},
+        {"just below", QByteArray("a").repeated(MinCompressedFrame - 1), false},
+        {"at the size", QByteArray("a").repeated(MinCompressedFrame), true},
+        {"data packet", QByteArray("fila ").repeated(4000), true},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        const QByteArray frames = encodeFrames(9, item.message, true, MaxReplySize);
+        EXPECT_EQ((quint8(frames.at(3)) & FrameCompressed) != 0, item.compressed);
+        EXPECT_EQ(frames.size() < FrameHeaderSize + item.message.size(), item.compressed);
+        EXPECT_EQ(decodeInSteps(frames, MaxReplySize).data, item.message);
+    }
+    // A peer that compresses even small frames is still read.
+    const QByteArray small("corto corto corto");
+    const QByteArray deflated = DeflateBytes(small, ZlibFormat::Raw, 1);
+    const QByteArray frame = header(FrameCompressed, 3, quint32(deflated.size()), quint32(small.size())) + deflated;
+    EXPECT_EQ(decodeInSteps(frame, MaxRequestSize).data, small);
+}
+
 TEST(Frame, SeveralMessagesInOneFeedComeOutInOrder)
 {
     QByteArray stream = encodeFrames(1, "uno", false, MaxRequestSize);
