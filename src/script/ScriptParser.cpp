@@ -860,10 +860,7 @@ private:
         const QString name = m_tokens[m_pos - 1].text;
         ScriptExpressionList args = parseArguments();
         if (lower == u"setlength") {
-            if (args.size() < 2)
-                fail(QStringLiteral("Cantidad de parámetros incorrecta en la llamada a '%1'").arg(name));
-            if (!args[0]->isAssignable())
-                fail(QStringLiteral("El parámetro 1 de '%1' debe ser una variable").arg(name));
+            checkArguments(name, args, 2, INT_MAX, [](int i) { return i == 0; });
             const ScriptArrayType* shape = args[0]->arrayType();
             for (size_t level = 1; shape && level < args.size(); ++level, shape = shape->element.get()) {
                 if (shape->isStatic)
@@ -873,8 +870,7 @@ private:
             args.erase(args.begin());
             return std::make_unique<SetLengthExpression>(line, std::move(target), std::move(args));
         }
-        if (args.size() != 1)
-            fail(QStringLiteral("Cantidad de parámetros incorrecta en la llamada a '%1'").arg(name));
+        checkArguments(name, args, 1, 1, [](int) { return false; });
         const bool high = lower == u"high";
         if (const ScriptArrayType* shape = args[0]->arrayType(); shape && shape->isStatic)
             return std::make_unique<LiteralExpression>(line, integerLiteral(high ? shape->high : shape->low));

@@ -45,8 +45,7 @@ public:
     void step(int line)
     {
         currentLine = line;
-        if (++m_steps > m_limits.maxSteps)
-            stepBudgetExceeded();
+        charge(1);
     }
 
     // Work that one statement does over many elements (making, growing or

@@ -49,14 +49,19 @@ QString LoginLimiter::peerKey(const QString& peerAddress)
     return QStringLiteral("p:") + peerAddress;
 }
 
+void LoginLimiter::dropExpired(Failures& failures, qint64 now)
+{
+    while (!failures.empty() && now - failures.front() >= WindowMs)
+        failures.pop_front();
+}
+
 int LoginLimiter::recentFailures(const QString& key, qint64 now)
 {
     const auto found = m_failures.find(key);
     if (found == m_failures.end())
         return 0;
     Failures& failures = found.value();
-    while (!failures.empty() && now - failures.front() >= WindowMs)
-        failures.pop_front();
+    dropExpired(failures, now);
     const int count = int(failures.size());
     if (count == 0)
         m_failures.erase(found);
@@ -106,8 +111,7 @@ void LoginLimiter::succeeded(const QString& userName, const QString& peerAddress
 void LoginLimiter::forgetExpired(qint64 now)
 {
     for (auto it = m_failures.begin(); it != m_failures.end();) {
-        while (!it->empty() && now - it->front() >= WindowMs)
-            it->pop_front();
+        dropExpired(*it, now);
         it = it->empty() ? m_failures.erase(it) : std::next(it);
     }
 }

@@ -40,6 +40,7 @@ private:
 
     static QString userKey(const QString& userName);
     static QString peerKey(const QString& peerAddress);
+    static void dropExpired(Failures& failures, qint64 now);
     // The failures of key still within the window.
     int recentFailures(const QString& key, qint64 now);
     void forgetExpired(qint64 now);

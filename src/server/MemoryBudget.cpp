@@ -3,7 +3,6 @@
 #include "common/Exceptions.h"
 
 #include <algorithm>
-#include <limits>
 
 ServerMemoryBudget::ServerMemoryBudget(qint64 total) : m_total(total), m_free(total) {}
 

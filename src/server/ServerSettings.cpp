@@ -9,7 +9,7 @@
 
 namespace ServerSettingsUnit {
 
-// A whole number of at least minimum; a missing key keeps the default.
+// A whole number from minimum to maximum; a missing key keeps the default.
 qint64 readNumber(const QSettings& ini, const QString& key, qint64 current, qint64 minimum, qint64 maximum)
 {
     if (!ini.contains(key))
