@@ -393,6 +393,9 @@ TEST(ScriptEngine, LimitsEndRunawayFormulas)
         {"var A: array[0..4611686018427387903] of Integer;\nbegin\nend.", "memoria"},
         {"var A: array[1..1000000000, 1..1000000000] of Integer;\nbegin\nend.", "memoria"},
         {"var A: array[-4611686018427387904..4611686018427387904] of Integer;\nbegin\nend.", "memoria"},
+        {"var A: array of array[0..4611686018427387903] of Integer;\nbegin\n  SetLength(A, 1);\nend.", "memoria"},
+        {"var A: array of array of array[0..4611686018427387903] of Integer;\nbegin\n  SetLength(A, 2, 3);\nend.",
+         "memoria"},
         {"var A: array of array of Integer; I: Integer;\n"
          "begin\n  SetLength(A, 1000);\n  for I := 0 to 999 do SetLength(A[I], 100000);\nend.", "memoria"},
         {"var A: array of array of Integer;\nbegin\n  SetLength(A, 1000, 100000);\nend.", "memoria"},
