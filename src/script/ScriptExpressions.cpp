@@ -250,6 +250,9 @@ Variant resized(ScriptRunContext& context, const Variant& current, const Variant
     if (length < 0)
         throw EVariantError(QStringLiteral("La longitud de un arreglo no puede ser negativa: %1").arg(length));
     const ScriptArrayType* elementShape = shape ? shape->element.get() : nullptr;
+    // A static array element is weighed before it is made.
+    if (elementShape)
+        context.reserveTemporary(elementShape->initialBytes());
     const Variant newElement = shape ? shape->elementInitialValue() : Variant();
     const qint64 old = current.isArray() ? current.count() : 0;
     if (length > old) {

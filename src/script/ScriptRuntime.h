@@ -74,7 +74,7 @@ public:
     // A value is about to be made: refuse it when it would pass the cap.
     void reserveTemporary(qint64 bytes)
     {
-        if (m_usedBytes + bytes > m_limits.maxMemoryBytes)
+        if (bytes > m_limits.maxMemoryBytes - m_usedBytes)
             memoryCapExceeded();
     }
     // A variable's first value; a static array's size is checked against the cap first.

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <limits>
+
 namespace ScriptTypesDetail {
 
 const QHash<QString, ScriptType>& typesByName()
@@ -87,8 +89,15 @@ qint64 ScriptArrayType::initialBytes() const
 {
     if (!isStatic)
         return 0;
-    const qint64 each = qint64(sizeof(Variant)) + (element ? element->initialBytes() : 0);
-    return staticCount() * each;
+    const qint64 elementBytes = element ? element->initialBytes() : 0;
+    qint64 each = 0;
+    qint64 count = 0;
+    qint64 bytes = 0;
+    // Bounds far enough apart are beyond any memory cap, not a size that wraps round.
+    if (__builtin_add_overflow(elementBytes, qint64(sizeof(Variant)), &each) || __builtin_sub_overflow(high, low, &count)
+        || __builtin_add_overflow(count, qint64(1), &count) || __builtin_mul_overflow(count, each, &bytes))
+        return std::numeric_limits<qint64>::max();
+    return bytes;
 }
 
 Variant ScriptTypeInitialValue(ScriptType type, const ScriptArrayType* array)

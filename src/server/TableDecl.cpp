@@ -24,45 +24,35 @@ QString quoted(QStringView text)
 
 ColumnBuilder ColumnBuilder::required() const
 {
-    ColumnBuilder result = *this;
-    result.m_column.required = true;
-    result.m_column.notNull = true;
-    return result;
+    return changed([](TableColumn& column) {
+        column.required = true;
+        column.notNull = true;
+    });
 }
 
 ColumnBuilder ColumnBuilder::notNull() const
 {
-    ColumnBuilder result = *this;
-    result.m_column.notNull = true;
-    return result;
+    return changed([](TableColumn& column) { column.notNull = true; });
 }
 
 ColumnBuilder ColumnBuilder::byDefault(QStringView text) const
 {
-    ColumnBuilder result = *this;
-    result.m_column.defaultSql = TableDeclDetail::quoted(text);
-    return result;
+    return changed([&](TableColumn& column) { column.defaultSql = TableDeclDetail::quoted(text); });
 }
 
 ColumnBuilder ColumnBuilder::byDefault(int number) const
 {
-    ColumnBuilder result = *this;
-    result.m_column.defaultSql = QString::number(number);
-    return result;
+    return changed([&](TableColumn& column) { column.defaultSql = QString::number(number); });
 }
 
 ColumnBuilder ColumnBuilder::unique() const
 {
-    ColumnBuilder result = *this;
-    result.m_column.unique = true;
-    return result;
+    return changed([](TableColumn& column) { column.unique = true; });
 }
 
 ColumnBuilder ColumnBuilder::check(QStringView condition) const
 {
-    ColumnBuilder result = *this;
-    result.m_column.check = condition.toString();
-    return result;
+    return changed([&](TableColumn& column) { column.check = condition.toString(); });
 }
 
 ColumnBuilder ColumnBuilder::references(const TableDecl& table) const
@@ -72,9 +62,7 @@ ColumnBuilder ColumnBuilder::references(const TableDecl& table) const
 
 ColumnBuilder ColumnBuilder::references(QStringView table, QStringView column) const
 {
-    ColumnBuilder result = *this;
-    result.m_column.references = u"%1 (%2)"_qs.arg(table, column);
-    return result;
+    return changed([&](TableColumn& declared) { declared.references = u"%1 (%2)"_qs.arg(table, column); });
 }
 
 namespace TableColumns {

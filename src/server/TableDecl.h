@@ -73,6 +73,14 @@ public:
     ColumnBuilder references(QStringView table, QStringView column) const;
 
 private:
+    template <typename Change>
+    ColumnBuilder changed(Change change) const
+    {
+        ColumnBuilder result = *this;
+        change(result.m_column);
+        return result;
+    }
+
     TableColumn m_column;
 };
 

@@ -389,6 +389,13 @@ TEST(ScriptEngine, LimitsEndRunawayFormulas)
         {"var A: array of Integer;\nbegin\n  try SetLength(A, 100000000); except end;\nend.", "memoria"},
         {"var A: array[0..10000000] of Integer;\nbegin\nend.", "memoria"},
         {"procedure P;\nvar A: array[1..10000000] of Double;\nbegin\nend;\nbegin\n  P;\nend.", "memoria"},
+        // Bounds so far apart that the array's size does not fit a number.
+        {"var A: array[0..4611686018427387903] of Integer;\nbegin\nend.", "memoria"},
+        {"var A: array[1..1000000000, 1..1000000000] of Integer;\nbegin\nend.", "memoria"},
+        {"var A: array[-4611686018427387904..4611686018427387904] of Integer;\nbegin\nend.", "memoria"},
+        {"var A: array of array[0..4611686018427387903] of Integer;\nbegin\n  SetLength(A, 1);\nend.", "memoria"},
+        {"var A: array of array of array[0..4611686018427387903] of Integer;\nbegin\n  SetLength(A, 2, 3);\nend.",
+         "memoria"},
         {"var A: array of array of Integer; I: Integer;\n"
          "begin\n  SetLength(A, 1000);\n  for I := 0 to 999 do SetLength(A[I], 100000);\nend.", "memoria"},
         {"var A: array of array of Integer;\nbegin\n  SetLength(A, 1000, 100000);\nend.", "memoria"},
