@@ -6,8 +6,8 @@
 //  - the first packet (50 rows) of a provider over 1,000,000 rows, read by a
 //    client dataset through the socket, costs at most 2x SQLite's own LIMIT
 //    query plus that C round trip for the packet's bytes;
-//  - the last packet (rows 999,950-1,000,000), asked for right after the one
-//    before it, costs at most 2x the first packet;
+//  - a deep packet (the last 200, rows 990,000-1,000,000), asked for right
+//    after the one before it, costs at most 2x the first packet;
 //  - saving a 10,000-row insert delta through the socket runs at least at 25%
 //    of the rate of SQLite's own batched inserts in one transaction.
 #include "server/AppServerHandler.h"
@@ -342,17 +342,25 @@ int readPacket(int offset)
     return recsOut;
 }
 
-// The last packet, asked for right after the one before it, as a client
-// reading on does.
+// The last packets (rows 990,000-1,000,000), each asked for right after the
+// one before it, as a client reading on does. Reaching the end, the run starts
+// the stretch again by offset, untimed.
 void DeepPacketInSequence(benchmark::State& state)
 {
+    constexpr int Stretch = 200 * PacketSize;
     pinnedCpus(state);
+    int offset = ProviderRows;
     for (auto _ : state) {
-        state.PauseTiming();
-        readPacket(ProviderRows - 2 * PacketSize);
-        state.ResumeTiming();
-        if (readPacket(ProviderRows - PacketSize) != PacketSize)
-            state.SkipWithError("the deep packet is short");
+        if (offset >= ProviderRows) {
+            state.PauseTiming();
+            offset = ProviderRows - Stretch;
+            offset += readPacket(offset);
+            state.ResumeTiming();
+        }
+        const int read = readPacket(offset);
+        if (read != PacketSize)
+            state.SkipWithError("a deep packet is short");
+        offset += read;
     }
 }
 BENCHMARK(DeepPacketInSequence)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);

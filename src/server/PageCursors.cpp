@@ -10,6 +10,9 @@ namespace PageCursorsDetail {
 // A window keeps a few lists open at once; beyond that the oldest reads
 // simply fall back to OFFSET.
 constexpr int MaxCursors = 64;
+// A read named by a long list of values is kept by offset: the cursors hold
+// no more than a few megabytes of a connection's memory.
+constexpr qsizetype MaxKeySize = 64 * 1024;
 
 } // namespace PageCursorsDetail
 
@@ -22,7 +25,7 @@ QByteArray PageCursors::readKey(const ProviderDecl& provider, const Variant& par
         // different modules; declarations live as long as the server.
         QByteArray key = QByteArray::number(quintptr(&provider), 16) + ':';
         key += encodeVariant(Variant::arrayOf({params, request.envelope[2], request.envelope[3]}));
-        return key;
+        return key.size() <= PageCursorsDetail::MaxKeySize ? key : QByteArray();
     } catch (const EPacketError&) {
         return {};
     }
