@@ -1,0 +1,9 @@
+#include "server/RdmMDL.h"
+
+#include "server/core/LookupProviders.h"
+
+RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
+{
+    for (const auto& provider : LookupProviders())
+        addProvider(provider);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+
+struct ProviderDecl;
+
+// The read-only lists of rdmMDL that the client's combo boxes and lookup
+// columns show: every row of a catalog with the columns it has.
+QList<std::shared_ptr<const ProviderDecl>> LookupProviders();
+
+// The client's lookup lists whose tables this server does not hold yet
+// (voucher types and definitions, plans, accounts, agreements, credit
+// lines, deposits, ledger data...). A request for one is refused as for any
+// provider the module lacks.
+const QStringList& PendingLookupProviders();

@@ -1,0 +1,158 @@
+#include "qntrcli/datamodules/uMDL.h"
+
+#include "InProcessServerFixture.h"
+#include "common/Exceptions.h"
+#include "midas/ClientDataSet.h"
+#include "midas/Field.h"
+#include "server/core/LookupProviders.h"
+
+#include <QSet>
+
+#include <memory>
+
+namespace MDLTest {
+
+// A one-row dataset of the given text fields (Null where the value is null).
+void oneRow(TClientDataSet& row, const QList<std::pair<const char*, QString>>& values)
+{
+    for (const auto& value : values)
+        row.AddField(QString::fromLatin1(value.first), ftString, 100);
+    row.CreateDataSet();
+    row.Append();
+    for (const auto& value : values)
+        if (!value.second.isNull())
+            row.FieldByName(QString::fromLatin1(value.first))->SetAsString(value.second);
+    row.Post();
+}
+
+TEST(MDLDisplayTexts, EachListShowsItsRowAsItsWindowsExpect)
+{
+    using Values = QList<std::pair<const char*, QString>>;
+    const struct
+    {
+        QString (*format)(const TClientDataSet&);
+        Values values;
+        QString expected;
+    } cases[] = {
+        {CbtesClasifDescripcion, {{"CBTE_DSCR", u"Factura"_qs}, {"CBTE_CLASIF", u"Venta"_qs}, {"OBJ_NAME", u"Cliente"_qs}},
+         u"Factura - Venta [Cliente] "_qs},
+        {CliCbteDefDescripcion, {{"CBTECLASIF_ID", u"1"_qs}, {"CBTE_DSCR", u"Recibo"_qs}, {"CBTE_CLASIF", u"X"_qs}},
+         u"Recibo"_qs},
+        {CliCbteDefDescripcion, {{"CBTECLASIF_ID", u"2"_qs}, {"CBTE_DSCR", u"Recibo"_qs}, {"CBTE_CLASIF", u"Anulación"_qs}},
+         u"Recibo - Anulación"_qs},
+        {TalonarioDescripcion, {{"DESCRIPCION", u"Caja"_qs}, {"PTO_VTA", u"3"_qs}, {"LETRA_CBTE", u"B"_qs}},
+         u"Caja  [3 - B] "_qs},
+        {ArchTipoDescripcion, {{"COD_TIPO", u"TXT"_qs}, {"TIPO", u"Texto"_qs}}, u"[TXT] Texto"_qs},
+        {TarjetaDescripcion, {{"TRJ_DESCRIPCION", u"Visa"_qs}, {"TARJETA_TIPO", u"Crédito"_qs}}, u"Visa - Crédito"_qs},
+        {ValTrfMotivoDescripcion, {{"COD_MOTIVO", u"07"_qs}, {"DESCR_MOTIVO", u"Pago"_qs}}, u"07 - Pago"_qs},
+        {ImptoTipoOperDescripcion,
+         {{"CODIGO", u"5"_qs}, {"IMPTO_CLASIF", u"IVA"_qs}, {"MOTIVO", u"Compras"_qs}, {"OPERACION", QString()}},
+         u"005-IVA-Compras"_qs},
+        {ImptoTipoOperDescripcion,
+         {{"CODIGO", u"1234"_qs}, {"IMPTO_CLASIF", u"IIBB"_qs}, {"MOTIVO", u"Ventas"_qs}, {"OPERACION", u"Ret"_qs}},
+         u"1234-IIBB-Ventas-Ret"_qs},
+    };
+    for (const auto& c : cases) {
+        TClientDataSet row;
+        oneRow(row, c.values);
+        EXPECT_EQ(c.format(row), c.expected);
+    }
+}
+
+// The lookup module against the in-process server.
+class MDLServer : public InProcessServerFixture
+{
+protected:
+    void SetUp() override
+    {
+        InProcessServerFixture::SetUp();
+        mdl.reset(CreateDataModule<TMDL>(nullptr));
+        md->SetSessionOnModules();
+    }
+    void TearDown() override
+    {
+        mdl.reset();
+        InProcessServerFixture::TearDown();
+    }
+
+    std::unique_ptr<TMDL> mdl;
+};
+
+// Every list whose provider is served opens; the providers refused are
+// exactly the pending list, each with a clear error.
+TEST_F(MDLServer, EveryServedListOpensAndTheRestArePending)
+{
+    QSet<QString> unserved;
+    QSet<QString> served;
+    for (const TMDLList& entry : MDLLists()) {
+        TFBClientDataSet* dataSet = mdl->List(QString::fromUtf16(entry.dataSet));
+        SCOPED_TRACE(dataSet->objectName().toStdString());
+        EXPECT_EQ(dataSet->ProviderName(), QString::fromUtf16(entry.provider));
+        try {
+            dataSet->Open();
+            EXPECT_GT(dataSet->FieldCount(), 0);
+            served.insert(dataSet->ProviderName());
+            dataSet->Close();
+        } catch (const std::exception& error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(dataSet->ProviderName())) << error.what();
+            unserved.insert(dataSet->ProviderName());
+        }
+    }
+    const QStringList& pending = PendingLookupProviders();
+    EXPECT_EQ(unserved, QSet<QString>(pending.begin(), pending.end()));
+    EXPECT_EQ(served.size(), 27);
+    EXPECT_THROW(mdl->List(u"tbNoExiste"_qs), Exception);
+}
+
+// Two windows showing the currencies share one fetch: the second open reads
+// nothing new, and the list closes only when its last user lets it go.
+TEST_F(MDLServer, AListShownByTwoUsersIsFetchedOnce)
+{
+    TFBClientDataSet* currencies = mdl->List(u"tbMonedas"_qs);
+    const int before = scalar(u"SELECT COUNT(*) FROM MONEDAS"_qs).toInt();
+    currencies->OpenRef();
+    EXPECT_EQ(currencies->RecordCount(), before);
+    exec(u"INSERT INTO MONEDAS (MDA_ID, MONEDA, SIMBOLO) VALUES (99, 'Yen', 'JPY')"_qs);
+    currencies->OpenRef();
+    EXPECT_EQ(currencies->RecordCount(), before);
+    // The module's own reading shares the list and leaves it open.
+    EXPECT_EQ(mdl->GetMonedaName(99), QString());
+    EXPECT_TRUE(currencies->Active());
+    EXPECT_EQ(currencies->CloseRef(), 1);
+    EXPECT_TRUE(currencies->Active());
+    EXPECT_EQ(currencies->CloseRef(), 0);
+    EXPECT_FALSE(currencies->Active());
+    // Nobody holds it now: a reading fetches it anew and releases it.
+    EXPECT_EQ(mdl->GetMonedaName(99), u"Yen"_qs);
+    EXPECT_FALSE(currencies->Active());
+}
+
+TEST_F(MDLServer, DepartmentsOfAProvinceOrAll)
+{
+    const int province = scalar(u"SELECT MIN(PCIA_ID) FROM DEPARTAMENTOS"_qs).toInt();
+    const int all = scalar(u"SELECT COUNT(*) FROM DEPARTAMENTOS"_qs).toInt();
+    const int ofProvince = scalar(u"SELECT COUNT(*) FROM DEPARTAMENTOS WHERE PCIA_ID = ?"_qs, {province}).toInt();
+    TFBClientDataSet* departments = mdl->List(u"tbDepartamentos"_qs);
+    const struct
+    {
+        int province;
+        bool force;
+        int expected;
+    } cases[] = {{province, false, ofProvince}, {0, false, all}, {0, true, 0}, {province, true, ofProvince}};
+    for (const auto& c : cases) {
+        mdl->OpenDepartamentos(c.province, c.force);
+        EXPECT_EQ(departments->RecordCount(), c.expected) << c.province << " " << c.force;
+    }
+}
+
+TEST_F(MDLServer, FileTypesShowTheirCodeAndName)
+{
+    exec(u"INSERT INTO ARCH_TIPO (COD_TIPO, TIPO) VALUES ('TXT', 'Texto plano')"_qs);
+    TFBClientDataSet* types = mdl->List(u"tbArchTipos"_qs);
+    types->OpenRef();
+    ASSERT_TRUE(types->Locate(u"COD_TIPO"_qs, u"TXT"_qs));
+    EXPECT_EQ(types->FieldByName(u"ArchTipoDscr"_qs)->AsString(), u"[TXT] Texto plano"_qs);
+    types->CloseRef();
+}
+
+} // namespace MDLTest
