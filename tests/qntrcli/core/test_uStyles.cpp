@@ -33,6 +33,8 @@ TEST(DMStyles, IsOneInstanceWithTheDesignedStyles)
 
 TEST(DMStyles, TheColourParametersColourTheBackgroundAndContentStyles)
 {
+    // Earlier logins in this binary leave their system parameters behind.
+    const ParamColors none("", "");
     TDMStyles styles;
     EXPECT_FALSE(styles.cxStyleGridBackground.background.has_value());
     {
