@@ -1,6 +1,7 @@
 #include "server/AppServerModules.h"
 
 #include "server/RdmMDG.h"
+#include "server/RdmMDO.h"
 #include "server/RdmMDS.h"
 #include "server/RdmMDU.h"
 #include "server/RdmMain.h"
@@ -13,6 +14,7 @@ std::unique_ptr<ServerModules> MakeAppServerModules()
     // Each child module declares its providers and calls as their issues land.
     modules->add(std::make_unique<RdmMDU>());
     modules->add(std::make_unique<RdmMDG>());
+    modules->add(std::make_unique<RdmMDO>());
     modules->add(std::make_unique<RdmMDS>());
     for (const ChildModuleProperty& child : RdmMainChildModules)
         if (!modules->tryFind(QString::fromUtf16(child.name)))
