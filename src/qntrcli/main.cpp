@@ -3,6 +3,7 @@
 #include "qntrcli/core/uDMI.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uMDG.h"
+#include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/datamodules/uMDU.h"
 #include "qntrcli/core/uMainForm.h"
@@ -30,6 +31,7 @@ int main(int argc, char* argv[])
         CreateDataModule<TMDG>(&app);
         // The other domain modules join here, in the program's order, as they are built;
         // the script module comes after them because it publishes those that exist.
+        CreateDataModule<TMDO>(&app);
         CreateDataModule<TMDS>(&app);
         MD().SetUserGroupsSource([mdu](int UsrID) {
             TGroupSet groups;
