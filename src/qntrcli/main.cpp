@@ -31,15 +31,16 @@ int main(int argc, char* argv[])
         CreateDataModule<TMDG>(&app);
         // The other domain modules join here, in the program's order, as they are built;
         // the script module comes after them because it publishes those that exist.
-        CreateDataModule<TMDO>(&app);
+        TMDO* mdo = CreateDataModule<TMDO>(&app);
         CreateDataModule<TMDS>(&app);
         MD().SetUserGroupsSource([mdu](int UsrID) {
             TGroupSet groups;
             mdu->GetUsrGrupos(UsrID, groups);
             return groups;
         });
-        // Windows find their form id, rules and quick help through the users module.
-        formServices = std::make_unique<TUsersModuleFormServices<TMDU>>(*mdu);
+        // Windows find their form id and rules through the users module, their
+        // quick help through the single-object module.
+        formServices = std::make_unique<TUsersModuleFormServices<TMDU, TMDO>>(*mdu, *mdo);
         SetFormServices(formServices.get());
         // The password dialog lives below the users module and reaches its call through this.
         TdlgUsuarioChgPsw::SetPasswordChanger([mdu](const QString& OldPassword, const QString& NewPassword) {
