@@ -59,7 +59,10 @@ TEST_P(RdmMDOTest, QualifiedAndQuotedNamesPickTheirColumns)
     const int first = db().scalar(u"SELECT MIN(NRO_SUC) FROM SUCURSALES"_qs).toInt();
     EXPECT_EQ(rowsWhere(u"prSucursal"_qs, u"SUCURSALES.NRO_SUC"_qs, first), 1);
     EXPECT_EQ(rowsWhere(u"prSucursal"_qs, u"SUCURSALES.NRO_SUC"_qs, -1), 0);
-    EXPECT_GE(rowsWhere(u"prUsrSuc"_qs, u"SUCURSALES.NRO_SUC"_qs, first), 0);
+    const int admin = db().scalar(u"SELECT MIN(USR_ID) FROM USR_SUC"_qs).toInt();
+    EXPECT_EQ(rowsWhere(u"prUsrSuc"_qs, u"USR_SUC.USR_ID"_qs, admin),
+              db().scalar(u"SELECT COUNT(*) FROM USR_SUC WHERE USR_ID = ?"_qs, {admin}).toInt());
+    EXPECT_EQ(rowsWhere(u"prUsrSuc"_qs, u"SUCURSALES.NRO_SUC"_qs, -1), 0);
     EXPECT_THROW(rowsWhere(u"prLocalidad"_qs, u"PROVINCIAS.LOC_ID"_qs, rosario), Exception);
 }
 

@@ -55,8 +55,8 @@ void addKept(TFBClientDataSet& dataSet, const char* name, const Variant& value, 
     dataSet.AddCondition(QString::fromLatin1(name), value, op, false);
 }
 
-// A branch number typed as text: -1 when it is not a whole number.
-int branchNumber(const QString& text)
+// A number typed as text: -1 when it is not a whole number.
+int wholeNumberOrMinusOne(const QString& text)
 {
     bool ok = false;
     const int number = text.trimmed().toInt(&ok);
@@ -759,7 +759,7 @@ void TMDO::OpenSucursalByNro(const QString& NroSuc)
     if (NroSuc.isEmpty())
         return;
     tbSucursal->ClearConditions();
-    add(*tbSucursal, "SUCURSALES.NRO_SUC", branchNumber(NroSuc));
+    add(*tbSucursal, "SUCURSALES.NRO_SUC", wholeNumberOrMinusOne(NroSuc));
     tbSucursal->Open();
 }
 
@@ -771,7 +771,7 @@ void TMDO::OpenUsrSucByNro(int UsrID, const QString& NroSuc)
         return;
     tbUsrSuc->ClearConditions();
     add(*tbUsrSuc, "USR_SUC.USR_ID", UsrID);
-    add(*tbUsrSuc, "SUCURSALES.NRO_SUC", branchNumber(NroSuc));
+    add(*tbUsrSuc, "SUCURSALES.NRO_SUC", wholeNumberOrMinusOne(NroSuc));
     tbUsrSuc->Open();
 }
 
@@ -975,7 +975,7 @@ void TMDO::OpenConveniosByNro(const QString& ConvNro, const Variant& ConvTipos, 
     if (ConvNro.isEmpty())
         return;
     tbConvenios->ClearConditions();
-    addKept(*tbConvenios, "CONV_NRO", branchNumber(ConvNro));
+    addKept(*tbConvenios, "CONV_NRO", wholeNumberOrMinusOne(ConvNro));
     if (!ConvTipos.isUnassigned())
         addKept(*tbConvenios, "CONVENIOS.CONV_TIPO_ID", ConvTipos, coInList);
     if (BzoID > 0)
