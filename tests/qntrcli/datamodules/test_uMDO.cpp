@@ -360,6 +360,34 @@ TEST_F(MDOServer, AMissingKeyOpensNothing)
     }
 }
 
+// Each numbered call reaches the server's call of its name, which this
+// server refuses until it holds the call's tables.
+TEST_F(MDOServer, NumberedCallsReachTheirServerCalls)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(TMDO&)> call;
+    } cases[] = {
+        {"GetBzoPropValue", [](TMDO& m) { m.GetBzoPropValue(6, 27, 1, true); }},
+        {"GetBzoPropValues", [](TMDO& m) { m.GetBzoPropValues(6, 1); }},
+        {"CheckValCode", [](TMDO& m) { m.CheckValCode(1, 33); }},
+        {"CheckValCodeEdit", [](TMDO& m) { m.CheckValCodeEdit(1, 43); }},
+        {"GetConvGrillaID", [](TMDO& m) { m.GetConvGrillaID(1); }},
+        {"GetBzoPropValues", [](TMDO& m) { TCbtePropRecord properties(m, 1); }},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.call(*mdo);
+            ADD_FAILURE() << c.name;
+        } catch (const std::exception& error) {
+            const QString message = QString::fromUtf8(error.what());
+            EXPECT_TRUE(message.contains(QString::fromLatin1(c.name) + u" de rdmMDO no está disponible"_qs))
+                << error.what();
+        }
+    }
+}
+
 // Calculated fields over rows the client builds itself.
 TEST_F(MDOServer, CalculatedFieldsFollowTheirRows)
 {
