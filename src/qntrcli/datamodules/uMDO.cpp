@@ -143,7 +143,6 @@ TMDO::~TMDO() = default;
 
 void TMDO::useProviders()
 {
-    using namespace MDOUnit;
     const struct
     {
         TFBClientDataSet* dataSet;
@@ -313,7 +312,6 @@ void TMDO::wireEvents()
 
 void TMDO::DataModuleCreate()
 {
-    using namespace MDOUnit;
     m_shcMDO.SetParentConnection(MD().SharedConnectionParent());
     TCustomDM::DataModuleCreate();
 }
@@ -321,14 +319,12 @@ void TMDO::DataModuleCreate()
 // The child module is asked for anew on every call.
 Variant TMDO::callMDO(int DispID, VariantArray Arguments)
 {
-    using namespace MDOUnit;
     Arguments.prepend(UserSession().SID);
     return MD().GetChildServer(ChildModuleProperty(m_shcMDO.ChildName())).Call(DispID, Arguments);
 }
 
 QString TMDO::GetBzoPropValue(int BzoID, int PropID, int ID, bool Flag)
 {
-    using namespace MDOUnit;
     return callMDO(moGetBzoPropValue, {BzoID, PropID, ID, Flag}).toString();
 }
 
@@ -339,7 +335,6 @@ int TMDO::GetConvGrillaID(int ConvID) { return callMDO(moGetConvGrillaID, {ConvI
 
 TDateTime TMDO::emissionDate(TDateTime FecEmision)
 {
-    using namespace MDOUnit;
     return FecEmision.value() <= 0 ? MD().GetServerDate() : FecEmision;
 }
 
@@ -985,7 +980,8 @@ void TMDO::OpenConveniosByNro(const QString& ConvNro, const Variant& ConvTipos, 
     tbConvenios->Open();
 }
 
-void TMDO::OpenCbteForBzo(int CbteID, int BzoID, int ID, bool IgnoreID, const Variant& CbteDefs, const Variant& CbteEsts)
+void TMDO::OpenCbteForBzo(int CbteID, int BzoID, int ID, bool IgnoreID, const Variant& CbteDefs,
+                          const Variant& CbteEsts)
 {
     using namespace MDOUnit;
     tbCbte->Close();
@@ -1063,14 +1059,12 @@ void TMDO::CloseLocalidad() { tbLocalidad->Close(); }
 
 void TMDO::CloseCbteDet()
 {
-    using namespace MDOUnit;
     tbCbteDet->Close();
     tbCbteDet->ClearConditions();
 }
 
 void TMDO::CloseCbteDetClasif1()
 {
-    using namespace MDOUnit;
     tbCbteDet->Close();
     tbCbteDet->ClearConditions();
 }
@@ -1089,28 +1083,24 @@ void TMDO::CloseRetencion() { tbRetencion->Close(); }
 
 void TMDO::ClosePerBancos()
 {
-    using namespace MDOUnit;
     tbPerBancos->Close();
     tbPerBancos->ClearConditions();
 }
 
 void TMDO::CloseSucursal()
 {
-    using namespace MDOUnit;
     tbSucursal->Close();
     tbSucursal->ClearConditions();
 }
 
 void TMDO::CloseUsrSuc()
 {
-    using namespace MDOUnit;
     tbUsrSuc->Close();
     tbUsrSuc->ClearConditions();
 }
 
 void TMDO::CloseConvGrillaDet()
 {
-    using namespace MDOUnit;
     tbConvGrillaDet->Close();
     tbConvGrillaDet->ClearConditions();
 }
@@ -1133,7 +1123,6 @@ void TMDO::CloseConvenio() { tbConvenio->Close(); }
 
 void TMDO::CloseCbteOrg()
 {
-    using namespace MDOUnit;
     tbCbteOrg->Close();
     tbCbteOrg->ClearConditions();
 }
@@ -1152,7 +1141,6 @@ void TMDO::ClosePlanServicios() { tbPlanServicios->Close(); }
 
 void TMDO::ClosePerDom()
 {
-    using namespace MDOUnit;
     const bool wasActive = tbPerDom->Active();
     tbPerDom->Close();
     if (wasActive)
@@ -1174,7 +1162,6 @@ void TMDO::OpenPerBancos(int PerID, bool LocateDefecto)
 
 void TMDO::ReopenSucursal()
 {
-    using namespace MDOUnit;
     tbSucursal->Close();
     tbSucursal->Open();
 }
@@ -1256,7 +1243,6 @@ void TMDO::OpenLstPrArtByDescr(const QString& Descr, int DepID, TDateTime FecEmi
 
 TCbtePropRecord::TCbtePropRecord(TMDO& Module, int CbteDefID)
 {
-    using namespace MDOUnit;
     TClientDataSet properties;
     properties.SetData(Module.GetBzoPropValues(6, CbteDefID));
     for (properties.First(); !properties.Eof(); properties.Next())

@@ -212,6 +212,7 @@ TEST_F(MDOServer, EachOpenHelperSendsItsConditions)
 {
     const TDateTime serverDate = md->GetServerDate();
     const TDateTime someDay = TDateTime::encodeDate(2024, 3, 15);
+    const QString day = Variant(someDay).toString();
     const struct
     {
         const char* what;
@@ -265,9 +266,8 @@ TEST_F(MDOServer, EachOpenHelperSendsItsConditions)
          {u"PROV_RET.ACTIVA 1 S"_qs, u"RETTIPOS.ENABLED 1 S"_qs}, "PROV_ID", 6},
         {"retenciones vigentes a una fecha", mdo->tbProvRet,
          [someDay](TMDO& m) { m.OpenProvRetVigentes(6, someDay); },
-         {u"PROV_RET.ACTIVA 1 S"_qs, u"RETTIPOS.ENABLED 1 S"_qs, u"RETENCIONES.FEC_VIG_INI 6 "_qs + Variant(someDay).toString(),
-          u"RETENCIONES.FEC_VIG_FIN 5 "_qs + Variant(someDay).toString(),
-          u"PROV_RET.FEC_INI 6 "_qs + Variant(someDay).toString(), u"PROV_RET.FEC_FIN 5 "_qs + Variant(someDay).toString()}},
+         {u"PROV_RET.ACTIVA 1 S"_qs, u"RETTIPOS.ENABLED 1 S"_qs, u"RETENCIONES.FEC_VIG_INI 6 "_qs + day,
+          u"RETENCIONES.FEC_VIG_FIN 5 "_qs + day, u"PROV_RET.FEC_INI 6 "_qs + day, u"PROV_RET.FEC_FIN 5 "_qs + day}},
         {"cuenta bancaria por código", mdo->tbPerBancos, [](TMDO& m) { m.OpenPerBancoByCod(3, u"011"_qs); },
          {u"PER_BANCO.PER_ID 1 3"_qs, u"COD_BCO 1 011"_qs}},
         {"sucursal por número", mdo->tbSucursal, [](TMDO& m) { m.OpenSucursalByNro(u"12"_qs); },
