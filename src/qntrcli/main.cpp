@@ -4,6 +4,7 @@
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/datamodules/uMDU.h"
 #include "qntrcli/core/uMainForm.h"
@@ -32,14 +33,16 @@ int main(int argc, char* argv[])
         CreateDataModule<TMDL>(&app);
         // The other domain modules join here, in the program's order, as they are built;
         // the script module comes after them because it publishes those that exist.
+        TMDO* mdo = CreateDataModule<TMDO>(&app);
         CreateDataModule<TMDS>(&app);
         MD().SetUserGroupsSource([mdu](int UsrID) {
             TGroupSet groups;
             mdu->GetUsrGrupos(UsrID, groups);
             return groups;
         });
-        // Windows find their form id, rules and quick help through the users module.
-        formServices = std::make_unique<TUsersModuleFormServices<TMDU>>(*mdu);
+        // Windows find their form id and rules through the users module, their
+        // quick help through the single-object module.
+        formServices = std::make_unique<TUsersModuleFormServices<TMDU, TMDO>>(*mdu, *mdo);
         SetFormServices(formServices.get());
         // The password dialog lives below the users module and reaches its call through this.
         TdlgUsuarioChgPsw::SetPasswordChanger([mdu](const QString& OldPassword, const QString& NewPassword) {

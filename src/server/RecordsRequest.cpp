@@ -79,7 +79,8 @@ using namespace RecordsRequestDetail;
 
 int FindProviderColumn(const ProviderDecl& provider, const QString& name)
 {
-    const QString wanted = name.trimmed();
+    // Clients may quote the qualified names they send: "\"LOCALIDADES\".\"LOC_ID\"".
+    const QString wanted = QString(name).remove(u'"').trimmed();
     for (int i = 0; i < provider.columns.size(); ++i) {
         const ProviderColumn& column = provider.columns[i];
         if (column.name.compare(wanted, Qt::CaseInsensitive) == 0

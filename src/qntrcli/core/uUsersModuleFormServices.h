@@ -8,16 +8,26 @@
 
 #include <QString>
 
-// The form services answered by the users data module: FRM_ID by form key,
-// the form's objects with their permission rows, and the form row with its
-// quick help. A template over the module so that the window base does not
+#include <type_traits>
+
+// The form services answered by the users data module: FRM_ID by form key
+// and the form's objects with their permission rows; the form row with its
+// quick help comes from THelpModule's tbForm (the single-object module in the
+// program). A template over the modules so that the window base does not
 // depend on the data modules, which stand above it.
-template <class TUsersModule>
+template <class TUsersModule, class THelpModule = TUsersModule>
 class TUsersModuleFormServices : public IFormServices
 {
 public:
     explicit TUsersModuleFormServices(TUsersModule& module)
+        requires std::is_same_v<TUsersModule, THelpModule>
         : m_module(module)
+        , m_helpModule(module)
+    {
+    }
+    TUsersModuleFormServices(TUsersModule& module, THelpModule& helpModule)
+        : m_module(module)
+        , m_helpModule(helpModule)
     {
     }
 
@@ -58,17 +68,17 @@ public:
 
     bool FormHasHelp(int FrmId) override
     {
-        FormRow row(m_module, FrmId);
+        FormRow row(m_helpModule, FrmId);
         return !row.Help().isEmpty();
     }
 
     void ShowFormHelp(int FrmId) override
     {
-        FormRow row(m_module, FrmId);
+        FormRow row(m_helpModule, FrmId);
         if (row.Help().isEmpty())
             return;
         // The dialog shows the open row, so it stays open while the help shows.
-        auto dialog = CreateUnownedForm<TdlgFrmHelpContext>(static_cast<TClientDataSet*>(m_module.tbForm));
+        auto dialog = CreateUnownedForm<TdlgFrmHelpContext>(static_cast<TClientDataSet*>(m_helpModule.tbForm));
         dialog->ShowNoParams();
     }
 
@@ -82,7 +92,7 @@ private:
     class FormRow
     {
     public:
-        FormRow(TUsersModule& module, int FrmId)
+        FormRow(THelpModule& module, int FrmId)
             : m_form(*module.tbForm)
         {
             m_form.Close();
@@ -100,4 +110,5 @@ private:
     };
 
     TUsersModule& m_module;
+    THelpModule& m_helpModule;
 };

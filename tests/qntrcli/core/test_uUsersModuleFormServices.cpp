@@ -132,4 +132,24 @@ TEST(UsersModuleFormServices, HelpIsReadFromTheFormRowWhichIsClosedAgain)
     EXPECT_FALSE(module.formRow.Active());
 }
 
+// With a module of its own for the help, the form row is that module's:
+// the users module's row is never opened.
+TEST(UsersModuleFormServices, HelpComesFromTheHelpModuleWhenGiven)
+{
+    FakeUsersModule users;
+    FakeUsersModule help;
+    help.server.row.Append();
+    help.server.row.FieldByName(QStringLiteral("FRM_ID"))->SetValue(7);
+    help.server.row.FieldByName(QStringLiteral("FRM_HELP"))->SetAsString(QStringLiteral("Ayuda"));
+    help.server.row.Post();
+    TUsersModuleFormServices<FakeUsersModule, FakeUsersModule> services(users, help);
+    EXPECT_TRUE(services.FormHasHelp(7));
+    EXPECT_EQ(help.server.lastParams.isArray(), true);
+    EXPECT_TRUE(users.server.lastParams.isEmptyOrNull());
+    EXPECT_EQ(services.GetFrmID(u"x"_qs), 7);
+    services.ReadFormObjects(7);
+    EXPECT_EQ(users.openedFor, 7);
+    EXPECT_EQ(help.openedFor, 0);
+}
+
 } // namespace UsersModuleFormServicesTests

@@ -1,0 +1,91 @@
+#include "server/core/SingleObjectProviders.h"
+
+#include "server/CoreSchema.h"
+#include "server/ProviderColumns.h"
+#include "server/ScriptSchema.h"
+#include "server/TableDecl.h"
+#include "server/UsersSchema.h"
+#include "server/core/GeneralCatalogsSchema.h"
+#include "server/persons/PersonCatalogsSchema.h"
+
+namespace SingleObjectProvidersDetail {
+
+// Every column of table, read under the table's own name.
+ProviderBuilder wholeTable(QStringView name, const TableDecl& table)
+{
+    ProviderBuilder provider(name, table, table.name);
+    for (const TableColumn& column : table.columns)
+        provider.take({QStringView(column.name)});
+    return provider;
+}
+
+std::shared_ptr<ProviderDecl> localityProvider()
+{
+    return ProviderBuilder(u"prLocalidad", Tables::Localidades(), u"LOCALIDADES")
+        .take({u"LOC_ID", u"COD_LOC", u"LOCALIDAD", u"CP", u"COD_AREA", u"PCIA_ID"})
+        .join(u"JOIN PROVINCIAS PROVINCIAS ON PROVINCIAS.PCIA_ID = LOCALIDADES.PCIA_ID "
+              "JOIN PAISES PAISES ON PAISES.PAIS_ID = PROVINCIAS.PAIS_ID "
+              "LEFT JOIN DEPARTAMENTOS DEPARTAMENTOS ON DEPARTAMENTOS.DEPTO_ID = LOCALIDADES.DEPTO_ID")
+        .show(Tables::Provincias(), u"PROVINCIAS", {u"COD_PCIA", u"PROVINCIA", u"PAIS_ID"})
+        .show(Tables::Paises(), u"PAISES", {u"PAIS"})
+        .take({u"DEPTO_ID"})
+        .show(Tables::Departamentos(), u"DEPARTAMENTOS", {u"DEPARTAMENTO"})
+        .readOnly()
+        .build();
+}
+
+// A form with its quick help, by its key.
+std::shared_ptr<ProviderDecl> formProvider()
+{
+    return ProviderBuilder(u"prForm", Tables::Forms(), u"FORMS")
+        .take({u"FRM_ID", u"FRM_NAME", u"FRM_HELP", u"FRM_HELP_URL"})
+        .where(u"FORMS.FRM_ID = :FRM_ID")
+        .param(u"FRM_ID")
+        .readOnly()
+        .build();
+}
+
+// The branches a user works at, with each branch's number and name.
+std::shared_ptr<ProviderDecl> userBranchesProvider()
+{
+    return ProviderBuilder(u"prUsrSuc", Tables::UsrSuc(), u"USR_SUC")
+        .take({u"USR_SUC_ID", u"USR_ID", u"SUC_ID", u"DEFECTO"})
+        .join(u"JOIN SUCURSALES SUCURSALES ON SUCURSALES.SUC_ID = USR_SUC.SUC_ID")
+        .show(Tables::Sucursales(), u"SUCURSALES", {u"NRO_SUC", u"SUCURSAL"})
+        .readOnly()
+        .build();
+}
+
+} // namespace SingleObjectProvidersDetail
+
+QList<std::shared_ptr<const ProviderDecl>> SingleObjectProviders()
+{
+    using namespace SingleObjectProvidersDetail;
+    return {
+        localityProvider(),
+        formProvider(),
+        userBranchesProvider(),
+        wholeTable(u"prSucursal", Tables::Sucursales()).readOnly().build(),
+        wholeTable(u"prObSoc", Tables::ObSociales()).readOnly().build(),
+        wholeTable(u"prExtFunction", Tables::ExtFunctions()).readOnly().build(),
+        wholeTable(u"prArchivos", Tables::Archivos()).readOnly().build(),
+    };
+}
+
+const QStringList& PendingSingleObjectProviders()
+{
+    static const QStringList pending{
+        u"prCliente"_qs,      u"prPersona"_qs,       u"prPersonal"_qs,     u"prBanco"_qs,
+        u"prPerDom"_qs,       u"prArticulo"_qs,      u"prSistema"_qs,      u"prProveedor"_qs,
+        u"prCuenta"_qs,       u"prImpuesto"_qs,      u"prArtProv"_qs,      u"prMercaderia"_qs,
+        u"prCbteDet"_qs,      u"prCosto"_qs,         u"prArtImpto"_qs,     u"prStockMov"_qs,
+        u"prCbteDef"_qs,      u"prCliFianzas"_qs,    u"prLineaCredito"_qs, u"prTasasInt"_qs,
+        u"prConvenio"_qs,     u"prImages"_qs,        u"prCbteValores"_qs,  u"prCbteDst"_qs,
+        u"prCbl"_qs,          u"prConvenios"_qs,     u"prCbte"_qs,         u"prValChqEdit"_qs,
+        u"prLstPrArt"_qs,     u"prCbteOrg"_qs,       u"prCbteDefView"_qs,  u"prPlanServicios"_qs,
+        u"prCbteDefConfig"_qs, u"prInmuebleUnidad"_qs, u"prRetencion"_qs,  u"prProvRet"_qs,
+        u"prPerBancos"_qs,    u"prValTrfEdit"_qs,    u"prCbteDetImpto"_qs, u"prCtaPerAuth"_qs,
+        u"prCbteSolic"_qs,    u"prCbteVenc"_qs,      u"prConvGrillaDet"_qs,
+    };
+    return pending;
+}

@@ -1,0 +1,87 @@
+#include "server/RdmMDO.h"
+
+#include "AppServerTestSupport.h"
+#include "ProviderTestSupport.h"
+#include "ServerTestDatabase.h"
+#include "common/Exceptions.h"
+#include "server/AppServerModules.h"
+#include "server/ProviderEngine.h"
+#include "server/ServerModules.h"
+#include "server/Session.h"
+#include "server/core/SingleObjectProviders.h"
+
+namespace RdmMDOTests {
+
+using namespace AppServerTestSupport;
+
+class RdmMDOTest : public StorageTest
+{
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        MigrateCore(db());
+        m_sessionId = call(u"rdmMain"_qs, 1, LoginArguments(u"cajero"_qs, ClerkPassword))[0].toString();
+    }
+
+    Variant call(const QString& module, int number, VariantArray arguments)
+    {
+        CallContext context{db(), m_session, *m_modules, arguments};
+        return m_modules->find(module).call(number, context);
+    }
+
+    // The rows of provider under one condition.
+    int rowsWhere(const QString& provider, const QString& field, const Variant& value)
+    {
+        ProviderEngine engine(db());
+        const ProviderCatalog& providers = m_modules->find(u"rdmMDO"_qs).providers();
+        const Variant conditions = Variant::arrayOf({Condition(field, value, 1)});
+        const DataPacket packet = decodePacket(
+            engine.getRecords(providers.find(provider), -1, Variant(), RequestEnvelope(Variant(), conditions)).packet);
+        return packet.levels[0].store.rowCount();
+    }
+
+    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
+    ConnectionSession m_session;
+    QString m_sessionId;
+};
+
+// The names clients send, qualified by the table, quoted or in any case,
+// all name the same column; a name the provider lacks is still refused.
+TEST_P(RdmMDOTest, QualifiedAndQuotedNamesPickTheirColumns)
+{
+    const int rosario = db().scalar(u"SELECT LOC_ID FROM LOCALIDADES WHERE LOCALIDAD = 'Rosario'"_qs).toInt();
+    for (const QString& name :
+         {u"LOC_ID"_qs, u"LOCALIDADES.LOC_ID"_qs, u"\"LOCALIDADES\".\"LOC_ID\""_qs, u"localidades.loc_id"_qs}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(rowsWhere(u"prLocalidad"_qs, name, rosario), 1);
+    }
+    const int first = db().scalar(u"SELECT MIN(NRO_SUC) FROM SUCURSALES"_qs).toInt();
+    EXPECT_EQ(rowsWhere(u"prSucursal"_qs, u"SUCURSALES.NRO_SUC"_qs, first), 1);
+    EXPECT_EQ(rowsWhere(u"prSucursal"_qs, u"SUCURSALES.NRO_SUC"_qs, -1), 0);
+    const int admin = db().scalar(u"SELECT MIN(USR_ID) FROM USR_SUC"_qs).toInt();
+    EXPECT_EQ(rowsWhere(u"prUsrSuc"_qs, u"USR_SUC.USR_ID"_qs, admin),
+              db().scalar(u"SELECT COUNT(*) FROM USR_SUC WHERE USR_ID = ?"_qs, {admin}).toInt());
+    EXPECT_EQ(rowsWhere(u"prUsrSuc"_qs, u"SUCURSALES.NRO_SUC"_qs, -1), 0);
+    EXPECT_THROW(rowsWhere(u"prLocalidad"_qs, u"PROVINCIAS.LOC_ID"_qs, rosario), Exception);
+}
+
+// The providers and calls whose tables the server lacks are refused in Spanish.
+TEST_P(RdmMDOTest, WhatTheServerCannotServeYetIsRefused)
+{
+    const ProviderCatalog& providers = m_modules->find(u"rdmMDO"_qs).providers();
+    for (const QString& name : PendingSingleObjectProviders())
+        EXPECT_FALSE(providers.contains(name)) << name.toStdString();
+    for (int number : RdmMDO::PendingCalls()) {
+        try {
+            call(u"rdmMDO"_qs, number, {m_sessionId, 1, 2, 3, 4});
+            ADD_FAILURE() << number;
+        } catch (const Exception& error) {
+            EXPECT_NE(error.message().indexOf(u"no está disponible"_qs), -1) << number;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RdmMDOTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace RdmMDOTests
