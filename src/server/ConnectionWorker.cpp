@@ -1,6 +1,7 @@
 #include "server/ConnectionWorker.h"
 
 #include "common/Exceptions.h"
+#include "packet/SocketWrite.h"
 #include "server/ServerLog.h"
 
 #include <QAbstractSocket>
@@ -223,11 +224,9 @@ void ConnectionWorker::send(quint32 messageId, const Reply& reply)
         ServerLog(QStringLiteral("Conexión %1: no se pudo enviar la respuesta: %2").arg(m_info.id).arg(error.message()));
         frames = encodeFrames(messageId, encodeReply(Reply::failure(error.message())), m_compress, MaxReplySize);
     }
-    m_device.write(frames);
     // Out now rather than on the next turn of the event loop: the client is
-    // waiting for it.
-    if (auto* socket = qobject_cast<QAbstractSocket*>(&m_device))
-        socket->flush();
+    // waiting for it. A refused write shows as the socket's error.
+    WriteFramesNow(m_device, frames);
 }
 
 void ConnectionWorker::closeAfterReply(const QString& reason)
