@@ -48,7 +48,12 @@ ConnectionWorker::ConnectionWorker(QIODevice& device, ConnectionInfo info, Reque
     connect(&m_messageTimer, &QTimer::timeout, this,
             [this] { closeNow(QStringLiteral("mensaje sin terminar en el tiempo permitido")); });
     m_stepTimer.setSingleShot(true);
-    connect(&m_stepTimer, &QTimer::timeout, this, [this] { closeNow(m_stepReason); });
+    connect(&m_stepTimer, &QTimer::timeout, this, [this] {
+        if (m_stepDeadline.hasExpired())
+            closeNow(m_stepReason);
+        else
+            m_stepTimer.start(int(std::max<qint64>(1, m_stepDeadline.remainingTime())));
+    });
 }
 
 ConnectionWorker::~ConnectionWorker() = default;
@@ -76,6 +81,11 @@ void ConnectionWorker::armStepTimer(int timeoutMs, const QString& reason)
         m_stepTimer.stop();
         return;
     }
+    m_stepDeadline.setRemainingTime(timeoutMs);
+    // The same step's limit only moves on: the timer looks at the deadline
+    // when it fires, instead of being restarted for every request.
+    if (m_stepTimer.isActive() && reason == m_stepReason)
+        return;
     m_stepReason = reason;
     m_stepTimer.start(timeoutMs);
 }
