@@ -2,8 +2,8 @@
 
 #include "midas/ConnectionErrors.h"
 #include "midas/RemoteAppServer.h"
+#include "packet/SocketWrite.h"
 
-#include <QAbstractSocket>
 
 #include <algorithm>
 
@@ -139,12 +139,10 @@ void RemoteConnection::send(quint32 messageId, const QByteArray& message, QDeadl
         // Too large to send: nothing went out, the connection stays usable.
         throw EConnectionError(error.message());
     }
-    if (m_device->write(frames) != frames.size())
-        connectionLost(deadline);
     // Straight to the socket; waiting for it to become writable costs a poll
     // for every request.
-    if (auto* socket = qobject_cast<QAbstractSocket*>(m_device.get()))
-        socket->flush();
+    if (!WriteFramesNow(*m_device, frames))
+        connectionLost(deadline);
     while (m_device->bytesToWrite() > 0) {
         if (!m_device->waitForBytesWritten(remainingMs(deadline)))
             connectionLost(deadline);

@@ -1,6 +1,7 @@
 #include "server/ConnectionWorker.h"
 
 #include "common/Exceptions.h"
+#include "packet/SocketWrite.h"
 #include "server/ServerLog.h"
 
 #include <QAbstractSocket>
@@ -47,7 +48,12 @@ ConnectionWorker::ConnectionWorker(QIODevice& device, ConnectionInfo info, Reque
     connect(&m_messageTimer, &QTimer::timeout, this,
             [this] { closeNow(QStringLiteral("mensaje sin terminar en el tiempo permitido")); });
     m_stepTimer.setSingleShot(true);
-    connect(&m_stepTimer, &QTimer::timeout, this, [this] { closeNow(m_stepReason); });
+    connect(&m_stepTimer, &QTimer::timeout, this, [this] {
+        if (m_stepDeadline.hasExpired())
+            closeNow(m_stepReason);
+        else
+            m_stepTimer.start(int(std::max<qint64>(1, m_stepDeadline.remainingTime())));
+    });
 }
 
 ConnectionWorker::~ConnectionWorker() = default;
@@ -75,6 +81,11 @@ void ConnectionWorker::armStepTimer(int timeoutMs, const QString& reason)
         m_stepTimer.stop();
         return;
     }
+    m_stepDeadline.setRemainingTime(timeoutMs);
+    // The same step's limit only moves on: the timer looks at the deadline
+    // when it fires, instead of being restarted for every request.
+    if (m_stepTimer.isActive() && reason == m_stepReason)
+        return;
     m_stepReason = reason;
     m_stepTimer.start(timeoutMs);
 }
@@ -223,11 +234,9 @@ void ConnectionWorker::send(quint32 messageId, const Reply& reply)
         ServerLog(QStringLiteral("Conexión %1: no se pudo enviar la respuesta: %2").arg(m_info.id).arg(error.message()));
         frames = encodeFrames(messageId, encodeReply(Reply::failure(error.message())), m_compress, MaxReplySize);
     }
-    m_device.write(frames);
     // Out now rather than on the next turn of the event loop: the client is
-    // waiting for it.
-    if (auto* socket = qobject_cast<QAbstractSocket*>(&m_device))
-        socket->flush();
+    // waiting for it. A refused write shows as the socket's error.
+    WriteFramesNow(m_device, frames);
 }
 
 void ConnectionWorker::closeAfterReply(const QString& reason)

@@ -4,6 +4,7 @@
 #include "server/MemoryBudget.h"
 #include "server/RequestHandler.h"
 
+#include <QDeadlineTimer>
 #include <QIODevice>
 #include <QObject>
 #include <QThread>
@@ -84,6 +85,7 @@ private:
     MemoryCharge m_bufferCharge;
     QTimer m_messageTimer;
     QTimer m_stepTimer;
+    QDeadlineTimer m_stepDeadline;
     QString m_stepReason;
     bool m_greeted = false;
     bool m_loggedIn = false;

@@ -141,6 +141,23 @@ TEST(TransportServer, AFrameLeftHalfwayTimesOutButAnIdleConnectionStays)
     EXPECT_TRUE(idle.call(echoRequest(QStringLiteral("echo"))).ok);
 }
 
+TEST(TransportServer, TheIdleLimitRunsFromTheLastRequestAndThenCloses)
+{
+    using namespace TransportServerTest;
+    ServerLogCapture log;
+    ServerOptions options;
+    options.idleTimeoutMs = 1000;
+    TestServer server(echoFactory(), options);
+    RawClient client(server.port());
+    ASSERT_TRUE(client.hello().ok);
+    // The limit passes while the server works on a request; the request
+    // answered starts it again.
+    ASSERT_TRUE(client.call(echoRequest(QStringLiteral("sleep"), {1300})).ok);
+    EXPECT_TRUE(client.call(echoRequest(QStringLiteral("echo"))).ok);
+    EXPECT_TRUE(client.closedByServer());
+    EXPECT_EQ(log.waitForLines(QStringLiteral("inactiva por más del tiempo permitido"), 1).size(), 1);
+}
+
 TEST(TransportServer, ConnectionsBeyondTheCapAreRefusedInSpanish)
 {
     using namespace TransportServerTest;
