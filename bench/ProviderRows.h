@@ -2,6 +2,8 @@
 
 #include "packet/DataPacket.h"
 
+#include <map>
+
 // A provider's typical answer, rows x 12 fields: integers, texts, currencies,
 // dates, floats, booleans and some nulls.
 namespace ProviderRows {
@@ -48,6 +50,18 @@ inline DataPacket packet(int rowCount)
             store.setString(row, 11, QStringLiteral("Observación %1").arg(i));
     }
     return packet;
+}
+
+// The packet of each size a benchmark builds with Build, made once for the run:
+// building a million rows is not what is measured.
+template <DataPacket (*Build)(int)>
+const DataPacket& BuiltOnce(int rows)
+{
+    static std::map<int, DataPacket> packets;
+    auto found = packets.find(rows);
+    if (found == packets.end())
+        found = packets.emplace(rows, Build(rows)).first;
+    return found->second;
 }
 
 } // namespace ProviderRows

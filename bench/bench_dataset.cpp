@@ -56,14 +56,7 @@ DataPacket rowsPacket(int count)
     return packet;
 }
 
-const DataPacket& packetOf(int rows)
-{
-    static std::map<int, DataPacket> packets;
-    auto found = packets.find(rows);
-    if (found == packets.end())
-        found = packets.emplace(rows, rowsPacket(rows)).first;
-    return found->second;
-}
+const DataPacket& packetOf(int rows) { return ProviderRows::BuiltOnce<rowsPacket>(rows); }
 
 // The orders a browser shows: as read, by a text column, by an amount.
 enum Order { Unsorted = 0, ByName = 1, ByAmount = 2 };

@@ -6,6 +6,8 @@
 #include "midas/ClientDataSet.h"
 #include "vcl/grid/GridTableView.h"
 
+#include "ProviderRows.h"
+
 #include <QApplication>
 #include <QPixmap>
 
@@ -49,15 +51,7 @@ DataPacket rowsPacket(int count)
     return packet;
 }
 
-// The rows of each size, built once.
-const DataPacket& packetOf(int rows)
-{
-    static std::map<int, DataPacket> packets;
-    auto found = packets.find(rows);
-    if (found == packets.end())
-        found = packets.emplace(rows, rowsPacket(rows)).first;
-    return found->second;
-}
+const DataPacket& packetOf(int rows) { return ProviderRows::BuiltOnce<rowsPacket>(rows); }
 
 // One open dataset per size for the whole run: building a million rows is not
 // what is measured.
