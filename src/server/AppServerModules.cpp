@@ -1,5 +1,6 @@
 #include "server/AppServerModules.h"
 
+#include "server/RdmMDC.h"
 #include "server/RdmMDG.h"
 #include "server/RdmMDL.h"
 #include "server/RdmMDO.h"
@@ -16,6 +17,7 @@ std::unique_ptr<ServerModules> MakeAppServerModules()
     modules->add(std::make_unique<RdmMDU>());
     modules->add(std::make_unique<RdmMDG>());
     modules->add(std::make_unique<RdmMDL>());
+    modules->add(std::make_unique<RdmMDC>());
     modules->add(std::make_unique<RdmMDO>());
     modules->add(std::make_unique<RdmMDS>());
     for (const ChildModuleProperty& child : RdmMainChildModules)

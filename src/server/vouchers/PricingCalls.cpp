@@ -1,0 +1,5 @@
+#include "server/vouchers/PricingCalls.h"
+
+#include "server/ServerModule.h"
+
+void AddPricingCalls(ServerModule&) {}
