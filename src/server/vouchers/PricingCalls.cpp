@@ -40,31 +40,39 @@ Variant CalcCbteDet(CallContext& context)
 
 Variant CalcCbtePie(CallContext& context)
 {
-    const VariantArray& a = context.arguments;
     // The two options of the callers (a perception to compute, a provider's
     // voucher) ask for nothing this footer does not already do: a perception
     // is typed by hand as row 1.
-    const QList<PricedLine> lines = ReadPricingLines(a[1], a[2]);
-    QList<FooterLine> footerLines;
-    footerLines.reserve(lines.size());
-    for (const PricedLine& line : lines)
-        footerLines.append(FooterLine{line.prNetoDetDrTotal, line.prFinalDetDrTotal, line.taxes});
-    return Variant(FooterPacket(CalcFooter(footerLines, ReadGlobalPercents(a[3]), a[4].toInt())));
+    const VariantArray& a = context.arguments;
+    return Variant(CalcCbtePieReply(a[1], a[2], a[3], a[4].toInt()));
 }
 
 Variant CalcCbteDetDtoRgo(CallContext& context)
 {
     const VariantArray& a = context.arguments;
-    const Currency factor = a[3].toCurrency();
-    CheckFactor(factor);
-    CheckCantDec(a[4].toInt());
-    QList<PricedLine> lines = ReadPricingLines(a[1], a[2]);
-    for (PricedLine& line : lines)
-        ApplyGlobalFactor(line, factor);
-    return Variant(PricedLinesPacket(lines));
+    return Variant(CalcCbteDetDtoRgoReply(a[1], a[2], a[3].toCurrency(), a[4].toInt()));
 }
 
 } // namespace PricingCallsDetail
+
+QByteArray CalcCbtePieReply(const Variant& lines, const Variant& taxes, const Variant& globalRows, int cantDec)
+{
+    CheckCantDec(cantDec);
+    QList<FooterLine> footerLines;
+    for (const PricedLine& line : ReadPricingLines(lines, taxes))
+        footerLines.append(FooterLine{line.prNetoDetDrTotal, line.prFinalDetDrTotal, line.taxes});
+    return FooterPacket(CalcFooter(footerLines, ReadGlobalPercents(globalRows), cantDec));
+}
+
+QByteArray CalcCbteDetDtoRgoReply(const Variant& lines, const Variant& taxes, Currency factor, int cantDec)
+{
+    CheckFactor(factor);
+    CheckCantDec(cantDec);
+    QList<PricedLine> priced = ReadPricingLines(lines, taxes);
+    for (PricedLine& line : priced)
+        ApplyGlobalFactor(line, factor);
+    return PricedLinesPacket(priced);
+}
 
 void AddPricingCalls(ServerModule& module)
 {

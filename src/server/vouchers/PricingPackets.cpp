@@ -33,72 +33,118 @@ QList<RowId> liveRows(const PacketLevel& level)
     return rows;
 }
 
-// Cells read by name; a field the packet lacks reads as empty.
+// A level's cells by column, each name looked up once per packet; a field
+// the packet lacks reads as empty.
 class Cells
 {
 public:
-    Cells(const RecordStore& store, RowId row) : m_store(store), m_row(row) {}
+    explicit Cells(const RecordStore& store) : m_store(store) {}
 
-    bool isEmpty(QStringView name) const
+    int column(QStringView name) const { return m_store.indexOf(name); }
+    bool isEmpty(RowId row, int column) const { return column < 0 || m_store.isNull(row, column); }
+    Currency amount(RowId row, int column) const
     {
-        const int field = m_store.indexOf(name);
-        return field < 0 || m_store.isNull(m_row, field);
+        return isEmpty(row, column) ? Currency() : m_store.value(row, column).toCurrency();
     }
-    Currency amount(QStringView name) const
+    Currency amountOr(RowId row, int column, Currency fallback) const
     {
-        return isEmpty(name) ? Currency() : m_store.value(m_row, m_store.indexOf(name)).toCurrency();
+        return isEmpty(row, column) ? fallback : amount(row, column);
     }
-    Currency amountOr(QStringView name, Currency fallback) const { return isEmpty(name) ? fallback : amount(name); }
-    int integer(QStringView name) const
+    int integer(RowId row, int column) const { return isEmpty(row, column) ? 0 : m_store.value(row, column).toInt(); }
+    QString text(RowId row, int column) const
     {
-        return isEmpty(name) ? 0 : m_store.value(m_row, m_store.indexOf(name)).toInt();
-    }
-    QString text(QStringView name) const
-    {
-        return isEmpty(name) ? QString() : m_store.value(m_row, m_store.indexOf(name)).toString();
+        return isEmpty(row, column) ? QString() : m_store.value(row, column).toString();
     }
 
 private:
     const RecordStore& m_store;
-    RowId m_row;
 };
 
-PricedTax readTax(const Cells& cells)
+class TaxReader
 {
-    PricedTax priced;
-    priced.tax.imptoId = cells.integer(u"IMPTO_ID");
-    priced.tax.impuesto = cells.text(u"IMPUESTO");
-    priced.tax.alicuota = cells.amount(u"ALICUOTA");
-    priced.tax.montoFijo = cells.amount(u"IMPTO_MONTO_FIJO");
-    priced.baseImponible = cells.amount(u"BASE_IMPONIBLE");
-    priced.montoImpto = cells.amount(u"MONTO_IMPTO");
-    return priced;
-}
+public:
+    explicit TaxReader(const RecordStore& store)
+        : m_cells(store), m_cbteDetId(m_cells.column(u"CBTEDET_ID")), m_imptoId(m_cells.column(u"IMPTO_ID")),
+          m_impuesto(m_cells.column(u"IMPUESTO")), m_alicuota(m_cells.column(u"ALICUOTA")),
+          m_montoFijo(m_cells.column(u"IMPTO_MONTO_FIJO")), m_base(m_cells.column(u"BASE_IMPONIBLE")),
+          m_monto(m_cells.column(u"MONTO_IMPTO"))
+    {
+    }
 
-PricedLine readLine(const Cells& cells)
+    int cbteDetId(RowId row) const { return m_cells.integer(row, m_cbteDetId); }
+    PricedTax read(RowId row) const
+    {
+        PricedTax priced;
+        priced.tax.imptoId = m_cells.integer(row, m_imptoId);
+        priced.tax.impuesto = m_cells.text(row, m_impuesto);
+        priced.tax.alicuota = m_cells.amount(row, m_alicuota);
+        priced.tax.montoFijo = m_cells.amount(row, m_montoFijo);
+        priced.baseImponible = m_cells.amount(row, m_base);
+        priced.montoImpto = m_cells.amount(row, m_monto);
+        return priced;
+    }
+
+private:
+    Cells m_cells;
+    int m_cbteDetId, m_imptoId, m_impuesto, m_alicuota, m_montoFijo, m_base, m_monto;
+};
+
+class LineReader
 {
-    PricedLine line;
-    line.cbteDetId = cells.integer(u"CBTEDET_ID");
-    line.artId = cells.integer(u"ART_ID");
-    line.descripcion = cells.text(u"DESCRIPCION");
-    line.codArt = cells.text(u"COD_ART");
-    line.codArtProv = cells.text(u"COD_ART_PROV");
-    line.depId = cells.integer(u"DEP_ID");
-    line.cant = cells.amount(u"CANT");
-    line.lstPrId = cells.integer(u"LST_PR_ID");
-    line.prLstNeto = cells.amount(u"PR_LST_NETO");
-    line.prLstFinal = cells.amount(u"PR_LST_FINAL");
-    line.prNeto = cells.amount(u"PR_NETO");
-    line.prFinal = cells.amount(u"PR_FINAL");
-    line.porcDtoRgo = cells.amount(u"PORC_DTO_RGO");
-    line.impDtoRgo = cells.amount(u"IMP_DTO_RGO");
-    line.prNetoDetDr = cells.amountOr(u"PR_NETO_DET_DR", line.prNeto);
-    line.prFinalDetDr = cells.amountOr(u"PR_FINAL_DET_DR", line.prFinal);
-    line.importe = cells.amount(u"IMPORTE");
-    line.prNetoDetDrTotal = cells.amountOr(u"PR_NETO_DET_DR_TOTAL", line.importe);
-    line.prFinalDetDrTotal = cells.amountOr(u"PR_FINAL_DET_DR_TOTAL", line.importe);
-    return line;
-}
+public:
+    explicit LineReader(const RecordStore& store) : m_cells(store)
+    {
+        for (int i = 0; i < ColumnCount; ++i)
+            m_columns[i] = m_cells.column(Names[i]);
+    }
+
+    // Prices after the line's own discount that are empty are its prices;
+    // empty amounts before the global discount are its IMPORTE.
+    PricedLine read(RowId row) const
+    {
+        PricedLine line;
+        line.cbteDetId = integer(row, CbteDetId);
+        line.artId = integer(row, ArtId);
+        line.descripcion = text(row, Descripcion);
+        line.codArt = text(row, CodArt);
+        line.codArtProv = text(row, CodArtProv);
+        line.depId = integer(row, DepId);
+        line.cant = amount(row, Cant);
+        line.lstPrId = integer(row, LstPrId);
+        line.prLstNeto = amount(row, PrLstNeto);
+        line.prLstFinal = amount(row, PrLstFinal);
+        line.prNeto = amount(row, PrNeto);
+        line.prFinal = amount(row, PrFinal);
+        line.porcDtoRgo = amount(row, PorcDtoRgo);
+        line.impDtoRgo = amount(row, ImpDtoRgo);
+        line.prNetoDetDr = m_cells.amountOr(row, m_columns[PrNetoDetDr], line.prNeto);
+        line.prFinalDetDr = m_cells.amountOr(row, m_columns[PrFinalDetDr], line.prFinal);
+        line.importe = amount(row, Importe);
+        line.prNetoDetDrTotal = m_cells.amountOr(row, m_columns[PrNetoDetDrTotal], line.importe);
+        line.prFinalDetDrTotal = m_cells.amountOr(row, m_columns[PrFinalDetDrTotal], line.importe);
+        return line;
+    }
+
+private:
+    enum Column {
+        CbteDetId, ArtId, Descripcion, CodArt, CodArtProv, DepId, Cant, LstPrId, PrLstNeto, PrLstFinal, PrNeto,
+        PrFinal, PorcDtoRgo, ImpDtoRgo, PrNetoDetDr, PrFinalDetDr, Importe, PrNetoDetDrTotal, PrFinalDetDrTotal,
+        ColumnCount
+    };
+    static constexpr const char16_t* Names[ColumnCount] = {
+        u"CBTEDET_ID",      u"ART_ID",  u"DESCRIPCION",          u"COD_ART",              u"COD_ART_PROV",
+        u"DEP_ID",          u"CANT",    u"LST_PR_ID",            u"PR_LST_NETO",          u"PR_LST_FINAL",
+        u"PR_NETO",         u"PR_FINAL", u"PORC_DTO_RGO",        u"IMP_DTO_RGO",          u"PR_NETO_DET_DR",
+        u"PR_FINAL_DET_DR", u"IMPORTE", u"PR_NETO_DET_DR_TOTAL", u"PR_FINAL_DET_DR_TOTAL",
+    };
+
+    int integer(RowId row, Column column) const { return m_cells.integer(row, m_columns[column]); }
+    Currency amount(RowId row, Column column) const { return m_cells.amount(row, m_columns[column]); }
+    QString text(RowId row, Column column) const { return m_cells.text(row, m_columns[column]); }
+
+    Cells m_cells;
+    int m_columns[ColumnCount];
+};
 
 // The level of the lines' own tax rows, -1 when they carry none.
 int nestedTaxLevel(const DataPacket& packet)
@@ -147,18 +193,20 @@ QList<PricedLine> ReadPricingLines(const Variant& lines, const Variant& taxes)
     QList<PricedLine> result;
     result.reserve(lineRows.size());
     QHash<RowId, int> lineOfRow;
+    const LineReader lineReader(lineLevel.store);
     for (RowId row : lineRows) {
         lineOfRow.insert(row, int(result.size()));
-        result.append(readLine(Cells(lineLevel.store, row)));
+        result.append(lineReader.read(row));
     }
 
     const int nested = nestedTaxLevel(linesPacket);
     if (nested >= 0) {
         const PacketLevel& taxLevel = linesPacket.levels[nested];
+        const TaxReader taxReader(taxLevel.store);
         for (RowId row : liveRows(taxLevel)) {
             const auto line = lineOfRow.constFind(taxLevel.store.parent(row));
             if (line != lineOfRow.constEnd())
-                result[*line].taxes.append(readTax(Cells(taxLevel.store, row)));
+                result[*line].taxes.append(taxReader.read(row));
         }
         return result;
     }
@@ -170,11 +218,11 @@ QList<PricedLine> ReadPricingLines(const Variant& lines, const Variant& taxes)
     for (int i = 0; i < result.size(); ++i)
         lineOfId.insert(result[i].cbteDetId, i);
     const PacketLevel& taxLevel = taxPacket.levels[0];
+    const TaxReader taxReader(taxLevel.store);
     for (RowId row : liveRows(taxLevel)) {
-        const Cells cells(taxLevel.store, row);
-        const auto line = lineOfId.constFind(cells.integer(u"CBTEDET_ID"));
+        const auto line = lineOfId.constFind(taxReader.cbteDetId(row));
         if (line != lineOfId.constEnd())
-            result[*line].taxes.append(readTax(cells));
+            result[*line].taxes.append(taxReader.read(row));
     }
     return result;
 }
@@ -186,8 +234,10 @@ QList<Currency> ReadGlobalPercents(const Variant& rows)
     if (packet.levels.isEmpty())
         return percents;
     const PacketLevel& level = packet.levels[0];
+    const Cells cells(level.store);
+    const int porc = cells.column(u"PORC");
     for (RowId row : liveRows(level))
-        percents.append(Cells(level.store, row).amount(u"PORC"));
+        percents.append(cells.amount(row, porc));
     return percents;
 }
 
