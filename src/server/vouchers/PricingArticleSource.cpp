@@ -36,26 +36,29 @@ bool loadListPrices(Database& database, int lstPrId, PricingArticle& article)
 void loadProviderPrice(Database& database, int provId, const QVariant& ownPrice, PricingArticle& article)
 {
     QVariant artProvId;
-    database.select(QStringLiteral("SELECT ART_PROV_ID, COD_ART_PROV, PR_CPRA FROM ART_PROV "
+    Currency listPrice;
+    database.select(QStringLiteral("SELECT ART_PROV_ID, COD_ART_PROV, PR_LISTA, PR_CPRA FROM ART_PROV "
                                    "WHERE ART_ID = ? AND PROV_ID = ? ORDER BY ART_PROV_ID"),
                     {article.artId, provId}, [&](const QSqlQuery& row) {
                         if (artProvId.isValid())
                             return;
                         artProvId = row.value(0);
                         article.codArtProv = row.value(1).toString();
-                        article.prLstNeto = amountOf(database, row.value(2), QStringLiteral("PR_CPRA"));
+                        listPrice = amountOf(database, row.value(2), QStringLiteral("PR_LISTA"));
+                        article.prLstNeto = amountOf(database, row.value(3), QStringLiteral("PR_CPRA"));
                     });
     if (!artProvId.isValid()) {
         article.prLstNeto = amountOf(database, ownPrice, QStringLiteral("PR_CPRA"));
         return;
     }
+    if (listPrice <= Currency())
+        return;
     QList<Currency> discounts;
-    database.select(QStringLiteral("SELECT PORC_DTORGO FROM ART_PROV_DTO_RGO WHERE ART_PROV_ID = ? "
-                                   "ORDER BY NRO_ORDEN, ART_PROV_DTO_RGO_ID"),
+    database.select(QStringLiteral("SELECT PORC_DTORGO FROM ART_PROV_DTO_RGO WHERE ART_PROV_ID = ? ORDER BY NRO_ORDEN"),
                     {artProvId}, [&](const QSqlQuery& row) {
                         discounts.append(amountOf(database, row.value(0), QStringLiteral("PORC_DTORGO")));
                     });
-    article.prLstNeto = ChainedDiscounts(article.prLstNeto, discounts);
+    article.prLstNeto = ChainedDiscounts(listPrice, discounts);
 }
 
 void loadTaxes(Database& database, int profile, PricingArticle& article)
