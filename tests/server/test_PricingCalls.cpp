@@ -249,6 +249,108 @@ TEST_P(PricingCallsTest, WhatIsNotAPacketIsRefusedInSpanish)
     EXPECT_EQ(pricing(42, {Variant::null(), Variant::null(), 1_cur, 2}).levels[0].store.rowCount(), 0);
 }
 
+Variant cell(const DataPacket& packet, int level, int row, QStringView name)
+{
+    const RecordStore& store = packet.levels[level].store;
+    const int field = store.indexOf(name);
+    EXPECT_GE(field, 0) << name.toString().toStdString();
+    return field < 0 ? Variant() : store.value(RowId(row), field);
+}
+
+class PricingLineCallTest : public PricingCallsTest
+{
+protected:
+    int article(const QString& code)
+    {
+        return db().scalar(u"SELECT ART_ID FROM ARTICULOS WHERE COD_ART = ?"_qs, {code}).toInt();
+    }
+
+    // Call 40 as the line dialogs make it.
+    DataPacket priceLine(int bzoId, int artId, int lstPrId, int provId, double cant, int method, Currency price,
+                         Currency factor = 1_cur, bool ivaNoDiscrim = false)
+    {
+        return pricing(40, {bzoId, artId, 0, lstPrId, provId, cant, 2, method, price, Currency(), Currency(), factor,
+                            ivaNoDiscrim});
+    }
+};
+
+// The demo's mate: list 1 at 8500.00 / 10285.00, the wholesale list 2 at
+// 7800.00 / 9438.00, VAT 21 % for sale and purchase.
+TEST_P(PricingLineCallTest, ASaleLineTakesItsListAndTheSaleTaxes)
+{
+    const int mate = article(u"MATE01"_qs);
+    const DataPacket line = priceLine(1, mate, 2, -1, 2, 1, 7800_cur, 1.045_cur);
+    ASSERT_EQ(line.levels[0].store.rowCount(), 1);
+    EXPECT_EQ(cell(line, 0, 0, u"ART_ID").toInt(), mate);
+    EXPECT_EQ(cell(line, 0, 0, u"COD_ART").toString(), u"MATE01"_qs);
+    EXPECT_EQ(cell(line, 0, 0, u"DESCRIPCION").toString(), u"Mate de calabaza con virola de alpaca"_qs);
+    EXPECT_EQ(cell(line, 0, 0, u"LST_PR_ID").toInt(), 2);
+    EXPECT_EQ(cell(line, 0, 0, u"PR_LST_NETO").toCurrency(), 7800_cur);
+    EXPECT_EQ(cell(line, 0, 0, u"PR_LST_FINAL").toCurrency(), 9438_cur);
+    EXPECT_EQ(cell(line, 0, 0, u"PR_FINAL").toCurrency(), 9438_cur);
+    // 7800 x 1.045 = 8151; 9438 x 1.045 = 9862.71; 2 lines of it.
+    EXPECT_EQ(cell(line, 0, 0, u"PR_NETO_DR").toCurrency(), 8151_cur);
+    EXPECT_EQ(cell(line, 0, 0, u"PR_FINAL_DR").toCurrency(), 9862.71_cur);
+    EXPECT_EQ(cell(line, 0, 0, u"IMPORTE").toCurrency(), 19725.42_cur);
+    EXPECT_EQ(cell(line, 0, 0, u"TOT_IMPTOS").toCurrency(), 3423.42_cur);
+    EXPECT_EQ(cell(line, 0, 0, u"BORRAR_ITEM").toString(), u"N"_qs);
+    ASSERT_EQ(line.levels[1].store.rowCount(), 1);
+    EXPECT_EQ(cell(line, 1, 0, u"IMPUESTO").toString(), u"IVA 21%"_qs);
+    EXPECT_EQ(cell(line, 1, 0, u"BASE_IMPONIBLE").toCurrency(), 16302_cur);
+    EXPECT_EQ(cell(line, 1, 0, u"MONTO_IMPTO").toCurrency(), 3423.42_cur);
+    EXPECT_EQ(cell(line, 1, 0, u"CBTEDET_ID").toInt(), cell(line, 0, 0, u"CBTEDET_ID").toInt());
+
+    // Without a list of its own the line takes the base list.
+    const DataPacket base = priceLine(1, mate, -1, -1, 1, 1, 8500_cur);
+    EXPECT_EQ(cell(base, 0, 0, u"LST_PR_ID").toInt(), 1);
+    EXPECT_EQ(cell(base, 0, 0, u"PR_LST_FINAL").toCurrency(), 10285_cur);
+}
+
+// The phone: 21 % and 1500.00 per unit of internal tax for sale, only the
+// 21 % for purchase; nobody sells it to us, so its own purchase price counts.
+TEST_P(PricingLineCallTest, SaleAndPurchaseLinesTakeTheirProfilesTaxes)
+{
+    const int phone = article(u"CEL-A15"_qs);
+    const DataPacket sale = priceLine(1, phone, 1, -1, 1, 2, 425000_cur);
+    EXPECT_EQ(cell(sale, 0, 0, u"PR_NETO").toCurrency(), 350000_cur);
+    EXPECT_EQ(cell(sale, 0, 0, u"TOT_IMPTOS").toCurrency(), 75000_cur);
+    EXPECT_EQ(cell(sale, 0, 0, u"TOT_IMPTOS_MONTO_FIJO").toCurrency(), 1500_cur);
+    EXPECT_EQ(sale.levels[1].store.rowCount(), 2);
+
+    const DataPacket purchase = priceLine(2, phone, -1, 1, 1, 1, 240000_cur);
+    EXPECT_EQ(cell(purchase, 0, 0, u"PR_LST_NETO").toCurrency(), 240000_cur);
+    EXPECT_EQ(cell(purchase, 0, 0, u"PR_LST_FINAL").toCurrency(), 290400_cur);
+    EXPECT_EQ(cell(purchase, 0, 0, u"TOT_IMPTOS").toCurrency(), 50400_cur);
+    EXPECT_EQ(purchase.levels[1].store.rowCount(), 1);
+}
+
+// The mate's provider lists it at 8000.00 less 10 % and then 5 %.
+TEST_P(PricingLineCallTest, AProviderLineTakesTheProvidersPriceAfterItsChainedDiscounts)
+{
+    const int mate = article(u"MATE01"_qs);
+    const DataPacket line = priceLine(2, mate, -1, 1, 1, 1, 6840_cur);
+    EXPECT_EQ(cell(line, 0, 0, u"COD_ART_PROV").toString(), u"CAL-100"_qs);
+    EXPECT_EQ(cell(line, 0, 0, u"PR_LST_NETO").toCurrency(), 6840_cur);
+    EXPECT_EQ(cell(line, 0, 0, u"PR_LST_FINAL").toCurrency(), 8276.4_cur);
+    EXPECT_EQ(cell(line, 0, 0, u"LST_PR_ID").toInt(), 0);
+
+    const DataPacket withoutVat = priceLine(2, mate, -1, 1, 1, 1, 6840_cur, 1_cur, true);
+    EXPECT_EQ(withoutVat.levels[1].store.rowCount(), 0);
+    EXPECT_EQ(cell(withoutVat, 0, 0, u"PR_FINAL").toCurrency(), 6840_cur);
+}
+
+TEST_P(PricingLineCallTest, AnUnknownArticleIsNamedInTheError)
+{
+    try {
+        priceLine(1, 987654, 1, -1, 1, 1, 10_cur);
+        ADD_FAILURE();
+    } catch (const Exception& error) {
+        EXPECT_NE(error.message().indexOf(u"987654"_qs), -1) << error.message().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PricingLineCallTest, testing::ValuesIn(TestBackends()), BackendName);
+
 INSTANTIATE_TEST_SUITE_P(Backends, PricingCallsTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace PricingCallsTests

@@ -32,8 +32,6 @@ Variant CalcCbteDet(CallContext& context)
     request.impDtoRgo = a[11].toCurrency();
     request.factor = a[12].toCurrency();
     request.ivaNoDiscrim = a[13].toBool();
-    CheckFactor(request.factor);
-    CheckCantDec(request.cantDec);
     const PricingArticle article = LoadPricingArticle(context.database, request);
     return Variant(PricedLinesPacket({PriceLine(request, article)}));
 }
