@@ -245,6 +245,11 @@ TEST_P(PricingCallsTest, WhatIsNotAPacketIsRefusedInSpanish)
         EXPECT_NE(error.message().indexOf(u"paquete de datos"_qs), -1);
     }
     EXPECT_THROW(pricing(42, {Variant::null(), Variant::null(), -1_cur, 2}), Exception);
+    // Changes alone do not say what a line costs.
+    DataPacket delta = decodePacket(clientPackets(voucherLines(1_cur), false).lines.toBytes());
+    delta.isDelta = true;
+    delta.levels[0].rowStates.assign(size_t(delta.levels[0].store.rowCount()), rsModified);
+    EXPECT_THROW(pricing(42, {Variant(encodePacket(delta)), Variant::null(), 1_cur, 2}), Exception);
     // A voucher without lines has nothing to reprice.
     EXPECT_EQ(pricing(42, {Variant::null(), Variant::null(), 1_cur, 2}).levels[0].store.rowCount(), 0);
 }

@@ -9,28 +9,17 @@ namespace PricingPacketsDetail {
 
 using RowId = RecordStore::RowId;
 
+// A delta carries only what changed: pricing needs the rows whole.
 DataPacket decoded(const Variant& argument)
 {
     if (argument.isEmptyOrNull())
         return {};
     if (argument.type() != VarType::Bytes)
         throw Exception(QStringLiteral("Los datos enviados para calcular el comprobante no son un paquete de datos."));
-    return decodePacket(argument.toBytes());
-}
-
-// The live rows of a level: a delta's original and deleted rows are not.
-QList<RowId> liveRows(const PacketLevel& level)
-{
-    QList<RowId> rows;
-    for (int row = 0; row < level.store.rowCount(); ++row) {
-        if (!level.rowStates.empty()) {
-            const quint8 state = level.rowStates[size_t(row)];
-            if (state == rsOriginal || state == rsDeleted)
-                continue;
-        }
-        rows.append(RowId(row));
-    }
-    return rows;
+    DataPacket packet = decodePacket(argument.toBytes());
+    if (packet.isDelta)
+        throw Exception(QStringLiteral("Para calcular el comprobante se necesitan sus datos, no sus cambios."));
+    return packet;
 }
 
 // A level's cells by column, each name looked up once per packet; a field
@@ -189,24 +178,20 @@ QList<PricedLine> ReadPricingLines(const Variant& lines, const Variant& taxes)
     if (linesPacket.levels.isEmpty())
         return {};
     const PacketLevel& lineLevel = linesPacket.levels[0];
-    const QList<RowId> lineRows = liveRows(lineLevel);
     QList<PricedLine> result;
-    result.reserve(lineRows.size());
-    QHash<RowId, int> lineOfRow;
+    result.reserve(lineLevel.store.rowCount());
     const LineReader lineReader(lineLevel.store);
-    for (RowId row : lineRows) {
-        lineOfRow.insert(row, int(result.size()));
-        result.append(lineReader.read(row));
-    }
+    for (int row = 0; row < lineLevel.store.rowCount(); ++row)
+        result.append(lineReader.read(RowId(row)));
 
     const int nested = nestedTaxLevel(linesPacket);
     if (nested >= 0) {
         const PacketLevel& taxLevel = linesPacket.levels[nested];
         const TaxReader taxReader(taxLevel.store);
-        for (RowId row : liveRows(taxLevel)) {
-            const auto line = lineOfRow.constFind(taxLevel.store.parent(row));
-            if (line != lineOfRow.constEnd())
-                result[*line].taxes.append(taxReader.read(row));
+        for (int row = 0; row < taxLevel.store.rowCount(); ++row) {
+            const RowId parent = taxLevel.store.parent(RowId(row));
+            if (parent < RowId(result.size()))
+                result[int(parent)].taxes.append(taxReader.read(RowId(row)));
         }
         return result;
     }
@@ -219,10 +204,10 @@ QList<PricedLine> ReadPricingLines(const Variant& lines, const Variant& taxes)
         lineOfId.insert(result[i].cbteDetId, i);
     const PacketLevel& taxLevel = taxPacket.levels[0];
     const TaxReader taxReader(taxLevel.store);
-    for (RowId row : liveRows(taxLevel)) {
-        const auto line = lineOfId.constFind(taxReader.cbteDetId(row));
+    for (int row = 0; row < taxLevel.store.rowCount(); ++row) {
+        const auto line = lineOfId.constFind(taxReader.cbteDetId(RowId(row)));
         if (line != lineOfId.constEnd())
-            result[*line].taxes.append(taxReader.read(row));
+            result[*line].taxes.append(taxReader.read(RowId(row)));
     }
     return result;
 }
@@ -236,8 +221,8 @@ QList<Currency> ReadGlobalPercents(const Variant& rows)
     const PacketLevel& level = packet.levels[0];
     const Cells cells(level.store);
     const int porc = cells.column(u"PORC");
-    for (RowId row : liveRows(level))
-        percents.append(cells.amount(row, porc));
+    for (int row = 0; row < level.store.rowCount(); ++row)
+        percents.append(cells.amount(RowId(row), porc));
     return percents;
 }
 
