@@ -153,6 +153,14 @@ QList<PricedLine> voucherLines(Currency factor)
     return lines;
 }
 
+Variant cell(const DataPacket& packet, int level, int row, QStringView name)
+{
+    const RecordStore& store = packet.levels[level].store;
+    const int field = store.indexOf(name);
+    EXPECT_GE(field, 0) << name.toString().toStdString();
+    return field < 0 ? Variant() : store.value(RowId(row), field);
+}
+
 class PricingCallsTest : public StorageTest
 {
 protected:
@@ -236,6 +244,26 @@ TEST_P(PricingCallsTest, TheFooterComesWithComputedRowsOnly)
     EXPECT_EQ(orders, (QList<int>{-100, -20, -10, 0, 100, 101, 102}));
 }
 
+// A concept line typed as an amount was never priced by the server: its
+// amount counts as both its net and its final amount.
+TEST_P(PricingCallsTest, ALineWithOnlyItsAmountEntersTheFooterByItsAmount)
+{
+    DataPacket concepts;
+    concepts.levels.append(
+        PacketLevel{RecordStore({field(u"CBTEDET_ID"_qs, ftInteger), field(u"IMPORTE"_qs, ftBCD)}), -1, -1, {}});
+    RecordStore& store = concepts.levels[0].store;
+    store.setInt(store.appendRow(), 0, -1);
+    store.setCurrency(0, 1, 1234.5_cur);
+    const DataPacket reply =
+        pricing(41, {Variant(encodePacket(concepts)), Variant::null(), Variant::null(), 2, false, false});
+    ASSERT_EQ(reply.levels[0].store.rowCount(), 2);
+    for (int row : {0, 1}) {
+        EXPECT_EQ(cell(reply, 0, row, u"BASE_IMPONIBLE").toCurrency(), 1234.5_cur);
+        EXPECT_EQ(cell(reply, 0, row, u"IMPORTE").toCurrency(), 1234.5_cur);
+        EXPECT_EQ(cell(reply, 0, row, u"MONTO_IMPTO").toCurrency(), Currency());
+    }
+}
+
 TEST_P(PricingCallsTest, WhatIsNotAPacketIsRefusedInSpanish)
 {
     try {
@@ -252,14 +280,6 @@ TEST_P(PricingCallsTest, WhatIsNotAPacketIsRefusedInSpanish)
     EXPECT_THROW(pricing(42, {Variant(encodePacket(delta)), Variant::null(), 1_cur, 2}), Exception);
     // A voucher without lines has nothing to reprice.
     EXPECT_EQ(pricing(42, {Variant::null(), Variant::null(), 1_cur, 2}).levels[0].store.rowCount(), 0);
-}
-
-Variant cell(const DataPacket& packet, int level, int row, QStringView name)
-{
-    const RecordStore& store = packet.levels[level].store;
-    const int field = store.indexOf(name);
-    EXPECT_GE(field, 0) << name.toString().toStdString();
-    return field < 0 ? Variant() : store.value(RowId(row), field);
 }
 
 class PricingLineCallTest : public PricingCallsTest
