@@ -20,7 +20,7 @@ inline const QString PricingTaxesField = QStringLiteral("qrCbteDetImptoAux");
 // the line's CBTEDET_ID. Prices after the line's own discount that are empty
 // are its prices; empty amounts before the global discount are its IMPORTE
 // (a line the server did not price carries no taxes). Raises a Spanish error
-// for an argument that is neither empty nor a data packet.
+// for an argument that is neither empty nor a data packet, or is a delta.
 QList<PricedLine> ReadPricingLines(const Variant& lines, const Variant& taxes);
 // PORC of every global discount and surcharge row, in order.
 QList<Currency> ReadGlobalPercents(const Variant& rows);
