@@ -5,6 +5,7 @@
 #include "server/UsersSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
+#include "server/vouchers/VouchersSchema.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
 {
@@ -14,6 +15,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddScriptMigrations(migrations);
     AddPersonCatalogsMigrations(migrations);
     AddGeneralCatalogsMigrations(migrations);
+    AddVouchersMigrations(migrations);
     return migrations;
 }
 
