@@ -294,9 +294,11 @@ bool ApplyEngine::runRule(int level, quint32 row, ApplyKind kind, Values& values
             values[size_t(column)] = it.value();
     }
     static const QRegularExpression identifier(u"^[A-Za-z_][A-Za-z0-9_]*$"_qs);
-    for (auto it = applyRow.serverColumns.cbegin(); it != applyRow.serverColumns.cend(); ++it)
-        QNTR_ASSERT(identifier.match(it.key()).hasMatch() && FindProviderColumn(provider, it.key()) < 0,
-                    u"a server column that is no plain column of its own"_qs);
+    for (auto it = applyRow.serverColumns.cbegin(); it != applyRow.serverColumns.cend(); ++it) {
+        const int column = FindProviderColumn(provider, it.key());
+        QNTR_ASSERT(identifier.match(it.key()).hasMatch() && (column < 0 || !isWritten(provider, provider.columns[column])),
+                    u"a server column is a plain column the provider does not write"_qs);
+    }
     if (serverColumns)
         *serverColumns = std::move(applyRow.serverColumns);
     return true;

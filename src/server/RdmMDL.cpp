@@ -1,9 +1,12 @@
 #include "server/RdmMDL.h"
 
 #include "server/core/LookupProviders.h"
+#include "server/vouchers/VoucherLookupProviders.h"
 
 RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
 {
     for (const auto& provider : LookupProviders())
+        addProvider(provider);
+    for (const auto& provider : VoucherLookupProviders())
         addProvider(provider);
 }

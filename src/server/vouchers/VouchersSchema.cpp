@@ -536,6 +536,38 @@ const TableDecl& Tables::CbteDtoRgo()
     return table;
 }
 
+// A process that lists no id of a kind is not restricted in that kind.
+const TableDecl& Tables::PrcConfigIds()
+{
+    static const TableDecl table{u"PRC_CONFIG_IDS", {
+        Key(u"PRC_CONFIG_ID"),
+        Smallint(u"PRC_ID").required(),
+        Smallint(u"LIST_KIND").required(),
+        Integer(u"ITEM_ID").required(),
+    }, {UniqueIndex(u"PRC_CONFIG_IDS_LISTA", u"PRC_ID, LIST_KIND, ITEM_ID")}};
+    return table;
+}
+
+// A row a process wrote about an object (BZO_ID 15 and ID a voucher) or
+// about its whole run; LOG_MSG may hold compressed text (IS_COMPRESSED "S").
+const TableDecl& Tables::PrcLogs()
+{
+    static const TableDecl table{u"PRCLOGS", {
+        Key(u"PRC_LOG_ID"),
+        Smallint(u"PRC_ID").required(),
+        Smallint(u"BZO_ID").required(),
+        Integer(u"ID").required(),
+        Text(u"LOG_DESCRIPCION", 200),
+        Memo(u"LOG_MSG"),
+        DateTime(u"FEC_HORA"),
+        Smallint(u"USR_ID").required().references(Usuarios()),
+        Flag(u"IS_COMPRESSED", u'N'),
+        Text(u"CBTE_DSCR", 50),
+        Text(u"CBTE_CLASIF", 50),
+    }, {Index(u"PRCLOGS_OBJETO", u"BZO_ID, ID")}};
+    return table;
+}
+
 void AddVouchersMigrations(Migrations& migrations)
 {
     MigrationStep schema;
@@ -556,5 +588,8 @@ void AddVouchersMigrations(Migrations& migrations)
         insertCatalogs(database);
         insertDefinitionsAndBooks(database);
     };
-    migrations.add(u"vouchers"_qs, {schema, demo});
+    MigrationStep processes;
+    processes.version = 3;
+    processes.tables = {&Tables::PrcConfigIds(), &Tables::PrcLogs()};
+    migrations.add(u"vouchers"_qs, {schema, demo, processes});
 }

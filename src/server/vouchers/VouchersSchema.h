@@ -37,6 +37,9 @@ const TableDecl& CbteVenc();
 const TableDecl& CbteVencDet();
 const TableDecl& ImputDtoRgo();
 const TableDecl& CbteDtoRgo();
+// The ids a process allows for one kind of list; the process-log rows.
+const TableDecl& PrcConfigIds();
+const TableDecl& PrcLogs();
 } // namespace Tables
 
 // How a book's numbering restarts (TALONARIOS.RESET_NRO_BY).
