@@ -3,6 +3,7 @@
 #include "server/Migrations.h"
 #include "server/ScriptSchema.h"
 #include "server/UsersSchema.h"
+#include "server/articles/ArticlesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -15,6 +16,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddScriptMigrations(migrations);
     AddPersonCatalogsMigrations(migrations);
     AddGeneralCatalogsMigrations(migrations);
+    AddArticlesMigrations(migrations);
     AddVouchersMigrations(migrations);
     return migrations;
 }
