@@ -294,7 +294,7 @@ TEST_P(RdmMDATest, DeletingAnArticleTakesItsPartsUnlessItMovedStock)
     const ProviderDecl& articles = provider(u"rdmMDA"_qs, u"prArticulo"_qs);
     ProviderDelta service(articles);
     service.add(0, rsDeleted, {{u"ART_ID"_qs, GastosAdm}});
-    const ApplyResult deleted = engine.applyUpdates(articles, service.packet, 0);
+    const ApplyResult deleted = engine.applyUpdates(articles, service.packet, 0, {});
     EXPECT_TRUE(deleted.errors.isEmpty());
     for (const QString& table : {u"ARTICULOS"_qs, u"ART_IMPTO"_qs, u"LST_PR_ART"_qs})
         EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM %1 WHERE ART_ID = ?"_qs.arg(table), {GastosAdm}).toInt(), 0)
@@ -302,7 +302,7 @@ TEST_P(RdmMDATest, DeletingAnArticleTakesItsPartsUnlessItMovedStock)
 
     ProviderDelta goods(articles);
     goods.add(0, rsDeleted, {{u"ART_ID"_qs, Mate}});
-    const ApplyResult refused = engine.applyUpdates(articles, goods.packet, 0);
+    const ApplyResult refused = engine.applyUpdates(articles, goods.packet, 0, {});
     ASSERT_EQ(refused.errors.size(), 1);
     EXPECT_NE(refused.errors[0].message.indexOf(u"movimientos de stock"_qs), -1);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM ART_IMPTO WHERE ART_ID = ?"_qs, {Mate}).toInt(), 1);
@@ -326,7 +326,7 @@ TEST_P(RdmMDATest, ANewArticleSavesItsBasePriceInListOne)
               {{u"LST_PR_ART_ID"_qs, -1}, {u"ART_ID"_qs, -1}, {u"MDA_ID"_qs, 1}, {u"PR_NETO"_qs, 1500_cur},
                {u"PR_FINAL"_qs, 1815_cur}},
               article);
-    const ApplyResult result = engine.applyUpdates(articles, delta.packet, 0);
+    const ApplyResult result = engine.applyUpdates(articles, delta.packet, 0, {});
     ASSERT_TRUE(result.errors.isEmpty()) << result.errors[0].message.toStdString();
     const int artId = db().scalar(u"SELECT ART_ID FROM ARTICULOS WHERE COD_ART = 'BOMB01'"_qs).toInt();
     EXPECT_EQ(db().scalar(u"SELECT LST_PR_ID FROM LST_PR_ART WHERE ART_ID = ?"_qs, {artId}).toInt(), BaseLstPrId);
@@ -339,7 +339,7 @@ TEST_P(RdmMDATest, TheBaseListIsNotDeleted)
     const ProviderDecl& lists = provider(u"rdmMDA"_qs, u"prLstPrecio"_qs);
     ProviderDelta delta(lists);
     delta.add(0, rsDeleted, {{u"LST_PR_ID"_qs, BaseLstPrId}});
-    const ApplyResult result = engine.applyUpdates(lists, delta.packet, 0);
+    const ApplyResult result = engine.applyUpdates(lists, delta.packet, 0, {});
     ASSERT_EQ(result.errors.size(), 1);
     EXPECT_EQ(result.errors[0].message, u"La Lista Base no se puede eliminar."_qs);
 }
