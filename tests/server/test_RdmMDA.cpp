@@ -285,6 +285,28 @@ TEST_P(RdmMDATest, CostAndClassificationOfAnArticle)
     EXPECT_THROW(mda(2, {999, 1}), Exception);
     EXPECT_EQ(mda(3, {RetGanancias}).toInt(), 6);
     EXPECT_EQ(mda(3, {999}).toInt(), -1);
+    // A voucher that moved no stock out has no origin deposit.
+    EXPECT_EQ(mda(6, {999}).toString(), QString());
+}
+
+// A stock movement is the session user's, whoever the client names.
+TEST_P(RdmMDATest, AStockMovementIsTheSessionUsers)
+{
+    ProviderEngine engine(db());
+    const ProviderDecl& movements = provider(u"rdmMDA"_qs, u"prStockMov"_qs);
+    ProviderDelta delta(movements);
+    delta.add(0, rsInserted,
+              {{u"STK_MOV_ID"_qs, -1}, {u"ART_ID"_qs, Yerba}, {u"DEP_ID"_qs, DepositoFilial},
+               {u"FECHA"_qs, day(2026, 12, 12)}, {u"CANT"_qs, 3.0}, {u"NRO_SERIE"_qs, u""_qs}, {u"USR_ID"_qs, 999}});
+    const int clerk = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs).toInt();
+    ApplyRequest request;
+    request.userId = clerk;
+    const ApplyResult result = engine.applyUpdates(movements, delta.packet, 0, request);
+    ASSERT_TRUE(result.errors.isEmpty()) << result.errors[0].message.toStdString();
+    EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM STOCK_MOV WHERE ART_ID = ? AND DEP_ID = ?"_qs, {Yerba, DepositoFilial})
+                  .toInt(),
+              clerk);
+    EXPECT_DOUBLE_EQ(mda(1, {Yerba, DepositoFilial, day(2026, 12, 12)}).toDouble(), 3);
 }
 
 // An article goes with its own parts; one that moved stock is kept.

@@ -348,12 +348,15 @@ std::shared_ptr<ProviderDecl> stockSettingsProvider()
         .build();
 }
 
-// USR_ID is never taken from the client: the server fills who moved stock.
+// USR_ID is never taken from the client: it is the session's user.
 ProviderBuilder stockMovementsBuilder(QStringView name)
 {
     ProviderBuilder provider = wholeTable(name, StockMov());
-    provider.unwritten({u"USR_ID"})
-        .beforeUpdateRecord(stampCreation)
+    provider
+        .beforeUpdateRecord([](ApplyRow& row) {
+            stampCreation(row);
+            WriteSessionUser(row);
+        })
         .join(u"JOIN DEPOSITOS DEPOSITOS ON DEPOSITOS.DEP_ID = STOCK_MOV.DEP_ID")
         .show(Depositos(), u"DEPOSITOS", {u"DEP_DSCR"});
     return provider;
