@@ -10,9 +10,13 @@
 #include "server/ServerModules.h"
 #include "server/Session.h"
 #include "server/SqlDialect.h"
+#include "server/articles/ArticlePrices.h"
 #include "server/articles/ArticlesDemo.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/RecordSetQuery.h"
+#include "server/vouchers/PricingRules.h"
+
+#include <QSqlQuery>
 
 namespace RdmMDATests {
 
@@ -389,6 +393,29 @@ TEST_P(RdmMDATest, TheVoucherArticleCarriesTheDepositStockAtTheDate)
     };
     EXPECT_EQ(withdrawn(day(2026, 12, 14)), QStringList{u"N"_qs});
     EXPECT_EQ(withdrawn(day(2026, 12, 15)), QStringList{u"S"_qs});
+}
+
+// The demo's prices agree with the rules that compute them: each final price
+// is its net with the article's sale taxes, the provider's purchase price its
+// list price after the chained discounts.
+TEST_P(RdmMDATest, TheDemoPricesAgreeWithTheirTaxesAndDiscounts)
+{
+    const SqlDialect& dialect = db().dialect();
+    int rows = 0;
+    db().select(u"SELECT ART_ID, %1, %2 FROM LST_PR_ART"_qs.arg(dialect.selectExpression(u"PR_NETO"_qs, ftBCD),
+                                                            dialect.selectExpression(u"PR_FINAL"_qs, ftBCD)),
+                {}, [&](const QSqlQuery& row) {
+                    ++rows;
+                    const int article = row.value(0).toInt();
+                    const Currency net = dialect.fromSqlValue(row.value(1), ftBCD, u"PR_NETO"_qs).toCurrency();
+                    const Currency final_ = dialect.fromSqlValue(row.value(2), ftBCD, u"PR_FINAL"_qs).toCurrency();
+                    EXPECT_EQ(FinalFromNet(net, ArticleSaleTaxes(db(), article)), final_) << article;
+                });
+    EXPECT_EQ(rows, 5);
+    const Currency purchase = amount(u"SELECT %1 FROM ART_PROV"_qs.arg(dialect.selectExpression(u"PR_CPRA"_qs, ftBCD)));
+    const Currency list = amount(u"SELECT %1 FROM ART_PROV"_qs.arg(dialect.selectExpression(u"PR_LISTA"_qs, ftBCD)));
+    EXPECT_EQ(ChainedDiscounts(list, {-10_cur, -5_cur}), purchase);
+    EXPECT_EQ(purchase, 6840_cur);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDATest, testing::ValuesIn(TestBackends()), BackendName);
