@@ -1,0 +1,6 @@
+#include "report/ReportDesigner.h"
+
+bool ShowReportDesigner(TReport&, QWidget*)
+{
+    return false;
+}

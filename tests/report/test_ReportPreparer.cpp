@@ -1,0 +1,301 @@
+#include "report/ReportPreparer.h"
+
+#include "ReportFixture.h"
+#include "midas/Params.h"
+#include "report/ReportDataLink.h"
+#include "report/ReportErrors.h"
+#include "report/ReportPainter.h"
+#include "../midas/InMemoryProvider.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+using namespace ReportFixture;
+
+namespace ReportPreparerTest {
+
+// Members of three branches, 40 each, listed by branch with a sum per branch
+// and one for the whole list.
+struct GroupedList : testing::Test
+{
+    std::unique_ptr<TClientDataSet> socios;
+    TReport report;
+
+    void SetUp() override
+    {
+        QList<VariantArray> rows;
+        const char* branches[] = {"Centro", "Norte", "Sur"};
+        for (int b = 0; b < 3; ++b)
+            for (int i = 0; i < 40; ++i)
+                rows.append({Variant(QString::fromLatin1(branches[b])), Variant(QStringLiteral("Socio %1-%2").arg(b).arg(i)),
+                             Variant(Currency::parse(QStringLiteral("%1.50").arg(b + 1)))});
+        socios = MakeDataSet(QStringLiteral("tbSocios"), {"SUCURSAL:str", "NOMBRE:str", "CUOTA:cur"}, rows);
+        report.DataLinks().Add(TReportDataLink(QStringLiteral("dbSocios"), socios.get()));
+
+        TReportTemplate& t = report.Template();
+        t.bands.push_back(Band(TReportBandKind::PageHeader, QStringLiteral("PageHeader1"), 10,
+                               {Text(QStringLiteral("Titulo"), QStringLiteral("Padrón de socios"))}));
+        TReportBand header = Band(TReportBandKind::GroupHeader, QStringLiteral("GroupHeader1"), 6,
+                                  {Text(QStringLiteral("Sucursal"), QStringLiteral("Sucursal [dbSocios.SUCURSAL]"))});
+        header.data = QStringLiteral("MasterData1");
+        header.condition = QStringLiteral("dbSocios.SUCURSAL");
+        t.bands.push_back(header);
+        t.bands.push_back(DataBand(TReportBandKind::MasterData, QStringLiteral("MasterData1"), QStringLiteral("dbSocios"), 5,
+                                   {Text(QStringLiteral("Nombre"), QStringLiteral("[dbSocios.NOMBRE]")),
+                                    Text(QStringLiteral("Cuota"), QStringLiteral("[dbSocios.CUOTA]"), 100, 30)}));
+        t.bands.back().objects.back().format = QStringLiteral("#,##0.00");
+        TReportBand footer = Band(TReportBandKind::GroupFooter, QStringLiteral("GroupFooter1"), 6,
+                                  {Text(QStringLiteral("SumaGrupo"),
+                                        QStringLiteral("Total [dbSocios.SUCURSAL]: [SUM(dbSocios.CUOTA)]"), 0, 100),
+                                   Text(QStringLiteral("Cantidad"), QStringLiteral("[COUNT()] socios"), 120, 40)});
+        footer.group = QStringLiteral("GroupHeader1");
+        footer.objects.front().format = QStringLiteral("#,##0.00");
+        t.bands.push_back(footer);
+        t.bands.push_back(Band(TReportBandKind::Summary, QStringLiteral("Summary1"), 8,
+                               {Text(QStringLiteral("Total"), QStringLiteral("Total general: [SUM(dbSocios.CUOTA)]"), 0, 120)}));
+        t.bands.back().objects.back().format = QStringLiteral("#,##0.00");
+        t.bands.push_back(Band(TReportBandKind::PageFooter, QStringLiteral("PageFooter1"), 10,
+                               {Text(QStringLiteral("Paginas"), QStringLiteral("Pág. [Page #] de [Pages #]"))}));
+    }
+};
+
+TEST_F(GroupedList, ShowsGroupHeadersGroupAndReportSumsAndThePageCountOnEveryPage)
+{
+    report.PrepareReport();
+    ASSERT_EQ(report.PreparedPages().PageCount(), 3);
+    const QStringList pages = PdfPages(PdfText(report.PdfBytes()));
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Pág. 2 de 3"))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Pág. 1 de 3")));
+    const QString all = pages.join(QString());
+    for (const char* branch : {"Centro", "Norte", "Sur"})
+        EXPECT_TRUE(all.contains(QStringLiteral("Sucursal %1").arg(QLatin1StringView(branch)))) << branch;
+    EXPECT_TRUE(all.contains(QStringLiteral("Total Centro: 60,00"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Total Norte: 100,00")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Total Sur: 140,00")));
+    EXPECT_EQ(all.count(QStringLiteral("40 socios")), 3);
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Total general: 300,00")));
+    // The group footer comes after its group's last row and before the next header.
+    EXPECT_LT(all.indexOf(QStringLiteral("Socio 0-39")), all.indexOf(QStringLiteral("Total Centro")));
+    EXPECT_LT(all.indexOf(QStringLiteral("Total Centro")), all.indexOf(QStringLiteral("Sucursal Norte")));
+}
+
+TEST_F(GroupedList, AGroupHeaderNeverStaysAloneAtTheFootOfAPage)
+{
+    report.PrepareReport();
+    for (const TPreparedPage& page : report.PreparedPages().pages) {
+        double lastBottom = 0;
+        QString lastText;
+        for (const TPreparedItem& item : page.items)
+            if (item.rect.bottom() > lastBottom && item.rect.bottom() < page.height - 20) {
+                lastBottom = item.rect.bottom();
+                lastText = item.text;
+            }
+        EXPECT_FALSE(lastText.startsWith(QStringLiteral("Sucursal"))) << lastText.toStdString();
+    }
+}
+
+TEST(ReportPreparer, EachMasterPrintsItsOwnDetailRows)
+{
+    auto cbte = MakeDataSet(QStringLiteral("tbCbte"), {"CBTE_ID:int", "CLIENTE:str"},
+                            {{1, "Ana Pérez"}, {2, "Beto Gómez"}});
+    auto det = MakeDataSet(QStringLiteral("tbCbteDet"), {"CBTE_ID:int", "ARTICULO:str"},
+                           {{2, "Arroz de Beto"}, {1, "Yerba de Ana"}, {2, "Fideos de Beto"}, {1, "Azúcar de Ana"}});
+    TReport report;
+    report.DataLinks().Add(TReportDataLink(QStringLiteral("dbCbte"), cbte.get()));
+    report.DataLinks().Add(TReportDataLink(QStringLiteral("dbCbteDet"), det.get()));
+    report.Template().bands.push_back(DataBand(TReportBandKind::MasterData, QStringLiteral("MasterData1"),
+                                               QStringLiteral("dbCbte"), 6,
+                                               {Text(QStringLiteral("Cliente"), QStringLiteral("Cliente: [dbCbte.CLIENTE]"))}));
+    TReportBand detail = DataBand(TReportBandKind::DetailData, QStringLiteral("DetailData1"), QStringLiteral("dbCbteDet"), 5,
+                                  {Text(QStringLiteral("Articulo"), QStringLiteral("- [dbCbteDet.ARTICULO] ([Line #])"), 10)});
+    detail.master = QStringLiteral("MasterData1");
+    detail.keyFields = QStringLiteral("CBTE_ID");
+    report.Template().bands.push_back(detail);
+    report.PrepareReport();
+
+    QStringList lines;
+    for (const QString& line : PdfText(report.PdfBytes()).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines.append(line.trimmed());
+    EXPECT_EQ(lines, QStringList({"Cliente: Ana Pérez", "- Yerba de Ana (1)", "- Azúcar de Ana (2)", "Cliente: Beto Gómez",
+                                  "- Arroz de Beto (1)", "- Fideos de Beto (2)"}));
+}
+
+// A provider's table of vouchers; the dataset is configured and left closed.
+struct ClosedDataSet : testing::Test
+{
+    InMemoryProvider server;
+    TClientDataSet tbCbte;
+
+    void SetUp() override
+    {
+        DataPacket packet;
+        FieldDesc id;
+        id.name = QStringLiteral("CBTE_ID");
+        id.type = ftInteger;
+        FieldDesc name;
+        name.name = QStringLiteral("CLIENTE");
+        name.type = ftString;
+        name.size = 40;
+        packet.levels.append(PacketLevel{RecordStore({id, name}), -1, -1, {}});
+        RecordStore& store = packet.levels[0].store;
+        const auto row = store.appendRow();
+        store.setInt(row, 0, 77);
+        store.setString(row, 1, QStringLiteral("Cooperativa del Sur"));
+        server.addTable(QStringLiteral("prCbte"), packet);
+        tbCbte.setObjectName(QStringLiteral("tbCbte"));
+        tbCbte.SetRemoteServer(&server);
+        tbCbte.SetProviderName(QStringLiteral("prCbte"));
+        tbCbte.Params().CreateParam(ftInteger, QStringLiteral("CBTE_ID"), TParamType::Input).SetValue(Variant(77));
+    }
+};
+
+TEST_F(ClosedDataSet, IsOpenedWithItsParametersAndClosedOnlyWhenItsLinkCloses)
+{
+    for (const bool closes : {true, false}) {
+        SCOPED_TRACE(closes);
+        tbCbte.Close();
+        TReport report;
+        report.DataLinks().Add(TReportDataLink(QStringLiteral("dbCbte"), &tbCbte, closes));
+        report.Template().bands.push_back(DataBand(TReportBandKind::MasterData, QStringLiteral("MasterData1"),
+                                                   QStringLiteral("dbCbte"), 6,
+                                                   {Text(QStringLiteral("Cliente"), QStringLiteral("[dbCbte.CLIENTE]"))}));
+        report.PrepareReport();
+        EXPECT_TRUE(PdfText(report.PdfBytes()).contains(QStringLiteral("Cooperativa del Sur")));
+        EXPECT_TRUE(server.lastParams.debugText().contains(QStringLiteral("77"))) << server.lastParams.debugText().toStdString();
+        EXPECT_EQ(tbCbte.Active(), !closes);
+    }
+}
+
+TEST_F(ClosedDataSet, IsClosedByItsLinkAlsoWhenThePreparationFails)
+{
+    TReport report;
+    report.DataLinks().Add(TReportDataLink(QStringLiteral("dbCbte"), &tbCbte, true));
+    report.Template().bands.push_back(DataBand(TReportBandKind::MasterData, QStringLiteral("MasterData1"),
+                                               QStringLiteral("dbCbte"), 6,
+                                               {Text(QStringLiteral("Nada"), QStringLiteral("[dbCbte.NO_EXISTE]"))}));
+    EXPECT_THROW(report.PrepareReport(), EReportError);
+    EXPECT_FALSE(tbCbte.Active());
+}
+
+// Bad templates and data stop with a Spanish error naming the element, and leave no pages.
+TEST(ReportPreparer, FailuresNameTheElementAndPrintNothing)
+{
+    auto socios = MakeDataSet(QStringLiteral("tbSocios"), {"NOMBRE:str", "FOTO:bytes", "CODIGO:str"},
+                              {{"Ana", Variant(QByteArray("no es una imagen")), "12A"}});
+    const struct
+    {
+        const char* text;
+        TReportObjectKind kind;
+        const char* link;
+        const char* expected;
+    } cases[] = {
+        {"[dbSocios.NOMBRE]", TReportObjectKind::Text, "dbOtro", "«dbOtro», que no existe"},
+        {"[dbOtro.NOMBRE]", TReportObjectKind::Text, "dbSocios", "«dbOtro», que no existe"},
+        {"[dbSocios.APELLIDO]", TReportObjectKind::Text, "dbSocios", "campo «APELLIDO» del enlace «dbSocios»"},
+        {"[1 + ]", TReportObjectKind::Text, "dbSocios", "no es válida"},
+        {"[1 div 0]", TReportObjectKind::Text, "dbSocios", "falló"},
+        // A formula can loop; the step budget ends it.
+        {"[0; while True do begin end]", TReportObjectKind::Text, "dbSocios", "falló"},
+        {"[dbSocios.FOTO]", TReportObjectKind::Image, "dbSocios", "La imagen de el objeto «Objeto»"},
+        {"[dbSocios.CODIGO]", TReportObjectKind::BarCode, "dbSocios", "código de barras de el objeto «Objeto»"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TReport report;
+        report.DataLinks().Add(TReportDataLink(QStringLiteral("dbSocios"), socios.get()));
+        TReportObject object = Text(QStringLiteral("Objeto"), QString::fromUtf8(c.text));
+        object.kind = c.kind;
+        if (c.kind == TReportObjectKind::Image) {
+            object.imageField = object.text;
+            object.text.clear();
+        }
+        object.barCode = TReportBarCodeType::Interleaved2of5;
+        report.Template().bands.push_back(DataBand(TReportBandKind::MasterData, QStringLiteral("MasterData1"),
+                                                   QString::fromLatin1(c.link), 6, {object}));
+        try {
+            report.PrepareReport();
+            ADD_FAILURE() << "prepared";
+        } catch (const EReportError& error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.expected))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("MasterData1")) ||
+                        error.message().contains(QStringLiteral("dbOtro"))) << error.message().toStdString();
+        }
+        EXPECT_TRUE(report.PreparedPages().IsEmpty());
+    }
+}
+
+QImage PageImage(const TPreparedPage& page, double dotsPerMm)
+{
+    QImage image(qRound(page.width * dotsPerMm), qRound(page.height * dotsPerMm), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintPreparedPage(painter, page, 1, 1, dotsPerMm);
+    return image;
+}
+
+// The box of the pixels that match, in millimetres.
+QRectF InkBox(const QImage& image, double dotsPerMm, const std::function<bool(QRgb)>& matches)
+{
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (matches(image.pixel(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return QRectF(left / dotsPerMm, top / dotsPerMm, (right - left + 1) / dotsPerMm, (bottom - top + 1) / dotsPerMm);
+}
+
+TEST(ReportPreparer, VoucherBarCodeAndCompanyLogoAreDrawnAtTheirSizes)
+{
+    QImage logo(200, 80, QImage::Format_RGB32);
+    logo.fill(QColor(200, 0, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    const QString digits = QStringLiteral("3071234567800011000012345672024123112345");
+    auto empresa = MakeDataSet(QStringLiteral("tbEmpresa"), {"IMAGEN:bytes"}, {{Variant(png)}});
+    auto cbte = MakeDataSet(QStringLiteral("tbCbte"), {"COD_BARRA:str"}, {{Variant(digits)}});
+
+    TReport report;
+    report.DataLinks().Add(TReportDataLink(QStringLiteral("dbEmpresa"), empresa.get()));
+    report.DataLinks().Add(TReportDataLink(QStringLiteral("dbCbte"), cbte.get()));
+    TReportObject image;
+    image.kind = TReportObjectKind::Image;
+    image.name = QStringLiteral("Logo");
+    image.imageField = QStringLiteral("dbEmpresa.IMAGEN");
+    image.left = 0;
+    image.top = 0;
+    image.width = 50;
+    image.height = 20;
+    report.Template().bands.push_back(Band(TReportBandKind::PageHeader, QStringLiteral("PageHeader1"), 25, {image}));
+    TReportObject barCode = Text(QStringLiteral("Barras"), QStringLiteral("[dbCbte.COD_BARRA]"), 20, 120, 5, 15);
+    barCode.kind = TReportObjectKind::BarCode;
+    barCode.barCode = TReportBarCodeType::Interleaved2of5;
+    report.Template().bands.push_back(DataBand(TReportBandKind::MasterData, QStringLiteral("MasterData1"),
+                                               QStringLiteral("dbCbte"), 25, {barCode}));
+    report.PrepareReport();
+    ASSERT_EQ(report.PreparedPages().PageCount(), 1);
+
+    const double dotsPerMm = 8;
+    const QImage page = PageImage(report.PreparedPages().pages[0], dotsPerMm);
+    const QRectF logoBox = InkBox(page, dotsPerMm, [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 60; });
+    EXPECT_NEAR(logoBox.left(), 10, 0.3);
+    EXPECT_NEAR(logoBox.top(), 10, 0.3);
+    EXPECT_NEAR(logoBox.width(), 50, 0.3);
+    EXPECT_NEAR(logoBox.height(), 20, 0.3);
+    const QRectF barBox = InkBox(page, dotsPerMm, [](QRgb c) { return qGray(c) < 60; });
+    EXPECT_NEAR(barBox.left(), 30, 0.3);
+    EXPECT_NEAR(barBox.top(), 10 + 25 + 5, 0.3);
+    EXPECT_NEAR(barBox.width(), 120, 0.3);
+    EXPECT_NEAR(barBox.height(), 15, 0.3);
+    EXPECT_GT(report.PreparedPages().pages[0].items[1].bars.size(), 40);
+}
+
+} // namespace ReportPreparerTest
