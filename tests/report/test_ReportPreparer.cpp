@@ -298,4 +298,95 @@ TEST(ReportPreparer, VoucherBarCodeAndCompanyLogoAreDrawnAtTheirSizes)
     EXPECT_GT(report.PreparedPages().pages[0].items[1].bars.size(), 40);
 }
 
+// Members with notes of any length, and their payments.
+struct LayoutRules : testing::Test
+{
+    std::unique_ptr<TClientDataSet> socios;
+    std::unique_ptr<TClientDataSet> pagos;
+    TReport report;
+
+    void SetUp() override
+    {
+        QList<VariantArray> members, payments;
+        for (int i = 0; i < 12; ++i) {
+            members.append({i, Variant(QStringLiteral("Socio %1 & hijos").arg(i)), Variant(i % 2 ? "A" : "B"),
+                            Variant(QStringLiteral("nota ").repeated(i % 3 == 0 ? 60 : 1))});
+            for (int p = 0; p < 9; ++p)
+                payments.append({i, Variant(QStringLiteral("Pago %1.%2").arg(i).arg(p))});
+        }
+        socios = MakeDataSet(QStringLiteral("tbSocios"), {"ID:int", "NOMBRE:str", "CATEGORIA:str", "NOTA:str"}, members);
+        pagos = MakeDataSet(QStringLiteral("tbPagos"), {"SOCIO_ID:int", "DETALLE:str"}, payments);
+        report.DataLinks().Add(TReportDataLink(QStringLiteral("dbSocios"), socios.get()));
+        report.DataLinks().Add(TReportDataLink(QStringLiteral("dbPagos"), pagos.get()));
+        TReportObject name = Text(QStringLiteral("Nombre"), QStringLiteral("<b>[dbSocios.NOMBRE]</b> (rico)"), 0, 60);
+        name.kind = TReportObjectKind::RichText;
+        TReportObject note = Text(QStringLiteral("Nota"), QStringLiteral("[dbSocios.NOTA]"), 70, 40);
+        note.stretch = true;
+        report.Template().bands.push_back(
+            DataBand(TReportBandKind::MasterData, QStringLiteral("MasterData1"), QStringLiteral("dbSocios"), 6, {name, note}));
+        TReportBand detail = DataBand(TReportBandKind::DetailData, QStringLiteral("DetailData1"), QStringLiteral("dbPagos"), 5,
+                                      {Text(QStringLiteral("Pago"), QStringLiteral("[dbPagos.DETALLE]"), 10)});
+        detail.master = QStringLiteral("MasterData1");
+        detail.keyFields = QStringLiteral("SOCIO_ID=ID");
+        report.Template().bands.push_back(detail);
+    }
+
+    // Page and top of the first item whose text starts with prefix.
+    std::pair<int, double> find(const QString& prefix) const
+    {
+        const auto& pages = report.PreparedPages().pages;
+        for (size_t p = 0; p < pages.size(); ++p)
+            for (const TPreparedItem& item : pages[p].items)
+                if (item.text.startsWith(prefix))
+                    return {int(p), item.rect.top()};
+        return {-1, 0};
+    }
+};
+
+TEST_F(LayoutRules, StretchedTextPushesTheNextBandDown)
+{
+    report.PrepareReport();
+    const TPreparedItem* note = nullptr;
+    for (const TPreparedItem& item : report.PreparedPages().pages[0].items)
+        if (!note && item.text.startsWith(QStringLiteral("nota nota")))
+            note = &item;
+    ASSERT_NE(note, nullptr);
+    EXPECT_GT(note->rect.height(), 30);
+    const auto [page, top] = find(QStringLiteral("Pago 0.0"));
+    EXPECT_EQ(page, 0);
+    EXPECT_GE(top, note->rect.bottom() - 1e-6);
+}
+
+TEST_F(LayoutRules, AMasterKeptTogetherMovesWithItsDetailsToTheNextPage)
+{
+    for (const bool keep : {false, true}) {
+        report.Template().bands[0].keepTogether = keep;
+        report.PrepareReport();
+        bool split = false;
+        for (int i = 0; i < 12; ++i)
+            split = split || find(QStringLiteral("<b>Socio %1 ").arg(i)).first != find(QStringLiteral("Pago %1.8").arg(i)).first;
+        EXPECT_EQ(split, !keep);
+    }
+}
+
+TEST_F(LayoutRules, AGroupThatStartsANewPageOpensEachGroupOnItsOwnPage)
+{
+    TReportBand header = Band(TReportBandKind::GroupHeader, QStringLiteral("GroupHeader1"), 6,
+                              {Text(QStringLiteral("Categoria"), QStringLiteral("Categoría [dbSocios.CATEGORIA]"))});
+    header.data = QStringLiteral("MasterData1");
+    header.condition = QStringLiteral("dbSocios.CATEGORIA");
+    header.startNewPage = true;
+    report.Template().bands.insert(report.Template().bands.begin(), header);
+    report.Template().bands.erase(report.Template().bands.end() - 1);
+    socios->SetIndexFieldNames(QStringLiteral("CATEGORIA"));
+    report.PrepareReport();
+    ASSERT_EQ(report.PreparedPages().PageCount(), 2);
+    const QStringList pages = PdfPages(PdfText(report.PdfBytes()));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Categoría A")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Categoría B")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Categoría B")));
+    // Rich text keeps the field's own text: "&" is no markup.
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Socio 0 & hijos (rico)"))) << pages[1].toStdString();
+}
+
 } // namespace ReportPreparerTest
