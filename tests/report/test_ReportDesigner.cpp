@@ -1,0 +1,142 @@
+#include "report/ReportDesigner.h"
+
+#include "ReportFixture.h"
+#include "report/ReportDesignCanvas.h"
+#include "report/ReportPropertyGrid.h"
+#include "report/ReportTemplateXml.h"
+#include "report/uDBReport.h"
+#include "vcl/WidgetTestSupport.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace ReportFixture;
+
+namespace ReportDesignerTest {
+
+struct MembersReport : testing::Test
+{
+    std::unique_ptr<TClientDataSet> socios = MakeDataSet(QStringLiteral("tbSocios"), {"ID:int", "NOMBRE:str"},
+                                                         {{1, "Ana Pérez"}, {2, "Beto Gómez"}});
+    TReport report;
+
+    void SetUp() override
+    {
+        report.DataLinks().Add(TReportDataLink(QStringLiteral("dbSocios"), socios.get()));
+        report.DataLinks().RefreshFields();
+        report.Template().bands.push_back(DataBand(TReportBandKind::MasterData, QStringLiteral("MasterData1"),
+                                                   QStringLiteral("dbSocios"), 6));
+    }
+
+    QTreeWidgetItem* fieldItem(TReportDesigner& designer, const QString& name)
+    {
+        const auto found = designer.FieldTree()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+};
+
+TEST_F(MembersReport, AFieldDoubleClickedIntoABandIsSavedToTheBlobAndPrintsAfterReloading)
+{
+    bool changed = false;
+    DriveModal([&] { changed = ShowReportDesigner(report); },
+               [](QWidget* window) { return qobject_cast<TReportDesigner*>(window) != nullptr; },
+               [&](QWidget* window) {
+                   auto& designer = *qobject_cast<TReportDesigner*>(window);
+                   QListWidget* bands = designer.BandList();
+                   QTest::mouseClick(bands->viewport(), Qt::LeftButton, {}, bands->visualItemRect(bands->item(0)).center());
+                   QTreeWidgetItem* field = fieldItem(designer, QStringLiteral("NOMBRE"));
+                   ASSERT_NE(field, nullptr);
+                   const QPoint at = designer.FieldTree()->visualItemRect(field).center();
+                   QTest::mouseClick(designer.FieldTree()->viewport(), Qt::LeftButton, {}, at);
+                   QTest::mouseDClick(designer.FieldTree()->viewport(), Qt::LeftButton, {}, at);
+                   QTest::mouseClick(designer.OkButton(), Qt::LeftButton);
+               });
+    ASSERT_TRUE(changed);
+    ASSERT_EQ(report.Template().bands[0].objects.size(), 1u);
+    EXPECT_EQ(report.Template().bands[0].objects[0].text, QStringLiteral("[dbSocios.NOMBRE]"));
+
+    auto tbRepTpl = MakeDataSet(QStringLiteral("tbRepTpl"), {"REP_TPL_ID:int", "REP_TPL:bytes"}, {{Variant(5), Variant::null()}});
+    tbRepTpl->Edit();
+    SaveReportToBlob(report, *tbRepTpl, QStringLiteral("REP_TPL"));
+    tbRepTpl->Post();
+    TReport reloaded;
+    LoadReportFromBlob(reloaded, *tbRepTpl, QStringLiteral("REP_TPL"));
+    reloaded.DataLinks().Add(TReportDataLink(QStringLiteral("dbSocios"), socios.get()));
+    reloaded.PrepareReport();
+    const QString text = PdfText(reloaded.PdfBytes());
+    EXPECT_TRUE(text.contains(QStringLiteral("Ana Pérez"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Beto Gómez")));
+}
+
+TEST_F(MembersReport, CancellingLeavesTheReportAsItWas)
+{
+    const TReportTemplate before = report.Template();
+    bool changed = true;
+    DriveModal([&] { changed = ShowReportDesigner(report); },
+               [](QWidget* window) { return qobject_cast<TReportDesigner*>(window) != nullptr; },
+               [&](QWidget* window) {
+                   auto& designer = *qobject_cast<TReportDesigner*>(window);
+                   designer.AddBand(TReportBandKind::Summary);
+                   designer.reject();
+               });
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(report.Template(), before);
+}
+
+TEST_F(MembersReport, PropertiesXmlPreviewAndUndoWorkOnTheCopyInMemory)
+{
+    RecordingMessageBoxes boxes;
+    TReportDesigner designer(report);
+    designer.SelectBand(0);
+    designer.AddObject(TReportObjectKind::Text);
+    ASSERT_EQ(designer.WorkingTemplate().bands[0].objects.size(), 1u);
+
+    // The grid edits the selected object; a value that does not fit is refused in Spanish.
+    TReportPropertyGrid* grid = designer.PropertyGrid();
+    const auto row = [&](const QString& caption) { return grid->findItems(caption, Qt::MatchExactly).first()->row(); };
+    grid->item(row(QStringLiteral("Texto")), 1)->setText(QStringLiteral("Socio: [dbSocios.NOMBRE]"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(designer.WorkingTemplate().bands[0].objects[0].text, QStringLiteral("Socio: [dbSocios.NOMBRE]"));
+    grid->item(row(QStringLiteral("Ancho")), 1)->setText(QStringLiteral("mucho"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("«Ancho»")));
+
+    designer.Pages()->setCurrentIndex(2);
+    EXPECT_EQ(designer.PreviewMessage()->text(), QStringLiteral("1 páginas"));
+
+    designer.Pages()->setCurrentIndex(1);
+    EXPECT_TRUE(designer.XmlEdit()->toPlainText().contains(QStringLiteral("Socio: [dbSocios.NOMBRE]")));
+    designer.XmlEdit()->setPlainText(QStringLiteral("<qntr-report version=\"9\"/>"));
+    const TReportTemplate beforeXml = designer.WorkingTemplate();
+    for (QPushButton* button : designer.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Aplicar XML"))
+            button->click();
+    EXPECT_EQ(designer.WorkingTemplate(), beforeXml);
+
+    designer.Undo();
+    EXPECT_EQ(designer.WorkingTemplate().bands[0].objects[0].text, QStringLiteral("Texto"));
+    designer.Undo();
+    EXPECT_TRUE(designer.WorkingTemplate().bands[0].objects.empty());
+    EXPECT_EQ(designer.WorkingTemplate(), report.Template());
+}
+
+TEST_F(MembersReport, ATemplateThatCouldNotBeReadBackIsNotAccepted)
+{
+    RecordingMessageBoxes boxes;
+    TReportDesigner designer(report);
+    designer.SelectBand(0);
+    designer.AddBand(TReportBandKind::DetailData);
+    designer.accept();
+    EXPECT_EQ(designer.result(), QDialog::Rejected);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("DetailData1"))) << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(report.Template().bands.size(), 1u);
+}
+
+} // namespace ReportDesignerTest
