@@ -27,9 +27,10 @@ public:
         QString Printer; // empty: the printer chosen in "Configurar impresora", else the system's default
         int Copies = 1;
     };
+    // Editing from the preview is off unless a caller allows it.
     struct TPreviewOptions
     {
-        bool AllowEdit = true;
+        bool AllowEdit = false;
         bool ShowEditButton = true;
     };
 

@@ -7,7 +7,9 @@
 #include "report/uDBReport.h"
 #include "vcl/WidgetTestSupport.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -137,6 +139,44 @@ TEST_F(MembersReport, ATemplateThatCouldNotBeReadBackIsNotAccepted)
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("DetailData1"))) << boxes.boxes[0].text.toStdString();
     EXPECT_EQ(report.Template().bands.size(), 1u);
+}
+
+TEST_F(MembersReport, TheMouseMovesAnObjectAndSizesItFromItsCorner)
+{
+    TReportDesigner designer(report);
+    designer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&designer));
+    designer.SelectBand(0);
+    designer.AddObject(TReportObjectKind::Text);
+    QCoreApplication::processEvents();
+    TReportDesignCanvas* canvas = designer.Canvas();
+    const double k = TReportDesignCanvas::PixelsPerMm;
+    const double bandTop = 16; // under the band's caption strip
+    const auto drag = [&](QPointF from, QPointF to) {
+        const QPoint start = canvas->mapFromScene(from), end = canvas->mapFromScene(to);
+        QTest::mousePress(canvas->viewport(), Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(end), QPointF(canvas->viewport()->mapToGlobal(end)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas->viewport(), &move);
+        QTest::mouseRelease(canvas->viewport(), Qt::LeftButton, {}, end);
+        QCoreApplication::processEvents();
+    };
+
+    // From the middle of the object, 20 mm to the right and 2 mm down.
+    drag(QPointF(10 * k + 20 * k, bandTop + 2 * k), QPointF(10 * k + 40 * k, bandTop + 4 * k));
+    const TReportObject& moved = designer.WorkingTemplate().bands[0].objects[0];
+    EXPECT_NEAR(moved.left, 20, 0.5);
+    EXPECT_NEAR(moved.top, 2, 0.5);
+    EXPECT_NEAR(moved.width, 40, 0.01);
+
+    // From its lower right corner, 10 mm wider and 3 mm taller.
+    const QPointF corner(10 * k + (moved.left + moved.width) * k - 2, bandTop + (moved.top + moved.height) * k - 2);
+    drag(corner, corner + QPointF(10 * k, 3 * k));
+    const TReportObject& sized = designer.WorkingTemplate().bands[0].objects[0];
+    EXPECT_NEAR(sized.left, 20, 0.5);
+    // The corner follows the pointer, which took hold of it 2 pixels inside.
+    EXPECT_NEAR(sized.width, 50 - 2 / k, 0.3);
+    EXPECT_NEAR(sized.height, 8 - 2 / k, 0.3);
 }
 
 } // namespace ReportDesignerTest
