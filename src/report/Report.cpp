@@ -114,3 +114,5 @@ QByteArray TReport::PdfBytes() const
 {
     return ReportPdfBytes(m_prepared, m_name);
 }
+
+#include "moc_Report.cpp"

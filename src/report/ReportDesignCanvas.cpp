@@ -189,3 +189,5 @@ void TReportDesignCanvas::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     emit FieldDropped(band, mm, event->mimeData()->text());
 }
+
+#include "moc_ReportDesignCanvas.cpp"

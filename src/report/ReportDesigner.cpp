@@ -460,3 +460,5 @@ bool ShowReportDesigner(TReport& report, QWidget* parent)
     designer.exec();
     return designer.Changed();
 }
+
+#include "moc_ReportDesigner.cpp"

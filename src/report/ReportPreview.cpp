@@ -157,3 +157,5 @@ TPreparedReport PrepareReportWithProgress(const TReportTemplate& report, TReport
     progressWindow.show();
     return PrepareReportPages(report, links, variables, [&](int percent) { progressWindow.SetProgress(percent); });
 }
+
+#include "moc_ReportPreview.cpp"

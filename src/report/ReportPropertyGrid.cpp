@@ -220,3 +220,5 @@ void TReportPropertyGrid::ShowProperties(const TReportTemplate& report, int band
     }
     m_filling = false;
 }
+
+#include "moc_ReportPropertyGrid.cpp"
