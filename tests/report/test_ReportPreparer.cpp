@@ -1,6 +1,7 @@
 #include "report/ReportPreparer.h"
 
 #include "ReportFixture.h"
+#include "common/FormatStrings.h"
 #include "midas/Params.h"
 #include "report/ReportDataLink.h"
 #include "report/ReportErrors.h"
@@ -10,6 +11,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 
 using namespace ReportFixture;
 
@@ -79,6 +81,47 @@ TEST_F(GroupedList, ShowsGroupHeadersGroupAndReportSumsAndThePageCountOnEveryPag
     // The group footer comes after its group's last row and before the next header.
     EXPECT_LT(all.indexOf(QStringLiteral("Socio 0-39")), all.indexOf(QStringLiteral("Total Centro")));
     EXPECT_LT(all.indexOf(QStringLiteral("Total Centro")), all.indexOf(QStringLiteral("Sucursal Norte")));
+}
+
+TEST_F(GroupedList, AggregatesSpanTheirPageOrReportAndFormulasSeeLinksAndVariables)
+{
+    TReportTemplate& t = report.Template();
+    t.variables.append({QStringLiteral("TITULO"), QStringLiteral("'Cuotas'")});
+    TReportBand& summary = *t.findBand(QStringLiteral("Summary1"));
+    const char* lines[] = {"Mínima: [MIN(dbSocios.CUOTA)]", "Máxima: [MAX(dbSocios.CUOTA)]",
+                           "Promedio: [AVG(dbSocios.CUOTA)]", "Fórmula: [TITULO + ' de ' + dbSocios.NOMBRE]",
+                           "Doble: [dbSocios.CUOTA * 2]"};
+    double top = 8;
+    for (const char* line : lines) {
+        summary.objects.push_back(Text(QStringLiteral("Linea%1").arg(top), QString::fromUtf8(line), 0, 150, top));
+        summary.objects.back().format = QStringLiteral("#,##0.00");
+        top += 6;
+    }
+    summary.height = top;
+    TReportBand& footer = *t.findBand(QStringLiteral("PageFooter1"));
+    footer.objects.push_back(Text(QStringLiteral("SumaPagina"), QStringLiteral("Suma de la página: [SUM(dbSocios.CUOTA)]"), 80, 100));
+    footer.objects.back().format = QStringLiteral("0.00");
+    report.PrepareReport();
+
+    const QStringList pages = PdfPages(PdfText(report.PdfBytes()));
+    ASSERT_EQ(pages.size(), 3);
+    for (const QString& page : pages) {
+        Currency printed;
+        static const QRegularExpression row(QStringLiteral(R"(Socio \d+-\d+\s+(\d+),(\d\d))"));
+        for (auto match = row.globalMatch(page); match.hasNext();) {
+            const auto m = match.next();
+            printed = printed + Currency::parse(m.captured(1) + QLatin1Char('.') + m.captured(2));
+        }
+        EXPECT_GT(printed, Currency());
+        EXPECT_TRUE(page.contains(QStringLiteral("Suma de la página: %1\n").arg(FormatCurr(QStringLiteral("0.00"), printed))))
+            << printed.toString().toStdString() << page.toStdString();
+    }
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Mínima: 1,50")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Máxima: 3,50")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Promedio: 2,50")));
+    // After the last row the cursor stays on it.
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Fórmula: Cuotas de Socio 2-39")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Doble: 7,00")));
 }
 
 TEST_F(GroupedList, AGroupHeaderNeverStaysAloneAtTheFootOfAPage)
