@@ -52,8 +52,8 @@ QList<QRectF> EncodeReportBarCode(TReportBarCodeType type, const QString& data, 
     QList<QRectF> bars;
     if (vector.width <= 0 || vector.height <= 0)
         return bars;
+    const double width = vector.width, height = vector.height;
     for (const zint_vector_rect* rect = vector.rectangles; rect; rect = rect->next)
-        bars.append(QRectF(rect->x / vector.width, rect->y / vector.height, rect->width / vector.width,
-                           rect->height / vector.height));
+        bars.append(QRectF(rect->x / width, rect->y / height, rect->width / width, rect->height / height));
     return bars;
 }
