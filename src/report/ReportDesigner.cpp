@@ -377,10 +377,13 @@ void TReportDesigner::refreshPreview()
 void TReportDesigner::AddBand(TReportBandKind kind)
 {
     const int at = m_band >= 0 ? m_band + 1 : int(m_template.bands.size());
-    QString firstMaster;
-    for (const TReportBand& band : m_template.bands)
+    QString firstMaster, lastGroup;
+    for (const TReportBand& band : m_template.bands) {
         if (band.kind == TReportBandKind::MasterData && firstMaster.isEmpty())
             firstMaster = band.name;
+        if (band.kind == TReportBandKind::GroupHeader)
+            lastGroup = band.name;
+    }
     change([&](TReportTemplate& t) {
         TReportBand band;
         band.kind = kind;
@@ -392,6 +395,8 @@ void TReportDesigner::AddBand(TReportBandKind kind)
             band.master = firstMaster;
         if (kind == TReportBandKind::GroupHeader || kind == TReportBandKind::DataFooter)
             band.data = firstMaster;
+        if (kind == TReportBandKind::GroupFooter)
+            band.group = lastGroup;
         t.bands.insert(t.bands.begin() + at, band);
     });
     select(at, -1);

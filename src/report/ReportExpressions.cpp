@@ -469,8 +469,10 @@ Variant TReportEvaluator::runScript(Compiled& compiled)
             for (int i = 0; i < m_links.Count(); ++i)
                 compiled.engine->AddObject(m_links.Item(i).UserName,
                                            std::make_shared<ReportLinkObject>(m_links.Item(i)));
+            // Variables whose names are no identifiers are read only as [NAME].
             for (int i = 0; i < m_variableValues.size() && i < m_variables.size(); ++i)
-                compiled.engine->AddVariable(m_variables[i].name, QStringLiteral("Variant"), m_variableValues[i]);
+                if (identifierPattern().match(m_variables[i].name).hasMatch())
+                    compiled.engine->AddVariable(m_variables[i].name.trimmed(), QStringLiteral("Variant"), m_variableValues[i]);
             compiled.engine->SetLines(QStringLiteral("var ReportResult__: Variant;\nbegin\n  ReportResult__ := %1;\nend.")
                                           .arg(compiled.text));
             if (!compiled.engine->Compile()) {

@@ -406,6 +406,18 @@ private:
     QSet<QString> m_objectNames;     // lower case
 };
 
+// XML 1.0 cannot carry most control characters; a pasted text may hold one.
+QString xmlSafe(const QString& text)
+{
+    QString safe;
+    safe.reserve(text.size());
+    for (const QChar c : text)
+        if (c.unicode() >= 0x20 || c == QLatin1Char('\t') || c == QLatin1Char('\n'))
+            if (c.unicode() != 0xFFFE && c.unicode() != 0xFFFF)
+                safe += c;
+    return safe;
+}
+
 void writeNumber(QXmlStreamWriter& xml, const char* attribute, double value, double defaultValue)
 {
     if (value != defaultValue)
@@ -421,14 +433,14 @@ void writeFlag(QXmlStreamWriter& xml, const char* attribute, bool value, bool de
 void writeText(QXmlStreamWriter& xml, const char* attribute, const QString& value)
 {
     if (!value.isEmpty())
-        xml.writeAttribute(QLatin1StringView(attribute), value);
+        xml.writeAttribute(QLatin1StringView(attribute), xmlSafe(value));
 }
 
 void writeObject(QXmlStreamWriter& xml, const TReportObject& object)
 {
     const TReportObject defaults;
     xml.writeStartElement(QLatin1StringView(nameOf(ObjectKinds, int(object.kind))));
-    xml.writeAttribute(QStringLiteral("name"), object.name);
+    xml.writeAttribute(QStringLiteral("name"), xmlSafe(object.name));
     writeNumber(xml, "left", object.left, defaults.left);
     writeNumber(xml, "top", object.top, defaults.top);
     writeNumber(xml, "width", object.width, defaults.width);
@@ -453,7 +465,7 @@ void writeObject(QXmlStreamWriter& xml, const TReportObject& object)
     if (object.kind == TReportObjectKind::Image)
         xml.writeCharacters(QString::fromLatin1(object.image.toBase64()));
     else
-        xml.writeCharacters(object.text);
+        xml.writeCharacters(xmlSafe(object.text));
     xml.writeEndElement();
 }
 
@@ -490,13 +502,13 @@ QByteArray WriteReportTemplate(const TReportTemplate& report)
     writeNumber(xml, "right-margin", report.page.rightMargin, page.rightMargin);
     writeNumber(xml, "bottom-margin", report.page.bottomMargin, page.bottomMargin);
     if (report.page.fontFamily != page.fontFamily)
-        xml.writeAttribute(QStringLiteral("font-family"), report.page.fontFamily);
+        xml.writeAttribute(QStringLiteral("font-family"), xmlSafe(report.page.fontFamily));
     writeNumber(xml, "font-size", report.page.fontSize, page.fontSize);
     xml.writeEndElement();
 
     for (const TReportVariable& variable : report.variables) {
         xml.writeStartElement(QStringLiteral("variable"));
-        xml.writeAttribute(QStringLiteral("name"), variable.name);
+        xml.writeAttribute(QStringLiteral("name"), xmlSafe(variable.name));
         writeText(xml, "value", variable.value);
         xml.writeEndElement();
     }
@@ -504,7 +516,7 @@ QByteArray WriteReportTemplate(const TReportTemplate& report)
     const TReportBand defaults;
     for (const TReportBand& band : report.bands) {
         xml.writeStartElement(QStringLiteral("band"));
-        xml.writeAttribute(QStringLiteral("name"), band.name);
+        xml.writeAttribute(QStringLiteral("name"), xmlSafe(band.name));
         xml.writeAttribute(QStringLiteral("kind"), QLatin1StringView(nameOf(BandKinds, int(band.kind))));
         writeNumber(xml, "height", band.height, defaults.height);
         writeText(xml, "link", band.link);

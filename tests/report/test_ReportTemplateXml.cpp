@@ -73,6 +73,14 @@ TEST(ReportTemplateXml, EveryElementSurvivesAWriteAndARead)
     EXPECT_FALSE(bytes.contains("word-wrap"));
 }
 
+TEST(ReportTemplateXml, ControlCharactersThatXmlCannotCarryAreLeftOut)
+{
+    TReportTemplate report = EveryKindOfElement();
+    report.bands[1].objects[0].text = QStringLiteral("Pegado\x0B" "de otro\x01 programa\tcon tabulador");
+    const TReportTemplate read = ReadReportTemplate(WriteReportTemplate(report));
+    EXPECT_EQ(read.bands[1].objects[0].text, QStringLiteral("Pegadode otro programa\tcon tabulador"));
+}
+
 TEST(ReportTemplateXml, ANewTemplateIsOneA4PortraitPageWithTenMillimetreMargins)
 {
     const TReportTemplate report = ReadReportTemplate(WriteReportTemplate(NewReportTemplate()));
