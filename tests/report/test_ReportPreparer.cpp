@@ -64,6 +64,7 @@ struct GroupedList : testing::Test
 
 TEST_F(GroupedList, ShowsGroupHeadersGroupAndReportSumsAndThePageCountOnEveryPage)
 {
+    report.ShowProgress = true; // the shared print progress window follows the preparation
     report.PrepareReport();
     ASSERT_EQ(report.PreparedPages().PageCount(), 3);
     const QStringList pages = PdfPages(PdfText(report.PdfBytes()));

@@ -103,7 +103,7 @@ TEST(ReportTemplateXml, CorruptTemplatesGiveSpanishErrorsNamingTheElement)
     const QHash<QString, QString> expected = {
         {QStringLiteral("empty.xml"), QStringLiteral("vacía")},
         {QStringLiteral("not_xml.bin"), QStringLiteral("no es una plantilla")},
-        {QStringLiteral("other_root.xml"), QStringLiteral("«TfrxReport»")},
+        {QStringLiteral("other_root.xml"), QStringLiteral("«informe»")},
         {QStringLiteral("unknown_version.xml"), QStringLiteral("versión 7")},
         {QStringLiteral("no_version.xml"), QStringLiteral("no indica su versión")},
         {QStringLiteral("band_without_name.xml"), QStringLiteral("banda sin nombre")},
