@@ -167,6 +167,37 @@ TEST(ReportPreparer, EachMasterPrintsItsOwnDetailRows)
                                   "- Arroz de Beto (1)", "- Fideos de Beto (2)"}));
 }
 
+TEST(ReportPreparer, ADetailFooterSumsTheRowsOfItsOwnMaster)
+{
+    auto cbte = MakeDataSet(QStringLiteral("tbCbte"), {"CBTE_ID:int", "CLIENTE:str"}, {{1, "Ana"}, {2, "Beto"}, {3, "Carla"}});
+    auto det = MakeDataSet(QStringLiteral("tbCbteDet"), {"CBTE_ID:int", "IMPORTE:cur"},
+                           {{1, Variant(Currency::parse(u"10.25"))}, {2, Variant(Currency::parse(u"3"))},
+                            {1, Variant(Currency::parse(u"5"))}, {2, Variant(Currency::parse(u"4.5"))}});
+    TReport report;
+    report.DataLinks().Add(TReportDataLink(QStringLiteral("dbCbte"), cbte.get()));
+    report.DataLinks().Add(TReportDataLink(QStringLiteral("dbCbteDet"), det.get()));
+    report.Template().bands.push_back(DataBand(TReportBandKind::MasterData, QStringLiteral("MasterData1"), QStringLiteral("dbCbte"),
+                                               6, {Text(QStringLiteral("Cliente"), QStringLiteral("[dbCbte.CLIENTE]"))}));
+    TReportBand detail = DataBand(TReportBandKind::DetailData, QStringLiteral("DetailData1"), QStringLiteral("dbCbteDet"), 5,
+                                  {Text(QStringLiteral("Importe"), QStringLiteral("[dbCbteDet.IMPORTE]"), 10)});
+    detail.master = QStringLiteral("MasterData1");
+    detail.keyFields = QStringLiteral("CBTE_ID");
+    report.Template().bands.push_back(detail);
+    TReportBand footer = Band(TReportBandKind::DataFooter, QStringLiteral("Footer1"), 6,
+                              {Text(QStringLiteral("Subtotal"), QStringLiteral("Subtotal [dbCbte.CLIENTE]: [SUM(dbCbteDet.IMPORTE)]"), 10, 100)});
+    footer.data = QStringLiteral("DetailData1");
+    footer.objects[0].format = QStringLiteral("0.00");
+    report.Template().bands.push_back(footer);
+    report.PrepareReport();
+
+    const QString text = PdfText(report.PdfBytes());
+    EXPECT_TRUE(text.contains(QStringLiteral("Subtotal Ana: 15,25"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Subtotal Beto: 7,50")));
+    // A master without rows of its own gets no footer.
+    EXPECT_TRUE(text.contains(QStringLiteral("Carla")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Subtotal Carla")));
+}
+
 // A provider's table of vouchers; the dataset is configured and left closed.
 struct ClosedDataSet : testing::Test
 {
