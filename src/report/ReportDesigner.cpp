@@ -35,7 +35,7 @@ namespace ReportDesignerUnit {
 constexpr int PreviewPages = 10;
 constexpr int ReferenceRole = Qt::UserRole + 1;
 
-// The field list: a field drags out as the text "[link.FIELD]".
+// The field list: a field drags out as the text "link.FIELD".
 class DraggableFieldTree : public QTreeWidget
 {
 public:

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -177,6 +178,41 @@ TEST_F(MembersReport, TheMouseMovesAnObjectAndSizesItFromItsCorner)
     // The corner follows the pointer, which took hold of it 2 pixels inside.
     EXPECT_NEAR(sized.width, 50 - 2 / k, 0.3);
     EXPECT_NEAR(sized.height, 8 - 2 / k, 0.3);
+}
+
+TEST_F(MembersReport, AFieldDroppedOnABandBecomesATextObjectWhereItFell)
+{
+    TReportDesigner designer(report);
+    designer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&designer));
+    QAbstractItemModel* fields = designer.FieldTree()->model();
+    const QModelIndex link = fields->index(0, 0);
+    QModelIndex nombre;
+    for (int row = 0; row < fields->rowCount(link); ++row)
+        if (fields->index(row, 0, link).data().toString() == QStringLiteral("NOMBRE"))
+            nombre = fields->index(row, 0, link);
+    ASSERT_TRUE(nombre.isValid());
+    std::unique_ptr<QMimeData> data(fields->mimeData({nombre}));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->text(), QStringLiteral("dbSocios.NOMBRE"));
+
+    TReportDesignCanvas* canvas = designer.Canvas();
+    const double k = TReportDesignCanvas::PixelsPerMm;
+    const QPoint at = canvas->mapFromScene(QPointF(10 * k + 30 * k, 16 + 1 * k));
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas->viewport(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas->viewport(), &drop);
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(designer.WorkingTemplate().bands[0].objects.size(), 1u);
+    const TReportObject& dropped = designer.WorkingTemplate().bands[0].objects[0];
+    EXPECT_EQ(dropped.text, QStringLiteral("[dbSocios.NOMBRE]"));
+    EXPECT_NEAR(dropped.left, 30, 0.5);
+    EXPECT_NEAR(dropped.top, 1, 0.5);
 }
 
 } // namespace ReportDesignerTest
