@@ -457,31 +457,39 @@ void TReportEvaluator::ResolveFields()
     }
 }
 
+void TReportEvaluator::compileScript(Compiled& compiled)
+{
+    if (compiled.engine)
+        return;
+    auto engine = std::make_unique<ScriptEngine>();
+    ScriptLimits limits;
+    limits.maxSteps = ExpressionSteps;
+    limits.maxMemoryBytes = ExpressionMemory;
+    engine->SetLimits(limits);
+    for (int i = 0; i < m_links.Count(); ++i)
+        engine->AddObject(m_links.Item(i).UserName, std::make_shared<ReportLinkObject>(m_links.Item(i)));
+    // Variables whose names are no identifiers are read only as [NAME].
+    for (int i = 0; i < m_variableValues.size() && i < m_variables.size(); ++i)
+        if (identifierPattern().match(m_variables[i].name).hasMatch())
+            engine->AddVariable(m_variables[i].name.trimmed(), QStringLiteral("Variant"), m_variableValues[i]);
+    engine->SetLines(QStringLiteral("var ReportResult__: Variant;\nbegin\n  ReportResult__ := %1;\nend.").arg(compiled.text));
+    if (!engine->Compile())
+        throw EReportError(QStringLiteral("La expresión «%1» de %2 no es válida: %3")
+                               .arg(compiled.text, compiled.where, engine->ErrorMsg()));
+    compiled.engine = std::move(engine);
+}
+
+void TReportEvaluator::CompileScripts()
+{
+    for (const auto& compiled : m_compiled)
+        if (compiled->kind == Compiled::Script)
+            compileScript(*compiled);
+}
+
 Variant TReportEvaluator::runScript(Compiled& compiled)
 {
+    compileScript(compiled);
     try {
-        if (!compiled.engine) {
-            compiled.engine = std::make_unique<ScriptEngine>();
-            ScriptLimits limits;
-            limits.maxSteps = ExpressionSteps;
-            limits.maxMemoryBytes = ExpressionMemory;
-            compiled.engine->SetLimits(limits);
-            for (int i = 0; i < m_links.Count(); ++i)
-                compiled.engine->AddObject(m_links.Item(i).UserName,
-                                           std::make_shared<ReportLinkObject>(m_links.Item(i)));
-            // Variables whose names are no identifiers are read only as [NAME].
-            for (int i = 0; i < m_variableValues.size() && i < m_variables.size(); ++i)
-                if (identifierPattern().match(m_variables[i].name).hasMatch())
-                    compiled.engine->AddVariable(m_variables[i].name.trimmed(), QStringLiteral("Variant"), m_variableValues[i]);
-            compiled.engine->SetLines(QStringLiteral("var ReportResult__: Variant;\nbegin\n  ReportResult__ := %1;\nend.")
-                                          .arg(compiled.text));
-            if (!compiled.engine->Compile()) {
-                const QString message = compiled.engine->ErrorMsg();
-                compiled.engine.reset();
-                throw EReportError(QStringLiteral("La expresión «%1» de %2 no es válida: %3")
-                                       .arg(compiled.text, compiled.where, message));
-            }
-        }
         compiled.engine->Execute();
         return compiled.engine->GetVariable(QStringLiteral("ReportResult__"));
     } catch (const EReportError&) {

@@ -67,6 +67,9 @@ public:
 
     // The report's variables: evaluated once, before anything else.
     void EvaluateVariables();
+    // After the variables: every formula compiles now, so a bad one stops the
+    // report before its first page, even in a band that would not print.
+    void CompileScripts();
 
     TReportTextPlan CompileText(const QString& text, const TReportBand& band, const TReportObject* object);
     // An expression without brackets (a group condition, an image field).
@@ -95,6 +98,7 @@ private:
                          const TReportObject* object);
     const TReportBand* defaultDataBand(const TReportBand& band) const;
     QString describe(const TReportBand& band, const TReportObject* object) const;
+    void compileScript(Compiled& compiled);
     Variant runScript(Compiled& compiled);
 
     const TReportDataLinks& m_links;

@@ -63,6 +63,7 @@ public:
             openDatasets();
             m_evaluator.ResolveFields();
             m_evaluator.EvaluateVariables();
+            m_evaluator.CompileScripts();
             layOut();
         } catch (...) {
             closeDatasets();

@@ -302,6 +302,23 @@ TEST(ReportPreparer, FailuresNameTheElementAndPrintNothing)
     }
 }
 
+TEST(ReportPreparer, ABadFormulaStopsTheReportEvenInABandWithoutRows)
+{
+    auto empty = MakeDataSet(QStringLiteral("tbSocios"), {"NOMBRE:str"}, {});
+    TReport report;
+    report.DataLinks().Add(TReportDataLink(QStringLiteral("dbSocios"), empty.get()));
+    report.Template().bands.push_back(DataBand(TReportBandKind::MasterData, QStringLiteral("MasterData1"),
+                                               QStringLiteral("dbSocios"), 6,
+                                               {Text(QStringLiteral("Mal"), QStringLiteral("[dbSocios.NOMBRE +]"))}));
+    try {
+        report.PrepareReport();
+        FAIL();
+    } catch (const EReportError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("La expresión «dbSocios.NOMBRE +» de el objeto «Mal» de la banda «MasterData1» no es válida")))
+            << error.message().toStdString();
+    }
+}
+
 QImage PageImage(const TPreparedPage& page, double dotsPerMm)
 {
     QImage image(qRound(page.width * dotsPerMm), qRound(page.height * dotsPerMm), QImage::Format_RGB32);
