@@ -11,6 +11,19 @@ std::shared_ptr<ProviderDecl> list(QStringView name, const TableDecl& table)
     return ProviderBuilder(name, table, table.name).takeAll().readOnly().build();
 }
 
+// The voucher definitions as lookups show them: with their classification
+// and the business object they belong to.
+std::shared_ptr<ProviderDecl> definitionsWithClassification()
+{
+    return ProviderBuilder(u"prCbtesClasif", Tables::CbteDef(), u"d")
+        .take({u"CBTEDEF_ID", u"BZO_ID", u"CBTETIPO_ID", u"CBTECLASIF_ID", u"CBTE_DSCR"})
+        .join(u"JOIN CBTES_CLASIF c ON c.CBTECLASIF_ID = d.CBTECLASIF_ID JOIN BIZ_OBJ b ON b.BZO_ID = d.BZO_ID")
+        .show(Tables::CbtesClasif(), u"c", {u"CBTE_CLASIF"})
+        .computed(u"OBJ_NAME", u"b.BZO_DSCR", ftString, 50)
+        .readOnly()
+        .build();
+}
+
 } // namespace VoucherLookupProvidersDetail
 
 QList<std::shared_ptr<const ProviderDecl>> VoucherLookupProviders()
@@ -22,7 +35,7 @@ QList<std::shared_ptr<const ProviderDecl>> VoucherLookupProviders()
         list(u"prCbteTipos", Tables::CbteTipos()),
         list(u"prCbteTiposLetras", Tables::CbteTiposLetras()),
         list(u"prCbteEstados", Tables::CbteEstados()),
-        list(u"prCbtesClasif", Tables::CbtesClasif()),
+        definitionsWithClassification(),
         list(u"prCbteClasific", Tables::CbtesClasif()),
         list(u"prCondVta", Tables::CondVta()),
         list(u"prF_Pagos", Tables::FPagos()),
