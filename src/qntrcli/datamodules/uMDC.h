@@ -102,6 +102,10 @@ public:
     TSharedConnection& shcMDC() { return m_shcMDC; }
     TFBClientDataSet* DataSet(const QString& Name) const;
 
+    // Opens a dataset with no rows from its declared fields, nested details
+    // included, keyed as the module flags them (a local packet carries no keys).
+    void CreateEmpty(TFBClientDataSet& DataSet);
+
     // The child module, asked for anew on every call.
     IAppServer& GetServer();
     // Tests put a server of their own in the child module's place.
@@ -353,6 +357,7 @@ private:
     void declareDataSets();
     void useObjectsModuleForArticles();
     void declareFields();
+    void flagKeys(TFBClientDataSet& DataSet);
     void wireEvents();
     void wireValueEvents();
     void wireImputationEvents();

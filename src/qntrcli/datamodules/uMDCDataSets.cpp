@@ -231,13 +231,8 @@ void TMDC::declareDataSets()
         dataSet->SetNegativeKeys(false);
     declareFields();
 
-    // The module's key flags on the fields it declares.
-    for (const TMDCDataSetDecl& decl : MDCDataSets()) {
-        TFBClientDataSet& dataSet = *DataSet(QString::fromUtf16(decl.name));
-        for (const QString& key : QString::fromUtf16(decl.key).split(u';', Qt::SkipEmptyParts))
-            if (TField* field = dataSet.FindField(key))
-                field->SetProviderFlags(pfInUpdate | pfInWhere | pfInKey);
-    }
+    for (const TMDCDataSetDecl& decl : MDCDataSets())
+        flagKeys(*DataSet(QString::fromUtf16(decl.name)));
 
     // Details that number their own rows.
     const struct
@@ -266,6 +261,32 @@ void TMDC::declareDataSets()
         balances->AddAggregate(u"TotalImput"_qs, u"SUM(MONTO_IMPUT)"_qs);
     tbCbteRet->AddAggregate(u"Total"_qs, u"SUM(IMPORTE_RET)"_qs);
     tbCbteDet->AddIndex(u"IdxCbteDef"_qs, u"CBTEDEF_ID"_qs);
+}
+
+// The module's key flags on the fields it declares.
+void TMDC::flagKeys(TFBClientDataSet& dataSet)
+{
+    for (const TMDCDataSetDecl& decl : MDCDataSets()) {
+        if (dataSet.objectName() != QString::fromUtf16(decl.name))
+            continue;
+        for (const QString& key : QString::fromUtf16(decl.key).split(u';', Qt::SkipEmptyParts))
+            if (TField* field = dataSet.FindField(key))
+                field->SetProviderFlags(field->ProviderFlags() | pfInKey);
+    }
+}
+
+void TMDC::CreateEmpty(TFBClientDataSet& DataSet)
+{
+    DataSet.Close();
+    DataSet.CreateDataSet();
+    QList<TFBClientDataSet*> pending{&DataSet};
+    while (!pending.isEmpty()) {
+        TFBClientDataSet* current = pending.takeFirst();
+        flagKeys(*current);
+        for (const TMDCDataSetDecl& decl : MDCDataSets())
+            if (QString::fromUtf16(decl.master) == current->objectName())
+                pending.append(this->DataSet(QString::fromUtf16(decl.name)));
+    }
 }
 
 // The datasets whose rows the module's events read or write declare those

@@ -111,19 +111,22 @@ void TMDC::wireEvents()
         setValues(cash, {{u"ID", -1}, {u"CBTE_EST_ID", 1}, {u"CBTE_PTOVTA", 0}, {u"CBTE_NRO", 0},
                          {u"CBTE_LETRA", u"X"_qs}, {u"USR_ID", user()}, {u"DISCRIMINA_IVA", u"N"_qs}});
     };
-    const std::initializer_list<const char16_t*> linePrices{u"PR_NETO",         u"PR_FINAL",       u"PORC_DTO_RGO",
-                                                            u"IMP_DTO_RGO",     u"PR_NETO_DET_DR", u"PR_FINAL_DET_DR",
-                                                            u"PR_NETO_DR",      u"PR_FINAL_DR",    u"IMPORTE"};
+    const auto linePrices = [](TClientDataSet& line) {
+        setAll(line,
+               {u"PR_NETO", u"PR_FINAL", u"PORC_DTO_RGO", u"IMP_DTO_RGO", u"PR_NETO_DET_DR", u"PR_FINAL_DET_DR",
+                u"PR_NETO_DR", u"PR_FINAL_DR", u"IMPORTE"},
+               Currency());
+    };
     tbCbteDet->OnNewRecord = [linePrices](TClientDataSet& line) {
         field(line, u"CANT")->SetAsInteger(1);
-        setAll(line, linePrices, Currency());
+        linePrices(line);
         setAll(line, {u"TOT_IMPTOS", u"SUM_DET"}, Currency());
         setAll(line, {u"BORRAR_ITEM", u"UPD_ART_PRECIO"}, u"N"_qs);
     };
     for (TFBClientDataSet* lines : {tbCbteCajaDet, tbRecDet})
         lines->OnNewRecord = [linePrices](TClientDataSet& line) {
             field(line, u"CANT")->SetAsInteger(1);
-            setAll(line, linePrices, Currency());
+            linePrices(line);
         };
     tbCbteDetImpto->OnNewRecord = [](TClientDataSet& tax) { field(tax, u"BORRAR_ITEM")->SetAsString(u"N"_qs); };
     tbCbtePie->OnNewRecord = [](TClientDataSet& pie) {

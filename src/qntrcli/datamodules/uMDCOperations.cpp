@@ -52,12 +52,6 @@ TMDS* scriptModule()
     return nullptr;
 }
 
-// Opens a companion again with no rows, from its declared fields.
-void reopenEmpty(TFBClientDataSet& dataSet)
-{
-    dataSet.Close();
-    dataSet.CreateDataSet();
-}
 
 } // namespace MDCOperationsUnit
 
@@ -489,15 +483,15 @@ void TMDC::CopySaldosToRecImput()
     using namespace MDCOperationsUnit;
     // Nested in the receipt: its own rows go, the receipt's changes stay.
     tbRecImput->DeleteAll();
-    reopenEmpty(*tbRecImputDtoRgo);
-    reopenEmpty(*tbCbteCancelVenc);
+    CreateEmpty(*tbRecImputDtoRgo);
+    CreateEmpty(*tbCbteCancelVenc);
     copyToImputRows(*tbRecImput, *tbRecImputDet, *tbRecibo);
 }
 
 void TMDC::BuildRecImputDtoRgo()
 {
     using namespace MDCOperationsUnit;
-    reopenEmpty(*tbRecImputDtoRgo);
+    CreateEmpty(*tbRecImputDtoRgo);
     TClientDataSet& balances = *tbCbteSaldos;
     TClientDataSet& lines = *tbCbteImputDet;
     TClientDataSet& extra = *tbRecImputDtoRgo;
@@ -568,7 +562,7 @@ void TMDC::CopySaldosToCbteImput()
     using namespace MDCOperationsUnit;
     if (tbCbte_Imput->Active())
         tbCbte_Imput->CancelUpdates();
-    reopenEmpty(*tbCbte_Imput);
+    CreateEmpty(*tbCbte_Imput);
     copyToImputRows(*tbCbte_Imput, *tbCbte_ImputDet, *tbCbte);
 }
 
