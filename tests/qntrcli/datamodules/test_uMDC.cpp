@@ -782,4 +782,150 @@ TEST_F(MDCFixture, TheDepositsOfAProfileOpenOnlyWhenTheServerNamesSome)
     EXPECT_EQ(fake.lastArguments.value(csGetPrcConfigIDs).mid(1), (VariantArray{3, 21}));
 }
 
+// ---------------------------------------------------------------- footer, sums and display texts
+
+TEST_F(MDCFixture, FooterTotalsAndSumsReadTheRowsTheyAreAskedFor)
+{
+    openVoucher();
+    mdc->tbCbte->Append();
+    setField(mdc->tbCbte, "CBTEDEF_ID", 1);
+    setField(mdc->tbCbte, "FEC_EMISION", TDateTime::encodeDate(2024, 1, 2));
+    setField(mdc->tbCbte, "DISCRIMINA_IVA", u"S"_qs);
+    mdc->tbCbte->Post();
+    for (int amount : {100, 50}) {
+        mdc->tbCbteDet->Append();
+        setField(mdc->tbCbteDet, "CBTE_ID", -1);
+        setField(mdc->tbCbteDet, "ART_ID", 1);
+        setField(mdc->tbCbteDet, "ART_CLASIF_ID", 1);
+        setField(mdc->tbCbteDet, "COD_ART", u"A"_qs);
+        setField(mdc->tbCbteDet, "DESCRIPCION", u"Artículo"_qs);
+        setField(mdc->tbCbteDet, "IMPORTE", Currency::fromInt(amount));
+        mdc->tbCbteDet->Post();
+    }
+    mdc->tbCbte->Edit();
+    mdc->UpdateCbtePieTotal();
+    EXPECT_EQ(fieldOf(mdc->tbCbte, "IMPORTE")->AsCurrency(), Currency::fromInt(150)) << "the lines' sum";
+    EXPECT_EQ(fieldOf(mdc->tbCbtePie, "TEXTO")->AsString(), u"Total"_qs);
+    EXPECT_EQ(fieldOf(mdc->tbCbtePie, "NRO_ORDEN")->AsInteger(), 0);
+    mdc->tbCbte->Post();
+
+    const struct
+    {
+        int order, kind;
+        const char* deleted;
+        int base, tax;
+    } pies[] = {{100, 17, "S", 1000, 210}, {150, 17, "", 500, 105}, {200, 17, "", 1, 1}, {1, 3, "", 80, 0}};
+    for (const auto& pie : pies) {
+        mdc->tbCbtePie->Append();
+        setField(mdc->tbCbtePie, "NRO_ORDEN", pie.order);
+        setField(mdc->tbCbtePie, "BZO_ID", pie.kind);
+        setField(mdc->tbCbtePie, "DEL", QString::fromLatin1(pie.deleted));
+        setField(mdc->tbCbtePie, "BASE_IMPONIBLE", Currency::fromInt(pie.base));
+        setField(mdc->tbCbtePie, "MONTO_IMPTO", Currency::fromInt(pie.tax));
+        setField(mdc->tbCbtePie, "IMPORTE", Currency::fromInt(pie.base + pie.tax));
+        mdc->tbCbtePie->Post();
+        EXPECT_EQ(fieldOf(mdc->tbCbtePie, "Total")->AsCurrency(),
+                  Currency::fromInt(pie.kind == 17 ? pie.tax : pie.base))
+            << pie.order;
+    }
+    const Variant taxRows = Variant::arrayOf({100, 199});
+    EXPECT_EQ(mdc->SumPieByBzo(*mdc->tbCbtePie, u"MONTO_IMPTO"_qs, 17, taxRows, u"S"_qs), Currency::fromInt(210));
+    EXPECT_EQ(mdc->SumPieByBzo(*mdc->tbCbtePie, u"MONTO_IMPTO"_qs, 17, taxRows, QString()), Currency::fromInt(105));
+    EXPECT_EQ(mdc->SumPieByBzo(*mdc->tbCbtePie, u"BASE_IMPONIBLE"_qs, 3, Variant::arrayOf({1}), QString()),
+              Currency::fromInt(80));
+
+    createEmpty(mdc->tbFPValores);
+    for (const char* selected : {"S", "N", "S"}) {
+        mdc->tbFPValores->Append();
+        setField(mdc->tbFPValores, "SELEC", QString::fromLatin1(selected));
+        setField(mdc->tbFPValores, "IMPORTE", Currency::fromInt(10));
+        setField(mdc->tbFPValores, "CTA_ID", 1);
+        mdc->tbFPValores->Post();
+    }
+    mdc->tbFPValores->First();
+    EXPECT_EQ(mdc->SumSelected(*mdc->tbFPValores, u"IMPORTE"_qs, true), Currency::fromInt(20));
+    EXPECT_EQ(mdc->tbFPValores->RecNo(), 1) << "the cursor stays where it was";
+}
+
+TEST_F(MDCFixture, AServiceSettlementRecomputesItsTaxes)
+{
+    createEmpty(mdc->tbCbteLiqSrv);
+    mdc->tbCbteLiqSrv->Append();
+    setField(mdc->tbCbteLiqSrv, "IMPORTE", Currency::fromInt(1000));
+    mdc->tbCbteLiqSrv->Post();
+    const struct
+    {
+        const char *rate, *fixed;
+    } taxes[] = {{"21", "0"}, {"0", "50"}, {"10.5", "7"}};
+    for (const auto& tax : taxes) {
+        mdc->tbCbteLiqSrvImpto->Append();
+        setField(mdc->tbCbteLiqSrvImpto, "ALICUOTA", money(tax.rate));
+        setField(mdc->tbCbteLiqSrvImpto, "MONTO_FIJO", money(tax.fixed));
+        mdc->tbCbteLiqSrvImpto->Post();
+    }
+    mdc->CalcLiqSrvImptos(false);
+    EXPECT_EQ(fieldOf(mdc->tbCbteLiqSrv, "MONTO_IMPTOS")->AsCurrency(), money("267")) << "210 + 50 + the fixed 7, which wins over a rate";
+    EXPECT_EQ(fieldOf(mdc->tbCbteLiqSrv, "IMPORTE_TOTAL")->AsCurrency(), money("1267"));
+
+    // Keeping the amounts only adds them up again; a rate clears the fixed amount.
+    mdc->tbCbteLiqSrvImpto->First();
+    mdc->tbCbteLiqSrvImpto->Edit();
+    setField(mdc->tbCbteLiqSrvImpto, "IMPORTE", Currency::fromInt(200));
+    mdc->tbCbteLiqSrvImpto->Post();
+    mdc->tbCbteLiqSrvImpto->Last();
+    mdc->tbCbteLiqSrvImpto->Edit();
+    setField(mdc->tbCbteLiqSrvImpto, "MONTO_FIJO", Currency::fromInt(7));
+    mdc->tbCbteLiqSrvImpto->Post();
+    mdc->CalcLiqSrvImptos(true);
+    EXPECT_EQ(fieldOf(mdc->tbCbteLiqSrv, "MONTO_IMPTOS")->AsCurrency(), money("257"));
+    EXPECT_EQ(fieldOf(mdc->tbCbteLiqSrvImpto, "MONTO_FIJO")->AsCurrency(), Currency());
+}
+
+TEST_F(MDCFixture, DisplayTextsNameTheirRows)
+{
+    createEmpty(mdc->tbCbteDatos);
+    mdc->tbCbteDatos->Append();
+    mdc->tbCbteDatos->Post();
+    EXPECT_EQ(fieldOf(mdc->tbCbteDatos, "FullDom")->AsString(), u"S/D"_qs);
+    EXPECT_EQ(fieldOf(mdc->tbCbteDatos, "Telefono")->AsString(), u"S/D"_qs);
+    mdc->tbCbteDatos->Edit();
+    setField(mdc->tbCbteDatos, "DOMICILIO", u"Mitre 10"_qs);
+    setField(mdc->tbCbteDatos, "LOCALIDAD", u"Rosario"_qs);
+    setField(mdc->tbCbteDatos, "CP", u"2000"_qs);
+    mdc->tbCbteDatos->Post();
+    EXPECT_EQ(fieldOf(mdc->tbCbteDatos, "FullDom")->AsString(), u"Mitre 10  Rosario (2000)"_qs);
+
+    createEmpty(mdc->tbCbteLiqBco);
+    const struct
+    {
+        int state;
+        const char* balance;
+        const char* newCredit;
+        int draw;
+        const char* process;
+        const char* newCreditAfter;
+    } states[] = {
+        {0, "10", "S", 0, "N", "N"},
+        {1, "10", "S", 1, "S", "N"},
+        {1, "0", "S", 2, "S", "S"},
+        {1, "0", "N", 3, "N", "N"},
+    };
+    for (const auto& c : states) {
+        mdc->tbCbteLiqBco->Append();
+        setField(mdc->tbCbteLiqBco, "CBTE_EST_ID", c.state);
+        setField(mdc->tbCbteLiqBco, "SALDO_CBTE", money(c.balance));
+        setField(mdc->tbCbteLiqBco, "GEN_NCR", QString::fromLatin1(c.newCredit));
+        setField(mdc->tbCbteLiqBco, "CBTECLASIF_ID", 1);
+        setField(mdc->tbCbteLiqBco, "CBTE_DSCR", u"Factura"_qs);
+        setField(mdc->tbCbteLiqBco, "CBTE_PTOVTA", 2);
+        setField(mdc->tbCbteLiqBco, "CBTE_NRO", 45);
+        setField(mdc->tbCbteLiqBco, "CBTE_LETRA", u"B"_qs);
+        mdc->tbCbteLiqBco->Post();
+        EXPECT_EQ(fieldOf(mdc->tbCbteLiqBco, "AUX_DRAW_ID")->AsInteger(), c.draw) << c.state << c.balance;
+        EXPECT_EQ(fieldOf(mdc->tbCbteLiqBco, "Procesar")->AsString(), QString::fromLatin1(c.process));
+        EXPECT_EQ(fieldOf(mdc->tbCbteLiqBco, "GEN_NCR")->AsString(), QString::fromLatin1(c.newCreditAfter));
+        EXPECT_EQ(fieldOf(mdc->tbCbteLiqBco, "CbteDscr")->AsString(), u"Factura 2-45/B"_qs);
+    }
+}
+
 } // namespace MDCTest

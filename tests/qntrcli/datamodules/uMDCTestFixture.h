@@ -54,6 +54,9 @@ protected:
         mdo.reset(CreateDataModule<TMDO>(nullptr));
         md->SetSessionOnModules();
         mdc->SetServerSource([this]() -> IAppServer& { return fake; });
+        // The articles' questions are the articles module's; tests answer them here.
+        mdc->IsArtSerial = [](int) { return false; };
+        mdc->GetArtClasifID = [](int) { return 1; };
     }
     void TearDown() override
     {
