@@ -365,6 +365,75 @@ TEST_F(MDCBalances, ABalanceRefusesMoreThanItOwes)
     EXPECT_EQ(mdc->tbCbteSaldos->RecordCount(), 0);
 }
 
+TEST_F(MDCBalances, ImputingABalanceFillsItsLinesAndSurchargesArePaidWhole)
+{
+    mdc->tbCbteSaldos->Edit();
+    setField(mdc->tbCbteSaldos, "IMP_RGO", Currency::fromInt(20));
+    setField(mdc->tbCbteSaldos, "IMP_DTO", Currency());
+    mdc->tbCbteSaldos->Post();
+    const struct
+    {
+        const char* balance;
+        int kind;
+    } lines[] = {{"120", -1}, {"60", -1}, {"20", 2}};
+    for (const auto& l : lines) {
+        line(l.balance, "0", "0", "0");
+        setField(mdc->tbCbteImputDet, "ART_DTO_RGO_ID", l.kind);
+        mdc->tbCbteImputDet->Post();
+    }
+    EXPECT_EQ(SumImputDetSaldoRgo(), Currency::fromInt(20));
+
+    const auto imputed = [this] {
+        QList<int> amounts;
+        for (mdc->tbCbteImputDet->First(); !mdc->tbCbteImputDet->Eof(); mdc->tbCbteImputDet->Next())
+            amounts.append(fieldOf(mdc->tbCbteImputDet, "IMP_IMPUT")->AsInteger());
+        return amounts;
+    };
+    // 200 - 20 + 0 + 20 to spread: 120, then 60, then the 20 of the surcharge.
+    mdc->UpdateSaldosImput(true);
+    EXPECT_EQ(imputed(), (QList<int>{120, 60, 20}));
+    EXPECT_EQ(fieldOf(mdc->tbCbteSaldos, "MONTO_IMPUT")->AsInteger(), 200);
+    mdc->UpdateSaldosImput(false);
+    EXPECT_EQ(imputed(), (QList<int>{0, 0, 20}));
+    EXPECT_EQ(fieldOf(mdc->tbCbteSaldos, "MONTO_IMPUT")->AsInteger(), 0);
+
+    // The balance's least imputable amount is the sum of its lines' minimums.
+    mdc->tbCbteImputDet->First();
+    mdc->tbCbteImputDet->Edit();
+    setField(mdc->tbCbteImputDet, "PORC_MAX_DTO", Currency::fromInt(50));
+    mdc->tbCbteImputDet->Post();
+    mdc->tbCbteSaldos->Edit();
+    mdc->tbCbteSaldos->Post();
+    EXPECT_EQ(fieldOf(mdc->tbCbteSaldos, "MinimoImput")->AsInteger(), 60 + 0 + 0);
+}
+
+TEST_F(MDCBalances, ASavedReceiptSendsItsCounterpartyAndValuesBesideItsRows)
+{
+    Variant sent;
+    int deltaRows = 0;
+    fake.Answer = [&](int dispId, VariantArray& args) -> Variant {
+        if (dispId != MultiApplyCall)
+            return Variant();
+        sent = args[2][4];
+        deltaRows = args[0].count();
+        args[0] = Variant::arrayOf({Variant::null()});
+        return 0;
+    };
+    createEmpty(mdc->tbRecibo);
+    mdc->tbRecibo->Append();
+    setField(mdc->tbRecibo, "IMPORTE", Currency::fromInt(70));
+    mdc->tbRecibo->Post();
+    createEmpty(mdc->tbCbteDatos);
+    mdc->SaveRecibo();
+    ASSERT_EQ(sent.count(), 2);
+    EXPECT_EQ(sent[0], mdc->tbCbteDatos->Data());
+    EXPECT_TRUE(sent[1].isNull()) << "a closed companion still fills its position";
+    EXPECT_EQ(deltaRows, 1);
+    EXPECT_EQ(mdc->tbRecibo->ChangeCount(), 0) << "merged once the server took it";
+    ASSERT_EQ(mdc->tbRecPie->RecordCount(), 1);
+    EXPECT_EQ(fieldOf(mdc->tbRecPie, "IMPORTE")->AsInteger(), 70);
+}
+
 TEST_F(MDCBalances, SpreadingFillsTheLinesInOrder)
 {
     mdc->tbCbteSaldosImput->SetNegativeKeys(false);
