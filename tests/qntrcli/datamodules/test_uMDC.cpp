@@ -807,6 +807,80 @@ TEST_F(MDCFixture, WrappersSendTheSessionAndTheUserWhereTheServerWantsThem)
     EXPECT_TRUE(log[6].isNull()) << "an empty log sends Null";
 }
 
+// A packet of rows: the fields as "NAME:type" (i integer, d date, s text) and the values in that order.
+Variant packetOf(const QStringList& fields, const QList<VariantArray>& rows)
+{
+    TClientDataSet rowsSet;
+    for (const QString& spec : fields) {
+        const QString type = spec.section(u':', 1);
+        rowsSet.AddField(spec.section(u':', 0, 0), type == u"i" ? ftInteger : type == u"d" ? ftDate : ftString, 10);
+    }
+    rowsSet.CreateDataSet();
+    for (const VariantArray& row : rows) {
+        rowsSet.Append();
+        for (int i = 0; i < row.size(); ++i)
+            rowsSet.Fields(i)->SetValue(row[i]);
+        rowsSet.Post();
+    }
+    return rowsSet.Data();
+}
+
+TEST_F(MDCFixture, VoucherBooksOpenOnTheirAssignmentsAndStandOnTheAskedOne)
+{
+    fake.packets.insert(u"prTalonario"_qs,
+                        packetOf({u"PC_USR_TAL_ID:i"_qs, u"TAL_ID:i"_qs, u"PTO_VTA:i"_qs, u"DEFECTO:s"_qs},
+                                 {{1, 10, 1, u"N"_qs}, {2, 20, 2, u"S"_qs}, {3, 30, 3, u"N"_qs}}));
+    mdc->tbTalonario->SetRemoteServer(&fake);
+    const Variant ids = Variant::arrayOf({1, 2, 3});
+    const auto book = [this] { return fieldOf(mdc->tbTalonario, "TAL_ID")->AsInteger(); };
+    const struct
+    {
+        int pointOfSale;
+        bool locateDefault;
+        int book;
+    } cases[] = {{9, true, 20}, {9, false, 10}, {3, true, 30}, {0, true, 20}, {0, false, 10}};
+    for (const auto& c : cases) {
+        mdc->OpenTalonariosByPtoVta(ids, c.pointOfSale, c.locateDefault);
+        EXPECT_EQ(book(), c.book) << c.pointOfSale << c.locateDefault;
+    }
+    const Variant conditions = fake.lastEnvelope.value(u"prTalonario"_qs)[2];
+    ASSERT_EQ(conditions.count(), 1);
+    EXPECT_EQ(conditions[0][0].toString(), u"PC_USR_TAL.PC_USR_TAL_ID"_qs);
+    EXPECT_EQ(conditions[0][2].toInt(), int(coInList));
+    mdc->OpenTalonariosByTal(ids, 30);
+    EXPECT_EQ(book(), 30);
+    mdc->OpenTalonarios(7, true);
+    EXPECT_FALSE(mdc->tbTalonario->Active()) << "a single id is no list of books";
+
+    // Without a credit line the article list is left as it was.
+    fake.packets.insert(u"prArtLinea"_qs, packetOf({u"ART_ID:i"_qs}, {{4}, {5}}));
+    mdc->tbArtLinea->SetRemoteServer(&fake);
+    mdc->OpenArtLinea(3, 0);
+    mdc->tbArtLinea->Last();
+    mdc->OpenArtLinea(0, 5);
+    ASSERT_TRUE(mdc->tbArtLinea->Active());
+    EXPECT_EQ(fieldOf(mdc->tbArtLinea, "ART_ID")->AsInteger(), 5) << "neither closed nor opened again";
+}
+
+TEST_F(MDCFixture, ADateControlRowCoversItsDaysInclusive)
+{
+    mdc->tbCbteCtrlFec->SetRemoteServer(&fake);
+    const auto date = [](int month, int day) { return TDateTime::encodeDate(2024, month, day); };
+    fake.packets.insert(u"prCbteCtrlFec"_qs, packetOf({u"CBTE_CTRLFEC_ID:i"_qs, u"FEC_INI:d"_qs, u"FEC_FIN:d"_qs},
+                                                      {{5, date(3, 1), date(3, 31)}}));
+    const struct
+    {
+        TDateTime day;
+        int id;
+    } cases[] = {{date(3, 1), 5}, {date(3, 31), 5}, {date(2, 29), -2}, {date(4, 1), -2}, {date(3, 15), 5}};
+    for (const auto& c : cases)
+        EXPECT_EQ(mdc->GetCbteCtrlFecID(8, c.day), c.id) << c.day.day();
+    EXPECT_FALSE(mdc->tbCbteCtrlFec->Active());
+    EXPECT_EQ(mdc->tbCbteCtrlFec->Params()[0].Value().toInt(), 8);
+    fake.packets.insert(u"prCbteCtrlFec"_qs, packetOf({u"CBTE_CTRLFEC_ID:i"_qs, u"FEC_INI:d"_qs, u"FEC_FIN:d"_qs}, {}));
+    EXPECT_EQ(mdc->GetCbteCtrlFecID(8, date(3, 1)), -1) << "a definition without a date control";
+}
+
 // ---------------------------------------------------------------- voucher service
 
 TEST_F(MDCFixture, TheVoucherServiceAsksTheVoucherModule)

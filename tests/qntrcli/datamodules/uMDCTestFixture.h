@@ -24,8 +24,19 @@ public:
     std::function<Variant(int dispId, VariantArray& args)> Answer;
     QList<int> calls;
     QHash<int, VariantArray> lastArguments;
+    // The rows each provider answers with, and the envelope it last received.
+    QHash<QString, Variant> packets;
+    QHash<QString, Variant> lastEnvelope;
 
-    Variant AS_GetRecords(const QString&, int, int&, int, const QString&, Variant&, Variant&) override { return fail(); }
+    Variant AS_GetRecords(const QString& provider, int, int& recsOut, int, const QString&, Variant&,
+                          Variant& ownerData) override
+    {
+        if (!packets.contains(provider))
+            return fail();
+        lastEnvelope.insert(provider, ownerData);
+        recsOut = 0;
+        return packets.value(provider);
+    }
     Variant AS_ApplyUpdates(const QString&, const Variant&, int, int&, Variant&) override { return fail(); }
     Variant AS_GetParams(const QString&, Variant&) override { return fail(); }
     Variant AS_DataRequest(const QString&, const Variant&) override { return fail(); }
