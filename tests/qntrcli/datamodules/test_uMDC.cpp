@@ -10,6 +10,25 @@
 
 namespace MDCTest {
 
+// A packet of rows: the fields as "NAME:type" (i integer, d date, s text) and the values in that order.
+Variant packetOf(const QStringList& fields, const QList<VariantArray>& rows)
+{
+    TClientDataSet rowsSet;
+    for (const QString& spec : fields) {
+        const QString type = spec.section(u':', 1);
+        rowsSet.AddField(spec.section(u':', 0, 0), type == u"i" ? ftInteger : type == u"d" ? ftDate : ftString, 10);
+    }
+    rowsSet.CreateDataSet();
+    for (const VariantArray& row : rows) {
+        rowsSet.Append();
+        for (int i = 0; i < row.size(); ++i)
+            rowsSet.Fields(i)->SetValue(row[i]);
+        rowsSet.Post();
+    }
+    return rowsSet.Data();
+}
+
+
 // ---------------------------------------------------------------- the catalogue
 
 TEST_F(MDCFixture, TheModuleHoldsItsDatasetsWithTheirProvidersParametersAndKeys)
@@ -434,6 +453,69 @@ TEST_F(MDCBalances, ASavedReceiptSendsItsCounterpartyAndValuesBesideItsRows)
     EXPECT_EQ(fieldOf(mdc->tbRecPie, "IMPORTE")->AsInteger(), 70);
 }
 
+TEST_F(MDCBalances, BalancesNameTheirVoucherOrTheQuotaOfItsParent)
+{
+    const struct
+    {
+        int parent, classification;
+        const char* afipName;
+        const char* description;
+    } cases[] = {
+        {0, 1, "", "Factura 3-15/B"},
+        {0, 2, "", "Factura - Ventas 3-15/B"},
+        {0, 1, "Factura B", "Factura B 3-15"},
+        {9, 1, "", "Factura 3-15/12-B"},
+    };
+    for (const auto& c : cases) {
+        mdc->tbCbteSaldos->Edit();
+        setField(mdc->tbCbteSaldos, "CBTE_PARENT_ID", c.parent);
+        setField(mdc->tbCbteSaldos, "CBTECLASIF_ID", c.classification);
+        setField(mdc->tbCbteSaldos, "AFIP_CBTE_DSCR", QString::fromUtf8(c.afipName));
+        setField(mdc->tbCbteSaldos, "CBTE_DSCR", u"Factura"_qs);
+        setField(mdc->tbCbteSaldos, "CBTE_CLASIF", u"Ventas"_qs);
+        setField(mdc->tbCbteSaldos, "CBTE_PTOVTA", 3);
+        setField(mdc->tbCbteSaldos, "CBTE_NRO", 15);
+        setField(mdc->tbCbteSaldos, "CBTE_LETRA", u"B"_qs);
+        setField(mdc->tbCbteSaldos, "CBTE_PARENT_CUOTAS", 12);
+        setField(mdc->tbCbteSaldos, "FEC_IMPUT", TDateTime::encodeDate(2024, 7, 9));
+        mdc->tbCbteSaldos->Post();
+        EXPECT_EQ(fieldOf(mdc->tbCbteSaldos, "CbteDscr")->AsString(), QString::fromUtf8(c.description));
+        EXPECT_EQ(fieldOf(mdc->tbCbteSaldos, "Periodo")->AsString(), u"07/2024"_qs);
+    }
+
+    createEmpty(mdc->tbCbteLiquidacion);
+    const struct
+    {
+        int type, classification;
+        const char* description;
+        const char* period;
+    } settlements[] = {
+        {1, 1, "Factura 3-15/B", ""},
+        {5, 28, "Factura Ventas (jul 2024) 3-15/B", "jul 2024"},
+        {5, 2, "Factura Ventas 3-15/4-B", ""},
+        {1, 2, "Factura Ventas 3-15/B", ""},
+    };
+    for (const auto& c : settlements) {
+        TClientDataSet* rows = mdc->tbCbteLiquidacion;
+        rows->Append();
+        setField(rows, "CBTETIPO_ID", c.type);
+        setField(rows, "CBTECLASIF_ID", c.classification);
+        setField(rows, "CBTE_DSCR", u"Factura"_qs);
+        setField(rows, "CBTE_CLASIF", u"Ventas"_qs);
+        setField(rows, "CBTE_PTOVTA", 3);
+        setField(rows, "CBTE_NRO", 15);
+        setField(rows, "CBTE_LETRA", u"B"_qs);
+        setField(rows, "CUOTAS", 4);
+        setField(rows, "FEC_IMPUT", TDateTime::encodeDate(2024, 7, 9));
+        setField(rows, "IMPORTE", Currency::fromInt(100));
+        setField(rows, "MONTO_IMPUT", Currency::fromInt(30));
+        rows->Post();
+        EXPECT_EQ(fieldOf(rows, "CbteDscr")->AsString(), QString::fromUtf8(c.description));
+        EXPECT_EQ(fieldOf(rows, "FecPeriodo")->AsString(), QString::fromUtf8(c.period));
+        EXPECT_EQ(fieldOf(rows, "SaldoFinal")->AsInteger(), 70);
+    }
+}
+
 TEST_F(MDCBalances, SpreadingFillsTheLinesInOrder)
 {
     mdc->tbCbteSaldosImput->SetNegativeKeys(false);
@@ -807,24 +889,6 @@ TEST_F(MDCFixture, WrappersSendTheSessionAndTheUserWhereTheServerWantsThem)
     EXPECT_TRUE(log[6].isNull()) << "an empty log sends Null";
 }
 
-// A packet of rows: the fields as "NAME:type" (i integer, d date, s text) and the values in that order.
-Variant packetOf(const QStringList& fields, const QList<VariantArray>& rows)
-{
-    TClientDataSet rowsSet;
-    for (const QString& spec : fields) {
-        const QString type = spec.section(u':', 1);
-        rowsSet.AddField(spec.section(u':', 0, 0), type == u"i" ? ftInteger : type == u"d" ? ftDate : ftString, 10);
-    }
-    rowsSet.CreateDataSet();
-    for (const VariantArray& row : rows) {
-        rowsSet.Append();
-        for (int i = 0; i < row.size(); ++i)
-            rowsSet.Fields(i)->SetValue(row[i]);
-        rowsSet.Post();
-    }
-    return rowsSet.Data();
-}
-
 TEST_F(MDCFixture, VoucherBooksOpenOnTheirAssignmentsAndStandOnTheAskedOne)
 {
     fake.packets.insert(u"prTalonario"_qs,
@@ -923,6 +987,17 @@ TEST_F(MDCFixture, TheDepositsOfAProfileOpenOnlyWhenTheServerNamesSome)
     mdl->OpenAfipCbteTipos(3);
     EXPECT_FALSE(mdl->List(u"tbAfipCbteTipos"_qs)->Active()) << "left as it was";
     EXPECT_EQ(fake.lastArguments.value(csGetPrcConfigIDs).mid(1), (VariantArray{3, 21}));
+
+    fake.Answer = [](int, VariantArray&) { return Variant::arrayOf({4, 6}); };
+    TFBClientDataSet* deposits = mdl->List(u"tbPcUsrDepositos"_qs);
+    deposits->SetRemoteServer(&fake);
+    fake.packets.insert(u"prPcUsrDepositos"_qs, packetOf({u"PC_USR_DEP_ID:i"_qs, u"DEFECTO:s"_qs},
+                                                         {{4, u"N"_qs}, {6, u"S"_qs}}));
+    mdl->OpenPcUsrDepositosByPerfil(2, true);
+    ASSERT_TRUE(deposits->Active()) << "opened on the ids the server named";
+    EXPECT_EQ(fieldOf(deposits, "PC_USR_DEP_ID")->AsInteger(), 6) << "on the default deposit";
+    EXPECT_EQ(fake.lastEnvelope.value(u"prPcUsrDepositos"_qs)[2][0][1], Variant::arrayOf({4, 6}));
+    EXPECT_EQ(fake.lastArguments.value(csGetUsrPcDepIDs).last(), Variant(2));
 }
 
 // ---------------------------------------------------------------- footer, sums and display texts
