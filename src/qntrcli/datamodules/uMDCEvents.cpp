@@ -273,8 +273,9 @@ void TMDC::wireEvents()
     }
 
     // ---- companions that open and close with their master
+    // The lines' serial flags are asked again for every voucher opened.
+    tbCbte->BeforeOpen = [this](TClientDataSet&) { m_serialByArticle.clear(); };
     tbCbte->AfterOpen = [this](TClientDataSet&) {
-        m_serialByArticle.clear();
         if (!tbCbteVenc->Active()) {
             tbCbteVenc->Params().ParamByName(u"CBTE_ID"_qs).SetValue(
                 tbCbte->Params().ParamByName(u"CBTE_ID"_qs).Value());
@@ -301,9 +302,7 @@ bool TMDC::articleIsSerial(int ArtID)
     if (known != m_serialByArticle.constEnd())
         return known.value();
     const bool serial = IsArtSerial && IsArtSerial(ArtID);
-    // Kept only while a voucher is open; lines of closed vouchers ask each time.
-    if (tbCbte->Active())
-        m_serialByArticle.insert(ArtID, serial);
+    m_serialByArticle.insert(ArtID, serial);
     return serial;
 }
 
