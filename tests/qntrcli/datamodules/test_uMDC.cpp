@@ -945,6 +945,48 @@ TEST_F(MDCFixture, ADateControlRowCoversItsDaysInclusive)
     EXPECT_EQ(mdc->GetCbteCtrlFecID(8, date(3, 1)), -1) << "a definition without a date control";
 }
 
+TEST_F(MDCFixture, TheCounterpartyRowIsRebuiltFromTheChosenProvider)
+{
+    createEmpty(mdc->tbCbteDatos);
+    fake.packets.insert(u"prCbteDatos"_qs, mdc->tbCbteDatos->Data());
+    mdc->tbCbteDatos->Close();
+    mdc->tbCbteDatos->SetRemoteServer(&fake);
+    // A locally made packet marks no key to put a temporary one in.
+    mdc->tbCbteDatos->SetNegativeKeys(false);
+    fake.packets.insert(
+        u"prProveedor"_qs,
+        packetOf({u"PROV_ID:i"_qs, u"RZ_SOC:s"_qs, u"CUIT:s"_qs, u"IVA_CLASIF_ID:i"_qs, u"DOC_TIPO_ID:i"_qs,
+                  u"NRO_DOC:i"_qs, u"NRO_TEL:s"_qs, u"MAIL:s"_qs, u"NOM_FANTASIA:s"_qs, u"COD_PROV:s"_qs,
+                  u"IMPTO_GAN_CLASIF_ID:i"_qs, u"IMPTO_SS_CLASIF_ID:i"_qs, u"IB_TIPO_ID:i"_qs, u"CONV_MULTI:s"_qs},
+                 {{12, u"Acme SA"_qs, u"30712345674"_qs, 1, 80, 0, u"4444"_qs, u"a@b.ar"_qs, u"Acme"_qs, u"P12"_qs, 2,
+                   3, 4, u"S"_qs}}));
+    mdo->tbProveedor->SetRemoteServer(&fake);
+    mdo->OpenProveedor(12);
+
+    mdc->FillCbteDatosProv();
+    ASSERT_EQ(mdc->tbCbteDatos->RecordCount(), 1);
+    EXPECT_EQ(fieldOf(mdc->tbCbteDatos, "RZ_SOC")->AsString(), u"Acme SA"_qs);
+    EXPECT_EQ(fieldOf(mdc->tbCbteDatos, "COD_BZO")->AsString(), u"P12"_qs);
+    EXPECT_EQ(fieldOf(mdc->tbCbteDatos, "CBTE_ID")->AsInteger(), -1);
+    EXPECT_EQ(fieldOf(mdc->tbCbteDatos, "FullDom")->AsString(), u"S/D"_qs) << "no address was open";
+    EXPECT_EQ(mdc->tbCbteDatos->Params().ParamByName(u"CBTE_DATO_ID"_qs).Value().toInt(), -1);
+
+    mdc->FillCbteDatosProv();
+    EXPECT_EQ(mdc->tbCbteDatos->RecordCount(), 1) << "rebuilt, not added to";
+
+    TCbteDataRecord data;
+    mdc->FillProvCbteData(12, data);
+    EXPECT_EQ(data.BzoID, 2);
+    EXPECT_EQ(data.ID, 12);
+    EXPECT_EQ(data.Cuit, u"30712345674"_qs);
+    EXPECT_EQ(data.Codigo, u"P12"_qs);
+    EXPECT_EQ(data.IbTipoID, 4);
+    EXPECT_EQ(data.ConvMulti, u"S"_qs);
+    mdc->FillProvCbteData(-1, data);
+    EXPECT_EQ(data.RzSoc, QString()) << "no provider: a reset record";
+    EXPECT_EQ(data.ConvMulti, u"N"_qs);
+}
+
 // ---------------------------------------------------------------- voucher service
 
 TEST_F(MDCFixture, TheVoucherServiceAsksTheVoucherModule)
