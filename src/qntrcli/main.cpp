@@ -2,6 +2,7 @@
 #include "vcl/ExceptionHandler.h"
 #include "qntrcli/core/uDMI.h"
 #include "qntrcli/core/uMD.h"
+#include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/datamodules/uMDL.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
         TMDU* mdu = CreateDataModule<TMDU>(&app);
         CreateDataModule<TMDG>(&app);
         CreateDataModule<TMDL>(&app);
+        CreateDataModule<TMDA>(&app);
         // The other domain modules join here, in the program's order, as they are built;
         // the script module comes after them because it publishes those that exist.
         CreateDataModule<TMDC>(&app);

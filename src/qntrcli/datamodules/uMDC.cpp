@@ -9,6 +9,7 @@
 #include "qntrcli/core/RdmMainInterface.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uMD.h"
+#include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDO.h"
 
 #include <QScopeGuard>
@@ -145,7 +146,7 @@ TMDC::TMDC(QObject* owner)
     setObjectName(QStringLiteral("MDC"));
     QNTR_ASSERT(m_dataSets.size() == MDCDataSets().size(), u"Conjuntos de datos del módulo de comprobantes"_qs);
     declareDataSets();
-    useObjectsModuleForArticles();
+    useArticlesModule();
     wireEvents();
     wireValueEvents();
     wireImputationEvents();
@@ -155,21 +156,17 @@ TMDC::TMDC(QObject* owner)
 
 TMDC::~TMDC() = default;
 
-// The same questions the articles module answers, asked straight to the
-// server until the program wires that module in.
-void TMDC::useObjectsModuleForArticles()
+// The articles module answers the lines' questions about their articles.
+void TMDC::useArticlesModule()
 {
-    IsArtSerial = [this](int ArtID) {
-        TMDO& objects = mdo();
-        objects.OpenMercaderia(ArtID);
-        const auto close = qScopeGuard([&objects] { objects.CloseMercaderia(); });
-        TClientDataSet& goods = *objects.tbMercaderia;
-        return goods.Active() && !goods.IsEmpty() && goods.FieldByName(u"SERIAL"_qs)->AsString() == u"S";
+    const auto articles = [] {
+        TMDA* module = MDCUnit::findModule<TMDA>();
+        if (!module)
+            throw Exception(QStringLiteral("El módulo de artículos no fue creado"));
+        return module;
     };
-    GetArtClasifID = [](int ArtID) {
-        VariantArray arguments{UserSession().SID, ArtID};
-        return MD().GetChildServer(ChildModuleProperty(u"rdmMDA"_qs)).Call(3, arguments).toInt();
-    };
+    IsArtSerial = [articles](int ArtID) { return articles()->IsArtSerial(ArtID); };
+    GetArtClasifID = [articles](int ArtID) { return articles()->GetArtClasifID(ArtID); };
 }
 
 TFBClientDataSet* TMDC::make(const char16_t* name)

@@ -111,7 +111,8 @@ public:
     // Tests put a server of their own in the child module's place.
     void SetServerSource(ServerSource Source) { m_serverSource = std::move(Source); }
 
-    // The article questions the line events ask (the articles module answers them).
+    // The article questions the line events ask; the articles module answers
+    // them unless a caller puts its own answers here.
     std::function<bool(int ArtID)> IsArtSerial;
     std::function<int(int ArtID)> GetArtClasifID;
 
@@ -355,7 +356,7 @@ public:
 private:
     TFBClientDataSet* make(const char16_t* name);
     void declareDataSets();
-    void useObjectsModuleForArticles();
+    void useArticlesModule();
     void declareFields();
     void flagKeys(TFBClientDataSet& DataSet);
     void wireEvents();
