@@ -1189,3 +1189,40 @@ TEST_F(MDCFixture, DisplayTextsNameTheirRows)
 }
 
 } // namespace MDCTest
+
+#include "server/vouchers/VoucherProviders.h"
+
+namespace MDCTest {
+
+// Every dataset the server's voucher module serves opens empty with the
+// fields the module declares for it; the rest are on the server's pending list.
+// The server still names a few columns otherwise than these datasets read
+// them; those stand here until the two agree, so a new mismatch shows at once.
+TEST_F(MDCFixture, EveryServedDatasetOpensWithTheFieldsTheModuleReads)
+{
+    const QStringList serverStillDiffers{
+        u"tbCbte: No se encontró el campo 'qrStockMov'"_qs,
+        u"tbCbteVenc: No se encontró el campo 'FECHA'"_qs,
+        u"tbRecibo: No se encontró el campo 'CBTE_CANCEL_ID'"_qs,
+        u"tbRecImputDtoRgo: No se encontró el campo 'ART_DTO_RGO_ID'"_qs,
+        u"tbCbte_Imput: No se encontró el campo 'CBTE_CANCEL_ID'"_qs,
+    };
+    QStringList failures;
+    for (const TMDCDataSetDecl& decl : MDCDataSets()) {
+        const QString provider = QString::fromUtf16(decl.provider);
+        if (provider.isEmpty() || PendingVoucherProviders().contains(provider))
+            continue;
+        TFBClientDataSet* dataSet = mdc->DataSet(QString::fromUtf16(decl.name));
+        for (int i = 0; i < dataSet->Params().Count(); ++i)
+            dataSet->Params()[i].SetValue(-1);
+        try {
+            dataSet->Open();
+            dataSet->Close();
+        } catch (const Exception& error) {
+            failures.append(dataSet->objectName() + u": "_qs + error.message());
+        }
+    }
+    EXPECT_EQ(failures, serverStillDiffers) << failures.join(u'\n').toStdString();
+}
+
+} // namespace MDCTest
