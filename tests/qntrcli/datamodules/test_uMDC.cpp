@@ -1226,3 +1226,23 @@ TEST_F(MDCFixture, EveryServedDatasetOpensWithTheFieldsTheModuleReads)
 }
 
 } // namespace MDCTest
+
+namespace MDCTest {
+
+// The calls the server's voucher module already answers, reached the way the
+// program reaches them.
+TEST_F(MDCFixture, TheServerAnswersTheVoucherServiceAndTheModulesCalls)
+{
+    mdc->SetServerSource([this]() -> IAppServer& { return md->GetChildServer(ChildModuleProperty(u"rdmMDC"_qs)); });
+    TCbteService& service = GetCbteService();
+    const TDateTime saturday = TDateTime::encodeDate(2024, 3, 2);
+    const TDateTime next = service.AddDiasHabiles(saturday, 0);
+    EXPECT_GT(next, saturday);
+    EXPECT_LE(next.dayOfWeekIso(), 5) << "a bank business day";
+    EXPECT_NO_THROW(service.GetPrcFilterIds(1, 11));
+    EXPECT_LE(service.GetCbteImprFiscalId(-1), 0);
+    EXPECT_NO_THROW(mdc->GetCondVtaFPagoID(1));
+    EXPECT_NO_THROW(mdc->GetAfipCbteTipoLetra(1));
+}
+
+} // namespace MDCTest
