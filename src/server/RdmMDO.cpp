@@ -1,6 +1,7 @@
 #include "server/RdmMDO.h"
 
 #include "common/Exceptions.h"
+#include "server/core/BzoPropCalls.h"
 #include "server/core/SingleObjectProviders.h"
 
 namespace RdmMDODetail {
@@ -8,8 +9,6 @@ namespace RdmMDODetail {
 const char16_t* callName(int number)
 {
     switch (number) {
-    case 3: return u"GetBzoPropValue";
-    case 4: return u"GetBzoPropValues";
     case 5: return u"CheckValCode";
     case 6: return u"CheckValCodeEdit";
     case 11: return u"GetConvGrillaID";
@@ -23,6 +22,7 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
 {
     for (const auto& provider : SingleObjectProviders())
         addProvider(provider);
+    AddBzoPropCalls(*this);
     for (int number : PendingCalls()) {
         const QString name = QString::fromUtf16(RdmMDODetail::callName(number));
         addCall({number, name, {u"SessionID"_qs}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {
@@ -35,6 +35,6 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
 
 const QList<int>& RdmMDO::PendingCalls()
 {
-    static const QList<int> pending{3, 4, 5, 6, 11};
+    static const QList<int> pending{5, 6, 11};
     return pending;
 }

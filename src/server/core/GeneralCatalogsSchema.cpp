@@ -7,6 +7,7 @@
 #include "server/Migrations.h"
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
+#include "server/core/BzoPropsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 
 #include <QList>
@@ -383,4 +384,5 @@ void AddGeneralCatalogsMigrations(Migrations& migrations)
                        SqlDialect::dateTimeText(TDateTime::encodeDateTime(2026, 3, 2, 10, 30, 0))});
     };
     migrations.add(u"general_catalogs"_qs, {schema, demo, documents});
+    AddBzoPropsMigrations(migrations);
 }

@@ -4,6 +4,7 @@
 #include "server/ProviderColumns.h"
 #include "server/ScriptSchema.h"
 #include "server/TableDecl.h"
+#include "server/core/BzoPropsSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 
@@ -16,6 +17,16 @@ std::shared_ptr<ProviderDecl> list(QStringView name, const TableDecl& table)
     for (const TableColumn& column : table.columns)
         provider.take({QStringView(column.name)});
     return provider.readOnly().build();
+}
+
+// Every column of the table, the rows whose column parameter equals the
+// provider's parameter of that name.
+std::shared_ptr<ProviderDecl> listBy(QStringView name, const TableDecl& table, QStringView parameter)
+{
+    ProviderBuilder provider(name, table);
+    for (const TableColumn& column : table.columns)
+        provider.take({QStringView(column.name)});
+    return provider.where(u"%1 = :%1"_qs.arg(parameter)).param(parameter, table.column(parameter).type).readOnly().build();
 }
 
 // The users as a list to choose from: no password nor group data.
@@ -60,6 +71,7 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
         list(u"prSucursales", Tables::Sucursales()),
         list(u"prCanales", Tables::Canales()),
         list(u"prSitLaboral", Tables::SitLaboral()),
+        listBy(u"prBzoProps", Tables::BzoProps(), u"BZO_ID"),
     };
 }
 
@@ -67,7 +79,7 @@ const QStringList& PendingLookupProviders()
 {
     static const QStringList pending{
         u"prSexo"_qs, u"prF_Pagos"_qs, u"prPlanes"_qs, u"prPerRelTipo"_qs, u"prEmpresas"_qs,
-        u"prIvaClasifAsgn"_qs, u"prImptoClasif"_qs, u"prArtCateg"_qs, u"prRepTpl"_qs, u"prBzoProps"_qs,
+        u"prIvaClasifAsgn"_qs, u"prImptoClasif"_qs, u"prArtCateg"_qs, u"prRepTpl"_qs,
         u"prCbteTiposLetras"_qs, u"prCtasTipos"_qs, u"prCliFianzas"_qs, u"prTasasInt"_qs, u"prCondVta"_qs,
         u"prGtiaTipos"_qs, u"prFzaGrupos"_qs, u"prBzoPrc"_qs, u"prCbtesBzo"_qs, u"prIvaClasifDef"_qs,
         u"prCbtesClasif"_qs, u"prCtasEstados"_qs, u"prTasasCateg"_qs, u"prCbteEstados"_qs, u"prTalonarios"_qs,

@@ -360,21 +360,17 @@ TEST_F(MDOServer, AMissingKeyOpensNothing)
     }
 }
 
-// Each numbered call reaches the server's call of its name, which this
-// server refuses until it holds the call's tables.
-TEST_F(MDOServer, NumberedCallsReachTheirServerCalls)
+// The calls whose tables this server lacks reach the server's call of
+// their name, which refuses them.
+TEST_F(MDOServer, PendingNumberedCallsReachTheirServerCalls)
 {
     const struct
     {
         const char* name;
         std::function<void(TMDO&)> call;
     } cases[] = {
-        {"GetBzoPropValue", [](TMDO& m) { m.GetBzoPropValue(6, 27, 1, true); }},
-        {"GetBzoPropValues", [](TMDO& m) { m.GetBzoPropValues(6, 1); }},
         {"CheckValCode", [](TMDO& m) { m.CheckValCode(1, 33); }},
         {"CheckValCodeEdit", [](TMDO& m) { m.CheckValCodeEdit(1, 43); }},
-        {"GetConvGrillaID", [](TMDO& m) { m.GetConvGrillaID(1); }},
-        {"GetBzoPropValues", [](TMDO& m) { TCbtePropRecord properties(m, 1); }},
     };
     for (const auto& c : cases) {
         try {
@@ -386,6 +382,24 @@ TEST_F(MDOServer, NumberedCallsReachTheirServerCalls)
                 << error.what();
         }
     }
+}
+
+// A voucher definition's properties are read by name; a name it lacks is
+// the record's own error.
+TEST_F(MDOServer, AVoucherDefinitionsPropertiesAreReadByName)
+{
+    const TCbtePropRecord properties(*mdo, 2);
+    EXPECT_EQ(properties.GetValue(u"IMPUT_PARCIAL"_qs).toString(), u"S"_qs);
+    EXPECT_EQ(properties.GetValue(u"IMPUT_DTO_RGO"_qs).toString(), u"N"_qs);
+    try {
+        properties.GetValue(u"COND_VTA"_qs);
+        ADD_FAILURE() << "COND_VTA";
+    } catch (const EDataRecordError& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), u"Field COND_VTA not found in DataRecord"_qs);
+    }
+    EXPECT_EQ(mdo->GetBzoPropValue(6, 18, 2, true), u"-1"_qs);
+    EXPECT_EQ(mdo->GetBzoPropValue(6, 18, 2, false), QString());
+    EXPECT_EQ(mdo->GetBzoPropValue(6, 29, 1, true), u"S"_qs);
 }
 
 // Calculated fields over rows the client builds itself.
