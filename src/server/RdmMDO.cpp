@@ -1,6 +1,7 @@
 #include "server/RdmMDO.h"
 
 #include "common/Exceptions.h"
+#include "server/core/AgreementCalls.h"
 #include "server/core/BzoPropCalls.h"
 #include "server/core/SingleObjectProviders.h"
 
@@ -11,7 +12,6 @@ const char16_t* callName(int number)
     switch (number) {
     case 5: return u"CheckValCode";
     case 6: return u"CheckValCodeEdit";
-    case 11: return u"GetConvGrillaID";
     }
     return u"";
 }
@@ -23,6 +23,7 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     for (const auto& provider : SingleObjectProviders())
         addProvider(provider);
     AddBzoPropCalls(*this);
+    AddAgreementCalls(*this);
     for (int number : PendingCalls()) {
         const QString name = QString::fromUtf16(RdmMDODetail::callName(number));
         addCall({number, name, {u"SessionID"_qs}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {
@@ -35,6 +36,6 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
 
 const QList<int>& RdmMDO::PendingCalls()
 {
-    static const QList<int> pending{5, 6, 11};
+    static const QList<int> pending{5, 6};
     return pending;
 }

@@ -15,11 +15,11 @@
 //  4 GetBzoPropValues  kind, object id: packet of the object's PROP_NAME, VALOR rows
 //  5 CheckValCode      VAL_ID, code: Boolean
 //  6 CheckValCodeEdit  VAL_ID, code: Boolean
-// 11 GetConvGrillaID   CONV_ID: the agreement's instalment grid id, <= 0 for none
+// 11 GetConvGrillaID   CONV_ID: the agreement's active instalment grid, -1 for none
 //
 // Kind 6 (voucher definitions) keeps its values apart from the other kinds'.
-// The cheque tables calls 5 and 6 read and the agreement grids are not on
-// this server yet: PendingCalls() lists those calls and they refuse to run.
+// The cheque tables calls 5 and 6 read are not on this server yet:
+// PendingCalls() lists those calls and they refuse to run.
 class RdmMDO : public ServerModule
 {
 public:

@@ -128,6 +128,20 @@ TEST_P(RdmMDOTest, AnObjectsPropertiesComeByName)
     EXPECT_EQ(values(1, 2), QStringList{u"MOTIVO_BAJA=Traslado"_qs});
 }
 
+// The agreement's active grid; none, or no such agreement, is -1.
+TEST_P(RdmMDOTest, AnAgreementsGridIsItsActiveOne)
+{
+    const auto agreement = [&](int number) {
+        return db().scalar(u"SELECT CONV_ID FROM CONVENIOS WHERE CONV_NRO = ?"_qs, {number}).toInt();
+    };
+    const int active = db().scalar(u"SELECT CONV_GRILLA_ID FROM CONV_GRILLA WHERE ACTIVO = 'S'"_qs).toInt();
+    EXPECT_EQ(call(u"rdmMDO"_qs, 11, {m_sessionId, agreement(2)}).toInt(), active);
+    EXPECT_EQ(call(u"rdmMDO"_qs, 11, {m_sessionId, agreement(1)}).toInt(), -1);
+    EXPECT_EQ(call(u"rdmMDO"_qs, 11, {m_sessionId, 9999}).toInt(), -1);
+    db().exec(u"UPDATE CONV_GRILLA SET ACTIVO = 'N'"_qs);
+    EXPECT_EQ(call(u"rdmMDO"_qs, 11, {m_sessionId, agreement(2)}).toInt(), -1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDOTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace RdmMDOTests

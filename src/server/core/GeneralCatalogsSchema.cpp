@@ -7,7 +7,11 @@
 #include "server/Migrations.h"
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
+#include "server/core/AgreementsSchema.h"
 #include "server/core/BzoPropsSchema.h"
+#include "server/core/PersonClassesSchema.h"
+#include "server/core/PlansSchema.h"
+#include "server/core/PrintersSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 
 #include <QList>
@@ -385,4 +389,8 @@ void AddGeneralCatalogsMigrations(Migrations& migrations)
     };
     migrations.add(u"general_catalogs"_qs, {schema, demo, documents});
     AddBzoPropsMigrations(migrations);
+    AddAgreementsMigrations(migrations);
+    AddPersonClassesMigrations(migrations);
+    AddPlansMigrations(migrations);
+    AddPrintersMigrations(migrations);
 }

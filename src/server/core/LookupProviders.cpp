@@ -4,8 +4,12 @@
 #include "server/ProviderColumns.h"
 #include "server/ScriptSchema.h"
 #include "server/TableDecl.h"
+#include "server/core/AgreementsSchema.h"
 #include "server/core/BzoPropsSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
+#include "server/core/PersonClassesSchema.h"
+#include "server/core/PlansSchema.h"
+#include "server/core/PrintersSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 
 namespace LookupProvidersDetail {
@@ -38,6 +42,49 @@ std::shared_ptr<ProviderDecl> usersProvider()
         .build();
 }
 
+// The agreements related to each agreement, with the related one's number,
+// name and validity.
+std::shared_ptr<ProviderDecl> relatedAgreementsProvider()
+{
+    ProviderBuilder provider(u"prConvConvenios", Tables::ConvConv(), u"CONV_CONV");
+    for (const TableColumn& column : Tables::ConvConv().columns)
+        provider.take({QStringView(column.name)});
+    return provider.join(u"JOIN CONVENIOS CONVENIOS ON CONVENIOS.CONV_ID = CONV_CONV.CONV_REL_ID")
+        .show(Tables::Convenios(), u"CONVENIOS", {u"CONV_NRO", u"CONV_DSCR", u"FEC_INI", u"FEC_FIN"})
+        .readOnly()
+        .build();
+}
+
+// The script functions with their category's name; windows restrict them
+// to a category ("EXT_FUNCTIONS.EXT_FUNC_CATEG_ID").
+std::shared_ptr<ProviderDecl> scriptFunctionsProvider()
+{
+    ProviderBuilder provider(u"prExtFunct", Tables::ExtFunctions(), u"EXT_FUNCTIONS");
+    for (const TableColumn& column : Tables::ExtFunctions().columns)
+        provider.take({QStringView(column.name)});
+    return provider
+        .join(u"LEFT JOIN EXT_FUNC_CATEGORIAS EXT_FUNC_CATEGORIAS "
+              "ON EXT_FUNC_CATEGORIAS.EXT_FUNC_CATEG_ID = EXT_FUNCTIONS.EXT_FUNC_CATEG_ID")
+        .show(Tables::ExtFuncCateg(), u"EXT_FUNC_CATEGORIAS", {u"EXT_FUNC_CATEGORIA"})
+        .readOnly()
+        .build();
+}
+
+// The member categories with their code series and client type; client
+// codes are built from the series' prefix.
+std::shared_ptr<ProviderDecl> plansProvider()
+{
+    return ProviderBuilder(u"prPlanes", Tables::Planes(), u"PLANES")
+        .take({u"PLAN_ID", u"ABREV", u"NOMBRE", u"COD_PLAN", u"PLANTAL_ID"})
+        .join(u"JOIN PLANESTAL PLANESTAL ON PLANESTAL.PLANTAL_ID = PLANES.PLANTAL_ID "
+              "JOIN CLI_TIPOS CLI_TIPOS ON CLI_TIPOS.CLI_TIPO_ID = PLANES.CLI_TIPO_ID")
+        .show(Tables::PlanesTal(), u"PLANESTAL", {u"DESCRIPCION", u"PREFIJO"})
+        .take({u"CLI_TIPO_ID"})
+        .show(Tables::CliTipos(), u"CLI_TIPOS", {u"CLI_TIPO"})
+        .readOnly()
+        .build();
+}
+
 } // namespace LookupProvidersDetail
 
 QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
@@ -57,7 +104,7 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
         list(u"prZonas", Tables::Zonas()),
         list(u"prMonedas", Tables::Monedas()),
         usersProvider(),
-        list(u"prExtFunct", Tables::ExtFunctions()),
+        scriptFunctionsProvider(),
         list(u"prArchTipos", Tables::ArchTipo()),
         list(u"prQueries", Tables::Querys()),
         list(u"prArchivos", Tables::Archivos()),
@@ -72,40 +119,58 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
         list(u"prCanales", Tables::Canales()),
         list(u"prSitLaboral", Tables::SitLaboral()),
         listBy(u"prBzoProps", Tables::BzoProps(), u"BZO_ID"),
+        list(u"prConvTipos", Tables::ConvTipos()),
+        list(u"prConvGrupos", Tables::ConvGrupos()),
+        list(u"prConvCodigos", Tables::ConvCodigos()),
+        list(u"prConvCateg", Tables::ConvCateg()),
+        relatedAgreementsProvider(),
+        list(u"prExtFuncCateg", Tables::ExtFuncCateg()),
+        plansProvider(),
+        list(u"prPlanesTal", Tables::PlanesTal()),
+        list(u"prSexo", Tables::Sexos()),
+        list(u"prPerTipos", Tables::PerTipos()),
+        list(u"prCliTipos", Tables::CliTipos()),
+        list(u"prCliEstados", Tables::CliEstados()),
+        list(u"prDocumTipos", Tables::DocumTipos()),
+        list(u"prNivelEstudios", Tables::NivelEstudios()),
+        list(u"prDiscTipos", Tables::DiscTipos()),
+        list(u"prPerRelTipo", Tables::PerRelTipos()),
+        list(u"prPerRelEstado", Tables::PerRelEstados()),
+        list(u"prPrtMotivos", Tables::PrtMotivos()),
+        list(u"prCliBenef", Tables::CliBenef()),
+        list(u"prCliBenefEst", Tables::CliBenefEst()),
+        list(u"prCliAdhTipos", Tables::CliAdhTipos()),
+        list(u"prImpresoras", Tables::Impresoras()),
+        list(u"prImprFiscales", Tables::ImprFiscales()),
+        list(u"prOpcImpr", Tables::OpcImpr()),
     };
 }
 
 const QStringList& PendingLookupProviders()
 {
     static const QStringList pending{
-        u"prSexo"_qs, u"prF_Pagos"_qs, u"prPlanes"_qs, u"prPerRelTipo"_qs, u"prEmpresas"_qs,
-        u"prIvaClasifAsgn"_qs, u"prImptoClasif"_qs, u"prArtCateg"_qs, u"prRepTpl"_qs,
-        u"prCbteTiposLetras"_qs, u"prCtasTipos"_qs, u"prCliFianzas"_qs, u"prTasasInt"_qs, u"prCondVta"_qs,
-        u"prGtiaTipos"_qs, u"prFzaGrupos"_qs, u"prBzoPrc"_qs, u"prCbtesBzo"_qs, u"prIvaClasifDef"_qs,
-        u"prCbtesClasif"_qs, u"prCtasEstados"_qs, u"prTasasCateg"_qs, u"prCbteEstados"_qs, u"prTalonarios"_qs,
-        u"prCbteDef"_qs, u"prValEstados"_qs, u"prArtFlias"_qs, u"prPerfiles"_qs, u"prUMedidas"_qs,
-        u"prMarcas"_qs, u"prMercTipoCod"_qs, u"prDepositos"_qs, u"prCostos"_qs, u"prConvenioCli"_qs,
-        u"prConvenioProv"_qs, u"prLineaCredito"_qs, u"prArtAcciones"_qs, u"prSisCalc"_qs, u"prRepSys"_qs,
-        u"prOpcImpr"_qs, u"prImpresoras"_qs, u"prLineaTasasInt"_qs, u"prConvTipos"_qs, u"prCtas"_qs,
-        u"prConvLinea"_qs, u"prLineaCateg"_qs, u"prBizObj"_qs, u"prCblGrupos"_qs, u"prCblMovOper"_qs,
-        u"prAvisosPrioridad"_qs, u"prCblEjerc"_qs, u"prCblAsiClasif"_qs, u"prCblAsiEstado"_qs,
-        u"prCbteTipos"_qs, u"prCbteClasific"_qs, u"prCblOper"_qs, u"prValTipos"_qs, u"prPlanesTal"_qs,
-        u"prConvGrupos"_qs, u"prCliConvenio"_qs, u"prConvLnCred"_qs, u"prCbteGrupos"_qs, u"prProvTipo"_qs,
-        u"prCblEjerEstado"_qs, u"prCblPlanes"_qs, u"prMetCalc"_qs, u"prImprFiscales"_qs, u"prLstPrClasif"_qs,
+        u"prF_Pagos"_qs, u"prEmpresas"_qs, u"prIvaClasifAsgn"_qs, u"prImptoClasif"_qs, u"prArtCateg"_qs,
+        u"prRepTpl"_qs, u"prCbteTiposLetras"_qs, u"prCtasTipos"_qs, u"prCliFianzas"_qs, u"prTasasInt"_qs,
+        u"prCondVta"_qs, u"prGtiaTipos"_qs, u"prFzaGrupos"_qs, u"prBzoPrc"_qs, u"prCbtesBzo"_qs,
+        u"prIvaClasifDef"_qs, u"prCbtesClasif"_qs, u"prCtasEstados"_qs, u"prTasasCateg"_qs,
+        u"prCbteEstados"_qs, u"prTalonarios"_qs, u"prCbteDef"_qs, u"prValEstados"_qs, u"prArtFlias"_qs,
+        u"prPerfiles"_qs, u"prUMedidas"_qs, u"prMarcas"_qs, u"prMercTipoCod"_qs, u"prDepositos"_qs,
+        u"prCostos"_qs, u"prConvenioCli"_qs, u"prConvenioProv"_qs, u"prLineaCredito"_qs, u"prArtAcciones"_qs,
+        u"prSisCalc"_qs, u"prRepSys"_qs, u"prLineaTasasInt"_qs, u"prCtas"_qs, u"prConvLinea"_qs,
+        u"prLineaCateg"_qs, u"prBizObj"_qs, u"prCblGrupos"_qs, u"prCblMovOper"_qs, u"prAvisosPrioridad"_qs,
+        u"prCblEjerc"_qs, u"prCblAsiClasif"_qs, u"prCblAsiEstado"_qs, u"prCbteTipos"_qs, u"prCbteClasific"_qs,
+        u"prCblOper"_qs, u"prValTipos"_qs, u"prCliConvenio"_qs, u"prConvLnCred"_qs, u"prCbteGrupos"_qs,
+        u"prProvTipo"_qs, u"prCblEjerEstado"_qs, u"prCblPlanes"_qs, u"prMetCalc"_qs, u"prLstPrClasif"_qs,
         u"prLstPrecios"_qs, u"PrCbteRelClasif"_qs, u"prIIBBTipos"_qs, u"prIIBBActividades"_qs,
-        u"prPeriodos"_qs, u"prExtFuncCateg"_qs, u"prTarjetas"_qs, u"prTarjetasTipos"_qs,
-        u"prConvArtClasif"_qs, u"prDiscTipos"_qs, u"prNivelEstudios"_qs, u"prPerTipos"_qs,
-        u"prPerRelEstado"_qs, u"prPrtMotivos"_qs, u"prCliEstados"_qs, u"prCliBenef"_qs, u"prCliBenefEst"_qs,
-        u"prCliAdhTipos"_qs, u"prDocumTipos"_qs, u"prWebServices"_qs, u"prCaeTipoSolic"_qs,
-        u"prAfipArtTipo"_qs, u"prTiposInmuebles"_qs, u"prPcUsrDepositos"_qs, u"prInmuebleUsos"_qs,
-        u"prPrcSec"_qs, u"prArtClasif"_qs, u"prAlertasPri"_qs, u"prImptoTipoOper"_qs, u"prConvCodigos"_qs,
+        u"prPeriodos"_qs, u"prTarjetas"_qs, u"prTarjetasTipos"_qs, u"prConvArtClasif"_qs, u"prWebServices"_qs,
+        u"prCaeTipoSolic"_qs, u"prAfipArtTipo"_qs, u"prTiposInmuebles"_qs, u"prPcUsrDepositos"_qs,
+        u"prInmuebleUsos"_qs, u"prPrcSec"_qs, u"prArtClasif"_qs, u"prAlertasPri"_qs, u"prImptoTipoOper"_qs,
         u"prBaseCalculo"_qs, u"prRetTipos"_qs, u"prImptoSsClasif"_qs, u"prImptoGanClasif"_qs,
         u"prDepClasif"_qs, u"prAfipCbteTipos"_qs, u"prValTrfMotivos"_qs, u"prCliCbteDef"_qs,
-        u"prCliTipos"_qs, u"prTasasTipo"_qs, u"prTasasClasif"_qs, u"prTipoActos"_qs, u"prCblDevengTipo"_qs,
-        u"prUifMatriz"_qs, u"prMailTpl"_qs, u"prMailOpcion"_qs, u"prPerPerfiles"_qs,
-        u"prLineaTasasIntDet"_qs, u"prPerPerLeg"_qs, u"prCtaPerClasif"_qs, u"prConvCateg"_qs,
-        u"prConvConvenios"_qs, u"prCbls"_qs, u"prCbteGruposPrc"_qs, u"prFondosClasif"_qs,
-        u"prQueriesCateg"_qs, u"prCtasMovEst"_qs, u"prCtasMovOper"_qs, u"prRechazoClasif"_qs,
+        u"prTasasTipo"_qs, u"prTasasClasif"_qs, u"prTipoActos"_qs, u"prCblDevengTipo"_qs, u"prUifMatriz"_qs,
+        u"prMailTpl"_qs, u"prMailOpcion"_qs, u"prPerPerfiles"_qs, u"prLineaTasasIntDet"_qs, u"prPerPerLeg"_qs,
+        u"prCtaPerClasif"_qs, u"prCbls"_qs, u"prCbteGruposPrc"_qs, u"prFondosClasif"_qs, u"prQueriesCateg"_qs,
+        u"prCtasMovEst"_qs, u"prCtasMovOper"_qs, u"prRechazoClasif"_qs,
     };
     return pending;
 }

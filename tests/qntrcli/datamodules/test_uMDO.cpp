@@ -143,7 +143,8 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
     } served[] = {
         {mdo->tbLocalidad, "LOC_ID"},   {mdo->tbForm, "FRM_ID"},          {mdo->tbUsrSuc, "USR_SUC_ID"},
         {mdo->tbSucursal, "SUC_ID"},    {mdo->tbObSoc, "OBSOC_ID"},       {mdo->tbExtFunction, "EXT_FUNC_ID"},
-        {mdo->tbArchivos, "ARCH_ID"},
+        {mdo->tbArchivos, "ARCH_ID"},   {mdo->tbConvenio, "CONV_ID"},     {mdo->tbConvenios, "CONV_ID"},
+        {mdo->tbConvGrillaDet, "CONV_GRILLA_DET_ID"},
     };
     QStringList servedNames;
     for (const auto& entry : served) {
@@ -400,6 +401,26 @@ TEST_F(MDOServer, AVoucherDefinitionsPropertiesAreReadByName)
     EXPECT_EQ(mdo->GetBzoPropValue(6, 18, 2, true), u"-1"_qs);
     EXPECT_EQ(mdo->GetBzoPropValue(6, 18, 2, false), QString());
     EXPECT_EQ(mdo->GetBzoPropValue(6, 29, 1, true), u"S"_qs);
+}
+
+// A provider agreement's active grid shows only the rows its provider finances.
+TEST_F(MDOServer, TheAgreementsActiveGridListsTheFinancedRows)
+{
+    Database database(DatabaseSettings::sqlite(databaseFile));
+    const int agreement = database.scalar(u"SELECT CONV_ID FROM CONVENIOS WHERE CONV_NRO = 2"_qs).toInt();
+    const int grid = mdo->GetConvGrillaID(agreement);
+    ASSERT_GT(grid, 0);
+    mdo->OpenConvGrillaDet(grid);
+    EXPECT_EQ(mdo->tbConvGrillaDet->RecordCount(),
+              database
+                  .scalar(u"SELECT COUNT(*) FROM CONV_GRILLA_DET WHERE CONV_GRILLA_ID = ? AND IMP_CUOTA_PROV > 0"_qs,
+                          {grid})
+                  .toInt());
+    for (mdo->tbConvGrillaDet->First(); !mdo->tbConvGrillaDet->Eof(); mdo->tbConvGrillaDet->Next())
+        EXPECT_GT(mdo->tbConvGrillaDet->FieldByName(u"IMP_CUOTA_PROV"_qs)->AsCurrency(), Currency());
+    mdo->CloseConvGrillaDet();
+    const int payroll = database.scalar(u"SELECT CONV_ID FROM CONVENIOS WHERE CONV_NRO = 1"_qs).toInt();
+    EXPECT_LE(mdo->GetConvGrillaID(payroll), 0);
 }
 
 // Calculated fields over rows the client builds itself.
