@@ -423,6 +423,22 @@ TEST_F(MDOServer, TheAgreementsActiveGridListsTheFinancedRows)
     EXPECT_LE(mdo->GetConvGrillaID(payroll), 0);
 }
 
+// A script function is picked within the categories its window offers.
+TEST_F(MDOServer, AScriptFunctionIsPickedWithinItsCategories)
+{
+    Database database(DatabaseSettings::sqlite(databaseFile));
+    const int planFunction =
+        database.scalar(u"SELECT EXT_FUNC_ID FROM EXT_FUNCTIONS WHERE EXT_FUNC_CATEG_ID = 4"_qs).toInt();
+    mdo->OpenExtFunctionInCateg(planFunction, 4, false);
+    EXPECT_EQ(mdo->tbExtFunction->RecordCount(), 1);
+    EXPECT_EQ(mdo->tbExtFunction->FieldByName(u"EXT_FUNC_CATEG_ID"_qs)->AsInteger(), 4);
+    mdo->OpenExtFunctionInCateg(planFunction, Variant::arrayOf({1, 2}), true);
+    EXPECT_EQ(mdo->tbExtFunction->RecordCount(), 0);
+    mdo->OpenExtFunctionInCateg(planFunction, Variant::arrayOf({2, 4}), true);
+    EXPECT_EQ(mdo->tbExtFunction->RecordCount(), 1);
+    mdo->CloseExtFunction();
+}
+
 // Calculated fields over rows the client builds itself.
 TEST_F(MDOServer, CalculatedFieldsFollowTheirRows)
 {
