@@ -94,6 +94,8 @@ TEST_P(RdmMDLTest, ListsCarryTheColumnsTheirReadersName)
         {u"prNivelEstudios"_qs, {u"COD_NIVEL_ESTUD"_qs, u"NIVEL_ESTUDIO"_qs}},
         {u"prCliAdhTipos"_qs, {u"CLI_ADHTIPO_ID"_qs, u"CLI_ADHTIPO"_qs, u"FEC_BASE_FIELD"_qs, u"MESES_VIGENCIA"_qs}},
         {u"prPrtMotivos"_qs, {u"PRT_MOT_ID"_qs, u"MOTIVO"_qs}},
+        {u"prTarjetas"_qs, {u"TRJ_ID"_qs, u"TRJ_DESCRIPCION"_qs, u"TARJETA_TIPO"_qs, u"DEFECTO"_qs}},
+        {u"prIIBBActividades"_qs, {u"IB_ACTIV_ID"_qs, u"IB_ACTIV_COD"_qs, u"IB_ACTIV"_qs}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.provider.toStdString());

@@ -9,9 +9,11 @@
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
 #include "server/core/AgreementsSchema.h"
+#include "server/core/CardsSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/PlansSchema.h"
 #include "server/core/PrintersSchema.h"
+#include "server/core/TaxActivitiesSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 
 namespace GeneralCatalogProvidersDetail {
@@ -140,8 +142,8 @@ std::shared_ptr<ProviderDecl> storedDocumentProvider()
 std::shared_ptr<ProviderDecl> agreementGridProvider()
 {
     ProviderBuilder rows(u"qrConvGrillaDet", Tables::ConvGrillaDet());
-    for (const TableColumn& column : Tables::ConvGrillaDet().columns)
-        rows.take({QStringView(column.name)});
+    rows.take({u"CONV_GRILLA_DET_ID", u"CONV_GRILLA_ID", u"CAPITAL", u"CUOTAS", u"IMP_CUOTA_PROV", u"IMP_CUOTA_CLI",
+               u"FEC_UPD"});
     rows.beforeUpdateRecord([](ApplyRow& row) {
         if (row.kind != ApplyKind::Delete)
             row.values.insert(u"FEC_UPD"_qs, TDateTime::now());
@@ -202,6 +204,8 @@ QList<std::shared_ptr<const ProviderDecl>> GeneralCatalogProviders()
         record(u"prPlanTal", Tables::PlanesTal()).build(),
         record(u"prImpresora", Tables::Impresoras()).build(),
         record(u"prImprFiscal", Tables::ImprFiscales()).build(),
+        record(u"prIIBBActividad", Tables::IibbActividades()).build(),
+        record(u"prTarjeta", Tables::Tarjetas()).build(),
     };
 }
 
@@ -209,9 +213,9 @@ const QStringList& PendingGeneralCatalogProviders()
 {
     static const QStringList pending{
         u"prCuenta"_qs, u"prChequera"_qs, u"prPcUsrTal"_qs, u"prCbteGrupo"_qs, u"prAvisoPrioridad"_qs,
-        u"prIIBBActividad"_qs, u"prCbteDefConfig"_qs, u"prTarjeta"_qs, u"prValEstEvol"_qs, u"prPlan"_qs,
-        u"prTalonario"_qs, u"prTasaInt"_qs, u"prLineaCredito"_qs, u"prConvenio"_qs, u"prInmueble"_qs,
-        u"prAlquiler"_qs, u"prLineaGrilla"_qs, u"prGaranteDe"_qs,
+        u"prCbteDefConfig"_qs, u"prValEstEvol"_qs, u"prPlan"_qs, u"prTalonario"_qs, u"prTasaInt"_qs,
+        u"prLineaCredito"_qs, u"prConvenio"_qs, u"prInmueble"_qs, u"prAlquiler"_qs, u"prLineaGrilla"_qs,
+        u"prGaranteDe"_qs,
     };
     return pending;
 }

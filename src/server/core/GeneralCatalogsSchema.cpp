@@ -9,9 +9,11 @@
 #include "server/TableDecl.h"
 #include "server/core/AgreementsSchema.h"
 #include "server/core/BzoPropsSchema.h"
+#include "server/core/CardsSchema.h"
 #include "server/core/PersonClassesSchema.h"
 #include "server/core/PlansSchema.h"
 #include "server/core/PrintersSchema.h"
+#include "server/core/TaxActivitiesSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 
 #include <QList>
@@ -393,4 +395,6 @@ void AddGeneralCatalogsMigrations(Migrations& migrations)
     AddPersonClassesMigrations(migrations);
     AddPlansMigrations(migrations);
     AddPrintersMigrations(migrations);
+    AddTaxActivitiesMigrations(migrations);
+    AddCardsMigrations(migrations);
 }

@@ -6,31 +6,39 @@
 #include "server/TableDecl.h"
 #include "server/core/AgreementsSchema.h"
 #include "server/core/BzoPropsSchema.h"
+#include "server/core/CardsSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/PersonClassesSchema.h"
 #include "server/core/PlansSchema.h"
 #include "server/core/PrintersSchema.h"
+#include "server/core/TaxActivitiesSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 
 namespace LookupProvidersDetail {
 
-// Every column of the table, in its declared order.
-std::shared_ptr<ProviderDecl> list(QStringView name, const TableDecl& table)
+// Every column of the table, in its declared order; alias names the table
+// in FROM (empty: bare column names).
+ProviderBuilder wholeTable(QStringView name, const TableDecl& table, QStringView alias = {})
 {
-    ProviderBuilder provider(name, table);
+    ProviderBuilder provider(name, table, alias);
     for (const TableColumn& column : table.columns)
         provider.take({QStringView(column.name)});
-    return provider.readOnly().build();
+    return provider;
 }
 
-// Every column of the table, the rows whose column parameter equals the
-// provider's parameter of that name.
+std::shared_ptr<ProviderDecl> list(QStringView name, const TableDecl& table)
+{
+    return wholeTable(name, table).readOnly().build();
+}
+
+// The rows whose column parameter equals the provider's parameter of that name.
 std::shared_ptr<ProviderDecl> listBy(QStringView name, const TableDecl& table, QStringView parameter)
 {
-    ProviderBuilder provider(name, table);
-    for (const TableColumn& column : table.columns)
-        provider.take({QStringView(column.name)});
-    return provider.where(u"%1 = :%1"_qs.arg(parameter)).param(parameter, table.column(parameter).type).readOnly().build();
+    return wholeTable(name, table)
+        .where(u"%1 = :%1"_qs.arg(parameter))
+        .param(parameter, table.column(parameter).type)
+        .readOnly()
+        .build();
 }
 
 // The users as a list to choose from: no password nor group data.
@@ -46,10 +54,8 @@ std::shared_ptr<ProviderDecl> usersProvider()
 // name and validity.
 std::shared_ptr<ProviderDecl> relatedAgreementsProvider()
 {
-    ProviderBuilder provider(u"prConvConvenios", Tables::ConvConv(), u"CONV_CONV");
-    for (const TableColumn& column : Tables::ConvConv().columns)
-        provider.take({QStringView(column.name)});
-    return provider.join(u"JOIN CONVENIOS CONVENIOS ON CONVENIOS.CONV_ID = CONV_CONV.CONV_REL_ID")
+    return wholeTable(u"prConvConvenios", Tables::ConvConv(), u"CONV_CONV")
+        .join(u"JOIN CONVENIOS CONVENIOS ON CONVENIOS.CONV_ID = CONV_CONV.CONV_REL_ID")
         .show(Tables::Convenios(), u"CONVENIOS", {u"CONV_NRO", u"CONV_DSCR", u"FEC_INI", u"FEC_FIN"})
         .readOnly()
         .build();
@@ -59,10 +65,7 @@ std::shared_ptr<ProviderDecl> relatedAgreementsProvider()
 // to a category ("EXT_FUNCTIONS.EXT_FUNC_CATEG_ID").
 std::shared_ptr<ProviderDecl> scriptFunctionsProvider()
 {
-    ProviderBuilder provider(u"prExtFunct", Tables::ExtFunctions(), u"EXT_FUNCTIONS");
-    for (const TableColumn& column : Tables::ExtFunctions().columns)
-        provider.take({QStringView(column.name)});
-    return provider
+    return wholeTable(u"prExtFunct", Tables::ExtFunctions(), u"EXT_FUNCTIONS")
         .join(u"LEFT JOIN EXT_FUNC_CATEGORIAS EXT_FUNC_CATEGORIAS "
               "ON EXT_FUNC_CATEGORIAS.EXT_FUNC_CATEG_ID = EXT_FUNCTIONS.EXT_FUNC_CATEG_ID")
         .show(Tables::ExtFuncCateg(), u"EXT_FUNC_CATEGORIAS", {u"EXT_FUNC_CATEGORIA"})
@@ -81,6 +84,17 @@ std::shared_ptr<ProviderDecl> plansProvider()
         .show(Tables::PlanesTal(), u"PLANESTAL", {u"DESCRIPCION", u"PREFIJO"})
         .take({u"CLI_TIPO_ID"})
         .show(Tables::CliTipos(), u"CLI_TIPOS", {u"CLI_TIPO"})
+        .readOnly()
+        .build();
+}
+
+// The cards with their kind's name.
+std::shared_ptr<ProviderDecl> cardsProvider()
+{
+    return ProviderBuilder(u"prTarjetas", Tables::Tarjetas(), u"TARJETAS")
+        .take({u"TRJ_ID", u"TRJ_DESCRIPCION", u"TRJ_TIPO_ID", u"DEFECTO"})
+        .join(u"JOIN TARJETAS_TIPOS TARJETAS_TIPOS ON TARJETAS_TIPOS.TRJ_TIPO_ID = TARJETAS.TRJ_TIPO_ID")
+        .show(Tables::TarjetasTipos(), u"TARJETAS_TIPOS", {u"TARJETA_TIPO"})
         .readOnly()
         .build();
 }
@@ -143,6 +157,10 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
         list(u"prImpresoras", Tables::Impresoras()),
         list(u"prImprFiscales", Tables::ImprFiscales()),
         list(u"prOpcImpr", Tables::OpcImpr()),
+        list(u"prIIBBTipos", Tables::IibbTipos()),
+        list(u"prIIBBActividades", Tables::IibbActividades()),
+        cardsProvider(),
+        list(u"prTarjetasTipos", Tables::TarjetasTipos()),
     };
 }
 
@@ -161,16 +179,15 @@ const QStringList& PendingLookupProviders()
         u"prCblEjerc"_qs, u"prCblAsiClasif"_qs, u"prCblAsiEstado"_qs, u"prCbteTipos"_qs, u"prCbteClasific"_qs,
         u"prCblOper"_qs, u"prValTipos"_qs, u"prCliConvenio"_qs, u"prConvLnCred"_qs, u"prCbteGrupos"_qs,
         u"prProvTipo"_qs, u"prCblEjerEstado"_qs, u"prCblPlanes"_qs, u"prMetCalc"_qs, u"prLstPrClasif"_qs,
-        u"prLstPrecios"_qs, u"PrCbteRelClasif"_qs, u"prIIBBTipos"_qs, u"prIIBBActividades"_qs,
-        u"prPeriodos"_qs, u"prTarjetas"_qs, u"prTarjetasTipos"_qs, u"prConvArtClasif"_qs, u"prWebServices"_qs,
-        u"prCaeTipoSolic"_qs, u"prAfipArtTipo"_qs, u"prTiposInmuebles"_qs, u"prPcUsrDepositos"_qs,
-        u"prInmuebleUsos"_qs, u"prPrcSec"_qs, u"prArtClasif"_qs, u"prAlertasPri"_qs, u"prImptoTipoOper"_qs,
-        u"prBaseCalculo"_qs, u"prRetTipos"_qs, u"prImptoSsClasif"_qs, u"prImptoGanClasif"_qs,
-        u"prDepClasif"_qs, u"prAfipCbteTipos"_qs, u"prValTrfMotivos"_qs, u"prCliCbteDef"_qs,
-        u"prTasasTipo"_qs, u"prTasasClasif"_qs, u"prTipoActos"_qs, u"prCblDevengTipo"_qs, u"prUifMatriz"_qs,
-        u"prMailTpl"_qs, u"prMailOpcion"_qs, u"prPerPerfiles"_qs, u"prLineaTasasIntDet"_qs, u"prPerPerLeg"_qs,
-        u"prCtaPerClasif"_qs, u"prCbls"_qs, u"prCbteGruposPrc"_qs, u"prFondosClasif"_qs, u"prQueriesCateg"_qs,
-        u"prCtasMovEst"_qs, u"prCtasMovOper"_qs, u"prRechazoClasif"_qs,
+        u"prLstPrecios"_qs, u"PrCbteRelClasif"_qs, u"prPeriodos"_qs, u"prConvArtClasif"_qs,
+        u"prWebServices"_qs, u"prCaeTipoSolic"_qs, u"prAfipArtTipo"_qs, u"prTiposInmuebles"_qs,
+        u"prPcUsrDepositos"_qs, u"prInmuebleUsos"_qs, u"prPrcSec"_qs, u"prArtClasif"_qs, u"prAlertasPri"_qs,
+        u"prImptoTipoOper"_qs, u"prBaseCalculo"_qs, u"prRetTipos"_qs, u"prImptoSsClasif"_qs,
+        u"prImptoGanClasif"_qs, u"prDepClasif"_qs, u"prAfipCbteTipos"_qs, u"prValTrfMotivos"_qs,
+        u"prCliCbteDef"_qs, u"prTasasTipo"_qs, u"prTasasClasif"_qs, u"prTipoActos"_qs, u"prCblDevengTipo"_qs,
+        u"prUifMatriz"_qs, u"prMailTpl"_qs, u"prMailOpcion"_qs, u"prPerPerfiles"_qs, u"prLineaTasasIntDet"_qs,
+        u"prPerPerLeg"_qs, u"prCtaPerClasif"_qs, u"prCbls"_qs, u"prCbteGruposPrc"_qs, u"prFondosClasif"_qs,
+        u"prQueriesCateg"_qs, u"prCtasMovEst"_qs, u"prCtasMovOper"_qs, u"prRechazoClasif"_qs,
     };
     return pending;
 }

@@ -70,8 +70,7 @@ std::shared_ptr<ProviderDecl> agreementGridRowsProvider()
 // Agreements for the agreement picker, with their type and financing group.
 std::shared_ptr<ProviderDecl> agreementsProvider()
 {
-    ProviderBuilder provider = wholeTable(u"prConvenios", Tables::Convenios());
-    return provider
+    return wholeTable(u"prConvenios", Tables::Convenios())
         .join(u"JOIN CONV_TIPOS CONV_TIPOS ON CONV_TIPOS.CONV_TIPO_ID = CONVENIOS.CONV_TIPO_ID "
               "JOIN CONV_GRUPOS CONV_GRUPOS ON CONV_GRUPOS.CONVGRUPO_ID = CONVENIOS.CONVGRUPO_ID")
         .show(Tables::ConvTipos(), u"CONV_TIPOS", {u"CONVENIO_TIPO"})

@@ -182,6 +182,15 @@ TEST_F(MDLServer, NarrowingHelpersListOneOrAll)
     mdl->ClosePlanes();
 }
 
+TEST_F(MDLServer, CardsShowTheirKind)
+{
+    TFBClientDataSet* cards = mdl->List(u"tbTarjetas"_qs);
+    cards->OpenRef();
+    ASSERT_TRUE(cards->Locate(u"TRJ_DESCRIPCION"_qs, u"Maestro"_qs));
+    EXPECT_EQ(cards->FieldByName(u"TrjDscrFull"_qs)->AsString(), u"Maestro - Débito"_qs);
+    cards->CloseRef();
+}
+
 TEST_F(MDLServer, FileTypesShowTheirCodeAndName)
 {
     exec(u"INSERT INTO ARCH_TIPO (COD_TIPO, TIPO) VALUES ('TXT', 'Texto plano')"_qs);
