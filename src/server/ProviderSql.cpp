@@ -167,10 +167,9 @@ struct SelectBuilder
         throw EProviderError(u"El operador %1 no existe."_qs.arg(condition.op));
     }
 
-    // The provider's fixed where with its ":NAME" parameters bound in order.
-    QString fixedWhere(const Variant& params)
+    // The provider's joins or fixed where with its ":NAME" parameters bound in order.
+    QString withParams(const QString& where, const Variant& params)
     {
-        const QString& where = provider.where;
         QString sql;
         bool quoted = false;
         for (qsizetype i = 0; i < where.size(); ++i) {
@@ -304,11 +303,13 @@ SqlStatement BuildProviderSelect(const ProviderDecl& provider, const SqlDialect&
     QStringList selectList;
     for (const ProviderColumn& column : provider.columns)
         selectList.append(dialect.selectExpression(column.expression, column.type));
-    QString sql = u"SELECT "_qs + selectList.join(u", "_qs) + u" FROM "_qs + provider.from;
+    // A join may name parameters too (a total up to a date); its marks come
+    // before the where's.
+    QString sql = u"SELECT "_qs + selectList.join(u", "_qs) + u" FROM "_qs + builder.withParams(provider.from, params);
 
     QStringList filters;
     if (!provider.where.trimmed().isEmpty())
-        filters.append(u'(' + builder.fixedWhere(params) + u')');
+        filters.append(u'(' + builder.withParams(provider.where, params) + u')');
     for (const RecordCondition& condition : conditions)
         filters.append(u'(' + builder.condition(condition) + u')');
     const QList<RecordOrder> terms = ProviderOrderTerms(provider, orders);

@@ -1,6 +1,7 @@
 #include "server/RdmMDO.h"
 
 #include "common/Exceptions.h"
+#include "server/articles/ArticleProviders.h"
 #include "server/core/AgreementCalls.h"
 #include "server/core/BzoPropCalls.h"
 #include "server/core/SingleObjectProviders.h"
@@ -21,6 +22,8 @@ const char16_t* callName(int number)
 RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
 {
     for (const auto& provider : SingleObjectProviders())
+        addProvider(provider);
+    for (const auto& provider : ArticleSingleObjectProviders())
         addProvider(provider);
     AddBzoPropCalls(*this);
     AddAgreementCalls(*this);

@@ -3,8 +3,10 @@
 #include "server/Migrations.h"
 #include "server/ScriptSchema.h"
 #include "server/UsersSchema.h"
+#include "server/articles/ArticlesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
+#include "server/vouchers/VouchersSchema.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
 {
@@ -14,6 +16,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddScriptMigrations(migrations);
     AddPersonCatalogsMigrations(migrations);
     AddGeneralCatalogsMigrations(migrations);
+    AddArticlesMigrations(migrations);
+    AddVouchersMigrations(migrations);
     return migrations;
 }
 

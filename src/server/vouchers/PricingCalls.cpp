@@ -1,5 +1,89 @@
 #include "server/vouchers/PricingCalls.h"
 
 #include "server/ServerModule.h"
+#include "server/vouchers/PricingArticleSource.h"
+#include "server/vouchers/PricingFooter.h"
+#include "server/vouchers/PricingPackets.h"
+#include "server/vouchers/PricingRules.h"
 
-void AddPricingCalls(ServerModule&) {}
+namespace PricingCallsDetail {
+
+QStringList args(std::initializer_list<QString> names)
+{
+    QStringList list{QStringLiteral("SID")};
+    list.append(QStringList(names));
+    return list;
+}
+
+Variant CalcCbteDet(CallContext& context)
+{
+    const VariantArray& a = context.arguments;
+    PricingRequest request;
+    request.bzoId = a[1].toInt();
+    request.artId = a[2].toInt();
+    request.depId = a[3].toInt();
+    request.lstPrId = a[4].toInt();
+    request.provId = a[5].toInt();
+    request.cant = Currency::fromDouble(a[6].toDouble());
+    request.cantDec = a[7].toInt();
+    request.metCalcId = a[8].toInt();
+    request.precio = a[9].toCurrency();
+    request.porcDtoRgo = a[10].toCurrency();
+    request.impDtoRgo = a[11].toCurrency();
+    request.factor = a[12].toCurrency();
+    request.ivaNoDiscrim = a[13].toBool();
+    const PricingArticle article = LoadPricingArticle(context.database, request);
+    return Variant(PricedLinesPacket({PriceLine(request, article)}));
+}
+
+Variant CalcCbtePie(CallContext& context)
+{
+    // The two options of the callers (a perception to compute, a provider's
+    // voucher) ask for nothing this footer does not already do: a perception
+    // is typed by hand as row 1.
+    const VariantArray& a = context.arguments;
+    return Variant(CalcCbtePieReply(a[1], a[2], a[3], a[4].toInt()));
+}
+
+Variant CalcCbteDetDtoRgo(CallContext& context)
+{
+    const VariantArray& a = context.arguments;
+    return Variant(CalcCbteDetDtoRgoReply(a[1], a[2], a[3].toCurrency(), a[4].toInt()));
+}
+
+} // namespace PricingCallsDetail
+
+QByteArray CalcCbtePieReply(const Variant& lines, const Variant& taxes, const Variant& globalRows, int cantDec)
+{
+    CheckCantDec(cantDec);
+    QList<FooterLine> footerLines;
+    for (const PricedLine& line : ReadPricingLines(lines, taxes))
+        footerLines.append(FooterLine{line.prNetoDetDrTotal, line.prFinalDetDrTotal, line.taxes});
+    return FooterPacket(CalcFooter(footerLines, ReadGlobalPercents(globalRows), cantDec));
+}
+
+QByteArray CalcCbteDetDtoRgoReply(const Variant& lines, const Variant& taxes, Currency factor, int cantDec)
+{
+    CheckFactor(factor);
+    CheckCantDec(cantDec);
+    QList<PricedLine> priced = ReadPricingLines(lines, taxes);
+    for (PricedLine& line : priced)
+        ApplyGlobalFactor(line, factor);
+    return PricedLinesPacket(priced);
+}
+
+void AddPricingCalls(ServerModule& module)
+{
+    using namespace PricingCallsDetail;
+    module.addCall({40, QStringLiteral("CalcCbteDet"),
+                    args({u"BzoId"_qs, u"ArtId"_qs, u"DepId"_qs, u"LstPrId"_qs, u"ProvId"_qs, u"Cant"_qs, u"CantDec"_qs,
+                          u"MetCalcId"_qs, u"Precio"_qs, u"PorcDtoRgo"_qs, u"ImpDtoRgo"_qs, u"Factor"_qs,
+                          u"IvaNoDiscrim"_qs}),
+                    CallSession::FirstArgument, -1, CalcCbteDet});
+    module.addCall({41, QStringLiteral("CalcCbtePie"),
+                    args({u"Det"_qs, u"DetImpto"_qs, u"DtoRgo"_qs, u"CantDec"_qs, u"Opcion1"_qs, u"Opcion2"_qs}),
+                    CallSession::FirstArgument, -1, CalcCbtePie});
+    module.addCall({42, QStringLiteral("CalcCbteDetDtoRgo"),
+                    args({u"Det"_qs, u"DetImpto"_qs, u"Factor"_qs, u"CantDec"_qs}), CallSession::FirstArgument, -1,
+                    CalcCbteDetDtoRgo});
+}

@@ -1,7 +1,18 @@
 #pragma once
 
+#include "common/Currency.h"
+#include "common/Variant.h"
+
+#include <QByteArray>
+
 class ServerModule;
 
 // The pricing calls of rdmMDC: a line (40), the footer (41) and every line
-// again after a global discount or surcharge (42).
+// again after a global discount or surcharge (42). The rules are in
+// PricingRules.h and PricingFooter.h.
 void AddPricingCalls(ServerModule& module);
+
+// The replies of calls 41 and 42, which need no database: the footer rows
+// and the lines repriced with a new global factor.
+QByteArray CalcCbtePieReply(const Variant& lines, const Variant& taxes, const Variant& globalRows, int cantDec);
+QByteArray CalcCbteDetDtoRgoReply(const Variant& lines, const Variant& taxes, Currency factor, int cantDec);

@@ -1,0 +1,20 @@
+#pragma once
+
+class Database;
+
+// The articles module's Argentine demo rows: VAT at 21% and 10.5% and a fixed
+// internal tax, a few articles priced in the base list, two deposits with
+// stock, a serial article with serial numbers in stock, a provider article
+// with two chained discounts, retention types with a scale.
+void InsertArticlesDemo(Database& database);
+
+// ART_IDs of demo articles the tests and other modules' demo rows use.
+namespace DemoArticles {
+inline constexpr int Mate = 1;            // goods, VAT 21%, stock in both deposits
+inline constexpr int Celular = 2;         // goods with serial numbers, VAT 21% and the fixed internal tax
+inline constexpr int GastosAdm = 3;       // a service (the credit line's expenses concept)
+inline constexpr int Yerba = 4;           // goods, VAT 10.5%
+inline constexpr int RetGanancias = 5;    // the article of a retention
+inline constexpr int DepositoCentral = 1; // the root deposit
+inline constexpr int DepositoFilial = 2;
+} // namespace DemoArticles
