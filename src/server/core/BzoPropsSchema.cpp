@@ -39,8 +39,8 @@ const QList<PropertyRow>& demoProperties()
     return rows;
 }
 
-// The demo voucher definitions keep these ids when their subsystem lands:
-// 1 an invoice, 2 a receipt, 3 a loan.
+// The values of the demo voucher definitions 1 (an invoice), 3 (a credit
+// note) and 4 (a receipt).
 void insertDemoRows(Database& database)
 {
     for (const PropertyRow& row : demoProperties())
@@ -51,8 +51,8 @@ void insertDemoRows(Database& database)
                        row.byDefault ? QVariant(QString::fromUtf16(row.byDefault)) : QVariant()});
     const QList<std::tuple<int, int, QString>> definitionValues{
         {1, 18, u"1"_qs}, {1, 27, u"N"_qs}, {1, 29, u"S"_qs}, {1, 40, u"1"_qs},
-        {2, 27, u"S"_qs}, {2, 29, u"N"_qs}, {2, 41, u"S"_qs}, {2, 42, u"N"_qs},
-        {3, 31, u"1"_qs}, {3, 41, u"N"_qs}, {3, 42, u"S"_qs},
+        {3, 41, u"N"_qs}, {3, 42, u"S"_qs},
+        {4, 27, u"S"_qs}, {4, 29, u"N"_qs}, {4, 41, u"S"_qs}, {4, 42, u"N"_qs},
     };
     for (const auto& [definition, property, value] : definitionValues)
         database.exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) VALUES (?, ?, ?, ?)"_qs,

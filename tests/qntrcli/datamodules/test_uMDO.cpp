@@ -393,7 +393,7 @@ TEST_F(MDOServer, PendingNumberedCallsReachTheirServerCalls)
 // the record's own error.
 TEST_F(MDOServer, AVoucherDefinitionsPropertiesAreReadByName)
 {
-    const TCbtePropRecord properties(*mdo, 2);
+    const TCbtePropRecord properties(*mdo, 4);
     EXPECT_EQ(properties.GetValue(u"IMPUT_PARCIAL"_qs).toString(), u"S"_qs);
     EXPECT_EQ(properties.GetValue(u"IMPUT_DTO_RGO"_qs).toString(), u"N"_qs);
     try {
