@@ -33,6 +33,15 @@ public:
 
     // Every data module alive, in creation order.
     static const QList<TCustomDM*>& DataModules();
+    // The live module of that class; null before the program creates it.
+    template <class Module>
+    static Module* Find()
+    {
+        for (TCustomDM* module : DataModules())
+            if (auto* found = qobject_cast<Module*>(module))
+                return found;
+        return nullptr;
+    }
 
     TComponentRegistry& Components() { return m_components; }
     const TComponentRegistry& Components() const { return m_components; }

@@ -63,9 +63,8 @@ void zeroWhenEmpty(TClientDataSet& dataSet, std::initializer_list<const char*> n
 
 TMDO* singleObjectModule()
 {
-    for (TCustomDM* module : TCustomDM::DataModules())
-        if (auto* objects = qobject_cast<TMDO*>(module))
-            return objects;
+    if (TMDO* objects = TCustomDM::Find<TMDO>())
+        return objects;
     throw Exception(QStringLiteral("El módulo de objetos no fue creado."));
 }
 

@@ -16,15 +16,6 @@
 
 namespace MDCUnit {
 
-template <class T>
-T* findModule()
-{
-    for (TCustomDM* module : TCustomDM::DataModules())
-        if (auto* found = qobject_cast<T*>(module))
-            return found;
-    return nullptr;
-}
-
 void setParam(TClientDataSet& dataSet, const QString& name, const Variant& value)
 {
     dataSet.Params().ParamByName(name).SetValue(value);
@@ -40,7 +31,7 @@ void closeClearing(TFBClientDataSet& dataSet)
 
 TMDC& MDC()
 {
-    TMDC* module = MDCUnit::findModule<TMDC>();
+    TMDC* module = TCustomDM::Find<TMDC>();
     if (!module)
         throw Exception(QStringLiteral("El módulo de comprobantes no fue creado"));
     return *module;
@@ -160,7 +151,7 @@ TMDC::~TMDC() = default;
 void TMDC::useArticlesModule()
 {
     const auto articles = [] {
-        TMDA* module = MDCUnit::findModule<TMDA>();
+        TMDA* module = TCustomDM::Find<TMDA>();
         if (!module)
             throw Exception(QStringLiteral("El módulo de artículos no fue creado"));
         return module;
@@ -206,7 +197,7 @@ Variant TMDC::callMDC(int DispID, VariantArray Arguments)
 
 TMDO& TMDC::mdo()
 {
-    TMDO* module = MDCUnit::findModule<TMDO>();
+    TMDO* module = TCustomDM::Find<TMDO>();
     if (!module)
         throw Exception(QStringLiteral("El módulo de objetos no fue creado"));
     return *module;

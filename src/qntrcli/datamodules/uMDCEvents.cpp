@@ -69,13 +69,6 @@ Currency absolute(Currency value)
     return value < Currency() ? -value : value;
 }
 
-TMDL* lookupModule()
-{
-    for (TCustomDM* module : TCustomDM::DataModules())
-        if (auto* lookups = qobject_cast<TMDL*>(module))
-            return lookups;
-    return nullptr;
-}
 
 // "%s %s-%s/%s" for a voucher of the first classification, with its
 // classification otherwise: how settlements name the vouchers they hold.
@@ -312,7 +305,7 @@ void TMDC::wireValueEvents()
     tbFPValores->OnNewRecord = [this](TClientDataSet& value) {
         setValues(value, {{u"SELEC", u"N"_qs}, {u"MDA_ID", ParamSys().MonedaBase}, {u"ENTIDAD_ID", -1},
                           {u"DIAS_MIN_VENC", 0}});
-        if (TMDL* lookups = lookupModule())
+        if (TMDL* lookups = TCustomDM::Find<TMDL>())
             field(value, u"MONEDA")->SetAsString(lookups->GetMonedaName(ParamSys().MonedaBase));
         if (!tbValTipos->Active())
             return;

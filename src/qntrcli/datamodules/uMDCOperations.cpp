@@ -44,13 +44,6 @@ private:
     TClientDataSet& m_dataSet;
 };
 
-TMDS* scriptModule()
-{
-    for (TCustomDM* module : TCustomDM::DataModules())
-        if (auto* script = qobject_cast<TMDS*>(module))
-            return script;
-    return nullptr;
-}
 
 
 } // namespace MDCOperationsUnit
@@ -238,7 +231,7 @@ void TMDC::BuildCbteVenc(TClientDataSet& Cbte)
     field(dueDates, u"FECHA")->SetValue(secondDate->Value());
     const int function = field(Cbte, u"IMP_VENC2_FUNC_ID")->AsInteger();
     if (function > 0 && importe > Currency()) {
-        TMDS* script = scriptModule();
+        TMDS* script = TCustomDM::Find<TMDS>();
         const Currency second = script ? script->EvalDataSetFunc(function, Cbte) : Currency();
         field(dueDates, u"IMPORTE")->SetAsCurrency(second);
         const qint64 days = std::llround(secondDate->AsDateTime().datePart().value() -

@@ -68,13 +68,6 @@ QString trimmedText(const TClientDataSet& dataSet, const char* name)
     return value->IsNull() ? QString() : value->AsString().trimmed();
 }
 
-TMDS* scriptModule()
-{
-    for (TCustomDM* module : TCustomDM::DataModules())
-        if (auto* script = qobject_cast<TMDS*>(module))
-            return script;
-    return nullptr;
-}
 
 } // namespace MDGUnit
 
@@ -662,7 +655,7 @@ void TMDG::wireRentalEvents()
         const TField* function = field(rentConcept, "EXT_FUNC_ID");
         Currency subtotal = field(rentConcept, "IMPORTE")->AsCurrency();
         if (!function->IsNull()) {
-            TMDS* script = scriptModule();
+            TMDS* script = TCustomDM::Find<TMDS>();
             subtotal = script ? script->EvalAlqImporte(function->AsInteger()) : Currency();
         }
         field(rentConcept, "SubTotal")->SetAsCurrency(subtotal);

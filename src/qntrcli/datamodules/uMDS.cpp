@@ -11,6 +11,7 @@
 #include "script/ScriptDataSetObject.h"
 #include "script/ScriptObject.h"
 #include "qntrcli/core/uMD.h"
+#include "qntrcli/datamodules/uMDC.h"
 
 #include <utility>
 
@@ -326,9 +327,11 @@ void TMDS::SetScriptFunction(const QString& Name, ScriptFunction Function)
 
 void TMDS::registerServerFunctions()
 {
-    SetScriptFunction(u"GetCliPlanImporte"_qs, [](VariantArray&) -> Variant {
-        // Served by the vouchers module, which this program does not have yet.
-        throw ECliError(u"La función de fórmulas GetCliPlanImporte todavía no está disponible."_qs);
+    SetScriptFunction(u"GetCliPlanImporte"_qs, [](VariantArray& a) -> Variant {
+        TMDC* vouchers = TCustomDM::Find<TMDC>();
+        if (!vouchers)
+            throw ECliError(u"La función de fórmulas GetCliPlanImporte necesita el módulo de comprobantes."_qs);
+        return vouchers->GetCliPlanImporte(a[0].toInt(), a[1].toDateTime());
     });
     SetScriptFunction(u"GetCountPerRelByRangoEdad"_qs, [this](VariantArray& a) -> Variant {
         return GetCountPerRelByRangoEdad(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toDateTime(),

@@ -1,4 +1,5 @@
 #include "qntrcli/datamodules/uMDS.h"
+#include "qntrcli/datamodules/uMDC.h"
 
 #include "common/CliError.h"
 #include "midas/ClientDataSet.h"
@@ -404,6 +405,21 @@ TEST_F(MDSFixture, ACreditLineArticleIsPricedByItsFormulaInThatLine)
     EXPECT_FALSE(mds->tbLineaArt->Active());
     EXPECT_TRUE(mds->fsScript().Lines().isEmpty());
     EXPECT_TRUE(messageBoxes.boxes.isEmpty());
+}
+
+// A category's fee comes from the voucher module's call, at the formula's date.
+TEST_F(MDSFixture, APlanFormulaReadsTheCategoryFeeThroughTheVoucherModule)
+{
+    const int function = storeFunction(
+        u"var Importe: Currency;\nbegin\n  Importe := GetCliPlanImporte(PlanID, Fecha);\nend."_qs);
+    const auto fee = [&](int day, int month) {
+        return mds->EvalPlanImporte(function, 1, 0, TDateTime::encodeDate(2026, month, day), 1, 1);
+    };
+    EXPECT_THROW(fee(1, 3), ECliError);
+    std::unique_ptr<TMDC> mdc(CreateDataModule<TMDC>(nullptr));
+    md->SetSessionOnModules();
+    EXPECT_EQ(fee(30, 6), Currency::parse(u"18500.00"));
+    EXPECT_EQ(fee(1, 7), Currency::parse(u"21350.50"));
 }
 
 } // namespace MDSTest
