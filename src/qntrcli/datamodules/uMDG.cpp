@@ -249,6 +249,8 @@ void TMDG::declareFields()
     nestUnder(*tbPlan, "qrPlanServ", *tbPlanServ);
     addFields(*tbPlanServ, {{"PLAN_SERV_ID", ftInteger},
                             {"PLAN_ID", ftSmallint},
+                            {"ART_ID", ftInteger},
+                            {"EXT_FUNC_ID", ftSmallint},
                             {"CBTEDEF_ID", ftInteger},
                             {"PERIODO_ID", ftSmallint},
                             {"OBJ_NAME", ftString, 50},

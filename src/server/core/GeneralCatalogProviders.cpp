@@ -11,6 +11,7 @@
 #include "server/core/AgreementsSchema.h"
 #include "server/core/CardsSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
+#include "server/core/PlanProviders.h"
 #include "server/core/PlansSchema.h"
 #include "server/core/PrintersSchema.h"
 #include "server/core/TaxActivitiesSchema.h"
@@ -210,6 +211,7 @@ QList<std::shared_ptr<const ProviderDecl>> GeneralCatalogProviders()
         record(u"prRechazoClasif", Tables::RechazoClasif()).build(),
         agreementGridProvider(),
         record(u"prPlanTal", Tables::PlanesTal()).build(),
+        PlanRecordProvider(),
         record(u"prImpresora", Tables::Impresoras()).build(),
         record(u"prImprFiscal", Tables::ImprFiscales()).build(),
         record(u"prIIBBActividad", Tables::IibbActividades()).build(),
@@ -221,7 +223,7 @@ const QStringList& PendingGeneralCatalogProviders()
 {
     static const QStringList pending{
         u"prCuenta"_qs, u"prChequera"_qs, u"prPcUsrTal"_qs, u"prCbteGrupo"_qs, u"prAvisoPrioridad"_qs,
-        u"prCbteDefConfig"_qs, u"prValEstEvol"_qs, u"prPlan"_qs, u"prTalonario"_qs, u"prTasaInt"_qs,
+        u"prCbteDefConfig"_qs, u"prValEstEvol"_qs, u"prTalonario"_qs, u"prTasaInt"_qs,
         u"prLineaCredito"_qs, u"prConvenio"_qs, u"prInmueble"_qs, u"prAlquiler"_qs, u"prLineaGrilla"_qs,
         u"prGaranteDe"_qs,
     };

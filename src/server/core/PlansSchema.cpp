@@ -78,6 +78,7 @@ const TableDecl& Tables::Planes()
         Text(u"NOMBRE", 30).required(),
         Text(u"COD_PLAN", 10),
         Smallint(u"PLANTAL_ID").required().references(PlanesTal()),
+        Memo(u"DESCRIPCION"),
         Smallint(u"CLI_TIPO_ID").required().references(CliTipos()),
     }};
     return table;

@@ -3,6 +3,7 @@
 #include "server/CoreSchema.h"
 #include "server/ProviderColumns.h"
 #include "server/ScriptSchema.h"
+#include "server/core/PlanProviders.h"
 #include "server/TableDecl.h"
 #include "server/UsersSchema.h"
 #include "server/core/AgreementsSchema.h"
@@ -88,6 +89,7 @@ QList<std::shared_ptr<const ProviderDecl>> SingleObjectProviders()
     return {
         localityProvider(),
         formProvider(),
+        PlanServicesProvider(),
         userBranchesProvider(),
         wholeTable(u"prSucursal", Tables::Sucursales()).readOnly().build(),
         wholeTable(u"prObSoc", Tables::ObSociales()).readOnly().build(),
@@ -105,7 +107,7 @@ const QStringList& PendingSingleObjectProviders()
         u"prCliente"_qs, u"prPersona"_qs, u"prPersonal"_qs, u"prBanco"_qs, u"prPerDom"_qs, u"prSistema"_qs,
         u"prProveedor"_qs, u"prCuenta"_qs, u"prCbteDet"_qs, u"prCbteDef"_qs, u"prCliFianzas"_qs,
         u"prLineaCredito"_qs, u"prTasasInt"_qs, u"prCbteValores"_qs, u"prCbteDst"_qs, u"prCbl"_qs,
-        u"prCbte"_qs, u"prValChqEdit"_qs, u"prCbteOrg"_qs, u"prCbteDefView"_qs, u"prPlanServicios"_qs,
+        u"prCbte"_qs, u"prValChqEdit"_qs, u"prCbteOrg"_qs, u"prCbteDefView"_qs, 
         u"prCbteDefConfig"_qs, u"prInmuebleUnidad"_qs, u"prProvRet"_qs, u"prPerBancos"_qs, u"prValTrfEdit"_qs,
         u"prCbteDetImpto"_qs, u"prCtaPerAuth"_qs, u"prCbteSolic"_qs, u"prCbteVenc"_qs,
     };

@@ -149,7 +149,7 @@ TEST_F(MDGServer, EveryServedDatasetOpensItsRecordByItsKey)
         EXPECT_EQ(keys, QStringList{key});
         dataSet->Close();
     }
-    EXPECT_EQ(served, 33);
+    EXPECT_EQ(served, 34);
     unserved.sort();
     QStringList expected = pending;
     expected.sort();
@@ -221,6 +221,28 @@ TEST_F(MDGServer, AGridSavedAsActiveReplacesTheAgreementsActiveOne)
     EXPECT_FALSE(
         scalar(u"SELECT FEC_UPD FROM CONV_GRILLA_DET WHERE CONV_GRILLA_ID = ?"_qs, {active}).isNull());
     mdg->tbConvGrilla->Close();
+}
+
+// A category travels with its fees and default services; each service is
+// captioned by the voucher definition it bills with.
+TEST_F(MDGServer, APlanKeepsItsFeesAndServicesNamedByTheirDefinition)
+{
+    mdg->tbPlan->Params().ParamByName(u"PLAN_ID"_qs).SetAsInteger(1);
+    mdg->tbPlan->Open();
+    ASSERT_EQ(mdg->tbPlan->RecordCount(), 1);
+    EXPECT_EQ(mdg->tbPlanDet->RecordCount(), 3);
+    mdg->tbPlanServ->Append();
+    field(mdg->tbPlanServ, "ART_ID")->SetAsInteger(scalar(u"SELECT MIN(ART_ID) FROM ARTICULOS"_qs).toInt());
+    field(mdg->tbPlanServ, "CBTEDEF_ID")->SetAsInteger(1);
+    mdg->tbPlanServ->Post();
+    mdg->tbPlan->ApplyUpdates(0);
+    mdg->tbPlan->Close();
+
+    mdg->tbPlan->Open();
+    ASSERT_EQ(mdg->tbPlanServ->RecordCount(), 1);
+    EXPECT_EQ(field(mdg->tbPlanServ, "PERIODO_ID")->AsInteger(), 1);
+    EXPECT_EQ(field(mdg->tbPlanServ, "CbteDscr")->AsString(), u"Factura"_qs);
+    mdg->tbPlan->Close();
 }
 
 TEST_F(MDGServer, RecordSetMembersThroughTheModule)

@@ -149,6 +149,7 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         {mdo->tbStockMov, "STK_MOV_ID"},    {mdo->tbLstPrArt, "LST_PR_ART_ID"}, {mdo->tbRetencion, "RET_ID"},
         {mdo->tbImages, "IMG_ID"},
         {mdo->tbConvenio, "CONV_ID"}, {mdo->tbConvenios, "CONV_ID"}, {mdo->tbConvGrillaDet, "CONV_GRILLA_DET_ID"},
+        {mdo->tbPlanServicios, "PLAN_SERV_ID"},
     };
     QStringList servedNames;
     for (const auto& entry : served) {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QList>
+
+#include <memory>
+
+struct ProviderDecl;
+
+// A member category with its fees by period and its default services
+// (rdmMDG's "prPlan"), and the default services alone (rdmMDO's
+// "prPlanServicios"), each service named by its voucher definition.
+std::shared_ptr<const ProviderDecl> PlanRecordProvider();
+std::shared_ptr<const ProviderDecl> PlanServicesProvider();
