@@ -4,6 +4,7 @@
 #include "server/RdmMDG.h"
 #include "server/RdmMDL.h"
 #include "server/RdmMDO.h"
+#include "server/RdmMDP.h"
 #include "server/RdmMDS.h"
 #include "server/RdmMDU.h"
 #include "server/RdmMain.h"
@@ -19,6 +20,7 @@ std::unique_ptr<ServerModules> MakeAppServerModules()
     modules->add(std::make_unique<RdmMDL>());
     modules->add(std::make_unique<RdmMDC>());
     modules->add(std::make_unique<RdmMDO>());
+    modules->add(std::make_unique<RdmMDP>());
     modules->add(std::make_unique<RdmMDS>());
     for (const ChildModuleProperty& child : RdmMainChildModules)
         if (!modules->tryFind(QString::fromUtf16(child.name)))

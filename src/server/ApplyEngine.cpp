@@ -259,7 +259,12 @@ bool ApplyEngine::runRule(int level, quint32 row, ApplyKind kind, Values& values
                 named.insert(provider.columns[int(c)].name, source[c]);
         return named;
     };
-    ApplyRow applyRow{kind, provider, m_database, byName(values), byName(oldValues)};
+    ApplyRow applyRow{kind, provider, m_database, byName(values), byName(oldValues), {}};
+    applyRow.resolveKey = [this](const QString& keyField, const Variant& temporaryKey) -> Variant {
+        if (!temporaryKey.isNumeric())
+            return Variant();
+        return m_temporaryKeys.value(keyField).value(temporaryKey.toInt64(), Variant());
+    };
     try {
         provider.beforeUpdateRecord(applyRow);
     } catch (const EStorageError& error) {

@@ -64,6 +64,11 @@ struct ApplyRow
     Database& database;
     QHash<QString, Variant> values;
     QHash<QString, Variant> oldValues;
+    // The key the database gave a row of this same apply sent with the
+    // temporary key value under keyField; Unassigned when none did. A hook
+    // resolves through it links that name their target indirectly (an
+    // image's ID, whose kind BZO_ID says).
+    std::function<Variant(const QString& keyField, const Variant& temporaryKey)> resolveKey;
 };
 
 // What a module declares about one of its providers.

@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "server/core/SingleObjectProviders.h"
+#include "server/persons/PersonsProviders.h"
 
 namespace RdmMDODetail {
 
@@ -22,6 +23,8 @@ const char16_t* callName(int number)
 RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
 {
     for (const auto& provider : SingleObjectProviders())
+        addProvider(provider);
+    for (const auto& provider : PersonSingleObjectProviders())
         addProvider(provider);
     for (int number : PendingCalls()) {
         const QString name = QString::fromUtf16(RdmMDODetail::callName(number));
