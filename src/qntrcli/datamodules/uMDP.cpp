@@ -799,3 +799,25 @@ void TMDP::TouchCliServiciosAux()
         tbCliServicios->Post();
     }
 }
+
+Variant TMDP::PerPerPacket()
+{
+    if (!tbPerPer->Active())
+        return Variant::null();
+    TClientDataSet family;
+    const char* const names[] = {"PER_PER_ID", "PER_RELTIPO_ID", "FEC_NAC"};
+    for (const char* name : names) {
+        const TField* source = MDPUnit::field(*tbPerPer, name);
+        family.AddField(source->FieldName(), source->DataType(), source->Size());
+    }
+    family.CreateDataSet();
+    TClientDataSet rows;
+    rows.CloneCursor(tbPerPer, true);
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        family.Append();
+        for (const char* name : names)
+            MDPUnit::field(family, name)->SetValue(MDPUnit::field(rows, name)->Value());
+        family.Post();
+    }
+    return family.Data();
+}

@@ -142,6 +142,11 @@ public:
     bool IsCodCliAuto(int CliTipoID);
     QString BuildCodCli(int Mode, int PlanTalID, int PlanTalIDAnt, const QString& Prefijo);
 
+    // The family group of the person being edited as a data packet of
+    // PER_PER_ID, PER_RELTIPO_ID and FEC_NAC rows, unsaved rows included;
+    // Null while tbPerPer is closed.
+    Variant PerPerPacket();
+
     // ---- services of a client
     void GetCliConvDefault(TConvRec& Conv);
     void TouchCliServiciosAux();

@@ -3,6 +3,7 @@
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonSaveRules.h"
 #include "server/persons/PersonsSchema.h"
 
@@ -232,25 +233,49 @@ const QStringList& PendingPersonsProviders()
     return pending;
 }
 
+// The names TMDO's conditions use: each role read under its table's own
+// name (the client, under CLI), with its person's name, CUIT and VAT class.
 QList<std::shared_ptr<const ProviderDecl>> PersonSingleObjectProviders()
 {
     using namespace PersonsProvidersDetail;
-    // A role's row comes with its person's name, CUIT and VAT class.
-    const auto named = [](QStringView name, const TableDecl& table) {
-        ProviderBuilder provider = whole(name, table, table.name);
-        if (table.find(u"PER_ID") && table.name != u"PERSONAS")
-            provider.join(u"JOIN PERSONAS PERSONAS ON PERSONAS.PER_ID = %1.PER_ID"_qs.arg(table.name))
-                .show(Tables::Personas(), u"PERSONAS", {u"RZ_SOC", u"CUIT", u"IVA_CLASIF_ID"});
-        return provider.readOnly().build();
+    const auto role = [](QStringView name, const TableDecl& table, QStringView alias) {
+        ProviderBuilder provider = whole(name, table, alias);
+        provider.join(u"JOIN PERSONAS PERSONAS ON PERSONAS.PER_ID = %1.PER_ID"_qs.arg(alias))
+            .show(Tables::Personas(), u"PERSONAS", {u"RZ_SOC", u"CUIT", u"IVA_CLASIF_ID"});
+        return provider;
     };
+    const QString address = u"PER_DOM.CALLE || COALESCE(' ' || PER_DOM.NUMERO, '') || COALESCE(' Piso ' || "
+                            "PER_DOM.PISO, '') || COALESCE(' Dto. ' || PER_DOM.DEPTO, '')"_qs;
     return {
-        named(u"prCliente", Tables::Clientes()),
-        named(u"prPersona", Tables::Personas()),
-        named(u"prPersonal", Tables::Personal()),
-        named(u"prBanco", Tables::Bancos()),
-        named(u"prPerDom", Tables::PerDom()),
-        named(u"prSistema", Tables::Sistema()),
-        named(u"prProveedor", Tables::Proveedores()),
-        named(u"prPerBancos", Tables::PerBancos()),
+        role(u"prCliente", Tables::Clientes(), u"CLI").readOnly().build(),
+        whole(u"prPersona", Tables::Personas(), u"PERSONAS").readOnly().build(),
+        role(u"prPersonal", Tables::Personal(), u"PERSONAL").readOnly().build(),
+        role(u"prBanco", Tables::Bancos(), u"BANCOS")
+            .computed(u"NOM_SUC", u"BANCOS.SUCURSAL", ftString, 60)
+            .readOnly()
+            .build(),
+        whole(u"prPerDom", Tables::PerDom(), u"PER_DOM")
+            .computed(u"DOMICILIO", address, ftString, 200)
+            .join(u"LEFT JOIN LOCALIDADES LOCALIDADES ON LOCALIDADES.LOC_ID = PER_DOM.LOC_ID")
+            .show(Tables::Localidades(), u"LOCALIDADES", {u"LOCALIDAD", u"CP"})
+            .where(u"PER_DOM.PER_ID = :PER_ID")
+            .param(u"PER_ID")
+            .readOnly()
+            .build(),
+        role(u"prSistema", Tables::Sistema(), u"SISTEMA")
+            .where(u"SISTEMA.SISTEMA_ID = :SYS_ID")
+            .param(u"SYS_ID")
+            .readOnly()
+            .build(),
+        role(u"prProveedor", Tables::Proveedores(), u"PROVEEDORES").readOnly().build(),
+        whole(u"prPerBancos", Tables::PerBancos(), u"PER_BANCO")
+            .computed(u"CTA_NRO", u"PER_BANCO.NRO_CTA", ftString, 30)
+            .join(u"LEFT JOIN BANCOS BANCOS ON BANCOS.BCO_ID = PER_BANCO.BCO_ID "
+                  "LEFT JOIN PERSONAS BANCO_PER ON BANCO_PER.PER_ID = BANCOS.PER_ID")
+            .show(Tables::Bancos(), u"BANCOS", {u"COD_BCO"})
+            .computed(u"NOM_SUC", u"BANCOS.SUCURSAL", ftString, 60)
+            .computed(u"BCO_RZ_SOC", u"BANCO_PER.RZ_SOC", ftString, 170)
+            .readOnly()
+            .build(),
     };
 }

@@ -6,6 +6,7 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/core/uParamSys.h"
+#include "qntrcli/datamodules/uMDS.h"
 #include "server/AppServerModules.h"
 #include "server/ServerModules.h"
 #include "server/persons/PersonsProviders.h"
@@ -230,6 +231,32 @@ TEST_F(MDPServer, APersonNeedsSurnameOrNames)
         EXPECT_EQ(error.message(), u"Antes debe cargar Apellido y/o Nombres."_qs);
     }
     EXPECT_EQ(mdp->tbPersona->State(), dsInsert);
+}
+
+// A relative typed in the family grid and not saved yet already counts for
+// the formulas that price a member's plan by its family.
+TEST_F(MDPServer, AnUnsavedRelativeCountsByAge)
+{
+    std::unique_ptr<TMDS> mds(CreateDataModule<TMDS>(nullptr));
+    md->SetSessionOnModules();
+    const int perez = scalar(u"SELECT PER_ID FROM PERSONAS WHERE CUIT = '20251234567'"_qs).toInt();
+    const TDateTime asked = day(2025, 9, 2);
+    EXPECT_EQ(mds->GetCountPerRelByRangoEdad(perez, 0, 17, asked, -1), 1); // the saved family
+
+    mdp->tbPersona->Params().ParamByName(u"PER_ID"_qs).SetAsInteger(perez);
+    mdp->tbPersona->Open();
+    mdp->tbPerPer->Append();
+    mdp->tbPerPer->FieldByName(u"APELLIDO"_qs)->SetAsString(u"Pérez"_qs);
+    mdp->tbPerPer->FieldByName(u"NOMBRES"_qs)->SetAsString(u"Mateo"_qs);
+    mdp->tbPerPer->FieldByName(u"SEXO_ID"_qs)->SetAsInteger(2);
+    mdp->tbPerPer->FieldByName(u"PER_RELTIPO_ID"_qs)->SetAsInteger(2);
+    mdp->tbPerPer->FieldByName(u"FEC_NAC"_qs)->SetAsDateTime(day(2020, 9, 2));
+    mdp->tbPerPer->Post();
+    EXPECT_EQ(mds->GetCountPerRelByRangoEdad(perez, 0, 17, asked, -1), 2);
+    EXPECT_EQ(mds->GetCountPerRelByRangoEdad(perez, 5, 5, asked, 2), 1); // five on the day itself
+    EXPECT_EQ(mds->GetCountPerRelByRangoEdad(-1, 0, 17, asked, -1), 2);  // a person not saved yet
+    mdp->tbPersona->Close();
+    EXPECT_EQ(mds->GetCountPerRelByRangoEdad(-1, 0, 17, asked, -1), 0);
 }
 
 } // namespace MDPTest
