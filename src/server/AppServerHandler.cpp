@@ -9,6 +9,8 @@
 #include "server/ProviderError.h"
 #include "server/ServerModule.h"
 #include "server/ServerModules.h"
+#include "server/ProviderDecl.h"
+#include "server/Session.h"
 
 namespace AppServerHandlerDetail {
 
@@ -155,8 +157,8 @@ Reply AppServerHandler::applyUpdates(const ServerModule& module, const VariantAr
     module.checkWriteRight(provider.name, user);
     const DataPacket delta = packetOf(args[ApplyUpdatesArg::Delta], true);
     ProviderEngine engine(m_database);
-    const ApplyResult result =
-        engine.applyUpdates(provider, delta, args[ApplyUpdatesArg::MaxErrors].toInt());
+    const ApplyResult result = engine.applyUpdates(provider, delta, args[ApplyUpdatesArg::MaxErrors].toInt(),
+                                                   ApplyRequest{user.userId, CallerData(args[ApplyUpdatesArg::OwnerData])});
     Reply reply;
     reply.result = result.toVariant();
     reply.changedArguments = {{ApplyUpdatesArg::ErrorCount, int(result.errors.size())}};

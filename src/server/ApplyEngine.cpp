@@ -5,6 +5,7 @@
 #include "server/ProviderError.h"
 #include "server/RecordsRequest.h"
 #include "server/StorageError.h"
+#include "common/QntrAssert.h"
 
 #include <QRegularExpression>
 
@@ -80,9 +81,9 @@ Constraint constraintKind(const EStorageError& error)
 using namespace ApplyEngineDetail;
 
 ApplyEngine::ApplyEngine(Database& database, const ProviderDecl& provider, const DataPacket& delta, int maxErrors,
-                         TemporaryKeys& temporaryKeys)
+                         TemporaryKeys& temporaryKeys, const ApplyRequest& request)
     : m_database(database), m_provider(provider), m_delta(delta), m_maxErrors(maxErrors),
-      m_temporaryKeys(temporaryKeys)
+      m_temporaryKeys(temporaryKeys), m_request(request)
 {
 }
 
@@ -98,7 +99,24 @@ ApplyResult ApplyEngine::apply()
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i] = quint32(i);
     applyRows(0, rows, nullptr);
+    if (m_outcome.errors.isEmpty() && m_provider.afterApply)
+        runCompanions();
     return m_outcome;
+}
+
+void ApplyEngine::runCompanions()
+{
+    ApplyCompanions companions{m_database, m_request, m_delta, m_outcome, m_temporaryKeys};
+    const int firstRow = 0;
+    try {
+        m_provider.afterApply(companions);
+    } catch (const EStorageError& error) {
+        rejectStorage(0, firstRow, error);
+    } catch (const EProviderError&) {
+        throw;
+    } catch (const Exception& error) {
+        reject(0, firstRow, error.message(), aecRule);
+    }
 }
 
 void ApplyEngine::prepareLevels()
@@ -247,7 +265,8 @@ void ApplyEngine::rejectStorage(int level, quint32 row, const EStorageError& err
     reject(level, row, u"No se pudo guardar el registro en %1."_qs.arg(provider.updateTable), aecDatabase);
 }
 
-bool ApplyEngine::runRule(int level, quint32 row, ApplyKind kind, Values& values, const Values& oldValues)
+bool ApplyEngine::runRule(int level, quint32 row, ApplyKind kind, Values& values, const Values& oldValues,
+                          QHash<QString, QVariant>* serverColumns)
 {
     const ProviderDecl& provider = *m_levels[level].provider;
     if (!provider.beforeUpdateRecord)
@@ -259,7 +278,7 @@ bool ApplyEngine::runRule(int level, quint32 row, ApplyKind kind, Values& values
                 named.insert(provider.columns[int(c)].name, source[c]);
         return named;
     };
-    ApplyRow applyRow{kind, provider, m_database, byName(values), byName(oldValues), {}};
+    ApplyRow applyRow{kind, provider, m_database, byName(values), byName(oldValues), m_request, {}};
     applyRow.resolveKey = [this](const QString& keyField, const Variant& temporaryKey) -> Variant {
         if (!temporaryKey.isNumeric())
             return Variant();
@@ -279,6 +298,14 @@ bool ApplyEngine::runRule(int level, quint32 row, ApplyKind kind, Values& values
         if (column >= 0)
             values[size_t(column)] = it.value();
     }
+    static const QRegularExpression identifier(u"^[A-Za-z_][A-Za-z0-9_]*$"_qs);
+    for (auto it = applyRow.serverColumns.cbegin(); it != applyRow.serverColumns.cend(); ++it) {
+        const int column = FindProviderColumn(provider, it.key());
+        QNTR_ASSERT(identifier.match(it.key()).hasMatch() && (column < 0 || !isWritten(provider, provider.columns[column])),
+                    u"a server column is a plain column the provider does not write"_qs);
+    }
+    if (serverColumns)
+        *serverColumns = std::move(applyRow.serverColumns);
     return true;
 }
 
@@ -411,18 +438,24 @@ void ApplyEngine::deleteRow(int level, quint32 row)
     }
 }
 
-QString ApplyEngine::insertSql(int level, const std::vector<int>& written)
+QString ApplyEngine::insertSql(int level, const std::vector<int>& written, const QStringList& serverColumns)
 {
     Level& info = m_levels[level];
     QString cacheKey;
     for (int c : written)
         cacheKey += QString::number(c) + u',';
+    for (const QString& name : serverColumns)
+        cacheKey += name + u',';
     const auto cached = info.insertSql.constFind(cacheKey);
     if (cached != info.insertSql.constEnd())
         return *cached;
     QStringList names, marks;
     for (int c : written) {
         names.append(info.tableColumn[size_t(c)]);
+        marks.append(u"?"_qs);
+    }
+    for (const QString& name : serverColumns) {
+        names.append(name);
         marks.append(u"?"_qs);
     }
     const QString table = info.provider->updateTable;
@@ -461,7 +494,8 @@ void ApplyEngine::insertRow(int level, quint32 row, const Values* master)
     }
     const std::vector<int> resolved = resolveTemporaryKeys(level, values, generatedColumn);
 
-    if (!runRule(level, row, ApplyKind::Insert, values, {}))
+    QHash<QString, QVariant> serverColumns;
+    if (!runRule(level, row, ApplyKind::Insert, values, {}, &serverColumns))
         return;
     // A column the delta does not carry (and no rule filled) takes the
     // database's default, not NULL; a required one is still refused by name.
@@ -475,7 +509,10 @@ void ApplyEngine::insertRow(int level, quint32 row, const Values* master)
     QVariantList binds;
     if (!bindValues(level, row, values, written, binds))
         return;
-    const QString sql = insertSql(level, written);
+    const QStringList extraNames = serverColumns.keys();
+    for (const QString& name : extraNames)
+        binds.append(serverColumns.value(name));
+    const QString sql = insertSql(level, written, extraNames);
     QList<QPair<QString, Variant>> keys;
     try {
         if (generatedColumn >= 0) {
@@ -507,7 +544,8 @@ void ApplyEngine::modifyRow(int level, quint32 original, quint32 modified)
     const Values sent = rowValues(level, modified);
     Values values = sent;
     const std::vector<int> resolved = resolveTemporaryKeys(level, values, -1);
-    if (!runRule(level, modified, ApplyKind::Modify, values, oldValues))
+    QHash<QString, QVariant> serverColumns;
+    if (!runRule(level, modified, ApplyKind::Modify, values, oldValues, &serverColumns))
         return;
     std::vector<int> changed;
     for (int c = 0; c < provider.columns.size(); ++c)
@@ -517,10 +555,14 @@ void ApplyEngine::modifyRow(int level, quint32 original, quint32 modified)
     QVariantList binds;
     if (!bindValues(level, modified, values, changed, binds))
         return;
-    if (!changed.empty()) {
+    for (auto it = serverColumns.cbegin(); it != serverColumns.cend(); ++it)
+        binds.append(it.value());
+    if (!changed.empty() || !serverColumns.isEmpty()) {
         QStringList assignments;
         for (int c : changed)
             assignments.append(info.tableColumn[size_t(c)] + u" = ?"_qs);
+        for (auto it = serverColumns.cbegin(); it != serverColumns.cend(); ++it)
+            assignments.append(it.key() + u" = ?"_qs);
         const QString where = keyWhere(level, oldValues, binds);
         try {
             const int affected = m_database.exec(

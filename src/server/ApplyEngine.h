@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 
 #include <initializer_list>
@@ -14,11 +16,6 @@
 
 class Database;
 class EStorageError;
-
-// The keys the database gave rows sent with temporary negative ones, by key
-// field name and temporary value: another dataset of the same apply that
-// refers to "PER_ID -1" means the person created under -1.
-using TemporaryKeys = QHash<QString, QHash<qint64, Variant>>;
 
 // Writes one delta inside the caller's write transaction: per master row,
 // deletions of details first, then the row itself, then its other details;
@@ -31,7 +28,7 @@ class ApplyEngine
 {
 public:
     ApplyEngine(Database& database, const ProviderDecl& provider, const DataPacket& delta, int maxErrors,
-                TemporaryKeys& temporaryKeys);
+                TemporaryKeys& temporaryKeys, const ApplyRequest& request);
     // Raises EProviderError for a delta that does not fit the provider, and
     // lets a retryable conflict of the database through.
     ApplyResult apply();
@@ -61,11 +58,15 @@ private:
     void modifyRow(int level, quint32 original, quint32 modified);
 
     Values rowValues(int level, quint32 row) const;
-    bool runRule(int level, quint32 row, ApplyKind kind, Values& values, const Values& oldValues);
+    // Runs the provider's rule; false when it refused the row. serverColumns
+    // receives the table columns the rule filled beyond the provider's.
+    bool runRule(int level, quint32 row, ApplyKind kind, Values& values, const Values& oldValues,
+                 QHash<QString, QVariant>* serverColumns = nullptr);
+    void runCompanions();
     // Checks the values of columns and appends them to binds; false when a
     // value is refused (the row is then reported).
     bool bindValues(int level, quint32 row, const Values& values, const std::vector<int>& columns, QVariantList& binds);
-    QString insertSql(int level, const std::vector<int>& written);
+    QString insertSql(int level, const std::vector<int>& written, const QStringList& serverColumns);
     QString keyWhere(int level, const Values& values, QVariantList& binds);
     // Replaces temporary keys of rows created earlier in this apply; returns the columns changed.
     std::vector<int> resolveTemporaryKeys(int level, Values& values, int ownKey) const;
@@ -80,6 +81,7 @@ private:
     const DataPacket& m_delta;
     int m_maxErrors;
     TemporaryKeys& m_temporaryKeys;
+    const ApplyRequest& m_request;
     QList<Level> m_levels;
     ApplyResult m_outcome;
     bool m_databaseFailed = false;

@@ -7,6 +7,8 @@
 #include "server/ProviderError.h"
 #include "server/ServerModule.h"
 #include "server/ServerModules.h"
+#include "server/ProviderDecl.h"
+#include "server/Session.h"
 
 #include <QList>
 
@@ -58,7 +60,8 @@ Variant ApplyUpdatesMulti(CallContext& context)
     }
 
     ProviderEngine engine(context.database);
-    const QList<ApplyResult> outcomes = engine.applyMany(datasets, -1);
+    const QList<ApplyResult> outcomes =
+        engine.applyMany(datasets, -1, ApplyRequest{context.user->userId, CallerData(context.arguments[2])});
     VariantArray results;
     int errorCount = 0;
     for (const ApplyResult& outcome : outcomes) {

@@ -100,6 +100,13 @@ ProviderBuilder& ProviderBuilder::show(const TableDecl& table, QStringView alias
     return *this;
 }
 
+ProviderBuilder& ProviderBuilder::takeAll()
+{
+    for (const TableColumn& column : m_table.columns)
+        take({QStringView(column.name)});
+    return *this;
+}
+
 ProviderBuilder& ProviderBuilder::computed(QStringView name, QStringView expression, TFieldType type, int size)
 {
     m_provider->columns.append(
@@ -201,6 +208,12 @@ ProviderBuilder& ProviderBuilder::detail(QStringView fieldName, std::shared_ptr<
 {
     m_provider->details.append(
         {fieldName.toString(), std::move(provider), ProviderColumnsDetail::names(masterKeys), ProviderColumnsDetail::names(detailKeys)});
+    return *this;
+}
+
+ProviderBuilder& ProviderBuilder::afterApply(std::function<void(ApplyCompanions&)> hook)
+{
+    m_provider->afterApply = std::move(hook);
     return *this;
 }
 

@@ -54,6 +54,8 @@ public:
 
     // Columns of the provider's table, written back by apply.
     ProviderBuilder& take(Names names);
+    // Every column of the provider's table, in its declared order.
+    ProviderBuilder& takeAll();
     // Read-only columns of a table the joins bring in under alias.
     ProviderBuilder& show(const TableDecl& table, QStringView alias, Names names);
     // A read-only column the provider computes.
@@ -87,6 +89,7 @@ public:
     ProviderBuilder& detail(QStringView fieldName, std::shared_ptr<const ProviderDecl> provider, Names masterKeys,
                             Names detailKeys);
     ProviderBuilder& beforeUpdateRecord(std::function<void(ApplyRow&)> hook);
+    ProviderBuilder& afterApply(std::function<void(ApplyCompanions&)> hook);
 
     std::shared_ptr<ProviderDecl> build() const;
 

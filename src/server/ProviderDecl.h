@@ -7,12 +7,20 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
 
 class Database;
+struct ApplyResult;
+struct DataPacket;
 struct ProviderDecl;
+
+// The keys the database gave rows sent with temporary negative ones, by key
+// field name and temporary value: another dataset of the same apply that
+// refers to "PER_ID -1" means the person created under -1.
+using TemporaryKeys = QHash<QString, QHash<qint64, Variant>>;
 
 // One column of a provider: the field the packets carry and where it comes from.
 struct ProviderColumn
@@ -53,6 +61,14 @@ struct ProviderDetail
 
 enum class ApplyKind { Insert, Modify, Delete };
 
+// Who applies, and what the request carried besides its deltas. The user is
+// always the session's: a user id a client puts in a row is never trusted.
+struct ApplyRequest
+{
+    int userId = 0;     // the session's user
+    Variant callerData; // the caller element of the request envelope (Empty when none)
+};
+
 // A delta row as a provider's hook sees it before it is written. values are
 // the row's values by field name (for a modification, all of its current
 // values); a hook may change them or fill server-side values, or raise an
@@ -64,11 +80,38 @@ struct ApplyRow
     Database& database;
     QHash<QString, Variant> values;
     QHash<QString, Variant> oldValues;
+    const ApplyRequest& request;
+    // Columns of the update table the provider does not carry, which the
+    // server fills (a voucher's numbering period): written with the row on
+    // insert and modify.
+    QHash<QString, QVariant> serverColumns; // SQL values, bound as they are
+
     // The key the database gave a row of this same apply sent with the
     // temporary key value under keyField; Unassigned when none did. A hook
     // resolves through it links that name their target indirectly (an
     // image's ID, whose kind BZO_ID says).
     std::function<Variant(const QString& keyField, const Variant& temporaryKey)> resolveKey;
+
+    int userId() const { return request.userId; }
+};
+
+// Writes the session's user into a row's user column on insert and modify,
+// whatever the client sent there.
+inline void WriteSessionUser(ApplyRow& row, const QString& field = QStringLiteral("USR_ID"))
+{
+    if (row.kind != ApplyKind::Delete)
+        row.values.insert(field, row.userId());
+}
+
+// What an apply carries beside a provider's delta, handed to the provider
+// once its delta was written without a refused row.
+struct ApplyCompanions
+{
+    Database& database;
+    const ApplyRequest& request;
+    const DataPacket& delta;
+    ApplyResult& outcome; // the delta's, with the keys the database gave
+    TemporaryKeys& temporaryKeys;
 };
 
 // What a module declares about one of its providers.
@@ -82,4 +125,8 @@ struct ProviderDecl
     QList<ProviderParamDecl> params;
     QList<ProviderDetail> details;
     std::function<void(ApplyRow&)> beforeUpdateRecord;
+    // Stores what the request carries beside the delta, in the apply's
+    // transaction; an Exception it raises refuses the delta's first row and
+    // rolls the whole apply back.
+    std::function<void(ApplyCompanions&)> afterApply;
 };

@@ -344,15 +344,17 @@ QByteArray ProviderEngine::refreshRow(const ProviderDecl& provider, const DataPa
     return encodePacket(packet);
 }
 
-ApplyResult ProviderEngine::applyUpdates(const ProviderDecl& provider, const DataPacket& delta, int maxErrors)
+ApplyResult ProviderEngine::applyUpdates(const ProviderDecl& provider, const DataPacket& delta, int maxErrors,
+                                         const ApplyRequest& request)
 {
-    return applyMany({DatasetDelta{&provider, &delta}}, maxErrors).front();
+    return applyMany({DatasetDelta{&provider, &delta}}, maxErrors, request).front();
 }
 
-QList<ApplyResult> ProviderEngine::applyMany(const QList<DatasetDelta>& deltas, int maxErrors)
+QList<ApplyResult> ProviderEngine::applyMany(const QList<DatasetDelta>& deltas, int maxErrors,
+                                             const ApplyRequest& request)
 {
     try {
-        return applyManyOnce(deltas, maxErrors);
+        return applyManyOnce(deltas, maxErrors, request);
     } catch (const EStorageError& error) {
         if (!ProviderEngineDetail::isSqliteBusy(m_database, error))
             throw;
@@ -360,7 +362,8 @@ QList<ApplyResult> ProviderEngine::applyMany(const QList<DatasetDelta>& deltas, 
     }
 }
 
-QList<ApplyResult> ProviderEngine::applyManyOnce(const QList<DatasetDelta>& deltas, int maxErrors)
+QList<ApplyResult> ProviderEngine::applyManyOnce(const QList<DatasetDelta>& deltas, int maxErrors,
+                                                 const ApplyRequest& request)
 {
     QList<ApplyResult> outcomes;
     m_database.writeTransaction([&] {
@@ -373,7 +376,7 @@ QList<ApplyResult> ProviderEngine::applyManyOnce(const QList<DatasetDelta>& delt
                 continue;
             if (!deltas[i].provider)
                 throw EProviderError(u"Falta el proveedor del conjunto de datos %1."_qs.arg(i + 1));
-            ApplyEngine engine(m_database, *deltas[i].provider, *deltas[i].delta, maxErrors, temporaryKeys);
+            ApplyEngine engine(m_database, *deltas[i].provider, *deltas[i].delta, maxErrors, temporaryKeys, request);
             outcomes[i] = engine.apply();
             failed = !outcomes[i].errors.isEmpty();
         }

@@ -9,6 +9,7 @@
 
 class Database;
 class PageCursors;
+struct ApplyRequest;
 struct ProviderDecl;
 
 struct RecordsReply
@@ -49,14 +50,16 @@ public:
     QByteArray refreshRow(const ProviderDecl& provider, const DataPacket& row, const Variant& params);
 
     // Applies a delta in one transaction; nothing is kept when a row fails.
-    ApplyResult applyUpdates(const ProviderDecl& provider, const DataPacket& delta, int maxErrors);
+    // request names the session's user, whom the providers' rules write.
+    ApplyResult applyUpdates(const ProviderDecl& provider, const DataPacket& delta, int maxErrors,
+                             const ApplyRequest& request);
     // Applies several datasets in one transaction: all of them or none. On
     // SQLite, a save that waits for another beyond the busy time-out is
     // refused in Spanish with nothing written.
-    QList<ApplyResult> applyMany(const QList<DatasetDelta>& deltas, int maxErrors);
+    QList<ApplyResult> applyMany(const QList<DatasetDelta>& deltas, int maxErrors, const ApplyRequest& request);
 
 private:
-    QList<ApplyResult> applyManyOnce(const QList<DatasetDelta>& deltas, int maxErrors);
+    QList<ApplyResult> applyManyOnce(const QList<DatasetDelta>& deltas, int maxErrors, const ApplyRequest& request);
 
     Database& m_database;
     PageCursors* m_cursors;

@@ -1,8 +1,13 @@
 #include "server/RdmMDC.h"
 
 #include "server/vouchers/PricingCalls.h"
+#include "server/vouchers/VoucherCalls.h"
+#include "server/vouchers/VoucherProviders.h"
 
 RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
 {
+    for (const auto& provider : VoucherProviders())
+        addProvider(provider);
+    AddVoucherCalls(*this);
     AddPricingCalls(*this);
 }

@@ -1,6 +1,7 @@
 #include "server/RdmMDO.h"
 
 #include "common/Exceptions.h"
+#include "server/articles/ArticleProviders.h"
 #include "server/core/SingleObjectProviders.h"
 #include "server/persons/PersonsProviders.h"
 
@@ -23,6 +24,8 @@ const char16_t* callName(int number)
 RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
 {
     for (const auto& provider : SingleObjectProviders())
+        addProvider(provider);
+    for (const auto& provider : ArticleSingleObjectProviders())
         addProvider(provider);
     for (const auto& provider : PersonSingleObjectProviders())
         addProvider(provider);

@@ -7,6 +7,7 @@
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/vouchers/VouchersSchema.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
 {
@@ -18,6 +19,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddGeneralCatalogsMigrations(migrations);
     AddArticlesMigrations(migrations);
     AddPersonsMigrations(migrations);
+    AddVouchersMigrations(migrations);
     return migrations;
 }
 

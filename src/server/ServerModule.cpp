@@ -81,6 +81,14 @@ QString EnvelopeSessionId(const Variant& envelope)
     return element[1].toString();
 }
 
+Variant CallerData(const Variant& envelope)
+{
+    constexpr int CallerElement = 4;
+    if (!envelope.isArray() || envelope.count() <= CallerElement)
+        return Variant();
+    return envelope[CallerElement];
+}
+
 QList<int> ServerModule::writeGroups(const QString& provider) const
 {
     return m_writeGroups.value(provider.toUpper());

@@ -94,3 +94,5 @@ private:
 // The session id a request envelope carries: empty when the envelope has no
 // ["SID", id] element (the connection's session then answers).
 QString EnvelopeSessionId(const Variant& envelope);
+// The caller element of a request envelope (its fifth); Empty when it has none.
+Variant CallerData(const Variant& envelope);

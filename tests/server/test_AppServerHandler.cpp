@@ -106,7 +106,7 @@ TEST_P(AppServerHandlerTest, UnknownModulesMethodsAndCallsAreRefusedInSpanish)
         {u"rdmMain"_qs, 999, u"rdmMain no tiene la llamada 999."_qs},
         {u"rdmTest"_qs, 1, u"rdmTest no tiene la llamada 1."_qs},
         {u"rdmMain"_qs, u"AS_Borrar"_qs, u"El módulo rdmMain no atiende la solicitud \"AS_Borrar\"."_qs},
-        {u"rdmMDC"_qs, ApplyUpdatesMultiCall, u"rdmMDC no tiene la llamada 3000."_qs},
+        {u"rdmMain"_qs, ApplyUpdatesMultiCall, u"rdmMain no tiene la llamada 3000."_qs},
     };
     for (const auto& c : cases)
         EXPECT_EQ(refusal(*handler, c.module, c.method, {}), c.message) << c.message.toStdString();

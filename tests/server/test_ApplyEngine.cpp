@@ -25,7 +25,7 @@ protected:
     ApplyResult apply(const ProviderDelta& delta, int maxErrors = -1)
     {
         ProviderEngine engine(db());
-        return engine.applyUpdates(clients(), delta.packet, maxErrors);
+        return engine.applyUpdates(clients(), delta.packet, maxErrors, {});
     }
 
     DataPacket clientNamed(const QString& name)
@@ -254,14 +254,14 @@ TEST_P(ApplyEngineTest, ProviderRulesFillValuesAndRefuseRows)
     ProviderEngine engine(db());
     ProviderDelta good(ruled);
     good.add(0, rsInserted, {{u"CLI_ID"_qs, -1}, {u"NOMBRE"_qs, u"Puntual"_qs}});
-    const ApplyResult applied = engine.applyUpdates(ruled, good.packet, -1);
+    const ApplyResult applied = engine.applyUpdates(ruled, good.packet, -1, {});
     ASSERT_TRUE(applied.errors.isEmpty());
     EXPECT_EQ(ChangedValue(applied, 0, 0, u"CATEGORIA"_qs), Variant(42));
     EXPECT_EQ(db().scalar(u"SELECT CATEGORIA FROM PRUEBA_CLIENTES WHERE NOMBRE = 'Puntual'"_qs).toInt(), 42);
 
     ProviderDelta bad(ruled);
     bad.add(0, rsInserted, {{u"CLI_ID"_qs, -1}, {u"NOMBRE"_qs, u"Moroso SA"_qs}});
-    const ApplyResult refused = engine.applyUpdates(ruled, bad.packet, -1);
+    const ApplyResult refused = engine.applyUpdates(ruled, bad.packet, -1, {});
     ASSERT_EQ(refused.errors.size(), 1);
     EXPECT_EQ(refused.errors[0].message, u"No se admiten morosos."_qs);
     EXPECT_EQ(refused.errors[0].errorCode, aecRule);
@@ -282,7 +282,7 @@ TEST_P(ApplyEngineTest, AFailingDatasetOfSeveralLeavesEveryTableUnchanged)
     const QList<ApplyResult> outcomes = engine.applyMany(
         {{m_providers.localities.get(), &localities.packet}, {&clients(), &failing.packet},
          {m_providers.notes.get(), &notes.packet}},
-        -1);
+        -1, {});
     ASSERT_EQ(outcomes.size(), 3);
     for (const ApplyResult& outcome : outcomes) {
         EXPECT_TRUE(outcome.rolledBack);
@@ -296,7 +296,7 @@ TEST_P(ApplyEngineTest, AFailingDatasetOfSeveralLeavesEveryTableUnchanged)
     const QList<ApplyResult> clean = engine.applyMany(
         {{m_providers.localities.get(), &localities.packet}, {&clients(), nullptr},
          {m_providers.notes.get(), &notes.packet}},
-        -1);
+        -1, {});
     for (const ApplyResult& outcome : clean)
         EXPECT_FALSE(outcome.rolledBack);
     EXPECT_EQ(count(u"PRUEBA_LOCALIDADES"_qs), before[3] + 1);
@@ -314,7 +314,7 @@ TEST_P(ApplyEngineTest, ALaterDatasetReferringToATemporaryKeyGetsTheCreatedRow)
 
     ProviderEngine engine(db());
     const QList<ApplyResult> outcomes = engine.applyMany(
-        {{m_providers.localities.get(), &localities.packet}, {&clients(), &newClients.packet}}, -1);
+        {{m_providers.localities.get(), &localities.packet}, {&clients(), &newClients.packet}}, -1, {});
     ASSERT_TRUE(outcomes[1].errors.isEmpty()) << outcomes[1].errors.front().message.toStdString();
     const Variant mendoza = ChangedValue(outcomes[0], 0, 0, u"LOC_ID"_qs);
     EXPECT_GT(mendoza.toInt(), 2);
@@ -329,18 +329,18 @@ TEST_P(ApplyEngineTest, DeltasThatDoNotFitTheProviderAreRefusedWhole)
     ProviderDelta notADelta(clients());
     notADelta.packet.isDelta = false;
     ProviderEngine engine(db());
-    EXPECT_THROW(engine.applyUpdates(clients(), notADelta.packet, -1), EProviderError);
+    EXPECT_THROW(engine.applyUpdates(clients(), notADelta.packet, -1, {}), EProviderError);
 
     ProviderDecl readOnly = clients();
     readOnly.updateTable.clear();
     ProviderDelta delta(clients());
     delta.add(0, rsInserted, newClient(u"x"_qs));
-    EXPECT_THROW(engine.applyUpdates(readOnly, delta.packet, -1), EProviderError);
+    EXPECT_THROW(engine.applyUpdates(readOnly, delta.packet, -1, {}), EProviderError);
 
     // The localities' layout sent to the clients' provider lacks its key.
     ProviderDelta foreign(*m_providers.localities);
     foreign.add(0, rsInserted, {{u"LOC_ID"_qs, -1}, {u"LOCALIDAD"_qs, u"x"_qs}});
-    EXPECT_THROW(engine.applyUpdates(clients(), foreign.packet, -1), EProviderError);
+    EXPECT_THROW(engine.applyUpdates(clients(), foreign.packet, -1, {}), EProviderError);
     EXPECT_EQ(tableCounts(), before);
 }
 

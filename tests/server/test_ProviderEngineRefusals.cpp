@@ -85,7 +85,7 @@ TEST_P(ProviderEngineRefusals, AnInsertWithoutAColumnStoresItsDefault)
     ProviderDelta delta(clientFields);
     delta.add(0, rsInserted, {{u"ID"_qs, 1}, {u"NOMBRE"_qs, u"Uno"_qs}});
     delta.add(0, rsInserted, {{u"ID"_qs, 2}, {u"NOMBRE"_qs, Variant::null()}});
-    const ApplyResult result = ProviderEngine(db()).applyUpdates(withDefault, delta.packet, -1);
+    const ApplyResult result = ProviderEngine(db()).applyUpdates(withDefault, delta.packet, -1, {});
     ASSERT_TRUE(result.errors.isEmpty());
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CON_DEFECTO WHERE ESTADO = 'A'"_qs).toInt(), 2);
     // A field the delta carries as null stays null.
@@ -110,7 +110,7 @@ TEST(ProviderEngineBusy, ASaveBlockedByALongSaveIsRefusedWithNothingWritten)
     scratch.database().writeTransaction([&] {
         scratch.database().exec(u"UPDATE PRUEBA_CLIENTES SET CATEGORIA = CATEGORIA"_qs);
         try {
-            ProviderEngine(blocked).applyUpdates(*providers.clients, delta.packet, -1);
+            ProviderEngine(blocked).applyUpdates(*providers.clients, delta.packet, -1, {});
         } catch (const EProviderError& error) {
             message = error.message();
         }
@@ -118,7 +118,7 @@ TEST(ProviderEngineBusy, ASaveBlockedByALongSaveIsRefusedWithNothingWritten)
     EXPECT_EQ(message, u"El servidor está ocupado grabando otra operación; intente nuevamente."_qs);
     EXPECT_EQ(scratch.database().scalar(u"SELECT COUNT(*) FROM PRUEBA_CLIENTES"_qs).toInt(), before);
     // Once the long save is over, the same save goes through.
-    EXPECT_TRUE(ProviderEngine(blocked).applyUpdates(*providers.clients, delta.packet, -1).errors.isEmpty());
+    EXPECT_TRUE(ProviderEngine(blocked).applyUpdates(*providers.clients, delta.packet, -1, {}).errors.isEmpty());
     EXPECT_EQ(scratch.database().scalar(u"SELECT COUNT(*) FROM PRUEBA_CLIENTES"_qs).toInt(), before + 1);
 }
 

@@ -417,11 +417,56 @@ TEST_P(RdmMDGTest, ASetsTableStaysWhileItHasMembers)
 {
     const ProviderDecl& provider = m_modules->find(u"rdmMDG"_qs).providers().find(u"prConjunto"_qs);
     ASSERT_TRUE(provider.beforeUpdateRecord);
+    const ApplyRequest request;
     ApplyRow row{ApplyKind::Modify, provider, db(), {{u"CONJ_ID"_qs, m_set}, {u"TBL_ID"_qs, 2}},
-                 {{u"CONJ_ID"_qs, m_set}, {u"TBL_ID"_qs, 1}}};
+                 {{u"CONJ_ID"_qs, m_set}, {u"TBL_ID"_qs, 1}}, request, {}};
     EXPECT_THROW(provider.beforeUpdateRecord(row), Exception);
     row.values.insert(u"TBL_ID"_qs, 1);
     EXPECT_NO_THROW(provider.beforeUpdateRecord(row));
+}
+
+TEST_P(RdmMDGTest, SavedRowsNameTheSessionsUserWhateverTheClientSent)
+{
+    using AppServerTestSupport::ProviderDelta;
+    const ProviderCatalog& providers = m_modules->find(u"rdmMDG"_qs).providers();
+    const int clerk = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs).toInt();
+    const int admin = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'admin'"_qs).toInt();
+    const int alert = db().scalar(u"SELECT MIN(ALERTA_ID) FROM ALERTAS"_qs).toInt();
+    const auto applyMulti = [&](const QString& provider, const ProviderDelta& delta) {
+        VariantArray arguments{Variant::arrayOf({Variant(encodePacket(delta.packet))}),
+                               Variant::arrayOf({Variant::arrayOf({u"rdmMDG"_qs, provider})}),
+                               SessionEnvelope(m_sessionId)};
+        EXPECT_EQ(call(u"rdmMDG"_qs, ApplyUpdatesMultiCall, arguments).toInt(), 0) << provider.toStdString();
+    };
+
+    ProviderDelta rate(providers.find(u"prMdaCotz"_qs));
+    rate.add(0, rsInserted,
+             {{u"MDA_COTZ_ID"_qs, -1}, {u"MDA_ORG_ID"_qs, 1}, {u"MDA_DST_ID"_qs, 2},
+              {u"FECHA"_qs, TDateTime::encodeDate(2026, 5, 4)}, {u"USR_ID"_qs, admin},
+              {u"COTZ_OFICIAL_VTA"_qs, Variant(Currency::parse(u"1"))}, {u"COTZ_OFICIAL_CPRA"_qs, Variant(Currency::parse(u"1"))},
+              {u"COTZ_INFORMAL_VTA"_qs, Variant(Currency::parse(u"1"))}, {u"COTZ_INFORMAL_CPRA"_qs, Variant(Currency::parse(u"1"))}});
+    applyMulti(u"prMdaCotz"_qs, rate);
+    EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM MDA_COTZ WHERE FECHA = ?"_qs, {u"2026-05-04"_qs}).toInt(), clerk);
+
+    ProviderDelta detail(providers.find(u"prAlertaDet"_qs));
+    detail.add(0, rsInserted, {{u"ALERTA_DET_ID"_qs, -1}, {u"ALERTA_ID"_qs, alert}, {u"USR_ID"_qs, admin},
+                               {u"NOTA"_qs, u"Revisar"_qs}});
+    applyMulti(u"prAlertaDet"_qs, detail);
+    const int detailId = db().scalar(u"SELECT ALERTA_DET_ID FROM ALERTAS_DET WHERE NOTA = 'Revisar'"_qs).toInt();
+    EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM ALERTAS_DET WHERE ALERTA_DET_ID = ?"_qs, {detailId}).toInt(), clerk);
+
+    // An edited execution stays with the user it was for.
+    db().exec(u"UPDATE ALERTAS_DET SET USR_ID = ? WHERE ALERTA_DET_ID = ?"_qs, {admin, detailId});
+    ProviderDelta edit(providers.find(u"prAlertaDet"_qs));
+    const Values original{{u"ALERTA_DET_ID"_qs, detailId}, {u"ALERTA_ID"_qs, alert}, {u"USR_ID"_qs, admin},
+                          {u"NOTA"_qs, u"Revisar"_qs}};
+    edit.add(0, rsOriginal, original);
+    edit.add(0, rsModified, {{u"ALERTA_DET_ID"_qs, detailId}, {u"ALERTA_ID"_qs, alert}, {u"USR_ID"_qs, clerk},
+                             {u"NOTA"_qs, u"Visto"_qs}});
+    applyMulti(u"prAlertaDet"_qs, edit);
+    EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM ALERTAS_DET WHERE ALERTA_DET_ID = ?"_qs, {detailId}).toInt(), admin);
+    EXPECT_EQ(db().scalar(u"SELECT NOTA FROM ALERTAS_DET WHERE ALERTA_DET_ID = ?"_qs, {detailId}).toString(),
+              u"Visto"_qs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDGTest, testing::ValuesIn(TestBackends()), BackendName);

@@ -76,7 +76,7 @@ protected:
     ApplyResult apply(const QString& name, const ProviderDelta& delta)
     {
         ProviderEngine engine(db());
-        return engine.applyUpdates(provider(name), delta.packet, -1);
+        return engine.applyUpdates(provider(name), delta.packet, -1, {});
     }
 
     int userId(const QString& name)

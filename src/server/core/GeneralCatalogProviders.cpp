@@ -95,6 +95,7 @@ std::shared_ptr<ProviderDecl> rateProvider()
     return record(u"prMdaCotz", Tables::MdaCotz())
         .beforeUpdateRecord([](ApplyRow& row) {
             fillDefault(row, u"FEC_ALTA"_qs, TDateTime::now());
+            WriteSessionUser(row);
             if (row.kind == ApplyKind::Delete)
                 return;
             if (row.values.value(u"MDA_DST_ID"_qs).toInt() == row.values.value(u"MDA_ORG_ID"_qs).toInt())
@@ -104,11 +105,18 @@ std::shared_ptr<ProviderDecl> rateProvider()
 }
 
 // One execution of an alert for a user, who reads its result and keeps a
-// note; the result is the server's, never written back.
+// note; the result is the server's, never written back. A new execution is
+// the session user's, and an edited one stays with the user it was for.
 std::shared_ptr<ProviderDecl> alertExecutionProvider()
 {
     return record(u"prAlertaDet", Tables::AlertasDet(), u"d")
         .unwritten({u"RESULT"})
+        .beforeUpdateRecord([](ApplyRow& row) {
+            if (row.kind == ApplyKind::Insert)
+                WriteSessionUser(row);
+            else if (row.kind == ApplyKind::Modify)
+                row.values.insert(u"USR_ID"_qs, row.oldValues.value(u"USR_ID"_qs));
+        })
         .join(u"JOIN USUARIOS u ON u.USR_ID = d.USR_ID JOIN ALERTAS a ON a.ALERTA_ID = d.ALERTA_ID")
         .show(Tables::Usuarios(), u"u", {u"USR_NAME"})
         .clientOnly(u"ACCION", u"' '", ftString, 1)

@@ -146,6 +146,10 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         {mdo->tbArchivos, "ARCH_ID"},   {mdo->tbCliente, "CLI_ID"},       {mdo->tbPersona, "PER_ID"},
         {mdo->tbPersonal, "PERSONAL_ID"}, {mdo->tbBanco, "BCO_ID"},       {mdo->tbPerDom, "PER_DOM_ID"},
         {mdo->tbSistema, "SISTEMA_ID"}, {mdo->tbProveedor, "PROV_ID"},    {mdo->tbPerBancos, "PER_BCO_ID"},
+        {mdo->tbArticulo, "ART_ID,DEP_ID"}, {mdo->tbImpuesto, "IMPTO_ID"},     {mdo->tbArtProv, "ART_PROV_ID"},
+        {mdo->tbMercaderia, "MERC_ID"},     {mdo->tbCostos, "COSTO_ID"},      {mdo->tbArtImpto, "ART_IMPTO_ID"},
+        {mdo->tbStockMov, "STK_MOV_ID"},    {mdo->tbLstPrArt, "LST_PR_ART_ID"}, {mdo->tbRetencion, "RET_ID"},
+        {mdo->tbImages, "IMG_ID"},
     };
     QStringList servedNames;
     for (const auto& entry : served) {
@@ -156,7 +160,7 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         for (int i = 0; i < entry.dataSet->FieldCount(); ++i)
             if (entry.dataSet->Fields(i)->ProviderFlags() & pfInKey)
                 keys.append(entry.dataSet->Fields(i)->FieldName());
-        EXPECT_EQ(keys, QStringList{QString::fromLatin1(entry.key)});
+        EXPECT_EQ(keys.join(u','), QString::fromLatin1(entry.key));
         entry.dataSet->Close();
     }
     QStringList unserved;

@@ -1,0 +1,83 @@
+#include "server/vouchers/VoucherNumbering.h"
+
+#include "common/Exceptions.h"
+#include "server/Database.h"
+
+VoucherBook VoucherBook::load(Database& database, int talId)
+{
+    VoucherBook book;
+    database.select(u"SELECT TAL_ID, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, RESET_NRO_BY "
+                    "FROM TALONARIOS WHERE TAL_ID = ?"_qs,
+                    {talId}, [&](const QSqlQuery& row) {
+                        book.talId = row.value(0).toInt();
+                        book.pointOfSale = row.value(1).toInt();
+                        book.letter = row.value(2).toString();
+                        book.voucherType = row.value(3).toInt();
+                        book.automatic = row.value(4).toString() == u"S";
+                        book.resetBy = ResetNroBy(row.value(5).toInt());
+                    });
+    if (book.talId == 0)
+        throw Exception(u"El talonario %1 no existe."_qs.arg(talId));
+    return book;
+}
+
+int NumberingPeriod(ResetNroBy resetBy, TDateTime issued)
+{
+    int year = 0, month = 0, day = 0;
+    issued.decodeDate(year, month, day);
+    switch (resetBy) {
+    case ResetNroBy::Yearly:
+        return year;
+    case ResetNroBy::Monthly:
+        return year * 100 + month;
+    case ResetNroBy::Never:
+        break;
+    }
+    return 0;
+}
+
+int PreviewNextNumber(Database& database, int talId, TDateTime issued)
+{
+    const VoucherBook book = VoucherBook::load(database, talId);
+    if (book.resetBy == ResetNroBy::Never)
+        return database.scalar(u"SELECT NRO_CBTE FROM TALONARIOS WHERE TAL_ID = ?"_qs, {talId}).toInt();
+    const QVariant last = database.scalar(u"SELECT ULT_NRO FROM TALONARIO_NROS WHERE TAL_ID = ? AND PERIODO = ?"_qs,
+                                          {talId, NumberingPeriod(book.resetBy, issued)});
+    return (last.isValid() ? last.toInt() : 0) + 1;
+}
+
+int TakeNextNumber(Database& database, const VoucherBook& book, TDateTime issued)
+{
+    QVariant number;
+    if (book.resetBy == ResetNroBy::Never) {
+        number = database.scalar(
+            u"UPDATE TALONARIOS SET NRO_CBTE = NRO_CBTE + 1 WHERE TAL_ID = ? RETURNING NRO_CBTE - 1"_qs,
+            {book.talId});
+    } else {
+        const int period = NumberingPeriod(book.resetBy, issued);
+        // The first voucher of a period opens its counter; a concurrent save
+        // opening the same one waits for it and then finds it there.
+        database.exec(u"INSERT INTO TALONARIO_NROS (TAL_ID, PERIODO, ULT_NRO) VALUES (?, ?, 0) "
+                      "ON CONFLICT (TAL_ID, PERIODO) DO NOTHING"_qs,
+                      {book.talId, period});
+        number = database.scalar(u"UPDATE TALONARIO_NROS SET ULT_NRO = ULT_NRO + 1 "
+                                 "WHERE TAL_ID = ? AND PERIODO = ? RETURNING ULT_NRO"_qs,
+                                 {book.talId, period});
+    }
+    if (!number.isValid())
+        throw Exception(u"El talonario %1 no existe."_qs.arg(book.talId));
+    return number.toInt();
+}
+
+void CheckNumberFree(Database& database, const VoucherBook& book, int period, int number, int cbteId)
+{
+    const int taken = database
+                          .scalar(u"SELECT COUNT(*) FROM CBTES WHERE TAL_ID = ? AND CBTE_PTOVTA = ? "
+                                  "AND CBTE_LETRA = ? AND CBTETIPO_ID = ? AND NRO_PERIODO = ? AND CBTE_NRO = ? "
+                                  "AND CBTE_ID <> ?"_qs,
+                                  {book.talId, book.pointOfSale, book.letter, book.voucherType, period, number, cbteId})
+                          .toInt();
+    if (taken > 0)
+        throw Exception(u"Ya existe un comprobante con el número %1-%2-%3"_qs.arg(book.pointOfSale).arg(number).arg(
+            book.letter));
+}

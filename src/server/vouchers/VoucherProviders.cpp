@@ -1,0 +1,355 @@
+#include "server/vouchers/VoucherProviders.h"
+
+#include "common/DateTime.h"
+#include "server/ProviderColumns.h"
+#include "server/TableDecl.h"
+#include "server/vouchers/VoucherSave.h"
+#include "server/vouchers/VouchersSchema.h"
+
+#include <initializer_list>
+
+namespace VoucherProvidersDetail {
+
+// A field the client keeps in its rows (a total, a flag of its dialogs, a
+// value of a table this server does not keep yet): read as its default,
+// never written.
+struct ClientField
+{
+    const char16_t* name;
+    const char16_t* expression;
+    TFieldType type;
+    int size = 0;
+};
+
+ProviderBuilder& clientFields(ProviderBuilder& provider, std::initializer_list<ClientField> fields)
+{
+    for (const ClientField& field : fields)
+        provider.clientOnly(field.name, field.expression, field.type, field.size);
+    return provider;
+}
+
+std::shared_ptr<ProviderDecl> lineTaxes()
+{
+    ProviderBuilder provider(u"qrCbteDetImpto", Tables::CbteDetImpto(), u"CBTE_DET_IMPTO");
+    provider.take({u"CBTEDETIMPTO_ID", u"CBTEDET_ID", u"IMPTO_ID"});
+    clientFields(provider, {{u"IMPUESTO", u"NULL", ftString, 50}});
+    provider.take({u"IMPTO_MONTO_FIJO", u"ALICUOTA", u"BASE_IMPONIBLE", u"MONTO_IMPTO"});
+    clientFields(provider, {{u"BORRAR_ITEM", u"'N'", ftString, 1}});
+    return provider.build();
+}
+
+// The lines of a voucher, each with its taxes.
+std::shared_ptr<ProviderDecl> lines()
+{
+    ProviderBuilder provider(u"qrCbteDet", Tables::CbteDet(), u"CBTE_DET");
+    provider.take({u"CBTEDET_ID", u"CBTE_ID", u"ART_ID", u"COD_ART", u"DESCRIPCION", u"CANT"});
+    clientFields(provider, {{u"DEP_ID", u"NULL", ftInteger}, {u"NRO_SERIE", u"NULL", ftString, 30}});
+    provider.take({u"LST_PR_ID", u"PR_LST_NETO", u"PR_LST_FINAL", u"PR_NETO", u"PR_FINAL", u"PORC_DTO_RGO",
+                   u"IMP_DTO_RGO", u"PR_NETO_DET_DR", u"PR_FINAL_DET_DR", u"PR_NETO_DR", u"PR_FINAL_DR", u"SALDO",
+                   u"IMPORTE"});
+    clientFields(provider, {{u"FECHA", u"CAST(NULL AS DATE)", ftDate},
+                            {u"CTAMOV_OPER_ID", u"NULL", ftSmallint},
+                            {u"ART_ACCION_ID", u"NULL", ftSmallint}});
+    provider.take({u"ART_CLASIF_ID", u"LN_CRED_ID"});
+    clientFields(provider, {{u"CBTEDEF_ID", u"NULL", ftSmallint},
+                            {u"ING", u"0", ftBCD},
+                            {u"EGR", u"0", ftBCD},
+                            {u"TOT_IMPTOS", u"0", ftBCD},
+                            {u"COD_ART_PROV", u"NULL", ftString, 30},
+                            {u"TOT_IMPTOS_MONTO_FIJO", u"0", ftBCD},
+                            {u"TOT_ALICUOTA", u"0", ftBCD},
+                            {u"PR_NETO_TOTAL", u"0", ftBCD},
+                            {u"PR_FINAL_TOTAL", u"0", ftBCD},
+                            {u"PR_NETO_DR_TOTAL", u"0", ftBCD},
+                            {u"PR_FINAL_DR_TOTAL", u"0", ftBCD},
+                            {u"DTO_RGO_TOTAL", u"0", ftBCD},
+                            {u"PR_NETO_DET_DR_TOTAL", u"0", ftBCD},
+                            {u"PR_FINAL_DET_DR_TOTAL", u"0", ftBCD},
+                            {u"CANCELA_EN_EMISION", u"'N'", ftString, 1},
+                            {u"CBTEREL_CLASIF_ID", u"NULL", ftSmallint},
+                            {u"BORRAR_ITEM", u"'N'", ftString, 1},
+                            {u"SUM_DET", u"0", ftBCD},
+                            {u"CANCEL_CBTEDET_ID", u"NULL", ftInteger},
+                            {u"UPD_ART_PRECIO", u"'N'", ftString, 1}});
+    provider.detail(u"qrCbteDetImpto", lineTaxes(), {u"CBTEDET_ID"}, {u"CBTEDET_ID"});
+    clientFields(provider, {{u"CBTE_REL_ID", u"NULL", ftInteger}, {u"FEC_BAJA", u"CAST(NULL AS DATE)", ftDate}});
+    provider.label(u"COD_ART", u"Cód.").label(u"DESCRIPCION", u"Descripción").label(u"CANT", u"Cant.");
+    provider.label(u"IMPORTE", u"Importe");
+    return provider.build();
+}
+
+std::shared_ptr<ProviderDecl> footer(QStringView name)
+{
+    ProviderBuilder provider(name, Tables::CbtePie(), u"CBTE_PIE");
+    provider.take({u"CBTEPIE_ID", u"CBTE_ID", u"NRO_ORDEN", u"TEXTO", u"BZO_ID", u"ID", u"PORC", u"BASE_IMPONIBLE",
+                   u"MONTO_IMPTO", u"IMPORTE"});
+    clientFields(provider, {{u"DEL", u"NULL", ftString, 1}});
+    return provider.build();
+}
+
+// The vouchers a voucher relates to, with the state of each.
+std::shared_ptr<ProviderDecl> relatedVouchers()
+{
+    ProviderBuilder provider(u"qrCbteCbte", Tables::CbteCbte(), u"CBTE_CBTE");
+    provider.take({u"CBTE_CBTE_ID", u"CBTE_ID", u"CBTE_REL_ID"})
+        .join(u"LEFT JOIN CBTES REL ON REL.CBTE_ID = CBTE_CBTE.CBTE_REL_ID")
+        .show(Tables::Cbtes(), u"REL", {u"CBTE_EST_ID"});
+    clientFields(provider, {{u"CBTE_ORIG", u"'S'", ftString, 1}});
+    provider.take({u"CBTEREL_CLASIF_ID"});
+    clientFields(provider, {{u"CBTE_ORIG_EST_ID", u"NULL", ftSmallint},
+                            {u"CBTE_INI_EST_ID", u"-1", ftSmallint},
+                            {u"ALQUILER_ID", u"-1", ftInteger}});
+    return provider.build();
+}
+
+// The header joins its definition (business object, type, class) and its
+// sale condition (payment form).
+void headerJoins(ProviderBuilder& provider)
+{
+    provider.join(u"JOIN CBTE_DEF CBTE_DEF ON CBTE_DEF.CBTEDEF_ID = CBTES.CBTEDEF_ID "
+                  "LEFT JOIN COND_VTA COND_VTA ON COND_VTA.COND_VTA_ID = CBTES.COND_VTA_ID "
+                  "LEFT JOIN CBTE_TIPOS_LETRAS CBTE_TIPOS_LETRAS ON CBTE_TIPOS_LETRAS.CBTETIPO_LETRA_ID = "
+                  "(SELECT MIN(l.CBTETIPO_LETRA_ID) FROM CBTE_TIPOS_LETRAS l "
+                  "WHERE l.CBTETIPO_ID = CBTE_DEF.CBTETIPO_ID AND l.LETRA = CBTES.CBTE_LETRA)");
+}
+
+std::shared_ptr<ProviderDecl> voucher()
+{
+    ProviderBuilder provider(u"prCbte", Tables::Cbtes(), u"CBTES");
+    headerJoins(provider);
+    provider.take({u"CBTE_ID", u"CBTEDEF_ID", u"CBTE_EST_ID"})
+        .show(Tables::CbteDef(), u"CBTE_DEF", {u"BZO_ID", u"CBTETIPO_ID"})
+        .show(Tables::CbteTiposLetras(), u"CBTE_TIPOS_LETRAS", {u"AFIP_CBTETIPO_ID"})
+        .show(Tables::CbteDef(), u"CBTE_DEF", {u"CBTECLASIF_ID"});
+    clientFields(provider, {{u"CTA_AUX_ID", u"NULL", ftInteger}});
+    provider.take({u"CTA_ID"});
+    clientFields(provider, {{u"CTAMOV_OPER_ID", u"NULL", ftSmallint}});
+    provider.take({u"ID", u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC", u"FEC_INGRESO", u"CBTE_PTOVTA", u"CBTE_NRO",
+                   u"CBTE_LETRA", u"TAL_ID", u"IMPORTE", u"SALDO", u"IMP_DOCUMENTADO", u"IMP_SOLICITADO",
+                   u"LN_CRED_ID", u"CUOTAS", u"NRO_CBTE", u"COND_VTA_ID"})
+        .show(Tables::CondVta(), u"COND_VTA", {u"F_PAGO_ID"})
+        .take({u"DISCRIMINA_IVA", u"TASA_INT_ID", u"PORC_INTERES", u"PERSONAL_ID", u"CONV_CLI_ID", u"CONV_PROV_ID",
+               u"PUNIT_SIST_CALC_ID", u"PUNIT_TASA_ID", u"PUNIT_TASA_PORC", u"USR_ID", u"PRC_ID", u"NOTA"});
+    clientFields(provider, {{u"UPD_ART_PRC", u"'N'", ftString, 1},
+                            {u"IMP_COMISION", u"0", ftBCD},
+                            {u"FEC_PAGOS", u"CAST(NULL AS DATE)", ftDate},
+                            {u"COD_QRY_ID", u"NULL", ftInteger},
+                            {u"FEC_VENC2", u"CAST(NULL AS DATE)", ftDate},
+                            {u"IMP_VENC2", u"0", ftBCD},
+                            {u"IMP_VENC2_FUNC_ID", u"NULL", ftInteger}});
+    provider.take({u"CAE", u"CAE_FEC_VENC"})
+        .detail(u"qrCbtePie", footer(u"qrCbtePie"), {u"CBTE_ID"}, {u"CBTE_ID"})
+        .detail(u"qrCbteDet", lines(), {u"CBTE_ID"}, {u"CBTE_ID"})
+        .detail(u"qrCbteCbte", relatedVouchers(), {u"CBTE_ID"}, {u"CBTE_ID"})
+        .take({u"REGISTRO_FISCAL", u"CBTE_ELECTR", u"CTA_FONDO_FIJO_ID"});
+    clientFields(provider, {{u"VENC2_ART_ID", u"NULL", ftInteger}});
+    provider.take({u"CBTEGRP_ID", u"FONDO_CLASIF_ID", u"CANAL_ID"})
+        .required({u"CBTE_EST_ID", u"USR_ID"})
+        .label(u"NOTA", u"Nota")
+        .label(u"CAE_FEC_VENC", u"Venc. CAE")
+        .where(u"CBTES.CBTE_ID = :CBTE_ID")
+        .param(u"CBTE_ID")
+        .beforeUpdateRecord(VoucherHeaderRule)
+        .afterApply(StoreVoucherCompanions);
+    return provider.build();
+}
+
+std::shared_ptr<ProviderDecl> imputationLines(QStringView name)
+{
+    return ProviderBuilder(name, Tables::CbteImputDet(), u"CBTE_IMPUT_DET")
+        .take({u"CBTEIMPUTDET_ID", u"CBTEIMPUT_ID", u"CBTEDET_ID", u"IMP_IMPUT", u"PORC_DTO_RGO", u"IMP_DTO_RGO"})
+        .beforeUpdateRecord(ImputationLineRule)
+        .build();
+}
+
+ProviderBuilder imputations(QStringView name, QStringView linesField)
+{
+    ProviderBuilder provider(name, Tables::CbteImput(), u"CBTE_IMPUT");
+    provider.take({u"CBTEIMPUT_ID", u"CBTE_ID", u"CBTE_APLIC_ID", u"FECHA", u"MONTO_IMPUT"})
+        .detail(linesField, imputationLines(linesField), {u"CBTEIMPUT_ID"}, {u"CBTEIMPUT_ID"})
+        .beforeUpdateRecord(ImputationRule);
+    return provider;
+}
+
+std::shared_ptr<ProviderDecl> receipt()
+{
+    ProviderBuilder provider(u"prRecibo", Tables::Cbtes(), u"CBTES");
+    headerJoins(provider);
+    provider.take({u"CBTE_ID", u"CBTEDEF_ID"})
+        .show(Tables::CbteDef(), u"CBTE_DEF", {u"BZO_ID", u"CBTETIPO_ID", u"CBTECLASIF_ID"})
+        .take({u"CTA_ID"})
+        .unwritten({u"CTA_ID"});
+    clientFields(provider, {{u"CTAMOV_OPER_ID", u"NULL", ftSmallint}});
+    provider.take({u"CBTE_EST_ID", u"ID", u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC", u"CBTE_PTOVTA", u"CBTE_NRO",
+                   u"CBTE_LETRA", u"IMPORTE", u"SALDO", u"TAL_ID", u"COND_VTA_ID"})
+        .show(Tables::CondVta(), u"COND_VTA", {u"F_PAGO_ID"})
+        .take({u"PERSONAL_ID", u"USR_ID", u"NOTA"})
+        .detail(u"qrRecPie", footer(u"qrRecPie"), {u"CBTE_ID"}, {u"CBTE_ID"})
+        .detail(u"qrRecImput", imputations(u"qrRecImput", u"qrRecImputDet").build(), {u"CBTE_ID"},
+                {u"CBTE_APLIC_ID"})
+        .detail(u"qrRecDet", lines(), {u"CBTE_ID"}, {u"CBTE_ID"})
+        .take({u"IMP_DOCUMENTADO", u"IMP_SOLICITADO", u"DISCRIMINA_IVA"})
+        .required({u"CBTE_EST_ID", u"USR_ID"})
+        .label(u"CBTE_ID", u"Id.")
+        .label(u"FEC_EMISION", u"Fec. emisión")
+        .label(u"FEC_IMPUT", u"Fec. Imput.")
+        .label(u"FEC_VENC", u"Fec. Venc.")
+        .label(u"CBTE_PTOVTA", u"Pto. Vta.")
+        .label(u"CBTE_NRO", u"Número")
+        .label(u"CBTE_LETRA", u"Letra")
+        .label(u"IMPORTE", u"Importe")
+        .label(u"SALDO", u"Saldo")
+        .label(u"TAL_ID", u"Talonario")
+        .label(u"PERSONAL_ID", u"Personal")
+        .label(u"USR_ID", u"Usuario")
+        .label(u"NOTA", u"Nota")
+        .where(u"CBTES.CBTE_ID = :CBTE_ID")
+        .param(u"CBTE_ID")
+        .beforeUpdateRecord(VoucherHeaderRule)
+        .afterApply(StoreVoucherCompanions);
+    return provider.build();
+}
+
+// Every column of a table, in its declared order.
+ProviderBuilder wholeTable(QStringView name, const TableDecl& table)
+{
+    return std::move(ProviderBuilder(name, table, table.name).takeAll());
+}
+
+std::shared_ptr<ProviderDecl> byKey(QStringView name, const TableDecl& table, QStringView parameter)
+{
+    return wholeTable(name, table)
+        .where(u"%1.%2 = :%2"_qs.arg(table.name, parameter.toString()))
+        .param(parameter)
+        .build();
+}
+
+std::shared_ptr<ProviderDecl> dueDates()
+{
+    return wholeTable(u"prCbteVenc", Tables::CbteVenc())
+        .detail(u"qrCbteVencDet", wholeTable(u"qrCbteVencDet", Tables::CbteVencDet()).build(), {u"CBTE_VENC_ID"},
+                {u"CBTE_VENC_ID"})
+        .where(u"CBTE_VENC.CBTE_ID = :CBTE_ID")
+        .param(u"CBTE_ID")
+        .build();
+}
+
+// The discounts and surcharges of imputations, keyed by the clerk's own
+// row number; they are written through a voucher's or receipt's save.
+std::shared_ptr<ProviderDecl> imputationDiscounts()
+{
+    ProviderBuilder provider(u"prRecImputDtoRgo", Tables::ImputDtoRgo(), u"IMPUT_DTO_RGO");
+    provider.computed(u"AUX_ID", u"IMPUT_DTO_RGO.IMPUT_DTO_RGO_ID", ftInteger);
+    provider.take({u"CBTE_ID", u"CBTE_APLIC_ID", u"CBTEDET_ID", u"ART_ID", u"DTO_RGO_CLASIF_ID", u"PORC_DTO_RGO",
+                   u"MONTO_DTO_RGO"});
+    return provider.keys({u"AUX_ID"}).readOnly().build();
+}
+
+// The definitions a process issues, or one section of it.
+std::shared_ptr<ProviderDecl> definitions()
+{
+    return ProviderBuilder(u"prCbteDef", Tables::CbteDef(), u"CBTE_DEF")
+        .take({u"CBTEDEF_ID", u"BZO_ID", u"CBTETIPO_ID", u"CBTECLASIF_ID", u"CBTE_DSCR"})
+        .join(u"JOIN CBTES_CLASIF CBTES_CLASIF ON CBTES_CLASIF.CBTECLASIF_ID = CBTE_DEF.CBTECLASIF_ID "
+              "JOIN CBTE_TIPOS CBTE_TIPOS ON CBTE_TIPOS.CBTETIPO_ID = CBTE_DEF.CBTETIPO_ID")
+        .show(Tables::CbtesClasif(), u"CBTES_CLASIF", {u"CBTE_CLASIF"})
+        .show(Tables::CbteTipos(), u"CBTE_TIPOS", {u"CBTE_TIPO", u"SIGNO"})
+        .take({u"PRC_ID", u"PRCSEC_ID", u"ENABLED"})
+        .where(u"CBTE_DEF.PRC_ID = :PRC_ID AND (COALESCE(CAST(:PRCSEC_ID AS INTEGER), 0) <= 0 "
+               "OR CBTE_DEF.PRCSEC_ID = :PRCSEC_ID)")
+        .param(u"PRC_ID", ftSmallint)
+        .param(u"PRCSEC_ID", ftSmallint)
+        .readOnly()
+        .build();
+}
+
+// A user's assignments of books at a computer, each with its book.
+std::shared_ptr<ProviderDecl> bookAssignments()
+{
+    return ProviderBuilder(u"prTalonario", Tables::PcUsrTal(), u"PC_USR_TAL")
+        .take({u"PC_USR_TAL_ID", u"PC_ID", u"USR_ID", u"CBTEDEF_ID", u"TAL_ID", u"DEFECTO"})
+        .join(u"JOIN TALONARIOS TALONARIOS ON TALONARIOS.TAL_ID = PC_USR_TAL.TAL_ID")
+        .show(Tables::Talonarios(), u"TALONARIOS",
+              {u"DESCRIPCION", u"PTO_VTA", u"LETRA_CBTE", u"NRO_CBTE", u"NRO_AUTOMATICO", u"CANT_DEC", u"MET_CALC_ID",
+               u"WEB_SERV_ID", u"CAE_TIPO_SOLIC_ID", u"RESET_NRO_BY", u"IMPR_FISCAL_ID", u"NRO_CAI", u"FEC_VENC"})
+        .readOnly()
+        .build();
+}
+
+// Vouchers with their definition and state, all of them or those of one state.
+std::shared_ptr<ProviderDecl> voucherList()
+{
+    return ProviderBuilder(u"prVwCbtes", Tables::Cbtes(), u"CBTES")
+        .take({u"CBTE_ID", u"CBTEDEF_ID"})
+        .join(u"JOIN CBTE_DEF CBTE_DEF ON CBTE_DEF.CBTEDEF_ID = CBTES.CBTEDEF_ID "
+              "JOIN CBTE_ESTADOS CBTE_ESTADOS ON CBTE_ESTADOS.CBTE_EST_ID = CBTES.CBTE_EST_ID")
+        .show(Tables::CbteDef(), u"CBTE_DEF", {u"CBTE_DSCR", u"BZO_ID", u"CBTETIPO_ID", u"CBTECLASIF_ID"})
+        .take({u"ID", u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC", u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA",
+               u"IMPORTE", u"SALDO", u"CBTE_EST_ID"})
+        .show(Tables::CbteEstados(), u"CBTE_ESTADOS", {u"CBTE_ESTADO"})
+        .take({u"TAL_ID", u"USR_ID"})
+        .where(u"COALESCE(CAST(:CBTE_EST_ID AS INTEGER), 0) <= 0 OR CBTES.CBTE_EST_ID = :CBTE_EST_ID")
+        .param(u"CBTE_EST_ID", ftSmallint)
+        .readOnly()
+        .build();
+}
+
+// Process-log rows: the session's user wrote them, at the server's time.
+std::shared_ptr<ProviderDecl> processLog(QStringView name)
+{
+    return wholeTable(name, Tables::PrcLogs())
+        .where(u"PRCLOGS.PRC_LOG_ID = :PRC_LOG_ID")
+        .param(u"PRC_LOG_ID")
+        .beforeUpdateRecord([](ApplyRow& row) {
+            if (row.kind != ApplyKind::Insert)
+                return;
+            WriteSessionUser(row);
+            row.values.insert(u"FEC_HORA"_qs, TDateTime::now());
+        })
+        .build();
+}
+
+} // namespace VoucherProvidersDetail
+
+QList<std::shared_ptr<const ProviderDecl>> VoucherProviders()
+{
+    using namespace VoucherProvidersDetail;
+    return {
+        voucher(),
+        receipt(),
+        byKey(u"prCbteDatos", Tables::CbteDatos(), u"CBTE_DATO_ID"),
+        wholeTable(u"prCbteNotas", Tables::CbteNotas())
+            .where(u"CBTE_NOTAS.CBTE_NOTA_ID = :CBTE_NOTA_ID")
+            .param(u"CBTE_NOTA_ID")
+            .beforeUpdateRecord(VoucherNoteRule)
+            .build(),
+        imputations(u"prCbte_Imput", u"qrCbte_ImputDet").build(),
+        dueDates(),
+        imputationDiscounts(),
+        wholeTable(u"prCbteDtoRgo", Tables::CbteDtoRgo()).build(),
+        definitions(),
+        bookAssignments(),
+        voucherList(),
+        processLog(u"prPrcLogs"),
+        processLog(u"prCbtePrcLogs"),
+    };
+}
+
+const QStringList& PendingVoucherProviders()
+{
+    static const QStringList pending{
+        u"prCbteImagen"_qs,       u"prCbteGtias"_qs,        u"prCbteAux"_qs,          u"prCbteCuota"_qs,
+        u"prCbteLeg"_qs,          u"prCbteRever"_qs,        u"prCbteRetenc"_qs,       u"prCbteRet"_qs,
+        u"prCbteDetCbteRel"_qs,   u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,       u"prCbteEdit"_qs,
+        u"prCbteEditar"_qs,       u"prCbtesDetGrup"_qs,     u"prCbteCancelVenc"_qs,   u"prCbteCaja"_qs,
+        u"prFPValores"_qs,        u"prValTipos"_qs,         u"prChqByEst"_qs,         u"prCtasMovVal"_qs,
+        u"prCtasMovTrj"_qs,       u"prCtasMovConc"_qs,      u"prCbteBcoConcil"_qs,    u"prCbteSaldos"_qs,
+        u"prCbteSaldosImput"_qs,  u"prCbtesAecImputDet"_qs, u"prCbteLiquidacion"_qs,  u"prCbteLiqAlq"_qs,
+        u"prCbteLiqAlqCptos"_qs,  u"prCbteLiqBco"_qs,       u"prCbteLiqTrj"_qs,       u"prCbteLiqFF"_qs,
+        u"prCbteSaldosFF"_qs,     u"prCbteLiqReint"_qs,     u"prCbteSaldosReint"_qs,  u"prCbteLiqSrv"_qs,
+        u"prArtCptos"_qs,         u"prArtCptoTotal"_qs,     u"prArtLinea"_qs,         u"prLineaCptos"_qs,
+        u"prCliLineaArt"_qs,      u"tbCliServicios"_qs,     u"prCbteCtrlFec"_qs,      u"prTasasPeriodo"_qs,
+        u"prCbtesAEC"_qs,         u"prCreditoForUpd"_qs,
+    };
+    return pending;
+}

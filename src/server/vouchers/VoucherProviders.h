@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+
+struct ProviderDecl;
+
+// The providers of rdmMDC's datasets that this server keeps: vouchers and
+// receipts with their nested lines, taxes, footer and related vouchers, the
+// counterparty data, notes, imputations, due dates, discounts and
+// surcharges, the definitions of a process and the books assigned to users.
+QList<std::shared_ptr<const ProviderDecl>> VoucherProviders();
+
+// The providers rdmMDC's datasets name whose tables come with their own
+// subsystems (values, settlements, credits...): a request for one is refused
+// in Spanish.
+const QStringList& PendingVoucherProviders();

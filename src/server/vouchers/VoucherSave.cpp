@@ -1,0 +1,513 @@
+#include "server/vouchers/VoucherSave.h"
+
+#include "common/Exceptions.h"
+#include "packet/ApplyResult.h"
+#include "packet/DataPacket.h"
+#include "packet/PacketCodec.h"
+#include "server/Database.h"
+#include "server/MemoryBudget.h"
+#include "server/ProviderDecl.h"
+#include "server/SqlDialect.h"
+#include "server/TableDecl.h"
+#include "server/vouchers/VoucherBalances.h"
+#include "server/vouchers/VoucherNumbering.h"
+#include "server/vouchers/VouchersSchema.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace VoucherSaveDetail {
+
+// The state of a new voucher that names none.
+constexpr int DefaultVoucherState = 1;
+
+Variant current(const ApplyRow& row, const QString& field)
+{
+    const auto found = row.values.constFind(field);
+    if (found != row.values.constEnd() && !found->isUnassigned())
+        return *found;
+    return row.oldValues.value(field);
+}
+
+bool changed(const ApplyRow& row, const QString& field)
+{
+    const auto found = row.values.constFind(field);
+    return found != row.values.constEnd() && !found->isUnassigned() && *found != row.oldValues.value(field);
+}
+
+qint64 keyValue(const Variant& value) { return value.isEmptyOrNull() ? 0 : value.toInt64(); }
+
+Currency amountValue(const Variant& value) { return value.isEmptyOrNull() ? Currency() : value.toCurrency(); }
+
+TDateTime issueDate(const ApplyRow& row)
+{
+    const Variant date = current(row, u"FEC_EMISION"_qs);
+    if (date.isEmptyOrNull())
+        throw Exception(u"Debe ingresar la fecha de emisión del comprobante."_qs);
+    return date.toDateTime();
+}
+
+// Numbers a new voucher from its book, or checks the number a clerk typed.
+void numberNewVoucher(ApplyRow& row)
+{
+    const int talId = current(row, u"TAL_ID"_qs).toInt();
+    if (talId <= 0)
+        return;
+    const VoucherBook book = VoucherBook::load(row.database, talId);
+    const TDateTime issued = issueDate(row);
+    const int period = NumberingPeriod(book.resetBy, issued);
+    row.values.insert(u"CBTE_PTOVTA"_qs, book.pointOfSale);
+    row.values.insert(u"CBTE_LETRA"_qs, book.letter);
+    row.serverColumns.insert(u"NRO_PERIODO"_qs, period);
+    if (book.automatic) {
+        // Taken last, so that a refused header gives nothing back.
+        row.values.insert(u"CBTE_NRO"_qs, TakeNextNumber(row.database, book, issued));
+        return;
+    }
+    const int number = current(row, u"CBTE_NRO"_qs).toInt();
+    if (number <= 0)
+        throw Exception(u"Debe ingresar el número del comprobante."_qs);
+    CheckNumberFree(row.database, book, period, number, 0);
+}
+
+// A stored voucher keeps its place in its book's series; a manual book's
+// number may be corrected while it stays free.
+void renumberStoredVoucher(ApplyRow& row)
+{
+    const int talId = current(row, u"TAL_ID"_qs).toInt();
+    const bool numberChanged = changed(row, u"TAL_ID"_qs) || changed(row, u"CBTE_NRO"_qs)
+                               || changed(row, u"CBTE_PTOVTA"_qs) || changed(row, u"CBTE_LETRA"_qs);
+    if (talId <= 0 || (!numberChanged && !changed(row, u"FEC_EMISION"_qs)))
+        return;
+    const VoucherBook book = VoucherBook::load(row.database, talId);
+    if (book.automatic && numberChanged)
+        throw Exception(u"El número de un comprobante de un talonario automático no se puede modificar."_qs);
+    const int period = NumberingPeriod(book.resetBy, issueDate(row));
+    row.values.insert(u"CBTE_PTOVTA"_qs, book.pointOfSale);
+    row.values.insert(u"CBTE_LETRA"_qs, book.letter);
+    row.serverColumns.insert(u"NRO_PERIODO"_qs, period);
+    CheckNumberFree(row.database, book, period, current(row, u"CBTE_NRO"_qs).toInt(),
+                    int(keyValue(current(row, u"CBTE_ID"_qs))));
+}
+
+int definitionType(Database& database, int definition)
+{
+    const QVariant type =
+        database.scalar(u"SELECT CBTETIPO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {definition});
+    if (!type.isValid())
+        throw Exception(u"La definición de comprobante %1 no existe."_qs.arg(definition));
+    return type.toInt();
+}
+
+// ---- Companions of the request envelope ----
+
+enum class Position { Counterparty, Imputations, DueDates, ImputationDiscounts, ExtraData, Unused, Pending };
+
+struct PositionRule
+{
+    Position handling;
+    const char16_t* what; // for a pending position: what this server does not keep yet
+};
+
+const QList<PositionRule>& voucherPositions()
+{
+    static const QList<PositionRule> positions{
+        {Position::Counterparty, u""},
+        {Position::Pending, u"los valores (formas de pago) del comprobante"},
+        {Position::Pending, u"el comprobante auxiliar"},
+        {Position::Pending, u"las garantías del comprobante"},
+        {Position::Pending, u"las liquidaciones del comprobante"},
+        {Position::Imputations, u""},
+        {Position::DueDates, u""},
+        {Position::Pending, u"las reversiones del comprobante"},
+        {Position::Pending, u"las legalizaciones del comprobante"},
+        {Position::ImputationDiscounts, u""},
+        {Position::Unused, u""},
+        {Position::ExtraData, u""},
+    };
+    return positions;
+}
+
+QList<PositionRule> envelopeShape(int count)
+{
+    switch (count) {
+    case 12:
+        return voucherPositions();
+    case 11:
+        return voucherPositions().mid(0, 11);
+    case 5:
+        return {{Position::Counterparty, u""},
+                {Position::Pending, u"los valores (formas de pago) del recibo"},
+                {Position::ImputationDiscounts, u""},
+                {Position::Pending, u"las retenciones del recibo"},
+                {Position::Pending, u"los nuevos vencimientos de los comprobantes cancelados"}};
+    case 3:
+        return {{Position::Counterparty, u""},
+                {Position::Pending, u"los valores (formas de pago) del comprobante de caja"},
+                {Position::ExtraData, u""}};
+    case 2:
+        return {{Position::Counterparty, u""}, {Position::Pending, u"los valores (formas de pago) del recibo"}};
+    }
+    throw Exception(u"Los datos que acompañan al comprobante no tienen una forma conocida (%1 elementos)."_qs.arg(count));
+}
+
+DataPacket packetOf(const Variant& value)
+{
+    const QByteArray bytes = value.toBytes();
+    return RequestMemory::decode(bytes.size(), [&](DecodeBudget& budget) { return decodePacket(bytes, budget); });
+}
+
+bool hasRows(const DataPacket& packet)
+{
+    for (const PacketLevel& level : packet.levels)
+        if (level.store.rowCount() > 0)
+            return true;
+    return false;
+}
+
+// Empty, Null, a closed or empty dataset's packet, or a pair of those.
+bool isEmptyPosition(const Variant& value)
+{
+    if (value.isEmptyOrNull())
+        return true;
+    if (value.isArray()) {
+        for (const Variant& item : value.array())
+            if (!isEmptyPosition(item))
+                return false;
+        return true;
+    }
+    if (value.type() != VarType::Bytes)
+        return false;
+    return value.toBytes().isEmpty() || !hasRows(packetOf(value));
+}
+
+bool namesVoucher(const QString& column)
+{
+    return column == u"CBTE_ID" || column == u"CBTE_APLIC_ID" || column == u"CBTE_REL_ID";
+}
+
+using RowValues = QHash<QString, Variant>;
+
+// Where the rows of one level of a companion's packet go.
+struct CompanionTable
+{
+    const TableDecl* table = nullptr;
+    QString parentColumn; // a nested level: the column holding its parent row's key
+    bool updateStored = false; // a row with a stored key is updated, not added again
+    std::function<void(Database&, RowValues&)> beforeInsert;
+    std::vector<std::pair<QString, CompanionTable>> details; // by the parent's nested field
+};
+
+class CompanionWriter
+{
+public:
+    CompanionWriter(ApplyCompanions& companions, qint64 cbteId) : m_companions(companions), m_cbteId(cbteId) {}
+
+    void store(const DataPacket& packet, const CompanionTable& root)
+    {
+        std::vector<const CompanionTable*> tables(size_t(packet.levels.size()), nullptr);
+        std::vector<std::vector<qint64>> keys(size_t(packet.levels.size()));
+        for (int l = 0; l < packet.levels.size(); ++l) {
+            const PacketLevel& level = packet.levels[l];
+            if (l == 0) {
+                tables[0] = &root;
+            } else {
+                const QString field = packet.levels[level.parentLevel].store.field(level.parentField).name;
+                if (const CompanionTable* parent = tables[size_t(level.parentLevel)])
+                    for (const auto& [name, table] : parent->details)
+                        if (name.compare(field, Qt::CaseInsensitive) == 0)
+                            tables[size_t(l)] = &table;
+                if (!tables[size_t(l)] && level.store.rowCount() > 0)
+                    throw Exception(u"El servidor no graba los datos anidados \"%1\" del comprobante."_qs.arg(field));
+            }
+            keys[size_t(l)].assign(size_t(level.store.rowCount()), 0);
+            for (int r = 0; r < level.store.rowCount(); ++r) {
+                if (!packet.isDelta || isWrittenState(level.rowStates[size_t(r)])) {
+                    const qint64 parentKey =
+                        l == 0 ? 0 : keys[size_t(level.parentLevel)][level.store.parent(RecordStore::RowId(r))];
+                    keys[size_t(l)][size_t(r)] = storeRow(*tables[size_t(l)], level.store, RecordStore::RowId(r),
+                                                          parentKey);
+                }
+            }
+        }
+    }
+
+private:
+    static bool isWrittenState(quint8 state)
+    {
+        const quint8 base = quint8(state & ~rsDetailUpdates);
+        return base != rsOriginal && base != rsDeleted;
+    }
+
+    Variant resolved(const QString& column, const Variant& value) const
+    {
+        if (!value.isNumeric() || value.toInt64() >= 0)
+            return value;
+        const auto byColumn = m_companions.temporaryKeys.constFind(column);
+        if (byColumn != m_companions.temporaryKeys.constEnd()) {
+            const auto key = byColumn->constFind(value.toInt64());
+            if (key != byColumn->constEnd())
+                return *key;
+        }
+        if (namesVoucher(column) && value.toInt64() == -1)
+            return Variant(m_cbteId);
+        return value;
+    }
+
+    qint64 storeRow(const CompanionTable& target, const RecordStore& store, RecordStore::RowId row, qint64 parentKey)
+    {
+        const TableDecl& table = *target.table;
+        const TableColumn& key = table.keyColumn();
+        RowValues values;
+        for (const TableColumn& column : table.columns) {
+            const int field = store.indexOf(column.name);
+            if (field >= 0 && !store.isNull(row, field))
+                values.insert(column.name, resolved(column.name, store.value(row, field)));
+        }
+        if (!target.parentColumn.isEmpty())
+            values.insert(target.parentColumn, Variant(parentKey));
+        const qint64 sentKey = keyValue(values.take(key.name));
+        if (target.updateStored && sentKey > 0
+            && m_companions.database.scalar(u"SELECT COUNT(*) FROM %1 WHERE %2 = ?"_qs.arg(table.name, key.name), {sentKey})
+                       .toInt()
+                   > 0) {
+            update(table, values, sentKey);
+            return sentKey;
+        }
+        if (target.beforeInsert)
+            target.beforeInsert(m_companions.database, values);
+        QStringList names, marks;
+        QVariantList binds;
+        bindAll(table, values, names, binds);
+        for (int i = 0; i < names.size(); ++i)
+            marks.append(u"?"_qs);
+        const QVariant newKey = m_companions.database.insertReturning(
+            u"INSERT INTO %1 (%2) VALUES (%3)"_qs.arg(table.name, names.join(u", "_qs), marks.join(u", "_qs)), binds,
+            key.name);
+        if (sentKey < 0)
+            m_companions.temporaryKeys[key.name].insert(sentKey, Variant(newKey.toLongLong()));
+        return newKey.toLongLong();
+    }
+
+    void update(const TableDecl& table, const RowValues& values, qint64 key)
+    {
+        QStringList names;
+        QVariantList binds;
+        bindAll(table, values, names, binds);
+        if (names.isEmpty())
+            return;
+        for (QString& name : names)
+            name += u" = ?"_qs;
+        binds.append(key);
+        m_companions.database.exec(
+            u"UPDATE %1 SET %2 WHERE %3 = ?"_qs.arg(table.name, names.join(u", "_qs), table.keyColumn().name), binds);
+    }
+
+    void bindAll(const TableDecl& table, const RowValues& values, QStringList& names, QVariantList& binds) const
+    {
+        const SqlDialect& dialect = m_companions.database.dialect();
+        for (const TableColumn& column : table.columns) {
+            const auto value = values.constFind(column.name);
+            if (value == values.constEnd() || column.key)
+                continue;
+            names.append(column.name);
+            if (IsFoldedTextType(column.type)) {
+                const QString text = value->toString();
+                if (column.size > 0 && text.size() > column.size)
+                    throw Exception(u"El campo \"%1\" admite hasta %2 caracteres."_qs.arg(column.name).arg(column.size));
+                binds.append(text);
+            } else {
+                binds.append(dialect.toSqlValue(*value, column.type, column.name));
+            }
+        }
+    }
+
+    ApplyCompanions& m_companions;
+    qint64 m_cbteId;
+};
+
+void lowerImputed(Database& database, RowValues& values)
+{
+    const Currency amount = amountValue(values.value(u"MONTO_IMPUT"_qs));
+    if (amount <= Currency())
+        throw Exception(u"El monto a imputar debe ser mayor que cero."_qs);
+    LowerVoucherBalance(database, keyValue(values.value(u"CBTE_ID"_qs)), amount);
+}
+
+void lowerImputedLine(Database& database, RowValues& values)
+{
+    const Currency amount = amountValue(values.value(u"IMP_IMPUT"_qs));
+    if (amount > Currency())
+        LowerLineBalance(database, keyValue(values.value(u"CBTEDET_ID"_qs)), amount);
+}
+
+// The companions' rows belong to the voucher being saved.
+std::function<void(Database&, RowValues&)> ownedBy(qint64 cbteId, const QString& column,
+                                                    std::function<void(Database&, RowValues&)> next = {})
+{
+    return [cbteId, column, next](Database& database, RowValues& values) {
+        values.insert(column, Variant(cbteId));
+        if (next)
+            next(database, values);
+    };
+}
+
+// The key the voucher of the delta's first row has: the one the database gave
+// it when it was created by this apply.
+qint64 savedVoucherId(const ApplyCompanions& companions)
+{
+    const PacketLevel& level = companions.delta.levels.front();
+    const int keyField = level.store.indexOf(u"CBTE_ID");
+    for (int r = 0; r < level.store.rowCount(); ++r) {
+        const quint8 state = quint8(level.rowStates[size_t(r)] & ~rsDetailUpdates);
+        if (state == rsDeleted)
+            continue;
+        if (state == rsInserted)
+            for (const AppliedRowValues& applied : companions.outcome.changedValues)
+                if (applied.level == 0 && applied.ordinal == r)
+                    for (const auto& [name, value] : applied.values)
+                        if (name == u"CBTE_ID")
+                            return value.toInt64();
+        return keyValue(level.store.value(RecordStore::RowId(r), keyField));
+    }
+    return 0;
+}
+
+void replaceDueDates(Database& database, qint64 cbteId)
+{
+    database.exec(u"DELETE FROM CBTE_VENC_DET WHERE CBTE_VENC_ID IN (SELECT CBTE_VENC_ID FROM CBTE_VENC WHERE CBTE_ID = ?)"_qs,
+                  {cbteId});
+    database.exec(u"DELETE FROM CBTE_VENC WHERE CBTE_ID = ?"_qs, {cbteId});
+}
+
+} // namespace VoucherSaveDetail
+
+using namespace VoucherSaveDetail;
+
+void VoucherHeaderRule(ApplyRow& row)
+{
+    switch (row.kind) {
+    case ApplyKind::Insert: {
+        WriteSessionUser(row);
+        const int type = definitionType(row.database, current(row, u"CBTEDEF_ID"_qs).toInt());
+        row.serverColumns.insert(u"CBTETIPO_ID"_qs, type);
+        row.serverColumns.insert(u"FEC_ALTA"_qs, SqlDialect::dateTimeText(TDateTime::now()));
+        const Variant state = current(row, u"CBTE_EST_ID"_qs);
+        if (state.isEmptyOrNull() || state.toInt() < 0)
+            row.values.insert(u"CBTE_EST_ID"_qs, DefaultVoucherState);
+        numberNewVoucher(row);
+        return;
+    }
+    case ApplyKind::Modify:
+        // The voucher stays its issuer's.
+        row.values.insert(u"USR_ID"_qs, row.oldValues.value(u"USR_ID"_qs));
+        if (changed(row, u"CBTEDEF_ID"_qs))
+            row.serverColumns.insert(u"CBTETIPO_ID"_qs,
+                                     definitionType(row.database, current(row, u"CBTEDEF_ID"_qs).toInt()));
+        renumberStoredVoucher(row);
+        return;
+    case ApplyKind::Delete:
+        return;
+    }
+}
+
+void ImputationRule(ApplyRow& row)
+{
+    const qint64 oldVoucher = keyValue(row.oldValues.value(u"CBTE_ID"_qs));
+    const Currency oldAmount = amountValue(row.oldValues.value(u"MONTO_IMPUT"_qs));
+    switch (row.kind) {
+    case ApplyKind::Insert: {
+        if (current(row, u"FECHA"_qs).isEmptyOrNull())
+            row.values.insert(u"FECHA"_qs, TDateTime::today());
+        RowValues values = row.values;
+        lowerImputed(row.database, values);
+        return;
+    }
+    case ApplyKind::Modify: {
+        RaiseVoucherBalance(row.database, oldVoucher, oldAmount);
+        RowValues values{{u"CBTE_ID"_qs, current(row, u"CBTE_ID"_qs)}, {u"MONTO_IMPUT"_qs, current(row, u"MONTO_IMPUT"_qs)}};
+        lowerImputed(row.database, values);
+        return;
+    }
+    case ApplyKind::Delete:
+        RaiseVoucherBalance(row.database, oldVoucher, oldAmount);
+        return;
+    }
+}
+
+void ImputationLineRule(ApplyRow& row)
+{
+    const qint64 oldLine = keyValue(row.oldValues.value(u"CBTEDET_ID"_qs));
+    const Currency oldAmount = amountValue(row.oldValues.value(u"IMP_IMPUT"_qs));
+    if (row.kind != ApplyKind::Insert && oldAmount > Currency())
+        RaiseLineBalance(row.database, oldLine, oldAmount);
+    if (row.kind == ApplyKind::Delete)
+        return;
+    RowValues values{{u"CBTEDET_ID"_qs, current(row, u"CBTEDET_ID"_qs)}, {u"IMP_IMPUT"_qs, current(row, u"IMP_IMPUT"_qs)}};
+    lowerImputedLine(row.database, values);
+}
+
+void VoucherNoteRule(ApplyRow& row)
+{
+    if (row.kind == ApplyKind::Insert) {
+        WriteSessionUser(row);
+        if (current(row, u"FECHA"_qs).isEmptyOrNull())
+            row.values.insert(u"FECHA"_qs, TDateTime::today());
+    } else if (row.kind == ApplyKind::Modify) {
+        row.values.insert(u"USR_ID"_qs, row.oldValues.value(u"USR_ID"_qs));
+    }
+}
+
+void StoreVoucherCompanions(ApplyCompanions& companions)
+{
+    const Variant& envelope = companions.request.callerData;
+    if (envelope.isEmptyOrNull())
+        return;
+    if (!envelope.isArray())
+        throw Exception(u"Los datos que acompañan al comprobante no son una lista."_qs);
+    const QList<PositionRule> shape = envelopeShape(envelope.count());
+    // Every position is checked before anything is stored.
+    for (int i = 0; i < shape.size(); ++i)
+        if (shape[i].handling == Position::Pending && !isEmptyPosition(envelope[i]))
+            throw Exception(u"Este servidor aún no graba %1: el comprobante no se guardó."_qs.arg(
+                QString::fromUtf16(shape[i].what)));
+    const qint64 cbteId = savedVoucherId(companions);
+    if (cbteId <= 0)
+        return;
+
+    CompanionWriter writer(companions, cbteId);
+    for (int i = 0; i < shape.size(); ++i) {
+        const Variant& value = envelope[i];
+        if (shape[i].handling == Position::ExtraData || shape[i].handling == Position::Unused
+            || isEmptyPosition(value))
+            continue;
+        if (value.type() != VarType::Bytes)
+            throw Exception(u"El elemento %1 de los datos del comprobante no es un paquete de datos."_qs.arg(i));
+        const DataPacket packet = packetOf(value);
+        switch (shape[i].handling) {
+        case Position::Counterparty:
+            writer.store(packet, {&Tables::CbteDatos(), {}, true, ownedBy(cbteId, u"CBTE_ID"_qs), {}});
+            break;
+        case Position::Imputations:
+            writer.store(packet,
+                         {&Tables::CbteImput(), {}, false, ownedBy(cbteId, u"CBTE_APLIC_ID"_qs, lowerImputed),
+                          {{u"qrCbte_ImputDet"_qs,
+                            {&Tables::CbteImputDet(), u"CBTEIMPUT_ID"_qs, false, lowerImputedLine, {}}}}});
+            break;
+        case Position::DueDates:
+            // The due dates are rebuilt from the header each time it is saved.
+            replaceDueDates(companions.database, cbteId);
+            writer.store(packet, {&Tables::CbteVenc(), {}, false, ownedBy(cbteId, u"CBTE_ID"_qs),
+                                  {{u"qrCbteVencDet"_qs, {&Tables::CbteVencDet(), u"CBTE_VENC_ID"_qs, false, {}, {}}}}});
+            break;
+        case Position::ImputationDiscounts:
+            writer.store(packet, {&Tables::ImputDtoRgo(), {}, false, ownedBy(cbteId, u"CBTE_ID"_qs), {}});
+            break;
+        case Position::ExtraData:
+        case Position::Unused:
+        case Position::Pending:
+            break;
+        }
+    }
+}

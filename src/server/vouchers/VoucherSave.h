@@ -1,0 +1,49 @@
+#pragma once
+
+struct ApplyCompanions;
+struct ApplyRow;
+
+// The rules that save a voucher, a receipt or a cash voucher inside the
+// apply's one transaction.
+
+// The header: the session's user, the definition's type, a default state,
+// and the book's point of sale, letter and number. An automatically
+// numbered book gives the next number of the period its RESET_NRO_BY names,
+// whatever number the client proposed; a number typed for a manual book must
+// be free in its series. The numbers, state and keys come back to the
+// client's row with the apply's results.
+void VoucherHeaderRule(ApplyRow& row);
+
+// An imputation lowers the balance of the voucher it pays (CBTE_ID), and
+// its line detail the balance of each line; removing one gives it back.
+void ImputationRule(ApplyRow& row);
+void ImputationLineRule(ApplyRow& row);
+
+// A note is the session user's, dated today unless the clerk dated it.
+void VoucherNoteRule(ApplyRow& row);
+
+// What travels in the request's caller data beside the voucher's delta,
+// read by position. Its shape tells the road it came by:
+//
+//   12 positions: a voucher applied by itself (tbCbte's own envelope)
+//   11 positions: the same through SaveCbte (call 3000), without extra data
+//      0 counterparty data         6 due dates (with their detail)
+//      1 [values, companion]       7 reversals
+//      2 [auxiliary voucher, ...]  8 legalizations
+//      3 guarantees                9 discounts and surcharges of imputations
+//      4 settlement rows          10 (always empty)
+//      5 imputations (with detail) 11 extra data (read, nothing to store)
+//    5 positions: a receipt applied by itself: counterparty data, values,
+//      discounts and surcharges of imputations, retentions, new due dates of
+//      the vouchers it cancels
+//    3 positions: a cash voucher applied by itself: counterparty data,
+//      values, extra data
+//    2 positions: a receipt through SaveRecibo: counterparty data, values
+//
+// Counterparty data, imputations, due dates and imputation discounts are
+// stored; a position whose subsystem this server does not keep yet is
+// refused when it is not empty, and the whole apply rolls back. A -1 in a
+// column naming a voucher (CBTE_ID, CBTE_APLIC_ID, CBTE_REL_ID) means the
+// voucher being saved; other negative keys name rows created earlier in the
+// same apply.
+void StoreVoucherCompanions(ApplyCompanions& companions);

@@ -1,0 +1,51 @@
+#pragma once
+
+class Migrations;
+struct TableDecl;
+
+namespace Tables {
+// Business objects, the processes that issue vouchers and their sections.
+const TableDecl& BizObj();
+const TableDecl& Procesos();
+const TableDecl& PrcSec();
+// Voucher types, their letters, classes, states, relation classes and groups.
+const TableDecl& CbteTipos();
+const TableDecl& CbteTiposLetras();
+const TableDecl& CbtesClasif();
+const TableDecl& CbteEstados();
+const TableDecl& CbteRelClasif();
+const TableDecl& CbteGrupos();
+// Payment forms and the sale conditions that imply one.
+const TableDecl& FPagos();
+const TableDecl& CondVta();
+// Voucher definitions, books, their assignments and their period counters.
+const TableDecl& CbteDef();
+const TableDecl& Talonarios();
+const TableDecl& TalonarioNros();
+const TableDecl& PcUsrTal();
+// A voucher and what hangs from it.
+const TableDecl& Cbtes();
+const TableDecl& CbteDet();
+const TableDecl& CbteDetImpto();
+const TableDecl& CbtePie();
+const TableDecl& CbteCbte();
+const TableDecl& CbteDatos();
+const TableDecl& CbteNotas();
+const TableDecl& CbteImput();
+const TableDecl& CbteImputDet();
+const TableDecl& CbteVenc();
+const TableDecl& CbteVencDet();
+const TableDecl& ImputDtoRgo();
+const TableDecl& CbteDtoRgo();
+// The ids a process allows for one kind of list; the process-log rows.
+const TableDecl& PrcConfigIds();
+const TableDecl& PrcLogs();
+} // namespace Tables
+
+// How a book's numbering restarts (TALONARIOS.RESET_NRO_BY).
+enum class ResetNroBy { Never = 0, Yearly = 1, Monthly = 2 };
+
+// Module "vouchers": the tables above with Argentine demo rows (processes,
+// definitions, books assigned to every demo user at two computers). Runs
+// after the general catalogs (computers, holidays).
+void AddVouchersMigrations(Migrations& migrations);

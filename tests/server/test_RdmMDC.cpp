@@ -1,0 +1,523 @@
+#include "server/RdmMDC.h"
+
+#include "AppServerTestSupport.h"
+#include "ProviderTestSupport.h"
+#include "ServerTestDatabase.h"
+#include "common/Exceptions.h"
+#include "packet/ApplyResult.h"
+#include "server/AppServerModules.h"
+#include "server/ProviderEngine.h"
+#include "server/ServerModules.h"
+#include "server/Session.h"
+#include "server/vouchers/VoucherCalls.h"
+#include "server/vouchers/VoucherProviders.h"
+
+#include <QMutex>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+
+namespace RdmMDCTests {
+
+using namespace AppServerTestSupport;
+
+// Demo books: 1 "Facturas A" automatic and never restarting, 3 receipts
+// restarting every year, 4 delivery notes numbered by hand.
+constexpr int InvoicesA = 1;
+constexpr int Receipts = 3;
+constexpr int DeliveryNotes = 4;
+constexpr int InvoiceDefinition = 1;
+constexpr int ReceiptDefinition = 4;
+constexpr int DeliveryNoteDefinition = 5;
+
+Currency money(const char16_t* text) { return Currency::parse(QStringView(text)); }
+
+// The level of a provider's packet reached through a nested field.
+int levelOf(const DataPacket& packet, int parent, const QString& field)
+{
+    for (int i = 1; i < packet.levels.size(); ++i)
+        if (packet.levels[i].parentLevel == parent
+            && packet.levels[parent].store.field(packet.levels[i].parentField).name == field)
+            return i;
+    ADD_FAILURE() << "no nested " << field.toStdString();
+    return -1;
+}
+
+// A companion dataset's whole content, as the envelopes carry it.
+struct CompanionPacket
+{
+    explicit CompanionPacket(const ProviderDecl& provider) : rows(provider) { rows.packet.isDelta = false; }
+
+    RecordStore::RowId add(int level, const Values& values, RecordStore::RowId parent = RecordStore::NoRow)
+    {
+        const RecordStore::RowId row = rows.add(level, rsUnmodified, values, parent);
+        rows.packet.levels[level].rowStates.clear();
+        return row;
+    }
+    Variant bytes() const { return Variant(encodePacket(rows.packet)); }
+
+    ProviderDelta rows;
+};
+
+class RdmMDCTest : public StorageTest
+{
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        MigrateCore(db());
+        m_sessionId = login(db(), m_session);
+        m_clerk = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs).toInt();
+        m_admin = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'admin'"_qs).toInt();
+    }
+
+    QString login(Database& database, ConnectionSession& session)
+    {
+        VariantArray arguments = LoginArguments(u"cajero"_qs, ClerkPassword);
+        CallContext context{database, session, *m_modules, arguments};
+        return m_modules->find(u"rdmMain"_qs).call(1, context)[0].toString();
+    }
+
+    const ProviderDecl& provider(const QString& name) const
+    {
+        return m_modules->find(u"rdmMDC"_qs).providers().find(name);
+    }
+
+    Variant mdc(int number, VariantArray arguments)
+    {
+        arguments.prepend(m_sessionId);
+        CallContext context{db(), m_session, *m_modules, arguments};
+        return m_modules->find(u"rdmMDC"_qs).call(number, context);
+    }
+
+    QString refusalOf(int number, VariantArray arguments)
+    {
+        try {
+            mdc(number, std::move(arguments));
+        } catch (const Exception& error) {
+            return error.message();
+        }
+        return QString();
+    }
+
+    // A new voucher of a definition and book: a header under -1 with the
+    // number the client proposes, and its lines, each with one tax row.
+    ProviderDelta voucherDelta(int definition, int book, TDateTime issued, const QList<Currency>& lines,
+                               int proposedNumber = 0, const QString& providerName = u"prCbte"_qs)
+    {
+        ProviderDelta delta(provider(providerName));
+        Currency total;
+        for (const Currency& line : lines)
+            total = total + line;
+        const auto header = delta.add(0, rsInserted,
+                                      {{u"CBTE_ID"_qs, -1}, {u"CBTEDEF_ID"_qs, definition}, {u"CBTE_EST_ID"_qs, -1},
+                                       {u"ID"_qs, 17}, {u"FEC_EMISION"_qs, issued}, {u"TAL_ID"_qs, book},
+                                       {u"CBTE_PTOVTA"_qs, 0}, {u"CBTE_NRO"_qs, proposedNumber},
+                                       {u"CBTE_LETRA"_qs, u"Z"_qs}, {u"IMPORTE"_qs, total}, {u"SALDO"_qs, total},
+                                       {u"USR_ID"_qs, m_admin}, {u"DISCRIMINA_IVA"_qs, u"N"_qs}});
+        if (providerName != u"prCbte")
+            return delta;
+        delta.packet.levels[0].store.setValue(header, delta.packet.levels[0].store.indexOf(u"REGISTRO_FISCAL"), u"N"_qs);
+        delta.packet.levels[0].store.setValue(header, delta.packet.levels[0].store.indexOf(u"CBTE_ELECTR"), u"N"_qs);
+        const int lineLevel = levelOf(delta.packet, 0, u"qrCbteDet"_qs);
+        const int taxLevel = levelOf(delta.packet, lineLevel, u"qrCbteDetImpto"_qs);
+        const int footerLevel = levelOf(delta.packet, 0, u"qrCbtePie"_qs);
+        int key = -1;
+        for (const Currency& amount : lines) {
+            const auto line = delta.add(lineLevel, rsInserted,
+                                        {{u"CBTEDET_ID"_qs, key}, {u"CBTE_ID"_qs, -1}, {u"ART_ID"_qs, 5},
+                                         {u"COD_ART"_qs, u"ART-5"_qs}, {u"DESCRIPCION"_qs, u"Cuota social"_qs},
+                                         {u"CANT"_qs, money(u"1")}, {u"IMPORTE"_qs, amount}, {u"SALDO"_qs, amount},
+                                         {u"ART_CLASIF_ID"_qs, 1}},
+                                        header);
+            delta.add(taxLevel, rsInserted,
+                      {{u"CBTEDETIMPTO_ID"_qs, key}, {u"CBTEDET_ID"_qs, key}, {u"IMPTO_ID"_qs, 1},
+                       {u"ALICUOTA"_qs, money(u"21")}, {u"BASE_IMPONIBLE"_qs, amount},
+                       {u"MONTO_IMPTO"_qs, amount * money(u"0.21")}},
+                      line);
+            --key;
+        }
+        delta.add(footerLevel, rsInserted,
+                  {{u"CBTEPIE_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"NRO_ORDEN"_qs, 0}, {u"TEXTO"_qs, u"Total"_qs},
+                   {u"IMPORTE"_qs, total}},
+                  header);
+        return delta;
+    }
+
+    // The twelve positions of a voucher applied by itself, all empty.
+    static VariantArray emptyEnvelope() { return VariantArray(12); }
+
+    ApplyResult apply(const ProviderDelta& delta, const Variant& callerData, Database* database = nullptr,
+                      int userId = 0, const QString& providerName = u"prCbte"_qs)
+    {
+        ProviderEngine engine(database ? *database : db());
+        return engine.applyUpdates(provider(providerName), delta.packet, -1,
+                                   ApplyRequest{userId ? userId : m_clerk, callerData});
+    }
+
+    // Call 3000 as SaveCbte and SaveRecibo make it; the error count.
+    int applyMulti(const ProviderDelta& delta, const Variant& callerData, Variant* result = nullptr,
+                   const QString& providerName = u"prCbte"_qs)
+    {
+        VariantArray arguments{Variant::arrayOf({Variant(encodePacket(delta.packet))}),
+                               Variant::arrayOf({Variant::arrayOf({u"rdmMDC"_qs, providerName})}),
+                               SessionEnvelope(m_sessionId, callerData)};
+        CallContext context{db(), m_session, *m_modules, arguments};
+        const int errors = m_modules->find(u"rdmMDC"_qs).call(ApplyUpdatesMultiCall, context).toInt();
+        if (result)
+            *result = arguments[0][0];
+        return errors;
+    }
+
+    static Variant changedValue(const ApplyResult& outcome, int level, int ordinal, const QString& field)
+    {
+        for (const AppliedRowValues& row : outcome.changedValues)
+            if (row.level == level && row.ordinal == ordinal)
+                for (const auto& [name, value] : row.values)
+                    if (name == field)
+                        return value;
+        return Variant();
+    }
+
+    static QString firstError(const ApplyResult& outcome)
+    {
+        return outcome.errors.isEmpty() ? QString() : outcome.errors.front().message;
+    }
+
+    // A stored voucher with a pending balance, to be imputed.
+    int owedVoucher(const Currency& balance)
+    {
+        return db()
+            .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, SALDO, USR_ID) "
+                             "VALUES (1, 1, 17, '2026-03-02', ?, ?, ?)"_qs,
+                             {balance.toDouble(), balance.toDouble(), m_clerk}, u"CBTE_ID"_qs)
+            .toInt();
+    }
+
+    Currency balanceOf(int cbteId)
+    {
+        return Currency::parse(
+            db().scalar(u"SELECT CAST(SALDO AS VARCHAR(30)) FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toString());
+    }
+
+    int count(const QString& table) { return db().scalar(u"SELECT COUNT(*) FROM "_qs + table).toInt(); }
+
+    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
+    ConnectionSession m_session;
+    QString m_sessionId;
+    int m_clerk = 0;
+    int m_admin = 0;
+};
+
+TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
+{
+    const int owed = owedVoucher(money(u"100"));
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    const int expectedNumber = mdc(83, {InvoicesA, 0, issued}).toInt();
+    ProviderDelta delta = voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"60"), money(u"40")}, 777);
+
+    CompanionPacket counterparty(provider(u"prCbteDatos"_qs));
+    counterparty.add(0, {{u"CBTE_DATO_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"RZ_SOC"_qs, u"Pérez, Ana María"_qs},
+                         {u"CUIT"_qs, u"27234567891"_qs}, {u"LOCALIDAD"_qs, u"Rosario"_qs}});
+    CompanionPacket imputations(provider(u"prCbte_Imput"_qs));
+    imputations.add(0, {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, owed}, {u"CBTE_APLIC_ID"_qs, -1},
+                        {u"MONTO_IMPUT"_qs, money(u"30")}});
+    CompanionPacket dueDates(provider(u"prCbteVenc"_qs));
+    const auto due = dueDates.add(0, {{u"CBTE_VENC_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"NRO_VENC"_qs, 1},
+                                      {u"FEC_VENC"_qs, TDateTime::encodeDate(2026, 6, 10)},
+                                      {u"IMPORTE"_qs, money(u"100")}});
+    dueDates.add(levelOf(dueDates.rows.packet, 0, u"qrCbteVencDet"_qs),
+                 {{u"CBTE_VENC_DET_ID"_qs, -1}, {u"CBTE_VENC_ID"_qs, -1}, {u"CBTEDET_ID"_qs, -1},
+                  {u"IMPORTE"_qs, money(u"60")}},
+                 due);
+    VariantArray envelope = emptyEnvelope();
+    envelope[0] = counterparty.bytes();
+    envelope[1] = Variant::arrayOf({CompanionPacket(provider(u"prCbteDatos"_qs)).bytes(), Variant()});
+    envelope[5] = imputations.bytes();
+    envelope[6] = dueDates.bytes();
+    envelope[11] = Variant::arrayOf({u"dato del diálogo"_qs});
+
+    const ApplyResult outcome = apply(delta, Variant(envelope));
+    ASSERT_TRUE(outcome.errors.isEmpty()) << firstError(outcome).toStdString();
+    const int cbteId = changedValue(outcome, 0, 0, u"CBTE_ID"_qs).toInt();
+    ASSERT_GT(cbteId, owed);
+    // The number, point of sale, letter, state and user come back into the client's row.
+    EXPECT_EQ(changedValue(outcome, 0, 0, u"CBTE_NRO"_qs).toInt(), expectedNumber);
+    EXPECT_EQ(changedValue(outcome, 0, 0, u"CBTE_PTOVTA"_qs).toInt(), 3);
+    EXPECT_EQ(changedValue(outcome, 0, 0, u"CBTE_LETRA"_qs).toString(), u"A"_qs);
+    EXPECT_EQ(changedValue(outcome, 0, 0, u"CBTE_EST_ID"_qs).toInt(), 1);
+    EXPECT_EQ(changedValue(outcome, 0, 0, u"USR_ID"_qs).toInt(), m_clerk);
+
+    ProviderEngine engine(db());
+    const DataPacket stored = decodePacket(
+        engine
+            .getRecords(provider(u"prCbte"_qs), -1, Variant(VariantArray{Variant::arrayOf({u"CBTE_ID"_qs, cbteId})}),
+                        RequestEnvelope(Variant()))
+            .packet);
+    ASSERT_EQ(stored.levels[0].store.rowCount(), 1);
+    EXPECT_EQ(ColumnTexts(stored, u"CBTE_NRO"_qs), QStringList{QString::number(expectedNumber)});
+    EXPECT_EQ(ColumnTexts(stored, u"CBTETIPO_ID"_qs), QStringList{u"1"_qs});
+    EXPECT_EQ(ColumnTexts(stored, u"AFIP_CBTETIPO_ID"_qs), QStringList{u"1"_qs});
+    const int lineLevel = levelOf(stored, 0, u"qrCbteDet"_qs);
+    EXPECT_EQ(ColumnTexts(stored, u"IMPORTE"_qs, lineLevel), (QStringList{u"60"_qs, u"40"_qs}));
+    EXPECT_EQ(ColumnTexts(stored, u"MONTO_IMPTO"_qs, levelOf(stored, lineLevel, u"qrCbteDetImpto"_qs)),
+              (QStringList{Variant(money(u"12.6")).toString(), Variant(money(u"8.4")).toString()}));
+    EXPECT_EQ(ColumnTexts(stored, u"TEXTO"_qs, levelOf(stored, 0, u"qrCbtePie"_qs)), QStringList{u"Total"_qs});
+
+    EXPECT_EQ(db().scalar(u"SELECT RZ_SOC FROM CBTE_DATOS WHERE CBTE_ID = ?"_qs, {cbteId}).toString(),
+              u"Pérez, Ana María"_qs);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_APLIC_ID = ?"_qs,
+                          {owed, cbteId})
+                  .toInt(),
+              1);
+    EXPECT_EQ(balanceOf(owed), money(u"70"));
+    // The due date's detail names the voucher's first line, created under -1.
+    const QVariant firstLine = db().scalar(u"SELECT MIN(CBTEDET_ID) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {cbteId});
+    EXPECT_EQ(db().scalar(u"SELECT d.CBTEDET_ID FROM CBTE_VENC_DET d JOIN CBTE_VENC v "
+                          "ON v.CBTE_VENC_ID = d.CBTE_VENC_ID WHERE v.CBTE_ID = ?"_qs,
+                          {cbteId})
+                  .toInt(),
+              firstLine.toInt());
+    EXPECT_EQ(mdc(83, {InvoicesA, 0, issued}).toInt(), expectedNumber + 1);
+}
+
+TEST_P(RdmMDCTest, TheEnvelopesShapeTellsItsRoadAndAPendingPositionRefusesTheWholeSave)
+{
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    CompanionPacket value(provider(u"prCbteDatos"_qs));
+    value.add(0, {{u"CBTE_DATO_ID"_qs, -1}, {u"RZ_SOC"_qs, u"un valor"_qs}});
+    CompanionPacket counterparty(provider(u"prCbteDatos"_qs));
+    counterparty.add(0, {{u"CBTE_DATO_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"RZ_SOC"_qs, u"Gómez"_qs}});
+
+    const struct
+    {
+        const char* road;
+        int positions;
+        int pending; // a position not kept yet
+        QString refusal;
+    } cases[] = {
+        {"SaveCbte", 11, 3, u"las garantías del comprobante"_qs},
+        {"SaveCbte", 11, 1, u"los valores (formas de pago) del comprobante"_qs},
+        {"SaveRecibo", 2, 1, u"los valores (formas de pago) del recibo"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        const int vouchers = count(u"CBTES"_qs);
+        VariantArray envelope(c.positions);
+        envelope[0] = counterparty.bytes();
+        envelope[c.pending] = c.pending == 1 && c.positions == 11 ? Variant::arrayOf({value.bytes(), Variant()})
+                                                                   : value.bytes();
+        Variant result;
+        EXPECT_EQ(applyMulti(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10")}), Variant(envelope),
+                             &result),
+                  1);
+        const ApplyResult refused = ApplyResult::fromVariant(result);
+        EXPECT_TRUE(firstError(refused).contains(c.refusal)) << firstError(refused).toStdString();
+        EXPECT_EQ(count(u"CBTES"_qs), vouchers);
+
+        // The same envelope with the position empty saves.
+        envelope[c.pending] = Variant();
+        EXPECT_EQ(applyMulti(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10")}), Variant(envelope)), 0);
+        EXPECT_EQ(count(u"CBTES"_qs), vouchers + 1);
+    }
+    EXPECT_EQ(count(u"CBTE_DATOS"_qs), 3);
+    // An envelope of no known shape saves nothing.
+    EXPECT_EQ(applyMulti(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10")}), Variant(VariantArray(7))),
+              1);
+}
+
+TEST_P(RdmMDCTest, ASaveFailingInItsLastCompanionLeavesNoRowAndTakesNoNumber)
+{
+    const int owed = owedVoucher(money(u"100"));
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    const int next = mdc(83, {InvoicesA, 0, issued}).toInt();
+    const QList<int> before{count(u"CBTES"_qs), count(u"CBTE_DET"_qs), count(u"CBTE_IMPUT"_qs),
+                            count(u"CBTE_VENC"_qs)};
+
+    CompanionPacket imputations(provider(u"prCbte_Imput"_qs));
+    imputations.add(0, {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, owed}, {u"MONTO_IMPUT"_qs, money(u"30")}});
+    CompanionPacket dueDates(provider(u"prCbteVenc"_qs));
+    dueDates.add(0, {{u"CBTE_VENC_ID"_qs, -1}, {u"FEC_VENC"_qs, issued}});
+    // The discount names a line that does not exist.
+    CompanionPacket discounts(provider(u"prRecImputDtoRgo"_qs));
+    discounts.add(0, {{u"AUX_ID"_qs, 1}, {u"CBTE_APLIC_ID"_qs, owed}, {u"CBTEDET_ID"_qs, 987654},
+                      {u"MONTO_DTO_RGO"_qs, money(u"5")}});
+    VariantArray envelope = emptyEnvelope();
+    envelope[5] = imputations.bytes();
+    envelope[6] = dueDates.bytes();
+    envelope[9] = discounts.bytes();
+
+    const ApplyResult outcome = apply(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10")}),
+                                      Variant(envelope));
+    ASSERT_EQ(outcome.errors.size(), 1);
+    EXPECT_TRUE(outcome.rolledBack);
+    EXPECT_EQ((QList<int>{count(u"CBTES"_qs), count(u"CBTE_DET"_qs), count(u"CBTE_IMPUT"_qs), count(u"CBTE_VENC"_qs)}),
+              before);
+    EXPECT_EQ(balanceOf(owed), money(u"100"));
+    EXPECT_EQ(mdc(83, {InvoicesA, 0, issued}).toInt(), next);
+}
+
+TEST_P(RdmMDCTest, ABookNumbersEachPeriodAndAPreviewTakesNothing)
+{
+    const TDateTime may = TDateTime::encodeDate(2026, 5, 4);
+    const TDateTime nextYear = TDateTime::encodeDate(2027, 1, 8);
+    EXPECT_EQ(mdc(83, {Receipts, 1, may}).toInt(), 1);
+    EXPECT_EQ(mdc(83, {Receipts, 1, may}).toInt(), 1);
+    const auto save = [&](TDateTime issued) {
+        const ApplyResult outcome =
+            apply(voucherDelta(ReceiptDefinition, Receipts, issued, {money(u"5")}, 0, u"prRecibo"_qs), Variant(),
+                  nullptr, 0, u"prRecibo"_qs);
+        EXPECT_TRUE(outcome.errors.isEmpty()) << firstError(outcome).toStdString();
+        return changedValue(outcome, 0, 0, u"CBTE_NRO"_qs).toInt();
+    };
+    EXPECT_EQ(save(may), 1);
+    EXPECT_EQ(save(may), 2);
+    EXPECT_EQ(mdc(83, {Receipts, 1, may}).toInt(), 3);
+    EXPECT_EQ(mdc(83, {Receipts, 1, nextYear}).toInt(), 1);
+    EXPECT_EQ(save(nextYear), 1);
+    EXPECT_EQ(mdc(83, {Receipts, 1, may}).toInt(), 3);
+    EXPECT_NE(refusalOf(83, {999, 0, may}), QString());
+}
+
+TEST_P(RdmMDCTest, AManualBooksNumberMustBeFreeInItsSeries)
+{
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    const auto save = [&](int number) {
+        return apply(voucherDelta(DeliveryNoteDefinition, DeliveryNotes, issued, {money(u"1")}, number), Variant());
+    };
+    const ApplyResult first = save(1500);
+    ASSERT_TRUE(first.errors.isEmpty()) << firstError(first).toStdString();
+    EXPECT_EQ(changedValue(first, 0, 0, u"CBTE_NRO"_qs), Variant());
+    EXPECT_EQ(firstError(save(1500)), u"Ya existe un comprobante con el número 3-1500-R"_qs);
+    EXPECT_EQ(firstError(save(0)), u"Debe ingresar el número del comprobante."_qs);
+    EXPECT_TRUE(save(1501).errors.isEmpty());
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTES WHERE TAL_ID = ?"_qs, {DeliveryNotes}).toInt(), 2);
+}
+
+// Saves on connections of their own, each in its thread.
+void OnConnections(const DatabaseSettings& settings, int connections,
+                   const std::function<void(Database&, int connection)>& work)
+{
+    QList<QThread*> threads;
+    for (int c = 0; c < connections; ++c)
+        threads.append(QThread::create([&settings, &work, c] {
+            Database own(settings);
+            work(own, c);
+        }));
+    for (QThread* thread : threads)
+        thread->start();
+    for (QThread* thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+}
+
+TEST_P(RdmMDCTest, ConcurrentSavesOnOneBookTakeContiguousNumbers)
+{
+    constexpr int Connections = 4;
+    constexpr int SavesEach = 50;
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    const int first = mdc(83, {InvoicesA, 0, issued}).toInt();
+    std::atomic<int> failures{0};
+    QMutex lock;
+    QStringList errors;
+    OnConnections(db().settings(), Connections, [&](Database& database, int) {
+        for (int i = 0; i < SavesEach; ++i) {
+            try {
+                const ApplyResult outcome =
+                    apply(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10")}), Variant(), &database);
+                if (!outcome.errors.isEmpty()) {
+                    ++failures;
+                    QMutexLocker locked(&lock);
+                    errors.append(firstError(outcome));
+                }
+            } catch (const Exception& error) {
+                ++failures;
+                QMutexLocker locked(&lock);
+                errors.append(error.message());
+            }
+        }
+    });
+    EXPECT_EQ(failures.load(), 0) << errors.join(u"; "_qs).toStdString();
+    QList<int> numbers;
+    db().select(u"SELECT CBTE_NRO FROM CBTES WHERE TAL_ID = ? ORDER BY CBTE_NRO"_qs, {InvoicesA},
+                [&](const QSqlQuery& row) { numbers.append(row.value(0).toInt()); });
+    QList<int> expected;
+    for (int n = 0; n < Connections * SavesEach; ++n)
+        expected.append(first + n);
+    EXPECT_EQ(numbers, expected);
+}
+
+TEST_P(RdmMDCTest, TwoReceiptsImputingOneBalanceAtOnceNeverTakeItBelowZero)
+{
+    const int owed = owedVoucher(money(u"100"));
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    QMutex lock;
+    QStringList refusals;
+    std::atomic<int> saved{0};
+    OnConnections(db().settings(), 2, [&](Database& database, int) {
+        ProviderDelta delta = voucherDelta(ReceiptDefinition, Receipts, issued, {money(u"70")}, 0, u"prRecibo"_qs);
+        delta.add(levelOf(delta.packet, 0, u"qrRecImput"_qs), rsInserted,
+                  {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, owed}, {u"CBTE_APLIC_ID"_qs, -1},
+                   {u"MONTO_IMPUT"_qs, money(u"70")}},
+                  0);
+        const ApplyResult outcome = apply(delta, Variant(), &database, 0, u"prRecibo"_qs);
+        QMutexLocker locked(&lock);
+        if (outcome.errors.isEmpty())
+            ++saved;
+        else
+            refusals.append(firstError(outcome));
+    });
+    EXPECT_EQ(saved.load(), 1);
+    EXPECT_EQ(refusals, QStringList{u"El monto a imputar debe ser menor o igual que el saldo del comprobante."_qs});
+    EXPECT_EQ(balanceOf(owed), money(u"30"));
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ?"_qs, {owed}).toInt(), 1);
+}
+
+TEST_P(RdmMDCTest, TheCallsAnswerFromTheVoucherTablesAndThePendingOnesRefuse)
+{
+    const ApplyResult saved = apply(voucherDelta(InvoiceDefinition, InvoicesA, TDateTime::encodeDate(2026, 5, 4),
+                                                 {money(u"10")}),
+                                    Variant());
+    const int cbteId = changedValue(saved, 0, 0, u"CBTE_ID"_qs).toInt();
+    EXPECT_EQ(mdc(17, {TDateTime::encodeDate(2026, 5, 25)}).toInt(), 1);
+    EXPECT_EQ(mdc(17, {TDateTime::encodeDate(2026, 5, 26)}).toInt(), 0);
+    EXPECT_EQ(mdc(24, {2}).toInt(), 2);
+    EXPECT_TRUE(mdc(29, {39, 21}).isNull());
+    const Variant info = mdc(39, {cbteId});
+    ASSERT_EQ(info.count(), 8);
+    EXPECT_EQ(info[0].toInt(), InvoiceDefinition);
+    EXPECT_EQ(info[4].toInt(), cbteId);
+    EXPECT_EQ(info[7].toString(), u"0003-00000001-A"_qs);
+    EXPECT_EQ(mdc(47, {u"PC-CAJA-1"_qs}).toInt(), -2);
+    EXPECT_EQ(mdc(47, {u"PC-DESCONOCIDA"_qs}).toInt(), -1);
+    EXPECT_EQ(mdc(50, {InvoicesA}).toInt(), -1);
+    EXPECT_EQ(mdc(77, {1, u"B"_qs}).toInt(), 6);
+    EXPECT_EQ(mdc(80, {6}).toString(), u"B"_qs);
+    EXPECT_EQ(mdc(81, {cbteId}).toInt(), InvoiceDefinition);
+    EXPECT_TRUE(mdc(82, {cbteId, 0, m_admin}).toBool());
+    EXPECT_EQ(db().scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toInt(), 0);
+    EXPECT_FALSE(refusalOf(82, {cbteId, 42, m_admin}).isEmpty());
+    // The log row is the session user's, not the one the client names.
+    mdc(79, {39, 15, cbteId, m_admin, u"Factura"_qs, Variant(QByteArray("generada")), false, Variant(), false});
+    EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM PRCLOGS WHERE ID = ?"_qs, {cbteId}).toInt(), m_clerk);
+    for (int number : PendingVoucherCalls())
+        EXPECT_TRUE(refusalOf(number, {1, 2, 3}).contains(u"no está disponible"_qs)) << number;
+}
+
+TEST(RdmMDC, ServesItsProvidersAndNoneThatIsPending)
+{
+    const RdmMDC module;
+    const QStringList served = module.providers().names();
+    for (const QString& name : PendingVoucherProviders())
+        EXPECT_FALSE(served.contains(name, Qt::CaseInsensitive)) << name.toStdString();
+    QStringList pending = PendingVoucherProviders();
+    EXPECT_EQ(pending.removeDuplicates(), 0);
+    EXPECT_TRUE(module.findCall(ApplyUpdatesMultiCall));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RdmMDCTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace RdmMDCTests
