@@ -133,7 +133,7 @@ protected:
         const auto sub = [&](const QString& name, const Values& values) {
             delta.add(levelOf(client, name), rsInserted, values, root);
         };
-        sub(u"prCliNotasNested"_qs, {{u"CLI_NOTAS_ID"_qs, 1}, {u"CLI_ID"_qs, -1},
+        sub(u"prCliNotasNested"_qs, {{u"CLI_NOTAS_ID"_qs, 1}, {u"CLI_ID"_qs, -1}, {u"USR_ID"_qs, 1},
                                      {u"FECHA"_qs, Variant(TDateTime::encodeDateTime(2024, 1, 1, 9, 30, 0))},
                                      {u"NOTA"_qs, u"Alta"_qs}});
         sub(u"prCliFzasNested"_qs, {{u"CLI_FZA_ID"_qs, -1}, {u"CLI_ID"_qs, -1}, {u"PER_ID"_qs, -1},
@@ -198,6 +198,10 @@ TEST_P(RdmMDPTest, APersonWithItsRoleAccountAndPhotoIsSavedWholeInOneCall)
         EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM %1 WHERE CLI_ID = ?"_qs.arg(table), {client}).toInt(), 1)
             << table.toStdString();
     EXPECT_EQ(scalar(u"SELECT PER_ID FROM CLI_FIANZAS WHERE CLI_ID = ?"_qs, {client}).toLongLong(), person);
+    // Who created the member and wrote its note is the session's user.
+    const int clerk = scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs).toInt();
+    EXPECT_EQ(scalar(u"SELECT USR_ALTA_ID FROM CLIENTES WHERE CLI_ID = ?"_qs, {client}).toInt(), clerk);
+    EXPECT_EQ(scalar(u"SELECT USR_ID FROM CLI_NOTAS WHERE CLI_ID = ?"_qs, {client}).toInt(), clerk);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BZO_PROP_VAL WHERE BZO_ID = 1 AND ID = ?"_qs, {client}).toInt(), 1);
     const qint64 account =
         scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 1 AND ID = ?"_qs, {client}).toLongLong();

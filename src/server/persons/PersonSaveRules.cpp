@@ -69,6 +69,16 @@ void refuseOverlap(ApplyRow& row, const QString& table, const QString& key, cons
         throw Exception(u"El rango de fechas del %1 se superpone con otro del mismo cliente."_qs.arg(what));
 }
 
+// Who created the row is the session's user, never what the client sent,
+// and stays as it was on later changes.
+void stampCreator(ApplyRow& row, const QString& field)
+{
+    if (row.kind == ApplyKind::Insert)
+        row.values.insert(field, Variant(row.userId()));
+    else if (row.kind == ApplyKind::Modify && row.values.contains(field))
+        row.values.insert(field, row.oldValues.value(field));
+}
+
 // The key field of the entity a BZO_ID names.
 QString entityKey(int kind)
 {
@@ -150,6 +160,11 @@ void person(ApplyRow& row)
 {
     if (row.kind == ApplyKind::Delete)
         return;
+    stampCreator(row, u"USR_ALTA_ID"_qs);
+    if (row.kind == ApplyKind::Insert)
+        row.values.insert(u"FEC_ALTA"_qs, Variant(TDateTime::now()));
+    else if (row.values.contains(u"FEC_ALTA"_qs))
+        row.values.insert(u"FEC_ALTA"_qs, row.oldValues.value(u"FEC_ALTA"_qs));
     const auto sent = row.values.constFind(u"CUIT"_qs);
     if (sent == row.values.constEnd() || sent->isEmptyOrNull())
         return;
@@ -173,6 +188,7 @@ void client(ApplyRow& row)
 {
     if (row.kind == ApplyKind::Delete)
         return;
+    stampCreator(row, u"USR_ALTA_ID"_qs);
     const auto code = row.values.constFind(u"COD_CLI"_qs);
     if (code != row.values.constEnd() && code->isString() && code->toString().trimmed().isEmpty())
         row.values.insert(u"COD_CLI"_qs, Variant::null());
@@ -186,6 +202,7 @@ void supplier(ApplyRow& row)
 {
     if (row.kind == ApplyKind::Delete)
         return;
+    stampCreator(row, u"USR_ALTA_ID"_qs);
     const auto code = row.values.constFind(u"COD_PROV"_qs);
     if (code != row.values.constEnd() && code->isString() && code->toString().trimmed().isEmpty())
         row.values.insert(u"COD_PROV"_qs, Variant::null());
@@ -196,6 +213,11 @@ void supplier(ApplyRow& row)
     } else {
         row.values.remove(u"ALTA_CONEXION"_qs);
     }
+}
+
+void clientNote(ApplyRow& row)
+{
+    stampCreator(row, u"USR_ID"_qs);
 }
 
 void planPeriod(ApplyRow& row) { refuseOverlap(row, u"CLI_PLANES"_qs, u"CLI_PLAN_ID"_qs, u"plan"_qs); }

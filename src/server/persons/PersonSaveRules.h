@@ -30,6 +30,7 @@ Rule withDefaults(const TableDecl& table, Rule rule = {});
 void person(ApplyRow& row);
 void client(ApplyRow& row);
 void supplier(ApplyRow& row);
+void clientNote(ApplyRow& row);
 void planPeriod(ApplyRow& row);
 void statePeriod(ApplyRow& row);
 void clientProperty(ApplyRow& row);

@@ -87,7 +87,8 @@ std::shared_ptr<ProviderDecl> clientProvider()
                     .build(),
                 {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliServicios", nested(u"prCliServiciosNested", Tables::CliServicios()), {u"CLI_ID"}, {u"CLI_ID"})
-        .detail(u"qrCli_Notas", nested(u"prCliNotasNested", Tables::CliNotas()), {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCli_Notas", whole(u"prCliNotasNested", Tables::CliNotas(), {}, PersonSaveRules::clientNote).build(),
+                {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliFzas", nested(u"prCliFzasNested", Tables::CliFianzas()), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliLstPrecios", nested(u"prCliLstPreciosNested", Tables::CliLstPrecios()), {u"CLI_ID"},
                 {u"CLI_ID"})
@@ -192,7 +193,10 @@ QList<std::shared_ptr<const ProviderDecl>> PersonsProviders()
         supplierProvider(),
         imagesProvider(),
         byKey(u"prCliClasif", Tables::CliClasif()).build(),
-        byKey(u"prCliNota", Tables::CliNotas()).build(),
+        whole(u"prCliNota", Tables::CliNotas(), u"CLI_NOTAS", PersonSaveRules::clientNote)
+            .where(u"CLI_NOTAS.CLI_NOTAS_ID = :CLI_NOTAS_ID")
+            .param(u"CLI_NOTAS_ID")
+            .build(),
         rolesOfPerson(u"prCliPer", Tables::Clientes())
             .where(u"CLIENTES.PER_ID = :PER_ID AND CLIENTES.CLI_TIPO_ID = :CLI_TIPO_ID")
             .param(u"CLI_TIPO_ID")
