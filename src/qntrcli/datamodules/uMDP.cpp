@@ -11,7 +11,10 @@
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uAppToolsDataSets.h"
 #include "qntrcli/core/uMD.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uParamSys.h"
+#include "qntrcli/datamodules/uMDA.h"
+#include "qntrcli/datamodules/uMDS.h"
 
 #include <QScopeGuard>
 
@@ -69,6 +72,7 @@ const FieldSpec CliAdhFields[] = {{"CLI_ADH_ID", ftInteger}, {"CLI_ID", ftIntege
 const FieldSpec CliAdhDetFields[] = {{"CLI_ADHDET_ID", ftInteger}, {"CLI_ADH_ID", ftInteger}, {"DOC_TIPO_ID", ftSmallint}, {"NRO_DOC", ftString, 20}};
 const FieldSpec CuentasFields[] = {{"CTA_ID", ftInteger}, {"BZO_ID", ftSmallint}, {"ID", ftInteger}, {"CTA_TIPO_ID", ftSmallint}, {"COD_CTA", ftString, 20}, {"CUENTA", ftString, 100}, {"CTA_EST_ID", ftSmallint}, {"FEC_INI", ftDate}, {"FEC_FIN", ftDate}, {"SALDO_MIN", ftCurrency}, {"SALDO_MAX", ftCurrency}, {"ACTIVA", ftString, 1}, {"DEFECTO", ftString, 1}, {"SALDO_ACT", ftCurrency}, {"LIMITE_MENSUAL", ftCurrency}, {"IMP_CALIFICADO", ftCurrency}, {"NRO_CTA", ftString, 30}, {"TASA_INT_ID", ftInteger}, {"OPERA_DESCUBIERTO", ftString, 1}, {"IMP_DESCUBIERTO", ftCurrency}, {"FEC_HASTA_DESCUBIERTO", ftDate}, {"TASA_INT_DESCUBIERTO_ID", ftInteger}, {"REQ_MATRIZ_RIESGO", ftString, 1}};
 const FieldSpec ProveedoresFields[] = {{"PROV_ID", ftInteger}, {"PER_ID", ftInteger}, {"COD_PROV", ftString, 15}, {"NOM_FANTASIA", ftString, 110}, {"FEC_BAJA", ftDate}, {"PROVTIPO_ID", ftSmallint}, {"REGISTRO_FISCAL", ftString, 1}, {"USR_ALTA_ID", ftInteger}, {"ALTA_CONEXION", ftLargeint}};
+const FieldSpec CliServiciosFields[] = {{"CLI_SERV_ID", ftInteger}, {"CLI_ID", ftInteger}, {"ART_ID", ftInteger}, {"CBTEDEF_ID", ftInteger}, {"CONV_ID", ftInteger}, {"PERIODO_ID", ftSmallint}, {"PORC_DTO", ftBCD, 4}, {"IMPORTE", ftCurrency}, {"EXT_FUNC_ID", ftInteger}, {"LST_PR_ID", ftInteger}, {"FEC_INI", ftDate}, {"FEC_FIN", ftDate}, {"PER_ID", ftInteger}, {"TEXTO", ftString, 150}, {"AUX", ftString, 1}};
 const FieldSpec BancosFields[] = {{"BCO_ID", ftInteger}, {"PER_ID", ftInteger}, {"COD_BCO", ftString, 10}, {"NRO_SUC", ftString, 10}, {"SUCURSAL", ftString, 60}, {"DOMICILIO", ftString, 100}, {"LOC_ID", ftInteger}, {"FEC_BAJA", ftDate}};
 
 void nestUnder(TClientDataSet& master, const char* fieldName, TClientDataSet& detail)
@@ -100,6 +104,18 @@ void setString(TClientDataSet& dataSet, const char* name, const QString& value) 
 void setInteger(TClientDataSet& dataSet, const char* name, int value) { field(dataSet, name)->SetAsInteger(value); }
 void setDate(TClientDataSet& dataSet, const char* name, TDateTime value) { field(dataSet, name)->SetAsDateTime(value); }
 void setCurrency(TClientDataSet& dataSet, const char* name, Currency value) { field(dataSet, name)->SetAsCurrency(value); }
+
+// Edad: whole years from FEC_NAC to date, cleared without a birth date or
+// with one after the date.
+void setAge(TClientDataSet& row, TDateTime date)
+{
+    const TField* birth = field(row, "FEC_NAC");
+    TField* age = field(row, "Edad");
+    if (birth->IsNull() || birth->AsDateTime() > date)
+        age->Clear();
+    else
+        age->SetAsInteger(YearsBetween(date, birth->AsDateTime()));
+}
 
 TDateTime dateOrZero(const TField* value) { return value->IsNull() ? TDateTime() : value->AsDateTime(); }
 
@@ -295,7 +311,7 @@ void TMDP::declareFields()
     MDPUnit::addFields(*tbPerMail, MDPUnit::PerMailFields);
     MDPUnit::addFields(*tbPerHobby, MDPUnit::PerHobbyFields);
     MDPUnit::addFields(*tbPerPer, MDPUnit::PerPerFields);
-    MDPUnit::addFields(*tbPerPer, {{"RzSoc", ftString, 170, fkInternalCalc}});
+    MDPUnit::addFields(*tbPerPer, {{"RzSoc", ftString, 170, fkInternalCalc}, {"Edad", ftInteger, 0, fkInternalCalc}});
     MDPUnit::addFields(*tbPerTrab, MDPUnit::PerTrabFields);
     MDPUnit::addFields(*tbPerDisc, MDPUnit::PerDiscFields);
     MDPUnit::addFields(*tbPerEstud, MDPUnit::PerEstudFields);
@@ -324,6 +340,12 @@ void TMDP::declareFields()
     MDPUnit::nestUnder(*tbCliente, "qrCliAdh", *tbCliAdh);
     MDPUnit::nestUnder(*tbCliente, "qrCliPlanes", *tbCliPlanes);
     MDPUnit::nestUnder(*tbCliente, "qrCliEstados", *tbCliEstados);
+    MDPUnit::addFields(*tbCliServicios, MDPUnit::CliServiciosFields);
+    MDPUnit::addFields(*tbCliServicios, {{"FEC_NAC", ftDate},
+                                         {"SubTotal", ftCurrency, 0, fkInternalCalc},
+                                         {"ImpFinal", ftBCD, 4, fkInternalCalc},
+                                         {"Vigente", ftString, 1, fkInternalCalc},
+                                         {"Edad", ftInteger, 0, fkInternalCalc}});
     MDPUnit::addFields(*tbCliConvenios, MDPUnit::CliConveniosFields);
     MDPUnit::nestUnder(*tbCliConvenios, "qrCliConvCod", *tbCliConvCod);
     MDPUnit::addFields(*tbCliConvCod, MDPUnit::CliConvCodFields);
@@ -339,6 +361,7 @@ void TMDP::declareFields()
     MDPUnit::nestUnder(*tbCli_CliBenef, "qrCli_CliBenefDet", *tbCli_CliBenefDet);
     MDPUnit::addFields(*tbCli_CliBenefDet, MDPUnit::CliCliBenefDetFields);
     MDPUnit::addFields(*tbCliAdh, MDPUnit::CliAdhFields);
+    MDPUnit::addFields(*tbCliAdh, {{"Edad", ftInteger, 0, fkInternalCalc}});
     MDPUnit::nestUnder(*tbCliAdh, "qrCliAdhDet", *tbCliAdhDet);
     MDPUnit::addFields(*tbCliAdhDet, MDPUnit::CliAdhDetFields);
     const std::pair<TFBClientDataSet*, const char*> clientKeys[] = {
@@ -384,9 +407,12 @@ void TMDP::wireEvents()
         MDPUnit::setString(person, "ES_SUJETO_OBLIGADO", QStringLiteral("N"));
     };
     for (TFBClientDataSet* person : {tbPersona, tbPerPer}) {
-        person->OnCalcFields = [](TClientDataSet& row) {
-            if (row.State() == dsInternalCalc)
-                MDPUnit::setString(row, "RzSoc", PersonDisplayName(row));
+        person->OnCalcFields = [person, this](TClientDataSet& row) {
+            if (row.State() != dsInternalCalc)
+                return;
+            MDPUnit::setString(row, "RzSoc", PersonDisplayName(row));
+            if (person == tbPerPer)
+                MDPUnit::setAge(row, MD().GetServerDate());
         };
         person->BeforePost = [](TClientDataSet& row) { MDPUnit::checkPersonName(row); };
     }
@@ -438,6 +464,14 @@ void TMDP::wireEvents()
         MDPUnit::setDate(row, "FEC_INI", TDateTime::encodeDate(1990, 1, 1));
         MDPUnit::setDate(row, "FEC_FIN", TDateTime::encodeDate(2050, 1, 1));
         MDPUnit::setString(row, "AUX", QStringLiteral("N"));
+    };
+    tbCliAdh->OnCalcFields = [](TClientDataSet& row) {
+        if (row.State() == dsInternalCalc)
+            MDPUnit::setAge(row, MD().GetServerDate());
+    };
+    tbCliServicios->OnCalcFields = [this](TClientDataSet& row) {
+        if (row.State() == dsInternalCalc)
+            calcCliServicio(row);
     };
     // Nested rows go before their master.
     tbCliConvenios->BeforeDelete = [this](TClientDataSet&) { tbCliConvCod->DeleteAll(); };
@@ -820,4 +854,45 @@ Variant TMDP::PerPerPacket()
         family.Post();
     }
     return family.Data();
+}
+
+Currency CliServicioImpFinal(Currency SubTotal, Currency PorcDto)
+{
+    if (PorcDto == Currency())
+        return SubTotal;
+    return Currency::fromDouble(SubTotal.toLongDouble() * (100.0L - PorcDto.toLongDouble()) / 100.0L);
+}
+
+// The price of a service line: its list's price, else its formula's amount
+// for the client's family, else its own amount.
+Currency TMDP::cliServicioSubTotal(TClientDataSet& Row)
+{
+    const int list = MDPUnit::field(Row, "LST_PR_ID")->AsInteger();
+    const int formula = MDPUnit::field(Row, "EXT_FUNC_ID")->AsInteger();
+    for (TCustomDM* module : TCustomDM::DataModules()) {
+        if (auto* articles = qobject_cast<TMDA*>(module); articles && list >= 1)
+            return articles->GetArtLstPrNeto(MDPUnit::field(Row, "ART_ID")->AsInteger(), list);
+        if (auto* scripts = qobject_cast<TMDS*>(module); scripts && list < 1 && formula >= 1)
+            return scripts->EvalPlanImporte(formula, MDPUnit::field(*tbCliente, "PER_ID")->AsInteger(),
+                                            tbPerPer->Active() ? tbPerPer->RecordCount() : 0,
+                                            UserSession().GetWorkDate(),
+                                            MDPUnit::field(*tbCliente, "PLAN_ID")->AsInteger(),
+                                            MDPUnit::field(*tbCliente, "CLI_ID")->AsInteger());
+    }
+    return MDPUnit::field(Row, "IMPORTE")->AsCurrency();
+}
+
+void TMDP::calcCliServicio(TClientDataSet& Row)
+{
+    const TDateTime today = MD().GetServerDate();
+    if (!MDPUnit::field(Row, "PER_ID")->IsNull())
+        MDPUnit::setAge(Row, today);
+    const TField* start = MDPUnit::field(Row, "FEC_INI");
+    const TField* end = MDPUnit::field(Row, "FEC_FIN");
+    const bool current = !start->IsNull() && !end->IsNull() && start->AsDateTime() <= today && today <= end->AsDateTime();
+    MDPUnit::setString(Row, "Vigente", current ? QStringLiteral("S") : QStringLiteral("N"));
+    const Currency subTotal = cliServicioSubTotal(Row);
+    MDPUnit::setCurrency(Row, "SubTotal", subTotal);
+    MDPUnit::setCurrency(Row, "ImpFinal",
+                         CliServicioImpFinal(subTotal, MDPUnit::field(Row, "PORC_DTO")->AsCurrency()));
 }

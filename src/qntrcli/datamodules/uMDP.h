@@ -216,6 +216,8 @@ public:
 private:
     void declareFields();
     void wireEvents();
+    Currency cliServicioSubTotal(TClientDataSet& Row);
+    void calcCliServicio(TClientDataSet& Row);
     IAppServer& childServer();
     Variant callMDP(int DispID, VariantArray Arguments);
 
@@ -231,5 +233,8 @@ void ReadCliPlanPrev(TClientDataSet& Planes, int CliID, TCliPLan& Plan);
 void ReadCliPlanCurrent(TClientDataSet& Planes, int CliID, TCliPLan& Plan);
 void ReadCliEstadoPrev(TClientDataSet& Estados, int CliID, TCliEstado& Estado);
 void ReadCliEstadoCurrent(TClientDataSet& Estados, int CliID, TCliEstado& Estado);
+// A service line's final amount: SubTotal less PorcDto percent, rounded to
+// a currency's four decimals.
+Currency CliServicioImpFinal(Currency SubTotal, Currency PorcDto);
 // "Apellido Nombres" of a natural person, RZ_SOC of a legal one (SEXO_ID 1).
 QString PersonDisplayName(const TClientDataSet& Person);

@@ -86,7 +86,12 @@ std::shared_ptr<ProviderDecl> clientProvider()
                             {u"CLI_CONV_ID"})
                     .build(),
                 {u"CLI_ID"}, {u"CLI_ID"})
-        .detail(u"qrCliServicios", nested(u"prCliServiciosNested", Tables::CliServicios()), {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCliServicios",
+                whole(u"prCliServiciosNested", Tables::CliServicios(), u"CLI_SERVICIOS")
+                    .join(u"LEFT JOIN PERSONAS SERV_PER ON SERV_PER.PER_ID = CLI_SERVICIOS.PER_ID")
+                    .computed(u"FEC_NAC", u"SERV_PER.FEC_NAC", ftDate)
+                    .build(),
+                {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCli_Notas", whole(u"prCliNotasNested", Tables::CliNotas(), {}, PersonSaveRules::clientNote).build(),
                 {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliFzas", nested(u"prCliFzasNested", Tables::CliFianzas()), {u"CLI_ID"}, {u"CLI_ID"})

@@ -5,6 +5,7 @@
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/datamodules/uMDS.h"
 #include "server/AppServerModules.h"
@@ -93,6 +94,19 @@ TEST(CliPlanHistory, ReadersPickFirstPreviousAndCurrentPeriods)
     }
 }
 
+TEST(CliServicios, ImpFinalIsTheSubTotalLessItsDiscount)
+{
+    struct Case { Currency subTotal, discount, final; };
+    const Case cases[] = {
+        {Currency::fromInt(100), Currency::fromInt(10), Currency::fromInt(90)},
+        {Currency::fromInt(100), Currency(), Currency::fromInt(100)},
+        {Currency::parse(u"33.33"), Currency::parse(u"33.3333"), Currency::parse(u"22.2200")},
+        {Currency::fromInt(250), Currency::fromInt(100), Currency()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CliServicioImpFinal(c.subTotal, c.discount), c.final) << c.subTotal.toLongDouble();
+}
+
 // The persons module against the in-process server.
 class MDPServer : public InProcessServerFixture
 {
@@ -143,10 +157,22 @@ TEST_F(MDPServer, EveryDatasetNamesAServedOrPendingProvider)
     EXPECT_EQ(mdp->tbPersona->FieldByName(u"RzSoc"_qs)->AsString(), u"Pérez Juan Carlos"_qs);
     EXPECT_EQ(mdp->tbPerDom->RecordCount(), 1);
     EXPECT_EQ(mdp->tbPerPer->RecordCount(), 1);
+    EXPECT_EQ(mdp->tbPerPer->FieldByName(u"Edad"_qs)->AsInteger(), YearsBetween(md->GetServerDate(), day(2010, 9, 2)));
     const int client = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE PER_ID = ?"_qs, {perez}).toInt();
     openClient(client);
     EXPECT_EQ(mdp->tbCliPlanes->RecordCount(), 1);
     EXPECT_EQ(mdp->tbCliNotas->RecordCount(), 1);
+    // A service line of the member: its amount with its discount, current today.
+    mdp->tbCliente->Edit();
+    mdp->tbCliServicios->Append();
+    mdp->tbCliServicios->FieldByName(u"ART_ID"_qs)->SetAsInteger(1);
+    mdp->tbCliServicios->FieldByName(u"IMPORTE"_qs)->SetAsCurrency(Currency::fromInt(200));
+    mdp->tbCliServicios->FieldByName(u"PORC_DTO"_qs)->SetAsCurrency(Currency::fromInt(25));
+    mdp->tbCliServicios->Post();
+    EXPECT_EQ(mdp->tbCliServicios->FieldByName(u"SubTotal"_qs)->AsCurrency(), Currency::fromInt(200));
+    EXPECT_EQ(mdp->tbCliServicios->FieldByName(u"ImpFinal"_qs)->AsCurrency(), Currency::fromInt(150));
+    EXPECT_EQ(mdp->tbCliServicios->FieldByName(u"Vigente"_qs)->AsString(), u"S"_qs);
+    mdp->tbCliente->Cancel();
     TCliEstado state;
     mdp->GetCliEstadoCurrent(client, state);
     EXPECT_EQ(state.ESTADO, u"Activo"_qs);
