@@ -14,7 +14,10 @@
 #include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/datamodules/uMDA.h"
+#include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDS.h"
+#include "vcl/MessageDialogs.h"
+#include "vcl/ModalResult.h"
 
 #include <QScopeGuard>
 
@@ -895,4 +898,60 @@ void TMDP::calcCliServicio(TClientDataSet& Row)
     MDPUnit::setCurrency(Row, "SubTotal", subTotal);
     MDPUnit::setCurrency(Row, "ImpFinal",
                          CliServicioImpFinal(subTotal, MDPUnit::field(Row, "PORC_DTO")->AsCurrency()));
+}
+
+void TMDP::LoadPlanServicios(int PlanID, bool Ask)
+{
+    if (!tbCliServicios->Active())
+        return;
+    const bool filtered = tbCliServicios->Filtered();
+    tbCliServicios->SetFiltered(false);
+    tbCliServicios->DisableControls();
+    const auto restore = qScopeGuard([&] {
+        tbCliServicios->SetFiltered(filtered);
+        tbCliServicios->EnableControls();
+    });
+    if (PlanID < 0) {
+        tbCliServicios->DeleteAll();
+        return;
+    }
+    if (Ask && !tbCliServicios->IsEmpty()
+        && AskWarning(QStringLiteral("Al cargar los servicios predeterminados, se borrarán los servicios existentes."
+                                     "\r\r\n¿Desea continuar?"))
+               != mrYes)
+        return;
+    tbCliServicios->DeleteAll();
+    TConvRec agreement;
+    GetCliConvDefault(agreement);
+    TMDO* singles = nullptr;
+    for (TCustomDM* module : TCustomDM::DataModules())
+        if (auto* found = qobject_cast<TMDO*>(module))
+            singles = found;
+    if (!singles)
+        return;
+    singles->OpenPlanServicios(PlanID);
+    const auto closeAtEnd = qScopeGuard([singles] { singles->ClosePlanServicios(); });
+    TClientDataSet& defaults = *singles->tbPlanServicios;
+    if (!defaults.Active())
+        return;
+    static const char* const copied[] = {"ART_ID",   "CBTEDEF_ID", "PERIODO_ID",    "PERIODO_DSCR", "EXT_FUNC_ID",
+                                         "FUNCT_DSCR", "COD_ART",  "ART_DSCR",      "ART_CLASIF_ID", "COD_CBTE",
+                                         "CBTETIPO_ID", "CBTECLASIF_ID", "CBTE_DSCR", "CBTE_CLASIF"};
+    for (defaults.First(); !defaults.Eof(); defaults.Next()) {
+        tbCliServicios->Append();
+        for (const char* name : copied) {
+            const QString fieldName = QString::fromLatin1(name);
+            TField* target = tbCliServicios->FindField(fieldName);
+            const TField* source = defaults.FindField(fieldName);
+            if (target && source)
+                target->SetValue(source->Value());
+        }
+        if (const TField* description = defaults.FindField(QStringLiteral("ART_DSCR")))
+            MDPUnit::setString(*tbCliServicios, "TEXTO", description->AsString());
+        MDPUnit::setDate(*tbCliServicios, "FEC_INI", TDateTime::encodeDate(1990, 1, 1));
+        MDPUnit::setDate(*tbCliServicios, "FEC_FIN", TDateTime::encodeDate(2050, 1, 1));
+        if (agreement.CONV_ID > 0)
+            MDPUnit::setInteger(*tbCliServicios, "CONV_ID", agreement.CONV_ID);
+        tbCliServicios->Post();
+    }
 }

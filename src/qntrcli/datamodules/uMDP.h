@@ -150,6 +150,10 @@ public:
     // ---- services of a client
     void GetCliConvDefault(TConvRec& Conv);
     void TouchCliServiciosAux();
+    // Replaces the client's services with the plan's default ones (a
+    // negative plan only deletes them); with Ask, existing services are
+    // replaced only when the clerk agrees.
+    void LoadPlanServicios(int PlanID, bool Ask);
 
     // Person tree.
     TFBClientDataSet* const tbPersona;

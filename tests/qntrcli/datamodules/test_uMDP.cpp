@@ -285,4 +285,53 @@ TEST_F(MDPServer, AnUnsavedRelativeCountsByAge)
     EXPECT_EQ(mds->GetCountPerRelByRangoEdad(-1, 0, 17, asked, -1), 0);
 }
 
+// The guarantor warning lists the clients a person already guarantees,
+// leaving out the one being edited.
+TEST_F(MDPServer, GuarantorTextListsTheOtherClients)
+{
+    const int perez = scalar(u"SELECT PER_ID FROM PERSONAS WHERE CUIT = '20251234567'"_qs).toInt();
+    const int gonzalez = scalar(u"SELECT c.CLI_ID FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID "
+                                "WHERE p.CUIT = '27402223338'"_qs).toInt();
+    const int own = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE PER_ID = ?"_qs, {perez}).toInt();
+    for (int client : {gonzalez, own})
+        exec(u"INSERT INTO CLI_FIANZAS (CLI_ID, PER_ID, FZA_GRP_ID) VALUES (?, ?, 1)"_qs, {client, perez});
+    QString text;
+    mdp->GetGaranteDeText(perez, own, text);
+    EXPECT_EQ(text, u"- González María Inés\r\n"_qs);
+    EXPECT_FALSE(mdp->tbGaranteDe->Active());
+    text.clear();
+    mdp->GetGaranteDeText(-1, 0, text);
+    EXPECT_TRUE(text.isEmpty());
+}
+
+// A refused save keeps every change: with the flag it says how many rows
+// failed, without it it ends silently.
+TEST_F(MDPServer, ARefusedSaveRaisesOrAbortsAndKeepsTheChanges)
+{
+    for (const bool raise : {true, false}) {
+        SCOPED_TRACE(raise);
+        mdp->tbPersona->Close();
+        mdp->tbPersona->Params().ParamByName(u"PER_ID"_qs).SetAsInteger(-1);
+        mdp->tbPersona->Open();
+        mdp->tbPersona->Append();
+        mdp->tbPersona->FieldByName(u"APELLIDO"_qs)->SetAsString(u"Otro"_qs);
+        mdp->tbPersona->FieldByName(u"NOMBRES"_qs)->SetAsString(u"Pérez"_qs);
+        mdp->tbPersona->FieldByName(u"SEXO_ID"_qs)->SetAsInteger(2);
+        mdp->tbPersona->FieldByName(u"CUIT"_qs)->SetAsString(u"20251234567"_qs); // Pérez's
+        mdp->tbPersona->Post();
+        Variant ownerData;
+        try {
+            mdp->ApplyUpdatesMulti({mdp->tbPersona}, raise, ownerData);
+            ADD_FAILURE() << "saved";
+        } catch (const EAbort&) {
+            EXPECT_FALSE(raise);
+        } catch (const Exception& error) {
+            EXPECT_TRUE(raise);
+            EXPECT_TRUE(error.message().contains(u"Ya existe una persona con el mismo CUIT."_qs))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(mdp->tbPersona->ChangeCount(), 1);
+    }
+}
+
 } // namespace MDPTest
