@@ -148,6 +148,15 @@ TEST_F(MDPServer, EveryDatasetNamesAServedOrPendingProvider)
         const QString name = dataSet->ProviderName();
         EXPECT_TRUE(served.contains(name) || PendingPersonsProviders().contains(name))
             << dataSet->objectName().toStdString() << " " << name.toStdString();
+        if (!served.contains(name))
+            continue;
+        // Opened on no object, each takes its parameters and gives no rows.
+        SCOPED_TRACE(dataSet->objectName().toStdString());
+        for (int i = 0; i < dataSet->Params().Count(); ++i)
+            dataSet->Params().Items(i).SetAsInteger(-1);
+        EXPECT_NO_THROW(dataSet->Open());
+        EXPECT_TRUE(dataSet->Active() && dataSet->IsEmpty());
+        dataSet->Close();
     }
     EXPECT_EQ(withProvider, 25);
 
