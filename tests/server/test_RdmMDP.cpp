@@ -194,7 +194,7 @@ TEST_P(RdmMDPTest, APersonWithItsRoleAccountAndPhotoIsSavedWholeInOneCall)
             << table.toStdString();
     const qint64 client = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE PER_ID = ?"_qs, {person}).toLongLong();
     ASSERT_GT(client, 0);
-    for (const QString& table : {u"CLI_NOTAS"_qs, u"CLI_FIANZAS"_qs, u"CLI_PLANES"_qs, u"CLI_ESTADOS"_qs})
+    for (const QString& table : {u"CLI_NOTAS"_qs, u"CLI_FIANZAS"_qs, u"CLI_PLANES"_qs, u"CLI_EST_HIST"_qs})
         EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM %1 WHERE CLI_ID = ?"_qs.arg(table), {client}).toInt(), 1)
             << table.toStdString();
     EXPECT_EQ(scalar(u"SELECT PER_ID FROM CLI_FIANZAS WHERE CLI_ID = ?"_qs, {client}).toLongLong(), person);

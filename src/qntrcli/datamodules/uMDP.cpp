@@ -65,7 +65,7 @@ const FieldSpec CliConvCodFields[] = {{"CLI_CONV_COD_ID", ftInteger}, {"CLI_CONV
 const FieldSpec CliNotasFields[] = {{"CLI_NOTAS_ID", ftInteger}, {"CLI_ID", ftInteger}, {"FECHA", ftDateTime}, {"NOTA", ftMemo}, {"AVI_PRI_ID", ftSmallint}, {"USR_ID", ftInteger}, {"FEC_NOTIF", ftDate}};
 const FieldSpec CliFianzasFields[] = {{"CLI_FZA_ID", ftInteger}, {"CLI_ID", ftInteger}, {"PER_ID", ftInteger}, {"GTIA_TIPO_ID", ftSmallint}, {"FZA_GRP_ID", ftSmallint}, {"NRO_FZA", ftInteger}, {"FECHA_ALTA", ftDate}, {"FECHA_BAJA", ftDate}, {"VEH_MARCA", ftString, 40}, {"VEH_MODELO", ftString, 40}, {"VEH_DOMINIO", ftString, 10}, {"NOTA", ftMemo}};
 const FieldSpec CliLstPreciosFields[] = {{"CLI_LST_PR_ID", ftInteger}, {"CLI_ID", ftInteger}, {"LST_PR_ID", ftInteger}, {"NRO_ORDEN", ftSmallint}};
-const FieldSpec BzoPropValFields[] = {{"BZOPROPVAL_ID", ftInteger}, {"BZO_ID", ftSmallint}, {"ID", ftInteger}, {"BZOPROP_ID", ftInteger}, {"VALOR", ftString, 255}};
+const FieldSpec BzoPropValFields[] = {{"BZOPROPVAL_ID", ftInteger}, {"BZO_ID", ftSmallint}, {"ID", ftInteger}, {"BZOPROP_ID", ftSmallint}, {"VALOR", ftString, 255}};
 const FieldSpec CliCondVtaFields[] = {{"CLI_CONDVTA_ID", ftInteger}, {"CLI_ID", ftInteger}, {"COND_VTA_ID", ftInteger}, {"DEFECTO", ftString, 1}};
 const FieldSpec CliCliClasifFields[] = {{"CLI_CLICLASIF_ID", ftInteger}, {"CLI_ID", ftInteger}, {"CLI_CLASIF_ID", ftInteger}};
 const FieldSpec CliServExtFields[] = {{"CLI_SERV_EXT_ID", ftInteger}, {"CLI_ID", ftInteger}, {"EMP_ID", ftInteger}, {"URL", ftString, 255}, {"USUARIO", ftString, 60}, {"PSW", ftString, 128}};
@@ -329,7 +329,7 @@ void TMDP::declareFields()
         detail->AddAggregate(QStringLiteral("NextID"), QStringLiteral("MAX(%1)").arg(QString::fromLatin1(key)));
 
     MDPUnit::addFields(*tbCliente, MDPUnit::ClientesFields);
-    MDPUnit::addFields(*tbCliente, {{"NOM_PLAN", ftString, 60}, {"ESTADO", ftString, 40}});
+    MDPUnit::addFields(*tbCliente, {{"NOM_PLAN", ftString, 30}, {"ESTADO", ftString, 40}});
     MDPUnit::nestUnder(*tbCliente, "qrCliConvenios", *tbCliConvenios);
     MDPUnit::nestUnder(*tbCliente, "qrCliServicios", *tbCliServicios);
     MDPUnit::nestUnder(*tbCliente, "qrCli_Notas", *tbCliNotas);

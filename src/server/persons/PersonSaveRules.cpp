@@ -222,7 +222,7 @@ void clientNote(ApplyRow& row)
 
 void planPeriod(ApplyRow& row) { refuseOverlap(row, u"CLI_PLANES"_qs, u"CLI_PLAN_ID"_qs, u"plan"_qs); }
 
-void statePeriod(ApplyRow& row) { refuseOverlap(row, u"CLI_ESTADOS"_qs, u"CLI_ESTADO_ID"_qs, u"estado"_qs); }
+void statePeriod(ApplyRow& row) { refuseOverlap(row, u"CLI_EST_HIST"_qs, u"CLI_ESTADO_ID"_qs, u"estado"_qs); }
 
 void clientProperty(ApplyRow& row)
 {

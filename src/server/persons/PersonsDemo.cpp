@@ -16,25 +16,10 @@ void insertCatalogs(Database& database)
         for (const QVariantList& row : values)
             database.exec(sql, row);
     };
-    rows(u"INSERT INTO SEXOS (SEXO_ID, SEXO, PER_TIPO_ID) VALUES (?, ?, ?)"_qs,
-         {{1, u"Persona jurídica"_qs, 1}, {2, u"Masculino"_qs, 2}, {3, u"Femenino"_qs, 2}});
-    rows(u"INSERT INTO PER_RELTIPOS (PER_RELTIPO_ID, PER_RELTIPO) VALUES (?, ?)"_qs,
-         {{1, u"Cónyuge"_qs}, {2, u"Hijo/a"_qs}, {3, u"Padre"_qs}, {4, u"Madre"_qs}, {5, u"Hermano/a"_qs},
-          {6, u"Otro"_qs}});
-    rows(u"INSERT INTO PER_RELEST (PER_RELEST_ID, PER_RELEST) VALUES (?, ?)"_qs,
-         {{1, u"Activo"_qs}, {2, u"Inactivo"_qs}});
-    rows(u"INSERT INTO CLI_TIPOS (CLI_TIPO_ID, CLI_TIPO) VALUES (?, ?)"_qs, {{1, u"Cliente"_qs}, {2, u"Socio"_qs}});
-    rows(u"INSERT INTO CLI_EST (CLI_EST_ID, ESTADO, EST_ABREV) VALUES (?, ?, ?)"_qs,
-         {{1, u"Activo"_qs, u"ACT"_qs}, {2, u"Suspendido"_qs, u"SUS"_qs}, {3, u"Baja"_qs, u"BAJ"_qs}});
     rows(u"INSERT INTO CLI_CLASIF (PARENT_ID, CLI_CLASIF) VALUES (?, ?)"_qs,
          {{0, u"Particulares"_qs}, {0, u"Comercios"_qs}, {0, u"Instituciones"_qs}});
-    rows(u"INSERT INTO PLANES (PLAN_NOMBRE, CLI_TIPO_ID, PLAN_TAL_ID, PREFIJO) VALUES (?, ?, ?, ?)"_qs,
-         {{u"Cuenta corriente"_qs, 1, 1, u""_qs}, {u"Socio activo"_qs, 2, 2, u"A"_qs},
-          {u"Socio adherente"_qs, 2, 3, u"AD"_qs}});
     rows(u"INSERT INTO PROV_TIPOS (PROVTIPO_ID, PROVTIPO) VALUES (?, ?)"_qs,
          {{1, u"Bienes"_qs}, {2, u"Servicios"_qs}, {3, u"Bienes y servicios"_qs}});
-    rows(u"INSERT INTO BZO_PROPS (BZO_ID, PROP_NAME) VALUES (?, ?)"_qs,
-         {{BusinessObject::Client, u"Nro. de legajo"_qs}, {BusinessObject::Client, u"Lugar de trabajo"_qs}});
     rows(u"INSERT INTO PER_MENU (PARENT_ID, NRO_ORDEN, FRM_NAME, TAB_NAME, CAPTION) VALUES (?, ?, ?, ?, ?)"_qs,
          {{0, 1, u"TdlgPersona"_qs, u"tsDatos"_qs, u"General"_qs},
           {0, 2, u"TdlgPersona"_qs, u"tsDomicilios"_qs, u"Domicilios"_qs},
@@ -73,7 +58,7 @@ void insertMember(Database& database, const QVariant& person, const QString& cod
         {person, code, plan, since}, u"CLI_ID"_qs);
     database.exec(u"INSERT INTO CLI_PLANES (CLI_ID, PLAN_ID, FEC_INI, COD_CLI, UPD_COD_CLI) VALUES (?, ?, ?, ?, 'S')"_qs,
                   {client, plan, since, code});
-    database.exec(u"INSERT INTO CLI_ESTADOS (CLI_ID, CLI_EST_ID, FEC_INI) VALUES (?, 1, ?)"_qs, {client, since});
+    database.exec(u"INSERT INTO CLI_EST_HIST (CLI_ID, CLI_EST_ID, FEC_INI) VALUES (?, 1, ?)"_qs, {client, since});
     database.exec(u"INSERT INTO CLI_NOTAS (CLI_ID, FECHA, NOTA, USR_ID) VALUES (?, ?, ?, 1)"_qs,
                   {client, since + u" 10:00:00.000"_qs, u"Alta de socio por ventanilla."_qs});
     database.exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, COD_CTA, CUENTA, FEC_INI) VALUES (?, ?, 1, ?, ?, ?)"_qs,
@@ -94,7 +79,7 @@ void InsertPersonsDemo(Database& database)
                   {perez});
     database.exec(u"INSERT INTO PER_MAIL (PER_ID, MAIL, DEFECTO) VALUES (?, 'jcperez@correo.com.ar', 'S')"_qs, {perez});
     database.exec(u"INSERT INTO PER_PER (PER_ID, APELLIDO, NOMBRES, RZ_SOC, SEXO_ID, FEC_NAC, PER_RELTIPO_ID) "
-                  "VALUES (?, 'Pérez', 'Lucía', 'Pérez Lucía', 3, '2010-09-02', 2)"_qs,
+                  "VALUES (?, 'Pérez', 'Lucía', 'Pérez Lucía', 3, '2010-09-02', 3)"_qs,
                   {perez});
     insertMember(database, perez, u"A000001"_qs, 2, u"2020-03-01"_qs);
 

@@ -3,6 +3,8 @@
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/core/BzoPropsSchema.h"
+#include "server/core/PersonClassesSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonSaveRules.h"
 #include "server/persons/PersonsSchema.h"
@@ -50,15 +52,15 @@ std::shared_ptr<ProviderDecl> plansProvider()
 {
     return whole(u"prCliPlanesNested", Tables::CliPlanes(), u"CLI_PLANES", PersonSaveRules::planPeriod)
         .join(u"LEFT JOIN PLANES PLANES ON PLANES.PLAN_ID = CLI_PLANES.PLAN_ID")
-        .show(Tables::Planes(), u"PLANES", {u"PLAN_NOMBRE"})
+        .computed(u"PLAN_NOMBRE", u"PLANES.NOMBRE", ftString, 30)
         .build();
 }
 
 std::shared_ptr<ProviderDecl> statesProvider()
 {
-    return whole(u"prCliEstadosNested", Tables::CliEstados(), u"CLI_ESTADOS", PersonSaveRules::statePeriod)
-        .join(u"LEFT JOIN CLI_EST CLI_EST ON CLI_EST.CLI_EST_ID = CLI_ESTADOS.CLI_EST_ID")
-        .show(Tables::CliEst(), u"CLI_EST", {u"EST_ABREV", u"ESTADO"})
+    return whole(u"prCliEstadosNested", Tables::CliEstadosHist(), u"CLI_EST_HIST", PersonSaveRules::statePeriod)
+        .join(u"LEFT JOIN CLI_ESTADOS CLI_EST ON CLI_EST.CLI_EST_ID = CLI_EST_HIST.CLI_EST_ID")
+        .show(Tables::CliEstados(), u"CLI_EST", {u"EST_ABREV", u"ESTADO"})
         .build();
 }
 
@@ -75,9 +77,9 @@ std::shared_ptr<ProviderDecl> clientProvider()
 {
     return whole(u"prCliente", Tables::Clientes(), u"CLIENTES", PersonSaveRules::client)
         .join(u"LEFT JOIN PLANES PLANES ON PLANES.PLAN_ID = CLIENTES.PLAN_ID "
-              "LEFT JOIN CLI_EST CLI_EST ON CLI_EST.CLI_EST_ID = CLIENTES.CLI_EST_ID")
-        .computed(u"NOM_PLAN", u"PLANES.PLAN_NOMBRE", ftString, 60)
-        .show(Tables::CliEst(), u"CLI_EST", {u"ESTADO"})
+              "LEFT JOIN CLI_ESTADOS CLI_EST ON CLI_EST.CLI_EST_ID = CLIENTES.CLI_EST_ID")
+        .computed(u"NOM_PLAN", u"PLANES.NOMBRE", ftString, 30)
+        .show(Tables::CliEstados(), u"CLI_EST", {u"ESTADO"})
         .where(u"CLIENTES.CLI_ID = :CLI_ID")
         .param(u"CLI_ID")
         .detail(u"qrCliConvenios",

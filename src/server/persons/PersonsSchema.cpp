@@ -3,7 +3,10 @@
 #include "server/CoreSchema.h"
 #include "server/Migrations.h"
 #include "server/TableDecl.h"
+#include "server/core/BzoPropsSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
+#include "server/core/PersonClassesSchema.h"
+#include "server/core/PlansSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsDemo.h"
 
@@ -36,40 +39,6 @@ TableDecl ownedBy(QStringView table, QStringView key, const TableDecl& owner, QL
 using PersonsSchemaDetail::givenCatalog;
 using PersonsSchemaDetail::ownedBy;
 
-// PER_TIPO_ID 1 is a legal person: its only sex is 1 and it carries a RZ_SOC of its own.
-const TableDecl& Tables::Sexos()
-{
-    static const TableDecl table =
-        givenCatalog(u"SEXOS", u"SEXO_ID", u"SEXO", 30, {TableColumns::Smallint(u"PER_TIPO_ID").notNull().byDefault(2)});
-    return table;
-}
-
-const TableDecl& Tables::PerRelTipos()
-{
-    static const TableDecl table = givenCatalog(u"PER_RELTIPOS", u"PER_RELTIPO_ID", u"PER_RELTIPO", 40);
-    return table;
-}
-
-const TableDecl& Tables::PerRelEst()
-{
-    static const TableDecl table = givenCatalog(u"PER_RELEST", u"PER_RELEST_ID", u"PER_RELEST", 40);
-    return table;
-}
-
-// 1 clients, 2 members.
-const TableDecl& Tables::CliTipos()
-{
-    static const TableDecl table = givenCatalog(u"CLI_TIPOS", u"CLI_TIPO_ID", u"CLI_TIPO", 30);
-    return table;
-}
-
-const TableDecl& Tables::CliEst()
-{
-    static const TableDecl table =
-        givenCatalog(u"CLI_EST", u"CLI_EST_ID", u"ESTADO", 40, {TableColumns::Text(u"EST_ABREV", 10).required()});
-    return table;
-}
-
 const TableDecl& Tables::CliClasif()
 {
     using namespace TableColumns;
@@ -81,35 +50,9 @@ const TableDecl& Tables::CliClasif()
     return table;
 }
 
-// A plan of clients or members; PLAN_TAL_ID is the voucher book its codes are numbered in.
-const TableDecl& Tables::Planes()
-{
-    using namespace TableColumns;
-    static const TableDecl table{u"PLANES", {
-        Key(u"PLAN_ID"),
-        Text(u"PLAN_NOMBRE", 60).required(),
-        Smallint(u"CLI_TIPO_ID").required().references(CliTipos()),
-        Integer(u"PLAN_TAL_ID"),
-        Text(u"PREFIJO", 5),
-        Date(u"FEC_BAJA"),
-    }};
-    return table;
-}
-
 const TableDecl& Tables::ProvTipos()
 {
     static const TableDecl table = givenCatalog(u"PROV_TIPOS", u"PROVTIPO_ID", u"PROVTIPO", 40);
-    return table;
-}
-
-const TableDecl& Tables::BzoProps()
-{
-    using namespace TableColumns;
-    static const TableDecl table{u"BZO_PROPS", {
-        Key(u"BZOPROP_ID"),
-        Smallint(u"BZO_ID").required(),
-        Text(u"PROP_NAME", 50).required(),
-    }, {UniqueIndex(u"BZO_PROPS_NOMBRE", u"BZO_ID, PROP_NAME")}};
     return table;
 }
 
@@ -219,7 +162,7 @@ const TableDecl& Tables::PerPer()
         Largeint(u"NRO_DOC"),
         Date(u"FEC_NAC"),
         Smallint(u"PER_RELTIPO_ID").required().references(PerRelTipos()),
-        Smallint(u"PER_RELEST_ID").notNull().byDefault(1).references(PerRelEst()),
+        Smallint(u"PER_RELEST_ID").notNull().byDefault(1).references(PerRelEstados()),
         Smallint(u"AUX_PRT_RELAC_ID").notNull().byDefault(2),
     });
     return table;
@@ -310,7 +253,7 @@ const TableDecl& Tables::Clientes()
         Smallint(u"CLI_GRP_ID").notNull().byDefault(1),
         Date(u"FEC_BAJA"),
         Integer(u"LN_CRED_ID"),
-        Smallint(u"CLI_EST_ID").references(CliEst()),
+        Smallint(u"CLI_EST_ID").references(CliEstados()),
         Integer(u"USR_ALTA_ID"),
         Smallint(u"SUC_ID").references(Sucursales()),
         Smallint(u"CANAL_ID").notNull().byDefault(1),
@@ -368,29 +311,15 @@ const TableDecl& Tables::CliPlanes()
     return table;
 }
 
-const TableDecl& Tables::CliEstados()
+const TableDecl& Tables::CliEstadosHist()
 {
     using namespace TableColumns;
-    static const TableDecl table = ownedBy(u"CLI_ESTADOS", u"CLI_ESTADO_ID", Clientes(), {
-        Smallint(u"CLI_EST_ID").required().references(CliEst()),
+    static const TableDecl table = ownedBy(u"CLI_EST_HIST", u"CLI_ESTADO_ID", Clientes(), {
+        Smallint(u"CLI_EST_ID").required().references(CliEstados()),
         Date(u"FEC_INI").required(),
         Date(u"FEC_FIN"),
         Memo(u"NOTA"),
-    }, {TableColumns::Index(u"CLI_ESTADOS_CLI", u"CLI_ID, FEC_INI")});
-    return table;
-}
-
-// The value of a property of a business object's row (BZO_ID, ID).
-const TableDecl& Tables::BzoPropVal()
-{
-    using namespace TableColumns;
-    static const TableDecl table{u"BZO_PROP_VAL", {
-        Key(u"BZOPROPVAL_ID"),
-        Smallint(u"BZO_ID").required(),
-        Integer(u"ID").required(),
-        Integer(u"BZOPROP_ID").required().references(BzoProps()),
-        Text(u"VALOR", 255),
-    }, {Index(u"BZO_PROP_VAL_OBJETO", u"BZO_ID, ID")}};
+    }, {TableColumns::Index(u"CLI_EST_HIST_CLI", u"CLI_ID, FEC_INI")});
     return table;
 }
 
@@ -735,11 +664,10 @@ void AddPersonsMigrations(Migrations& migrations)
     MigrationStep schema;
     schema.version = 1;
     schema.tables = {
-        &Sexos(),       &PerRelTipos(),  &PerRelEst(),   &CliTipos(),     &CliEst(),        &CliClasif(),
-        &Planes(),      &ProvTipos(),    &BzoProps(),    &Personas(),     &Bancos(),        &PerDom(),
+        &CliClasif(),   &ProvTipos(),    &Personas(),     &Bancos(),        &PerDom(),
         &PerTel(),      &PerMail(),      &PerHobby(),    &PerPer(),       &PerTrab(),       &PerDisc(),
         &PerEstud(),    &PerProf(),      &PerObSoc(),    &PerBancos(),    &Clientes(),      &CliNotas(),
-        &CliFianzas(),  &CliPlanes(),    &CliEstados(),  &BzoPropVal(),   &CliConvenios(),  &CliConvCod(),
+        &CliFianzas(),  &CliPlanes(),    &CliEstadosHist(),   &CliConvenios(),  &CliConvCod(),
         &CliServicios(), &CliCondVta(),  &CliCliClasif(), &CliServExt(),  &CliCliBenef(),   &CliCliBenefDet(),
         &CliAdh(),      &CliAdhDet(),    &Proveedores(), &ProvRet(),      &Empresas(),      &Personal(),
         &Sistema(),     &Cuentas(),      &CtaMdas(),     &CtaPer(),       &PerView(),       &PerMenu(),

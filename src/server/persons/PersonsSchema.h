@@ -15,16 +15,9 @@ inline constexpr int Account = 9;
 } // namespace BusinessObject
 
 namespace Tables {
-// Catalogs of persons and their roles.
-const TableDecl& Sexos();
-const TableDecl& PerRelTipos();
-const TableDecl& PerRelEst();
-const TableDecl& CliTipos();
-const TableDecl& CliEst();
+// Catalogs of persons and their roles (the others are the core modules').
 const TableDecl& CliClasif();
-const TableDecl& Planes();
 const TableDecl& ProvTipos();
-const TableDecl& BzoProps();
 // A person and its sub-records.
 const TableDecl& Personas();
 const TableDecl& PerDom();
@@ -43,8 +36,7 @@ const TableDecl& Clientes();
 const TableDecl& CliNotas();
 const TableDecl& CliFianzas();
 const TableDecl& CliPlanes();
-const TableDecl& CliEstados();
-const TableDecl& BzoPropVal();
+const TableDecl& CliEstadosHist();
 const TableDecl& CliConvenios();
 const TableDecl& CliConvCod();
 const TableDecl& CliServicios();
