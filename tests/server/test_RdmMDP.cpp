@@ -395,6 +395,26 @@ TEST_P(RdmMDPTest, SyncQueueAndMemberKeysAcceptOnlyKnownNames)
     EXPECT_THROW(call(27, {u"1=1 OR COD_CLI"_qs, u"x"_qs}), Exception);
 }
 
+// A person in a member's family group leads to that member; an account's
+// rate changes for the accounts named only.
+TEST_P(RdmMDPTest, FamilyGroupsAndAccountRatesAnswerForTheRowsNamed)
+{
+    const qint64 perez = scalar(u"SELECT PER_ID FROM PERSONAS WHERE CUIT = '20251234567'"_qs).toLongLong();
+    const qint64 gonzalez = scalar(u"SELECT PER_ID FROM PERSONAS WHERE CUIT = '27402223338'"_qs).toLongLong();
+    EXPECT_TRUE(call(13, {gonzalez, true, true}).isNull());
+    db().exec(u"UPDATE PER_PER SET PER_REL_ID = ? WHERE PER_ID = ?"_qs, {gonzalez, perez});
+    const Variant members = call(13, {gonzalez, true, true});
+    ASSERT_TRUE(members.isArray());
+    EXPECT_EQ(members.count(), 1);
+    EXPECT_EQ(members[0].toInt64(), perez);
+    EXPECT_TRUE(call(13, {gonzalez, false, true}).isNull()); // an adherent of nobody
+
+    const QList<qint64> accounts{scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS"_qs).toLongLong(), -5};
+    EXPECT_EQ(call(11, {3, Variant::arrayOf({accounts[0], accounts[1]})}).toInt(), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CUENTAS WHERE TASA_INT_ID = 3"_qs).toInt(), 1);
+    EXPECT_FALSE(call(12, {perez}).toBool());
+}
+
 TEST_P(RdmMDPTest, WhatTheServerCannotServeYetIsRefused)
 {
     const ProviderCatalog& providers = m_modules->find(u"rdmMDP"_qs).providers();
