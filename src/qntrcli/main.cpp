@@ -7,6 +7,7 @@
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/datamodules/uMDU.h"
 #include "qntrcli/core/uMainForm.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
         TMDU* mdu = CreateDataModule<TMDU>(&app);
         CreateDataModule<TMDG>(&app);
         CreateDataModule<TMDL>(&app);
+        CreateDataModule<TMDP>(&app);
         CreateDataModule<TMDA>(&app);
         // The other domain modules join here, in the program's order, as they are built;
         // the script module comes after them because it publishes those that exist.

@@ -5,6 +5,7 @@
 #include "server/RdmMDG.h"
 #include "server/RdmMDL.h"
 #include "server/RdmMDO.h"
+#include "server/RdmMDP.h"
 #include "server/RdmMDS.h"
 #include "server/RdmMDU.h"
 #include "server/RdmMain.h"
@@ -21,6 +22,7 @@ std::unique_ptr<ServerModules> MakeAppServerModules()
     modules->add(std::make_unique<RdmMDA>());
     modules->add(std::make_unique<RdmMDC>());
     modules->add(std::make_unique<RdmMDO>());
+    modules->add(std::make_unique<RdmMDP>());
     modules->add(std::make_unique<RdmMDS>());
     for (const ChildModuleProperty& child : RdmMainChildModules)
         if (!modules->tryFind(QString::fromUtf16(child.name)))

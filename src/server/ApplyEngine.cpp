@@ -279,6 +279,11 @@ bool ApplyEngine::runRule(int level, quint32 row, ApplyKind kind, Values& values
         return named;
     };
     ApplyRow applyRow{kind, provider, m_database, byName(values), byName(oldValues), m_request, {}};
+    applyRow.resolveKey = [this](const QString& keyField, const Variant& temporaryKey) -> Variant {
+        if (!temporaryKey.isNumeric())
+            return Variant();
+        return m_temporaryKeys.value(keyField).value(temporaryKey.toInt64(), Variant());
+    };
     try {
         provider.beforeUpdateRecord(applyRow);
     } catch (const EStorageError& error) {

@@ -86,6 +86,12 @@ struct ApplyRow
     // insert and modify.
     QHash<QString, QVariant> serverColumns; // SQL values, bound as they are
 
+    // The key the database gave a row of this same apply sent with the
+    // temporary key value under keyField; Unassigned when none did. A hook
+    // resolves through it links that name their target indirectly (an
+    // image's ID, whose kind BZO_ID says).
+    std::function<Variant(const QString& keyField, const Variant& temporaryKey)> resolveKey;
+
     int userId() const { return request.userId; }
 };
 

@@ -5,6 +5,7 @@
 #include "server/core/AgreementCalls.h"
 #include "server/core/BzoPropCalls.h"
 #include "server/core/SingleObjectProviders.h"
+#include "server/persons/PersonsProviders.h"
 
 namespace RdmMDODetail {
 
@@ -24,6 +25,8 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     for (const auto& provider : SingleObjectProviders())
         addProvider(provider);
     for (const auto& provider : ArticleSingleObjectProviders())
+        addProvider(provider);
+    for (const auto& provider : PersonSingleObjectProviders())
         addProvider(provider);
     AddBzoPropCalls(*this);
     AddAgreementCalls(*this);

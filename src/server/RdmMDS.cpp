@@ -8,6 +8,7 @@
 #include "server/ScriptSchema.h"
 #include "server/Session.h"
 #include "server/TableDecl.h"
+#include "server/persons/RelatedByAge.h"
 
 namespace RdmMDSDetail {
 
@@ -172,7 +173,8 @@ const QList<RdmMDSCall>& RdmMDS::Calls()
         {4, u"GetCountPerRelByRangoEdad"_qs,
          args({u"PerID"_qs, u"EdadDesde"_qs, u"EdadHasta"_qs, u"Fecha"_qs, u"PerRelTipoID"_qs, u"PerPer"_qs}),
          u"function GetCountPerRelByRangoEdad(PerID, EdadDesde, EdadHasta: Integer; Fecha: TDateTime; "
-         "PerRelTipoID: Integer= -1): Integer"_qs},
+         "PerRelTipoID: Integer= -1): Integer"_qs,
+         &GetCountPerRelByRangoEdad},
         {5, u"GetSqlAsInteger"_qs, args({u"SqlTxt"_qs, u"ParamInt"_qs}),
          u"function GetSqlAsInteger(const SqlTxt: string; ParamInt: Integer = -999): Integer"_qs,
          &RdmMDS::GetSqlAsInteger},

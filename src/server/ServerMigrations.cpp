@@ -6,6 +6,7 @@
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
+#include "server/persons/PersonsSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
@@ -17,6 +18,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddPersonCatalogsMigrations(migrations);
     AddGeneralCatalogsMigrations(migrations);
     AddArticlesMigrations(migrations);
+    AddPersonsMigrations(migrations);
     AddVouchersMigrations(migrations);
     return migrations;
 }

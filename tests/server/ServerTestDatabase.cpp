@@ -45,7 +45,7 @@ const TableDecl& localitiesTable()
 const TableDecl& clientsTable()
 {
     using namespace TableColumns;
-    static const TableDecl table{u"CLIENTES", {
+    static const TableDecl table{u"PRUEBA_CLIENTES", {
         Key(u"CLI_ID"),
         Text(u"NOMBRE", 60).required(),
         Integer(u"CATEGORIA"),
@@ -61,7 +61,7 @@ const TableDecl& clientsTable()
 const TableDecl& notesTable()
 {
     using namespace TableColumns;
-    static const TableDecl table{u"CLI_NOTAS", {
+    static const TableDecl table{u"PRUEBA_CLI_NOTAS", {
         Key(u"NOTA_ID"),
         Integer(u"CLI_ID").notNull().references(clientsTable()),
         Text(u"TEXTO", 100).required(),
@@ -87,21 +87,21 @@ Migrations testSchema()
     seed << u"INSERT INTO PRUEBA_LOCALIDADES (LOCALIDAD) VALUES ('Córdoba')"_qs
          << u"INSERT INTO PRUEBA_LOCALIDADES (LOCALIDAD) VALUES ('Rosario')"_qs;
     for (int i = 1; i <= PagingRows; ++i)
-        seed << u"INSERT INTO CLIENTES (NOMBRE, CATEGORIA, LOC_ID) VALUES ('Socio %1', %2, 1)"_qs.arg(
+        seed << u"INSERT INTO PRUEBA_CLIENTES (NOMBRE, CATEGORIA, LOC_ID) VALUES ('Socio %1', %2, 1)"_qs.arg(
             QString::number(i).rightJustified(2, u'0'), QString::number(PagingCategory));
     const QStringList texts{u"Ábaco SA"_qs, u"abaco srl"_qs, u"ÑANDÚ SRL"_qs, u"Nube"_qs, u"Oso"_qs,
                             u"Nzeta"_qs, u"50% Descuentos"_qs, u"500 Pesos"_qs, u"5_0 Prueba"_qs,
                             u"Muñoz y Cía"_qs};
     for (const QString& text : texts)
-        seed << u"INSERT INTO CLIENTES (NOMBRE, CATEGORIA, LOC_ID) VALUES ('%1', %2, 2)"_qs.arg(
+        seed << u"INSERT INTO PRUEBA_CLIENTES (NOMBRE, CATEGORIA, LOC_ID) VALUES ('%1', %2, 2)"_qs.arg(
             text, QString::number(TextCategory));
-    seed << u"INSERT INTO CLIENTES (NOMBRE, CATEGORIA, SALDO, FEC_ALTA, ULT_MOV) VALUES "
+    seed << u"INSERT INTO PRUEBA_CLIENTES (NOMBRE, CATEGORIA, SALDO, FEC_ALTA, ULT_MOV) VALUES "
             "('Fechas', 3, 1500.25, '2024-05-31', '2024-05-31 18:00:00.000')"_qs
-         << u"INSERT INTO CLIENTES (NOMBRE, CATEGORIA, SALDO, FEC_ALTA, ULT_MOV) VALUES "
+         << u"INSERT INTO PRUEBA_CLIENTES (NOMBRE, CATEGORIA, SALDO, FEC_ALTA, ULT_MOV) VALUES "
             "('Fechas junio', 3, -0.0001, '2024-06-01', '2024-06-01 00:00:00.000')"_qs
-         << u"INSERT INTO CLI_NOTAS (CLI_ID, TEXTO) SELECT CLI_ID, 'Primera' FROM CLIENTES WHERE NOMBRE = 'Oso'"_qs
-         << u"INSERT INTO CLI_NOTAS (CLI_ID, TEXTO) SELECT CLI_ID, 'Segunda' FROM CLIENTES WHERE NOMBRE = 'Oso'"_qs
-         << u"INSERT INTO NOTA_ADJ (NOTA_ID, NOMBRE) SELECT NOTA_ID, 'foto.png' FROM CLI_NOTAS WHERE TEXTO = 'Primera'"_qs;
+         << u"INSERT INTO PRUEBA_CLI_NOTAS (CLI_ID, TEXTO) SELECT CLI_ID, 'Primera' FROM PRUEBA_CLIENTES WHERE NOMBRE = 'Oso'"_qs
+         << u"INSERT INTO PRUEBA_CLI_NOTAS (CLI_ID, TEXTO) SELECT CLI_ID, 'Segunda' FROM PRUEBA_CLIENTES WHERE NOMBRE = 'Oso'"_qs
+         << u"INSERT INTO NOTA_ADJ (NOTA_ID, NOMBRE) SELECT NOTA_ID, 'foto.png' FROM PRUEBA_CLI_NOTAS WHERE TEXTO = 'Primera'"_qs;
     MigrationStep tables;
     tables.version = 1;
     tables.tables = {&localitiesTable(), &clientsTable(), &notesTable(), &attachmentsTable()};

@@ -41,12 +41,12 @@ protected:
     // Every table's rows, to show an apply left nothing behind.
     QList<int> tableCounts()
     {
-        return {count(u"CLIENTES"_qs), count(u"CLI_NOTAS"_qs), count(u"NOTA_ADJ"_qs), count(u"PRUEBA_LOCALIDADES"_qs)};
+        return {count(u"PRUEBA_CLIENTES"_qs), count(u"PRUEBA_CLI_NOTAS"_qs), count(u"NOTA_ADJ"_qs), count(u"PRUEBA_LOCALIDADES"_qs)};
     }
 
     int clientId(const QString& name)
     {
-        return db().scalar(u"SELECT CLI_ID FROM CLIENTES WHERE NOMBRE = ?"_qs, {name}).toInt();
+        return db().scalar(u"SELECT CLI_ID FROM PRUEBA_CLIENTES WHERE NOMBRE = ?"_qs, {name}).toInt();
     }
 
     Values newClient(const QString& name, int key = -1)
@@ -140,12 +140,12 @@ TEST_P(ApplyEngineTest, ModificationWritesOnlyChangedColumnsOfTheUpdateTable)
     delta.add(0, rsModified, {{u"CLI_ID"_qs, oso}, {u"NOMBRE"_qs, u"Oso Polar"_qs}, {u"CATEGORIA"_qs, TextCategory},
                               {u"LOC_ID"_qs, 2}, {u"LOCALIDAD"_qs, u"Ciudad inventada"_qs}});
     // Another clerk's change to a column this delta did not touch survives.
-    db().exec(u"UPDATE CLIENTES SET CUIT = ? WHERE CLI_ID = ?"_qs, {u"20123456786"_qs, oso});
+    db().exec(u"UPDATE PRUEBA_CLIENTES SET CUIT = ? WHERE CLI_ID = ?"_qs, {u"20123456786"_qs, oso});
 
     const ApplyResult outcome = apply(delta);
     ASSERT_TRUE(outcome.errors.isEmpty()) << outcome.errors.front().message.toStdString();
-    EXPECT_EQ(db().scalar(u"SELECT NOMBRE FROM CLIENTES WHERE CLI_ID = ?"_qs, {oso}).toString(), u"Oso Polar"_qs);
-    EXPECT_EQ(db().scalar(u"SELECT CUIT FROM CLIENTES WHERE CLI_ID = ?"_qs, {oso}).toString(), u"20123456786"_qs);
+    EXPECT_EQ(db().scalar(u"SELECT NOMBRE FROM PRUEBA_CLIENTES WHERE CLI_ID = ?"_qs, {oso}).toString(), u"Oso Polar"_qs);
+    EXPECT_EQ(db().scalar(u"SELECT CUIT FROM PRUEBA_CLIENTES WHERE CLI_ID = ?"_qs, {oso}).toString(), u"20123456786"_qs);
     EXPECT_EQ(db().scalar(u"SELECT LOCALIDAD FROM PRUEBA_LOCALIDADES WHERE LOC_ID = 2"_qs).toString(), u"Rosario"_qs);
 }
 
@@ -163,7 +163,7 @@ TEST_P(ApplyEngineTest, DeletingAMasterDeletesItsDeletedDetailsFirst)
 
     const ApplyResult outcome = apply(delta);
     ASSERT_TRUE(outcome.errors.isEmpty()) << outcome.errors.front().message.toStdString();
-    EXPECT_EQ(count(u"CLI_NOTAS"_qs), 0);
+    EXPECT_EQ(count(u"PRUEBA_CLI_NOTAS"_qs), 0);
     EXPECT_EQ(count(u"NOTA_ADJ"_qs), 0);
     EXPECT_EQ(clientId(u"Oso"_qs), 0);
 }
@@ -180,7 +180,7 @@ struct RejectedCase
 TEST_P(ApplyEngineTest, ARejectedRowIsNamedAndNothingOfTheDeltaIsKept)
 {
     const QString taken = u"20111111112"_qs;
-    db().exec(u"UPDATE CLIENTES SET CUIT = ? WHERE NOMBRE = ?"_qs, {taken, u"Nube"_qs});
+    db().exec(u"UPDATE PRUEBA_CLIENTES SET CUIT = ? WHERE NOMBRE = ?"_qs, {taken, u"Nube"_qs});
     const Values tooLong = newClient(QString(61, u'x'));
     Values noName = newClient(u"x"_qs);
     noName[1].second = Variant::null();
@@ -234,7 +234,7 @@ TEST_P(ApplyEngineTest, AmountsBeyondWhatSqliteKeepsExactlyAreRefusedThere)
     const ApplyResult outcome = apply(delta);
     if (isPostgres()) {
         ASSERT_TRUE(outcome.errors.isEmpty());
-        EXPECT_EQ(db().scalar(u"SELECT CAST(SALDO AS TEXT) FROM CLIENTES WHERE NOMBRE = 'Grande'"_qs).toString(),
+        EXPECT_EQ(db().scalar(u"SELECT CAST(SALDO AS TEXT) FROM PRUEBA_CLIENTES WHERE NOMBRE = 'Grande'"_qs).toString(),
                   u"200000000000.0001"_qs);
     } else {
         ASSERT_EQ(outcome.errors.size(), 1);
@@ -257,7 +257,7 @@ TEST_P(ApplyEngineTest, ProviderRulesFillValuesAndRefuseRows)
     const ApplyResult applied = engine.applyUpdates(ruled, good.packet, -1, {});
     ASSERT_TRUE(applied.errors.isEmpty());
     EXPECT_EQ(ChangedValue(applied, 0, 0, u"CATEGORIA"_qs), Variant(42));
-    EXPECT_EQ(db().scalar(u"SELECT CATEGORIA FROM CLIENTES WHERE NOMBRE = 'Puntual'"_qs).toInt(), 42);
+    EXPECT_EQ(db().scalar(u"SELECT CATEGORIA FROM PRUEBA_CLIENTES WHERE NOMBRE = 'Puntual'"_qs).toInt(), 42);
 
     ProviderDelta bad(ruled);
     bad.add(0, rsInserted, {{u"CLI_ID"_qs, -1}, {u"NOMBRE"_qs, u"Moroso SA"_qs}});
@@ -300,7 +300,7 @@ TEST_P(ApplyEngineTest, AFailingDatasetOfSeveralLeavesEveryTableUnchanged)
     for (const ApplyResult& outcome : clean)
         EXPECT_FALSE(outcome.rolledBack);
     EXPECT_EQ(count(u"PRUEBA_LOCALIDADES"_qs), before[3] + 1);
-    EXPECT_EQ(count(u"CLI_NOTAS"_qs), before[1] + 1);
+    EXPECT_EQ(count(u"PRUEBA_CLI_NOTAS"_qs), before[1] + 1);
 }
 
 TEST_P(ApplyEngineTest, ALaterDatasetReferringToATemporaryKeyGetsTheCreatedRow)

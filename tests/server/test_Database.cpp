@@ -13,8 +13,8 @@ namespace DatabaseTests {
 class DatabaseTest : public StorageTest
 {
 protected:
-    int notes() { return db().scalar(u"SELECT COUNT(*) FROM CLI_NOTAS"_qs).toInt(); }
-    void addNote() { db().exec(u"INSERT INTO CLI_NOTAS (CLI_ID, TEXTO) SELECT MIN(CLI_ID), ? FROM CLIENTES"_qs, {u"n"_qs}); }
+    int notes() { return db().scalar(u"SELECT COUNT(*) FROM PRUEBA_CLI_NOTAS"_qs).toInt(); }
+    void addNote() { db().exec(u"INSERT INTO PRUEBA_CLI_NOTAS (CLI_ID, TEXTO) SELECT MIN(CLI_ID), ? FROM PRUEBA_CLIENTES"_qs, {u"n"_qs}); }
 };
 
 TEST_P(DatabaseTest, WriteTransactionKeepsAllOrNothing)
@@ -67,26 +67,26 @@ TEST_P(DatabaseTest, OnlyPostgresConflictsRunTheTransactionAgainAtMostThreeTimes
 TEST_P(DatabaseTest, RefusedStatementsRaiseASpanishErrorWithTheDatabaseCode)
 {
     try {
-        db().exec(u"INSERT INTO CLI_NOTAS (CLI_ID, TEXTO) VALUES (?, ?)"_qs, {-5, u"huérfana"_qs});
+        db().exec(u"INSERT INTO PRUEBA_CLI_NOTAS (CLI_ID, TEXTO) VALUES (?, ?)"_qs, {-5, u"huérfana"_qs});
         ADD_FAILURE();
     } catch (const EStorageError& error) {
         EXPECT_EQ(error.message(), u"La base de datos rechazó la operación."_qs);
         EXPECT_FALSE(error.nativeCode().isEmpty());
     }
     // The connection stays usable.
-    EXPECT_GT(db().scalar(u"SELECT COUNT(*) FROM CLIENTES"_qs).toInt(), 0);
+    EXPECT_GT(db().scalar(u"SELECT COUNT(*) FROM PRUEBA_CLIENTES"_qs).toInt(), 0);
 }
 
 TEST_P(DatabaseTest, ARowHandlerMayRunStatementsItselfEvenTheSameOne)
 {
-    const QString sql = u"SELECT CLI_ID FROM CLIENTES WHERE CATEGORIA = ? ORDER BY CLI_ID"_qs;
+    const QString sql = u"SELECT CLI_ID FROM PRUEBA_CLIENTES WHERE CATEGORIA = ? ORDER BY CLI_ID"_qs;
     int outer = 0, inner = 0;
     db().select(sql, {3}, [&](const QSqlQuery&) {
         ++outer;
         db().select(sql, {3}, [&](const QSqlQuery&) { ++inner; });
         // Enough other statements to make the cache start again.
         for (int i = 0; i < 200; ++i)
-            db().scalar(u"SELECT %1 FROM CLIENTES WHERE CLI_ID = ?"_qs.arg(i), {1});
+            db().scalar(u"SELECT %1 FROM PRUEBA_CLIENTES WHERE CLI_ID = ?"_qs.arg(i), {1});
     });
     EXPECT_EQ(outer, 2);
     EXPECT_EQ(inner, 4);
@@ -96,18 +96,18 @@ TEST_P(DatabaseTest, SqliteRowHandlersMayRunTheirOwnQueryAgain)
 {
     if (isPostgres())
         GTEST_SKIP() << "SQLite's own interface";
-    const QString sql = u"SELECT CLI_ID FROM CLIENTES WHERE CATEGORIA = ? ORDER BY CLI_ID"_qs;
+    const QString sql = u"SELECT CLI_ID FROM PRUEBA_CLIENTES WHERE CATEGORIA = ? ORDER BY CLI_ID"_qs;
     int outer = 0, inner = 0;
     db().selectSqlite(sql, {3}, [&](sqlite3_stmt*) {
         ++outer;
         db().selectSqlite(sql, {3}, [&](sqlite3_stmt*) { ++inner; });
         // Enough other statements to make the cache start again.
         for (int i = 0; i < 200; ++i)
-            db().selectSqlite(u"SELECT %1 FROM CLIENTES WHERE CLI_ID = ?"_qs.arg(i), {1}, [](sqlite3_stmt*) {});
+            db().selectSqlite(u"SELECT %1 FROM PRUEBA_CLIENTES WHERE CLI_ID = ?"_qs.arg(i), {1}, [](sqlite3_stmt*) {});
     });
     EXPECT_EQ(outer, 2);
     EXPECT_EQ(inner, 4);
-    EXPECT_THROW(db().selectSqlite(u"SELECT NADA FROM CLIENTES"_qs, {}, [](sqlite3_stmt*) {}), EStorageError);
+    EXPECT_THROW(db().selectSqlite(u"SELECT NADA FROM PRUEBA_CLIENTES"_qs, {}, [](sqlite3_stmt*) {}), EStorageError);
     EXPECT_THROW(db().selectSqlite(sql, {3}, [](sqlite3_stmt*) { throw EDatabaseError(u"corte"_qs); }),
                  EDatabaseError);
     // A statement left by a failing handler runs again from its start.
@@ -122,12 +122,12 @@ TEST_P(DatabaseTest, EachThreadHasItsOwnConnection)
     QThread* worker = QThread::create([&] {
         DatabaseSettings settings = db().settings();
         Database own(settings);
-        seen = own.scalar(u"SELECT COUNT(*) FROM CLIENTES"_qs).toInt();
+        seen = own.scalar(u"SELECT COUNT(*) FROM PRUEBA_CLIENTES"_qs).toInt();
     });
     worker->start();
     worker->wait();
     delete worker;
-    EXPECT_EQ(seen, db().scalar(u"SELECT COUNT(*) FROM CLIENTES"_qs).toInt());
+    EXPECT_EQ(seen, db().scalar(u"SELECT COUNT(*) FROM PRUEBA_CLIENTES"_qs).toInt());
 }
 
 TEST_P(DatabaseTest, ConcurrentWritersWaitForEachOtherInsteadOfFailing)
@@ -145,8 +145,8 @@ TEST_P(DatabaseTest, ConcurrentWritersWaitForEachOtherInsteadOfFailing)
                     own.writeTransaction([&] {
                         // A read before the write: with a deferred BEGIN two
                         // writers deadlock upgrading their locks.
-                        own.scalar(u"SELECT COUNT(*) FROM CLI_NOTAS"_qs);
-                        own.exec(u"INSERT INTO CLI_NOTAS (CLI_ID, TEXTO) SELECT MIN(CLI_ID), ? FROM CLIENTES"_qs,
+                        own.scalar(u"SELECT COUNT(*) FROM PRUEBA_CLI_NOTAS"_qs);
+                        own.exec(u"INSERT INTO PRUEBA_CLI_NOTAS (CLI_ID, TEXTO) SELECT MIN(CLI_ID), ? FROM PRUEBA_CLIENTES"_qs,
                                  {u"n"_qs});
                     });
             } catch (const std::exception&) {

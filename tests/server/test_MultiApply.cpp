@@ -53,14 +53,14 @@ protected:
 TEST_P(MultiApplyTest, AFailedDatasetLeavesEveryTableAsItWasAndIsTheOnlyResult)
 {
     const int localities = count(u"PRUEBA_LOCALIDADES"_qs);
-    const int clients = count(u"CLIENTES"_qs);
+    const int clients = count(u"PRUEBA_CLIENTES"_qs);
     Variant deltas = Variant::arrayOf({locality(u"Mendoza"_qs), client(Variant::null()), locality(u"Salta"_qs)});
     const Variant providers =
         Variant::arrayOf({pair(u"prLocalidades"_qs), pair(u"prClientes"_qs), pair(u"prLocalidades"_qs)});
 
     EXPECT_EQ(applyMulti(deltas, providers), 1);
     EXPECT_EQ(count(u"PRUEBA_LOCALIDADES"_qs), localities);
-    EXPECT_EQ(count(u"CLIENTES"_qs), clients);
+    EXPECT_EQ(count(u"PRUEBA_CLIENTES"_qs), clients);
     ASSERT_EQ(deltas.count(), 3);
     EXPECT_TRUE(deltas[0].isNull());
     EXPECT_TRUE(deltas[2].isNull());
@@ -80,7 +80,7 @@ TEST_P(MultiApplyTest, DatasetsWithoutErrorsAreAllWrittenAndAnswerNull)
     EXPECT_EQ(applyMulti(deltas, providers), 0);
     EXPECT_EQ(deltas, Variant::arrayOf({Variant::null(), Variant::null(), Variant::null()}));
     EXPECT_EQ(count(u"PRUEBA_LOCALIDADES"_qs), localities + 1);
-    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CLIENTES WHERE NOMBRE = 'Nuevo socio'"_qs).toInt(), 1);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM PRUEBA_CLIENTES WHERE NOMBRE = 'Nuevo socio'"_qs).toInt(), 1);
 }
 
 TEST_P(MultiApplyTest, MalformedCallsAreRefusedBeforeAnythingIsWritten)

@@ -64,7 +64,7 @@ protected:
         return offset;
     }
 
-    int clientCount() { return db().scalar(u"SELECT COUNT(*) FROM CLIENTES"_qs).toInt(); }
+    int clientCount() { return db().scalar(u"SELECT COUNT(*) FROM PRUEBA_CLIENTES"_qs).toInt(); }
 
     TestProviders m_providers;
     PageCursors m_cursors;
@@ -134,8 +134,8 @@ TEST_P(PageCursorsTest, AfterAnEditTheNextPageStartsAfterTheLastRowSent)
         const char* name;
         QString edit;
     } cases[] = {
-        {"row added before", u"INSERT INTO CLIENTES (NOMBRE, CATEGORIA) VALUES ('Nuevo', 0)"_qs},
-        {"sent row removed", u"DELETE FROM CLIENTES WHERE NOMBRE = 'Fechas'"_qs},
+        {"row added before", u"INSERT INTO PRUEBA_CLIENTES (NOMBRE, CATEGORIA) VALUES ('Nuevo', 0)"_qs},
+        {"sent row removed", u"DELETE FROM PRUEBA_CLIENTES WHERE NOMBRE = 'Fechas'"_qs},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);

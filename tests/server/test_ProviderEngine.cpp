@@ -29,7 +29,7 @@ protected:
         return ColumnTexts(decodePacket(read(RequestEnvelope(Variant(), conditions, orders)).packet), u"NOMBRE"_qs);
     }
 
-    int clientCount() { return db().scalar(u"SELECT COUNT(*) FROM CLIENTES"_qs).toInt(); }
+    int clientCount() { return db().scalar(u"SELECT COUNT(*) FROM PRUEBA_CLIENTES"_qs).toInt(); }
 
     TestProviders m_providers;
 };
@@ -156,7 +156,7 @@ TEST_P(ProviderEngineTest, HostileRequestsAreRefusedInSpanishAndChangeNothing)
 {
     const int before = clientCount();
     const Variant hostile[] = {
-        RequestEnvelope(Variant(), Variant::arrayOf({Condition(u"CLI_ID;DROP TABLE CLIENTES"_qs, 1, 1)})),
+        RequestEnvelope(Variant(), Variant::arrayOf({Condition(u"CLI_ID;DROP TABLE PRUEBA_CLIENTES"_qs, 1, 1)})),
         RequestEnvelope(Variant(), Variant::arrayOf({Condition(u"NOEXISTE"_qs, 1, 1)})),
         RequestEnvelope(Variant(), Variant::arrayOf({Condition(u"CLI_ID"_qs, 1, 16)})),
         RequestEnvelope(Variant(), Variant::arrayOf({Condition(u"CLI_ID"_qs, u"' OR 1=1--"_qs, 1)})),
@@ -207,7 +207,7 @@ TEST_P(ProviderEngineTest, AStoredValueOfAnotherTypeIsReportedNamingTheField)
 {
     if (isPostgres())
         GTEST_SKIP() << "PostgreSQL refuses such values when they are written";
-    db().exec(u"UPDATE CLIENTES SET FEC_ALTA = ? WHERE NOMBRE = ?"_qs, {u"ayer"_qs, u"Oso"_qs});
+    db().exec(u"UPDATE PRUEBA_CLIENTES SET FEC_ALTA = ? WHERE NOMBRE = ?"_qs, {u"ayer"_qs, u"Oso"_qs});
     try {
         read(RequestEnvelope(Variant(), Variant::arrayOf({Condition(u"NOMBRE"_qs, u"Oso"_qs, 1)})));
         ADD_FAILURE();
@@ -227,14 +227,14 @@ TEST_P(ProviderEngineTest, RefreshRowReadsTheCurrentValuesByKey)
 {
     const DataPacket oso = decodePacket(
         read(RequestEnvelope(Variant(), Variant::arrayOf({Condition(u"NOMBRE"_qs, u"Oso"_qs, 1)}))).packet);
-    db().exec(u"UPDATE CLIENTES SET NOMBRE = ? WHERE NOMBRE = ?"_qs, {u"Oso Pardo"_qs, u"Oso"_qs});
+    db().exec(u"UPDATE PRUEBA_CLIENTES SET NOMBRE = ? WHERE NOMBRE = ?"_qs, {u"Oso Pardo"_qs, u"Oso"_qs});
     ProviderEngine engine(db());
     const DataPacket refreshed = decodePacket(engine.refreshRow(clients(), oso, Variant()));
     EXPECT_EQ(ColumnTexts(refreshed, u"NOMBRE"_qs), QStringList{u"Oso Pardo"_qs});
     EXPECT_EQ(ColumnTexts(refreshed, u"TEXTO"_qs, 1).size(), 2);
     db().exec(u"DELETE FROM NOTA_ADJ"_qs);
-    db().exec(u"DELETE FROM CLI_NOTAS"_qs);
-    db().exec(u"DELETE FROM CLIENTES WHERE NOMBRE = ?"_qs, {u"Oso Pardo"_qs});
+    db().exec(u"DELETE FROM PRUEBA_CLI_NOTAS"_qs);
+    db().exec(u"DELETE FROM PRUEBA_CLIENTES WHERE NOMBRE = ?"_qs, {u"Oso Pardo"_qs});
     EXPECT_EQ(decodePacket(engine.refreshRow(clients(), oso, Variant())).levels[0].store.rowCount(), 0);
 }
 

@@ -103,12 +103,12 @@ TEST(ProviderEngineBusy, ASaveBlockedByALongSaveIsRefusedWithNothingWritten)
     settings.busyTimeoutMs = 50;
     Database blocked(settings);
     const TestProviders providers = MakeTestProviders();
-    const int before = scratch.database().scalar(u"SELECT COUNT(*) FROM CLIENTES"_qs).toInt();
+    const int before = scratch.database().scalar(u"SELECT COUNT(*) FROM PRUEBA_CLIENTES"_qs).toInt();
     ProviderDelta delta(*providers.clients);
     delta.add(0, rsInserted, {{u"CLI_ID"_qs, -1}, {u"NOMBRE"_qs, u"Esperado"_qs}});
     QString message;
     scratch.database().writeTransaction([&] {
-        scratch.database().exec(u"UPDATE CLIENTES SET CATEGORIA = CATEGORIA"_qs);
+        scratch.database().exec(u"UPDATE PRUEBA_CLIENTES SET CATEGORIA = CATEGORIA"_qs);
         try {
             ProviderEngine(blocked).applyUpdates(*providers.clients, delta.packet, -1, {});
         } catch (const EProviderError& error) {
@@ -116,10 +116,10 @@ TEST(ProviderEngineBusy, ASaveBlockedByALongSaveIsRefusedWithNothingWritten)
         }
     });
     EXPECT_EQ(message, u"El servidor está ocupado grabando otra operación; intente nuevamente."_qs);
-    EXPECT_EQ(scratch.database().scalar(u"SELECT COUNT(*) FROM CLIENTES"_qs).toInt(), before);
+    EXPECT_EQ(scratch.database().scalar(u"SELECT COUNT(*) FROM PRUEBA_CLIENTES"_qs).toInt(), before);
     // Once the long save is over, the same save goes through.
     EXPECT_TRUE(ProviderEngine(blocked).applyUpdates(*providers.clients, delta.packet, -1, {}).errors.isEmpty());
-    EXPECT_EQ(scratch.database().scalar(u"SELECT COUNT(*) FROM CLIENTES"_qs).toInt(), before + 1);
+    EXPECT_EQ(scratch.database().scalar(u"SELECT COUNT(*) FROM PRUEBA_CLIENTES"_qs).toInt(), before + 1);
 }
 
 } // namespace ProviderEngineRefusalsTests

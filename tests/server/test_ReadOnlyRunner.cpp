@@ -18,7 +18,7 @@ protected:
         m_clients = clientCount();
     }
 
-    int clientCount() { return db().scalar(u"SELECT COUNT(*) FROM CLIENTES"_qs).toInt(); }
+    int clientCount() { return db().scalar(u"SELECT COUNT(*) FROM PRUEBA_CLIENTES"_qs).toInt(); }
 
     // The message of the error the runner raises; empty when it ran.
     QString errorOf(const QString& sql, const QHash<QString, Variant>& parameters = {})
@@ -38,17 +38,17 @@ protected:
 TEST_P(ReadOnlyRunnerTest, RefusesWhatIsNotOneReadOfBusinessData)
 {
     const QString statements[] = {
-        u"DELETE FROM CLIENTES"_qs,
-        u"UPDATE CLIENTES SET NOMBRE = 'x'"_qs,
+        u"DELETE FROM PRUEBA_CLIENTES"_qs,
+        u"UPDATE PRUEBA_CLIENTES SET NOMBRE = 'x'"_qs,
         u"INSERT INTO PRUEBA_LOCALIDADES (LOCALIDAD) VALUES ('Salta')"_qs,
-        u"SELECT 1; DROP TABLE CLIENTES"_qs,
-        u"SELECT 1; DELETE FROM CLIENTES"_qs,
-        u"WITH d AS (DELETE FROM CLIENTES RETURNING CLI_ID) SELECT COUNT(*) FROM d"_qs,
+        u"SELECT 1; DROP TABLE PRUEBA_CLIENTES"_qs,
+        u"SELECT 1; DELETE FROM PRUEBA_CLIENTES"_qs,
+        u"WITH d AS (DELETE FROM PRUEBA_CLIENTES RETURNING CLI_ID) SELECT COUNT(*) FROM d"_qs,
         u"PRAGMA writable_schema = 1"_qs,
-        u"PRAGMA table_info(CLIENTES)"_qs,
+        u"PRAGMA table_info(PRUEBA_CLIENTES)"_qs,
         u"ATTACH DATABASE 'otra.db' AS otra"_qs,
         u"CREATE TABLE COPIA (A INTEGER)"_qs,
-        u"DROP TABLE CLIENTES"_qs,
+        u"DROP TABLE PRUEBA_CLIENTES"_qs,
         u"SELECT PSW FROM USUARIOS"_qs,
         u"SELECT * FROM USUARIOS"_qs,
         u"SELECT u.USR_NAME FROM USUARIOS u WHERE u.PSW LIKE '$argon2id%'"_qs,
@@ -68,9 +68,9 @@ TEST_P(ReadOnlyRunnerTest, RefusesWhatIsNotOneReadOfBusinessData)
 
 TEST_P(ReadOnlyRunnerTest, SaysWhyAStatementIsRefused)
 {
-    EXPECT_EQ(errorOf(u"SELECT 1; DROP TABLE CLIENTES"_qs),
+    EXPECT_EQ(errorOf(u"SELECT 1; DROP TABLE PRUEBA_CLIENTES"_qs),
               u"La consulta no está permitida: contiene más de una sentencia."_qs);
-    EXPECT_EQ(errorOf(u"DELETE FROM CLIENTES"_qs), u"La consulta no está permitida: solo puede leer datos."_qs);
+    EXPECT_EQ(errorOf(u"DELETE FROM PRUEBA_CLIENTES"_qs), u"La consulta no está permitida: solo puede leer datos."_qs);
     EXPECT_TRUE(errorOf(u"SELECT PSW FROM USUARIOS"_qs).startsWith(u"La consulta no está permitida: "_qs));
 }
 
@@ -86,7 +86,7 @@ TEST_P(ReadOnlyRunnerTest, AQueryThatNeverEndsStopsAtTheTimeLimit)
               u"La consulta superó el tiempo permitido (300 ms)."_qs);
     // The connection serves the next query.
     ReadOnlyRunner runner(db(), 300ms);
-    EXPECT_EQ(runner.scalar(u"SELECT COUNT(*) FROM CLIENTES"_qs).toInt(), m_clients);
+    EXPECT_EQ(runner.scalar(u"SELECT COUNT(*) FROM PRUEBA_CLIENTES"_qs).toInt(), m_clients);
     // A first value is read without reading the rest (PostgreSQL's driver
     // drains the rest, so there the time limit ends it).
     if (!isPostgres()) {
@@ -99,10 +99,10 @@ TEST_P(ReadOnlyRunnerTest, AQueryThatNeverEndsStopsAtTheTimeLimit)
 TEST_P(ReadOnlyRunnerTest, ReadsBusinessRowsWithTheirNamedParameters)
 {
     ReadOnlyRunner runner(db());
-    const int osoId = db().scalar(u"SELECT CLI_ID FROM CLIENTES WHERE NOMBRE = 'Oso'"_qs).toInt();
+    const int osoId = db().scalar(u"SELECT CLI_ID FROM PRUEBA_CLIENTES WHERE NOMBRE = 'Oso'"_qs).toInt();
 
     const ReadOnlyRows notes = runner.select(
-        u"SELECT n.TEXTO, c.NOMBRE FROM CLI_NOTAS n JOIN CLIENTES c ON c.CLI_ID = n.CLI_ID "
+        u"SELECT n.TEXTO, c.NOMBRE FROM PRUEBA_CLI_NOTAS n JOIN PRUEBA_CLIENTES c ON c.CLI_ID = n.CLI_ID "
         "WHERE n.CLI_ID = :cli_id AND n.TEXTO <> :Texto ORDER BY n.NOTA_ID"_qs,
         {{u"CLI_ID"_qs, osoId}, {u"TEXTO"_qs, u"Ninguno"_qs}});
     EXPECT_EQ(notes.columns, (QStringList{u"TEXTO"_qs, u"NOMBRE"_qs}));
@@ -110,15 +110,15 @@ TEST_P(ReadOnlyRunnerTest, ReadsBusinessRowsWithTheirNamedParameters)
     EXPECT_EQ(notes.rows[0][0].toString(), u"Primera"_qs);
     EXPECT_EQ(notes.rows[1][1].toString(), u"Oso"_qs);
 
-    EXPECT_EQ(runner.scalar(u"/* cuántos */ SELECT COUNT(*) FROM CLIENTES; -- todos"_qs).toInt(), m_clients);
+    EXPECT_EQ(runner.scalar(u"/* cuántos */ SELECT COUNT(*) FROM PRUEBA_CLIENTES; -- todos"_qs).toInt(), m_clients);
     EXPECT_EQ(runner.scalar(u"SELECT 'a;b'"_qs).toString(), u"a;b"_qs);
     EXPECT_EQ(runner.scalar(u"SELECT USR_NAME FROM USUARIOS WHERE USR_NAME = 'admin'"_qs).toString(), u"admin"_qs);
-    EXPECT_EQ(runner.scalar(u"SELECT SALDO FROM CLIENTES WHERE NOMBRE = 'Fechas'"_qs).toCurrency(),
+    EXPECT_EQ(runner.scalar(u"SELECT SALDO FROM PRUEBA_CLIENTES WHERE NOMBRE = 'Fechas'"_qs).toCurrency(),
               Currency::parse(u"1500.25"));
-    EXPECT_TRUE(runner.scalar(u"SELECT NOMBRE FROM CLIENTES WHERE CLI_ID = :ID"_qs, {{u"ID"_qs, -1}}).isUnassigned());
-    EXPECT_TRUE(runner.scalar(u"SELECT CUIT FROM CLIENTES WHERE CLI_ID = :ID"_qs, {{u"ID"_qs, osoId}}).isNull());
+    EXPECT_TRUE(runner.scalar(u"SELECT NOMBRE FROM PRUEBA_CLIENTES WHERE CLI_ID = :ID"_qs, {{u"ID"_qs, -1}}).isUnassigned());
+    EXPECT_TRUE(runner.scalar(u"SELECT CUIT FROM PRUEBA_CLIENTES WHERE CLI_ID = :ID"_qs, {{u"ID"_qs, osoId}}).isNull());
 
-    EXPECT_EQ(errorOf(u"SELECT NOMBRE FROM CLIENTES WHERE CLI_ID = :ID"_qs),
+    EXPECT_EQ(errorOf(u"SELECT NOMBRE FROM PRUEBA_CLIENTES WHERE CLI_ID = :ID"_qs),
               u"La consulta usa el parámetro ID, que no tiene valor."_qs);
 }
 

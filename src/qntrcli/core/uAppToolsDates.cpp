@@ -27,9 +27,17 @@ QString LongMonthName(int Month)
     return Month >= 1 && Month <= names.size() ? names[Month - 1] : QString();
 }
 
+// Calendar years, so that an anniversary counts on its own day: dividing the
+// days by 365.25 came short on most birthdays (ten years to the day gave 9).
 int YearsBetween(TDateTime Later, TDateTime Earlier)
 {
     if (Earlier >= Later)
         return 0;
-    return int(std::trunc((Later.value() - Earlier.value()) / 365.25));
+    int laterYear, laterMonth, laterDay, earlierYear, earlierMonth, earlierDay;
+    Later.decodeDate(laterYear, laterMonth, laterDay);
+    Earlier.decodeDate(earlierYear, earlierMonth, earlierDay);
+    int years = laterYear - earlierYear;
+    if (laterMonth < earlierMonth || (laterMonth == earlierMonth && laterDay < earlierDay))
+        --years;
+    return years < 0 ? 0 : years;
 }

@@ -8,6 +8,7 @@
 #include "common/FileDelimiters.h"
 #include "vcl/MessageDialogs.h"
 #include "midas/Params.h"
+#include "qntrcli/datamodules/uMDP.h"
 #include "script/ScriptDataSetObject.h"
 #include "script/ScriptObject.h"
 #include "qntrcli/core/uMD.h"
@@ -444,10 +445,13 @@ Currency TMDS::GetSqlAsCurrency(const QString& SqlTxt, int ParamInt)
 
 int TMDS::GetCountPerRelByRangoEdad(int PerID, int EdadDesde, int EdadHasta, TDateTime Fecha, int PerRelTipoID)
 {
-    // The family being edited travels with the call once the persons module
-    // exists; until then there is none, and without a person nothing to count.
-    const Variant perPer;
-    if (PerID <= 0)
+    // The family being edited travels with the call, so that relatives not
+    // saved yet count; without it and without a person there is nothing to count.
+    Variant perPer;
+    for (TCustomDM* module : TCustomDM::DataModules())
+        if (auto* persons = qobject_cast<TMDP*>(module))
+            perPer = persons->PerPerPacket();
+    if (perPer.isEmptyOrNull() && PerID <= 0)
         return 0;
     return callMDS(MDSUnit::GetCountPerRelByRangoEdadCall, {PerID, EdadDesde, EdadHasta, Fecha, PerRelTipoID, perPer})
         .toInt();

@@ -43,6 +43,11 @@ TEST(AppToolsDates, YearsBetweenCountsWholeYearsOfTheLaterDate)
         {day(2025, 6, 1), day(1980, 5, 31), 45},
         {day(2020, 1, 1), day(2020, 1, 1), 0},
         {day(2019, 1, 1), day(2020, 1, 1), 0},
+        // A birthday counts on its own day; 29 February turns on 1 March.
+        {day(2010, 6, 15), day(2000, 6, 15), 10},
+        {day(2010, 6, 14), day(2000, 6, 15), 9},
+        {day(2001, 2, 28), day(2000, 2, 29), 0},
+        {day(2001, 3, 1), day(2000, 2, 29), 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(YearsBetween(c.later, c.earlier), c.years);

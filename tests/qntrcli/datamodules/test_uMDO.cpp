@@ -143,7 +143,9 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
     } served[] = {
         {mdo->tbLocalidad, "LOC_ID"},   {mdo->tbForm, "FRM_ID"},          {mdo->tbUsrSuc, "USR_SUC_ID"},
         {mdo->tbSucursal, "SUC_ID"},    {mdo->tbObSoc, "OBSOC_ID"},       {mdo->tbExtFunction, "EXT_FUNC_ID"},
-        {mdo->tbArchivos, "ARCH_ID"},
+        {mdo->tbArchivos, "ARCH_ID"},   {mdo->tbCliente, "CLI_ID"},       {mdo->tbPersona, "PER_ID"},
+        {mdo->tbPersonal, "PERSONAL_ID"}, {mdo->tbBanco, "BCO_ID"},       {mdo->tbPerDom, "PER_DOM_ID"},
+        {mdo->tbSistema, "SISTEMA_ID"}, {mdo->tbProveedor, "PROV_ID"},    {mdo->tbPerBancos, "PER_BCO_ID"},
         {mdo->tbArticulo, "ART_ID,DEP_ID"}, {mdo->tbImpuesto, "IMPTO_ID"},     {mdo->tbArtProv, "ART_PROV_ID"},
         {mdo->tbMercaderia, "MERC_ID"},     {mdo->tbCostos, "COSTO_ID"},      {mdo->tbArtImpto, "ART_IMPTO_ID"},
         {mdo->tbStockMov, "STK_MOV_ID"},    {mdo->tbLstPrArt, "LST_PR_ART_ID"}, {mdo->tbRetencion, "RET_ID"},
@@ -175,12 +177,12 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
     EXPECT_EQ(unserved, pending);
     // A pending provider is refused in Spanish.
     try {
-        mdo->OpenCliente(1);
-        ADD_FAILURE() << "prCliente abrió";
+        mdo->OpenCliFianza(1);
+        ADD_FAILURE() << "prCliFianzas abrió";
     } catch (const std::exception& error) {
-        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(u"prCliente"_qs)) << error.what();
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(u"prCliFianzas"_qs)) << error.what();
     }
-    EXPECT_FALSE(mdo->tbCliente->Active());
+    EXPECT_FALSE(mdo->tbCliFianzas->Active());
 
     EXPECT_EQ(mdo->tbLocalidad->GetFieldNames(),
               (QStringList{u"LOC_ID"_qs, u"COD_LOC"_qs, u"LOCALIDAD"_qs, u"CP"_qs, u"COD_AREA"_qs, u"PCIA_ID"_qs,

@@ -201,9 +201,11 @@ TEST_F(MDSFixture, RelatedPersonsAreCountedOnlyForAPerson)
     const int count = storeFunction(
         u"var Importe: Currency;\nbegin\n  Importe := GetCountPerRelByRangoEdad(PerID, 18, 65, Fecha);\nend."_qs);
     const TDateTime fecha = TDateTime::encodeDate(2024, 1, 1);
-    // No person: nothing to count and no call (this server does not answer it yet).
+    // No person: nothing to count and no call; a person's saved family is
+    // counted by the server (the demo member's only child is under 18).
     EXPECT_EQ(mds->EvalPlanImporte(count, 0, 2, fecha, 1, 1), Currency());
-    EXPECT_THROW(mds->EvalPlanImporte(count, 3, 2, fecha, 1, 1), Exception);
+    const int perez = database->scalar(u"SELECT PER_ID FROM PERSONAS WHERE CUIT = '20251234567'"_qs).toInt();
+    EXPECT_EQ(mds->EvalPlanImporte(count, perez, 2, fecha, 1, 1), Currency());
 }
 
 TEST_F(MDSFixture, FunctionsOfAnotherKindAreUnknownToTheFormula)

@@ -1,0 +1,72 @@
+#include "server/RdmMDP.h"
+
+#include "common/Exceptions.h"
+#include "server/persons/PersonCalls.h"
+#include "server/persons/PersonsProviders.h"
+
+namespace RdmMDPDetail {
+
+const QString Sid = u"SessionID"_qs;
+
+QStringList args(std::initializer_list<QString> names)
+{
+    QStringList list{Sid};
+    list.append(QStringList(names));
+    return list;
+}
+
+const char16_t* pendingCallName(int number)
+{
+    switch (number) {
+    case 17: return u"GetUifNivelRgo";
+    case 18: return u"GetUifMatrizOpcReq";
+    case 19: return u"SaveCliUifMatriz";
+    case 20: return u"IsCliServLiquidado";
+    case 23: return u"SavePersonaPerfil";
+    }
+    return u"";
+}
+
+} // namespace RdmMDPDetail
+
+RdmMDP::RdmMDP() : ServerModule(u"rdmMDP"_qs)
+{
+    using namespace RdmMDPDetail;
+    using namespace PersonCalls;
+    for (const auto& provider : PersonsProviders())
+        addProvider(provider);
+    const auto call = [this](int number, const QString& name, QStringList arguments, Variant (*method)(CallContext&)) {
+        addCall({number, name, std::move(arguments), CallSession::FirstArgument, -1, method});
+    };
+    call(3, u"GetPerIDByCuit"_qs, args({u"Cuit"_qs}), GetPerIDByCuit);
+    call(4, u"GetNextNroFza"_qs, args({}), GetNextNroFza);
+    call(5, u"GetNextCodProv"_qs, args({}), GetNextCodProv);
+    call(6, u"GetNextCodEmp"_qs, args({}), GetNextCodEmp);
+    call(7, u"GetCliRzSoc"_qs, args({u"CliID"_qs}), GetCliRzSoc);
+    call(8, u"GetEmpRzSoc"_qs, args({u"EmpID"_qs}), GetEmpRzSoc);
+    call(10, u"GetNextCodCli"_qs, args({u"PlanTalID"_qs, u"CliTipoID"_qs}), GetNextCodCli);
+    call(11, u"SetCtasTasaInt"_qs, args({u"TasaIntID"_qs, u"CtaIDs"_qs}), SetCtasTasaInt);
+    call(12, u"IsPerInServicios"_qs, args({u"PerID"_qs}), IsPerInServicios);
+    call(13, u"FindAfiByGrpFliar"_qs, args({u"PerID"_qs, u"GrpFliar"_qs, u"Vigentes"_qs}), FindAfiByGrpFliar);
+    call(14, u"GetLastProvID"_qs, args({}), GetLastProvID);
+    call(15, u"AddArtProv"_qs, args({u"ArtID"_qs, u"ProvID"_qs}), AddArtProv);
+    call(16, u"GetPerRzSoc"_qs, args({u"PerID"_qs}), GetPerRzSoc);
+    call(24, u"GetPerViewData"_qs, args({u"SqlText"_qs, u"BzoID"_qs, u"ID"_qs, u"Fecha"_qs}), GetPerViewData);
+    call(25, u"ExistsCuit"_qs, args({u"BzoID"_qs, u"PerID"_qs, u"Cuit"_qs}), ExistsCuit);
+    call(26, u"AddSyncQueue"_qs, args({u"Tabla"_qs, u"ID"_qs, u"Operacion"_qs, u"Tipo"_qs}), AddSyncQueue);
+    call(27, u"GetCliIDByClave"_qs, args({u"Clave"_qs, u"Valor"_qs}), GetCliIDByClave);
+    for (int number : PendingCalls()) {
+        const QString name = QString::fromUtf16(pendingCallName(number));
+        addCall({number, name, {Sid}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {
+                     throw Exception(
+                         u"La llamada %1 de rdmMDP no está disponible: este servidor aún no tiene las matrices de "
+                         "riesgo, los perfiles transaccionales ni las liquidaciones de servicios."_qs.arg(name));
+                 }});
+    }
+}
+
+const QList<int>& RdmMDP::PendingCalls()
+{
+    static const QList<int> pending{17, 18, 19, 20, 23};
+    return pending;
+}

@@ -1,0 +1,260 @@
+#include "server/persons/PersonSaveRules.h"
+
+#include "common/DateTime.h"
+#include "common/Exceptions.h"
+#include "server/Database.h"
+#include "server/ProviderDecl.h"
+#include "server/TableDecl.h"
+#include "server/persons/PersonsSchema.h"
+
+#include <QRandomGenerator>
+#include <QVariant>
+
+namespace PersonSaveRulesDetail {
+
+// SQL for a stored CUIT compared as digits, whatever dashes it was kept with.
+const QString StoredCuitDigits = u"REPLACE(REPLACE(p.CUIT, '-', ''), ' ', '')"_qs;
+
+bool isTemporary(const Variant& value) { return value.isEmptyOrNull() || (value.isNumeric() && value.toInt64() < 0); }
+
+Variant value(const ApplyRow& row, const QString& name)
+{
+    const auto found = row.values.constFind(name);
+    if (found != row.values.constEnd() && !found->isUnassigned())
+        return *found;
+    return row.oldValues.value(name);
+}
+
+// The person's CUIT as it stands in this save (the person row goes first).
+QString storedCuit(Database& database, const Variant& personId)
+{
+    if (isTemporary(personId))
+        return {};
+    return database.scalar(u"SELECT CUIT FROM PERSONAS WHERE PER_ID = ?"_qs, {personId.toInt64()}).toString();
+}
+
+void refuseTakenCuit(Database& database, int kind, const Variant& personId, const QString& cuit)
+{
+    if (!CuitTaken(database, kind, isTemporary(personId) ? -1 : personId.toInt64(), cuit))
+        return;
+    throw Exception(kind == BusinessObject::Provider ? u"Ya existe un proveedor con el mismo CUIT."_qs
+                                                     : u"Ya existe una persona con el mismo CUIT."_qs);
+}
+
+// Periods of one client in table never overlap; both ends count, and an
+// open end runs for ever.
+void refuseOverlap(ApplyRow& row, const QString& table, const QString& key, const QString& what)
+{
+    if (row.kind == ApplyKind::Delete)
+        return;
+    const Variant start = value(row, u"FEC_INI"_qs);
+    const Variant end = value(row, u"FEC_FIN"_qs);
+    if (start.isEmptyOrNull())
+        return; // the required field is refused by name
+    if (!end.isEmptyOrNull() && end.toDateTime().datePart().toMSecs() < start.toDateTime().datePart().toMSecs())
+        throw Exception(u"La fecha de fin del %1 no puede ser anterior a la de inicio."_qs.arg(what));
+    const SqlDialect& dialect = row.database.dialect();
+    const QVariant openEnd = dialect.toSqlValue(Variant(TDateTime::encodeDate(9999, 12, 31)), ftDate, u"FEC_FIN"_qs);
+    const QVariant from = dialect.toSqlValue(start, ftDate, u"FEC_INI"_qs);
+    const QVariant to = end.isEmptyOrNull() ? openEnd : dialect.toSqlValue(end, ftDate, u"FEC_FIN"_qs);
+    const Variant own = value(row, key);
+    const int clashes =
+        row.database
+            .scalar(u"SELECT COUNT(*) FROM %1 WHERE CLI_ID = ? AND %2 <> ? AND FEC_INI <= ? AND COALESCE(FEC_FIN, ?) >= ?"_qs
+                        .arg(table, key),
+                    {value(row, u"CLI_ID"_qs).toInt64(), isTemporary(own) ? qint64(-1) : own.toInt64(), to, openEnd,
+                     from})
+            .toInt();
+    if (clashes > 0)
+        throw Exception(u"El rango de fechas del %1 se superpone con otro del mismo cliente."_qs.arg(what));
+}
+
+// Who created the row is the session's user, never what the client sent,
+// and stays as it was on later changes.
+void stampCreator(ApplyRow& row, const QString& field)
+{
+    if (row.kind == ApplyKind::Insert)
+        row.values.insert(field, Variant(row.userId()));
+    else if (row.kind == ApplyKind::Modify && row.values.contains(field))
+        row.values.insert(field, row.oldValues.value(field));
+}
+
+// The key field of the entity a BZO_ID names.
+QString entityKey(int kind)
+{
+    switch (kind) {
+    case BusinessObject::Client: return u"CLI_ID"_qs;
+    case BusinessObject::Provider: return u"PROV_ID"_qs;
+    case BusinessObject::Bank: return u"BCO_ID"_qs;
+    case BusinessObject::Company: return u"EMP_ID"_qs;
+    case BusinessObject::Staff: return u"PERSONAL_ID"_qs;
+    case BusinessObject::Person: return u"PER_ID"_qs;
+    case BusinessObject::Account: return u"CTA_ID"_qs;
+    }
+    return {};
+}
+
+} // namespace PersonSaveRulesDetail
+
+using namespace PersonSaveRulesDetail;
+
+QString CuitDigits(const QString& cuit)
+{
+    QString digits;
+    for (const QChar c : cuit)
+        if (c.isDigit())
+            digits.append(c);
+    return digits;
+}
+
+qint64 PersonByCuit(Database& database, const QString& cuit)
+{
+    const QString digits = CuitDigits(cuit);
+    if (digits.isEmpty())
+        return 0;
+    const QVariant found =
+        database.scalar(u"SELECT MIN(p.PER_ID) FROM PERSONAS p WHERE %1 = ?"_qs.arg(StoredCuitDigits), {digits});
+    return found.isNull() ? 0 : found.toLongLong();
+}
+
+bool CuitTaken(Database& database, int kind, qint64 personId, const QString& cuit)
+{
+    const QString digits = CuitDigits(cuit);
+    if (digits.isEmpty())
+        return false;
+    QString role;
+    if (kind == BusinessObject::Client)
+        role = u" AND EXISTS (SELECT 1 FROM CLIENTES r WHERE r.PER_ID = p.PER_ID)"_qs;
+    else if (kind == BusinessObject::Provider)
+        role = u" AND EXISTS (SELECT 1 FROM PROVEEDORES r WHERE r.PER_ID = p.PER_ID)"_qs;
+    else if (kind != BusinessObject::Person)
+        return false;
+    return database
+               .scalar(u"SELECT COUNT(*) FROM PERSONAS p WHERE %1 = ? AND p.PER_ID <> ?%2"_qs.arg(StoredCuitDigits, role),
+                       {digits, personId})
+               .toInt()
+        > 0;
+}
+
+namespace PersonSaveRules {
+
+Rule withDefaults(const TableDecl& table, Rule rule)
+{
+    QStringList defaulted;
+    for (const TableColumn& column : table.columns)
+        if (!column.defaultSql.isEmpty())
+            defaulted.append(column.name);
+    return [defaulted, rule](ApplyRow& row) {
+        if (row.kind != ApplyKind::Delete)
+            for (const QString& name : defaulted) {
+                const auto found = row.values.find(name);
+                if (found != row.values.end() && found->isNull())
+                    *found = row.kind == ApplyKind::Insert ? Variant() : row.oldValues.value(name);
+            }
+        if (rule)
+            rule(row);
+    };
+}
+
+void person(ApplyRow& row)
+{
+    if (row.kind == ApplyKind::Delete)
+        return;
+    stampCreator(row, u"USR_ALTA_ID"_qs);
+    if (row.kind == ApplyKind::Insert)
+        row.values.insert(u"FEC_ALTA"_qs, Variant(TDateTime::now()));
+    else if (row.values.contains(u"FEC_ALTA"_qs))
+        row.values.insert(u"FEC_ALTA"_qs, row.oldValues.value(u"FEC_ALTA"_qs));
+    const auto sent = row.values.constFind(u"CUIT"_qs);
+    if (sent == row.values.constEnd() || sent->isEmptyOrNull())
+        return;
+    const QString digits = CuitDigits(sent->toString());
+    if (sent->toString().trimmed().isEmpty()) {
+        row.values.insert(u"CUIT"_qs, Variant::null());
+        return;
+    }
+    if (digits.size() != 11)
+        throw Exception(u"El CUIT \"%1\" no tiene once dígitos."_qs.arg(sent->toString()));
+    row.values.insert(u"CUIT"_qs, Variant(digits));
+    // A person already kept under this CUIT is loaded by the dialog, never
+    // entered again; an unchanged CUIT is not checked, so rows kept from
+    // before stay editable.
+    if (row.kind == ApplyKind::Modify && CuitDigits(row.oldValues.value(u"CUIT"_qs).toString()) == digits)
+        return;
+    refuseTakenCuit(row.database, BusinessObject::Person, value(row, u"PER_ID"_qs), digits);
+}
+
+void client(ApplyRow& row)
+{
+    if (row.kind == ApplyKind::Delete)
+        return;
+    stampCreator(row, u"USR_ALTA_ID"_qs);
+    const auto code = row.values.constFind(u"COD_CLI"_qs);
+    if (code != row.values.constEnd() && code->isString() && code->toString().trimmed().isEmpty())
+        row.values.insert(u"COD_CLI"_qs, Variant::null());
+    if (row.kind == ApplyKind::Insert) {
+        const Variant personId = value(row, u"PER_ID"_qs);
+        refuseTakenCuit(row.database, BusinessObject::Client, personId, storedCuit(row.database, personId));
+    }
+}
+
+void supplier(ApplyRow& row)
+{
+    if (row.kind == ApplyKind::Delete)
+        return;
+    stampCreator(row, u"USR_ALTA_ID"_qs);
+    const auto code = row.values.constFind(u"COD_PROV"_qs);
+    if (code != row.values.constEnd() && code->isString() && code->toString().trimmed().isEmpty())
+        row.values.insert(u"COD_PROV"_qs, Variant::null());
+    if (row.kind == ApplyKind::Insert) {
+        const Variant personId = value(row, u"PER_ID"_qs);
+        refuseTakenCuit(row.database, BusinessObject::Provider, personId, storedCuit(row.database, personId));
+        row.values.insert(u"ALTA_CONEXION"_qs, Variant(ConnectionMark()));
+    } else {
+        row.values.remove(u"ALTA_CONEXION"_qs);
+    }
+}
+
+void clientNote(ApplyRow& row)
+{
+    stampCreator(row, u"USR_ID"_qs);
+}
+
+void planPeriod(ApplyRow& row) { refuseOverlap(row, u"CLI_PLANES"_qs, u"CLI_PLAN_ID"_qs, u"plan"_qs); }
+
+void statePeriod(ApplyRow& row) { refuseOverlap(row, u"CLI_EST_HIST"_qs, u"CLI_ESTADO_ID"_qs, u"estado"_qs); }
+
+void clientProperty(ApplyRow& row)
+{
+    if (row.kind != ApplyKind::Delete)
+        row.values.insert(u"BZO_ID"_qs, Variant(BusinessObject::Client));
+}
+
+void accountImage(ApplyRow& row)
+{
+    if (row.kind != ApplyKind::Delete)
+        row.values.insert(u"BZO_ID"_qs, Variant(BusinessObject::Account));
+}
+
+void ownedByEntity(ApplyRow& row)
+{
+    if (row.kind == ApplyKind::Delete)
+        return;
+    const Variant id = value(row, u"ID"_qs);
+    if (!isTemporary(id))
+        return;
+    const int kind = value(row, u"BZO_ID"_qs).toInt();
+    const QString key = entityKey(kind);
+    const Variant resolved = key.isEmpty() || !row.resolveKey ? Variant() : row.resolveKey(key, id);
+    if (resolved.isUnassigned())
+        throw Exception(u"El registro pertenece a un objeto (tipo %1) que no se guardó con él."_qs.arg(kind));
+    row.values.insert(u"ID"_qs, resolved);
+}
+
+qint64 ConnectionMark()
+{
+    thread_local const qint64 mark = qint64(QRandomGenerator::system()->generate64() & 0x3FFFFFFFFFFFFFFFULL) + 1;
+    return mark;
+}
+
+} // namespace PersonSaveRules

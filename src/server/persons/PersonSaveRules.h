@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/Variant.h"
+
+#include <QString>
+
+#include <functional>
+
+class Database;
+struct ApplyRow;
+struct TableDecl;
+
+// The CUIT as its digits: the clerk's dashes and blanks do not count.
+QString CuitDigits(const QString& cuit);
+// The person (lowest PER_ID) whose CUIT has the same digits; 0 when none.
+qint64 PersonByCuit(Database& database, const QString& cuit);
+// True when a person other than personId with the same CUIT digits has the
+// role kind names (BusinessObject Client or Provider) or, for Person, is
+// any person; other kinds are not checked.
+bool CuitTaken(Database& database, int kind, qint64 personId, const QString& cuit);
+
+// The save rules of rdmMDP's providers: what the server checks and fills
+// on every row of a person or its role, whatever the client sent.
+namespace PersonSaveRules {
+using Rule = std::function<void(ApplyRow&)>;
+// rule, after a Null sent for a column with a default (a flag, a counter)
+// leaves the column to its default instead of failing NOT NULL.
+Rule withDefaults(const TableDecl& table, Rule rule = {});
+
+void person(ApplyRow& row);
+void client(ApplyRow& row);
+void supplier(ApplyRow& row);
+void clientNote(ApplyRow& row);
+void planPeriod(ApplyRow& row);
+void statePeriod(ApplyRow& row);
+void clientProperty(ApplyRow& row);
+void accountImage(ApplyRow& row);
+// An account or image of an entity (BZO_ID, ID) saved together with the
+// entity: ID becomes the key the entity's row was given.
+void ownedByEntity(ApplyRow& row);
+
+// What PROVEEDORES.ALTA_CONEXION holds for the providers this connection
+// inserts: one random number per connection thread, never the session id.
+qint64 ConnectionMark();
+} // namespace PersonSaveRules

@@ -1,0 +1,126 @@
+#include "server/persons/PersonsDemo.h"
+
+#include "server/Database.h"
+#include "server/persons/PersonsSchema.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <tuple>
+
+namespace PersonsDemoDetail {
+
+void insertCatalogs(Database& database)
+{
+    const auto rows = [&](const QString& sql, const QList<QVariantList>& values) {
+        for (const QVariantList& row : values)
+            database.exec(sql, row);
+    };
+    rows(u"INSERT INTO CLI_CLASIF (PARENT_ID, CLI_CLASIF) VALUES (?, ?)"_qs,
+         {{0, u"Particulares"_qs}, {0, u"Comercios"_qs}, {0, u"Instituciones"_qs}});
+    rows(u"INSERT INTO PROV_TIPOS (PROVTIPO_ID, PROVTIPO) VALUES (?, ?)"_qs,
+         {{1, u"Bienes"_qs}, {2, u"Servicios"_qs}, {3, u"Bienes y servicios"_qs}});
+    rows(u"INSERT INTO PER_MENU (PARENT_ID, NRO_ORDEN, FRM_NAME, TAB_NAME, CAPTION) VALUES (?, ?, ?, ?, ?)"_qs,
+         {{0, 1, u"TdlgPersona"_qs, u"tsDatos"_qs, u"General"_qs},
+          {0, 2, u"TdlgPersona"_qs, u"tsDomicilios"_qs, u"Domicilios"_qs},
+          {0, 3, u"TdlgPersona"_qs, u"tsGrupoFliar"_qs, u"Grupo familiar"_qs}});
+    // A panel of the members' view: its accounts.
+    database.exec(u"INSERT INTO PER_VIEW (BZO_ID, CAPTION, SQL_TEXT, NRO_ORDEN) VALUES (?, ?, ?, 1)"_qs,
+                  {BusinessObject::Client, u"Cuentas"_qs,
+                   u"SELECT CTA_ID, COD_CTA, CUENTA, SALDO_ACT FROM CUENTAS "
+                   "WHERE BZO_ID = :BZO_ID AND ID = :ID AND FEC_INI <= :FECHA ORDER BY CTA_ID"_qs});
+}
+
+QVariant insertPerson(Database& database, const QString& surname, const QString& names, const QString& company,
+                      int sex, qint64 document, const QString& cuit, const QString& birth)
+{
+    const QString name = sex == 1 ? company : surname + u' ' + names;
+    return database.insertReturning(
+        u"INSERT INTO PERSONAS (APELLIDO, NOMBRES, RZ_SOC, DOC_TIPO_ID, NRO_DOC, CUIT, FEC_NAC, SEXO_ID, "
+        "IVA_CLASIF_ID, PAIS_ID, LOC_NAC_ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1)"_qs,
+        {sex == 1 ? QVariant() : surname, sex == 1 ? QVariant() : names, name, document ? QVariant(1) : QVariant(),
+         document ? QVariant(document) : QVariant(), cuit, birth.isEmpty() ? QVariant() : birth, sex,
+         sex == 1 ? 2 : 4},
+        u"PER_ID"_qs);
+}
+
+void insertAddress(Database& database, const QVariant& person, const QString& street, const QString& number)
+{
+    database.exec(u"INSERT INTO PER_DOM (PER_ID, CALLE, NUMERO, LOC_ID, DEFECTO) VALUES (?, ?, ?, 1, 'S')"_qs,
+                  {person, street, number});
+}
+
+void insertMember(Database& database, const QVariant& person, const QString& code, int plan, const QString& since)
+{
+    const QVariant client = database.insertReturning(
+        u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, PLAN_ID, FEC_ALTA, CLI_EST_ID, SUC_ID) "
+        "VALUES (?, 2, ?, ?, ?, 1, 1)"_qs,
+        {person, code, plan, since}, u"CLI_ID"_qs);
+    database.exec(u"INSERT INTO CLI_PLANES (CLI_ID, PLAN_ID, FEC_INI, COD_CLI, UPD_COD_CLI) VALUES (?, ?, ?, ?, 'S')"_qs,
+                  {client, plan, since, code});
+    database.exec(u"INSERT INTO CLI_EST_HIST (CLI_ID, CLI_EST_ID, FEC_INI) VALUES (?, 1, ?)"_qs, {client, since});
+    database.exec(u"INSERT INTO CLI_NOTAS (CLI_ID, FECHA, NOTA, USR_ID) VALUES (?, ?, ?, 1)"_qs,
+                  {client, since + u" 10:00:00.000"_qs, u"Alta de socio por ventanilla."_qs});
+    database.exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, COD_CTA, CUENTA, FEC_INI) VALUES (?, ?, 1, ?, ?, ?)"_qs,
+                  {BusinessObject::Client, client, u"CA-"_qs + code, u"Caja de ahorro "_qs + code, since});
+}
+
+} // namespace PersonsDemoDetail
+
+void InsertPersonsDemo(Database& database)
+{
+    using namespace PersonsDemoDetail;
+    insertCatalogs(database);
+
+    const QVariant perez = insertPerson(database, u"Pérez"_qs, u"Juan Carlos"_qs, {}, 2, 25123456,
+                                        u"20251234567"_qs, u"1976-05-14"_qs);
+    insertAddress(database, perez, u"Av. San Martín"_qs, u"1450"_qs);
+    database.exec(u"INSERT INTO PER_TEL (PER_ID, COD_AREA, NRO_TEL, DEFECTO) VALUES (?, '351', '4223344', 'S')"_qs,
+                  {perez});
+    database.exec(u"INSERT INTO PER_MAIL (PER_ID, MAIL, DEFECTO) VALUES (?, 'jcperez@correo.com.ar', 'S')"_qs, {perez});
+    database.exec(u"INSERT INTO PER_PER (PER_ID, APELLIDO, NOMBRES, RZ_SOC, SEXO_ID, FEC_NAC, PER_RELTIPO_ID) "
+                  "VALUES (?, 'Pérez', 'Lucía', 'Pérez Lucía', 3, '2010-09-02', 3)"_qs,
+                  {perez});
+    insertMember(database, perez, u"A000001"_qs, 2, u"2020-03-01"_qs);
+
+    const QVariant gonzalez = insertPerson(database, u"González"_qs, u"María Inés"_qs, {}, 3, 40222333,
+                                           u"27402223338"_qs, u"1997-11-30"_qs);
+    insertAddress(database, gonzalez, u"Bv. Oroño"_qs, u"820"_qs);
+    insertMember(database, gonzalez, u"A000002"_qs, 2, u"2022-07-15"_qs);
+
+    const QVariant supplier = insertPerson(database, {}, {}, u"Distribuidora del Sur S.A."_qs, 1, 0,
+                                           u"30712345671"_qs, {});
+    insertAddress(database, supplier, u"Ruta 9 Km"_qs, u"695"_qs);
+    database.exec(u"INSERT INTO PROVEEDORES (PER_ID, COD_PROV, NOM_FANTASIA, PROVTIPO_ID) VALUES (?, '1', 'DiSur', 1)"_qs,
+                  {supplier});
+
+    const QVariant bank = insertPerson(database, {}, {}, u"Banco de la Nación Argentina"_qs, 1, 0,
+                                       u"30500010912"_qs, {});
+    database.exec(u"INSERT INTO BANCOS (PER_ID, COD_BCO, NRO_SUC, SUCURSAL, LOC_ID) VALUES (?, '011', '0001', "
+                  "'Casa central', 1)"_qs,
+                  {bank});
+    database.exec(u"INSERT INTO BANCOS (PER_ID, COD_BCO, NRO_SUC, SUCURSAL, LOC_ID) VALUES (?, '011', '0213', "
+                  "'Córdoba centro', 1)"_qs,
+                  {bank});
+
+    const QVariant employer = insertPerson(database, {}, {}, u"Metalúrgica Córdoba S.R.L."_qs, 1, 0,
+                                           u"30715555553"_qs, {});
+    database.exec(u"INSERT INTO EMPRESAS (PER_ID, COD_EMP, NOM_FANTASIA) VALUES (?, '1', 'MetalCor')"_qs, {employer});
+    database.exec(u"INSERT INTO PER_TRAB (PER_ID, EMP_ID, CARGO, FEC_INGRESO) VALUES (?, 1, 'Tornero', '2015-02-01')"_qs,
+                  {perez});
+
+    const QVariant clerk = insertPerson(database, u"Romero"_qs, u"Héctor"_qs, {}, 2, 14555666, u"20145556660"_qs,
+                                        u"1961-01-20"_qs);
+    database.exec(u"INSERT INTO PERSONAL (PER_ID, LEGAJO, PORC_COMISION) VALUES (?, '001', 0)"_qs, {clerk});
+
+    const QVariant own = insertPerson(database, {}, {}, u"Mutual de Ayuda Recíproca del Centro"_qs, 1, 0,
+                                      u"30710001118"_qs, {});
+    insertAddress(database, own, u"Deán Funes"_qs, u"365"_qs);
+    database.exec(u"INSERT INTO SISTEMA (SISTEMA_ID, PER_ID, NOM_FANTASIA, FEC_INI_ACTIV) VALUES (1, ?, "
+                  "'Mutual del Centro', '1998-04-01')"_qs,
+                  {own});
+
+    // The counters start after the demo's own codes.
+    database.exec(u"UPDATE NUMERADORES SET ULTIMO = 1 WHERE NUMERADOR_ID IN (11, 12)"_qs);
+    database.exec(u"INSERT INTO CLI_COD_NUMERADORES (PLAN_TAL_ID, CLI_TIPO_ID, ULTIMO) VALUES (2, 2, 2)"_qs);
+}

@@ -1,0 +1,292 @@
+#include "server/persons/PersonsProviders.h"
+
+#include "server/ProviderColumns.h"
+#include "server/TableDecl.h"
+#include "server/articles/ArticlesSchema.h"
+#include "server/core/BzoPropsSchema.h"
+#include "server/core/PersonClassesSchema.h"
+#include "server/persons/PersonCatalogsSchema.h"
+#include "server/persons/PersonSaveRules.h"
+#include "server/persons/PersonsSchema.h"
+
+namespace PersonsProvidersDetail {
+
+// Every column of table, read under alias; rule runs on every saved row.
+ProviderBuilder whole(QStringView name, const TableDecl& table, QStringView alias, PersonSaveRules::Rule rule = {})
+{
+    ProviderBuilder provider(name, table, alias);
+    for (const TableColumn& column : table.columns)
+        provider.take({QStringView(column.name)});
+    provider.beforeUpdateRecord(PersonSaveRules::withDefaults(table, std::move(rule)));
+    return provider;
+}
+
+// A nested dataset: every column of its table, linked by the owner's key.
+std::shared_ptr<ProviderDecl> nested(QStringView name, const TableDecl& table)
+{
+    return whole(name, table, {}).build();
+}
+
+std::shared_ptr<ProviderDecl> personProvider()
+{
+    const auto sub = [](QStringView name, const TableDecl& table) { return nested(name, table); };
+    return whole(u"prPersona", Tables::Personas(), u"PERSONAS", PersonSaveRules::person)
+        .where(u"PERSONAS.PER_ID = :PER_ID")
+        .param(u"PER_ID")
+        .detail(u"qrPerDom", sub(u"prPerDomNested", Tables::PerDom()), {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerTel", sub(u"prPerTelNested", Tables::PerTel()), {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerMail", sub(u"prPerMailNested", Tables::PerMail()), {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerHobby", sub(u"prPerHobbyNested", Tables::PerHobby()), {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerPer", sub(u"prPerPerNested", Tables::PerPer()), {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerTrab", sub(u"prPerTrabNested", Tables::PerTrab()), {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerDisc", sub(u"prPerDiscNested", Tables::PerDisc()), {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerEstud", sub(u"prPerEstudNested", Tables::PerEstud()), {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerProf", sub(u"prPerProfNested", Tables::PerProf()), {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerObSoc", sub(u"prPerObSocNested", Tables::PerObSoc()), {u"PER_ID"}, {u"PER_ID"})
+        .detail(u"qrPerBanco", sub(u"prPerBancoNested", Tables::PerBancos()), {u"PER_ID"}, {u"PER_ID"})
+        .build();
+}
+
+// A period history of the client, with the name of each period's plan or state.
+std::shared_ptr<ProviderDecl> plansProvider()
+{
+    return whole(u"prCliPlanesNested", Tables::CliPlanes(), u"CLI_PLANES", PersonSaveRules::planPeriod)
+        .join(u"LEFT JOIN PLANES PLANES ON PLANES.PLAN_ID = CLI_PLANES.PLAN_ID")
+        .computed(u"PLAN_NOMBRE", u"PLANES.NOMBRE", ftString, 30)
+        .build();
+}
+
+std::shared_ptr<ProviderDecl> statesProvider()
+{
+    return whole(u"prCliEstadosNested", Tables::CliEstadosHist(), u"CLI_EST_HIST", PersonSaveRules::statePeriod)
+        .join(u"LEFT JOIN CLI_ESTADOS CLI_EST ON CLI_EST.CLI_EST_ID = CLI_EST_HIST.CLI_EST_ID")
+        .show(Tables::CliEstados(), u"CLI_EST", {u"EST_ABREV", u"ESTADO"})
+        .build();
+}
+
+std::shared_ptr<ProviderDecl> clientPropertiesProvider()
+{
+    return whole(u"prCliPropsNested", Tables::BzoPropVal(), u"BZO_PROP_VAL", PersonSaveRules::clientProperty)
+        .join(u"JOIN BZO_PROPS BZO_PROPS ON BZO_PROPS.BZOPROP_ID = BZO_PROP_VAL.BZOPROP_ID")
+        .show(Tables::BzoProps(), u"BZO_PROPS", {u"PROP_NAME"})
+        .where(u"BZO_PROP_VAL.BZO_ID = 1")
+        .build();
+}
+
+std::shared_ptr<ProviderDecl> clientProvider()
+{
+    return whole(u"prCliente", Tables::Clientes(), u"CLIENTES", PersonSaveRules::client)
+        .join(u"LEFT JOIN PLANES PLANES ON PLANES.PLAN_ID = CLIENTES.PLAN_ID "
+              "LEFT JOIN CLI_ESTADOS CLI_EST ON CLI_EST.CLI_EST_ID = CLIENTES.CLI_EST_ID")
+        .computed(u"NOM_PLAN", u"PLANES.NOMBRE", ftString, 30)
+        .show(Tables::CliEstados(), u"CLI_EST", {u"ESTADO"})
+        .where(u"CLIENTES.CLI_ID = :CLI_ID")
+        .param(u"CLI_ID")
+        .detail(u"qrCliConvenios",
+                whole(u"prCliConveniosNested", Tables::CliConvenios(), {})
+                    .detail(u"qrCliConvCod", nested(u"prCliConvCodNested", Tables::CliConvCod()), {u"CLI_CONV_ID"},
+                            {u"CLI_CONV_ID"})
+                    .build(),
+                {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCliServicios",
+                whole(u"prCliServiciosNested", Tables::CliServicios(), u"CLI_SERVICIOS")
+                    .join(u"LEFT JOIN PERSONAS SERV_PER ON SERV_PER.PER_ID = CLI_SERVICIOS.PER_ID")
+                    .computed(u"FEC_NAC", u"SERV_PER.FEC_NAC", ftDate)
+                    .build(),
+                {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCli_Notas", whole(u"prCliNotasNested", Tables::CliNotas(), {}, PersonSaveRules::clientNote).build(),
+                {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCliFzas", nested(u"prCliFzasNested", Tables::CliFianzas()), {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCliLstPrecios", nested(u"prCliLstPreciosNested", Tables::CliLstPrecios()), {u"CLI_ID"},
+                {u"CLI_ID"})
+        .detail(u"qrCliProps", clientPropertiesProvider(), {u"CLI_ID"}, {u"ID"})
+        .detail(u"qrCliCondVta", nested(u"prCliCondVtaNested", Tables::CliCondVta()), {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCli_CliClasif", nested(u"prCliCliClasifNested", Tables::CliCliClasif()), {u"CLI_ID"},
+                {u"CLI_ID"})
+        .detail(u"qrCliServExt", nested(u"prCliServExtNested", Tables::CliServExt()), {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCli_CliBenef",
+                whole(u"prCliCliBenefNested", Tables::CliCliBenef(), {})
+                    .detail(u"qrCli_CliBenefDet", nested(u"prCliCliBenefDetNested", Tables::CliCliBenefDet()),
+                            {u"CLI_CLIBENEF_ID"}, {u"CLI_CLIBENEF_ID"})
+                    .build(),
+                {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCliAdh",
+                whole(u"prCliAdhNested", Tables::CliAdh(), {})
+                    .detail(u"qrCliAdhDet", nested(u"prCliAdhDetNested", Tables::CliAdhDet()), {u"CLI_ADH_ID"},
+                            {u"CLI_ADH_ID"})
+                    .build(),
+                {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCliPlanes", plansProvider(), {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCliEstados", statesProvider(), {u"CLI_ID"}, {u"CLI_ID"})
+        .build();
+}
+
+std::shared_ptr<ProviderDecl> accountImagesProvider()
+{
+    return whole(u"prCtaImagenNested", Tables::Images(), u"IMAGES", PersonSaveRules::accountImage)
+        .where(u"IMAGES.BZO_ID = 9")
+        .build();
+}
+
+std::shared_ptr<ProviderDecl> accountProvider()
+{
+    return whole(u"prCuenta", Tables::Cuentas(), u"CUENTAS", PersonSaveRules::ownedByEntity)
+        .where(u"CUENTAS.BZO_ID = :BZO_ID AND CUENTAS.ID = :ID")
+        .param(u"BZO_ID")
+        .param(u"ID")
+        .detail(u"qrCtaMdas", nested(u"prCtaMdasNested", Tables::CtaMdas()), {u"CTA_ID"}, {u"CTA_ID"})
+        .detail(u"qrCtaImagen", accountImagesProvider(), {u"CTA_ID"}, {u"ID"})
+        .detail(u"qrCtaPer", nested(u"prCtaPerNested", Tables::CtaPer()), {u"CTA_ID"}, {u"CTA_ID"})
+        .build();
+}
+
+std::shared_ptr<ProviderDecl> imagesProvider()
+{
+    return whole(u"prImages", Tables::Images(), u"IMAGES", PersonSaveRules::ownedByEntity)
+        .where(u"IMAGES.BZO_ID = :BZO_ID AND IMAGES.ID = :ID")
+        .param(u"BZO_ID")
+        .param(u"ID")
+        .build();
+}
+
+std::shared_ptr<ProviderDecl> supplierProvider()
+{
+    return whole(u"prProveedor", Tables::Proveedores(), u"PROVEEDORES", PersonSaveRules::supplier)
+        .where(u"PROVEEDORES.PROV_ID = :PROV_ID")
+        .param(u"PROV_ID")
+        .detail(u"qrProvRet", nested(u"prProvRetNested", Tables::ProvRet()), {u"PROV_ID"}, {u"PROV_ID"})
+        .build();
+}
+
+// A role table's rows of one person, with the person's name.
+ProviderBuilder rolesOfPerson(QStringView name, const TableDecl& table)
+{
+    return whole(name, table, table.name)
+        .join(u"JOIN PERSONAS PERSONAS ON PERSONAS.PER_ID = %1.PER_ID"_qs.arg(table.name))
+        .show(Tables::Personas(), u"PERSONAS", {u"RZ_SOC"})
+        .where(u"%1.PER_ID = :PER_ID"_qs.arg(table.name))
+        .param(u"PER_ID");
+}
+
+// One row by its key.
+ProviderBuilder byKey(QStringView name, const TableDecl& table)
+{
+    const QString key = table.keyColumn().name;
+    return whole(name, table, table.name).where(u"%1.%2 = :%2"_qs.arg(table.name, key)).param(key);
+}
+
+std::shared_ptr<ProviderDecl> guarantorOfProvider()
+{
+    return ProviderBuilder(u"prGaranteDe", Tables::CliFianzas(), u"CLI_FIANZAS")
+        .take({u"CLI_FZA_ID", u"CLI_ID"})
+        .join(u"JOIN CLIENTES CLIENTES ON CLIENTES.CLI_ID = CLI_FIANZAS.CLI_ID "
+              "JOIN PERSONAS PERSONAS ON PERSONAS.PER_ID = CLIENTES.PER_ID")
+        .show(Tables::Personas(), u"PERSONAS", {u"RZ_SOC"})
+        .where(u"CLI_FIANZAS.PER_ID = :PER_ID AND CLI_FIANZAS.FECHA_BAJA IS NULL")
+        .param(u"PER_ID")
+        .readOnly()
+        .build();
+}
+
+} // namespace PersonsProvidersDetail
+
+QList<std::shared_ptr<const ProviderDecl>> PersonsProviders()
+{
+    using namespace PersonsProvidersDetail;
+    return {
+        personProvider(),
+        clientProvider(),
+        accountProvider(),
+        supplierProvider(),
+        imagesProvider(),
+        byKey(u"prCliClasif", Tables::CliClasif()).build(),
+        whole(u"prCliNota", Tables::CliNotas(), u"CLI_NOTAS", PersonSaveRules::clientNote)
+            .where(u"CLI_NOTAS.CLI_NOTAS_ID = :CLI_NOTAS_ID")
+            .param(u"CLI_NOTAS_ID")
+            .build(),
+        rolesOfPerson(u"prCliPer", Tables::Clientes())
+            .where(u"CLIENTES.PER_ID = :PER_ID AND CLIENTES.CLI_TIPO_ID = :CLI_TIPO_ID")
+            .param(u"CLI_TIPO_ID")
+            .build(),
+        whole(u"prBanco", Tables::Bancos(), u"BANCOS")
+            .where(u"BANCOS.PER_ID = :PER_ID")
+            .param(u"PER_ID")
+            .build(),
+        guarantorOfProvider(),
+        whole(u"prPerPerOrg", Tables::PerPer(), u"PER_PER").where(u"PER_PER.PER_ID = :PER_ID").param(u"PER_ID").build(),
+        whole(u"prPerPerDst", Tables::PerPer(), u"PER_PER")
+            .where(u"PER_PER.PER_REL_ID = :PER_REL_ID")
+            .param(u"PER_REL_ID")
+            .build(),
+        rolesOfPerson(u"prProvPer", Tables::Proveedores()).readOnly().build(),
+        byKey(u"prEmpresa", Tables::Empresas()).build(),
+        rolesOfPerson(u"prEmpPer", Tables::Empresas()).readOnly().build(),
+        byKey(u"prPersonal", Tables::Personal()).build(),
+        rolesOfPerson(u"prPersonalPer", Tables::Personal()).readOnly().build(),
+        byKey(u"prProvTipo", Tables::ProvTipos()).build(),
+        whole(u"prBzoImage", Tables::Images(), u"IMAGES", PersonSaveRules::ownedByEntity)
+            .where(u"IMAGES.IMG_ID = :IMG_ID")
+            .param(u"IMG_ID")
+            .build(),
+        byKey(u"prPerMenu", Tables::PerMenu()).build(),
+        byKey(u"prPerBancoABM", Tables::PerBancos()).build(),
+        whole(u"prPerView", Tables::PerView(), u"PER_VIEW")
+            .where(u"PER_VIEW.BZO_ID = :BZO_ID")
+            .param(u"BZO_ID")
+            .readOnly()
+            .build(),
+    };
+}
+
+const QStringList& PendingPersonsProviders()
+{
+    static const QStringList pending{u"prCliUifMatriz"_qs, u"prPersonaPerfil"_qs, u"prPerConvenio"_qs};
+    return pending;
+}
+
+// The names TMDO's conditions use: each role read under its table's own
+// name (the client, under CLI), with its person's name, CUIT and VAT class.
+QList<std::shared_ptr<const ProviderDecl>> PersonSingleObjectProviders()
+{
+    using namespace PersonsProvidersDetail;
+    const auto role = [](QStringView name, const TableDecl& table, QStringView alias) {
+        ProviderBuilder provider = whole(name, table, alias);
+        provider.join(u"JOIN PERSONAS PERSONAS ON PERSONAS.PER_ID = %1.PER_ID"_qs.arg(alias))
+            .show(Tables::Personas(), u"PERSONAS", {u"RZ_SOC", u"CUIT", u"IVA_CLASIF_ID"});
+        return provider;
+    };
+    const QString address = u"PER_DOM.CALLE || COALESCE(' ' || PER_DOM.NUMERO, '') || COALESCE(' Piso ' || "
+                            "PER_DOM.PISO, '') || COALESCE(' Dto. ' || PER_DOM.DEPTO, '')"_qs;
+    return {
+        role(u"prCliente", Tables::Clientes(), u"CLI").readOnly().build(),
+        whole(u"prPersona", Tables::Personas(), u"PERSONAS").readOnly().build(),
+        role(u"prPersonal", Tables::Personal(), u"PERSONAL").readOnly().build(),
+        role(u"prBanco", Tables::Bancos(), u"BANCOS")
+            .computed(u"NOM_SUC", u"BANCOS.SUCURSAL", ftString, 60)
+            .readOnly()
+            .build(),
+        whole(u"prPerDom", Tables::PerDom(), u"PER_DOM")
+            .computed(u"DOMICILIO", address, ftString, 200)
+            .join(u"LEFT JOIN LOCALIDADES LOCALIDADES ON LOCALIDADES.LOC_ID = PER_DOM.LOC_ID")
+            .show(Tables::Localidades(), u"LOCALIDADES", {u"LOCALIDAD", u"CP"})
+            .where(u"PER_DOM.PER_ID = :PER_ID")
+            .param(u"PER_ID")
+            .readOnly()
+            .build(),
+        role(u"prSistema", Tables::Sistema(), u"SISTEMA")
+            .where(u"SISTEMA.SISTEMA_ID = :SYS_ID")
+            .param(u"SYS_ID")
+            .readOnly()
+            .build(),
+        role(u"prProveedor", Tables::Proveedores(), u"PROVEEDORES").readOnly().build(),
+        whole(u"prPerBancos", Tables::PerBancos(), u"PER_BANCO")
+            .computed(u"CTA_NRO", u"PER_BANCO.NRO_CTA", ftString, 30)
+            .join(u"LEFT JOIN BANCOS BANCOS ON BANCOS.BCO_ID = PER_BANCO.BCO_ID "
+                  "LEFT JOIN PERSONAS BANCO_PER ON BANCO_PER.PER_ID = BANCOS.PER_ID")
+            .show(Tables::Bancos(), u"BANCOS", {u"COD_BCO"})
+            .computed(u"NOM_SUC", u"BANCOS.SUCURSAL", ftString, 60)
+            .computed(u"BCO_RZ_SOC", u"BANCO_PER.RZ_SOC", ftString, 170)
+            .readOnly()
+            .build(),
+    };
+}

@@ -1,0 +1,435 @@
+#include "server/RdmMDP.h"
+
+#include "AppServerTestSupport.h"
+#include "ServerTestDatabase.h"
+#include "common/DateTime.h"
+#include "common/Exceptions.h"
+#include "packet/ApplyResult.h"
+#include "server/AppServerModules.h"
+#include "server/ProviderEngine.h"
+#include "server/ServerModules.h"
+#include "server/Session.h"
+#include "server/persons/PersonsProviders.h"
+#include "server/persons/PersonsSchema.h"
+
+#include <QThread>
+
+#include <atomic>
+
+namespace RdmMDPTests {
+
+using namespace AppServerTestSupport;
+
+Variant date(int year, int month, int day) { return Variant(TDateTime::encodeDate(year, month, day)); }
+
+// The level of a provider's packets that nested provider name fills.
+int levelOf(const ProviderDecl& root, const QString& name)
+{
+    const QList<ProviderLevel> levels = ProviderLevels(root);
+    for (int i = 0; i < levels.size(); ++i)
+        if (levels[i].provider->name == name)
+            return i;
+    ADD_FAILURE() << "no level " << name.toStdString();
+    return 0;
+}
+
+class RdmMDPTest : public StorageTest
+{
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        MigrateCore(db());
+        m_sessionId = run(u"rdmMain"_qs, 1, LoginArguments(u"cajero"_qs, ClerkPassword))[0].toString();
+    }
+
+    Variant run(const QString& module, int number, VariantArray arguments)
+    {
+        CallContext context{db(), m_session, *m_modules, arguments};
+        return m_modules->find(module).call(number, context);
+    }
+    // A call of rdmMDP with the session id first.
+    Variant call(int number, VariantArray arguments)
+    {
+        arguments.prepend(m_sessionId);
+        return run(u"rdmMDP"_qs, number, std::move(arguments));
+    }
+
+    // The packet prCliente gives a client dataset opened on one client.
+    DataPacket openClient(qint64 client)
+    {
+        ProviderEngine engine(db());
+        const Variant params = Variant::arrayOf({Variant::arrayOf({u"CLI_ID"_qs, client})});
+        return decodePacket(engine.getRecords(provider(u"prCliente"_qs), -1, params, Variant()).packet);
+    }
+
+    const ProviderDecl& provider(const QString& name) const
+    {
+        return m_modules->find(u"rdmMDP"_qs).providers().find(name);
+    }
+
+    // Call 3000 over the named providers; deltas comes back with the results.
+    int applyMulti(Variant& deltas, const QStringList& providers)
+    {
+        VariantArray pairs;
+        for (const QString& name : providers)
+            pairs.append(Variant::arrayOf({u"rdmMDP"_qs, name}));
+        VariantArray arguments{deltas, Variant(pairs), SessionEnvelope(m_sessionId)};
+        CallContext context{db(), m_session, *m_modules, arguments};
+        const int errors = m_modules->find(u"rdmMDP"_qs).call(ApplyUpdatesMultiCall, context).toInt();
+        deltas = arguments[0];
+        return errors;
+    }
+
+    static QString firstError(const Variant& results)
+    {
+        for (const Variant& result : results.array())
+            if (!result.isEmptyOrNull())
+                return ApplyResult::fromVariant(result).errors.value(0).message;
+        return {};
+    }
+
+    QVariant scalar(const QString& sql, const QVariantList& binds = {}) { return db().scalar(sql, binds); }
+    int count(const QString& table) { return scalar(u"SELECT COUNT(*) FROM "_qs + table).toInt(); }
+
+    // A new person with one row of every sub-record, all under temporary keys.
+    Variant newPerson(const QString& cuit)
+    {
+        const ProviderDecl& person = provider(u"prPersona"_qs);
+        ProviderDelta delta(person);
+        const auto root = delta.add(0, rsInserted,
+                                    {{u"PER_ID"_qs, -1}, {u"APELLIDO"_qs, u"Sosa"_qs}, {u"NOMBRES"_qs, u"Ana"_qs},
+                                     {u"RZ_SOC"_qs, u"Sosa Ana"_qs}, {u"SEXO_ID"_qs, 3}, {u"CUIT"_qs, cuit},
+                                     {u"FEC_NAC"_qs, date(1990, 4, 2)}});
+        const auto sub = [&](const QString& name, const Values& values) {
+            delta.add(levelOf(person, name), rsInserted, values, root);
+        };
+        sub(u"prPerDomNested"_qs, {{u"PER_DOM_ID"_qs, -1}, {u"PER_ID"_qs, -1}, {u"CALLE"_qs, u"Belgrano"_qs},
+                                   {u"NUMERO"_qs, u"12"_qs}, {u"LOC_ID"_qs, 1}});
+        sub(u"prPerTelNested"_qs, {{u"PER_TEL_ID"_qs, -1}, {u"PER_ID"_qs, -1}, {u"NRO_TEL"_qs, u"4556677"_qs}});
+        sub(u"prPerMailNested"_qs, {{u"PER_MAIL_ID"_qs, -1}, {u"PER_ID"_qs, -1}, {u"MAIL"_qs, u"ana@correo.com.ar"_qs}});
+        sub(u"prPerHobbyNested"_qs, {{u"PER_HOBBY_ID"_qs, -1}, {u"PER_ID"_qs, -1}, {u"HOBBY_ID"_qs, 1}});
+        sub(u"prPerPerNested"_qs, {{u"PER_PER_ID"_qs, -1}, {u"PER_ID"_qs, -1}, {u"RZ_SOC"_qs, u"Sosa Tomás"_qs},
+                                   {u"PER_RELTIPO_ID"_qs, 2}, {u"FEC_NAC"_qs, date(2015, 1, 1)}});
+        sub(u"prPerTrabNested"_qs, {{u"PER_TRAB_ID"_qs, -1}, {u"PER_ID"_qs, -1}, {u"CARGO"_qs, u"Docente"_qs}});
+        sub(u"prPerDiscNested"_qs, {{u"PER_DISC_ID"_qs, -1}, {u"PER_ID"_qs, -1}, {u"DISC_TIPO_ID"_qs, 1}});
+        sub(u"prPerEstudNested"_qs, {{u"PER_ESTUD_ID"_qs, -1}, {u"PER_ID"_qs, -1}, {u"NIVEL_ESTUDIO_ID"_qs, 3}});
+        sub(u"prPerProfNested"_qs, {{u"PER_PROF_ID"_qs, -1}, {u"PER_ID"_qs, -1}, {u"PROF_ID"_qs, 1}});
+        sub(u"prPerObSocNested"_qs, {{u"PER_OBSOC_ID"_qs, -1}, {u"PER_ID"_qs, -1}, {u"OBSOC_ID"_qs, 1}});
+        sub(u"prPerBancoNested"_qs, {{u"PER_BCO_ID"_qs, -1}, {u"PER_ID"_qs, -1}, {u"CBU"_qs, u"0110599520000001234567"_qs}});
+        return Variant(encodePacket(delta.packet));
+    }
+
+    // A new member of person -1 with a note, a guarantee, a property and its
+    // plan and state histories; plans as [start, end] pairs.
+    Variant newMember(const QList<QPair<Variant, Variant>>& plans = {{date(2024, 1, 1), Variant()}},
+                      const Variant& code = u"A000900"_qs)
+    {
+        const ProviderDecl& client = provider(u"prCliente"_qs);
+        ProviderDelta delta(client);
+        const auto root = delta.add(0, rsInserted,
+                                    {{u"CLI_ID"_qs, -1}, {u"PER_ID"_qs, -1}, {u"CLI_TIPO_ID"_qs, 2},
+                                     {u"COD_CLI"_qs, code}, {u"PLAN_ID"_qs, 2}, {u"SUC_ID"_qs, 1}});
+        const auto sub = [&](const QString& name, const Values& values) {
+            delta.add(levelOf(client, name), rsInserted, values, root);
+        };
+        sub(u"prCliNotasNested"_qs, {{u"CLI_NOTAS_ID"_qs, 1}, {u"CLI_ID"_qs, -1}, {u"USR_ID"_qs, 1},
+                                     {u"FECHA"_qs, Variant(TDateTime::encodeDateTime(2024, 1, 1, 9, 30, 0))},
+                                     {u"NOTA"_qs, u"Alta"_qs}});
+        sub(u"prCliFzasNested"_qs, {{u"CLI_FZA_ID"_qs, -1}, {u"CLI_ID"_qs, -1}, {u"PER_ID"_qs, -1},
+                                    {u"NRO_FZA"_qs, code.isNull() ? Variant::null() : Variant(7001)}});
+        sub(u"prCliPropsNested"_qs, {{u"BZOPROPVAL_ID"_qs, -1}, {u"ID"_qs, -1}, {u"BZO_ID"_qs, 1},
+                                     {u"BZOPROP_ID"_qs, 1}, {u"VALOR"_qs, u"L-77"_qs}});
+        int key = -1;
+        for (const auto& [start, end] : plans)
+            sub(u"prCliPlanesNested"_qs, {{u"CLI_PLAN_ID"_qs, key--}, {u"CLI_ID"_qs, -1}, {u"PLAN_ID"_qs, 2},
+                                          {u"FEC_INI"_qs, start}, {u"FEC_FIN"_qs, end}});
+        sub(u"prCliEstadosNested"_qs, {{u"CLI_ESTADO_ID"_qs, -1}, {u"CLI_ID"_qs, -1}, {u"CLI_EST_ID"_qs, 1},
+                                       {u"FEC_INI"_qs, date(2024, 1, 1)}});
+        return Variant(encodePacket(delta.packet));
+    }
+
+    // An account of the member -1 in pesos held by person -1.
+    Variant newAccount()
+    {
+        const ProviderDecl& account = provider(u"prCuenta"_qs);
+        ProviderDelta delta(account);
+        const auto root = delta.add(0, rsInserted,
+                                    {{u"CTA_ID"_qs, -1}, {u"BZO_ID"_qs, BusinessObject::Client}, {u"ID"_qs, -1},
+                                     {u"CTA_TIPO_ID"_qs, 1}, {u"CUENTA"_qs, u"Caja de ahorro"_qs},
+                                     {u"FEC_INI"_qs, date(2024, 1, 1)}});
+        delta.add(levelOf(account, u"prCtaMdasNested"_qs), rsInserted,
+                  {{u"CTA_MDA_ID"_qs, -1}, {u"CTA_ID"_qs, -1}, {u"MDA_ID"_qs, 1}}, root);
+        delta.add(levelOf(account, u"prCtaPerNested"_qs), rsInserted,
+                  {{u"CTA_PER_ID"_qs, -1}, {u"CTA_ID"_qs, -1}, {u"PER_ID"_qs, -1}}, root);
+        return Variant(encodePacket(delta.packet));
+    }
+
+    Variant photo(const Variant& id)
+    {
+        return InsertDelta(provider(u"prImages"_qs), {{{u"IMG_ID"_qs, -1}, {u"BZO_ID"_qs, BusinessObject::Person},
+                                                       {u"ID"_qs, id}, {u"IMAGEN"_qs, QByteArray("\x89PNG", 4)}}});
+    }
+
+    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
+    ConnectionSession m_session;
+    QString m_sessionId;
+};
+
+const QStringList SaveOrder{u"prPersona"_qs, u"prCliente"_qs, u"prCuenta"_qs, u"prImages"_qs};
+
+// The person dialog's save: every new key is taken from the rows saved
+// before it in the same call, at every nested level.
+TEST_P(RdmMDPTest, APersonWithItsRoleAccountAndPhotoIsSavedWholeInOneCall)
+{
+    Variant deltas = Variant::arrayOf({newPerson(u"27-33444555-1"_qs), newMember(), newAccount(), photo(-1)});
+    ASSERT_EQ(applyMulti(deltas, SaveOrder), 0) << firstError(deltas).toStdString();
+
+    const qint64 person = scalar(u"SELECT PER_ID FROM PERSONAS WHERE RZ_SOC = 'Sosa Ana'"_qs).toLongLong();
+    EXPECT_EQ(scalar(u"SELECT CUIT FROM PERSONAS WHERE PER_ID = ?"_qs, {person}).toString(), u"27334445551"_qs);
+    for (const QString& table : {u"PER_DOM"_qs, u"PER_TEL"_qs, u"PER_MAIL"_qs, u"PER_HOBBY"_qs, u"PER_PER"_qs,
+                                 u"PER_TRAB"_qs, u"PER_DISC"_qs, u"PER_ESTUD"_qs, u"PER_PROF"_qs, u"PER_OBSOC"_qs,
+                                 u"PER_BANCOS"_qs})
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM %1 WHERE PER_ID = ?"_qs.arg(table), {person}).toInt(), 1)
+            << table.toStdString();
+    const qint64 client = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE PER_ID = ?"_qs, {person}).toLongLong();
+    ASSERT_GT(client, 0);
+    for (const QString& table : {u"CLI_NOTAS"_qs, u"CLI_FIANZAS"_qs, u"CLI_PLANES"_qs, u"CLI_EST_HIST"_qs})
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM %1 WHERE CLI_ID = ?"_qs.arg(table), {client}).toInt(), 1)
+            << table.toStdString();
+    EXPECT_EQ(scalar(u"SELECT PER_ID FROM CLI_FIANZAS WHERE CLI_ID = ?"_qs, {client}).toLongLong(), person);
+    // Who created the member and wrote its note is the session's user.
+    const int clerk = scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs).toInt();
+    EXPECT_EQ(scalar(u"SELECT USR_ALTA_ID FROM CLIENTES WHERE CLI_ID = ?"_qs, {client}).toInt(), clerk);
+    EXPECT_EQ(scalar(u"SELECT USR_ID FROM CLI_NOTAS WHERE CLI_ID = ?"_qs, {client}).toInt(), clerk);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BZO_PROP_VAL WHERE BZO_ID = 1 AND ID = ?"_qs, {client}).toInt(), 1);
+    const qint64 account =
+        scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 1 AND ID = ?"_qs, {client}).toLongLong();
+    ASSERT_GT(account, 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CTA_MDAS WHERE CTA_ID = ?"_qs, {account}).toInt(), 1);
+    EXPECT_EQ(scalar(u"SELECT PER_ID FROM CTA_PER WHERE CTA_ID = ?"_qs, {account}).toLongLong(), person);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM IMAGES WHERE BZO_ID = 7 AND ID = ?"_qs, {person}).toInt(), 1);
+
+    // Reopened through its provider, the member comes with its nested rows.
+    const DataPacket reopened = openClient(client);
+    ASSERT_EQ(reopened.levels[0].store.rowCount(), 1);
+    const ProviderDecl& clients = provider(u"prCliente"_qs);
+    for (const QString& level : {u"prCliNotasNested"_qs, u"prCliFzasNested"_qs, u"prCliPropsNested"_qs,
+                                 u"prCliPlanesNested"_qs, u"prCliEstadosNested"_qs})
+        EXPECT_EQ(reopened.levels[levelOf(clients, level)].store.rowCount(), 1) << level.toStdString();
+    EXPECT_EQ(call(7, {client}).toString(), u"Sosa Ana"_qs);
+}
+
+TEST_P(RdmMDPTest, AFailureInThePhotoKeepsNothingOfTheSave)
+{
+    const QStringList tables{u"PERSONAS"_qs, u"PER_DOM"_qs, u"CLIENTES"_qs, u"CLI_PLANES"_qs, u"CUENTAS"_qs, u"IMAGES"_qs};
+    QList<int> before;
+    for (const QString& table : tables)
+        before.append(count(table));
+    // -9 is no key of this save: the photo cannot say whose it is.
+    Variant deltas = Variant::arrayOf({newPerson(u"27334445551"_qs), newMember(), newAccount(), photo(-9)});
+    EXPECT_EQ(applyMulti(deltas, SaveOrder), 1);
+    EXPECT_TRUE(deltas[0].isNull() && deltas[1].isNull() && deltas[2].isNull());
+    EXPECT_NE(firstError(deltas).indexOf(u"no se guardó con él"_qs), -1) << firstError(deltas).toStdString();
+    for (int i = 0; i < tables.size(); ++i)
+        EXPECT_EQ(count(tables[i]), before[i]) << tables[i].toStdString();
+}
+
+// CUITs are compared by their digits; the save refuses a person entered
+// twice under another spelling of a kept CUIT, and the rule per kind.
+TEST_P(RdmMDPTest, CuitsAreComparedAsDigitsInCallsAndInsideTheSave)
+{
+    const qint64 perez = scalar(u"SELECT PER_ID FROM PERSONAS WHERE CUIT = '20251234567'"_qs).toLongLong();
+    EXPECT_EQ(call(3, {u"20-25123456-7"_qs}).toInt64(), perez);
+    EXPECT_EQ(call(3, {u"20 25123456 7"_qs}).toInt64(), perez);
+    EXPECT_EQ(call(3, {u"20-99999999-7"_qs}).toInt64(), 0);
+
+    struct Case { int kind; qint64 person; bool taken; };
+    for (const Case& c : {Case{BusinessObject::Client, -1, true}, Case{BusinessObject::Client, perez, false},
+                          Case{BusinessObject::Provider, -1, false}, Case{BusinessObject::Person, -1, true},
+                          Case{BusinessObject::Bank, -1, false}})
+        EXPECT_EQ(call(25, {c.kind, c.person, u"20-25123456-7"_qs}).toBool(), c.taken) << c.kind << " " << c.person;
+
+    const int persons = count(u"PERSONAS"_qs);
+    Variant deltas = Variant::arrayOf({newPerson(u"20-25123456-7"_qs), newMember()});
+    EXPECT_EQ(applyMulti(deltas, {u"prPersona"_qs, u"prCliente"_qs}), 1);
+    EXPECT_EQ(firstError(deltas), u"Ya existe una persona con el mismo CUIT."_qs);
+    deltas = Variant::arrayOf({newPerson(u"20-2512"_qs)});
+    EXPECT_EQ(applyMulti(deltas, {u"prPersona"_qs}), 1);
+    EXPECT_NE(firstError(deltas).indexOf(u"once dígitos"_qs), -1);
+    EXPECT_EQ(count(u"PERSONAS"_qs), persons);
+}
+
+// Plan periods of a client never overlap, both ends included and an open
+// end running for ever.
+TEST_P(RdmMDPTest, OverlappingPlanPeriodsAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        QList<QPair<Variant, Variant>> plans;
+        bool refused;
+    };
+    const QList<Case> cases{
+        {"following", {{date(2020, 1, 1), date(2020, 12, 31)}, {date(2021, 1, 1), Variant()}}, false},
+        {"sharing a day", {{date(2020, 1, 1), date(2021, 1, 1)}, {date(2021, 1, 1), Variant()}}, true},
+        {"after an open one", {{date(2020, 1, 1), Variant()}, {date(2022, 5, 1), date(2022, 6, 1)}}, true},
+        {"inside another", {{date(2020, 1, 1), date(2020, 12, 31)}, {date(2020, 3, 1), date(2020, 4, 1)}}, true},
+        {"ending before it starts", {{date(2020, 5, 1), date(2020, 4, 1)}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int clients = count(u"CLIENTES"_qs);
+        Variant deltas = Variant::arrayOf({newPerson({}), newMember(c.plans, Variant::null())});
+        const int errors = applyMulti(deltas, {u"prPersona"_qs, u"prCliente"_qs});
+        EXPECT_EQ(errors > 0, c.refused) << firstError(deltas).toStdString();
+        if (c.refused) {
+            EXPECT_NE(firstError(deltas).indexOf(u"del plan"_qs), -1) << firstError(deltas).toStdString();
+            EXPECT_EQ(count(u"CLIENTES"_qs), clients);
+        }
+    }
+}
+
+// Codes and numbers are reserved: every call gives a new one, client codes
+// per voucher book and client type.
+TEST_P(RdmMDPTest, CodesAreReservedOnePerCall)
+{
+    const int guarantee = call(4, {}).toInt();
+    EXPECT_EQ(call(4, {}).toInt(), guarantee + 1);
+    const QString provider = call(5, {}).toString();
+    EXPECT_NE(call(5, {}).toString(), provider);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM PROVEEDORES WHERE COD_PROV = ?"_qs, {provider}).toInt(), 0);
+    EXPECT_NE(call(6, {}).toString(), u"1"_qs); // the demo company has code 1
+    EXPECT_EQ(call(10, {2, 2}).toString(), u"3"_qs);
+    EXPECT_EQ(call(10, {2, 2}).toString(), u"4"_qs);
+    EXPECT_EQ(call(10, {2, 1}).toString(), u"1"_qs);
+    EXPECT_EQ(call(10, {7, 2}).toString(), u"1"_qs);
+}
+
+// Two sessions inserting providers at the same time each hear of their own.
+TEST_P(RdmMDPTest, EachSessionIsToldTheProviderItInsertedLast)
+{
+    EXPECT_EQ(call(14, {}).toInt(), 0);
+    constexpr int Sessions = 2;
+    constexpr int Inserts = 6;
+    std::atomic<int> wrong{0}, failed{0};
+    QList<QThread*> workers;
+    for (int s = 0; s < Sessions; ++s) {
+        workers.append(QThread::create([&, s] {
+            try {
+                Database own(db().settings());
+                ConnectionSession session;
+                session.open({1, u"admin"_qs, {}, false, 0});
+                const auto lastProvider = [&] {
+                    VariantArray arguments{session.id()};
+                    CallContext context{own, session, *m_modules, arguments};
+                    return m_modules->find(u"rdmMDP"_qs).call(14, context).toInt64();
+                };
+                for (int i = 0; i < Inserts; ++i) {
+                    const QString code = u"S%1-%2"_qs.arg(s).arg(i);
+                    const Variant person = InsertDelta(provider(u"prPersona"_qs),
+                                                       {{{u"PER_ID"_qs, -1}, {u"RZ_SOC"_qs, code}, {u"SEXO_ID"_qs, 1}}});
+                    const Variant supplier = InsertDelta(provider(u"prProveedor"_qs),
+                                                         {{{u"PROV_ID"_qs, -1}, {u"PER_ID"_qs, -1}, {u"COD_PROV"_qs, code}}});
+                    VariantArray arguments{Variant::arrayOf({person, supplier}),
+                                           Variant::arrayOf({Variant::arrayOf({u"rdmMDP"_qs, u"prPersona"_qs}),
+                                                             Variant::arrayOf({u"rdmMDP"_qs, u"prProveedor"_qs})}),
+                                           SessionEnvelope(session.id())};
+                    CallContext context{own, session, *m_modules, arguments};
+                    if (m_modules->find(u"rdmMDP"_qs).call(ApplyUpdatesMultiCall, context).toInt() != 0) {
+                        ++failed;
+                        continue;
+                    }
+                    const qint64 mine =
+                        own.scalar(u"SELECT PROV_ID FROM PROVEEDORES WHERE COD_PROV = ?"_qs, {code}).toLongLong();
+                    if (lastProvider() != mine)
+                        ++wrong;
+                }
+            } catch (const std::exception&) {
+                ++failed;
+            }
+        }));
+        workers.last()->start();
+    }
+    for (QThread* worker : workers) {
+        worker->wait();
+        delete worker;
+    }
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(call(14, {}).toInt(), 0); // this session inserted none
+}
+
+// A panel runs only the text kept for that view, with the entity and the date bound.
+TEST_P(RdmMDPTest, OnlyAStoredPanelQueryRuns)
+{
+    const QString stored = scalar(u"SELECT SQL_TEXT FROM PER_VIEW WHERE BZO_ID = 1"_qs).toString();
+    const qint64 client = scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toLongLong();
+    const Variant packet = call(24, {stored, BusinessObject::Client, client, date(2025, 1, 1)});
+    EXPECT_EQ(decodePacket(packet.toBytes()).levels[0].store.rowCount(), 1);
+    for (const auto& [sql, kind] : {std::pair{u"SELECT * FROM USUARIOS"_qs, int(BusinessObject::Client)},
+                                    std::pair{stored, int(BusinessObject::Provider)}, std::pair{QString(), 1}}) {
+        try {
+            call(24, {sql, kind, client, date(2025, 1, 1)});
+            ADD_FAILURE() << sql.toStdString();
+        } catch (const Exception& error) {
+            EXPECT_NE(error.message().indexOf(u"panel guardado"_qs), -1) << error.message().toStdString();
+        }
+    }
+}
+
+// Names that reach SQL come from fixed lists; the rest is refused in Spanish.
+TEST_P(RdmMDPTest, SyncQueueAndMemberKeysAcceptOnlyKnownNames)
+{
+    call(26, {u"CLIENTES"_qs, 5, u"I"_qs, 6});
+    EXPECT_EQ(count(u"SYNC_QUEUE"_qs), 1);
+    EXPECT_THROW(call(26, {u"USUARIOS"_qs, 5, u"I"_qs, 6}), Exception);
+    EXPECT_THROW(call(26, {u"CLIENTES"_qs, 5, u"X"_qs, 6}), Exception);
+    EXPECT_EQ(count(u"SYNC_QUEUE"_qs), 1);
+
+    const qint64 perez = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000001'"_qs).toLongLong();
+    EXPECT_EQ(call(27, {u"COD_CLI"_qs, u"A000001"_qs}).toInt64(), perez);
+    EXPECT_EQ(call(27, {u"cuit"_qs, u"20-25123456-7"_qs}).toInt64(), perez);
+    EXPECT_EQ(call(27, {u"NRO_DOC"_qs, u"25123456"_qs}).toInt64(), perez);
+    EXPECT_EQ(call(27, {u"NRO_DOC"_qs, u"no es número"_qs}).toInt(), -1);
+    EXPECT_THROW(call(27, {u"1=1 OR COD_CLI"_qs, u"x"_qs}), Exception);
+}
+
+// A person in a member's family group leads to that member; an account's
+// rate changes for the accounts named only.
+TEST_P(RdmMDPTest, FamilyGroupsAndAccountRatesAnswerForTheRowsNamed)
+{
+    const qint64 perez = scalar(u"SELECT PER_ID FROM PERSONAS WHERE CUIT = '20251234567'"_qs).toLongLong();
+    const qint64 gonzalez = scalar(u"SELECT PER_ID FROM PERSONAS WHERE CUIT = '27402223338'"_qs).toLongLong();
+    EXPECT_TRUE(call(13, {gonzalez, true, true}).isNull());
+    db().exec(u"UPDATE PER_PER SET PER_REL_ID = ? WHERE PER_ID = ?"_qs, {gonzalez, perez});
+    const Variant members = call(13, {gonzalez, true, true});
+    ASSERT_TRUE(members.isArray());
+    EXPECT_EQ(members.count(), 1);
+    EXPECT_EQ(members[0].toInt64(), perez);
+    EXPECT_TRUE(call(13, {gonzalez, false, true}).isNull()); // an adherent of nobody
+
+    const QList<qint64> accounts{scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS"_qs).toLongLong(), -5};
+    EXPECT_EQ(call(11, {3, Variant::arrayOf({accounts[0], accounts[1]})}).toInt(), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CUENTAS WHERE TASA_INT_ID = 3"_qs).toInt(), 1);
+    EXPECT_FALSE(call(12, {perez}).toBool());
+}
+
+TEST_P(RdmMDPTest, WhatTheServerCannotServeYetIsRefused)
+{
+    const ProviderCatalog& providers = m_modules->find(u"rdmMDP"_qs).providers();
+    for (const QString& name : PendingPersonsProviders())
+        EXPECT_FALSE(providers.contains(name)) << name.toStdString();
+    for (int number : RdmMDP::PendingCalls()) {
+        try {
+            call(number, {1, 2, 3, 4, 5, 6, 7});
+            ADD_FAILURE() << number;
+        } catch (const Exception& error) {
+            EXPECT_NE(error.message().indexOf(u"no está disponible"_qs), -1) << number;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RdmMDPTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace RdmMDPTests
