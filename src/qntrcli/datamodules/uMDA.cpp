@@ -1,5 +1,7 @@
 #include "qntrcli/datamodules/uMDA.h"
 
+#include "qntrcli/datamodules/DataModuleFields.h"
+
 #include "common/Exceptions.h"
 #include "midas/AppServer.h"
 #include "midas/ClientDataSet.h"
@@ -18,48 +20,7 @@
 
 namespace MDAUnit {
 
-struct FieldSpec
-{
-    const char* name;
-    TFieldType type;
-    int size = 0;
-    TFieldKind kind = fkData;
-};
-
-void addFields(TClientDataSet& dataSet, std::initializer_list<FieldSpec> fields)
-{
-    for (const FieldSpec& field : fields)
-        dataSet.AddField(QString::fromLatin1(field.name), field.type, field.size, field.kind);
-}
-
-void nestUnder(TClientDataSet& master, const char* fieldName, TClientDataSet& detail)
-{
-    detail.SetDataSetField(master.AddDataSetField(QString::fromLatin1(fieldName)));
-}
-
-TField* field(TClientDataSet& dataSet, const char* name)
-{
-    return dataSet.FieldByName(QString::fromLatin1(name));
-}
-
-void setFlags(TClientDataSet& dataSet, std::initializer_list<const char*> names, const char* value)
-{
-    for (const char* name : names)
-        field(dataSet, name)->SetAsString(QString::fromLatin1(value));
-}
-
-void setZero(TClientDataSet& dataSet, std::initializer_list<const char*> names)
-{
-    for (const char* name : names)
-        field(dataSet, name)->SetAsInteger(0);
-}
-
-void zeroWhenEmpty(TClientDataSet& dataSet, std::initializer_list<const char*> names)
-{
-    for (const char* name : names)
-        if (field(dataSet, name)->IsNull())
-            field(dataSet, name)->SetAsInteger(0);
-}
+using namespace DataModuleFields;
 
 TMDO* singleObjectModule()
 {

@@ -1,5 +1,7 @@
 #include "qntrcli/datamodules/uMDG.h"
 
+#include "qntrcli/datamodules/DataModuleFields.h"
+
 #include "common/DateTime.h"
 #include "midas/AppServer.h"
 #include "midas/ClientDataSet.h"
@@ -19,48 +21,7 @@
 
 namespace MDGUnit {
 
-struct FieldSpec
-{
-    const char* name;
-    TFieldType type;
-    int size = 0;
-    TFieldKind kind = fkData;
-};
-
-void addFields(TClientDataSet& dataSet, std::initializer_list<FieldSpec> fields)
-{
-    for (const FieldSpec& field : fields)
-        dataSet.AddField(QString::fromLatin1(field.name), field.type, field.size, field.kind);
-}
-
-void nestUnder(TClientDataSet& master, const char* fieldName, TClientDataSet& detail)
-{
-    detail.SetDataSetField(master.AddDataSetField(QString::fromLatin1(fieldName)));
-}
-
-TField* field(TClientDataSet& dataSet, const char* name)
-{
-    return dataSet.FieldByName(QString::fromLatin1(name));
-}
-
-void setFlags(TClientDataSet& dataSet, std::initializer_list<const char*> names, const char* value)
-{
-    for (const char* name : names)
-        field(dataSet, name)->SetAsString(QString::fromLatin1(value));
-}
-
-void setZero(TClientDataSet& dataSet, std::initializer_list<const char*> names)
-{
-    for (const char* name : names)
-        field(dataSet, name)->SetAsInteger(0);
-}
-
-// The next order of a list: its highest + 1, or 1 for an empty one.
-int nextFromAggregate(TClientDataSet& dataSet, const char* aggregate)
-{
-    const Variant highest = field(dataSet, aggregate)->Value();
-    return highest.isEmptyOrNull() ? 1 : highest.toInt() + 1;
-}
+using namespace DataModuleFields;
 
 QString trimmedText(const TClientDataSet& dataSet, const char* name)
 {

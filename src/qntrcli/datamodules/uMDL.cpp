@@ -1,5 +1,7 @@
 #include "qntrcli/datamodules/uMDL.h"
 
+#include "qntrcli/datamodules/DataModuleFields.h"
+
 #include "common/Exceptions.h"
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
@@ -15,24 +17,7 @@
 
 namespace MDLUnit {
 
-struct FieldSpec
-{
-    const char* name;
-    TFieldType type;
-    int size = 0;
-    TFieldKind kind = fkData;
-};
-
-void addFields(TClientDataSet& dataSet, std::initializer_list<FieldSpec> fields)
-{
-    for (const FieldSpec& field : fields)
-        dataSet.AddField(QString::fromLatin1(field.name), field.type, field.size, field.kind);
-}
-
-QString text(const TClientDataSet& dataSet, const char* name)
-{
-    return dataSet.FieldByName(QString::fromLatin1(name))->AsString();
-}
+using namespace DataModuleFields;
 
 // A calculated display field filled in the internal pass from its row.
 void display(TClientDataSet& dataSet, const char* fieldName, QString (*format)(const TClientDataSet&))

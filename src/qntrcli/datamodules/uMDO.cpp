@@ -1,5 +1,7 @@
 #include "qntrcli/datamodules/uMDO.h"
 
+#include "qntrcli/datamodules/DataModuleFields.h"
+
 #include "midas/AppServer.h"
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
@@ -15,29 +17,7 @@
 
 namespace MDOUnit {
 
-struct FieldSpec
-{
-    const char* name;
-    TFieldType type;
-    int size = 0;
-    TFieldKind kind = fkData;
-};
-
-void addFields(TClientDataSet& dataSet, std::initializer_list<FieldSpec> fields)
-{
-    for (const FieldSpec& field : fields)
-        dataSet.AddField(QString::fromLatin1(field.name), field.type, field.size, field.kind);
-}
-
-TField* field(TClientDataSet& dataSet, const char* name)
-{
-    return dataSet.FieldByName(QString::fromLatin1(name));
-}
-
-QString text(const TClientDataSet& dataSet, const char* name)
-{
-    return dataSet.FieldByName(QString::fromLatin1(name))->AsString();
-}
+using namespace DataModuleFields;
 
 void setParam(TFBClientDataSet& dataSet, const char* name, const Variant& value)
 {

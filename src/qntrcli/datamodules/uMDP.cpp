@@ -1,5 +1,7 @@
 #include "qntrcli/datamodules/uMDP.h"
 
+#include "qntrcli/datamodules/DataModuleFields.h"
+
 #include "common/CliError.h"
 #include "common/Exceptions.h"
 #include "midas/AppServer.h"
@@ -26,26 +28,7 @@
 
 namespace MDPUnit {
 
-struct FieldSpec
-{
-    const char* name;
-    TFieldType type;
-    int size = 0;
-    TFieldKind kind = fkData;
-};
-
-template <size_t N>
-void addFields(TClientDataSet& dataSet, const FieldSpec (&fields)[N])
-{
-    for (const FieldSpec& field : fields)
-        dataSet.AddField(QString::fromLatin1(field.name), field.type, field.size, field.kind);
-}
-
-void addFields(TClientDataSet& dataSet, std::initializer_list<FieldSpec> fields)
-{
-    for (const FieldSpec& field : fields)
-        dataSet.AddField(QString::fromLatin1(field.name), field.type, field.size, field.kind);
-}
+using namespace DataModuleFields;
 
 // The fields of the provider's rows, as the server declares its tables.
 const FieldSpec PersonasFields[] = {{"PER_ID", ftInteger}, {"APELLIDO", ftString, 50}, {"APELLIDO_MATERNO", ftString, 50}, {"NOMBRES", ftString, 60}, {"RZ_SOC", ftString, 170}, {"DOC_TIPO_ID", ftSmallint}, {"NRO_DOC", ftLargeint}, {"CUIT", ftString, 11}, {"FEC_NAC", ftDate}, {"EST_CIVIL_ID", ftSmallint}, {"SEXO_ID", ftSmallint}, {"IVA_CLASIF_ID", ftSmallint}, {"PAIS_ID", ftSmallint}, {"IB_ACTIV_ID", ftInteger}, {"IB_TIPO_ID", ftSmallint}, {"IB_NRO", ftString, 20}, {"FEC_DEFUN", ftDate}, {"RESET_PER_ID", ftString, 1}, {"CONV_MULTI", ftString, 1}, {"PER_BENEF_CHQ", ftString, 1}, {"PER_BENEF_CHQ_ID", ftInteger}, {"ES_PEP", ftString, 1}, {"ES_SUJETO_OBLIGADO", ftString, 1}, {"FEC_INSCRIP", ftDate}, {"NRO_INSCRIP", ftString, 30}, {"FEC_CONSTITUCION", ftDate}, {"SIT_LABORAL_ID", ftSmallint}, {"LOC_NAC_ID", ftInteger}, {"LOC_DEFUN_ID", ftInteger}, {"NOTA", ftMemo}, {"FEC_ALTA", ftDateTime}, {"USR_ALTA_ID", ftInteger}};
@@ -78,16 +61,6 @@ const FieldSpec ProveedoresFields[] = {{"PROV_ID", ftInteger}, {"PER_ID", ftInte
 const FieldSpec CliServiciosFields[] = {{"CLI_SERV_ID", ftInteger}, {"CLI_ID", ftInteger}, {"ART_ID", ftInteger}, {"CBTEDEF_ID", ftInteger}, {"CONV_ID", ftInteger}, {"PERIODO_ID", ftSmallint}, {"PORC_DTO", ftBCD, 4}, {"IMPORTE", ftCurrency}, {"EXT_FUNC_ID", ftInteger}, {"LST_PR_ID", ftInteger}, {"FEC_INI", ftDate}, {"FEC_FIN", ftDate}, {"PER_ID", ftInteger}, {"TEXTO", ftString, 150}, {"AUX", ftString, 1}};
 const FieldSpec BancosFields[] = {{"BCO_ID", ftInteger}, {"PER_ID", ftInteger}, {"COD_BCO", ftString, 10}, {"NRO_SUC", ftString, 10}, {"SUCURSAL", ftString, 60}, {"DOMICILIO", ftString, 100}, {"LOC_ID", ftInteger}, {"FEC_BAJA", ftDate}};
 
-void nestUnder(TClientDataSet& master, const char* fieldName, TClientDataSet& detail)
-{
-    detail.SetDataSetField(master.AddDataSetField(QString::fromLatin1(fieldName)));
-}
-
-void addParam(TClientDataSet& dataSet, const char* name)
-{
-    dataSet.Params().CreateParam(ftInteger, QString::fromLatin1(name), TParamType::Input);
-}
-
 void useProvider(TFBClientDataSet& dataSet, TSharedConnection& connection, const char* providerName,
                  std::initializer_list<const char*> params = {})
 {
@@ -96,11 +69,6 @@ void useProvider(TFBClientDataSet& dataSet, TSharedConnection& connection, const
     dataSet.SetFetchOnDemand(false);
     for (const char* param : params)
         addParam(dataSet, param);
-}
-
-TField* field(const TClientDataSet& dataSet, const char* name)
-{
-    return dataSet.FieldByName(QString::fromLatin1(name));
 }
 
 void setString(TClientDataSet& dataSet, const char* name, const QString& value) { field(dataSet, name)->SetAsString(value); }

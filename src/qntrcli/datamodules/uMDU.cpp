@@ -1,5 +1,7 @@
 #include "qntrcli/datamodules/uMDU.h"
 
+#include "qntrcli/datamodules/DataModuleFields.h"
+
 #include "midas/AppServer.h"
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
@@ -16,30 +18,7 @@
 
 namespace MDUUnit {
 
-struct FieldSpec
-{
-    const char* name;
-    TFieldType type;
-    int size = 0;
-    TFieldKind kind = fkData;
-};
-
-void addFields(TClientDataSet& dataSet, std::initializer_list<FieldSpec> fields)
-{
-    for (const FieldSpec& field : fields)
-        dataSet.AddField(QString::fromLatin1(field.name), field.type, field.size, field.kind);
-}
-
-// A dataset shown through a nested field of its master.
-void nestUnder(TClientDataSet& master, const char* fieldName, TClientDataSet& detail)
-{
-    detail.SetDataSetField(master.AddDataSetField(QString::fromLatin1(fieldName)));
-}
-
-void addParam(TClientDataSet& dataSet, const char* name)
-{
-    dataSet.Params().CreateParam(ftInteger, QString::fromLatin1(name), TParamType::Input);
-}
+using namespace DataModuleFields;
 
 void useProvider(TFBClientDataSet& dataSet, TSharedConnection& connection, const char* providerName,
                  bool fetchOnDemand = true)

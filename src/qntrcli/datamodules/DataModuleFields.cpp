@@ -1,0 +1,60 @@
+#include "qntrcli/datamodules/DataModuleFields.h"
+
+#include "midas/ClientDataSet.h"
+#include "midas/Field.h"
+#include "midas/Params.h"
+
+namespace DataModuleFields {
+
+void addFields(TClientDataSet& dataSet, std::initializer_list<FieldSpec> fields)
+{
+    for (const FieldSpec& spec : fields)
+        dataSet.AddField(QString::fromLatin1(spec.name), spec.type, spec.size, spec.kind);
+}
+
+void nestUnder(TClientDataSet& master, const char* fieldName, TClientDataSet& detail)
+{
+    detail.SetDataSetField(master.AddDataSetField(QString::fromLatin1(fieldName)));
+}
+
+void addParam(TClientDataSet& dataSet, const char* name)
+{
+    dataSet.Params().CreateParam(ftInteger, QString::fromLatin1(name), TParamType::Input);
+}
+
+TField* field(const TClientDataSet& dataSet, const char* name)
+{
+    return dataSet.FieldByName(QString::fromLatin1(name));
+}
+
+QString text(const TClientDataSet& dataSet, const char* name)
+{
+    return field(dataSet, name)->AsString();
+}
+
+void setFlags(TClientDataSet& dataSet, std::initializer_list<const char*> names, const char* value)
+{
+    for (const char* name : names)
+        field(dataSet, name)->SetAsString(QString::fromLatin1(value));
+}
+
+void setZero(TClientDataSet& dataSet, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        field(dataSet, name)->SetAsInteger(0);
+}
+
+void zeroWhenEmpty(TClientDataSet& dataSet, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (field(dataSet, name)->IsNull())
+            field(dataSet, name)->SetAsInteger(0);
+}
+
+int nextFromAggregate(TClientDataSet& dataSet, const char* aggregate)
+{
+    const Variant highest = field(dataSet, aggregate)->Value();
+    return highest.isEmptyOrNull() ? 1 : highest.toInt() + 1;
+}
+
+} // namespace DataModuleFields
