@@ -87,6 +87,15 @@ struct ApplyRow
     QHash<QString, QVariant> serverColumns; // SQL values, bound as they are
 
     int userId() const { return request.userId; }
+    // The value the row will have: the one sent, or the stored one a
+    // modification leaves unchanged.
+    Variant current(const QString& field) const
+    {
+        const auto found = values.constFind(field);
+        if (found != values.constEnd() && !found->isUnassigned())
+            return *found;
+        return oldValues.value(field);
+    }
 };
 
 // Writes the session's user into a row's user column on insert and modify,

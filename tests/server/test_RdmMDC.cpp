@@ -31,6 +31,10 @@ constexpr int DeliveryNotes = 4;
 constexpr int InvoiceDefinition = 1;
 constexpr int ReceiptDefinition = 4;
 constexpr int DeliveryNoteDefinition = 5;
+// A demo phone kept by serial number: A15-0001 and A15-0003 are in the
+// central deposit, A15-0002 was sold.
+constexpr int Phone = 2;
+constexpr int CentralDeposit = 1;
 
 Currency money(const char16_t* text) { return Currency::parse(QStringView(text)); }
 
@@ -105,7 +109,8 @@ protected:
     // A new voucher of a definition and book: a header under -1 with the
     // number the client proposes, and its lines, each with one tax row.
     ProviderDelta voucherDelta(int definition, int book, TDateTime issued, const QList<Currency>& lines,
-                               int proposedNumber = 0, const QString& providerName = u"prCbte"_qs)
+                               int proposedNumber = 0, const QString& providerName = u"prCbte"_qs,
+                               const QString& serialSold = QString())
     {
         ProviderDelta delta(provider(providerName));
         Currency total;
@@ -124,6 +129,7 @@ protected:
         const int lineLevel = levelOf(delta.packet, 0, u"qrCbteDet"_qs);
         const int taxLevel = levelOf(delta.packet, lineLevel, u"qrCbteDetImpto"_qs);
         const int footerLevel = levelOf(delta.packet, 0, u"qrCbtePie"_qs);
+        const int stockLevel = levelOf(delta.packet, lineLevel, u"qrStockMov"_qs);
         int key = -1;
         for (const Currency& amount : lines) {
             const auto line = delta.add(lineLevel, rsInserted,
@@ -137,6 +143,12 @@ protected:
                        {u"ALICUOTA"_qs, money(u"21")}, {u"BASE_IMPONIBLE"_qs, amount},
                        {u"MONTO_IMPTO"_qs, amount * money(u"0.21")}},
                       line);
+            if (key == -1 && !serialSold.isEmpty())
+                delta.add(stockLevel, rsInserted,
+                          {{u"STK_MOV_ID"_qs, -1}, {u"ART_ID"_qs, Phone}, {u"DEP_ID"_qs, CentralDeposit},
+                           {u"CBTEDET_ID"_qs, -1}, {u"FECHA"_qs, issued}, {u"CANT"_qs, -1.0},
+                           {u"NRO_SERIE"_qs, serialSold}, {u"USR_ID"_qs, m_admin}},
+                          line);
             --key;
         }
         delta.add(footerLevel, rsInserted,
@@ -216,7 +228,8 @@ TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
     const int owed = owedVoucher(money(u"100"));
     const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
     const int expectedNumber = mdc(83, {InvoicesA, 0, issued}).toInt();
-    ProviderDelta delta = voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"60"), money(u"40")}, 777);
+    ProviderDelta delta = voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"60"), money(u"40")}, 777,
+                                       u"prCbte"_qs, u"A15-0001"_qs);
 
     CompanionPacket counterparty(provider(u"prCbteDatos"_qs));
     counterparty.add(0, {{u"CBTE_DATO_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"RZ_SOC"_qs, u"Pérez, Ana María"_qs},
@@ -280,7 +293,32 @@ TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
                           {cbteId})
                   .toInt(),
               firstLine.toInt());
+    // The phone left the deposit under the voucher's first line, moved by the session's user.
+    int stockMoves = 0;
+    db().select(u"SELECT CBTEDET_ID, USR_ID, CANT FROM STOCK_MOV WHERE NRO_SERIE = 'A15-0001' AND CANT < 0"_qs, {},
+                [&](const QSqlQuery& row) {
+                    ++stockMoves;
+                    EXPECT_EQ(row.value(0).toInt(), firstLine.toInt());
+                    EXPECT_EQ(row.value(1).toInt(), m_clerk);
+                });
+    EXPECT_EQ(stockMoves, 1);
     EXPECT_EQ(mdc(83, {InvoicesA, 0, issued}).toInt(), expectedNumber + 1);
+}
+
+TEST_P(RdmMDCTest, ASerialNumberNoLongerInStockIsRefused)
+{
+    const TDateTime issued = TDateTime::encodeDate(2026, 12, 20);
+    const auto sell = [&](const QString& serial) {
+        return firstError(apply(
+            voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"900")}, 0, u"prCbte"_qs, serial), Variant()));
+    };
+    const int vouchers = count(u"CBTES"_qs);
+    EXPECT_EQ(sell(u"A15-0002"_qs), u"El número de serie A15-0002 ya no está en stock."_qs);
+    EXPECT_EQ(sell(u"A15-9999"_qs), u"El número de serie A15-9999 ya no está en stock."_qs);
+    EXPECT_EQ(sell(u" "_qs), u"Debe ingresar el número de serie del artículo."_qs);
+    EXPECT_EQ(count(u"CBTES"_qs), vouchers);
+    EXPECT_EQ(sell(u"A15-0003"_qs), QString());
+    EXPECT_EQ(sell(u"A15-0003"_qs), u"El número de serie A15-0003 ya no está en stock."_qs);
 }
 
 TEST_P(RdmMDCTest, TheEnvelopesShapeTellsItsRoadAndAPendingPositionRefusesTheWholeSave)

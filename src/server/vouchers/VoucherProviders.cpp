@@ -3,7 +3,9 @@
 #include "common/DateTime.h"
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
+#include "server/articles/ArticlesSchema.h"
 #include "server/vouchers/VoucherSave.h"
+#include "server/vouchers/VoucherStock.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <initializer_list>
@@ -31,14 +33,23 @@ ProviderBuilder& clientFields(ProviderBuilder& provider, std::initializer_list<C
 std::shared_ptr<ProviderDecl> lineTaxes()
 {
     ProviderBuilder provider(u"qrCbteDetImpto", Tables::CbteDetImpto(), u"CBTE_DET_IMPTO");
-    provider.take({u"CBTEDETIMPTO_ID", u"CBTEDET_ID", u"IMPTO_ID"});
-    clientFields(provider, {{u"IMPUESTO", u"NULL", ftString, 50}});
+    provider.take({u"CBTEDETIMPTO_ID", u"CBTEDET_ID", u"IMPTO_ID"})
+        .join(u"LEFT JOIN IMPUESTOS IMPUESTOS ON IMPUESTOS.IMPTO_ID = CBTE_DET_IMPTO.IMPTO_ID")
+        .show(Tables::Impuestos(), u"IMPUESTOS", {u"IMPUESTO"});
     provider.take({u"IMPTO_MONTO_FIJO", u"ALICUOTA", u"BASE_IMPONIBLE", u"MONTO_IMPTO"});
     clientFields(provider, {{u"BORRAR_ITEM", u"'N'", ftString, 1}});
     return provider.build();
 }
 
-// The lines of a voucher, each with its taxes.
+std::shared_ptr<ProviderDecl> stockMovements()
+{
+    return ProviderBuilder(u"qrStockMov", Tables::StockMov(), u"STOCK_MOV")
+        .takeAll()
+        .beforeUpdateRecord(StockMovementRule)
+        .build();
+}
+
+// The lines of a voucher, each with its taxes and stock movements.
 std::shared_ptr<ProviderDecl> lines()
 {
     ProviderBuilder provider(u"qrCbteDet", Tables::CbteDet(), u"CBTE_DET");
@@ -71,7 +82,8 @@ std::shared_ptr<ProviderDecl> lines()
                             {u"SUM_DET", u"0", ftBCD},
                             {u"CANCEL_CBTEDET_ID", u"NULL", ftInteger},
                             {u"UPD_ART_PRECIO", u"'N'", ftString, 1}});
-    provider.detail(u"qrCbteDetImpto", lineTaxes(), {u"CBTEDET_ID"}, {u"CBTEDET_ID"});
+    provider.detail(u"qrCbteDetImpto", lineTaxes(), {u"CBTEDET_ID"}, {u"CBTEDET_ID"})
+        .detail(u"qrStockMov", stockMovements(), {u"CBTEDET_ID"}, {u"CBTEDET_ID"});
     clientFields(provider, {{u"CBTE_REL_ID", u"NULL", ftInteger}, {u"FEC_BAJA", u"CAST(NULL AS DATE)", ftDate}});
     provider.label(u"COD_ART", u"Cód.").label(u"DESCRIPCION", u"Descripción").label(u"CANT", u"Cant.");
     provider.label(u"IMPORTE", u"Importe");

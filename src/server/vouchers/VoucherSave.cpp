@@ -22,14 +22,6 @@ namespace VoucherSaveDetail {
 // The state of a new voucher that names none.
 constexpr int DefaultVoucherState = 1;
 
-Variant current(const ApplyRow& row, const QString& field)
-{
-    const auto found = row.values.constFind(field);
-    if (found != row.values.constEnd() && !found->isUnassigned())
-        return *found;
-    return row.oldValues.value(field);
-}
-
 bool changed(const ApplyRow& row, const QString& field)
 {
     const auto found = row.values.constFind(field);
@@ -42,7 +34,7 @@ Currency amountValue(const Variant& value) { return value.isEmptyOrNull() ? Curr
 
 TDateTime issueDate(const ApplyRow& row)
 {
-    const Variant date = current(row, u"FEC_EMISION"_qs);
+    const Variant date = row.current(u"FEC_EMISION"_qs);
     if (date.isEmptyOrNull())
         throw Exception(u"Debe ingresar la fecha de emisión del comprobante."_qs);
     return date.toDateTime();
@@ -51,7 +43,7 @@ TDateTime issueDate(const ApplyRow& row)
 // Numbers a new voucher from its book, or checks the number a clerk typed.
 void numberNewVoucher(ApplyRow& row)
 {
-    const int talId = current(row, u"TAL_ID"_qs).toInt();
+    const int talId = row.current(u"TAL_ID"_qs).toInt();
     if (talId <= 0)
         return;
     const VoucherBook book = VoucherBook::load(row.database, talId);
@@ -65,7 +57,7 @@ void numberNewVoucher(ApplyRow& row)
         row.values.insert(u"CBTE_NRO"_qs, TakeNextNumber(row.database, book, issued));
         return;
     }
-    const int number = current(row, u"CBTE_NRO"_qs).toInt();
+    const int number = row.current(u"CBTE_NRO"_qs).toInt();
     if (number <= 0)
         throw Exception(u"Debe ingresar el número del comprobante."_qs);
     CheckNumberFree(row.database, book, period, number, 0);
@@ -75,7 +67,7 @@ void numberNewVoucher(ApplyRow& row)
 // number may be corrected while it stays free.
 void renumberStoredVoucher(ApplyRow& row)
 {
-    const int talId = current(row, u"TAL_ID"_qs).toInt();
+    const int talId = row.current(u"TAL_ID"_qs).toInt();
     const bool numberChanged = changed(row, u"TAL_ID"_qs) || changed(row, u"CBTE_NRO"_qs)
                                || changed(row, u"CBTE_PTOVTA"_qs) || changed(row, u"CBTE_LETRA"_qs);
     if (talId <= 0 || (!numberChanged && !changed(row, u"FEC_EMISION"_qs)))
@@ -87,8 +79,8 @@ void renumberStoredVoucher(ApplyRow& row)
     row.values.insert(u"CBTE_PTOVTA"_qs, book.pointOfSale);
     row.values.insert(u"CBTE_LETRA"_qs, book.letter);
     row.serverColumns.insert(u"NRO_PERIODO"_qs, period);
-    CheckNumberFree(row.database, book, period, current(row, u"CBTE_NRO"_qs).toInt(),
-                    int(keyValue(current(row, u"CBTE_ID"_qs))));
+    CheckNumberFree(row.database, book, period, row.current(u"CBTE_NRO"_qs).toInt(),
+                    int(keyValue(row.current(u"CBTE_ID"_qs))));
 }
 
 int definitionType(Database& database, int definition)
@@ -390,10 +382,10 @@ void VoucherHeaderRule(ApplyRow& row)
     switch (row.kind) {
     case ApplyKind::Insert: {
         WriteSessionUser(row);
-        const int type = definitionType(row.database, current(row, u"CBTEDEF_ID"_qs).toInt());
+        const int type = definitionType(row.database, row.current(u"CBTEDEF_ID"_qs).toInt());
         row.serverColumns.insert(u"CBTETIPO_ID"_qs, type);
         row.serverColumns.insert(u"FEC_ALTA"_qs, SqlDialect::dateTimeText(TDateTime::now()));
-        const Variant state = current(row, u"CBTE_EST_ID"_qs);
+        const Variant state = row.current(u"CBTE_EST_ID"_qs);
         if (state.isEmptyOrNull() || state.toInt() < 0)
             row.values.insert(u"CBTE_EST_ID"_qs, DefaultVoucherState);
         numberNewVoucher(row);
@@ -404,7 +396,7 @@ void VoucherHeaderRule(ApplyRow& row)
         row.values.insert(u"USR_ID"_qs, row.oldValues.value(u"USR_ID"_qs));
         if (changed(row, u"CBTEDEF_ID"_qs))
             row.serverColumns.insert(u"CBTETIPO_ID"_qs,
-                                     definitionType(row.database, current(row, u"CBTEDEF_ID"_qs).toInt()));
+                                     definitionType(row.database, row.current(u"CBTEDEF_ID"_qs).toInt()));
         renumberStoredVoucher(row);
         return;
     case ApplyKind::Delete:
@@ -418,7 +410,7 @@ void ImputationRule(ApplyRow& row)
     const Currency oldAmount = amountValue(row.oldValues.value(u"MONTO_IMPUT"_qs));
     switch (row.kind) {
     case ApplyKind::Insert: {
-        if (current(row, u"FECHA"_qs).isEmptyOrNull())
+        if (row.current(u"FECHA"_qs).isEmptyOrNull())
             row.values.insert(u"FECHA"_qs, TDateTime::today());
         RowValues values = row.values;
         lowerImputed(row.database, values);
@@ -426,7 +418,7 @@ void ImputationRule(ApplyRow& row)
     }
     case ApplyKind::Modify: {
         RaiseVoucherBalance(row.database, oldVoucher, oldAmount);
-        RowValues values{{u"CBTE_ID"_qs, current(row, u"CBTE_ID"_qs)}, {u"MONTO_IMPUT"_qs, current(row, u"MONTO_IMPUT"_qs)}};
+        RowValues values{{u"CBTE_ID"_qs, row.current(u"CBTE_ID"_qs)}, {u"MONTO_IMPUT"_qs, row.current(u"MONTO_IMPUT"_qs)}};
         lowerImputed(row.database, values);
         return;
     }
@@ -444,7 +436,7 @@ void ImputationLineRule(ApplyRow& row)
         RaiseLineBalance(row.database, oldLine, oldAmount);
     if (row.kind == ApplyKind::Delete)
         return;
-    RowValues values{{u"CBTEDET_ID"_qs, current(row, u"CBTEDET_ID"_qs)}, {u"IMP_IMPUT"_qs, current(row, u"IMP_IMPUT"_qs)}};
+    RowValues values{{u"CBTEDET_ID"_qs, row.current(u"CBTEDET_ID"_qs)}, {u"IMP_IMPUT"_qs, row.current(u"IMP_IMPUT"_qs)}};
     lowerImputedLine(row.database, values);
 }
 
@@ -452,7 +444,7 @@ void VoucherNoteRule(ApplyRow& row)
 {
     if (row.kind == ApplyKind::Insert) {
         WriteSessionUser(row);
-        if (current(row, u"FECHA"_qs).isEmptyOrNull())
+        if (row.current(u"FECHA"_qs).isEmptyOrNull())
             row.values.insert(u"FECHA"_qs, TDateTime::today());
     } else if (row.kind == ApplyKind::Modify) {
         row.values.insert(u"USR_ID"_qs, row.oldValues.value(u"USR_ID"_qs));
