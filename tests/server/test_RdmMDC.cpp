@@ -545,14 +545,46 @@ TEST_P(RdmMDCTest, TheCallsAnswerFromTheVoucherTablesAndThePendingOnesRefuse)
         EXPECT_TRUE(refusalOf(number, {1, 2, 3}).contains(u"no está disponible"_qs)) << number;
 }
 
-TEST(RdmMDC, ServesItsProvidersAndNoneThatIsPending)
+// The client's top-level voucher datasets: each reads "pr" and its name
+// without "tb", but for two.
+const QStringList& VoucherDatasets()
+{
+    static const QStringList datasets{
+        u"tbCbte"_qs, u"tbCbteDatos"_qs, u"tbCbteNotas"_qs, u"tbCbteImagen"_qs, u"tbCbteGtias"_qs,
+        u"tbCbteDtoRgo"_qs, u"tbCbteAux"_qs, u"tbCbteCuota"_qs, u"tbCbteLeg"_qs, u"tbCbteRever"_qs,
+        u"tbCbteRetenc"_qs, u"tbCbteRet"_qs, u"tbCbteDetCbteRel"_qs, u"tbCbteUpd"_qs, u"tbCbteRelUpd"_qs,
+        u"tbCbteEdit"_qs, u"tbCbteEditar"_qs, u"tbVwCbtes"_qs, u"tbCbtesDetGrup"_qs, u"tbCbteVenc"_qs,
+        u"tbCbteCancelVenc"_qs, u"tbRecibo"_qs, u"tbRecImputDtoRgo"_qs, u"tbCbteCaja"_qs, u"tbFPValores"_qs,
+        u"tbValTipos"_qs, u"tbChqByEst"_qs, u"tbCtasMovVal"_qs, u"tbCtasMovTrj"_qs, u"tbCtasMovConc"_qs,
+        u"tbCbteBcoConcil"_qs, u"tbCbteSaldos"_qs, u"tbCbteSaldosImput"_qs, u"tbCbte_Imput"_qs,
+        u"tbCbtesAecImputDet"_qs, u"tbCbteLiquidacion"_qs, u"tbCbteLiqAlq"_qs, u"tbCbteLiqAlqCptos"_qs,
+        u"tbCbteLiqBco"_qs, u"tbCbteLiqTrj"_qs, u"tbCbteLiqFF"_qs, u"tbCbteSaldosFF"_qs, u"tbCbteLiqReint"_qs,
+        u"tbCbteSaldosReint"_qs, u"tbCbteLiqSrv"_qs, u"tbCbteDef"_qs, u"tbTalonario"_qs, u"tbArtCptos"_qs,
+        u"tbArtCptoTotal"_qs, u"tbArtLinea"_qs, u"tbLineaCptos"_qs, u"tbCliLineaArt"_qs, u"tbCliServicios"_qs,
+        u"tbCbteCtrlFec"_qs, u"tbTasasPeriodo"_qs, u"tbCbtesAEC"_qs, u"tbCreditosForUpd"_qs, u"tbPrcLogs"_qs,
+        u"tbCbtePrcLogs"_qs,
+    };
+    return datasets;
+}
+
+TEST(RdmMDC, EveryVoucherDatasetIsServedOrPendingNeverBoth)
 {
     const RdmMDC module;
-    const QStringList served = module.providers().names();
-    for (const QString& name : PendingVoucherProviders())
-        EXPECT_FALSE(served.contains(name, Qt::CaseInsensitive)) << name.toStdString();
-    QStringList pending = PendingVoucherProviders();
-    EXPECT_EQ(pending.removeDuplicates(), 0);
+    QStringList served = module.providers().names();
+    QStringList wanted;
+    for (const QString& dataset : VoucherDatasets()) {
+        const QString provider = dataset == u"tbCreditosForUpd" ? u"prCreditoForUpd"_qs
+                                 : dataset == u"tbCliServicios" ? dataset
+                                                                : u"pr"_qs + dataset.mid(2);
+        wanted.append(provider);
+        EXPECT_NE(served.contains(provider, Qt::CaseInsensitive),
+                  PendingVoucherProviders().contains(provider, Qt::CaseInsensitive))
+            << provider.toStdString();
+    }
+    QStringList both = served + PendingVoucherProviders();
+    both.sort(Qt::CaseInsensitive);
+    wanted.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(both, wanted);
     EXPECT_TRUE(module.findCall(ApplyUpdatesMultiCall));
 }
 

@@ -125,6 +125,13 @@ void headerJoins(ProviderBuilder& provider)
                   "WHERE l.CBTETIPO_ID = CBTE_DEF.CBTETIPO_ID AND l.LETRA = CBTES.CBTE_LETRA)");
 }
 
+// The companions first, the number last.
+void completeSave(ApplyCompanions& companions)
+{
+    StoreVoucherCompanions(companions);
+    NumberCreatedVouchers(companions);
+}
+
 std::shared_ptr<ProviderDecl> voucher()
 {
     ProviderBuilder provider(u"prCbte", Tables::Cbtes(), u"CBTES");
@@ -162,7 +169,7 @@ std::shared_ptr<ProviderDecl> voucher()
         .where(u"CBTES.CBTE_ID = :CBTE_ID")
         .param(u"CBTE_ID")
         .beforeUpdateRecord(VoucherHeaderRule)
-        .afterApply(StoreVoucherCompanions);
+        .afterApply(completeSave);
     return provider.build();
 }
 
@@ -218,7 +225,7 @@ std::shared_ptr<ProviderDecl> receipt()
         .where(u"CBTES.CBTE_ID = :CBTE_ID")
         .param(u"CBTE_ID")
         .beforeUpdateRecord(VoucherHeaderRule)
-        .afterApply(StoreVoucherCompanions);
+        .afterApply(completeSave);
     return provider.build();
 }
 

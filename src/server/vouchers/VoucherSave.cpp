@@ -51,12 +51,13 @@ void numberNewVoucher(ApplyRow& row)
     const int period = NumberingPeriod(book.resetBy, issued);
     row.values.insert(u"CBTE_PTOVTA"_qs, book.pointOfSale);
     row.values.insert(u"CBTE_LETRA"_qs, book.letter);
-    row.serverColumns.insert(u"NRO_PERIODO"_qs, period);
     if (book.automatic) {
-        // Taken last, so that a refused header gives nothing back.
-        row.values.insert(u"CBTE_NRO"_qs, TakeNextNumber(row.database, book, issued));
+        // Numbered once the rest of the save is written (NumberCreatedVouchers);
+        // until then no period puts it in a series.
+        row.values.insert(u"CBTE_NRO"_qs, 0);
         return;
     }
+    row.serverColumns.insert(u"NRO_PERIODO"_qs, period);
     const int number = row.current(u"CBTE_NRO"_qs).toInt();
     if (number <= 0)
         throw Exception(u"Debe ingresar el número del comprobante."_qs);
@@ -501,5 +502,39 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
         case Position::Pending:
             break;
         }
+    }
+}
+
+void NumberCreatedVouchers(ApplyCompanions& companions)
+{
+    const PacketLevel& level = companions.delta.levels.front();
+    const int bookField = level.store.indexOf(u"TAL_ID");
+    const int dateField = level.store.indexOf(u"FEC_EMISION");
+    for (AppliedRowValues& applied : companions.outcome.changedValues) {
+        if (applied.level != 0 || quint8(level.rowStates[size_t(applied.ordinal)] & ~rsDetailUpdates) != rsInserted)
+            continue;
+        const RecordStore::RowId row = RecordStore::RowId(applied.ordinal);
+        const int talId = bookField < 0 || level.store.isNull(row, bookField) ? 0 : level.store.value(row, bookField).toInt();
+        if (talId <= 0)
+            continue;
+        const VoucherBook book = VoucherBook::load(companions.database, talId);
+        if (!book.automatic)
+            continue;
+        qint64 cbteId = 0;
+        for (const auto& [name, value] : applied.values)
+            if (name == u"CBTE_ID")
+                cbteId = value.toInt64();
+        const TDateTime issued = level.store.value(row, dateField).toDateTime();
+        const int number = TakeNextNumber(companions.database, book, issued);
+        companions.database.exec(u"UPDATE CBTES SET CBTE_NRO = ?, NRO_PERIODO = ? WHERE CBTE_ID = ?"_qs,
+                                 {number, NumberingPeriod(book.resetBy, issued), cbteId});
+        bool reported = false;
+        for (auto& [name, value] : applied.values)
+            if (name == u"CBTE_NRO") {
+                value = number;
+                reported = true;
+            }
+        if (!reported)
+            applied.values.append({u"CBTE_NRO"_qs, number});
     }
 }
