@@ -5,7 +5,9 @@
 #include "ServerTestDatabase.h"
 #include "common/Exceptions.h"
 #include "packet/ApplyResult.h"
+#include "server/AppServerHandler.h"
 #include "server/AppServerModules.h"
+#include "packet/Protocol.h"
 #include "server/ProviderEngine.h"
 #include "server/ServerModules.h"
 #include "server/Session.h"
@@ -169,6 +171,20 @@ protected:
                                    ApplyRequest{userId ? userId : m_clerk, callerData});
     }
 
+    // AS_ApplyUpdates as a client dataset sends it, through the server's
+    // request handler on a connection of its own.
+    ApplyResult applyThroughServer(const ProviderDelta& delta, const Variant& callerData)
+    {
+        std::shared_ptr<const ServerModules> modules = MakeAppServerModules();
+        AppServerHandler handler(modules, db().settings(), ConnectionInfo{7, u"127.0.0.1"_qs});
+        const QString session =
+            handler.handle({u"rdmMain"_qs, 1, LoginArguments(u"cajero"_qs, ClerkPassword)}).result[0].toString();
+        const Reply reply = handler.handle({u"rdmMDC"_qs, ProviderMethod::ApplyUpdates,
+                                            {u"prCbte"_qs, Variant(encodePacket(delta.packet)), -1, 0,
+                                             SessionEnvelope(session, callerData)}});
+        return ApplyResult::fromVariant(reply.result);
+    }
+
     // Call 3000 as SaveCbte and SaveRecibo make it; the error count.
     int applyMulti(const ProviderDelta& delta, const Variant& callerData, Variant* result = nullptr,
                    const QString& providerName = u"prCbte"_qs)
@@ -252,7 +268,7 @@ TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
     envelope[6] = dueDates.bytes();
     envelope[11] = Variant::arrayOf({u"dato del diálogo"_qs});
 
-    const ApplyResult outcome = apply(delta, Variant(envelope));
+    const ApplyResult outcome = applyThroughServer(delta, Variant(envelope));
     ASSERT_TRUE(outcome.errors.isEmpty()) << firstError(outcome).toStdString();
     const int cbteId = changedValue(outcome, 0, 0, u"CBTE_ID"_qs).toInt();
     ASSERT_GT(cbteId, owed);
