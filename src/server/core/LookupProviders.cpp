@@ -69,7 +69,7 @@ const QStringList& PendingLookupProviders()
         u"prSexo"_qs, u"prPlanes"_qs, u"prPerRelTipo"_qs, u"prEmpresas"_qs,
         u"prIvaClasifAsgn"_qs, u"prImptoClasif"_qs, u"prArtCateg"_qs, u"prRepTpl"_qs, u"prBzoProps"_qs,
         u"prCtasTipos"_qs, u"prCliFianzas"_qs, u"prTasasInt"_qs,
-        u"prGtiaTipos"_qs, u"prFzaGrupos"_qs, u"prCbtesBzo"_qs, u"prIvaClasifDef"_qs,
+        u"prGtiaTipos"_qs, u"prFzaGrupos"_qs, u"prIvaClasifDef"_qs,
         u"prCtasEstados"_qs, u"prTasasCateg"_qs,
         u"prValEstados"_qs, u"prArtFlias"_qs, u"prPerfiles"_qs, u"prUMedidas"_qs,
         u"prMarcas"_qs, u"prMercTipoCod"_qs, u"prDepositos"_qs, u"prCostos"_qs, u"prConvenioCli"_qs,

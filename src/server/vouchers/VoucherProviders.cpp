@@ -122,7 +122,7 @@ void headerJoins(ProviderBuilder& provider)
                   "LEFT JOIN COND_VTA COND_VTA ON COND_VTA.COND_VTA_ID = CBTES.COND_VTA_ID "
                   "LEFT JOIN CBTE_TIPOS_LETRAS CBTE_TIPOS_LETRAS ON CBTE_TIPOS_LETRAS.CBTETIPO_LETRA_ID = "
                   "(SELECT MIN(l.CBTETIPO_LETRA_ID) FROM CBTE_TIPOS_LETRAS l "
-                  "WHERE l.CBTETIPO_ID = CBTE_DEF.CBTETIPO_ID AND l.LETRA = CBTES.CBTE_LETRA)");
+                  "WHERE l.CBTETIPO_ID = CBTE_DEF.CBTETIPO_ID AND l.CBTE_LETRA = CBTES.CBTE_LETRA)");
 }
 
 // The companions first, the number last.

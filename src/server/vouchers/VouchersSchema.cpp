@@ -3,6 +3,7 @@
 #include "server/CoreSchema.h"
 #include "server/Database.h"
 #include "server/Migrations.h"
+#include "server/SqlDialect.h"
 #include "server/TableDecl.h"
 #include "server/core/GeneralCatalogsSchema.h"
 
@@ -41,7 +42,7 @@ void insertCatalogs(Database& database)
     insertRows(database, u"INSERT INTO CBTE_TIPOS (CBTETIPO_ID, CBTE_TIPO, SIGNO) VALUES (?, ?, ?)"_qs,
                {{1, u"Factura"_qs, 1}, {2, u"Nota de Débito"_qs, 1}, {3, u"Nota de Crédito"_qs, -1},
                 {4, u"Recibo"_qs, -1}, {5, u"Liquidación"_qs, 1}, {6, u"Remito"_qs, 0}});
-    insertRows(database, u"INSERT INTO CBTE_TIPOS_LETRAS (CBTETIPO_ID, LETRA, AFIP_CBTETIPO_ID) VALUES (?, ?, ?)"_qs,
+    insertRows(database, u"INSERT INTO CBTE_TIPOS_LETRAS (CBTETIPO_ID, CBTE_LETRA, AFIP_CBTETIPO_ID) VALUES (?, ?, ?)"_qs,
                {{1, u"A"_qs, 1}, {1, u"B"_qs, 6}, {1, u"C"_qs, 11}, {2, u"A"_qs, 2}, {2, u"B"_qs, 7},
                 {3, u"A"_qs, 3}, {3, u"B"_qs, 8}, {4, u"X"_qs, QVariant()}, {6, u"R"_qs, QVariant()}});
     insertRows(database, u"INSERT INTO CBTES_CLASIF (CBTECLASIF_ID, CBTE_CLASIF) VALUES (?, ?)"_qs,
@@ -151,11 +152,11 @@ const TableDecl& Tables::CbteTiposLetras()
     static const TableDecl table{u"CBTE_TIPOS_LETRAS", {
         Key(u"CBTETIPO_LETRA_ID", ftSmallint),
         Smallint(u"CBTETIPO_ID").required().references(CbteTipos()),
-        Text(u"LETRA", 1).required(),
+        Text(u"CBTE_LETRA", 1).required(),
         Smallint(u"IVA_CLASIF_EMI_ID"),
         Smallint(u"IVA_CLASIF_REC_ID"),
         Smallint(u"AFIP_CBTETIPO_ID"),
-    }, {Index(u"CBTE_TIPOS_LETRAS_TIPO", u"CBTETIPO_ID, LETRA")}};
+    }, {Index(u"CBTE_TIPOS_LETRAS_TIPO", u"CBTETIPO_ID, CBTE_LETRA")}};
     return table;
 }
 
@@ -591,5 +592,16 @@ void AddVouchersMigrations(Migrations& migrations)
     MigrationStep processes;
     processes.version = 3;
     processes.tables = {&Tables::PrcConfigIds(), &Tables::PrcLogs()};
-    migrations.add(u"vouchers"_qs, {schema, demo, processes});
+    // The letters' column was first created as LETRA.
+    MigrationStep letters;
+    letters.version = 4;
+    letters.code = [](Database& database) {
+        const QString sql = database.dialect().isPostgres()
+                                ? u"SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = current_schema() "
+                                  "AND table_name = 'cbte_tipos_letras' AND column_name = 'letra'"_qs
+                                : u"SELECT COUNT(*) FROM pragma_table_info('CBTE_TIPOS_LETRAS') WHERE name = 'LETRA'"_qs;
+        if (database.scalar(sql).toInt() > 0)
+            database.exec(u"ALTER TABLE CBTE_TIPOS_LETRAS RENAME COLUMN LETRA TO CBTE_LETRA"_qs);
+    };
+    migrations.add(u"vouchers"_qs, {schema, demo, processes, letters});
 }
