@@ -2,6 +2,7 @@
 #include "vcl/ExceptionHandler.h"
 #include "qntrcli/core/uDMI.h"
 #include "qntrcli/core/uMD.h"
+#include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
         TMDU* mdu = CreateDataModule<TMDU>(&app);
         CreateDataModule<TMDG>(&app);
         CreateDataModule<TMDL>(&app);
+        CreateDataModule<TMDA>(&app);
         // The other domain modules join here, in the program's order, as they are built;
         // the script module comes after them because it publishes those that exist.
         TMDO* mdo = CreateDataModule<TMDO>(&app);

@@ -1,5 +1,6 @@
 #include "server/AppServerModules.h"
 
+#include "server/RdmMDA.h"
 #include "server/RdmMDC.h"
 #include "server/RdmMDG.h"
 #include "server/RdmMDL.h"
@@ -17,6 +18,7 @@ std::unique_ptr<ServerModules> MakeAppServerModules()
     modules->add(std::make_unique<RdmMDU>());
     modules->add(std::make_unique<RdmMDG>());
     modules->add(std::make_unique<RdmMDL>());
+    modules->add(std::make_unique<RdmMDA>());
     modules->add(std::make_unique<RdmMDC>());
     modules->add(std::make_unique<RdmMDO>());
     modules->add(std::make_unique<RdmMDS>());

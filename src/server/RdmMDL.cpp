@@ -1,11 +1,14 @@
 #include "server/RdmMDL.h"
 
+#include "server/articles/ArticleProviders.h"
 #include "server/core/LookupProviders.h"
 #include "server/vouchers/VoucherLookupProviders.h"
 
 RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
 {
     for (const auto& provider : LookupProviders())
+        addProvider(provider);
+    for (const auto& provider : ArticleLookupProviders())
         addProvider(provider);
     for (const auto& provider : VoucherLookupProviders())
         addProvider(provider);

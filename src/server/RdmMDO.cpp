@@ -1,6 +1,7 @@
 #include "server/RdmMDO.h"
 
 #include "common/Exceptions.h"
+#include "server/articles/ArticleProviders.h"
 #include "server/core/SingleObjectProviders.h"
 
 namespace RdmMDODetail {
@@ -22,6 +23,8 @@ const char16_t* callName(int number)
 RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
 {
     for (const auto& provider : SingleObjectProviders())
+        addProvider(provider);
+    for (const auto& provider : ArticleSingleObjectProviders())
         addProvider(provider);
     for (int number : PendingCalls()) {
         const QString name = QString::fromUtf16(RdmMDODetail::callName(number));

@@ -4,6 +4,9 @@
 #include "midas/ClientDataSet.h"
 #include "midas/FBSnap.h"
 #include "midas/ReconcileErrors.h"
+#include "midas/AppServer.h"
+#include "qntrcli/core/RdmMainInterface.h"
+#include "qntrcli/core/uMD.h"
 
 namespace CustomDMUnit {
 
@@ -95,6 +98,23 @@ void TCustomDM::DataModuleCreate()
 
 void TCustomDM::InitComponent(QObject*, int)
 {
+}
+
+void ApplyUpdatesMultiOn(IAppServer& ChildServer, const QList<TFBCustomClientDataSet*>& DataSets,
+                         Variant& OwnerData)
+{
+    Variant deltas;
+    PackDeltas(DataSets, deltas);
+    Variant providers;
+    PackProviders(DataSets, providers);
+    MD().AddSessionOwnerData(OwnerData);
+    VariantArray arguments{deltas, providers, OwnerData};
+    const int errorCount = ChildServer.Call(MultiApplyCall, arguments).toInt();
+    OwnerData = arguments[2];
+    ReconcileAll(DataSets, arguments[0]);
+    // The message counts the rows the reconcile collected, not the server's figure.
+    if (errorCount > 0)
+        RaiseReconcileErrors();
 }
 
 #include "moc_uCustomDM.cpp"

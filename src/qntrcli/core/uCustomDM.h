@@ -11,7 +11,10 @@
 #include <utility>
 
 class EReconcileError;
+class IAppServer;
 class TClientDataSet;
+class TFBCustomClientDataSet;
+class Variant;
 
 // The base of every data module: it owns its datasets and other components
 // in a registry, hands the session id on to its server datasets, and gives
@@ -77,3 +80,11 @@ T* CreateDataModule(QObject* owner, Args&&... args)
     module->DataModuleCreate();
     return module.release();
 }
+
+// The multi-dataset apply of a child module (its call 3000): the deltas of the
+// datasets in one server transaction, OwnerData wrapped in the session
+// envelope. Only the first dataset the server reports on is reconciled, so
+// the others keep their changes; raises the collected reconcile errors when
+// the server rejected any row.
+void ApplyUpdatesMultiOn(IAppServer& ChildServer, const QList<TFBCustomClientDataSet*>& DataSets,
+                         Variant& OwnerData);

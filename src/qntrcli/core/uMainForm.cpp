@@ -24,6 +24,7 @@
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uMainFormWindowActions.h"
 #include "qntrcli/core/uParamSys.h"
+#include "report/ReportOutput.h"
 
 #include <QApplication>
 #include <QDir>
@@ -288,7 +289,11 @@ QPrinter& TwndMainForm::Printer()
 void TwndMainForm::PrinterSetup()
 {
     TPrinterSetupDialog dialog(Printer(), this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted) {
+        // Reports printed without a printer of their own go to the one chosen here.
+        const QString chosen = Printer().printerName();
+        SetReportChosenPrinter([chosen] { return chosen; });
+    }
 }
 
 void TwndMainForm::UpdateStatusBar()

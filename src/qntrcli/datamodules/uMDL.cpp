@@ -247,7 +247,7 @@ void TMDL::useProviders()
 void TMDL::declareDisplayFields()
 {
     using namespace MDLUnit;
-    addFields(list(u"tbCbtesClasif"), {{"CBTE_ID", ftInteger},
+    addFields(list(u"tbCbtesClasif"), {{"CBTEDEF_ID", ftInteger},
                                        {"CBTE_DSCR", ftString, 60},
                                        {"CBTE_CLASIF", ftString, 60},
                                        {"OBJ_NAME", ftString, 60},

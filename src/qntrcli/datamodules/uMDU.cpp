@@ -226,18 +226,7 @@ void TMDU::ResetUsrPsw(int UsrID, const QString& NewPassword)
 
 void TMDU::ApplyUpdatesMulti(const TFBClientDataSets& DataSets, Variant& OwnerData)
 {
-    Variant deltas;
-    PackDeltas(DataSets, deltas);
-    Variant providers;
-    PackProviders(DataSets, providers);
-    MD().AddSessionOwnerData(OwnerData);
-    VariantArray arguments{deltas, providers, OwnerData};
-    const int errorCount = childServer().Call(MultiApplyCall, arguments).toInt();
-    OwnerData = arguments[2];
-    ReconcileAll(DataSets, arguments[0]);
-    // The message counts the rows the reconcile collected, not the server's figure.
-    if (errorCount > 0)
-        RaiseReconcileErrors();
+    ApplyUpdatesMultiOn(childServer(), DataSets, OwnerData);
 }
 
 void TMDU::OpenFrmObjs(int FrmID)

@@ -283,7 +283,7 @@ const TableDecl& Tables::ImptoTipoOper()
         Integer(u"IMPTOCLASIF_ID").required().references(ImptoClasif()),
         Text(u"MOTIVO", 100),
         Text(u"OPERACION", 60),
-        Bcd(u"ALICUOTA").notNull().byDefault(0),
+        Amount(u"ALICUOTA").notNull().byDefault(0),
     }};
     return table;
 }

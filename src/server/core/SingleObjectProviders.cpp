@@ -76,14 +76,13 @@ const QStringList& PendingSingleObjectProviders()
 {
     static const QStringList pending{
         u"prCliente"_qs,      u"prPersona"_qs,       u"prPersonal"_qs,     u"prBanco"_qs,
-        u"prPerDom"_qs,       u"prArticulo"_qs,      u"prSistema"_qs,      u"prProveedor"_qs,
-        u"prCuenta"_qs,       u"prImpuesto"_qs,      u"prArtProv"_qs,      u"prMercaderia"_qs,
-        u"prCbteDet"_qs,      u"prCosto"_qs,         u"prArtImpto"_qs,     u"prStockMov"_qs,
-        u"prCbteDef"_qs,      u"prCliFianzas"_qs,    u"prLineaCredito"_qs, u"prTasasInt"_qs,
-        u"prConvenio"_qs,     u"prImages"_qs,        u"prCbteValores"_qs,  u"prCbteDst"_qs,
+        u"prPerDom"_qs,       u"prSistema"_qs,      u"prProveedor"_qs,
+        u"prCuenta"_qs,       u"prCbteDet"_qs,      u"prCbteDef"_qs,      u"prCliFianzas"_qs,
+        u"prLineaCredito"_qs, u"prTasasInt"_qs,
+        u"prConvenio"_qs,     u"prCbteValores"_qs,  u"prCbteDst"_qs,
         u"prCbl"_qs,          u"prConvenios"_qs,     u"prCbte"_qs,         u"prValChqEdit"_qs,
-        u"prLstPrArt"_qs,     u"prCbteOrg"_qs,       u"prCbteDefView"_qs,  u"prPlanServicios"_qs,
-        u"prCbteDefConfig"_qs, u"prInmuebleUnidad"_qs, u"prRetencion"_qs,  u"prProvRet"_qs,
+        u"prCbteOrg"_qs,       u"prCbteDefView"_qs,  u"prPlanServicios"_qs,
+        u"prCbteDefConfig"_qs, u"prInmuebleUnidad"_qs, u"prProvRet"_qs,
         u"prPerBancos"_qs,    u"prValTrfEdit"_qs,    u"prCbteDetImpto"_qs, u"prCtaPerAuth"_qs,
         u"prCbteSolic"_qs,    u"prCbteVenc"_qs,      u"prConvGrillaDet"_qs,
     };

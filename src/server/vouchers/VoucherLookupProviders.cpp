@@ -11,18 +11,15 @@ ProviderBuilder list(QStringView name, const TableDecl& table)
     return std::move(ProviderBuilder(name, table, table.name).takeAll().readOnly());
 }
 
-// The definitions with their class and business object, for the pickers
-// that show "definition - class [object]".
-std::shared_ptr<ProviderDecl> definitionsWithClass()
+// The voucher definitions as lookups show them: with their classification
+// and the business object they belong to.
+std::shared_ptr<ProviderDecl> definitionsWithClassification()
 {
-    return ProviderBuilder(u"prCbtesClasif", Tables::CbteDef(), u"CBTE_DEF")
-        .computed(u"CBTE_ID", u"CBTE_DEF.CBTEDEF_ID", ftSmallint)
-        .take({u"CBTE_DSCR"})
-        .join(u"JOIN CBTES_CLASIF CBTES_CLASIF ON CBTES_CLASIF.CBTECLASIF_ID = CBTE_DEF.CBTECLASIF_ID "
-              "JOIN BIZ_OBJ BIZ_OBJ ON BIZ_OBJ.BZO_ID = CBTE_DEF.BZO_ID")
-        .show(Tables::CbtesClasif(), u"CBTES_CLASIF", {u"CBTE_CLASIF"})
-        .computed(u"OBJ_NAME", u"BIZ_OBJ.BZO_DSCR", ftString, 50)
-        .take({u"CBTEDEF_ID", u"BZO_ID", u"CBTETIPO_ID", u"CBTECLASIF_ID"})
+    return ProviderBuilder(u"prCbtesClasif", Tables::CbteDef(), u"d")
+        .take({u"CBTEDEF_ID", u"BZO_ID", u"CBTETIPO_ID", u"CBTECLASIF_ID", u"CBTE_DSCR"})
+        .join(u"JOIN CBTES_CLASIF c ON c.CBTECLASIF_ID = d.CBTECLASIF_ID JOIN BIZ_OBJ b ON b.BZO_ID = d.BZO_ID")
+        .show(Tables::CbtesClasif(), u"c", {u"CBTE_CLASIF"})
+        .computed(u"OBJ_NAME", u"b.BZO_DSCR", ftString, 50)
         .readOnly()
         .build();
 }
@@ -42,7 +39,7 @@ QList<std::shared_ptr<const ProviderDecl>> VoucherLookupProviders()
             .param(u"CBTETIPO_ID", ftSmallint)
             .build(),
         list(u"prCbteEstados", Tables::CbteEstados()).build(),
-        definitionsWithClass(),
+        definitionsWithClassification(),
         // The classes the definitions of a voucher type use.
         list(u"prCbteClasific", Tables::CbtesClasif())
             .where(u"CBTES_CLASIF.CBTECLASIF_ID IN (SELECT d.CBTECLASIF_ID FROM CBTE_DEF d "

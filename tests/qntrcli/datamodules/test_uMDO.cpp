@@ -144,6 +144,10 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         {mdo->tbLocalidad, "LOC_ID"},   {mdo->tbForm, "FRM_ID"},          {mdo->tbUsrSuc, "USR_SUC_ID"},
         {mdo->tbSucursal, "SUC_ID"},    {mdo->tbObSoc, "OBSOC_ID"},       {mdo->tbExtFunction, "EXT_FUNC_ID"},
         {mdo->tbArchivos, "ARCH_ID"},
+        {mdo->tbArticulo, "ART_ID,DEP_ID"}, {mdo->tbImpuesto, "IMPTO_ID"},     {mdo->tbArtProv, "ART_PROV_ID"},
+        {mdo->tbMercaderia, "MERC_ID"},     {mdo->tbCostos, "COSTO_ID"},      {mdo->tbArtImpto, "ART_IMPTO_ID"},
+        {mdo->tbStockMov, "STK_MOV_ID"},    {mdo->tbLstPrArt, "LST_PR_ART_ID"}, {mdo->tbRetencion, "RET_ID"},
+        {mdo->tbImages, "IMG_ID"},
     };
     QStringList servedNames;
     for (const auto& entry : served) {
@@ -154,7 +158,7 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         for (int i = 0; i < entry.dataSet->FieldCount(); ++i)
             if (entry.dataSet->Fields(i)->ProviderFlags() & pfInKey)
                 keys.append(entry.dataSet->Fields(i)->FieldName());
-        EXPECT_EQ(keys, QStringList{QString::fromLatin1(entry.key)});
+        EXPECT_EQ(keys.join(u','), QString::fromLatin1(entry.key));
         entry.dataSet->Close();
     }
     QStringList unserved;

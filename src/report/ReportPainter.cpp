@@ -1,0 +1,148 @@
+#include "report/ReportPainter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
+
+namespace ReportPainter {
+
+// Texts are measured on a fine grid so that heights do not depend on the
+// screen the preparation runs on.
+constexpr double MeasureDpi = 1200;
+constexpr double MmPerInch = 25.4;
+
+const QImage& measureDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        const int dotsPerMeter = qRound(MeasureDpi / MmPerInch * 1000);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return device;
+}
+
+int textFlags(const TPreparedItem& item)
+{
+    int flags = item.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine;
+    switch (item.hAlign) {
+    case TReportHAlign::Left: flags |= Qt::AlignLeft; break;
+    case TReportHAlign::Center: flags |= Qt::AlignHCenter; break;
+    case TReportHAlign::Right: flags |= Qt::AlignRight; break;
+    }
+    switch (item.vAlign) {
+    case TReportVAlign::Top: flags |= Qt::AlignTop; break;
+    case TReportVAlign::Center: flags |= Qt::AlignVCenter; break;
+    case TReportVAlign::Bottom: flags |= Qt::AlignBottom; break;
+    }
+    return flags;
+}
+
+// What the page markers will become, for measuring before the count is known.
+QString measurableText(const QString& text)
+{
+    return PreparedItemText(text, 9999, 9999);
+}
+
+} // namespace ReportPainter
+
+using namespace ReportPainter;
+
+QFont ReportQFont(const TReportFont& font)
+{
+    QFont result(font.family.isEmpty() ? QStringLiteral("Arial") : font.family);
+    result.setPointSizeF(font.size > 0 ? font.size : 10);
+    result.setBold(font.bold);
+    result.setItalic(font.italic);
+    // Hinting would make the widths depend on the device's resolution.
+    result.setHintingPreference(QFont::PreferNoHinting);
+    return result;
+}
+
+double ReportTextHeight(const QString& text, const TReportFont& font, double widthMm, bool wordWrap)
+{
+    const QFontMetricsF metrics(ReportQFont(font), &measureDevice());
+    const double dotsPerMm = MeasureDpi / MmPerInch;
+    const int flags = wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine;
+    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, widthMm * dotsPerMm, 1e7), flags, measurableText(text));
+    return bounds.height() / dotsPerMm;
+}
+
+double ReportRichTextHeight(const QString& html, const TReportFont& font, double widthMm)
+{
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(const_cast<QImage*>(&measureDevice()));
+    document.setDefaultFont(ReportQFont(font));
+    document.setDocumentMargin(0);
+    document.setHtml(measurableText(html));
+    document.setTextWidth(widthMm * MeasureDpi / MmPerInch);
+    return document.size().height() / (MeasureDpi / MmPerInch);
+}
+
+void PaintPreparedPage(QPainter& painter, const TPreparedPage& page, int pageNumber, int pageCount, double dotsPerMm)
+{
+    const auto toDevice = [dotsPerMm](const QRectF& mm) {
+        return QRectF(mm.x() * dotsPerMm, mm.y() * dotsPerMm, mm.width() * dotsPerMm, mm.height() * dotsPerMm);
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const TPreparedItem& item : page.items) {
+        const QRectF rect = toDevice(item.rect);
+        QPen pen(Qt::black);
+        pen.setWidthF(std::max(item.lineWidth * dotsPerMm, 0.5));
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        switch (item.kind) {
+        case TPreparedItem::Text:
+            painter.setFont(ReportQFont(item.font));
+            painter.drawText(rect, textFlags(item), PreparedItemText(item.text, pageNumber, pageCount));
+            if (item.frame)
+                painter.drawRect(rect);
+            break;
+        case TPreparedItem::RichText: {
+            QTextDocument document;
+            document.documentLayout()->setPaintDevice(painter.device());
+            document.setDefaultFont(ReportQFont(item.font));
+            document.setDocumentMargin(0);
+            document.setHtml(PreparedItemText(item.text, pageNumber, pageCount));
+            document.setTextWidth(rect.width());
+            painter.save();
+            painter.translate(rect.topLeft());
+            document.drawContents(&painter, QRectF(0, 0, rect.width(), rect.height()));
+            painter.restore();
+            if (item.frame)
+                painter.drawRect(rect);
+            break;
+        }
+        case TPreparedItem::Image: {
+            if (item.image.isNull())
+                break;
+            QRectF target = rect;
+            if (item.keepAspect) {
+                const QSizeF size = QSizeF(item.image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+                target = QRectF(rect.x() + (rect.width() - size.width()) / 2, rect.y() + (rect.height() - size.height()) / 2,
+                                size.width(), size.height());
+            }
+            painter.drawImage(target, item.image);
+            break;
+        }
+        case TPreparedItem::Line:
+            painter.drawLine(rect.topLeft(), rect.bottomRight());
+            break;
+        case TPreparedItem::Rectangle:
+            painter.drawRect(rect);
+            break;
+        case TPreparedItem::BarCode:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            for (const QRectF& bar : item.bars)
+                painter.drawRect(QRectF(rect.x() + bar.x() * rect.width(), rect.y() + bar.y() * rect.height(),
+                                        bar.width() * rect.width(), bar.height() * rect.height()));
+            break;
+        }
+    }
+    painter.restore();
+}

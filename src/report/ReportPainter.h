@@ -1,0 +1,19 @@
+#pragma once
+
+#include "report/PreparedReport.h"
+
+#include <QFont>
+
+class QPainter;
+
+// The one place that turns template fonts and texts into Qt's, so that the
+// heights the preparation measures are the ones painted.
+QFont ReportQFont(const TReportFont& font);
+// Height in millimetres of a text set in a box widthMm wide.
+double ReportTextHeight(const QString& text, const TReportFont& font, double widthMm, bool wordWrap);
+double ReportRichTextHeight(const QString& html, const TReportFont& font, double widthMm);
+
+// Paints one prepared page at the painter's origin on a device of the given
+// resolution (dots per millimetre); pageNumber is 1-based.
+void PaintPreparedPage(QPainter& painter, const TPreparedPage& page, int pageNumber, int pageCount,
+                       double dotsPerMm);

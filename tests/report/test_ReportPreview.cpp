@@ -1,0 +1,61 @@
+#include "report/ReportPreview.h"
+
+#include "ReportFixture.h"
+#include "report/ReportDataLink.h"
+
+#include <QAction>
+#include <QLabel>
+
+using namespace ReportFixture;
+
+namespace ReportPreviewTest {
+
+struct ThreePages : testing::Test
+{
+    std::unique_ptr<TClientDataSet> socios;
+    TReport report;
+
+    void SetUp() override
+    {
+        QList<VariantArray> rows;
+        for (int i = 0; i < 120; ++i)
+            rows.append({Variant(QStringLiteral("Socio %1").arg(i))});
+        socios = MakeDataSet(QStringLiteral("tbSocios"), {"NOMBRE:str"}, rows);
+        report.DataLinks().Add(TReportDataLink(QStringLiteral("dbSocios"), socios.get()));
+        report.Template().bands.push_back(DataBand(TReportBandKind::MasterData, QStringLiteral("MasterData1"),
+                                                   QStringLiteral("dbSocios"), 5,
+                                                   {Text(QStringLiteral("Nombre"), QStringLiteral("[dbSocios.NOMBRE]"))}));
+        report.PrepareReport();
+        ASSERT_EQ(report.PreparedPages().PageCount(), 3);
+    }
+};
+
+TEST_F(ThreePages, ThePreviewWalksThePagesAndZooms)
+{
+    TReportPreviewWindow window(report);
+    EXPECT_EQ(window.acEdit, nullptr); // editing is off unless the caller allows it
+    EXPECT_EQ(window.PageLabel()->text().trimmed(), QStringLiteral("Página 1 de 3"));
+    EXPECT_FALSE(window.acPrior->isEnabled());
+    window.acLast->trigger();
+    EXPECT_EQ(window.PageLabel()->text().trimmed(), QStringLiteral("Página 3 de 3"));
+    EXPECT_FALSE(window.acNext->isEnabled());
+    window.acPrior->trigger();
+    EXPECT_EQ(window.PageIndex(), 1);
+
+    const int width = window.PageView()->pixmap().width();
+    window.acZoomIn->trigger();
+    EXPECT_NEAR(window.PageView()->pixmap().width(), width * 1.25, 2);
+    window.acZoomOut->trigger();
+    window.acZoomOut->trigger();
+    EXPECT_NEAR(window.PageView()->pixmap().width(), width / 1.25, 2);
+}
+
+TEST_F(ThreePages, ACallerThatAllowsEditingGetsTheEditButton)
+{
+    report.PreviewOptions.AllowEdit = true;
+    TReportPreviewWindow window(report);
+    ASSERT_NE(window.acEdit, nullptr);
+    EXPECT_EQ(window.acEdit->text(), QStringLiteral("Editar"));
+}
+
+} // namespace ReportPreviewTest
