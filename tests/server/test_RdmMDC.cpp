@@ -448,6 +448,16 @@ TEST_P(RdmMDCTest, AManualBooksNumberMustBeFreeInItsSeries)
     EXPECT_EQ(firstError(save(0)), u"Debe ingresar el número del comprobante."_qs);
     EXPECT_TRUE(save(1501).errors.isEmpty());
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTES WHERE TAL_ID = ?"_qs, {DeliveryNotes}).toInt(), 2);
+
+    // A voucher without a book keeps what the clerk typed.
+    ProviderDelta unbooked = voucherDelta(DeliveryNoteDefinition, 0, issued, {money(u"1")}, 1500);
+    unbooked.packet.levels[0].store.setNull(0, unbooked.packet.levels[0].store.indexOf(u"TAL_ID"));
+    const ApplyResult withoutBook = apply(unbooked, Variant());
+    ASSERT_TRUE(withoutBook.errors.isEmpty()) << firstError(withoutBook).toStdString();
+    EXPECT_EQ(db().scalar(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs,
+                          {changedValue(withoutBook, 0, 0, u"CBTE_ID"_qs).toInt()})
+                  .toInt(),
+              1500);
 }
 
 // Saves on connections of their own, each in its thread.
@@ -528,6 +538,45 @@ TEST_P(RdmMDCTest, TwoReceiptsImputingOneBalanceAtOnceNeverTakeItBelowZero)
     EXPECT_EQ(refusals, QStringList{u"El monto a imputar debe ser menor o igual que el saldo del comprobante."_qs});
     EXPECT_EQ(balanceOf(owed), money(u"30"));
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ?"_qs, {owed}).toInt(), 1);
+}
+
+TEST_P(RdmMDCTest, RemovingAnImputationGivesTheBalanceBackAndAStoredNumberKeepsItsPlace)
+{
+    const int owed = owedVoucher(money(u"100"));
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    ProviderDelta receipt = voucherDelta(ReceiptDefinition, Receipts, issued, {money(u"40")}, 0, u"prRecibo"_qs);
+    const int imputationLevel = levelOf(receipt.packet, 0, u"qrRecImput"_qs);
+    receipt.add(imputationLevel, rsInserted,
+                {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, owed}, {u"CBTE_APLIC_ID"_qs, -1},
+                 {u"MONTO_IMPUT"_qs, money(u"40")}},
+                0);
+    const ApplyResult saved = apply(receipt, Variant(), nullptr, 0, u"prRecibo"_qs);
+    ASSERT_TRUE(saved.errors.isEmpty()) << firstError(saved).toStdString();
+    EXPECT_EQ(balanceOf(owed), money(u"60"));
+    const int receiptId = changedValue(saved, 0, 0, u"CBTE_ID"_qs).toInt();
+    const int number = changedValue(saved, 0, 0, u"CBTE_NRO"_qs).toInt();
+    const int imputation = changedValue(saved, imputationLevel, 0, u"CBTEIMPUT_ID"_qs).toInt();
+
+    // The clerk removes the imputation from the stored receipt.
+    ProviderDelta removal(provider(u"prRecibo"_qs));
+    const auto header = removal.add(0, rsUnmodified, {{u"CBTE_ID"_qs, receiptId}});
+    removal.packet.levels[0].rowStates[header] = quint8(rsUnmodified | rsDetailUpdates);
+    removal.add(imputationLevel, rsDeleted,
+                {{u"CBTEIMPUT_ID"_qs, imputation}, {u"CBTE_ID"_qs, owed}, {u"CBTE_APLIC_ID"_qs, receiptId},
+                 {u"MONTO_IMPUT"_qs, money(u"40")}},
+                header);
+    const ApplyResult removed = apply(removal, Variant(), nullptr, 0, u"prRecibo"_qs);
+    ASSERT_TRUE(removed.errors.isEmpty()) << firstError(removed).toStdString();
+    EXPECT_EQ(balanceOf(owed), money(u"100"));
+
+    // An automatically numbered voucher keeps its number.
+    ProviderDelta renumber(provider(u"prRecibo"_qs));
+    renumber.add(0, rsOriginal, {{u"CBTE_ID"_qs, receiptId}, {u"CBTE_NRO"_qs, number}, {u"TAL_ID"_qs, Receipts}});
+    renumber.add(0, rsModified,
+                 {{u"CBTE_ID"_qs, receiptId}, {u"CBTE_NRO"_qs, number + 50}, {u"TAL_ID"_qs, Receipts}});
+    EXPECT_EQ(firstError(apply(renumber, Variant(), nullptr, 0, u"prRecibo"_qs)),
+              u"El número de un comprobante de un talonario automático no se puede modificar."_qs);
+    EXPECT_EQ(db().scalar(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {receiptId}).toInt(), number);
 }
 
 TEST_P(RdmMDCTest, TheCallsAnswerFromTheVoucherTablesAndThePendingOnesRefuse)

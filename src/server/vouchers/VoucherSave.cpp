@@ -43,7 +43,7 @@ TDateTime issueDate(const ApplyRow& row)
 // Numbers a new voucher from its book, or checks the number a clerk typed.
 void numberNewVoucher(ApplyRow& row)
 {
-    const int talId = row.current(u"TAL_ID"_qs).toInt();
+    const int talId = int(keyValue(row.current(u"TAL_ID"_qs)));
     if (talId <= 0)
         return;
     const VoucherBook book = VoucherBook::load(row.database, talId);
@@ -58,7 +58,7 @@ void numberNewVoucher(ApplyRow& row)
         return;
     }
     row.serverColumns.insert(u"NRO_PERIODO"_qs, period);
-    const int number = row.current(u"CBTE_NRO"_qs).toInt();
+    const int number = int(keyValue(row.current(u"CBTE_NRO"_qs)));
     if (number <= 0)
         throw Exception(u"Debe ingresar el número del comprobante."_qs);
     CheckNumberFree(row.database, book, period, number, 0);
@@ -68,7 +68,7 @@ void numberNewVoucher(ApplyRow& row)
 // number may be corrected while it stays free.
 void renumberStoredVoucher(ApplyRow& row)
 {
-    const int talId = row.current(u"TAL_ID"_qs).toInt();
+    const int talId = int(keyValue(row.current(u"TAL_ID"_qs)));
     const bool numberChanged = changed(row, u"TAL_ID"_qs) || changed(row, u"CBTE_NRO"_qs)
                                || changed(row, u"CBTE_PTOVTA"_qs) || changed(row, u"CBTE_LETRA"_qs);
     if (talId <= 0 || (!numberChanged && !changed(row, u"FEC_EMISION"_qs)))
@@ -80,7 +80,7 @@ void renumberStoredVoucher(ApplyRow& row)
     row.values.insert(u"CBTE_PTOVTA"_qs, book.pointOfSale);
     row.values.insert(u"CBTE_LETRA"_qs, book.letter);
     row.serverColumns.insert(u"NRO_PERIODO"_qs, period);
-    CheckNumberFree(row.database, book, period, row.current(u"CBTE_NRO"_qs).toInt(),
+    CheckNumberFree(row.database, book, period, int(keyValue(row.current(u"CBTE_NRO"_qs))),
                     int(keyValue(row.current(u"CBTE_ID"_qs))));
 }
 
@@ -383,7 +383,7 @@ void VoucherHeaderRule(ApplyRow& row)
     switch (row.kind) {
     case ApplyKind::Insert: {
         WriteSessionUser(row);
-        const int type = definitionType(row.database, row.current(u"CBTEDEF_ID"_qs).toInt());
+        const int type = definitionType(row.database, int(keyValue(row.current(u"CBTEDEF_ID"_qs))));
         row.serverColumns.insert(u"CBTETIPO_ID"_qs, type);
         row.serverColumns.insert(u"FEC_ALTA"_qs, SqlDialect::dateTimeText(TDateTime::now()));
         const Variant state = row.current(u"CBTE_EST_ID"_qs);
@@ -397,7 +397,7 @@ void VoucherHeaderRule(ApplyRow& row)
         row.values.insert(u"USR_ID"_qs, row.oldValues.value(u"USR_ID"_qs));
         if (changed(row, u"CBTEDEF_ID"_qs))
             row.serverColumns.insert(u"CBTETIPO_ID"_qs,
-                                     definitionType(row.database, row.current(u"CBTEDEF_ID"_qs).toInt()));
+                                     definitionType(row.database, int(keyValue(row.current(u"CBTEDEF_ID"_qs)))));
         renumberStoredVoucher(row);
         return;
     case ApplyKind::Delete:

@@ -32,14 +32,19 @@ void StockMovementRule(ApplyRow& row)
     } else {
         row.values.insert(u"USR_ID"_qs, row.oldValues.value(u"USR_ID"_qs));
     }
-    const qint64 article = row.current(u"ART_ID"_qs).toInt64();
+    const auto number = [&row](const QString& field) {
+        const Variant value = row.current(field);
+        return value.isEmptyOrNull() ? 0.0 : value.toDouble();
+    };
+    const qint64 article = qint64(number(u"ART_ID"_qs));
     if (!keptBySerial(row.database, article))
         return;
-    const QString serial = row.current(u"NRO_SERIE"_qs).toString().trimmed();
+    const Variant sentSerial = row.current(u"NRO_SERIE"_qs);
+    const QString serial = sentSerial.isEmptyOrNull() ? QString() : sentSerial.toString().trimmed();
     if (serial.isEmpty())
         throw Exception(u"Debe ingresar el número de serie del artículo."_qs);
     row.values.insert(u"NRO_SERIE"_qs, serial);
-    const double quantity = row.current(u"CANT"_qs).toDouble();
+    const double quantity = number(u"CANT"_qs);
     if (quantity >= 0)
         return;
     const Variant own = row.current(u"STK_MOV_ID"_qs);
@@ -47,7 +52,7 @@ void StockMovementRule(ApplyRow& row)
         row.database
             .scalar(u"SELECT COALESCE(SUM(CANT), 0) FROM STOCK_MOV WHERE ART_ID = ? AND DEP_ID = ? "
                     "AND NRO_SERIE = ? AND STK_MOV_ID <> ?"_qs,
-                    {QVariant(article), row.current(u"DEP_ID"_qs).toInt(), serial,
+                    {QVariant(article), int(number(u"DEP_ID"_qs)), serial,
                      QVariant(own.isNumeric() && own.toInt64() > 0 ? own.toInt64() : qint64(0))})
             .toDouble();
     if (inStock + quantity < -0.00005)
