@@ -3,6 +3,7 @@
 #include "qntrcli/core/uDMI.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uMDA.h"
+#include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[])
         CreateDataModule<TMDA>(&app);
         // The other domain modules join here, in the program's order, as they are built;
         // the script module comes after them because it publishes those that exist.
+        CreateDataModule<TMDC>(&app);
         TMDO* mdo = CreateDataModule<TMDO>(&app);
         CreateDataModule<TMDS>(&app);
         MD().SetUserGroupsSource([mdu](int UsrID) {

@@ -12,6 +12,24 @@ void createVersionTable(Database& database)
     database.exec(u"CREATE TABLE IF NOT EXISTS schema_version (MODULE VARCHAR(40) PRIMARY KEY, VERSION INTEGER NOT NULL)"_qs);
 }
 
+// The table's CREATE statements without the columns later steps add.
+QStringList createStatements(const TableDecl& table, const QList<MigrationStep>& steps, int version)
+{
+    QStringList later;
+    for (const MigrationStep& step : steps)
+        if (step.version > version)
+            for (const MigrationStep::AddedColumn& added : step.addedColumns)
+                if (added.table == &table)
+                    later.append(added.column.toUpper());
+    if (later.isEmpty())
+        return table.createStatements();
+    QList<TableColumn> columns;
+    for (const TableColumn& column : table.columns)
+        if (!later.contains(column.name.toUpper()))
+            columns.append(column);
+    return TableDecl(table.name, columns, table.indexes).createStatements();
+}
+
 } // namespace MigrationsDetail
 
 using namespace MigrationsDetail;
@@ -60,8 +78,12 @@ void Migrations::run(Database& database) const
                 if (step.version <= current)
                     continue;
                 for (const TableDecl* table : step.tables)
-                    for (const QString& statement : table->createStatements())
+                    for (const QString& statement : createStatements(*table, module.steps, step.version))
                         database.exec(database.dialect().expandTypes(statement));
+                for (const MigrationStep::AddedColumn& added : step.addedColumns)
+                    database.exec(database.dialect().expandTypes(
+                        u"ALTER TABLE %1 ADD COLUMN %2"_qs.arg(added.table->name,
+                                                              TableDecl::columnDefinition(added.table->column(added.column)))));
                 for (const QString& statement : step.statements)
                     database.exec(database.dialect().expandTypes(statement));
                 if (step.code)

@@ -25,6 +25,15 @@ struct MigrationStep
     QStringList statements;
     std::function<void(Database&)> code;
     QList<const TableDecl*> tables; // in order: a table after those it references
+    // Columns of a declared table an earlier step created, added by this
+    // step (ALTER TABLE ... ADD COLUMN, before the statements). A table
+    // created by an earlier step of the same run leaves them out until then.
+    struct AddedColumn
+    {
+        const TableDecl* table = nullptr;
+        QString column;
+    };
+    QList<AddedColumn> addedColumns;
 };
 
 // The versioned schema of every module. Each module registers its ordered

@@ -1,5 +1,6 @@
 #include "server/RdmMDC.h"
 
+#include "server/core/PlanCalls.h"
 #include "server/vouchers/PricingCalls.h"
 #include "server/vouchers/VoucherCalls.h"
 #include "server/vouchers/VoucherProviders.h"
@@ -10,4 +11,5 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
         addProvider(provider);
     AddVoucherCalls(*this);
     AddPricingCalls(*this);
+    AddPlanCalls(*this);
 }

@@ -27,7 +27,7 @@ struct Counter
     const char16_t* table;  // empty while the table is not on this server
     const char16_t* column;
 };
-constexpr Counter Agreements{1, u"", u""};
+constexpr Counter Agreements{1, u"CONVENIOS", u"CONV_NRO"};
 constexpr Counter ChequeBooks{2, u"", u""};
 constexpr Counter Guarantees{3, u"", u""};
 constexpr Counter Branches{4, u"SUCURSALES", u"NRO_SUC"};

@@ -2,6 +2,8 @@
 
 #include "common/Exceptions.h"
 #include "server/articles/ArticleProviders.h"
+#include "server/core/AgreementCalls.h"
+#include "server/core/BzoPropCalls.h"
 #include "server/core/SingleObjectProviders.h"
 
 namespace RdmMDODetail {
@@ -9,11 +11,8 @@ namespace RdmMDODetail {
 const char16_t* callName(int number)
 {
     switch (number) {
-    case 3: return u"GetBzoPropValue";
-    case 4: return u"GetBzoPropValues";
     case 5: return u"CheckValCode";
     case 6: return u"CheckValCodeEdit";
-    case 11: return u"GetConvGrillaID";
     }
     return u"";
 }
@@ -26,6 +25,8 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
         addProvider(provider);
     for (const auto& provider : ArticleSingleObjectProviders())
         addProvider(provider);
+    AddBzoPropCalls(*this);
+    AddAgreementCalls(*this);
     for (int number : PendingCalls()) {
         const QString name = QString::fromUtf16(RdmMDODetail::callName(number));
         addCall({number, name, {u"SessionID"_qs}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {
@@ -38,6 +39,6 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
 
 const QList<int>& RdmMDO::PendingCalls()
 {
-    static const QList<int> pending{3, 4, 5, 6, 11};
+    static const QList<int> pending{5, 6};
     return pending;
 }

@@ -9,15 +9,17 @@
 //
 // Its calls (the session id first in each):
 //
-//  3 GetBzoPropValue   kind, property id, object id, flag: the property's value as text
-//  4 GetBzoPropValues  kind, object id: packet of PROP_NAME, VALOR rows
+//  3 GetBzoPropValue   kind, property id, object id, flag: the object's value as
+//                      text; without one, the property's default (VALOR_DEFECTO)
+//                      when the flag is set, an empty text when it is clear
+//  4 GetBzoPropValues  kind, object id: packet of the object's PROP_NAME, VALOR rows
 //  5 CheckValCode      VAL_ID, code: Boolean
 //  6 CheckValCodeEdit  VAL_ID, code: Boolean
-// 11 GetConvGrillaID   CONV_ID: the agreement's instalment grid id, <= 0 for none
+// 11 GetConvGrillaID   CONV_ID: the agreement's active instalment grid, -1 for none
 //
-// The business-object properties, values and agreement grids they read are
-// not on this server yet: PendingCalls() lists those calls and they refuse
-// to run.
+// Kind 6 (voucher definitions) keeps its values apart from the other kinds'.
+// The cheque tables calls 5 and 6 read are not on this server yet:
+// PendingCalls() lists those calls and they refuse to run.
 class RdmMDO : public ServerModule
 {
 public:

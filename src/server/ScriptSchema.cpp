@@ -77,6 +77,19 @@ const TableDecl& Tables::ExtFunctions()
         Text(u"DESCRIPCION", 100).required(),
         Integer(u"EVENTO_ID"),
         Flag(u"ENABLED", u'S'),
+        Smallint(u"EXT_FUNC_CATEG_ID").references(ExtFuncCateg()),
+    }};
+    return table;
+}
+
+// What a function computes, which tells the windows that offer functions
+// which ones to list.
+const TableDecl& Tables::ExtFuncCateg()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"EXT_FUNC_CATEGORIAS", {
+        GivenKey(u"EXT_FUNC_CATEG_ID", ftSmallint),
+        Text(u"EXT_FUNC_CATEGORIA", 50).required(),
     }};
     return table;
 }
@@ -282,5 +295,18 @@ void AddScriptMigrations(Migrations& migrations)
     MigrationStep neighboursDemo;
     neighboursDemo.version = 5;
     neighboursDemo.code = ScriptSchemaDetail::insertDemoCreditLineRows;
-    migrations.add(u"script"_qs, {readerRole, schema, demo, neighbours, neighboursDemo});
+    MigrationStep categories;
+    categories.version = 6;
+    categories.tables = {&Tables::ExtFuncCateg()};
+    categories.addedColumns = {{&Tables::ExtFunctions(), u"EXT_FUNC_CATEG_ID"_qs}};
+    categories.statements = {
+        u"INSERT INTO EXT_FUNC_CATEGORIAS (EXT_FUNC_CATEG_ID, EXT_FUNC_CATEGORIA) VALUES "
+        "(1, 'Conceptos de líneas de crédito'), (2, 'Retenciones'), (3, 'Liquidación de servicios'), "
+        "(4, 'Servicios y categorías de socios'), (5, 'Vencimientos de comprobantes'), (6, 'Alquileres'), "
+        "(7, 'Perfil transaccional')"_qs,
+        u"UPDATE EXT_FUNCTIONS SET EXT_FUNC_CATEG_ID = 4 WHERE DESCRIPCION = 'Cuota del plan con adherentes'"_qs,
+        u"UPDATE EXT_FUNCTIONS SET EXT_FUNC_CATEG_ID = 2 WHERE DESCRIPCION = 'Retención de ganancias por escala'"_qs,
+        u"UPDATE EXT_FUNCTIONS SET EXT_FUNC_CATEG_ID = 1 WHERE DESCRIPCION = 'Gastos administrativos del préstamo'"_qs,
+    };
+    migrations.add(u"script"_qs, {readerRole, schema, demo, neighbours, neighboursDemo, categories});
 }

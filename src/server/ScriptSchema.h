@@ -3,7 +3,8 @@
 class Migrations;
 struct TableDecl;
 
-// Module "script": stored functions (EXT_FUNCTIONS), the objects published
+// Module "script": stored functions (EXT_FUNCTIONS) with their categories
+// (EXT_FUNC_CATEGORIAS), the objects published
 // to them (OBJ_PUBLISHED, EXT_FUNC_OBJ), stored queries (QUERYS) and the
 // definitions of configurable text files (ARCH_TIPO, ARCHIVOS, ARCH_SEC,
 // CONV_ARCH), with their demo rows; on PostgreSQL also the role stored SQL
@@ -15,6 +16,7 @@ void AddScriptMigrations(Migrations& migrations);
 
 namespace Tables {
 const TableDecl& ExtFunctions();
+const TableDecl& ExtFuncCateg();
 const TableDecl& ObjPublished();
 const TableDecl& ExtFuncObj();
 const TableDecl& Querys();

@@ -1,6 +1,7 @@
 #include "server/Migrations.h"
 
 #include "server/Database.h"
+#include "server/TableDecl.h"
 #include "ServerTestDatabase.h"
 
 namespace MigrationsTests {
@@ -39,6 +40,46 @@ TEST_P(MigrationsTest, RunsEachStepOnceAndRecordsTheVersion)
     later.run(db());
     EXPECT_EQ(Migrations::currentVersion(db(), u"demo"_qs), 3);
     EXPECT_EQ(db().exec(u"UPDATE DEMO SET NOTA = ?"_qs, {u"ok"_qs}), 1);
+}
+
+// A column a later step adds to a declared table, referencing a table that
+// step creates, reaches both a database that had the table and a new one.
+TEST_P(MigrationsTest, AColumnAddedByALaterStepReachesOldAndNewDatabases)
+{
+    using namespace TableColumns;
+    static const TableDecl kinds{u"KINDS", {GivenKey(u"KIND_ID", ftSmallint), Text(u"KIND", 20)}};
+    static const TableDecl items{u"ITEMS", {Key(u"ITEM_ID"), Text(u"ITEM", 20), Smallint(u"KIND_ID").references(kinds)}};
+    // What the table was before the column was declared.
+    static const TableDecl oldItems{u"ITEMS", {Key(u"ITEM_ID"), Text(u"ITEM", 20)}};
+    MigrationStep old;
+    old.version = 1;
+    old.tables = {&oldItems};
+    old.statements = {u"INSERT INTO ITEMS (ITEM) VALUES ('viejo')"_qs};
+    MigrationStep created;
+    created.version = 1;
+    created.tables = {&items};
+    created.statements = {u"INSERT INTO ITEMS (ITEM) VALUES ('viejo')"_qs};
+    MigrationStep added;
+    added.version = 2;
+    added.tables = {&kinds};
+    added.addedColumns = {{&items, u"KIND_ID"_qs}};
+    added.statements = {u"INSERT INTO KINDS (KIND_ID, KIND) VALUES (1, 'uno')"_qs, u"UPDATE ITEMS SET KIND_ID = 1"_qs};
+
+    Migrations first;
+    first.add(u"items"_qs, {old});
+    first.run(db());
+    Migrations second;
+    second.add(u"items"_qs, {created, added});
+    second.run(db());
+    EXPECT_EQ(db().scalar(u"SELECT KIND_ID FROM ITEMS WHERE ITEM = 'viejo'"_qs).toInt(), 1);
+
+    Migrations fresh;
+    fresh.add(u"items2"_qs, {created, added});
+    db().exec(u"DROP TABLE ITEMS"_qs);
+    db().exec(u"DROP TABLE KINDS"_qs);
+    fresh.run(db());
+    EXPECT_EQ(db().scalar(u"SELECT KIND_ID FROM ITEMS WHERE ITEM = 'viejo'"_qs).toInt(), 1);
+    EXPECT_THROW(db().exec(u"INSERT INTO ITEMS (ITEM, KIND_ID) VALUES ('roto', 7)"_qs), EDatabaseError);
 }
 
 TEST_P(MigrationsTest, AFailingStepLeavesNoPartOfTheRun)

@@ -14,6 +14,9 @@
 #include "server/articles/ArticlesDemo.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/RecordSetQuery.h"
+#include "server/vouchers/PricingRules.h"
+
+#include <QSqlQuery>
 
 namespace RdmMDATests {
 
@@ -198,57 +201,39 @@ TEST_P(RdmMDATest, EnteringSerialsAlreadyInStockAreReported)
     EXPECT_THROW(mda(7, {u"no es un paquete"_qs}), Exception);
 }
 
-TEST(ArticlePrices, PercentagesRoundHalfAwayFromZeroFromTheExactProduct)
-{
-    struct Case
-    {
-        Currency value, percent, percentOf, raised;
-    };
-    const QList<Case> cases{
-        {8500_cur, 21_cur, 1785_cur, 10285_cur},
-        {4200_cur, 10.5_cur, 441_cur, 4641_cur},
-        {0.0001_cur, 50_cur, 0.0001_cur, 0.0002_cur},    // 0.00005: a tie goes up
-        {0.0003_cur, 50_cur, 0.0002_cur, 0.0005_cur},    // 0.00015
-        {0.0005_cur, 50_cur, 0.0003_cur, 0.0008_cur},    // 0.00025: ties-to-even would give 0.0002
-        {-0.0005_cur, 50_cur, -0.0003_cur, -0.0008_cur}, // away from zero on the negative side too
-        {100.0001_cur, 1.5_cur, 1.5_cur, 101.5001_cur},  // 1.5000015
-        {7182_cur, 20.19_cur, 1450.0458_cur, 8632.0458_cur},
-        {100_cur, -100_cur, -100_cur, 0_cur},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.value.toString().toStdString() + " " + test.percent.toString().toStdString());
-        EXPECT_EQ(PercentOf(test.value, test.percent), test.percentOf);
-        EXPECT_EQ(RaisedBy(test.value, test.percent), test.raised);
-    }
-    EXPECT_EQ(PriceWithTaxes({21_cur, 1500_cur}, 350000_cur), 425000_cur);
-}
-
 // The bulk change of a list, option by option: what it changes and how it rounds.
 TEST_P(RdmMDATest, BulkPercentageChangeRecomputesTheListRows)
 {
     struct Case
     {
         int option;
+        int list;
         int article;
         Currency percent;
         Currency margin, net, final_;
     };
+    // A tie at the fifth decimal: 0.0003 x 1.5 = 0.00045 goes up to 0.0005.
+    db().exec(u"INSERT INTO LST_PR_ART (LST_PR_ID, ART_ID, MDA_ID, PORC_MARGEN, PR_NETO, PR_FINAL) "
+              "VALUES (2, ?, 1, 0, '0.0003', '0.0003')"_qs,
+              {Yerba});
     const QList<Case> cases{
         // cost 7182, margin 18.35: margin 20.185 -> 20.19, net 7182 x 1.2019, final x 1.21
-        {0, Mate, 10_cur, 20.19_cur, 8632.0458_cur, 10444.7754_cur},
+        {0, 1, Mate, 10_cur, 20.19_cur, 8632.0458_cur, 10444.7754_cur},
         // net 4200 x 1.025; margin over cost 2900: 48.4483 -> 48.45; VAT 10.5%
-        {1, Yerba, 2.5_cur, 48.45_cur, 4305_cur, 4757.025_cur},
+        {1, 1, Yerba, 2.5_cur, 48.45_cur, 4305_cur, 4757.025_cur},
         // cost 240000 x 1.01 = 242400 with margin 45.83; VAT 21% and 1500 fixed
-        {2, Celular, 1_cur, 45.83_cur, 353491.92_cur, 429225.2232_cur},
+        {2, 1, Celular, 1_cur, 45.83_cur, 353491.92_cur, 429225.2232_cur},
         // no cost: the net moves alone, the margin stays
-        {1, GastosAdm, -10_cur, 0_cur, 2250_cur, 2722.5_cur},
+        {1, 1, GastosAdm, -10_cur, 0_cur, 2250_cur, 2722.5_cur},
+        // 0.0005 x 1.105 = 0.0005525 -> 0.0006; the margin over 2900 is -100
+        {1, 2, Yerba, 50_cur, -100_cur, 0.0005_cur, 0.0006_cur},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(testing::Message() << "option " << test.option << " article " << test.article);
-        EXPECT_EQ(mda(5, {test.option, BaseLstPrId, Variant::arrayOf({test.article}), test.percent}).toInt(), 1);
-        const QString row = u"SELECT %1 FROM LST_PR_ART WHERE LST_PR_ID = 1 AND ART_ID = ?"_qs;
+        EXPECT_EQ(mda(5, {test.option, test.list, Variant::arrayOf({test.article}), test.percent}).toInt(), 1);
+        const QString row = u"SELECT %1 FROM LST_PR_ART WHERE LST_PR_ID = ? AND ART_ID = ?"_qs;
         const auto column = [&](const QString& name) {
-            return amount(row.arg(db().dialect().selectExpression(name, ftBCD)), {test.article});
+            return amount(row.arg(db().dialect().selectExpression(name, ftBCD)), {test.list, test.article});
         };
         EXPECT_EQ(column(u"PORC_MARGEN"_qs), test.margin);
         EXPECT_EQ(column(u"PR_NETO"_qs), test.net);
@@ -260,7 +245,7 @@ TEST_P(RdmMDATest, BulkPercentageChangeRecomputesTheListRows)
                      {Celular}),
               242400_cur);
     // Articles outside the list change nothing.
-    EXPECT_EQ(mda(5, {1, 2, Variant::arrayOf({Yerba, RetGanancias}), 5_cur}).toInt(), 0);
+    EXPECT_EQ(mda(5, {1, 2, Variant::arrayOf({Celular, RetGanancias}), 5_cur}).toInt(), 0);
 
     for (const auto& [option, percent] : QList<QPair<int, Currency>>{
              {1, 0_cur}, {1, -100.01_cur}, {2, -5_cur}, {7, 5_cur}}) {
@@ -304,6 +289,28 @@ TEST_P(RdmMDATest, CostAndClassificationOfAnArticle)
     EXPECT_THROW(mda(2, {999, 1}), Exception);
     EXPECT_EQ(mda(3, {RetGanancias}).toInt(), 6);
     EXPECT_EQ(mda(3, {999}).toInt(), -1);
+    // A voucher that moved no stock out has no origin deposit.
+    EXPECT_EQ(mda(6, {999}).toString(), QString());
+}
+
+// A stock movement is the session user's, whoever the client names.
+TEST_P(RdmMDATest, AStockMovementIsTheSessionUsers)
+{
+    ProviderEngine engine(db());
+    const ProviderDecl& movements = provider(u"rdmMDA"_qs, u"prStockMov"_qs);
+    ProviderDelta delta(movements);
+    delta.add(0, rsInserted,
+              {{u"STK_MOV_ID"_qs, -1}, {u"ART_ID"_qs, Yerba}, {u"DEP_ID"_qs, DepositoFilial},
+               {u"FECHA"_qs, day(2026, 12, 12)}, {u"CANT"_qs, 3.0}, {u"NRO_SERIE"_qs, u""_qs}, {u"USR_ID"_qs, 999}});
+    const int clerk = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs).toInt();
+    ApplyRequest request;
+    request.userId = clerk;
+    const ApplyResult result = engine.applyUpdates(movements, delta.packet, 0, request);
+    ASSERT_TRUE(result.errors.isEmpty()) << result.errors[0].message.toStdString();
+    EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM STOCK_MOV WHERE ART_ID = ? AND DEP_ID = ?"_qs, {Yerba, DepositoFilial})
+                  .toInt(),
+              clerk);
+    EXPECT_DOUBLE_EQ(mda(1, {Yerba, DepositoFilial, day(2026, 12, 12)}).toDouble(), 3);
 }
 
 // An article goes with its own parts; one that moved stock is kept.
@@ -386,6 +393,29 @@ TEST_P(RdmMDATest, TheVoucherArticleCarriesTheDepositStockAtTheDate)
     };
     EXPECT_EQ(withdrawn(day(2026, 12, 14)), QStringList{u"N"_qs});
     EXPECT_EQ(withdrawn(day(2026, 12, 15)), QStringList{u"S"_qs});
+}
+
+// The demo's prices agree with the rules that compute them: each final price
+// is its net with the article's sale taxes, the provider's purchase price its
+// list price after the chained discounts.
+TEST_P(RdmMDATest, TheDemoPricesAgreeWithTheirTaxesAndDiscounts)
+{
+    const SqlDialect& dialect = db().dialect();
+    int rows = 0;
+    db().select(u"SELECT ART_ID, %1, %2 FROM LST_PR_ART"_qs.arg(dialect.selectExpression(u"PR_NETO"_qs, ftBCD),
+                                                            dialect.selectExpression(u"PR_FINAL"_qs, ftBCD)),
+                {}, [&](const QSqlQuery& row) {
+                    ++rows;
+                    const int article = row.value(0).toInt();
+                    const Currency net = dialect.fromSqlValue(row.value(1), ftBCD, u"PR_NETO"_qs).toCurrency();
+                    const Currency final_ = dialect.fromSqlValue(row.value(2), ftBCD, u"PR_FINAL"_qs).toCurrency();
+                    EXPECT_EQ(FinalFromNet(net, ArticleSaleTaxes(db(), article)), final_) << article;
+                });
+    EXPECT_EQ(rows, 5);
+    const Currency purchase = amount(u"SELECT %1 FROM ART_PROV"_qs.arg(dialect.selectExpression(u"PR_CPRA"_qs, ftBCD)));
+    const Currency list = amount(u"SELECT %1 FROM ART_PROV"_qs.arg(dialect.selectExpression(u"PR_LISTA"_qs, ftBCD)));
+    EXPECT_EQ(ChainedDiscounts(list, {-10_cur, -5_cur}), purchase);
+    EXPECT_EQ(purchase, 6840_cur);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDATest, testing::ValuesIn(TestBackends()), BackendName);

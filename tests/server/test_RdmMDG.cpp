@@ -280,8 +280,9 @@ TEST_P(RdmMDGTest, TwoConnectionsTakingNumbersInParallelNeverShareOne)
 
 TEST_P(RdmMDGTest, EachCounterNumbersItsOwnRowsAndSkipsNumbersAlreadyStored)
 {
-    EXPECT_EQ(mdg(1).toInt(), 1);
-    EXPECT_EQ(mdg(1).toInt(), 2);
+    const int agreements = db().scalar(u"SELECT MAX(CONV_NRO) FROM CONVENIOS"_qs).toInt();
+    EXPECT_EQ(mdg(1).toInt(), agreements + 1);
+    EXPECT_EQ(mdg(1).toInt(), agreements + 2);
     EXPECT_EQ(mdg(2).toInt(), 1);
     EXPECT_EQ(mdg(9).toInt(), 1);
     db().exec(u"INSERT INTO SUCURSALES (NRO_SUC, SUCURSAL) VALUES (40, 'Cargada a mano')"_qs);

@@ -82,6 +82,66 @@ TEST_P(RdmMDOTest, WhatTheServerCannotServeYetIsRefused)
     }
 }
 
+// A value of the object's own, else the property's default only when the
+// flag asks for it; the kinds keep their values apart.
+TEST_P(RdmMDOTest, APropertyValueFallsBackToItsDefaultOnlyWithTheFlag)
+{
+    db().exec(u"INSERT INTO BZO_PROP_VAL (BZO_ID, ID, BZOPROP_ID, VALOR) VALUES (1, 7, 2, 'Renuncia')"_qs);
+    const struct
+    {
+        int kind, property, object;
+        bool flag;
+        QString expected;
+    } cases[] = {
+        {6, 18, 1, true, u"1"_qs},   // the definition's own value
+        {6, 18, 1, false, u"1"_qs},
+        {6, 18, 2, true, u"-1"_qs},  // none of its own: the default
+        {6, 18, 2, false, QString()},
+        {6, 99, 1, true, QString()}, // no such property
+        {1, 2, 7, false, u"Renuncia"_qs},
+        {6, 2, 7, true, QString()},  // a client's value is not a definition's
+        {1, 2, 8, true, QString()},  // a property without default
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.property << " " << c.object << " " << c.flag);
+        const Variant value = call(u"rdmMDO"_qs, 3, {m_sessionId, c.kind, c.property, c.object, c.flag});
+        EXPECT_EQ(value.type(), VarType::String);
+        EXPECT_EQ(value.toString(), c.expected);
+    }
+}
+
+TEST_P(RdmMDOTest, AnObjectsPropertiesComeByName)
+{
+    const auto values = [&](int kind, int object) {
+        const DataPacket packet = decodePacket(call(u"rdmMDO"_qs, 4, {m_sessionId, kind, object}).toBytes());
+        const RecordStore& store = packet.levels[0].store;
+        QStringList rows;
+        for (int row = 0; row < store.rowCount(); ++row)
+            rows.append(store.value(row, store.indexOf(u"PROP_NAME"_qs)).toString() + u'='
+                        + store.value(row, store.indexOf(u"VALOR"_qs)).toString());
+        return rows;
+    };
+    EXPECT_EQ(values(6, 2), (QStringList{u"IMPUT_DET=S"_qs, u"IMPUT_DTO_RGO=N"_qs, u"IMPUT_PARCIAL=S"_qs,
+                                         u"IMPUT_VENCIDO=N"_qs}));
+    EXPECT_EQ(values(6, 999), QStringList());
+    db().exec(u"INSERT INTO BZO_PROP_VAL (BZO_ID, ID, BZOPROP_ID, VALOR) VALUES (1, 2, 2, 'Traslado')"_qs);
+    EXPECT_EQ(values(1, 2), QStringList{u"MOTIVO_BAJA=Traslado"_qs});
+}
+
+// The agreement's active grid; none, or no such agreement, is -1.
+TEST_P(RdmMDOTest, AnAgreementsGridIsItsActiveOne)
+{
+    const auto agreement = [&](int number) {
+        return db().scalar(u"SELECT CONV_ID FROM CONVENIOS WHERE CONV_NRO = ?"_qs, {number}).toInt();
+    };
+    const int active = db().scalar(u"SELECT CONV_GRILLA_ID FROM CONV_GRILLA WHERE ACTIVO = 'S'"_qs).toInt();
+    EXPECT_EQ(call(u"rdmMDO"_qs, 11, {m_sessionId, agreement(2)}).toInt(), active);
+    EXPECT_EQ(call(u"rdmMDO"_qs, 11, {m_sessionId, agreement(1)}).toInt(), -1);
+    EXPECT_EQ(call(u"rdmMDO"_qs, 11, {m_sessionId, 9999}).toInt(), -1);
+    db().exec(u"UPDATE CONV_GRILLA SET ACTIVO = 'N'"_qs);
+    EXPECT_EQ(call(u"rdmMDO"_qs, 11, {m_sessionId, agreement(2)}).toInt(), -1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDOTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace RdmMDOTests

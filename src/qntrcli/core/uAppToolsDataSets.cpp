@@ -4,6 +4,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "common/VarToolBox.h"
+#include "vcl/MessageDialogs.h"
 
 namespace AppToolsDataSetsUnit {
 
@@ -162,6 +163,36 @@ void EnsureSingleDefault(TField* KeyField, const QString& FlagField)
     // There is always one default: clearing the only one gives it back.
     if (!currentIsDefault && !otherIsDefault && dataSet.Locate(KeyField->FieldName(), currentKey))
         SetFlag(dataSet, flag, QStringLiteral("S"));
+}
+
+void SetDefectoUnico(TField* KeyField)
+{
+    EnsureSingleDefault(KeyField, QStringLiteral("DEFECTO"));
+}
+
+void DeleteDefectoRow(TClientDataSet* DataSet, const QString& FieldName, bool Report)
+{
+    if (!AppToolsDataSetsUnit::IsOpen(DataSet))
+        return;
+    const bool wasDefault = DataSet->FieldByName(QStringLiteral("DEFECTO"))->AsString() == QLatin1String("S");
+    DataSet->Delete();
+    if (!wasDefault || DataSet->IsEmpty())
+        return;
+    QString name;
+    {
+        DataSet->DisableControls();
+        struct Enable
+        {
+            TClientDataSet* dataSet;
+            ~Enable() { dataSet->EnableControls(); }
+        } enable{DataSet};
+        DataSet->Edit();
+        DataSet->FieldByName(QStringLiteral("DEFECTO"))->SetAsString(QStringLiteral("S"));
+        DataSet->Post();
+        name = DataSet->FieldByName(FieldName)->AsString();
+    }
+    if (Report)
+        MsgInfo(QStringLiteral("El valor predeterminado ha cambiado.\r\r\nAhora es: %1.").arg(name));
 }
 
 bool LocateInClone(TClientDataSet* DataSet, const QString& FieldName, int Value)

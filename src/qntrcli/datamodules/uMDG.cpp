@@ -339,44 +339,86 @@ void TMDG::declareFields()
                                    {"DESCRIPCION", ftString, 100},
                                    {"REQUERIDO", ftString, 1}});
 
-    addFields(*tbConvenio, {{"CONV_ID", ftInteger},
+    addFields(*tbConvenio, {{"CONV_ID", ftSmallint},
                             {"CONV_NRO", ftInteger},
-                            {"BZO_ID", ftSmallint},
+                            {"CONV_DSCR", ftString, 50},
                             {"CONV_TIPO_ID", ftSmallint},
+                            {"BZO_ID", ftSmallint},
                             {"ID", ftInteger},
+                            {"CTA_ID", ftInteger},
+                            {"FEC_INI", ftDate},
+                            {"FEC_FIN", ftDate},
+                            {"CONV_NOTA", ftMemo},
+                            {"ART_ID", ftInteger},
+                            {"PORC_DTO_RGO", ftBCD},
+                            {"CONVGRUPO_ID", ftSmallint},
+                            {"DIAS", ftSmallint},
+                            {"CUOTAS", ftSmallint},
+                            {"DIAS_VENC", ftSmallint},
+                            {"DIA_CORTE", ftSmallint},
+                            {"NRO_DIAS_VENC", ftSmallint},
                             {"CIERRE_PARC_ENABLED", ftString, 1},
                             {"ORDEN_ABIERTA_ENABLED", ftString, 1},
                             {"CALC_RGOS", ftString, 1},
                             {"IMPUT_MONTO_EXACTO", ftString, 1},
+                            {"IMPUT_AGRUPADA", ftString, 1},
                             {"LIQ_FILTER_ENABLED", ftString, 1},
-                            {"PAGO_DIGITAL", ftString, 1},
-                            {"IMPUT_AGRUPADA", ftString, 1}});
+                            {"PAGO_DIGITAL", ftString, 1}});
     nestUnder(*tbConvenio, "qrConvenioArch", *tbConvArch);
-    addFields(*tbConvArch, {{"CONV_ARCH_ID", ftInteger},
-                            {"CONV_ID", ftInteger},
+    addFields(*tbConvArch, {{"CONVARCH_ID", ftSmallint},
+                            {"CONV_ID", ftSmallint},
+                            {"ARCH_ID", ftSmallint},
                             {"ARCH_CLASIF_ID", ftSmallint},
-                            {"COD_TIPO", ftString, 10},
-                            {"TIPO", ftString, 50},
+                            {"ARCH_NAME", ftString, 100},
+                            {"ARCH_DSCR", ftString, 80},
+                            {"COD_TIPO", ftString, 3},
+                            {"TIPO", ftString, 60},
                             {"ArchClasifDscr", ftString, 100, fkInternalCalc},
                             {"ArchTipoDscr", ftString, 50, fkInternalCalc}});
     nestUnder(*tbConvenio, "qrConvenioLineas", *tbConvLineas);
-    addFields(*tbConvLineas, {{"CONV_LINEA_ID", ftInteger}, {"CONV_ID", ftInteger}, {"LN_CRED_ID", ftInteger}});
+    addFields(*tbConvLineas, {{"CONV_LN_CRED_ID", ftSmallint},
+                              {"CONV_ID", ftSmallint},
+                              {"LN_CRED_ID", ftInteger},
+                              {"DEFECTO", ftString, 1},
+                              {"LN_COD", ftString, 5},
+                              {"LN_DESCRIPCION", ftString, 70}});
     nestUnder(*tbConvenio, "qrConvenioArt", *tbConvArt);
-    addFields(*tbConvArt,
-              {{"CONV_ART_ID", ftInteger}, {"CONV_ID", ftInteger}, {"ART_ID", ftInteger}, {"PORC", ftFloat}});
+    addFields(*tbConvArt, {{"CONV_ART_ID", ftInteger},
+                           {"CONV_ID", ftSmallint},
+                           {"ART_ID", ftInteger},
+                           {"CONV_ART_CLASIF_ID", ftSmallint},
+                           {"PORC", ftBCD},
+                           {"TEXTO", ftString, 150},
+                           {"COD_ART", ftString, 15},
+                           {"DESCRIPCION", ftString, 150},
+                           {"CONV_ART_CLASIFICACION", ftString, 50}});
     nestUnder(*tbConvenio, "qrConvCodigos", *tbConvCodigos);
     addFields(*tbConvCodigos, {{"CONV_COD_ID", ftInteger},
-                               {"CONV_ID", ftInteger},
+                               {"CONV_ID", ftSmallint},
                                {"COD_NAME", ftString, 50},
                                {"COD_REQ", ftString, 1},
-                               {"COD_LONG", ftSmallint},
-                               {"COD_MASK", ftString, 50}});
+                               {"COD_LONG", ftInteger},
+                               {"COD_MASK", ftString, 50},
+                               {"DEFECTO", ftString, 1}});
     nestUnder(*tbConvenio, "qrConvCateg", *tbConvCateg);
-    addFields(*tbConvCateg, {{"CONV_CATEG_ID", ftInteger}, {"CONV_ID", ftInteger}, {"DESCRIPCION", ftString, 50}});
+    addFields(*tbConvCateg,
+              {{"CONV_CATEG_ID", ftInteger}, {"CONV_ID", ftSmallint}, {"CATEG_NOMBRE", ftString, 50}, {"NOTA", ftMemo}});
     nestUnder(*tbConvenio, "qrConvConv", *tbConvConv);
-    addFields(*tbConvConv, {{"CONV_CONV_ID", ftInteger}, {"CONV_ID", ftInteger}, {"CONV_REL_ID", ftInteger}});
+    addFields(*tbConvConv, {{"CONV_CONV_ID", ftInteger},
+                            {"CONV_ID", ftSmallint},
+                            {"CONV_REL_ID", ftSmallint},
+                            {"DEFECTO", ftString, 1},
+                            {"CONV_NRO", ftInteger},
+                            {"CONV_DSCR", ftString, 50},
+                            {"FEC_INI", ftDate},
+                            {"FEC_FIN", ftDate}});
     nestUnder(*tbConvenio, "qrConvPers", *tbConvPers);
-    addFields(*tbConvPers, {{"CONV_PERS_ID", ftInteger}, {"CONV_ID", ftInteger}, {"PER_ID", ftInteger}});
+    addFields(*tbConvPers, {{"CONV_PERSONAL_ID", ftInteger},
+                            {"CONV_ID", ftSmallint},
+                            {"PERSONAL_ID", ftSmallint},
+                            {"LEGAJO", ftSmallint},
+                            {"PER_ID", ftInteger},
+                            {"RZ_SOC", ftString, 170}});
 
     addFields(*tbInmueble, {{"INMUEBLE_ID", ftInteger}, {"DESCRIPCION", ftString, 100}, {"DOMICILIO", ftString, 200},
                             {"LOC_ID", ftSmallint}});
@@ -441,16 +483,18 @@ void TMDG::declareFields()
                                   {"PORC_TASA", ftFloat}});
 
     addFields(*tbConvGrilla, {{"CONV_GRILLA_ID", ftInteger},
-                              {"CONV_ID", ftInteger},
-                              {"DESCRIPCION", ftString, 100},
-                              {"ACTIVO", ftString, 1}});
+                              {"CONV_ID", ftSmallint},
+                              {"DESCRIPCION", ftString, 75},
+                              {"ACTIVO", ftString, 1},
+                              {"FEC_HORA", ftDateTime}});
     nestUnder(*tbConvGrilla, "qrConvGrillaDet", *tbConvGrillaDet);
     addFields(*tbConvGrillaDet, {{"CONV_GRILLA_DET_ID", ftInteger},
                                  {"CONV_GRILLA_ID", ftInteger},
                                  {"CUOTAS", ftSmallint},
                                  {"CAPITAL", ftCurrency},
                                  {"IMP_CUOTA_PROV", ftCurrency},
-                                 {"IMP_CUOTA_CLI", ftCurrency}});
+                                 {"IMP_CUOTA_CLI", ftCurrency},
+                                 {"FEC_UPD", ftDateTime}});
 
     addFields(*tbGaranteDe, {{"ALQ_GTIA_ID", ftInteger},
                              {"ALQUILER_ID", ftInteger},

@@ -6,6 +6,7 @@
 #include "midas/Params.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uMD.h"
+#include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDU.h"
 
 #include <QScopeGuard>
@@ -419,7 +420,30 @@ void TMDL::OpenPcUsrDepositosByIds(const Variant& Ids, bool LocateDefault)
         deposits.Locate(u"DEFECTO"_qs, u"S"_qs);
 }
 
+void TMDL::OpenPcUsrDepositosByPerfil(int PerfilID, bool LocateDefault)
+{
+    const Variant ids = GetCbteService().GetPcUsrDepIds(PerfilID);
+    if (!ids.isArray()) {
+        closeClearing(list(u"tbPcUsrDepositos"));
+        return;
+    }
+    OpenPcUsrDepositosByIds(ids, LocateDefault);
+}
+
 void TMDL::ClosePcUsrDepositos() { closeClearing(list(u"tbPcUsrDepositos")); }
+
+void TMDL::OpenAfipCbteTipos(int CbteDefID)
+{
+    const Variant ids = GetCbteService().GetPrcFilterIds(CbteDefID, 21);
+    if (!ids.isArray())
+        return;
+    TFBClientDataSet& types = list(u"tbAfipCbteTipos");
+    closeClearing(types);
+    types.AddCondition(u"AFIP_CBTETIPO_ID"_qs, ids, coInList, true);
+    types.Open();
+}
+
+void TMDL::CloseAfipCbteTipos() { closeClearing(list(u"tbAfipCbteTipos")); }
 
 void TMDL::OpenConvCodigos(int ConvID) { reopenWith(list(u"tbConvCodigos"), u"CONV_ID"_qs, ConvID, ConvID > 0); }
 void TMDL::CloseConvCodigos() { closeClearing(list(u"tbConvCodigos")); }

@@ -57,7 +57,14 @@ public:
     void OpenDepartamentos(int PciaID, bool Force);
     void OpenPcUsrDepositos(int UsrID, bool LocateDefault);
     void OpenPcUsrDepositosByIds(const Variant& Ids, bool LocateDefault);
+    // The deposits of the session's user at this computer for a deposit
+    // profile (1 entry, 2 exit); closed when the server names none.
+    void OpenPcUsrDepositosByPerfil(int PerfilID, bool LocateDefault);
     void ClosePcUsrDepositos();
+    // The tax-agency voucher types the voucher definition allows; left as it
+    // was when the definition restricts nothing.
+    void OpenAfipCbteTipos(int CbteDefID);
+    void CloseAfipCbteTipos();
     void OpenConvCodigos(int ConvID);
     void CloseConvCodigos();
     void OpenConvCateg(int ConvID);

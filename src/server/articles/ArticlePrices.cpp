@@ -4,27 +4,16 @@
 #include "server/Database.h"
 #include "server/SqlDialect.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/vouchers/PricingArithmetic.h"
+#include "server/vouchers/PricingRules.h"
 
 #include <QSqlQuery>
 #include <QStringList>
 
 namespace ArticlePricesDetail {
 
-// a x b / divisor, rounded half away from zero to a currency.
-Currency productRounded(Currency a, Currency b, qint64 divisor)
-{
-    const __int128 exact = __int128(a.raw()) * b.raw();
-    const __int128 scale = __int128(Currency::Scale) * divisor;
-    __int128 quotient = exact / scale;
-    const __int128 remainder = exact % scale;
-    if (remainder * 2 >= scale)
-        ++quotient;
-    else if (remainder * 2 <= -scale)
-        --quotient;
-    if (quotient > Currency::max().raw() || quotient < Currency::min().raw())
-        throw EOverflow(u"El importe excede el rango permitido."_qs);
-    return Currency::fromRaw(qint64(quotient));
-}
+// A list margin keeps two decimals.
+constexpr int MarginDecimals = 2;
 
 Currency amount(Database& database, const QVariant& value, const QString& field)
 {
@@ -63,10 +52,18 @@ QList<ListRow> listRows(Database& database, int lstPrId, const QList<int>& artId
     return rows;
 }
 
+void writeRow(Database& database, int id, Currency margin, Currency net, Currency final_)
+{
+    const SqlDialect& dialect = database.dialect();
+    database.exec(u"UPDATE LST_PR_ART SET PORC_MARGEN = ?, PR_NETO = ?, PR_FINAL = ? WHERE LST_PR_ART_ID = ?"_qs,
+                  {dialect.toSqlValue(margin, ftBCD, u"PORC_MARGEN"_qs), dialect.toSqlValue(net, ftBCD, u"PR_NETO"_qs),
+                   dialect.toSqlValue(final_, ftBCD, u"PR_FINAL"_qs), id});
+}
+
 // The margin a net price gives over the cost, kept at two decimals.
 Currency marginOf(Currency net, Currency cost)
 {
-    return productRounded(net - cost, Currency::fromInt(100), 1) / cost;
+    return MultiplyRounded(net - cost, Currency::fromInt(100), PriceDecimals) / cost;
 }
 
 void raisePurchasePrices(Database& database, const QList<int>& artIds, Currency percent)
@@ -86,45 +83,32 @@ void raisePurchasePrices(Database& database, const QList<int>& artIds, Currency 
         if (!found)
             continue;
         database.exec(u"UPDATE ARTICULOS SET PR_CPRA = ?, PR_CTO = ? WHERE ART_ID = ?"_qs,
-                      {dialect.toSqlValue(RaisedBy(purchase, percent), ftCurrency, u"PR_CPRA"_qs),
-                       dialect.toSqlValue(RaisedBy(cost, percent), ftCurrency, u"PR_CTO"_qs), artId});
+                      {dialect.toSqlValue(AddPercentRounded(purchase, percent, PriceDecimals), ftCurrency, u"PR_CPRA"_qs),
+                       dialect.toSqlValue(AddPercentRounded(cost, percent, PriceDecimals), ftCurrency, u"PR_CTO"_qs), artId});
     }
 }
 
 } // namespace ArticlePricesDetail
 
-ArticleTaxes ArticleSaleTaxes(Database& database, int artId)
+QList<PricingTax> ArticleSaleTaxes(Database& database, int artId)
 {
     const SqlDialect& dialect = database.dialect();
-    ArticleTaxes taxes;
-    database.select(u"SELECT %1, %2 FROM ART_IMPTO ai JOIN IMPUESTOS i ON i.IMPTO_ID = ai.IMPTO_ID "
-                    "WHERE ai.ART_ID = ? AND ai.PERFIL_ID IN (?, ?)"_qs.arg(
-                        dialect.selectExpression(u"i.ALICUOTA"_qs, ftBCD),
-                        dialect.selectExpression(u"i.MONTO_IMPTO"_qs, ftCurrency)),
+    QList<PricingTax> taxes;
+    database.select(u"SELECT DISTINCT i.IMPTO_ID, i.IMPUESTO, %1, %2 FROM ART_IMPTO ai "
+                    "JOIN IMPUESTOS i ON i.IMPTO_ID = ai.IMPTO_ID WHERE ai.ART_ID = ? AND ai.PERFIL_ID IN (?, ?) "
+                    "ORDER BY i.IMPTO_ID"_qs.arg(dialect.selectExpression(u"i.ALICUOTA"_qs, ftBCD),
+                                               dialect.selectExpression(u"i.MONTO_IMPTO"_qs, ftCurrency)),
                     {artId, PerfilVenta, PerfilCompraVenta}, [&](const QSqlQuery& query) {
-                        const Currency fixed = ArticlePricesDetail::amount(database, query.value(1), u"MONTO_IMPTO"_qs);
+                        PricingTax tax;
+                        tax.imptoId = query.value(0).toInt();
+                        tax.impuesto = query.value(1).toString();
+                        tax.montoFijo = ArticlePricesDetail::amount(database, query.value(3), u"MONTO_IMPTO"_qs);
                         // A tax is fixed when it has an amount; its rate is then not applied.
-                        if (fixed > Currency())
-                            taxes.fixed += fixed;
-                        else
-                            taxes.rate += ArticlePricesDetail::amount(database, query.value(0), u"ALICUOTA"_qs);
+                        if (!tax.isFixed())
+                            tax.alicuota = ArticlePricesDetail::amount(database, query.value(2), u"ALICUOTA"_qs);
+                        taxes.append(tax);
                     });
     return taxes;
-}
-
-Currency PercentOf(Currency value, Currency percent)
-{
-    return ArticlePricesDetail::productRounded(value, percent, 100);
-}
-
-Currency RaisedBy(Currency value, Currency percent)
-{
-    return value + PercentOf(value, percent);
-}
-
-Currency PriceWithTaxes(const ArticleTaxes& taxes, Currency net)
-{
-    return net + PercentOf(net, taxes.rate) + taxes.fixed;
 }
 
 int UpdateListPricesByPercent(Database& database, int option, int lstPrId, const QList<int>& artIds,
@@ -152,30 +136,44 @@ int UpdateListPricesByPercent(Database& database, int option, int lstPrId, const
                 listed.append(row.artId);
             raisePurchasePrices(database, listed, percent);
         }
-        const SqlDialect& dialect = database.dialect();
         for (const ListRow& row : rows) {
             Currency margin = row.margin;
             Currency net = row.net;
-            const Currency cost = option == 2 ? RaisedBy(row.cost, percent) : row.cost;
+            const Currency cost = option == 2 ? AddPercentRounded(row.cost, percent, PriceDecimals) : row.cost;
             const bool costed = cost > Currency();
             if (option == 0) {
-                margin = RaisedBy(margin, percent).roundedHalfAwayFromZero(2);
+                margin = AddPercentRounded(margin, percent, MarginDecimals);
                 if (costed)
-                    net = RaisedBy(cost, margin);
+                    net = AddPercentRounded(cost, margin, PriceDecimals);
             } else if (option == 1) {
-                net = RaisedBy(net, percent);
+                net = AddPercentRounded(net, percent, PriceDecimals);
                 if (costed)
-                    margin = marginOf(net, cost).roundedHalfAwayFromZero(2);
+                    margin = marginOf(net, cost).roundedHalfAwayFromZero(MarginDecimals);
             } else if (costed) {
-                net = RaisedBy(cost, margin);
+                net = AddPercentRounded(cost, margin, PriceDecimals);
             }
-            const Currency final_ = PriceWithTaxes(ArticleSaleTaxes(database, row.artId), net);
-            database.exec(u"UPDATE LST_PR_ART SET PORC_MARGEN = ?, PR_NETO = ?, PR_FINAL = ? WHERE LST_PR_ART_ID = ?"_qs,
-                          {dialect.toSqlValue(margin, ftBCD, u"PORC_MARGEN"_qs),
-                           dialect.toSqlValue(net, ftBCD, u"PR_NETO"_qs),
-                           dialect.toSqlValue(final_, ftBCD, u"PR_FINAL"_qs), row.id});
+            writeRow(database, row.id, margin, net, FinalFromNet(net, ArticleSaleTaxes(database, row.artId)));
             ++changed;
         }
     });
     return changed;
+}
+
+void CarryCostToPriceLists(Database& database, int artId, Currency cost)
+{
+    using namespace ArticlePricesDetail;
+    if (cost <= Currency())
+        return;
+    const SqlDialect& dialect = database.dialect();
+    QList<QPair<int, Currency>> rows; // key and margin
+    database.select(u"SELECT LST_PR_ART_ID, %1 FROM LST_PR_ART WHERE ART_ID = ? AND LST_PR_ID <> ?"_qs.arg(
+                        dialect.selectExpression(u"PORC_MARGEN"_qs, ftBCD)),
+                    {artId, BaseLstPrId}, [&](const QSqlQuery& query) {
+                        rows.append({query.value(0).toInt(), amount(database, query.value(1), u"PORC_MARGEN"_qs)});
+                    });
+    const QList<PricingTax> taxes = ArticleSaleTaxes(database, artId);
+    for (const auto& [id, margin] : rows) {
+        const Currency net = AddPercentRounded(cost, margin, PriceDecimals);
+        writeRow(database, id, margin, net, FinalFromNet(net, taxes));
+    }
 }

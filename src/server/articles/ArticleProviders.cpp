@@ -7,6 +7,7 @@
 #include "server/ProviderColumns.h"
 #include "server/ScriptSchema.h"
 #include "server/TableDecl.h"
+#include "server/articles/ArticlePrices.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
@@ -62,6 +63,9 @@ void stampCreation(ApplyRow& row)
 void beforeArticleUpdate(ApplyRow& row)
 {
     stampCreation(row);
+    if (row.kind == ApplyKind::Modify && row.values.value(u"UPD_LST_PRC"_qs).toString() == u"S")
+        CarryCostToPriceLists(row.database, row.values.value(u"ART_ID"_qs).toInt(),
+                              row.values.value(u"PR_CTO"_qs).toCurrency());
     if (row.kind != ApplyKind::Delete)
         return;
     const Variant article = row.oldValues.value(u"ART_ID"_qs);
@@ -172,8 +176,8 @@ std::shared_ptr<ProviderDecl> articleLedgerProvider()
         .build();
 }
 
-// UPD_LST_PRC travels with the article ("S": the clerk asked to carry the
-// new cost into the price lists); it is not stored.
+// UPD_LST_PRC travels with the article: "S" carries its new cost into its
+// rows of the other price lists; it is not stored.
 std::shared_ptr<ProviderDecl> articleProvider()
 {
     return ProviderBuilder(u"prArticulo", Articulos(), u"ARTICULOS")
@@ -344,12 +348,15 @@ std::shared_ptr<ProviderDecl> stockSettingsProvider()
         .build();
 }
 
-// USR_ID is never taken from the client: the server fills who moved stock.
+// USR_ID is never taken from the client: it is the session's user.
 ProviderBuilder stockMovementsBuilder(QStringView name)
 {
     ProviderBuilder provider = wholeTable(name, StockMov());
-    provider.unwritten({u"USR_ID"})
-        .beforeUpdateRecord(stampCreation)
+    provider
+        .beforeUpdateRecord([](ApplyRow& row) {
+            stampCreation(row);
+            WriteSessionUser(row);
+        })
         .join(u"JOIN DEPOSITOS DEPOSITOS ON DEPOSITOS.DEP_ID = STOCK_MOV.DEP_ID")
         .show(Depositos(), u"DEPOSITOS", {u"DEP_DSCR"});
     return provider;

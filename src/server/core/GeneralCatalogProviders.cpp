@@ -8,7 +8,12 @@
 #include "server/ScriptSchema.h"
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
+#include "server/core/AgreementsSchema.h"
+#include "server/core/CardsSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
+#include "server/core/PlansSchema.h"
+#include "server/core/PrintersSchema.h"
+#include "server/core/TaxActivitiesSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 
 namespace GeneralCatalogProvidersDetail {
@@ -139,6 +144,36 @@ std::shared_ptr<ProviderDecl> storedDocumentProvider()
         .build();
 }
 
+// An agreement's instalment grid with its rows. The server stamps when a
+// grid was made and a row last changed, and keeps one active grid per
+// agreement: the one last saved as active.
+std::shared_ptr<ProviderDecl> agreementGridProvider()
+{
+    ProviderBuilder rows(u"qrConvGrillaDet", Tables::ConvGrillaDet());
+    rows.take({u"CONV_GRILLA_DET_ID", u"CONV_GRILLA_ID", u"CAPITAL", u"CUOTAS", u"IMP_CUOTA_PROV", u"IMP_CUOTA_CLI",
+               u"FEC_UPD"});
+    rows.beforeUpdateRecord([](ApplyRow& row) {
+        if (row.kind != ApplyKind::Delete)
+            row.values.insert(u"FEC_UPD"_qs, TDateTime::now());
+    });
+    return record(u"prConvGrilla", Tables::ConvGrilla())
+        .detail(u"qrConvGrillaDet", rows.build(), {u"CONV_GRILLA_ID"}, {u"CONV_GRILLA_ID"})
+        .beforeUpdateRecord([](ApplyRow& row) {
+            const Variant grid = rowValue(row, u"CONV_GRILLA_ID"_qs);
+            if (row.kind == ApplyKind::Delete) {
+                row.database.exec(u"DELETE FROM CONV_GRILLA_DET WHERE CONV_GRILLA_ID = ?"_qs, {grid.toInt()});
+                return;
+            }
+            if (row.kind == ApplyKind::Insert)
+                row.values.insert(u"FEC_HORA"_qs, TDateTime::now());
+            if (row.values.value(u"ACTIVO"_qs).toString() == u"S"_qs)
+                row.database.exec(u"UPDATE CONV_GRILLA SET ACTIVO = 'N' WHERE CONV_ID = ? AND CONV_GRILLA_ID <> ? "
+                                  "AND ACTIVO = 'S'"_qs,
+                                  {rowValue(row, u"CONV_ID"_qs).toInt(), grid.toInt()});
+        })
+        .build();
+}
+
 } // namespace GeneralCatalogProvidersDetail
 
 QList<std::shared_ptr<const ProviderDecl>> GeneralCatalogProviders()
@@ -173,18 +208,22 @@ QList<std::shared_ptr<const ProviderDecl>> GeneralCatalogProviders()
         record(u"prCanal", Tables::Canales()).build(),
         record(u"prSitLaboral", Tables::SitLaboral()).build(),
         record(u"prRechazoClasif", Tables::RechazoClasif()).build(),
+        agreementGridProvider(),
+        record(u"prPlanTal", Tables::PlanesTal()).build(),
+        record(u"prImpresora", Tables::Impresoras()).build(),
+        record(u"prImprFiscal", Tables::ImprFiscales()).build(),
+        record(u"prIIBBActividad", Tables::IibbActividades()).build(),
+        record(u"prTarjeta", Tables::Tarjetas()).build(),
     };
 }
 
 const QStringList& PendingGeneralCatalogProviders()
 {
     static const QStringList pending{
-        u"prCuenta"_qs,       u"prChequera"_qs,      u"prPcUsrTal"_qs,     u"prPlanTal"_qs,
-        u"prCbteGrupo"_qs,    u"prImpresora"_qs,     u"prAvisoPrioridad"_qs, u"prImprFiscal"_qs,
-        u"prIIBBActividad"_qs, u"prCbteDefConfig"_qs, u"prTarjeta"_qs,
-        u"prValEstEvol"_qs,   u"prPlan"_qs,          u"prTalonario"_qs,    u"prTasaInt"_qs,
-        u"prLineaCredito"_qs, u"prConvenio"_qs,      u"prInmueble"_qs,     u"prAlquiler"_qs,
-        u"prLineaGrilla"_qs,  u"prConvGrilla"_qs,    u"prGaranteDe"_qs,
+        u"prCuenta"_qs, u"prChequera"_qs, u"prPcUsrTal"_qs, u"prCbteGrupo"_qs, u"prAvisoPrioridad"_qs,
+        u"prCbteDefConfig"_qs, u"prValEstEvol"_qs, u"prPlan"_qs, u"prTalonario"_qs, u"prTasaInt"_qs,
+        u"prLineaCredito"_qs, u"prConvenio"_qs, u"prInmueble"_qs, u"prAlquiler"_qs, u"prLineaGrilla"_qs,
+        u"prGaranteDe"_qs,
     };
     return pending;
 }

@@ -14,6 +14,7 @@ QList<std::shared_ptr<const ProviderDecl>> GeneralCatalogProviders();
 
 // The client's general-catalog providers whose tables this server does not
 // hold yet (credit lines, rentals, accounts and cheque books, voucher books
-// and definitions, printers, tax activities...). A request for one is
-// refused as for any provider the module lacks.
+// and definitions, tax activities...), and the plan and agreement records,
+// whose nested lists show articles, voucher definitions, credit lines and
+// staff. A request for one is refused as for any provider the module lacks.
 const QStringList& PendingGeneralCatalogProviders();

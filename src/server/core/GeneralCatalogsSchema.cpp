@@ -7,6 +7,13 @@
 #include "server/Migrations.h"
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
+#include "server/core/AgreementsSchema.h"
+#include "server/core/BzoPropsSchema.h"
+#include "server/core/CardsSchema.h"
+#include "server/core/PersonClassesSchema.h"
+#include "server/core/PlansSchema.h"
+#include "server/core/PrintersSchema.h"
+#include "server/core/TaxActivitiesSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 
 #include <QList>
@@ -383,4 +390,11 @@ void AddGeneralCatalogsMigrations(Migrations& migrations)
                        SqlDialect::dateTimeText(TDateTime::encodeDateTime(2026, 3, 2, 10, 30, 0))});
     };
     migrations.add(u"general_catalogs"_qs, {schema, demo, documents});
+    AddBzoPropsMigrations(migrations);
+    AddAgreementsMigrations(migrations);
+    AddPersonClassesMigrations(migrations);
+    AddPlansMigrations(migrations);
+    AddPrintersMigrations(migrations);
+    AddTaxActivitiesMigrations(migrations);
+    AddCardsMigrations(migrations);
 }

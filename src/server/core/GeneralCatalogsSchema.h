@@ -28,7 +28,8 @@ const TableDecl& BzoDocFiles();
 // sets with their members, the counters that number new catalog rows and
 // the settlement selections a clerk is loading, and the documents stored
 // for business objects with their file types;
-// with Argentine demo rows. Runs after the core and person catalogs.
+// with Argentine demo rows. Runs after the core and person catalogs, and
+// registers after it the other catalog modules of this folder.
 void AddGeneralCatalogsMigrations(Migrations& migrations);
 
 // MDA_ID of the demo's base currency (the peso).

@@ -4,18 +4,41 @@
 #include "server/ProviderColumns.h"
 #include "server/ScriptSchema.h"
 #include "server/TableDecl.h"
+#include "server/core/AgreementsSchema.h"
+#include "server/core/BzoPropsSchema.h"
+#include "server/core/CardsSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
+#include "server/core/PersonClassesSchema.h"
+#include "server/core/PlansSchema.h"
+#include "server/core/PrintersSchema.h"
+#include "server/core/TaxActivitiesSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 
 namespace LookupProvidersDetail {
 
-// Every column of the table, in its declared order.
-std::shared_ptr<ProviderDecl> list(QStringView name, const TableDecl& table)
+// Every column of the table, in its declared order; alias names the table
+// in FROM (empty: bare column names).
+ProviderBuilder wholeTable(QStringView name, const TableDecl& table, QStringView alias = {})
 {
-    ProviderBuilder provider(name, table);
+    ProviderBuilder provider(name, table, alias);
     for (const TableColumn& column : table.columns)
         provider.take({QStringView(column.name)});
-    return provider.readOnly().build();
+    return provider;
+}
+
+std::shared_ptr<ProviderDecl> list(QStringView name, const TableDecl& table)
+{
+    return wholeTable(name, table).readOnly().build();
+}
+
+// The rows whose column parameter equals the provider's parameter of that name.
+std::shared_ptr<ProviderDecl> listBy(QStringView name, const TableDecl& table, QStringView parameter)
+{
+    return wholeTable(name, table)
+        .where(u"%1 = :%1"_qs.arg(parameter))
+        .param(parameter, table.column(parameter).type)
+        .readOnly()
+        .build();
 }
 
 // The users as a list to choose from: no password nor group data.
@@ -23,6 +46,55 @@ std::shared_ptr<ProviderDecl> usersProvider()
 {
     return ProviderBuilder(u"prUsuarios", Tables::Usuarios())
         .take({u"USR_ID", u"USR_NAME", u"APELLIDO", u"NOMBRE", u"MAIL", u"FEC_ANULADO"})
+        .readOnly()
+        .build();
+}
+
+// The agreements related to each agreement, with the related one's number,
+// name and validity.
+std::shared_ptr<ProviderDecl> relatedAgreementsProvider()
+{
+    return wholeTable(u"prConvConvenios", Tables::ConvConv(), u"CONV_CONV")
+        .join(u"JOIN CONVENIOS CONVENIOS ON CONVENIOS.CONV_ID = CONV_CONV.CONV_REL_ID")
+        .show(Tables::Convenios(), u"CONVENIOS", {u"CONV_NRO", u"CONV_DSCR", u"FEC_INI", u"FEC_FIN"})
+        .readOnly()
+        .build();
+}
+
+// The script functions with their category's name; windows restrict them
+// to a category ("EXT_FUNCTIONS.EXT_FUNC_CATEG_ID").
+std::shared_ptr<ProviderDecl> scriptFunctionsProvider()
+{
+    return wholeTable(u"prExtFunct", Tables::ExtFunctions(), u"EXT_FUNCTIONS")
+        .join(u"LEFT JOIN EXT_FUNC_CATEGORIAS EXT_FUNC_CATEGORIAS "
+              "ON EXT_FUNC_CATEGORIAS.EXT_FUNC_CATEG_ID = EXT_FUNCTIONS.EXT_FUNC_CATEG_ID")
+        .show(Tables::ExtFuncCateg(), u"EXT_FUNC_CATEGORIAS", {u"EXT_FUNC_CATEGORIA"})
+        .readOnly()
+        .build();
+}
+
+// The member categories with their code series and client type; client
+// codes are built from the series' prefix.
+std::shared_ptr<ProviderDecl> plansProvider()
+{
+    return ProviderBuilder(u"prPlanes", Tables::Planes(), u"PLANES")
+        .take({u"PLAN_ID", u"ABREV", u"NOMBRE", u"COD_PLAN", u"PLANTAL_ID"})
+        .join(u"JOIN PLANESTAL PLANESTAL ON PLANESTAL.PLANTAL_ID = PLANES.PLANTAL_ID "
+              "JOIN CLI_TIPOS CLI_TIPOS ON CLI_TIPOS.CLI_TIPO_ID = PLANES.CLI_TIPO_ID")
+        .show(Tables::PlanesTal(), u"PLANESTAL", {u"DESCRIPCION", u"PREFIJO"})
+        .take({u"CLI_TIPO_ID"})
+        .show(Tables::CliTipos(), u"CLI_TIPOS", {u"CLI_TIPO"})
+        .readOnly()
+        .build();
+}
+
+// The cards with their kind's name.
+std::shared_ptr<ProviderDecl> cardsProvider()
+{
+    return ProviderBuilder(u"prTarjetas", Tables::Tarjetas(), u"TARJETAS")
+        .take({u"TRJ_ID", u"TRJ_DESCRIPCION", u"TRJ_TIPO_ID", u"DEFECTO"})
+        .join(u"JOIN TARJETAS_TIPOS TARJETAS_TIPOS ON TARJETAS_TIPOS.TRJ_TIPO_ID = TARJETAS.TRJ_TIPO_ID")
+        .show(Tables::TarjetasTipos(), u"TARJETAS_TIPOS", {u"TARJETA_TIPO"})
         .readOnly()
         .build();
 }
@@ -46,7 +118,7 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
         list(u"prZonas", Tables::Zonas()),
         list(u"prMonedas", Tables::Monedas()),
         usersProvider(),
-        list(u"prExtFunct", Tables::ExtFunctions()),
+        scriptFunctionsProvider(),
         list(u"prArchTipos", Tables::ArchTipo()),
         list(u"prQueries", Tables::Querys()),
         list(u"prArchivos", Tables::Archivos()),
@@ -60,31 +132,56 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
         list(u"prSucursales", Tables::Sucursales()),
         list(u"prCanales", Tables::Canales()),
         list(u"prSitLaboral", Tables::SitLaboral()),
+        listBy(u"prBzoProps", Tables::BzoProps(), u"BZO_ID"),
+        list(u"prConvTipos", Tables::ConvTipos()),
+        list(u"prConvGrupos", Tables::ConvGrupos()),
+        list(u"prConvCodigos", Tables::ConvCodigos()),
+        list(u"prConvCateg", Tables::ConvCateg()),
+        relatedAgreementsProvider(),
+        list(u"prExtFuncCateg", Tables::ExtFuncCateg()),
+        plansProvider(),
+        list(u"prPlanesTal", Tables::PlanesTal()),
+        list(u"prSexo", Tables::Sexos()),
+        list(u"prPerTipos", Tables::PerTipos()),
+        list(u"prCliTipos", Tables::CliTipos()),
+        list(u"prCliEstados", Tables::CliEstados()),
+        list(u"prDocumTipos", Tables::DocumTipos()),
+        list(u"prNivelEstudios", Tables::NivelEstudios()),
+        list(u"prDiscTipos", Tables::DiscTipos()),
+        list(u"prPerRelTipo", Tables::PerRelTipos()),
+        list(u"prPerRelEstado", Tables::PerRelEstados()),
+        list(u"prPrtMotivos", Tables::PrtMotivos()),
+        list(u"prCliBenef", Tables::CliBenef()),
+        list(u"prCliBenefEst", Tables::CliBenefEst()),
+        list(u"prCliAdhTipos", Tables::CliAdhTipos()),
+        list(u"prImpresoras", Tables::Impresoras()),
+        list(u"prImprFiscales", Tables::ImprFiscales()),
+        list(u"prOpcImpr", Tables::OpcImpr()),
+        list(u"prIIBBTipos", Tables::IibbTipos()),
+        list(u"prIIBBActividades", Tables::IibbActividades()),
+        cardsProvider(),
+        list(u"prTarjetasTipos", Tables::TarjetasTipos()),
     };
 }
 
 const QStringList& PendingLookupProviders()
 {
     static const QStringList pending{
-        u"prSexo"_qs, u"prPlanes"_qs, u"prPerRelTipo"_qs, u"prEmpresas"_qs, u"prIvaClasifAsgn"_qs, u"prRepTpl"_qs,
-        u"prBzoProps"_qs, u"prCtasTipos"_qs, u"prCliFianzas"_qs, u"prTasasInt"_qs, u"prGtiaTipos"_qs,
-        u"prFzaGrupos"_qs, u"prIvaClasifDef"_qs, u"prCtasEstados"_qs, u"prTasasCateg"_qs,
-        u"prValEstados"_qs, u"prConvenioCli"_qs, u"prConvenioProv"_qs, u"prLineaCredito"_qs, u"prSisCalc"_qs,
-        u"prRepSys"_qs, u"prOpcImpr"_qs, u"prImpresoras"_qs, u"prLineaTasasInt"_qs, u"prConvTipos"_qs, u"prCtas"_qs,
-        u"prConvLinea"_qs, u"prLineaCateg"_qs, u"prCblGrupos"_qs, u"prCblMovOper"_qs, u"prAvisosPrioridad"_qs,
-        u"prCblEjerc"_qs, u"prCblAsiClasif"_qs, u"prCblAsiEstado"_qs, u"prCblOper"_qs, u"prValTipos"_qs,
-        u"prPlanesTal"_qs, u"prConvGrupos"_qs, u"prCliConvenio"_qs, u"prConvLnCred"_qs, u"prProvTipo"_qs,
-        u"prCblEjerEstado"_qs, u"prCblPlanes"_qs, u"prMetCalc"_qs, u"prImprFiscales"_qs, u"prIIBBTipos"_qs,
-        u"prIIBBActividades"_qs, u"prPeriodos"_qs, u"prExtFuncCateg"_qs, u"prTarjetas"_qs, u"prTarjetasTipos"_qs,
-        u"prConvArtClasif"_qs, u"prDiscTipos"_qs, u"prNivelEstudios"_qs, u"prPerTipos"_qs, u"prPerRelEstado"_qs,
-        u"prPrtMotivos"_qs, u"prCliEstados"_qs, u"prCliBenef"_qs, u"prCliBenefEst"_qs, u"prCliAdhTipos"_qs,
-        u"prDocumTipos"_qs, u"prWebServices"_qs, u"prCaeTipoSolic"_qs, u"prTiposInmuebles"_qs, u"prPcUsrDepositos"_qs,
-        u"prInmuebleUsos"_qs, u"prAlertasPri"_qs, u"prConvCodigos"_qs, u"prImptoSsClasif"_qs, u"prImptoGanClasif"_qs,
-        u"prAfipCbteTipos"_qs, u"prValTrfMotivos"_qs, u"prCliCbteDef"_qs, u"prCliTipos"_qs, u"prTasasTipo"_qs,
+        u"prEmpresas"_qs, u"prIvaClasifAsgn"_qs, u"prRepTpl"_qs, u"prCtasTipos"_qs, u"prCliFianzas"_qs,
+        u"prTasasInt"_qs, u"prGtiaTipos"_qs, u"prFzaGrupos"_qs, u"prIvaClasifDef"_qs,
+        u"prCtasEstados"_qs, u"prTasasCateg"_qs, u"prValEstados"_qs, u"prConvenioCli"_qs,
+        u"prConvenioProv"_qs, u"prLineaCredito"_qs, u"prSisCalc"_qs, u"prRepSys"_qs, u"prLineaTasasInt"_qs,
+        u"prCtas"_qs, u"prConvLinea"_qs, u"prLineaCateg"_qs, u"prCblGrupos"_qs, u"prCblMovOper"_qs,
+        u"prAvisosPrioridad"_qs, u"prCblEjerc"_qs, u"prCblAsiClasif"_qs, u"prCblAsiEstado"_qs,
+        u"prCblOper"_qs, u"prValTipos"_qs, u"prCliConvenio"_qs, u"prConvLnCred"_qs, u"prProvTipo"_qs,
+        u"prCblEjerEstado"_qs, u"prCblPlanes"_qs, u"prMetCalc"_qs, u"prPeriodos"_qs, u"prConvArtClasif"_qs,
+        u"prWebServices"_qs, u"prCaeTipoSolic"_qs, u"prTiposInmuebles"_qs, u"prPcUsrDepositos"_qs,
+        u"prInmuebleUsos"_qs, u"prAlertasPri"_qs, u"prImptoSsClasif"_qs, u"prImptoGanClasif"_qs,
+        u"prAfipCbteTipos"_qs, u"prValTrfMotivos"_qs, u"prCliCbteDef"_qs, u"prTasasTipo"_qs,
         u"prTasasClasif"_qs, u"prTipoActos"_qs, u"prCblDevengTipo"_qs, u"prUifMatriz"_qs, u"prMailTpl"_qs,
-        u"prMailOpcion"_qs, u"prPerPerfiles"_qs, u"prLineaTasasIntDet"_qs, u"prPerPerLeg"_qs, u"prCtaPerClasif"_qs,
-        u"prConvCateg"_qs, u"prConvConvenios"_qs, u"prCbls"_qs, u"prCbteGruposPrc"_qs, u"prFondosClasif"_qs,
-        u"prQueriesCateg"_qs, u"prCtasMovEst"_qs, u"prCtasMovOper"_qs, u"prRechazoClasif"_qs,
+        u"prMailOpcion"_qs, u"prPerPerfiles"_qs, u"prLineaTasasIntDet"_qs, u"prPerPerLeg"_qs,
+        u"prCtaPerClasif"_qs, u"prCbls"_qs, u"prCbteGruposPrc"_qs, u"prFondosClasif"_qs, u"prQueriesCateg"_qs,
+        u"prCtasMovEst"_qs, u"prCtasMovOper"_qs, u"prRechazoClasif"_qs,
     };
     return pending;
 }

@@ -12,7 +12,7 @@ struct ProviderDecl;
 QList<std::shared_ptr<const ProviderDecl>> LookupProviders();
 
 // The client's lookup lists whose tables this server does not hold yet
-// (voucher types and definitions, plans, accounts, agreements, credit
-// lines, deposits, ledger data...). A request for one is refused as for any
-// provider the module lacks.
+// (voucher types and definitions, accounts, credit lines, articles and
+// deposits, ledger data, companies, clients' agreements...). A request for
+// one is refused as for any provider the module lacks.
 const QStringList& PendingLookupProviders();

@@ -5,6 +5,7 @@
 #include "server/ScriptSchema.h"
 #include "server/TableDecl.h"
 #include "server/UsersSchema.h"
+#include "server/core/AgreementsSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 
@@ -56,6 +57,29 @@ std::shared_ptr<ProviderDecl> userBranchesProvider()
         .build();
 }
 
+// The rows of an agreement's instalment grid, by the grid.
+std::shared_ptr<ProviderDecl> agreementGridRowsProvider()
+{
+    return wholeTable(u"prConvGrillaDet", Tables::ConvGrillaDet())
+        .where(u"CONV_GRILLA_DET.CONV_GRILLA_ID = :CONV_GRILLA_ID")
+        .param(u"CONV_GRILLA_ID")
+        .readOnly()
+        .build();
+}
+
+// Agreements for the agreement picker, with their type and financing group.
+std::shared_ptr<ProviderDecl> agreementsProvider()
+{
+    return wholeTable(u"prConvenios", Tables::Convenios())
+        .join(u"JOIN CONV_TIPOS CONV_TIPOS ON CONV_TIPOS.CONV_TIPO_ID = CONVENIOS.CONV_TIPO_ID "
+              "JOIN CONV_GRUPOS CONV_GRUPOS ON CONV_GRUPOS.CONVGRUPO_ID = CONVENIOS.CONVGRUPO_ID")
+        .show(Tables::ConvTipos(), u"CONV_TIPOS", {u"CONVENIO_TIPO"})
+        .show(Tables::ConvGrupos(), u"CONV_GRUPOS", {u"GRUPO"})
+        .searchable(u"CONV_DSCR", u"Convenio")
+        .readOnly()
+        .build();
+}
+
 } // namespace SingleObjectProvidersDetail
 
 QList<std::shared_ptr<const ProviderDecl>> SingleObjectProviders()
@@ -69,22 +93,21 @@ QList<std::shared_ptr<const ProviderDecl>> SingleObjectProviders()
         wholeTable(u"prObSoc", Tables::ObSociales()).readOnly().build(),
         wholeTable(u"prExtFunction", Tables::ExtFunctions()).readOnly().build(),
         wholeTable(u"prArchivos", Tables::Archivos()).readOnly().build(),
+        wholeTable(u"prConvenio", Tables::Convenios()).readOnly().build(),
+        agreementsProvider(),
+        agreementGridRowsProvider(),
     };
 }
 
 const QStringList& PendingSingleObjectProviders()
 {
     static const QStringList pending{
-        u"prCliente"_qs,      u"prPersona"_qs,       u"prPersonal"_qs,     u"prBanco"_qs,
-        u"prPerDom"_qs,       u"prSistema"_qs,      u"prProveedor"_qs,
-        u"prCuenta"_qs,       u"prCbteDet"_qs,      u"prCbteDef"_qs,      u"prCliFianzas"_qs,
-        u"prLineaCredito"_qs, u"prTasasInt"_qs,
-        u"prConvenio"_qs,     u"prCbteValores"_qs,  u"prCbteDst"_qs,
-        u"prCbl"_qs,          u"prConvenios"_qs,     u"prCbte"_qs,         u"prValChqEdit"_qs,
-        u"prCbteOrg"_qs,       u"prCbteDefView"_qs,  u"prPlanServicios"_qs,
-        u"prCbteDefConfig"_qs, u"prInmuebleUnidad"_qs, u"prProvRet"_qs,
-        u"prPerBancos"_qs,    u"prValTrfEdit"_qs,    u"prCbteDetImpto"_qs, u"prCtaPerAuth"_qs,
-        u"prCbteSolic"_qs,    u"prCbteVenc"_qs,      u"prConvGrillaDet"_qs,
+        u"prCliente"_qs, u"prPersona"_qs, u"prPersonal"_qs, u"prBanco"_qs, u"prPerDom"_qs, u"prSistema"_qs,
+        u"prProveedor"_qs, u"prCuenta"_qs, u"prCbteDet"_qs, u"prCbteDef"_qs, u"prCliFianzas"_qs,
+        u"prLineaCredito"_qs, u"prTasasInt"_qs, u"prCbteValores"_qs, u"prCbteDst"_qs, u"prCbl"_qs,
+        u"prCbte"_qs, u"prValChqEdit"_qs, u"prCbteOrg"_qs, u"prCbteDefView"_qs, u"prPlanServicios"_qs,
+        u"prCbteDefConfig"_qs, u"prInmuebleUnidad"_qs, u"prProvRet"_qs, u"prPerBancos"_qs, u"prValTrfEdit"_qs,
+        u"prCbteDetImpto"_qs, u"prCtaPerAuth"_qs, u"prCbteSolic"_qs, u"prCbteVenc"_qs,
     };
     return pending;
 }

@@ -14,6 +14,7 @@ struct ProviderDecl;
 QList<std::shared_ptr<const ProviderDecl>> SingleObjectProviders();
 
 // The client's single-object providers whose tables this server does not
-// hold yet (clients, providers, articles, vouchers, accounts...). A request
-// for one is refused as for any provider the module lacks.
+// hold yet (clients, providers, articles, vouchers, accounts...), and a
+// plan's default services, which show articles and voucher definitions. A
+// request for one is refused as for any provider the module lacks.
 const QStringList& PendingSingleObjectProviders();

@@ -176,7 +176,7 @@ struct PendingCall
 constexpr PendingCall PendingCalls[] = {
     {1, u"GetChequeraIDByNroChq"}, {5, u"GetCliCuotaCbteID"},    {7, u"ExistsChqNro"},
     {8, u"ConfirmCbteCaja"},       {9, u"GenCbteCtrlFec"},       {11, u"GetCuotaSaldo"},
-    {12, u"GetCliPlanImporte"},    {13, u"GetCtaTipoSaldo"},     {69, u"CountCbteLiqAlqPeriodo"},
+    {13, u"GetCtaTipoSaldo"},      {69, u"CountCbteLiqAlqPeriodo"},
     {71, u"GetUsrPcDepIDs"},       {75, u"ReleaseChq"},          {84, u"CountCbteLiqSrvPeriodo"},
     {90, u"FindLegalizacionFact"}, {93, u"NotifyCbteLegCFNA"},   {94, u"GetCbteImputados"},
     {95, u"GetCbteImputFecMin"},   {97, u"ExistsLegalizacion"},  {100, u"FindCbteByText"},

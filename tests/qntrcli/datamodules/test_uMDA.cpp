@@ -393,3 +393,31 @@ TEST_F(MDAServer, DeletingAnArticleAsksFirst)
 }
 
 } // namespace MDATest
+
+namespace MDATest {
+
+// An article saved with UPD_LST_PRC "S" carries its new cost into its other
+// lists by their margins; the base row is the dialog's.
+TEST_F(MDAServer, ANewCostReachesThePriceListsWhenAsked)
+{
+    openWith(mda->tbArticulo, {{"ART_ID", 1}});
+    mda->tbArticulo->Edit();
+    field(mda->tbArticulo, "PR_CTO")->SetAsCurrency(8000_cur);
+    field(mda->tbArticulo, "UPD_LST_PRC")->SetAsString(u"S"_qs);
+    mda->tbArticulo->Post();
+    mda->tbArticulo->ApplyUpdates(0);
+    // Wholesale margin 8.60: 8000 x 1.086 = 8688, with VAT 21% 10512.48.
+    EXPECT_EQ(scalar(u"SELECT PR_NETO FROM LST_PR_ART WHERE LST_PR_ID = 2 AND ART_ID = 1"_qs).toDouble(), 8688.0);
+    EXPECT_EQ(scalar(u"SELECT PR_FINAL FROM LST_PR_ART WHERE LST_PR_ID = 2 AND ART_ID = 1"_qs).toDouble(), 10512.48);
+    EXPECT_EQ(scalar(u"SELECT PR_NETO FROM LST_PR_ART WHERE LST_PR_ID = 1 AND ART_ID = 1"_qs).toDouble(), 8500.0);
+
+    // Without the flag the lists stay as they are.
+    mda->tbArticulo->Edit();
+    field(mda->tbArticulo, "PR_CTO")->SetAsCurrency(9000_cur);
+    field(mda->tbArticulo, "UPD_LST_PRC")->SetAsString(u"N"_qs);
+    mda->tbArticulo->Post();
+    mda->tbArticulo->ApplyUpdates(0);
+    EXPECT_EQ(scalar(u"SELECT PR_NETO FROM LST_PR_ART WHERE LST_PR_ID = 2 AND ART_ID = 1"_qs).toDouble(), 8688.0);
+}
+
+} // namespace MDATest

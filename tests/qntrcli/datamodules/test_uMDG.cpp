@@ -149,7 +149,7 @@ TEST_F(MDGServer, EveryServedDatasetOpensItsRecordByItsKey)
         EXPECT_EQ(keys, QStringList{key});
         dataSet->Close();
     }
-    EXPECT_EQ(served, 27);
+    EXPECT_EQ(served, 33);
     unserved.sort();
     QStringList expected = pending;
     expected.sort();
@@ -186,6 +186,41 @@ TEST_F(MDGServer, ANewBranchTakesTheNextNumberAndIsSaved)
     mdg->tbSucursal->Append();
     EXPECT_EQ(field(mdg->tbSucursal, "NRO_SUC")->AsInteger(), next + 1);
     mdg->tbSucursal->Cancel();
+}
+
+// A grid saved as active becomes its agreement's only active one; the
+// server stamps the grid and its rows.
+TEST_F(MDGServer, AGridSavedAsActiveReplacesTheAgreementsActiveOne)
+{
+    const int agreement = scalar(u"SELECT CONV_ID FROM CONVENIOS WHERE CONV_NRO = 2"_qs).toInt();
+    const int before = scalar(u"SELECT CONV_GRILLA_ID FROM CONV_GRILLA WHERE CONV_ID = ? AND ACTIVO = 'S'"_qs,
+                              {agreement})
+                           .toInt();
+    mdg->tbConvGrilla->Params().ParamByName(u"CONV_GRILLA_ID"_qs).SetAsInteger(-1);
+    mdg->tbConvGrilla->Open();
+    mdg->tbConvGrilla->Append();
+    EXPECT_EQ(field(mdg->tbConvGrilla, "ACTIVO")->AsString(), u"N"_qs);
+    field(mdg->tbConvGrilla, "CONV_ID")->SetAsInteger(agreement);
+    field(mdg->tbConvGrilla, "DESCRIPCION")->SetAsString(u"Grilla 2027"_qs);
+    field(mdg->tbConvGrilla, "ACTIVO")->SetAsString(u"S"_qs);
+    mdg->tbConvGrilla->Post();
+    mdg->tbConvGrillaDet->Append();
+    EXPECT_EQ(field(mdg->tbConvGrillaDet, "IMP_CUOTA_CLI")->AsCurrency(), Currency());
+    field(mdg->tbConvGrillaDet, "CAPITAL")->SetAsCurrency(Currency::fromInt(150000));
+    field(mdg->tbConvGrillaDet, "CUOTAS")->SetAsInteger(6);
+    field(mdg->tbConvGrillaDet, "IMP_CUOTA_PROV")->SetAsCurrency(Currency::fromInt(30000));
+    mdg->tbConvGrillaDet->Post();
+    mdg->tbConvGrilla->ApplyUpdates(0);
+
+    EXPECT_EQ(scalar(u"SELECT ACTIVO FROM CONV_GRILLA WHERE CONV_GRILLA_ID = ?"_qs, {before}).toString(), u"N"_qs);
+    const QVariant active =
+        scalar(u"SELECT CONV_GRILLA_ID FROM CONV_GRILLA WHERE CONV_ID = ? AND ACTIVO = 'S'"_qs, {agreement});
+    EXPECT_EQ(scalar(u"SELECT DESCRIPCION FROM CONV_GRILLA WHERE CONV_GRILLA_ID = ?"_qs, {active}).toString(),
+              u"Grilla 2027"_qs);
+    EXPECT_FALSE(scalar(u"SELECT FEC_HORA FROM CONV_GRILLA WHERE CONV_GRILLA_ID = ?"_qs, {active}).isNull());
+    EXPECT_FALSE(
+        scalar(u"SELECT FEC_UPD FROM CONV_GRILLA_DET WHERE CONV_GRILLA_ID = ?"_qs, {active}).isNull());
+    mdg->tbConvGrilla->Close();
 }
 
 TEST_F(MDGServer, RecordSetMembersThroughTheModule)

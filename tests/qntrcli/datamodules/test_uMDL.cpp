@@ -8,6 +8,7 @@
 
 #include <QSet>
 
+#include <functional>
 #include <memory>
 
 namespace MDLTest {
@@ -143,6 +144,51 @@ TEST_F(MDLServer, DepartmentsOfAProvinceOrAll)
         mdl->OpenDepartamentos(c.province, c.force);
         EXPECT_EQ(departments->RecordCount(), c.expected) << c.province << " " << c.force;
     }
+}
+
+// The helpers that narrow a list to one agreement, plan or state open it
+// whole when their id asks for none.
+TEST_F(MDLServer, NarrowingHelpersListOneOrAll)
+{
+    const int payroll = scalar(u"SELECT CONV_ID FROM CONVENIOS WHERE CONV_NRO = 1"_qs).toInt();
+    const auto count = [&](const QString& sql, const QVariantList& binds = {}) { return scalar(sql, binds).toInt(); };
+    const struct
+    {
+        const char* name;
+        std::function<void()> open;
+        const char16_t* list;
+        int expected;
+    } cases[] = {
+        {"planes -1", [&] { mdl->OpenPlanes(-1); }, u"tbPlanes", count(u"SELECT COUNT(*) FROM PLANES"_qs)},
+        {"planes 0", [&] { mdl->OpenPlanes(0); }, u"tbPlanes", 0},
+        {"planes 1", [&] { mdl->OpenPlanes(1); }, u"tbPlanes", 1},
+        {"estados 0", [&] { mdl->OpenCliEstados(0); }, u"tbCliEstados", count(u"SELECT COUNT(*) FROM CLI_ESTADOS"_qs)},
+        {"estados 2", [&] { mdl->OpenCliEstados(2); }, u"tbCliEstados", 1},
+        {"categorías de uno", [&] { mdl->OpenConvCateg(payroll); }, u"tbConvCateg",
+         count(u"SELECT COUNT(*) FROM CONV_CATEG WHERE CONV_ID = ?"_qs, {payroll})},
+        {"categorías de todos", [&] { mdl->OpenConvCateg(0); }, u"tbConvCateg",
+         count(u"SELECT COUNT(*) FROM CONV_CATEG"_qs)},
+        {"códigos de uno", [&] { mdl->OpenConvCodigos(payroll); }, u"tbConvCodigos", 1},
+        {"códigos de todos", [&] { mdl->OpenConvCodigos(-1); }, u"tbConvCodigos",
+         count(u"SELECT COUNT(*) FROM CONV_CODIGOS"_qs)},
+        {"relacionados", [&] { mdl->OpenConvConvenios(payroll); }, u"tbConvConvenios", 1},
+    };
+    for (const auto& c : cases) {
+        c.open();
+        EXPECT_EQ(mdl->List(QString::fromUtf16(c.list))->RecordCount(), c.expected) << c.name;
+    }
+    mdl->OpenPlanes(1);
+    EXPECT_EQ(mdl->List(u"tbPlanes"_qs)->FieldByName(u"PREFIJO"_qs)->AsString(), u"SA"_qs);
+    mdl->ClosePlanes();
+}
+
+TEST_F(MDLServer, CardsShowTheirKind)
+{
+    TFBClientDataSet* cards = mdl->List(u"tbTarjetas"_qs);
+    cards->OpenRef();
+    ASSERT_TRUE(cards->Locate(u"TRJ_DESCRIPCION"_qs, u"Maestro"_qs));
+    EXPECT_EQ(cards->FieldByName(u"TrjDscrFull"_qs)->AsString(), u"Maestro - Débito"_qs);
+    cards->CloseRef();
 }
 
 TEST_F(MDLServer, FileTypesShowTheirCodeAndName)

@@ -148,6 +148,7 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         {mdo->tbMercaderia, "MERC_ID"},     {mdo->tbCostos, "COSTO_ID"},      {mdo->tbArtImpto, "ART_IMPTO_ID"},
         {mdo->tbStockMov, "STK_MOV_ID"},    {mdo->tbLstPrArt, "LST_PR_ART_ID"}, {mdo->tbRetencion, "RET_ID"},
         {mdo->tbImages, "IMG_ID"},
+        {mdo->tbConvenio, "CONV_ID"}, {mdo->tbConvenios, "CONV_ID"}, {mdo->tbConvGrillaDet, "CONV_GRILLA_DET_ID"},
     };
     QStringList servedNames;
     for (const auto& entry : served) {
@@ -364,21 +365,17 @@ TEST_F(MDOServer, AMissingKeyOpensNothing)
     }
 }
 
-// Each numbered call reaches the server's call of its name, which this
-// server refuses until it holds the call's tables.
-TEST_F(MDOServer, NumberedCallsReachTheirServerCalls)
+// The calls whose tables this server lacks reach the server's call of
+// their name, which refuses them.
+TEST_F(MDOServer, PendingNumberedCallsReachTheirServerCalls)
 {
     const struct
     {
         const char* name;
         std::function<void(TMDO&)> call;
     } cases[] = {
-        {"GetBzoPropValue", [](TMDO& m) { m.GetBzoPropValue(6, 27, 1, true); }},
-        {"GetBzoPropValues", [](TMDO& m) { m.GetBzoPropValues(6, 1); }},
         {"CheckValCode", [](TMDO& m) { m.CheckValCode(1, 33); }},
         {"CheckValCodeEdit", [](TMDO& m) { m.CheckValCodeEdit(1, 43); }},
-        {"GetConvGrillaID", [](TMDO& m) { m.GetConvGrillaID(1); }},
-        {"GetBzoPropValues", [](TMDO& m) { TCbtePropRecord properties(m, 1); }},
     };
     for (const auto& c : cases) {
         try {
@@ -390,6 +387,60 @@ TEST_F(MDOServer, NumberedCallsReachTheirServerCalls)
                 << error.what();
         }
     }
+}
+
+// A voucher definition's properties are read by name; a name it lacks is
+// the record's own error.
+TEST_F(MDOServer, AVoucherDefinitionsPropertiesAreReadByName)
+{
+    const TCbtePropRecord properties(*mdo, 2);
+    EXPECT_EQ(properties.GetValue(u"IMPUT_PARCIAL"_qs).toString(), u"S"_qs);
+    EXPECT_EQ(properties.GetValue(u"IMPUT_DTO_RGO"_qs).toString(), u"N"_qs);
+    try {
+        properties.GetValue(u"COND_VTA"_qs);
+        ADD_FAILURE() << "COND_VTA";
+    } catch (const EDataRecordError& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), u"Field COND_VTA not found in DataRecord"_qs);
+    }
+    EXPECT_EQ(mdo->GetBzoPropValue(6, 18, 2, true), u"-1"_qs);
+    EXPECT_EQ(mdo->GetBzoPropValue(6, 18, 2, false), QString());
+    EXPECT_EQ(mdo->GetBzoPropValue(6, 29, 1, true), u"S"_qs);
+}
+
+// A provider agreement's active grid shows only the rows its provider finances.
+TEST_F(MDOServer, TheAgreementsActiveGridListsTheFinancedRows)
+{
+    Database database(DatabaseSettings::sqlite(databaseFile));
+    const int agreement = database.scalar(u"SELECT CONV_ID FROM CONVENIOS WHERE CONV_NRO = 2"_qs).toInt();
+    const int grid = mdo->GetConvGrillaID(agreement);
+    ASSERT_GT(grid, 0);
+    mdo->OpenConvGrillaDet(grid);
+    EXPECT_EQ(mdo->tbConvGrillaDet->RecordCount(),
+              database
+                  .scalar(u"SELECT COUNT(*) FROM CONV_GRILLA_DET WHERE CONV_GRILLA_ID = ? AND IMP_CUOTA_PROV > 0"_qs,
+                          {grid})
+                  .toInt());
+    for (mdo->tbConvGrillaDet->First(); !mdo->tbConvGrillaDet->Eof(); mdo->tbConvGrillaDet->Next())
+        EXPECT_GT(mdo->tbConvGrillaDet->FieldByName(u"IMP_CUOTA_PROV"_qs)->AsCurrency(), Currency());
+    mdo->CloseConvGrillaDet();
+    const int payroll = database.scalar(u"SELECT CONV_ID FROM CONVENIOS WHERE CONV_NRO = 1"_qs).toInt();
+    EXPECT_LE(mdo->GetConvGrillaID(payroll), 0);
+}
+
+// A script function is picked within the categories its window offers.
+TEST_F(MDOServer, AScriptFunctionIsPickedWithinItsCategories)
+{
+    Database database(DatabaseSettings::sqlite(databaseFile));
+    const int planFunction =
+        database.scalar(u"SELECT EXT_FUNC_ID FROM EXT_FUNCTIONS WHERE EXT_FUNC_CATEG_ID = 4"_qs).toInt();
+    mdo->OpenExtFunctionInCateg(planFunction, 4, false);
+    EXPECT_EQ(mdo->tbExtFunction->RecordCount(), 1);
+    EXPECT_EQ(mdo->tbExtFunction->FieldByName(u"EXT_FUNC_CATEG_ID"_qs)->AsInteger(), 4);
+    mdo->OpenExtFunctionInCateg(planFunction, Variant::arrayOf({1, 2}), true);
+    EXPECT_EQ(mdo->tbExtFunction->RecordCount(), 0);
+    mdo->OpenExtFunctionInCateg(planFunction, Variant::arrayOf({2, 4}), true);
+    EXPECT_EQ(mdo->tbExtFunction->RecordCount(), 1);
+    mdo->CloseExtFunction();
 }
 
 // Calculated fields over rows the client builds itself.

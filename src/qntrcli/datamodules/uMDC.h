@@ -1,0 +1,390 @@
+#pragma once
+
+#include "common/Currency.h"
+#include "common/DateTime.h"
+#include "common/Variant.h"
+#include "midas/FBSnap.h"
+#include "midas/SharedConnection.h"
+#include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/datamodules/uCbteService.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class IAppServer;
+class TClientDataSet;
+class TMDO;
+
+// The numbered calls of the server's voucher module rdmMDC that the module wraps.
+enum TRdmMDCCall : int {
+    mcGetChequeraIDByNroChq = 1,
+    mcGetCliCuotaCbteID = 5,
+    mcExistsChqNro = 7,
+    mcConfirmCbteCaja = 8,
+    mcGenCbteCtrlFec = 9,
+    mcGetCuotaSaldo = 11,
+    mcGetCliPlanImporte = 12,
+    mcGetCtaTipoSaldo = 13,
+    mcGetCondVtaFPagoID = 24,
+    mcCalcCbteDet = 40,
+    mcCalcCbtePie = 41,
+    mcCalcCbteDetDtoRgo = 42,
+    mcCountCbteLiqAlqPeriodo = 69,
+    mcReleaseChq = 75,
+    mcGetAfipCbteTipoID = 77,
+    mcSavePrcLog = 79,
+    mcGetAfipCbteTipoLetra = 80,
+    mcSetCbteEstado = 82,
+    mcGetTalonarioProxNro = 83,
+    mcCountCbteLiqSrvPeriodo = 84,
+    mcFindLegalizacionFact = 90,
+    mcNotifyCbteLegCFNA = 93,
+    mcGetCbteImputados = 94,
+    mcGetCbteImputFecMin = 95,
+    mcExistsLegalizacion = 97,
+    mcFindCbteByText = 100,
+    mcGetCbteAsocData = 101,
+    mcGetCbteIDByNro = 102,
+    mcAcceptCbteFCE = 104,
+    mcScheduleDebitoAut = 111,
+    mcSaveDebitoAutResult = 113,
+    mcGetDebitoAutFecha = 114,
+    mcCancelDebitoAut = 115,
+    mcGetLiqDebitos = 116,
+};
+
+// One dataset of the module: where its rows come from and what it sends.
+struct TMDCDataSetDecl
+{
+    const char16_t* name;
+    // Top level: the provider ("" for none); nested: empty, see master.
+    const char16_t* provider;
+    // A nested detail's master dataset; empty at top level.
+    const char16_t* master;
+    // "NAME:type,..." with type i (integer), d (date) or v (untyped).
+    const char16_t* parameters;
+    // The key fields the module flags, ";" between the parts of a composite key.
+    const char16_t* key;
+};
+
+// Every dataset of the module in its declared order.
+const QList<TMDCDataSetDecl>& MDCDataSets();
+
+// The companion packets a voucher save sends beside the voucher's own delta,
+// in the order the envelope places them (see TMDC::SaveCbte).
+using TCbteData = std::array<Variant, 13>;
+
+// The voucher data module: vouchers, receipts, cash vouchers, payment values,
+// balances and imputations, settlements, due dates and voucher books, with
+// the calls of the server's voucher module. Dialogs of every business
+// subsystem fill these datasets; the events below default, check and pack
+// what the server needs.
+class TMDC : public TCustomDM
+{
+    Q_OBJECT
+
+    // Filled while the dataset members below are made, so declared first.
+    QHash<QString, TFBClientDataSet*> m_dataSets;
+
+public:
+    using ServerSource = std::function<IAppServer&()>;
+
+    explicit TMDC(QObject* owner = nullptr);
+    ~TMDC() override;
+
+    void DataModuleCreate() override;
+
+    TSharedConnection& shcMDC() { return m_shcMDC; }
+    TFBClientDataSet* DataSet(const QString& Name) const;
+
+    // Opens a dataset with no rows from its declared fields, nested details
+    // included, keyed as the module flags them (a local packet carries no keys).
+    void CreateEmpty(TFBClientDataSet& DataSet);
+
+    // The child module, asked for anew on every call.
+    IAppServer& GetServer();
+    // Tests put a server of their own in the child module's place.
+    void SetServerSource(ServerSource Source) { m_serverSource = std::move(Source); }
+
+    // The article questions the line events ask; the articles module answers
+    // them unless a caller puts its own answers here.
+    std::function<bool(int ArtID)> IsArtSerial;
+    std::function<int(int ArtID)> GetArtClasifID;
+
+    // Saves the datasets in one server transaction; raises the collected
+    // reconcile errors when the server rejected any row.
+    void ApplyUpdatesMulti(const TFBClientDataSets& DataSets, Variant& OwnerData);
+    QString GetValorDscr(TClientDataSet& DataSet);
+    void CalcLiqSrvImptos(bool KeepAmounts);
+
+    // ---- open and close helpers
+    void OpenCbteDefByPrc(int PrcID);
+    void CloseCbteDef();
+    void OpenValTiposByPrc(int PrcID);
+    void CloseValTipos();
+    void OpenValTiposLocate(int PrcID, int ValEstEvolID);
+    void OpenArtCptosByPrc(int PrcID);
+    void CloseArtCptos();
+    void OpenArtCptoTotalByPrc(int PrcID);
+    void CloseArtCptoTotal();
+    void OpenArtLinea(int LnCredID, int ArtID);
+    void CloseArtLinea();
+    void OpenArtLineaOrdenPago(int LnCredID);
+    void CloseArtLineaOrdenPago();
+    void OpenLineaCptos(int LnCredID, int ArtID);
+    void CloseLineaCptos();
+    void OpenCliLineaArt(int CliID);
+    void CloseCliLineaArt();
+    void OpenCliServicios(int CbteDefID, int CliID, TDateTime Fecha);
+    void CloseCliServicios();
+    void OpenCbteLiqAlqCptos(int CbteID, int AlquilerID, int CliFactID);
+    void CloseCbteLiqAlqCptos();
+    void OpenCbteLiqSrv(int CbteID, const Variant& CliServIDs, int CliID);
+    void CloseCbteLiqSrv();
+    void OpenTasasPeriodo(int TasaIntID, TDateTime FecDesde, TDateTime FecHasta);
+    void CloseTasasPeriodo();
+    void OpenCreditosForUpd(int LineaID, int CuotaNroIni, TDateTime Fecha);
+    void CloseCreditosForUpd();
+    void OpenTalonarioByPcUsrTal(int PcUsrTalID);
+    void CloseTalonario();
+    void OpenTalonarios(const Variant& PcUsrTalIDs, bool LocateDefault);
+    void OpenTalonariosByTal(const Variant& PcUsrTalIDs, int TalID);
+    void OpenTalonariosByPtoVta(const Variant& PcUsrTalIDs, int PtoVta, bool LocateDefault);
+
+    // ---- numbered calls
+    int GetChequeraIDByNroChq(int CtaID, const QString& NroChq);
+    int GetCliCuotaCbteID(int CliID, TDateTime Periodo);
+    void CheckChqNroNuevo(int ChequeraID, const QString& NroChq);
+    // Refused before the call when the user may not operate CtaDstID.
+    void ConfirmCbteCaja(int CbteID, int Accion, int CtaDstID);
+    void GenCbteCtrlFec(TDateTime FecIni, TDateTime FecFin, const Variant& CbteTipos);
+    Currency GetCuotaSaldo(int CbteID, TDateTime Fecha);
+    Currency GetCliPlanImporte(int PlanID, TDateTime Fecha);
+    Currency GetCtaTipoSaldo(TDateTime Fecha, int CtaTipoID);
+    int GetCondVtaFPagoID(int CondVtaID);
+    Variant CalcCbteDet(int BzoID, int ArtID, int DepID, int LineKey, int Extra, double Cant, int CantDec,
+                        int MetCalcID, Currency Precio, Currency PorcDtoRgo, Currency ImpDtoRgo, Currency DtoRgoFactor,
+                        bool Flag);
+    Variant CalcCbtePie(const Variant& Det, const Variant& DetImpto, const Variant& DtoRgo, int CantDec, bool Flag1,
+                        bool Flag2);
+    Variant CalcCbteDetDtoRgo(const Variant& Det, const Variant& DetImpto, Currency DtoRgoFactor, int CantDec);
+    int CountCbteLiqAlqPeriodo(TDateTime Fecha);
+    bool ReleaseChq(int ValID);
+    int GetAfipCbteTipoID(int CbteTipoID, const QString& Letra);
+    void SavePrcLog(int PrcID, int Kind, int Param, const QString& Title, const QString& Log, bool Flag,
+                    const Variant& Data, bool Flag2);
+    QString GetAfipCbteTipoLetra(int AfipCbteTipoID);
+    bool SetCbteEstado(int CbteID, int CbteEstID);
+    int GetTalonarioProxNro(int TalID, int ResetNroBy, TDateTime Fecha);
+    int CountCbteLiqSrvPeriodo(TDateTime Fecha);
+    int FindLegalizacionFact(int CliID, const QString& NroLeg, int Param1, int Param2);
+    Variant NotifyCbteLegCFNA(int CbteID);
+    Variant GetCbteImputados(int CbteID);
+    TDateTime GetCbteImputFecMin(int CbteID);
+    bool ExistsLegalizacion(const QString& Serie, const QString& Nro);
+    int FindCbteByText(const QString& Text, int Param1, const Variant& Filter1, const Variant& Filter2, bool Flag,
+                       int Param2);
+    Variant GetCbteAsocData(int CbteID);
+    int GetCbteIDByNro(int Kind, const Variant& Nro);
+    void AcceptCbteFCE(int CbteID, int CbteEstID);
+    Variant ScheduleDebitoAut(int LiqID, int ProvIntID, const QString& S1, const QString& S2, const QString& S3,
+                              const QString& S4, Currency Importe, TDateTime Fecha, int Cuotas,
+                              const QString& Modalidad, const QString& Email);
+    void SaveDebitoAutResult(int LiqID, TDateTime Fecha, int Estado, const QString& Log, const QString& Result);
+    TDateTime GetDebitoAutFecha(int CbteID);
+    Variant CancelDebitoAut(int LiqID, int ProvIntID, const QString& S1, const QString& S2, const QString& S3,
+                            const QString& S4, Currency Importe, TDateTime Fecha);
+    Variant GetLiqDebitos(int CbteID);
+
+    // ---- operations beside the calls
+    int GetChequeraIDForNewChq(int CtaID, const QString& NroChq);
+    int GetCbteCtrlFecID(int CbteDefID, TDateTime Fecha);
+    bool IsCbteDefImputDet(int CbteDefID);
+    Currency SumSelected(TClientDataSet& DataSet, const QString& FieldName, bool Flag);
+    void ReopenCbteDtoRgo();
+    void CloseCbteDtoRgo();
+    Currency CalcDtoRgoFactor(int Decimals);
+    void ResetCbteSaldos();
+    void OpenCbteSaldosImput(int PrcID, int BzoID, int ID, TDateTime FecVenc, int Signo, int CtaID);
+    void CloseCbteSaldosImput();
+    void SetFPValoresFecha(int ValTipoID, TDateTime Fecha);
+    void LoadFPValoresFromCta(int PrcID, int CtaID, TDateTime FecCbte, bool Merge, bool SkipChqRechazados);
+
+    // ---- voucher data operations
+    void FillCbteDatosCli(int DomClasifID);
+    void FillCbteDatosProv();
+    void FillCbteDatosSistema();
+    void FillCbteDatosBanco();
+    void PrepareProvCbte() {}
+    // The counterparty record of the current provider of the objects module.
+    void FillProvCbteData(int ProvID, TCbteDataRecord& Data);
+    void AddCbteDetArt(TClientDataSet& DataSet, int ArtID, Currency Precio);
+    void BuildCbteVenc(TClientDataSet& Cbte);
+    Currency SpreadSaldosImputDet(Currency Importe);
+    Currency SpreadCbteImputDet(Currency Importe);
+    void SpreadImporteOverSaldo(TClientDataSet& DataSet, Currency Importe);
+    void UpdateSaldoFromImputDet();
+    void ClearImputDet();
+    void UpdateSaldosImput(bool Imputar);
+    void SetImputDetMaxDto(int LnCredID, bool ApplyToLines);
+    void CopySaldosToRecImput();
+    void BuildRecImputDtoRgo();
+    void CopySaldosImputToRecImput();
+    void CopySaldosToCbteImput();
+    void CopySaldosImputToCbteImput();
+    void FillRecPieTotal();
+    void UpdateCbtePieTotal();
+    Currency SumPieByBzo(TClientDataSet& DataSet, const QString& FieldName, int BzoID, const Variant& NroOrdenRange,
+                         const QString& Del);
+    void SaveRecibo();
+    void SaveCbte(const TFBClientDataSets& DataSets, const TCbteData& Data);
+
+    // ---- the save envelopes the before-apply handlers send
+    Variant CbteEnvelope();
+    Variant ReciboEnvelope();
+    Variant CbteCajaEnvelope();
+
+    // Vouchers
+    TFBClientDataSet* const tbCbte;
+    TFBClientDataSet* const tbCbteDet;
+    TFBClientDataSet* const tbCbteDetImpto;
+    TFBClientDataSet* const tbStockMov;
+    TFBClientDataSet* const tbCbteStock;
+    TFBClientDataSet* const tbCbtePie;
+    TFBClientDataSet* const tbCbteCbte;
+    TFBClientDataSet* const tbCbteDatos;
+    TFBClientDataSet* const tbCbteNotas;
+    TFBClientDataSet* const tbCbteImagen;
+    TFBClientDataSet* const tbCbteGtias;
+    TFBClientDataSet* const tbCbteDtoRgo;
+    TFBClientDataSet* const tbCbteAux;
+    TFBClientDataSet* const tbCbteAuxDet;
+    TFBClientDataSet* const tbCbteAuxDetImpto;
+    TFBClientDataSet* const tbCbteAuxPie;
+    TFBClientDataSet* const tbCbteCuota;
+    TFBClientDataSet* const tbCbteLeg;
+    TFBClientDataSet* const tbCbteRever;
+    TFBClientDataSet* const tbCbteRetenc;
+    TFBClientDataSet* const tbCbteRetencDet;
+    TFBClientDataSet* const tbCbteRet;
+    TFBClientDataSet* const tbCbteRetDet;
+    TFBClientDataSet* const tbCbteDeducDet;
+    TFBClientDataSet* const tbCbteDeducDetImpto;
+    TFBClientDataSet* const tbCbteDetCbteRel;
+    TFBClientDataSet* const tbCbteUpd;
+    TFBClientDataSet* const tbCbteRelUpd;
+    TFBClientDataSet* const tbCbteEdit;
+    TFBClientDataSet* const tbCbteEditar;
+    TFBClientDataSet* const tbCbteDetEditar;
+    TFBClientDataSet* const tbVwCbtes;
+    TFBClientDataSet* const tbCbtesDetGrup;
+    // Due dates
+    TFBClientDataSet* const tbCbteVenc;
+    TFBClientDataSet* const tbCbteVencDet;
+    TFBClientDataSet* const tbCbteCancelVenc;
+    TFBClientDataSet* const tbCbteCancelVencDet;
+    // Receipts
+    TFBClientDataSet* const tbRecibo;
+    TFBClientDataSet* const tbRecPie;
+    TFBClientDataSet* const tbRecImput;
+    TFBClientDataSet* const tbRecImputDet;
+    TFBClientDataSet* const tbRecDet;
+    TFBClientDataSet* const tbRecImputDtoRgo;
+    // Cash vouchers
+    TFBClientDataSet* const tbCbteCaja;
+    TFBClientDataSet* const tbCbteCajaDet;
+    TFBClientDataSet* const tbCbteCajaPie;
+    // Values and accounts
+    TFBClientDataSet* const tbFPValores;
+    TFBClientDataSet* const tbFPCtas;
+    TFBClientDataSet* const tbFPCptos;
+    TFBClientDataSet* const tbFPCptosAux;
+    TFBClientDataSet* const tbValTipos;
+    TFBClientDataSet* const tbChqByEst;
+    TFBClientDataSet* const tbCtasMovVal;
+    TFBClientDataSet* const tbCtasMovTrj;
+    TFBClientDataSet* const tbCtasMovConc;
+    TFBClientDataSet* const tbCbteBcoConcil;
+    // Balances and imputations
+    TFBClientDataSet* const tbCbteSaldos;
+    TFBClientDataSet* const tbCbteImputDet;
+    TFBClientDataSet* const tbCbteImputVencDet;
+    TFBClientDataSet* const tbCbteSaldosImput;
+    TFBClientDataSet* const tbCbteSaldosImputDet;
+    TFBClientDataSet* const tbCbte_Imput;
+    TFBClientDataSet* const tbCbte_ImputDet;
+    TFBClientDataSet* const tbCbtesAecImputDet;
+    // Settlements
+    TFBClientDataSet* const tbCbteLiquidacion;
+    TFBClientDataSet* const tbCbteLiqAlq;
+    TFBClientDataSet* const tbCbteLiqAlqCptos;
+    TFBClientDataSet* const tbCbteLiqBco;
+    TFBClientDataSet* const tbCbteLiqTrj;
+    TFBClientDataSet* const tbCbteLiqFF;
+    TFBClientDataSet* const tbCbteSaldosFF;
+    TFBClientDataSet* const tbCbteLiqReint;
+    TFBClientDataSet* const tbCbteSaldosReint;
+    TFBClientDataSet* const tbCbteLiqSrv;
+    TFBClientDataSet* const tbCbteLiqSrvImpto;
+    // Definitions, books, articles and rates
+    TFBClientDataSet* const tbCbteDef;
+    TFBClientDataSet* const tbTalonario;
+    TFBClientDataSet* const tbArtCptos;
+    TFBClientDataSet* const tbArtCptoTotal;
+    TFBClientDataSet* const tbArtLinea;
+    TFBClientDataSet* const tbLineaCptos;
+    TFBClientDataSet* const tbLineaCptosImptos;
+    TFBClientDataSet* const tbCliLineaArt;
+    TFBClientDataSet* const tbCliServicios;
+    TFBClientDataSet* const tbCbteCtrlFec;
+    TFBClientDataSet* const tbTasasPeriodo;
+    // Credits
+    TFBClientDataSet* const tbAyudasEcon;
+    TFBClientDataSet* const tbAyudasDet;
+    TFBClientDataSet* const tbCbtesAEC;
+    TFBClientDataSet* const tbCreditosForUpd;
+    TFBClientDataSet* const tbCliPresup;
+    // Process logs
+    TFBClientDataSet* const tbPrcLogs;
+    TFBClientDataSet* const tbCbtePrcLogs;
+
+private:
+    TFBClientDataSet* make(const char16_t* name);
+    void declareDataSets();
+    void useArticlesModule();
+    void declareFields();
+    void flagKeys(TFBClientDataSet& DataSet);
+    void wireEvents();
+    void wireValueEvents();
+    void wireImputationEvents();
+    void wireDisplayEvents();
+    void wireEnvelopes();
+    Variant callMDC(int DispID, VariantArray Arguments);
+    TMDO& mdo();
+    // Serial of a line's article, asked once per article while tbCbte is open.
+    bool articleIsSerial(int ArtID);
+    void copyToImputRows(TClientDataSet& Imput, TClientDataSet& ImputDet, TClientDataSet& Header);
+    void copySaldosImputTo(TClientDataSet& Imput, TClientDataSet& ImputDet, TClientDataSet& Header);
+    void writePieTotal(TClientDataSet& Pie, Currency Importe);
+    Currency spreadOverLines(TClientDataSet& Lines, Currency Importe, Currency HeaderBalance);
+
+    TSharedConnection m_shcMDC;
+    ServerSource m_serverSource;
+    QHash<int, bool> m_serialByArticle;
+};
+
+// True when First <= Value <= Last, First and Last being the first and the
+// last element of Values; the elements between are not looked at.
+bool IntInArray(const Variant& Values, int Value);
+
+// The sum of SaldoFinal over the surcharge lines (ART_DTO_RGO_ID 2) of
+// tbCbteImputDet; the cursor stays where it was.
+Currency SumImputDetSaldoRgo();
+
+// The voucher module of the running program; raises when there is none.
+TMDC& MDC();
