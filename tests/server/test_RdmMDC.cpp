@@ -255,7 +255,7 @@ TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
                         {u"MONTO_IMPUT"_qs, money(u"30")}});
     CompanionPacket dueDates(provider(u"prCbteVenc"_qs));
     const auto due = dueDates.add(0, {{u"CBTE_VENC_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"NRO_VENC"_qs, 1},
-                                      {u"FEC_VENC"_qs, TDateTime::encodeDate(2026, 6, 10)},
+                                      {u"FECHA"_qs, TDateTime::encodeDate(2026, 6, 10)},
                                       {u"IMPORTE"_qs, money(u"100")}});
     dueDates.add(levelOf(dueDates.rows.packet, 0, u"qrCbteVencDet"_qs),
                  {{u"CBTE_VENC_DET_ID"_qs, -1}, {u"CBTE_VENC_ID"_qs, -1}, {u"CBTEDET_ID"_qs, -1},
@@ -393,7 +393,7 @@ TEST_P(RdmMDCTest, ASaveFailingInItsLastCompanionLeavesNoRowAndTakesNoNumber)
     CompanionPacket imputations(provider(u"prCbte_Imput"_qs));
     imputations.add(0, {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, owed}, {u"MONTO_IMPUT"_qs, money(u"30")}});
     CompanionPacket dueDates(provider(u"prCbteVenc"_qs));
-    dueDates.add(0, {{u"CBTE_VENC_ID"_qs, -1}, {u"FEC_VENC"_qs, issued}});
+    dueDates.add(0, {{u"CBTE_VENC_ID"_qs, -1}, {u"FECHA"_qs, issued}});
     // The discount names a line that does not exist.
     CompanionPacket discounts(provider(u"prRecImputDtoRgo"_qs));
     discounts.add(0, {{u"AUX_ID"_qs, 1}, {u"CBTE_APLIC_ID"_qs, owed}, {u"CBTEDET_ID"_qs, 987654},

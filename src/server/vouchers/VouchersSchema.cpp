@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <tuple>
@@ -101,6 +102,32 @@ void insertDefinitionsAndBooks(Database& database)
             database.exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) "
                           "SELECT p.PC_ID, u.USR_ID, ?, ?, ? FROM PCS p, USUARIOS u WHERE p.PC_NOMBRE = ?"_qs,
                           {bookIds[book], definition, preferred, computer});
+}
+
+bool hasColumn(Database& database, const QString& table, const QString& column)
+{
+    const bool postgres = database.dialect().isPostgres();
+    const QString sql = postgres ? u"SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = current_schema() "
+                                   "AND table_name = ? AND column_name = ?"_qs
+                                 : u"SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?"_qs;
+    return database.scalar(sql, {postgres ? table.toLower() : table, postgres ? column.toLower() : column}).toInt() > 0;
+}
+
+// A column renamed after a database was created with its first name; a
+// database created later already has the new one.
+void renameColumnIfPresent(Database& database, const QString& table, const QString& from, const QString& to)
+{
+    if (hasColumn(database, table, from))
+        database.exec(u"ALTER TABLE %1 RENAME COLUMN %2 TO %3"_qs.arg(table, from, to));
+}
+
+// Columns declared after a database was created without them.
+void addColumnsIfAbsent(Database& database, const TableDecl& table, const QStringList& columns)
+{
+    for (const QString& name : columns)
+        if (!hasColumn(database, table.name, name))
+            database.exec(u"ALTER TABLE %1 ADD COLUMN %2 %3"_qs.arg(
+                table.name, name, database.dialect().expandTypes(TableDecl::storageType(table.column(name)))));
 }
 
 } // namespace VouchersSchemaDetail
@@ -481,7 +508,7 @@ const TableDecl& Tables::CbteVenc()
         Key(u"CBTE_VENC_ID"),
         Integer(u"CBTE_ID").required().references(Cbtes()),
         Smallint(u"NRO_VENC").notNull().byDefault(1),
-        Date(u"FEC_VENC").required(),
+        Date(u"FECHA").required(),
         Smallint(u"DIAS_VENC").notNull().byDefault(0),
         Money(u"IMP_NETO").notNull().byDefault(0),
         Price(u"PORC_TASA").notNull().byDefault(0),
@@ -501,6 +528,13 @@ const TableDecl& Tables::CbteVencDet()
         Integer(u"CBTEDET_ID").references(CbteDet()),
         Integer(u"ART_ID"),
         Money(u"IMPORTE").notNull().byDefault(0),
+        // The period an article's part of the due date covers, and its interest.
+        Date(u"FEC_INI"),
+        Date(u"FEC_FIN"),
+        Smallint(u"DIAS_VENC"),
+        Money(u"IMP_NETO"),
+        Price(u"PORC_TASA"),
+        Money(u"IMP_TASA"),
     }, {Index(u"CBTE_VENC_DET_VENC", u"CBTE_VENC_ID")}};
     return table;
 }
@@ -596,12 +630,20 @@ void AddVouchersMigrations(Migrations& migrations)
     MigrationStep letters;
     letters.version = 4;
     letters.code = [](Database& database) {
-        const QString sql = database.dialect().isPostgres()
-                                ? u"SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = current_schema() "
-                                  "AND table_name = 'cbte_tipos_letras' AND column_name = 'letra'"_qs
-                                : u"SELECT COUNT(*) FROM pragma_table_info('CBTE_TIPOS_LETRAS') WHERE name = 'LETRA'"_qs;
-        if (database.scalar(sql).toInt() > 0)
-            database.exec(u"ALTER TABLE CBTE_TIPOS_LETRAS RENAME COLUMN LETRA TO CBTE_LETRA"_qs);
+        renameColumnIfPresent(database, u"CBTE_TIPOS_LETRAS"_qs, u"LETRA"_qs, u"CBTE_LETRA"_qs);
     };
-    migrations.add(u"vouchers"_qs, {schema, demo, processes, letters});
+    // A due date's day was first created as FEC_VENC.
+    MigrationStep dueDays;
+    dueDays.version = 5;
+    dueDays.code = [](Database& database) {
+        renameColumnIfPresent(database, u"CBTE_VENC"_qs, u"FEC_VENC"_qs, u"FECHA"_qs);
+    };
+    MigrationStep dueDetail;
+    dueDetail.version = 6;
+    dueDetail.code = [](Database& database) {
+        addColumnsIfAbsent(database, Tables::CbteVencDet(),
+                           {u"FEC_INI"_qs, u"FEC_FIN"_qs, u"DIAS_VENC"_qs, u"IMP_NETO"_qs, u"PORC_TASA"_qs,
+                            u"IMP_TASA"_qs});
+    };
+    migrations.add(u"vouchers"_qs, {schema, demo, processes, letters, dueDays, dueDetail});
 }
