@@ -93,6 +93,15 @@ struct ApplyRow
     std::function<Variant(const QString& keyField, const Variant& temporaryKey)> resolveKey;
 
     int userId() const { return request.userId; }
+    // The value the row will have: the one sent, or the stored one a
+    // modification leaves unchanged.
+    Variant current(const QString& field) const
+    {
+        const auto found = values.constFind(field);
+        if (found != values.constEnd() && !found->isUnassigned())
+            return *found;
+        return oldValues.value(field);
+    }
 };
 
 // Writes the session's user into a row's user column on insert and modify,

@@ -7,6 +7,7 @@
 //
 // Its calls (the session id first in each):
 //
+//   12 GetCliPlanImporte     plan, date: the amount of a member plan (the plans' calls)
 //   17 IsFeriado             date: 1 for a holiday, else 0
 //   24 GetCondVtaFPagoID     sale condition: its payment form, -1 for none
 //   29 GetPrcConfigIDs       process, list kind: the ids it allows, Null when it restricts nothing
@@ -28,7 +29,7 @@
 // (PendingVoucherCalls): 1 GetChequeraIDByNroChq, 5 GetCliCuotaCbteID,
 // 7 ExistsChqNro, 8 ConfirmCbteCaja (the account permission of the session's
 // user at its computer, checked here once accounts are on this server),
-// 9 GenCbteCtrlFec, 11 GetCuotaSaldo, 12 GetCliPlanImporte, 13 GetCtaTipoSaldo,
+// 9 GenCbteCtrlFec, 11 GetCuotaSaldo, 13 GetCtaTipoSaldo,
 // 69 CountCbteLiqAlqPeriodo, 71 GetUsrPcDepIDs, 75 ReleaseChq,
 // 84 CountCbteLiqSrvPeriodo, 90 FindLegalizacionFact, 93 NotifyCbteLegCFNA,
 // 94 GetCbteImputados, 95 GetCbteImputFecMin, 97 ExistsLegalizacion,

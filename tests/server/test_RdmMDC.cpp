@@ -5,7 +5,9 @@
 #include "ServerTestDatabase.h"
 #include "common/Exceptions.h"
 #include "packet/ApplyResult.h"
+#include "server/AppServerHandler.h"
 #include "server/AppServerModules.h"
+#include "packet/Protocol.h"
 #include "server/ProviderEngine.h"
 #include "server/ServerModules.h"
 #include "server/Session.h"
@@ -31,6 +33,10 @@ constexpr int DeliveryNotes = 4;
 constexpr int InvoiceDefinition = 1;
 constexpr int ReceiptDefinition = 4;
 constexpr int DeliveryNoteDefinition = 5;
+// A demo phone kept by serial number: A15-0001 and A15-0003 are in the
+// central deposit, A15-0002 was sold.
+constexpr int Phone = 2;
+constexpr int CentralDeposit = 1;
 
 Currency money(const char16_t* text) { return Currency::parse(QStringView(text)); }
 
@@ -105,7 +111,8 @@ protected:
     // A new voucher of a definition and book: a header under -1 with the
     // number the client proposes, and its lines, each with one tax row.
     ProviderDelta voucherDelta(int definition, int book, TDateTime issued, const QList<Currency>& lines,
-                               int proposedNumber = 0, const QString& providerName = u"prCbte"_qs)
+                               int proposedNumber = 0, const QString& providerName = u"prCbte"_qs,
+                               const QString& serialSold = QString())
     {
         ProviderDelta delta(provider(providerName));
         Currency total;
@@ -124,6 +131,7 @@ protected:
         const int lineLevel = levelOf(delta.packet, 0, u"qrCbteDet"_qs);
         const int taxLevel = levelOf(delta.packet, lineLevel, u"qrCbteDetImpto"_qs);
         const int footerLevel = levelOf(delta.packet, 0, u"qrCbtePie"_qs);
+        const int stockLevel = levelOf(delta.packet, lineLevel, u"qrStockMov"_qs);
         int key = -1;
         for (const Currency& amount : lines) {
             const auto line = delta.add(lineLevel, rsInserted,
@@ -137,6 +145,12 @@ protected:
                        {u"ALICUOTA"_qs, money(u"21")}, {u"BASE_IMPONIBLE"_qs, amount},
                        {u"MONTO_IMPTO"_qs, amount * money(u"0.21")}},
                       line);
+            if (key == -1 && !serialSold.isEmpty())
+                delta.add(stockLevel, rsInserted,
+                          {{u"STK_MOV_ID"_qs, -1}, {u"ART_ID"_qs, Phone}, {u"DEP_ID"_qs, CentralDeposit},
+                           {u"CBTEDET_ID"_qs, -1}, {u"FECHA"_qs, issued}, {u"CANT"_qs, -1.0},
+                           {u"NRO_SERIE"_qs, serialSold}, {u"USR_ID"_qs, m_admin}},
+                          line);
             --key;
         }
         delta.add(footerLevel, rsInserted,
@@ -155,6 +169,20 @@ protected:
         ProviderEngine engine(database ? *database : db());
         return engine.applyUpdates(provider(providerName), delta.packet, -1,
                                    ApplyRequest{userId ? userId : m_clerk, callerData});
+    }
+
+    // AS_ApplyUpdates as a client dataset sends it, through the server's
+    // request handler on a connection of its own.
+    ApplyResult applyThroughServer(const ProviderDelta& delta, const Variant& callerData)
+    {
+        std::shared_ptr<const ServerModules> modules = MakeAppServerModules();
+        AppServerHandler handler(modules, db().settings(), ConnectionInfo{7, u"127.0.0.1"_qs});
+        const QString session =
+            handler.handle({u"rdmMain"_qs, 1, LoginArguments(u"cajero"_qs, ClerkPassword)}).result[0].toString();
+        const Reply reply = handler.handle({u"rdmMDC"_qs, ProviderMethod::ApplyUpdates,
+                                            {u"prCbte"_qs, Variant(encodePacket(delta.packet)), -1, 0,
+                                             SessionEnvelope(session, callerData)}});
+        return ApplyResult::fromVariant(reply.result);
     }
 
     // Call 3000 as SaveCbte and SaveRecibo make it; the error count.
@@ -216,7 +244,8 @@ TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
     const int owed = owedVoucher(money(u"100"));
     const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
     const int expectedNumber = mdc(83, {InvoicesA, 0, issued}).toInt();
-    ProviderDelta delta = voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"60"), money(u"40")}, 777);
+    ProviderDelta delta = voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"60"), money(u"40")}, 777,
+                                       u"prCbte"_qs, u"A15-0001"_qs);
 
     CompanionPacket counterparty(provider(u"prCbteDatos"_qs));
     counterparty.add(0, {{u"CBTE_DATO_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"RZ_SOC"_qs, u"Pérez, Ana María"_qs},
@@ -226,7 +255,7 @@ TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
                         {u"MONTO_IMPUT"_qs, money(u"30")}});
     CompanionPacket dueDates(provider(u"prCbteVenc"_qs));
     const auto due = dueDates.add(0, {{u"CBTE_VENC_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"NRO_VENC"_qs, 1},
-                                      {u"FEC_VENC"_qs, TDateTime::encodeDate(2026, 6, 10)},
+                                      {u"FECHA"_qs, TDateTime::encodeDate(2026, 6, 10)},
                                       {u"IMPORTE"_qs, money(u"100")}});
     dueDates.add(levelOf(dueDates.rows.packet, 0, u"qrCbteVencDet"_qs),
                  {{u"CBTE_VENC_DET_ID"_qs, -1}, {u"CBTE_VENC_ID"_qs, -1}, {u"CBTEDET_ID"_qs, -1},
@@ -239,7 +268,7 @@ TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
     envelope[6] = dueDates.bytes();
     envelope[11] = Variant::arrayOf({u"dato del diálogo"_qs});
 
-    const ApplyResult outcome = apply(delta, Variant(envelope));
+    const ApplyResult outcome = applyThroughServer(delta, Variant(envelope));
     ASSERT_TRUE(outcome.errors.isEmpty()) << firstError(outcome).toStdString();
     const int cbteId = changedValue(outcome, 0, 0, u"CBTE_ID"_qs).toInt();
     ASSERT_GT(cbteId, owed);
@@ -280,7 +309,32 @@ TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
                           {cbteId})
                   .toInt(),
               firstLine.toInt());
+    // The phone left the deposit under the voucher's first line, moved by the session's user.
+    int stockMoves = 0;
+    db().select(u"SELECT CBTEDET_ID, USR_ID, CANT FROM STOCK_MOV WHERE NRO_SERIE = 'A15-0001' AND CANT < 0"_qs, {},
+                [&](const QSqlQuery& row) {
+                    ++stockMoves;
+                    EXPECT_EQ(row.value(0).toInt(), firstLine.toInt());
+                    EXPECT_EQ(row.value(1).toInt(), m_clerk);
+                });
+    EXPECT_EQ(stockMoves, 1);
     EXPECT_EQ(mdc(83, {InvoicesA, 0, issued}).toInt(), expectedNumber + 1);
+}
+
+TEST_P(RdmMDCTest, ASerialNumberNoLongerInStockIsRefused)
+{
+    const TDateTime issued = TDateTime::encodeDate(2026, 12, 20);
+    const auto sell = [&](const QString& serial) {
+        return firstError(apply(
+            voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"900")}, 0, u"prCbte"_qs, serial), Variant()));
+    };
+    const int vouchers = count(u"CBTES"_qs);
+    EXPECT_EQ(sell(u"A15-0002"_qs), u"El número de serie A15-0002 ya no está en stock."_qs);
+    EXPECT_EQ(sell(u"A15-9999"_qs), u"El número de serie A15-9999 ya no está en stock."_qs);
+    EXPECT_EQ(sell(u" "_qs), u"Debe ingresar el número de serie del artículo."_qs);
+    EXPECT_EQ(count(u"CBTES"_qs), vouchers);
+    EXPECT_EQ(sell(u"A15-0003"_qs), QString());
+    EXPECT_EQ(sell(u"A15-0003"_qs), u"El número de serie A15-0003 ya no está en stock."_qs);
 }
 
 TEST_P(RdmMDCTest, TheEnvelopesShapeTellsItsRoadAndAPendingPositionRefusesTheWholeSave)
@@ -339,7 +393,7 @@ TEST_P(RdmMDCTest, ASaveFailingInItsLastCompanionLeavesNoRowAndTakesNoNumber)
     CompanionPacket imputations(provider(u"prCbte_Imput"_qs));
     imputations.add(0, {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, owed}, {u"MONTO_IMPUT"_qs, money(u"30")}});
     CompanionPacket dueDates(provider(u"prCbteVenc"_qs));
-    dueDates.add(0, {{u"CBTE_VENC_ID"_qs, -1}, {u"FEC_VENC"_qs, issued}});
+    dueDates.add(0, {{u"CBTE_VENC_ID"_qs, -1}, {u"FECHA"_qs, issued}});
     // The discount names a line that does not exist.
     CompanionPacket discounts(provider(u"prRecImputDtoRgo"_qs));
     discounts.add(0, {{u"AUX_ID"_qs, 1}, {u"CBTE_APLIC_ID"_qs, owed}, {u"CBTEDET_ID"_qs, 987654},
@@ -394,6 +448,16 @@ TEST_P(RdmMDCTest, AManualBooksNumberMustBeFreeInItsSeries)
     EXPECT_EQ(firstError(save(0)), u"Debe ingresar el número del comprobante."_qs);
     EXPECT_TRUE(save(1501).errors.isEmpty());
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTES WHERE TAL_ID = ?"_qs, {DeliveryNotes}).toInt(), 2);
+
+    // A voucher without a book keeps what the clerk typed.
+    ProviderDelta unbooked = voucherDelta(DeliveryNoteDefinition, 0, issued, {money(u"1")}, 1500);
+    unbooked.packet.levels[0].store.setNull(0, unbooked.packet.levels[0].store.indexOf(u"TAL_ID"));
+    const ApplyResult withoutBook = apply(unbooked, Variant());
+    ASSERT_TRUE(withoutBook.errors.isEmpty()) << firstError(withoutBook).toStdString();
+    EXPECT_EQ(db().scalar(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs,
+                          {changedValue(withoutBook, 0, 0, u"CBTE_ID"_qs).toInt()})
+                  .toInt(),
+              1500);
 }
 
 // Saves on connections of their own, each in its thread.
@@ -476,6 +540,45 @@ TEST_P(RdmMDCTest, TwoReceiptsImputingOneBalanceAtOnceNeverTakeItBelowZero)
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ?"_qs, {owed}).toInt(), 1);
 }
 
+TEST_P(RdmMDCTest, RemovingAnImputationGivesTheBalanceBackAndAStoredNumberKeepsItsPlace)
+{
+    const int owed = owedVoucher(money(u"100"));
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    ProviderDelta receipt = voucherDelta(ReceiptDefinition, Receipts, issued, {money(u"40")}, 0, u"prRecibo"_qs);
+    const int imputationLevel = levelOf(receipt.packet, 0, u"qrRecImput"_qs);
+    receipt.add(imputationLevel, rsInserted,
+                {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, owed}, {u"CBTE_APLIC_ID"_qs, -1},
+                 {u"MONTO_IMPUT"_qs, money(u"40")}},
+                0);
+    const ApplyResult saved = apply(receipt, Variant(), nullptr, 0, u"prRecibo"_qs);
+    ASSERT_TRUE(saved.errors.isEmpty()) << firstError(saved).toStdString();
+    EXPECT_EQ(balanceOf(owed), money(u"60"));
+    const int receiptId = changedValue(saved, 0, 0, u"CBTE_ID"_qs).toInt();
+    const int number = changedValue(saved, 0, 0, u"CBTE_NRO"_qs).toInt();
+    const int imputation = changedValue(saved, imputationLevel, 0, u"CBTEIMPUT_ID"_qs).toInt();
+
+    // The clerk removes the imputation from the stored receipt.
+    ProviderDelta removal(provider(u"prRecibo"_qs));
+    const auto header = removal.add(0, rsUnmodified, {{u"CBTE_ID"_qs, receiptId}});
+    removal.packet.levels[0].rowStates[header] = quint8(rsUnmodified | rsDetailUpdates);
+    removal.add(imputationLevel, rsDeleted,
+                {{u"CBTEIMPUT_ID"_qs, imputation}, {u"CBTE_ID"_qs, owed}, {u"CBTE_APLIC_ID"_qs, receiptId},
+                 {u"MONTO_IMPUT"_qs, money(u"40")}},
+                header);
+    const ApplyResult removed = apply(removal, Variant(), nullptr, 0, u"prRecibo"_qs);
+    ASSERT_TRUE(removed.errors.isEmpty()) << firstError(removed).toStdString();
+    EXPECT_EQ(balanceOf(owed), money(u"100"));
+
+    // An automatically numbered voucher keeps its number.
+    ProviderDelta renumber(provider(u"prRecibo"_qs));
+    renumber.add(0, rsOriginal, {{u"CBTE_ID"_qs, receiptId}, {u"CBTE_NRO"_qs, number}, {u"TAL_ID"_qs, Receipts}});
+    renumber.add(0, rsModified,
+                 {{u"CBTE_ID"_qs, receiptId}, {u"CBTE_NRO"_qs, number + 50}, {u"TAL_ID"_qs, Receipts}});
+    EXPECT_EQ(firstError(apply(renumber, Variant(), nullptr, 0, u"prRecibo"_qs)),
+              u"El número de un comprobante de un talonario automático no se puede modificar."_qs);
+    EXPECT_EQ(db().scalar(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {receiptId}).toInt(), number);
+}
+
 TEST_P(RdmMDCTest, TheCallsAnswerFromTheVoucherTablesAndThePendingOnesRefuse)
 {
     const ApplyResult saved = apply(voucherDelta(InvoiceDefinition, InvoicesA, TDateTime::encodeDate(2026, 5, 4),
@@ -507,14 +610,46 @@ TEST_P(RdmMDCTest, TheCallsAnswerFromTheVoucherTablesAndThePendingOnesRefuse)
         EXPECT_TRUE(refusalOf(number, {1, 2, 3}).contains(u"no está disponible"_qs)) << number;
 }
 
-TEST(RdmMDC, ServesItsProvidersAndNoneThatIsPending)
+// The client's top-level voucher datasets: each reads "pr" and its name
+// without "tb", but for two.
+const QStringList& VoucherDatasets()
+{
+    static const QStringList datasets{
+        u"tbCbte"_qs, u"tbCbteDatos"_qs, u"tbCbteNotas"_qs, u"tbCbteImagen"_qs, u"tbCbteGtias"_qs,
+        u"tbCbteDtoRgo"_qs, u"tbCbteAux"_qs, u"tbCbteCuota"_qs, u"tbCbteLeg"_qs, u"tbCbteRever"_qs,
+        u"tbCbteRetenc"_qs, u"tbCbteRet"_qs, u"tbCbteDetCbteRel"_qs, u"tbCbteUpd"_qs, u"tbCbteRelUpd"_qs,
+        u"tbCbteEdit"_qs, u"tbCbteEditar"_qs, u"tbVwCbtes"_qs, u"tbCbtesDetGrup"_qs, u"tbCbteVenc"_qs,
+        u"tbCbteCancelVenc"_qs, u"tbRecibo"_qs, u"tbRecImputDtoRgo"_qs, u"tbCbteCaja"_qs, u"tbFPValores"_qs,
+        u"tbValTipos"_qs, u"tbChqByEst"_qs, u"tbCtasMovVal"_qs, u"tbCtasMovTrj"_qs, u"tbCtasMovConc"_qs,
+        u"tbCbteBcoConcil"_qs, u"tbCbteSaldos"_qs, u"tbCbteSaldosImput"_qs, u"tbCbte_Imput"_qs,
+        u"tbCbtesAecImputDet"_qs, u"tbCbteLiquidacion"_qs, u"tbCbteLiqAlq"_qs, u"tbCbteLiqAlqCptos"_qs,
+        u"tbCbteLiqBco"_qs, u"tbCbteLiqTrj"_qs, u"tbCbteLiqFF"_qs, u"tbCbteSaldosFF"_qs, u"tbCbteLiqReint"_qs,
+        u"tbCbteSaldosReint"_qs, u"tbCbteLiqSrv"_qs, u"tbCbteDef"_qs, u"tbTalonario"_qs, u"tbArtCptos"_qs,
+        u"tbArtCptoTotal"_qs, u"tbArtLinea"_qs, u"tbLineaCptos"_qs, u"tbCliLineaArt"_qs, u"tbCliServicios"_qs,
+        u"tbCbteCtrlFec"_qs, u"tbTasasPeriodo"_qs, u"tbCbtesAEC"_qs, u"tbCreditosForUpd"_qs, u"tbPrcLogs"_qs,
+        u"tbCbtePrcLogs"_qs,
+    };
+    return datasets;
+}
+
+TEST(RdmMDC, EveryVoucherDatasetIsServedOrPendingNeverBoth)
 {
     const RdmMDC module;
-    const QStringList served = module.providers().names();
-    for (const QString& name : PendingVoucherProviders())
-        EXPECT_FALSE(served.contains(name, Qt::CaseInsensitive)) << name.toStdString();
-    QStringList pending = PendingVoucherProviders();
-    EXPECT_EQ(pending.removeDuplicates(), 0);
+    QStringList served = module.providers().names();
+    QStringList wanted;
+    for (const QString& dataset : VoucherDatasets()) {
+        const QString provider = dataset == u"tbCreditosForUpd" ? u"prCreditoForUpd"_qs
+                                 : dataset == u"tbCliServicios" ? dataset
+                                                                : u"pr"_qs + dataset.mid(2);
+        wanted.append(provider);
+        EXPECT_NE(served.contains(provider, Qt::CaseInsensitive),
+                  PendingVoucherProviders().contains(provider, Qt::CaseInsensitive))
+            << provider.toStdString();
+    }
+    QStringList both = served + PendingVoucherProviders();
+    both.sort(Qt::CaseInsensitive);
+    wanted.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(both, wanted);
     EXPECT_TRUE(module.findCall(ApplyUpdatesMultiCall));
 }
 

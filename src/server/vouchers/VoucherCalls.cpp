@@ -107,7 +107,7 @@ Variant bookFiscalPrinter(CallContext& context)
 Variant afipVoucherType(CallContext& context)
 {
     const QVariant type = context.database.scalar(
-        u"SELECT MIN(AFIP_CBTETIPO_ID) FROM CBTE_TIPOS_LETRAS WHERE CBTETIPO_ID = ? AND LETRA = ?"_qs,
+        u"SELECT MIN(AFIP_CBTETIPO_ID) FROM CBTE_TIPOS_LETRAS WHERE CBTETIPO_ID = ? AND CBTE_LETRA = ?"_qs,
         {argument(context, 1).toInt(), argument(context, 2).toString()});
     return type.isValid() && !type.isNull() ? type.toInt() : -1;
 }
@@ -116,7 +116,7 @@ Variant afipVoucherType(CallContext& context)
 Variant afipVoucherLetter(CallContext& context)
 {
     const QVariant letter = context.database.scalar(
-        u"SELECT MIN(LETRA) FROM CBTE_TIPOS_LETRAS WHERE AFIP_CBTETIPO_ID = ?"_qs, {argument(context, 1).toInt()});
+        u"SELECT MIN(CBTE_LETRA) FROM CBTE_TIPOS_LETRAS WHERE AFIP_CBTETIPO_ID = ?"_qs, {argument(context, 1).toInt()});
     return letter.isValid() && !letter.isNull() ? letter.toString() : QString();
 }
 

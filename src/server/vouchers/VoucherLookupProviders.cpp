@@ -6,9 +6,9 @@
 
 namespace VoucherLookupProvidersDetail {
 
-std::shared_ptr<ProviderDecl> list(QStringView name, const TableDecl& table)
+ProviderBuilder list(QStringView name, const TableDecl& table)
 {
-    return ProviderBuilder(name, table, table.name).takeAll().readOnly().build();
+    return std::move(ProviderBuilder(name, table, table.name).takeAll().readOnly());
 }
 
 // The voucher definitions as lookups show them: with their classification
@@ -30,19 +30,38 @@ QList<std::shared_ptr<const ProviderDecl>> VoucherLookupProviders()
 {
     using namespace VoucherLookupProvidersDetail;
     return {
-        list(u"prCbteDef", Tables::CbteDef()),
-        list(u"prTalonarios", Tables::Talonarios()),
-        list(u"prCbteTipos", Tables::CbteTipos()),
-        list(u"prCbteTiposLetras", Tables::CbteTiposLetras()),
-        list(u"prCbteEstados", Tables::CbteEstados()),
+        list(u"prCbteDef", Tables::CbteDef()).build(),
+        list(u"prTalonarios", Tables::Talonarios()).build(),
+        list(u"prCbteTipos", Tables::CbteTipos()).build(),
+        // The letters a voucher type may carry.
+        list(u"prCbteTiposLetras", Tables::CbteTiposLetras())
+            .where(u"CBTE_TIPOS_LETRAS.CBTETIPO_ID = :CBTETIPO_ID")
+            .param(u"CBTETIPO_ID", ftSmallint)
+            .build(),
+        list(u"prCbteEstados", Tables::CbteEstados()).build(),
         definitionsWithClassification(),
-        list(u"prCbteClasific", Tables::CbtesClasif()),
-        list(u"prCondVta", Tables::CondVta()),
-        list(u"prF_Pagos", Tables::FPagos()),
-        list(u"prBzoPrc", Tables::Procesos()),
-        list(u"prPrcSec", Tables::PrcSec()),
-        list(u"PrCbteRelClasif", Tables::CbteRelClasif()),
-        list(u"prBizObj", Tables::BizObj()),
-        list(u"prCbteGrupos", Tables::CbteGrupos()),
+        // The classes the definitions of a voucher type use.
+        list(u"prCbteClasific", Tables::CbtesClasif())
+            .where(u"CBTES_CLASIF.CBTECLASIF_ID IN (SELECT d.CBTECLASIF_ID FROM CBTE_DEF d "
+                   "WHERE d.CBTETIPO_ID = :CBTETIPO_ID)")
+            .param(u"CBTETIPO_ID", ftSmallint)
+            .build(),
+        list(u"prCondVta", Tables::CondVta()).build(),
+        list(u"prF_Pagos", Tables::FPagos()).build(),
+        // The business objects a process issues vouchers for.
+        list(u"prBzoPrc", Tables::BizObj())
+            .where(u"BIZ_OBJ.BZO_ID IN (SELECT p.BZO_ID FROM PROCESOS p WHERE p.PRC_ID = :PRC_ID)")
+            .param(u"PRC_ID", ftSmallint)
+            .param(u"PRCSEC_ID", ftSmallint)
+            .build(),
+        // The definitions of a business object.
+        list(u"prCbtesBzo", Tables::CbteDef())
+            .where(u"CBTE_DEF.BZO_ID = :BZO_ID")
+            .param(u"BZO_ID", ftSmallint)
+            .build(),
+        list(u"prPrcSec", Tables::PrcSec()).build(),
+        list(u"PrCbteRelClasif", Tables::CbteRelClasif()).build(),
+        list(u"prBizObj", Tables::BizObj()).build(),
+        list(u"prCbteGrupos", Tables::CbteGrupos()).build(),
     };
 }

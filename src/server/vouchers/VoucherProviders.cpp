@@ -3,7 +3,9 @@
 #include "common/DateTime.h"
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
+#include "server/articles/ArticlesSchema.h"
 #include "server/vouchers/VoucherSave.h"
+#include "server/vouchers/VoucherStock.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <initializer_list>
@@ -31,14 +33,23 @@ ProviderBuilder& clientFields(ProviderBuilder& provider, std::initializer_list<C
 std::shared_ptr<ProviderDecl> lineTaxes()
 {
     ProviderBuilder provider(u"qrCbteDetImpto", Tables::CbteDetImpto(), u"CBTE_DET_IMPTO");
-    provider.take({u"CBTEDETIMPTO_ID", u"CBTEDET_ID", u"IMPTO_ID"});
-    clientFields(provider, {{u"IMPUESTO", u"NULL", ftString, 50}});
+    provider.take({u"CBTEDETIMPTO_ID", u"CBTEDET_ID", u"IMPTO_ID"})
+        .join(u"LEFT JOIN IMPUESTOS IMPUESTOS ON IMPUESTOS.IMPTO_ID = CBTE_DET_IMPTO.IMPTO_ID")
+        .show(Tables::Impuestos(), u"IMPUESTOS", {u"IMPUESTO"});
     provider.take({u"IMPTO_MONTO_FIJO", u"ALICUOTA", u"BASE_IMPONIBLE", u"MONTO_IMPTO"});
     clientFields(provider, {{u"BORRAR_ITEM", u"'N'", ftString, 1}});
     return provider.build();
 }
 
-// The lines of a voucher, each with its taxes.
+std::shared_ptr<ProviderDecl> stockMovements()
+{
+    return ProviderBuilder(u"qrStockMov", Tables::StockMov(), u"STOCK_MOV")
+        .takeAll()
+        .beforeUpdateRecord(StockMovementRule)
+        .build();
+}
+
+// The lines of a voucher, each with its taxes and stock movements.
 std::shared_ptr<ProviderDecl> lines()
 {
     ProviderBuilder provider(u"qrCbteDet", Tables::CbteDet(), u"CBTE_DET");
@@ -71,7 +82,8 @@ std::shared_ptr<ProviderDecl> lines()
                             {u"SUM_DET", u"0", ftBCD},
                             {u"CANCEL_CBTEDET_ID", u"NULL", ftInteger},
                             {u"UPD_ART_PRECIO", u"'N'", ftString, 1}});
-    provider.detail(u"qrCbteDetImpto", lineTaxes(), {u"CBTEDET_ID"}, {u"CBTEDET_ID"});
+    provider.detail(u"qrCbteDetImpto", lineTaxes(), {u"CBTEDET_ID"}, {u"CBTEDET_ID"})
+        .detail(u"qrStockMov", stockMovements(), {u"CBTEDET_ID"}, {u"CBTEDET_ID"});
     clientFields(provider, {{u"CBTE_REL_ID", u"NULL", ftInteger}, {u"FEC_BAJA", u"CAST(NULL AS DATE)", ftDate}});
     provider.label(u"COD_ART", u"Cód.").label(u"DESCRIPCION", u"Descripción").label(u"CANT", u"Cant.");
     provider.label(u"IMPORTE", u"Importe");
@@ -110,7 +122,14 @@ void headerJoins(ProviderBuilder& provider)
                   "LEFT JOIN COND_VTA COND_VTA ON COND_VTA.COND_VTA_ID = CBTES.COND_VTA_ID "
                   "LEFT JOIN CBTE_TIPOS_LETRAS CBTE_TIPOS_LETRAS ON CBTE_TIPOS_LETRAS.CBTETIPO_LETRA_ID = "
                   "(SELECT MIN(l.CBTETIPO_LETRA_ID) FROM CBTE_TIPOS_LETRAS l "
-                  "WHERE l.CBTETIPO_ID = CBTE_DEF.CBTETIPO_ID AND l.LETRA = CBTES.CBTE_LETRA)");
+                  "WHERE l.CBTETIPO_ID = CBTE_DEF.CBTETIPO_ID AND l.CBTE_LETRA = CBTES.CBTE_LETRA)");
+}
+
+// The companions first, the number last.
+void completeSave(ApplyCompanions& companions)
+{
+    StoreVoucherCompanions(companions);
+    NumberCreatedVouchers(companions);
 }
 
 std::shared_ptr<ProviderDecl> voucher()
@@ -150,7 +169,7 @@ std::shared_ptr<ProviderDecl> voucher()
         .where(u"CBTES.CBTE_ID = :CBTE_ID")
         .param(u"CBTE_ID")
         .beforeUpdateRecord(VoucherHeaderRule)
-        .afterApply(StoreVoucherCompanions);
+        .afterApply(completeSave);
     return provider.build();
 }
 
@@ -206,7 +225,7 @@ std::shared_ptr<ProviderDecl> receipt()
         .where(u"CBTES.CBTE_ID = :CBTE_ID")
         .param(u"CBTE_ID")
         .beforeUpdateRecord(VoucherHeaderRule)
-        .afterApply(StoreVoucherCompanions);
+        .afterApply(completeSave);
     return provider.build();
 }
 

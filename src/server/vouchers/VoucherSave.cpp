@@ -22,14 +22,6 @@ namespace VoucherSaveDetail {
 // The state of a new voucher that names none.
 constexpr int DefaultVoucherState = 1;
 
-Variant current(const ApplyRow& row, const QString& field)
-{
-    const auto found = row.values.constFind(field);
-    if (found != row.values.constEnd() && !found->isUnassigned())
-        return *found;
-    return row.oldValues.value(field);
-}
-
 bool changed(const ApplyRow& row, const QString& field)
 {
     const auto found = row.values.constFind(field);
@@ -42,7 +34,7 @@ Currency amountValue(const Variant& value) { return value.isEmptyOrNull() ? Curr
 
 TDateTime issueDate(const ApplyRow& row)
 {
-    const Variant date = current(row, u"FEC_EMISION"_qs);
+    const Variant date = row.current(u"FEC_EMISION"_qs);
     if (date.isEmptyOrNull())
         throw Exception(u"Debe ingresar la fecha de emisión del comprobante."_qs);
     return date.toDateTime();
@@ -51,7 +43,7 @@ TDateTime issueDate(const ApplyRow& row)
 // Numbers a new voucher from its book, or checks the number a clerk typed.
 void numberNewVoucher(ApplyRow& row)
 {
-    const int talId = current(row, u"TAL_ID"_qs).toInt();
+    const int talId = int(keyValue(row.current(u"TAL_ID"_qs)));
     if (talId <= 0)
         return;
     const VoucherBook book = VoucherBook::load(row.database, talId);
@@ -59,13 +51,14 @@ void numberNewVoucher(ApplyRow& row)
     const int period = NumberingPeriod(book.resetBy, issued);
     row.values.insert(u"CBTE_PTOVTA"_qs, book.pointOfSale);
     row.values.insert(u"CBTE_LETRA"_qs, book.letter);
-    row.serverColumns.insert(u"NRO_PERIODO"_qs, period);
     if (book.automatic) {
-        // Taken last, so that a refused header gives nothing back.
-        row.values.insert(u"CBTE_NRO"_qs, TakeNextNumber(row.database, book, issued));
+        // Numbered once the rest of the save is written (NumberCreatedVouchers);
+        // until then no period puts it in a series.
+        row.values.insert(u"CBTE_NRO"_qs, 0);
         return;
     }
-    const int number = current(row, u"CBTE_NRO"_qs).toInt();
+    row.serverColumns.insert(u"NRO_PERIODO"_qs, period);
+    const int number = int(keyValue(row.current(u"CBTE_NRO"_qs)));
     if (number <= 0)
         throw Exception(u"Debe ingresar el número del comprobante."_qs);
     CheckNumberFree(row.database, book, period, number, 0);
@@ -75,7 +68,7 @@ void numberNewVoucher(ApplyRow& row)
 // number may be corrected while it stays free.
 void renumberStoredVoucher(ApplyRow& row)
 {
-    const int talId = current(row, u"TAL_ID"_qs).toInt();
+    const int talId = int(keyValue(row.current(u"TAL_ID"_qs)));
     const bool numberChanged = changed(row, u"TAL_ID"_qs) || changed(row, u"CBTE_NRO"_qs)
                                || changed(row, u"CBTE_PTOVTA"_qs) || changed(row, u"CBTE_LETRA"_qs);
     if (talId <= 0 || (!numberChanged && !changed(row, u"FEC_EMISION"_qs)))
@@ -87,8 +80,8 @@ void renumberStoredVoucher(ApplyRow& row)
     row.values.insert(u"CBTE_PTOVTA"_qs, book.pointOfSale);
     row.values.insert(u"CBTE_LETRA"_qs, book.letter);
     row.serverColumns.insert(u"NRO_PERIODO"_qs, period);
-    CheckNumberFree(row.database, book, period, current(row, u"CBTE_NRO"_qs).toInt(),
-                    int(keyValue(current(row, u"CBTE_ID"_qs))));
+    CheckNumberFree(row.database, book, period, int(keyValue(row.current(u"CBTE_NRO"_qs))),
+                    int(keyValue(row.current(u"CBTE_ID"_qs))));
 }
 
 int definitionType(Database& database, int definition)
@@ -390,10 +383,10 @@ void VoucherHeaderRule(ApplyRow& row)
     switch (row.kind) {
     case ApplyKind::Insert: {
         WriteSessionUser(row);
-        const int type = definitionType(row.database, current(row, u"CBTEDEF_ID"_qs).toInt());
+        const int type = definitionType(row.database, int(keyValue(row.current(u"CBTEDEF_ID"_qs))));
         row.serverColumns.insert(u"CBTETIPO_ID"_qs, type);
         row.serverColumns.insert(u"FEC_ALTA"_qs, SqlDialect::dateTimeText(TDateTime::now()));
-        const Variant state = current(row, u"CBTE_EST_ID"_qs);
+        const Variant state = row.current(u"CBTE_EST_ID"_qs);
         if (state.isEmptyOrNull() || state.toInt() < 0)
             row.values.insert(u"CBTE_EST_ID"_qs, DefaultVoucherState);
         numberNewVoucher(row);
@@ -404,7 +397,7 @@ void VoucherHeaderRule(ApplyRow& row)
         row.values.insert(u"USR_ID"_qs, row.oldValues.value(u"USR_ID"_qs));
         if (changed(row, u"CBTEDEF_ID"_qs))
             row.serverColumns.insert(u"CBTETIPO_ID"_qs,
-                                     definitionType(row.database, current(row, u"CBTEDEF_ID"_qs).toInt()));
+                                     definitionType(row.database, int(keyValue(row.current(u"CBTEDEF_ID"_qs)))));
         renumberStoredVoucher(row);
         return;
     case ApplyKind::Delete:
@@ -418,7 +411,7 @@ void ImputationRule(ApplyRow& row)
     const Currency oldAmount = amountValue(row.oldValues.value(u"MONTO_IMPUT"_qs));
     switch (row.kind) {
     case ApplyKind::Insert: {
-        if (current(row, u"FECHA"_qs).isEmptyOrNull())
+        if (row.current(u"FECHA"_qs).isEmptyOrNull())
             row.values.insert(u"FECHA"_qs, TDateTime::today());
         RowValues values = row.values;
         lowerImputed(row.database, values);
@@ -426,7 +419,7 @@ void ImputationRule(ApplyRow& row)
     }
     case ApplyKind::Modify: {
         RaiseVoucherBalance(row.database, oldVoucher, oldAmount);
-        RowValues values{{u"CBTE_ID"_qs, current(row, u"CBTE_ID"_qs)}, {u"MONTO_IMPUT"_qs, current(row, u"MONTO_IMPUT"_qs)}};
+        RowValues values{{u"CBTE_ID"_qs, row.current(u"CBTE_ID"_qs)}, {u"MONTO_IMPUT"_qs, row.current(u"MONTO_IMPUT"_qs)}};
         lowerImputed(row.database, values);
         return;
     }
@@ -444,7 +437,7 @@ void ImputationLineRule(ApplyRow& row)
         RaiseLineBalance(row.database, oldLine, oldAmount);
     if (row.kind == ApplyKind::Delete)
         return;
-    RowValues values{{u"CBTEDET_ID"_qs, current(row, u"CBTEDET_ID"_qs)}, {u"IMP_IMPUT"_qs, current(row, u"IMP_IMPUT"_qs)}};
+    RowValues values{{u"CBTEDET_ID"_qs, row.current(u"CBTEDET_ID"_qs)}, {u"IMP_IMPUT"_qs, row.current(u"IMP_IMPUT"_qs)}};
     lowerImputedLine(row.database, values);
 }
 
@@ -452,7 +445,7 @@ void VoucherNoteRule(ApplyRow& row)
 {
     if (row.kind == ApplyKind::Insert) {
         WriteSessionUser(row);
-        if (current(row, u"FECHA"_qs).isEmptyOrNull())
+        if (row.current(u"FECHA"_qs).isEmptyOrNull())
             row.values.insert(u"FECHA"_qs, TDateTime::today());
     } else if (row.kind == ApplyKind::Modify) {
         row.values.insert(u"USR_ID"_qs, row.oldValues.value(u"USR_ID"_qs));
@@ -509,5 +502,39 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
         case Position::Pending:
             break;
         }
+    }
+}
+
+void NumberCreatedVouchers(ApplyCompanions& companions)
+{
+    const PacketLevel& level = companions.delta.levels.front();
+    const int bookField = level.store.indexOf(u"TAL_ID");
+    const int dateField = level.store.indexOf(u"FEC_EMISION");
+    for (AppliedRowValues& applied : companions.outcome.changedValues) {
+        if (applied.level != 0 || quint8(level.rowStates[size_t(applied.ordinal)] & ~rsDetailUpdates) != rsInserted)
+            continue;
+        const RecordStore::RowId row = RecordStore::RowId(applied.ordinal);
+        const int talId = bookField < 0 || level.store.isNull(row, bookField) ? 0 : level.store.value(row, bookField).toInt();
+        if (talId <= 0)
+            continue;
+        const VoucherBook book = VoucherBook::load(companions.database, talId);
+        if (!book.automatic)
+            continue;
+        qint64 cbteId = 0;
+        for (const auto& [name, value] : applied.values)
+            if (name == u"CBTE_ID")
+                cbteId = value.toInt64();
+        const TDateTime issued = level.store.value(row, dateField).toDateTime();
+        const int number = TakeNextNumber(companions.database, book, issued);
+        companions.database.exec(u"UPDATE CBTES SET CBTE_NRO = ?, NRO_PERIODO = ? WHERE CBTE_ID = ?"_qs,
+                                 {number, NumberingPeriod(book.resetBy, issued), cbteId});
+        bool reported = false;
+        for (auto& [name, value] : applied.values)
+            if (name == u"CBTE_NRO") {
+                value = number;
+                reported = true;
+            }
+        if (!reported)
+            applied.values.append({u"CBTE_NRO"_qs, number});
     }
 }

@@ -7,12 +7,17 @@ struct ApplyRow;
 // apply's one transaction.
 
 // The header: the session's user, the definition's type, a default state,
-// and the book's point of sale, letter and number. An automatically
-// numbered book gives the next number of the period its RESET_NRO_BY names,
-// whatever number the client proposed; a number typed for a manual book must
-// be free in its series. The numbers, state and keys come back to the
-// client's row with the apply's results.
+// and the book's point of sale and letter. A number typed for a manual book
+// must be free in its series.
 void VoucherHeaderRule(ApplyRow& row);
+
+// A voucher created on an automatically numbered book takes the next number
+// of the period its RESET_NRO_BY names, whatever number the client proposed.
+// It runs last in the save's transaction: on PostgreSQL the book's counter
+// stays locked from then to the commit, and the shorter that is, the more
+// vouchers a book takes per second. The number, state and keys come back to
+// the client's row with the apply's results.
+void NumberCreatedVouchers(ApplyCompanions& companions);
 
 // An imputation lowers the balance of the voucher it pays (CBTE_ID), and
 // its line detail the balance of each line; removing one gives it back.

@@ -3,11 +3,13 @@
 #include "server/CoreSchema.h"
 #include "server/Database.h"
 #include "server/Migrations.h"
+#include "server/SqlDialect.h"
 #include "server/TableDecl.h"
 #include "server/core/GeneralCatalogsSchema.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <tuple>
@@ -41,7 +43,7 @@ void insertCatalogs(Database& database)
     insertRows(database, u"INSERT INTO CBTE_TIPOS (CBTETIPO_ID, CBTE_TIPO, SIGNO) VALUES (?, ?, ?)"_qs,
                {{1, u"Factura"_qs, 1}, {2, u"Nota de Débito"_qs, 1}, {3, u"Nota de Crédito"_qs, -1},
                 {4, u"Recibo"_qs, -1}, {5, u"Liquidación"_qs, 1}, {6, u"Remito"_qs, 0}});
-    insertRows(database, u"INSERT INTO CBTE_TIPOS_LETRAS (CBTETIPO_ID, LETRA, AFIP_CBTETIPO_ID) VALUES (?, ?, ?)"_qs,
+    insertRows(database, u"INSERT INTO CBTE_TIPOS_LETRAS (CBTETIPO_ID, CBTE_LETRA, AFIP_CBTETIPO_ID) VALUES (?, ?, ?)"_qs,
                {{1, u"A"_qs, 1}, {1, u"B"_qs, 6}, {1, u"C"_qs, 11}, {2, u"A"_qs, 2}, {2, u"B"_qs, 7},
                 {3, u"A"_qs, 3}, {3, u"B"_qs, 8}, {4, u"X"_qs, QVariant()}, {6, u"R"_qs, QVariant()}});
     insertRows(database, u"INSERT INTO CBTES_CLASIF (CBTECLASIF_ID, CBTE_CLASIF) VALUES (?, ?)"_qs,
@@ -102,6 +104,32 @@ void insertDefinitionsAndBooks(Database& database)
                           {bookIds[book], definition, preferred, computer});
 }
 
+bool hasColumn(Database& database, const QString& table, const QString& column)
+{
+    const bool postgres = database.dialect().isPostgres();
+    const QString sql = postgres ? u"SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = current_schema() "
+                                   "AND table_name = ? AND column_name = ?"_qs
+                                 : u"SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?"_qs;
+    return database.scalar(sql, {postgres ? table.toLower() : table, postgres ? column.toLower() : column}).toInt() > 0;
+}
+
+// A column renamed after a database was created with its first name; a
+// database created later already has the new one.
+void renameColumnIfPresent(Database& database, const QString& table, const QString& from, const QString& to)
+{
+    if (hasColumn(database, table, from))
+        database.exec(u"ALTER TABLE %1 RENAME COLUMN %2 TO %3"_qs.arg(table, from, to));
+}
+
+// Columns declared after a database was created without them.
+void addColumnsIfAbsent(Database& database, const TableDecl& table, const QStringList& columns)
+{
+    for (const QString& name : columns)
+        if (!hasColumn(database, table.name, name))
+            database.exec(u"ALTER TABLE %1 ADD COLUMN %2 %3"_qs.arg(
+                table.name, name, database.dialect().expandTypes(TableDecl::storageType(table.column(name)))));
+}
+
 } // namespace VouchersSchemaDetail
 
 using namespace VouchersSchemaDetail;
@@ -151,11 +179,11 @@ const TableDecl& Tables::CbteTiposLetras()
     static const TableDecl table{u"CBTE_TIPOS_LETRAS", {
         Key(u"CBTETIPO_LETRA_ID", ftSmallint),
         Smallint(u"CBTETIPO_ID").required().references(CbteTipos()),
-        Text(u"LETRA", 1).required(),
+        Text(u"CBTE_LETRA", 1).required(),
         Smallint(u"IVA_CLASIF_EMI_ID"),
         Smallint(u"IVA_CLASIF_REC_ID"),
         Smallint(u"AFIP_CBTETIPO_ID"),
-    }, {Index(u"CBTE_TIPOS_LETRAS_TIPO", u"CBTETIPO_ID, LETRA")}};
+    }, {Index(u"CBTE_TIPOS_LETRAS_TIPO", u"CBTETIPO_ID, CBTE_LETRA")}};
     return table;
 }
 
@@ -480,7 +508,7 @@ const TableDecl& Tables::CbteVenc()
         Key(u"CBTE_VENC_ID"),
         Integer(u"CBTE_ID").required().references(Cbtes()),
         Smallint(u"NRO_VENC").notNull().byDefault(1),
-        Date(u"FEC_VENC").required(),
+        Date(u"FECHA").required(),
         Smallint(u"DIAS_VENC").notNull().byDefault(0),
         Money(u"IMP_NETO").notNull().byDefault(0),
         Price(u"PORC_TASA").notNull().byDefault(0),
@@ -500,6 +528,13 @@ const TableDecl& Tables::CbteVencDet()
         Integer(u"CBTEDET_ID").references(CbteDet()),
         Integer(u"ART_ID"),
         Money(u"IMPORTE").notNull().byDefault(0),
+        // The period an article's part of the due date covers, and its interest.
+        Date(u"FEC_INI"),
+        Date(u"FEC_FIN"),
+        Smallint(u"DIAS_VENC"),
+        Money(u"IMP_NETO"),
+        Price(u"PORC_TASA"),
+        Money(u"IMP_TASA"),
     }, {Index(u"CBTE_VENC_DET_VENC", u"CBTE_VENC_ID")}};
     return table;
 }
@@ -591,5 +626,24 @@ void AddVouchersMigrations(Migrations& migrations)
     MigrationStep processes;
     processes.version = 3;
     processes.tables = {&Tables::PrcConfigIds(), &Tables::PrcLogs()};
-    migrations.add(u"vouchers"_qs, {schema, demo, processes});
+    // The letters' column was first created as LETRA.
+    MigrationStep letters;
+    letters.version = 4;
+    letters.code = [](Database& database) {
+        renameColumnIfPresent(database, u"CBTE_TIPOS_LETRAS"_qs, u"LETRA"_qs, u"CBTE_LETRA"_qs);
+    };
+    // A due date's day was first created as FEC_VENC.
+    MigrationStep dueDays;
+    dueDays.version = 5;
+    dueDays.code = [](Database& database) {
+        renameColumnIfPresent(database, u"CBTE_VENC"_qs, u"FEC_VENC"_qs, u"FECHA"_qs);
+    };
+    MigrationStep dueDetail;
+    dueDetail.version = 6;
+    dueDetail.code = [](Database& database) {
+        addColumnsIfAbsent(database, Tables::CbteVencDet(),
+                           {u"FEC_INI"_qs, u"FEC_FIN"_qs, u"DIAS_VENC"_qs, u"IMP_NETO"_qs, u"PORC_TASA"_qs,
+                            u"IMP_TASA"_qs});
+    };
+    migrations.add(u"vouchers"_qs, {schema, demo, processes, letters, dueDays, dueDetail});
 }

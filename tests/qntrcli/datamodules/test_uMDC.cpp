@@ -1201,8 +1201,7 @@ namespace MDCTest {
 TEST_F(MDCFixture, EveryServedDatasetOpensWithTheFieldsTheModuleReads)
 {
     const QStringList serverStillDiffers{
-        u"tbCbte: No se encontró el campo 'qrStockMov'"_qs,
-        u"tbCbteVenc: No se encontró el campo 'FECHA'"_qs,
+        u"tbCbte: No se encontró el campo 'qrCbteStock'"_qs,
         u"tbRecibo: No se encontró el campo 'CBTE_CANCEL_ID'"_qs,
         u"tbRecImputDtoRgo: No se encontró el campo 'ART_DTO_RGO_ID'"_qs,
         u"tbCbte_Imput: No se encontró el campo 'CBTE_CANCEL_ID'"_qs,

@@ -1,0 +1,60 @@
+#include "server/vouchers/VoucherStock.h"
+
+#include "common/DateTime.h"
+#include "common/Exceptions.h"
+#include "server/Database.h"
+#include "server/ProviderDecl.h"
+
+namespace VoucherStockDetail {
+
+// Whether the article is kept by serial number. On PostgreSQL the goods row
+// stays locked to the end of the save, so that two vouchers taking the same
+// serial number at once are checked one after the other (SQLite's single
+// writer already orders them).
+bool keptBySerial(Database& database, qint64 article)
+{
+    const QString lock = database.dialect().isPostgres() ? u" FOR UPDATE"_qs : QString();
+    return database.scalar(u"SELECT SERIAL FROM MERCADERIA WHERE ART_ID = ?"_qs + lock, {article}).toString() == u"S";
+}
+
+} // namespace VoucherStockDetail
+
+void StockMovementRule(ApplyRow& row)
+{
+    using namespace VoucherStockDetail;
+    if (row.kind == ApplyKind::Delete)
+        return;
+    if (row.kind == ApplyKind::Insert) {
+        WriteSessionUser(row);
+        row.values.insert(u"FEC_ALTA"_qs, TDateTime::now());
+        if (row.current(u"FECHA"_qs).isEmptyOrNull())
+            row.values.insert(u"FECHA"_qs, TDateTime::today());
+    } else {
+        row.values.insert(u"USR_ID"_qs, row.oldValues.value(u"USR_ID"_qs));
+    }
+    const auto number = [&row](const QString& field) {
+        const Variant value = row.current(field);
+        return value.isEmptyOrNull() ? 0.0 : value.toDouble();
+    };
+    const qint64 article = qint64(number(u"ART_ID"_qs));
+    if (!keptBySerial(row.database, article))
+        return;
+    const Variant sentSerial = row.current(u"NRO_SERIE"_qs);
+    const QString serial = sentSerial.isEmptyOrNull() ? QString() : sentSerial.toString().trimmed();
+    if (serial.isEmpty())
+        throw Exception(u"Debe ingresar el número de serie del artículo."_qs);
+    row.values.insert(u"NRO_SERIE"_qs, serial);
+    const double quantity = number(u"CANT"_qs);
+    if (quantity >= 0)
+        return;
+    const Variant own = row.current(u"STK_MOV_ID"_qs);
+    const double inStock =
+        row.database
+            .scalar(u"SELECT COALESCE(SUM(CANT), 0) FROM STOCK_MOV WHERE ART_ID = ? AND DEP_ID = ? "
+                    "AND NRO_SERIE = ? AND STK_MOV_ID <> ?"_qs,
+                    {QVariant(article), int(number(u"DEP_ID"_qs)), serial,
+                     QVariant(own.isNumeric() && own.toInt64() > 0 ? own.toInt64() : qint64(0))})
+            .toDouble();
+    if (inStock + quantity < -0.00005)
+        throw Exception(u"El número de serie %1 ya no está en stock."_qs.arg(serial));
+}
