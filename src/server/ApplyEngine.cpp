@@ -278,7 +278,7 @@ bool ApplyEngine::runRule(int level, quint32 row, ApplyKind kind, Values& values
                 named.insert(provider.columns[int(c)].name, source[c]);
         return named;
     };
-    ApplyRow applyRow{kind, provider, m_database, byName(values), byName(oldValues), m_request, {}};
+    ApplyRow applyRow{kind, provider, m_database, byName(values), byName(oldValues), m_request, {}, {}};
     applyRow.resolveKey = [this](const QString& keyField, const Variant& temporaryKey) -> Variant {
         if (!temporaryKey.isNumeric())
             return Variant();

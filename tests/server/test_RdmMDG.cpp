@@ -141,7 +141,7 @@ protected:
         const RecordStore& store = packet.levels[0].store;
         std::set<int> keys;
         const int id = store.indexOf(u"ID"_qs);
-        for (RecordStore::RowId row = 0; row < store.rowCount(); ++row)
+        for (RecordStore::RowId row = 0; row < RecordStore::RowId(store.rowCount()); ++row)
             keys.insert(store.value(row, id).toInt());
         return keys;
     }
@@ -420,7 +420,7 @@ TEST_P(RdmMDGTest, ASetsTableStaysWhileItHasMembers)
     ASSERT_TRUE(provider.beforeUpdateRecord);
     const ApplyRequest request;
     ApplyRow row{ApplyKind::Modify, provider, db(), {{u"CONJ_ID"_qs, m_set}, {u"TBL_ID"_qs, 2}},
-                 {{u"CONJ_ID"_qs, m_set}, {u"TBL_ID"_qs, 1}}, request, {}};
+                 {{u"CONJ_ID"_qs, m_set}, {u"TBL_ID"_qs, 1}}, request, {}, {}};
     EXPECT_THROW(provider.beforeUpdateRecord(row), Exception);
     row.values.insert(u"TBL_ID"_qs, 1);
     EXPECT_NO_THROW(provider.beforeUpdateRecord(row));

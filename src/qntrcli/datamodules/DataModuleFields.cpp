@@ -8,8 +8,8 @@ namespace DataModuleFields {
 
 void addFields(TClientDataSet& dataSet, std::initializer_list<FieldSpec> fields)
 {
-    for (const FieldSpec& spec : fields)
-        dataSet.AddField(QString::fromLatin1(spec.name), spec.type, spec.size, spec.kind);
+    for (const FieldSpec& declared : fields)
+        dataSet.AddField(QString::fromLatin1(declared.name), declared.type, declared.size, declared.kind);
 }
 
 void nestUnder(TClientDataSet& master, const char* fieldName, TClientDataSet& detail)

@@ -27,8 +27,8 @@ void addFields(TClientDataSet& dataSet, std::initializer_list<FieldSpec> fields)
 template <std::size_t N>
 void addFields(TClientDataSet& dataSet, const FieldSpec (&fields)[N])
 {
-    for (const FieldSpec& spec : fields)
-        addFields(dataSet, {spec});
+    for (const FieldSpec& declared : fields)
+        addFields(dataSet, {declared});
 }
 // A dataset shown through a nested field of its master.
 void nestUnder(TClientDataSet& master, const char* fieldName, TClientDataSet& detail);

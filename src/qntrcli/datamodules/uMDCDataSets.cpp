@@ -26,9 +26,9 @@ void setBcd(TField& field, int precision, int scale)
 // P percentage, q quantity, n nested dataset (the detail named "tb" + NAME
 // without "qr"). Flags: k key, r required, j join field (never written back),
 // c internal calculated.
-void declare(TClientDataSet& dataSet, const QString& spec, const QHash<QString, TFBClientDataSet*>& dataSets)
+void declare(TClientDataSet& dataSet, const QString& fieldList, const QHash<QString, TFBClientDataSet*>& dataSets)
 {
-    for (const QString& entry : spec.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString& entry : fieldList.split(u';', Qt::SkipEmptyParts)) {
         const int labelAt = entry.indexOf(u'=');
         const QString label = labelAt < 0 ? QString() : entry.mid(labelAt + 1).trimmed();
         const QStringList parts = (labelAt < 0 ? entry : entry.left(labelAt)).simplified().split(u' ');

@@ -128,8 +128,9 @@ TEST_F(MDAServer, EveryDatasetOpensThroughItsProvider)
         }
         EXPECT_EQ(params, test.params);
         test.dataSet->Open();
-        if (!test.params.isEmpty())
+        if (!test.params.isEmpty()) {
             EXPECT_EQ(test.dataSet->RecordCount(), 0);
+        }
         QStringList keys = keyFields(test.dataSet);
         keys.sort();
         QStringList expected = test.keys;

@@ -14,9 +14,9 @@ namespace MDCTest {
 Variant packetOf(const QStringList& fields, const QList<VariantArray>& rows)
 {
     TClientDataSet rowsSet;
-    for (const QString& spec : fields) {
-        const QString type = spec.section(u':', 1);
-        rowsSet.AddField(spec.section(u':', 0, 0), type == u"i" ? ftInteger : type == u"d" ? ftDate : ftString, 10);
+    for (const QString& field : fields) {
+        const QString type = field.section(u':', 1);
+        rowsSet.AddField(field.section(u':', 0, 0), type == u"i" ? ftInteger : type == u"d" ? ftDate : ftString, 10);
     }
     rowsSet.CreateDataSet();
     for (const VariantArray& row : rows) {

@@ -89,8 +89,9 @@ TEST(CliPlanHistory, ReadersPickFirstPreviousAndCurrentPeriods)
         ReadCliPlanCurrent(history.data, 7, plan);
         EXPECT_EQ(plan.CLI_PLAN_ID, c.current);
         EXPECT_EQ(plan.PLAN_ID, c.current < 0 ? -1 : c.current * 10);
-        if (!c.rows.isEmpty())
+        if (!c.rows.isEmpty()) {
             EXPECT_EQ(history.data.RecNo(), before); // the caller's row stays current
+        }
     }
 }
 
