@@ -21,6 +21,14 @@ void setParam(TClientDataSet& dataSet, const QString& name, const Variant& value
     dataSet.Params().ParamByName(name).SetValue(value);
 }
 
+// Opens the dataset afresh on one parameter.
+void reopenWith(TClientDataSet& dataSet, const QString& name, const Variant& value)
+{
+    dataSet.Close();
+    setParam(dataSet, name, value);
+    dataSet.Open();
+}
+
 void closeClearing(TFBClientDataSet& dataSet)
 {
     dataSet.Close();
@@ -275,18 +283,14 @@ void TMDC::CalcLiqSrvImptos(bool KeepAmounts)
 
 void TMDC::OpenCbteDefByPrc(int PrcID)
 {
-    tbCbteDef->Close();
-    MDCUnit::setParam(*tbCbteDef, u"PRC_ID"_qs, PrcID);
-    tbCbteDef->Open();
+    MDCUnit::reopenWith(*tbCbteDef, u"PRC_ID"_qs, PrcID);
 }
 
 void TMDC::CloseCbteDef() { tbCbteDef->Close(); }
 
 void TMDC::OpenValTiposByPrc(int PrcID)
 {
-    tbValTipos->Close();
-    MDCUnit::setParam(*tbValTipos, u"PRC_ID"_qs, PrcID);
-    tbValTipos->Open();
+    MDCUnit::reopenWith(*tbValTipos, u"PRC_ID"_qs, PrcID);
 }
 
 void TMDC::CloseValTipos() { tbValTipos->Close(); }
@@ -300,18 +304,14 @@ void TMDC::OpenValTiposLocate(int PrcID, int ValEstEvolID)
 
 void TMDC::OpenArtCptosByPrc(int PrcID)
 {
-    tbArtCptos->Close();
-    MDCUnit::setParam(*tbArtCptos, u"PRC_ID"_qs, PrcID);
-    tbArtCptos->Open();
+    MDCUnit::reopenWith(*tbArtCptos, u"PRC_ID"_qs, PrcID);
 }
 
 void TMDC::CloseArtCptos() { tbArtCptos->Close(); }
 
 void TMDC::OpenArtCptoTotalByPrc(int PrcID)
 {
-    tbArtCptoTotal->Close();
-    MDCUnit::setParam(*tbArtCptoTotal, u"PRC_ID"_qs, PrcID);
-    tbArtCptoTotal->Open();
+    MDCUnit::reopenWith(*tbArtCptoTotal, u"PRC_ID"_qs, PrcID);
 }
 
 void TMDC::CloseArtCptoTotal() { tbArtCptoTotal->Close(); }
