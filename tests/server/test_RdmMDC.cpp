@@ -232,6 +232,23 @@ protected:
 
     int count(const QString& table) { return db().scalar(u"SELECT COUNT(*) FROM "_qs + table).toInt(); }
 
+    // A line of a stored voucher with its pending balance.
+    int owedLine(int cbteId, const Currency& balance)
+    {
+        return db()
+            .insertReturning(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, SALDO, IMPORTE, "
+                             "ART_CLASIF_ID) VALUES (?, 5, 'ART-5', 'Cuota social', 1, ?, ?, 1)"_qs,
+                             {cbteId, balance.toDouble(), balance.toDouble()}, u"CBTEDET_ID"_qs)
+            .toInt();
+    }
+
+    Currency lineBalanceOf(int cbteDetId)
+    {
+        return Currency::parse(db().scalar(u"SELECT CAST(SALDO AS VARCHAR(30)) FROM CBTE_DET WHERE CBTEDET_ID = ?"_qs,
+                                           {cbteDetId})
+                                   .toString());
+    }
+
     std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
     ConnectionSession m_session;
     QString m_sessionId;
@@ -565,16 +582,24 @@ TEST_P(RdmMDCTest, TwoReceiptsImputingOneBalanceAtOnceNeverTakeItBelowZero)
 TEST_P(RdmMDCTest, RemovingAnImputationGivesTheBalanceBackAndAStoredNumberKeepsItsPlace)
 {
     const int owed = owedVoucher(money(u"100"));
+    const int owedLineId = owedLine(owed, money(u"100"));
     const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
     ProviderDelta receipt = voucherDelta(ReceiptDefinition, Receipts, issued, {money(u"40")}, 0, u"prRecibo"_qs);
     const int imputationLevel = levelOf(receipt.packet, 0, u"qrRecImput"_qs);
-    receipt.add(imputationLevel, rsInserted,
-                {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, owed},
-                 {u"CBTE_APLIC_ID"_qs, -1}, {u"MONTO_IMPUT"_qs, money(u"40")}},
-                0);
+    const int imputedLineLevel = levelOf(receipt.packet, imputationLevel, u"qrRecImputDet"_qs);
+    const auto imputed = receipt.add(imputationLevel, rsInserted,
+                                     {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, owed},
+                                      {u"CBTE_APLIC_ID"_qs, -1}, {u"MONTO_IMPUT"_qs, money(u"40")}},
+                                     0);
+    receipt.add(imputedLineLevel, rsInserted,
+                {{u"CBTEIMPUTDET_ID"_qs, -1}, {u"CBTEIMPUT_ID"_qs, -1}, {u"CBTEDET_ID"_qs, owedLineId},
+                 {u"MONTO_IMPUT"_qs, money(u"40")}},
+                imputed);
     const ApplyResult saved = apply(receipt, Variant(), nullptr, 0, u"prRecibo"_qs);
     ASSERT_TRUE(saved.errors.isEmpty()) << firstError(saved).toStdString();
     EXPECT_EQ(balanceOf(owed), money(u"60"));
+    EXPECT_EQ(lineBalanceOf(owedLineId), money(u"60"));
+    const int imputedLine = changedValue(saved, imputedLineLevel, 0, u"CBTEIMPUTDET_ID"_qs).toInt();
     const int receiptId = changedValue(saved, 0, 0, u"CBTE_ID"_qs).toInt();
     // The receipt records the imputation and pays it; -1 named it while new.
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_APLIC_ID = ? "
@@ -589,13 +614,19 @@ TEST_P(RdmMDCTest, RemovingAnImputationGivesTheBalanceBackAndAStoredNumberKeepsI
     ProviderDelta removal(provider(u"prRecibo"_qs));
     const auto header = removal.add(0, rsUnmodified, {{u"CBTE_ID"_qs, receiptId}});
     removal.packet.levels[0].rowStates[header] = quint8(rsUnmodified | rsDetailUpdates);
-    removal.add(imputationLevel, rsDeleted,
-                {{u"CBTEIMPUT_ID"_qs, imputation}, {u"CBTE_ID"_qs, receiptId}, {u"CBTE_CANCEL_ID"_qs, owed},
-                 {u"CBTE_APLIC_ID"_qs, receiptId}, {u"MONTO_IMPUT"_qs, money(u"40")}},
-                header);
+    const auto removedImputation =
+        removal.add(imputationLevel, rsDeleted,
+                    {{u"CBTEIMPUT_ID"_qs, imputation}, {u"CBTE_ID"_qs, receiptId}, {u"CBTE_CANCEL_ID"_qs, owed},
+                     {u"CBTE_APLIC_ID"_qs, receiptId}, {u"MONTO_IMPUT"_qs, money(u"40")}},
+                    header);
+    removal.add(imputedLineLevel, rsDeleted,
+                {{u"CBTEIMPUTDET_ID"_qs, imputedLine}, {u"CBTEIMPUT_ID"_qs, imputation},
+                 {u"CBTEDET_ID"_qs, owedLineId}, {u"MONTO_IMPUT"_qs, money(u"40")}},
+                removedImputation);
     const ApplyResult removed = apply(removal, Variant(), nullptr, 0, u"prRecibo"_qs);
     ASSERT_TRUE(removed.errors.isEmpty()) << firstError(removed).toStdString();
     EXPECT_EQ(balanceOf(owed), money(u"100"));
+    EXPECT_EQ(lineBalanceOf(owedLineId), money(u"100"));
 
     // An automatically numbered voucher keeps its number.
     ProviderDelta renumber(provider(u"prRecibo"_qs));
