@@ -232,6 +232,23 @@ protected:
 
     int count(const QString& table) { return db().scalar(u"SELECT COUNT(*) FROM "_qs + table).toInt(); }
 
+    // A line of a stored voucher with its pending balance.
+    int owedLine(int cbteId, const Currency& balance)
+    {
+        return db()
+            .insertReturning(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, SALDO, IMPORTE, "
+                             "ART_CLASIF_ID) VALUES (?, 5, 'ART-5', 'Cuota social', 1, ?, ?, 1)"_qs,
+                             {cbteId, balance.toDouble(), balance.toDouble()}, u"CBTEDET_ID"_qs)
+            .toInt();
+    }
+
+    Currency lineBalanceOf(int cbteDetId)
+    {
+        return Currency::parse(db().scalar(u"SELECT CAST(SALDO AS VARCHAR(30)) FROM CBTE_DET WHERE CBTEDET_ID = ?"_qs,
+                                           {cbteDetId})
+                                   .toString());
+    }
+
     std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
     ConnectionSession m_session;
     QString m_sessionId;
@@ -251,8 +268,17 @@ TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
     counterparty.add(0, {{u"CBTE_DATO_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"RZ_SOC"_qs, u"Pérez, Ana María"_qs},
                          {u"CUIT"_qs, u"27234567891"_qs}, {u"LOCALIDAD"_qs, u"Rosario"_qs}});
     CompanionPacket imputations(provider(u"prCbte_Imput"_qs));
-    imputations.add(0, {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, owed}, {u"CBTE_APLIC_ID"_qs, -1},
-                        {u"MONTO_IMPUT"_qs, money(u"30")}});
+    imputations.add(0, {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, owed},
+                        {u"CBTE_APLIC_ID"_qs, -1}, {u"MONTO_IMPUT"_qs, money(u"30")}});
+    CompanionPacket discounts(provider(u"prRecImputDtoRgo"_qs));
+    discounts.add(0, {{u"AUX_ID"_qs, 1}, {u"CBTE_ID"_qs, owed}, {u"ART_DTO_RGO_ID"_qs, 1}, {u"ART_ID"_qs, 5},
+                      {u"COD_ART"_qs, u"ART-5"_qs}, {u"DESCRIPCION"_qs, u"Cuota social"_qs},
+                      {u"ART_CLASIF_ID"_qs, 1}, {u"MONTO_DTO_RGO"_qs, money(u"5")}});
+    // The first line leaves what it will move in stock once confirmed.
+    delta.add(levelOf(delta.packet, levelOf(delta.packet, 0, u"qrCbteDet"_qs), u"qrCbteStock"_qs), rsInserted,
+              {{u"CBTE_STK_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTEDET_ID"_qs, -1}, {u"ART_ID"_qs, 5},
+               {u"CANT"_qs, -2.0}, {u"DEP_ORG_ID"_qs, CentralDeposit}, {u"SERIAL_ENABLED"_qs, u"N"_qs}},
+              0);
     CompanionPacket dueDates(provider(u"prCbteVenc"_qs));
     const auto due = dueDates.add(0, {{u"CBTE_VENC_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"NRO_VENC"_qs, 1},
                                       {u"FECHA"_qs, TDateTime::encodeDate(2026, 6, 10)},
@@ -266,6 +292,7 @@ TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
     envelope[1] = Variant::arrayOf({CompanionPacket(provider(u"prCbteDatos"_qs)).bytes(), Variant()});
     envelope[5] = imputations.bytes();
     envelope[6] = dueDates.bytes();
+    envelope[9] = discounts.bytes();
     envelope[11] = Variant::arrayOf({u"dato del diálogo"_qs});
 
     const ApplyResult outcome = applyThroughServer(delta, Variant(envelope));
@@ -294,14 +321,22 @@ TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
     EXPECT_EQ(ColumnTexts(stored, u"MONTO_IMPTO"_qs, levelOf(stored, lineLevel, u"qrCbteDetImpto"_qs)),
               (QStringList{Variant(money(u"12.6")).toString(), Variant(money(u"8.4")).toString()}));
     EXPECT_EQ(ColumnTexts(stored, u"TEXTO"_qs, levelOf(stored, 0, u"qrCbtePie"_qs)), QStringList{u"Total"_qs});
+    EXPECT_EQ(ColumnTexts(stored, u"CANT"_qs, levelOf(stored, lineLevel, u"qrCbteStock"_qs)), QStringList{u"-2"_qs});
 
     EXPECT_EQ(db().scalar(u"SELECT RZ_SOC FROM CBTE_DATOS WHERE CBTE_ID = ?"_qs, {cbteId}).toString(),
               u"Pérez, Ana María"_qs);
-    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_APLIC_ID = ?"_qs,
-                          {owed, cbteId})
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_CANCEL_ID = ? "
+                          "AND CBTE_APLIC_ID = ?"_qs,
+                          {cbteId, owed, cbteId})
                   .toInt(),
               1);
     EXPECT_EQ(balanceOf(owed), money(u"70"));
+    // The discount stays the imputed voucher's, granted by the one saved.
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM IMPUT_DTO_RGO WHERE CBTE_ID = ? AND CBTE_APLIC_ID = ? "
+                          "AND ART_DTO_RGO_ID = 1"_qs,
+                          {owed, cbteId})
+                  .toInt(),
+              1);
     // The due date's detail names the voucher's first line, created under -1.
     const QVariant firstLine = db().scalar(u"SELECT MIN(CBTEDET_ID) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {cbteId});
     EXPECT_EQ(db().scalar(u"SELECT d.CBTEDET_ID FROM CBTE_VENC_DET d JOIN CBTE_VENC v "
@@ -318,6 +353,9 @@ TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
                     EXPECT_EQ(row.value(1).toInt(), m_clerk);
                 });
     EXPECT_EQ(stockMoves, 1);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_STOCK WHERE CBTE_ID = ? AND CBTEDET_ID = ?"_qs, {cbteId, firstLine})
+                  .toInt(),
+              1);
     EXPECT_EQ(mdc(83, {InvoicesA, 0, issued}).toInt(), expectedNumber + 1);
 }
 
@@ -391,12 +429,13 @@ TEST_P(RdmMDCTest, ASaveFailingInItsLastCompanionLeavesNoRowAndTakesNoNumber)
                             count(u"CBTE_VENC"_qs)};
 
     CompanionPacket imputations(provider(u"prCbte_Imput"_qs));
-    imputations.add(0, {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, owed}, {u"MONTO_IMPUT"_qs, money(u"30")}});
+    imputations.add(0, {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, owed}, {u"CBTE_APLIC_ID"_qs, -1},
+                        {u"MONTO_IMPUT"_qs, money(u"30")}});
     CompanionPacket dueDates(provider(u"prCbteVenc"_qs));
     dueDates.add(0, {{u"CBTE_VENC_ID"_qs, -1}, {u"FECHA"_qs, issued}});
-    // The discount names a line that does not exist.
+    // The discount names a voucher that does not exist.
     CompanionPacket discounts(provider(u"prRecImputDtoRgo"_qs));
-    discounts.add(0, {{u"AUX_ID"_qs, 1}, {u"CBTE_APLIC_ID"_qs, owed}, {u"CBTEDET_ID"_qs, 987654},
+    discounts.add(0, {{u"AUX_ID"_qs, 1}, {u"CBTE_ID"_qs, 987654}, {u"ART_DTO_RGO_ID"_qs, 2},
                       {u"MONTO_DTO_RGO"_qs, money(u"5")}});
     VariantArray envelope = emptyEnvelope();
     envelope[5] = imputations.bytes();
@@ -524,8 +563,8 @@ TEST_P(RdmMDCTest, TwoReceiptsImputingOneBalanceAtOnceNeverTakeItBelowZero)
     OnConnections(db().settings(), 2, [&](Database& database, int) {
         ProviderDelta delta = voucherDelta(ReceiptDefinition, Receipts, issued, {money(u"70")}, 0, u"prRecibo"_qs);
         delta.add(levelOf(delta.packet, 0, u"qrRecImput"_qs), rsInserted,
-                  {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, owed}, {u"CBTE_APLIC_ID"_qs, -1},
-                   {u"MONTO_IMPUT"_qs, money(u"70")}},
+                  {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, owed},
+                   {u"CBTE_APLIC_ID"_qs, -1}, {u"MONTO_IMPUT"_qs, money(u"70")}},
                   0);
         const ApplyResult outcome = apply(delta, Variant(), &database, 0, u"prRecibo"_qs);
         QMutexLocker locked(&lock);
@@ -537,23 +576,37 @@ TEST_P(RdmMDCTest, TwoReceiptsImputingOneBalanceAtOnceNeverTakeItBelowZero)
     EXPECT_EQ(saved.load(), 1);
     EXPECT_EQ(refusals, QStringList{u"El monto a imputar debe ser menor o igual que el saldo del comprobante."_qs});
     EXPECT_EQ(balanceOf(owed), money(u"30"));
-    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ?"_qs, {owed}).toInt(), 1);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_CANCEL_ID = ?"_qs, {owed}).toInt(), 1);
 }
 
 TEST_P(RdmMDCTest, RemovingAnImputationGivesTheBalanceBackAndAStoredNumberKeepsItsPlace)
 {
     const int owed = owedVoucher(money(u"100"));
+    const int owedLineId = owedLine(owed, money(u"100"));
     const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
     ProviderDelta receipt = voucherDelta(ReceiptDefinition, Receipts, issued, {money(u"40")}, 0, u"prRecibo"_qs);
     const int imputationLevel = levelOf(receipt.packet, 0, u"qrRecImput"_qs);
-    receipt.add(imputationLevel, rsInserted,
-                {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, owed}, {u"CBTE_APLIC_ID"_qs, -1},
+    const int imputedLineLevel = levelOf(receipt.packet, imputationLevel, u"qrRecImputDet"_qs);
+    const auto imputed = receipt.add(imputationLevel, rsInserted,
+                                     {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, owed},
+                                      {u"CBTE_APLIC_ID"_qs, -1}, {u"MONTO_IMPUT"_qs, money(u"40")}},
+                                     0);
+    receipt.add(imputedLineLevel, rsInserted,
+                {{u"CBTEIMPUTDET_ID"_qs, -1}, {u"CBTEIMPUT_ID"_qs, -1}, {u"CBTEDET_ID"_qs, owedLineId},
                  {u"MONTO_IMPUT"_qs, money(u"40")}},
-                0);
+                imputed);
     const ApplyResult saved = apply(receipt, Variant(), nullptr, 0, u"prRecibo"_qs);
     ASSERT_TRUE(saved.errors.isEmpty()) << firstError(saved).toStdString();
     EXPECT_EQ(balanceOf(owed), money(u"60"));
+    EXPECT_EQ(lineBalanceOf(owedLineId), money(u"60"));
+    const int imputedLine = changedValue(saved, imputedLineLevel, 0, u"CBTEIMPUTDET_ID"_qs).toInt();
     const int receiptId = changedValue(saved, 0, 0, u"CBTE_ID"_qs).toInt();
+    // The receipt records the imputation and pays it; -1 named it while new.
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_APLIC_ID = ? "
+                          "AND CBTE_CANCEL_ID = ?"_qs,
+                          {receiptId, receiptId, owed})
+                  .toInt(),
+              1);
     const int number = changedValue(saved, 0, 0, u"CBTE_NRO"_qs).toInt();
     const int imputation = changedValue(saved, imputationLevel, 0, u"CBTEIMPUT_ID"_qs).toInt();
 
@@ -561,13 +614,19 @@ TEST_P(RdmMDCTest, RemovingAnImputationGivesTheBalanceBackAndAStoredNumberKeepsI
     ProviderDelta removal(provider(u"prRecibo"_qs));
     const auto header = removal.add(0, rsUnmodified, {{u"CBTE_ID"_qs, receiptId}});
     removal.packet.levels[0].rowStates[header] = quint8(rsUnmodified | rsDetailUpdates);
-    removal.add(imputationLevel, rsDeleted,
-                {{u"CBTEIMPUT_ID"_qs, imputation}, {u"CBTE_ID"_qs, owed}, {u"CBTE_APLIC_ID"_qs, receiptId},
-                 {u"MONTO_IMPUT"_qs, money(u"40")}},
-                header);
+    const auto removedImputation =
+        removal.add(imputationLevel, rsDeleted,
+                    {{u"CBTEIMPUT_ID"_qs, imputation}, {u"CBTE_ID"_qs, receiptId}, {u"CBTE_CANCEL_ID"_qs, owed},
+                     {u"CBTE_APLIC_ID"_qs, receiptId}, {u"MONTO_IMPUT"_qs, money(u"40")}},
+                    header);
+    removal.add(imputedLineLevel, rsDeleted,
+                {{u"CBTEIMPUTDET_ID"_qs, imputedLine}, {u"CBTEIMPUT_ID"_qs, imputation},
+                 {u"CBTEDET_ID"_qs, owedLineId}, {u"MONTO_IMPUT"_qs, money(u"40")}},
+                removedImputation);
     const ApplyResult removed = apply(removal, Variant(), nullptr, 0, u"prRecibo"_qs);
     ASSERT_TRUE(removed.errors.isEmpty()) << firstError(removed).toStdString();
     EXPECT_EQ(balanceOf(owed), money(u"100"));
+    EXPECT_EQ(lineBalanceOf(owedLineId), money(u"100"));
 
     // An automatically numbered voucher keeps its number.
     ProviderDelta renumber(provider(u"prRecibo"_qs));

@@ -326,10 +326,13 @@ void TMDC::declareFields()
             u"BASE_IMPONIBLE p; MONTO_IMPTO p; BORRAR_ITEM t1 j"_qs,
             all);
     declare(*tbStockMov,
-            u"STK_MOV_ID i k; CBTEDET_ID i; ART_ID i; DEP_ID s; FECHA d; CANT q; NRO_SERIE t50; USR_ID s;"
+            u"STK_MOV_ID i k; CBTEDET_ID i; ART_ID i; DEP_ID s; FECHA d; CANT f; NRO_SERIE t50; USR_ID s;"
             u"FEC_ALTA dt"_qs,
             all);
-    declare(*tbCbteStock, u"CBTE_STK_ID i k; CBTE_ID i; CBTEDET_ID i; ART_ID i; DEP_ID s; CANT q"_qs, all);
+    declare(*tbCbteStock,
+            u"CBTE_STK_ID i k; CBTE_ID i; CBTEDET_ID i; ART_ID i; CANT q; DEP_ORG_ID s; DEP_DST_ID s;"
+            u"SERIAL_ENABLED t1; SERIAL_PREF t5; SERIAL_SUF t5; SERIAL_LONG s; NRO_SERIE_INI i"_qs,
+            all);
     const QString pieFields = u"CBTEPIE_ID i k; CBTE_ID i; NRO_ORDEN s; TEXTO t150; BZO_ID s; ID i; PORC P;"
                               u"BASE_IMPONIBLE a; MONTO_IMPTO a; IMPORTE a; Total a c"_qs;
     declare(*tbCbtePie, pieFields + u"; DEL t1 j"_qs, all);

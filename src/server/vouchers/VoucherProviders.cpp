@@ -49,8 +49,18 @@ std::shared_ptr<ProviderDecl> stockMovements()
         .build();
 }
 
-// The lines of a voucher, each with its taxes and stock movements.
-std::shared_ptr<ProviderDecl> lines()
+// What a line will move in stock once its voucher is confirmed; it belongs
+// to the line's voucher too, so a new one takes both keys.
+std::shared_ptr<ProviderDecl> deferredStock()
+{
+    return ProviderBuilder(u"qrCbteStock", Tables::CbteStock(), u"CBTE_STOCK").takeAll().build();
+}
+
+enum class LineStock { Moved, MovedAndDeferred };
+
+// The lines of a voucher, each with its taxes and stock movements (and, for
+// a voucher, what they will move once it is confirmed).
+std::shared_ptr<ProviderDecl> lines(LineStock stock)
 {
     ProviderBuilder provider(u"qrCbteDet", Tables::CbteDet(), u"CBTE_DET");
     provider.take({u"CBTEDET_ID", u"CBTE_ID", u"ART_ID", u"COD_ART", u"DESCRIPCION", u"CANT"});
@@ -84,7 +94,10 @@ std::shared_ptr<ProviderDecl> lines()
                             {u"UPD_ART_PRECIO", u"'N'", ftString, 1}});
     provider.detail(u"qrCbteDetImpto", lineTaxes(), {u"CBTEDET_ID"}, {u"CBTEDET_ID"})
         .detail(u"qrStockMov", stockMovements(), {u"CBTEDET_ID"}, {u"CBTEDET_ID"});
-    clientFields(provider, {{u"CBTE_REL_ID", u"NULL", ftInteger}, {u"FEC_BAJA", u"CAST(NULL AS DATE)", ftDate}});
+    clientFields(provider, {{u"CBTE_REL_ID", u"NULL", ftInteger}});
+    if (stock == LineStock::MovedAndDeferred)
+        provider.detail(u"qrCbteStock", deferredStock(), {u"CBTEDET_ID", u"CBTE_ID"}, {u"CBTEDET_ID", u"CBTE_ID"});
+    clientFields(provider, {{u"FEC_BAJA", u"CAST(NULL AS DATE)", ftDate}});
     provider.label(u"COD_ART", u"Cód.").label(u"DESCRIPCION", u"Descripción").label(u"CANT", u"Cant.");
     provider.label(u"IMPORTE", u"Importe");
     return provider.build();
@@ -158,7 +171,7 @@ std::shared_ptr<ProviderDecl> voucher()
                             {u"IMP_VENC2_FUNC_ID", u"NULL", ftInteger}});
     provider.take({u"CAE", u"CAE_FEC_VENC"})
         .detail(u"qrCbtePie", footer(u"qrCbtePie"), {u"CBTE_ID"}, {u"CBTE_ID"})
-        .detail(u"qrCbteDet", lines(), {u"CBTE_ID"}, {u"CBTE_ID"})
+        .detail(u"qrCbteDet", lines(LineStock::MovedAndDeferred), {u"CBTE_ID"}, {u"CBTE_ID"})
         .detail(u"qrCbteCbte", relatedVouchers(), {u"CBTE_ID"}, {u"CBTE_ID"})
         .take({u"REGISTRO_FISCAL", u"CBTE_ELECTR", u"CTA_FONDO_FIJO_ID"});
     clientFields(provider, {{u"VENC2_ART_ID", u"NULL", ftInteger}});
@@ -176,7 +189,7 @@ std::shared_ptr<ProviderDecl> voucher()
 std::shared_ptr<ProviderDecl> imputationLines(QStringView name)
 {
     return ProviderBuilder(name, Tables::CbteImputDet(), u"CBTE_IMPUT_DET")
-        .take({u"CBTEIMPUTDET_ID", u"CBTEIMPUT_ID", u"CBTEDET_ID", u"IMP_IMPUT", u"PORC_DTO_RGO", u"IMP_DTO_RGO"})
+        .takeAll()
         .beforeUpdateRecord(ImputationLineRule)
         .build();
 }
@@ -184,7 +197,7 @@ std::shared_ptr<ProviderDecl> imputationLines(QStringView name)
 ProviderBuilder imputations(QStringView name, QStringView linesField)
 {
     ProviderBuilder provider(name, Tables::CbteImput(), u"CBTE_IMPUT");
-    provider.take({u"CBTEIMPUT_ID", u"CBTE_ID", u"CBTE_APLIC_ID", u"FECHA", u"MONTO_IMPUT"})
+    provider.takeAll()
         .detail(linesField, imputationLines(linesField), {u"CBTEIMPUT_ID"}, {u"CBTEIMPUT_ID"})
         .beforeUpdateRecord(ImputationRule);
     return provider;
@@ -204,9 +217,8 @@ std::shared_ptr<ProviderDecl> receipt()
         .show(Tables::CondVta(), u"COND_VTA", {u"F_PAGO_ID"})
         .take({u"PERSONAL_ID", u"USR_ID", u"NOTA"})
         .detail(u"qrRecPie", footer(u"qrRecPie"), {u"CBTE_ID"}, {u"CBTE_ID"})
-        .detail(u"qrRecImput", imputations(u"qrRecImput", u"qrRecImputDet").build(), {u"CBTE_ID"},
-                {u"CBTE_APLIC_ID"})
-        .detail(u"qrRecDet", lines(), {u"CBTE_ID"}, {u"CBTE_ID"})
+        .detail(u"qrRecImput", imputations(u"qrRecImput", u"qrRecImputDet").build(), {u"CBTE_ID"}, {u"CBTE_ID"})
+        .detail(u"qrRecDet", lines(LineStock::Moved), {u"CBTE_ID"}, {u"CBTE_ID"})
         .take({u"IMP_DOCUMENTADO", u"IMP_SOLICITADO", u"DISCRIMINA_IVA"})
         .required({u"CBTE_EST_ID", u"USR_ID"})
         .label(u"CBTE_ID", u"Id.")
@@ -259,8 +271,8 @@ std::shared_ptr<ProviderDecl> imputationDiscounts()
 {
     ProviderBuilder provider(u"prRecImputDtoRgo", Tables::ImputDtoRgo(), u"IMPUT_DTO_RGO");
     provider.computed(u"AUX_ID", u"IMPUT_DTO_RGO.IMPUT_DTO_RGO_ID", ftInteger);
-    provider.take({u"CBTE_ID", u"CBTE_APLIC_ID", u"CBTEDET_ID", u"ART_ID", u"DTO_RGO_CLASIF_ID", u"PORC_DTO_RGO",
-                   u"MONTO_DTO_RGO"});
+    provider.take({u"CBTE_ID", u"ART_DTO_RGO_ID", u"ART_ID", u"COD_ART", u"DESCRIPCION", u"ART_CLASIF_ID",
+                   u"LN_CRED_ID", u"MONTO_DTO_RGO"});
     return provider.keys({u"AUX_ID"}).readOnly().build();
 }
 

@@ -177,7 +177,8 @@ bool isEmptyPosition(const Variant& value)
 
 bool namesVoucher(const QString& column)
 {
-    return column == u"CBTE_ID" || column == u"CBTE_APLIC_ID" || column == u"CBTE_REL_ID";
+    return column == u"CBTE_ID" || column == u"CBTE_APLIC_ID" || column == u"CBTE_CANCEL_ID"
+           || column == u"CBTE_REL_ID";
 }
 
 using RowValues = QHash<QString, Variant>;
@@ -325,12 +326,12 @@ void lowerImputed(Database& database, RowValues& values)
     const Currency amount = amountValue(values.value(u"MONTO_IMPUT"_qs));
     if (amount <= Currency())
         throw Exception(u"El monto a imputar debe ser mayor que cero."_qs);
-    LowerVoucherBalance(database, keyValue(values.value(u"CBTE_ID"_qs)), amount);
+    LowerVoucherBalance(database, keyValue(values.value(u"CBTE_CANCEL_ID"_qs)), amount);
 }
 
 void lowerImputedLine(Database& database, RowValues& values)
 {
-    const Currency amount = amountValue(values.value(u"IMP_IMPUT"_qs));
+    const Currency amount = amountValue(values.value(u"MONTO_IMPUT"_qs));
     if (amount > Currency())
         LowerLineBalance(database, keyValue(values.value(u"CBTEDET_ID"_qs)), amount);
 }
@@ -407,37 +408,37 @@ void VoucherHeaderRule(ApplyRow& row)
 
 void ImputationRule(ApplyRow& row)
 {
-    const qint64 oldVoucher = keyValue(row.oldValues.value(u"CBTE_ID"_qs));
+    const qint64 oldVoucher = keyValue(row.oldValues.value(u"CBTE_CANCEL_ID"_qs));
     const Currency oldAmount = amountValue(row.oldValues.value(u"MONTO_IMPUT"_qs));
-    switch (row.kind) {
-    case ApplyKind::Insert: {
-        if (row.current(u"FECHA"_qs).isEmptyOrNull())
-            row.values.insert(u"FECHA"_qs, TDateTime::today());
-        RowValues values = row.values;
-        lowerImputed(row.database, values);
-        return;
-    }
-    case ApplyKind::Modify: {
+    if (row.kind != ApplyKind::Insert)
         RaiseVoucherBalance(row.database, oldVoucher, oldAmount);
-        RowValues values{{u"CBTE_ID"_qs, row.current(u"CBTE_ID"_qs)}, {u"MONTO_IMPUT"_qs, row.current(u"MONTO_IMPUT"_qs)}};
-        lowerImputed(row.database, values);
+    if (row.kind == ApplyKind::Delete)
         return;
+    // -1 names the voucher that records the imputation, whose key the
+    // link has already put in CBTE_ID.
+    for (const QString& column : {u"CBTE_CANCEL_ID"_qs, u"CBTE_APLIC_ID"_qs})
+        if (keyValue(row.current(column)) == -1)
+            row.values.insert(column, row.current(u"CBTE_ID"_qs));
+    if (row.kind == ApplyKind::Insert) {
+        WriteSessionUser(row);
+        if (row.current(u"FEC_EMISION"_qs).isEmptyOrNull())
+            row.values.insert(u"FEC_EMISION"_qs, TDateTime::today());
     }
-    case ApplyKind::Delete:
-        RaiseVoucherBalance(row.database, oldVoucher, oldAmount);
-        return;
-    }
+    RowValues values{{u"CBTE_CANCEL_ID"_qs, row.current(u"CBTE_CANCEL_ID"_qs)},
+                     {u"MONTO_IMPUT"_qs, row.current(u"MONTO_IMPUT"_qs)}};
+    lowerImputed(row.database, values);
 }
 
 void ImputationLineRule(ApplyRow& row)
 {
     const qint64 oldLine = keyValue(row.oldValues.value(u"CBTEDET_ID"_qs));
-    const Currency oldAmount = amountValue(row.oldValues.value(u"IMP_IMPUT"_qs));
+    const Currency oldAmount = amountValue(row.oldValues.value(u"MONTO_IMPUT"_qs));
     if (row.kind != ApplyKind::Insert && oldAmount > Currency())
         RaiseLineBalance(row.database, oldLine, oldAmount);
     if (row.kind == ApplyKind::Delete)
         return;
-    RowValues values{{u"CBTEDET_ID"_qs, row.current(u"CBTEDET_ID"_qs)}, {u"IMP_IMPUT"_qs, row.current(u"IMP_IMPUT"_qs)}};
+    RowValues values{{u"CBTEDET_ID"_qs, row.current(u"CBTEDET_ID"_qs)},
+                     {u"MONTO_IMPUT"_qs, row.current(u"MONTO_IMPUT"_qs)}};
     lowerImputedLine(row.database, values);
 }
 
@@ -484,7 +485,12 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
             break;
         case Position::Imputations:
             writer.store(packet,
-                         {&Tables::CbteImput(), {}, false, ownedBy(cbteId, u"CBTE_APLIC_ID"_qs, lowerImputed),
+                         {&Tables::CbteImput(), {}, false,
+                          ownedBy(cbteId, u"CBTE_ID"_qs,
+                                  [user = companions.request.userId](Database& database, RowValues& values) {
+                                      values.insert(u"USR_ID"_qs, Variant(user));
+                                      lowerImputed(database, values);
+                                  }),
                           {{u"qrCbte_ImputDet"_qs,
                             {&Tables::CbteImputDet(), u"CBTEIMPUT_ID"_qs, false, lowerImputedLine, {}}}}});
             break;
@@ -495,7 +501,7 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
                                   {{u"qrCbteVencDet"_qs, {&Tables::CbteVencDet(), u"CBTE_VENC_ID"_qs, false, {}, {}}}}});
             break;
         case Position::ImputationDiscounts:
-            writer.store(packet, {&Tables::ImputDtoRgo(), {}, false, ownedBy(cbteId, u"CBTE_ID"_qs), {}});
+            writer.store(packet, {&Tables::ImputDtoRgo(), {}, false, ownedBy(cbteId, u"CBTE_APLIC_ID"_qs), {}});
             break;
         case Position::ExtraData:
         case Position::Unused:

@@ -411,6 +411,27 @@ const TableDecl& Tables::CbteDetImpto()
     return table;
 }
 
+// What a line will move in stock once the voucher is confirmed: CANT signed,
+// from DEP_ORG_ID to DEP_DST_ID, numbering serials from NRO_SERIE_INI.
+const TableDecl& Tables::CbteStock()
+{
+    static const TableDecl table{u"CBTE_STOCK", {
+        Key(u"CBTE_STK_ID"),
+        Integer(u"CBTE_ID").required().references(Cbtes()),
+        Integer(u"CBTEDET_ID").required().references(CbteDet()),
+        Integer(u"ART_ID").required(),
+        Bcd(u"CANT", 9, 4).required(),
+        Smallint(u"DEP_ORG_ID"),
+        Smallint(u"DEP_DST_ID"),
+        Flag(u"SERIAL_ENABLED", u'N'),
+        Text(u"SERIAL_PREF", 5),
+        Text(u"SERIAL_SUF", 5),
+        Smallint(u"SERIAL_LONG"),
+        Integer(u"NRO_SERIE_INI"),
+    }, {Index(u"CBTE_STOCK_LINEA", u"CBTEDET_ID")}};
+    return table;
+}
+
 const TableDecl& Tables::CbtePie()
 {
     static const TableDecl table{u"CBTE_PIE", {
@@ -475,17 +496,30 @@ const TableDecl& Tables::CbteNotas()
     return table;
 }
 
-// CBTE_ID is the voucher whose balance the imputation lowers; CBTE_APLIC_ID
-// the receipt or voucher that pays it.
+// CBTE_ID is the voucher that records the imputation (a receipt or the
+// voucher saved with it); CBTE_CANCEL_ID the one whose balance it lowers;
+// CBTE_APLIC_ID the one that pays it.
 const TableDecl& Tables::CbteImput()
 {
     static const TableDecl table{u"CBTE_IMPUT", {
         Key(u"CBTEIMPUT_ID"),
         Integer(u"CBTE_ID").required().references(Cbtes()),
+        Integer(u"CBTE_CANCEL_ID").required().references(Cbtes()),
         Integer(u"CBTE_APLIC_ID").required().references(Cbtes()),
-        Date(u"FECHA"),
+        // The principal voucher of an instalment imputed; -1 none.
+        Integer(u"CBTE_PARENT_ID"),
+        Money(u"SALDO"),
+        Money(u"IMP_RGO"),
+        Money(u"IMP_DTO"),
         Money(u"MONTO_IMPUT").required().check(u"MONTO_IMPUT > 0"),
-    }, {Index(u"CBTE_IMPUT_CBTE", u"CBTE_ID"), Index(u"CBTE_IMPUT_APLIC", u"CBTE_APLIC_ID")}};
+        Smallint(u"BZO_ID"),
+        Integer(u"ID"),
+        Integer(u"CTA_ID"),
+        Smallint(u"LN_CRED_ID"),
+        Smallint(u"USR_ID").references(Usuarios()),
+        Date(u"FEC_EMISION"),
+    }, {Index(u"CBTE_IMPUT_CBTE", u"CBTE_ID"), Index(u"CBTE_IMPUT_CANCEL", u"CBTE_CANCEL_ID"),
+        Index(u"CBTE_IMPUT_APLIC", u"CBTE_APLIC_ID")}};
     return table;
 }
 
@@ -495,9 +529,12 @@ const TableDecl& Tables::CbteImputDet()
         Key(u"CBTEIMPUTDET_ID"),
         Integer(u"CBTEIMPUT_ID").required().references(CbteImput()),
         Integer(u"CBTEDET_ID").required().references(CbteDet()),
-        Money(u"IMP_IMPUT").required().check(u"IMP_IMPUT >= 0"),
-        Price(u"PORC_DTO_RGO"),
-        Money(u"IMP_DTO_RGO"),
+        Integer(u"ART_ID"),
+        Money(u"SALDO"),
+        Price(u"PORC_DTO"),
+        Money(u"MONTO_DTO"),
+        Money(u"MONTO_IMPUT").required().check(u"MONTO_IMPUT >= 0"),
+        Integer(u"CBTE_PARENT_ID"),
     }, {Index(u"CBTE_IMPUT_DET_IMPUT", u"CBTEIMPUT_ID")}};
     return table;
 }
@@ -539,20 +576,23 @@ const TableDecl& Tables::CbteVencDet()
     return table;
 }
 
-// The discounts and surcharges given while imputing: CBTE_ID the voucher
-// that grants them, CBTE_APLIC_ID the balance they apply to.
+// The discounts and surcharges given while imputing: CBTE_ID the imputed
+// voucher whose line grants them, CBTE_APLIC_ID the voucher saved with them.
+// ART_DTO_RGO_ID: 1 discount, 2 surcharge.
 const TableDecl& Tables::ImputDtoRgo()
 {
     static const TableDecl table{u"IMPUT_DTO_RGO", {
         Key(u"IMPUT_DTO_RGO_ID"),
         Integer(u"CBTE_ID").required().references(Cbtes()),
-        Integer(u"CBTE_APLIC_ID").references(Cbtes()),
-        Integer(u"CBTEDET_ID").references(CbteDet()),
+        Integer(u"CBTE_APLIC_ID").required().references(Cbtes()),
+        Smallint(u"ART_DTO_RGO_ID").required().check(u"ART_DTO_RGO_ID IN (1, 2)"),
         Integer(u"ART_ID"),
-        Smallint(u"DTO_RGO_CLASIF_ID"),
-        Price(u"PORC_DTO_RGO"),
+        Text(u"COD_ART", 15),
+        Text(u"DESCRIPCION", 150),
+        Smallint(u"ART_CLASIF_ID"),
+        Smallint(u"LN_CRED_ID"),
         Money(u"MONTO_DTO_RGO").notNull().byDefault(0),
-    }, {Index(u"IMPUT_DTO_RGO_CBTE", u"CBTE_ID")}};
+    }, {Index(u"IMPUT_DTO_RGO_CBTE", u"CBTE_ID"), Index(u"IMPUT_DTO_RGO_APLIC", u"CBTE_APLIC_ID")}};
     return table;
 }
 
@@ -645,5 +685,8 @@ void AddVouchersMigrations(Migrations& migrations)
                            {u"FEC_INI"_qs, u"FEC_FIN"_qs, u"DIAS_VENC"_qs, u"IMP_NETO"_qs, u"PORC_TASA"_qs,
                             u"IMP_TASA"_qs});
     };
-    migrations.add(u"vouchers"_qs, {schema, demo, processes, letters, dueDays, dueDetail});
+    MigrationStep lineStock;
+    lineStock.version = 7;
+    lineStock.tables = {&Tables::CbteStock()};
+    migrations.add(u"vouchers"_qs, {schema, demo, processes, letters, dueDays, dueDetail, lineStock});
 }

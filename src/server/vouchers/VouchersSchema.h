@@ -27,6 +27,7 @@ const TableDecl& PcUsrTal();
 const TableDecl& Cbtes();
 const TableDecl& CbteDet();
 const TableDecl& CbteDetImpto();
+const TableDecl& CbteStock();
 const TableDecl& CbtePie();
 const TableDecl& CbteCbte();
 const TableDecl& CbteDatos();

@@ -1196,16 +1196,8 @@ namespace MDCTest {
 
 // Every dataset the server's voucher module serves opens empty with the
 // fields the module declares for it; the rest are on the server's pending list.
-// The server still names a few columns otherwise than these datasets read
-// them; those stand here until the two agree, so a new mismatch shows at once.
 TEST_F(MDCFixture, EveryServedDatasetOpensWithTheFieldsTheModuleReads)
 {
-    const QStringList serverStillDiffers{
-        u"tbCbte: No se encontró el campo 'qrCbteStock'"_qs,
-        u"tbRecibo: No se encontró el campo 'CBTE_CANCEL_ID'"_qs,
-        u"tbRecImputDtoRgo: No se encontró el campo 'ART_DTO_RGO_ID'"_qs,
-        u"tbCbte_Imput: No se encontró el campo 'CBTE_CANCEL_ID'"_qs,
-    };
     QStringList failures;
     for (const TMDCDataSetDecl& decl : MDCDataSets()) {
         const QString provider = QString::fromUtf16(decl.provider);
@@ -1221,7 +1213,7 @@ TEST_F(MDCFixture, EveryServedDatasetOpensWithTheFieldsTheModuleReads)
             failures.append(dataSet->objectName() + u": "_qs + error.message());
         }
     }
-    EXPECT_EQ(failures, serverStillDiffers) << failures.join(u'\n').toStdString();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }
 
 } // namespace MDCTest
