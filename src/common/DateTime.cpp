@@ -152,6 +152,17 @@ int TDateTime::day() const { return toQDate().day(); }
 
 int TDateTime::dayOfWeekIso() const { return toQDate().dayOfWeek(); }
 
+int TDateTime::wholeYearsUntil(TDateTime later) const
+{
+    int fromYear, fromMonth, fromDay, toYear, toMonth, toDay;
+    decodeDate(fromYear, fromMonth, fromDay);
+    later.decodeDate(toYear, toMonth, toDay);
+    int years = toYear - fromYear;
+    if (toMonth < fromMonth || (toMonth == fromMonth && toDay < fromDay))
+        --years;
+    return years < 0 ? 0 : years;
+}
+
 TDateTime TDateTime::datePart() const { return fromMSecs(DateTimeUnit::split(toMSecs()).day * MSecsPerDay); }
 
 TDateTime TDateTime::timePart() const { return fromMSecs(DateTimeUnit::split(toMSecs()).msecOfDay); }

@@ -47,6 +47,9 @@ public:
     int day() const;
     // 1 Monday .. 7 Sunday.
     int dayOfWeekIso() const;
+    // Whole calendar years from this date to later (an age): a birthday
+    // counts on its own day; 0 when later is not after this date.
+    int wholeYearsUntil(TDateTime later) const;
 
     TDateTime datePart() const;
     TDateTime timePart() const;

@@ -33,11 +33,5 @@ int YearsBetween(TDateTime Later, TDateTime Earlier)
 {
     if (Earlier >= Later)
         return 0;
-    int laterYear, laterMonth, laterDay, earlierYear, earlierMonth, earlierDay;
-    Later.decodeDate(laterYear, laterMonth, laterDay);
-    Earlier.decodeDate(earlierYear, earlierMonth, earlierDay);
-    int years = laterYear - earlierYear;
-    if (laterMonth < earlierMonth || (laterMonth == earlierMonth && laterDay < earlierDay))
-        --years;
-    return years < 0 ? 0 : years;
+    return Earlier.wholeYearsUntil(Later);
 }

@@ -5,6 +5,7 @@
 #include "server/SqlDialect.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/vouchers/PricingArithmetic.h"
+#include "server/vouchers/PricingArticleSource.h"
 #include "server/vouchers/PricingRules.h"
 
 #include <QSqlQuery>
@@ -92,23 +93,7 @@ void raisePurchasePrices(Database& database, const QList<int>& artIds, Currency 
 
 QList<PricingTax> ArticleSaleTaxes(Database& database, int artId)
 {
-    const SqlDialect& dialect = database.dialect();
-    QList<PricingTax> taxes;
-    database.select(u"SELECT DISTINCT i.IMPTO_ID, i.IMPUESTO, %1, %2 FROM ART_IMPTO ai "
-                    "JOIN IMPUESTOS i ON i.IMPTO_ID = ai.IMPTO_ID WHERE ai.ART_ID = ? AND ai.PERFIL_ID IN (?, ?) "
-                    "ORDER BY i.IMPTO_ID"_qs.arg(dialect.selectExpression(u"i.ALICUOTA"_qs, ftBCD),
-                                               dialect.selectExpression(u"i.MONTO_IMPTO"_qs, ftCurrency)),
-                    {artId, PerfilVenta, PerfilCompraVenta}, [&](const QSqlQuery& query) {
-                        PricingTax tax;
-                        tax.imptoId = query.value(0).toInt();
-                        tax.impuesto = query.value(1).toString();
-                        tax.montoFijo = ArticlePricesDetail::amount(database, query.value(3), u"MONTO_IMPTO"_qs);
-                        // A tax is fixed when it has an amount; its rate is then not applied.
-                        if (!tax.isFixed())
-                            tax.alicuota = ArticlePricesDetail::amount(database, query.value(2), u"ALICUOTA"_qs);
-                        taxes.append(tax);
-                    });
-    return taxes;
+    return ArticleTaxes(database, artId, PerfilVenta);
 }
 
 int UpdateListPricesByPercent(Database& database, int option, int lstPrId, const QList<int>& artIds,

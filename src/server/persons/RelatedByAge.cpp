@@ -56,13 +56,7 @@ QList<Relative> fromDatabase(Database& database, qint64 person)
 
 int AgeOn(TDateTime birth, TDateTime date)
 {
-    int by, bm, bd, y, m, d;
-    birth.decodeDate(by, bm, bd);
-    date.decodeDate(y, m, d);
-    int years = y - by;
-    if (m < bm || (m == bm && d < bd))
-        --years;
-    return years < 0 ? 0 : years;
+    return birth.wholeYearsUntil(date);
 }
 
 Variant GetCountPerRelByRangoEdad(CallContext& context)

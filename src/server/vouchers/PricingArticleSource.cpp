@@ -61,13 +61,17 @@ void loadProviderPrice(Database& database, int provId, const QVariant& ownPrice,
     article.prLstNeto = ChainedDiscounts(listPrice, discounts);
 }
 
-void loadTaxes(Database& database, int profile, PricingArticle& article)
+} // namespace PricingArticleSourceDetail
+
+QList<PricingTax> ArticleTaxes(Database& database, int artId, int profile)
 {
+    using namespace PricingArticleSourceDetail;
+    QList<PricingTax> taxes;
     QSet<int> seen;
     database.select(QStringLiteral("SELECT i.IMPTO_ID, i.IMPUESTO, i.ALICUOTA, i.MONTO_IMPTO "
                                    "FROM ART_IMPTO a JOIN IMPUESTOS i ON i.IMPTO_ID = a.IMPTO_ID "
                                    "WHERE a.ART_ID = ? AND a.PERFIL_ID IN (?, ?) ORDER BY i.IMPTO_ID"),
-                    {article.artId, profile, PurchaseSaleProfile}, [&](const QSqlQuery& row) {
+                    {artId, profile, PurchaseSaleProfile}, [&](const QSqlQuery& row) {
                         PricingTax tax;
                         tax.imptoId = row.value(0).toInt();
                         if (seen.contains(tax.imptoId))
@@ -79,11 +83,10 @@ void loadTaxes(Database& database, int profile, PricingArticle& article)
                             tax.montoFijo = Currency();
                             tax.alicuota = amountOf(database, row.value(2), QStringLiteral("ALICUOTA"));
                         }
-                        article.taxes.append(tax);
+                        taxes.append(tax);
                     });
+    return taxes;
 }
-
-} // namespace PricingArticleSourceDetail
 
 using namespace PricingArticleSourceDetail;
 
@@ -110,6 +113,6 @@ PricingArticle LoadPricingArticle(Database& database, const PricingRequest& requ
                && !loadListPrices(database, BaseList, article)) {
         article.prLstFinal = Currency();
     }
-    loadTaxes(database, PricingProfile(request.bzoId), article);
+    article.taxes = ArticleTaxes(database, article.artId, PricingProfile(request.bzoId));
     return article;
 }

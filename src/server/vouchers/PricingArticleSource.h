@@ -13,5 +13,9 @@
 
 class Database;
 
+// The article's taxes of the profile and of profile 3, each tax once, in
+// IMPTO_ID order.
+QList<PricingTax> ArticleTaxes(Database& database, int artId, int profile);
+
 // Raises a Spanish error naming an article that does not exist.
 PricingArticle LoadPricingArticle(Database& database, const PricingRequest& request);
