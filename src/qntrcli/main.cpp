@@ -14,6 +14,7 @@
 #include "qntrcli/core/uMainForm.h"
 #include "qntrcli/core/uUsersModuleFormServices.h"
 #include "qntrcli/core/uUsuarioChgPsw.h"
+#include "qntrcli/persons/PersonsMenuActions.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -56,6 +57,8 @@ int main(int argc, char* argv[])
         TdlgUsuarioChgPsw::SetPasswordChanger([mdu](const QString& OldPassword, const QString& NewPassword) {
             mdu->ChangeUsrPsw(OldPassword, NewPassword);
         });
+        // The subsystems above the core bind their menu actions before the main window builds them.
+        RegisterPersonsMenuActions();
         // Last, the main window: its first activation opens the session.
         mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);
     } catch (...) {
