@@ -166,3 +166,45 @@ INSTANTIATE_TEST_SUITE_P(Members, CatalogBrowserTest, testing::ValuesIn(everyMem
                          [](const testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
 
 } // namespace CatalogBrowserTests
+
+namespace CatalogBrowserTests {
+
+using CatalogDeleteTest = PersonsFixture;
+
+// A row other tables use stays, and the clerk reads which one and where.
+TEST_F(CatalogDeleteTest, DeletingARowOthersUseIsRefusedNamingIt)
+{
+    const struct
+    {
+        const char* action;
+        QString name;
+        QString usedIn;
+    } cases[]{
+        {"acPaises", u"Argentina"_qs, u"PROVINCIAS"_qs},
+        {"acProvincias", u"Santa Fe"_qs, u"DEPARTAMENTOS"_qs},
+        {"acDepartamentos", u"Rosario"_qs, u"LOCALIDADES"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        const TCatalogMember& member = *FindCatalogMember(QString::fromLatin1(c.action));
+        TwndCatalog* browser = ShowCatalogBrowser(member);
+        browser->DoSearch(true);
+        while (browser->tbList->HasMore())
+            browser->tbList->GetNextPacket();
+        ASSERT_TRUE(browser->tbList->Locate(nameField(member).Name, c.name));
+        QString message;
+        try {
+            browser->DeleteSelected();
+        } catch (const std::exception& error) {
+            message = QString::fromUtf8(error.what());
+        }
+        EXPECT_TRUE(message.contains(u"No se puede eliminar \"%1\": está en uso en %2."_qs.arg(c.name, c.usedIn)))
+            << message.toStdString();
+        browser->DoSearch(true);
+        while (browser->tbList->HasMore())
+            browser->tbList->GetNextPacket();
+        EXPECT_TRUE(browser->tbList->Locate(nameField(member).Name, c.name));
+    }
+}
+
+} // namespace CatalogBrowserTests
