@@ -8,6 +8,7 @@
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/datamodules/uMDU.h"
 #include "qntrcli/core/uMainForm.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
         // The other domain modules join here, in the program's order, as they are built;
         // the script module comes after them because it publishes those that exist.
         CreateDataModule<TMDC>(&app);
+        CreateDataModule<TMDQ>(&app);
         TMDO* mdo = CreateDataModule<TMDO>(&app);
         CreateDataModule<TMDS>(&app);
         MD().SetUserGroupsSource([mdu](int UsrID) {
