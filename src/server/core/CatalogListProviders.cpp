@@ -117,5 +117,14 @@ QList<std::shared_ptr<const ProviderDecl>> CatalogListProviders()
             .show(Tables::Provincias(), u"p", {u"PROVINCIA"})
             .show(Tables::Paises(), u"c", {u"PAIS"})
             .build(),
+        list(u"prSucursales", Tables::Sucursales(), u"SUCURSAL", u"Sucursal", u"s")
+            .join(u"LEFT JOIN LOCALIDADES l ON l.LOC_ID = s.LOC_ID LEFT JOIN PROVINCIAS p ON p.PCIA_ID = l.PCIA_ID")
+            .show(Tables::Localidades(), u"l", {u"CP", u"LOCALIDAD"})
+            .show(Tables::Provincias(), u"p", {u"PROVINCIA"})
+            .build(),
+        list(u"prPcs", Tables::Pcs(), u"PC_NOMBRE", u"Nombre", u"c")
+            .join(u"LEFT JOIN IMPR_FISCALES f ON f.IMPR_FISCAL_ID = c.IMPR_FISCAL_ID")
+            .show(Tables::ImprFiscales(), u"f", {u"MARCA", u"MODELO", u"PUERTO", u"VERSION"})
+            .build(),
     };
 }

@@ -29,7 +29,7 @@ protected:
         next = new TTextEdit(&window);
         layout->addWidget(frame);
         layout->addWidget(next);
-        frame->OnChange = [this](TfrmLocalidad&, bool found) { changes.append(found); };
+        frame->OnChange = [this](TfrmPicker&, bool found) { changes.append(found); };
         window.show();
         reset();
     }
