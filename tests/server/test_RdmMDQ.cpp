@@ -82,7 +82,8 @@ protected:
 
 // Each owed voucher's rows come together, in issue order, its imputations in
 // the order they were paid; receipts are not rows of their own, an annulled
-// receipt's imputation is gone, and a reversal names its own voucher.
+// receipt's or reversal's imputation is gone, and a reversal names its own
+// voucher.
 TEST_P(RdmMDQTest, TheCurrentAccountGroupsEachVoucherWithItsImputations)
 {
     const int later = voucher(1, u"2026-03-10"_qs, 50, 50);
@@ -91,11 +92,13 @@ TEST_P(RdmMDQTest, TheCurrentAccountGroupsEachVoucherWithItsImputations)
     const int firstReceipt = voucher(4, u"2026-03-05"_qs, 30, 0);
     const int annulled = voucher(4, u"2026-03-06"_qs, 10, 0, 0);
     const int reversal = voucher(72, u"2026-03-25"_qs, 30, 0);
+    const int annulledReversal = voucher(72, u"2026-03-26"_qs, 30, 0, 0);
     voucher(1, u"2025-12-31"_qs, 5, 5);
     impute(invoice, lastReceipt, 70);
     impute(invoice, firstReceipt, 30);
     impute(invoice, annulled, 10);
     impute(invoice, lastReceipt, 70, reversal);
+    impute(invoice, firstReceipt, 30, annulledReversal);
 
     const DataPacket rows = statement();
     const QString i = QString::number(invoice);

@@ -43,9 +43,10 @@ QString parentJoin()
            + definitionJoins(u"P"_qs, u"P"_qs, u"LEFT JOIN"_qs);
 }
 
-// An imputation counts while the voucher that pays it is not annulled.
-const QString LiveImputation = u"EXISTS (SELECT 1 FROM CBTES LA WHERE LA.CBTE_ID = %1.CBTE_APLIC_ID "
-                               "AND LA.CBTE_EST_ID <> 0)"_qs;
+// An imputation counts while neither the voucher that pays it nor the one
+// that records it (a reversal) is annulled.
+const QString LiveImputation = u"NOT EXISTS (SELECT 1 FROM CBTES LA WHERE LA.CBTE_ID IN (%1.CBTE_ID, %1.CBTE_APLIC_ID) "
+                               "AND LA.CBTE_EST_ID = 0)"_qs;
 
 // The vouchers that raise what the entity owes, of its kind, issued in the
 // period. A reversal is not owed on its own: it reopens the voucher it
@@ -198,10 +199,12 @@ std::shared_ptr<ProviderDecl> clientStatementDetail()
               "LEFT JOIN CBTE_GRUPOS CG ON CG.CBTEGRP_ID = C.CBTEGRP_ID")
         .join(parentJoin());
     const QString paymentDate = u"(SELECT MAX(PA.FEC_EMISION) FROM CBTE_IMPUT PI JOIN CBTES PA ON PA.CBTE_ID = "
-                                "PI.CBTE_APLIC_ID WHERE PI.CBTE_CANCEL_ID = C.CBTE_ID AND PA.CBTE_EST_ID <> 0)"_qs;
+                                "PI.CBTE_APLIC_ID WHERE PI.CBTE_CANCEL_ID = C.CBTE_ID AND "_qs
+                                + LiveImputation.arg(u"PI"_qs) + u")"_qs;
     const QString reversals = u"FROM CBTE_IMPUT RI JOIN CBTES RV ON RV.CBTE_ID = RI.CBTE_ID WHERE RI.CBTE_CANCEL_ID = "
-                              "C.CBTE_ID AND RI.CBTE_ID <> RI.CBTE_APLIC_ID AND RV.CBTEDEF_ID = %1 "
-                              "AND RV.CBTE_EST_ID <> 0"_qs.arg(ReversalCbteDefID);
+                              "C.CBTE_ID AND RI.CBTE_ID <> RI.CBTE_APLIC_ID AND RV.CBTEDEF_ID = %1 AND "_qs
+                                  .arg(ReversalCbteDefID)
+                              + LiveImputation.arg(u"RI"_qs);
     const QString lastReversal = u"(SELECT MAX(RV.FEC_EMISION) "_qs + reversals + u")"_qs;
     const QString reversalCount = u"(SELECT COUNT(*) "_qs + reversals + u")"_qs;
     computedColumns(provider, {
