@@ -256,3 +256,33 @@ TEST_F(MDQServer, ValueKindsAreNamedAndPendingCallsRefusedInSpanish)
 }
 
 } // namespace MDQTest
+
+namespace MDQTest {
+
+// A definition's property values are shown with their definition and saved
+// one by one; a property cannot be added through the list.
+TEST_F(MDQServer, ADefinitionsPropertyValueIsEditedButNoneAdded)
+{
+    TClientDataSet& properties = *mdq->tbBzoPropDefEdit;
+    properties.Params().ParamByName(u"CBTEDEF_ID"_qs).SetAsInteger(1);
+    properties.Open();
+    ASSERT_EQ(properties.RecordCount(), 4);
+    ASSERT_TRUE(properties.Locate(u"PROP_NAME"_qs, u"IMPUT_DET"_qs));
+    EXPECT_EQ(properties.FieldByName(u"CbteDscrFull"_qs)->AsString(), u"[Clientes] Factura - Común"_qs);
+    properties.Edit();
+    properties.FieldByName(u"VALOR"_qs)->SetAsString(u"S"_qs);
+    properties.Post();
+    EXPECT_EQ(properties.ApplyUpdates(0), 0);
+    EXPECT_EQ(scalar(u"SELECT VALOR FROM BZO_PROP_DEF WHERE ID = 1 AND BZOPROP_ID = 27"_qs).toString(), u"S"_qs);
+
+    properties.Append();
+    properties.FieldByName(u"BZO_ID"_qs)->SetAsInteger(6);
+    properties.FieldByName(u"BZOPROP_ID"_qs)->SetAsInteger(41);
+    properties.FieldByName(u"ID"_qs)->SetAsInteger(1);
+    properties.FieldByName(u"VALOR"_qs)->SetAsString(u"S"_qs);
+    properties.Post();
+    EXPECT_EQ(properties.ApplyUpdates(0), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BZO_PROP_DEF WHERE ID = 1"_qs).toInt(), 4);
+}
+
+} // namespace MDQTest
