@@ -49,8 +49,8 @@ protected:
     void impute(int cancelled, int payer, double amount, int recorder = 0)
     {
         const int by = recorder ? recorder : payer;
-        db().exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, BZO_ID, ID, FEC_EMISION) "
-                  "SELECT ?, ?, ?, ?, 1, ?, FEC_EMISION FROM CBTES WHERE CBTE_ID = ?"_qs,
+        db().exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, BZO_ID, ID, "
+                  "FEC_EMISION) SELECT ?, ?, ?, ?, 1, ?, FEC_EMISION FROM CBTES WHERE CBTE_ID = ?"_qs,
                   {by, cancelled, payer, amount, Client, by});
     }
 
@@ -162,8 +162,8 @@ TEST_P(RdmMDQTest, VouchersInFavourHaveTheSignAndABalance)
     voucher(4, u"2026-03-06"_qs, 60, 0);
     voucher(4, u"2026-03-07"_qs, 60, 60, 0);
     voucher(1, u"2026-03-08"_qs, 60, 60);
-    const DataPacket rows = records(u"prCbtesFavor"_qs,
-                                    {{u"BZO_ID"_qs, 1}, {u"ID"_qs, Client}, {u"SIGNO"_qs, u"-1"_qs}, {u"CTATIPO_ID"_qs, 0}});
+    const DataPacket rows = records(
+        u"prCbtesFavor"_qs, {{u"BZO_ID"_qs, 1}, {u"ID"_qs, Client}, {u"SIGNO"_qs, u"-1"_qs}, {u"CTATIPO_ID"_qs, 0}});
     EXPECT_EQ(ColumnTexts(rows, u"CBTE_ID"_qs), QStringList({QString::number(receipt)}));
 }
 

@@ -44,14 +44,16 @@ void CbteSaldosAuxCalcFields(TClientDataSet& DataSet)
     const bool withParent = hasParent(DataSet, "CBTE_PARENT_ID");
     QString description;
     if (field(DataSet, "CBTE_TIPO_AUX")->AsInteger() == 1)
-        description = common ? formatFields("   %s %s-%s/%s", DataSet, {"CBTE_DSCR", "CBTE_PTOVTA", "CBTE_NRO", "CBTE_LETRA"})
+        description = common ? formatFields("   %s %s-%s/%s", DataSet,
+                                            {"CBTE_DSCR", "CBTE_PTOVTA", "CBTE_NRO", "CBTE_LETRA"})
                              : formatFields("   %s %s %s-%s/%s", DataSet,
                                             {"CBTE_DSCR", "CBTE_CLASIF", "CBTE_PTOVTA", "CBTE_NRO", "CBTE_LETRA"});
     else if (withParent)
         description = formatFields("%s %s-%s/%s-%s", DataSet,
                                    {"CBTE_DSCR", "CBTE_PTOVTA", "CBTE_NRO", "CBTE_PARENT_CUOTAS", "CBTE_LETRA"});
     else
-        description = common ? formatFields("%s %s-%s/%s", DataSet, {"CBTE_DSCR", "CBTE_PTOVTA", "CBTE_NRO", "CBTE_LETRA"})
+        description = common ? formatFields("%s %s-%s/%s", DataSet,
+                                            {"CBTE_DSCR", "CBTE_PTOVTA", "CBTE_NRO", "CBTE_LETRA"})
                              : formatFields("%s - %s %s-%s/%s", DataSet,
                                             {"CBTE_DSCR", "CBTE_CLASIF", "CBTE_PTOVTA", "CBTE_NRO", "CBTE_LETRA"});
     field(DataSet, "CbteDscr")->SetAsString(description);
@@ -85,14 +87,16 @@ void CliCtaCteDetCalcFields(TClientDataSet& DataSet)
             args.append(text(DataSet, name));
         args.append(field(DataSet, "CBTE_PARENT_IMP_SOL")->AsCurrency());
         args.append(field(DataSet, "CBTE_PARENT_CUOTAS")->AsInteger());
-        grouping->SetAsString(Format(
-            QStringLiteral("%s   [CID %s]   %s   |   %s %s-%s-%s (%s)   |   Imp. Solicitado : %m   |  Cuotas: %d"), args));
+        grouping->SetAsString(Format(QStringLiteral("%s   [CID %s]   %s   |   %s %s-%s-%s (%s)   |   "
+                                                    "Imp. Solicitado : %m   |  Cuotas: %d"),
+                                     args));
         return;
     }
     const TField* type = field(DataSet, "CBTETIPO_ID");
     if (!type->IsNull() && type->AsInteger() == 5) {
         const TField* imputed = field(DataSet, "FEC_IMPUT");
-        period->SetAsString(imputed->IsNull() ? QString() : FormatDateTime(QStringLiteral("mmm yyyy"), imputed->AsDateTime()));
+        if (!imputed->IsNull())
+            period->SetAsString(FormatDateTime(QStringLiteral("mmm yyyy"), imputed->AsDateTime()));
         grouping->SetAsString(formatFields("%s   [CID %s]   %s (%s)   |   %s %s-%s-%s (%s)", DataSet,
                                            {"CBTE_NRO_AUX", "CBTE_ID", "FEC_EMISION", "FecPeriodo", "CBTE_DSCR",
                                             "CBTE_PTOVTA", "CBTE_NRO", "CBTE_LETRA", "CBTE_CLASIF"}));

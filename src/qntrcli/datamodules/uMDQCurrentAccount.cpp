@@ -177,7 +177,10 @@ void TMDQ::FillCbteSaldosAux(int BzoID, int ID, TDateTime FecIni, TDateTime FecF
     params.ParamByName(QStringLiteral("CBTEREL_CLASIF_ID")).SetValue(BzoID == 2 ? 5 : 2);
     tbCtaCteCbteImput->Open();
     tbCbteSaldosAux->DisableControls();
+    // A failure keeps the rows posted so far, not the one it interrupted.
     const auto finish = qScopeGuard([this] {
+        if (tbCbteSaldosAux->State() == dsInsert)
+            tbCbteSaldosAux->Cancel();
         tbCtaCteCbteImput->Close();
         tbCbteSaldosAux->EnableControls();
     });
@@ -209,7 +212,8 @@ void TMDQ::appendVoucherRows()
     field(target, "SALDO_CBTE")->SetAsCurrency(debit);
     field(target, "SALDO")->SetValue(remaining);
     // Settled without an imputation row (an annulled voucher): it nets to zero.
-    if (!remaining.isEmptyOrNull() && remaining.toCurrency() == Currency() && value(source, "MONTO_IMPUT").isEmptyOrNull()) {
+    if (!remaining.isEmptyOrNull() && remaining.toCurrency() == Currency()
+        && value(source, "MONTO_IMPUT").isEmptyOrNull()) {
         field(target, "CREDITO")->SetAsCurrency(debit);
         field(target, "SALDO_CBTE")->SetAsCurrency(Currency());
         field(target, "SALDO")->SetAsCurrency(Currency());
@@ -251,7 +255,7 @@ void TMDQ::appendVoucherRows()
         field(target, raises ? "CREDITO" : "DEBITO")->Clear();
         running = running - amount(value(target, "CREDITO")) + amount(value(target, "DEBITO"));
         field(target, "SALDO_CBTE")->SetAsCurrency(running);
-        copyPrefixed(source, QString(), target, {{"SALDO", "CBTECANCEL_SALDO"}});
+        field(target, "SALDO")->SetValue(value(source, "CBTECANCEL_SALDO"));
         field(target, "TIENE_IMPUT")->SetAsString(QStringLiteral("S"));
         target.Post();
         source.Next();
