@@ -7,6 +7,7 @@
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/vouchers/ValuesSchema.h"
 #include "server/vouchers/VoucherServiceSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -22,6 +23,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddPersonsMigrations(migrations);
     AddVouchersMigrations(migrations);
     AddVoucherServiceMigrations(migrations);
+    AddValuesMigrations(migrations);
     return migrations;
 }
 
