@@ -3,10 +3,12 @@
 #include "server/Migrations.h"
 #include "server/ScriptSchema.h"
 #include "server/UsersSchema.h"
+#include "server/accounting/AccountingSchema.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/vouchers/AnnulmentMigrations.h"
 #include "server/vouchers/VouchersSchema.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
@@ -20,6 +22,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddArticlesMigrations(migrations);
     AddPersonsMigrations(migrations);
     AddVouchersMigrations(migrations);
+    AddAnnulmentMigrations(migrations);
+    AddAccountingMigrations(migrations);
     return migrations;
 }
 
