@@ -74,7 +74,8 @@ protected:
                       {id, line, amount});
     }
 
-    int integer(const QString& sql, const QVariantList& binds) { return db().scalar(sql, binds).toInt(); }
+    // PostgreSQL reads amounts as exact text ("600.00").
+    int integer(const QString& sql, const QVariantList& binds) { return qRound(db().scalar(sql, binds).toDouble()); }
     int state(qint64 cbteId) { return integer(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}); }
     int balance(qint64 cbteId) { return integer(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}); }
     int lineBalance() { return integer(u"SELECT SALDO FROM CBTE_DET WHERE CBTEDET_ID = ?"_qs, {m_line}); }
