@@ -50,8 +50,7 @@ RdmMDB::RdmMDB() : ServerModule(u"rdmMDB"_qs)
     for (const PendingCall& pending : Pending) {
         const QString name = QString::fromUtf16(pending.name);
         addCall({pending.number, name, {}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {
-                     throw Exception(u"La llamada %1 de rdmMDB no está disponible: este servidor aún no genera "
-                                     "asientos contables."_qs.arg(name));
+                     throw Exception(u"La llamada %1 de rdmMDB no está disponible en este servidor."_qs.arg(name));
                  }});
     }
 }

@@ -19,8 +19,8 @@
 //                          instance query, run read-only
 // 33 GetDefaultCblPlanID   the default chart plan; 0 for none
 //
-// The other calls the client names need the journal-entry generation that
-// this server does not do yet; they are refused in Spanish.
+// The other calls the client names (journal-entry generation, balances,
+// chart and fiscal-year checks) are refused in Spanish until they are built.
 class RdmMDB : public ServerModule
 {
 public:

@@ -1,11 +1,11 @@
 #include "server/RdmMDB.h"
 
 #include "AppServerTestSupport.h"
+#include "ProviderTestSupport.h"
 #include "ServerTestDatabase.h"
 #include "common/Exceptions.h"
 #include "packet/PacketCodec.h"
 #include "server/AppServerModules.h"
-#include "ProviderTestSupport.h"
 #include "server/ProviderEngine.h"
 #include "server/ServerModules.h"
 #include "server/Session.h"
@@ -109,7 +109,19 @@ TEST_P(RdmMDBTest, BusinessObjectItemsRunOnlyTheKindsStoredQuery)
     EXPECT_GT(db().scalar(u"SELECT COUNT(*) FROM CBL_GRUPOS"_qs).toInt(), 0);
 }
 
-TEST_P(RdmMDBTest, CallsWithoutEntryGenerationAreRefusedInSpanish)
+TEST_P(RdmMDBTest, OnlyTheJournalEntriesGroupWritesEntries)
+{
+    const ServerModule& module = m_modules->find(u"rdmMDB"_qs);
+    SessionUser clerk;
+    clerk.groups = StoredGroupSet({3});
+    EXPECT_THROW(module.checkWriteRight(u"prCblAsi"_qs, clerk), Exception);
+    EXPECT_NO_THROW(module.checkWriteRight(u"prCblModelo"_qs, clerk));
+    SessionUser bookkeeper;
+    bookkeeper.groups = StoredGroupSet({7});
+    EXPECT_NO_THROW(module.checkWriteRight(u"prCblAsi"_qs, bookkeeper));
+}
+
+TEST_P(RdmMDBTest, CallsNotBuiltYetAreRefusedInSpanish)
 {
     for (const int number : RdmMDB::PendingCalls()) {
         try {

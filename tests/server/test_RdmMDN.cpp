@@ -9,6 +9,7 @@
 #include "server/Session.h"
 #include "server/SqlDialect.h"
 #include "server/articles/ArticlesDemo.h"
+#include "server/vouchers/VoucherBalances.h"
 
 namespace RdmMDNTests {
 
@@ -120,10 +121,14 @@ TEST_P(RdmMDNTest, AnnullingGivesBackTheImputedBalancesAndTheStockInOneGo)
     EXPECT_EQ(lineBalance(), 1000);
     EXPECT_EQ(integer(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ?"_qs, {m_receipt}), 0);
 
-    // Now nothing live imputes the invoice: its stock comes back.
+    // Now nothing live imputes the invoice: its stock comes back, and it
+    // owes nothing a later receipt could pay.
     EXPECT_FALSE(mdn(1, {m_invoice})[0].toBool());
     EXPECT_EQ(state(m_invoice), 0);
     EXPECT_EQ(stockMoves(), 0);
+    EXPECT_EQ(balance(m_invoice), 0);
+    EXPECT_EQ(lineBalance(), 0);
+    EXPECT_THROW(LowerVoucherBalance(db(), m_invoice, Currency::fromInt(100)), Exception);
     EXPECT_THROW(mdn(1, {m_invoice}), Exception);
 }
 

@@ -188,7 +188,10 @@ Variant closeVoucher(Database& database, qint64 cbteId, int state, const std::fu
         }
         giveBackImputations(database, cbteId);
         takeBackStock(database, cbteId);
-        database.exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ?"_qs, {state, cbteId});
+        // An annulled voucher owes nothing: with no balance left, no receipt
+        // can impute it afterwards, nor one that waited for this transaction.
+        database.exec(u"UPDATE CBTES SET CBTE_EST_ID = ?, SALDO = 0 WHERE CBTE_ID = ?"_qs, {state, cbteId});
+        database.exec(u"UPDATE CBTE_DET SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {cbteId});
         if (afterwards)
             afterwards();
         result = reply(false, QString(), items);

@@ -12,9 +12,9 @@ inline constexpr int AnnulmentGroup = 8;
 inline constexpr int AnnulledVoucherState = 0;
 inline constexpr int RejectedVoucherState = 3;
 
-// A voucher is never deleted: annulling it sets its state, gives back the
-// balances its imputations lowered and takes back its stock movements, all
-// in one transaction. While another voucher that is neither annulled nor
+// A voucher is never deleted: annulling it sets its state, leaves it and its
+// lines without balance, gives back the balances its imputations lowered and
+// takes back its stock movements, all in one transaction. While another voucher that is neither annulled nor
 // rejected imputes it (pays it, or is paid with it), nothing is written and
 // the reply lists those vouchers.
 //
