@@ -67,6 +67,16 @@ TEST_F(MDBServer, NewRecordsTakeTheAccountingServicesDefaults)
     EXPECT_TRUE(field(mdb->tbCblEjercicio, "CBL_PLAN_ID")->IsNull());
 }
 
+TEST_F(MDBServer, ASubPeriodReadsClosedOrOpen)
+{
+    openWith(mdb->tbCblEjercicio, "CBL_EJER_ID", 2);
+    ASSERT_EQ(mdb->tbCblEjercicioDet->RecordCount(), 12);
+    mdb->tbCblEjercicioDet->First();
+    EXPECT_EQ(field(mdb->tbCblEjercicioDet, "Estado")->AsString(), u"Cerrado"); // January
+    mdb->tbCblEjercicioDet->Last();
+    EXPECT_EQ(field(mdb->tbCblEjercicioDet, "Estado")->AsString(), u"Abierto"); // December
+}
+
 TEST_F(MDBServer, APlansLevelsNumberThemselvesFromOneWithADot)
 {
     openWith(mdb->tbCblPlan, "CBL_PLAN_ID", -1);
