@@ -8,7 +8,6 @@
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
-#include "server/vouchers/AnnulmentMigrations.h"
 #include "server/vouchers/VouchersSchema.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
@@ -22,7 +21,6 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddArticlesMigrations(migrations);
     AddPersonsMigrations(migrations);
     AddVouchersMigrations(migrations);
-    AddAnnulmentMigrations(migrations);
     AddAccountingMigrations(migrations);
     return migrations;
 }

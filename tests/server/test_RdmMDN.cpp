@@ -9,6 +9,7 @@
 #include "server/Session.h"
 #include "server/SqlDialect.h"
 #include "server/articles/ArticlesDemo.h"
+#include "server/vouchers/VoucherAnnulment.h"
 #include "server/vouchers/VoucherBalances.h"
 
 namespace RdmMDNTests {
@@ -25,6 +26,9 @@ protected:
     {
         StorageTest::SetUp();
         MigrateCore(db());
+        // The demo leaves the annulment group empty; an administrator joins it here.
+        db().exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_NAME = 'admin'"_qs,
+                  {StoredGroupSet({SysAdminGroup, UserAdminGroup, AnnulmentGroup})});
         m_admin = login(u"admin"_qs);
         const QString today = SqlDialect::dateText(TDateTime::today());
         m_invoice = voucher(1, 1000, 600);
@@ -150,6 +154,7 @@ TEST_P(RdmMDNTest, ABlockedAnnulmentListsTheImputingVouchersAndWritesNothing)
                                   u"CBTEDEF_ID"_qs, u"CBTE_EST_ID"_qs, u"FEC_EMISION"_qs, u"CBTE_DSCR"_qs, u"VAL_ID"_qs,
                                   u"VAL_TIPO_ID"_qs, u"VAL_DSCR"_qs, u"CBTE_AUX_ID"_qs, u"MOTIVO_ERROR"_qs,
                                   u"REG_TIPO_ID"_qs, u"IS_ANULADO"_qs}));
+    EXPECT_EQ(store.field(store.indexOf(u"FEC_EMISION")).displayLabel, u"Fec. Emisión");
     EXPECT_EQ(store.value(0, store.indexOf(u"CBTE_ID")).toInt64(), m_receipt);
     EXPECT_EQ(store.value(0, store.indexOf(u"CBTE_DSCR")).toString(), u"Recibo");
     EXPECT_EQ(store.value(0, store.indexOf(u"REG_TIPO_ID")).toInt(), 1);

@@ -10,31 +10,47 @@
 #include "server/vouchers/VoucherBalances.h"
 
 #include <QList>
+#include <QPair>
 #include <QSqlQuery>
+
+#include <functional>
 
 namespace VoucherAnnulmentDetail {
 
-// The items' fields in the order the annulment dialog reads them.
+// The items' fields in the order and with the captions the annulment
+// dialog shows.
 FieldDescs blockingItemFields()
 {
-    const auto field = [](const char* name, TFieldType type, int size = 0) {
+    const auto field = [](const char* name, TFieldType type, int size = 0, const char16_t* label = nullptr) {
         FieldDesc desc;
         desc.name = QString::fromLatin1(name);
         desc.type = type;
         desc.size = size;
         desc.flags = 0;
+        if (label)
+            desc.displayLabel = QString::fromUtf16(label);
         return desc;
     };
-    return {field("CBTE_ID", ftInteger),      field("BZO_ID", ftSmallint),
-            field("CBTETIPO_ID", ftSmallint), field("OBJ_NAME", ftString, 75),
-            field("CBTE_CLASIF", ftString, 75), field("CBTE_PTOVTA", ftSmallint),
-            field("CBTE_NRO", ftInteger),     field("CBTE_LETRA", ftString, 1),
-            field("CBTECLASIF_ID", ftSmallint), field("CBTEDEF_ID", ftSmallint),
-            field("CBTE_EST_ID", ftSmallint), field("FEC_EMISION", ftDate),
-            field("CBTE_DSCR", ftString, 100), field("VAL_ID", ftInteger),
-            field("VAL_TIPO_ID", ftSmallint), field("VAL_DSCR", ftString, 100),
-            field("CBTE_AUX_ID", ftInteger),  field("MOTIVO_ERROR", ftString, 200),
-            field("REG_TIPO_ID", ftSmallint), field("IS_ANULADO", ftString, 1)};
+    return {field("CBTE_ID", ftInteger, 0, u"CID"),
+            field("BZO_ID", ftSmallint, 0, u"BzoID"),
+            field("CBTETIPO_ID", ftSmallint, 0, u"CbteTipoID"),
+            field("OBJ_NAME", ftString, 75, u"Entidad"),
+            field("CBTE_CLASIF", ftString, 75, u"Clasificación"),
+            field("CBTE_PTOVTA", ftSmallint, 0, u"Pto. Vta."),
+            field("CBTE_NRO", ftInteger, 0, u"Número"),
+            field("CBTE_LETRA", ftString, 1, u"Letra"),
+            field("CBTECLASIF_ID", ftSmallint),
+            field("CBTEDEF_ID", ftSmallint),
+            field("CBTE_EST_ID", ftSmallint),
+            field("FEC_EMISION", ftDate, 0, u"Fec. Emisión"),
+            field("CBTE_DSCR", ftString, 100, u"Comprobante"),
+            field("VAL_ID", ftInteger, 0, u"ValID"),
+            field("VAL_TIPO_ID", ftSmallint),
+            field("VAL_DSCR", ftString, 100, u"Valor"),
+            field("CBTE_AUX_ID", ftInteger),
+            field("MOTIVO_ERROR", ftString, 200, u"MOTIVO"),
+            field("REG_TIPO_ID", ftSmallint),
+            field("IS_ANULADO", ftString, 1)};
 }
 
 const QString ImputedBy = u"Comprobantes vigentes que lo imputan"_qs;

@@ -4,6 +4,7 @@
 #include "common/Exceptions.h"
 #include "midas/AppServer.h"
 #include "qntrcli/core/RdmMainInterface.h"
+#include "server/CoreSchema.h"
 #include "server/SqlDialect.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,11 @@ protected:
     void SetUp() override
     {
         InProcessServerFixture::SetUp();
+        // The demo leaves the annulment group empty: the administrator joins
+        // it and logs in again.
+        exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_NAME = 'admin'"_qs, {StoredGroupSet({1, 2, 8})});
+        const Variant info = Variant::arrayOf({u"1.0"_qs, u"1.0"_qs, u"PC"_qs, u"127.0.0.1"_qs});
+        UserSession().SID = md->CallLogin(u"admin"_qs, AdminPassword, info)[0].toString();
         mdn.reset(CreateDataModule<TMDN>(nullptr));
         mdn->SetChildServerReader([this]() -> IAppServer& {
             ++propertyReads;
