@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "server/Session.h"
+#include "server/vouchers/AnnulmentProviders.h"
 #include "server/vouchers/VoucherAnnulment.h"
 
 namespace RdmMDNDetail {
@@ -25,6 +26,7 @@ qint64 voucherKey(const Variant& argument)
 
 RdmMDN::RdmMDN() : ServerModule(u"rdmMDN"_qs)
 {
+    addProvider(AnnulmentVouchersProvider());
     const QString sid = u"SessionID"_qs;
     const QString voucher = u"CbteID"_qs;
     addCall({1, u"AnnulCbte"_qs, {sid, voucher}, CallSession::FirstArgument, -1, AnnulCbte});

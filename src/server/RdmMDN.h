@@ -4,7 +4,8 @@
 
 // Child module rdmMDN: annulment, rejection and reversal of vouchers. The
 // voucher is never deleted; the server, which knows what depends on it,
-// changes its state and undoes what it moved.
+// changes its state and undoes what it moved. Its provider prCbtesAnul lists
+// every voucher for the annulment browser.
 //
 // Its calls (the session id first in each; 1, 2 and 4 only for members of
 // the annulment group):

@@ -1,10 +1,13 @@
 #include "server/RdmMDN.h"
 
 #include "AppServerTestSupport.h"
+#include "ProviderTestSupport.h"
 #include "ServerTestDatabase.h"
 #include "common/Exceptions.h"
 #include "packet/PacketCodec.h"
 #include "server/AppServerModules.h"
+#include "server/ProviderEngine.h"
+#include "server/RecordsRequest.h"
 #include "server/ServerModules.h"
 #include "server/Session.h"
 #include "server/SqlDialect.h"
@@ -219,6 +222,27 @@ TEST_P(RdmMDNTest, ASettlementInvoiceIsAnnulledOnlyWhenItBelongsToTheSettlementW
     EXPECT_EQ(mdn(3, {settlement, invoice, 1, 7}).toInt64(), invoice);
     EXPECT_EQ(state(invoice), 0);
     EXPECT_EQ(state(stranger), 1);
+}
+
+// The browser finds an annulled voucher as well, by the issue date it names
+// with the table's alias.
+TEST_P(RdmMDNTest, TheBrowserListsVouchersOfEveryStateByIssueDate)
+{
+    mdn(1, {m_credit});
+    const Variant today(TDateTime::today());
+    const Variant conditions = Variant::arrayOf(
+        {Condition(u"CBTE.FEC_EMISION"_qs, Variant::arrayOf({today, today}), opBetween),
+         Condition(u"CBTE.CBTE_ID"_qs, Variant::arrayOf({m_receipt, m_credit}), opBetween)});
+    ProviderEngine engine(db());
+    const DataPacket packet = decodePacket(
+        engine.getRecords(m_modules->find(u"rdmMDN"_qs).providers().find(u"prCbtesAnul"_qs), -1, Variant(),
+                          RequestEnvelope(Variant(), conditions))
+            .packet);
+    const RecordStore& store = packet.levels.front().store;
+    QStringList states;
+    for (int row = 0; row < store.rowCount(); ++row)
+        states.append(store.value(RecordStore::RowId(row), store.indexOf(u"CBTE_ESTADO")).toString());
+    EXPECT_EQ(states, (QStringList{u"Vigente"_qs, u"Vigente"_qs, u"Anulado"_qs}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDNTest, testing::ValuesIn(TestBackends()), BackendName);
