@@ -3,6 +3,7 @@
 #include "server/Migrations.h"
 #include "server/ScriptSchema.h"
 #include "server/UsersSchema.h"
+#include "server/accounting/AccountingSchema.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
@@ -24,6 +25,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddVouchersMigrations(migrations);
     AddVoucherServiceMigrations(migrations);
     AddValuesMigrations(migrations);
+    AddAccountingMigrations(migrations);
     return migrations;
 }
 
