@@ -452,6 +452,24 @@ TEST_P(RdmMDCTest, ASaveFailingInItsLastCompanionLeavesNoRowAndTakesNoNumber)
     EXPECT_EQ(mdc(83, {InvoicesA, 0, issued}).toInt(), next);
 }
 
+TEST_P(RdmMDCTest, SavingThroughTheMultiDatasetCallAnswersTheServersNumberAndKeys)
+{
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    const int expectedNumber = mdc(83, {InvoicesA, 0, issued}).toInt();
+    Variant result;
+    ASSERT_EQ(applyMulti(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10")}, 777),
+                         Variant(emptyEnvelope()), &result),
+              0);
+    const ApplyResult outcome = ApplyResult::fromVariant(result);
+    EXPECT_FALSE(outcome.rolledBack);
+    EXPECT_EQ(changedValue(outcome, 0, 0, u"CBTE_NRO"_qs).toInt(), expectedNumber);
+    const int cbteId = changedValue(outcome, 0, 0, u"CBTE_ID"_qs).toInt();
+    EXPECT_EQ(db().scalar(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toInt(), expectedNumber);
+    const int lineLevel = levelOf(voucherDelta(InvoiceDefinition, InvoicesA, issued, {}).packet, 0, u"qrCbteDet"_qs);
+    EXPECT_EQ(changedValue(outcome, lineLevel, 0, u"CBTE_ID"_qs).toInt(), cbteId);
+    EXPECT_GT(changedValue(outcome, lineLevel, 0, u"CBTEDET_ID"_qs).toInt(), 0);
+}
+
 TEST_P(RdmMDCTest, ABookNumbersEachPeriodAndAPreviewTakesNothing)
 {
     const TDateTime may = TDateTime::encodeDate(2026, 5, 4);

@@ -765,6 +765,47 @@ TEST_F(MDCFixture, SaveCbtePlacesTheCompanionsByPosition)
         EXPECT_EQ(ownerData[position], Variant((position + 2) * 100)) << position;
 }
 
+TEST_F(MDCFixture, ASavedVoucherTakesTheServersNumberAndKeysIntoItsRows)
+{
+    fake.Answer = [](int dispId, VariantArray& args) -> Variant {
+        if (dispId != MultiApplyCall)
+            return Variant();
+        ApplyResult voucher;
+        voucher.changedValues.append({0, 0, {{u"CBTE_ID"_qs, 501}, {u"CBTE_NRO"_qs, 42}}});
+        ApplyResult counterparty;
+        counterparty.changedValues.append({0, 0, {{u"CBTE_DATO_ID"_qs, 77}, {u"CBTE_ID"_qs, 501}}});
+        args[0] = Variant::arrayOf({voucher.toVariant(), counterparty.toVariant()});
+        return 0;
+    };
+    openVoucher();
+    mdc->tbCbte->Append();
+    setField(mdc->tbCbte, "CBTE_ID", -1);
+    setField(mdc->tbCbte, "CBTE_NRO", 777);
+    for (int i = 0; i < mdc->tbCbte->FieldCount(); ++i) {
+        TField* field = mdc->tbCbte->Fields(i);
+        if (field->Required() && field->IsNull())
+            switch (field->DataType()) {
+            case ftString: field->SetAsString(u"N"_qs); break;
+            case ftDate:
+            case ftDateTime: field->SetAsDateTime(TDateTime::encodeDate(2026, 5, 4)); break;
+            default: field->SetAsInteger(1);
+            }
+    }
+    mdc->tbCbte->Post();
+    createEmpty(mdc->tbCbteDatos);
+    mdc->tbCbteDatos->Append();
+    setField(mdc->tbCbteDatos, "CBTE_ID", -1);
+    mdc->tbCbteDatos->Post();
+
+    mdc->SaveCbte({mdc->tbCbte, mdc->tbCbteDatos}, TCbteData());
+    EXPECT_EQ(fieldOf(mdc->tbCbte, "CBTE_NRO")->AsInteger(), 42);
+    EXPECT_EQ(fieldOf(mdc->tbCbte, "CBTE_ID")->AsInteger(), 501);
+    EXPECT_EQ(fieldOf(mdc->tbCbteDatos, "CBTE_DATO_ID")->AsInteger(), 77);
+    EXPECT_EQ(fieldOf(mdc->tbCbteDatos, "CBTE_ID")->AsInteger(), 501);
+    EXPECT_EQ(mdc->tbCbte->ChangeCount(), 0);
+    EXPECT_EQ(mdc->tbCbteDatos->ChangeCount(), 0);
+}
+
 TEST_F(MDCFixture, WhenTheSecondOfThreeDatasetsFailsOnlyItIsReconciled)
 {
     QStringList providers;
