@@ -337,6 +337,16 @@ TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
                           {owed, cbteId})
                   .toInt(),
               1);
+    // They are read back only by the voucher that granted them.
+    const auto discountsRead = [&](const Variant& params) {
+        return decodePacket(
+                   engine.getRecords(provider(u"prRecImputDtoRgo"_qs), -1, params, RequestEnvelope(Variant())).packet)
+            .levels[0]
+            .store.rowCount();
+    };
+    EXPECT_EQ(discountsRead(Variant(VariantArray{Variant::arrayOf({u"CBTE_APLIC_ID"_qs, cbteId})})), 1);
+    EXPECT_EQ(discountsRead(Variant(VariantArray{Variant::arrayOf({u"CBTE_APLIC_ID"_qs, owed})})), 0);
+    EXPECT_EQ(discountsRead(Variant()), 0) << "a read without the voucher";
     // The due date's detail names the voucher's first line, created under -1.
     const QVariant firstLine = db().scalar(u"SELECT MIN(CBTEDET_ID) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {cbteId});
     EXPECT_EQ(db().scalar(u"SELECT d.CBTEDET_ID FROM CBTE_VENC_DET d JOIN CBTE_VENC v "
