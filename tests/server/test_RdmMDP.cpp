@@ -290,6 +290,77 @@ TEST_P(RdmMDPTest, OverlappingPlanPeriodsAreRefused)
     }
 }
 
+// Periods are checked once the whole save is written: a save that ends one
+// plan later and starts the next one later is taken whichever row comes
+// first, and one that still leaves them overlapping is refused and undone.
+TEST_P(RdmMDPTest, PlanPeriodsMovedTogetherAreCheckedAfterTheWholeSave)
+{
+    struct Change
+    {
+        int plan; // 0 the first period, 1 the second
+        const char* field;
+        Variant value;
+    };
+    struct Case
+    {
+        const char* what;
+        QList<Change> changes;
+        bool refused;
+    };
+    const QList<Case> cases{
+        {"the first lengthened, then the second moved",
+         {{0, "FEC_FIN", date(2021, 6, 30)}, {1, "FEC_INI", date(2021, 7, 1)}}, false},
+        {"the second moved, then the first lengthened",
+         {{1, "FEC_INI", date(2021, 7, 1)}, {0, "FEC_FIN", date(2021, 6, 30)}}, false},
+        {"still overlapping", {{1, "FEC_INI", date(2021, 7, 1)}, {0, "FEC_FIN", date(2021, 8, 1)}}, true},
+    };
+    int code = 910;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Variant created = Variant::arrayOf(
+            {newPerson({}),
+             newMember({{date(2020, 1, 1), date(2020, 12, 31)}, {date(2021, 1, 1), Variant()}},
+                       u"A000"_qs + QString::number(code++))});
+        ASSERT_EQ(applyMulti(created, {u"prPersona"_qs, u"prCliente"_qs}), 0) << firstError(created).toStdString();
+        db().exec(u"DELETE FROM CLI_FIANZAS"_qs); // the next member takes the same guarantee number
+        const qint64 client = scalar(u"SELECT MAX(CLI_ID) FROM CLIENTES"_qs).toLongLong();
+        QList<qint64> periods;
+        db().select(u"SELECT CLI_PLAN_ID FROM CLI_PLANES WHERE CLI_ID = ? ORDER BY FEC_INI"_qs, {client},
+                    [&](const QSqlQuery& row) { periods.append(row.value(0).toLongLong()); });
+        ASSERT_EQ(periods.size(), 2);
+        const Variant stored[2][2] = {{date(2020, 1, 1), date(2020, 12, 31)}, {date(2021, 1, 1), Variant::null()}};
+
+        const ProviderDecl& clients = provider(u"prCliente"_qs);
+        ProviderDelta delta(clients);
+        const auto master = delta.add(0, rsUnmodified, {{u"CLI_ID"_qs, client}});
+        delta.packet.levels[0].rowStates[master] = quint8(rsUnmodified | rsDetailUpdates);
+        const int plans = levelOf(clients, u"prCliPlanesNested"_qs);
+        for (const Change& change : c.changes) {
+            const auto period = [&](const Variant& start, const Variant& end) {
+                return Values{{u"CLI_PLAN_ID"_qs, periods[change.plan]}, {u"CLI_ID"_qs, client}, {u"PLAN_ID"_qs, 2},
+                              {u"FEC_INI"_qs, start}, {u"FEC_FIN"_qs, end}};
+            };
+            const bool start = QByteArray(change.field) == "FEC_INI";
+            delta.add(plans, rsOriginal, period(stored[change.plan][0], stored[change.plan][1]), master);
+            delta.add(plans, rsModified,
+                      period(start ? change.value : stored[change.plan][0],
+                             start ? stored[change.plan][1] : change.value),
+                      master);
+        }
+        Variant deltas = Variant::arrayOf({Variant(encodePacket(delta.packet))});
+        const int errors = applyMulti(deltas, {u"prCliente"_qs});
+        EXPECT_EQ(errors > 0, c.refused) << firstError(deltas).toStdString();
+        const QString lastStart =
+            scalar(u"SELECT MAX(FEC_INI) FROM CLI_PLANES WHERE CLI_ID = ?"_qs, {client}).toString();
+        if (c.refused) {
+            EXPECT_EQ(firstError(deltas), u"El rango de fechas del plan se superpone con otro del mismo cliente."_qs);
+            EXPECT_TRUE(lastStart.startsWith(u"2021-01-01"_qs)) << lastStart.toStdString() << " is undone";
+        } else {
+            EXPECT_TRUE(lastStart.startsWith(u"2021-07-01"_qs)) << lastStart.toStdString();
+        }
+    }
+}
+
 // Codes and numbers are reserved: every call gives a new one, client codes
 // per voucher book and client type.
 TEST_P(RdmMDPTest, CodesAreReservedOnePerCall)

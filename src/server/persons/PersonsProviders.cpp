@@ -165,6 +165,7 @@ std::shared_ptr<ProviderDecl> clientProvider()
                 {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliPlanes", plansProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliEstados", statesProvider(), {u"CLI_ID"}, {u"CLI_ID"})
+        .afterApply(PersonSaveRules::clientPeriods)
         .build();
 }
 
