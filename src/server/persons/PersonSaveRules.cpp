@@ -7,6 +7,7 @@
 #include "server/ProviderDecl.h"
 #include "server/TableDecl.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/persons/ServicePasswords.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -283,6 +284,20 @@ void ownedByEntity(ApplyRow& row)
     if (resolved.isUnassigned())
         throw Exception(u"El registro pertenece a un objeto (tipo %1) que no se guardó con él."_qs.arg(kind));
     row.values.insert(u"ID"_qs, resolved);
+}
+
+void serviceAccount(ApplyRow& row)
+{
+    if (row.kind == ApplyKind::Delete)
+        return;
+    const auto password = row.values.find(u"PSW"_qs);
+    if (password == row.values.end() || password->isEmptyOrNull())
+        return;
+    const QString clear = password->toString();
+    if (clear.size() > ServiceAccountPasswordLength)
+        throw Exception(u"La contraseña del servicio externo no puede tener más de %1 caracteres."_qs.arg(
+            ServiceAccountPasswordLength));
+    *password = Variant(ServicePasswords::Seal(row.database, clear));
 }
 
 qint64 ConnectionMark()

@@ -42,6 +42,10 @@ void statePeriod(ApplyRow& row);
 void clientPeriods(ApplyCompanions& companions);
 void clientProperty(ApplyRow& row);
 void accountImage(ApplyRow& row);
+// A member's account at an outside service: its password, of up to
+// ServiceAccountPasswordLength characters, is stored sealed.
+inline constexpr int ServiceAccountPasswordLength = 128;
+void serviceAccount(ApplyRow& row);
 // An account or image of an entity (BZO_ID, ID) saved together with the
 // entity: ID becomes the key the entity's row was given.
 void ownedByEntity(ApplyRow& row);

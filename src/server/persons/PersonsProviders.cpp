@@ -8,6 +8,7 @@
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonSaveRules.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/persons/ServicePasswords.h"
 
 namespace PersonsProvidersDetail {
 
@@ -72,6 +73,20 @@ std::shared_ptr<ProviderDecl> counterpartyClientProvider()
         .show(Tables::Provincias(), u"PROVINCIAS", {u"PROVINCIA"})
         .readOnly()
         .build();
+}
+
+// A member's accounts at outside services: the password is kept sealed and
+// read back as the clerk typed it.
+std::shared_ptr<ProviderDecl> serviceAccountsProvider()
+{
+    std::shared_ptr<ProviderDecl> provider =
+        whole(u"prCliServExtNested", Tables::CliServExt(), {}, PersonSaveRules::serviceAccount).build();
+    for (ProviderColumn& column : provider->columns)
+        if (column.name == u"PSW")
+            column.reveal = [](Database& database, const Variant& stored) {
+                return Variant(ServicePasswords::Open(database, stored.toString()));
+            };
+    return provider;
 }
 
 std::shared_ptr<ProviderDecl> personProvider()
@@ -150,7 +165,7 @@ std::shared_ptr<ProviderDecl> clientProvider()
         .detail(u"qrCliCondVta", nested(u"prCliCondVtaNested", Tables::CliCondVta()), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCli_CliClasif", nested(u"prCliCliClasifNested", Tables::CliCliClasif()), {u"CLI_ID"},
                 {u"CLI_ID"})
-        .detail(u"qrCliServExt", nested(u"prCliServExtNested", Tables::CliServExt()), {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCliServExt", serviceAccountsProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCli_CliBenef",
                 whole(u"prCliCliBenefNested", Tables::CliCliBenef(), {})
                     .detail(u"qrCli_CliBenefDet", nested(u"prCliCliBenefDetNested", Tables::CliCliBenefDet()),
