@@ -1,6 +1,7 @@
 #include "server/RdmMDC.h"
 
 #include "server/core/PlanCalls.h"
+#include "server/vouchers/CreditLineCalls.h"
 #include "server/vouchers/PricingCalls.h"
 #include "server/vouchers/VoucherCalls.h"
 #include "server/vouchers/VoucherProviders.h"
@@ -12,4 +13,5 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddVoucherCalls(*this);
     AddPricingCalls(*this);
     AddPlanCalls(*this);
+    AddCreditLineCalls(*this);
 }

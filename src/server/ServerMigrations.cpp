@@ -7,6 +7,8 @@
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/vouchers/CreditLinesSchema.h"
+#include "server/vouchers/VoucherDefinitionsDemo.h"
 #include "server/vouchers/VouchersSchema.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
@@ -20,6 +22,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddArticlesMigrations(migrations);
     AddPersonsMigrations(migrations);
     AddVouchersMigrations(migrations);
+    AddCreditLinesMigrations(migrations);
+    AddVoucherDefinitionsMigrations(migrations);
     return migrations;
 }
 
