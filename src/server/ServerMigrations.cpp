@@ -9,6 +9,7 @@
 #include "server/persons/PersonsSchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
+#include "server/vouchers/VoucherServiceSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
@@ -22,6 +23,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddArticlesMigrations(migrations);
     AddPersonsMigrations(migrations);
     AddVouchersMigrations(migrations);
+    AddVoucherServiceMigrations(migrations);
     AddCreditLinesMigrations(migrations);
     AddVoucherDefinitionsMigrations(migrations);
     return migrations;

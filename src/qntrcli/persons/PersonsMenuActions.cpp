@@ -1,7 +1,17 @@
 #include "qntrcli/persons/PersonsMenuActions.h"
 
 #include "qntrcli/core/uMenuActions.h"
+#include "qntrcli/persons/uCatalogBrowser.h"
+#include "qntrcli/persons/uCatalogMembers.h"
+#include "qntrcli/persons/uLocalidades.h"
 
 void RegisterPersonsMenuActions()
 {
+    for (const TCatalogMember& member : CatalogMembers())
+        RegisterMenuAction(member.Action, [&member] { ShowCatalogBrowser(member); });
+}
+
+void RegisterPersonsServices()
+{
+    RegisterLocalityServices();
 }
