@@ -8,7 +8,9 @@
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/ValuesSchema.h"
+#include "server/vouchers/VoucherDefinitionsDemo.h"
 #include "server/vouchers/VoucherServiceSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -26,6 +28,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddVoucherServiceMigrations(migrations);
     AddValuesMigrations(migrations);
     AddAccountingMigrations(migrations);
+    AddCreditLinesMigrations(migrations);
+    AddVoucherDefinitionsMigrations(migrations);
     return migrations;
 }
 
