@@ -1,6 +1,7 @@
 #include "qntrcli/persons/PersonsMenuActions.h"
 
 #include "qntrcli/core/uMenuActions.h"
+#include "qntrcli/persons/uBranchServicesImpl.h"
 #include "qntrcli/persons/uCatalogBrowser.h"
 #include "qntrcli/persons/uCatalogMembers.h"
 #include "qntrcli/persons/uLocalidades.h"
@@ -14,4 +15,5 @@ void RegisterPersonsMenuActions()
 void RegisterPersonsServices()
 {
     RegisterLocalityServices();
+    RegisterBranchServices();
 }
