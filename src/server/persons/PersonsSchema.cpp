@@ -8,6 +8,7 @@
 #include "server/core/PersonClassesSchema.h"
 #include "server/core/PlansSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
+#include "server/persons/PersonMenuDemo.h"
 #include "server/persons/PersonsDemo.h"
 
 namespace PersonsSchemaDetail {
@@ -682,5 +683,8 @@ void AddPersonsMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 2;
     demo.code = InsertPersonsDemo;
-    migrations.add(u"persons"_qs, {schema, demo});
+    MigrationStep menus;
+    menus.version = 3;
+    menus.code = InsertPersonMenuDemo;
+    migrations.add(u"persons"_qs, {schema, demo, menus});
 }
