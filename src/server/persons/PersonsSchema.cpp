@@ -165,6 +165,7 @@ const TableDecl& Tables::PerPer()
         Smallint(u"PER_RELTIPO_ID").required().references(PerRelTipos()),
         Smallint(u"PER_RELEST_ID").notNull().byDefault(1).references(PerRelEstados()),
         Smallint(u"AUX_PRT_RELAC_ID").notNull().byDefault(2),
+        Text(u"CUIT", 11),
     });
     return table;
 }
@@ -686,5 +687,6 @@ void AddPersonsMigrations(Migrations& migrations)
     MigrationStep menus;
     menus.version = 3;
     menus.code = InsertPersonMenuDemo;
+    menus.addedColumns = {{&Tables::PerPer(), u"CUIT"_qs}};
     migrations.add(u"persons"_qs, {schema, demo, menus});
 }
