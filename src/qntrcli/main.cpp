@@ -8,11 +8,13 @@
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/datamodules/uMDU.h"
 #include "qntrcli/core/uMainForm.h"
 #include "qntrcli/core/uUsersModuleFormServices.h"
 #include "qntrcli/core/uUsuarioChgPsw.h"
+#include "qntrcli/persons/PersonsMenuActions.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -39,6 +41,7 @@ int main(int argc, char* argv[])
         // The other domain modules join here, in the program's order, as they are built;
         // the script module comes after them because it publishes those that exist.
         CreateDataModule<TMDC>(&app);
+        CreateDataModule<TMDQ>(&app);
         TMDO* mdo = CreateDataModule<TMDO>(&app);
         CreateDataModule<TMDS>(&app);
         MD().SetUserGroupsSource([mdu](int UsrID) {
@@ -54,6 +57,8 @@ int main(int argc, char* argv[])
         TdlgUsuarioChgPsw::SetPasswordChanger([mdu](const QString& OldPassword, const QString& NewPassword) {
             mdu->ChangeUsrPsw(OldPassword, NewPassword);
         });
+        // The subsystems above the core bind their menu actions before the main window builds them.
+        RegisterPersonsMenuActions();
         // Last, the main window: its first activation opens the session.
         mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);
     } catch (...) {

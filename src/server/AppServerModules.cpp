@@ -6,6 +6,7 @@
 #include "server/RdmMDL.h"
 #include "server/RdmMDO.h"
 #include "server/RdmMDP.h"
+#include "server/RdmMDQ.h"
 #include "server/RdmMDS.h"
 #include "server/RdmMDU.h"
 #include "server/RdmMain.h"
@@ -24,6 +25,7 @@ std::unique_ptr<ServerModules> MakeAppServerModules()
     modules->add(std::make_unique<RdmMDO>());
     modules->add(std::make_unique<RdmMDP>());
     modules->add(std::make_unique<RdmMDS>());
+    modules->add(std::make_unique<RdmMDQ>());
     for (const ChildModuleProperty& child : RdmMainChildModules)
         if (!modules->tryFind(QString::fromUtf16(child.name)))
             modules->add(std::make_unique<ServerModule>(QString::fromUtf16(child.name)));

@@ -11,14 +11,21 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace MenuActionsDetail {
 
-using Handler = std::function<void()>;
+using Handler = TMenuActionHandler;
+
+QHash<QString, Handler>& RegisteredHandlers()
+{
+    static QHash<QString, Handler> handlers;
+    return handlers;
+}
 
 // The actions whose windows exist. The others keep no handler, so they show
 // disabled until their window is built.
-QHash<QString, Handler> ExistingHandlers(IMenuActionHost& Host)
+QHash<QString, Handler> CoreHandlers(IMenuActionHost& Host)
 {
     return {
         {u"acCloseSession"_qs, [&Host] { Host.OpenSession(); }},
@@ -31,7 +38,22 @@ QHash<QString, Handler> ExistingHandlers(IMenuActionHost& Host)
     };
 }
 
+QHash<QString, Handler> ExistingHandlers(IMenuActionHost& Host)
+{
+    QHash<QString, Handler> handlers = RegisteredHandlers();
+    handlers.insert(CoreHandlers(Host));
+    return handlers;
+}
+
 } // namespace MenuActionsDetail
+
+void RegisterMenuAction(const QString& Name, TMenuActionHandler Handler)
+{
+    if (Handler)
+        MenuActionsDetail::RegisteredHandlers().insert(Name, std::move(Handler));
+    else
+        MenuActionsDetail::RegisteredHandlers().remove(Name);
+}
 
 void AddMenuActions(TActionList& MenuActions, IMenuActionHost& Host)
 {

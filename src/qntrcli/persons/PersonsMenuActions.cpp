@@ -1,0 +1,7 @@
+#include "qntrcli/persons/PersonsMenuActions.h"
+
+#include "qntrcli/core/uMenuActions.h"
+
+void RegisterPersonsMenuActions()
+{
+}

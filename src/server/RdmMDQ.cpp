@@ -1,0 +1,5 @@
+#include "server/RdmMDQ.h"
+
+RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
+{
+}
