@@ -57,7 +57,9 @@ int main(int argc, char* argv[])
         TdlgUsuarioChgPsw::SetPasswordChanger([mdu](const QString& OldPassword, const QString& NewPassword) {
             mdu->ChangeUsrPsw(OldPassword, NewPassword);
         });
-        // The subsystems above the core bind their menu actions before the main window builds them.
+        // The subsystems above the core lend it their services and bind their
+        // menu actions before the main window builds them.
+        RegisterPersonsServices();
         RegisterPersonsMenuActions();
         // Last, the main window: its first activation opens the session.
         mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);

@@ -7,6 +7,7 @@
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/vouchers/VoucherServiceSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
@@ -20,6 +21,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddArticlesMigrations(migrations);
     AddPersonsMigrations(migrations);
     AddVouchersMigrations(migrations);
+    AddVoucherServiceMigrations(migrations);
     return migrations;
 }
 

@@ -11,6 +11,7 @@
 #include "server/ProviderEngine.h"
 #include "server/ServerModules.h"
 #include "server/Session.h"
+#include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/VoucherCalls.h"
 #include "server/vouchers/VoucherProviders.h"
 

@@ -1,6 +1,6 @@
 #include "qntrcli/persons/uFrameBanco.h"
 
-#include "PersonsFixture.h"
+#include "PersonDialogsFixture.h"
 #include "midas/FBSnap.h"
 #include "qntrcli/persons/uSelectBanco.h"
 #include "vcl/TextEdits.h"
@@ -9,19 +9,19 @@
 
 namespace FrameBancoTest {
 
-class FrameBancoTestFixture : public PersonsFixture
+class FrameBancoTestFixture : public PersonDialogsFixture
 {
 protected:
     void SetUp() override
     {
-        PersonsFixture::SetUp();
+        PersonDialogsFixture::SetUp();
         frame = std::make_unique<TfrmBanco>();
         frame->OnChange = [this](QObject*, bool found) { changes.append(found); };
     }
     void TearDown() override
     {
         frame.reset();
-        PersonsFixture::TearDown();
+        PersonDialogsFixture::TearDown();
     }
 
     // Types a code and presses Enter; choose acts on the selector if it opens.

@@ -1,6 +1,6 @@
 #include "qntrcli/persons/uPerPer.h"
 
-#include "PersonsFixture.h"
+#include "PersonDialogsFixture.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
@@ -15,7 +15,7 @@
 
 namespace PerPerTest {
 
-class PerPerDialogTest : public PersonsFixture
+class PerPerDialogTest : public PersonDialogsFixture
 {
 protected:
     static void type(QLineEdit* edit, const QString& text)

@@ -1,6 +1,6 @@
 #include "qntrcli/persons/uPersona.h"
 
-#include "PersonsFixture.h"
+#include "PersonDialogsFixture.h"
 #include "common/CliError.h"
 #include "common/qnUtils.h"
 #include "midas/FBSnap.h"
@@ -27,7 +27,7 @@ namespace PersonaTest {
 // Pérez of the demo data.
 const QString PerezCuit = u"20251234567"_qs;
 
-class PersonaDialogTest : public PersonsFixture
+class PersonaDialogTest : public PersonDialogsFixture
 {
 protected:
     // The wizard's first page filled as a clerk would, then "Siguiente >".

@@ -1,13 +1,13 @@
 #include "qntrcli/persons/uSelectPersonas.h"
 
-#include "PersonsFixture.h"
+#include "PersonDialogsFixture.h"
 #include "midas/FBSnap.h"
 #include "vcl/ModalResult.h"
 #include "vcl/TextEdits.h"
 
 namespace SelectPersonasTest {
 
-class SelectPersonasFixture : public PersonsFixture
+class SelectPersonasFixture : public PersonDialogsFixture
 {
 protected:
     // Searches the name and chooses the row found.
