@@ -7,12 +7,8 @@
 #include "qntrcli/persons/PersonsModules.h"
 #include "qntrcli/persons/uSelectBanco.h"
 #include "vcl/ModalResult.h"
-#include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
 
-#include <QCoreApplication>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QScopeGuard>
 
 namespace FrameBancoUnit {
@@ -31,26 +27,9 @@ int integer(const TClientDataSet& dataSet, const char* name)
 } // namespace FrameBancoUnit
 
 TfrmBanco::TfrmBanco(QWidget* parent)
-    : TFrame(parent)
-    , lbBanco(CreateComponent<TLabel>(QStringLiteral("lbBanco"), QStringLiteral("Banco :"), this))
-    , edCodBco(CreateComponent<TButtonEdit>(QStringLiteral("edCodBco"), this))
-    , edBanco(CreateComponent<TTextEdit>(QStringLiteral("edBanco"), this))
+    : TfrmPicker(parent, QStringLiteral("Banco :"), QStringLiteral("lbBanco"), QStringLiteral("edCodBco"),
+                 QStringLiteral("edBanco"))
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(lbBanco);
-    layout->addWidget(edCodBco, 1);
-    layout->addWidget(edBanco, 3);
-    lbBanco->setBuddy(edCodBco);
-    edBanco->SetReadOnly(true);
-    edBanco->setFocusPolicy(Qt::NoFocus);
-    edCodBco->OnButtonClick = [this](TButtonEdit&, int) {
-        if (!SelectBanco())
-            return;
-        loadById(m_bcoID);
-        fireChange();
-    };
-    edCodBco->installEventFilter(this);
 }
 
 void TfrmBanco::LoadBanco()
@@ -64,8 +43,7 @@ void TfrmBanco::LoadBanco()
     m_nomSuc = text(bank, "NOM_SUC");
     m_nroSuc = text(bank, "NRO_SUC");
     m_nombre = text(bank, "Nombre");
-    edCodBco->setText(m_codBco);
-    edBanco->setText(m_nombre);
+    ShowChosen(m_codBco, m_nombre);
 }
 
 void TfrmBanco::loadById(int ID)
@@ -85,7 +63,7 @@ void TfrmBanco::SetBcoID(int ID)
         return;
     m_bcoID = ID;
     loadById(ID);
-    fireChange();
+    FireChange();
 }
 
 bool TfrmBanco::SelectBanco()
@@ -100,8 +78,7 @@ bool TfrmBanco::SelectBanco()
     m_nroSuc = result[4].toString();
     m_nomSuc = result[5].toString();
     m_nombre = m_rzSoc + QStringLiteral(" - ") + m_nomSuc;
-    edCodBco->setText(m_codBco);
-    edBanco->setText(m_nombre);
+    ShowChosen(m_codBco, m_nombre);
     return true;
 }
 
@@ -114,57 +91,44 @@ void TfrmBanco::Clear()
     m_nomSuc.clear();
     m_nroSuc.clear();
     m_nombre.clear();
-    edCodBco->clear();
-    edBanco->clear();
+    ShowChosen(QString(), QString());
 }
 
 void TfrmBanco::FocusEdit()
 {
-    if (edCodBco->isVisible() && edCodBco->isEnabled())
-        edCodBco->setFocus();
+    if (edCodBco()->isVisible() && edCodBco()->isEnabled())
+        edCodBco()->setFocus();
+}
+
+void TfrmBanco::CodeButtonClick()
+{
+    if (!SelectBanco())
+        return;
+    loadById(m_bcoID);
+    FireChange();
 }
 
 void TfrmBanco::LookUpTypedCode()
 {
-    const QString typed = edCodBco->text().trimmed();
-    if (typed.isEmpty() || typed == m_codBco)
-        return;
+    const QString typed = edCodBco()->text().trimmed();
+    if (!typed.isEmpty() && typed != m_codBco)
+        CodeEnter(typed);
+}
+
+void TfrmBanco::CodeEnter(const QString& Typed)
+{
     m_bcoID = -1;
     TMDO& mdo = PersonsModules::MDO();
     {
         const auto closeAtEnd = qScopeGuard([&] { mdo.CloseBanco(); });
-        mdo.OpenBancoByCod(typed);
+        mdo.OpenBancoByCod(Typed);
         // A code of several branches needs the clerk to say which one.
         if (mdo.tbBanco->RecordCount() == 1)
             LoadBanco();
     }
     if (m_bcoID < 0 && SelectBanco())
         loadById(m_bcoID);
-    fireChange();
-}
-
-bool TfrmBanco::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == edCodBco && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            LookUpTypedCode();
-            if (edCodBco->text().trimmed().isEmpty() || m_bcoID > 0) {
-                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-                QCoreApplication::sendEvent(edCodBco, &tab);
-                return true;
-            }
-        }
-    }
-    if (watched == edCodBco && event->type() == QEvent::FocusOut)
-        edCodBco->setText(m_codBco);
-    return TFrame::eventFilter(watched, event);
-}
-
-void TfrmBanco::fireChange()
-{
-    if (OnChange)
-        OnChange(this, m_bcoID > 0);
+    FireChange();
 }
 
 #include "moc_uFrameBanco.cpp"

@@ -1,26 +1,17 @@
 #pragma once
 
-#include "vcl/Frame.h"
+#include "qntrcli/core/uFramePicker.h"
 
 #include <QString>
 
-#include <functional>
-
-class QEvent;
-class TButtonEdit;
-class TLabel;
-class TTextEdit;
-
 // The bank picker: a bank-and-branch code with an ellipsis that opens the
-// selector, and its name beside it. Enter looks the typed code up and opens
-// the selector when no single branch has it.
-class TfrmBanco : public TFrame
+// bank selector, and its name beside it. Enter looks the typed code up and
+// opens the selector when no single branch has it. BcoID is -1 when none.
+class TfrmBanco : public TfrmPicker
 {
     Q_OBJECT
 
 public:
-    using ChangeEvent = std::function<void(QObject* Sender, bool Found)>;
-
     explicit TfrmBanco(QWidget* parent = nullptr);
 
     int BcoID() const { return m_bcoID; }
@@ -41,20 +32,20 @@ public:
     bool SelectBanco();
     void Clear();
     void FocusEdit();
-    // Enter in the code edit, as the clerk presses it.
+    // Enter in the code edit with the code it holds.
     void LookUpTypedCode();
 
-    ChangeEvent OnChange;
-
-    TLabel* const lbBanco;
-    TButtonEdit* const edCodBco;
-    TTextEdit* const edBanco;
+    TLabel* lbBanco() const { return PickerLabel(); }
+    TButtonEdit* edCodBco() const { return CodeEdit(); }
+    TButtonEdit* edBanco() const { return NameEdit(); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void CodeButtonClick() override;
+    void CodeEnter(const QString& Typed) override;
+    bool Chosen() const override { return m_bcoID > 0; }
+    QString LoadedCode() const override { return m_codBco; }
 
 private:
-    void fireChange();
     // Opens the bank by id, loads it when found and closes it again.
     void loadById(int ID);
 

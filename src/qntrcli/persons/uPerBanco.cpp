@@ -127,7 +127,7 @@ void TdlgPerBanco::CbuEntered()
     const QString cbu = compact(edCbuNro->text());
     if (cbu.size() != CbuSize)
         return;
-    if (frmBanco->edCodBco->text().trimmed().isEmpty()) {
+    if (frmBanco->edCodBco()->text().trimmed().isEmpty()) {
         TMDO& mdo = PersonsModules::MDO();
         bool found = false;
         {
@@ -136,7 +136,7 @@ void TdlgPerBanco::CbuEntered()
             found = !mdo.tbBanco->IsEmpty();
         }
         if (found) {
-            frmBanco->edCodBco->setText(GetCBUBankCode(cbu));
+            frmBanco->edCodBco()->setText(GetCBUBankCode(cbu));
             frmBanco->LookUpTypedCode();
         }
     }

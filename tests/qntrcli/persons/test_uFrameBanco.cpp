@@ -16,7 +16,7 @@ protected:
     {
         PersonDialogsFixture::SetUp();
         frame = std::make_unique<TfrmBanco>();
-        frame->OnChange = [this](QObject*, bool found) { changes.append(found); };
+        frame->OnChange = [this](TfrmPicker&, bool found) { changes.append(found); };
     }
     void TearDown() override
     {
@@ -27,7 +27,7 @@ protected:
     // Types a code and presses Enter; choose acts on the selector if it opens.
     void enterCode(const QString& code, const std::function<void(TdlgSelectBco&)>& choose = {})
     {
-        frame->edCodBco->setText(code);
+        frame->edCodBco()->setText(code);
         if (!choose) {
             frame->LookUpTypedCode();
             return;
@@ -50,7 +50,7 @@ TEST_F(FrameBancoTestFixture, ACodeOfOneBranchLoadsItAndACodeOfSeveralAsksWhichO
          "WHERE COD_BCO = '011' LIMIT 1"_qs);
     enterCode(u"999"_qs);
     EXPECT_EQ(frame->BcoID(), branch(u"Única"_qs));
-    EXPECT_EQ(frame->edBanco->text(), u"Banco de la Nación Argentina-Única"_qs);
+    EXPECT_EQ(frame->edBanco()->text(), u"Banco de la Nación Argentina-Única"_qs);
 
     enterCode(u"011"_qs, [](TdlgSelectBco& selector) {
         selector.acFetchAll()->Execute();
@@ -69,10 +69,10 @@ TEST_F(FrameBancoTestFixture, ACancelledLookupLeavesNoBankAndLeavingTheEditPutsT
     EXPECT_EQ(changes, QList<bool>{false});
     frame->SetBcoID(branch(u"Casa central"_qs));
     EXPECT_EQ(frame->CodBco(), u"011"_qs);
-    frame->edCodBco->setText(u"12"_qs);
+    frame->edCodBco()->setText(u"12"_qs);
     QFocusEvent leave(QEvent::FocusOut);
-    QApplication::sendEvent(frame->edCodBco, &leave);
-    EXPECT_EQ(frame->edCodBco->text(), u"011"_qs);
+    QApplication::sendEvent(frame->edCodBco(), &leave);
+    EXPECT_EQ(frame->edCodBco()->text(), u"011"_qs);
 }
 
 } // namespace FrameBancoTest

@@ -144,7 +144,7 @@ TEST_F(PersonaDialogTest, APersonWithItsSubRecordsIsSavedInOneApplyAndReopened)
             EXPECT_EQ(account.lbCBUNroCount->text(), u"(22)"_qs);
             account.CbuEntered();
             EXPECT_EQ(account.frmBanco->BcoID(), macroBranch);
-            EXPECT_EQ(account.frmBanco->edCodBco->text(), u"285"_qs);
+            EXPECT_EQ(account.frmBanco->edCodBco()->text(), u"285"_qs);
             EXPECT_EQ(account.edCtaNro->text(), GetCBUAccountNro(u"2850100130000123456789"_qs));
         });
         dialog.acOk()->Execute();
