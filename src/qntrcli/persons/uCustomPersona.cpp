@@ -8,6 +8,7 @@
 #include "midas/Params.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uAppToolsDataSets.h"
+#include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/datamodules/uMDU.h"
