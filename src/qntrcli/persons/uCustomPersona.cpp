@@ -8,6 +8,7 @@
 #include "midas/Params.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uAppToolsDataSets.h"
+#include "qntrcli/core/uFrameLocalidad.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/datamodules/uMDU.h"
@@ -330,8 +331,12 @@ QWidget* TdlgCustomPersona::createGeneralPage()
     layout->addRow(QStringLiteral("Nacionalidad :"), cbPais);
     edFecNac = bound<TDBDateEdit>(*this, QStringLiteral("edFecNac"), page, dsPersona, "FEC_NAC");
     layout->addRow(QStringLiteral("Fec. Nac. :"), edFecNac);
+    frmLocNac = CreateComponent<TfrmLocalidad>(QStringLiteral("frmLocNac"), page);
+    layout->addRow(frmLocNac);
     edFecDefun = bound<TDBDateEdit>(*this, QStringLiteral("edFecDefun"), page, dsPersona, "FEC_DEFUN");
     layout->addRow(QStringLiteral("Fec. Defunción :"), edFecDefun);
+    frmLocDefun = CreateComponent<TfrmLocalidad>(QStringLiteral("frmLocDefun"), page);
+    layout->addRow(frmLocDefun);
     return page;
 }
 
@@ -651,6 +656,11 @@ void TdlgCustomPersona::LoadPersona(int PerID, bool OpenRole)
     cbPep->setCurrentIndex(0);
     cbSujetoObligado->setCurrentIndex(0);
     if (person->State() == dsEdit) {
+        for (auto [frame, name] : {std::pair{frmLocNac, "LOC_NAC_ID"}, std::pair{frmLocDefun, "LOC_DEFUN_ID"}}) {
+            const TField* locality = field(person, name);
+            if (!locality->IsNull() && locality->AsInteger() > 0)
+                frame->SetLocID(locality->AsInteger());
+        }
         cbPep->setCurrentIndex(IsFlagS(field(person, "ES_PEP")->AsString()) ? 1 : 0);
         cbSujetoObligado->setCurrentIndex(IsFlagS(field(person, "ES_SUJETO_OBLIGADO")->AsString()) ? 1 : 0);
     }
@@ -688,6 +698,13 @@ void TdlgCustomPersona::PostData()
     }
     field(person, "ES_PEP")->SetAsString(BoolToSN(cbPep->currentText() == QStringLiteral("Si")));
     field(person, "ES_SUJETO_OBLIGADO")->SetAsString(BoolToSN(cbSujetoObligado->currentText() == QStringLiteral("Si")));
+    // A lookup that found nothing keeps the stored place; an emptied box clears it.
+    for (auto [frame, name] : {std::pair{frmLocNac, "LOC_NAC_ID"}, std::pair{frmLocDefun, "LOC_DEFUN_ID"}}) {
+        if (frame->edCodPostal()->text().trimmed().isEmpty())
+            field(person, name)->Clear();
+        else if (frame->LocID() > 0)
+            field(person, name)->SetAsInteger(frame->LocID());
+    }
     // Never read by the client: toggling it makes the person row part of every save.
     TField* reset = field(person, "RESET_PER_ID");
     reset->SetAsString(IsFlagS(reset->AsString()) ? QStringLiteral("N") : QStringLiteral("S"));

@@ -27,6 +27,7 @@ class TMaskEdit;
 class TPageControl;
 class TTabSheet;
 class TTextEdit;
+class TfrmLocalidad;
 
 // The one modal edit dialog behind every party: it finds or creates the
 // person (a first page asks the person type, sex, document and CUIT, or picks
@@ -122,6 +123,8 @@ public:
     TDBLookupComboBox* cbPais = nullptr;
     TDBDateEdit* edFecNac = nullptr;
     TDBDateEdit* edFecDefun = nullptr;
+    TfrmLocalidad* frmLocNac = nullptr;
+    TfrmLocalidad* frmLocDefun = nullptr;
     TDBLookupComboBox* cbIvaClasif = nullptr;
     TDBTextEdit* edIbNro = nullptr;
     TDBCheckBox* chkConvMulti = nullptr;

@@ -8,6 +8,7 @@
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/datamodules/uMDU.h"
+#include "qntrcli/persons/PersonsMenuActions.h"
 #include "server/Database.h"
 #include "server/ServerMigrations.h"
 #include "vcl/WidgetTestSupport.h"
@@ -60,6 +61,7 @@ protected:
         mdp.reset(CreateDataModule<TMDP>(nullptr));
         mdu.reset(CreateDataModule<TMDU>(nullptr));
         md->SetSessionOnModules();
+        RegisterPersonsServices();
         m_savedParams = ParamSys();
         // New addresses start in the demo's first locality.
         ParamSys().LocBase = 1;
