@@ -16,9 +16,13 @@
 #include "qntrcli/persons/CuitEdit.h"
 #include "qntrcli/persons/PersonsModules.h"
 #include "qntrcli/persons/uPerBanco.h"
+#include "qntrcli/persons/uPerDisc.h"
 #include "qntrcli/persons/uPerDom.h"
+#include "qntrcli/persons/uPerEstud.h"
+#include "qntrcli/persons/uPerHobby.h"
 #include "qntrcli/persons/uPerMail.h"
 #include "qntrcli/persons/uPerPer.h"
+#include "qntrcli/persons/uPerProf.h"
 #include "qntrcli/persons/uPerTel.h"
 #include "qntrcli/persons/uSelectPersonas.h"
 #include "vcl/Actions.h"
@@ -138,9 +142,18 @@ void TdlgCustomPersona::createActions()
         TFBClientDataSet* dataSet = activePageDataSet();
         action.SetEnabled(dataSet && dataSet->Active() && !dataSet->IsEmpty());
     };
-    acEdit->SetOnUpdate(withRows);
+    acEdit->SetOnUpdate([this, withRows](TAction& action) {
+        withRows(action);
+        // Hobbies are only added and removed; jobs and health insurers have no dialog here yet.
+        const TTabSheet* page = pcDatos->ActivePage();
+        if (page == tsHobbys || page == tsLaborales || page == tsObSociales)
+            action.SetEnabled(false);
+    });
     acDelete->SetOnUpdate(withRows);
-    acInsert->SetOnUpdate([this](TAction& action) { action.SetEnabled(!OnFirstPage() && activePageDataSet()); });
+    acInsert->SetOnUpdate([this](TAction& action) {
+        const TTabSheet* page = pcDatos->ActivePage();
+        action.SetEnabled(!OnFirstPage() && activePageDataSet() && page != tsLaborales && page != tsObSociales);
+    });
     acSelectPer->SetOnUpdate([this](TAction& action) {
         action.SetEnabled(!OnFirstPage() && pcDatos->ActivePage() == tsPersonas);
     });
@@ -795,6 +808,14 @@ void TdlgCustomPersona::insertExecute()
         ExecuteInsert<TdlgPerTel>(false);
     else if (page == tsMails)
         ExecuteInsert<TdlgPerMail>(false);
+    else if (page == tsHobbys)
+        ExecuteInsert<TdlgPerHobby>(false);
+    else if (page == tsDiscapacidades)
+        ExecuteInsert<TdlgPerDisc>(false);
+    else if (page == tsEstudios)
+        ExecuteInsert<TdlgPerEstud>(false);
+    else if (page == tsProfesiones)
+        ExecuteInsert<TdlgPerProf>(false);
     else if (page == tsPersonas)
         perPerInsert();
     else if (page == tsBancos)
@@ -810,6 +831,12 @@ void TdlgCustomPersona::editExecute()
         ExecuteEdit<TdlgPerTel>(false);
     else if (page == tsMails)
         ExecuteEdit<TdlgPerMail>(false);
+    else if (page == tsDiscapacidades)
+        ExecuteEdit<TdlgPerDisc>(false);
+    else if (page == tsEstudios)
+        ExecuteEdit<TdlgPerEstud>(false);
+    else if (page == tsProfesiones)
+        ExecuteEdit<TdlgPerProf>(false);
     else if (page == tsPersonas)
         perPerEdit();
     else if (page == tsBancos)
