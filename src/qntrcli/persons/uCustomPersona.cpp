@@ -21,6 +21,7 @@
 #include "qntrcli/persons/uPerEstud.h"
 #include "qntrcli/persons/uPerHobby.h"
 #include "qntrcli/persons/uPerMail.h"
+#include "qntrcli/persons/uPerObSoc.h"
 #include "qntrcli/persons/uPerPer.h"
 #include "qntrcli/persons/uPerProf.h"
 #include "qntrcli/persons/uPerTel.h"
@@ -144,15 +145,15 @@ void TdlgCustomPersona::createActions()
     };
     acEdit->SetOnUpdate([this, withRows](TAction& action) {
         withRows(action);
-        // Hobbies are only added and removed; jobs and health insurers have no dialog here yet.
+        // Hobbies are only added and removed; jobs have no dialog here yet.
         const TTabSheet* page = pcDatos->ActivePage();
-        if (page == tsHobbys || page == tsLaborales || page == tsObSociales)
+        if (page == tsHobbys || page == tsLaborales)
             action.SetEnabled(false);
     });
     acDelete->SetOnUpdate(withRows);
     acInsert->SetOnUpdate([this](TAction& action) {
         const TTabSheet* page = pcDatos->ActivePage();
-        action.SetEnabled(!OnFirstPage() && activePageDataSet() && page != tsLaborales && page != tsObSociales);
+        action.SetEnabled(!OnFirstPage() && activePageDataSet() && page != tsLaborales);
     });
     acSelectPer->SetOnUpdate([this](TAction& action) {
         action.SetEnabled(!OnFirstPage() && pcDatos->ActivePage() == tsPersonas);
@@ -816,6 +817,8 @@ void TdlgCustomPersona::insertExecute()
         ExecuteInsert<TdlgPerEstud>(false);
     else if (page == tsProfesiones)
         ExecuteInsert<TdlgPerProf>(false);
+    else if (page == tsObSociales)
+        ExecuteInsert<TdlgPerObSoc>(false);
     else if (page == tsPersonas)
         perPerInsert();
     else if (page == tsBancos)
@@ -837,6 +840,8 @@ void TdlgCustomPersona::editExecute()
         ExecuteEdit<TdlgPerEstud>(false);
     else if (page == tsProfesiones)
         ExecuteEdit<TdlgPerProf>(false);
+    else if (page == tsObSociales)
+        ExecuteEdit<TdlgPerObSoc>(false);
     else if (page == tsPersonas)
         perPerEdit();
     else if (page == tsBancos)
