@@ -4,6 +4,7 @@
 #include "server/persons/PersonCalls.h"
 #include "server/persons/PersonMenuProviders.h"
 #include "server/persons/PersonsProviders.h"
+#include "server/core/CatalogListProviders.h"
 
 namespace RdmMDPDetail {
 
@@ -35,6 +36,8 @@ RdmMDP::RdmMDP() : ServerModule(u"rdmMDP"_qs)
     using namespace RdmMDPDetail;
     using namespace PersonCalls;
     for (const auto& provider : PersonsProviders())
+        addProvider(provider);
+    for (const auto& provider : PersonCatalogListProviders())
         addProvider(provider);
     for (const auto& provider : PersonListProviders())
         addProvider(provider);

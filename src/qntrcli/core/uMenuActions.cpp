@@ -4,6 +4,8 @@
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/core/uMenuActionsTable.h"
+#include "qntrcli/core/uPcs.h"
+#include "qntrcli/core/uSucursales.h"
 #include "qntrcli/core/uUsuarioChgPsw.h"
 #include "qntrcli/core/uUsuarios.h"
 
@@ -32,6 +34,8 @@ QHash<QString, Handler> CoreHandlers(IMenuActionHost& Host)
         {u"acPrnSetup"_qs, [&Host] { Host.PrinterSetup(); }},
         {u"acUsuarioChgPsw"_qs, [] { TdlgUsuarioChgPsw::ExecuteForUser(UserSession().UsrID); }},
         {u"acUsuarios"_qs, [] { ShowMDIChild<TwndUsuarios>(); }},
+        {u"acPc"_qs, [] { ShowMDIChild<TwndPcs>(); }},
+        {u"acSucursales"_qs, [] { ShowMDIChild<TwndSucursales>(); }},
         // Designed to do nothing: the menu offers them, their work is elsewhere.
         {u"acCliAyudasGtiaReal"_qs, [] {}},
         {u"acCliAyudasPagoIntOrd"_qs, [] {}},

@@ -569,20 +569,8 @@ int TMDP::GetCliIDByClave(const QString& Clave, const QString& Valor)
 
 void TMDP::ApplyUpdatesMulti(const TFBClientDataSets& DataSets, bool RaiseErrors, Variant& OwnerData)
 {
-    Variant deltas;
-    PackDeltas(DataSets, deltas);
-    Variant providers;
-    PackProviders(DataSets, providers);
-    MD().AddSessionOwnerData(OwnerData);
-    VariantArray arguments{deltas, providers, OwnerData};
-    const int errorCount = childServer().Call(MultiApplyCall, arguments).toInt();
-    OwnerData = arguments[2];
-    ReconcileAll(DataSets, arguments[0]);
-    if (errorCount > 0) {
-        if (RaiseErrors)
-            RaiseReconcileErrors();
+    if (ApplyUpdatesMultiOn(childServer(), DataSets, OwnerData, RaiseErrors) > 0)
         Abort();
-    }
 }
 
 void TMDP::OpenGaranteDe(int PerID, int CliIDExcluir)

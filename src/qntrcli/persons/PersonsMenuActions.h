@@ -4,6 +4,6 @@
 // Called once, before the main window builds its actions.
 void RegisterPersonsMenuActions();
 
-// Lends the core what it asks of the persons library (the locality
-// pickers' data and dialogs). Called once, after the data modules exist.
+// Lends the core what it asks of the layers above it (the data and dialogs
+// of the locality pickers and of the computer and branch windows). Called once, after the data modules exist.
 void RegisterPersonsServices();

@@ -3,6 +3,7 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "midas/Params.h"
 #include "vcl/Actions.h"
 #include "vcl/grid/GridTableView.h"
 #include "qntrcli/core/uMD.h"
@@ -18,6 +19,10 @@ TwndCatalog::TwndCatalog(QWidget* owner, const TCatalogMember& Member)
     SetName(Member.Browser);
     tbList->SetRemoteServer(&m_shcModule);
     tbList->SetProviderName(Member.ListProvider);
+    for (const auto& [name, value] : Member.ListParams) {
+        tbList->Params().CreateParam(ftInteger, name, TParamType::Input);
+        tbList->Params().ParamByName(name).SetValue(value);
+    }
     dsList->SetDataSet(tbList);
     grdBrowser()->SetDataSource(dsList);
     addColumns();

@@ -3,13 +3,13 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
-#include "midas/Params.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/Memos.h"
 #include "vcl/ModalResult.h"
 #include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/uRecordDialogs.h"
 #include "qntrcli/datamodules/uMDL.h"
 
 #include <QFormLayout>
@@ -23,23 +23,14 @@ QString editorName(const TCatalogField& field)
     return u"ed"_qs + field.Name;
 }
 
-// Loads the one-row dataset by key, runs the dialog and closes the dataset,
-// whatever the dialog did.
 int runOnRecord(const TCatalogMember& member, int key, int mode)
 {
-    TFBClientDataSet& record = *member.Record();
-    record.Close();
-    record.Params().ParamByName(member.Key).SetValue(key);
-    record.Open();
-    struct Closing
-    {
-        TFBClientDataSet& record;
-        ~Closing() { record.Close(); }
-    } closing{record};
-    if (member.RunDialog)
-        return member.RunDialog(member, mode);
-    auto dialog = CreateUnownedForm<TdlgCatalog>(member);
-    return dialog->ShowWithParamsNoResult({mode, 0});
+    return RunOnRecord(*member.Record(), member.Key, key, [&member, mode] {
+        if (member.RunDialog)
+            return member.RunDialog(member, mode);
+        auto dialog = CreateUnownedForm<TdlgCatalog>(member);
+        return dialog->ShowWithParamsNoResult({mode, 0});
+    });
 }
 
 int currentKey(const TCatalogMember& member, TFBClientDataSet& list)

@@ -1,7 +1,9 @@
 #include "qntrcli/persons/uCatalogMembers.h"
 
 #include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDG.h"
+#include "qntrcli/persons/uArtRetencion.h"
 #include "qntrcli/persons/uLocalidades.h"
 
 namespace CatalogMembersUnit {
@@ -9,9 +11,15 @@ namespace CatalogMembersUnit {
 using Editor = TCatalogEditor;
 
 // The one-row dataset a member of the general catalogs module reads.
+template <class Module>
+std::function<TFBClientDataSet*()> recordOf(TFBClientDataSet* const Module::*record)
+{
+    return [record] { return TCustomDM::Find<Module>()->*record; };
+}
+
 std::function<TFBClientDataSet*()> mdg(TFBClientDataSet* const TMDG::*record)
 {
-    return [record] { return TCustomDM::Find<TMDG>()->*record; };
+    return recordOf<TMDG>(record);
 }
 
 TCatalogField text(const char* name, const char* label, int size)
@@ -184,6 +192,17 @@ QList<TCatalogMember> members()
         {column("CP", "CP"), column("COD_AREA", "Área"), column("COD_LOC", "Cód."), column("LOCALIDAD", "Localidad"),
          column("DEPARTAMENTO", "Departamento"), column("PROVINCIA", "Provincia"), column("PAIS", "País")});
     localities.RunDialog = RunLocalidadDialog;
+
+    TCatalogMember& withholdings =
+        add(member("acArtRetenciones", "wndArtRetenciones", "Retenciones", "prArtRetenciones", "dlgArtRetencion",
+                   "Retención", "ART_ID", recordOf<TMDA>(&TMDA::tbArticulo)),
+            {text("COD_ART", "Código :", 15), text("DESCRIPCION", "Concepto :", 150)},
+            {column("COD_ART", "Código"), column("DESCRIPCION", "Descripción"), column("ART_CATEG", "Categoría"),
+             hidden("ART_CLASIF", "Clasificación")});
+    withholdings.Module = QStringLiteral("rdmMDA");
+    // The withholding concepts are the articles of group 3 and class 6.
+    withholdings.ListParams = {{QStringLiteral("ART_GRP_ID"), 3}, {QStringLiteral("ART_CLASIF_ID"), 6}};
+    withholdings.RunDialog = RunArtRetencionDialog;
     return all;
 }
 

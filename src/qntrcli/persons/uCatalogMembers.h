@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class TFBClientDataSet;
 
@@ -47,6 +48,8 @@ struct TCatalogMember
     QString Dialog;    // the dialog's component name ("dlgPais")
     QString DialogCaption;
     QString Key;
+    // Parameters the list is always opened with.
+    QList<std::pair<QString, int>> ListParams;
     // The data module's one-row dataset, read by the key parameter.
     std::function<TFBClientDataSet*()> Record;
     QList<TCatalogField> Fields;

@@ -11,6 +11,7 @@
 #include "qntrcli/core/uFrameLocalidad.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/vouchers/uBizCli.h"
 #include "qntrcli/datamodules/uMDU.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/CuitEdit.h"

@@ -1,52 +1,78 @@
 #include "qntrcli/persons/uFrameObSoc.h"
 
-#include "midas/ClientDataSet.h"
+#include "midas/FBSnap.h"
 #include "midas/Field.h"
-#include "qntrcli/core/uCustomWinForm.h"
-#include "qntrcli/datamodules/uMDO.h"
-#include "qntrcli/persons/PersonsModules.h"
-#include "qntrcli/persons/uSelectObSoc.h"
 #include "vcl/ModalResult.h"
 #include "vcl/TextEdits.h"
+#include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/uCustomWinForm.h"
+#include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/persons/uSelectObSoc.h"
 
-#include <QScopeGuard>
+namespace FrameObSocUnit {
+
+TMDO& mdo()
+{
+    return *TCustomDM::Find<TMDO>();
+}
+
+// Closes the single-object insurer row however the lookup ends.
+class InsurerRowGuard
+{
+public:
+    InsurerRowGuard() = default;
+    ~InsurerRowGuard() { mdo().CloseObSoc(); }
+    InsurerRowGuard(const InsurerRowGuard&) = delete;
+    InsurerRowGuard& operator=(const InsurerRowGuard&) = delete;
+};
+
+bool holdsRow()
+{
+    const TFBClientDataSet& row = *mdo().tbObSoc;
+    return row.Active() && !row.IsEmpty();
+}
+
+} // namespace FrameObSocUnit
 
 TfrmObSocial::TfrmObSocial(QWidget* parent)
     : TfrmPicker(parent, QStringLiteral("Obra Social :"), QStringLiteral("lbObSoc"), QStringLiteral("edCodObSoc"),
                  QStringLiteral("edObSoc"))
 {
+    SetName(QStringLiteral("frmObSocial"));
 }
 
 void TfrmObSocial::LoadObSocial()
 {
-    const TClientDataSet& insurer = *PersonsModules::MDO().tbObSoc;
-    const auto text = [&](const char* name) { return insurer.FieldByName(QString::fromLatin1(name))->AsString(); };
-    m_obSocID = insurer.FieldByName(QStringLiteral("OBSOC_ID"))->AsInteger();
-    m_codigo = text("CODIGO");
-    m_sigla = text("SIGLA");
-    m_nombre = text("NOMBRE");
+    TFBClientDataSet& row = *FrameObSocUnit::mdo().tbObSoc;
+    m_obSocID = row.FieldByName(QStringLiteral("OBSOC_ID"))->AsInteger();
+    m_codigo = row.FieldByName(QStringLiteral("CODIGO"))->AsString();
+    m_sigla = row.FieldByName(QStringLiteral("SIGLA"))->AsString();
+    m_nombre = row.FieldByName(QStringLiteral("NOMBRE"))->AsString();
     m_display = m_sigla.trimmed().isEmpty() ? m_nombre : QStringLiteral("%1 - %2").arg(m_sigla, m_nombre);
     ShowChosen(m_codigo, m_display);
     edObSoc()->setToolTip(m_display);
 }
 
-void TfrmObSocial::loadById(int ID)
+void TfrmObSocial::openChosen()
 {
-    TMDO& mdo = PersonsModules::MDO();
-    const auto closeAtEnd = qScopeGuard([&] { mdo.CloseObSoc(); });
-    mdo.OpenObSoc(ID);
-    if (mdo.tbObSoc->Active() && !mdo.tbObSoc->IsEmpty())
+    FrameObSocUnit::mdo().OpenObSoc(m_obSocID);
+    if (FrameObSocUnit::holdsRow())
         LoadObSocial();
-    else
-        m_obSocID = -1;
 }
 
 void TfrmObSocial::SetObSocID(int ID)
 {
     if (ID == m_obSocID)
         return;
-    m_obSocID = ID;
-    loadById(ID);
+    {
+        FrameObSocUnit::InsurerRowGuard closing;
+        m_obSocID = ID;
+        FrameObSocUnit::mdo().OpenObSoc(ID);
+        if (FrameObSocUnit::holdsRow())
+            LoadObSocial();
+        else
+            m_obSocID = -1;
+    }
     FireChange();
 }
 
@@ -63,22 +89,24 @@ void TfrmObSocial::CodeButtonClick()
 {
     if (!SelectObSoc())
         return;
-    loadById(m_obSocID);
+    {
+        FrameObSocUnit::InsurerRowGuard closing;
+        openChosen();
+    }
     FireChange();
 }
 
 void TfrmObSocial::CodeEnter(const QString& Typed)
 {
-    m_obSocID = -1;
-    TMDO& mdo = PersonsModules::MDO();
     {
-        const auto closeAtEnd = qScopeGuard([&] { mdo.CloseObSoc(); });
-        mdo.OpenObSocByCod(Typed, m_onlyActive);
-        if (mdo.tbObSoc->Active() && !mdo.tbObSoc->IsEmpty())
+        FrameObSocUnit::InsurerRowGuard closing;
+        m_obSocID = -1;
+        FrameObSocUnit::mdo().OpenObSocByCod(Typed, m_onlyActive);
+        if (FrameObSocUnit::holdsRow())
             LoadObSocial();
+        else if (SelectObSoc())
+            openChosen();
     }
-    if (m_obSocID < 0 && SelectObSoc())
-        loadById(m_obSocID);
     FireChange();
 }
 

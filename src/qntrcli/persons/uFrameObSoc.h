@@ -4,9 +4,9 @@
 
 #include <QString>
 
-// The health-insurer picker ("Obra Social :"): its code with an ellipsis that
-// opens the selector, and its acronym and name beside it. ObSocID is -1 when
-// none is chosen; OnlyActive keeps withdrawn insurers out of the lookups.
+// The health-insurer picker owners embed: the clerk types an insurer's code
+// and presses Enter, or picks with the ellipsis button. ObSocID is -1 while
+// none is chosen; with OnlyActive (the default) only active insurers are offered.
 class TfrmObSocial : public TfrmPicker
 {
     Q_OBJECT
@@ -15,20 +15,22 @@ public:
     explicit TfrmObSocial(QWidget* parent = nullptr);
 
     int ObSocID() const { return m_obSocID; }
-    QString Codigo() const { return m_codigo; }
-    QString Sigla() const { return m_sigla; }
-    QString Nombre() const { return m_nombre; }
-    QString DisplayText() const { return m_display; }
+    const QString& Codigo() const { return m_codigo; }
+    const QString& Sigla() const { return m_sigla; }
+    const QString& Nombre() const { return m_nombre; }
+    // "SIGLA - NOMBRE", or the name alone without an acronym.
+    const QString& Display() const { return m_display; }
     bool OnlyActive() const { return m_onlyActive; }
     void SetOnlyActive(bool Value) { m_onlyActive = Value; }
     bool IsEmpty() const { return m_obSocID < 1; }
 
     void SetObSocID(int ID);
-    // Runs the selector; true when an insurer was chosen.
+    // Runs the insurer picker; true when the clerk chose one (ObSocID set).
     bool SelectObSoc();
-    // Takes the insurer from TMDO.tbObSoc's current row.
+    // Copies the single-object insurer row into the frame.
     void LoadObSocial();
 
+    TLabel* lbObSoc() const { return PickerLabel(); }
     TButtonEdit* edCodObSoc() const { return CodeEdit(); }
     TButtonEdit* edObSoc() const { return NameEdit(); }
 
@@ -39,8 +41,7 @@ protected:
     QString LoadedCode() const override { return m_codigo; }
 
 private:
-    // Opens the insurer by id, loads it when found and closes it again.
-    void loadById(int ID);
+    void openChosen();
 
     int m_obSocID = -1;
     QString m_codigo;

@@ -8,6 +8,7 @@
 #include "qntrcli/core/uAppToolsDataSets.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/vouchers/uBizCli.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"
 #include "qntrcli/persons/uFrameBanco.h"

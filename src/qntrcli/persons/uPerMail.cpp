@@ -5,6 +5,7 @@
 #include "qntrcli/core/uAppToolsDataSets.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/vouchers/uBizCli.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"
 #include "vcl/CheckBoxes.h"

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "midas/SharedConnection.h"
 #include "qntrcli/core/uSearchSelect.h"
 
-class QWidget;
 class TDataSource;
 class TFBClientDataSet;
 
-// The health-insurer selector ("Obras Sociales"). Parameter [0]: only active
-// insurers. Result: [OBSOC_ID, CODIGO, SIGLA, NOMBRE].
+// The health-insurer picker ("Obras Sociales"). Its first parameter asks for
+// the active insurers only (default no); its result is [OBSOC_ID, CODIGO,
+// SIGLA, NOMBRE].
 class TdlgSelectObSoc : public TSearchSelect
 {
     Q_OBJECT
@@ -25,5 +26,6 @@ protected:
     void GetResult(Variant& Result) override;
 
 private:
+    TSharedConnection m_shcMDG;
     bool m_onlyActive = false;
 };

@@ -12,7 +12,9 @@
 #include "server/core/PlansSchema.h"
 #include "server/core/PrintersSchema.h"
 #include "server/core/TaxActivitiesSchema.h"
+#include "server/articles/ArticlesSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
+#include "server/persons/PersonsSchema.h"
 
 namespace CatalogListProvidersDetail {
 
@@ -125,6 +127,38 @@ QList<std::shared_ptr<const ProviderDecl>> CatalogListProviders()
         list(u"prPcs", Tables::Pcs(), u"PC_NOMBRE", u"Nombre", u"c")
             .join(u"LEFT JOIN IMPR_FISCALES f ON f.IMPR_FISCAL_ID = c.IMPR_FISCAL_ID")
             .show(Tables::ImprFiscales(), u"f", {u"MARCA", u"MODELO", u"PUERTO", u"VERSION"})
+            .build(),
+    };
+}
+
+QList<std::shared_ptr<const ProviderDecl>> PersonCatalogListProviders()
+{
+    using CatalogListProvidersDetail::list;
+    return {
+        list(u"prCliClasifs", Tables::CliClasif(), u"CLI_CLASIF", u"Clasificación").build(),
+        list(u"prProvTipos", Tables::ProvTipos(), u"PROVTIPO", u"Tipo").build(),
+    };
+}
+
+QList<std::shared_ptr<const ProviderDecl>> ArticleCatalogListProviders()
+{
+    using namespace CatalogListProvidersDetail;
+    return {
+        list(u"prDepClasifs", Tables::DepClasif(), u"DEP_CLASIF", u"Clasificación").build(),
+        ProviderBuilder(u"prArtRetenciones", Tables::Articulos(), u"a")
+            .take({u"ART_ID", u"COD_ART", u"DESCRIPCION", u"ART_CATEG_ID", u"ART_CLASIF_ID", u"ART_GRP_ID"})
+            .join(u"LEFT JOIN ART_CATEG c ON c.ART_CATEG_ID = a.ART_CATEG_ID "
+                  "JOIN ART_CLASIF k ON k.ART_CLASIF_ID = a.ART_CLASIF_ID")
+            .show(Tables::ArtCateg(), u"c", {u"ART_CATEG"})
+            .show(Tables::ArtClasif(), u"k", {u"ART_CLASIF"})
+            // A one-row refresh names its row by key and carries no parameters.
+            .where(u"a.ART_GRP_ID = COALESCE(:ART_GRP_ID, a.ART_GRP_ID) "
+                   "AND a.ART_CLASIF_ID = COALESCE(:ART_CLASIF_ID, a.ART_CLASIF_ID)")
+            .param(u"ART_GRP_ID")
+            .param(u"ART_CLASIF_ID")
+            .searchable(u"DESCRIPCION", u"Descripción")
+            .searchable(u"COD_ART", u"Código")
+            .beforeUpdateRecord(refuseDeletingUsedRows(Tables::Articulos(), u"DESCRIPCION"_qs))
             .build(),
     };
 }

@@ -2,6 +2,7 @@
 
 #include "qntrcli/core/SessionFixture.h"
 #include "qntrcli/core/TestMainForm.h"
+#include "server/Database.h"
 #include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/datamodules/uMDL.h"
@@ -45,6 +46,18 @@ protected:
         mdl.reset();
         mdg.reset();
         SessionFixture::TearDown();
+    }
+
+    // Straight on the server's database.
+    void exec(const QString& sql, const QVariantList& binds = {}) const
+    {
+        Database database(DatabaseSettings::sqlite(databaseFile()));
+        database.exec(sql, binds);
+    }
+    QVariant stored(const QString& sql, const QVariantList& binds = {}) const
+    {
+        Database database(DatabaseSettings::sqlite(databaseFile()));
+        return database.scalar(sql, binds);
     }
 
     std::unique_ptr<TMDG> mdg;

@@ -1,55 +1,70 @@
 #include "qntrcli/persons/uFrameObSoc.h"
 
-#include "PersonDialogsFixture.h"
-#include "midas/FBSnap.h"
-#include "qntrcli/persons/uSelectObSoc.h"
+#include "PersonsFixture.h"
+#include "vcl/ModalResult.h"
 #include "vcl/TextEdits.h"
+#include "vcl/WidgetTestSupport.h"
+#include "qntrcli/persons/uSelectObSoc.h"
 
-#include <QFocusEvent>
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
 
-namespace FrameObSocTest {
+#include <gtest/gtest.h>
 
-class FrameObSocFixture : public PersonDialogsFixture
+namespace FrameObSocTests {
+
+class FrameObSocTest : public PersonsFixture
 {
 protected:
     void SetUp() override
     {
-        PersonDialogsFixture::SetUp();
-        frame = std::make_unique<TfrmObSocial>();
+        PersonsFixture::SetUp();
+        exec(u"INSERT INTO OB_SOCIALES (CODIGO, SIGLA, NOMBRE, ACTIVA) VALUES ('90001', 'OSPRU', 'Obra de prueba', 'S')"_qs);
+        exec(u"INSERT INTO OB_SOCIALES (CODIGO, SIGLA, NOMBRE, ACTIVA) VALUES ('90002', '', 'Obra cerrada', 'N')"_qs);
+        auto* layout = new QVBoxLayout(&window);
+        frame = new TfrmObSocial(&window);
+        next = new TTextEdit(&window);
+        layout->addWidget(frame);
+        layout->addWidget(next);
         frame->OnChange = [this](TfrmPicker&, bool found) { changes.append(found); };
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        PersonDialogsFixture::TearDown();
+        window.show();
+        QApplication::setActiveWindow(&window);
+        frame->edCodObSoc()->setFocus();
     }
 
-    void enter(const QString& code)
-    {
-        frame->edCodObSoc()->setText(code);
-        QKeyEvent enterKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(frame->edCodObSoc(), &enterKey);
-    }
-
-    std::unique_ptr<TfrmObSocial> frame;
+    QWidget window;
+    TfrmObSocial* frame = nullptr;
+    TTextEdit* next = nullptr;
     QList<bool> changes;
 };
 
-TEST_F(FrameObSocFixture, AKnownCodeLoadsAnUnknownOneOpensTheSelectorAndACancelLeavesNone)
+TEST_F(FrameObSocTest, AnActiveInsurerIsFoundByItsCodeAndAnInactiveOneOnlyThroughThePicker)
 {
-    const QString code = scalar(u"SELECT MIN(CODIGO) FROM OB_SOCIALES"_qs).toString();
-    enter(code);
-    ASSERT_GT(frame->ObSocID(), 0);
-    EXPECT_EQ(frame->Codigo(), code);
-    EXPECT_EQ(frame->edObSoc()->text(), frame->DisplayText());
+    QTest::keyClicks(frame->edCodObSoc(), u"90001"_qs);
+    QTest::keyClick(frame->edCodObSoc(), Qt::Key_Return);
+    EXPECT_GT(frame->ObSocID(), 0);
+    EXPECT_EQ(frame->edObSoc()->text(), u"OSPRU - Obra de prueba"_qs);
+    EXPECT_EQ(changes, QList<bool>{true});
+    EXPECT_TRUE(next->hasFocus());
 
-    driveModal<TdlgSelectObSoc>([&] { enter(u"ZZZZ"_qs); },
-                                [](TdlgSelectObSoc& selector) { selector.acClose()->Execute(); });
-    EXPECT_EQ(frame->ObSocID(), -1);
-    EXPECT_EQ(changes, (QList<bool>{true, false}));
-    QFocusEvent leave(QEvent::FocusOut);
-    QApplication::sendEvent(frame->edCodObSoc(), &leave);
-    EXPECT_EQ(frame->edCodObSoc()->text(), code);
+    changes.clear();
+    frame->edCodObSoc()->setFocus();
+    frame->edCodObSoc()->selectAll();
+    QTest::keyClicks(frame->edCodObSoc(), u"90002"_qs);
+    DriveModal([&] { QTest::keyClick(frame->edCodObSoc(), Qt::Key_Return); },
+               [](QWidget* widget) { return qobject_cast<TdlgSelectObSoc*>(widget) != nullptr; },
+               [](QWidget* widget) { qobject_cast<TdlgSelectObSoc*>(widget)->SetModalResult(mrCancel); });
+    EXPECT_TRUE(frame->IsEmpty());
+    EXPECT_EQ(changes, QList<bool>{false});
+    EXPECT_FALSE(mdo->tbObSoc->Active());
+
+    // Without the active filter the name alone shows when there is no acronym.
+    frame->SetOnlyActive(false);
+    QApplication::setActiveWindow(&window);
+    frame->edCodObSoc()->setFocus();
+    QTest::keyClick(frame->edCodObSoc(), Qt::Key_Return);
+    EXPECT_EQ(frame->edObSoc()->text(), u"Obra cerrada"_qs);
 }
 
-} // namespace FrameObSocTest
+} // namespace FrameObSocTests
