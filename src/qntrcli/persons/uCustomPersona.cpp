@@ -435,11 +435,6 @@ void TdlgCustomPersona::SetParams(const Variant& Params)
     m_perID = Params[3].toInt();
 }
 
-void TdlgCustomPersona::InitForm()
-{
-    TDataBaseDialog::InitForm();
-}
-
 void TdlgCustomPersona::BeforeShow()
 {
     TDataBaseDialog::BeforeShow();
@@ -794,11 +789,6 @@ void TdlgCustomPersona::showPage(TTabSheet* page)
 TFBClientDataSet* TdlgCustomPersona::activePageDataSet() const
 {
     return pcDatos ? m_pageDataSets.value(pcDatos->ActivePage()) : nullptr;
-}
-
-int TdlgCustomPersona::perTipo() const
-{
-    return pnlRzSoc->isVisibleTo(tsGeneral) ? 1 : 2;
 }
 
 void TdlgCustomPersona::insertExecute()

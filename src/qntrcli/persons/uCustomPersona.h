@@ -142,7 +142,6 @@ protected:
     void FormCreate() override;
     void FormClose(TCloseAction& action) override;
     void SetParams(const Variant& Params) override;
-    void InitForm() override;
     void BeforeShow() override;
     void PostData() override;
     bool IsDataModified() override;
@@ -172,7 +171,6 @@ private:
     void perPerInsert();
     void perPerEdit();
     void perPerDelete();
-    int perTipo() const;
     void setLeftPanel(bool showTree);
 
     int m_bzoID = 7;
