@@ -9,6 +9,7 @@
 #include "server/core/PersonClassesSchema.h"
 #include "server/core/PlansSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
+#include "server/persons/PersonMenuDemo.h"
 #include "server/persons/PersonsDemo.h"
 
 namespace PersonsSchemaDetail {
@@ -165,6 +166,7 @@ const TableDecl& Tables::PerPer()
         Smallint(u"PER_RELTIPO_ID").required().references(PerRelTipos()),
         Smallint(u"PER_RELEST_ID").notNull().byDefault(1).references(PerRelEstados()),
         Smallint(u"AUX_PRT_RELAC_ID").notNull().byDefault(2),
+        Text(u"CUIT", 11),
     });
     return table;
 }
@@ -700,5 +702,9 @@ void AddPersonsMigrations(Migrations& migrations)
         if (database.dialect().isPostgres())
             database.exec(u"ALTER TABLE CLI_SERV_EXT ALTER COLUMN PSW TYPE VARCHAR(400)"_qs);
     };
-    migrations.add(u"persons"_qs, {schema, demo, sealedPasswords});
+    MigrationStep menus;
+    menus.version = 4;
+    menus.code = InsertPersonMenuDemo;
+    menus.addedColumns = {{&Tables::PerPer(), u"CUIT"_qs}};
+    migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus});
 }
