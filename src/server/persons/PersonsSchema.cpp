@@ -292,6 +292,12 @@ const TableDecl& Tables::CliFianzas()
         Text(u"VEH_MODELO", 40),
         Text(u"VEH_DOMINIO", 10),
         Memo(u"NOTA"),
+        // A surety's amount and due date, a vehicle's type, colour and value.
+        Amount(u"IMPORTE"),
+        Date(u"FEC_VENC"),
+        Text(u"TIPO", 40),
+        Text(u"COLOR", 30),
+        Amount(u"VALOR"),
     }, {TableColumns::Index(u"CLI_FIANZAS_OWNER", u"CLI_ID"), TableColumns::Index(u"CLI_FIANZAS_PER", u"PER_ID"),
         TableColumns::UniqueIndex(u"CLI_FIANZAS_NRO", u"NRO_FZA")});
     return table;
@@ -685,10 +691,13 @@ void AddPersonsMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 2;
     demo.code = InsertPersonsDemo;
-    // Service passwords are kept sealed, longer than the clerk typed them;
-    // SQLite does not hold text to its declared length.
+    // Service passwords are kept sealed, longer than the clerk typed them
+    // (SQLite does not hold text to its declared length), and guarantees
+    // keep what their description shows.
     MigrationStep sealedPasswords;
     sealedPasswords.version = 3;
+    for (const char16_t* column : {u"IMPORTE", u"FEC_VENC", u"TIPO", u"COLOR", u"VALOR"})
+        sealedPasswords.addedColumns.append({&CliFianzas(), QString::fromUtf16(column)});
     sealedPasswords.code = [](Database& database) {
         if (database.dialect().isPostgres())
             database.exec(u"ALTER TABLE CLI_SERV_EXT ALTER COLUMN PSW TYPE VARCHAR(400)"_qs);
