@@ -3,16 +3,20 @@
 #include "qntrcli/core/uDMI.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uMDA.h"
+#include "qntrcli/datamodules/uMDB.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/datamodules/uMDN.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/datamodules/uMDU.h"
 #include "qntrcli/core/uMainForm.h"
 #include "qntrcli/core/uUsersModuleFormServices.h"
 #include "qntrcli/core/uUsuarioChgPsw.h"
+#include "qntrcli/persons/PersonsMenuActions.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -39,8 +43,12 @@ int main(int argc, char* argv[])
         // The other domain modules join here, in the program's order, as they are built;
         // the script module comes after them because it publishes those that exist.
         CreateDataModule<TMDC>(&app);
+        CreateDataModule<TMDQ>(&app);
         TMDO* mdo = CreateDataModule<TMDO>(&app);
         CreateDataModule<TMDS>(&app);
+        CreateDataModule<TMDB>(&app);
+        // The annulment module comes last of the data modules.
+        CreateDataModule<TMDN>(&app);
         MD().SetUserGroupsSource([mdu](int UsrID) {
             TGroupSet groups;
             mdu->GetUsrGrupos(UsrID, groups);
@@ -54,6 +62,10 @@ int main(int argc, char* argv[])
         TdlgUsuarioChgPsw::SetPasswordChanger([mdu](const QString& OldPassword, const QString& NewPassword) {
             mdu->ChangeUsrPsw(OldPassword, NewPassword);
         });
+        // The subsystems above the core lend it their services and bind their
+        // menu actions before the main window builds them.
+        RegisterPersonsServices();
+        RegisterPersonsMenuActions();
         // Last, the main window: its first activation opens the session.
         mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);
     } catch (...) {

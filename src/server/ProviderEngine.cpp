@@ -163,11 +163,20 @@ public:
             store.reserve(store.rowCount() + std::min(limit, ReservedPacketRows));
         const SqlDialect& dialect = m_database.dialect();
         const int columnCount = int(provider.columns.size());
+        QList<int> revealed;
+        for (int c = 0; c < columnCount; ++c)
+            if (provider.columns[c].reveal)
+                revealed.append(c);
         const auto nextRow = [&]() -> RecordStore::RowId {
             ++read;
             return limit >= 0 && read > limit ? RecordStore::NoRow : store.appendRow();
         };
-        const auto linkToParent = [&](RecordStore::RowId row) {
+        // Values kept in another form are sent as the client reads them;
+        // then the row hangs from its master.
+        const auto finishRow = [&](RecordStore::RowId row) {
+            for (const int c : revealed)
+                if (!store.isNull(row, c))
+                    store.setValue(row, c, provider.columns[c].reveal(m_database, store.value(row, c)));
             if (!parentOf)
                 return;
             const RecordStore::RowId parent = parentOf(store, row);
@@ -181,7 +190,7 @@ public:
                     return;
                 for (int c = 0; c < columnCount; ++c)
                     storeCell(store, row, c, query.value(c), provider.columns[c], dialect);
-                linkToParent(row);
+                finishRow(row);
             });
         } else {
             m_database.selectSqlite(statement.sql, statement.binds, [&](sqlite3_stmt* query) {
@@ -190,7 +199,7 @@ public:
                     return;
                 for (int c = 0; c < columnCount; ++c)
                     storeSqliteCell(store, row, c, query, provider.columns[c], dialect);
-                linkToParent(row);
+                finishRow(row);
             });
         }
         return read;

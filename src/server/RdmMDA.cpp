@@ -6,6 +6,7 @@
 #include "server/articles/ArticlePrices.h"
 #include "server/articles/ArticleProviders.h"
 #include "server/articles/ArticleStock.h"
+#include "server/core/CatalogListProviders.h"
 
 #include <QSqlQuery>
 
@@ -40,6 +41,8 @@ QList<int> articleIds(const Variant& argument)
 RdmMDA::RdmMDA() : ServerModule(u"rdmMDA"_qs)
 {
     for (const auto& provider : ArticlesModuleProviders())
+        addProvider(provider);
+    for (const auto& provider : ArticleCatalogListProviders())
         addProvider(provider);
     const QString sid = u"SessionID"_qs;
     const QString article = u"ArtID"_qs;

@@ -1,6 +1,7 @@
 #include "server/RdmMDC.h"
 
 #include "server/core/PlanCalls.h"
+#include "server/vouchers/CreditLineCalls.h"
 #include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/PricingCalls.h"
 #include "server/vouchers/VoucherCalls.h"
@@ -16,4 +17,5 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddPendingVoucherCalls(*this);
     AddPricingCalls(*this);
     AddPlanCalls(*this);
+    AddCreditLineCalls(*this);
 }

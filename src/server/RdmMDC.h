@@ -20,6 +20,7 @@
 //   23 GetPrcCbteDefID       process: the definition it issues, -1 for none
 //   24 GetCondVtaFPagoID     sale condition: its payment form, -1 for none
 //   25 GetMonedaDscr         currency: its name, "" for an unknown one
+//   27 IsLineaCreditoUsada   credit line: Boolean, vouchers already use it (CreditLineCalls)
 //   29 GetPrcConfigIDs       process, list kind: the ids it allows, Null when it restricts nothing
 //   39 GetCbteInfo           CBTE_ID: [CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_ID,
 //                            definition, class, "point of sale-number-letter"]
@@ -36,6 +37,8 @@
 //   81 GetCbteDefID          CBTE_ID: its definition, -1 for none
 //   82 SetCbteEstado         CBTE_ID, state, user: Boolean, changed (the session's user acts)
 //   83 GetTalonarioProxNro   TAL_ID, RESET_NRO_BY, date: the next number, a preview that takes none
+//   87 GetTasaInt            rate table, date: its percentage in force, 0 when no period covers it
+//   98 GetLineaTasaIntDetID  credit line, date: TASAS_INT_DET_ID of its rate in force, -1 for none
 //  117 AddPrcLogItem         process, kind, id, user, description, message, flag: one process-log row
 // 3000 ApplyUpdatesMulti     the multi-dataset apply; a voucher's save is one transaction
 //

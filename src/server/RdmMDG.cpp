@@ -8,6 +8,7 @@
 #include "server/ReadOnlyRunner.h"
 #include "server/Session.h"
 #include "server/SqlDialect.h"
+#include "server/core/CatalogListProviders.h"
 #include "server/core/GeneralCatalogProviders.h"
 #include "server/core/RecordSetQuery.h"
 
@@ -106,6 +107,8 @@ const char16_t* pendingCallName(int number)
 RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
 {
     for (const auto& provider : GeneralCatalogProviders())
+        addProvider(provider);
+    for (const auto& provider : CatalogListProviders())
         addProvider(provider);
     declareCalls();
 }

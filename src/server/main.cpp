@@ -10,6 +10,7 @@
 #include "server/ServerMigrations.h"
 #include "server/ServerModules.h"
 #include "server/ServerSettings.h"
+#include "server/persons/ServicePasswords.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -145,6 +146,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     try {
+        ServicePasswords::SetKeyFile(settings.secretKeyFile);
         notices = prepareDatabase(settings);
         PasswordHash::prepare();
     } catch (const Exception& error) {

@@ -338,6 +338,16 @@ TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
                           {owed, cbteId})
                   .toInt(),
               1);
+    // They are read back only by the voucher that granted them.
+    const auto discountsRead = [&](const Variant& params) {
+        return decodePacket(
+                   engine.getRecords(provider(u"prRecImputDtoRgo"_qs), -1, params, RequestEnvelope(Variant())).packet)
+            .levels[0]
+            .store.rowCount();
+    };
+    EXPECT_EQ(discountsRead(Variant(VariantArray{Variant::arrayOf({u"CBTE_APLIC_ID"_qs, cbteId})})), 1);
+    EXPECT_EQ(discountsRead(Variant(VariantArray{Variant::arrayOf({u"CBTE_APLIC_ID"_qs, owed})})), 0);
+    EXPECT_EQ(discountsRead(Variant()), 0) << "a read without the voucher";
     // The due date's detail names the voucher's first line, created under -1.
     const QVariant firstLine = db().scalar(u"SELECT MIN(CBTEDET_ID) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {cbteId});
     EXPECT_EQ(db().scalar(u"SELECT d.CBTEDET_ID FROM CBTE_VENC_DET d JOIN CBTE_VENC v "
@@ -451,6 +461,24 @@ TEST_P(RdmMDCTest, ASaveFailingInItsLastCompanionLeavesNoRowAndTakesNoNumber)
               before);
     EXPECT_EQ(balanceOf(owed), money(u"100"));
     EXPECT_EQ(mdc(83, {InvoicesA, 0, issued}).toInt(), next);
+}
+
+TEST_P(RdmMDCTest, SavingThroughTheMultiDatasetCallAnswersTheServersNumberAndKeys)
+{
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    const int expectedNumber = mdc(83, {InvoicesA, 0, issued}).toInt();
+    Variant result;
+    ASSERT_EQ(applyMulti(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10")}, 777),
+                         Variant(emptyEnvelope()), &result),
+              0);
+    const ApplyResult outcome = ApplyResult::fromVariant(result);
+    EXPECT_FALSE(outcome.rolledBack);
+    EXPECT_EQ(changedValue(outcome, 0, 0, u"CBTE_NRO"_qs).toInt(), expectedNumber);
+    const int cbteId = changedValue(outcome, 0, 0, u"CBTE_ID"_qs).toInt();
+    EXPECT_EQ(db().scalar(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toInt(), expectedNumber);
+    const int lineLevel = levelOf(voucherDelta(InvoiceDefinition, InvoicesA, issued, {}).packet, 0, u"qrCbteDet"_qs);
+    EXPECT_EQ(changedValue(outcome, lineLevel, 0, u"CBTE_ID"_qs).toInt(), cbteId);
+    EXPECT_GT(changedValue(outcome, lineLevel, 0, u"CBTEDET_ID"_qs).toInt(), 0);
 }
 
 TEST_P(RdmMDCTest, ABookNumbersEachPeriodAndAPreviewTakesNothing)

@@ -4,6 +4,8 @@
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/core/uMenuActionsTable.h"
+#include "qntrcli/core/uPcs.h"
+#include "qntrcli/core/uSucursales.h"
 #include "qntrcli/core/uUsuarioChgPsw.h"
 #include "qntrcli/core/uUsuarios.h"
 
@@ -11,27 +13,51 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace MenuActionsDetail {
 
-using Handler = std::function<void()>;
+using Handler = TMenuActionHandler;
+
+QHash<QString, Handler>& RegisteredHandlers()
+{
+    static QHash<QString, Handler> handlers;
+    return handlers;
+}
 
 // The actions whose windows exist. The others keep no handler, so they show
 // disabled until their window is built.
-QHash<QString, Handler> ExistingHandlers(IMenuActionHost& Host)
+QHash<QString, Handler> CoreHandlers(IMenuActionHost& Host)
 {
     return {
         {u"acCloseSession"_qs, [&Host] { Host.OpenSession(); }},
         {u"acPrnSetup"_qs, [&Host] { Host.PrinterSetup(); }},
         {u"acUsuarioChgPsw"_qs, [] { TdlgUsuarioChgPsw::ExecuteForUser(UserSession().UsrID); }},
         {u"acUsuarios"_qs, [] { ShowMDIChild<TwndUsuarios>(); }},
+        {u"acPc"_qs, [] { ShowMDIChild<TwndPcs>(); }},
+        {u"acSucursales"_qs, [] { ShowMDIChild<TwndSucursales>(); }},
         // Designed to do nothing: the menu offers them, their work is elsewhere.
         {u"acCliAyudasGtiaReal"_qs, [] {}},
         {u"acCliAyudasPagoIntOrd"_qs, [] {}},
     };
 }
 
+QHash<QString, Handler> ExistingHandlers(IMenuActionHost& Host)
+{
+    QHash<QString, Handler> handlers = RegisteredHandlers();
+    handlers.insert(CoreHandlers(Host));
+    return handlers;
+}
+
 } // namespace MenuActionsDetail
+
+void RegisterMenuAction(const QString& Name, TMenuActionHandler Handler)
+{
+    if (Handler)
+        MenuActionsDetail::RegisteredHandlers().insert(Name, std::move(Handler));
+    else
+        MenuActionsDetail::RegisteredHandlers().remove(Name);
+}
 
 void AddMenuActions(TActionList& MenuActions, IMenuActionHost& Host)
 {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 class TActionList;
 
 // What the main window lends to the menu actions that act on the window
@@ -21,3 +25,13 @@ public:
 // disabled; the menu row gives every action its visible text, hint, shortcut,
 // picture and state.
 void AddMenuActions(TActionList& MenuActions, IMenuActionHost& Host);
+
+// What a menu action does when run.
+using TMenuActionHandler = std::function<void()>;
+
+// Binds a main-menu action to a window of a subsystem above the core, which
+// the core cannot name. Registrations made before the main window builds its
+// actions are the ones it sees; registering a name again replaces the handler,
+// and an empty handler withdraws it.
+// The core's own bindings win over a registration of the same name.
+void RegisterMenuAction(const QString& Name, TMenuActionHandler Handler);

@@ -1,6 +1,7 @@
 #include "server/persons/PersonsSchema.h"
 
 #include "server/CoreSchema.h"
+#include "server/Database.h"
 #include "server/Migrations.h"
 #include "server/TableDecl.h"
 #include "server/core/BzoPropsSchema.h"
@@ -8,6 +9,7 @@
 #include "server/core/PersonClassesSchema.h"
 #include "server/core/PlansSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
+#include "server/persons/PersonMenuDemo.h"
 #include "server/persons/PersonsDemo.h"
 
 namespace PersonsSchemaDetail {
@@ -164,6 +166,7 @@ const TableDecl& Tables::PerPer()
         Smallint(u"PER_RELTIPO_ID").required().references(PerRelTipos()),
         Smallint(u"PER_RELEST_ID").notNull().byDefault(1).references(PerRelEstados()),
         Smallint(u"AUX_PRT_RELAC_ID").notNull().byDefault(2),
+        Text(u"CUIT", 11),
     });
     return table;
 }
@@ -395,7 +398,7 @@ const TableDecl& Tables::CliServExt()
         Integer(u"EMP_ID"),
         Text(u"URL", 255),
         Text(u"USUARIO", 60),
-        Text(u"PSW", 128),
+        Text(u"PSW", 400), // sealed: a password of up to 128 characters
     });
     return table;
 }
@@ -682,5 +685,17 @@ void AddPersonsMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 2;
     demo.code = InsertPersonsDemo;
-    migrations.add(u"persons"_qs, {schema, demo});
+    // Service passwords are kept sealed, longer than the clerk typed them;
+    // SQLite does not hold text to its declared length.
+    MigrationStep sealedPasswords;
+    sealedPasswords.version = 3;
+    sealedPasswords.code = [](Database& database) {
+        if (database.dialect().isPostgres())
+            database.exec(u"ALTER TABLE CLI_SERV_EXT ALTER COLUMN PSW TYPE VARCHAR(400)"_qs);
+    };
+    MigrationStep menus;
+    menus.version = 4;
+    menus.code = InsertPersonMenuDemo;
+    menus.addedColumns = {{&Tables::PerPer(), u"CUIT"_qs}};
+    migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus});
 }

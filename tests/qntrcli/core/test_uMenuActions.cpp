@@ -214,6 +214,26 @@ TEST_F(MenuActionsTest, OnlyActionsWithSomethingToRunAreEnabled)
     }
 }
 
+TEST(MenuActionsRegistration, ARegisteredActionRunsButTheCoresOwnBindingWins)
+{
+    int registeredRuns = 0;
+    RegisterMenuAction(u"acCbteMigracion"_qs, [&registeredRuns] { ++registeredRuns; });
+    RegisterMenuAction(u"acPrnSetup"_qs, [&registeredRuns] { ++registeredRuns; });
+    QObject owner;
+    TActionList menuActions{&owner};
+    RecordingHost host;
+    AddMenuActions(menuActions, host);
+    for (TAction* each : menuActions.Actions()) {
+        if (each->objectName() == u"acCbteMigracion"_qs || each->objectName() == u"acPrnSetup"_qs)
+            EXPECT_TRUE(each->Execute());
+    }
+    EXPECT_EQ(registeredRuns, 1);
+    EXPECT_EQ(host.calls, QStringList{u"PrinterSetup"_qs});
+    // Later tests see no trace of it.
+    RegisterMenuAction(u"acCbteMigracion"_qs, {});
+    RegisterMenuAction(u"acPrnSetup"_qs, {});
+}
+
 TEST_F(MenuActionsTest, PasswordChangeOpensTheDialogForTheSessionsOwnUser)
 {
     const TUserSession saved = UserSession();

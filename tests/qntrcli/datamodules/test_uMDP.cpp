@@ -251,6 +251,12 @@ TEST_F(MDPServer, ANewMemberIsSavedWithItsPersonInOneCall)
     const int client = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE PER_ID = ?"_qs, {saved}).toInt();
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CLI_NOTAS WHERE CLI_ID = ?"_qs, {client}).toInt(), 1);
     EXPECT_EQ(scalar(u"SELECT USR_ID FROM CLI_NOTAS WHERE CLI_ID = ?"_qs, {client}).toInt(), UserSession().UsrID);
+    // The rows on the client now carry the keys the server gave.
+    EXPECT_EQ(mdp->tbPersona->FieldByName(u"PER_ID"_qs)->AsInteger(), saved);
+    EXPECT_EQ(mdp->tbCliente->FieldByName(u"CLI_ID"_qs)->AsInteger(), client);
+    EXPECT_EQ(mdp->tbCliente->FieldByName(u"PER_ID"_qs)->AsInteger(), saved);
+    EXPECT_EQ(mdp->tbCliNotas->FieldByName(u"CLI_ID"_qs)->AsInteger(), client);
+    EXPECT_EQ(mdp->tbPersona->ChangeCount() + mdp->tbCliente->ChangeCount(), 0);
 }
 
 // A person without surname and names is not posted, and keeps its row in edit.

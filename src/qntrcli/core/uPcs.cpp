@@ -1,0 +1,118 @@
+#include "qntrcli/core/uPcs.h"
+
+#include "midas/DataLink.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "vcl/Actions.h"
+#include "vcl/ModalResult.h"
+#include "vcl/PageControl.h"
+#include "vcl/grid/GridTableView.h"
+#include "qntrcli/core/uBranchServices.h"
+#include "qntrcli/core/uMD.h"
+#include "qntrcli/core/uPc.h"
+#include "qntrcli/core/uRecordDialogs.h"
+
+#include <initializer_list>
+
+namespace PcsUnit {
+
+struct FieldSpec
+{
+    const char* name;
+    TFieldType type;
+    int size;
+    const char* label;
+    TFieldKind kind = fkData;
+};
+
+int runPc(int key, int mode)
+{
+    return RunOnRecord(BranchServices().PcRecord(), QStringLiteral("PC_ID"), key,
+                       [mode] { return Execute<TdlgPc>({mode, 0}); });
+}
+
+int currentKey(TFBClientDataSet& list)
+{
+    return list.FieldByName(QStringLiteral("PC_ID"))->AsInteger();
+}
+
+} // namespace PcsUnit
+
+TwndPcs::TwndPcs(QWidget* owner)
+    : TSearchBrowser(owner)
+    , tbPcs(CreateComponent<TFBClientDataSet>(QStringLiteral("tbPcs")))
+    , dsPcs(CreateComponent<TDataSource>(QStringLiteral("dsPcs")))
+    , m_shcMDG(MD().SharedConnectionParent(), QStringLiteral("rdmMDG"))
+{
+    tbPcs->SetRemoteServer(&m_shcMDG);
+    tbPcs->SetProviderName(QStringLiteral("prPcs"));
+    declareFields();
+    tbPcs->OnCalcFields = [this](TClientDataSet& dataSet) { pcsCalcFields(dataSet); };
+    dsPcs->SetDataSet(tbPcs);
+    grdBrowser()->SetDataSource(dsPcs);
+    for (const char* name : {"PC_ID", "PC_NOMBRE", "DESCRIPCION", "ImprFiscal"}) {
+        GridColumn column;
+        column.fieldName = QString::fromLatin1(name);
+        grdBrowser()->AddColumn(column);
+    }
+    acInsert()->SetOnExecute([](TAction&) { InsertPc(); });
+    acEdit()->SetOnExecute([this](TAction&) { EditPc(*tbPcs); });
+    acView()->SetOnExecute([this](TAction&) { ViewPc(*tbPcs); });
+}
+
+void TwndPcs::declareFields()
+{
+    using PcsUnit::FieldSpec;
+    for (const FieldSpec& declared : std::initializer_list<FieldSpec>{
+             {"PC_ID", ftSmallint, 0, "Id."},
+             {"PC_NOMBRE", ftString, 15, "Nombre"},
+             {"DESCRIPCION", ftString, 50, "Descripción"},
+             {"IMPR_FISCAL_ID", ftSmallint, 0, "IMPR_FISCAL_ID"},
+             {"MARCA", ftString, 50, "MARCA"},
+             {"MODELO", ftSmallint, 0, "MODELO"},
+             {"PUERTO", ftSmallint, 0, "PUERTO"},
+             {"VERSION", ftString, 50, "VERSION"},
+             {"ImprFiscal", ftString, 100, "Impresora Fiscal", fkInternalCalc},
+         }) {
+        TField* field = tbPcs->AddField(QString::fromLatin1(declared.name), declared.type, declared.size, declared.kind);
+        field->SetDisplayLabel(QString::fromUtf8(declared.label));
+    }
+}
+
+void TwndPcs::FormCreate()
+{
+    TSearchBrowser::FormCreate();
+    SetCaption(QStringLiteral("Computadoras"));
+    tsData()->SetCaption(QStringLiteral("PC's"));
+}
+
+void TwndPcs::pcsCalcFields(TClientDataSet& DataSet)
+{
+    if (DataSet.State() != dsInternalCalc)
+        return;
+    QString text;
+    if (DataSet.FieldByName(QStringLiteral("IMPR_FISCAL_ID"))->AsInteger() >= 1)
+        text = QStringLiteral("Marca: %1  |  Modelo: %2  |  Puerto: %3")
+                   .arg(DataSet.FieldByName(QStringLiteral("MARCA"))->AsString())
+                   .arg(DataSet.FieldByName(QStringLiteral("MODELO"))->AsInteger())
+                   .arg(DataSet.FieldByName(QStringLiteral("PUERTO"))->AsInteger());
+    DataSet.FieldByName(QStringLiteral("ImprFiscal"))->SetAsString(text);
+}
+
+void InsertPc()
+{
+    PcsUnit::runPc(-1, dmInsert);
+}
+
+void EditPc(TFBClientDataSet& List)
+{
+    if (PcsUnit::runPc(PcsUnit::currentKey(List), dmEdit) == mrOk)
+        List.RefreshRecord();
+}
+
+void ViewPc(TFBClientDataSet& List)
+{
+    PcsUnit::runPc(PcsUnit::currentKey(List), dmView);
+}
+
+#include "moc_uPcs.cpp"

@@ -1,0 +1,15 @@
+#pragma once
+
+class TMDL;
+class TMDO;
+class TMDP;
+class TMDU;
+
+// The data modules the person windows read through; each raises a Spanish
+// error when the program has not created it.
+namespace PersonsModules {
+TMDP& MDP();
+TMDL& MDL();
+TMDO& MDO();
+TMDU& MDU();
+} // namespace PersonsModules

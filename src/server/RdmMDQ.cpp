@@ -1,0 +1,11 @@
+#include "server/RdmMDQ.h"
+
+#include "server/vouchers/QueryCalls.h"
+#include "server/vouchers/QueryProviders.h"
+
+RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
+{
+    for (const auto& provider : QueryProviders())
+        addProvider(provider);
+    AddQueryCalls(*this);
+}
