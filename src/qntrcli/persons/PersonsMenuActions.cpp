@@ -5,6 +5,7 @@
 #include "qntrcli/persons/uCatalogBrowser.h"
 #include "qntrcli/persons/uCatalogMembers.h"
 #include "qntrcli/persons/uCliClasif.h"
+#include "qntrcli/persons/uMonedasCotiz.h"
 #include "qntrcli/persons/uLocalidades.h"
 
 void RegisterPersonsMenuActions()
@@ -12,6 +13,7 @@ void RegisterPersonsMenuActions()
     for (const TCatalogMember& member : CatalogMembers())
         RegisterMenuAction(member.Action, [&member] { ShowCatalogBrowser(member); });
     RegisterMenuAction(QStringLiteral("acCliClasif"), [] { ShowMDIChild<TwndCliClasif>(); });
+    RegisterMenuAction(QStringLiteral("acMonedasCotiz"), [] { ShowMDIChild<TwndMonedasCotiz>(); });
 }
 
 void RegisterPersonsServices()

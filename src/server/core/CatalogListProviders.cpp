@@ -124,6 +124,20 @@ QList<std::shared_ptr<const ProviderDecl>> CatalogListProviders()
             .show(Tables::Localidades(), u"l", {u"CP", u"LOCALIDAD"})
             .show(Tables::Provincias(), u"p", {u"PROVINCIA"})
             .build(),
+        // Rates are queried by quoted currency and date, and never deleted from the list.
+        ProviderBuilder(u"prMdasCotz", Tables::MdaCotz(), u"MONEDAS_COTZ")
+            .takeAll()
+            .join(u"JOIN MONEDAS o ON o.MDA_ID = MONEDAS_COTZ.MDA_ORG_ID "
+                  "JOIN MONEDAS d ON d.MDA_ID = MONEDAS_COTZ.MDA_DST_ID "
+                  "JOIN USUARIOS u ON u.USR_ID = MONEDAS_COTZ.USR_ID")
+            .computed(u"MONEDA_ORG", u"o.MONEDA", ftString, 10)
+            .computed(u"SIMBOLO_ORG", u"o.SIMBOLO", ftString, 3)
+            .computed(u"MONEDA_DST", u"d.MONEDA", ftString, 10)
+            .computed(u"SIMBOLO_DST", u"d.SIMBOLO", ftString, 3)
+            .show(Tables::Usuarios(), u"u", {u"USR_NAME"})
+            .searchable(u"MONEDA_DST", u"Moneda")
+            .readOnly()
+            .build(),
         list(u"prPcs", Tables::Pcs(), u"PC_NOMBRE", u"Nombre", u"c")
             .join(u"LEFT JOIN IMPR_FISCALES f ON f.IMPR_FISCAL_ID = c.IMPR_FISCAL_ID")
             .show(Tables::ImprFiscales(), u"f", {u"MARCA", u"MODELO", u"PUERTO", u"VERSION"})
