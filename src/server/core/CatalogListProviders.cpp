@@ -15,6 +15,7 @@
 #include "server/articles/ArticlesSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/vouchers/VouchersSchema.h"
 
 namespace CatalogListProvidersDetail {
 
@@ -137,6 +138,13 @@ QList<std::shared_ptr<const ProviderDecl>> CatalogListProviders()
             .show(Tables::Usuarios(), u"u", {u"USR_NAME"})
             .searchable(u"MONEDA_DST", u"Moneda")
             .readOnly()
+            .build(),
+        list(u"prCbteGrupos", Tables::CbteGrupos(), u"CBTE_GRUPO", u"Descripción").build(),
+        // The voucher group's record, by its key.
+        ProviderBuilder(u"prCbteGrupo", Tables::CbteGrupos())
+            .takeAll()
+            .where(u"CBTEGRP_ID = :CBTEGRP_ID")
+            .param(u"CBTEGRP_ID")
             .build(),
         list(u"prPcs", Tables::Pcs(), u"PC_NOMBRE", u"Nombre", u"c")
             .join(u"LEFT JOIN IMPR_FISCALES f ON f.IMPR_FISCAL_ID = c.IMPR_FISCAL_ID")
