@@ -20,6 +20,7 @@
 #include "qntrcli/persons/uPerPer.h"
 #include "qntrcli/persons/uPerTel.h"
 #include "qntrcli/persons/uSelectPersonas.h"
+#include "qntrcli/vouchers/uBizCli.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"

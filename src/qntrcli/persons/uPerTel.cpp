@@ -2,11 +2,11 @@
 
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
-#include "qntrcli/core/uAppToolsDataSets.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"
+#include "qntrcli/vouchers/uBizCli.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/DBTextEdits.h"
 
