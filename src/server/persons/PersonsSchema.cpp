@@ -691,13 +691,10 @@ void AddPersonsMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 2;
     demo.code = InsertPersonsDemo;
-    // Service passwords are kept sealed, longer than the clerk typed them
-    // (SQLite does not hold text to its declared length), and guarantees
-    // keep what their description shows.
+    // Service passwords are kept sealed, longer than the clerk typed them;
+    // SQLite does not hold text to its declared length.
     MigrationStep sealedPasswords;
     sealedPasswords.version = 3;
-    for (const char16_t* column : {u"IMPORTE", u"FEC_VENC", u"TIPO", u"COLOR", u"VALOR"})
-        sealedPasswords.addedColumns.append({&CliFianzas(), QString::fromUtf16(column)});
     sealedPasswords.code = [](Database& database) {
         if (database.dialect().isPostgres())
             database.exec(u"ALTER TABLE CLI_SERV_EXT ALTER COLUMN PSW TYPE VARCHAR(400)"_qs);
@@ -706,5 +703,10 @@ void AddPersonsMigrations(Migrations& migrations)
     menus.version = 4;
     menus.code = InsertPersonMenuDemo;
     menus.addedColumns = {{&Tables::PerPer(), u"CUIT"_qs}};
-    migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus});
+    // Guarantees keep what their description shows.
+    MigrationStep guaranteeDetails;
+    guaranteeDetails.version = 5;
+    for (const char16_t* column : {u"IMPORTE", u"FEC_VENC", u"TIPO", u"COLOR", u"VALOR"})
+        guaranteeDetails.addedColumns.append({&CliFianzas(), QString::fromUtf16(column)});
+    migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus, guaranteeDetails});
 }
