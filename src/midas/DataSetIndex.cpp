@@ -49,6 +49,7 @@ QList<IndexField> ParseIndexFields(const QString& fields, const QString& descFie
 DataSetIndex::DataSetIndex(QList<IndexField> fields)
     : m_fields(std::move(fields))
 {
+    m_order.assign({}, {});
 }
 
 DataSetIndex::CachedKey DataSetIndex::readKey(RowId row, int keyField, const KeyReader& read) const
@@ -107,11 +108,11 @@ quint32 DataSetIndex::newSlot()
 
 void DataSetIndex::refreshFence(int rank)
 {
-    const std::vector<RowId>& rows = m_order.block(rank);
-    if (rows.empty())
+    const std::vector<quint32>& keySlots = m_order.blockTags(rank);
+    if (keySlots.empty())
         return;
     const size_t fieldCount = size_t(m_fields.size());
-    std::copy_n(keysOf(rows.back()), fieldCount, m_fences.begin() + ptrdiff_t(size_t(rank) * fieldCount));
+    std::copy_n(slotKeys(keySlots.back()), fieldCount, m_fences.begin() + ptrdiff_t(size_t(rank) * fieldCount));
 }
 
 void DataSetIndex::rebuildFences()
@@ -218,16 +219,19 @@ void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
     }
     std::vector<RowId> ordered;
     ordered.reserve(rows.size());
+    std::vector<quint32> keySlots;
+    keySlots.reserve(rows.size());
     for (size_t source : permutation) {
         const RowId row = rows[source];
         quint32& slot = m_slotOfRow[row - m_firstRow];
         QNTR_ASSERT(slot == NoSlot, QStringLiteral("Una fila figura dos veces en el índice"));
         slot = newSlot();
         ordered.push_back(row);
+        keySlots.push_back(slot);
         std::move(keys.begin() + ptrdiff_t(source * fieldCount), keys.begin() + ptrdiff_t((source + 1) * fieldCount),
                   slotKeys(slot));
     }
-    m_order.assign(ordered);
+    m_order.assign(ordered, keySlots);
     rebuildFences();
 }
 
@@ -252,10 +256,11 @@ int DataSetIndex::partitionPoint(Predicate before) const
     }
     if (low == m_order.blockCount())
         return size();
-    const std::vector<RowId>& rows = m_order.block(low);
+    // The block's slots, not its rows: no lookup of a slot by row at each step.
+    const std::vector<quint32>& keySlots = m_order.blockTags(low);
     const auto inside =
-        std::partition_point(rows.begin(), rows.end(), [&](RowId row) { return before(keysOf(row)); });
-    return m_order.blockStart(low) + int(inside - rows.begin());
+        std::partition_point(keySlots.begin(), keySlots.end(), [&](quint32 slot) { return before(slotKeys(slot)); });
+    return m_order.blockStart(low) + int(inside - keySlots.begin());
 }
 
 int DataSetIndex::compareWithSearch(const CachedKey* cachedKeys, const KeyList& keys, int count) const
@@ -331,14 +336,15 @@ void DataSetIndex::placeRow(RowId row, KeyList keys)
     storeKeys(row, std::move(keys));
     const int fieldCount = int(m_fields.size());
     // After every row whose keys are less than or equal to the new ones.
-    const CachedKey* placed = keysOf(row);
+    const quint32 slot = slotOf(row);
+    const CachedKey* placed = slotKeys(slot);
     const int position = partitionPoint([&](const CachedKey* other) {
         int c = 0;
         for (int f = 0; f < fieldCount && c == 0; ++f)
             c = compareCached(other[f], placed[f], f);
         return c <= 0;
     });
-    followChange(m_order.insert(position, row));
+    followChange(m_order.insert(position, row, slot));
 }
 
 void DataSetIndex::insertRow(RowId row, const KeyReader& read)

@@ -14,6 +14,7 @@ void RowSequence::clear()
     m_blockOfRow.shrink_to_fit();
     m_firstRow = 0;
     m_size = 0;
+    m_tagged = false;
 }
 
 void RowSequence::assign(const std::vector<RowId>& rows)
@@ -32,6 +33,19 @@ void RowSequence::assign(const std::vector<RowId>& rows)
     rebuildCounts();
     if (indexed())
         buildRowIndex();
+}
+
+void RowSequence::assign(const std::vector<RowId>& rows, const std::vector<quint32>& tags)
+{
+    QNTR_ASSERT(rows.size() == tags.size(), QStringLiteral("Una secuencia con marcas recibe una marca por fila"));
+    assign(rows);
+    m_tagged = true;
+    size_t start = 0;
+    for (quint32 id : m_order) {
+        Block& block = m_blocks[id];
+        block.tags.assign(tags.begin() + ptrdiff_t(start), tags.begin() + ptrdiff_t(start + block.rows.size()));
+        start += block.rows.size();
+    }
 }
 
 quint32 RowSequence::newBlock()
@@ -173,6 +187,18 @@ int RowSequence::positionOf(RowId row) const
 
 RowSequence::BlockChange RowSequence::insert(int position, RowId row)
 {
+    QNTR_ASSERT(!m_tagged, QStringLiteral("Una fila sin marca en una secuencia con marcas"));
+    return place(position, row, 0);
+}
+
+RowSequence::BlockChange RowSequence::insert(int position, RowId row, quint32 tag)
+{
+    QNTR_ASSERT(m_tagged, QStringLiteral("Una fila con marca en una secuencia sin marcas"));
+    return place(position, row, tag);
+}
+
+RowSequence::BlockChange RowSequence::place(int position, RowId row, quint32 tag)
+{
     QNTR_ASSERT(position >= 0 && position <= m_size, QStringLiteral("Posición de fila fuera de rango"));
     if (m_order.empty()) {
         const quint32 id = newBlock();
@@ -183,7 +209,10 @@ RowSequence::BlockChange RowSequence::insert(int position, RowId row)
     const int rank = rankAt(position);
     const quint32 id = m_order[size_t(rank)];
     std::vector<RowId>& rows = m_blocks[id].rows;
-    rows.insert(rows.begin() + (position - blockStart(rank)), row);
+    const int offset = position - blockStart(rank);
+    rows.insert(rows.begin() + offset, row);
+    if (m_tagged)
+        m_blocks[id].tags.insert(m_blocks[id].tags.begin() + offset, tag);
     addCount(rank, 1);
     ++m_size;
     if (indexed())
@@ -206,6 +235,12 @@ void RowSequence::splitBlock(int rank)
     const quint32 id = m_order[size_t(rank)];
     std::vector<RowId>& full = m_blocks[id].rows;
     const auto half = full.begin() + ptrdiff_t(full.size() / 2);
+    if (m_tagged) {
+        std::vector<quint32>& tags = m_blocks[id].tags;
+        const auto tagHalf = tags.begin() + ptrdiff_t(full.size() / 2);
+        m_blocks[fresh].tags.assign(tagHalf, tags.end());
+        tags.erase(tagHalf, tags.end());
+    }
     m_blocks[fresh].rows.assign(half, full.end());
     full.erase(half, full.end());
     m_order.insert(m_order.begin() + rank + 1, fresh);
@@ -230,10 +265,13 @@ RowSequence::BlockChange RowSequence::remove(RowId row)
             return {};
         rank = int(m_blocks[id].rank);
     }
-    std::vector<RowId>& rows = m_blocks[m_order[size_t(rank)]].rows;
+    Block& block = m_blocks[m_order[size_t(rank)]];
+    std::vector<RowId>& rows = block.rows;
     const auto found = std::find(rows.begin(), rows.end(), row);
     if (found == rows.end())
         return {};
+    if (m_tagged)
+        block.tags.erase(block.tags.begin() + (found - rows.begin()));
     rows.erase(found);
     addCount(rank, -1);
     --m_size;
@@ -251,6 +289,7 @@ void RowSequence::removeBlock(int rank)
 {
     const quint32 id = m_order[size_t(rank)];
     std::vector<RowId>().swap(m_blocks[id].rows);
+    std::vector<quint32>().swap(m_blocks[id].tags);
     m_freeBlocks.push_back(id);
     m_order.erase(m_order.begin() + rank);
     renumberFrom(rank);

@@ -23,6 +23,12 @@ public:
     explicit RowSequence(const std::vector<RowId>& rows) { assign(rows); }
 
     void assign(const std::vector<RowId>& rows);
+    // A tagged sequence: each row carries a number of its owner's (an index
+    // keeps where the row's keys are) beside it in its block, so a search
+    // inside a block reads the tags without a lookup by row. Every insert
+    // into it names the tag.
+    void assign(const std::vector<RowId>& rows, const std::vector<quint32>& tags);
+    bool tagged() const { return m_tagged; }
     void clear();
     int size() const { return m_size; }
     bool empty() const { return m_size == 0; }
@@ -44,6 +50,7 @@ public:
 
     // position in [0, size()].
     BlockChange insert(int position, RowId row);
+    BlockChange insert(int position, RowId row, quint32 tag);
     // Before `before` (NoRow or a row not in the sequence: at the end).
     void insertBefore(RowId before, RowId row);
     void append(RowId row) { insert(m_size, row); }
@@ -55,12 +62,23 @@ public:
     void eraseIf(Predicate remove)
     {
         std::vector<RowId> kept;
+        std::vector<quint32> keptTags;
         kept.reserve(size_t(m_size));
-        for (RowId row : *this) {
-            if (!remove(row))
-                kept.push_back(row);
+        for (quint32 id : m_order) {
+            const Block& block = m_blocks[id];
+            for (size_t i = 0; i < block.rows.size(); ++i) {
+                if (remove(block.rows[i]))
+                    continue;
+                kept.push_back(block.rows[i]);
+                if (m_tagged)
+                    keptTags.push_back(block.tags[i]);
+            }
         }
-        if (int(kept.size()) != m_size)
+        if (int(kept.size()) == m_size)
+            return;
+        if (m_tagged)
+            assign(kept, keptTags);
+        else
             assign(kept);
     }
     std::vector<RowId> toVector() const;
@@ -68,6 +86,8 @@ public:
     // Blocks in order, for searches that narrow by block before looking inside one.
     int blockCount() const { return int(m_order.size()); }
     const std::vector<RowId>& block(int rank) const { return m_blocks[m_order[size_t(rank)]].rows; }
+    // The tags of block(rank), one for each of its rows (tagged sequences only).
+    const std::vector<quint32>& blockTags(int rank) const { return m_blocks[m_order[size_t(rank)]].tags; }
     int blockStart(int rank) const;
 
     class const_iterator
@@ -128,9 +148,11 @@ private:
     struct Block
     {
         std::vector<RowId> rows;
+        std::vector<quint32> tags; // parallel to rows in a tagged sequence
         quint32 rank = 0;
     };
 
+    BlockChange place(int position, RowId row, quint32 tag);
     // The block rank holding position (the last block for position == size()).
     int rankAt(int position) const;
     quint32 blockOf(RowId row) const;
@@ -153,4 +175,5 @@ private:
     RowId m_firstRow = 0;
     std::vector<quint32> m_blockOfRow;
     int m_size = 0;
+    bool m_tagged = false;
 };

@@ -100,6 +100,15 @@ QCollatorSortKey TextSortKey(const QString& text, bool caseInsensitive)
 int CompareValues(const Variant& a, const Variant& b, bool caseInsensitive)
 {
     using namespace TextCollationUnit;
+    // Values of one exact kind, the usual case in an index, compare directly.
+    if (a.type() == b.type()) {
+        switch (a.type()) {
+        case VarType::Integer:
+        case VarType::Int64: return compareOrdered(a.toInt64(), b.toInt64());
+        case VarType::Currency: return compareOrdered(a.toCurrency().raw(), b.toCurrency().raw());
+        default: break;
+        }
+    }
     const Family fa = familyOf(a);
     const Family fb = familyOf(b);
     if (fa != fb)

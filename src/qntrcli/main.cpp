@@ -3,9 +3,11 @@
 #include "qntrcli/core/uDMI.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uMDA.h"
+#include "qntrcli/datamodules/uMDB.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/datamodules/uMDN.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/datamodules/uMDQ.h"
@@ -44,6 +46,9 @@ int main(int argc, char* argv[])
         CreateDataModule<TMDQ>(&app);
         TMDO* mdo = CreateDataModule<TMDO>(&app);
         CreateDataModule<TMDS>(&app);
+        CreateDataModule<TMDB>(&app);
+        // The annulment module comes last of the data modules.
+        CreateDataModule<TMDN>(&app);
         MD().SetUserGroupsSource([mdu](int UsrID) {
             TGroupSet groups;
             mdu->GetUsrGrupos(UsrID, groups);

@@ -1,9 +1,11 @@
 #include "server/AppServerModules.h"
 
 #include "server/RdmMDA.h"
+#include "server/RdmMDB.h"
 #include "server/RdmMDC.h"
 #include "server/RdmMDG.h"
 #include "server/RdmMDL.h"
+#include "server/RdmMDN.h"
 #include "server/RdmMDO.h"
 #include "server/RdmMDP.h"
 #include "server/RdmMDQ.h"
@@ -26,6 +28,8 @@ std::unique_ptr<ServerModules> MakeAppServerModules()
     modules->add(std::make_unique<RdmMDP>());
     modules->add(std::make_unique<RdmMDS>());
     modules->add(std::make_unique<RdmMDQ>());
+    modules->add(std::make_unique<RdmMDB>());
+    modules->add(std::make_unique<RdmMDN>());
     for (const ChildModuleProperty& child : RdmMainChildModules)
         if (!modules->tryFind(QString::fromUtf16(child.name)))
             modules->add(std::make_unique<ServerModule>(QString::fromUtf16(child.name)));

@@ -398,10 +398,16 @@ void ApplyEngine::reportChanges(int level, quint32 row, const Values& sent, cons
     const Level& info = m_levels[level];
     const ProviderDecl& provider = *info.provider;
     const auto report = [&](size_t c) {
-        const QString& name = provider.columns[int(c)].name;
-        const bool listed = std::any_of(values.cbegin(), values.cend(), [&](const auto& item) { return item.first == name; });
-        if (!listed && !stored[c].isUnassigned() && (sent[c].isUnassigned() || sent[c] != stored[c]))
-            values.append({name, stored[c]});
+        const ProviderColumn& column = provider.columns[int(c)];
+        const bool listed =
+            std::any_of(values.cbegin(), values.cend(), [&](const auto& item) { return item.first == column.name; });
+        if (listed || stored[c].isUnassigned())
+            return;
+        // The client is told the value as it reads it, never the stored form.
+        const Variant shown =
+            column.reveal && !stored[c].isEmptyOrNull() ? column.reveal(m_database, stored[c]) : stored[c];
+        if (sent[c].isUnassigned() || sent[c] != shown)
+            values.append({column.name, shown});
     };
     // Without a rule only links and temporary keys can have changed.
     if (provider.beforeUpdateRecord) {

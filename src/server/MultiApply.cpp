@@ -66,10 +66,13 @@ Variant ApplyUpdatesMulti(CallContext& context)
     int errorCount = 0;
     for (const ApplyResult& outcome : outcomes) {
         errorCount += int(outcome.errors.size());
-        // The client reconciles the first dataset that is not Null by itself
-        // and keeps every other change pending, so only a failed dataset
-        // answers with its result.
-        results.append(outcome.errors.isEmpty() ? Variant::null() : outcome.toVariant());
+        // A save taken whole answers each dataset as a direct apply does, so
+        // the keys and numbers the server gave reach the client's rows. On a
+        // refusal the client reconciles the first dataset that is not Null
+        // by itself and keeps every other change pending, so only a failed
+        // dataset answers then.
+        const bool untouchedByRefusal = outcome.rolledBack && outcome.errors.isEmpty();
+        results.append(untouchedByRefusal ? Variant::null() : outcome.toVariant());
     }
     context.arguments[0] = Variant(results);
     return errorCount;

@@ -8,6 +8,9 @@ struct CallContext;
 // OwnerData). Deltas holds one delta packet per dataset (Null for one without
 // changes), Providers one [module name, provider name] pair per dataset. All
 // datasets are applied in one transaction, all or none; Deltas comes back
-// with one result per dataset, Null for a dataset that had no error, and the
-// result is the number of rejected rows.
+// with one result per dataset and the result is the number of rejected rows.
+// When every dataset was written, each result is what a direct apply of that
+// dataset answers (Null, or the values the server set on its rows); when the
+// save was refused, a dataset with rejected rows answers them and every other
+// one Null.
 Variant ApplyUpdatesMulti(CallContext& context);

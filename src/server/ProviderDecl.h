@@ -41,6 +41,9 @@ struct ProviderColumn
     bool orderable = true;
     QString caption, editMask;           // searchable: what the fetch-params reply lists
     QString displayLabel, displayFormat; // travel in the packet metadata
+    // What the client is sent for a stored value that is not Null, when the
+    // table keeps it in another form (a sealed password, opened).
+    std::function<Variant(Database&, const Variant&)> reveal;
 };
 
 struct ProviderParamDecl

@@ -1,15 +1,21 @@
 #include "server/RdmMDC.h"
 
 #include "server/core/PlanCalls.h"
+#include "server/vouchers/CreditLineCalls.h"
+#include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/PricingCalls.h"
 #include "server/vouchers/VoucherCalls.h"
 #include "server/vouchers/VoucherProviders.h"
+#include "server/vouchers/VoucherServiceCalls.h"
 
 RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
 {
     for (const auto& provider : VoucherProviders())
         addProvider(provider);
     AddVoucherCalls(*this);
+    AddVoucherServiceCalls(*this);
+    AddPendingVoucherCalls(*this);
     AddPricingCalls(*this);
     AddPlanCalls(*this);
+    AddCreditLineCalls(*this);
 }

@@ -5,17 +5,31 @@
 // Child module rdmMDC: vouchers, receipts and cash vouchers with their
 // companions, their books and numbering, and the pricing of their lines.
 //
-// Its calls (the session id first in each):
+// Its calls (the session id first in each). Where a call takes a user id and
+// a computer name, the user must be the session's (another is refused) and
+// the computer is the one the session logged in from.
 //
+//    4 GetUsrPcTalonario     user, computer, definition, letter: the PC_USR_TAL_ID of the books
+//                            assigned to the user at the computer for the definition and letter
+//                            (any letter when empty), ordered by PC_USR_TAL_ID; Null for none
 //   12 GetCliPlanImporte     plan, date: the amount of a member plan (the plans' calls)
 //   17 IsFeriado             date: 1 for a holiday, else 0
+//   21 ExistsCbteNro         definition, point of sale, number, letter: the voucher holding it, -1
+//   22 GetCbteLetra          type, issuer VAT class, receiver VAT class: the type's only letter, else
+//                            the letter between the classes (IVA_CLASIF_DEF), "" with a class 0
+//   23 GetPrcCbteDefID       process: the definition it issues, -1 for none
 //   24 GetCondVtaFPagoID     sale condition: its payment form, -1 for none
+//   25 GetMonedaDscr         currency: its name, "" for an unknown one
+//   27 IsLineaCreditoUsada   credit line: Boolean, vouchers already use it (CreditLineCalls)
 //   29 GetPrcConfigIDs       process, list kind: the ids it allows, Null when it restricts nothing
 //   39 GetCbteInfo           CBTE_ID: [CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_ID,
 //                            definition, class, "point of sale-number-letter"]
 //   40 CalcCbteDet, 41 CalcCbtePie, 42 CalcCbteDetDtoRgo: the pricing of lines and footer
+//   43 IsIvaDiscriminado     issuer VAT class, receiver VAT class: Boolean, VAT itemised
 //   47 GetPcImprFiscalID     computer name: its fiscal printer, -1 not registered, -2 none
 //   50 GetTalImprFiscalID    TAL_ID: the book's fiscal printer, -1 for none
+//   52 GetUsrPcTalID         user, computer, TAL_ID: the user's assignment of the book there, -1
+//   55 GetCbteDefPrcID       definition: its process, -1 for none
 //   77 GetAfipCbteTipoID     type, letter: the tax agency's voucher type, -1 for none
 //   79 SavePrcLog            process, kind, id, user, title, text, flag, data, flag: writes a
 //                            process-log row as the session's user
@@ -23,19 +37,34 @@
 //   81 GetCbteDefID          CBTE_ID: its definition, -1 for none
 //   82 SetCbteEstado         CBTE_ID, state, user: Boolean, changed (the session's user acts)
 //   83 GetTalonarioProxNro   TAL_ID, RESET_NRO_BY, date: the next number, a preview that takes none
+//   87 GetTasaInt            rate table, date: its percentage in force, 0 when no period covers it
+//   98 GetLineaTasaIntDetID  credit line, date: TASAS_INT_DET_ID of its rate in force, -1 for none
+//  117 AddPrcLogItem         process, kind, id, user, description, message, flag: one process-log row
 // 3000 ApplyUpdatesMulti     the multi-dataset apply; a voucher's save is one transaction
 //
 // The calls whose tables come with other subsystems refuse to run
 // (PendingVoucherCalls): 1 GetChequeraIDByNroChq, 5 GetCliCuotaCbteID,
 // 7 ExistsChqNro, 8 ConfirmCbteCaja (the account permission of the session's
 // user at its computer, checked here once accounts are on this server),
-// 9 GenCbteCtrlFec, 11 GetCuotaSaldo, 13 GetCtaTipoSaldo,
-// 69 CountCbteLiqAlqPeriodo, 71 GetUsrPcDepIDs, 75 ReleaseChq,
-// 84 CountCbteLiqSrvPeriodo, 90 FindLegalizacionFact, 93 NotifyCbteLegCFNA,
-// 94 GetCbteImputados, 95 GetCbteImputFecMin, 97 ExistsLegalizacion,
-// 100 FindCbteByText, 101 GetCbteAsocData, 102 GetCbteIDByNro, 104 AcceptCbteFCE,
-// 109 IsTasasActualizadas, 111 ScheduleDebitoAut, 113 SaveDebitoAutResult,
-// 114 GetDebitoAutFecha, 115 CancelDebitoAut, 116 GetLiqDebitos.
+// 9 GenCbteCtrlFec, 11 GetCuotaSaldo, 13 GetCtaTipoSaldo, reconciliations
+// (30 CheckConciliacionRango, 33 IsCtaFechaConciliada), settlements
+// (32 SaveCbteLiqEdit, 54 CheckCbteLiqImput), accounts (37 ExistsCtaSaldoInicial,
+// 38 ExistsCtaMovsAnteriores, 58 FindCtaCbteEnFecha, 78 GetBzoTitularPerID,
+// 118 GetBzoCtaDscr, 119 GetCbteCtaDscr), agreements (44 IsConvenioUsado,
+// 45 CountConvCbtesSinAprobar), 48 SetCbteNroFiscal, 49 IsChqAecConSaldo,
+// 56 FindCliCbteEnPeriodo, provider vouchers (57 CheckProvCbteNro,
+// 76 GetProvUltCAI), electronic invoicing (65 RequestCbteCAE,
+// 66 TestWebServConnect, 67 GetWebServUltCbte, 68 QueryWebServCbte),
+// 69 CountCbteLiqAlqPeriodo, 70 FindAlqCbteEnPeriodo, 71 GetUsrPcDepIDs,
+// 73 FindCbtesByCampo, loans (74 HasCliCreditosVigentes, 88 UpdateCreditoTasa,
+// 109 IsTasasActualizadas, 120 GetCuotaCbteAyudaID), 75 ReleaseChq,
+// 84 CountCbteLiqSrvPeriodo, 85 FindSrvCbteEnPeriodo, 90 FindLegalizacionFact,
+// 93 NotifyCbteLegCFNA, 94 GetCbteImputados, 95 GetCbteImputFecMin,
+// 97 ExistsLegalizacion, 99 GetUsrPcTalIDByRep, 100 FindCbteByText,
+// 101 GetCbteAsocData, 102 GetCbteIDByNro, 104 AcceptCbteFCE,
+// 111 ScheduleDebitoAut, 113 SaveDebitoAutResult, 114 GetDebitoAutFecha,
+// 115 CancelDebitoAut, 116 GetLiqDebitos, 121 IsCbteValConfirmado,
+// 122 GetStkMinAlert (the user after CBTE_ID), 123 GenCbteVEP.
 class RdmMDC : public ServerModule
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "server/articles/ArticleProviders.h"
 #include "server/core/LookupProviders.h"
+#include "server/vouchers/DefinitionProviders.h"
 #include "server/vouchers/VoucherLookupProviders.h"
 
 RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
@@ -11,5 +12,7 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     for (const auto& provider : ArticleLookupProviders())
         addProvider(provider);
     for (const auto& provider : VoucherLookupProviders())
+        addProvider(provider);
+    for (const auto& provider : CreditLineLookupProviders())
         addProvider(provider);
 }

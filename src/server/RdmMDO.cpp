@@ -6,6 +6,7 @@
 #include "server/core/BzoPropCalls.h"
 #include "server/core/SingleObjectProviders.h"
 #include "server/persons/PersonsProviders.h"
+#include "server/vouchers/DefinitionProviders.h"
 
 namespace RdmMDODetail {
 
@@ -27,6 +28,8 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     for (const auto& provider : ArticleSingleObjectProviders())
         addProvider(provider);
     for (const auto& provider : PersonSingleObjectProviders())
+        addProvider(provider);
+    for (const auto& provider : DefinitionSingleObjectProviders())
         addProvider(provider);
     AddBzoPropCalls(*this);
     AddAgreementCalls(*this);

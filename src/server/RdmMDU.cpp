@@ -11,6 +11,7 @@
 #include "server/TableDecl.h"
 #include "server/CoreSchema.h"
 #include "server/UsersSchema.h"
+#include "server/persons/PersonMenuProviders.h"
 #include "common/qnBitsMngr.h"
 
 #include <QDate>
@@ -316,6 +317,8 @@ void RdmMDU::declareProviders()
     };
     for (const auto& [provider, groups] : providers)
         addProvider(provider, groups);
+    for (const auto& provider : PersonMenuUserProviders())
+        addProvider(provider);
 }
 
 void RdmMDU::declareCalls()

@@ -132,8 +132,9 @@ Variant RdmMain::Login(CallContext& context)
     if (!PasswordHash::verify(stored->passwordHash, password))
         throw Exception(LoginRefusedMessage());
 
-    context.session.open(stored->user);
-    const SessionUser& user = stored->user;
+    SessionUser user = stored->user;
+    user.computerName = context.arguments[2][2].toString().trimmed();
+    context.session.open(user);
     const TDateTime today = TDateTime::today();
     return Variant::arrayOf({context.session.id(), user.userId, user.userName, today,
                              QString::fromLatin1(user.groups), AppCaption, today, user.alertsEnabled,

@@ -3,10 +3,15 @@
 #include "server/Migrations.h"
 #include "server/ScriptSchema.h"
 #include "server/UsersSchema.h"
+#include "server/accounting/AccountingSchema.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/vouchers/CreditLinesSchema.h"
+#include "server/vouchers/ValuesSchema.h"
+#include "server/vouchers/VoucherDefinitionsDemo.h"
+#include "server/vouchers/VoucherServiceSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
@@ -20,6 +25,11 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddArticlesMigrations(migrations);
     AddPersonsMigrations(migrations);
     AddVouchersMigrations(migrations);
+    AddVoucherServiceMigrations(migrations);
+    AddValuesMigrations(migrations);
+    AddAccountingMigrations(migrations);
+    AddCreditLinesMigrations(migrations);
+    AddVoucherDefinitionsMigrations(migrations);
     return migrations;
 }
 

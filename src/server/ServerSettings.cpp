@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -42,6 +43,8 @@ qint64 readMebibytes(const QSettings& ini, const QString& key, qint64 currentByt
 ServerSettings ServerSettings::load(const QString& iniFile)
 {
     ServerSettings settings;
+    const QDir beside = QFileInfo(iniFile).absoluteDir();
+    settings.secretKeyFile = beside.filePath(settings.secretKeyFile);
     if (!QFileInfo::exists(iniFile))
         return settings;
     QSettings ini(iniFile, QSettings::IniFormat);
@@ -57,6 +60,8 @@ ServerSettings ServerSettings::load(const QString& iniFile)
     settings.postgres = ini.value(QStringLiteral("database/postgres")).toString();
     settings.adminPassword = ini.value(QStringLiteral("demo/admin_password")).toString();
     settings.clerkPassword = ini.value(QStringLiteral("demo/clerk_password")).toString();
+    if (ini.contains(QStringLiteral("secrets/key_file")))
+        settings.secretKeyFile = beside.filePath(ini.value(QStringLiteral("secrets/key_file")).toString());
     using namespace ServerSettingsUnit;
     ServerOptions& options = settings.listener;
     options.maxConnections = int(readNumber(ini, QStringLiteral("server/max_connections"), options.maxConnections, 1, 4096));

@@ -16,6 +16,7 @@
 //              memory_limit=1024  connection_memory_limit=256 (MiB)
 //   [database] file=qntr.sqlite  postgres="host=... dbname=... user=..."
 //   [demo]     admin_password=...  clerk_password=...
+//   [secrets]  key_file=qntrsvr.key (beside the settings file; created on first use)
 //
 // The demo passwords are read only when a new database gets its demo users;
 // QNTR_ADMIN_PASSWORD and QNTR_CLERK_PASSWORD in the environment take their place.
@@ -30,6 +31,8 @@ struct ServerSettings
     QString privateKeyFile;
     QString adminPassword;
     QString clerkPassword;
+    // The server's own key for passwords it must give back (outside services).
+    QString secretKeyFile = QStringLiteral("qntrsvr.key");
     // Connection caps, time limits and memory budgets; address, port and
     // the TLS files are taken from the fields above.
     ServerOptions listener;

@@ -19,6 +19,9 @@ struct SessionUser
     QByteArray groups; // the 32-byte group set
     bool alertsEnabled = false;
     int idleSeconds = 0;
+    // The computer the client named at login; books and deposits are
+    // assigned per user and computer.
+    QString computerName;
 
     bool inGroup(int group) const;
 };

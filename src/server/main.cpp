@@ -4,12 +4,14 @@
 #include "server/CoreSchema.h"
 #include "server/Database.h"
 #include "common/Exceptions.h"
+#include "server/LocalTimeZone.h"
 #include "server/PasswordHash.h"
 #include "server/ServerListener.h"
 #include "server/ServerLog.h"
 #include "server/ServerMigrations.h"
 #include "server/ServerModules.h"
 #include "server/ServerSettings.h"
+#include "server/persons/ServicePasswords.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -94,6 +96,7 @@ void installStopSignals(QCoreApplication& app)
 int main(int argc, char* argv[])
 {
     using namespace QntrsvrMain;
+    KeepLocalTimeZoneLoaded();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qntrsvr"));
 
@@ -145,6 +148,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     try {
+        ServicePasswords::SetKeyFile(settings.secretKeyFile);
         notices = prepareDatabase(settings);
         PasswordHash::prepare();
     } catch (const Exception& error) {

@@ -90,3 +90,70 @@ TEST(RowSequence, KeepsTheOrderOfAPlainListThroughRandomChanges)
         expectSame(sequence, expected, nextRow);
     }
 }
+
+// A tagged sequence keeps each row's tag beside it through inserts, removals,
+// block splits and merges, bulk removals and reloads.
+TEST(RowSequence, KeepsEachRowsTagThroughRandomChanges)
+{
+    const auto tagOf = [](RowId row) { return quint32(row * 7u + 3u); };
+    const auto expectTags = [&](const RowSequence& sequence, const std::vector<RowId>& expected) {
+        ASSERT_EQ(sequence.toVector(), expected);
+        for (int rank = 0; rank < sequence.blockCount(); ++rank) {
+            const std::vector<RowId>& rows = sequence.block(rank);
+            const std::vector<quint32>& tags = sequence.blockTags(rank);
+            ASSERT_EQ(rows.size(), tags.size()) << "block " << rank;
+            for (size_t i = 0; i < rows.size(); ++i)
+                ASSERT_EQ(tags[i], tagOf(rows[i])) << "row " << rows[i];
+        }
+    };
+    for (const unsigned seed : {3u, 11u, 99u, 4096u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::vector<RowId> expected;
+        RowId nextRow = 0;
+        for (int i = 0; i < int(random() % 3000); ++i)
+            expected.push_back(nextRow++);
+        std::shuffle(expected.begin(), expected.end(), random);
+        RowSequence sequence;
+        const auto reload = [&] {
+            std::vector<quint32> tags;
+            for (RowId row : expected)
+                tags.push_back(tagOf(row));
+            sequence.assign(expected, tags);
+        };
+        reload();
+        ASSERT_TRUE(sequence.tagged());
+        for (int step = 0; step < 6000; ++step) {
+            const int choice = int(random() % 100);
+            if (choice < 50 || expected.empty()) {
+                const int position = int(random() % (expected.size() + 1));
+                expected.insert(expected.begin() + position, nextRow);
+                sequence.insert(position, nextRow, tagOf(nextRow));
+                ++nextRow;
+            } else if (choice < 97) {
+                const RowId row = RowId(random() % nextRow);
+                const auto found = std::find(expected.begin(), expected.end(), row);
+                const bool present = found != expected.end();
+                if (present)
+                    expected.erase(found);
+                ASSERT_EQ(sequence.erase(row), present);
+            } else if (choice < 99) {
+                const RowId modulus = RowId(2 + random() % 5);
+                std::erase_if(expected, [&](RowId row) { return row % modulus == 0; });
+                sequence.eraseIf([&](RowId row) { return row % modulus == 0; });
+                ASSERT_TRUE(sequence.tagged());
+            } else {
+                reload();
+            }
+            if (step % 500 == 0)
+                expectTags(sequence, expected);
+        }
+        while (!expected.empty()) {
+            ASSERT_TRUE(sequence.erase(expected.back()));
+            expected.pop_back();
+        }
+        expectTags(sequence, expected);
+        sequence.insert(0, nextRow, tagOf(nextRow));
+        expectTags(sequence, {nextRow});
+    }
+}

@@ -70,7 +70,7 @@ TEST_P(MultiApplyTest, AFailedDatasetLeavesEveryTableAsItWasAndIsTheOnlyResult)
     EXPECT_EQ(failed.errors[0].message, u"El campo \"Nombre\" es obligatorio."_qs);
 }
 
-TEST_P(MultiApplyTest, DatasetsWithoutErrorsAreAllWrittenAndAnswerNull)
+TEST_P(MultiApplyTest, DatasetsWrittenTogetherEachAnswerTheKeysTheServerGave)
 {
     const int localities = count(u"PRUEBA_LOCALIDADES"_qs);
     Variant deltas = Variant::arrayOf({locality(u"Mendoza"_qs), Variant::null(), client(u"Nuevo socio"_qs)});
@@ -78,9 +78,23 @@ TEST_P(MultiApplyTest, DatasetsWithoutErrorsAreAllWrittenAndAnswerNull)
         Variant::arrayOf({pair(u"prLocalidades"_qs), pair(u"prLocalidades"_qs), pair(u"prClientes"_qs)});
 
     EXPECT_EQ(applyMulti(deltas, providers), 0);
-    EXPECT_EQ(deltas, Variant::arrayOf({Variant::null(), Variant::null(), Variant::null()}));
+    ASSERT_EQ(deltas.count(), 3);
+    EXPECT_TRUE(deltas[1].isNull()) << "a dataset without changes";
+    const auto keyGiven = [](const Variant& result, const QString& field) {
+        const ApplyResult outcome = ApplyResult::fromVariant(result);
+        EXPECT_FALSE(outcome.rolledBack);
+        EXPECT_TRUE(outcome.errors.isEmpty());
+        for (const AppliedRowValues& row : outcome.changedValues)
+            for (const auto& [name, value] : row.values)
+                if (row.level == 0 && row.ordinal == 0 && name == field)
+                    return value.toInt();
+        return 0;
+    };
+    EXPECT_EQ(keyGiven(deltas[0], u"LOC_ID"_qs),
+              db().scalar(u"SELECT LOC_ID FROM PRUEBA_LOCALIDADES WHERE LOCALIDAD = 'Mendoza'"_qs).toInt());
+    EXPECT_EQ(keyGiven(deltas[2], u"CLI_ID"_qs),
+              db().scalar(u"SELECT CLI_ID FROM PRUEBA_CLIENTES WHERE NOMBRE = 'Nuevo socio'"_qs).toInt());
     EXPECT_EQ(count(u"PRUEBA_LOCALIDADES"_qs), localities + 1);
-    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM PRUEBA_CLIENTES WHERE NOMBRE = 'Nuevo socio'"_qs).toInt(), 1);
 }
 
 TEST_P(MultiApplyTest, MalformedCallsAreRefusedBeforeAnythingIsWritten)

@@ -11,6 +11,7 @@
 #include "server/ProviderEngine.h"
 #include "server/ServerModules.h"
 #include "server/Session.h"
+#include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/VoucherCalls.h"
 #include "server/vouchers/VoucherProviders.h"
 
@@ -337,6 +338,16 @@ TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
                           {owed, cbteId})
                   .toInt(),
               1);
+    // They are read back only by the voucher that granted them.
+    const auto discountsRead = [&](const Variant& params) {
+        return decodePacket(
+                   engine.getRecords(provider(u"prRecImputDtoRgo"_qs), -1, params, RequestEnvelope(Variant())).packet)
+            .levels[0]
+            .store.rowCount();
+    };
+    EXPECT_EQ(discountsRead(Variant(VariantArray{Variant::arrayOf({u"CBTE_APLIC_ID"_qs, cbteId})})), 1);
+    EXPECT_EQ(discountsRead(Variant(VariantArray{Variant::arrayOf({u"CBTE_APLIC_ID"_qs, owed})})), 0);
+    EXPECT_EQ(discountsRead(Variant()), 0) << "a read without the voucher";
     // The due date's detail names the voucher's first line, created under -1.
     const QVariant firstLine = db().scalar(u"SELECT MIN(CBTEDET_ID) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {cbteId});
     EXPECT_EQ(db().scalar(u"SELECT d.CBTEDET_ID FROM CBTE_VENC_DET d JOIN CBTE_VENC v "
@@ -450,6 +461,24 @@ TEST_P(RdmMDCTest, ASaveFailingInItsLastCompanionLeavesNoRowAndTakesNoNumber)
               before);
     EXPECT_EQ(balanceOf(owed), money(u"100"));
     EXPECT_EQ(mdc(83, {InvoicesA, 0, issued}).toInt(), next);
+}
+
+TEST_P(RdmMDCTest, SavingThroughTheMultiDatasetCallAnswersTheServersNumberAndKeys)
+{
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    const int expectedNumber = mdc(83, {InvoicesA, 0, issued}).toInt();
+    Variant result;
+    ASSERT_EQ(applyMulti(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10")}, 777),
+                         Variant(emptyEnvelope()), &result),
+              0);
+    const ApplyResult outcome = ApplyResult::fromVariant(result);
+    EXPECT_FALSE(outcome.rolledBack);
+    EXPECT_EQ(changedValue(outcome, 0, 0, u"CBTE_NRO"_qs).toInt(), expectedNumber);
+    const int cbteId = changedValue(outcome, 0, 0, u"CBTE_ID"_qs).toInt();
+    EXPECT_EQ(db().scalar(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toInt(), expectedNumber);
+    const int lineLevel = levelOf(voucherDelta(InvoiceDefinition, InvoicesA, issued, {}).packet, 0, u"qrCbteDet"_qs);
+    EXPECT_EQ(changedValue(outcome, lineLevel, 0, u"CBTE_ID"_qs).toInt(), cbteId);
+    EXPECT_GT(changedValue(outcome, lineLevel, 0, u"CBTEDET_ID"_qs).toInt(), 0);
 }
 
 TEST_P(RdmMDCTest, ABookNumbersEachPeriodAndAPreviewTakesNothing)
@@ -666,7 +695,7 @@ TEST_P(RdmMDCTest, TheCallsAnswerFromTheVoucherTablesAndThePendingOnesRefuse)
     mdc(79, {39, 15, cbteId, m_admin, u"Factura"_qs, Variant(QByteArray("generada")), false, Variant(), false});
     EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM PRCLOGS WHERE ID = ?"_qs, {cbteId}).toInt(), m_clerk);
     for (int number : PendingVoucherCalls())
-        EXPECT_TRUE(refusalOf(number, {1, 2, 3}).contains(u"no está disponible"_qs)) << number;
+        EXPECT_TRUE(refusalOf(number, {1, 2, 3, 4, 5, 6, 7, 8}).contains(u"no está disponible"_qs)) << number;
 }
 
 // The client's top-level voucher datasets: each reads "pr" and its name
@@ -713,5 +742,48 @@ TEST(RdmMDC, EveryVoucherDatasetIsServedOrPendingNeverBoth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDCTest, testing::ValuesIn(TestBackends()), BackendName);
+
+// The clerk logged in at PC-CAJA-1: the books are the session's user's at that
+// computer whatever computer the client names, and a call naming another user
+// is refused without writing anything.
+TEST_P(RdmMDCTest, BookAssignmentsAreTheSessionUsersAtTheSessionsComputer)
+{
+    db().exec(u"INSERT INTO PCS (PC_NOMBRE, DESCRIPCION) VALUES ('PC-OTRA', 'Otra')"_qs);
+    db().exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) "
+         "SELECT PC_ID, ?, ?, ?, 'S' FROM PCS WHERE PC_NOMBRE = 'PC-OTRA'"_qs,
+         {m_clerk, Receipts, InvoiceDefinition});
+    const auto assignments = [this](const QString& computer) {
+        QList<int> ids;
+        const QString sql = u"SELECT a.PC_USR_TAL_ID FROM PC_USR_TAL a JOIN PCS p ON p.PC_ID = a.PC_ID "
+                            "JOIN TALONARIOS t ON t.TAL_ID = a.TAL_ID WHERE a.USR_ID = ? AND p.PC_NOMBRE = ? "
+                            "AND a.CBTEDEF_ID = ? AND t.LETRA_CBTE = 'A' ORDER BY a.PC_USR_TAL_ID"_qs;
+        db().select(sql, {m_clerk, computer, InvoiceDefinition},
+                    [&](const QSqlQuery& row) { ids.append(row.value(0).toInt()); });
+        return ids;
+    };
+    const QList<int> atTill = assignments(u"PC-CAJA-1"_qs);
+    ASSERT_FALSE(atTill.isEmpty());
+    const Variant books = mdc(4, {m_clerk, u"PC-OTRA"_qs, InvoiceDefinition, u"A"_qs});
+    ASSERT_TRUE(books.isArray());
+    QList<int> answered;
+    for (int i = 0; i < books.count(); ++i)
+        answered.append(books[i].toInt());
+    EXPECT_EQ(answered, atTill) << "the computer is the session's, the order the assignments'";
+    EXPECT_EQ(mdc(52, {m_clerk, u"PC-OTRA"_qs, Receipts}).toInt(),
+              db().scalar(u"SELECT a.PC_USR_TAL_ID FROM PC_USR_TAL a JOIN PCS p ON p.PC_ID = a.PC_ID "
+                          "WHERE a.USR_ID = ? AND p.PC_NOMBRE = 'PC-CAJA-1' AND a.TAL_ID = ?"_qs,
+                          {m_clerk, Receipts})
+                  .toInt());
+    EXPECT_TRUE(mdc(4, {m_clerk, u"PC-CAJA-1"_qs, 999, u"A"_qs}).isNull()) << "an unknown definition has none";
+
+    const QString refusal = u"El usuario indicado no es el de la sesión: la consulta se rechaza."_qs;
+    EXPECT_EQ(refusalOf(4, {m_admin, u"PC-CAJA-1"_qs, InvoiceDefinition, u"A"_qs}), refusal);
+    EXPECT_EQ(refusalOf(52, {m_admin, u"PC-CAJA-1"_qs, Receipts}), refusal);
+    const int logRows = db().scalar(u"SELECT COUNT(*) FROM PRCLOGS"_qs).toInt();
+    EXPECT_EQ(refusalOf(117, {83, 6, 1, m_admin, u"Importación"_qs, u"falló"_qs, true}), refusal);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM PRCLOGS"_qs).toInt(), logRows);
+    mdc(117, {83, 6, 1, m_clerk, u"Importación"_qs, u"falló"_qs, true});
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM PRCLOGS WHERE USR_ID = ? AND PRC_ID = 83"_qs, {m_clerk}).toInt(), 1);
+}
 
 } // namespace RdmMDCTests

@@ -121,8 +121,9 @@ TEST_P(RdmMDOTest, AnObjectsPropertiesComeByName)
                         + store.value(row, store.indexOf(u"VALOR"_qs)).toString());
         return rows;
     };
-    EXPECT_EQ(values(6, 4), (QStringList{u"IMPUT_DET=S"_qs, u"IMPUT_DTO_RGO=N"_qs, u"IMPUT_PARCIAL=S"_qs,
-                                         u"IMPUT_VENCIDO=N"_qs}));
+    EXPECT_EQ(values(6, 4), (QStringList{u"GENERA_ASIENTO=S"_qs, u"IMPUT_DET=S"_qs, u"IMPUT_DTO_RGO=N"_qs,
+                                         u"IMPUT_PARCIAL=S"_qs, u"IMPUT_VENCIDO=N"_qs, u"TIENE_VALORES=S"_qs,
+                                         u"USA_TALONARIO=S"_qs}));
     EXPECT_EQ(values(6, 999), QStringList());
     db().exec(u"INSERT INTO BZO_PROP_VAL (BZO_ID, ID, BZOPROP_ID, VALOR) VALUES (1, 2, 2, 'Traslado')"_qs);
     EXPECT_EQ(values(1, 2), QStringList{u"MOTIVO_BAJA=Traslado"_qs});

@@ -11,7 +11,11 @@
 #include "server/Session.h"
 #include "server/persons/PersonsProviders.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/persons/ServicePasswords.h"
 
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
@@ -288,6 +292,134 @@ TEST_P(RdmMDPTest, OverlappingPlanPeriodsAreRefused)
             EXPECT_EQ(count(u"CLIENTES"_qs), clients);
         }
     }
+}
+
+// Periods are checked once the whole save is written: a save that ends one
+// plan later and starts the next one later is taken whichever row comes
+// first, and one that still leaves them overlapping is refused and undone.
+TEST_P(RdmMDPTest, PlanPeriodsMovedTogetherAreCheckedAfterTheWholeSave)
+{
+    struct Change
+    {
+        int plan; // 0 the first period, 1 the second
+        const char* field;
+        Variant value;
+    };
+    struct Case
+    {
+        const char* what;
+        QList<Change> changes;
+        bool refused;
+    };
+    const QList<Case> cases{
+        {"the first lengthened, then the second moved",
+         {{0, "FEC_FIN", date(2021, 6, 30)}, {1, "FEC_INI", date(2021, 7, 1)}}, false},
+        {"the second moved, then the first lengthened",
+         {{1, "FEC_INI", date(2021, 7, 1)}, {0, "FEC_FIN", date(2021, 6, 30)}}, false},
+        {"still overlapping", {{1, "FEC_INI", date(2021, 7, 1)}, {0, "FEC_FIN", date(2021, 8, 1)}}, true},
+    };
+    int code = 910;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Variant created = Variant::arrayOf(
+            {newPerson({}),
+             newMember({{date(2020, 1, 1), date(2020, 12, 31)}, {date(2021, 1, 1), Variant()}},
+                       u"A000"_qs + QString::number(code++))});
+        ASSERT_EQ(applyMulti(created, {u"prPersona"_qs, u"prCliente"_qs}), 0) << firstError(created).toStdString();
+        db().exec(u"DELETE FROM CLI_FIANZAS"_qs); // the next member takes the same guarantee number
+        const qint64 client = scalar(u"SELECT MAX(CLI_ID) FROM CLIENTES"_qs).toLongLong();
+        QList<qint64> periods;
+        db().select(u"SELECT CLI_PLAN_ID FROM CLI_PLANES WHERE CLI_ID = ? ORDER BY FEC_INI"_qs, {client},
+                    [&](const QSqlQuery& row) { periods.append(row.value(0).toLongLong()); });
+        ASSERT_EQ(periods.size(), 2);
+        const Variant stored[2][2] = {{date(2020, 1, 1), date(2020, 12, 31)}, {date(2021, 1, 1), Variant::null()}};
+
+        const ProviderDecl& clients = provider(u"prCliente"_qs);
+        ProviderDelta delta(clients);
+        const auto master = delta.add(0, rsUnmodified, {{u"CLI_ID"_qs, client}});
+        delta.packet.levels[0].rowStates[master] = quint8(rsUnmodified | rsDetailUpdates);
+        const int plans = levelOf(clients, u"prCliPlanesNested"_qs);
+        for (const Change& change : c.changes) {
+            const auto period = [&](const Variant& start, const Variant& end) {
+                return Values{{u"CLI_PLAN_ID"_qs, periods[change.plan]}, {u"CLI_ID"_qs, client}, {u"PLAN_ID"_qs, 2},
+                              {u"FEC_INI"_qs, start}, {u"FEC_FIN"_qs, end}};
+            };
+            const bool start = QByteArray(change.field) == "FEC_INI";
+            delta.add(plans, rsOriginal, period(stored[change.plan][0], stored[change.plan][1]), master);
+            delta.add(plans, rsModified,
+                      period(start ? change.value : stored[change.plan][0],
+                             start ? stored[change.plan][1] : change.value),
+                      master);
+        }
+        Variant deltas = Variant::arrayOf({Variant(encodePacket(delta.packet))});
+        const int errors = applyMulti(deltas, {u"prCliente"_qs});
+        EXPECT_EQ(errors > 0, c.refused) << firstError(deltas).toStdString();
+        const QString lastStart =
+            scalar(u"SELECT MAX(FEC_INI) FROM CLI_PLANES WHERE CLI_ID = ?"_qs, {client}).toString();
+        if (c.refused) {
+            EXPECT_EQ(firstError(deltas), u"El rango de fechas del plan se superpone con otro del mismo cliente."_qs);
+            EXPECT_TRUE(lastStart.startsWith(u"2021-01-01"_qs)) << lastStart.toStdString() << " is undone";
+        } else {
+            EXPECT_TRUE(lastStart.startsWith(u"2021-07-01"_qs)) << lastStart.toStdString();
+        }
+    }
+}
+
+// A member's password at an outside service is stored sealed under the
+// server's key, created on first use, and read back as it was typed.
+TEST_P(RdmMDPTest, AServicePasswordIsStoredSealedAndReadBackAsTyped)
+{
+    QTemporaryDir keys;
+    const QString keyFile = keys.filePath(u"qntrsvr.key"_qs);
+    ServicePasswords::SetKeyFile(keyFile);
+    const auto unset = qScopeGuard([] { ServicePasswords::SetKeyFile(QString()); });
+
+    Variant created = Variant::arrayOf({newPerson({}), newMember()});
+    ASSERT_EQ(applyMulti(created, {u"prPersona"_qs, u"prCliente"_qs}), 0) << firstError(created).toStdString();
+    const qint64 client = scalar(u"SELECT MAX(CLI_ID) FROM CLIENTES"_qs).toLongLong();
+    const QString typed = u"Clave del señor 123"_qs;
+
+    const ProviderDecl& clients = provider(u"prCliente"_qs);
+    const int accounts = levelOf(clients, u"prCliServExtNested"_qs);
+    ProviderDelta delta(clients);
+    const auto master = delta.add(0, rsUnmodified, {{u"CLI_ID"_qs, client}});
+    delta.packet.levels[0].rowStates[master] = quint8(rsUnmodified | rsDetailUpdates);
+    delta.add(accounts, rsInserted,
+              {{u"CLI_SERV_EXT_ID"_qs, -1}, {u"CLI_ID"_qs, client}, {u"EMP_ID"_qs, 1},
+               {u"URL"_qs, u"https://servicio.example"_qs}, {u"USUARIO"_qs, u"socio77"_qs}, {u"PSW"_qs, typed}},
+              master);
+    Variant deltas = Variant::arrayOf({Variant(encodePacket(delta.packet))});
+    ASSERT_EQ(applyMulti(deltas, {u"prCliente"_qs}), 0) << firstError(deltas).toStdString();
+    for (const AppliedRowValues& row : ApplyResult::fromVariant(deltas[0]).changedValues)
+        for (const auto& [name, value] : row.values)
+            if (name == u"PSW")
+                EXPECT_EQ(value.toString(), typed) << "the client is never sent the stored form";
+
+    const QString stored =
+        scalar(u"SELECT PSW FROM CLI_SERV_EXT WHERE CLI_ID = ?"_qs, {client}).toString();
+    EXPECT_TRUE(stored.startsWith(u"sbx1:"_qs)) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(typed));
+    EXPECT_TRUE(QFile::exists(keyFile));
+    EXPECT_EQ(QFile::permissions(keyFile) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+
+    const DataPacket read = openClient(client);
+    const RecordStore& rows = read.levels[accounts].store;
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.value(0, rows.indexOf(u"PSW")).toString(), typed);
+
+    // A password longer than the field is refused, and a row stored before
+    // passwords were sealed still reads.
+    ProviderDelta tooLong(clients);
+    const auto again = tooLong.add(0, rsUnmodified, {{u"CLI_ID"_qs, client}});
+    tooLong.packet.levels[0].rowStates[again] = quint8(rsUnmodified | rsDetailUpdates);
+    tooLong.add(accounts, rsInserted,
+                {{u"CLI_SERV_EXT_ID"_qs, -1}, {u"CLI_ID"_qs, client}, {u"PSW"_qs, QString(129, u'x')}}, again);
+    Variant refused = Variant::arrayOf({Variant(encodePacket(tooLong.packet))});
+    EXPECT_EQ(applyMulti(refused, {u"prCliente"_qs}), 1);
+    EXPECT_EQ(firstError(refused), u"La contraseña del servicio externo no puede tener más de 128 caracteres."_qs);
+    db().exec(u"UPDATE CLI_SERV_EXT SET PSW = 'anterior' WHERE CLI_ID = ?"_qs, {client});
+    const DataPacket older = openClient(client);
+    EXPECT_EQ(older.levels[accounts].store.value(0, rows.indexOf(u"PSW")).toString(), u"anterior"_qs);
 }
 
 // Codes and numbers are reserved: every call gives a new one, client codes

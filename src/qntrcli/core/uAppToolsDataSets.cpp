@@ -4,7 +4,6 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "common/VarToolBox.h"
-#include "vcl/MessageDialogs.h"
 
 namespace AppToolsDataSetsUnit {
 
@@ -52,15 +51,6 @@ private:
 bool IsOpen(const TClientDataSet* dataSet)
 {
     return dataSet && dataSet->Active();
-}
-
-void SetFlag(TClientDataSet& dataSet, TField& flag, const QString& value)
-{
-    if (flag.AsString() == value)
-        return;
-    dataSet.Edit();
-    flag.SetAsString(value);
-    dataSet.Post();
 }
 
 } // namespace AppToolsDataSetsUnit
@@ -136,63 +126,6 @@ bool IsPeriodFree(TClientDataSet* DataSet, const QString& StartField, const QStr
             return false;
     }
     return true;
-}
-
-void EnsureSingleDefault(TField* KeyField, const QString& FlagField)
-{
-    using namespace AppToolsDataSetsUnit;
-    TClientDataSet& dataSet = *KeyField->DataSet();
-    dataSet.CheckBrowseMode();
-    TField& flag = *dataSet.FieldByName(FlagField);
-    const Variant currentKey = KeyField->Value();
-    const bool currentIsDefault = flag.AsString() == QLatin1String("S");
-    const KeptPosition kept(dataSet);
-    if (dataSet.RecordCount() == 1) {
-        SetFlag(dataSet, flag, QStringLiteral("S"));
-        return;
-    }
-    bool otherIsDefault = false;
-    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
-        if (KeyField->Value() == currentKey)
-            continue;
-        if (currentIsDefault)
-            SetFlag(dataSet, flag, QStringLiteral("N"));
-        else if (flag.AsString() == QLatin1String("S"))
-            otherIsDefault = true;
-    }
-    // There is always one default: clearing the only one gives it back.
-    if (!currentIsDefault && !otherIsDefault && dataSet.Locate(KeyField->FieldName(), currentKey))
-        SetFlag(dataSet, flag, QStringLiteral("S"));
-}
-
-void SetDefectoUnico(TField* KeyField)
-{
-    EnsureSingleDefault(KeyField, QStringLiteral("DEFECTO"));
-}
-
-void DeleteDefectoRow(TClientDataSet* DataSet, const QString& FieldName, bool Report)
-{
-    if (!AppToolsDataSetsUnit::IsOpen(DataSet))
-        return;
-    const bool wasDefault = DataSet->FieldByName(QStringLiteral("DEFECTO"))->AsString() == QLatin1String("S");
-    DataSet->Delete();
-    if (!wasDefault || DataSet->IsEmpty())
-        return;
-    QString name;
-    {
-        DataSet->DisableControls();
-        struct Enable
-        {
-            TClientDataSet* dataSet;
-            ~Enable() { dataSet->EnableControls(); }
-        } enable{DataSet};
-        DataSet->Edit();
-        DataSet->FieldByName(QStringLiteral("DEFECTO"))->SetAsString(QStringLiteral("S"));
-        DataSet->Post();
-        name = DataSet->FieldByName(FieldName)->AsString();
-    }
-    if (Report)
-        MsgInfo(QStringLiteral("El valor predeterminado ha cambiado.\r\r\nAhora es: %1.").arg(name));
 }
 
 bool LocateInClone(TClientDataSet* DataSet, const QString& FieldName, int Value)

@@ -36,16 +36,6 @@ void GetFirstLastValues(TClientDataSet* DataSet, const QString& FieldName, const
 // [Start, End] (both ends count).
 bool IsPeriodFree(TClientDataSet* DataSet, const QString& StartField, const QString& EndField,
                   const QString& KeyField, TDateTime Start, TDateTime End, const Variant& KeyValue);
-// After the flag of the current row changed: exactly one row of the dataset
-// keeps "S" in FlagField, the current one when it has it. KeyField is the
-// current row's key field.
-void EnsureSingleDefault(TField* KeyField, const QString& FlagField);
-// SetDefectoUnico: EnsureSingleDefault on the "S"/"N" field DEFECTO.
-void SetDefectoUnico(TField* KeyField);
-// Deletes the current row of a dataset with a DEFECTO field (nothing when it is
-// closed). When the default goes and rows remain, the row that becomes current
-// takes the flag; with Report an information box names its FieldName value.
-void DeleteDefectoRow(TClientDataSet* DataSet, const QString& FieldName, bool Report);
 // The value is found by a clone of the cursor; the dataset's cursor stays put.
 bool LocateInClone(TClientDataSet* DataSet, const QString& FieldName, int Value);
 // The field holds First, First + 1, First + 2... in the dataset's order.

@@ -1,5 +1,6 @@
 #include "qntrcli/core/uCustomDM.h"
 
+#include "common/Exceptions.h"
 #include "packet/ApplyResult.h"
 #include "midas/ClientDataSet.h"
 #include "midas/FBSnap.h"
@@ -100,8 +101,27 @@ void TCustomDM::InitComponent(QObject*, int)
 {
 }
 
-void ApplyUpdatesMultiOn(IAppServer& ChildServer, const QList<TFBCustomClientDataSet*>& DataSets,
-                         Variant& OwnerData)
+namespace CustomDMUnit {
+
+// A save the server took whole answers each dataset with the values it set
+// on its rows (new keys, a voucher's number), so each dataset merges its own
+// answer, the last first.
+void reconcileSaved(const QList<TFBCustomClientDataSet*>& DataSets, const Variant& Results)
+{
+    if (!Results.isArray() || Results.count() != DataSets.size())
+        throw EDatabaseError(QStringLiteral("El servidor devolvió %1 resultados para %2 conjuntos de datos")
+                                 .arg(Results.isArray() ? Results.count() : 0)
+                                 .arg(DataSets.size()));
+    for (int i = int(DataSets.size()) - 1; i >= 0; --i) {
+        if (DataSets[i]->Active())
+            DataSets[i]->Reconcile(Results[i]);
+    }
+}
+
+} // namespace CustomDMUnit
+
+int ApplyUpdatesMultiOn(IAppServer& ChildServer, const QList<TFBCustomClientDataSet*>& DataSets,
+                        Variant& OwnerData, bool RaiseErrors)
 {
     Variant deltas;
     PackDeltas(DataSets, deltas);
@@ -111,10 +131,14 @@ void ApplyUpdatesMultiOn(IAppServer& ChildServer, const QList<TFBCustomClientDat
     VariantArray arguments{deltas, providers, OwnerData};
     const int errorCount = ChildServer.Call(MultiApplyCall, arguments).toInt();
     OwnerData = arguments[2];
-    ReconcileAll(DataSets, arguments[0]);
-    // The message counts the rows the reconcile collected, not the server's figure.
     if (errorCount > 0)
+        ReconcileAll(DataSets, arguments[0]);
+    else
+        CustomDMUnit::reconcileSaved(DataSets, arguments[0]);
+    // The message counts the rows the reconcile collected, not the server's figure.
+    if (errorCount > 0 && RaiseErrors)
         RaiseReconcileErrors();
+    return errorCount;
 }
 
 #include "moc_uCustomDM.cpp"

@@ -92,8 +92,10 @@ T* CreateDataModule(QObject* owner, Args&&... args)
 
 // The multi-dataset apply of a child module (its call 3000): the deltas of the
 // datasets in one server transaction, OwnerData wrapped in the session
-// envelope. Only the first dataset the server reports on is reconciled, so
-// the others keep their changes; raises the collected reconcile errors when
-// the server rejected any row.
-void ApplyUpdatesMultiOn(IAppServer& ChildServer, const QList<TFBCustomClientDataSet*>& DataSets,
-                         Variant& OwnerData);
+// envelope. A save the server took merges every dataset with the values the
+// server set on its rows; on a refusal only the first dataset the server
+// reports on is reconciled, so the others keep their changes, and the
+// collected reconcile errors are raised unless RaiseErrors is false. Answers
+// the server's error count.
+int ApplyUpdatesMultiOn(IAppServer& ChildServer, const QList<TFBCustomClientDataSet*>& DataSets,
+                        Variant& OwnerData, bool RaiseErrors = true);

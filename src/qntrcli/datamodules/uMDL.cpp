@@ -6,6 +6,7 @@
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/RdmMainInterface.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uCbteService.h"

@@ -194,18 +194,45 @@ void TMDO::useProviders()
 void TMDO::declareFields()
 {
     using namespace MDOUnit;
+    // What a voucher copies into its counterparty data comes with the
+    // client and the bank: the person's document and VAT class, and the
+    // default address, phone and e-mail.
     addFields(*tbCliente, {{"CLI_ID", ftInteger},
                            {"COD_CLI", ftString, 20},
                            {"PER_ID", ftInteger},
-                           {"RZ_SOC", ftString, 100},
+                           {"RZ_SOC", ftString, 170},
                            {"CLI_TIPO_ID", ftSmallint},
+                           {"NOM_FANTASIA", ftString, 110},
+                           {"CUIT", ftString, 11},
+                           {"IVA_CLASIF_ID", ftSmallint},
+                           {"IVA_CLASIF", ftString, 30},
+                           {"DOC_TIPO_ID", ftSmallint},
+                           {"NRO_DOC", ftLargeint},
+                           {"NRO_TEL", ftString, 41},
+                           {"MAIL", ftString, 100},
+                           {"CALLE", ftString, 60},
+                           {"NUMERO", ftString, 10},
+                           {"PISO", ftString, 5},
+                           {"DEPTO", ftString, 5},
+                           {"DOMICILIO", ftString, 200},
+                           {"LOC_ID", ftInteger},
+                           {"LOCALIDAD", ftString, 70},
+                           {"CP", ftString, 10},
+                           {"PROVINCIA", ftString, 20},
                            {"CodRzSoc", ftString, 190, fkInternalCalc}});
     addFields(*tbBanco, {{"BCO_ID", ftInteger},
                          {"COD_BCO", ftString, 10},
                          {"PER_ID", ftInteger},
-                         {"RZ_SOC", ftString, 100},
-                         {"NOM_SUC", ftString, 50},
+                         {"RZ_SOC", ftString, 170},
+                         {"CUIT", ftString, 11},
+                         {"IVA_CLASIF_ID", ftSmallint},
+                         {"DOC_TIPO_ID", ftSmallint},
+                         {"NRO_DOC", ftLargeint},
+                         {"NOM_SUC", ftString, 60},
                          {"NRO_SUC", ftString, 10},
+                         {"DOM", ftString, 100},
+                         {"TEL", ftString, 41},
+                         {"LOC_ID", ftInteger},
                          {"Nombre", ftString, 200, fkCalculated}});
     addFields(*tbPerBancos, {{"PER_BCO_ID", ftInteger},
                              {"PER_ID", ftInteger},

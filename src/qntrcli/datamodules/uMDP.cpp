@@ -11,6 +11,7 @@
 #include "midas/ReconcileErrors.h"
 #include "qntrcli/core/RdmMainInterface.h"
 #include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uAppToolsCaptions.h"
 #include "qntrcli/core/uAppToolsDataSets.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uAppToolsDates.h"
@@ -36,17 +37,18 @@ const FieldSpec PerDomFields[] = {{"PER_DOM_ID", ftInteger}, {"PER_ID", ftIntege
 const FieldSpec PerTelFields[] = {{"PER_TEL_ID", ftInteger}, {"PER_ID", ftInteger}, {"TEL_CLASIF_ID", ftSmallint}, {"COD_AREA", ftString, 10}, {"NRO_TEL", ftString, 30}, {"DEFECTO", ftString, 1}};
 const FieldSpec PerMailFields[] = {{"PER_MAIL_ID", ftInteger}, {"PER_ID", ftInteger}, {"MAIL_CLASIF_ID", ftSmallint}, {"MAIL", ftString, 100}, {"DEFECTO", ftString, 1}};
 const FieldSpec PerHobbyFields[] = {{"PER_HOBBY_ID", ftInteger}, {"PER_ID", ftInteger}, {"HOBBY_ID", ftSmallint}};
-const FieldSpec PerPerFields[] = {{"PER_PER_ID", ftInteger}, {"PER_ID", ftInteger}, {"PER_REL_ID", ftInteger}, {"APELLIDO", ftString, 50}, {"APELLIDO_MATERNO", ftString, 50}, {"NOMBRES", ftString, 60}, {"RZ_SOC", ftString, 170}, {"SEXO_ID", ftSmallint}, {"DOC_TIPO_ID", ftSmallint}, {"NRO_DOC", ftLargeint}, {"FEC_NAC", ftDate}, {"PER_RELTIPO_ID", ftSmallint}, {"PER_RELEST_ID", ftSmallint}, {"AUX_PRT_RELAC_ID", ftSmallint}};
+const FieldSpec PerPerFields[] = {{"PER_PER_ID", ftInteger}, {"PER_ID", ftInteger}, {"PER_REL_ID", ftInteger}, {"APELLIDO", ftString, 50}, {"APELLIDO_MATERNO", ftString, 50}, {"NOMBRES", ftString, 60}, {"RZ_SOC", ftString, 170}, {"SEXO_ID", ftSmallint}, {"DOC_TIPO_ID", ftSmallint}, {"NRO_DOC", ftLargeint}, {"FEC_NAC", ftDate}, {"PER_RELTIPO_ID", ftSmallint}, {"PER_RELEST_ID", ftSmallint}, {"AUX_PRT_RELAC_ID", ftSmallint}, {"CUIT", ftString, 11}};
 const FieldSpec PerTrabFields[] = {{"PER_TRAB_ID", ftInteger}, {"PER_ID", ftInteger}, {"EMP_ID", ftInteger}, {"CARGO", ftString, 60}, {"FEC_INGRESO", ftDate}, {"SUELDO", ftCurrency}};
 const FieldSpec PerDiscFields[] = {{"PER_DISC_ID", ftInteger}, {"PER_ID", ftInteger}, {"DISC_TIPO_ID", ftSmallint}, {"NRO_CERTIFICADO", ftString, 30}, {"NOTA", ftMemo}};
 const FieldSpec PerEstudFields[] = {{"PER_ESTUD_ID", ftInteger}, {"PER_ID", ftInteger}, {"NIVEL_ESTUDIO_ID", ftSmallint}, {"TITULO", ftString, 100}, {"INSTITUCION", ftString, 100}, {"COMPLETO", ftString, 1}};
 const FieldSpec PerProfFields[] = {{"PER_PROF_ID", ftInteger}, {"PER_ID", ftInteger}, {"PROF_ID", ftSmallint}, {"NRO_MATRICULA", ftString, 30}};
 const FieldSpec PerObSocFields[] = {{"PER_OBSOC_ID", ftInteger}, {"PER_ID", ftInteger}, {"OBSOC_ID", ftInteger}, {"NRO_AFILIADO", ftString, 30}};
+const FieldSpec PerBancosFields[] = {{"PER_BCO_ID", ftInteger}, {"PER_ID", ftInteger}, {"BCO_ID", ftInteger}, {"CBU", ftString, 22}, {"ALIAS", ftString, 30}, {"CTA_TIPO", ftString, 20}, {"NRO_CTA", ftString, 30}, {"DEFECTO", ftString, 1}};
 const FieldSpec ClientesFields[] = {{"CLI_ID", ftInteger}, {"PER_ID", ftInteger}, {"CLI_TIPO_ID", ftSmallint}, {"COD_CLI", ftString, 15}, {"NOM_FANTASIA", ftString, 110}, {"PLAN_ID", ftInteger}, {"ZONA_ID", ftSmallint}, {"FEC_ALTA", ftDate}, {"CLI_GRP_ID", ftSmallint}, {"FEC_BAJA", ftDate}, {"LN_CRED_ID", ftInteger}, {"CLI_EST_ID", ftSmallint}, {"USR_ALTA_ID", ftInteger}, {"SUC_ID", ftSmallint}, {"CANAL_ID", ftSmallint}};
 const FieldSpec CliConveniosFields[] = {{"CLI_CONV_ID", ftInteger}, {"CLI_ID", ftInteger}, {"CONV_ID", ftInteger}, {"CONV_CATEG_ID", ftSmallint}, {"FEC_ALTA", ftDate}, {"FEC_BAJA", ftDate}, {"DEFECTO", ftString, 1}, {"CONV_DSCR", ftString, 100}};
 const FieldSpec CliConvCodFields[] = {{"CLI_CONV_COD_ID", ftInteger}, {"CLI_CONV_ID", ftInteger}, {"CODIGO", ftString, 30}};
 const FieldSpec CliNotasFields[] = {{"CLI_NOTAS_ID", ftInteger}, {"CLI_ID", ftInteger}, {"FECHA", ftDateTime}, {"NOTA", ftMemo}, {"AVI_PRI_ID", ftSmallint}, {"USR_ID", ftInteger}, {"FEC_NOTIF", ftDate}};
-const FieldSpec CliFianzasFields[] = {{"CLI_FZA_ID", ftInteger}, {"CLI_ID", ftInteger}, {"PER_ID", ftInteger}, {"GTIA_TIPO_ID", ftSmallint}, {"FZA_GRP_ID", ftSmallint}, {"NRO_FZA", ftInteger}, {"FECHA_ALTA", ftDate}, {"FECHA_BAJA", ftDate}, {"VEH_MARCA", ftString, 40}, {"VEH_MODELO", ftString, 40}, {"VEH_DOMINIO", ftString, 10}, {"NOTA", ftMemo}};
+const FieldSpec CliFianzasFields[] = {{"CLI_FZA_ID", ftInteger}, {"CLI_ID", ftInteger}, {"PER_ID", ftInteger}, {"GTIA_TIPO_ID", ftSmallint}, {"FZA_GRP_ID", ftSmallint}, {"NRO_FZA", ftInteger}, {"FECHA_ALTA", ftDate}, {"FECHA_BAJA", ftDate}, {"VEH_MARCA", ftString, 40}, {"VEH_MODELO", ftString, 40}, {"VEH_DOMINIO", ftString, 10}, {"NOTA", ftMemo}, {"IMPORTE", ftCurrency}, {"FEC_VENC", ftDate}, {"TIPO", ftString, 40}, {"COLOR", ftString, 30}, {"VALOR", ftCurrency}};
 const FieldSpec CliLstPreciosFields[] = {{"CLI_LST_PR_ID", ftInteger}, {"CLI_ID", ftInteger}, {"LST_PR_ID", ftInteger}, {"NRO_ORDEN", ftSmallint}};
 const FieldSpec BzoPropValFields[] = {{"BZOPROPVAL_ID", ftInteger}, {"BZO_ID", ftSmallint}, {"ID", ftInteger}, {"BZOPROP_ID", ftSmallint}, {"VALOR", ftString, 255}};
 const FieldSpec CliCondVtaFields[] = {{"CLI_CONDVTA_ID", ftInteger}, {"CLI_ID", ftInteger}, {"COND_VTA_ID", ftInteger}, {"DEFECTO", ftString, 1}};
@@ -288,11 +290,12 @@ void TMDP::declareFields()
     MDPUnit::addFields(*tbPerEstud, MDPUnit::PerEstudFields);
     MDPUnit::addFields(*tbPerProf, MDPUnit::PerProfFields);
     MDPUnit::addFields(*tbPerObSoc, MDPUnit::PerObSocFields);
+    MDPUnit::addFields(*tbPerBanco, MDPUnit::PerBancosFields);
     const std::pair<TFBClientDataSet*, const char*> personKeys[] = {
         {tbPerDom, "PER_DOM_ID"},     {tbPerTel, "PER_TEL_ID"},   {tbPerMail, "PER_MAIL_ID"},
         {tbPerHobby, "PER_HOBBY_ID"}, {tbPerPer, "PER_PER_ID"},   {tbPerTrab, "PER_TRAB_ID"},
         {tbPerDisc, "PER_DISC_ID"},   {tbPerEstud, "PER_ESTUD_ID"}, {tbPerProf, "PER_PROF_ID"},
-        {tbPerObSoc, "PER_OBSOC_ID"}};
+        {tbPerObSoc, "PER_OBSOC_ID"}, {tbPerBanco, "PER_BCO_ID"}};
     for (const auto& [detail, key] : personKeys)
         detail->AddAggregate(QStringLiteral("NextID"), QStringLiteral("MAX(%1)").arg(QString::fromLatin1(key)));
 
@@ -313,6 +316,14 @@ void TMDP::declareFields()
     MDPUnit::nestUnder(*tbCliente, "qrCliEstados", *tbCliEstados);
     MDPUnit::addFields(*tbCliServicios, MDPUnit::CliServiciosFields);
     MDPUnit::addFields(*tbCliServicios, {{"FEC_NAC", ftDate},
+                                         {"COD_ART", ftString, 15},
+                                         {"ART_DSCR", ftString, 150},
+                                         {"ART_CLASIF_ID", ftSmallint},
+                                         {"CBTETIPO_ID", ftSmallint},
+                                         {"CBTECLASIF_ID", ftSmallint},
+                                         {"CBTE_DSCR", ftString, 50},
+                                         {"CBTE_CLASIF", ftString, 50},
+                                         {"CbteDscr", ftString, 125, fkInternalCalc},
                                          {"SubTotal", ftCurrency, 0, fkInternalCalc},
                                          {"ImpFinal", ftBCD, 4, fkInternalCalc},
                                          {"Vigente", ftString, 1, fkInternalCalc},
@@ -322,6 +333,12 @@ void TMDP::declareFields()
     MDPUnit::addFields(*tbCliConvCod, MDPUnit::CliConvCodFields);
     MDPUnit::addFields(*tbCliNotas, MDPUnit::CliNotasFields);
     MDPUnit::addFields(*tbCli_Fzas, MDPUnit::CliFianzasFields);
+    MDPUnit::addFields(*tbCli_Fzas, {{"RZ_SOC", ftString, 170},
+                                     {"NRO_DOC", ftLargeint},
+                                     {"MARCA", ftString, 40},
+                                     {"MODELO", ftString, 40},
+                                     {"NRO_DOMINIO", ftString, 10},
+                                     {"GtiaDscrFull", ftString, 500, fkInternalCalc}});
     MDPUnit::addFields(*tbCliLstPrecios, MDPUnit::CliLstPreciosFields);
     MDPUnit::addFields(*tbCliProps, MDPUnit::BzoPropValFields);
     MDPUnit::addFields(*tbCliProps, {{"PROP_NAME", ftString, 50}});
@@ -388,7 +405,7 @@ void TMDP::wireEvents()
         person->BeforePost = [](TClientDataSet& row) { MDPUnit::checkPersonName(row); };
     }
     for (TFBClientDataSet* detail : {tbPerTel, tbPerMail, tbPerHobby, tbPerTrab, tbPerDisc, tbPerEstud, tbPerProf,
-                                     tbPerObSoc, tbCliConvCod, tbCli_CliClasif, tbCliServExt, tbCliAdh, tbCliAdhDet})
+                                     tbPerObSoc, tbPerBanco, tbCliConvCod, tbCli_CliClasif, tbCliServExt, tbCliAdh, tbCliAdhDet})
         numbered(detail);
     numbered(tbPerPer, [](TClientDataSet& row) {
         MDPUnit::setInteger(row, "AUX_PRT_RELAC_ID", 2);
@@ -439,6 +456,13 @@ void TMDP::wireEvents()
     tbCliAdh->OnCalcFields = [](TClientDataSet& row) {
         if (row.State() == dsInternalCalc)
             MDPUnit::setAge(row, MD().GetServerDate());
+    };
+    tbCli_Fzas->OnCalcFields = [](TClientDataSet& row) {
+        if (row.State() != dsInternalCalc)
+            return;
+        QString text;
+        GetGarantiaText(&row, QStringLiteral("NRO_FZA"), text);
+        MDPUnit::setString(row, "GtiaDscrFull", text);
     };
     tbCliServicios->OnCalcFields = [this](TClientDataSet& row) {
         if (row.State() == dsInternalCalc)
@@ -567,20 +591,8 @@ int TMDP::GetCliIDByClave(const QString& Clave, const QString& Valor)
 
 void TMDP::ApplyUpdatesMulti(const TFBClientDataSets& DataSets, bool RaiseErrors, Variant& OwnerData)
 {
-    Variant deltas;
-    PackDeltas(DataSets, deltas);
-    Variant providers;
-    PackProviders(DataSets, providers);
-    MD().AddSessionOwnerData(OwnerData);
-    VariantArray arguments{deltas, providers, OwnerData};
-    const int errorCount = childServer().Call(MultiApplyCall, arguments).toInt();
-    OwnerData = arguments[2];
-    ReconcileAll(DataSets, arguments[0]);
-    if (errorCount > 0) {
-        if (RaiseErrors)
-            RaiseReconcileErrors();
+    if (ApplyUpdatesMultiOn(childServer(), DataSets, OwnerData, RaiseErrors) > 0)
         Abort();
-    }
 }
 
 void TMDP::OpenGaranteDe(int PerID, int CliIDExcluir)
@@ -862,6 +874,7 @@ void TMDP::calcCliServicio(TClientDataSet& Row)
     const TField* end = MDPUnit::field(Row, "FEC_FIN");
     const bool current = !start->IsNull() && !end->IsNull() && start->AsDateTime() <= today && today <= end->AsDateTime();
     MDPUnit::setString(Row, "Vigente", current ? QStringLiteral("S") : QStringLiteral("N"));
+    MDPUnit::setString(Row, "CbteDscr", GetCbteCaption(&Row, false));
     const Currency subTotal = cliServicioSubTotal(Row);
     MDPUnit::setCurrency(Row, "SubTotal", subTotal);
     MDPUnit::setCurrency(Row, "ImpFinal",

@@ -1,5 +1,6 @@
 #include "qntrcli/persons/PersonsMenuActions.h"
 
+#include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/core/uMenuActions.h"
 #include "qntrcli/persons/uBranchServicesImpl.h"
 #include "qntrcli/persons/uCatalogBrowser.h"
@@ -7,12 +8,16 @@
 #include "qntrcli/persons/uCliClasif.h"
 #include "qntrcli/persons/uMonedasCotiz.h"
 #include "qntrcli/persons/uLocalidades.h"
+#include "qntrcli/persons/uPerMenus.h"
+#include "qntrcli/persons/uPersonas.h"
 
 void RegisterPersonsMenuActions()
 {
     for (const TCatalogMember& member : CatalogMembers())
         RegisterMenuAction(member.Action, [&member] { ShowCatalogBrowser(member); });
     RegisterMenuAction(QStringLiteral("acCliClasif"), [] { ShowMDIChild<TwndCliClasif>(); });
+    RegisterMenuAction(QStringLiteral("acPersonas"), [] { ShowMDIChild<TwndPersonas>(); });
+    RegisterMenuAction(QStringLiteral("acPerMenu"), [] { ShowMDIChild<TwndPerMenus>(); });
     RegisterMenuAction(QStringLiteral("acMonedasCotiz"), [] { ShowMDIChild<TwndMonedasCotiz>(); });
 }
 

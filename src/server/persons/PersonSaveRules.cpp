@@ -2,12 +2,15 @@
 
 #include "common/DateTime.h"
 #include "common/Exceptions.h"
+#include "packet/DataPacket.h"
 #include "server/Database.h"
 #include "server/ProviderDecl.h"
 #include "server/TableDecl.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/persons/ServicePasswords.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QVariant>
 
 namespace PersonSaveRulesDetail {
@@ -41,32 +44,56 @@ void refuseTakenCuit(Database& database, int kind, const Variant& personId, cons
                                                      : u"Ya existe una persona con el mismo CUIT."_qs);
 }
 
-// Periods of one client in table never overlap; both ends count, and an
-// open end runs for ever.
-void refuseOverlap(ApplyRow& row, const QString& table, const QString& key, const QString& what)
+// A period ends on or after the day it starts.
+void refuseReversedPeriod(ApplyRow& row, const QString& what)
 {
     if (row.kind == ApplyKind::Delete)
         return;
     const Variant start = value(row, u"FEC_INI"_qs);
     const Variant end = value(row, u"FEC_FIN"_qs);
-    if (start.isEmptyOrNull())
-        return; // the required field is refused by name
-    if (!end.isEmptyOrNull() && end.toDateTime().datePart().toMSecs() < start.toDateTime().datePart().toMSecs())
+    if (start.isEmptyOrNull() || end.isEmptyOrNull())
+        return; // a missing start is refused by name
+    if (end.toDateTime().datePart().toMSecs() < start.toDateTime().datePart().toMSecs())
         throw Exception(u"La fecha de fin del %1 no puede ser anterior a la de inicio."_qs.arg(what));
-    const SqlDialect& dialect = row.database.dialect();
-    const QVariant openEnd = dialect.toSqlValue(Variant(TDateTime::encodeDate(9999, 12, 31)), ftDate, u"FEC_FIN"_qs);
-    const QVariant from = dialect.toSqlValue(start, ftDate, u"FEC_INI"_qs);
-    const QVariant to = end.isEmptyOrNull() ? openEnd : dialect.toSqlValue(end, ftDate, u"FEC_FIN"_qs);
-    const Variant own = value(row, key);
+}
+
+// Periods of one client in table never overlap; both ends count, and an
+// open end runs for ever.
+void refuseOverlap(Database& database, qint64 client, const QString& table, const QString& key, const QString& what)
+{
+    const QVariant openEnd =
+        database.dialect().toSqlValue(Variant(TDateTime::encodeDate(9999, 12, 31)), ftDate, u"FEC_FIN"_qs);
     const int clashes =
-        row.database
-            .scalar(u"SELECT COUNT(*) FROM %1 WHERE CLI_ID = ? AND %2 <> ? AND FEC_INI <= ? AND COALESCE(FEC_FIN, ?) >= ?"_qs
-                        .arg(table, key),
-                    {value(row, u"CLI_ID"_qs).toInt64(), isTemporary(own) ? qint64(-1) : own.toInt64(), to, openEnd,
-                     from})
+        database
+            .scalar(u"SELECT COUNT(*) FROM %1 a JOIN %1 b ON b.CLI_ID = a.CLI_ID AND b.%2 > a.%2 "
+                    "AND a.FEC_INI <= COALESCE(b.FEC_FIN, ?) AND b.FEC_INI <= COALESCE(a.FEC_FIN, ?) "
+                    "WHERE a.CLI_ID = ?"_qs.arg(table, key),
+                    {openEnd, openEnd, client})
             .toInt();
     if (clashes > 0)
         throw Exception(u"El rango de fechas del %1 se superpone con otro del mismo cliente."_qs.arg(what));
+}
+
+// The clients a delta of clients names, with the keys the database gave
+// the new ones.
+QSet<qint64> clientsOf(const ApplyCompanions& companions)
+{
+    QSet<qint64> clients;
+    const RecordStore& store = companions.delta.levels[0].store;
+    const int column = store.indexOf(u"CLI_ID");
+    if (column < 0)
+        return clients;
+    const QHash<qint64, Variant> given = companions.temporaryKeys.value(u"CLI_ID"_qs);
+    for (int row = 0; row < store.rowCount(); ++row) {
+        const Variant id = store.value(RecordStore::RowId(row), column);
+        if (id.isEmptyOrNull() || !id.isNumeric())
+            continue;
+        const qint64 sent = id.toInt64();
+        const Variant stored = sent < 0 ? given.value(sent) : Variant(sent);
+        if (!stored.isUnassigned())
+            clients.insert(stored.toInt64());
+    }
+    return clients;
 }
 
 // Who created the row is the session's user, never what the client sent,
@@ -220,9 +247,17 @@ void clientNote(ApplyRow& row)
     stampCreator(row, u"USR_ID"_qs);
 }
 
-void planPeriod(ApplyRow& row) { refuseOverlap(row, u"CLI_PLANES"_qs, u"CLI_PLAN_ID"_qs, u"plan"_qs); }
+void planPeriod(ApplyRow& row) { refuseReversedPeriod(row, u"plan"_qs); }
 
-void statePeriod(ApplyRow& row) { refuseOverlap(row, u"CLI_EST_HIST"_qs, u"CLI_ESTADO_ID"_qs, u"estado"_qs); }
+void statePeriod(ApplyRow& row) { refuseReversedPeriod(row, u"estado"_qs); }
+
+void clientPeriods(ApplyCompanions& companions)
+{
+    for (const qint64 client : clientsOf(companions)) {
+        refuseOverlap(companions.database, client, u"CLI_PLANES"_qs, u"CLI_PLAN_ID"_qs, u"plan"_qs);
+        refuseOverlap(companions.database, client, u"CLI_EST_HIST"_qs, u"CLI_ESTADO_ID"_qs, u"estado"_qs);
+    }
+}
 
 void clientProperty(ApplyRow& row)
 {
@@ -249,6 +284,20 @@ void ownedByEntity(ApplyRow& row)
     if (resolved.isUnassigned())
         throw Exception(u"El registro pertenece a un objeto (tipo %1) que no se guardó con él."_qs.arg(kind));
     row.values.insert(u"ID"_qs, resolved);
+}
+
+void serviceAccount(ApplyRow& row)
+{
+    if (row.kind == ApplyKind::Delete)
+        return;
+    const auto password = row.values.find(u"PSW"_qs);
+    if (password == row.values.end() || password->isEmptyOrNull())
+        return;
+    const QString clear = password->toString();
+    if (clear.size() > ServiceAccountPasswordLength)
+        throw Exception(u"La contraseña del servicio externo no puede tener más de %1 caracteres."_qs.arg(
+            ServiceAccountPasswordLength));
+    *password = Variant(ServicePasswords::Seal(row.database, clear));
 }
 
 qint64 ConnectionMark()

@@ -7,6 +7,7 @@
 #include <functional>
 
 class Database;
+struct ApplyCompanions;
 struct ApplyRow;
 struct TableDecl;
 
@@ -31,10 +32,20 @@ void person(ApplyRow& row);
 void client(ApplyRow& row);
 void supplier(ApplyRow& row);
 void clientNote(ApplyRow& row);
+// A plan or state period ends on or after the day it starts.
 void planPeriod(ApplyRow& row);
 void statePeriod(ApplyRow& row);
+// The plan and state periods of each client a save touched never overlap.
+// Checked once the whole delta is written, inside its transaction, so a
+// save that shortens one period and moves another may list them in any
+// order.
+void clientPeriods(ApplyCompanions& companions);
 void clientProperty(ApplyRow& row);
 void accountImage(ApplyRow& row);
+// A member's account at an outside service: its password, of up to
+// ServiceAccountPasswordLength characters, is stored sealed.
+inline constexpr int ServiceAccountPasswordLength = 128;
+void serviceAccount(ApplyRow& row);
 // An account or image of an entity (BZO_ID, ID) saved together with the
 // entity: ID becomes the key the entity's row was given.
 void ownedByEntity(ApplyRow& row);

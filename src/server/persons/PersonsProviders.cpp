@@ -8,6 +8,8 @@
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonSaveRules.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/persons/ServicePasswords.h"
+#include "server/vouchers/VouchersSchema.h"
 
 namespace PersonsProvidersDetail {
 
@@ -25,6 +27,97 @@ ProviderBuilder whole(QStringView name, const TableDecl& table, QStringView alia
 std::shared_ptr<ProviderDecl> nested(QStringView name, const TableDecl& table)
 {
     return whole(name, table, {}).build();
+}
+
+// One line of an address: street, number, floor and flat.
+QString addressOf(QStringView alias)
+{
+    return u"%1.CALLE || COALESCE(' ' || %1.NUMERO, '') || COALESCE(' Piso ' || %1.PISO, '') || "
+           "COALESCE(' Dto. ' || %1.DEPTO, '')"_qs.arg(alias);
+}
+
+// The default phone, with its area code, and e-mail of the person personId
+// names (an SQL expression); the first one kept when several are defaults.
+QString defaultPhoneOf(QStringView personId)
+{
+    return u"(SELECT COALESCE(t.COD_AREA || ' ', '') || t.NRO_TEL FROM PER_TEL t WHERE t.PER_ID = %1 "
+           "AND t.DEFECTO = 'S' ORDER BY t.PER_TEL_ID LIMIT 1)"_qs.arg(personId);
+}
+
+QString defaultMailOf(QStringView personId)
+{
+    return u"(SELECT m.MAIL FROM PER_MAIL m WHERE m.PER_ID = %1 AND m.DEFECTO = 'S' "
+           "ORDER BY m.PER_MAIL_ID LIMIT 1)"_qs.arg(personId);
+}
+
+// A client as a voucher takes it for its counterparty: with its person's
+// document and VAT class, and the default address, phone and e-mail.
+std::shared_ptr<ProviderDecl> counterpartyClientProvider()
+{
+    ProviderBuilder provider(u"prCliente", Tables::Clientes(), u"CLI");
+    for (const TableColumn& column : Tables::Clientes().columns)
+        provider.take({QStringView(column.name)});
+    return provider
+        .join(u"JOIN PERSONAS PERSONAS ON PERSONAS.PER_ID = CLI.PER_ID "
+              "LEFT JOIN IVA_CLASIF IVA_CLASIF ON IVA_CLASIF.IVA_CLASIF_ID = PERSONAS.IVA_CLASIF_ID "
+              "LEFT JOIN PER_DOM PER_DOM ON PER_DOM.PER_DOM_ID = (SELECT d.PER_DOM_ID FROM PER_DOM d "
+              "WHERE d.PER_ID = CLI.PER_ID AND d.DEFECTO = 'S' ORDER BY d.PER_DOM_ID LIMIT 1) "
+              "LEFT JOIN LOCALIDADES LOCALIDADES ON LOCALIDADES.LOC_ID = PER_DOM.LOC_ID "
+              "LEFT JOIN PROVINCIAS PROVINCIAS ON PROVINCIAS.PCIA_ID = LOCALIDADES.PCIA_ID")
+        .show(Tables::Personas(), u"PERSONAS", {u"RZ_SOC", u"CUIT", u"IVA_CLASIF_ID", u"DOC_TIPO_ID", u"NRO_DOC"})
+        .show(Tables::IvaClasif(), u"IVA_CLASIF", {u"IVA_CLASIF"})
+        .computed(u"NRO_TEL", defaultPhoneOf(u"CLI.PER_ID"), ftString, 41)
+        .computed(u"MAIL", defaultMailOf(u"CLI.PER_ID"), ftString, 100)
+        .show(Tables::PerDom(), u"PER_DOM", {u"CALLE", u"NUMERO", u"PISO", u"DEPTO", u"LOC_ID"})
+        .computed(u"DOMICILIO", addressOf(u"PER_DOM"), ftString, 200)
+        .show(Tables::Localidades(), u"LOCALIDADES", {u"LOCALIDAD", u"CP"})
+        .show(Tables::Provincias(), u"PROVINCIAS", {u"PROVINCIA"})
+        .readOnly()
+        .build();
+}
+
+// A client's guarantees, with the guarantor's name and document and the
+// vehicle's data under the names a guarantee's description reads.
+std::shared_ptr<ProviderDecl> guaranteesProvider()
+{
+    return whole(u"prCliFzasNested", Tables::CliFianzas(), u"CLI_FIANZAS")
+        .join(u"LEFT JOIN PERSONAS FZA_PER ON FZA_PER.PER_ID = CLI_FIANZAS.PER_ID")
+        .show(Tables::Personas(), u"FZA_PER", {u"RZ_SOC", u"NRO_DOC"})
+        .computed(u"MARCA", u"CLI_FIANZAS.VEH_MARCA", ftString, 40)
+        .computed(u"MODELO", u"CLI_FIANZAS.VEH_MODELO", ftString, 40)
+        .computed(u"NRO_DOMINIO", u"CLI_FIANZAS.VEH_DOMINIO", ftString, 10)
+        .build();
+}
+
+// A client's services, with their article and voucher definition.
+std::shared_ptr<ProviderDecl> servicesProvider()
+{
+    return whole(u"prCliServiciosNested", Tables::CliServicios(), u"CLI_SERVICIOS")
+        .join(u"LEFT JOIN PERSONAS SERV_PER ON SERV_PER.PER_ID = CLI_SERVICIOS.PER_ID "
+              "LEFT JOIN ARTICULOS SERV_ART ON SERV_ART.ART_ID = CLI_SERVICIOS.ART_ID "
+              "LEFT JOIN CBTE_DEF SERV_DEF ON SERV_DEF.CBTEDEF_ID = CLI_SERVICIOS.CBTEDEF_ID "
+              "LEFT JOIN CBTES_CLASIF SERV_CLASIF ON SERV_CLASIF.CBTECLASIF_ID = SERV_DEF.CBTECLASIF_ID")
+        .computed(u"FEC_NAC", u"SERV_PER.FEC_NAC", ftDate)
+        .show(Tables::Articulos(), u"SERV_ART", {u"COD_ART"})
+        .computed(u"ART_DSCR", u"SERV_ART.DESCRIPCION", ftString, 150)
+        .show(Tables::Articulos(), u"SERV_ART", {u"ART_CLASIF_ID"})
+        .show(Tables::CbteDef(), u"SERV_DEF", {u"CBTETIPO_ID", u"CBTECLASIF_ID", u"CBTE_DSCR"})
+        .show(Tables::CbtesClasif(), u"SERV_CLASIF", {u"CBTE_CLASIF"})
+        .build();
+}
+
+// A member's accounts at outside services: the password is kept sealed and
+// read back as the clerk typed it.
+std::shared_ptr<ProviderDecl> serviceAccountsProvider()
+{
+    std::shared_ptr<ProviderDecl> provider =
+        whole(u"prCliServExtNested", Tables::CliServExt(), {}, PersonSaveRules::serviceAccount).build();
+    for (ProviderColumn& column : provider->columns)
+        if (column.name == u"PSW")
+            column.reveal = [](Database& database, const Variant& stored) {
+                return Variant(ServicePasswords::Open(database, stored.toString()));
+            };
+    return provider;
 }
 
 std::shared_ptr<ProviderDecl> personProvider()
@@ -88,22 +181,17 @@ std::shared_ptr<ProviderDecl> clientProvider()
                             {u"CLI_CONV_ID"})
                     .build(),
                 {u"CLI_ID"}, {u"CLI_ID"})
-        .detail(u"qrCliServicios",
-                whole(u"prCliServiciosNested", Tables::CliServicios(), u"CLI_SERVICIOS")
-                    .join(u"LEFT JOIN PERSONAS SERV_PER ON SERV_PER.PER_ID = CLI_SERVICIOS.PER_ID")
-                    .computed(u"FEC_NAC", u"SERV_PER.FEC_NAC", ftDate)
-                    .build(),
-                {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCliServicios", servicesProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCli_Notas", whole(u"prCliNotasNested", Tables::CliNotas(), {}, PersonSaveRules::clientNote).build(),
                 {u"CLI_ID"}, {u"CLI_ID"})
-        .detail(u"qrCliFzas", nested(u"prCliFzasNested", Tables::CliFianzas()), {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCliFzas", guaranteesProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliLstPrecios", nested(u"prCliLstPreciosNested", Tables::CliLstPrecios()), {u"CLI_ID"},
                 {u"CLI_ID"})
         .detail(u"qrCliProps", clientPropertiesProvider(), {u"CLI_ID"}, {u"ID"})
         .detail(u"qrCliCondVta", nested(u"prCliCondVtaNested", Tables::CliCondVta()), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCli_CliClasif", nested(u"prCliCliClasifNested", Tables::CliCliClasif()), {u"CLI_ID"},
                 {u"CLI_ID"})
-        .detail(u"qrCliServExt", nested(u"prCliServExtNested", Tables::CliServExt()), {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCliServExt", serviceAccountsProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCli_CliBenef",
                 whole(u"prCliCliBenefNested", Tables::CliCliBenef(), {})
                     .detail(u"qrCli_CliBenefDet", nested(u"prCliCliBenefDetNested", Tables::CliCliBenefDet()),
@@ -118,6 +206,7 @@ std::shared_ptr<ProviderDecl> clientProvider()
                 {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliPlanes", plansProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliEstados", statesProvider(), {u"CLI_ID"}, {u"CLI_ID"})
+        .afterApply(PersonSaveRules::clientPeriods)
         .build();
 }
 
@@ -255,18 +344,19 @@ QList<std::shared_ptr<const ProviderDecl>> PersonSingleObjectProviders()
             .show(Tables::Personas(), u"PERSONAS", {u"RZ_SOC", u"CUIT", u"IVA_CLASIF_ID"});
         return provider;
     };
-    const QString address = u"PER_DOM.CALLE || COALESCE(' ' || PER_DOM.NUMERO, '') || COALESCE(' Piso ' || "
-                            "PER_DOM.PISO, '') || COALESCE(' Dto. ' || PER_DOM.DEPTO, '')"_qs;
     return {
-        role(u"prCliente", Tables::Clientes(), u"CLI").readOnly().build(),
+        counterpartyClientProvider(),
         whole(u"prPersona", Tables::Personas(), u"PERSONAS").readOnly().build(),
         role(u"prPersonal", Tables::Personal(), u"PERSONAL").readOnly().build(),
         role(u"prBanco", Tables::Bancos(), u"BANCOS")
+            .show(Tables::Personas(), u"PERSONAS", {u"DOC_TIPO_ID", u"NRO_DOC"})
             .computed(u"NOM_SUC", u"BANCOS.SUCURSAL", ftString, 60)
+            .computed(u"DOM", u"BANCOS.DOMICILIO", ftString, 100)
+            .computed(u"TEL", defaultPhoneOf(u"BANCOS.PER_ID"), ftString, 41)
             .readOnly()
             .build(),
         whole(u"prPerDom", Tables::PerDom(), u"PER_DOM")
-            .computed(u"DOMICILIO", address, ftString, 200)
+            .computed(u"DOMICILIO", addressOf(u"PER_DOM"), ftString, 200)
             .join(u"LEFT JOIN LOCALIDADES LOCALIDADES ON LOCALIDADES.LOC_ID = PER_DOM.LOC_ID")
             .show(Tables::Localidades(), u"LOCALIDADES", {u"LOCALIDAD", u"CP"})
             .where(u"PER_DOM.PER_ID = :PER_ID")

@@ -1,6 +1,7 @@
 #include "server/persons/PersonsSchema.h"
 
 #include "server/CoreSchema.h"
+#include "server/Database.h"
 #include "server/Migrations.h"
 #include "server/TableDecl.h"
 #include "server/core/BzoPropsSchema.h"
@@ -8,6 +9,7 @@
 #include "server/core/PersonClassesSchema.h"
 #include "server/core/PlansSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
+#include "server/persons/PersonMenuDemo.h"
 #include "server/persons/PersonsDemo.h"
 
 namespace PersonsSchemaDetail {
@@ -164,6 +166,7 @@ const TableDecl& Tables::PerPer()
         Smallint(u"PER_RELTIPO_ID").required().references(PerRelTipos()),
         Smallint(u"PER_RELEST_ID").notNull().byDefault(1).references(PerRelEstados()),
         Smallint(u"AUX_PRT_RELAC_ID").notNull().byDefault(2),
+        Text(u"CUIT", 11),
     });
     return table;
 }
@@ -289,6 +292,12 @@ const TableDecl& Tables::CliFianzas()
         Text(u"VEH_MODELO", 40),
         Text(u"VEH_DOMINIO", 10),
         Memo(u"NOTA"),
+        // A surety's amount and due date, a vehicle's type, colour and value.
+        Amount(u"IMPORTE"),
+        Date(u"FEC_VENC"),
+        Text(u"TIPO", 40),
+        Text(u"COLOR", 30),
+        Amount(u"VALOR"),
     }, {TableColumns::Index(u"CLI_FIANZAS_OWNER", u"CLI_ID"), TableColumns::Index(u"CLI_FIANZAS_PER", u"PER_ID"),
         TableColumns::UniqueIndex(u"CLI_FIANZAS_NRO", u"NRO_FZA")});
     return table;
@@ -395,7 +404,7 @@ const TableDecl& Tables::CliServExt()
         Integer(u"EMP_ID"),
         Text(u"URL", 255),
         Text(u"USUARIO", 60),
-        Text(u"PSW", 128),
+        Text(u"PSW", 400), // sealed: a password of up to 128 characters
     });
     return table;
 }
@@ -682,5 +691,20 @@ void AddPersonsMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 2;
     demo.code = InsertPersonsDemo;
-    migrations.add(u"persons"_qs, {schema, demo});
+    // Service passwords are kept sealed, longer than the clerk typed them
+    // (SQLite does not hold text to its declared length), and guarantees
+    // keep what their description shows.
+    MigrationStep sealedPasswords;
+    sealedPasswords.version = 3;
+    for (const char16_t* column : {u"IMPORTE", u"FEC_VENC", u"TIPO", u"COLOR", u"VALOR"})
+        sealedPasswords.addedColumns.append({&CliFianzas(), QString::fromUtf16(column)});
+    sealedPasswords.code = [](Database& database) {
+        if (database.dialect().isPostgres())
+            database.exec(u"ALTER TABLE CLI_SERV_EXT ALTER COLUMN PSW TYPE VARCHAR(400)"_qs);
+    };
+    MigrationStep menus;
+    menus.version = 4;
+    menus.code = InsertPersonMenuDemo;
+    menus.addedColumns = {{&Tables::PerPer(), u"CUIT"_qs}};
+    migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus});
 }

@@ -5,37 +5,18 @@
 #include "server/ServerModule.h"
 #include "server/Session.h"
 #include "server/SqlDialect.h"
+#include "server/vouchers/VoucherCallTable.h"
 #include "server/vouchers/VoucherNumbering.h"
 
 #include <QSqlQuery>
 
 namespace VoucherCallsDetail {
 
-
-void add(ServerModule& module, int number, const char16_t* name, std::initializer_list<const char16_t*> arguments,
-         std::function<Variant(CallContext&)> method)
-{
-    QStringList names{u"SessionID"_qs};
-    for (const char16_t* argument : arguments)
-        names.append(QString::fromUtf16(argument));
-    module.addCall({number, QString::fromUtf16(name), names, CallSession::FirstArgument, -1, std::move(method)});
-}
-
-const Variant& argument(const CallContext& context, int index) { return context.arguments.at(index); }
-
-QString dateArgument(const CallContext& context, int index)
-{
-    const Variant& value = argument(context, index);
-    if (value.isEmptyOrNull())
-        throw Exception(u"Falta la fecha."_qs);
-    return SqlDialect::dateText(value.toDateTime());
-}
-
 // 17: a holiday of the server's calendar answers 1.
 Variant isFeriado(CallContext& context)
 {
     return context.database
-                       .scalar(u"SELECT COUNT(*) FROM FERIADOS WHERE FECHA = ?"_qs, {dateArgument(context, 1)})
+                       .scalar(u"SELECT COUNT(*) FROM FERIADOS WHERE FECHA = ?"_qs, {CallDateArgument(context, 1)})
                        .toInt()
                    > 0
                ? 1
@@ -46,7 +27,7 @@ Variant isFeriado(CallContext& context)
 Variant condVtaPaymentForm(CallContext& context)
 {
     const QVariant form = context.database.scalar(u"SELECT F_PAGO_ID FROM COND_VTA WHERE COND_VTA_ID = ?"_qs,
-                                                  {argument(context, 1).toInt()});
+                                                  {CallArgument(context, 1).toInt()});
     return form.isValid() ? form.toInt() : -1;
 }
 
@@ -56,7 +37,7 @@ Variant processConfigIds(CallContext& context)
     VariantArray ids;
     context.database.select(
         u"SELECT ITEM_ID FROM PRC_CONFIG_IDS WHERE PRC_ID = ? AND LIST_KIND = ? ORDER BY ITEM_ID"_qs,
-        {argument(context, 1).toInt(), argument(context, 2).toInt()},
+        {CallArgument(context, 1).toInt(), CallArgument(context, 2).toInt()},
         [&](const QSqlQuery& row) { ids.append(row.value(0).toInt()); });
     return ids.isEmpty() ? Variant::null() : Variant(ids);
 }
@@ -65,7 +46,7 @@ Variant processConfigIds(CallContext& context)
 // class, "point of sale-number-letter"].
 Variant voucherInfo(CallContext& context)
 {
-    const int cbteId = argument(context, 1).toInt();
+    const int cbteId = CallArgument(context, 1).toInt();
     Variant info;
     context.database.select(
         u"SELECT d.CBTEDEF_ID, d.BZO_ID, d.CBTETIPO_ID, d.CBTECLASIF_ID, c.CBTE_ID, d.CBTE_DSCR, k.CBTE_CLASIF, "
@@ -89,7 +70,7 @@ Variant computerFiscalPrinter(CallContext& context)
 {
     int printer = -1;
     context.database.select(u"SELECT IMPR_FISCAL_ID FROM PCS WHERE UPPER(PC_NOMBRE) = UPPER(?)"_qs,
-                            {argument(context, 1).toString()}, [&](const QSqlQuery& row) {
+                            {CallArgument(context, 1).toString()}, [&](const QSqlQuery& row) {
                                 printer = row.value(0).isNull() || row.value(0).toInt() <= 0 ? -2 : row.value(0).toInt();
                             });
     return printer;
@@ -99,7 +80,7 @@ Variant computerFiscalPrinter(CallContext& context)
 Variant bookFiscalPrinter(CallContext& context)
 {
     const QVariant printer = context.database.scalar(u"SELECT IMPR_FISCAL_ID FROM TALONARIOS WHERE TAL_ID = ?"_qs,
-                                                     {argument(context, 1).toInt()});
+                                                     {CallArgument(context, 1).toInt()});
     return printer.isValid() && !printer.isNull() && printer.toInt() > 0 ? printer.toInt() : -1;
 }
 
@@ -108,7 +89,7 @@ Variant afipVoucherType(CallContext& context)
 {
     const QVariant type = context.database.scalar(
         u"SELECT MIN(AFIP_CBTETIPO_ID) FROM CBTE_TIPOS_LETRAS WHERE CBTETIPO_ID = ? AND CBTE_LETRA = ?"_qs,
-        {argument(context, 1).toInt(), argument(context, 2).toString()});
+        {CallArgument(context, 1).toInt(), CallArgument(context, 2).toString()});
     return type.isValid() && !type.isNull() ? type.toInt() : -1;
 }
 
@@ -116,7 +97,7 @@ Variant afipVoucherType(CallContext& context)
 Variant afipVoucherLetter(CallContext& context)
 {
     const QVariant letter = context.database.scalar(
-        u"SELECT MIN(CBTE_LETRA) FROM CBTE_TIPOS_LETRAS WHERE AFIP_CBTETIPO_ID = ?"_qs, {argument(context, 1).toInt()});
+        u"SELECT MIN(CBTE_LETRA) FROM CBTE_TIPOS_LETRAS WHERE AFIP_CBTETIPO_ID = ?"_qs, {CallArgument(context, 1).toInt()});
     return letter.isValid() && !letter.isNull() ? letter.toString() : QString();
 }
 
@@ -124,15 +105,15 @@ Variant afipVoucherLetter(CallContext& context)
 // client names.
 Variant savePrcLog(CallContext& context)
 {
-    const Variant& text = argument(context, 6);
+    const Variant& text = CallArgument(context, 6);
     const QVariant message = text.isEmptyOrNull() ? QVariant()
                              : text.type() == VarType::Bytes ? QVariant(QString::fromUtf8(text.toBytes()))
                                                              : QVariant(text.toString());
     context.database.writeTransaction([&] {
         context.database.exec(u"INSERT INTO PRCLOGS (PRC_ID, BZO_ID, ID, LOG_DESCRIPCION, LOG_MSG, FEC_HORA, USR_ID, "
                               "IS_COMPRESSED) VALUES (?, ?, ?, ?, ?, ?, ?, 'N')"_qs,
-                              {argument(context, 1).toInt(), argument(context, 2).toInt(), argument(context, 3).toInt(),
-                               argument(context, 5).toString().left(200), message,
+                              {CallArgument(context, 1).toInt(), CallArgument(context, 2).toInt(), CallArgument(context, 3).toInt(),
+                               CallArgument(context, 5).toString().left(200), message,
                                SqlDialect::dateTimeText(TDateTime::now()), context.user->userId});
     });
     return Variant();
@@ -142,7 +123,7 @@ Variant savePrcLog(CallContext& context)
 Variant voucherDefinition(CallContext& context)
 {
     const QVariant definition = context.database.scalar(u"SELECT CBTEDEF_ID FROM CBTES WHERE CBTE_ID = ?"_qs,
-                                                        {argument(context, 1).toInt()});
+                                                        {CallArgument(context, 1).toInt()});
     return definition.isValid() ? definition.toInt() : -1;
 }
 
@@ -150,13 +131,13 @@ Variant voucherDefinition(CallContext& context)
 // acts, and the state must be one of the server's.
 Variant setVoucherState(CallContext& context)
 {
-    const int state = argument(context, 2).toInt();
+    const int state = CallArgument(context, 2).toInt();
     if (context.database.scalar(u"SELECT COUNT(*) FROM CBTE_ESTADOS WHERE CBTE_EST_ID = ?"_qs, {state}).toInt() == 0)
         throw Exception(u"El estado de comprobante %1 no existe."_qs.arg(state));
     int changed = 0;
     context.database.writeTransaction([&] {
         changed = context.database.exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ? AND CBTE_EST_ID <> ?"_qs,
-                                        {state, argument(context, 1).toInt(), state});
+                                        {state, CallArgument(context, 1).toInt(), state});
     });
     return changed > 0;
 }
@@ -164,62 +145,25 @@ Variant setVoucherState(CallContext& context)
 // 83: a preview; the number is taken only when the voucher is saved.
 Variant nextBookNumber(CallContext& context)
 {
-    return PreviewNextNumber(context.database, argument(context, 1).toInt(), argument(context, 3).toDateTime());
+    return PreviewNextNumber(context.database, CallArgument(context, 1).toInt(), CallArgument(context, 3).toDateTime());
 }
-
-struct PendingCall
-{
-    int number;
-    const char16_t* name;
-};
-
-constexpr PendingCall PendingCalls[] = {
-    {1, u"GetChequeraIDByNroChq"}, {5, u"GetCliCuotaCbteID"},    {7, u"ExistsChqNro"},
-    {8, u"ConfirmCbteCaja"},       {9, u"GenCbteCtrlFec"},       {11, u"GetCuotaSaldo"},
-    {13, u"GetCtaTipoSaldo"},      {69, u"CountCbteLiqAlqPeriodo"},
-    {71, u"GetUsrPcDepIDs"},       {75, u"ReleaseChq"},          {84, u"CountCbteLiqSrvPeriodo"},
-    {90, u"FindLegalizacionFact"}, {93, u"NotifyCbteLegCFNA"},   {94, u"GetCbteImputados"},
-    {95, u"GetCbteImputFecMin"},   {97, u"ExistsLegalizacion"},  {100, u"FindCbteByText"},
-    {101, u"GetCbteAsocData"},     {102, u"GetCbteIDByNro"},     {104, u"AcceptCbteFCE"},
-    {109, u"IsTasasActualizadas"}, {111, u"ScheduleDebitoAut"},
-    {113, u"SaveDebitoAutResult"}, {114, u"GetDebitoAutFecha"},  {115, u"CancelDebitoAut"},
-    {116, u"GetLiqDebitos"},
-};
 
 } // namespace VoucherCallsDetail
 
 void AddVoucherCalls(ServerModule& module)
 {
     using namespace VoucherCallsDetail;
-    add(module, 17, u"IsFeriado", {u"Fecha"}, isFeriado);
-    add(module, 24, u"GetCondVtaFPagoID", {u"CondVtaID"}, condVtaPaymentForm);
-    add(module, 29, u"GetPrcConfigIDs", {u"PrcID", u"ListKind"}, processConfigIds);
-    add(module, 39, u"GetCbteInfo", {u"CbteID"}, voucherInfo);
-    add(module, 47, u"GetPcImprFiscalID", {u"PcName"}, computerFiscalPrinter);
-    add(module, 50, u"GetTalImprFiscalID", {u"TalID"}, bookFiscalPrinter);
-    add(module, 77, u"GetAfipCbteTipoID", {u"CbteTipoID", u"Letra"}, afipVoucherType);
-    add(module, 79, u"SavePrcLog",
+    AddVoucherCall(module, 17, u"IsFeriado", {u"Fecha"}, isFeriado);
+    AddVoucherCall(module, 24, u"GetCondVtaFPagoID", {u"CondVtaID"}, condVtaPaymentForm);
+    AddVoucherCall(module, 29, u"GetPrcConfigIDs", {u"PrcID", u"ListKind"}, processConfigIds);
+    AddVoucherCall(module, 39, u"GetCbteInfo", {u"CbteID"}, voucherInfo);
+    AddVoucherCall(module, 47, u"GetPcImprFiscalID", {u"PcName"}, computerFiscalPrinter);
+    AddVoucherCall(module, 50, u"GetTalImprFiscalID", {u"TalID"}, bookFiscalPrinter);
+    AddVoucherCall(module, 77, u"GetAfipCbteTipoID", {u"CbteTipoID", u"Letra"}, afipVoucherType);
+    AddVoucherCall(module, 79, u"SavePrcLog",
         {u"PrcID", u"BzoID", u"ID", u"UsrID", u"Titulo", u"LogText", u"Flag", u"Data", u"Flag2"}, savePrcLog);
-    add(module, 80, u"GetAfipCbteTipoLetra", {u"AfipCbteTipoID"}, afipVoucherLetter);
-    add(module, 81, u"GetCbteDefID", {u"CbteID"}, voucherDefinition);
-    add(module, 82, u"SetCbteEstado", {u"CbteID", u"CbteEstID", u"UsrID"}, setVoucherState);
-    add(module, 83, u"GetTalonarioProxNro", {u"TalID", u"ResetNroBy", u"Fecha"}, nextBookNumber);
-    for (const PendingCall& pending : PendingCalls) {
-        const QString name = QString::fromUtf16(pending.name);
-        add(module, pending.number, pending.name, {}, [name](CallContext&) -> Variant {
-            throw Exception(
-                u"La llamada %1 de rdmMDC no está disponible: este servidor aún no tiene sus tablas."_qs.arg(name));
-        });
-    }
-}
-
-const QList<int>& PendingVoucherCalls()
-{
-    static const QList<int> numbers = [] {
-        QList<int> result;
-        for (const VoucherCallsDetail::PendingCall& pending : VoucherCallsDetail::PendingCalls)
-            result.append(pending.number);
-        return result;
-    }();
-    return numbers;
+    AddVoucherCall(module, 80, u"GetAfipCbteTipoLetra", {u"AfipCbteTipoID"}, afipVoucherLetter);
+    AddVoucherCall(module, 81, u"GetCbteDefID", {u"CbteID"}, voucherDefinition);
+    AddVoucherCall(module, 82, u"SetCbteEstado", {u"CbteID", u"CbteEstID", u"UsrID"}, setVoucherState);
+    AddVoucherCall(module, 83, u"GetTalonarioProxNro", {u"TalID", u"ResetNroBy", u"Fecha"}, nextBookNumber);
 }

@@ -2,6 +2,7 @@
 
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
+#include "server/vouchers/VoucherServiceSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
 namespace VoucherLookupProvidersDetail {
@@ -39,6 +40,12 @@ QList<std::shared_ptr<const ProviderDecl>> VoucherLookupProviders()
             .param(u"CBTETIPO_ID", ftSmallint)
             .build(),
         list(u"prCbteEstados", Tables::CbteEstados()).build(),
+        // The letter between an issuer's and a receiver's VAT class.
+        list(u"prIvaClasifDef", Tables::IvaClasifDef())
+            .where(u"IVA_CLASIF_DEF.IVA_EMISOR_ID = :IVA_EMISOR_ID AND IVA_CLASIF_DEF.IVA_RECEPTOR_ID = :IVA_RECEPTOR_ID")
+            .param(u"IVA_EMISOR_ID", ftSmallint)
+            .param(u"IVA_RECEPTOR_ID", ftSmallint)
+            .build(),
         definitionsWithClassification(),
         // The classes the definitions of a voucher type use.
         list(u"prCbteClasific", Tables::CbtesClasif())

@@ -266,14 +266,20 @@ std::shared_ptr<ProviderDecl> dueDates()
 }
 
 // The discounts and surcharges of imputations, keyed by the clerk's own
-// row number; they are written through a voucher's or receipt's save.
+// row number; they are written through a voucher's or receipt's save. The
+// client builds them empty, so a read names the voucher that granted them
+// and one without it answers none.
 std::shared_ptr<ProviderDecl> imputationDiscounts()
 {
     ProviderBuilder provider(u"prRecImputDtoRgo", Tables::ImputDtoRgo(), u"IMPUT_DTO_RGO");
     provider.computed(u"AUX_ID", u"IMPUT_DTO_RGO.IMPUT_DTO_RGO_ID", ftInteger);
     provider.take({u"CBTE_ID", u"ART_DTO_RGO_ID", u"ART_ID", u"COD_ART", u"DESCRIPCION", u"ART_CLASIF_ID",
                    u"LN_CRED_ID", u"MONTO_DTO_RGO"});
-    return provider.keys({u"AUX_ID"}).readOnly().build();
+    return provider.keys({u"AUX_ID"})
+        .where(u"IMPUT_DTO_RGO.CBTE_APLIC_ID = :CBTE_APLIC_ID")
+        .param(u"CBTE_APLIC_ID")
+        .readOnly()
+        .build();
 }
 
 // The definitions a process issues, or one section of it.

@@ -3,7 +3,6 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uAppToolsDataSets.h"
-#include "vcl/MessageBoxes.h"
 
 #include <QString>
 #include <QStringList>
@@ -150,76 +149,6 @@ TEST_F(DetailRows, PeriodsSharingADayWithAnotherRowAreNotFree)
     lines.Close();
     EXPECT_TRUE(IsPeriodFree(&lines, QStringLiteral("FEC_INI"), QStringLiteral("FEC_FIN"), QStringLiteral("ID"),
                              day(1, 1), day(1, 2), Variant(2)));
-}
-
-TEST_F(DetailRows, EnsureSingleDefaultKeepsExactlyOneFlag)
-{
-    add(1, 0, 0, 1, "N");
-    lines.Edit();
-    field("DEFECTO")->SetAsString(QStringLiteral("N"));
-    lines.Post();
-    EnsureSingleDefault(field("ID"), QStringLiteral("DEFECTO"));
-    EXPECT_EQ(column("DEFECTO"), QStringLiteral("S")) << "the only row is the default";
-
-    add(2, 0, 0, 1, "N");
-    add(3, 0, 0, 1, "N");
-    lines.Locate(QStringLiteral("ID"), Variant(2));
-    lines.Edit();
-    field("DEFECTO")->SetAsString(QStringLiteral("S"));
-    EnsureSingleDefault(field("ID"), QStringLiteral("DEFECTO")); // the edit is posted first
-    EXPECT_EQ(column("DEFECTO"), QStringLiteral("N,S,N"));
-    EXPECT_EQ(field("ID")->AsInteger(), 2) << "the cursor comes back";
-
-    lines.Edit();
-    field("DEFECTO")->SetAsString(QStringLiteral("N"));
-    lines.Post();
-    EnsureSingleDefault(field("ID"), QStringLiteral("DEFECTO"));
-    EXPECT_EQ(column("DEFECTO"), QStringLiteral("N,S,N")) << "clearing the only default gives it back";
-    EXPECT_EQ(field("ID")->AsInteger(), 2);
-}
-
-// Notes the texts of the boxes shown.
-class NotedBoxes : public IMessageBoxes
-{
-public:
-    NotedBoxes() { m_previous = SetMessageBoxes(this); }
-    ~NotedBoxes() override { SetMessageBoxes(m_previous); }
-    int Show(const QString& text, const QString&, TMsgDlgType, TMsgDlgButtons) override
-    {
-        texts.append(text);
-        return 1;
-    }
-    QStringList texts;
-
-private:
-    IMessageBoxes* m_previous = nullptr;
-};
-
-TEST_F(DetailRows, DeletingTheDefaultPassesTheFlagOn)
-{
-    NotedBoxes boxes;
-    add(1, 0, 0, 1, "N");
-    add(2, 0, 0, 1, "S");
-    add(3, 0, 0, 1, "N");
-    lines.Locate(QStringLiteral("ID"), Variant(1));
-    DeleteDefectoRow(&lines, QStringLiteral("ID"), true);
-    EXPECT_EQ(column("DEFECTO"), QStringLiteral("S,N")) << "a row that is not the default simply goes";
-    EXPECT_TRUE(boxes.texts.isEmpty());
-
-    lines.Locate(QStringLiteral("ID"), Variant(2));
-    DeleteDefectoRow(&lines, QStringLiteral("ID"), true);
-    EXPECT_EQ(column("DEFECTO"), QStringLiteral("S"));
-    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("El valor predeterminado ha cambiado.\r\r\nAhora es: 3.")});
-
-    DeleteDefectoRow(&lines, QStringLiteral("ID"), false);
-    EXPECT_TRUE(lines.IsEmpty()) << "the last default goes with nobody to take the flag";
-    EXPECT_EQ(boxes.texts.size(), 1);
-
-    add(4, 0, 0, 1, "N");
-    SetDefectoUnico(field("ID"));
-    EXPECT_EQ(column("DEFECTO"), QStringLiteral("S"));
-    lines.Close();
-    DeleteDefectoRow(&lines, QStringLiteral("ID"), true); // nothing on a closed dataset
 }
 
 TEST_F(DetailRows, SequenceLocateAndSignTestsReadAClone)

@@ -765,6 +765,47 @@ TEST_F(MDCFixture, SaveCbtePlacesTheCompanionsByPosition)
         EXPECT_EQ(ownerData[position], Variant((position + 2) * 100)) << position;
 }
 
+TEST_F(MDCFixture, ASavedVoucherTakesTheServersNumberAndKeysIntoItsRows)
+{
+    fake.Answer = [](int dispId, VariantArray& args) -> Variant {
+        if (dispId != MultiApplyCall)
+            return Variant();
+        ApplyResult voucher;
+        voucher.changedValues.append({0, 0, {{u"CBTE_ID"_qs, 501}, {u"CBTE_NRO"_qs, 42}}});
+        ApplyResult counterparty;
+        counterparty.changedValues.append({0, 0, {{u"CBTE_DATO_ID"_qs, 77}, {u"CBTE_ID"_qs, 501}}});
+        args[0] = Variant::arrayOf({voucher.toVariant(), counterparty.toVariant()});
+        return 0;
+    };
+    openVoucher();
+    mdc->tbCbte->Append();
+    setField(mdc->tbCbte, "CBTE_ID", -1);
+    setField(mdc->tbCbte, "CBTE_NRO", 777);
+    for (int i = 0; i < mdc->tbCbte->FieldCount(); ++i) {
+        TField* field = mdc->tbCbte->Fields(i);
+        if (field->Required() && field->IsNull())
+            switch (field->DataType()) {
+            case ftString: field->SetAsString(u"N"_qs); break;
+            case ftDate:
+            case ftDateTime: field->SetAsDateTime(TDateTime::encodeDate(2026, 5, 4)); break;
+            default: field->SetAsInteger(1);
+            }
+    }
+    mdc->tbCbte->Post();
+    createEmpty(mdc->tbCbteDatos);
+    mdc->tbCbteDatos->Append();
+    setField(mdc->tbCbteDatos, "CBTE_ID", -1);
+    mdc->tbCbteDatos->Post();
+
+    mdc->SaveCbte({mdc->tbCbte, mdc->tbCbteDatos}, TCbteData());
+    EXPECT_EQ(fieldOf(mdc->tbCbte, "CBTE_NRO")->AsInteger(), 42);
+    EXPECT_EQ(fieldOf(mdc->tbCbte, "CBTE_ID")->AsInteger(), 501);
+    EXPECT_EQ(fieldOf(mdc->tbCbteDatos, "CBTE_DATO_ID")->AsInteger(), 77);
+    EXPECT_EQ(fieldOf(mdc->tbCbteDatos, "CBTE_ID")->AsInteger(), 501);
+    EXPECT_EQ(mdc->tbCbte->ChangeCount(), 0);
+    EXPECT_EQ(mdc->tbCbteDatos->ChangeCount(), 0);
+}
+
 TEST_F(MDCFixture, WhenTheSecondOfThreeDatasetsFailsOnlyItIsReconciled)
 {
     QStringList providers;
@@ -1234,6 +1275,68 @@ TEST_F(MDCFixture, TheServerAnswersTheVoucherServiceAndTheModulesCalls)
     EXPECT_LE(service.GetCbteImprFiscalId(-1), 0);
     EXPECT_NO_THROW(mdc->GetCondVtaFPagoID(1));
     EXPECT_NO_THROW(mdc->GetAfipCbteTipoLetra(1));
+}
+
+} // namespace MDCTest
+
+namespace MDCTest {
+
+// The counterparty row takes the demo member's person, VAT class and default
+// address, phone and e-mail, and the demo bank branch's own data.
+TEST_F(MDCFixture, TheCounterpartyRowIsFilledFromAClientOrABank)
+{
+    const int client = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000001'"_qs).toInt();
+    mdo->OpenCliente(client);
+    mdc->FillCbteDatosCli(1);
+    TClientDataSet* data = mdc->tbCbteDatos;
+    const struct
+    {
+        const char* field;
+        QString value;
+    } fromClient[] = {
+        {"RZ_SOC", u"Pérez Juan Carlos"_qs},
+        {"CUIT", u"20251234567"_qs},
+        {"IVA_CLASIF", scalar(u"SELECT IVA_CLASIF FROM IVA_CLASIF WHERE IVA_CLASIF_ID = 4"_qs).toString()},
+        {"DOC_TIPO_ID", u"1"_qs},
+        {"NRO_DOC", u"25123456"_qs},
+        {"NRO_TEL", u"351 4223344"_qs},
+        {"MAIL", u"jcperez@correo.com.ar"_qs},
+        {"DOMICILIO", u"Av. San Martín 1450"_qs},
+        {"LOC_ID", u"1"_qs},
+        {"COD_BZO", u"A000001"_qs},
+    };
+    for (const auto& c : fromClient)
+        EXPECT_EQ(fieldOf(data, c.field)->AsString(), c.value) << c.field;
+    EXPECT_FALSE(mdo->tbPerDom->Active()) << "the addresses opened for the copy are closed again";
+    // What the client's row itself carries for other readers.
+    EXPECT_EQ(fieldOf(mdo->tbCliente, "CALLE")->AsString(), u"Av. San Martín"_qs);
+    EXPECT_EQ(fieldOf(mdo->tbCliente, "PROVINCIA")->AsString(),
+              scalar(u"SELECT p.PROVINCIA FROM LOCALIDADES l JOIN PROVINCIAS p ON p.PCIA_ID = l.PCIA_ID "
+                     "WHERE l.LOC_ID = 1"_qs)
+                  .toString());
+
+    const int branch = scalar(u"SELECT BCO_ID FROM BANCOS WHERE NRO_SUC = '0213'"_qs).toInt();
+    exec(u"UPDATE BANCOS SET DOMICILIO = 'Av. Colón 145' WHERE BCO_ID = ?"_qs, {branch});
+    exec(u"INSERT INTO PER_TEL (PER_ID, COD_AREA, NRO_TEL, DEFECTO) "
+         "SELECT PER_ID, '0810', '6660000', 'S' FROM BANCOS WHERE BCO_ID = ?"_qs,
+         {branch});
+    mdo->OpenBanco(branch);
+    mdc->FillCbteDatosBanco();
+    const struct
+    {
+        const char* field;
+        QString value;
+    } fromBank[] = {
+        {"RZ_SOC", u"Banco de la Nación Argentina"_qs},
+        {"CUIT", u"30500010912"_qs},
+        {"IVA_CLASIF_ID", u"2"_qs},
+        {"DOMICILIO", u"Av. Colón 145"_qs},
+        {"NRO_TEL", u"0810 6660000"_qs},
+        {"NOM_FANTASIA", u"Córdoba centro"_qs},
+        {"LOC_ID", u"1"_qs},
+    };
+    for (const auto& c : fromBank)
+        EXPECT_EQ(fieldOf(data, c.field)->AsString(), c.value) << c.field;
 }
 
 } // namespace MDCTest

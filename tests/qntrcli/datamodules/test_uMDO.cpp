@@ -152,6 +152,8 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         {mdo->tbImages, "IMG_ID"},
         {mdo->tbConvenio, "CONV_ID"}, {mdo->tbConvenios, "CONV_ID"}, {mdo->tbConvGrillaDet, "CONV_GRILLA_DET_ID"},
         {mdo->tbPlanServicios, "PLAN_SERV_ID"},
+        {mdo->tbCbteDef, "CBTEDEF_ID"}, {mdo->tbCbteDefConfig, "CBTEDEF_CONFIG_ID"},
+        {mdo->tbLineaCredito, "LN_CRED_ID"}, {mdo->tbTasasInt, "TASAS_INT_ID"},
     };
     QStringList servedNames;
     for (const auto& entry : served) {

@@ -1,0 +1,188 @@
+#include "qntrcli/persons/uPerPer.h"
+
+#include "common/CliError.h"
+#include "common/qnUtils.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/persons/CuitEdit.h"
+#include "qntrcli/persons/PersonsModules.h"
+#include "vcl/Actions.h"
+#include "vcl/DBTextEdits.h"
+#include "vcl/StdControls.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace PerPerUnit {
+
+TField* field(TClientDataSet* dataSet, const char* name)
+{
+    return dataSet->FieldByName(QString::fromLatin1(name));
+}
+
+bool isBlank(const TField* value)
+{
+    return value->IsNull() || value->AsString().trimmed().isEmpty();
+}
+
+} // namespace PerPerUnit
+
+TdlgPerPer::TdlgPerPer(QWidget* owner)
+    : TDataBaseDialog(owner)
+    , tbSexo(CreateComponent<TFBClientDataSet>(QStringLiteral("tbSexo")))
+    , dsSexo(CreateComponent<TDataSource>(QStringLiteral("dsSexo")))
+    , dsPerPer(CreateComponent<TDataSource>(QStringLiteral("dsPerPer")))
+    , acRecalcCuit(CreateAction(QStringLiteral("acRecalcCuit"), QStringLiteral("Recalcular CUIT")))
+{
+    using namespace BoundControls;
+    TMDL& mdl = PersonsModules::MDL();
+    tbSexo->SetRemoteServer(&mdl.shcMDL());
+    tbSexo->SetProviderName(QStringLiteral("prSexo"));
+    dsSexo->SetDataSet(tbSexo);
+    dsPerPer->SetDataSet(PersonsModules::MDP().tbPerPer);
+    acRecalcCuit->SetOnExecute([this](TAction&) { calcCuit(); });
+
+    auto* layout = new QFormLayout(ClientArea());
+    pnlRzSoc = new QWidget(ClientArea());
+    auto* rzSocLayout = new QFormLayout(pnlRzSoc);
+    edRzSoc = Bound<TDBTextEdit>(*this, QStringLiteral("edRzSoc"), pnlRzSoc, dsPerPer, "RZ_SOC");
+    rzSocLayout->addRow(QStringLiteral("Razón Soc.:"), edRzSoc);
+    layout->addRow(pnlRzSoc);
+    pnlNombres = new QWidget(ClientArea());
+    auto* namesLayout = new QFormLayout(pnlNombres);
+    edApellido = Bound<TDBTextEdit>(*this, QStringLiteral("edApellido"), pnlNombres, dsPerPer, "APELLIDO");
+    namesLayout->addRow(QStringLiteral("Apellido :"), edApellido);
+    edApellidoMaterno =
+        Bound<TDBTextEdit>(*this, QStringLiteral("edApellidoMaterno"), pnlNombres, dsPerPer, "APELLIDO_MATERNO");
+    namesLayout->addRow(QStringLiteral("Apellido Materno :"), edApellidoMaterno);
+    edNombres = Bound<TDBTextEdit>(*this, QStringLiteral("edNombres"), pnlNombres, dsPerPer, "NOMBRES");
+    namesLayout->addRow(QStringLiteral("Nombres :"), edNombres);
+    layout->addRow(pnlNombres);
+    cbDocTipo = BoundLookup(*this, QStringLiteral("cbDocTipo"), ClientArea(), dsPerPer, "DOC_TIPO_ID",
+                            SourceOf(*this, QStringLiteral("dsDocTipo"), mdl.List(QStringLiteral("tbDocTipo"))),
+                            QStringLiteral("DOC_TIPO_ID"), QStringLiteral("ABREV"));
+    layout->addRow(QStringLiteral("Tipo Doc. :"), cbDocTipo);
+    edNroDoc = Bound<TDBTextEdit>(*this, QStringLiteral("edNroDoc"), ClientArea(), dsPerPer, "NRO_DOC");
+    layout->addRow(QStringLiteral("Nº Doc. :"), edNroDoc);
+    cbSexo = BoundLookup(*this, QStringLiteral("cbSexo"), ClientArea(), dsPerPer, "SEXO_ID", dsSexo,
+                         QStringLiteral("SEXO_ID"), QStringLiteral("SEXO"));
+    layout->addRow(QStringLiteral("Sexo :"), cbSexo);
+    edCuit = Bound<TDBCuitEdit>(*this, QStringLiteral("edCuit"), ClientArea(), dsPerPer, "CUIT");
+    auto* cuitRow = new QHBoxLayout;
+    cuitRow->addWidget(edCuit);
+    auto* recalc = new TButton(ClientArea());
+    recalc->SetAction(acRecalcCuit);
+    cuitRow->addWidget(recalc);
+    layout->addRow(QStringLiteral("C.U.I.T. :"), cuitRow);
+    edFecNac = Bound<TDBDateEdit>(*this, QStringLiteral("edFecNac"), ClientArea(), dsPerPer, "FEC_NAC");
+    layout->addRow(QStringLiteral("Fec. Nac. :"), edFecNac);
+    cbPerRelTipo = BoundLookup(*this, QStringLiteral("cbPerRelTipo"), ClientArea(), dsPerPer, "PER_RELTIPO_ID",
+                               SourceOf(*this, QStringLiteral("dsPerRelTipo"), mdl.List(QStringLiteral("tbPerRelTipo"))),
+                               QStringLiteral("PER_RELTIPO_ID"), QStringLiteral("PER_RELACION"));
+    layout->addRow(QStringLiteral("Relación :"), cbPerRelTipo);
+    cbPerRelEstado =
+        BoundLookup(*this, QStringLiteral("cbPerRelEstado"), ClientArea(), dsPerPer, "PER_RELEST_ID",
+                    SourceOf(*this, QStringLiteral("dsPerRelEstado"), mdl.List(QStringLiteral("tbPerRelEstado"))),
+                    QStringLiteral("PER_RELEST_ID"), QStringLiteral("PER_REL_ESTADO"));
+    layout->addRow(QStringLiteral("Estado :"), cbPerRelEstado);
+    lbNota = new QLabel(QStringLiteral("(Nota : Para editar todos los campos, vaya a Gestión de Personas)"), ClientArea());
+    layout->addRow(lbNota);
+
+    // The CUIT follows the document and sex until the clerk gives one.
+    const auto recalcWhileEmpty = [this] {
+        TFBClientDataSet* related = DataSet();
+        if (related && related->IsEditing() && PerPerUnit::isBlank(PerPerUnit::field(related, "CUIT")))
+            calcCuit();
+    };
+    connect(cbSexo, &QComboBox::currentIndexChanged, this, recalcWhileEmpty);
+    connect(edNroDoc, &QLineEdit::editingFinished, this, recalcWhileEmpty);
+}
+
+void TdlgPerPer::FormCreate()
+{
+    TDataBaseDialog::FormCreate();
+    SetCaption(QStringLiteral("Personas relacionadas"));
+}
+
+int TdlgPerPer::RunInsert()
+{
+    return ShowWithParamsNoResult({int(dmInsert), 0});
+}
+
+int TdlgPerPer::RunEdit()
+{
+    return ShowWithParamsNoResult({int(dmEdit), 0});
+}
+
+void TdlgPerPer::InitForm()
+{
+    if (DataSet())
+        dsPerPer->SetDataSet(DataSet());
+    for (QWidget* personField : std::initializer_list<QWidget*>{edRzSoc, edApellido, edApellidoMaterno, edNombres,
+                                                                cbDocTipo, edNroDoc, edCuit, edFecNac, cbSexo})
+        personField->setEnabled(m_editPersonData);
+    acRecalcCuit->SetEnabled(m_editPersonData);
+    acRecalcCuit->SetVisible(m_editPersonData);
+    if (m_perTipo < 0)
+        m_perTipo = 2;
+    TDataBaseDialog::InitForm();
+    pnlRzSoc->setVisible(m_perTipo == 1);
+    pnlNombres->setVisible(m_perTipo != 1);
+    if (m_perTipo == 1)
+        acRecalcCuit->SetEnabled(false);
+    tbSexo->Close();
+    tbSexo->ClearConditions();
+    if (Mode() == dmInsert)
+        tbSexo->AddCondition(QStringLiteral("PER_TIPO_ID"), m_perTipo, coEqual, false);
+    tbSexo->Open();
+}
+
+void TdlgPerPer::calcCuit()
+{
+    using namespace PerPerUnit;
+    TFBClientDataSet* related = DataSet();
+    const Variant sex = cbSexo->EditValue();
+    if (!related || !related->IsEditing() || field(related, "NRO_DOC")->IsNull() || sex.isEmptyOrNull())
+        return;
+    field(related, "CUIT")->SetAsString(CUITFromDNI(sex.toInt(), field(related, "NRO_DOC")->AsString()));
+}
+
+void TdlgPerPer::PostData()
+{
+    using namespace PerPerUnit;
+    TFBClientDataSet* related = DataSet();
+    if (field(related, "SEXO_ID")->IsNull())
+        RaiseCliError(QStringLiteral("Debe seleccionar el sexo."));
+    if (field(related, "PER_RELTIPO_ID")->IsNull())
+        RaiseCliError(QStringLiteral("Debe seleccionar un tipo de relación."));
+    if (field(related, "PER_RELEST_ID")->IsNull())
+        RaiseCliError(QStringLiteral("Debe seleccionar un estado para la relación."));
+    // A person chosen from the list is already known; only one typed here is checked.
+    if (Mode() == dmInsert) {
+        if (m_perTipo == 2) {
+            if (isBlank(field(related, "APELLIDO")))
+                RaiseCliError(QStringLiteral("Debe completar el campo Apellido."));
+            if (isBlank(field(related, "NOMBRES")))
+                RaiseCliError(QStringLiteral("Debe completar el campo Nombres."));
+        }
+        // The server keeps CUITs as their digits: dashes typed here would
+        // never match one.
+        const QString cuit = TDBCuitEdit::Digits(edCuit->text());
+        if (!field(related, "NRO_DOC")->IsNull() && !cuit.isEmpty() && PersonsModules::MDP().GetPerIDByCuit(cuit) != 0)
+            RaiseCliError(QStringLiteral("Ya existe una Persona con ese CUIT."));
+    }
+    TDataBaseDialog::PostData();
+}
+
+void TdlgPerPer::AfterShow()
+{
+    TDataBaseDialog::AfterShow();
+    tbSexo->ClearConditions();
+    tbSexo->Close();
+}
+
+#include "moc_uPerPer.cpp"

@@ -1,0 +1,49 @@
+#include "qntrcli/persons/uPerTel.h"
+
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "qntrcli/core/uAppToolsDataSets.h"
+#include "qntrcli/datamodules/uBizCli.h"
+#include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/persons/PersonsModules.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/DBTextEdits.h"
+
+#include <QFormLayout>
+
+TdlgPerTel::TdlgPerTel(QWidget* owner)
+    : TDataBaseDialog(owner)
+    , dsPerTel(BoundControls::SourceOf(*this, QStringLiteral("dsPerTel"), PersonsModules::MDP().tbPerTel))
+{
+    using namespace BoundControls;
+    auto* layout = new QFormLayout(ClientArea());
+    cbTelClasif = BoundLookup(*this, QStringLiteral("cbTelClasif"), ClientArea(), dsPerTel, "TEL_CLASIF_ID",
+                         SourceOf(*this, QStringLiteral("dsTelClasif"), PersonsModules::MDL().List(QStringLiteral("tbTelClasif"))),
+                         QStringLiteral("TEL_CLASIF_ID"), QStringLiteral("TEL_CLASIF"));
+    layout->addRow(QStringLiteral("Tipo :"), cbTelClasif);
+    edCodArea = Bound<TDBTextEdit>(*this, QStringLiteral("edCodArea"), ClientArea(), dsPerTel, "COD_AREA");
+    layout->addRow(QStringLiteral("Cód. Área :"), edCodArea);
+    edNroTel = Bound<TDBTextEdit>(*this, QStringLiteral("edNroTel"), ClientArea(), dsPerTel, "NRO_TEL");
+    layout->addRow(QStringLiteral("Teléfono :"), edNroTel);
+    chkDefecto = Bound<TDBCheckBox>(*this, QStringLiteral("chkDefecto"), ClientArea(), dsPerTel, "DEFECTO");
+    chkDefecto->setText(QStringLiteral("Predeterminado :"));
+    layout->addRow(chkDefecto);
+}
+
+void TdlgPerTel::FormCreate()
+{
+    TDataBaseDialog::FormCreate();
+    SetCaption(QStringLiteral("Teléfono"));
+    SetDataSet(PersonsModules::MDP().tbPerTel);
+    SetApplyChanges(false);
+}
+
+void TdlgPerTel::PostData()
+{
+    TDataBaseDialog::PostData();
+    SetDefectoUnico(DataSet()->FieldByName(QStringLiteral("PER_TEL_ID")));
+}
+
+#include "moc_uPerTel.cpp"

@@ -1,0 +1,48 @@
+#include "qntrcli/persons/uSelectBanco.h"
+
+#include "midas/DataLink.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/persons/PersonsModules.h"
+#include "vcl/grid/GridTableView.h"
+
+TdlgSelectBco::TdlgSelectBco(QWidget* owner)
+    : TSearchSelect(owner)
+    , tbBanco(CreateComponent<TFBClientDataSet>(QStringLiteral("tbBanco")))
+    , dsBanco(CreateComponent<TDataSource>(QStringLiteral("dsBanco")))
+{
+    tbBanco->SetRemoteServer(&PersonsModules::MDP().shcMDP());
+    tbBanco->SetProviderName(QStringLiteral("prBcoSelect"));
+    dsBanco->SetDataSet(tbBanco);
+    grdBrowser()->SetDataSource(dsBanco);
+    for (const char* name : {"COD_BCO", "RZ_SOC", "NRO_SUC", "NOM_SUC", "CUIT"}) {
+        GridColumn column;
+        column.fieldName = QString::fromLatin1(name);
+        grdBrowser()->AddColumn(column);
+    }
+}
+
+void TdlgSelectBco::FormCreate()
+{
+    TSearchSelect::FormCreate();
+    SetCaption(QStringLiteral("Bancos"));
+    // The bank dialogs are not part of this program yet: new and edit stay
+    // hidden even when asked for.
+    SetHideDataGroup(true);
+}
+
+void TdlgSelectBco::SetParams(const Variant& Params)
+{
+    m_allowEdit = GetParam(Params, 0, false).toBool();
+}
+
+void TdlgSelectBco::GetResult(Variant& Result)
+{
+    VariantArray items;
+    for (const char* name : {"BCO_ID", "PER_ID", "COD_BCO", "RZ_SOC", "NRO_SUC", "NOM_SUC"})
+        items.append(tbBanco->FieldByName(QString::fromLatin1(name))->Value());
+    Result = Variant(items);
+}
+
+#include "moc_uSelectBanco.cpp"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "qntrcli/core/uSearchSelect.h"
+
+class QWidget;
+class TDataSource;
+class TFBClientDataSet;
+
+// The bank selector ("Bancos"): one row per branch. Parameter [0] would let
+// the clerk add and edit banks from it; the result is [BCO_ID, PER_ID,
+// COD_BCO, RZ_SOC, NRO_SUC, NOM_SUC].
+class TdlgSelectBco : public TSearchSelect
+{
+    Q_OBJECT
+
+public:
+    explicit TdlgSelectBco(QWidget* owner = nullptr);
+
+    TFBClientDataSet* const tbBanco;
+    TDataSource* const dsBanco;
+
+protected:
+    void FormCreate() override;
+    void SetParams(const Variant& Params) override;
+    void GetResult(Variant& Result) override;
+
+private:
+    bool m_allowEdit = false;
+};

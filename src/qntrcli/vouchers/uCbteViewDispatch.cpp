@@ -1,0 +1,133 @@
+#include "qntrcli/vouchers/uCbteViewDispatch.h"
+
+#include "common/Exceptions.h"
+#include "midas/ClientDataSet.h"
+#include "midas/Field.h"
+
+#include <QHash>
+
+#include <initializer_list>
+
+namespace CbteViewDispatchUnit {
+
+constexpr int Any = -1000;
+
+// One row of the table: the first row whose business object, type and
+// definition match wins; Any matches everything, an empty class opens nothing.
+struct ViewRow
+{
+    int bzoId;
+    std::initializer_list<int> types;
+    std::initializer_list<int> definitions;
+    const char* viewer;
+};
+
+bool matches(std::initializer_list<int> values, int value)
+{
+    for (int candidate : values)
+        if (candidate == Any || candidate == value)
+            return true;
+    return false;
+}
+
+const ViewRow Rows[] = {
+    {1, {1, 18, 27}, {Any}, "TdlgCliCbteGestView"},
+    {1, {2}, {72}, "TdlgCliCbteReverView"},
+    {1, {2}, {106}, "TdlgCliCbteValView"},
+    {1, {3}, {13, 65}, "TdlgCliCbteGestView"},
+    {1, {4}, {Any}, "TdlgCliRecView"},
+    {1, {5}, {40}, "TdlgCliCbteCuotaView"},
+    {1, {6}, {Any}, "TdlgCliAECView"},
+    {1, {7}, {93}, "TdlgCliRecView"},
+    {1, {7}, {Any}, "TdlgCliOrdenDePagoView"},
+    {1, {8}, {Any}, "TdlgCbteBoletasView"},
+    {1, {9, 21}, {24}, "TdlgCliBoletaExtraccView"},
+    {1, {9}, {Any}, "TdlgCbteBoletasView"},
+    {1, {21}, {Any}, "TdlgCliCbteLiqView"},
+    {1, {22}, {Any}, "TdlgCliCertificadoView"},
+    {1, {31}, {Any}, "TdlgCliCbteCuotaView"},
+    {1, {32}, {Any}, "TdlgCliCbteLegView"},
+    {1, {36}, {Any}, "TdlgCliSolicPrestamoView"},
+    {1, {Any}, {Any}, "TdlgCliCbteView"},
+    {2, {1}, {58}, "TdlgProvFactComisionView"},
+    {2, {7}, {Any}, "TdlgProvOrdenDePagoView"},
+    {2, {21}, {Any}, "TdlgProvCbteLiqView"},
+    {2, {Any}, {Any}, "TdlgProvCbteView"},
+    {4, {10}, {Any}, "TdlgBcoCbteGestValView"},
+    {4, {12, 19}, {Any}, "TdlgBcoChqView"},
+    {4, {16}, {29, 53}, "TdlgBcoCbteResCtaView"},
+    {4, {16}, {54}, "TdlgBcoCbteConcilView"},
+    {4, {21}, {70}, "TdlgBcoCbteLiqCuponesView"},
+    {4, {21}, {82}, "TdlgBcoCbteLiqView"},
+    {4, {24}, {Any}, "TdlgBcoTransfInterCtasView"},
+    {4, {Any}, {Any}, "TdlgBcoCbteView"},
+    {5, {11}, {55, 56}, "TdlgEmpCbteCajaView"},
+    {5, {11}, {90}, "TdlgCajaCbteFFView"},
+    {5, {11}, {Any}, "TdlgCajaCbteView"},
+    {5, {17, 18}, {Any}, "TdlgStockCbteView"},
+    {5, {20}, {Any}, "TdlgEmpCbteAprobView"},
+    {5, {21}, {78}, "TdlgEmpCbteLiqAlqView"},
+    {5, {21}, {94}, "TdlgEmpCbteLiqSrvView"},
+    {5, {21}, {Any}, "TdlgEmpCbteLiqView"},
+    {5, {29}, {Any}, "TdlgEmpCbteRetView"},
+};
+
+QHash<QString, TCbteViewOpener>& openers()
+{
+    static QHash<QString, TCbteViewOpener> registered;
+    return registered;
+}
+
+const TField& requiredField(const TClientDataSet& DataSet, const QString& Name)
+{
+    const TField* field = DataSet.FindField(Name);
+    if (!field)
+        throw EAssertionFailed(QStringLiteral("No se encontró el campo %1").arg(Name));
+    return *field;
+}
+
+int integerOrZero(const TField& Field) { return Field.IsNull() ? 0 : Field.AsInteger(); }
+
+} // namespace CbteViewDispatchUnit
+
+void RegisterCbteView(const QString& ViewerClass, TCbteViewOpener Opener)
+{
+    using namespace CbteViewDispatchUnit;
+    openers().insert(ViewerClass, std::move(Opener));
+}
+
+void UnregisterCbteView(const QString& ViewerClass) { CbteViewDispatchUnit::openers().remove(ViewerClass); }
+
+QString CbteViewClass(int BzoId, int CbteTipoId, int CbteDefId)
+{
+    using namespace CbteViewDispatchUnit;
+    for (const ViewRow& row : Rows)
+        if (row.bzoId == BzoId && matches(row.types, CbteTipoId) && matches(row.definitions, CbteDefId))
+            return QString::fromLatin1(row.viewer);
+    return QString();
+}
+
+void OpenCbteView(const QString& ViewerClass, int CbteId)
+{
+    using namespace CbteViewDispatchUnit;
+    const auto found = openers().constFind(ViewerClass);
+    if (found != openers().constEnd() && found.value())
+        found.value()(CbteId);
+}
+
+void ShowCbte(int CbteId, int BzoId, int CbteTipoId, int CbteDefId)
+{
+    const QString viewer = CbteViewClass(BzoId, CbteTipoId, CbteDefId);
+    if (!viewer.isEmpty())
+        OpenCbteView(viewer, CbteId);
+}
+
+void ShowCbteFromDataSet(const TClientDataSet& DataSet)
+{
+    using namespace CbteViewDispatchUnit;
+    const int cbteId = integerOrZero(requiredField(DataSet, QStringLiteral("CBTE_ID")));
+    const int bzoId = integerOrZero(requiredField(DataSet, QStringLiteral("BZO_ID")));
+    const int tipoId = integerOrZero(requiredField(DataSet, QStringLiteral("CBTETIPO_ID")));
+    const TField* definition = DataSet.FindField(QStringLiteral("CBTEDEF_ID"));
+    ShowCbte(cbteId, bzoId, tipoId, definition ? integerOrZero(*definition) : -1);
+}

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "common/Currency.h"
+#include "common/DateTime.h"
+#include "common/Variant.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+class TClientDataSet;
+
+// The properties of one voucher definition, PROP_NAME to VALOR as the server
+// sent them. Names are case-insensitive and looked up by hash: the entry
+// dialogs read dozens of them for every voucher.
+class TCbteProp
+{
+public:
+    TCbteProp() = default;
+    // Reads the definition's rows from the objects module (owner kind 6).
+    explicit TCbteProp(int CbteDefID);
+
+    // Adds the PROP_NAME and VALOR rows in order; a later row of a name
+    // replaces the earlier value.
+    void LoadFromPacket(const Variant& Packet);
+    void SetValue(const QString& Name, const Variant& Value);
+    // Unassigned when the definition has no such property.
+    Variant GetValue(const QString& Name) const;
+    int Count() const { return int(m_values.size()); }
+
+    // True only for the one-letter text "S".
+    bool GetFlag(const QString& Name) const;
+    // Default when absent, empty or not an integer.
+    int GetInteger(const QString& Name, int Default) const;
+    // Empty when absent.
+    QString GetText(const QString& Name) const;
+
+    bool UsaTalonario() const { return GetFlag(QStringLiteral("USA_TALONARIO")); }
+    bool GenObligacion() const { return GetFlag(QStringLiteral("GEN_OBLIGACION")); }
+    bool TieneValores() const { return GetFlag(QStringLiteral("TIENE_VALORES")); }
+    bool CtaRequired() const { return GetFlag(QStringLiteral("CTA_REQUIRED")); }
+    bool GeneraAsiento() const { return GetFlag(QStringLiteral("GENERA_ASIENTO")); }
+    int CondVtaID() const { return GetInteger(QStringLiteral("COND_VTA_ID"), -1); }
+    int CbteEstID() const { return GetInteger(QStringLiteral("CBTE_EST_ID"), 1); }
+    int CtaTipoDefID() const { return GetInteger(QStringLiteral("CTATIPO_DEF_ID"), -1); }
+    int CtaCajeroID() const { return GetInteger(QStringLiteral("CTA_CAJERO_ID"), -1); }
+    int CDefCuotaID() const { return GetInteger(QStringLiteral("CDEF_CUOTA_ID"), -1); }
+    int SmartBarOpt() const { return GetInteger(QStringLiteral("SMART_BAR_OPT"), -1); }
+    // Null when the definition names no operation.
+    Variant CtaMovOperID() const;
+    // Only "N" refuses a partial imputation; absent or anything else allows it.
+    bool RefusesImputParcial() const { return GetText(QStringLiteral("IMPUT_PARCIAL")) == u"N"; }
+
+private:
+    static QString key(const QString& Name) { return Name.toUpper(); }
+
+    QHash<QString, Variant> m_values;
+};
+
+// A voucher definition with its properties.
+class TCbteDef
+{
+public:
+    explicit TCbteDef(int CbteDefID);
+
+    void Load();
+    void Reload() { Load(); }
+    void LoadFromDataSet(const TClientDataSet& DataSet);
+    bool IsEmpty() const { return m_isEmpty; }
+
+    int CbteDefID = 0;
+    int BzoID = 0;
+    int CbteTipoID = 0;
+    int CbteClasifID = 0;
+    QString CbteDscr;
+    QString CbteClasif;
+    // The type's own letter; empty when it depends on the counterparty.
+    QString Letra;
+    QString Caption;
+    std::unique_ptr<TCbteProp> Props = std::make_unique<TCbteProp>();
+
+private:
+    bool m_isEmpty = true;
+};
+
+// The due-date and punitive-rate configuration of a definition.
+class TCbteConfig
+{
+public:
+    explicit TCbteConfig(int CbteDefID);
+
+    void Load();
+    void Reload() { Load(); }
+    void LoadFromDataSet(const TClientDataSet& DataSet);
+    void Clear();
+    bool IsEmpty() const { return m_isEmpty; }
+
+    bool HasVenc1() const { return Venc1UltDiaMes || Venc1DiaNro > 0; }
+    bool HasVenc2() const { return HasVenc1() && Venc2NroDias > 0 && Venc2ImpExtFuncID > 0; }
+    // 0 for an issue date of 0; otherwise remembered in FecVenc1.
+    TDateTime GetFecVenc1();
+    // 0 without a second due date; counts from FecVenc1 when one was set.
+    TDateTime GetFecVenc2();
+    Currency GetImpVenc2();
+    Currency GetPunitTasaPorc();
+
+    int CbteDefID = 0;
+    int Venc1DiaNro = 0;
+    bool Venc1UltDiaMes = false;
+    int Venc1Mes = 0;
+    int Venc2NroDias = 0;
+    int Venc2ImpExtFuncID = 0;
+    int Venc2ArtID = 0;
+    bool VencDiaHabil = false;
+    bool VencDiaBancHabil = false;
+    int CodQryID = 0;
+    int PunitTasaID = 0;
+    // A fixed due day (1 to 31) a caller sets over the configured one.
+    int DiaVenc = 0;
+    TDateTime FecEmision;
+    TDateTime FecVenc1;
+    // The voucher the second due date's amount is computed over.
+    TClientDataSet* DataSet = nullptr;
+
+private:
+    bool m_isEmpty = true;
+};
+
+// A credit line with its limits and the rule of its first instalment.
+class TLineaCredito
+{
+public:
+    explicit TLineaCredito(int LnCredID);
+
+    TDateTime GetFecha() const;
+    TDateTime GetFecPrimerVenc() const;
+    Currency GetPunitTasaPorc() const;
+    void SetDiaPrimerVenc(int Value) { DiaPrimerVenc = Value; }
+    void SetDiaCorte(int Value) { DiaCorte = Value; }
+    void SetDiasPrimerVenc(int Value) { DiasPrimerVenc = Value; }
+    bool DiaPrimerVencChanged() const { return DiaPrimerVenc != m_loadedDiaPrimerVenc; }
+    bool DiaCorteChanged() const { return DiaCorte != m_loadedDiaCorte; }
+
+    int LnCredID = 0;
+    QString LnDescripcion;
+    int CbteDefID = 0;
+    int TasaClasifID = 0;
+    int CuotaMin = 0;
+    int CuotaMax = 0;
+    Currency CapMin;
+    Currency CapMax;
+    TDateTime FecIni;
+    TDateTime FecFin;
+    int CapSistCalcID = 0;
+    QString SisCalculo;
+    Variant PunitSistCalcID;
+    Variant PunitTasaID;
+    int DiasPreAprob = 0;
+    bool CuotasIguales = false;
+    int RedondeoCuota = 0;
+    bool AplicaCompensatorio = false;
+    int DiasMin = 0;
+    int DiasMax = 0;
+    bool WebEnabled = false;
+    int DiasMinVenc = 0;
+    int DiaPrimerVenc = 0;
+    int DiaCorte = 0;
+    int DiasPrimerVenc = 0;
+    // The reference date; the server's date while it is 0.
+    TDateTime Fecha;
+
+private:
+    void LoadFromDataSet(const TClientDataSet& DataSet);
+
+    int m_loadedDiaPrimerVenc = 0;
+    int m_loadedDiaCorte = 0;
+};
+
+// The day of (Year, Month) or, when the month has no such day, its last day;
+// a Month above 12 rolls into the next year.
+TDateTime DayOfMonthOrLast(int Year, int Month, int Day);

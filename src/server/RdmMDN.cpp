@@ -1,0 +1,84 @@
+#include "server/RdmMDN.h"
+
+#include "common/Exceptions.h"
+#include "server/Session.h"
+#include "server/vouchers/AnnulmentProviders.h"
+#include "server/vouchers/VoucherAnnulment.h"
+
+namespace RdmMDNDetail {
+
+void requireAnnulmentGroup(const CallContext& context)
+{
+    if (!context.user || !context.user->inGroup(AnnulmentGroup))
+        throw Exception(u"El usuario no pertenece al grupo de anulaciones: no puede anular, rechazar ni revertir "
+                        "comprobantes."_qs);
+}
+
+qint64 voucherKey(const Variant& argument)
+{
+    const qint64 key = argument.isEmptyOrNull() ? 0 : argument.toInt64();
+    if (key <= 0)
+        throw Exception(u"Falta el comprobante."_qs);
+    return key;
+}
+
+} // namespace RdmMDNDetail
+
+RdmMDN::RdmMDN() : ServerModule(u"rdmMDN"_qs)
+{
+    addProvider(AnnulmentVouchersProvider());
+    const QString sid = u"SessionID"_qs;
+    const QString voucher = u"CbteID"_qs;
+    addCall({1, u"AnnulCbte"_qs, {sid, voucher}, CallSession::FirstArgument, -1, AnnulCbte});
+    addCall({2, u"ReverseCbteElec"_qs, {sid, voucher, u"PrcID"_qs, u"Texto1"_qs, u"Texto2"_qs, u"PcName"_qs},
+             CallSession::FirstArgument, -1, ReverseCbteElec});
+    addCall({3, u"AnnulCbteFactAlq"_qs, {sid, u"CbteLiqID"_qs, voucher, u"AlquilerID"_qs, u"CliID"_qs},
+             CallSession::FirstArgument, -1, AnnulCbteFactAlq});
+    addCall({4, u"RejectCbte"_qs, {sid, voucher, u"Motivo"_qs, u"RechazoClasifID"_qs}, CallSession::FirstArgument, -1,
+             RejectCbte});
+    addCall({5, u"AnnulCbteFactSrv"_qs, {sid, u"CbteLiqID"_qs, voucher, u"CliID"_qs}, CallSession::FirstArgument, -1,
+             AnnulCbteFactSrv});
+}
+
+Variant RdmMDN::AnnulCbte(CallContext& context)
+{
+    using namespace RdmMDNDetail;
+    requireAnnulmentGroup(context);
+    return AnnulVoucher(context.database, voucherKey(context.arguments[1]));
+}
+
+// A reversing voucher needs the definitions of processes 72 and 145 and
+// their books, which this server does not keep yet.
+Variant RdmMDN::ReverseCbteElec(CallContext& context)
+{
+    using namespace RdmMDNDetail;
+    requireAnnulmentGroup(context);
+    voucherKey(context.arguments[1]);
+    throw Exception(u"La reversión de comprobantes electrónicos aún no está disponible en este servidor: faltan las "
+                    "definiciones de comprobante de los procesos de reversión."_qs);
+}
+
+// The rental itself is not checked: the settlement links the invoice.
+Variant RdmMDN::AnnulCbteFactAlq(CallContext& context)
+{
+    using namespace RdmMDNDetail;
+    const VariantArray& args = context.arguments;
+    return int(AnnulSettlementInvoice(context.database, voucherKey(args[1]), voucherKey(args[2]), args[4].toInt64()));
+}
+
+Variant RdmMDN::RejectCbte(CallContext& context)
+{
+    using namespace RdmMDNDetail;
+    requireAnnulmentGroup(context);
+    const VariantArray& args = context.arguments;
+    return RejectVoucher(context.database, context.user->userId, voucherKey(args[1]),
+                         args[2].isEmptyOrNull() ? QString() : args[2].toString(),
+                         args[3].isEmptyOrNull() ? -1 : args[3].toInt());
+}
+
+Variant RdmMDN::AnnulCbteFactSrv(CallContext& context)
+{
+    using namespace RdmMDNDetail;
+    const VariantArray& args = context.arguments;
+    return int(AnnulSettlementInvoice(context.database, voucherKey(args[1]), voucherKey(args[2]), args[3].toInt64()));
+}

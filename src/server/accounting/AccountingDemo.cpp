@@ -1,0 +1,142 @@
+#include "server/accounting/AccountingDemo.h"
+
+#include "common/DateTime.h"
+#include "server/Database.h"
+#include "server/SqlDialect.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <tuple>
+
+namespace AccountingDemoDetail {
+
+void insertRows(Database& database, const QString& sql, const QList<QVariantList>& rows)
+{
+    for (const QVariantList& row : rows)
+        database.exec(sql, row);
+}
+
+QString date(int year, int month, int day) { return SqlDialect::dateText(TDateTime::encodeDate(year, month, day)); }
+
+void insertCatalogs(Database& database)
+{
+    insertRows(database, u"INSERT INTO CBL_MOV_OPER (CBL_MOVOPER_ID, CBL_MOVOPERACION) VALUES (?, ?)"_qs,
+               {{1, u"Debe"_qs}, {2, u"Haber"_qs}});
+    insertRows(database, u"INSERT INTO CBL_EJER_ESTADOS (CBL_EJER_EST_ID, CBL_EJER_ESTADO) VALUES (?, ?)"_qs,
+               {{1, u"Abierto"_qs}, {2, u"Actual"_qs}, {3, u"Cerrado"_qs}});
+    insertRows(database, u"INSERT INTO CBL_ASI_TIPOS (CBL_ASI_TIPO_ID, CBL_ASI_TIPO) VALUES (?, ?)"_qs,
+               {{1, u"Automático"_qs}, {2, u"Manual"_qs}});
+    insertRows(database, u"INSERT INTO CBL_ASI_ESTADOS (CBL_ASI_EST_ID, CBL_ASI_ESTADO) VALUES (?, ?)"_qs,
+               {{0, u"Anulado"_qs}, {1, u"Registrado"_qs}});
+    insertRows(database, u"INSERT INTO CBL_ASI_CLASIF (CBL_ASI_CLASIF) VALUES (?)"_qs,
+               {{u"Apertura"_qs}, {u"Operaciones"_qs}, {u"Ajustes"_qs}, {u"Cierre"_qs}});
+    insertRows(database, u"INSERT INTO CBL_OPERACIONES (CBL_OPERACION, CBL_OPER_DEVENG) VALUES (?, ?)"_qs,
+               {{u"Venta"_qs, u"N"_qs}, {u"Cobranza"_qs, u"N"_qs}, {u"Devengamiento de cuotas sociales"_qs, u"S"_qs}});
+    insertRows(database, u"INSERT INTO CBL_BZO_SQL (BZO_ID, SQL_TEXT) VALUES (?, ?)"_qs,
+               {{3, u"SELECT ART_ID AS ID, COD_ART, DESCRIPCION FROM ARTICULOS ORDER BY COD_ART"_qs}});
+}
+
+// The chart: level digits 1, 1, 2 and 3 joined by ".".
+void insertChart(Database& database)
+{
+    database.exec(u"INSERT INTO CBL_PLANES (CBL_PLAN, CBL_CODCTA_EDIT, DEFECTO) VALUES (?, 'N', 'S')"_qs,
+                  {u"Plan de cuentas general"_qs});
+    insertRows(database, u"INSERT INTO CBL_PLANES_DET (CBL_PLAN_ID, NIVEL, DIGITO, SEPARADOR) VALUES (1, ?, ?, '.')"_qs,
+               {{1, 1}, {2, 1}, {3, 2}, {4, 3}});
+    QHash<QString, QVariant> groups;
+    for (const QString& group : {u"Disponibilidades"_qs, u"Créditos por ventas"_qs, u"Deudas fiscales"_qs,
+                                 u"Patrimonio neto"_qs, u"Ventas"_qs, u"Gastos"_qs})
+        groups.insert(group, database.insertReturning(u"INSERT INTO CBL_GRUPOS (CBL_GRUPO_DSCR) VALUES (?)"_qs,
+                                                      {group}, u"CBL_GRP_ID"_qs));
+    // code, description, group (empty for titles); leaves take entries.
+    const QList<std::tuple<QString, QString, QString>> accounts{
+        {u"1"_qs, u"Activo"_qs, {}},
+        {u"1.1"_qs, u"Activo corriente"_qs, {}},
+        {u"1.1.01"_qs, u"Caja y bancos"_qs, {}},
+        {u"1.1.01.001"_qs, u"Caja"_qs, u"Disponibilidades"_qs},
+        {u"1.1.01.002"_qs, u"Banco de la Nación Argentina cuenta corriente"_qs, u"Disponibilidades"_qs},
+        {u"1.1.02"_qs, u"Créditos"_qs, {}},
+        {u"1.1.02.001"_qs, u"Deudores por ventas"_qs, u"Créditos por ventas"_qs},
+        {u"2"_qs, u"Pasivo"_qs, {}},
+        {u"2.1"_qs, u"Pasivo corriente"_qs, {}},
+        {u"2.1.01"_qs, u"Deudas fiscales"_qs, {}},
+        {u"2.1.01.001"_qs, u"IVA débito fiscal"_qs, u"Deudas fiscales"_qs},
+        {u"3"_qs, u"Patrimonio neto"_qs, {}},
+        {u"3.1"_qs, u"Capital"_qs, {}},
+        {u"3.1.01"_qs, u"Capital social"_qs, {}},
+        {u"3.1.01.001"_qs, u"Capital suscripto"_qs, u"Patrimonio neto"_qs},
+        {u"4"_qs, u"Ingresos"_qs, {}},
+        {u"4.1"_qs, u"Ingresos operativos"_qs, {}},
+        {u"4.1.01"_qs, u"Ventas"_qs, {}},
+        {u"4.1.01.001"_qs, u"Ventas de mercaderías"_qs, u"Ventas"_qs},
+        {u"5"_qs, u"Egresos"_qs, {}},
+        {u"5.1"_qs, u"Gastos operativos"_qs, {}},
+        {u"5.1.01"_qs, u"Gastos de administración"_qs, {}},
+        {u"5.1.01.001"_qs, u"Papelería y útiles"_qs, u"Gastos"_qs},
+    };
+    QHash<QString, QVariant> ids;
+    for (const auto& [code, description, group] : accounts) {
+        const int level = int(code.count(u'.')) + 1;
+        const QString parentCode = code.left(qMax(0, int(code.lastIndexOf(u'.'))));
+        const QString rootCode = code.left(1);
+        const bool leaf = !group.isEmpty();
+        const QVariant id = database.insertReturning(
+            u"INSERT INTO CBLS (CBL_DSCR, CBL_CODCTA, CBL_COD, CBL_GRP_ID, RECIBE_ASIENTO, ACTIVA, PARENT_ID, ROOT_ID, "
+            "NRO_NIVEL, CBL_PLAN_ID) VALUES (?, ?, ?, ?, ?, 'S', ?, ?, ?, 1)"_qs,
+            {description, code, QString(code).remove(u'.'), leaf ? groups.value(group) : QVariant(),
+             leaf ? u"S"_qs : u"N"_qs, level == 1 ? QVariant() : ids.value(parentCode),
+             level == 1 ? QVariant() : ids.value(rootCode), level},
+            u"CBL_ID"_qs);
+        ids.insert(code, id);
+        if (level == 1)
+            database.exec(u"UPDATE CBLS SET ROOT_ID = CBL_ID WHERE CBL_ID = ?"_qs, {id});
+    }
+
+    const QVariant model = database.insertReturning(
+        u"INSERT INTO CBL_MODELOS (NRO_MODELO, CBL_MODEL_DSCR) VALUES (1, ?)"_qs, {u"Venta de contado"_qs},
+        u"CBL_MODEL_ID"_qs);
+    insertRows(database, u"INSERT INTO CBL_MODELOS_DET (CBL_MODEL_ID, CBL_GRP_ID, CBL_MOVOPER_ID) VALUES (?, ?, ?)"_qs,
+               {{model, groups.value(u"Disponibilidades"_qs), 1},
+                {model, groups.value(u"Ventas"_qs), 2},
+                {model, groups.value(u"Deudas fiscales"_qs), 2}});
+
+    // 2025 still open, 2026 the current year; the first half of 2026 closed.
+    const QString insertYear = u"INSERT INTO CBL_EJERCICIOS (NRO_EJERCICIO, CBL_EJER_DSCR, FEC_INI, FEC_FIN, "
+                               "CBL_EJER_EST_ID, CBL_PLAN_ID, CBL_ROUND_ID, ROUND_ERROR_TOLER) VALUES (?, ?, ?, ?, ?, 1, 1, 0)"_qs;
+    QList<QVariant> years;
+    for (const int year : {2025, 2026})
+        years.append(database.insertReturning(
+            insertYear, {year, u"Ejercicio %1"_qs.arg(year), date(year, 1, 1), date(year, 12, 31), year == 2026 ? 2 : 1},
+            u"CBL_EJER_ID"_qs));
+    for (int index = 0; index < years.size(); ++index) {
+        const int year = 2025 + index;
+        for (int month = 1; month <= 12; ++month) {
+            const TDateTime first = TDateTime::encodeDate(year, month, 1);
+            const TDateTime last = TDateTime::encodeDate(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1, 1).addDays(-1);
+            database.exec(u"INSERT INTO CBL_EJERCICIOS_DET (CBL_EJER_ID, FEC_INI_DET, FEC_FIN_DET, IS_CLOSED) "
+                          "VALUES (?, ?, ?, ?)"_qs,
+                          {years[index], SqlDialect::dateText(first), SqlDialect::dateText(last),
+                           year == 2025 || month <= 6 ? u"S"_qs : u"N"_qs});
+        }
+    }
+
+    const QVariant entry = database.insertReturning(
+        u"INSERT INTO CBL_ASIENTOS (NRO_ASIENTO, NRO_MINUTA, FECHA, CBL_ASI_TIPO_ID, CBL_ASI_EST_ID, CBL_ASI_CLASIF_ID, "
+        "CBL_EJER_ID, CBL_ASIENTO_DSCR) VALUES (1, 1, ?, 2, 1, 1, ?, ?)"_qs,
+        {date(2026, 1, 1), years[1], u"Asiento de apertura"_qs}, u"CBL_ASI_ID"_qs);
+    insertRows(database, u"INSERT INTO CBL_ASIENTOS_DET (CBL_ASI_ID, CBL_ID, IMP_DEBE, IMP_HABER) VALUES (?, ?, ?, ?)"_qs,
+               {{entry, ids.value(u"1.1.01.001"_qs), 150000, 0},
+                {entry, ids.value(u"1.1.01.002"_qs), 350000, 0},
+                {entry, ids.value(u"3.1.01.001"_qs), 0, 500000}});
+}
+
+} // namespace AccountingDemoDetail
+
+void InsertAccountingDemo(Database& database)
+{
+    AccountingDemoDetail::insertCatalogs(database);
+    AccountingDemoDetail::insertChart(database);
+}

@@ -1,0 +1,142 @@
+#include "server/accounting/AccountingProviders.h"
+
+#include "common/DateTime.h"
+#include "server/ProviderColumns.h"
+#include "server/TableDecl.h"
+#include "server/accounting/AccountingSchema.h"
+#include "server/articles/ArticlesSchema.h"
+#include "server/vouchers/VouchersSchema.h"
+
+namespace AccountingProvidersDetail {
+
+std::shared_ptr<const ProviderDecl> single(QStringView name, const TableDecl& table, QStringView key)
+{
+    const QString condition = u"t.%1 = :%1"_qs.arg(key);
+    return ProviderBuilder(name, table, u"t").takeAll().where(condition).param(key).build();
+}
+
+std::shared_ptr<const ProviderDecl> ledgerAccount()
+{
+    return single(u"prCbl", Tables::Cbls(), u"CBL_ID");
+}
+
+std::shared_ptr<const ProviderDecl> model()
+{
+    ProviderBuilder lines(u"qrCblModeloDet", Tables::CblModelosDet(), u"d");
+    lines.take({u"CBL_MODEL_DET_ID", u"CBL_MODEL_ID", u"CBL_GRP_ID"})
+        .join(u"LEFT JOIN CBL_GRUPOS g ON g.CBL_GRP_ID = d.CBL_GRP_ID "
+              "LEFT JOIN CBL_MOV_OPER o ON o.CBL_MOVOPER_ID = d.CBL_MOVOPER_ID")
+        .show(Tables::CblGrupos(), u"g", {u"CBL_GRUPO_DSCR"})
+        .take({u"NOTA", u"CBL_MOVOPER_ID"})
+        .show(Tables::CblMovOper(), u"o", {u"CBL_MOVOPERACION"});
+    return ProviderBuilder(u"prCblModelo", Tables::CblModelos(), u"m")
+        .takeAll()
+        .where(u"m.CBL_MODEL_ID = :CBL_MODEL_ID")
+        .param(u"CBL_MODEL_ID")
+        .detail(u"qrCblModeloDet", lines.build(), {u"CBL_MODEL_ID"}, {u"CBL_MODEL_ID"})
+        .build();
+}
+
+std::shared_ptr<const ProviderDecl> planLevels(QStringView name)
+{
+    return ProviderBuilder(name, Tables::CblPlanesDet(), u"l")
+        .take({u"CBL_PLAN_DET_ID", u"CBL_PLAN_ID", u"NIVEL", u"DIGITO", u"SEPARADOR"})
+        .build();
+}
+
+std::shared_ptr<const ProviderDecl> planConfiguration()
+{
+    return ProviderBuilder(u"prCblPlanesConf", Tables::CblPlanesDet(), u"l")
+        .take({u"CBL_PLAN_DET_ID", u"CBL_PLAN_ID", u"NIVEL", u"DIGITO", u"SEPARADOR"})
+        .where(u"l.CBL_PLAN_ID = :CBL_PLAN_ID")
+        .param(u"CBL_PLAN_ID")
+        .readOnly()
+        .build();
+}
+
+std::shared_ptr<const ProviderDecl> plan()
+{
+    return ProviderBuilder(u"prCblPlan", Tables::CblPlanes(), u"p")
+        .takeAll()
+        .where(u"p.CBL_PLAN_ID = :CBL_PLAN_ID")
+        .param(u"CBL_PLAN_ID")
+        .detail(u"qrCblPlanDet", planLevels(u"qrCblPlanDet"), {u"CBL_PLAN_ID"}, {u"CBL_PLAN_ID"})
+        .build();
+}
+
+std::shared_ptr<const ProviderDecl> fiscalYear()
+{
+    ProviderBuilder periods(u"qrCblEjercicioDet", Tables::CblEjerciciosDet(), u"d");
+    periods.takeAll();
+    return ProviderBuilder(u"prCblEjercicio", Tables::CblEjercicios(), u"e")
+        .takeAll()
+        .where(u"e.CBL_EJER_ID = :CBL_EJER_ID")
+        .param(u"CBL_EJER_ID")
+        .detail(u"qrCblEjercicioDet", periods.build(), {u"CBL_EJER_ID"}, {u"CBL_EJER_ID"})
+        .build();
+}
+
+std::shared_ptr<const ProviderDecl> businessObjectAccounts()
+{
+    return ProviderBuilder(u"prCblBzo", Tables::CblBzo(), u"b")
+        .takeAll()
+        .join(u"LEFT JOIN CBLS c ON c.CBL_ID = b.CBL_ID LEFT JOIN CBL_OPERACIONES o ON o.CBL_OPER_ID = b.CBL_OPER_ID")
+        .show(Tables::Cbls(), u"c", {u"CBL_DSCR", u"CBL_CODCTA"})
+        .show(Tables::CblOperaciones(), u"o", {u"CBL_OPERACION"})
+        .where(u"b.BZO_ID = :BZO_ID")
+        .param(u"BZO_ID", ftSmallint)
+        .build();
+}
+
+// The entry's author and the time of its last change are the server's.
+void journalEntryRule(ApplyRow& row)
+{
+    if (row.kind == ApplyKind::Delete)
+        return;
+    WriteSessionUser(row);
+    row.values.insert(u"FEC_UPD"_qs, TDateTime::now());
+}
+
+} // namespace AccountingProvidersDetail
+
+std::shared_ptr<const ProviderDecl> JournalEntryProvider()
+{
+    ProviderBuilder lines(u"qrCblAsiDet", Tables::CblAsientosDet(), u"d");
+    lines.take({u"CBL_ASI_DET_ID", u"CBL_ASI_ID", u"CBL_ID", u"IMP_DEBE", u"IMP_HABER"})
+        .join(u"LEFT JOIN CBLS c ON c.CBL_ID = d.CBL_ID")
+        .show(Tables::Cbls(), u"c", {u"CBL_DSCR", u"CBL_CODCTA", u"CBL_COD"});
+    ProviderBuilder vouchers(u"qrCblAsiCbte", Tables::CblAsiCbtes(), u"a");
+    vouchers.take({u"CBL_ASI_CBTE_ID", u"CBL_ASI_ID", u"CBTE_ID"})
+        .join(u"JOIN CBTES c ON c.CBTE_ID = a.CBTE_ID JOIN CBTE_DEF f ON f.CBTEDEF_ID = c.CBTEDEF_ID "
+              "LEFT JOIN CBTES_CLASIF k ON k.CBTECLASIF_ID = f.CBTECLASIF_ID")
+        .show(Tables::Cbtes(), u"c", {u"CBTEDEF_ID"})
+        .show(Tables::CbteDef(), u"f", {u"CBTE_DSCR"})
+        .show(Tables::Cbtes(), u"c", {u"CBTETIPO_ID"})
+        .show(Tables::CbteDef(), u"f", {u"CBTECLASIF_ID"})
+        .show(Tables::CbtesClasif(), u"k", {u"CBTE_CLASIF"})
+        .show(Tables::Cbtes(), u"c", {u"FEC_EMISION", u"FEC_IMPUT"})
+        .computed(u"RZ_SOC", u"(SELECT MAX(x.RZ_SOC) FROM CBTE_DATOS x WHERE x.CBTE_ID = a.CBTE_ID)", ftString, 170)
+        .show(Tables::Cbtes(), u"c", {u"IMPORTE", u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA"});
+    return ProviderBuilder(u"prCblAsi", Tables::CblAsientos(), u"e")
+        .takeAll()
+        .where(u"e.CBL_ASI_ID = :CBL_ASI_ID")
+        .param(u"CBL_ASI_ID")
+        .detail(u"qrCblAsiDet", lines.build(), {u"CBL_ASI_ID"}, {u"CBL_ASI_ID"})
+        .detail(u"qrCblAsiCbte", vouchers.build(), {u"CBL_ASI_ID"}, {u"CBL_ASI_ID"})
+        .beforeUpdateRecord(AccountingProvidersDetail::journalEntryRule)
+        .build();
+}
+
+QList<std::shared_ptr<const ProviderDecl>> AccountingProviders()
+{
+    using namespace AccountingProvidersDetail;
+    return {ledgerAccount(),
+            model(),
+            single(u"prCblGrupo", Tables::CblGrupos(), u"CBL_GRP_ID"),
+            planConfiguration(),
+            single(u"prCblAsiClasif", Tables::CblAsiClasif(), u"CBL_ASI_CLASIF_ID"),
+            businessObjectAccounts(),
+            fiscalYear(),
+            plan(),
+            single(u"prCblOperacion", Tables::CblOperaciones(), u"CBL_OPER_ID")};
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+class Migrations;
+struct TableDecl;
+
+namespace Tables {
+// Account groups, chart plans with the digits and separator of each level,
+// and the ledger accounts of a plan as a tree (PARENT_ID, ROOT_ID, NRO_NIVEL).
+const TableDecl& CblGrupos();
+const TableDecl& CblPlanes();
+const TableDecl& CblPlanesDet();
+const TableDecl& Cbls();
+// Debit (1) and credit (2); accounting models and their lines.
+const TableDecl& CblMovOper();
+const TableDecl& CblModelos();
+const TableDecl& CblModelosDet();
+// Fiscal years with their states and sub-periods.
+const TableDecl& CblEjerEstados();
+const TableDecl& CblEjercicios();
+const TableDecl& CblEjerciciosDet();
+// Journal entries: kinds, states, classes, lines and the vouchers booked.
+const TableDecl& CblAsiTipos();
+const TableDecl& CblAsiEstados();
+const TableDecl& CblAsiClasif();
+const TableDecl& CblAsientos();
+const TableDecl& CblAsientosDet();
+const TableDecl& CblAsiCbtes();
+// Accounting operations and the query listing the instances of each kind of
+// business object (the accounts assigned to them are the articles' CBL_BZO).
+const TableDecl& CblOperaciones();
+const TableDecl& CblBzoSql();
+} // namespace Tables
+
+// Module "accounting": the tables above with Argentine demo rows (a chart of
+// accounts, its groups, two fiscal years, a model, an opening entry). Runs
+// after the vouchers' tables, which the entries' vouchers name.
+void AddAccountingMigrations(Migrations& migrations);

@@ -1,0 +1,85 @@
+#include "server/persons/PersonMenuDemo.h"
+
+#include "server/Database.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace PersonMenuDemoDetail {
+
+struct MenuItem
+{
+    QString tab;
+    QString caption;
+};
+
+struct MenuGroup
+{
+    QString caption;
+    QList<MenuItem> items;
+};
+
+// The tabs every entity dialog shares through the person dialog.
+QList<MenuGroup> personGroups(QList<MenuItem> roleItems = {})
+{
+    QList<MenuItem> general{{u"tsGeneral"_qs, u"General"_qs}, {u"tsFiscal"_qs, u"Datos Fiscales"_qs}};
+    general.append(roleItems);
+    return {
+        {u"Datos"_qs, general},
+        {u"Contacto"_qs,
+         {{u"tsDomicilios"_qs, u"Domicilios"_qs},
+          {u"tsTelefonos"_qs, u"Teléfonos"_qs},
+          {u"tsMails"_qs, u"E-Mail"_qs}}},
+        {u"Personal"_qs,
+         {{u"tsHobbys"_qs, u"Hobbys"_qs},
+          {u"tsPersonas"_qs, u"Personas"_qs},
+          {u"tsLaborales"_qs, u"Laborales"_qs},
+          {u"tsDiscapacidades"_qs, u"Discapacidades"_qs},
+          {u"tsEstudios"_qs, u"Estudios"_qs},
+          {u"tsProfesiones"_qs, u"Profesiones"_qs},
+          {u"tsObSociales"_qs, u"Obras Sociales"_qs}}},
+        {u"Finanzas"_qs, {{u"tsBancos"_qs, u"Bancos"_qs}}},
+    };
+}
+
+void insertForm(Database& database, const QString& form, const QList<MenuGroup>& groups)
+{
+    int groupOrder = 0;
+    for (const MenuGroup& group : groups) {
+        const QVariant root = database.insertReturning(
+            u"INSERT INTO PER_MENU (PARENT_ID, NRO_ORDEN, FRM_NAME, TAB_NAME, CAPTION, VISIBLE) "
+            "VALUES (0, ?, ?, NULL, ?, 'S')"_qs,
+            {++groupOrder, form, group.caption}, u"PER_MENU_ID"_qs);
+        // A root item is its own parent.
+        database.exec(u"UPDATE PER_MENU SET PARENT_ID = PER_MENU_ID WHERE PER_MENU_ID = ?"_qs, {root});
+        int order = 0;
+        for (const MenuItem& item : group.items) {
+            database.exec(u"INSERT INTO PER_MENU (PARENT_ID, NRO_ORDEN, FRM_NAME, TAB_NAME, CAPTION, VISIBLE) "
+                          "VALUES (?, ?, ?, ?, ?, 'S')"_qs,
+                          {root, ++order, form, item.tab, item.caption});
+        }
+    }
+}
+
+} // namespace PersonMenuDemoDetail
+
+void InsertPersonMenuDemo(Database& database)
+{
+    using namespace PersonMenuDemoDetail;
+    // Rows of earlier demo data named the forms by class.
+    database.exec(u"DELETE FROM PER_MENU WHERE FRM_NAME LIKE 'Tdlg%'"_qs, {});
+    insertForm(database, u"dlgPersona"_qs, personGroups());
+    const QList<MenuItem> clientItems{{u"tsCliente"_qs, u"Cliente"_qs},
+                                      {u"tsCliCtas"_qs, u"Cuentas"_qs},
+                                      {u"tsCliNotas"_qs, u"Notas"_qs},
+                                      {u"tsCliDocs"_qs, u"Documentos"_qs}};
+    insertForm(database, u"dlgCliente"_qs, personGroups(clientItems));
+    insertForm(database, u"dlgAfiliado"_qs, personGroups(clientItems));
+    insertForm(database, u"dlgProveedor"_qs,
+               personGroups({{u"tsProvDatos"_qs, u"Proveedor"_qs}, {u"tsProvRet"_qs, u"Retenciones"_qs}}));
+    insertForm(database, u"dlgBanco"_qs,
+               personGroups({{u"tsSucursales"_qs, u"Sucursales"_qs}, {u"tsCuentas"_qs, u"Cuentas"_qs}}));
+    insertForm(database, u"dlgEmpresa"_qs, personGroups({{u"tsEmpresa"_qs, u"Empresa"_qs}}));
+    insertForm(database, u"dlgPersonal"_qs, personGroups({{u"tsPersonal"_qs, u"Personal"_qs}}));
+}

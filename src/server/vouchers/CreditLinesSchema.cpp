@@ -1,0 +1,112 @@
+#include "server/vouchers/CreditLinesSchema.h"
+
+#include "server/Database.h"
+#include "server/Migrations.h"
+#include "server/TableDecl.h"
+#include "server/vouchers/VouchersSchema.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace CreditLinesSchemaDetail {
+
+using namespace TableColumns;
+
+// The demo's rates: a yearly punitive rate that changed at the start of
+// 2025, and the line that charges it on its overdue instalments.
+void insertDemoRows(Database& database)
+{
+    database.exec(u"INSERT INTO TASAS_INT (TASAS_INT_ID, DESCRIPCION, TASASCATEG_ID, TASAS_TIPO, IS_FIXED) "
+                  "VALUES (1, 'Interés punitorio', 1, 'Nominal anual', 'S')"_qs);
+    database.exec(u"INSERT INTO TASAS_INT_DET (TASAS_INT_ID, FEC_INI, FEC_FIN, PORC_TASA) VALUES "
+                  "(1, '2024-01-01', '2024-12-31', 48), (1, '2025-01-01', NULL, 36)"_qs);
+    database.exec(u"INSERT INTO LINEAS_CREDITO (LN_CRED_ID, LN_DESCRIPCION, CBTEDEF_ID, TASA_CLASIF_ID, CUOTA_MIN, "
+                  "CUOTA_MAX, CAP_MIN, CAP_MAX, FEC_INI, CAP_SIST_CALC_ID, SIS_CALCULO, PUNIT_SIST_CALC_ID, "
+                  "PUNIT_TASA_ID, DIAS_PRE_APROB, CUOTAS_IGUALES, REDONDEO_CUOTA, APLICA_COMPENSATORIO, DIAS_MIN, "
+                  "DIAS_MAX, WEB_ENABLED, DIAS_MIN_VENC, DIA_PRIMER_VENC, DIA_CORTE) VALUES (1, 'Ayuda económica "
+                  "personal', NULL, 1, 1, 24, 10000, 2000000, '2024-01-01', 1, 'Francés', 1, 1, 10, 'S', 2, 'N', 0, "
+                  "0, 'N', 10, 10, 20)"_qs);
+    database.exec(u"INSERT INTO LINEA_TASAS (LN_CRED_ID, TASAS_INT_ID) VALUES (1, 1)"_qs);
+}
+
+} // namespace CreditLinesSchemaDetail
+
+using namespace CreditLinesSchemaDetail;
+
+// IS_FIXED "S": a table the clerk may pick for a voucher's punitive rate.
+const TableDecl& Tables::TasasInt()
+{
+    static const TableDecl table{u"TASAS_INT", {
+        GivenKey(u"TASAS_INT_ID", ftSmallint),
+        Text(u"DESCRIPCION", 50).required(),
+        Smallint(u"TASASCATEG_ID").notNull().byDefault(1),
+        Text(u"TASAS_TIPO", 30),
+        Flag(u"IS_FIXED", u'S'),
+    }};
+    return table;
+}
+
+// A percentage in force from FEC_INI to FEC_FIN (open when Null).
+const TableDecl& Tables::TasasIntDet()
+{
+    static const TableDecl table{u"TASAS_INT_DET", {
+        Key(u"TASAS_INT_DET_ID"),
+        Smallint(u"TASAS_INT_ID").required().references(TasasInt()),
+        Date(u"FEC_INI").required(),
+        Date(u"FEC_FIN"),
+        Bcd(u"PORC_TASA", 18, 4).required(),
+    }, {Index(u"TASAS_INT_DET_VIGENCIA", u"TASAS_INT_ID, FEC_INI")}};
+    return table;
+}
+
+// DIA_PRIMER_VENC: the day of the month of the first instalment; DIA_CORTE:
+// the day after which a loan's first instalment skips a month.
+const TableDecl& Tables::LineasCredito()
+{
+    static const TableDecl table{u"LINEAS_CREDITO", {
+        GivenKey(u"LN_CRED_ID", ftSmallint),
+        Text(u"LN_DESCRIPCION", 75).required(),
+        Smallint(u"CBTEDEF_ID").references(CbteDef()),
+        Smallint(u"TASA_CLASIF_ID"),
+        Integer(u"CUOTA_MIN"),
+        Integer(u"CUOTA_MAX"),
+        Amount(u"CAP_MIN"),
+        Amount(u"CAP_MAX"),
+        Date(u"FEC_INI"),
+        Date(u"FEC_FIN"),
+        Smallint(u"CAP_SIST_CALC_ID"),
+        Text(u"SIS_CALCULO", 30),
+        Smallint(u"PUNIT_SIST_CALC_ID"),
+        Smallint(u"PUNIT_TASA_ID").references(TasasInt()),
+        Integer(u"DIAS_PRE_APROB"),
+        Flag(u"CUOTAS_IGUALES", u'S'),
+        Smallint(u"REDONDEO_CUOTA"),
+        Flag(u"APLICA_COMPENSATORIO", u'N'),
+        Integer(u"DIAS_MIN"),
+        Integer(u"DIAS_MAX"),
+        Flag(u"WEB_ENABLED", u'N'),
+        Integer(u"DIAS_MIN_VENC"),
+        Smallint(u"DIA_PRIMER_VENC"),
+        Smallint(u"DIA_CORTE"),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::LineaTasas()
+{
+    static const TableDecl table{u"LINEA_TASAS", {
+        Key(u"LN_TASA_ID"),
+        Smallint(u"LN_CRED_ID").required().references(LineasCredito()),
+        Smallint(u"TASAS_INT_ID").required().references(TasasInt()),
+    }, {UniqueIndex(u"LINEA_TASAS_LINEA", u"LN_CRED_ID, TASAS_INT_ID")}};
+    return table;
+}
+
+void AddCreditLinesMigrations(Migrations& migrations)
+{
+    MigrationStep schema;
+    schema.version = 1;
+    schema.tables = {&Tables::TasasInt(), &Tables::TasasIntDet(), &Tables::LineasCredito(), &Tables::LineaTasas()};
+    schema.code = insertDemoRows;
+    migrations.add(u"credit_lines"_qs, {schema});
+}

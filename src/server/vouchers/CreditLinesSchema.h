@@ -1,0 +1,18 @@
+#pragma once
+
+class Migrations;
+struct TableDecl;
+
+namespace Tables {
+// Interest-rate tables and their percentages by period.
+const TableDecl& TasasInt();
+const TableDecl& TasasIntDet();
+// Credit lines with their limits and first-due-date rules, and the rate
+// tables each line offers.
+const TableDecl& LineasCredito();
+const TableDecl& LineaTasas();
+} // namespace Tables
+
+// Module "credit_lines": the tables above with one demo rate table and one
+// demo line. The credit subsystem adds its own tables beside them.
+void AddCreditLinesMigrations(Migrations& migrations);

@@ -1,0 +1,368 @@
+#include "server/vouchers/QueryProviders.h"
+
+#include "common/Exceptions.h"
+#include "server/ProviderColumns.h"
+#include "server/TableDecl.h"
+#include "server/core/BzoPropsSchema.h"
+#include "server/vouchers/VouchersSchema.h"
+
+#include <initializer_list>
+
+namespace QueryProvidersDetail {
+
+struct QueryColumn
+{
+    QStringView name;
+    QStringView expression;
+    TFieldType type;
+    int size = 0;
+};
+
+ProviderBuilder& computedColumns(ProviderBuilder& provider, std::initializer_list<QueryColumn> columns)
+{
+    for (const QueryColumn& column : columns)
+        provider.computed(column.name, column.expression, column.type, column.size);
+    return provider;
+}
+
+// A voucher's definition, class and type under the aliases prefix + "D",
+// "K" and "T".
+QString definitionJoins(const QString& voucher, const QString& prefix, const QString& kind = u"JOIN"_qs)
+{
+    return u"%3 CBTE_DEF %2D ON %2D.CBTEDEF_ID = %1.CBTEDEF_ID "
+           "%3 CBTES_CLASIF %2K ON %2K.CBTECLASIF_ID = %2D.CBTECLASIF_ID "
+           "%3 CBTE_TIPOS %2T ON %2T.CBTETIPO_ID = %2D.CBTETIPO_ID"_qs.arg(voucher, prefix, kind);
+}
+
+// The principal voucher P of voucher C (a quota) by the requested relation
+// class: the voucher C's relation row names.
+QString parentJoin()
+{
+    return u"LEFT JOIN CBTES P ON P.CBTE_ID = (SELECT MIN(PR.CBTE_REL_ID) FROM CBTE_CBTE PR "
+           "WHERE PR.CBTE_ID = C.CBTE_ID AND PR.CBTEREL_CLASIF_ID = :CBTEREL_CLASIF_ID) "_qs
+           + definitionJoins(u"P"_qs, u"P"_qs, u"LEFT JOIN"_qs);
+}
+
+// An imputation counts while neither the voucher that pays it nor the one
+// that records it (a reversal) is annulled.
+const QString LiveImputation = u"NOT EXISTS (SELECT 1 FROM CBTES LA WHERE LA.CBTE_ID IN (%1.CBTE_ID, %1.CBTE_APLIC_ID) "
+                               "AND LA.CBTE_EST_ID = 0)"_qs;
+
+// The vouchers that raise what the entity owes, of its kind, issued in the
+// period. A reversal is not owed on its own: it reopens the voucher it
+// names, under which it shows.
+const QString EntityVouchersInPeriod = u"CD.BZO_ID = :BZO_ID AND C.ID = :ID AND CT.SIGNO = 1 AND C.CBTEDEF_ID <> "_qs
+                                       + QString::number(ReversalCbteDefID) + u" "
+                                       "AND C.FEC_EMISION >= :FEC_INI AND C.FEC_EMISION <= :FEC_FIN"_qs;
+
+void entityPeriodParams(ProviderBuilder& provider)
+{
+    provider.param(u"CBTEREL_CLASIF_ID", ftSmallint)
+        .param(u"BZO_ID", ftSmallint)
+        .param(u"ID")
+        .param(u"FEC_INI", ftDate)
+        .param(u"FEC_FIN", ftDate);
+}
+
+// One row per voucher of the entity with its first imputation, and one more
+// per further imputation; a voucher nothing cancelled has one row with empty
+// imputation columns. A voucher's rows come together, its imputations in
+// the order of their dates. An imputation recorded by a voucher other than
+// the one paying (a reversal) carries that voucher as CBTE_REVER_*.
+std::shared_ptr<ProviderDecl> currentAccountImputations()
+{
+    ProviderBuilder provider(u"prCtaCteCbteImput", Tables::Cbtes(), u"C");
+    provider.join(definitionJoins(u"C"_qs, u"C"_qs))
+        .join(u"LEFT JOIN CBTE_IMPUT I ON I.CBTE_CANCEL_ID = C.CBTE_ID AND "_qs + LiveImputation.arg(u"I"_qs))
+        .join(u"LEFT JOIN CBTES A ON A.CBTE_ID = I.CBTE_APLIC_ID "_qs
+              + definitionJoins(u"A"_qs, u"A"_qs, u"LEFT JOIN"_qs))
+        .join(u"LEFT JOIN CBTES R ON R.CBTE_ID = I.CBTE_ID AND I.CBTE_ID <> I.CBTE_APLIC_ID "_qs
+              + definitionJoins(u"R"_qs, u"R"_qs, u"LEFT JOIN"_qs))
+        .join(parentJoin());
+    // The keys lead, in the order the rows come: a voucher's rows together,
+    // its imputations in the order of their dates.
+    computedColumns(provider, {
+        {u"FEC_EMISION", u"C.FEC_EMISION", ftDate},
+        {u"CBTE_ID", u"C.CBTE_ID", ftInteger},
+        {u"IMPUT_FEC_EMISION", u"I.FEC_EMISION", ftDate},
+        {u"CBTEIMPUT_ID", u"I.CBTEIMPUT_ID", ftInteger},
+        {u"CBTEIMPUT_CBTE_ID", u"I.CBTE_ID", ftInteger},
+        {u"CBTE_APLIC_ID", u"I.CBTE_APLIC_ID", ftInteger},
+        {u"CBTE_CANCEL_ID", u"I.CBTE_CANCEL_ID", ftInteger},
+        {u"SALDO", u"I.SALDO", ftBCD},
+        {u"IMP_RGO", u"I.IMP_RGO", ftBCD},
+        {u"IMP_DTO", u"I.IMP_DTO", ftBCD},
+        {u"MONTO_IMPUT", u"I.MONTO_IMPUT", ftBCD},
+        {u"BZO_ID", u"CD.BZO_ID", ftSmallint},
+        {u"CBTEDEF_ID", u"C.CBTEDEF_ID", ftSmallint},
+        {u"CBTETIPO_ID", u"CD.CBTETIPO_ID", ftSmallint},
+        {u"CBTE_DSCR", u"CD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_CLASIF", u"CK.CBTE_CLASIF", ftString, 50},
+        {u"FEC_VENC", u"C.FEC_VENC", ftDate},
+        {u"CBTE_PTOVTA", u"C.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_NRO", u"C.CBTE_NRO", ftInteger},
+        {u"CBTE_LETRA", u"C.CBTE_LETRA", ftString, 1},
+        {u"IMPORTE", u"C.IMPORTE", ftBCD},
+        {u"CBTECANCEL_SALDO", u"C.SALDO", ftBCD},
+        {u"CBTE_PARENT_ID", u"P.CBTE_ID", ftInteger},
+        {u"CBTE_PARENT_DSCR", u"PD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_PARENT_CLASIF", u"PK.CBTE_CLASIF", ftString, 50},
+        {u"CBTE_PARENT_PTOVTA", u"P.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_PARENT_NRO", u"P.CBTE_NRO", ftInteger},
+        {u"CBTE_PARENT_LETRA", u"P.CBTE_LETRA", ftString, 1},
+        {u"CBTE_PARENT_CUOTAS", u"P.CUOTAS", ftSmallint},
+        {u"CBTE_APLIC_CBTE_ID", u"A.CBTE_ID", ftInteger},
+        {u"CBTE_APLIC_CBTEDEF_ID", u"A.CBTEDEF_ID", ftSmallint},
+        {u"CBTE_APLIC_CBTETIPO_ID", u"AD.CBTETIPO_ID", ftSmallint},
+        {u"CBTE_APLIC_DSCR", u"AD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_APLIC_CLASIF", u"AK.CBTE_CLASIF", ftString, 50},
+        {u"CBTE_APLIC_NRO", u"A.CBTE_NRO", ftInteger},
+        {u"CBTE_APLIC_FEC_EMISION", u"A.FEC_EMISION", ftDate},
+        {u"CBTE_APLIC_PTOVTA", u"A.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_APLIC_LETRA", u"A.CBTE_LETRA", ftString, 1},
+        {u"CBTE_EST_ID", u"C.CBTE_EST_ID", ftSmallint},
+        {u"CBTECLASIF_ID", u"CD.CBTECLASIF_ID", ftSmallint},
+        {u"CBTE_APLIC_CBTECLASIF_ID", u"AD.CBTECLASIF_ID", ftSmallint},
+        {u"CBTE_REVER_CBTE_ID", u"R.CBTE_ID", ftInteger},
+        {u"CBTE_REVER_CBTEDEF_ID", u"R.CBTEDEF_ID", ftSmallint},
+        {u"CBTE_REVER_CBTETIPO_ID", u"RD.CBTETIPO_ID", ftSmallint},
+        {u"CBTE_REVER_CBTECLASIF_ID", u"RD.CBTECLASIF_ID", ftSmallint},
+        {u"CBTE_REVER_DSCR", u"RD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_REVER_CLASIF", u"RK.CBTE_CLASIF", ftString, 50},
+        {u"CBTE_REVER_NRO", u"R.CBTE_NRO", ftInteger},
+        {u"CBTE_REVER_PTOVTA", u"R.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_REVER_LETRA", u"R.CBTE_LETRA", ftString, 1},
+        {u"CBTE_REVER_FEC_EMISION", u"R.FEC_EMISION", ftDate},
+        {u"CBTE_APLIC_CBTE_EST_ID", u"A.CBTE_EST_ID", ftSmallint},
+        {u"CBTE_REVER_CBTE_EST_ID", u"R.CBTE_EST_ID", ftSmallint},
+    });
+    provider.where(EntityVouchersInPeriod);
+    entityPeriodParams(provider);
+    return provider.keys({u"FEC_EMISION", u"CBTE_ID", u"IMPUT_FEC_EMISION", u"CBTEIMPUT_ID"}).readOnly().build();
+}
+
+// The current-account table the client builds: its shape, never a row.
+std::shared_ptr<ProviderDecl> currentAccountShape()
+{
+    ProviderBuilder provider(u"prCbteSaldosAux", Tables::Cbtes(), u"CBTES");
+    const QueryColumn columns[] = {
+        {u"CBTESALDOSAUX_ID", u"CBTES.CBTE_ID", ftInteger},
+        {u"CBTE_TIPO_AUX", u"0", ftSmallint},
+        {u"CBTEIMPUT_CBTE_ID", u"NULL", ftInteger},
+        {u"CBTE_DSCR", u"NULL", ftString, 120},
+        {u"CBTE_CLASIF", u"NULL", ftString, 120},
+        {u"BZO_ID", u"NULL", ftSmallint},
+        {u"CBTE_ID", u"NULL", ftInteger},
+        {u"CBTETIPO_ID", u"NULL", ftSmallint},
+        {u"CBTE_PTOVTA", u"NULL", ftSmallint},
+        {u"CBTE_NRO", u"NULL", ftInteger},
+        {u"CBTE_LETRA", u"NULL", ftString, 1},
+        {u"FEC_EMISION", u"CAST(NULL AS DATE)", ftDate},
+        {u"FEC_IMPUT", u"CAST(NULL AS DATE)", ftDate},
+        {u"FEC_VENC", u"CAST(NULL AS DATE)", ftDate},
+        {u"IMPORTE", u"0", ftBCD},
+        {u"CBTE_PARENT_ID", u"NULL", ftInteger},
+        {u"CBTE_PARENT_DSCR", u"NULL", ftString, 120},
+        {u"CBTE_PARENT_CLASIF", u"NULL", ftString, 120},
+        {u"CBTE_PARENT_PTOVTA", u"NULL", ftSmallint},
+        {u"CBTE_PARENT_NRO", u"NULL", ftInteger},
+        {u"CBTE_PARENT_LETRA", u"NULL", ftString, 1},
+        {u"CBTE_PARENT_CUOTAS", u"NULL", ftSmallint},
+        {u"PORC_DR", u"0", ftBCD},
+        {u"MONTO_DR", u"0", ftBCD},
+        {u"IMP_RGO", u"0", ftBCD},
+        {u"IMP_DTO", u"0", ftBCD},
+        {u"DEBITO", u"0", ftBCD},
+        {u"CREDITO", u"0", ftBCD},
+        {u"CBTE_CANCEL_ID", u"NULL", ftInteger},
+        {u"SALDO_CBTE", u"0", ftBCD},
+        {u"SALDO_ACUM", u"0", ftBCD},
+        {u"SALDO", u"0", ftBCD},
+        {u"CBTE_EST_ID", u"NULL", ftSmallint},
+        {u"CTAMOV_EST_ID", u"NULL", ftSmallint},
+        {u"CBTEDEF_ID", u"NULL", ftSmallint},
+        {u"CBTECLASIF_ID", u"NULL", ftSmallint},
+        {u"SELEC", u"NULL", ftString, 1},
+        {u"TIENE_IMPUT", u"NULL", ftString, 1},
+    };
+    for (const QueryColumn& column : columns)
+        provider.clientOnly(column.name, column.expression, column.type, column.size);
+    return provider.where(u"1 = 0").keys({u"CBTESALDOSAUX_ID"}).readOnly().build();
+}
+
+// A client's vouchers with their payment, reversals and principal voucher.
+std::shared_ptr<ProviderDecl> clientStatementDetail()
+{
+    ProviderBuilder provider(u"prCliCtaCteDet", Tables::Cbtes(), u"C");
+    provider.join(definitionJoins(u"C"_qs, u"C"_qs))
+        .join(u"JOIN CBTE_ESTADOS CE ON CE.CBTE_EST_ID = C.CBTE_EST_ID "
+              "LEFT JOIN CBTE_GRUPOS CG ON CG.CBTEGRP_ID = C.CBTEGRP_ID")
+        .join(parentJoin());
+    const QString paymentDate = u"(SELECT MAX(PA.FEC_EMISION) FROM CBTE_IMPUT PI JOIN CBTES PA ON PA.CBTE_ID = "
+                                "PI.CBTE_APLIC_ID WHERE PI.CBTE_CANCEL_ID = C.CBTE_ID AND "_qs
+                                + LiveImputation.arg(u"PI"_qs) + u")"_qs;
+    const QString reversals = u"FROM CBTE_IMPUT RI JOIN CBTES RV ON RV.CBTE_ID = RI.CBTE_ID WHERE RI.CBTE_CANCEL_ID = "
+                              "C.CBTE_ID AND RI.CBTE_ID <> RI.CBTE_APLIC_ID AND RV.CBTEDEF_ID = %1 AND "_qs
+                                  .arg(ReversalCbteDefID)
+                              + LiveImputation.arg(u"RI"_qs);
+    const QString lastReversal = u"(SELECT MAX(RV.FEC_EMISION) "_qs + reversals + u")"_qs;
+    const QString reversalCount = u"(SELECT COUNT(*) "_qs + reversals + u")"_qs;
+    computedColumns(provider, {
+        {u"FEC_EMISION", u"C.FEC_EMISION", ftDate}, // the keys lead: issue order
+        {u"CBTE_ID", u"C.CBTE_ID", ftInteger},
+        {u"CBTEDEF_ID", u"C.CBTEDEF_ID", ftSmallint},
+        {u"BZO_ID", u"CD.BZO_ID", ftSmallint},
+        {u"ID", u"C.ID", ftInteger},
+        {u"CBTETIPO_ID", u"CD.CBTETIPO_ID", ftSmallint},
+        {u"CBTECLASIF_ID", u"CD.CBTECLASIF_ID", ftSmallint},
+        {u"CBTE_DSCR", u"CD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_CLASIF", u"CK.CBTE_CLASIF", ftString, 50},
+        {u"CBTE_EST_ID", u"C.CBTE_EST_ID", ftSmallint},
+        {u"CBTE_ESTADO", u"CE.CBTE_ESTADO", ftString, 30},
+        {u"FEC_IMPUT", u"C.FEC_IMPUT", ftDate},
+        {u"FEC_VENC", u"C.FEC_VENC", ftDate},
+        {u"CBTE_PTOVTA", u"C.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_NRO", u"C.CBTE_NRO", ftInteger},
+        {u"CBTE_LETRA", u"C.CBTE_LETRA", ftString, 1},
+        {u"CBTE_NRO_AUX", u"COALESCE(C.NRO_CBTE, '')", ftString, 20},
+        {u"CUOTAS", u"C.CUOTAS", ftSmallint},
+        {u"IMP_DOCUMENTADO", u"C.IMP_DOCUMENTADO", ftBCD},
+        {u"IMP_SOLICITADO", u"C.IMP_SOLICITADO", ftBCD},
+        {u"IMPORTE", u"C.IMPORTE", ftBCD},
+        {u"SALDO", u"C.SALDO", ftBCD},
+        {u"FEC_PAGO", paymentDate, ftDate},
+        {u"FEC_REVER", lastReversal, ftDate},
+        {u"TOT_REVERSIONES", reversalCount, ftInteger},
+        {u"CBTE_PARENT_CID", u"P.CBTE_ID", ftInteger},
+        {u"CBTE_PARENT_FEC_EMISION", u"P.FEC_EMISION", ftDate},
+        {u"CBTE_PARENT_DSCR", u"PD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_PARENT_CLASIF", u"PK.CBTE_CLASIF", ftString, 50},
+        {u"CBTE_PARENT_PTOVTA", u"P.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_PARENT_NRO", u"P.CBTE_NRO", ftInteger},
+        {u"CBTE_PARENT_LETRA", u"P.CBTE_LETRA", ftString, 1},
+        {u"CBTE_PARENT_IMP_SOL", u"P.IMP_SOLICITADO", ftBCD},
+        {u"CBTE_PARENT_CUOTAS", u"P.CUOTAS", ftSmallint},
+        {u"CBTE_PARENT_SALDO", u"P.SALDO", ftBCD},
+        {u"GRP_DSCR", u"CG.CBTE_GRUPO", ftString, 50},
+    });
+    provider.where(EntityVouchersInPeriod);
+    entityPeriodParams(provider);
+    return provider.keys({u"FEC_EMISION", u"CBTE_ID"}).readOnly().build();
+}
+
+// The live vouchers of an entity with a balance left, of one sign, and of
+// one account type when CTATIPO_ID is above 0.
+std::shared_ptr<ProviderDecl> vouchersInFavour()
+{
+    ProviderBuilder provider(u"prCbtesFavor", Tables::Cbtes(), u"C");
+    provider.join(definitionJoins(u"C"_qs, u"C"_qs)).join(u"LEFT JOIN CUENTAS CU ON CU.CTA_ID = C.CTA_ID");
+    computedColumns(provider, {
+        {u"FEC_EMISION", u"C.FEC_EMISION", ftDate}, // the keys lead: issue order
+        {u"CBTE_ID", u"C.CBTE_ID", ftInteger},
+        {u"CBTEDEF_ID", u"C.CBTEDEF_ID", ftSmallint},
+        {u"BZO_ID", u"CD.BZO_ID", ftSmallint},
+        {u"CBTETIPO_ID", u"CD.CBTETIPO_ID", ftSmallint},
+        {u"CBTECLASIF_ID", u"CD.CBTECLASIF_ID", ftSmallint},
+        {u"CBTE_DSCR", u"CD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_CLASIF", u"CK.CBTE_CLASIF", ftString, 50},
+        {u"ID", u"C.ID", ftInteger},
+        {u"CTA_ID", u"C.CTA_ID", ftInteger},
+        {u"CBTE_PTOVTA", u"C.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_NRO", u"C.CBTE_NRO", ftInteger},
+        {u"CBTE_LETRA", u"C.CBTE_LETRA", ftString, 1},
+        {u"FEC_IMPUT", u"C.FEC_IMPUT", ftDate},
+        {u"FEC_VENC", u"C.FEC_VENC", ftDate},
+        {u"IMPORTE", u"C.IMPORTE", ftBCD},
+        {u"SALDO", u"C.SALDO", ftBCD},
+        {u"CBTE_EST_ID", u"C.CBTE_EST_ID", ftSmallint},
+    });
+    return provider
+        .where(u"CD.BZO_ID = :BZO_ID AND C.ID = :ID AND C.CBTE_EST_ID <> 0 AND C.SALDO > 0 "
+               "AND CT.SIGNO = CAST(:SIGNO AS INTEGER) "
+               "AND (COALESCE(CAST(:CTATIPO_ID AS INTEGER), 0) <= 0 OR CU.CTA_TIPO_ID = :CTATIPO_ID)")
+        .param(u"BZO_ID", ftSmallint)
+        .param(u"ID")
+        .param(u"SIGNO", ftString)
+        .param(u"CTATIPO_ID", ftSmallint)
+        .keys({u"FEC_EMISION", u"CBTE_ID"})
+        .readOnly()
+        .build();
+}
+
+// The values of a voucher definition's properties; only VALOR is written.
+std::shared_ptr<ProviderDecl> definitionProperties()
+{
+    ProviderBuilder provider(u"prBzoPropDefEdit", Tables::BzoPropDef(), u"BZO_PROP_DEF");
+    provider.take({u"BZOPROPDEF_ID", u"BZO_ID", u"BZOPROP_ID"})
+        .join(u"JOIN BZO_PROPS BZO_PROPS ON BZO_PROPS.BZOPROP_ID = BZO_PROP_DEF.BZOPROP_ID "
+              "LEFT JOIN CBTE_DEF CD ON CD.CBTEDEF_ID = BZO_PROP_DEF.ID "
+              "LEFT JOIN CBTES_CLASIF CK ON CK.CBTECLASIF_ID = CD.CBTECLASIF_ID "
+              "LEFT JOIN BIZ_OBJ BO ON BO.BZO_ID = CD.BZO_ID")
+        .show(Tables::BzoProps(), u"BZO_PROPS", {u"PROP_NAME", u"PROP_DSCR", u"PROP_TIPO"})
+        .take({u"ID", u"VALOR"});
+    computedColumns(provider, {
+        {u"OBJ_NAME", u"BO.BZO_DSCR", ftString, 50},
+        {u"CBTE_DSCR", u"CD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_CLASIF", u"CK.CBTE_CLASIF", ftString, 50},
+    });
+    return provider.unwritten({u"BZO_ID", u"BZOPROP_ID", u"ID"})
+        .where(u"BZO_PROP_DEF.ID = :CBTEDEF_ID AND BZO_PROP_DEF.BZO_ID = :BZO_ID")
+        .param(u"CBTEDEF_ID")
+        .param(u"BZO_ID", ftSmallint)
+        .beforeUpdateRecord([](ApplyRow& row) {
+            if (row.kind != ApplyKind::Modify)
+                throw Exception(u"Las propiedades de una definición de comprobante sólo pueden modificarse."_qs);
+        })
+        .build();
+}
+
+std::shared_ptr<ProviderDecl> processSections()
+{
+    return ProviderBuilder(u"prPrcSecDef", Tables::PrcSec(), u"PRC_SEC")
+        .takeAll()
+        .where(u"PRC_SEC.PRC_ID = :PRC_ID")
+        .param(u"PRC_ID", ftSmallint)
+        .readOnly()
+        .build();
+}
+
+std::shared_ptr<ProviderDecl> processLogRow()
+{
+    ProviderBuilder provider(u"prPrcLog", Tables::PrcLogs(), u"PRCLOGS");
+    provider.takeAll()
+        .join(u"LEFT JOIN PROCESOS PRC ON PRC.PRC_ID = PRCLOGS.PRC_ID "
+              "LEFT JOIN BIZ_OBJ BO ON BO.BZO_ID = PRCLOGS.BZO_ID "
+              "LEFT JOIN USUARIOS U ON U.USR_ID = PRCLOGS.USR_ID");
+    computedColumns(provider, {
+        {u"PROCESO", u"PRC.PROCESO", ftString, 80},
+        {u"OBJ_NAME", u"BO.BZO_DSCR", ftString, 50},
+        {u"USR_NAME", u"U.USR_NAME", ftString, 50},
+    });
+    return provider.where(u"PRCLOGS.PRC_LOG_ID = :PRC_LOG_ID").param(u"PRC_LOG_ID").readOnly().build();
+}
+
+} // namespace QueryProvidersDetail
+
+QList<std::shared_ptr<const ProviderDecl>> QueryProviders()
+{
+    using namespace QueryProvidersDetail;
+    return {
+        currentAccountImputations(),
+        currentAccountShape(),
+        clientStatementDetail(),
+        vouchersInFavour(),
+        definitionProperties(),
+        processSections(),
+        processLogRow(),
+    };
+}
+
+const QStringList& PendingQueryProviders()
+{
+    static const QStringList pending{
+        u"prCbteCuotas"_qs,      u"prAyudaEcon"_qs,     u"prCbteCtas"_qs,        u"prCliGenCuotas"_qs,
+        u"prCliCtasGenCbtes"_qs, u"prCliAlqGenFact"_qs, u"prCliChequesIng"_qs,   u"prCbtesPorPagarTrf"_qs,
+        u"prCliSrvGenFact"_qs,
+    };
+    return pending;
+}

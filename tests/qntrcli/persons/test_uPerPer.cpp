@@ -1,0 +1,126 @@
+#include "qntrcli/persons/uPerPer.h"
+
+#include "PersonDialogsFixture.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "midas/Params.h"
+#include "qntrcli/persons/CuitEdit.h"
+#include "qntrcli/persons/uPersona.h"
+#include "vcl/Actions.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/DBTextEdits.h"
+#include "vcl/PageControl.h"
+
+#include <QTest>
+
+namespace PerPerTest {
+
+class PerPerDialogTest : public PersonDialogsFixture
+{
+protected:
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        typeInto(edit, text);
+    }
+
+    int gonzalez() const { return scalar(u"SELECT PER_ID FROM PERSONAS WHERE CUIT = '27402223338'"_qs).toInt(); }
+
+    // "Nuevo" on the related persons of González; fill acts on the dialog.
+    void addRelated(const std::function<void(TdlgPerPer&)>& fill)
+    {
+        driveModal<TdlgPersona>([&] { EditPersona(gonzalez()); }, [&](TdlgPersona& person) {
+            person.pcDatos->SetActivePage(person.tsPersonas);
+            driveModal<TdlgPerPer>([&] { person.acInsert->Execute(); }, fill);
+            person.acCancel()->Execute();
+        });
+    }
+};
+
+TEST_F(PerPerDialogTest, ARelatedPersonWithAnotherPersonsCuitTypedWithDashesIsRefused)
+{
+    addRelated([&](TdlgPerPer& related) {
+        type(related.edApellido, u"Pérez"_qs);
+        type(related.edNombres, u"Juan Carlos"_qs);
+        related.cbSexo->SetEditValue(2);
+        related.cbSexo->DataBinding()->CommitUserChange();
+        related.cbPerRelTipo->SetEditValue(1);
+        related.cbPerRelTipo->DataBinding()->CommitUserChange();
+        type(related.edNroDoc, u"25123456"_qs);
+        type(related.edCuit, u"20-25123456-7"_qs);
+        related.acOk()->Execute();
+        EXPECT_TRUE(related.isVisible());
+        EXPECT_TRUE(boxTexts().contains(u"Ya existe una Persona con ese CUIT."_qs)) << boxTexts().join(u'\n').toStdString();
+        related.acCancel()->Execute();
+    });
+    EXPECT_EQ(mdp->tbPerPer->Active() ? mdp->tbPerPer->ChangeCount() : 0, 0);
+}
+
+TEST_F(PerPerDialogTest, ANewRelatedPersonIsCheckedInTheOrderTheClerkReadsTheMessages)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(TdlgPerPer&)> fill;
+        QString message;
+    };
+    const auto withSex = [](TdlgPerPer& related) {
+        related.cbSexo->SetEditValue(3);
+        related.cbSexo->DataBinding()->CommitUserChange();
+    };
+    const auto withType = [withSex](TdlgPerPer& related) {
+        withSex(related);
+        related.cbPerRelTipo->SetEditValue(1);
+        related.cbPerRelTipo->DataBinding()->CommitUserChange();
+    };
+    const QList<Case> cases{
+        {"no sex", [](TdlgPerPer&) {}, u"Debe seleccionar el sexo."_qs},
+        {"no relation", withSex, u"Debe seleccionar un tipo de relación."_qs},
+        {"no surname", withType, u"Debe completar el campo Apellido."_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.boxes.clear();
+        addRelated([&](TdlgPerPer& related) {
+            c.fill(related);
+            related.acOk()->Execute();
+            EXPECT_TRUE(related.isVisible());
+            EXPECT_TRUE(boxTexts().contains(c.message)) << boxTexts().join(u'\n').toStdString();
+            related.acCancel()->Execute();
+        });
+    }
+}
+
+// Edad of a related person counts whole years up to the server's date.
+TEST_F(PerPerDialogTest, AgeTurnsOnTheBirthdayItself)
+{
+    const TDateTime today = md->GetServerDate();
+    const QDate date = today.toQDate();
+    struct Case
+    {
+        const char* what;
+        QDate birth;
+        int age;
+    };
+    const QList<Case> cases{
+        {"the day before the 25th birthday", date.addYears(-25).addDays(1), 24},
+        {"on the 25th birthday", date.addYears(-25), 25},
+        {"born today", date, 0},
+    };
+    mdp->tbPersona->Params().ParamByName(u"PER_ID"_qs).SetAsInteger(gonzalez());
+    mdp->tbPersona->Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mdp->tbPerPer->Append();
+        mdp->tbPerPer->FieldByName(u"APELLIDO"_qs)->SetAsString(u"González"_qs);
+        mdp->tbPerPer->FieldByName(u"NOMBRES"_qs)->SetAsString(u"Tomás"_qs);
+        mdp->tbPerPer->FieldByName(u"SEXO_ID"_qs)->SetAsInteger(2);
+        mdp->tbPerPer->FieldByName(u"PER_RELTIPO_ID"_qs)->SetAsInteger(1);
+        mdp->tbPerPer->FieldByName(u"FEC_NAC"_qs)->SetAsDateTime(TDateTime::fromQDate(c.birth));
+        mdp->tbPerPer->Post();
+        EXPECT_EQ(mdp->tbPerPer->FieldByName(u"Edad"_qs)->AsInteger(), c.age);
+    }
+    mdp->tbPersona->CancelUpdates();
+    mdp->tbPersona->Close();
+}
+
+} // namespace PerPerTest

@@ -1,0 +1,258 @@
+#include "qntrcli/persons/uPersona.h"
+
+#include "PersonDialogsFixture.h"
+#include "common/CliError.h"
+#include "common/qnUtils.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "qntrcli/core/uFrameLocalidad.h"
+#include "qntrcli/core/uSelectLoc.h"
+#include "qntrcli/persons/CuitEdit.h"
+#include "qntrcli/persons/uFrameBanco.h"
+#include "qntrcli/persons/uPerBanco.h"
+#include "qntrcli/persons/uPerDom.h"
+#include "qntrcli/persons/uPerMail.h"
+#include "qntrcli/persons/uPerTel.h"
+#include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/DBTextEdits.h"
+#include "vcl/PageControl.h"
+#include "vcl/StdControls.h"
+#include "vcl/TextEdits.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace PersonaTest {
+
+// Pérez of the demo data.
+const QString PerezCuit = u"20251234567"_qs;
+
+class PersonaDialogTest : public PersonDialogsFixture
+{
+protected:
+    // The wizard's first page filled as a clerk would, then "Siguiente >".
+    static void nextWith(TdlgPersona& dialog, int perTipo, int sex, const QString& document, const QString& cuit)
+    {
+        dialog.cbPerTipos->SetEditValue(perTipo);
+        dialog.cbSexoIni->SetEditValue(sex);
+        dialog.edMatricula->setText(document);
+        dialog.CalcCuitIni();
+        if (!cuit.isEmpty())
+            dialog.edCUITCalc->setText(cuit);
+        dialog.acOk()->Execute();
+    }
+
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        typeInto(edit, text);
+    }
+
+    // Runs the sub-record dialog that "Nuevo" opens on page.
+    template <class Dialog>
+    void addRow(TdlgPersona& person, TTabSheet* page, const std::function<void(Dialog&)>& fill)
+    {
+        person.pcDatos->SetActivePage(page);
+        driveModal<Dialog>([&] { person.acInsert->Execute(); },
+                           [&](Dialog& dialog) {
+                               fill(dialog);
+                               dialog.acOk()->Execute();
+                               EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+                           });
+    }
+
+    int personByCuit(const QString& cuit) const
+    {
+        return scalar(u"SELECT PER_ID FROM PERSONAS WHERE CUIT = ?"_qs, {cuit}).toInt();
+    }
+};
+
+TEST_F(PersonaDialogTest, TheWizardOpensAKnownCuitInEditAndAnUnknownOneInInsert)
+{
+    struct Case
+    {
+        const char* what;
+        QString document;
+        QString cuit; // typed over the computed one; empty keeps it
+        TDataSetState state;
+        QString surname;
+    };
+    const QString newCuit = CUITFromDNI(3, u"31222333"_qs);
+    const QList<Case> cases{
+        {"known CUIT typed with dashes", {}, u"20-25123456-7"_qs, dsEdit, u"Pérez"_qs},
+        {"unknown CUIT computed from the document", u"31222333"_qs, {}, dsInsert, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        driveModal<TdlgPersona>([] { NewPersona(); },
+                                [&](TdlgPersona& dialog) {
+                                    EXPECT_EQ(dialog.btnOk()->text(), u"Siguiente >"_qs);
+                                    nextWith(dialog, 2, 3, c.document, c.cuit);
+                                    EXPECT_FALSE(dialog.OnFirstPage());
+                                    EXPECT_EQ(dialog.btnOk()->text(), u"Aceptar"_qs);
+                                    TFBClientDataSet* person = mdp->tbPersona;
+                                    EXPECT_EQ(person->State(), c.state);
+                                    EXPECT_EQ(person->FieldByName(u"APELLIDO"_qs)->AsString(), c.surname);
+                                    if (c.state == dsInsert) {
+                                        EXPECT_EQ(person->FieldByName(u"CUIT"_qs)->AsString(), newCuit);
+                                        EXPECT_EQ(person->FieldByName(u"NRO_DOC"_qs)->AsInteger(), 31222333);
+                                        EXPECT_EQ(person->FieldByName(u"SEXO_ID"_qs)->AsInteger(), 3);
+                                        EXPECT_EQ(person->FieldByName(u"IVA_CLASIF_ID"_qs)->AsInteger(), 1);
+                                    }
+                                    dialog.acCancel()->Execute();
+                                });
+    }
+}
+
+TEST_F(PersonaDialogTest, TheFirstPageNeedsAPersonType)
+{
+    driveModal<TdlgPersona>([] { NewPersona(); },
+                            [&](TdlgPersona& dialog) {
+                                dialog.cbPerTipos->SetEditValue(Variant::null());
+                                EXPECT_THROW(dialog.acOk()->Execute(), ECliError);
+                                EXPECT_TRUE(dialog.OnFirstPage());
+                                dialog.acCancel()->Execute();
+                            });
+}
+
+TEST_F(PersonaDialogTest, APersonWithItsSubRecordsIsSavedInOneApplyAndReopened)
+{
+    // A bank with a single branch: the CBU's first three digits name it alone.
+    exec(u"INSERT INTO PERSONAS (RZ_SOC, CUIT, SEXO_ID, IVA_CLASIF_ID) VALUES ('Banco Macro S.A.', '30500010084', 1, 1)"_qs);
+    exec(u"INSERT INTO BANCOS (PER_ID, COD_BCO, NRO_SUC, SUCURSAL) SELECT PER_ID, '285', '0100', 'Centro' FROM PERSONAS "
+         "WHERE CUIT = '30500010084'"_qs);
+    const int macroBranch = scalar(u"SELECT BCO_ID FROM BANCOS WHERE COD_BCO = '285'"_qs).toInt();
+    const QString cbu = u"2850100 1 3000012345678 9"_qs; // blanks between the groups count for nothing
+    const QString cuit = CUITFromDNI(3, u"31222333"_qs);
+
+    driveModal<TdlgPersona>([] { NewPersona(); }, [&](TdlgPersona& dialog) {
+        nextWith(dialog, 2, 3, u"31222333"_qs, {});
+        type(dialog.edApellido, u"Suárez"_qs);
+        type(dialog.edNombres, u"Ana"_qs);
+        addRow<TdlgPerDom>(dialog, dialog.tsDomicilios, [&](TdlgPerDom& address) {
+            type(address.edCalle, u"Colón"_qs);
+            type(address.edNumero, u"100"_qs);
+        });
+        addRow<TdlgPerDom>(dialog, dialog.tsDomicilios, [&](TdlgPerDom& address) {
+            type(address.edCalle, u"Dean Funes"_qs);
+            address.chkDefecto->click();
+        });
+        addRow<TdlgPerTel>(dialog, dialog.tsTelefonos, [&](TdlgPerTel& phone) { type(phone.edNroTel, u"4223344"_qs); });
+        addRow<TdlgPerMail>(dialog, dialog.tsMails, [&](TdlgPerMail& mail) { type(mail.edMail, u"ana@correo.com.ar"_qs); });
+        addRow<TdlgPerBanco>(dialog, dialog.tsBancos, [&](TdlgPerBanco& account) {
+            type(account.edCbuNro, cbu);
+            account.RefreshCounters();
+            EXPECT_EQ(account.lbCBUNroCount->text(), u"(22)"_qs);
+            account.CbuEntered();
+            EXPECT_EQ(account.frmBanco->BcoID(), macroBranch);
+            EXPECT_EQ(account.frmBanco->edCodBco()->text(), u"285"_qs);
+            EXPECT_EQ(account.edCtaNro->text(), GetCBUAccountNro(u"2850100130000123456789"_qs));
+        });
+        dialog.acOk()->Execute();
+        EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+    });
+
+    const int saved = personByCuit(cuit);
+    ASSERT_GT(saved, 0) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(scalar(u"SELECT RESET_PER_ID FROM PERSONAS WHERE PER_ID = ?"_qs, {saved}).toString(), u"S"_qs);
+    driveModal<TdlgPersona>([&] { EditPersona(saved); }, [&](TdlgPersona& dialog) {
+        EXPECT_EQ(mdp->tbPersona->FieldByName(u"RZ_SOC"_qs)->AsString(), u"Suárez Ana"_qs);
+        QStringList defaults;
+        for (mdp->tbPerDom->First(); !mdp->tbPerDom->Eof(); mdp->tbPerDom->Next())
+            defaults.append(mdp->tbPerDom->FieldByName(u"CALLE"_qs)->AsString() + u'='
+                            + mdp->tbPerDom->FieldByName(u"DEFECTO"_qs)->AsString());
+        defaults.sort();
+        EXPECT_EQ(defaults, (QStringList{u"Colón=N"_qs, u"Dean Funes=S"_qs}));
+        EXPECT_EQ(mdp->tbPerTel->RecordCount(), 1);
+        EXPECT_EQ(mdp->tbPerTel->FieldByName(u"DEFECTO"_qs)->AsString(), u"S"_qs);
+        EXPECT_EQ(mdp->tbPerMail->FieldByName(u"MAIL"_qs)->AsString(), u"ana@correo.com.ar"_qs);
+        ASSERT_EQ(mdp->tbPerBanco->RecordCount(), 1);
+        EXPECT_EQ(mdp->tbPerBanco->FieldByName(u"BCO_ID"_qs)->AsInteger(), macroBranch);
+        EXPECT_EQ(mdp->tbPerBanco->FieldByName(u"CBU"_qs)->AsString(), u"2850100130000123456789"_qs);
+        EXPECT_EQ(mdp->tbPerBanco->FieldByName(u"DEFECTO"_qs)->AsString(), u"S"_qs);
+        // Saving again with nothing changed still toggles the reset flag.
+        dialog.acOk()->Execute();
+    });
+    EXPECT_EQ(scalar(u"SELECT RESET_PER_ID FROM PERSONAS WHERE PER_ID = ?"_qs, {saved}).toString(), u"N"_qs);
+}
+
+TEST_F(PersonaDialogTest, TreeItemsOpenTheirPagesAndAHiddenTabShowsTheNoPermissionPage)
+{
+    // The administrator's own groups keep "Bancos" private in the person dialog.
+    exec(u"INSERT INTO FORMS (FRM_NAME) VALUES ('dlgPersona')"_qs);
+    exec(u"INSERT INTO FORM_OBJECTS (FRM_ID, FRM_OBJ_NAME) SELECT FRM_ID, 'tsBancos' FROM FORMS WHERE FRM_NAME = "
+         "'dlgPersona'"_qs);
+    exec(u"INSERT INTO FORM_OBJECTS_PERM (FRM_OBJ_ID, GRUPO, NIVEL_VISIBILIDAD) SELECT o.FRM_OBJ_ID, "
+         "(SELECT GRUPOS FROM USUARIOS WHERE USR_NAME = 'admin'), 1 FROM FORM_OBJECTS o WHERE o.FRM_OBJ_NAME = "
+         "'tsBancos'"_qs);
+    const int perez = personByCuit(PerezCuit);
+
+    driveModal<TdlgPersona>([&] { EditPersona(perez); }, [&](TdlgPersona& dialog) {
+        ASSERT_FALSE(dialog.OnFirstPage());
+        ASSERT_GT(dialog.tbPerMenu->RecordCount(), 0);
+        struct Case
+        {
+            QString tab;
+            TTabSheet* page;
+        };
+        for (const Case& c : {Case{u"tsDomicilios"_qs, dialog.tsDomicilios}, Case{u"tsPersonas"_qs, dialog.tsPersonas},
+                              Case{u"tsFiscal"_qs, dialog.tsFiscal}, Case{u"tsBancos"_qs, dialog.tsEmpty}}) {
+            SCOPED_TRACE(c.tab.toStdString());
+            ASSERT_TRUE(dialog.tbPerMenu->Locate(u"TAB_NAME"_qs, c.tab));
+            EXPECT_EQ(dialog.pcDatos->ActivePage(), c.page);
+        }
+        EXPECT_EQ(dialog.tsEmpty->findChild<QLabel*>()->text(),
+                  u"No tiene permiso para acceder al contenido de esta opción."_qs);
+        dialog.acCancel()->Execute();
+    });
+}
+
+TEST_F(PersonaDialogTest, APersonKnownByAnotherRoleWithTheSameCuitIsRefused)
+{
+    // A plain person whose CUIT another person already has.
+    driveModal<TdlgPersona>([] { NewPersona(); }, [&](TdlgPersona& dialog) {
+        nextWith(dialog, 2, 2, u"40111222"_qs, {});
+        type(dialog.edApellido, u"Gómez"_qs);
+        type(dialog.edNombres, u"Luis"_qs);
+        typeInto(dialog.edCuit, u"20-25123456-7"_qs);
+        dialog.acOk()->Execute();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(boxTexts().contains(u"Ya existe una persona con el mismo CUIT."_qs)) << boxTexts().join(u'\n').toStdString();
+        dialog.acCancel()->Execute();
+    });
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM PERSONAS WHERE APELLIDO = 'Gómez'"_qs).toInt(), 0);
+}
+
+TEST_F(PersonaDialogTest, ACancelledBirthPlaceLookupKeepsTheStoredLocalityAndAnEmptiedBoxClearsIt)
+{
+    const int perez = personByCuit(PerezCuit);
+    const auto birthPlace = [&] { return scalar(u"SELECT LOC_NAC_ID FROM PERSONAS WHERE PER_ID = ?"_qs, {perez}); };
+    ASSERT_EQ(birthPlace().toInt(), 1);
+    struct Case
+    {
+        const char* what;
+        QString typed;
+        QVariant stored;
+    };
+    for (const Case& c : {Case{"unknown code, picker cancelled", u"99999"_qs, 1}, Case{"emptied box", {}, QVariant()}}) {
+        SCOPED_TRACE(c.what);
+        driveModal<TdlgPersona>([&] { EditPersona(perez); }, [&](TdlgPersona& dialog) {
+            EXPECT_EQ(dialog.frmLocNac->LocID(), 1);
+            dialog.frmLocNac->edCodPostal()->setText(c.typed);
+            if (!c.typed.isEmpty()) {
+                driveModal<TdlgSelectLoc>(
+                    [&] { QTest::keyClick(dialog.frmLocNac->edCodPostal(), Qt::Key_Return); },
+                    [](TdlgSelectLoc& picker) { picker.acClose()->Execute(); });
+                EXPECT_EQ(dialog.frmLocNac->LocID(), -1);
+            }
+            dialog.acOk()->Execute();
+            EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+        });
+        EXPECT_EQ(birthPlace().isNull(), c.stored.isNull());
+        if (!c.stored.isNull())
+            EXPECT_EQ(birthPlace().toInt(), c.stored.toInt());
+    }
+}
+
+} // namespace PersonaTest

@@ -1,0 +1,250 @@
+#include "server/RdmMDN.h"
+
+#include "AppServerTestSupport.h"
+#include "ProviderTestSupport.h"
+#include "ServerTestDatabase.h"
+#include "common/Exceptions.h"
+#include "packet/PacketCodec.h"
+#include "server/AppServerModules.h"
+#include "server/ProviderEngine.h"
+#include "server/RecordsRequest.h"
+#include "server/ServerModules.h"
+#include "server/Session.h"
+#include "server/SqlDialect.h"
+#include "server/articles/ArticlesDemo.h"
+#include "server/vouchers/VoucherAnnulment.h"
+#include "server/vouchers/VoucherBalances.h"
+
+namespace RdmMDNTests {
+
+using namespace AppServerTestSupport;
+
+// An invoice of 1000 with one line of 10 mates that left the central
+// deposit, paid 400 by a receipt; and a credit note of 300 that paid part of
+// another invoice.
+class RdmMDNTest : public StorageTest
+{
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        MigrateCore(db());
+        // The demo leaves the annulment group empty; an administrator joins it here.
+        db().exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_NAME = 'admin'"_qs,
+                  {StoredGroupSet({SysAdminGroup, UserAdminGroup, AnnulmentGroup})});
+        m_admin = login(u"admin"_qs);
+        const QString today = SqlDialect::dateText(TDateTime::today());
+        m_invoice = voucher(1, 1000, 600);
+        m_line = db().insertReturning(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, ART_CLASIF_ID, "
+                                      "SALDO, IMPORTE) VALUES (?, ?, 'MATE', 'Mate de calabaza', 10, 1, 600, 1000)"_qs,
+                                      {m_invoice, DemoArticles::Mate}, u"CBTEDET_ID"_qs)
+                     .toLongLong();
+        db().exec(u"INSERT INTO STOCK_MOV (ART_ID, DEP_ID, CBTEDET_ID, FECHA, CANT) VALUES (?, ?, ?, ?, -10)"_qs,
+                  {DemoArticles::Mate, DemoArticles::DepositoCentral, m_line, today});
+        m_receipt = voucher(4, 400, 0);
+        imputation(m_receipt, m_invoice, 400, m_line);
+
+        m_other = voucher(1, 500, 200);
+        m_credit = voucher(3, 300, 0);
+        imputation(m_credit, m_other, 300);
+    }
+
+    QString login(const QString& user)
+    {
+        VariantArray arguments = LoginArguments(user, user == u"admin" ? AdminPassword : ClerkPassword);
+        CallContext context{db(), m_session, *m_modules, arguments};
+        return m_modules->find(u"rdmMain"_qs).call(1, context)[0].toString();
+    }
+
+    Variant mdn(int number, VariantArray arguments)
+    {
+        arguments.prepend(m_admin);
+        CallContext context{db(), m_session, *m_modules, arguments};
+        return m_modules->find(u"rdmMDN"_qs).call(number, context);
+    }
+
+    qint64 voucher(int definition, int amount, int balance)
+    {
+        return db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, SALDO, "
+                                    "USR_ID, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA) VALUES (?, 1, 7, ?, ?, ?, 1, 3, ?, 'B')"_qs,
+                                    {definition, SqlDialect::dateText(TDateTime::today()), amount, balance, ++m_number},
+                                    u"CBTE_ID"_qs)
+            .toLongLong();
+    }
+
+    void imputation(qint64 by, qint64 paid, int amount, qint64 line = 0)
+    {
+        const QVariant id = db().insertReturning(
+            u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT) VALUES (?, ?, ?, ?)"_qs,
+            {by, paid, by, amount}, u"CBTEIMPUT_ID"_qs);
+        if (line > 0)
+            db().exec(u"INSERT INTO CBTE_IMPUT_DET (CBTEIMPUT_ID, CBTEDET_ID, MONTO_IMPUT) VALUES (?, ?, ?)"_qs,
+                      {id, line, amount});
+    }
+
+    // PostgreSQL reads amounts as exact text ("600.00").
+    int integer(const QString& sql, const QVariantList& binds) { return qRound(db().scalar(sql, binds).toDouble()); }
+    int state(qint64 cbteId) { return integer(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}); }
+    int balance(qint64 cbteId) { return integer(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}); }
+    int lineBalance() { return integer(u"SELECT SALDO FROM CBTE_DET WHERE CBTEDET_ID = ?"_qs, {m_line}); }
+    int stockMoves()
+    {
+        return integer(u"SELECT COUNT(*) FROM STOCK_MOV WHERE CBTEDET_ID = ?"_qs, {m_line});
+    }
+
+    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
+    ConnectionSession m_session;
+    QString m_admin;
+    qint64 m_invoice = 0, m_line = 0, m_receipt = 0, m_other = 0, m_credit = 0;
+    int m_number = 100;
+};
+
+TEST_P(RdmMDNTest, AClerkOutsideTheAnnulmentGroupIsRefusedWhateverTheClientDoes)
+{
+    ConnectionSession clerkConnection;
+    VariantArray login = LoginArguments(u"cajero"_qs, ClerkPassword);
+    CallContext loginContext{db(), clerkConnection, *m_modules, login};
+    const QString clerk = m_modules->find(u"rdmMain"_qs).call(1, loginContext)[0].toString();
+    for (const auto& [number, arguments] :
+         QList<QPair<int, VariantArray>>{{1, {clerk, m_credit}},
+                                         {2, {clerk, m_credit, 72, u""_qs, u""_qs, u"PC-CAJA-1"_qs}},
+                                         {4, {clerk, m_credit, u"Mal emitido"_qs, 1}}}) {
+        VariantArray call = arguments;
+        CallContext context{db(), clerkConnection, *m_modules, call};
+        EXPECT_THROW(m_modules->find(u"rdmMDN"_qs).call(number, context), Exception) << number;
+    }
+    EXPECT_EQ(state(m_credit), 1);
+    EXPECT_EQ(balance(m_other), 200);
+}
+
+TEST_P(RdmMDNTest, AnnullingGivesBackTheImputedBalancesAndTheStockInOneGo)
+{
+    // The receipt paid 400 of the invoice and of its line.
+    const Variant receiptReply = mdn(1, {m_receipt});
+    ASSERT_TRUE(receiptReply.isArray());
+    EXPECT_FALSE(receiptReply[0].toBool());
+    EXPECT_EQ(state(m_receipt), 0);
+    EXPECT_EQ(balance(m_invoice), 1000);
+    EXPECT_EQ(lineBalance(), 1000);
+    EXPECT_EQ(integer(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ?"_qs, {m_receipt}), 0);
+
+    // Now nothing live imputes the invoice: its stock comes back, and it
+    // owes nothing a later receipt could pay.
+    EXPECT_FALSE(mdn(1, {m_invoice})[0].toBool());
+    EXPECT_EQ(state(m_invoice), 0);
+    EXPECT_EQ(stockMoves(), 0);
+    EXPECT_EQ(balance(m_invoice), 0);
+    EXPECT_EQ(lineBalance(), 0);
+    EXPECT_THROW(LowerVoucherBalance(db(), m_invoice, Currency::fromInt(100)), Exception);
+    EXPECT_THROW(mdn(1, {m_invoice}), Exception);
+}
+
+TEST_P(RdmMDNTest, ABlockedAnnulmentListsTheImputingVouchersAndWritesNothing)
+{
+    const Variant reply = mdn(1, {m_invoice});
+    ASSERT_TRUE(reply.isArray());
+    ASSERT_EQ(reply.count(), 3);
+    EXPECT_TRUE(reply[0].toBool());
+    EXPECT_FALSE(reply[1].toString().trimmed().isEmpty());
+    const DataPacket items = decodePacket(reply[2].toBytes());
+    const RecordStore& store = items.levels.front().store;
+    ASSERT_EQ(store.rowCount(), 1);
+    QStringList names;
+    for (const FieldDesc& field : store.fields())
+        names.append(field.name);
+    EXPECT_EQ(names, (QStringList{u"CBTE_ID"_qs, u"BZO_ID"_qs, u"CBTETIPO_ID"_qs, u"OBJ_NAME"_qs, u"CBTE_CLASIF"_qs,
+                                  u"CBTE_PTOVTA"_qs, u"CBTE_NRO"_qs, u"CBTE_LETRA"_qs, u"CBTECLASIF_ID"_qs,
+                                  u"CBTEDEF_ID"_qs, u"CBTE_EST_ID"_qs, u"FEC_EMISION"_qs, u"CBTE_DSCR"_qs, u"VAL_ID"_qs,
+                                  u"VAL_TIPO_ID"_qs, u"VAL_DSCR"_qs, u"CBTE_AUX_ID"_qs, u"MOTIVO_ERROR"_qs,
+                                  u"REG_TIPO_ID"_qs, u"IS_ANULADO"_qs}));
+    EXPECT_EQ(store.field(store.indexOf(u"FEC_EMISION")).displayLabel, u"Fec. Emisión");
+    EXPECT_EQ(store.value(0, store.indexOf(u"CBTE_ID")).toInt64(), m_receipt);
+    EXPECT_EQ(store.value(0, store.indexOf(u"CBTE_DSCR")).toString(), u"Recibo");
+    EXPECT_EQ(store.value(0, store.indexOf(u"REG_TIPO_ID")).toInt(), 1);
+    EXPECT_EQ(store.value(0, store.indexOf(u"IS_ANULADO")).toString(), u"N");
+
+    EXPECT_EQ(state(m_invoice), 1);
+    EXPECT_EQ(balance(m_invoice), 600);
+    EXPECT_EQ(stockMoves(), 1);
+}
+
+TEST_P(RdmMDNTest, ARejectionKeepsTheReasonAndGivesBackWhatTheVoucherPaid)
+{
+    EXPECT_THROW(mdn(4, {m_credit, u"   "_qs, 1}), Exception);
+    EXPECT_EQ(state(m_credit), 1);
+
+    EXPECT_FALSE(mdn(4, {m_credit, u"Importe mal calculado"_qs, 2})[0].toBool());
+    EXPECT_EQ(state(m_credit), 3);
+    EXPECT_EQ(balance(m_other), 500);
+    EXPECT_TRUE(db().scalar(u"SELECT NOTA FROM CBTE_NOTAS WHERE CBTE_ID = ?"_qs, {m_credit})
+                    .toString()
+                    .contains(u"Importe mal calculado"_qs));
+    EXPECT_THROW(mdn(1, {m_credit}), Exception);
+}
+
+// A serial number the voucher brought in that a later voucher took out
+// cannot leave stock twice: the whole annulment rolls back.
+TEST_P(RdmMDNTest, AnAnnulmentThatWouldUndoASoldSerialRollsBackWhole)
+{
+    const QString today = SqlDialect::dateText(TDateTime::today());
+    const qint64 purchase = voucher(1, 100, 100);
+    imputation(purchase, m_other, 50);
+    const qint64 line = db().insertReturning(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, "
+                                             "ART_CLASIF_ID) VALUES (?, ?, 'CEL', 'Celular', 1, 1)"_qs,
+                                             {purchase, DemoArticles::Celular}, u"CBTEDET_ID"_qs)
+                            .toLongLong();
+    const QString insertMove = u"INSERT INTO STOCK_MOV (ART_ID, DEP_ID, CBTEDET_ID, FECHA, CANT, NRO_SERIE) "
+                               "VALUES (?, ?, ?, ?, ?, 'SN-TEST-1')"_qs;
+    db().exec(insertMove, {DemoArticles::Celular, DemoArticles::DepositoCentral, line, today, 1});
+    db().exec(insertMove, {DemoArticles::Celular, DemoArticles::DepositoCentral, QVariant(), today, -1});
+
+    EXPECT_THROW(mdn(1, {purchase}), Exception);
+    EXPECT_EQ(state(purchase), 1);
+    EXPECT_EQ(balance(m_other), 200);
+    EXPECT_EQ(integer(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ?"_qs, {purchase}), 1);
+    EXPECT_EQ(integer(u"SELECT COUNT(*) FROM STOCK_MOV WHERE CBTEDET_ID = ?"_qs, {line}), 1);
+}
+
+TEST_P(RdmMDNTest, ASettlementInvoiceIsAnnulledOnlyWhenItBelongsToTheSettlementWithoutCae)
+{
+    const qint64 settlement = voucher(1, 0, 0);
+    const qint64 invoice = voucher(1, 800, 800);
+    db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID) VALUES (?, ?)"_qs, {invoice, settlement});
+    const qint64 stranger = voucher(1, 800, 800);
+
+    EXPECT_THROW(mdn(5, {settlement, stranger, 7}), Exception);
+    EXPECT_THROW(mdn(5, {settlement, invoice, 8}), Exception);
+    db().exec(u"UPDATE CBTES SET CAE = '71234567890123' WHERE CBTE_ID = ?"_qs, {invoice});
+    EXPECT_THROW(mdn(3, {settlement, invoice, 1, 7}), Exception);
+    EXPECT_EQ(state(invoice), 1);
+
+    db().exec(u"UPDATE CBTES SET CAE = NULL WHERE CBTE_ID = ?"_qs, {invoice});
+    EXPECT_EQ(mdn(3, {settlement, invoice, 1, 7}).toInt64(), invoice);
+    EXPECT_EQ(state(invoice), 0);
+    EXPECT_EQ(state(stranger), 1);
+}
+
+// The browser finds an annulled voucher as well, by the issue date it names
+// with the table's alias.
+TEST_P(RdmMDNTest, TheBrowserListsVouchersOfEveryStateByIssueDate)
+{
+    mdn(1, {m_credit});
+    const Variant today(TDateTime::today());
+    const Variant conditions = Variant::arrayOf(
+        {Condition(u"CBTE.FEC_EMISION"_qs, Variant::arrayOf({today, today}), opBetween),
+         Condition(u"CBTE.CBTE_ID"_qs, Variant::arrayOf({m_receipt, m_credit}), opBetween)});
+    ProviderEngine engine(db());
+    const DataPacket packet = decodePacket(
+        engine.getRecords(m_modules->find(u"rdmMDN"_qs).providers().find(u"prCbtesAnul"_qs), -1, Variant(),
+                          RequestEnvelope(Variant(), conditions))
+            .packet);
+    const RecordStore& store = packet.levels.front().store;
+    QStringList states;
+    for (int row = 0; row < store.rowCount(); ++row)
+        states.append(store.value(RecordStore::RowId(row), store.indexOf(u"CBTE_ESTADO")).toString());
+    EXPECT_EQ(states, (QStringList{u"Vigente"_qs, u"Vigente"_qs, u"Anulado"_qs}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RdmMDNTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace RdmMDNTests
