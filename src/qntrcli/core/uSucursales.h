@@ -5,6 +5,8 @@
 #include "qntrcli/core/uSearchBrowser.h"
 #include "qntrcli/core/uSearchSelect.h"
 
+#include <initializer_list>
+
 class TDataSource;
 class TFBClientDataSet;
 class GridTableView;

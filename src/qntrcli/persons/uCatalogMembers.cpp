@@ -24,17 +24,17 @@ std::function<TFBClientDataSet*()> mdg(TFBClientDataSet* const TMDG::*record)
 
 TCatalogField text(const char* name, const char* label, int size)
 {
-    return {QString::fromLatin1(name), QString::fromUtf8(label), Editor::Text, size};
+    return CatalogField(QString::fromLatin1(name), QString::fromUtf8(label), Editor::Text, size);
 }
 
 TCatalogField typed(const char* name, const char* label, Editor editor)
 {
-    return {QString::fromLatin1(name), QString::fromUtf8(label), editor};
+    return CatalogField(QString::fromLatin1(name), QString::fromUtf8(label), editor);
 }
 
 TCatalogField lookup(const char* name, const char* label, const char* list, const char* key, const char* shown)
 {
-    TCatalogField field{QString::fromLatin1(name), QString::fromUtf8(label), Editor::Lookup};
+    TCatalogField field = CatalogField(QString::fromLatin1(name), QString::fromUtf8(label), Editor::Lookup);
     field.LookupList = QString::fromLatin1(list);
     field.LookupKey = QString::fromLatin1(key);
     field.LookupField = QString::fromLatin1(shown);

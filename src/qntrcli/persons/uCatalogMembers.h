@@ -25,6 +25,17 @@ struct TCatalogField
     QString LookupField;
 };
 
+// A field edited by Editor under Label.
+inline TCatalogField CatalogField(const QString& Name, const QString& Label, TCatalogEditor Editor, int Size = 0)
+{
+    TCatalogField field;
+    field.Name = Name;
+    field.Label = Label;
+    field.Editor = Editor;
+    field.Size = Size;
+    return field;
+}
+
 struct TCatalogColumn
 {
     QString Field;

@@ -29,7 +29,7 @@ TCatalogMember member()
     result.DialogCaption = QStringLiteral("Clasificación");
     result.Key = QStringLiteral("CLI_CLASIF_ID");
     result.Record = [] { return TCustomDM::Find<TMDP>()->tbCliClasif; };
-    result.Fields = {{QStringLiteral("CLI_CLASIF"), QStringLiteral("Clasificación :"), TCatalogEditor::Text, 50}};
+    result.Fields = {CatalogField(QStringLiteral("CLI_CLASIF"), QStringLiteral("Clasificación :"), TCatalogEditor::Text, 50)};
     return result;
 }
 

@@ -52,14 +52,14 @@ TCatalogMember member()
     result.Key = QStringLiteral("MDA_COTZ_ID");
     result.Record = [] { return TCustomDM::Find<TMDG>()->tbMdaCotz; };
     auto currency = [](const char* name, const char* label) {
-        TCatalogField field{QString::fromLatin1(name), QString::fromUtf8(label), TCatalogEditor::Lookup};
+        TCatalogField field = CatalogField(QString::fromLatin1(name), QString::fromUtf8(label), TCatalogEditor::Lookup);
         field.LookupList = QStringLiteral("tbMonedas");
         field.LookupKey = QStringLiteral("MDA_ID");
         field.LookupField = QStringLiteral("MONEDA");
         return field;
     };
     auto typed = [](const char* name, const char* label, TCatalogEditor editor) {
-        return TCatalogField{QString::fromLatin1(name), QString::fromUtf8(label), editor};
+        return CatalogField(QString::fromLatin1(name), QString::fromUtf8(label), editor);
     };
     result.Fields = {currency("MDA_DST_ID", "Moneda : "),
                      currency("MDA_ORG_ID", "Con respecto a : "),

@@ -246,10 +246,11 @@ TEST_F(CatalogRulesTest, TheSystemsOwnChannelsKeepTheirActiveBoxDisabled)
             [&](QWidget* widget) {
                 auto& dialog = *qobject_cast<TdlgCatalog*>(widget);
                 EXPECT_EQ(dialog.Editor(u"ACTIVO"_qs)->isEnabled(), c.enabled && c.mode != dmView);
-                if (c.mode == dmInsert)
+                if (c.mode == dmInsert) {
                     EXPECT_EQ(dialog.DataSet()->FieldByName(u"ACTIVO"_qs)->AsString(), u"S"_qs);
-                else
+                } else {
                     EXPECT_TRUE(dialog.Editor(u"DESCRIPCION"_qs)->isEnabled());
+                }
                 dialog.acCancel()->Execute();
             });
     }

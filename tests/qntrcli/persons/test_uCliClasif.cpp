@@ -82,9 +82,10 @@ TEST_F(CliClasifTest, NuevoAddsUnderTheFocusedNodeDownToTheThirdLevelOnly)
         focus(c.focused);
         EXPECT_EQ(tree->FocusedLevel(), c.level);
         EXPECT_EQ(insertUnderFocused(c.added), !c.added.isEmpty());
-        if (!c.added.isEmpty())
+        if (!c.added.isEmpty()) {
             EXPECT_EQ(stored(u"SELECT PARENT_ID FROM CLI_CLASIF WHERE CLI_CLASIF = ?"_qs, {c.added}).toInt(),
                       keyOf(c.focused));
+        }
     }
 }
 

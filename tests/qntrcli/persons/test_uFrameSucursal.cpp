@@ -87,3 +87,29 @@ TEST_F(FrameSucursalTest, SetSucIdReportsOnlyAChange)
 }
 
 } // namespace FrameSucursalTests
+
+namespace FrameSucursalTests {
+
+// The user's default branch comes from the server; mode 1 finds numbers
+// among the user's branches only.
+TEST_F(FrameSucursalTest, TheUsersDefaultBranchAndTheUsersBranchesOnly)
+{
+    frame->SelectUserDefault();
+    EXPECT_EQ(frame->Sucursal(), u"Casa Central"_qs);
+    EXPECT_FALSE(frame->IsClosed());
+
+    exec(u"DELETE FROM USR_SUC WHERE USR_ID = ? AND SUC_ID IN (SELECT SUC_ID FROM SUCURSALES WHERE NRO_SUC = 2)"_qs,
+         {frame->UsrId()});
+    frame->SetSelectMode(1);
+    changes.clear();
+    frame->edNroSuc()->setFocus();
+    frame->edNroSuc()->selectAll();
+    QTest::keyClicks(frame->edNroSuc(), u"2"_qs);
+    DriveModal([&] { QTest::keyClick(frame->edNroSuc(), Qt::Key_Return); },
+               [](QWidget* widget) { return qobject_cast<TdlgSelectUsrSuc*>(widget) != nullptr; },
+               [](QWidget* widget) { qobject_cast<TdlgSelectUsrSuc*>(widget)->SetModalResult(mrCancel); });
+    EXPECT_EQ(frame->SucId(), -1);
+    EXPECT_EQ(changes, QList<bool>{false});
+}
+
+} // namespace FrameSucursalTests

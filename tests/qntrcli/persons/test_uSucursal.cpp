@@ -76,12 +76,13 @@ TEST_F(SucursalTest, TheLocalityIsWrittenOnlyWhenChosenAndClearedOnlyWhenEmptied
         exec(u"UPDATE SUCURSALES SET LOC_ID = ? WHERE NRO_SUC = 1"_qs, {rosario.toInt()});
         editCentral([&](TdlgSucursal& dialog) {
             EXPECT_EQ(dialog.frmLocalidad->edLocalidad()->text(), u"Rosario"_qs);
-            if (c.picks)
+            if (c.picks) {
                 DriveModal([&] { typePostalCode(dialog, c.typed); },
                            [](QWidget* widget) { return qobject_cast<TdlgSelectLoc*>(widget) != nullptr; },
                            [](QWidget* widget) { qobject_cast<TdlgSelectLoc*>(widget)->SetModalResult(mrCancel); });
-            else
+            } else {
                 typePostalCode(dialog, c.typed);
+            }
             dialog.acOk()->Execute();
             EXPECT_FALSE(dialog.isVisible());
         });
