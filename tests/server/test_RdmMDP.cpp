@@ -392,8 +392,9 @@ TEST_P(RdmMDPTest, AServicePasswordIsStoredSealedAndReadBackAsTyped)
     ASSERT_EQ(applyMulti(deltas, {u"prCliente"_qs}), 0) << firstError(deltas).toStdString();
     for (const AppliedRowValues& row : ApplyResult::fromVariant(deltas[0]).changedValues)
         for (const auto& [name, value] : row.values)
-            if (name == u"PSW")
+            if (name == u"PSW") {
                 EXPECT_EQ(value.toString(), typed) << "the client is never sent the stored form";
+            }
 
     const QString stored =
         scalar(u"SELECT PSW FROM CLI_SERV_EXT WHERE CLI_ID = ?"_qs, {client}).toString();

@@ -250,8 +250,9 @@ TEST_F(PersonaDialogTest, ACancelledBirthPlaceLookupKeepsTheStoredLocalityAndAnE
             EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
         });
         EXPECT_EQ(birthPlace().isNull(), c.stored.isNull());
-        if (!c.stored.isNull())
+        if (!c.stored.isNull()) {
             EXPECT_EQ(birthPlace().toInt(), c.stored.toInt());
+        }
     }
 }
 
