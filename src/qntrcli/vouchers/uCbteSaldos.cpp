@@ -355,7 +355,8 @@ Currency TCbteSaldos::CalcInteres(int RateID, int ArtID, const QString& Descripc
     for (periods.First(); !periods.Eof(); periods.Next()) {
         if (start.value() == 0)
             start = day(periods, u"FEC_INI");
-        const TDateTime periodEnd = day(periods, u"FEC_FIN");
+        // The period still in force has no end.
+        const TDateTime periodEnd = field(periods, u"FEC_FIN")->IsNull() ? FecHasta : day(periods, u"FEC_FIN");
         const TDateTime end = periodEnd.value() < FecHasta.value() ? periodEnd : FecHasta;
         const int days = DaysInPeriod(end, start);
         const Currency rate = amount(periods, u"PORC_TASA");

@@ -1,4 +1,5 @@
 #include "qntrcli/datamodules/uMDCTestFixture.h"
+#include "VoucherEngineFixture.h"
 
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/vouchers/uCbteSaldos.h"
@@ -384,4 +385,25 @@ TEST(CbteSaldosRoutines, DaysInPeriodCountsBothEnds)
     EXPECT_EQ(DaysInPeriod(march(20), march(20)), 1);
     EXPECT_EQ(DaysInPeriod(march(20), march(21)), 0);
     EXPECT_EQ(PercentOfBalance(money("50"), Currency()), Currency());
+}
+
+// The demo rate table runs at 48 % through 2024 and at 36 % since 2025 with
+// no end: the server sends the periods that overlap the range.
+TEST_F(VoucherEngineFixture, VariableInterestRunsOverTheServersRatePeriods)
+{
+    const struct
+    {
+        TDateTime from, to;
+        const char* interest;
+    } cases[] = {
+        {date(2024, 12, 27), date(2025, 1, 5), "11.5068"}, // 5 days at 48 %, 5 at 36 %
+        {date(2026, 3, 1), date(2026, 3, 10), "9.8630"},
+        {date(2023, 3, 1), date(2023, 3, 10), "0"},
+    };
+    for (const auto& c : cases) {
+        TCbteSaldos saldos(1);
+        EXPECT_EQ(saldos.CalcInteres(1, 0, QString(), Currency::fromInt(1000), c.from, c.to, false),
+                  Currency::parse(QString::fromLatin1(c.interest)))
+            << c.interest;
+    }
 }
