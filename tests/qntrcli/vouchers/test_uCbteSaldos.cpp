@@ -407,3 +407,28 @@ TEST_F(VoucherEngineFixture, VariableInterestRunsOverTheServersRatePeriods)
             << c.interest;
     }
 }
+
+// A definition that does not accept overdue imputations refuses one paid
+// after its due date; no due date, no definition, or one that accepts them
+// pass.
+TEST_F(VoucherEngineFixture, AnOverdueImputationNeedsADefinitionThatAcceptsIt)
+{
+    exec(u"DELETE FROM BZO_PROP_DEF WHERE BZO_ID = 6 AND BZOPROP_ID = 29 AND ID = 2"_qs);
+    exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) VALUES (6, 29, 2, 'N')"_qs);
+    const QString refused = u"Este tipo de comprobante no acepta imputaciones estando vencido."_qs;
+    const struct
+    {
+        int definition;
+        TDateTime fecha, fecVenc;
+        QString message;
+    } cases[] = {
+        {2, date(2024, 3, 11), date(2024, 3, 10), refused},
+        {2, date(2024, 3, 10), date(2024, 3, 10), QString()},
+        {2, date(2024, 3, 11), TDateTime(), QString()},
+        {1, date(2024, 3, 11), date(2024, 3, 10), QString()},
+        {0, date(2024, 3, 11), date(2024, 3, 10), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cliErrorOf([&c] { CheckImputVencido(c.definition, c.fecha, c.fecVenc); }), c.message)
+            << c.definition;
+}
