@@ -4,7 +4,8 @@
 //  - editing every row of a sorted dataset costs at most 3x the same edits unsorted (100,000 rows),
 //    whether the edits leave the sort key alone or move the row;
 //  - an edit, an insert at the cursor and a delete cost at most 2x as much at 1,000,000 rows as at 10,000,
-//    sorted or not;
+//    sorted or not (printed beside it, without a budget: the same visits reading the row instead, the
+//    cost of reaching a row that is no longer in the cache);
 //  - deleting every row is linear (100,000 rows at most 15x 10,000);
 //  - after 100,000 edits and a merge the dataset holds at most 1.1x the memory it held freshly loaded;
 //  - opening 1,000,000 rows x 12 fields from a provider peaks at most 1.3x the resident memory the
@@ -201,6 +202,22 @@ void EditRows(benchmark::State& state)
     ds.MergeChangeLog(); // after the timed loop
 }
 
+// The same visits as EditRows with the amount read instead of edited: what
+// reaching a row anywhere in memory costs, the floor under an edit's ratio.
+void VisitRows(benchmark::State& state)
+{
+    TClientDataSet& ds = sharedDataSet(int(state.range(1)), int(state.range(0)));
+    TField* amount = ds.FieldByName("IMPORTE");
+    Positions positions;
+    for (auto _ : state) {
+        for (int i = 0; i < Batch; ++i) {
+            ds.SetRecNo(positions.onSomePage(ds.RecordCount()) + 1);
+            benchmark::DoNotOptimize(amount->AsCurrency());
+            benchmark::DoNotOptimize(positions.next(1000000));
+        }
+    }
+}
+
 // A batch of rows inserted at the cursor, taken out again untimed.
 void InsertRows(benchmark::State& state)
 {
@@ -265,6 +282,7 @@ void perRowArgs(benchmark::internal::Benchmark* benchmark)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
 }
+BENCHMARK(VisitRows)->Apply(perRowArgs);
 BENCHMARK(EditRows)->Apply(perRowArgs);
 BENCHMARK(InsertRows)->Apply(perRowArgs);
 BENCHMARK(DeleteRows)->Apply(perRowArgs);
@@ -449,6 +467,12 @@ int main(int argc, char** argv)
     reporter.printRatio("edit every row sorted by the edited amount / unsorted, 100,000 rows",
                         "EditEveryRow/2/100000", "EditEveryRow/0/100000", 3.0);
     static const char* const orders[] = {"unsorted", "sorted by a text", "sorted by the changed amount"};
+    // Not a budget: the memory floor the edits' ratios stand on.
+    for (int order : {Unsorted, ByName, ByAmount}) {
+        const std::string prefix = "VisitRows/" + std::to_string(order) + "/";
+        const std::string label = std::string("visiting a row ") + orders[order] + ", 1,000,000 / 10,000 rows";
+        reporter.printRatio(label.c_str(), prefix + "1000000", prefix + "10000");
+    }
     for (const char* what : {"EditRows", "InsertRows", "DeleteRows"}) {
         for (int order : {Unsorted, ByName, ByAmount}) {
             const std::string prefix = std::string(what) + "/" + std::to_string(order) + "/";

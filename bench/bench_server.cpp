@@ -6,6 +6,8 @@
 //  - the first packet (50 rows) of a provider over 1,000,000 rows, read by a
 //    client dataset through the socket, costs at most 2x SQLite's own LIMIT
 //    query plus that C round trip for the packet's bytes;
+//  - the provider engine alone reads that packet in at most 1.5x SQLite's own
+//    LIMIT query;
 //  - a deep packet (the last 200, rows 990,000-1,000,000), asked for right
 //    after the one before it, costs at most 2x the first packet;
 //  - saving a 10,000-row insert delta through the socket runs at least at 25%
@@ -13,6 +15,7 @@
 #include "server/AppServerHandler.h"
 #include "server/CoreSchema.h"
 #include "server/Database.h"
+#include "server/LocalTimeZone.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "MedianReporter.h"
@@ -529,6 +532,7 @@ BENCHMARK(RawBatchedInserts)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(b
 
 int main(int argc, char** argv)
 {
+    KeepLocalTimeZoneLoaded(); // as qntrsvr does before its threads start
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -544,7 +548,7 @@ int main(int argc, char** argv)
     reporter.printRatioToSum("First packet / (raw SQLite LIMIT + C loopback round trip), two CPUs",
                              "FirstPacketThroughSocket/2", {"RawSqliteLimit", "CLoopbackFirstPacket/2"});
     reporter.printRatio("First packet in the engine alone / raw SQLite LIMIT", "FirstPacketInEngine",
-                        "RawSqliteLimit");
+                        "RawSqliteLimit", 1.5);
     reporter.printRatio("Deep packet in sequence / first packet, one CPU", "DeepPacketInSequence/1",
                         "FirstPacketThroughSocket/1", 2);
     reporter.printRatio("Deep packet out of sequence (by offset) / first packet, one CPU", "DeepPacketByOffset/1",

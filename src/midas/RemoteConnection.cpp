@@ -2,6 +2,7 @@
 
 #include "midas/ConnectionErrors.h"
 #include "midas/RemoteAppServer.h"
+#include "packet/SocketRead.h"
 #include "packet/SocketWrite.h"
 
 
@@ -156,13 +157,17 @@ FrameMessage RemoteConnection::receive(QDeadlineTimer deadline)
         if (std::optional<FrameMessage> message = m_decoder->takeMessage())
             return std::move(*message);
         const qint64 available = m_device->bytesAvailable();
+        QByteArray arrived;
         if (available <= 0) {
-            if (!m_device->waitForReadyRead(remainingMs(deadline)))
+            if (!WaitForArrivingBytes(*m_device, m_decoder->bytesWanted(), remainingMs(deadline), arrived))
                 connectionLost(deadline);
-            continue;
+            if (arrived.isEmpty())
+                continue;
+        } else {
+            arrived = m_device->read(std::min(available, m_decoder->bytesWanted()));
         }
         try {
-            m_decoder->feed(m_device->read(std::min(available, m_decoder->bytesWanted())));
+            m_decoder->feed(arrived);
         } catch (const EFrameError& error) {
             connectionLost(deadline, error.message());
         }

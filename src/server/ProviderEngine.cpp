@@ -50,8 +50,29 @@ void storeCell(RecordStore& store, RecordStore::RowId row, int field, const QVar
     store.setValue(row, field, dialect.fromSqlValue(value, column.type, column.name));
 }
 
+// Days from 1899-12-30 (day 0 of a TDateTime) to a date of the proleptic
+// Gregorian calendar, by arithmetic: eras of 400 years, years from March.
+qint64 daysSinceDayZero(int year, int month, int day)
+{
+    constexpr qint64 DayZeroFromCivilEpoch = 693899; // 0000-03-01 to 1899-12-30
+    const int marchYear = month <= 2 ? year - 1 : year;
+    const int era = marchYear / 400; // years 1-9999: never negative
+    const int yearOfEra = marchYear - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra - DayZeroFromCivilEpoch;
+}
+
+int daysInMonth(int year, int month)
+{
+    static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : Days[month - 1];
+}
+
 // A date as SQLite stores it, "YYYY-MM-DD", read without the general
-// parser's detour through QString: most dates of a packet are whole days.
+// parser's detour through QString and QDate: most dates of a packet are
+// whole days.
 bool readStoredDate(std::string_view text, qint64& msecs)
 {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
@@ -66,11 +87,10 @@ bool readStoredDate(std::string_view text, qint64& msecs)
         return true;
     };
     int year = 0, month = 0, day = 0;
-    TDateTime date;
-    if (!number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day)
-        || !TDateTime::tryEncodeDate(year, month, day, date))
+    if (!number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day) || year < 1 || month < 1 || month > 12
+        || day < 1 || day > daysInMonth(year, month))
         return false;
-    msecs = date.toMSecs();
+    msecs = daysSinceDayZero(year, month, day) * TDateTime::MSecsPerDay;
     return true;
 }
 

@@ -1,11 +1,14 @@
 #include "server/RdmMDQ.h"
 
+#include "server/core/PcAssignmentProviders.h"
 #include "server/vouchers/QueryCalls.h"
 #include "server/vouchers/QueryProviders.h"
 
 RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
 {
     for (const auto& provider : QueryProviders())
+        addProvider(provider);
+    for (const auto& provider : PcAssignmentProviders())
         addProvider(provider);
     AddQueryCalls(*this);
 }

@@ -4,6 +4,7 @@
 #include "server/CoreSchema.h"
 #include "server/Database.h"
 #include "common/Exceptions.h"
+#include "server/LocalTimeZone.h"
 #include "server/PasswordHash.h"
 #include "server/ServerListener.h"
 #include "server/ServerLog.h"
@@ -95,6 +96,7 @@ void installStopSignals(QCoreApplication& app)
 int main(int argc, char* argv[])
 {
     using namespace QntrsvrMain;
+    KeepLocalTimeZoneLoaded();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qntrsvr"));
 

@@ -21,7 +21,7 @@ protected:
         module->addProvider(m_providers.clients);
         module->addProvider(m_providers.localities);
         m_modules.add(std::move(module));
-        m_session.open({1, u"admin"_qs, {}, false, 0});
+        m_session.open({1, u"admin"_qs, {}, false, 0, {}});
     }
 
     // Call 3000 as the client makes it; deltas is replaced by the results.

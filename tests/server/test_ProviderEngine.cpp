@@ -216,6 +216,41 @@ TEST_P(ProviderEngineTest, AStoredValueOfAnotherTypeIsReportedNamingTheField)
     }
 }
 
+TEST_P(ProviderEngineTest, StoredDatesReadAsTheDaysTheyName)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "PostgreSQL stores dates as dates, not as text";
+    struct Case
+    {
+        const char* stored;
+        int year, month, day;
+    };
+    for (const Case& c : {Case{"1899-12-30", 1899, 12, 30}, Case{"1899-12-29", 1899, 12, 29},
+                          Case{"0001-01-01", 1, 1, 1}, Case{"9999-12-31", 9999, 12, 31},
+                          Case{"1900-03-01", 1900, 3, 1}, Case{"2000-02-29", 2000, 2, 29},
+                          Case{"2024-02-29", 2024, 2, 29}, Case{"2024-03-01", 2024, 3, 1},
+                          Case{"2023-12-31", 2023, 12, 31}}) {
+        SCOPED_TRACE(c.stored);
+        db().exec(u"UPDATE PRUEBA_CLIENTES SET FEC_ALTA = ? WHERE NOMBRE = ?"_qs,
+                  {QString::fromLatin1(c.stored), u"Oso"_qs});
+        const DataPacket packet =
+            decodePacket(read(RequestEnvelope(Variant(), Variant::arrayOf({Condition(u"NOMBRE"_qs, u"Oso"_qs, 1)})))
+                             .packet);
+        const RecordStore& rows = packet.levels[0].store;
+        ASSERT_EQ(rows.rowCount(), 1);
+        EXPECT_EQ(rows.msecsValue(0, rows.indexOf(u"FEC_ALTA")),
+                  TDateTime::encodeDate(c.year, c.month, c.day).toMSecs());
+    }
+    // A day the calendar lacks is no date, as any other text.
+    for (const char* stored : {"2023-02-29", "1900-02-29", "2024-04-31", "2024-13-01", "0000-01-01"}) {
+        SCOPED_TRACE(stored);
+        db().exec(u"UPDATE PRUEBA_CLIENTES SET FEC_ALTA = ? WHERE NOMBRE = ?"_qs,
+                  {QString::fromLatin1(stored), u"Oso"_qs});
+        EXPECT_THROW(read(RequestEnvelope(Variant(), Variant::arrayOf({Condition(u"NOMBRE"_qs, u"Oso"_qs, 1)}))),
+                     EDatabaseError);
+    }
+}
+
 TEST_P(ProviderEngineTest, FetchParamsListTheSearchableColumns)
 {
     EXPECT_EQ(ProviderEngine::getParams(clients()),

@@ -695,7 +695,7 @@ TEST_P(RdmMDCTest, TheCallsAnswerFromTheVoucherTablesAndThePendingOnesRefuse)
     mdc(79, {39, 15, cbteId, m_admin, u"Factura"_qs, Variant(QByteArray("generada")), false, Variant(), false});
     EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM PRCLOGS WHERE ID = ?"_qs, {cbteId}).toInt(), m_clerk);
     for (int number : PendingVoucherCalls())
-        EXPECT_TRUE(refusalOf(number, {1, 2, 3}).contains(u"no está disponible"_qs)) << number;
+        EXPECT_TRUE(refusalOf(number, {1, 2, 3, 4, 5, 6, 7, 8}).contains(u"no está disponible"_qs)) << number;
 }
 
 // The client's top-level voucher datasets: each reads "pr" and its name

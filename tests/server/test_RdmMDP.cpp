@@ -451,7 +451,7 @@ TEST_P(RdmMDPTest, EachSessionIsToldTheProviderItInsertedLast)
             try {
                 Database own(db().settings());
                 ConnectionSession session;
-                session.open({1, u"admin"_qs, {}, false, 0});
+                session.open({1, u"admin"_qs, {}, false, 0, {}});
                 const auto lastProvider = [&] {
                     VariantArray arguments{session.id()};
                     CallContext context{own, session, *m_modules, arguments};

@@ -35,7 +35,7 @@ protected:
     {
         StorageTest::SetUp();
         MigrateCore(db());
-        m_session.open({1, u"admin"_qs, {}, false, 0});
+        m_session.open({1, u"admin"_qs, {}, false, 0, {}});
     }
 
     int count(qint64 person, int from, int to, int relation, const Variant& family)

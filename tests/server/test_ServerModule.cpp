@@ -67,7 +67,7 @@ TEST_F(ServerModuleTest, EachCallFindsItsSessionWhereItsTableSays)
                   u"No hay una sesión abierta en esta conexión. Inicie sesión nuevamente."_qs)
             << number;
 
-    m_session.open({5, u"admin"_qs, {}, false, 0});
+    m_session.open({5, u"admin"_qs, {}, false, 0, {}});
     const QString own = m_session.id();
     const QString foreign = NewSessionId();
     EXPECT_EQ(call(1, {own, 2}).toInt(), 5);

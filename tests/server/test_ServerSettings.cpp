@@ -46,6 +46,16 @@ TEST(ServerSettings, TheFileThenTheEnvironmentDecide)
     EXPECT_EQ(database.name, u"qntr"_qs);
 }
 
+TEST(ServerSettings, TheSecretKeyFileLiesBesideTheSettingsUnlessNamed)
+{
+    QTemporaryDir folder;
+    EXPECT_EQ(ServerSettings::load(folder.filePath(u"falta.ini"_qs)).secretKeyFile, folder.filePath(u"qntrsvr.key"_qs));
+    EXPECT_EQ(ServerSettings::load(WriteIni(folder, "[secrets]\nkey_file=claves/servidor.key\n")).secretKeyFile,
+              folder.filePath(u"claves/servidor.key"_qs));
+    EXPECT_EQ(ServerSettings::load(WriteIni(folder, "[secrets]\nkey_file=/etc/qntr/servidor.key\n")).secretKeyFile,
+              u"/etc/qntr/servidor.key"_qs);
+}
+
 TEST(ServerSettings, APortOrAddressThatIsNoneIsRefusedInSpanish)
 {
     QTemporaryDir folder;

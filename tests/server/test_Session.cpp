@@ -23,14 +23,14 @@ TEST(Session, ARequestRunsOnlyInItsConnectionsOpenSession)
     ConnectionSession session;
     EXPECT_THROW(session.require(QString()), Exception);
 
-    session.open({7, u"admin"_qs, {}, false, 0});
+    session.open({7, u"admin"_qs, {}, false, 0, {}});
     EXPECT_EQ(session.require(QString()).userId, 7); // no id: the connection's session
     EXPECT_EQ(session.require(session.id()).userId, 7);
     EXPECT_THROW(session.require(NewSessionId()), Exception);
     EXPECT_THROW(session.require(session.id().left(63)), Exception);
 
     const QString first = session.id();
-    session.open({8, u"cajero"_qs, {}, false, 0});
+    session.open({8, u"cajero"_qs, {}, false, 0, {}});
     EXPECT_NE(session.id(), first);
     EXPECT_THROW(session.require(first), Exception); // a new login ends the old session
 

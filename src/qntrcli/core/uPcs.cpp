@@ -12,7 +12,11 @@
 #include "qntrcli/core/uPc.h"
 #include "qntrcli/core/uRecordDialogs.h"
 
+#include <QTabBar>
+#include <QVBoxLayout>
+
 #include <initializer_list>
+#include <utility>
 
 namespace PcsUnit {
 
@@ -42,7 +46,10 @@ TwndPcs::TwndPcs(QWidget* owner)
     : TSearchBrowser(owner)
     , tbPcs(CreateComponent<TFBClientDataSet>(QStringLiteral("tbPcs")))
     , dsPcs(CreateComponent<TDataSource>(QStringLiteral("dsPcs")))
+    , tbPcUsrTal(CreateComponent<TFBClientDataSet>(QStringLiteral("tbPcUsrTal")))
+    , dsPcUsrTal(CreateComponent<TDataSource>(QStringLiteral("dsPcUsrTal")))
     , m_shcMDG(MD().SharedConnectionParent(), QStringLiteral("rdmMDG"))
+    , m_shcMDQ(MD().SharedConnectionParent(), QStringLiteral("rdmMDQ"))
 {
     tbPcs->SetRemoteServer(&m_shcMDG);
     tbPcs->SetProviderName(QStringLiteral("prPcs"));
@@ -58,6 +65,52 @@ TwndPcs::TwndPcs(QWidget* owner)
     acInsert()->SetOnExecute([](TAction&) { InsertPc(); });
     acEdit()->SetOnExecute([this](TAction&) { EditPc(*tbPcs); });
     acView()->SetOnExecute([this](TAction&) { ViewPc(*tbPcs); });
+    addAssignmentsPage();
+}
+
+void TwndPcs::addAssignmentsPage()
+{
+    tbPcUsrTal->SetRemoteServer(&m_shcMDQ);
+    tbPcUsrTal->SetProviderName(QStringLiteral("prPcUsrTal"));
+    tbPcUsrTal->SetFetchOnDemand(false);
+    dsPcUsrTal->SetDataSet(tbPcUsrTal);
+    pcData()->tabBar()->show();
+    m_tsPcUsrTal = CreateComponent<TTabSheet>(QStringLiteral("tsPcUsrTal"), pcData(),
+                                              QStringLiteral("PC - Usuarios - Talonarios"));
+    auto* layout = new QVBoxLayout(m_tsPcUsrTal);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_grdPcUsrTal = CreateComponent<GridTableView>(QStringLiteral("grdPcUsrTal"), m_tsPcUsrTal);
+    m_grdPcUsrTal->SetDataSource(dsPcUsrTal);
+    for (const auto& [field, caption] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"PC_USR_TAL_ID", "Sid"},
+             {"PC_NOMBRE", "PC"},
+             {"USR_NAME", "Usuario"},
+             {"CBTE_DSCR", "Comprobante"},
+             {"PTO_VTA", "Pto. Vta."},
+             {"LETRA_CBTE", "Letra"},
+             {"DESCRIPCION", "Talonario"},
+             {"CBTE_CLASIF", "Clasificación"},
+             {"DEFECTO", "Predet."},
+         }) {
+        GridColumn column;
+        column.fieldName = QString::fromLatin1(field);
+        column.caption = QString::fromUtf8(caption);
+        column.checkColumn = column.fieldName == u"DEFECTO"_qs;
+        m_grdPcUsrTal->AddColumn(column);
+    }
+    layout->addWidget(m_grdPcUsrTal);
+    connect(pcData(), &QTabWidget::currentChanged, this, [this] {
+        if (pcData()->currentWidget() != m_tsPcUsrTal)
+            return;
+        tbPcUsrTal->Close();
+        tbPcUsrTal->Open();
+    });
+}
+
+void TwndPcs::FormClose(TCloseAction& action)
+{
+    TSearchBrowser::FormClose(action);
+    tbPcUsrTal->Close();
 }
 
 void TwndPcs::declareFields()

@@ -11,6 +11,7 @@
 #include "midas/ReconcileErrors.h"
 #include "qntrcli/core/RdmMainInterface.h"
 #include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uAppToolsCaptions.h"
 #include "qntrcli/core/uAppToolsDataSets.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uAppToolsDates.h"
@@ -47,7 +48,7 @@ const FieldSpec ClientesFields[] = {{"CLI_ID", ftInteger}, {"PER_ID", ftInteger}
 const FieldSpec CliConveniosFields[] = {{"CLI_CONV_ID", ftInteger}, {"CLI_ID", ftInteger}, {"CONV_ID", ftInteger}, {"CONV_CATEG_ID", ftSmallint}, {"FEC_ALTA", ftDate}, {"FEC_BAJA", ftDate}, {"DEFECTO", ftString, 1}, {"CONV_DSCR", ftString, 100}};
 const FieldSpec CliConvCodFields[] = {{"CLI_CONV_COD_ID", ftInteger}, {"CLI_CONV_ID", ftInteger}, {"CODIGO", ftString, 30}};
 const FieldSpec CliNotasFields[] = {{"CLI_NOTAS_ID", ftInteger}, {"CLI_ID", ftInteger}, {"FECHA", ftDateTime}, {"NOTA", ftMemo}, {"AVI_PRI_ID", ftSmallint}, {"USR_ID", ftInteger}, {"FEC_NOTIF", ftDate}};
-const FieldSpec CliFianzasFields[] = {{"CLI_FZA_ID", ftInteger}, {"CLI_ID", ftInteger}, {"PER_ID", ftInteger}, {"GTIA_TIPO_ID", ftSmallint}, {"FZA_GRP_ID", ftSmallint}, {"NRO_FZA", ftInteger}, {"FECHA_ALTA", ftDate}, {"FECHA_BAJA", ftDate}, {"VEH_MARCA", ftString, 40}, {"VEH_MODELO", ftString, 40}, {"VEH_DOMINIO", ftString, 10}, {"NOTA", ftMemo}};
+const FieldSpec CliFianzasFields[] = {{"CLI_FZA_ID", ftInteger}, {"CLI_ID", ftInteger}, {"PER_ID", ftInteger}, {"GTIA_TIPO_ID", ftSmallint}, {"FZA_GRP_ID", ftSmallint}, {"NRO_FZA", ftInteger}, {"FECHA_ALTA", ftDate}, {"FECHA_BAJA", ftDate}, {"VEH_MARCA", ftString, 40}, {"VEH_MODELO", ftString, 40}, {"VEH_DOMINIO", ftString, 10}, {"NOTA", ftMemo}, {"IMPORTE", ftCurrency}, {"FEC_VENC", ftDate}, {"TIPO", ftString, 40}, {"COLOR", ftString, 30}, {"VALOR", ftCurrency}};
 const FieldSpec CliLstPreciosFields[] = {{"CLI_LST_PR_ID", ftInteger}, {"CLI_ID", ftInteger}, {"LST_PR_ID", ftInteger}, {"NRO_ORDEN", ftSmallint}};
 const FieldSpec BzoPropValFields[] = {{"BZOPROPVAL_ID", ftInteger}, {"BZO_ID", ftSmallint}, {"ID", ftInteger}, {"BZOPROP_ID", ftSmallint}, {"VALOR", ftString, 255}};
 const FieldSpec CliCondVtaFields[] = {{"CLI_CONDVTA_ID", ftInteger}, {"CLI_ID", ftInteger}, {"COND_VTA_ID", ftInteger}, {"DEFECTO", ftString, 1}};
@@ -315,6 +316,14 @@ void TMDP::declareFields()
     MDPUnit::nestUnder(*tbCliente, "qrCliEstados", *tbCliEstados);
     MDPUnit::addFields(*tbCliServicios, MDPUnit::CliServiciosFields);
     MDPUnit::addFields(*tbCliServicios, {{"FEC_NAC", ftDate},
+                                         {"COD_ART", ftString, 15},
+                                         {"ART_DSCR", ftString, 150},
+                                         {"ART_CLASIF_ID", ftSmallint},
+                                         {"CBTETIPO_ID", ftSmallint},
+                                         {"CBTECLASIF_ID", ftSmallint},
+                                         {"CBTE_DSCR", ftString, 50},
+                                         {"CBTE_CLASIF", ftString, 50},
+                                         {"CbteDscr", ftString, 125, fkInternalCalc},
                                          {"SubTotal", ftCurrency, 0, fkInternalCalc},
                                          {"ImpFinal", ftBCD, 4, fkInternalCalc},
                                          {"Vigente", ftString, 1, fkInternalCalc},
@@ -324,6 +333,12 @@ void TMDP::declareFields()
     MDPUnit::addFields(*tbCliConvCod, MDPUnit::CliConvCodFields);
     MDPUnit::addFields(*tbCliNotas, MDPUnit::CliNotasFields);
     MDPUnit::addFields(*tbCli_Fzas, MDPUnit::CliFianzasFields);
+    MDPUnit::addFields(*tbCli_Fzas, {{"RZ_SOC", ftString, 170},
+                                     {"NRO_DOC", ftLargeint},
+                                     {"MARCA", ftString, 40},
+                                     {"MODELO", ftString, 40},
+                                     {"NRO_DOMINIO", ftString, 10},
+                                     {"GtiaDscrFull", ftString, 500, fkInternalCalc}});
     MDPUnit::addFields(*tbCliLstPrecios, MDPUnit::CliLstPreciosFields);
     MDPUnit::addFields(*tbCliProps, MDPUnit::BzoPropValFields);
     MDPUnit::addFields(*tbCliProps, {{"PROP_NAME", ftString, 50}});
@@ -441,6 +456,13 @@ void TMDP::wireEvents()
     tbCliAdh->OnCalcFields = [](TClientDataSet& row) {
         if (row.State() == dsInternalCalc)
             MDPUnit::setAge(row, MD().GetServerDate());
+    };
+    tbCli_Fzas->OnCalcFields = [](TClientDataSet& row) {
+        if (row.State() != dsInternalCalc)
+            return;
+        QString text;
+        GetGarantiaText(&row, QStringLiteral("NRO_FZA"), text);
+        MDPUnit::setString(row, "GtiaDscrFull", text);
     };
     tbCliServicios->OnCalcFields = [this](TClientDataSet& row) {
         if (row.State() == dsInternalCalc)
@@ -852,6 +874,7 @@ void TMDP::calcCliServicio(TClientDataSet& Row)
     const TField* end = MDPUnit::field(Row, "FEC_FIN");
     const bool current = !start->IsNull() && !end->IsNull() && start->AsDateTime() <= today && today <= end->AsDateTime();
     MDPUnit::setString(Row, "Vigente", current ? QStringLiteral("S") : QStringLiteral("N"));
+    MDPUnit::setString(Row, "CbteDscr", GetCbteCaption(&Row, false));
     const Currency subTotal = cliServicioSubTotal(Row);
     MDPUnit::setCurrency(Row, "SubTotal", subTotal);
     MDPUnit::setCurrency(Row, "ImpFinal",

@@ -6,6 +6,7 @@
 #include "qntrcli/persons/uCatalogBrowser.h"
 #include "qntrcli/persons/uCatalogMembers.h"
 #include "qntrcli/persons/uCliClasif.h"
+#include "qntrcli/persons/uMonedasCotiz.h"
 #include "qntrcli/persons/uLocalidades.h"
 #include "qntrcli/persons/uPerMenus.h"
 #include "qntrcli/persons/uPersonas.h"
@@ -17,6 +18,7 @@ void RegisterPersonsMenuActions()
     RegisterMenuAction(QStringLiteral("acCliClasif"), [] { ShowMDIChild<TwndCliClasif>(); });
     RegisterMenuAction(QStringLiteral("acPersonas"), [] { ShowMDIChild<TwndPersonas>(); });
     RegisterMenuAction(QStringLiteral("acPerMenu"), [] { ShowMDIChild<TwndPerMenus>(); });
+    RegisterMenuAction(QStringLiteral("acMonedasCotiz"), [] { ShowMDIChild<TwndMonedasCotiz>(); });
 }
 
 void RegisterPersonsServices()

@@ -1,6 +1,7 @@
 #include "qntrcli/persons/PersonsModules.h"
 
 #include "common/Exceptions.h"
+#include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDP.h"
@@ -20,6 +21,7 @@ Module& live(const char* name)
 
 namespace PersonsModules {
 TMDP& MDP() { return PersonsModulesDetail::live<TMDP>("TMDP"); }
+TMDG& MDG() { return PersonsModulesDetail::live<TMDG>("TMDG"); }
 TMDL& MDL() { return PersonsModulesDetail::live<TMDL>("TMDL"); }
 TMDO& MDO() { return PersonsModulesDetail::live<TMDO>("TMDO"); }
 TMDU& MDU() { return PersonsModulesDetail::live<TMDU>("TMDU"); }

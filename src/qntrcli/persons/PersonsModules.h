@@ -1,5 +1,6 @@
 #pragma once
 
+class TMDG;
 class TMDL;
 class TMDO;
 class TMDP;
@@ -9,6 +10,7 @@ class TMDU;
 // error when the program has not created it.
 namespace PersonsModules {
 TMDP& MDP();
+TMDG& MDG();
 TMDL& MDL();
 TMDO& MDO();
 TMDU& MDU();

@@ -90,8 +90,13 @@ void TdlgCatalog::addEditor(const TCatalogField& Field)
     }
     case TCatalogEditor::Lookup: {
         auto* box = CreateComponent<TDBLookupComboBox>(editorName(Field), ClientArea());
-        auto* source = CreateComponent<TDataSource>(u"ds"_qs + Field.LookupList.mid(2), this);
-        source->SetDataSet(TCustomDM::Find<TMDL>()->List(Field.LookupList));
+        // Two boxes over one list share its source.
+        const QString sourceName = u"ds"_qs + Field.LookupList.mid(2);
+        auto* source = qobject_cast<TDataSource*>(FindComponent(sourceName));
+        if (!source) {
+            source = CreateComponent<TDataSource>(sourceName, this);
+            source->SetDataSet(TCustomDM::Find<TMDL>()->List(Field.LookupList));
+        }
         box->SetListSource(source);
         box->SetKeyFieldNames(Field.LookupKey);
         box->SetListFieldNames(Field.LookupField);

@@ -130,6 +130,9 @@ QList<TCatalogMember> members()
         {text("DESCRIPCION", "Descripción :", 50), text("PREFIJO", "Prefijo :", 5),
          typed("NUMERO", "Número :", Editor::Integer)},
         {column("DESCRIPCION", "Descripción"), column("PREFIJO", "Prefijo"), column("NUMERO", "Número")});
+    add(member("acCbteGrupos", "wndCbteGrupos", "Grupos de Comprobantes", "prCbteGrupos", "dlgCbteGrupo", "Grupo",
+               "CBTEGRP_ID", mdg(&TMDG::tbCbteGrupo)),
+        {text("CBTE_GRUPO", "Descripción :", 50)}, {column("CBTEGRP_ID", "Código"), column("CBTE_GRUPO", "Descripción")});
     add(member("acImpresoras", "wndImpresoras", "Impresoras", "prImpresoras", "dlgImpresora", "Impresora",
                "IMPRESORA_ID", mdg(&TMDG::tbImpresora)),
         {text("IMPRESORA", "Impresora :", 60)}, {column("IMPRESORA", "Impresora")});

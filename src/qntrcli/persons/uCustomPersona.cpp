@@ -8,6 +8,8 @@
 #include "midas/Params.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uAppToolsDataSets.h"
+#include "qntrcli/core/uFrameLocalidad.h"
+#include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/datamodules/uMDU.h"
@@ -15,9 +17,14 @@
 #include "qntrcli/persons/CuitEdit.h"
 #include "qntrcli/persons/PersonsModules.h"
 #include "qntrcli/persons/uPerBanco.h"
+#include "qntrcli/persons/uPerDisc.h"
 #include "qntrcli/persons/uPerDom.h"
+#include "qntrcli/persons/uPerEstud.h"
+#include "qntrcli/persons/uPerHobby.h"
 #include "qntrcli/persons/uPerMail.h"
+#include "qntrcli/persons/uPerObSoc.h"
 #include "qntrcli/persons/uPerPer.h"
+#include "qntrcli/persons/uPerProf.h"
 #include "qntrcli/persons/uPerTel.h"
 #include "qntrcli/persons/uSelectPersonas.h"
 #include "vcl/Actions.h"
@@ -137,9 +144,18 @@ void TdlgCustomPersona::createActions()
         TFBClientDataSet* dataSet = activePageDataSet();
         action.SetEnabled(dataSet && dataSet->Active() && !dataSet->IsEmpty());
     };
-    acEdit->SetOnUpdate(withRows);
+    acEdit->SetOnUpdate([this, withRows](TAction& action) {
+        withRows(action);
+        // Hobbies are only added and removed; jobs have no dialog here yet.
+        const TTabSheet* page = pcDatos->ActivePage();
+        if (page == tsHobbys || page == tsLaborales)
+            action.SetEnabled(false);
+    });
     acDelete->SetOnUpdate(withRows);
-    acInsert->SetOnUpdate([this](TAction& action) { action.SetEnabled(!OnFirstPage() && activePageDataSet()); });
+    acInsert->SetOnUpdate([this](TAction& action) {
+        const TTabSheet* page = pcDatos->ActivePage();
+        action.SetEnabled(!OnFirstPage() && activePageDataSet() && page != tsLaborales);
+    });
     acSelectPer->SetOnUpdate([this](TAction& action) {
         action.SetEnabled(!OnFirstPage() && pcDatos->ActivePage() == tsPersonas);
     });
@@ -330,8 +346,12 @@ QWidget* TdlgCustomPersona::createGeneralPage()
     layout->addRow(QStringLiteral("Nacionalidad :"), cbPais);
     edFecNac = bound<TDBDateEdit>(*this, QStringLiteral("edFecNac"), page, dsPersona, "FEC_NAC");
     layout->addRow(QStringLiteral("Fec. Nac. :"), edFecNac);
+    frmLocNac = CreateComponent<TfrmLocalidad>(QStringLiteral("frmLocNac"), page);
+    layout->addRow(frmLocNac);
     edFecDefun = bound<TDBDateEdit>(*this, QStringLiteral("edFecDefun"), page, dsPersona, "FEC_DEFUN");
     layout->addRow(QStringLiteral("Fec. Defunción :"), edFecDefun);
+    frmLocDefun = CreateComponent<TfrmLocalidad>(QStringLiteral("frmLocDefun"), page);
+    layout->addRow(frmLocDefun);
     return page;
 }
 
@@ -413,11 +433,6 @@ void TdlgCustomPersona::SetParams(const Variant& Params)
         throw Exception(QStringLiteral("Faltan parámetros: el diálogo de personas necesita el objeto de negocio y la persona."));
     m_bzoID = Params[2].toInt();
     m_perID = Params[3].toInt();
-}
-
-void TdlgCustomPersona::InitForm()
-{
-    TDataBaseDialog::InitForm();
 }
 
 void TdlgCustomPersona::BeforeShow()
@@ -651,6 +666,11 @@ void TdlgCustomPersona::LoadPersona(int PerID, bool OpenRole)
     cbPep->setCurrentIndex(0);
     cbSujetoObligado->setCurrentIndex(0);
     if (person->State() == dsEdit) {
+        for (auto [frame, name] : {std::pair{frmLocNac, "LOC_NAC_ID"}, std::pair{frmLocDefun, "LOC_DEFUN_ID"}}) {
+            const TField* locality = field(person, name);
+            if (!locality->IsNull() && locality->AsInteger() > 0)
+                frame->SetLocID(locality->AsInteger());
+        }
         cbPep->setCurrentIndex(IsFlagS(field(person, "ES_PEP")->AsString()) ? 1 : 0);
         cbSujetoObligado->setCurrentIndex(IsFlagS(field(person, "ES_SUJETO_OBLIGADO")->AsString()) ? 1 : 0);
     }
@@ -688,6 +708,13 @@ void TdlgCustomPersona::PostData()
     }
     field(person, "ES_PEP")->SetAsString(BoolToSN(cbPep->currentText() == QStringLiteral("Si")));
     field(person, "ES_SUJETO_OBLIGADO")->SetAsString(BoolToSN(cbSujetoObligado->currentText() == QStringLiteral("Si")));
+    // A lookup that found nothing keeps the stored place; an emptied box clears it.
+    for (auto [frame, name] : {std::pair{frmLocNac, "LOC_NAC_ID"}, std::pair{frmLocDefun, "LOC_DEFUN_ID"}}) {
+        if (frame->edCodPostal()->text().trimmed().isEmpty())
+            field(person, name)->Clear();
+        else if (frame->LocID() > 0)
+            field(person, name)->SetAsInteger(frame->LocID());
+    }
     // Never read by the client: toggling it makes the person row part of every save.
     TField* reset = field(person, "RESET_PER_ID");
     reset->SetAsString(IsFlagS(reset->AsString()) ? QStringLiteral("N") : QStringLiteral("S"));
@@ -764,11 +791,6 @@ TFBClientDataSet* TdlgCustomPersona::activePageDataSet() const
     return pcDatos ? m_pageDataSets.value(pcDatos->ActivePage()) : nullptr;
 }
 
-int TdlgCustomPersona::perTipo() const
-{
-    return pnlRzSoc->isVisibleTo(tsGeneral) ? 1 : 2;
-}
-
 void TdlgCustomPersona::insertExecute()
 {
     TTabSheet* page = pcDatos->ActivePage();
@@ -778,6 +800,16 @@ void TdlgCustomPersona::insertExecute()
         ExecuteInsert<TdlgPerTel>(false);
     else if (page == tsMails)
         ExecuteInsert<TdlgPerMail>(false);
+    else if (page == tsHobbys)
+        ExecuteInsert<TdlgPerHobby>(false);
+    else if (page == tsDiscapacidades)
+        ExecuteInsert<TdlgPerDisc>(false);
+    else if (page == tsEstudios)
+        ExecuteInsert<TdlgPerEstud>(false);
+    else if (page == tsProfesiones)
+        ExecuteInsert<TdlgPerProf>(false);
+    else if (page == tsObSociales)
+        ExecuteInsert<TdlgPerObSoc>(false);
     else if (page == tsPersonas)
         perPerInsert();
     else if (page == tsBancos)
@@ -793,6 +825,14 @@ void TdlgCustomPersona::editExecute()
         ExecuteEdit<TdlgPerTel>(false);
     else if (page == tsMails)
         ExecuteEdit<TdlgPerMail>(false);
+    else if (page == tsDiscapacidades)
+        ExecuteEdit<TdlgPerDisc>(false);
+    else if (page == tsEstudios)
+        ExecuteEdit<TdlgPerEstud>(false);
+    else if (page == tsProfesiones)
+        ExecuteEdit<TdlgPerProf>(false);
+    else if (page == tsObSociales)
+        ExecuteEdit<TdlgPerObSoc>(false);
     else if (page == tsPersonas)
         perPerEdit();
     else if (page == tsBancos)

@@ -27,6 +27,7 @@ class TMaskEdit;
 class TPageControl;
 class TTabSheet;
 class TTextEdit;
+class TfrmLocalidad;
 
 // The one modal edit dialog behind every party: it finds or creates the
 // person (a first page asks the person type, sex, document and CUIT, or picks
@@ -122,6 +123,8 @@ public:
     TDBLookupComboBox* cbPais = nullptr;
     TDBDateEdit* edFecNac = nullptr;
     TDBDateEdit* edFecDefun = nullptr;
+    TfrmLocalidad* frmLocNac = nullptr;
+    TfrmLocalidad* frmLocDefun = nullptr;
     TDBLookupComboBox* cbIvaClasif = nullptr;
     TDBTextEdit* edIbNro = nullptr;
     TDBCheckBox* chkConvMulti = nullptr;
@@ -139,7 +142,6 @@ protected:
     void FormCreate() override;
     void FormClose(TCloseAction& action) override;
     void SetParams(const Variant& Params) override;
-    void InitForm() override;
     void BeforeShow() override;
     void PostData() override;
     bool IsDataModified() override;
@@ -169,7 +171,6 @@ private:
     void perPerInsert();
     void perPerEdit();
     void perPerDelete();
-    int perTipo() const;
     void setLeftPanel(bool showTree);
 
     int m_bzoID = 7;

@@ -3,6 +3,9 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uAppToolsDataSets.h"
+#include "qntrcli/core/uFrameLocalidad.h"
+#include "qntrcli/core/uParamSys.h"
+#include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/BoundControls.h"
@@ -28,6 +31,8 @@ TdlgPerDom::TdlgPerDom(QWidget* owner)
     layout->addRow(QStringLiteral("Dpto. :"), edDepto);
     edBarrio = Bound<TDBTextEdit>(*this, QStringLiteral("edBarrio"), ClientArea(), dsPerDom, "BARRIO");
     layout->addRow(QStringLiteral("Barrio :"), edBarrio);
+    frmLoc = CreateComponent<TfrmLocalidad>(QStringLiteral("frmLoc"), ClientArea());
+    layout->addRow(frmLoc);
     cbDomClasif = BoundLookup(*this, QStringLiteral("cbDomClasif"), ClientArea(), dsPerDom, "DOM_CLASIF_ID",
                          SourceOf(*this, QStringLiteral("dsDomClasif"), PersonsModules::MDL().List(QStringLiteral("tbDomClasif"))),
                          QStringLiteral("DOM_CLASIF_ID"), QStringLiteral("DOM_CLASIF"));
@@ -45,8 +50,23 @@ void TdlgPerDom::FormCreate()
     SetApplyChanges(false);
 }
 
+void TdlgPerDom::BeforeShow()
+{
+    TDataBaseDialog::BeforeShow();
+    const TField* locality = DataSet()->FieldByName(QStringLiteral("LOC_ID"));
+    if (Mode() == dmInsert)
+        frmLoc->SetLocID(ParamSys().LocBase);
+    else if (!locality->IsNull())
+        frmLoc->SetLocID(locality->AsInteger());
+}
+
 void TdlgPerDom::PostData()
 {
+    // A lookup that found nothing leaves the stored locality as it was; an
+    // address always has one, so an emptied box does too.
+    TField* locality = DataSet()->FieldByName(QStringLiteral("LOC_ID"));
+    if (frmLoc->LocID() > 0 && (Mode() == dmInsert || locality->AsInteger() != frmLoc->LocID()))
+        locality->SetAsInteger(frmLoc->LocID());
     TDataBaseDialog::PostData();
     SetDefectoUnico(DataSet()->FieldByName(QStringLiteral("PER_DOM_ID")));
 }

@@ -7,10 +7,12 @@ class TDBCheckBox;
 class TDBLookupComboBox;
 class TDBTextEdit;
 class TDataSource;
+class TfrmLocalidad;
 
 // "Domicilio": one row of the person's address list, posted into the
 // person dialog's dataset; the person dialog saves it with the person. Its
-// default flag stays on exactly one row.
+// default flag stays on exactly one row. A new address starts in the
+// system's base locality.
 class TdlgPerDom : public TDataBaseDialog
 {
     Q_OBJECT
@@ -26,8 +28,10 @@ public:
     TDBTextEdit* edBarrio = nullptr;
     TDBLookupComboBox* cbDomClasif = nullptr;
     TDBCheckBox* chkDefecto = nullptr;
+    TfrmLocalidad* frmLoc = nullptr;
 
 protected:
     void FormCreate() override;
+    void BeforeShow() override;
     void PostData() override;
 };

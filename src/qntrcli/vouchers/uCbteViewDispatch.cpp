@@ -90,7 +90,6 @@ int integerOrZero(const TField& Field) { return Field.IsNull() ? 0 : Field.AsInt
 
 } // namespace CbteViewDispatchUnit
 
-
 void RegisterCbteView(const QString& ViewerClass, TCbteViewOpener Opener)
 {
     using namespace CbteViewDispatchUnit;

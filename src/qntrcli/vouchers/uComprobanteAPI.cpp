@@ -58,7 +58,6 @@ TDateTime dueDay(int Year, int Month, int Months, int Day)
 
 } // namespace ComprobanteAPIUnit
 
-
 TDateTime DayOfMonthOrLast(int Year, int Month, int Day)
 {
     // A month count beyond a year keeps rolling rather than failing.
@@ -74,7 +73,10 @@ TDateTime DayOfMonthOrLast(int Year, int Month, int Day)
 
 // ---------------------------------------------------------------- TCbteProp
 
-TCbteProp::TCbteProp(int CbteDefID) { LoadFromPacket(ComprobanteAPIUnit::objectsModule().GetBzoPropValues(6, CbteDefID)); }
+TCbteProp::TCbteProp(int CbteDefID)
+{
+    LoadFromPacket(ComprobanteAPIUnit::objectsModule().GetBzoPropValues(6, CbteDefID));
+}
 
 void TCbteProp::LoadFromPacket(const Variant& Packet)
 {

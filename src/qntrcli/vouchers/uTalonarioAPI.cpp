@@ -26,7 +26,6 @@ QString text(const TClientDataSet& DataSet, const char* Name)
 
 } // namespace TalonarioAPIUnit
 
-
 TTalonario::TTalonario(int CbteDefID, const QString& Letra, int TalIDPedido, int PtoVtaPedido)
     : CbteDefID(CbteDefID)
     , Letra(Letra)

@@ -15,6 +15,7 @@
 #include "server/articles/ArticlesSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/vouchers/VouchersSchema.h"
 
 namespace CatalogListProvidersDetail {
 
@@ -123,6 +124,27 @@ QList<std::shared_ptr<const ProviderDecl>> CatalogListProviders()
             .join(u"LEFT JOIN LOCALIDADES l ON l.LOC_ID = s.LOC_ID LEFT JOIN PROVINCIAS p ON p.PCIA_ID = l.PCIA_ID")
             .show(Tables::Localidades(), u"l", {u"CP", u"LOCALIDAD"})
             .show(Tables::Provincias(), u"p", {u"PROVINCIA"})
+            .build(),
+        // Rates are queried by quoted currency and date, and never deleted from the list.
+        ProviderBuilder(u"prMdasCotz", Tables::MdaCotz(), u"MONEDAS_COTZ")
+            .takeAll()
+            .join(u"JOIN MONEDAS o ON o.MDA_ID = MONEDAS_COTZ.MDA_ORG_ID "
+                  "JOIN MONEDAS d ON d.MDA_ID = MONEDAS_COTZ.MDA_DST_ID "
+                  "JOIN USUARIOS u ON u.USR_ID = MONEDAS_COTZ.USR_ID")
+            .computed(u"MONEDA_ORG", u"o.MONEDA", ftString, 10)
+            .computed(u"SIMBOLO_ORG", u"o.SIMBOLO", ftString, 3)
+            .computed(u"MONEDA_DST", u"d.MONEDA", ftString, 10)
+            .computed(u"SIMBOLO_DST", u"d.SIMBOLO", ftString, 3)
+            .show(Tables::Usuarios(), u"u", {u"USR_NAME"})
+            .searchable(u"MONEDA_DST", u"Moneda")
+            .readOnly()
+            .build(),
+        list(u"prCbteGrupos", Tables::CbteGrupos(), u"CBTE_GRUPO", u"Descripción").build(),
+        // The voucher group's record, by its key.
+        ProviderBuilder(u"prCbteGrupo", Tables::CbteGrupos())
+            .takeAll()
+            .where(u"CBTEGRP_ID = :CBTEGRP_ID")
+            .param(u"CBTEGRP_ID")
             .build(),
         list(u"prPcs", Tables::Pcs(), u"PC_NOMBRE", u"Nombre", u"c")
             .join(u"LEFT JOIN IMPR_FISCALES f ON f.IMPR_FISCAL_ID = c.IMPR_FISCAL_ID")

@@ -9,6 +9,7 @@
 #include "server/persons/PersonSaveRules.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/persons/ServicePasswords.h"
+#include "server/vouchers/VouchersSchema.h"
 
 namespace PersonsProvidersDetail {
 
@@ -72,6 +73,36 @@ std::shared_ptr<ProviderDecl> counterpartyClientProvider()
         .show(Tables::Localidades(), u"LOCALIDADES", {u"LOCALIDAD", u"CP"})
         .show(Tables::Provincias(), u"PROVINCIAS", {u"PROVINCIA"})
         .readOnly()
+        .build();
+}
+
+// A client's guarantees, with the guarantor's name and document and the
+// vehicle's data under the names a guarantee's description reads.
+std::shared_ptr<ProviderDecl> guaranteesProvider()
+{
+    return whole(u"prCliFzasNested", Tables::CliFianzas(), u"CLI_FIANZAS")
+        .join(u"LEFT JOIN PERSONAS FZA_PER ON FZA_PER.PER_ID = CLI_FIANZAS.PER_ID")
+        .show(Tables::Personas(), u"FZA_PER", {u"RZ_SOC", u"NRO_DOC"})
+        .computed(u"MARCA", u"CLI_FIANZAS.VEH_MARCA", ftString, 40)
+        .computed(u"MODELO", u"CLI_FIANZAS.VEH_MODELO", ftString, 40)
+        .computed(u"NRO_DOMINIO", u"CLI_FIANZAS.VEH_DOMINIO", ftString, 10)
+        .build();
+}
+
+// A client's services, with their article and voucher definition.
+std::shared_ptr<ProviderDecl> servicesProvider()
+{
+    return whole(u"prCliServiciosNested", Tables::CliServicios(), u"CLI_SERVICIOS")
+        .join(u"LEFT JOIN PERSONAS SERV_PER ON SERV_PER.PER_ID = CLI_SERVICIOS.PER_ID "
+              "LEFT JOIN ARTICULOS SERV_ART ON SERV_ART.ART_ID = CLI_SERVICIOS.ART_ID "
+              "LEFT JOIN CBTE_DEF SERV_DEF ON SERV_DEF.CBTEDEF_ID = CLI_SERVICIOS.CBTEDEF_ID "
+              "LEFT JOIN CBTES_CLASIF SERV_CLASIF ON SERV_CLASIF.CBTECLASIF_ID = SERV_DEF.CBTECLASIF_ID")
+        .computed(u"FEC_NAC", u"SERV_PER.FEC_NAC", ftDate)
+        .show(Tables::Articulos(), u"SERV_ART", {u"COD_ART"})
+        .computed(u"ART_DSCR", u"SERV_ART.DESCRIPCION", ftString, 150)
+        .show(Tables::Articulos(), u"SERV_ART", {u"ART_CLASIF_ID"})
+        .show(Tables::CbteDef(), u"SERV_DEF", {u"CBTETIPO_ID", u"CBTECLASIF_ID", u"CBTE_DSCR"})
+        .show(Tables::CbtesClasif(), u"SERV_CLASIF", {u"CBTE_CLASIF"})
         .build();
 }
 
@@ -150,15 +181,10 @@ std::shared_ptr<ProviderDecl> clientProvider()
                             {u"CLI_CONV_ID"})
                     .build(),
                 {u"CLI_ID"}, {u"CLI_ID"})
-        .detail(u"qrCliServicios",
-                whole(u"prCliServiciosNested", Tables::CliServicios(), u"CLI_SERVICIOS")
-                    .join(u"LEFT JOIN PERSONAS SERV_PER ON SERV_PER.PER_ID = CLI_SERVICIOS.PER_ID")
-                    .computed(u"FEC_NAC", u"SERV_PER.FEC_NAC", ftDate)
-                    .build(),
-                {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCliServicios", servicesProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCli_Notas", whole(u"prCliNotasNested", Tables::CliNotas(), {}, PersonSaveRules::clientNote).build(),
                 {u"CLI_ID"}, {u"CLI_ID"})
-        .detail(u"qrCliFzas", nested(u"prCliFzasNested", Tables::CliFianzas()), {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCliFzas", guaranteesProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliLstPrecios", nested(u"prCliLstPreciosNested", Tables::CliLstPrecios()), {u"CLI_ID"},
                 {u"CLI_ID"})
         .detail(u"qrCliProps", clientPropertiesProvider(), {u"CLI_ID"}, {u"ID"})

@@ -292,6 +292,12 @@ const TableDecl& Tables::CliFianzas()
         Text(u"VEH_MODELO", 40),
         Text(u"VEH_DOMINIO", 10),
         Memo(u"NOTA"),
+        // A surety's amount and due date, a vehicle's type, colour and value.
+        Amount(u"IMPORTE"),
+        Date(u"FEC_VENC"),
+        Text(u"TIPO", 40),
+        Text(u"COLOR", 30),
+        Amount(u"VALOR"),
     }, {TableColumns::Index(u"CLI_FIANZAS_OWNER", u"CLI_ID"), TableColumns::Index(u"CLI_FIANZAS_PER", u"PER_ID"),
         TableColumns::UniqueIndex(u"CLI_FIANZAS_NRO", u"NRO_FZA")});
     return table;
@@ -697,5 +703,10 @@ void AddPersonsMigrations(Migrations& migrations)
     menus.version = 4;
     menus.code = InsertPersonMenuDemo;
     menus.addedColumns = {{&Tables::PerPer(), u"CUIT"_qs}};
-    migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus});
+    // Guarantees keep what their description shows.
+    MigrationStep guaranteeDetails;
+    guaranteeDetails.version = 5;
+    for (const char16_t* column : {u"IMPORTE", u"FEC_VENC", u"TIPO", u"COLOR", u"VALOR"})
+        guaranteeDetails.addedColumns.append({&CliFianzas(), QString::fromUtf16(column)});
+    migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus, guaranteeDetails});
 }

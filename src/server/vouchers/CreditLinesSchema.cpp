@@ -17,7 +17,7 @@ using namespace TableColumns;
 void insertDemoRows(Database& database)
 {
     database.exec(u"INSERT INTO TASAS_INT (TASAS_INT_ID, DESCRIPCION, TASASCATEG_ID, TASAS_TIPO, IS_FIXED) "
-                  "VALUES (1, 'Punitorio mensual', 1, 'Nominal anual', 'S')"_qs);
+                  "VALUES (1, 'Interés punitorio', 1, 'Nominal anual', 'S')"_qs);
     database.exec(u"INSERT INTO TASAS_INT_DET (TASAS_INT_ID, FEC_INI, FEC_FIN, PORC_TASA) VALUES "
                   "(1, '2024-01-01', '2024-12-31', 48), (1, '2025-01-01', NULL, 36)"_qs);
     database.exec(u"INSERT INTO LINEAS_CREDITO (LN_CRED_ID, LN_DESCRIPCION, CBTEDEF_ID, TASA_CLASIF_ID, CUOTA_MIN, "

@@ -65,6 +65,9 @@ QList<std::shared_ptr<const ProviderDecl>> CreditLineLookupProviders()
     using namespace DefinitionProvidersDetail;
     return {
         rateTablesOfCategory(),
-        wholeTable(u"prLineaCredito", Tables::LineasCredito()).searchable(u"LN_DESCRIPCION", u"Línea").readOnly().build(),
+        wholeTable(u"prLineaCredito", Tables::LineasCredito())
+            .searchable(u"LN_DESCRIPCION", u"Línea")
+            .readOnly()
+            .build(),
     };
 }

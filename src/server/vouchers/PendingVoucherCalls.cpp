@@ -2,49 +2,94 @@
 
 #include "common/Exceptions.h"
 #include "server/ServerModule.h"
-#include "server/vouchers/VoucherCallTable.h"
+
+#include <QStringList>
 
 namespace PendingVoucherCallsDetail {
 
 struct PendingCall
 {
     int number;
-    const char16_t* name;
+    QString name;
+    QStringList arguments; // after the session id, where the client's callers fix them
 };
 
-constexpr PendingCall PendingCalls[] = {
-    {1, u"GetChequeraIDByNroChq"},   {5, u"GetCliCuotaCbteID"},       {7, u"ExistsChqNro"},
-    {8, u"ConfirmCbteCaja"},         {9, u"GenCbteCtrlFec"},          {11, u"GetCuotaSaldo"},
-    {13, u"GetCtaTipoSaldo"},        {30, u"CheckConciliacionRango"}, {32, u"SaveCbteLiqEdit"},
-    {33, u"IsCtaFechaConciliada"},   {37, u"ExistsCtaSaldoInicial"},  {38, u"ExistsCtaMovsAnteriores"},
-    {44, u"IsConvenioUsado"},        {45, u"CountConvCbtesSinAprobar"}, {48, u"SetCbteNroFiscal"},
-    {49, u"IsChqAecConSaldo"},       {54, u"CheckCbteLiqImput"},      {56, u"FindCliCbteEnPeriodo"},
-    {57, u"CheckProvCbteNro"},       {58, u"FindCtaCbteEnFecha"},     {65, u"RequestCbteCAE"},
-    {66, u"TestWebServConnect"},     {67, u"GetWebServUltCbte"},      {68, u"QueryWebServCbte"},
-    {69, u"CountCbteLiqAlqPeriodo"}, {70, u"FindAlqCbteEnPeriodo"},   {71, u"GetUsrPcDepIDs"},
-    {73, u"FindCbtesByCampo"},       {74, u"HasCliCreditosVigentes"}, {75, u"ReleaseChq"},
-    {76, u"GetProvUltCAI"},          {78, u"GetBzoTitularPerID"},     {84, u"CountCbteLiqSrvPeriodo"},
-    {85, u"FindSrvCbteEnPeriodo"},   {88, u"UpdateCreditoTasa"},      {90, u"FindLegalizacionFact"},
-    {93, u"NotifyCbteLegCFNA"},      {94, u"GetCbteImputados"},       {95, u"GetCbteImputFecMin"},
-    {97, u"ExistsLegalizacion"},     {99, u"GetUsrPcTalIDByRep"},     {100, u"FindCbteByText"},
-    {101, u"GetCbteAsocData"},       {102, u"GetCbteIDByNro"},        {104, u"AcceptCbteFCE"},
-    {109, u"IsTasasActualizadas"},   {111, u"ScheduleDebitoAut"},     {113, u"SaveDebitoAutResult"},
-    {114, u"GetDebitoAutFecha"},     {115, u"CancelDebitoAut"},       {116, u"GetLiqDebitos"},
-    {118, u"GetBzoCtaDscr"},         {119, u"GetCbteCtaDscr"},        {120, u"GetCuotaCbteAyudaID"},
-    {121, u"IsCbteValConfirmado"},   {122, u"GetStkMinAlert"},        {123, u"GenCbteVEP"},
-};
+const QList<PendingCall>& pendingCalls()
+{
+    static const QList<PendingCall> calls{
+        {1, u"GetChequeraIDByNroChq"_qs, {}},
+        {5, u"GetCliCuotaCbteID"_qs, {}},
+        {7, u"ExistsChqNro"_qs, {}},
+        {8, u"ConfirmCbteCaja"_qs, {}},
+        {9, u"GenCbteCtrlFec"_qs, {}},
+        {11, u"GetCuotaSaldo"_qs, {}},
+        {13, u"GetCtaTipoSaldo"_qs, {}},
+        {30, u"CheckConciliacionRango"_qs, {u"FecDesde"_qs, u"FecHasta"_qs, u"CbteID"_qs, u"CtaID"_qs}},
+        {32, u"SaveCbteLiqEdit"_qs, {u"CbteID"_qs, u"CbteEstID"_qs, u"Fecha"_qs, u"Importe"_qs, u"Datos"_qs}},
+        {33, u"IsCtaFechaConciliada"_qs, {u"Fecha"_qs, u"CtaID"_qs}},
+        {37, u"ExistsCtaSaldoInicial"_qs, {u"CtaID"_qs}},
+        {38, u"ExistsCtaMovsAnteriores"_qs, {u"CtaID"_qs, u"Fecha"_qs}},
+        {44, u"IsConvenioUsado"_qs, {u"BzoID"_qs, u"ConvID"_qs}},
+        {45, u"CountConvCbtesSinAprobar"_qs, {u"CbteDefID"_qs, u"BzoID"_qs, u"ID"_qs, u"ConvID"_qs, u"Fecha"_qs}},
+        {48, u"SetCbteNroFiscal"_qs, {u"CbteID"_qs, u"TalID"_qs, u"CbteNro"_qs}},
+        {49, u"IsChqAecConSaldo"_qs, {u"ValID"_qs}},
+        {54, u"CheckCbteLiqImput"_qs, {u"CbteID"_qs}},
+        {56, u"FindCliCbteEnPeriodo"_qs, {u"CliID"_qs, u"CbteDefID"_qs, u"Valor"_qs, u"Dias"_qs, u"Fecha"_qs}},
+        {57, u"CheckProvCbteNro"_qs, {u"CbteDefID"_qs, u"ProvID"_qs, u"PtoVta"_qs, u"CbteNro"_qs, u"Letra"_qs, u"CbteID"_qs}},
+        {58, u"FindCtaCbteEnFecha"_qs, {u"CbteDefID"_qs, u"CtaID"_qs, u"Fecha"_qs}},
+        {65, u"RequestCbteCAE"_qs, {u"WebServID"_qs, u"CbteID"_qs}},
+        {66, u"TestWebServConnect"_qs, {u"WebServID"_qs}},
+        {67, u"GetWebServUltCbte"_qs, {u"WebServID"_qs, u"AfipCbteTipoID"_qs, u"PtoVta"_qs}},
+        {68, u"QueryWebServCbte"_qs, {u"WebServID"_qs, u"AfipCbteTipoID"_qs, u"PtoVta"_qs, u"CbteNro"_qs}},
+        {69, u"CountCbteLiqAlqPeriodo"_qs, {}},
+        {70, u"FindAlqCbteEnPeriodo"_qs, {u"LiqID"_qs, u"AlqID"_qs, u"FactID"_qs}},
+        {71, u"GetUsrPcDepIDs"_qs, {u"UsrID"_qs, u"PcName"_qs, u"DepTipoID"_qs}},
+        {73, u"FindCbtesByCampo"_qs, {u"Campo"_qs, u"Valor"_qs, u"Param"_qs}},
+        {74, u"HasCliCreditosVigentes"_qs, {u"CliID"_qs, u"Fecha"_qs}},
+        {75, u"ReleaseChq"_qs, {}},
+        {76, u"GetProvUltCAI"_qs, {u"ProvID"_qs, u"CbteDefID"_qs}},
+        {78, u"GetBzoTitularPerID"_qs, {u"BzoID"_qs, u"ID"_qs}},
+        {84, u"CountCbteLiqSrvPeriodo"_qs, {}},
+        {85, u"FindSrvCbteEnPeriodo"_qs, {u"LiqID"_qs, u"SrvID"_qs, u"FactID"_qs}},
+        {88, u"UpdateCreditoTasa"_qs, {u"CbteID"_qs, u"TasaIntID"_qs, u"Valor"_qs, u"Fecha"_qs, u"Capital"_qs, u"Saldo"_qs}},
+        {90, u"FindLegalizacionFact"_qs, {}},
+        {93, u"NotifyCbteLegCFNA"_qs, {}},
+        {94, u"GetCbteImputados"_qs, {}},
+        {95, u"GetCbteImputFecMin"_qs, {}},
+        {97, u"ExistsLegalizacion"_qs, {}},
+        {99, u"GetUsrPcTalIDByRep"_qs, {u"UsrID"_qs, u"PcName"_qs, u"TalID"_qs, u"RepSysID"_qs}},
+        {100, u"FindCbteByText"_qs, {}},
+        {101, u"GetCbteAsocData"_qs, {}},
+        {102, u"GetCbteIDByNro"_qs, {}},
+        {104, u"AcceptCbteFCE"_qs, {}},
+        {109, u"IsTasasActualizadas"_qs, {u"CbteID"_qs, u"Fecha"_qs}},
+        {111, u"ScheduleDebitoAut"_qs, {}},
+        {113, u"SaveDebitoAutResult"_qs, {}},
+        {114, u"GetDebitoAutFecha"_qs, {}},
+        {115, u"CancelDebitoAut"_qs, {}},
+        {116, u"GetLiqDebitos"_qs, {}},
+        {118, u"GetBzoCtaDscr"_qs, {u"BzoID"_qs, u"ID"_qs, u"CbteID"_qs}},
+        {119, u"GetCbteCtaDscr"_qs, {u"CbteID"_qs}},
+        {120, u"GetCuotaCbteAyudaID"_qs, {u"CbteID"_qs}},
+        {121, u"IsCbteValConfirmado"_qs, {u"CbteID"_qs}},
+        {122, u"GetStkMinAlert"_qs, {u"CbteID"_qs, u"UsrID"_qs}},
+        {123, u"GenCbteVEP"_qs, {u"CbteID"_qs, u"FecPago"_qs}},
+    };
+    return calls;
+}
 
 } // namespace PendingVoucherCallsDetail
 
 void AddPendingVoucherCalls(ServerModule& module)
 {
     using namespace PendingVoucherCallsDetail;
-    for (const PendingCall& pending : PendingCalls) {
-        const QString name = QString::fromUtf16(pending.name);
-        AddVoucherCall(module, pending.number, pending.name, {}, [name](CallContext&) -> Variant {
-            throw Exception(
-                u"La llamada %1 de rdmMDC no está disponible: este servidor aún no tiene sus tablas."_qs.arg(name));
-        });
+    for (const PendingCall& pending : pendingCalls()) {
+        const QString name = pending.name;
+        module.addCall({pending.number, name, QStringList{u"SessionID"_qs} + pending.arguments,
+                        CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {
+                            throw Exception(u"La llamada %1 de rdmMDC no está disponible: este servidor aún no tiene "
+                                            "sus tablas."_qs.arg(name));
+                        }});
     }
 }
 
@@ -52,7 +97,7 @@ const QList<int>& PendingVoucherCalls()
 {
     static const QList<int> numbers = [] {
         QList<int> result;
-        for (const PendingVoucherCallsDetail::PendingCall& pending : PendingVoucherCallsDetail::PendingCalls)
+        for (const PendingVoucherCallsDetail::PendingCall& pending : PendingVoucherCallsDetail::pendingCalls())
             result.append(pending.number);
         return result;
     }();

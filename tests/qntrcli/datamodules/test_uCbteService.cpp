@@ -7,6 +7,7 @@
 #include "midas/Field.h"
 #include "midas/ReconcileErrors.h"
 #include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/datamodules/uMDL.h"
 
 #include <functional>
 #include <memory>
@@ -136,6 +137,17 @@ TEST_F(CbteServiceTest, LettersAndVatItemisationFollowTheVatClasses)
     EXPECT_TRUE(service().DiscriminaIva(vatClass("RI"), vatClass("RI")));
     EXPECT_FALSE(service().DiscriminaIva(vatClass("RI"), vatClass("CF")));
     EXPECT_FALSE(service().DiscriminaIva(0, 0));
+}
+
+TEST_F(CbteServiceTest, TheServersLetterIsTheOneTheLookupsGive)
+{
+    std::unique_ptr<TMDL> mdl(CreateDataModule<TMDL>(nullptr));
+    md->SetSessionOnModules();
+    for (int type = 1; type <= 6; ++type)
+        for (int issuer = 0; issuer <= 5; ++issuer)
+            for (int receiver = 0; receiver <= 5; ++receiver)
+                EXPECT_EQ(service().GetCbteLetra(type, issuer, receiver), mdl->GetCbteLetra(type, issuer, receiver))
+                    << type << " " << issuer << " " << receiver;
 }
 
 TEST_F(CbteServiceTest, ProcessesMapToDefinitionsAndBack)

@@ -351,3 +351,83 @@ TEST_F(MDPServer, ARefusedSaveRaisesOrAbortsAndKeepsTheChanges)
 }
 
 } // namespace MDPTest
+
+namespace MDPTest {
+
+// A guarantee's description by its kind and a service's voucher caption by
+// its classification, as the client's grids show them; the guarantor's name
+// and the service's definition come from the server once saved.
+TEST_F(MDPServer, GuaranteesAndServicesShowTheirCaptions)
+{
+    const int client = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000001'"_qs).toInt();
+    const int guarantor = scalar(u"SELECT PER_ID FROM PERSONAS WHERE NRO_DOC = 40222333"_qs).toInt();
+    openClient(client);
+    mdp->tbCliente->Edit();
+    TClientDataSet* guarantees = mdp->tbCli_Fzas;
+    const auto set = [](TClientDataSet* row, const char* name, const Variant& value) {
+        row->FieldByName(QString::fromLatin1(name))->SetValue(value);
+    };
+    const struct
+    {
+        int kind;
+        QList<QPair<const char*, Variant>> values;
+        QString text;
+    } guaranteeCases[] = {
+        {1, {{"PER_ID", guarantor}, {"RZ_SOC", u"González María Inés"_qs}, {"NRO_DOC", 40222333}},
+         u"Garante: González María Inés | Nro. Doc.: 40222333"_qs},
+        {2, {{"NRO_FZA", 77}, {"RZ_SOC", u"Sosa Ana"_qs}, {"NRO_DOC", 30111222}},
+         u"Nº Fianza: 77 | Garante: Sosa Ana | Nro. Doc.: 30111222 | Importe: "_qs},
+        {4, {{"TIPO", u"Auto"_qs}, {"MODELO", u"Gol"_qs}, {"MARCA", u"VW"_qs}, {"COLOR", u"Gris"_qs},
+             {"NRO_DOMINIO", u"AB123CD"_qs}},
+         u"Tipo: Auto | Modelo: Gol | Marca: VW | Color: Gris | Dominio: AB123CD | Valor: "_qs},
+        {3, {}, QString()},
+    };
+    for (const auto& c : guaranteeCases) {
+        guarantees->Append();
+        set(guarantees, "FZA_GRP_ID", c.kind);
+        for (const auto& [name, value] : c.values)
+            set(guarantees, name, value);
+        guarantees->Post();
+        const QString shown = guarantees->FieldByName(u"GtiaDscrFull"_qs)->AsString();
+        EXPECT_TRUE(c.text.isEmpty() ? shown.isEmpty() : shown.startsWith(c.text)) << c.kind << ": " << shown.toStdString();
+    }
+    guarantees->First();
+    while (!guarantees->Eof()) {
+        if (guarantees->FieldByName(u"FZA_GRP_ID"_qs)->AsInteger() != 1)
+            guarantees->Delete();
+        else
+            guarantees->Next();
+    }
+
+    TClientDataSet* services = mdp->tbCliServicios;
+    const struct
+    {
+        int classification;
+        QString caption;
+    } serviceCases[] = {{1, u"Factura"_qs}, {2, u"Factura - Mostrador"_qs}};
+    for (const auto& c : serviceCases) {
+        services->Append();
+        set(services, "CBTECLASIF_ID", c.classification);
+        set(services, "CBTE_DSCR", u"Factura"_qs);
+        set(services, "CBTE_CLASIF", u"Mostrador"_qs);
+        set(services, "ART_ID", 5);
+        set(services, "CBTEDEF_ID", 1);
+        services->Post();
+        EXPECT_EQ(services->FieldByName(u"CbteDscr"_qs)->AsString(), c.caption);
+    }
+    services->Last();
+    services->Delete();
+    mdp->tbCliente->Post();
+
+    Variant ownerData;
+    mdp->ApplyUpdatesMulti({mdp->tbCliente}, true, ownerData);
+    openClient(client);
+    ASSERT_EQ(guarantees->RecordCount(), 1);
+    EXPECT_EQ(guarantees->FieldByName(u"GtiaDscrFull"_qs)->AsString(),
+              u"Garante: González María Inés | Nro. Doc.: 40222333"_qs);
+    ASSERT_TRUE(services->Locate(u"ART_ID"_qs, 5));
+    EXPECT_EQ(services->FieldByName(u"CBTE_CLASIF"_qs)->AsString(), u"Común"_qs);
+    EXPECT_EQ(services->FieldByName(u"CbteDscr"_qs)->AsString(), u"Factura"_qs);
+}
+
+} // namespace MDPTest

@@ -266,7 +266,8 @@ TEST_F(MDQServer, ADefinitionsPropertyValueIsEditedButNoneAdded)
     TClientDataSet& properties = *mdq->tbBzoPropDefEdit;
     properties.Params().ParamByName(u"CBTEDEF_ID"_qs).SetAsInteger(1);
     properties.Open();
-    ASSERT_EQ(properties.RecordCount(), 4);
+    const int stored = scalar(u"SELECT COUNT(*) FROM BZO_PROP_DEF WHERE BZO_ID = 6 AND ID = 1"_qs).toInt();
+    ASSERT_EQ(properties.RecordCount(), stored);
     ASSERT_TRUE(properties.Locate(u"PROP_NAME"_qs, u"IMPUT_DET"_qs));
     EXPECT_EQ(properties.FieldByName(u"CbteDscrFull"_qs)->AsString(), u"[Clientes] Factura - Común"_qs);
     properties.Edit();
@@ -282,7 +283,7 @@ TEST_F(MDQServer, ADefinitionsPropertyValueIsEditedButNoneAdded)
     properties.FieldByName(u"VALOR"_qs)->SetAsString(u"S"_qs);
     properties.Post();
     EXPECT_EQ(properties.ApplyUpdates(0), 1);
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BZO_PROP_DEF WHERE ID = 1"_qs).toInt(), 4);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BZO_PROP_DEF WHERE BZO_ID = 6 AND ID = 1"_qs).toInt(), stored);
 }
 
 } // namespace MDQTest

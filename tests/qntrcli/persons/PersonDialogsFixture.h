@@ -4,10 +4,12 @@
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uParamSys.h"
+#include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/datamodules/uMDU.h"
+#include "qntrcli/persons/PersonsMenuActions.h"
 #include "server/Database.h"
 #include "server/ServerMigrations.h"
 #include "vcl/WidgetTestSupport.h"
@@ -55,11 +57,13 @@ protected:
         UserSession() = TUserSession();
         UserSession().SID = session[0].toString();
         UserSession().UsrID = session[1].toInt();
+        mdg.reset(CreateDataModule<TMDG>(nullptr));
         mdl.reset(CreateDataModule<TMDL>(nullptr));
         mdo.reset(CreateDataModule<TMDO>(nullptr));
         mdp.reset(CreateDataModule<TMDP>(nullptr));
         mdu.reset(CreateDataModule<TMDU>(nullptr));
         md->SetSessionOnModules();
+        RegisterPersonsServices();
         m_savedParams = ParamSys();
         // New addresses start in the demo's first locality.
         ParamSys().LocBase = 1;
@@ -72,6 +76,7 @@ protected:
         mdp.reset();
         mdo.reset();
         mdl.reset();
+        mdg.reset();
         md.reset();
         UserSession() = TUserSession();
     }
@@ -119,6 +124,7 @@ protected:
     QTemporaryDir root;
     QString databaseFile;
     std::unique_ptr<TMD> md;
+    std::unique_ptr<TMDG> mdg;
     std::unique_ptr<TMDL> mdl;
     std::unique_ptr<TMDO> mdo;
     std::unique_ptr<TMDP> mdp;

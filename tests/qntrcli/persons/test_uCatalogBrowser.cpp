@@ -8,6 +8,7 @@
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
 #include "vcl/WidgetTestSupport.h"
+#include "qntrcli/core/uMenuActions.h"
 #include "qntrcli/persons/uCatalogDialog.h"
 
 #include <QTest>
@@ -204,6 +205,82 @@ TEST_F(CatalogDeleteTest, DeletingARowOthersUseIsRefusedNamingIt)
         while (browser->tbList->HasMore())
             browser->tbList->GetNextPacket();
         EXPECT_TRUE(browser->tbList->Locate(nameField(member).Name, c.name));
+    }
+}
+
+} // namespace CatalogBrowserTests
+
+namespace CatalogBrowserTests {
+
+using CatalogRulesTest = PersonsFixture;
+
+// Channels 1, 9 and 10 cannot be deactivated; a new one, or another, can.
+TEST_F(CatalogRulesTest, TheSystemsOwnChannelsKeepTheirActiveBoxDisabled)
+{
+    for (int channel = 1; channel <= 11; ++channel)
+        exec(u"INSERT INTO CANALES (CANAL_ID, DESCRIPCION) SELECT ?, ? WHERE NOT EXISTS "
+             "(SELECT 1 FROM CANALES WHERE CANAL_ID = ?)"_qs,
+             {channel, u"Canal %1"_qs.arg(channel), channel});
+    const TCatalogMember& member = *FindCatalogMember(u"acCanales"_qs);
+    TwndCatalog* browser = ShowCatalogBrowser(member);
+    browser->DoSearch(true);
+    const struct
+    {
+        int channel;
+        int mode;
+        bool enabled;
+    } cases[]{{9, dmEdit, false}, {1, dmView, false}, {11, dmEdit, true}, {9, dmInsert, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channel);
+        ASSERT_TRUE(browser->tbList->Locate(u"CANAL_ID"_qs, c.channel));
+        DriveModal(
+            [&] {
+                if (c.mode == dmInsert)
+                    InsertCatalogRecord(member);
+                else if (c.mode == dmEdit)
+                    EditCatalogRecord(member, *browser->tbList);
+                else
+                    ViewCatalogRecord(member, *browser->tbList);
+            },
+            [](QWidget* widget) { return qobject_cast<TdlgCatalog*>(widget) != nullptr; },
+            [&](QWidget* widget) {
+                auto& dialog = *qobject_cast<TdlgCatalog*>(widget);
+                EXPECT_EQ(dialog.Editor(u"ACTIVO"_qs)->isEnabled(), c.enabled && c.mode != dmView);
+                if (c.mode == dmInsert)
+                    EXPECT_EQ(dialog.DataSet()->FieldByName(u"ACTIVO"_qs)->AsString(), u"S"_qs);
+                else
+                    EXPECT_TRUE(dialog.Editor(u"DESCRIPCION"_qs)->isEnabled());
+                dialog.acCancel()->Execute();
+            });
+    }
+}
+
+// Every catalog of the menu opens its own browser, once.
+TEST_F(CatalogRulesTest, EveryCatalogActionOpensItsBrowserOnce)
+{
+    RegisterPersonsMenuActions();
+    QObject owner;
+    TActionList actions{&owner};
+    struct NoHost : IMenuActionHost
+    {
+        void OpenSession() override {}
+        void PrinterSetup() override {}
+    } host;
+    AddMenuActions(actions, host);
+    for (const TCatalogMember& member : CatalogMembers()) {
+        SCOPED_TRACE(member.Action.toStdString());
+        TAction* action = nullptr;
+        for (TAction* each : actions.Actions())
+            if (each->objectName() == member.Action)
+                action = each;
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->Execute());
+        ASSERT_TRUE(action->Execute());
+        int shown = 0;
+        for (TForm* child : mainForm->MDIChildren())
+            if (child->windowTitle() == member.Caption)
+                ++shown;
+        EXPECT_EQ(shown, 1);
     }
 }
 

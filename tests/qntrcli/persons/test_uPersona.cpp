@@ -5,6 +5,8 @@
 #include "common/qnUtils.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uFrameLocalidad.h"
+#include "qntrcli/core/uSelectLoc.h"
 #include "qntrcli/persons/CuitEdit.h"
 #include "qntrcli/persons/uFrameBanco.h"
 #include "qntrcli/persons/uPerBanco.h"
@@ -220,6 +222,37 @@ TEST_F(PersonaDialogTest, APersonKnownByAnotherRoleWithTheSameCuitIsRefused)
         dialog.acCancel()->Execute();
     });
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM PERSONAS WHERE APELLIDO = 'Gómez'"_qs).toInt(), 0);
+}
+
+TEST_F(PersonaDialogTest, ACancelledBirthPlaceLookupKeepsTheStoredLocalityAndAnEmptiedBoxClearsIt)
+{
+    const int perez = personByCuit(PerezCuit);
+    const auto birthPlace = [&] { return scalar(u"SELECT LOC_NAC_ID FROM PERSONAS WHERE PER_ID = ?"_qs, {perez}); };
+    ASSERT_EQ(birthPlace().toInt(), 1);
+    struct Case
+    {
+        const char* what;
+        QString typed;
+        QVariant stored;
+    };
+    for (const Case& c : {Case{"unknown code, picker cancelled", u"99999"_qs, 1}, Case{"emptied box", {}, QVariant()}}) {
+        SCOPED_TRACE(c.what);
+        driveModal<TdlgPersona>([&] { EditPersona(perez); }, [&](TdlgPersona& dialog) {
+            EXPECT_EQ(dialog.frmLocNac->LocID(), 1);
+            dialog.frmLocNac->edCodPostal()->setText(c.typed);
+            if (!c.typed.isEmpty()) {
+                driveModal<TdlgSelectLoc>(
+                    [&] { QTest::keyClick(dialog.frmLocNac->edCodPostal(), Qt::Key_Return); },
+                    [](TdlgSelectLoc& picker) { picker.acClose()->Execute(); });
+                EXPECT_EQ(dialog.frmLocNac->LocID(), -1);
+            }
+            dialog.acOk()->Execute();
+            EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+        });
+        EXPECT_EQ(birthPlace().isNull(), c.stored.isNull());
+        if (!c.stored.isNull())
+            EXPECT_EQ(birthPlace().toInt(), c.stored.toInt());
+    }
 }
 
 } // namespace PersonaTest

@@ -1,4 +1,4 @@
-#include "qntrcli/vouchers/uBizCli.h"
+#include "qntrcli/datamodules/uBizCli.h"
 
 #include "common/Exceptions.h"
 #include "midas/ClientDataSet.h"

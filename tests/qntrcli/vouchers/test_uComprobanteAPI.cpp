@@ -1,6 +1,9 @@
 #include "VoucherEngineFixture.h"
 
 #include "midas/ClientDataSet.h"
+#include "midas/Field.h"
+#include "midas/Params.h"
+#include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +97,38 @@ TEST_F(CbteDefTest, ADefinitionCarriesItsCaptionLetterAndProperties)
     EXPECT_EQ(missing.CbteTipoID, 0);
     EXPECT_TRUE(missing.Caption.isEmpty());
     EXPECT_EQ(missing.Props->Count(), 0);
+}
+
+TEST_F(CbteDefTest, EachMenuProcessIssuesItsClientDefinition)
+{
+    const struct
+    {
+        int process;
+        const char16_t* caption;
+    } cases[] = {
+        {3, u"Recibo"}, {35, u"Recibo - Débito automático"}, {39, u"Factura"},
+        {58, u"Recibo - Refinanciación"}, {143, u"Factura - MiPyME"},
+    };
+    for (const auto& c : cases) {
+        const int definition = GetCbteService().GetPrcCbteDefId(c.process);
+        ASSERT_GT(definition, 0) << c.process;
+        EXPECT_EQ(TCbteDef(definition).Caption, QString::fromUtf16(c.caption));
+        EXPECT_EQ(GetCbteService().GetCbteDefPrcId(definition), c.process);
+    }
+}
+
+// The rate tables a voucher offers for its punitive interest, with the
+// percentage in force today.
+TEST_F(CbteDefTest, RateTablesShowTheirCurrentPercentage)
+{
+    TFBClientDataSet* rates = mdl->List(u"tbTasasInt"_qs);
+    rates->Close();
+    rates->Params().ParamByName(u"TASASCATEG_ID"_qs).SetAsInteger(1);
+    rates->Open();
+    ASSERT_EQ(rates->RecordCount(), 1);
+    EXPECT_EQ(rates->FieldByName(u"DESCRIPCION"_qs)->AsString(), u"Interés punitorio"_qs);
+    EXPECT_EQ(rates->FieldByName(u"CURRENT_PORC"_qs)->AsCurrency(), Currency::parse(u"36"));
+    rates->Close();
 }
 
 class CbteConfigTest : public VoucherEngineFixture

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "qntrcli/core/uDataBaseDialog.h"
+
+class QWidget;
+class TDBLookupComboBox;
+class TDBTextEdit;
+class TDataSource;
+
+// "Nivel de Estudio": one row of the person's studies, posted into the person
+// dialog's dataset; the person dialog saves it with the person.
+class TdlgPerEstud : public TDataBaseDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TdlgPerEstud(QWidget* owner = nullptr);
+
+    TDataSource* const dsPerEstud;
+    TDBLookupComboBox* cbNivelEstudio = nullptr;
+    TDBTextEdit* edTitulo = nullptr;
+    TDBTextEdit* edInstitucion = nullptr;
+
+protected:
+    void FormCreate() override;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "qntrcli/core/uDataBaseDialog.h"
+
+class QWidget;
+class TDBTextEdit;
+class TDataSource;
+class TfrmObSocial;
+
+// "Obra Social": a health insurer of the person with the member number,
+// posted into the person dialog's dataset. The insurer of a saved row is not
+// changed.
+class TdlgPerObSoc : public TDataBaseDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TdlgPerObSoc(QWidget* owner = nullptr);
+
+    TDataSource* const dsPerObSoc;
+    TfrmObSocial* frmObSoc = nullptr;
+    TDBTextEdit* edNroAfiliado = nullptr;
+
+protected:
+    void FormCreate() override;
+    void BeforeShow() override;
+    void PostData() override;
+};

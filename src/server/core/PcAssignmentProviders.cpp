@@ -1,0 +1,27 @@
+#include "server/core/PcAssignmentProviders.h"
+
+#include "server/CoreSchema.h"
+#include "server/ProviderColumns.h"
+#include "server/TableDecl.h"
+#include "server/core/GeneralCatalogsSchema.h"
+#include "server/vouchers/VouchersSchema.h"
+
+QList<std::shared_ptr<const ProviderDecl>> PcAssignmentProviders()
+{
+    return {
+        ProviderBuilder(u"prPcUsrTal", Tables::PcUsrTal(), u"PUT")
+            .take({u"PC_USR_TAL_ID", u"PC_ID", u"USR_ID", u"TAL_ID", u"CBTEDEF_ID", u"DEFECTO"})
+            .join(u"JOIN PCS p ON p.PC_ID = PUT.PC_ID JOIN USUARIOS u ON u.USR_ID = PUT.USR_ID "
+                  "JOIN TALONARIOS t ON t.TAL_ID = PUT.TAL_ID JOIN CBTE_DEF d ON d.CBTEDEF_ID = PUT.CBTEDEF_ID "
+                  "JOIN CBTES_CLASIF k ON k.CBTECLASIF_ID = d.CBTECLASIF_ID")
+            .show(Tables::Pcs(), u"p", {u"PC_NOMBRE"})
+            .show(Tables::Usuarios(), u"u", {u"USR_NAME"})
+            .show(Tables::Talonarios(), u"t", {u"PTO_VTA", u"LETRA_CBTE", u"DESCRIPCION"})
+            .show(Tables::CbteDef(), u"d", {u"CBTE_DSCR", u"CBTECLASIF_ID"})
+            .show(Tables::CbtesClasif(), u"k", {u"CBTE_CLASIF"})
+            .searchable(u"PC_NOMBRE", u"PC")
+            .searchable(u"USR_NAME", u"Usuario")
+            .readOnly()
+            .build(),
+    };
+}
