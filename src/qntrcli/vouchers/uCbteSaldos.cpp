@@ -445,12 +445,16 @@ void ResetImputDet(bool KeepRgo)
 {
     if (!balances().Active())
         return;
+    // The voucher module keeps the surcharges whole when it clears a detail.
+    if (KeepRgo) {
+        MDC().ClearImputDet();
+        return;
+    }
     TClientDataSet& detail = lines();
     const ControlsOff off(detail);
     for (detail.First(); !detail.Eof(); detail.Next()) {
         detail.Edit();
-        const bool keep = KeepRgo && isSurcharge(detail);
-        field(detail, u"IMP_IMPUT")->SetAsCurrency(keep ? amount(detail, u"SaldoFinal") : Currency());
+        field(detail, u"IMP_IMPUT")->SetAsCurrency(Currency());
         detail.Post();
     }
 }
