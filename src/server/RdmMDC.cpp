@@ -1,6 +1,7 @@
 #include "server/RdmMDC.h"
 
 #include "server/core/PlanCalls.h"
+#include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/CreditLineCalls.h"
 #include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/PricingCalls.h"
@@ -11,6 +12,8 @@
 RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
 {
     for (const auto& provider : VoucherProviders())
+        addProvider(provider);
+    for (const auto& provider : BalanceProviders())
         addProvider(provider);
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);

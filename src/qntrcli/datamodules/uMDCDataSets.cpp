@@ -155,7 +155,7 @@ const QList<TMDCDataSetDecl>& MDCDataSets()
         {u"tbCbteBcoConcil", u"prCbteBcoConcil", u"", u"", u""},
         // Balances and imputations
         {u"tbCbteSaldos", u"prCbteSaldos", u"",
-         u"BZO_ID:i,ID:i,PRC_ID:i,FECHA:d,FEC_FIELD:t,PERIODO:d,SIGNO:i,CALC_RGO_VTO:t,CTA_ID:i,CONV_ID:i,"
+         u"BZO_ID:i,ID:i,PRC_ID:i,FECHA:d,FEC_FIELD:i,PERIODO:d,SIGNO:t,CALC_RGO_VTO:i,CTA_ID:i,CONV_ID:i,"
          u"QTN_FILTER_ID:v",
          u"CBTE_ID;CTA_ID;CBTETIPO_ID"},
         {u"tbCbteImputDet", u"", u"tbCbteSaldos", u"", u"CBTEDET_ID"},
@@ -410,7 +410,10 @@ void TMDC::declareFields()
             u"FEC_VENC d; IMPORTE a; SALDO a; IMP_RGO a; IMP_DTO a; SALDO_FINAL a; MONTO_IMPUT a; LN_CRED_ID s;"
             u"SAVE_NEW_VENC t1; VENC_FECHA d; VENC_DIAS s; VENC_IMP_NETO a; VENC_PORC_TASA P; VENC_IMP_TASA a;"
             u"VENC_IMPORTE a; qrCbteImputDet n; qrCbteImputVencDet n; CbteDscr t150 c; CbteParentDscr t150 c;"
-            u"Periodo t7 c; MinimoImput a c"_qs,
+            u"Periodo t7 c; MinimoImput a c; CBTEDEF_ID s; CBTE_PARENT_DEF_ID s; CONV_PROV_ID i; CBTE_VENC_FECHA d;"
+            u"FEC_INI_MORA d; IMP_RGO_VTO a; APLICA_COMPENSATORIO t1; TASA_INT_ID i; TASA_INT_VAR t1; PORC_INTERES p;"
+            u"PUNIT_TASA_ID i; PUNIT_TASA_VAR t1; PUNIT_TASA_PORC p; CUOTA_DTO s; APLIC_DTOS_LINEA t1; MONTO_DR a;"
+            u"MONTO_DR_AUTOMATIC a; PORC_DR p; FecConsulta d c"_qs,
             all);
     declare(*tbCbteImputDet,
             u"CBTEDET_ID i k; CBTE_ID i; ART_ID i; COD_ART t15; DESCRIPCION t150; ART_CLASIF_ID s; CANT q;"
@@ -418,7 +421,7 @@ void TMDC::declareFields()
             u"TIENE_IMPTOS t1; ImputTotal a c; MontoImput a c; SaldoFinal a c; MontoMinimo a c; ImpMaxDto a c"_qs,
             all);
     const QString vencFields = u"DIAS_VENC s; IMP_NETO a; PORC_TASA P; IMP_TASA a"_qs;
-    declare(*tbCbteImputVencDet, u"ITEM_ID i k; CBTE_ID i; ART_ID i; FEC_INI d; FEC_FIN d; "_qs + vencFields, all);
+    declare(*tbCbteImputVencDet, u"ITEM_ID i k; CBTE_ID i; ART_ID i; DESCRIPCION t150; FEC_INI d; FEC_FIN d; "_qs + vencFields, all);
     declare(*tbCbteSaldosImput,
             u"CBTE_ID i k; CTA_ID i k; BZO_ID s; ID i; CBTE_DSCR t50; CBTE_CLASIF t50; CBTE_PTOVTA s; CBTE_NRO i;"
             u"CBTE_LETRA t1; SALDO a; MONTO_IMPUT a; LN_CRED_ID s; qrCbteSaldosImputDet n; CbteDscr t150 c;"

@@ -1255,3 +1255,12 @@ TCbtePropRecord::TCbtePropRecord(TMDO& Module, int CbteDefID)
     for (properties.First(); !properties.Eof(); properties.Next())
         AddValue(properties.FieldByName(u"PROP_NAME"_qs)->AsString(), properties.FieldByName(u"VALOR"_qs)->Value());
 }
+
+Variant TCbtePropRecord::GetValue(const QString& name) const
+{
+    try {
+        return TDataRecord::GetValue(name);
+    } catch (const EDataRecordError&) {
+        return Variant::null();
+    }
+}

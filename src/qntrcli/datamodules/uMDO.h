@@ -241,4 +241,6 @@ class TCbtePropRecord : public TDataRecord
 {
 public:
     TCbtePropRecord(TMDO& Module, int CbteDefID);
+    // A property the definition lacks reads Null: callers apply its default.
+    Variant GetValue(const QString& name) const override;
 };

@@ -394,19 +394,14 @@ TEST_F(MDOServer, PendingNumberedCallsReachTheirServerCalls)
     }
 }
 
-// A voucher definition's properties are read by name; a name it lacks is
-// the record's own error.
+// A voucher definition's properties are read by name; a name it lacks reads
+// Null, so the imputation dialogs fall back to their defaults.
 TEST_F(MDOServer, AVoucherDefinitionsPropertiesAreReadByName)
 {
     const TCbtePropRecord properties(*mdo, 4);
     EXPECT_EQ(properties.GetValue(u"IMPUT_PARCIAL"_qs).toString(), u"S"_qs);
     EXPECT_EQ(properties.GetValue(u"IMPUT_DTO_RGO"_qs).toString(), u"N"_qs);
-    try {
-        properties.GetValue(u"COND_VTA"_qs);
-        ADD_FAILURE() << "COND_VTA";
-    } catch (const EDataRecordError& error) {
-        EXPECT_EQ(QString::fromUtf8(error.what()), u"Field COND_VTA not found in DataRecord"_qs);
-    }
+    EXPECT_TRUE(properties.GetValue(u"COND_VTA"_qs).isNull());
     EXPECT_EQ(mdo->GetBzoPropValue(6, 18, 2, true), u"-1"_qs);
     EXPECT_EQ(mdo->GetBzoPropValue(6, 18, 2, false), QString());
     EXPECT_EQ(mdo->GetBzoPropValue(6, 29, 1, true), u"S"_qs);
