@@ -17,4 +17,5 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     for (const auto& provider : CreditLineLookupProviders())
         addProvider(provider);
     addProvider(CompaniesListProvider());
+    addProvider(ProviderTypesListProvider());
 }

@@ -7,6 +7,7 @@
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"
+#include "qntrcli/persons/RolePageActions.h"
 #include "qntrcli/persons/uBancoSuc.h"
 #include "vcl/Actions.h"
 #include "vcl/PageControl.h"
@@ -44,25 +45,10 @@ void TdlgBanco::FormCreate()
         page->SetTabVisible(false);
     TdlgCustomPersona::FormCreate();
     acDelete->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    const TAction::NotifyEvent personInsert = acInsert->OnExecute();
-    const TAction::NotifyEvent personEdit = acEdit->OnExecute();
-    const TAction::NotifyEvent personDelete = acDelete->OnExecute();
-    acInsert->SetOnExecute([this, personInsert](TAction& action) {
-        personInsert(action);
-        if (pcDatos->ActivePage() == tsSucursales)
-            ExecuteInsert<TdlgBancoSuc>(false);
-    });
-    acEdit->SetOnExecute([this, personEdit](TAction& action) {
-        personEdit(action);
-        TFBClientDataSet* branches = PersonsModules::MDP().tbBanco;
-        if (pcDatos->ActivePage() == tsSucursales && branches->Active() && !branches->IsEmpty())
-            ExecuteEdit<TdlgBancoSuc>(false);
-    });
+    TFBClientDataSet* branches = PersonsModules::MDP().tbBanco;
     // Branches are never deleted from here: vouchers and cheques name them.
-    acDelete->SetOnExecute([this, personDelete](TAction& action) {
-        if (pcDatos->ActivePage() != tsSucursales)
-            personDelete(action);
-    });
+    AddRolePageActions(*this, tsSucursales, branches,
+                       {[] { ExecuteInsert<TdlgBancoSuc>(false); }, [] { ExecuteEdit<TdlgBancoSuc>(false); }, {}});
 }
 
 void TdlgBanco::OpenRolData(int& /*Count*/)

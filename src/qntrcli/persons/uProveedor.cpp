@@ -8,6 +8,10 @@
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"
+#include "qntrcli/persons/RolePageActions.h"
+#include "qntrcli/persons/uSelectPersonas.h"
+#include "vcl/ModalResult.h"
+#include "vcl/TextEdits.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
@@ -15,7 +19,10 @@
 #include "vcl/PageControl.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QAction>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace ProveedorUnit {
@@ -56,6 +63,18 @@ TdlgProveedor::TdlgProveedor(QWidget* owner)
                                       PersonsModules::MDL().List(QStringLiteral("tbProvTipo"))),
                              QStringLiteral("PROVTIPO_ID"), QStringLiteral("PROVTIPO"));
     layout->addRow(QStringLiteral("Tipo :"), cbProvTipo);
+    auto* cheques = new QGroupBox(QStringLiteral("Cheques propios"), tsProvDatos);
+    auto* chequesLayout = new QFormLayout(cheques);
+    chkBenefChq = CreateComponent<TCheckBox>(QStringLiteral("chkBenefChq"), cheques);
+    chkBenefChq->setText(QStringLiteral("El beneficiario de cheque es el mismo proveedor"));
+    chequesLayout->addRow(chkBenefChq);
+    edBenefChq = CreateComponent<TButtonEdit>(QStringLiteral("edBenefChq"), cheques);
+    edBenefChq->SetReadOnly(true);
+    edBenefChq->AddButton(QStringLiteral("X"));
+    edBenefChq->OnButtonClick = [this](TButtonEdit&, int index) { BenefChqButtonClick(index); };
+    chequesLayout->addRow(QStringLiteral("Beneficiario cheque:"), edBenefChq);
+    layout->addRow(cheques);
+    connect(chkBenefChq, &QCheckBox::toggled, this, &TdlgProveedor::benefChqToggled);
 
     chkRegistroFiscal = Bound<TDBCheckBox>(*this, QStringLiteral("chkRegistroFiscal"), tsFiscal, dsProveedor,
                                            "REGISTRO_FISCAL");
@@ -82,22 +101,84 @@ void TdlgProveedor::FormCreate()
     SetCaption(QStringLiteral("Proveedor"));
     m_provMode = 0;
     edCodProv->setEnabled(ParamSys().CodProvEdit);
-    // The withholdings page deletes its own rows; the person pages keep the base rule.
-    const TAction::NotifyEvent personDelete = acDelete->OnExecute();
-    acDelete->SetOnExecute([this, personDelete](TAction& action) {
-        if (pcDatos->ActivePage() != tsProvRet) {
-            personDelete(action);
-            return;
-        }
-        TFBClientDataSet* retentions = PersonsModules::MDP().tbProvRet;
-        if (retentions->Active() && !retentions->IsEmpty())
-            retentions->Delete();
-    });
+    TFBClientDataSet* retentions = PersonsModules::MDP().tbProvRet;
+    AddRolePageActions(*this, tsProvRet, retentions, {{}, {}, [retentions] { retentions->Delete(); }});
 }
 
 void TdlgProveedor::RolOpened()
 {
     m_provMode = RolDataSet()->State() == dsEdit ? 2 : 1;
+    showBeneficiary();
+    if (m_provMode == 1)
+        edBenefChq->setEnabled(false);
+}
+
+int TdlgProveedor::benefChqID() const
+{
+    const TField* field = PersonsModules::MDP().tbPersona->FieldByName(QStringLiteral("PER_BENEF_CHQ_ID"));
+    return field->IsNull() ? -1 : field->AsInteger();
+}
+
+void TdlgProveedor::setBenefChq(int PerID, const QString& Name)
+{
+    TFBClientDataSet* person = PersonsModules::MDP().tbPersona;
+    if (!person->IsEditing())
+        person->Edit();
+    TField* field = person->FieldByName(QStringLiteral("PER_BENEF_CHQ_ID"));
+    if (PerID > 0)
+        field->SetAsInteger(PerID);
+    else
+        field->SetValue(Variant::null());
+    edBenefChq->setText(Name);
+    edBenefChq->Button(1)->setVisible(benefChqID() >= 1);
+}
+
+void TdlgProveedor::showBeneficiary()
+{
+    TMDP& mdp = PersonsModules::MDP();
+    const int own = mdp.tbPersona->FieldByName(QStringLiteral("PER_ID"))->AsInteger();
+    const int beneficiary = benefChqID();
+    const QSignalBlocker quiet(chkBenefChq);
+    if (beneficiary > 0 && beneficiary == own) {
+        chkBenefChq->setChecked(true);
+        edBenefChq->clear();
+        edBenefChq->Button(1)->setVisible(false);
+    } else {
+        chkBenefChq->setChecked(false);
+        edBenefChq->setText(beneficiary > 0 ? mdp.GetPerRzSoc(beneficiary) : QString());
+        edBenefChq->Button(1)->setVisible(true);
+    }
+}
+
+void TdlgProveedor::benefChqToggled()
+{
+    TMDP& mdp = PersonsModules::MDP();
+    const bool checked = chkBenefChq->isChecked();
+    if (!mdp.tbPersona->IsEditing()) {
+        edBenefChq->setEnabled(!checked);
+        if (!checked && benefChqID() > 0) {
+            edBenefChq->setText(mdp.GetPerRzSoc(benefChqID()));
+            edBenefChq->Button(1)->setVisible(true);
+        }
+        return;
+    }
+    const bool newProvider = ProveedorUnit::integer(*RolDataSet(), "PROV_ID") < 0;
+    const int own = mdp.tbPersona->FieldByName(QStringLiteral("PER_ID"))->AsInteger();
+    mdp.tbPersona->FieldByName(QStringLiteral("PER_BENEF_CHQ"))->SetAsString(checked ? u"S"_qs : u"N"_qs);
+    setBenefChq(checked && !newProvider ? own : -1, QString());
+    edBenefChq->setEnabled(!checked);
+    edBenefChq->Button(1)->setVisible(false);
+}
+
+void TdlgProveedor::BenefChqButtonClick(int Index)
+{
+    if (Index == 0) {
+        Variant result;
+        if (ExecuteWithResult<TdlgSelectPersonas>({}, result) == mrOk)
+            setBenefChq(result[0].toInt(), result[1].toString());
+    } else if (Index == 1) {
+        setBenefChq(-1, QString());
+    }
 }
 
 void TdlgProveedor::RolPosted()

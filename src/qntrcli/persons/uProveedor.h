@@ -4,6 +4,8 @@
 
 class GridTableView;
 class QWidget;
+class TButtonEdit;
+class TCheckBox;
 class TDBCheckBox;
 class TDBLookupComboBox;
 class TDBTextEdit;
@@ -31,6 +33,12 @@ public:
     TDBLookupComboBox* cbProvTipo = nullptr;
     TDBCheckBox* chkRegistroFiscal = nullptr;
     GridTableView* grdProvRet = nullptr;
+    // "Cheques propios": the person the provider's own cheques name.
+    TCheckBox* chkBenefChq = nullptr;
+    TButtonEdit* edBenefChq = nullptr;
+
+    // The beneficiary edit's buttons: [0] choose a person, [1] clear.
+    void BenefChqButtonClick(int Index);
 
 protected:
     void FormCreate() override;
@@ -40,6 +48,10 @@ protected:
     bool IsDataModified() override;
 
 private:
+    void showBeneficiary();
+    void benefChqToggled();
+    int benefChqID() const;
+    void setBenefChq(int PerID, const QString& Name);
     // The provider's current account "COD/1" in the base currency, unless it has one.
     void createCurrentAccount();
 

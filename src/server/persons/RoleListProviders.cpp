@@ -137,3 +137,8 @@ std::shared_ptr<const ProviderDecl> CompaniesListProvider()
 {
     return RoleListProvidersDetail::companiesProvider();
 }
+
+std::shared_ptr<const ProviderDecl> ProviderTypesListProvider()
+{
+    return ProviderBuilder(u"prProvTipo", Tables::ProvTipos(), u"PROV_TIPOS").takeAll().readOnly().build();
+}

@@ -12,3 +12,5 @@ QList<std::shared_ptr<const ProviderDecl>> RoleListProviders();
 
 // The companies list alone: the lookup module serves it too.
 std::shared_ptr<const ProviderDecl> CompaniesListProvider();
+// The provider types a provider's "Tipo :" offers (a lookup list).
+std::shared_ptr<const ProviderDecl> ProviderTypesListProvider();
