@@ -25,6 +25,11 @@ TdlgSelectPersonal::TdlgSelectPersonal(QWidget* owner)
     selec.checkColumn = true;
     selec.editable = true;
     m_selecColumn = grdBrowser()->AddColumn(selec);
+    // The mark is the clerk's own: the list is never saved.
+    tbPersonales->AfterOpen = [](TClientDataSet& list) {
+        if (TField* mark = list.FindField(QStringLiteral("SELEC")))
+            mark->SetReadOnly(false);
+    };
 
     pnlButtons = new QWidget(pnlData());
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));

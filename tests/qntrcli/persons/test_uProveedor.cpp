@@ -1,8 +1,11 @@
 #include "qntrcli/persons/uProveedor.h"
 
 #include "RoleDialogsFixture.h"
+#include "common/DateTime.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uParamSys.h"
+
+#include <QScopeGuard>
 
 namespace ProveedorTest {
 
@@ -18,15 +21,15 @@ protected:
         ParamSys().CurrencyString = u"$"_qs;
     }
 
-    // One withholding row, valid through the year unless told otherwise.
-    void addWithholding(bool withStart = true)
+    // One withholding row, valid through the year.
+    void addWithholding()
     {
         TFBClientDataSet* rows = mdp->tbProvRet;
         rows->Append();
+        rows->FieldByName(u"PROV_ID"_qs)->SetValue(mdp->tbProveedor->FieldByName(u"PROV_ID"_qs)->Value());
         rows->FieldByName(u"RET_ID"_qs)->SetAsInteger(1);
-        if (withStart)
-            rows->FieldByName(u"FEC_INI"_qs)->SetAsString(u"01/01/2026"_qs);
-        rows->FieldByName(u"FEC_FIN"_qs)->SetAsString(u"31/12/2026"_qs);
+        rows->FieldByName(u"FEC_INI"_qs)->SetValue(Variant(TDateTime::encodeDate(2026, 1, 1)));
+        rows->FieldByName(u"FEC_FIN"_qs)->SetValue(Variant(TDateTime::encodeDate(2026, 12, 31)));
         rows->Post();
     }
 
@@ -71,14 +74,19 @@ TEST_F(ProveedorDialogTest, ANewProviderGetsOneCurrentAccountAndKeepsItsWithhold
 }
 
 // The person, the provider, its withholdings and its account are one save:
-// a withholding the server refuses saves none of them and keeps the dialog
-// open with what the clerk typed.
+// an account the server refuses (its currency does not exist) saves none of
+// them and keeps the dialog open with what the clerk typed.
 TEST_F(ProveedorDialogTest, ARefusedWithholdingSavesNothingAndKeepsTheDialogOpen)
 {
+    // The server logs the refusal it reports.
+    QStringList& tolerated = WidgetTestSupport::toleratedWarnings();
+    tolerated.append(u"FOREIGN KEY constraint failed"_qs);
+    const auto restore = qScopeGuard([&] { tolerated.removeLast(); });
     driveModal<TdlgProveedor>([] { NewProveedor(); }, [&](TdlgProveedor& dialog) {
+        ParamSys().MonedaBase = 9999;
         newPerson(dialog, u"30444555"_qs, u"Acosta"_qs);
         typeInto(dialog.edNomFantasia, u"Acosta Hnos."_qs);
-        addWithholding(false);
+        addWithholding();
         dialog.acOk()->Execute();
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_FALSE(boxTexts().isEmpty());
@@ -88,6 +96,7 @@ TEST_F(ProveedorDialogTest, ARefusedWithholdingSavesNothingAndKeepsTheDialogOpen
     });
     EXPECT_EQ(perIDOf(u"Acosta"_qs), 0);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CUENTAS WHERE CUENTA LIKE 'Acosta%'"_qs).toInt(), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM PROV_RET"_qs).toInt(), 0);
 }
 
 } // namespace ProveedorTest
