@@ -1,5 +1,6 @@
 #include "server/Migrations.h"
 
+#include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/TableDecl.h"
 #include "ServerTestDatabase.h"
