@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -242,7 +243,7 @@ int NewProveedor()
 {
     TMDP& mdp = PersonsModules::MDP();
     mdp.tbCuenta->Close();
-    struct CloseAtEnd { TFBClientDataSet& d; ~CloseAtEnd() { d.Close(); } } closeAtEnd{*mdp.tbCuenta};
+    const auto closeAtEnd = qScopeGuard([&] { mdp.tbCuenta->Close(); });
     return NewRolPersona<TdlgProveedor>(*mdp.tbProveedor, ProveedorUnit::ProviderBzoID);
 }
 
@@ -250,7 +251,7 @@ int EditProveedor(int ProvID)
 {
     TMDP& mdp = PersonsModules::MDP();
     mdp.tbCuenta->Close();
-    struct CloseAtEnd { TFBClientDataSet& d; ~CloseAtEnd() { d.Close(); } } closeAtEnd{*mdp.tbCuenta};
+    const auto closeAtEnd = qScopeGuard([&] { mdp.tbCuenta->Close(); });
     return EditRolPersona<TdlgProveedor>(*mdp.tbProveedor, QStringLiteral("PROV_ID"), ProvID,
                                          ProveedorUnit::ProviderBzoID);
 }

@@ -2,6 +2,7 @@
 
 #include "qntrcli/persons/uCustomPersona.h"
 
+#include <QScopeGuard>
 #include <QString>
 
 class QWidget;
@@ -54,7 +55,7 @@ template <class T>
 int NewRolPersona(TFBClientDataSet& Rol, int BzoID)
 {
     Rol.Close();
-    struct CloseAtEnd { TFBClientDataSet& d; ~CloseAtEnd() { d.Close(); } } closeAtEnd{Rol};
+    const auto closeAtEnd = qScopeGuard([&] { Rol.Close(); });
     return NewPersonaRol<T>(BzoID, -1);
 }
 
@@ -65,7 +66,7 @@ template <class T>
 int EditRolPersona(TFBClientDataSet& Rol, const QString& KeyName, int ID, int BzoID)
 {
     Rol.Close();
-    struct CloseAtEnd { TFBClientDataSet& d; ~CloseAtEnd() { d.Close(); } } closeAtEnd{Rol};
+    const auto closeAtEnd = qScopeGuard([&] { Rol.Close(); });
     const int perID = EditRolPersonaRow(Rol, KeyName, ID);
     return NewPersonaRol<T>(BzoID, perID);
 }
