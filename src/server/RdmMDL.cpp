@@ -2,6 +2,7 @@
 
 #include "server/articles/ArticleProviders.h"
 #include "server/core/LookupProviders.h"
+#include "server/persons/RoleListProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
 #include "server/vouchers/VoucherLookupProviders.h"
 
@@ -15,4 +16,6 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
         addProvider(provider);
     for (const auto& provider : CreditLineLookupProviders())
         addProvider(provider);
+    addProvider(CompaniesListProvider());
+    addProvider(ProviderTypesListProvider());
 }

@@ -10,6 +10,10 @@
 #include "qntrcli/persons/uLocalidades.h"
 #include "qntrcli/persons/uPerMenus.h"
 #include "qntrcli/persons/uPersonas.h"
+#include "qntrcli/persons/uBancos.h"
+#include "qntrcli/persons/uEmpresas.h"
+#include "qntrcli/persons/uPersonales.h"
+#include "qntrcli/persons/uProveedores.h"
 
 void RegisterPersonsMenuActions()
 {
@@ -19,6 +23,10 @@ void RegisterPersonsMenuActions()
     RegisterMenuAction(QStringLiteral("acPersonas"), [] { ShowMDIChild<TwndPersonas>(); });
     RegisterMenuAction(QStringLiteral("acPerMenu"), [] { ShowMDIChild<TwndPerMenus>(); });
     RegisterMenuAction(QStringLiteral("acMonedasCotiz"), [] { ShowMDIChild<TwndMonedasCotiz>(); });
+    RegisterMenuAction(QStringLiteral("acProveedores"), [] { ShowMDIChild<TwndProveedores>(); });
+    RegisterMenuAction(QStringLiteral("acBancos"), [] { ShowMDIChild<TwndBancos>(); });
+    RegisterMenuAction(QStringLiteral("acEmpresas"), [] { ShowMDIChild<TwndEmpresas>(); });
+    RegisterMenuAction(QStringLiteral("acPersonal"), [] { ShowMDIChild<TwndPersonales>(); });
 }
 
 void RegisterPersonsServices()

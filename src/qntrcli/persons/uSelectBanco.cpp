@@ -5,6 +5,9 @@
 #include "midas/Field.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/PersonsModules.h"
+#include "qntrcli/persons/uBanco.h"
+#include "vcl/Actions.h"
+#include "vcl/ModalResult.h"
 #include "vcl/grid/GridTableView.h"
 
 TdlgSelectBco::TdlgSelectBco(QWidget* owner)
@@ -27,14 +30,23 @@ void TdlgSelectBco::FormCreate()
 {
     TSearchSelect::FormCreate();
     SetCaption(QStringLiteral("Bancos"));
-    // The bank dialogs are not part of this program yet: new and edit stay
-    // hidden even when asked for.
+    // New and edit of banks only when the caller allows them.
     SetHideDataGroup(true);
+    acInsert()->SetOnExecute([this](TAction&) {
+        if (m_allowEdit)
+            NewBanco();
+    });
+    acEdit()->SetOnExecute([this](TAction&) {
+        if (m_allowEdit && tbBanco->Active() && !tbBanco->IsEmpty()
+            && EditBanco(tbBanco->FieldByName(QStringLiteral("PER_ID"))->AsInteger()) == mrOk)
+            tbBanco->Refresh();
+    });
 }
 
 void TdlgSelectBco::SetParams(const Variant& Params)
 {
     m_allowEdit = GetParam(Params, 0, false).toBool();
+    SetHideDataGroup(!m_allowEdit);
 }
 
 void TdlgSelectBco::GetResult(Variant& Result)

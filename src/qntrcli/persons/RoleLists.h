@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <initializer_list>
+
+class TCustomSearchBrowser;
+class TDataSource;
+class TFBClientDataSet;
+
+// A role list column: its field and, when the list names it otherwise than
+// the provider does, its caption.
+struct RoleListColumn
+{
+    const char* field;
+    const char* caption = nullptr;
+};
+
+// Points a role browser or selector at its list provider on rdmMDP and adds
+// its columns.
+void BindRoleList(TCustomSearchBrowser& Form, TFBClientDataSet& List, TDataSource& Source, const QString& Provider,
+                  std::initializer_list<RoleListColumn> Columns);
+
+// The current row's integer field, -1 when the list is closed, empty or null.
+int RoleListID(const TFBClientDataSet& List, const char* Field);

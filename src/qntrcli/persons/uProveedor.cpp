@@ -1,0 +1,259 @@
+#include "qntrcli/persons/uProveedor.h"
+
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "midas/Params.h"
+#include "qntrcli/core/uParamSys.h"
+#include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/persons/PersonsModules.h"
+#include "qntrcli/persons/RolePageActions.h"
+#include "qntrcli/persons/uSelectPersonas.h"
+#include "vcl/ModalResult.h"
+#include "vcl/TextEdits.h"
+#include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/DBTextEdits.h"
+#include "vcl/PageControl.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace ProveedorUnit {
+
+constexpr int ProviderBzoID = 2;
+constexpr int CurrentAccountType = 401;
+
+void setIfPresent(TClientDataSet& dataSet, const char* name, const Variant& value)
+{
+    if (TField* field = dataSet.FindField(QString::fromLatin1(name)))
+        field->SetValue(value);
+}
+
+int integer(const TClientDataSet& dataSet, const char* name)
+{
+    const TField* field = dataSet.FieldByName(QString::fromLatin1(name));
+    return field->IsNull() ? -1 : field->AsInteger();
+}
+
+} // namespace ProveedorUnit
+
+TdlgProveedor::TdlgProveedor(QWidget* owner)
+    : TdlgRolPersona(owner, PersonsModules::MDP().tbProveedor, PersonsModules::MDP().tbProvPer,
+                     QStringLiteral("PROV_ID"))
+    , dsProveedor(BoundControls::SourceOf(*this, QStringLiteral("dsProveedor"), PersonsModules::MDP().tbProveedor))
+    , dsProvRet(BoundControls::SourceOf(*this, QStringLiteral("dsProvRet"), PersonsModules::MDP().tbProvRet))
+{
+    using namespace BoundControls;
+    tsProvDatos = CreateComponent<TTabSheet>(QStringLiteral("tsProvDatos"), pcDatos, QStringLiteral("Proveedor"));
+    auto* layout = new QFormLayout(tsProvDatos);
+    edCodProv = Bound<TDBTextEdit>(*this, QStringLiteral("edCodProv"), tsProvDatos, dsProveedor, "COD_PROV");
+    layout->addRow(QStringLiteral("Código :"), edCodProv);
+    edNomFantasia = Bound<TDBTextEdit>(*this, QStringLiteral("edNomFantasia"), tsProvDatos, dsProveedor,
+                                       "NOM_FANTASIA");
+    layout->addRow(QStringLiteral("Nom. Fantasía :"), edNomFantasia);
+    cbProvTipo = BoundLookup(*this, QStringLiteral("cbProvTipo"), tsProvDatos, dsProveedor, "PROVTIPO_ID",
+                             SourceOf(*this, QStringLiteral("dsProvTipo"),
+                                      PersonsModules::MDL().List(QStringLiteral("tbProvTipo"))),
+                             QStringLiteral("PROVTIPO_ID"), QStringLiteral("PROVTIPO"));
+    layout->addRow(QStringLiteral("Tipo :"), cbProvTipo);
+    auto* cheques = new QGroupBox(QStringLiteral("Cheques propios"), tsProvDatos);
+    auto* chequesLayout = new QFormLayout(cheques);
+    chkBenefChq = CreateComponent<TCheckBox>(QStringLiteral("chkBenefChq"), cheques);
+    chkBenefChq->setText(QStringLiteral("El beneficiario de cheque es el mismo proveedor"));
+    chequesLayout->addRow(chkBenefChq);
+    edBenefChq = CreateComponent<TButtonEdit>(QStringLiteral("edBenefChq"), cheques);
+    edBenefChq->SetReadOnly(true);
+    edBenefChq->AddButton(QStringLiteral("X"));
+    edBenefChq->OnButtonClick = [this](TButtonEdit&, int index) { BenefChqButtonClick(index); };
+    chequesLayout->addRow(QStringLiteral("Beneficiario cheque:"), edBenefChq);
+    layout->addRow(cheques);
+    connect(chkBenefChq, &QCheckBox::toggled, this, &TdlgProveedor::benefChqToggled);
+
+    chkRegistroFiscal = Bound<TDBCheckBox>(*this, QStringLiteral("chkRegistroFiscal"), tsFiscal, dsProveedor,
+                                           "REGISTRO_FISCAL");
+    chkRegistroFiscal->setText(QStringLiteral("Comprobantes en IVA Compras"));
+    if (tsFiscal->layout())
+        tsFiscal->layout()->addWidget(chkRegistroFiscal);
+
+    tsProvRet = CreateComponent<TTabSheet>(QStringLiteral("tsProvRet"), pcDatos, QStringLiteral("Retenciones"));
+    grdProvRet = CreateComponent<GridTableView>(QStringLiteral("grdProvRet"), tsProvRet);
+    grdProvRet->SetDataSource(dsProvRet);
+    for (const char* name : {"ACTIVA", "RET_ID", "FEC_INI", "FEC_FIN", "NRO_CERT_EXENCION", "EXENCION_PORC",
+                             "FEC_EXENCION_INI", "FEC_EXENCION_FIN"}) {
+        GridColumn column;
+        column.fieldName = QString::fromLatin1(name);
+        column.checkColumn = column.fieldName == QStringLiteral("ACTIVA");
+        grdProvRet->AddColumn(column);
+    }
+    (new QVBoxLayout(tsProvRet))->addWidget(grdProvRet);
+}
+
+void TdlgProveedor::FormCreate()
+{
+    TdlgRolPersona::FormCreate();
+    SetCaption(QStringLiteral("Proveedor"));
+    m_provMode = 0;
+    edCodProv->setEnabled(ParamSys().CodProvEdit);
+    TFBClientDataSet* retentions = PersonsModules::MDP().tbProvRet;
+    AddRolePageActions(*this, tsProvRet, retentions, {{}, {}, [retentions] { retentions->Delete(); }});
+}
+
+void TdlgProveedor::RolOpened()
+{
+    m_provMode = RolDataSet()->State() == dsEdit ? 2 : 1;
+    showBeneficiary();
+    if (m_provMode == 1)
+        edBenefChq->setEnabled(false);
+}
+
+int TdlgProveedor::benefChqID() const
+{
+    const TField* field = PersonsModules::MDP().tbPersona->FieldByName(QStringLiteral("PER_BENEF_CHQ_ID"));
+    return field->IsNull() ? -1 : field->AsInteger();
+}
+
+void TdlgProveedor::setBenefChq(int PerID, const QString& Name)
+{
+    TFBClientDataSet* person = PersonsModules::MDP().tbPersona;
+    if (!person->IsEditing())
+        person->Edit();
+    TField* field = person->FieldByName(QStringLiteral("PER_BENEF_CHQ_ID"));
+    if (PerID > 0)
+        field->SetAsInteger(PerID);
+    else
+        field->SetValue(Variant::null());
+    edBenefChq->setText(Name);
+    edBenefChq->Button(1)->setVisible(benefChqID() >= 1);
+}
+
+void TdlgProveedor::showBeneficiary()
+{
+    TMDP& mdp = PersonsModules::MDP();
+    const int own = mdp.tbPersona->FieldByName(QStringLiteral("PER_ID"))->AsInteger();
+    const int beneficiary = benefChqID();
+    const QSignalBlocker quiet(chkBenefChq);
+    if (beneficiary > 0 && beneficiary == own) {
+        chkBenefChq->setChecked(true);
+        edBenefChq->clear();
+        edBenefChq->Button(1)->setVisible(false);
+    } else {
+        chkBenefChq->setChecked(false);
+        edBenefChq->setText(beneficiary > 0 ? mdp.GetPerRzSoc(beneficiary) : QString());
+        edBenefChq->Button(1)->setVisible(true);
+    }
+}
+
+void TdlgProveedor::benefChqToggled()
+{
+    TMDP& mdp = PersonsModules::MDP();
+    const bool checked = chkBenefChq->isChecked();
+    if (!mdp.tbPersona->IsEditing()) {
+        edBenefChq->setEnabled(!checked);
+        if (!checked && benefChqID() > 0) {
+            edBenefChq->setText(mdp.GetPerRzSoc(benefChqID()));
+            edBenefChq->Button(1)->setVisible(true);
+        }
+        return;
+    }
+    const bool newProvider = ProveedorUnit::integer(*RolDataSet(), "PROV_ID") < 0;
+    const int own = mdp.tbPersona->FieldByName(QStringLiteral("PER_ID"))->AsInteger();
+    mdp.tbPersona->FieldByName(QStringLiteral("PER_BENEF_CHQ"))->SetAsString(checked ? u"S"_qs : u"N"_qs);
+    setBenefChq(checked && !newProvider ? own : -1, QString());
+    edBenefChq->setEnabled(!checked);
+    edBenefChq->Button(1)->setVisible(false);
+}
+
+void TdlgProveedor::BenefChqButtonClick(int Index)
+{
+    if (Index == 0) {
+        Variant result;
+        if (ExecuteWithResult<TdlgSelectPersonas>({}, result) == mrOk)
+            setBenefChq(result[0].toInt(), result[1].toString());
+    } else if (Index == 1) {
+        setBenefChq(-1, QString());
+    }
+}
+
+void TdlgProveedor::RolPosted()
+{
+    if (m_provMode == 1 && ParamSys().ProvCtaCteAuto)
+        createCurrentAccount();
+}
+
+void TdlgProveedor::createCurrentAccount()
+{
+    using namespace ProveedorUnit;
+    TMDP& mdp = PersonsModules::MDP();
+    TFBClientDataSet* provider = RolDataSet();
+    const int provID = integer(*provider, "PROV_ID");
+    TFBClientDataSet* accounts = mdp.tbCuenta;
+    if (!accounts->Active()) {
+        accounts->Params().ParamByName(QStringLiteral("BZO_ID")).SetAsInteger(ProviderBzoID);
+        accounts->Params().ParamByName(QStringLiteral("ID")).SetAsInteger(provID);
+        accounts->Open();
+    }
+    if (accounts->Locate(QStringLiteral("CTA_TIPO_ID"), CurrentAccountType))
+        return;
+    const QString type = QStringLiteral("Cta. Cte.");
+    const QString name = mdp.tbPersona->FieldByName(QStringLiteral("RZ_SOC"))->AsString();
+    accounts->Append();
+    setIfPresent(*accounts, "BZO_ID", ProviderBzoID);
+    setIfPresent(*accounts, "ID", provID);
+    setIfPresent(*accounts, "CTA_EST_ID", 1);
+    setIfPresent(*accounts, "CTA_TIPO_ID", CurrentAccountType);
+    setIfPresent(*accounts, "CTA_TIPO", type);
+    setIfPresent(*accounts, "COD_CTA", QString());
+    setIfPresent(*accounts, "NRO_CTA",
+                 QStringLiteral("%1/%2").arg(provider->FieldByName(QStringLiteral("COD_PROV"))->AsString()).arg(1));
+    setIfPresent(*accounts, "CUENTA", QStringLiteral("%1 - %2").arg(name, type));
+    setIfPresent(*accounts, "DEFECTO", QStringLiteral("S"));
+    accounts->Post();
+    TFBClientDataSet* currencies = mdp.tbCtaMdas;
+    if (currencies->IsEmpty()) {
+        currencies->Append();
+        setIfPresent(*currencies, "CTA_ID", accounts->FieldByName(QStringLiteral("CTA_ID"))->Value());
+        setIfPresent(*currencies, "MDA_ID", ParamSys().MonedaBase);
+        setIfPresent(*currencies, "SIMBOLO", ParamSys().CurrencyString);
+        currencies->Post();
+    }
+}
+
+TFBClientDataSets TdlgProveedor::ExtraApplyDataSets() const
+{
+    TFBClientDataSet* accounts = PersonsModules::MDP().tbCuenta;
+    return accounts->Active() ? TFBClientDataSets{accounts} : TFBClientDataSets{};
+}
+
+bool TdlgProveedor::IsDataModified()
+{
+    TMDP& mdp = PersonsModules::MDP();
+    return TdlgRolPersona::IsDataModified() || (mdp.tbCuenta->Active() && mdp.tbCuenta->ChangeCount() > 0)
+        || (mdp.tbProvRet->Active() && mdp.tbProvRet->ChangeCount() >= 1);
+}
+
+int NewProveedor()
+{
+    TMDP& mdp = PersonsModules::MDP();
+    mdp.tbCuenta->Close();
+    const auto closeAtEnd = qScopeGuard([&] { mdp.tbCuenta->Close(); });
+    return NewRolPersona<TdlgProveedor>(*mdp.tbProveedor, ProveedorUnit::ProviderBzoID);
+}
+
+int EditProveedor(int ProvID)
+{
+    TMDP& mdp = PersonsModules::MDP();
+    mdp.tbCuenta->Close();
+    const auto closeAtEnd = qScopeGuard([&] { mdp.tbCuenta->Close(); });
+    return EditRolPersona<TdlgProveedor>(*mdp.tbProveedor, QStringLiteral("PROV_ID"), ProvID,
+                                         ProveedorUnit::ProviderBzoID);
+}
+
+#include "moc_uProveedor.cpp"

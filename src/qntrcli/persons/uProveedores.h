@@ -1,0 +1,27 @@
+#pragma once
+
+#include "qntrcli/core/uSearchBrowser.h"
+
+class QWidget;
+class TDataSource;
+class TFBClientDataSet;
+
+// "Proveedores": the providers, opened from the main menu. After an edit the
+// whole list is read again.
+class TwndProveedores : public TSearchBrowser
+{
+    Q_OBJECT
+
+public:
+    explicit TwndProveedores(QWidget* owner = nullptr);
+
+    TFBClientDataSet* const tbProveedores;
+    TDataSource* const dsProveedores;
+
+protected:
+    void FormCreate() override;
+};
+
+// The browser's edit of the list's current provider; the list is read
+// again on OK. Returns the modal result.
+int EditListedProveedor(TFBClientDataSet& List);
