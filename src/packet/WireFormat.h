@@ -17,7 +17,7 @@ public:
     explicit WireWriter(QByteArray& out) : m_out(out) {}
 
     void byte(quint8 value) { m_out.append(char(value)); }
-    void raw(std::string_view bytes) { m_out.append(bytes.data(), qsizetype(bytes.size())); }
+    void raw(std::string_view bytes) { append(bytes.data(), qsizetype(bytes.size())); }
     void varint(quint64 value)
     {
         char buffer[10];
@@ -27,7 +27,7 @@ public:
             value >>= 7;
         }
         buffer[length++] = char(value);
-        m_out.append(buffer, length);
+        append(buffer, length);
     }
     void signedVarint(qint64 value) { varint((quint64(value) << 1) ^ quint64(value >> 63)); }
     void float64(double value)
@@ -37,7 +37,7 @@ public:
         char buffer[8];
         for (int i = 0; i < 8; ++i)
             buffer[i] = char(bits >> (8 * i));
-        m_out.append(buffer, 8);
+        append(buffer, 8);
     }
     void bytes(std::string_view value)
     {
@@ -51,6 +51,17 @@ public:
     }
 
 private:
+    // QByteArray::append goes through the general insert; a packet is
+    // written in many small pieces, so grow (geometrically) and copy.
+    void append(const char* data, qsizetype length)
+    {
+        if (length == 0)
+            return;
+        const qsizetype at = m_out.size();
+        m_out.resize(at + length);
+        std::memcpy(m_out.data() + at, data, size_t(length));
+    }
+
     QByteArray& m_out;
 };
 
