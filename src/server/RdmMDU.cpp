@@ -11,6 +11,8 @@
 #include "server/TableDecl.h"
 #include "server/CoreSchema.h"
 #include "server/UsersSchema.h"
+#include "server/core/UserAdminRules.h"
+#include "server/core/UserClone.h"
 #include "server/persons/PersonMenuProviders.h"
 #include "common/qnBitsMngr.h"
 
@@ -88,6 +90,7 @@ std::shared_ptr<ProviderDecl> userProvider()
         .where(u"USR_ID = :USR_ID")
         .param(u"USR_ID")
         .beforeUpdateRecord([](ApplyRow& row) {
+            UserAdminRules::GuardSysAdminGroupChange(row);
             if (row.kind == ApplyKind::Delete)
                 return;
             fillDefault(row, u"ALERTS_ON_LOGIN"_qs, u"N"_qs);
@@ -124,6 +127,7 @@ std::shared_ptr<ProviderDecl> userGroupsProvider()
         .take({u"USR_ID", u"GRUPOS"})
         .where(u"USR_ID = :USR_ID")
         .param(u"USR_ID")
+        .beforeUpdateRecord(UserAdminRules::GuardSysAdminGroupChange)
         .build();
 }
 
@@ -227,13 +231,14 @@ std::shared_ptr<ProviderDecl> parameterProvider()
         .show(Tables::ParamClasif(), u"c", {u"PARAM_CLASIF"})
         .take({u"PARAM_TYPE", u"DEF_VALUE", u"SQL_LOOKUP", u"ENABLED", u"NOTA"})
         .required({u"PARAM_ID"})
-        .unwritten({u"PARAM_NAME", u"PARAM_TYPE"})
+        .unwritten({u"PARAM_NAME", u"PARAM_TYPE", u"SQL_LOOKUP"})
         .where(u"p.PARAM_ID = :PARAM_ID")
         .param(u"PARAM_ID")
         .detail(u"qrParamDet", values, {u"PARAM_ID"}, {u"PARAM_ID"})
         .beforeUpdateRecord([](ApplyRow& row) {
             if (row.kind != ApplyKind::Modify)
                 throw Exception(u"Los parámetros no se crean ni se eliminan desde el programa."_qs);
+            UserAdminRules::GuardStoredLookupText(row);
         })
         .build();
 }
@@ -307,9 +312,10 @@ void RdmMDU::declareProviders()
         {permissionProvider(), AdministratorGroups},
         {userProvider(), AdministratorGroups},
         {usersListProvider(), AdministratorGroups},
-        {formProvider(), AdministratorGroups},
+        // Form permissions decide what every user sees: a system administrator's.
+        {formProvider(), {SysAdminGroup}},
         {groupsProvider(), AdministratorGroups},
-        {formObjectsProvider(), AdministratorGroups},
+        {formObjectsProvider(), {SysAdminGroup}},
         // Only a system administrator edits the system parameters.
         {systemParameterProvider(), {SysAdminGroup}},
         {userGroupsProvider(), AdministratorGroups},
@@ -327,7 +333,14 @@ void RdmMDU::declareCalls()
     addCall({1, u"GetFrmID"_qs, {sid, u"FormName"_qs}, CallSession::FirstArgument, -1, GetFrmID});
     addCall({2, u"CanUsrViewTab"_qs, {sid, u"UsrID"_qs, u"FormName"_qs, u"TabName"_qs}, CallSession::FirstArgument, -1,
              CanUsrViewTab});
+    addCall({4, u"CloneUsr"_qs,
+             {sid, u"UsrID"_qs, u"UsrName"_qs, u"Psw"_qs, u"Apellido"_qs, u"Nombre"_qs, u"Mail"_qs, u"Opciones"_qs},
+             CallSession::FirstArgument, -1, CloneUser});
     addCall({5, u"GetParamValue"_qs, {sid, u"ParamName"_qs}, CallSession::FirstArgument, -1, GetParamValue});
+    addCall({9, u"GetLookupData"_qs, {sid, u"SqlLookup"_qs}, CallSession::FirstArgument, -1,
+             [](CallContext& context) -> Variant {
+                 return UserAdminRules::LookupRowsOfStoredText(context.database, context.arguments[1].toString());
+             }});
     // Not a number of the original interface: the first free one after its calls.
     addCall({13, u"ChangeUsrPsw"_qs, {sid, u"OldPassword"_qs, u"NewPassword"_qs}, CallSession::FirstArgument, -1,
              ChangeUsrPsw});
