@@ -93,6 +93,11 @@ std::shared_ptr<ProviderDecl> userProvider()
             UserAdminRules::GuardSysAdminGroupChange(row);
             if (row.kind == ApplyKind::Delete)
                 return;
+            // A new user's typed password is kept only as its hash; an existing
+            // user's changes through the password calls.
+            const QString typed = row.values.value(u"PSW"_qs).toString();
+            if (row.kind == ApplyKind::Insert && !typed.isEmpty() && typed != RdmMDU::PasswordPlaceholder())
+                row.serverColumns.insert(u"PSW"_qs, PasswordHash::hash(typed));
             fillDefault(row, u"ALERTS_ON_LOGIN"_qs, u"N"_qs);
             fillDefault(row, u"SESSION_TIMEOUT"_qs, 0);
             const QString name = row.values.value(u"USR_NAME"_qs).toString().trimmed();
@@ -131,6 +136,14 @@ std::shared_ptr<ProviderDecl> userGroupsProvider()
         .build();
 }
 
+// An object has rules when it has permission rows: kept on the object for
+// the windows that list forms, recomputed whenever rules are saved.
+void markObjectsWithRules(ApplyCompanions& companions)
+{
+    companions.database.exec(u"UPDATE FORM_OBJECTS SET TIENE_PERMISO = CASE WHEN EXISTS (SELECT 1 FROM "
+                             "FORM_OBJECTS_PERM p WHERE p.FRM_OBJ_ID = FORM_OBJECTS.FRM_OBJ_ID) THEN 'S' ELSE 'N' END"_qs);
+}
+
 std::shared_ptr<ProviderDecl> objectPermissionsProvider(QStringView name)
 {
     return ProviderBuilder(name, Tables::FormObjectsPerm())
@@ -159,6 +172,7 @@ std::shared_ptr<ProviderDecl> formProvider()
         .where(u"FRM_ID = :FRM_ID")
         .param(u"FRM_ID")
         .detail(u"qrFormObjects", objects, {u"FRM_ID"}, {u"FRM_ID"})
+        .afterApply(markObjectsWithRules)
         .build();
 }
 
@@ -168,6 +182,7 @@ std::shared_ptr<ProviderDecl> formObjectsProvider()
     return ProviderBuilder(u"prFrmObjs", Tables::FormObjects())
         .take({u"FRM_OBJ_ID", u"FRM_ID", u"FRM_OBJ_NAME", u"FRM_OBJ_DSCR", u"FRM_OBJ_CAPTION", u"USR_GRP_REQUIRED"})
         .detail(u"qrFrmObjsPerm", objectPermissionsProvider(u"qrFrmObjsPerm"), {u"FRM_OBJ_ID"}, {u"FRM_OBJ_ID"})
+        .afterApply(markObjectsWithRules)
         .build();
 }
 

@@ -303,13 +303,18 @@ TEST_P(RdmMDUTest, ApplyThroughTheUserProviderNeverWritesThePassword)
     EXPECT_TRUE(canLogin(u"cajero"_qs, ClerkPassword));
     EXPECT_FALSE(canLogin(u"cajero"_qs, u"nueva"_qs));
 
-    // A new user gets no password from the apply: nobody logs in as him yet.
+    // A new user's typed password is stored as its hash; the placeholder a
+    // dialog sends back untouched sets none.
     ProviderDelta insert(provider(u"prUsuario"_qs));
     insert.add(0, rsInserted, {{u"USR_ID"_qs, -1}, {u"USR_NAME"_qs, u"nuevo"_qs}, {u"PSW"_qs, u"clave"_qs}});
+    insert.add(0, rsInserted, {{u"USR_ID"_qs, -2}, {u"USR_NAME"_qs, u"sinclave"_qs},
+                               {u"PSW"_qs, RdmMDU::PasswordPlaceholder()}});
     const ApplyResult inserted = apply(u"prUsuario"_qs, insert);
     ASSERT_TRUE(inserted.errors.isEmpty()) << inserted.errors.front().message.toStdString();
-    EXPECT_TRUE(storedHash(u"nuevo"_qs).isEmpty());
-    EXPECT_FALSE(canLogin(u"nuevo"_qs, u"clave"_qs));
+    EXPECT_TRUE(PasswordHash::verify(storedHash(u"nuevo"_qs), u"clave"_qs));
+    EXPECT_TRUE(canLogin(u"nuevo"_qs, u"clave"_qs));
+    EXPECT_TRUE(storedHash(u"sinclave"_qs).isEmpty());
+    EXPECT_FALSE(canLogin(u"sinclave"_qs, RdmMDU::PasswordPlaceholder()));
 }
 
 // The server's date saved in a date-and-time column reads back equal to the
@@ -464,7 +469,7 @@ TEST_P(RdmMDUTest, FormIsSavedWithItsObjectsAndTheirPermissionsInOneApply)
     const auto object = delta.add(1, rsInserted, {{u"FRM_OBJ_ID"_qs, -1}, {u"FRM_ID"_qs, -1},
                                                   {u"FRM_OBJ_NAME"_qs, u"tsCuentas"_qs},
                                                   {u"FRM_OBJ_CLASS_TYPE"_qs, u"TcxTabSheet"_qs},
-                                                  {u"TIENE_PERMISO"_qs, u"S"_qs}},
+                                                  {u"TIENE_PERMISO"_qs, u"N"_qs}},
                                   form);
     delta.add(2, rsInserted, {{u"FRM_OBJ_PERM_ID"_qs, -1}, {u"FRM_OBJ_ID"_qs, -1},
                               {u"GRUPO"_qs, StoredGroupSet({CashierGroup})}, {u"NIVEL_VISIBILIDAD"_qs, 1}},
@@ -474,6 +479,7 @@ TEST_P(RdmMDUTest, FormIsSavedWithItsObjectsAndTheirPermissionsInOneApply)
 
     const int id = db().scalar(u"SELECT FRM_ID FROM FORMS WHERE FRM_NAME = 'TdlgCliente'"_qs).toInt();
     const DataPacket read = records(u"prForm"_qs, Params(u"FRM_ID"_qs, id));
+    EXPECT_EQ(ColumnTexts(read, u"TIENE_PERMISO"_qs, 1), QStringList{u"S"_qs});
     EXPECT_EQ(ColumnTexts(read, u"FRM_OBJ_NAME"_qs, 1), QStringList{u"tsCuentas"_qs});
     EXPECT_EQ(ColumnTexts(read, u"NIVEL_VISIBILIDAD"_qs, 2), QStringList{u"1"_qs});
 
