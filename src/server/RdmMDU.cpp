@@ -11,6 +11,8 @@
 #include "server/TableDecl.h"
 #include "server/CoreSchema.h"
 #include "server/UsersSchema.h"
+#include "server/core/UserAdminRules.h"
+#include "server/core/UserClone.h"
 #include "server/persons/PersonMenuProviders.h"
 #include "common/qnBitsMngr.h"
 
@@ -88,8 +90,14 @@ std::shared_ptr<ProviderDecl> userProvider()
         .where(u"USR_ID = :USR_ID")
         .param(u"USR_ID")
         .beforeUpdateRecord([](ApplyRow& row) {
+            UserAdminRules::GuardSysAdminGroupChange(row);
             if (row.kind == ApplyKind::Delete)
                 return;
+            // A new user's typed password is kept only as its hash; an existing
+            // user's changes through the password calls.
+            const QString typed = row.values.value(u"PSW"_qs).toString();
+            if (row.kind == ApplyKind::Insert && !typed.isEmpty() && typed != RdmMDU::PasswordPlaceholder())
+                row.serverColumns.insert(u"PSW"_qs, PasswordHash::hash(typed));
             fillDefault(row, u"ALERTS_ON_LOGIN"_qs, u"N"_qs);
             fillDefault(row, u"SESSION_TIMEOUT"_qs, 0);
             const QString name = row.values.value(u"USR_NAME"_qs).toString().trimmed();
@@ -124,7 +132,16 @@ std::shared_ptr<ProviderDecl> userGroupsProvider()
         .take({u"USR_ID", u"GRUPOS"})
         .where(u"USR_ID = :USR_ID")
         .param(u"USR_ID")
+        .beforeUpdateRecord(UserAdminRules::GuardSysAdminGroupChange)
         .build();
+}
+
+// An object has rules when it has permission rows: kept on the object for
+// the windows that list forms, recomputed whenever rules are saved.
+void markObjectsWithRules(ApplyCompanions& companions)
+{
+    companions.database.exec(u"UPDATE FORM_OBJECTS SET TIENE_PERMISO = CASE WHEN EXISTS (SELECT 1 FROM "
+                             "FORM_OBJECTS_PERM p WHERE p.FRM_OBJ_ID = FORM_OBJECTS.FRM_OBJ_ID) THEN 'S' ELSE 'N' END"_qs);
 }
 
 std::shared_ptr<ProviderDecl> objectPermissionsProvider(QStringView name)
@@ -155,6 +172,7 @@ std::shared_ptr<ProviderDecl> formProvider()
         .where(u"FRM_ID = :FRM_ID")
         .param(u"FRM_ID")
         .detail(u"qrFormObjects", objects, {u"FRM_ID"}, {u"FRM_ID"})
+        .afterApply(markObjectsWithRules)
         .build();
 }
 
@@ -164,6 +182,7 @@ std::shared_ptr<ProviderDecl> formObjectsProvider()
     return ProviderBuilder(u"prFrmObjs", Tables::FormObjects())
         .take({u"FRM_OBJ_ID", u"FRM_ID", u"FRM_OBJ_NAME", u"FRM_OBJ_DSCR", u"FRM_OBJ_CAPTION", u"USR_GRP_REQUIRED"})
         .detail(u"qrFrmObjsPerm", objectPermissionsProvider(u"qrFrmObjsPerm"), {u"FRM_OBJ_ID"}, {u"FRM_OBJ_ID"})
+        .afterApply(markObjectsWithRules)
         .build();
 }
 
@@ -234,6 +253,7 @@ std::shared_ptr<ProviderDecl> parameterProvider()
         .beforeUpdateRecord([](ApplyRow& row) {
             if (row.kind != ApplyKind::Modify)
                 throw Exception(u"Los parámetros no se crean ni se eliminan desde el programa."_qs);
+            UserAdminRules::GuardStoredLookupText(row);
         })
         .build();
 }
@@ -307,9 +327,10 @@ void RdmMDU::declareProviders()
         {permissionProvider(), AdministratorGroups},
         {userProvider(), AdministratorGroups},
         {usersListProvider(), AdministratorGroups},
-        {formProvider(), AdministratorGroups},
+        // Form permissions decide what every user sees: a system administrator's.
+        {formProvider(), {SysAdminGroup}},
         {groupsProvider(), AdministratorGroups},
-        {formObjectsProvider(), AdministratorGroups},
+        {formObjectsProvider(), {SysAdminGroup}},
         // Only a system administrator edits the system parameters.
         {systemParameterProvider(), {SysAdminGroup}},
         {userGroupsProvider(), AdministratorGroups},
@@ -327,7 +348,14 @@ void RdmMDU::declareCalls()
     addCall({1, u"GetFrmID"_qs, {sid, u"FormName"_qs}, CallSession::FirstArgument, -1, GetFrmID});
     addCall({2, u"CanUsrViewTab"_qs, {sid, u"UsrID"_qs, u"FormName"_qs, u"TabName"_qs}, CallSession::FirstArgument, -1,
              CanUsrViewTab});
+    addCall({4, u"CloneUsr"_qs,
+             {sid, u"UsrID"_qs, u"UsrName"_qs, u"Psw"_qs, u"Apellido"_qs, u"Nombre"_qs, u"Mail"_qs, u"Opciones"_qs},
+             CallSession::FirstArgument, -1, CloneUser});
     addCall({5, u"GetParamValue"_qs, {sid, u"ParamName"_qs}, CallSession::FirstArgument, -1, GetParamValue});
+    addCall({9, u"GetLookupData"_qs, {sid, u"SqlLookup"_qs}, CallSession::FirstArgument, -1,
+             [](CallContext& context) -> Variant {
+                 return UserAdminRules::LookupRowsOfStoredText(context.database, context.arguments[1].toString());
+             }});
     // Not a number of the original interface: the first free one after its calls.
     addCall({13, u"ChangeUsrPsw"_qs, {sid, u"OldPassword"_qs, u"NewPassword"_qs}, CallSession::FirstArgument, -1,
              ChangeUsrPsw});

@@ -18,6 +18,9 @@
 
 #include <QSet>
 
+#include <functional>
+#include <tuple>
+
 namespace RdmMDUTests {
 
 using namespace AppServerTestSupport;
@@ -77,6 +80,39 @@ protected:
     {
         ProviderEngine engine(db());
         return engine.applyUpdates(provider(name), delta.packet, -1, {});
+    }
+    // The first refusal of an apply made as the given user; "(sin error)" when it was written.
+    QString applyRefusal(const ProviderDecl& target, const ProviderDelta& delta, int asUser)
+    {
+        ProviderEngine engine(db());
+        const ApplyResult result = engine.applyUpdates(target, delta.packet, -1, ApplyRequest{asUser, Variant()});
+        return result.errors.isEmpty() ? u"(sin error)"_qs : result.errors.front().message;
+    }
+    QString applyRefusal(const QString& name, const ProviderDelta& delta, int asUser)
+    {
+        return applyRefusal(provider(name), delta, asUser);
+    }
+    ProviderDelta setQueryChange(const ProviderDecl& setProvider, int set)
+    {
+        const int table = db().scalar(u"SELECT TBL_ID FROM CONJUNTOS WHERE CONJ_ID = ?"_qs, {set}).toInt();
+        ProviderDelta delta(setProvider);
+        delta.add(0, rsOriginal, {{u"CONJ_ID"_qs, set}, {u"TBL_ID"_qs, table}});
+        delta.add(0, rsModified, {{u"CONJ_ID"_qs, set}, {u"TBL_ID"_qs, table}, {u"SQL_TEXT"_qs, u"SELECT 1"_qs}});
+        return delta;
+    }
+    // The demo cashier made a user administrator, and not a system one.
+    int makeClerkUserAdmin()
+    {
+        const int clerk = userId(u"cajero"_qs);
+        db().exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_ID = ?"_qs, {StoredGroupSet({UserAdminGroup}), clerk});
+        return clerk;
+    }
+    ProviderDelta groupsChange(int user, const QByteArray& before, const QByteArray& after)
+    {
+        ProviderDelta delta(provider(u"prUsrPrm"_qs));
+        delta.add(0, rsOriginal, {{u"USR_ID"_qs, user}, {u"GRUPOS"_qs, before}});
+        delta.add(0, rsModified, {{u"USR_ID"_qs, user}, {u"GRUPOS"_qs, after}});
+        return delta;
     }
 
     int userId(const QString& name)
@@ -267,13 +303,18 @@ TEST_P(RdmMDUTest, ApplyThroughTheUserProviderNeverWritesThePassword)
     EXPECT_TRUE(canLogin(u"cajero"_qs, ClerkPassword));
     EXPECT_FALSE(canLogin(u"cajero"_qs, u"nueva"_qs));
 
-    // A new user gets no password from the apply: nobody logs in as him yet.
+    // A new user's typed password is stored as its hash; the placeholder a
+    // dialog sends back untouched sets none.
     ProviderDelta insert(provider(u"prUsuario"_qs));
     insert.add(0, rsInserted, {{u"USR_ID"_qs, -1}, {u"USR_NAME"_qs, u"nuevo"_qs}, {u"PSW"_qs, u"clave"_qs}});
+    insert.add(0, rsInserted, {{u"USR_ID"_qs, -2}, {u"USR_NAME"_qs, u"sinclave"_qs},
+                               {u"PSW"_qs, RdmMDU::PasswordPlaceholder()}});
     const ApplyResult inserted = apply(u"prUsuario"_qs, insert);
     ASSERT_TRUE(inserted.errors.isEmpty()) << inserted.errors.front().message.toStdString();
-    EXPECT_TRUE(storedHash(u"nuevo"_qs).isEmpty());
-    EXPECT_FALSE(canLogin(u"nuevo"_qs, u"clave"_qs));
+    EXPECT_TRUE(PasswordHash::verify(storedHash(u"nuevo"_qs), u"clave"_qs));
+    EXPECT_TRUE(canLogin(u"nuevo"_qs, u"clave"_qs));
+    EXPECT_TRUE(storedHash(u"sinclave"_qs).isEmpty());
+    EXPECT_FALSE(canLogin(u"sinclave"_qs, RdmMDU::PasswordPlaceholder()));
 }
 
 // The server's date saved in a date-and-time column reads back equal to the
@@ -355,14 +396,16 @@ TEST_P(RdmMDUTest, WritingUsersGroupsFormsAndPermissionsNeedsAnAdministrator)
     const SessionUser cashier = sessionUser(u"cajero"_qs);
     SessionUser userAdmin = cashier;
     userAdmin.groups = StoredGroupSet({UserAdminGroup});
-    for (const QString& name : {u"prGrupos"_qs, u"prUsuario"_qs, u"prUsrPrm"_qs, u"prForm"_qs, u"prFrmObjs"_qs,
-                                u"prBzoPermiso"_qs, u"prBzoPermMenu"_qs, u"prMenu"_qs, u"prParam"_qs}) {
+    for (const QString& name : {u"prGrupos"_qs, u"prUsuario"_qs, u"prUsrPrm"_qs, u"prBzoPermiso"_qs,
+                                u"prBzoPermMenu"_qs, u"prMenu"_qs, u"prParam"_qs}) {
         EXPECT_NO_THROW(module().checkWriteRight(name, admin)) << name.toStdString();
         EXPECT_NO_THROW(module().checkWriteRight(name, userAdmin)) << name.toStdString();
         EXPECT_THROW(module().checkWriteRight(name, cashier), Exception) << name.toStdString();
     }
-    EXPECT_NO_THROW(module().checkWriteRight(u"prParamSys"_qs, admin));
-    EXPECT_THROW(module().checkWriteRight(u"prParamSys"_qs, userAdmin), Exception);
+    for (const QString& name : {u"prParamSys"_qs, u"prForm"_qs, u"prFrmObjs"_qs}) {
+        EXPECT_NO_THROW(module().checkWriteRight(name, admin)) << name.toStdString();
+        EXPECT_THROW(module().checkWriteRight(name, userAdmin), Exception) << name.toStdString();
+    }
     try {
         module().checkWriteRight(u"PRGRUPOS"_qs, cashier);
         FAIL() << "a cashier wrote the groups";
@@ -426,7 +469,7 @@ TEST_P(RdmMDUTest, FormIsSavedWithItsObjectsAndTheirPermissionsInOneApply)
     const auto object = delta.add(1, rsInserted, {{u"FRM_OBJ_ID"_qs, -1}, {u"FRM_ID"_qs, -1},
                                                   {u"FRM_OBJ_NAME"_qs, u"tsCuentas"_qs},
                                                   {u"FRM_OBJ_CLASS_TYPE"_qs, u"TcxTabSheet"_qs},
-                                                  {u"TIENE_PERMISO"_qs, u"S"_qs}},
+                                                  {u"TIENE_PERMISO"_qs, u"N"_qs}},
                                   form);
     delta.add(2, rsInserted, {{u"FRM_OBJ_PERM_ID"_qs, -1}, {u"FRM_OBJ_ID"_qs, -1},
                               {u"GRUPO"_qs, StoredGroupSet({CashierGroup})}, {u"NIVEL_VISIBILIDAD"_qs, 1}},
@@ -436,6 +479,7 @@ TEST_P(RdmMDUTest, FormIsSavedWithItsObjectsAndTheirPermissionsInOneApply)
 
     const int id = db().scalar(u"SELECT FRM_ID FROM FORMS WHERE FRM_NAME = 'TdlgCliente'"_qs).toInt();
     const DataPacket read = records(u"prForm"_qs, Params(u"FRM_ID"_qs, id));
+    EXPECT_EQ(ColumnTexts(read, u"TIENE_PERMISO"_qs, 1), QStringList{u"S"_qs});
     EXPECT_EQ(ColumnTexts(read, u"FRM_OBJ_NAME"_qs, 1), QStringList{u"tsCuentas"_qs});
     EXPECT_EQ(ColumnTexts(read, u"NIVEL_VISIBILIDAD"_qs, 2), QStringList{u"1"_qs});
 
@@ -497,6 +541,183 @@ TEST_P(RdmMDUTest, SystemParametersAreEditedButNeitherCreatedNorDeleted)
     ASSERT_EQ(inserted.errors.size(), 1);
     EXPECT_EQ(inserted.errors.front().message,
               u"Los parámetros de sistema no se crean ni se eliminan desde el programa."_qs);
+}
+
+// Raw calls a client could make past its windows, each refused by the server
+// for a user who lacks the group it needs, with nothing written.
+TEST_P(RdmMDUTest, RawCallsWithoutTheNeededGroupAreRefused)
+{
+    const int admin = userId(u"admin"_qs);
+    const QByteArray adminGroups = sessionUser(u"admin"_qs).groups;
+    const int clerk = makeClerkUserAdmin();
+    const QByteArray userAdminGroups = StoredGroupSet({UserAdminGroup});
+    const QString denied = u"El usuario cajero no tiene permiso para modificar estos datos."_qs;
+    const QString sysAdminOnly =
+        u"Solo un administrador del sistema puede dar o quitar el grupo de administradores del sistema."_qs;
+
+    db().exec(u"UPDATE PARAM SET SQL_LOOKUP = 'SELECT SUC_ID, SUCURSAL FROM SUCURSALES' "
+              "WHERE PARAM_NAME = 'CuotaSocialVtoDia'"_qs);
+    const int parameter = db().scalar(u"SELECT PARAM_ID FROM PARAM WHERE PARAM_NAME = 'CuotaSocialVtoDia'"_qs).toInt();
+    const int set = db().scalar(u"SELECT MIN(CONJ_ID) FROM CONJUNTOS"_qs).toInt();
+    const ProviderDecl& setProvider = m_modules->find(u"rdmMDG"_qs).providers().find(u"prConjunto"_qs);
+
+    struct Case
+    {
+        const char* what;
+        std::function<QString()> attempt;
+        QString message;
+    };
+    const QList<Case> cases{
+        {"form apply",
+         [&] {
+             try {
+                 module().checkWriteRight(u"prForm"_qs, sessionUser(u"cajero"_qs));
+             } catch (const Exception& error) {
+                 return error.message();
+             }
+             return u"(sin error)"_qs;
+         },
+         denied},
+        {"system parameter apply",
+         [&] {
+             try {
+                 module().checkWriteRight(u"prParamSys"_qs, sessionUser(u"cajero"_qs));
+             } catch (const Exception& error) {
+                 return error.message();
+             }
+             return u"(sin error)"_qs;
+         },
+         denied},
+        {"clone by a cashier",
+         [&] {
+             db().exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_ID = ?"_qs, {StoredGroupSet({CashierGroup}), clerk});
+             const QString cashierSession = login(u"cajero"_qs, ClerkPassword);
+             const QString message = refusal(4, {cashierSession, admin, u"copia"_qs, u"Clave 9"_qs, u""_qs, u""_qs,
+                                                 u""_qs, Variant()});
+             db().exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_ID = ?"_qs, {userAdminGroups, clerk});
+             login(u"cajero"_qs, ClerkPassword);
+             return message;
+         },
+         u"Solo un administrador de usuarios puede clonar usuarios."_qs},
+        {"clone of a system administrator's groups",
+         [&] {
+             return refusal(4, {login(u"cajero"_qs, ClerkPassword), admin, u"copia"_qs, u"Clave 9"_qs, u""_qs, u""_qs,
+                                u""_qs, VariantArray{false, false, false, false, false, false, true}});
+         },
+         sysAdminOnly},
+        {"reset of a system administrator by a user administrator",
+         [&] { return refusal(14, {login(u"cajero"_qs, ClerkPassword), admin, u"Otra"_qs}); },
+         u"No tiene permiso para resetear la contraseña de este usuario."_qs},
+        {"granting group 1",
+         [&] { return applyRefusal(u"prUsrPrm"_qs, groupsChange(clerk, userAdminGroups, adminGroups), clerk); },
+         sysAdminOnly},
+        {"taking group 1 away",
+         [&] {
+             return applyRefusal(u"prUsrPrm"_qs, groupsChange(admin, adminGroups, userAdminGroups), clerk);
+         },
+         sysAdminOnly},
+        {"a new user in group 1",
+         [&] {
+             ProviderDelta insert(provider(u"prUsuario"_qs));
+             insert.add(0, rsInserted, {{u"USR_ID"_qs, -1}, {u"USR_NAME"_qs, u"jefe"_qs}, {u"GRUPOS"_qs, adminGroups}});
+             return applyRefusal(u"prUsuario"_qs, insert, clerk);
+         },
+         sysAdminOnly},
+        {"a lookup text change, even by a system administrator",
+         [&] {
+             ProviderDelta edit(provider(u"prParam"_qs));
+             edit.add(0, rsOriginal, {{u"PARAM_ID"_qs, parameter},
+                                      {u"SQL_LOOKUP"_qs, u"SELECT SUC_ID, SUCURSAL FROM SUCURSALES"_qs}});
+             edit.add(0, rsModified, {{u"PARAM_ID"_qs, parameter}, {u"SQL_LOOKUP"_qs, u"SELECT PSW FROM USUARIOS"_qs}});
+             return applyRefusal(u"prParam"_qs, edit, admin);
+         },
+         u"La consulta de búsqueda de un parámetro no se modifica desde el programa."_qs},
+        {"a lookup text that no parameter stores",
+         [&] { return refusal(9, {login(u"cajero"_qs, ClerkPassword), u"SELECT USR_NAME FROM USUARIOS"_qs}); },
+         u"La consulta de búsqueda no pertenece a ningún parámetro."_qs},
+        {"a set query change",
+         [&] {
+             return applyRefusal(setProvider, setQueryChange(setProvider, set), clerk);
+         },
+         u"Solo un administrador del sistema puede modificar la consulta de un conjunto."_qs},
+    };
+    const QVariant usersBefore = db().scalar(u"SELECT COUNT(*) FROM USUARIOS"_qs);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.attempt().toStdString(), c.message.toStdString()) << c.what;
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM USUARIOS"_qs), usersBefore);
+    EXPECT_EQ(db().scalar(u"SELECT GRUPOS FROM USUARIOS WHERE USR_ID = ?"_qs, {admin}).toByteArray(), adminGroups);
+    EXPECT_EQ(db().scalar(u"SELECT SQL_LOOKUP FROM PARAM WHERE PARAM_ID = ?"_qs, {parameter}).toString(),
+              u"SELECT SUC_ID, SUCURSAL FROM SUCURSALES"_qs);
+    EXPECT_TRUE(canLogin(u"admin"_qs, AdminPassword));
+}
+
+TEST_P(RdmMDUTest, SystemAdministratorsGrantGroupOneAndSetQueries)
+{
+    const int admin = userId(u"admin"_qs);
+    const int clerk = makeClerkUserAdmin();
+    EXPECT_EQ(applyRefusal(u"prUsrPrm"_qs,
+                           groupsChange(clerk, StoredGroupSet({UserAdminGroup}), StoredGroupSet({SysAdminGroup})), admin),
+              u"(sin error)"_qs);
+    EXPECT_TRUE(BitIsActive(StrToFlags(sessionUser(u"cajero"_qs).groups), SysAdminGroup));
+
+    const ProviderDecl& setProvider = m_modules->find(u"rdmMDG"_qs).providers().find(u"prConjunto"_qs);
+    const int set = db().scalar(u"SELECT MIN(CONJ_ID) FROM CONJUNTOS"_qs).toInt();
+    EXPECT_EQ(applyRefusal(setProvider, setQueryChange(setProvider, set), admin), u"(sin error)"_qs);
+    EXPECT_EQ(db().scalar(u"SELECT SQL_TEXT FROM CONJUNTOS WHERE CONJ_ID = ?"_qs, {set}).toString(), u"SELECT 1"_qs);
+}
+
+TEST_P(RdmMDUTest, StoredLookupTextsRunReadOnly)
+{
+    db().exec(u"UPDATE PARAM SET SQL_LOOKUP = 'SELECT SUC_ID, SUCURSAL FROM SUCURSALES ORDER BY SUC_ID' "
+              "WHERE PARAM_NAME = 'CuotaSocialVtoDia'"_qs);
+    const QString sid = login(u"admin"_qs, AdminPassword);
+    const Variant rows = call(9, {sid, u" SELECT SUC_ID, SUCURSAL FROM SUCURSALES ORDER BY SUC_ID "_qs});
+    const DataPacket packet = decodePacket(rows.toBytes());
+    EXPECT_EQ(packet.levels[0].store.rowCount(), db().scalar(u"SELECT COUNT(*) FROM SUCURSALES"_qs).toInt());
+    EXPECT_EQ(refusal(9, {sid, u""_qs}), u"La consulta de búsqueda no pertenece a ningún parámetro."_qs);
+}
+
+TEST_P(RdmMDUTest, CloneCopiesWhatItsOptionsTickAndHashesThePassword)
+{
+    const int clerk = userId(u"cajero"_qs);
+    const QString branchesOf = u"SELECT COUNT(*) FROM USR_SUC WHERE USR_ID = ?"_qs;
+    const int clerkBranches = db().scalar(branchesOf, {clerk}).toInt();
+    ASSERT_GT(clerkBranches, 0);
+    const QByteArray clerkGroups = sessionUser(u"cajero"_qs).groups;
+    QString sid = login(u"admin"_qs, AdminPassword);
+    const VariantArray all{true, true, true, true, true, true, true};
+
+    const int copy = call(4, {sid, clerk, u" cajero2 "_qs, u"Clave 9"_qs, u"Pérez"_qs, u"Ana"_qs, u" a@b.ar "_qs,
+                              Variant(all)})
+                         .toInt();
+    ASSERT_GT(copy, 0);
+    EXPECT_EQ(db().scalar(u"SELECT USR_NAME || '/' || APELLIDO || '/' || MAIL FROM USUARIOS WHERE USR_ID = ?"_qs,
+                          {copy})
+                  .toString(),
+              u"cajero2/Pérez/a@b.ar"_qs);
+    EXPECT_EQ(db().scalar(u"SELECT GRUPOS FROM USUARIOS WHERE USR_ID = ?"_qs, {copy}).toByteArray(), clerkGroups);
+    EXPECT_EQ(db().scalar(branchesOf, {copy}).toInt(), clerkBranches);
+    EXPECT_NE(storedHash(u"cajero2"_qs), u"Clave 9"_qs);
+    EXPECT_TRUE(canLogin(u"cajero2"_qs, u"Clave 9"_qs));
+    sid = login(u"admin"_qs, AdminPassword);
+
+    // Nothing ticked: no branches and no groups.
+    const int bare = call(4, {sid, clerk, u"cajero3"_qs, u"Clave 9"_qs, u""_qs, u""_qs, u""_qs,
+                              VariantArray{false, false, false, false, false, false, false}})
+                         .toInt();
+    EXPECT_EQ(db().scalar(branchesOf, {bare}).toInt(), 0);
+    EXPECT_FALSE(FlagsIntersect(StrToFlags(db().scalar(u"SELECT GRUPOS FROM USUARIOS WHERE USR_ID = ?"_qs, {bare})
+                                               .toByteArray()),
+                                StrToFlags(clerkGroups)));
+
+    for (const auto& [name, password, message] :
+         QList<std::tuple<QString, QString, QString>>{
+             {u" "_qs, u"Clave"_qs, u"Antes debe ingresar el usuario."_qs},
+             {u"otro"_qs, u"  "_qs, u"Antes debe ingresar la contraseña."_qs},
+             {u"CAJERO2"_qs, u"Clave"_qs, u"Ya existe el usuario \"CAJERO2\"."_qs}})
+        EXPECT_EQ(refusal(4, {sid, clerk, name, password, u""_qs, u""_qs, u""_qs, Variant(all)}), message);
+    EXPECT_EQ(refusal(4, {sid, 9999, u"otro"_qs, u"Clave"_qs, u""_qs, u""_qs, u""_qs, Variant(all)}),
+              u"No existe el usuario 9999."_qs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDUTest, testing::ValuesIn(TestBackends()), BackendName);

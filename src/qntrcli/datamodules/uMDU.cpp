@@ -203,6 +203,20 @@ void TMDU::ResetUsrPsw(int UsrID, const QString& NewPassword)
     callMDU(muResetUsrPsw, {UsrID, NewPassword});
 }
 
+int TMDU::CloneUsr(int UsrID, const QString& UsrName, const QString& Password, const QString& Apellido,
+                   const QString& Nombre, const QString& Mail, const QList<bool>& Options)
+{
+    VariantArray options;
+    for (const bool ticked : Options)
+        options.append(ticked);
+    return callMDU(muCloneUsr, {UsrID, UsrName, Password, Apellido, Nombre, Mail.trimmed(), Variant(options)}).toInt();
+}
+
+Variant TMDU::GetLookupData(const QString& SqlLookup)
+{
+    return callMDU(muGetLookupData, {SqlLookup});
+}
+
 void TMDU::ApplyUpdatesMulti(const TFBClientDataSets& DataSets, Variant& OwnerData)
 {
     ApplyUpdatesMultiOn(childServer(), DataSets, OwnerData);

@@ -16,7 +16,9 @@ class TClientDataSet;
 enum TRdmMDUCall : int {
     muGetFrmID = 1,
     muCanUsrViewTab = 2,
+    muCloneUsr = 4,
     muGetParamValue = 5,
+    muGetLookupData = 9,
     muChangeUsrPsw = 13,
     muResetUsrPsw = 14,
 };
@@ -46,6 +48,13 @@ public:
     void ChangeUsrPsw(const QString& OldPassword, const QString& NewPassword);
     // Another user's password, set by a user administrator.
     void ResetUsrPsw(int UsrID, const QString& NewPassword);
+    // A new user made from UsrID with the given name, password and personal
+    // data; Options ticks, in order, branches, accounts, books, book reports,
+    // deposits, alerts and groups. The new USR_ID.
+    int CloneUsr(int UsrID, const QString& UsrName, const QString& Password, const QString& Apellido,
+                 const QString& Nombre, const QString& Mail, const QList<bool>& Options);
+    // The rows a typed parameter's stored lookup text reads, as a data packet.
+    Variant GetLookupData(const QString& SqlLookup);
     // Saves the datasets in one server transaction; raises the collected
     // reconcile errors when the server rejected any row.
     void ApplyUpdatesMulti(const TFBClientDataSets& DataSets, Variant& OwnerData);

@@ -15,6 +15,8 @@
 #include "server/core/PlansSchema.h"
 #include "server/core/PrintersSchema.h"
 #include "server/core/TaxActivitiesSchema.h"
+#include "server/core/UserAdminRules.h"
+#include "server/Session.h"
 #include "server/persons/PersonCatalogsSchema.h"
 
 namespace GeneralCatalogProvidersDetail {
@@ -51,6 +53,13 @@ std::shared_ptr<ProviderDecl> recordSetProvider()
             const int set = rowValue(row, u"CONJ_ID"_qs).toInt();
             const bool hasMembers =
                 row.database.scalar(u"SELECT COUNT(*) FROM CONJUNTOSDET WHERE CONJ_ID = ?"_qs, {set}).toInt() > 0;
+            // A set's query runs on the server for every user who fills the set.
+            if (row.kind != ApplyKind::Delete
+                && row.current(u"SQL_TEXT"_qs).toString().trimmed()
+                       != (row.kind == ApplyKind::Insert ? QString()
+                                                         : row.oldValues.value(u"SQL_TEXT"_qs).toString().trimmed())
+                && !UserAdminRules::StoredUserInGroup(row.database, row.userId(), SysAdminGroup))
+                throw Exception(u"Solo un administrador del sistema puede modificar la consulta de un conjunto."_qs);
             if (row.kind == ApplyKind::Delete) {
                 // Members belong to their set and go with it.
                 row.database.exec(u"DELETE FROM CONJUNTOSDET WHERE CONJ_ID = ?"_qs, {set});

@@ -326,6 +326,23 @@ TEST_F(MDUServer, PasswordsChangeOnlyThroughTheirCalls)
     EXPECT_THROW(mdu->ResetUsrPsw(clerk, QStringLiteral("Otra clave 4")), Exception) << "a clerk resets nothing";
 }
 
+TEST_F(MDUServer, AClonedUserLogsInWithItsOwnPasswordAndTheSourcesGroups)
+{
+    const int clerk = scalar(QStringLiteral("SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero'")).toInt();
+    const int copy = mdu->CloneUsr(clerk, QStringLiteral("cajero-Copia"), QStringLiteral("5908.k"), QStringLiteral("Paz"),
+                                   QStringLiteral("Ana"), QStringLiteral(" ana@caja.ar "),
+                                   {true, true, true, true, true, true, true});
+    ASSERT_GT(copy, 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MAIL FROM USUARIOS WHERE USR_ID = %1").arg(copy)).toString(),
+              QStringLiteral("ana@caja.ar"));
+    TGroupSet copied;
+    mdu->GetUsrGrupos(copy, copied);
+    TGroupSet source;
+    mdu->GetUsrGrupos(clerk, source);
+    EXPECT_EQ(copied, source);
+    EXPECT_NO_THROW(login(QStringLiteral("cajero-Copia"), QStringLiteral("5908.k")));
+}
+
 TEST_F(MDUServer, SystemParametersBringTheGroupsAlong)
 {
     const int id = scalar(QStringLiteral("SELECT MIN(PARAM_ID) FROM PARAM_SYS")).toInt();
