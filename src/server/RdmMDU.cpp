@@ -11,6 +11,7 @@
 #include "server/TableDecl.h"
 #include "server/CoreSchema.h"
 #include "server/UsersSchema.h"
+#include "server/core/WebUsers.h"
 #include "server/persons/PersonMenuProviders.h"
 #include "common/qnBitsMngr.h"
 
@@ -328,6 +329,13 @@ void RdmMDU::declareCalls()
     addCall({2, u"CanUsrViewTab"_qs, {sid, u"UsrID"_qs, u"FormName"_qs, u"TabName"_qs}, CallSession::FirstArgument, -1,
              CanUsrViewTab});
     addCall({5, u"GetParamValue"_qs, {sid, u"ParamName"_qs}, CallSession::FirstArgument, -1, GetParamValue});
+    addCall({6, u"CreateApiUsr"_qs,
+             {sid, u"PrcID"_qs, u"UsrName"_qs, u"Psw"_qs, u"NroDoc"_qs, u"RzSoc"_qs, u"ApiID"_qs, u"CliID"_qs,
+              u"NroTel"_qs, u"Mail"_qs},
+             CallSession::FirstArgument, -1, WebUsers::CreateApiUsr});
+    addCall({7, u"IsApiEnabled"_qs, {sid, u"ApiID"_qs}, CallSession::FirstArgument, -1, WebUsers::IsApiEnabled});
+    addCall({8, u"ExistsApiUsr"_qs, {sid, u"ApiID"_qs, u"Kind"_qs, u"CliID"_qs}, CallSession::FirstArgument, -1,
+             WebUsers::ExistsApiUsr});
     // Not a number of the original interface: the first free one after its calls.
     addCall({13, u"ChangeUsrPsw"_qs, {sid, u"OldPassword"_qs, u"NewPassword"_qs}, CallSession::FirstArgument, -1,
              ChangeUsrPsw});
