@@ -17,6 +17,9 @@ enum TRdmMDUCall : int {
     muGetFrmID = 1,
     muCanUsrViewTab = 2,
     muGetParamValue = 5,
+    muCreateApiUsr = 6,
+    muIsApiEnabled = 7,
+    muExistsApiUsr = 8,
     muChangeUsrPsw = 13,
     muResetUsrPsw = 14,
 };
@@ -42,6 +45,11 @@ public:
     int GetFrmID(const QString& FormName);
     bool CanUsrViewTab(const QString& FormName, const QString& TabName);
     Variant GetParamValue(const QString& ParamName);
+    // Creates the web user of a client or member; the reply is [created, log text].
+    Variant CreateApiUsr(int PrcID, const QString& UsrName, const QString& Psw, const QString& NroDoc,
+                         const QString& RzSoc, int ApiID, int CliID, const QString& NroTel, const QString& Mail);
+    bool IsApiEnabled(int ApiID);
+    bool ExistsApiUsr(int ApiID, int Kind, int CliID);
     // The session user's own password; the server checks the old one.
     void ChangeUsrPsw(const QString& OldPassword, const QString& NewPassword);
     // Another user's password, set by a user administrator.
