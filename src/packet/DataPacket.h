@@ -21,7 +21,7 @@ struct PacketLevel
     RecordStore store;
     int parentLevel = -1;
     int parentField = -1;         // the ftDataSet field of the parent level
-    std::vector<quint8> rowStates; // one per row in a delta, empty otherwise
+    std::vector<quint8> rowStates{}; // one per row in a delta, empty otherwise
 };
 
 // A decoded data packet: the rows a provider sends, or a delta going back.

@@ -8,6 +8,7 @@
 #include "server/ReadOnlyRunner.h"
 #include "server/Session.h"
 #include "server/SqlDialect.h"
+#include "server/core/BzoDocumentsProvider.h"
 #include "server/core/CatalogListProviders.h"
 #include "server/core/GeneralCatalogProviders.h"
 #include "server/core/RecordSetQuery.h"
@@ -110,6 +111,7 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
         addProvider(provider);
     for (const auto& provider : CatalogListProviders())
         addProvider(provider);
+    addProvider(BzoDocumentsProvider());
     declareCalls();
 }
 

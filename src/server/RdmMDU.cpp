@@ -13,6 +13,7 @@
 #include "server/UsersSchema.h"
 #include "server/core/UserAdminRules.h"
 #include "server/core/UserClone.h"
+#include "server/core/WebUsers.h"
 #include "server/persons/PersonMenuProviders.h"
 #include "common/qnBitsMngr.h"
 
@@ -352,6 +353,13 @@ void RdmMDU::declareCalls()
              {sid, u"UsrID"_qs, u"UsrName"_qs, u"Psw"_qs, u"Apellido"_qs, u"Nombre"_qs, u"Mail"_qs, u"Opciones"_qs},
              CallSession::FirstArgument, -1, CloneUser});
     addCall({5, u"GetParamValue"_qs, {sid, u"ParamName"_qs}, CallSession::FirstArgument, -1, GetParamValue});
+    addCall({6, u"CreateApiUsr"_qs,
+             {sid, u"PrcID"_qs, u"UsrName"_qs, u"Psw"_qs, u"NroDoc"_qs, u"RzSoc"_qs, u"ApiID"_qs, u"CliID"_qs,
+              u"NroTel"_qs, u"Mail"_qs},
+             CallSession::FirstArgument, -1, WebUsers::CreateApiUsr});
+    addCall({7, u"IsApiEnabled"_qs, {sid, u"ApiID"_qs}, CallSession::FirstArgument, -1, WebUsers::IsApiEnabled});
+    addCall({8, u"ExistsApiUsr"_qs, {sid, u"ApiID"_qs, u"Kind"_qs, u"CliID"_qs}, CallSession::FirstArgument, -1,
+             WebUsers::ExistsApiUsr});
     addCall({9, u"GetLookupData"_qs, {sid, u"SqlLookup"_qs}, CallSession::FirstArgument, -1,
              [](CallContext& context) -> Variant {
                  return UserAdminRules::LookupRowsOfStoredText(context.database, context.arguments[1].toString());

@@ -6,6 +6,7 @@
 #include "server/accounting/AccountingSchema.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
+#include "server/core/WebUsers.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
@@ -24,6 +25,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddGeneralCatalogsMigrations(migrations);
     AddArticlesMigrations(migrations);
     AddPersonsMigrations(migrations);
+    WebUsers::AddMigrations(migrations);
     AddVouchersMigrations(migrations);
     AddVoucherServiceMigrations(migrations);
     AddValuesMigrations(migrations);

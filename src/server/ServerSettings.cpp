@@ -62,6 +62,13 @@ ServerSettings ServerSettings::load(const QString& iniFile)
     settings.clerkPassword = ini.value(QStringLiteral("demo/clerk_password")).toString();
     if (ini.contains(QStringLiteral("secrets/key_file")))
         settings.secretKeyFile = beside.filePath(ini.value(QStringLiteral("secrets/key_file")).toString());
+    for (const QString& id : ini.value(QStringLiteral("web/enabled_apis")).toStringList()) {
+        bool ok = false;
+        const int apiId = id.trimmed().toInt(&ok);
+        if (!ok)
+            throw Exception(QStringLiteral("web/enabled_apis: \"%1\" no es un número de interfaz web.").arg(id));
+        settings.enabledWebApis.append(apiId);
+    }
     using namespace ServerSettingsUnit;
     ServerOptions& options = settings.listener;
     options.maxConnections = int(readNumber(ini, QStringLiteral("server/max_connections"), options.maxConnections, 1, 4096));

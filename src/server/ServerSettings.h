@@ -4,6 +4,7 @@
 #include "server/ServerListener.h"
 
 #include <QHostAddress>
+#include <QList>
 #include <QString>
 
 // qntrsvr's settings: an INI file (by default "qntrsvr.ini" beside the
@@ -17,6 +18,7 @@
 //   [database] file=qntr.sqlite  postgres="host=... dbname=... user=..."
 //   [demo]     admin_password=...  clerk_password=...
 //   [secrets]  key_file=qntrsvr.key (beside the settings file; created on first use)
+//   [web]      enabled_apis=1 (the web interfaces whose users may be created; none by default)
 //
 // The demo passwords are read only when a new database gets its demo users;
 // QNTR_ADMIN_PASSWORD and QNTR_CLERK_PASSWORD in the environment take their place.
@@ -33,6 +35,7 @@ struct ServerSettings
     QString clerkPassword;
     // The server's own key for passwords it must give back (outside services).
     QString secretKeyFile = QStringLiteral("qntrsvr.key");
+    QList<int> enabledWebApis;
     // Connection caps, time limits and memory budgets; address, port and
     // the TLS files are taken from the fields above.
     ServerOptions listener;

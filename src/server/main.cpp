@@ -11,6 +11,7 @@
 #include "server/ServerMigrations.h"
 #include "server/ServerModules.h"
 #include "server/ServerSettings.h"
+#include "server/core/WebUsers.h"
 #include "server/persons/ServicePasswords.h"
 
 #include <QCommandLineParser>
@@ -149,6 +150,7 @@ int main(int argc, char* argv[])
     }
     try {
         ServicePasswords::SetKeyFile(settings.secretKeyFile);
+        WebUsers::SetEnabledApis(settings.enabledWebApis);
         notices = prepareDatabase(settings);
         PasswordHash::prepare();
     } catch (const Exception& error) {

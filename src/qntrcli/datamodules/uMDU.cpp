@@ -193,6 +193,22 @@ Variant TMDU::GetParamValue(const QString& ParamName)
     return callMDU(muGetParamValue, {ParamName});
 }
 
+Variant TMDU::CreateApiUsr(int PrcID, const QString& UsrName, const QString& Psw, const QString& NroDoc,
+                           const QString& RzSoc, int ApiID, int CliID, const QString& NroTel, const QString& Mail)
+{
+    return callMDU(muCreateApiUsr, {PrcID, UsrName, Psw, NroDoc, RzSoc, ApiID, CliID, NroTel, Mail});
+}
+
+bool TMDU::IsApiEnabled(int ApiID)
+{
+    return callMDU(muIsApiEnabled, {ApiID}).toBool();
+}
+
+bool TMDU::ExistsApiUsr(int ApiID, int Kind, int CliID)
+{
+    return callMDU(muExistsApiUsr, {ApiID, Kind, CliID}).toBool();
+}
+
 void TMDU::ChangeUsrPsw(const QString& OldPassword, const QString& NewPassword)
 {
     callMDU(muChangeUsrPsw, {OldPassword, NewPassword});

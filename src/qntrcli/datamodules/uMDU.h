@@ -18,6 +18,9 @@ enum TRdmMDUCall : int {
     muCanUsrViewTab = 2,
     muCloneUsr = 4,
     muGetParamValue = 5,
+    muCreateApiUsr = 6,
+    muIsApiEnabled = 7,
+    muExistsApiUsr = 8,
     muGetLookupData = 9,
     muChangeUsrPsw = 13,
     muResetUsrPsw = 14,
@@ -44,6 +47,11 @@ public:
     int GetFrmID(const QString& FormName);
     bool CanUsrViewTab(const QString& FormName, const QString& TabName);
     Variant GetParamValue(const QString& ParamName);
+    // Creates the web user of a client or member; the reply is [created, log text].
+    Variant CreateApiUsr(int PrcID, const QString& UsrName, const QString& Psw, const QString& NroDoc,
+                         const QString& RzSoc, int ApiID, int CliID, const QString& NroTel, const QString& Mail);
+    bool IsApiEnabled(int ApiID);
+    bool ExistsApiUsr(int ApiID, int Kind, int CliID);
     // The session user's own password; the server checks the old one.
     void ChangeUsrPsw(const QString& OldPassword, const QString& NewPassword);
     // Another user's password, set by a user administrator.
