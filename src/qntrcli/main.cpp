@@ -17,6 +17,7 @@
 #include "qntrcli/core/uUsersModuleFormServices.h"
 #include "qntrcli/core/uUsuarioChgPsw.h"
 #include "qntrcli/persons/PersonsMenuActions.h"
+#include "qntrcli/vouchers/uCbteDatos.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -65,6 +66,7 @@ int main(int argc, char* argv[])
         // The subsystems above the core lend it their services and bind their
         // menu actions before the main window builds them.
         RegisterPersonsServices();
+        RegisterCbteDatosServices();
         RegisterPersonsMenuActions();
         // Last, the main window: its first activation opens the session.
         mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);

@@ -3,6 +3,7 @@
 #include "common/CliError.h"
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uCbteDatosServices.h"
 #include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/datamodules/uMDO.h"
@@ -19,6 +20,8 @@
 namespace FrameProveedorUnit {
 
 enum NameButton { CbteDatosButton = 0, GenericButton = 1, EditButton = 2 };
+// The VAT classes of the counterparty data are those of providers.
+constexpr int ProviderBzoID = 2;
 
 bool found(const TClientDataSet& dataSet)
 {
@@ -199,7 +202,10 @@ void TfrmProveedor::EditProveedor()
 void TfrmProveedor::nameButtonClick(int Index)
 {
     using namespace FrameProveedorUnit;
-    if (Index == GenericButton)
+    if (Index == CbteDatosButton) {
+        if (CbteDatosServices().EditCbteDatos(ProviderBzoID) == mrOk && OnCbteDatos)
+            OnCbteDatos(*this);
+    } else if (Index == GenericButton)
         SetProvGenerico();
     else if (Index == EditButton)
         EditProveedor();

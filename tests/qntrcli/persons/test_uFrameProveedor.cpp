@@ -2,10 +2,13 @@
 
 #include "PersonDialogsFixture.h"
 #include "common/CliError.h"
+#include "qntrcli/core/uCbteDatosServices.h"
 #include "qntrcli/core/uParamSys.h"
+#include "vcl/ModalResult.h"
 #include "vcl/TextEdits.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace FrameProveedorTest {
@@ -73,6 +76,41 @@ TEST_F(FrameProveedorFixture, TheGenericProviderIsRefusedAndThePreviousOneKept)
     EXPECT_TRUE(frame->IsGenerico());
     EXPECT_EQ(changes, QList<bool>{true});
     EXPECT_TRUE(frame->edRzSoc()->Button(0)->isVisible());
+}
+
+// Stands in for the voucher engine's counterparty dialog.
+class AnsweringCbteDatos : public ICbteDatosServices
+{
+public:
+    int EditCbteDatos(int BzoID) override
+    {
+        bzoIDs.append(BzoID);
+        return answer;
+    }
+    QList<int> bzoIDs;
+    int answer = mrOk;
+};
+
+// The generic provider's counterparty button edits the voucher's data as a
+// provider's; only accepted data reach the voucher.
+TEST_F(FrameProveedorFixture, TheCounterpartyButtonEditsTheDataOfTheGenericProvider)
+{
+    AnsweringCbteDatos services;
+    SetCbteDatosServices(&services);
+    auto restore = qScopeGuard([] { SetCbteDatosServices(nullptr); });
+    int accepted = 0;
+    frame->OnCbteDatos = [&](TfrmProveedor&) { ++accepted; };
+    frame->SetAllowGeneric(true);
+    frame->SetProvGenerico();
+
+    frame->edRzSoc()->Button(0)->trigger();
+    EXPECT_EQ(services.bzoIDs, QList<int>{2});
+    EXPECT_EQ(accepted, 1);
+
+    services.answer = mrCancel;
+    frame->edRzSoc()->Button(0)->trigger();
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(frame->ProvID(), generic);
 }
 
 } // namespace FrameProveedorTest

@@ -1,0 +1,146 @@
+#include "qntrcli/vouchers/uCbteDatos.h"
+
+#include "VoucherEngineFixture.h"
+#include "common/CliError.h"
+#include "common/qnUtils.h"
+#include "midas/Field.h"
+#include "midas/Params.h"
+#include "qntrcli/core/uCbteDatosServices.h"
+#include "qntrcli/core/uLocalityServices.h"
+#include "vcl/Actions.h"
+#include "vcl/DBTextEdits.h"
+#include "vcl/ModalResult.h"
+#include "vcl/WidgetTestSupport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace CbteDatosTest {
+
+// The locality picker is not under test: no locality is ever found.
+class NoLocalities : public ILocalityServices
+{
+public:
+    TFBClientDataSet& Localidad() override { return rows; }
+    void OpenLocalidad(int) override {}
+    void OpenLocalidadByCP(const QString&) override {}
+    void CloseLocalidad() override {}
+    void InsertLocalidad() override {}
+    void EditLocalidad(TFBClientDataSet&) override {}
+    void ViewLocalidad(TFBClientDataSet&) override {}
+    TFBClientDataSet rows;
+};
+
+class CbteDatosFixture : public VoucherEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        VoucherEngineFixture::SetUp();
+        SetLocalityServices(&localities);
+        RegisterCbteDatosServices();
+        TFBClientDataSet& row = *mdc->tbCbteDatos;
+        // An empty row set as the server sends it for a new voucher.
+        row.Params().ParamByName(u"CBTE_DATO_ID"_qs).SetAsInteger(-1);
+        row.Open();
+        row.Append();
+        row.FieldByName(u"RZ_SOC"_qs)->SetAsString(u"Consumidor"_qs);
+        row.Post();
+    }
+    void TearDown() override
+    {
+        SetCbteDatosServices(nullptr);
+        SetLocalityServices(nullptr);
+        VoucherEngineFixture::TearDown();
+    }
+
+    // Edits the row through the service, typing name and CUIT and pressing
+    // OK; the messages the dialog showed while it stayed open, then Cancel.
+    int edit(const QString& name, const QString& cuit, QStringList* refused = nullptr)
+    {
+        int result = -1;
+        DriveModal([&] { result = CbteDatosServices().EditCbteDatos(2); },
+                   [](QWidget* window) { return qobject_cast<TdlgCbteDatos*>(window) != nullptr; },
+                   [&](QWidget* window) {
+                       auto& dialog = *qobject_cast<TdlgCbteDatos*>(window);
+                       EXPECT_EQ(dialog.BzoID(), 2);
+                       EXPECT_EQ(dialog.windowTitle(), u"Datos"_qs);
+                       typeInto(dialog.edRzSoc, name);
+                       typeInto(dialog.edCuit, cuit);
+                       dialog.acOk()->Execute();
+                       if (dialog.isVisible()) {
+                           if (refused)
+                               for (const auto& box : boxes.boxes)
+                                   refused->append(box.text);
+                           dialog.acCancel()->Execute();
+                       }
+                   });
+        return result;
+    }
+
+    // Key by key as a clerk types, over what the editor held.
+    static void typeInto(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QKeyEvent erase(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(edit, &erase);
+        for (QChar character : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+            QApplication::sendEvent(edit, &press);
+        }
+    }
+
+    QString field(const char* name) const
+    {
+        return mdc->tbCbteDatos->FieldByName(QString::fromLatin1(name))->AsString();
+    }
+
+    NoLocalities localities;
+    RecordingMessageBoxes boxes;
+};
+
+TEST_F(CbteDatosFixture, AcceptedDataArePostedIntoTheVoucherRow)
+{
+    const QString cuit = CUITFromDNI(1, u"22333444"_qs);
+    EXPECT_EQ(edit(u"Ferretería Sur"_qs, cuit), mrOk);
+    EXPECT_EQ(mdc->tbCbteDatos->State(), dsBrowse);
+    EXPECT_EQ(field("RZ_SOC"), u"Ferretería Sur"_qs);
+    EXPECT_EQ(field("CUIT"), cuit);
+    EXPECT_EQ(mdc->tbCbteDatos->RecordCount(), 1);
+}
+
+// A refused save leaves the dialog open; cancelling keeps the row as it was.
+TEST_F(CbteDatosFixture, RefusedDataKeepTheDialogOpenAndTheRowUntouched)
+{
+    QString valid = CUITFromDNI(1, u"22333444"_qs);
+    QString wrongDigit = valid.left(10) + QString::number((valid.right(1).toInt() + 1) % 10);
+    const struct {
+        QString name;
+        QString cuit;
+        QString message;
+    } cases[] = {
+        {u""_qs, u""_qs, u"Debe Completar Razón Social."_qs},
+        {u"   "_qs, valid, u"Debe Completar Razón Social."_qs},
+        {u"Sur"_qs, wrongDigit, u"El C.U.I.T. ingresado es incorrecto."_qs},
+        {u"Sur"_qs, valid.left(10), u"El C.U.I.T. ingresado es incorrecto."_qs},
+        {u"Sur"_qs, u"2O223334445"_qs, u"El C.U.I.T. ingresado es incorrecto."_qs},
+    };
+    for (const auto& c : cases) {
+        boxes.boxes.clear();
+        QStringList refused;
+        EXPECT_EQ(edit(c.name, c.cuit, &refused), mrCancel) << c.name.toStdString() << c.cuit.toStdString();
+        EXPECT_EQ(refused, QStringList{c.message}) << c.cuit.toStdString();
+        EXPECT_EQ(field("RZ_SOC"), u"Consumidor"_qs);
+        EXPECT_EQ(field("CUIT"), u""_qs);
+    }
+}
+
+TEST_F(CbteDatosFixture, AnEmptyCuitIsAccepted)
+{
+    EXPECT_EQ(edit(u"Sin CUIT"_qs, u""_qs), mrOk);
+    EXPECT_EQ(field("RZ_SOC"), u"Sin CUIT"_qs);
+}
+
+} // namespace CbteDatosTest
