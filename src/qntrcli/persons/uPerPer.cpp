@@ -123,6 +123,8 @@ TdlgPerPer::TdlgPerPer(QWidget* owner)
             calcCuit();
     };
     connect(cbSexo, &QComboBox::currentIndexChanged, this, recalcWhileEmpty);
+    // A reason belongs to a kind of relation: none is offered before one is chosen.
+    connect(cbPerRelTipo, &QComboBox::currentIndexChanged, this, [this] { enableReasons(); });
     connect(edNroDoc, &QLineEdit::editingFinished, this, recalcWhileEmpty);
 }
 
@@ -211,9 +213,17 @@ void TdlgPerPer::PostData()
     TDataBaseDialog::PostData();
 }
 
+void TdlgPerPer::enableReasons()
+{
+    const bool chosen = cbPerRelTipo->currentIndex() >= 0 && !cbPerRelTipo->EditValue().isEmptyOrNull();
+    cbMotAlta->setEnabled(chosen);
+    cbMotBaja->setEnabled(chosen);
+}
+
 void TdlgPerPer::BeforeShow()
 {
     TDataBaseDialog::BeforeShow();
+    enableReasons();
     for (const auto& [locality, name] : {std::pair{frmLocAlta, "LOC_ALTA_ID"}, std::pair{frmLocBaja, "LOC_BAJA_ID"}}) {
         const TField* stored = PerPerUnit::field(DataSet(), name);
         if (!stored->IsNull())

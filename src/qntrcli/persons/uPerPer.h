@@ -70,6 +70,7 @@ protected:
 
 private:
     void calcCuit();
+    void enableReasons();
 
     bool m_editPersonData = false;
     int m_perTipo = -1;

@@ -123,7 +123,10 @@ TEST_F(PerPerDialogTest, ARelationKeepsWhenWhyAndWhereItBeganAndEnded)
     const TDateTime day = TDateTime::encodeDate(2019, 8, 3);
     addRelated(
         [&](TdlgPerPer& related) {
+            EXPECT_FALSE(related.cbMotAlta->isEnabled());
             fillPerson(related);
+            EXPECT_TRUE(related.cbMotAlta->isEnabled());
+            EXPECT_TRUE(related.cbMotBaja->isEnabled());
             // A relation may begin and end on one day.
             related.DataSet()->FieldByName(u"FEC_ALTA"_qs)->SetAsDateTime(day);
             related.DataSet()->FieldByName(u"FEC_BAJA"_qs)->SetAsDateTime(day);
