@@ -187,6 +187,9 @@ QList<TCatalogMember> members()
     add(member("acRechazoClasif", "wndRechazoClasifs", "Clasificación de Rechazos", "prRechazoClasifs",
                "dlgRechazoClasif", "Clasificación de Rechazo", "RECHAZO_CLASIF_ID", mdg(&TMDG::tbRechazoClasif)),
         {text("RECHAZO_CLASIF_DSCR", "Clasificación :", 30)}, {column("RECHAZO_CLASIF_DSCR", "Clasificación")});
+    add(member("acAvisosPrioridad", "wndAvisosPrioridad", "Clasificación de Notas", "prAvisosPrioridad",
+               "dlgAvisoPrioridad", "Clasificación", "AVI_PRI_ID", mdg(&TMDG::tbAvisoPrioridad)),
+        {text("PRIORIDAD", "Clasificación :", 100)}, {column("PRIORIDAD", "Prioridad")});
     TCatalogMember& localities = add(member("acLocalidades", "wndLocalidades", "Localidades", "prLocalidades", "dlgLocalidad", "Localidad",
                "LOC_ID", mdg(&TMDG::tbLocalidad)),
         {text("COD_LOC", "Código :", 3), text("COD_AREA", "Cód. área tel.:", 5), text("CP", "Cód. postal :", 10),

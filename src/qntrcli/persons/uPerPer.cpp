@@ -4,6 +4,7 @@
 #include "common/qnUtils.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uFrameLocalidad.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/BoundControls.h"
@@ -11,9 +12,11 @@
 #include "qntrcli/persons/PersonsModules.h"
 #include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/Memos.h"
 #include "vcl/StdControls.h"
 
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -89,6 +92,27 @@ TdlgPerPer::TdlgPerPer(QWidget* owner)
                     SourceOf(*this, QStringLiteral("dsPerRelEstado"), mdl.List(QStringLiteral("tbPerRelEstado"))),
                     QStringLiteral("PER_RELEST_ID"), QStringLiteral("PER_REL_ESTADO"));
     layout->addRow(QStringLiteral("Estado :"), cbPerRelEstado);
+    TDataSource* const reasons = SourceOf(*this, QStringLiteral("dsPrtMotivos"), mdl.List(QStringLiteral("tbPrtMotivos")));
+    // One group each for how the relation began and how it ended.
+    const auto spanGroup = [&](const QString& title, const QString& suffix, const char* date, const char* reason,
+                               TDBDateEdit*& dateEdit, TDBLookupComboBox*& reasonBox, TfrmLocalidad*& locality) {
+        auto* group = new QGroupBox(title, ClientArea());
+        auto* groupLayout = new QFormLayout(group);
+        dateEdit = Bound<TDBDateEdit>(*this, u"edFec"_qs + suffix, group, dsPerPer, date);
+        groupLayout->addRow(QStringLiteral("Fecha :"), dateEdit);
+        reasonBox = BoundLookup(*this, u"cbMot"_qs + suffix, group, dsPerPer, reason, reasons,
+                                QStringLiteral("PRT_MOT_ID"), QStringLiteral("MOTIVO"));
+        groupLayout->addRow(QStringLiteral("Motivo :"), reasonBox);
+        locality = CreateComponent<TfrmLocalidad>(u"frmLoc"_qs + suffix, group);
+        groupLayout->addRow(locality);
+        layout->addRow(group);
+    };
+    spanGroup(QStringLiteral(" Alta "), QStringLiteral("Alta"), "FEC_ALTA", "PRT_MOT_ALTA_ID", edFecAlta, cbMotAlta,
+              frmLocAlta);
+    spanGroup(QStringLiteral(" Baja "), QStringLiteral("Baja"), "FEC_BAJA", "PRT_MOT_BAJA_ID", edFecBaja, cbMotBaja,
+              frmLocBaja);
+    mmNota = Bound<TDBMemo>(*this, QStringLiteral("mmNota"), ClientArea(), dsPerPer, "NOTA");
+    layout->addRow(QStringLiteral("Nota :"), mmNota);
     lbNota = new QLabel(QStringLiteral("(Nota : Para editar todos los campos, vaya a Gestión de Personas)"), ClientArea());
     layout->addRow(lbNota);
 
@@ -99,6 +123,8 @@ TdlgPerPer::TdlgPerPer(QWidget* owner)
             calcCuit();
     };
     connect(cbSexo, &QComboBox::currentIndexChanged, this, recalcWhileEmpty);
+    // A reason belongs to a kind of relation: none is offered before one is chosen.
+    connect(cbPerRelTipo, &QComboBox::currentIndexChanged, this, [this] { enableReasons(); });
     connect(edNroDoc, &QLineEdit::editingFinished, this, recalcWhileEmpty);
 }
 
@@ -161,6 +187,10 @@ void TdlgPerPer::PostData()
         RaiseCliError(QStringLiteral("Debe seleccionar un tipo de relación."));
     if (field(related, "PER_RELEST_ID")->IsNull())
         RaiseCliError(QStringLiteral("Debe seleccionar un estado para la relación."));
+    const TField* since = field(related, "FEC_ALTA");
+    const TField* until = field(related, "FEC_BAJA");
+    if (!since->IsNull() && !until->IsNull() && until->AsDateTime() < since->AsDateTime())
+        RaiseCliError(QStringLiteral("La fecha de baja no puede ser mayor a la fecha de alta."));
     // A person chosen from the list is already known; only one typed here is checked.
     if (Mode() == dmInsert) {
         if (m_perTipo == 2) {
@@ -175,7 +205,30 @@ void TdlgPerPer::PostData()
         if (!field(related, "NRO_DOC")->IsNull() && !cuit.isEmpty() && PersonsModules::MDP().GetPerIDByCuit(cuit) != 0)
             RaiseCliError(QStringLiteral("Ya existe una Persona con ese CUIT."));
     }
+    // A lookup that found nothing keeps the stored locality.
+    if (frmLocAlta->LocID() > 0)
+        field(related, "LOC_ALTA_ID")->SetAsInteger(frmLocAlta->LocID());
+    if (frmLocBaja->LocID() > 0)
+        field(related, "LOC_BAJA_ID")->SetAsInteger(frmLocBaja->LocID());
     TDataBaseDialog::PostData();
+}
+
+void TdlgPerPer::enableReasons()
+{
+    const bool chosen = cbPerRelTipo->currentIndex() >= 0 && !cbPerRelTipo->EditValue().isEmptyOrNull();
+    cbMotAlta->setEnabled(chosen);
+    cbMotBaja->setEnabled(chosen);
+}
+
+void TdlgPerPer::BeforeShow()
+{
+    TDataBaseDialog::BeforeShow();
+    enableReasons();
+    for (const auto& [locality, name] : {std::pair{frmLocAlta, "LOC_ALTA_ID"}, std::pair{frmLocBaja, "LOC_BAJA_ID"}}) {
+        const TField* stored = PerPerUnit::field(DataSet(), name);
+        if (!stored->IsNull())
+            locality->SetLocID(stored->AsInteger());
+    }
 }
 
 void TdlgPerPer::AfterShow()

@@ -8,6 +8,8 @@ class TAction;
 class TDBCuitEdit;
 class TDBDateEdit;
 class TDBLookupComboBox;
+class TDBMemo;
+class TfrmLocalidad;
 class TDBTextEdit;
 class TDataSource;
 class TFBClientDataSet;
@@ -50,16 +52,25 @@ public:
     TDBLookupComboBox* cbSexo = nullptr;
     TDBLookupComboBox* cbPerRelTipo = nullptr;
     TDBLookupComboBox* cbPerRelEstado = nullptr;
+    TDBDateEdit* edFecAlta = nullptr;
+    TDBLookupComboBox* cbMotAlta = nullptr;
+    TfrmLocalidad* frmLocAlta = nullptr;
+    TDBDateEdit* edFecBaja = nullptr;
+    TDBLookupComboBox* cbMotBaja = nullptr;
+    TfrmLocalidad* frmLocBaja = nullptr;
+    TDBMemo* mmNota = nullptr;
     QLabel* lbNota = nullptr;
 
 protected:
     void FormCreate() override;
     void InitForm() override;
     void PostData() override;
+    void BeforeShow() override;
     void AfterShow() override;
 
 private:
     void calcCuit();
+    void enableReasons();
 
     bool m_editPersonData = false;
     int m_perTipo = -1;

@@ -111,6 +111,13 @@ QList<std::shared_ptr<const ProviderDecl>> CatalogListProviders()
         list(u"prCanales", Tables::Canales(), u"DESCRIPCION", u"Descripción").build(),
         list(u"prSitLaborales", Tables::SitLaboral(), u"SIT_LABORAL", u"Descripción").build(),
         list(u"prRechazoClasifs", Tables::RechazoClasif(), u"RECHAZO_CLASIF_DSCR", u"Clasificación").build(),
+        list(u"prAvisosPrioridad", Tables::AvisosPrioridad(), u"PRIORIDAD", u"Prioridad").build(),
+        // The note class's record, by its key.
+        ProviderBuilder(u"prAvisoPrioridad", Tables::AvisosPrioridad())
+            .takeAll()
+            .where(u"AVI_PRI_ID = :AVI_PRI_ID")
+            .param(u"AVI_PRI_ID")
+            .build(),
         // Localities sharing a postal code come in the order of their keys.
         list(u"prLocalidades", Tables::Localidades(), u"LOCALIDAD", u"Localidad", u"l")
             .searchable(u"CP", u"Cód. postal")

@@ -295,6 +295,14 @@ const TableDecl& Tables::SitLaboral()
     return table;
 }
 
+// The classes a clerk files client notes under.
+const TableDecl& Tables::AvisosPrioridad()
+{
+    static const TableDecl table =
+        PersonCatalogsSchemaDetail::classification(u"AVISOS_PRIORIDAD", u"AVI_PRI_ID", u"PRIORIDAD", 100);
+    return table;
+}
+
 void AddPersonCatalogsMigrations(Migrations& migrations)
 {
     MigrationStep schema;
@@ -309,5 +317,12 @@ void AddPersonCatalogsMigrations(Migrations& migrations)
         PersonCatalogsSchemaDetail::insertGeography(database);
         PersonCatalogsSchemaDetail::insertClassifications(database);
     };
-    migrations.add(u"person_catalogs"_qs, {schema, demo});
+    MigrationStep noteClasses;
+    noteClasses.version = 3;
+    noteClasses.tables = {&Tables::AvisosPrioridad()};
+    noteClasses.code = [](Database& database) {
+        PersonCatalogsSchemaDetail::insertNames(database, u"AVISOS_PRIORIDAD"_qs, u"PRIORIDAD"_qs,
+                                                {u"Normal"_qs, u"Importante"_qs, u"Urgente"_qs});
+    };
+    migrations.add(u"person_catalogs"_qs, {schema, demo, noteClasses});
 }

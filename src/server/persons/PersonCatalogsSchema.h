@@ -19,6 +19,7 @@ const TableDecl& Hobbies();
 const TableDecl& Profesiones();
 const TableDecl& ObSociales();
 const TableDecl& SitLaboral();
+const TableDecl& AvisosPrioridad();
 } // namespace Tables
 
 // Module "person_catalogs": geography (countries, provinces, departments,

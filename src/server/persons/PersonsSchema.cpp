@@ -167,6 +167,13 @@ const TableDecl& Tables::PerPer()
         Smallint(u"PER_RELEST_ID").notNull().byDefault(1).references(PerRelEstados()),
         Smallint(u"AUX_PRT_RELAC_ID").notNull().byDefault(2),
         Text(u"CUIT", 11),
+        Date(u"FEC_ALTA"),
+        Smallint(u"PRT_MOT_ALTA_ID").references(PrtMotivos()),
+        Integer(u"LOC_ALTA_ID").references(Localidades()),
+        Date(u"FEC_BAJA"),
+        Smallint(u"PRT_MOT_BAJA_ID").references(PrtMotivos()),
+        Integer(u"LOC_BAJA_ID").references(Localidades()),
+        Memo(u"NOTA"),
     });
     return table;
 }
@@ -708,5 +715,11 @@ void AddPersonsMigrations(Migrations& migrations)
     guaranteeDetails.version = 5;
     for (const char16_t* column : {u"IMPORTE", u"FEC_VENC", u"TIPO", u"COLOR", u"VALOR"})
         guaranteeDetails.addedColumns.append({&CliFianzas(), QString::fromUtf16(column)});
-    migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus, guaranteeDetails});
+    // A relation keeps when, why and where it began and ended.
+    MigrationStep relationSpan;
+    relationSpan.version = 6;
+    for (const char16_t* column : {u"FEC_ALTA", u"PRT_MOT_ALTA_ID", u"LOC_ALTA_ID", u"FEC_BAJA", u"PRT_MOT_BAJA_ID",
+                                   u"LOC_BAJA_ID", u"NOTA"})
+        relationSpan.addedColumns.append({&PerPer(), QString::fromUtf16(column)});
+    migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan});
 }

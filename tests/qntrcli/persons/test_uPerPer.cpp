@@ -4,6 +4,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/uFrameLocalidad.h"
 #include "qntrcli/persons/CuitEdit.h"
 #include "qntrcli/persons/uPersona.h"
 #include "vcl/Actions.h"
@@ -26,13 +27,31 @@ protected:
     int gonzalez() const { return scalar(u"SELECT PER_ID FROM PERSONAS WHERE CUIT = '27402223338'"_qs).toInt(); }
 
     // "Nuevo" on the related persons of González; fill acts on the dialog.
-    void addRelated(const std::function<void(TdlgPerPer&)>& fill)
+    // With save the person dialog is confirmed afterwards, else cancelled.
+    void addRelated(const std::function<void(TdlgPerPer&)>& fill, bool save = false)
     {
         driveModal<TdlgPersona>([&] { EditPersona(gonzalez()); }, [&](TdlgPersona& person) {
             person.pcDatos->SetActivePage(person.tsPersonas);
             driveModal<TdlgPerPer>([&] { person.acInsert->Execute(); }, fill);
-            person.acCancel()->Execute();
+            if (save)
+                person.acOk()->Execute();
+            else
+                person.acCancel()->Execute();
         });
+    }
+
+    static void choose(TDBLookupComboBox* box, const Variant& value)
+    {
+        box->SetEditValue(value);
+        box->DataBinding()->CommitUserChange();
+    }
+
+    static void fillPerson(TdlgPerPer& related)
+    {
+        type(related.edApellido, u"Pérez"_qs);
+        type(related.edNombres, u"Lucía"_qs);
+        choose(related.cbSexo, 3);
+        choose(related.cbPerRelTipo, 1);
     }
 };
 
@@ -72,9 +91,15 @@ TEST_F(PerPerDialogTest, ANewRelatedPersonIsCheckedInTheOrderTheClerkReadsTheMes
         related.cbPerRelTipo->SetEditValue(1);
         related.cbPerRelTipo->DataBinding()->CommitUserChange();
     };
+    const auto endingBeforeItBegan = [withType](TdlgPerPer& related) {
+        withType(related);
+        related.DataSet()->FieldByName(u"FEC_ALTA"_qs)->SetAsDateTime(TDateTime::encodeDate(2020, 5, 1));
+        related.DataSet()->FieldByName(u"FEC_BAJA"_qs)->SetAsDateTime(TDateTime::encodeDate(2020, 4, 30));
+    };
     const QList<Case> cases{
         {"no sex", [](TdlgPerPer&) {}, u"Debe seleccionar el sexo."_qs},
         {"no relation", withSex, u"Debe seleccionar un tipo de relación."_qs},
+        {"ended before it began", endingBeforeItBegan, u"La fecha de baja no puede ser mayor a la fecha de alta."_qs},
         {"no surname", withType, u"Debe completar el campo Apellido."_qs},
     };
     for (const Case& c : cases) {
@@ -88,6 +113,37 @@ TEST_F(PerPerDialogTest, ANewRelatedPersonIsCheckedInTheOrderTheClerkReadsTheMes
             related.acCancel()->Execute();
         });
     }
+}
+
+TEST_F(PerPerDialogTest, ARelationKeepsWhenWhyAndWhereItBeganAndEnded)
+{
+    const int marriage = scalar(u"SELECT PRT_MOT_ID FROM PRT_MOTIVOS WHERE MOTIVO = 'Matrimonio'"_qs).toInt();
+    const int divorce = scalar(u"SELECT PRT_MOT_ID FROM PRT_MOTIVOS WHERE MOTIVO = 'Divorcio'"_qs).toInt();
+    const int town = scalar(u"SELECT MIN(LOC_ID) FROM LOCALIDADES"_qs).toInt();
+    const TDateTime day = TDateTime::encodeDate(2019, 8, 3);
+    addRelated(
+        [&](TdlgPerPer& related) {
+            EXPECT_FALSE(related.cbMotAlta->isEnabled());
+            fillPerson(related);
+            EXPECT_TRUE(related.cbMotAlta->isEnabled());
+            EXPECT_TRUE(related.cbMotBaja->isEnabled());
+            // A relation may begin and end on one day.
+            related.DataSet()->FieldByName(u"FEC_ALTA"_qs)->SetAsDateTime(day);
+            related.DataSet()->FieldByName(u"FEC_BAJA"_qs)->SetAsDateTime(day);
+            choose(related.cbMotAlta, marriage);
+            choose(related.cbMotBaja, divorce);
+            related.frmLocAlta->SetLocID(town);
+            related.acOk()->Execute();
+            EXPECT_FALSE(related.isVisible()) << boxTexts().join(u'\n').toStdString();
+        },
+        true);
+    const QString row = u" FROM PER_PER WHERE PER_ID = ? AND NOMBRES = 'Lucía'"_qs;
+    EXPECT_EQ(scalar(u"SELECT PRT_MOT_ALTA_ID"_qs + row, {gonzalez()}).toInt(), marriage);
+    EXPECT_EQ(scalar(u"SELECT PRT_MOT_BAJA_ID"_qs + row, {gonzalez()}).toInt(), divorce);
+    EXPECT_EQ(scalar(u"SELECT LOC_ALTA_ID"_qs + row, {gonzalez()}).toInt(), town);
+    // A locality never looked up stays empty.
+    EXPECT_TRUE(scalar(u"SELECT LOC_BAJA_ID"_qs + row, {gonzalez()}).isNull());
+    EXPECT_FALSE(scalar(u"SELECT FEC_BAJA"_qs + row, {gonzalez()}).isNull());
 }
 
 // Edad of a related person counts whole years up to the server's date.
