@@ -6,9 +6,11 @@
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/PersonsModules.h"
+#include "qntrcli/persons/uCliFiltro.h"
 #include "qntrcli/persons/uSelectClientes.h"
 #include "qntrcli/persons/uSelectPersonas.h"
 #include "vcl/Actions.h"
+#include "vcl/ModalResult.h"
 #include "vcl/NavBar.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
@@ -65,6 +67,7 @@ TwndClientes::TwndClientes(QWidget* owner, int CliTipoID, const QString& Provide
     }
     acView()->SetOnExecute([](TAction&) {});
     acConsultar->SetOnExecute([this](TAction&) { Consultar(); });
+    acCustomSearch()->SetOnExecute([this](TAction&) { customSearch(); });
     addQueryControls();
 }
 
@@ -113,6 +116,17 @@ void TwndClientes::ApplyFilter(const FilterConditions& Conditions)
     for (const auto& [field, value] : Conditions)
         tbClientes->AddCondition(field, value, coEqual, true);
     reopenWithType();
+}
+
+void TwndClientes::customSearch()
+{
+    Variant result;
+    if (ExecuteWithResult<TdlgCliFiltro>({}, result) != mrOk)
+        return;
+    FilterConditions conditions;
+    for (const Variant& item : result.array())
+        conditions.append({item[0].toString(), item[1]});
+    ApplyFilter(conditions);
 }
 
 void TwndClientes::Consultar()

@@ -48,6 +48,8 @@ protected:
 
 private:
     void addQueryControls();
+    // Runs the filter dialog and applies what it chose.
+    void customSearch();
     void reopenWithType();
 
     int m_cliTipoID;

@@ -5,6 +5,7 @@
 #include "midas/Field.h"
 #include "qntrcli/core/BrowserDefaults.h"
 #include "qntrcli/persons/uAfiliados.h"
+#include "qntrcli/persons/uCliFiltro.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/TextEdits.h"
@@ -58,6 +59,23 @@ TEST_F(ClientesBrowserTest, EachBrowserListsItsOwnTypeWhateverTheSearchFilterOrQ
     EXPECT_EQ(codes(*members->tbClientes), QStringList{u"A000001/2"_qs});
     clients->ApplyFilter({{u"PERSONAS.SEXO_ID"_qs, 2}});
     EXPECT_TRUE(codes(*clients->tbClientes).isEmpty());
+}
+
+TEST_F(ClientesBrowserTest, TheFilterDialogNarrowsBySexAndLocalityWaitsForAProvince)
+{
+    auto members = CreateUnownedForm<TwndAfiliados>();
+    bool localityWaited = false;
+    driveModal<TdlgCliFiltro>([&] { members->acCustomSearch()->Execute(); }, [&](TdlgCliFiltro& filter) {
+        localityWaited = !filter.cbLocalidades->isEnabled();
+        filter.cbSexo->SetEditValue(3);
+        filter.cbProvincias->SetEditValue(
+            scalar(u"SELECT PCIA_ID FROM LOCALIDADES WHERE LOC_ID = 1"_qs).toInt());
+        EXPECT_TRUE(filter.cbLocalidades->isEnabled());
+        EXPECT_GT(filter.cbLocalidades->ItemCount(), 0);
+        filter.acOk()->Execute();
+    });
+    EXPECT_TRUE(localityWaited);
+    EXPECT_EQ(codes(*members->tbClientes), QStringList{u"A000002/2"_qs});
 }
 
 TEST_F(ClientesBrowserTest, TheDateQuerySpansEmptyDatesAndChoosesStartOrEndDate)
