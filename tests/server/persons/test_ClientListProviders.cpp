@@ -80,6 +80,19 @@ TEST_P(ClientListsTest, AClientsNotesAreListedWithTheirUser)
     }
 }
 
+TEST_P(ClientListsTest, AListOfKeysOfAnyLengthSelectsItsRows)
+{
+    const QStringList ids = ColumnTexts(read(u"rdmMDP"_qs, u"prAfiliados"_qs), u"CLI_ID"_qs);
+    VariantArray many;
+    for (int i = 0; i < 40000; ++i)
+        many.append(Variant(-i));
+    many.append(Variant(ids.value(1).toInt()));
+    EXPECT_EQ(codes(u"prAfiliados"_qs, Variant::arrayOf({Condition(u"CLI_ID"_qs, Variant(many), 12)})),
+              QStringList{u"A000002"_qs});
+    EXPECT_EQ(codes(u"prAfiliados"_qs, Variant::arrayOf({Condition(u"CLI_ID"_qs, Variant(many), 13)})),
+              QStringList{u"A000001"_qs});
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ClientListsTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace ClientListProvidersTests
