@@ -87,14 +87,36 @@ struct SelectBuilder
         return value.toString();
     }
 
+    static bool IsIntegerType(TFieldType type)
+    {
+        return type == ftSmallint || type == ftInteger || type == ftLargeint || type == ftAutoInc || type == ftWord;
+    }
+
+    // A list of keys of any length travels as one JSON array parameter.
+    QString integerList(const ProviderColumn& target, const Variant& value, bool negated)
+    {
+        QStringList items;
+        for (const Variant& item : value.array()) {
+            const QVariant bound = columnValue(target, item);
+            items.append(bound.isNull() ? u"null"_qs : QString::number(bound.toLongLong()));
+        }
+        const QString mark = bind(u'[' + items.join(u',') + u']');
+        const QString values = dialect.isPostgres()
+                                   ? u"SELECT CAST(x AS BIGINT) FROM json_array_elements_text(CAST(%1 AS JSON)) x"_qs.arg(mark)
+                                   : u"SELECT value FROM json_each(%1)"_qs.arg(mark);
+        return target.expression + (negated ? u" NOT IN ("_qs : u" IN ("_qs) + values + u')';
+    }
+
     QString list(const ProviderColumn& target, const Variant& value, bool negated)
     {
         if (!value.isArray())
             throw EProviderError(u"La condición sobre \"%1\" requiere una lista de valores."_qs.arg(target.name));
-        if (value.count() > MaxListValues)
-            throw EProviderError(u"La lista de valores sobre \"%1\" es demasiado larga."_qs.arg(target.name));
         if (value.count() == 0)
             return negated ? u"1 = 1"_qs : u"1 = 0"_qs;
+        if (IsIntegerType(target.type))
+            return integerList(target, value, negated);
+        if (value.count() > MaxListValues)
+            throw EProviderError(u"La lista de valores sobre \"%1\" es demasiado larga."_qs.arg(target.name));
         QStringList marks;
         for (const Variant& item : value.array())
             marks.append(bind(columnValue(target, item)));

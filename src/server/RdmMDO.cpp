@@ -5,6 +5,7 @@
 #include "server/core/AgreementCalls.h"
 #include "server/core/BzoPropCalls.h"
 #include "server/core/SingleObjectProviders.h"
+#include "server/persons/ClientListProviders.h"
 #include "server/persons/PersonsProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
 
@@ -28,6 +29,8 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     for (const auto& provider : ArticleSingleObjectProviders())
         addProvider(provider);
     for (const auto& provider : PersonSingleObjectProviders())
+        addProvider(provider);
+    for (const auto& provider : ClientNoteViewProviders())
         addProvider(provider);
     for (const auto& provider : DefinitionSingleObjectProviders())
         addProvider(provider);

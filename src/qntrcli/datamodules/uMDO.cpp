@@ -219,6 +219,8 @@ void TMDO::declareFields()
                            {"LOCALIDAD", ftString, 70},
                            {"CP", ftString, 10},
                            {"PROVINCIA", ftString, 20},
+                           {"PLAN_ID", ftSmallint},
+                           {"FEC_BAJA", ftDate},
                            {"CodRzSoc", ftString, 190, fkInternalCalc}});
     addFields(*tbBanco, {{"BCO_ID", ftInteger},
                          {"COD_BCO", ftString, 10},

@@ -2,10 +2,12 @@
 
 #include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/core/uMenuActions.h"
+#include "qntrcli/persons/uAfiliados.h"
 #include "qntrcli/persons/uBranchServicesImpl.h"
 #include "qntrcli/persons/uCatalogBrowser.h"
 #include "qntrcli/persons/uCatalogMembers.h"
 #include "qntrcli/persons/uCliClasif.h"
+#include "qntrcli/persons/uClientes.h"
 #include "qntrcli/persons/uMonedasCotiz.h"
 #include "qntrcli/persons/uLocalidades.h"
 #include "qntrcli/persons/uPerMenus.h"
@@ -21,6 +23,8 @@ void RegisterPersonsMenuActions()
         RegisterMenuAction(member.Action, [&member] { ShowCatalogBrowser(member); });
     RegisterMenuAction(QStringLiteral("acCliClasif"), [] { ShowMDIChild<TwndCliClasif>(); });
     RegisterMenuAction(QStringLiteral("acPersonas"), [] { ShowMDIChild<TwndPersonas>(); });
+    RegisterMenuAction(QStringLiteral("acClientes"), [] { ShowClientes(); });
+    RegisterMenuAction(QStringLiteral("acAfiliados"), [] { ShowMDIChild<TwndAfiliados>(); });
     RegisterMenuAction(QStringLiteral("acPerMenu"), [] { ShowMDIChild<TwndPerMenus>(); });
     RegisterMenuAction(QStringLiteral("acMonedasCotiz"), [] { ShowMDIChild<TwndMonedasCotiz>(); });
     RegisterMenuAction(QStringLiteral("acProveedores"), [] { ShowMDIChild<TwndProveedores>(); });

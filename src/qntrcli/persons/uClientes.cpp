@@ -1,0 +1,150 @@
+#include "qntrcli/persons/uClientes.h"
+
+#include "common/Conversions.h"
+#include "midas/DataLink.h"
+#include "midas/FBSnap.h"
+#include "qntrcli/core/qnSessions.h"
+#include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/persons/PersonsModules.h"
+#include "qntrcli/persons/uCliFiltro.h"
+#include "qntrcli/persons/uSelectClientes.h"
+#include "qntrcli/persons/uSelectPersonas.h"
+#include "vcl/Actions.h"
+#include "vcl/ModalResult.h"
+#include "vcl/NavBar.h"
+#include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QRadioButton>
+
+namespace ClientesUnit {
+
+TDateTime dateOr(const TDateEdit& edit, int year)
+{
+    TDateTime date;
+    if (!TryStrToDate(edit.text().trimmed(), date) || date.value() <= 0)
+        return TDateTime::encodeDate(year, 1, 1);
+    return date;
+}
+
+} // namespace ClientesUnit
+
+TwndClientes::TwndClientes(QWidget* owner) : TwndClientes(owner, 1, QStringLiteral("prClientes"), QStringLiteral("Clientes"))
+{
+}
+
+TwndClientes::TwndClientes(QWidget* owner, int CliTipoID, const QString& Provider, const QString& Caption)
+    : TSearchBrowser(owner)
+    , tbClientes(CreateComponent<TFBClientDataSet>(QStringLiteral("tbClientes")))
+    , dsClientes(CreateComponent<TDataSource>(QStringLiteral("dsClientes")))
+    , rbFecAlta(CreateComponent<QRadioButton>(QStringLiteral("rbFecAlta"), QStringLiteral(" Fecha de Alta")))
+    , rbFecBaja(CreateComponent<QRadioButton>(QStringLiteral("rbFecBaja"), QStringLiteral(" Fecha de Baja")))
+    , edFecIni(CreateComponent<TDateEdit>(QStringLiteral("edFecIni")))
+    , edFecFin(CreateComponent<TDateEdit>(QStringLiteral("edFecFin")))
+    , acConsultar(CreateAction(QStringLiteral("acConsultar"), QStringLiteral("Consultar")))
+    , m_cliTipoID(CliTipoID)
+    , m_caption(Caption)
+{
+    tbClientes->SetRemoteServer(&PersonsModules::MDP().shcMDP());
+    tbClientes->SetProviderName(Provider);
+    dsClientes->SetDataSet(tbClientes);
+    grdBrowser()->SetDataSource(dsClientes);
+    AddPersonColumns(*grdBrowser(),
+                     {"COD_CLI", "RZ_SOC", "CUIT", "NRO_DOC", "FEC_ALTA", "FEC_BAJA", "ABREV", "CLI_ESTADO",
+                      "DOMICILIO", "LOCALIDAD", "PROVINCIA", "NRO_TEL"},
+                     {"CLI_ID", "PER_ID", "APELLIDO", "APELLIDO_MATERNO", "NOMBRES", "NOM_FANTASIA", "FEC_NAC", "ZONA",
+                      "IVA_CLASIF", "CONV_DSCR", "DOC_TIPO_ABREV", "EST_CIVIL", "DEPARTAMENTO", "MAIL", "IB_NRO",
+                      "PER_REL_COUNT", "NRO_MATRICULA", "CLI_EST_ABREV", "SEXO", "CATEGORIA", "USR_ALTA",
+                      "NRO_SUC", "SUCURSAL", "SIT_LABORAL", "CANAL"});
+    StrikeWithdrawnClients(*grdBrowser());
+    // The client and member dialogs come with their own work: until then
+    // the browser only lists.
+    for (TAction* action : {acInsert(), acEdit(), acDelete()}) {
+        action->SetEnabled(false);
+        action->SetOnUpdate([](TAction& self) { self.SetEnabled(false); });
+    }
+    acView()->SetOnExecute([](TAction&) {});
+    acConsultar->SetOnExecute([this](TAction&) { Consultar(); });
+    acCustomSearch()->SetOnExecute([this](TAction&) { customSearch(); });
+    addQueryControls();
+}
+
+void TwndClientes::addQueryControls()
+{
+    TNavBarGroup* group = nbNavBar()->AddGroup(QStringLiteral("Consulta"));
+    InsertComponent(group, QStringLiteral("nbConsulta"));
+    auto* query = new QWidget(nbNavBar());
+    auto* fields = new QFormLayout(query);
+    fields->addRow(QStringLiteral("Buscar por "), rbFecAlta);
+    fields->addRow(QString(), rbFecBaja);
+    fields->addRow(QStringLiteral("Desde :"), edFecIni);
+    fields->addRow(QStringLiteral("Hasta :"), edFecFin);
+    if (auto* bar = qobject_cast<QBoxLayout*>(nbNavBar()->layout()))
+        bar->insertWidget(bar->indexOf(group) + 1, query);
+    group->AddLink(acConsultar);
+}
+
+void TwndClientes::FormCreate()
+{
+    TSearchBrowser::FormCreate();
+    SetCaption(m_caption);
+    rbFecAlta->setChecked(true);
+    const QDate today = ::UserSession().GetWorkDate().toQDate();
+    const QDate first(today.year(), today.month(), 1);
+    edFecIni->setText(first.toString(QStringLiteral("dd/MM/yyyy")));
+    edFecFin->setText(first.addMonths(1).addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void TwndClientes::BeforeSearch()
+{
+    tbClientes->AddCondition(QStringLiteral("CLIENTES.CLI_TIPO_ID"), m_cliTipoID, coEqual, false);
+}
+
+void TwndClientes::reopenWithType()
+{
+    BeforeSearch();
+    SetFetchAll(true);
+    tbClientes->Open();
+}
+
+void TwndClientes::ApplyFilter(const FilterConditions& Conditions)
+{
+    tbClientes->Close();
+    tbClientes->ClearConditions();
+    for (const auto& [field, value] : Conditions)
+        tbClientes->AddCondition(field, value, coEqual, true);
+    reopenWithType();
+}
+
+void TwndClientes::customSearch()
+{
+    Variant result;
+    if (ExecuteWithResult<TdlgCliFiltro>({}, result) != mrOk)
+        return;
+    FilterConditions conditions;
+    for (const Variant& item : result.array())
+        conditions.append({item[0].toString(), item[1]});
+    ApplyFilter(conditions);
+}
+
+void TwndClientes::Consultar()
+{
+    using ClientesUnit::dateOr;
+    const Variant range = Variant::arrayOf({dateOr(*edFecIni, 1990), dateOr(*edFecFin, 2050)});
+    tbClientes->Close();
+    tbClientes->ClearConditions();
+    tbClientes->AddCondition(rbFecBaja->isChecked() ? QStringLiteral("CLIENTES.FEC_BAJA")
+                                                    : QStringLiteral("CLIENTES.FEC_ALTA"),
+                             range, coBetween, false);
+    reopenWithType();
+}
+
+void ShowClientes()
+{
+    ShowMDIChildOf([](TForm* form) { return form->metaObject() == &TwndClientes::staticMetaObject; },
+                   [](TForm* mainForm) -> TForm* { return CreateForm<TwndClientes>(mainForm); });
+}
+
+#include "moc_uClientes.cpp"

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QList>
+
+#include <memory>
+
+struct ProviderDecl;
+
+// What the clients and members browsers list (rdmMDP): the client rows with
+// the names the filter conditions use ("CLIENTES.PLAN_ID", "PERSONAS.LOC_ID"
+// and the like), the member rows, and a client's notes; and what the
+// single-object module shows of a client's notes to the session's user.
+QList<std::shared_ptr<const ProviderDecl>> ClientListProviders();
+QList<std::shared_ptr<const ProviderDecl>> ClientNoteViewProviders();
