@@ -224,8 +224,9 @@ TEST(MenuActionsRegistration, ARegisteredActionRunsButTheCoresOwnBindingWins)
     RecordingHost host;
     AddMenuActions(menuActions, host);
     for (TAction* each : menuActions.Actions()) {
-        if (each->objectName() == u"acCbteMigracion"_qs || each->objectName() == u"acPrnSetup"_qs)
+        if (each->objectName() == u"acCbteMigracion"_qs || each->objectName() == u"acPrnSetup"_qs) {
             EXPECT_TRUE(each->Execute());
+        }
     }
     EXPECT_EQ(registeredRuns, 1);
     EXPECT_EQ(host.calls, QStringList{u"PrinterSetup"_qs});
