@@ -4,6 +4,7 @@
 #include "server/Database.h"
 #include "common/DateTime.h"
 #include "common/Exceptions.h"
+#include "packet/DataPacket.h"
 #include "server/PasswordHash.h"
 #include "server/ProviderColumns.h"
 #include "server/Session.h"
@@ -226,6 +227,29 @@ std::shared_ptr<ProviderDecl> systemParameterProvider()
         .build();
 }
 
+// A parameter answers one value a day: two of its periods sharing even a
+// single day are refused.
+void refuseOverlappingPeriods(ApplyCompanions& companions)
+{
+    const RecordStore& store = companions.delta.levels[0].store;
+    const int column = store.indexOf(u"PARAM_ID");
+    if (column < 0)
+        return;
+    for (int row = 0; row < store.rowCount(); ++row) {
+        const Variant id = store.value(RecordStore::RowId(row), column);
+        if (id.isEmptyOrNull() || !id.isNumeric())
+            continue;
+        const int overlaps = companions.database
+                                 .scalar(u"SELECT COUNT(*) FROM PARAM_DET a JOIN PARAM_DET b "
+                                         "ON b.PARAM_ID = a.PARAM_ID AND b.PARAM_DET_ID > a.PARAM_DET_ID "
+                                         "WHERE a.PARAM_ID = ? AND a.FEC_INI <= b.FEC_FIN AND b.FEC_INI <= a.FEC_FIN"_qs,
+                                         {id.toInt64()})
+                                 .toInt();
+        if (overlaps > 0)
+            throw Exception(u"El rango de fechas se superpone con otro."_qs);
+    }
+}
+
 std::shared_ptr<ProviderDecl> parameterProvider()
 {
     auto values = ProviderBuilder(u"qrParamDet", Tables::ParamDet())
@@ -256,6 +280,46 @@ std::shared_ptr<ProviderDecl> parameterProvider()
                 throw Exception(u"Los parámetros no se crean ni se eliminan desde el programa."_qs);
             UserAdminRules::GuardStoredLookupText(row);
         })
+        // Checked once every dated value is written: the rows of one save may
+        // move two periods at once.
+        .afterApply(refuseOverlappingPeriods)
+        .build();
+}
+
+// The parameter browsers' lists: rows are written through prParamSys and
+// prParam only.
+std::shared_ptr<ProviderDecl> systemParametersListProvider()
+{
+    return ProviderBuilder(u"prParamsSys", Tables::ParamSys())
+        .take({u"PARAM_ID", u"PARAM", u"VALOR", u"FEC_HORA", u"NOTA"})
+        .label(u"PARAM_ID", u"Id.")
+        .label(u"PARAM", u"Parámetro")
+        .label(u"VALOR", u"Valor")
+        .label(u"FEC_HORA", u"Fecha/hora")
+        .label(u"NOTA", u"Nota")
+        .searchable(u"PARAM", u"Parámetro")
+        .readOnly()
+        .build();
+}
+
+std::shared_ptr<ProviderDecl> parametersListProvider()
+{
+    return ProviderBuilder(u"prParams", Tables::Param(), u"p")
+        .take({u"PARAM_ID", u"PARAM_NAME", u"PARAM_DSCR", u"PARAM_CLASIF_ID"})
+        .join(u"JOIN PARAM_CLASIF c ON c.PARAM_CLASIF_ID = p.PARAM_CLASIF_ID")
+        .show(Tables::ParamClasif(), u"c", {u"PARAM_CLASIF"})
+        .take({u"PARAM_TYPE", u"DEF_VALUE", u"ENABLED", u"NOTA"})
+        .label(u"PARAM_ID", u"Id.")
+        .label(u"PARAM_NAME", u"Nombre")
+        .label(u"PARAM_DSCR", u"Descripción")
+        .label(u"PARAM_CLASIF", u"Clasificación")
+        .label(u"PARAM_TYPE", u"Tipo")
+        .label(u"DEF_VALUE", u"Valor por defecto")
+        .label(u"ENABLED", u"Habilitado")
+        .label(u"NOTA", u"Nota")
+        .searchable(u"PARAM_NAME", u"Nombre")
+        .searchable(u"PARAM_DSCR", u"Descripción")
+        .readOnly()
         .build();
 }
 
@@ -336,6 +400,8 @@ void RdmMDU::declareProviders()
         {systemParameterProvider(), {SysAdminGroup}},
         {userGroupsProvider(), AdministratorGroups},
         {parameterProvider(), AdministratorGroups},
+        {systemParametersListProvider(), {}},
+        {parametersListProvider(), {}},
     };
     for (const auto& [provider, groups] : providers)
         addProvider(provider, groups);

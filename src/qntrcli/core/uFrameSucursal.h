@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DateTime.h"
+#include "common/Variant.h"
 #include "qntrcli/core/uFramePicker.h"
 
 #include <QString>

@@ -10,9 +10,12 @@
 #include "qntrcli/persons/uClientes.h"
 #include "qntrcli/persons/uMonedasCotiz.h"
 #include "qntrcli/persons/uLocalidades.h"
+#include "qntrcli/persons/uParams.h"
+#include "qntrcli/persons/uParamsSys.h"
 #include "qntrcli/persons/uPerMenus.h"
 #include "qntrcli/persons/uPersonas.h"
 #include "qntrcli/persons/uBancos.h"
+#include "qntrcli/persons/uConjuntos.h"
 #include "qntrcli/persons/uEmpresas.h"
 #include "qntrcli/persons/uPersonales.h"
 #include "qntrcli/persons/uProveedores.h"
@@ -31,6 +34,9 @@ void RegisterPersonsMenuActions()
     RegisterMenuAction(QStringLiteral("acBancos"), [] { ShowMDIChild<TwndBancos>(); });
     RegisterMenuAction(QStringLiteral("acEmpresas"), [] { ShowMDIChild<TwndEmpresas>(); });
     RegisterMenuAction(QStringLiteral("acPersonal"), [] { ShowMDIChild<TwndPersonales>(); });
+    RegisterMenuAction(QStringLiteral("acParamsSys"), [] { ShowMDIChild<TwndParamsSys>(); });
+    RegisterMenuAction(QStringLiteral("acParams"), [] { ShowMDIChild<TwndParams>(); });
+    RegisterMenuAction(QStringLiteral("acConjuntos"), [] { ShowMDIChild<TwndConjuntos>(); });
 }
 
 void RegisterPersonsServices()

@@ -11,7 +11,13 @@
 void BindRoleList(TCustomSearchBrowser& Form, TFBClientDataSet& List, TDataSource& Source, const QString& Provider,
                   std::initializer_list<RoleListColumn> Columns)
 {
-    List.SetRemoteServer(&PersonsModules::MDP().shcMDP());
+    BindList(Form, List, Source, PersonsModules::MDP().shcMDP(), Provider, Columns);
+}
+
+void BindList(TCustomSearchBrowser& Form, TFBClientDataSet& List, TDataSource& Source, TSharedConnection& Module,
+              const QString& Provider, std::initializer_list<RoleListColumn> Columns)
+{
+    List.SetRemoteServer(&Module);
     List.SetProviderName(Provider);
     Source.SetDataSet(&List);
     Form.grdBrowser()->SetDataSource(&Source);

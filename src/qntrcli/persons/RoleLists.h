@@ -7,6 +7,7 @@
 class TCustomSearchBrowser;
 class TDataSource;
 class TFBClientDataSet;
+class TSharedConnection;
 
 // A role list column: its field and, when the list names it otherwise than
 // the provider does, its caption.
@@ -15,6 +16,11 @@ struct RoleListColumn
     const char* field;
     const char* caption = nullptr;
 };
+
+// Points a search browser at a list provider of a server module and adds its
+// columns.
+void BindList(TCustomSearchBrowser& Form, TFBClientDataSet& List, TDataSource& Source, TSharedConnection& Module,
+              const QString& Provider, std::initializer_list<RoleListColumn> Columns);
 
 // Points a role browser or selector at its list provider on rdmMDP and adds
 // its columns.
