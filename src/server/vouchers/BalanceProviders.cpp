@@ -76,7 +76,7 @@ std::shared_ptr<ProviderDecl> balanceLines()
          u"CASE WHEN EXISTS (SELECT 1 FROM CBTE_DET_IMPTO LI WHERE LI.CBTEDET_ID = L.CBTEDET_ID) THEN 'S' ELSE 'N' END",
          ftString, 1},
     });
-    return provider.where(u"L.SALDO > 0").keys({u"CBTE_ID", u"CBTEDET_ID"}).readOnly().build();
+    return provider.where(u"L.SALDO > 0").keys({u"CBTEDET_ID"}).readOnly().build();
 }
 
 // The new due-date records the client builds: their shape, never a row.
@@ -120,6 +120,7 @@ std::shared_ptr<ProviderDecl> pendingBalances()
         {u"ID", u"CBTES_SALDOS.ID", ftInteger},
         {u"CBTECLASIF_ID", u"CBTES_SALDOS.CBTECLASIF_ID", ftSmallint},
         {u"CBTE_DSCR", u"CBTES_SALDOS.CBTE_DSCR", ftString, 50},
+        {u"AFIP_CBTE_DSCR", u"NULL", ftString, 50},
         {u"CBTE_CLASIF", u"CBTES_SALDOS.CBTE_CLASIF", ftString, 50},
         {u"CBTE_PTOVTA", u"CBTES_SALDOS.CBTE_PTOVTA", ftSmallint},
         {u"CBTE_NRO", u"CBTES_SALDOS.CBTE_NRO", ftInteger},
@@ -132,6 +133,8 @@ std::shared_ptr<ProviderDecl> pendingBalances()
         {u"CBTE_PARENT_CLASIF", u"CBTES_SALDOS.CBTE_PARENT_CLASIF", ftString, 50},
         {u"CBTE_PARENT_CUOTAS", u"CBTES_SALDOS.CBTE_PARENT_CUOTAS", ftSmallint},
         {u"CBTE_PARENT_DEF_ID", u"CBTES_SALDOS.CBTE_PARENT_DEF_ID", ftSmallint},
+        {u"CBTEREL_CLASIF_ID",
+         u"CASE WHEN CBTES_SALDOS.CBTE_PARENT_ID <> CBTES_SALDOS.CBTE_ID THEN 2 ELSE NULL END", ftSmallint},
         {u"CBTEDEF_ID", u"CBTES_SALDOS.CBTEDEF_ID", ftSmallint},
         {u"CONV_PROV_ID", u"CBTES_SALDOS.CONV_PROV_ID", ftInteger},
         {u"FEC_EMISION", u"CBTES_SALDOS.FEC_EMISION", ftDate},
