@@ -6,6 +6,7 @@
 #include "server/core/BzoPropCalls.h"
 #include "server/core/SingleObjectProviders.h"
 #include "server/persons/PersonsProviders.h"
+#include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
 
 namespace RdmMDODetail {
@@ -30,6 +31,8 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     for (const auto& provider : PersonSingleObjectProviders())
         addProvider(provider);
     for (const auto& provider : DefinitionSingleObjectProviders())
+        addProvider(provider);
+    for (const auto& provider : InstalmentPaymentProviders())
         addProvider(provider);
     AddBzoPropCalls(*this);
     AddAgreementCalls(*this);

@@ -32,10 +32,10 @@ protected:
     }
 
     DataPacket records(const QString& provider, const VariantArray& params, const Variant& conditions = Variant(),
-                       const Variant& orders = Variant())
+                       const Variant& orders = Variant(), const QString& module = u"rdmMDC"_qs)
     {
         ProviderEngine engine(db());
-        const ProviderCatalog& providers = m_modules->find(u"rdmMDC"_qs).providers();
+        const ProviderCatalog& providers = m_modules->find(module).providers();
         return decodePacket(engine
                                 .getRecords(providers.find(provider), -1, Variant(params),
                                             RequestEnvelope(Variant(), conditions, orders))
@@ -207,6 +207,32 @@ TEST_P(BalanceProvidersTest, TheProcessConceptsAndTheLineArticlesInTheirOrder)
         if (codes[i] == u"CAPITAL" || codes[i] == u"INTCUOTA")
             ordered.append(codes[i] + u' ' + QString::number(limits[i].toDouble()));
     EXPECT_EQ(ordered, QStringList({u"CAPITAL 0"_qs, u"INTCUOTA 100"_qs}));
+}
+
+// The payments of a loan's instalments; an annulled receipt's are gone.
+TEST_P(BalanceProvidersTest, TheLivePaymentsOfALoansInstalments)
+{
+    const QString loan = db().scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 33"_qs).toString();
+    const auto receipt = [&](int number, int state) {
+        return db()
+            .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, "
+                             "CBTE_LETRA, IMPORTE, SALDO, USR_ID) VALUES (4, ?, ?, '2024-03-12', 3, ?, 'X', 300, 0, "
+                             "(SELECT MIN(USR_ID) FROM USUARIOS))"_qs,
+                             {state, m_client, number}, u"CBTE_ID"_qs)
+            .toString();
+    };
+    const QString paid = receipt(500, 1);
+    const QString annulled = receipt(501, 0);
+    for (const QString& payer : {paid, annulled})
+        db().exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, SALDO, IMP_RGO, IMP_DTO, "
+                  "MONTO_IMPUT, BZO_ID, ID, FEC_EMISION) VALUES (?, ?, ?, 1000, 50, 0, 300, 1, ?, '2024-03-12')"_qs,
+                  {payer, m_first, payer, m_client});
+    const DataPacket rows = records(u"prCbteImputCuotas"_qs, {Variant::arrayOf({u"CBTE_ID"_qs, loan.toInt()})},
+                                    Variant(), Variant(), u"rdmMDO"_qs);
+    EXPECT_EQ(ColumnTexts(rows, u"CBTE_ID"_qs), QStringList({paid}));
+    EXPECT_EQ(ColumnTexts(rows, u"CBTE_CANCEL_FEC_VENC"_qs), QStringList({u"10/03/2024"_qs}));
+    EXPECT_EQ(ColumnTexts(rows, u"MONTO_IMPUT"_qs).constFirst().toDouble(), 300.0);
+    EXPECT_EQ(ColumnTexts(rows, u"CBTE_ESTADO"_qs), QStringList({u"Vigente"_qs}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BalanceProvidersTest, testing::ValuesIn(TestBackends()), BackendName);

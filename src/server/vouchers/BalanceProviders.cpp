@@ -242,6 +242,53 @@ std::shared_ptr<ProviderDecl> ratePeriods()
         .build();
 }
 
+// The live payments imputed to the instalments of a principal voucher, with
+// the paying voucher and the instalment paid.
+std::shared_ptr<ProviderDecl> instalmentPayments()
+{
+    ProviderBuilder provider(u"prCbteImputCuotas", Tables::CbteImput(), u"I");
+    provider.join(u"JOIN CBTES C ON C.CBTE_ID = I.CBTE_APLIC_ID "
+                  "JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID "
+                  "JOIN CBTES_CLASIF K ON K.CBTECLASIF_ID = D.CBTECLASIF_ID "
+                  "JOIN CBTE_ESTADOS E ON E.CBTE_EST_ID = C.CBTE_EST_ID "
+                  "JOIN CBTES Q ON Q.CBTE_ID = I.CBTE_CANCEL_ID "
+                  "JOIN CBTE_DEF QD ON QD.CBTEDEF_ID = Q.CBTEDEF_ID "
+                  "JOIN CBTES_CLASIF QK ON QK.CBTECLASIF_ID = QD.CBTECLASIF_ID");
+    clientColumns(provider, {
+        {u"CBTEIMPUT_ID", u"I.CBTEIMPUT_ID", ftInteger},
+        {u"SALDO", u"I.SALDO", ftBCD},
+        {u"IMP_RGO", u"I.IMP_RGO", ftBCD},
+        {u"IMP_DTO", u"I.IMP_DTO", ftBCD},
+        {u"MONTO_IMPUT", u"I.MONTO_IMPUT", ftBCD},
+        {u"CBTE_ID", u"C.CBTE_ID", ftInteger},
+        {u"CBTEDEF_ID", u"C.CBTEDEF_ID", ftSmallint},
+        {u"BZO_ID", u"D.BZO_ID", ftSmallint},
+        {u"CBTETIPO_ID", u"D.CBTETIPO_ID", ftSmallint},
+        {u"CBTE_DSCR", u"D.CBTE_DSCR", ftString, 50},
+        {u"CBTECLASIF_ID", u"D.CBTECLASIF_ID", ftSmallint},
+        {u"CBTE_CLASIF", u"K.CBTE_CLASIF", ftString, 50},
+        {u"FEC_EMISION", u"C.FEC_EMISION", ftDate},
+        {u"CBTE_PTOVTA", u"C.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_NRO", u"C.CBTE_NRO", ftInteger},
+        {u"CBTE_LETRA", u"C.CBTE_LETRA", ftString, 1},
+        {u"CBTE_EST_ID", u"C.CBTE_EST_ID", ftSmallint},
+        {u"CBTE_ESTADO", u"E.CBTE_ESTADO", ftString, 50},
+        {u"CBTE_CANCEL_CBTE_DSCR", u"QD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_CANCEL_CBTE_CLASIF", u"QK.CBTE_CLASIF", ftString, 50},
+        {u"CBTE_CANCEL_FEC_VENC", u"Q.FEC_VENC", ftDate},
+        {u"CBTE_CANCEL_CBTE_PTOVTA", u"Q.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_CANCEL_CBTE_NRO", u"Q.CBTE_NRO", ftInteger},
+        {u"CBTE_CANCEL_CBTE_LETRA", u"Q.CBTE_LETRA", ftString, 1},
+    });
+    return provider
+        .where(u"C.CBTE_EST_ID <> 0 AND I.CBTE_CANCEL_ID IN (SELECT R.CBTE_ID FROM CBTE_CBTE R "
+               "WHERE R.CBTE_REL_ID = :CBTE_ID AND R.CBTEREL_CLASIF_ID = 2)")
+        .param(u"CBTE_ID")
+        .keys({u"FEC_EMISION", u"CBTEIMPUT_ID"})
+        .readOnly()
+        .build();
+}
+
 } // namespace BalanceProvidersDetail
 
 using namespace BalanceProvidersDetail;
@@ -250,3 +297,5 @@ QList<std::shared_ptr<const ProviderDecl>> BalanceProviders()
 {
     return {pendingBalances(), processConcepts(), lineArticles(), ratePeriods()};
 }
+
+QList<std::shared_ptr<const ProviderDecl>> InstalmentPaymentProviders() { return {instalmentPayments()}; }
