@@ -7,6 +7,7 @@
 #include "server/core/SingleObjectProviders.h"
 #include "server/persons/ClientListProviders.h"
 #include "server/persons/PersonsProviders.h"
+#include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
 
 namespace RdmMDODetail {
@@ -33,6 +34,8 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     for (const auto& provider : ClientNoteViewProviders())
         addProvider(provider);
     for (const auto& provider : DefinitionSingleObjectProviders())
+        addProvider(provider);
+    for (const auto& provider : InstalmentPaymentProviders())
         addProvider(provider);
     AddBzoPropCalls(*this);
     AddAgreementCalls(*this);

@@ -147,12 +147,18 @@ RecordsRequest RecordsRequest::read(const ProviderDecl& provider, const Variant&
         for (const Variant& item : orders.array()) {
             if (!isArrayOf(item, 2) || !(item[1].isNumeric() || item[1].type() == VarType::Boolean))
                 malformed(u"un criterio de orden no es [campo, descendente]"_qs);
-            RecordOrder order;
-            order.column = namedColumn(provider, item[0]);
-            order.descending = item[1].toBool();
-            if (!provider.columns[order.column].orderable)
-                throw EProviderError(u"No se puede ordenar por el campo \"%1\"."_qs.arg(item[0].toString()));
-            request.orders.append(order);
+            // One item may list several fields ("A.X, A.Y"), all in its direction.
+            const QString fields = textItem(item[0], u"el nombre de un campo no es un texto"_qs);
+            for (const QString& field : fields.split(u',')) {
+                if (request.orders.size() >= MaxOrders)
+                    malformed(u"la lista de orden no es válida"_qs);
+                RecordOrder order;
+                order.column = namedColumn(provider, field.trimmed());
+                order.descending = item[1].toBool();
+                if (!provider.columns[order.column].orderable)
+                    throw EProviderError(u"No se puede ordenar por el campo \"%1\"."_qs.arg(field.trimmed()));
+                request.orders.append(order);
+            }
         }
     }
     return request;

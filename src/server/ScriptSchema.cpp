@@ -214,6 +214,10 @@ const TableDecl& Tables::LineaArt()
         Flag(u"REQUERIDO", u'S'),
         Integer(u"EXT_FUNC_ID").references(ExtFunctions()),
         Flag(u"ENABLED", u'S'),
+        // The order a payment covers the line's articles in, and the largest
+        // early-payment discount each allows.
+        Integer(u"NRO_ORDEN"),
+        Bcd(u"PORC_MAX_DTO", 18, 4),
     }, {
         Index(u"LINEA_ART_ART", u"ART_ID, LN_CRED_ID"),
     }};
@@ -308,5 +312,8 @@ void AddScriptMigrations(Migrations& migrations)
         u"UPDATE EXT_FUNCTIONS SET EXT_FUNC_CATEG_ID = 2 WHERE DESCRIPCION = 'Retención de ganancias por escala'"_qs,
         u"UPDATE EXT_FUNCTIONS SET EXT_FUNC_CATEG_ID = 1 WHERE DESCRIPCION = 'Gastos administrativos del préstamo'"_qs,
     };
-    migrations.add(u"script"_qs, {readerRole, schema, demo, neighbours, neighboursDemo, categories});
+    MigrationStep lineOrder;
+    lineOrder.version = 7;
+    lineOrder.addedColumns = {{&Tables::LineaArt(), u"NRO_ORDEN"_qs}, {&Tables::LineaArt(), u"PORC_MAX_DTO"_qs}};
+    migrations.add(u"script"_qs, {readerRole, schema, demo, neighbours, neighboursDemo, categories, lineOrder});
 }

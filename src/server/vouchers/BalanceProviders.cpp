@@ -1,10 +1,230 @@
 #include "server/vouchers/BalanceProviders.h"
 
 #include "server/ProviderColumns.h"
+#include "server/ScriptSchema.h"
 #include "server/TableDecl.h"
+#include "server/articles/ArticlesSchema.h"
+#include "server/vouchers/BalancesSchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
+#include "server/vouchers/VouchersSchema.h"
 
-namespace {
+namespace BalanceProvidersDetail {
+
+struct BalanceColumn
+{
+    QStringView name;
+    QStringView expression;
+    TFieldType type;
+    int size = 0;
+};
+
+// Every column is the client's to edit in its copy: the engine writes its
+// surcharges, discounts and imputations there and appends surcharge rows.
+ProviderBuilder& clientColumns(ProviderBuilder& provider, std::initializer_list<BalanceColumn> columns)
+{
+    for (const BalanceColumn& column : columns)
+        provider.clientOnly(column.name, column.expression, column.type, column.size);
+    return provider;
+}
+
+// The first due date has passed at FECHA (joined by key only then).
+const QString PastFirstDueDate = u"LEFT JOIN CBTES VENCIDO ON VENCIDO.CBTE_ID = CBTES_SALDOS.CBTE_ID "
+                                 "AND CBTES_SALDOS.FEC_VENC < :FECHA "_qs;
+// ... and the surcharge of the second due date is asked for.
+const QString SecondDueSurcharge = u"LEFT JOIN CBTES RECARGO ON RECARGO.CBTE_ID = CBTES_SALDOS.CBTE_ID "
+                                   "AND CBTES_SALDOS.FEC_VENC < :FECHA AND COALESCE(:CALC_RGO_VTO, 1) = 1"_qs;
+
+// Owed vouchers are neither annulled (0) nor state 9; an entity of 0 asks
+// for every entity's. FEC_FIELD 1 and 2 keep the vouchers issued or due by
+// PERIODO. A process that lists voucher definitions (kind 14) allows only those.
+const QString PendingBalance =
+    u"CBTES_SALDOS.SALDO > 0 AND CBTES_SALDOS.CBTE_EST_ID NOT IN (0, 9) AND CBTES_SALDOS.BZO_ID = :BZO_ID "
+    "AND (COALESCE(:ID, 0) = 0 OR CBTES_SALDOS.ID = :ID) "
+    "AND (COALESCE(:CTA_ID, 0) = 0 OR CBTES_SALDOS.CTA_ID = :CTA_ID) "
+    "AND (COALESCE(:CONV_ID, 0) = 0 OR CBTES_SALDOS.CONV_ID = :CONV_ID) "
+    "AND (COALESCE(:FEC_FIELD, 0) NOT IN (1, 2) OR (:FEC_FIELD = 1 AND CBTES_SALDOS.FEC_EMISION <= :PERIODO) "
+    "OR (:FEC_FIELD = 2 AND CBTES_SALDOS.FEC_VENC <= :PERIODO)) "
+    "AND (NOT EXISTS (SELECT 1 FROM PRC_CONFIG_IDS PD WHERE PD.PRC_ID = :PRC_ID AND PD.LIST_KIND = 14) "
+    "OR CBTES_SALDOS.CBTEDEF_ID IN (SELECT PD.ITEM_ID FROM PRC_CONFIG_IDS PD WHERE PD.PRC_ID = :PRC_ID "
+    "AND PD.LIST_KIND = 14))"_qs;
+
+// The lines of a pending voucher with what each still owes, and the largest
+// discount its credit line allows on the article (any, without a line).
+std::shared_ptr<ProviderDecl> balanceLines()
+{
+    ProviderBuilder provider(u"qrCbteImputDet", Tables::CbteDet(), u"L");
+    provider.join(u"JOIN CBTES_PENDIENTES LP ON LP.CBTE_ID = L.CBTE_ID");
+    clientColumns(provider, {
+        {u"CBTEDET_ID", u"L.CBTEDET_ID", ftInteger},
+        {u"CBTE_ID", u"L.CBTE_ID", ftInteger},
+        {u"ART_ID", u"L.ART_ID", ftInteger},
+        {u"COD_ART", u"L.COD_ART", ftString, 15},
+        {u"DESCRIPCION", u"L.DESCRIPCION", ftString, 150},
+        {u"ART_CLASIF_ID", u"L.ART_CLASIF_ID", ftSmallint},
+        {u"CANT", u"L.CANT", ftBCD},
+        {u"IMPORTE", u"L.IMPORTE", ftBCD},
+        {u"SALDO", u"L.SALDO", ftBCD},
+        {u"IMP_IMPUT", u"0", ftBCD},
+        {u"IMP_DTO_RGO", u"0", ftBCD},
+        {u"PORC_DTO_RGO", u"0", ftBCD},
+        {u"PORC_MAX_DTO",
+         u"CASE WHEN LP.LN_CRED_ID IS NULL THEN 100 ELSE COALESCE((SELECT MAX(LA.PORC_MAX_DTO) FROM LINEA_ART LA "
+         "WHERE LA.LN_CRED_ID = LP.LN_CRED_ID AND LA.ART_ID = L.ART_ID), 0) END",
+         ftBCD},
+        {u"ART_DTO_RGO_ID", u"NULL", ftSmallint},
+        {u"TIENE_IMPTOS",
+         u"CASE WHEN EXISTS (SELECT 1 FROM CBTE_DET_IMPTO LI WHERE LI.CBTEDET_ID = L.CBTEDET_ID) THEN 'S' ELSE 'N' END",
+         ftString, 1},
+    });
+    return provider.where(u"L.SALDO > 0").keys({u"CBTEDET_ID"}).readOnly().build();
+}
+
+// The new due-date records the client builds: their shape, never a row.
+std::shared_ptr<ProviderDecl> dueDateRecords()
+{
+    ProviderBuilder provider(u"qrCbteImputVencDet", Tables::CbteVencDet(), u"VD");
+    clientColumns(provider, {
+        {u"ITEM_ID", u"VD.CBTE_VENC_DET_ID", ftInteger},
+        {u"CBTE_ID", u"NULL", ftInteger},
+        {u"ART_ID", u"VD.ART_ID", ftInteger},
+        {u"DESCRIPCION", u"NULL", ftString, 150},
+        {u"FEC_INI", u"VD.FEC_INI", ftDate},
+        {u"FEC_FIN", u"VD.FEC_FIN", ftDate},
+        {u"DIAS_VENC", u"VD.DIAS_VENC", ftSmallint},
+        {u"IMP_NETO", u"VD.IMP_NETO", ftBCD},
+        {u"PORC_TASA", u"VD.PORC_TASA", ftBCD},
+        {u"IMP_TASA", u"VD.IMP_TASA", ftBCD},
+    });
+    return provider.where(u"1 = 0").keys({u"ITEM_ID"}).readOnly().build();
+}
+
+// One row per owed voucher or instalment of an entity. The due date in force
+// is the second once the first has passed at FECHA and a second exists;
+// arrears start the day after it; paying after the first due date costs
+// what the second asks above the balance.
+std::shared_ptr<ProviderDecl> pendingBalances()
+{
+    ProviderBuilder provider(u"prCbteSaldos", Tables::CbtesPendientes(), u"CBTES_SALDOS");
+    provider.join(PastFirstDueDate).join(SecondDueSurcharge);
+    const QString inForce = u"CASE WHEN VENCIDO.CBTE_ID IS NOT NULL AND CBTES_SALDOS.VENC2_FECHA IS NOT NULL "
+                            "THEN CBTES_SALDOS.%1 ELSE CBTES_SALDOS.%2 END"_qs;
+    const QString dueDate = inForce.arg(u"VENC2_FECHA"_qs, u"FEC_VENC"_qs);
+    const QString arrears = inForce.arg(u"MORA_VENC2"_qs, u"MORA_VENC1"_qs);
+    const QString surcharge = u"CASE WHEN RECARGO.CBTE_ID IS NOT NULL AND CBTES_SALDOS.VENC2_IMPORTE > CBTES_SALDOS.SALDO "
+                              "THEN CBTES_SALDOS.VENC2_IMPORTE - CBTES_SALDOS.SALDO ELSE 0 END"_qs;
+    clientColumns(provider, {
+        {u"CBTE_ID", u"CBTES_SALDOS.CBTE_ID", ftInteger},
+        {u"CTA_ID", u"CBTES_SALDOS.CTA_ID", ftInteger},
+        {u"CBTETIPO_ID", u"CBTES_SALDOS.CBTETIPO_ID", ftSmallint},
+        {u"BZO_ID", u"CBTES_SALDOS.BZO_ID", ftSmallint},
+        {u"ID", u"CBTES_SALDOS.ID", ftInteger},
+        {u"CBTECLASIF_ID", u"CBTES_SALDOS.CBTECLASIF_ID", ftSmallint},
+        {u"CBTE_DSCR", u"CBTES_SALDOS.CBTE_DSCR", ftString, 50},
+        {u"AFIP_CBTE_DSCR", u"NULL", ftString, 50},
+        {u"CBTE_CLASIF", u"CBTES_SALDOS.CBTE_CLASIF", ftString, 50},
+        {u"CBTE_PTOVTA", u"CBTES_SALDOS.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_NRO", u"CBTES_SALDOS.CBTE_NRO", ftInteger},
+        {u"CBTE_LETRA", u"CBTES_SALDOS.CBTE_LETRA", ftString, 1},
+        {u"CBTE_PARENT_ID", u"CBTES_SALDOS.CBTE_PARENT_ID", ftInteger},
+        {u"CBTE_PARENT_DSCR", u"CBTES_SALDOS.CBTE_PARENT_DSCR", ftString, 50},
+        {u"CBTE_PARENT_PTOVTA", u"CBTES_SALDOS.CBTE_PARENT_PTOVTA", ftSmallint},
+        {u"CBTE_PARENT_NRO", u"CBTES_SALDOS.CBTE_PARENT_NRO", ftInteger},
+        {u"CBTE_PARENT_LETRA", u"CBTES_SALDOS.CBTE_PARENT_LETRA", ftString, 1},
+        {u"CBTE_PARENT_CLASIF", u"CBTES_SALDOS.CBTE_PARENT_CLASIF", ftString, 50},
+        {u"CBTE_PARENT_CUOTAS", u"CBTES_SALDOS.CBTE_PARENT_CUOTAS", ftSmallint},
+        {u"CBTE_PARENT_DEF_ID", u"CBTES_SALDOS.CBTE_PARENT_DEF_ID", ftSmallint},
+        {u"CBTEREL_CLASIF_ID",
+         u"CASE WHEN CBTES_SALDOS.CBTE_PARENT_ID <> CBTES_SALDOS.CBTE_ID THEN 2 ELSE NULL END", ftSmallint},
+        {u"CBTEDEF_ID", u"CBTES_SALDOS.CBTEDEF_ID", ftSmallint},
+        {u"CONV_PROV_ID", u"CBTES_SALDOS.CONV_PROV_ID", ftInteger},
+        {u"FEC_EMISION", u"CBTES_SALDOS.FEC_EMISION", ftDate},
+        {u"FEC_IMPUT", u"CBTES_SALDOS.FEC_IMPUT", ftDate},
+        {u"FEC_VENC", u"CBTES_SALDOS.FEC_VENC", ftDate},
+        {u"IMPORTE", u"CBTES_SALDOS.IMPORTE", ftBCD},
+        {u"SALDO", u"CBTES_SALDOS.SALDO", ftBCD},
+        {u"IMP_RGO", u"0", ftBCD},
+        {u"IMP_DTO", u"0", ftBCD},
+        {u"SALDO_FINAL", u"CBTES_SALDOS.SALDO", ftBCD},
+        {u"MONTO_IMPUT", u"0", ftBCD},
+        {u"MONTO_DR", u"0", ftBCD},
+        {u"MONTO_DR_AUTOMATIC", u"0", ftBCD},
+        {u"PORC_DR", u"0", ftBCD},
+        {u"LN_CRED_ID", u"CBTES_SALDOS.LN_CRED_ID", ftSmallint},
+        {u"CBTE_VENC_FECHA", dueDate, ftDate},
+        {u"FEC_INI_MORA", arrears, ftDate},
+        {u"IMP_RGO_VTO", surcharge, ftBCD},
+        {u"APLICA_COMPENSATORIO", u"CBTES_SALDOS.APLICA_COMPENSATORIO", ftString, 1},
+        {u"TASA_INT_ID", u"CBTES_SALDOS.TASA_INT_ID", ftInteger},
+        {u"TASA_INT_VAR", u"CBTES_SALDOS.TASA_INT_VAR", ftString, 1},
+        {u"PORC_INTERES", u"CBTES_SALDOS.PORC_INTERES", ftBCD},
+        {u"PUNIT_TASA_ID", u"CBTES_SALDOS.PUNIT_TASA_ID", ftInteger},
+        {u"PUNIT_TASA_VAR", u"CBTES_SALDOS.PUNIT_TASA_VAR", ftString, 1},
+        {u"PUNIT_TASA_PORC", u"CBTES_SALDOS.PUNIT_TASA_PORC", ftBCD},
+        {u"CUOTA_DTO", u"CBTES_SALDOS.CUOTA_DTO", ftSmallint},
+        {u"APLIC_DTOS_LINEA", u"CBTES_SALDOS.APLIC_DTOS_LINEA", ftString, 1},
+        {u"SAVE_NEW_VENC", u"'N'", ftString, 1},
+        {u"VENC_FECHA", u"CAST(NULL AS DATE)", ftDate},
+        {u"VENC_DIAS", u"NULL", ftSmallint},
+        {u"VENC_IMP_NETO", u"0", ftBCD},
+        {u"VENC_PORC_TASA", u"0", ftBCD},
+        {u"VENC_IMP_TASA", u"0", ftBCD},
+        {u"VENC_IMPORTE", u"0", ftBCD},
+    });
+    provider.detail(u"qrCbteImputDet", balanceLines(), {u"CBTE_ID"}, {u"CBTE_ID"})
+        .detail(u"qrCbteImputVencDet", dueDateRecords(), {u"CBTE_ID"}, {u"CBTE_ID"})
+        .where(PendingBalance)
+        .param(u"BZO_ID")
+        .param(u"ID")
+        .param(u"PRC_ID")
+        .param(u"FECHA", ftDate)
+        .param(u"FEC_FIELD")
+        .param(u"PERIODO", ftDate)
+        .param(u"SIGNO", ftString)
+        .param(u"CALC_RGO_VTO")
+        .param(u"CTA_ID")
+        .param(u"CONV_ID")
+        .param(u"QTN_FILTER_ID");
+    return provider.keys({u"CBTE_PARENT_ID", u"CBTE_NRO", u"CBTE_ID"}).readOnly().build();
+}
+
+// The concept articles a process charges with, each with its class.
+std::shared_ptr<ProviderDecl> processConcepts()
+{
+    ProviderBuilder provider(u"prArtCptos", Tables::PrcCptos(), u"PRC_CPTOS");
+    provider.join(u"JOIN ARTICULOS A ON A.ART_ID = PRC_CPTOS.ART_ID");
+    clientColumns(provider, {
+        {u"ART_ID", u"PRC_CPTOS.ART_ID", ftInteger},
+        {u"COD_ART", u"A.COD_ART", ftString, 15},
+        {u"DESCRIPCION", u"A.DESCRIPCION", ftString, 150},
+        {u"ART_CLASIF_ID", u"A.ART_CLASIF_ID", ftSmallint},
+    });
+    return provider.where(u"PRC_CPTOS.PRC_ID = :PRC_ID")
+        .param(u"PRC_ID")
+        .param(u"PRCSEC_ID")
+        .keys({u"ART_ID"})
+        .readOnly()
+        .build();
+}
+
+// The articles of a credit line in the order a payment covers them, with
+// the largest discount each allows.
+std::shared_ptr<ProviderDecl> lineArticles()
+{
+    ProviderBuilder provider(u"prArtLinea", Tables::LineaArt(), u"LINEA_ART");
+    provider.join(u"JOIN ARTICULOS A ON A.ART_ID = LINEA_ART.ART_ID");
+    clientColumns(provider, {
+        {u"LN_ART_ID", u"LINEA_ART.LN_ART_ID", ftInteger},
+        {u"LN_CRED_ID", u"LINEA_ART.LN_CRED_ID", ftInteger},
+        {u"ART_ID", u"LINEA_ART.ART_ID", ftInteger},
+        {u"COD_ART", u"A.COD_ART", ftString, 15},
+        {u"DESCRIPCION", u"A.DESCRIPCION", ftString, 150},
+        {u"ART_CLASIF_ID", u"A.ART_CLASIF_ID", ftSmallint},
+        {u"ART_ACCION_ID", u"LINEA_ART.ART_ACCION_ID", ftInteger},
+        {u"NRO_ORDEN", u"LINEA_ART.NRO_ORDEN", ftInteger},
+        {u"PORC_MAX_DTO", u"COALESCE(LINEA_ART.PORC_MAX_DTO, 0)", ftBCD},
+    });
+    return provider.where(u"LINEA_ART.ENABLED = 'S'").keys({u"LN_ART_ID"}).readOnly().build();
+}
 
 // The periods of a rate table that overlap FEC_DESDE..FEC_HASTA, by start;
 // the period still in force has no end.
@@ -22,6 +242,60 @@ std::shared_ptr<ProviderDecl> ratePeriods()
         .build();
 }
 
-} // namespace
+// The live payments imputed to the instalments of a principal voucher, with
+// the paying voucher and the instalment paid.
+std::shared_ptr<ProviderDecl> instalmentPayments()
+{
+    ProviderBuilder provider(u"prCbteImputCuotas", Tables::CbteImput(), u"I");
+    provider.join(u"JOIN CBTES C ON C.CBTE_ID = I.CBTE_APLIC_ID "
+                  "JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID "
+                  "JOIN CBTES_CLASIF K ON K.CBTECLASIF_ID = D.CBTECLASIF_ID "
+                  "JOIN CBTE_ESTADOS E ON E.CBTE_EST_ID = C.CBTE_EST_ID "
+                  "JOIN CBTES Q ON Q.CBTE_ID = I.CBTE_CANCEL_ID "
+                  "JOIN CBTE_DEF QD ON QD.CBTEDEF_ID = Q.CBTEDEF_ID "
+                  "JOIN CBTES_CLASIF QK ON QK.CBTECLASIF_ID = QD.CBTECLASIF_ID");
+    clientColumns(provider, {
+        {u"CBTEIMPUT_ID", u"I.CBTEIMPUT_ID", ftInteger},
+        {u"SALDO", u"I.SALDO", ftBCD},
+        {u"IMP_RGO", u"I.IMP_RGO", ftBCD},
+        {u"IMP_DTO", u"I.IMP_DTO", ftBCD},
+        {u"MONTO_IMPUT", u"I.MONTO_IMPUT", ftBCD},
+        {u"CBTE_ID", u"C.CBTE_ID", ftInteger},
+        {u"CBTEDEF_ID", u"C.CBTEDEF_ID", ftSmallint},
+        {u"BZO_ID", u"D.BZO_ID", ftSmallint},
+        {u"CBTETIPO_ID", u"D.CBTETIPO_ID", ftSmallint},
+        {u"CBTE_DSCR", u"D.CBTE_DSCR", ftString, 50},
+        {u"CBTECLASIF_ID", u"D.CBTECLASIF_ID", ftSmallint},
+        {u"CBTE_CLASIF", u"K.CBTE_CLASIF", ftString, 50},
+        {u"FEC_EMISION", u"C.FEC_EMISION", ftDate},
+        {u"CBTE_PTOVTA", u"C.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_NRO", u"C.CBTE_NRO", ftInteger},
+        {u"CBTE_LETRA", u"C.CBTE_LETRA", ftString, 1},
+        {u"CBTE_EST_ID", u"C.CBTE_EST_ID", ftSmallint},
+        {u"CBTE_ESTADO", u"E.CBTE_ESTADO", ftString, 50},
+        {u"CBTE_CANCEL_CBTE_DSCR", u"QD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_CANCEL_CBTE_CLASIF", u"QK.CBTE_CLASIF", ftString, 50},
+        {u"CBTE_CANCEL_FEC_VENC", u"Q.FEC_VENC", ftDate},
+        {u"CBTE_CANCEL_CBTE_PTOVTA", u"Q.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_CANCEL_CBTE_NRO", u"Q.CBTE_NRO", ftInteger},
+        {u"CBTE_CANCEL_CBTE_LETRA", u"Q.CBTE_LETRA", ftString, 1},
+    });
+    return provider
+        .where(u"C.CBTE_EST_ID <> 0 AND I.CBTE_CANCEL_ID IN (SELECT R.CBTE_ID FROM CBTE_CBTE R "
+               "WHERE R.CBTE_REL_ID = :CBTE_ID AND R.CBTEREL_CLASIF_ID = 2)")
+        .param(u"CBTE_ID")
+        .keys({u"FEC_EMISION", u"CBTEIMPUT_ID"})
+        .readOnly()
+        .build();
+}
 
-QList<std::shared_ptr<const ProviderDecl>> BalanceProviders() { return {ratePeriods()}; }
+} // namespace BalanceProvidersDetail
+
+using namespace BalanceProvidersDetail;
+
+QList<std::shared_ptr<const ProviderDecl>> BalanceProviders()
+{
+    return {pendingBalances(), processConcepts(), lineArticles(), ratePeriods()};
+}
+
+QList<std::shared_ptr<const ProviderDecl>> InstalmentPaymentProviders() { return {instalmentPayments()}; }

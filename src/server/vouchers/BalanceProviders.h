@@ -6,6 +6,10 @@
 
 struct ProviderDecl;
 
-// The providers behind the client's pending-balance calculation: the periods
-// of a rate table that overlap a range of dates.
+// The providers behind the client's pending-balance calculation: what an
+// entity owes with its lines, the process's concept articles, a credit
+// line's articles and the periods of a rate table over a range of dates.
 QList<std::shared_ptr<const ProviderDecl>> BalanceProviders();
+
+// The object module's list of the payments imputed to a voucher's instalments.
+QList<std::shared_ptr<const ProviderDecl>> InstalmentPaymentProviders();

@@ -3,6 +3,7 @@
 #include "server/Database.h"
 #include "server/Migrations.h"
 #include "server/TableDecl.h"
+#include "server/vouchers/BalancesSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <QString>
@@ -88,6 +89,9 @@ const TableDecl& Tables::LineasCredito()
         Integer(u"DIAS_MIN_VENC"),
         Smallint(u"DIA_PRIMER_VENC"),
         Smallint(u"DIA_CORTE"),
+        // The number of 30-day blocks ahead of a due date from which the
+        // line's early-payment discounts apply.
+        Smallint(u"CUOTA_DTO"),
     }};
     return table;
 }
@@ -108,5 +112,13 @@ void AddCreditLinesMigrations(Migrations& migrations)
     schema.version = 1;
     schema.tables = {&Tables::TasasInt(), &Tables::TasasIntDet(), &Tables::LineasCredito(), &Tables::LineaTasas()};
     schema.code = insertDemoRows;
-    migrations.add(u"credit_lines"_qs, {schema});
+    MigrationStep balances;
+    balances.version = 2;
+    balances.tables = {&Tables::PrcCptos()};
+    balances.addedColumns = {{&Tables::LineasCredito(), u"CUOTA_DTO"_qs}};
+    balances.code = CreatePendingVouchersView;
+    MigrationStep balancesDemo;
+    balancesDemo.version = 3;
+    balancesDemo.code = InsertBalanceDemoRows;
+    migrations.add(u"credit_lines"_qs, {schema, balances, balancesDemo});
 }

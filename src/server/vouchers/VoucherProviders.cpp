@@ -380,11 +380,11 @@ const QStringList& PendingVoucherProviders()
         u"prCbteDetCbteRel"_qs,   u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,       u"prCbteEdit"_qs,
         u"prCbteEditar"_qs,       u"prCbtesDetGrup"_qs,     u"prCbteCancelVenc"_qs,   u"prCbteCaja"_qs,
         u"prFPValores"_qs,        u"prValTipos"_qs,         u"prChqByEst"_qs,         u"prCtasMovVal"_qs,
-        u"prCtasMovTrj"_qs,       u"prCtasMovConc"_qs,      u"prCbteBcoConcil"_qs,    u"prCbteSaldos"_qs,
+        u"prCtasMovTrj"_qs,       u"prCtasMovConc"_qs,      u"prCbteBcoConcil"_qs,    
         u"prCbteSaldosImput"_qs,  u"prCbtesAecImputDet"_qs, u"prCbteLiquidacion"_qs,  u"prCbteLiqAlq"_qs,
         u"prCbteLiqAlqCptos"_qs,  u"prCbteLiqBco"_qs,       u"prCbteLiqTrj"_qs,       u"prCbteLiqFF"_qs,
         u"prCbteSaldosFF"_qs,     u"prCbteLiqReint"_qs,     u"prCbteSaldosReint"_qs,  u"prCbteLiqSrv"_qs,
-        u"prArtCptos"_qs,         u"prArtCptoTotal"_qs,     u"prArtLinea"_qs,         u"prLineaCptos"_qs,
+                 u"prArtCptoTotal"_qs,              u"prLineaCptos"_qs,
         u"prCliLineaArt"_qs,      u"tbCliServicios"_qs,     u"prCbteCtrlFec"_qs,
         u"prCbtesAEC"_qs,         u"prCreditoForUpd"_qs,
     };

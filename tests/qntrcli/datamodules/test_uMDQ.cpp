@@ -41,7 +41,9 @@ protected:
         exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, "
              "IMPORTE, SALDO, USR_ID) VALUES (?, ?, ?, ?, 3, ?, 'A', ?, ?, 1)"_qs,
              {definition, state, Client, date, ++m_number, amount, balance});
-        return scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+        const int id = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+        exec(u"UPDATE CBTES SET CBTE_NRO = CBTE_ID WHERE CBTE_ID = ?"_qs, {id});
+        return id;
     }
     // recorder: the voucher recording the imputation when it is not the payer (a reversal).
     void impute(int cancelled, int payer, double amount, int recorder = 0)

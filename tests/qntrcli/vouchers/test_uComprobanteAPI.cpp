@@ -125,7 +125,7 @@ TEST_F(CbteDefTest, RateTablesShowTheirCurrentPercentage)
     rates->Close();
     rates->Params().ParamByName(u"TASASCATEG_ID"_qs).SetAsInteger(1);
     rates->Open();
-    ASSERT_EQ(rates->RecordCount(), 1);
+    ASSERT_TRUE(rates->Locate(u"TASAS_INT_ID"_qs, 1));
     EXPECT_EQ(rates->FieldByName(u"DESCRIPCION"_qs)->AsString(), u"Interés punitorio"_qs);
     EXPECT_EQ(rates->FieldByName(u"CURRENT_PORC"_qs)->AsCurrency(), Currency::parse(u"36"));
     rates->Close();

@@ -1,0 +1,240 @@
+#include "server/vouchers/BalanceProviders.h"
+
+#include "AppServerTestSupport.h"
+#include "ProviderTestSupport.h"
+#include "ServerTestDatabase.h"
+#include "common/DateTime.h"
+#include "server/AppServerModules.h"
+#include "server/ProviderEngine.h"
+#include "server/ServerModules.h"
+
+namespace BalanceProvidersTests {
+
+using namespace AppServerTestSupport;
+
+TDateTime day(int month, int dayOfMonth) { return TDateTime::encodeDate(2024, month, dayOfMonth); }
+
+// The demo's owed vouchers: a loan's three instalments (the first two with a
+// second due date ten days on that costs 50 more) and an invoice due 03-01.
+class BalanceProvidersTest : public StorageTest
+{
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        MigrateCore(db());
+        m_client = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt();
+        const auto id = [&](const QString& sql) { return db().scalar(sql).toString(); };
+        m_first = id(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 34"_qs);
+        m_second = id(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 34 AND CBTE_NRO = 2"_qs);
+        m_third = id(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 34 AND CBTE_NRO = 3"_qs);
+        m_invoice = id(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 1 AND CBTE_NRO = 10"_qs);
+    }
+
+    DataPacket records(const QString& provider, const VariantArray& params, const Variant& conditions = Variant(),
+                       const Variant& orders = Variant(), const QString& module = u"rdmMDC"_qs)
+    {
+        ProviderEngine engine(db());
+        const ProviderCatalog& providers = m_modules->find(module).providers();
+        return decodePacket(engine
+                                .getRecords(providers.find(provider), -1, Variant(params),
+                                            RequestEnvelope(Variant(), conditions, orders))
+                                .packet);
+    }
+
+    struct Ask
+    {
+        TDateTime fecha = day(3, 10);
+        int fecField = 0;
+        TDateTime periodo = TDateTime::encodeDate(2050, 1, 1);
+        int calcRgoVto = 1;
+        int ctaId = 0;
+    };
+    // As the balance engine asks, in its order.
+    DataPacket balances(const Ask& ask)
+    {
+        const auto param = [](const QString& name, const Variant& value) { return Variant::arrayOf({name, value}); };
+        return records(u"prCbteSaldos"_qs,
+                       {param(u"BZO_ID"_qs, 1), param(u"ID"_qs, m_client), param(u"PRC_ID"_qs, 3),
+                        param(u"FECHA"_qs, ask.fecha), param(u"FEC_FIELD"_qs, ask.fecField),
+                        param(u"PERIODO"_qs, ask.periodo), param(u"SIGNO"_qs, u"+"_qs),
+                        param(u"CALC_RGO_VTO"_qs, ask.calcRgoVto), param(u"CTA_ID"_qs, ask.ctaId),
+                        param(u"CONV_ID"_qs, 0), param(u"QTN_FILTER_ID"_qs, Variant::null())},
+                       Variant(),
+                       Variant::arrayOf({OrderItem(u"CBTES_SALDOS.CBTE_PARENT_ID, CBTES_SALDOS.CBTE_NRO"_qs)}));
+    }
+    QStringList owed() const { return {m_first, m_second, m_third, m_invoice}; }
+    // A field of the row of one voucher.
+    static QString fieldOf(const DataPacket& rows, const QString& cbteId, const QString& field)
+    {
+        const int row = ColumnTexts(rows, u"CBTE_ID"_qs).indexOf(cbteId);
+        return row < 0 ? u"(sin fila)"_qs : ColumnTexts(rows, field).at(row);
+    }
+
+    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
+    int m_client = 0;
+    QString m_first, m_second, m_third, m_invoice;
+};
+
+TEST_P(BalanceProvidersTest, OwedVouchersOfTheEntityComeInTheEnginesOrder)
+{
+    const DataPacket rows = balances({});
+    // The invoice is its own principal; the loan was issued first.
+    EXPECT_EQ(ColumnTexts(rows, u"CBTE_ID"_qs), QStringList({m_first, m_second, m_third, m_invoice}));
+    EXPECT_EQ(ColumnTexts(rows, u"CBTE_PARENT_DEF_ID"_qs), QStringList({u"33"_qs, u"33"_qs, u"33"_qs, u"1"_qs}));
+    EXPECT_EQ(ColumnTexts(rows, u"APLIC_DTOS_LINEA"_qs), QStringList({u"S"_qs, u"S"_qs, u"S"_qs, u"N"_qs}));
+    EXPECT_EQ(ColumnTexts(rows, u"CUOTA_DTO"_qs), QStringList({u"2"_qs, u"2"_qs, u"2"_qs, u"0"_qs}));
+    EXPECT_EQ(fieldOf(rows, m_first, u"APLICA_COMPENSATORIO"_qs), u"S"_qs);
+    EXPECT_EQ(fieldOf(rows, m_first, u"TASA_INT_ID"_qs), u"2"_qs);
+    EXPECT_EQ(fieldOf(rows, m_first, u"TASA_INT_VAR"_qs), u"N"_qs);
+    EXPECT_EQ(fieldOf(rows, m_first, u"PORC_INTERES"_qs).toDouble(), 36.0);
+    EXPECT_EQ(fieldOf(rows, m_first, u"PUNIT_TASA_ID"_qs), u"1"_qs);
+    EXPECT_EQ(fieldOf(rows, m_first, u"PUNIT_TASA_PORC"_qs).toDouble(), 12.0);
+    EXPECT_EQ(fieldOf(rows, m_invoice, u"TASA_INT_VAR"_qs), u"S"_qs);
+    EXPECT_EQ(fieldOf(rows, m_first, u"SALDO_FINAL"_qs).toDouble(), 1000.0);
+}
+
+// The due date in force, the first day of arrears and the surcharge of
+// paying after the first due date, by query date.
+TEST_P(BalanceProvidersTest, TheDueDateInForceAndItsSurchargeFollowTheQueryDate)
+{
+    struct Case
+    {
+        const char* what;
+        Ask ask;
+        int voucher; // 0..2 the instalments, 3 the invoice
+        const char16_t* dueDate;
+        const char16_t* arrears;
+        double surcharge;
+    } cases[] = {
+        {"on the first due date", {day(3, 10)}, 0, u"10/03/2024", u"11/03/2024", 0},
+        {"past it", {day(3, 11)}, 0, u"20/03/2024", u"21/03/2024", 50},
+        {"past both", {day(4, 1)}, 0, u"20/03/2024", u"21/03/2024", 50},
+        {"without surcharges", {day(3, 11), 0, TDateTime::encodeDate(2050, 1, 1), 0}, 0,
+         u"20/03/2024", u"21/03/2024", 0},
+        {"before its due date", {day(3, 11)}, 1, u"10/04/2024", u"11/04/2024", 0},
+        {"with no second due date", {day(6, 1)}, 2, u"10/05/2024", u"11/05/2024", 0},
+        {"the invoice, past due", {day(3, 2)}, 3, u"01/03/2024", u"02/03/2024", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DataPacket rows = balances(c.ask);
+        const QString voucher = owed().at(c.voucher);
+        EXPECT_EQ(fieldOf(rows, voucher, u"CBTE_VENC_FECHA"_qs), QString::fromUtf16(c.dueDate));
+        EXPECT_EQ(fieldOf(rows, voucher, u"FEC_INI_MORA"_qs), QString::fromUtf16(c.arrears));
+        EXPECT_EQ(fieldOf(rows, voucher, u"IMP_RGO_VTO"_qs).toDouble(), c.surcharge);
+    }
+}
+
+TEST_P(BalanceProvidersTest, OnlyOwedLiveVouchersOfTheAskedAccountPeriodAndDefinitionsCome)
+{
+    db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID = ?"_qs, {m_second});
+    db().exec(u"UPDATE CBTES SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {m_third});
+    EXPECT_EQ(ColumnTexts(balances({}), u"CBTE_ID"_qs), QStringList({m_first, m_invoice}));
+    db().exec(u"INSERT INTO CBTE_ESTADOS (CBTE_EST_ID, CBTE_ESTADO) VALUES (9, 'Suspendido')"_qs);
+    db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 9 WHERE CBTE_ID = ?"_qs, {m_first});
+    EXPECT_EQ(ColumnTexts(balances({}), u"CBTE_ID"_qs), QStringList({m_invoice}));
+    db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 1, SALDO = 1000 WHERE CBTEDEF_ID = 34"_qs);
+
+    struct Case
+    {
+        const char* what;
+        Ask ask;
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        {"issued by 02-10", {day(3, 10), 1, day(2, 10)},
+         {0, 1, 2}},
+        {"due by 03-31", {day(3, 10), 2, day(3, 31)},
+         {0, 3}},
+        {"another account", {day(3, 10), 0, day(3, 31), 1, 999999}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList expected;
+        for (const int voucher : c.expected)
+            expected.append(owed().at(voucher));
+        EXPECT_EQ(ColumnTexts(balances(c.ask), u"CBTE_ID"_qs), expected);
+    }
+
+    // A process that lists the definitions it imputes keeps to them.
+    db().exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) VALUES (3, 14, 1)"_qs);
+    EXPECT_EQ(ColumnTexts(balances({}), u"CBTE_ID"_qs), QStringList({m_invoice}));
+}
+
+// Each balance carries its lines with what they owe and the largest discount
+// its credit line allows on each (no limit without a line).
+TEST_P(BalanceProvidersTest, EachBalanceCarriesItsOwedLinesWithTheirLargestDiscount)
+{
+    db().exec(u"UPDATE CBTE_DET SET SALDO = 0 WHERE CBTE_ID = ? AND COD_ART = 'INTCUOTA'"_qs, {m_second});
+    const DataPacket rows = balances({});
+    ASSERT_GE(rows.levels.size(), 2);
+    QStringList lines;
+    const QStringList owners = ColumnTexts(rows, u"CBTE_ID"_qs, 1);
+    const QStringList codes = ColumnTexts(rows, u"COD_ART"_qs, 1);
+    const QStringList balances = ColumnTexts(rows, u"SALDO"_qs, 1);
+    const QStringList limits = ColumnTexts(rows, u"PORC_MAX_DTO"_qs, 1);
+    for (int i = 0; i < owners.size(); ++i)
+        lines.append(u"%1 %2 %3 %4"_qs.arg(owners[i] == m_first    ? u"1"_qs
+                                           : owners[i] == m_second ? u"2"_qs
+                                           : owners[i] == m_third  ? u"3"_qs
+                                                                   : u"F"_qs,
+                                           codes[i])
+                         .arg(balances[i].toDouble())
+                         .arg(limits[i].toDouble()));
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({u"1 CAPITAL 900 0"_qs, u"1 INTCUOTA 100 100"_qs, u"2 CAPITAL 900 0"_qs,
+                                  u"3 CAPITAL 900 0"_qs, u"3 INTCUOTA 100 100"_qs, u"F CAPITAL 200 100"_qs}));
+    EXPECT_EQ(ColumnTexts(rows, u"TIENE_IMPTOS"_qs, 1).constFirst(), u"N"_qs);
+}
+
+TEST_P(BalanceProvidersTest, TheProcessConceptsAndTheLineArticlesInTheirOrder)
+{
+    const DataPacket concepts =
+        records(u"prArtCptos"_qs, {Variant::arrayOf({u"PRC_ID"_qs, 3}), Variant::arrayOf({u"PRCSEC_ID"_qs, 0})});
+    QStringList classes = ColumnTexts(concepts, u"ART_CLASIF_ID"_qs);
+    classes.sort();
+    EXPECT_EQ(classes, QStringList({u"10"_qs, u"4"_qs, u"5"_qs}));
+    EXPECT_TRUE(ColumnTexts(records(u"prArtCptos"_qs, {Variant::arrayOf({u"PRC_ID"_qs, 39})}), u"ART_ID"_qs).isEmpty());
+
+    const DataPacket articles =
+        records(u"prArtLinea"_qs, {}, Variant::arrayOf({Condition(u"LINEA_ART.LN_CRED_ID"_qs, 1, 1)}),
+                Variant::arrayOf({OrderItem(u"NRO_ORDEN"_qs)}));
+    QStringList ordered;
+    const QStringList codes = ColumnTexts(articles, u"COD_ART"_qs);
+    const QStringList limits = ColumnTexts(articles, u"PORC_MAX_DTO"_qs);
+    for (int i = 0; i < codes.size(); ++i)
+        if (codes[i] == u"CAPITAL" || codes[i] == u"INTCUOTA")
+            ordered.append(codes[i] + u' ' + QString::number(limits[i].toDouble()));
+    EXPECT_EQ(ordered, QStringList({u"CAPITAL 0"_qs, u"INTCUOTA 100"_qs}));
+}
+
+// The payments of a loan's instalments; an annulled receipt's are gone.
+TEST_P(BalanceProvidersTest, TheLivePaymentsOfALoansInstalments)
+{
+    const QString loan = db().scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 33"_qs).toString();
+    const auto receipt = [&](int number, int state) {
+        return db()
+            .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, "
+                             "CBTE_LETRA, IMPORTE, SALDO, USR_ID) VALUES (4, ?, ?, '2024-03-12', 3, ?, 'X', 300, 0, "
+                             "(SELECT MIN(USR_ID) FROM USUARIOS))"_qs,
+                             {state, m_client, number}, u"CBTE_ID"_qs)
+            .toString();
+    };
+    const QString paid = receipt(500, 1);
+    const QString annulled = receipt(501, 0);
+    for (const QString& payer : {paid, annulled})
+        db().exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, SALDO, IMP_RGO, IMP_DTO, "
+                  "MONTO_IMPUT, BZO_ID, ID, FEC_EMISION) VALUES (?, ?, ?, 1000, 50, 0, 300, 1, ?, '2024-03-12')"_qs,
+                  {payer, m_first, payer, m_client});
+    const DataPacket rows = records(u"prCbteImputCuotas"_qs, {Variant::arrayOf({u"CBTE_ID"_qs, loan.toInt()})},
+                                    Variant(), Variant(), u"rdmMDO"_qs);
+    EXPECT_EQ(ColumnTexts(rows, u"CBTE_ID"_qs), QStringList({paid}));
+    EXPECT_EQ(ColumnTexts(rows, u"CBTE_CANCEL_FEC_VENC"_qs), QStringList({u"10/03/2024"_qs}));
+    EXPECT_EQ(ColumnTexts(rows, u"MONTO_IMPUT"_qs).constFirst().toDouble(), 300.0);
+    EXPECT_EQ(ColumnTexts(rows, u"CBTE_ESTADO"_qs), QStringList({u"Vigente"_qs}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BalanceProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace BalanceProvidersTests
