@@ -10,6 +10,7 @@
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/datamodules/uMDU.h"
 #include "qntrcli/persons/PersonsMenuActions.h"
+#include "qntrcli/datamodules/InProcessServerFixture.h"
 #include "server/Database.h"
 #include "server/ServerMigrations.h"
 #include "vcl/WidgetTestSupport.h"
@@ -28,35 +29,14 @@
 // The data modules the person windows read through, against the in-process
 // server on a copy of the migrated demo database, logged in as the demo
 // administrator; message boxes are recorded.
-class PersonDialogsFixture : public ::testing::Test
+class PersonDialogsFixture : public InProcessServerFixture
 {
 protected:
-    static inline const QString AdminPassword = QStringLiteral("Clave de prueba 1");
-
-    static void SetUpTestSuite()
-    {
-        s_template = std::make_unique<QTemporaryDir>();
-        Database database(DatabaseSettings::sqlite(s_template->filePath(u"qntr.sqlite"_qs)));
-        MigrateServerDatabase(database, [](const QString&) { return AdminPassword; });
-    }
-    static void TearDownTestSuite() { s_template.reset(); }
-
     void SetUp() override
     {
-        databaseFile = root.filePath(u"qntr.sqlite"_qs);
-        ASSERT_TRUE(QFile::copy(s_template->filePath(u"qntr.sqlite"_qs), databaseFile));
-        const QString settings = root.filePath(u"qntrcli.ini"_qs);
-        {
-            QFile file(settings);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("[SETUP]\nConnType=LOCAL\n[LOCAL]\nDatabase=" + databaseFile.toUtf8() + "\n");
-        }
-        md.reset(CreateDataModule<TMD>(nullptr, settings));
-        const Variant info = Variant::arrayOf({u"1.0"_qs, u"1.0"_qs, u"PC"_qs, u"127.0.0.1"_qs});
-        const Variant session = md->CallLogin(u"admin"_qs, AdminPassword, info);
-        UserSession() = TUserSession();
-        UserSession().SID = session[0].toString();
-        UserSession().UsrID = session[1].toInt();
+        InProcessServerFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         mdg.reset(CreateDataModule<TMDG>(nullptr));
         mdl.reset(CreateDataModule<TMDL>(nullptr));
         mdo.reset(CreateDataModule<TMDO>(nullptr));
@@ -77,19 +57,7 @@ protected:
         mdo.reset();
         mdl.reset();
         mdg.reset();
-        md.reset();
-        UserSession() = TUserSession();
-    }
-
-    QVariant scalar(const QString& sql, const QVariantList& binds = {}) const
-    {
-        Database database(DatabaseSettings::sqlite(databaseFile));
-        return database.scalar(sql, binds);
-    }
-    void exec(const QString& sql, const QVariantList& binds = {}) const
-    {
-        Database database(DatabaseSettings::sqlite(databaseFile));
-        database.exec(sql, binds);
+        InProcessServerFixture::TearDown();
     }
 
     // Runs run(), which opens a modal window of class T; drive acts on it.
@@ -120,10 +88,6 @@ protected:
         return texts;
     }
 
-    static inline std::unique_ptr<QTemporaryDir> s_template;
-    QTemporaryDir root;
-    QString databaseFile;
-    std::unique_ptr<TMD> md;
     std::unique_ptr<TMDG> mdg;
     std::unique_ptr<TMDL> mdl;
     std::unique_ptr<TMDO> mdo;
