@@ -6,6 +6,7 @@
 #include "server/accounting/AccountingSchema.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
+#include "server/core/UserAssignmentsSchema.h"
 #include "server/core/WebUsers.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
@@ -32,6 +33,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddAccountingMigrations(migrations);
     AddCreditLinesMigrations(migrations);
     AddVoucherDefinitionsMigrations(migrations);
+    AddUserAssignmentsMigrations(migrations);
     return migrations;
 }
 
