@@ -8,6 +8,7 @@
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonSaveRules.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/persons/ProvRetProvider.h"
 #include "server/persons/ServicePasswords.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -243,7 +244,7 @@ std::shared_ptr<ProviderDecl> supplierProvider()
     return whole(u"prProveedor", Tables::Proveedores(), u"PROVEEDORES", PersonSaveRules::supplier)
         .where(u"PROVEEDORES.PROV_ID = :PROV_ID")
         .param(u"PROV_ID")
-        .detail(u"qrProvRet", nested(u"prProvRetNested", Tables::ProvRet()), {u"PROV_ID"}, {u"PROV_ID"})
+        .detail(u"qrProvRet", ProviderWithholdingsNested(), {u"PROV_ID"}, {u"PROV_ID"})
         .build();
 }
 
