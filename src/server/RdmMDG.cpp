@@ -12,6 +12,7 @@
 #include "server/core/CatalogListProviders.h"
 #include "server/core/GeneralCatalogProviders.h"
 #include "server/core/RecordSetQuery.h"
+#include "server/treasury/TreasuryProviders.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -112,6 +113,7 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
     for (const auto& provider : CatalogListProviders())
         addProvider(provider);
     addProvider(BzoDocumentsProvider());
+    addProvider(AccountPickerProvider());
     declareCalls();
 }
 

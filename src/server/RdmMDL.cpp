@@ -3,6 +3,7 @@
 #include "server/articles/ArticleProviders.h"
 #include "server/core/LookupProviders.h"
 #include "server/persons/RoleListProviders.h"
+#include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
 #include "server/vouchers/VoucherLookupProviders.h"
 
@@ -15,6 +16,8 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     for (const auto& provider : VoucherLookupProviders())
         addProvider(provider);
     for (const auto& provider : CreditLineLookupProviders())
+        addProvider(provider);
+    for (const auto& provider : TreasuryLookupProviders())
         addProvider(provider);
     addProvider(CompaniesListProvider());
     addProvider(ProviderTypesListProvider());

@@ -10,6 +10,7 @@
 #include "server/core/WebUsers.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/ValuesSchema.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
@@ -34,6 +35,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddCreditLinesMigrations(migrations);
     AddVoucherDefinitionsMigrations(migrations);
     AddUserAssignmentsMigrations(migrations);
+    AddTreasuryMigrations(migrations);
     return migrations;
 }
 

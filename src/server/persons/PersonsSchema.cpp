@@ -595,6 +595,7 @@ const TableDecl& Tables::Cuentas()
         Date(u"FEC_HASTA_DESCUBIERTO"),
         Integer(u"TASA_INT_DESCUBIERTO_ID"),
         Flag(u"REQ_MATRIZ_RIESGO", u'N'),
+        Memo(u"NOTA"),
     }, {Index(u"CUENTAS_OBJETO", u"BZO_ID, ID"), UniqueIndex(u"CUENTAS_COD", u"CTA_TIPO_ID, COD_CTA")}};
     return table;
 }
@@ -616,6 +617,8 @@ const TableDecl& Tables::CtaPer()
         Date(u"FEC_ALTA"),
         Date(u"FEC_BAJA"),
         Smallint(u"CTA_PER_CLASIF_ID"),
+        Memo(u"NOTA"),
+        Blob(u"IMAGEN"),
     });
     return table;
 }
