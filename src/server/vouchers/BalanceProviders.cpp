@@ -179,6 +179,11 @@ std::shared_ptr<ProviderDecl> pendingBalances()
         {u"CBTE_PARENT_TIPO_ID",
          u"(SELECT PD.CBTETIPO_ID FROM CBTE_DEF PD WHERE PD.CBTEDEF_ID = CBTES_SALDOS.CBTE_PARENT_DEF_ID)", ftSmallint},
         {u"FEC_PAGO", LastPayment, ftDate},
+        {u"CUENTA", u"(SELECT CU.CUENTA FROM CUENTAS CU WHERE CU.CTA_ID = CBTES_SALDOS.CTA_ID)", ftString, 100},
+        {u"RZ_SOC", u"(SELECT P.RZ_SOC FROM CLIENTES CL JOIN PERSONAS P ON P.PER_ID = CL.PER_ID "
+                    "WHERE CBTES_SALDOS.BZO_ID = 1 AND CL.CLI_ID = CBTES_SALDOS.ID)", ftString, 170},
+        {u"CONV_DSCR", u"(SELECT MIN(CC.CONV_DSCR) FROM CLI_CONVENIOS CC WHERE CC.CONV_ID = CBTES_SALDOS.CONV_ID "
+                       "AND CC.CLI_ID = CBTES_SALDOS.ID)", ftString, 100},
     });
     provider.detail(u"qrCbteImputDet", balanceLines(), {u"CBTE_ID"}, {u"CBTE_ID"})
         .detail(u"qrCbteImputVencDet", dueDateRecords(), {u"CBTE_ID"}, {u"CBTE_ID"})

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -117,6 +118,9 @@ protected:
                    [](QWidget* window) { return qobject_cast<Dialog*>(window) != nullptr; },
                    [&](QWidget* window) {
                        auto& dialog = *qobject_cast<Dialog*>(window);
+                       // Focus moves, and the rules run on leaving a field, only in the active window.
+                       dialog.activateWindow();
+                       EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
                        act(dialog);
                        if (dialog.isVisible())
                            dialog.acCancel()->Execute();
