@@ -183,6 +183,12 @@ void TdlgCbteImputDet::createImputTab()
             DrawImpImputCell(grdImputDet->Columns(), Row, Style);
         });
     grdImputDet->installEventFilter(this);
+    // A discount typed in the grid changes the totals too.
+    connect(grdImputDet->DataController(), &QAbstractItemModel::dataChanged, this, [this] {
+        if (IsEditing(*MDC().tbCbteImputDet))
+            return;
+        refreshBoxes();
+    });
     layout->addWidget(grdImputDet);
 
     auto* boxes = new QGridLayout;

@@ -124,4 +124,26 @@ TEST_F(CbteImputFixture, CtrlAImputesTheWholeBalanceAndEditsFollowTheDefinition)
     EXPECT_EQ(lines("IMP_IMPUT"), QList<Currency>{money("40")});
 }
 
+// On the overdue first instalment (the engine's 63.81 of surcharges), an
+// adjustment of 20.00 typed by the clerk replaces the engine's surcharge
+// lines and the rest goes to the voucher's own lines.
+TEST_F(CbteImputFixture, ATypedSurchargeReplacesTheEnginesLines)
+{
+    setProperty(34, "IMPUT_DTO_RGO", "S");
+    loadBalances(TDateTime::encodeDate(2024, 3, 30), instalment(1));
+    ASSERT_EQ(balance("MONTO_DR_AUTOMATIC"), money("63.81"));
+    const int result = drive<TdlgCbteImput>([] { return ExecuteEdit<TdlgCbteImput>(false); },
+                                            [&](TdlgCbteImput& dialog) {
+                                                typeInto(dialog.edMontoDR, typed("20"));
+                                                dialog.edMontoImput->setFocus();
+                                                EXPECT_EQ(balance("SALDO_FINAL"), money("1020"));
+                                                press(dialog.edMontoImput, Qt::Key_A, Qt::ControlModifier);
+                                                dialog.acOk()->Execute();
+                                            });
+    ASSERT_EQ(result, mrOk) << shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(lines("IMP_IMPUT"), (QList<Currency>{money("900"), money("100")}));
+    EXPECT_EQ(balance("IMP_RGO"), money("20"));
+    EXPECT_EQ(balance("MONTO_IMPUT"), money("1020"));
+}
+
 } // namespace CbteImputTest
