@@ -10,6 +10,7 @@
 #include "server/SqlDialect.h"
 #include "server/core/BzoDocumentsProvider.h"
 #include "server/core/CatalogListProviders.h"
+#include "server/core/DocumentTypesProvider.h"
 #include "server/core/GeneralCatalogProviders.h"
 #include "server/core/RecordSetQuery.h"
 
@@ -112,6 +113,7 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
     for (const auto& provider : CatalogListProviders())
         addProvider(provider);
     addProvider(BzoDocumentsProvider());
+    addProvider(DocumentTypesProvider());
     declareCalls();
 }
 

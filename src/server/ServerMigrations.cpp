@@ -5,8 +5,10 @@
 #include "server/UsersSchema.h"
 #include "server/accounting/AccountingSchema.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/core/DocumentTypesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/WebUsers.h"
+#include "server/persons/PerViewSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
@@ -23,8 +25,10 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddScriptMigrations(migrations);
     AddPersonCatalogsMigrations(migrations);
     AddGeneralCatalogsMigrations(migrations);
+    AddDocumentTypesMigrations(migrations);
     AddArticlesMigrations(migrations);
     AddPersonsMigrations(migrations);
+    AddPerViewMigrations(migrations);
     WebUsers::AddMigrations(migrations);
     AddVouchersMigrations(migrations);
     AddVoucherServiceMigrations(migrations);
