@@ -640,6 +640,7 @@ const TableDecl& Tables::PerView()
         Text(u"CUSTOM_GRID_FOOT", 255),
         Flag(u"PANEL_INF_VISIBLE", u'N'),
         Memo(u"PANEL_INF_SQL_TEXT"),
+        Flag(u"VISIBLE", u'S'),
     }, {Index(u"PER_VIEW_BZO", u"BZO_ID, NRO_ORDEN")}};
     return table;
 }
