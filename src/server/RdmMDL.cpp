@@ -2,6 +2,7 @@
 
 #include "server/articles/ArticleProviders.h"
 #include "server/core/LookupProviders.h"
+#include "server/persons/ClientDialogProviders.h"
 #include "server/persons/RoleListProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
 #include "server/vouchers/VoucherLookupProviders.h"
@@ -17,5 +18,6 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     for (const auto& provider : CreditLineLookupProviders())
         addProvider(provider);
     addProvider(CompaniesListProvider());
+    addProvider(ClientAgreementsListProvider());
     addProvider(ProviderTypesListProvider());
 }
