@@ -2,6 +2,7 @@
 
 #include "server/articles/ArticleProviders.h"
 #include "server/core/LookupProviders.h"
+#include "server/persons/ClientDialogProviders.h"
 #include "server/persons/RoleListProviders.h"
 #include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
@@ -20,5 +21,6 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     for (const auto& provider : TreasuryLookupProviders())
         addProvider(provider);
     addProvider(CompaniesListProvider());
+    addProvider(ClientAgreementsListProvider());
     addProvider(ProviderTypesListProvider());
 }

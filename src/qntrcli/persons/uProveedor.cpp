@@ -32,12 +32,6 @@ namespace ProveedorUnit {
 constexpr int ProviderBzoID = 2;
 constexpr int CurrentAccountType = 401;
 
-void setIfPresent(TClientDataSet& dataSet, const char* name, const Variant& value)
-{
-    if (TField* field = dataSet.FindField(QString::fromLatin1(name)))
-        field->SetValue(value);
-}
-
 int integer(const TClientDataSet& dataSet, const char* name)
 {
     const TField* field = dataSet.FieldByName(QString::fromLatin1(name));
@@ -197,40 +191,10 @@ void TdlgProveedor::RolPosted()
 
 void TdlgProveedor::createCurrentAccount()
 {
-    using namespace ProveedorUnit;
-    TMDP& mdp = PersonsModules::MDP();
     TFBClientDataSet* provider = RolDataSet();
-    const int provID = integer(*provider, "PROV_ID");
-    TFBClientDataSet* accounts = mdp.tbCuenta;
-    if (!accounts->Active()) {
-        accounts->Params().ParamByName(QStringLiteral("BZO_ID")).SetAsInteger(ProviderBzoID);
-        accounts->Params().ParamByName(QStringLiteral("ID")).SetAsInteger(provID);
-        accounts->Open();
-    }
-    if (accounts->Locate(QStringLiteral("CTA_TIPO_ID"), CurrentAccountType))
-        return;
-    const QString type = QStringLiteral("Cta. Cte.");
-    const QString name = mdp.tbPersona->FieldByName(QStringLiteral("RZ_SOC"))->AsString();
-    accounts->Append();
-    setIfPresent(*accounts, "BZO_ID", ProviderBzoID);
-    setIfPresent(*accounts, "ID", provID);
-    setIfPresent(*accounts, "CTA_EST_ID", 1);
-    setIfPresent(*accounts, "CTA_TIPO_ID", CurrentAccountType);
-    setIfPresent(*accounts, "CTA_TIPO", type);
-    setIfPresent(*accounts, "COD_CTA", QString());
-    setIfPresent(*accounts, "NRO_CTA",
-                 QStringLiteral("%1/%2").arg(provider->FieldByName(QStringLiteral("COD_PROV"))->AsString()).arg(1));
-    setIfPresent(*accounts, "CUENTA", QStringLiteral("%1 - %2").arg(name, type));
-    setIfPresent(*accounts, "DEFECTO", QStringLiteral("S"));
-    accounts->Post();
-    TFBClientDataSet* currencies = mdp.tbCtaMdas;
-    if (currencies->IsEmpty()) {
-        currencies->Append();
-        setIfPresent(*currencies, "CTA_ID", accounts->FieldByName(QStringLiteral("CTA_ID"))->Value());
-        setIfPresent(*currencies, "MDA_ID", ParamSys().MonedaBase);
-        setIfPresent(*currencies, "SIMBOLO", ParamSys().CurrencyString);
-        currencies->Post();
-    }
+    CreateRolCurrentAccount(ProveedorUnit::ProviderBzoID, ProveedorUnit::integer(*provider, "PROV_ID"),
+                            ProveedorUnit::CurrentAccountType,
+                            provider->FieldByName(QStringLiteral("COD_PROV"))->AsString());
 }
 
 TFBClientDataSets TdlgProveedor::ExtraApplyDataSets() const

@@ -359,6 +359,7 @@ const TableDecl& Tables::CliConvenios()
         Date(u"FEC_BAJA"),
         Flag(u"DEFECTO", u'N'),
         Text(u"CONV_DSCR", 100),
+        Memo(u"NOTA"),
     });
     return table;
 }
@@ -367,7 +368,9 @@ const TableDecl& Tables::CliConvCod()
 {
     using namespace TableColumns;
     static const TableDecl table = ownedBy(u"CLI_CONV_COD", u"CLI_CONV_COD_ID", CliConvenios(), {
-        Text(u"CODIGO", 30).required(),
+        Integer(u"CONV_COD_ID").required(),
+        Text(u"COD_CONV", 50).required(),
+        Flag(u"DEFECTO", u'N'),
     });
     return table;
 }
@@ -422,6 +425,7 @@ const TableDecl& Tables::CliServExt()
         Text(u"URL", 255),
         Text(u"USUARIO", 60),
         Text(u"PSW", 400), // sealed: a password of up to 128 characters
+        Memo(u"NOTA"),
     });
     return table;
 }
@@ -432,9 +436,11 @@ const TableDecl& Tables::CliCliBenef()
     static const TableDecl table = ownedBy(u"CLI_CLIBENEF", u"CLI_CLIBENEF_ID", Clientes(), {
         Smallint(u"CLI_BENEF_ID").required(),
         Smallint(u"CLI_BENEF_EST_ID"),
+        Integer(u"PER_CAUSANTE_ID").references(Personas()),
         Flag(u"RECIPROCIDAD", u'N'),
-        Date(u"FEC_INI"),
-        Date(u"FEC_FIN"),
+        Integer(u"CAJA_OTORGANTE_ID"),
+        Integer(u"CAJA_PARTICIPANTE_ID"),
+        Memo(u"NOTA"),
     });
     return table;
 }
@@ -443,8 +449,19 @@ const TableDecl& Tables::CliCliBenefDet()
 {
     using namespace TableColumns;
     static const TableDecl table = ownedBy(u"CLI_CLIBENEF_DET", u"CLI_CLIBENEF_DET_ID", CliCliBenef(), {
-        Integer(u"PER_ID").references(Personas()),
-        Bcd(u"BENEF_PORC", 9, 4).notNull().byDefault(0),
+        Smallint(u"CLI_BENEF_EST_ID").required(),
+        Date(u"FEC_INI").required(),
+        Date(u"FEC_FIN"),
+        Text(u"EXPED_NRO_INI", 30),
+        Date(u"EXPED_FEC_INI"),
+        Text(u"RESOL_NRO_INI", 30),
+        Date(u"RESOL_FEC_INI"),
+        Text(u"EXPED_NRO_FIN", 30),
+        Date(u"EXPED_FEC_FIN"),
+        Text(u"RESOL_NRO_FIN", 30),
+        Date(u"RESOL_FEC_FIN"),
+        Bcd(u"BENEF_PORC", 9, 2).notNull().byDefault(0),
+        Memo(u"NOTA"),
     });
     return table;
 }
@@ -453,14 +470,12 @@ const TableDecl& Tables::CliAdh()
 {
     using namespace TableColumns;
     static const TableDecl table = ownedBy(u"CLI_ADH", u"CLI_ADH_ID", Clientes(), {
-        Integer(u"PER_ID").references(Personas()),
-        Text(u"APELLIDO", 50),
-        Text(u"NOMBRES", 60),
-        Date(u"FEC_NAC"),
-        Smallint(u"CLI_ADHTIPO_ID"),
-        Date(u"FEC_INI"),
+        Integer(u"PER_REL_ID").required().references(Personas()),
+        Smallint(u"CLI_ADHTIPO_ID").required(),
+        Date(u"FEC_INI").required(),
         Date(u"FEC_FIN"),
-    });
+        Memo(u"NOTA"),
+    }, {TableColumns::Index(u"CLI_ADH_OWNER", u"CLI_ID"), TableColumns::Index(u"CLI_ADH_PER", u"PER_REL_ID")});
     return table;
 }
 
@@ -468,8 +483,10 @@ const TableDecl& Tables::CliAdhDet()
 {
     using namespace TableColumns;
     static const TableDecl table = ownedBy(u"CLI_ADH_DET", u"CLI_ADHDET_ID", CliAdh(), {
-        Smallint(u"DOC_TIPO_ID").references(DocTipos()),
-        Text(u"NRO_DOC", 20),
+        Smallint(u"DOCUM_TIPO_ID").required().references(DocumTipos()),
+        Date(u"FEC_INI").required(),
+        Date(u"FEC_FIN"),
+        Memo(u"NOTA"),
     });
     return table;
 }
