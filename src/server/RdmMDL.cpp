@@ -2,6 +2,7 @@
 
 #include "server/articles/ArticleProviders.h"
 #include "server/core/LookupProviders.h"
+#include "server/core/UserAssignmentProviders.h"
 #include "server/persons/RoleListProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
 #include "server/vouchers/VoucherLookupProviders.h"
@@ -15,6 +16,8 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     for (const auto& provider : VoucherLookupProviders())
         addProvider(provider);
     for (const auto& provider : CreditLineLookupProviders())
+        addProvider(provider);
+    for (const auto& provider : UserAssignmentLookupProviders())
         addProvider(provider);
     addProvider(CompaniesListProvider());
     addProvider(ProviderTypesListProvider());
