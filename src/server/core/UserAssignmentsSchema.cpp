@@ -150,7 +150,20 @@ const TableDecl& Tables::LimitesDet()
     return table;
 }
 
+QString ClonePasswordParameter()
+{
+    return u"ClonePswInicial"_qs;
+}
+
 namespace UserAssignmentsSchemaDetail {
+
+// The proposed password of a cloned user, kept where administrators can change it.
+void insertClonePassword(Database& database)
+{
+    database.exec(u"INSERT INTO PARAM_SYS (PARAM, VALOR, FEC_HORA, NOTA) VALUES (?, '5908.k', ?, ?)"_qs,
+                  {ClonePasswordParameter(), SqlDialect::dateTimeText(TDateTime::now()),
+                   u"Contraseña propuesta al clonar un usuario"_qs});
+}
 
 void insertDemoRows(Database& database)
 {
@@ -199,5 +212,8 @@ void AddUserAssignmentsMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 2;
     demo.code = UserAssignmentsSchemaDetail::insertDemoRows;
-    migrations.add(u"user_assignments"_qs, {schema, demo});
+    MigrationStep clonePassword;
+    clonePassword.version = 3;
+    clonePassword.code = UserAssignmentsSchemaDetail::insertClonePassword;
+    migrations.add(u"user_assignments"_qs, {schema, demo, clonePassword});
 }

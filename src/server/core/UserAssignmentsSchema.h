@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Migrations;
 struct TableDecl;
 
@@ -15,6 +17,9 @@ const TableDecl& PcUsrTalRepSys();
 const TableDecl& Limites();
 const TableDecl& LimitesDet();
 } // namespace Tables
+
+// The system parameter holding the password the clone dialog proposes.
+QString ClonePasswordParameter();
 
 // Module "user_assignments": what a user works with, each optionally bound
 // to one computer (an empty PC_ID is any computer): cash and bank accounts,
