@@ -92,6 +92,22 @@ TEST_F(CbteImputFixture, AWholePaymentTakesTheDiscount)
     EXPECT_EQ(lines("IMP_IMPUT"), QList<Currency>{money("100")});
 }
 
+// A percentage typed and confirmed with F10 at once still sets the amount.
+TEST_F(CbteImputFixture, APercentageConfirmedWithoutLeavingItIsApplied)
+{
+    loadBalances(TDateTime::encodeDate(2024, 2, 20), invoice());
+    const int result = drive<TdlgCbteImput>([] { return ExecuteEdit<TdlgCbteImput>(false); },
+                                            [&](TdlgCbteImput& dialog) {
+                                                typeInto(dialog.edPorcDR, typed("-5"));
+                                                press(dialog.edPorcDR, Qt::Key_A, Qt::ControlModifier);
+                                                press(dialog.edPorcDR, Qt::Key_F10);
+                                            });
+    ASSERT_EQ(result, mrOk) << shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(balance("MONTO_DR"), money("-5"));
+    EXPECT_EQ(balance("SALDO_FINAL"), money("95"));
+    EXPECT_EQ(balance("MONTO_IMPUT"), money("95"));
+}
+
 // A surcharge of 15.00 paid with 15.00: the lines get nothing.
 TEST_F(CbteImputFixture, ASurchargePaidAloneLeavesTheLinesUnpaid)
 {
