@@ -108,6 +108,24 @@ TEST_F(CbteImputFixture, APercentageConfirmedWithoutLeavingItIsApplied)
     EXPECT_EQ(balance("MONTO_IMPUT"), money("95"));
 }
 
+// A row with nothing left has no percentage: the amount gives 0 %.
+TEST_F(CbteImputFixture, ABalanceOfZeroGivesNoPercentage)
+{
+    loadBalances(TDateTime::encodeDate(2024, 2, 20), invoice());
+    TClientDataSet& row = *mdc->tbCbteSaldos;
+    row.Edit();
+    row.FieldByName(u"SALDO"_qs)->SetAsCurrency(Currency());
+    row.Post();
+    drive<TdlgCbteImput>([] { return ExecuteEdit<TdlgCbteImput>(false); },
+                         [&](TdlgCbteImput& dialog) {
+                             typeInto(dialog.edMontoDR, typed("10"));
+                             dialog.edMontoImput->setFocus();
+                             EXPECT_EQ(balance("PORC_DR"), Currency());
+                             EXPECT_EQ(balance("SALDO_FINAL"), money("10"));
+                             EXPECT_TRUE(shownTexts().isEmpty());
+                         });
+}
+
 // A surcharge of 15.00 paid with 15.00: the lines get nothing.
 TEST_F(CbteImputFixture, ASurchargePaidAloneLeavesTheLinesUnpaid)
 {
