@@ -2,6 +2,7 @@
 
 #include "server/articles/ArticleProviders.h"
 #include "server/core/LookupProviders.h"
+#include "server/fiscal/IvaClasifAsgn.h"
 #include "server/persons/RoleListProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
 #include "server/vouchers/VoucherLookupProviders.h"
@@ -18,4 +19,5 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
         addProvider(provider);
     addProvider(CompaniesListProvider());
     addProvider(ProviderTypesListProvider());
+    addProvider(IvaClasifAsgnLookupProvider());
 }

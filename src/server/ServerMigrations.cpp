@@ -11,6 +11,7 @@
 #include "server/persons/PersonsSchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/ValuesSchema.h"
+#include "server/fiscal/IvaClasifAsgn.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
 #include "server/vouchers/VoucherServiceSchema.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -32,6 +33,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddAccountingMigrations(migrations);
     AddCreditLinesMigrations(migrations);
     AddVoucherDefinitionsMigrations(migrations);
+    AddFiscalMigrations(migrations);
     return migrations;
 }
 

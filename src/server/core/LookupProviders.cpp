@@ -167,7 +167,7 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
 const QStringList& PendingLookupProviders()
 {
     static const QStringList pending{
-        u"prIvaClasifAsgn"_qs, u"prRepTpl"_qs, u"prCtasTipos"_qs, u"prCliFianzas"_qs,
+        u"prRepTpl"_qs, u"prCtasTipos"_qs, u"prCliFianzas"_qs,
         u"prGtiaTipos"_qs, u"prFzaGrupos"_qs,
         u"prCtasEstados"_qs, u"prTasasCateg"_qs, u"prValEstados"_qs, u"prConvenioCli"_qs,
         u"prConvenioProv"_qs, u"prSisCalc"_qs, u"prRepSys"_qs, u"prLineaTasasInt"_qs,
