@@ -121,6 +121,7 @@ void insertRecordSetTables(Database& database)
         {2, u"SUCURSALES"_qs, u"SUC_ID"_qs},
         {3, u"PCS"_qs, u"PC_ID"_qs},
         {4, u"OB_SOCIALES"_qs, u"OBSOC_ID"_qs},
+        {5, u"CUENTAS"_qs, u"CTA_ID"_qs},
     };
     for (const auto& [id, table, key] : tables)
         database.exec(u"INSERT INTO TABLAS (TBL_ID, TABLA, TABLA_PK) VALUES (?, ?, ?)"_qs, {id, table, key});
