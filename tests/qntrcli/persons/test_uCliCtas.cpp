@@ -3,6 +3,7 @@
 #include "PersonDialogsFixture.h"
 #include "common/CliError.h"
 #include "common/Exceptions.h"
+#include "midas/ClientDataSet.h"
 #include "midas/Field.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/persons/uConjAdd.h"
@@ -22,13 +23,9 @@ protected:
             return;
         mdq.reset(CreateDataModule<TMDQ>(nullptr));
         md->SetSessionOnModules();
-        const int accounts = scalar(u"SELECT TBL_ID FROM TABLAS WHERE TABLA = 'CUENTAS'"_qs).toInt();
-        ASSERT_GT(accounts, 0);
-        exec(u"INSERT INTO CONJUNTOS (CONJ_DESCRIPCION, TBL_ID, SQL_TEXT) VALUES ('Cuentas a revisar', ?, "
-             "'SELECT CTA_ID AS ID, CUENTA FROM CUENTAS WHERE CTA_ID IN (SELECT ID FROM CONJUNTOSDET "
-             "WHERE CONJ_ID = ?)')"_qs,
-             {accounts});
+        // The demo's set of accounts.
         setID = scalar(u"SELECT CONJ_ID FROM CONJUNTOS WHERE CONJ_DESCRIPCION = 'Cuentas a revisar'"_qs).toInt();
+        ASSERT_GT(setID, 0);
     }
     void TearDown() override
     {
@@ -89,6 +86,10 @@ TEST_F(CliCtasTest, AccountsChosenInTheBrowserAreAddedToASet)
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     addTo(*window, u"Se agregaron 2 elementos al conjunto [Cuentas a revisar]."_qs);
     EXPECT_EQ(storedMembers(), 2);
+    // The set's own query reads them back.
+    TClientDataSet members;
+    members.SetData(mdg->GetConjuntoElementos(setID));
+    EXPECT_EQ(members.RecordCount(), 2);
     addTo(*window, u"No se agregaron elementos al conjunto [Cuentas a revisar]."_qs);
     EXPECT_EQ(storedMembers(), 2);
 
