@@ -262,6 +262,47 @@ TEST_F(FrmPermTest, ObjectsThatLeftTheWindowAreDroppedAndCancelStoresNothing)
     EXPECT_EQ(storedObject(u"FRM_OBJ_CLASS_TYPE"_qs, u"edNuevo"_qs).toString(), u"TcxMemo"_qs);
 }
 
+// Each class takes only the rules it can honour; deleting an object's last
+// permission row takes its bold mark away.
+TEST_F(FrmPermTest, ClassesTakeTheirRulesAndTheLastDeletedRuleClearsTheMark)
+{
+    const Variant objects = Variant::arrayOf({Variant::arrayOf({u"dsDatos"_qs, u"TDataSource"_qs}),
+                                              Variant::arrayOf({u"acBorrar"_qs, u"TAction"_qs}),
+                                              Variant::arrayOf({u"edNombre"_qs, u"TcxDBTextEdit"_qs})});
+    driveModal<TdlgFrmPerm>([&] { TdlgFrmPerm::ExecuteConfig(-1, u"dlgSonda"_qs, objects); }, [&](TdlgFrmPerm& form) {
+        const auto tabsOf = [&](const QString& object) {
+            QString shown;
+            EXPECT_TRUE(locateObject(object)) << object.toStdString();
+            driveModal<TdlgFrmPermEdit>([&] { form.acEdit->Execute(); }, [&](TdlgFrmPermEdit& edit) {
+                shown = QStringLiteral("%1%2").arg(edit.tsPermisos->TabVisible() ? u"P" : u"-",
+                                                   edit.tsRequerido->TabVisible() ? u"R" : u"-");
+                edit.acCancel()->Execute();
+            });
+            return shown;
+        };
+        EXPECT_EQ(tabsOf(u"dsDatos"_qs), u"-R"_qs);
+        EXPECT_EQ(tabsOf(u"acBorrar"_qs), u"P-"_qs);
+        EXPECT_EQ(tabsOf(u"edNombre"_qs), u"PR"_qs);
+
+        addPermission(form, u"acBorrar"_qs, 2, u"Cajeros"_qs);
+        ASSERT_TRUE(locateObject(u"acBorrar"_qs));
+        driveModal<TdlgFrmPermEdit>([&] { form.acEdit->Execute(); }, [&](TdlgFrmPermEdit& edit) {
+            ASSERT_EQ(mdu->tbFormObjectsPerm->RecordCount(), 1);
+            EXPECT_EQ(mdu->tbFormObjectsPerm->FieldByName(u"Nivel"_qs)->AsString(), u"Protected"_qs);
+            EXPECT_EQ(mdu->tbFormObjectsPerm->FieldByName(u"cGrupos"_qs)->AsString(), u"Cajeros"_qs);
+            edit.acDelete->Execute();
+            EXPECT_EQ(mdu->tbFormObjectsPerm->RecordCount(), 0);
+            EXPECT_EQ(edit.DataSet()->FieldByName(u"TIENE_PERMISO"_qs)->AsString(), u"N"_qs);
+            edit.acOk()->Execute();
+            EXPECT_FALSE(edit.isVisible()) << boxTexts().join(u'\n').toStdString();
+        });
+        form.acOk()->Execute();
+        EXPECT_FALSE(form.isVisible()) << boxTexts().join(u'\n').toStdString();
+    });
+    EXPECT_EQ(storedObject(u"TIENE_PERMISO"_qs, u"acBorrar"_qs).toString(), u"N"_qs);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM FORM_OBJECTS_PERM"_qs).toInt(), 0);
+}
+
 } // namespace FrmPermTest
 
 #include "test_uFrmPerm.moc"
