@@ -15,7 +15,6 @@
 #include "vcl/DBTextEdits.h"
 #include "vcl/Memos.h"
 #include "vcl/PageControl.h"
-#include "vcl/StdControls.h"
 #include "vcl/grid/DataSetTableModel.h"
 #include "vcl/grid/GridTableView.h"
 
