@@ -3,7 +3,9 @@
 #include "server/articles/ArticleProviders.h"
 #include "server/core/LookupProviders.h"
 #include "server/core/UserAssignmentProviders.h"
+#include "server/persons/ClientDialogProviders.h"
 #include "server/persons/RoleListProviders.h"
+#include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
 #include "server/vouchers/VoucherLookupProviders.h"
 
@@ -17,8 +19,11 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
         addProvider(provider);
     for (const auto& provider : CreditLineLookupProviders())
         addProvider(provider);
+    for (const auto& provider : TreasuryLookupProviders())
+        addProvider(provider);
     for (const auto& provider : UserAssignmentLookupProviders())
         addProvider(provider);
     addProvider(CompaniesListProvider());
+    addProvider(ClientAgreementsListProvider());
     addProvider(ProviderTypesListProvider());
 }

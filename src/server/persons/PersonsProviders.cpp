@@ -4,10 +4,14 @@
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/BzoPropsSchema.h"
+#include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/PersonClassesSchema.h"
+#include "server/persons/ClientDialogProviders.h"
+#include "server/persons/ClientSaveRules.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonSaveRules.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/persons/ProvRetProvider.h"
 #include "server/persons/ServicePasswords.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -111,7 +115,12 @@ std::shared_ptr<ProviderDecl> servicesProvider()
 std::shared_ptr<ProviderDecl> serviceAccountsProvider()
 {
     std::shared_ptr<ProviderDecl> provider =
-        whole(u"prCliServExtNested", Tables::CliServExt(), {}, PersonSaveRules::serviceAccount).build();
+        whole(u"prCliServExtNested", Tables::CliServExt(), u"CLI_SERV_EXT", PersonSaveRules::serviceAccount)
+            .join(u"LEFT JOIN EMPRESAS SERV_EMP ON SERV_EMP.EMP_ID = CLI_SERV_EXT.EMP_ID "
+                  "LEFT JOIN PERSONAS SERV_EMP_PER ON SERV_EMP_PER.PER_ID = SERV_EMP.PER_ID")
+            .show(Tables::Empresas(), u"SERV_EMP", {u"NOM_FANTASIA"})
+            .show(Tables::Personas(), u"SERV_EMP_PER", {u"RZ_SOC"})
+            .build();
     for (ProviderColumn& column : provider->columns)
         if (column.name == u"PSW")
             column.reveal = [](Database& database, const Variant& stored) {
@@ -168,42 +177,30 @@ std::shared_ptr<ProviderDecl> clientPropertiesProvider()
 
 std::shared_ptr<ProviderDecl> clientProvider()
 {
-    return whole(u"prCliente", Tables::Clientes(), u"CLIENTES", PersonSaveRules::client)
+    const auto rules = [](ApplyRow& row) {
+        PersonSaveRules::client(row);
+        ClientSaveRules::genericClient(row);
+    };
+    return whole(u"prCliente", Tables::Clientes(), u"CLIENTES", rules)
         .join(u"LEFT JOIN PLANES PLANES ON PLANES.PLAN_ID = CLIENTES.PLAN_ID "
               "LEFT JOIN CLI_ESTADOS CLI_EST ON CLI_EST.CLI_EST_ID = CLIENTES.CLI_EST_ID")
         .computed(u"NOM_PLAN", u"PLANES.NOMBRE", ftString, 30)
         .show(Tables::CliEstados(), u"CLI_EST", {u"ESTADO"})
         .where(u"CLIENTES.CLI_ID = :CLI_ID")
         .param(u"CLI_ID")
-        .detail(u"qrCliConvenios",
-                whole(u"prCliConveniosNested", Tables::CliConvenios(), {})
-                    .detail(u"qrCliConvCod", nested(u"prCliConvCodNested", Tables::CliConvCod()), {u"CLI_CONV_ID"},
-                            {u"CLI_CONV_ID"})
-                    .build(),
-                {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCliConvenios", ClientAgreementsNestedProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliServicios", servicesProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCli_Notas", whole(u"prCliNotasNested", Tables::CliNotas(), {}, PersonSaveRules::clientNote).build(),
                 {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliFzas", guaranteesProvider(), {u"CLI_ID"}, {u"CLI_ID"})
-        .detail(u"qrCliLstPrecios", nested(u"prCliLstPreciosNested", Tables::CliLstPrecios()), {u"CLI_ID"},
-                {u"CLI_ID"})
+        .detail(u"qrCliLstPrecios", ClientPriceListsNestedProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliProps", clientPropertiesProvider(), {u"CLI_ID"}, {u"ID"})
-        .detail(u"qrCliCondVta", nested(u"prCliCondVtaNested", Tables::CliCondVta()), {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCliCondVta", ClientSaleTermsNestedProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCli_CliClasif", nested(u"prCliCliClasifNested", Tables::CliCliClasif()), {u"CLI_ID"},
                 {u"CLI_ID"})
         .detail(u"qrCliServExt", serviceAccountsProvider(), {u"CLI_ID"}, {u"CLI_ID"})
-        .detail(u"qrCli_CliBenef",
-                whole(u"prCliCliBenefNested", Tables::CliCliBenef(), {})
-                    .detail(u"qrCli_CliBenefDet", nested(u"prCliCliBenefDetNested", Tables::CliCliBenefDet()),
-                            {u"CLI_CLIBENEF_ID"}, {u"CLI_CLIBENEF_ID"})
-                    .build(),
-                {u"CLI_ID"}, {u"CLI_ID"})
-        .detail(u"qrCliAdh",
-                whole(u"prCliAdhNested", Tables::CliAdh(), {})
-                    .detail(u"qrCliAdhDet", nested(u"prCliAdhDetNested", Tables::CliAdhDet()), {u"CLI_ADH_ID"},
-                            {u"CLI_ADH_ID"})
-                    .build(),
-                {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCli_CliBenef", ClientBenefitsNestedProvider(), {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCliAdh", ClientAdherentsNestedProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliPlanes", plansProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliEstados", statesProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .afterApply(PersonSaveRules::clientPeriods)
@@ -219,13 +216,37 @@ std::shared_ptr<ProviderDecl> accountImagesProvider()
 
 std::shared_ptr<ProviderDecl> accountProvider()
 {
-    return whole(u"prCuenta", Tables::Cuentas(), u"CUENTAS", PersonSaveRules::ownedByEntity)
+    const auto rules = [](ApplyRow& row) {
+        PersonSaveRules::ownedByEntity(row);
+        ClientSaveRules::oneCurrentAccount(row);
+    };
+    // The names of the type, state, currency, person and class are shown only.
+    return whole(u"prCuenta", Tables::Cuentas(), u"CUENTAS", rules)
+        .computed(u"CTA_TIPO", u"(SELECT t.CTA_TIPO FROM CTAS_TIPOS t WHERE t.CTA_TIPO_ID = CUENTAS.CTA_TIPO_ID)",
+                  ftString, 50)
+        .computed(u"CTA_ESTADO",
+                  u"(SELECT e.CTA_ESTADO FROM CTAS_ESTADOS e WHERE e.CTA_EST_ID = CUENTAS.CTA_EST_ID)", ftString, 30)
         .where(u"CUENTAS.BZO_ID = :BZO_ID AND CUENTAS.ID = :ID")
         .param(u"BZO_ID")
         .param(u"ID")
-        .detail(u"qrCtaMdas", nested(u"prCtaMdasNested", Tables::CtaMdas()), {u"CTA_ID"}, {u"CTA_ID"})
+        .detail(u"qrCtaMdas",
+                whole(u"prCtaMdasNested", Tables::CtaMdas(), u"CTA_MDAS")
+                    .join(u"LEFT JOIN MONEDAS ON MONEDAS.MDA_ID = CTA_MDAS.MDA_ID")
+                    .show(Tables::Monedas(), u"MONEDAS", {u"MONEDA", u"SIMBOLO"})
+                    .build(),
+                {u"CTA_ID"}, {u"CTA_ID"})
         .detail(u"qrCtaImagen", accountImagesProvider(), {u"CTA_ID"}, {u"ID"})
-        .detail(u"qrCtaPer", nested(u"prCtaPerNested", Tables::CtaPer()), {u"CTA_ID"}, {u"CTA_ID"})
+        .detail(u"qrCtaPer",
+                whole(u"prCtaPerNested", Tables::CtaPer(), u"CTA_PER")
+                    .join(u"LEFT JOIN PERSONAS ON PERSONAS.PER_ID = CTA_PER.PER_ID")
+                    .show(Tables::Personas(), u"PERSONAS",
+                          {u"RZ_SOC", u"NRO_DOC", u"CUIT", u"FEC_NAC", u"APELLIDO", u"APELLIDO_MATERNO", u"NOMBRES"})
+                    .computed(u"CTA_PER_CLASIF",
+                              u"(SELECT k.CTA_PER_CLASIF FROM CTA_PER_CLASIF k "
+                              "WHERE k.CTA_PER_CLASIF_ID = CTA_PER.CTA_PER_CLASIF_ID)",
+                              ftString, 50)
+                    .build(),
+                {u"CTA_ID"}, {u"CTA_ID"})
         .build();
 }
 
@@ -243,7 +264,7 @@ std::shared_ptr<ProviderDecl> supplierProvider()
     return whole(u"prProveedor", Tables::Proveedores(), u"PROVEEDORES", PersonSaveRules::supplier)
         .where(u"PROVEEDORES.PROV_ID = :PROV_ID")
         .param(u"PROV_ID")
-        .detail(u"qrProvRet", nested(u"prProvRetNested", Tables::ProvRet()), {u"PROV_ID"}, {u"PROV_ID"})
+        .detail(u"qrProvRet", ProviderWithholdingsNested(), {u"PROV_ID"}, {u"PROV_ID"})
         .build();
 }
 
