@@ -69,8 +69,10 @@ TdlgCbteImput::TdlgCbteImput(QWidget* owner)
     layout->addRow(QStringLiteral("Saldo Final :"), edSaldoFinal);
     lbHelp = CreateComponent<TLabel>(QStringLiteral("lbHelp"), QStringLiteral("Ctrl+A: Imputar el total del comprobante."));
     layout->addRow(lbHelp);
-    for (TDBCurrencyEdit* edit : {edPorcDR, edMontoDR})
+    for (TDBCurrencyEdit* edit : {edPorcDR, edMontoDR}) {
         edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { m_pendingExit = edit; });
+    }
 }
 
 TdlgCbteImput::~TdlgCbteImput() = default;
@@ -93,8 +95,7 @@ void TdlgCbteImput::FormCreate()
         TFBClientDataSet& row = *DataSet();
         if (!IsEditing(row))
             return;
-        CbteImputUnit::writePending(edPorcDR);
-        CbteImputUnit::writePending(edMontoDR);
+        applyPendingExit();
         SetAmount(row, "MONTO_IMPUT", Amount(row, "SALDO_FINAL"));
     });
 }
@@ -124,8 +125,18 @@ bool TdlgCbteImput::eventFilter(QObject* watched, QEvent* event)
     return TDataBaseDialog::eventFilter(watched, event);
 }
 
+// F10 or Ctrl+A in a field just typed: its rule runs as if it were left.
+void TdlgCbteImput::applyPendingExit()
+{
+    if (m_pendingExit == edPorcDR)
+        PorcDRExit();
+    else if (m_pendingExit == edMontoDR)
+        MontoDRExit();
+}
+
 void TdlgCbteImput::PorcDRExit()
 {
+    m_pendingExit = nullptr;
     TFBClientDataSet& row = *DataSet();
     if (!IsEditing(row))
         return;
@@ -139,6 +150,7 @@ void TdlgCbteImput::PorcDRExit()
 
 void TdlgCbteImput::MontoDRExit()
 {
+    m_pendingExit = nullptr;
     TFBClientDataSet& row = *DataSet();
     if (!IsEditing(row))
         return;
@@ -167,6 +179,7 @@ void TdlgCbteImput::PostData()
 
 void TdlgCbteImput::checkAndPost()
 {
+    applyPendingExit();
     TFBClientDataSet& row = *DataSet();
     const Currency saldo = Amount(row, "SALDO");
     const Currency montoImput = Amount(row, "MONTO_IMPUT");

@@ -49,5 +49,8 @@ protected:
 private:
     void checkAndPost();
     void spreadOverLines(Currency Amount);
+    // The rule of the adjustment field typed in and not yet left.
+    void applyPendingExit();
     std::unique_ptr<TCbteImputProps> m_props;
+    QWidget* m_pendingExit = nullptr;
 };

@@ -72,6 +72,7 @@ TdlgCbteImputDto::TdlgCbteImputDto(QWidget* owner)
     lbHelp = CreateComponent<TLabel>(QStringLiteral("lbHelp"), QStringLiteral("Ctrl+A: Aplicar el máximo descuento permitido."));
     layout->addRow(lbHelp);
     edPorcDto->installEventFilter(this);
+    connect(edPorcDto, &QLineEdit::textEdited, this, [this] { m_percentPending = true; });
     edImpDto->installEventFilter(this);
 }
 
@@ -133,6 +134,7 @@ bool TdlgCbteImputDto::eventFilter(QObject* watched, QEvent* event)
 
 void TdlgCbteImputDto::PorcDtoExit()
 {
+    m_percentPending = false;
     TFBClientDataSet& row = *DataSet();
     if (!IsEditing(row))
         return;
@@ -162,6 +164,9 @@ void TdlgCbteImputDto::PostData()
 
 void TdlgCbteImputDto::checkAndPost()
 {
+    // F10 in the percentage just typed counts as leaving it.
+    if (m_percentPending)
+        PorcDtoExit();
     TFBClientDataSet& row = *DataSet();
     const Currency discount = Amount(row, "IMP_DTO");
     const Currency maximum = MaxDto();

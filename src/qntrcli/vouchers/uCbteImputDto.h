@@ -48,4 +48,6 @@ private:
     void showPercent(Currency Percent);
     void showPercentOfDiscount();
     std::unique_ptr<TCbteImputProps> m_props;
+    // The percentage was typed and not yet left.
+    bool m_percentPending = false;
 };

@@ -123,7 +123,7 @@ void AddTreasuryMigrations(Migrations& migrations)
                            {&Tables::CtaPer(), u"IMAGEN"_qs}};
     schema.code = [](Database& database) {
         createAccountsView(database);
-        insertDemoRows(database);
+        TreasurySchemaDetail::insertDemoRows(database);
     };
     migrations.add(u"treasury"_qs, {schema});
 }

@@ -92,6 +92,40 @@ TEST_F(CbteImputFixture, AWholePaymentTakesTheDiscount)
     EXPECT_EQ(lines("IMP_IMPUT"), QList<Currency>{money("100")});
 }
 
+// A percentage typed and confirmed with F10 at once still sets the amount.
+TEST_F(CbteImputFixture, APercentageConfirmedWithoutLeavingItIsApplied)
+{
+    loadBalances(TDateTime::encodeDate(2024, 2, 20), invoice());
+    const int result = drive<TdlgCbteImput>([] { return ExecuteEdit<TdlgCbteImput>(false); },
+                                            [&](TdlgCbteImput& dialog) {
+                                                typeInto(dialog.edPorcDR, typed("-5"));
+                                                press(dialog.edPorcDR, Qt::Key_A, Qt::ControlModifier);
+                                                press(dialog.edPorcDR, Qt::Key_F10);
+                                            });
+    ASSERT_EQ(result, mrOk) << shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(balance("MONTO_DR"), money("-5"));
+    EXPECT_EQ(balance("SALDO_FINAL"), money("95"));
+    EXPECT_EQ(balance("MONTO_IMPUT"), money("95"));
+}
+
+// A row with nothing left has no percentage: the amount gives 0 %.
+TEST_F(CbteImputFixture, ABalanceOfZeroGivesNoPercentage)
+{
+    loadBalances(TDateTime::encodeDate(2024, 2, 20), invoice());
+    TClientDataSet& row = *mdc->tbCbteSaldos;
+    row.Edit();
+    row.FieldByName(u"SALDO"_qs)->SetAsCurrency(Currency());
+    row.Post();
+    drive<TdlgCbteImput>([] { return ExecuteEdit<TdlgCbteImput>(false); },
+                         [&](TdlgCbteImput& dialog) {
+                             typeInto(dialog.edMontoDR, typed("10"));
+                             dialog.edMontoImput->setFocus();
+                             EXPECT_EQ(balance("PORC_DR"), Currency());
+                             EXPECT_EQ(balance("SALDO_FINAL"), money("10"));
+                             EXPECT_TRUE(shownTexts().isEmpty());
+                         });
+}
+
 // A surcharge of 15.00 paid with 15.00: the lines get nothing.
 TEST_F(CbteImputFixture, ASurchargePaidAloneLeavesTheLinesUnpaid)
 {

@@ -190,4 +190,33 @@ TEST_F(CbteImputDetFixture, ViewModeOnlyShows)
         true);
 }
 
+// The second instalment on 02-05 is 65 days ahead of its due date: the
+// credit line's discounts apply (nothing off the capital, the whole interest)
+// and the check box takes them off and puts them back.
+TEST_F(CbteImputDetFixture, TheLineDiscountsFollowTheCheckBox)
+{
+    loadBalances(TDateTime::encodeDate(2024, 2, 5), instalment(2));
+    ASSERT_EQ(lines("IMP_DTO_RGO"), (QList<Currency>{Currency(), money("100")}));
+    const int parent = loan();
+    const int result = drive<TdlgCbteImputDet>(
+        [parent] { return TdlgCbteImputDet::ExecuteEdit(3, TDateTime::encodeDate(2024, 2, 5), parent); },
+        [&](TdlgCbteImputDet& dialog) {
+            EXPECT_FALSE(dialog.Vencido());
+            EXPECT_EQ(dialog.lbDiasVenc->text(), u"-65"_qs);
+            ASSERT_TRUE(dialog.cbAplicDtosLinea->isEnabled());
+            EXPECT_FALSE(dialog.grdImputDet->isColumnHidden(dialog.grdImputDet->ColumnByFieldName(u"PORC_MAX_DTO"_qs)));
+            dialog.cbAplicDtosLinea->click();
+            EXPECT_EQ(lines("IMP_DTO_RGO"), (QList<Currency>{Currency(), Currency()}));
+            dialog.cbAplicDtosLinea->click();
+            EXPECT_EQ(lines("IMP_DTO_RGO"), (QList<Currency>{Currency(), money("100")}));
+            imputAuto(dialog, "0");
+            dialog.acOk()->Execute();
+        });
+    ASSERT_EQ(result, mrOk) << shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(lines("IMP_IMPUT"), (QList<Currency>{money("900"), Currency()}));
+    EXPECT_EQ(balance("IMP_DTO"), money("100"));
+    EXPECT_EQ(balance("MONTO_IMPUT"), money("900"));
+    EXPECT_EQ(balance("SALDO_FINAL"), money("900"));
+}
+
 } // namespace CbteImputDetTest
