@@ -26,7 +26,7 @@ public:
     virtual QString DepClasif() const = 0;
 };
 
-// Makes the deposit tree that drops down from Edit (which owns it).
+// Makes the deposit tree that drops down from Edit; it must go before Edit does.
 using DepositTreeFactory = std::unique_ptr<IDepositTree> (*)(TPopupEdit& Edit);
 
 void SetDepositTreeFactory(DepositTreeFactory Factory);

@@ -8,6 +8,8 @@
 #include "vcl/PopupEdit.h"
 #include "vcl/grid/GridTreeListView.h"
 
+#include <QPointer>
+
 namespace FrameDepositoUnit {
 
 TMDL& mdl()
@@ -17,17 +19,23 @@ TMDL& mdl()
     throw Exception(QStringLiteral("El módulo de datos TMDL no está disponible."));
 }
 
-// The frame behind the core's interface, living as long as its popup edit.
+// The frame behind the core's interface; it leaves its edit before it goes.
 class DepositTree : public IDepositTree
 {
 public:
     explicit DepositTree(TPopupEdit& edit)
-        : m_frame(new TfrmDeposito(&edit))
+        : m_edit(&edit)
+        , m_frame(std::make_unique<TfrmDeposito>())
     {
         m_frame->PopupEdit = &edit;
         // Deposits with others under them are deposits too.
         m_frame->AllowParentSelect = true;
-        edit.SetPopupControl(m_frame);
+        edit.SetPopupControl(m_frame.get());
+    }
+    ~DepositTree() override
+    {
+        if (m_edit && m_edit->PopupControl() == m_frame.get())
+            m_edit->SetPopupControl(nullptr);
     }
 
     void OpenData() override { m_frame->OpenData(); }
@@ -44,7 +52,8 @@ public:
     }
 
 private:
-    TfrmDeposito* m_frame; // owned by the edit
+    QPointer<TPopupEdit> m_edit;
+    std::unique_ptr<TfrmDeposito> m_frame;
 };
 
 std::unique_ptr<IDepositTree> makeDepositTree(TPopupEdit& Edit)

@@ -196,7 +196,7 @@ TEST_F(UsuarioTest, AUserIsCreatedWithHisAssignmentsClonedResetAndLogsIn)
         dialog.acOk()->Execute();
         EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
     });
-    EXPECT_FALSE(md->Login(u"vendedor-Copia"_qs, u"5908.k"_qs));
+    EXPECT_ANY_THROW(md->Login(u"vendedor-Copia"_qs, u"5908.k"_qs));
     EXPECT_TRUE(md->Login(u"vendedor-Copia"_qs, u"Nueva 34"_qs));
     EXPECT_TRUE(md->Login(u"vendedor"_qs, u"Clave 12"_qs));
 }
