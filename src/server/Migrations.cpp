@@ -5,8 +5,6 @@
 #include "server/TableDecl.h"
 #include "server/TextFold.h"
 
-#include <QHash>
-
 namespace MigrationsDetail {
 
 void createVersionTable(Database& database)
@@ -14,21 +12,19 @@ void createVersionTable(Database& database)
     database.exec(u"CREATE TABLE IF NOT EXISTS schema_version (MODULE VARCHAR(40) PRIMARY KEY, VERSION INTEGER NOT NULL)"_qs);
 }
 
-// The table's CREATE statements without the columns later steps add, its
-// module's or another module's still to run (a subsystem may add columns to
-// a table of another).
-QStringList createStatements(const TableDecl& table, const QList<MigrationStep>& steps, int version,
-                             const QList<MigrationStep::AddedColumn>& pendingElsewhere)
+// The table's CREATE statements without the columns later steps add, its own
+// module's or any other module's (a module may add columns to a table that
+// another creates).
+QStringList createStatements(const TableDecl& table, const QList<Migrations::ModuleSteps>& modules,
+                             const Migrations::ModuleSteps& owner, int version)
 {
     QStringList later;
-    for (const MigrationStep& step : steps)
-        if (step.version > version)
-            for (const MigrationStep::AddedColumn& added : step.addedColumns)
-                if (added.table == &table)
-                    later.append(added.column.toUpper());
-    for (const MigrationStep::AddedColumn& added : pendingElsewhere)
-        if (added.table == &table)
-            later.append(added.column.toUpper());
+    for (const Migrations::ModuleSteps& module : modules)
+        for (const MigrationStep& step : module.steps)
+            if (&module != &owner || step.version > version)
+                for (const MigrationStep::AddedColumn& added : step.addedColumns)
+                    if (added.table == &table)
+                        later.append(added.column.toUpper());
     if (later.isEmpty())
         return table.createStatements();
     QList<TableColumn> columns;
@@ -75,20 +71,8 @@ void Migrations::run(Database& database) const
         if (database.dialect().isPostgres())
             database.exec(postgresFoldFunctionSql());
         createVersionTable(database);
-        // The columns each module's pending steps will add, by module.
-        QHash<QString, QList<MigrationStep::AddedColumn>> pendingAdds;
-        for (const ModuleSteps& module : m_modules) {
-            const int stored = storedVersion(database, module.module);
-            for (const MigrationStep& step : module.steps)
-                if (step.version > stored)
-                    pendingAdds[module.module].append(step.addedColumns);
-        }
         for (const ModuleSteps& module : m_modules) {
             const int current = storedVersion(database, module.module);
-            QList<MigrationStep::AddedColumn> pendingElsewhere;
-            for (auto other = pendingAdds.cbegin(); other != pendingAdds.cend(); ++other)
-                if (other.key() != module.module)
-                    pendingElsewhere.append(other.value());
             const int latest = module.steps.isEmpty() ? 0 : module.steps.last().version;
             if (current > latest)
                 throw EDatabaseError(
@@ -98,7 +82,7 @@ void Migrations::run(Database& database) const
                 if (step.version <= current)
                     continue;
                 for (const TableDecl* table : step.tables)
-                    for (const QString& statement : createStatements(*table, module.steps, step.version, pendingElsewhere))
+                    for (const QString& statement : createStatements(*table, m_modules, module, step.version))
                         database.exec(database.dialect().expandTypes(statement));
                 for (const MigrationStep::AddedColumn& added : step.addedColumns)
                     database.exec(database.dialect().expandTypes(
@@ -109,7 +93,6 @@ void Migrations::run(Database& database) const
                 if (step.code)
                     step.code(database);
             }
-            pendingAdds.remove(module.module);
             if (latest > current) {
                 if (current == 0)
                     database.exec(u"INSERT INTO schema_version (MODULE, VERSION) VALUES (?, ?)"_qs, {module.module, latest});
