@@ -11,6 +11,7 @@
 #include "server/persons/PerViewSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/reports/ReportsSchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/ValuesSchema.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
@@ -36,6 +37,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddAccountingMigrations(migrations);
     AddCreditLinesMigrations(migrations);
     AddVoucherDefinitionsMigrations(migrations);
+    AddReportsMigrations(migrations);
     return migrations;
 }
 
