@@ -1,6 +1,7 @@
 #include "server/RdmMDL.h"
 
 #include "server/articles/ArticleProviders.h"
+#include "server/core/ClientAgreementsProvider.h"
 #include "server/core/LookupProviders.h"
 #include "server/persons/RoleListProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
@@ -18,4 +19,5 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
         addProvider(provider);
     addProvider(CompaniesListProvider());
     addProvider(ProviderTypesListProvider());
+    addProvider(ClientAgreementsProvider());
 }

@@ -88,6 +88,10 @@ void TwndAfiliadosUsr::addListingControls()
 void TwndAfiliadosUsr::FormCreate()
 {
     TwndClientes::FormCreate();
+    // Only the members' query and listings here.
+    for (const char16_t* group : {u"nbOnlineBanking", u"nbSincronizador"})
+        if (auto* hidden = qobject_cast<QWidget*>(FindComponent(QString::fromUtf16(group))))
+            hidden->setVisible(false);
     const TDateTime today = MD().GetServerDate();
     edRepDesde->setText(AfiliadosUsrUnit::dateText(today));
     edRepHasta->setText(AfiliadosUsrUnit::dateText(today));

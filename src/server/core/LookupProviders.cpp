@@ -169,7 +169,7 @@ const QStringList& PendingLookupProviders()
     static const QStringList pending{
         u"prIvaClasifAsgn"_qs, u"prRepTpl"_qs, u"prCtasTipos"_qs, u"prCliFianzas"_qs,
         u"prGtiaTipos"_qs, u"prFzaGrupos"_qs,
-        u"prCtasEstados"_qs, u"prTasasCateg"_qs, u"prValEstados"_qs, u"prConvenioCli"_qs,
+        u"prCtasEstados"_qs, u"prTasasCateg"_qs, u"prValEstados"_qs,
         u"prConvenioProv"_qs, u"prSisCalc"_qs, u"prRepSys"_qs, u"prLineaTasasInt"_qs,
         u"prCtas"_qs, u"prConvLinea"_qs, u"prLineaCateg"_qs, u"prCblGrupos"_qs, u"prCblMovOper"_qs,
         u"prAvisosPrioridad"_qs, u"prCblEjerc"_qs, u"prCblAsiClasif"_qs, u"prCblAsiEstado"_qs,
