@@ -11,6 +11,7 @@
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/datamodules/uMDQ.h"
+#include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/datamodules/uMDU.h"
 #include "qntrcli/core/uMainForm.h"
@@ -51,6 +52,7 @@ int main(int argc, char* argv[])
         CreateDataModule<TMDQ>(&app);
         TMDO* mdo = CreateDataModule<TMDO>(&app);
         CreateDataModule<TMDS>(&app);
+        CreateDataModule<TMDR>(&app);
         CreateDataModule<TMDB>(&app);
         // The annulment module comes last of the data modules.
         CreateDataModule<TMDN>(&app);

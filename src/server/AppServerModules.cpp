@@ -9,6 +9,7 @@
 #include "server/RdmMDO.h"
 #include "server/RdmMDP.h"
 #include "server/RdmMDQ.h"
+#include "server/RdmMDR.h"
 #include "server/RdmMDS.h"
 #include "server/RdmMDU.h"
 #include "server/RdmMain.h"
@@ -30,6 +31,7 @@ std::unique_ptr<ServerModules> MakeAppServerModules()
     modules->add(std::make_unique<RdmMDQ>());
     modules->add(std::make_unique<RdmMDB>());
     modules->add(std::make_unique<RdmMDN>());
+    modules->add(std::make_unique<RdmMDR>());
     for (const ChildModuleProperty& child : RdmMainChildModules)
         if (!modules->tryFind(QString::fromUtf16(child.name)))
             modules->add(std::make_unique<ServerModule>(QString::fromUtf16(child.name)));

@@ -13,6 +13,7 @@
 #include "server/persons/PerViewSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/reports/ReportsSchema.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/ValuesSchema.h"
@@ -42,6 +43,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddUserAssignmentsMigrations(migrations);
     AddTreasuryMigrations(migrations);
     AddFiscalMigrations(migrations);
+    AddReportsMigrations(migrations);
     return migrations;
 }
 

@@ -4,11 +4,13 @@
 #include "qntrcli/core/uMenuActions.h"
 #include "qntrcli/persons/uAfiImagenes.h"
 #include "qntrcli/persons/uAfiliados.h"
+#include "qntrcli/persons/uAfiliadosUsr.h"
 #include "qntrcli/persons/uBranchServicesImpl.h"
 #include "qntrcli/persons/uCatalogBrowser.h"
 #include "qntrcli/persons/uCatalogMembers.h"
 #include "qntrcli/persons/uCliClasif.h"
 #include "qntrcli/persons/uCliCtas.h"
+#include "qntrcli/persons/uCliReps.h"
 #include "qntrcli/persons/uClientes.h"
 #include "qntrcli/persons/uMonedasCotiz.h"
 #include "qntrcli/persons/uLocalidades.h"
@@ -33,6 +35,8 @@ void RegisterPersonsMenuActions()
     RegisterMenuAction(QStringLiteral("acClientes"), [] { ShowClientes(); });
     RegisterMenuAction(QStringLiteral("acAfiliados"), [] { ShowMDIChild<TwndAfiliados>(); });
     RegisterMenuAction(QStringLiteral("acAfiImagenes"), [] { ShowMDIChild<TwndAfiImagenes>(); });
+    RegisterMenuAction(QStringLiteral("acAfiliadosUsr"), [] { ShowMDIChild<TwndAfiliadosUsr>(); });
+    RegisterMenuAction(QStringLiteral("acCliReps"), [] { ShowCliReps(); });
     RegisterMenuAction(QStringLiteral("acPerMenu"), [] { ShowMDIChild<TwndPerMenus>(); });
     RegisterMenuAction(QStringLiteral("acMonedasCotiz"), [] { ShowMDIChild<TwndMonedasCotiz>(); });
     RegisterMenuAction(QStringLiteral("acProveedores"), [] { ShowMDIChild<TwndProveedores>(); });

@@ -9,4 +9,12 @@ class TwndAfiliados : public TwndClientes
 
 public:
     explicit TwndAfiliados(QWidget* owner = nullptr);
+
+    // The current member's consolidated position (also a double click).
+    TAction* const acCliPosConsol;
+    // The risk matrices come with the fiscal-compliance windows.
+    TAction* const acInsUifMatriz;
+
+private:
+    void showPosConsol();
 };

@@ -39,6 +39,7 @@ TdlgCliFiltro::TdlgCliFiltro(QWidget* owner)
     , cbProvincias(CreateComponent<TLookupComboBox>(QStringLiteral("cbProvincias")))
     , cbLocalidades(CreateComponent<TLookupComboBox>(QStringLiteral("cbLocalidades")))
     , tbLocalidades(CreateComponent<TFBClientDataSet>(QStringLiteral("tbLocalidades")))
+    , tbConvenioCli(CreateComponent<TFBClientDataSet>(QStringLiteral("tbConvenioCli")))
 {
     using namespace CliFiltroUnit;
     using BoundControls::SourceOf;
@@ -46,6 +47,8 @@ TdlgCliFiltro::TdlgCliFiltro(QWidget* owner)
     TMDL& mdl = PersonsModules::MDL();
     tbLocalidades->SetRemoteServer(&PersonsModules::MDG().shcMDG());
     tbLocalidades->SetProviderName(QStringLiteral("prLocalidades"));
+    tbConvenioCli->SetRemoteServer(&mdl.shcMDL());
+    tbConvenioCli->SetProviderName(QStringLiteral("prConvenioCli"));
     const struct
     {
         TLookupComboBox* box;
@@ -54,7 +57,7 @@ TdlgCliFiltro::TdlgCliFiltro(QWidget* owner)
         const char* name;
     } lists[] = {
         {cbPlanes, mdl.List(QStringLiteral("tbPlanes")), "PLAN_ID", "NOMBRE"},
-        {cbConvenios, nullptr, "CONV_ID", "CONV_DSCR"},
+        {cbConvenios, tbConvenioCli, "CONV_ID", "CONV_DSCR"},
         {cbZonas, mdl.List(QStringLiteral("tbZonas")), "ZONA_ID", "ZONA"},
         {cbSexo, mdl.List(QStringLiteral("tbSexo")), "SEXO_ID", "SEXO"},
         {cbEstCivil, mdl.List(QStringLiteral("tbEstCivil")), "EST_CIVIL_ID", "EST_CIVIL"},
@@ -72,8 +75,6 @@ TdlgCliFiltro::TdlgCliFiltro(QWidget* owner)
         box->SetClearKey(Qt::Key_Delete);
         layout->addRow(QString::fromUtf8(Combos[i].caption), box);
     }
-    // The clients' agreements list comes with the agreements.
-    cbConvenios->setEnabled(false);
     cbLocalidades->setEnabled(false);
     connect(cbProvincias, &QComboBox::currentIndexChanged, this, [this] { provinceChosen(); });
 }
@@ -82,10 +83,14 @@ void TdlgCliFiltro::InitForm()
 {
     TBaseDialog::InitForm();
     OpenLookups();
+    if (!tbConvenioCli->Active())
+        tbConvenioCli->Open();
+    cbConvenios->RefreshList();
 }
 
 void TdlgCliFiltro::FormDestroy()
 {
+    tbConvenioCli->Close();
     tbLocalidades->Close();
     TBaseDialog::FormDestroy();
 }

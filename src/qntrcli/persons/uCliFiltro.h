@@ -26,6 +26,8 @@ public:
     TLookupComboBox* const cbProvincias;
     TLookupComboBox* const cbLocalidades;
     TFBClientDataSet* const tbLocalidades;
+    // The agreements clients may join.
+    TFBClientDataSet* const tbConvenioCli;
 
 protected:
     void InitForm() override;

@@ -4,7 +4,10 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uParamSys.h"
 #include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/datamodules/uMDU.h"
+#include "qntrcli/persons/ClientBrowserHooks.h"
 #include "qntrcli/persons/PersonsModules.h"
 #include "qntrcli/persons/uCliFiltro.h"
 #include "qntrcli/persons/uSelectClientes.h"
@@ -44,6 +47,8 @@ TwndClientes::TwndClientes(QWidget* owner, int CliTipoID, const QString& Provide
     , edFecIni(CreateComponent<TDateEdit>(QStringLiteral("edFecIni")))
     , edFecFin(CreateComponent<TDateEdit>(QStringLiteral("edFecFin")))
     , acConsultar(CreateAction(QStringLiteral("acConsultar"), QStringLiteral("Consultar")))
+    , acCrearUsuario(CreateAction(QStringLiteral("acCrearUsuario"), QStringLiteral("Crear Usuario")))
+    , acSyncClientes(CreateAction(QStringLiteral("acSyncClientes"), QStringLiteral("Agendar sincronización")))
     , m_cliTipoID(CliTipoID)
     , m_caption(Caption)
 {
@@ -69,6 +74,26 @@ TwndClientes::TwndClientes(QWidget* owner, int CliTipoID, const QString& Provide
     acConsultar->SetOnExecute([this](TAction&) { Consultar(); });
     acCustomSearch()->SetOnExecute([this](TAction&) { customSearch(); });
     addQueryControls();
+    addWebUserAndSyncGroups();
+}
+
+void TwndClientes::addWebUserAndSyncGroups()
+{
+    acCrearUsuario->SetOnExecute([this](TAction&) {
+        ClientBrowserHooks::CreateWebUser(*tbClientes, m_cliTipoID == 2 ? 88 : 1,
+                                          m_cliTipoID == 2 ? QStringLiteral("El afiliado ya tiene un usuario creado.")
+                                                           : QStringLiteral("El cliente ya tiene un usuario creado."));
+    });
+    acCrearUsuario->SetOnUpdate(
+        [this](TAction& self) { self.SetEnabled(tbClientes->Active() && !tbClientes->IsEmpty()); });
+    acSyncClientes->SetHint(QStringLiteral("Agendar clientes a sincronizar"));
+    acSyncClientes->SetOnExecute([this](TAction&) { ClientBrowserHooks::ScheduleSync(*grdBrowser()); });
+    TNavBarGroup* web = nbNavBar()->AddGroup(QStringLiteral("Online Banking"));
+    InsertComponent(web, QStringLiteral("nbOnlineBanking"));
+    web->AddLink(acCrearUsuario);
+    TNavBarGroup* sync = nbNavBar()->AddGroup(QStringLiteral("Sincronizador"));
+    InsertComponent(sync, QStringLiteral("nbSincronizador"));
+    sync->AddLink(acSyncClientes);
 }
 
 void TwndClientes::addQueryControls()
@@ -95,6 +120,10 @@ void TwndClientes::FormCreate()
     const QDate first(today.year(), today.month(), 1);
     edFecIni->setText(first.toString(QStringLiteral("dd/MM/yyyy")));
     edFecFin->setText(first.addMonths(1).addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
+    if (auto* web = qobject_cast<TNavBarGroup*>(FindComponent(QStringLiteral("nbOnlineBanking"))))
+        web->setVisible(web->isVisibleTo(this) && PersonsModules::MDU().IsApiEnabled(1));
+    if (auto* sync = qobject_cast<TNavBarGroup*>(FindComponent(QStringLiteral("nbSincronizador"))))
+        sync->setVisible(sync->isVisibleTo(this) && ParamSys().SyncEnabled);
 }
 
 void TwndClientes::BeforeSearch()

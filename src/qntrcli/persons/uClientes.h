@@ -40,6 +40,8 @@ public:
     TDateEdit* const edFecIni;
     TDateEdit* const edFecFin;
     TAction* const acConsultar;
+    TAction* const acCrearUsuario;
+    TAction* const acSyncClientes;
 
 protected:
     TwndClientes(QWidget* owner, int CliTipoID, const QString& Provider, const QString& Caption);
@@ -48,6 +50,9 @@ protected:
 
 private:
     void addQueryControls();
+    // "Online Banking" and "Sincronizador", shown when the server and the
+    // system parameters enable them.
+    void addWebUserAndSyncGroups();
     // Runs the filter dialog and applies what it chose.
     void customSearch();
     void reopenWithType();

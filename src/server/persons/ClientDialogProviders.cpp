@@ -55,12 +55,19 @@ QString companyName(QStringView alias)
 
 std::shared_ptr<const ProviderDecl> ClientAgreementsListProvider()
 {
+    // Provider agreements (business object 2) are not a client's to join.
     return ProviderBuilder(u"prConvenioCli", Tables::Convenios(), u"CONVENIOS")
-        .take({u"CONV_ID", u"CONV_NRO", u"CONV_DSCR", u"BZO_ID", u"ID", u"FEC_INI", u"FEC_FIN"})
+        .take({u"CONV_ID", u"CONV_TIPO_ID", u"CONV_NRO", u"CONV_DSCR", u"BZO_ID", u"ID", u"FEC_INI", u"FEC_FIN",
+               u"CTA_ID", u"ART_ID", u"PORC_DTO_RGO"})
+        .join(u"LEFT JOIN CONV_TIPOS CONV_TIPOS ON CONV_TIPOS.CONV_TIPO_ID = CONVENIOS.CONV_TIPO_ID")
+        .show(Tables::ConvTipos(), u"CONV_TIPOS", {u"CONVENIO_TIPO"})
         .computed(u"NOM_FANTASIA",
                   u"CASE WHEN CONVENIOS.BZO_ID = 5 THEN %1 END"_qs.arg(
                       ClientDialogProvidersDetail::companyName(u"CONVENIOS.ID")),
                   ftString, 110)
+        .where(u"CONVENIOS.BZO_ID <> 2"_qs)
+        .label(u"CONV_DSCR", u"Convenio")
+        .label(u"CONVENIO_TIPO", u"Tipo")
         .readOnly()
         .build();
 }

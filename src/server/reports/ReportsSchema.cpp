@@ -1,0 +1,52 @@
+#include "server/reports/ReportsSchema.h"
+
+#include "server/Database.h"
+#include "server/Migrations.h"
+#include "server/TableDecl.h"
+
+const TableDecl& Tables::RepSys()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"REP_SYS", {
+        GivenKey(u"REP_SYS_ID", ftSmallint),
+        Text(u"REP_SYS", 100).required(),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::RepSysPrc()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"REP_SYS_PRC", {
+        Key(u"REP_SYS_PRC_ID"),
+        Smallint(u"REP_SYS_ID").required().references(RepSys()),
+        Smallint(u"PRC_ID").required(),
+    }, {Index(u"REP_SYS_PRC_PRC", u"PRC_ID, REP_SYS_ID")}};
+    return table;
+}
+
+void AddReportsMigrations(Migrations& migrations)
+{
+    MigrationStep schema;
+    schema.version = 1;
+    schema.tables = {&Tables::RepSys(), &Tables::RepSysPrc()};
+    // The member listings: process 4 (the listings dialog), 88 (the members
+    // browser) and 135 (the members registered by a user).
+    schema.code = [](Database& database) {
+        const QList<std::pair<int, const char16_t*>> reports{
+            {2, u"Socios activos"},         {3, u"Cuotas emitidas"},
+            {4, u"Socios dados de baja"},   {5, u"Socios dados de alta"},
+            {6, u"Cuotas cobradas"},        {7, u"Cuotas adeudadas"},
+            {8, u"Socios seleccionados"},   {64, u"Resumen de cuenta"},
+            {111, u"Resumen de cuenta detallado"},
+        };
+        for (const auto& [id, name] : reports)
+            database.exec(u"INSERT INTO REP_SYS (REP_SYS_ID, REP_SYS) VALUES (?, ?)"_qs, {id, QString::fromUtf16(name)});
+        const QList<std::pair<int, QList<int>>> offered{
+            {4, {3, 4, 5, 6, 7}}, {88, {2, 4, 5, 8, 64, 111}}, {135, {2, 4, 5, 8, 64, 111}}};
+        for (const auto& [process, ids] : offered)
+            for (int id : ids)
+                database.exec(u"INSERT INTO REP_SYS_PRC (REP_SYS_ID, PRC_ID) VALUES (?, ?)"_qs, {id, process});
+    };
+    migrations.add(u"reports"_qs, {schema});
+}

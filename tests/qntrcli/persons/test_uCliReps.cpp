@@ -1,0 +1,74 @@
+#include "qntrcli/persons/uCliReps.h"
+
+#include "ListingsFixture.h"
+#include "midas/FBSnap.h"
+#include "vcl/Actions.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/ModalResult.h"
+#include "vcl/TextEdits.h"
+
+#include <QRadioButton>
+
+namespace CliRepsTest {
+
+class CliRepsTest : public ListingsFixture
+{
+protected:
+    // A member's voucher imputed in March 2025 and paid.
+    void SetUp() override
+    {
+        ListingsFixture::SetUp();
+        exec(u"UPDATE CBTES SET FEC_IMPUT = '2025-03-10', SALDO = 0 WHERE CBTE_ID = (SELECT MIN(v.CBTE_ID) "
+             "FROM CBTES v JOIN CLIENTES c ON c.CLI_ID = v.ID WHERE c.CLI_TIPO_ID = 2 AND v.CBTE_EST_ID <> 0)"_qs);
+        mdr->tbCuotas->AfterOpen = [this](TClientDataSet& data) { opened.append(data.RecordCount()); };
+        mdr->tbClientes->AfterOpen = [this](TClientDataSet& data) { opened.append(-data.RecordCount() - 1); };
+    }
+
+    void print(int report, const QString& from, const QString& to)
+    {
+        driveModal<TdlgCliReps>([] { ShowCliReps(); }, [&](TdlgCliReps& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), u"Listados"_qs);
+            EXPECT_TRUE(dialog.rbActivos->isChecked());
+            EXPECT_EQ(dialog.cbReportes->ItemCount(), 5);
+            dialog.deDesde->setText(from);
+            dialog.deHasta->setText(to);
+            dialog.cbReportes->SetEditValue(report);
+            dialog.acOk()->Execute();
+            EXPECT_EQ(dialog.ModalResult(), mrOk);
+        });
+    }
+
+    QList<int> opened;
+};
+
+TEST_F(CliRepsTest, InstalmentsImputedInTheRangeAndPaidArePreparedAndClosedAgain)
+{
+    const int paid = scalar(u"SELECT COUNT(*) FROM CBTES v JOIN CLIENTES c ON c.CLI_ID = v.ID WHERE c.CLI_TIPO_ID = 2 "
+                            "AND v.CBTE_EST_ID <> 0 AND v.SALDO = 0 AND v.FEC_IMPUT BETWEEN '2025-03-01' AND "
+                            "'2025-03-31'"_qs)
+                         .toInt();
+    ASSERT_GT(paid, 0);
+    print(6, u"01/03/2025"_qs, u"31/03/2025"_qs);
+    EXPECT_EQ(opened, QList<int>{paid});
+    EXPECT_FALSE(mdr->tbCuotas->Active());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].report, 6);
+    EXPECT_EQ(runs[0].variables.value(u"FEC_DESDE"_qs).toDateTime(), TDateTime::encodeDate(2025, 3, 1));
+}
+
+TEST_F(CliRepsTest, MembersRegisteredInTheRangeArePreparedAndAnOtherListingPreparesNothing)
+{
+    exec(u"UPDATE CLIENTES SET FEC_ALTA = '2024-06-15' WHERE CLI_ID = (SELECT MIN(CLI_ID) FROM CLIENTES)"_qs);
+    const int registered =
+        scalar(u"SELECT COUNT(*) FROM CLIENTES WHERE FEC_ALTA BETWEEN '2024-06-01' AND '2024-06-30 23:59:59'"_qs)
+            .toInt();
+    print(5, u"01/06/2024"_qs, u"30/06/2024"_qs);
+    EXPECT_EQ(opened, QList<int>{-registered - 1});
+    EXPECT_FALSE(mdr->tbClientes->Active());
+    opened.clear();
+    print(7, u"01/03/2025"_qs, u"31/03/2025"_qs);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(runs.size(), 2u);
+}
+
+} // namespace CliRepsTest
