@@ -9,4 +9,16 @@ class TwndAfiliados : public TwndClientes
 
 public:
     explicit TwndAfiliados(QWidget* owner = nullptr);
+
+protected:
+    void InsertRecord() override;
+    void EditRecord() override;
 };
+
+class TFBClientDataSet;
+
+// A new member in the member dialog; the list is not refreshed.
+void InsertAfiliado();
+// The member of List's current row in the member dialog; on OK List is read
+// again whole. True when the dialog returned OK.
+bool EditAfiliado(TFBClientDataSet& List);
