@@ -16,6 +16,8 @@
 #include "qntrcli/core/uMainForm.h"
 #include "qntrcli/core/uUsersModuleFormServices.h"
 #include "qntrcli/core/uUsuarioChgPsw.h"
+#include "qntrcli/files/FilesServices.h"
+#include "qntrcli/fiscal/FiscalServices.h"
 #include "qntrcli/persons/PersonsMenuActions.h"
 #include "qntrcli/vouchers/uCbteDatos.h"
 
@@ -67,6 +69,8 @@ int main(int argc, char* argv[])
         // menu actions before the main window builds them.
         RegisterPersonsServices();
         RegisterCbteDatosServices();
+        RegisterFiscalServices();
+        RegisterFilesServices();
         RegisterPersonsMenuActions();
         // Last, the main window: its first activation opens the session.
         mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);

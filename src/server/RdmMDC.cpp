@@ -1,6 +1,7 @@
 #include "server/RdmMDC.h"
 
 #include "server/core/PlanCalls.h"
+#include "server/treasury/TreasuryCalls.h"
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/CreditLineCalls.h"
 #include "server/vouchers/PendingVoucherCalls.h"
@@ -21,4 +22,5 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddPricingCalls(*this);
     AddPlanCalls(*this);
     AddCreditLineCalls(*this);
+    AddTreasuryCalls(*this);
 }

@@ -10,8 +10,10 @@
 #include "server/SqlDialect.h"
 #include "server/core/BzoDocumentsProvider.h"
 #include "server/core/CatalogListProviders.h"
+#include "server/core/DocumentTypesProvider.h"
 #include "server/core/GeneralCatalogProviders.h"
 #include "server/core/RecordSetQuery.h"
+#include "server/treasury/TreasuryProviders.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -112,6 +114,8 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
     for (const auto& provider : CatalogListProviders())
         addProvider(provider);
     addProvider(BzoDocumentsProvider());
+    addProvider(AccountPickerProvider());
+    addProvider(DocumentTypesProvider());
     declareCalls();
 }
 

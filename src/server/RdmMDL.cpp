@@ -2,8 +2,10 @@
 
 #include "server/articles/ArticleProviders.h"
 #include "server/core/LookupProviders.h"
+#include "server/core/UserAssignmentProviders.h"
 #include "server/persons/ClientDialogProviders.h"
 #include "server/persons/RoleListProviders.h"
+#include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
 #include "server/vouchers/VoucherLookupProviders.h"
 
@@ -16,6 +18,10 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     for (const auto& provider : VoucherLookupProviders())
         addProvider(provider);
     for (const auto& provider : CreditLineLookupProviders())
+        addProvider(provider);
+    for (const auto& provider : TreasuryLookupProviders())
+        addProvider(provider);
+    for (const auto& provider : UserAssignmentLookupProviders())
         addProvider(provider);
     addProvider(CompaniesListProvider());
     addProvider(ClientAgreementsListProvider());

@@ -1,9 +1,10 @@
 #include "server/RdmMDP.h"
 
 #include "common/Exceptions.h"
-#include "server/persons/PersonCalls.h"
-#include "server/persons/ClientListProviders.h"
 #include "server/persons/ClientDialogProviders.h"
+#include "server/persons/ClientListProviders.h"
+#include "server/persons/PerViewProviders.h"
+#include "server/persons/PersonCalls.h"
 #include "server/persons/PersonMenuProviders.h"
 #include "server/persons/PersonsProviders.h"
 #include "server/persons/RoleListProviders.h"
@@ -47,6 +48,8 @@ RdmMDP::RdmMDP() : ServerModule(u"rdmMDP"_qs)
     for (const auto& provider : RoleListProviders())
         addProvider(provider);
     for (const auto& provider : ClientListProviders())
+        addProvider(provider);
+    for (const auto& provider : PerViewProviders())
         addProvider(provider);
     for (const auto& provider : ClientDialogProviders())
         addProvider(provider);

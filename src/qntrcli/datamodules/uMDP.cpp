@@ -38,7 +38,7 @@ const FieldSpec PerTelFields[] = {{"PER_TEL_ID", ftInteger}, {"PER_ID", ftIntege
 const FieldSpec PerMailFields[] = {{"PER_MAIL_ID", ftInteger}, {"PER_ID", ftInteger}, {"MAIL_CLASIF_ID", ftSmallint}, {"MAIL", ftString, 100}, {"DEFECTO", ftString, 1}};
 const FieldSpec PerHobbyFields[] = {{"PER_HOBBY_ID", ftInteger}, {"PER_ID", ftInteger}, {"HOBBY_ID", ftSmallint}};
 const FieldSpec PerPerFields[] = {{"PER_PER_ID", ftInteger}, {"PER_ID", ftInteger}, {"PER_REL_ID", ftInteger}, {"APELLIDO", ftString, 50}, {"APELLIDO_MATERNO", ftString, 50}, {"NOMBRES", ftString, 60}, {"RZ_SOC", ftString, 170}, {"SEXO_ID", ftSmallint}, {"DOC_TIPO_ID", ftSmallint}, {"NRO_DOC", ftLargeint}, {"FEC_NAC", ftDate}, {"PER_RELTIPO_ID", ftSmallint}, {"PER_RELEST_ID", ftSmallint}, {"AUX_PRT_RELAC_ID", ftSmallint}, {"CUIT", ftString, 11}, {"FEC_ALTA", ftDate}, {"PRT_MOT_ALTA_ID", ftSmallint}, {"LOC_ALTA_ID", ftInteger}, {"FEC_BAJA", ftDate}, {"PRT_MOT_BAJA_ID", ftSmallint}, {"LOC_BAJA_ID", ftInteger}, {"NOTA", ftMemo}};
-const FieldSpec PerTrabFields[] = {{"PER_TRAB_ID", ftInteger}, {"PER_ID", ftInteger}, {"EMP_ID", ftInteger}, {"CARGO", ftString, 60}, {"FEC_INGRESO", ftDate}, {"SUELDO", ftCurrency}};
+const FieldSpec PerTrabFields[] = {{"PER_TRAB_ID", ftInteger}, {"PER_ID", ftInteger}, {"EMP_ID", ftInteger}, {"CARGO", ftString, 60}, {"FEC_INGRESO", ftDate}, {"SUELDO", ftCurrency}, {"NOM_FANTASIA", ftString, 110}, {"REPARTICION", ftString, 60}, {"AREA", ftString, 60}, {"TELEFONO", ftString, 30}, {"ING_NETO", ftCurrency}, {"ING_BRUTO", ftCurrency}, {"FEC_INI", ftDate}, {"FEC_FIN", ftDate}, {"DEFECTO", ftString, 1}, {"NOTA", ftMemo}};
 const FieldSpec PerDiscFields[] = {{"PER_DISC_ID", ftInteger}, {"PER_ID", ftInteger}, {"DISC_TIPO_ID", ftSmallint}, {"NRO_CERTIFICADO", ftString, 30}, {"NOTA", ftMemo}};
 const FieldSpec PerEstudFields[] = {{"PER_ESTUD_ID", ftInteger}, {"PER_ID", ftInteger}, {"NIVEL_ESTUDIO_ID", ftSmallint}, {"TITULO", ftString, 100}, {"INSTITUCION", ftString, 100}, {"COMPLETO", ftString, 1}};
 const FieldSpec PerProfFields[] = {{"PER_PROF_ID", ftInteger}, {"PER_ID", ftInteger}, {"PROF_ID", ftSmallint}, {"NRO_MATRICULA", ftString, 30}};
@@ -482,7 +482,11 @@ void TMDP::wireEvents()
         MDPUnit::setString(row, "REGISTRO_FISCAL", QStringLiteral("S"));
         MDPUnit::setInteger(row, "PER_ID", -1);
     };
-    tbProvRet->OnNewRecord = [](TClientDataSet& row) {
+    tbProvRet->OnNewRecord = [this](TClientDataSet& row) {
+        // A provider being inserted carries its temporary key; the save links it.
+        const TField* provider = tbProveedor->Active() ? tbProveedor->FieldByName(QStringLiteral("PROV_ID")) : nullptr;
+        if (provider && !provider->IsNull())
+            MDPUnit::setInteger(row, "PROV_ID", provider->AsInteger());
         MDPUnit::setString(row, "ACTIVA", QStringLiteral("S"));
         MDPUnit::setDate(row, "FEC_INI", MD().GetServerDate());
         MDPUnit::setDate(row, "FEC_FIN", TDateTime::encodeDate(2050, 1, 1));

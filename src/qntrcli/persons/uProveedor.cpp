@@ -4,6 +4,7 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/core/uParamSys.h"
+#include "qntrcli/core/uProvRetServices.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/BoundControls.h"
@@ -80,10 +81,14 @@ TdlgProveedor::TdlgProveedor(QWidget* owner)
     tsProvRet = CreateComponent<TTabSheet>(QStringLiteral("tsProvRet"), pcDatos, QStringLiteral("Retenciones"));
     grdProvRet = CreateComponent<GridTableView>(QStringLiteral("grdProvRet"), tsProvRet);
     grdProvRet->SetDataSource(dsProvRet);
-    for (const char* name : {"ACTIVA", "RET_ID", "FEC_INI", "FEC_FIN", "NRO_CERT_EXENCION", "EXENCION_PORC",
-                             "FEC_EXENCION_INI", "FEC_EXENCION_FIN"}) {
+    for (auto [name, caption] : {std::pair{"ACTIVA", "Activa"}, {"RET_ABREV", "Tipo"}, {"COD_RET", "Código"},
+                                 {"COD_REG", "Régimen"}, {"DESCRIPCION", "Descripción"}, {"FEC_INI", "Desde"},
+                                 {"FEC_FIN", "Hasta"}, {"NRO_CERT_EXENCION", "Nº Cert. Exención"},
+                                 {"EXENCION_PORC", "% Exención"}, {"FEC_EXENCION_INI", "Exención desde"},
+                                 {"FEC_EXENCION_FIN", "Exención hasta"}, {"NOTA", "Nota"}}) {
         GridColumn column;
         column.fieldName = QString::fromLatin1(name);
+        column.caption = QString::fromUtf8(caption);
         column.checkColumn = column.fieldName == QStringLiteral("ACTIVA");
         grdProvRet->AddColumn(column);
     }
@@ -97,7 +102,9 @@ void TdlgProveedor::FormCreate()
     m_provMode = 0;
     edCodProv->setEnabled(ParamSys().CodProvEdit);
     TFBClientDataSet* retentions = PersonsModules::MDP().tbProvRet;
-    AddRolePageActions(*this, tsProvRet, retentions, {{}, {}, [retentions] { retentions->Delete(); }});
+    AddRolePageActions(*this, tsProvRet, retentions,
+                       {[] { ProvRetServices().ExecuteProvRet(dmInsert); },
+                        [] { ProvRetServices().ExecuteProvRet(dmEdit); }, [retentions] { retentions->Delete(); }});
 }
 
 void TdlgProveedor::RolOpened()

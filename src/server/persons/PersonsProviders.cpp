@@ -4,12 +4,14 @@
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/BzoPropsSchema.h"
+#include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/PersonClassesSchema.h"
 #include "server/persons/ClientDialogProviders.h"
 #include "server/persons/ClientSaveRules.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonSaveRules.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/persons/ProvRetProvider.h"
 #include "server/persons/ServicePasswords.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -219,13 +221,33 @@ std::shared_ptr<ProviderDecl> accountProvider()
         PersonSaveRules::ownedByEntity(row);
         ClientSaveRules::oneCurrentAccount(row);
     };
+    // The names of the type, state, currency, person and class are shown only.
     return whole(u"prCuenta", Tables::Cuentas(), u"CUENTAS", rules)
+        .computed(u"CTA_TIPO", u"(SELECT t.CTA_TIPO FROM CTAS_TIPOS t WHERE t.CTA_TIPO_ID = CUENTAS.CTA_TIPO_ID)",
+                  ftString, 50)
+        .computed(u"CTA_ESTADO",
+                  u"(SELECT e.CTA_ESTADO FROM CTAS_ESTADOS e WHERE e.CTA_EST_ID = CUENTAS.CTA_EST_ID)", ftString, 30)
         .where(u"CUENTAS.BZO_ID = :BZO_ID AND CUENTAS.ID = :ID")
         .param(u"BZO_ID")
         .param(u"ID")
-        .detail(u"qrCtaMdas", nested(u"prCtaMdasNested", Tables::CtaMdas()), {u"CTA_ID"}, {u"CTA_ID"})
+        .detail(u"qrCtaMdas",
+                whole(u"prCtaMdasNested", Tables::CtaMdas(), u"CTA_MDAS")
+                    .join(u"LEFT JOIN MONEDAS ON MONEDAS.MDA_ID = CTA_MDAS.MDA_ID")
+                    .show(Tables::Monedas(), u"MONEDAS", {u"MONEDA", u"SIMBOLO"})
+                    .build(),
+                {u"CTA_ID"}, {u"CTA_ID"})
         .detail(u"qrCtaImagen", accountImagesProvider(), {u"CTA_ID"}, {u"ID"})
-        .detail(u"qrCtaPer", nested(u"prCtaPerNested", Tables::CtaPer()), {u"CTA_ID"}, {u"CTA_ID"})
+        .detail(u"qrCtaPer",
+                whole(u"prCtaPerNested", Tables::CtaPer(), u"CTA_PER")
+                    .join(u"LEFT JOIN PERSONAS ON PERSONAS.PER_ID = CTA_PER.PER_ID")
+                    .show(Tables::Personas(), u"PERSONAS",
+                          {u"RZ_SOC", u"NRO_DOC", u"CUIT", u"FEC_NAC", u"APELLIDO", u"APELLIDO_MATERNO", u"NOMBRES"})
+                    .computed(u"CTA_PER_CLASIF",
+                              u"(SELECT k.CTA_PER_CLASIF FROM CTA_PER_CLASIF k "
+                              "WHERE k.CTA_PER_CLASIF_ID = CTA_PER.CTA_PER_CLASIF_ID)",
+                              ftString, 50)
+                    .build(),
+                {u"CTA_ID"}, {u"CTA_ID"})
         .build();
 }
 
@@ -243,7 +265,7 @@ std::shared_ptr<ProviderDecl> supplierProvider()
     return whole(u"prProveedor", Tables::Proveedores(), u"PROVEEDORES", PersonSaveRules::supplier)
         .where(u"PROVEEDORES.PROV_ID = :PROV_ID")
         .param(u"PROV_ID")
-        .detail(u"qrProvRet", nested(u"prProvRetNested", Tables::ProvRet()), {u"PROV_ID"}, {u"PROV_ID"})
+        .detail(u"qrProvRet", ProviderWithholdingsNested(), {u"PROV_ID"}, {u"PROV_ID"})
         .build();
 }
 

@@ -186,6 +186,16 @@ const TableDecl& Tables::PerTrab()
         Text(u"CARGO", 60),
         Date(u"FEC_INGRESO"),
         Amount(u"SUELDO"),
+        Text(u"NOM_FANTASIA", 110),
+        Text(u"REPARTICION", 60),
+        Text(u"AREA", 60),
+        Text(u"TELEFONO", 30),
+        Amount(u"ING_NETO"),
+        Amount(u"ING_BRUTO"),
+        Date(u"FEC_INI"),
+        Date(u"FEC_FIN"),
+        Flag(u"DEFECTO", u'N'),
+        Memo(u"NOTA"),
     });
     return table;
 }
@@ -512,6 +522,7 @@ const TableDecl& Tables::ProvRet()
         Bcd(u"EXENCION_PORC", 9, 4).notNull().byDefault(0),
         Date(u"FEC_EXENCION_INI"),
         Date(u"FEC_EXENCION_FIN"),
+        Text(u"NOTA", 255),
     });
     return table;
 }
@@ -601,6 +612,7 @@ const TableDecl& Tables::Cuentas()
         Date(u"FEC_HASTA_DESCUBIERTO"),
         Integer(u"TASA_INT_DESCUBIERTO_ID"),
         Flag(u"REQ_MATRIZ_RIESGO", u'N'),
+        Memo(u"NOTA"),
     }, {Index(u"CUENTAS_OBJETO", u"BZO_ID, ID"), UniqueIndex(u"CUENTAS_COD", u"CTA_TIPO_ID, COD_CTA")}};
     return table;
 }
@@ -622,6 +634,8 @@ const TableDecl& Tables::CtaPer()
         Date(u"FEC_ALTA"),
         Date(u"FEC_BAJA"),
         Smallint(u"CTA_PER_CLASIF_ID"),
+        Memo(u"NOTA"),
+        Blob(u"IMAGEN"),
     });
     return table;
 }
@@ -643,6 +657,7 @@ const TableDecl& Tables::PerView()
         Text(u"CUSTOM_GRID_FOOT", 255),
         Flag(u"PANEL_INF_VISIBLE", u'N'),
         Memo(u"PANEL_INF_SQL_TEXT"),
+        Flag(u"VISIBLE", u'S'),
     }, {Index(u"PER_VIEW_BZO", u"BZO_ID, NRO_ORDEN")}};
     return table;
 }
@@ -738,5 +753,13 @@ void AddPersonsMigrations(Migrations& migrations)
     for (const char16_t* column : {u"FEC_ALTA", u"PRT_MOT_ALTA_ID", u"LOC_ALTA_ID", u"FEC_BAJA", u"PRT_MOT_BAJA_ID",
                                    u"LOC_BAJA_ID", u"NOTA"})
         relationSpan.addedColumns.append({&PerPer(), QString::fromUtf16(column)});
-    migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan});
+    // A job keeps where, what, how much and when; a provider's withholding a note.
+    MigrationStep jobDetails;
+    jobDetails.version = 7;
+    for (const char16_t* column : {u"NOM_FANTASIA", u"REPARTICION", u"AREA", u"TELEFONO", u"ING_NETO", u"ING_BRUTO",
+                                   u"FEC_INI", u"FEC_FIN", u"DEFECTO", u"NOTA"})
+        jobDetails.addedColumns.append({&PerTrab(), QString::fromUtf16(column)});
+    jobDetails.addedColumns.append({&ProvRet(), u"NOTA"_qs});
+    jobDetails.statements = {u"UPDATE PER_TRAB SET FEC_INI = FEC_INGRESO WHERE FEC_INI IS NULL"_qs};
+    migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan, jobDetails});
 }

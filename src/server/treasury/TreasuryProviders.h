@@ -1,0 +1,16 @@
+#pragma once
+
+#include "server/ProviderDecl.h"
+
+#include <QList>
+
+#include <memory>
+
+// The account types (parameter PARENT_ID), states and authorised persons'
+// classes: lists of rdmMDL.
+QList<std::shared_ptr<const ProviderDecl>> TreasuryLookupProviders();
+// The account view by conditions ("prCuenta") and an account's currencies
+// ("prCtasMdas", parameter CTA_ID): rdmMDO.
+QList<std::shared_ptr<const ProviderDecl>> AccountReadProviders();
+// The accounts the pickers search ("prCuentas"): rdmMDG.
+std::shared_ptr<const ProviderDecl> AccountPickerProvider();

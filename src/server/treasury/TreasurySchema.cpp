@@ -1,0 +1,129 @@
+#include "server/treasury/TreasurySchema.h"
+
+#include "server/Database.h"
+#include "server/Migrations.h"
+#include "server/TableDecl.h"
+#include "server/persons/PersonsSchema.h"
+
+#include <QString>
+
+namespace TreasurySchemaDetail {
+
+using namespace TableColumns;
+
+// The percentage of a rate table in force: its latest period.
+QString currentRate(const QString& rateColumn)
+{
+    return u"(SELECT d.PORC_TASA FROM TASAS_INT_DET d WHERE d.TASAS_INT_ID = %1 "
+           "ORDER BY d.FEC_INI DESC, d.TASAS_INT_DET_ID DESC LIMIT 1)"_qs.arg(rateColumn);
+}
+
+void createAccountsView(Database& database)
+{
+    database.exec(
+        u"CREATE VIEW VW_CTAS AS SELECT C.CTA_ID, C.NRO_CTA, C.CUENTA, C.COD_CTA, C.CTA_TIPO_ID, T.CTA_TIPO, "
+        "CASE WHEN C.CTA_TIPO_ID < 100 THEN C.CTA_TIPO_ID ELSE T.PARENT_ID END AS CTA_TIPO_RAIZ, C.BZO_ID, C.ID, "
+        "C.CTA_EST_ID, E.CTA_ESTADO, C.DEFECTO, C.FEC_INI, C.FEC_FIN, C.TASA_INT_ID, %1 AS PORC_INTERES, "
+        "C.OPERA_DESCUBIERTO, C.IMP_DESCUBIERTO, C.FEC_HASTA_DESCUBIERTO, C.TASA_INT_DESCUBIERTO_ID, "
+        "%2 AS TASA_INT_DESCUB_PORC, C.NOTA, C.SALDO_MAX, C.LIMITE_MENSUAL, C.IMP_CALIFICADO "
+        "FROM CUENTAS C LEFT JOIN CTAS_TIPOS T ON T.CTA_TIPO_ID = C.CTA_TIPO_ID "
+        "LEFT JOIN CTAS_ESTADOS E ON E.CTA_EST_ID = C.CTA_EST_ID"_qs.arg(currentRate(u"C.TASA_INT_ID"_qs),
+                                                                       currentRate(u"C.TASA_INT_DESCUBIERTO_ID"_qs)));
+}
+
+void insertDemoRows(Database& database)
+{
+    database.exec(u"INSERT INTO CTAS_TIPOS (CTA_TIPO_ID, CTA_TIPO, PARENT_ID) VALUES (1, 'Cajas', 0), "
+                  "(2, 'Bancos', 0), (3, 'Clientes y socios', 0), (4, 'Proveedores', 0), (101, 'Caja', 1), "
+                  "(102, 'Caja cheques propios', 1), (103, 'Caja cajero', 1), (104, 'Fondo fijo', 1), "
+                  "(201, 'Cta. Cte. bancaria', 2), (202, 'Caja de ahorro bancaria', 2), (301, 'Cta. Cte.', 3), "
+                  "(302, 'Caja de ahorro', 3), (401, 'Cta. Cte.', 4)"_qs);
+    database.exec(u"INSERT INTO CTAS_ESTADOS (CTA_EST_ID, CTA_ESTADO) VALUES (1, 'Activa'), (2, 'Cerrada'), "
+                  "(3, 'Suspendida')"_qs);
+    database.exec(u"INSERT INTO CTA_PER_CLASIF (CTA_PER_CLASIF_ID, CTA_PER_CLASIF) VALUES (1, 'Cotitular'), "
+                  "(2, 'Apoderado'), (3, 'Autorizado')"_qs);
+    // The company's cash boxes: the main one and the one own cheques are issued from.
+    database.exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI, NRO_CTA, DEFECTO) "
+                  "VALUES (5, 1, 101, 'Caja principal', 1, '2020-01-01', '1', 'S'), "
+                  "(5, 1, 102, 'Caja cheques propios', 1, '2020-01-01', '2', 'S')"_qs);
+}
+
+} // namespace TreasurySchemaDetail
+
+using namespace TreasurySchemaDetail;
+
+const TableDecl& Tables::CtasTipos()
+{
+    static const TableDecl table{u"CTAS_TIPOS", {
+        GivenKey(u"CTA_TIPO_ID", ftSmallint),
+        Text(u"CTA_TIPO", 50).required(),
+        Smallint(u"PARENT_ID").notNull().byDefault(0),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::CtasEstados()
+{
+    static const TableDecl table{u"CTAS_ESTADOS", {
+        GivenKey(u"CTA_EST_ID", ftSmallint),
+        Text(u"CTA_ESTADO", 30).required(),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::CtaPerClasif()
+{
+    static const TableDecl table{u"CTA_PER_CLASIF", {
+        GivenKey(u"CTA_PER_CLASIF_ID", ftSmallint),
+        Text(u"CTA_PER_CLASIF", 50).required(),
+    }};
+    return table;
+}
+
+// Declared for its providers only: the migration creates it as a view.
+const TableDecl& Tables::VwCtas()
+{
+    static const TableDecl table{u"VW_CTAS", {
+        Key(u"CTA_ID"),
+        Text(u"NRO_CTA", 30),
+        Text(u"CUENTA", 100),
+        Text(u"COD_CTA", 20),
+        Smallint(u"CTA_TIPO_ID"),
+        Text(u"CTA_TIPO", 50),
+        Smallint(u"CTA_TIPO_RAIZ"),
+        Smallint(u"BZO_ID"),
+        Integer(u"ID"),
+        Smallint(u"CTA_EST_ID"),
+        Text(u"CTA_ESTADO", 30),
+        Text(u"DEFECTO", 1),
+        Date(u"FEC_INI"),
+        Date(u"FEC_FIN"),
+        Integer(u"TASA_INT_ID"),
+        Bcd(u"PORC_INTERES"),
+        Text(u"OPERA_DESCUBIERTO", 1),
+        Amount(u"IMP_DESCUBIERTO"),
+        Date(u"FEC_HASTA_DESCUBIERTO"),
+        Integer(u"TASA_INT_DESCUBIERTO_ID"),
+        Bcd(u"TASA_INT_DESCUB_PORC"),
+        Memo(u"NOTA"),
+        Amount(u"SALDO_MAX"),
+        Amount(u"LIMITE_MENSUAL"),
+        Amount(u"IMP_CALIFICADO"),
+    }};
+    return table;
+}
+
+void AddTreasuryMigrations(Migrations& migrations)
+{
+    MigrationStep schema;
+    schema.version = 1;
+    schema.tables = {&Tables::CtasTipos(), &Tables::CtasEstados(), &Tables::CtaPerClasif()};
+    schema.addedColumns = {{&Tables::Cuentas(), u"NOTA"_qs},
+                           {&Tables::CtaPer(), u"NOTA"_qs},
+                           {&Tables::CtaPer(), u"IMAGEN"_qs}};
+    schema.code = [](Database& database) {
+        createAccountsView(database);
+        TreasurySchemaDetail::insertDemoRows(database);
+    };
+    migrations.add(u"treasury"_qs, {schema});
+}
