@@ -19,6 +19,8 @@
 #include "qntrcli/files/FilesServices.h"
 #include "qntrcli/fiscal/FiscalServices.h"
 #include "qntrcli/persons/PersonsMenuActions.h"
+#include "qntrcli/persons/UserAdministration.h"
+#include "qntrcli/stock/uFrameDeposito.h"
 #include "qntrcli/vouchers/uCbteDatos.h"
 
 #include <QApplication>
@@ -72,6 +74,8 @@ int main(int argc, char* argv[])
         RegisterFiscalServices();
         RegisterFilesServices();
         RegisterPersonsMenuActions();
+        RegisterUserAdministration();
+        RegisterStockServices();
         // Last, the main window: its first activation opens the session.
         mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);
     } catch (...) {

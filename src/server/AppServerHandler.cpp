@@ -154,7 +154,7 @@ Reply AppServerHandler::applyUpdates(const ServerModule& module, const VariantAr
     checkArgumentCount(args, ApplyUpdatesArg::Size, ProviderMethod::ApplyUpdates);
     const SessionUser& user = m_session.require(EnvelopeSessionId(args[ApplyUpdatesArg::OwnerData]));
     const ProviderDecl& provider = providerNamed(module, args[ApplyUpdatesArg::Provider]);
-    module.checkWriteRight(provider.name, user);
+    module.checkWriteRight(provider.name, user, &m_database);
     const DataPacket delta = packetOf(args[ApplyUpdatesArg::Delta], true);
     ProviderEngine engine(m_database);
     const ApplyResult result = engine.applyUpdates(provider, delta, args[ApplyUpdatesArg::MaxErrors].toInt(),

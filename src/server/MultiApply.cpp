@@ -54,7 +54,8 @@ Variant ApplyUpdatesMulti(CallContext& context)
         if (deltas[i].isEmptyOrNull())
             continue;
         // The call's session was checked before it ran, so its user is known.
-        context.modules.find(providers[i][0].toString()).checkWriteRight(datasets[i].provider->name, *context.user);
+        context.modules.find(providers[i][0].toString()).checkWriteRight(datasets[i].provider->name, *context.user,
+                                                                            &context.database);
         packets[i] = deltaOf(deltas[i], i);
         datasets[i].delta = &packets[i];
     }

@@ -7,6 +7,7 @@
 #include "server/articles/ArticleProviders.h"
 #include "server/articles/ArticleStock.h"
 #include "server/core/CatalogListProviders.h"
+#include "server/fiscal/RetencionesList.h"
 
 #include <QSqlQuery>
 
@@ -44,6 +45,7 @@ RdmMDA::RdmMDA() : ServerModule(u"rdmMDA"_qs)
         addProvider(provider);
     for (const auto& provider : ArticleCatalogListProviders())
         addProvider(provider);
+    addProvider(RetencionesListProvider());
     const QString sid = u"SessionID"_qs;
     const QString article = u"ArtID"_qs;
     addCall({1, u"GetArtStock"_qs, {sid, article, u"DepID"_qs, u"Fecha"_qs}, CallSession::FirstArgument, -1,

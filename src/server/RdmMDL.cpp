@@ -3,6 +3,7 @@
 #include "server/articles/ArticleProviders.h"
 #include "server/core/LookupProviders.h"
 #include "server/core/UserAssignmentProviders.h"
+#include "server/fiscal/IvaClasifAsgn.h"
 #include "server/persons/ClientDialogProviders.h"
 #include "server/persons/RoleListProviders.h"
 #include "server/treasury/TreasuryProviders.h"
@@ -26,4 +27,5 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     addProvider(CompaniesListProvider());
     addProvider(ClientAgreementsListProvider());
     addProvider(ProviderTypesListProvider());
+    addProvider(IvaClasifAsgnLookupProvider());
 }

@@ -1,5 +1,6 @@
 #include "server/RdmMDQ.h"
 
+#include "server/core/ClientAccountProviders.h"
 #include "server/core/PcAssignmentProviders.h"
 #include "server/vouchers/QueryCalls.h"
 #include "server/vouchers/QueryProviders.h"
@@ -10,5 +11,6 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
         addProvider(provider);
     for (const auto& provider : PcAssignmentProviders())
         addProvider(provider);
+    addProvider(ClientAccountsProvider());
     AddQueryCalls(*this);
 }

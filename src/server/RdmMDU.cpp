@@ -81,6 +81,22 @@ std::shared_ptr<ProviderDecl> permissionProvider()
         .build();
 }
 
+// The menu as the permissions window shows it: every entry (separators are
+// no entries) with its permission row, when it has one.
+std::shared_ptr<ProviderDecl> menuPermissionTreeProvider()
+{
+    return ProviderBuilder(u"prBzoMenuPerms", Tables::Menu(), u"m")
+        .show(Tables::BzoPerm(), u"p", {u"BZO_PERM_ID"})
+        .computed(u"ID", u"m.MENU_ID", ftInteger)
+        .show(Tables::BzoPerm(), u"p", {u"USR_GRUPO", u"PERMISO", u"OBJ_NAME"})
+        .take({u"PARENT_ID", u"CAPTION", u"ENABLED", u"VISIBLE"})
+        .join(u"LEFT JOIN BZO_PERM p ON p.BZO_ID = %1 AND p.ID = m.MENU_ID"_qs.arg(MenuBzoId))
+        .where(u"m.CAPTION <> '-'")
+        .keys({u"ID"})
+        .readOnly()
+        .build();
+}
+
 // A user as the record dialog and the users list read it, without the password.
 const ProviderBuilder::Names UserColumns{u"APELLIDO", u"NOMBRE", u"MAIL", u"FEC_ANULADO", u"ALERTS_ON_LOGIN",
                                         u"SESSION_TIMEOUT", u"GRUPOS"};
@@ -392,8 +408,6 @@ void RdmMDU::declareProviders()
     using namespace RdmMDUDetail;
     const QList<QPair<std::shared_ptr<ProviderDecl>, QList<int>>> providers{
         {menuProvider(), AdministratorGroups},
-        {menuPermissionsProvider(), AdministratorGroups},
-        {permissionProvider(), AdministratorGroups},
         {userProvider(), AdministratorGroups},
         {usersListProvider(), AdministratorGroups},
         // Form permissions decide what every user sees: a system administrator's.
@@ -410,6 +424,10 @@ void RdmMDU::declareProviders()
     };
     for (const auto& [provider, groups] : providers)
         addProvider(provider, groups);
+    // Menu permissions are written by whoever the menu lets open their window.
+    addMenuActionProvider(permissionProvider(), u"acBzoEditPermiso"_qs);
+    addMenuActionProvider(menuPermissionsProvider(), u"acBzoEditPermiso"_qs);
+    addProvider(menuPermissionTreeProvider());
     for (const auto& provider : PersonMenuUserProviders())
         addProvider(provider);
 }

@@ -9,6 +9,7 @@
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/UserAssignmentsSchema.h"
 #include "server/core/WebUsers.h"
+#include "server/fiscal/IvaClasifAsgn.h"
 #include "server/persons/PerViewSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
@@ -40,6 +41,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddVoucherDefinitionsMigrations(migrations);
     AddUserAssignmentsMigrations(migrations);
     AddTreasuryMigrations(migrations);
+    AddFiscalMigrations(migrations);
     return migrations;
 }
 

@@ -4,6 +4,7 @@
 #include "server/MultiApply.h"
 #include "common/QntrAssert.h"
 #include "server/Session.h"
+#include "server/core/MenuActionRights.h"
 
 ServerModule::ServerModule(QString name) : m_name(std::move(name)) {}
 
@@ -89,13 +90,32 @@ Variant CallerData(const Variant& envelope)
     return envelope[CallerElement];
 }
 
+void ServerModule::addMenuActionProvider(std::shared_ptr<const ProviderDecl> provider, const QString& menuAction)
+{
+    QNTR_ASSERT(!menuAction.trimmed().isEmpty(), QStringLiteral("%1 no indica su acción de menú.").arg(provider->name));
+    const QString name = provider->name.toUpper();
+    addProvider(std::move(provider));
+    m_writeMenuActions.insert(name, menuAction.trimmed());
+}
+
 QList<int> ServerModule::writeGroups(const QString& provider) const
 {
     return m_writeGroups.value(provider.toUpper());
 }
 
-void ServerModule::checkWriteRight(const QString& provider, const SessionUser& user) const
+QString ServerModule::writeMenuAction(const QString& provider) const
 {
+    return m_writeMenuActions.value(provider.toUpper());
+}
+
+void ServerModule::checkWriteRight(const QString& provider, const SessionUser& user, Database* database) const
+{
+    const QString menuAction = writeMenuAction(provider);
+    if (!menuAction.isEmpty()) {
+        QNTR_ASSERT(database, QStringLiteral("%1 se protege por el menú y no tiene base de datos.").arg(provider));
+        MenuActionRights::RequireMenuAction(*database, user, menuAction);
+        return;
+    }
     const QList<int> groups = writeGroups(provider);
     if (groups.isEmpty())
         return;

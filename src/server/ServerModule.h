@@ -70,10 +70,16 @@ public:
     // the groups any one of which lets a session apply changes through the
     // provider; empty for a provider every session may write.
     void addProvider(std::shared_ptr<const ProviderDecl> provider, QList<int> writeGroups = {});
+    // A provider of a window that no fixed group guards: a session writes
+    // through it when its groups reach the menu entry that runs menuAction.
+    void addMenuActionProvider(std::shared_ptr<const ProviderDecl> provider, const QString& menuAction);
     QList<int> writeGroups(const QString& provider) const;
+    // Empty for a provider that names no menu action.
+    QString writeMenuAction(const QString& provider) const;
     // Raises an Exception in Spanish when user may not apply changes through
-    // the provider; every apply path asks before writing.
-    void checkWriteRight(const QString& provider, const SessionUser& user) const;
+    // the provider; every apply path asks before writing. A provider guarded
+    // by a menu action reads its permission rows from database.
+    void checkWriteRight(const QString& provider, const SessionUser& user, Database* database = nullptr) const;
     // Raises an Exception for a number already in the table.
     void addCall(NumberedCall call);
     const NumberedCall* findCall(int number) const;
@@ -88,6 +94,7 @@ private:
     ProviderCatalog m_providers;
     bool m_hasProviders = false;
     QHash<QString, QList<int>> m_writeGroups; // by provider name in upper case
+    QHash<QString, QString> m_writeMenuActions; // by provider name in upper case
     QList<NumberedCall> m_calls;
 };
 

@@ -396,8 +396,7 @@ TEST_P(RdmMDUTest, WritingUsersGroupsFormsAndPermissionsNeedsAnAdministrator)
     const SessionUser cashier = sessionUser(u"cajero"_qs);
     SessionUser userAdmin = cashier;
     userAdmin.groups = StoredGroupSet({UserAdminGroup});
-    for (const QString& name : {u"prGrupos"_qs, u"prUsuario"_qs, u"prUsrPrm"_qs, u"prBzoPermiso"_qs,
-                                u"prBzoPermMenu"_qs, u"prMenu"_qs, u"prParam"_qs}) {
+    for (const QString& name : {u"prGrupos"_qs, u"prUsuario"_qs, u"prUsrPrm"_qs, u"prMenu"_qs, u"prParam"_qs}) {
         EXPECT_NO_THROW(module().checkWriteRight(name, admin)) << name.toStdString();
         EXPECT_NO_THROW(module().checkWriteRight(name, userAdmin)) << name.toStdString();
         EXPECT_THROW(module().checkWriteRight(name, cashier), Exception) << name.toStdString();

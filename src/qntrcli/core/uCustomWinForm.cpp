@@ -21,6 +21,7 @@
 namespace CustomWinFormUnit {
 
 IFormServices* installedServices = nullptr;
+TFormPermissionEditor installedPermissionEditor;
 
 // Keeps the main window from repainting while a child is found or made.
 class WindowUpdatesLock
@@ -54,13 +55,21 @@ IFormServices* SetFormServices(IFormServices* Services)
     return std::exchange(CustomWinFormUnit::installedServices, Services);
 }
 
+TFormPermissionEditor SetFormPermissionEditor(TFormPermissionEditor Editor)
+{
+    return std::exchange(CustomWinFormUnit::installedPermissionEditor, std::move(Editor));
+}
+
 TCustomWinForm::TCustomWinForm(QWidget* owner)
     : TForm(owner)
 {
-    // The permission editor comes with the administration windows; until then
-    // the action has no handler and shows disabled.
     m_acSetPermisos = CreateAction(QStringLiteral("acSetPermisos"), QStringLiteral("Permisos"));
     m_acSetPermisos->SetShortCut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
+    m_acSetPermisos->SetOnExecute([this](TAction&) { EditPermissions(); });
+    m_acSetPermisos->SetOnUpdate([this](TAction& action) {
+        action.SetEnabled(m_usePermissions && FormServices() && CustomWinFormUnit::installedPermissionEditor
+                          && ::UserSession().IsSysAdmin());
+    });
     m_acFormHelp = CreateAction(QStringLiteral("acFormHelp"), QStringLiteral("Ayuda rápida"));
     m_acFormHelp->SetShortCut(QKeySequence(Qt::Key_F1));
     m_acFormHelp->SetOnExecute([this](TAction&) { ShowFormHelp(); });
@@ -212,6 +221,28 @@ void TCustomWinForm::ShowFormHelp()
 {
     if (m_frmId > 0 && FormServices())
         FormServices()->ShowFormHelp(m_frmId);
+}
+
+void TCustomWinForm::EditPermissions()
+{
+    IFormServices* services = FormServices();
+    const TFormPermissionEditor editor = CustomWinFormUnit::installedPermissionEditor;
+    // The server checks the right again when the rules are saved.
+    if (!m_usePermissions || !services || !editor || !::UserSession().IsSysAdmin())
+        return;
+    m_frmId = services->GetFrmID(m_formKey);
+    const int knownFrmId = m_frmId;
+    VariantArray objects;
+    for (const auto& [name, className] : PermissionObjectList(walkedComponents()))
+        objects.append(Variant::arrayOf({name, className}));
+    if (objects.isEmpty())
+        return;
+    if (editor(m_frmId, m_formKey, Variant(objects)) != mrOk)
+        return;
+    // The editor registered the form when it saved it first.
+    if (knownFrmId <= 0)
+        m_frmId = services->GetFrmID(m_formKey);
+    LoadHelpFlag();
 }
 
 QList<QObject*> TCustomWinForm::walkedComponents() const

@@ -32,6 +32,13 @@ IFormServices* FormServices();
 // Returns the services replaced.
 IFormServices* SetFormServices(IFormServices* Services);
 
+// The administrator's editor of a form's object rules, lent by the
+// administration windows: runs for the form's id, its key and its objects (an
+// array of [component name, class name] pairs) and answers the modal result.
+using TFormPermissionEditor = std::function<int(int FrmId, const QString& FormKey, const Variant& Objects)>;
+// Returns the editor replaced; an empty one leaves Ctrl+Shift+F12 disabled.
+TFormPermissionEditor SetFormPermissionEditor(TFormPermissionEditor Editor);
+
 // The base of every window: its identity on the server (form key, FRM_ID),
 // quick help, the per-object permissions of the user's groups, required
 // objects, and the one protocol by which a window runs modally.
@@ -79,6 +86,10 @@ public:
     static QString FormKeyFromName(const QString& Name);
 
     void ShowFormHelp();
+    // Ctrl+Shift+F12: the rules of this form's objects, for a system
+    // administrator. The open window keeps its state; new rules apply to the
+    // windows created after them.
+    void EditPermissions();
     // The missing required values, each line preceded by CR LF.
     void GetRequiredErrors(QString& Text);
     // Raises a database error listing the missing required values.

@@ -24,8 +24,14 @@ bool IsOpenableHelpUrl(const QString& url)
     const QUrl parsed = QUrl::fromUserInput(url.trimmed());
     const QString scheme = parsed.scheme().toLower();
     return parsed.isValid()
-           && (scheme == QLatin1String("http") || scheme == QLatin1String("https")
-               || scheme == QLatin1String("mailto"));
+           && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+void OpenHelpUrl(const QString& url)
+{
+    if (!IsOpenableHelpUrl(url))
+        throw Exception(QStringLiteral("La dirección de la ayuda no es una página web (http o https): %1").arg(url.trimmed()));
+    QDesktopServices::openUrl(QUrl::fromUserInput(url.trimmed()));
 }
 
 TdlgFrmHelpContext::TdlgFrmHelpContext(QWidget* owner, TClientDataSet* formRow)
@@ -97,10 +103,7 @@ QString TdlgFrmHelpContext::helpUrl() const
 
 void TdlgFrmHelpContext::openHelpLink()
 {
-    const QString url = helpUrl();
-    if (!IsOpenableHelpUrl(url))
-        throw Exception(QStringLiteral("La dirección de la ayuda no es una página web: %1").arg(url));
-    QDesktopServices::openUrl(QUrl::fromUserInput(url));
+    OpenHelpUrl(helpUrl());
 }
 
 #include "moc_uFrmHelpContext.cpp"

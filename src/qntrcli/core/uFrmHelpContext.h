@@ -41,6 +41,8 @@ private:
     TDBRichEdit* m_reFormHelp = nullptr;
 };
 
-// Only web and mail addresses open: the address comes from the server and
-// must never start a local program.
+// Only web pages (http and https) open: the address comes from the server
+// and must never start a local program or another handler.
 bool IsOpenableHelpUrl(const QString& url);
+// Opens the help page; any other address is refused with a Spanish error.
+void OpenHelpUrl(const QString& url);

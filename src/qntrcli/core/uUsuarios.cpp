@@ -8,6 +8,8 @@
 #include "vcl/NavBar.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uMD.h"
+#include "qntrcli/core/uUserAdminServices.h"
+#include "qntrcli/core/uUsuarioChgPsw.h"
 
 #include <QStringList>
 
@@ -98,16 +100,43 @@ TwndUsuarios::TwndUsuarios(QWidget* owner)
             style.strikeOut = true;
     });
 
-    // The password and clone dialogs come with the users' record dialogs;
-    // until then both actions show disabled.
+    // The list takes no changes: users are deleted nowhere.
+    SetAllowDelete(false);
+    acInsert()->SetOnExecute([this](TAction&) {
+        if (UserAdminServices().InsertUser())
+            acRefresh()->Execute();
+    });
+    acEdit()->SetOnExecute([this](TAction&) {
+        if (UserAdminServices().EditUser(currentUsrID(), false))
+            tbUsuarios->RefreshRecord();
+    });
+    acView()->SetOnExecute([this](TAction&) { UserAdminServices().ViewUser(currentUsrID()); });
     acPswChange->SetOnUpdate([this](TAction& action) { action.SetEnabled(DataSetHasRows()); });
+    // The session's own password is changed knowing the old one; another
+    // user's is reset by a user administrator in the user dialog.
+    acPswChange->SetOnExecute([this](TAction&) {
+        const int user = currentUsrID();
+        if (user == ::UserSession().UsrID)
+            TdlgUsuarioChgPsw::ExecuteForUser(user);
+        else if (UserAdminServices().EditUser(user, true))
+            tbUsuarios->RefreshRecord();
+    });
     acCloneUsr->SetHint(QStringLiteral("Copiar configuración del usuario seleccionado..."));
     acCloneUsr->SetOnUpdate(
         [this](TAction& action) { action.SetEnabled(DataSetHasRows() && ::UserSession().IsUserAdmin()); });
+    acCloneUsr->SetOnExecute([this](TAction&) {
+        UserAdminServices().CloneUser(currentUsrID(),
+                                      tbUsuarios->FieldByName(QStringLiteral("USR_NAME"))->AsString());
+    });
     m_nbOpciones = nbNavBar()->AddGroup(QStringLiteral("Opciones"));
     InsertComponent(m_nbOpciones, QStringLiteral("nbOpciones"));
     m_nbOpciones->AddLink(acPswChange);
     m_nbOpciones->AddLink(acCloneUsr);
+}
+
+int TwndUsuarios::currentUsrID() const
+{
+    return tbUsuarios->FieldByName(QStringLiteral("USR_ID"))->AsInteger();
 }
 
 void TwndUsuarios::declareFields()

@@ -40,6 +40,7 @@ protected:
     void FormClose(TCloseAction& action) override;
 
 private:
+    int currentUsrID() const;
     void declareFields();
     void addColumns();
     void usuariosCalcFields(TClientDataSet& DataSet);

@@ -7,6 +7,7 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/core/RdmMainInterface.h"
+#include "qntrcli/core/uAppToolsDataSets.h"
 #include "midas/ReconcileErrors.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uMD.h"
@@ -38,6 +39,13 @@ TMDU::TMDU(QObject* owner)
     , tbBzoPermMenu(CreateComponent<TFBClientDataSet>(QStringLiteral("tbBzoPermMenu")))
     , tbBzoPermiso(CreateComponent<TFBClientDataSet>(QStringLiteral("tbBzoPermiso")))
     , tbUsuario(CreateComponent<TFBClientDataSet>(QStringLiteral("tbUsuario")))
+    , tbPcUsrTal(CreateComponent<TFBClientDataSet>(QStringLiteral("tbPcUsrTal")))
+    , tbPcUsrTalRepSys(CreateComponent<TFBClientDataSet>(QStringLiteral("tbPcUsrTalRepSys")))
+    , tbPcUsrCta(CreateComponent<TFBClientDataSet>(QStringLiteral("tbPcUsrCta")))
+    , tbPcUsrDep(CreateComponent<TFBClientDataSet>(QStringLiteral("tbPcUsrDep")))
+    , tbPcUsrAlert(CreateComponent<TFBClientDataSet>(QStringLiteral("tbPcUsrAlert")))
+    , tbUsrSuc(CreateComponent<TFBClientDataSet>(QStringLiteral("tbUsrSuc")))
+    , tbUsrImagen(CreateComponent<TFBClientDataSet>(QStringLiteral("tbUsrImagen")))
     , tbForm(CreateComponent<TFBClientDataSet>(QStringLiteral("tbForm")))
     , tbFormObjetcs(CreateComponent<TFBClientDataSet>(QStringLiteral("tbFormObjetcs")))
     , tbFormObjectsPerm(CreateComponent<TFBClientDataSet>(QStringLiteral("tbFormObjectsPerm")))
@@ -58,6 +66,9 @@ TMDU::TMDU(QObject* owner)
     addParam(*tbBzoPermiso, "BZO_PERM_ID");
     useProvider(*tbUsuario, m_shcMDU, "prUsuario", false);
     addParam(*tbUsuario, "USR_ID");
+    useProvider(*tbUsrImagen, m_shcMDU, "prUsrImagen", false);
+    addParam(*tbUsrImagen, "BZO_ID");
+    addParam(*tbUsrImagen, "USR_ID");
     useProvider(*tbForm, m_shcMDU, "prForm", false);
     addParam(*tbForm, "FRM_ID");
     useProvider(*tbGrupos, m_shcMDU, "prGrupos");
@@ -69,7 +80,9 @@ TMDU::TMDU(QObject* owner)
     useProvider(*tbParam, m_shcMDU, "prParam", false);
     addParam(*tbParam, "PARAM_ID");
     declareFields();
+    declareUserFields();
     wireEvents();
+    wireUserEvents();
 }
 
 TMDU::~TMDU() = default;
@@ -128,12 +141,166 @@ void TMDU::declareFields()
                             {"VALOR", ftString, 255}});
 }
 
-void TMDU::wireEvents()
+// The user with the rows nested in him: what he works with at each computer.
+void TMDU::declareUserFields()
 {
+    using namespace MDUUnit;
+    addFields(*tbUsuario, {{"USR_ID", ftSmallint},
+                           {"USR_NAME", ftString, 50},
+                           {"PSW", ftString, 32},
+                           {"APELLIDO", ftString, 30},
+                           {"NOMBRE", ftString, 40},
+                           {"MAIL", ftString, 254},
+                           {"FEC_ANULADO", ftDateTime},
+                           {"ALERTS_ON_LOGIN", ftString, 1},
+                           {"SESSION_TIMEOUT", ftInteger},
+                           {"GRUPOS", ftBlob}});
+    const std::initializer_list<FieldSpec> computer{{"PC_NOMBRE", ftString, 15}, {"PC_DESCRIPCION", ftString, 50}};
+
+    nestUnder(*tbUsuario, "qrUsrSuc", *tbUsrSuc);
+    addFields(*tbUsrSuc, {{"USR_SUC_ID", ftInteger},
+                          {"USR_ID", ftInteger},
+                          {"SUC_ID", ftInteger},
+                          {"DEFECTO", ftString, 1},
+                          {"NRO_SUC", ftInteger},
+                          {"SUCURSAL", ftString, 75},
+                          {"DOMICILIO", ftString, 200},
+                          {"LOCALIDAD", ftString, 70},
+                          {"FEC_ALTA", ftDate},
+                          {"FEC_BAJA", ftDate}});
+
+    nestUnder(*tbUsuario, "qrPcUsrCta", *tbPcUsrCta);
+    addFields(*tbPcUsrCta, {{"PC_USR_CTA_ID", ftInteger},
+                            {"PC_ID", ftSmallint},
+                            {"USR_ID", ftSmallint},
+                            {"CTA_ID", ftInteger},
+                            {"DEFECTO", ftString, 1},
+                            {"COD_CTA", ftString, 25},
+                            {"NRO_CTA", ftString, 30},
+                            {"CUENTA", ftString, 100},
+                            {"CTA_TIPO", ftString, 15},
+                            {"CTA_TIPO_RAIZ_ID", ftSmallint},
+                            {"CTA_TIPO_RAIZ_DSCR", ftString, 15}});
+    addFields(*tbPcUsrCta, computer);
+    addFields(*tbPcUsrCta, {{"CTA_ESTADO", ftString, 30}, {"sCtaTipoDscrFull", ftString, 150, fkInternalCalc}});
+    tbPcUsrCta->AddAggregate(QStringLiteral("NextID"), QStringLiteral("MAX(PC_USR_CTA_ID)"), false);
+
+    nestUnder(*tbUsuario, "qrPcUsrTal", *tbPcUsrTal);
+    addFields(*tbPcUsrTal, {{"PC_USR_TAL_ID", ftInteger},
+                            {"PC_ID", ftSmallint},
+                            {"USR_ID", ftSmallint},
+                            {"TAL_ID", ftSmallint},
+                            {"CBTEDEF_ID", ftSmallint},
+                            {"DEFECTO", ftString, 1},
+                            {"LETRA_CBTE", ftString, 1},
+                            {"PTO_VTA", ftSmallint},
+                            {"NRO_CBTE", ftInteger},
+                            {"DESCRIPCION", ftString, 50},
+                            {"CBTE_DSCR", ftString, 50}});
+    addFields(*tbPcUsrTal, computer);
+    addFields(*tbPcUsrTal, {{"IMPR_MARCA", ftString, 50},
+                            {"IMPR_PUERTO", ftSmallint},
+                            {"Dscr_tal_full", ftString, 120, fkCalculated}});
+    tbPcUsrTal->AddAggregate(QStringLiteral("NextID"), QStringLiteral("MAX(PC_USR_TAL_ID)"), false);
+
+    nestUnder(*tbPcUsrTal, "qrPcUsrTalRepSys", *tbPcUsrTalRepSys);
+    addFields(*tbPcUsrTalRepSys, {{"PCUSRTAL_REPSYS_ID", ftInteger},
+                                  {"REP_SYS_ID", ftSmallint},
+                                  {"PC_USR_TAL_ID", ftInteger},
+                                  {"IMPRESORA_ID", ftSmallint},
+                                  {"NRO_ORDEN", ftSmallint},
+                                  {"OPC_IMP_ID", ftSmallint},
+                                  {"CANT_COPIAS", ftInteger},
+                                  {"MAIL_OPC_ID", ftSmallint},
+                                  {"MAIL_TPL_ID", ftInteger},
+                                  {"REP_SYS", ftString, 50},
+                                  {"OPCION", ftString, 50},
+                                  {"IMPRESORA", ftString, 60},
+                                  {"OPCION_MAIL", ftString, 50},
+                                  {"MAILTPL_DSCR", ftString, 50}});
+    tbPcUsrTalRepSys->AddAggregate(QStringLiteral("NextID"), QStringLiteral("MAX(PCUSRTAL_REPSYS_ID)"), false);
+    tbPcUsrTalRepSys->AddAggregate(QStringLiteral("NextNRO_ORDEN_ID"), QStringLiteral("MAX(NRO_ORDEN)"));
+    // The reports print in this order, and are moved up and down by it.
+    tbPcUsrTalRepSys->AddIndex(QStringLiteral("NRO_ORDEN"), QStringLiteral("NRO_ORDEN"));
+    tbPcUsrTalRepSys->SetIndexName(QStringLiteral("NRO_ORDEN"));
+
+    nestUnder(*tbUsuario, "qrPcUsrDep", *tbPcUsrDep);
+    addFields(*tbPcUsrDep, {{"PC_USR_DEP_ID", ftInteger},
+                            {"PC_ID", ftSmallint},
+                            {"USR_ID", ftSmallint},
+                            {"DEP_ID", ftSmallint},
+                            {"DEFECTO", ftString, 1},
+                            {"DEP_COD", ftString, 10},
+                            {"DEP_DSCR", ftString, 35},
+                            {"DEP_CLASIF", ftString, 50}});
+    addFields(*tbPcUsrDep, computer);
+    addFields(*tbPcUsrDep, {{"DEP_PERFIL_ID", ftSmallint}, {"DepPerfil", ftString, 20, fkInternalCalc}});
+    tbPcUsrDep->AddAggregate(QStringLiteral("NextID"), QStringLiteral("MAX(PC_USR_DEP_ID)"), false);
+
+    nestUnder(*tbUsuario, "qrPcUsrAlert", *tbPcUsrAlert);
+    addFields(*tbPcUsrAlert, {{"PC_USR_ALERT_ID", ftInteger},
+                              {"PC_ID", ftSmallint},
+                              {"USR_ID", ftSmallint},
+                              {"ALERTA_ID", ftInteger},
+                              {"ALERT_PRI_ID", ftSmallint},
+                              {"ENABLED", ftString, 1},
+                              {"DESCRIPCION", ftString, 100}});
+    addFields(*tbPcUsrAlert, computer);
+    addFields(*tbPcUsrAlert, {{"PRIORIDAD", ftString, 50}, {"COLOR", ftString, 25}, {"ACTIVO", ftString, 1}});
+    tbPcUsrAlert->AddAggregate(QStringLiteral("NextID"), QStringLiteral("MAX(PC_USR_ALERT_ID)"), false);
+}
+
+// The NextID aggregates are inactive, so new rows take 1 here and the
+// dataset's own rule for new keys numbers them.
+void TMDU::wireUserEvents()
+{
+    using namespace MDUUnit;
     tbUsuario->OnNewRecord = [](TClientDataSet& user) {
         user.FieldByName(QStringLiteral("ALERTS_ON_LOGIN"))->SetAsString(QStringLiteral("N"));
         user.FieldByName(QStringLiteral("SESSION_TIMEOUT"))->SetAsInteger(0);
     };
+    tbPcUsrCta->OnNewRecord = [this](TClientDataSet&) { AssignNextID(tbPcUsrCta); };
+    tbPcUsrTal->OnNewRecord = [this](TClientDataSet&) { AssignNextID(tbPcUsrTal); };
+    tbPcUsrDep->OnNewRecord = [this](TClientDataSet& deposit) {
+        AssignNextID(tbPcUsrDep);
+        deposit.FieldByName(QStringLiteral("DEP_PERFIL_ID"))->SetAsInteger(3);
+    };
+    tbPcUsrAlert->OnNewRecord = [this](TClientDataSet& alert) {
+        AssignNextID(tbPcUsrAlert);
+        alert.FieldByName(QStringLiteral("ENABLED"))->SetAsString(QStringLiteral("S"));
+    };
+    tbUsrSuc->OnNewRecord = [](TClientDataSet& branch) {
+        branch.FieldByName(QStringLiteral("DEFECTO"))->SetAsString(QStringLiteral("N"));
+    };
+    tbPcUsrTalRepSys->OnNewRecord = [this](TClientDataSet& report) {
+        AssignNextID(tbPcUsrTalRepSys);
+        report.FieldByName(QStringLiteral("NRO_ORDEN"))->SetAsInteger(nextFromAggregate(report, "NextNRO_ORDEN_ID"));
+        report.FieldByName(QStringLiteral("MAIL_OPC_ID"))->SetAsInteger(1);
+    };
+    // A book's reports go with it.
+    tbPcUsrTal->BeforeDelete = [this](TClientDataSet&) { tbPcUsrTalRepSys->DeleteAll(); };
+    tbPcUsrTal->OnCalcFields = [](TClientDataSet& book) {
+        book.FieldByName(QStringLiteral("Dscr_tal_full"))
+            ->SetAsString(QStringLiteral(" %1 %2 ").arg(book.FieldByName(QStringLiteral("DESCRIPCION"))->AsString(),
+                                                        FormatTalPtoVtaLetra(book)));
+    };
+    tbPcUsrCta->OnCalcFields = [](TClientDataSet& account) {
+        if (account.State() != dsInternalCalc)
+            return;
+        account.FieldByName(QStringLiteral("sCtaTipoDscrFull"))
+            ->SetAsString(QStringLiteral("%1: %2").arg(account.FieldByName(QStringLiteral("CTA_TIPO_RAIZ_DSCR"))->AsString(),
+                                                       account.FieldByName(QStringLiteral("CTA_TIPO"))->AsString()));
+    };
+    tbPcUsrDep->OnCalcFields = [](TClientDataSet& deposit) {
+        if (deposit.State() != dsInternalCalc)
+            return;
+        deposit.FieldByName(QStringLiteral("DepPerfil"))
+            ->SetAsString(DepPerfilName(deposit.FieldByName(QStringLiteral("DEP_PERFIL_ID"))->Value()));
+    };
+}
+
+void TMDU::wireEvents()
+{
     // An object's rules go with it.
     tbFormObjetcs->BeforeDelete = [this](TClientDataSet&) { tbFormObjectsPerm->DeleteAll(); };
     tbFormObjectsPerm->OnCalcFields = [this](TClientDataSet& permission) {
@@ -228,6 +395,26 @@ int TMDU::CloneUsr(int UsrID, const QString& UsrName, const QString& Password, c
     return callMDU(muCloneUsr, {UsrID, UsrName, Password, Apellido, Nombre, Mail.trimmed(), Variant(options)}).toInt();
 }
 
+QString TMDU::GetClonePassword()
+{
+    return callMDU(muGetClonePassword, {}).toString();
+}
+
+bool TMDU::IsLimiteActivo(const QString& Name)
+{
+    return callMDU(muIsLimiteActivo, {Name}).toBool();
+}
+
+Variant TMDU::GetLimiteValor(const QString& Name, TDateTime Fecha)
+{
+    return callMDU(muGetLimiteValor, {Name, Fecha});
+}
+
+Currency TMDU::GetLimiteAcumDia(const QString& Name, int PrcID, int CtaID, TDateTime Fecha, Currency Importe)
+{
+    return callMDU(muGetLimiteAcumDia, {Name, PrcID, CtaID, Fecha, Importe}).toCurrency();
+}
+
 Variant TMDU::GetLookupData(const QString& SqlLookup)
 {
     return callMDU(muGetLookupData, {SqlLookup});
@@ -286,6 +473,22 @@ QString GroupSetNames(const TGroupSet& Set, TClientDataSet& Groups)
             names.append(name.toString());
     }
     return names.join(MDUUnit::GroupNameSeparator);
+}
+
+QString DepPerfilName(const Variant& Perfil)
+{
+    if (Perfil.isEmptyOrNull())
+        return QString();
+    switch (Perfil.toInt()) {
+    case 1:
+        return QStringLiteral("Ingreso");
+    case 2:
+        return QStringLiteral("Egreso");
+    case 3:
+        return QStringLiteral("Ingreso / Egreso");
+    default:
+        return QString();
+    }
 }
 
 QString VisibilityLevelName(const Variant& Level)

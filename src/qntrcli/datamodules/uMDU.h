@@ -2,6 +2,8 @@
 
 #include "midas/FBSnap.h"
 #include "midas/SharedConnection.h"
+#include "common/Currency.h"
+#include "common/DateTime.h"
 #include "common/Variant.h"
 #include "common/qnBitsMngr.h"
 #include "qntrcli/core/uCustomDM.h"
@@ -22,8 +24,12 @@ enum TRdmMDUCall : int {
     muIsApiEnabled = 7,
     muExistsApiUsr = 8,
     muGetLookupData = 9,
+    muIsLimiteActivo = 10,
+    muGetLimiteValor = 11,
+    muGetLimiteAcumDia = 12,
     muChangeUsrPsw = 13,
     muResetUsrPsw = 14,
+    muGetClonePassword = 15,
 };
 
 // The users and rights module: the menu the main window is built from, its
@@ -61,8 +67,16 @@ public:
     // deposits, alerts and groups. The new USR_ID.
     int CloneUsr(int UsrID, const QString& UsrName, const QString& Password, const QString& Apellido,
                  const QString& Nombre, const QString& Mail, const QList<bool>& Options);
+    // The password the clone dialog proposes for the new user.
+    QString GetClonePassword();
     // The rows a typed parameter's stored lookup text reads, as a data packet.
     Variant GetLookupData(const QString& SqlLookup);
+    // The session user's named cash limits: whether the limit is in force, its
+    // value at a date (Null when none), and the day's total of the process on
+    // the account with Importe added.
+    bool IsLimiteActivo(const QString& Name);
+    Variant GetLimiteValor(const QString& Name, TDateTime Fecha);
+    Currency GetLimiteAcumDia(const QString& Name, int PrcID, int CtaID, TDateTime Fecha, Currency Importe);
     // Saves the datasets in one server transaction; raises the collected
     // reconcile errors when the server rejected any row.
     void ApplyUpdatesMulti(const TFBClientDataSets& DataSets, Variant& OwnerData);
@@ -76,6 +90,13 @@ public:
     TFBClientDataSet* const tbBzoPermMenu;
     TFBClientDataSet* const tbBzoPermiso;
     TFBClientDataSet* const tbUsuario;
+    TFBClientDataSet* const tbPcUsrTal;
+    TFBClientDataSet* const tbPcUsrTalRepSys;
+    TFBClientDataSet* const tbPcUsrCta;
+    TFBClientDataSet* const tbPcUsrDep;
+    TFBClientDataSet* const tbPcUsrAlert;
+    TFBClientDataSet* const tbUsrSuc;
+    TFBClientDataSet* const tbUsrImagen;
     TFBClientDataSet* const tbForm;
     TFBClientDataSet* const tbFormObjetcs;
     TFBClientDataSet* const tbFormObjectsPerm;
@@ -89,7 +110,9 @@ public:
 
 private:
     void declareFields();
+    void declareUserFields();
     void wireEvents();
+    void wireUserEvents();
     void openGroups();
     IAppServer& childServer();
     Variant callMDU(int DispID, VariantArray Arguments);
@@ -106,3 +129,5 @@ QString FormatTalPtoVtaLetra(const TClientDataSet& DataSet);
 QString GroupSetNames(const TGroupSet& Set, TClientDataSet& Groups);
 // "Private" for 1, "Protected" for 2, empty otherwise.
 QString VisibilityLevelName(const Variant& Level);
+// "Ingreso" for 1, "Egreso" for 2, "Ingreso / Egreso" for 3, empty otherwise.
+QString DepPerfilName(const Variant& Perfil);

@@ -4,7 +4,10 @@
 #include "midas/Field.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uMD.h"
+#include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/fiscal/uSelectRetencion.h"
+#include "vcl/ModalResult.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
 
@@ -47,9 +50,6 @@ TfrmRetencion::TfrmRetencion(QWidget* parent)
                  QStringLiteral("edRet"))
 {
     SetName(QStringLiteral("frmRet"));
-    // Definitions are found by their code; there is no list to pick from here.
-    if (edCodRet()->Button(0))
-        edCodRet()->Button(0)->setVisible(false);
 }
 
 void TfrmRetencion::SetLocked(bool Value)
@@ -107,6 +107,27 @@ void TfrmRetencion::SetRetID(int ID)
     FireChange();
 }
 
+bool TfrmRetencion::SelectRet()
+{
+    Variant result;
+    if (ExecuteWithResult<TdlgSelectRetencion>({m_retTipoFilter, false}, result) != mrOk)
+        return false;
+    m_retID = result.toInt();
+    return true;
+}
+
+void TfrmRetencion::CodeButtonClick()
+{
+    if (!SelectRet())
+        return;
+    {
+        FrameRetencionUnit::DefinitionRowGuard closing;
+        FrameRetencionUnit::mdo().OpenRetencion(m_retID);
+        load();
+    }
+    FireChange();
+}
+
 void TfrmRetencion::CodeEnter(const QString& Typed)
 {
     {
@@ -114,6 +135,10 @@ void TfrmRetencion::CodeEnter(const QString& Typed)
         m_retID = -1;
         FrameRetencionUnit::mdo().OpenRetencionByCodArt(Typed, m_retTipoFilter);
         load();
+        if (m_retID <= 0 && SelectRet()) {
+            FrameRetencionUnit::mdo().OpenRetencion(m_retID);
+            load();
+        }
     }
     FireChange();
 }

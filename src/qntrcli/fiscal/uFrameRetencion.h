@@ -6,8 +6,9 @@
 #include <QString>
 
 // The withholding-definition picker owners embed ("Retención :"): the clerk
-// types a definition's code and presses Enter; RetTipoFilter restricts the
-// search to one type (-1 any). RetID is -1 while none is chosen.
+// types a definition's code and presses Enter (the picker opens when no
+// definition has it), or picks with the ellipsis button; RetTipoFilter
+// restricts both to one type (-1 any). RetID is -1 while none is chosen.
 class TfrmRetencion : public TfrmPicker
 {
     Q_OBJECT
@@ -34,6 +35,9 @@ public:
 
     // Loads the definition of that id (RetID -1 when there is none).
     void SetRetID(int ID);
+    // Runs the definitions picker (restricted by RetTipoFilter); true when
+    // the clerk chose one (RetID set).
+    bool SelectRet();
     // The definition's validity ended on or before the server's date.
     bool IsVencida() const;
 
@@ -42,7 +46,7 @@ public:
     TButtonEdit* edRet() const { return NameEdit(); }
 
 protected:
-    void CodeButtonClick() override {}
+    void CodeButtonClick() override;
     void CodeEnter(const QString& Typed) override;
     bool Chosen() const override { return m_retID > 0; }
     QString LoadedCode() const override { return m_codRet; }

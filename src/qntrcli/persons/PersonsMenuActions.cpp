@@ -8,9 +8,11 @@
 #include "qntrcli/persons/uCatalogBrowser.h"
 #include "qntrcli/persons/uCatalogMembers.h"
 #include "qntrcli/persons/uCliClasif.h"
+#include "qntrcli/persons/uCliCtas.h"
 #include "qntrcli/persons/uClientes.h"
 #include "qntrcli/persons/uMonedasCotiz.h"
 #include "qntrcli/persons/uLocalidades.h"
+#include "qntrcli/persons/uMenuPermisos.h"
 #include "qntrcli/persons/uParams.h"
 #include "qntrcli/persons/uParamsSys.h"
 #include "qntrcli/persons/uPerMenus.h"
@@ -18,6 +20,7 @@
 #include "qntrcli/persons/uBancos.h"
 #include "qntrcli/persons/uConjuntos.h"
 #include "qntrcli/persons/uEmpresas.h"
+#include "qntrcli/persons/uFrmPerm.h"
 #include "qntrcli/persons/uPersonales.h"
 #include "qntrcli/persons/uProveedores.h"
 
@@ -37,6 +40,8 @@ void RegisterPersonsMenuActions()
     RegisterMenuAction(QStringLiteral("acEmpresas"), [] { ShowMDIChild<TwndEmpresas>(); });
     RegisterMenuAction(QStringLiteral("acPersonal"), [] { ShowMDIChild<TwndPersonales>(); });
     RegisterMenuAction(QStringLiteral("acParamsSys"), [] { ShowMDIChild<TwndParamsSys>(); });
+    RegisterMenuAction(QStringLiteral("acBzoEditPermiso"), [] { ShowMDIChild<TwndMenuPermisos>(); });
+    RegisterMenuAction(QStringLiteral("acCliCtasAll"), [] { ShowMDIChild<TwndCliCtas>(); });
     RegisterMenuAction(QStringLiteral("acParams"), [] { ShowMDIChild<TwndParams>(); });
     RegisterMenuAction(QStringLiteral("acConjuntos"), [] { ShowMDIChild<TwndConjuntos>(); });
 }
@@ -45,4 +50,5 @@ void RegisterPersonsServices()
 {
     RegisterLocalityServices();
     RegisterBranchServices();
+    SetFormPermissionEditor(&TdlgFrmPerm::ExecuteConfig);
 }

@@ -5,6 +5,7 @@
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/datamodules/uMDU.h"
 
 namespace PersonsModulesDetail {
@@ -25,4 +26,5 @@ TMDG& MDG() { return PersonsModulesDetail::live<TMDG>("TMDG"); }
 TMDL& MDL() { return PersonsModulesDetail::live<TMDL>("TMDL"); }
 TMDO& MDO() { return PersonsModulesDetail::live<TMDO>("TMDO"); }
 TMDU& MDU() { return PersonsModulesDetail::live<TMDU>("TMDU"); }
+TMDQ& MDQ() { return PersonsModulesDetail::live<TMDQ>("TMDQ"); }
 } // namespace PersonsModules

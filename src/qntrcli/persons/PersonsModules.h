@@ -4,6 +4,7 @@ class TMDG;
 class TMDL;
 class TMDO;
 class TMDP;
+class TMDQ;
 class TMDU;
 
 // The data modules the person windows read through; each raises a Spanish
@@ -14,4 +15,5 @@ TMDG& MDG();
 TMDL& MDL();
 TMDO& MDO();
 TMDU& MDU();
+TMDQ& MDQ();
 } // namespace PersonsModules

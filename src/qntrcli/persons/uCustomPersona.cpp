@@ -373,7 +373,7 @@ QWidget* TdlgCustomPersona::createFiscalPage()
     auto* page = new QWidget;
     auto* layout = new QFormLayout(page);
     cbIvaClasif = boundLookup(*this, QStringLiteral("cbIvaClasif"), page, dsPersona, "IVA_CLASIF_ID",
-                              listSource(*this, QStringLiteral("tbIvaClasif")), QStringLiteral("IVA_CLASIF_ID"),
+                              listSource(*this, QStringLiteral("tbIvaClasifAsgn")), QStringLiteral("IVA_CLASIF_ID"),
                               QStringLiteral("IVA_CLASIF"));
     layout->addRow(QStringLiteral("Clasif. IVA :"), cbIvaClasif);
     edIbNro = bound<TDBTextEdit>(*this, QStringLiteral("edIbNro"), page, dsPersona, "IB_NRO");
@@ -445,6 +445,11 @@ void TdlgCustomPersona::SetParams(const Variant& Params)
         throw Exception(QStringLiteral("Faltan parámetros: el diálogo de personas necesita el objeto de negocio y la persona."));
     m_bzoID = Params[2].toInt();
     m_perID = Params[3].toInt();
+    // The VAT classes offered are those of the role's kind of party.
+    TFBClientDataSet* vatClasses = PersonsModules::MDL().List(QStringLiteral("tbIvaClasifAsgn"));
+    vatClasses->Close();
+    vatClasses->Params().ParamByName(QStringLiteral("BZO_ID")).SetAsInteger(m_bzoID);
+    vatClasses->Open();
 }
 
 void TdlgCustomPersona::BeforeShow()
@@ -465,6 +470,9 @@ void TdlgCustomPersona::FormClose(TCloseAction& action)
     mdp.tbPersona->Close();
     mdp.tbImages->Close();
     tbPerMenu->Close();
+    TFBClientDataSet* vatClasses = PersonsModules::MDL().List(QStringLiteral("tbIvaClasifAsgn"));
+    vatClasses->Close();
+    vatClasses->Params().ParamByName(QStringLiteral("BZO_ID")).Clear();
     TFBClientDataSet* sexes = PersonsModules::MDL().List(QStringLiteral("tbSexo"));
     sexes->ClearConditions();
     sexes->Close();

@@ -10,9 +10,11 @@
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/CuitEdit.h"
 #include "qntrcli/persons/PersonsModules.h"
+#include "qntrcli/persons/uFramePerRelTipo.h"
 #include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/Memos.h"
+#include "vcl/PopupEdit.h"
 #include "vcl/StdControls.h"
 
 #include <QFormLayout>
@@ -83,9 +85,13 @@ TdlgPerPer::TdlgPerPer(QWidget* owner)
     layout->addRow(QStringLiteral("C.U.I.T. :"), cuitRow);
     edFecNac = Bound<TDBDateEdit>(*this, QStringLiteral("edFecNac"), ClientArea(), dsPerPer, "FEC_NAC");
     layout->addRow(QStringLiteral("Fec. Nac. :"), edFecNac);
-    cbPerRelTipo = BoundLookup(*this, QStringLiteral("cbPerRelTipo"), ClientArea(), dsPerPer, "PER_RELTIPO_ID",
-                               SourceOf(*this, QStringLiteral("dsPerRelTipo"), mdl.List(QStringLiteral("tbPerRelTipo"))),
-                               QStringLiteral("PER_RELTIPO_ID"), QStringLiteral("PER_RELACION"));
+    cbPerRelTipo = CreateComponent<TPopupEdit>(QStringLiteral("cbPerRelTipo"), ClientArea());
+    cbPerRelTipo->setReadOnly(true);
+    frmPerRelTipo = CreateComponent<TfrmPerRelTipo>(QStringLiteral("frmPerRelTipo"), ClientArea());
+    // Groups of relations are not relations themselves.
+    frmPerRelTipo->AllowParentSelect = false;
+    frmPerRelTipo->PopupEdit = cbPerRelTipo;
+    cbPerRelTipo->SetPopupControl(frmPerRelTipo);
     layout->addRow(QStringLiteral("Relación :"), cbPerRelTipo);
     cbPerRelEstado =
         BoundLookup(*this, QStringLiteral("cbPerRelEstado"), ClientArea(), dsPerPer, "PER_RELEST_ID",
@@ -124,7 +130,7 @@ TdlgPerPer::TdlgPerPer(QWidget* owner)
     };
     connect(cbSexo, &QComboBox::currentIndexChanged, this, recalcWhileEmpty);
     // A reason belongs to a kind of relation: none is offered before one is chosen.
-    connect(cbPerRelTipo, &QComboBox::currentIndexChanged, this, [this] { enableReasons(); });
+    connect(cbPerRelTipo, &QLineEdit::textChanged, this, [this] { enableReasons(); });
     connect(edNroDoc, &QLineEdit::editingFinished, this, recalcWhileEmpty);
 }
 
@@ -132,6 +138,12 @@ void TdlgPerPer::FormCreate()
 {
     TDataBaseDialog::FormCreate();
     SetCaption(QStringLiteral("Personas relacionadas"));
+}
+
+TdlgPerPer::~TdlgPerPer()
+{
+    // The tree goes home while its home still stands.
+    cbPerRelTipo->SetPopupControl(nullptr);
 }
 
 int TdlgPerPer::RunInsert()
@@ -165,6 +177,7 @@ void TdlgPerPer::InitForm()
     if (Mode() == dmInsert)
         tbSexo->AddCondition(QStringLiteral("PER_TIPO_ID"), m_perTipo, coEqual, false);
     tbSexo->Open();
+    frmPerRelTipo->OpenData();
 }
 
 void TdlgPerPer::calcCuit()
@@ -183,7 +196,7 @@ void TdlgPerPer::PostData()
     TFBClientDataSet* related = DataSet();
     if (field(related, "SEXO_ID")->IsNull())
         RaiseCliError(QStringLiteral("Debe seleccionar el sexo."));
-    if (field(related, "PER_RELTIPO_ID")->IsNull())
+    if (frmPerRelTipo->IsKeyEmpty() && field(related, "PER_RELTIPO_ID")->IsNull())
         RaiseCliError(QStringLiteral("Debe seleccionar un tipo de relación."));
     if (field(related, "PER_RELEST_ID")->IsNull())
         RaiseCliError(QStringLiteral("Debe seleccionar un estado para la relación."));
@@ -205,6 +218,8 @@ void TdlgPerPer::PostData()
         if (!field(related, "NRO_DOC")->IsNull() && !cuit.isEmpty() && PersonsModules::MDP().GetPerIDByCuit(cuit) != 0)
             RaiseCliError(QStringLiteral("Ya existe una Persona con ese CUIT."));
     }
+    if (!frmPerRelTipo->IsKeyEmpty())
+        field(related, "PER_RELTIPO_ID")->SetValue(frmPerRelTipo->KeyValue());
     // A lookup that found nothing keeps the stored locality.
     if (frmLocAlta->LocID() > 0)
         field(related, "LOC_ALTA_ID")->SetAsInteger(frmLocAlta->LocID());
@@ -215,7 +230,7 @@ void TdlgPerPer::PostData()
 
 void TdlgPerPer::enableReasons()
 {
-    const bool chosen = cbPerRelTipo->currentIndex() >= 0 && !cbPerRelTipo->EditValue().isEmptyOrNull();
+    const bool chosen = !frmPerRelTipo->IsKeyEmpty();
     cbMotAlta->setEnabled(chosen);
     cbMotBaja->setEnabled(chosen);
 }
@@ -223,6 +238,9 @@ void TdlgPerPer::enableReasons()
 void TdlgPerPer::BeforeShow()
 {
     TDataBaseDialog::BeforeShow();
+    const TField* relation = PerPerUnit::field(DataSet(), "PER_RELTIPO_ID");
+    if (!relation->IsNull())
+        frmPerRelTipo->SetKeyValue(relation->AsInteger());
     enableReasons();
     for (const auto& [locality, name] : {std::pair{frmLocAlta, "LOC_ALTA_ID"}, std::pair{frmLocBaja, "LOC_BAJA_ID"}}) {
         const TField* stored = PerPerUnit::field(DataSet(), name);
@@ -234,6 +252,7 @@ void TdlgPerPer::BeforeShow()
 void TdlgPerPer::AfterShow()
 {
     TDataBaseDialog::AfterShow();
+    frmPerRelTipo->CloseData();
     tbSexo->ClearConditions();
     tbSexo->Close();
 }

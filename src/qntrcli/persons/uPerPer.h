@@ -10,6 +10,8 @@ class TDBDateEdit;
 class TDBLookupComboBox;
 class TDBMemo;
 class TfrmLocalidad;
+class TfrmPerRelTipo;
+class TPopupEdit;
 class TDBTextEdit;
 class TDataSource;
 class TFBClientDataSet;
@@ -25,6 +27,7 @@ class TdlgPerPer : public TDataBaseDialog
 
 public:
     explicit TdlgPerPer(QWidget* owner = nullptr);
+    ~TdlgPerPer() override;
 
     bool EditPersonData() const { return m_editPersonData; }
     void SetEditPersonData(bool Value) { m_editPersonData = Value; }
@@ -50,7 +53,9 @@ public:
     TDBCuitEdit* edCuit = nullptr;
     TDBDateEdit* edFecNac = nullptr;
     TDBLookupComboBox* cbSexo = nullptr;
-    TDBLookupComboBox* cbPerRelTipo = nullptr;
+    // The relation type, picked in the tree the frame drops down.
+    TPopupEdit* cbPerRelTipo = nullptr;
+    TfrmPerRelTipo* frmPerRelTipo = nullptr;
     TDBLookupComboBox* cbPerRelEstado = nullptr;
     TDBDateEdit* edFecAlta = nullptr;
     TDBLookupComboBox* cbMotAlta = nullptr;

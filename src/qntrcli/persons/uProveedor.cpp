@@ -3,6 +3,8 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/uAppToolsCellPainters.h"
+#include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/core/uProvRetServices.h"
 #include "qntrcli/datamodules/uMDL.h"
@@ -102,6 +104,11 @@ void TdlgProveedor::FormCreate()
     m_provMode = 0;
     edCodProv->setEnabled(ParamSys().CodProvEdit);
     TFBClientDataSet* retentions = PersonsModules::MDP().tbProvRet;
+    // Withholdings not yet in force read bold, those already ended struck out.
+    grdProvRet->DataController()->SetCellStyle(
+        [this, today = MD().GetServerDate()](TClientDataSet& row, const GridColumn&, GridCellStyle& style) {
+            DrawVigenciaCell(grdProvRet->Columns(), row, style, today);
+        });
     AddRolePageActions(*this, tsProvRet, retentions,
                        {[] { ProvRetServices().ExecuteProvRet(dmInsert); },
                         [] { ProvRetServices().ExecuteProvRet(dmEdit); }, [retentions] { retentions->Delete(); }});

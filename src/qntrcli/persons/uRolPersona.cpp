@@ -118,7 +118,6 @@ void TdlgRolPersona::CreateRolCurrentAccount(int BzoID, int ID, int CtaTipoID, c
         currencies->Append();
         setIfPresent(*currencies, "CTA_ID", accounts->FieldByName(QStringLiteral("CTA_ID"))->Value());
         setIfPresent(*currencies, "MDA_ID", ParamSys().MonedaBase);
-        setIfPresent(*currencies, "SIMBOLO", ParamSys().CurrencyString);
         currencies->Post();
     }
 }

@@ -121,6 +121,7 @@ void insertRecordSetTables(Database& database)
         {2, u"SUCURSALES"_qs, u"SUC_ID"_qs},
         {3, u"PCS"_qs, u"PC_ID"_qs},
         {4, u"OB_SOCIALES"_qs, u"OBSOC_ID"_qs},
+        {5, u"CUENTAS"_qs, u"CTA_ID"_qs},
     };
     for (const auto& [id, table, key] : tables)
         database.exec(u"INSERT INTO TABLAS (TBL_ID, TABLA, TABLA_PK) VALUES (?, ?, ?)"_qs, {id, table, key});
@@ -134,6 +135,12 @@ void insertRecordSetTables(Database& database)
     database.exec(u"INSERT INTO CONJUNTOSDET (CONJ_ID, ID) SELECT ?, LOC_ID FROM LOCALIDADES "
                   "WHERE LOCALIDAD IN ('Rosario', 'Funes')"_qs,
                   {set});
+    // Filled from the client accounts browser.
+    database.exec(u"INSERT INTO CONJUNTOS (CONJ_DESCRIPCION, NOTA, TBL_ID, SQL_TEXT) VALUES (?, ?, ?, ?)"_qs,
+                  {u"Cuentas a revisar"_qs, u"Cuentas de clientes para revisar su estado"_qs, 5,
+                   u"SELECT CUENTAS.CTA_ID AS ID, CUENTAS.NRO_CTA, CUENTAS.CUENTA\r\n"
+                   "  FROM CUENTAS\r\n"
+                   " WHERE CTA_ID IN (SELECT ID FROM CONJUNTOSDET WHERE CONJUNTOSDET.CONJ_ID = ?)"_qs});
 }
 
 } // namespace GeneralCatalogsSchemaDetail

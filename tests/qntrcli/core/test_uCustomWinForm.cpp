@@ -270,7 +270,7 @@ TEST_F(CustomWinFormTest, QuickHelpIsOfferedOnlyForAKnownFormWithHelp)
     EXPECT_TRUE(known->acFormHelp()->isEnabled());
     EXPECT_TRUE(known->acFormHelp()->Execute());
     EXPECT_EQ(services.shownHelpFor, 7);
-    // The permission editor is not there yet.
+    // No editor installed, and the user is no system administrator.
     EXPECT_FALSE(known->acSetPermisos()->isEnabled());
 
     services.knownKey.clear();

@@ -1,6 +1,7 @@
 #include "vcl/WidgetTestSupport.h"
 
 #include "vcl/Actions.h"
+#include "common/Exceptions.h"
 #include "midas/ClientDataSet.h"
 #include "vcl/Memos.h"
 #include "vcl/ModalResult.h"
@@ -13,15 +14,23 @@
 
 namespace FrmHelpContextTests {
 
-TEST(FrmHelpContext, OnlyWebAndMailAddressesOpen)
+TEST(FrmHelpContext, OnlyWebPagesOpen)
 {
     const std::pair<const char*, bool> cases[] = {
         {"https://ayuda.example.org/clientes", true}, {"http://ayuda.example.org", true},
-        {"mailto:soporte@example.org", true},         {"file:///usr/bin/xterm", false},
-        {"/usr/bin/xterm", false},                    {"", false},
+        {"HTTPS://ayuda.example.org", true},          {"mailto:soporte@example.org", false},
+        {"file:///usr/bin/xterm", false},             {"/usr/bin/xterm", false},
+        {"ftp://ayuda.example.org", false},           {"javascript:alert(1)", false},
+        {"", false},
     };
     for (const auto& [url, openable] : cases)
         EXPECT_EQ(IsOpenableHelpUrl(QString::fromLatin1(url)), openable) << url;
+    try {
+        OpenHelpUrl(QStringLiteral("file:///usr/bin/xterm"));
+        ADD_FAILURE() << "a local file opened";
+    } catch (const Exception& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("no es una página web"))) << error.message().toStdString();
+    }
 }
 
 TEST(FrmHelpContext, ShowsTheStoredHelpAndTheLinkOnlyWithAnAddress)

@@ -374,4 +374,116 @@ TEST_F(MDUServer, TypedParametersAndMenuPermissionsOpenWithTheirDetails)
     EXPECT_FALSE(text(mdu->tbBzoPermiso, "DescripcionFull").isEmpty());
 }
 
+// A new user's rows take their defaults, number themselves and go to the
+// server with him and his photo in one call.
+TEST_F(MDUServer, AssignmentRowsTakeTheirDefaultsAndAreSavedWithTheUserAndHisPhoto)
+{
+    TFBClientDataSet* user = mdu->tbUsuario;
+    user->Params().ParamByName(QStringLiteral("USR_ID")).SetAsInteger(-1);
+    user->Open();
+    user->Append();
+    set(user, "USR_NAME", QStringLiteral("asignada"));
+    set(user, "PSW", QStringLiteral("Clave 5"));
+    user->Post();
+
+    mdu->tbUsrSuc->Append();
+    EXPECT_EQ(text(mdu->tbUsrSuc, "DEFECTO"), QStringLiteral("N"));
+    set(mdu->tbUsrSuc, "SUC_ID", scalar(QStringLiteral("SELECT MIN(SUC_ID) FROM SUCURSALES")).toInt());
+    mdu->tbUsrSuc->Post();
+
+    mdu->tbPcUsrDep->Append();
+    EXPECT_EQ(mdu->tbPcUsrDep->FieldByName(QStringLiteral("DEP_PERFIL_ID"))->AsInteger(), 3);
+    set(mdu->tbPcUsrDep, "DEP_ID", scalar(QStringLiteral("SELECT MIN(DEP_ID) FROM DEPOSITOS")).toInt());
+    mdu->tbPcUsrDep->Post();
+    EXPECT_EQ(text(mdu->tbPcUsrDep, "DepPerfil"), QStringLiteral("Ingreso / Egreso"));
+
+    mdu->tbPcUsrAlert->Append();
+    EXPECT_EQ(text(mdu->tbPcUsrAlert, "ENABLED"), QStringLiteral("S"));
+    set(mdu->tbPcUsrAlert, "ALERTA_ID", scalar(QStringLiteral("SELECT MIN(ALERTA_ID) FROM ALERTAS")).toInt());
+    mdu->tbPcUsrAlert->Post();
+
+    mdu->tbPcUsrCta->Append();
+    set(mdu->tbPcUsrCta, "CTA_ID", scalar(QStringLiteral("SELECT MIN(CTA_ID) FROM CUENTAS")).toInt());
+    set(mdu->tbPcUsrCta, "CTA_TIPO_RAIZ_ID", 1);
+    set(mdu->tbPcUsrCta, "CTA_TIPO_RAIZ_DSCR", QStringLiteral("Caja"));
+    set(mdu->tbPcUsrCta, "CTA_TIPO", QStringLiteral("Caja chica"));
+    mdu->tbPcUsrCta->Post();
+    EXPECT_EQ(text(mdu->tbPcUsrCta, "sCtaTipoDscrFull"), QStringLiteral("Caja: Caja chica"));
+
+    mdu->tbPcUsrTal->Append();
+    set(mdu->tbPcUsrTal, "PC_ID", scalar(QStringLiteral("SELECT MIN(PC_ID) FROM PCS")).toInt());
+    set(mdu->tbPcUsrTal, "TAL_ID", scalar(QStringLiteral("SELECT MIN(TAL_ID) FROM PC_USR_TAL")).toInt());
+    set(mdu->tbPcUsrTal, "CBTEDEF_ID", scalar(QStringLiteral("SELECT MIN(CBTEDEF_ID) FROM PC_USR_TAL")).toInt());
+    set(mdu->tbPcUsrTal, "DESCRIPCION", QStringLiteral("Facturas"));
+    set(mdu->tbPcUsrTal, "PTO_VTA", 3);
+    set(mdu->tbPcUsrTal, "LETRA_CBTE", QStringLiteral("B"));
+    mdu->tbPcUsrTal->Post();
+    EXPECT_EQ(text(mdu->tbPcUsrTal, "Dscr_tal_full"), QStringLiteral(" Facturas [3 - B] "));
+    for (int copies : {1, 2}) {
+        mdu->tbPcUsrTalRepSys->Append();
+        EXPECT_EQ(mdu->tbPcUsrTalRepSys->FieldByName(QStringLiteral("NRO_ORDEN"))->AsInteger(), copies);
+        EXPECT_EQ(mdu->tbPcUsrTalRepSys->FieldByName(QStringLiteral("MAIL_OPC_ID"))->AsInteger(), 1);
+        set(mdu->tbPcUsrTalRepSys, "REP_SYS_ID", copies);
+        set(mdu->tbPcUsrTalRepSys, "OPC_IMP_ID", 2);
+        set(mdu->tbPcUsrTalRepSys, "CANT_COPIAS", copies);
+        mdu->tbPcUsrTalRepSys->Post();
+    }
+
+    TFBClientDataSet* photo = mdu->tbUsrImagen;
+    photo->Params().ParamByName(QStringLiteral("BZO_ID")).SetAsInteger(8);
+    photo->Params().ParamByName(QStringLiteral("USR_ID")).SetAsInteger(-1);
+    photo->Open();
+    photo->Append();
+    set(photo, "BZO_ID", 8);
+    set(photo, "ID", user->FieldByName(QStringLiteral("USR_ID"))->Value());
+    set(photo, "IMAGEN", QByteArray("jpeg"));
+    photo->Post();
+
+    Variant ownerData;
+    mdu->ApplyUpdatesMulti({user, photo}, ownerData);
+    const int id = scalar(QStringLiteral("SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'asignada'")).toInt();
+    ASSERT_GT(id, 0);
+    for (const char* table : {"USR_SUC", "PC_USR_DEP", "PC_USR_ALERT", "PC_USR_CTA", "PC_USR_TAL"})
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE USR_ID = %2").arg(QLatin1String(table)).arg(id))
+                      .toInt(),
+                  1)
+            << table;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PCUSRTAL_REPSYS r JOIN PC_USR_TAL t ON "
+                                    "t.PC_USR_TAL_ID = r.PC_USR_TAL_ID WHERE t.USR_ID = %1").arg(id))
+                  .toInt(),
+              2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM IMAGES WHERE BZO_ID = 8 AND ID = %1").arg(id)).toInt(), 1);
+}
+
+// Deleting a book takes its reports along.
+TEST_F(MDUServer, ABooksReportsGoWithIt)
+{
+    const int admin = UserSession().UsrID;
+    mdu->tbUsuario->Params().ParamByName(QStringLiteral("USR_ID")).SetAsInteger(admin);
+    mdu->tbUsuario->Open();
+    ASSERT_FALSE(mdu->tbPcUsrTal->IsEmpty());
+    mdu->tbPcUsrTalRepSys->Append();
+    set(mdu->tbPcUsrTalRepSys, "REP_SYS_ID", 1);
+    set(mdu->tbPcUsrTalRepSys, "OPC_IMP_ID", 1);
+    set(mdu->tbPcUsrTalRepSys, "CANT_COPIAS", 1);
+    mdu->tbPcUsrTalRepSys->Post();
+    mdu->tbPcUsrTal->Delete();
+    Variant ownerData;
+    mdu->ApplyUpdatesMulti({mdu->tbUsuario}, ownerData);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PCUSRTAL_REPSYS")).toInt(), 0);
+}
+
+// The voucher dialogs' cash limit: in force, its value at the date, and the
+// day's total with the amount being entered.
+TEST_F(MDUServer, CashLimitsAnswerThroughTheirCalls)
+{
+    const QString limit = QStringLiteral("LIMITE_DIA_DEP_EFVO_AM");
+    EXPECT_TRUE(mdu->IsLimiteActivo(limit));
+    EXPECT_FALSE(mdu->IsLimiteActivo(QStringLiteral("LIMITE_DIA_EXT_EFVO_AMV")));
+    EXPECT_EQ(mdu->GetLimiteValor(limit, TDateTime::encodeDate(2026, 3, 1)).toCurrency(), Currency::fromInt(1000000));
+    EXPECT_EQ(mdu->GetLimiteAcumDia(limit, 30, 1, TDateTime::encodeDate(2026, 3, 1), Currency::fromInt(250)),
+              Currency::fromInt(250));
+    EXPECT_EQ(mdu->GetClonePassword(), QStringLiteral("5908.k"));
+}
+
 } // namespace MDUTest

@@ -7,6 +7,7 @@
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/fiscal/FiscalServices.h"
 #include "qntrcli/fiscal/uFrameRetencion.h"
+#include "qntrcli/fiscal/uSelectRetencion.h"
 #include "qntrcli/persons/uProveedor.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
@@ -109,19 +110,42 @@ TEST_F(ProvRetTest, AWithholdingAddedAndEditedIsSavedWithTheNewProvider)
     });
 }
 
-// No withholding chosen is refused and the dialog keeps what was typed.
-TEST_F(ProvRetTest, AnAssignmentWithoutWithholdingIsRefused)
+// A code no definition has opens the picker: cancelled, nothing is chosen
+// and the save is refused keeping what was typed; a definition picked there
+// (of the type chosen) is loaded.
+TEST_F(ProvRetTest, AnUnknownCodeOpensThePickerAndNoWithholdingIsRefused)
 {
     driveModal<TdlgProveedor>([] { NewProveedor(); }, [&](TdlgProveedor& dialog) {
         newPerson(dialog, u"30666777"_qs, u"Herrera"_qs);
         runOnRetentionsPage(dialog, dialog.acInsert, [&](TdlgProvRet& assignment) {
-            chooseByCode(assignment, u"NOEXISTE"_qs);
+            driveModal<TdlgSelectRetencion>([&] { chooseByCode(assignment, u"NOEXISTE"_qs); },
+                                            [](TdlgSelectRetencion& picker) { picker.SetModalResult(mrCancel); });
             EXPECT_EQ(assignment.frmRet->RetID(), -1);
             typeInto(assignment.edNota, u"Sin código"_qs);
             assignment.acOk()->Execute();
             EXPECT_TRUE(assignment.isVisible());
             EXPECT_TRUE(boxTexts().contains(u"Debe seleccionar una retención."_qs)) << boxTexts().join(u'\n').toStdString();
             EXPECT_EQ(assignment.edNota->text(), u"Sin código"_qs);
+
+            const int type = scalar(u"SELECT RET_TIPO_ID FROM RETENCIONES WHERE RET_ID = ?"_qs, {retID}).toInt();
+            const int otherType = scalar(u"SELECT MIN(RET_TIPO_ID) FROM RET_TIPOS WHERE RET_TIPO_ID <> ?"_qs, {type}).toInt();
+            assignment.cbRetTipo->SetEditValue(otherType);
+            driveModal<TdlgSelectRetencion>([&] { chooseByCode(assignment, u"OTRO"_qs); },
+                                            [&](TdlgSelectRetencion& picker) {
+                                                picker.DoSearch(true);
+                                                EXPECT_EQ(picker.tbRetenciones->RecordCount(), 0);
+                                                picker.SetModalResult(mrCancel);
+                                            });
+            assignment.cbRetTipo->SetEditValue(type);
+            EXPECT_EQ(assignment.frmRet->RetTipoFilter(), type);
+            driveModal<TdlgSelectRetencion>([&] { chooseByCode(assignment, u"OTRO"_qs); },
+                                            [&](TdlgSelectRetencion& picker) {
+                                                picker.DoSearch(true);
+                                                EXPECT_EQ(picker.tbRetenciones->RecordCount(), 1);
+                                                picker.acSelect()->Execute();
+                                            });
+            EXPECT_EQ(assignment.frmRet->RetID(), retID);
+            EXPECT_EQ(assignment.frmRet->edRet()->text(), u"Retención Ganancias - Locaciones de obra"_qs);
             assignment.acCancel()->Execute();
         });
         EXPECT_EQ(mdp->tbProvRet->RecordCount(), 0);

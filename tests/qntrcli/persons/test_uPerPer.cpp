@@ -6,11 +6,14 @@
 #include "midas/Params.h"
 #include "qntrcli/core/uFrameLocalidad.h"
 #include "qntrcli/persons/CuitEdit.h"
+#include "qntrcli/persons/uFramePerRelTipo.h"
 #include "qntrcli/persons/uPersona.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/PageControl.h"
+#include "vcl/PopupEdit.h"
+#include "vcl/grid/GridTreeListView.h"
 
 #include <QTest>
 
@@ -51,7 +54,7 @@ protected:
         type(related.edApellido, u"Pérez"_qs);
         type(related.edNombres, u"Lucía"_qs);
         choose(related.cbSexo, 3);
-        choose(related.cbPerRelTipo, 1);
+        related.frmPerRelTipo->SetKeyValue(2);
     }
 };
 
@@ -62,8 +65,7 @@ TEST_F(PerPerDialogTest, ARelatedPersonWithAnotherPersonsCuitTypedWithDashesIsRe
         type(related.edNombres, u"Juan Carlos"_qs);
         related.cbSexo->SetEditValue(2);
         related.cbSexo->DataBinding()->CommitUserChange();
-        related.cbPerRelTipo->SetEditValue(1);
-        related.cbPerRelTipo->DataBinding()->CommitUserChange();
+        related.frmPerRelTipo->SetKeyValue(2);
         type(related.edNroDoc, u"25123456"_qs);
         type(related.edCuit, u"20-25123456-7"_qs);
         related.acOk()->Execute();
@@ -88,8 +90,7 @@ TEST_F(PerPerDialogTest, ANewRelatedPersonIsCheckedInTheOrderTheClerkReadsTheMes
     };
     const auto withType = [withSex](TdlgPerPer& related) {
         withSex(related);
-        related.cbPerRelTipo->SetEditValue(1);
-        related.cbPerRelTipo->DataBinding()->CommitUserChange();
+        related.frmPerRelTipo->SetKeyValue(2);
     };
     const auto endingBeforeItBegan = [withType](TdlgPerPer& related) {
         withType(related);
@@ -144,6 +145,39 @@ TEST_F(PerPerDialogTest, ARelationKeepsWhenWhyAndWhereItBeganAndEnded)
     // A locality never looked up stays empty.
     EXPECT_TRUE(scalar(u"SELECT LOC_BAJA_ID"_qs + row, {gonzalez()}).isNull());
     EXPECT_FALSE(scalar(u"SELECT FEC_BAJA"_qs + row, {gonzalez()}).isNull());
+}
+
+// The relation is picked in the tree the box drops down: a group is not a
+// relation, one of its members is, and it is saved with the row.
+TEST_F(PerPerDialogTest, TheRelationIsPickedInTheTreeButNotAGroup)
+{
+    addRelated(
+        [&](TdlgPerPer& related) {
+            fillPerson(related);
+            related.frmPerRelTipo->SetKeyValue(Variant::null());
+            related.cbPerRelTipo->DropDown();
+            GridTreeListView* tree = related.frmPerRelTipo->cxDBTreeList();
+            tree->FullExpand();
+            const auto click = [tree](int id) {
+                const QModelIndex node = tree->DataController()->IndexOfKeyText(QString::number(id));
+                ASSERT_TRUE(node.isValid());
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                                  tree->visualRect(node.siblingAtColumn(1)).center());
+            };
+            click(1);
+            EXPECT_TRUE(related.cbPerRelTipo->DroppedDown());
+            EXPECT_TRUE(related.frmPerRelTipo->IsKeyEmpty());
+            click(3);
+            EXPECT_FALSE(related.cbPerRelTipo->DroppedDown());
+            EXPECT_EQ(related.cbPerRelTipo->text(), u"Hijo/a"_qs);
+            EXPECT_TRUE(related.cbMotAlta->isEnabled());
+            related.acOk()->Execute();
+            EXPECT_FALSE(related.isVisible()) << boxTexts().join(u'\n').toStdString();
+        },
+        true);
+    EXPECT_EQ(scalar(u"SELECT PER_RELTIPO_ID FROM PER_PER WHERE PER_ID = ? AND NOMBRES = 'Lucía'"_qs, {gonzalez()})
+                  .toInt(),
+              3);
 }
 
 // Edad of a related person counts whole years up to the server's date.

@@ -257,3 +257,27 @@ TEST_F(PersonaDialogTest, ACancelledBirthPlaceLookupKeepsTheStoredLocalityAndAnE
 }
 
 } // namespace PersonaTest
+
+namespace PersonaTest {
+
+// The VAT box offers the classes assigned to the dialog's kind of party,
+// and lets them go when it closes.
+TEST_F(PersonaDialogTest, TheVatBoxOffersTheClassesOfThePartysKind)
+{
+    const int perez = scalar(u"SELECT PER_ID FROM PERSONAS WHERE CUIT = '20251234567'"_qs).toInt();
+    const int own = scalar(u"SELECT IVA_CLASIF_ID FROM PERSONAS WHERE PER_ID = ?"_qs, {perez}).toInt();
+    exec(u"DELETE FROM IVA_CLASIF_ASGN WHERE BZO_ID = 7 AND IVA_CLASIF_ID <> ?"_qs, {own});
+    ASSERT_GT(scalar(u"SELECT COUNT(*) FROM IVA_CLASIF_ASGN WHERE BZO_ID = 2"_qs).toInt(), 1);
+    TFBClientDataSet* classes = mdl->List(u"tbIvaClasifAsgn"_qs);
+    driveModal<TdlgPersona>([&] { EditPersona(perez); }, [&](TdlgPersona& person) {
+        ASSERT_TRUE(classes->Active());
+        EXPECT_EQ(classes->RecordCount(), 1);
+        EXPECT_EQ(person.cbIvaClasif->count(), 1);
+        EXPECT_EQ(person.cbIvaClasif->EditValue(), Variant(own));
+        person.acCancel()->Execute();
+        EXPECT_FALSE(person.isVisible()) << boxTexts().join(u'\n').toStdString();
+    });
+    EXPECT_FALSE(classes->Active());
+}
+
+} // namespace PersonaTest

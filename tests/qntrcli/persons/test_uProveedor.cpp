@@ -4,7 +4,9 @@
 #include "common/DateTime.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uParamSys.h"
+#include "vcl/grid/GridTableView.h"
 
+#include <QFont>
 #include <QScopeGuard>
 
 namespace ProveedorTest {
@@ -97,6 +99,40 @@ TEST_F(ProveedorDialogTest, ARefusedWithholdingSavesNothingAndKeepsTheDialogOpen
     EXPECT_EQ(perIDOf(u"Acosta"_qs), 0);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CUENTAS WHERE CUENTA LIKE 'Acosta%'"_qs).toInt(), 0);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM PROV_RET"_qs).toInt(), 0);
+}
+
+// A withholding that has not begun reads bold, one that has ended struck out.
+TEST_F(ProveedorDialogTest, WithholdingsReadByTheirValidity)
+{
+    driveModal<TdlgProveedor>([] { NewProveedor(); }, [&](TdlgProveedor& dialog) {
+        newPerson(dialog, u"30888999"_qs, u"Juárez"_qs);
+        const struct
+        {
+            TDateTime from;
+            TDateTime to;
+            bool bold;
+            bool struck;
+        } cases[]{{TDateTime::encodeDate(2099, 1, 1), TDateTime::encodeDate(2099, 12, 31), true, false},
+                  {TDateTime::encodeDate(2019, 1, 1), TDateTime::encodeDate(2019, 12, 31), false, true},
+                  {TDateTime::encodeDate(2019, 1, 1), TDateTime::encodeDate(2099, 12, 31), false, false}};
+        TFBClientDataSet* rows = mdp->tbProvRet;
+        for (const auto& c : cases) {
+            rows->Append();
+            rows->FieldByName(u"RET_ID"_qs)->SetAsInteger(1);
+            rows->FieldByName(u"FEC_INI"_qs)->SetAsDateTime(c.from);
+            rows->FieldByName(u"FEC_FIN"_qs)->SetAsDateTime(c.to);
+            rows->Post();
+        }
+        const QAbstractItemModel* model = dialog.grdProvRet->model();
+        ASSERT_EQ(model->rowCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            SCOPED_TRACE(row);
+            const QFont font = model->index(row, 0).data(Qt::FontRole).value<QFont>();
+            EXPECT_EQ(font.bold(), cases[row].bold);
+            EXPECT_EQ(font.strikeOut(), cases[row].struck);
+        }
+        dialog.acCancel()->Execute();
+    });
 }
 
 } // namespace ProveedorTest

@@ -1,0 +1,33 @@
+#include "server/core/MenuActionRights.h"
+
+#include "common/Exceptions.h"
+#include "common/qnBitsMngr.h"
+#include "server/Database.h"
+#include "server/Session.h"
+#include "server/UsersSchema.h"
+
+#include <QSqlQuery>
+
+namespace MenuActionRights {
+
+bool ReachesMenuAction(Database& database, const QByteArray& userGroups, const QString& action)
+{
+    const TGroupSet user = StrToFlags(userGroups);
+    bool reached = false;
+    // Action names are matched ignoring case, as the main window binds them.
+    database.select(u"SELECT p.USR_GRUPO FROM MENU m JOIN BZO_PERM p ON p.BZO_ID = ? AND p.ID = m.MENU_ID "
+                    "WHERE UPPER(m.ACTION_NAME) = UPPER(?)"_qs,
+                    {MenuBzoId, action.trimmed()}, [&](const QSqlQuery& row) {
+                        if (!row.value(0).isNull() && FlagsIntersect(StrToFlags(row.value(0).toByteArray()), user))
+                            reached = true;
+                    });
+    return reached;
+}
+
+void RequireMenuAction(Database& database, const SessionUser& user, const QString& action)
+{
+    if (!ReachesMenuAction(database, user.groups, action))
+        throw Exception(u"El usuario %1 no tiene permiso para modificar estos datos."_qs.arg(user.userName));
+}
+
+} // namespace MenuActionRights
