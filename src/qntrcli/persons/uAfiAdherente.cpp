@@ -273,6 +273,9 @@ void TdlgAfiAdherente::DeleteDocument()
 void TdlgAfiAdherente::PostData()
 {
     TFBClientDataSet* row = DataSet();
+    // Posting a detail row posted this one: its own columns are set in edit.
+    if (!row->IsEditing())
+        row->Edit();
     if (cbAdhTipo->EditValue().isEmptyOrNull())
         RaiseCliError(QStringLiteral("Debe seleccionar un tipo de relación."));
     const TDateTime start = AfiAdherenteUnit::dateOrZero(*row, QStringLiteral("FEC_INI"));

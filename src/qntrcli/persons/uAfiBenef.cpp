@@ -125,6 +125,9 @@ void TdlgAfiBenef::PostData()
 {
     TMDP& mdp = PersonsModules::MDP();
     TFBClientDataSet* row = DataSet();
+    // Posting a detail row posted this one: its own columns are set in edit.
+    if (!row->IsEditing())
+        row->Edit();
     TFBClientDataSet* periods = mdp.tbCli_CliBenefDet;
     if (cbBeneficio->EditValue().isEmptyOrNull())
         RaiseCliError(QStringLiteral("Debe seleccionar un Beneficio."));

@@ -85,6 +85,8 @@ void TdlgCliConvCod::PostData()
         RaiseCliErrorFmt(QStringLiteral("El código %s del convenio [%s] ha sido asignado previamente"),
                          {name, m_convDscr});
     codes->FieldByName(QStringLiteral("COD_NAME"))->SetAsString(name);
+    codes->FieldByName(QStringLiteral("CLI_CONV_ID"))
+        ->SetValue(PersonsModules::MDP().tbCliConvenios->FieldByName(QStringLiteral("CLI_CONV_ID"))->Value());
     codes->FieldByName(QStringLiteral("DEFECTO"))->SetValue(kinds->FieldByName(QStringLiteral("DEFECTO"))->Value());
     const TField* length = kinds->FieldByName(QStringLiteral("COD_LONG"));
     const QString refusal = CheckConvCodValue(name, codes->FieldByName(QStringLiteral("COD_CONV"))->AsString(),

@@ -150,6 +150,9 @@ void TdlgCliConvenio::PostData()
 {
     TMDP& mdp = PersonsModules::MDP();
     TFBClientDataSet* row = DataSet();
+    // Posting a detail row posted this one: its own columns are set in edit.
+    if (!row->IsEditing())
+        row->Edit();
     const int id = convID();
     if (id <= 0)
         RaiseCliError(QStringLiteral("Debe seleccionar un convenio."));

@@ -98,7 +98,9 @@ void TdlgCliEstado::PostData()
     else
         mdp.GetCliEstadoCurrent(cliID, reference);
     const int ownID = integer(*periods, "CLI_ESTADO_ID");
-    const bool closesReference = reference.CLI_ESTADO_ID != -1 && reference.CLI_ESTADO_ID != ownID;
+    // A temporary key may be -1 too: a period is known by its start.
+    const bool found = reference.FEC_INI.value() > 0;
+    const bool closesReference = found && reference.CLI_ESTADO_ID != ownID;
     if (closesReference) {
         if (reference.FEC_FIN.value() > 0) {
             if (!(start > reference.FEC_FIN))
@@ -117,6 +119,7 @@ void TdlgCliEstado::PostData()
         }
     }
     periods->FieldByName(QStringLiteral("ESTADO"))->SetAsString(cbEstados->currentText());
+    periods->FieldByName(QStringLiteral("CLI_ID"))->SetValue(mdp.tbCliente->FieldByName(QStringLiteral("CLI_ID"))->Value());
     TDataBaseDialog::PostData();
 
     if (closesReference) {

@@ -10,6 +10,7 @@
 #include "qntrcli/persons/ClientBrowserHooks.h"
 #include "qntrcli/persons/PersonsModules.h"
 #include "qntrcli/persons/uCliFiltro.h"
+#include "qntrcli/persons/uCliente.h"
 #include "qntrcli/persons/uSelectClientes.h"
 #include "qntrcli/persons/uSelectPersonas.h"
 #include "vcl/Actions.h"
@@ -21,6 +22,7 @@
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 namespace ClientesUnit {
 
@@ -64,12 +66,11 @@ TwndClientes::TwndClientes(QWidget* owner, int CliTipoID, const QString& Provide
                       "PER_REL_COUNT", "NRO_MATRICULA", "CLI_EST_ABREV", "SEXO", "CATEGORIA", "USR_ALTA",
                       "NRO_SUC", "SUCURSAL", "SIT_LABORAL", "CANAL"});
     StrikeWithdrawnClients(*grdBrowser());
-    // The client and member dialogs come with their own work: until then
-    // the browser only lists.
-    for (TAction* action : {acInsert(), acEdit(), acDelete()}) {
-        action->SetEnabled(false);
-        action->SetOnUpdate([](TAction& self) { self.SetEnabled(false); });
-    }
+    acInsert()->SetOnExecute([this](TAction&) { InsertRecord(); });
+    acEdit()->SetOnExecute([this](TAction&) { EditRecord(); });
+    // Clients and members are withdrawn through their state, never deleted.
+    acDelete()->SetEnabled(false);
+    acDelete()->SetOnUpdate([](TAction& self) { self.SetEnabled(false); });
     acView()->SetOnExecute([](TAction&) {});
     acConsultar->SetOnExecute([this](TAction&) { Consultar(); });
     acCustomSearch()->SetOnExecute([this](TAction&) { customSearch(); });
@@ -124,6 +125,36 @@ void TwndClientes::FormCreate()
         web->setVisible(web->isVisibleTo(this) && PersonsModules::MDU().IsApiEnabled(1));
     if (auto* sync = qobject_cast<TNavBarGroup*>(FindComponent(QStringLiteral("nbSincronizador"))))
         sync->setVisible(sync->isVisibleTo(this) && ParamSys().SyncEnabled);
+}
+
+int TwndClientes::CurrentCliID() const
+{
+    if (!tbClientes->Active() || tbClientes->IsEmpty())
+        return -1;
+    return tbClientes->FieldByName(QStringLiteral("CLI_ID"))->AsInteger();
+}
+
+void TwndClientes::InsertRecord()
+{
+    TFBClientDataSet* client = PersonsModules::MDP().tbCliente;
+    client->Close();
+    const auto closeAtEnd = qScopeGuard([client] { client->Close(); });
+    NewCliente<TdlgCliente>(m_cliTipoID);
+}
+
+void TwndClientes::EditRecord()
+{
+    const int cliID = CurrentCliID();
+    if (cliID < 1)
+        return;
+    // The generic client is kept by the system administrators only.
+    if (cliID == ParamSys().CliGenID && !::UserSession().IsSysAdmin())
+        return;
+    TFBClientDataSet* client = PersonsModules::MDP().tbCliente;
+    client->Close();
+    const auto closeAtEnd = qScopeGuard([client] { client->Close(); });
+    if (EditCliente<TdlgCliente>(cliID) == mrOk)
+        acRefresh()->Execute();
 }
 
 void TwndClientes::BeforeSearch()

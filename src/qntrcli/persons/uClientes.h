@@ -47,6 +47,11 @@ protected:
     TwndClientes(QWidget* owner, int CliTipoID, const QString& Provider, const QString& Caption);
     void FormCreate() override;
     void BeforeSearch() override;
+    // "Nuevo" and "Editar" of the row: the client dialog; members override.
+    virtual void InsertRecord();
+    virtual void EditRecord();
+    // The row's client, -1 when the list is empty.
+    int CurrentCliID() const;
 
 private:
     void addQueryControls();

@@ -85,7 +85,7 @@ TdlgCustomCliente::TdlgCustomCliente(QWidget* owner)
     TMDP& mdp = PersonsModules::MDP();
     TMDL& mdl = PersonsModules::MDL();
 
-    tsCliDatos = CreateComponent<TTabSheet>(QStringLiteral("tsCliDatos"), pcDatos, QStringLiteral("Datos"));
+    tsCliDatos = CreateComponent<TTabSheet>(QStringLiteral("tsCliente"), pcDatos, QStringLiteral("Datos"));
     auto* form = new QFormLayout(tsCliDatos);
     edNomFantasia = Bound<TDBTextEdit>(*this, QStringLiteral("edNomFantasia"), tsCliDatos, dsCliente, "NOM_FANTASIA");
     form->addRow(QStringLiteral("Nom. Fantasía :"), edNomFantasia);
@@ -188,6 +188,15 @@ void TdlgCustomCliente::FormCreate()
     acLoadServPredet->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_R));
     acLoadServPredet->SetOnUpdate([](TAction& action) { action.SetEnabled(false); });
     wirePageActions();
+    connect(pcDatos, &QTabWidget::currentChanged, this, [this] {
+        TMDP& mdp = PersonsModules::MDP();
+        TFBClientDataSet* client = mdp.tbCliente;
+        // The trade name starts as the person's name.
+        if (pcDatos->ActivePage() == tsCliDatos && client->IsEditing()
+            && client->FieldByName(QStringLiteral("NOM_FANTASIA"))->AsString().isEmpty())
+            client->FieldByName(QStringLiteral("NOM_FANTASIA"))
+                ->SetAsString(mdp.tbPersona->FieldByName(QStringLiteral("RZ_SOC"))->AsString());
+    });
     OnPerPerChange = [this](QObject*) {
         PersonsModules::MDP().TouchCliServiciosAux();
         UpdateTotServicios();
@@ -309,8 +318,10 @@ void TdlgCustomCliente::OpenRolData(int& Count)
     const int sucID = integer(*mdp.tbCliente, "SUC_ID");
     if (sucID > 0)
         frmSuc->SetSucId(sucID);
-    else if (m_cliMode == 1)
+    else if (m_cliMode == 1) {
+        frmSuc->SetUsrId(::UserSession().UsrID);
         frmSuc->SelectUserDefault();
+    }
     OpenCanales(integer(*mdp.tbCliente, "CANAL_ID"));
     UpdateTotServicios();
 }
@@ -371,6 +382,8 @@ void TdlgCustomCliente::insertNote()
     field(*notes, "CLI_ID")->SetValue(mdp.tbCliente->FieldByName(QStringLiteral("CLI_ID"))->Value());
     // The note's date is the server's, whichever clock the clerk's machine keeps.
     field(*notes, "FECHA")->SetAsDateTime(MD().GetServerDate());
+    if (mdp.tbCliente->Active())
+        editing(*mdp.tbCliente);
 }
 
 void TdlgCustomCliente::dropOrPostNote()
@@ -421,14 +434,7 @@ void TdlgCustomCliente::SetPlan(int PlanID)
         TFBClientDataSet* plans = mdl.List(QStringLiteral("tbPlanes"));
         if (!plans->IsEmpty()) {
             const TDateTime workDate = ::UserSession().GetWorkDate();
-            TFBClientDataSet* history = mdp.tbCliPlanes;
-            history->Append();
-            field(*history, "CLI_ID")->SetValue(client->FieldByName(QStringLiteral("CLI_ID"))->Value());
-            field(*history, "PLAN_ID")->SetAsInteger(PlanID);
-            field(*history, "FEC_INI")->SetAsDateTime(workDate);
-            field(*history, "UPD_COD_CLI")->SetAsString(QStringLiteral("S"));
             const QString name = text(*plans, "NOMBRE");
-            field(*history, "PLAN_NOMBRE")->SetAsString(name);
             m_planTalID = integer(*plans, "PLANTAL_ID");
             // The number is the category book's prefix before the number the
             // server reserves in that book for the client type.
@@ -437,11 +443,20 @@ void TdlgCustomCliente::SetPlan(int PlanID)
             field(*client, "FEC_ALTA")->SetAsDateTime(workDate);
             field(*client, "PLAN_ID")->SetAsInteger(PlanID);
             field(*client, "NOM_PLAN")->SetAsString(name);
+            TFBClientDataSet* history = mdp.tbCliPlanes;
+            history->Append();
+            field(*history, "CLI_ID")->SetValue(client->FieldByName(QStringLiteral("CLI_ID"))->Value());
+            field(*history, "PLAN_ID")->SetAsInteger(PlanID);
+            field(*history, "FEC_INI")->SetAsDateTime(workDate);
+            field(*history, "UPD_COD_CLI")->SetAsString(QStringLiteral("S"));
+            field(*history, "PLAN_NOMBRE")->SetAsString(name);
             field(*history, "COD_CLI")->SetAsString(code);
             history->Post();
         }
         mdl.ClosePlanes();
     }
+    // A detail row posts its new master: the record stays in edit.
+    editing(*client);
     mdp.SetCliFecAltaFromPlan();
     mdp.SetCliFecBajaFromPlan();
 }
@@ -458,6 +473,8 @@ void TdlgCustomCliente::SetEstado(int CliEstID)
     TFBClientDataSet* states = mdl.List(QStringLiteral("tbCliEstados"));
     const QString name = states->IsEmpty() ? QString() : text(*states, "ESTADO");
     mdl.CloseCliEstados();
+    field(*client, "CLI_EST_ID")->SetAsInteger(CliEstID);
+    field(*client, "ESTADO")->SetAsString(name);
     TFBClientDataSet* history = mdp.tbCliEstados;
     history->Append();
     field(*history, "CLI_ID")->SetValue(client->FieldByName(QStringLiteral("CLI_ID"))->Value());
@@ -465,8 +482,7 @@ void TdlgCustomCliente::SetEstado(int CliEstID)
     field(*history, "FEC_INI")->SetAsDateTime(::UserSession().GetWorkDate());
     field(*history, "ESTADO")->SetAsString(name);
     history->Post();
-    field(*client, "CLI_EST_ID")->SetAsInteger(CliEstID);
-    field(*client, "ESTADO")->SetAsString(name);
+    editing(*client);
 }
 
 void TdlgCustomCliente::OpenCanales(int CanalID)
@@ -480,7 +496,7 @@ void TdlgCustomCliente::OpenCanales(int CanalID)
     if (!fixed)
         channels->AddCondition(QStringLiteral("ACTIVO"), QStringLiteral("S"), coEqual, true);
     cbCanal->setEnabled(!fixed);
-    channels->AddOrderBy(QStringLiteral("CANALES.DESCRIPCION"), false);
+    channels->AddOrderBy(QStringLiteral("DESCRIPCION"), false);
     channels->Open();
     cbCanal->RefreshList();
 }
@@ -492,8 +508,18 @@ void TdlgCustomCliente::BeforeShow()
     using namespace CustomClienteUnit;
     TdlgRolPersona::BeforeShow();
     TMDP& mdp = PersonsModules::MDP();
-    if (m_cliMode == 0)
+    if (m_cliMode == 0) {
+        // Opened on a client the caller put in edit: the person dialog loads
+        // the person only, so the client's own opening steps run here.
         m_cliMode = 2;
+        if (mdp.tbCliente->Active() && mdp.tbCliente->IsEditing()) {
+            if (m_baseCaption.isEmpty())
+                m_baseCaption = Caption();
+            SetCaption(m_baseCaption + QStringLiteral(" - Editar"));
+            insertNote();
+            loadMotivoBaja();
+        }
+    }
     if (m_cliMode == 2 && mdp.tbPersona->IsEditing() && mdp.tbCliente->Active()) {
         OpenCanales(integer(*mdp.tbCliente, "CANAL_ID"));
         readPlanTalID();

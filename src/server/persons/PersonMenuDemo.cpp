@@ -70,12 +70,21 @@ void InsertPersonMenuDemo(Database& database)
     // Rows of earlier demo data named the forms by class.
     database.exec(u"DELETE FROM PER_MENU WHERE FRM_NAME LIKE 'Tdlg%'"_qs, {});
     insertForm(database, u"dlgPersona"_qs, personGroups());
-    const QList<MenuItem> clientItems{{u"tsCliente"_qs, u"Cliente"_qs},
+    const QList<MenuItem> clientItems{{u"tsCliente"_qs, u"Datos"_qs},
+                                      {u"tsCliConvenios"_qs, u"Convenios"_qs},
+                                      {u"tsCliServicios"_qs, u"Servicios"_qs},
                                       {u"tsCliCtas"_qs, u"Cuentas"_qs},
-                                      {u"tsCliNotas"_qs, u"Notas"_qs},
-                                      {u"tsCliDocs"_qs, u"Documentos"_qs}};
+                                      {u"tsCliFzas"_qs, u"Garantías"_qs},
+                                      {u"tsCliProps"_qs, u"Otros Datos"_qs},
+                                      {u"tsCliLstPrecios"_qs, u"Listas de Precios"_qs},
+                                      {u"tsCliCondVta"_qs, u"Cond. Venta"_qs},
+                                      {u"tsCliClasif"_qs, u"Clasificaciones"_qs}};
     insertForm(database, u"dlgCliente"_qs, personGroups(clientItems));
-    insertForm(database, u"dlgAfiliado"_qs, personGroups(clientItems));
+    QList<MenuItem> memberItems = clientItems;
+    memberItems.append({{u"tsServExt"_qs, u"Servicios Externos"_qs},
+                        {u"tsBeneficios"_qs, u"Beneficios"_qs},
+                        {u"tsAdherentes"_qs, u"Adherentes"_qs}});
+    insertForm(database, u"dlgAfiliado"_qs, personGroups(memberItems));
     insertForm(database, u"dlgProveedor"_qs,
                personGroups({{u"tsProvDatos"_qs, u"Proveedor"_qs}, {u"tsProvRet"_qs, u"Retenciones"_qs}}));
     insertForm(database, u"dlgBanco"_qs,

@@ -154,7 +154,7 @@ std::shared_ptr<ProviderDecl> plansProvider()
 {
     return whole(u"prCliPlanesNested", Tables::CliPlanes(), u"CLI_PLANES", PersonSaveRules::planPeriod)
         .join(u"LEFT JOIN PLANES PLANES ON PLANES.PLAN_ID = CLI_PLANES.PLAN_ID")
-        .computed(u"PLAN_NOMBRE", u"PLANES.NOMBRE", ftString, 30)
+        .clientOnly(u"PLAN_NOMBRE", u"PLANES.NOMBRE", ftString, 30)
         .build();
 }
 
@@ -162,7 +162,8 @@ std::shared_ptr<ProviderDecl> statesProvider()
 {
     return whole(u"prCliEstadosNested", Tables::CliEstadosHist(), u"CLI_EST_HIST", PersonSaveRules::statePeriod)
         .join(u"LEFT JOIN CLI_ESTADOS CLI_EST ON CLI_EST.CLI_EST_ID = CLI_EST_HIST.CLI_EST_ID")
-        .show(Tables::CliEstados(), u"CLI_EST", {u"EST_ABREV", u"ESTADO"})
+        .clientOnly(u"EST_ABREV", u"CLI_EST.EST_ABREV", ftString, 5)
+        .clientOnly(u"ESTADO", u"CLI_EST.ESTADO", ftString, 30)
         .build();
 }
 
