@@ -196,9 +196,10 @@ TEST_F(UsuarioTest, AUserIsCreatedWithHisAssignmentsClonedResetAndLogsIn)
         dialog.acOk()->Execute();
         EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
     });
-    EXPECT_ANY_THROW(md->Login(u"vendedor-Copia"_qs, u"5908.k"_qs));
-    EXPECT_TRUE(md->Login(u"vendedor-Copia"_qs, u"Nueva 34"_qs));
-    EXPECT_TRUE(md->Login(u"vendedor"_qs, u"Clave 12"_qs));
+    const Variant info = Variant::arrayOf({u"1.0"_qs, u"1.0"_qs, u"PC"_qs, u"127.0.0.1"_qs});
+    EXPECT_ANY_THROW(md->CallLogin(u"vendedor-Copia"_qs, u"5908.k"_qs, info));
+    EXPECT_GT(md->CallLogin(u"vendedor-Copia"_qs, u"Nueva 34"_qs, info)[1].toInt(), 0);
+    EXPECT_GT(md->CallLogin(u"vendedor"_qs, u"Clave 12"_qs, info)[1].toInt(), 0);
 }
 
 // Editing a user never sends a password; deleting his book asks first when it
@@ -224,6 +225,46 @@ TEST_F(UsuarioTest, EditingKeepsThePasswordAndABookWithReportsIsDeletedOnlyWhenC
     });
     EXPECT_EQ(count(u"PC_USR_TAL"_qs, user), 0);
     EXPECT_EQ(scalar(u"SELECT PSW FROM USUARIOS WHERE USR_ID = ?"_qs, {user}).toString(), hash);
+}
+
+// New reports follow the last; deleting one renumbers the rest; cancelling the
+// book takes back the reports added to it.
+TEST_F(UsuarioTest, ABooksReportsKeepTheirOrderAndCancellingTheBookDropsTheAddedOnes)
+{
+    createUser();
+    const int user = first(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'vendedor'"_qs);
+    ASSERT_GT(user, 0);
+    const auto orders = [&] {
+        QList<int> values;
+        TFBClientDataSet* reports = mdu->tbPcUsrTalRepSys;
+        for (reports->First(); !reports->Eof(); reports->Next())
+            values.append(reports->FieldByName(u"NRO_ORDEN"_qs)->AsInteger());
+        return values;
+    };
+    driveModal<TdlgUsuario>([&] { RunUsuario(user, dmEdit); }, [&](TdlgUsuario& dialog) {
+        dialog.pcUsuario->SetActivePage(dialog.tsTalonarios);
+        driveModal<TdlgUsuarioPcTal>([&] { dialog.acEdit->Execute(); }, [&](TdlgUsuarioPcTal& book) {
+            EXPECT_FALSE(book.cbTalonario->isEnabled());
+            for (int report : {2, 3}) {
+                driveModal<TdlgUsuarioPcTalRepSys>([&] { book.acInsert->Execute(); },
+                                                   [&](TdlgUsuarioPcTalRepSys& row) {
+                    set(row.DataSet(), "REP_SYS_ID", report);
+                    set(row.DataSet(), "OPC_IMP_ID", 1);
+                    set(row.DataSet(), "CANT_COPIAS", 1);
+                    row.acOk()->Execute();
+                });
+            }
+            EXPECT_EQ(orders(), (QList<int>{1, 2, 3}));
+            mdu->tbPcUsrTalRepSys->First();
+            book.acDelete->Execute();
+            EXPECT_EQ(orders(), (QList<int>{1, 2}));
+            book.acCancel()->Execute();
+            EXPECT_FALSE(book.isVisible());
+        });
+        EXPECT_EQ(orders(), (QList<int>{1}));
+        EXPECT_EQ(mdu->tbPcUsrTalRepSys->FieldByName(u"REP_SYS_ID"_qs)->AsInteger(), 1);
+        dialog.acCancel()->Execute();
+    });
 }
 
 } // namespace UsuarioTest
