@@ -18,7 +18,11 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/PageControl.h"
+#include "vcl/DBDisplays.h"
 #include "vcl/TextEdits.h"
+
+#include <QBuffer>
+#include <QImage>
 
 namespace UsuarioTest {
 
@@ -203,7 +207,7 @@ TEST_F(UsuarioTest, AUserIsCreatedWithHisAssignmentsClonedResetAndLogsIn)
 }
 
 // Editing a user never sends a password; deleting his book asks first when it
-// has reports.
+// has reports; a photo loaded is saved with him.
 TEST_F(UsuarioTest, EditingKeepsThePasswordAndABookWithReportsIsDeletedOnlyWhenConfirmed)
 {
     createUser();
@@ -220,10 +224,19 @@ TEST_F(UsuarioTest, EditingKeepsThePasswordAndABookWithReportsIsDeletedOnlyWhenC
         boxes.answers = {mrYes};
         dialog.acDelete->Execute();
         EXPECT_EQ(mdu->tbPcUsrTal->RecordCount(), 0);
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(picture.save(&buffer, "JPG"));
+        dialog.imgFoto->LoadPicture(jpeg);
         dialog.acOk()->Execute();
         EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
     });
     EXPECT_EQ(count(u"PC_USR_TAL"_qs, user), 0);
+    // His photo is the image of business object 8 under his id.
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM IMAGES WHERE BZO_ID = 8 AND ID = ?"_qs, {user}).toInt(), 1);
     EXPECT_EQ(scalar(u"SELECT PSW FROM USUARIOS WHERE USR_ID = ?"_qs, {user}).toString(), hash);
 }
 
