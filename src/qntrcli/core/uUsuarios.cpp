@@ -100,8 +100,6 @@ TwndUsuarios::TwndUsuarios(QWidget* owner)
             style.strikeOut = true;
     });
 
-    // The list takes no changes: users are deleted nowhere.
-    SetAllowDelete(false);
     acInsert()->SetOnExecute([this](TAction&) {
         if (UserAdminServices().InsertUser())
             acRefresh()->Execute();
@@ -172,6 +170,8 @@ void TwndUsuarios::FormCreate()
 {
     TSearchBrowser::FormCreate();
     SetCaption(QStringLiteral("Usuarios"));
+    // The list takes no changes: no user is deleted from here.
+    SetAllowDelete(false);
     openGroups();
 }
 

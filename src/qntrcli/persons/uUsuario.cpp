@@ -11,7 +11,10 @@
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uMDU.h"
+#include "qntrcli/core/OpenPictureDialog.h"
+#include "qntrcli/core/uDMI.h"
 #include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/persons/PersonPhoto.h"
 #include "qntrcli/persons/PersonsModules.h"
 #include "qntrcli/persons/uUsuarioPcAlert.h"
 #include "qntrcli/persons/uUsuarioPcCta.h"
@@ -29,6 +32,7 @@
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QAction>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -171,6 +175,17 @@ void TdlgUsuario::buildDataPage()
     page->addLayout(form);
     imgFoto = Bound<TDBImage>(*this, QStringLiteral("imgFoto"), tsDatos, dsUsrImagen, "IMAGEN");
     imgFoto->setMinimumSize(120, 140);
+    // The photo row is open for the whole dialog: loading or clearing only
+    // changes its picture, and a cleared one is deleted on saving.
+    imgFoto->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(imgFoto->addAction(QStringLiteral("Cargar...")), &QAction::triggered, this, [this] {
+        if (Mode() != dmView && DMI().iPictureDialog->Execute(this))
+            imgFoto->LoadPicture(PersonPhoto::JpegFromFile(DMI().iPictureDialog->FileName()));
+    });
+    connect(imgFoto->addAction(QStringLiteral("Borrar")), &QAction::triggered, this, [this] {
+        if (Mode() != dmView)
+            imgFoto->ClearPicture();
+    });
     page->addWidget(imgFoto);
 }
 

@@ -166,7 +166,7 @@ TEST_F(UsuariosFixture, UsersWithdrawnByTheWorkingDateAreStruckOut)
     }
 }
 
-TEST_F(UsuariosFixture, OptionsGroupHoldsThePasswordAndCloneActionsStillWithoutDialogs)
+TEST_F(UsuariosFixture, OptionsGroupHoldsThePasswordAndCloneActionsAndNoUserIsDeleted)
 {
     TwndUsuarios* window = open();
     ASSERT_EQ(window->nbOpciones()->Caption(), u"Opciones"_qs);
@@ -175,9 +175,10 @@ TEST_F(UsuariosFixture, OptionsGroupHoldsThePasswordAndCloneActionsStillWithoutD
     EXPECT_EQ(window->acCloneUsr->Hint(), u"Copiar configuración del usuario seleccionado..."_qs);
     window->acSearch()->Execute();
     window->UpdateActions();
-    EXPECT_TRUE(window->acPswChange->Enabled());
-    EXPECT_FALSE(window->acPswChange->isEnabled()) << "no dialog yet";
-    EXPECT_FALSE(window->acCloneUsr->isEnabled());
+    EXPECT_TRUE(window->acPswChange->isEnabled());
+    EXPECT_EQ(window->acCloneUsr->isEnabled(), UserSession().IsUserAdmin());
+    // The users list takes no changes: Eliminar is not offered.
+    EXPECT_FALSE(window->acDelete()->Visible());
 }
 
 TEST_F(UsuariosFixture, ClosingTheWindowClosesTheGroupRowsAndKeepsTheClerksLayout)

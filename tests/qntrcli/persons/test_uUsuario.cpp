@@ -18,7 +18,11 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/PageControl.h"
+#include "vcl/DBDisplays.h"
 #include "vcl/TextEdits.h"
+
+#include <QBuffer>
+#include <QImage>
 
 namespace UsuarioTest {
 
@@ -196,13 +200,14 @@ TEST_F(UsuarioTest, AUserIsCreatedWithHisAssignmentsClonedResetAndLogsIn)
         dialog.acOk()->Execute();
         EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
     });
-    EXPECT_ANY_THROW(md->Login(u"vendedor-Copia"_qs, u"5908.k"_qs));
-    EXPECT_TRUE(md->Login(u"vendedor-Copia"_qs, u"Nueva 34"_qs));
-    EXPECT_TRUE(md->Login(u"vendedor"_qs, u"Clave 12"_qs));
+    const Variant info = Variant::arrayOf({u"1.0"_qs, u"1.0"_qs, u"PC"_qs, u"127.0.0.1"_qs});
+    EXPECT_ANY_THROW(md->CallLogin(u"vendedor-Copia"_qs, u"5908.k"_qs, info));
+    EXPECT_GT(md->CallLogin(u"vendedor-Copia"_qs, u"Nueva 34"_qs, info)[1].toInt(), 0);
+    EXPECT_GT(md->CallLogin(u"vendedor"_qs, u"Clave 12"_qs, info)[1].toInt(), 0);
 }
 
 // Editing a user never sends a password; deleting his book asks first when it
-// has reports.
+// has reports; a photo loaded is saved with him.
 TEST_F(UsuarioTest, EditingKeepsThePasswordAndABookWithReportsIsDeletedOnlyWhenConfirmed)
 {
     createUser();
@@ -219,11 +224,60 @@ TEST_F(UsuarioTest, EditingKeepsThePasswordAndABookWithReportsIsDeletedOnlyWhenC
         boxes.answers = {mrYes};
         dialog.acDelete->Execute();
         EXPECT_EQ(mdu->tbPcUsrTal->RecordCount(), 0);
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(picture.save(&buffer, "JPG"));
+        dialog.imgFoto->LoadPicture(jpeg);
         dialog.acOk()->Execute();
         EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
     });
     EXPECT_EQ(count(u"PC_USR_TAL"_qs, user), 0);
+    // His photo is the image of business object 8 under his id.
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM IMAGES WHERE BZO_ID = 8 AND ID = ?"_qs, {user}).toInt(), 1);
     EXPECT_EQ(scalar(u"SELECT PSW FROM USUARIOS WHERE USR_ID = ?"_qs, {user}).toString(), hash);
+}
+
+// New reports follow the last; deleting one renumbers the rest; cancelling the
+// book takes back the reports added to it.
+TEST_F(UsuarioTest, ABooksReportsKeepTheirOrderAndCancellingTheBookDropsTheAddedOnes)
+{
+    createUser();
+    const int user = first(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'vendedor'"_qs);
+    ASSERT_GT(user, 0);
+    const auto orders = [&] {
+        QList<int> values;
+        TFBClientDataSet* reports = mdu->tbPcUsrTalRepSys;
+        for (reports->First(); !reports->Eof(); reports->Next())
+            values.append(reports->FieldByName(u"NRO_ORDEN"_qs)->AsInteger());
+        return values;
+    };
+    driveModal<TdlgUsuario>([&] { RunUsuario(user, dmEdit); }, [&](TdlgUsuario& dialog) {
+        dialog.pcUsuario->SetActivePage(dialog.tsTalonarios);
+        driveModal<TdlgUsuarioPcTal>([&] { dialog.acEdit->Execute(); }, [&](TdlgUsuarioPcTal& book) {
+            EXPECT_FALSE(book.cbTalonario->isEnabled());
+            for (int report : {2, 3}) {
+                driveModal<TdlgUsuarioPcTalRepSys>([&] { book.acInsert->Execute(); },
+                                                   [&](TdlgUsuarioPcTalRepSys& row) {
+                    set(row.DataSet(), "REP_SYS_ID", report);
+                    set(row.DataSet(), "OPC_IMP_ID", 1);
+                    set(row.DataSet(), "CANT_COPIAS", 1);
+                    row.acOk()->Execute();
+                });
+            }
+            EXPECT_EQ(orders(), (QList<int>{1, 2, 3}));
+            mdu->tbPcUsrTalRepSys->First();
+            book.acDelete->Execute();
+            EXPECT_EQ(orders(), (QList<int>{1, 2}));
+            book.acCancel()->Execute();
+            EXPECT_FALSE(book.isVisible());
+        });
+        EXPECT_EQ(orders(), (QList<int>{1}));
+        EXPECT_EQ(mdu->tbPcUsrTalRepSys->FieldByName(u"REP_SYS_ID"_qs)->AsInteger(), 1);
+        dialog.acCancel()->Execute();
+    });
 }
 
 } // namespace UsuarioTest
