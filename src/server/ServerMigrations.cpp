@@ -40,10 +40,11 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddAccountingMigrations(migrations);
     AddCreditLinesMigrations(migrations);
     AddVoucherDefinitionsMigrations(migrations);
+    // Book reports of the users' assignments name the system reports.
+    AddReportsMigrations(migrations);
     AddUserAssignmentsMigrations(migrations);
     AddTreasuryMigrations(migrations);
     AddFiscalMigrations(migrations);
-    AddReportsMigrations(migrations);
     return migrations;
 }
 

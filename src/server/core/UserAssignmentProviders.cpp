@@ -10,6 +10,7 @@
 #include "server/core/UserAssignmentsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/reports/ReportsSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
 namespace UserAssignmentProvidersDetail {

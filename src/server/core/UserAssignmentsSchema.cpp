@@ -10,6 +10,7 @@
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/PrintersSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/reports/ReportsSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
 const TableDecl& Tables::AlertasPri()
@@ -42,18 +43,6 @@ const TableDecl& Tables::MailTpl()
         Text(u"MAILTPL_DSCR", 50).required(),
         Text(u"ASUNTO", 100),
         Memo(u"CUERPO"),
-    }};
-    return table;
-}
-
-// The system's reports; PRC_ID is the process that offers it, empty for any.
-const TableDecl& Tables::RepSys()
-{
-    using namespace TableColumns;
-    static const TableDecl table{u"REP_SYS", {
-        Key(u"REP_SYS_ID", ftSmallint),
-        Text(u"REP_SYS", 50).required(),
-        Smallint(u"PRC_ID"),
     }};
     return table;
 }
@@ -178,10 +167,10 @@ void insertDemoRows(Database& database)
              "'Su comprobante [NRO_CBTE]', 'Adjuntamos el comprobante [NRO_CBTE]. Saludos cordiales.')",
              u"INSERT INTO MAIL_TPL (MAILTPL_DSCR, ASUNTO, CUERPO) VALUES ('Recibo de pago', "
              "'Recibo [NRO_CBTE]', 'Adjuntamos el recibo de su pago. Muchas gracias.')",
-             u"INSERT INTO REP_SYS (REP_SYS, PRC_ID) VALUES ('Factura original', NULL)",
-             u"INSERT INTO REP_SYS (REP_SYS, PRC_ID) VALUES ('Factura duplicado', NULL)",
-             u"INSERT INTO REP_SYS (REP_SYS, PRC_ID) VALUES ('Recibo', NULL)",
-             u"INSERT INTO REP_SYS (REP_SYS, PRC_ID) VALUES ('Remito', NULL)",
+             u"INSERT INTO REP_SYS (REP_SYS_ID, REP_SYS) VALUES (1, 'Factura original')",
+             u"INSERT INTO REP_SYS (REP_SYS_ID, REP_SYS) VALUES (21, 'Factura duplicado')",
+             u"INSERT INTO REP_SYS (REP_SYS_ID, REP_SYS) VALUES (22, 'Recibo')",
+             u"INSERT INTO REP_SYS (REP_SYS_ID, REP_SYS) VALUES (23, 'Remito')",
              u"INSERT INTO LIMITES (LIMITE, DESCRIPCION, ACTIVO) VALUES ('LIMITE_DIA_DEP_EFVO_AM', "
              "'Depósitos diarios en efectivo en cuentas de ahorro', 'S')",
              u"INSERT INTO LIMITES (LIMITE, DESCRIPCION, ACTIVO) VALUES ('LIMITE_DIA_EXT_EFVO_AMV', "
@@ -206,7 +195,7 @@ void AddUserAssignmentsMigrations(Migrations& migrations)
 {
     MigrationStep schema;
     schema.version = 1;
-    schema.tables = {&Tables::AlertasPri(), &Tables::MailOpcion(), &Tables::MailTpl(),     &Tables::RepSys(),
+    schema.tables = {&Tables::AlertasPri(), &Tables::MailOpcion(), &Tables::MailTpl(),
                      &Tables::PcUsrCta(),   &Tables::PcUsrDep(),   &Tables::PcUsrAlert(),  &Tables::PcUsrTalRepSys(),
                      &Tables::Limites(),    &Tables::LimitesDet()};
     MigrationStep demo;

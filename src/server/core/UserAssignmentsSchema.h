@@ -9,7 +9,6 @@ namespace Tables {
 const TableDecl& AlertasPri();
 const TableDecl& MailOpcion();
 const TableDecl& MailTpl();
-const TableDecl& RepSys();
 const TableDecl& PcUsrCta();
 const TableDecl& PcUsrDep();
 const TableDecl& PcUsrAlert();
