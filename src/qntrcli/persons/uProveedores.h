@@ -3,6 +3,7 @@
 #include "qntrcli/core/uSearchBrowser.h"
 
 class QWidget;
+class TAction;
 class TDataSource;
 class TFBClientDataSet;
 
@@ -17,6 +18,9 @@ public:
 
     TFBClientDataSet* const tbProveedores;
     TDataSource* const dsProveedores;
+    // "Asignar Artículos": kept disabled; assigning articles to a provider is
+    // not part of this client yet.
+    TAction* const acAsignarArt;
 
 protected:
     void FormCreate() override;
