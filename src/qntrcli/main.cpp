@@ -17,6 +17,7 @@
 #include "qntrcli/core/uUsersModuleFormServices.h"
 #include "qntrcli/core/uUsuarioChgPsw.h"
 #include "qntrcli/persons/PersonsMenuActions.h"
+#include "qntrcli/treasury/TreasuryServices.h"
 #include "qntrcli/vouchers/uCbteDatos.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ int main(int argc, char* argv[])
         // menu actions before the main window builds them.
         RegisterPersonsServices();
         RegisterCbteDatosServices();
+        RegisterTreasuryServices();
         RegisterPersonsMenuActions();
         // Last, the main window: its first activation opens the session.
         mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);

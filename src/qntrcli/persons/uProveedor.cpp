@@ -3,6 +3,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/uBzoCtaServices.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDP.h"
@@ -23,6 +24,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QScopeGuard>
+#include <QToolBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -83,6 +85,17 @@ TdlgProveedor::TdlgProveedor(QWidget* owner)
     if (tsFiscal->layout())
         tsFiscal->layout()->addWidget(chkRegistroFiscal);
 
+    tsCuentas = CreateComponent<TTabSheet>(QStringLiteral("tsCuentas"), pcDatos, QStringLiteral("Cuentas"));
+    frmProvCtas = CreateBzoCtaFrame(tsCuentas, QStringLiteral("frmProvCtas"));
+    if (frmProvCtas) {
+        frmProvCtas->SetBzoID(ProveedorUnit::ProviderBzoID);
+        frmProvCtas->SetCtaTipoRaiz(4);
+        frmProvCtas->barData()->setVisible(false);
+        (new QVBoxLayout(tsCuentas))->addWidget(frmProvCtas);
+    } else {
+        tsCuentas->SetTabVisible(false);
+    }
+
     tsProvRet = CreateComponent<TTabSheet>(QStringLiteral("tsProvRet"), pcDatos, QStringLiteral("Retenciones"));
     grdProvRet = CreateComponent<GridTableView>(QStringLiteral("grdProvRet"), tsProvRet);
     grdProvRet->SetDataSource(dsProvRet);
@@ -104,11 +117,25 @@ void TdlgProveedor::FormCreate()
     edCodProv->setEnabled(ParamSys().CodProvEdit);
     TFBClientDataSet* retentions = PersonsModules::MDP().tbProvRet;
     AddRolePageActions(*this, tsProvRet, retentions, {{}, {}, [retentions] { retentions->Delete(); }});
+    if (frmProvCtas) {
+        AddRolePageActions(*this, tsCuentas, PersonsModules::MDP().tbCuenta,
+                           {[this] {
+                                frmProvCtas->SetNroCtaPrefijo(
+                                    RolDataSet()->FieldByName(QStringLiteral("COD_PROV"))->AsString());
+                                frmProvCtas->SetCtaNombre(PersonDisplayName(*PersonsModules::MDP().tbPersona));
+                                frmProvCtas->InsertData();
+                            },
+                            [this] { frmProvCtas->EditData(); }, [this] { frmProvCtas->DeleteData(); }});
+    }
 }
 
 void TdlgProveedor::RolOpened()
 {
     m_provMode = RolDataSet()->State() == dsEdit ? 2 : 1;
+    if (frmProvCtas && !PersonsModules::MDP().tbCuenta->Active()) {
+        frmProvCtas->SetEntID(ProveedorUnit::integer(*RolDataSet(), "PROV_ID"));
+        frmProvCtas->OpenData();
+    }
     showBeneficiary();
     if (m_provMode == 1)
         edBenefChq->setEnabled(false);

@@ -724,5 +724,9 @@ void AddPersonsMigrations(Migrations& migrations)
     for (const char16_t* column : {u"FEC_ALTA", u"PRT_MOT_ALTA_ID", u"LOC_ALTA_ID", u"FEC_BAJA", u"PRT_MOT_BAJA_ID",
                                    u"LOC_BAJA_ID", u"NOTA"})
         relationSpan.addedColumns.append({&PerPer(), QString::fromUtf16(column)});
-    migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan});
+    // An account keeps a note; its authorised persons a note and their signature.
+    MigrationStep accountNotes;
+    accountNotes.version = 7;
+    accountNotes.addedColumns = {{&Cuentas(), u"NOTA"_qs}, {&CtaPer(), u"NOTA"_qs}, {&CtaPer(), u"IMAGEN"_qs}};
+    migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan, accountNotes});
 }
