@@ -45,6 +45,10 @@ TdlgBanco::TdlgBanco(QWidget* owner)
         frmBcoCta->SetCtaTipoRaiz(2);
         frmBcoCta->barData()->setVisible(false);
         (new QVBoxLayout(tsCuentas))->addWidget(frmBcoCta);
+        connect(pcDatos, &QTabWidget::currentChanged, this, [this] {
+            if (pcDatos->ActivePage() == tsCuentas)
+                openAccounts();
+        });
     } else {
         tsCuentas->SetTabVisible(false);
     }
@@ -80,12 +84,18 @@ void TdlgBanco::OpenRolData(int& /*Count*/)
     branches->Close();
     branches->Params().ParamByName(QStringLiteral("PER_ID")).SetAsInteger(PerID() < 1 ? -1 : PerID());
     branches->Open();
-    // The bank's accounts hang from its branch.
-    if (frmBcoCta && !PersonsModules::MDP().tbCuenta->Active()) {
-        const TField* branch = branches->FieldByName(QStringLiteral("BCO_ID"));
-        frmBcoCta->SetEntID(branches->IsEmpty() || branch->IsNull() ? -1 : branch->AsInteger());
-        frmBcoCta->OpenData();
-    }
+    openAccounts();
+}
+
+// The bank's accounts hang from its branch.
+void TdlgBanco::openAccounts()
+{
+    TFBClientDataSet* branches = PersonsModules::MDP().tbBanco;
+    if (!frmBcoCta || PersonsModules::MDP().tbCuenta->Active() || !branches->Active())
+        return;
+    const TField* branch = branches->FieldByName(QStringLiteral("BCO_ID"));
+    frmBcoCta->SetEntID(branches->IsEmpty() || branch->IsNull() ? -1 : branch->AsInteger());
+    frmBcoCta->OpenData();
 }
 
 void TdlgBanco::backToEdit()

@@ -35,6 +35,7 @@ protected:
 
 private:
     void backToEdit();
+    void openAccounts();
 };
 
 int NewBanco();

@@ -92,6 +92,10 @@ TdlgProveedor::TdlgProveedor(QWidget* owner)
         frmProvCtas->SetCtaTipoRaiz(4);
         frmProvCtas->barData()->setVisible(false);
         (new QVBoxLayout(tsCuentas))->addWidget(frmProvCtas);
+        connect(pcDatos, &QTabWidget::currentChanged, this, [this] {
+            if (pcDatos->ActivePage() == tsCuentas)
+                openAccounts();
+        });
     } else {
         tsCuentas->SetTabVisible(false);
     }
@@ -129,13 +133,18 @@ void TdlgProveedor::FormCreate()
     }
 }
 
+void TdlgProveedor::openAccounts()
+{
+    if (!frmProvCtas || PersonsModules::MDP().tbCuenta->Active() || !RolDataSet()->Active())
+        return;
+    frmProvCtas->SetEntID(ProveedorUnit::integer(*RolDataSet(), "PROV_ID"));
+    frmProvCtas->OpenData();
+}
+
 void TdlgProveedor::RolOpened()
 {
     m_provMode = RolDataSet()->State() == dsEdit ? 2 : 1;
-    if (frmProvCtas && !PersonsModules::MDP().tbCuenta->Active()) {
-        frmProvCtas->SetEntID(ProveedorUnit::integer(*RolDataSet(), "PROV_ID"));
-        frmProvCtas->OpenData();
-    }
+    openAccounts();
     showBeneficiary();
     if (m_provMode == 1)
         edBenefChq->setEnabled(false);

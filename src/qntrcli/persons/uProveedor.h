@@ -53,6 +53,8 @@ protected:
 
 private:
     void showBeneficiary();
+    // The accounts of the provider in their page, once.
+    void openAccounts();
     void benefChqToggled();
     int benefChqID() const;
     void setBenefChq(int PerID, const QString& Name);

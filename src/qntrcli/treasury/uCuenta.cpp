@@ -484,6 +484,7 @@ void TdlgCuenta::PostData()
     }
     saveSignature();
     TDataBaseDialog::PostData();
+    m_posted = true;
     SetDefectoUnicoPorCtaTipo(account.FieldByName(QStringLiteral("CTA_ID")), type);
 }
 
@@ -506,7 +507,7 @@ void TdlgCuenta::saveSignature()
 void TdlgCuenta::CancelData()
 {
     TFBClientDataSet* account = DataSet();
-    if (Mode() != dmInsert || !account || account->State() == dsInsert) {
+    if (Mode() != dmInsert || m_posted || !account || account->State() == dsInsert) {
         TDataBaseDialog::CancelData();
         return;
     }

@@ -120,4 +120,6 @@ private:
     QString m_nroCtaPrefijo;
     QString m_ctaNombre;
     bool m_printButton = false;
+    // The clerk's save went through; closing afterwards takes nothing away.
+    bool m_posted = false;
 };
