@@ -16,6 +16,8 @@
 #include "qntrcli/core/uMainForm.h"
 #include "qntrcli/core/uUsersModuleFormServices.h"
 #include "qntrcli/core/uUsuarioChgPsw.h"
+#include "qntrcli/files/FilesServices.h"
+#include "qntrcli/fiscal/FiscalServices.h"
 #include "qntrcli/persons/PersonsMenuActions.h"
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "qntrcli/vouchers/uCbteDatos.h"
@@ -69,6 +71,8 @@ int main(int argc, char* argv[])
         RegisterPersonsServices();
         RegisterCbteDatosServices();
         RegisterTreasuryServices();
+        RegisterFiscalServices();
+        RegisterFilesServices();
         RegisterPersonsMenuActions();
         // Last, the main window: its first activation opens the session.
         mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);

@@ -10,6 +10,7 @@
 #include "server/SqlDialect.h"
 #include "server/core/BzoDocumentsProvider.h"
 #include "server/core/CatalogListProviders.h"
+#include "server/core/DocumentTypesProvider.h"
 #include "server/core/GeneralCatalogProviders.h"
 #include "server/core/RecordSetQuery.h"
 #include "server/treasury/TreasuryProviders.h"
@@ -114,6 +115,7 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
         addProvider(provider);
     addProvider(BzoDocumentsProvider());
     addProvider(AccountPickerProvider());
+    addProvider(DocumentTypesProvider());
     declareCalls();
 }
 

@@ -2,6 +2,8 @@
 
 #include "server/articles/ArticleProviders.h"
 #include "server/core/LookupProviders.h"
+#include "server/core/UserAssignmentProviders.h"
+#include "server/persons/ClientDialogProviders.h"
 #include "server/persons/RoleListProviders.h"
 #include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
@@ -19,6 +21,9 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
         addProvider(provider);
     for (const auto& provider : TreasuryLookupProviders())
         addProvider(provider);
+    for (const auto& provider : UserAssignmentLookupProviders())
+        addProvider(provider);
     addProvider(CompaniesListProvider());
+    addProvider(ClientAgreementsListProvider());
     addProvider(ProviderTypesListProvider());
 }

@@ -1,8 +1,10 @@
 #include "server/RdmMDP.h"
 
 #include "common/Exceptions.h"
-#include "server/persons/PersonCalls.h"
+#include "server/persons/ClientDialogProviders.h"
 #include "server/persons/ClientListProviders.h"
+#include "server/persons/PerViewProviders.h"
+#include "server/persons/PersonCalls.h"
 #include "server/persons/PersonMenuProviders.h"
 #include "server/persons/PersonsProviders.h"
 #include "server/persons/RoleListProviders.h"
@@ -46,6 +48,10 @@ RdmMDP::RdmMDP() : ServerModule(u"rdmMDP"_qs)
     for (const auto& provider : RoleListProviders())
         addProvider(provider);
     for (const auto& provider : ClientListProviders())
+        addProvider(provider);
+    for (const auto& provider : PerViewProviders())
+        addProvider(provider);
+    for (const auto& provider : ClientDialogProviders())
         addProvider(provider);
     const auto call = [this](int number, const QString& name, QStringList arguments, Variant (*method)(CallContext&)) {
         addCall({number, name, std::move(arguments), CallSession::FirstArgument, -1, method});

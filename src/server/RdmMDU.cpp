@@ -12,7 +12,10 @@
 #include "server/TableDecl.h"
 #include "server/CoreSchema.h"
 #include "server/UsersSchema.h"
+#include "server/core/CashLimits.h"
 #include "server/core/UserAdminRules.h"
+#include "server/core/UserAssignmentProviders.h"
+#include "server/core/UserAssignmentsSchema.h"
 #include "server/core/UserClone.h"
 #include "server/core/WebUsers.h"
 #include "server/persons/PersonMenuProviders.h"
@@ -84,8 +87,8 @@ const ProviderBuilder::Names UserColumns{u"APELLIDO", u"NOMBRE", u"MAIL", u"FEC_
 
 std::shared_ptr<ProviderDecl> userProvider()
 {
-    return ProviderBuilder(u"prUsuario", Tables::Usuarios())
-        .take({u"USR_ID", u"USR_NAME"})
+    ProviderBuilder user(u"prUsuario", Tables::Usuarios());
+    user.take({u"USR_ID", u"USR_NAME"})
         // Passwords change only through the password calls.
         .clientOnly(u"PSW", u"'%1'"_qs.arg(RdmMDU::PasswordPlaceholder()), ftString, 32)
         .take(UserColumns)
@@ -111,8 +114,9 @@ std::shared_ptr<ProviderDecl> userProvider()
                     .toInt()
                 > 0)
                 throw Exception(u"Ya existe el usuario \"%1\"."_qs.arg(name));
-        })
-        .build();
+        });
+    AddUserAssignmentDetails(user);
+    return user.build();
 }
 
 // The users browser's list: users are written only through prUsuario and
@@ -402,6 +406,7 @@ void RdmMDU::declareProviders()
         {parameterProvider(), AdministratorGroups},
         {systemParametersListProvider(), {}},
         {parametersListProvider(), {}},
+        {UserImageProvider(), AdministratorGroups},
     };
     for (const auto& [provider, groups] : providers)
         addProvider(provider, groups);
@@ -430,10 +435,16 @@ void RdmMDU::declareCalls()
              [](CallContext& context) -> Variant {
                  return UserAdminRules::LookupRowsOfStoredText(context.database, context.arguments[1].toString());
              }});
-    // Not a number of the original interface: the first free one after its calls.
+    addCall({10, u"IsLimiteActivo"_qs, {sid, u"Name"_qs}, CallSession::FirstArgument, -1, CashLimits::IsLimiteActivo});
+    addCall({11, u"GetLimiteValor"_qs, {sid, u"Name"_qs, u"Fecha"_qs}, CallSession::FirstArgument, -1,
+             CashLimits::GetLimiteValor});
+    addCall({12, u"GetLimiteAcumDia"_qs, {sid, u"Name"_qs, u"PrcID"_qs, u"CtaID"_qs, u"Fecha"_qs, u"Importe"_qs},
+             CallSession::FirstArgument, -1, CashLimits::GetLimiteAcumDia});
+    // Not numbers of the original interface: the first free ones after its calls.
     addCall({13, u"ChangeUsrPsw"_qs, {sid, u"OldPassword"_qs, u"NewPassword"_qs}, CallSession::FirstArgument, -1,
              ChangeUsrPsw});
     addCall({14, u"ResetUsrPsw"_qs, {sid, u"UsrID"_qs, u"NewPassword"_qs}, CallSession::FirstArgument, -1, ResetUsrPsw});
+    addCall({15, u"GetClonePassword"_qs, {sid}, CallSession::FirstArgument, -1, GetClonePassword});
 }
 
 // Unregistered forms answer -1 and stay unregistered: the administrator's
@@ -510,6 +521,17 @@ Variant RdmMDU::ChangeUsrPsw(CallContext& context)
         throw Exception(u"La contraseña anterior no coincide."_qs);
     RdmMDUDetail::storePassword(context.database, context.user->userId, newPassword);
     return true;
+}
+
+// The password the clone dialog proposes for a new user: a system
+// parameter, offered to user administrators only.
+Variant RdmMDU::GetClonePassword(CallContext& context)
+{
+    if (!context.user->inGroup(UserAdminGroup))
+        throw Exception(u"Solo un administrador de usuarios puede clonar usuarios."_qs);
+    const QVariant value =
+        context.database.scalar(u"SELECT VALOR FROM PARAM_SYS WHERE PARAM = ?"_qs, {ClonePasswordParameter()});
+    return value.isValid() && !value.isNull() ? Variant(value.toString()) : Variant(QString());
 }
 
 // A user administrator sets another user's password (a new user gets his

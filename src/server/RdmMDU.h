@@ -26,5 +26,6 @@ private:
     static Variant GetParamValue(CallContext& context);
     static Variant ChangeUsrPsw(CallContext& context);
     static Variant ResetUsrPsw(CallContext& context);
+    static Variant GetClonePassword(CallContext& context);
 
 };

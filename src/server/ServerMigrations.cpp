@@ -5,15 +5,18 @@
 #include "server/UsersSchema.h"
 #include "server/accounting/AccountingSchema.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/core/DocumentTypesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
+#include "server/core/UserAssignmentsSchema.h"
 #include "server/core/WebUsers.h"
+#include "server/persons/PerViewSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/ValuesSchema.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
 #include "server/vouchers/VoucherServiceSchema.h"
-#include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
@@ -24,8 +27,10 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddScriptMigrations(migrations);
     AddPersonCatalogsMigrations(migrations);
     AddGeneralCatalogsMigrations(migrations);
+    AddDocumentTypesMigrations(migrations);
     AddArticlesMigrations(migrations);
     AddPersonsMigrations(migrations);
+    AddPerViewMigrations(migrations);
     WebUsers::AddMigrations(migrations);
     AddVouchersMigrations(migrations);
     AddVoucherServiceMigrations(migrations);
@@ -33,6 +38,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddAccountingMigrations(migrations);
     AddCreditLinesMigrations(migrations);
     AddVoucherDefinitionsMigrations(migrations);
+    AddUserAssignmentsMigrations(migrations);
     AddTreasuryMigrations(migrations);
     return migrations;
 }

@@ -7,6 +7,8 @@
 
 #include <QCryptographicHash>
 
+#include <gtest/gtest.h>
+
 // The clients' datasets are built for the packets the providers send: a
 // field's name, type, size, precision, flags and labels, and the
 // fetch-params reply. These digests hold them as the clients know them; any
@@ -28,7 +30,7 @@ const KnownPacket KnownPackets[] = {
     {"rdmMDU", "prBzoPermiso",
      "6140851368bf2aa73316dc57de895a8d41fbc86afc9a8da499180e2cc4d5cca6"},
     {"rdmMDU", "prUsuario",
-     "5d8360b4b0c5f211e784b8bdca073b71cdc1d5dbbef09f2ded8543fee94795a0"},
+     "40e5fd55cdb0af931641837b48aed75e60295f0ea8d373dd358b1f0254196dd8"},
     {"rdmMDU", "prUsuarios",
      "640ccf69f9b2e017ca884d7673d2a07a3a55b84a42cc73bc95af75ce60159513"},
     {"rdmMDU", "prForm",

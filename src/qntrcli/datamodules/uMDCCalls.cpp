@@ -370,9 +370,12 @@ void TMDC::OpenCbteSaldosImput(int PrcID, int BzoID, int ID, TDateTime FecVenc, 
         balances.AddCondition(u"VW_CBTES.ID"_qs, ID, coEqual, true);
     if (FecVenc.value() > 0)
         balances.AddCondition(u"VW_CBTES.FEC_VENC"_qs, FecVenc, coLessOrEqual, true);
-    // Sent even when the process restricts nothing.
+    // A process that names no account types takes the favour balances of any
+    // account: an equal condition on nothing would keep none of them.
     const Variant accountTypes = GetCbteService().GetPrcFilterIds(PrcID, 11);
-    balances.AddCondition(u"CUENTAS.CTA_TIPO_ID"_qs, accountTypes, accountTypes.isArray() ? coInList : coEqual, false);
+    if (!accountTypes.isEmptyOrNull())
+        balances.AddCondition(u"CUENTAS.CTA_TIPO_ID"_qs, accountTypes, accountTypes.isArray() ? coInList : coEqual,
+                              false);
     if (CtaID > 0)
         balances.AddCondition(u"CUENTAS.CTA_ID"_qs, CtaID, coEqual, true);
     balances.AddOrderBy(u"VW_CBTES.CBTE_ID, VW_CBTES.CBTE_NRO"_qs, false);

@@ -413,21 +413,26 @@ void TMDC::declareFields()
             u"Periodo t7 c; MinimoImput a c; CBTEDEF_ID s; CBTE_PARENT_DEF_ID s; CONV_PROV_ID i; CBTE_VENC_FECHA d;"
             u"FEC_INI_MORA d; IMP_RGO_VTO a; APLICA_COMPENSATORIO t1; TASA_INT_ID i; TASA_INT_VAR t1; PORC_INTERES p;"
             u"PUNIT_TASA_ID i; PUNIT_TASA_VAR t1; PUNIT_TASA_PORC p; CUOTA_DTO s; APLIC_DTOS_LINEA t1; MONTO_DR a;"
-            u"MONTO_DR_AUTOMATIC a; PORC_DR p; FecConsulta d c"_qs,
+            u"MONTO_DR_AUTOMATIC a; PORC_DR p; FecConsulta d c; CBTE_PARENT_BZO_ID s; CBTE_PARENT_TIPO_ID s; FEC_PAGO d;"
+            u"CUENTA t100; RZ_SOC t170; CONV_DSCR t100"_qs,
             all);
     declare(*tbCbteImputDet,
             u"CBTEDET_ID i k; CBTE_ID i; ART_ID i; COD_ART t15; DESCRIPCION t150; ART_CLASIF_ID s; CANT q;"
             u"IMPORTE a; SALDO a; IMP_IMPUT a; IMP_DTO_RGO a; PORC_DTO_RGO P; PORC_MAX_DTO P; ART_DTO_RGO_ID s;"
-            u"TIENE_IMPTOS t1; ImputTotal a c; MontoImput a c; SaldoFinal a c; MontoMinimo a c; ImpMaxDto a c"_qs,
+            u"TIENE_IMPTOS t1; LN_CRED_ID s; ImputTotal a c; MontoImput a c; SaldoFinal a c; MontoMinimo a c; ImpMaxDto a c"_qs,
             all);
     const QString vencFields = u"DIAS_VENC s; IMP_NETO a; PORC_TASA P; IMP_TASA a"_qs;
     declare(*tbCbteImputVencDet, u"ITEM_ID i k; CBTE_ID i; ART_ID i; DESCRIPCION t150; FEC_INI d; FEC_FIN d; "_qs + vencFields, all);
     declare(*tbCbteSaldosImput,
             u"CBTE_ID i k; CTA_ID i k; BZO_ID s; ID i; CBTE_DSCR t50; CBTE_CLASIF t50; CBTE_PTOVTA s; CBTE_NRO i;"
-            u"CBTE_LETRA t1; SALDO a; MONTO_IMPUT a; LN_CRED_ID s; qrCbteSaldosImputDet n; CbteDscr t150 c;"
+            u"CBTE_LETRA t1; SALDO a; MONTO_IMPUT a; LN_CRED_ID s; CBTEDEF_ID s; CBTETIPO_ID s; CBTECLASIF_ID s;"
+            u"FEC_EMISION d; FEC_VENC d; IMPORTE a; qrCbteSaldosImputDet n; CbteDscr t150 c;"
             u"SaldoActual a c"_qs,
             all);
-    declare(*tbCbteSaldosImputDet, u"CBTEDET_ID i k; CBTE_ID i; ART_ID i; CANT q; SALDO a; IMP_IMPUT a"_qs, all);
+    declare(*tbCbteSaldosImputDet,
+            u"CBTEDET_ID i k; CBTE_ID i; ART_ID i; COD_ART t15; DESCRIPCION t150; CANT q; IMPORTE a; SALDO a;"
+            u"PORC_DTO_RGO P; IMP_DTO_RGO a; IMP_IMPUT a"_qs,
+            all);
     declare(*tbCbte_Imput, imputFields + u"; qrCbte_ImputDet n"_qs, all);
     declare(*tbCbte_ImputDet, imputDetFields, all);
 

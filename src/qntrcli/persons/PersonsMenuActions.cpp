@@ -2,6 +2,7 @@
 
 #include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/core/uMenuActions.h"
+#include "qntrcli/persons/uAfiImagenes.h"
 #include "qntrcli/persons/uAfiliados.h"
 #include "qntrcli/persons/uBranchServicesImpl.h"
 #include "qntrcli/persons/uCatalogBrowser.h"
@@ -28,6 +29,7 @@ void RegisterPersonsMenuActions()
     RegisterMenuAction(QStringLiteral("acPersonas"), [] { ShowMDIChild<TwndPersonas>(); });
     RegisterMenuAction(QStringLiteral("acClientes"), [] { ShowClientes(); });
     RegisterMenuAction(QStringLiteral("acAfiliados"), [] { ShowMDIChild<TwndAfiliados>(); });
+    RegisterMenuAction(QStringLiteral("acAfiImagenes"), [] { ShowMDIChild<TwndAfiImagenes>(); });
     RegisterMenuAction(QStringLiteral("acPerMenu"), [] { ShowMDIChild<TwndPerMenus>(); });
     RegisterMenuAction(QStringLiteral("acMonedasCotiz"), [] { ShowMDIChild<TwndMonedasCotiz>(); });
     RegisterMenuAction(QStringLiteral("acProveedores"), [] { ShowMDIChild<TwndProveedores>(); });

@@ -3,6 +3,15 @@
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDG.h"
+#include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/datamodules/uMDP.h"
+#include "midas/Field.h"
+#include "qntrcli/persons/uCatalogDialog.h"
+#include "vcl/Form.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
 #include "qntrcli/persons/uArtRetencion.h"
 #include "qntrcli/persons/uLocalidades.h"
 
@@ -67,6 +76,59 @@ TCatalogMember member(const char* action, const char* browser, const char* capti
     result.Key = QString::fromLatin1(key);
     result.Record = std::move(record);
     return result;
+}
+
+// A lookup list of the lookup module, read again so it shows what others saved.
+TFBClientDataSet& freshList(const QString& name)
+{
+    TFBClientDataSet& list = *TCustomDM::Find<TMDL>()->List(name);
+    if (list.Active())
+        list.Refresh();
+    else
+        list.Open();
+    return list;
+}
+
+// Runs the shared dialog with fill giving each new row what the server does
+// not: the key of a table whose keys are given, the parent of a tree.
+std::function<int(const TCatalogMember&, int)> fillingNewRows(std::function<void(TClientDataSet&)> fill)
+{
+    return [fill](const TCatalogMember& member, int mode) {
+        TFBClientDataSet& record = *member.Record();
+        const TClientDataSet::DataSetEvent previous = record.AfterInsert;
+        record.AfterInsert = [previous, fill](TClientDataSet& row) {
+            if (previous)
+                previous(row);
+            fill(row);
+        };
+        const auto restore = qScopeGuard([&record, previous] { record.AfterInsert = previous; });
+        auto dialog = CreateUnownedForm<TdlgCatalog>(member);
+        return dialog->ShowWithParamsNoResult({mode, 0});
+    };
+}
+
+// Provider types are numbered by the client: one above the highest.
+void giveProviderTypeKey(TClientDataSet& row)
+{
+    TFBClientDataSet& types = freshList(QStringLiteral("tbProvTipo"));
+    int highest = 0;
+    for (types.First(); !types.Eof(); types.Next())
+        highest = std::max(highest, types.FieldByName(QStringLiteral("PROVTIPO_ID"))->AsInteger());
+    row.FieldByName(QStringLiteral("PROVTIPO_ID"))->SetAsInteger(highest + 1);
+}
+
+// Deposit classes hang under the root class (its own parent); with no root
+// yet, under 0.
+void hangUnderRootClass(TClientDataSet& row)
+{
+    TFBClientDataSet& classes = freshList(QStringLiteral("tbDepClasif"));
+    int root = 0;
+    for (classes.First(); !classes.Eof() && root == 0; classes.Next()) {
+        const int key = classes.FieldByName(QStringLiteral("DEP_CLASIF_ID"))->AsInteger();
+        if (classes.FieldByName(QStringLiteral("PARENT_ID"))->AsInteger() == key)
+            root = key;
+    }
+    row.FieldByName(QStringLiteral("PARENT_ID"))->SetAsInteger(root);
 }
 
 QList<TCatalogMember> members()
@@ -209,6 +271,21 @@ QList<TCatalogMember> members()
     // The withholding concepts are the articles of group 3 and class 6.
     withholdings.ListParams = {{QStringLiteral("ART_GRP_ID"), 3}, {QStringLiteral("ART_CLASIF_ID"), 6}};
     withholdings.RunDialog = RunArtRetencionDialog;
+
+    TCatalogMember& providerTypes =
+        add(member("acProvTipos", "wndProvTipos", "Tipos de Proveedor", "prProvTipos", "dlgProvTipo",
+                   "Tipo de Proveedor", "PROVTIPO_ID", recordOf<TMDP>(&TMDP::tbProvTipo)),
+            {text("PROVTIPO", "Tipo :", 40)}, {column("PROVTIPO", "Tipo Prov.")});
+    providerTypes.Module = QStringLiteral("rdmMDP");
+    providerTypes.RunDialog = fillingNewRows(giveProviderTypeKey);
+
+    TCatalogMember& depositClasses =
+        add(member("acDepClasif", "wndDepClasifs", "Clasificación de Depósitos", "prDepClasifs", "dlgDepClasif",
+                   "Clasificación de Depósito", "DEP_CLASIF_ID", recordOf<TMDA>(&TMDA::tbDepClasif)),
+            {text("DEP_CLASIF", "Clasificación :", 50)},
+            {column("DEP_CLASIF_ID", "Id."), column("DEP_CLASIF", "Clasificación")});
+    depositClasses.Module = QStringLiteral("rdmMDA");
+    depositClasses.RunDialog = fillingNewRows(hangUnderRootClass);
     return all;
 }
 

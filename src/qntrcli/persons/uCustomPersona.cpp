@@ -25,6 +25,10 @@
 #include "qntrcli/persons/uPerObSoc.h"
 #include "qntrcli/persons/uPerPer.h"
 #include "qntrcli/persons/uPerProf.h"
+#include "qntrcli/persons/uPerTrab.h"
+#include "qntrcli/persons/PersonPhoto.h"
+#include "qntrcli/core/OpenPictureDialog.h"
+#include "qntrcli/core/uDMI.h"
 #include "qntrcli/persons/uPerTel.h"
 #include "qntrcli/persons/uSelectPersonas.h"
 #include "vcl/Actions.h"
@@ -40,6 +44,7 @@
 #include "vcl/grid/GridTableView.h"
 #include "vcl/grid/GridTreeListView.h"
 
+#include <QAction>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -146,16 +151,12 @@ void TdlgCustomPersona::createActions()
     };
     acEdit->SetOnUpdate([this, withRows](TAction& action) {
         withRows(action);
-        // Hobbies are only added and removed; jobs have no dialog here yet.
-        const TTabSheet* page = pcDatos->ActivePage();
-        if (page == tsHobbys || page == tsLaborales)
+        // Hobbies are only added and removed.
+        if (pcDatos->ActivePage() == tsHobbys)
             action.SetEnabled(false);
     });
     acDelete->SetOnUpdate(withRows);
-    acInsert->SetOnUpdate([this](TAction& action) {
-        const TTabSheet* page = pcDatos->ActivePage();
-        action.SetEnabled(!OnFirstPage() && activePageDataSet() && page != tsLaborales);
-    });
+    acInsert->SetOnUpdate([this](TAction& action) { action.SetEnabled(!OnFirstPage() && activePageDataSet()); });
     acSelectPer->SetOnUpdate([this](TAction& action) {
         action.SetEnabled(!OnFirstPage() && pcDatos->ActivePage() == tsPersonas);
     });
@@ -226,7 +227,7 @@ void TdlgCustomPersona::createLayout()
     tsPersonas = addSubRecordPage(QStringLiteral("tsPersonas"), QStringLiteral("Personas"), mdp.tbPerPer,
                                   {"RzSoc", "NRO_DOC", "CUIT", "FEC_NAC", "Edad"});
     tsLaborales = addSubRecordPage(QStringLiteral("tsLaborales"), QStringLiteral("Laborales"), mdp.tbPerTrab,
-                                   {"CARGO", "FEC_INGRESO"});
+                                   {"DEFECTO", "NOM_FANTASIA", "CARGO", "FEC_INI", "FEC_FIN"});
     tsDiscapacidades = addSubRecordPage(QStringLiteral("tsDiscapacidades"), QStringLiteral("Discapacidades"),
                                         mdp.tbPerDisc, {"DISC_TIPO_ID", "NRO_CERTIFICADO"});
     tsEstudios = addSubRecordPage(QStringLiteral("tsEstudios"), QStringLiteral("Estudios"), mdp.tbPerEstud,
@@ -352,6 +353,17 @@ QWidget* TdlgCustomPersona::createGeneralPage()
     layout->addRow(QStringLiteral("Fec. Defunción :"), edFecDefun);
     frmLocDefun = CreateComponent<TfrmLocalidad>(QStringLiteral("frmLocDefun"), page);
     layout->addRow(frmLocDefun);
+    auto* images = CreateComponent<TDataSource>(QStringLiteral("dsImages"));
+    images->SetDataSet(PersonsModules::MDP().tbImages);
+    imgFoto = bound<TDBImage>(*this, QStringLiteral("imgFoto"), page, images, "IMAGEN");
+    imgFoto->setMinimumSize(120, 120);
+    imgFoto->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(imgFoto->addAction(QStringLiteral("Cargar...")), &QAction::triggered, this, [this] {
+        if (DMI().iPictureDialog->Execute(this))
+            LoadFoto(DMI().iPictureDialog->FileName());
+    });
+    connect(imgFoto->addAction(QStringLiteral("Borrar")), &QAction::triggered, this, [this] { ClearFoto(); });
+    layout->addRow(QStringLiteral("Foto :"), imgFoto);
     return page;
 }
 
@@ -744,6 +756,16 @@ void TdlgCustomPersona::PostData()
     }
 }
 
+void TdlgCustomPersona::LoadFoto(const QString& FileName)
+{
+    PersonPhoto::Load(*PersonsModules::MDP().tbImages, *imgFoto, m_perID, PersonPhoto::JpegFromFile(FileName));
+}
+
+void TdlgCustomPersona::ClearFoto()
+{
+    PersonPhoto::Clear(*PersonsModules::MDP().tbImages, *imgFoto);
+}
+
 bool TdlgCustomPersona::IsDataModified()
 {
     if (TDataBaseDialog::IsDataModified())
@@ -802,6 +824,8 @@ void TdlgCustomPersona::insertExecute()
         ExecuteInsert<TdlgPerMail>(false);
     else if (page == tsHobbys)
         ExecuteInsert<TdlgPerHobby>(false);
+    else if (page == tsLaborales)
+        ExecuteInsert<TdlgPerTrab>(false);
     else if (page == tsDiscapacidades)
         ExecuteInsert<TdlgPerDisc>(false);
     else if (page == tsEstudios)
@@ -825,6 +849,8 @@ void TdlgCustomPersona::editExecute()
         ExecuteEdit<TdlgPerTel>(false);
     else if (page == tsMails)
         ExecuteEdit<TdlgPerMail>(false);
+    else if (page == tsLaborales)
+        ExecuteEdit<TdlgPerTrab>(false);
     else if (page == tsDiscapacidades)
         ExecuteEdit<TdlgPerDisc>(false);
     else if (page == tsEstudios)

@@ -17,6 +17,7 @@ class TComboBox;
 class TDBCheckBox;
 class TDBCuitEdit;
 class TDBDateEdit;
+class TDBImage;
 class TDBLabel;
 class TDBLookupComboBox;
 class TDBTextEdit;
@@ -133,6 +134,10 @@ public:
     TDBDateEdit* edFecInscrip = nullptr;
     TDBTextEdit* edNroInscrip = nullptr;
     TDBDateEdit* edFecConstitucion = nullptr;
+    // The person's photo ("Cargar..." asks for a JPEG file, "Borrar" empties it).
+    TDBImage* imgFoto = nullptr;
+    void LoadFoto(const QString& FileName);
+    void ClearFoto();
 
     // The dataset a sub-record page lists; null for the other pages.
     TFBClientDataSet* PageDataSet(TTabSheet* Page) const { return m_pageDataSets.value(Page); }

@@ -5,6 +5,7 @@
 #include "midas/Params.h"
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "qntrcli/core/uParamSys.h"
+#include "qntrcli/core/uProvRetServices.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/BoundControls.h"
@@ -32,12 +33,6 @@ namespace ProveedorUnit {
 
 constexpr int ProviderBzoID = 2;
 constexpr int CurrentAccountType = 401;
-
-void setIfPresent(TClientDataSet& dataSet, const char* name, const Variant& value)
-{
-    if (TField* field = dataSet.FindField(QString::fromLatin1(name)))
-        field->SetValue(value);
-}
 
 int integer(const TClientDataSet& dataSet, const char* name)
 {
@@ -103,10 +98,14 @@ TdlgProveedor::TdlgProveedor(QWidget* owner)
     tsProvRet = CreateComponent<TTabSheet>(QStringLiteral("tsProvRet"), pcDatos, QStringLiteral("Retenciones"));
     grdProvRet = CreateComponent<GridTableView>(QStringLiteral("grdProvRet"), tsProvRet);
     grdProvRet->SetDataSource(dsProvRet);
-    for (const char* name : {"ACTIVA", "RET_ID", "FEC_INI", "FEC_FIN", "NRO_CERT_EXENCION", "EXENCION_PORC",
-                             "FEC_EXENCION_INI", "FEC_EXENCION_FIN"}) {
+    for (auto [name, caption] : {std::pair{"ACTIVA", "Activa"}, {"RET_ABREV", "Tipo"}, {"COD_RET", "Código"},
+                                 {"COD_REG", "Régimen"}, {"DESCRIPCION", "Descripción"}, {"FEC_INI", "Desde"},
+                                 {"FEC_FIN", "Hasta"}, {"NRO_CERT_EXENCION", "Nº Cert. Exención"},
+                                 {"EXENCION_PORC", "% Exención"}, {"FEC_EXENCION_INI", "Exención desde"},
+                                 {"FEC_EXENCION_FIN", "Exención hasta"}, {"NOTA", "Nota"}}) {
         GridColumn column;
         column.fieldName = QString::fromLatin1(name);
+        column.caption = QString::fromUtf8(caption);
         column.checkColumn = column.fieldName == QStringLiteral("ACTIVA");
         grdProvRet->AddColumn(column);
     }
@@ -120,7 +119,9 @@ void TdlgProveedor::FormCreate()
     m_provMode = 0;
     edCodProv->setEnabled(ParamSys().CodProvEdit);
     TFBClientDataSet* retentions = PersonsModules::MDP().tbProvRet;
-    AddRolePageActions(*this, tsProvRet, retentions, {{}, {}, [retentions] { retentions->Delete(); }});
+    AddRolePageActions(*this, tsProvRet, retentions,
+                       {[] { ProvRetServices().ExecuteProvRet(dmInsert); },
+                        [] { ProvRetServices().ExecuteProvRet(dmEdit); }, [retentions] { retentions->Delete(); }});
     if (frmProvCtas) {
         AddRolePageActions(*this, tsCuentas, PersonsModules::MDP().tbCuenta,
                            {[this] {
@@ -226,40 +227,10 @@ void TdlgProveedor::RolPosted()
 
 void TdlgProveedor::createCurrentAccount()
 {
-    using namespace ProveedorUnit;
-    TMDP& mdp = PersonsModules::MDP();
     TFBClientDataSet* provider = RolDataSet();
-    const int provID = integer(*provider, "PROV_ID");
-    TFBClientDataSet* accounts = mdp.tbCuenta;
-    if (!accounts->Active()) {
-        accounts->Params().ParamByName(QStringLiteral("BZO_ID")).SetAsInteger(ProviderBzoID);
-        accounts->Params().ParamByName(QStringLiteral("ID")).SetAsInteger(provID);
-        accounts->Open();
-    }
-    if (accounts->Locate(QStringLiteral("CTA_TIPO_ID"), CurrentAccountType))
-        return;
-    const QString type = QStringLiteral("Cta. Cte.");
-    const QString name = mdp.tbPersona->FieldByName(QStringLiteral("RZ_SOC"))->AsString();
-    accounts->Append();
-    setIfPresent(*accounts, "BZO_ID", ProviderBzoID);
-    setIfPresent(*accounts, "ID", provID);
-    setIfPresent(*accounts, "CTA_EST_ID", 1);
-    setIfPresent(*accounts, "CTA_TIPO_ID", CurrentAccountType);
-    setIfPresent(*accounts, "CTA_TIPO", type);
-    setIfPresent(*accounts, "COD_CTA", QString());
-    setIfPresent(*accounts, "NRO_CTA",
-                 QStringLiteral("%1/%2").arg(provider->FieldByName(QStringLiteral("COD_PROV"))->AsString()).arg(1));
-    setIfPresent(*accounts, "CUENTA", QStringLiteral("%1 - %2").arg(name, type));
-    setIfPresent(*accounts, "DEFECTO", QStringLiteral("S"));
-    accounts->Post();
-    TFBClientDataSet* currencies = mdp.tbCtaMdas;
-    if (currencies->IsEmpty()) {
-        currencies->Append();
-        setIfPresent(*currencies, "CTA_ID", accounts->FieldByName(QStringLiteral("CTA_ID"))->Value());
-        setIfPresent(*currencies, "MDA_ID", ParamSys().MonedaBase);
-        setIfPresent(*currencies, "SIMBOLO", ParamSys().CurrencyString);
-        currencies->Post();
-    }
+    CreateRolCurrentAccount(ProveedorUnit::ProviderBzoID, ProveedorUnit::integer(*provider, "PROV_ID"),
+                            ProveedorUnit::CurrentAccountType,
+                            provider->FieldByName(QStringLiteral("COD_PROV"))->AsString());
 }
 
 TFBClientDataSets TdlgProveedor::ExtraApplyDataSets() const

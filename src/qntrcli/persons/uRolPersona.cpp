@@ -3,10 +3,17 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/uParamSys.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/PersonsModules.h"
 
 namespace RolPersonaUnit {
+
+void setIfPresent(TClientDataSet& dataSet, const char* name, const Variant& value)
+{
+    if (TField* field = dataSet.FindField(QString::fromLatin1(name)))
+        field->SetValue(value);
+}
 
 int integer(const TClientDataSet& dataSet, const QString& name)
 {
@@ -78,6 +85,41 @@ void TdlgRolPersona::BackToEdit()
     for (TFBClientDataSet* dataSet : {mdp.tbPersona, m_rol}) {
         if (dataSet->Active() && !dataSet->IsEditing())
             dataSet->Edit();
+    }
+}
+
+void TdlgRolPersona::CreateRolCurrentAccount(int BzoID, int ID, int CtaTipoID, const QString& Code)
+{
+    using RolPersonaUnit::setIfPresent;
+    TMDP& mdp = PersonsModules::MDP();
+    TFBClientDataSet* accounts = mdp.tbCuenta;
+    if (!accounts->Active()) {
+        accounts->Params().ParamByName(QStringLiteral("BZO_ID")).SetAsInteger(BzoID);
+        accounts->Params().ParamByName(QStringLiteral("ID")).SetAsInteger(ID);
+        accounts->Open();
+    }
+    if (accounts->Locate(QStringLiteral("CTA_TIPO_ID"), CtaTipoID))
+        return;
+    const QString type = QStringLiteral("Cta. Cte.");
+    const QString name = mdp.tbPersona->FieldByName(QStringLiteral("RZ_SOC"))->AsString();
+    accounts->Append();
+    setIfPresent(*accounts, "BZO_ID", BzoID);
+    setIfPresent(*accounts, "ID", ID);
+    setIfPresent(*accounts, "CTA_EST_ID", 1);
+    setIfPresent(*accounts, "CTA_TIPO_ID", CtaTipoID);
+    setIfPresent(*accounts, "CTA_TIPO", type);
+    setIfPresent(*accounts, "COD_CTA", QString());
+    setIfPresent(*accounts, "NRO_CTA", QStringLiteral("%1/%2").arg(Code).arg(1));
+    setIfPresent(*accounts, "CUENTA", QStringLiteral("%1 - %2").arg(name, type));
+    setIfPresent(*accounts, "DEFECTO", QStringLiteral("S"));
+    accounts->Post();
+    TFBClientDataSet* currencies = mdp.tbCtaMdas;
+    if (currencies->IsEmpty()) {
+        currencies->Append();
+        setIfPresent(*currencies, "CTA_ID", accounts->FieldByName(QStringLiteral("CTA_ID"))->Value());
+        setIfPresent(*currencies, "MDA_ID", ParamSys().MonedaBase);
+        setIfPresent(*currencies, "SIMBOLO", ParamSys().CurrencyString);
+        currencies->Post();
     }
 }
 

@@ -39,6 +39,10 @@ protected:
     virtual TFBClientDataSets ExtraApplyDataSets() const { return {}; }
     // Back into edit after a refused save, so the clerk goes on from the data.
     void BackToEdit();
+    // The role's current account "Code/1" of CtaTipoID in the base currency,
+    // in TMDP.tbCuenta (opened on the entity when closed), unless the list
+    // already holds an account of that type.
+    void CreateRolCurrentAccount(int BzoID, int ID, int CtaTipoID, const QString& Code);
 
 private:
     void reopenRol(int ID);

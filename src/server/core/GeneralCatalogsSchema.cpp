@@ -324,6 +324,7 @@ const TableDecl& Tables::FileTipos()
         Key(u"FILE_TIPO_ID"),
         Text(u"FILETIPO", 75).required().unique(),
         Smallint(u"PARENT_ID").notNull().byDefault(1),
+        Text(u"EXTENSION", 10),
     }};
     return table;
 }

@@ -4,6 +4,8 @@
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
 #include "server/core/GeneralCatalogsSchema.h"
+#include "server/core/UserAssignmentsSchema.h"
+#include "server/persons/PersonsSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
 QList<std::shared_ptr<const ProviderDecl>> PcAssignmentProviders()
@@ -19,6 +21,18 @@ QList<std::shared_ptr<const ProviderDecl>> PcAssignmentProviders()
             .show(Tables::Talonarios(), u"t", {u"PTO_VTA", u"LETRA_CBTE", u"DESCRIPCION"})
             .show(Tables::CbteDef(), u"d", {u"CBTE_DSCR", u"CBTECLASIF_ID"})
             .show(Tables::CbtesClasif(), u"k", {u"CBTE_CLASIF"})
+            .searchable(u"PC_NOMBRE", u"PC")
+            .searchable(u"USR_NAME", u"Usuario")
+            .readOnly()
+            .build(),
+        // An account bound to no computer is the user's at any of them.
+        ProviderBuilder(u"prPcUsrCta", Tables::PcUsrCta(), u"PUC")
+            .take({u"PC_USR_CTA_ID", u"PC_ID", u"USR_ID", u"CTA_ID", u"DEFECTO", u"CTA_TIPO_RAIZ_ID"})
+            .join(u"LEFT JOIN PCS p ON p.PC_ID = PUC.PC_ID JOIN USUARIOS u ON u.USR_ID = PUC.USR_ID "
+                  "JOIN CUENTAS c ON c.CTA_ID = PUC.CTA_ID")
+            .show(Tables::Pcs(), u"p", {u"PC_NOMBRE"})
+            .show(Tables::Usuarios(), u"u", {u"USR_NAME"})
+            .show(Tables::Cuentas(), u"c", {u"CUENTA", u"NRO_CTA"})
             .searchable(u"PC_NOMBRE", u"PC")
             .searchable(u"USR_NAME", u"Usuario")
             .readOnly()

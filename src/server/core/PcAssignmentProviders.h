@@ -7,5 +7,6 @@
 struct ProviderDecl;
 
 // What the computers window shows beside each computer, read only: the
-// voucher books each user issues at each computer ("prPcUsrTal").
+// voucher books each user issues at each computer ("prPcUsrTal") and the
+// accounts each user operates there ("prPcUsrCta").
 QList<std::shared_ptr<const ProviderDecl>> PcAssignmentProviders();

@@ -8,6 +8,8 @@
 #include "server/ServerModule.h"
 #include "server/Session.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 enum CloneOption { Branches, Accounts, Books, BookReports, Deposits, Alerts, Groups };
@@ -17,6 +19,29 @@ bool ticked(const Variant& options, CloneOption option)
     if (!options.isArray() || options.array().size() <= option)
         return false;
     return options.array().at(option).toBool();
+}
+
+// Each book row of the source, and with reports the reports it prints, under
+// the new user.
+void cloneBooks(Database& database, int source, const QVariant& created, bool withReports)
+{
+    QList<QVariantList> books;
+    database.select(u"SELECT PC_USR_TAL_ID, PC_ID, TAL_ID, CBTEDEF_ID, DEFECTO FROM PC_USR_TAL WHERE USR_ID = ? "
+                    "ORDER BY PC_USR_TAL_ID"_qs,
+                    {source}, [&](const QSqlQuery& row) {
+                        books.append({row.value(0), row.value(1), row.value(2), row.value(3), row.value(4)});
+                    });
+    for (const QVariantList& book : books) {
+        const QVariant copy = database.insertReturning(
+            u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) VALUES (?, ?, ?, ?, ?)"_qs,
+            {book[1], created, book[2], book[3], book[4]}, u"PC_USR_TAL_ID"_qs);
+        if (withReports)
+            database.exec(u"INSERT INTO PCUSRTAL_REPSYS (REP_SYS_ID, PC_USR_TAL_ID, IMPRESORA_ID, NRO_ORDEN, OPC_IMP_ID, "
+                          "CANT_COPIAS, MAIL_OPC_ID, MAIL_TPL_ID) SELECT REP_SYS_ID, ?, IMPRESORA_ID, NRO_ORDEN, "
+                          "OPC_IMP_ID, CANT_COPIAS, MAIL_OPC_ID, MAIL_TPL_ID FROM PCUSRTAL_REPSYS "
+                          "WHERE PC_USR_TAL_ID = ? ORDER BY NRO_ORDEN"_qs,
+                          {copy, book[0]});
+    }
 }
 
 } // namespace
@@ -67,9 +92,19 @@ Variant CloneUser(CallContext& context)
             database.exec(u"INSERT INTO USR_SUC (USR_ID, SUC_ID, DEFECTO) "
                           "SELECT ?, SUC_ID, DEFECTO FROM USR_SUC WHERE USR_ID = ?"_qs,
                           {created, source});
+        if (ticked(options, Accounts))
+            database.exec(u"INSERT INTO PC_USR_CTA (PC_ID, USR_ID, CTA_ID, DEFECTO, CTA_TIPO_RAIZ_ID) "
+                          "SELECT PC_ID, ?, CTA_ID, DEFECTO, CTA_TIPO_RAIZ_ID FROM PC_USR_CTA WHERE USR_ID = ?"_qs,
+                          {created, source});
         if (ticked(options, Books))
-            database.exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) "
-                          "SELECT PC_ID, ?, TAL_ID, CBTEDEF_ID, DEFECTO FROM PC_USR_TAL WHERE USR_ID = ?"_qs,
+            cloneBooks(database, source, created, ticked(options, BookReports));
+        if (ticked(options, Deposits))
+            database.exec(u"INSERT INTO PC_USR_DEP (PC_ID, USR_ID, DEP_ID, DEFECTO, DEP_PERFIL_ID) "
+                          "SELECT PC_ID, ?, DEP_ID, DEFECTO, DEP_PERFIL_ID FROM PC_USR_DEP WHERE USR_ID = ?"_qs,
+                          {created, source});
+        if (ticked(options, Alerts))
+            database.exec(u"INSERT INTO PC_USR_ALERT (PC_ID, USR_ID, ALERTA_ID, ALERT_PRI_ID, ENABLED) "
+                          "SELECT PC_ID, ?, ALERTA_ID, ALERT_PRI_ID, ENABLED FROM PC_USR_ALERT WHERE USR_ID = ?"_qs,
                           {created, source});
     });
     return created.toInt();

@@ -180,7 +180,7 @@ Variant FindAfiByGrpFliar(CallContext& context)
             sql += u" AND pp.PER_RELEST_ID = 1 AND c.FEC_BAJA IS NULL"_qs;
         sql += u" ORDER BY c.PER_ID"_qs;
     } else {
-        sql = u"SELECT DISTINCT a.CLI_ID FROM CLI_ADH a WHERE a.PER_ID = ?"_qs;
+        sql = u"SELECT DISTINCT a.CLI_ID FROM CLI_ADH a WHERE a.PER_REL_ID = ?"_qs;
         if (currentOnly) {
             sql += u" AND (a.FEC_FIN IS NULL OR a.FEC_FIN >= ?)"_qs;
             binds.append(context.database.dialect().toSqlValue(Variant(TDateTime::today()), ftDate, u"FEC_FIN"_qs));

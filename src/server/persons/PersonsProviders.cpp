@@ -5,9 +5,12 @@
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/BzoPropsSchema.h"
 #include "server/core/PersonClassesSchema.h"
+#include "server/persons/ClientDialogProviders.h"
+#include "server/persons/ClientSaveRules.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonSaveRules.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/persons/ProvRetProvider.h"
 #include "server/persons/ServicePasswords.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -111,7 +114,12 @@ std::shared_ptr<ProviderDecl> servicesProvider()
 std::shared_ptr<ProviderDecl> serviceAccountsProvider()
 {
     std::shared_ptr<ProviderDecl> provider =
-        whole(u"prCliServExtNested", Tables::CliServExt(), {}, PersonSaveRules::serviceAccount).build();
+        whole(u"prCliServExtNested", Tables::CliServExt(), u"CLI_SERV_EXT", PersonSaveRules::serviceAccount)
+            .join(u"LEFT JOIN EMPRESAS SERV_EMP ON SERV_EMP.EMP_ID = CLI_SERV_EXT.EMP_ID "
+                  "LEFT JOIN PERSONAS SERV_EMP_PER ON SERV_EMP_PER.PER_ID = SERV_EMP.PER_ID")
+            .show(Tables::Empresas(), u"SERV_EMP", {u"NOM_FANTASIA"})
+            .show(Tables::Personas(), u"SERV_EMP_PER", {u"RZ_SOC"})
+            .build();
     for (ProviderColumn& column : provider->columns)
         if (column.name == u"PSW")
             column.reveal = [](Database& database, const Variant& stored) {
@@ -168,42 +176,30 @@ std::shared_ptr<ProviderDecl> clientPropertiesProvider()
 
 std::shared_ptr<ProviderDecl> clientProvider()
 {
-    return whole(u"prCliente", Tables::Clientes(), u"CLIENTES", PersonSaveRules::client)
+    const auto rules = [](ApplyRow& row) {
+        PersonSaveRules::client(row);
+        ClientSaveRules::genericClient(row);
+    };
+    return whole(u"prCliente", Tables::Clientes(), u"CLIENTES", rules)
         .join(u"LEFT JOIN PLANES PLANES ON PLANES.PLAN_ID = CLIENTES.PLAN_ID "
               "LEFT JOIN CLI_ESTADOS CLI_EST ON CLI_EST.CLI_EST_ID = CLIENTES.CLI_EST_ID")
         .computed(u"NOM_PLAN", u"PLANES.NOMBRE", ftString, 30)
         .show(Tables::CliEstados(), u"CLI_EST", {u"ESTADO"})
         .where(u"CLIENTES.CLI_ID = :CLI_ID")
         .param(u"CLI_ID")
-        .detail(u"qrCliConvenios",
-                whole(u"prCliConveniosNested", Tables::CliConvenios(), {})
-                    .detail(u"qrCliConvCod", nested(u"prCliConvCodNested", Tables::CliConvCod()), {u"CLI_CONV_ID"},
-                            {u"CLI_CONV_ID"})
-                    .build(),
-                {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCliConvenios", ClientAgreementsNestedProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliServicios", servicesProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCli_Notas", whole(u"prCliNotasNested", Tables::CliNotas(), {}, PersonSaveRules::clientNote).build(),
                 {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliFzas", guaranteesProvider(), {u"CLI_ID"}, {u"CLI_ID"})
-        .detail(u"qrCliLstPrecios", nested(u"prCliLstPreciosNested", Tables::CliLstPrecios()), {u"CLI_ID"},
-                {u"CLI_ID"})
+        .detail(u"qrCliLstPrecios", ClientPriceListsNestedProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliProps", clientPropertiesProvider(), {u"CLI_ID"}, {u"ID"})
-        .detail(u"qrCliCondVta", nested(u"prCliCondVtaNested", Tables::CliCondVta()), {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCliCondVta", ClientSaleTermsNestedProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCli_CliClasif", nested(u"prCliCliClasifNested", Tables::CliCliClasif()), {u"CLI_ID"},
                 {u"CLI_ID"})
         .detail(u"qrCliServExt", serviceAccountsProvider(), {u"CLI_ID"}, {u"CLI_ID"})
-        .detail(u"qrCli_CliBenef",
-                whole(u"prCliCliBenefNested", Tables::CliCliBenef(), {})
-                    .detail(u"qrCli_CliBenefDet", nested(u"prCliCliBenefDetNested", Tables::CliCliBenefDet()),
-                            {u"CLI_CLIBENEF_ID"}, {u"CLI_CLIBENEF_ID"})
-                    .build(),
-                {u"CLI_ID"}, {u"CLI_ID"})
-        .detail(u"qrCliAdh",
-                whole(u"prCliAdhNested", Tables::CliAdh(), {})
-                    .detail(u"qrCliAdhDet", nested(u"prCliAdhDetNested", Tables::CliAdhDet()), {u"CLI_ADH_ID"},
-                            {u"CLI_ADH_ID"})
-                    .build(),
-                {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCli_CliBenef", ClientBenefitsNestedProvider(), {u"CLI_ID"}, {u"CLI_ID"})
+        .detail(u"qrCliAdh", ClientAdherentsNestedProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliPlanes", plansProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .detail(u"qrCliEstados", statesProvider(), {u"CLI_ID"}, {u"CLI_ID"})
         .afterApply(PersonSaveRules::clientPeriods)
@@ -242,9 +238,13 @@ std::shared_ptr<ProviderDecl> accountPersonsProvider()
 
 std::shared_ptr<ProviderDecl> accountProvider()
 {
+    const auto rules = [](ApplyRow& row) {
+        PersonSaveRules::ownedByEntity(row);
+        ClientSaveRules::oneCurrentAccount(row);
+    };
     // The names of the type, state, currency, person and class are the
     // client's to fill as it edits; the server only reads them.
-    return whole(u"prCuenta", Tables::Cuentas(), u"CUENTAS", PersonSaveRules::ownedByEntity)
+    return whole(u"prCuenta", Tables::Cuentas(), u"CUENTAS", rules)
         .clientOnly(u"CTA_TIPO", u"(SELECT t.CTA_TIPO FROM CTAS_TIPOS t WHERE t.CTA_TIPO_ID = CUENTAS.CTA_TIPO_ID)",
                     ftString, 50)
         .clientOnly(u"CTA_ESTADO",
@@ -279,7 +279,7 @@ std::shared_ptr<ProviderDecl> supplierProvider()
     return whole(u"prProveedor", Tables::Proveedores(), u"PROVEEDORES", PersonSaveRules::supplier)
         .where(u"PROVEEDORES.PROV_ID = :PROV_ID")
         .param(u"PROV_ID")
-        .detail(u"qrProvRet", nested(u"prProvRetNested", Tables::ProvRet()), {u"PROV_ID"}, {u"PROV_ID"})
+        .detail(u"qrProvRet", ProviderWithholdingsNested(), {u"PROV_ID"}, {u"PROV_ID"})
         .build();
 }
 

@@ -186,6 +186,16 @@ const TableDecl& Tables::PerTrab()
         Text(u"CARGO", 60),
         Date(u"FEC_INGRESO"),
         Amount(u"SUELDO"),
+        Text(u"NOM_FANTASIA", 110),
+        Text(u"REPARTICION", 60),
+        Text(u"AREA", 60),
+        Text(u"TELEFONO", 30),
+        Amount(u"ING_NETO"),
+        Amount(u"ING_BRUTO"),
+        Date(u"FEC_INI"),
+        Date(u"FEC_FIN"),
+        Flag(u"DEFECTO", u'N'),
+        Memo(u"NOTA"),
     });
     return table;
 }
@@ -349,6 +359,7 @@ const TableDecl& Tables::CliConvenios()
         Date(u"FEC_BAJA"),
         Flag(u"DEFECTO", u'N'),
         Text(u"CONV_DSCR", 100),
+        Memo(u"NOTA"),
     });
     return table;
 }
@@ -357,7 +368,9 @@ const TableDecl& Tables::CliConvCod()
 {
     using namespace TableColumns;
     static const TableDecl table = ownedBy(u"CLI_CONV_COD", u"CLI_CONV_COD_ID", CliConvenios(), {
-        Text(u"CODIGO", 30).required(),
+        Integer(u"CONV_COD_ID").required(),
+        Text(u"COD_CONV", 50).required(),
+        Flag(u"DEFECTO", u'N'),
     });
     return table;
 }
@@ -412,6 +425,7 @@ const TableDecl& Tables::CliServExt()
         Text(u"URL", 255),
         Text(u"USUARIO", 60),
         Text(u"PSW", 400), // sealed: a password of up to 128 characters
+        Memo(u"NOTA"),
     });
     return table;
 }
@@ -422,9 +436,11 @@ const TableDecl& Tables::CliCliBenef()
     static const TableDecl table = ownedBy(u"CLI_CLIBENEF", u"CLI_CLIBENEF_ID", Clientes(), {
         Smallint(u"CLI_BENEF_ID").required(),
         Smallint(u"CLI_BENEF_EST_ID"),
+        Integer(u"PER_CAUSANTE_ID").references(Personas()),
         Flag(u"RECIPROCIDAD", u'N'),
-        Date(u"FEC_INI"),
-        Date(u"FEC_FIN"),
+        Integer(u"CAJA_OTORGANTE_ID"),
+        Integer(u"CAJA_PARTICIPANTE_ID"),
+        Memo(u"NOTA"),
     });
     return table;
 }
@@ -433,8 +449,19 @@ const TableDecl& Tables::CliCliBenefDet()
 {
     using namespace TableColumns;
     static const TableDecl table = ownedBy(u"CLI_CLIBENEF_DET", u"CLI_CLIBENEF_DET_ID", CliCliBenef(), {
-        Integer(u"PER_ID").references(Personas()),
-        Bcd(u"BENEF_PORC", 9, 4).notNull().byDefault(0),
+        Smallint(u"CLI_BENEF_EST_ID").required(),
+        Date(u"FEC_INI").required(),
+        Date(u"FEC_FIN"),
+        Text(u"EXPED_NRO_INI", 30),
+        Date(u"EXPED_FEC_INI"),
+        Text(u"RESOL_NRO_INI", 30),
+        Date(u"RESOL_FEC_INI"),
+        Text(u"EXPED_NRO_FIN", 30),
+        Date(u"EXPED_FEC_FIN"),
+        Text(u"RESOL_NRO_FIN", 30),
+        Date(u"RESOL_FEC_FIN"),
+        Bcd(u"BENEF_PORC", 9, 2).notNull().byDefault(0),
+        Memo(u"NOTA"),
     });
     return table;
 }
@@ -443,14 +470,12 @@ const TableDecl& Tables::CliAdh()
 {
     using namespace TableColumns;
     static const TableDecl table = ownedBy(u"CLI_ADH", u"CLI_ADH_ID", Clientes(), {
-        Integer(u"PER_ID").references(Personas()),
-        Text(u"APELLIDO", 50),
-        Text(u"NOMBRES", 60),
-        Date(u"FEC_NAC"),
-        Smallint(u"CLI_ADHTIPO_ID"),
-        Date(u"FEC_INI"),
+        Integer(u"PER_REL_ID").required().references(Personas()),
+        Smallint(u"CLI_ADHTIPO_ID").required(),
+        Date(u"FEC_INI").required(),
         Date(u"FEC_FIN"),
-    });
+        Memo(u"NOTA"),
+    }, {TableColumns::Index(u"CLI_ADH_OWNER", u"CLI_ID"), TableColumns::Index(u"CLI_ADH_PER", u"PER_REL_ID")});
     return table;
 }
 
@@ -458,8 +483,10 @@ const TableDecl& Tables::CliAdhDet()
 {
     using namespace TableColumns;
     static const TableDecl table = ownedBy(u"CLI_ADH_DET", u"CLI_ADHDET_ID", CliAdh(), {
-        Smallint(u"DOC_TIPO_ID").references(DocTipos()),
-        Text(u"NRO_DOC", 20),
+        Smallint(u"DOCUM_TIPO_ID").required().references(DocumTipos()),
+        Date(u"FEC_INI").required(),
+        Date(u"FEC_FIN"),
+        Memo(u"NOTA"),
     });
     return table;
 }
@@ -495,6 +522,7 @@ const TableDecl& Tables::ProvRet()
         Bcd(u"EXENCION_PORC", 9, 4).notNull().byDefault(0),
         Date(u"FEC_EXENCION_INI"),
         Date(u"FEC_EXENCION_FIN"),
+        Text(u"NOTA", 255),
     });
     return table;
 }
@@ -629,6 +657,7 @@ const TableDecl& Tables::PerView()
         Text(u"CUSTOM_GRID_FOOT", 255),
         Flag(u"PANEL_INF_VISIBLE", u'N'),
         Memo(u"PANEL_INF_SQL_TEXT"),
+        Flag(u"VISIBLE", u'S'),
     }, {Index(u"PER_VIEW_BZO", u"BZO_ID, NRO_ORDEN")}};
     return table;
 }
@@ -724,9 +753,18 @@ void AddPersonsMigrations(Migrations& migrations)
     for (const char16_t* column : {u"FEC_ALTA", u"PRT_MOT_ALTA_ID", u"LOC_ALTA_ID", u"FEC_BAJA", u"PRT_MOT_BAJA_ID",
                                    u"LOC_BAJA_ID", u"NOTA"})
         relationSpan.addedColumns.append({&PerPer(), QString::fromUtf16(column)});
+    // A job keeps where, what, how much and when; a provider's withholding a note.
+    MigrationStep jobDetails;
+    jobDetails.version = 7;
+    for (const char16_t* column : {u"NOM_FANTASIA", u"REPARTICION", u"AREA", u"TELEFONO", u"ING_NETO", u"ING_BRUTO",
+                                   u"FEC_INI", u"FEC_FIN", u"DEFECTO", u"NOTA"})
+        jobDetails.addedColumns.append({&PerTrab(), QString::fromUtf16(column)});
+    jobDetails.addedColumns.append({&ProvRet(), u"NOTA"_qs});
+    jobDetails.statements = {u"UPDATE PER_TRAB SET FEC_INI = FEC_INGRESO WHERE FEC_INI IS NULL"_qs};
     // An account keeps a note; its authorised persons a note and their signature.
     MigrationStep accountNotes;
-    accountNotes.version = 7;
+    accountNotes.version = 8;
     accountNotes.addedColumns = {{&Cuentas(), u"NOTA"_qs}, {&CtaPer(), u"NOTA"_qs}, {&CtaPer(), u"IMAGEN"_qs}};
-    migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan, accountNotes});
+    migrations.add(u"persons"_qs,
+                   {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan, jobDetails, accountNotes});
 }

@@ -120,7 +120,7 @@ void AddTreasuryMigrations(Migrations& migrations)
     schema.tables = {&Tables::CtasTipos(), &Tables::CtasEstados(), &Tables::CtaPerClasif()};
     schema.code = [](Database& database) {
         createAccountsView(database);
-        insertDemoRows(database);
+        TreasurySchemaDetail::insertDemoRows(database);
     };
     migrations.add(u"treasury"_qs, {schema});
 }

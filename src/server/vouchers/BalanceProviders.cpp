@@ -72,6 +72,7 @@ std::shared_ptr<ProviderDecl> balanceLines()
          "WHERE LA.LN_CRED_ID = LP.LN_CRED_ID AND LA.ART_ID = L.ART_ID), 0) END",
          ftBCD},
         {u"ART_DTO_RGO_ID", u"NULL", ftSmallint},
+        {u"LN_CRED_ID", u"LP.LN_CRED_ID", ftSmallint},
         {u"TIENE_IMPTOS",
          u"CASE WHEN EXISTS (SELECT 1 FROM CBTE_DET_IMPTO LI WHERE LI.CBTEDET_ID = L.CBTEDET_ID) THEN 'S' ELSE 'N' END",
          ftString, 1},
@@ -97,6 +98,10 @@ std::shared_ptr<ProviderDecl> dueDateRecords()
     });
     return provider.where(u"1 = 0").keys({u"ITEM_ID"}).readOnly().build();
 }
+
+// The issue date of the last live payment imputed to the voucher.
+const QString LastPayment = u"(SELECT MAX(PC.FEC_EMISION) FROM CBTE_IMPUT PI JOIN CBTES PC ON PC.CBTE_ID = PI.CBTE_APLIC_ID "
+                            "WHERE PI.CBTE_CANCEL_ID = CBTES_SALDOS.CBTE_ID AND PC.CBTE_EST_ID <> 0)"_qs;
 
 // One row per owed voucher or instalment of an entity. The due date in force
 // is the second once the first has passed at FECHA and a second exists;
@@ -169,6 +174,16 @@ std::shared_ptr<ProviderDecl> pendingBalances()
         {u"VENC_PORC_TASA", u"0", ftBCD},
         {u"VENC_IMP_TASA", u"0", ftBCD},
         {u"VENC_IMPORTE", u"0", ftBCD},
+        {u"CBTE_PARENT_BZO_ID", u"(SELECT PD.BZO_ID FROM CBTE_DEF PD WHERE PD.CBTEDEF_ID = CBTES_SALDOS.CBTE_PARENT_DEF_ID)",
+         ftSmallint},
+        {u"CBTE_PARENT_TIPO_ID",
+         u"(SELECT PD.CBTETIPO_ID FROM CBTE_DEF PD WHERE PD.CBTEDEF_ID = CBTES_SALDOS.CBTE_PARENT_DEF_ID)", ftSmallint},
+        {u"FEC_PAGO", LastPayment, ftDate},
+        {u"CUENTA", u"(SELECT CU.CUENTA FROM CUENTAS CU WHERE CU.CTA_ID = CBTES_SALDOS.CTA_ID)", ftString, 100},
+        {u"RZ_SOC", u"(SELECT P.RZ_SOC FROM CLIENTES CL JOIN PERSONAS P ON P.PER_ID = CL.PER_ID "
+                    "WHERE CBTES_SALDOS.BZO_ID = 1 AND CL.CLI_ID = CBTES_SALDOS.ID)", ftString, 170},
+        {u"CONV_DSCR", u"(SELECT MIN(CC.CONV_DSCR) FROM CLI_CONVENIOS CC WHERE CC.CONV_ID = CBTES_SALDOS.CONV_ID "
+                       "AND CC.CLI_ID = CBTES_SALDOS.ID)", ftString, 100},
     });
     provider.detail(u"qrCbteImputDet", balanceLines(), {u"CBTE_ID"}, {u"CBTE_ID"})
         .detail(u"qrCbteImputVencDet", dueDateRecords(), {u"CBTE_ID"}, {u"CBTE_ID"})
@@ -185,6 +200,68 @@ std::shared_ptr<ProviderDecl> pendingBalances()
         .param(u"CONV_ID")
         .param(u"QTN_FILTER_ID");
     return provider.keys({u"CBTE_PARENT_ID", u"CBTE_NRO", u"CBTE_ID"}).readOnly().build();
+}
+
+// The lines of a favour voucher with what each has left to apply.
+std::shared_ptr<ProviderDecl> favourLines()
+{
+    ProviderBuilder provider(u"qrCbteSaldosImputDet", Tables::CbteDet(), u"FL");
+    clientColumns(provider, {
+        {u"CBTEDET_ID", u"FL.CBTEDET_ID", ftInteger},
+        {u"CBTE_ID", u"FL.CBTE_ID", ftInteger},
+        {u"ART_ID", u"FL.ART_ID", ftInteger},
+        {u"COD_ART", u"FL.COD_ART", ftString, 15},
+        {u"DESCRIPCION", u"FL.DESCRIPCION", ftString, 150},
+        {u"CANT", u"FL.CANT", ftBCD},
+        {u"IMPORTE", u"FL.IMPORTE", ftBCD},
+        {u"SALDO", u"FL.SALDO", ftBCD},
+        {u"PORC_DTO_RGO", u"COALESCE(FL.PORC_DTO_RGO, 0)", ftBCD},
+        {u"IMP_DTO_RGO", u"COALESCE(FL.IMP_DTO_RGO, 0)", ftBCD},
+        {u"IMP_IMPUT", u"0", ftBCD},
+    });
+    return provider.where(u"FL.SALDO > 0").keys({u"CBTEDET_ID"}).readOnly().build();
+}
+
+// The live vouchers in an entity's favour (of the sign asked, a credit for
+// a client) with a balance left to apply. The caller narrows them by entity,
+// due date and account (its type, its key) with conditions on VW_CBTES and
+// CUENTAS.
+std::shared_ptr<ProviderDecl> favourBalances()
+{
+    ProviderBuilder provider(u"prCbteSaldosImput", Tables::Cbtes(), u"VW_CBTES");
+    provider.join(u"JOIN CBTE_DEF CD ON CD.CBTEDEF_ID = VW_CBTES.CBTEDEF_ID "
+                  "JOIN CBTE_TIPOS CT ON CT.CBTETIPO_ID = CD.CBTETIPO_ID "
+                  "JOIN CBTES_CLASIF CK ON CK.CBTECLASIF_ID = CD.CBTECLASIF_ID "
+                  "LEFT JOIN CUENTAS CUENTAS ON CUENTAS.CTA_ID = VW_CBTES.CTA_ID");
+    clientColumns(provider, {
+        {u"CBTE_ID", u"VW_CBTES.CBTE_ID", ftInteger},
+        {u"CTA_ID", u"CUENTAS.CTA_ID", ftInteger},
+        {u"CTA_TIPO_ID", u"CUENTAS.CTA_TIPO_ID", ftSmallint},
+        {u"CBTEDEF_ID", u"VW_CBTES.CBTEDEF_ID", ftSmallint},
+        {u"BZO_ID", u"CD.BZO_ID", ftSmallint},
+        {u"ID", u"VW_CBTES.ID", ftInteger},
+        {u"CBTETIPO_ID", u"CD.CBTETIPO_ID", ftSmallint},
+        {u"CBTECLASIF_ID", u"CD.CBTECLASIF_ID", ftSmallint},
+        {u"CBTE_DSCR", u"CD.CBTE_DSCR", ftString, 50},
+        {u"CBTE_CLASIF", u"CK.CBTE_CLASIF", ftString, 50},
+        {u"CBTE_PTOVTA", u"VW_CBTES.CBTE_PTOVTA", ftSmallint},
+        {u"CBTE_NRO", u"VW_CBTES.CBTE_NRO", ftInteger},
+        {u"CBTE_LETRA", u"VW_CBTES.CBTE_LETRA", ftString, 1},
+        {u"FEC_EMISION", u"VW_CBTES.FEC_EMISION", ftDate},
+        {u"FEC_VENC", u"VW_CBTES.FEC_VENC", ftDate},
+        {u"IMPORTE", u"VW_CBTES.IMPORTE", ftBCD},
+        {u"SALDO", u"VW_CBTES.SALDO", ftBCD},
+        {u"MONTO_IMPUT", u"0", ftBCD},
+        {u"LN_CRED_ID", u"VW_CBTES.LN_CRED_ID", ftSmallint},
+    });
+    provider.detail(u"qrCbteSaldosImputDet", favourLines(), {u"CBTE_ID"}, {u"CBTE_ID"})
+        .where(u"CD.BZO_ID = :BZO_ID AND VW_CBTES.CBTE_EST_ID NOT IN (0, 9) AND VW_CBTES.SALDO > 0 "
+               "AND CT.SIGNO = CAST(:SIGNO AS INTEGER)")
+        .param(u"BZO_ID")
+        .param(u"PRC_ID")
+        .param(u"PRCSEC_ID")
+        .param(u"SIGNO");
+    return provider.keys({u"CBTE_ID"}).readOnly().build();
 }
 
 // The concept articles a process charges with, each with its class.
@@ -295,7 +372,7 @@ using namespace BalanceProvidersDetail;
 
 QList<std::shared_ptr<const ProviderDecl>> BalanceProviders()
 {
-    return {pendingBalances(), processConcepts(), lineArticles(), ratePeriods()};
+    return {pendingBalances(), favourBalances(), processConcepts(), lineArticles(), ratePeriods()};
 }
 
 QList<std::shared_ptr<const ProviderDecl>> InstalmentPaymentProviders() { return {instalmentPayments()}; }

@@ -111,7 +111,7 @@ void AddCreditLinesMigrations(Migrations& migrations)
     MigrationStep schema;
     schema.version = 1;
     schema.tables = {&Tables::TasasInt(), &Tables::TasasIntDet(), &Tables::LineasCredito(), &Tables::LineaTasas()};
-    schema.code = insertDemoRows;
+    schema.code = CreditLinesSchemaDetail::insertDemoRows;
     MigrationStep balances;
     balances.version = 2;
     balances.tables = {&Tables::PrcCptos()};

@@ -381,7 +381,7 @@ const QStringList& PendingVoucherProviders()
         u"prCbteEditar"_qs,       u"prCbtesDetGrup"_qs,     u"prCbteCancelVenc"_qs,   u"prCbteCaja"_qs,
         u"prFPValores"_qs,        u"prValTipos"_qs,         u"prChqByEst"_qs,         u"prCtasMovVal"_qs,
         u"prCtasMovTrj"_qs,       u"prCtasMovConc"_qs,      u"prCbteBcoConcil"_qs,    
-        u"prCbteSaldosImput"_qs,  u"prCbtesAecImputDet"_qs, u"prCbteLiquidacion"_qs,  u"prCbteLiqAlq"_qs,
+        u"prCbtesAecImputDet"_qs, u"prCbteLiquidacion"_qs,  u"prCbteLiqAlq"_qs,
         u"prCbteLiqAlqCptos"_qs,  u"prCbteLiqBco"_qs,       u"prCbteLiqTrj"_qs,       u"prCbteLiqFF"_qs,
         u"prCbteSaldosFF"_qs,     u"prCbteLiqReint"_qs,     u"prCbteSaldosReint"_qs,  u"prCbteLiqSrv"_qs,
                  u"prArtCptoTotal"_qs,              u"prLineaCptos"_qs,

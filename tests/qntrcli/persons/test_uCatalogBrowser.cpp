@@ -184,6 +184,8 @@ TEST_F(CatalogDeleteTest, DeletingARowOthersUseIsRefusedNamingIt)
         {"acPaises", u"Argentina"_qs, u"PROVINCIAS"_qs},
         {"acProvincias", u"Santa Fe"_qs, u"DEPARTAMENTOS"_qs},
         {"acDepartamentos", u"Rosario"_qs, u"LOCALIDADES"_qs},
+        {"acProvTipos", u"Bienes"_qs, u"PROVEEDORES"_qs},
+        {"acDepClasif", u"Venta al público"_qs, u"DEPOSITOS"_qs},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);

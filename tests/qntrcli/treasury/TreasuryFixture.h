@@ -5,8 +5,7 @@
 #include "qntrcli/persons/RoleDialogsFixture.h"
 #include "qntrcli/treasury/TreasuryServices.h"
 
-// The person dialogs with the treasury's frames registered, and the users'
-// account assignments the permission check reads.
+// The person dialogs with the treasury's frames registered.
 class TreasuryFixture : public RoleDialogsFixture
 {
 protected:
@@ -18,8 +17,6 @@ protected:
         mdc.reset(CreateDataModule<TMDC>(nullptr));
         md->SetSessionOnModules();
         RegisterTreasuryServices();
-        exec(u"CREATE TABLE IF NOT EXISTS PC_USR_CTA (PC_USR_CTA_ID INTEGER PRIMARY KEY, PC_ID INTEGER, "
-             "USR_ID INTEGER NOT NULL, CTA_ID INTEGER NOT NULL, DEFECTO VARCHAR(1))"_qs);
         ParamSys().MonedaBase = 1;
         ParamSys().CurrencyString = u"$"_qs;
     }

@@ -38,7 +38,9 @@ protected:
     // The cash box assigned to another user only.
     void assignToAnotherUser(int CtaID)
     {
-        exec(u"INSERT INTO PC_USR_CTA (USR_ID, CTA_ID) VALUES (?, ?)"_qs, {UserSession().UsrID + 1000, CtaID});
+        exec(u"INSERT INTO USUARIOS (USR_NAME) VALUES ('CAJERO2')"_qs);
+        const int other = scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'CAJERO2'"_qs).toInt();
+        exec(u"INSERT INTO PC_USR_CTA (USR_ID, CTA_ID, CTA_TIPO_RAIZ_ID) VALUES (?, ?, 1)"_qs, {other, CtaID});
     }
 
     std::unique_ptr<TfrmCuenta> frame;
@@ -91,7 +93,8 @@ TEST_F(AccountPickerTest, AUserWithoutAnAssignedBoxGetsNoneAndNoEvent)
     frame->SetCtaTipoUsrPc(101);
     EXPECT_TRUE(frame->IsEmpty());
     EXPECT_TRUE(events.isEmpty());
-    exec(u"INSERT INTO PC_USR_CTA (USR_ID, CTA_ID) VALUES (?, ?)"_qs, {UserSession().UsrID, cashBox(u"2"_qs)});
+    exec(u"INSERT INTO PC_USR_CTA (USR_ID, CTA_ID, CTA_TIPO_RAIZ_ID) VALUES (?, ?, 1)"_qs,
+         {UserSession().UsrID, cashBox(u"2"_qs)});
     frame->SetCtaTipoUsrPc(1);
     EXPECT_EQ(frame->CtaID(), cashBox(u"2"_qs));
     EXPECT_EQ(events, QList<bool>{true});

@@ -1,0 +1,5 @@
+#pragma once
+
+// Lends the file-exchange windows to the lower subsystems (the document
+// dialog to the client and member windows).
+void RegisterFilesServices();

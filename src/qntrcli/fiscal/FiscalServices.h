@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the taxes subsystem's dialogs reachable from the subsystems below it.
+void RegisterFiscalServices();

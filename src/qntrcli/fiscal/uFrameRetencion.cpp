@@ -1,0 +1,121 @@
+#include "qntrcli/fiscal/uFrameRetencion.h"
+
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/uMD.h"
+#include "qntrcli/datamodules/uMDO.h"
+#include "vcl/StdControls.h"
+#include "vcl/TextEdits.h"
+
+#include <QAction>
+#include <QPalette>
+
+namespace FrameRetencionUnit {
+
+TMDO& mdo()
+{
+    return *TCustomDM::Find<TMDO>();
+}
+
+// Closes the definition row however the lookup ends.
+class DefinitionRowGuard
+{
+public:
+    DefinitionRowGuard() = default;
+    ~DefinitionRowGuard() { mdo().CloseRetencion(); }
+    DefinitionRowGuard(const DefinitionRowGuard&) = delete;
+    DefinitionRowGuard& operator=(const DefinitionRowGuard&) = delete;
+};
+
+QString text(const TFBClientDataSet& row, const char* name)
+{
+    const TField* field = row.FindField(QString::fromLatin1(name));
+    return field ? field->AsString() : QString();
+}
+
+int integer(const TFBClientDataSet& row, const char* name)
+{
+    const TField* field = row.FindField(QString::fromLatin1(name));
+    return field && !field->IsNull() ? field->AsInteger() : -1;
+}
+
+} // namespace FrameRetencionUnit
+
+TfrmRetencion::TfrmRetencion(QWidget* parent)
+    : TfrmPicker(parent, QStringLiteral("Retención :"), QStringLiteral("lbRet"), QStringLiteral("edCodRet"),
+                 QStringLiteral("edRet"))
+{
+    SetName(QStringLiteral("frmRet"));
+    // Definitions are found by their code; there is no list to pick from here.
+    if (edCodRet()->Button(0))
+        edCodRet()->Button(0)->setVisible(false);
+}
+
+void TfrmRetencion::SetLocked(bool Value)
+{
+    if (Value == m_locked)
+        return;
+    m_locked = Value;
+    lbRet()->setEnabled(!Value);
+    edCodRet()->setEnabled(!Value);
+}
+
+bool TfrmRetencion::IsVencida() const
+{
+    return m_fecVigFin.value() > 0 && MD().GetServerDate() >= m_fecVigFin;
+}
+
+void TfrmRetencion::load()
+{
+    using namespace FrameRetencionUnit;
+    const TFBClientDataSet& row = *mdo().tbRetencion;
+    if (!row.Active() || row.IsEmpty()) {
+        m_retID = -1;
+        return;
+    }
+    m_retID = integer(row, "RET_ID");
+    m_artID = integer(row, "ART_ID");
+    m_codRet = text(row, "COD_ART");
+    m_codReg = text(row, "COD_REG");
+    m_descripcion = text(row, "DESCRIPCION");
+    m_retTipoID = integer(row, "RET_TIPO_ID");
+    m_retAbrev = text(row, "RET_ABREV");
+    m_retTipo = text(row, "RET_TIPO");
+    m_usaEscala = text(row, "USA_ESCALA");
+    const TField* end = row.FindField(QStringLiteral("FEC_VIG_FIN"));
+    m_fecVigFin = end && !end->IsNull() ? end->AsDateTime() : TDateTime();
+    ShowChosen(m_codRet, m_descripcion);
+    // An expired definition reads in red.
+    for (QWidget* edit : {static_cast<QWidget*>(edCodRet()), static_cast<QWidget*>(edRet())}) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Text, IsVencida() ? Qt::red : QPalette().color(QPalette::Text));
+        edit->setPalette(palette);
+    }
+}
+
+void TfrmRetencion::SetRetID(int ID)
+{
+    if (ID == m_retID)
+        return;
+    {
+        FrameRetencionUnit::DefinitionRowGuard closing;
+        m_retID = ID;
+        FrameRetencionUnit::mdo().OpenRetencion(ID);
+        load();
+    }
+    FireChange();
+}
+
+void TfrmRetencion::CodeEnter(const QString& Typed)
+{
+    {
+        FrameRetencionUnit::DefinitionRowGuard closing;
+        m_retID = -1;
+        FrameRetencionUnit::mdo().OpenRetencionByCodArt(Typed, m_retTipoFilter);
+        load();
+    }
+    FireChange();
+}
+
+#include "moc_uFrameRetencion.cpp"

@@ -1,0 +1,6 @@
+#pragma once
+
+class Migrations;
+
+// File types name the extension their files are opened with.
+void AddDocumentTypesMigrations(Migrations& migrations);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+
+#include <memory>
+
+struct ProviderDecl;
+
+// What the client and member dialogs read besides the client record: the
+// agreements a client may join (rdmMDL "prConvenioCli") and the related
+// persons of a person with their names (rdmMDP "prPerRelFull").
+std::shared_ptr<const ProviderDecl> ClientAgreementsListProvider();
+QList<std::shared_ptr<const ProviderDecl>> ClientDialogProviders();
+
+// The nested rows of a client record that carry descriptive columns read
+// from their catalogs (rdmMDP "prCliente").
+std::shared_ptr<const ProviderDecl> ClientAgreementsNestedProvider();
+std::shared_ptr<const ProviderDecl> ClientBenefitsNestedProvider();
+std::shared_ptr<const ProviderDecl> ClientAdherentsNestedProvider();
+std::shared_ptr<const ProviderDecl> ClientSaleTermsNestedProvider();
+std::shared_ptr<const ProviderDecl> ClientPriceListsNestedProvider();
