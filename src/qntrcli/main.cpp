@@ -22,6 +22,7 @@
 #include "qntrcli/persons/PersonsMenuActions.h"
 #include "qntrcli/persons/UserAdministration.h"
 #include "qntrcli/stock/uFrameDeposito.h"
+#include "qntrcli/treasury/TreasuryServices.h"
 #include "qntrcli/vouchers/uCbteDatos.h"
 
 #include <QApplication>
@@ -73,6 +74,7 @@ int main(int argc, char* argv[])
         // menu actions before the main window builds them.
         RegisterPersonsServices();
         RegisterCbteDatosServices();
+        RegisterTreasuryServices();
         RegisterFiscalServices();
         RegisterFilesServices();
         RegisterPersonsMenuActions();

@@ -60,7 +60,16 @@ public:
     virtual int CtaID() const = 0;
     virtual const QString& NroCta() const = 0;
     virtual const QString& Cuenta() const = 0;
+    // The chosen account's type and state names, its type and the type's root.
+    virtual const QString& CtaTipo() const = 0;
+    virtual const QString& CtaEstado() const = 0;
+    virtual int CtaTipoID() const = 0;
+    virtual int CtaTipoRaiz() const = 0;
     bool IsEmpty() const { return CtaID() < 1; }
+
+    TLabel* lbCuenta() const { return PickerLabel(); }
+    TButtonEdit* edCodCta() const { return CodeEdit(); }
+    TButtonEdit* edCuenta() const { return NameEdit(); }
 
     // The account types offered: unassigned or 0 for none, an integer (a root
     // type when below 100, else one type) or an array of type ids.

@@ -104,19 +104,18 @@ Variant TCtasService::callAsUser(int DispID, VariantArray Arguments)
     return call(DispID, std::move(Arguments));
 }
 
+// Made afresh for each operation: the objects module they read through may
+// have been created again since the last one.
 TFBClientDataSet& TCtasService::accounts()
 {
-    if (!m_tbCta)
-        m_tbCta = CtasServiceUnit::providerDataSet("prCuenta");
+    m_tbCta = CtasServiceUnit::providerDataSet("prCuenta");
     return *m_tbCta;
 }
 
 TFBClientDataSet& TCtasService::currencies()
 {
-    if (!m_tbCtaMdas) {
-        m_tbCtaMdas = CtasServiceUnit::providerDataSet("prCtasMdas");
-        m_tbCtaMdas->Params().CreateParam(ftInteger, QStringLiteral("CTA_ID"), TParamType::Input);
-    }
+    m_tbCtaMdas = CtasServiceUnit::providerDataSet("prCtasMdas");
+    m_tbCtaMdas->Params().CreateParam(ftInteger, QStringLiteral("CTA_ID"), TParamType::Input);
     return *m_tbCtaMdas;
 }
 

@@ -53,6 +53,7 @@ private:
     // returns its whole data, closing it in every case.
     template <class AddConditions>
     Variant readAccounts(AddConditions addConditions);
+    // The account view and the currencies, closed between operations.
     TFBClientDataSet& accounts();
     TFBClientDataSet& currencies();
 

@@ -162,6 +162,9 @@ public:
     void CheckChqNroNuevo(int ChequeraID, const QString& NroChq);
     // Refused before the call when the user may not operate CtaDstID.
     void ConfirmCbteCaja(int CbteID, int Accion, int CtaDstID);
+    // Appends the account to the current value's account rows, read without
+    // the permission check.
+    void AddFPCta(int CtaID, int CtamovOperID, int CtamovEstID);
     void GenCbteCtrlFec(TDateTime FecIni, TDateTime FecFin, const Variant& CbteTipos);
     Currency GetCuotaSaldo(int CbteID, TDateTime Fecha);
     Currency GetCliPlanImporte(int PlanID, TDateTime Fecha);

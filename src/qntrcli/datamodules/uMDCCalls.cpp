@@ -8,6 +8,7 @@
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uAppToolsDataSets.h"
 #include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/datamodules/uCtasService.h"
 #include "qntrcli/datamodules/uMDO.h"
 
 #include <QScopeGuard>
@@ -53,13 +54,28 @@ void TMDC::CheckChqNroNuevo(int ChequeraID, const QString& NroChq)
         RaiseCliError(QStringLiteral("El Nro. de cheque ingresado ya fue cargado"));
 }
 
-// The server checks that the session's user may operate the destination
-// account before it confirms anything.
+// A user who may not operate the destination account is refused here,
+// before the server (which checks again) is asked anything.
 void TMDC::ConfirmCbteCaja(int CbteID, int Accion, int CtaDstID)
 {
     using namespace MDCCallsUnit;
-    Q_UNUSED(CtaDstID);
+    CtasService().CheckCtaPermiso(CtaDstID);
     callMDC(mcConfirmCbteCaja, {CbteID, Accion});
+}
+
+void TMDC::AddFPCta(int CtaID, int CtamovOperID, int CtamovEstID)
+{
+    using namespace MDCCallsUnit;
+    TCuentas account;
+    account.CheckPerm = false;
+    account.LoadByID(CtaID);
+    TClientDataSet& rows = *tbFPCtas;
+    rows.Append();
+    field(rows, u"CTA_ID")->SetAsInteger(CtaID);
+    field(rows, u"CUENTA")->SetAsString(account.IsEmpty() ? QString() : account.Cuenta);
+    field(rows, u"CTAMOV_OPER_ID")->SetAsInteger(CtamovOperID);
+    field(rows, u"CTAMOV_EST_ID")->SetAsInteger(CtamovEstID);
+    rows.Post();
 }
 
 void TMDC::GenCbteCtrlFec(TDateTime FecIni, TDateTime FecFin, const Variant& CbteTipos)

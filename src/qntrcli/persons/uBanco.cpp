@@ -4,6 +4,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/uBzoCtaServices.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"
@@ -15,6 +16,7 @@
 
 #include <QKeySequence>
 #include <QScopeGuard>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace BancoUnit {
@@ -36,6 +38,20 @@ TdlgBanco::TdlgBanco(QWidget* owner)
         grdSucursales->AddColumn(column);
     }
     (new QVBoxLayout(tsSucursales))->addWidget(grdSucursales);
+    tsCuentas = CreateComponent<TTabSheet>(QStringLiteral("tsCuentas"), pcDatos, QStringLiteral("Cuentas"));
+    frmBcoCta = CreateBzoCtaFrame(tsCuentas, QStringLiteral("frmBcoCta"));
+    if (frmBcoCta) {
+        frmBcoCta->SetBzoID(BancoUnit::BankBzoID);
+        frmBcoCta->SetCtaTipoRaiz(2);
+        frmBcoCta->barData()->setVisible(false);
+        (new QVBoxLayout(tsCuentas))->addWidget(frmBcoCta);
+        connect(pcDatos, &QTabWidget::currentChanged, this, [this] {
+            if (pcDatos->ActivePage() == tsCuentas)
+                openAccounts();
+        });
+    } else {
+        tsCuentas->SetTabVisible(false);
+    }
 }
 
 void TdlgBanco::FormCreate()
@@ -49,6 +65,17 @@ void TdlgBanco::FormCreate()
     // Branches are never deleted from here: vouchers and cheques name them.
     AddRolePageActions(*this, tsSucursales, branches,
                        {[] { ExecuteInsert<TdlgBancoSuc>(false); }, [] { ExecuteEdit<TdlgBancoSuc>(false); }, {}});
+    if (frmBcoCta) {
+        AddRolePageActions(*this, tsCuentas, PersonsModules::MDP().tbCuenta,
+                           {[this] {
+                                TMDP& mdp = PersonsModules::MDP();
+                                frmBcoCta->SetNroCtaPrefijo(
+                                    mdp.tbBanco->FieldByName(QStringLiteral("COD_BCO"))->AsString());
+                                frmBcoCta->SetCtaNombre(PersonDisplayName(*mdp.tbPersona));
+                                frmBcoCta->InsertData();
+                            },
+                            [this] { frmBcoCta->EditData(); }, [this] { frmBcoCta->DeleteData(); }});
+    }
 }
 
 void TdlgBanco::OpenRolData(int& /*Count*/)
@@ -57,6 +84,18 @@ void TdlgBanco::OpenRolData(int& /*Count*/)
     branches->Close();
     branches->Params().ParamByName(QStringLiteral("PER_ID")).SetAsInteger(PerID() < 1 ? -1 : PerID());
     branches->Open();
+    openAccounts();
+}
+
+// The bank's accounts hang from its branch.
+void TdlgBanco::openAccounts()
+{
+    TFBClientDataSet* branches = PersonsModules::MDP().tbBanco;
+    if (!frmBcoCta || PersonsModules::MDP().tbCuenta->Active() || !branches->Active())
+        return;
+    const TField* branch = branches->FieldByName(QStringLiteral("BCO_ID"));
+    frmBcoCta->SetEntID(branches->IsEmpty() || branch->IsNull() ? -1 : branch->AsInteger());
+    frmBcoCta->OpenData();
 }
 
 void TdlgBanco::backToEdit()
@@ -123,7 +162,11 @@ int NewBanco()
 {
     TMDP& mdp = PersonsModules::MDP();
     mdp.tbBanco->Close();
-    const auto closeAtEnd = qScopeGuard([&] { mdp.tbBanco->Close(); });
+    mdp.tbCuenta->Close();
+    const auto closeAtEnd = qScopeGuard([&] {
+        mdp.tbBanco->Close();
+        mdp.tbCuenta->Close();
+    });
     return NewPersonaRol<TdlgBanco>(BancoUnit::BankBzoID, -1);
 }
 
@@ -131,7 +174,11 @@ int EditBanco(int PerID)
 {
     TMDP& mdp = PersonsModules::MDP();
     mdp.tbBanco->Close();
-    const auto closeAtEnd = qScopeGuard([&] { mdp.tbBanco->Close(); });
+    mdp.tbCuenta->Close();
+    const auto closeAtEnd = qScopeGuard([&] {
+        mdp.tbBanco->Close();
+        mdp.tbCuenta->Close();
+    });
     mdp.tbBanco->Params().ParamByName(QStringLiteral("PER_ID")).SetAsInteger(PerID);
     mdp.tbBanco->Open();
     return NewPersonaRol<TdlgBanco>(BancoUnit::BankBzoID, PerID);

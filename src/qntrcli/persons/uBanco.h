@@ -6,6 +6,7 @@ class GridTableView;
 class QWidget;
 class TDataSource;
 class TTabSheet;
+class TfrmCustomBzoCta;
 
 // "Banco": a bank person whose role rows are its branches. Branches added
 // while the bank is new are linked to it on save; the bank, its branches and
@@ -20,6 +21,9 @@ public:
     TDataSource* const dsBanco;
     TTabSheet* tsSucursales = nullptr;
     GridTableView* grdSucursales = nullptr;
+    // The accounts page; hidden while the treasury is not available.
+    TTabSheet* tsCuentas = nullptr;
+    TfrmCustomBzoCta* frmBcoCta = nullptr;
 
 protected:
     void FormCreate() override;
@@ -31,6 +35,7 @@ protected:
 
 private:
     void backToEdit();
+    void openAccounts();
 };
 
 int NewBanco();

@@ -4,6 +4,7 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/core/uAppToolsCellPainters.h"
+#include "qntrcli/core/uBzoCtaServices.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/core/uProvRetServices.h"
@@ -26,6 +27,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QScopeGuard>
+#include <QToolBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -80,6 +82,21 @@ TdlgProveedor::TdlgProveedor(QWidget* owner)
     if (tsFiscal->layout())
         tsFiscal->layout()->addWidget(chkRegistroFiscal);
 
+    tsCuentas = CreateComponent<TTabSheet>(QStringLiteral("tsCuentas"), pcDatos, QStringLiteral("Cuentas"));
+    frmProvCtas = CreateBzoCtaFrame(tsCuentas, QStringLiteral("frmProvCtas"));
+    if (frmProvCtas) {
+        frmProvCtas->SetBzoID(ProveedorUnit::ProviderBzoID);
+        frmProvCtas->SetCtaTipoRaiz(4);
+        frmProvCtas->barData()->setVisible(false);
+        (new QVBoxLayout(tsCuentas))->addWidget(frmProvCtas);
+        connect(pcDatos, &QTabWidget::currentChanged, this, [this] {
+            if (pcDatos->ActivePage() == tsCuentas)
+                openAccounts();
+        });
+    } else {
+        tsCuentas->SetTabVisible(false);
+    }
+
     tsProvRet = CreateComponent<TTabSheet>(QStringLiteral("tsProvRet"), pcDatos, QStringLiteral("Retenciones"));
     grdProvRet = CreateComponent<GridTableView>(QStringLiteral("grdProvRet"), tsProvRet);
     grdProvRet->SetDataSource(dsProvRet);
@@ -112,11 +129,30 @@ void TdlgProveedor::FormCreate()
     AddRolePageActions(*this, tsProvRet, retentions,
                        {[] { ProvRetServices().ExecuteProvRet(dmInsert); },
                         [] { ProvRetServices().ExecuteProvRet(dmEdit); }, [retentions] { retentions->Delete(); }});
+    if (frmProvCtas) {
+        AddRolePageActions(*this, tsCuentas, PersonsModules::MDP().tbCuenta,
+                           {[this] {
+                                frmProvCtas->SetNroCtaPrefijo(
+                                    RolDataSet()->FieldByName(QStringLiteral("COD_PROV"))->AsString());
+                                frmProvCtas->SetCtaNombre(PersonDisplayName(*PersonsModules::MDP().tbPersona));
+                                frmProvCtas->InsertData();
+                            },
+                            [this] { frmProvCtas->EditData(); }, [this] { frmProvCtas->DeleteData(); }});
+    }
+}
+
+void TdlgProveedor::openAccounts()
+{
+    if (!frmProvCtas || PersonsModules::MDP().tbCuenta->Active() || !RolDataSet()->Active())
+        return;
+    frmProvCtas->SetEntID(ProveedorUnit::integer(*RolDataSet(), "PROV_ID"));
+    frmProvCtas->OpenData();
 }
 
 void TdlgProveedor::RolOpened()
 {
     m_provMode = RolDataSet()->State() == dsEdit ? 2 : 1;
+    openAccounts();
     showBeneficiary();
     if (m_provMode == 1)
         edBenefChq->setEnabled(false);

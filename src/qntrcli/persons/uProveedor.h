@@ -11,6 +11,7 @@ class TDBLookupComboBox;
 class TDBTextEdit;
 class TDataSource;
 class TTabSheet;
+class TfrmCustomBzoCta;
 
 // "Proveedor": a provider with its withholdings and, when the system asks
 // for it, the one current account every new provider gets.
@@ -28,6 +29,9 @@ public:
     TDataSource* const dsProvRet;
     TTabSheet* tsProvDatos = nullptr;
     TTabSheet* tsProvRet = nullptr;
+    // The accounts page; hidden while the treasury is not available.
+    TTabSheet* tsCuentas = nullptr;
+    TfrmCustomBzoCta* frmProvCtas = nullptr;
     TDBTextEdit* edCodProv = nullptr;
     TDBTextEdit* edNomFantasia = nullptr;
     TDBLookupComboBox* cbProvTipo = nullptr;
@@ -49,6 +53,8 @@ protected:
 
 private:
     void showBeneficiary();
+    // The accounts of the provider in their page, once.
+    void openAccounts();
     void benefChqToggled();
     int benefChqID() const;
     void setBenefChq(int PerID, const QString& Name);

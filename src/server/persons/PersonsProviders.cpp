@@ -4,7 +4,6 @@
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/BzoPropsSchema.h"
-#include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/PersonClassesSchema.h"
 #include "server/persons/ClientDialogProviders.h"
 #include "server/persons/ClientSaveRules.h"
@@ -215,39 +214,55 @@ std::shared_ptr<ProviderDecl> accountImagesProvider()
         .build();
 }
 
+// An account's authorised persons with what the grid shows of each.
+std::shared_ptr<ProviderDecl> accountPersonsProvider()
+{
+    ProviderBuilder provider = whole(u"prCtaPerNested", Tables::CtaPer(), u"CTA_PER");
+    const struct
+    {
+        const char16_t* name;
+        TFieldType type;
+        int size;
+    } shown[] = {{u"RZ_SOC", ftString, 170}, {u"NRO_DOC", ftLargeint, 0},       {u"CUIT", ftString, 11},
+                 {u"FEC_NAC", ftDate, 0},    {u"APELLIDO", ftString, 50},       {u"APELLIDO_MATERNO", ftString, 50},
+                 {u"NOMBRES", ftString, 60}};
+    for (const auto& column : shown)
+        provider.clientOnly(column.name,
+                            u"(SELECT p.%1 FROM PERSONAS p WHERE p.PER_ID = CTA_PER.PER_ID)"_qs.arg(column.name),
+                            column.type, column.size);
+    provider.clientOnly(u"CTA_PER_CLASIF",
+                        u"(SELECT k.CTA_PER_CLASIF FROM CTA_PER_CLASIF k "
+                        "WHERE k.CTA_PER_CLASIF_ID = CTA_PER.CTA_PER_CLASIF_ID)",
+                        ftString, 50);
+    return provider.build();
+}
+
 std::shared_ptr<ProviderDecl> accountProvider()
 {
     const auto rules = [](ApplyRow& row) {
         PersonSaveRules::ownedByEntity(row);
         ClientSaveRules::oneCurrentAccount(row);
     };
-    // The names of the type, state, currency, person and class are shown only.
+    // The names of the type, state, currency, person and class are the
+    // client's to fill as it edits; the server only reads them.
     return whole(u"prCuenta", Tables::Cuentas(), u"CUENTAS", rules)
-        .computed(u"CTA_TIPO", u"(SELECT t.CTA_TIPO FROM CTAS_TIPOS t WHERE t.CTA_TIPO_ID = CUENTAS.CTA_TIPO_ID)",
-                  ftString, 50)
-        .computed(u"CTA_ESTADO",
-                  u"(SELECT e.CTA_ESTADO FROM CTAS_ESTADOS e WHERE e.CTA_EST_ID = CUENTAS.CTA_EST_ID)", ftString, 30)
+        .clientOnly(u"CTA_TIPO", u"(SELECT t.CTA_TIPO FROM CTAS_TIPOS t WHERE t.CTA_TIPO_ID = CUENTAS.CTA_TIPO_ID)",
+                    ftString, 50)
+        .clientOnly(u"CTA_ESTADO",
+                    u"(SELECT e.CTA_ESTADO FROM CTAS_ESTADOS e WHERE e.CTA_EST_ID = CUENTAS.CTA_EST_ID)", ftString, 30)
         .where(u"CUENTAS.BZO_ID = :BZO_ID AND CUENTAS.ID = :ID")
         .param(u"BZO_ID")
         .param(u"ID")
         .detail(u"qrCtaMdas",
                 whole(u"prCtaMdasNested", Tables::CtaMdas(), u"CTA_MDAS")
-                    .join(u"LEFT JOIN MONEDAS ON MONEDAS.MDA_ID = CTA_MDAS.MDA_ID")
-                    .show(Tables::Monedas(), u"MONEDAS", {u"MONEDA", u"SIMBOLO"})
+                    .clientOnly(u"MONEDA", u"(SELECT m.MONEDA FROM MONEDAS m WHERE m.MDA_ID = CTA_MDAS.MDA_ID)",
+                                ftString, 10)
+                    .clientOnly(u"SIMBOLO", u"(SELECT m.SIMBOLO FROM MONEDAS m WHERE m.MDA_ID = CTA_MDAS.MDA_ID)",
+                                ftString, 3)
                     .build(),
                 {u"CTA_ID"}, {u"CTA_ID"})
         .detail(u"qrCtaImagen", accountImagesProvider(), {u"CTA_ID"}, {u"ID"})
-        .detail(u"qrCtaPer",
-                whole(u"prCtaPerNested", Tables::CtaPer(), u"CTA_PER")
-                    .join(u"LEFT JOIN PERSONAS ON PERSONAS.PER_ID = CTA_PER.PER_ID")
-                    .show(Tables::Personas(), u"PERSONAS",
-                          {u"RZ_SOC", u"NRO_DOC", u"CUIT", u"FEC_NAC", u"APELLIDO", u"APELLIDO_MATERNO", u"NOMBRES"})
-                    .computed(u"CTA_PER_CLASIF",
-                              u"(SELECT k.CTA_PER_CLASIF FROM CTA_PER_CLASIF k "
-                              "WHERE k.CTA_PER_CLASIF_ID = CTA_PER.CTA_PER_CLASIF_ID)",
-                              ftString, 50)
-                    .build(),
-                {u"CTA_ID"}, {u"CTA_ID"})
+        .detail(u"qrCtaPer", accountPersonsProvider(), {u"CTA_ID"}, {u"CTA_ID"})
         .build();
 }
 

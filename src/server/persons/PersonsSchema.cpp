@@ -761,5 +761,10 @@ void AddPersonsMigrations(Migrations& migrations)
         jobDetails.addedColumns.append({&PerTrab(), QString::fromUtf16(column)});
     jobDetails.addedColumns.append({&ProvRet(), u"NOTA"_qs});
     jobDetails.statements = {u"UPDATE PER_TRAB SET FEC_INI = FEC_INGRESO WHERE FEC_INI IS NULL"_qs};
-    migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan, jobDetails});
+    // An account keeps a note; its authorised persons a note and their signature.
+    MigrationStep accountNotes;
+    accountNotes.version = 8;
+    accountNotes.addedColumns = {{&Cuentas(), u"NOTA"_qs}, {&CtaPer(), u"NOTA"_qs}, {&CtaPer(), u"IMAGEN"_qs}};
+    migrations.add(u"persons"_qs,
+                   {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan, jobDetails, accountNotes});
 }

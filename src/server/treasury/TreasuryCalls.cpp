@@ -56,7 +56,7 @@ Variant userComputerAccount(CallContext& context)
                      "LEFT JOIN CTAS_TIPOS t ON t.CTA_TIPO_ID = c.CTA_TIPO_ID LEFT JOIN PCS p ON p.PC_ID = a.PC_ID "
                      "WHERE a.USR_ID = ? AND %1 = ? AND c.CTA_EST_ID <> 2 "
                      "AND (a.PC_ID IS NULL OR UPPER(p.PC_NOMBRE) = UPPER(?)) "
-                     "ORDER BY a.PC_USR_CTA_ID LIMIT 1"_qs
+                     "ORDER BY CASE WHEN a.DEFECTO = 'S' THEN 0 ELSE 1 END, a.PC_USR_CTA_ID LIMIT 1"_qs
                          .arg(column),
                      {user, type, CallSessionComputer(context, 3)}),
                  0);

@@ -10,7 +10,7 @@ class ServerModule;
 //                         operate the account at its computer; 1 when it is assigned there,
 //                         0 for an account assigned to nobody (member and provider accounts)
 //    3 GetUsrPcCtaID      type, user, computer: the user's account of that type at the
-//                         computer (the first assigned), 0 for none
+//                         computer (its default first), 0 for none
 //    8 ConfirmCbteCaja    voucher, action: a cash voucher waiting at its destination (state 2)
 //                         confirmed (action 3, state 1) or annulled (action 0, state 0), by a
 //                         user who may operate its account

@@ -118,9 +118,6 @@ void AddTreasuryMigrations(Migrations& migrations)
     MigrationStep schema;
     schema.version = 1;
     schema.tables = {&Tables::CtasTipos(), &Tables::CtasEstados(), &Tables::CtaPerClasif()};
-    schema.addedColumns = {{&Tables::Cuentas(), u"NOTA"_qs},
-                           {&Tables::CtaPer(), u"NOTA"_qs},
-                           {&Tables::CtaPer(), u"IMAGEN"_qs}};
     schema.code = [](Database& database) {
         createAccountsView(database);
         TreasurySchemaDetail::insertDemoRows(database);

@@ -18,6 +18,5 @@ const TableDecl& VwCtas();
 } // namespace Tables
 
 // Module "treasury": the tables above with their demo rows (the company's cash
-// boxes), the account view, and the account's note and the authorised
-// persons' note and signature. Runs after the persons' and the rates' tables.
+// boxes) and the account view. Runs after the persons' and the rates' tables.
 void AddTreasuryMigrations(Migrations& migrations);

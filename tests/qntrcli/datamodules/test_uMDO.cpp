@@ -154,6 +154,7 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         {mdo->tbPlanServicios, "PLAN_SERV_ID"},
         {mdo->tbCbteDef, "CBTEDEF_ID"}, {mdo->tbCbteDefConfig, "CBTEDEF_CONFIG_ID"},
         {mdo->tbLineaCredito, "LN_CRED_ID"}, {mdo->tbTasasInt, "TASAS_INT_ID"},
+        {mdo->tbCta, "CTA_ID"},
     };
     QStringList servedNames;
     for (const auto& entry : served) {

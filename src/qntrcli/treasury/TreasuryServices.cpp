@@ -1,0 +1,22 @@
+#include "qntrcli/treasury/TreasuryServices.h"
+
+#include "qntrcli/core/uBzoCtaServices.h"
+#include "qntrcli/treasury/uFrameBzoCta.h"
+#include "qntrcli/treasury/uFrameCuenta.h"
+
+namespace TreasuryServicesUnit {
+
+class TreasuryServices : public IBzoCtaServices
+{
+public:
+    TfrmCustomBzoCta* CreateBzoCtaFrame(QWidget* Parent) override { return new TfrmBzoCta(Parent); }
+    TfrmCustomCuenta* CreateCuentaFrame(QWidget* Parent) override { return new TfrmCuenta(Parent); }
+};
+
+} // namespace TreasuryServicesUnit
+
+void RegisterTreasuryServices()
+{
+    static TreasuryServicesUnit::TreasuryServices services;
+    SetBzoCtaServices(&services);
+}

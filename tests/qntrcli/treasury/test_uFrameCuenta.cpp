@@ -1,0 +1,128 @@
+#include "qntrcli/treasury/uFrameCuenta.h"
+
+#include "TreasuryFixture.h"
+#include "common/CliError.h"
+#include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/treasury/uSelectCta.h"
+#include "vcl/TextEdits.h"
+
+#include <QKeyEvent>
+
+namespace FrameCuentaTest {
+
+class AccountPickerTest : public TreasuryFixture
+{
+protected:
+    void SetUp() override
+    {
+        TreasuryFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        frame = std::make_unique<TfrmCuenta>();
+        frame->OnChange = [this](TfrmPicker&, bool Found) { events.append(Found); };
+    }
+
+    void TearDown() override
+    {
+        frame.reset();
+        TreasuryFixture::TearDown();
+    }
+
+    void pressEnter(const QString& text)
+    {
+        frame->edCodCta()->setText(text);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(frame->edCodCta(), &press);
+    }
+
+    // The cash box assigned to another user only.
+    void assignToAnotherUser(int CtaID)
+    {
+        exec(u"INSERT INTO USUARIOS (USR_NAME) VALUES ('CAJERO2')"_qs);
+        const int other = scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'CAJERO2'"_qs).toInt();
+        exec(u"INSERT INTO PC_USR_CTA (USR_ID, CTA_ID, CTA_TIPO_RAIZ_ID) VALUES (?, ?, 1)"_qs, {other, CtaID});
+    }
+
+    std::unique_ptr<TfrmCuenta> frame;
+    QList<bool> events;
+};
+
+TEST_F(AccountPickerTest, SettingAnAccountShowsItOnceAndFiresOnce)
+{
+    const int box = cashBox(u"1"_qs);
+    ASSERT_GT(box, 0);
+    frame->SetCtaID(box);
+    EXPECT_EQ(frame->CtaID(), box);
+    EXPECT_EQ(frame->edCodCta()->text(), u"1"_qs);
+    EXPECT_EQ(frame->edCuenta()->text(), u"Caja principal"_qs);
+    EXPECT_EQ(events, QList<bool>{true});
+    frame->SetCtaID(box);
+    EXPECT_EQ(events.size(), 1) << "the same account again does nothing";
+    frame->SetCtaID(999999);
+    EXPECT_TRUE(frame->IsEmpty());
+    EXPECT_TRUE(frame->edCuenta()->text().isEmpty());
+    EXPECT_EQ(events.last(), false);
+}
+
+TEST_F(AccountPickerTest, TypingANumberOfTheCashRootFindsTheDefaultBox)
+{
+    exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI, NRO_CTA, DEFECTO) "
+         "VALUES (5, 1, 104, 'Fondo fijo', 1, '2026-01-01', '1', 'N')"_qs);
+    frame->SetCtaTipoFilter(1);
+    pressEnter(u"1"_qs);
+    EXPECT_EQ(frame->CtaID(),
+              scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND NRO_CTA = '1' AND DEFECTO = 'S'"_qs).toInt());
+    EXPECT_EQ(frame->edCuenta()->text(), u"Caja principal"_qs);
+    EXPECT_EQ(events, QList<bool>{true});
+}
+
+TEST_F(AccountPickerTest, AnEntityWithoutAccountsClearsTheFrameSilently)
+{
+    frame->SetCtaTipoFilter(302);
+    frame->SetEntidad(1, 999999, 302);
+    EXPECT_TRUE(frame->IsEmpty());
+    EXPECT_TRUE(events.isEmpty());
+    frame->SetCtaTipoFilter(Variant(VariantArray{101, 102}));
+    frame->SetEntidad(5, 1, 101);
+    EXPECT_EQ(frame->edCuenta()->text(), u"Caja principal"_qs);
+    EXPECT_EQ(events, QList<bool>{true});
+}
+
+TEST_F(AccountPickerTest, AUserWithoutAnAssignedBoxGetsNoneAndNoEvent)
+{
+    frame->SetCtaTipoUsrPc(101);
+    EXPECT_TRUE(frame->IsEmpty());
+    EXPECT_TRUE(events.isEmpty());
+    exec(u"INSERT INTO PC_USR_CTA (USR_ID, CTA_ID, CTA_TIPO_RAIZ_ID) VALUES (?, ?, 1)"_qs,
+         {UserSession().UsrID, cashBox(u"2"_qs)});
+    frame->SetCtaTipoUsrPc(1);
+    EXPECT_EQ(frame->CtaID(), cashBox(u"2"_qs));
+    EXPECT_EQ(events, QList<bool>{true});
+}
+
+// An account assigned to other users only is refused by its number and name,
+// and the frame keeps no account.
+TEST_F(AccountPickerTest, AnAccountOfOtherUsersIsRefused)
+{
+    const int box = cashBox(u"1"_qs);
+    assignToAnotherUser(box);
+    try {
+        frame->SetCtaID(box);
+        ADD_FAILURE() << "the account was taken";
+    } catch (const ECliError& error) {
+        EXPECT_EQ(error.message(), u"No tiene permiso para operar sobre la cuenta: 1-Caja principal."_qs);
+    }
+    EXPECT_TRUE(frame->IsEmpty());
+    frame->SetCheckPerm(false);
+    frame->SetCtaID(box);
+    EXPECT_EQ(frame->CtaID(), box);
+}
+
+TEST_F(AccountPickerTest, EnterInAnEmptyCodeOpensNoPicker)
+{
+    pressEnter(QString());
+    EXPECT_TRUE(frame->IsEmpty());
+    EXPECT_TRUE(events.isEmpty());
+}
+
+} // namespace FrameCuentaTest
