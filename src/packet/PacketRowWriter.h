@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/QntrAssert.h"
 #include "packet/FieldDesc.h"
 #include "packet/PacketCells.h"
 
@@ -21,17 +22,46 @@ public:
     void beginRow();
     // The 8-byte value a RecordStore slot holds for the field's cell
     // (integer, raw currency, milliseconds or a double's bits).
-    void slot(int field, quint64 raw);
+    void slot(int field, quint64 raw)
+    {
+        skipTo(field);
+        const CellKind kind = m_kinds[size_t(field)];
+        QNTR_ASSERT(kind != CellKind::Bytes, "a text or binary cell written as a number");
+        if (kind == CellKind::None)
+            markNull(field);
+        else
+            WriteSlotCell(m_out, kind, raw);
+    }
     // A text (UTF-8) or binary cell.
-    void bytes(int field, std::string_view value);
-    void null(int field);
+    void bytes(int field, std::string_view value)
+    {
+        skipTo(field);
+        QNTR_ASSERT(m_kinds[size_t(field)] == CellKind::Bytes, "a number written as text");
+        m_textBytes += value.size();
+        m_out.bytes(value);
+    }
+    void null(int field)
+    {
+        skipTo(field);
+        markNull(field);
+    }
     int rowCount() const { return m_rowCount; }
 
     // head: encodePacketHead of the same fields.
     QByteArray finish(QByteArrayView head);
 
 private:
-    void skipTo(int field);
+    // Fields passed over are null.
+    void skipTo(int field)
+    {
+        if (field == m_nextField) {
+            ++m_nextField;
+            return;
+        }
+        skipToLater(field);
+    }
+    void skipToLater(int field);
+    void markNull(int field) { m_rows[size_t(m_bitmapAt) + size_t(field / 8)] |= char(1 << (field % 8)); }
 
     std::vector<CellKind> m_kinds;
     int m_bitmapBytes = 1;

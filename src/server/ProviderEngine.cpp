@@ -155,29 +155,32 @@ template <class Cells>
 void readSqliteCell(Cells& cells, int field, sqlite3_stmt* statement, const ProviderColumn& column,
                     const SqlDialect& dialect)
 {
-    const int storage = sqlite3_column_type(statement, field);
+    // The cell's value, read without the checks each sqlite3_column_ call repeats.
+    sqlite3_value* cell = sqlite3_column_value(statement, field);
+    const int storage = sqlite3_value_type(cell);
     if (storage == SQLITE_NULL) {
         cells.null(field);
         return;
     }
+    const auto text = [cell] {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+        return std::string_view(bytes, size_t(sqlite3_value_bytes(cell)));
+    };
     if (IsFoldedTextType(column.type)) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, field));
-        cells.bytes(field, std::string_view(text, size_t(sqlite3_column_bytes(statement, field))));
+        cells.bytes(field, text());
         return;
     }
     if (storage == SQLITE_INTEGER && IsIntegerFieldType(column.type)) {
-        cells.slot(field, quint64(sqlite3_column_int64(statement, field)));
+        cells.slot(field, quint64(sqlite3_value_int64(cell)));
         return;
     }
     if ((storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) && IsAmountType(column.type)) {
-        cells.slot(field, quint64(amountOf(sqlite3_column_double(statement, field)).raw()));
+        cells.slot(field, quint64(amountOf(sqlite3_value_double(cell)).raw()));
         return;
     }
     if (storage == SQLITE_TEXT && (column.type == ftDate || column.type == ftDateTime)) {
         qint64 msecs = 0;
-        const std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(statement, field)),
-                                    size_t(sqlite3_column_bytes(statement, field)));
-        if (readStoredDate(text, msecs)) {
+        if (readStoredDate(text(), msecs)) {
             cells.slot(field, quint64(msecs));
             return;
         }
@@ -185,19 +188,19 @@ void readSqliteCell(Cells& cells, int field, sqlite3_stmt* statement, const Prov
     QVariant value;
     switch (storage) {
     case SQLITE_INTEGER:
-        value = QVariant(qint64(sqlite3_column_int64(statement, field)));
+        value = QVariant(qint64(sqlite3_value_int64(cell)));
         break;
     case SQLITE_FLOAT:
-        value = QVariant(sqlite3_column_double(statement, field));
+        value = QVariant(sqlite3_value_double(cell));
         break;
     case SQLITE_BLOB:
-        value = QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, field)),
-                                    sqlite3_column_bytes(statement, field)));
+        value = QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(cell)), sqlite3_value_bytes(cell)));
         break;
-    default:
-        value = QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, field)),
-                                           sqlite3_column_bytes(statement, field)));
+    default: {
+        const std::string_view bytes = text();
+        value = QVariant(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
         break;
+    }
     }
     cells.value(field, dialect.fromSqlValue(value, column.type, column.name));
 }
