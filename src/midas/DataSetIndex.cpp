@@ -370,10 +370,10 @@ int DataSetIndex::find(const VariantArray& keys, bool caseInsensitive, bool part
         const LeadKey lead = leadOf(searchKeys.data());
         low = partitionPoint([&](const CachedKey* cachedKeys) {
             return compareWithSearch(cachedKeys, searchKeys, narrowing) < 0;
-        }, &lead);
+        }, leadTarget(lead));
         high = partitionPoint([&](const CachedKey* cachedKeys) {
             return compareWithSearch(cachedKeys, searchKeys, narrowing) <= 0;
-        }, &lead);
+        }, leadTarget(lead));
     }
 
     int position = low;
@@ -399,7 +399,7 @@ void DataSetIndex::placeRow(RowId row, KeyList keys)
         for (int f = 0; f < fieldCount && c == 0; ++f)
             c = compareCached(other[f], placed[f], f);
         return c <= 0;
-    }, &m_leads[slot]);
+    }, leadTarget(m_leads[slot]));
     followChange(m_order.insert(position, row, slot));
 }
 

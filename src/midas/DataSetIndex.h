@@ -99,6 +99,11 @@ private:
     template <class Predicate>
     int partitionPoint(Predicate before, const LeadKey* target = nullptr) const;
     LeadKey leadOf(const CachedKey* keys) const;
+    // A lead that is no number tells no row apart: a search for it reads no leads.
+    static const LeadKey* leadTarget(const LeadKey& lead)
+    {
+        return lead.type == VarType::Unassigned ? nullptr : &lead;
+    }
     int compareLeads(const LeadKey& a, const LeadKey& b) const;
     void setLead(quint32 slot);
     // Keeps each block's last keys after a change of the order.
