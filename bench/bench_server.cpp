@@ -214,13 +214,15 @@ void check(int code, sqlite3* db)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-// SQLite's own interface on the same file, with the server's settings.
+// SQLite's own interface on the same file, with the server's settings: one
+// connection a thread, so without the connection's mutex, as the server opens it.
 class RawSqlite
 {
 public:
     explicit RawSqlite(const QString& path)
     {
-        check(sqlite3_open(path.toUtf8().constData(), &m_db), m_db);
+        check(sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+              m_db);
         exec("PRAGMA synchronous=NORMAL");
         exec("PRAGMA foreign_keys=ON");
     }

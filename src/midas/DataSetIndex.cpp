@@ -52,12 +52,30 @@ DataSetIndex::DataSetIndex(QList<IndexField> fields)
     m_order.assign({}, {});
 }
 
-DataSetIndex::CachedKey DataSetIndex::readKey(RowId row, int keyField, const KeyReader& read) const
+namespace DataSetIndexUnit {
+
+bool comparesAsNumber(VarType type)
 {
-    CachedKey key{read(row, keyField), std::nullopt};
+    return type == VarType::Integer || type == VarType::Int64 || type == VarType::Currency;
+}
+
+} // namespace DataSetIndexUnit
+
+DataSetIndex::CachedKey DataSetIndex::makeKey(Variant value, int keyField) const
+{
+    CachedKey key{std::move(value), std::nullopt, 0};
     if (key.value.isString())
         key.textKey = TextSortKey(key.value.toString(), m_fields[keyField].caseInsensitive);
+    else if (key.value.type() == VarType::Currency)
+        key.number = key.value.toCurrency().raw();
+    else if (DataSetIndexUnit::comparesAsNumber(key.value.type()))
+        key.number = key.value.toInt64();
     return key;
+}
+
+DataSetIndex::CachedKey DataSetIndex::readKey(RowId row, int keyField, const KeyReader& read) const
+{
+    return makeKey(read(row, keyField), keyField);
 }
 
 DataSetIndex::KeyList DataSetIndex::readKeys(RowId row, const KeyReader& read) const
@@ -73,7 +91,11 @@ int DataSetIndex::compareCached(const CachedKey& a, const CachedKey& b, int keyF
 {
     const IndexField& field = m_fields[keyField];
     int result;
-    if (a.textKey && b.textKey) {
+    const VarType type = a.value.type();
+    if (type == b.value.type() && DataSetIndexUnit::comparesAsNumber(type)) {
+        // As CompareValues compares them.
+        result = a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    } else if (a.textKey && b.textKey) {
         result = a.textKey->compare(*b.textKey);
         result = result < 0 ? -1 : (result > 0 ? 1 : 0);
         if (result == 0 && !field.caseInsensitive)
@@ -103,7 +125,30 @@ quint32 DataSetIndex::newSlot()
 {
     if (m_slotCount % ChunkSlots == 0)
         m_keyChunks.push_back(std::make_unique<CachedKey[]>(size_t(ChunkSlots) * size_t(m_fields.size())));
+    m_leads.emplace_back();
     return m_slotCount++;
+}
+
+DataSetIndex::LeadKey DataSetIndex::leadOf(const CachedKey* keys) const
+{
+    if (m_fields.isEmpty() || !DataSetIndexUnit::comparesAsNumber(keys[0].value.type()))
+        return {};
+    return {keys[0].number, keys[0].value.type()};
+}
+
+void DataSetIndex::setLead(quint32 slot)
+{
+    m_leads[slot] = leadOf(slotKeys(slot));
+}
+
+// The order of two first keys that are numbers of one kind; 0 when they are
+// equal or not such numbers, and the rest of the keys must tell.
+int DataSetIndex::compareLeads(const LeadKey& a, const LeadKey& b) const
+{
+    if (a.type != b.type || a.type == VarType::Unassigned)
+        return 0;
+    const int result = a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    return m_fields.front().descending ? -result : result;
 }
 
 void DataSetIndex::refreshFence(int rank)
@@ -173,6 +218,7 @@ void DataSetIndex::storeKeys(RowId row, KeyList keys)
         slot = newSlot();
     }
     std::move(keys.begin(), keys.begin() + ptrdiff_t(fieldCount), slotKeys(slot));
+    setLead(slot);
 }
 
 void DataSetIndex::dropKeys(RowId row)
@@ -208,6 +254,8 @@ void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
 
     // Slots in the index's order, so that neighbours in it are neighbours in memory.
     m_keyChunks.clear();
+    m_leads.clear();
+    m_leads.reserve(rows.size());
     m_slotCount = 0;
     m_freeSlots.clear();
     m_slotOfRow.clear();
@@ -230,6 +278,7 @@ void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
         keySlots.push_back(slot);
         std::move(keys.begin() + ptrdiff_t(source * fieldCount), keys.begin() + ptrdiff_t((source + 1) * fieldCount),
                   slotKeys(slot));
+        setLead(slot);
     }
     m_order.assign(ordered, keySlots);
     rebuildFences();
@@ -241,7 +290,7 @@ int DataSetIndex::positionOf(RowId row) const
 }
 
 template <class Predicate>
-int DataSetIndex::partitionPoint(Predicate before) const
+int DataSetIndex::partitionPoint(Predicate before, const LeadKey* target) const
 {
     if (m_order.empty())
         return 0;
@@ -259,7 +308,13 @@ int DataSetIndex::partitionPoint(Predicate before) const
     // The block's slots, not its rows: no lookup of a slot by row at each step.
     const std::vector<quint32>& keySlots = m_order.blockTags(low);
     const auto inside =
-        std::partition_point(keySlots.begin(), keySlots.end(), [&](quint32 slot) { return before(slotKeys(slot)); });
+        std::partition_point(keySlots.begin(), keySlots.end(), [&](quint32 slot) {
+            if (target) {
+                if (const int c = compareLeads(m_leads[slot], *target))
+                    return c < 0;
+            }
+            return before(slotKeys(slot));
+        });
     return m_order.blockStart(low) + int(inside - keySlots.begin());
 }
 
@@ -312,12 +367,13 @@ int DataSetIndex::find(const VariantArray& keys, bool caseInsensitive, bool part
         searchKeys.reserve(size_t(narrowing));
         for (int f = 0; f < narrowing; ++f)
             searchKeys.push_back(readKey(0, f, [&](RowId, int keyField) { return keys[keyField]; }));
+        const LeadKey lead = leadOf(searchKeys.data());
         low = partitionPoint([&](const CachedKey* cachedKeys) {
             return compareWithSearch(cachedKeys, searchKeys, narrowing) < 0;
-        });
+        }, leadTarget(lead));
         high = partitionPoint([&](const CachedKey* cachedKeys) {
             return compareWithSearch(cachedKeys, searchKeys, narrowing) <= 0;
-        });
+        }, leadTarget(lead));
     }
 
     int position = low;
@@ -343,7 +399,7 @@ void DataSetIndex::placeRow(RowId row, KeyList keys)
         for (int f = 0; f < fieldCount && c == 0; ++f)
             c = compareCached(other[f], placed[f], f);
         return c <= 0;
-    });
+    }, leadTarget(m_leads[slot]));
     followChange(m_order.insert(position, row, slot));
 }
 
@@ -383,14 +439,13 @@ bool DataSetIndex::updateRow(RowId row, const KeyReader& read)
     keys.reserve(fieldCount);
     bool sortsAsBefore = true;
     for (size_t f = 0; f < fieldCount; ++f) {
-        CachedKey key{std::move(values[f]), std::nullopt};
-        if (key.value.isString())
-            key.textKey = TextSortKey(key.value.toString(), m_fields[int(f)].caseInsensitive);
+        CachedKey key = makeKey(std::move(values[f]), int(f));
         sortsAsBefore = sortsAsBefore && compareCached(key, current[f], int(f)) == 0;
         keys.push_back(std::move(key));
     }
     if (sortsAsBefore) {
         std::move(keys.begin(), keys.end(), current);
+        setLead(slot);
         return false;
     }
     removeRow(row);

@@ -69,11 +69,22 @@ private:
     {
         Variant value;
         std::optional<QCollatorSortKey> textKey;
+        // An integer or amount, whose keys of one kind compare as numbers.
+        qint64 number = 0;
     };
     using KeyList = std::vector<CachedKey>;
+    // The first key of a row, when a number, kept apart from the rest in a
+    // small array by slot: a search inside a block reads it instead of the
+    // whole key, far off in memory, of every row it passes.
+    struct LeadKey
+    {
+        qint64 number = 0;
+        VarType type = VarType::Unassigned;
+    };
     static constexpr quint32 NoSlot = 0xFFFFFFFFu;
 
     CachedKey readKey(RowId row, int keyField, const KeyReader& read) const;
+    CachedKey makeKey(Variant value, int keyField) const;
     KeyList readKeys(RowId row, const KeyReader& read) const;
     int compareCached(const CachedKey& a, const CachedKey& b, int keyField) const;
     // Compares cached keys with keys[0..count) in the index's order.
@@ -83,8 +94,18 @@ private:
     const CachedKey* keysOf(RowId row) const { return slotKeys(slotOf(row)); }
     // The first position whose keys the predicate rejects (it accepts those of a
     // prefix of the order): by the blocks' last keys, then inside one block.
+    // With target's lead, a row whose lead number differs from it is told
+    // apart without reading its keys.
     template <class Predicate>
-    int partitionPoint(Predicate before) const;
+    int partitionPoint(Predicate before, const LeadKey* target = nullptr) const;
+    LeadKey leadOf(const CachedKey* keys) const;
+    // A lead that is no number tells no row apart: a search for it reads no leads.
+    static const LeadKey* leadTarget(const LeadKey& lead)
+    {
+        return lead.type == VarType::Unassigned ? nullptr : &lead;
+    }
+    int compareLeads(const LeadKey& a, const LeadKey& b) const;
+    void setLead(quint32 slot);
     // Keeps each block's last keys after a change of the order.
     void followChange(const RowSequence::BlockChange& change);
     void refreshFence(int rank);
@@ -105,6 +126,7 @@ private:
     CachedKey* slotKeys(quint32 slot) const;
     quint32 newSlot();
     std::vector<std::unique_ptr<CachedKey[]>> m_keyChunks;
+    std::vector<LeadKey> m_leads; // by slot
     quint32 m_slotCount = 0;
     std::vector<quint32> m_freeSlots;
     // Slot by row id from m_firstRow on; NoSlot for rows not in the index.

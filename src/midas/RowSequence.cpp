@@ -4,6 +4,33 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace RowSequenceUnit {
+
+// Where row is in a block (its size when absent): four ids a step where the
+// processor allows, since a block is scanned on every edit of an indexed row.
+size_t offsetInBlock(const std::vector<RowSequence::RowId>& rows, RowSequence::RowId row)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi32(int(row));
+    for (; i + 4 <= rows.size(); i += 4) {
+        const __m128i ids = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.data() + i));
+        if (const int mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(ids, wanted))))
+            return i + size_t(__builtin_ctz(unsigned(mask)));
+    }
+#endif
+    for (; i < rows.size(); ++i)
+        if (rows[i] == row)
+            return i;
+    return rows.size();
+}
+
+} // namespace RowSequenceUnit
+
 void RowSequence::clear()
 {
     m_blocks.clear();
@@ -179,10 +206,10 @@ int RowSequence::positionOf(RowId row) const
         rank = int(m_blocks[id].rank);
     }
     const std::vector<RowId>& rows = block(rank);
-    const auto found = std::find(rows.begin(), rows.end(), row);
-    if (found == rows.end())
+    const size_t offset = RowSequenceUnit::offsetInBlock(rows, row);
+    if (offset == rows.size())
         return -1;
-    return blockStart(rank) + int(found - rows.begin());
+    return blockStart(rank) + int(offset);
 }
 
 RowSequence::BlockChange RowSequence::insert(int position, RowId row)
@@ -267,7 +294,7 @@ RowSequence::BlockChange RowSequence::remove(RowId row)
     }
     Block& block = m_blocks[m_order[size_t(rank)]];
     std::vector<RowId>& rows = block.rows;
-    const auto found = std::find(rows.begin(), rows.end(), row);
+    const auto found = rows.begin() + ptrdiff_t(RowSequenceUnit::offsetInBlock(rows, row));
     if (found == rows.end())
         return {};
     if (m_tagged)

@@ -1,5 +1,6 @@
 #include "packet/PacketCodec.h"
 
+#include "packet/PacketCells.h"
 #include "packet/WireFormat.h"
 
 #include <QSet>
@@ -39,8 +40,6 @@ constexpr quint64 MinFieldBytes = 11;
 constexpr qint64 FirstMSecs = -693593LL * TDateTime::MSecsPerDay;
 constexpr qint64 EndMSecs = 2958466LL * TDateTime::MSecsPerDay;
 
-enum class CellKind : quint8 { None, Boolean, Integer, Float, Currency, Date, Time, DateTime, Bytes };
-
 struct CellPlan
 {
     CellKind kind = CellKind::None;
@@ -50,21 +49,19 @@ struct CellPlan
 
 CellPlan cellPlan(TFieldType type)
 {
+    const CellKind kind = CellKindOf(type);
     switch (type) {
-    case ftSmallint: return {CellKind::Integer, -32768, 32767};
-    case ftWord: return {CellKind::Integer, 0, 65535};
+    case ftSmallint: return {kind, -32768, 32767};
+    case ftWord: return {kind, 0, 65535};
     case ftInteger:
-    case ftAutoInc: return {CellKind::Integer, INT_MIN, INT_MAX};
-    case ftLargeint: return {CellKind::Integer, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
-    case ftBoolean: return {CellKind::Boolean};
-    case ftFloat: return {CellKind::Float};
+    case ftAutoInc: return {kind, INT_MIN, INT_MAX};
+    case ftLargeint: return {kind, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
     case ftCurrency:
-    case ftBCD: return {CellKind::Currency, Currency::min().raw(), Currency::max().raw()};
-    case ftDate: return {CellKind::Date, FirstMSecs, EndMSecs - 1};
-    case ftTime: return {CellKind::Time, 0, TDateTime::MSecsPerDay - 1};
-    case ftDateTime: return {CellKind::DateTime, FirstMSecs, EndMSecs - 1};
-    case ftDataSet: return {CellKind::None};
-    default: return {CellKind::Bytes};
+    case ftBCD: return {kind, Currency::min().raw(), Currency::max().raw()};
+    case ftDate: return {kind, FirstMSecs, EndMSecs - 1};
+    case ftTime: return {kind, 0, TDateTime::MSecsPerDay - 1};
+    case ftDateTime: return {kind, FirstMSecs, EndMSecs - 1};
+    default: return {kind};
     }
 }
 
@@ -88,8 +85,6 @@ std::vector<CellPlan> cellPlans(const FieldDescs& fields)
         plans.push_back(cellPlan(field.type));
     return plans;
 }
-
-int nullBitmapBytes(int fieldCount) { return std::max(1, (fieldCount + 7) / 8); }
 
 QString truncatedMessage() { return QStringLiteral("El paquete de datos está incompleto."); }
 QString corruptMessage() { return QStringLiteral("El paquete de datos está dañado."); }
@@ -193,7 +188,7 @@ void encodeRows(WireWriter& out, const PacketLevel& level, bool isDelta)
     }
     out.varint(quint64(store.rowCount()));
     out.varint(arenaBytes);
-    const int bitmapBytes = nullBitmapBytes(fieldCount);
+    const int bitmapBytes = NullBitmapBytes(fieldCount);
     std::string bitmap(size_t(bitmapBytes), '\0');
     for (int r = 0; r < store.rowCount(); ++r) {
         const auto row = RecordStore::RowId(r);
@@ -210,17 +205,10 @@ void encodeRows(WireWriter& out, const PacketLevel& level, bool isDelta)
         for (int f = 0; f < fieldCount; ++f) {
             if ((quint8(bitmap[size_t(f / 8)]) >> (f % 8)) & 1)
                 continue;
-            switch (plans[size_t(f)].kind) {
-            case CellKind::None: break;
-            case CellKind::Boolean: out.byte(store.boolValue(row, f) ? 1 : 0); break;
-            case CellKind::Float: out.float64(store.floatValue(row, f)); break;
-            case CellKind::Integer:
-            case CellKind::Currency:
-            case CellKind::Date:
-            case CellKind::Time:
-            case CellKind::DateTime: out.signedVarint(store.intValue(row, f)); break;
-            case CellKind::Bytes: out.bytes(store.bytesView(row, f)); break;
-            }
+            if (plans[size_t(f)].kind == CellKind::Bytes)
+                out.bytes(store.bytesView(row, f));
+            else
+                WriteSlotCell(out, plans[size_t(f)].kind, store.slot(row, f));
         }
     }
 }
@@ -277,7 +265,7 @@ void decodeRows(WireReader& in, PacketLevel& level, int parentRowCount, bool isD
     const int fieldCount = store.fieldCount();
     const std::vector<CellPlan> plans = cellPlans(store.fields());
     const bool nested = level.parentLevel >= 0;
-    const int bitmapBytes = nullBitmapBytes(fieldCount);
+    const int bitmapBytes = NullBitmapBytes(fieldCount);
     const quint64 minRowBytes = quint64(bitmapBytes) + (isDelta ? 1 : 0) + (nested ? 1 : 0);
     const quint64 rowLimit = std::min<quint64>(std::numeric_limits<int>::max(), cellsLeft / quint64(std::max(1, fieldCount)));
     const quint64 rowCount = in.count(minRowBytes, rowLimit);
@@ -452,15 +440,9 @@ void check(const DataPacket& packet)
     }
 }
 
-QByteArray encode(const DataPacket& packet)
+// Everything before the rows: header and the metadata of every level.
+void encodeHead(WireWriter& out, const DataPacket& packet)
 {
-    check(packet);
-    qsizetype estimate = 64;
-    for (const PacketLevel& level : packet.levels)
-        estimate += qsizetype(level.store.rowCount()) * (level.store.fieldCount() * 3 + 2) + level.store.arenaSize();
-    QByteArray result;
-    result.reserve(estimate);
-    WireWriter out(result);
     out.raw(std::string_view(Magic, sizeof Magic));
     out.byte(quint8(Version & 0xFF));
     out.byte(quint8(Version >> 8));
@@ -473,6 +455,18 @@ QByteArray encode(const DataPacket& packet)
         for (const FieldDesc& field : level.store.fields())
             encodeFieldDesc(out, field);
     }
+}
+
+QByteArray encode(const DataPacket& packet)
+{
+    check(packet);
+    qsizetype estimate = 64;
+    for (const PacketLevel& level : packet.levels)
+        estimate += qsizetype(level.store.rowCount()) * (level.store.fieldCount() * 3 + 2) + level.store.arenaSize();
+    QByteArray result;
+    result.reserve(estimate);
+    WireWriter out(result);
+    encodeHead(out, packet);
     for (const PacketLevel& level : packet.levels)
         encodeRows(out, level, packet.isDelta);
     return result;
@@ -533,6 +527,17 @@ void checkPacket(const DataPacket& packet)
 QByteArray encodePacket(const DataPacket& packet)
 {
     return PacketCodecUnit::encode(packet);
+}
+
+QByteArray encodePacketHead(const FieldDescs& fields)
+{
+    DataPacket packet;
+    packet.levels.append(PacketLevel{RecordStore(fields), -1, -1, {}});
+    PacketCodecUnit::checkShape(packet);
+    QByteArray head;
+    WireWriter out(head);
+    PacketCodecUnit::encodeHead(out, packet);
+    return head;
 }
 
 DataPacket decodePacket(QByteArrayView data, DecodeBudget& budget)

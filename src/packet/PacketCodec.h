@@ -15,6 +15,9 @@ inline constexpr int MaxPacketNestingDepth = 32;
 
 // Raises EPacketError when checkPacket does.
 QByteArray encodePacket(const DataPacket& packet);
+// The bytes of a packet of one level with these fields that come before its
+// rows (see PacketRowWriter). Raises EPacketError when encodePacket would.
+QByteArray encodePacketHead(const FieldDescs& fields);
 // Raises EPacketError with a Spanish message for empty, foreign, truncated or
 // corrupt input; nothing is allocated from a count the input cannot hold, nor
 // beyond what budget allows.

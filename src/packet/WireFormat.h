@@ -7,16 +7,20 @@
 #include <QString>
 
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <type_traits>
 
 // The primitives both binary forms share: unsigned LEB128 varints, zigzag for
-// signed integers, little-endian IEEE doubles and length-prefixed bytes.
-class WireWriter
+// signed integers, little-endian IEEE doubles and length-prefixed bytes;
+// into a QByteArray, or a std::string where many small pieces are written.
+template <class Bytes>
+class WireWriterOf
 {
 public:
-    explicit WireWriter(QByteArray& out) : m_out(out) {}
+    explicit WireWriterOf(Bytes& out) : m_out(out) {}
 
-    void byte(quint8 value) { m_out.append(char(value)); }
+    void byte(quint8 value) { m_out.push_back(char(value)); }
     void raw(std::string_view bytes) { append(bytes.data(), qsizetype(bytes.size())); }
     void varint(quint64 value)
     {
@@ -34,6 +38,11 @@ public:
     {
         quint64 bits;
         std::memcpy(&bits, &value, sizeof bits);
+        raw64(bits);
+    }
+    // The 8 bytes of a double, little-endian.
+    void raw64(quint64 bits)
+    {
         char buffer[8];
         for (int i = 0; i < 8; ++i)
             buffer[i] = char(bits >> (8 * i));
@@ -57,13 +66,19 @@ private:
     {
         if (length == 0)
             return;
-        const qsizetype at = m_out.size();
-        m_out.resize(at + length);
-        std::memcpy(m_out.data() + at, data, size_t(length));
+        if constexpr (std::is_same_v<Bytes, std::string>) {
+            m_out.append(data, size_t(length));
+        } else {
+            const qsizetype at = m_out.size();
+            m_out.resize(at + length);
+            std::memcpy(m_out.data() + at, data, size_t(length));
+        }
     }
 
-    QByteArray& m_out;
+    Bytes& m_out;
 };
+
+using WireWriter = WireWriterOf<QByteArray>;
 
 // Reads what WireWriter wrote. Every length is checked against the bytes that
 // remain before anything is taken or allocated; running out raises the

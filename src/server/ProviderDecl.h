@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "server/ProviderReadCache.h"
+
 #include <functional>
 #include <memory>
 
@@ -141,4 +143,5 @@ struct ProviderDecl
     // transaction; an Exception it raises refuses the delta's first row and
     // rolls the whole apply back.
     std::function<void(ApplyCompanions&)> afterApply;
+    ProviderReadCache readCache;
 };

@@ -4,6 +4,7 @@
 #include "server/Database.h"
 #include "common/DateTime.h"
 #include "packet/PacketCodec.h"
+#include "packet/PacketRowWriter.h"
 #include "server/ProviderDecl.h"
 #include "server/ProviderError.h"
 #include "server/PageCursors.h"
@@ -19,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string_view>
 
@@ -94,56 +96,113 @@ bool readStoredDate(std::string_view text, qint64& msecs)
     return true;
 }
 
-// The cell of a row read through SQLite's interface: texts go to the store
-// as the UTF-8 SQLite keeps, numbers without a detour through QVariant.
-void storeSqliteCell(RecordStore& store, RecordStore::RowId row, int field, sqlite3_stmt* statement,
-                     const ProviderColumn& column, const SqlDialect& dialect)
+// An amount SQLite keeps as a double, in ten-thousandths. Below 2^44 the
+// product is off by less than 2^-9, so away from a half the rounding is
+// plain; near one (and for larger amounts) Currency decides, in the wider
+// arithmetic it rounds every amount with.
+Currency amountOf(double value)
 {
-    const int storage = sqlite3_column_type(statement, field);
+    const double scaled = value * double(Currency::Scale);
+    if (std::fabs(scaled) < 0x1p44) {
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        if (fraction < 0.4375)
+            return Currency::fromRaw(qint64(whole));
+        if (fraction > 0.5625)
+            return Currency::fromRaw(qint64(whole) + 1);
+    }
+    return Currency::fromDouble(value);
+}
+
+// Where a row's cells go: a row of a store, for packets that are worked on
+// before they travel.
+struct StoreCells
+{
+    RecordStore& store;
+    RecordStore::RowId row;
+
+    void null(int field) { store.setNull(row, field); }
+    void slot(int field, quint64 raw) { store.setSlot(row, field, raw); }
+    void bytes(int field, std::string_view value) { store.setBytes(row, field, value); }
+    void value(int field, const Variant& value) { store.setValue(row, field, value); }
+};
+
+// Or straight into the packet's bytes. A value that needs converting passes
+// through a row of its own, which checks it as a store would.
+struct WireCells
+{
+    PacketRowWriter& writer;
+    RecordStore& scratch;
+
+    void null(int field) { writer.null(field); }
+    void slot(int field, quint64 raw) { writer.slot(field, raw); }
+    void bytes(int field, std::string_view value) { writer.bytes(field, value); }
+    void value(int field, const Variant& value)
+    {
+        scratch.setValue(0, field, value);
+        if (scratch.isNull(0, field))
+            writer.null(field);
+        else if (CellKindOf(scratch.field(field).type) == CellKind::Bytes)
+            writer.bytes(field, scratch.bytesView(0, field));
+        else
+            writer.slot(field, scratch.slot(0, field));
+    }
+};
+
+// The cell of a row read through SQLite's interface: texts go as the UTF-8
+// SQLite keeps, numbers without a detour through QVariant.
+template <class Cells>
+void readSqliteCell(Cells& cells, int field, sqlite3_stmt* statement, const ProviderColumn& column,
+                    const SqlDialect& dialect)
+{
+    // The cell's value, read without the checks each sqlite3_column_ call repeats.
+    sqlite3_value* cell = sqlite3_column_value(statement, field);
+    const int storage = sqlite3_value_type(cell);
     if (storage == SQLITE_NULL) {
-        store.setNull(row, field);
+        cells.null(field);
         return;
     }
+    const auto text = [cell] {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+        return std::string_view(bytes, size_t(sqlite3_value_bytes(cell)));
+    };
     if (IsFoldedTextType(column.type)) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, field));
-        store.setBytes(row, field, std::string_view(text, size_t(sqlite3_column_bytes(statement, field))));
+        cells.bytes(field, text());
         return;
     }
     if (storage == SQLITE_INTEGER && IsIntegerFieldType(column.type)) {
-        store.setInt(row, field, sqlite3_column_int64(statement, field));
+        cells.slot(field, quint64(sqlite3_value_int64(cell)));
         return;
     }
     if ((storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) && IsAmountType(column.type)) {
-        store.setCurrency(row, field, Currency::fromDouble(sqlite3_column_double(statement, field)));
+        cells.slot(field, quint64(amountOf(sqlite3_value_double(cell)).raw()));
         return;
     }
     if (storage == SQLITE_TEXT && (column.type == ftDate || column.type == ftDateTime)) {
         qint64 msecs = 0;
-        const std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(statement, field)),
-                                    size_t(sqlite3_column_bytes(statement, field)));
-        if (readStoredDate(text, msecs)) {
-            store.setMSecs(row, field, msecs);
+        if (readStoredDate(text(), msecs)) {
+            cells.slot(field, quint64(msecs));
             return;
         }
     }
     QVariant value;
     switch (storage) {
     case SQLITE_INTEGER:
-        value = QVariant(qint64(sqlite3_column_int64(statement, field)));
+        value = QVariant(qint64(sqlite3_value_int64(cell)));
         break;
     case SQLITE_FLOAT:
-        value = QVariant(sqlite3_column_double(statement, field));
+        value = QVariant(sqlite3_value_double(cell));
         break;
     case SQLITE_BLOB:
-        value = QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, field)),
-                                    sqlite3_column_bytes(statement, field)));
+        value = QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(cell)), sqlite3_value_bytes(cell)));
         break;
-    default:
-        value = QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, field)),
-                                           sqlite3_column_bytes(statement, field)));
+    default: {
+        const std::string_view bytes = text();
+        value = QVariant(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
         break;
     }
-    store.setValue(row, field, dialect.fromSqlValue(value, column.type, column.name));
+    }
+    cells.value(field, dialect.fromSqlValue(value, column.type, column.name));
 }
 
 // Master and detail key columns may differ in integer width; their text agrees.
@@ -217,12 +276,37 @@ public:
                 const RecordStore::RowId row = nextRow();
                 if (row == RecordStore::NoRow)
                     return;
+                StoreCells cells{store, row};
                 for (int c = 0; c < columnCount; ++c)
-                    storeSqliteCell(store, row, c, query, provider.columns[c], dialect);
+                    readSqliteCell(cells, c, query, provider.columns[c], dialect);
                 finishRow(row);
             });
         }
         return read;
+    }
+
+    // Writes the rows of a statement straight into a packet of one level,
+    // stopping after limit rows (-1 every row); returns how many it read.
+    // rowValues ends with the cells of the last row written in the columns
+    // named (and whatever other cells needed converting).
+    int writeRows(const ProviderDecl& provider, const SqlStatement& statement, PacketRowWriter& writer, int limit,
+                  RecordStore& rowValues, const QList<int>& keptColumns)
+    {
+        int read = 0;
+        const SqlDialect& dialect = m_database.dialect();
+        const int columnCount = int(provider.columns.size());
+        WireCells cells{writer, rowValues};
+        StoreCells kept{rowValues, 0};
+        m_database.selectSqlite(statement.sql, statement.binds, [&](sqlite3_stmt* query) {
+            if (limit >= 0 && ++read > limit)
+                return;
+            writer.beginRow();
+            for (int c = 0; c < columnCount; ++c)
+                readSqliteCell(cells, c, query, provider.columns[c], dialect);
+            for (const int c : keptColumns)
+                readSqliteCell(kept, c, query, provider.columns[c], dialect);
+        });
+        return limit >= 0 ? read : writer.rowCount();
     }
 
     // Reads the rows of every nested level for the rows already in its parent level.
@@ -288,6 +372,31 @@ bool isSqliteBusy(const Database& database, const EStorageError& error)
     return ok && (code == SQLITE_BUSY || code == SQLITE_LOCKED);
 }
 
+// The metadata of a provider of one level, as its packets carry it.
+struct PacketHead
+{
+    FieldDescs fields;
+    QByteArray bytes;
+};
+
+// A provider of one level with no value to reveal, read from SQLite: its
+// cells go straight into the packet's bytes.
+bool writesStraight(const ProviderDecl& provider, const Database& database)
+{
+    return provider.details.isEmpty() && !database.dialect().isPostgres()
+        && std::none_of(provider.columns.begin(), provider.columns.end(),
+                        [](const ProviderColumn& column) { return bool(column.reveal); });
+}
+
+std::shared_ptr<const PacketHead> packetHead(const ProviderDecl& provider, const QList<ProviderLevel>& levels)
+{
+    return provider.readCache.get<PacketHead>(provider, ProviderReadCache::PacketHead, [&] {
+        FieldDescs fields = EmptyProviderPacket(levels).levels[0].store.fields();
+        QByteArray bytes = encodePacketHead(fields);
+        return PacketHead{std::move(fields), std::move(bytes)};
+    });
+}
+
 } // namespace ProviderEngineDetail
 
 using namespace ProviderEngineDetail;
@@ -299,7 +408,6 @@ RecordsReply ProviderEngine::getRecords(const ProviderDecl& provider, int count,
     const int wanted = request.paged ? request.packetSize : (count < 0 ? -1 : count);
     const int offset = request.paged ? request.offset : 0;
     const QList<ProviderLevel> levels = ProviderLevels(provider);
-    DataPacket packet = EmptyProviderPacket(levels);
     RecordsReply reply;
     PacketReader reader(m_database, params);
     // A total order (one that ends in a key) lets a read continue from the
@@ -308,12 +416,40 @@ RecordsReply ProviderEngine::getRecords(const ProviderDecl& provider, int count,
     const QByteArray readKey = seekable ? PageCursors::readKey(provider, params, request) : QByteArray();
     const PageCursors::Cursor* cursor = seekable ? m_cursors->find(readKey, offset) : nullptr;
     const QList<Variant> seekAfter = cursor ? cursor->lastRow : QList<Variant>();
+    // One row more than wanted tells whether another packet follows.
+    const auto select = [&] {
+        return BuildProviderSelect(provider, m_database.dialect(), params, request.conditions, request.orders, offset,
+                                   wanted < 0 ? -1 : qint64(wanted) + 1, seekAfter);
+    };
+    QList<int> termColumns;
+    if (!readKey.isEmpty())
+        for (const RecordOrder& term : ProviderOrderTerms(provider, request.orders))
+            termColumns.append(term.column);
+    // The order values of the last row sent, for the next packet to seek past.
+    const auto rememberLastRow = [&](const RecordStore& rows, RecordStore::RowId last) {
+        if (readKey.isEmpty() || reply.recsOut == 0)
+            return;
+        PageCursors::Cursor next{offset + reply.recsOut, {}};
+        for (const int column : termColumns)
+            next.lastRow.append(rows.isNull(last, column) ? Variant::null() : rows.value(last, column));
+        m_cursors->remember(readKey, std::move(next));
+    };
+    if (writesStraight(provider, m_database)) {
+        const std::shared_ptr<const PacketHead> head = packetHead(provider, levels);
+        PacketRowWriter writer(head->fields);
+        RecordStore rowValues(head->fields);
+        rowValues.appendRow();
+        const int read = reader.writeRows(provider, select(), writer, wanted, rowValues, termColumns);
+        reply.hasMore = wanted >= 0 && read > wanted;
+        reply.recsOut = writer.rowCount();
+        rememberLastRow(rowValues, 0);
+        reply.packet = writer.finish(head->bytes);
+        reply.ownerData = request.replyEnvelope();
+        return reply;
+    }
+    DataPacket packet = EmptyProviderPacket(levels);
     const auto readPacket = [&] {
-        // One row more than wanted tells whether another packet follows.
-        const SqlStatement select =
-            BuildProviderSelect(provider, m_database.dialect(), params, request.conditions, request.orders, offset,
-                                wanted < 0 ? -1 : qint64(wanted) + 1, seekAfter);
-        const int read = reader.readRows(provider, select, packet.levels[0].store, wanted, {});
+        const int read = reader.readRows(provider, select(), packet.levels[0].store, wanted, {});
         reply.hasMore = wanted >= 0 && read > wanted;
         reader.readDetails(packet, levels);
     };
@@ -324,14 +460,7 @@ RecordsReply ProviderEngine::getRecords(const ProviderDecl& provider, int count,
     else
         readPacket();
     reply.recsOut = packet.levels[0].store.rowCount();
-    if (!readKey.isEmpty() && reply.recsOut > 0) {
-        const RecordStore& rows = packet.levels[0].store;
-        const RecordStore::RowId last = RecordStore::RowId(reply.recsOut - 1);
-        PageCursors::Cursor next{offset + reply.recsOut, {}};
-        for (const RecordOrder& term : ProviderOrderTerms(provider, request.orders))
-            next.lastRow.append(rows.isNull(last, term.column) ? Variant::null() : rows.value(last, term.column));
-        m_cursors->remember(readKey, std::move(next));
-    }
+    rememberLastRow(packet.levels[0].store, RecordStore::RowId(reply.recsOut - 1));
     reply.packet = encodePacket(packet);
     reply.ownerData = request.replyEnvelope();
     return reply;

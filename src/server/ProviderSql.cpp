@@ -14,6 +14,66 @@ namespace ProviderSqlDetail {
 constexpr int MaxListValues = 5000;
 constexpr qint64 MillisecondsPerDay = 86'400'000;
 
+// A parameter a provider's joins or fixed where name as ":NAME", as written there.
+struct TextParam
+{
+    QString name;
+    TFieldType type = ftInteger;
+};
+
+// A provider's joins or fixed where with a mark for each of its ":NAME"
+// parameters, and those parameters in the order of their marks.
+struct MarkedText
+{
+    QString sql;
+    QList<TextParam> params;
+};
+
+MarkedText markParams(const ProviderDecl& provider, const QString& text)
+{
+    MarkedText marked;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c != u':') {
+            marked.sql += c;
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == u':') { // a PostgreSQL cast
+            marked.sql += u"::"_qs;
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < text.size() && (text[end].isLetterOrNumber() || text[end] == u'_'))
+            ++end;
+        const QString name = text.mid(i + 1, end - i - 1);
+        const ProviderParamDecl* declared = nullptr;
+        for (const ProviderParamDecl& param : provider.params)
+            if (param.name.compare(name, Qt::CaseInsensitive) == 0)
+                declared = &param;
+        if (!declared)
+            throw EProviderError(u"El parámetro \"%1\" no está declarado en %2."_qs.arg(name, provider.name));
+        marked.params.append({name, declared->type});
+        marked.sql += u'?';
+        i = end - 1;
+    }
+    return marked;
+}
+
+// The text of a provider's SELECT that its declaration fixes: the select list
+// and joins ("SELECT ... FROM ...") and its fixed where (without "WHERE").
+struct SelectText
+{
+    QString selectFrom;
+    QList<TextParam> fromParams;
+    QString where;
+    QList<TextParam> whereParams;
+    QString keyOrder; // " ORDER BY" the key, for a request that names no order
+};
+
 struct SelectBuilder
 {
     const ProviderDecl& provider;
@@ -189,43 +249,25 @@ struct SelectBuilder
         throw EProviderError(u"El operador %1 no existe."_qs.arg(condition.op));
     }
 
-    // The provider's joins or fixed where with its ":NAME" parameters bound in order.
-    QString withParams(const QString& where, const Variant& params)
+    // The values of a text's parameters, bound in the order their marks appear.
+    void bindParams(const QList<TextParam>& named, const Variant& params)
     {
-        QString sql;
-        bool quoted = false;
-        for (qsizetype i = 0; i < where.size(); ++i) {
-            const QChar c = where[i];
-            if (c == u'\'')
-                quoted = !quoted;
-            if (quoted || c != u':') {
-                sql += c;
-                continue;
-            }
-            if (i + 1 < where.size() && where[i + 1] == u':') { // a PostgreSQL cast
-                sql += u"::"_qs;
-                ++i;
-                continue;
-            }
-            qsizetype end = i + 1;
-            while (end < where.size() && (where[end].isLetterOrNumber() || where[end] == u'_'))
-                ++end;
-            const QString name = where.mid(i + 1, end - i - 1);
-            const ProviderParamDecl* declared = nullptr;
-            for (const ProviderParamDecl& param : provider.params)
-                if (param.name.compare(name, Qt::CaseInsensitive) == 0)
-                    declared = &param;
-            if (!declared)
-                throw EProviderError(u"El parámetro \"%1\" no está declarado en %2."_qs.arg(name, provider.name));
-            const Variant value = RequestParamValue(params, name);
+        for (const TextParam& param : named) {
+            const Variant value = RequestParamValue(params, param.name);
             try {
-                sql += bind(dialect.toSqlValue(value, declared->type, name));
+                bind(dialect.toSqlValue(value, param.type, param.name));
             } catch (const Exception& error) {
-                throw EProviderError(u"El valor del parámetro \"%1\" no es válido: %2"_qs.arg(name, error.message()));
+                throw EProviderError(u"El valor del parámetro \"%1\" no es válido: %2"_qs.arg(param.name, error.message()));
             }
-            i = end - 1;
         }
-        return sql;
+    }
+
+    QString orderBy(const QList<RecordOrder>& terms) const
+    {
+        QStringList orderTerms;
+        for (const RecordOrder& term : terms)
+            orderTerms.append(orderTerm(provider.columns[term.column], term.descending));
+        return orderTerms.isEmpty() ? QString() : u" ORDER BY "_qs + orderTerms.join(u", "_qs);
     }
 
     QString orderTerm(const ProviderColumn& target, bool descending) const
@@ -287,6 +329,22 @@ struct SelectBuilder
     }
 };
 
+SelectText makeSelectText(const ProviderDecl& provider, const SqlDialect& dialect)
+{
+    QStringList selectList;
+    for (const ProviderColumn& column : provider.columns)
+        selectList.append(dialect.selectExpression(column.expression, column.type));
+    MarkedText from = markParams(provider, provider.from);
+    SelectText text{u"SELECT "_qs + selectList.join(u", "_qs) + u" FROM "_qs + from.sql, std::move(from.params), {}, {}};
+    if (!provider.where.trimmed().isEmpty()) {
+        MarkedText where = markParams(provider, provider.where);
+        text.where = u'(' + where.sql + u')';
+        text.whereParams = std::move(where.params);
+    }
+    text.keyOrder = SelectBuilder{provider, dialect, {}}.orderBy(ProviderOrderTerms(provider, {}));
+    return text;
+}
+
 } // namespace ProviderSqlDetail
 
 using namespace ProviderSqlDetail;
@@ -322,16 +380,18 @@ SqlStatement BuildProviderSelect(const ProviderDecl& provider, const SqlDialect&
                                  qint64 offset, qint64 limit, const QList<Variant>& seekAfter)
 {
     SelectBuilder builder{provider, dialect, {}};
-    QStringList selectList;
-    for (const ProviderColumn& column : provider.columns)
-        selectList.append(dialect.selectExpression(column.expression, column.type));
+    const std::shared_ptr<const SelectText> text = provider.readCache.get<SelectText>(
+        provider, dialect.isPostgres() ? ProviderReadCache::PostgresSelect : ProviderReadCache::SqliteSelect,
+        [&] { return makeSelectText(provider, dialect); });
     // A join may name parameters too (a total up to a date); its marks come
     // before the where's.
-    QString sql = u"SELECT "_qs + selectList.join(u", "_qs) + u" FROM "_qs + builder.withParams(provider.from, params);
-
+    builder.bindParams(text->fromParams, params);
+    QString sql = text->selectFrom;
     QStringList filters;
-    if (!provider.where.trimmed().isEmpty())
-        filters.append(u'(' + builder.withParams(provider.where, params) + u')');
+    if (!text->where.isEmpty()) {
+        builder.bindParams(text->whereParams, params);
+        filters.append(text->where);
+    }
     for (const RecordCondition& condition : conditions)
         filters.append(u'(' + builder.condition(condition) + u')');
     const QList<RecordOrder> terms = ProviderOrderTerms(provider, orders);
@@ -343,11 +403,7 @@ SqlStatement BuildProviderSelect(const ProviderDecl& provider, const SqlDialect&
     if (!filters.isEmpty())
         sql += u" WHERE "_qs + filters.join(u" AND "_qs);
 
-    QStringList orderTerms;
-    for (const RecordOrder& term : terms)
-        orderTerms.append(builder.orderTerm(provider.columns[term.column], term.descending));
-    if (!orderTerms.isEmpty())
-        sql += u" ORDER BY "_qs + orderTerms.join(u", "_qs);
+    sql += orders.isEmpty() ? text->keyOrder : builder.orderBy(terms);
 
     if (limit >= 0) {
         sql += u" LIMIT "_qs + builder.bind(limit);

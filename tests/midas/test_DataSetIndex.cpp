@@ -1,10 +1,13 @@
 #include "midas/DataSetIndex.h"
 
 #include "common/Exceptions.h"
+#include "midas/TextCollation.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
 
 namespace {
 
@@ -206,4 +209,85 @@ TEST(DataSetIndex, DuplicateRowInBuildIsAnInvariantFailure)
     rows.values = {{1, {1}}};
     DataSetIndex index({IndexField{u"N"_qs}});
     EXPECT_THROW(index.build({1, 1}, rows.reader()), EAssertionFailed);
+}
+
+// Random inserts, edits, removals and searches on numbers of mixed kinds
+// (integers, large integers and amounts compared by value, doubles, nulls),
+// ascending and descending, against a plain sorted list.
+TEST(DataSetIndex, ChangesKeepTheOrderOfASimpleSortedList)
+{
+    const auto drawKey = [](std::mt19937& draw) -> Variant {
+        const int value = int(draw() % 40);
+        switch (draw() % 5) {
+        case 0: return Variant(value);
+        case 1: return Variant(qint64(value));
+        case 2: return Variant(Currency::fromInt(value));
+        case 3: return Variant(value + 0.5);
+        default: return draw() % 4 == 0 ? Variant::null() : Variant(value);
+        }
+    };
+    for (const unsigned seed : {1u, 2u, 3u, 17u, 99u, 2024u}) {
+        std::mt19937 draw(seed);
+        const bool descending = seed % 2 == 0;
+        const QList<IndexField> fields{IndexField{u"A"_qs, descending}, IndexField{u"B"_qs}};
+        const auto compare = [&](const VariantArray& a, const VariantArray& b) {
+            const int first = CompareValues(a[0], b[0], false);
+            if (first != 0)
+                return descending ? -first : first;
+            return CompareValues(a[1], b[1], false);
+        };
+        Rows rows;
+        std::vector<RowId> expected;
+        // After every row whose keys are less than or equal to the row's.
+        const auto place = [&](RowId row) {
+            const auto at = std::partition_point(expected.begin(), expected.end(), [&](RowId other) {
+                return compare(rows.values.at(other), rows.values.at(row)) <= 0;
+            });
+            expected.insert(at, row);
+        };
+        for (RowId id = 0; id < 300; ++id) {
+            rows.values[id] = {drawKey(draw), Variant(int(draw() % 3))};
+            place(id);
+        }
+        DataSetIndex index(fields);
+        index.build(rows.ids(), rows.reader());
+        ASSERT_EQ(index.order(), expected) << "seed " << seed;
+        RowId nextId = 300;
+        for (int step = 0; step < 3000; ++step) {
+            const RowId row = expected.empty() ? 0 : expected[draw() % expected.size()];
+            switch (draw() % 4) {
+            case 0: { // an edit: a row whose keys sort as before keeps its place
+                const VariantArray before = rows.values[row];
+                rows.values[row] = {draw() % 2 ? before[0] : drawKey(draw), Variant(int(draw() % 3))};
+                if (compare(before, rows.values[row]) != 0) {
+                    expected.erase(std::find(expected.begin(), expected.end(), row));
+                    place(row);
+                }
+                index.updateRow(row, rows.reader());
+                break;
+            }
+            case 1:
+                rows.values[nextId] = {drawKey(draw), Variant(int(draw() % 3))};
+                place(nextId);
+                index.insertRow(nextId++, rows.reader());
+                break;
+            case 2:
+                expected.erase(std::find(expected.begin(), expected.end(), row));
+                index.removeRow(row);
+                break;
+            default: {
+                const Variant key = drawKey(draw);
+                const auto first = std::find_if(expected.begin(), expected.end(), [&](RowId other) {
+                    return CompareValues(rows.values.at(other)[0], key, false) == 0;
+                });
+                const int want = first == expected.end() ? -1 : int(first - expected.begin());
+                ASSERT_EQ(index.find({key}, false, false), want) << "seed " << seed << ", step " << step;
+                break;
+            }
+            }
+            ASSERT_EQ(index.order(), expected) << "seed " << seed << ", step " << step;
+        }
+        for (int p = 0; p < index.size(); ++p)
+            ASSERT_EQ(index.positionOf(expected[size_t(p)]), p);
+    }
 }

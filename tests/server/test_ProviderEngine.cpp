@@ -7,7 +7,10 @@
 
 #include <QSet>
 
+#include "server/PageCursors.h"
+
 #include <algorithm>
+#include <random>
 
 namespace ProviderEngineTests {
 
@@ -284,6 +287,41 @@ TEST_P(ProviderEngineTest, ProviderParametersAreBoundIntoTheFixedWhere)
     EXPECT_EQ(engine.getRecords(byCategory, -1, params, Variant()).recsOut, 2);
     byCategory.where = u"c.CATEGORIA = :OTRO"_qs;
     EXPECT_THROW(engine.getRecords(byCategory, -1, params, Variant()), EProviderError);
+}
+
+// A provider of one level is written straight into its packet; with a value
+// to reveal it goes through a store first. Both give the same bytes, and a
+// connection's next page seeks from the same last row.
+TEST_P(ProviderEngineTest, RowsWrittenStraightAreTheBytesOfTheStoredRows)
+{
+    ProviderDecl straight = clients();
+    straight.details.clear();
+    ProviderDecl stored = straight;
+    stored.columns[1].reveal = [](Database&, const Variant& value) { return value; };
+    const Variant byName = Variant::arrayOf({OrderItem(u"NOMBRE"_qs)});
+    const Variant byBalance = Variant::arrayOf({OrderItem(u"SALDO"_qs), OrderItem(u"FEC_ALTA"_qs)});
+    PageCursors straightCursors;
+    PageCursors storedCursors;
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        std::mt19937 draw(seed);
+        const Variant orders = seed % 3 == 0 ? Variant() : seed % 3 == 1 ? byName : byBalance;
+        const Variant conditions = seed % 2 ? Variant() : Variant::arrayOf({CategoryIs(PagingCategory)});
+        const int size = 1 + int(draw() % 30);
+        int offset = int(draw() % 5);
+        for (bool more = true; more;) {
+            const Variant envelope = RequestEnvelope(Paging(offset, size), conditions, orders);
+            const RecordsReply want = ProviderEngine(db(), &storedCursors).getRecords(stored, -1, Variant(), envelope);
+            const RecordsReply got = ProviderEngine(db(), &straightCursors).getRecords(straight, -1, Variant(), envelope);
+            ASSERT_EQ(got.packet, want.packet) << "seed " << seed << ", offset " << offset;
+            EXPECT_EQ(got.recsOut, want.recsOut);
+            EXPECT_EQ(got.hasMore, want.hasMore);
+            offset += got.recsOut;
+            more = got.hasMore;
+        }
+        const RecordsReply all = ProviderEngine(db()).getRecords(straight, -1, Variant(), Variant());
+        EXPECT_EQ(all.packet, ProviderEngine(db()).getRecords(stored, -1, Variant(), Variant()).packet);
+        EXPECT_EQ(all.recsOut, clientCount());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ProviderEngineTest, testing::ValuesIn(TestBackends()), BackendName);

@@ -1,0 +1,42 @@
+#include "packet/PacketRowWriter.h"
+
+PacketRowWriter::PacketRowWriter(const FieldDescs& fields)
+    : m_bitmapBytes(NullBitmapBytes(int(fields.size())))
+{
+    m_kinds.reserve(size_t(fields.size()));
+    for (const FieldDesc& field : fields)
+        m_kinds.push_back(CellKindOf(field.type));
+    m_rows.reserve(4096);
+}
+
+void PacketRowWriter::beginRow()
+{
+    skipToLater(int(m_kinds.size()));
+    ++m_rowCount;
+    m_bitmapAt = qsizetype(m_rows.size());
+    m_rows.append(size_t(m_bitmapBytes), '\0');
+    m_nextField = 0;
+}
+
+void PacketRowWriter::skipToLater(int field)
+{
+    if (m_rowCount == 0)
+        return;
+    QNTR_ASSERT(field >= m_nextField, "a packet row's cells come in field order");
+    for (int f = m_nextField; f < field; ++f)
+        markNull(f);
+    m_nextField = field + 1;
+}
+
+QByteArray PacketRowWriter::finish(QByteArrayView head)
+{
+    skipToLater(int(m_kinds.size()));
+    QByteArray packet;
+    packet.reserve(head.size() + 20 + qsizetype(m_rows.size()));
+    packet.append(head);
+    WireWriter out(packet);
+    out.varint(quint64(m_rowCount));
+    out.varint(m_textBytes);
+    out.raw(m_rows);
+    return packet;
+}

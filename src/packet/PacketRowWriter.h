@@ -1,0 +1,74 @@
+#pragma once
+
+#include "common/QntrAssert.h"
+#include "packet/FieldDesc.h"
+#include "packet/PacketCells.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Writes the rows of a packet of one level as they are read, with no store in
+// between: the bytes are those encodePacket gives for the same rows. Each row
+// gives its cells in field order; a cell not given is null.
+class PacketRowWriter
+{
+public:
+    explicit PacketRowWriter(const FieldDescs& fields);
+
+    void beginRow();
+    // The 8-byte value a RecordStore slot holds for the field's cell
+    // (integer, raw currency, milliseconds or a double's bits).
+    void slot(int field, quint64 raw)
+    {
+        skipTo(field);
+        const CellKind kind = m_kinds[size_t(field)];
+        QNTR_ASSERT(kind != CellKind::Bytes, "a text or binary cell written as a number");
+        if (kind == CellKind::None)
+            markNull(field);
+        else
+            WriteSlotCell(m_out, kind, raw);
+    }
+    // A text (UTF-8) or binary cell.
+    void bytes(int field, std::string_view value)
+    {
+        skipTo(field);
+        QNTR_ASSERT(m_kinds[size_t(field)] == CellKind::Bytes, "a number written as text");
+        m_textBytes += value.size();
+        m_out.bytes(value);
+    }
+    void null(int field)
+    {
+        skipTo(field);
+        markNull(field);
+    }
+    int rowCount() const { return m_rowCount; }
+
+    // head: encodePacketHead of the same fields.
+    QByteArray finish(QByteArrayView head);
+
+private:
+    // Fields passed over are null.
+    void skipTo(int field)
+    {
+        if (field == m_nextField) {
+            ++m_nextField;
+            return;
+        }
+        skipToLater(field);
+    }
+    void skipToLater(int field);
+    void markNull(int field) { m_rows[size_t(m_bitmapAt) + size_t(field / 8)] |= char(1 << (field % 8)); }
+
+    std::vector<CellKind> m_kinds;
+    int m_bitmapBytes = 1;
+    int m_rowCount = 0;
+    quint64 m_textBytes = 0;
+    qsizetype m_bitmapAt = 0;
+    int m_nextField = 0;
+    std::string m_rows;
+    WireWriterOf<std::string> m_out{m_rows};
+};
