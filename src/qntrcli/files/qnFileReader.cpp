@@ -11,6 +11,20 @@
 
 #include <freexl.h>
 
+namespace FileReaderUnit {
+
+// The importer's column names are distinct: each value is simply appended.
+void add(TVariables& Record, const QString& Name, const Variant& Value)
+{
+    TVariable& item = Record.Add();
+    item.Name = Name;
+    item.Value = Value;
+}
+
+} // namespace FileReaderUnit
+
+using FileReaderUnit::add;
+
 std::unique_ptr<IFileReader> TFileReaderFactory::CreateReader(const QString& FileName)
 {
     const QString ext = u'.' + QFileInfo(FileName).suffix().toLower();
@@ -82,7 +96,7 @@ std::unique_ptr<TVariables> TTXTFileReader::GetRecord()
         qsizetype end = m_current.indexOf(Separator, start);
         if (end < 0)
             end = m_current.size();
-        record->SetValue(m_names.at(i), Variant(m_current.mid(start, end - start)));
+        add(*record, m_names.at(i), Variant(m_current.mid(start, end - start)));
         start = end + 1;
     }
     return record;
@@ -126,14 +140,38 @@ void TXLSFileReader::Close()
     m_columnCount = 0;
 }
 
-QString TXLSFileReader::CellText(int Row, int Column) const
+bool TXLSFileReader::readCell(int Row, int Column, FreeXL_CellValue& Cell) const
 {
     constexpr int BiffColumns = 256;
     if (!m_handle || Row < 0 || Column < 0 || Column >= BiffColumns || unsigned(Row) >= m_rowCount
         || Column >= m_columnCount)
-        return QString();
+        return false;
+    return freexl_get_cell_value(m_handle, unsigned(Row), static_cast<unsigned short>(Column), &Cell) == FREEXL_OK
+           && Cell.type != FREEXL_CELL_NULL;
+}
+
+bool TXLSFileReader::Eof()
+{
+    // Asked once per record: the cell's kind answers without making its text.
     FreeXL_CellValue cell;
-    if (freexl_get_cell_value(m_handle, unsigned(Row), static_cast<unsigned short>(Column), &cell) != FREEXL_OK)
+    if (!readCell(m_row, 0, cell))
+        return true;
+    switch (cell.type) {
+    case FREEXL_CELL_INT:
+    case FREEXL_CELL_DOUBLE:
+        return false;
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+        return !cell.value.text_value || cell.value.text_value[0] == '\0';
+    default:
+        return CellText(m_row, 0).isEmpty();
+    }
+}
+
+QString TXLSFileReader::CellText(int Row, int Column) const
+{
+    FreeXL_CellValue cell;
+    if (!readCell(Row, Column, cell))
         return QString();
     switch (cell.type) {
     case FREEXL_CELL_INT:
@@ -168,17 +206,20 @@ QString TXLSFileReader::CellText(int Row, int Column) const
 
 int TXLSFileReader::GetRecordCount()
 {
-    int row = 1;
-    while (!CellText(row, 0).isEmpty())
-        ++row;
-    return row - 1;
+    const int current = m_row;
+    m_row = 1;
+    while (!Eof())
+        ++m_row;
+    const int count = m_row - 1;
+    m_row = current;
+    return count;
 }
 
 std::unique_ptr<TVariables> TXLSFileReader::GetRecord()
 {
     auto record = std::make_unique<TVariables>();
     for (int i = 0; i < m_names.size(); ++i)
-        record->SetValue(m_names.at(i), Variant(CellText(m_row, i)));
+        add(*record, m_names.at(i), Variant(CellText(m_row, i)));
     return record;
 }
 
@@ -199,6 +240,6 @@ std::unique_ptr<TVariables> TXMLFileReader::GetRecord()
                               .arg(m_names.size()));
     auto record = std::make_unique<TVariables>();
     for (int i = 0; i < m_data.FieldCount(); ++i)
-        record->SetValue(m_names.at(i), m_data.FieldByName(m_names.at(i))->Value());
+        add(*record, m_names.at(i), m_data.FieldByName(m_names.at(i))->Value());
     return record;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <freexl.h>
+
 #include <memory>
 
 class TVariables;
@@ -85,7 +87,7 @@ public:
     QString GetFileName() const override { return m_fileName; }
     int GetRecordCount() override;
     int GetRecNo() override { return m_row; }
-    bool Eof() override { return CellText(m_row, 0).isEmpty(); }
+    bool Eof() override;
     std::unique_ptr<TVariables> GetRecord() override;
 
     // Empty for a missing or empty cell, one that cannot be read, and any
@@ -93,6 +95,9 @@ public:
     QString CellText(int Row, int Column) const;
 
 private:
+    // False for a cell that is missing, empty or cannot be read.
+    bool readCell(int Row, int Column, FreeXL_CellValue& Cell) const;
+
     const void* m_handle = nullptr;
     unsigned int m_rowCount = 0;
     unsigned short m_columnCount = 0;
