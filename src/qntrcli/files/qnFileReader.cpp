@@ -112,6 +112,8 @@ TXLSFileReader::~TXLSFileReader()
 void TXLSFileReader::Open()
 {
     Close();
+    if (!QFile::exists(m_fileName))
+        throw EFilerError(QStringLiteral("No existe el archivo \"%1\".").arg(m_fileName));
     const QByteArray path = QFile::encodeName(m_fileName);
     const void* handle = nullptr;
     int rc = freexl_open(path.constData(), &handle);

@@ -48,8 +48,9 @@ public:
     int ProcessedCount = 0;
 
 protected:
-    // Called by the constructor of every descendant's base; a descendant that
-    // needs its own settings ready calls it again from its constructor.
+    // Called by TProceso's constructor, where only this empty version can
+    // run: a descendant with its own initialisation calls it from its own
+    // constructor.
     virtual void Initialize() {}
     virtual void ProcessRecords();
     // Continue stays True unless the descendant stops the run, and then the

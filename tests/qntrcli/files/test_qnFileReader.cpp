@@ -220,6 +220,14 @@ TEST(FileReader, CorruptFilesFailToOpenInSpanish)
     TTXTFileReader txt;
     txt.SetFileName(files.dir.filePath(u"no_existe.txt"_qs));
     EXPECT_THROW(txt.Open(), EFilerError);
+    TXLSFileReader missing;
+    missing.SetFileName(files.dir.filePath(u"no_existe.xls"_qs));
+    try {
+        missing.Open();
+        FAIL() << "a missing spreadsheet must not open";
+    } catch (const EFilerError& e) {
+        EXPECT_TRUE(e.message().startsWith(u"No existe el archivo"_qs)) << e.message().toStdString();
+    }
 }
 
 TEST(FileReader, DataPacketValuesKeepTheirTypes)
