@@ -78,6 +78,27 @@ TEST(FileReader, TextLinesBecomeRecords)
     }
 }
 
+TEST(FileReader, TextLineEndsAcrossTheReadBuffer)
+{
+    // The file is read in 64 KiB pieces: a CR LF split between two pieces is
+    // one line end, and a line longer than a piece stays whole.
+    const int piece = 64 * 1024;
+    const QByteArray first = "a;" + QByteArray(piece - 3, 'x');
+    const QByteArray longLine = "c;" + QByteArray(3 * piece, 'y');
+    Files files;
+    TTXTFileReader reader;
+    reader.SetFileName(files.Write(u"grande.txt"_qs, first + "\r\nb;2\r" + longLine + "\r\n"));
+    reader.SetFieldNames(XY);
+    reader.Open();
+    EXPECT_EQ(reader.GetRecordCount(), 3);
+    QList<qsizetype> lengths;
+    while (!reader.Eof()) {
+        lengths.append(reader.GetRecord()->GetValue(u"Y"_qs).toString().size());
+        reader.Next();
+    }
+    EXPECT_EQ(lengths, (QList<qsizetype>{piece - 3, 1, 3 * piece}));
+}
+
 TEST(FileReader, TextCountsLinesAndPosition)
 {
     Files files;
