@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
+#include <QString>
+
+// The lines of a text file read one at a time, so that a file of any length
+// holds only the line in hand. Lines end at CR LF, LF or CR; a final line
+// without an end counts too. The text is UTF-8 when the whole file is valid
+// UTF-8 (a leading byte-order mark skipped), else Windows-1252, the code page
+// the other parties' programs write.
+class TextFileLines
+{
+public:
+    // Reads the file once to count its lines and choose its encoding; raises
+    // EFilerError in Spanish when it cannot be read.
+    void Open(const QString& FileName);
+    void Close();
+    bool IsOpen() const { return m_file.isOpen(); }
+
+    int LineCount() const { return m_lineCount; }
+    bool IsUtf8() const { return m_utf8; }
+    // Back to the first line.
+    void Rewind();
+    // False at the end of the file.
+    bool ReadLine(QString& Line);
+
+private:
+    // The view is valid until the next call.
+    bool nextRawLine(QByteArrayView& line);
+    bool fill();
+
+    QFile m_file;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_atEnd = false;
+    int m_lineCount = 0;
+    bool m_utf8 = true;
+    qint64 m_start = 0; // past the byte-order mark
+};
+
+// Windows-1252 bytes as text (the five bytes it leaves undefined keep their value).
+QString FromWindows1252(QByteArrayView Bytes);
+bool IsValidUtf8(QByteArrayView Bytes);

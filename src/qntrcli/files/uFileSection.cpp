@@ -1,0 +1,160 @@
+#include "qntrcli/files/uFileSection.h"
+
+#include "common/CliError.h"
+#include "common/FormatSettings.h"
+#include "common/StrToolBox.h"
+#include "common/ToolBox.h"
+#include "midas/ClientDataSet.h"
+#include "midas/Field.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+bool IsTxtFileExt(const QString& FileName)
+{
+    const QString suffix = QFileInfo(FileName).suffix();
+    if (suffix.isEmpty())
+        return false;
+    const QString ext = u'.' + suffix;
+    return ext == u".txt" || ext == u".csv" || ext == u".TXT";
+}
+
+QString DelimitadorToChar(const QString& Code)
+{
+    if (Code == u"&")
+        return QStringLiteral("\t");
+    if (Code == u"*")
+        return QString();
+    return Code;
+}
+
+QString BuildFileFilter(const QString& CodTipo, const QString& Tipo)
+{
+    return Tipo + QStringLiteral("|*.") + CodTipo;
+}
+
+namespace FileSectionUnit {
+
+QString text(const TClientDataSet& DataSet, const char16_t* name)
+{
+    const TField* field = DataSet.FieldByName(QString::fromUtf16(name));
+    return field->IsNull() ? QString() : field->AsString();
+}
+
+int integer(const TClientDataSet& DataSet, const char16_t* name)
+{
+    const TField* field = DataSet.FieldByName(QString::fromUtf16(name));
+    return field->IsNull() ? 0 : field->AsInteger();
+}
+
+int numberOr(const QString& Text, int Default)
+{
+    bool ok = false;
+    const int n = Text.trimmed().toInt(&ok);
+    return ok ? n : Default;
+}
+
+// "first,last" into Ini and Fin; fewer than two parts raises Error.
+void splitRange(const QString& Pos, int& Ini, int& Fin, const QString& Error)
+{
+    if (TokenCount(Pos, u',') < 2)
+        RaiseCliError(Error);
+    Ini = numberOr(GetToken(Pos, u',', 1), -1);
+    Fin = numberOr(GetToken(Pos, u',', 2), -1);
+}
+
+} // namespace FileSectionUnit
+
+void LoadFileSection(TFileSection& Section, const TClientDataSet& ArchSec)
+{
+    using namespace FileSectionUnit;
+    TFileSection s;
+    s.Orden = integer(ArchSec, u"ORDEN");
+    s.Delimitador = text(ArchSec, u"DELIMITADOR");
+    s.DelimChar = DelimitadorToChar(s.Delimitador);
+    s.QryID = integer(ArchSec, u"QRY_ID");
+    s.LineaIniDatos = integer(ArchSec, u"LINEA_INI_DATOS");
+    s.SearchField = text(ArchSec, u"SEARCH_FIELD");
+    s.SearchFieldPos = text(ArchSec, u"SEARCH_FIELD_POS");
+    s.SearchFieldMask = text(ArchSec, u"SEARCH_FIELD_MASK");
+    s.SearchField2 = text(ArchSec, u"SEARCH_FIELD_2");
+    s.SearchField2Pos = text(ArchSec, u"SEARCH_FIELD_2_POS");
+    s.SearchField2Mask = text(ArchSec, u"SEARCH_FIELD_2_MASK");
+    s.MontoImputPos = text(ArchSec, u"MONTO_IMPUT_POS");
+    s.MontoImputDec = integer(ArchSec, u"MONTO_IMPUT_DEC");
+    s.MontoImputDecSep = text(ArchSec, u"MONTO_IMPUT_DEC_SEP");
+    s.DecSepChar = DelimitadorToChar(s.MontoImputDecSep);
+    s.MontoImputMask = text(ArchSec, u"MONTO_IMPUT_MASK");
+    s.CodAceptado = text(ArchSec, u"COD_ACEPTADO");
+    s.CodAceptadoPos = text(ArchSec, u"COD_ACEPTADO_POS");
+    s.CodAceptadoMask = text(ArchSec, u"COD_ACEPTADO_MASK");
+    s.HasSearchField2 = !s.SearchField2.isEmpty();
+    if (s.IsFixedLayout()) {
+        splitRange(s.SearchFieldPos, s.SearchFieldIni, s.SearchFieldFin,
+                   QStringLiteral("Error en la configuración del campo de búsqueda."));
+        if (s.HasSearchField2)
+            splitRange(s.SearchField2Pos, s.SearchField2Ini, s.SearchField2Fin,
+                       QStringLiteral("Error en la configuración del campo alternativo de búsqueda."));
+        splitRange(s.MontoImputPos, s.MontoImputIni, s.MontoImputFin,
+                   QStringLiteral("Error en la configuración del campo Monto Imput."));
+        splitRange(s.CodAceptadoPos, s.CodAceptadoIni, s.CodAceptadoFin,
+                   QStringLiteral("Error en la configuración del campo Código Aceptado."));
+    }
+    Section = s;
+}
+
+QString CopyFieldRange(const QString& Line, int Ini, int Fin)
+{
+    if (Fin - Ini + 1 <= 0)
+        return QString();
+    // A start before the line's first character counts from the first.
+    const qsizetype start = qMax(Ini, 1) - 1;
+    return Line.mid(start, Fin - start);
+}
+
+QString CutDelimitedValue(const QString& Line, const QString& DelimChar, const QString& Pos)
+{
+    if (DelimChar.isEmpty())
+        return Line;
+    return GetToken(Line, DelimChar.at(0), FileSectionUnit::numberOr(Pos, -1));
+}
+
+Currency ParseImporte(const QString& Text, const QString& DecSepChar, int Decimals)
+{
+    const QChar s = formatSettings().decimalSeparator;
+    QString t = Text;
+    const qsizetype p = t.size() - Decimals; // from 1: the separator's place
+    if (!DecSepChar.isEmpty()) {
+        // The format promises the separator stands there: whatever is there is replaced.
+        if (DecSepChar.at(0) != s) {
+            if (p >= 1)
+                t[p - 1] = s;
+            else
+                t.prepend(s);
+        }
+    } else {
+        // Fewer digits than decimals: the missing ones are leading zeros of
+        // the fraction ("5" with 2 decimals is 0.05).
+        const qsizetype sign = t.startsWith(u'-') || t.startsWith(u'+') ? 1 : 0;
+        const qsizetype missing = Decimals - (t.size() - sign);
+        if (missing >= 0 && t.size() > sign)
+            t.insert(sign, s + QString(missing, u'0'));
+        else
+            t.insert(p, s);
+    }
+    Currency value;
+    if (!Currency::tryParse(t, value, s))
+        return Currency::fromInt(-1);
+    return RoundDecimals(2, value);
+}
+
+bool MatchesMask(const QString& Mask, const QString& Value)
+{
+    if (Mask.isEmpty())
+        return true;
+    const QRegularExpression expression(Mask);
+    if (!expression.isValid())
+        RaiseCliError(QStringLiteral("La máscara \"%1\" no es una expresión regular válida: %2.")
+                          .arg(Mask, expression.errorString()));
+    return expression.match(Value).hasMatch();
+}
