@@ -19,6 +19,8 @@
 #include "qntrcli/files/FilesServices.h"
 #include "qntrcli/fiscal/FiscalServices.h"
 #include "qntrcli/persons/PersonsMenuActions.h"
+#include "qntrcli/credit/uCliFzas.h"
+#include "qntrcli/services/ClientNeighbours.h"
 #include "qntrcli/vouchers/uCbteDatos.h"
 
 #include <QApplication>
@@ -33,6 +35,8 @@ int main(int argc, char* argv[])
     // The data modules exist before any window; the main data module reads
     // the settings file beside the program.
     std::unique_ptr<IFormServices> formServices;
+    // The category, service and guarantee dialogs the client dialog opens.
+    TClientNeighbours clientNeighbours(RunCliFzas);
     TFormPtr<TwndMainForm> mainForm;
     try {
         // The shared picture lists come first: every action and button points into them.
@@ -72,6 +76,7 @@ int main(int argc, char* argv[])
         RegisterFiscalServices();
         RegisterFilesServices();
         RegisterPersonsMenuActions();
+        SetClientNeighbourServices(&clientNeighbours);
         // Last, the main window: its first activation opens the session.
         mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);
     } catch (...) {
@@ -89,6 +94,7 @@ int main(int argc, char* argv[])
     const int exitCode = app.exec();
     app.SetMainForm(nullptr);
     mainForm.reset();
+    SetClientNeighbourServices(nullptr);
     SetFormServices(nullptr);
     return exitCode;
 }

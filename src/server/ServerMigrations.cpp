@@ -6,12 +6,14 @@
 #include "server/accounting/AccountingSchema.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/DocumentTypesSchema.h"
+#include "server/credit/GuaranteesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/UserAssignmentsSchema.h"
 #include "server/core/WebUsers.h"
 #include "server/persons/PerViewSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/services/ServicesSchema.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/ValuesSchema.h"
@@ -40,6 +42,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddVoucherDefinitionsMigrations(migrations);
     AddUserAssignmentsMigrations(migrations);
     AddTreasuryMigrations(migrations);
+    AddServicesMigrations(migrations);
+    AddGuaranteesMigrations(migrations);
     return migrations;
 }
 

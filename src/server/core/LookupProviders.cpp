@@ -168,12 +168,12 @@ const QStringList& PendingLookupProviders()
 {
     static const QStringList pending{
         u"prIvaClasifAsgn"_qs, u"prRepTpl"_qs, u"prCliFianzas"_qs,
-        u"prGtiaTipos"_qs, u"prFzaGrupos"_qs,
+        u"prGtiaTipos"_qs,
         u"prTasasCateg"_qs, u"prValEstados"_qs, u"prConvenioProv"_qs, u"prSisCalc"_qs, u"prLineaTasasInt"_qs,
         u"prCtas"_qs, u"prConvLinea"_qs, u"prLineaCateg"_qs, u"prCblGrupos"_qs, u"prCblMovOper"_qs,
         u"prAvisosPrioridad"_qs, u"prCblEjerc"_qs, u"prCblAsiClasif"_qs, u"prCblAsiEstado"_qs,
         u"prCblOper"_qs, u"prValTipos"_qs, u"prCliConvenio"_qs, u"prConvLnCred"_qs,
-        u"prCblEjerEstado"_qs, u"prCblPlanes"_qs, u"prMetCalc"_qs, u"prPeriodos"_qs, u"prConvArtClasif"_qs,
+        u"prCblEjerEstado"_qs, u"prCblPlanes"_qs, u"prMetCalc"_qs, u"prConvArtClasif"_qs,
         u"prWebServices"_qs, u"prCaeTipoSolic"_qs, u"prTiposInmuebles"_qs, u"prPcUsrDepositos"_qs,
         u"prInmuebleUsos"_qs, u"prImptoSsClasif"_qs, u"prImptoGanClasif"_qs,
         u"prAfipCbteTipos"_qs, u"prValTrfMotivos"_qs, u"prCliCbteDef"_qs, u"prTasasTipo"_qs,
