@@ -12,15 +12,19 @@ void createVersionTable(Database& database)
     database.exec(u"CREATE TABLE IF NOT EXISTS schema_version (MODULE VARCHAR(40) PRIMARY KEY, VERSION INTEGER NOT NULL)"_qs);
 }
 
-// The table's CREATE statements without the columns later steps add.
-QStringList createStatements(const TableDecl& table, const QList<MigrationStep>& steps, int version)
+// The table's CREATE statements without the columns later steps add, its own
+// module's or any other module's (a module may add columns to a table that
+// another creates).
+QStringList createStatements(const TableDecl& table, const QList<Migrations::ModuleSteps>& modules,
+                             const Migrations::ModuleSteps& owner, int version)
 {
     QStringList later;
-    for (const MigrationStep& step : steps)
-        if (step.version > version)
-            for (const MigrationStep::AddedColumn& added : step.addedColumns)
-                if (added.table == &table)
-                    later.append(added.column.toUpper());
+    for (const Migrations::ModuleSteps& module : modules)
+        for (const MigrationStep& step : module.steps)
+            if (&module != &owner || step.version > version)
+                for (const MigrationStep::AddedColumn& added : step.addedColumns)
+                    if (added.table == &table)
+                        later.append(added.column.toUpper());
     if (later.isEmpty())
         return table.createStatements();
     QList<TableColumn> columns;
@@ -78,7 +82,7 @@ void Migrations::run(Database& database) const
                 if (step.version <= current)
                     continue;
                 for (const TableDecl* table : step.tables)
-                    for (const QString& statement : createStatements(*table, module.steps, step.version))
+                    for (const QString& statement : createStatements(*table, m_modules, module, step.version))
                         database.exec(database.dialect().expandTypes(statement));
                 for (const MigrationStep::AddedColumn& added : step.addedColumns)
                     database.exec(database.dialect().expandTypes(

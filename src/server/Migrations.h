@@ -53,13 +53,14 @@ public:
     // 0 when the module has no schema yet.
     static int currentVersion(Database& database, const QString& module);
 
-private:
-    static int storedVersion(Database& database, const QString& module);
-
     struct ModuleSteps
     {
         QString module;
         QList<MigrationStep> steps;
     };
+
+private:
+    static int storedVersion(Database& database, const QString& module);
+
     QList<ModuleSteps> m_modules;
 };

@@ -83,6 +83,26 @@ TEST_P(MigrationsTest, AColumnAddedByALaterStepReachesOldAndNewDatabases)
     EXPECT_THROW(db().exec(u"INSERT INTO ITEMS (ITEM, KIND_ID) VALUES ('roto', 7)"_qs), EDatabaseError);
 }
 
+// A module may add a column to a table another module creates: a new database
+// gets it once, from the module that adds it.
+TEST_P(MigrationsTest, AColumnAnotherModuleAddsIsCreatedOnce)
+{
+    using namespace TableColumns;
+    static const TableDecl notes{u"NOTES_OWNED", {Key(u"NOTE_ID"), Text(u"TITLE", 20), Memo(u"NOTA")}};
+    MigrationStep created;
+    created.version = 1;
+    created.tables = {&notes};
+    MigrationStep added;
+    added.version = 1;
+    added.addedColumns = {{&notes, u"NOTA"_qs}};
+
+    Migrations migrations;
+    migrations.add(u"owner"_qs, {created});
+    migrations.add(u"extender"_qs, {added});
+    migrations.run(db());
+    EXPECT_EQ(db().exec(u"INSERT INTO NOTES_OWNED (TITLE, NOTA) VALUES ('a', 'b')"_qs), 1);
+}
+
 TEST_P(MigrationsTest, AFailingStepLeavesNoPartOfTheRun)
 {
     Migrations migrations;
