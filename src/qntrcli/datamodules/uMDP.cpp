@@ -337,6 +337,25 @@ void TMDP::declareFields()
     MDPUnit::nestUnder(*tbCliConvenios, "qrCliConvCod", *tbCliConvCod);
     MDPUnit::addFields(*tbCliConvCod, MDPUnit::CliConvCodFields);
     MDPUnit::addFields(*tbCliNotas, MDPUnit::CliNotasFields);
+    // The histories carry their period's name, which the period dialogs write.
+    MDPUnit::addFields(*tbCliPlanes, {{"CLI_PLAN_ID", ftInteger},
+                                      {"CLI_ID", ftInteger},
+                                      {"PLAN_ID", ftInteger},
+                                      {"FEC_INI", ftDate},
+                                      {"FEC_FIN", ftDate},
+                                      {"COD_CLI", ftString, 15},
+                                      {"NRO_RESOLUCION", ftString, 30},
+                                      {"NOTA", ftMemo},
+                                      {"UPD_COD_CLI", ftString, 1},
+                                      {"PLAN_NOMBRE", ftString, 30}});
+    MDPUnit::addFields(*tbCliEstados, {{"CLI_ESTADO_ID", ftInteger},
+                                       {"CLI_ID", ftInteger},
+                                       {"CLI_EST_ID", ftSmallint},
+                                       {"FEC_INI", ftDate},
+                                       {"FEC_FIN", ftDate},
+                                       {"NOTA", ftMemo},
+                                       {"EST_ABREV", ftString, 5},
+                                       {"ESTADO", ftString, 30}});
     MDPUnit::addFields(*tbCli_Fzas, MDPUnit::CliFianzasFields);
     MDPUnit::addFields(*tbCli_Fzas, {{"RZ_SOC", ftString, 170},
                                      {"FZA_GRUPO", ftString, 50},

@@ -433,12 +433,15 @@ void TdlgCustomCliente::SetPlan(int PlanID)
             // The number is the category book's prefix before the number the
             // server reserves in that book for the client type.
             const QString code = mdp.BuildCodCli(m_cliMode, m_planTalID, -1, text(*plans, "PREFIJO"));
+            field(*history, "COD_CLI")->SetAsString(code);
+            history->Post();
+            // Adding the period posted the client row.
+            if (!client->IsEditing())
+                client->Edit();
             field(*client, "COD_CLI")->SetAsString(code);
             field(*client, "FEC_ALTA")->SetAsDateTime(workDate);
             field(*client, "PLAN_ID")->SetAsInteger(PlanID);
             field(*client, "NOM_PLAN")->SetAsString(name);
-            field(*history, "COD_CLI")->SetAsString(code);
-            history->Post();
         }
         mdl.ClosePlanes();
     }

@@ -130,7 +130,7 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
         list(u"prPcs", Tables::Pcs()),
         list(u"prAlertas", Tables::Alertas()),
         list(u"prSucursales", Tables::Sucursales()),
-        list(u"prCanales", Tables::Canales()),
+        wholeTable(u"prCanales", Tables::Canales(), u"CANALES").readOnly().build(),
         list(u"prSitLaboral", Tables::SitLaboral()),
         listBy(u"prBzoProps", Tables::BzoProps(), u"BZO_ID"),
         list(u"prConvTipos", Tables::ConvTipos()),

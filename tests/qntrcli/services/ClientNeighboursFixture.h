@@ -4,6 +4,7 @@
 #include "common/DateTime.h"
 #include "midas/Field.h"
 #include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uParamSys.h"
 #include "qntrcli/core/uClientNeighbourServices.h"
 #include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDS.h"
@@ -28,6 +29,11 @@ protected:
         mds.reset(CreateDataModule<TMDS>(nullptr));
         md->SetSessionOnModules();
         m_savedWorkDate = UserSession().WorkDate;
+        // Members start in "Activo", numbered in its series ("SA").
+        ParamSys().CodAfiAuto = true;
+        ParamSys().AfiPlanTalID = 1;
+        ParamSys().AfiPlanID = 1;
+        ParamSys().CliEstIDBase = 1;
         SetClientNeighbourServices(&neighbours);
     }
 
@@ -52,6 +58,7 @@ protected:
             newPerson(dialog, document, surname);
             accept(dialog);
         });
+        EXPECT_TRUE(boxes.boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
         return scalar(u"SELECT c.CLI_ID FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID WHERE p.APELLIDO = ?"_qs,
                       {surname})
             .toInt();
