@@ -868,6 +868,31 @@ Variant TMDP::PerPerPacket()
     return family.Data();
 }
 
+Variant RowsPacket(TClientDataSet& Rows)
+{
+    if (!Rows.Active())
+        return Variant::null();
+    QList<const TField*> stored;
+    TClientDataSet copy;
+    for (int i = 0; i < Rows.FieldCount(); ++i) {
+        const TField* source = Rows.Fields(i);
+        if (source->FieldKind() != fkData)
+            continue;
+        stored.append(source);
+        copy.AddField(source->FieldName(), source->DataType(), source->Size());
+    }
+    copy.CreateDataSet();
+    TClientDataSet rows;
+    rows.CloneCursor(&Rows, true);
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        copy.Append();
+        for (const TField* source : stored)
+            copy.FieldByName(source->FieldName())->SetValue(rows.FieldByName(source->FieldName())->Value());
+        copy.Post();
+    }
+    return copy.Data();
+}
+
 Currency CliServicioImpFinal(Currency SubTotal, Currency PorcDto)
 {
     if (PorcDto == Currency())

@@ -211,13 +211,13 @@ void TdlgCustomCliente::wirePageActions()
     if (neighbours) {
         services.Insert = [this] {
             runNeighbour([](IClientNeighbourServices& n) {
-                return n.RunCliServicio(dmInsert, PersonsModules::MDP().tbCliServicios->Data());
+                return n.RunCliServicio(dmInsert, PersonsModules::MDP().CliServiciosPacket());
             });
             UpdateTotServicios();
         };
         services.Edit = [this] {
             runNeighbour([](IClientNeighbourServices& n) {
-                return n.RunCliServicio(dmEdit, PersonsModules::MDP().tbCliServicios->Data());
+                return n.RunCliServicio(dmEdit, PersonsModules::MDP().CliServiciosPacket());
             });
             UpdateTotServicios();
         };

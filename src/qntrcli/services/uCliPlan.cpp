@@ -168,20 +168,27 @@ void TdlgCliPlan::PostData()
                != mrYes)
         throw EAbort();
 
-    if (client->IsEditing() && mdp.IsCodCliAuto(kind)) {
+    // Posting a period posts the client row too: the client dialog's row is
+    // the one being edited while it is open.
+    const bool clientOpen = client->Active();
+    if (clientOpen && mdp.IsCodCliAuto(kind)) {
         TField* code = periods->FieldByName(QStringLiteral("COD_CLI"));
         if (code->AsString().isEmpty() || planID != m_startPlanID)
             code->SetAsString(mdp.BuildCodCli(m_cliMode, series, m_planTalID, planValue(planID, "PREFIJO").toString()));
     }
+    if (periods->FieldByName(QStringLiteral("CLI_ID"))->IsNull())
+        periods->FieldByName(QStringLiteral("CLI_ID"))->SetValue(client->FieldByName(QStringLiteral("CLI_ID"))->Value());
     periods->FieldByName(QStringLiteral("PLAN_NOMBRE"))->SetAsString(cbPlanes->currentText());
     TDataBaseDialog::PostData();
 
     if (closesReference)
         closePlanAnterior(reference.CLI_PLAN_ID, start);
 
-    if (!m_fromList && client->IsEditing() && planID != m_startPlanID) {
+    if (!m_fromList && clientOpen && planID != m_startPlanID) {
         if (m_cliMode == 1)
             mdp.LoadPlanServicios(planID, false);
+        if (!client->IsEditing())
+            client->Edit();
         mdp.SetClienteFromPlan();
     }
 }

@@ -143,7 +143,7 @@ void TdlgCliPlanes::deletePlan()
     TFBClientDataSet* periods = DataSet();
     periods->Delete();
     const int kind = integer(*mdp.tbCliente, "CLI_TIPO_ID");
-    if (!mdp.tbCliente->IsEditing() || !mdp.IsCodCliAuto(kind))
+    if (!mdp.tbCliente->Active() || !mdp.IsCodCliAuto(kind))
         return;
     TCliPLan current;
     mdp.GetCliPlanCurrent(integer(*mdp.tbCliente, "CLI_ID"), current);

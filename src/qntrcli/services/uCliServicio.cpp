@@ -267,7 +267,7 @@ void TdlgCliServicio::InitForm()
     tbPerRel->Open();
     tbArticulos->Open();
     if (mdp.tbCliConvenios->Active())
-        tbCliConvenios->SetData(mdp.tbCliConvenios->Data());
+        tbCliConvenios->SetData(RowsPacket(*mdp.tbCliConvenios));
     tbCbteDefPrc->Close();
     tbCbteDefPrc->Params().ParamByName(QStringLiteral("PRC_ID")).SetAsInteger(ServicesProcess);
     tbCbteDefPrc->Open();

@@ -27,6 +27,17 @@ protected:
         return cliID;
     }
 
+    // The message an action refuses with; empty when it runs.
+    static QString refusal(TAction& action)
+    {
+        try {
+            action.Execute();
+        } catch (const std::exception& error) {
+            return QString::fromUtf8(error.what());
+        }
+        return {};
+    }
+
     void locatePlan(int PlanID)
     {
         ASSERT_TRUE(mdp->tbCliPlanes->Locate(u"PLAN_ID"_qs, PlanID));
@@ -77,11 +88,9 @@ TEST_F(CliPlanesTest, OnlyTheLastPeriodChangesAndDeletingItKeepsThePreviousEnd)
     driveModal<TdlgCliente>([&] { EditCliente<TdlgCliente>(cliID); }, [&](TdlgCliente& client) {
         driveModal<TdlgCliPlanes>([&] { client.PlanesButtonClick(1); }, [&](TdlgCliPlanes& history) {
             locatePlan(1);
-            boxes.boxes.clear();
-            history.acEditPlan->Execute();
-            history.acDeletePlan->Execute();
-            EXPECT_EQ(boxTexts(), (QStringList{u"Solo se puede editar la categoría con el último periodo.\r\n"_qs,
-                                               u"Solo se puede eliminar la categoría con el último periodo.\r\n"_qs}));
+            EXPECT_EQ(refusal(*history.acEditPlan), u"Solo se puede editar la categoría con el último periodo.\r\n"_qs);
+            EXPECT_EQ(refusal(*history.acDeletePlan),
+                      u"Solo se puede eliminar la categoría con el último periodo.\r\n"_qs);
             EXPECT_EQ(mdp->tbCliPlanes->RecordCount(), 2);
             locatePlan(2);
             history.acDeletePlan->Update();

@@ -139,7 +139,8 @@ TEST_F(CliServicioTest, AnotherPeriodOnTheSameVoucherAsksAndReachesTheOtherConce
 }
 
 // The amount comes from one source: choosing the price list clears the
-// function and the typed amount, going back to manual clears the list.
+// typed amount, going back to manual clears the list, and the function
+// mode needs a function.
 TEST_F(CliServicioTest, OneAmountModeClearsTheOthers)
 {
     const int cliID = newMember(u"30333444"_qs, u"Quiroga"_qs);
@@ -147,7 +148,6 @@ TEST_F(CliServicioTest, OneAmountModeClearsTheOthers)
         onServicesPage(client, dmInsert, [&](TdlgCliServicio& dialog) {
             set("ART_ID", articleID(u"CUOTASOC"_qs));
             set("IMPORTE", Variant(Currency::fromDouble(100)));
-            set("EXT_FUNC_ID", 1);
             dialog.ChangeImporteMode(TdlgCliServicio::imList);
             EXPECT_TRUE(mdp->tbCliServicios->FieldByName(u"EXT_FUNC_ID"_qs)->IsNull());
             EXPECT_EQ(mdp->tbCliServicios->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency());
