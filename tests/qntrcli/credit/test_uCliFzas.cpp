@@ -85,6 +85,9 @@ TEST_F(CliFzasTest, ASuretyBondIsNumberedCheckedAndSavedWithTheMember)
             EXPECT_EQ(dialog.pcFza->ActivePage(), dialog.tsVehiculo);
             refused(dialog, u"Debe especificar un valor para Tipo."_qs);
             chooseGroup(dialog, fgCaucion);
+            // Each choice of the group reserves a new number.
+            EXPECT_GT(mdp->tbCli_Fzas->FieldByName(u"NRO_FZA"_qs)->AsInteger(), number);
+            number = mdp->tbCli_Fzas->FieldByName(u"NRO_FZA"_qs)->AsInteger();
             dialog.SetGarante(person(u"Acosta"_qs));
             set("IMPORTE", Variant(Currency::fromDouble(50000)));
             boxes.boxes.clear();

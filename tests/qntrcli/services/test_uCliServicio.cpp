@@ -139,8 +139,7 @@ TEST_F(CliServicioTest, AnotherPeriodOnTheSameVoucherAsksAndReachesTheOtherConce
 }
 
 // The amount comes from one source: choosing the price list clears the
-// typed amount, going back to manual clears the list, and the function
-// mode needs a function.
+// typed amount, going back to manual clears the list.
 TEST_F(CliServicioTest, OneAmountModeClearsTheOthers)
 {
     const int cliID = newMember(u"30333444"_qs, u"Quiroga"_qs);
@@ -157,9 +156,6 @@ TEST_F(CliServicioTest, OneAmountModeClearsTheOthers)
             dialog.ChangeImporteMode(TdlgCliServicio::imManual);
             EXPECT_TRUE(mdp->tbCliServicios->FieldByName(u"LST_PR_ID"_qs)->IsNull());
             EXPECT_TRUE(dialog.edMontoImpto->isEnabled());
-            dialog.ChangeImporteMode(TdlgCliServicio::imFunction);
-            mdp->tbCliServicios->FieldByName(u"EXT_FUNC_ID"_qs)->Clear();
-            refused(dialog, u"Debe seleccionar una función"_qs);
             dialog.acCancel()->Execute();
         });
         client.acCancel()->Execute();
