@@ -64,15 +64,13 @@ Module* module()
 
 QString amountText(Currency amount) { return FormatCurr(QStringLiteral("$ #,##0.00"), amount); }
 
-TFBClientDataSet* remoteList(TDataBaseDialog& form, TFBClientDataSet* dataSet, const QString& provider,
-                             const char* param)
+// A list of rdmMDL the dialog owns, with its one integer parameter.
+void remoteList(TFBClientDataSet* dataSet, const QString& provider, const char* param)
 {
     dataSet->SetRemoteServer(&PersonsModules::MDL().shcMDL());
     dataSet->SetProviderName(provider);
     if (param)
         dataSet->Params().CreateParam(ftInteger, QString::fromLatin1(param), TParamType::Input);
-    Q_UNUSED(form);
-    return dataSet;
 }
 
 TFBClientDataSet& mdlList(const char* name) { return *PersonsModules::MDL().List(QString::fromLatin1(name)); }
@@ -116,9 +114,9 @@ TdlgCliServicio::TdlgCliServicio(QWidget* owner)
 {
     using namespace BoundControls;
     using namespace CliServicioUnit;
-    remoteList(*this, tbCbteDefPrc, QStringLiteral("prCbteDefPrc"), "PRC_ID");
-    remoteList(*this, tbPerRel, QStringLiteral("prPerRel"), "PER_ID");
-    remoteList(*this, tbArticulos, QStringLiteral("prCliServArticulos"), nullptr);
+    remoteList(tbCbteDefPrc, QStringLiteral("prCbteDefPrc"), "PRC_ID");
+    remoteList(tbPerRel, QStringLiteral("prPerRel"), "PER_ID");
+    remoteList(tbArticulos, QStringLiteral("prCliServArticulos"), nullptr);
     QWidget* area = ClientArea();
     const auto lookup = [&](const char* name, const char* fieldName, TClientDataSet* list, const char* key,
                             const char* shown) {

@@ -2,7 +2,6 @@
 
 #include "qntrcli/core/uDataBaseDialog.h"
 
-class QAction;
 class QLabel;
 class QRadioButton;
 class QWidget;
@@ -99,8 +98,8 @@ private:
     QString GetNotaText() const;
     void ShowExtFuncImporte(const Variant& ExtFuncID);
     void ShowLstPrImporte(const Variant& LstPrID);
-    // Writes Value into Field of every other service of the same voucher
-    // definition (cleared when Clear), Shown into ShownField.
+    // Writes Value into Field (and Shown into ShownField) of every service
+    // of the edited one's voucher definition that differs.
     void propagate(const char* Field, const Variant& Value, const char* ShownField, const Variant& Shown);
 
     Variant m_snapshot;

@@ -162,4 +162,29 @@ TEST_F(CliServicioTest, OneAmountModeClearsTheOthers)
     });
 }
 
+// A client save that is refused keeps the dialog open with the service just
+// added; once corrected, one save keeps both.
+TEST_F(CliServicioTest, ARefusedClientSaveKeepsTheNewService)
+{
+    const int cliID = newMember(u"30333555"_qs, u"Romero"_qs);
+    driveModal<TdlgCliente>([&] { EditCliente<TdlgCliente>(cliID); }, [&](TdlgCliente& client) {
+        onServicesPage(client, dmInsert, [&](TdlgCliServicio& dialog) {
+            set("ART_ID", articleID(u"CUOTASOC"_qs));
+            set("IMPORTE", Variant(Currency::fromDouble(700)));
+            dialog.acOk()->Execute();
+        });
+        if (!mdp->tbCliente->IsEditing())
+            mdp->tbCliente->Edit();
+        mdp->tbCliente->FieldByName(u"CANAL_ID"_qs)->Clear();
+        boxes.boxes.clear();
+        client.acOk()->Execute();
+        EXPECT_TRUE(client.isVisible());
+        EXPECT_EQ(boxTexts(), QStringList{u"Debe seleccionar un canal."_qs});
+        EXPECT_EQ(mdp->tbCliServicios->RecordCount(), 1);
+        mdp->tbCliente->FieldByName(u"CANAL_ID"_qs)->SetAsInteger(1);
+        accept(client);
+    });
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CLI_SERVICIOS WHERE CLI_ID = ?"_qs, {cliID}).toInt(), 1);
+}
+
 } // namespace CliServicioTest
