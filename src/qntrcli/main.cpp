@@ -17,10 +17,12 @@
 #include "qntrcli/core/uMainForm.h"
 #include "qntrcli/core/uUsersModuleFormServices.h"
 #include "qntrcli/core/uUsuarioChgPsw.h"
+#include "qntrcli/credit/uCliFzas.h"
 #include "qntrcli/files/FilesServices.h"
 #include "qntrcli/fiscal/FiscalServices.h"
 #include "qntrcli/persons/PersonsMenuActions.h"
 #include "qntrcli/persons/UserAdministration.h"
+#include "qntrcli/services/ClientNeighbours.h"
 #include "qntrcli/stock/uFrameDeposito.h"
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "qntrcli/vouchers/uCbteDatos.h"
@@ -37,6 +39,8 @@ int main(int argc, char* argv[])
     // The data modules exist before any window; the main data module reads
     // the settings file beside the program.
     std::unique_ptr<IFormServices> formServices;
+    // The category, service and guarantee dialogs the client dialog opens.
+    TClientNeighbours clientNeighbours(RunCliFzas);
     TFormPtr<TwndMainForm> mainForm;
     try {
         // The shared picture lists come first: every action and button points into them.
@@ -80,6 +84,7 @@ int main(int argc, char* argv[])
         RegisterPersonsMenuActions();
         RegisterUserAdministration();
         RegisterStockServices();
+        SetClientNeighbourServices(&clientNeighbours);
         // Last, the main window: its first activation opens the session.
         mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);
     } catch (...) {
@@ -97,6 +102,7 @@ int main(int argc, char* argv[])
     const int exitCode = app.exec();
     app.SetMainForm(nullptr);
     mainForm.reset();
+    SetClientNeighbourServices(nullptr);
     SetFormServices(nullptr);
     return exitCode;
 }

@@ -3,9 +3,11 @@
 #include "server/articles/ArticleProviders.h"
 #include "server/core/LookupProviders.h"
 #include "server/core/UserAssignmentProviders.h"
+#include "server/credit/GuaranteesSchema.h"
 #include "server/fiscal/IvaClasifAsgn.h"
 #include "server/persons/ClientDialogProviders.h"
 #include "server/persons/RoleListProviders.h"
+#include "server/services/ServiceProviders.h"
 #include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
 #include "server/vouchers/VoucherLookupProviders.h"
@@ -23,6 +25,10 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     for (const auto& provider : TreasuryLookupProviders())
         addProvider(provider);
     for (const auto& provider : UserAssignmentLookupProviders())
+        addProvider(provider);
+    for (const auto& provider : ServiceLookupProviders())
+        addProvider(provider);
+    for (const auto& provider : GuaranteeLookupProviders())
         addProvider(provider);
     addProvider(CompaniesListProvider());
     addProvider(ClientAgreementsListProvider());

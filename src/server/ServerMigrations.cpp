@@ -6,6 +6,7 @@
 #include "server/accounting/AccountingSchema.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/DocumentTypesSchema.h"
+#include "server/credit/GuaranteesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/UserAssignmentsSchema.h"
 #include "server/core/WebUsers.h"
@@ -14,6 +15,7 @@
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/reports/ReportsSchema.h"
+#include "server/services/ServicesSchema.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/ValuesSchema.h"
@@ -45,6 +47,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddUserAssignmentsMigrations(migrations);
     AddTreasuryMigrations(migrations);
     AddFiscalMigrations(migrations);
+    AddServicesMigrations(migrations);
+    AddGuaranteesMigrations(migrations);
     return migrations;
 }
 

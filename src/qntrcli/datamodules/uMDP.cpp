@@ -48,7 +48,7 @@ const FieldSpec ClientesFields[] = {{"CLI_ID", ftInteger}, {"PER_ID", ftInteger}
 const FieldSpec CliConveniosFields[] = {{"CLI_CONV_ID", ftInteger}, {"CLI_ID", ftInteger}, {"CONV_ID", ftInteger}, {"CONV_CATEG_ID", ftSmallint}, {"FEC_ALTA", ftDate}, {"FEC_BAJA", ftDate}, {"DEFECTO", ftString, 1}, {"CONV_DSCR", ftString, 100}, {"NOTA", ftMemo}, {"CONV_NRO", ftInteger}, {"CATEG_NOMBRE", ftString, 50}, {"NOM_FANTASIA", ftString, 110}};
 const FieldSpec CliConvCodFields[] = {{"CLI_CONV_COD_ID", ftInteger}, {"CLI_CONV_ID", ftInteger}, {"CONV_COD_ID", ftInteger}, {"COD_CONV", ftString, 50}, {"DEFECTO", ftString, 1}, {"COD_NAME", ftString, 50}};
 const FieldSpec CliNotasFields[] = {{"CLI_NOTAS_ID", ftInteger}, {"CLI_ID", ftInteger}, {"FECHA", ftDateTime}, {"NOTA", ftMemo}, {"AVI_PRI_ID", ftSmallint}, {"USR_ID", ftInteger}, {"FEC_NOTIF", ftDate}};
-const FieldSpec CliFianzasFields[] = {{"CLI_FZA_ID", ftInteger}, {"CLI_ID", ftInteger}, {"PER_ID", ftInteger}, {"GTIA_TIPO_ID", ftSmallint}, {"FZA_GRP_ID", ftSmallint}, {"NRO_FZA", ftInteger}, {"FECHA_ALTA", ftDate}, {"FECHA_BAJA", ftDate}, {"VEH_MARCA", ftString, 40}, {"VEH_MODELO", ftString, 40}, {"VEH_DOMINIO", ftString, 10}, {"NOTA", ftMemo}, {"IMPORTE", ftCurrency}, {"FEC_VENC", ftDate}, {"TIPO", ftString, 40}, {"COLOR", ftString, 30}, {"VALOR", ftCurrency}};
+const FieldSpec CliFianzasFields[] = {{"CLI_FZA_ID", ftInteger}, {"CLI_ID", ftInteger}, {"PER_ID", ftInteger}, {"GTIA_TIPO_ID", ftSmallint}, {"FZA_GRP_ID", ftSmallint}, {"NRO_FZA", ftInteger}, {"FECHA_ALTA", ftDate}, {"FECHA_BAJA", ftDate}, {"VEH_MARCA", ftString, 40}, {"VEH_MODELO", ftString, 40}, {"VEH_DOMINIO", ftString, 10}, {"NOTA", ftMemo}, {"IMPORTE", ftCurrency}, {"FEC_VENC", ftDate}, {"TIPO", ftString, 40}, {"COLOR", ftString, 30}, {"VALOR", ftCurrency}, {"ACTIVO", ftString, 1}, {"NUEVO", ftString, 1}, {"ANIO", ftSmallint}, {"NRO_CHASIS", ftString, 30}, {"NRO_MOTOR", ftString, 30}, {"VIN", ftString, 30}, {"CODIA_NRO", ftString, 20}};
 const FieldSpec CliLstPreciosFields[] = {{"CLI_LST_PR_ID", ftInteger}, {"CLI_ID", ftInteger}, {"LST_PR_ID", ftInteger}, {"NRO_ORDEN", ftSmallint}, {"DSCR_LISTA", ftString, 30}, {"COD_LISTA", ftString, 4}, {"MDA_ID", ftSmallint}, {"FEC_INI", ftDate}, {"FEC_FIN", ftDate}, {"LST_PR_CLASIF_ID", ftSmallint}};
 const FieldSpec BzoPropValFields[] = {{"BZOPROPVAL_ID", ftInteger}, {"BZO_ID", ftSmallint}, {"ID", ftInteger}, {"BZOPROP_ID", ftSmallint}, {"VALOR", ftString, 255}};
 const FieldSpec CliCondVtaFields[] = {{"CLI_CONDVTA_ID", ftInteger}, {"CLI_ID", ftInteger}, {"COND_VTA_ID", ftInteger}, {"DEFECTO", ftString, 1}, {"COND_VTA", ftString, 50}};
@@ -60,7 +60,7 @@ const FieldSpec CliAdhFields[] = {{"CLI_ADH_ID", ftInteger}, {"CLI_ID", ftIntege
 const FieldSpec CliAdhDetFields[] = {{"CLI_ADHDET_ID", ftInteger}, {"CLI_ADH_ID", ftInteger}, {"DOCUM_TIPO_ID", ftSmallint}, {"FEC_INI", ftDate}, {"FEC_FIN", ftDate}, {"NOTA", ftMemo}, {"DOCUM_TIPO", ftString, 50}, {"ABREV", ftString, 5}};
 const FieldSpec CuentasFields[] = {{"CTA_ID", ftInteger}, {"BZO_ID", ftSmallint}, {"ID", ftInteger}, {"CTA_TIPO_ID", ftSmallint}, {"COD_CTA", ftString, 20}, {"CUENTA", ftString, 100}, {"CTA_EST_ID", ftSmallint}, {"FEC_INI", ftDate}, {"FEC_FIN", ftDate}, {"SALDO_MIN", ftCurrency}, {"SALDO_MAX", ftCurrency}, {"ACTIVA", ftString, 1}, {"DEFECTO", ftString, 1}, {"SALDO_ACT", ftCurrency}, {"LIMITE_MENSUAL", ftCurrency}, {"IMP_CALIFICADO", ftCurrency}, {"NRO_CTA", ftString, 30}, {"TASA_INT_ID", ftInteger}, {"OPERA_DESCUBIERTO", ftString, 1}, {"IMP_DESCUBIERTO", ftCurrency}, {"FEC_HASTA_DESCUBIERTO", ftDate}, {"TASA_INT_DESCUBIERTO_ID", ftInteger}, {"REQ_MATRIZ_RIESGO", ftString, 1}, {"NOTA", ftMemo}, {"CTA_TIPO", ftString, 50}, {"CTA_ESTADO", ftString, 30}};
 const FieldSpec ProveedoresFields[] = {{"PROV_ID", ftInteger}, {"PER_ID", ftInteger}, {"COD_PROV", ftString, 15}, {"NOM_FANTASIA", ftString, 110}, {"FEC_BAJA", ftDate}, {"PROVTIPO_ID", ftSmallint}, {"REGISTRO_FISCAL", ftString, 1}, {"USR_ALTA_ID", ftInteger}, {"ALTA_CONEXION", ftLargeint}};
-const FieldSpec CliServiciosFields[] = {{"CLI_SERV_ID", ftInteger}, {"CLI_ID", ftInteger}, {"ART_ID", ftInteger}, {"CBTEDEF_ID", ftInteger}, {"CONV_ID", ftInteger}, {"PERIODO_ID", ftSmallint}, {"PORC_DTO", ftBCD, 4}, {"IMPORTE", ftCurrency}, {"EXT_FUNC_ID", ftInteger}, {"LST_PR_ID", ftInteger}, {"FEC_INI", ftDate}, {"FEC_FIN", ftDate}, {"PER_ID", ftInteger}, {"TEXTO", ftString, 150}, {"AUX", ftString, 1}};
+const FieldSpec CliServiciosFields[] = {{"CLI_SERV_ID", ftInteger}, {"CLI_ID", ftInteger}, {"ART_ID", ftInteger}, {"CBTEDEF_ID", ftInteger}, {"CONV_ID", ftInteger}, {"PERIODO_ID", ftSmallint}, {"PORC_DTO", ftBCD, 4}, {"IMPORTE", ftCurrency}, {"EXT_FUNC_ID", ftInteger}, {"LST_PR_ID", ftInteger}, {"FEC_INI", ftDate}, {"FEC_FIN", ftDate}, {"PER_ID", ftInteger}, {"TEXTO", ftString, 150}, {"AUX", ftString, 1}, {"NOTA", ftString, 100}, {"NRO_SERVICIO", ftString, 20}, {"VENC_DIA_CUSTOM", ftSmallint}};
 const FieldSpec BancosFields[] = {{"BCO_ID", ftInteger}, {"PER_ID", ftInteger}, {"COD_BCO", ftString, 10}, {"NRO_SUC", ftString, 10}, {"SUCURSAL", ftString, 60}, {"DOMICILIO", ftString, 100}, {"LOC_ID", ftInteger}, {"FEC_BAJA", ftDate}};
 
 void useProvider(TFBClientDataSet& dataSet, TSharedConnection& connection, const char* providerName,
@@ -316,6 +316,11 @@ void TMDP::declareFields()
     MDPUnit::nestUnder(*tbCliente, "qrCliEstados", *tbCliEstados);
     MDPUnit::addFields(*tbCliServicios, MDPUnit::CliServiciosFields);
     MDPUnit::addFields(*tbCliServicios, {{"FEC_NAC", ftDate},
+                                         {"RZ_SOC", ftString, 170},
+                                         {"PERIODO_DSCR", ftString, 50},
+                                         {"CONV_DSCR", ftString, 50},
+                                         {"FUNCT_DSCR", ftString, 100},
+                                         {"DSCR_LISTA", ftString, 30},
                                          {"COD_ART", ftString, 15},
                                          {"ART_DSCR", ftString, 150},
                                          {"ART_CLASIF_ID", ftSmallint},
@@ -332,8 +337,28 @@ void TMDP::declareFields()
     MDPUnit::nestUnder(*tbCliConvenios, "qrCliConvCod", *tbCliConvCod);
     MDPUnit::addFields(*tbCliConvCod, MDPUnit::CliConvCodFields);
     MDPUnit::addFields(*tbCliNotas, MDPUnit::CliNotasFields);
+    // The histories carry their period's name, which the period dialogs write.
+    MDPUnit::addFields(*tbCliPlanes, {{"CLI_PLAN_ID", ftInteger},
+                                      {"CLI_ID", ftInteger},
+                                      {"PLAN_ID", ftInteger},
+                                      {"FEC_INI", ftDate},
+                                      {"FEC_FIN", ftDate},
+                                      {"COD_CLI", ftString, 15},
+                                      {"NRO_RESOLUCION", ftString, 30},
+                                      {"NOTA", ftMemo},
+                                      {"UPD_COD_CLI", ftString, 1},
+                                      {"PLAN_NOMBRE", ftString, 30}});
+    MDPUnit::addFields(*tbCliEstados, {{"CLI_ESTADO_ID", ftInteger},
+                                       {"CLI_ID", ftInteger},
+                                       {"CLI_EST_ID", ftSmallint},
+                                       {"FEC_INI", ftDate},
+                                       {"FEC_FIN", ftDate},
+                                       {"NOTA", ftMemo},
+                                       {"EST_ABREV", ftString, 5},
+                                       {"ESTADO", ftString, 30}});
     MDPUnit::addFields(*tbCli_Fzas, MDPUnit::CliFianzasFields);
     MDPUnit::addFields(*tbCli_Fzas, {{"RZ_SOC", ftString, 170},
+                                     {"FZA_GRUPO", ftString, 50},
                                      {"NRO_DOC", ftLargeint},
                                      {"MARCA", ftString, 40},
                                      {"MODELO", ftString, 40},
@@ -841,6 +866,31 @@ Variant TMDP::PerPerPacket()
         family.Post();
     }
     return family.Data();
+}
+
+Variant RowsPacket(TClientDataSet& Rows)
+{
+    if (!Rows.Active())
+        return Variant::null();
+    QList<const TField*> stored;
+    TClientDataSet copy;
+    for (int i = 0; i < Rows.FieldCount(); ++i) {
+        const TField* source = Rows.Fields(i);
+        if (source->FieldKind() != fkData)
+            continue;
+        stored.append(source);
+        copy.AddField(source->FieldName(), source->DataType(), source->Size());
+    }
+    copy.CreateDataSet();
+    TClientDataSet rows;
+    rows.CloneCursor(&Rows, true);
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        copy.Append();
+        for (const TField* source : stored)
+            copy.FieldByName(source->FieldName())->SetValue(rows.FieldByName(source->FieldName())->Value());
+        copy.Post();
+    }
+    return copy.Data();
 }
 
 Currency CliServicioImpFinal(Currency SubTotal, Currency PorcDto)

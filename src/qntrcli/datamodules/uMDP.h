@@ -76,6 +76,10 @@ inline constexpr int CodCliEditMode = 2;
 // bank branches), accounts and images of an entity, the client's plan and
 // state histories read on the client, the client code, and the save of a
 // person with its role in one server transaction.
+// The stored columns of every row of Rows, whatever its filter, as a
+// standalone data packet; Null when Rows is closed.
+Variant RowsPacket(TClientDataSet& Rows);
+
 class TMDP : public TCustomDM
 {
     Q_OBJECT
@@ -146,6 +150,9 @@ public:
     // PER_PER_ID, PER_RELTIPO_ID and FEC_NAC rows, unsaved rows included;
     // Null while tbPerPer is closed.
     Variant PerPerPacket();
+    // The client's services, every row whatever the filter, as a standalone
+    // data packet (a nested dataset has no packet of its own).
+    Variant CliServiciosPacket() { return RowsPacket(*tbCliServicios); }
 
     // ---- services of a client
     void GetCliConvDefault(TConvRec& Conv);

@@ -220,13 +220,13 @@ void TdlgCustomCliente::wirePageActions()
     if (neighbours) {
         services.Insert = [this] {
             runNeighbour([](IClientNeighbourServices& n) {
-                return n.RunCliServicio(dmInsert, PersonsModules::MDP().tbCliServicios->Data());
+                return n.RunCliServicio(dmInsert, PersonsModules::MDP().CliServiciosPacket());
             });
             UpdateTotServicios();
         };
         services.Edit = [this] {
             runNeighbour([](IClientNeighbourServices& n) {
-                return n.RunCliServicio(dmEdit, PersonsModules::MDP().tbCliServicios->Data());
+                return n.RunCliServicio(dmEdit, PersonsModules::MDP().CliServiciosPacket());
             });
             UpdateTotServicios();
         };
@@ -434,24 +434,27 @@ void TdlgCustomCliente::SetPlan(int PlanID)
         TFBClientDataSet* plans = mdl.List(QStringLiteral("tbPlanes"));
         if (!plans->IsEmpty()) {
             const TDateTime workDate = ::UserSession().GetWorkDate();
-            const QString name = text(*plans, "NOMBRE");
-            m_planTalID = integer(*plans, "PLANTAL_ID");
-            // The number is the category book's prefix before the number the
-            // server reserves in that book for the client type.
-            const QString code = mdp.BuildCodCli(m_cliMode, m_planTalID, -1, text(*plans, "PREFIJO"));
-            field(*client, "COD_CLI")->SetAsString(code);
-            field(*client, "FEC_ALTA")->SetAsDateTime(workDate);
-            field(*client, "PLAN_ID")->SetAsInteger(PlanID);
-            field(*client, "NOM_PLAN")->SetAsString(name);
             TFBClientDataSet* history = mdp.tbCliPlanes;
             history->Append();
             field(*history, "CLI_ID")->SetValue(client->FieldByName(QStringLiteral("CLI_ID"))->Value());
             field(*history, "PLAN_ID")->SetAsInteger(PlanID);
             field(*history, "FEC_INI")->SetAsDateTime(workDate);
             field(*history, "UPD_COD_CLI")->SetAsString(QStringLiteral("S"));
+            const QString name = text(*plans, "NOMBRE");
             field(*history, "PLAN_NOMBRE")->SetAsString(name);
+            m_planTalID = integer(*plans, "PLANTAL_ID");
+            // The number is the category book's prefix before the number the
+            // server reserves in that book for the client type.
+            const QString code = mdp.BuildCodCli(m_cliMode, m_planTalID, -1, text(*plans, "PREFIJO"));
             field(*history, "COD_CLI")->SetAsString(code);
             history->Post();
+            // Adding the period posted the client row.
+            if (!client->IsEditing())
+                client->Edit();
+            field(*client, "COD_CLI")->SetAsString(code);
+            field(*client, "FEC_ALTA")->SetAsDateTime(workDate);
+            field(*client, "PLAN_ID")->SetAsInteger(PlanID);
+            field(*client, "NOM_PLAN")->SetAsString(name);
         }
         mdl.ClosePlanes();
     }

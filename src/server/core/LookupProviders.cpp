@@ -130,7 +130,7 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
         list(u"prPcs", Tables::Pcs()),
         list(u"prAlertas", Tables::Alertas()),
         list(u"prSucursales", Tables::Sucursales()),
-        list(u"prCanales", Tables::Canales()),
+        wholeTable(u"prCanales", Tables::Canales(), u"CANALES").readOnly().build(),
         list(u"prSitLaboral", Tables::SitLaboral()),
         listBy(u"prBzoProps", Tables::BzoProps(), u"BZO_ID"),
         list(u"prConvTipos", Tables::ConvTipos()),
@@ -167,13 +167,12 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
 const QStringList& PendingLookupProviders()
 {
     static const QStringList pending{
-        u"prRepTpl"_qs, u"prCliFianzas"_qs,
-        u"prGtiaTipos"_qs, u"prFzaGrupos"_qs,
+        u"prRepTpl"_qs, u"prCliFianzas"_qs, u"prGtiaTipos"_qs,
         u"prTasasCateg"_qs, u"prValEstados"_qs, u"prConvenioProv"_qs, u"prSisCalc"_qs, u"prLineaTasasInt"_qs,
         u"prCtas"_qs, u"prConvLinea"_qs, u"prLineaCateg"_qs, u"prCblGrupos"_qs, u"prCblMovOper"_qs,
         u"prAvisosPrioridad"_qs, u"prCblEjerc"_qs, u"prCblAsiClasif"_qs, u"prCblAsiEstado"_qs,
         u"prCblOper"_qs, u"prValTipos"_qs, u"prCliConvenio"_qs, u"prConvLnCred"_qs,
-        u"prCblEjerEstado"_qs, u"prCblPlanes"_qs, u"prMetCalc"_qs, u"prPeriodos"_qs, u"prConvArtClasif"_qs,
+        u"prCblEjerEstado"_qs, u"prCblPlanes"_qs, u"prMetCalc"_qs, u"prConvArtClasif"_qs,
         u"prWebServices"_qs, u"prCaeTipoSolic"_qs, u"prTiposInmuebles"_qs, u"prPcUsrDepositos"_qs,
         u"prInmuebleUsos"_qs, u"prImptoSsClasif"_qs, u"prImptoGanClasif"_qs,
         u"prAfipCbteTipos"_qs, u"prValTrfMotivos"_qs, u"prCliCbteDef"_qs, u"prTasasTipo"_qs,

@@ -84,8 +84,10 @@ std::shared_ptr<ProviderDecl> counterpartyClientProvider()
 std::shared_ptr<ProviderDecl> guaranteesProvider()
 {
     return whole(u"prCliFzasNested", Tables::CliFianzas(), u"CLI_FIANZAS")
-        .join(u"LEFT JOIN PERSONAS FZA_PER ON FZA_PER.PER_ID = CLI_FIANZAS.PER_ID")
+        .join(u"LEFT JOIN PERSONAS FZA_PER ON FZA_PER.PER_ID = CLI_FIANZAS.PER_ID "
+              "LEFT JOIN FZA_GRUPOS FZA_GRUPOS ON FZA_GRUPOS.FZA_GRP_ID = CLI_FIANZAS.FZA_GRP_ID")
         .show(Tables::Personas(), u"FZA_PER", {u"RZ_SOC", u"NRO_DOC"})
+        .computed(u"FZA_GRUPO", u"FZA_GRUPOS.FZA_GRUPO", ftString, 50)
         .computed(u"MARCA", u"CLI_FIANZAS.VEH_MARCA", ftString, 40)
         .computed(u"MODELO", u"CLI_FIANZAS.VEH_MODELO", ftString, 40)
         .computed(u"NRO_DOMINIO", u"CLI_FIANZAS.VEH_DOMINIO", ftString, 10)
@@ -99,8 +101,17 @@ std::shared_ptr<ProviderDecl> servicesProvider()
         .join(u"LEFT JOIN PERSONAS SERV_PER ON SERV_PER.PER_ID = CLI_SERVICIOS.PER_ID "
               "LEFT JOIN ARTICULOS SERV_ART ON SERV_ART.ART_ID = CLI_SERVICIOS.ART_ID "
               "LEFT JOIN CBTE_DEF SERV_DEF ON SERV_DEF.CBTEDEF_ID = CLI_SERVICIOS.CBTEDEF_ID "
-              "LEFT JOIN CBTES_CLASIF SERV_CLASIF ON SERV_CLASIF.CBTECLASIF_ID = SERV_DEF.CBTECLASIF_ID")
+              "LEFT JOIN CBTES_CLASIF SERV_CLASIF ON SERV_CLASIF.CBTECLASIF_ID = SERV_DEF.CBTECLASIF_ID "
+              "LEFT JOIN PERIODOS SERV_PERIODO ON SERV_PERIODO.PERIODO_ID = CLI_SERVICIOS.PERIODO_ID "
+              "LEFT JOIN CONVENIOS SERV_CONV ON SERV_CONV.CONV_ID = CLI_SERVICIOS.CONV_ID "
+              "LEFT JOIN EXT_FUNCTIONS SERV_FUNC ON SERV_FUNC.EXT_FUNC_ID = CLI_SERVICIOS.EXT_FUNC_ID "
+              "LEFT JOIN LST_PRECIOS SERV_LISTA ON SERV_LISTA.LST_PR_ID = CLI_SERVICIOS.LST_PR_ID")
         .computed(u"FEC_NAC", u"SERV_PER.FEC_NAC", ftDate)
+        .computed(u"RZ_SOC", u"SERV_PER.RZ_SOC", ftString, 170)
+        .computed(u"PERIODO_DSCR", u"SERV_PERIODO.PERIODO_DSCR", ftString, 50)
+        .computed(u"CONV_DSCR", u"SERV_CONV.CONV_DSCR", ftString, 50)
+        .computed(u"FUNCT_DSCR", u"SERV_FUNC.DESCRIPCION", ftString, 100)
+        .computed(u"DSCR_LISTA", u"SERV_LISTA.DSCR_LISTA", ftString, 30)
         .show(Tables::Articulos(), u"SERV_ART", {u"COD_ART"})
         .computed(u"ART_DSCR", u"SERV_ART.DESCRIPCION", ftString, 150)
         .show(Tables::Articulos(), u"SERV_ART", {u"ART_CLASIF_ID"})

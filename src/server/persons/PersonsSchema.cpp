@@ -315,6 +315,14 @@ const TableDecl& Tables::CliFianzas()
         Text(u"TIPO", 40),
         Text(u"COLOR", 30),
         Amount(u"VALOR"),
+        // Added by the credit module's migration.
+        Flag(u"ACTIVO", u'S'),
+        Flag(u"NUEVO", u'N'),
+        Smallint(u"ANIO"),
+        Text(u"NRO_CHASIS", 30),
+        Text(u"NRO_MOTOR", 30),
+        Text(u"VIN", 30),
+        Text(u"CODIA_NRO", 20),
     }, {TableColumns::Index(u"CLI_FIANZAS_OWNER", u"CLI_ID"), TableColumns::Index(u"CLI_FIANZAS_PER", u"PER_ID"),
         TableColumns::UniqueIndex(u"CLI_FIANZAS_NRO", u"NRO_FZA")});
     return table;
@@ -392,6 +400,10 @@ const TableDecl& Tables::CliServicios()
         Integer(u"PER_ID").references(Personas()),
         Text(u"TEXTO", 150),
         Flag(u"AUX", u'N'),
+        // Added by the services module's migration.
+        Text(u"NOTA", 100),
+        Text(u"NRO_SERVICIO", 20),
+        Smallint(u"VENC_DIA_CUSTOM"),
     }, {TableColumns::Index(u"CLI_SERVICIOS_OWNER", u"CLI_ID"), TableColumns::Index(u"CLI_SERVICIOS_PER", u"PER_ID")});
     return table;
 }

@@ -1,0 +1,190 @@
+#include "qntrcli/services/uCliServicio.h"
+
+#include "ClientNeighboursFixture.h"
+#include "common/Currency.h"
+#include "qntrcli/persons/uCustomPersona.h"
+#include "vcl/Actions.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/ModalResult.h"
+#include "vcl/PageControl.h"
+
+#include <QRadioButton>
+
+namespace CliServicioTest {
+
+class CliServicioTest : public ClientNeighboursFixture
+{
+protected:
+    int articleID(const QString& code) const
+    {
+        return scalar(u"SELECT ART_ID FROM ARTICULOS WHERE COD_ART = ?"_qs, {code}).toInt();
+    }
+
+    void set(const char* name, const Variant& value)
+    {
+        mdp->tbCliServicios->FieldByName(QString::fromLatin1(name))->SetValue(value);
+    }
+
+    // Opens the service dialog of the page in Mode and lets drive act on it.
+    void onServicesPage(TdlgCliente& client, TDataDialogMode Mode,
+                        const std::function<void(TdlgCliServicio&)>& drive)
+    {
+        client.pcDatos->SetActivePage(client.tsCliServicios);
+        TAction* action = Mode == dmInsert ? client.acInsert : client.acEdit;
+        driveModal<TdlgCliServicio>([action] { action->Execute(); }, drive);
+    }
+
+    void refused(TdlgCliServicio& dialog, const QString& Message)
+    {
+        boxes.boxes.clear();
+        dialog.acOk()->Execute();
+        EXPECT_TRUE(dialog.isVisible()) << Message.toStdString();
+        EXPECT_EQ(boxTexts(), QStringList{Message});
+    }
+};
+
+// A service typed with its amount and discount is saved with the member and
+// comes back whole; the dialog refuses what the services rules refuse and
+// stays open with the row.
+TEST_F(CliServicioTest, AServiceIsCheckedSavedWithTheMemberAndReopened)
+{
+    const int cliID = newMember(u"30333111"_qs, u"Ledesma"_qs);
+    ASSERT_GT(cliID, 0);
+    const int quota = articleID(u"CUOTASOC"_qs);
+    ASSERT_GT(quota, 0);
+    driveModal<TdlgCliente>([&] { EditCliente<TdlgCliente>(cliID); }, [&](TdlgCliente& client) {
+        onServicesPage(client, dmInsert, [&](TdlgCliServicio& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), u"Asignación de servicios"_qs);
+            EXPECT_FALSE(dialog.cbCbteDef->isEnabled());
+            EXPECT_FALSE(dialog.cbCbteDef->EditValue().isEmptyOrNull());
+            EXPECT_TRUE(dialog.rbManual->isChecked());
+            refused(dialog, u"Debe seleccionar un concepto."_qs);
+            set("ART_ID", quota);
+            set("IMPORTE", Variant(Currency::fromDouble(-0.01)));
+            refused(dialog, u"Debe seleccionar una función o bien ingresar un importe"_qs);
+            set("IMPORTE", Variant(Currency::fromDouble(1500)));
+            set("PORC_DTO", Variant(Currency::fromDouble(101)));
+            refused(dialog, u"El porcentaje de descuento debe estar comprendido entre 0 y 100."_qs);
+            set("PORC_DTO", Variant(Currency::fromDouble(10)));
+            dialog.ChangeVencMode(true);
+            for (int day : {0, 32}) {
+                set("VENC_DIA_CUSTOM", day);
+                refused(dialog, u"Si el vencimiento es un día personalizado debe ingresar un número comprendido "
+                                "entre 1 y 31."_qs);
+            }
+            set("VENC_DIA_CUSTOM", 31);
+            set("FEC_INI", Variant(TDateTime::encodeDate(2027, 1, 1)));
+            set("FEC_FIN", Variant(TDateTime::encodeDate(2026, 1, 1)));
+            refused(dialog, u"Vigencia: la fecha inicial no debe ser mayor que la fecha final."_qs);
+            set("FEC_INI", Variant(TDateTime::encodeDate(2026, 1, 1)));
+            set("FEC_FIN", Variant(TDateTime::encodeDate(2050, 1, 1)));
+            set("NRO_SERVICIO", u"S-001"_qs);
+            boxes.boxes.clear();
+            dialog.acOk()->Execute();
+            EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+        });
+        ASSERT_EQ(mdp->tbCliServicios->RecordCount(), 1);
+        EXPECT_EQ(text(mdp->tbCliServicios, "TEXTO"), u"Cuota social"_qs);
+        EXPECT_EQ(mdp->tbCliServicios->FieldByName(u"ImpFinal"_qs)->AsCurrency(), Currency::fromDouble(1350));
+        EXPECT_TRUE(client.lbTotServicios->text().contains(u"350"_qs)) << client.lbTotServicios->text().toStdString();
+        accept(client);
+    });
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CLI_SERVICIOS WHERE CLI_ID = ?"_qs, {cliID}).toInt(), 1);
+    EXPECT_EQ(scalar(u"SELECT VENC_DIA_CUSTOM FROM CLI_SERVICIOS WHERE CLI_ID = ?"_qs, {cliID}).toInt(), 31);
+    EXPECT_EQ(scalar(u"SELECT NRO_SERVICIO FROM CLI_SERVICIOS WHERE CLI_ID = ?"_qs, {cliID}).toString(), u"S-001"_qs);
+
+    driveModal<TdlgCliente>([&] { EditCliente<TdlgCliente>(cliID); }, [&](TdlgCliente& client) {
+        ASSERT_EQ(mdp->tbCliServicios->RecordCount(), 1);
+        EXPECT_EQ(text(mdp->tbCliServicios, "PERIODO_DSCR"), u"Mensual"_qs);
+        onServicesPage(client, dmEdit, [&](TdlgCliServicio& dialog) {
+            EXPECT_FALSE(dialog.frmArt->isEnabled());
+            EXPECT_TRUE(dialog.rbVencDia->isChecked());
+            EXPECT_EQ(dialog.frmArt->EditValue().toInt(), quota);
+            dialog.acCancel()->Execute();
+        });
+        client.acCancel()->Execute();
+    });
+}
+
+// Concepts billed on one voucher share its period: a second concept with
+// another period asks, and on Yes the first one follows; on No nothing is
+// saved and the dialog stays open.
+TEST_F(CliServicioTest, AnotherPeriodOnTheSameVoucherAsksAndReachesTheOtherConcepts)
+{
+    const int cliID = newMember(u"30333222"_qs, u"Moreno"_qs);
+    driveModal<TdlgCliente>([&] { EditCliente<TdlgCliente>(cliID); }, [&](TdlgCliente& client) {
+        onServicesPage(client, dmInsert, [&](TdlgCliServicio& dialog) {
+            set("ART_ID", articleID(u"CUOTASOC"_qs));
+            set("IMPORTE", Variant(Currency::fromDouble(1000)));
+            dialog.acOk()->Execute();
+        });
+        onServicesPage(client, dmInsert, [&](TdlgCliServicio& dialog) {
+            set("ART_ID", articleID(u"GTOADM"_qs));
+            set("PERIODO_ID", 3);
+            boxes.answers = {mrNo};
+            refused(dialog, u"El cambio de período afectará a los otros conceptos del comprobante.\r\r\n"
+                            "¿Desea continuar?"_qs);
+            boxes.boxes.clear();
+            dialog.acOk()->Execute();
+            EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+        });
+        ASSERT_EQ(mdp->tbCliServicios->RecordCount(), 2);
+        for (mdp->tbCliServicios->First(); !mdp->tbCliServicios->Eof(); mdp->tbCliServicios->Next()) {
+            EXPECT_EQ(mdp->tbCliServicios->FieldByName(u"PERIODO_ID"_qs)->AsInteger(), 3);
+            EXPECT_EQ(text(mdp->tbCliServicios, "PERIODO_DSCR"), u"Trimestral"_qs);
+        }
+        accept(client);
+    });
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CLI_SERVICIOS WHERE CLI_ID = ? AND PERIODO_ID = 3"_qs, {cliID}).toInt(), 2);
+}
+
+// The amount comes from one source: choosing the price list clears the
+// typed amount, going back to manual clears the list.
+TEST_F(CliServicioTest, OneAmountModeClearsTheOthers)
+{
+    const int cliID = newMember(u"30333444"_qs, u"Quiroga"_qs);
+    driveModal<TdlgCliente>([&] { EditCliente<TdlgCliente>(cliID); }, [&](TdlgCliente& client) {
+        onServicesPage(client, dmInsert, [&](TdlgCliServicio& dialog) {
+            set("ART_ID", articleID(u"CUOTASOC"_qs));
+            set("IMPORTE", Variant(Currency::fromDouble(100)));
+            dialog.ChangeImporteMode(TdlgCliServicio::imList);
+            EXPECT_TRUE(mdp->tbCliServicios->FieldByName(u"EXT_FUNC_ID"_qs)->IsNull());
+            EXPECT_EQ(mdp->tbCliServicios->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency());
+            EXPECT_FALSE(dialog.edMontoImpto->isEnabled());
+            EXPECT_TRUE(dialog.cbLstPrecios->isEnabled());
+            set("LST_PR_ID", 1);
+            dialog.ChangeImporteMode(TdlgCliServicio::imManual);
+            EXPECT_TRUE(mdp->tbCliServicios->FieldByName(u"LST_PR_ID"_qs)->IsNull());
+            EXPECT_TRUE(dialog.edMontoImpto->isEnabled());
+            dialog.acCancel()->Execute();
+        });
+        client.acCancel()->Execute();
+    });
+}
+
+// A client save that is refused keeps the dialog open with the service just
+// added; once corrected, one save keeps both.
+TEST_F(CliServicioTest, ARefusedClientSaveKeepsTheNewService)
+{
+    const int cliID = newMember(u"30333555"_qs, u"Romero"_qs);
+    driveModal<TdlgCliente>([&] { EditCliente<TdlgCliente>(cliID); }, [&](TdlgCliente& client) {
+        onServicesPage(client, dmInsert, [&](TdlgCliServicio& dialog) {
+            set("ART_ID", articleID(u"CUOTASOC"_qs));
+            set("IMPORTE", Variant(Currency::fromDouble(700)));
+            dialog.acOk()->Execute();
+        });
+        if (!mdp->tbCliente->IsEditing())
+            mdp->tbCliente->Edit();
+        mdp->tbCliente->FieldByName(u"CANAL_ID"_qs)->Clear();
+        boxes.boxes.clear();
+        client.acOk()->Execute();
+        EXPECT_TRUE(client.isVisible());
+        EXPECT_EQ(boxTexts(), QStringList{u"Debe seleccionar un canal."_qs});
+        EXPECT_EQ(mdp->tbCliServicios->RecordCount(), 1);
+        mdp->tbCliente->FieldByName(u"CANAL_ID"_qs)->SetAsInteger(1);
+        accept(client);
+    });
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CLI_SERVICIOS WHERE CLI_ID = ?"_qs, {cliID}).toInt(), 1);
+}
+
+} // namespace CliServicioTest
