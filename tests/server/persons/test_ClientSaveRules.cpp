@@ -9,6 +9,8 @@
 
 namespace ClientSaveRulesTests {
 
+using namespace AppServerTestSupport;
+
 class ClientSaveRulesTest : public StorageTest
 {
 protected:
@@ -64,7 +66,8 @@ TEST_P(ClientSaveRulesTest, AClientHasOneCurrentAccount)
         accounts.beforeUpdateRecord(row);
     };
     EXPECT_NO_THROW(insert());
-    db().exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, COD_CTA, CUENTA) VALUES (1, ?, 301, 'CC-1', 'Cta. Cte.')"_qs,
+    db().exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, COD_CTA, CUENTA, FEC_INI) VALUES (1, ?, 301, 'CC-1', "
+              "'Cta. Cte.', '2024-01-01')"_qs,
               {client});
     EXPECT_THROW(insert(), Exception);
 }
