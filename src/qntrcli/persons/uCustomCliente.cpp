@@ -6,6 +6,7 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uBzoCtaServices.h"
 #include "qntrcli/core/uAppToolsDataSets.h"
 #include "qntrcli/core/uClientNeighbourServices.h"
 #include "qntrcli/core/uFrameSucursal.h"
@@ -143,8 +144,21 @@ TdlgCustomCliente::TdlgCustomCliente(QWidget* owner)
     static_cast<QVBoxLayout*>(tsCliServicios->layout())->addLayout(servicesBar);
 
     tsCliCtas = CreateComponent<TTabSheet>(QStringLiteral("tsCliCtas"), pcDatos, QStringLiteral("Cuentas"));
-    lbCtasNote = new QLabel(QStringLiteral("Las cuentas del cliente se ven desde Tesorería."), tsCliCtas);
-    (new QVBoxLayout(tsCliCtas))->addWidget(lbCtasNote);
+    auto* accounts = new QVBoxLayout(tsCliCtas);
+    frmBzoCta = CreateBzoCtaFrame(tsCliCtas, QStringLiteral("frmBzoCta"));
+    if (frmBzoCta) {
+        frmBzoCta->SetBzoID(CustomClienteUnit::ClientBzoID);
+        frmBzoCta->SetCtaTipoRaiz(3);
+        frmBzoCta->SetPrintButton(true);
+        accounts->addWidget(frmBzoCta);
+    } else {
+        lbCtasNote = new QLabel(QStringLiteral("Disponible con el módulo de tesorería."), tsCliCtas);
+        accounts->addWidget(lbCtasNote);
+    }
+    connect(pcDatos, &QTabWidget::currentChanged, this, [this] {
+        if (pcDatos->ActivePage() == tsCliCtas)
+            showAccounts();
+    });
 
     tsCliFzas = AddClientPage(QStringLiteral("tsCliFzas"), QStringLiteral("Garantías"), mdp.tbCli_Fzas,
                               {"NRO_FZA", "RZ_SOC", "FECHA_ALTA", "FECHA_BAJA", "IMPORTE"}, &grdFzas);
@@ -234,6 +248,15 @@ void TdlgCustomCliente::wirePageActions()
         guarantees.Edit = [this] { runNeighbour([](IClientNeighbourServices& n) { return n.RunCliFzas(dmEdit); }); };
     }
     AddRolePageActions(*this, tsCliServicios, mdp.tbCliServicios, services);
+    if (frmBzoCta) {
+        AddRolePageActions(*this, tsCliCtas, frmBzoCta->GetDataSet(),
+                           {[this, &mdp] {
+                                frmBzoCta->SetNroCtaPrefijo(mdp.tbCliente->FieldByName(QStringLiteral("COD_CLI"))->AsString());
+                                frmBzoCta->SetCtaNombre(mdp.tbPersona->FieldByName(QStringLiteral("RZ_SOC"))->AsString());
+                                frmBzoCta->InsertData();
+                            },
+                            [this] { frmBzoCta->EditData(); }, [this] { frmBzoCta->DeleteData(); }});
+    }
     AddRolePageActions(*this, tsCliFzas, mdp.tbCli_Fzas, guarantees);
     AddRolePageActions(*this, tsCliProps, mdp.tbCliProps,
                        {[] { ExecuteInsert<TdlgCliProps>(false); }, [] { ExecuteEdit<TdlgCliProps>(false); },
@@ -746,7 +769,26 @@ TFBClientDataSets TdlgCustomCliente::ExtraApplyDataSets() const
 bool TdlgCustomCliente::IsDataModified()
 {
     TFBClientDataSet* accounts = PersonsModules::MDP().tbCuenta;
-    return TdlgRolPersona::IsDataModified() || (accounts->Active() && accounts->ChangeCount() > 0);
+    return TdlgRolPersona::IsDataModified() || (accounts->Active() && accounts->ChangeCount() > 0)
+           || (frmBzoCta && frmBzoCta->IsDataModified());
+}
+
+void TdlgCustomCliente::showAccounts()
+{
+    if (!frmBzoCta)
+        return;
+    TFBClientDataSet* rows = frmBzoCta->GetDataSet();
+    if (rows && rows->Active())
+        return;
+    frmBzoCta->SetEntID(PersonsModules::MDP().tbCliente->FieldByName(QStringLiteral("CLI_ID"))->AsInteger());
+    frmBzoCta->OpenData();
+}
+
+void TdlgCustomCliente::FormClose(TCloseAction& action)
+{
+    TdlgRolPersona::FormClose(action);
+    if (frmBzoCta)
+        frmBzoCta->CloseData();
 }
 
 void TdlgCustomCliente::loadMotivoBaja()

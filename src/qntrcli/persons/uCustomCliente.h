@@ -21,6 +21,7 @@ class TDataSource;
 class TOrderCol;
 class TTabSheet;
 class TTextEdit;
+class TfrmCustomBzoCta;
 class TfrmSucursal;
 
 // The edit dialog of a client or member role: the person dialog with the
@@ -86,6 +87,8 @@ public:
     QLabel* lbPlanServicios = nullptr;
     QLabel* lbTotServicios = nullptr;
     TCheckBox* chkOnlyCurrentServ = nullptr;
+    // Null while the treasury is not available; the page then says so.
+    TfrmCustomBzoCta* frmBzoCta = nullptr;
     QLabel* lbCtasNote = nullptr;
     GridTableView* grdConvenios = nullptr;
     GridTableView* grdServicios = nullptr;
@@ -97,6 +100,7 @@ public:
 
 protected:
     void FormCreate() override;
+    void FormClose(TCloseAction& action) override;
     void SetParams(const Variant& Params) override;
     void BeforeShow() override;
     void AfterShow() override;
@@ -121,6 +125,8 @@ private:
     void saveMotivoBaja();
     void loadMotivoBaja();
     void applyServicesFilter();
+    // The accounts of the client, listed the first time the page shows.
+    void showAccounts();
     void wirePageActions();
     void insertConvenio();
     void editConvenio();

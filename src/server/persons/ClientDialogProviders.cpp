@@ -152,10 +152,40 @@ QList<std::shared_ptr<const ProviderDecl>> ClientDialogProviders()
         ProviderBuilder(u"prPerRelFull", Tables::PerPer(), u"PER_PER")
             .take({u"PER_PER_ID", u"PER_ID"})
             .computed(u"PER_REL_AUX_ID", u"PER_PER.PER_REL_ID", ftInteger)
-            .join(u"JOIN PERSONAS REL_PER ON REL_PER.PER_ID = PER_PER.PER_REL_ID")
-            .show(Tables::Personas(), u"REL_PER", {u"RZ_SOC", u"CUIT", u"NRO_DOC", u"FEC_NAC"})
+            .take({u"RZ_SOC", u"CUIT", u"NRO_DOC", u"FEC_NAC"})
             .where(u"PER_PER.PER_ID = :PER_ID")
             .param(u"PER_ID")
+            .readOnly()
+            .build(),
+        // The members browser's detail levels: each member's adherents (by
+        // CLI_ID) and its family group (by PER_ID), one query for any number
+        // of members.
+        ProviderBuilder(u"prAfiAdherentes", Tables::CliAdh(), u"CLI_ADH")
+            .take({u"CLI_ADH_ID", u"CLI_ID", u"PER_REL_ID", u"CLI_ADHTIPO_ID"})
+            .join(u"LEFT JOIN CLI_ADHTIPOS CLI_ADHTIPOS ON CLI_ADHTIPOS.CLI_ADHTIPO_ID = CLI_ADH.CLI_ADHTIPO_ID "
+                  "JOIN PERSONAS ADH_PER ON ADH_PER.PER_ID = CLI_ADH.PER_REL_ID")
+            .show(Tables::CliAdhTipos(), u"CLI_ADHTIPOS", {u"CLI_ADHTIPO"})
+            .show(Tables::Personas(), u"ADH_PER", {u"RZ_SOC", u"NRO_DOC", u"CUIT", u"FEC_NAC"})
+            .take({u"FEC_INI", u"FEC_FIN"})
+            .label(u"CLI_ADHTIPO", u"Relación")
+            .label(u"RZ_SOC", u"Razón Social")
+            .label(u"CUIT", u"C.U.I.T.")
+            .label(u"FEC_INI", u"Fec. Alta")
+            .label(u"FEC_FIN", u"Fec. Baja")
+            .readOnly()
+            .build(),
+        ProviderBuilder(u"prAfiGrpFliar", Tables::PerPer(), u"PER_PER")
+            .take({u"PER_PER_ID", u"PER_ID", u"PER_REL_ID", u"PER_RELTIPO_ID", u"PER_RELEST_ID"})
+            .join(u"LEFT JOIN PER_REL_TIPOS PER_REL_TIPOS ON PER_REL_TIPOS.PER_RELTIPO_ID = PER_PER.PER_RELTIPO_ID")
+            .show(Tables::PerRelTipos(), u"PER_REL_TIPOS", {u"PER_RELACION"})
+            .take({u"RZ_SOC", u"NRO_DOC", u"CUIT", u"FEC_NAC", u"FEC_ALTA", u"FEC_BAJA"})
+            .computed(u"COD_PER", u"(SELECT MIN(c.COD_CLI) FROM CLIENTES c WHERE c.PER_ID = PER_PER.PER_REL_ID "
+                                  "AND c.CLI_TIPO_ID = 2)",
+                      ftString, 15)
+            .label(u"PER_RELACION", u"Relación")
+            .label(u"FEC_ALTA", u"Fec. Alta")
+            .label(u"FEC_BAJA", u"Fec. Baja")
+            .label(u"COD_PER", u"Código")
             .readOnly()
             .build(),
     };

@@ -6,9 +6,10 @@
 
 struct ProviderDecl;
 
-// What the client and member dialogs read besides the client record: the
-// agreements a client may join (rdmMDL "prConvenioCli") and the related
-// persons of a person with their names (rdmMDP "prPerRelFull").
+// What the client and member windows read besides the client record: the
+// agreements a client may join (rdmMDL "prConvenioCli"), the related persons
+// of a person with their names (rdmMDP "prPerRelFull") and the members'
+// adherents and family groups ("prAfiAdherentes", "prAfiGrpFliar").
 std::shared_ptr<const ProviderDecl> ClientAgreementsListProvider();
 QList<std::shared_ptr<const ProviderDecl>> ClientDialogProviders();
 

@@ -12,6 +12,7 @@
 #include "vcl/DBTextEdits.h"
 #include "vcl/PageControl.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace FrmPermTest {

@@ -1,0 +1,39 @@
+#include "qntrcli/persons/uCliNotas.h"
+
+#include "PersonDialogsFixture.h"
+#include "midas/Field.h"
+#include "vcl/Actions.h"
+#include "vcl/Memos.h"
+
+#include <QScopeGuard>
+
+namespace CliNotasTest {
+
+using CliNotasDialogTest = PersonDialogsFixture;
+
+// OK waits for a text; the note is saved by itself, dated by the server.
+TEST_F(CliNotasDialogTest, ANoteNeedsATextAndIsSavedWithTheServerDate)
+{
+    const int cliID = scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt();
+    const int before = scalar(u"SELECT COUNT(*) FROM CLI_NOTAS WHERE CLI_ID = ?"_qs, {cliID}).toInt();
+    const auto closeNote = qScopeGuard([this] { mdp->tbCliNota->Close(); });
+    driveModal<TdlgCliNotas>([&] { InsertCliNota(cliID, false); }, [&](TdlgCliNotas& dialog) {
+        EXPECT_FALSE(dialog.lbRzSoc->text().isEmpty());
+        dialog.acOk()->Update();
+        EXPECT_FALSE(dialog.acOk()->Enabled());
+        dialog.meNota->setPlainText(u"Llamar el lunes."_qs);
+        mdp->tbCliNota->FieldByName(u"NOTA"_qs)->SetAsString(u"Llamar el lunes."_qs);
+        dialog.acOk()->Update();
+        ASSERT_TRUE(dialog.acOk()->Enabled());
+        dialog.acOk()->Execute();
+        EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+    });
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CLI_NOTAS WHERE CLI_ID = ?"_qs, {cliID}).toInt(), before + 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CLI_NOTAS WHERE CLI_ID = ? AND NOTA = 'Llamar el lunes.' AND FECHA IS NOT "
+                     "NULL"_qs,
+                     {cliID})
+                  .toInt(),
+              1);
+}
+
+} // namespace CliNotasTest

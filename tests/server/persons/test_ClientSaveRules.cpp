@@ -1,0 +1,77 @@
+#include "server/persons/ClientSaveRules.h"
+
+#include "AppServerTestSupport.h"
+#include "ServerTestDatabase.h"
+#include "common/Exceptions.h"
+#include "server/AppServerModules.h"
+#include "server/ProviderDecl.h"
+#include "server/ServerModules.h"
+
+namespace ClientSaveRulesTests {
+
+using namespace AppServerTestSupport;
+
+class ClientSaveRulesTest : public StorageTest
+{
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        MigrateCore(db());
+    }
+
+    const ProviderDecl& provider(const QString& name) const
+    {
+        return m_modules->find(u"rdmMDP"_qs).providers().find(name);
+    }
+
+    int userNamed(const QString& name) { return db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = ?"_qs, {name}).toInt(); }
+
+    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
+};
+
+// The generic client is changed only by a system administrator, whatever
+// the client program allowed.
+TEST_P(ClientSaveRulesTest, OnlyAnAdministratorChangesTheGenericClient)
+{
+    const ProviderDecl& clients = provider(u"prCliente"_qs);
+    const int generic = db().scalar(u"SELECT VALOR FROM PARAM_SYS WHERE PARAM = 'CliGenID'"_qs).toInt();
+    const int other = db().scalar(u"SELECT MAX(CLI_ID) FROM CLIENTES"_qs).toInt();
+    ASSERT_NE(generic, other);
+    for (const auto& [user, cliID, refused] : {std::tuple{u"cajero"_qs, generic, true},
+                                                std::tuple{u"admin"_qs, generic, false},
+                                                std::tuple{u"cajero"_qs, other, false}}) {
+        ApplyRequest request;
+        request.userId = userNamed(user);
+        ASSERT_GT(request.userId, 0) << user.toStdString();
+        ApplyRow row{ApplyKind::Modify, clients, db(), {{u"CLI_ID"_qs, cliID}, {u"NOM_FANTASIA"_qs, u"Otro"_qs}},
+                     {{u"CLI_ID"_qs, cliID}}, request, {}, {}};
+        if (refused)
+            EXPECT_THROW(clients.beforeUpdateRecord(row), Exception) << user.toStdString();
+        else
+            EXPECT_NO_THROW(clients.beforeUpdateRecord(row)) << user.toStdString();
+    }
+}
+
+// A client keeps one current account (type 301).
+TEST_P(ClientSaveRulesTest, AClientHasOneCurrentAccount)
+{
+    const ProviderDecl& accounts = provider(u"prCuenta"_qs);
+    const int client = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt();
+    const ApplyRequest request;
+    const auto insert = [&] {
+        ApplyRow row{ApplyKind::Insert, accounts, db(),
+                     {{u"BZO_ID"_qs, 1}, {u"ID"_qs, client}, {u"CTA_TIPO_ID"_qs, 301}, {u"CUENTA"_qs, u"Cta. Cte."_qs}},
+                     {}, request, {}, {}};
+        accounts.beforeUpdateRecord(row);
+    };
+    EXPECT_NO_THROW(insert());
+    db().exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, COD_CTA, CUENTA, FEC_INI) VALUES (1, ?, 301, 'CC-1', "
+              "'Cta. Cte.', '2024-01-01')"_qs,
+              {client});
+    EXPECT_THROW(insert(), Exception);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ClientSaveRulesTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace ClientSaveRulesTests
