@@ -5,6 +5,7 @@
 #include "vcl/Actions.h"
 #include "vcl/Memos.h"
 
+#include <QLabel>
 #include <QScopeGuard>
 
 namespace CliNotasTest {
