@@ -9,16 +9,13 @@ std::shared_ptr<const ProviderDecl> ClientAccountsProvider()
     // Accounts of BZO_ID 1 belong to clients (2 to providers).
     return ProviderBuilder(u"prCliCtasAll", Tables::Cuentas(), u"CU")
         .take({u"CTA_ID", u"NRO_CTA", u"COD_CTA", u"CUENTA", u"CTA_TIPO_ID"})
-        .computed(u"CTA_TIPO",
-                  u"CASE WHEN CU.CTA_TIPO_ID IN (301, 401) THEN 'Cta. Cte.' "
-                  "ELSE 'Tipo ' || CAST(CU.CTA_TIPO_ID AS VARCHAR(6)) END",
-                  ftString, 20)
         .take({u"CTA_EST_ID"})
-        .computed(u"CTA_ESTADO", u"CASE CU.CTA_EST_ID WHEN 2 THEN 'Cerrada' ELSE 'Abierta' END", ftString, 20)
+        .computed(u"CTA_TIPO", u"CT.CTA_TIPO", ftString, 50)
+        .computed(u"CTA_ESTADO", u"CE.CTA_ESTADO", ftString, 30)
         .show(Tables::Clientes(), u"CL", {u"COD_CLI"})
         .show(Tables::Personas(), u"PE", {u"RZ_SOC"})
         .computed(u"FEC_BAJA", u"CU.FEC_FIN", ftDate)
-        .computed(u"NOTA", u"CAST(NULL AS VARCHAR(1))", ftMemo)
+        .computed(u"NOTA", u"CU.NOTA", ftMemo)
         .computed(u"DESCRIPCION", u"TI.DESCRIPCION", ftString, 50)
         .computed(u"PORC_INTERES",
                   u"(SELECT TD.PORC_TASA FROM TASAS_INT_DET TD WHERE TD.TASAS_INT_ID = CU.TASA_INT_ID "
@@ -27,6 +24,8 @@ std::shared_ptr<const ProviderDecl> ClientAccountsProvider()
                   ftBCD)
         .join(u"JOIN CLIENTES CL ON CL.CLI_ID = CU.ID "
               "JOIN PERSONAS PE ON PE.PER_ID = CL.PER_ID "
+              "LEFT JOIN CTAS_TIPOS CT ON CT.CTA_TIPO_ID = CU.CTA_TIPO_ID "
+              "LEFT JOIN CTAS_ESTADOS CE ON CE.CTA_EST_ID = CU.CTA_EST_ID "
               "LEFT JOIN TASAS_INT TI ON TI.TASAS_INT_ID = CU.TASA_INT_ID")
         .where(u"CU.BZO_ID = 1 AND (COALESCE(CAST(:CTA_TIPO_ID AS INTEGER), 0) <= 0 OR CU.CTA_TIPO_ID = :CTA_TIPO_ID)")
         .param(u"CTA_TIPO_ID", ftSmallint)

@@ -52,8 +52,11 @@ TEST_P(ClientAccountProvidersTest, ListsEveryClientAccountWithItsClientAndRate)
     db().exec(u"INSERT INTO TASAS_INT_DET (TASAS_INT_ID, FEC_INI, FEC_FIN, PORC_TASA) VALUES (90, ?, ?, 10)"_qs,
               {longAgo, longAgo});
     db().exec(u"INSERT INTO TASAS_INT_DET (TASAS_INT_ID, FEC_INI, PORC_TASA) VALUES (90, ?, 12.5)"_qs, {today});
-    db().exec(u"UPDATE CUENTAS SET TASA_INT_ID = 90, CTA_EST_ID = 2, FEC_FIN = ? WHERE CTA_ID = ?"_qs,
+    db().exec(u"UPDATE CUENTAS SET TASA_INT_ID = 90, CTA_EST_ID = 2, FEC_FIN = ?, NOTA = 'Revisar' WHERE CTA_ID = ?"_qs,
               {today, account});
+    const QString typeName = db().scalar(u"SELECT t.CTA_TIPO FROM CUENTAS c JOIN CTAS_TIPOS t "
+                                         "ON t.CTA_TIPO_ID = c.CTA_TIPO_ID WHERE c.CTA_ID = ?"_qs,
+                                         {account}).toString();
 
     const DataPacket all = accounts(0);
     ASSERT_EQ(all.levels[0].store.rowCount(), clientAccounts);
@@ -64,6 +67,8 @@ TEST_P(ClientAccountProvidersTest, ListsEveryClientAccountWithItsClientAndRate)
         EXPECT_EQ(value(all, row, u"DESCRIPCION").toString(), u"Tasa de prueba"_qs);
         EXPECT_EQ(value(all, row, u"PORC_INTERES").toCurrency(), Currency::parse(u"12.5"));
         EXPECT_EQ(value(all, row, u"CTA_ESTADO").toString(), u"Cerrada"_qs);
+        EXPECT_EQ(value(all, row, u"CTA_TIPO").toString(), typeName);
+        EXPECT_EQ(value(all, row, u"NOTA").toString(), u"Revisar"_qs);
         EXPECT_EQ(value(all, row, u"FEC_BAJA").toDateTime(), TDateTime::today());
     }
     const int type = value(all, 0, u"CTA_TIPO_ID").toInt();
