@@ -335,7 +335,7 @@ SelectText makeSelectText(const ProviderDecl& provider, const SqlDialect& dialec
     for (const ProviderColumn& column : provider.columns)
         selectList.append(dialect.selectExpression(column.expression, column.type));
     MarkedText from = markParams(provider, provider.from);
-    SelectText text{u"SELECT "_qs + selectList.join(u", "_qs) + u" FROM "_qs + from.sql, std::move(from.params), {}, {}};
+    SelectText text{u"SELECT "_qs + selectList.join(u", "_qs) + u" FROM "_qs + from.sql, std::move(from.params), {}, {}, {}};
     if (!provider.where.trimmed().isEmpty()) {
         MarkedText where = markParams(provider, provider.where);
         text.where = u'(' + where.sql + u')';

@@ -100,7 +100,7 @@ const QList<TMDLList>& MDLLists()
     {u"tbBizObj", u"prBizObj", u""},
     {u"tbCblGrupos", u"prCblGrupos", u""},
     {u"tbCblMovOper", u"prCblMovOper", u""},
-    {u"tbAvisosPrioridad", u"prAvisosPrioridad", u"LN_CRED_ID"},
+    {u"tbAvisosPrioridad", u"prAvisosPrioridad", u""},
     {u"tbCblEjerc", u"prCblEjerc", u""},
     {u"tbCblAsiClasif", u"prCblAsiClasif", u""},
     {u"tbCblAsiEstado", u"prCblAsiEstado", u""},

@@ -213,7 +213,7 @@ void TMDU::declareUserFields()
                                   {"CANT_COPIAS", ftInteger},
                                   {"MAIL_OPC_ID", ftSmallint},
                                   {"MAIL_TPL_ID", ftInteger},
-                                  {"REP_SYS", ftString, 50},
+                                  {"REP_SYS", ftString, 100},
                                   {"OPCION", ftString, 50},
                                   {"IMPRESORA", ftString, 60},
                                   {"OPCION_MAIL", ftString, 50},

@@ -5,6 +5,7 @@
 #include "midas/Params.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uMD.h"
+#include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"
@@ -28,6 +29,11 @@ TdlgCliNotas::TdlgCliNotas(QWidget* owner)
     layout->addRow(QStringLiteral("Fecha :"), edFecha);
     meNota = Bound<TDBMemo>(*this, QStringLiteral("meNota"), ClientArea(), dsCliNota, "NOTA");
     layout->addRow(QStringLiteral("Nota :"), meNota);
+    cbPrioridad = BoundLookup(*this, QStringLiteral("cbPrioridad"), ClientArea(), dsCliNota, "AVI_PRI_ID",
+                              SourceOf(*this, QStringLiteral("dsPrioridades"),
+                                       PersonsModules::MDL().List(QStringLiteral("tbAvisosPrioridad"))),
+                              QStringLiteral("AVI_PRI_ID"), QStringLiteral("PRIORIDAD"));
+    layout->addRow(QStringLiteral("Prioridad :"), cbPrioridad);
     edFecNotif = Bound<TDBDateEdit>(*this, QStringLiteral("edFecNotif"), ClientArea(), dsCliNota, "FEC_NOTIF");
     layout->addRow(QStringLiteral("Fec. Notif. :"), edFecNotif);
     if (PersonsModules::MDP().tbCliNota->FindField(QStringLiteral("FEC_BAJA"))) {

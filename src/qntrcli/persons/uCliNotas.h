@@ -5,6 +5,7 @@
 class QLabel;
 class QWidget;
 class TDBDateEdit;
+class TDBLookupComboBox;
 class TDBMemo;
 class TDataSource;
 
@@ -21,6 +22,7 @@ public:
     QLabel* lbRzSoc = nullptr;
     TDBDateEdit* edFecha = nullptr;
     TDBMemo* meNota = nullptr;
+    TDBLookupComboBox* cbPrioridad = nullptr;
     TDBDateEdit* edFecNotif = nullptr;
     TDBDateEdit* edFecBaja = nullptr;
 

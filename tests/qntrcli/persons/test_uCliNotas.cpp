@@ -12,16 +12,20 @@ namespace CliNotasTest {
 
 using CliNotasDialogTest = PersonDialogsFixture;
 
-// OK waits for a text; the note is saved by itself, dated by the server.
+// OK waits for a text; the note is saved by itself, dated by the server, with
+// the priority the clerk picks.
 TEST_F(CliNotasDialogTest, ANoteNeedsATextAndIsSavedWithTheServerDate)
 {
     const int cliID = scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt();
     const int before = scalar(u"SELECT COUNT(*) FROM CLI_NOTAS WHERE CLI_ID = ?"_qs, {cliID}).toInt();
+    const int urgent = scalar(u"SELECT AVI_PRI_ID FROM AVISOS_PRIORIDAD WHERE PRIORIDAD = 'Urgente'"_qs).toInt();
     const auto closeNote = qScopeGuard([this] { mdp->tbCliNota->Close(); });
     driveModal<TdlgCliNotas>([&] { InsertCliNota(cliID, false); }, [&](TdlgCliNotas& dialog) {
         EXPECT_FALSE(dialog.lbRzSoc->text().isEmpty());
         dialog.acOk()->Update();
         EXPECT_FALSE(dialog.acOk()->Enabled());
+        EXPECT_GE(dialog.cbPrioridad->ItemCount(), 3);
+        mdp->tbCliNota->FieldByName(u"AVI_PRI_ID"_qs)->SetAsInteger(urgent);
         dialog.meNota->setPlainText(u"Llamar el lunes."_qs);
         mdp->tbCliNota->FieldByName(u"NOTA"_qs)->SetAsString(u"Llamar el lunes."_qs);
         dialog.acOk()->Update();
@@ -31,8 +35,8 @@ TEST_F(CliNotasDialogTest, ANoteNeedsATextAndIsSavedWithTheServerDate)
     });
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CLI_NOTAS WHERE CLI_ID = ?"_qs, {cliID}).toInt(), before + 1);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CLI_NOTAS WHERE CLI_ID = ? AND NOTA = 'Llamar el lunes.' AND FECHA IS NOT "
-                     "NULL"_qs,
-                     {cliID})
+                     "NULL AND AVI_PRI_ID = ?"_qs,
+                     {cliID, urgent})
                   .toInt(),
               1);
 }
