@@ -57,11 +57,7 @@ TwndPcs::TwndPcs(QWidget* owner)
     tbPcs->OnCalcFields = [this](TClientDataSet& dataSet) { pcsCalcFields(dataSet); };
     dsPcs->SetDataSet(tbPcs);
     grdBrowser()->SetDataSource(dsPcs);
-    for (const char* name : {"PC_ID", "PC_NOMBRE", "DESCRIPCION", "ImprFiscal"}) {
-        GridColumn column;
-        column.fieldName = QString::fromLatin1(name);
-        grdBrowser()->AddColumn(column);
-    }
+    grdBrowser()->AddFieldColumns({"PC_ID", "PC_NOMBRE", "DESCRIPCION", "ImprFiscal"});
     acInsert()->SetOnExecute([](TAction&) { InsertPc(); });
     acEdit()->SetOnExecute([this](TAction&) { EditPc(*tbPcs); });
     acView()->SetOnExecute([this](TAction&) { ViewPc(*tbPcs); });

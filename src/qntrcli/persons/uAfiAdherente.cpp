@@ -92,11 +92,7 @@ TdlgAfiAdherente::TdlgAfiAdherente(QWidget* owner)
     layout->addRow(QStringLiteral("Nota :"), edNota);
     grdDocumentos = CreateComponent<GridTableView>(QStringLiteral("grdDocumentos"), ClientArea());
     grdDocumentos->SetDataSource(dsAdhDet);
-    for (const char* name : {"DOCUM_TIPO", "FEC_INI", "FEC_FIN", "NOTA"}) {
-        GridColumn column;
-        column.fieldName = QString::fromLatin1(name);
-        grdDocumentos->AddColumn(column);
-    }
+    grdDocumentos->AddFieldColumns({"DOCUM_TIPO", "FEC_INI", "FEC_FIN", "NOTA"});
     layout->addRow(grdDocumentos);
 }
 

@@ -64,11 +64,7 @@ TdlgAfiBenef::TdlgAfiBenef(QWidget* owner)
     layout->addRow(QStringLiteral("Nota :"), edNota);
     grdEstados = CreateComponent<GridTableView>(QStringLiteral("grdEstados"), ClientArea());
     grdEstados->SetDataSource(dsBenefDet);
-    for (const char* name : {"CLI_BENEF_ESTADO", "FEC_INI", "FEC_FIN", "BENEF_PORC"}) {
-        GridColumn column;
-        column.fieldName = QString::fromLatin1(name);
-        grdEstados->AddColumn(column);
-    }
+    grdEstados->AddFieldColumns({"CLI_BENEF_ESTADO", "FEC_INI", "FEC_FIN", "BENEF_PORC"});
     layout->addRow(grdEstados);
 }
 

@@ -32,11 +32,7 @@ TdlgBanco::TdlgBanco(QWidget* owner)
     tsSucursales = CreateComponent<TTabSheet>(QStringLiteral("tsSucursales"), pcDatos, QStringLiteral("Sucursales"));
     grdSucursales = CreateComponent<GridTableView>(QStringLiteral("grdSucursales"), tsSucursales);
     grdSucursales->SetDataSource(dsBanco);
-    for (const char* name : {"NRO_SUC", "SUCURSAL"}) {
-        GridColumn column;
-        column.fieldName = QString::fromLatin1(name);
-        grdSucursales->AddColumn(column);
-    }
+    grdSucursales->AddFieldColumns({"NRO_SUC", "SUCURSAL"});
     (new QVBoxLayout(tsSucursales))->addWidget(grdSucursales);
     tsCuentas = CreateComponent<TTabSheet>(QStringLiteral("tsCuentas"), pcDatos, QStringLiteral("Cuentas"));
     frmBcoCta = CreateBzoCtaFrame(tsCuentas, QStringLiteral("frmBcoCta"));

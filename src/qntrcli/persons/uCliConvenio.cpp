@@ -56,11 +56,7 @@ TdlgCliConvenio::TdlgCliConvenio(QWidget* owner)
     layout->addRow(QStringLiteral("Nota :"), edNota);
     grdCodigos = CreateComponent<GridTableView>(QStringLiteral("grdCodigos"), ClientArea());
     grdCodigos->SetDataSource(dsCliConvCod);
-    for (const char* name : {"COD_NAME", "COD_CONV"}) {
-        GridColumn column;
-        column.fieldName = QString::fromLatin1(name);
-        grdCodigos->AddColumn(column);
-    }
+    grdCodigos->AddFieldColumns({"COD_NAME", "COD_CONV"});
     layout->addRow(grdCodigos);
 }
 

@@ -26,11 +26,7 @@ TdlgCliEstados::TdlgCliEstados(QWidget* owner)
     layout->addWidget(lbNomFantasia);
     tvCliEstados = CreateComponent<GridTableView>(QStringLiteral("tvCliEstados"), ClientArea());
     tvCliEstados->SetDataSource(dsCliEstados);
-    for (const char* name : {"ESTADO", "FEC_INI", "FEC_FIN", "NOTA"}) {
-        GridColumn column;
-        column.fieldName = QString::fromLatin1(name);
-        tvCliEstados->AddColumn(column);
-    }
+    tvCliEstados->AddFieldColumns({"ESTADO", "FEC_INI", "FEC_FIN", "NOTA"});
     layout->addWidget(tvCliEstados);
     connect(tvCliEstados, &QAbstractItemView::doubleClicked, this, [] { ViewCliEstado(true); });
 }

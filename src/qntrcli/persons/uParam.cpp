@@ -55,11 +55,7 @@ TdlgParam::TdlgParam(QWidget* owner)
     layout->addRow(buttons);
     grdParamDet = CreateComponent<GridTableView>(QStringLiteral("grdParamDet"), ClientArea());
     grdParamDet->SetDataSource(dsParamDet);
-    for (const char* name : {"FEC_INI", "FEC_FIN", "VALOR"}) {
-        GridColumn column;
-        column.fieldName = QString::fromLatin1(name);
-        grdParamDet->AddColumn(column);
-    }
+    grdParamDet->AddFieldColumns({"FEC_INI", "FEC_FIN", "VALOR"});
     layout->addRow(grdParamDet);
 
     acInsert->SetShortCut(QKeySequence(Qt::Key_Insert));

@@ -19,11 +19,7 @@ TdlgSelectBco::TdlgSelectBco(QWidget* owner)
     tbBanco->SetProviderName(QStringLiteral("prBcoSelect"));
     dsBanco->SetDataSet(tbBanco);
     grdBrowser()->SetDataSource(dsBanco);
-    for (const char* name : {"COD_BCO", "RZ_SOC", "NRO_SUC", "NOM_SUC", "CUIT"}) {
-        GridColumn column;
-        column.fieldName = QString::fromLatin1(name);
-        grdBrowser()->AddColumn(column);
-    }
+    grdBrowser()->AddFieldColumns({"COD_BCO", "RZ_SOC", "NRO_SUC", "NOM_SUC", "CUIT"});
 }
 
 void TdlgSelectBco::FormCreate()

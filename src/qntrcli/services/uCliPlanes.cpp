@@ -68,11 +68,7 @@ TdlgCliPlanes::TdlgCliPlanes(QWidget* owner)
     layout->addWidget(lbNomFantasia);
     tvCliPlanes = CreateComponent<GridTableView>(QStringLiteral("tvCliPlanes"), ClientArea());
     tvCliPlanes->SetDataSource(dsCliPlanes);
-    for (const char* name : {"PLAN_NOMBRE", "FEC_INI", "FEC_FIN", "COD_CLI", "NRO_RESOLUCION"}) {
-        GridColumn column;
-        column.fieldName = QString::fromLatin1(name);
-        tvCliPlanes->AddColumn(column);
-    }
+    tvCliPlanes->AddFieldColumns({"PLAN_NOMBRE", "FEC_INI", "FEC_FIN", "COD_CLI", "NRO_RESOLUCION"});
     layout->addWidget(tvCliPlanes);
     connect(tvCliPlanes, &QAbstractItemView::doubleClicked, this,
             [this] { ViewCliPlan(m_cliMode, m_planTalID, true); });

@@ -97,6 +97,17 @@ void GridTableView::SetColumns(const QList<GridColumn>& columns)
     m_model->SetColumns(columns);
 }
 
+void GridTableView::AddFieldColumns(std::initializer_list<const char*> fieldNames)
+{
+    QList<GridColumn> columns = m_model->Columns();
+    for (const char* name : fieldNames) {
+        GridColumn column;
+        column.fieldName = QString::fromLatin1(name);
+        columns.append(column);
+    }
+    SetColumns(columns);
+}
+
 int GridTableView::AddColumn(const GridColumn& column)
 {
     QList<GridColumn> columns = m_model->Columns();

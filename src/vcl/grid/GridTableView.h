@@ -15,6 +15,7 @@
 #include <QString>
 #include <QTableView>
 
+#include <initializer_list>
 #include <vector>
 
 class GridColumnSelector;
@@ -51,6 +52,8 @@ public:
     const QList<GridColumn>& Columns() const { return m_model->Columns(); }
     void SetColumns(const QList<GridColumn>& columns);
     int AddColumn(const GridColumn& column);
+    // A plain column for each named field, in order.
+    void AddFieldColumns(std::initializer_list<const char*> fieldNames);
     // A column for each visible field of the open dataset.
     void CreateAllItems();
     // -1 when no column shows the field.
