@@ -76,16 +76,7 @@ void TwndCliClasif::FormClose(TCloseAction& action)
     tbCliClasif->Close();
 }
 
-int TwndCliClasif::FocusedLevel() const
-{
-    QModelIndex node = trlBrowser()->currentIndex();
-    if (!node.isValid())
-        return -1;
-    int level = 0;
-    for (node = node.parent(); node.isValid(); node = node.parent())
-        ++level;
-    return level;
-}
+int TwndCliClasif::FocusedLevel() const { return trlBrowser()->FocusedLevel(); }
 
 void TwndCliClasif::acInsertExecute()
 {

@@ -38,16 +38,7 @@ void TdlgSelectCliClasif::FormClose(TCloseAction& action)
     tbCliClasif->Close();
 }
 
-int TdlgSelectCliClasif::FocusedLevel() const
-{
-    QModelIndex node = trlBrowser()->currentIndex();
-    if (!node.isValid())
-        return -1;
-    int level = 0;
-    for (node = node.parent(); node.isValid(); node = node.parent())
-        ++level;
-    return level;
-}
+int TdlgSelectCliClasif::FocusedLevel() const { return trlBrowser()->FocusedLevel(); }
 
 bool TdlgSelectCliClasif::CanSelect() { return FocusedLevel() > 1; }
 

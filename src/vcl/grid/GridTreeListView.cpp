@@ -214,4 +214,15 @@ void GridTreeListView::followDataSetCursor(const QModelIndex& current)
     m_followingDataSet = false;
 }
 
+int GridTreeListView::FocusedLevel() const
+{
+    QModelIndex node = currentIndex();
+    if (!node.isValid())
+        return -1;
+    int level = 0;
+    for (node = node.parent(); node.isValid(); node = node.parent())
+        ++level;
+    return level;
+}
+
 #include "moc_GridTreeListView.cpp"

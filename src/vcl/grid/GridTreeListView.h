@@ -51,6 +51,9 @@ public:
     bool Sortable() const { return m_sortable; }
     void SetSortable(bool sortable) { m_sortable = sortable; }
 
+    // The focused node's depth: 0 for a root, -1 with no focused node.
+    int FocusedLevel() const;
+
     void FullExpand() { expandAll(); }
     void FullCollapse() { collapseAll(); }
 
