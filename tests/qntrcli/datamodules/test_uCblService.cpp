@@ -5,6 +5,9 @@
 #include "common/qnBitsMngr.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "midas/Params.h"
+#include "qntrcli/datamodules/uMDB.h"
+#include "server/Database.h"
 #include "vcl/ModalResult.h"
 #include "vcl/WidgetTestSupport.h"
 
@@ -257,6 +260,66 @@ TEST_F(MovementList, BalancesComeBackToTheRowTheCursorWasOn)
 
     rows.EmptyDataSet();
     EXPECT_EQ(mayor(u"12.5"), Currency::parse(u"12.5"));
+}
+
+// The whole road: the clerk's call, the server's entry, the entry dataset.
+class CblServiceServer : public InProcessServerFixture
+{
+protected:
+    void SetUp() override
+    {
+        InProcessServerFixture::SetUp();
+        mdb.reset(CreateDataModule<TMDB>(nullptr));
+        md->SetSessionOnModules();
+    }
+    void TearDown() override
+    {
+        mdb.reset();
+        InProcessServerFixture::TearDown();
+    }
+
+    std::unique_ptr<TMDB> mdb;
+};
+
+TEST_F(CblServiceServer, ASeededInvoiceGetsABalancedEntryWithItsRoundingCent)
+{
+    Database database(DatabaseSettings::sqlite(databaseFile));
+    const int cbte = database
+                         .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, SALDO, "
+                                          "USR_ID) VALUES (1, 1, 1, '2026-10-05', 121.01, 121.01, 1)"_qs,
+                                          {}, u"CBTE_ID"_qs)
+                         .toInt();
+    database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO_DR, IMPORTE, ART_CLASIF_ID) "
+                  "SELECT ?, ART_ID, COD_ART, DESCRIPCION, 2, 50, 121.01, 1 FROM ARTICULOS ORDER BY ART_ID LIMIT 1"_qs,
+                  {cbte});
+    database.exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, BZO_ID, ID, IMPORTE, MONTO_IMPTO) "
+                  "SELECT ?, 100, 17, IMPTO_ID, 21, 21 FROM IMPUESTOS WHERE IMPUESTO = 'IVA 21%'"_qs,
+                  {cbte});
+    RecordingMessageBoxes boxes;
+    ASSERT_TRUE(CblService().GenerateCbteAsiento(cbte, 0, true));
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+
+    const int entry = CblService().GetCbteCblAsiID(cbte);
+    mdb->tbCblAsi->Params().ParamByName(u"CBL_ASI_ID"_qs).SetAsInteger(entry);
+    mdb->tbCblAsi->Open();
+    QStringList lines;
+    Currency debit, credit;
+    for (mdb->tbCblAsiDet->First(); !mdb->tbCblAsiDet->Eof(); mdb->tbCblAsiDet->Next()) {
+        const Currency debe = mdb->tbCblAsiDet->FieldByName(u"IMP_DEBE"_qs)->AsCurrency();
+        const Currency haber = mdb->tbCblAsiDet->FieldByName(u"IMP_HABER"_qs)->AsCurrency();
+        debit += debe;
+        credit += haber;
+        lines.append(u"%1 %2 %3"_qs.arg(mdb->tbCblAsiDet->FieldByName(u"CBL_CODCTA"_qs)->AsString(), debe.toString(),
+                                        haber.toString()));
+    }
+    mdb->tbCblAsi->Close();
+    EXPECT_EQ(debit, credit);
+    EXPECT_TRUE(lines.contains(u"5.1.01.002 0 0.01"_qs)) << lines.join(u" | ").toStdString();
+
+    // Asked again, the clerk hears the voucher has its entry.
+    EXPECT_FALSE(CblService().GenerateCbteAsiento(cbte, 0, true));
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].text, u"El comprobante ya tiene asiento."_qs);
 }
 
 } // namespace CblServiceTest
