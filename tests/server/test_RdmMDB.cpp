@@ -215,6 +215,15 @@ TEST_P(JournalEntryTest, AnInvoiceBooksABalancedEntryWithItsRoundingCent)
     EXPECT_EQ(db().scalar(u"SELECT CBL_EJER_ID FROM CBL_ASIENTOS WHERE CBL_ASI_ID = ?"_qs, {entry}).toInt(),
               DemoAccounting::EjercicioActual);
     EXPECT_EQ(mdb(36, {cbte}).toString(), u"Factura 3-217/A"_qs);
+    // The sales account's ledger names the voucher behind its movement.
+    const int sales = db().scalar(u"SELECT CBL_ID FROM CBLS WHERE CBL_CODCTA = '4.1.01.001'"_qs).toInt();
+    const Variant ledger = mdb(32, {sales, DemoAccounting::EjercicioActual, Variant(TDateTime::encodeDate(2026, 8, 1)),
+                                    Variant(TDateTime::encodeDate(2026, 8, 31)), Variant()});
+    const DataPacket packet = decodePacket(ledger.toBytes());
+    const RecordStore& movements = packet.levels.front().store;
+    ASSERT_EQ(movements.rowCount(), 1);
+    EXPECT_EQ(movements.value(0, movements.indexOf(u"CBTE_ID")).toInt64(), cbte);
+    EXPECT_EQ(movements.value(0, movements.indexOf(u"HABER")).toCurrency(), Currency::parse(u"100"));
 
     // A credit note books the other way round.
     const qint64 credit = voucher(u"2026-08-11"_qs, u"60.5", u"50", u"10.5", 3);
