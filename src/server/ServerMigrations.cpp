@@ -11,6 +11,7 @@
 #include "server/core/UserAssignmentsSchema.h"
 #include "server/core/WebUsers.h"
 #include "server/fiscal/IvaClasifAsgn.h"
+#include "server/fiscal/PersonProfilesSchema.h"
 #include "server/persons/PerViewSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
@@ -49,6 +50,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddFiscalMigrations(migrations);
     AddServicesMigrations(migrations);
     AddGuaranteesMigrations(migrations);
+    AddPersonProfilesMigrations(migrations);
     return migrations;
 }
 

@@ -97,6 +97,7 @@ const TableDecl& Tables::Personas()
         Memo(u"NOTA"),
         DateTime(u"FEC_ALTA"),
         Integer(u"USR_ALTA_ID"),
+        Text(u"WEB", 100),
     }, {Index(u"PERSONAS_CUIT", u"CUIT"), Index(u"PERSONAS_DOC", u"NRO_DOC")}};
     return table;
 }
@@ -782,6 +783,10 @@ void AddPersonsMigrations(Migrations& migrations)
     MigrationStep memberTables;
     memberTables.version = 9;
     memberTables.code = UpgradeMemberTables;
+    // A person's web address (a company's is where its services live).
+    MigrationStep personWeb;
+    personWeb.version = 10;
+    personWeb.addedColumns = {{&Personas(), u"WEB"_qs}};
     migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan, jobDetails,
-                                   accountNotes, memberTables});
+                                   accountNotes, memberTables, personWeb});
 }

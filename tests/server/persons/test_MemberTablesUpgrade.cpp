@@ -64,8 +64,9 @@ protected:
     void rerunFromTheLastOldVersion()
     {
         db().exec(u"UPDATE schema_version SET VERSION = 8 WHERE MODULE = 'persons'"_qs);
+        db().exec(u"ALTER TABLE PERSONAS DROP COLUMN WEB"_qs);
         MigrateCore(db());
-        ASSERT_EQ(Migrations::currentVersion(db(), u"persons"_qs), 9);
+        ASSERT_GE(Migrations::currentVersion(db(), u"persons"_qs), 9);
     }
 
     void makeOldShape()
