@@ -2,6 +2,7 @@
 #include "vcl/ExceptionHandler.h"
 #include "qntrcli/core/uDMI.h"
 #include "qntrcli/core/uMD.h"
+#include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDB.h"
 #include "qntrcli/datamodules/uMDC.h"
@@ -14,7 +15,9 @@
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/datamodules/uMDU.h"
+#include "qntrcli/core/uLegalVoucherParams.h"
 #include "qntrcli/core/uMainForm.h"
+#include "qntrcli/core/uMenuActions.h"
 #include "qntrcli/core/uUsersModuleFormServices.h"
 #include "qntrcli/core/uUsuarioChgPsw.h"
 #include "qntrcli/credit/uCliFzas.h"
@@ -81,7 +84,11 @@ int main(int argc, char* argv[])
         RegisterTreasuryServices();
         RegisterFiscalServices();
         RegisterFilesServices();
+        RegisterCoreWindowClasses();
         RegisterPersonsMenuActions();
+        // The legal voucher reads its article and plan when the menu opens it.
+        SetLegalVoucherSources({[](int PrcID, int Kind) { return GetCbteService().GetPrcFilterIds(PrcID, Kind); },
+                                [mdu](const QString& ParamName) { return mdu->GetParamValue(ParamName); }});
         RegisterUserAdministration();
         RegisterStockServices();
         SetClientNeighbourServices(&clientNeighbours);
