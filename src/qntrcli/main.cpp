@@ -23,6 +23,7 @@
 #include "qntrcli/credit/uCliFzas.h"
 #include "qntrcli/files/FilesServices.h"
 #include "qntrcli/fiscal/FiscalServices.h"
+#include "qntrcli/fiscal/uCierreFiscal.h"
 #include "qntrcli/persons/PersonsMenuActions.h"
 #include "qntrcli/persons/UserAdministration.h"
 #include "qntrcli/services/ClientNeighbours.h"
@@ -83,6 +84,7 @@ int main(int argc, char* argv[])
         RegisterCbteDatosServices();
         RegisterTreasuryServices();
         RegisterFiscalServices();
+        RegisterCierreFiscalActions();
         RegisterFilesServices();
         RegisterCoreWindowClasses();
         RegisterPersonsMenuActions();

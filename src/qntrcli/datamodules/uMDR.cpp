@@ -3,6 +3,7 @@
 #include "common/CliError.h"
 #include "common/Exceptions.h"
 #include "midas/FBSnap.h"
+#include "midas/Params.h"
 #include "qntrcli/core/uMD.h"
 
 #include <utility>
@@ -56,6 +57,31 @@ void TMDR::RunSysReport(int RepSysID, const TVariables& Variables)
         RaiseCliError(u"Los reportes del sistema todavía no están disponibles en este programa."_qs);
     MDRUnit::runner()(RepSysID, Variables);
 }
+
+// --- Fiscal printer -----------------------------------------------------
+
+TFBClientDataSet* TMDR::CreateImprFiscalDataSet()
+{
+    auto* dataSet = CreateComponent<TFBClientDataSet>(u"tbImprFiscal"_qs);
+    dataSet->SetRemoteServer(&m_shcMDR);
+    dataSet->SetProviderName(u"prImprFiscal"_qs);
+    dataSet->Params().CreateParam(ftInteger, u"IMPR_FISCAL_ID"_qs, TParamType::Input);
+    return dataSet;
+}
+
+void TMDR::OpenImprFiscal(int ImprFiscalID)
+{
+    tbImprFiscal->Close();
+    tbImprFiscal->Params().ParamByName(u"IMPR_FISCAL_ID"_qs).SetAsInteger(ImprFiscalID);
+    tbImprFiscal->Open();
+}
+
+void TMDR::CloseImprFiscal()
+{
+    tbImprFiscal->Close();
+}
+
+// ------------------------------------------------------------------------
 
 TMDR& MDR()
 {

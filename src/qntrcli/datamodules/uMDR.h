@@ -39,6 +39,18 @@ public:
     // Raises a business error while no runner is installed.
     void RunSysReport(int RepSysID, const TVariables& Variables);
 
+    // --- Fiscal printer -------------------------------------------------
+    // The fiscal printer's row ("prImprFiscal"): MARCA, PUERTO, MODELO and
+    // the lengths it prints, for the closings and the voucher printing.
+    TFBClientDataSet* const tbImprFiscal = CreateImprFiscalDataSet();
+    // Opens tbImprFiscal on the printer's row (empty for an unknown id).
+    void OpenImprFiscal(int ImprFiscalID);
+    void CloseImprFiscal();
+
+private:
+    TFBClientDataSet* CreateImprFiscalDataSet();
+    // --------------------------------------------------------------------
+
 private:
     TSharedConnection m_shcMDR;
 };
