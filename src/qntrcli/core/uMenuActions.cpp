@@ -41,16 +41,6 @@ QHash<QString, Handler> CoreHandlers(IMenuActionHost& Host)
     };
 }
 
-bool IsCoreHandler(const QString& Name)
-{
-    struct NoHost : IMenuActionHost
-    {
-        void OpenSession() override {}
-        void PrinterSetup() override {}
-    } host;
-    return CoreHandlers(host).contains(Name);
-}
-
 void OpenWindow(const TMenuActionDef& Def, const TWindowClass& Class)
 {
     if (Def.Way == TMenuWay::Browser) {
@@ -137,8 +127,9 @@ QList<const TMenuActionDef*> WaitingMenuActions()
     QList<const TMenuActionDef*> waiting;
     for (const TMenuActionDef& def : MenuActionDefs()) {
         const QString name = QString::fromUtf16(def.Name);
+        // The core runs its own rows itself.
         const bool bound = def.Way == TMenuWay::None || RegisteredHandlers().contains(name)
-                           || (def.Way == TMenuWay::Own ? IsCoreHandler(name)
+                           || (def.Way == TMenuWay::Own ? def.Subsystem == 1
                                                         : FindWindowClass(QString::fromUtf16(def.Class)) != nullptr);
         if (!bound)
             waiting << &def;

@@ -6,6 +6,8 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/fiscal/uHasarFiscal.h"
+#include "qntrcli/core/uMenuActions.h"
+#include "vcl/Actions.h"
 #include "vcl/WidgetTestSupport.h"
 
 #include <QDir>
@@ -130,6 +132,27 @@ TEST_F(CierreFiscalTest, ABrandWithoutADriverIsABusinessErrorAndTheRowIsClosed)
     }
     EXPECT_FALSE(mdr->tbImprFiscal->Active());
     EXPECT_TRUE(QDir(journals.path()).isEmpty());
+}
+
+TEST_F(CierreFiscalTest, TheMenusClosingsRunOnTheComputersPrinter)
+{
+    RegisterCierreFiscalActions();
+    struct NoHost : IMenuActionHost
+    {
+        void OpenSession() override {}
+        void PrinterSetup() override {}
+    } host;
+    QObject owner;
+    TActionList actions{&owner};
+    AddMenuActions(actions, host);
+    atComputer(u"CAJA1"_qs);
+    for (TAction* action : actions.Actions()) {
+        if (action->objectName() == u"acCierre_Z"_qs || action->objectName() == u"acCierre_X"_qs)
+            EXPECT_TRUE(action->Execute());
+    }
+    EXPECT_EQ(journal(4), QByteArray("\x98\n" "9\x1CX\n" "\x98\n" "9\x1CZ\n"));
+    RegisterMenuAction(u"acCierre_X"_qs, {});
+    RegisterMenuAction(u"acCierre_Z"_qs, {});
 }
 
 } // namespace CierreFiscalTests
