@@ -1,5 +1,7 @@
 #include "qntrcli/core/uMenuActionsTable.h"
 
+#include <iterator>
+
 namespace MenuActionsTableDetail {
 
 constexpr TMenuActionDef None(const char16_t* Name, const char16_t* Category)
@@ -288,15 +290,6 @@ constexpr TMenuActionDef Defs[]{
 std::span<const TMenuActionDef> MenuActionDefs()
 {
     return MenuActionsTableDetail::Defs;
-}
-
-const TMenuActionDef* FindMenuActionDef(const QString& Name)
-{
-    for (const TMenuActionDef& def : MenuActionsTableDetail::Defs) {
-        if (Name == QStringView(def.Name))
-            return &def;
-    }
-    return nullptr;
 }
 
 const char* SubsystemLibrary(int Subsystem)

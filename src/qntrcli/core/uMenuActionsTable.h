@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <span>
 
 // How a main-menu action opens its window, or that it runs a handler of its own.
@@ -57,7 +55,5 @@ struct TMenuActionDef
 // Every business action, in the designed order (the "Window" ones are the
 // main window's own).
 std::span<const TMenuActionDef> MenuActionDefs();
-// The row of an action; nullptr for a name the menu does not have.
-const TMenuActionDef* FindMenuActionDef(const QString& Name);
 // The client library of a subsystem, as the source tree names it ("persons").
 const char* SubsystemLibrary(int Subsystem);
