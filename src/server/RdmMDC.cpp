@@ -2,6 +2,7 @@
 
 #include "server/core/PlanCalls.h"
 #include "server/treasury/TreasuryCalls.h"
+#include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/CreditLineCalls.h"
 #include "server/vouchers/PendingVoucherCalls.h"
@@ -16,6 +17,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
         addProvider(provider);
     for (const auto& provider : BalanceProviders())
         addProvider(provider);
+    addProvider(AccountValuesProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddPendingVoucherCalls(*this);
