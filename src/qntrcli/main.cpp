@@ -23,6 +23,7 @@
 #include "qntrcli/persons/PersonsMenuActions.h"
 #include "qntrcli/persons/UserAdministration.h"
 #include "qntrcli/services/ClientNeighbours.h"
+#include "qntrcli/stock/StockMenuActions.h"
 #include "qntrcli/stock/uFrameDeposito.h"
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "qntrcli/vouchers/uCbteDatos.h"
@@ -82,6 +83,7 @@ int main(int argc, char* argv[])
         RegisterFiscalServices();
         RegisterFilesServices();
         RegisterPersonsMenuActions();
+        RegisterStockMenuActions();
         RegisterUserAdministration();
         RegisterStockServices();
         SetClientNeighbourServices(&clientNeighbours);
