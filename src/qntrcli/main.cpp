@@ -27,6 +27,7 @@
 #include "qntrcli/persons/PersonsMenuActions.h"
 #include "qntrcli/persons/UserAdministration.h"
 #include "qntrcli/services/ClientNeighbours.h"
+#include "qntrcli/stock/StockMenuActions.h"
 #include "qntrcli/stock/uFrameDeposito.h"
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "qntrcli/vouchers/uCbteDatos.h"
@@ -91,6 +92,7 @@ int main(int argc, char* argv[])
         // The legal voucher reads its article and plan when the menu opens it.
         SetLegalVoucherSources({[](int PrcID, int Kind) { return GetCbteService().GetPrcFilterIds(PrcID, Kind); },
                                 [mdu](const QString& ParamName) { return mdu->GetParamValue(ParamName); }});
+        RegisterStockMenuActions();
         RegisterUserAdministration();
         RegisterStockServices();
         SetClientNeighbourServices(&clientNeighbours);

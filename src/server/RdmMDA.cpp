@@ -4,6 +4,7 @@
 #include "server/Database.h"
 #include "server/SqlDialect.h"
 #include "server/articles/ArticlePrices.h"
+#include "server/articles/ArticleCatalogProviders.h"
 #include "server/articles/ArticleProviders.h"
 #include "server/articles/ArticleStock.h"
 #include "server/core/CatalogListProviders.h"
@@ -44,6 +45,8 @@ RdmMDA::RdmMDA() : ServerModule(u"rdmMDA"_qs)
     for (const auto& provider : ArticlesModuleProviders())
         addProvider(provider);
     for (const auto& provider : ArticleCatalogListProviders())
+        addProvider(provider);
+    for (const auto& provider : ArticleCatalogProviders())
         addProvider(provider);
     addProvider(RetencionesListProvider());
     const QString sid = u"SessionID"_qs;

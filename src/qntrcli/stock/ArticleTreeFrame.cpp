@@ -51,6 +51,12 @@ void TfrmArtTree::AttachTo(TPopupEdit* Edit, bool AllowParents)
     OpenData();
 }
 
+void TfrmArtTree::Detach()
+{
+    if (PopupEdit && PopupEdit->PopupControl() == this)
+        PopupEdit->SetPopupControl(nullptr);
+}
+
 int TfrmArtTree::SelectedID() const { return IsKeyEmpty() ? 0 : KeyValue().toInt(); }
 
 #include "moc_ArticleTreeFrame.cpp"

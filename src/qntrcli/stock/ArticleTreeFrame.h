@@ -20,6 +20,8 @@ public:
     // Puts the tree into the edit as its drop-down, leaves only leaves
     // pickable unless parents are allowed, and opens the list.
     void AttachTo(TPopupEdit* Edit, bool AllowParents);
+    // Gives the edit back its own drop-down; the form does so before it goes.
+    void Detach();
     // The key picked, 0 when none.
     int SelectedID() const;
 

@@ -354,4 +354,11 @@ void TdlgArticulo::deleteOnTab()
         CostsChanged();
 }
 
+void TdlgArticulo::FormDestroy()
+{
+    frmArtFlias->Detach();
+    frmArtCateg->Detach();
+    TDataBaseDialog::FormDestroy();
+}
+
 #include "moc_uArticulo.cpp"

@@ -74,6 +74,7 @@ protected:
     void InitForm() override;
     void BeforeShow() override;
     void AfterShow() override;
+    void FormDestroy() override;
     void SetParams(const Variant& Params) override;
     void GetResult(Variant& Result) override;
     void PostData() override;

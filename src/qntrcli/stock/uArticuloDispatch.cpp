@@ -26,16 +26,9 @@ using ArticleModules::MDA;
 
 constexpr int WithholdingClass = 6;
 
-// Runs a dialog on MDA.tbArticulo opened by the key (-1: a new one); the
-// shared dataset is closed before and after, also when the dialog raised.
 int onArticle(int ArtID, const std::function<int()>& run)
 {
-    TFBClientDataSet& article = *MDA().tbArticulo;
-    const auto close = qScopeGuard([&article] { article.Close(); });
-    article.Close();
-    article.Params().ParamByName(QStringLiteral("ART_ID")).SetValue(ArtID);
-    article.Open();
-    return run();
+    return ArticleModules::RunOnRecord(*MDA().tbArticulo, "ART_ID", ArtID, run);
 }
 
 int withholding(int Mode)

@@ -265,4 +265,12 @@ void TdlgCustomArtCpto::deleteOnTab()
         rows->Delete();
 }
 
+void TdlgCustomArtCpto::FormDestroy()
+{
+    if (frmArtFlias)
+        frmArtFlias->Detach();
+    frmArtCateg->Detach();
+    TDataBaseDialog::FormDestroy();
+}
+
 #include "moc_uCustomArtCpto.cpp"

@@ -75,6 +75,7 @@ protected:
     void InitForm() override;
     void BeforeShow() override;
     void AfterShow() override;
+    void FormDestroy() override;
     void PostData() override;
     bool IsDataModified() override;
 

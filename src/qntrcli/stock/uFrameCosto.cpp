@@ -7,6 +7,7 @@
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/stock/ArticleModules.h"
 #include "qntrcli/stock/uSelectCostos.h"
+#include "vcl/ModalResult.h"
 #include "vcl/TextEdits.h"
 
 #include <QScopeGuard>

@@ -77,6 +77,15 @@ void walk(TFBClientDataSet& rows, Visit visit)
         visit(rows);
 }
 
+// A picture row names its article from the start; the save names it again
+// once the article row is posted.
+void newPicture(TFBClientDataSet& images, const Variant& id)
+{
+    images.Insert();
+    FieldOf(images, "BZO_ID")->SetAsInteger(ArticleModules::ArticleBzoID);
+    FieldOf(images, "ID")->SetValue(id);
+}
+
 // The read-only sums of the price block, with the four decimals of prices.
 void showAmount(TCurrencyEdit* box, Currency value)
 {
@@ -262,9 +271,9 @@ int TdlgMercaderia::NewMerc(Variant& Result)
     const auto closePicture = qScopeGuard([&mda] { mda.tbImages->Close(); });
     reopen(*mda.tbMercaderia, {{"MERC_ID", -1}});
     mda.tbMercaderia->Insert();
-    reopen(*mda.tbImages, {{"BZO_ID", ArticleModules::ArticleBzoID},
-                           {"ID", FieldOf(*mda.tbMercaderia, "MERC_ID")->Value()}});
-    mda.tbImages->Insert();
+    const Variant mercID = FieldOf(*mda.tbMercaderia, "MERC_ID")->Value();
+    reopen(*mda.tbImages, {{"BZO_ID", ArticleModules::ArticleBzoID}, {"ID", mercID}});
+    newPicture(*mda.tbImages, mercID);
     return ExecArtOf<TdlgMercaderia>(-1, Result);
 }
 
@@ -280,7 +289,7 @@ int TdlgMercaderia::EditMerc(int MercID)
     const int artID = FieldOf(*mda.tbMercaderia, "ART_ID")->AsInteger();
     reopen(*mda.tbImages, {{"BZO_ID", ArticleModules::ArticleBzoID}, {"ID", artID}});
     if (mda.tbImages->IsEmpty())
-        mda.tbImages->Insert();
+        newPicture(*mda.tbImages, artID);
     else
         mda.tbImages->Edit();
     Variant result;
@@ -408,9 +417,12 @@ void TdlgMercaderia::BeforeShow()
         else
             base.Edit();
     } else if (Article().State() == dsInsert) {
+        MercaderiaUnit::FieldOf(Article(), "AFIP_ART_TIPO_ID")->SetAsInteger(1);
+        // A detail row hangs from a posted master: the new article is posted
+        // here and edited on.
         base.Insert();
         MercaderiaUnit::FieldOf(base, "PORC_MARGEN")->SetAsCurrency(Currency());
-        MercaderiaUnit::FieldOf(Article(), "AFIP_ART_TIPO_ID")->SetAsInteger(1);
+        Article().Edit();
     }
     MercaderiaUnit::showAmount(edCostos, CalcCostos());
     MercaderiaUnit::showAmount(edImpImptos, CalcImptos());

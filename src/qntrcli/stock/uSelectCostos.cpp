@@ -12,20 +12,13 @@
 #include "vcl/ModalResult.h"
 #include "vcl/grid/GridTableView.h"
 
-#include <QScopeGuard>
 
 namespace SelectCostosUnit {
 
-// Runs the cost dialog in a mode over MDA.tbCosto opened by the key; the
-// dataset is closed afterwards in any case.
 int runCosto(int CostoID, int Mode)
 {
-    TFBClientDataSet& cost = *ArticleModules::MDA().tbCosto;
-    const auto close = qScopeGuard([&cost] { cost.Close(); });
-    cost.Close();
-    cost.Params().ParamByName(QStringLiteral("COSTO_ID")).SetValue(CostoID);
-    cost.Open();
-    return Execute<TdlgCosto>({Mode, 0});
+    return ArticleModules::RunOnRecord(*ArticleModules::MDA().tbCosto, "COSTO_ID", CostoID,
+                                       [Mode] { return Execute<TdlgCosto>({Mode, 0}); });
 }
 
 } // namespace SelectCostosUnit
