@@ -24,6 +24,7 @@
 #include "qntrcli/persons/UserAdministration.h"
 #include "qntrcli/services/ClientNeighbours.h"
 #include "qntrcli/stock/uFrameDeposito.h"
+#include "qntrcli/stock/uSelectArtServices.h"
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "qntrcli/vouchers/uCbteDatos.h"
 
@@ -84,6 +85,7 @@ int main(int argc, char* argv[])
         RegisterPersonsMenuActions();
         RegisterUserAdministration();
         RegisterStockServices();
+        RegisterArticlePickerServices();
         SetClientNeighbourServices(&clientNeighbours);
         // Last, the main window: its first activation opens the session.
         mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);

@@ -6,6 +6,7 @@
 #include "server/vouchers/CreditLineCalls.h"
 #include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/PricingCalls.h"
+#include "server/vouchers/SmartSearchProviders.h"
 #include "server/vouchers/VoucherCalls.h"
 #include "server/vouchers/VoucherProviders.h"
 #include "server/vouchers/VoucherServiceCalls.h"
@@ -16,6 +17,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
         addProvider(provider);
     for (const auto& provider : BalanceProviders())
         addProvider(provider);
+    addProvider(SmartSearchVouchersProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddPendingVoucherCalls(*this);
