@@ -29,6 +29,7 @@
 #include "qntrcli/services/ClientNeighbours.h"
 #include "qntrcli/stock/StockMenuActions.h"
 #include "qntrcli/stock/uFrameDeposito.h"
+#include "qntrcli/stock/uSelectArtServices.h"
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "qntrcli/vouchers/uCbteDatos.h"
 
@@ -95,6 +96,7 @@ int main(int argc, char* argv[])
         RegisterStockMenuActions();
         RegisterUserAdministration();
         RegisterStockServices();
+        RegisterArticlePickerServices();
         SetClientNeighbourServices(&clientNeighbours);
         // Last, the main window: its first activation opens the session.
         mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);

@@ -7,6 +7,7 @@
 #include "server/vouchers/CreditLineCalls.h"
 #include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/PricingCalls.h"
+#include "server/vouchers/SmartSearchProviders.h"
 #include "server/vouchers/VoucherCalls.h"
 #include "server/vouchers/VoucherProviders.h"
 #include "server/vouchers/VoucherServiceCalls.h"
@@ -18,6 +19,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     for (const auto& provider : BalanceProviders())
         addProvider(provider);
     addProvider(AccountValuesProvider());
+    addProvider(SmartSearchVouchersProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddPendingVoucherCalls(*this);
