@@ -46,6 +46,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     // Book reports of the users' assignments name the system reports.
     AddReportsMigrations(migrations);
     AddUserAssignmentsMigrations(migrations);
+    AddReportTemplatesMigrations(migrations);
     AddTreasuryMigrations(migrations);
     AddFiscalMigrations(migrations);
     AddServicesMigrations(migrations);
