@@ -85,6 +85,16 @@ TfrmSmartSearchBar::~TfrmSmartSearchBar() = default;
 
 bool TfrmSmartSearchBar::eventFilter(QObject* watched, QEvent* event)
 {
+    // The host's own F5, if it has one, is served first by the shortcut dispatcher.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5 &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        try {
+            acNextItemCombo->Execute();
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+        return true;
+    }
     if (FrameSmartSearchUnit::isEnter(event)) {
         try {
             if (watched == edSearch)

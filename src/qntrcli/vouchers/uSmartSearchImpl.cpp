@@ -364,22 +364,42 @@ bool TSmartSearchImpl::AddArticulo(int ArtID, const QString& Descripcion, int Cb
         return false;
     Clear();
     m_artID = ArtID;
+    // Each failure is noted against the article; the lines of a linked voucher go on with the next.
+    try {
+        if (!loadArticle(Descripcion))
+            return false;
+        return AddCbteDetLine(CbteRelID);
+    } catch (const Exception& error) {
+        m_errorText += errorLine(ArtID, Descripcion.isEmpty() ? m_descripcion : Descripcion, error.message());
+    } catch (const std::exception& error) {
+        m_errorText += errorLine(ArtID, Descripcion.isEmpty() ? m_descripcion : Descripcion,
+                                 QString::fromUtf8(error.what()));
+    }
+    if (CbteRelID <= 0)
+        MsgInfo(u"No se pudo cargar el artículo:\r\n"_qs + m_errorText);
+    return false;
+}
+
+bool TSmartSearchImpl::loadArticle(const QString& Descripcion)
+{
+    using namespace SmartSearchImplUnit;
     {
         const auto close = qScopeGuard([this] { m_mdo.CloseArticulo(); });
-        m_mdo.OpenArticulo(ArtID, TDateTime());
-        TClientDataSet& article = *m_mdo.tbArticulo;
+        m_mdo.OpenArticulo(m_artID, TDateTime());
+        const TClientDataSet& article = *m_mdo.tbArticulo;
         if (!article.Active() || article.IsEmpty()) {
-            m_errorText += errorLine(ArtID, Descripcion, u"No se encuentra cargado en el sistema"_qs);
+            m_errorText += errorLine(m_artID, Descripcion, u"No se encuentra cargado en el sistema"_qs);
             return false;
         }
         m_dscrEdit = flag(article, u"ART_DSCR_EDIT");
-        m_artClasifID = field(article, u"ART_CLASIF_ID")->IsNull() ? -1 : field(article, u"ART_CLASIF_ID")->AsInteger();
+        const TField* clasif = field(article, u"ART_CLASIF_ID");
+        m_artClasifID = clasif->IsNull() ? -1 : clasif->AsInteger();
         m_codArt = field(article, u"COD_ART")->AsString();
         m_descripcion = field(article, u"DESCRIPCION")->AsString();
     }
     if (m_record.ArtGrpID == 2) {
         const auto close = qScopeGuard([this] { m_mdo.CloseMercaderia(); });
-        m_mdo.OpenMercaderia(ArtID);
+        m_mdo.OpenMercaderia(m_artID);
         const TClientDataSet& goods = *m_mdo.tbMercaderia;
         if (goods.Active() && !goods.IsEmpty()) {
             m_prEdit = flag(goods, u"ART_PR_EDIT");
@@ -389,17 +409,7 @@ bool TSmartSearchImpl::AddArticulo(int ArtID, const QString& Descripcion, int Cb
             m_serialAutoConcat = flag(goods, u"SERIAL_AUTO_CONCAT");
         }
     }
-    const QString descripcion = Descripcion.isEmpty() ? m_descripcion : Descripcion;
-    try {
-        return AddCbteDetLine(CbteRelID);
-    } catch (const Exception& error) {
-        m_errorText += errorLine(ArtID, descripcion, error.message());
-    } catch (const std::exception& error) {
-        m_errorText += errorLine(ArtID, descripcion, QString::fromUtf8(error.what()));
-    }
-    if (CbteRelID <= 0)
-        MsgInfo(u"No se pudo cargar el artículo:\r\n"_qs + m_errorText);
-    return false;
+    return true;
 }
 
 bool TSmartSearchImpl::AddCbteDetLine(int CbteRelID)
@@ -715,7 +725,7 @@ bool TSmartSearchImpl::AddCbteLines(int CbteID)
     SavePoints saved(r, *m_mdc.tbStockMov);
     m_errorText.clear();
     int added = 0;
-    {
+    try {
         const auto close = qScopeGuard([this] { m_mdo.CloseCbteDet(); });
         m_mdo.OpenCbteDetByArtClasif(CbteID, -1);
         TClientDataSet& source = *m_mdo.tbCbteDet;
@@ -747,6 +757,9 @@ bool TSmartSearchImpl::AddCbteLines(int CbteID)
                                 CbteID))
                     ++added;
             }
+    } catch (...) {
+        saved.RollBack();
+        throw;
     }
     if (!m_errorText.isEmpty())
         MsgInfo(Format(u"Error al cargar artículos del CbteID[%s], [Deposito: %s] : \r\n\r\n"_qs,

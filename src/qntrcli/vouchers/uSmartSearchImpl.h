@@ -125,6 +125,8 @@ private:
     TDateTime referenceDate() const;
     int openCbte(int CbteID);
 
+    // Reads the article and, for goods, its flags; false (noted) when it does not exist.
+    bool loadArticle(const QString& Descripcion);
     bool AddCbteDetLine(int CbteRelID);
     void addSaleLine();
     void addPurchaseLine(bool SameArticle);

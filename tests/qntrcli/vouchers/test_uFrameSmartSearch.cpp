@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 namespace FrameSmartSearchTest {
 
 // The pickers note what they were opened with and choose nothing.
@@ -81,7 +83,7 @@ TEST_F(FrameSmartSearch, EnterAddsTheArticleTypedWithTheQuantityTyped)
 {
     bar->edArtCant->setText(u"2"_qs);
     bar->edSearch->setText(u"MATE01"_qs);
-    bar->SearchEnter();
+    QTest::keyClick(bar->edSearch, Qt::Key_Return);
     EXPECT_EQ(keys, QList<int>{Qt::Key_Return});
     EXPECT_EQ(searched, QList<bool>{true});
     ASSERT_EQ(mdc->tbCbteDet->RecordCount(), 1);
@@ -90,14 +92,12 @@ TEST_F(FrameSmartSearch, EnterAddsTheArticleTypedWithTheQuantityTyped)
 
 TEST_F(FrameSmartSearch, EnterWithoutAQuantityAsksForOneAndSearchesNothing)
 {
+    RecordingMessageBoxes boxes;
     bar->edArtCant->clear();
     bar->edSearch->setText(u"MATE01"_qs);
-    try {
-        bar->SearchEnter();
-        ADD_FAILURE() << "nothing was refused";
-    } catch (const ECliError& error) {
-        EXPECT_EQ(error.message(), u"Debe ingresar una cantidad de artículos"_qs);
-    }
+    QTest::keyClick(bar->edSearch, Qt::Key_Return);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].text, u"Debe ingresar una cantidad de artículos"_qs);
     EXPECT_EQ(engines, 0);
     EXPECT_TRUE(keys.isEmpty());
     EXPECT_EQ(mdc->tbCbteDet->RecordCount(), 0);
@@ -138,7 +138,7 @@ TEST_F(FrameSmartSearch, TheFilterAndReadOnlyStateDriveTheQuantity)
     EXPECT_TRUE(bar->edArtCant->text().isEmpty());
     EXPECT_EQ(bar->GetArtCant(), 0);
 
-    bar->acNextItemCombo->Execute();
+    QTest::keyClick(bar->edSearch, Qt::Key_F5);
     EXPECT_EQ(bar->cbTipoFiltro->currentIndex(), int(sfArticulo));
     EXPECT_TRUE(bar->edArtCant->isEnabled());
     EXPECT_EQ(bar->GetArtCant(), 1);

@@ -151,6 +151,29 @@ TEST_F(SmartSearchHostFixture, AnArticleBecomesAPricedLineWithItsStockExit)
     EXPECT_EQ(mdc->tbStockMov->RecordCount(), 0);
 }
 
+// A purchase takes the provider's price; process 41 also carries whether
+// the article's price follows it; goods bought enter stock.
+TEST_F(SmartSearchHostFixture, APurchaseLineTakesTheProvidersPriceAndEntersStock)
+{
+    record.BzoID = 2;
+    record.ID = 1;
+    record.PrcID = 41;
+    record.StockOperacion = u"+"_qs;
+    record.ArtCant = 4;
+    auto search = engine();
+    ASSERT_TRUE(search->AddArticulo(Mate, QString(), -1)) << search->ErrorText().toStdString();
+    EXPECT_EQ(get(mdc->tbCbteDet, "PR_NETO").toCurrency(), Currency::fromInt(6840));
+    EXPECT_EQ(get(mdc->tbCbteDet, "UPD_ART_PRECIO").toString(), u"S"_qs);
+    EXPECT_EQ(get(mdc->tbCbteDet, "CANT").toDouble(), 4.0);
+    ASSERT_EQ(mdc->tbStockMov->RecordCount(), 1);
+    EXPECT_EQ(get(mdc->tbStockMov, "CANT").toDouble(), 4.0);
+
+    // Serial-numbered goods wait for the numbers the clerk types: no movement yet.
+    ASSERT_TRUE(engine()->AddArticulo(Celular, QString(), -1));
+    EXPECT_EQ(get(mdc->tbCbteDet, "ART_ID").toInt(), Celular);
+    EXPECT_EQ(mdc->tbStockMov->RecordCount(), 0);
+}
+
 TEST_F(SmartSearchHostFixture, SerialNumbersInStockMoveOneByOneAndNameTheirRange)
 {
     exec(u"UPDATE MERCADERIA SET SERIAL_AUTO_CONCAT = 'S' WHERE ART_ID = ?"_qs, {Celular});
