@@ -1,9 +1,9 @@
 #include "server/accounting/JournalEntries.h"
 
 #include "common/Currency.h"
-#include "common/QntrAssert.h"
 #include "common/Exceptions.h"
 #include "common/FormatStrings.h"
+#include "common/QntrAssert.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
 
