@@ -224,17 +224,17 @@ Currency TCtasService::CalcInteresCapitalizado(int Dias, Currency Capital, Curre
     const int periods = Dias / DaysPerPeriod;
     const int rest = Dias % DaysPerPeriod;
     const double periodRate = double(TNA.toLongDouble() / 365 * DaysPerPeriod);
+    const auto earnedOver = [&Capital, periodRate](int days) {
+        return Currency::fromDouble(Capital.toLongDouble() * periodRate * days / (DaysPerPeriod * 100));
+    };
     Currency interest;
     for (int period = 0; period < periods; ++period) {
-        const Currency earned =
-            Currency::fromDouble(Capital.toLongDouble() * periodRate * DaysPerPeriod / (DaysPerPeriod * 100));
+        const Currency earned = earnedOver(DaysPerPeriod);
         Capital += earned;
         interest += earned;
     }
-    if (rest > 0) {
-        const Currency earned = Currency::fromDouble(Capital.toLongDouble() * periodRate * rest / (DaysPerPeriod * 100));
-        interest = RoundDecimals(ParamSys().CurrencyDecimals, interest + earned);
-    }
+    if (rest > 0)
+        interest = RoundDecimals(ParamSys().CurrencyDecimals, interest + earnedOver(rest));
     return interest;
 }
 

@@ -131,9 +131,9 @@ Variant accountCount(CallContext& context)
 
 Variant accountHasMovements(CallContext& context)
 {
-    return intOr(context.database.scalar(u"SELECT COUNT(*) FROM CTASMOV WHERE CTA_ID = ?"_qs, {accountArgument(context)}),
-                 0)
-           > 0;
+    const QVariant movements =
+        context.database.scalar(u"SELECT COUNT(*) FROM CTASMOV WHERE CTA_ID = ?"_qs, {accountArgument(context)});
+    return intOr(movements, 0) > 0;
 }
 
 Variant accountClient(CallContext& context)

@@ -70,7 +70,8 @@ void assignCashBoxes(Database& database)
 // out and an annulled income that counts nowhere.
 void insertDemoMovements(Database& database)
 {
-    const QVariant box = database.scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs);
+    const QVariant box =
+        database.scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs);
     if (!box.isValid())
         return;
     struct Movement

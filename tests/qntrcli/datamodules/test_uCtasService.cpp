@@ -227,8 +227,9 @@ TEST_F(CtasServiceOnServerTest, TypeFiltersAskForTheRootOrTheTypes)
         {Variant(VariantArray{101, 102}), 1, 2},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(rowsOf(CtasService().GetCtaDataByNro(c.filter, u"1"_qs, true)), c.byNumber) << c.filter.debugText().toStdString();
-        EXPECT_EQ(rowsOf(CtasService().GetCtasEntidad(5, 1, c.filter, false)), c.ofCompany) << c.filter.debugText().toStdString();
+        const std::string label = c.filter.debugText().toStdString();
+        EXPECT_EQ(rowsOf(CtasService().GetCtaDataByNro(c.filter, u"1"_qs, true)), c.byNumber) << label;
+        EXPECT_EQ(rowsOf(CtasService().GetCtasEntidad(5, 1, c.filter, false)), c.ofCompany) << label;
     }
 }
 
