@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/Session.h"
+#include "server/reports/FiscalPrinterProvider.h"
 #include "server/reports/ReportCatalogProviders.h"
 #include "server/reports/ReportListProviders.h"
 
@@ -25,6 +26,7 @@ RdmMDR::RdmMDR() : ServerModule(u"rdmMDR"_qs)
     using namespace RdmMDRDetail;
     for (const auto& provider : ReportListProviders())
         addProvider(provider);
+    addProvider(FiscalPrinterProvider());
     const QStringList written = ReportCatalogWrittenProviders();
     for (const auto& provider : ReportCatalogProviders())
         addProvider(provider, written.contains(provider->name) ? QList<int>{SysAdminGroup} : QList<int>{});

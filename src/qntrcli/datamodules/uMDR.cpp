@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "midas/AppServer.h"
+#include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/core/RdmMainInterface.h"
@@ -576,6 +577,31 @@ void TMDR::ShowReport(TDBReport& Report)
     else
         Report.Preview();
 }
+
+// --- Fiscal printer -----------------------------------------------------
+
+TFBClientDataSet* TMDR::CreateImprFiscalDataSet()
+{
+    auto* dataSet = CreateComponent<TFBClientDataSet>(u"tbImprFiscal"_qs);
+    dataSet->SetRemoteServer(&m_shcMDR);
+    dataSet->SetProviderName(u"prImprFiscal"_qs);
+    dataSet->Params().CreateParam(ftInteger, u"IMPR_FISCAL_ID"_qs, TParamType::Input);
+    return dataSet;
+}
+
+void TMDR::OpenImprFiscal(int ImprFiscalID)
+{
+    tbImprFiscal->Close();
+    tbImprFiscal->Params().ParamByName(u"IMPR_FISCAL_ID"_qs).SetAsInteger(ImprFiscalID);
+    tbImprFiscal->Open();
+}
+
+void TMDR::CloseImprFiscal()
+{
+    tbImprFiscal->Close();
+}
+
+// ------------------------------------------------------------------------
 
 TMDR& MDR()
 {

@@ -158,6 +158,18 @@ public:
     // The report goes to ReportOutput, else to the preview.
     void ShowReport(TDBReport& Report);
 
+    // --- Fiscal printer -------------------------------------------------
+    // The fiscal printer's row ("prImprFiscal"): MARCA, PUERTO, MODELO and
+    // the lengths it prints, for the closings and the voucher printing.
+    TFBClientDataSet* const tbImprFiscal = CreateImprFiscalDataSet();
+    // Opens tbImprFiscal on the printer's row (empty for an unknown id).
+    void OpenImprFiscal(int ImprFiscalID);
+    void CloseImprFiscal();
+
+private:
+    TFBClientDataSet* CreateImprFiscalDataSet();
+    // --------------------------------------------------------------------
+
 private:
     void createDataSets();
     void createDataLinks();

@@ -8,6 +8,7 @@
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/PersonClassesSchema.h"
 #include "server/core/PlansSchema.h"
+#include "server/persons/MemberTablesUpgrade.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonMenuDemo.h"
 #include "server/persons/PersonsDemo.h"
@@ -777,6 +778,10 @@ void AddPersonsMigrations(Migrations& migrations)
     MigrationStep accountNotes;
     accountNotes.version = 8;
     accountNotes.addedColumns = {{&Cuentas(), u"NOTA"_qs}, {&CtaPer(), u"NOTA"_qs}, {&CtaPer(), u"IMAGEN"_qs}};
-    migrations.add(u"persons"_qs,
-                   {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan, jobDetails, accountNotes});
+    // Databases made before the member tables took their present shape.
+    MigrationStep memberTables;
+    memberTables.version = 9;
+    memberTables.code = UpgradeMemberTables;
+    migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan, jobDetails,
+                                   accountNotes, memberTables});
 }
