@@ -12,6 +12,8 @@
 #include "vcl/PageControl.h"
 #include "vcl/WidgetTestSupport.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 namespace ArticuloTests {
@@ -141,6 +143,26 @@ TEST_F(ArticuloTest, OnlyTheReferenceProviderAmongSeveralAsksBeforeItGoes)
     });
     mda->tbArticulo->Close();
     EXPECT_EQ(stored(u"SELECT COUNT(*) FROM ART_PROV WHERE ART_ID = ?"_qs, {mate}).toInt(), 1);
+}
+
+TEST_F(ArticuloTest, ARepeatedCodeIsRefusedNamingTheFieldAndTheDialogKeepsItsData)
+{
+    const int before = stored(u"SELECT COUNT(*) FROM ARTICULOS"_qs).toInt();
+    WidgetTestSupport::toleratedWarnings().append(u"UNIQUE constraint failed"_qs);
+    const auto tolerated = qScopeGuard([] { WidgetTestSupport::toleratedWarnings().removeLast(); });
+    DriveModal([] { TdlgArticulo::NewArt(); }, is<TdlgArticulo>, [&](QWidget* widget) {
+        auto& dialog = *qobject_cast<TdlgArticulo*>(widget);
+        dialog.DataSet()->FieldByName(u"COD_ART"_qs)->SetAsString(u"MATE01"_qs);
+        dialog.DataSet()->FieldByName(u"DESCRIPCION"_qs)->SetAsString(u"Otro mate"_qs);
+        dialog.acOk()->Execute();
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_FALSE(boxes.boxes.isEmpty());
+        EXPECT_TRUE(boxes.boxes.last().text.contains(u"COD_ART"_qs)) << boxes.boxes.last().text.toStdString();
+        EXPECT_EQ(dialog.DataSet()->FieldByName(u"DESCRIPCION"_qs)->AsString(), u"Otro mate"_qs);
+        boxes.answers = {mrYes};
+        dialog.acCancel()->Execute();
+    });
+    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM ARTICULOS"_qs).toInt(), before);
 }
 
 } // namespace ArticuloTests
