@@ -315,10 +315,14 @@ void TMDA::wireEvents()
         const Variant highest = field(step, "MaxNroOrden")->Value();
         field(step, "NRO_ORDEN")->SetAsInteger(highest.isEmptyOrNull() ? 1 : highest.toInt() + 1);
     };
-    for (TFBClientDataSet* inBaseCurrency : {tbArt_LstPrBase, tbLstPrecio})
-        inBaseCurrency->OnNewRecord = [](TClientDataSet& row) {
-            field(row, "MDA_ID")->SetAsInteger(ParamSys().MonedaBase);
-        };
+    tbLstPrecio->OnNewRecord = [](TClientDataSet& list) {
+        field(list, "MDA_ID")->SetAsInteger(ParamSys().MonedaBase);
+    };
+    // An article's base price row belongs to the base list, list 1.
+    tbArt_LstPrBase->OnNewRecord = [](TClientDataSet& row) {
+        field(row, "MDA_ID")->SetAsInteger(ParamSys().MonedaBase);
+        field(row, "LST_PR_ID")->SetAsInteger(1);
+    };
     tbLstPrecioArt->OnNewRecord = [this](TClientDataSet& listArticle) {
         field(listArticle, "MDA_ID")->SetValue(field(*tbLstPrecio, "MDA_ID")->Value());
         setZero(listArticle, {"PORC_MARGEN", "PR_NETO", "PR_FINAL"});

@@ -373,12 +373,28 @@ std::shared_ptr<ProviderDecl> retentionScaleProvider()
         .build();
 }
 
+// The picture of an article saved with it names the article by the
+// temporary key the article row was sent with.
+void pictureOfNewArticle(ApplyRow& row)
+{
+    if (row.kind == ApplyKind::Delete || !row.resolveKey)
+        return;
+    const Variant id = row.values.value(u"ID"_qs);
+    if (!id.isNumeric() || id.toInt64() >= 0 || row.values.value(u"BZO_ID"_qs).toInt() != ArticleBusinessObject)
+        return;
+    const Variant resolved = row.resolveKey(u"ART_ID"_qs, id);
+    if (resolved.isUnassigned())
+        throw Exception(u"La imagen pertenece a un artículo que no se guardó con ella."_qs);
+    row.values.insert(u"ID"_qs, resolved);
+}
+
 ProviderBuilder imagesBuilder()
 {
     return wholeTable(u"prImages", Images())
         .where(u"IMAGES.BZO_ID = :BZO_ID AND IMAGES.ID = :ID")
         .param(u"BZO_ID")
-        .param(u"ID");
+        .param(u"ID")
+        .beforeUpdateRecord(pictureOfNewArticle);
 }
 
 // --- rdmMDO ---

@@ -47,8 +47,8 @@ void insertChildren(Database& database, const QString& table, const QString& nam
 void insertCatalogs(Database& database)
 {
     insertGiven(database, u"ART_CLASIF"_qs, u"ART_CLASIF_ID"_qs, u"ART_CLASIF"_qs,
-                {{0, u"General"_qs}, {1, u"Mercaderías y servicios"_qs}, {6, u"Retenciones"_qs},
-                 {15, u"Retenciones en pagos"_qs}});
+                {{0, u"General"_qs}, {1, u"Mercaderías y servicios"_qs}, {3, u"Conceptos sociales"_qs},
+                 {6, u"Retenciones"_qs}, {15, u"Retenciones en pagos"_qs}});
     insertGiven(database, u"PERFILES"_qs, u"PERFIL_ID"_qs, u"PERFIL"_qs,
                 {{PerfilVenta, u"Venta"_qs}, {PerfilCompra, u"Compra"_qs}, {PerfilCompraVenta, u"Compra-Venta"_qs}});
     insertGiven(database, u"AFIP_ART_TIPO"_qs, u"AFIP_ART_TIPO_ID"_qs, u"AFIP_ART_TIPO"_qs,

@@ -1,0 +1,70 @@
+#include "qntrcli/stock/ArticleTreeBrowser.h"
+
+#include "midas/DataLink.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "qntrcli/core/uMD.h"
+#include "qntrcli/stock/ArticleModules.h"
+#include "vcl/Actions.h"
+#include "vcl/ModalResult.h"
+#include "vcl/grid/GridTreeListView.h"
+
+TwndArtTree::TwndArtTree(QWidget* owner, Catalogue Catalogue)
+    : TTreeBrowser(owner)
+    , tbNodes(CreateComponent<TFBClientDataSet>(QStringLiteral("tbNodes")))
+    , dsNodes(CreateComponent<TDataSource>(QStringLiteral("dsNodes")))
+    , m_catalogue(std::move(Catalogue))
+    , m_shcMDA(MD().SharedConnectionParent(), QStringLiteral("rdmMDA"))
+{
+    tbNodes->SetRemoteServer(&m_shcMDA);
+    tbNodes->SetProviderName(m_catalogue.Provider);
+    tbNodes->SetFetchOnDemand(false);
+    dsNodes->SetDataSet(tbNodes);
+    GridTreeListView* tree = trlBrowser();
+    tree->SetKeyField(m_catalogue.KeyField);
+    tree->SetParentField(QStringLiteral("PARENT_ID"));
+    tree->SetDataSource(dsNodes);
+    QList<GridColumn> columns;
+    for (const auto& [field, caption] : m_catalogue.Columns) {
+        GridColumn column;
+        column.fieldName = QString::fromLatin1(field);
+        column.caption = QString::fromUtf8(caption);
+        columns.append(column);
+    }
+    tree->SetColumns(columns);
+    acInsert()->SetOnExecute([this](TAction&) { insertChild(); });
+    acEdit()->SetOnExecute([this](TAction&) { editNode(); });
+    acView()->SetOnExecute([](TAction&) {});
+}
+
+void TwndArtTree::FormCreate()
+{
+    TTreeBrowser::FormCreate();
+    SetCaption(m_catalogue.Caption);
+    tbNodes->Open();
+    trlBrowser()->FullExpand();
+}
+
+void TwndArtTree::FormClose(TCloseAction& action)
+{
+    TTreeBrowser::FormClose(action);
+    tbNodes->Close();
+}
+
+void TwndArtTree::insertChild()
+{
+    const int parent = ArticleModules::IntegerOr(*tbNodes, m_catalogue.KeyField.toLatin1().constData(), 0);
+    if (parent > 0 && m_catalogue.Insert(parent) == mrOk)
+        tbNodes->Refresh();
+}
+
+void TwndArtTree::editNode()
+{
+    if (IsRootRecord() || !tbNodes->Active() || tbNodes->IsEmpty())
+        return;
+    const int key = ArticleModules::IntegerOr(*tbNodes, m_catalogue.KeyField.toLatin1().constData(), 0);
+    if (key > 0 && m_catalogue.Edit(key) == mrOk)
+        tbNodes->Refresh();
+}
+
+#include "moc_ArticleTreeBrowser.cpp"

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "midas/SharedConnection.h"
+#include "qntrcli/core/uTreeBrowser.h"
+
+#include <QString>
+
+#include <functional>
+
+class TDataSource;
+class TFBClientDataSet;
+
+// A browser of an article classification tree whose root is the row that is
+// its own parent: a new node hangs from the current one; the root itself is
+// neither edited nor viewed.
+class TwndArtTree : public TTreeBrowser
+{
+    Q_OBJECT
+
+public:
+    TFBClientDataSet* const tbNodes;
+    TDataSource* const dsNodes;
+
+protected:
+    struct Catalogue
+    {
+        QString Caption;
+        QString Provider;
+        QString KeyField;
+        QList<std::pair<const char*, const char*>> Columns;
+        // New node under the parent; the node edited by its key.
+        std::function<int(int ParentID)> Insert;
+        std::function<int(int Key)> Edit;
+    };
+
+    TwndArtTree(QWidget* owner, Catalogue Catalogue);
+
+    void FormCreate() override;
+    void FormClose(TCloseAction& action) override;
+
+private:
+    void insertChild();
+    void editNode();
+
+    Catalogue m_catalogue;
+    TSharedConnection m_shcMDA;
+};

@@ -1,0 +1,276 @@
+#include "qntrcli/stock/uCustomArtCpto.h"
+
+#include "common/CliError.h"
+#include "midas/DataLink.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "qntrcli/core/uAppToolsControls.h"
+#include "qntrcli/datamodules/uMDA.h"
+#include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/stock/ArticleGrids.h"
+#include "qntrcli/stock/ArticleModules.h"
+#include "qntrcli/stock/uArtImtos.h"
+#include "qntrcli/stock/uFrameArtCateg.h"
+#include "qntrcli/stock/uFrameArtFlias.h"
+#include "qntrcli/stock/uSelectImptos.h"
+#include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/DBTextEdits.h"
+#include "vcl/Memos.h"
+#include "vcl/ModalResult.h"
+#include "vcl/PageControl.h"
+#include "vcl/PopupEdit.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace CustomArtCptoUnit {
+
+using ArticleModules::FieldOf;
+
+QVBoxLayout* gridPage(TTabSheet* page, std::initializer_list<TAction*> actions)
+{
+    auto* layout = new QVBoxLayout(page);
+    auto* buttons = new QHBoxLayout();
+    for (TAction* action : actions) {
+        auto* button = new QToolButton(page);
+        button->setDefaultAction(action);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    return layout;
+}
+
+} // namespace CustomArtCptoUnit
+
+TdlgCustomArtCpto::TdlgCustomArtCpto(QWidget* owner, const TArtCptoKind& Kind)
+    : TDataBaseDialog(owner)
+    , dsArticulo(BoundControls::SourceOf(*this, QStringLiteral("dsArticulo"), ArticleModules::MDA().tbArticulo))
+    , dsArtImp(BoundControls::SourceOf(*this, QStringLiteral("dsArtImp"), ArticleModules::MDA().tbArt_Imp))
+    , dsArtCblBzo(BoundControls::SourceOf(*this, QStringLiteral("dsArtCblBzo"), ArticleModules::MDA().tbArt_CblBzo))
+    , acInsert(CreateAction(QStringLiteral("acInsert"), QStringLiteral("Agregar")))
+    , acEdit(CreateAction(QStringLiteral("acEdit"), QStringLiteral("Editar")))
+    , acDelete(CreateAction(QStringLiteral("acDelete"), QStringLiteral("Eliminar")))
+    , m_kind(Kind)
+{
+    using namespace BoundControls;
+    using ArticleGrids::Grid;
+    auto* main = new QVBoxLayout(ClientArea());
+    pcConcepto = CreateComponent<TPageControl>(QStringLiteral("pcConcepto"), ClientArea());
+    main->addWidget(pcConcepto);
+    tsConcepto = CreateComponent<TTabSheet>(QStringLiteral("tsConcepto"), pcConcepto, QStringLiteral("Concepto"));
+    auto* form = new QFormLayout(tsConcepto);
+    edCodArt = Bound<TDBTextEdit>(*this, QStringLiteral("edCodArt"), tsConcepto, dsArticulo, "COD_ART");
+    form->addRow(QStringLiteral("Código :"), edCodArt);
+    edDescripcion = Bound<TDBTextEdit>(*this, QStringLiteral("edDescripcion"), tsConcepto, dsArticulo, "DESCRIPCION");
+    form->addRow(QStringLiteral("Concepto :"), edDescripcion);
+    if (Kind.FullDescription) {
+        edDscrFull = Bound<TDBMemo>(*this, QStringLiteral("edDscrFull"), tsConcepto, dsArticulo, "DSCR_FULL");
+        form->addRow(QStringLiteral("Descripción :"), edDscrFull);
+    }
+    if (Kind.Classification) {
+        cbArtClasif = BoundLookup(*this, QStringLiteral("cbArtClasif"), tsConcepto, dsArticulo, "ART_CLASIF_ID",
+                                  SourceOf(*this, QStringLiteral("dsArtClasif"),
+                                           ArticleModules::MDL().List(QStringLiteral("tbArtClasif"))),
+                                  QStringLiteral("ART_CLASIF_ID"), QStringLiteral("ART_CLASIF"));
+        form->addRow(QStringLiteral("Clasificación :"), cbArtClasif);
+    }
+    cbArtCateg = CreateComponent<TPopupEdit>(QStringLiteral("cbArtCateg"), tsConcepto);
+    form->addRow(QStringLiteral("Categoría :"), cbArtCateg);
+    frmArtCateg = CreateComponent<TfrmArtCateg>(QStringLiteral("frmArtCateg"), this);
+    if (Kind.Family) {
+        cbArtFlias = CreateComponent<TPopupEdit>(QStringLiteral("cbArtFlias"), tsConcepto);
+        form->addRow(QStringLiteral("Familia :"), cbArtFlias);
+        frmArtFlias = CreateComponent<TfrmArtFlias>(QStringLiteral("frmArtFlias"), this);
+    }
+    edFecBaja = Bound<TDBDateEdit>(*this, QStringLiteral("edFecBaja"), tsConcepto, dsArticulo, "FEC_BAJA");
+    form->addRow(QStringLiteral("Fec. Baja :"), edFecBaja);
+    chkArtDscrEdit = Bound<TDBCheckBox>(*this, QStringLiteral("chkArtDscrEdit"), tsConcepto, dsArticulo, "ART_DSCR_EDIT");
+    chkArtDscrEdit->setText(QStringLiteral("Permitir editar texto en emisión de comprobantes"));
+    chkArtDscrEdit->SetValueChecked(QStringLiteral("S"));
+    chkArtDscrEdit->SetValueUnchecked(QStringLiteral("N"));
+    form->addRow(chkArtDscrEdit);
+
+    if (Kind.Taxes != TArtCptoKind::TaxEntry::None) {
+        tsImpuestos = CreateComponent<TTabSheet>(QStringLiteral("tsImpuestos"), pcConcepto, QStringLiteral("Impuestos"));
+        grdImpuestos = Grid(*this, QStringLiteral("grdImpuestos"), tsImpuestos, dsArtImp,
+                            {{"IMPUESTO", "Impuesto"}, {"ALICUOTA", "Alícuota"}, {"MONTO_IMPTO", "Monto"}});
+        CustomArtCptoUnit::gridPage(tsImpuestos, {acInsert, acDelete})->addWidget(grdImpuestos);
+    }
+    if (Kind.LedgerTab) {
+        tsCuentas =
+            CreateComponent<TTabSheet>(QStringLiteral("tsCuentas"), pcConcepto, QStringLiteral("Cuentas Contables"));
+        grdCuentas = Grid(*this, QStringLiteral("grdCuentas"), tsCuentas, dsArtCblBzo,
+                          {{"CBL_OPER_ID", "Operación"},
+                           {"CBL_ID", "Cuenta contable"},
+                           {"VAL_TIPO_ID", "Tipo de valor"},
+                           {"CBL_DEVENG_TIPO_ID", "Tipo Deveng."},
+                           {"CBL_MOVOPER_ID", "Movimiento"},
+                           {"IMP_FIELD", "Campo Importe"}});
+        CustomArtCptoUnit::gridPage(tsCuentas, {acInsert, acEdit, acDelete})->addWidget(grdCuentas);
+    }
+
+    acInsert->SetShortCut(QKeySequence(Qt::Key_Insert));
+    acEdit->SetShortCut(QKeySequence(Qt::Key_F2));
+    acDelete->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    acInsert->SetOnExecute([this](TAction&) { insertOnTab(); });
+    acDelete->SetOnExecute([this](TAction&) { deleteOnTab(); });
+    // The ledger assignments wait for the accounting order's assignment
+    // dialog: only their deletion is offered meanwhile.
+    acInsert->SetOnUpdate([this](TAction& action) {
+        action.SetEnabled(Mode() != dmView && tsImpuestos && pcConcepto->ActivePage() == tsImpuestos);
+    });
+    acEdit->SetOnUpdate([](TAction& action) { action.SetEnabled(false); });
+    acDelete->SetOnUpdate([this](TAction& action) {
+        const TFBClientDataSet* rows = tabSet();
+        action.SetEnabled(Mode() != dmView && rows && rows->Active() && !rows->IsEmpty());
+    });
+}
+
+void TdlgCustomArtCpto::FormCreate()
+{
+    TDataBaseDialog::FormCreate();
+    SetCaption(m_kind.Caption);
+    SetDataSet(ArticleModules::MDA().tbArticulo);
+    SetTabCaptionNumbers(pcConcepto, 0);
+    // A concept without further tabs shows one page.
+    pcConcepto->tabBar()->setVisible(pcConcepto->count() > 1);
+}
+
+void TdlgCustomArtCpto::InitForm()
+{
+    TDataBaseDialog::InitForm();
+    frmArtCateg->AttachTo(cbArtCateg, false);
+    if (frmArtFlias)
+        frmArtFlias->AttachTo(cbArtFlias, false);
+}
+
+void TdlgCustomArtCpto::BeforeShow()
+{
+    TDataBaseDialog::BeforeShow();
+    const TFBClientDataSet& article = *DataSet();
+    if (Mode() == dmEdit || Mode() == dmView) {
+        const TField* category = ArticleModules::FieldOf(article, "ART_CATEG_ID");
+        if (!category->IsNull())
+            frmArtCateg->SetKeyValue(category->AsInteger());
+        const TField* family = ArticleModules::FieldOf(article, "ART_FLIA_ID");
+        if (frmArtFlias && !family->IsNull())
+            frmArtFlias->SetKeyValue(family->AsInteger());
+    }
+    cbArtCateg->setEnabled(Mode() != dmView);
+    if (cbArtFlias)
+        cbArtFlias->setEnabled(Mode() != dmView);
+    pcConcepto->SetActivePage(tsConcepto);
+    TrySetFocus(edCodArt);
+}
+
+void TdlgCustomArtCpto::AfterShow()
+{
+    if (frmArtFlias)
+        frmArtFlias->CloseData();
+    frmArtCateg->CloseData();
+    TDataBaseDialog::AfterShow();
+}
+
+void TdlgCustomArtCpto::storeCategory(TfrmArtCateg* Tree, TPopupEdit* Box, const char* FieldName)
+{
+    TField* stored = ArticleModules::FieldOf(*DataSet(), FieldName);
+    const int picked = Tree->SelectedID();
+    if (m_kind.CategoryRule == TArtCptoKind::Category::KeepUnlessPicked) {
+        if (picked > 0 && (stored->IsNull() || stored->AsInteger() != picked))
+            stored->SetAsInteger(picked);
+        return;
+    }
+    // No category is stored as none: a category 0 would name no row.
+    if (picked > 0 && !Box->text().isEmpty())
+        stored->SetAsInteger(picked);
+    else
+        stored->Clear();
+}
+
+void TdlgCustomArtCpto::PostData()
+{
+    TFBClientDataSet& article = *DataSet();
+    if (!article.IsEditing())
+        article.Edit();
+    if (ArticleModules::FieldOf(article, "DESCRIPCION")->AsString() == ArticleModules::PlaceholderDescription) {
+        pcConcepto->SetActivePage(tsConcepto);
+        TrySetFocus(edDescripcion);
+        RaiseCliError(m_kind.DescriptionMessage);
+    }
+    storeCategory(frmArtCateg, cbArtCateg, "ART_CATEG_ID");
+    if (frmArtFlias) {
+        TField* family = ArticleModules::FieldOf(article, "ART_FLIA_ID");
+        const int picked = frmArtFlias->SelectedID();
+        if (picked > 0 && !cbArtFlias->text().isEmpty())
+            family->SetAsInteger(picked);
+        else
+            family->Clear();
+    }
+    StoreGroup(article);
+    TDataBaseDialog::PostData();
+}
+
+bool TdlgCustomArtCpto::IsDataModified()
+{
+    return TDataBaseDialog::IsDataModified() || ArticleModules::MDA().tbArt_Imp->Modified();
+}
+
+void TdlgCustomArtCpto::FillPickedTax(TFBClientDataSet& Tax, const Variant& Picked)
+{
+    ArticleModules::FieldOf(Tax, "IMPTO_ID")->SetValue(Picked[0]);
+    ArticleModules::FieldOf(Tax, "IMPUESTO")->SetValue(Picked[1]);
+    ArticleModules::FieldOf(Tax, "ALICUOTA")->SetValue(Picked[2]);
+    ArticleModules::FieldOf(Tax, "MONTO_IMPTO")->SetValue(Picked[3]);
+}
+
+TFBClientDataSet* TdlgCustomArtCpto::tabSet() const
+{
+    TTabSheet* page = pcConcepto->ActivePage();
+    if (page && page == tsImpuestos)
+        return ArticleModules::MDA().tbArt_Imp;
+    if (page && page == tsCuentas)
+        return ArticleModules::MDA().tbArt_CblBzo;
+    return nullptr;
+}
+
+void TdlgCustomArtCpto::insertOnTab()
+{
+    if (!tsImpuestos || pcConcepto->ActivePage() != tsImpuestos)
+        return;
+    if (m_kind.Taxes == TArtCptoKind::TaxEntry::Dialog) {
+        ExecuteInsert<TdlgArtImtos>(false);
+        return;
+    }
+    Variant picked;
+    if (ExecuteWithResult<TdlgSelectImptos>({}, picked) != mrOk)
+        return;
+    TFBClientDataSet& tax = *ArticleModules::MDA().tbArt_Imp;
+    tax.Insert();
+    FillPickedTax(tax, picked);
+    tax.Post();
+}
+
+void TdlgCustomArtCpto::deleteOnTab()
+{
+    TFBClientDataSet* rows = tabSet();
+    if (rows && rows->Active() && !rows->IsEmpty())
+        rows->Delete();
+}
+
+void TdlgCustomArtCpto::FormDestroy()
+{
+    if (frmArtFlias)
+        frmArtFlias->Detach();
+    frmArtCateg->Detach();
+    TDataBaseDialog::FormDestroy();
+}
+
+#include "moc_uCustomArtCpto.cpp"
