@@ -20,6 +20,7 @@
 #include "qntrcli/core/uMenuActions.h"
 #include "qntrcli/core/uUsersModuleFormServices.h"
 #include "qntrcli/core/uUsuarioChgPsw.h"
+#include "qntrcli/credit/CreditMenuActions.h"
 #include "qntrcli/credit/uCliFzas.h"
 #include "qntrcli/files/FilesServices.h"
 #include "qntrcli/fiscal/FiscalServices.h"
@@ -90,6 +91,7 @@ int main(int argc, char* argv[])
         RegisterFilesServices();
         RegisterCoreWindowClasses();
         RegisterPersonsMenuActions();
+        RegisterCreditMenuActions();
         // The legal voucher reads its article and plan when the menu opens it.
         SetLegalVoucherSources({[](int PrcID, int Kind) { return GetCbteService().GetPrcFilterIds(PrcID, Kind); },
                                 [mdu](const QString& ParamName) { return mdu->GetParamValue(ParamName); }});
