@@ -61,6 +61,24 @@ bool comparesAsNumber(VarType type)
     return type == VarType::Integer || type == VarType::Int64 || type == VarType::Currency;
 }
 
+// The first of count leads in the index's order that sorts after target
+// (orEqual) or not before it; ~x reverses the order of a descending index.
+size_t leadBound(const qint64* leads, size_t count, qint64 target, bool descending, bool orEqual)
+{
+    const qint64 flip = descending ? -1 : 0;
+    const qint64 wanted = target ^ flip;
+    const qint64* base = leads;
+    while (count > 1) {
+        const size_t half = count / 2;
+        const qint64 lead = base[half - 1] ^ flip;
+        base = (orEqual ? lead <= wanted : lead < wanted) ? base + half : base;
+        count -= half;
+    }
+    if (count == 1 && (orEqual ? (*base ^ flip) <= wanted : (*base ^ flip) < wanted))
+        ++base;
+    return size_t(base - leads);
+}
+
 } // namespace DataSetIndexUnit
 
 DataSetIndex::CachedKey DataSetIndex::makeKey(Variant value, int keyField) const
@@ -153,16 +171,6 @@ void DataSetIndex::noteLead(const CachedKey& first)
     }
     if (DataSetIndexUnit::comparesAsNumber(first.value.type()))
         m_leadKind = first.value.type();
-}
-
-// The order of two leads; 0 when they are equal (a Null and the lowest
-// number among them) or leads are off, and the keys must tell.
-int DataSetIndex::compareLeads(qint64 a, qint64 b) const
-{
-    if (!m_leadsOn)
-        return 0;
-    const int result = a < b ? -1 : (a > b ? 1 : 0);
-    return m_fields.front().descending ? -result : result;
 }
 
 void DataSetIndex::refreshFence(int rank)
@@ -316,35 +324,51 @@ int DataSetIndex::positionOf(RowId row) const
 template <class Predicate>
 int DataSetIndex::partitionPoint(Predicate before, const qint64* target) const
 {
+    const RowSequence::Place place = partitionPlace(before, target);
+    return place.rank == m_order.blockCount() ? size() : m_order.blockStart(place.rank) + place.offset;
+}
+
+template <class Predicate>
+RowSequence::Place DataSetIndex::partitionPlace(Predicate before, const qint64* target) const
+{
     if (m_order.empty())
-        return 0;
+        return {0, 0};
     if (!m_leadsOn)
         target = nullptr;
     const size_t fieldCount = size_t(m_fields.size());
-    int low = 0, high = m_order.blockCount();
+    // With a target the leads fix a range, without a branch the processor
+    // must guess; only rows whose lead equals it need their keys.
+    const bool descending = !m_fields.isEmpty() && m_fields.front().descending;
+    const auto within = [&](const std::vector<qint64>& leads, size_t& first, size_t& last) {
+        if (!target)
+            return;
+        first = DataSetIndexUnit::leadBound(leads.data(), leads.size(), *target, descending, false);
+        last = DataSetIndexUnit::leadBound(leads.data(), leads.size(), *target, descending, true);
+    };
+    size_t low = 0, high = size_t(m_order.blockCount());
+    within(m_fenceLeads, low, high);
     while (low < high) {
-        const int middle = (low + high) / 2;
-        const int byLead = target ? compareLeads(m_fenceLeads[size_t(middle)], *target) : 0;
-        if (byLead != 0 ? byLead < 0 : before(m_fences.data() + size_t(middle) * fieldCount))
+        const size_t middle = (low + high) / 2;
+        if (before(m_fences.data() + middle * fieldCount))
             low = middle + 1;
         else
             high = middle;
     }
-    if (low == m_order.blockCount())
-        return size();
+    if (low == size_t(m_order.blockCount()))
+        return {int(low), 0};
     // The block's leads and slots, not its rows: no lookup of a slot by row at each step.
-    const std::vector<qint64>& leads = m_order.blockLeads(low);
-    const std::vector<quint32>& keySlots = m_order.blockTags(low);
+    const std::vector<qint64>& leads = m_order.blockLeads(int(low));
+    const std::vector<quint32>& keySlots = m_order.blockTags(int(low));
     size_t first = 0, last = keySlots.size();
+    within(leads, first, last);
     while (first < last) {
         const size_t middle = (first + last) / 2;
-        const int byLead = target ? compareLeads(leads[middle], *target) : 0;
-        if (byLead != 0 ? byLead < 0 : before(slotKeys(keySlots[middle])))
+        if (before(slotKeys(keySlots[middle])))
             first = middle + 1;
         else
             last = middle;
     }
-    return m_order.blockStart(low) + int(first);
+    return {int(low), int(first)};
 }
 
 int DataSetIndex::compareWithSearch(const CachedKey* cachedKeys, const KeyList& keys, int count) const
@@ -429,13 +453,20 @@ int DataSetIndex::placeSlot(RowId row, quint32 slot)
     // After every row whose keys are less than or equal to the new ones.
     const CachedKey* placed = slotKeys(slot);
     const qint64 lead = fieldCount > 0 ? leadOf(placed[0]) : 0;
-    const int position = partitionPoint([&](const CachedKey* other) {
+    RowSequence::Place place = partitionPlace([&](const CachedKey* other) {
         int c = 0;
         for (int f = 0; f < fieldCount && c == 0; ++f)
             c = compareCached(other[f], placed[f], f);
         return c <= 0;
     }, &lead);
-    followChange(m_order.insert(position, row, slot, lead));
+    if (m_order.empty()) {
+        followChange(m_order.insert(0, row, slot, lead));
+        return 0;
+    }
+    if (place.rank == m_order.blockCount()) // after every row: the end of the last block
+        place = {place.rank - 1, int(m_order.block(place.rank - 1).size())};
+    const int position = m_order.blockStart(place.rank) + place.offset;
+    followChange(m_order.insertAt(place, row, slot, lead));
     return position;
 }
 

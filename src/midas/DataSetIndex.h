@@ -103,12 +103,14 @@ private:
     // without reading its keys.
     template <class Predicate>
     int partitionPoint(Predicate before, const qint64* target = nullptr) const;
+    // The same as a block and an offset in it (the block count when past the last block).
+    template <class Predicate>
+    RowSequence::Place partitionPlace(Predicate before, const qint64* target) const;
     static qint64 leadOf(const CachedKey& first);
     // Whether a first key can stand beside the leads kept so far.
     bool fitsLeads(const CachedKey& first) const;
     // Turns leads off when a stored first key does not fit them.
     void noteLead(const CachedKey& first);
-    int compareLeads(qint64 a, qint64 b) const;
     // Keeps each block's last keys after a change of the order.
     void followChange(const RowSequence::BlockChange& change);
     void refreshFence(int rank);
