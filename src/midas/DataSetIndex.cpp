@@ -248,11 +248,8 @@ void DataSetIndex::storeKeys(RowId row, KeyList keys)
     std::move(keys.begin(), keys.begin() + ptrdiff_t(fieldCount), slotKeys(slot));
 }
 
-void DataSetIndex::dropKeys(RowId row)
+void DataSetIndex::dropKeys(RowId row, quint32 slot)
 {
-    const quint32 slot = slotOf(row);
-    if (slot == NoSlot)
-        return;
     // The keys stay until the slot is reused or the index rebuilt: freeing
     // their texts now would cost a deletion as much again.
     m_freeSlots.push_back(slot);
@@ -478,10 +475,25 @@ int DataSetIndex::insertRow(RowId row, const KeyReader& read)
 
 void DataSetIndex::removeRow(RowId row)
 {
-    if (slotOf(row) == NoSlot)
+    const quint32 slot = slotOf(row);
+    if (slot == NoSlot)
         return;
     followChange(m_order.remove(row));
-    dropKeys(row);
+    dropKeys(row, slot);
+}
+
+void DataSetIndex::removeRowAt(int position, RowId row)
+{
+    if (position >= 0 && position < size()) {
+        const RowSequence::Place place = m_order.locate(position);
+        if (m_order.rowAt(place) == row) {
+            const quint32 slot = m_order.tagAt(place);
+            followChange(m_order.removeAt(place));
+            dropKeys(row, slot);
+            return;
+        }
+    }
+    removeRow(row);
 }
 
 bool DataSetIndex::updateRow(RowId row, const KeyReader& read)

@@ -61,6 +61,8 @@ public:
     // gives the row's position.
     int insertRow(RowId row, const KeyReader& read);
     void removeRow(RowId row);
+    // The same for a row the caller expects at position: found there, no lookup by row.
+    void removeRowAt(int position, RowId row);
     // A row of the index whose values may have changed: it keeps its place
     // when its keys sort as before (only their cached values are renewed),
     // otherwise it moves after its new equals. False when nothing moved.
@@ -117,7 +119,7 @@ private:
     void rebuildFences();
     quint32 slotOf(RowId row) const;
     void storeKeys(RowId row, KeyList keys);
-    void dropKeys(RowId row);
+    void dropKeys(RowId row, quint32 slot);
     int placeRow(RowId row, KeyList keys);
     // Puts a row whose keys are in slot after its equals; its position.
     int placeSlot(RowId row, quint32 slot);

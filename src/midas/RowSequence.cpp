@@ -339,6 +339,18 @@ RowSequence::BlockChange RowSequence::insertAt(Place place, RowId row, quint32 t
 
 RowSequence::BlockChange RowSequence::removeAt(Place place) { return removeFrom(place.rank, size_t(place.offset)); }
 
+void RowSequence::eraseAt(int position, RowId row)
+{
+    if (position >= 0 && position < m_size) {
+        const Place place = locate(position);
+        if (rowAt(place) == row) {
+            removeAt(place);
+            return;
+        }
+    }
+    erase(row);
+}
+
 RowSequence::BlockChange RowSequence::removeFrom(int rank, size_t offset)
 {
     forgetFinger();

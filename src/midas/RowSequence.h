@@ -76,6 +76,8 @@ public:
     quint32 tagAt(Place place) const { return blockTags(place.rank)[size_t(place.offset)]; }
     // Removes the row at a place the caller knows: no lookup by row.
     BlockChange removeAt(Place place);
+    // Removes a row the caller expects at position, by id when it is not there.
+    void eraseAt(int position, RowId row);
     // Removes every row the predicate accepts, keeping the order of the rest; one pass.
     template <class Predicate>
     void eraseIf(Predicate remove)
