@@ -23,8 +23,10 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <utility>
 #include <map>
 #include <memory>
@@ -59,12 +61,13 @@ DataPacket rowsPacket(int count)
 
 const DataPacket& packetOf(int rows) { return ProviderRows::BuiltOnce<rowsPacket>(rows); }
 
-// The orders a browser shows: as read, by a text column, by an amount.
-enum Order { Unsorted = 0, ByName = 1, ByAmount = 2 };
+// The orders a browser shows: as read, by a text column, by an amount; and
+// by the key, which only searches use.
+enum Order { Unsorted = 0, ByName = 1, ByAmount = 2, ById = 3 };
 
 const char* indexOf(int order)
 {
-    return order == ByName ? "NOMBRE" : order == ByAmount ? "IMPORTE" : "";
+    return order == ByName ? "NOMBRE" : order == ByAmount ? "IMPORTE" : order == ById ? "ID" : "";
 }
 
 std::unique_ptr<TClientDataSet> freshDataSet(int rows, int order)
@@ -126,14 +129,13 @@ constexpr int Batch = 1000;
 void LocateOnIndexedField(benchmark::State& state)
 {
     const int rows = int(state.range(0));
-    TClientDataSet& ds = sharedDataSet(rows, Unsorted);
-    ds.SetIndexFieldNames("ID");
+    // Its own dataset: the ones the edits share change between its turns.
+    TClientDataSet& ds = sharedDataSet(rows, ById);
     int key = 0;
     for (auto _ : state) {
         key = (key + 7919) % rows;
         benchmark::DoNotOptimize(ds.Locate("ID", key));
     }
-    ds.SetIndexFieldNames("");
 }
 BENCHMARK(LocateOnIndexedField)->Arg(10000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -181,11 +183,12 @@ void EditEveryRow(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+// One pass each, so more of them: a single pass on a busy machine swings widely.
 BENCHMARK(EditEveryRow)
     ->ArgsProduct({{Unsorted, ByName, ByAmount}, {100000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(11)
     ->ReportAggregatesOnly(true);
 
 // A batch of edits at positions spread over a large dataset.
@@ -453,6 +456,14 @@ int main(int argc, char** argv)
     printLoadingPeak();
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    // The repetitions of all benchmarks take turns, so that the two sides of a
+    // ratio meet the same load of a shared machine rather than one after the other.
+    std::vector<char*> arguments(argv, argv + argc);
+    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(argv, argv + argc, [](const char* a) { return std::strstr(a, "random_interleaving"); }))
+        arguments.insert(arguments.begin() + 1, interleaved);
+    argc = int(arguments.size());
+    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

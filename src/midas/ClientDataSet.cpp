@@ -1113,10 +1113,11 @@ void TClientDataSet::deleteCurrent()
     m_data->deleteRow(m_level, row);
     if (!m_viewDirty && m_viewGeneration == generationBefore) {
         m_viewGeneration = m_data->generation(m_level);
+        // The deleted row was the current one: found at its position, not looked up.
         if (m_index)
-            m_index->removeRow(row);
+            m_index->removeRowAt(m_position, row);
         else
-            m_rows.erase(row);
+            m_rows.eraseAt(m_position, row);
     } else {
         m_viewDirty = true;
     }

@@ -61,6 +61,24 @@ bool comparesAsNumber(VarType type)
     return type == VarType::Integer || type == VarType::Int64 || type == VarType::Currency;
 }
 
+// The first of count leads in the index's order that sorts after target
+// (orEqual) or not before it; ~x reverses the order of a descending index.
+size_t leadBound(const qint64* leads, size_t count, qint64 target, bool descending, bool orEqual)
+{
+    const qint64 flip = descending ? -1 : 0;
+    const qint64 wanted = target ^ flip;
+    const qint64* base = leads;
+    while (count > 1) {
+        const size_t half = count / 2;
+        const qint64 lead = base[half - 1] ^ flip;
+        base = (orEqual ? lead <= wanted : lead < wanted) ? base + half : base;
+        count -= half;
+    }
+    if (count == 1 && (orEqual ? (*base ^ flip) <= wanted : (*base ^ flip) < wanted))
+        ++base;
+    return size_t(base - leads);
+}
+
 } // namespace DataSetIndexUnit
 
 DataSetIndex::CachedKey DataSetIndex::makeKey(Variant value, int keyField) const
@@ -155,16 +173,6 @@ void DataSetIndex::noteLead(const CachedKey& first)
         m_leadKind = first.value.type();
 }
 
-// The order of two leads; 0 when they are equal (a Null and the lowest
-// number among them) or leads are off, and the keys must tell.
-int DataSetIndex::compareLeads(qint64 a, qint64 b) const
-{
-    if (!m_leadsOn)
-        return 0;
-    const int result = a < b ? -1 : (a > b ? 1 : 0);
-    return m_fields.front().descending ? -result : result;
-}
-
 void DataSetIndex::refreshFence(int rank)
 {
     const std::vector<quint32>& keySlots = m_order.blockTags(rank);
@@ -240,11 +248,8 @@ void DataSetIndex::storeKeys(RowId row, KeyList keys)
     std::move(keys.begin(), keys.begin() + ptrdiff_t(fieldCount), slotKeys(slot));
 }
 
-void DataSetIndex::dropKeys(RowId row)
+void DataSetIndex::dropKeys(RowId row, quint32 slot)
 {
-    const quint32 slot = slotOf(row);
-    if (slot == NoSlot)
-        return;
     // The keys stay until the slot is reused or the index rebuilt: freeing
     // their texts now would cost a deletion as much again.
     m_freeSlots.push_back(slot);
@@ -316,35 +321,51 @@ int DataSetIndex::positionOf(RowId row) const
 template <class Predicate>
 int DataSetIndex::partitionPoint(Predicate before, const qint64* target) const
 {
+    const RowSequence::Place place = partitionPlace(before, target);
+    return place.rank == m_order.blockCount() ? size() : m_order.blockStart(place.rank) + place.offset;
+}
+
+template <class Predicate>
+RowSequence::Place DataSetIndex::partitionPlace(Predicate before, const qint64* target) const
+{
     if (m_order.empty())
-        return 0;
+        return {0, 0};
     if (!m_leadsOn)
         target = nullptr;
     const size_t fieldCount = size_t(m_fields.size());
-    int low = 0, high = m_order.blockCount();
+    // With a target the leads fix a range, without a branch the processor
+    // must guess; only rows whose lead equals it need their keys.
+    const bool descending = !m_fields.isEmpty() && m_fields.front().descending;
+    const auto within = [&](const std::vector<qint64>& leads, size_t& first, size_t& last) {
+        if (!target)
+            return;
+        first = DataSetIndexUnit::leadBound(leads.data(), leads.size(), *target, descending, false);
+        last = DataSetIndexUnit::leadBound(leads.data(), leads.size(), *target, descending, true);
+    };
+    size_t low = 0, high = size_t(m_order.blockCount());
+    within(m_fenceLeads, low, high);
     while (low < high) {
-        const int middle = (low + high) / 2;
-        const int byLead = target ? compareLeads(m_fenceLeads[size_t(middle)], *target) : 0;
-        if (byLead != 0 ? byLead < 0 : before(m_fences.data() + size_t(middle) * fieldCount))
+        const size_t middle = (low + high) / 2;
+        if (before(m_fences.data() + middle * fieldCount))
             low = middle + 1;
         else
             high = middle;
     }
-    if (low == m_order.blockCount())
-        return size();
+    if (low == size_t(m_order.blockCount()))
+        return {int(low), 0};
     // The block's leads and slots, not its rows: no lookup of a slot by row at each step.
-    const std::vector<qint64>& leads = m_order.blockLeads(low);
-    const std::vector<quint32>& keySlots = m_order.blockTags(low);
+    const std::vector<qint64>& leads = m_order.blockLeads(int(low));
+    const std::vector<quint32>& keySlots = m_order.blockTags(int(low));
     size_t first = 0, last = keySlots.size();
+    within(leads, first, last);
     while (first < last) {
         const size_t middle = (first + last) / 2;
-        const int byLead = target ? compareLeads(leads[middle], *target) : 0;
-        if (byLead != 0 ? byLead < 0 : before(slotKeys(keySlots[middle])))
+        if (before(slotKeys(keySlots[middle])))
             first = middle + 1;
         else
             last = middle;
     }
-    return m_order.blockStart(low) + int(first);
+    return {int(low), int(first)};
 }
 
 int DataSetIndex::compareWithSearch(const CachedKey* cachedKeys, const KeyList& keys, int count) const
@@ -429,13 +450,20 @@ int DataSetIndex::placeSlot(RowId row, quint32 slot)
     // After every row whose keys are less than or equal to the new ones.
     const CachedKey* placed = slotKeys(slot);
     const qint64 lead = fieldCount > 0 ? leadOf(placed[0]) : 0;
-    const int position = partitionPoint([&](const CachedKey* other) {
+    RowSequence::Place place = partitionPlace([&](const CachedKey* other) {
         int c = 0;
         for (int f = 0; f < fieldCount && c == 0; ++f)
             c = compareCached(other[f], placed[f], f);
         return c <= 0;
     }, &lead);
-    followChange(m_order.insert(position, row, slot, lead));
+    if (m_order.empty()) {
+        followChange(m_order.insert(0, row, slot, lead));
+        return 0;
+    }
+    if (place.rank == m_order.blockCount()) // after every row: the end of the last block
+        place = {place.rank - 1, int(m_order.block(place.rank - 1).size())};
+    const int position = m_order.blockStart(place.rank) + place.offset;
+    followChange(m_order.insertAt(place, row, slot, lead));
     return position;
 }
 
@@ -447,10 +475,25 @@ int DataSetIndex::insertRow(RowId row, const KeyReader& read)
 
 void DataSetIndex::removeRow(RowId row)
 {
-    if (slotOf(row) == NoSlot)
+    const quint32 slot = slotOf(row);
+    if (slot == NoSlot)
         return;
     followChange(m_order.remove(row));
-    dropKeys(row);
+    dropKeys(row, slot);
+}
+
+void DataSetIndex::removeRowAt(int position, RowId row)
+{
+    if (position >= 0 && position < size()) {
+        const RowSequence::Place place = m_order.locate(position);
+        if (m_order.rowAt(place) == row) {
+            const quint32 slot = m_order.tagAt(place);
+            followChange(m_order.removeAt(place));
+            dropKeys(row, slot);
+            return;
+        }
+    }
+    removeRow(row);
 }
 
 bool DataSetIndex::updateRow(RowId row, const KeyReader& read)

@@ -61,6 +61,8 @@ public:
     // gives the row's position.
     int insertRow(RowId row, const KeyReader& read);
     void removeRow(RowId row);
+    // The same for a row the caller expects at position: found there, no lookup by row.
+    void removeRowAt(int position, RowId row);
     // A row of the index whose values may have changed: it keeps its place
     // when its keys sort as before (only their cached values are renewed),
     // otherwise it moves after its new equals. False when nothing moved.
@@ -103,19 +105,21 @@ private:
     // without reading its keys.
     template <class Predicate>
     int partitionPoint(Predicate before, const qint64* target = nullptr) const;
+    // The same as a block and an offset in it (the block count when past the last block).
+    template <class Predicate>
+    RowSequence::Place partitionPlace(Predicate before, const qint64* target) const;
     static qint64 leadOf(const CachedKey& first);
     // Whether a first key can stand beside the leads kept so far.
     bool fitsLeads(const CachedKey& first) const;
     // Turns leads off when a stored first key does not fit them.
     void noteLead(const CachedKey& first);
-    int compareLeads(qint64 a, qint64 b) const;
     // Keeps each block's last keys after a change of the order.
     void followChange(const RowSequence::BlockChange& change);
     void refreshFence(int rank);
     void rebuildFences();
     quint32 slotOf(RowId row) const;
     void storeKeys(RowId row, KeyList keys);
-    void dropKeys(RowId row);
+    void dropKeys(RowId row, quint32 slot);
     int placeRow(RowId row, KeyList keys);
     // Puts a row whose keys are in slot after its equals; its position.
     int placeSlot(RowId row, quint32 slot);

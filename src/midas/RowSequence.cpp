@@ -38,6 +38,7 @@ void RowSequence::clear()
     m_order.clear();
     m_counts.clear();
     m_topStep = 0;
+    forgetFinger();
     m_blockOfRow.clear();
     m_blockOfRow.shrink_to_fit();
     m_firstRow = 0;
@@ -96,6 +97,7 @@ quint32 RowSequence::newBlock()
 
 void RowSequence::rebuildCounts()
 {
+    forgetFinger();
     const size_t n = m_order.size();
     m_counts.assign(n + 1, 0);
     for (size_t i = 1; i <= n; ++i)
@@ -195,9 +197,7 @@ void RowSequence::buildRowIndex()
 
 RowSequence::RowId RowSequence::at(int position) const
 {
-    QNTR_ASSERT(position >= 0 && position < m_size, QStringLiteral("Posición de fila fuera de rango"));
-    const int rank = rankAt(position);
-    return block(rank)[size_t(position - blockStart(rank))];
+    return rowAt(locate(position));
 }
 
 int RowSequence::positionOf(RowId row) const
@@ -215,7 +215,7 @@ int RowSequence::positionOf(RowId row) const
     const size_t offset = RowSequenceUnit::offsetInBlock(rows, row);
     if (offset == rows.size())
         return -1;
-    return blockStart(rank) + int(offset);
+    return startOf(rank) + int(offset);
 }
 
 RowSequence::BlockChange RowSequence::insert(int position, RowId row)
@@ -240,9 +240,15 @@ RowSequence::BlockChange RowSequence::place(int position, RowId row, quint32 tag
         rebuildCounts();
     }
     const int rank = rankAt(position);
+    return placeIn(rank, position - startOf(rank), row, tag, lead);
+}
+
+RowSequence::BlockChange RowSequence::placeIn(int rank, int offset, RowId row, quint32 tag, qint64 lead)
+{
+    forgetFinger();
     const quint32 id = m_order[size_t(rank)];
     std::vector<RowId>& rows = m_blocks[id].rows;
-    const int offset = position - blockStart(rank);
+    QNTR_ASSERT(offset >= 0 && size_t(offset) <= rows.size(), QStringLiteral("Posición de fila fuera de rango"));
     rows.insert(rows.begin() + offset, row);
     if (m_tagged) {
         m_blocks[id].tags.insert(m_blocks[id].tags.begin() + offset, tag);
@@ -314,14 +320,40 @@ RowSequence::BlockChange RowSequence::remove(RowId row)
 RowSequence::Place RowSequence::locate(int position) const
 {
     QNTR_ASSERT(position >= 0 && position < m_size, QStringLiteral("Posición de fila fuera de rango"));
+    if (m_fingerRank >= 0 && position >= m_fingerStart &&
+        position - m_fingerStart < int(block(m_fingerRank).size()))
+        return {m_fingerRank, position - m_fingerStart};
     const int rank = rankAt(position);
-    return {rank, position - blockStart(rank)};
+    m_fingerRank = rank;
+    m_fingerStart = blockStart(rank);
+    return {rank, position - m_fingerStart};
+}
+
+RowSequence::BlockChange RowSequence::insertAt(Place place, RowId row, quint32 tag, qint64 lead)
+{
+    QNTR_ASSERT(m_tagged, QStringLiteral("Una fila con marca en una secuencia sin marcas"));
+    if (m_order.empty())
+        return place.offset == 0 ? insert(0, row, tag, lead) : BlockChange{};
+    return placeIn(place.rank, place.offset, row, tag, lead);
 }
 
 RowSequence::BlockChange RowSequence::removeAt(Place place) { return removeFrom(place.rank, size_t(place.offset)); }
 
+void RowSequence::eraseAt(int position, RowId row)
+{
+    if (position >= 0 && position < m_size) {
+        const Place place = locate(position);
+        if (rowAt(place) == row) {
+            removeAt(place);
+            return;
+        }
+    }
+    erase(row);
+}
+
 RowSequence::BlockChange RowSequence::removeFrom(int rank, size_t offset)
 {
+    forgetFinger();
     Block& block = m_blocks[m_order[size_t(rank)]];
     std::vector<RowId>& rows = block.rows;
     const RowId row = rows[offset];
@@ -372,8 +404,8 @@ RowSequence::const_iterator RowSequence::iteratorAt(int position) const
 {
     if (position >= m_size)
         return end();
-    const int rank = rankAt(position);
-    return const_iterator(this, rank, position - blockStart(rank));
+    const Place place = locate(position);
+    return const_iterator(this, place.rank, place.offset);
 }
 
 bool RowSequence::operator==(const RowSequence& other) const

@@ -68,11 +68,16 @@ public:
         int offset = 0;
     };
     Place locate(int position) const;
+    // Inserts at a place a search found (offset up to the block's size); the
+    // change as insert gives it.
+    BlockChange insertAt(Place place, RowId row, quint32 tag, qint64 lead);
     RowId rowAt(Place place) const { return block(place.rank)[size_t(place.offset)]; }
     // The tag of the row at a place (tagged sequences only).
     quint32 tagAt(Place place) const { return blockTags(place.rank)[size_t(place.offset)]; }
     // Removes the row at a place the caller knows: no lookup by row.
     BlockChange removeAt(Place place);
+    // Removes a row the caller expects at position, by id when it is not there.
+    void eraseAt(int position, RowId row);
     // Removes every row the predicate accepts, keeping the order of the rest; one pass.
     template <class Predicate>
     void eraseIf(Predicate remove)
@@ -174,6 +179,10 @@ private:
     };
 
     BlockChange place(int position, RowId row, quint32 tag, qint64 lead);
+    BlockChange placeIn(int rank, int offset, RowId row, quint32 tag, qint64 lead);
+    // The start of a block, from the last block located when it is that one.
+    int startOf(int rank) const { return rank == m_fingerRank ? m_fingerStart : blockStart(rank); }
+    void forgetFinger() const { m_fingerRank = -1; }
     BlockChange removeFrom(int rank, size_t offset);
     // The block rank holding position (the last block for position == size()).
     int rankAt(int position) const;
@@ -194,6 +203,10 @@ private:
     std::vector<quint32> m_order;       // block ids by rank
     std::vector<int> m_counts;          // Fenwick tree of block sizes by rank, 1-based
     size_t m_topStep = 0;               // the highest power of two up to the block count
+    // The block last located and its start: the rows a clerk works on lie
+    // together, so most lookups find their block here, without the tree.
+    mutable int m_fingerRank = -1;
+    mutable int m_fingerStart = 0;
     // Block id by row id from m_firstRow on, while there is more than one block.
     RowId m_firstRow = 0;
     std::vector<quint32> m_blockOfRow;

@@ -293,8 +293,9 @@ TEST(DataSetIndex, ChangesKeepTheOrderOfASimpleSortedList)
 }
 
 // An edit of the row at a known position, or at a position that no longer
-// holds it, lands where a plain sorted list puts it: amounts with duplicates
-// and nulls, then a text key that turns the numeric shortcut off.
+// holds it, lands where a plain sorted list puts it, and a deletion takes out
+// that row only: amounts with duplicates and nulls, then a text key that
+// turns the numeric shortcut off.
 TEST(DataSetIndex, UpdateAtAPositionMatchesASortedList)
 {
     for (const unsigned seed : {4u, 8u, 15u}) {
@@ -318,6 +319,13 @@ TEST(DataSetIndex, UpdateAtAPositionMatchesASortedList)
         for (int step = 0; step < 1500; ++step) {
             const int position = int(draw() % expected.size());
             const RowId row = expected[size_t(position)];
+            if (step % 7 == 3) { // a deletion, at the row's position or at a wrong one
+                expected.erase(expected.begin() + position);
+                index.removeRowAt(step % 2 ? position : position + 1, row);
+                ASSERT_EQ(index.order(), expected) << "step " << step;
+                ASSERT_EQ(index.positionOf(row), -1);
+                continue;
+            }
             const VariantArray before = rows.values[row];
             rows.values[row] = {step == 1200 ? Variant(u"texto"_qs) : drawAmount()};
             if (CompareValues(before[0], rows.values[row][0], false) != 0)
