@@ -89,9 +89,12 @@ class World
 public:
     static World& instance()
     {
-        static World world;
-        return world;
+        if (!s_world)
+            s_world.reset(new World);
+        return *s_world;
     }
+    // The client and its in-process server go before the application does.
+    static void release() { s_world.reset(); }
 
     // Prints report 2 of the client type to PDF; returns the PDF's size.
     qsizetype print(int clientType)
@@ -109,6 +112,8 @@ public:
     size_t heldAtOutput() const { return m_heldAtOutput; }
 
 private:
+    static inline std::unique_ptr<World> s_world;
+
     World()
     {
         const QString file = m_folder.filePath(u"qntr.sqlite"_qs);
@@ -207,5 +212,7 @@ int main(int argc, char** argv)
     if (members.held > 0)
         std::printf("bytes held, 20,000 clients / 2,000 members: %.4f (budget 12)\n",
                     double(clients.held) / double(members.held));
+    std::fflush(stdout);
+    World::release();
     return 0;
 }

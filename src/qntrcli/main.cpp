@@ -26,6 +26,7 @@
 #include "qntrcli/fiscal/FiscalServices.h"
 #include "qntrcli/fiscal/uCierreFiscal.h"
 #include "qntrcli/persons/PersonsMenuActions.h"
+#include "qntrcli/reports/ReportsMenuActions.h"
 #include "qntrcli/persons/UserAdministration.h"
 #include "qntrcli/services/ClientNeighbours.h"
 #include "qntrcli/stock/StockMenuActions.h"
@@ -96,6 +97,7 @@ int main(int argc, char* argv[])
         SetLegalVoucherSources({[](int PrcID, int Kind) { return GetCbteService().GetPrcFilterIds(PrcID, Kind); },
                                 [mdu](const QString& ParamName) { return mdu->GetParamValue(ParamName); }});
         RegisterStockMenuActions();
+        RegisterReportsMenuActions();
         RegisterUserAdministration();
         RegisterStockServices();
         RegisterArticlePickerServices();

@@ -15,4 +15,8 @@ public:
 protected:
     Variant DoGetRecords(int count, int& recsOut, int options, const QString& commandText,
                          Variant& params) override;
+
+private:
+    // The provider whose columns were last added: its packets are not read twice.
+    QString m_columnsOf;
 };
