@@ -522,6 +522,18 @@ TEST_F(ServerPricing, TheFooterIsRebuiltAndHidesTheTaxRowsWithoutItemisedVat)
     }
 }
 
+TEST_F(ServerPricing, AClientVoucherAskingForThePerceptionGetsRowOneAtTheDemoRate)
+{
+    addLine(Mate, "1000", 1);
+    addLine(4, "1000", 1);
+    CalcCbtePie(*mdc, *mdc->tbCbteDet, *mdc->tbCbteDetImpto, *mdc->tbCbteDtoRgo, 2, true, false, false);
+    EXPECT_EQ(GetImptoMontoOrden1(*mdc->tbCbtePie), money("60")) << "3 % of the net 2000";
+    EXPECT_EQ(get(mdc->tbCbtePie, "BZO_ID").toInt(), 17);
+    EXPECT_EQ(amount(mdc->tbCbte, "TotPercep"), Currency()) << "only a typed perception (DEL \"S\") counts there";
+    CalcCbtePie(*mdc, *mdc->tbCbteDet, *mdc->tbCbteDetImpto, *mdc->tbCbteDtoRgo, 2, false, false, false);
+    EXPECT_EQ(GetImptoMontoOrden1(*mdc->tbCbtePie), Currency());
+}
+
 TEST_F(ServerPricing, TaxTotalsSumTheTaxRowsByRangeAndOrigin)
 {
     TClientDataSet* footer = mdc->tbCbtePie;
