@@ -20,6 +20,7 @@
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/ValuesSchema.h"
+#include "server/vouchers/PricingParameters.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
 #include "server/vouchers/VoucherServiceSchema.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -43,6 +44,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddAccountingMigrations(migrations);
     AddCreditLinesMigrations(migrations);
     AddVoucherDefinitionsMigrations(migrations);
+    AddPricingMigrations(migrations);
     // Book reports of the users' assignments name the system reports.
     AddReportsMigrations(migrations);
     AddUserAssignmentsMigrations(migrations);

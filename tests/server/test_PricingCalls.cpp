@@ -236,12 +236,12 @@ TEST_P(PricingCallsTest, TheFooterComesWithComputedRowsOnly)
         orders.append(order);
         EXPECT_EQ(rows.value(RowId(row), rows.indexOf(u"DEL")).toString(), QString()) << order;
         const Variant bzo = rows.value(RowId(row), rows.indexOf(u"BZO_ID"));
-        if (order >= 100)
+        if (order >= 100 || order == 1)
             EXPECT_EQ(bzo.toInt(), 17);
         else
             EXPECT_TRUE(bzo.isNull()) << order;
     }
-    EXPECT_EQ(orders, (QList<int>{-100, -20, -10, 0, 100, 101, 102}));
+    EXPECT_EQ(orders, (QList<int>{-100, -20, -10, 0, 1, 100, 101, 102})) << "row 1: the perception asked for";
 }
 
 // A concept line typed as an amount was never priced by the server: its

@@ -188,7 +188,7 @@ TEST(PricingRules, ANewGlobalFactorGivesWhatPricingAfreshGives)
         request.porcDtoRgo = -7_cur;
         request.factor = 1.045_cur;
         PricedLine repriced = PriceLine(request, article({Iva21, Internal}));
-        ApplyGlobalFactor(repriced, 1.025_cur);
+        ApplyGlobalFactor(repriced, 1.025_cur, request.cantDec);
         request.factor = 1.025_cur;
         const PricedLine fresh = PriceLine(request, article({Iva21, Internal}));
         EXPECT_EQ(repriced.prNetoDr, fresh.prNetoDr) << method;
@@ -216,6 +216,27 @@ TEST(PricingRules, RequestsNoVoucherCanMakeAreRefusedInSpanish)
         ADD_FAILURE();
     } catch (const Exception& error) {
         EXPECT_NE(error.message().indexOf(u"alícuotas"_qs), -1);
+    }
+}
+
+// The line total is a voucher amount, rounded to the book's decimals.
+TEST(PricingRules, TheLineTotalTakesTheBooksDecimals)
+{
+    struct Case
+    {
+        int cantDec;
+        Currency importe;
+    };
+    for (const Case& c : {Case{0, 37_cur}, Case{1, 36.7_cur}, Case{2, 36.66_cur}}) {
+        PricingRequest request;
+        request.cant = 3_cur;
+        request.cantDec = c.cantDec;
+        request.precio = 10.1_cur;
+        const PricedLine line = PriceLine(request, article({Iva21}));
+        EXPECT_EQ(line.prFinalDr, 12.221_cur);
+        EXPECT_EQ(line.prFinalDrTotal, 36.66_cur) << "the totals keep 2 decimals";
+        EXPECT_EQ(line.importe, c.importe) << c.cantDec;
+        EXPECT_EQ(line.saldo, c.importe);
     }
 }
 

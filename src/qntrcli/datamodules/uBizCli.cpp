@@ -3,7 +3,9 @@
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uExceptMsg.h"
+#include "common/ToolBox.h"
 #include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/datamodules/uMDO.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/grid/GridTableView.h"
 
@@ -242,52 +244,318 @@ QString GetAuditOperDescr(int Oper)
 
 namespace BizCliUnit {
 
-// The line's own fields, which pricing never changes.
-bool keptByLine(const QString& Name)
+// What the server prices, copied from its reply in this order.
+const QStringList pricedLineAmounts{
+    u"PR_LST_NETO"_qs,     u"PR_LST_FINAL"_qs,        u"PR_NETO"_qs,        u"PR_FINAL"_qs,
+    u"PORC_DTO_RGO"_qs,    u"IMP_DTO_RGO"_qs,         u"PR_NETO_DET_DR"_qs, u"PR_FINAL_DET_DR"_qs,
+    u"PR_NETO_DR"_qs,      u"PR_FINAL_DR"_qs,         u"IMPORTE"_qs,        u"SALDO"_qs,
+    u"TOT_ALICUOTA"_qs,    u"TOT_IMPTOS_MONTO_FIJO"_qs, u"TOT_IMPTOS"_qs,   u"PR_NETO_TOTAL"_qs,
+    u"PR_FINAL_TOTAL"_qs,  u"PR_NETO_DR_TOTAL"_qs,    u"PR_FINAL_DR_TOTAL"_qs, u"PR_NETO_DET_DR_TOTAL"_qs,
+    u"PR_FINAL_DET_DR_TOTAL"_qs};
+
+// A global discount changes only what follows the line's own discount.
+const QStringList repricedLineAmounts{
+    u"PR_NETO_DR"_qs,       u"PR_FINAL_DR"_qs,       u"IMPORTE"_qs,          u"SALDO"_qs,
+    u"TOT_IMPTOS"_qs,       u"TOT_ALICUOTA"_qs,      u"TOT_IMPTOS_MONTO_FIJO"_qs, u"PR_NETO_TOTAL"_qs,
+    u"PR_FINAL_TOTAL"_qs,   u"PR_NETO_DR_TOTAL"_qs,  u"PR_FINAL_DR_TOTAL"_qs, u"PR_NETO_DET_DR_TOTAL"_qs,
+    u"PR_FINAL_DET_DR_TOTAL"_qs};
+
+const QStringList taxAmounts{u"IMPTO_ID"_qs,    u"IMPUESTO"_qs,    u"ALICUOTA"_qs,
+                             u"IMPTO_MONTO_FIJO"_qs, u"MONTO_IMPTO"_qs, u"BASE_IMPONIBLE"_qs};
+
+const QStringList footerAmounts{u"NRO_ORDEN"_qs, u"BZO_ID"_qs,         u"TEXTO"_qs,       u"ID"_qs,
+                                u"PORC"_qs,      u"BASE_IMPONIBLE"_qs, u"MONTO_IMPTO"_qs, u"IMPORTE"_qs};
+
+constexpr int TaxBusinessObject = 17;
+
+TField* field(const TClientDataSet& dataSet, QStringView name) { return dataSet.FieldByName(name.toString()); }
+
+void copyFields(const TClientDataSet& from, TClientDataSet& to, const QStringList& names)
 {
-    static const QStringList kept{u"CBTEDET_ID"_qs, u"CBTE_ID"_qs, u"ART_ID"_qs, u"COD_ART"_qs, u"DESCRIPCION"_qs,
-                                  u"DEP_ID"_qs,     u"CANT"_qs,    u"BORRAR_ITEM"_qs};
-    return kept.contains(Name);
+    for (const QString& name : names)
+        to.FieldByName(name)->SetValue(from.FieldByName(name)->Value());
 }
 
-void copyMatching(const TClientDataSet& From, TClientDataSet& To, bool (*Skip)(const QString&))
+void copyCurrencies(const TClientDataSet& from, TClientDataSet& to, const QStringList& names)
 {
-    for (int index = 0; index < From.FieldCount(); ++index) {
-        const TField* source = From.Fields(index);
-        if (source->DataType() == ftDataSet || Skip(source->FieldName()))
-            continue;
-        if (TField* target = To.FindField(source->FieldName()); target && target->FieldKind() == fkData)
-            target->SetValue(source->Value());
+    for (const QString& name : names) {
+        const TField* source = from.FieldByName(name);
+        TField* target = to.FieldByName(name);
+        if (source->IsNull())
+            target->Clear();
+        else
+            target->SetAsCurrency(source->AsCurrency());
     }
+}
+
+bool isEditing(const TClientDataSet& dataSet) { return dataSet.State() == dsEdit || dataSet.State() == dsInsert; }
+
+void editRow(TClientDataSet& dataSet)
+{
+    if (!isEditing(dataSet))
+        dataSet.Edit();
+}
+
+void deleteAll(TClientDataSet& dataSet)
+{
+    dataSet.First();
+    while (!dataSet.IsEmpty())
+        dataSet.Delete();
+}
+
+TClientDataSet* nestedTaxes(TClientDataSet& reply)
+{
+    return static_cast<TDataSetField*>(field(reply, u"qrCbteDetImptoAux"))->NestedDataSet();
+}
+
+// The stored columns of Rows without its nested datasets, no rows.
+void createLike(const TClientDataSet& Rows, TClientDataSet& Copy)
+{
+    for (int i = 0; i < Rows.FieldCount(); ++i) {
+        const TField* source = Rows.Fields(i);
+        if (source->FieldKind() == fkData && source->DataType() != ftDataSet)
+            Copy.AddField(source->FieldName(), source->DataType(), source->Size());
+    }
+    Copy.CreateDataSet();
+}
+
+void appendRows(TClientDataSet& Rows, TClientDataSet& Copy)
+{
+    TClientDataSet rows;
+    rows.CloneCursor(&Rows, true);
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        Copy.Append();
+        for (int i = 0; i < Copy.FieldCount(); ++i)
+            Copy.Fields(i)->SetValue(rows.FieldByName(Copy.Fields(i)->FieldName())->Value());
+        Copy.Post();
+    }
+}
+
+// The rows of Rows (a nested dataset's are those of its master's current row)
+// as a standalone packet; Null when closed.
+Variant rowsPacket(TClientDataSet& Rows)
+{
+    if (!Rows.Active())
+        return Variant::null();
+    TClientDataSet copy;
+    createLike(Rows, copy);
+    appendRows(Rows, copy);
+    return copy.Data();
+}
+
+// The tax rows of every line, each naming its line by CBTEDET_ID: the
+// nested dataset shows one line's at a time.
+Variant taxesOfAllLines(TClientDataSet& Lines, TClientDataSet& Taxes)
+{
+    if (!Lines.Active() || !Taxes.Active())
+        return Variant::null();
+    TClientDataSet copy;
+    createLike(Taxes, copy);
+    Lines.CheckBrowseMode();
+    const TBookmark kept = Lines.GetBookmark();
+    Lines.DisableControls();
+    const auto restore = qScopeGuard([&] {
+        if (Lines.BookmarkValid(kept))
+            Lines.GotoBookmark(kept);
+        Lines.EnableControls();
+    });
+    for (Lines.First(); !Lines.Eof(); Lines.Next())
+        appendRows(Taxes, copy);
+    return copy.Data();
+}
+
+// A reply's data packet, or an error for a reply that is none: the line must
+// not be left half copied from nothing.
+void loadReply(TClientDataSet& reply, const Variant& packet)
+{
+    if (packet.isEmptyOrNull())
+        RaiseCliError(QStringLiteral("El servidor no devolvió el cálculo del comprobante."));
+    reply.SetData(packet);
+}
+
+Currency sumFooter(TMDC& MDC, int From, int To, const QString& Del)
+{
+    VariantArray orders;
+    for (int order = From; order <= To; ++order)
+        orders.append(Variant(order));
+    return MDC.SumPieByBzo(*MDC.tbCbtePie, u"MONTO_IMPTO"_qs, TaxBusinessObject, Variant(orders), Del);
+}
+
+// The footer's rows as the server last sent them: rows added since go, rows
+// changed since get their values back. Only the footer's rows: the header and
+// the lines share its change log and keep theirs.
+void discardFooterChanges(TClientDataSet& footer)
+{
+    if (!footer.Active())
+        return;
+    footer.CheckBrowseMode();
+    footer.First();
+    while (!footer.Eof()) {
+        if (footer.UpdateStatus() == usUnmodified) {
+            footer.Next();
+            continue;
+        }
+        const int before = footer.RecordCount();
+        footer.RevertRecord();
+        if (footer.RecordCount() == before)
+            footer.Next();
+    }
+}
+
+// Price x (1 + rate/100) rounded once, half away from zero, to 4 decimals.
+Currency withRate(Currency price, Currency rate)
+{
+    constexpr qint64 hundredPercent = 100 * Currency::Scale;
+    const __int128 scaled = __int128(price.raw()) * (hundredPercent + rate.raw());
+    const __int128 half = hundredPercent / 2;
+    const __int128 rounded = scaled >= 0 ? (scaled + half) / hundredPercent : (scaled - half) / hundredPercent;
+    if (rounded > Currency::max().raw() || rounded < Currency::min().raw())
+        RaiseCliError(QStringLiteral("El precio con impuestos excede el máximo permitido."));
+    return Currency::fromRaw(qint64(rounded));
 }
 
 } // namespace BizCliUnit
 
-void CalcCbteDetLinea(TMDC& MDC, TClientDataSet& Lines, TClientDataSet& Taxes, int BzoID, int ArtID, int DepID,
-                      Currency DtoRgoFactor, Currency Precio, int MetCalcID, int CantDec, double Cant, int LstPrID)
+void CalcCbteDetLinea(TMDC& MDC, TClientDataSet& Lines, TClientDataSet& Taxes, int BzoId, int ArtId, int DepId,
+                      int LstPrId, int ProvId, double Cant, int CantDec, int MetCalcId, Currency Precio,
+                      Currency PorcDtoRgo, Currency ImpDtoRgo, Currency Factor, bool IvaNoDiscrim)
 {
     using namespace BizCliUnit;
-    TClientDataSet priced;
-    priced.SetData(MDC.CalcCbteDet(BzoID, ArtID, DepID, LstPrID, -1, Cant, CantDec, MetCalcID, Precio, Currency(),
-                                   Currency(), DtoRgoFactor, false));
-    if (priced.IsEmpty())
-        RaiseCliError(QStringLiteral("El servidor no devolvió el cálculo del artículo."));
-    if (Lines.State() != dsEdit && Lines.State() != dsInsert)
-        Lines.Edit();
-    copyMatching(priced, Lines, keptByLine);
-    Lines.Post();
+    if (ArtId < 0 || !Lines.Active())
+        return;
+    TClientDataSet reply;
+    loadReply(reply, MDC.CalcCbteDet(BzoId, ArtId, DepId, LstPrId, ProvId, Cant, CantDec, MetCalcId, Precio,
+                                     PorcDtoRgo, ImpDtoRgo, Factor, IvaNoDiscrim));
+    TClientDataSet* replyTaxes = nestedTaxes(reply);
+    for (reply.First(); !reply.Eof(); reply.Next()) {
+        editRow(Lines);
+        copyFields(reply, Lines, {u"ART_ID"_qs, u"DESCRIPCION"_qs, u"COD_ART"_qs});
+        if (const QString provider = field(reply, u"COD_ART_PROV")->AsString(); !provider.isEmpty())
+            field(Lines, u"COD_ART_PROV")->SetAsString(provider);
+        field(Lines, u"DEP_ID")->SetAsInteger(field(reply, u"DEP_ID")->AsInteger());
+        field(Lines, u"CANT")->SetAsFloat(
+            RoundDecimals(4, Currency::fromDouble(field(reply, u"CANT")->AsFloat())).toDouble());
+        field(Lines, u"BORRAR_ITEM")->SetAsString(u"N"_qs);
+        if (const int list = field(reply, u"LST_PR_ID")->AsInteger(); list > 0)
+            field(Lines, u"LST_PR_ID")->SetAsInteger(list);
+        copyCurrencies(reply, Lines, pricedLineAmounts);
 
-    const Variant line = Lines.FieldByName(u"CBTEDET_ID"_qs)->Value();
-    while (!Taxes.IsEmpty()) {
+        deleteAll(Taxes);
+        const Variant lineId = field(Lines, u"CBTEDET_ID")->Value();
+        for (replyTaxes->First(); !replyTaxes->Eof(); replyTaxes->Next()) {
+            Taxes.Append();
+            field(Taxes, u"CBTEDET_ID")->SetValue(lineId);
+            copyFields(*replyTaxes, Taxes, taxAmounts);
+            field(Taxes, u"BORRAR_ITEM")->SetAsString(u"N"_qs);
+        }
         Taxes.First();
-        Taxes.Delete();
     }
-    TClientDataSet* pricedTaxes =
-        static_cast<TDataSetField*>(priced.FieldByName(u"qrCbteDetImptoAux"_qs))->NestedDataSet();
-    for (pricedTaxes->First(); !pricedTaxes->Eof(); pricedTaxes->Next()) {
-        Taxes.Append();
-        copyMatching(*pricedTaxes, Taxes, [](const QString& name) { return name == u"CBTEDET_ID"_qs; });
-        Taxes.FieldByName(u"CBTEDET_ID"_qs)->SetValue(line);
-        Taxes.Post();
+}
+
+void RecalcCbteDet(TMDC& MDC, int CantDec)
+{
+    using namespace BizCliUnit;
+    TClientDataSet& lines = *MDC.tbCbteDet;
+    if (!lines.Active() || lines.IsEmpty())
+        return;
+    TClientDataSet& taxes = *MDC.tbCbteDetImpto;
+    const Currency factor = MDC.CalcDtoRgoFactor(CantDec);
+    lines.CheckBrowseMode();
+    TClientDataSet reply;
+    lines.DisableControls();
+    const auto enable = qScopeGuard([&lines] { lines.EnableControls(); });
+    loadReply(reply, MDC.CalcCbteDetDtoRgo(rowsPacket(lines), taxesOfAllLines(lines, taxes), factor, CantDec));
+    TClientDataSet* replyTaxes = nestedTaxes(reply);
+    for (reply.First(); !reply.Eof(); reply.Next()) {
+        const Variant lineId = field(reply, u"CBTEDET_ID")->Value();
+        if (!lines.Locate(u"CBTEDET_ID"_qs, lineId))
+            continue;
+        lines.Edit();
+        copyCurrencies(reply, lines, repricedLineAmounts);
+        deleteAll(taxes);
+        for (replyTaxes->First(); !replyTaxes->Eof(); replyTaxes->Next()) {
+            if (field(*replyTaxes, u"CBTEDET_ID")->Value() != lineId)
+                continue;
+            taxes.Append();
+            field(taxes, u"CBTEDET_ID")->SetValue(lineId);
+            copyFields(*replyTaxes, taxes, taxAmounts);
+            taxes.Post();
+        }
+        if (isEditing(lines))
+            lines.Post();
     }
+}
+
+void CalcCbtePie(TMDC& MDC, TClientDataSet& Det, TClientDataSet& DetImpto, TClientDataSet& DtoRgo, int CantDec,
+                 bool Opcion1, bool Opcion2, bool MostrarImptos)
+{
+    using namespace BizCliUnit;
+    TClientDataSet& footer = *MDC.tbCbtePie;
+    discardFooterChanges(footer);
+    {
+        TClientDataSet reply;
+        loadReply(reply, MDC.CalcCbtePie(rowsPacket(Det), taxesOfAllLines(Det, DetImpto), rowsPacket(DtoRgo), CantDec, Opcion1,
+                                          Opcion2));
+        for (reply.First(); !reply.Eof(); reply.Next()) {
+            footer.Append();
+            copyFields(reply, footer, footerAmounts);
+            footer.Post();
+        }
+    }
+    CalcCbteTotImptos(MDC);
+    footer.SetFiltered(false);
+    if (field(*MDC.tbCbte, u"DISCRIMINA_IVA")->AsString() == u"N" && !MostrarImptos) {
+        footer.SetFilter(QStringLiteral("NRO_ORDEN < %1").arg(100));
+        footer.SetFiltered(true);
+    }
+}
+
+void CalcCbteTotImptos(TMDC& MDC)
+{
+    using namespace BizCliUnit;
+    TClientDataSet& header = *MDC.tbCbte;
+    if (!isEditing(header))
+        return;
+    const Currency global = sumFooter(MDC, 100, 199, u"S"_qs);
+    const Currency computed = sumFooter(MDC, 100, 199, QString());
+    const Currency perception = sumFooter(MDC, 1, 1, u"S"_qs);
+    field(header, u"TotImptoGlob")->SetAsCurrency(global);
+    field(header, u"TotImpto")->SetAsCurrency(computed);
+    field(header, u"TotPercep")->SetAsCurrency(perception);
+    field(header, u"TotImptos")->SetAsCurrency(global + computed);
+    field(header, u"TotImptosPerceps")->SetAsCurrency(global + computed + perception);
+}
+
+Currency PrecioConImpuestos(TMDO& MDO, int ArtId, int PerfilId, Currency Precio)
+{
+    using namespace BizCliUnit;
+    if (Precio <= Currency())
+        return Precio;
+    TClientDataSet& taxes = *MDO.tbArtImpto;
+    const auto close = qScopeGuard([&taxes] { taxes.Close(); });
+    MDO.OpenArtImpto(ArtId, PerfilId);
+    if (!taxes.Active() || taxes.IsEmpty())
+        return Precio;
+    Currency fixed;
+    Currency rate;
+    for (taxes.First(); !taxes.Eof(); taxes.Next()) {
+        const Currency amount = field(taxes, u"MONTO_IMPTO")->AsCurrency();
+        if (amount > Currency())
+            fixed += amount;
+        else
+            rate += field(taxes, u"ALICUOTA")->AsCurrency();
+    }
+    return withRate(Precio, rate) + fixed;
+}
+
+Currency GetImptoMontoOrden1(TClientDataSet& DataSet)
+{
+    using namespace BizCliUnit;
+    if (!DataSet.Active())
+        return Currency();
+    DataSet.DisableControls();
+    const auto enable = qScopeGuard([&DataSet] { DataSet.EnableControls(); });
+    if (!DataSet.Locate(u"NRO_ORDEN"_qs, Variant(1)))
+        return Currency();
+    return field(DataSet, u"MONTO_IMPTO")->AsCurrency();
 }

@@ -12,6 +12,7 @@ class GridTableView;
 class TClientDataSet;
 class TField;
 class TMDC;
+class TMDO;
 
 // The client business layer that windows of every subsystem share: the
 // business error (ECliError, RaiseCliError, RaiseCliErrorFmt), the showing of
@@ -61,10 +62,31 @@ void GetSelectedGridValues(GridTableView* View, const QString& KeyFieldName, con
 // 0 "Modificación", 1 "Alta", 2 "Eliminado", any other "No definido".
 QString GetAuditOperDescr(int Oper);
 
-// Prices the current line of Lines on the server (the voucher module's line
-// pricing) and copies the computed prices and amounts into it, and the
-// computed tax rows into Taxes (nested under Lines) in place of the line's
-// own. The line keeps its article, description, deposit and quantity. The
-// line is left posted. LstPrID -1 when the price comes from no list.
-void CalcCbteDetLinea(TMDC& MDC, TClientDataSet& Lines, TClientDataSet& Taxes, int BzoID, int ArtID, int DepID,
-                      Currency DtoRgoFactor, Currency Precio, int MetCalcID, int CantDec, double Cant, int LstPrID);
+// Pricing by the server (the voucher module's calls 40-42). The client
+// computes no price, tax or footer itself: it copies the replies.
+
+// Prices the current row of Lines and replaces its tax rows (Taxes, nested
+// under Lines) by the computed ones. Nothing for a negative article or closed
+// lines. The line is left in edit state for the caller to post; on a server
+// error it keeps what it had. LstPrId -1 when the price comes from no list,
+// ProvId -1 for a sale; Factor the global discount factor (1 for providers).
+void CalcCbteDetLinea(TMDC& MDC, TClientDataSet& Lines, TClientDataSet& Taxes, int BzoId, int ArtId, int DepId,
+                      int LstPrId, int ProvId, double Cant, int CantDec, int MetCalcId, Currency Precio,
+                      Currency PorcDtoRgo, Currency ImpDtoRgo, Currency Factor, bool IvaNoDiscrim);
+// Every line of tbCbteDet after the global discounts changed, in one call;
+// prices before the discounts stay.
+void RecalcCbteDet(TMDC& MDC, int CantDec);
+// Rebuilds tbCbtePie from the lines, the tax rows and the global rows, then
+// the header's tax totals; without itemised VAT (DISCRIMINA_IVA "N") and
+// unless MostrarImptos, the footer shows only its rows below 100.
+void CalcCbtePie(TMDC& MDC, TClientDataSet& Det, TClientDataSet& DetImpto, TClientDataSet& DtoRgo, int CantDec,
+                 bool Opcion1, bool Opcion2, bool MostrarImptos);
+// The five tax totals of tbCbte from the footer's tax rows (BZO_ID 17): typed
+// ones (DEL "S") and computed ones (DEL empty); only while tbCbte is edited.
+void CalcCbteTotImptos(TMDC& MDC);
+// The price with the article's taxes of the profile and of profile 3: rates
+// on the price, fixed amounts added. A price of 0 or less comes back as is.
+Currency PrecioConImpuestos(TMDO& MDO, int ArtId, int PerfilId, Currency Precio);
+// MONTO_IMPTO of the footer row NRO_ORDEN 1 (the perception), with the
+// cursor on it; 0 for a closed dataset or without that row.
+Currency GetImptoMontoOrden1(TClientDataSet& DataSet);

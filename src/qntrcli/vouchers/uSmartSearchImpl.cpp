@@ -547,8 +547,8 @@ void TSmartSearchImpl::priceLine(bool Sale)
     else if (r.MetCalcID == 2)
         price = field(line, u"PR_FINAL")->AsCurrency();
     const Currency factor = Sale ? m_mdc.CalcDtoRgoFactor(r.CantDec) : Currency::fromInt(1);
-    CalcCbteDetLinea(m_mdc, line, *r.tbCbteDetImpto, r.BzoID, m_artID, std::abs(r.DepID), factor, price, r.MetCalcID,
-                     r.CantDec, lineCant(), Sale ? m_lstPrID : -1);
+    CalcCbteDetLinea(m_mdc, line, *r.tbCbteDetImpto, r.BzoID, m_artID, std::abs(r.DepID), Sale ? m_lstPrID : -1, -1,
+                     lineCant(), r.CantDec, r.MetCalcID, price, Currency(), Currency(), factor, false);
 }
 
 void TSmartSearchImpl::deleteLineStock()

@@ -1,9 +1,12 @@
 #include "server/vouchers/PricingCalls.h"
 
+#include <algorithm>
+
 #include "server/ServerModule.h"
 #include "server/vouchers/PricingArticleSource.h"
 #include "server/vouchers/PricingFooter.h"
 #include "server/vouchers/PricingPackets.h"
+#include "server/vouchers/PricingParameters.h"
 #include "server/vouchers/PricingRules.h"
 
 namespace PricingCallsDetail {
@@ -38,11 +41,14 @@ Variant CalcCbteDet(CallContext& context)
 
 Variant CalcCbtePie(CallContext& context)
 {
-    // The two options of the callers (a perception to compute, a provider's
-    // voucher) ask for nothing this footer does not already do: a perception
-    // is typed by hand as row 1.
+    // Opcion1: the client voucher's gross-income perception. Opcion2 (a
+    // provider's voucher) asks for nothing this footer does not already do:
+    // a provider's perception is typed by hand as row 1.
     const VariantArray& a = context.arguments;
-    return Variant(CalcCbtePieReply(a[1], a[2], a[3], a[4].toInt()));
+    std::optional<Currency> perceptionRate;
+    if (a[5].toBool())
+        perceptionRate = IibbPerceptionRate(context.database);
+    return Variant(CalcCbtePieReply(a[1], a[2], a[3], a[4].toInt(), perceptionRate));
 }
 
 Variant CalcCbteDetDtoRgo(CallContext& context)
@@ -53,13 +59,20 @@ Variant CalcCbteDetDtoRgo(CallContext& context)
 
 } // namespace PricingCallsDetail
 
-QByteArray CalcCbtePieReply(const Variant& lines, const Variant& taxes, const Variant& globalRows, int cantDec)
+QByteArray CalcCbtePieReply(const Variant& lines, const Variant& taxes, const Variant& globalRows, int cantDec,
+                            std::optional<Currency> perceptionRate)
 {
     CheckCantDec(cantDec);
     QList<FooterLine> footerLines;
     for (const PricedLine& line : ReadPricingLines(lines, taxes))
         footerLines.append(FooterLine{line.prNetoDetDrTotal, line.prFinalDetDrTotal, line.taxes});
-    return FooterPacket(CalcFooter(footerLines, ReadGlobalPercents(globalRows), cantDec));
+    QList<FooterRow> rows = CalcFooter(footerLines, ReadGlobalPercents(globalRows), cantDec);
+    if (perceptionRate) {
+        // After the total (row 0), before the taxes (100 on).
+        const auto taxes = std::find_if(rows.begin(), rows.end(), [](const FooterRow& row) { return row.nroOrden > 1; });
+        rows.insert(taxes, PerceptionRow(rows, *perceptionRate, cantDec));
+    }
+    return FooterPacket(rows);
 }
 
 QByteArray CalcCbteDetDtoRgoReply(const Variant& lines, const Variant& taxes, Currency factor, int cantDec)
@@ -68,7 +81,7 @@ QByteArray CalcCbteDetDtoRgoReply(const Variant& lines, const Variant& taxes, Cu
     CheckCantDec(cantDec);
     QList<PricedLine> priced = ReadPricingLines(lines, taxes);
     for (PricedLine& line : priced)
-        ApplyGlobalFactor(line, factor);
+        ApplyGlobalFactor(line, factor, cantDec);
     return PricedLinesPacket(priced);
 }
 

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 class ServerModule;
 
 // The pricing calls of rdmMDC: a line (40), the footer (41) and every line
@@ -13,6 +15,8 @@ class ServerModule;
 void AddPricingCalls(ServerModule& module);
 
 // The replies of calls 41 and 42, which need no database: the footer rows
-// and the lines repriced with a new global factor.
-QByteArray CalcCbtePieReply(const Variant& lines, const Variant& taxes, const Variant& globalRows, int cantDec);
+// (with the perception row at that rate when one is given) and the lines
+// repriced with a new global factor.
+QByteArray CalcCbtePieReply(const Variant& lines, const Variant& taxes, const Variant& globalRows, int cantDec,
+                            std::optional<Currency> perceptionRate = std::nullopt);
 QByteArray CalcCbteDetDtoRgoReply(const Variant& lines, const Variant& taxes, Currency factor, int cantDec);

@@ -117,3 +117,19 @@ QList<FooterRow> CalcFooter(const QList<FooterLine>& lines, const QList<Currency
                      [](const FooterRow& a, const FooterRow& b) { return a.nroOrden < b.nroOrden; });
     return rows;
 }
+
+FooterRow PerceptionRow(const QList<FooterRow>& rows, Currency rate, int cantDec)
+{
+    CheckCantDec(cantDec);
+    FooterRow row;
+    row.nroOrden = 1;
+    row.bzoId = TaxBusinessObject;
+    row.texto = QStringLiteral("Percepción IIBB");
+    row.porc = rate;
+    for (const FooterRow& total : rows)
+        if (total.nroOrden == 0)
+            row.baseImponible = total.baseImponible;
+    row.montoImpto = PercentOfRounded(row.baseImponible, rate, cantDec);
+    row.importe = row.montoImpto;
+    return row;
+}

@@ -14,9 +14,11 @@
 //   100-199  one row per tax, BZO_ID 17, ID the tax, in IMPTO_ID order: PORC
 //            its rate, BASE_IMPONIBLE and MONTO_IMPTO (= IMPORTE) the sums of
 //            the lines' rows of that tax.
+//   1        the gross-income perception, only when the caller asks for it
+//            (PerceptionRow).
 // Rows below 100 read on their own when VAT is not itemised. Every row comes
-// with DEL empty and none takes NRO_ORDEN 1: a perception the clerk typed as
-// row 1 (DEL "S") stays the client's, untouched by any recomputation.
+// with DEL empty: a perception the clerk typed as row 1 (DEL "S") stays the
+// client's, untouched by any recomputation.
 // Net amounts round to the voucher's decimals, final ones to 2, half away
 // from zero.
 
@@ -53,6 +55,11 @@ inline constexpr int TaxBusinessObject = 17;
 // globalPercents: PORC of the voucher's global discount and surcharge rows,
 // in their order. Raises a Spanish error beyond 100 taxes or 10 rows of a kind.
 QList<FooterRow> CalcFooter(const QList<FooterLine>& lines, const QList<Currency>& globalPercents, int cantDec);
+
+// Row 1, the gross-income perception a client voucher asks for: BZO_ID 17,
+// BASE_IMPONIBLE the total's net amount, MONTO_IMPTO (= IMPORTE) its rate
+// percent of it to the voucher's decimals. Rows holds the total (row 0).
+FooterRow PerceptionRow(const QList<FooterRow>& rows, Currency rate, int cantDec);
 
 // " Descuento 5%", " Recargo 2,5%", " Dto/Rgo 0%".
 QString GlobalRowCaption(Currency percent);

@@ -108,13 +108,14 @@ PricedLine PriceLine(const PricingRequest& request, const PricingArticle& articl
         line.prNetoDetDr = discounted;
         line.prFinalDetDr = FinalFromNet(line.prNetoDetDr, taxes);
     }
-    ApplyGlobalFactor(line, request.factor);
+    ApplyGlobalFactor(line, request.factor, request.cantDec);
     return line;
 }
 
-void ApplyGlobalFactor(PricedLine& line, Currency factor)
+void ApplyGlobalFactor(PricedLine& line, Currency factor, int cantDec)
 {
     CheckFactor(factor);
+    CheckCantDec(cantDec);
     Currency fixedPerUnit;
     for (const PricedTax& priced : line.taxes)
         if (priced.tax.isFixed())
@@ -128,7 +129,8 @@ void ApplyGlobalFactor(PricedLine& line, Currency factor)
     line.prFinalDetDrTotal = amount(line.cant, line.prFinalDetDr);
     line.prNetoDrTotal = amount(line.cant, line.prNetoDr);
     line.prFinalDrTotal = amount(line.cant, line.prFinalDr);
-    line.importe = line.prFinalDrTotal;
+    // The line total is a voucher amount: the book's decimals, not the 2 of the totals.
+    line.importe = MultiplyRounded(line.cant, line.prFinalDr, cantDec);
     line.saldo = line.importe;
     line.dtoRgoTotal = line.prFinalDrTotal - line.prFinalTotal;
 

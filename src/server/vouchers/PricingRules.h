@@ -29,8 +29,8 @@
 //
 // Amounts. Each *_TOTAL is the quantity times its unit price, rounded to 2
 // decimals. IMPORTE is the line's amount, quantity x final unit price after
-// its discounts (PR_FINAL_DR_TOTAL), and SALDO starts equal to it. A tax row's
-// base is the line's net amount after its discounts (PR_NETO_DR_TOTAL); a
+// its discounts rounded to the voucher's decimals (PR_FINAL_DR_TOTAL at 2),
+// and SALDO starts equal to it. A tax row's base is the line's net amount after its discounts (PR_NETO_DR_TOTAL); a
 // rate's amount is ALICUOTA percent of it and a fixed tax's the quantity
 // times its amount, both to 2 decimals. TOT_IMPTOS sums the line's tax
 // amounts, TOT_IMPTOS_MONTO_FIJO the fixed ones, TOT_ALICUOTA the rates.
@@ -134,7 +134,7 @@ PricedLine PriceLine(const PricingRequest& request, const PricingArticle& articl
 
 // Prices after the global factor, the line's amounts and its tax rows, from
 // its prices after its own discount (calls 40 and 42).
-void ApplyGlobalFactor(PricedLine& line, Currency factor);
+void ApplyGlobalFactor(PricedLine& line, Currency factor, int cantDec);
 
 // Raises a Spanish error for a factor or a number of decimals no voucher has.
 void CheckFactor(Currency factor);

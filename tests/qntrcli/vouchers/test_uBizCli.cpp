@@ -5,6 +5,7 @@
 #include "midas/DataLink.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uExceptMsg.h"
+#include "qntrcli/vouchers/SmartSearchHostFixture.h"
 #include "vcl/Memos.h"
 #include "vcl/WidgetTestSupport.h"
 #include "vcl/grid/GridTableView.h"
@@ -294,3 +295,319 @@ TEST(BizCliDialogs, TheExceptionTextShowsInItsDialog)
 }
 
 } // namespace BizCliTests
+
+// ---- Pricing by the server -------------------------------------------------
+
+namespace BizCliPricingTests {
+
+Currency money(const char* text) { return Currency::parse(QString::fromLatin1(text)); }
+
+// The invoice's header of the smart-bar host with its lines, taxes, footer and
+// global discounts, priced by the real voucher module through a recorder.
+class ServerPricing : public SmartSearchHostFixture
+{
+protected:
+    void SetUp() override
+    {
+        SmartSearchHostFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        mdc->CreateEmpty(*mdc->tbCbteDtoRgo);
+        mdc->tbCbte->Edit();
+        set(mdc->tbCbte, "DISCRIMINA_IVA", u"S"_qs);
+    }
+
+    // Appends a line of the article and prices it as a line dialog does.
+    void addLine(int artId, const char* price, double cant, int method = 1, const char* porc = "0")
+    {
+        TClientDataSet& lines = *mdc->tbCbteDet;
+        lines.Append();
+        set(&lines, "CBTE_ID", get(mdc->tbCbte, "CBTE_ID"));
+        set(&lines, method == 2 ? "PR_FINAL" : "PR_NETO", money(price));
+        price1(artId, price, cant, method, porc);
+        lines.Post();
+    }
+    void price1(int artId, const char* price, double cant, int method = 1, const char* porc = "0")
+    {
+        CalcCbteDetLinea(*mdc, *mdc->tbCbteDet, *mdc->tbCbteDetImpto, 1, artId, DepositoCentral, -1, -1, cant, 2,
+                         method, money(price), money(porc), Currency(), mdc->CalcDtoRgoFactor(2), false);
+    }
+    Currency amount(TClientDataSet* dataSet, const char* name)
+    {
+        return dataSet->FieldByName(QString::fromLatin1(name))->AsCurrency();
+    }
+    void addGlobal(const char* porc)
+    {
+        mdc->tbCbteDtoRgo->Append();
+        set(mdc->tbCbteDtoRgo, "DTO_RGO_CLASIF_ID", 2);
+        set(mdc->tbCbteDtoRgo, "PORC", money(porc));
+        mdc->tbCbteDtoRgo->Post();
+    }
+    int calls(int number) { return int(voucherCalls->log.count(u"call "_qs + QString::number(number))); }
+};
+
+TEST_F(ServerPricing, LinesOfDemoArticlesArePricedByEitherMethodWithTheirTaxRows)
+{
+    struct Case
+    {
+        int artId;
+        int method;
+        const char* price;
+        double cant;
+        const char* neto;
+        const char* final;
+        const char* importe;
+        const char* alicuota;
+        const char* tax;
+    };
+    const Case cases[] = {
+        {Mate, 1, "1000", 2, "1000", "1210", "2420", "21", "420"},
+        {Mate, 2, "1210", 2, "1000", "1210", "2420", "21", "420"},
+        {4, 1, "1000", 3, "1000", "1105", "3315", "10.5", "315"},
+        {4, 2, "1105", 1, "1000", "1105", "1105", "10.5", "105"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("art %1 method %2").arg(c.artId).arg(c.method).toStdString());
+        addLine(c.artId, c.price, c.cant, c.method);
+        TClientDataSet* line = mdc->tbCbteDet;
+        EXPECT_EQ(get(line, "ART_ID").toInt(), c.artId);
+        EXPECT_EQ(amount(line, "PR_NETO"), money(c.neto));
+        EXPECT_EQ(amount(line, "PR_FINAL"), money(c.final));
+        EXPECT_EQ(amount(line, "IMPORTE"), money(c.importe));
+        EXPECT_EQ(amount(line, "SALDO"), money(c.importe));
+        EXPECT_EQ(get(line, "BORRAR_ITEM").toString(), u"N"_qs);
+        TClientDataSet* taxes = mdc->tbCbteDetImpto;
+        ASSERT_EQ(taxes->RecordCount(), 1);
+        EXPECT_EQ(amount(taxes, "ALICUOTA"), money(c.alicuota));
+        EXPECT_EQ(amount(taxes, "MONTO_IMPTO"), money(c.tax));
+        EXPECT_EQ(get(taxes, "BORRAR_ITEM").toString(), u"N"_qs);
+        EXPECT_EQ(get(taxes, "CBTEDET_ID"), get(line, "CBTEDET_ID"));
+    }
+}
+
+TEST_F(ServerPricing, RepricingReplacesTheTaxRowsAndKeepsWhatTheReplyLeavesEmpty)
+{
+    addLine(Mate, "1000", 1);
+    // The reply of a provider's price: no list and no provider code.
+    voucherCalls->Answer = [this](int dispId, VariantArray& args) -> Variant {
+        if (dispId != 40)
+            return Variant();
+        TClientDataSet reply;
+        voucherCalls->Answer = nullptr;
+        reply.SetData(voucherCalls->Call(dispId, args));
+        reply.Edit();
+        set(&reply, "LST_PR_ID", 0);
+        set(&reply, "COD_ART_PROV", QString());
+        reply.Post();
+        return reply.Data();
+    };
+    mdc->tbCbteDet->Edit();
+    set(mdc->tbCbteDet, "COD_ART_PROV", u"PROV-9"_qs);
+    set(mdc->tbCbteDet, "LST_PR_ID", 7);
+    set(mdc->tbCbteDet, "CANT", 1.23456);
+    price1(Mate, "1000", 1.23456);
+    EXPECT_EQ(mdc->tbCbteDet->State(), dsEdit) << "the caller posts the line";
+    EXPECT_EQ(get(mdc->tbCbteDet, "COD_ART_PROV").toString(), u"PROV-9"_qs);
+    EXPECT_EQ(get(mdc->tbCbteDet, "LST_PR_ID").toInt(), 7);
+    EXPECT_DOUBLE_EQ(get(mdc->tbCbteDet, "CANT").toDouble(), 1.2346);
+    mdc->tbCbteDet->Post();
+    EXPECT_EQ(mdc->tbCbteDetImpto->RecordCount(), 1) << "the old tax row is gone";
+}
+
+TEST_F(ServerPricing, NothingIsAskedForANegativeArticleOrClosedLines)
+{
+    addLine(Mate, "1000", 1);
+    const int before = calls(40);
+    const Variant importe = get(mdc->tbCbteDet, "IMPORTE");
+    price1(-1, "5", 9);
+    EXPECT_EQ(calls(40), before);
+    EXPECT_EQ(get(mdc->tbCbteDet, "IMPORTE"), importe);
+    EXPECT_EQ(mdc->tbCbteDet->State(), dsBrowse);
+}
+
+TEST_F(ServerPricing, AServerFailureLeavesTheLineAsItWas)
+{
+    addLine(Mate, "1000", 2);
+    voucherCalls->Answer = [](int dispId, VariantArray&) -> Variant {
+        if (dispId == 40)
+            throw Exception(u"El artículo no tiene precio."_qs);
+        return Variant();
+    };
+    mdc->tbCbteDet->Edit();
+    set(mdc->tbCbteDet, "PR_NETO", money("500"));
+    EXPECT_THROW(price1(Mate, "500", 2), Exception);
+    EXPECT_EQ(mdc->tbCbteDet->State(), dsEdit);
+    EXPECT_EQ(amount(mdc->tbCbteDet, "PR_NETO"), money("500")) << "what the clerk typed stays";
+    EXPECT_EQ(amount(mdc->tbCbteDet, "IMPORTE"), money("2420"));
+    EXPECT_EQ(mdc->tbCbteDetImpto->RecordCount(), 1);
+}
+
+TEST_F(ServerPricing, AGlobalDiscountRepricesEveryLineInOneCall)
+{
+    addLine(Mate, "1000", 2, 1, "-10");
+    addLine(4, "200", 1);
+    addGlobal("-50");
+    const int before = calls(42);
+    RecalcCbteDet(*mdc, 2);
+    EXPECT_EQ(calls(42), before + 1);
+
+    struct Case
+    {
+        int artId;
+        const char* neto;
+        const char* netoDetDr;
+        const char* netoDr;
+        const char* importe;
+        const char* tax;
+    };
+    const Case cases[] = {{Mate, "1000", "900", "450", "1089", "189"}, {4, "200", "200", "100", "110.5", "10.5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.artId);
+        ASSERT_TRUE(mdc->tbCbteDet->Locate(u"ART_ID"_qs, Variant(c.artId)));
+        EXPECT_EQ(amount(mdc->tbCbteDet, "PR_NETO"), money(c.neto));
+        EXPECT_EQ(amount(mdc->tbCbteDet, "PR_NETO_DET_DR"), money(c.netoDetDr)) << "its own discount stays";
+        EXPECT_EQ(amount(mdc->tbCbteDet, "PR_NETO_DR"), money(c.netoDr));
+        EXPECT_EQ(amount(mdc->tbCbteDet, "IMPORTE"), money(c.importe));
+        ASSERT_EQ(mdc->tbCbteDetImpto->RecordCount(), 1);
+        EXPECT_EQ(amount(mdc->tbCbteDetImpto, "MONTO_IMPTO"), money(c.tax));
+        EXPECT_EQ(get(mdc->tbCbteDetImpto, "CBTEDET_ID"), get(mdc->tbCbteDet, "CBTEDET_ID"));
+    }
+    EXPECT_EQ(mdc->tbCbteDet->State(), dsBrowse);
+}
+
+TEST_F(ServerPricing, RepricingSkipsRowsOfUnknownLinesAndAnEmptyVoucherAsksNothing)
+{
+    RecalcCbteDet(*mdc, 2);
+    EXPECT_EQ(calls(42), 0);
+    addLine(Mate, "1000", 1);
+    // The server answers for a line the voucher no longer has.
+    voucherCalls->Answer = [this](int dispId, VariantArray& args) -> Variant {
+        if (dispId != 42)
+            return Variant();
+        TClientDataSet lines;
+        lines.SetData(args[1]);
+        lines.Edit();
+        set(&lines, "CBTEDET_ID", 999);
+        lines.Post();
+        args[1] = lines.Data();
+        voucherCalls->Answer = nullptr;
+        return voucherCalls->Call(dispId, args);
+    };
+    addGlobal("-50");
+    RecalcCbteDet(*mdc, 2);
+    EXPECT_EQ(calls(42), 2) << "asked once, noted again as forwarded";
+    EXPECT_EQ(amount(mdc->tbCbteDet, "IMPORTE"), money("1210"));
+}
+
+TEST_F(ServerPricing, TheFooterIsRebuiltAndHidesTheTaxRowsWithoutItemisedVat)
+{
+    addLine(Mate, "1000", 1);
+    addLine(4, "1000", 1);
+    struct Case
+    {
+        const char* discrimina;
+        bool mostrar;
+        bool filtered;
+    };
+    for (const Case& c : {Case{"S", false, false}, Case{"N", false, true}, Case{"N", true, false}}) {
+        SCOPED_TRACE(c.discrimina);
+        set(mdc->tbCbte, "DISCRIMINA_IVA", QString::fromLatin1(c.discrimina));
+        CalcCbtePie(*mdc, *mdc->tbCbteDet, *mdc->tbCbteDetImpto, *mdc->tbCbteDtoRgo, 2, false, false, c.mostrar);
+        TClientDataSet* footer = mdc->tbCbtePie;
+        EXPECT_EQ(footer->Filtered(), c.filtered);
+        footer->SetFiltered(false);
+        EXPECT_EQ(footer->RecordCount(), 4) << "subtotal, total and two taxes, never twice";
+        EXPECT_EQ(amount(mdc->tbCbte, "TotImpto"), money("315"));
+        EXPECT_EQ(amount(mdc->tbCbte, "TotImptosPerceps"), money("315"));
+    }
+}
+
+TEST_F(ServerPricing, AClientVoucherAskingForThePerceptionGetsRowOneAtTheDemoRate)
+{
+    addLine(Mate, "1000", 1);
+    addLine(4, "1000", 1);
+    CalcCbtePie(*mdc, *mdc->tbCbteDet, *mdc->tbCbteDetImpto, *mdc->tbCbteDtoRgo, 2, true, false, false);
+    EXPECT_EQ(GetImptoMontoOrden1(*mdc->tbCbtePie), money("60")) << "3 % of the net 2000";
+    EXPECT_EQ(get(mdc->tbCbtePie, "BZO_ID").toInt(), 17);
+    EXPECT_EQ(amount(mdc->tbCbte, "TotPercep"), Currency()) << "only a typed perception (DEL \"S\") counts there";
+    CalcCbtePie(*mdc, *mdc->tbCbteDet, *mdc->tbCbteDetImpto, *mdc->tbCbteDtoRgo, 2, false, false, false);
+    EXPECT_EQ(GetImptoMontoOrden1(*mdc->tbCbtePie), Currency());
+}
+
+TEST_F(ServerPricing, TaxTotalsSumTheTaxRowsByRangeAndOrigin)
+{
+    TClientDataSet* footer = mdc->tbCbtePie;
+    const auto row = [&](int order, int bzo, const char* monto, const char* del) {
+        footer->Append();
+        set(footer, "NRO_ORDEN", order);
+        set(footer, "BZO_ID", bzo);
+        set(footer, "MONTO_IMPTO", money(monto));
+        set(footer, "DEL", QString::fromLatin1(del));
+        footer->Post();
+    };
+    row(100, 17, "21.00", "");
+    row(1, 17, "3.00", "S");
+    row(101, 5, "99.00", "");
+    row(0, 17, "7.00", "");
+    CalcCbteTotImptos(*mdc);
+    struct Case
+    {
+        const char* name;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"TotImpto", "21"}, Case{"TotImptoGlob", "0"}, Case{"TotPercep", "3"},
+                          Case{"TotImptos", "21"}, Case{"TotImptosPerceps", "24"}})
+        EXPECT_EQ(amount(mdc->tbCbte, c.name), money(c.expected)) << c.name;
+
+    row(150, 17, "4.00", "S");
+    mdc->tbCbte->Post();
+    CalcCbteTotImptos(*mdc);
+    EXPECT_EQ(amount(mdc->tbCbte, "TotImptoGlob"), money("0")) << "a header not being edited is left alone";
+    mdc->tbCbte->Edit();
+    CalcCbteTotImptos(*mdc);
+    EXPECT_EQ(amount(mdc->tbCbte, "TotImptoGlob"), money("4"));
+    EXPECT_EQ(amount(mdc->tbCbte, "TotImptosPerceps"), money("28"));
+}
+
+TEST_F(ServerPricing, ThePerceptionIsReadFromFooterRowOne)
+{
+    TClientDataSet footer;
+    EXPECT_EQ(GetImptoMontoOrden1(footer), Currency()) << "closed";
+    EXPECT_EQ(GetImptoMontoOrden1(*mdc->tbCbtePie), Currency()) << "no such row";
+    for (const auto& [order, monto] : {std::pair{0, "100"}, std::pair{1, "3.5"}, std::pair{100, "21"}}) {
+        mdc->tbCbtePie->Append();
+        set(mdc->tbCbtePie, "NRO_ORDEN", order);
+        set(mdc->tbCbtePie, "MONTO_IMPTO", money(monto));
+        mdc->tbCbtePie->Post();
+    }
+    EXPECT_EQ(GetImptoMontoOrden1(*mdc->tbCbtePie), money("3.5"));
+    EXPECT_EQ(get(mdc->tbCbtePie, "NRO_ORDEN").toInt(), 1);
+}
+
+TEST_F(ServerPricing, PricesWithTaxesAddRatesOnThePriceAndFixedAmounts)
+{
+    exec(u"INSERT INTO IMPUESTOS (IMPUESTO, IMPTOCLASIF_ID, ALICUOTA, MONTO_IMPTO) "
+         "SELECT 'Fijo 5', IMPTOCLASIF_ID, 0, 5 FROM IMPUESTOS WHERE IMPTO_ID = 3"_qs);
+    exec(u"INSERT INTO ART_IMPTO (ART_ID, IMPTO_ID, PERFIL_ID) "
+         "SELECT 3, MAX(IMPTO_ID), 1 FROM IMPUESTOS"_qs);
+    exec(u"INSERT INTO ART_IMPTO (ART_ID, IMPTO_ID, PERFIL_ID) VALUES (4, 1, 1)"_qs);
+    struct Case
+    {
+        int artId;
+        const char* price;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {3, "100", "126"},            // 21 % and a fixed 5.00
+        {4, "100", "131.5"},          // 10.5 % of profile 3 and 21 % of profile 1
+        {Mate, "33.3333", "40.3333"}, // rounded once to 4 decimals
+        {Mate, "0", "0"},
+        {5, "100", "100"}, // no tax rows
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PrecioConImpuestos(*mdo, c.artId, 1, money(c.price)), money(c.expected))
+            << c.artId << ' ' << c.price;
+    EXPECT_FALSE(mdo->tbArtImpto->Active());
+}
+
+} // namespace BizCliPricingTests
