@@ -682,7 +682,8 @@ TEST_P(RdmMDCTest, TheCallsAnswerFromTheVoucherTablesAndThePendingOnesRefuse)
     EXPECT_EQ(info[0].toInt(), InvoiceDefinition);
     EXPECT_EQ(info[4].toInt(), cbteId);
     EXPECT_EQ(info[7].toString(), u"0003-00000001-A"_qs);
-    EXPECT_EQ(mdc(47, {u"PC-CAJA-1"_qs}).toInt(), -2);
+    EXPECT_EQ(mdc(47, {u"PC-CAJA-1"_qs}).toInt(), 1);
+    EXPECT_EQ(mdc(47, {u"PC-ADMIN"_qs}).toInt(), -2);
     EXPECT_EQ(mdc(47, {u"PC-DESCONOCIDA"_qs}).toInt(), -1);
     EXPECT_EQ(mdc(50, {InvoicesA}).toInt(), -1);
     EXPECT_EQ(mdc(77, {1, u"B"_qs}).toInt(), 6);
