@@ -788,3 +788,27 @@ TEST_P(RdmMDCTest, BookAssignmentsAreTheSessionUsersAtTheSessionsComputer)
 }
 
 } // namespace RdmMDCTests
+
+namespace RdmMDCTests {
+
+TEST_P(RdmMDCTest, TheFiscalNumberGoesOnlyToAVoucherOfItsBookStillWaitingForIt)
+{
+    const ApplyResult saved = apply(voucherDelta(InvoiceDefinition, InvoicesA, TDateTime::encodeDate(2026, 5, 4),
+                                                 {money(u"10")}),
+                                    Variant());
+    const int cbteId = changedValue(saved, 0, 0, u"CBTE_ID"_qs).toInt();
+    const auto number = [&] { return db().scalar(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toInt(); };
+    const int given = number();
+    EXPECT_FALSE(refusalOf(48, {cbteId, InvoicesA, 77}).isEmpty()) << "a numbered voucher keeps its number";
+    EXPECT_EQ(number(), given);
+    db().exec(u"UPDATE CBTES SET CBTE_NRO = -1 WHERE CBTE_ID = ?"_qs, {cbteId});
+    for (int refused : {0, -1})
+        EXPECT_FALSE(refusalOf(48, {cbteId, InvoicesA, refused}).isEmpty()) << refused;
+    EXPECT_FALSE(refusalOf(48, {cbteId, InvoicesA + 1, 77}).isEmpty()) << "another book";
+    EXPECT_EQ(number(), -1);
+    mdc(48, {cbteId, InvoicesA, 77});
+    EXPECT_EQ(number(), 77);
+    EXPECT_FALSE(refusalOf(48, {cbteId, InvoicesA, 78}).isEmpty()) << "only once";
+}
+
+} // namespace RdmMDCTests
