@@ -6,6 +6,7 @@
 #include "server/reports/FiscalPrinterProvider.h"
 #include "server/reports/ReportCatalogProviders.h"
 #include "server/reports/ReportListProviders.h"
+#include "server/reports/VoucherDocuments.h"
 
 namespace RdmMDRDetail {
 
@@ -16,7 +17,7 @@ struct PendingCall
 };
 
 constexpr PendingCall Pending[] = {
-    {1, u"GetRepAECEmision"}, {2, u"PutCbtePdf"}, {3, u"GetCbtePdf"}, {4, u"SendMail"},
+    {1, u"GetRepAECEmision"}, {4, u"SendMail"},
 };
 
 } // namespace RdmMDRDetail
@@ -31,6 +32,9 @@ RdmMDR::RdmMDR() : ServerModule(u"rdmMDR"_qs)
     for (const auto& provider : ReportCatalogProviders())
         addProvider(provider, written.contains(provider->name) ? QList<int>{SysAdminGroup} : QList<int>{});
     const QString sid = u"SessionID"_qs;
+    addCall({2, u"PutCbtePdf"_qs, {sid, u"CbteID"_qs, u"FecEmision"_qs, u"Bytes"_qs}, CallSession::FirstArgument, -1,
+             PutCbtePdf});
+    addCall({3, u"GetCbtePdf"_qs, {sid, u"CbteID"_qs, u"FecEmision"_qs}, CallSession::FirstArgument, -1, GetCbtePdf});
     addCall({5, u"GetRepSysIDByTpl"_qs, {sid, u"REP_TPL_ID"_qs}, CallSession::FirstArgument, -1, GetRepSysIDByTpl});
     for (const PendingCall& pending : Pending) {
         const QString name = QString::fromUtf16(pending.name);

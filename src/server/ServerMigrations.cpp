@@ -15,6 +15,7 @@
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/reports/ReportsSchema.h"
+#include "server/reports/VoucherDocuments.h"
 #include "server/services/ServicesSchema.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
@@ -46,6 +47,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddReportsMigrations(migrations);
     AddUserAssignmentsMigrations(migrations);
     AddReportTemplatesMigrations(migrations);
+    AddVoucherDocumentsMigrations(migrations);
     AddTreasuryMigrations(migrations);
     AddFiscalMigrations(migrations);
     AddServicesMigrations(migrations);
