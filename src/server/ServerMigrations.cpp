@@ -14,6 +14,7 @@
 #include "server/persons/PerViewSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/reports/MailOutbox.h"
 #include "server/reports/ReportsSchema.h"
 #include "server/reports/VoucherDocuments.h"
 #include "server/services/ServicesSchema.h"
@@ -48,6 +49,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddUserAssignmentsMigrations(migrations);
     AddReportTemplatesMigrations(migrations);
     AddVoucherDocumentsMigrations(migrations);
+    AddMailServersMigrations(migrations);
     AddTreasuryMigrations(migrations);
     AddFiscalMigrations(migrations);
     AddServicesMigrations(migrations);
