@@ -8,6 +8,7 @@
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
 #include "server/reports/VoucherDocuments.h"
+#include "server/vouchers/VouchersSchema.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -143,8 +144,8 @@ void AddMailServersMigrations(Migrations& migrations)
     MigrationStep schema;
     schema.version = 1;
     schema.tables = {&Tables::MailServer()};
+    schema.addedColumns = {{&Tables::Cbtes(), u"FEC_MAIL"_qs}};
     schema.statements = {
-        u"ALTER TABLE CBTES ADD FEC_MAIL {DATETIME}"_qs,
         u"INSERT INTO MAIL_SERVER (HOST, PORT, MAIL, NAME, REPLYMAIL, CONNECTTIMEOUT, READTIMEOUT) VALUES "
         "('smtp.mutual.example', 587, 'comprobantes@mutual.example', 'Mutual - Comprobantes', "
         "'administracion@mutual.example', 10000, 30000)"_qs,
