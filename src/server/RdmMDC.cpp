@@ -5,6 +5,7 @@
 #include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/CreditLineCalls.h"
+#include "server/vouchers/FiscalNumberCalls.h"
 #include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/PricingCalls.h"
 #include "server/vouchers/SmartSearchProviders.h"
@@ -23,6 +24,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddPendingVoucherCalls(*this);
+    AddFiscalNumberCalls(*this);
     AddPricingCalls(*this);
     AddPlanCalls(*this);
     AddCreditLineCalls(*this);

@@ -51,7 +51,7 @@
 // (32 SaveCbteLiqEdit, 54 CheckCbteLiqImput), accounts (37 ExistsCtaSaldoInicial,
 // 38 ExistsCtaMovsAnteriores, 58 FindCtaCbteEnFecha, 78 GetBzoTitularPerID,
 // 118 GetBzoCtaDscr, 119 GetCbteCtaDscr), agreements (44 IsConvenioUsado,
-// 45 CountConvCbtesSinAprobar), 48 SetCbteNroFiscal, 49 IsChqAecConSaldo,
+// 45 CountConvCbtesSinAprobar), 49 IsChqAecConSaldo,
 // 56 FindCliCbteEnPeriodo, provider vouchers (57 CheckProvCbteNro,
 // 76 GetProvUltCAI), electronic invoicing (65 RequestCbteCAE,
 // 66 TestWebServConnect, 67 GetWebServUltCbte, 68 QueryWebServCbte),

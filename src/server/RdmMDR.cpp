@@ -4,8 +4,10 @@
 #include "server/Database.h"
 #include "server/Session.h"
 #include "server/reports/FiscalPrinterProvider.h"
+#include "server/reports/MailOutbox.h"
 #include "server/reports/ReportCatalogProviders.h"
 #include "server/reports/ReportListProviders.h"
+#include "server/reports/VoucherDocuments.h"
 
 namespace RdmMDRDetail {
 
@@ -16,7 +18,7 @@ struct PendingCall
 };
 
 constexpr PendingCall Pending[] = {
-    {1, u"GetRepAECEmision"}, {2, u"PutCbtePdf"}, {3, u"GetCbtePdf"}, {4, u"SendMail"},
+    {1, u"GetRepAECEmision"},
 };
 
 } // namespace RdmMDRDetail
@@ -31,6 +33,12 @@ RdmMDR::RdmMDR() : ServerModule(u"rdmMDR"_qs)
     for (const auto& provider : ReportCatalogProviders())
         addProvider(provider, written.contains(provider->name) ? QList<int>{SysAdminGroup} : QList<int>{});
     const QString sid = u"SessionID"_qs;
+    addCall({2, u"PutCbtePdf"_qs, {sid, u"CbteID"_qs, u"FecEmision"_qs, u"Bytes"_qs}, CallSession::FirstArgument, -1,
+             PutCbtePdf});
+    addCall({3, u"GetCbtePdf"_qs, {sid, u"CbteID"_qs, u"FecEmision"_qs}, CallSession::FirstArgument, -1, GetCbtePdf});
+    addCall({4, u"SendMail"_qs,
+             {sid, u"Kind"_qs, u"MailServer"_qs, u"To"_qs, u"CC"_qs, u"BCC"_qs, u"Subject"_qs, u"Body"_qs, u"Attachments"_qs},
+             CallSession::FirstArgument, -1, SendMail});
     addCall({5, u"GetRepSysIDByTpl"_qs, {sid, u"REP_TPL_ID"_qs}, CallSession::FirstArgument, -1, GetRepSysIDByTpl});
     for (const PendingCall& pending : Pending) {
         const QString name = QString::fromUtf16(pending.name);

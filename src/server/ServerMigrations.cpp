@@ -15,7 +15,9 @@
 #include "server/persons/PerViewSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/reports/MailOutbox.h"
 #include "server/reports/ReportsSchema.h"
+#include "server/reports/VoucherDocuments.h"
 #include "server/services/ServicesSchema.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
@@ -49,6 +51,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddReportsMigrations(migrations);
     AddUserAssignmentsMigrations(migrations);
     AddReportTemplatesMigrations(migrations);
+    AddVoucherDocumentsMigrations(migrations);
+    AddMailServersMigrations(migrations);
     AddTreasuryMigrations(migrations);
     AddFiscalMigrations(migrations);
     AddServicesMigrations(migrations);

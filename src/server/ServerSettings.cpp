@@ -62,6 +62,8 @@ ServerSettings ServerSettings::load(const QString& iniFile)
     settings.clerkPassword = ini.value(QStringLiteral("demo/clerk_password")).toString();
     if (ini.contains(QStringLiteral("secrets/key_file")))
         settings.secretKeyFile = beside.filePath(ini.value(QStringLiteral("secrets/key_file")).toString());
+    if (ini.contains(QStringLiteral("mail/outbox")))
+        settings.mailOutbox = beside.filePath(ini.value(QStringLiteral("mail/outbox")).toString());
     for (const QString& id : ini.value(QStringLiteral("web/enabled_apis")).toStringList()) {
         bool ok = false;
         const int apiId = id.trimmed().toInt(&ok);

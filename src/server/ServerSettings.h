@@ -36,6 +36,8 @@ struct ServerSettings
     // The server's own key for passwords it must give back (outside services).
     QString secretKeyFile = QStringLiteral("qntrsvr.key");
     QList<int> enabledWebApis;
+    // Where mail is left for delivery ([mail] outbox); empty: "outbox" beside the database.
+    QString mailOutbox;
     // Connection caps, time limits and memory budgets; address, port and
     // the TLS files are taken from the fields above.
     ServerOptions listener;

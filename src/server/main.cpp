@@ -13,6 +13,7 @@
 #include "server/ServerSettings.h"
 #include "server/core/WebUsers.h"
 #include "server/persons/ServicePasswords.h"
+#include "server/reports/MailOutbox.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -150,6 +151,7 @@ int main(int argc, char* argv[])
     }
     try {
         ServicePasswords::SetKeyFile(settings.secretKeyFile);
+        MailOutbox::SetFolder(settings.mailOutbox);
         WebUsers::SetEnabledApis(settings.enabledWebApis);
         notices = prepareDatabase(settings);
         PasswordHash::prepare();

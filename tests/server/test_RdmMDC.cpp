@@ -682,7 +682,8 @@ TEST_P(RdmMDCTest, TheCallsAnswerFromTheVoucherTablesAndThePendingOnesRefuse)
     EXPECT_EQ(info[0].toInt(), InvoiceDefinition);
     EXPECT_EQ(info[4].toInt(), cbteId);
     EXPECT_EQ(info[7].toString(), u"0003-00000001-A"_qs);
-    EXPECT_EQ(mdc(47, {u"PC-CAJA-1"_qs}).toInt(), -2);
+    EXPECT_EQ(mdc(47, {u"PC-CAJA-1"_qs}).toInt(), 1);
+    EXPECT_EQ(mdc(47, {u"PC-ADMIN"_qs}).toInt(), -2);
     EXPECT_EQ(mdc(47, {u"PC-DESCONOCIDA"_qs}).toInt(), -1);
     EXPECT_EQ(mdc(50, {InvoicesA}).toInt(), -1);
     EXPECT_EQ(mdc(77, {1, u"B"_qs}).toInt(), 6);
@@ -786,6 +787,30 @@ TEST_P(RdmMDCTest, BookAssignmentsAreTheSessionUsersAtTheSessionsComputer)
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM PRCLOGS"_qs).toInt(), logRows);
     mdc(117, {83, 6, 1, m_clerk, u"Importación"_qs, u"falló"_qs, true});
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM PRCLOGS WHERE USR_ID = ? AND PRC_ID = 83"_qs, {m_clerk}).toInt(), 1);
+}
+
+} // namespace RdmMDCTests
+
+namespace RdmMDCTests {
+
+TEST_P(RdmMDCTest, TheFiscalNumberGoesOnlyToAVoucherOfItsBookStillWaitingForIt)
+{
+    const ApplyResult saved = apply(voucherDelta(InvoiceDefinition, InvoicesA, TDateTime::encodeDate(2026, 5, 4),
+                                                 {money(u"10")}),
+                                    Variant());
+    const int cbteId = changedValue(saved, 0, 0, u"CBTE_ID"_qs).toInt();
+    const auto number = [&] { return db().scalar(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toInt(); };
+    const int given = number();
+    EXPECT_FALSE(refusalOf(48, {cbteId, InvoicesA, 77}).isEmpty()) << "a numbered voucher keeps its number";
+    EXPECT_EQ(number(), given);
+    db().exec(u"UPDATE CBTES SET CBTE_NRO = -1 WHERE CBTE_ID = ?"_qs, {cbteId});
+    for (int refused : {0, -1})
+        EXPECT_FALSE(refusalOf(48, {cbteId, InvoicesA, refused}).isEmpty()) << refused;
+    EXPECT_FALSE(refusalOf(48, {cbteId, InvoicesA + 1, 77}).isEmpty()) << "another book";
+    EXPECT_EQ(number(), -1);
+    mdc(48, {cbteId, InvoicesA, 77});
+    EXPECT_EQ(number(), 77);
+    EXPECT_FALSE(refusalOf(48, {cbteId, InvoicesA, 78}).isEmpty()) << "only once";
 }
 
 } // namespace RdmMDCTests

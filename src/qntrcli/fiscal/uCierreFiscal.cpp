@@ -26,9 +26,7 @@ void runOnPrinter(TCierreFiscal Kind, int ImprFiscalID)
     if (row.IsEmpty())
         RaiseCliErrorFmt(u"No se encontró la impresora fiscal [%d]."_qs, {ImprFiscalID});
     const QString marca = row.FieldByName(u"MARCA"_qs)->AsString();
-    std::unique_ptr<IImpresoraFiscal> driver = CreateImpresoraFiscal(marca);
-    if (!driver)
-        RaiseCliErrorFmt(u"No hay un controlador para la marca de impresora fiscal [%s]."_qs, {marca.trimmed()});
+    std::unique_ptr<IImpresoraFiscal> driver = RequireImpresoraFiscal(marca);
     driver->SetPuerto(row.FieldByName(u"PUERTO"_qs)->AsInteger());
     driver->SetModelo(row.FieldByName(u"MODELO"_qs)->AsInteger());
     if (Kind == TCierreFiscal::X)

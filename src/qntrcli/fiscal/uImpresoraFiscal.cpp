@@ -1,5 +1,6 @@
 #include "qntrcli/fiscal/uImpresoraFiscal.h"
 
+#include "common/CliError.h"
 #include "qntrcli/fiscal/uHasarFiscal.h"
 #include "qntrcli/fiscal/uIFHasar.h"
 
@@ -9,4 +10,12 @@ std::unique_ptr<IImpresoraFiscal> CreateImpresoraFiscal(const QString& Marca)
     if (Marca.trimmed() == u"H")
         return std::make_unique<TIFHasar>(CreateHasarFiscal());
     return nullptr;
+}
+
+std::unique_ptr<IImpresoraFiscal> RequireImpresoraFiscal(const QString& Marca)
+{
+    std::unique_ptr<IImpresoraFiscal> driver = CreateImpresoraFiscal(Marca);
+    if (!driver)
+        RaiseCliErrorFmt(u"La impresora fiscal de marca [%s] no está soportada."_qs, {Marca.trimmed()});
+    return driver;
 }

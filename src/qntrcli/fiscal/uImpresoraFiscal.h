@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class TClientDataSet;
+
 // A fiscal printer's driver for one job: the caller gives it the settings of
 // the printer's row, then runs one operation. Every operation opens the
 // communication with the printer and closes it at its end, also on failure;
@@ -13,6 +15,11 @@ class IImpresoraFiscal
 public:
     virtual ~IImpresoraFiscal() = default;
 
+    // Prints one saved voucher as a ticket: its header, customer data,
+    // lines, footer rows and values. A refused command shows which one,
+    // cancels the ticket and raises; GetUltimoNro then stays -1.
+    virtual void ImprimirCbte(TClientDataSet& Cbte, TClientDataSet& CbteDatos, TClientDataSet& CbteDet,
+                              TClientDataSet& CbtePie, TClientDataSet& CbteVal) = 0;
     // The X (partial) daily closing.
     virtual void CierreX() = 0;
     // The Z (final) daily closing.
@@ -90,3 +97,6 @@ protected:
 // The driver of a brand code: "H" the Hasar printers; nullptr for a brand
 // this program has no driver for.
 std::unique_ptr<IImpresoraFiscal> CreateImpresoraFiscal(const QString& Marca);
+// The same, raising "La impresora fiscal de marca [..] no está soportada."
+// for a brand without a driver.
+std::unique_ptr<IImpresoraFiscal> RequireImpresoraFiscal(const QString& Marca);

@@ -64,5 +64,15 @@ void AddPrintersMigrations(Migrations& migrations)
         u"INSERT INTO OPC_IMPR (OPC_IMP_ID, OPCION) VALUES (2, 'Imprimir')"_qs,
         u"INSERT INTO OPC_IMPR (OPC_IMP_ID, OPCION) VALUES (3, 'Imprimir eligiendo la impresora')"_qs,
     };
-    migrations.add(u"printers"_qs, {schema});
+    // The demo printers carry the brand codes the drivers take ("H" Hasar,
+    // "E" Epson, which has none), and the first till prints on the Hasar.
+    MigrationStep brands;
+    brands.version = 2;
+    brands.statements = {
+        u"UPDATE IMPR_FISCALES SET MARCA = 'H' WHERE MARCA = 'Hasar'"_qs,
+        u"UPDATE IMPR_FISCALES SET MARCA = 'E' WHERE MARCA = 'Epson'"_qs,
+        u"UPDATE PCS SET IMPR_FISCAL_ID = (SELECT MIN(IMPR_FISCAL_ID) FROM IMPR_FISCALES WHERE MARCA = 'H') "
+        "WHERE PC_NOMBRE = 'PC-CAJA-1' AND IMPR_FISCAL_ID IS NULL"_qs,
+    };
+    migrations.add(u"printers"_qs, {schema, brands});
 }

@@ -361,6 +361,8 @@ const TableDecl& Tables::Cbtes()
         Smallint(u"FONDO_CLASIF_ID"),
         Smallint(u"CANAL_ID"),
         DateTime(u"FEC_ALTA"),
+        // When the voucher was last e-mailed; added by the mail servers' module.
+        DateTime(u"FEC_MAIL"),
     }, {
         UniqueIndex(u"CBTES_NUMERO", u"TAL_ID, CBTE_PTOVTA, CBTE_LETRA, CBTETIPO_ID, NRO_PERIODO, CBTE_NRO"),
         Index(u"CBTES_ENTIDAD", u"CBTEDEF_ID, ID"),

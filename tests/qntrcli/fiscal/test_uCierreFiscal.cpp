@@ -6,6 +6,7 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/fiscal/uHasarFiscal.h"
+#include "qntrcli/core/ConfigInfo.h"
 #include "qntrcli/core/uMenuActions.h"
 #include "vcl/Actions.h"
 #include "vcl/WidgetTestSupport.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +34,9 @@ protected:
         mdc.reset(CreateDataModule<TMDC>(nullptr));
         mdr.reset(CreateDataModule<TMDR>(nullptr));
         md->SetSessionOnModules();
-        savedFactory = SetHasarFiscalFactory([this] { return std::make_unique<THasarSimulator>(journals.path()); });
+        // The default device, the simulator, journals into the profile folder.
+        savedProfile = std::exchange(ConfigInfo().Profile, journals.path() + u'/');
+        savedFactory = SetHasarFiscalFactory({});
         exec(u"INSERT INTO IMPR_FISCALES (MARCA, MODELO, PUERTO) VALUES ('H', 441, 4)"_qs);
         hasarId = scalar(u"SELECT MAX(IMPR_FISCAL_ID) FROM IMPR_FISCALES"_qs).toInt();
         exec(u"INSERT INTO IMPR_FISCALES (MARCA, MODELO, PUERTO) VALUES ('E', 220, 5)"_qs);
@@ -43,6 +48,7 @@ protected:
     void TearDown() override
     {
         SetHasarFiscalFactory(savedFactory);
+        ConfigInfo().Profile = savedProfile;
         mdr.reset();
         mdc.reset();
         InProcessServerFixture::TearDown();
@@ -50,9 +56,10 @@ protected:
 
     void atComputer(const QString& name) { UserSession().LoginInfo.ComputerName = name; }
 
-    QByteArray journal(int port) const
+    QString journalFile() const { return QDir(journals.path()).filePath(u"fiscal-journal.log"_qs); }
+    QByteArray journal() const
     {
-        QFile file(QDir(journals.path()).filePath(THasarSimulator::JournalFileName(port)));
+        QFile file(journalFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
@@ -60,6 +67,7 @@ protected:
     std::unique_ptr<TMDR> mdr;
     QTemporaryDir journals;
     THasarFiscalFactory savedFactory;
+    QString savedProfile;
     RecordingMessageBoxes boxes;
     int hasarId = 0;
     int otherBrandId = 0;
@@ -97,7 +105,7 @@ TEST_F(CierreFiscalTest, TheComputersPrinterRunsTheClosingOnItsPortAndItsRowIsCl
     CierreFiscal(TCierreFiscal::Z);
     EXPECT_FALSE(mdr->tbImprFiscal->Active());
     EXPECT_TRUE(boxes.boxes.isEmpty());
-    EXPECT_EQ(journal(4), QByteArray("\x98\n" "9\x1CX\n" "\x98\n" "9\x1CZ\n"));
+    EXPECT_EQ(journal(), QByteArray("\x98\n" "9\x1CX\n" "\x98\n" "9\x1CZ\n"));
 }
 
 // A printer that fails in the middle of the closing.
@@ -110,7 +118,7 @@ public:
 
 TEST_F(CierreFiscalTest, ADriverFailureReachesTheCallerAfterThePrinterRowIsClosed)
 {
-    SetHasarFiscalFactory([this] { return std::make_unique<BrokenControl>(journals.path()); });
+    SetHasarFiscalFactory([this] { return std::make_unique<BrokenControl>(journalFile()); });
     atComputer(u"CAJA1"_qs);
     try {
         CierreFiscal(TCierreFiscal::Z);
@@ -128,7 +136,7 @@ TEST_F(CierreFiscalTest, ABrandWithoutADriverIsABusinessErrorAndTheRowIsClosed)
         CierreFiscal(TCierreFiscal::X);
         ADD_FAILURE() << "no error";
     } catch (const ECliError& error) {
-        EXPECT_EQ(error.message(), u"No hay un controlador para la marca de impresora fiscal [E]."_qs);
+        EXPECT_EQ(error.message(), u"La impresora fiscal de marca [E] no está soportada."_qs);
     }
     EXPECT_FALSE(mdr->tbImprFiscal->Active());
     EXPECT_TRUE(QDir(journals.path()).isEmpty());
@@ -150,7 +158,7 @@ TEST_F(CierreFiscalTest, TheMenusClosingsRunOnTheComputersPrinter)
         if (action->objectName() == u"acCierre_Z"_qs || action->objectName() == u"acCierre_X"_qs)
             EXPECT_TRUE(action->Execute());
     }
-    EXPECT_EQ(journal(4), QByteArray("\x98\n" "9\x1CX\n" "\x98\n" "9\x1CZ\n"));
+    EXPECT_EQ(journal(), QByteArray("\x98\n" "9\x1CX\n" "\x98\n" "9\x1CZ\n"));
     RegisterMenuAction(u"acCierre_X"_qs, {});
     RegisterMenuAction(u"acCierre_Z"_qs, {});
 }
