@@ -309,8 +309,8 @@ void TdlgCustomCbte::ApplyVencConfig()
         return;
     TCbteConfig& config = *CbteConfig;
     config.DataSet = ds;
+    config.FecEmision = ds->FieldByName(QStringLiteral("FEC_EMISION"))->AsDateTime();
     if (config.HasVenc1()) {
-        config.FecEmision = ds->FieldByName(QStringLiteral("FEC_EMISION"))->AsDateTime();
         ds->FieldByName(QStringLiteral("FEC_VENC"))->SetAsDateTime(config.GetFecVenc1());
     }
     if (config.HasVenc2()) {
@@ -329,7 +329,9 @@ void TdlgCustomCbte::ApplyVencConfig()
         f->SetAsInteger(config.CodQryID);
     if (TField* f = ds->FindField(QStringLiteral("PUNIT_TASA_ID")); f && config.PunitTasaID > 0) {
         f->SetAsInteger(config.PunitTasaID);
-        ds->FieldByName(QStringLiteral("PUNIT_TASA_PORC"))->SetAsCurrency(config.GetPunitTasaPorc());
+        // A rate is in force at a date: a voucher not dated yet takes it when dated.
+        if (config.FecEmision.value() > 0)
+            ds->FieldByName(QStringLiteral("PUNIT_TASA_PORC"))->SetAsCurrency(config.GetPunitTasaPorc());
     }
 }
 
