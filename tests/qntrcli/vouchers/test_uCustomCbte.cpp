@@ -2,6 +2,7 @@
 #include "vcl/WidgetTestSupport.h"
 
 #include "common/CliError.h"
+#include "common/Exceptions.h"
 #include "midas/Field.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/vouchers/uCustomCbte.h"
@@ -41,6 +42,8 @@ protected:
     Variant SendCbteMail(int) override
     {
         calls.append(u"mail"_qs);
+        if (mailReply.isUnassigned())
+            throw Exception(u"Servidor de correo caído."_qs);
         return mailReply;
     }
     void ShowFactElecResult(bool IsError, const QString& Descripcion, const QString& Mensaje) override
@@ -126,6 +129,92 @@ TEST_F(CustomCbteFixture, TheConfirmationNamesVoucherDateNumberAndBook)
                                                      : QString());
     EXPECT_EQ(text, expected);
     EXPECT_EQ(dialog->GetCantDec(), dialog->Talonario && dialog->Talonario->CantDec > 0 ? dialog->Talonario->CantDec : 2);
+}
+
+// The after-save actions of a voucher the descendant saved itself (Handled):
+// the calls in order, and what the clerk is shown.
+TEST_F(CustomCbteFixture, AfterSaveActionsFollowTheBookAndTheDefinition)
+{
+    const Variant sent = Variant::arrayOf({true, QString(), QString()});
+    const Variant notSent = Variant::arrayOf({false, QString(), u"Sin plantillas de correo."_qs});
+    const struct
+    {
+        const char* name;
+        int webServID;
+        int caeTipoSolicID;
+        Variant mailReply;
+        QStringList calls;
+        QStringList infoBoxes;
+    } cases[] = {
+        {"no electronic book: mail only", 0, 2, sent, {u"mail"_qs}, {}},
+        {"asked later: no request, mail sent", 3, 1, sent, {u"mail"_qs}, {}},
+        {"mail refused with a text", 0, 2, notSent, {u"mail"_qs}, {u"Sin plantillas de correo."_qs}},
+        {"mail failing: nothing shown", 0, 2, Variant(), {u"mail"_qs}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog->open(39);
+        dialog->calls.clear();
+        boxes.boxes.clear();
+        dialog->Talonario = std::make_unique<TTalonario>(1, u"A"_qs, 0, 0);
+        dialog->Talonario->TalID = 1;
+        dialog->Talonario->WebServID = c.webServID;
+        dialog->Talonario->CaeTipoSolicID = c.caeTipoSolicID;
+        dialog->mailReply = c.mailReply;
+        set("CBTE_ID", 41);
+        bool handled = true;
+        dialog->ApplyData(handled);
+        EXPECT_EQ(dialog->calls, c.calls);
+        QStringList info;
+        for (const auto& box : boxes.boxes)
+            info.append(box.text);
+        EXPECT_EQ(info, c.infoBoxes);
+        mdc->tbCbte->Cancel();
+    }
+}
+
+TEST_F(CustomCbteFixture, AFailedAuthorisationSaysWhyAndSendsNoMail)
+{
+    dialog->open(39);
+    dialog->Talonario = std::make_unique<TTalonario>(1, u"A"_qs, 0, 0);
+    dialog->Talonario->TalID = 1;
+    dialog->Talonario->WebServID = 3;
+    dialog->Talonario->CaeTipoSolicID = 2;
+    set("CBTE_ID", 999999);
+    bool handled = true;
+    dialog->ApplyData(handled);
+    ASSERT_EQ(dialog->calls.size(), 1) << dialog->calls.join(u'|').toStdString();
+    EXPECT_TRUE(dialog->calls[0].startsWith(u"cae error:  No se pudo obtener el C.A.E. / "_qs));
+    EXPECT_GT(dialog->calls[0].size(), QString(u"cae error:  No se pudo obtener el C.A.E. / "_qs).size())
+        << "the reason is shown";
+}
+
+// A voucher the entry process cannot find: the failure is a warning unless
+// the definition hides it, and no entry is tried when not made at saving.
+TEST_F(CustomCbteFixture, AFailedEntryWarnsUnlessHidden)
+{
+    const struct
+    {
+        const char* genAsiOnline;
+        const char* asiErrorHide;
+        int warnings;
+    } cases[] = {{"S", "N", 1}, {"S", "S", 0}, {"N", "N", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.genAsiOnline) + c.asiErrorHide);
+        dialog->open(39);
+        boxes.boxes.clear();
+        dialog->CbteDef->Props->SetValue(u"GENERA_ASIENTO"_qs, u"S"_qs);
+        dialog->CbteDef->Props->SetValue(u"GEN_ASI_ONLINE"_qs, QString::fromLatin1(c.genAsiOnline));
+        dialog->CbteDef->Props->SetValue(u"ASI_ERROR_HIDE"_qs, QString::fromLatin1(c.asiErrorHide));
+        set("CBTE_ID", 999999);
+        bool handled = true;
+        dialog->ApplyData(handled);
+        int warnings = 0;
+        for (const auto& box : boxes.boxes)
+            warnings += box.type == TMsgDlgType::mtWarning;
+        EXPECT_EQ(warnings, c.warnings);
+        mdc->tbCbte->Cancel();
+    }
 }
 
 } // namespace CustomCbteTest
