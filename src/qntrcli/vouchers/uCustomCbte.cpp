@@ -12,6 +12,7 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDU.h"
+#include "qntrcli/fiscal/uFactElecMsg.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/vouchers/uTalonarioAPI.h"
 #include "vcl/Actions.h"
@@ -767,11 +768,7 @@ Variant TdlgCustomCbte::SendCbteMail(int CbteID)
 
 void TdlgCustomCbte::ShowFactElecResult(bool IsError, const QString& Descripcion, const QString& Mensaje)
 {
-    const QString text = Descripcion.trimmed() + QStringLiteral("\n") + Mensaje;
-    if (IsError)
-        MsgError(text);
-    else
-        MsgInfo(text);
+    ShowFactElecMsg(IsError, Descripcion, Mensaje);
 }
 
 #include "moc_uCustomCbte.cpp"
