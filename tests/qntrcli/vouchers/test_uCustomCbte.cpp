@@ -4,6 +4,7 @@
 #include "common/CliError.h"
 #include "common/Exceptions.h"
 #include "midas/Field.h"
+#include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/vouchers/uCustomCbte.h"
 #include "qntrcli/vouchers/uTalonarioAPI.h"
@@ -129,6 +130,45 @@ TEST_F(CustomCbteFixture, TheConfirmationNamesVoucherDateNumberAndBook)
                                                      : QString());
     EXPECT_EQ(text, expected);
     EXPECT_EQ(dialog->GetCantDec(), dialog->Talonario && dialog->Talonario->CantDec > 0 ? dialog->Talonario->CantDec : 2);
+}
+
+// A posted header carries the definition, the entity and the book's proposal
+// for what the clerk left empty; the next voucher of the series prefers the
+// book just used even when another is the default.
+TEST_F(CustomCbteFixture, PostingCompletesTheHeaderAndTheSeriesKeepsItsBook)
+{
+    // The demo's MiPyME invoices, whose letter follows the client.
+    dialog->open(GetCbteService().GetCbteDefPrcId(8));
+    dialog->SetCbteLetra(u"A"_qs);
+    dialog->CheckTalonario();
+    ASSERT_TRUE(dialog->HasTalonario());
+    const int usedBook = dialog->Talonario->TalID;
+    dialog->EntidadID = 1;
+    dialog->CtaID = 1;
+    set("FEC_EMISION", TDateTime::encodeDate(2024, 3, 4));
+    dialog->RecalcVencimientos(TDateTime::encodeDate(2024, 3, 4));
+    set("COND_VTA_ID", 3);
+    set("F_PAGO_ID", 2);
+    set("IMPORTE", Currency::fromInt(150));
+    set("CBTE_NRO", 4321);
+    EXPECT_EQ(postError(), QString());
+    const struct
+    {
+        const char* field;
+        Variant expected;
+    } cases[] = {
+        {"CBTEDEF_ID", dialog->CbteDef->CbteDefID},
+        {"ID", 1},
+        {"TAL_ID", usedBook},
+        {"CBTE_PTOVTA", dialog->Talonario->PtoVta},
+        {"CBTE_NRO", 4321},
+        {"CBTE_LETRA", dialog->Talonario->Letra},
+        {"SALDO", Currency::fromInt(150)},
+        {"CTA_ID", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mdc->tbCbte->FieldByName(QLatin1String(c.field))->Value(), c.expected) << c.field;
+    EXPECT_EQ(dialog->TalIDPedido, usedBook);
 }
 
 // The after-save actions of a voucher the descendant saved itself (Handled):
