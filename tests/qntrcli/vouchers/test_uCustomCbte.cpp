@@ -171,6 +171,36 @@ TEST_F(CustomCbteFixture, PostingCompletesTheHeaderAndTheSeriesKeepsItsBook)
     EXPECT_EQ(dialog->TalIDPedido, usedBook);
 }
 
+// Cash keeps the chosen account only on the cash definitions that move one,
+// and a cash voucher owes nothing.
+TEST_F(CustomCbteFixture, CashDropsTheAccountExceptOnItsDefinitions)
+{
+    const struct
+    {
+        int cbteDefID;
+        Variant account;
+    } cases[] = {{59, 1}, {60, Variant::null()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cbteDefID);
+        dialog->open(GetCbteService().GetCbteDefPrcId(8));
+        dialog->SetCbteLetra(u"A"_qs);
+        dialog->EntidadID = 1;
+        dialog->CtaID = 1;
+        set("FEC_EMISION", TDateTime::encodeDate(2024, 3, 4));
+        dialog->RecalcVencimientos(TDateTime::encodeDate(2024, 3, 4));
+        set("COND_VTA_ID", 3);
+        set("F_PAGO_ID", 1);
+        set("IMPORTE", Currency::fromInt(150));
+        set("SALDO", Currency::fromInt(150));
+        dialog->CheckTalonario();
+        dialog->CbteDef->CbteDefID = c.cbteDefID;
+        EXPECT_EQ(postError(), QString());
+        EXPECT_EQ(mdc->tbCbte->FieldByName(u"CTA_ID"_qs)->Value(), c.account);
+        EXPECT_EQ(mdc->tbCbte->FieldByName(u"SALDO"_qs)->AsCurrency(), Currency());
+        mdc->tbCbte->CancelUpdates();
+    }
+}
+
 // The after-save actions of a voucher the descendant saved itself (Handled):
 // the calls in order, and what the clerk is shown.
 TEST_F(CustomCbteFixture, AfterSaveActionsFollowTheBookAndTheDefinition)
