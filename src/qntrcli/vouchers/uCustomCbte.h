@@ -1,0 +1,158 @@
+#pragma once
+
+#include "common/Currency.h"
+#include "common/DateTime.h"
+#include "common/Variant.h"
+#include "qntrcli/core/uDataBaseDialog.h"
+
+#include <memory>
+
+class TAction;
+class TButton;
+class TCbteConfig;
+class TCbteDef;
+class TMemo;
+class TPageControl;
+class TTalonario;
+
+// The base of every dialog that issues a voucher of one process: it holds the
+// process's definition, due-date configuration and voucher book, proposes
+// point of sale, number and letter, validates the header in a fixed order,
+// completes it and saves it; after the save it asks for the electronic
+// authorisation, mails the voucher and makes its journal entry. Descendants
+// bind the dataset, the entity, the account and the lines.
+class TdlgCustomCbte : public TDataBaseDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TdlgCustomCbte(QWidget* owner = nullptr);
+    ~TdlgCustomCbte() override;
+
+    int PrcID = 0;
+    std::unique_ptr<TCbteDef> CbteDef;
+    std::unique_ptr<TCbteConfig> CbteConfig;
+    std::unique_ptr<TTalonario> Talonario;
+    int EntidadID = 0;
+    int CtaID = 0;
+    TFBClientDataSet* DetDataSet = nullptr;
+    Variant CtaTipoFilter;
+    int TalIDPedido = -1;
+    int PtoVtaPedido = -1;
+
+    // Definition properties and book values the descendants read.
+    bool UsaTalonario() const;
+    bool GenObligacion() const;
+    bool CtrlCCteSaldo() const;
+    bool CtaRequired() const;
+    bool GeneraAsiento() const;
+    bool GenAsiOnline() const;
+    bool AsiErrorHide() const;
+    bool ArtDscrEdit() const;
+    bool BzoNotasView() const;
+    bool EntGenEnabled() const;
+    bool EntGenDefault() const;
+    bool UsaSmartBar() const;
+    bool SmartBarMix() const;
+    int GetSmartBarOpt() const;
+    QString GetStockOperacion() const;
+    int GetCtaCajeroId() const;
+    int GetCDefCuotaId() const;
+    int GetCtaTipoDefId() const;
+    Variant GetCtaMovOperId() const;
+    int GetCondVtaId() const;
+    int GetCbteEstId() const;
+    bool TieneValores() const;
+    int GetCantDec() const;
+    int GetMetCalcId() const;
+    int GetPtoVta() const;
+    QString GetCbteLetra() const;
+    QString FormatCbteNro();
+    void SetCbteLetra(const QString& Letra);
+    bool SelectTalonario();
+    bool HasTalonario() const;
+    bool HasCbteConfig() const;
+    void GetCtaTipoFilter(Variant& Value) const { Value = CtaTipoFilter; }
+    int GetSistemaIvaClasif();
+    bool IsFPValoresEmpty() const;
+    Currency GetFPValoresTotal() const;
+    Currency GetCbteImporte() const;
+    void SetCbteImporte(Currency Importe) { m_cbteImporte = Importe; }
+    void ClearFPValores();
+    void ClearCbteDtoRgo();
+    void ClearCuenta();
+
+    void LoadCbteConfig(int CbteDefID);
+    void ApplyVencConfig();
+    void RecalcVencimientos(TDateTime Fecha);
+    void SetCbteCaption();
+
+    void CheckEntidad();
+    void CheckPeriodoValido();
+    void CheckFechasVenc();
+    void CheckFecIngreso();
+    void CheckFechaValores();
+    // Warns once about a line whose article was removed before the issue date.
+    void CheckArtFecBaja(TFBClientDataSet* DataSet, const QString& Text);
+    void SetDetSaldoImporte(bool OnlyZero);
+    void ClearDetSaldo();
+    // The user's daily cash-deposit limit is in force and this amount passes it.
+    bool ExceedsDepEfvoLimit(int ID, TDateTime Fecha, Currency Importe);
+
+    // The after-save actions.
+    bool SolicitarCAE();
+    bool MailCbte();
+    void GenAsiento();
+
+    TPageControl* pcCbteFooter() const { return m_pcCbteFooter; }
+    TMemo* memNota() const { return m_memNota; }
+    TButton* btnClose() const { return m_btnClose; }
+    TAction* acClose() const { return m_acClose; }
+
+    // The entry point of menu entries: a voucher of the process, continued.
+    template <class T>
+    static int NewCbte(int PRC_ID)
+    {
+        return Execute<T>({int(dmInsert), 1, PRC_ID});
+    }
+
+protected:
+    void FormCreate() override;
+    void SetParams(const Variant& Params) override;
+    void InitForm() override;
+    void BeforeShow() override;
+    void AfterShow() override;
+    void PostData() override;
+    void ApplyData(bool& Handled) override;
+
+    virtual void CheckPagoTotal(bool Skip);
+    virtual void CheckFormaPago();
+    virtual void CheckTalonario();
+    virtual int GetCbteNro();
+    virtual void ResumenText(QString& Text);
+    virtual void GetCondVtaRequiredMsg(QString& Text);
+    virtual bool HasCtaTipoFilter() const;
+
+    // Where the voucher is sent by mail: [sent, _, server's text].
+    virtual Variant SendCbteMail(int CbteID);
+    // The electronic-invoicing result window.
+    virtual void ShowFactElecResult(bool IsError, const QString& Descripcion, const QString& Mensaje);
+
+    void acOkExecute();
+    void acCancelExecute();
+    void acCloseExecute();
+
+    int CbteID() const;
+
+private:
+    void loadCbteDef();
+    bool isClientConfigDef() const;
+    TField* field(const QString& Name) const;
+
+    Currency m_cbteImporte;
+    int m_sistemaIvaClasif = -1;
+    TPageControl* m_pcCbteFooter = nullptr;
+    TMemo* m_memNota = nullptr;
+    TButton* m_btnClose = nullptr;
+    TAction* m_acClose = nullptr;
+};

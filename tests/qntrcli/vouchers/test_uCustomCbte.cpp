@@ -1,0 +1,290 @@
+#include "VoucherEngineFixture.h"
+#include "vcl/WidgetTestSupport.h"
+
+#include "common/CliError.h"
+#include "common/Exceptions.h"
+#include "midas/Field.h"
+#include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/vouchers/uComprobanteAPI.h"
+#include "qntrcli/vouchers/uCustomCbte.h"
+#include "qntrcli/vouchers/uTalonarioAPI.h"
+
+#include <gtest/gtest.h>
+
+namespace CustomCbteTest {
+
+// A voucher dialog over TMDC.tbCbte that records the after-save calls and
+// lets the test open and save it without the modal loop.
+class TdlgTestCbte : public TdlgCustomCbte
+{
+public:
+    using TdlgCustomCbte::TdlgCustomCbte;
+    using TdlgCustomCbte::ApplyData;
+    using TdlgCustomCbte::BeforeShow;
+    using TdlgCustomCbte::CheckTalonario;
+    using TdlgCustomCbte::InitForm;
+    using TdlgCustomCbte::PostData;
+    using TdlgCustomCbte::ResumenText;
+    using TdlgCustomCbte::SetParams;
+
+    void open(int prcID)
+    {
+        SetDataSet(MDC().tbCbte);
+        SetParams(Variant::arrayOf({int(dmInsert), 1, prcID}));
+        InitForm();
+        BeforeShow();
+    }
+
+    QStringList calls;
+    Variant mailReply = Variant::arrayOf({true, QString(), QString()});
+
+protected:
+    void FormCreate() override { TdlgCustomCbte::FormCreate(); }
+    Variant SendCbteMail(int) override
+    {
+        calls.append(u"mail"_qs);
+        if (mailReply.isUnassigned())
+            throw Exception(u"Servidor de correo caído."_qs);
+        return mailReply;
+    }
+    void ShowFactElecResult(bool IsError, const QString& Descripcion, const QString& Mensaje) override
+    {
+        calls.append(u"cae error: "_qs + Descripcion + u" / "_qs + Mensaje);
+    }
+};
+
+class CustomCbteFixture : public VoucherEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        VoucherEngineFixture::SetUp();
+        mdc->tbCbte->Open();
+        dialog = CreateForm<TdlgTestCbte>(nullptr);
+    }
+    void TearDown() override
+    {
+        delete dialog;
+        VoucherEngineFixture::TearDown();
+    }
+    void set(const char* name, const Variant& value)
+    {
+        mdc->tbCbte->FieldByName(QLatin1String(name))->SetValue(value);
+    }
+    QString postError()
+    {
+        try {
+            dialog->PostData();
+        } catch (const ECliError& e) {
+            return e.message();
+        }
+        return {};
+    }
+
+    RecordingMessageBoxes boxes;
+    TdlgTestCbte* dialog = nullptr;
+};
+
+TEST_F(CustomCbteFixture, AProcessWithoutDefinitionDoesNotOpen)
+{
+    try {
+        dialog->open(9999);
+        FAIL() << "opened";
+    } catch (const ECliError& e) {
+        EXPECT_EQ(e.message(), u"No se encontró la definición del comprobante para el proceso 9999"_qs);
+    }
+}
+
+TEST_F(CustomCbteFixture, ValidationRunsInItsFixedOrder)
+{
+    dialog->open(39);
+    set("FEC_EMISION", TDateTime::encodeDate(2024, 3, 4));
+    EXPECT_EQ(postError(), u"Debe ingresar la entidad a la cuál se emite el comprobante."_qs);
+
+    dialog->EntidadID = 1;
+    set("COND_VTA_ID", 1);
+    set("IMPORTE", Currency());
+    EXPECT_EQ(postError(), u"El importe total del comprobante no coincide\ncon el monto total de la forma de pago."_qs)
+        << "a cash voucher takes values even for an amount of 0";
+
+    set("COND_VTA_ID", 3);
+    set("FEC_VENC", TDateTime::encodeDate(2024, 3, 1));
+    EXPECT_EQ(postError(),
+              u"La fecha de vencimiento del comprobante no puede ser menor que la fecha de emisión."_qs);
+    EXPECT_EQ(mdc->tbCbte->State(), dsInsert) << "the clerk's data stays";
+}
+
+TEST_F(CustomCbteFixture, TheConfirmationNamesVoucherDateNumberAndBook)
+{
+    dialog->open(39);
+    set("FEC_EMISION", TDateTime::encodeDate(2024, 3, 4));
+    set("CBTE_PTOVTA", 3);
+    set("CBTE_NRO", 77);
+    set("CBTE_LETRA", u"A"_qs);
+    QString text;
+    dialog->ResumenText(text);
+    const QString expected = u"Confirma la emisión de: "_qs + dialog->CbteDef->CbteDscr + u"\r\r\nFecha: "_qs +
+                             mdc->tbCbte->FieldByName(u"FEC_EMISION"_qs)->AsString() +
+                             u"\r\r\nNúmero: 3-77-A"_qs +
+                             (dialog->HasTalonario() ? u"\r\r\nTalonario: "_qs + dialog->Talonario->Descripcion
+                                                     : QString());
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(dialog->GetCantDec(), dialog->Talonario && dialog->Talonario->CantDec > 0 ? dialog->Talonario->CantDec : 2);
+}
+
+// A posted header carries the definition, the entity and the book's proposal
+// for what the clerk left empty; the next voucher of the series prefers the
+// book just used even when another is the default.
+TEST_F(CustomCbteFixture, PostingCompletesTheHeaderAndTheSeriesKeepsItsBook)
+{
+    // The demo's MiPyME invoices, whose letter follows the client.
+    dialog->open(GetCbteService().GetCbteDefPrcId(8));
+    dialog->SetCbteLetra(u"A"_qs);
+    dialog->CheckTalonario();
+    ASSERT_TRUE(dialog->HasTalonario());
+    const int usedBook = dialog->Talonario->TalID;
+    dialog->EntidadID = 1;
+    dialog->CtaID = 1;
+    set("FEC_EMISION", TDateTime::encodeDate(2024, 3, 4));
+    dialog->RecalcVencimientos(TDateTime::encodeDate(2024, 3, 4));
+    set("COND_VTA_ID", 3);
+    set("F_PAGO_ID", 2);
+    set("IMPORTE", Currency::fromInt(150));
+    set("CBTE_NRO", 4321);
+    EXPECT_EQ(postError(), QString());
+    const struct
+    {
+        const char* field;
+        Variant expected;
+    } cases[] = {
+        {"CBTEDEF_ID", dialog->CbteDef->CbteDefID},
+        {"ID", 1},
+        {"TAL_ID", usedBook},
+        {"CBTE_PTOVTA", dialog->Talonario->PtoVta},
+        {"CBTE_NRO", 4321},
+        {"CBTE_LETRA", dialog->Talonario->Letra},
+        {"SALDO", Currency::fromInt(150)},
+        {"CTA_ID", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mdc->tbCbte->FieldByName(QLatin1String(c.field))->Value(), c.expected) << c.field;
+    EXPECT_EQ(dialog->TalIDPedido, usedBook);
+}
+
+// Cash keeps the chosen account only on the cash definitions that move one,
+// and a cash voucher owes nothing.
+TEST_F(CustomCbteFixture, CashDropsTheAccountExceptOnItsDefinitions)
+{
+    const struct
+    {
+        int cbteDefID;
+        Variant account;
+    } cases[] = {{59, 1}, {60, Variant::null()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cbteDefID);
+        dialog->open(GetCbteService().GetCbteDefPrcId(8));
+        dialog->SetCbteLetra(u"A"_qs);
+        dialog->EntidadID = 1;
+        dialog->CtaID = 1;
+        set("FEC_EMISION", TDateTime::encodeDate(2024, 3, 4));
+        dialog->RecalcVencimientos(TDateTime::encodeDate(2024, 3, 4));
+        set("COND_VTA_ID", 3);
+        set("F_PAGO_ID", 1);
+        set("IMPORTE", Currency::fromInt(150));
+        set("SALDO", Currency::fromInt(150));
+        dialog->CheckTalonario();
+        dialog->CbteDef->CbteDefID = c.cbteDefID;
+        EXPECT_EQ(postError(), QString());
+        EXPECT_EQ(mdc->tbCbte->FieldByName(u"CTA_ID"_qs)->Value(), c.account);
+        EXPECT_EQ(mdc->tbCbte->FieldByName(u"SALDO"_qs)->AsCurrency(), Currency());
+        mdc->tbCbte->CancelUpdates();
+    }
+}
+
+// The after-save actions of a voucher the descendant saved itself (Handled):
+// the calls in order, and what the clerk is shown.
+TEST_F(CustomCbteFixture, AfterSaveActionsFollowTheBookAndTheDefinition)
+{
+    const Variant sent = Variant::arrayOf({true, QString(), QString()});
+    const Variant notSent = Variant::arrayOf({false, QString(), u"Sin plantillas de correo."_qs});
+    const struct
+    {
+        const char* name;
+        int webServID;
+        int caeTipoSolicID;
+        Variant mailReply;
+        QStringList calls;
+        QStringList infoBoxes;
+    } cases[] = {
+        {"no electronic book: mail only", 0, 2, sent, {u"mail"_qs}, {}},
+        {"asked later: no request, mail sent", 3, 1, sent, {u"mail"_qs}, {}},
+        {"mail refused with a text", 0, 2, notSent, {u"mail"_qs}, {u"Sin plantillas de correo."_qs}},
+        {"mail failing: nothing shown", 0, 2, Variant(), {u"mail"_qs}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog->open(39);
+        dialog->calls.clear();
+        boxes.boxes.clear();
+        dialog->Talonario = std::make_unique<TTalonario>(1, u"A"_qs, 0, 0);
+        dialog->Talonario->TalID = 1;
+        dialog->Talonario->WebServID = c.webServID;
+        dialog->Talonario->CaeTipoSolicID = c.caeTipoSolicID;
+        dialog->mailReply = c.mailReply;
+        set("CBTE_ID", 41);
+        bool handled = true;
+        dialog->ApplyData(handled);
+        EXPECT_EQ(dialog->calls, c.calls);
+        QStringList info;
+        for (const auto& box : boxes.boxes)
+            info.append(box.text);
+        EXPECT_EQ(info, c.infoBoxes);
+        mdc->tbCbte->Cancel();
+    }
+}
+
+TEST_F(CustomCbteFixture, AFailedAuthorisationSaysWhyAndSendsNoMail)
+{
+    dialog->open(39);
+    dialog->Talonario = std::make_unique<TTalonario>(1, u"A"_qs, 0, 0);
+    dialog->Talonario->TalID = 1;
+    dialog->Talonario->WebServID = 3;
+    dialog->Talonario->CaeTipoSolicID = 2;
+    set("CBTE_ID", 999999);
+    bool handled = true;
+    dialog->ApplyData(handled);
+    ASSERT_EQ(dialog->calls.size(), 1) << dialog->calls.join(u'|').toStdString();
+    EXPECT_TRUE(dialog->calls[0].startsWith(u"cae error:  No se pudo obtener el C.A.E. / "_qs));
+    EXPECT_GT(dialog->calls[0].size(), QString(u"cae error:  No se pudo obtener el C.A.E. / "_qs).size())
+        << "the reason is shown";
+}
+
+// A voucher the entry process cannot find: the failure is a warning unless
+// the definition hides it, and no entry is tried when not made at saving.
+TEST_F(CustomCbteFixture, AFailedEntryWarnsUnlessHidden)
+{
+    const struct
+    {
+        const char* genAsiOnline;
+        const char* asiErrorHide;
+        int warnings;
+    } cases[] = {{"S", "N", 1}, {"S", "S", 0}, {"N", "N", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.genAsiOnline) + c.asiErrorHide);
+        dialog->open(39);
+        boxes.boxes.clear();
+        dialog->CbteDef->Props->SetValue(u"GENERA_ASIENTO"_qs, u"S"_qs);
+        dialog->CbteDef->Props->SetValue(u"GEN_ASI_ONLINE"_qs, QString::fromLatin1(c.genAsiOnline));
+        dialog->CbteDef->Props->SetValue(u"ASI_ERROR_HIDE"_qs, QString::fromLatin1(c.asiErrorHide));
+        set("CBTE_ID", 999999);
+        bool handled = true;
+        dialog->ApplyData(handled);
+        int warnings = 0;
+        for (const auto& box : boxes.boxes)
+            warnings += box.type == TMsgDlgType::mtWarning;
+        EXPECT_EQ(warnings, c.warnings);
+        mdc->tbCbte->Cancel();
+    }
+}
+
+} // namespace CustomCbteTest
