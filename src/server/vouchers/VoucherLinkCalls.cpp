@@ -35,7 +35,7 @@ void addFilter(QString& sql, QVariantList& binds, const QString& column, const V
         return;
     QStringList marks;
     for (const Variant& value : values) {
-        if (!value.isNumeric() && !value.isString())
+        if (!value.isNumeric())
             throw Exception(u"El filtro de %1 no es una lista de números."_qs.arg(column));
         marks.append(u"?"_qs);
         binds.append(value.toInt());

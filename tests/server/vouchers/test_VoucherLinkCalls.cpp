@@ -100,6 +100,8 @@ TEST_P(VoucherLinkCallsTest, FindByTextKeepsWithinTheFiltersAndMatchesTheTextAsT
                       .toInt(),
                   expected);
     }
+    EXPECT_THROW(call(u"rdmMDC"_qs, 100, {m_sessionId, u"entrega"_qs, 1, VariantArray{u"34 OR 1=1"_qs}, none, true, -1}),
+                 Exception);
 }
 
 // Kind 15 names a voucher by its printed number, the newest when books
