@@ -10,6 +10,7 @@
 #include "server/vouchers/PricingCalls.h"
 #include "server/vouchers/SmartSearchProviders.h"
 #include "server/vouchers/VoucherCalls.h"
+#include "server/vouchers/VoucherLinkCalls.h"
 #include "server/vouchers/VoucherProviders.h"
 #include "server/vouchers/VoucherServiceCalls.h"
 
@@ -23,6 +24,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(SmartSearchVouchersProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
+    AddVoucherLinkCalls(*this);
     AddPendingVoucherCalls(*this);
     AddFiscalNumberCalls(*this);
     AddPricingCalls(*this);

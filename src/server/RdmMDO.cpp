@@ -10,6 +10,7 @@
 #include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
+#include "server/vouchers/SingleVoucherProviders.h"
 
 namespace RdmMDODetail {
 
@@ -35,6 +36,8 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     for (const auto& provider : ClientNoteViewProviders())
         addProvider(provider);
     for (const auto& provider : DefinitionSingleObjectProviders())
+        addProvider(provider);
+    for (const auto& provider : SingleVoucherProviders())
         addProvider(provider);
     for (const auto& provider : InstalmentPaymentProviders())
         addProvider(provider);

@@ -104,8 +104,8 @@ QList<std::shared_ptr<const ProviderDecl>> SingleObjectProviders()
 const QStringList& PendingSingleObjectProviders()
 {
     static const QStringList pending{
-        u"prCbteDet"_qs, u"prCliFianzas"_qs,
-        u"prCbteValores"_qs, u"prCbteDst"_qs, u"prCbl"_qs, u"prCbte"_qs, u"prValChqEdit"_qs, u"prCbteOrg"_qs,
+        u"prCliFianzas"_qs,
+        u"prCbteValores"_qs, u"prCbteDst"_qs, u"prCbl"_qs, u"prValChqEdit"_qs, u"prCbteOrg"_qs,
         u"prCbteDefView"_qs, u"prInmuebleUnidad"_qs, u"prProvRet"_qs, u"prValTrfEdit"_qs,
         u"prCbteDetImpto"_qs, u"prCtaPerAuth"_qs, u"prCbteSolic"_qs, u"prCbteVenc"_qs,
     };
