@@ -4,11 +4,9 @@
 //    opens it) costs at most 2x the same SELECT run through SQLite's C API;
 //  - a search by name (the first letters of the surname) costs at most 2x
 //    the same SELECT;
-//  - after "Obtener todos", the detail level's condition over every member
-//    id (one list parameter, one query) costs at most 2x the same SELECT. A
-//    detail level reads few rows for many ids (a member's adherents), so the
-//    measured read keeps the withdrawn members among all of them: the cost
-//    is the list's, not that of carrying 200,000 rows.
+//  - after "Obtener todos", the detail level: the adherents ("prAfiAdherentes")
+//    of every member loaded, one condition with the 200,000 ids as one list
+//    parameter, read in one query, costs at most 2x the same SELECT.
 #include "MedianReporter.h"
 #include "midas/FBSnap.h"
 #include "qntrcli/core/qnSessions.h"
@@ -43,7 +41,8 @@ const QString Password = u"Clave de medición 1"_qs;
 const QString NamePrefix = u"GARCIA"_qs;
 
 // The members: a tenth of them named García, the others spread over the
-// alphabet, each with its person.
+// alphabet, each with its person; one member in twenty has an adherent,
+// another member's person.
 void insertMembers(Database& database)
 {
     database.writeTransaction([&] {
@@ -58,6 +57,10 @@ void insertMembers(Database& database)
                       "SELECT p.PER_ID, 2, printf('M%07d', p.PER_ID), t.PLAN_ID, '2024-01-15', t.CLI_EST_ID "
                       "FROM PERSONAS p CROSS JOIN (SELECT PLAN_ID, CLI_EST_ID FROM CLIENTES WHERE CLI_TIPO_ID = 2 "
                       "ORDER BY CLI_ID LIMIT 1) t WHERE p.NOMBRES LIKE 'NOMBRE %'"_qs);
+        database.exec(u"INSERT INTO CLI_ADH (CLI_ID, PER_REL_ID, CLI_ADHTIPO_ID, FEC_INI) "
+                      "SELECT c.CLI_ID, c.PER_ID + 1, (SELECT MIN(CLI_ADHTIPO_ID) FROM CLI_ADHTIPOS), '2024-02-01' "
+                      "FROM CLIENTES c WHERE c.COD_CLI LIKE 'M%' AND c.CLI_ID % 20 = 0 "
+                      "AND c.PER_ID + 1 IN (SELECT PER_ID FROM PERSONAS)"_qs);
     });
 }
 
@@ -71,7 +74,11 @@ public:
     }
 
     TFBClientDataSet& members() { return *m_members; }
-    const ProviderDecl& provider() const { return m_modules->find(u"rdmMDP"_qs).providers().find(u"prAfiliados"_qs); }
+    TFBClientDataSet& adherents() { return *m_adherents; }
+    const ProviderDecl& provider(const QString& name = u"prAfiliados"_qs) const
+    {
+        return m_modules->find(u"rdmMDP"_qs).providers().find(name);
+    }
 
     // The SELECT the provider runs for those conditions and that limit.
     SqlStatement statement(const QList<RecordCondition>& conditions, qint64 limit) const
@@ -82,6 +89,16 @@ public:
         orders.append(byName);
         return BuildProviderSelect(provider(), SqlDialect(SqlBackend::SQLite), Variant(), conditions, orders, 0,
                                    limit);
+    }
+    // The detail level's SELECT: the adherents of the members given.
+    SqlStatement adherentsStatement(const Variant& memberIds) const
+    {
+        const ProviderDecl& adherents = provider(u"prAfiAdherentes"_qs);
+        RecordCondition byMember;
+        byMember.column = FindProviderColumn(adherents, u"CLI_ID"_qs);
+        byMember.value = memberIds;
+        byMember.op = coInList;
+        return BuildProviderSelect(adherents, SqlDialect(SqlBackend::SQLite), Variant(), {byMember}, {}, 0, -1);
     }
     RecordCondition condition(const QString& column, const Variant& value, int op) const
     {
@@ -165,6 +182,9 @@ private:
         m_members = std::make_unique<TFBClientDataSet>();
         m_members->SetRemoteServer(&m_mdp->shcMDP());
         m_members->SetProviderName(u"prAfiliados"_qs);
+        m_adherents = std::make_unique<TFBClientDataSet>();
+        m_adherents->SetRemoteServer(&m_mdp->shcMDP());
+        m_adherents->SetProviderName(u"prAfiAdherentes"_qs);
     }
 
     QTemporaryDir m_folder;
@@ -173,6 +193,7 @@ private:
     std::unique_ptr<TMD> m_md;
     std::unique_ptr<TMDP> m_mdp;
     std::unique_ptr<TFBClientDataSet> m_members;
+    std::unique_ptr<TFBClientDataSet> m_adherents;
     Variant m_allIds;
 };
 
@@ -245,24 +266,31 @@ Variant everyMemberId()
     return world.allIds();
 }
 
+// The detail level as the browser refreshes it: its conditions cleared, the
+// list of every member's id, opened whole.
+int openAdherents(const Variant& memberIds)
+{
+    TFBClientDataSet& adherents = World::instance().adherents();
+    adherents.Close();
+    adherents.ClearConditions();
+    adherents.AddCondition(u"CLI_ID"_qs, memberIds, coInList, false);
+    adherents.SetPacketRecords(-1);
+    adherents.Open();
+    return adherents.RecordCount();
+}
+
 void BrowserDetailOfAll(benchmark::State& state)
 {
     const Variant ids = everyMemberId();
     for (auto _ : state)
-        benchmark::DoNotOptimize(openMembers(
-            {{u"CLIENTES.CLI_ID"_qs, ids, coInList}, {u"CLIENTES.FEC_BAJA"_qs, Variant::null(), coIsNotNull}}, -1));
+        benchmark::DoNotOptimize(openAdherents(ids));
 }
 BENCHMARK(BrowserDetailOfAll)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void RawDetailOfAll(benchmark::State& state)
 {
     World& world = World::instance();
-    const Variant ids = everyMemberId();
-    const SqlStatement statement = world.statement({world.condition(u"CLIENTES.CLI_TIPO_ID"_qs, 2, coEqual),
-                                                    world.condition(u"CLIENTES.CLI_ID"_qs, ids, coInList),
-                                                    world.condition(u"CLIENTES.FEC_BAJA"_qs, Variant::null(),
-                                                                    coIsNotNull)},
-                                                   -1);
+    const SqlStatement statement = world.adherentsStatement(everyMemberId());
     for (auto _ : state)
         benchmark::DoNotOptimize(world.runRaw(statement));
 }
@@ -279,7 +307,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("members browser, first packet / same SELECT", "BrowserFirstPacket", "RawFirstPacket", 2);
     reporter.printRatio("members browser, search by name / same SELECT", "BrowserNameSearch", "RawNameSearch", 2);
-    reporter.printRatio("detail condition over every member (one query) / same SELECT", "BrowserDetailOfAll",
+    reporter.printRatio("adherents of every member loaded (one query) / same SELECT", "BrowserDetailOfAll",
                         "RawDetailOfAll", 2);
     return 0;
 }

@@ -497,11 +497,15 @@ void TClientDataSet::rebuildView(RowId keepRow)
         const bool caseInsensitive = (definition->options & ixCaseInsensitive) != 0;
         auto index = std::make_unique<DataSetIndex>(ParseIndexFields(
             definition->fields, definition->descFields, definition->caseInsFields, descending, caseInsensitive));
-        index->build(std::move(rows), keyReader(index->fields()));
+        m_indexKeyFields = keyFields(index->fields());
+        m_indexKeyReader = keyReader(index->fields(), m_indexKeyFields);
+        index->build(std::move(rows), m_indexKeyReader);
         m_index = std::move(index);
         m_rows.clear();
     } else {
         m_index.reset();
+        m_indexKeyFields.clear();
+        m_indexKeyReader = nullptr;
         m_rows.assign(rows);
     }
     const RowSequence& ordered = orderedRows();
@@ -569,9 +573,23 @@ const RowSequence& TClientDataSet::orderedRows() const
     return m_index ? m_index->order() : m_rows;
 }
 
-std::function<Variant(TClientDataSet::RowId, int)> TClientDataSet::keyReader(const QList<IndexField>& fields)
+// Null for a name no field has: reading it raises the missing field's error.
+std::vector<TField*> TClientDataSet::keyFields(const QList<IndexField>& fields) const
 {
-    return [this, fields](RowId row, int keyField) { return readField(row, *FieldByName(fields[keyField].name)); };
+    std::vector<TField*> found;
+    found.reserve(size_t(fields.size()));
+    for (const IndexField& field : fields)
+        found.push_back(FindField(field.name));
+    return found;
+}
+
+std::function<Variant(TClientDataSet::RowId, int)> TClientDataSet::keyReader(const QList<IndexField>& names,
+                                                                            std::vector<TField*> fields)
+{
+    return [this, names, fields = std::move(fields)](RowId row, int keyField) {
+        const TField* field = fields[size_t(keyField)];
+        return readField(row, field ? *field : *FieldByName(names[keyField].name));
+    };
 }
 
 void TClientDataSet::setPosition(int position)
@@ -994,8 +1012,7 @@ bool TClientDataSet::indexKeysUnchanged(RowId row, RowId newValues) const
 {
     if (!m_index)
         return false;
-    for (const IndexField& key : m_index->fields()) {
-        const TField* field = FindField(key.name);
+    for (const TField* field : m_indexKeyFields) {
         // A calculated key is known only by computing it.
         if (!field || !field->IsStored() || !recordStore().sameValue(row, newValues, field->m_column))
             return false;
@@ -1014,19 +1031,18 @@ void TClientDataSet::viewRowPosted(RowId row, bool inserted, quint64 generationB
     }
     m_viewGeneration = m_data->generation(m_level);
     const bool visible = passesFilter(row);
-    // An edit of no stored key field does no index work: the row keeps its place.
-    const bool stayed = keysKept && visible && m_position >= 0 && m_position < m_index->size() &&
-                        m_index->order().at(m_position) == row;
     if (m_index) {
-        if (!stayed) {
+        const bool atCurrent = !inserted && m_position >= 0 && m_position < m_index->size();
+        // An edit of no stored key field does no index work: the row keeps its place.
+        if (!(keysKept && visible && atCurrent && m_index->order().at(m_position) == row)) {
             // An edit whose keys still sort as before keeps its place too; any other moves after its new equals.
+            int position = -1;
             if (!visible)
                 m_index->removeRow(row);
             else if (inserted)
-                m_index->insertRow(row, keyReader(m_index->fields()));
+                position = m_index->insertRow(row, m_indexKeyReader);
             else
-                m_index->updateRow(row, keyReader(m_index->fields()));
-            const int position = m_index->positionOf(row);
+                position = m_index->updateRowAt(atCurrent ? m_position : -1, row, m_indexKeyReader);
             m_position = position >= 0 ? position : std::min(m_position, m_index->size() - 1);
         }
     } else if (inserted) {

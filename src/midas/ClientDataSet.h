@@ -315,7 +315,8 @@ private:
     void viewRowPosted(RowId row, bool inserted, quint64 generationBefore, bool keysKept = false);
     bool indexKeysUnchanged(RowId row, RowId newValues) const;
     std::optional<NamedIndex> currentIndexDefinition() const;
-    std::function<Variant(RowId, int)> keyReader(const QList<IndexField>& fields);
+    std::vector<TField*> keyFields(const QList<IndexField>& fields) const;
+    std::function<Variant(RowId, int)> keyReader(const QList<IndexField>& names, std::vector<TField*> fields);
     int findRow(const QList<TField*>& fields, const VariantArray& keys, TLocateOptions options);
 
     // the active record
@@ -368,6 +369,9 @@ private:
     // the view, rebuilt lazily when the data changed under it
     mutable RowSequence m_rows;
     mutable std::unique_ptr<DataSetIndex> m_index;
+    // The index's key fields and their reader, found once per index: a post reads them.
+    std::vector<TField*> m_indexKeyFields;
+    std::function<Variant(RowId, int)> m_indexKeyReader;
     mutable quint64 m_viewGeneration = 0;
     mutable bool m_viewDirty = true;
     mutable RowId m_viewParent = DataStore::NoRow;

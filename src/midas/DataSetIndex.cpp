@@ -4,6 +4,7 @@
 #include "midas/TextCollation.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <numeric>
@@ -48,6 +49,7 @@ QList<IndexField> ParseIndexFields(const QString& fields, const QString& descFie
 
 DataSetIndex::DataSetIndex(QList<IndexField> fields)
     : m_fields(std::move(fields))
+    , m_leadsOn(!m_fields.isEmpty())
 {
     m_order.assign({}, {});
 }
@@ -125,29 +127,41 @@ quint32 DataSetIndex::newSlot()
 {
     if (m_slotCount % ChunkSlots == 0)
         m_keyChunks.push_back(std::make_unique<CachedKey[]>(size_t(ChunkSlots) * size_t(m_fields.size())));
-    m_leads.emplace_back();
     return m_slotCount++;
 }
 
-DataSetIndex::LeadKey DataSetIndex::leadOf(const CachedKey* keys) const
+qint64 DataSetIndex::leadOf(const CachedKey& first)
 {
-    if (m_fields.isEmpty() || !DataSetIndexUnit::comparesAsNumber(keys[0].value.type()))
-        return {};
-    return {keys[0].number, keys[0].value.type()};
+    return DataSetIndexUnit::comparesAsNumber(first.value.type()) ? first.number : NullLead;
 }
 
-void DataSetIndex::setLead(quint32 slot)
+bool DataSetIndex::fitsLeads(const CachedKey& first) const
 {
-    m_leads[slot] = leadOf(slotKeys(slot));
+    const VarType type = first.value.type();
+    if (type == VarType::Null || type == VarType::Unassigned)
+        return true;
+    return DataSetIndexUnit::comparesAsNumber(type) && (m_leadKind == VarType::Unassigned || m_leadKind == type);
 }
 
-// The order of two first keys that are numbers of one kind; 0 when they are
-// equal or not such numbers, and the rest of the keys must tell.
-int DataSetIndex::compareLeads(const LeadKey& a, const LeadKey& b) const
+void DataSetIndex::noteLead(const CachedKey& first)
 {
-    if (a.type != b.type || a.type == VarType::Unassigned)
+    if (!m_leadsOn)
+        return;
+    if (!fitsLeads(first)) {
+        m_leadsOn = false;
+        return;
+    }
+    if (DataSetIndexUnit::comparesAsNumber(first.value.type()))
+        m_leadKind = first.value.type();
+}
+
+// The order of two leads; 0 when they are equal (a Null and the lowest
+// number among them) or leads are off, and the keys must tell.
+int DataSetIndex::compareLeads(qint64 a, qint64 b) const
+{
+    if (!m_leadsOn)
         return 0;
-    const int result = a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    const int result = a < b ? -1 : (a > b ? 1 : 0);
     return m_fields.front().descending ? -result : result;
 }
 
@@ -158,11 +172,13 @@ void DataSetIndex::refreshFence(int rank)
         return;
     const size_t fieldCount = size_t(m_fields.size());
     std::copy_n(slotKeys(keySlots.back()), fieldCount, m_fences.begin() + ptrdiff_t(size_t(rank) * fieldCount));
+    m_fenceLeads[size_t(rank)] = m_order.blockLeads(rank).back();
 }
 
 void DataSetIndex::rebuildFences()
 {
     m_fences.assign(size_t(m_order.blockCount()) * size_t(m_fields.size()), CachedKey());
+    m_fenceLeads.assign(size_t(m_order.blockCount()), NullLead);
     for (int rank = 0; rank < m_order.blockCount(); ++rank)
         refreshFence(rank);
 }
@@ -175,14 +191,16 @@ void DataSetIndex::followChange(const RowSequence::BlockChange& change)
     const auto at = m_fences.begin() + ptrdiff_t(size_t(change.rank) * fieldCount);
     if (change.removed) {
         m_fences.erase(at, at + ptrdiff_t(fieldCount));
+        m_fenceLeads.erase(m_fenceLeads.begin() + change.rank);
     } else if (change.split) {
         // The old last keys now close the second half.
         m_fences.insert(at, fieldCount, CachedKey());
+        m_fenceLeads.insert(m_fenceLeads.begin() + change.rank, NullLead);
         refreshFence(change.rank);
         refreshFence(change.rank + 1);
-    } else if (m_fences.size() != size_t(m_order.blockCount()) * fieldCount) {
+    } else if (m_fenceLeads.size() != size_t(m_order.blockCount())) {
         rebuildFences(); // the first block
-    } else {
+    } else if (change.last) {
         refreshFence(change.rank);
     }
 }
@@ -217,8 +235,9 @@ void DataSetIndex::storeKeys(RowId row, KeyList keys)
     } else {
         slot = newSlot();
     }
+    if (fieldCount > 0)
+        noteLead(keys.front());
     std::move(keys.begin(), keys.begin() + ptrdiff_t(fieldCount), slotKeys(slot));
-    setLead(slot);
 }
 
 void DataSetIndex::dropKeys(RowId row)
@@ -254,9 +273,9 @@ void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
 
     // Slots in the index's order, so that neighbours in it are neighbours in memory.
     m_keyChunks.clear();
-    m_leads.clear();
-    m_leads.reserve(rows.size());
     m_slotCount = 0;
+    m_leadsOn = !m_fields.isEmpty();
+    m_leadKind = VarType::Unassigned;
     m_freeSlots.clear();
     m_slotOfRow.clear();
     m_firstRow = 0;
@@ -269,6 +288,8 @@ void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
     ordered.reserve(rows.size());
     std::vector<quint32> keySlots;
     keySlots.reserve(rows.size());
+    std::vector<qint64> leads;
+    leads.reserve(rows.size());
     for (size_t source : permutation) {
         const RowId row = rows[source];
         quint32& slot = m_slotOfRow[row - m_firstRow];
@@ -278,9 +299,12 @@ void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
         keySlots.push_back(slot);
         std::move(keys.begin() + ptrdiff_t(source * fieldCount), keys.begin() + ptrdiff_t((source + 1) * fieldCount),
                   slotKeys(slot));
-        setLead(slot);
+        if (fieldCount > 0) {
+            noteLead(*slotKeys(slot));
+            leads.push_back(leadOf(*slotKeys(slot)));
+        }
     }
-    m_order.assign(ordered, keySlots);
+    m_order.assign(ordered, keySlots, leads);
     rebuildFences();
 }
 
@@ -290,32 +314,37 @@ int DataSetIndex::positionOf(RowId row) const
 }
 
 template <class Predicate>
-int DataSetIndex::partitionPoint(Predicate before, const LeadKey* target) const
+int DataSetIndex::partitionPoint(Predicate before, const qint64* target) const
 {
     if (m_order.empty())
         return 0;
+    if (!m_leadsOn)
+        target = nullptr;
     const size_t fieldCount = size_t(m_fields.size());
     int low = 0, high = m_order.blockCount();
     while (low < high) {
         const int middle = (low + high) / 2;
-        if (before(m_fences.data() + size_t(middle) * fieldCount))
+        const int byLead = target ? compareLeads(m_fenceLeads[size_t(middle)], *target) : 0;
+        if (byLead != 0 ? byLead < 0 : before(m_fences.data() + size_t(middle) * fieldCount))
             low = middle + 1;
         else
             high = middle;
     }
     if (low == m_order.blockCount())
         return size();
-    // The block's slots, not its rows: no lookup of a slot by row at each step.
+    // The block's leads and slots, not its rows: no lookup of a slot by row at each step.
+    const std::vector<qint64>& leads = m_order.blockLeads(low);
     const std::vector<quint32>& keySlots = m_order.blockTags(low);
-    const auto inside =
-        std::partition_point(keySlots.begin(), keySlots.end(), [&](quint32 slot) {
-            if (target) {
-                if (const int c = compareLeads(m_leads[slot], *target))
-                    return c < 0;
-            }
-            return before(slotKeys(slot));
-        });
-    return m_order.blockStart(low) + int(inside - keySlots.begin());
+    size_t first = 0, last = keySlots.size();
+    while (first < last) {
+        const size_t middle = (first + last) / 2;
+        const int byLead = target ? compareLeads(leads[middle], *target) : 0;
+        if (byLead != 0 ? byLead < 0 : before(slotKeys(keySlots[middle])))
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    return m_order.blockStart(low) + int(first);
 }
 
 int DataSetIndex::compareWithSearch(const CachedKey* cachedKeys, const KeyList& keys, int count) const
@@ -367,13 +396,14 @@ int DataSetIndex::find(const VariantArray& keys, bool caseInsensitive, bool part
         searchKeys.reserve(size_t(narrowing));
         for (int f = 0; f < narrowing; ++f)
             searchKeys.push_back(readKey(0, f, [&](RowId, int keyField) { return keys[keyField]; }));
-        const LeadKey lead = leadOf(searchKeys.data());
+        const qint64 lead = leadOf(searchKeys.front());
+        const qint64* target = fitsLeads(searchKeys.front()) ? &lead : nullptr;
         low = partitionPoint([&](const CachedKey* cachedKeys) {
             return compareWithSearch(cachedKeys, searchKeys, narrowing) < 0;
-        }, leadTarget(lead));
+        }, target);
         high = partitionPoint([&](const CachedKey* cachedKeys) {
             return compareWithSearch(cachedKeys, searchKeys, narrowing) <= 0;
-        }, leadTarget(lead));
+        }, target);
     }
 
     int position = low;
@@ -387,26 +417,32 @@ int DataSetIndex::find(const VariantArray& keys, bool caseInsensitive, bool part
     return -1;
 }
 
-void DataSetIndex::placeRow(RowId row, KeyList keys)
+int DataSetIndex::placeRow(RowId row, KeyList keys)
 {
     storeKeys(row, std::move(keys));
+    return placeSlot(row, slotOf(row));
+}
+
+int DataSetIndex::placeSlot(RowId row, quint32 slot)
+{
     const int fieldCount = int(m_fields.size());
     // After every row whose keys are less than or equal to the new ones.
-    const quint32 slot = slotOf(row);
     const CachedKey* placed = slotKeys(slot);
+    const qint64 lead = fieldCount > 0 ? leadOf(placed[0]) : 0;
     const int position = partitionPoint([&](const CachedKey* other) {
         int c = 0;
         for (int f = 0; f < fieldCount && c == 0; ++f)
             c = compareCached(other[f], placed[f], f);
         return c <= 0;
-    }, leadTarget(m_leads[slot]));
-    followChange(m_order.insert(position, row, slot));
+    }, &lead);
+    followChange(m_order.insert(position, row, slot, lead));
+    return position;
 }
 
-void DataSetIndex::insertRow(RowId row, const KeyReader& read)
+int DataSetIndex::insertRow(RowId row, const KeyReader& read)
 {
     removeRow(row);
-    placeRow(row, readKeys(row, read));
+    return placeRow(row, readKeys(row, read));
 }
 
 void DataSetIndex::removeRow(RowId row)
@@ -424,31 +460,54 @@ bool DataSetIndex::updateRow(RowId row, const KeyReader& read)
         placeRow(row, readKeys(row, read));
         return true;
     }
+    bool moved = false;
+    update(row, slot, nullptr, -1, read, moved);
+    return moved;
+}
+
+int DataSetIndex::updateRowAt(int position, RowId row, const KeyReader& read)
+{
+    bool moved = false;
+    if (position >= 0 && position < size()) {
+        const RowSequence::Place place = m_order.locate(position);
+        if (m_order.rowAt(place) == row)
+            return update(row, m_order.tagAt(place), &place, position, read, moved);
+    }
+    updateRow(row, read);
+    return positionOf(row);
+}
+
+int DataSetIndex::update(RowId row, quint32 slot, const RowSequence::Place* place, int position,
+                         const KeyReader& read, bool& moved)
+{
     const size_t fieldCount = size_t(m_fields.size());
     CachedKey* current = slotKeys(slot);
-    std::vector<Variant> values;
-    values.reserve(fieldCount);
+    QVarLengthArray<Variant, 8> values;
+    values.resize(qsizetype(fieldCount));
     bool identical = true;
     for (size_t f = 0; f < fieldCount; ++f) {
-        values.push_back(read(row, int(f)));
-        identical = identical && values.back().type() == current[f].value.type() && values.back() == current[f].value;
+        values[qsizetype(f)] = read(row, int(f));
+        identical = identical && values[qsizetype(f)].type() == current[f].value.type() &&
+                    values[qsizetype(f)] == current[f].value;
     }
+    moved = false;
     if (identical)
-        return false;
+        return position;
     KeyList keys;
     keys.reserve(fieldCount);
     bool sortsAsBefore = true;
     for (size_t f = 0; f < fieldCount; ++f) {
-        CachedKey key = makeKey(std::move(values[f]), int(f));
+        CachedKey key = makeKey(std::move(values[qsizetype(f)]), int(f));
         sortsAsBefore = sortsAsBefore && compareCached(key, current[f], int(f)) == 0;
         keys.push_back(std::move(key));
     }
-    if (sortsAsBefore) {
-        std::move(keys.begin(), keys.end(), current);
-        setLead(slot);
-        return false;
-    }
-    removeRow(row);
-    placeRow(row, std::move(keys));
-    return true;
+    // The row keeps its slot: its keys are rewritten in place.
+    if (fieldCount > 0)
+        noteLead(keys.front());
+    std::move(keys.begin(), keys.end(), current);
+    if (sortsAsBefore)
+        return position;
+    moved = true;
+    followChange(place ? m_order.removeAt(*place) : m_order.remove(row));
+    return placeSlot(row, slot);
 }

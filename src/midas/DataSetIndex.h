@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,13 +57,18 @@ public:
     int find(const VariantArray& keys, bool caseInsensitive, bool partialKey) const;
 
     // Keep the index valid after one row changed, was added or was removed.
-    // A changed or added row goes after the rows with equal keys.
-    void insertRow(RowId row, const KeyReader& read);
+    // A changed or added row goes after the rows with equal keys. insertRow
+    // gives the row's position.
+    int insertRow(RowId row, const KeyReader& read);
     void removeRow(RowId row);
     // A row of the index whose values may have changed: it keeps its place
     // when its keys sort as before (only their cached values are renewed),
     // otherwise it moves after its new equals. False when nothing moved.
     bool updateRow(RowId row, const KeyReader& read);
+    // The same for a row the caller expects at position (a dataset's current
+    // row): found there, it needs no lookup by row. Gives the row's position
+    // afterwards.
+    int updateRowAt(int position, RowId row, const KeyReader& read);
 
 private:
     struct CachedKey
@@ -73,14 +79,13 @@ private:
         qint64 number = 0;
     };
     using KeyList = std::vector<CachedKey>;
-    // The first key of a row, when a number, kept apart from the rest in a
-    // small array by slot: a search inside a block reads it instead of the
-    // whole key, far off in memory, of every row it passes.
-    struct LeadKey
-    {
-        qint64 number = 0;
-        VarType type = VarType::Unassigned;
-    };
+    // While every first key is Null or a number of one kind (an integer or
+    // amount column, the usual sort of a browser), each row's first key is
+    // also kept as a 64-bit lead beside the row in its block, Null as the
+    // lowest: a search compares leads, read in a row, and reads a row's keys,
+    // far off in memory, only when two leads are equal. A first key of any
+    // other kind turns leads off until the index is built again.
+    static constexpr qint64 NullLead = std::numeric_limits<qint64>::min();
     static constexpr quint32 NoSlot = 0xFFFFFFFFu;
 
     CachedKey readKey(RowId row, int keyField, const KeyReader& read) const;
@@ -94,18 +99,16 @@ private:
     const CachedKey* keysOf(RowId row) const { return slotKeys(slotOf(row)); }
     // The first position whose keys the predicate rejects (it accepts those of a
     // prefix of the order): by the blocks' last keys, then inside one block.
-    // With target's lead, a row whose lead number differs from it is told
-    // apart without reading its keys.
+    // With a target lead, a row whose lead differs from it is told apart
+    // without reading its keys.
     template <class Predicate>
-    int partitionPoint(Predicate before, const LeadKey* target = nullptr) const;
-    LeadKey leadOf(const CachedKey* keys) const;
-    // A lead that is no number tells no row apart: a search for it reads no leads.
-    static const LeadKey* leadTarget(const LeadKey& lead)
-    {
-        return lead.type == VarType::Unassigned ? nullptr : &lead;
-    }
-    int compareLeads(const LeadKey& a, const LeadKey& b) const;
-    void setLead(quint32 slot);
+    int partitionPoint(Predicate before, const qint64* target = nullptr) const;
+    static qint64 leadOf(const CachedKey& first);
+    // Whether a first key can stand beside the leads kept so far.
+    bool fitsLeads(const CachedKey& first) const;
+    // Turns leads off when a stored first key does not fit them.
+    void noteLead(const CachedKey& first);
+    int compareLeads(qint64 a, qint64 b) const;
     // Keeps each block's last keys after a change of the order.
     void followChange(const RowSequence::BlockChange& change);
     void refreshFence(int rank);
@@ -113,20 +116,28 @@ private:
     quint32 slotOf(RowId row) const;
     void storeKeys(RowId row, KeyList keys);
     void dropKeys(RowId row);
-    void placeRow(RowId row, KeyList keys);
+    int placeRow(RowId row, KeyList keys);
+    // Puts a row whose keys are in slot after its equals; its position.
+    int placeSlot(RowId row, quint32 slot);
+    // The row in slot, at place (when known), with its new values read; its
+    // position afterwards (-1: not known).
+    int update(RowId row, quint32 slot, const RowSequence::Place* place, int position, const KeyReader& read,
+               bool& moved);
 
     QList<IndexField> m_fields;
     RowSequence m_order;
     // The keys of each block's last row, by block rank: a search narrows to one
     // block without touching the rows of the others.
     std::vector<CachedKey> m_fences;
+    std::vector<qint64> m_fenceLeads; // by block rank
+    bool m_leadsOn = true;
+    VarType m_leadKind = VarType::Unassigned; // the numbers' kind, Unassigned until one is seen
     // Key values in slots of fields().size() entries, in chunks of ChunkSlots
     // slots that never move: a growing index copies no keys.
     static constexpr quint32 ChunkSlots = 4096;
     CachedKey* slotKeys(quint32 slot) const;
     quint32 newSlot();
     std::vector<std::unique_ptr<CachedKey[]>> m_keyChunks;
-    std::vector<LeadKey> m_leads; // by slot
     quint32 m_slotCount = 0;
     std::vector<quint32> m_freeSlots;
     // Slot by row id from m_firstRow on; NoSlot for rows not in the index.

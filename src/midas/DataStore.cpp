@@ -40,8 +40,8 @@ DataStore::DataStore(DataPacket packet)
         level.parentLevel = i == 0 ? -1 : source.parentLevel;
         level.parentField = i == 0 ? -1 : source.parentField;
         const int rows = level.store.rowCount();
-        level.kinds.assign(size_t(rows), RowKind::Live);
-        level.latestEntry.assign(size_t(rows), -1);
+        for (int r = 0; r < rows; ++r)
+            level.store.setRowWord(RowId(r), 0); // live, unchanged
         std::unordered_map<RowId, std::vector<RowId>> grouped;
         for (int r = 0; r < rows; ++r) {
             const RowId parent = i == 0 ? NoRow : level.store.parent(RowId(r));
@@ -76,13 +76,7 @@ DataStore::RowId DataStore::appendRow(int index, RowId parent, RowKind kind)
 {
     Level& level = m_levels[size_t(index)];
     const RowId row = level.store.appendRow(parent);
-    if (level.kinds.size() == level.kinds.capacity()) {
-        const size_t rows = level.kinds.size() + std::max<size_t>(64, level.kinds.size() / 8);
-        level.kinds.reserve(rows);
-        level.latestEntry.reserve(rows);
-    }
-    level.kinds.push_back(kind);
-    level.latestEntry.push_back(-1);
+    level.setKind(row, kind);
     return row;
 }
 
@@ -100,6 +94,7 @@ RecordStore widened(const RecordStore& store, const FieldDescs& columns)
     for (int r = 0; r < rows; ++r) {
         const RecordStore::RowId row = wider.appendRow(store.parent(RecordStore::RowId(r)));
         CopyRow(store, RecordStore::RowId(r), wider, row);
+        wider.setRowWord(row, store.rowWord(RecordStore::RowId(r)));
     }
     return wider;
 }
@@ -195,10 +190,10 @@ int DataStore::logChange(int index, RowId row, ChangeKind kind, RowId previousVe
     entry.row = row;
     entry.kind = kind;
     entry.previousVersion = previousVersion;
-    entry.previousEntry = level.latestEntry[row];
+    entry.previousEntry = level.latestEntry(row);
     entry.cascaded = cascaded;
     const int position = m_log.append(entry);
-    level.latestEntry[row] = position;
+    level.setLatestEntry(row, position);
     ++level.generation;
     return position;
 }
@@ -206,9 +201,9 @@ int DataStore::logChange(int index, RowId row, ChangeKind kind, RowId previousVe
 void DataStore::insertRow(int index, RowId scratch, RowId parent, RowId before)
 {
     Level& level = m_levels[size_t(index)];
-    QNTR_ASSERT(level.kinds[scratch] == RowKind::Scratch,
+    QNTR_ASSERT(level.kind(scratch) == RowKind::Scratch,
                 QStringLiteral("Sólo un registro en edición puede agregarse"));
-    level.kinds[scratch] = RowKind::Live;
+    level.setKind(scratch, RowKind::Live);
     level.store.setParent(scratch, parent);
     level.children[parent].insertBefore(before, scratch);
     logChange(index, scratch, ChangeKind::Insert, NoRow, false);
@@ -245,7 +240,7 @@ void DataStore::deleteRowAndDetails(int index, RowId row, bool cascaded)
                 deleteRowAndDetails(detail, child, true);
         }
     }
-    m_levels[size_t(index)].kinds[row] = RowKind::Dead;
+    m_levels[size_t(index)].setKind(row, RowKind::Dead);
     logChange(index, row, ChangeKind::Delete, NoRow, cascaded);
 }
 
@@ -254,16 +249,16 @@ void DataStore::undoEntry(const ChangeEntry& entry)
     Level& level = m_levels[size_t(entry.level)];
     switch (entry.kind) {
     case ChangeKind::Insert:
-        level.kinds[entry.row] = RowKind::Dead;
+        level.setKind(entry.row, RowKind::Dead);
         break;
     case ChangeKind::Modify:
         restoreVersion(entry.level, entry.previousVersion, entry.row);
         break;
     case ChangeKind::Delete:
-        level.kinds[entry.row] = RowKind::Live;
+        level.setKind(entry.row, RowKind::Live);
         break;
     }
-    level.latestEntry[entry.row] = entry.previousEntry;
+    level.setLatestEntry(entry.row, entry.previousEntry);
     ++level.generation;
 }
 
@@ -300,7 +295,7 @@ void DataStore::revertRow(int index, RowId row)
 {
     Level& level = m_levels[size_t(index)];
     int first = -1;
-    for (int e = level.latestEntry[row]; e >= 0; e = m_log.at(e).previousEntry) {
+    for (int e = level.latestEntry(row); e >= 0; e = m_log.at(e).previousEntry) {
         first = e;
         if (m_log.at(e).kind == ChangeKind::Delete && !m_log.at(e).cascaded) {
             // Bring back the details its deletion took with it.
@@ -316,17 +311,17 @@ void DataStore::revertRow(int index, RowId row)
     const ChangeEntry& entry = m_log.at(first);
     switch (entry.kind) {
     case ChangeKind::Insert:
-        level.kinds[row] = RowKind::Dead;
+        level.setKind(row, RowKind::Dead);
         break;
     case ChangeKind::Modify:
         restoreVersion(index, entry.previousVersion, row);
-        level.kinds[row] = RowKind::Live;
+        level.setKind(row, RowKind::Live);
         break;
     case ChangeKind::Delete:
-        level.kinds[row] = RowKind::Live;
+        level.setKind(row, RowKind::Live);
         break;
     }
-    level.latestEntry[row] = -1;
+    level.setLatestEntry(row, -1);
     ++level.generation;
 }
 
@@ -334,7 +329,7 @@ void DataStore::mergeRow(int index, RowId row, int logLength)
 {
     Level& level = m_levels[size_t(index)];
     int pendingAfter = -1; // the earliest entry of the row that stays pending
-    for (int e = level.latestEntry[row]; e >= 0;) {
+    for (int e = level.latestEntry(row); e >= 0;) {
         const int previous = m_log.at(e).previousEntry;
         if (e < logLength)
             m_log.voidEntry(e);
@@ -345,7 +340,7 @@ void DataStore::mergeRow(int index, RowId row, int logLength)
     if (pendingAfter >= 0)
         m_log.startChainAt(pendingAfter);
     else
-        level.latestEntry[row] = -1;
+        level.setLatestEntry(row, -1);
     ++level.generation;
 }
 
@@ -359,7 +354,7 @@ void DataStore::mergeAll()
 {
     for (int e = m_log.firstHeld(); e < m_log.length(); ++e) {
         const ChangeEntry& entry = m_log.at(e);
-        m_levels[size_t(entry.level)].latestEntry[entry.row] = -1;
+        m_levels[size_t(entry.level)].setLatestEntry(entry.row, -1);
     }
     m_log.clear();
     for (Level& level : m_levels)
@@ -373,7 +368,7 @@ void DataStore::purgeDeadRows()
     for (Level& level : m_levels) {
         for (auto& [parent, rows] : level.children) {
             rows.eraseIf([&level](RowId row) {
-                if (level.kinds[row] != RowKind::Dead || level.latestEntry[row] >= 0)
+                if (level.kind(row) != RowKind::Dead || level.latestEntry(row) >= 0)
                     return false;
                 // Nothing can bring the row back: its text goes at the next compaction.
                 for (int f = 0; f < level.store.fieldCount(); ++f)
@@ -439,7 +434,7 @@ void DataStore::mergeRowsThatNeverTravel(int logLength)
 
 int DataStore::firstEntryOf(int index, RowId row) const
 {
-    int e = m_levels[size_t(index)].latestEntry[row];
+    int e = m_levels[size_t(index)].latestEntry(row);
     while (e >= 0 && m_log.at(e).previousEntry >= 0)
         e = m_log.at(e).previousEntry;
     return e;

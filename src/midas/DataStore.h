@@ -30,8 +30,15 @@ public:
         RecordStore versions;
         int parentLevel = -1;
         int parentField = -1;
-        std::vector<RowKind> kinds;
-        std::vector<qint32> latestEntry;
+        // A row's kind and its latest log entry (-1: none) live in its row
+        // word, beside its values: an edit reaches one place in memory.
+        RowKind kind(RowId row) const { return RowKind(store.rowWord(row) & 0xFFu); }
+        void setKind(RowId row, RowKind kind) { store.setRowWord(row, (store.rowWord(row) & ~quint64(0xFF)) | quint64(kind)); }
+        int latestEntry(RowId row) const { return int(store.rowWord(row) >> 8) - 1; }
+        void setLatestEntry(RowId row, int entry)
+        {
+            store.setRowWord(row, (quint64(qint64(entry) + 1) << 8) | (store.rowWord(row) & 0xFFu));
+        }
         // Rows of each parent row (NoRow for the root level) in their natural order, dead ones included.
         std::unordered_map<RowId, RowSequence> children;
         quint64 generation = 0;
@@ -59,7 +66,7 @@ public:
     int childLevel(int level, int field) const;
 
     const RowSequence& rowsOf(int level, RowId parent) const;
-    bool isLive(int level, RowId row) const { return m_levels[size_t(level)].kinds[row] == RowKind::Live; }
+    bool isLive(int level, RowId row) const { return m_levels[size_t(level)].kind(row) == RowKind::Live; }
     quint64 generation(int level) const { return m_levels[size_t(level)].generation; }
 
     // A row for an editing buffer, never part of the data.

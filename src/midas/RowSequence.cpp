@@ -37,6 +37,7 @@ void RowSequence::clear()
     m_freeBlocks.clear();
     m_order.clear();
     m_counts.clear();
+    m_topStep = 0;
     m_blockOfRow.clear();
     m_blockOfRow.shrink_to_fit();
     m_firstRow = 0;
@@ -62,15 +63,22 @@ void RowSequence::assign(const std::vector<RowId>& rows)
         buildRowIndex();
 }
 
-void RowSequence::assign(const std::vector<RowId>& rows, const std::vector<quint32>& tags)
+void RowSequence::assign(const std::vector<RowId>& rows, const std::vector<quint32>& tags,
+                         const std::vector<qint64>& leads)
 {
-    QNTR_ASSERT(rows.size() == tags.size(), QStringLiteral("Una secuencia con marcas recibe una marca por fila"));
+    QNTR_ASSERT(rows.size() == tags.size() && (leads.empty() || leads.size() == rows.size()),
+                QStringLiteral("Una secuencia con marcas recibe una marca por fila"));
     assign(rows);
     m_tagged = true;
     size_t start = 0;
     for (quint32 id : m_order) {
         Block& block = m_blocks[id];
-        block.tags.assign(tags.begin() + ptrdiff_t(start), tags.begin() + ptrdiff_t(start + block.rows.size()));
+        const auto from = ptrdiff_t(start), to = ptrdiff_t(start + block.rows.size());
+        block.tags.assign(tags.begin() + from, tags.begin() + to);
+        if (leads.empty())
+            block.leads.assign(block.rows.size(), 0);
+        else
+            block.leads.assign(leads.begin() + from, leads.begin() + to);
         start += block.rows.size();
     }
 }
@@ -97,6 +105,7 @@ void RowSequence::rebuildCounts()
         if (parent <= n)
             m_counts[parent] += m_counts[i];
     }
+    m_topStep = n == 0 ? 0 : size_t(1) << (63 - __builtin_clzll(quint64(n)));
 }
 
 void RowSequence::addCount(int rank, int delta)
@@ -118,10 +127,7 @@ int RowSequence::rankAt(int position) const
     const size_t n = m_order.size();
     size_t rank = 0;
     int remaining = position;
-    size_t step = 1;
-    while (step * 2 <= n)
-        step *= 2;
-    for (; step > 0; step /= 2) {
+    for (size_t step = m_topStep; step > 0; step /= 2) {
         if (rank + step <= n && m_counts[rank + step] <= remaining) {
             rank += step;
             remaining -= m_counts[rank];
@@ -215,16 +221,16 @@ int RowSequence::positionOf(RowId row) const
 RowSequence::BlockChange RowSequence::insert(int position, RowId row)
 {
     QNTR_ASSERT(!m_tagged, QStringLiteral("Una fila sin marca en una secuencia con marcas"));
-    return place(position, row, 0);
+    return place(position, row, 0, 0);
 }
 
-RowSequence::BlockChange RowSequence::insert(int position, RowId row, quint32 tag)
+RowSequence::BlockChange RowSequence::insert(int position, RowId row, quint32 tag, qint64 lead)
 {
     QNTR_ASSERT(m_tagged, QStringLiteral("Una fila con marca en una secuencia sin marcas"));
-    return place(position, row, tag);
+    return place(position, row, tag, lead);
 }
 
-RowSequence::BlockChange RowSequence::place(int position, RowId row, quint32 tag)
+RowSequence::BlockChange RowSequence::place(int position, RowId row, quint32 tag, qint64 lead)
 {
     QNTR_ASSERT(position >= 0 && position <= m_size, QStringLiteral("Posición de fila fuera de rango"));
     if (m_order.empty()) {
@@ -238,16 +244,18 @@ RowSequence::BlockChange RowSequence::place(int position, RowId row, quint32 tag
     std::vector<RowId>& rows = m_blocks[id].rows;
     const int offset = position - blockStart(rank);
     rows.insert(rows.begin() + offset, row);
-    if (m_tagged)
+    if (m_tagged) {
         m_blocks[id].tags.insert(m_blocks[id].tags.begin() + offset, tag);
+        m_blocks[id].leads.insert(m_blocks[id].leads.begin() + offset, lead);
+    }
     addCount(rank, 1);
     ++m_size;
     if (indexed())
         setBlockOf(row, id);
     if (rows.size() <= size_t(MaxBlock))
-        return {rank, false, false};
+        return {rank, false, false, size_t(offset) + 1 == rows.size()};
     splitBlock(rank);
-    return {rank, true, false};
+    return {rank, true, false, true};
 }
 
 void RowSequence::insertBefore(RowId before, RowId row)
@@ -267,6 +275,10 @@ void RowSequence::splitBlock(int rank)
         const auto tagHalf = tags.begin() + ptrdiff_t(full.size() / 2);
         m_blocks[fresh].tags.assign(tagHalf, tags.end());
         tags.erase(tagHalf, tags.end());
+        std::vector<qint64>& leads = m_blocks[id].leads;
+        const auto leadHalf = leads.begin() + ptrdiff_t(full.size() / 2);
+        m_blocks[fresh].leads.assign(leadHalf, leads.end());
+        leads.erase(leadHalf, leads.end());
     }
     m_blocks[fresh].rows.assign(half, full.end());
     full.erase(half, full.end());
@@ -292,24 +304,43 @@ RowSequence::BlockChange RowSequence::remove(RowId row)
             return {};
         rank = int(m_blocks[id].rank);
     }
+    const std::vector<RowId>& rows = block(rank);
+    const size_t offset = RowSequenceUnit::offsetInBlock(rows, row);
+    if (offset == rows.size())
+        return {};
+    return removeFrom(rank, offset);
+}
+
+RowSequence::Place RowSequence::locate(int position) const
+{
+    QNTR_ASSERT(position >= 0 && position < m_size, QStringLiteral("Posición de fila fuera de rango"));
+    const int rank = rankAt(position);
+    return {rank, position - blockStart(rank)};
+}
+
+RowSequence::BlockChange RowSequence::removeAt(Place place) { return removeFrom(place.rank, size_t(place.offset)); }
+
+RowSequence::BlockChange RowSequence::removeFrom(int rank, size_t offset)
+{
     Block& block = m_blocks[m_order[size_t(rank)]];
     std::vector<RowId>& rows = block.rows;
-    const auto found = rows.begin() + ptrdiff_t(RowSequenceUnit::offsetInBlock(rows, row));
-    if (found == rows.end())
-        return {};
-    if (m_tagged)
-        block.tags.erase(block.tags.begin() + (found - rows.begin()));
-    rows.erase(found);
+    const RowId row = rows[offset];
+    const bool last = offset + 1 == rows.size();
+    if (m_tagged) {
+        block.tags.erase(block.tags.begin() + ptrdiff_t(offset));
+        block.leads.erase(block.leads.begin() + ptrdiff_t(offset));
+    }
+    rows.erase(rows.begin() + ptrdiff_t(offset));
     addCount(rank, -1);
     --m_size;
     if (indexed()) {
         m_blockOfRow[row - m_firstRow] = NoBlock;
         if (rows.empty()) {
             removeBlock(rank);
-            return {rank, false, true};
+            return {rank, false, true, true};
         }
     }
-    return {rank, false, false};
+    return {rank, false, false, last};
 }
 
 void RowSequence::removeBlock(int rank)
@@ -317,6 +348,7 @@ void RowSequence::removeBlock(int rank)
     const quint32 id = m_order[size_t(rank)];
     std::vector<RowId>().swap(m_blocks[id].rows);
     std::vector<quint32>().swap(m_blocks[id].tags);
+    std::vector<qint64>().swap(m_blocks[id].leads);
     m_freeBlocks.push_back(id);
     m_order.erase(m_order.begin() + rank);
     renumberFrom(rank);

@@ -24,10 +24,12 @@ public:
 
     void assign(const std::vector<RowId>& rows);
     // A tagged sequence: each row carries a number of its owner's (an index
-    // keeps where the row's keys are) beside it in its block, so a search
-    // inside a block reads the tags without a lookup by row. Every insert
-    // into it names the tag.
-    void assign(const std::vector<RowId>& rows, const std::vector<quint32>& tags);
+    // keeps where the row's keys are) and a 64-bit lead (an index keeps its
+    // first key there when that is a number) beside it in its block, so a
+    // search inside a block reads them without a lookup by row. Every insert
+    // into it names the tag; leads not given are 0.
+    void assign(const std::vector<RowId>& rows, const std::vector<quint32>& tags,
+                const std::vector<qint64>& leads = {});
     bool tagged() const { return m_tagged; }
     void clear();
     int size() const { return m_size; }
@@ -40,29 +42,44 @@ public:
     bool contains(RowId row) const { return positionOf(row) >= 0; }
 
     // Which block a change touched: its rank after the change, whether it split
-    // in two (rank and rank + 1) or went away (it was at rank). -1: nothing changed.
+    // in two (rank and rank + 1) or went away (it was at rank), whether the
+    // changed row was or is the block's last. -1: nothing changed.
     struct BlockChange
     {
         int rank = -1;
         bool split = false;
         bool removed = false;
+        bool last = false;
     };
 
     // position in [0, size()].
     BlockChange insert(int position, RowId row);
-    BlockChange insert(int position, RowId row, quint32 tag);
+    BlockChange insert(int position, RowId row, quint32 tag, qint64 lead = 0);
     // Before `before` (NoRow or a row not in the sequence: at the end).
     void insertBefore(RowId before, RowId row);
     void append(RowId row) { insert(m_size, row); }
     // False when the row was not in the sequence.
     bool erase(RowId row) { return remove(row).rank >= 0; }
     BlockChange remove(RowId row);
+    // Where a position is: its block's rank and its offset in the block.
+    struct Place
+    {
+        int rank = 0;
+        int offset = 0;
+    };
+    Place locate(int position) const;
+    RowId rowAt(Place place) const { return block(place.rank)[size_t(place.offset)]; }
+    // The tag of the row at a place (tagged sequences only).
+    quint32 tagAt(Place place) const { return blockTags(place.rank)[size_t(place.offset)]; }
+    // Removes the row at a place the caller knows: no lookup by row.
+    BlockChange removeAt(Place place);
     // Removes every row the predicate accepts, keeping the order of the rest; one pass.
     template <class Predicate>
     void eraseIf(Predicate remove)
     {
         std::vector<RowId> kept;
         std::vector<quint32> keptTags;
+        std::vector<qint64> keptLeads;
         kept.reserve(size_t(m_size));
         for (quint32 id : m_order) {
             const Block& block = m_blocks[id];
@@ -70,14 +87,16 @@ public:
                 if (remove(block.rows[i]))
                     continue;
                 kept.push_back(block.rows[i]);
-                if (m_tagged)
+                if (m_tagged) {
                     keptTags.push_back(block.tags[i]);
+                    keptLeads.push_back(block.leads[i]);
+                }
             }
         }
         if (int(kept.size()) == m_size)
             return;
         if (m_tagged)
-            assign(kept, keptTags);
+            assign(kept, keptTags, keptLeads);
         else
             assign(kept);
     }
@@ -88,6 +107,7 @@ public:
     const std::vector<RowId>& block(int rank) const { return m_blocks[m_order[size_t(rank)]].rows; }
     // The tags of block(rank), one for each of its rows (tagged sequences only).
     const std::vector<quint32>& blockTags(int rank) const { return m_blocks[m_order[size_t(rank)]].tags; }
+    const std::vector<qint64>& blockLeads(int rank) const { return m_blocks[m_order[size_t(rank)]].leads; }
     int blockStart(int rank) const;
 
     class const_iterator
@@ -149,10 +169,12 @@ private:
     {
         std::vector<RowId> rows;
         std::vector<quint32> tags; // parallel to rows in a tagged sequence
+        std::vector<qint64> leads; // likewise
         quint32 rank = 0;
     };
 
-    BlockChange place(int position, RowId row, quint32 tag);
+    BlockChange place(int position, RowId row, quint32 tag, qint64 lead);
+    BlockChange removeFrom(int rank, size_t offset);
     // The block rank holding position (the last block for position == size()).
     int rankAt(int position) const;
     quint32 blockOf(RowId row) const;
@@ -171,6 +193,7 @@ private:
     std::vector<quint32> m_freeBlocks;  // ids of removed blocks
     std::vector<quint32> m_order;       // block ids by rank
     std::vector<int> m_counts;          // Fenwick tree of block sizes by rank, 1-based
+    size_t m_topStep = 0;               // the highest power of two up to the block count
     // Block id by row id from m_firstRow on, while there is more than one block.
     RowId m_firstRow = 0;
     std::vector<quint32> m_blockOfRow;

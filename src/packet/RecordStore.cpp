@@ -26,6 +26,8 @@ RecordStore::RecordStore(FieldDescs fields)
     : m_fields(std::move(fields))
     , m_fieldCount(int(m_fields.size()))
     , m_nullWords(std::max(1, (m_fieldCount + 63) / 64))
+    , m_slotOffset(size_t(m_nullWords) + 1)
+    , m_rowWords(m_slotOffset + size_t(m_fieldCount))
 {
     m_arenaField.resize(size_t(m_fieldCount));
     for (int i = 0; i < m_fieldCount; ++i)
@@ -43,8 +45,7 @@ int RecordStore::indexOf(QStringView name) const
 
 void RecordStore::reserve(int rows, qsizetype arenaBytes)
 {
-    m_slots.reserve(size_t(rows) * size_t(m_fieldCount));
-    m_nulls.reserve(size_t(rows) * size_t(m_nullWords));
+    m_cells.reserve(size_t(rows) * m_rowWords);
     if (arenaBytes > 0)
         m_arena.reserve(size_t(arenaBytes));
 }
@@ -53,18 +54,17 @@ RecordStore::RowId RecordStore::appendRow(RowId parent)
 {
     if (m_rowCount == std::numeric_limits<int>::max())
         throw EDatabaseError(QStringLiteral("Se superó la cantidad máxima de registros de un conjunto de datos."));
-    if (m_nulls.size() == m_nulls.capacity()) {
+    if (m_cells.size() + m_rowWords > m_cells.capacity()) {
         // Growth by an eighth: a store loaded to the size of its rows that
         // gains an edit buffer must not double.
         const int rows = m_rowCount + std::max(64, m_rowCount / 8);
-        m_slots.reserve(size_t(rows) * size_t(m_fieldCount));
-        m_nulls.reserve(size_t(rows) * size_t(m_nullWords));
+        m_cells.reserve(size_t(rows) * m_rowWords);
         if (!m_parents.empty())
             m_parents.reserve(size_t(rows));
     }
     const RowId row = RowId(m_rowCount++);
-    m_slots.resize(m_slots.size() + size_t(m_fieldCount), 0);
-    m_nulls.resize(m_nulls.size() + size_t(m_nullWords), ~quint64(0));
+    m_cells.resize(m_cells.size() + m_rowWords, 0);
+    std::fill_n(m_cells.end() - ptrdiff_t(m_rowWords), m_nullWords, ~quint64(0));
     if (parent != NoRow || !m_parents.empty()) {
         m_parents.resize(size_t(m_rowCount), NoRow);
         m_parents[row] = parent;
@@ -85,10 +85,11 @@ void RecordStore::copyValues(RowId from, RowId to)
         return;
     // Spans into the arena may be shared between rows: the arena is append-only
     // until compact(), which follows every slot.
-    std::memcpy(&m_slots[size_t(to) * m_fieldCount], &m_slots[size_t(from) * m_fieldCount],
-                sizeof(quint64) * size_t(m_fieldCount));
-    std::memcpy(&m_nulls[size_t(to) * m_nullWords], &m_nulls[size_t(from) * m_nullWords],
-                sizeof(quint64) * size_t(m_nullWords));
+    // Everything but the row word.
+    quint64* target = &m_cells[rowStart(to)];
+    const quint64* source = &m_cells[rowStart(from)];
+    std::copy_n(source, m_nullWords, target);
+    std::copy_n(source + m_slotOffset, m_fieldCount, target + m_slotOffset);
     for (int f = 0; f < m_fieldCount; ++f) {
         if (!isArenaField(f) || isNull(to, f))
             continue;
@@ -113,13 +114,13 @@ void RecordStore::setParent(RowId row, RowId parentRow)
 
 void RecordStore::setNull(RowId row, int field)
 {
-    m_nulls[size_t(row) * m_nullWords + size_t(field) / 64] |= quint64(1) << (field % 64);
+    nullWord(row, field) |= quint64(1) << (field % 64);
     slotRef(row, field) = 0;
 }
 
 void RecordStore::clearNull(RowId row, int field)
 {
-    m_nulls[size_t(row) * m_nullWords + size_t(field) / 64] &= ~(quint64(1) << (field % 64));
+    nullWord(row, field) &= ~(quint64(1) << (field % 64));
 }
 
 void RecordStore::setInt(RowId row, int field, qint64 value)
@@ -307,8 +308,9 @@ bool RecordStore::sameValue(RowId a, RowId b, int field) const
         return false;
     if (nullA)
         return true;
+    // One span (a row and its edit buffer share them) needs no reading of its bytes.
     if (isArenaField(field))
-        return bytesView(a, field) == bytesView(b, field);
+        return slot(a, field) == slot(b, field) || bytesView(a, field) == bytesView(b, field);
     return slot(a, field) == slot(b, field);
 }
 

@@ -18,6 +18,9 @@
 // into one byte arena (texts in UTF-8). Row ids are stable and never reused;
 // which rows are live is the dataset's business, not the store's. Typed
 // accessors allocate nothing; a Variant or QString is made only when asked for.
+// A row's null bits, its slots and one word its owner keeps for it (a dataset:
+// the row's state and latest change) lie together, so that reaching a row
+// anywhere in a large store costs one trip to memory, not one per array.
 class RecordStore
 {
 public:
@@ -45,7 +48,7 @@ public:
 
     bool isNull(RowId row, int field) const
     {
-        return (m_nulls[size_t(row) * m_nullWords + size_t(field) / 64] >> (field % 64)) & 1u;
+        return (m_cells[rowStart(row) + size_t(field) / 64] >> (field % 64)) & 1u;
     }
     void setNull(RowId row, int field);
 
@@ -78,8 +81,12 @@ public:
     void setValue(RowId row, int field, const Variant& value);
     bool sameValue(RowId a, RowId b, int field) const;
 
+    // The owner's word of a row, 0 for a new row; values copied between rows leave it.
+    quint64 rowWord(RowId row) const { return m_cells[rowStart(row) + size_t(m_nullWords)]; }
+    void setRowWord(RowId row, quint64 word) { m_cells[rowStart(row) + size_t(m_nullWords)] = word; }
+
     // The raw slot, for codecs: integer, raw currency, msecs or double bits.
-    quint64 slot(RowId row, int field) const { return m_slots[size_t(row) * m_fieldCount + size_t(field)]; }
+    quint64 slot(RowId row, int field) const { return m_cells[rowStart(row) + m_slotOffset + size_t(field)]; }
     void setSlot(RowId row, int field, quint64 raw);
 
     qsizetype arenaSize() const { return qsizetype(m_arena.size()); }
@@ -87,16 +94,19 @@ public:
     void compact();
 
 private:
-    quint64& slotRef(RowId row, int field) { return m_slots[size_t(row) * m_fieldCount + size_t(field)]; }
+    size_t rowStart(RowId row) const { return size_t(row) * m_rowWords; }
+    quint64& slotRef(RowId row, int field) { return m_cells[rowStart(row) + m_slotOffset + size_t(field)]; }
+    quint64& nullWord(RowId row, int field) { return m_cells[rowStart(row) + size_t(field) / 64]; }
     void clearNull(RowId row, int field);
     bool isArenaField(int field) const { return m_arenaField[size_t(field)]; }
 
     FieldDescs m_fields;
     int m_fieldCount = 0;
     int m_nullWords = 1;
+    size_t m_slotOffset = 2;  // null words and the row word
+    size_t m_rowWords = 2;    // per row: null words, row word, slots
     int m_rowCount = 0;
-    std::vector<quint64> m_slots;
-    std::vector<quint64> m_nulls;
+    std::vector<quint64> m_cells;
     std::vector<RowId> m_parents;
     std::vector<bool> m_arenaField;
     std::string m_arena;

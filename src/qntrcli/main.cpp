@@ -2,6 +2,7 @@
 #include "vcl/ExceptionHandler.h"
 #include "qntrcli/core/uDMI.h"
 #include "qntrcli/core/uMD.h"
+#include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDB.h"
 #include "qntrcli/datamodules/uMDC.h"
@@ -14,17 +15,22 @@
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/datamodules/uMDU.h"
+#include "qntrcli/core/uLegalVoucherParams.h"
 #include "qntrcli/core/uMainForm.h"
+#include "qntrcli/core/uMenuActions.h"
 #include "qntrcli/core/uUsersModuleFormServices.h"
 #include "qntrcli/core/uUsuarioChgPsw.h"
+#include "qntrcli/credit/CreditMenuActions.h"
 #include "qntrcli/credit/uCliFzas.h"
 #include "qntrcli/files/FilesServices.h"
 #include "qntrcli/fiscal/FiscalServices.h"
+#include "qntrcli/fiscal/uCierreFiscal.h"
 #include "qntrcli/persons/PersonsMenuActions.h"
 #include "qntrcli/persons/UserAdministration.h"
 #include "qntrcli/services/ClientNeighbours.h"
 #include "qntrcli/stock/StockMenuActions.h"
 #include "qntrcli/stock/uFrameDeposito.h"
+#include "qntrcli/stock/uSelectArtServices.h"
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "qntrcli/vouchers/uCbteDatos.h"
 
@@ -81,11 +87,18 @@ int main(int argc, char* argv[])
         RegisterCbteDatosServices();
         RegisterTreasuryServices();
         RegisterFiscalServices();
+        RegisterCierreFiscalActions();
         RegisterFilesServices();
+        RegisterCoreWindowClasses();
         RegisterPersonsMenuActions();
+        RegisterCreditMenuActions();
+        // The legal voucher reads its article and plan when the menu opens it.
+        SetLegalVoucherSources({[](int PrcID, int Kind) { return GetCbteService().GetPrcFilterIds(PrcID, Kind); },
+                                [mdu](const QString& ParamName) { return mdu->GetParamValue(ParamName); }});
         RegisterStockMenuActions();
         RegisterUserAdministration();
         RegisterStockServices();
+        RegisterArticlePickerServices();
         SetClientNeighbourServices(&clientNeighbours);
         // Last, the main window: its first activation opens the session.
         mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);

@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/articles/ArticlePickerProviders.h"
 #include "server/articles/ArticlePrices.h"
 #include "server/articles/ArticleCatalogProviders.h"
 #include "server/articles/ArticleProviders.h"
@@ -49,6 +50,8 @@ RdmMDA::RdmMDA() : ServerModule(u"rdmMDA"_qs)
     for (const auto& provider : ArticleCatalogProviders())
         addProvider(provider);
     addProvider(RetencionesListProvider());
+    for (const auto& provider : ArticlePickerProviders())
+        addProvider(provider);
     const QString sid = u"SessionID"_qs;
     const QString article = u"ArtID"_qs;
     addCall({1, u"GetArtStock"_qs, {sid, article, u"DepID"_qs, u"Fecha"_qs}, CallSession::FirstArgument, -1,

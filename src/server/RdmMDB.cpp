@@ -4,85 +4,160 @@
 #include "server/Database.h"
 #include "server/ProviderDecl.h"
 #include "server/ReadOnlyRunner.h"
+#include "server/Session.h"
+#include "server/SqlDialect.h"
 #include "server/accounting/AccountingProviders.h"
+#include "server/accounting/JournalEntries.h"
+#include "server/accounting/LedgerQueries.h"
 #include "server/core/RecordSetQuery.h"
 
 #include <QHash>
 
 namespace RdmMDBDetail {
 
-struct PendingCall
-{
-    int number;
-    const char16_t* name;
-};
-
-constexpr PendingCall Pending[] = {
-    {1, u"GenCbteCblAsi"},        {2, u"GetCblCtaSaldo"},         {3, u"GetCblEjerFecIni"},
-    {5, u"GetLastCblCod"},        {7, u"GetCblEjerDscr"},         {9, u"GetCblEjerFecFin"},
-    {10, u"GetCblCodCta"},        {11, u"IsCblRecibeAsientos"},   {12, u"HasCblAsientos"},
-    {13, u"IsCblHoja"},           {14, u"ExistsCblCodCta"},       {15, u"GetCblPlanMaxNivel"},
-    {16, u"GetCbteCblAsiID"},     {18, u"GetCblGrupoDscr"},       {19, u"DeleteCblAsi"},
-    {20, u"CheckCblEjerRango"},   {21, u"CheckCblEjerEstado"},    {22, u"HasCblEjerAsientos"},
-    {23, u"IsCblPlanCodEditable"}, {24, u"IsCblActiva"},          {25, u"IsCblPlanUsado"},
-    {26, u"GetCblPlanID"},        {27, u"DeleteCbteCblAsi"},      {28, u"GenCblAsiAgrupDia"},
-    {29, u"DeleteCblAsiAgrup"},   {30, u"GetCblAsiAgrupCbtes"},   {31, u"GenCblAsiAgrupMes"},
-    {32, u"GetCblMayorCbtes"},    {34, u"SetCbtesGenAsi"},        {35, u"IsCblSubPeriodoCerrado"},
-    {36, u"GetCbteCblAsiDscr"},
-};
-
 // Journal entries belong to this group.
 constexpr int JournalEntriesGroup = 7;
 
-} // namespace RdmMDBDetail
-
-RdmMDB::RdmMDB() : ServerModule(u"rdmMDB"_qs)
+int intArg(const CallContext& context, int index)
 {
-    using namespace RdmMDBDetail;
-    for (const auto& provider : AccountingProviders())
-        addProvider(provider);
-    addProvider(JournalEntryProvider(), {JournalEntriesGroup});
-    const QString sid = u"SessionID"_qs;
-    addCall({4, u"GetCblEjerID"_qs, {sid, u"Estado"_qs}, CallSession::FirstArgument, -1, GetCblEjerID});
-    addCall({6, u"GetNextCblModelNro"_qs, {sid}, CallSession::FirstArgument, -1, GetNextCblModelNro});
-    addCall({17, u"GetBzoItems"_qs, {sid, u"BzoID"_qs}, CallSession::FirstArgument, -1, GetBzoItems});
-    addCall({33, u"GetDefaultCblPlanID"_qs, {sid}, CallSession::FirstArgument, -1, GetDefaultCblPlanID});
-    for (const PendingCall& pending : Pending) {
-        const QString name = QString::fromUtf16(pending.name);
-        addCall({pending.number, name, {}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {
-                     throw Exception(u"La llamada %1 de rdmMDB no está disponible en este servidor."_qs.arg(name));
-                 }});
-    }
+    const Variant& value = context.arguments[index];
+    return value.isEmptyOrNull() ? 0 : value.toInt();
 }
 
-const QList<int>& RdmMDB::PendingCalls()
+qint64 keyArg(const CallContext& context, int index)
 {
-    static const QList<int> numbers = [] {
-        QList<int> result;
-        for (const RdmMDBDetail::PendingCall& pending : RdmMDBDetail::Pending)
-            result.append(pending.number);
-        return result;
-    }();
-    return numbers;
+    const Variant& value = context.arguments[index];
+    return value.isEmptyOrNull() ? 0 : value.toInt64();
 }
 
-Variant RdmMDB::GetCblEjerID(CallContext& context)
+TDateTime dateArg(const CallContext& context, int index)
+{
+    const Variant& value = context.arguments[index];
+    return value.isEmptyOrNull() ? TDateTime() : value.toDateTime();
+}
+
+QString dayArg(const CallContext& context, int index) { return SqlDialect::dateText(dateArg(context, index)); }
+
+int userOf(const CallContext& context) { return context.user ? context.user->userId : 0; }
+
+void requireJournalEntriesGroup(const CallContext& context)
+{
+    if (!context.user || !context.user->inGroup(JournalEntriesGroup))
+        throw Exception(u"El usuario no pertenece al grupo de asientos contables: no puede eliminar asientos."_qs);
+}
+
+bool exists(CallContext& context, const QString& sql, const QVariantList& binds)
+{
+    return context.database.scalar(sql, binds).toInt() > 0;
+}
+
+QString text(CallContext& context, const QString& sql, const QVariantList& binds)
+{
+    const QVariant value = context.database.scalar(sql, binds);
+    return value.isValid() ? value.toString() : QString();
+}
+
+Variant yearDate(CallContext& context, const QString& column)
+{
+    const QVariant value = context.database.scalar(
+        u"SELECT %1 FROM CBL_EJERCICIOS WHERE CBL_EJER_ID = ?"_qs.arg(
+            context.database.dialect().selectExpression(column, ftDate)),
+        {intArg(context, 1)});
+    if (!value.isValid() || value.isNull())
+        throw Exception(u"No existe el ejercicio contable %1."_qs.arg(intArg(context, 1)));
+    return Variant(SqlDialect::parseDateTimeText(value.toString(), column));
+}
+
+Variant GenCbteCblAsi(CallContext& context)
+{
+    return JournalEntries::GenerateVoucherEntry(context.database, userOf(context), keyArg(context, 1), intArg(context, 2))
+        .reply();
+}
+
+Variant GetCblCtaSaldo(CallContext& context)
+{
+    return Variant(LedgerQueries::AccountBalance(context.database, intArg(context, 1), intArg(context, 2),
+                                                 dateArg(context, 3), dateArg(context, 4)));
+}
+
+Variant GetCblEjerFecIni(CallContext& context) { return yearDate(context, u"FEC_INI"_qs); }
+
+Variant GetCblEjerFecFin(CallContext& context) { return yearDate(context, u"FEC_FIN"_qs); }
+
+Variant GetCblEjerID(CallContext& context)
 {
     const QVariant year = context.database.scalar(
         u"SELECT CBL_EJER_ID FROM CBL_EJERCICIOS WHERE CBL_EJER_EST_ID = ? ORDER BY FEC_INI DESC, CBL_EJER_ID DESC"_qs,
-        {context.arguments[1].isEmptyOrNull() ? 0 : context.arguments[1].toInt()});
+        {intArg(context, 1)});
     return year.isValid() ? year.toInt() : -1;
 }
 
-Variant RdmMDB::GetNextCblModelNro(CallContext& context)
+Variant GetLastCblCod(CallContext& context)
+{
+    const QString parent = context.arguments[1].isEmptyOrNull() ? QString() : context.arguments[1].toString().trimmed();
+    const int chart = intArg(context, 2);
+    if (parent.isEmpty())
+        return text(context, u"SELECT MAX(CBL_CODCTA) FROM CBLS WHERE CBL_PLAN_ID = ? AND PARENT_ID IS NULL"_qs, {chart});
+    return text(context,
+                u"SELECT MAX(c.CBL_CODCTA) FROM CBLS c JOIN CBLS p ON p.CBL_ID = c.PARENT_ID "
+                "WHERE p.CBL_PLAN_ID = ? AND p.CBL_CODCTA = ?"_qs,
+                {chart, parent});
+}
+
+Variant GetNextCblModelNro(CallContext& context)
 {
     return context.database.scalar(u"SELECT COALESCE(MAX(NRO_MODELO), 0) + 1 FROM CBL_MODELOS"_qs).toInt();
 }
 
-// Only the query stored for the kind runs; the client names the kind, never SQL.
-Variant RdmMDB::GetBzoItems(CallContext& context)
+Variant GetCblEjerDscr(CallContext& context)
 {
-    const int kind = context.arguments[1].isEmptyOrNull() ? 0 : context.arguments[1].toInt();
+    return text(context, u"SELECT CBL_EJER_DSCR FROM CBL_EJERCICIOS WHERE CBL_EJER_ID = ?"_qs, {intArg(context, 1)});
+}
+
+Variant GetCblCodCta(CallContext& context)
+{
+    return text(context, u"SELECT CBL_CODCTA FROM CBLS WHERE CBL_ID = ?"_qs, {intArg(context, 1)});
+}
+
+Variant IsCblRecibeAsientos(CallContext& context)
+{
+    return exists(context, u"SELECT COUNT(*) FROM CBLS WHERE CBL_ID = ? AND RECIBE_ASIENTO = 'S'"_qs,
+                  {intArg(context, 1)});
+}
+
+Variant HasCblAsientos(CallContext& context)
+{
+    return exists(context, u"SELECT COUNT(*) FROM CBL_ASIENTOS_DET WHERE CBL_ID = ?"_qs, {intArg(context, 1)});
+}
+
+Variant IsCblHoja(CallContext& context)
+{
+    return !exists(context, u"SELECT COUNT(*) FROM CBLS WHERE PARENT_ID = ?"_qs, {intArg(context, 1)});
+}
+
+Variant ExistsCblCodCta(CallContext& context)
+{
+    const QString code = context.arguments[1].isEmptyOrNull() ? QString() : context.arguments[1].toString();
+    return exists(context, u"SELECT COUNT(*) FROM CBLS WHERE CBL_CODCTA = ? AND CBL_ID <> ? AND CBL_PLAN_ID = ?"_qs,
+                  {code, intArg(context, 2), intArg(context, 3)});
+}
+
+Variant GetCblPlanMaxNivel(CallContext& context)
+{
+    return context.database
+        .scalar(u"SELECT COALESCE(MAX(NIVEL), 0) FROM CBL_PLANES_DET WHERE CBL_PLAN_ID = ?"_qs, {intArg(context, 1)})
+        .toInt();
+}
+
+Variant GetCbteCblAsiID(CallContext& context)
+{
+    return JournalEntries::VoucherEntryId(context.database, keyArg(context, 1));
+}
+
+// Only the query stored for the kind runs; the client names the kind, never SQL.
+Variant GetBzoItems(CallContext& context)
+{
+    const int kind = intArg(context, 1);
     const QString sql =
         context.database.scalar(u"SELECT SQL_TEXT FROM CBL_BZO_SQL WHERE BZO_ID = ?"_qs, {kind}).toString().trimmed();
     if (sql.isEmpty())
@@ -94,9 +169,229 @@ Variant RdmMDB::GetBzoItems(CallContext& context)
     return Variant(ReadOnlyRowsPacket(runner.select(sql, parameters)));
 }
 
-Variant RdmMDB::GetDefaultCblPlanID(CallContext& context)
+Variant GetCblGrupoDscr(CallContext& context)
 {
-    const QVariant plan = context.database.scalar(
-        u"SELECT CBL_PLAN_ID FROM CBL_PLANES WHERE DEFECTO = 'S' ORDER BY CBL_PLAN_ID"_qs);
+    return text(context,
+                u"SELECT g.CBL_GRUPO_DSCR FROM CBLS c JOIN CBL_GRUPOS g ON g.CBL_GRP_ID = c.CBL_GRP_ID WHERE c.CBL_ID = ?"_qs,
+                {intArg(context, 1)});
+}
+
+Variant DeleteCblAsi(CallContext& context)
+{
+    requireJournalEntriesGroup(context);
+    return JournalEntries::DeleteEntry(context.database, keyArg(context, 1));
+}
+
+Variant CheckCblEjerRango(CallContext& context)
+{
+    return !exists(context,
+                   u"SELECT COUNT(*) FROM CBL_EJERCICIOS WHERE CBL_EJER_ID <> ? AND FEC_INI <= ? AND FEC_FIN >= ?"_qs,
+                   {intArg(context, 3), dayArg(context, 2), dayArg(context, 1)});
+}
+
+// States 1 (open) and 2 (current) belong to one year each.
+Variant CheckCblEjerEstado(CallContext& context)
+{
+    const int state = intArg(context, 1);
+    if (state != 1 && state != 2)
+        return true;
+    return !exists(context, u"SELECT COUNT(*) FROM CBL_EJERCICIOS WHERE CBL_EJER_EST_ID = ? AND CBL_EJER_ID <> ?"_qs,
+                   {state, intArg(context, 2)});
+}
+
+Variant HasCblEjerAsientos(CallContext& context)
+{
+    return exists(context, u"SELECT COUNT(*) FROM CBL_ASIENTOS WHERE CBL_EJER_ID = ?"_qs, {intArg(context, 1)});
+}
+
+Variant IsCblPlanCodEditable(CallContext& context)
+{
+    return exists(context, u"SELECT COUNT(*) FROM CBL_PLANES WHERE CBL_PLAN_ID = ? AND CBL_CODCTA_EDIT = 'S'"_qs,
+                  {intArg(context, 1)});
+}
+
+Variant IsCblActiva(CallContext& context)
+{
+    return exists(context, u"SELECT COUNT(*) FROM CBLS WHERE CBL_ID = ? AND ACTIVA = 'S'"_qs, {intArg(context, 1)});
+}
+
+Variant IsCblPlanUsado(CallContext& context)
+{
+    const int chart = intArg(context, 1);
+    return exists(context, u"SELECT COUNT(*) FROM CBL_EJERCICIOS WHERE CBL_PLAN_ID = ?"_qs, {chart})
+        || exists(context,
+                  u"SELECT COUNT(*) FROM CBL_ASIENTOS_DET d JOIN CBLS c ON c.CBL_ID = d.CBL_ID WHERE c.CBL_PLAN_ID = ?"_qs,
+                  {chart});
+}
+
+Variant GetCblPlanID(CallContext& context)
+{
+    const QVariant chart = context.database.scalar(u"SELECT CBL_PLAN_ID FROM CBLS WHERE CBL_ID = ?"_qs, {intArg(context, 1)});
+    return chart.isValid() ? chart.toInt() : -1;
+}
+
+Variant DeleteCbteCblAsi(CallContext& context)
+{
+    requireJournalEntriesGroup(context);
+    return JournalEntries::DeleteVoucherEntries(context.database, keyArg(context, 1));
+}
+
+// The result goes back in the out argument as well.
+Variant answerOut(CallContext& context, int outIndex, const Variant& result)
+{
+    context.arguments[outIndex] = result;
+    return result;
+}
+
+Variant GenCblAsiAgrupDia(CallContext& context)
+{
+    const TDateTime day = dateArg(context, 3);
+    return answerOut(context, 4,
+                     JournalEntries::GenerateGroupingEntry(context.database, userOf(context), intArg(context, 1),
+                                                           intArg(context, 2), day, day, day)
+                         .reply());
+}
+
+Variant DeleteCblAsiAgrup(CallContext& context)
+{
+    requireJournalEntriesGroup(context);
+    return JournalEntries::DeleteGroupingEntries(context.database, dateArg(context, 1));
+}
+
+Variant GetCblAsiAgrupCbtes(CallContext& context)
+{
+    return answerOut(context, 5,
+                     Variant(LedgerQueries::GroupingCandidates(context.database, intArg(context, 1), intArg(context, 2),
+                                                               dateArg(context, 3), dateArg(context, 4))));
+}
+
+Variant GenCblAsiAgrupMes(CallContext& context)
+{
+    const int yearNumber = intArg(context, 3);
+    const int month = intArg(context, 4);
+    if (month < 1 || month > 12 || yearNumber < 1900 || yearNumber > 9999)
+        throw Exception(u"El mes %1 del año %2 no es válido."_qs.arg(month).arg(yearNumber));
+    const TDateTime first = TDateTime::encodeDate(yearNumber, month, 1);
+    const TDateTime monthLast =
+        TDateTime::encodeDate(month == 12 ? yearNumber + 1 : yearNumber, month == 12 ? 1 : month + 1, 1).addDays(-1);
+    TDateTime entryDate = monthLast;
+    const QVariant yearLast = context.database.scalar(
+        u"SELECT %1 FROM CBL_EJERCICIOS WHERE CBL_EJER_ID = ?"_qs.arg(
+            context.database.dialect().selectExpression(u"FEC_FIN"_qs, ftDate)),
+        {intArg(context, 2)});
+    if (yearLast.isValid() && !yearLast.isNull())
+        entryDate = qMin(monthLast, SqlDialect::parseDateTimeText(yearLast.toString(), u"FEC_FIN"_qs));
+    return answerOut(context, 5,
+                     JournalEntries::GenerateGroupingEntry(context.database, userOf(context), intArg(context, 1),
+                                                           intArg(context, 2), first, entryDate, entryDate)
+                         .reply());
+}
+
+Variant GetCblMayorCbtes(CallContext& context)
+{
+    return answerOut(context, 5,
+                     Variant(LedgerQueries::LedgerVouchers(context.database, intArg(context, 1), intArg(context, 2),
+                                                           dateArg(context, 3), dateArg(context, 4))));
+}
+
+Variant GetDefaultCblPlanID(CallContext& context)
+{
+    const QVariant plan =
+        context.database.scalar(u"SELECT CBL_PLAN_ID FROM CBL_PLANES WHERE DEFECTO = 'S' ORDER BY CBL_PLAN_ID"_qs);
     return plan.isValid() ? plan.toInt() : 0;
+}
+
+Variant SetCbtesGenAsi(CallContext& context)
+{
+    const Variant& ids = context.arguments[1];
+    const QString flag = context.arguments[2].isEmptyOrNull() || !context.arguments[2].toBool() ? u"N"_qs : u"S"_qs;
+    VariantArray vouchers;
+    if (ids.isArray())
+        vouchers = ids.array();
+    else if (!ids.isEmptyOrNull())
+        vouchers.append(ids);
+    int changed = 0;
+    QStringList log;
+    Database& database = context.database;
+    database.writeTransaction([&] {
+        for (const Variant& id : vouchers) {
+            const qint64 voucher = id.isEmptyOrNull() ? 0 : id.toInt64();
+            if (database.scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTE_ID = ?"_qs, {voucher}).toInt() == 0) {
+                log.append(u"El comprobante %1 no existe."_qs.arg(voucher));
+                continue;
+            }
+            database.exec(u"DELETE FROM CBL_CBTE_GEN_ASI WHERE CBTE_ID = ?"_qs, {voucher});
+            database.exec(u"INSERT INTO CBL_CBTE_GEN_ASI (CBTE_ID, GENERA_ASIENTO) VALUES (?, ?)"_qs, {voucher, flag});
+            ++changed;
+        }
+    });
+    return answerOut(context, 3, Variant::arrayOf({changed, log.join(u"\r\n"_qs)}));
+}
+
+Variant IsCblSubPeriodoCerrado(CallContext& context)
+{
+    const QString day = dayArg(context, 2);
+    return exists(context,
+                  u"SELECT COUNT(*) FROM CBL_EJERCICIOS_DET WHERE CBL_EJER_ID = ? AND FEC_INI_DET <= ? "
+                  "AND FEC_FIN_DET >= ? AND IS_CLOSED = 'S'"_qs,
+                  {intArg(context, 1), day, day});
+}
+
+Variant GetCbteCblAsiDscr(CallContext& context)
+{
+    return JournalEntries::VoucherEntryDescription(context.database, keyArg(context, 1));
+}
+
+} // namespace RdmMDBDetail
+
+RdmMDB::RdmMDB() : ServerModule(u"rdmMDB"_qs)
+{
+    using namespace RdmMDBDetail;
+    for (const auto& provider : AccountingProviders())
+        addProvider(provider);
+    addProvider(JournalEntryProvider(), {JournalEntriesGroup});
+    const QString sid = u"SessionID"_qs;
+    const QString year = u"CblEjerID"_qs;
+    const QString account = u"CblID"_qs;
+    const QString chart = u"CblPlanID"_qs;
+    const QString voucher = u"CbteID"_qs;
+    const auto add = [this](int number, const char16_t* name, QStringList arguments, auto method) {
+        addCall({number, QString::fromUtf16(name), std::move(arguments), CallSession::FirstArgument, -1, method});
+    };
+    add(1, u"GenCbteCblAsi", {sid, voucher, year, u"Interactivo"_qs}, GenCbteCblAsi);
+    add(2, u"GetCblCtaSaldo", {sid, year, account, u"Fecha1"_qs, u"Fecha2"_qs}, GetCblCtaSaldo);
+    add(3, u"GetCblEjerFecIni", {sid, year}, GetCblEjerFecIni);
+    add(4, u"GetCblEjerID", {sid, u"Estado"_qs}, GetCblEjerID);
+    add(5, u"GetLastCblCod", {sid, u"CodPadre"_qs, chart}, GetLastCblCod);
+    add(6, u"GetNextCblModelNro", {sid}, GetNextCblModelNro);
+    add(7, u"GetCblEjerDscr", {sid, year}, GetCblEjerDscr);
+    add(9, u"GetCblEjerFecFin", {sid, year}, GetCblEjerFecFin);
+    add(10, u"GetCblCodCta", {sid, account}, GetCblCodCta);
+    add(11, u"IsCblRecibeAsientos", {sid, account}, IsCblRecibeAsientos);
+    add(12, u"HasCblAsientos", {sid, account}, HasCblAsientos);
+    add(13, u"IsCblHoja", {sid, account}, IsCblHoja);
+    add(14, u"ExistsCblCodCta", {sid, u"CodCta"_qs, account, chart}, ExistsCblCodCta);
+    add(15, u"GetCblPlanMaxNivel", {sid, chart}, GetCblPlanMaxNivel);
+    add(16, u"GetCbteCblAsiID", {sid, voucher}, GetCbteCblAsiID);
+    add(17, u"GetBzoItems", {sid, u"BzoID"_qs}, GetBzoItems);
+    add(18, u"GetCblGrupoDscr", {sid, account}, GetCblGrupoDscr);
+    add(19, u"DeleteCblAsi", {sid, u"CblAsiID"_qs}, DeleteCblAsi);
+    add(20, u"CheckCblEjerRango", {sid, u"FecIni"_qs, u"FecFin"_qs, year}, CheckCblEjerRango);
+    add(21, u"CheckCblEjerEstado", {sid, u"CblEjerEstID"_qs, year}, CheckCblEjerEstado);
+    add(22, u"HasCblEjerAsientos", {sid, year}, HasCblEjerAsientos);
+    add(23, u"IsCblPlanCodEditable", {sid, chart}, IsCblPlanCodEditable);
+    add(24, u"IsCblActiva", {sid, account}, IsCblActiva);
+    add(25, u"IsCblPlanUsado", {sid, chart}, IsCblPlanUsado);
+    add(26, u"GetCblPlanID", {sid, account}, GetCblPlanID);
+    add(27, u"DeleteCbteCblAsi", {sid, voucher, u"Interactivo"_qs}, DeleteCbteCblAsi);
+    add(28, u"GenCblAsiAgrupDia", {sid, u"CbteDefID"_qs, year, u"Fecha"_qs, u"Result"_qs}, GenCblAsiAgrupDia);
+    add(29, u"DeleteCblAsiAgrup", {sid, u"Fecha"_qs}, DeleteCblAsiAgrup);
+    add(30, u"GetCblAsiAgrupCbtes", {sid, u"Modo"_qs, year, u"FecIni"_qs, u"FecFin"_qs, u"Data"_qs},
+        GetCblAsiAgrupCbtes);
+    add(31, u"GenCblAsiAgrupMes", {sid, u"CbteDefID"_qs, year, u"Anio"_qs, u"Mes"_qs, u"Result"_qs}, GenCblAsiAgrupMes);
+    add(32, u"GetCblMayorCbtes", {sid, account, year, u"FecIni"_qs, u"FecFin"_qs, u"Data"_qs}, GetCblMayorCbtes);
+    add(33, u"GetDefaultCblPlanID", {sid}, GetDefaultCblPlanID);
+    add(34, u"SetCbtesGenAsi", {sid, u"CbteIDs"_qs, u"Habilitar"_qs, u"Result"_qs}, SetCbtesGenAsi);
+    add(35, u"IsCblSubPeriodoCerrado", {sid, year, u"Fecha"_qs}, IsCblSubPeriodoCerrado);
+    add(36, u"GetCbteCblAsiDscr", {sid, voucher}, GetCbteCblAsiDscr);
 }

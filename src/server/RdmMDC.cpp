@@ -2,10 +2,12 @@
 
 #include "server/core/PlanCalls.h"
 #include "server/treasury/TreasuryCalls.h"
+#include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/CreditLineCalls.h"
 #include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/PricingCalls.h"
+#include "server/vouchers/SmartSearchProviders.h"
 #include "server/vouchers/VoucherCalls.h"
 #include "server/vouchers/VoucherProviders.h"
 #include "server/vouchers/VoucherServiceCalls.h"
@@ -16,6 +18,8 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
         addProvider(provider);
     for (const auto& provider : BalanceProviders())
         addProvider(provider);
+    addProvider(AccountValuesProvider());
+    addProvider(SmartSearchVouchersProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddPendingVoucherCalls(*this);

@@ -7,6 +7,7 @@
 #include "server/fiscal/IvaClasifAsgn.h"
 #include "server/persons/ClientDialogProviders.h"
 #include "server/persons/RoleListProviders.h"
+#include "server/reports/ReportCatalogProviders.h"
 #include "server/services/ServiceProviders.h"
 #include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
@@ -34,4 +35,5 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     addProvider(ClientAgreementsListProvider());
     addProvider(ProviderTypesListProvider());
     addProvider(IvaClasifAsgnLookupProvider());
+    addProvider(ReportTemplatesLookupProvider());
 }

@@ -1,6 +1,8 @@
 #include "server/RdmMDP.h"
 
 #include "common/Exceptions.h"
+#include "server/credit/GuaranteeListProviders.h"
+#include "server/fiscal/PersonProfilesSchema.h"
 #include "server/persons/ClientDialogProviders.h"
 #include "server/persons/ClientListProviders.h"
 #include "server/persons/PerViewProviders.h"
@@ -52,6 +54,10 @@ RdmMDP::RdmMDP() : ServerModule(u"rdmMDP"_qs)
     for (const auto& provider : PerViewProviders())
         addProvider(provider);
     for (const auto& provider : ClientDialogProviders())
+        addProvider(provider);
+    for (const auto& provider : GuaranteeListProviders())
+        addProvider(provider);
+    for (const auto& provider : PersonProfileProviders())
         addProvider(provider);
     const auto call = [this](int number, const QString& name, QStringList arguments, Variant (*method)(CallContext&)) {
         addCall({number, name, std::move(arguments), CallSession::FirstArgument, -1, method});

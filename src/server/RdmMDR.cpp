@@ -1,9 +1,63 @@
 #include "server/RdmMDR.h"
 
+#include "common/Exceptions.h"
+#include "server/Database.h"
+#include "server/Session.h"
+#include "server/reports/FiscalPrinterProvider.h"
+#include "server/reports/ReportCatalogProviders.h"
 #include "server/reports/ReportListProviders.h"
+
+namespace RdmMDRDetail {
+
+struct PendingCall
+{
+    int number;
+    const char16_t* name;
+};
+
+constexpr PendingCall Pending[] = {
+    {1, u"GetRepAECEmision"}, {2, u"PutCbtePdf"}, {3, u"GetCbtePdf"}, {4, u"SendMail"},
+};
+
+} // namespace RdmMDRDetail
 
 RdmMDR::RdmMDR() : ServerModule(u"rdmMDR"_qs)
 {
+    using namespace RdmMDRDetail;
     for (const auto& provider : ReportListProviders())
         addProvider(provider);
+    addProvider(FiscalPrinterProvider());
+    const QStringList written = ReportCatalogWrittenProviders();
+    for (const auto& provider : ReportCatalogProviders())
+        addProvider(provider, written.contains(provider->name) ? QList<int>{SysAdminGroup} : QList<int>{});
+    const QString sid = u"SessionID"_qs;
+    addCall({5, u"GetRepSysIDByTpl"_qs, {sid, u"REP_TPL_ID"_qs}, CallSession::FirstArgument, -1, GetRepSysIDByTpl});
+    for (const PendingCall& pending : Pending) {
+        const QString name = QString::fromUtf16(pending.name);
+        addCall({pending.number, name, {}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {
+                     throw Exception(u"La llamada %1 de rdmMDR no está disponible en este servidor."_qs.arg(name));
+                 }});
+    }
+}
+
+const QList<int>& RdmMDR::PendingCalls()
+{
+    static const QList<int> numbers = [] {
+        QList<int> list;
+        for (const auto& pending : RdmMDRDetail::Pending)
+            list.append(pending.number);
+        return list;
+    }();
+    return numbers;
+}
+
+Variant RdmMDR::GetRepSysIDByTpl(CallContext& context)
+{
+    const Variant templateId = context.arguments.value(1);
+    if (!templateId.isNumeric())
+        return -1;
+    const QVariant report = context.database.scalar(
+        u"SELECT REP_SYS_ID FROM REP_SYS_TPL WHERE REP_TPL_ID = ? ORDER BY REP_SYS_TPL_ID LIMIT 1"_qs,
+        {QVariant::fromValue(templateId.toInt64())});
+    return report.isValid() && !report.isNull() ? Variant(report.toInt()) : Variant(-1);
 }

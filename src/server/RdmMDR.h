@@ -2,12 +2,25 @@
 
 #include "server/ServerModule.h"
 
-// Child module rdmMDR: the data of the reports. Its providers so far:
-// "prReportes" (the system reports a process offers, parameter PRC_ID),
-// "prClientes" (clients and members as the listings read them) and
-// "prCuotas" (the members' instalment vouchers with their balance).
+// Child module rdmMDR: the data of the reports. The catalogue of system
+// reports and templates (written only by the system administrators), the
+// lists of the system reports a process offers, and the datasets of the
+// member and client reports.
+//
+// Its calls (the session id first):
+//
+//  5 GetRepSysIDByTpl   REP_TPL_ID: the system report of the template's
+//                       first assignment; -1 when it has none
+//
+// The other calls the client names (loans issued, voucher documents, mail)
+// are refused in Spanish until they are built.
 class RdmMDR : public ServerModule
 {
 public:
     RdmMDR();
+
+    static const QList<int>& PendingCalls();
+
+private:
+    static Variant GetRepSysIDByTpl(CallContext& context);
 };

@@ -11,6 +11,7 @@
 #include "server/core/UserAssignmentsSchema.h"
 #include "server/core/WebUsers.h"
 #include "server/fiscal/IvaClasifAsgn.h"
+#include "server/fiscal/PersonProfilesSchema.h"
 #include "server/persons/PerViewSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
@@ -45,10 +46,12 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     // Book reports of the users' assignments name the system reports.
     AddReportsMigrations(migrations);
     AddUserAssignmentsMigrations(migrations);
+    AddReportTemplatesMigrations(migrations);
     AddTreasuryMigrations(migrations);
     AddFiscalMigrations(migrations);
     AddServicesMigrations(migrations);
     AddGuaranteesMigrations(migrations);
+    AddPersonProfilesMigrations(migrations);
     return migrations;
 }
 

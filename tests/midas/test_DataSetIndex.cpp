@@ -291,3 +291,41 @@ TEST(DataSetIndex, ChangesKeepTheOrderOfASimpleSortedList)
             ASSERT_EQ(index.positionOf(expected[size_t(p)]), p);
     }
 }
+
+// An edit of the row at a known position, or at a position that no longer
+// holds it, lands where a plain sorted list puts it: amounts with duplicates
+// and nulls, then a text key that turns the numeric shortcut off.
+TEST(DataSetIndex, UpdateAtAPositionMatchesASortedList)
+{
+    for (const unsigned seed : {4u, 8u, 15u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 draw(seed);
+        const auto drawAmount = [&]() -> Variant {
+            return draw() % 10 == 0 ? Variant::null() : Variant(Currency::fromInt(int(draw() % 50)));
+        };
+        Rows rows;
+        for (RowId id = 0; id < 2000; ++id)
+            rows.values[id] = {drawAmount()};
+        DataSetIndex index({IndexField{u"IMPORTE"_qs}});
+        index.build(rows.ids(), rows.reader());
+        std::vector<RowId> expected = index.order().toVector();
+        const auto move = [&](RowId row) {
+            expected.erase(std::find(expected.begin(), expected.end(), row));
+            expected.insert(std::partition_point(expected.begin(), expected.end(), [&](RowId other) {
+                return CompareValues(rows.values.at(other)[0], rows.values.at(row)[0], false) <= 0;
+            }), row);
+        };
+        for (int step = 0; step < 1500; ++step) {
+            const int position = int(draw() % expected.size());
+            const RowId row = expected[size_t(position)];
+            const VariantArray before = rows.values[row];
+            rows.values[row] = {step == 1200 ? Variant(u"texto"_qs) : drawAmount()};
+            if (CompareValues(before[0], rows.values[row][0], false) != 0)
+                move(row);
+            const int given = step % 5 == 0 ? (position + 1) % int(expected.size()) : position;
+            const int placed = index.updateRowAt(given, row, rows.reader());
+            ASSERT_EQ(index.order(), expected) << "step " << step;
+            ASSERT_EQ(placed, index.positionOf(row));
+        }
+    }
+}

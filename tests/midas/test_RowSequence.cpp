@@ -157,3 +157,51 @@ TEST(RowSequence, KeepsEachRowsTagThroughRandomChanges)
         expectTags(sequence, {nextRow});
     }
 }
+
+// Leads travel with their rows like tags, and a row taken out at a place
+// found by position leaves the same sequence as one taken out by id.
+TEST(RowSequence, LeadsAndPlacesFollowTheirRows)
+{
+    const auto leadOf = [](RowId row) { return qint64(row) * -977 + 5; };
+    for (const unsigned seed : {5u, 77u, 1234u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::vector<RowId> expected;
+        RowId nextRow = 0;
+        for (int i = 0; i < 1500; ++i)
+            expected.push_back(nextRow++);
+        std::shuffle(expected.begin(), expected.end(), random);
+        std::vector<quint32> tags;
+        std::vector<qint64> leads;
+        for (RowId row : expected) {
+            tags.push_back(row + 1);
+            leads.push_back(leadOf(row));
+        }
+        RowSequence sequence;
+        sequence.assign(expected, tags, leads);
+        for (int step = 0; step < 4000; ++step) {
+            if (random() % 2 == 0 || expected.empty()) {
+                const int position = int(random() % (expected.size() + 1));
+                expected.insert(expected.begin() + position, nextRow);
+                sequence.insert(position, nextRow, nextRow + 1, leadOf(nextRow));
+                ++nextRow;
+            } else {
+                const int position = int(random() % expected.size());
+                const RowSequence::Place place = sequence.locate(position);
+                ASSERT_EQ(sequence.rowAt(place), expected[size_t(position)]);
+                ASSERT_EQ(sequence.tagAt(place), expected[size_t(position)] + 1);
+                sequence.removeAt(place);
+                expected.erase(expected.begin() + position);
+            }
+        }
+        ASSERT_EQ(sequence.toVector(), expected);
+        for (int rank = 0; rank < sequence.blockCount(); ++rank) {
+            const std::vector<RowId>& rows = sequence.block(rank);
+            ASSERT_EQ(sequence.blockLeads(rank).size(), rows.size());
+            for (size_t i = 0; i < rows.size(); ++i)
+                ASSERT_EQ(sequence.blockLeads(rank)[i], leadOf(rows[i])) << "row " << rows[i];
+        }
+        for (size_t p = 0; p < expected.size(); p += 97)
+            ASSERT_EQ(sequence.positionOf(expected[p]), int(p));
+    }
+}

@@ -225,3 +225,52 @@ TEST(RecordStore, FieldNamesAreFoundWithoutRegardToCase)
     EXPECT_EQ(store.indexOf(u"NOMBRE"), 1);
     EXPECT_EQ(store.indexOf(u"OTRO"), -1);
 }
+
+// Null bits, slots and the owner's row word share one record per row: with one
+// and with several null words, values copied between rows leave each row's
+// word alone and every cell reads back as written.
+TEST(RecordStore, RowWordsStayWithTheirRowsWhileValuesMove)
+{
+    for (const int fieldCount : {1, 3, 64, 65, 130}) {
+        SCOPED_TRACE(fieldCount);
+        FieldDescs fields;
+        for (int f = 0; f < fieldCount; ++f)
+            fields.append(field(QStringLiteral("F%1").arg(f), f % 3 == 0 ? ftString : ftInteger));
+        RecordStore store(fields);
+        const auto valueOf = [](int row, int f) { return qint64(row) * 1000 + f; };
+        for (int r = 0; r < 20; ++r) {
+            const auto row = store.appendRow();
+            EXPECT_EQ(store.rowWord(row), 0u);
+            store.setRowWord(row, 0xABCD0000u + quint64(r));
+            for (int f = 0; f < fieldCount; ++f) {
+                if ((r + f) % 4 == 0)
+                    continue; // stays null
+                if (f % 3 == 0)
+                    store.setString(row, f, QString::number(valueOf(r, f)));
+                else
+                    store.setInt(row, f, valueOf(r, f));
+            }
+        }
+        const auto expectRow = [&](int row, int source) {
+            EXPECT_EQ(store.rowWord(RecordStore::RowId(row)), 0xABCD0000u + quint64(row));
+            for (int f = 0; f < fieldCount; ++f) {
+                const auto id = RecordStore::RowId(row);
+                ASSERT_EQ(store.isNull(id, f), (source + f) % 4 == 0) << "row " << row << " field " << f;
+                if (store.isNull(id, f))
+                    continue;
+                if (f % 3 == 0)
+                    EXPECT_EQ(store.stringValue(id, f), QString::number(valueOf(source, f)));
+                else
+                    EXPECT_EQ(store.intValue(id, f), valueOf(source, f));
+            }
+        };
+        store.copyValues(7, 2);
+        store.setNull(5, fieldCount - 1);
+        store.setRowWord(5, 0xABCD0005u);
+        expectRow(2, 7);
+        expectRow(7, 7);
+        expectRow(19, 19);
+        EXPECT_TRUE(store.isNull(5, fieldCount - 1));
+        EXPECT_EQ(store.rowWord(5), 0xABCD0005u);
+    }
+}

@@ -30,7 +30,7 @@ const KnownPacket KnownPackets[] = {
     {"rdmMDU", "prBzoPermiso",
      "6140851368bf2aa73316dc57de895a8d41fbc86afc9a8da499180e2cc4d5cca6"},
     {"rdmMDU", "prUsuario",
-     "089d4c8d57803dcaf0209293798e648c2fc3afcd72bc7876d96696df7b154c4d"},
+     "6af0dd119c87b2b66110daf4b4e62128571907cbdebd65672032af0baa48c726"},
     {"rdmMDU", "prUsuarios",
      "640ccf69f9b2e017ca884d7673d2a07a3a55b84a42cc73bc95af75ce60159513"},
     {"rdmMDU", "prForm",

@@ -9,7 +9,10 @@
 #include "server/ProviderEngine.h"
 #include "server/ServerModules.h"
 #include "server/Session.h"
+#include "server/SqlDialect.h"
 #include "server/accounting/AccountingDemo.h"
+
+#include <QSqlQuery>
 
 namespace RdmMDBTests {
 
@@ -88,7 +91,8 @@ TEST_P(RdmMDBTest, TheDefaultsOfNewRecordsComeFromTheStoredRows)
 {
     EXPECT_EQ(mdb(4, {2}).toInt(), DemoAccounting::EjercicioActual);
     EXPECT_EQ(mdb(4, {1}).toInt(), DemoAccounting::EjercicioAbierto);
-    EXPECT_EQ(mdb(4, {3}).toInt(), -1);
+    EXPECT_EQ(mdb(4, {3}).toInt(), DemoAccounting::Ejercicio2024);
+    EXPECT_EQ(mdb(4, {9}).toInt(), -1);
     EXPECT_EQ(mdb(6).toInt(), 2);
     EXPECT_EQ(mdb(33).toInt(), DemoAccounting::PlanGeneral);
     db().exec(u"UPDATE CBL_PLANES SET DEFECTO = 'N'"_qs);
@@ -121,17 +125,293 @@ TEST_P(RdmMDBTest, OnlyTheJournalEntriesGroupWritesEntries)
     EXPECT_NO_THROW(module.checkWriteRight(u"prCblAsi"_qs, bookkeeper));
 }
 
-TEST_P(RdmMDBTest, CallsNotBuiltYetAreRefusedInSpanish)
+// Vouchers stored as a save leaves them, and the entries the server books.
+class JournalEntryTest : public RdmMDBTest
 {
-    for (const int number : RdmMDB::PendingCalls()) {
+protected:
+    QVariant amount(const char16_t* text)
+    {
+        return db().dialect().toSqlValue(Variant(Currency::parse(text)), ftBCD, u"IMPORTE"_qs);
+    }
+
+    // Definition 1 is an invoice; its one line nets `net` and its footer
+    // carries the VAT row.
+    qint64 voucher(const QString& date, const char16_t* total, const char16_t* net, const char16_t* vat,
+                   int definition = 1)
+    {
+        const qint64 cbte = db()
+                                .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, "
+                                                 "CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID) "
+                                                 "VALUES (?, 1, 1, ?, 3, 217, 'A', ?, ?, 1)"_qs,
+                                                 {definition, date, amount(total), amount(total)}, u"CBTE_ID"_qs)
+                                .toLongLong();
+        db().exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO_DR, IMPORTE, "
+                  "ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, ?, ?, 1 FROM ARTICULOS WHERE ART_ID = ?"_qs,
+                  {cbte, amount(net), amount(total), article()});
+        db().exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, BZO_ID, ID, IMPORTE, MONTO_IMPTO) "
+                  "VALUES (?, 100, 'IVA 21%', 17, ?, ?, ?)"_qs,
+                  {cbte, vatTax(), amount(vat), amount(vat)});
+        return cbte;
+    }
+
+    int article() { return db().scalar(u"SELECT MIN(ART_ID) FROM ARTICULOS"_qs).toInt(); }
+    int vatTax() { return db().scalar(u"SELECT IMPTO_ID FROM IMPUESTOS WHERE IMPUESTO = 'IVA 21%'"_qs).toInt(); }
+    int entries() { return db().scalar(u"SELECT COUNT(*) FROM CBL_ASIENTOS"_qs).toInt(); }
+
+    // "code debit credit" per line, debits first.
+    QStringList lines(qint64 entry)
+    {
+        QStringList result;
+        db().select(u"SELECT c.CBL_CODCTA, CAST(d.IMP_DEBE AS VARCHAR(30)), CAST(d.IMP_HABER AS VARCHAR(30)) "
+                    "FROM CBL_ASIENTOS_DET d JOIN CBLS c ON c.CBL_ID = d.CBL_ID WHERE d.CBL_ASI_ID = ? "
+                    "ORDER BY d.CBL_ASI_DET_ID"_qs,
+                    {entry}, [&](const QSqlQuery& row) {
+                        result.append(u"%1 %2 %3"_qs.arg(row.value(0).toString(),
+                                                         Currency::parse(row.value(1).toString()).toString(),
+                                                         Currency::parse(row.value(2).toString()).toString()));
+                    });
+        return result;
+    }
+
+    Variant mdbAs(const QString& sessionId, ConnectionSession& session, int number, VariantArray arguments)
+    {
+        arguments.prepend(sessionId);
+        CallContext context{db(), session, *m_modules, arguments};
+        return m_modules->find(u"rdmMDB"_qs).call(number, context);
+    }
+
+    QString loginClerk(ConnectionSession& session)
+    {
+        VariantArray login = LoginArguments(QString::fromUtf16(DemoClerkUser), ClerkPassword);
+        CallContext context{db(), session, *m_modules, login};
+        return m_modules->find(u"rdmMain"_qs).call(1, context)[0].toString();
+    }
+
+    // The demo administrator, made a bookkeeper, logged in again.
+    void makeAdminBookkeeper()
+    {
+        db().exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_NAME = 'admin'"_qs, {StoredGroupSet({1, 2, 7})});
+        m_session = ConnectionSession();
+        VariantArray login = LoginArguments(u"admin"_qs, AdminPassword);
+        CallContext context{db(), m_session, *m_modules, login};
+        m_sessionId = m_modules->find(u"rdmMain"_qs).call(1, context)[0].toString();
+    }
+};
+
+// 100.00 net and 21.00 of VAT against a total of 121.01: the cent goes to
+// the rounding account on the side that balances the entry.
+TEST_P(JournalEntryTest, AnInvoiceBooksABalancedEntryWithItsRoundingCent)
+{
+    const qint64 cbte = voucher(u"2026-08-10"_qs, u"121.01", u"100", u"21");
+    const Variant reply = mdb(1, {cbte, 0, true});
+    ASSERT_EQ(reply[1].toString(), QString());
+    const qint64 entry = reply[0].toInt64();
+    ASSERT_GT(entry, 0);
+    EXPECT_EQ(lines(entry), (QStringList{u"1.1.02.001 121.01 0"_qs, u"2.1.01.001 0 21"_qs, u"4.1.01.001 0 100"_qs,
+                                         u"5.1.01.002 0 0.01"_qs}));
+    EXPECT_EQ(mdb(16, {cbte}).toInt64(), entry);
+    // The year's second entry (the opening one is the first), automatic, dated as the voucher.
+    EXPECT_EQ(db().scalar(u"SELECT NRO_ASIENTO FROM CBL_ASIENTOS WHERE CBL_ASI_ID = ?"_qs, {entry}).toInt(), 2);
+    EXPECT_EQ(db().scalar(u"SELECT CBL_EJER_ID FROM CBL_ASIENTOS WHERE CBL_ASI_ID = ?"_qs, {entry}).toInt(),
+              DemoAccounting::EjercicioActual);
+    EXPECT_EQ(mdb(36, {cbte}).toString(), u"Factura 3-217/A"_qs);
+    // The sales account's ledger names the voucher behind its movement.
+    const int sales = db().scalar(u"SELECT CBL_ID FROM CBLS WHERE CBL_CODCTA = '4.1.01.001'"_qs).toInt();
+    const Variant ledger = mdb(32, {sales, DemoAccounting::EjercicioActual, Variant(TDateTime::encodeDate(2026, 8, 1)),
+                                    Variant(TDateTime::encodeDate(2026, 8, 31)), Variant()});
+    const DataPacket packet = decodePacket(ledger.toBytes());
+    const RecordStore& movements = packet.levels.front().store;
+    ASSERT_EQ(movements.rowCount(), 1);
+    EXPECT_EQ(movements.value(0, movements.indexOf(u"CBTE_ID")).toInt64(), cbte);
+    EXPECT_EQ(movements.value(0, movements.indexOf(u"HABER")).toCurrency(), Currency::parse(u"100"));
+
+    // A credit note books the other way round.
+    const qint64 credit = voucher(u"2026-08-11"_qs, u"60.5", u"50", u"10.5", 3);
+    const Variant creditReply = mdb(1, {credit, 0, true});
+    ASSERT_GT(creditReply[0].toInt64(), 0) << creditReply[1].toString().toStdString();
+    EXPECT_EQ(lines(creditReply[0].toInt64()),
+              (QStringList{u"2.1.01.001 10.5 0"_qs, u"4.1.01.001 50 0"_qs, u"1.1.02.001 0 60.5"_qs}));
+}
+
+// Every refusal answers [0, its cause] and leaves the database as it was.
+TEST_P(JournalEntryTest, AnEntryTheServerCannotBuildIsRefusedNamingItsCause)
+{
+    const qint64 booked = voucher(u"2026-08-10"_qs, u"121", u"100", u"21");
+    ASSERT_GT(mdb(1, {booked, 0, true})[0].toInt64(), 0);
+    const qint64 missingArticle = voucher(u"2026-08-10"_qs, u"121", u"100", u"21");
+    db().exec(u"DELETE FROM CBL_BZO WHERE BZO_ID = 3 AND ID = ?"_qs, {article()});
+    const QString articleName =
+        db().scalar(u"SELECT COD_ART || ' (' || DESCRIPCION || ')' FROM ARTICULOS WHERE ART_ID = ?"_qs, {article()})
+            .toString();
+    db().exec(u"INSERT INTO CBL_BZO (BZO_ID, ID, CBL_OPER_ID, CBL_ID) SELECT 3, ?, 1, CBL_ID FROM CBLS "
+              "WHERE CBL_CODCTA = '4.1.01.001'"_qs,
+              {article()});
+    const struct
+    {
+        qint64 cbte;
+        int year;
+        QString text;
+    } cases[] = {
+        {booked, 0, u"El comprobante ya tiene asiento."_qs},
+        {voucher(u"2030-01-10"_qs, u"121", u"100", u"21"), 0,
+         u"No existe un ejercicio contable que incluya la fecha 10/01/2030."_qs},
+        {voucher(u"2026-03-10"_qs, u"121", u"100", u"21"), 0,
+         u"La fecha 10/03/2026 pertenece a un subperíodo contable cerrado del ejercicio Ejercicio 2026."_qs},
+        {voucher(u"2026-08-10"_qs, u"122", u"100", u"21"), 0,
+         u"El asiento no balancea: la diferencia entre el debe y el haber (1,00) supera el error tolerable del "
+         "ejercicio Ejercicio 2026 (0,05)."_qs},
+        {voucher(u"2026-08-10"_qs, u"121", u"100", u"21"), DemoAccounting::EjercicioAbierto,
+         u"La fecha 10/08/2026 no pertenece al ejercicio contable Ejercicio 2025."_qs},
+        {voucher(u"2026-08-10"_qs, u"121", u"100", u"21", 5), 0, u"Los comprobantes de Remito no generan asiento."_qs},
+    };
+    for (const auto& c : cases) {
+        const int before = entries();
+        const Variant reply = mdb(1, {c.cbte, c.year, true});
+        EXPECT_EQ(reply[0].toInt64(), 0) << c.text.toStdString();
+        EXPECT_EQ(reply[1].toString(), c.text);
+        EXPECT_EQ(entries(), before) << c.text.toStdString();
+    }
+
+    // The article that lost its assignment: named by code and description.
+    db().exec(u"DELETE FROM CBL_BZO WHERE BZO_ID = 3 AND ID = ?"_qs, {article()});
+    const Variant reply = mdb(1, {missingArticle, 0, true});
+    EXPECT_EQ(reply[0].toInt64(), 0);
+    EXPECT_EQ(reply[1].toString(), u"El artículo %1 no tiene cuenta contable asignada."_qs.arg(articleName));
+    EXPECT_EQ(mdb(16, {missingArticle}).toInt(), -1);
+}
+
+// Deleting entries is the bookkeepers' right, whatever the client shows.
+TEST_P(JournalEntryTest, OnlyTheJournalEntriesGroupDeletesEntries)
+{
+    const qint64 cbte = voucher(u"2026-08-10"_qs, u"121", u"100", u"21");
+    ConnectionSession clerkSession;
+    const QString clerk = loginClerk(clerkSession);
+    // Every clerk's save books its voucher.
+    const qint64 entry = mdbAs(clerk, clerkSession, 1, {cbte, 0, true})[0].toInt64();
+    ASSERT_GT(entry, 0);
+    for (const auto& [number, arguments] : QList<std::pair<int, VariantArray>>{
+             {19, {entry}}, {27, {cbte, true}}, {29, {Variant(TDateTime::encodeDate(2026, 8, 10))}}}) {
         try {
-            mdb(number, {1, 1, 1, 1});
+            mdbAs(clerk, clerkSession, number, arguments);
             ADD_FAILURE() << number;
         } catch (const Exception& e) {
-            EXPECT_TRUE(e.message().contains(u"no está disponible"_qs)) << number;
+            EXPECT_EQ(e.message(),
+                      u"El usuario no pertenece al grupo de asientos contables: no puede eliminar asientos."_qs);
         }
     }
+    EXPECT_EQ(mdb(16, {cbte}).toInt64(), entry);
+
+    makeAdminBookkeeper();
+    EXPECT_EQ(mdb(27, {cbte, true}).toInt(), 1);
+    EXPECT_EQ(mdb(16, {cbte}).toInt(), -1);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBL_ASIENTOS_DET WHERE CBL_ASI_ID = ?"_qs, {entry}).toInt(), 0);
+    const qint64 again = mdb(1, {cbte, 0, true})[0].toInt64();
+    EXPECT_EQ(mdb(19, {again}).toInt(), 1);
+    EXPECT_EQ(mdb(19, {again}).toInt(), 0);
 }
+
+// A day's invoices of one definition go into one grouping entry, which a
+// delete by date removes.
+TEST_P(JournalEntryTest, GroupingEntriesTakeTheDaysVouchersWithoutEntry)
+{
+    const qint64 first = voucher(u"2026-09-01"_qs, u"121", u"100", u"21");
+    const qint64 second = voucher(u"2026-09-01"_qs, u"242", u"200", u"42");
+    const TDateTime day = TDateTime::encodeDate(2026, 9, 1);
+    const DataPacket candidates = decodePacket(
+        mdb(30, {0, DemoAccounting::EjercicioActual, Variant(day), Variant(day), Variant()}).toBytes());
+    const RecordStore& store = candidates.levels.front().store;
+    ASSERT_EQ(store.rowCount(), 1);
+    EXPECT_EQ(store.value(0, store.indexOf(u"CANT_CBTES")).toInt(), 2);
+
+    VariantArray arguments{1, DemoAccounting::EjercicioActual, Variant(day), Variant()};
+    const Variant reply = mdb(28, arguments);
+    const qint64 entry = reply[0].toInt64();
+    ASSERT_GT(entry, 0) << reply[1].toString().toStdString();
+    EXPECT_EQ(lines(entry), (QStringList{u"1.1.02.001 363 0"_qs, u"2.1.01.001 0 63"_qs, u"4.1.01.001 0 300"_qs}));
+    EXPECT_EQ(mdb(16, {first}).toInt64(), entry);
+    EXPECT_EQ(mdb(16, {second}).toInt64(), entry);
+    EXPECT_EQ(mdb(28, {1, DemoAccounting::EjercicioActual, Variant(day), Variant()})[1].toString(),
+              u"No hay comprobantes sin asiento para agrupar."_qs);
+
+    makeAdminBookkeeper();
+    EXPECT_EQ(mdb(29, {Variant(day)}).toInt(), 1);
+    EXPECT_EQ(mdb(16, {first}).toInt(), -1);
+    // The voucher's own delete leaves a grouping entry alone.
+    const qint64 monthly = mdb(31, {1, DemoAccounting::EjercicioActual, 2026, 9, Variant()})[0].toInt64();
+    ASSERT_GT(monthly, 0);
+    EXPECT_EQ(db().scalar(u"SELECT FECHA FROM CBL_ASIENTOS WHERE CBL_ASI_ID = ?"_qs, {monthly}).toString().left(10),
+              u"2026-09-30"_qs);
+    EXPECT_EQ(mdb(27, {first, true}).toInt(), 0);
+    EXPECT_EQ(mdb(16, {first}).toInt64(), monthly);
+}
+
+// The chart's and the years' questions, answered from the demo rows.
+TEST_P(JournalEntryTest, ChartAndFiscalYearQuestionsReadTheStoredRows)
+{
+    const auto account = [&](const QString& code) {
+        return db().scalar(u"SELECT CBL_ID FROM CBLS WHERE CBL_CODCTA = ?"_qs, {code}).toInt();
+    };
+    const int cash = account(u"1.1.01.001"_qs);
+    const int title = account(u"1.1.01"_qs);
+    const int current = DemoAccounting::EjercicioActual;
+    const TDateTime jan1 = TDateTime::encodeDate(2026, 1, 1);
+    const struct
+    {
+        int number;
+        VariantArray arguments;
+        Variant expected;
+    } cases[] = {
+        {3, {current}, Variant(jan1)},
+        {9, {current}, Variant(TDateTime::encodeDate(2026, 12, 31))},
+        {7, {current}, u"Ejercicio 2026"_qs},
+        {10, {cash}, u"1.1.01.001"_qs},
+        {5, {u"1.1.01"_qs, DemoAccounting::PlanGeneral}, u"1.1.01.002"_qs},
+        {5, {u"9"_qs, DemoAccounting::PlanGeneral}, u""_qs},
+        {11, {cash}, true},
+        {11, {title}, false},
+        {12, {cash}, true},
+        {13, {cash}, true},
+        {13, {title}, false},
+        {14, {u"1.1.01.001"_qs, cash, DemoAccounting::PlanGeneral}, false},
+        {14, {u"1.1.01.001"_qs, title, DemoAccounting::PlanGeneral}, true},
+        {15, {DemoAccounting::PlanGeneral}, 4},
+        {18, {cash}, u"Disponibilidades"_qs},
+        {20, {Variant(TDateTime::encodeDate(2026, 12, 1)), Variant(TDateTime::encodeDate(2027, 11, 30)), 0}, false},
+        {20, {Variant(TDateTime::encodeDate(2027, 1, 1)), Variant(TDateTime::encodeDate(2027, 12, 31)), 0}, true},
+        {20, {Variant(jan1), Variant(TDateTime::encodeDate(2026, 12, 31)), current}, true},
+        {21, {2, DemoAccounting::EjercicioAbierto}, false},
+        {21, {2, current}, true},
+        {21, {3, current}, true},
+        {22, {current}, true},
+        {22, {DemoAccounting::EjercicioAbierto}, false},
+        {23, {DemoAccounting::PlanGeneral}, false},
+        {24, {cash}, true},
+        {25, {DemoAccounting::PlanGeneral}, true},
+        {26, {cash}, DemoAccounting::PlanGeneral},
+        {35, {current, Variant(TDateTime::encodeDate(2026, 6, 30))}, true},
+        {35, {current, Variant(TDateTime::encodeDate(2026, 7, 1))}, false},
+        // The opening entry's 150,000.00 on cash, before and from its day; the title adds the bank.
+        {2, {current, cash, Variant(jan1), Variant(jan1)}, Variant(Currency())},
+        {2, {current, cash, Variant(jan1), Variant(TDateTime::encodeDate(2026, 1, 2))}, Variant(Currency::parse(u"-150000"))},
+        {2, {current, title, Variant(jan1), Variant(TDateTime::encodeDate(2027, 1, 1))}, Variant(Currency::parse(u"-500000"))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mdb(c.number, c.arguments), c.expected) << c.number << " " << c.arguments.value(0).toString().toStdString();
+}
+
+// Switching generation off for a voucher refuses its entry until it is switched on again.
+TEST_P(JournalEntryTest, AVoucherWithGenerationSwitchedOffBooksNothing)
+{
+    const qint64 cbte = voucher(u"2026-08-10"_qs, u"121", u"100", u"21");
+    const Variant off = mdb(34, {Variant::arrayOf({cbte, 999999}), false, Variant()});
+    EXPECT_EQ(off[0].toInt(), 1);
+    EXPECT_EQ(off[1].toString(), u"El comprobante 999999 no existe."_qs);
+    EXPECT_EQ(mdb(1, {cbte, 0, true})[1].toString(), u"El comprobante tiene deshabilitada la generación de asientos."_qs);
+    mdb(34, {Variant::arrayOf({cbte}), true, Variant()});
+    EXPECT_GT(mdb(1, {cbte, 0, true})[0].toInt64(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, JournalEntryTest, testing::ValuesIn(TestBackends()), BackendName);
 
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDBTest, testing::ValuesIn(TestBackends()), BackendName);
 

@@ -734,6 +734,8 @@ TEST(RdmMDC, EveryVoucherDatasetIsServedOrPendingNeverBoth)
                   PendingVoucherProviders().contains(provider, Qt::CaseInsensitive))
             << provider.toStdString();
     }
+    // The smart search bar's voucher picker reads its own list from this module.
+    wanted.append(u"prVwCbtesSmart"_qs);
     QStringList both = served + PendingVoucherProviders();
     both.sort(Qt::CaseInsensitive);
     wanted.sort(Qt::CaseInsensitive);

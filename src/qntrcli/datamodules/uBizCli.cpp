@@ -3,10 +3,12 @@
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uExceptMsg.h"
+#include "qntrcli/datamodules/uMDC.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QScopeGuard>
+#include <QStringList>
 
 namespace BizCliUnit {
 
@@ -235,5 +237,57 @@ QString GetAuditOperDescr(int Oper)
         return QStringLiteral("Eliminado");
     default:
         return QStringLiteral("No definido");
+    }
+}
+
+namespace BizCliUnit {
+
+// The line's own fields, which pricing never changes.
+bool keptByLine(const QString& Name)
+{
+    static const QStringList kept{u"CBTEDET_ID"_qs, u"CBTE_ID"_qs, u"ART_ID"_qs, u"COD_ART"_qs, u"DESCRIPCION"_qs,
+                                  u"DEP_ID"_qs,     u"CANT"_qs,    u"BORRAR_ITEM"_qs};
+    return kept.contains(Name);
+}
+
+void copyMatching(const TClientDataSet& From, TClientDataSet& To, bool (*Skip)(const QString&))
+{
+    for (int index = 0; index < From.FieldCount(); ++index) {
+        const TField* source = From.Fields(index);
+        if (source->DataType() == ftDataSet || Skip(source->FieldName()))
+            continue;
+        if (TField* target = To.FindField(source->FieldName()); target && target->FieldKind() == fkData)
+            target->SetValue(source->Value());
+    }
+}
+
+} // namespace BizCliUnit
+
+void CalcCbteDetLinea(TMDC& MDC, TClientDataSet& Lines, TClientDataSet& Taxes, int BzoID, int ArtID, int DepID,
+                      Currency DtoRgoFactor, Currency Precio, int MetCalcID, int CantDec, double Cant, int LstPrID)
+{
+    using namespace BizCliUnit;
+    TClientDataSet priced;
+    priced.SetData(MDC.CalcCbteDet(BzoID, ArtID, DepID, LstPrID, -1, Cant, CantDec, MetCalcID, Precio, Currency(),
+                                   Currency(), DtoRgoFactor, false));
+    if (priced.IsEmpty())
+        RaiseCliError(QStringLiteral("El servidor no devolvió el cálculo del artículo."));
+    if (Lines.State() != dsEdit && Lines.State() != dsInsert)
+        Lines.Edit();
+    copyMatching(priced, Lines, keptByLine);
+    Lines.Post();
+
+    const Variant line = Lines.FieldByName(u"CBTEDET_ID"_qs)->Value();
+    while (!Taxes.IsEmpty()) {
+        Taxes.First();
+        Taxes.Delete();
+    }
+    TClientDataSet* pricedTaxes =
+        static_cast<TDataSetField*>(priced.FieldByName(u"qrCbteDetImptoAux"_qs))->NestedDataSet();
+    for (pricedTaxes->First(); !pricedTaxes->Eof(); pricedTaxes->Next()) {
+        Taxes.Append();
+        copyMatching(*pricedTaxes, Taxes, [](const QString& name) { return name == u"CBTEDET_ID"_qs; });
+        Taxes.FieldByName(u"CBTEDET_ID"_qs)->SetValue(line);
+        Taxes.Post();
     }
 }

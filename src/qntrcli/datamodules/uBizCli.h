@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/CliError.h"
+#include "common/Currency.h"
 #include "common/Variant.h"
 #include "common/qnBitsMngr.h"
 #include "qntrcli/datamodules/uCbteService.h"
@@ -10,6 +11,7 @@
 class GridTableView;
 class TClientDataSet;
 class TField;
+class TMDC;
 
 // The client business layer that windows of every subsystem share: the
 // business error (ECliError, RaiseCliError, RaiseCliErrorFmt), the showing of
@@ -58,3 +60,11 @@ void GetSelectedGridValues(GridTableView* View, const QString& KeyFieldName, con
                            Variant& Values, QString Msg = QString());
 // 0 "Modificación", 1 "Alta", 2 "Eliminado", any other "No definido".
 QString GetAuditOperDescr(int Oper);
+
+// Prices the current line of Lines on the server (the voucher module's line
+// pricing) and copies the computed prices and amounts into it, and the
+// computed tax rows into Taxes (nested under Lines) in place of the line's
+// own. The line keeps its article, description, deposit and quantity. The
+// line is left posted. LstPrID -1 when the price comes from no list.
+void CalcCbteDetLinea(TMDC& MDC, TClientDataSet& Lines, TClientDataSet& Taxes, int BzoID, int ArtID, int DepID,
+                      Currency DtoRgoFactor, Currency Precio, int MetCalcID, int CantDec, double Cant, int LstPrID);

@@ -2,11 +2,13 @@
 
 #include "common/CliError.h"
 #include "common/Exceptions.h"
+#include "common/ToolBox.h"
 #include "midas/AppServer.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uParamSys.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDO.h"
@@ -18,9 +20,20 @@ namespace CtasServiceUnit {
 enum : int {
     csGetUsrPcCtaPerm = 2,
     csGetUsrPcCtaID = 3,
+    csGetCtaSaldoFiltro = 6,
+    csCalcCtaEstimulo = 14,
     csGetLastCtaNro = 15,
     csHasCtaMovs = 16,
+    csGetCtaSaldoPend = 18,
+    csGetCtaSaldo = 19,
+    csGetCtaCliID = 35,
+    csSimulateCtaCA = 72,
+    csGetCtaSaldosLimite = 89,
+    csGetCtaDscr = 91,
 };
+
+// The days of one capitalisation period.
+constexpr int DaysPerPeriod = 30;
 
 TMDO& objectsModule()
 {
@@ -73,7 +86,27 @@ bool isEmptyPacket(const Variant& packet)
     return packet.isEmptyOrNull();
 }
 
+Currency toCurrency(const Variant& value)
+{
+    return value.isEmptyOrNull() ? Currency() : value.toCurrency();
+}
+
+// An element of a list of accounts as an id: 0 when it is no number.
+int accountOf(const Variant& element)
+{
+    try {
+        return element.isEmptyOrNull() ? 0 : element.toInt();
+    } catch (const Exception&) {
+        return 0;
+    }
+}
+
 } // namespace CtasServiceUnit
+
+bool IsCtaTipoRaiz(int CtaTipoID)
+{
+    return CtaTipoID < 100;
+}
 
 void AddCtaTipoFilter(TFBClientDataSet& DataSet, const Variant& Filter, bool RootAware)
 {
@@ -82,7 +115,7 @@ void AddCtaTipoFilter(TFBClientDataSet& DataSet, const Variant& Filter, bool Roo
         return;
     }
     const int type = CtasServiceUnit::toInt(Filter, 0);
-    if (RootAware && type < 100)
+    if (RootAware && IsCtaTipoRaiz(type))
         DataSet.AddCondition(QStringLiteral("VW_CTAS.CTA_TIPO_RAIZ"), Variant(double(qAbs(type))), coEqual, false);
     else
         DataSet.AddCondition(QStringLiteral("VW_CTAS.CTA_TIPO_ID"), type, coEqual, false);
@@ -143,6 +176,89 @@ bool TCtasService::CtaTieneMovs(int CtaID)
 {
     const Variant reply = call(CtasServiceUnit::csHasCtaMovs, {CtaID});
     return !reply.isEmptyOrNull() && reply.toBool();
+}
+
+Currency TCtasService::GetSaldoCta(int CtaID, TDateTime Fecha)
+{
+    return GetSaldoCtas(Variant(VariantArray{CtaID}), Variant::null(), Fecha);
+}
+
+Currency TCtasService::GetSaldoCtas(const Variant& CtaIDs, const Variant& Filtro, TDateTime Fecha)
+{
+    Currency total;
+    if (!CtaIDs.isArray())
+        return total;
+    for (const Variant& element : CtaIDs.array())
+        total += CtasServiceUnit::toCurrency(
+            call(CtasServiceUnit::csGetCtaSaldoFiltro, {CtasServiceUnit::accountOf(element), Fecha, Filtro}));
+    return total;
+}
+
+Currency TCtasService::GetSaldoDisponible(int CtaID, TDateTime Fecha)
+{
+    return CtasServiceUnit::toCurrency(call(CtasServiceUnit::csGetCtaSaldo, {CtaID, Fecha}));
+}
+
+Currency TCtasService::GetSaldoPendAcreditar(int CtaID, TDateTime Fecha)
+{
+    return CtasServiceUnit::toCurrency(call(CtasServiceUnit::csGetCtaSaldoPend, {CtaID, Fecha}));
+}
+
+Currency TCtasService::CalcInteresCta(int CbteDefID, int CtaID, TDateTime Fecha, Currency Tasa)
+{
+    const Variant reply = call(CtasServiceUnit::csCalcCtaEstimulo, {CtaID, Fecha, Tasa, CbteDefID});
+    return RoundDecimals(ParamSys().CurrencyDecimals, CtasServiceUnit::toCurrency(reply));
+}
+
+Variant TCtasService::SimularInteresCta(int CbteDefID, int CtaID, TDateTime Fecha, Currency Tasa)
+{
+    return call(CtasServiceUnit::csSimulateCtaCA, {CtaID, Fecha, Tasa, CbteDefID});
+}
+
+// Each period's interest is stored as a currency (four decimals, ties to
+// even) and earns in the next; only a last partial period rounds the whole
+// to the currency's decimals.
+Currency TCtasService::CalcInteresCapitalizado(int Dias, Currency Capital, Currency TNA)
+{
+    using CtasServiceUnit::DaysPerPeriod;
+    const int periods = Dias / DaysPerPeriod;
+    const int rest = Dias % DaysPerPeriod;
+    const double periodRate = double(TNA.toLongDouble() / 365 * DaysPerPeriod);
+    const auto earnedOver = [&Capital, periodRate](int days) {
+        return Currency::fromDouble(Capital.toLongDouble() * periodRate * days / (DaysPerPeriod * 100));
+    };
+    Currency interest;
+    for (int period = 0; period < periods; ++period) {
+        const Currency earned = earnedOver(DaysPerPeriod);
+        Capital += earned;
+        interest += earned;
+    }
+    if (rest > 0)
+        interest = RoundDecimals(ParamSys().CurrencyDecimals, interest + earnedOver(rest));
+    return interest;
+}
+
+Currency TCtasService::CalcTNA(int Dias, Currency Capital, Currency Interes)
+{
+    if (Dias <= 0 || Capital <= Currency())
+        return Currency();
+    return Currency::fromDouble(Interes.toLongDouble() * 365 * 100 / (Dias * Capital.toLongDouble()));
+}
+
+QString TCtasService::GetCtaTipoNombre(int CtaTipoID)
+{
+    const Variant reply = call(CtasServiceUnit::csGetCtaDscr, {CtaTipoID});
+    return reply.isEmptyOrNull() ? QString() : reply.toString();
+}
+
+int TCtasService::GetCtaCliID(int CtaID)
+{
+    return CtasServiceUnit::toInt(call(CtasServiceUnit::csGetCtaCliID, {CtaID}), 0);
+}
+
+Variant TCtasService::GetSaldosCtaLimites(int CtaID, int CbteDefID, TDateTime FecEmision, TDateTime FecVenc)
+{
+    return call(CtasServiceUnit::csGetCtaSaldosLimite, {CtaID, FecEmision, FecVenc, CbteDefID});
 }
 
 int TCtasService::GetCtaUsrPcPerm(int CtaID)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Currency.h"
 #include "common/DateTime.h"
 #include "common/Variant.h"
 
@@ -25,6 +26,33 @@ public:
     int GetCtaCount(int BzoID, int ID);
     // rdmMDC 16.
     bool CtaTieneMovs(int CtaID);
+
+    // rdmMDC 6 with no filter: the balance at the date.
+    Currency GetSaldoCta(int CtaID, TDateTime Fecha);
+    // The sum of rdmMDC 6 over the accounts, under the filter; an element
+    // that is no number asks for account 0.
+    Currency GetSaldoCtas(const Variant& CtaIDs, const Variant& Filtro, TDateTime Fecha);
+    // rdmMDC 19: the credited balance at the date.
+    Currency GetSaldoDisponible(int CtaID, TDateTime Fecha);
+    // rdmMDC 18: what is still to be credited up to the date.
+    Currency GetSaldoPendAcreditar(int CtaID, TDateTime Fecha);
+    // rdmMDC 14, rounded to "CurrencyDecimals". CbteDefID is the interest
+    // voucher's definition (22 savings incentive, 73 overdraft), Tasa a percentage.
+    Currency CalcInteresCta(int CbteDefID, int CtaID, TDateTime Fecha, Currency Tasa);
+    // rdmMDC 72, the reply untouched.
+    Variant SimularInteresCta(int CbteDefID, int CtaID, TDateTime Fecha, Currency Tasa);
+    // Interest of a fixed-term deposit compounded every 30 days at the
+    // nominal yearly rate TNA (a percentage).
+    Currency CalcInteresCapitalizado(int Dias, Currency Capital, Currency TNA);
+    // The nominal yearly rate (a percentage) that earns Interes on Capital in Dias.
+    Currency CalcTNA(int Dias, Currency Capital, Currency Interes);
+    // rdmMDC 91: the name of an account type.
+    QString GetCtaTipoNombre(int CtaTipoID);
+    // rdmMDC 35: the client owning the account.
+    int GetCtaCliID(int CtaID);
+    // rdmMDC 89: [balance owed on the account, its current-account total of the
+    // month], which a customer voucher holds against SALDO_MAX and LIMITE_MENSUAL.
+    Variant GetSaldosCtaLimites(int CtaID, int CbteDefID, TDateTime FecEmision, TDateTime FecVenc);
     // rdmMDC 2: negative when the user may not operate the account here.
     int GetCtaUsrPcPerm(int CtaID);
     // rdmMDC 3: the account of the type assigned to the user here; 0 or less for none.
@@ -63,6 +91,9 @@ private:
 
 // The program's account service, made on first use and kept to exit.
 TCtasService& CtasService();
+
+// Account types below 100 are roots; every other type belongs to one.
+bool IsCtaTipoRaiz(int CtaTipoID);
 
 // The account-type filter as one condition: an array is a list of types; an
 // integer below 100 a root type when RootAware; any other integer one type.

@@ -1,25 +1,49 @@
 #pragma once
 
+#include "common/DateTime.h"
+#include "common/Variant.h"
 #include "midas/SharedConnection.h"
 #include "qntrcli/core/uCustomDM.h"
+#include "report/ReportDataLink.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QStringList>
+#include <QList>
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
+class IAppServer;
+class TDBReport;
 class TFBClientDataSet;
 class TVariables;
 
-// The report module: the datasets the listings read (clients and members,
-// the members' instalments) on the server's report module, and the system
-// reports run by number with their variables.
+// The numbered calls of rdmMDR.
+enum TRdmMDRCall : int {
+    mrGetRepAECEmision = 1,
+    mrPutCbtePdf = 2,
+    mrGetCbtePdf = 3,
+    mrSendMail = 4,
+    mrGetRepSysIDByTpl = 5,
+};
+
+// The data module of everything that prints: the report datasets with their
+// data links (templates read "dbCbte" for tbCbte), the catalogue of system
+// reports and templates, the calculated fields that make rows printable, the
+// open and close routines of voucher printing and the system reports run by
+// number from a bag of filters.
 class TMDR : public TCustomDM
 {
     Q_OBJECT
 
 public:
-    // Shows or prints a system report with its default template.
-    using SysReportRunner = std::function<void(int RepSysID, const TVariables& Variables)>;
+    // Where a prepared system report goes: the preview, unless a caller that
+    // exports it (to a file, to a test) puts its own output here.
+    using TReportOutput = std::function<void(TDBReport& Report)>;
+    // Fires as RunSysReport starts, before the report's routine runs.
+    using TSysReportEvent = std::function<void(int RepSysID, const TVariables& Vars)>;
 
     explicit TMDR(QObject* owner = nullptr);
     ~TMDR() override;
@@ -27,20 +51,150 @@ public:
     void DataModuleCreate() override;
 
     TSharedConnection& shcMDR() { return m_shcMDR; }
+    // The report child module, asked from the parent connection on every call.
+    IAppServer& GetServer();
 
+    // The numbered calls, with the session id put first.
+    Variant GetRepAECEmision(const VariantArray& Arguments);
+    Variant PutCbtePdf(int CbteID, TDateTime FecEmision, const QByteArray& Document);
+    Variant GetCbtePdf(int CbteID, TDateTime FecEmision);
+    Variant SendMail(const VariantArray& Arguments);
+    // The system report the template is assigned to; -1 for none.
+    int GetRepSysIDByTpl(int RepTplID);
+
+    // Catalogue and book settings.
+    TFBClientDataSet* const tbRepTpl;
+    TFBClientDataSet* const tbRepSys;
+    TFBClientDataSet* const tbRep_SysTpl;
+    TFBClientDataSet* const tbRepSysTpl;
+    TFBClientDataSet* const tbTalRep;
+    // One voucher.
+    TFBClientDataSet* const tbCbte;
+    TFBClientDataSet* const tbCbteDet;
+    TFBClientDataSet* const tbCbtePie;
+    TFBClientDataSet* const tbCbteVal;
+    TFBClientDataSet* const tbCbteHeader;
+    TFBClientDataSet* const tbCbteDst;
+    TFBClientDataSet* const tbCbteRetPrint;
+    TFBClientDataSet* const tbAfipCbte;
+    TFBClientDataSet* const tbAfipCbtePie;
+    // Receipts.
+    TFBClientDataSet* const tbRec;
+    TFBClientDataSet* const tbRecDet;
+    TFBClientDataSet* const tbRecVal;
+    // Member and client reports.
     TFBClientDataSet* const tbClientes;
+    TFBClientDataSet* const tbCliGrupFam;
+    TFBClientDataSet* const tbCli_Ficha;
+    TFBClientDataSet* const tbCliServiciosDet;
     TFBClientDataSet* const tbCuotas;
+    // Books and accounts the designer offers.
+    TFBClientDataSet* const tbRepVentas;
+    TFBClientDataSet* const tbCtasMovValTipo;
+    TFBClientDataSet* const tbEmpresa;
+    TFBClientDataSet* const tbMailServer;
+    TFBClientDataSet* const tbMailTpl;
 
-    // The report engine's templates of the system reports come with the
-    // reports subsystem, which installs the runner; until then none runs.
-    static bool CanRunSysReports();
-    // Returns the runner replaced.
-    static SysReportRunner SetSysReportRunner(SysReportRunner Runner);
-    // Raises a business error while no runner is installed.
-    void RunSysReport(int RepSysID, const TVariables& Variables);
+    // Any report dataset by its name; raises for a name the module lacks.
+    TFBClientDataSet* DataSetByName(const QString& Name) const;
+
+    // Every data link the templates may read, those on TMDC's datasets too.
+    TReportDataLinks& DataLinks() { return m_links; }
+    // Null when no link has the user name.
+    TReportDataLink* FindDataLink(const QString& UserName) { return m_links.Find(UserName); }
+
+    // Open and close routines: each closes the dataset, sets what it names and opens.
+    void OpenCbte(int CbteID);
+    void CloseCbte();
+    void OpenCbteHeader(int CbteID);
+    void CloseCbteHeader();
+    void OpenCbteDet(int CbteID);
+    void CloseCbteDet();
+    void OpenCbtePie(int CbteID);
+    void CloseCbtePie();
+    void OpenCbteVal(int CbteID);
+    void CloseCbteVal();
+    void OpenCbteFull(int CbteID);
+    void CloseCbteFull();
+    // The voucher's origin (relations of class 3).
+    void OpenCbteDst(int CbteID);
+    void CloseCbteDst();
+    // Placeholder: a voucher without retentions still gets one row (CBTE_RETENCION_ID -1).
+    void OpenCbteRetPrint(int CbteID, bool Placeholder);
+    void CloseCbteRetPrint();
+    // The AFIP data of a voucher and its tax footer, each with a placeholder row when empty.
+    void OpenAfipCbte(int CbteID);
+    void CloseAfipCbte();
+    void OpenCtasMovValTipo(int CtaID, TDateTime FecFin);
+    void CloseCtasMovValTipo();
+    void RefreshEmpresa();
+    void CloseEmpresa();
+    void OpenMailServer(int MailSvrID);
+    void CloseMailServer();
+    void OpenMailTpl(int MailTplID);
+    void CloseMailTpl();
+
+    // "0003-00000125" of a note's origin voucher; "0000-00000000" without
+    // one; empty for a negative id.
+    QString GetCbteOrigNro(int CbteID);
+
+    // The lists of data links the designer offers.
+    static bool IsDatasetListEmpty(const QList<TReportDataLink*>* List);
+    // The links a template of the system report reads.
+    void AddDesignerDatasets(QList<TReportDataLink*>& List, int RepSysID);
+    // Every listed link reads the current fields of its dataset again.
+    static void RefreshReportDatasets(const QList<TReportDataLink*>& List);
+
+    // The receipt's credit line as tbRec's SaldoAFavor shows it.
+    QString SaldoAFavorText;
+
+    // Runs the preparation routine of the report's number with the filters
+    // of Vars; a number without a routine does nothing.
+    void RunSysReport(int RepSysID, const TVariables& Vars);
+
+    TReportOutput ReportOutput;
+    TSysReportEvent OnRunSysReport;
+
+    // The report goes to ReportOutput, else to the preview.
+    void ShowReport(TDBReport& Report);
+
+    // --- Fiscal printer -------------------------------------------------
+    // The fiscal printer's row ("prImprFiscal"): MARCA, PUERTO, MODELO and
+    // the lengths it prints, for the closings and the voucher printing.
+    TFBClientDataSet* const tbImprFiscal = CreateImprFiscalDataSet();
+    // Opens tbImprFiscal on the printer's row (empty for an unknown id).
+    void OpenImprFiscal(int ImprFiscalID);
+    void CloseImprFiscal();
 
 private:
+    TFBClientDataSet* CreateImprFiscalDataSet();
+    // --------------------------------------------------------------------
+
+private:
+    void createDataSets();
+    void createDataLinks();
+    void wireEvents();
+    void wireCalcFields();
+    // One routine per report number.
+    using TSysReportRoutine = void (TMDR::*)(int RepSysID, const TVariables& Vars);
+    static const QHash<int, TSysReportRoutine>& sysReportRoutines();
+    void openClientList(int RepSysID, const TVariables& Vars);
+    void openFamilyGroups(int RepSysID, const TVariables& Vars);
+    void openSelectedClients(int RepSysID, const TVariables& Vars);
+    void openMemberRecords(int RepSysID, const TVariables& Vars);
+    void openFees(int RepSysID, const TVariables& Vars);
+    void openServiceVouchers(int RepSysID, const TVariables& Vars);
+    // The CLI_TIPO_ID rule of the client lists.
+    void addClientTypeConditions(TFBClientDataSet& DataSet, const TVariables& Vars);
+    // Creates the system report, passes the named variables and shows it.
+    void showSysReport(int RepSysID, const TVariables& Vars, const QStringList& Names);
+    Variant call(int DispID, VariantArray Arguments);
+
     TSharedConnection m_shcMDR;
+    TSharedConnection m_shcMDO;
+    TSharedConnection m_shcMDQ;
+    TSharedConnection m_shcMDB;
+    TReportDataLinks m_links;
 };
 
 // The report module, raising when the program has not created it.

@@ -178,9 +178,9 @@ void TMDU::declareUserFields()
                             {"COD_CTA", ftString, 25},
                             {"NRO_CTA", ftString, 30},
                             {"CUENTA", ftString, 100},
-                            {"CTA_TIPO", ftString, 15},
+                            {"CTA_TIPO", ftString, 50},
                             {"CTA_TIPO_RAIZ_ID", ftSmallint},
-                            {"CTA_TIPO_RAIZ_DSCR", ftString, 15}});
+                            {"CTA_TIPO_RAIZ_DSCR", ftString, 50}});
     addFields(*tbPcUsrCta, computer);
     addFields(*tbPcUsrCta, {{"CTA_ESTADO", ftString, 30}, {"sCtaTipoDscrFull", ftString, 150, fkInternalCalc}});
     tbPcUsrCta->AddAggregate(QStringLiteral("NextID"), QStringLiteral("MAX(PC_USR_CTA_ID)"), false);

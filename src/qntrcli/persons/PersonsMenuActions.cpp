@@ -1,7 +1,7 @@
 #include "qntrcli/persons/PersonsMenuActions.h"
 
 #include "qntrcli/core/uCustomWinForm.h"
-#include "qntrcli/core/uMenuActions.h"
+#include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/persons/uAfiImagenes.h"
 #include "qntrcli/persons/uAfiliados.h"
 #include "qntrcli/persons/uAfiliadosUsr.h"
@@ -28,26 +28,33 @@
 
 void RegisterPersonsMenuActions()
 {
-    for (const TCatalogMember& member : CatalogMembers())
-        RegisterMenuAction(member.Action, [&member] { ShowCatalogBrowser(member); });
-    RegisterMenuAction(QStringLiteral("acCliClasif"), [] { ShowMDIChild<TwndCliClasif>(); });
-    RegisterMenuAction(QStringLiteral("acPersonas"), [] { ShowMDIChild<TwndPersonas>(); });
-    RegisterMenuAction(QStringLiteral("acClientes"), [] { ShowClientes(); });
-    RegisterMenuAction(QStringLiteral("acAfiliados"), [] { ShowMDIChild<TwndAfiliados>(); });
-    RegisterMenuAction(QStringLiteral("acAfiImagenes"), [] { ShowMDIChild<TwndAfiImagenes>(); });
-    RegisterMenuAction(QStringLiteral("acAfiliadosUsr"), [] { ShowMDIChild<TwndAfiliadosUsr>(); });
-    RegisterMenuAction(QStringLiteral("acCliReps"), [] { ShowCliReps(); });
-    RegisterMenuAction(QStringLiteral("acPerMenu"), [] { ShowMDIChild<TwndPerMenus>(); });
-    RegisterMenuAction(QStringLiteral("acMonedasCotiz"), [] { ShowMDIChild<TwndMonedasCotiz>(); });
-    RegisterMenuAction(QStringLiteral("acProveedores"), [] { ShowMDIChild<TwndProveedores>(); });
-    RegisterMenuAction(QStringLiteral("acBancos"), [] { ShowMDIChild<TwndBancos>(); });
-    RegisterMenuAction(QStringLiteral("acEmpresas"), [] { ShowMDIChild<TwndEmpresas>(); });
-    RegisterMenuAction(QStringLiteral("acPersonal"), [] { ShowMDIChild<TwndPersonales>(); });
-    RegisterMenuAction(QStringLiteral("acParamsSys"), [] { ShowMDIChild<TwndParamsSys>(); });
-    RegisterMenuAction(QStringLiteral("acBzoEditPermiso"), [] { ShowMDIChild<TwndMenuPermisos>(); });
-    RegisterMenuAction(QStringLiteral("acCliCtasAll"), [] { ShowMDIChild<TwndCliCtas>(); });
-    RegisterMenuAction(QStringLiteral("acParams"), [] { ShowMDIChild<TwndParams>(); });
-    RegisterMenuAction(QStringLiteral("acConjuntos"), [] { ShowMDIChild<TwndConjuntos>(); });
+    // The simple catalogs share one browser class, told apart by their member.
+    for (const TCatalogMember& member : CatalogMembers()) {
+        RegisterWindowClass(u"T"_qs + member.Browser,
+                            {[&member](QWidget* Owner) -> TCustomWinForm* { return CreateForm<TwndCatalog>(Owner, member); },
+                             [&member](const TForm& Form) {
+                                 const auto* browser = qobject_cast<const TwndCatalog*>(&Form);
+                                 return browser && &browser->Member() == &member;
+                             }});
+    }
+    RegisterWindowClass<TwndCliClasif>();
+    RegisterWindowClass<TwndPersonas>();
+    RegisterWindowClass<TwndClientes>();
+    RegisterWindowClass<TwndAfiliados>();
+    RegisterWindowClass<TwndAfiImagenes>();
+    RegisterWindowClass<TwndAfiliadosUsr>();
+    RegisterWindowClass<TdlgCliReps>();
+    RegisterWindowClass<TwndPerMenus>();
+    RegisterWindowClass<TwndMonedasCotiz>();
+    RegisterWindowClass<TwndProveedores>();
+    RegisterWindowClass<TwndBancos>();
+    RegisterWindowClass<TwndEmpresas>();
+    RegisterWindowClass<TwndPersonales>();
+    RegisterWindowClass<TwndParamsSys>();
+    RegisterWindowClass<TwndMenuPermisos>();
+    RegisterWindowClass<TwndCliCtas>();
+    RegisterWindowClass<TwndParams>();
+    RegisterWindowClass<TwndConjuntos>();
 }
 
 void RegisterPersonsServices()

@@ -1,7 +1,7 @@
 #pragma once
 
-// Binds the main-menu actions whose windows live in the persons library.
-// Called once, before the main window builds its actions.
+// Registers the persons library's windows by class name, for the main menu
+// to open. Called once, before the main window builds its actions.
 void RegisterPersonsMenuActions();
 
 // Lends the core what it asks of the layers above it (the data and dialogs

@@ -64,12 +64,12 @@ void TdlgAfiServExt::companyChosen()
     TFBClientDataSet* row = DataSet();
     if (Mode() != dmInsert || !row->IsEditing())
         return;
-    // The company's web address, when its list carries one, is where the service lives.
+    // The company's web address is where the service lives.
     TFBClientDataSet* list = AfiServExtUnit::companies();
     const Variant chosen = cbEmpresa->EditValue();
     const bool found = !chosen.isEmptyOrNull() && list->Locate(QStringLiteral("EMP_ID"), chosen);
-    if (const TField* web = list->FindField(QStringLiteral("WEB")))
-        row->FieldByName(QStringLiteral("URL"))->SetValue(found ? web->Value() : Variant::null());
+    row->FieldByName(QStringLiteral("URL"))
+        ->SetValue(found ? list->FieldByName(QStringLiteral("WEB"))->Value() : Variant::null());
 }
 
 void TdlgAfiServExt::PostData()

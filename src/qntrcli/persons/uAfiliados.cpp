@@ -1,7 +1,9 @@
 #include "qntrcli/persons/uAfiliados.h"
 
+#include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/PersonsModules.h"
@@ -10,13 +12,20 @@
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
 #include "vcl/NavBar.h"
+#include "vcl/PageControl.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QScopeGuard>
+#include <QTabBar>
+#include <QVBoxLayout>
 
 TwndAfiliados::TwndAfiliados(QWidget* owner)
     : TwndClientes(owner, 2, QStringLiteral("prAfiliados"), QStringLiteral("Afiliados"))
     , acCliPosConsol(CreateAction(QStringLiteral("acCliPosConsol"), QStringLiteral("Posición consolidada")))
     , acInsUifMatriz(CreateAction(QStringLiteral("acInsUifMatriz"), QStringLiteral("Agregar matriz")))
+    , tbPersonasPerfiles(CreateComponent<TFBClientDataSet>(QStringLiteral("tbPersonasPerfiles")))
+    , dsPersonasPerfiles(CreateComponent<TDataSource>(QStringLiteral("dsPersonasPerfiles")))
+    , tsCliPerfiles(CreateComponent<TTabSheet>(QStringLiteral("tsCliPerfiles"), pcData(), QStringLiteral("Perfiles")))
 {
     acCliPosConsol->SetHint(QStringLiteral("Ver posición consolidada del socio seleccionado"));
     acCliPosConsol->SetOnExecute([this](TAction&) { showPosConsol(); });
@@ -30,6 +39,53 @@ TwndAfiliados::TwndAfiliados(QWidget* owner)
     acInsUifMatriz->SetOnUpdate([](TAction& self) { self.SetEnabled(false); });
     nbData()->AddLink(acCliPosConsol);
     nbData()->AddLink(acInsUifMatriz);
+    addProfilesPage();
+}
+
+void TwndAfiliados::addProfilesPage()
+{
+    tbPersonasPerfiles->SetRemoteServer(&PersonsModules::MDP().shcMDP());
+    tbPersonasPerfiles->SetProviderName(QStringLiteral("prPersonasPerfiles"));
+    dsPersonasPerfiles->SetDataSet(tbPersonasPerfiles);
+    auto* layout = new QVBoxLayout(tsCliPerfiles);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_tvPerfiles = CreateComponent<GridTableView>(QStringLiteral("tvPerfiles"), tsCliPerfiles);
+    m_tvPerfiles->SetDataSource(dsPersonasPerfiles);
+    m_tvPerfiles->SetMultiSelect(true);
+    for (const char* field : {"PER_PERFIL", "FECHA", "FEC_VENC", "MONTO_TOTAL", "USR_NAME", "VIGENTE"}) {
+        GridColumn column;
+        column.fieldName = QString::fromLatin1(field);
+        m_tvPerfiles->AddColumn(column);
+    }
+    layout->addWidget(m_tvPerfiles);
+    pcData()->tabBar()->show();
+    connect(pcData(), &TPageControl::currentChanged, this, [this] { pageShown(); });
+}
+
+void TwndAfiliados::FormCreate()
+{
+    TwndClientes::FormCreate();
+    SetTabCaptionNumbers(pcData(), 0);
+}
+
+void TwndAfiliados::pageShown()
+{
+    if (pcData()->ActivePage() == tsCliPerfiles)
+        LoadPerfiles();
+    else
+        tbPersonasPerfiles->Close();
+}
+
+void TwndAfiliados::LoadPerfiles()
+{
+    tbPersonasPerfiles->Close();
+    tbPersonasPerfiles->ClearConditions();
+    tbPersonasPerfiles->ClearOrderBy();
+    if (!tbClientes->Active() || tbClientes->IsEmpty())
+        return;
+    tbPersonasPerfiles->AddCondition(QStringLiteral("PERSONAS_PERFILES.PER_ID"),
+                                     tbClientes->FieldByName(QStringLiteral("PER_ID"))->AsInteger(), coEqual, false);
+    tbPersonasPerfiles->Open();
 }
 
 void TwndAfiliados::showPosConsol()

@@ -2,7 +2,12 @@
 
 #include "qntrcli/persons/uClientes.h"
 
-// "Afiliados": the members (type 2), the clients browser's twin.
+class GridTableView;
+class TDataSource;
+class TTabSheet;
+
+// "Afiliados": the members (type 2), the clients browser's twin, with the
+// current member's transactional profiles on a page of their own.
 class TwndAfiliados : public TwndClientes
 {
     Q_OBJECT
@@ -14,13 +19,26 @@ public:
     TAction* const acCliPosConsol;
     // The risk matrices come with the fiscal-compliance windows.
     TAction* const acInsUifMatriz;
+    TFBClientDataSet* const tbPersonasPerfiles;
+    TDataSource* const dsPersonasPerfiles;
+    TTabSheet* const tsCliPerfiles;
+    GridTableView* tvPerfiles() const { return m_tvPerfiles; }
+
+    // The current member's profiles (none without a member).
+    void LoadPerfiles();
 
 protected:
+    void FormCreate() override;
     void InsertRecord() override;
     void EditRecord() override;
 
 private:
     void showPosConsol();
+    void addProfilesPage();
+    // Showing a page opens its list; the data page closes the others.
+    void pageShown();
+
+    GridTableView* m_tvPerfiles = nullptr;
 };
 
 class TFBClientDataSet;

@@ -61,12 +61,6 @@ TwndAfiliadosUsr::TwndAfiliadosUsr(QWidget* owner)
     cbReportes->SetKeyFieldNames(u"REP_SYS_ID"_qs);
     cbReportes->SetListFieldNames(u"REP_SYS"_qs);
     acPrint->SetOnExecute([this](TAction&) { print(); });
-    // The listings run through the system reports of the reports subsystem (piece 5).
-    acPrint->SetOnUpdate([](TAction& self) {
-        self.SetEnabled(TMDR::CanRunSysReports());
-        self.SetHint(TMDR::CanRunSysReports() ? QString()
-                                              : u"Los listados se imprimen con los reportes del sistema (pieza 5)."_qs);
-    });
     addListingControls();
 }
 

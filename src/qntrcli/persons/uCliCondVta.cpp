@@ -13,8 +13,9 @@ TdlgCliCondVta::TdlgCliCondVta(QWidget* owner)
                        QStringLiteral("COND_VTA"), QStringLiteral("Condición de Venta :"))
 {
     DuplicateMessage = QStringLiteral("La Condición de Venta [%s] ya ha sido asignada al Cliente");
-    CopyFromCatalog = [this](TFBClientDataSet& Row, TFBClientDataSet&) {
+    CopyFromCatalog = [this](TFBClientDataSet& Row, TFBClientDataSet& Catalog) {
         Row.FieldByName(QStringLiteral("COND_VTA"))->SetAsString(cbCatalog->currentText());
+        Row.FieldByName(QStringLiteral("FORMA_PAGO"))->SetValue(Catalog.FieldByName(QStringLiteral("FORMA_PAGO"))->Value());
     };
 }
 

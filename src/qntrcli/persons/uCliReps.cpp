@@ -90,13 +90,6 @@ void TdlgCliReps::FormCreate()
         acPrint->Execute();
         SetModalResult(mrOk);
     });
-    // The listings print through the system reports, which come with the
-    // reports subsystem (piece 5).
-    acOk()->SetOnUpdate([](TAction& self) {
-        self.SetEnabled(TMDR::CanRunSysReports());
-        self.SetHint(TMDR::CanRunSysReports() ? QString()
-                                              : u"Los listados se imprimen con los reportes del sistema (pieza 5)."_qs);
-    });
     rbActivos->setChecked(true);
     tbReportes->Close();
     tbReportes->Params().ParamByName(u"PRC_ID"_qs).SetAsInteger(CliRepsUnit::ListingsProcess);
@@ -138,8 +131,6 @@ void TdlgCliReps::print()
             data.Open();
         }
     }
-    if (!TMDR::CanRunSysReports())
-        return;
     TVariables variables;
     variables.SetValue(u"FEC_DESDE"_qs, range[0]);
     variables.SetValue(u"FEC_HASTA"_qs, range[1]);

@@ -168,7 +168,7 @@ TdlgCustomCliente::TdlgCustomCliente(QWidget* owner)
                                     mdp.tbCliLstPrecios, {"NRO_ORDEN", "COD_LISTA", "DSCR_LISTA", "FEC_INI", "FEC_FIN"},
                                     &grdLstPrecios);
     tsCliCondVta = AddClientPage(QStringLiteral("tsCliCondVta"), QStringLiteral("Cond. Venta"), mdp.tbCli_CondVta,
-                                 {"DEFECTO", "COND_VTA"}, &grdCondVta);
+                                 {"DEFECTO", "COND_VTA", "FORMA_PAGO"}, &grdCondVta);
     tsCliClasif = AddClientPage(QStringLiteral("tsCliClasif"), QStringLiteral("Clasificaciones"), mdp.tbCli_CliClasif,
                                 {"CLI_CLASIF_ID"}, &grdClasif);
 }

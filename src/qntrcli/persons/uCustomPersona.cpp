@@ -394,6 +394,8 @@ QWidget* TdlgCustomPersona::createFiscalPage()
     edFecConstitucion =
         bound<TDBDateEdit>(*this, QStringLiteral("edFecConstitucion"), page, dsPersona, "FEC_CONSTITUCION");
     layout->addRow(QStringLiteral("Fec. Contrato :"), edFecConstitucion);
+    edWeb = bound<TDBTextEdit>(*this, QStringLiteral("edWeb"), page, dsPersona, "WEB");
+    layout->addRow(QStringLiteral("Web :"), edWeb);
     return page;
 }
 

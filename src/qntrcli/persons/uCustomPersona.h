@@ -134,6 +134,7 @@ public:
     TDBDateEdit* edFecInscrip = nullptr;
     TDBTextEdit* edNroInscrip = nullptr;
     TDBDateEdit* edFecConstitucion = nullptr;
+    TDBTextEdit* edWeb = nullptr;
     // The person's photo ("Cargar..." asks for a JPEG file, "Borrar" empties it).
     TDBImage* imgFoto = nullptr;
     void LoadFoto(const QString& FileName);

@@ -1,6 +1,8 @@
 #include "server/accounting/AccountingDemo.h"
 
+#include "common/Currency.h"
 #include "common/DateTime.h"
+#include "common/Variant.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
 
@@ -133,10 +135,66 @@ void insertChart(Database& database)
                 {entry, ids.value(u"3.1.01.001"_qs), 0, 500000}});
 }
 
+QVariant accountOf(Database& database, QStringView code)
+{
+    return database.scalar(u"SELECT CBL_ID FROM CBLS WHERE CBL_PLAN_ID = 1 AND CBL_CODCTA = ?"_qs, {code.toString()});
+}
+
+void insertRoundingAccountAndYear(Database& database)
+{
+    const QVariant expenses = accountOf(database, u"5.1.01");
+    const QVariant root = accountOf(database, u"5");
+    const QVariant group = database.scalar(u"SELECT CBL_GRP_ID FROM CBL_GRUPOS WHERE CBL_GRUPO_DSCR = 'Gastos'"_qs);
+    const QVariant rounding = database.insertReturning(
+        u"INSERT INTO CBLS (CBL_DSCR, CBL_CODCTA, CBL_COD, CBL_GRP_ID, RECIBE_ASIENTO, ACTIVA, PARENT_ID, ROOT_ID, "
+        "NRO_NIVEL, CBL_PLAN_ID) VALUES (?, ?, ?, ?, 'S', 'S', ?, ?, 4, 1)"_qs,
+        {u"Diferencias de redondeo"_qs, QString::fromUtf16(DemoAccounting::RoundingAccount), u"5101002"_qs, group,
+         expenses, root},
+        u"CBL_ID"_qs);
+    database.exec(u"INSERT INTO CBL_ASI_TIPOS (CBL_ASI_TIPO_ID, CBL_ASI_TIPO) VALUES (3, ?)"_qs, {u"Agrupador"_qs});
+
+    const QVariant year = database.insertReturning(
+        u"INSERT INTO CBL_EJERCICIOS (NRO_EJERCICIO, CBL_EJER_DSCR, FEC_INI, FEC_FIN, CBL_EJER_EST_ID, CBL_PLAN_ID, "
+        "CBL_ROUND_ID, ROUND_ERROR_TOLER) VALUES (2024, ?, ?, ?, 3, 1, ?, 0)"_qs,
+        {u"Ejercicio 2024"_qs, date(2024, 1, 1), date(2024, 12, 31), rounding}, u"CBL_EJER_ID"_qs);
+    for (int month = 1; month <= 12; ++month) {
+        const TDateTime last = TDateTime::encodeDate(month == 12 ? 2025 : 2024, month == 12 ? 1 : month + 1, 1).addDays(-1);
+        database.exec(u"INSERT INTO CBL_EJERCICIOS_DET (CBL_EJER_ID, FEC_INI_DET, FEC_FIN_DET, IS_CLOSED) "
+                      "VALUES (?, ?, ?, 'S')"_qs,
+                      {year, date(2024, month, 1), SqlDialect::dateText(last)});
+    }
+    database.exec(u"UPDATE CBL_EJERCICIOS SET CBL_ROUND_ID = ?, ROUND_ERROR_TOLER = ?"_qs,
+                  {rounding, database.dialect().toSqlValue(Variant(Currency::parse(u"0.05")), ftBCD,
+                                                           u"ROUND_ERROR_TOLER"_qs)});
+}
+
+// Operation 1 ("Venta") for every demo assignment.
+void insertAssignments(Database& database)
+{
+    const QString insert = u"INSERT INTO CBL_BZO (BZO_ID, ID, CBL_OPER_ID, CBL_ID, VAL_TIPO_ID) VALUES (?, ?, 1, ?, ?)"_qs;
+    const QVariant debtors = accountOf(database, DemoAccounting::DebtorsAccount);
+    for (const int definition : {1, 2, 3, 4, 6, 7, 8, 33, 34})
+        database.exec(insert, {DemoAccounting::DefinitionsKind, definition, debtors, QVariant()});
+    const QVariant sales = accountOf(database, DemoAccounting::SalesAccount);
+    database.exec(u"INSERT INTO CBL_BZO (BZO_ID, ID, CBL_OPER_ID, CBL_ID) SELECT 3, ART_ID, 1, ? FROM ARTICULOS "
+                  "WHERE NOT EXISTS (SELECT 1 FROM CBL_BZO b WHERE b.BZO_ID = 3 AND b.ID = ARTICULOS.ART_ID)"_qs,
+                  {sales});
+    database.exec(u"INSERT INTO CBL_BZO (BZO_ID, ID, CBL_OPER_ID, CBL_ID) SELECT ?, IMPTO_ID, 1, ? FROM IMPUESTOS"_qs,
+                  {DemoAccounting::TaxesKind, accountOf(database, DemoAccounting::VatAccount)});
+    database.exec(insert, {DemoAccounting::ValueTypesKind, 1, accountOf(database, DemoAccounting::CashAccount), 1});
+    database.exec(insert, {DemoAccounting::ValueTypesKind, 6, accountOf(database, u"1.1.01.002"), 6});
+}
+
 } // namespace AccountingDemoDetail
 
 void InsertAccountingDemo(Database& database)
 {
     AccountingDemoDetail::insertCatalogs(database);
     AccountingDemoDetail::insertChart(database);
+}
+
+void InsertJournalEntryDemo(Database& database)
+{
+    AccountingDemoDetail::insertRoundingAccountAndYear(database);
+    AccountingDemoDetail::insertAssignments(database);
 }

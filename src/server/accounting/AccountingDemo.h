@@ -7,6 +7,11 @@ class Database;
 // 2026 (current) with monthly sub-periods, a cash-sale model, an opening
 // entry, entry classes, operations and the instance query of articles.
 void InsertAccountingDemo(Database& database);
+// What generated entries need: a rounding account, the year 2024 (closed),
+// a tolerance of 0.05 on every year, the grouping entry kind, and the
+// accounts of the demo definitions (debtors), articles (sales), taxes (VAT)
+// and cash and transfers (cash, bank).
+void InsertJournalEntryDemo(Database& database);
 
 // Keys of demo rows the tests use.
 namespace DemoAccounting {
@@ -15,4 +20,13 @@ inline constexpr int EjercicioActual = 2; // 2026, state 2
 inline constexpr int EjercicioAbierto = 1; // 2025, state 1
 inline constexpr int ArticlesKind = 3;     // BIZ_OBJ of articles: has an instance query
 inline constexpr int BanksKind = 4;        // has none
+inline constexpr int DefinitionsKind = 6;  // voucher definitions
+inline constexpr int ValueTypesKind = 9;   // value types, named by VAL_TIPO_ID
+inline constexpr int TaxesKind = 17;
+inline constexpr int Ejercicio2024 = 3;    // closed
+inline constexpr char16_t RoundingAccount[] = u"5.1.01.002";
+inline constexpr char16_t DebtorsAccount[] = u"1.1.02.001";
+inline constexpr char16_t SalesAccount[] = u"4.1.01.001";
+inline constexpr char16_t VatAccount[] = u"2.1.01.001";
+inline constexpr char16_t CashAccount[] = u"1.1.01.001";
 } // namespace DemoAccounting

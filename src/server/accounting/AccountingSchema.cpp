@@ -231,6 +231,15 @@ const TableDecl& Tables::CblBzoSql()
     return table;
 }
 
+const TableDecl& Tables::CblCbteGenAsi()
+{
+    static const TableDecl table{u"CBL_CBTE_GEN_ASI", {
+        GivenKey(u"CBTE_ID"),
+        Flag(u"GENERA_ASIENTO", u'S'),
+    }};
+    return table;
+}
+
 void AddAccountingMigrations(Migrations& migrations)
 {
     MigrationStep schema;
@@ -244,5 +253,9 @@ void AddAccountingMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 2;
     demo.code = InsertAccountingDemo;
-    migrations.add(u"accounting"_qs, {schema, demo});
+    MigrationStep entries;
+    entries.version = 3;
+    entries.tables = {&Tables::CblCbteGenAsi()};
+    entries.code = InsertJournalEntryDemo;
+    migrations.add(u"accounting"_qs, {schema, demo, entries});
 }

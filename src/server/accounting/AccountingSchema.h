@@ -29,9 +29,14 @@ const TableDecl& CblAsiCbtes();
 // business object (the accounts assigned to them are the articles' CBL_BZO).
 const TableDecl& CblOperaciones();
 const TableDecl& CblBzoSql();
+// Vouchers whose entry generation was switched off; a voucher without a row
+// generates.
+const TableDecl& CblCbteGenAsi();
 } // namespace Tables
 
 // Module "accounting": the tables above with Argentine demo rows (a chart of
-// accounts, its groups, two fiscal years, a model, an opening entry). Runs
-// after the vouchers' tables, which the entries' vouchers name.
+// accounts with a rounding account, its groups, the fiscal years 2024-2026
+// with a tolerance, a model, an opening entry, the accounts assigned to the
+// demo definitions, articles, taxes and cash). Runs after the vouchers'
+// tables, which the entries' vouchers name.
 void AddAccountingMigrations(Migrations& migrations);

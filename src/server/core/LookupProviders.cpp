@@ -168,7 +168,7 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
 const QStringList& PendingLookupProviders()
 {
     static const QStringList pending{
-        u"prRepTpl"_qs, u"prCliFianzas"_qs, u"prGtiaTipos"_qs,
+        u"prCliFianzas"_qs, u"prGtiaTipos"_qs,
         u"prTasasCateg"_qs, u"prValEstados"_qs, u"prConvenioProv"_qs, u"prSisCalc"_qs, u"prLineaTasasInt"_qs,
         u"prCtas"_qs, u"prConvLinea"_qs, u"prLineaCateg"_qs, u"prCblGrupos"_qs, u"prCblMovOper"_qs,
         u"prCblEjerc"_qs, u"prCblAsiClasif"_qs, u"prCblAsiEstado"_qs,

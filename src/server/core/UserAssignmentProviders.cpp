@@ -49,20 +49,21 @@ std::shared_ptr<ProviderDecl> branches()
         .build();
 }
 
-// The account's type and state are shown by their root and activity until
-// the account types and states are kept on the server.
+// The account's type, the root it is assigned under and its state, by name.
 std::shared_ptr<ProviderDecl> accounts()
 {
     ProviderBuilder provider(u"qrPcUsrCta", Tables::PcUsrCta(), u"PUC");
     provider.take({u"PC_USR_CTA_ID", u"PC_ID", u"USR_ID", u"CTA_ID", u"DEFECTO"})
-        .join(u"JOIN CUENTAS c ON c.CTA_ID = PUC.CTA_ID LEFT JOIN PCS p ON p.PC_ID = PUC.PC_ID")
+        .join(u"JOIN CUENTAS c ON c.CTA_ID = PUC.CTA_ID LEFT JOIN PCS p ON p.PC_ID = PUC.PC_ID "
+              "LEFT JOIN CTAS_TIPOS ct ON ct.CTA_TIPO_ID = c.CTA_TIPO_ID "
+              "LEFT JOIN CTAS_TIPOS cr ON cr.CTA_TIPO_ID = PUC.CTA_TIPO_RAIZ_ID "
+              "LEFT JOIN CTAS_ESTADOS ce ON ce.CTA_EST_ID = c.CTA_EST_ID")
         .show(Tables::Cuentas(), u"c", {u"COD_CTA", u"NRO_CTA", u"CUENTA"})
-        .clientOnly(u"CTA_TIPO", u"CASE PUC.CTA_TIPO_RAIZ_ID WHEN 1 THEN 'Caja' ELSE 'Banco' END", ftString, 15)
+        .clientOnly(u"CTA_TIPO", u"ct.CTA_TIPO", ftString, 50)
         .take({u"CTA_TIPO_RAIZ_ID"})
-        .clientOnly(u"CTA_TIPO_RAIZ_DSCR", u"CASE PUC.CTA_TIPO_RAIZ_ID WHEN 1 THEN 'Caja' ELSE 'Banco' END",
-                    ftString, 15);
+        .clientOnly(u"CTA_TIPO_RAIZ_DSCR", u"cr.CTA_TIPO", ftString, 50);
     computerColumns(provider, u"p")
-        .clientOnly(u"CTA_ESTADO", u"CASE c.ACTIVA WHEN 'S' THEN 'Activa' ELSE 'Inactiva' END", ftString, 30)
+        .clientOnly(u"CTA_ESTADO", u"ce.CTA_ESTADO", ftString, 30)
         .beforeUpdateRecord([](ApplyRow& row) { defaultFlag(row, u"DEFECTO"_qs, u"N"_qs); });
     return provider.build();
 }

@@ -130,8 +130,10 @@ std::shared_ptr<const ProviderDecl> ClientSaleTermsNestedProvider()
 {
     using namespace ClientDialogProvidersDetail;
     ProviderBuilder provider = whole(u"prCliCondVtaNested", Tables::CliCondVta(), u"CLI_COND_VTA");
-    provider.join(u"LEFT JOIN COND_VTA COND_VTA ON COND_VTA.COND_VTA_ID = CLI_COND_VTA.COND_VTA_ID");
-    return describe(provider, Tables::CondVta(), u"COND_VTA", {u"COND_VTA"}).build();
+    provider.join(u"LEFT JOIN COND_VTA COND_VTA ON COND_VTA.COND_VTA_ID = CLI_COND_VTA.COND_VTA_ID "
+                  "LEFT JOIN F_PAGOS F_PAGOS ON F_PAGOS.F_PAGO_ID = COND_VTA.F_PAGO_ID");
+    describe(provider, Tables::CondVta(), u"COND_VTA", {u"COND_VTA"});
+    return provider.clientOnly(u"FORMA_PAGO", u"F_PAGOS.F_PAGO", ftString, 50).build();
 }
 
 std::shared_ptr<const ProviderDecl> ClientPriceListsNestedProvider()

@@ -8,6 +8,7 @@
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/PersonClassesSchema.h"
 #include "server/core/PlansSchema.h"
+#include "server/persons/MemberTablesUpgrade.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonMenuDemo.h"
 #include "server/persons/PersonsDemo.h"
@@ -96,6 +97,7 @@ const TableDecl& Tables::Personas()
         Memo(u"NOTA"),
         DateTime(u"FEC_ALTA"),
         Integer(u"USR_ALTA_ID"),
+        Text(u"WEB", 100),
     }, {Index(u"PERSONAS_CUIT", u"CUIT"), Index(u"PERSONAS_DOC", u"NRO_DOC")}};
     return table;
 }
@@ -777,6 +779,14 @@ void AddPersonsMigrations(Migrations& migrations)
     MigrationStep accountNotes;
     accountNotes.version = 8;
     accountNotes.addedColumns = {{&Cuentas(), u"NOTA"_qs}, {&CtaPer(), u"NOTA"_qs}, {&CtaPer(), u"IMAGEN"_qs}};
-    migrations.add(u"persons"_qs,
-                   {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan, jobDetails, accountNotes});
+    // Databases made before the member tables took their present shape.
+    MigrationStep memberTables;
+    memberTables.version = 9;
+    memberTables.code = UpgradeMemberTables;
+    // A person's web address (a company's is where its services live).
+    MigrationStep personWeb;
+    personWeb.version = 10;
+    personWeb.addedColumns = {{&Personas(), u"WEB"_qs}};
+    migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan, jobDetails,
+                                   accountNotes, memberTables, personWeb});
 }

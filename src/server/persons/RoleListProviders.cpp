@@ -90,6 +90,8 @@ std::shared_ptr<ProviderDecl> companiesProvider()
         .computed(u"DOMICILIO", Address, ftString, 200)
         .computed(u"LOCALIDAD", u"LOCALIDADES.LOCALIDAD", ftString, 70)
         .computed(u"PROVINCIA", u"PROVINCIAS.PROVINCIA", ftString, 20)
+        // Where the services a member holds at the company live.
+        .show(Tables::Personas(), u"PERSONAS", {u"WEB"})
         .searchable(u"RZ_SOC", u"Razón social")
         .searchable(u"COD_EMP", u"Código")
         .searchable(u"CUIT", u"C.U.I.T.", u"\\d+")

@@ -1,7 +1,6 @@
 #include "server/reports/ReportListProviders.h"
 
 #include "server/ProviderColumns.h"
-#include "server/persons/ClientListProviders.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/reports/ReportsSchema.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -19,28 +18,123 @@ std::shared_ptr<const ProviderDecl> reportsOfProcess()
         .build();
 }
 
-// The clients' list as the clients and members browsers read it.
-std::shared_ptr<const ProviderDecl> clients()
+// The person's main address: the default one, else the first.
+QString mainAddress(const QString& person)
 {
-    for (const auto& provider : ClientListProviders())
-        if (provider->name == u"prClientes"_qs)
-            return provider;
-    return nullptr;
+    return u"(SELECT d.CALLE || COALESCE(' ' || d.NUMERO, '') FROM PER_DOM d WHERE d.PER_ID = %1 ORDER BY "
+           "CASE WHEN d.DEFECTO = 'S' THEN 0 ELSE 1 END, d.PER_DOM_ID LIMIT 1)"_qs.arg(person);
 }
 
-// The members' instalment vouchers, not annulled, with their member.
+QString mainLocality(const QString& person)
+{
+    return u"(SELECT l.LOCALIDAD FROM PER_DOM d JOIN LOCALIDADES l ON l.LOC_ID = d.LOC_ID WHERE d.PER_ID = %1 "
+           "ORDER BY CASE WHEN d.DEFECTO = 'S' THEN 0 ELSE 1 END, d.PER_DOM_ID LIMIT 1)"_qs.arg(person);
+}
+
+// A client with its person and plan, under the aliases CLI, PER and PLANES.
+ProviderBuilder clientColumns(QStringView name)
+{
+    ProviderBuilder builder(name, Tables::Clientes(), u"CLI");
+    builder.take({u"CLI_ID", u"COD_CLI", u"PER_ID", u"CLI_TIPO_ID", u"PLAN_ID", u"FEC_ALTA", u"FEC_BAJA"})
+        .join(u"JOIN PERSONAS PER ON PER.PER_ID = CLI.PER_ID LEFT JOIN PLANES PLANES ON PLANES.PLAN_ID = CLI.PLAN_ID")
+        .computed(u"RZ_SOC", u"PER.RZ_SOC", ftString, 170)
+        .computed(u"NRO_DOC", u"PER.NRO_DOC", ftLargeint)
+        .computed(u"CUIT", u"PER.CUIT", ftString, 11)
+        .computed(u"FEC_NAC", u"PER.FEC_NAC", ftDate)
+        .computed(u"PLANTAL_ID", u"PLANES.PLANTAL_ID", ftSmallint)
+        .computed(u"CATEGORIA", u"PLANES.NOMBRE", ftString, 30);
+    return builder;
+}
+
+std::shared_ptr<const ProviderDecl> clients()
+{
+    return clientColumns(u"prClientes").readOnly().build();
+}
+
+// One member's record.
+std::shared_ptr<const ProviderDecl> clientRecord()
+{
+    return clientColumns(u"prCli_Ficha")
+        .computed(u"DOMICILIO", mainAddress(u"PER.PER_ID"_qs), ftString, 200)
+        .computed(u"LOCALIDAD", mainLocality(u"PER.PER_ID"_qs), ftString, 70)
+        .where(u"CLI.CLI_ID = :CLI_ID")
+        .param(u"CLI_ID")
+        .readOnly()
+        .build();
+}
+
+// Each holder with the members of his family group active in the period.
+std::shared_ptr<const ProviderDecl> familyGroups()
+{
+    return ProviderBuilder(u"prCliGrupFam", Tables::PerPer(), u"PP")
+        .take({u"PER_PER_ID"})
+        .join(u"JOIN CLIENTES CLI ON CLI.PER_ID = PP.PER_ID JOIN PERSONAS PER ON PER.PER_ID = CLI.PER_ID "
+              "LEFT JOIN PLANES PLANES ON PLANES.PLAN_ID = CLI.PLAN_ID "
+              "LEFT JOIN PER_REL_TIPOS RT ON RT.PER_RELTIPO_ID = PP.PER_RELTIPO_ID")
+        .computed(u"CLI_ID", u"CLI.CLI_ID", ftInteger)
+        .computed(u"COD_CLI", u"CLI.COD_CLI", ftString, 15)
+        .computed(u"CLI_TIPO_ID", u"CLI.CLI_TIPO_ID", ftSmallint)
+        .computed(u"PLANTAL_ID", u"PLANES.PLANTAL_ID", ftSmallint)
+        .computed(u"RZ_SOC", u"PER.RZ_SOC", ftString, 170)
+        .computed(u"FEC_ALTA", u"CLI.FEC_ALTA", ftDate)
+        .computed(u"FEC_BAJA", u"CLI.FEC_BAJA", ftDate)
+        .computed(u"FEC_NAC", u"PER.FEC_NAC", ftDate)
+        .computed(u"FAMILIAR", u"PP.RZ_SOC", ftString, 170)
+        .computed(u"PER_RELACION", u"RT.PER_RELACION", ftString, 30)
+        .computed(u"FLIAR_NRO_DOC", u"PP.NRO_DOC", ftLargeint)
+        .computed(u"FLIAR_FEC_NAC", u"PP.FEC_NAC", ftDate)
+        .computed(u"FLIAR_FEC_ALTA", u"PP.FEC_ALTA", ftDate)
+        .computed(u"FLIAR_FEC_BAJA", u"PP.FEC_BAJA", ftDate)
+        .where(u"(PP.FEC_ALTA IS NULL OR PP.FEC_ALTA <= :FEC_FIN) AND (PP.FEC_BAJA IS NULL OR PP.FEC_BAJA >= :FEC_INI)")
+        .param(u"FEC_INI", ftDate)
+        .param(u"FEC_FIN", ftDate)
+        .readOnly()
+        .build();
+}
+
+// A member's social fee vouchers, not annulled, with their payment.
 std::shared_ptr<const ProviderDecl> instalments()
 {
-    return ProviderBuilder(u"prCuotas", Tables::Cbtes(), u"CBTES")
+    const QString payments = u"FROM CBTE_IMPUT PI JOIN CBTES PA ON PA.CBTE_ID = PI.CBTE_APLIC_ID "
+                             "WHERE PI.CBTE_CANCEL_ID = VW_CUOTASOC.CBTE_ID AND PI.CBTE_APLIC_ID <> PI.CBTE_CANCEL_ID"_qs;
+    return ProviderBuilder(u"prCuotas", Tables::Cbtes(), u"VW_CUOTASOC")
         .take({u"CBTE_ID", u"CBTEDEF_ID", u"CBTE_EST_ID", u"ID", u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC",
-               u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA", u"IMPORTE", u"SALDO"})
-        .join(u"JOIN CLIENTES CLIENTES ON CLIENTES.CLI_ID = CBTES.ID "
-              "JOIN PERSONAS PERSONAS ON PERSONAS.PER_ID = CLIENTES.PER_ID")
-        .computed(u"CLI_ID", u"CLIENTES.CLI_ID", ftInteger)
-        .computed(u"COD_CLI", u"CLIENTES.COD_CLI", ftString, 20)
-        .computed(u"RZ_SOC", u"PERSONAS.RZ_SOC", ftString, 170)
-        .computed(u"FEC_BAJA", u"CLIENTES.FEC_BAJA", ftDate)
-        .where(u"CLIENTES.CLI_TIPO_ID = 2 AND CBTES.CBTE_EST_ID <> 0")
+               u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA", u"IMPORTE", u"SALDO", u"CONV_CLI_ID"})
+        .join(u"JOIN CLIENTES CLI ON CLI.CLI_ID = VW_CUOTASOC.ID JOIN PERSONAS PER ON PER.PER_ID = CLI.PER_ID")
+        .computed(u"CLI_ID", u"CLI.CLI_ID", ftInteger)
+        .computed(u"COD_CLI", u"CLI.COD_CLI", ftString, 20)
+        .computed(u"RZ_SOC", u"PER.RZ_SOC", ftString, 170)
+        .computed(u"FEC_BAJA", u"CLI.FEC_BAJA", ftDate)
+        .computed(u"FEC_PAGO", u"(SELECT MAX(PA.FEC_EMISION) "_qs + payments + u" AND PA.CBTE_EST_ID <> 0)"_qs, ftDate)
+        // The state of the receipt that paid it: 0 when only an annulled one did.
+        .computed(u"REC_CBTE_EST_ID", u"(SELECT MAX(PA.CBTE_EST_ID) "_qs + payments + u")"_qs, ftSmallint)
+        .where(u"CLI.CLI_TIPO_ID = 2 AND VW_CUOTASOC.CBTE_EST_ID <> 0")
+        .readOnly()
+        .build();
+}
+
+// Clients' vouchers of the period with their data for the service lists.
+std::shared_ptr<const ProviderDecl> serviceVouchers()
+{
+    return ProviderBuilder(u"prCliServiciosDet", Tables::Cbtes(), u"VW_CBTES")
+        .take({u"CBTE_ID", u"CBTEDEF_ID", u"CBTE_EST_ID", u"ID", u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC",
+               u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA", u"IMPORTE", u"SALDO", u"CONV_CLI_ID"})
+        .join(u"JOIN CBTE_DEF D ON D.CBTEDEF_ID = VW_CBTES.CBTEDEF_ID "
+              "JOIN CBTES_CLASIF K ON K.CBTECLASIF_ID = D.CBTECLASIF_ID "
+              "JOIN CLIENTES CLI ON CLI.CLI_ID = VW_CBTES.ID "
+              "LEFT JOIN PLANES PLANES ON PLANES.PLAN_ID = CLI.PLAN_ID "
+              "LEFT JOIN CBTE_DATOS CBTE_DATOS ON CBTE_DATOS.CBTE_ID = VW_CBTES.CBTE_ID")
+        .computed(u"CBTE_DSCR", u"D.CBTE_DSCR", ftString, 50)
+        .computed(u"CBTE_CLASIF", u"K.CBTE_CLASIF", ftString, 50)
+        .computed(u"COD_BZO", u"CLI.COD_CLI", ftString, 15)
+        .computed(u"RZ_SOC", u"CBTE_DATOS.RZ_SOC", ftString, 170)
+        .computed(u"CUIT", u"CBTE_DATOS.CUIT", ftString, 11)
+        .computed(u"DOMICILIO", u"CBTE_DATOS.DOMICILIO", ftString, 200)
+        .computed(u"LOC_ID", u"CBTE_DATOS.LOC_ID", ftInteger)
+        .computed(u"LOCALIDAD", u"CBTE_DATOS.LOCALIDAD", ftString, 70)
+        .computed(u"FEC_BAJA", u"CLI.FEC_BAJA", ftDate)
+        .computed(u"PLANTAL_ID", u"PLANES.PLANTAL_ID", ftSmallint)
+        .where(u"D.BZO_ID = 1")
         .readOnly()
         .build();
 }
@@ -50,5 +144,38 @@ std::shared_ptr<const ProviderDecl> instalments()
 QList<std::shared_ptr<const ProviderDecl>> ReportListProviders()
 {
     using namespace ReportListProvidersDetail;
-    return {reportsOfProcess(), clients(), instalments()};
+    return {reportsOfProcess(), clients(), clientRecord(), familyGroups(), instalments(), serviceVouchers()};
+}
+
+const QStringList& PendingReportProviders()
+{
+    static const QStringList pending{
+        // voucher printing
+        u"prCbteHeader"_qs, u"prCbtedet"_qs, u"prCbtePie"_qs, u"prCbteVal"_qs, u"prCbteDetFull"_qs,
+        u"prRecImput"_qs, u"prRecVal"_qs, u"prCbteCbte"_qs, u"prCbtesLink"_qs, u"prRepCbteLiq"_qs,
+        u"prCbteLiqImput"_qs, u"prCbteLiqFF"_qs, u"prCbteLiqDetFF"_qs, u"prProvCbteLiq"_qs, u"prCliCbteLiqDet"_qs,
+        u"prCbteRet"_qs, u"prCbteOrgRet"_qs, u"prCbteRetPrint"_qs, u"prCbteLeg"_qs,
+        // loans, instalments and deposits
+        u"prAECEmitidas"_qs, u"prAECPagos"_qs, u"prAECPagosACta"_qs, u"prPagoIntegro"_qs, u"prValAECPI"_qs,
+        u"prAECCuotasDet"_qs, u"prCuotasDet"_qs, u"prCuotasChequeras"_qs, u"prCuotasVencidas"_qs,
+        u"prAECSaldosFec"_qs, u"prAEC_Resumen"_qs, u"prCbteCliFianzas"_qs, u"prCertificadoPF"_qs,
+        // persons
+        u"prPerTrab"_qs, u"prCliCtaDef"_qs, u"prResumenCta"_qs, u"prResumenCtaDet"_qs,
+        // accounts, cash and values
+        u"prCtasMov"_qs, u"prCtasMovDep"_qs, u"prCtasMovIng"_qs, u"prCtasMovNcr"_qs, u"prCtasMovVal"_qs,
+        u"prCtasMovByTipo"_qs, u"prCtaPrint"_qs, u"prValCheques"_qs, u"prCheques"_qs, u"prDDJJ_Print"_qs,
+        u"prEntreRiosServ"_qs, u"prRemIntAnul"_qs,
+        // current accounts and issued vouchers
+        u"prCbtesImput"_qs, u"PrCbtesEmitidos"_qs, u"prCbtesCliPagados"_qs, u"prCbtesCliPorPagar"_qs,
+        u"prCbtesSaldosFecVenc"_qs, u"prGenImputCbtes"_qs, u"prProvPagosDet"_qs, u"prProvPagosDetFF"_qs,
+        u"prProvPagosDetSS"_qs,
+        // stock and sales
+        u"prMovStockVal"_qs, u"prStockVal"_qs, u"prStockMov"_qs, u"prVtasMercaderia"_qs,
+        // taxes, books and accounting
+        u"prRegVentas"_qs, u"prRegCompras"_qs, u"prIvaVentasTot"_qs, u"prIvaComprasTot"_qs, u"prLibroDiario"_qs,
+        u"prLibroDiarioBorrador"_qs, u"prCblBalance"_qs,
+        // company and mail
+        u"prEmpresa"_qs, u"prMailServer"_qs, u"prMailTpl"_qs,
+    };
+    return pending;
 }

@@ -3,8 +3,16 @@
 #include "server/ProviderDecl.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <memory>
 
-// The report module's lists of system reports and its listing datasets.
+// The report module's list of the system reports a process offers
+// ("prReportes") and the datasets of the member and client reports. Their
+// columns carry the names the report routines filter and order by ("CLI.",
+// "PER.", "PLANES.", "VW_CBTES.", "VW_CUOTASOC.").
 QList<std::shared_ptr<const ProviderDecl>> ReportListProviders();
+// The report datasets the client names that the server does not serve yet:
+// they come with the loans, accounts, stock, tax and accounting reports and
+// with voucher printing.
+const QStringList& PendingReportProviders();

@@ -3,6 +3,7 @@
 #include "server/Database.h"
 #include "server/Migrations.h"
 #include "server/TableDecl.h"
+#include "server/reports/ReportDemoTemplates.h"
 
 const TableDecl& Tables::RepSys()
 {
@@ -10,6 +11,7 @@ const TableDecl& Tables::RepSys()
     static const TableDecl table{u"REP_SYS", {
         GivenKey(u"REP_SYS_ID", ftSmallint),
         Text(u"REP_SYS", 100).required(),
+        Memo(u"REP_DSCR"), // added with the templates
     }};
     return table;
 }
@@ -49,4 +51,40 @@ void AddReportsMigrations(Migrations& migrations)
                 database.exec(u"INSERT INTO REP_SYS_PRC (REP_SYS_ID, PRC_ID) VALUES (?, ?)"_qs, {id, process});
     };
     migrations.add(u"reports"_qs, {schema});
+}
+
+const TableDecl& Tables::RepTpl()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"REP_TPL", {
+        Key(u"REP_TPL_ID"),
+        Text(u"TPL_NOMBRE", 40).required(),
+        Blob(u"REP_TPL"),
+        Memo(u"NOTA"),
+    }};
+    return table;
+}
+
+const TableDecl& Tables::RepSysTpl()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"REP_SYS_TPL", {
+        Key(u"REP_SYS_TPL_ID"),
+        Smallint(u"REP_SYS_ID").required().references(RepSys()),
+        Integer(u"REP_TPL_ID").required().references(RepTpl()),
+        Flag(u"DEFECTO", u'N'),
+    }, {Index(u"REP_SYS_TPL_REPORTE", u"REP_SYS_ID, DEFECTO"), Index(u"REP_SYS_TPL_PLANTILLA", u"REP_TPL_ID")}};
+    return table;
+}
+
+void AddReportTemplatesMigrations(Migrations& migrations)
+{
+    MigrationStep schema;
+    schema.version = 1;
+    schema.tables = {&Tables::RepTpl(), &Tables::RepSysTpl()};
+    schema.addedColumns = {{&Tables::RepSys(), u"REP_DSCR"_qs}};
+    MigrationStep demo;
+    demo.version = 2;
+    demo.code = InsertDemoReportTemplates;
+    migrations.add(u"report_templates"_qs, {schema, demo});
 }

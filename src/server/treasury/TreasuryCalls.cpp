@@ -4,6 +4,8 @@
 #include "server/Database.h"
 #include "server/ServerModule.h"
 #include "server/Session.h"
+#include "server/treasury/AccountBalances.h"
+#include "server/treasury/AccountPermission.h"
 #include "server/vouchers/VoucherCallTable.h"
 
 #include <QSqlQuery>
@@ -13,37 +15,41 @@ namespace TreasuryCallsDetail {
 constexpr int WaitingAtDestination = 2;
 constexpr int ActionConfirm = 3;
 constexpr int ActionAnnul = 0;
+constexpr int ClientOwner = 1;
 
 int intOr(const QVariant& value, int none) { return value.isValid() && !value.isNull() ? value.toInt() : none; }
 
-// An account assigned to nobody is open to every user; once assigned, only
-// to the users it is assigned to, at their computer or at any (no PC_ID).
-int accountPermission(Database& database, int account, int user, const QString& computer)
+int accountArgument(const CallContext& context) { return CallArgument(context, 1).toInt(); }
+
+TDateTime dateArgument(const CallContext& context, int index)
 {
-    const QVariant assignments =
-        database.scalar(u"SELECT COUNT(*) FROM PC_USR_CTA WHERE CTA_ID = ?"_qs, {account});
-    if (intOr(assignments, 0) == 0)
-        return 0;
-    const QVariant mine = database.scalar(
-        u"SELECT COUNT(*) FROM PC_USR_CTA a LEFT JOIN PCS p ON p.PC_ID = a.PC_ID "
-        "WHERE a.CTA_ID = ? AND a.USR_ID = ? AND (a.PC_ID IS NULL OR UPPER(p.PC_NOMBRE) = UPPER(?))"_qs,
-        {account, user, computer});
-    return intOr(mine, 0) > 0 ? 1 : -1;
+    const Variant& value = CallArgument(context, index);
+    if (value.isEmptyOrNull())
+        throw Exception(u"Falta la fecha."_qs);
+    return value.toDateTime();
 }
 
-QString accountText(Database& database, int account)
+// The balance filter: no filter, one value type or a list of them.
+QList<int> valueTypesOf(const Variant& filter)
 {
-    QString text = u"-"_qs;
-    database.select(u"SELECT NRO_CTA, CUENTA FROM CUENTAS WHERE CTA_ID = ?"_qs, {account},
-                    [&](const QSqlQuery& row) { text = row.value(0).toString() + u'-' + row.value(1).toString(); });
-    return text;
+    QList<int> types;
+    if (filter.isEmptyOrNull())
+        return types;
+    try {
+        if (!filter.isArray())
+            return {filter.toInt()};
+        for (const Variant& type : filter.array())
+            types.append(type.toInt());
+    } catch (const Exception&) {
+        throw Exception(u"El filtro de saldo %1 no es una lista de tipos de valor."_qs.arg(filter.debugText()));
+    }
+    return types;
 }
 
 Variant userComputerPermission(CallContext& context)
 {
     const int user = CallSessionUser(context, 2);
-    return accountPermission(context.database, CallArgument(context, 1).toInt(), user,
-                             CallSessionComputer(context, 3));
+    return AccountPermission(context.database, accountArgument(context), user, CallSessionComputer(context, 3));
 }
 
 Variant userComputerAccount(CallContext& context)
@@ -62,6 +68,34 @@ Variant userComputerAccount(CallContext& context)
                  0);
 }
 
+Variant filteredBalance(CallContext& context)
+{
+    return AccountBalance(context.database, accountArgument(context), dateArgument(context, 2),
+                          AccountBalancePart::Whole, valueTypesOf(CallArgument(context, 3)));
+}
+
+Variant pendingCreditingBalance(CallContext& context)
+{
+    return AccountBalance(context.database, accountArgument(context), dateArgument(context, 2),
+                          AccountBalancePart::PendingCrediting);
+}
+
+Variant creditedBalance(CallContext& context)
+{
+    return AccountBalance(context.database, accountArgument(context), dateArgument(context, 2),
+                          AccountBalancePart::Credited);
+}
+
+// The month is the due date's, or the issue date's for a voucher due on no day.
+Variant limitTotals(CallContext& context)
+{
+    const Variant& due = CallArgument(context, 3);
+    const bool noDueDate = due.isEmptyOrNull() || due.toDateTime().datePart() == TDateTime();
+    const AccountLimitTotals totals = AccountLimitTotalsAt(context.database, accountArgument(context),
+                                                           noDueDate ? dateArgument(context, 2) : due.toDateTime());
+    return Variant(VariantArray{totals.owed, totals.monthOnAccount});
+}
+
 // The state moves only from "waiting" and only once: two clerks confirming
 // the same transfer at once leave one of them refused.
 Variant confirmCashVoucher(CallContext& context)
@@ -75,10 +109,10 @@ Variant confirmCashVoucher(CallContext& context)
         if (!account.isValid())
             throw Exception(u"El comprobante %1 no existe."_qs.arg(voucher));
         if (!account.isNull()
-            && accountPermission(context.database, account.toInt(), context.user->userId, context.user->computerName)
+            && AccountPermission(context.database, account.toInt(), context.user->userId, context.user->computerName)
                    < 0)
             throw Exception(u"No tiene permiso para operar sobre la cuenta: %1."_qs.arg(
-                accountText(context.database, account.toInt())));
+                AccountText(context.database, account.toInt())));
         const int changed = context.database.exec(
             u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ? AND CBTE_EST_ID = ?"_qs,
             {action == ActionConfirm ? 1 : 0, voucher, WaitingAtDestination});
@@ -95,14 +129,25 @@ Variant accountCount(CallContext& context)
                  0);
 }
 
-// Until the account movements are on this server, an account has movements
-// once a voucher is on it.
 Variant accountHasMovements(CallContext& context)
 {
-    return intOr(context.database.scalar(u"SELECT COUNT(*) FROM CBTES WHERE CTA_ID = ?"_qs,
-                                         {CallArgument(context, 1).toInt()}),
-                 0)
-           > 0;
+    const QVariant movements =
+        context.database.scalar(u"SELECT COUNT(*) FROM CTASMOV WHERE CTA_ID = ?"_qs, {accountArgument(context)});
+    return intOr(movements, 0) > 0;
+}
+
+Variant accountClient(CallContext& context)
+{
+    return intOr(context.database.scalar(u"SELECT ID FROM CUENTAS WHERE CTA_ID = ? AND BZO_ID = ?"_qs,
+                                         {accountArgument(context), ClientOwner}),
+                 0);
+}
+
+Variant accountTypeName(CallContext& context)
+{
+    const QVariant name = context.database.scalar(u"SELECT CTA_TIPO FROM CTAS_TIPOS WHERE CTA_TIPO_ID = ?"_qs,
+                                                  {CallArgument(context, 1).toInt()});
+    return name.isValid() && !name.isNull() ? name.toString() : QString();
 }
 
 Variant accountHolder(CallContext& context)
@@ -123,14 +168,21 @@ void AddTreasuryCalls(ServerModule& module)
     using namespace TreasuryCallsDetail;
     AddVoucherCall(module, 2, u"GetUsrPcCtaPerm", {u"CtaID", u"UsrID", u"PcName"}, userComputerPermission);
     AddVoucherCall(module, 3, u"GetUsrPcCtaID", {u"CtaTipoID", u"UsrID", u"PcName"}, userComputerAccount);
+    AddVoucherCall(module, 6, u"GetCtaSaldoFiltro", {u"CtaID", u"Fecha", u"Filtro"}, filteredBalance);
     AddVoucherCall(module, 8, u"ConfirmCbteCaja", {u"CbteID", u"Accion"}, confirmCashVoucher);
     AddVoucherCall(module, 15, u"GetLastCtaNro", {u"BzoID", u"ID"}, accountCount);
     AddVoucherCall(module, 16, u"HasCtaMovs", {u"CtaID"}, accountHasMovements);
+    AddVoucherCall(module, 18, u"GetCtaSaldoPend", {u"CtaID", u"Fecha"}, pendingCreditingBalance);
+    AddVoucherCall(module, 19, u"GetCtaSaldo", {u"CtaID", u"Fecha"}, creditedBalance);
+    AddVoucherCall(module, 35, u"GetCtaCliID", {u"CtaID"}, accountClient);
     AddVoucherCall(module, 78, u"GetBzoTitularPerID", {u"BzoID", u"ID"}, accountHolder);
+    AddVoucherCall(module, 89, u"GetCtaSaldosLimite", {u"CtaID", u"FecEmision", u"FecVenc", u"CbteDefID"},
+                   limitTotals);
+    AddVoucherCall(module, 91, u"GetCtaDscr", {u"CtaTipoID"}, accountTypeName);
 }
 
 const QList<int>& TreasuryCallNumbers()
 {
-    static const QList<int> numbers{2, 3, 8, 15, 16, 78};
+    static const QList<int> numbers{2, 3, 6, 8, 15, 16, 18, 19, 35, 78, 89, 91};
     return numbers;
 }

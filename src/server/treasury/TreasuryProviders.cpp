@@ -5,6 +5,7 @@
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/treasury/TreasurySchema.h"
+#include "server/vouchers/ValuesSchema.h"
 
 namespace TreasuryProvidersDetail {
 
@@ -68,6 +69,36 @@ std::shared_ptr<const ProviderDecl> AccountPickerProvider()
         .label(u"OPERA_DESCUBIERTO", u"Opera Descub.")
         .label(u"IMP_DESCUBIERTO", u"Imp. Descub.")
         .label(u"FEC_HASTA_DESCUBIERTO", u"Fec. Hasta Descub.")
+        .readOnly()
+        .build();
+}
+
+// Values carry only their kind and amount so far: the cheque and bank columns
+// and the value's state come empty, and a value's date is the day it came in.
+std::shared_ptr<const ProviderDecl> AccountValuesProvider()
+{
+    return ProviderBuilder(u"prCtasMovVal", Tables::CtasMov(), u"CTASMOV")
+        .take({u"CTA_MOV_ID", u"CTA_ID", u"CBTE_ID", u"VAL_ID"})
+        .join(u"JOIN VALORES V ON V.VAL_ID = CTASMOV.VAL_ID JOIN VAL_TIPOS VT ON VT.VAL_TIPO_ID = V.VAL_TIPO_ID")
+        .show(Tables::Valores(), u"V", {u"VAL_TIPO_ID"})
+        .show(Tables::ValTipos(), u"VT", {u"VAL_TIPO"})
+        .computed(u"VAL_EST_ID", u"NULL", ftSmallint)
+        .computed(u"VAL_ESTADO", u"NULL", ftString, 25)
+        .take({u"CTAMOV_OPER_ID", u"CTAMOV_EST_ID", u"FEC_MOV"})
+        .computed(u"FECHA", u"CTASMOV.FEC_MOV", ftDate)
+        .computed(u"FEC_EMISION", u"NULL", ftDate)
+        .computed(u"FEC_CD", u"NULL", ftDate)
+        .computed(u"NRO_CHQ", u"NULL", ftString, 10)
+        .computed(u"BCO_ID", u"NULL", ftInteger)
+        .computed(u"RZ_SOC", u"NULL", ftString, 170)
+        .computed(u"BCO_NRO_CTA", u"NULL", ftString, 30)
+        .computed(u"BCO_NRO_SUC", u"NULL", ftString, 3)
+        .computed(u"CP", u"NULL", ftString, 10)
+        .computed(u"HS_CLERING", u"NULL", ftSmallint)
+        .take({u"IMPORTE"})
+        .where(u"CTASMOV.CTAMOV_OPER_ID = 1 AND NOT EXISTS (SELECT 1 FROM CTASMOV GONE "
+               "WHERE GONE.CTA_ID = CTASMOV.CTA_ID AND GONE.VAL_ID = CTASMOV.VAL_ID "
+               "AND GONE.CTAMOV_OPER_ID = 2 AND GONE.CTAMOV_EST_ID <> 0)")
         .readOnly()
         .build();
 }

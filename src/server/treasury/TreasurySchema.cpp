@@ -4,6 +4,8 @@
 #include "server/Migrations.h"
 #include "server/TableDecl.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/vouchers/ValuesSchema.h"
+#include "server/vouchers/VouchersSchema.h"
 
 #include <QString>
 
@@ -46,6 +48,56 @@ void insertDemoRows(Database& database)
     database.exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI, NRO_CTA, DEFECTO) "
                   "VALUES (5, 1, 101, 'Caja principal', 1, '2020-01-01', '1', 'S'), "
                   "(5, 1, 102, 'Caja cheques propios', 1, '2020-01-01', '2', 'S')"_qs);
+}
+
+void insertMovementStates(Database& database)
+{
+    database.exec(u"INSERT INTO CTAMOV_ESTADOS (CTAMOV_EST_ID, CTAMOV_ESTADO) VALUES (0, 'Anulado'), (1, 'Normal'), "
+                  "(4, 'Pendiente de acreditación'), (5, 'Conciliado provisorio'), (6, 'Conciliado definitivo')"_qs);
+}
+
+// Both demo users operate the company's cash boxes at every computer, the
+// main one by default.
+void assignCashBoxes(Database& database)
+{
+    database.exec(u"INSERT INTO PC_USR_CTA (PC_ID, USR_ID, CTA_ID, DEFECTO, CTA_TIPO_RAIZ_ID) "
+                  "SELECT NULL, u.USR_ID, c.CTA_ID, CASE WHEN c.CTA_TIPO_ID = 101 THEN 'S' ELSE 'N' END, 1 "
+                  "FROM USUARIOS u, CUENTAS c WHERE c.BZO_ID = 5 AND c.ID = 1 AND c.CTA_TIPO_ID IN (101, 102) "
+                  "AND NOT EXISTS (SELECT 1 FROM PC_USR_CTA a WHERE a.USR_ID = u.USR_ID AND a.CTA_ID = c.CTA_ID)"_qs);
+}
+
+// The main cash box's year: its opening cash, a cheque received, cash paid
+// out and an annulled income that counts nowhere.
+void insertDemoMovements(Database& database)
+{
+    const QVariant box =
+        database.scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs);
+    if (!box.isValid())
+        return;
+    struct Movement
+    {
+        int valueType;
+        int direction;
+        int state;
+        const char16_t* day;
+        double amount;
+        const char16_t* note;
+    };
+    const Movement movements[] = {
+        {1, 1, 1, u"2026-01-02", 150000.00, u"Saldo inicial de caja"},
+        {2, 1, 1, u"2026-02-10", 25000.00, u"Cheque recibido"},
+        {1, 2, 1, u"2026-02-20", 40000.00, u"Pago en efectivo"},
+        {1, 1, 0, u"2026-03-03", 5000.00, u"Ingreso anulado"},
+    };
+    for (const Movement& movement : movements) {
+        const QVariant value =
+            database.insertReturning(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (?, ?)"_qs,
+                                     {movement.valueType, movement.amount}, u"VAL_ID"_qs);
+        database.exec(u"INSERT INTO CTASMOV (CTA_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE, NOTA) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?)"_qs,
+                      {box, value, movement.direction, movement.state, QString::fromUtf16(movement.day),
+                       movement.amount, QString::fromUtf16(movement.note)});
+    }
 }
 
 } // namespace TreasurySchemaDetail
@@ -113,6 +165,33 @@ const TableDecl& Tables::VwCtas()
     return table;
 }
 
+const TableDecl& Tables::CtamovEstados()
+{
+    static const TableDecl table{u"CTAMOV_ESTADOS", {
+        GivenKey(u"CTAMOV_EST_ID", ftSmallint),
+        Text(u"CTAMOV_ESTADO", 50).required(),
+    }};
+    return table;
+}
+
+// A movement a migration brings in (an opening balance) may have no voucher.
+const TableDecl& Tables::CtasMov()
+{
+    static const TableDecl table{u"CTASMOV", {
+        Key(u"CTA_MOV_ID"),
+        Integer(u"CTA_ID").required().references(Cuentas()),
+        Integer(u"CBTE_ID").references(Cbtes()),
+        Integer(u"VAL_ID").required().references(Valores()),
+        Smallint(u"CTAMOV_OPER_ID").required().check(u"CTAMOV_OPER_ID IN (1, 2)"),
+        Smallint(u"CTAMOV_EST_ID").notNull().byDefault(1).references(CtamovEstados()),
+        Date(u"FEC_MOV").required(),
+        Bcd(u"IMPORTE", 18, 2).notNull().byDefault(0).check(u"IMPORTE >= 0"),
+        Memo(u"NOTA"),
+    }, {Index(u"CTASMOV_CUENTA", u"CTA_ID, FEC_MOV"), Index(u"CTASMOV_VALOR", u"VAL_ID"),
+        Index(u"CTASMOV_CBTE", u"CBTE_ID")}};
+    return table;
+}
+
 void AddTreasuryMigrations(Migrations& migrations)
 {
     MigrationStep schema;
@@ -122,5 +201,13 @@ void AddTreasuryMigrations(Migrations& migrations)
         createAccountsView(database);
         TreasurySchemaDetail::insertDemoRows(database);
     };
-    migrations.add(u"treasury"_qs, {schema});
+    MigrationStep movements;
+    movements.version = 2;
+    movements.tables = {&Tables::CtamovEstados(), &Tables::CtasMov()};
+    movements.code = [](Database& database) {
+        insertMovementStates(database);
+        assignCashBoxes(database);
+        insertDemoMovements(database);
+    };
+    migrations.add(u"treasury"_qs, {schema, movements});
 }

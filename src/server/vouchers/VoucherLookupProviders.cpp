@@ -53,7 +53,11 @@ QList<std::shared_ptr<const ProviderDecl>> VoucherLookupProviders()
                    "WHERE d.CBTETIPO_ID = :CBTETIPO_ID)")
             .param(u"CBTETIPO_ID", ftSmallint)
             .build(),
-        list(u"prCondVta", Tables::CondVta()).build(),
+        // With the name of its payment form.
+        list(u"prCondVta", Tables::CondVta())
+            .join(u"LEFT JOIN F_PAGOS F_PAGOS ON F_PAGOS.F_PAGO_ID = COND_VTA.F_PAGO_ID")
+            .computed(u"FORMA_PAGO", u"F_PAGOS.F_PAGO", ftString, 50)
+            .build(),
         list(u"prF_Pagos", Tables::FPagos()).build(),
         // The business objects a process issues vouchers for.
         list(u"prBzoPrc", Tables::BizObj())

@@ -145,7 +145,7 @@ TEST_F(MDAServer, EveryDatasetOpensThroughItsProvider)
         {mda->tbArticulo, mda->tbArt_Prov, "qrArt_Prov", 1},
         {mda->tbArticulo, mda->tbArt_LstPrBase, "qrArt_LstPrBase", 1},
         {mda->tbArticulo, mda->tbArt_Costos, "qrArt_Costos", 1},
-        {mda->tbArticulo, mda->tbArt_CblBzo, "qrArt_CblBzo", 0},
+        {mda->tbArticulo, mda->tbArt_CblBzo, "qrArt_CblBzo", 1}, // the demo books every article to sales
         {mda->tbArtProv, mda->tbArtProvDtoRgo, "qrArtProvDtoRgo", 2},
         {mda->tbMercaderia, mda->tbMercCodigos, "qrMercCodigos", 1},
         {mda->tbLstPrecio, mda->tbLstPrecioArt, "qrLstPrecioArt", 4},

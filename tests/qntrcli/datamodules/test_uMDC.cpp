@@ -273,6 +273,86 @@ TEST_F(MDCValues, AnIncompleteValueIsRefusedAndStaysInEditWithItsData)
     EXPECT_EQ(cliErrorOf([this] { mdc->tbFPValores->Post(); }), QString());
 }
 
+// The values an account holds come from its movements on the in-process
+// server; the process's value types are a stand-in offering cheques only.
+TEST_F(MDCValues, AnAccountsValuesAreLoadedFromItsMovements)
+{
+    const int box = scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND NRO_CTA = '1'"_qs).toInt();
+    const auto move = [&](int type, int direction, int state, const char* day, double amount, QVariant value = {}) {
+        if (!value.isValid()) {
+            exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (?, ?)"_qs, {type, amount});
+            value = scalar(u"SELECT MAX(VAL_ID) FROM VALORES"_qs);
+        }
+        exec(u"INSERT INTO CTASMOV (CTA_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+             "VALUES (?, ?, ?, ?, ?, ?)"_qs,
+             {box, value, direction, state, QString::fromLatin1(day), amount});
+        return value;
+    };
+    move(1, 1, 4, "2026-04-02", 700.00);                          // pending crediting: offered
+    const QVariant gone = move(2, 1, 1, "2026-04-03", 3000.00);   // a cheque that went out again
+    move(2, 2, 1, "2026-04-05", 3000.00, gone);
+
+    fake.Answer = [](int dispId, VariantArray&) -> Variant {
+        return dispId == 29 ? Variant(VariantArray{1, 4}) : Variant();
+    };
+    createEmpty(mdc->tbValTipos);
+    mdc->tbValTipos->Append();
+    setField(mdc->tbValTipos, "VAL_TIPO_ID", 2);
+    setField(mdc->tbValTipos, "VAL_TIPO", u"Cheque de terceros"_qs);
+    setField(mdc->tbValTipos, "VALEST_FIN_ID", 3);
+    setField(mdc->tbValTipos, "CTAMOV_EST_ID", 1);
+    mdc->tbValTipos->Post();
+    fake.packets.insert(u"prValTipos"_qs, mdc->tbValTipos->Data());
+    mdc->tbValTipos->Close();
+    mdc->tbValTipos->SetRemoteServer(&fake);
+
+    TClientDataSet* values = mdc->tbFPValores;
+    values->Append();
+    setField(values, "VAL_ID", 999999);
+    setField(values, "VAL_TIPO_ID", 1);
+    setField(values, "IMPORTE", Currency::fromInt(1));
+    setField(values, "CTA_ID", box);
+    values->Post();
+
+    const TDateTime voucherDay = TDateTime::encodeDate(2026, 6, 1);
+    mdc->LoadFPValoresFromCta(8, box, voucherDay, false, false);
+    EXPECT_EQ(fake.lastArguments.value(29).mid(1), (VariantArray{8, 6}));
+    EXPECT_FALSE(mdc->tbCtasMovVal->Active());
+    EXPECT_FALSE(mdc->tbValTipos->Active());
+    // The demo's opening cash and cheque, and the pending cash; not the
+    // annulled income, the cash paid out nor the cheque gone out.
+    const struct
+    {
+        const char* amount;
+        int type;
+        const char* day;
+        Variant state;
+    } loaded[] = {
+        {"150000", 1, "2026-01-02", Variant::null()},
+        {"25000", 2, "2026-02-10", 3},
+        {"700", 1, "2026-04-02", Variant::null()},
+    };
+    ASSERT_EQ(values->RecordCount(), 3);
+    values->First();
+    for (const auto& row : loaded) {
+        const TDateTime day = TDateTime::fromQDate(QDate::fromString(QString::fromLatin1(row.day), Qt::ISODate));
+        EXPECT_EQ(fieldOf(values, "IMPORTE")->AsCurrency(), money(row.amount)) << row.amount;
+        EXPECT_EQ(fieldOf(values, "VAL_TIPO_ID")->AsInteger(), row.type) << row.amount;
+        EXPECT_EQ(fieldOf(values, "VAL_EST_ID")->Value(), row.state) << row.amount;
+        EXPECT_EQ(fieldOf(values, "CTA_ID")->AsInteger(), box) << row.amount;
+        EXPECT_EQ(fieldOf(values, "FEC_CBTE")->AsDateTime(), voucherDay) << row.amount;
+        EXPECT_EQ(fieldOf(values, "FECHA")->AsDateTime(), day) << row.amount;
+        EXPECT_EQ(fieldOf(values, "FEC_EMISION")->AsDateTime(), day) << row.amount;
+        EXPECT_EQ(fieldOf(values, "SELEC")->AsString(), u"N"_qs) << row.amount;
+        EXPECT_FALSE(fieldOf(values, "CTA_MOV_ID")->IsNull()) << row.amount;
+        values->Next();
+    }
+
+    // Loading again with merge edits the same values in place.
+    mdc->LoadFPValoresFromCta(8, box, voucherDay, true, false);
+    EXPECT_EQ(values->RecordCount(), 3);
+}
+
 TEST_F(MDCValues, TheValueTextFollowsItsType)
 {
     mdc->tbFPValores->Append();

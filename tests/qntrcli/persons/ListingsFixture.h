@@ -3,11 +3,13 @@
 #include "PersonDialogsFixture.h"
 #include "common/Variables.h"
 #include "qntrcli/datamodules/uMDR.h"
+#include "report/uDBReport.h"
 
 #include <vector>
 
-// The person windows' fixture with the report module, and a runner of
-// system reports that records what it was asked to run.
+// The person windows' fixture with the report module: every system report
+// the windows ask for is recorded with its variables, and what the report
+// routines show goes nowhere instead of the preview.
 class ListingsFixture : public PersonDialogsFixture
 {
 protected:
@@ -24,20 +26,21 @@ protected:
             return;
         mdr.reset(CreateDataModule<TMDR>(nullptr));
         md->SetSessionOnModules();
-        TMDR::SetSysReportRunner([this](int report, const TVariables& variables) {
+        mdr->OnRunSysReport = [this](int report, const TVariables& variables) {
             Run run{report, {}};
             for (int i = 0; i < variables.Count(); ++i)
                 run.variables.insert(variables.GetItem(i).Name, variables.GetItem(i).Value);
             runs.push_back(run);
-        });
+        };
+        mdr->ReportOutput = [this](TDBReport& report) { shown.push_back(report.ReportID()); };
     }
     void TearDown() override
     {
-        TMDR::SetSysReportRunner({});
         mdr.reset();
         PersonDialogsFixture::TearDown();
     }
 
     std::unique_ptr<TMDR> mdr;
     std::vector<Run> runs;
+    std::vector<int> shown;
 };

@@ -111,13 +111,24 @@ TEST_F(AfiliadosUsrTest, TheAccountStatementAsksAboutTheSelectedMembersAndTheOth
     EXPECT_TRUE(runs[1].variables.value(u"CLIENTES"_qs).isEmptyOrNull());
 }
 
-TEST_F(AfiliadosUsrTest, WithoutTheSystemReportsTheListingIsDisabledNamingWhereItComesFrom)
+// The listing runs the report module's own routine: the selected members
+// are read for the report and the dataset is closed again.
+TEST_F(AfiliadosUsrTest, TheSelectedMembersListingPrintsThroughTheReportModule)
 {
-    TMDR::SetSysReportRunner({});
+    const int member = registerOneMember();
     auto browser = CreateUnownedForm<TwndAfiliadosUsr>();
+    browser->acFetchAll()->Execute();
+    browser->grdBrowser()->SelectAllRows();
+    int listed = -1;
+    mdr->tbClientes->AfterOpen = [&listed](TClientDataSet& clients) { listed = clients.RecordCount(); };
+    browser->cbReportes->SetEditValue(8);
     browser->acPrint->Update();
-    EXPECT_FALSE(browser->acPrint->Enabled());
-    EXPECT_TRUE(browser->acPrint->Hint().contains(u"pieza 5"_qs));
+    EXPECT_TRUE(browser->acPrint->Enabled());
+    browser->acPrint->Execute();
+    EXPECT_EQ(shown, std::vector<int>{8});
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(runs.at(0).variables.value(u"CLIENTES"_qs).array(), VariantArray{member});
+    EXPECT_FALSE(mdr->tbClientes->Active());
 }
 
 } // namespace AfiliadosUsrTest

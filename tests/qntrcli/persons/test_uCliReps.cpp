@@ -49,26 +49,31 @@ TEST_F(CliRepsTest, InstalmentsImputedInTheRangeAndPaidArePreparedAndClosedAgain
                          .toInt();
     ASSERT_GT(paid, 0);
     print(6, u"01/03/2025"_qs, u"31/03/2025"_qs);
-    EXPECT_EQ(opened, QList<int>{paid});
+    // The dialog's own selection first, then the report's routine.
+    EXPECT_EQ(opened.value(0), paid);
+    EXPECT_EQ(opened.size(), 2);
     EXPECT_FALSE(mdr->tbCuotas->Active());
+    EXPECT_EQ(shown, std::vector<int>{6});
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].report, 6);
     EXPECT_EQ(runs[0].variables.value(u"FEC_DESDE"_qs).toDateTime(), TDateTime::encodeDate(2025, 3, 1));
 }
 
-TEST_F(CliRepsTest, MembersRegisteredInTheRangeArePreparedAndAnOtherListingPreparesNothing)
+TEST_F(CliRepsTest, MembersRegisteredInTheRangeArePreparedAndOwedFeesAreLeftToTheReport)
 {
     exec(u"UPDATE CLIENTES SET FEC_ALTA = '2024-06-15' WHERE CLI_ID = (SELECT MIN(CLI_ID) FROM CLIENTES)"_qs);
     const int registered =
         scalar(u"SELECT COUNT(*) FROM CLIENTES WHERE FEC_ALTA BETWEEN '2024-06-01' AND '2024-06-30 23:59:59'"_qs)
             .toInt();
     print(5, u"01/06/2024"_qs, u"30/06/2024"_qs);
-    EXPECT_EQ(opened, QList<int>{-registered - 1});
+    EXPECT_EQ(opened.value(0), -registered - 1);
     EXPECT_FALSE(mdr->tbClientes->Active());
     opened.clear();
+    // The owed fees are selected by the report's routine alone.
     print(7, u"01/03/2025"_qs, u"31/03/2025"_qs);
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(opened.size(), 1);
     EXPECT_EQ(runs.size(), 2u);
+    EXPECT_EQ(shown, (std::vector<int>{5, 7}));
 }
 
 } // namespace CliRepsTest

@@ -1,16 +1,24 @@
 #include "qntrcli/persons/uClientes.h"
 
-#include "PersonDialogsFixture.h"
+#include "RoleDialogsFixture.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/BrowserDefaults.h"
+#include "qntrcli/core/uParamSys.h"
+#include "qntrcli/persons/uAfiServExt.h"
+#include "qntrcli/persons/uAfiliado.h"
 #include "qntrcli/persons/uAfiliados.h"
+#include "qntrcli/persons/uCliCondVta.h"
 #include "qntrcli/persons/uCliFiltro.h"
+#include "qntrcli/persons/uCliente.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
+#include "vcl/DBTextEdits.h"
+#include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 
 #include <QRadioButton>
+#include <QTest>
 
 namespace ClientesTest {
 
@@ -109,6 +117,110 @@ TEST_F(ClientesBrowserTest, MembersComeInPacketsAndASearchKeepsToMembers)
     members->edSearch()->setText(u"A000001"_qs);
     members->acFetchAll()->Execute();
     EXPECT_EQ(codes(*members->tbClientes), QStringList{u"A000001/2"_qs});
+}
+
+// The profiles page lists the current member's transactional profiles and
+// the data page closes them again.
+TEST_F(ClientesBrowserTest, TheProfilesPageListsTheCurrentMembersProfiles)
+{
+    exec(u"INSERT INTO PERSONAS_PERFILES (PER_ID, PER_PERFIL_ID, FECHA, MONTO_TOTAL, USR_ID) SELECT PER_ID, 2, "
+         "'2025-03-02', 1800000, 1 FROM CLIENTES WHERE COD_CLI = 'A000002' AND CLI_TIPO_ID = 2"_qs);
+    auto members = CreateUnownedForm<TwndAfiliados>();
+    members->acFetchAll()->Execute();
+    ASSERT_TRUE(members->tbClientes->Locate(u"COD_CLI"_qs, u"A000002"_qs));
+    members->pcData()->SetActivePage(members->tsCliPerfiles);
+    ASSERT_TRUE(members->tbPersonasPerfiles->Active());
+    EXPECT_EQ(members->tbPersonasPerfiles->RecordCount(), 1);
+    EXPECT_EQ(members->tbPersonasPerfiles->FieldByName(u"PER_PERFIL"_qs)->AsString(),
+              u"Perfil transaccional persona humana"_qs);
+    members->pcData()->SetActivePage(members->tsData());
+    EXPECT_FALSE(members->tbPersonasPerfiles->Active());
+    ASSERT_TRUE(members->tbClientes->Locate(u"COD_CLI"_qs, u"A000001"_qs));
+    members->pcData()->SetActivePage(members->tsCliPerfiles);
+    EXPECT_EQ(members->tbPersonasPerfiles->RecordCount(), 0);
+}
+
+// The browsers' Nuevo and Editar, as a clerk uses them: a new record saved
+// from the dialog, then found in the list and edited there.
+class ClientesDialogsTest : public RoleDialogsFixture
+{
+protected:
+    void SetUp() override
+    {
+        RoleDialogsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ParamSys().CliPlanID = 4;
+        ParamSys().AfiPlanID = 1;
+        ParamSys().CliEstIDBase = 1;
+        ParamSys().CodCliAuto = true;
+        ParamSys().CodAfiAuto = true;
+        ParamSys().MonedaBase = 1;
+        ParamSys().CurrencyString = u"$"_qs;
+    }
+
+    // Nuevo saves a new record of the browser's type for a new person; the
+    // list then finds it.
+    template <typename Dialog>
+    int insertFromBrowser(TwndClientes& browser, const QString& document, const QString& surname)
+    {
+        driveModal<Dialog>([&] { browser.acInsert()->Execute(); }, [&](Dialog& dialog) {
+            newPerson(dialog, document, surname);
+            accept(dialog);
+        });
+        const int cliID = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE PER_ID = ? AND CLI_TIPO_ID = ?"_qs,
+                                 {perIDOf(surname), browser.CliTipoID()})
+                              .toInt();
+        browser.acFetchAll()->Execute();
+        EXPECT_TRUE(cliID > 0 && browser.tbClientes->Locate(u"CLI_ID"_qs, cliID)) << surname.toStdString();
+        return cliID;
+    }
+};
+
+// A client's sale condition carries its payment form; a member's external
+// service takes its address from the company's web address.
+TEST_F(ClientesDialogsTest, NuevoAndEditarOpenTheDialogsThatSaveTheRecord)
+{
+    auto clients = CreateUnownedForm<TwndClientes>();
+    const int client = insertFromBrowser<TdlgCliente>(*clients, u"30666777"_qs, u"Quiroga"_qs);
+    ASSERT_GT(client, 0);
+    const int condition = scalar(u"SELECT MIN(COND_VTA_ID) FROM COND_VTA"_qs).toInt();
+    const QString paymentForm = scalar(u"SELECT f.F_PAGO FROM COND_VTA c JOIN F_PAGOS f ON f.F_PAGO_ID = c.F_PAGO_ID "
+                                       "WHERE c.COND_VTA_ID = ?"_qs,
+                                       {condition})
+                                    .toString();
+    driveModal<TdlgCliente>([&] { clients->acEdit()->Execute(); }, [&](TdlgCliente& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), u"Cliente - Editar"_qs);
+        dialog.pcDatos->SetActivePage(dialog.tsCliCondVta);
+        driveModal<TdlgCliCondVta>([&] { dialog.acInsert->Execute(); }, [&](TdlgCliCondVta& terms) {
+            mdp->tbCli_CondVta->FieldByName(u"COND_VTA_ID"_qs)->SetAsInteger(condition);
+            terms.acOk()->Execute();
+            EXPECT_FALSE(terms.isVisible()) << boxTexts().join(u'\n').toStdString();
+        });
+        EXPECT_EQ(mdp->tbCli_CondVta->FieldByName(u"FORMA_PAGO"_qs)->AsString(), paymentForm);
+        accept(dialog);
+    });
+    EXPECT_EQ(scalar(u"SELECT COND_VTA_ID FROM CLI_COND_VTA WHERE CLI_ID = ?"_qs, {client}).toInt(), condition);
+
+    const QString web = u"https://www.metalcor.com.ar"_qs;
+    exec(u"UPDATE PERSONAS SET WEB = ? WHERE PER_ID IN (SELECT PER_ID FROM EMPRESAS)"_qs, {web});
+    auto members = CreateUnownedForm<TwndAfiliados>();
+    const int member = insertFromBrowser<TdlgAfiliado>(*members, u"30666888"_qs, u"Ledesma"_qs);
+    ASSERT_GT(member, 0);
+    driveModal<TdlgAfiliado>([&] { members->acEdit()->Execute(); }, [&](TdlgAfiliado& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), u"Afiliado - Editar"_qs);
+        dialog.pcDatos->SetActivePage(dialog.tsServExt);
+        driveModal<TdlgAfiServExt>([&] { dialog.acInsert->Execute(); }, [&](TdlgAfiServExt& service) {
+            QTest::keyClick(service.cbEmpresa, Qt::Key_Down);
+            EXPECT_EQ(service.edUrl->text(), web);
+            typeInto(service.edUsuario, u"ledesma"_qs);
+            typeInto(service.edPsw, u"clave-externa"_qs);
+            service.acOk()->Execute();
+            EXPECT_FALSE(service.isVisible()) << boxTexts().join(u'\n').toStdString();
+        });
+        accept(dialog);
+    });
+    EXPECT_EQ(scalar(u"SELECT URL FROM CLI_SERV_EXT WHERE CLI_ID = ?"_qs, {member}).toString(), web);
 }
 
 } // namespace ClientesTest

@@ -40,6 +40,7 @@ protected:
     {
         exec(u"INSERT INTO USUARIOS (USR_NAME) VALUES ('CAJERO2')"_qs);
         const int other = scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'CAJERO2'"_qs).toInt();
+        exec(u"DELETE FROM PC_USR_CTA WHERE CTA_ID = ?"_qs, {CtaID});
         exec(u"INSERT INTO PC_USR_CTA (USR_ID, CTA_ID, CTA_TIPO_RAIZ_ID) VALUES (?, ?, 1)"_qs, {other, CtaID});
     }
 
@@ -90,6 +91,7 @@ TEST_F(AccountPickerTest, AnEntityWithoutAccountsClearsTheFrameSilently)
 
 TEST_F(AccountPickerTest, AUserWithoutAnAssignedBoxGetsNoneAndNoEvent)
 {
+    exec(u"DELETE FROM PC_USR_CTA WHERE USR_ID = ?"_qs, {UserSession().UsrID});
     frame->SetCtaTipoUsrPc(101);
     EXPECT_TRUE(frame->IsEmpty());
     EXPECT_TRUE(events.isEmpty());

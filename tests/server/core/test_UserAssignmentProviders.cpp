@@ -108,7 +108,17 @@ TEST_P(UserAssignmentProvidersTest, AUserIsSavedWithEveryAssignmentInOneApplyAnd
         EXPECT_EQ(count(QString::fromUtf16(table), id), 1) << QString::fromUtf16(table).toStdString();
 
     const DataPacket read = records(user(), id);
-    EXPECT_EQ(ColumnTexts(read, u"CTA_TIPO_RAIZ_DSCR"_qs, Accounts), QStringList{u"Caja"_qs});
+    // The account's type, root and state by their names in the treasury's tables.
+    EXPECT_EQ(ColumnTexts(read, u"CTA_TIPO_RAIZ_DSCR"_qs, Accounts), QStringList{u"Cajas"_qs});
+    const QString account = u"FROM PC_USR_CTA a JOIN CUENTAS c ON c.CTA_ID = a.CTA_ID %1 WHERE a.USR_ID = %2"_qs;
+    EXPECT_EQ(ColumnTexts(read, u"CTA_TIPO"_qs, Accounts),
+              QStringList{first(u"SELECT t.CTA_TIPO "_qs
+                                + account.arg(u"JOIN CTAS_TIPOS t ON t.CTA_TIPO_ID = c.CTA_TIPO_ID"_qs).arg(id))
+                              .toString()});
+    EXPECT_EQ(ColumnTexts(read, u"CTA_ESTADO"_qs, Accounts),
+              QStringList{first(u"SELECT e.CTA_ESTADO "_qs
+                                + account.arg(u"JOIN CTAS_ESTADOS e ON e.CTA_EST_ID = c.CTA_EST_ID"_qs).arg(id))
+                              .toString()});
     EXPECT_EQ(ColumnTexts(read, u"PC_NOMBRE"_qs, Accounts), QStringList{QString()});
     EXPECT_EQ(ColumnTexts(read, u"REP_SYS"_qs, BookReports),
               QStringList{first(u"SELECT REP_SYS FROM REP_SYS ORDER BY REP_SYS_ID"_qs).toString()});

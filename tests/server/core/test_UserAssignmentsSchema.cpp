@@ -34,6 +34,7 @@ protected:
 TEST_P(UserAssignmentsSchemaTest, TheAccountsOfEachUserAreListedWithTheirComputerOrNone)
 {
     const int account = db().scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS"_qs).toInt();
+    db().exec(u"DELETE FROM PC_USR_CTA"_qs); // the demo's cash boxes
     db().exec(u"INSERT INTO PC_USR_CTA (PC_ID, USR_ID, CTA_ID, DEFECTO, CTA_TIPO_RAIZ_ID) "
               "SELECT NULL, USR_ID, ?, 'S', 1 FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs,
               {account});

@@ -1,0 +1,11 @@
+#include "qntrcli/credit/CreditMenuActions.h"
+
+#include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/credit/uGarantes.h"
+#include "qntrcli/credit/uGarantias.h"
+
+void RegisterCreditMenuActions()
+{
+    RegisterWindowClass<TwndGarantes>();
+    RegisterWindowClass<TwndGarantias>();
+}

@@ -1,0 +1,233 @@
+#include "qntrcli/datamodules/uMDR.h"
+
+#include "common/Variables.h"
+#include "midas/FBSnap.h"
+#include "midas/Params.h"
+#include "qntrcli/core/uParamSys.h"
+#include "qntrcli/datamodules/uRepSys.h"
+
+#include <QHash>
+
+// The system reports of members and clients: each routine turns the filters
+// of the bag into parameters, conditions and an order of its dataset, shows
+// the report and leaves the dataset closed, also when a step fails.
+namespace MDRSysReportsUnit {
+
+constexpr bool Kept = false;       // sent even when its value is empty
+constexpr bool WhenGiven = true;   // dropped when its value is empty
+
+// A name the bag lacks reads as unassigned: 0, the empty text, the zero date.
+Variant given(const TVariables& vars, const char* name)
+{
+    const QString key = QString::fromLatin1(name);
+    return vars.IndexOf(key) < 0 ? Variant() : vars.GetValue(key);
+}
+
+int integer(const TVariables& vars, const char* name)
+{
+    const Variant value = given(vars, name);
+    return value.isEmptyOrNull() ? 0 : value.toInt();
+}
+
+TDateTime date(const TVariables& vars, const char* name)
+{
+    const Variant value = given(vars, name);
+    return value.isEmptyOrNull() ? TDateTime() : value.toDateTime();
+}
+
+// The period as the caller gave its two ends.
+Variant period(const TVariables& vars)
+{
+    return Variant::arrayOf({given(vars, "FEC_DESDE"), given(vars, "FEC_HASTA")});
+}
+
+// Closed with its conditions and order cleared: the state a routine starts from.
+void reset(TFBClientDataSet& dataSet)
+{
+    dataSet.Close();
+    dataSet.ClearConditions();
+    dataSet.ClearOrderBy();
+}
+
+// The clerk's sort expression as one ascending entry; none when empty.
+void orderByChoice(TFBClientDataSet& dataSet, const TVariables& vars)
+{
+    const Variant order = given(vars, "FIELD_ORDER");
+    if (!order.isEmptyOrNull() && !order.toString().trimmed().isEmpty())
+        dataSet.AddOrderBy(order.toString(), false);
+}
+
+// Closes the dataset on every way out of a routine.
+class ClosedAfter
+{
+public:
+    explicit ClosedAfter(TFBClientDataSet& dataSet) : m_dataSet(dataSet) {}
+    ~ClosedAfter() { m_dataSet.Close(); }
+    ClosedAfter(const ClosedAfter&) = delete;
+    ClosedAfter& operator=(const ClosedAfter&) = delete;
+
+private:
+    TFBClientDataSet& m_dataSet;
+};
+
+const QStringList Period{u"FEC_DESDE"_qs, u"FEC_HASTA"_qs};
+
+} // namespace MDRSysReportsUnit
+
+const QHash<int, TMDR::TSysReportRoutine>& TMDR::sysReportRoutines()
+{
+    static const QHash<int, TSysReportRoutine> routines{
+        {1, &TMDR::openFamilyGroups},      {2, &TMDR::openClientList},      {4, &TMDR::openClientList},
+        {5, &TMDR::openClientList},        {6, &TMDR::openFees},            {7, &TMDR::openFees},
+        {8, &TMDR::openSelectedClients},   {9, &TMDR::openMemberRecords},   {10, &TMDR::openMemberRecords},
+        {20, &TMDR::openServiceVouchers},  {21, &TMDR::openSelectedClients}, {77, &TMDR::openServiceVouchers},
+    };
+    return routines;
+}
+
+void TMDR::RunSysReport(int RepSysID, const TVariables& Vars)
+{
+    if (OnRunSysReport)
+        OnRunSysReport(RepSysID, Vars);
+    const auto routine = sysReportRoutines().constFind(RepSysID);
+    if (routine == sysReportRoutines().constEnd())
+        return;
+    (this->*routine.value())(RepSysID, Vars);
+}
+
+void TMDR::showSysReport(int RepSysID, const TVariables& Vars, const QStringList& Names)
+{
+    TRepSys report(RepSysID);
+    for (const QString& name : Names)
+        report.GetVariables().SetValue(name, MDRSysReportsUnit::given(Vars, name.toLatin1().constData()));
+    ShowReport(report);
+}
+
+void TMDR::addClientTypeConditions(TFBClientDataSet& DataSet, const TVariables& Vars)
+{
+    using namespace MDRSysReportsUnit;
+    const int clientType = integer(Vars, "CLI_TIPO_ID");
+    DataSet.AddCondition(u"CLI.CLI_TIPO_ID"_qs, clientType, coEqual, Kept);
+    // Members are those of the members' plan book.
+    if (clientType == 2)
+        DataSet.AddCondition(u"PLANES.PLANTAL_ID"_qs, ParamSys().AfiPlanTalID, coEqual, Kept);
+}
+
+void TMDR::openFamilyGroups(int RepSysID, const TVariables& Vars)
+{
+    using namespace MDRSysReportsUnit;
+    TFBClientDataSet& groups = *tbCliGrupFam;
+    const ClosedAfter closed(groups);
+    reset(groups);
+    groups.Params().ParamByName(u"FEC_INI"_qs).SetAsDateTime(date(Vars, "FEC_DESDE"));
+    groups.Params().ParamByName(u"FEC_FIN"_qs).SetAsDateTime(date(Vars, "FEC_HASTA"));
+    addClientTypeConditions(groups, Vars);
+    orderByChoice(groups, Vars);
+    groups.Open();
+    showSysReport(RepSysID, Vars, Period);
+}
+
+// 2: without withdrawal; 4: withdrawn in the period; 5: registered in it.
+void TMDR::openClientList(int RepSysID, const TVariables& Vars)
+{
+    using namespace MDRSysReportsUnit;
+    TFBClientDataSet& clients = *tbClientes;
+    const ClosedAfter closed(clients);
+    reset(clients);
+    addClientTypeConditions(clients, Vars);
+    if (RepSysID == 2)
+        clients.AddCondition(u"CLI.FEC_BAJA"_qs, Variant::null(), coIsNull, Kept);
+    else
+        clients.AddCondition(RepSysID == 4 ? u"CLI.FEC_BAJA"_qs : u"CLI.FEC_ALTA"_qs, period(Vars), coBetween, Kept);
+    orderByChoice(clients, Vars);
+    clients.Open();
+    showSysReport(RepSysID, Vars, Period);
+}
+
+// 8: the rows the clerk selected; 21: every client without withdrawal.
+void TMDR::openSelectedClients(int RepSysID, const TVariables& Vars)
+{
+    using namespace MDRSysReportsUnit;
+    TFBClientDataSet& clients = *tbClientes;
+    const ClosedAfter closed(clients);
+    reset(clients);
+    if (RepSysID == 8)
+        clients.AddCondition(u"CLI.CLI_ID"_qs, given(Vars, "CLIENTES"), coInList, Kept);
+    else
+        clients.AddCondition(u"CLI.FEC_BAJA"_qs, Variant::null(), coIsNull, Kept);
+    clients.Open();
+    showSysReport(RepSysID, Vars, {});
+}
+
+// One record per selected member, in the order of the selection.
+void TMDR::openMemberRecords(int RepSysID, const TVariables& Vars)
+{
+    using namespace MDRSysReportsUnit;
+    const Variant members = given(Vars, "CLIENTES");
+    if (!members.isArray())
+        return;
+    TFBClientDataSet& record = *tbCli_Ficha;
+    const ClosedAfter closed(record);
+    reset(record);
+    for (const Variant& member : members.array()) {
+        record.Close();
+        record.Params().ParamByName(u"CLI_ID"_qs).SetValue(member);
+        record.Open();
+        showSysReport(RepSysID, Vars, {});
+    }
+}
+
+// 6: fees paid in the period; 7: fees of the period still owed by members not withdrawn.
+void TMDR::openFees(int RepSysID, const TVariables& Vars)
+{
+    using namespace MDRSysReportsUnit;
+    TFBClientDataSet& fees = *tbCuotas;
+    const ClosedAfter closed(fees);
+    reset(fees);
+    const int agreement = integer(Vars, "CONV_CLI_ID");
+    if (agreement > 0)
+        fees.AddCondition(u"CONV_CLI_ID"_qs, agreement, coEqual, WhenGiven);
+    if (RepSysID == 6) {
+        fees.AddCondition(u"CBTE_EST_ID"_qs, 0, coNotEqual, WhenGiven);
+        fees.AddCondition(u"REC_CBTE_EST_ID"_qs, 0, coNotEqual, WhenGiven);
+        fees.AddCondition(u"FEC_PAGO"_qs, date(Vars, "FEC_DESDE"), coGreaterOrEqual, WhenGiven);
+        fees.AddCondition(u"FEC_PAGO"_qs, date(Vars, "FEC_HASTA"), coLessOrEqual, WhenGiven);
+        fees.AddCondition(u"VW_CUOTASOC.SALDO"_qs, 0, coEqual, WhenGiven);
+    } else {
+        fees.AddCondition(u"FEC_BAJA"_qs, Variant::null(), coIsNull, Kept);
+        fees.AddCondition(u"CBTE_EST_ID"_qs, 0, coNotEqual, WhenGiven);
+        fees.AddCondition(u"FEC_IMPUT"_qs, period(Vars), coBetween, WhenGiven);
+        fees.AddCondition(u"VW_CUOTASOC.SALDO"_qs, 0, coGreater, WhenGiven);
+    }
+    orderByChoice(fees, Vars);
+    fees.Open();
+    showSysReport(RepSysID, Vars, Period);
+}
+
+// 20: members' service vouchers of the period with a balance; 77: all of the period.
+void TMDR::openServiceVouchers(int RepSysID, const TVariables& Vars)
+{
+    using namespace MDRSysReportsUnit;
+    TFBClientDataSet& services = *tbCliServiciosDet;
+    const ClosedAfter closed(services);
+    reset(services);
+    if (RepSysID == 20) {
+        services.AddCondition(u"PLANTAL_ID"_qs, ParamSys().AfiPlanTalID, coEqual, Kept);
+        services.AddCondition(u"VW_CBTES.CBTE_EST_ID"_qs, 0, coNotEqual, WhenGiven);
+        services.AddCondition(u"FEC_BAJA"_qs, Variant::null(), coIsNull, Kept);
+        services.AddCondition(u"VW_CBTES.FEC_IMPUT"_qs, period(Vars), coBetween, WhenGiven);
+        services.AddCondition(u"VW_CBTES.SALDO"_qs, 0, coGreater, WhenGiven);
+        const int agreement = integer(Vars, "CONV_CLI_ID");
+        if (agreement < 1)
+            services.AddCondition(u"VW_CBTES.ID"_qs, given(Vars, "CLIENTES"), coInList, WhenGiven);
+        else
+            services.AddCondition(u"VW_CBTES.CONV_CLI_ID"_qs, agreement, coEqual, WhenGiven);
+    } else {
+        services.AddCondition(u"VW_CBTES.FEC_IMPUT"_qs, period(Vars), coBetween, WhenGiven);
+        services.AddCondition(u"VW_CBTES.CBTE_EST_ID"_qs, 0, coNotEqual, WhenGiven);
+    }
+    services.AddOrderBy(u"CBTE_DATOS.RZ_SOC"_qs, false);
+    services.AddOrderBy(u"VW_CBTES.FEC_IMPUT"_qs, false);
+    services.Open();
+    showSysReport(RepSysID, Vars, Period);
+}

@@ -1,0 +1,506 @@
+#include "server/accounting/JournalEntries.h"
+
+#include "common/Currency.h"
+#include "common/Exceptions.h"
+#include "common/FormatStrings.h"
+#include "common/QntrAssert.h"
+#include "server/Database.h"
+#include "server/SqlDialect.h"
+
+#include <QMap>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include <optional>
+
+namespace JournalEntriesDetail {
+
+constexpr int ArticlesKind = 3;
+constexpr int DefinitionsKind = 6;
+constexpr int TaxesKind = 17;
+constexpr int AnnulledEntry = 0;
+constexpr int RegisteredEntry = 1;
+constexpr int AnnulledVoucher = 0;
+
+// Raised inside the transaction so that it rolls back; answered as its text.
+class EntryRefused : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+[[noreturn]] void refuse(const QString& text) { throw EntryRefused(text); }
+
+QString dayText(TDateTime date) { return FormatDateTime(u"dd/mm/yyyy"_qs, date); }
+QString amountText(Currency amount) { return FormatCurr(u"#,##0.00"_qs, amount); }
+
+Currency amountOf(Database& database, const QVariant& value, const QString& name)
+{
+    const Variant converted = database.dialect().fromSqlValue(value, ftBCD, name);
+    return converted.isEmptyOrNull() ? Currency() : converted.toCurrency();
+}
+
+std::optional<Currency> optionalAmount(Database& database, const QVariant& value, const QString& name)
+{
+    if (value.isNull())
+        return std::nullopt;
+    return amountOf(database, value, name);
+}
+
+// The rows of a query, read whole before the caller asks more of the database.
+QList<QVariantList> rowsOf(Database& database, const QString& sql, const QVariantList& binds)
+{
+    QList<QVariantList> rows;
+    database.select(sql, binds, [&](const QSqlQuery& query) {
+        QVariantList row;
+        for (int column = 0; column < query.record().count(); ++column)
+            row.append(query.value(column));
+        rows.append(row);
+    });
+    return rows;
+}
+
+QString amountColumn(Database& database, const QString& expression)
+{
+    return database.dialect().selectExpression(expression, ftBCD);
+}
+
+struct FiscalYear
+{
+    int id = 0;
+    QString description;
+    TDateTime first;
+    TDateTime last;
+    int planId = 0;
+    int roundingAccount = 0;
+    Currency tolerance;
+};
+
+std::optional<FiscalYear> readYear(Database& database, const QString& condition, const QVariantList& binds)
+{
+    const SqlDialect& dialect = database.dialect();
+    std::optional<FiscalYear> found;
+    database.select(u"SELECT CBL_EJER_ID, CBL_EJER_DSCR, %1, %2, CBL_PLAN_ID, CBL_ROUND_ID, %3 FROM CBL_EJERCICIOS "
+                    "WHERE %4 ORDER BY FEC_INI DESC, CBL_EJER_ID"_qs
+                        .arg(dialect.selectExpression(u"FEC_INI"_qs, ftDate),
+                             dialect.selectExpression(u"FEC_FIN"_qs, ftDate),
+                             amountColumn(database, u"ROUND_ERROR_TOLER"_qs), condition),
+                    binds, [&](const QSqlQuery& row) {
+                        if (found)
+                            return;
+                        FiscalYear year;
+                        year.id = row.value(0).toInt();
+                        year.description = row.value(1).toString();
+                        year.first = SqlDialect::parseDateTimeText(row.value(2).toString(), u"FEC_INI"_qs);
+                        year.last = SqlDialect::parseDateTimeText(row.value(3).toString(), u"FEC_FIN"_qs);
+                        year.planId = row.value(4).toInt();
+                        year.roundingAccount = row.value(5).isNull() ? 0 : row.value(5).toInt();
+                        year.tolerance = amountOf(database, row.value(6), u"ROUND_ERROR_TOLER"_qs);
+                        found = year;
+                    });
+    return found;
+}
+
+// The year asked for, which must hold the date, or the one that holds it;
+// refused when the date lies in a closed sub-period.
+FiscalYear yearForDate(Database& database, int cblEjerId, TDateTime date)
+{
+    const QString day = SqlDialect::dateText(date);
+    std::optional<FiscalYear> year;
+    if (cblEjerId > 0) {
+        year = readYear(database, u"CBL_EJER_ID = ?"_qs, {cblEjerId});
+        if (!year)
+            refuse(u"No existe el ejercicio contable %1."_qs.arg(cblEjerId));
+        if (date < year->first || year->last < date)
+            refuse(u"La fecha %1 no pertenece al ejercicio contable %2."_qs.arg(dayText(date), year->description));
+    } else {
+        year = readYear(database, u"FEC_INI <= ? AND FEC_FIN >= ?"_qs, {day, day});
+        if (!year)
+            refuse(u"No existe un ejercicio contable que incluya la fecha %1."_qs.arg(dayText(date)));
+    }
+    const QVariant closed = database.scalar(
+        u"SELECT COUNT(*) FROM CBL_EJERCICIOS_DET WHERE CBL_EJER_ID = ? AND FEC_INI_DET <= ? AND FEC_FIN_DET >= ? "
+        "AND IS_CLOSED = 'S'"_qs,
+        {year->id, day, day});
+    if (closed.toInt() > 0)
+        refuse(u"La fecha %1 pertenece a un subperíodo contable cerrado del ejercicio %2."_qs.arg(dayText(date),
+                                                                                                 year->description));
+    return *year;
+}
+
+struct Assignment
+{
+    int account = 0;
+    QString amountField;
+};
+
+// The object's account in the year's chart for an operation without accrual.
+std::optional<Assignment> assignmentOf(Database& database, int kind, qint64 id, int planId)
+{
+    std::optional<Assignment> found;
+    database.select(u"SELECT b.CBL_ID, b.IMP_FIELD FROM CBL_BZO b JOIN CBLS c ON c.CBL_ID = b.CBL_ID "
+                    "JOIN CBL_OPERACIONES o ON o.CBL_OPER_ID = b.CBL_OPER_ID "
+                    "WHERE b.BZO_ID = ? AND b.ID = ? AND c.CBL_PLAN_ID = ? AND o.CBL_OPER_DEVENG = 'N' "
+                    "ORDER BY b.CBL_OPER_ID, b.CBL_BZO_ID"_qs,
+                    {kind, id, planId}, [&](const QSqlQuery& row) {
+                        if (!found)
+                            found = Assignment{row.value(0).toInt(), row.value(1).toString().trimmed().toUpper()};
+                    });
+    return found;
+}
+
+// Debit as positive, credit as negative, summed per account.
+class Postings
+{
+public:
+    void add(int account, Currency debit, Currency credit)
+    {
+        Side& side = m_accounts[account];
+        side.debit += debit;
+        side.credit += credit;
+    }
+    // signedAmount: positive for a debit.
+    void post(int account, Currency signedAmount)
+    {
+        if (signedAmount > Currency())
+            add(account, signedAmount, Currency());
+        else if (signedAmount < Currency())
+            add(account, Currency(), -signedAmount);
+    }
+    Currency difference() const
+    {
+        Currency total;
+        for (const Side& side : m_accounts)
+            total += side.debit - side.credit;
+        return total;
+    }
+    bool isEmpty() const { return m_accounts.isEmpty(); }
+
+    struct Side
+    {
+        Currency debit;
+        Currency credit;
+    };
+    const QMap<int, Side>& accounts() const { return m_accounts; }
+
+private:
+    QMap<int, Side> m_accounts;
+};
+
+struct Voucher
+{
+    qint64 id = 0;
+    int definition = 0;
+    QString definitionName;
+    int sign = 0;
+    int state = 0;
+    TDateTime date;
+    Currency amount;
+};
+
+std::optional<Voucher> readVoucher(Database& database, qint64 cbteId)
+{
+    std::optional<Voucher> found;
+    database.select(u"SELECT c.CBTE_ID, c.CBTEDEF_ID, f.CBTE_DSCR, t.SIGNO, c.CBTE_EST_ID, %1, %2 FROM CBTES c "
+                    "JOIN CBTE_DEF f ON f.CBTEDEF_ID = c.CBTEDEF_ID "
+                    "JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = COALESCE(c.CBTETIPO_ID, f.CBTETIPO_ID) WHERE c.CBTE_ID = ?"_qs
+                        .arg(database.dialect().selectExpression(u"c.FEC_EMISION"_qs, ftDate),
+                             amountColumn(database, u"c.IMPORTE"_qs)),
+                    {cbteId}, [&](const QSqlQuery& row) {
+                        Voucher voucher;
+                        voucher.id = row.value(0).toLongLong();
+                        voucher.definition = row.value(1).toInt();
+                        voucher.definitionName = row.value(2).toString();
+                        voucher.sign = row.value(3).toInt();
+                        voucher.state = row.value(4).toInt();
+                        voucher.date = SqlDialect::parseDateTimeText(row.value(5).toString(), u"FEC_EMISION"_qs);
+                        voucher.amount = amountOf(database, row.value(6), u"IMPORTE"_qs);
+                        found = voucher;
+                    });
+    return found;
+}
+
+// The amounts of a line an IMP_FIELD may name: unit amounts go times the
+// quantity; IMPORTE and SALDO are the line's totals already.
+const QStringList UnitAmountFields{u"PR_NETO_DR"_qs, u"PR_FINAL_DR"_qs, u"PR_NETO"_qs, u"PR_FINAL"_qs,
+                                   u"PR_LST_NETO"_qs, u"PR_LST_FINAL"_qs, u"PR_NETO_DET_DR"_qs,
+                                   u"PR_FINAL_DET_DR"_qs, u"IMP_DTO_RGO"_qs};
+const QStringList TotalAmountFields{u"IMPORTE"_qs, u"SALDO"_qs};
+
+void postArticleLines(Database& database, const Voucher& voucher, const FiscalYear& year, int sideSign,
+                      Postings& postings)
+{
+    QStringList columns{u"d.ART_ID"_qs, u"d.COD_ART"_qs, u"d.DESCRIPCION"_qs, amountColumn(database, u"d.CANT"_qs)};
+    for (const QString& field : UnitAmountFields + TotalAmountFields)
+        columns.append(amountColumn(database, u"d."_qs + field));
+    const QList<QVariantList> lines = rowsOf(
+        database, u"SELECT %1 FROM CBTE_DET d WHERE d.CBTE_ID = ? ORDER BY d.CBTEDET_ID"_qs.arg(columns.join(u", ")),
+        {voucher.id});
+    for (const QVariantList& row : lines) {
+        const qint64 article = row.at(0).toLongLong();
+        const std::optional<Assignment> assignment =
+            assignmentOf(database, ArticlesKind, article, year.planId);
+        if (!assignment)
+            refuse(u"El artículo %1 (%2) no tiene cuenta contable asignada."_qs.arg(
+                row.at(1).toString(), row.at(2).toString()));
+        const Currency quantity = amountOf(database, row.at(3), u"CANT"_qs);
+        const auto field = [&](const QString& name) {
+            const int unit = int(UnitAmountFields.indexOf(name));
+            if (unit >= 0)
+                return optionalAmount(database, row.at(4 + unit), name);
+            const int total = int(TotalAmountFields.indexOf(name));
+            return optionalAmount(database, row.at(4 + int(UnitAmountFields.size()) + total), name);
+        };
+        Currency amount;
+        if (assignment->amountField.isEmpty()) {
+            const std::optional<Currency> net = field(u"PR_NETO_DR"_qs);
+            amount = (quantity * net.value_or(field(u"PR_NETO"_qs).value_or(Currency())))
+                         .roundedHalfAwayFromZero(2);
+        } else if (UnitAmountFields.contains(assignment->amountField)) {
+            amount = (quantity * field(assignment->amountField).value_or(Currency()))
+                         .roundedHalfAwayFromZero(2);
+        } else if (TotalAmountFields.contains(assignment->amountField)) {
+            amount = field(assignment->amountField).value_or(Currency());
+        } else {
+            refuse(u"El campo de importe \"%1\" asignado al artículo %2 no es un importe de la línea."_qs
+                       .arg(assignment->amountField, row.at(1).toString()));
+        }
+        postings.post(assignment->account, amount * qint64(-sideSign));
+    }
+}
+
+void postFooterTaxes(Database& database, const Voucher& voucher, const FiscalYear& year, int sideSign,
+                     Postings& postings)
+{
+    const QList<QVariantList> taxes =
+        rowsOf(database,
+               u"SELECT p.ID, COALESCE(i.IMPUESTO, p.TEXTO), %1, %2 FROM CBTE_PIE p "
+               "LEFT JOIN IMPUESTOS i ON i.IMPTO_ID = p.ID WHERE p.CBTE_ID = ? AND p.BZO_ID = ? "
+               "ORDER BY p.NRO_ORDEN, p.CBTEPIE_ID"_qs.arg(amountColumn(database, u"p.IMPORTE"_qs),
+                                                           amountColumn(database, u"p.MONTO_IMPTO"_qs)),
+               {voucher.id, TaxesKind});
+    for (const QVariantList& row : taxes) {
+        const std::optional<Assignment> assignment =
+            assignmentOf(database, TaxesKind, row.at(0).toLongLong(), year.planId);
+        if (!assignment)
+            refuse(u"El impuesto %1 no tiene cuenta contable asignada."_qs.arg(
+                row.at(1).toString().trimmed()));
+        const Currency amount = row.at(2).isNull()
+                                    ? amountOf(database, row.at(3), u"MONTO_IMPTO"_qs)
+                                    : amountOf(database, row.at(2), u"IMPORTE"_qs);
+        postings.post(assignment->account, amount * qint64(-sideSign));
+    }
+}
+
+// The voucher's lines into postings; the voucher must be able to take an entry.
+void postVoucher(Database& database, const Voucher& voucher, const FiscalYear& year, Postings& postings)
+{
+    if (voucher.state == AnnulledVoucher)
+        refuse(u"El comprobante está anulado."_qs);
+    if (voucher.sign == 0)
+        refuse(u"Los comprobantes de %1 no generan asiento."_qs.arg(voucher.definitionName));
+    const QVariant enabled =
+        database.scalar(u"SELECT GENERA_ASIENTO FROM CBL_CBTE_GEN_ASI WHERE CBTE_ID = ?"_qs, {voucher.id});
+    if (enabled.isValid() && enabled.toString() == u"N")
+        refuse(u"El comprobante tiene deshabilitada la generación de asientos."_qs);
+    const std::optional<Assignment> balancing =
+        assignmentOf(database, DefinitionsKind, voucher.definition, year.planId);
+    if (!balancing)
+        refuse(u"La definición de comprobante %1 (%2) no tiene cuenta contable asignada."_qs.arg(
+            QString::number(voucher.definition), voucher.definitionName));
+    const int sideSign = voucher.sign > 0 ? 1 : -1;
+    postings.post(balancing->account, voucher.amount * qint64(sideSign));
+    postArticleLines(database, voucher, year, sideSign, postings);
+    postFooterTaxes(database, voucher, year, sideSign, postings);
+}
+
+// A difference within the year's tolerance goes to its rounding account.
+void balance(Postings& postings, const FiscalYear& year)
+{
+    const Currency difference = postings.difference();
+    if (difference.isZero())
+        return;
+    const Currency size = difference < Currency() ? -difference : difference;
+    if (size > year.tolerance)
+        refuse(u"El asiento no balancea: la diferencia entre el debe y el haber (%1) supera el error tolerable del "
+               "ejercicio %2 (%3)."_qs.arg(amountText(size), year.description, amountText(year.tolerance)));
+    if (year.roundingAccount <= 0)
+        refuse(u"El ejercicio %1 no tiene cuenta de ajuste para la diferencia de redondeo (%2)."_qs.arg(
+            year.description, amountText(size)));
+    postings.post(year.roundingAccount, -difference);
+}
+
+qint64 insertEntry(Database& database, int userId, const FiscalYear& year, TDateTime date, int kind,
+                   const QString& description, const Postings& postings, const QList<qint64>& vouchers)
+{
+    if (postings.isEmpty())
+        refuse(u"El asiento no tiene importes."_qs);
+    QNTR_ASSERT(postings.difference().isZero(), u"Un asiento generado no balancea."_qs);
+    // The year's row serialises numbering on PostgreSQL; SQLite's write
+    // transaction already holds the only writer.
+    if (database.dialect().isPostgres())
+        database.exec(u"SELECT CBL_EJER_ID FROM CBL_EJERCICIOS WHERE CBL_EJER_ID = ? FOR UPDATE"_qs, {year.id});
+    const int number =
+        database.scalar(u"SELECT COALESCE(MAX(NRO_ASIENTO), 0) + 1 FROM CBL_ASIENTOS WHERE CBL_EJER_ID = ?"_qs, {year.id})
+            .toInt();
+    const qint64 entry =
+        database
+            .insertReturning(u"INSERT INTO CBL_ASIENTOS (NRO_ASIENTO, FECHA, CBL_ASI_TIPO_ID, CBL_ASI_EST_ID, CBL_EJER_ID, "
+                             "CBL_ASIENTO_DSCR, FEC_UPD, USR_ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_qs,
+                             {number, SqlDialect::dateText(date), kind, RegisteredEntry, year.id, description.left(200),
+                              SqlDialect::dateTimeText(TDateTime::now()), userId},
+                             u"CBL_ASI_ID"_qs)
+            .toLongLong();
+    const SqlDialect& dialect = database.dialect();
+    const auto bound = [&](Currency amount, const QString& name) { return dialect.toSqlValue(Variant(amount), ftBCD, name); };
+    // Debits first, as a journal lists them.
+    for (const bool debits : {true, false})
+        for (auto it = postings.accounts().cbegin(); it != postings.accounts().cend(); ++it) {
+            const Currency net = it->debit - it->credit;
+            if (net.isZero() || (net > Currency()) != debits)
+                continue;
+            database.exec(u"INSERT INTO CBL_ASIENTOS_DET (CBL_ASI_ID, CBL_ID, IMP_DEBE, IMP_HABER) VALUES (?, ?, ?, ?)"_qs,
+                          {entry, it.key(), bound(debits ? net : Currency(), u"IMP_DEBE"_qs),
+                           bound(debits ? Currency() : -net, u"IMP_HABER"_qs)});
+        }
+    for (const qint64 voucher : vouchers)
+        database.exec(u"INSERT INTO CBL_ASI_CBTES (CBL_ASI_ID, CBTE_ID) VALUES (?, ?)"_qs, {entry, voucher});
+    return entry;
+}
+
+EntryOutcome inTransaction(Database& database, const std::function<qint64()>& work)
+{
+    EntryOutcome outcome;
+    try {
+        database.writeTransaction([&] { outcome.entryId = work(); });
+    } catch (const EntryRefused& refusal) {
+        outcome.entryId = 0;
+        outcome.text = refusal.message();
+    }
+    return outcome;
+}
+
+int deleteEntries(Database& database, const QList<qint64>& entries)
+{
+    int deleted = 0;
+    database.writeTransaction([&] {
+        for (const qint64 entry : entries) {
+            database.exec(u"DELETE FROM CBL_ASI_CBTES WHERE CBL_ASI_ID = ?"_qs, {entry});
+            database.exec(u"DELETE FROM CBL_ASIENTOS_DET WHERE CBL_ASI_ID = ?"_qs, {entry});
+            deleted += database.exec(u"DELETE FROM CBL_ASIENTOS WHERE CBL_ASI_ID = ?"_qs, {entry});
+        }
+    });
+    return deleted;
+}
+
+QList<qint64> entryIds(Database& database, const QString& sql, const QVariantList& binds)
+{
+    QList<qint64> ids;
+    database.select(sql, binds, [&](const QSqlQuery& row) { ids.append(row.value(0).toLongLong()); });
+    return ids;
+}
+
+} // namespace JournalEntriesDetail
+
+EntryOutcome JournalEntries::GenerateVoucherEntry(Database& database, int userId, qint64 cbteId, int cblEjerId)
+{
+    using namespace JournalEntriesDetail;
+    return inTransaction(database, [&]() -> qint64 {
+        const std::optional<Voucher> voucher = readVoucher(database, cbteId);
+        if (!voucher)
+            refuse(u"El comprobante %1 no existe."_qs.arg(cbteId));
+        if (VoucherEntryId(database, cbteId) > 0)
+            refuse(u"El comprobante ya tiene asiento."_qs);
+        const FiscalYear year = yearForDate(database, cblEjerId, voucher->date);
+        Postings postings;
+        postVoucher(database, *voucher, year, postings);
+        balance(postings, year);
+        return insertEntry(database, userId, year, voucher->date, EntryKindAutomatic,
+                           VoucherEntryDescription(database, cbteId), postings, {cbteId});
+    });
+}
+
+EntryOutcome JournalEntries::GenerateGroupingEntry(Database& database, int userId, int cbteDefId, int cblEjerId,
+                                                   TDateTime first, TDateTime last, TDateTime entryDate)
+{
+    using namespace JournalEntriesDetail;
+    return inTransaction(database, [&]() -> qint64 {
+        const FiscalYear year = yearForDate(database, cblEjerId, entryDate);
+        const QList<qint64> candidates = entryIds(
+            database,
+            u"SELECT c.CBTE_ID FROM CBTES c WHERE c.CBTEDEF_ID = ? AND c.FEC_EMISION >= ? AND c.FEC_EMISION <= ? "
+            "AND c.CBTE_EST_ID <> ? AND NOT EXISTS (SELECT 1 FROM CBL_ASI_CBTES a JOIN CBL_ASIENTOS e "
+            "ON e.CBL_ASI_ID = a.CBL_ASI_ID WHERE a.CBTE_ID = c.CBTE_ID AND e.CBL_ASI_EST_ID <> ?) ORDER BY c.CBTE_ID"_qs,
+            {cbteDefId, SqlDialect::dateText(first), SqlDialect::dateText(last), AnnulledVoucher, AnnulledEntry});
+        if (candidates.isEmpty())
+            refuse(u"No hay comprobantes sin asiento para agrupar."_qs);
+        Postings postings;
+        QString definitionName;
+        for (const qint64 cbteId : candidates) {
+            const std::optional<Voucher> voucher = readVoucher(database, cbteId);
+            definitionName = voucher->definitionName;
+            try {
+                postVoucher(database, *voucher, year, postings);
+            } catch (const EntryRefused& refusal) {
+                refuse(u"%1: %2"_qs.arg(VoucherEntryDescription(database, cbteId), refusal.message()));
+            }
+        }
+        balance(postings, year);
+        const QString description = first == last
+                                        ? u"Asiento agrupador %1 del %2"_qs.arg(definitionName, dayText(first))
+                                        : u"Asiento agrupador %1 del %2 al %3"_qs.arg(definitionName, dayText(first),
+                                                                                       dayText(last));
+        return insertEntry(database, userId, year, entryDate, EntryKindGrouping, description, postings, candidates);
+    });
+}
+
+qint64 JournalEntries::VoucherEntryId(Database& database, qint64 cbteId)
+{
+    using namespace JournalEntriesDetail;
+    const QVariant entry = database.scalar(
+        u"SELECT MAX(a.CBL_ASI_ID) FROM CBL_ASI_CBTES a JOIN CBL_ASIENTOS e ON e.CBL_ASI_ID = a.CBL_ASI_ID "
+        "WHERE a.CBTE_ID = ? AND e.CBL_ASI_EST_ID <> ?"_qs,
+        {cbteId, AnnulledEntry});
+    return entry.isNull() || !entry.isValid() ? -1 : entry.toLongLong();
+}
+
+int JournalEntries::DeleteEntry(Database& database, qint64 cblAsiId)
+{
+    using namespace JournalEntriesDetail;
+    return deleteEntries(database, {cblAsiId});
+}
+
+int JournalEntries::DeleteVoucherEntries(Database& database, qint64 cbteId)
+{
+    using namespace JournalEntriesDetail;
+    return deleteEntries(database, entryIds(database,
+                                            u"SELECT e.CBL_ASI_ID FROM CBL_ASIENTOS e JOIN CBL_ASI_CBTES a ON "
+                                            "a.CBL_ASI_ID = e.CBL_ASI_ID WHERE a.CBTE_ID = ? AND e.CBL_ASI_TIPO_ID <> ?"_qs,
+                                            {cbteId, EntryKindGrouping}));
+}
+
+int JournalEntries::DeleteGroupingEntries(Database& database, TDateTime fecha)
+{
+    using namespace JournalEntriesDetail;
+    return deleteEntries(database, entryIds(database,
+                                            u"SELECT CBL_ASI_ID FROM CBL_ASIENTOS WHERE FECHA = ? AND CBL_ASI_TIPO_ID = ?"_qs,
+                                            {SqlDialect::dateText(fecha), EntryKindGrouping}));
+}
+
+QString JournalEntries::VoucherEntryDescription(Database& database, qint64 cbteId)
+{
+    using namespace JournalEntriesDetail;
+    QString description;
+    database.select(u"SELECT f.CBTE_DSCR, c.CBTE_PTOVTA, c.CBTE_NRO, c.CBTE_LETRA, "
+                    "(SELECT MAX(x.RZ_SOC) FROM CBTE_DATOS x WHERE x.CBTE_ID = c.CBTE_ID) FROM CBTES c "
+                    "JOIN CBTE_DEF f ON f.CBTEDEF_ID = c.CBTEDEF_ID WHERE c.CBTE_ID = ?"_qs,
+                    {cbteId}, [&](const QSqlQuery& row) {
+                        description = u"%1 %2-%3/%4 %5"_qs
+                                          .arg(row.value(0).toString(), row.value(1).toString(),
+                                               row.value(2).toString(), row.value(3).toString(),
+                                               row.value(4).toString())
+                                          .trimmed();
+                    });
+    return description;
+}

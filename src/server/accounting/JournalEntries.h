@@ -1,0 +1,57 @@
+#pragma once
+
+#include "common/DateTime.h"
+#include "common/Variant.h"
+
+#include <QString>
+
+class Database;
+
+// What a generation call answers: the new entry's id (0 for none) and the
+// text naming why there is none.
+struct EntryOutcome
+{
+    qint64 entryId = 0;
+    QString text;
+
+    Variant reply() const { return Variant::arrayOf({entryId, text}); }
+};
+
+// The journal entries the server books for vouchers, from the accounts
+// assigned to business objects (CBL_BZO), each in one write transaction.
+//
+// A voucher's entry: per article line the account of its article (kind 3)
+// for the amount its IMP_FIELD names (the line's net total by default); per
+// footer tax row (BZO_ID 17) the account of the tax for its amount; and the
+// balancing line, the voucher's IMPORTE, on the account of its definition
+// (kind 6). The balancing line is a debit for invoices and debit notes (type
+// sign 1) and a credit for credit notes and receipts (sign -1), the other
+// lines on the other side; a voucher of sign 0 books nothing. An assignment
+// counts when its operation has no accrual and its account belongs to the
+// fiscal year's chart; of several, the lowest operation. A difference
+// between debit and credit up to the year's ROUND_ERROR_TOLER goes to its
+// CBL_ROUND_ID. Any refusal leaves the database as it was.
+namespace JournalEntries {
+
+inline constexpr int EntryKindAutomatic = 1;
+inline constexpr int EntryKindGrouping = 3;
+
+// CblEjerID 0 or less: the fiscal year holding the voucher's date.
+EntryOutcome GenerateVoucherEntry(Database& database, int userId, qint64 cbteId, int cblEjerId);
+// One entry dated entryDate for every voucher of the definition issued from
+// first to last that has no entry yet; any voucher refused refuses them all.
+EntryOutcome GenerateGroupingEntry(Database& database, int userId, int cbteDefId, int cblEjerId, TDateTime first,
+                                   TDateTime last, TDateTime entryDate);
+
+// The entry booking the voucher (its own or a grouping one), -1 for none.
+qint64 VoucherEntryId(Database& database, qint64 cbteId);
+// Each returns the entries deleted, with their lines and voucher links.
+int DeleteEntry(Database& database, qint64 cblAsiId);
+// The voucher's own entries; a grouping entry stays.
+int DeleteVoucherEntries(Database& database, qint64 cbteId);
+int DeleteGroupingEntries(Database& database, TDateTime fecha);
+
+// "Factura 3-217/A Pérez, Juan": the voucher as entries describe it.
+QString VoucherEntryDescription(Database& database, qint64 cbteId);
+
+} // namespace JournalEntries

@@ -1,0 +1,154 @@
+#include "server/accounting/LedgerQueries.h"
+
+#include "common/Variant.h"
+#include "server/Database.h"
+#include "server/ReadOnlyRunner.h"
+#include "server/SqlDialect.h"
+#include "server/core/RecordSetQuery.h"
+
+#include <QMap>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <tuple>
+
+namespace LedgerQueriesDetail {
+
+constexpr int AnnulledEntry = 0;
+constexpr int AnnulledVoucher = 0;
+
+Currency amountOf(Database& database, const QVariant& value, const QString& name)
+{
+    const Variant converted = database.dialect().fromSqlValue(value, ftBCD, name);
+    return converted.isEmptyOrNull() ? Currency() : converted.toCurrency();
+}
+
+QString amount(Database& database, const QString& expression)
+{
+    return database.dialect().selectExpression(expression, ftBCD);
+}
+
+QString day(Database& database, const QString& expression)
+{
+    return database.dialect().selectExpression(expression, ftDate);
+}
+
+TDateTime dateOf(const QVariant& value, const QString& name)
+{
+    return SqlDialect::parseDateTimeText(value.toString(), name);
+}
+
+} // namespace LedgerQueriesDetail
+
+Currency LedgerQueries::AccountBalance(Database& database, int cblEjerId, int cblId, TDateTime first, TDateTime last)
+{
+    using namespace LedgerQueriesDetail;
+    Currency balance;
+    database.select(
+        u"WITH RECURSIVE below(CBL_ID) AS (SELECT CBL_ID FROM CBLS WHERE CBL_ID = ? "
+        "UNION ALL SELECT c.CBL_ID FROM CBLS c JOIN below b ON c.PARENT_ID = b.CBL_ID) "
+        "SELECT %1, %2 FROM CBL_ASIENTOS_DET d JOIN below b ON b.CBL_ID = d.CBL_ID "
+        "JOIN CBL_ASIENTOS e ON e.CBL_ASI_ID = d.CBL_ASI_ID "
+        "WHERE e.CBL_EJER_ID = ? AND e.CBL_ASI_EST_ID <> ? AND e.FECHA >= ? AND e.FECHA < ?"_qs.arg(
+            amount(database, u"d.IMP_DEBE"_qs), amount(database, u"d.IMP_HABER"_qs)),
+        {cblId, cblEjerId, AnnulledEntry, SqlDialect::dateText(first), SqlDialect::dateText(last)},
+        [&](const QSqlQuery& row) {
+            balance += amountOf(database, row.value(1), u"IMP_HABER"_qs) - amountOf(database, row.value(0), u"IMP_DEBE"_qs);
+        });
+    return balance;
+}
+
+QByteArray LedgerQueries::GroupingCandidates(Database& database, int modo, int cblEjerId, TDateTime first,
+                                             TDateTime last)
+{
+    using namespace LedgerQueriesDetail;
+    // The year bounds the range.
+    QVariant yearFirst, yearLast;
+    database.select(u"SELECT %1, %2 FROM CBL_EJERCICIOS WHERE CBL_EJER_ID = ?"_qs.arg(day(database, u"FEC_INI"_qs),
+                                                                                     day(database, u"FEC_FIN"_qs)),
+                    {cblEjerId}, [&](const QSqlQuery& row) {
+                        yearFirst = row.value(0);
+                        yearLast = row.value(1);
+                    });
+    const bool monthly = modo == 1;
+    ReadOnlyRows rows;
+    rows.columns = monthly ? QStringList{u"CBTEDEF_ID"_qs, u"CBL_EJER_ID"_qs, u"ANIO"_qs, u"MES"_qs}
+                           : QStringList{u"CBTEDEF_ID"_qs, u"CBL_EJER_ID"_qs, u"FECHA"_qs};
+    rows.columns << u"CBTE_DSCR"_qs << u"CBTE_CLASIF"_qs << u"CANT_CBTES"_qs << u"IMPORTE"_qs;
+    if (!yearFirst.isValid())
+        return ReadOnlyRowsPacket(rows);
+    const TDateTime from = qMax(first, dateOf(yearFirst, u"FEC_INI"_qs));
+    const TDateTime to = qMin(last, dateOf(yearLast, u"FEC_FIN"_qs));
+
+    struct Group
+    {
+        QString definition, classification;
+        int count = 0;
+        Currency total;
+    };
+    // (definition, year, month, day): day 0 when monthly.
+    QMap<std::tuple<int, int, int, int>, Group> groups;
+    database.select(
+        u"SELECT c.CBTEDEF_ID, %1, f.CBTE_DSCR, k.CBTE_CLASIF, %2 FROM CBTES c "
+        "JOIN CBTE_DEF f ON f.CBTEDEF_ID = c.CBTEDEF_ID LEFT JOIN CBTES_CLASIF k ON k.CBTECLASIF_ID = f.CBTECLASIF_ID "
+        "JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = COALESCE(c.CBTETIPO_ID, f.CBTETIPO_ID) "
+        "WHERE c.FEC_EMISION >= ? AND c.FEC_EMISION <= ? AND c.CBTE_EST_ID <> ? AND t.SIGNO <> 0 "
+        "AND NOT EXISTS (SELECT 1 FROM CBL_ASI_CBTES a JOIN CBL_ASIENTOS e ON e.CBL_ASI_ID = a.CBL_ASI_ID "
+        "WHERE a.CBTE_ID = c.CBTE_ID AND e.CBL_ASI_EST_ID <> ?) "
+        "AND NOT EXISTS (SELECT 1 FROM CBL_CBTE_GEN_ASI g WHERE g.CBTE_ID = c.CBTE_ID AND g.GENERA_ASIENTO = 'N')"_qs
+            .arg(day(database, u"c.FEC_EMISION"_qs), amount(database, u"c.IMPORTE"_qs)),
+        {SqlDialect::dateText(from), SqlDialect::dateText(to), AnnulledVoucher, AnnulledEntry},
+        [&](const QSqlQuery& row) {
+            int y = 0, m = 0, d = 0;
+            dateOf(row.value(1), u"FEC_EMISION"_qs).decodeDate(y, m, d);
+            Group& group = groups[{row.value(0).toInt(), y, m, monthly ? 0 : d}];
+            group.definition = row.value(2).toString();
+            group.classification = row.value(3).toString();
+            ++group.count;
+            group.total += amountOf(database, row.value(4), u"IMPORTE"_qs);
+        });
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        const auto& [definition, y, m, d] = it.key();
+        VariantArray row{definition, cblEjerId};
+        if (monthly)
+            row << y << m;
+        else
+            row << Variant(TDateTime::encodeDate(y, m, d));
+        row << it->definition << it->classification << it->count << Variant(it->total);
+        rows.rows.append(row);
+    }
+    return ReadOnlyRowsPacket(rows);
+}
+
+QByteArray LedgerQueries::LedgerVouchers(Database& database, int cblId, int cblEjerId, TDateTime first, TDateTime last)
+{
+    using namespace LedgerQueriesDetail;
+    ReadOnlyRows rows;
+    rows.columns = {u"CBL_ASI_ID"_qs,  u"NRO_ASIENTO"_qs, u"FECHA"_qs,      u"CBTE_ID"_qs,     u"CBTEDEF_ID"_qs,
+                    u"CBTE_DSCR"_qs,   u"CBTE_PTOVTA"_qs, u"CBTE_NRO"_qs,   u"CBTE_LETRA"_qs,  u"FEC_EMISION"_qs,
+                    u"RZ_SOC"_qs,      u"IMPORTE"_qs,     u"DEBE"_qs,       u"HABER"_qs};
+    database.select(
+        u"SELECT e.CBL_ASI_ID, e.NRO_ASIENTO, %1, c.CBTE_ID, c.CBTEDEF_ID, f.CBTE_DSCR, c.CBTE_PTOVTA, c.CBTE_NRO, "
+        "c.CBTE_LETRA, %2, (SELECT MAX(x.RZ_SOC) FROM CBTE_DATOS x WHERE x.CBTE_ID = c.CBTE_ID), %3, %4, %5 "
+        "FROM CBL_ASIENTOS_DET d JOIN CBL_ASIENTOS e ON e.CBL_ASI_ID = d.CBL_ASI_ID "
+        "JOIN CBL_ASI_CBTES a ON a.CBL_ASI_ID = e.CBL_ASI_ID JOIN CBTES c ON c.CBTE_ID = a.CBTE_ID "
+        "JOIN CBTE_DEF f ON f.CBTEDEF_ID = c.CBTEDEF_ID "
+        "WHERE d.CBL_ID = ? AND e.CBL_EJER_ID = ? AND e.CBL_ASI_EST_ID <> ? AND e.FECHA >= ? AND e.FECHA <= ? "
+        "ORDER BY e.FECHA, e.NRO_ASIENTO, c.CBTE_ID"_qs.arg(day(database, u"e.FECHA"_qs),
+                                                           day(database, u"c.FEC_EMISION"_qs),
+                                                           amount(database, u"c.IMPORTE"_qs),
+                                                           amount(database, u"d.IMP_DEBE"_qs),
+                                                           amount(database, u"d.IMP_HABER"_qs)),
+        {cblId, cblEjerId, AnnulledEntry, SqlDialect::dateText(first), SqlDialect::dateText(last)},
+        [&](const QSqlQuery& row) {
+            rows.rows.append(VariantArray{row.value(0).toLongLong(), row.value(1).toInt(),
+                                          Variant(dateOf(row.value(2), u"FECHA"_qs)), row.value(3).toLongLong(),
+                                          row.value(4).toInt(), row.value(5).toString(), row.value(6).toInt(),
+                                          row.value(7).toInt(), row.value(8).toString(),
+                                          Variant(dateOf(row.value(9), u"FEC_EMISION"_qs)), row.value(10).toString(),
+                                          Variant(amountOf(database, row.value(11), u"IMPORTE"_qs)),
+                                          Variant(amountOf(database, row.value(12), u"IMP_DEBE"_qs)),
+                                          Variant(amountOf(database, row.value(13), u"IMP_HABER"_qs))});
+        });
+    return ReadOnlyRowsPacket(rows);
+}

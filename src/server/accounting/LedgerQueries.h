@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/Currency.h"
+#include "common/DateTime.h"
+
+#include <QByteArray>
+
+class Database;
+
+// Questions about posted movements, read from registered (not annulled)
+// journal entries. Amounts are summed in Currency, never by SQL.
+namespace LedgerQueries {
+
+// HABER minus DEBE of the account and the accounts below it, over the
+// year's entries dated from first up to the day before last: the ledger
+// asks for the balance before its first day.
+Currency AccountBalance(Database& database, int cblEjerId, int cblId, TDateTime first, TDateTime last);
+
+// The vouchers without an entry that a grouping entry can take, from first to
+// last within the year, one row per definition and day (modo 0: CBTEDEF_ID,
+// CBL_EJER_ID, FECHA ...) or per definition and month (modo 1: ... ANIO,
+// MES ...), each with CBTE_DSCR, CBTE_CLASIF, CANT_CBTES and IMPORTE.
+QByteArray GroupingCandidates(Database& database, int modo, int cblEjerId, TDateTime first, TDateTime last);
+
+// The vouchers behind the account's movements in the year from first to last:
+// the entry (CBL_ASI_ID, NRO_ASIENTO, FECHA), the voucher (CBTE_ID,
+// CBTEDEF_ID, CBTE_DSCR, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, FEC_EMISION,
+// RZ_SOC, IMPORTE) and the movement (DEBE, HABER).
+QByteArray LedgerVouchers(Database& database, int cblId, int cblEjerId, TDateTime first, TDateTime last);
+
+} // namespace LedgerQueries

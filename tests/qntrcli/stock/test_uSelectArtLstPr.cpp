@@ -1,0 +1,37 @@
+#include "qntrcli/stock/uSelectArtLstPr.h"
+
+#include "ArticlePickerFixture.h"
+
+#include "vcl/Actions.h"
+
+namespace SelectArtLstPrTest {
+
+using SelectArtLstPr = ArticlePickerFixture;
+
+// In the branch's deposit only the mate has existence; the service keeps no
+// stock; the phone and the yerba show once the filter is dropped.
+TEST_F(SelectArtLstPr, ByDefaultOnlyArticlesWithExistenceOrWithoutStockShow)
+{
+    Variant result;
+    const int modal = run<TdlgSelectArtLstPr>(
+        &TdlgSelectArtLstPr::tbLstPrArticulos, {2, TDateTime::encodeDate(2026, 12, 10), u"Descripción"_qs, u"a"_qs},
+        result, [this](TdlgSelectArtLstPr& picker) {
+            const Variant envelope = recorder->envelopes.value(u"prLstPrArticulos"_qs);
+            EXPECT_TRUE(conditionsOf(envelope).contains(u"LST_PR_ART.LST_PR_ID 1 1"_qs));
+            QList<int> shown;
+            for (picker.tbLstPrArticulos->First(); !picker.tbLstPrArticulos->Eof(); picker.tbLstPrArticulos->Next())
+                shown.append(picker.tbLstPrArticulos->FieldByName(u"ART_ID"_qs)->AsInteger());
+            EXPECT_EQ(shown, (QList<int>{Mate, GastosAdm}));
+            picker.acFiltroExistencia->Execute();
+            EXPECT_EQ(picker.tbLstPrArticulos->RecordCount(), 4);
+            picker.tbLstPrArticulos->Locate(u"ART_ID"_qs, Yerba);
+            picker.acSelect()->Execute();
+        });
+    EXPECT_EQ(modal, mrOk);
+    ASSERT_EQ(result.count(), 6);
+    EXPECT_EQ(result[1].toInt(), 1);
+    EXPECT_EQ(result[2].toInt(), Yerba);
+    EXPECT_EQ(result[3].toString(), u"YERBA1"_qs);
+}
+
+} // namespace SelectArtLstPrTest
