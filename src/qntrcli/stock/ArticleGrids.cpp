@@ -1,7 +1,13 @@
 #include "qntrcli/stock/ArticleGrids.h"
 
+#include "vcl/Actions.h"
 #include "vcl/Form.h"
+#include "vcl/PageControl.h"
 #include "vcl/grid/GridTableView.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace ArticleGrids {
 
@@ -19,6 +25,31 @@ GridTableView* Grid(TForm& Form, const QString& Name, QWidget* Parent, TDataSour
         view->AddColumn(column);
     }
     return view;
+}
+
+GridTableView* LedgerGrid(TForm& Form, QWidget* Parent, TDataSource* Source)
+{
+    return Grid(Form, QStringLiteral("grdCuentas"), Parent, Source,
+                {{"CBL_OPER_ID", "Operación"},
+                 {"CBL_ID", "Cuenta contable"},
+                 {"VAL_TIPO_ID", "Tipo de valor"},
+                 {"CBL_DEVENG_TIPO_ID", "Tipo Deveng."},
+                 {"CBL_MOVOPER_ID", "Movimiento"},
+                 {"IMP_FIELD", "Campo Importe"}});
+}
+
+QVBoxLayout* GridPage(TTabSheet* Page, std::initializer_list<TAction*> Actions)
+{
+    auto* layout = new QVBoxLayout(Page);
+    auto* buttons = new QHBoxLayout();
+    for (TAction* action : Actions) {
+        auto* button = new QToolButton(Page);
+        button->setDefaultAction(action);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    return layout;
 }
 
 } // namespace ArticleGrids

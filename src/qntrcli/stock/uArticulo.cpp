@@ -28,9 +28,7 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeySequence>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace ArticuloUnit {
@@ -38,21 +36,6 @@ namespace ArticuloUnit {
 using ArticleModules::FieldOf;
 
 constexpr int GoodsGroup = 2;
-
-// A tab holding a grid with the dialog's three tab actions above it.
-QVBoxLayout* gridPage(TTabSheet* page, std::initializer_list<TAction*> actions)
-{
-    auto* layout = new QVBoxLayout(page);
-    auto* buttons = new QHBoxLayout();
-    for (TAction* action : actions) {
-        auto* button = new QToolButton(page);
-        button->setDefaultAction(action);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    return layout;
-}
 
 // Shows the key in the tree's edit; a Null or non-positive key shows nothing.
 void showKey(TfrmArtTree* tree, const TField* key)
@@ -126,12 +109,12 @@ TdlgArticulo::TdlgArticulo(QWidget* owner)
     tsImpuestos = CreateComponent<TTabSheet>(QStringLiteral("tsImpuestos"), pcArticulo, QStringLiteral("Impuestos"));
     grdImpuestos = Grid(*this, QStringLiteral("grdImpuestos"), tsImpuestos, dsArtImp,
                         {{"IMPUESTO", "Impuesto"}, {"ALICUOTA", "Alícuota"}, {"MONTO_IMPTO", "Monto"}});
-    ArticuloUnit::gridPage(tsImpuestos, {acInsert, acDelete})->addWidget(grdImpuestos);
+    ArticleGrids::GridPage(tsImpuestos, {acInsert, acDelete})->addWidget(grdImpuestos);
 
     tsCostos = CreateComponent<TTabSheet>(QStringLiteral("tsCostos"), pcArticulo, QStringLiteral("Costos"));
     grdCostos = Grid(*this, QStringLiteral("grdCostos"), tsCostos, dsArtCostos,
                      {{"COSTO_DSCR", "Concepto"}, {"PORC_CTO", "Porcentaje"}, {"IMP_CTO", "Importe"}});
-    ArticuloUnit::gridPage(tsCostos, {acInsert, acEdit, acDelete})->addWidget(grdCostos);
+    ArticleGrids::GridPage(tsCostos, {acInsert, acEdit, acDelete})->addWidget(grdCostos);
 
     tsProveedores =
         CreateComponent<TTabSheet>(QStringLiteral("tsProveedores"), pcArticulo, QStringLiteral("Proveedores"));
@@ -144,18 +127,12 @@ TdlgArticulo::TdlgArticulo(QWidget* owner)
                            {"MONEDA", "Moneda"},
                            {"PROV_REF", "Referencia", true},
                            {"UPD_PRECIO", "Actualiza Precio", true}});
-    ArticuloUnit::gridPage(tsProveedores, {acInsert, acEdit, acDelete})->addWidget(grdProveedores);
+    ArticleGrids::GridPage(tsProveedores, {acInsert, acEdit, acDelete})->addWidget(grdProveedores);
 
     tsCuentas =
         CreateComponent<TTabSheet>(QStringLiteral("tsCuentas"), pcArticulo, QStringLiteral("Cuentas Contables"));
-    grdCuentas = Grid(*this, QStringLiteral("grdCuentas"), tsCuentas, dsArtCblBzo,
-                      {{"CBL_OPER_ID", "Operación"},
-                       {"CBL_ID", "Cuenta contable"},
-                       {"VAL_TIPO_ID", "Tipo de valor"},
-                       {"CBL_DEVENG_TIPO_ID", "Tipo Deveng."},
-                       {"CBL_MOVOPER_ID", "Movimiento"},
-                       {"IMP_FIELD", "Campo Importe"}});
-    ArticuloUnit::gridPage(tsCuentas, {acInsert, acEdit, acDelete})->addWidget(grdCuentas);
+    grdCuentas = ArticleGrids::LedgerGrid(*this, tsCuentas, dsArtCblBzo);
+    ArticleGrids::GridPage(tsCuentas, {acInsert, acEdit, acDelete})->addWidget(grdCuentas);
 
     frmArtCateg = CreateComponent<TfrmArtCateg>(QStringLiteral("frmArtCateg"), this);
     frmArtFlias = CreateComponent<TfrmArtFlias>(QStringLiteral("frmArtFlias"), this);

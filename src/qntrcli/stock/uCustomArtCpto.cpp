@@ -25,30 +25,8 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeySequence>
-#include <QToolButton>
 #include <QVBoxLayout>
-
-namespace CustomArtCptoUnit {
-
-using ArticleModules::FieldOf;
-
-QVBoxLayout* gridPage(TTabSheet* page, std::initializer_list<TAction*> actions)
-{
-    auto* layout = new QVBoxLayout(page);
-    auto* buttons = new QHBoxLayout();
-    for (TAction* action : actions) {
-        auto* button = new QToolButton(page);
-        button->setDefaultAction(action);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    return layout;
-}
-
-} // namespace CustomArtCptoUnit
 
 TdlgCustomArtCpto::TdlgCustomArtCpto(QWidget* owner, const TArtCptoKind& Kind)
     : TDataBaseDialog(owner)
@@ -102,19 +80,13 @@ TdlgCustomArtCpto::TdlgCustomArtCpto(QWidget* owner, const TArtCptoKind& Kind)
         tsImpuestos = CreateComponent<TTabSheet>(QStringLiteral("tsImpuestos"), pcConcepto, QStringLiteral("Impuestos"));
         grdImpuestos = Grid(*this, QStringLiteral("grdImpuestos"), tsImpuestos, dsArtImp,
                             {{"IMPUESTO", "Impuesto"}, {"ALICUOTA", "Alícuota"}, {"MONTO_IMPTO", "Monto"}});
-        CustomArtCptoUnit::gridPage(tsImpuestos, {acInsert, acDelete})->addWidget(grdImpuestos);
+        ArticleGrids::GridPage(tsImpuestos, {acInsert, acDelete})->addWidget(grdImpuestos);
     }
     if (Kind.LedgerTab) {
         tsCuentas =
             CreateComponent<TTabSheet>(QStringLiteral("tsCuentas"), pcConcepto, QStringLiteral("Cuentas Contables"));
-        grdCuentas = Grid(*this, QStringLiteral("grdCuentas"), tsCuentas, dsArtCblBzo,
-                          {{"CBL_OPER_ID", "Operación"},
-                           {"CBL_ID", "Cuenta contable"},
-                           {"VAL_TIPO_ID", "Tipo de valor"},
-                           {"CBL_DEVENG_TIPO_ID", "Tipo Deveng."},
-                           {"CBL_MOVOPER_ID", "Movimiento"},
-                           {"IMP_FIELD", "Campo Importe"}});
-        CustomArtCptoUnit::gridPage(tsCuentas, {acInsert, acEdit, acDelete})->addWidget(grdCuentas);
+        grdCuentas = ArticleGrids::LedgerGrid(*this, tsCuentas, dsArtCblBzo);
+        ArticleGrids::GridPage(tsCuentas, {acInsert, acEdit, acDelete})->addWidget(grdCuentas);
     }
 
     acInsert->SetShortCut(QKeySequence(Qt::Key_Insert));

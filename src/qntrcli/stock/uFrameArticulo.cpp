@@ -3,8 +3,13 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/stock/ArticleModules.h"
+#include "qntrcli/stock/uSelectArt.h"
+#include "qntrcli/stock/uSelectArtLstPr.h"
+#include "qntrcli/stock/uSelectArtProv.h"
 #include "vcl/ExceptionHandler.h"
+#include "vcl/ModalResult.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
 
@@ -15,9 +20,24 @@
 
 namespace FrameArticuloUnit {
 
+// The picker of each search mode, run through its class-level execute.
+bool runPicker(int SearchMode, const VariantArray& Params, Variant& Result)
+{
+    switch (SearchMode) {
+    case 0:
+        return ExecuteWithResult<TdlgSelectArt>(Params, Result) == mrOk;
+    case 1:
+        return ExecuteWithResult<TdlgSelectArtLstPr>(Params, Result) == mrOk;
+    case 2:
+        return ExecuteWithResult<TdlgSelectArtProv>(Params, Result) == mrOk;
+    default:
+        return false;
+    }
+}
+
 TfrmArticulo::PickerRun& picker()
 {
-    static TfrmArticulo::PickerRun run;
+    static TfrmArticulo::PickerRun run = runPicker;
     return run;
 }
 
@@ -26,7 +46,10 @@ constexpr int RestoreButton = 1;
 
 } // namespace FrameArticuloUnit
 
-void TfrmArticulo::SetPicker(PickerRun Run) { FrameArticuloUnit::picker() = std::move(Run); }
+void TfrmArticulo::SetPicker(PickerRun Run)
+{
+    FrameArticuloUnit::picker() = Run ? std::move(Run) : FrameArticuloUnit::runPicker;
+}
 
 TfrmArticulo::TfrmArticulo(QWidget* parent)
     : TFrame(parent)

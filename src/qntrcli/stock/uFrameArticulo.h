@@ -24,7 +24,7 @@ public:
     // Runs the picker of a search mode with its parameter list; true with
     // the picker's result when the clerk chose a row.
     using PickerRun = std::function<bool(int SearchMode, const VariantArray& Params, Variant& Result)>;
-    // The pickers live above this unit's callers; the program sets them once.
+    // The three article pickers by default; an empty run puts them back.
     static void SetPicker(PickerRun Run);
 
     explicit TfrmArticulo(QWidget* parent = nullptr);

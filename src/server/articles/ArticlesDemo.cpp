@@ -75,6 +75,9 @@ void insertCatalogs(Database& database)
                                          u"Todas las familias"_qs);
     insertChildren(database, u"ART_FLIAS"_qs, u"FAMILIA"_qs, families,
                    {u"Mates y accesorios"_qs, u"Telefonía"_qs, u"Alimentos"_qs});
+    // A third level under the regional goods and under the mates family.
+    insertChildren(database, u"ART_CATEG"_qs, u"ART_CATEG"_qs, 2, {u"Mates"_qs, u"Yerbas"_qs});
+    insertChildren(database, u"ART_FLIAS"_qs, u"FAMILIA"_qs, 2, {u"Bombillas"_qs, u"Termos"_qs});
     for (const auto& [code, name] : QList<std::pair<QString, QString>>{{u"FLE"_qs, u"Flete"_qs},
                                                                        {u"SEG"_qs, u"Seguro de transporte"_qs}})
         database.exec(u"INSERT INTO COSTOS (COD_COSTO, COSTO_DSCR) VALUES (?, ?)"_qs, {code, name});

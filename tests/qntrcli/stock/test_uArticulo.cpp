@@ -165,4 +165,29 @@ TEST_F(ArticuloTest, ARepeatedCodeIsRefusedNamingTheFieldAndTheDialogKeepsItsDat
     EXPECT_EQ(stored(u"SELECT COUNT(*) FROM ARTICULOS"_qs).toInt(), before);
 }
 
+// The ledger rows come and go with the article; adding and changing them
+// waits for the assignment dialog of the accounting windows.
+TEST_F(ArticuloTest, LedgerRowsLoadWithTheArticleAndADeletedOneGoesWithItsSave)
+{
+    const int mate = articleId(u"MATE01"_qs);
+    exec(u"INSERT INTO CBL_BZO (BZO_ID, ID, CBL_OPER_ID, CBL_ID) VALUES (3, ?, 1, 1)"_qs, {mate});
+    const int rows = stored(u"SELECT COUNT(*) FROM CBL_BZO WHERE BZO_ID = 3 AND ID = ?"_qs, {mate}).toInt();
+    ASSERT_GE(rows, 1);
+    DriveModal([&] { EXPECT_EQ(TdlgArticulo::EditArt(mate), mrOk); }, is<TdlgArticulo>, [&](QWidget* widget) {
+        auto& dialog = *qobject_cast<TdlgArticulo*>(widget);
+        dialog.pcArticulo->SetActivePage(dialog.tsCuentas);
+        EXPECT_EQ(mda->tbArt_CblBzo->RecordCount(), rows);
+        dialog.UpdateActions();
+        EXPECT_FALSE(dialog.acInsert->isEnabled());
+        EXPECT_FALSE(dialog.acEdit->isEnabled());
+        EXPECT_TRUE(dialog.acDelete->isEnabled());
+        dialog.acDelete->Execute();
+        EXPECT_EQ(mda->tbArt_CblBzo->RecordCount(), rows - 1);
+        dialog.acOk()->Execute();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    mda->tbArticulo->Close();
+    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM CBL_BZO WHERE BZO_ID = 3 AND ID = ?"_qs, {mate}).toInt(), rows - 1);
+}
+
 } // namespace ArticuloTests
