@@ -1,7 +1,6 @@
 #include "qntrcli/stock/StockMenuActions.h"
 
-#include "qntrcli/core/uCustomWinForm.h"
-#include "qntrcli/core/uMenuActions.h"
+#include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/stock/uArtCategs.h"
 #include "qntrcli/stock/uArtFlias.h"
 #include "qntrcli/stock/uArtSistemas.h"
@@ -11,10 +10,10 @@
 
 void RegisterStockMenuActions()
 {
-    RegisterMenuAction(QStringLiteral("acArticulos"), [] { ShowMDIChild<TwndArticulos>(); });
-    RegisterMenuAction(QStringLiteral("acArtCateg"), [] { ShowMDIChild<TwndArtCategs>(); });
-    RegisterMenuAction(QStringLiteral("acMarcas"), [] { ShowMDIChild<TwndMarcas>(); });
-    RegisterMenuAction(QStringLiteral("acArtFlias"), [] { ShowMDIChild<TwndArtFlias>(); });
-    RegisterMenuAction(QStringLiteral("acArtSistemas"), [] { ShowMDIChild<TwndArtSistemas>(); });
-    RegisterMenuAction(QStringLiteral("acMercaderias"), [] { ShowMDIChild<TwndMercaderias>(); });
+    RegisterWindowClass<TwndArticulos>();
+    RegisterWindowClass<TwndArtCategs>();
+    RegisterWindowClass<TwndMarcas>();
+    RegisterWindowClass<TwndArtFlias>();
+    RegisterWindowClass<TwndArtSistemas>();
+    RegisterWindowClass<TwndMercaderias>();
 }

@@ -6,6 +6,8 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/core/uMD.h"
+#include "qntrcli/stock/uArticuloDispatch.h"
+#include "vcl/Actions.h"
 #include "vcl/grid/GridTableView.h"
 
 TdlgSelectArt::TdlgSelectArt(QWidget* owner)
@@ -27,7 +29,19 @@ TdlgSelectArt::TdlgSelectArt(QWidget* owner)
     type.fieldName = QStringLiteral("AFIP_ART_TIPO");
     type.visible = false;
     grdBrowser()->AddColumn(type);
-    // Nuevo and Editar open the article dialogs, which bind them.
+    acInsert()->SetOnExecute([this](TAction&) { ArticuloDispatch::InsertArt(m_artGrpID); });
+    acEdit()->SetOnExecute([this](TAction&) { editArticle(); });
+}
+
+void TdlgSelectArt::editArticle()
+{
+    if (!tbArticulos->Active() || tbArticulos->IsEmpty())
+        return;
+    const auto value = [this](const char* name) { return tbArticulos->FieldByName(QString::fromLatin1(name))->Value(); };
+    const Variant goods = value("MERC_ID");
+    if (ArticuloDispatch::EditArt(value("ART_GRP_ID").toInt(), value("ART_ID").toInt(),
+                                  goods.isEmptyOrNull() ? -1 : goods.toInt()))
+        tbArticulos->RefreshRecord();
 }
 
 void TdlgSelectArt::FormCreate()

@@ -33,6 +33,8 @@ protected:
     void BeforeSearch() override;
 
 private:
+    void editArticle();
+
     TSharedConnection m_shcMDA;
     Variant m_artGrpFilter;
     int m_artGrpID = -1;

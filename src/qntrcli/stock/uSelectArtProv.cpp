@@ -8,6 +8,8 @@
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/stock/uArticuloDispatch.h"
+#include "qntrcli/stock/uMercaderias.h"
 #include "qntrcli/stock/uSelectArt.h"
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
@@ -43,7 +45,8 @@ TdlgSelectArtProv::TdlgSelectArtProv(QWidget* owner)
     }
     acArtAssign->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     acArtAssign->SetOnExecute([this](TAction&) { artAssign(); });
-    // Nuevo (new goods) and Editar open the article dialogs, which bind them.
+    acInsert()->SetOnExecute([this](TAction&) { insertGoods(); });
+    acEdit()->SetOnExecute([this](TAction&) { editArticle(); });
 }
 
 void TdlgSelectArtProv::FormCreate()
@@ -77,6 +80,27 @@ void TdlgSelectArtProv::artAssign()
     const int artID = result[0].toInt();
     if (artID > 0)
         AssignArt(artID);
+}
+
+void TdlgSelectArtProv::insertGoods()
+{
+    Variant result;
+    if (TwndMercaderias::InsertMerc(result) != mrOk || !result.isArray() || result.array().isEmpty())
+        return;
+    const int artID = result[0].toInt();
+    if (artID > 0)
+        AssignArt(artID);
+}
+
+void TdlgSelectArtProv::editArticle()
+{
+    if (!tbArtProv->Active() || tbArtProv->IsEmpty())
+        return;
+    constexpr int GoodsGroup = 2;
+    const Variant goods = tbArtProv->FieldByName(QStringLiteral("MERC_ID"))->Value();
+    const int mercID = goods.isEmptyOrNull() || goods.toInt() <= 0 ? -1 : goods.toInt();
+    if (ArticuloDispatch::EditArt(GoodsGroup, tbArtProv->FieldByName(QStringLiteral("ART_ID"))->AsInteger(), mercID))
+        tbArtProv->RefreshRecord();
 }
 
 void TdlgSelectArtProv::AssignArt(int ArtID)

@@ -36,6 +36,8 @@ protected:
 
 private:
     void artAssign();
+    void insertGoods();
+    void editArticle();
 
     TSharedConnection m_shcMDA;
     int m_provID = -1;
