@@ -14,6 +14,7 @@
 #include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/VoucherCalls.h"
 #include "server/vouchers/VoucherProviders.h"
+#include "server/vouchers/VoucherValues.h"
 #include "server/treasury/AccountBalances.h"
 #include "server/treasury/TreasuryProviders.h"
 
@@ -509,6 +510,18 @@ TEST_P(RdmMDCTest, TheValuesOfASavedVoucherMoveTheirAccountsAndABadValueSavesNot
                           {box})
                   .toInt(),
               1);
+
+    // Saved again, the values replace the earlier ones; once a value has moved
+    // on (handed over from the box), they are no longer rewritten.
+    const qint64 cbteId = db().scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toLongLong();
+    const DataPacket again = decodePacket(cash(box, money(u"1000")).toBytes());
+    StoreVoucherValues(db(), cbteId, again);
+    EXPECT_EQ(balance(), before + money(u"1000"));
+    db().exec(u"INSERT INTO CTASMOV (CTA_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+              "SELECT CTA_ID, VAL_ID, 2, 1, FEC_MOV, IMPORTE FROM CTASMOV WHERE CBTE_ID = ?"_qs,
+              {cbteId});
+    EXPECT_THROW(StoreVoucherValues(db(), cbteId, again), Exception);
+    EXPECT_EQ(balance(), before);
 }
 
 TEST_P(RdmMDCTest, ASaveFailingInItsLastCompanionLeavesNoRowAndTakesNoNumber)
