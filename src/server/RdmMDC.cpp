@@ -21,6 +21,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     for (const auto& provider : BalanceProviders())
         addProvider(provider);
     addProvider(AccountValuesProvider());
+    addProvider(ValueTypesProvider());
     addProvider(SmartSearchVouchersProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);

@@ -233,6 +233,40 @@ TEST_P(JournalEntryTest, AnInvoiceBooksABalancedEntryWithItsRoundingCent)
               (QStringList{u"2.1.01.001 10.5 0"_qs, u"4.1.01.001 50 0"_qs, u"1.1.02.001 0 60.5"_qs}));
 }
 
+// The values a voucher was paid with are booked on their types' accounts: a
+// receipt's cash balances the client's credit, and an invoice paid in cash
+// settles the client's debit in the same entry.
+TEST_P(JournalEntryTest, TheValuesOfAVoucherBookOnTheirTypesAccounts)
+{
+    const QVariant box =
+        db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs);
+    const auto paid = [&](qint64 cbte, int valueType, const char16_t* value) {
+        const QVariant valId = db().insertReturning(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (?, ?)"_qs,
+                                                    {valueType, amount(value)}, u"VAL_ID"_qs);
+        db().exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+                  "VALUES (?, ?, ?, 1, 1, '2026-08-12', ?)"_qs,
+                  {box, cbte, valId, amount(value)});
+    };
+    const qint64 receipt =
+        db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, "
+                             "CBTE_LETRA, IMPORTE, SALDO, USR_ID) VALUES (4, 1, 1, '2026-08-12', 3, 9, 'X', ?, 0, 1)"_qs,
+                             {amount(u"150")}, u"CBTE_ID"_qs)
+            .toLongLong();
+    paid(receipt, 1, u"100");
+    paid(receipt, 6, u"50");
+    const Variant reply = mdb(1, {receipt, 0, true});
+    ASSERT_EQ(reply[1].toString(), QString());
+    EXPECT_EQ(lines(reply[0].toInt64()),
+              (QStringList{u"1.1.01.001 100 0"_qs, u"1.1.01.002 50 0"_qs, u"1.1.02.001 0 150"_qs}));
+
+    const qint64 invoice = voucher(u"2026-08-12"_qs, u"121", u"100", u"21");
+    paid(invoice, 1, u"121");
+    const Variant cash = mdb(1, {invoice, 0, true});
+    ASSERT_EQ(cash[1].toString(), QString());
+    EXPECT_EQ(lines(cash[0].toInt64()),
+              (QStringList{u"1.1.01.001 121 0"_qs, u"2.1.01.001 0 21"_qs, u"4.1.01.001 0 100"_qs}));
+}
+
 // Every refusal answers [0, its cause] and leaves the database as it was.
 TEST_P(JournalEntryTest, AnEntryTheServerCannotBuildIsRefusedNamingItsCause)
 {

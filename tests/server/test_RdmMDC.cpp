@@ -14,6 +14,9 @@
 #include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/VoucherCalls.h"
 #include "server/vouchers/VoucherProviders.h"
+#include "server/vouchers/VoucherValues.h"
+#include "server/treasury/AccountBalances.h"
+#include "server/treasury/TreasuryProviders.h"
 
 #include <QMutex>
 #include <QThread>
@@ -402,8 +405,9 @@ TEST_P(RdmMDCTest, TheEnvelopesShapeTellsItsRoadAndAPendingPositionRefusesTheWho
         QString refusal;
     } cases[] = {
         {"SaveCbte", 11, 3, u"las garantías del comprobante"_qs},
-        {"SaveCbte", 11, 1, u"los valores (formas de pago) del comprobante"_qs},
-        {"SaveRecibo", 2, 1, u"los valores (formas de pago) del recibo"_qs},
+        // A values packet whose value names no type refuses the save as well.
+        {"SaveCbte", 11, 1, u"Debe ingresar el tipo de valor."_qs},
+        {"SaveRecibo", 2, 1, u"Debe ingresar el tipo de valor."_qs},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.road);
@@ -429,6 +433,95 @@ TEST_P(RdmMDCTest, TheEnvelopesShapeTellsItsRoadAndAPendingPositionRefusesTheWho
     // An envelope of no known shape saves nothing.
     EXPECT_EQ(applyMulti(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10")}), Variant(VariantArray(7))),
               1);
+}
+
+TEST_P(RdmMDCTest, AProcessOffersTheValueTypesOfItsValueStateRules)
+{
+    const auto offered = [&](int process) {
+        ProviderEngine engine(db());
+        const VariantArray params{Variant::arrayOf({u"PRC_ID"_qs, process})};
+        const DataPacket packet = decodePacket(
+            engine.getRecords(provider(u"prValTipos"_qs), -1, Variant(params), RequestEnvelope(Variant(), Variant(), Variant()))
+                .packet);
+        // "type account-type direction" per rule.
+        const QStringList names = ColumnTexts(packet, u"VAL_TIPO"_qs);
+        const QStringList accountTypes = ColumnTexts(packet, u"CTA_TIPO_ID"_qs);
+        const QStringList directions = ColumnTexts(packet, u"CTAMOV_OPER_ID"_qs);
+        QStringList types;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            types.append(u"%1 %2 %3"_qs.arg(names[i], accountTypes[i], directions[i]));
+        return types;
+    };
+    for (const int process : {3, 35, 39, 58, 143}) {
+        SCOPED_TRACE(process);
+        EXPECT_EQ(offered(process), (QStringList{u"Efectivo 101 1"_qs, u"Transferencia bancaria 201 1"_qs}));
+    }
+    EXPECT_EQ(offered(44), QStringList());
+}
+
+TEST_P(RdmMDCTest, TheValuesOfASavedVoucherMoveTheirAccountsAndABadValueSavesNothing)
+{
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    const int box =
+        db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs).toInt();
+    ASSERT_GT(box, 0);
+    const auto balance = [&] { return AccountBalance(db(), box, issued, AccountBalancePart::Whole); };
+    const auto cash = [&](const Variant& account, const Currency& amount) {
+        const auto values = AccountValuesProvider();
+        CompanionPacket packet(*values);
+        packet.add(0, {{u"CTA_MOV_ID"_qs, -1}, {u"VAL_TIPO_ID"_qs, 1}, {u"CTA_ID"_qs, account},
+                       {u"CTAMOV_OPER_ID"_qs, 1}, {u"IMPORTE"_qs, amount}});
+        return packet.bytes();
+    };
+    const Currency before = balance();
+    const int movements = count(u"CTASMOV"_qs);
+
+    const struct
+    {
+        const char* what;
+        Variant account;
+        Currency amount;
+        QString refusal;
+    } refused[] = {
+        {"no account", Variant(), money(u"100"), u"Debe ingresar la cuenta."_qs},
+        {"zero amount", Variant(box), Currency(), u"El importe ingresado no es válido."_qs},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        const int vouchers = count(u"CBTES"_qs);
+        VariantArray envelope = emptyEnvelope();
+        envelope[1] = Variant::arrayOf({cash(c.account, c.amount), Variant()});
+        EXPECT_EQ(firstError(apply(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"100")}),
+                                   Variant(envelope))),
+                  c.refusal);
+        EXPECT_EQ(count(u"CBTES"_qs), vouchers);
+        EXPECT_EQ(count(u"CTASMOV"_qs), movements);
+    }
+
+    // The voucher's cash moves the box by its amount, tied to the voucher.
+    VariantArray envelope = emptyEnvelope();
+    envelope[1] = Variant::arrayOf({cash(box, money(u"1234.50")), Variant()});
+    EXPECT_EQ(firstError(apply(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"1234.50")}),
+                               Variant(envelope))),
+              QString());
+    EXPECT_EQ(balance(), before + money(u"1234.50"));
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CTASMOV m JOIN CBTES c ON c.CBTE_ID = m.CBTE_ID "
+                          "WHERE m.CTA_ID = ? AND c.FEC_EMISION = m.FEC_MOV"_qs,
+                          {box})
+                  .toInt(),
+              1);
+
+    // Saved again, the values replace the earlier ones; once a value has moved
+    // on (handed over from the box), they are no longer rewritten.
+    const qint64 cbteId = db().scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toLongLong();
+    const DataPacket again = decodePacket(cash(box, money(u"1000")).toBytes());
+    StoreVoucherValues(db(), cbteId, again);
+    EXPECT_EQ(balance(), before + money(u"1000"));
+    db().exec(u"INSERT INTO CTASMOV (CTA_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+              "SELECT CTA_ID, VAL_ID, 2, 1, FEC_MOV, IMPORTE FROM CTASMOV WHERE CBTE_ID = ?"_qs,
+              {cbteId});
+    EXPECT_THROW(StoreVoucherValues(db(), cbteId, again), Exception);
+    EXPECT_EQ(balance(), before);
 }
 
 TEST_P(RdmMDCTest, ASaveFailingInItsLastCompanionLeavesNoRowAndTakesNoNumber)

@@ -19,6 +19,8 @@ namespace JournalEntriesDetail {
 constexpr int ArticlesKind = 3;
 constexpr int DefinitionsKind = 6;
 constexpr int TaxesKind = 17;
+constexpr int ValueTypesKind = 9;
+constexpr int MovementIn = 1;
 constexpr int AnnulledEntry = 0;
 constexpr int RegisteredEntry = 1;
 constexpr int AnnulledVoucher = 0;
@@ -293,6 +295,34 @@ void postFooterTaxes(Database& database, const Voucher& voucher, const FiscalYea
     }
 }
 
+// A value that came in is debited to its type's account, one that went out
+// credited. The values of a voucher that raises what its counterparty owes pay
+// it at once, so their total settles the counterparty's side as well.
+void postValueLines(Database& database, const Voucher& voucher, const FiscalYear& year, int sideSign,
+                    const Assignment& balancing, Postings& postings)
+{
+    const QList<QVariantList> values =
+        rowsOf(database,
+               u"SELECT v.VAL_TIPO_ID, t.VAL_TIPO, m.CTAMOV_OPER_ID, %1 FROM CTASMOV m "
+               "JOIN VALORES v ON v.VAL_ID = m.VAL_ID JOIN VAL_TIPOS t ON t.VAL_TIPO_ID = v.VAL_TIPO_ID "
+               "WHERE m.CBTE_ID = ? AND m.CTAMOV_EST_ID <> 0 ORDER BY m.CTA_MOV_ID"_qs.arg(
+                   amountColumn(database, u"m.IMPORTE"_qs)),
+               {voucher.id});
+    Currency settled;
+    for (const QVariantList& row : values) {
+        const std::optional<Assignment> assignment =
+            assignmentOf(database, ValueTypesKind, row.at(0).toLongLong(), year.planId);
+        if (!assignment)
+            refuse(u"El tipo de valor %1 no tiene cuenta contable asignada."_qs.arg(row.at(1).toString().trimmed()));
+        const Currency amount = amountOf(database, row.at(3), u"IMPORTE"_qs);
+        const Currency signedAmount = row.at(2).toInt() == MovementIn ? amount : -amount;
+        postings.post(assignment->account, signedAmount);
+        settled += signedAmount;
+    }
+    if (sideSign > 0)
+        postings.post(balancing.account, -settled);
+}
+
 // The voucher's lines into postings; the voucher must be able to take an entry.
 void postVoucher(Database& database, const Voucher& voucher, const FiscalYear& year, Postings& postings)
 {
@@ -313,6 +343,7 @@ void postVoucher(Database& database, const Voucher& voucher, const FiscalYear& y
     postings.post(balancing->account, voucher.amount * qint64(sideSign));
     postArticleLines(database, voucher, year, sideSign, postings);
     postFooterTaxes(database, voucher, year, sideSign, postings);
+    postValueLines(database, voucher, year, sideSign, *balancing, postings);
 }
 
 // A difference within the year's tolerance goes to its rounding account.

@@ -5,6 +5,7 @@
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/treasury/TreasurySchema.h"
+#include "server/treasury/ValueRulesSchema.h"
 #include "server/vouchers/ValuesSchema.h"
 
 namespace TreasuryProvidersDetail {
@@ -99,6 +100,25 @@ std::shared_ptr<const ProviderDecl> AccountValuesProvider()
         .where(u"CTASMOV.CTAMOV_OPER_ID = 1 AND NOT EXISTS (SELECT 1 FROM CTASMOV GONE "
                "WHERE GONE.CTA_ID = CTASMOV.CTA_ID AND GONE.VAL_ID = CTASMOV.VAL_ID "
                "AND GONE.CTAMOV_OPER_ID = 2 AND GONE.CTAMOV_EST_ID <> 0)")
+        .readOnly()
+        .build();
+}
+
+std::shared_ptr<const ProviderDecl> ValueTypesProvider()
+{
+    return ProviderBuilder(u"prValTipos", Tables::ValEstEvol(), u"R")
+        .take({u"VALESTEVOL_ID", u"VAL_TIPO_ID"})
+        .join(u"JOIN VAL_TIPOS VT ON VT.VAL_TIPO_ID = R.VAL_TIPO_ID "
+              "LEFT JOIN VAL_ESTADOS E ON E.VAL_EST_ID = R.VALEST_FIN_ID "
+              "LEFT JOIN CTAS_TIPOS T ON T.CTA_TIPO_ID = R.CTA_TIPO_ID")
+        .show(Tables::ValTipos(), u"VT", {u"VAL_TIPO"})
+        .take({u"VALEST_INI_ID", u"VALEST_FIN_ID", u"CTA_TIPO_ID", u"CTAMOV_OPER_ID", u"CTAMOV_EST_ID",
+               u"CTA_TIPO_VIRTUAL_ID"})
+        .computed(u"VAL_ESTADO", u"E.VAL_ESTADO", ftString, 25)
+        .computed(u"CTA_TIPO", u"T.CTA_TIPO", ftString, 15)
+        .where(u"R.VALESTEVOL_ID IN (SELECT D.ID FROM PRCSECDEF D WHERE D.PRC_ID = :PRC_ID AND D.PRCSEC_ID = 3)")
+        .param(u"PRC_ID", ftSmallint)
+        .param(u"PRCSEC_ID", ftSmallint)
         .readOnly()
         .build();
 }

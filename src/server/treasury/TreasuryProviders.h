@@ -18,3 +18,7 @@ std::shared_ptr<const ProviderDecl> AccountPickerProvider();
 // Each row is a movement into the account of a value that has not gone out of
 // it since; the caller narrows them by CTASMOV.CTA_ID and CTASMOV.CTAMOV_EST_ID.
 std::shared_ptr<const ProviderDecl> AccountValuesProvider();
+// The value types a process's vouchers are paid with ("prValTipos", parameter
+// PRC_ID): one row per value-state rule of the process, with the names of the
+// state the value gets and of the account type it moves in. rdmMDC.
+std::shared_ptr<const ProviderDecl> ValueTypesProvider();

@@ -4,6 +4,7 @@
 #include "server/Migrations.h"
 #include "server/TableDecl.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/treasury/ValueRulesSchema.h"
 #include "server/vouchers/ValuesSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -209,5 +210,5 @@ void AddTreasuryMigrations(Migrations& migrations)
         assignCashBoxes(database);
         insertDemoMovements(database);
     };
-    migrations.add(u"treasury"_qs, {schema, movements});
+    migrations.add(u"treasury"_qs, {schema, movements, ValueRulesMigration(3)});
 }

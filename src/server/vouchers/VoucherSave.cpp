@@ -11,6 +11,7 @@
 #include "server/TableDecl.h"
 #include "server/vouchers/VoucherBalances.h"
 #include "server/vouchers/VoucherNumbering.h"
+#include "server/vouchers/VoucherValues.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <functional>
@@ -95,7 +96,7 @@ int definitionType(Database& database, int definition)
 
 // ---- Companions of the request envelope ----
 
-enum class Position { Counterparty, Imputations, DueDates, ImputationDiscounts, ExtraData, Unused, Pending };
+enum class Position { Counterparty, Values, Imputations, DueDates, ImputationDiscounts, ExtraData, Unused, Pending };
 
 struct PositionRule
 {
@@ -107,7 +108,7 @@ const QList<PositionRule>& voucherPositions()
 {
     static const QList<PositionRule> positions{
         {Position::Counterparty, u""},
-        {Position::Pending, u"los valores (formas de pago) del comprobante"},
+        {Position::Values, u""},
         {Position::Pending, u"el comprobante auxiliar"},
         {Position::Pending, u"las garantías del comprobante"},
         {Position::Pending, u"las liquidaciones del comprobante"},
@@ -131,16 +132,16 @@ QList<PositionRule> envelopeShape(int count)
         return voucherPositions().mid(0, 11);
     case 5:
         return {{Position::Counterparty, u""},
-                {Position::Pending, u"los valores (formas de pago) del recibo"},
+                {Position::Values, u""},
                 {Position::ImputationDiscounts, u""},
                 {Position::Pending, u"las retenciones del recibo"},
                 {Position::Pending, u"los nuevos vencimientos de los comprobantes cancelados"}};
     case 3:
         return {{Position::Counterparty, u""},
-                {Position::Pending, u"los valores (formas de pago) del comprobante de caja"},
+                {Position::Values, u""},
                 {Position::ExtraData, u""}};
     case 2:
-        return {{Position::Counterparty, u""}, {Position::Pending, u"los valores (formas de pago) del recibo"}};
+        return {{Position::Counterparty, u""}, {Position::Values, u""}};
     }
     throw Exception(u"Los datos que acompañan al comprobante no tienen una forma conocida (%1 elementos)."_qs.arg(count));
 }
@@ -173,6 +174,24 @@ bool isEmptyPosition(const Variant& value)
     if (value.type() != VarType::Bytes)
         return false;
     return value.toBytes().isEmpty() || !hasRows(packetOf(value));
+}
+
+// A voucher sends its values with a second, detail packet beside them, which
+// this server does not keep yet; a receipt and a cash voucher send the values
+// alone.
+DataPacket valuesOf(const Variant& position)
+{
+    Variant values = position;
+    if (position.isArray()) {
+        if (position.count() > 1 && !isEmptyPosition(position[1]))
+            throw Exception(u"Este servidor aún no graba el detalle de los valores: el comprobante no se guardó."_qs);
+        values = position.count() > 0 ? position[0] : Variant();
+    }
+    if (isEmptyPosition(values))
+        return DataPacket();
+    if (values.type() != VarType::Bytes)
+        throw Exception(u"Los valores del comprobante no son un paquete de datos."_qs);
+    return packetOf(values);
 }
 
 bool namesVoucher(const QString& column)
@@ -466,6 +485,9 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
         if (shape[i].handling == Position::Pending && !isEmptyPosition(envelope[i]))
             throw Exception(u"Este servidor aún no graba %1: el comprobante no se guardó."_qs.arg(
                 QString::fromUtf16(shape[i].what)));
+    for (int i = 0; i < shape.size(); ++i)
+        if (shape[i].handling == Position::Values)
+            CheckVoucherValues(valuesOf(envelope[i]));
     const qint64 cbteId = savedVoucherId(companions);
     if (cbteId <= 0)
         return;
@@ -476,6 +498,10 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
         if (shape[i].handling == Position::ExtraData || shape[i].handling == Position::Unused
             || isEmptyPosition(value))
             continue;
+        if (shape[i].handling == Position::Values) {
+            StoreVoucherValues(companions.database, cbteId, valuesOf(value));
+            continue;
+        }
         if (value.type() != VarType::Bytes)
             throw Exception(u"El elemento %1 de los datos del comprobante no es un paquete de datos."_qs.arg(i));
         const DataPacket packet = packetOf(value);
@@ -503,6 +529,7 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
         case Position::ImputationDiscounts:
             writer.store(packet, {&Tables::ImputDtoRgo(), {}, false, ownedBy(cbteId, u"CBTE_APLIC_ID"_qs), {}});
             break;
+        case Position::Values:
         case Position::ExtraData:
         case Position::Unused:
         case Position::Pending:

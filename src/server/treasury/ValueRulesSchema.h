@@ -1,0 +1,20 @@
+#pragma once
+
+struct MigrationStep;
+struct TableDecl;
+
+namespace Tables {
+// States a value goes through (in hand, deposited, handed over...).
+const TableDecl& ValEstados();
+// A value-state rule: a value of a type, taken in a state (none for a type
+// that creates new values), gets another state and moves in or out of an
+// account of a type.
+const TableDecl& ValEstEvol();
+// The sections a process is defined by; section 3 names (ID) the value-state
+// rules the process's vouchers are paid with.
+const TableDecl& PrcSecDef();
+} // namespace Tables
+
+// The value-state tables with the demo rules: the demo receipt and sale
+// processes take cash into a cash box and bank transfers into a bank account.
+MigrationStep ValueRulesMigration(int version);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtGlobal>
+
+class Database;
+struct DataPacket;
+
+// The values (forms of payment) a voucher is paid with. Each value names the
+// account it moves, the direction and state of the movement and its amount;
+// saving them writes one VALORES row and one CTASMOV row per value, tied to
+// the voucher, so the account balances move with the save's transaction.
+
+// Refuses a values packet with a value that names no account or a zero or
+// negative amount, before anything of the voucher is stored.
+void CheckVoucherValues(const DataPacket& values);
+
+// Replaces the voucher's values with those of the packet. A value without a
+// date moves on the voucher's issue date. Values that have moved on since
+// (deposited, handed over) are not rewritten: the save is refused.
+void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& values);
