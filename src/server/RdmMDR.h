@@ -9,11 +9,14 @@
 //
 // Its calls (the session id first):
 //
+//  2 PutCbtePdf         a voucher's PDF, one per voucher and issue date
+//  3 GetCbtePdf         the stored PDF back
+//  4 SendMail           a voucher's mail, written to the server's outbox
 //  5 GetRepSysIDByTpl   REP_TPL_ID: the system report of the template's
 //                       first assignment; -1 when it has none
 //
-// The other calls the client names (loans issued, voucher documents, mail)
-// are refused in Spanish until they are built.
+// Call 1 (loans issued) is refused in Spanish until it is built. The fiscal
+// printers' rows ("prImprFiscal") are read here for the closings.
 class RdmMDR : public ServerModule
 {
 public:

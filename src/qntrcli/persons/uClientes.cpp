@@ -201,10 +201,4 @@ void TwndClientes::Consultar()
     reopenWithType();
 }
 
-void ShowClientes()
-{
-    ShowMDIChildOf([](TForm* form) { return form->metaObject() == &TwndClientes::staticMetaObject; },
-                   [](TForm* mainForm) -> TForm* { return CreateForm<TwndClientes>(mainForm); });
-}
-
 #include "moc_uClientes.cpp"

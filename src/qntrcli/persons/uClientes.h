@@ -65,7 +65,3 @@ private:
     int m_cliTipoID;
     QString m_caption;
 };
-
-// Opens (or brings forward) the clients browser; an open members browser,
-// its subclass, is not taken for it.
-void ShowClientes();
