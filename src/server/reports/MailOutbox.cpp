@@ -35,7 +35,7 @@ Variant notSent(const QString& message)
     return Variant::arrayOf({false, u""_qs, message});
 }
 
-// An address as a header may carry it: one addr-spec, nothing that could
+// An address as a header may carry it: one bare address, nothing that could
 // start another header or another recipient.
 bool isAddress(const QString& address)
 {
