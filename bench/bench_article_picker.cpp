@@ -5,6 +5,7 @@
 //  - the heap held after 1,000 lookups in a row (allocator statistics) is at
 //    most 1.1x the heap held after 10: the shared single-record datasets are
 //    closed after each lookup.
+#include "BenchClient.h"
 #include "MedianReporter.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uMD.h"
@@ -61,23 +62,8 @@ public:
 private:
     Client()
     {
-        const QString database = m_folder.filePath(u"qntr.sqlite"_qs);
-        m_database = database;
-        {
-            Database db(DatabaseSettings::sqlite(database));
-            MigrateServerDatabase(db, [](const QString&) { return u"Clave de medición 1"_qs; });
-        }
-        const QString settings = m_folder.filePath(u"qntrcli.ini"_qs);
-        QFile file(settings);
-        if (!file.open(QIODevice::WriteOnly))
-            std::abort();
-        file.write("[SETUP]\nConnType=LOCAL\n[LOCAL]\nDatabase=" + database.toUtf8() + "\n");
-        file.close();
-        m_md.reset(CreateDataModule<TMD>(nullptr, settings));
-        const Variant info = Variant::arrayOf({u"1.0"_qs, u"1.0"_qs, u"PC-CAJA-1"_qs, u"127.0.0.1"_qs});
-        const Variant session = m_md->CallLogin(u"admin"_qs, u"Clave de medición 1"_qs, info);
-        UserSession().SID = session[0].toString();
-        UserSession().UsrID = session[1].toInt();
+        m_database = m_folder.filePath(u"qntr.sqlite"_qs);
+        m_md.reset(OpenBenchClient(m_folder));
         m_mdo.reset(CreateDataModule<TMDO>(nullptr));
         m_md->SetSessionOnModules();
         m_frame = std::make_unique<TfrmArticulo>();

@@ -5,6 +5,7 @@
 //    12x the same for 20 lines;
 //  - the heap bytes held after 100 recalculations are at most 1.1x those
 //    after one (the reply datasets of each call are freed).
+#include "BenchClient.h"
 #include "MedianReporter.h"
 #include "midas/AppServer.h"
 #include "midas/ClientDataSet.h"
@@ -107,22 +108,7 @@ private:
     Client()
     {
         TransportTestSupport::EnsureCoreApplication();
-        const QString database = m_folder.filePath(u"qntr.sqlite"_qs);
-        {
-            Database db(DatabaseSettings::sqlite(database));
-            MigrateServerDatabase(db, [](const QString&) { return u"Clave de medición 1"_qs; });
-        }
-        const QString settings = m_folder.filePath(u"qntrcli.ini"_qs);
-        QFile file(settings);
-        if (!file.open(QIODevice::WriteOnly))
-            std::abort();
-        file.write("[SETUP]\nConnType=LOCAL\n[LOCAL]\nDatabase=" + database.toUtf8() + "\n");
-        file.close();
-        m_md.reset(CreateDataModule<TMD>(nullptr, settings));
-        const Variant info = Variant::arrayOf({u"1.0"_qs, u"1.0"_qs, u"PC-CAJA-1"_qs, u"127.0.0.1"_qs});
-        const Variant session = m_md->CallLogin(u"admin"_qs, u"Clave de medición 1"_qs, info);
-        UserSession().SID = session[0].toString();
-        UserSession().UsrID = session[1].toInt();
+        m_md.reset(OpenBenchClient(m_folder));
         UserSession().LoginInfo.ComputerName = u"PC-CAJA-1"_qs;
         m_mdc.reset(CreateDataModule<TMDC>(nullptr));
         m_mdo.reset(CreateDataModule<TMDO>(nullptr));
