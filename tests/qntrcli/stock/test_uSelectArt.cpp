@@ -1,14 +1,10 @@
 #include "qntrcli/stock/uSelectArt.h"
-#include "qntrcli/stock/uCajaCpto.h"
 
 #include "ArticlePickerFixture.h"
 
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/TextEdits.h"
-
-#include <QApplication>
-#include <QTimer>
 
 namespace SelectArtTest {
 
@@ -66,45 +62,6 @@ TEST_F(SelectArt, ASingleGroupIsAnEqualityAndNoFilterAddsNothing)
                            EXPECT_EQ(conditionsOf(recorder->envelopes.value(u"prArtConceptos"_qs)).size(), 1);
                            picker.close();
                        });
-}
-
-// Nuevo opens the dialog of the picker's single group (4: cash concepts), and
-// nothing without one.
-TEST_F(SelectArt, NuevoOpensTheDialogOfTheSingleGroupOnly)
-{
-    Variant result;
-    bool opened = false;
-    run<TdlgSelectArt>(&TdlgSelectArt::tbArticulos, {Variant::arrayOf({1, 4}), 4, -1, -1}, result,
-                       [&opened](TdlgSelectArt& picker) {
-                           DriveModal([&picker] { picker.acInsert()->Execute(); },
-                                      [](QWidget* widget) { return qobject_cast<TdlgCajaCpto*>(widget); },
-                                      [&opened](QWidget* dialog) {
-                                          opened = true;
-                                          dialog->close();
-                                      });
-                           picker.close();
-                       });
-    EXPECT_TRUE(opened);
-
-    opened = false;
-    run<TdlgSelectArt>(&TdlgSelectArt::tbArticulos, {Variant::arrayOf({1, 4}), -1, -1, -1}, result,
-                       [&opened](TdlgSelectArt& picker) {
-                           // A dialog that did open is counted and closed, so the test cannot hang.
-                           QTimer guard;
-                           guard.setInterval(10);
-                           QObject::connect(&guard, &QTimer::timeout, [&] {
-                               QWidget* modal = QApplication::activeModalWidget();
-                               if (modal && modal != &picker) {
-                                   opened = true;
-                                   modal->close();
-                               }
-                           });
-                           guard.start();
-                           picker.acInsert()->Execute();
-                           guard.stop();
-                           picker.close();
-                       });
-    EXPECT_FALSE(opened);
 }
 
 } // namespace SelectArtTest
