@@ -166,51 +166,46 @@ int TSmartSearchImpl::FindArticuloByCode(const QString& Code)
 {
     if (Code.isEmpty() || (m_record.ArtSource != asProvider && Code.length() > SmartSearchImplUnit::ArtCodeSize))
         return -1;
-    const TSmartSearchRecord& r = m_record;
-    const int depID = std::abs(r.DepID);
-    switch (r.ArtSource) {
-    case asPriceList: {
-        const auto close = qScopeGuard([this] { m_mdo.CloseLstPrArt(); });
-        m_mdo.OpenLstPrArtByCod(Code, depID, r.Fecha, -1, -1, -1);
-        return foundArticle(*m_mdo.tbLstPrArt, u"Código"_qs, Code);
-    }
-    case asProvider: {
-        const auto close = qScopeGuard([this] { m_mdo.CloseArtProv(); });
-        m_mdo.OpenArtProvByCod(r.ID, Code);
-        return foundArticle(*m_mdo.tbArtProv, u"Código"_qs, Code);
-    }
-    default: {
-        const auto close = qScopeGuard([this] { m_mdo.CloseArticulo(); });
-        m_mdo.OpenArticuloByCod(Code, depID, r.Fecha, r.SoloStock, r.AfipArtTipoID, r.ArtClasifID,
-                                r.ArtGrpID < 0 ? Variant::null() : Variant(r.ArtGrpID));
-        return foundArticle(*m_mdo.tbArticulo, u"Código"_qs, Code);
-    }
-    }
+    return findArticulo(Code, true);
 }
 
 int TSmartSearchImpl::FindArticuloByDescription(const QString& Descr)
 {
-    using namespace SmartSearchImplUnit;
-    if (Descr.length() >= ArtDescripcionSize)
+    if (Descr.length() >= SmartSearchImplUnit::ArtDescripcionSize)
         return -1;
+    return findArticulo(Descr, false);
+}
+
+int TSmartSearchImpl::findArticulo(const QString& Text, bool ByCode)
+{
     const TSmartSearchRecord& r = m_record;
     const int depID = std::abs(r.DepID);
+    const QString caption = ByCode ? u"Código"_qs : u"Descripción"_qs;
     switch (r.ArtSource) {
     case asPriceList: {
         const auto close = qScopeGuard([this] { m_mdo.CloseLstPrArt(); });
-        m_mdo.OpenLstPrArtByDescr(Descr, depID, r.Fecha, -1, -1, -1);
-        return foundArticle(*m_mdo.tbLstPrArt, u"Descripción"_qs, Descr);
+        if (ByCode)
+            m_mdo.OpenLstPrArtByCod(Text, depID, r.Fecha, -1, -1, -1);
+        else
+            m_mdo.OpenLstPrArtByDescr(Text, depID, r.Fecha, -1, -1, -1);
+        return foundArticle(*m_mdo.tbLstPrArt, caption, Text);
     }
     case asProvider: {
         const auto close = qScopeGuard([this] { m_mdo.CloseArtProv(); });
-        m_mdo.OpenArtProvByDescr(r.ID, Descr);
-        return foundArticle(*m_mdo.tbArtProv, u"Descripción"_qs, Descr);
+        if (ByCode)
+            m_mdo.OpenArtProvByCod(r.ID, Text);
+        else
+            m_mdo.OpenArtProvByDescr(r.ID, Text);
+        return foundArticle(*m_mdo.tbArtProv, caption, Text);
     }
     default: {
         const auto close = qScopeGuard([this] { m_mdo.CloseArticulo(); });
-        m_mdo.OpenArticuloByDescr(Descr, depID, r.Fecha, r.SoloStock, r.AfipArtTipoID, r.ArtClasifID,
-                                  r.ArtGrpID < 0 ? Variant::null() : Variant(r.ArtGrpID));
-        return foundArticle(*m_mdo.tbArticulo, u"Descripción"_qs, Descr);
+        const Variant group = r.ArtGrpID < 0 ? Variant::null() : Variant(r.ArtGrpID);
+        if (ByCode)
+            m_mdo.OpenArticuloByCod(Text, depID, r.Fecha, r.SoloStock, r.AfipArtTipoID, r.ArtClasifID, group);
+        else
+            m_mdo.OpenArticuloByDescr(Text, depID, r.Fecha, r.SoloStock, r.AfipArtTipoID, r.ArtClasifID, group);
+        return foundArticle(*m_mdo.tbArticulo, caption, Text);
     }
     }
 }

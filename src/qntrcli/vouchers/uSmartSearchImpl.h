@@ -119,6 +119,8 @@ protected:
 
 private:
     void Clear();
+    // One lookup of the record's article source, by code or by description.
+    int findArticulo(const QString& Text, bool ByCode);
     int foundArticle(TClientDataSet& Rows, const QString& Caption, const QString& Text);
     VariantArray articlePickerParams() const;
     int checkedArticle(const TPickedArticle& Article);
