@@ -8,6 +8,7 @@
 #include "qntrcli/datamodules/uCtasService.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/persons/PersonsModules.h"
+#include "qntrcli/treasury/uSelectCta.h"
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
 #include "vcl/grid/GridTableView.h"
@@ -44,6 +45,7 @@ TdlgSelectCtas::TdlgSelectCtas(QWidget* owner)
     tick.editable = true;
     grdCtas->AddColumn(tick);
     grdCtas->AddFieldColumns({"NRO_CTA", "CUENTA", "CTA_TIPO", "CTA_ESTADO"});
+    StrikeOutClosedAccounts(*grdCtas);
     // The tick is the clerk's own: the list is never saved.
     tbCtas->AfterOpen = [](TClientDataSet& accounts) {
         accounts.FieldByName(QStringLiteral("SELEC"))->SetReadOnly(false);
