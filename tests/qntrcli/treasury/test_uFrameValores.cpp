@@ -5,6 +5,7 @@
 #include "qntrcli/datamodules/uCtasService.h"
 #include "qntrcli/treasury/uFPEfectivo.h"
 #include "qntrcli/treasury/uFPGenerico.h"
+#include "qntrcli/treasury/uSelectCta.h"
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
 #include "vcl/TextEdits.h"
@@ -93,6 +94,18 @@ TEST_F(FrameValoresTest, TheCashierAccountJoinsEachValueOnce)
     frame->AddCtaToValores(cashBox(u"1"_qs), 2);
     frame->AddCtaToValores(cashBox(u"1"_qs), 2);
     EXPECT_EQ(mdc->tbFPCtas->RecordCount(), 2) << "each account and direction once";
+}
+
+// Without a box of his own the clerk is asked for one; cancelling adds nothing.
+TEST_F(FrameValoresTest, WithoutAnAssignedBoxTheClerkIsAskedForOne)
+{
+    exec(u"DELETE FROM PC_USR_CTA WHERE USR_ID = ?"_qs, {UserSession().UsrID});
+    frame->OpenData(3);
+    frame->ImporteCbte = Currency::fromInt(100);
+    driveModal<TdlgSelectCta>([this] { frame->AddEfectivoPendiente(); },
+                              [](TdlgSelectCta& picker) { picker.close(); });
+    EXPECT_TRUE(frame->IsEmpty());
+    EXPECT_EQ(events, QStringList{u"before insert"_qs});
 }
 
 TEST_F(FrameValoresTest, DeletingAValueAsksFirst)
