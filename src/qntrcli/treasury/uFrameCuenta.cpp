@@ -131,9 +131,11 @@ void TfrmCuenta::SetCtaTipoUsrPc(int CtaTipoID)
 {
     SetCtaTipoFilter(CtaTipoID);
     const int assigned = CtasService().GetCtaUsrPc(CtaTipoID);
-    m_ctaID = assigned;
-    if (assigned <= 0)
+    if (assigned <= 0) {
+        m_ctaID = -1;
         return;
+    }
+    m_ctaID = assigned;
     TCuentas& account = GetCuentas();
     account.CheckPerm = false;
     account.LoadByID(assigned);
