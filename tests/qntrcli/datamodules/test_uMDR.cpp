@@ -6,6 +6,7 @@
 #include "midas/AppServer.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uParamSys.h"
 #include "report/ReportErrors.h"
 #include "report/uDBReport.h"
 
@@ -179,7 +180,9 @@ TEST_F(MDRReports, EachReportSendsItsConditionsAndShowsItsReport)
         {2,
          {{u"CLI_TIPO_ID"_qs, 2}},
          u"prClientes"_qs,
-         {u"CLI.CLI_TIPO_ID 1 2"_qs, u"PLANES.PLANTAL_ID 1 1"_qs, u"CLI.FEC_BAJA 14 Null"_qs}},
+         // The members' plan book is whichever the demo's parameters name.
+         {u"CLI.CLI_TIPO_ID 1 2"_qs, u"PLANES.PLANTAL_ID 1 %1"_qs.arg(ParamSys().AfiPlanTalID),
+          u"CLI.FEC_BAJA 14 Null"_qs}},
         // A bag without the type still sends it, as 0.
         {21, {}, u"prClientes"_qs, {u"CLI.FEC_BAJA 14 Null"_qs}},
         {7,
@@ -207,6 +210,40 @@ TEST_F(MDRReports, EachReportSendsItsConditionsAndShowsItsReport)
         EXPECT_EQ(shown, std::vector<int>{c.report});
         EXPECT_FALSE(mdr->DataSetByName(u"tb"_qs + c.provider.mid(2))->Active());
     }
+}
+
+// The service lists send the clients' business object, the process and the
+// period as parameters too; what the bag lacks goes empty.
+TEST_F(MDRReports, TheServiceListsSendTheirProcessAndPeriodAsParameters)
+{
+    const Variant from(TDateTime::encodeDate(2025, 3, 1));
+    const Variant to(TDateTime::encodeDate(2025, 3, 31));
+    const auto sent = [this](const char* name) {
+        for (const auto& request : recorder->requests)
+            if (request.provider == u"prCliServiciosDet"_qs && request.params.isArray())
+                for (const Variant& item : request.params.array())
+                    if (item.isArray() && item[0].toString() == QString::fromLatin1(name))
+                        return item[1];
+        return Variant(u"(no enviado)"_qs);
+    };
+    for (int report : {20, 77}) {
+        SCOPED_TRACE(report);
+        recorder->requests.clear();
+        TVariables bag;
+        bag.SetValue(u"FEC_DESDE"_qs, from);
+        bag.SetValue(u"FEC_HASTA"_qs, to);
+        bag.SetValue(u"PRC_ID"_qs, 39);
+        mdr->RunSysReport(report, bag);
+        EXPECT_EQ(sent("BZO_ID").toInt(), 1);
+        EXPECT_EQ(sent("PRC_ID").toInt(), 39);
+        EXPECT_EQ(sent("FEC_INI").toDateTime(), from.toDateTime());
+        EXPECT_EQ(sent("FEC_FIN").toDateTime(), to.toDateTime());
+    }
+    recorder->requests.clear();
+    TVariables empty;
+    mdr->RunSysReport(77, empty);
+    EXPECT_TRUE(sent("PRC_ID").isEmptyOrNull());
+    EXPECT_TRUE(sent("FEC_INI").isEmptyOrNull());
 }
 
 TEST_F(MDRReports, TheSelectedRowsListSendsItsConditionEvenWithoutSelection)
