@@ -246,6 +246,55 @@ TEST_F(MDRReports, TheServiceListsSendTheirProcessAndPeriodAsParameters)
     EXPECT_TRUE(sent("FEC_INI").isEmptyOrNull());
 }
 
+// The report datasets of accounts, stock, tax and accounting books, the
+// company and the service lists open on the module each names, with their
+// declared parameters left empty, and bring the columns the reports read.
+TEST_F(MDRReports, TheReportDatasetsOpenOnTheirModulesWithTheColumnsTheReportsRead)
+{
+    const QStringList movement{u"CTA_MOV_ID"_qs, u"FEC_MOV"_qs, u"Ingresos"_qs, u"Egresos"_qs, u"SALDO"_qs};
+    const QStringList book{u"CBTE_ID"_qs, u"RZ_SOC"_qs, u"IMPUESTO"_qs, u"BASE_IMPONIBLE"_qs, u"MONTO_IMPTO"_qs};
+    const QStringList totals{u"IMPUESTO"_qs, u"BASE_IMPONIBLE"_qs, u"MONTO_IMPTO"_qs};
+    const QStringList journal{u"NRO_ASIENTO"_qs, u"FECHA"_qs, u"CBL_CODCTA"_qs, u"IMP_DEBE"_qs, u"IMP_HABER"_qs};
+    const struct
+    {
+        QStringList dataSets;
+        QStringList columns;
+    } groups[] = {
+        {{u"tbCtasMov"_qs, u"tbCtasMovFull"_qs, u"tbCtasMovDetFull"_qs, u"tbCtasMovDep"_qs, u"tbCtasMovDepCierre"_qs,
+          u"tbCtasMovIng"_qs, u"tbCtasMovNcr"_qs, u"tbCtasMovVal"_qs},
+         movement},
+        {{u"tbCtasMovRes"_qs}, {u"VAL_TIPO"_qs, u"Ingresos"_qs, u"Egresos"_qs, u"SALDO"_qs}},
+        {{u"tbCtasMovValTipo"_qs}, {u"VAL_TIPO"_qs, u"IMPORTE"_qs}},
+        {{u"tbCtaPrint"_qs}, {u"NRO_CTA"_qs, u"CUENTA"_qs, u"IMP_DESCUBIERTO"_qs, u"ImpDescubiertoLetras"_qs}},
+        {{u"tbSaldosbyCtasTipo"_qs}, {u"CTA_ID"_qs, u"COD_CLI"_qs, u"RZ_SOC"_qs, u"SALDO"_qs}},
+        {{u"tbCtasCbtesByCtaTipo"_qs}, {u"NRO_CTA"_qs, u"FEC_VENC"_qs, u"DiasVenc"_qs, u"TasaNominal"_qs}},
+        {{u"tbMovStockVal"_qs}, {u"CANT_MOV"_qs, u"COD_ART"_qs, u"IMP_VALOR"_qs, u"FEC_EMISION"_qs}},
+        {{u"tbStockMov"_qs}, {u"COD_ART"_qs, u"DEP_DSCR"_qs, u"CANT"_qs, u"IMP_VALOR"_qs}},
+        {{u"tbVtasMercaderia"_qs}, {u"COD_ART"_qs, u"CANT_NETA"_qs, u"IMPORTE_NETO"_qs}},
+        {{u"tbRepVentas"_qs, u"tbRepCompras"_qs}, book},
+        {{u"tbIvaVentasTot"_qs, u"tbIvaComprasTot"_qs}, totals},
+        {{u"tbLibroDiario"_qs, u"tbLibroDiarioBorrador"_qs}, journal},
+        {{u"tbCblBalance"_qs}, {u"CBL_CODCTA"_qs, u"DEBE"_qs, u"HABER"_qs, u"SALDO"_qs}},
+        {{u"tbEmpresa"_qs}, {u"RZ_SOC"_qs, u"CUIT"_qs, u"IVA_CLASIF"_qs, u"DOMICILIO"_qs, u"IMAGEN"_qs}},
+        {{u"tbCliServiciosDet"_qs}, {u"CBTE_ID"_qs, u"RZ_SOC"_qs, u"CbteDscr"_qs, u"Cliente"_qs}},
+    };
+    for (const auto& group : groups) {
+        for (const QString& name : group.dataSets) {
+            SCOPED_TRACE(name.toStdString());
+            TFBClientDataSet& dataSet = *mdr->DataSetByName(name);
+            try {
+                dataSet.Open();
+            } catch (const Exception& error) {
+                ADD_FAILURE() << error.message().toStdString();
+                continue;
+            }
+            for (const QString& column : group.columns)
+                EXPECT_NE(dataSet.FindField(column), nullptr) << column.toStdString();
+            dataSet.Close();
+        }
+    }
+}
+
 TEST_F(MDRReports, TheSelectedRowsListSendsItsConditionEvenWithoutSelection)
 {
     TVariables bag;
