@@ -1,5 +1,6 @@
 #include "server/accounting/AccountingReportProviders.h"
 
+#include "server/AmountSums.h"
 #include "server/ProviderColumns.h"
 #include "server/accounting/AccountingSchema.h"
 
@@ -50,12 +51,13 @@ QString postedBelow()
         joins += u" LEFT JOIN CBLS c%1 ON c%1.CBL_ID = c%2.PARENT_ID"_qs.arg(level).arg(level - 1);
         ancestors.append(u"c%1.PARENT_ID"_qs.arg(level));
     }
-    return u"LEFT JOIN (SELECT a.CBL_ID, SUM(d.IMP_DEBE) AS DEBE, SUM(d.IMP_HABER) AS HABER "
-           "FROM CBL_ASIENTOS_DET d JOIN CBL_ASIENTOS CBL_ASIENTO ON CBL_ASIENTO.CBL_ASI_ID = d.CBL_ASI_ID %1 "
-           "JOIN CBLS a ON a.CBL_ID IN (%2) "
-           "WHERE CBL_ASIENTO.CBL_EJER_ID = :CBL_EJER_ID AND CBL_ASIENTO.CBL_ASI_EST_ID <> %3 AND %4 "
-           "GROUP BY a.CBL_ID) S ON S.CBL_ID = CBLS.CBL_ID"_qs.arg(joins, ancestors.join(u", "_qs),
-                                                              QString::number(AnnulledEntry), InPeriod);
+    return u"LEFT JOIN (SELECT a.CBL_ID, %1 AS DEBE, %2 AS HABER "
+           "FROM CBL_ASIENTOS_DET d JOIN CBL_ASIENTOS CBL_ASIENTO ON CBL_ASIENTO.CBL_ASI_ID = d.CBL_ASI_ID %3 "
+           "JOIN CBLS a ON a.CBL_ID IN (%4) "
+           "WHERE CBL_ASIENTO.CBL_EJER_ID = :CBL_EJER_ID AND CBL_ASIENTO.CBL_ASI_EST_ID <> %5 AND %6 "
+           "GROUP BY a.CBL_ID) S ON S.CBL_ID = CBLS.CBL_ID"_qs.arg(
+               AmountSum(u"d.IMP_DEBE"_qs), AmountSum(u"d.IMP_HABER"_qs), joins, ancestors.join(u", "_qs),
+               QString::number(AnnulledEntry), InPeriod);
 }
 
 std::shared_ptr<const ProviderDecl> trialBalance()

@@ -1,5 +1,6 @@
 #include "server/fiscal/VatBookProviders.h"
 
+#include "server/AmountSums.h"
 #include "server/ProviderColumns.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -64,10 +65,11 @@ std::shared_ptr<const ProviderDecl> totals(QStringView name, const Book& kind, b
 {
     ProviderBuilder builder(name, Tables::Impuestos(), u"I");
     builder.take({u"IMPTO_ID", u"IMPUESTO", u"ALICUOTA"})
-        .join(u"JOIN (SELECT p.ID, SUM(p.BASE_IMPONIBLE * t.SIGNO) AS BASE_IMPONIBLE, "
-              "SUM(p.MONTO_IMPTO * t.SIGNO) AS MONTO_IMPTO FROM CBTE_PIE p JOIN CBTES v ON v.CBTE_ID = p.CBTE_ID "
+        .join(u"JOIN (SELECT p.ID, %1 AS BASE_IMPONIBLE, %2 AS MONTO_IMPTO "
+              "FROM CBTE_PIE p JOIN CBTES v ON v.CBTE_ID = p.CBTE_ID "
               "JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = v.CBTETIPO_ID "
-              "WHERE p.BZO_ID = %1 AND %2 GROUP BY p.ID) S ON S.ID = I.IMPTO_ID"_qs.arg(
+              "WHERE p.BZO_ID = %3 AND %4 GROUP BY p.ID) S ON S.ID = I.IMPTO_ID"_qs.arg(
+                  AmountSum(u"p.BASE_IMPONIBLE * t.SIGNO"_qs), AmountSum(u"p.MONTO_IMPTO * t.SIGNO"_qs),
                   QString::number(TaxObject), bookVouchers(kind, u"v"_qs, u"d"_qs, byProcess)))
         .computed(u"BASE_IMPONIBLE", u"S.BASE_IMPONIBLE", ftBCD)
         .computed(u"MONTO_IMPTO", u"S.MONTO_IMPTO", ftBCD)

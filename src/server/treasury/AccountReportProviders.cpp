@@ -1,5 +1,6 @@
 #include "server/treasury/AccountReportProviders.h"
 
+#include "server/AmountSums.h"
 #include "server/ProviderColumns.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/treasury/TreasurySchema.h"
@@ -10,8 +11,8 @@ namespace AccountReportProvidersDetail {
 // Lines of capital (article 5) and of interest (article 8) of a voucher.
 QString linesOf(const QString& voucher, int article)
 {
-    return u"(SELECT COALESCE(SUM(l.IMPORTE), 0) FROM CBTE_DET l WHERE l.CBTE_ID = %1 AND l.ART_ID = %2)"_qs.arg(
-        voucher, QString::number(article));
+    return u"(SELECT COALESCE(%1, 0) FROM CBTE_DET l WHERE l.CBTE_ID = %2 AND l.ART_ID = %3)"_qs.arg(
+        AmountSum(u"l.IMPORTE"_qs), voucher, QString::number(article));
 }
 
 // The owner of an account: the client's code and name for a client's account.
@@ -111,12 +112,12 @@ ProviderBuilder byValueType(QStringView name, const QString& bounds)
 {
     ProviderBuilder builder(name, Tables::ValTipos(), u"VT");
     builder.take({u"VAL_TIPO_ID", u"VAL_TIPO"})
-        .join(u"JOIN (SELECT v.VAL_TIPO_ID, "
-              "SUM(CASE WHEN m.CTAMOV_OPER_ID = 1 THEN m.IMPORTE ELSE 0 END) AS INGRESOS, "
-              "SUM(CASE WHEN m.CTAMOV_OPER_ID = 2 THEN m.IMPORTE ELSE 0 END) AS EGRESOS "
+        .join(u"JOIN (SELECT v.VAL_TIPO_ID, %1 AS INGRESOS, %2 AS EGRESOS "
               "FROM CTASMOV m JOIN VALORES v ON v.VAL_ID = m.VAL_ID "
-              "WHERE m.CTA_ID = :CTA_ID AND m.CTAMOV_EST_ID <> 0 AND %1 GROUP BY v.VAL_TIPO_ID) S "
-              "ON S.VAL_TIPO_ID = VT.VAL_TIPO_ID"_qs.arg(bounds))
+              "WHERE m.CTA_ID = :CTA_ID AND m.CTAMOV_EST_ID <> 0 AND %3 GROUP BY v.VAL_TIPO_ID) S "
+              "ON S.VAL_TIPO_ID = VT.VAL_TIPO_ID"_qs.arg(
+                  AmountSum(u"CASE WHEN m.CTAMOV_OPER_ID = 1 THEN m.IMPORTE ELSE 0 END"_qs),
+                  AmountSum(u"CASE WHEN m.CTAMOV_OPER_ID = 2 THEN m.IMPORTE ELSE 0 END"_qs), bounds))
         .computed(u"Ingresos", u"S.INGRESOS", ftBCD)
         .computed(u"Egresos", u"S.EGRESOS", ftBCD)
         .param(u"CTA_ID")
