@@ -5,6 +5,8 @@
 #include "midas/Params.h"
 #include "qntrcli/datamodules/uCtasService.h"
 
+#include <QScopeGuard>
+
 // The balances of the accounts of a type, asked of the accounts service one
 // by one and written into the client copy only.
 void TMDR::OpenSaldosByCtaTipo(int CtaTipoID, TDateTime Fecha)
@@ -19,26 +21,25 @@ void TMDR::OpenSaldosByCtaTipo(int CtaTipoID, TDateTime Fecha)
     TField& balance = *accounts.FieldByName(u"SALDO"_qs);
     const bool readOnly = accounts.ReadOnly();
     const bool fieldReadOnly = balance.ReadOnly();
-    accounts.SetReadOnly(false);
-    balance.SetReadOnly(false);
-    const auto restore = [&] {
+    const auto restore = qScopeGuard([&] {
         accounts.SetReadOnly(readOnly);
         balance.SetReadOnly(fieldReadOnly);
-    };
+    });
+    accounts.SetReadOnly(false);
+    balance.SetReadOnly(false);
     try {
         for (accounts.First(); !accounts.Eof(); accounts.Next()) {
-            const Currency saldo = CtasService().GetSaldoCta(accounts.FieldByName(u"CTA_ID"_qs)->AsInteger(), Fecha);
+            const int account = accounts.FieldByName(u"CTA_ID"_qs)->AsInteger();
+            const Currency saldo = CtasService().GetSaldoCta(account, Fecha);
             accounts.Edit();
             balance.SetValue(saldo);
             accounts.Post();
         }
         accounts.MergeChangeLog();
     } catch (...) {
-        restore();
         accounts.Close();
         throw;
     }
-    restore();
     accounts.First();
 }
 

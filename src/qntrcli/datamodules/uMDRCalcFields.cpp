@@ -177,7 +177,8 @@ void TMDR::wireCalcFields()
     }
 
     for (const char* name : {"tbCtasCbtesByCtaTipo", "tbCbtesImputacion"}) {
-        calculated(*dataSet(name), {{"DiasVenc", ftInteger}, {"ImpLetras", ftString, 250}, {"TasaNominal", ftCurrency}});
+        calculated(*dataSet(name),
+                   {{"DiasVenc", ftInteger}, {"ImpLetras", ftString, 250}, {"TasaNominal", ftCurrency}});
         dataSet(name)->OnCalcFields = dueDays;
     }
 

@@ -28,7 +28,8 @@ std::shared_ptr<const ProviderDecl> valuedMovements()
     // The moved quantity is filtered as STOCKMOV.CANT_MOV.
     ProviderBuilder builder(u"prMovStockVal", Tables::StockMov(), u"SM");
     builder.take({u"STK_MOV_ID", u"ART_ID", u"DEP_ID", u"CBTEDET_ID", u"FECHA", u"NRO_SERIE"})
-        .join(u"JOIN (SELECT STK_MOV_ID, CANT AS CANT_MOV FROM STOCK_MOV) STOCKMOV ON STOCKMOV.STK_MOV_ID = SM.STK_MOV_ID "
+        .join(u"JOIN (SELECT STK_MOV_ID, CANT AS CANT_MOV FROM STOCK_MOV) STOCKMOV "
+              "ON STOCKMOV.STK_MOV_ID = SM.STK_MOV_ID "
               "JOIN CBTE_DET CBTEDET ON CBTEDET.CBTEDET_ID = SM.CBTEDET_ID "
               "JOIN CBTES VW_CBTES ON VW_CBTES.CBTE_ID = CBTEDET.CBTE_ID "
               "JOIN CBTE_DEF D ON D.CBTEDEF_ID = VW_CBTES.CBTEDEF_ID "
@@ -78,7 +79,8 @@ std::shared_ptr<const ProviderDecl> goodsSold()
         .computed(u"RZ_SOC", u"CBTE_DATOS.RZ_SOC", ftString, 170);
     return voucherColumns(builder)
         .where(u"D.BZO_ID = 1 AND VW_CBTES.CBTETIPO_ID IN (1, 2, 3) AND VW_CBTES.CBTE_EST_ID <> 0 "
-               "AND ARTICULOS.ART_GRP_ID = %1 AND VW_CBTES.FEC_EMISION >= :FEC_INI AND VW_CBTES.FEC_EMISION <= :FEC_FIN "
+               "AND ARTICULOS.ART_GRP_ID = %1 "
+               "AND VW_CBTES.FEC_EMISION >= :FEC_INI AND VW_CBTES.FEC_EMISION <= :FEC_FIN "
                "AND (COALESCE(CAST(:USR_ID AS INTEGER), 0) <= 0 OR VW_CBTES.USR_ID = :USR_ID)"_qs.arg(GoodsGroup))
         .param(u"FEC_INI", ftDate)
         .param(u"FEC_FIN", ftDate)

@@ -64,7 +64,8 @@ TEST_F(MDRAccountReports, TheVouchersOfAnAccountTypeShowTheirDaysAndNominalRate)
          "VALUES (1, ?, 302, 'Plazo fijo', 1, '2026-01-01', 'PF-1')"_qs,
          {client});
     const int account = scalar(u"SELECT MAX(CTA_ID) FROM CUENTAS"_qs).toInt();
-    exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, CTA_ID, FEC_EMISION, FEC_VENC, IMPORTE, USR_ID) "
+    exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, CTA_ID, FEC_EMISION, FEC_VENC, IMPORTE, "
+         "USR_ID) "
          "VALUES (1, 1, 2, ?, ?, '2026-03-01', '2026-03-31', 10300, 1)"_qs,
          {client, account});
     const int deposit = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();

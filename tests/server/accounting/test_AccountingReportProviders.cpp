@@ -18,7 +18,10 @@ protected:
     DataPacket balance(int level, const Variant& from)
     {
         return read(u"rdmMDR"_qs, u"prCblBalance"_qs,
-                    {{"CBL_EJER_ID", m_year}, {"FEC_INI", from}, {"FEC_FIN", date(2026, 12, 31)}, {"NRO_NIVEL", level}});
+                    {{"CBL_EJER_ID", m_year},
+                     {"FEC_INI", from},
+                     {"FEC_FIN", date(2026, 12, 31)},
+                     {"NRO_NIVEL", level}});
     }
 
     int m_year = 0;
