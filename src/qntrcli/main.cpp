@@ -31,6 +31,7 @@
 #include "qntrcli/services/ClientNeighbours.h"
 #include "qntrcli/stock/StockMenuActions.h"
 #include "qntrcli/stock/uFrameDeposito.h"
+#include "qntrcli/stock/uFrameArtCateg.h"
 #include "qntrcli/stock/uFrameArticuloServices.h"
 #include "qntrcli/stock/uSelectArtServices.h"
 #include "qntrcli/treasury/TreasuryServices.h"
@@ -103,6 +104,7 @@ int main(int argc, char* argv[])
         RegisterStockServices();
         RegisterArticlePickerServices();
         RegisterArticleFrameServices();
+        RegisterArticleCategoryTree();
         SetClientNeighbourServices(&clientNeighbours);
         // Last, the main window: its first activation opens the session.
         mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);
