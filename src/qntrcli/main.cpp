@@ -31,6 +31,8 @@
 #include "qntrcli/services/ClientNeighbours.h"
 #include "qntrcli/stock/StockMenuActions.h"
 #include "qntrcli/stock/uFrameDeposito.h"
+#include "qntrcli/stock/uFrameArtCateg.h"
+#include "qntrcli/stock/uFrameArticuloServices.h"
 #include "qntrcli/stock/uSelectArtServices.h"
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "qntrcli/vouchers/uCbteDatos.h"
@@ -101,6 +103,8 @@ int main(int argc, char* argv[])
         RegisterUserAdministration();
         RegisterStockServices();
         RegisterArticlePickerServices();
+        RegisterArticleFrameServices();
+        RegisterArticleCategoryTree();
         SetClientNeighbourServices(&clientNeighbours);
         // Last, the main window: its first activation opens the session.
         mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);

@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "server/credit/GuaranteeListProviders.h"
 #include "server/fiscal/PersonProfilesSchema.h"
+#include "server/fiscal/RiskMatricesSchema.h"
 #include "server/persons/ClientDialogProviders.h"
 #include "server/persons/ClientListProviders.h"
 #include "server/persons/PerViewProviders.h"
@@ -58,6 +59,8 @@ RdmMDP::RdmMDP() : ServerModule(u"rdmMDP"_qs)
     for (const auto& provider : GuaranteeListProviders())
         addProvider(provider);
     for (const auto& provider : PersonProfileProviders())
+        addProvider(provider);
+    for (const auto& provider : RiskMatrixProviders())
         addProvider(provider);
     const auto call = [this](int number, const QString& name, QStringList arguments, Variant (*method)(CallContext&)) {
         addCall({number, name, std::move(arguments), CallSession::FirstArgument, -1, method});

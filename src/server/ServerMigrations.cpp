@@ -12,6 +12,7 @@
 #include "server/core/WebUsers.h"
 #include "server/fiscal/IvaClasifAsgn.h"
 #include "server/fiscal/PersonProfilesSchema.h"
+#include "server/fiscal/RiskMatricesSchema.h"
 #include "server/persons/PerViewSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
@@ -58,6 +59,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddServicesMigrations(migrations);
     AddGuaranteesMigrations(migrations);
     AddPersonProfilesMigrations(migrations);
+    AddRiskMatricesMigrations(migrations);
     return migrations;
 }
 

@@ -141,6 +141,8 @@ TEST_P(RdmMDATest, StockAtADateSumsTheMovementsUpToThatDay)
         {Mate, DepositoFilial, day(2026, 12, 1), 20},   {Mate, 0, day(2026, 12, 31), 65},
         {Mate, 0, day(2026, 11, 19), 50},               {Celular, DepositoCentral, day(2026, 12, 31), 2},
         {Celular, DepositoFilial, day(2026, 12, 31), 0}, {GastosAdm, 0, day(2026, 12, 31), 0},
+        {Tableta, DepositoCentral, day(2026, 12, 31), 2}, {Tableta, DepositoFilial, day(2026, 12, 31), 2},
+        {Tableta, 0, day(2026, 11, 30), 5},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(testing::Message() << test.article << " " << test.deposit << " " << test.date.value());
@@ -173,6 +175,11 @@ TEST_P(RdmMDATest, SerialsInStockLeaveOutWhatTheOtherLinesTake)
         EXPECT_EQ(ColumnTexts(packet, u"SELEC"_qs), test.chosen);
     }
     EXPECT_EQ(decodePacket(mda(9, {Celular, DepositoFilial, 1, 0}).toBytes()).levels[0].store.rowCount(), 0);
+    // Each deposit offers its own serials of an article kept in both.
+    EXPECT_EQ(ColumnTexts(decodePacket(mda(9, {Tableta, DepositoCentral, 1, 0}).toBytes()), u"NRO_SERIE"_qs),
+              (QStringList{u"TB-0002"_qs, u"TB-0003"_qs}));
+    EXPECT_EQ(ColumnTexts(decodePacket(mda(9, {Tableta, DepositoFilial, 1, 0}).toBytes()), u"NRO_SERIE"_qs),
+              (QStringList{u"TB-0004"_qs, u"TB-0005"_qs}));
 }
 
 // Serial numbers entering stock that are already in stock are reported;
@@ -411,7 +418,7 @@ TEST_P(RdmMDATest, TheDemoPricesAgreeWithTheirTaxesAndDiscounts)
                     const Currency final_ = dialect.fromSqlValue(row.value(2), ftBCD, u"PR_FINAL"_qs).toCurrency();
                     EXPECT_EQ(FinalFromNet(net, ArticleSaleTaxes(db(), article)), final_) << article;
                 });
-    EXPECT_EQ(rows, 5);
+    EXPECT_EQ(rows, 6);
     const Currency purchase = amount(u"SELECT %1 FROM ART_PROV"_qs.arg(dialect.selectExpression(u"PR_CPRA"_qs, ftBCD)));
     const Currency list = amount(u"SELECT %1 FROM ART_PROV"_qs.arg(dialect.selectExpression(u"PR_LISTA"_qs, ftBCD)));
     EXPECT_EQ(ChainedDiscounts(list, {-10_cur, -5_cur}), purchase);

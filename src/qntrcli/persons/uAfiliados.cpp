@@ -3,6 +3,7 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uMDP.h"
@@ -23,6 +24,9 @@ TwndAfiliados::TwndAfiliados(QWidget* owner)
     : TwndClientes(owner, 2, QStringLiteral("prAfiliados"), QStringLiteral("Afiliados"))
     , acCliPosConsol(CreateAction(QStringLiteral("acCliPosConsol"), QStringLiteral("Posición consolidada")))
     , acInsUifMatriz(CreateAction(QStringLiteral("acInsUifMatriz"), QStringLiteral("Agregar matriz")))
+    , tbCliUifMatrices(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCliUifMatrices")))
+    , dsCliUifMatrices(CreateComponent<TDataSource>(QStringLiteral("dsCliUifMatrices")))
+    , tsCliMatrices(CreateComponent<TTabSheet>(QStringLiteral("tsCliMatrices"), pcData(), QStringLiteral("Matrices")))
     , tbPersonasPerfiles(CreateComponent<TFBClientDataSet>(QStringLiteral("tbPersonasPerfiles")))
     , dsPersonasPerfiles(CreateComponent<TDataSource>(QStringLiteral("dsPersonasPerfiles")))
     , tsCliPerfiles(CreateComponent<TTabSheet>(QStringLiteral("tsCliPerfiles"), pcData(), QStringLiteral("Perfiles")))
@@ -39,7 +43,34 @@ TwndAfiliados::TwndAfiliados(QWidget* owner)
     acInsUifMatriz->SetOnUpdate([](TAction& self) { self.SetEnabled(false); });
     nbData()->AddLink(acCliPosConsol);
     nbData()->AddLink(acInsUifMatriz);
+    addMatricesPage();
     addProfilesPage();
+    pcData()->tabBar()->show();
+    connect(pcData(), &TPageControl::currentChanged, this, [this] { pageShown(); });
+}
+
+void TwndAfiliados::addMatricesPage()
+{
+    tbCliUifMatrices->SetRemoteServer(&PersonsModules::MDP().shcMDP());
+    tbCliUifMatrices->SetProviderName(QStringLiteral("prCliUifMatrices"));
+    dsCliUifMatrices->SetDataSet(tbCliUifMatrices);
+    auto* layout = new QVBoxLayout(tsCliMatrices);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_tvMatrices = CreateComponent<GridTableView>(QStringLiteral("tvMatrices"), tsCliMatrices);
+    m_tvMatrices->SetDataSource(dsCliUifMatrices);
+    m_tvMatrices->SetMultiSelect(true);
+    for (const char* field : {"MATRIZ_DESCRIPCION", "FECHA", "FEC_VENC", "PUNTAJE_TOT", "NIVEL_RIESGO", "NOTA", "VIGENTE"}) {
+        GridColumn column;
+        column.fieldName = QString::fromLatin1(field);
+        m_tvMatrices->AddColumn(column);
+    }
+    // The level reads bold on the colour it names.
+    m_tvMatrices->DataController()->SetCellStyle([this](TClientDataSet& row, const GridColumn& column,
+                                                        GridCellStyle& style) {
+        if (column.fieldName == QLatin1String("NIVEL_RIESGO"))
+            DrawColorBackCell(m_tvMatrices->Columns(), row, style, QStringLiteral("COLOR"));
+    });
+    layout->addWidget(m_tvMatrices);
 }
 
 void TwndAfiliados::addProfilesPage()
@@ -58,8 +89,6 @@ void TwndAfiliados::addProfilesPage()
         m_tvPerfiles->AddColumn(column);
     }
     layout->addWidget(m_tvPerfiles);
-    pcData()->tabBar()->show();
-    connect(pcData(), &TPageControl::currentChanged, this, [this] { pageShown(); });
 }
 
 void TwndAfiliados::FormCreate()
@@ -70,10 +99,26 @@ void TwndAfiliados::FormCreate()
 
 void TwndAfiliados::pageShown()
 {
+    if (pcData()->ActivePage() == tsCliMatrices)
+        LoadMatrices();
+    else
+        tbCliUifMatrices->Close();
     if (pcData()->ActivePage() == tsCliPerfiles)
         LoadPerfiles();
     else
         tbPersonasPerfiles->Close();
+}
+
+void TwndAfiliados::LoadMatrices()
+{
+    tbCliUifMatrices->Close();
+    tbCliUifMatrices->ClearConditions();
+    tbCliUifMatrices->ClearOrderBy();
+    if (!tbClientes->Active() || tbClientes->IsEmpty())
+        return;
+    tbCliUifMatrices->AddCondition(QStringLiteral("CLI_UIF_MATRIZ.CLI_ID"),
+                                   tbClientes->FieldByName(QStringLiteral("CLI_ID"))->AsInteger(), coEqual, false);
+    tbCliUifMatrices->Open();
 }
 
 void TwndAfiliados::LoadPerfiles()

@@ -7,7 +7,8 @@ class TDataSource;
 class TTabSheet;
 
 // "Afiliados": the members (type 2), the clients browser's twin, with the
-// current member's transactional profiles on a page of their own.
+// current member's risk matrices and transactional profiles on pages of their
+// own.
 class TwndAfiliados : public TwndClientes
 {
     Q_OBJECT
@@ -19,12 +20,17 @@ public:
     TAction* const acCliPosConsol;
     // The risk matrices come with the fiscal-compliance windows.
     TAction* const acInsUifMatriz;
+    TFBClientDataSet* const tbCliUifMatrices;
+    TDataSource* const dsCliUifMatrices;
+    TTabSheet* const tsCliMatrices;
     TFBClientDataSet* const tbPersonasPerfiles;
     TDataSource* const dsPersonasPerfiles;
     TTabSheet* const tsCliPerfiles;
+    GridTableView* tvMatrices() const { return m_tvMatrices; }
     GridTableView* tvPerfiles() const { return m_tvPerfiles; }
 
-    // The current member's profiles (none without a member).
+    // The current member's matrices and profiles (none without a member).
+    void LoadMatrices();
     void LoadPerfiles();
 
 protected:
@@ -34,10 +40,12 @@ protected:
 
 private:
     void showPosConsol();
+    void addMatricesPage();
     void addProfilesPage();
     // Showing a page opens its list; the data page closes the others.
     void pageShown();
 
+    GridTableView* m_tvMatrices = nullptr;
     GridTableView* m_tvPerfiles = nullptr;
 };
 

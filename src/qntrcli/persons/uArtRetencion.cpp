@@ -4,10 +4,9 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uArticleCategoryTreeServices.h"
 #include "vcl/CheckBoxes.h"
-#include "vcl/ComboBoxes.h"
-#include "qntrcli/core/uCustomDM.h"
-#include "qntrcli/datamodules/uMDL.h"
+#include "vcl/PopupEdit.h"
 
 #include <QFormLayout>
 
@@ -21,14 +20,9 @@ constexpr int WithholdingClass = 6;
 
 TdlgArtRetencion::TdlgArtRetencion(QWidget* owner, const TCatalogMember& Member)
     : TdlgCatalog(owner, Member)
-    , dsArtCateg(CreateComponent<TDataSource>(QStringLiteral("dsArtCateg")))
-    , cbArtCateg(CreateComponent<TLookupComboBox>(QStringLiteral("cbArtCateg"), ClientArea()))
+    , cbArtCateg(CreateComponent<TPopupEdit>(QStringLiteral("cbArtCateg"), ClientArea()))
     , chkArtDscrEdit(CreateComponent<TDBCheckBox>(QStringLiteral("chkArtDscrEdit"), ClientArea()))
 {
-    dsArtCateg->SetDataSet(TCustomDM::Find<TMDL>()->List(QStringLiteral("tbArtCateg")));
-    cbArtCateg->SetListSource(dsArtCateg);
-    cbArtCateg->SetKeyFieldNames(QStringLiteral("ART_CATEG_ID"));
-    cbArtCateg->SetListFieldNames(QStringLiteral("ART_CATEG"));
     chkArtDscrEdit->setText(QStringLiteral("Permitir editar texto en emisión de comprobantes"));
     chkArtDscrEdit->SetValueChecked(QStringLiteral("S"));
     chkArtDscrEdit->SetValueUnchecked(QStringLiteral("N"));
@@ -39,14 +33,35 @@ TdlgArtRetencion::TdlgArtRetencion(QWidget* owner, const TCatalogMember& Member)
     layout->addRow(chkArtDscrEdit);
 }
 
+TdlgArtRetencion::~TdlgArtRetencion() = default;
+
+void TdlgArtRetencion::InitForm()
+{
+    TdlgCatalog::InitForm();
+    m_artCategTree = CreateArticleCategoryTree(*cbArtCateg);
+}
+
 void TdlgArtRetencion::BeforeShow()
 {
     TdlgCatalog::BeforeShow();
     const TField* category = DataSet()->FieldByName(QStringLiteral("ART_CATEG_ID"));
     if (Mode() != dmInsert && !category->IsNull())
-        cbArtCateg->SetEditValue(category->Value());
+        m_artCategTree->SetCategID(category->AsInteger());
     if (Mode() == dmView)
         cbArtCateg->setEnabled(false);
+}
+
+void TdlgArtRetencion::AfterShow()
+{
+    m_artCategTree.reset();
+    TdlgCatalog::AfterShow();
+}
+
+void TdlgArtRetencion::FormDestroy()
+{
+    // A dialog whose showing failed half way still lets go of its edit.
+    m_artCategTree.reset();
+    TdlgCatalog::FormDestroy();
 }
 
 void TdlgArtRetencion::PostData()
@@ -59,12 +74,12 @@ void TdlgArtRetencion::PostData()
         throw Exception(QStringLiteral("Debe modificar la Descripción de la retención."));
     }
     // No category is stored as none: a category 0 names no row.
-    const Variant category = cbArtCateg->EditValue();
+    const int category = m_artCategTree && !cbArtCateg->text().isEmpty() ? m_artCategTree->CategID() : 0;
     TField* stored = article.FieldByName(QStringLiteral("ART_CATEG_ID"));
-    if (category.isEmptyOrNull())
-        stored->Clear();
+    if (category > 0)
+        stored->SetAsInteger(category);
     else
-        stored->SetValue(category);
+        stored->Clear();
     article.FieldByName(QStringLiteral("ART_GRP_ID"))->SetAsInteger(WithholdingGroup);
     article.FieldByName(QStringLiteral("ART_CLASIF_ID"))->SetAsInteger(WithholdingClass);
     TdlgCatalog::PostData();

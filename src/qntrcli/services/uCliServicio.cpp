@@ -7,8 +7,10 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uArticleFrameServices.h"
 #include "qntrcli/core/uAppToolsViewers.h"
 #include "qntrcli/core/uMD.h"
+#include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDP.h"
@@ -38,6 +40,10 @@ namespace CliServicioUnit {
 constexpr int ServicesProcess = 83;
 // The script functions that price services.
 constexpr int ServicesFunctionCategory = 4;
+// The process's list of the article groups its concepts may come from.
+constexpr int ArticleGroupsList = 23;
+// The tax agency's article type of services.
+constexpr int ServiceArticleType = 2;
 
 TField* field(const TClientDataSet& dataSet, const char* name)
 {
@@ -105,7 +111,6 @@ TdlgCliServicio::TdlgCliServicio(QWidget* owner)
     : TDataBaseDialog(owner)
     , tbCbteDefPrc(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbteDefPrc")))
     , tbPerRel(CreateComponent<TFBClientDataSet>(QStringLiteral("tbPerRel")))
-    , tbArticulos(CreateComponent<TFBClientDataSet>(QStringLiteral("tbArticulos")))
     , tbCliConvenios(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCliConvenios")))
     , dsCliServicios(BoundControls::SourceOf(*this, QStringLiteral("dsCliServicios"),
                                              PersonsModules::MDP().tbCliServicios))
@@ -116,7 +121,6 @@ TdlgCliServicio::TdlgCliServicio(QWidget* owner)
     using namespace CliServicioUnit;
     remoteList(tbCbteDefPrc, QStringLiteral("prCbteDefPrc"), "PRC_ID");
     remoteList(tbPerRel, QStringLiteral("prPerRel"), "PER_ID");
-    remoteList(tbArticulos, QStringLiteral("prCliServArticulos"), nullptr);
     QWidget* area = ClientArea();
     const auto lookup = [&](const char* name, const char* fieldName, TClientDataSet* list, const char* key,
                             const char* shown) {
@@ -130,8 +134,11 @@ TdlgCliServicio::TdlgCliServicio(QWidget* owner)
     layout->addRow(lbNomFantasia);
     cbCbteDef = lookup("cbCbteDef", "CBTEDEF_ID", tbCbteDefPrc, "CBTEDEF_ID", "CBTEDEF_DSCR");
     layout->addRow(QStringLiteral("Comprobante :"), cbCbteDef);
-    frmArt = lookup("frmArt", "ART_ID", tbArticulos, "ART_ID", "DESCRIPCION");
-    layout->addRow(QStringLiteral("Concepto :"), frmArt);
+    m_frmArt = CreateArticleFrame(area);
+    frmArt = m_frmArt.get();
+    frmArt->Widget()->setObjectName(QStringLiteral("frmArt"));
+    frmArt->SetLabel(QStringLiteral("Concepto :"));
+    layout->addRow(frmArt->Widget());
     cbPeriodo = lookup("cbPeriodo", "PERIODO_ID", &mdlList("tbPeriodos"), "PERIODO_ID", "PERIODO_DSCR");
     layout->addRow(QStringLiteral("Período :"), cbPeriodo);
 
@@ -220,6 +227,8 @@ TdlgCliServicio::TdlgCliServicio(QWidget* owner)
     layout->addRow(btnShowExtFunc);
 }
 
+TdlgCliServicio::~TdlgCliServicio() = default;
+
 void TdlgCliServicio::FormCreate()
 {
     TDataBaseDialog::FormCreate();
@@ -230,7 +239,7 @@ void TdlgCliServicio::FormCreate()
     lbLstPrImporte->clear();
     acSetTxtDef->SetHint(QStringLiteral("Generar texto por defecto"));
     acSetTxtDef->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    acSetTxtDef->SetOnUpdate([this](TAction& action) { action.SetEnabled(CliServicioUnit::idOf(frmArt->EditValue()) > 0); });
+    acSetTxtDef->SetOnUpdate([this](TAction& action) { action.SetEnabled(frmArt->ArtID() > 0); });
     acSetTxtDef->SetOnExecute([this](TAction&) { SetTextoDefault(); });
     acShowExtFunc->SetHint(QStringLiteral("Vista previa de la función (Superusuario)"));
     acShowExtFunc->SetOnUpdate([this](TAction& action) {
@@ -263,7 +272,7 @@ void TdlgCliServicio::InitForm()
     tbPerRel->Close();
     tbPerRel->Params().ParamByName(QStringLiteral("PER_ID")).SetAsInteger(field(*mdp.tbCliente, "PER_ID")->AsInteger());
     tbPerRel->Open();
-    tbArticulos->Open();
+    frmArt->SetFilters(GetCbteService().GetPrcFilterIds(ServicesProcess, ArticleGroupsList), ServiceArticleType);
     if (mdp.tbCliConvenios->Active())
         tbCliConvenios->SetData(RowsPacket(*mdp.tbCliConvenios));
     tbCbteDefPrc->Close();
@@ -278,6 +287,7 @@ void TdlgCliServicio::BeforeShow()
     TDataBaseDialog::BeforeShow();
     TMDP& mdp = PersonsModules::MDP();
     lbNomFantasia->setText(field(*mdp.tbCliente, "NOM_FANTASIA")->AsString());
+    frmArt->Clear();
     switch (Mode()) {
     case dmInsert:
         if (tbCbteDefPrc->RecordCount() == 1) {
@@ -289,7 +299,8 @@ void TdlgCliServicio::BeforeShow()
     case dmEdit:
     case dmView:
         // The concept and its voucher stay what they were.
-        frmArt->setEnabled(false);
+        frmArt->SetArtID(idOf(*DataSet(), "ART_ID"));
+        frmArt->SetDisabled(true);
         cbCbteDef->setEnabled(false);
         if (Mode() == dmEdit) {
             if (idOf(*DataSet(), "EXT_FUNC_ID") > 0)
@@ -417,7 +428,7 @@ void TdlgCliServicio::SetTextoDefault()
     QString text;
     if (!cbPerPer->EditValue().isEmptyOrNull())
         text = cbPerPer->currentText() + QStringLiteral(" - ");
-    text += frmArt->currentText();
+    text += frmArt->ArtDscr();
     const QString note = GetNotaText();
     if (!note.isEmpty())
         text += QStringLiteral(" - ") + note;
@@ -445,7 +456,7 @@ void TdlgCliServicio::ShowLstPrImporte(const Variant& LstPrID)
 {
     using namespace CliServicioUnit;
     const int id = idOf(LstPrID);
-    const int article = idOf(frmArt->EditValue());
+    const int article = frmArt->ArtID();
     TMDA* articles = module<TMDA>();
     if (id < 1 || article < 1 || !articles) {
         lbLstPrImporte->clear();
@@ -480,18 +491,18 @@ void TdlgCliServicio::PostData()
     TFBClientDataSet* row = DataSet();
     if (cbCbteDef->EditValue().isEmptyOrNull())
         RaiseCliError(QStringLiteral("Debe seleccionar un comprobante."));
-    const int article = idOf(frmArt->EditValue());
+    const int article = frmArt->ArtID();
     if (article < 0)
         RaiseCliError(QStringLiteral("Debe seleccionar un concepto."));
     const TField* start = field(*row, "FEC_INI");
     const TField* end = field(*row, "FEC_FIN");
     if (!start->IsNull() && !end->IsNull() && start->AsDateTime() > end->AsDateTime())
         RaiseCliError(QStringLiteral("Vigencia: la fecha inicial no debe ser mayor que la fecha final."));
-    if (article > 0 && tbArticulos->Locate(QStringLiteral("ART_ID"), article)) {
+    if (article > 0) {
         field(*row, "ART_ID")->SetAsInteger(article);
-        field(*row, "COD_ART")->SetValue(field(*tbArticulos, "COD_ART")->Value());
-        field(*row, "ART_DSCR")->SetAsString(frmArt->currentText());
-        field(*row, "ART_CLASIF_ID")->SetValue(field(*tbArticulos, "ART_CLASIF_ID")->Value());
+        field(*row, "COD_ART")->SetAsString(frmArt->CodArt());
+        field(*row, "ART_DSCR")->SetAsString(frmArt->ArtDscr());
+        field(*row, "ART_CLASIF_ID")->SetAsInteger(frmArt->ArtClasifID());
     }
     if (Mode() == dmInsert && tbCbteDefPrc->Locate(QStringLiteral("CBTEDEF_ID"), cbCbteDef->EditValue())) {
         for (const char* name : {"CBTETIPO_ID", "CBTECLASIF_ID", "CBTE_DSCR", "CBTE_CLASIF"})

@@ -2,6 +2,9 @@
 
 #include "qntrcli/core/uDataBaseDialog.h"
 
+#include <memory>
+
+class IArticleFrame;
 class QLabel;
 class QRadioButton;
 class QWidget;
@@ -42,6 +45,7 @@ public:
     enum TImporteMode { imManual = 0, imFunction = 1, imList = 2 };
 
     explicit TdlgCliServicio(QWidget* owner = nullptr);
+    ~TdlgCliServicio() override;
 
     TImporteMode ImporteMode() const;
     // As a click on the radio item does.
@@ -53,14 +57,15 @@ public:
 
     TFBClientDataSet* const tbCbteDefPrc;
     TFBClientDataSet* const tbPerRel;
-    TFBClientDataSet* const tbArticulos;
     TClientDataSet* const tbCliConvenios;
     TDataSource* const dsCliServicios;
     TAction* const acSetTxtDef;
     TAction* const acShowExtFunc;
     QLabel* lbNomFantasia = nullptr;
     TDBLookupComboBox* cbCbteDef = nullptr;
-    TDBLookupComboBox* frmArt = nullptr;
+    // The concept: articles of the tax agency's service type, of the groups
+    // the services process allows.
+    IArticleFrame* frmArt = nullptr;
     TDBLookupComboBox* cbPeriodo = nullptr;
     QRadioButton* rbManual = nullptr;
     QRadioButton* rbFuncion = nullptr;
@@ -103,6 +108,7 @@ private:
     void propagate(const char* Field, const Variant& Value, const char* ShownField, const Variant& Shown);
 
     Variant m_snapshot;
+    std::unique_ptr<IArticleFrame> m_frmArt;
 };
 
 int InsertCliServicio(const Variant& Snapshot);

@@ -10,7 +10,6 @@
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/stock/ArticleGrids.h"
 #include "qntrcli/stock/ArticleModules.h"
-#include "qntrcli/stock/uArtImtos.h"
 #include "qntrcli/stock/uFrameArtCateg.h"
 #include "qntrcli/stock/uFrameArtFlias.h"
 #include "qntrcli/stock/uSelectImptos.h"
@@ -33,13 +32,14 @@ TdlgCustomArtCpto::TdlgCustomArtCpto(QWidget* owner, const TArtCptoKind& Kind)
     , dsArticulo(BoundControls::SourceOf(*this, QStringLiteral("dsArticulo"), ArticleModules::MDA().tbArticulo))
     , dsArtImp(BoundControls::SourceOf(*this, QStringLiteral("dsArtImp"), ArticleModules::MDA().tbArt_Imp))
     , dsArtCblBzo(BoundControls::SourceOf(*this, QStringLiteral("dsArtCblBzo"), ArticleModules::MDA().tbArt_CblBzo))
-    , acInsert(CreateAction(QStringLiteral("acInsert"), QStringLiteral("Agregar")))
-    , acEdit(CreateAction(QStringLiteral("acEdit"), QStringLiteral("Editar")))
-    , acDelete(CreateAction(QStringLiteral("acDelete"), QStringLiteral("Eliminar")))
     , m_kind(Kind)
 {
+    if (Kind.Taxes == TArtCptoKind::TaxEntry::Picked || Kind.LedgerTab) {
+        acInsert = CreateAction(QStringLiteral("acInsert"), QStringLiteral("Agregar"));
+        acEdit = CreateAction(QStringLiteral("acEdit"), QStringLiteral("Editar"));
+        acDelete = CreateAction(QStringLiteral("acDelete"), QStringLiteral("Eliminar"));
+    }
     using namespace BoundControls;
-    using ArticleGrids::Grid;
     auto* main = new QVBoxLayout(ClientArea());
     pcConcepto = CreateComponent<TPageControl>(QStringLiteral("pcConcepto"), ClientArea());
     main->addWidget(pcConcepto);
@@ -76,12 +76,8 @@ TdlgCustomArtCpto::TdlgCustomArtCpto(QWidget* owner, const TArtCptoKind& Kind)
     chkArtDscrEdit->SetValueUnchecked(QStringLiteral("N"));
     form->addRow(chkArtDscrEdit);
 
-    if (Kind.Taxes != TArtCptoKind::TaxEntry::None) {
-        tsImpuestos = CreateComponent<TTabSheet>(QStringLiteral("tsImpuestos"), pcConcepto, QStringLiteral("Impuestos"));
-        grdImpuestos = Grid(*this, QStringLiteral("grdImpuestos"), tsImpuestos, dsArtImp,
-                            {{"IMPUESTO", "Impuesto"}, {"ALICUOTA", "Alícuota"}, {"MONTO_IMPTO", "Monto"}});
-        ArticleGrids::GridPage(tsImpuestos, {acInsert, acDelete})->addWidget(grdImpuestos);
-    }
+    if (Kind.Taxes == TArtCptoKind::TaxEntry::Picked)
+        AddTaxesTab({acInsert, acDelete});
     if (Kind.LedgerTab) {
         tsCuentas =
             CreateComponent<TTabSheet>(QStringLiteral("tsCuentas"), pcConcepto, QStringLiteral("Cuentas Contables"));
@@ -89,6 +85,8 @@ TdlgCustomArtCpto::TdlgCustomArtCpto(QWidget* owner, const TArtCptoKind& Kind)
         ArticleGrids::GridPage(tsCuentas, {acInsert, acEdit, acDelete})->addWidget(grdCuentas);
     }
 
+    if (!acInsert)
+        return;
     acInsert->SetShortCut(QKeySequence(Qt::Key_Insert));
     acEdit->SetShortCut(QKeySequence(Qt::Key_F2));
     acDelete->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
@@ -104,6 +102,21 @@ TdlgCustomArtCpto::TdlgCustomArtCpto(QWidget* owner, const TArtCptoKind& Kind)
         const TFBClientDataSet* rows = tabSet();
         action.SetEnabled(Mode() != dmView && rows && rows->Active() && !rows->IsEmpty());
     });
+}
+
+void TdlgCustomArtCpto::AddTaxesTab(std::initializer_list<TAction*> Actions)
+{
+    tsImpuestos = CreateComponent<TTabSheet>(QStringLiteral("tsImpuestos"), pcConcepto, QStringLiteral("Impuestos"));
+    grdImpuestos = ArticleGrids::Grid(*this, QStringLiteral("grdImpuestos"), tsImpuestos, dsArtImp,
+                                      {{"IMPUESTO", "Impuesto"}, {"ALICUOTA", "Alícuota"}, {"MONTO_IMPTO", "Monto"}});
+    ArticleGrids::GridPage(tsImpuestos, Actions)->addWidget(grdImpuestos);
+}
+
+void TdlgCustomArtCpto::DeleteCurrentTax()
+{
+    TFBClientDataSet& taxes = *ArticleModules::MDA().tbArt_Imp;
+    if (taxes.Active() && !taxes.IsEmpty())
+        taxes.Delete();
 }
 
 void TdlgCustomArtCpto::FormCreate()
@@ -217,10 +230,6 @@ void TdlgCustomArtCpto::insertOnTab()
 {
     if (!tsImpuestos || pcConcepto->ActivePage() != tsImpuestos)
         return;
-    if (m_kind.Taxes == TArtCptoKind::TaxEntry::Dialog) {
-        ExecuteInsert<TdlgArtImtos>(false);
-        return;
-    }
     Variant picked;
     if (ExecuteWithResult<TdlgSelectImptos>({}, picked) != mrOk)
         return;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class GridTableView;
 class TAction;
 class TDataSource;
@@ -21,6 +23,8 @@ class TfrmArtFlias;
 // What sets one concept dialog apart from the others of its family.
 struct TArtCptoKind
 {
+    // Picked: from the tax list, through the tab actions; Dialog: through the
+    // tax dialog, with actions of the kind's own.
     enum class TaxEntry { None, Picked, Dialog };
     enum class Category { KeepUnlessPicked, AlwaysPicked };
 
@@ -49,9 +53,11 @@ public:
     TDataSource* const dsArticulo;
     TDataSource* const dsArtImp;
     TDataSource* const dsArtCblBzo;
-    TAction* const acInsert;
-    TAction* const acEdit;
-    TAction* const acDelete;
+    // The actions of the taxes and ledger tabs; none for a kind whose taxes
+    // have actions of their own and that has no ledger tab.
+    TAction* acInsert = nullptr;
+    TAction* acEdit = nullptr;
+    TAction* acDelete = nullptr;
 
     TPageControl* pcConcepto = nullptr;
     TTabSheet* tsConcepto = nullptr;
@@ -83,6 +89,10 @@ protected:
     virtual void StoreGroup(TFBClientDataSet& Article) = 0;
     // A tax picked from the list becomes a row of the concept.
     virtual void FillPickedTax(TFBClientDataSet& Tax, const Variant& Picked);
+    // The "Impuestos" tab with the grid of the concept's taxes and buttons
+    // for Actions.
+    void AddTaxesTab(std::initializer_list<TAction*> Actions);
+    void DeleteCurrentTax();
 
 private:
     void insertOnTab();

@@ -12,3 +12,6 @@ public:
 
     TFBClientDataSet* tbArtCateg() const { return List(); }
 };
+
+// Sets the core's article category tree factory to TfrmArtCateg.
+void RegisterArticleCategoryTree();

@@ -350,6 +350,17 @@ void TfrmArticulo::focusNext(QWidget* From)
     }
 }
 
+void TfrmArticulo::showEvent(QShowEvent* event)
+{
+    TFrame::showEvent(event);
+    // Enter in the boxes is the frame's: ahead of the owner's key control,
+    // which would move the focus before the code is looked up.
+    for (QWidget* box : {static_cast<QWidget*>(edCodArt), static_cast<QWidget*>(edArtDscr)}) {
+        box->removeEventFilter(this);
+        box->installEventFilter(this);
+    }
+}
+
 bool TfrmArticulo::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QEvent;
+class QShowEvent;
 class TButtonEdit;
 class TLabel;
 
@@ -78,6 +79,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Enter in the code box; true when the key is taken.

@@ -122,6 +122,7 @@ void insertArticles(Database& database)
         {u"GTOADM"_qs, u"Gastos administrativos"_qs, 3, 0, 4, 1, 2, u"0.0000"_qs, u"0.0000"_qs},
         {u"YERBA1"_qs, u"Yerba mate con palo 1 kg"_qs, 2, 1, 2, 4, 1, u"2900.0000"_qs, u"2900.0000"_qs},
         {u"RGAN94"_qs, u"Retención Ganancias - Locaciones de obra"_qs, 3, 6, 1, 1, 2, u"0.0000"_qs, u"0.0000"_qs},
+        {u"TAB-10"_qs, u"Tableta 10 pulgadas 64 GB"_qs, 2, 1, 3, 3, 1, u"300000.0000"_qs, u"300000.0000"_qs},
     };
     for (const DemoArticle& article : articles)
         database.exec(u"INSERT INTO ARTICULOS (COD_ART, DESCRIPCION, ART_GRP_ID, ART_CLASIF_ID, ART_CATEG_ID, "
@@ -137,13 +138,14 @@ void insertArticles(Database& database)
     const QVariant mateGoods = database.insertReturning(insertGoods, {Mate, 1, u"N"_qs, 0, QVariant()}, u"MERC_ID"_qs);
     database.exec(insertGoods, {Celular, 3, u"S"_qs, 12, u"A15-"_qs});
     database.exec(insertGoods, {Yerba, 2, u"N"_qs, 0, QVariant()});
+    database.exec(insertGoods, {Tableta, 3, u"S"_qs, 6, u"TB-"_qs});
     database.exec(u"INSERT INTO MERC_CODIGOS (MERC_ID, CODIGO, MERC_COD_TIPO_ID) VALUES (?, '7790000000017', 1)"_qs,
                   {mateGoods});
 
     // Sale taxes: profile 1 sale, 3 both.
     const QList<std::tuple<int, int, int>> taxes{
         {Mate, 1, PerfilCompraVenta},  {Celular, 1, PerfilCompraVenta}, {Celular, 3, PerfilVenta},
-        {GastosAdm, 1, PerfilVenta},   {Yerba, 2, PerfilCompraVenta},
+        {GastosAdm, 1, PerfilVenta},   {Yerba, 2, PerfilCompraVenta},  {Tableta, 1, PerfilCompraVenta},
     };
     for (const auto& [article, tax, profile] : taxes)
         database.exec(u"INSERT INTO ART_IMPTO (ART_ID, IMPTO_ID, PERFIL_ID) VALUES (?, ?, ?)"_qs,
@@ -183,6 +185,7 @@ void insertPriceLists(Database& database)
         {base, Celular, u"45.83"_qs, u"350000.0000"_qs, u"425000.0000"_qs},
         {base, GastosAdm, u"0.00"_qs, u"2500.0000"_qs, u"3025.0000"_qs},
         {base, Yerba, u"44.83"_qs, u"4200.0000"_qs, u"4641.0000"_qs},
+        {base, Tableta, u"30.00"_qs, u"390000.0000"_qs, u"471900.0000"_qs},
         {wholesale, Mate, u"8.60"_qs, u"7800.0000"_qs, u"9438.0000"_qs},
     };
     for (const auto& [list, article, margin, net, final_] : prices)
@@ -206,8 +209,11 @@ void insertDepositsAndStock(Database& database)
                   {central});
 
     using namespace DemoArticles;
-    database.exec(u"INSERT INTO STOCK (DEP_ID, ART_ID, CANT_MIN, CANT_MAX, CANT_PTO_PED) VALUES (?, ?, 10, 100, 20)"_qs,
-                  {DepositoCentral, Mate});
+    const QString insertStock =
+        u"INSERT INTO STOCK (DEP_ID, ART_ID, CANT_MIN, CANT_MAX, CANT_PTO_PED) VALUES (?, ?, ?, ?, ?)"_qs;
+    database.exec(insertStock, {DepositoCentral, Mate, 10, 100, 20});
+    database.exec(insertStock, {DepositoCentral, Tableta, 1, 10, 2});
+    database.exec(insertStock, {DepositoFilial, Tableta, 1, 5, 1});
     const QVariant admin = database.scalar(u"SELECT MIN(USR_ID) FROM USUARIOS"_qs);
     const QList<std::tuple<int, int, QString, double, QString>> moves{
         {Mate, DepositoCentral, date(2026, 11, 2), 50, QString()},
@@ -218,6 +224,14 @@ void insertDepositsAndStock(Database& database)
         {Celular, DepositoCentral, date(2026, 11, 10), 1, u"A15-0002"_qs},
         {Celular, DepositoCentral, date(2026, 11, 10), 1, u"A15-0003"_qs},
         {Celular, DepositoCentral, date(2026, 12, 5), -1, u"A15-0002"_qs},
+        // Tablets in both deposits: two left in the central one after a
+        // sale, two in the branch.
+        {Tableta, DepositoCentral, date(2026, 11, 12), 1, u"TB-0001"_qs},
+        {Tableta, DepositoCentral, date(2026, 11, 12), 1, u"TB-0002"_qs},
+        {Tableta, DepositoCentral, date(2026, 11, 12), 1, u"TB-0003"_qs},
+        {Tableta, DepositoCentral, date(2026, 12, 3), -1, u"TB-0001"_qs},
+        {Tableta, DepositoFilial, date(2026, 11, 25), 1, u"TB-0004"_qs},
+        {Tableta, DepositoFilial, date(2026, 11, 25), 1, u"TB-0005"_qs},
     };
     for (const auto& [article, deposit, day, quantity, serial] : moves)
         database.exec(u"INSERT INTO STOCK_MOV (ART_ID, DEP_ID, FECHA, CANT, NRO_SERIE, USR_ID, FEC_ALTA) "

@@ -4,8 +4,9 @@ class Database;
 
 // The articles module's Argentine demo rows: VAT at 21% and 10.5% and a fixed
 // internal tax, a few articles priced in the base list, two deposits with
-// stock, a serial article with serial numbers in stock, a provider article
-// with two chained discounts, retention types with a scale.
+// stock, two serial articles with serial numbers in stock (one in both
+// deposits), a provider article with two chained discounts, retention types
+// with a scale.
 void InsertArticlesDemo(Database& database);
 
 // ART_IDs of demo articles the tests and other modules' demo rows use.
@@ -15,6 +16,7 @@ inline constexpr int Celular = 2;         // goods with serial numbers, VAT 21% 
 inline constexpr int GastosAdm = 3;       // a service (the credit line's expenses concept)
 inline constexpr int Yerba = 4;           // goods, VAT 10.5%
 inline constexpr int RetGanancias = 5;    // the article of a retention
+inline constexpr int Tableta = 6;         // goods with serial numbers in both deposits, VAT 21%
 inline constexpr int DepositoCentral = 1; // the root deposit
 inline constexpr int DepositoFilial = 2;
 } // namespace DemoArticles

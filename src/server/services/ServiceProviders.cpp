@@ -3,7 +3,6 @@
 #include "server/ProviderColumns.h"
 #include "server/ProviderDecl.h"
 #include "server/TableDecl.h"
-#include "server/articles/ArticlesSchema.h"
 #include "server/core/PersonClassesSchema.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/services/ServicesSchema.h"
@@ -52,20 +51,10 @@ std::shared_ptr<ProviderDecl> familyGroup()
         .build();
 }
 
-// Articles of the tax agency's service kind.
-std::shared_ptr<ProviderDecl> serviceConcepts()
-{
-    return ProviderBuilder(u"prCliServArticulos", Tables::Articulos(), u"ARTICULOS")
-        .take({u"ART_ID", u"COD_ART", u"DESCRIPCION", u"ART_CLASIF_ID"})
-        .where(u"ARTICULOS.AFIP_ART_TIPO_ID = 2")
-        .readOnly()
-        .build();
-}
-
 } // namespace ServiceProvidersDetail
 
 QList<std::shared_ptr<ProviderDecl>> ServiceLookupProviders()
 {
     using namespace ServiceProvidersDetail;
-    return {periods(), processDefinitions(), familyGroup(), serviceConcepts()};
+    return {periods(), processDefinitions(), familyGroup()};
 }

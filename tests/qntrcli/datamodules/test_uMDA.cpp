@@ -148,7 +148,7 @@ TEST_F(MDAServer, EveryDatasetOpensThroughItsProvider)
         {mda->tbArticulo, mda->tbArt_CblBzo, "qrArt_CblBzo", 1}, // the demo books every article to sales
         {mda->tbArtProv, mda->tbArtProvDtoRgo, "qrArtProvDtoRgo", 2},
         {mda->tbMercaderia, mda->tbMercCodigos, "qrMercCodigos", 1},
-        {mda->tbLstPrecio, mda->tbLstPrecioArt, "qrLstPrecioArt", 4},
+        {mda->tbLstPrecio, mda->tbLstPrecioArt, "qrLstPrecioArt", 5}, // the base list prices five demo articles
         {mda->tbRetEscala, mda->tbRetEscalaDet, "qrRetEscalaDet", 3},
     };
     openWith(mda->tbArticulo, {{"ART_ID", 1}});

@@ -140,6 +140,37 @@ TEST_F(ClientesBrowserTest, TheProfilesPageListsTheCurrentMembersProfiles)
     EXPECT_EQ(members->tbPersonasPerfiles->RecordCount(), 0);
 }
 
+// The matrices page lists the current member's risk matrices, the last one
+// in force, and the data page closes them again.
+TEST_F(ClientesBrowserTest, TheMatricesPageListsTheCurrentMembersMatricesTheLastInForce)
+{
+    for (const char* day : {"2025-03-02", "2026-03-02"})
+        exec(u"INSERT INTO CLI_UIF_MATRIZ (CLI_ID, UIF_MATRIZ_ID, FECHA, PUNTAJE_TOT, UIF_NIVEL_RIESGO_ID, USR_ID) "
+             "SELECT CLI_ID, 1, ?, 12, 2, 1 FROM CLIENTES WHERE COD_CLI = 'A000002' AND CLI_TIPO_ID = 2"_qs,
+             {QString::fromLatin1(day)});
+    auto members = CreateUnownedForm<TwndAfiliados>();
+    members->acFetchAll()->Execute();
+    ASSERT_TRUE(members->tbClientes->Locate(u"COD_CLI"_qs, u"A000002"_qs));
+    members->pcData()->SetActivePage(members->tsCliMatrices);
+    ASSERT_TRUE(members->tbCliUifMatrices->Active());
+    QStringList rows;
+    for (members->tbCliUifMatrices->First(); !members->tbCliUifMatrices->Eof(); members->tbCliUifMatrices->Next()) {
+        const auto text = [&](const char* name) {
+            return members->tbCliUifMatrices->FieldByName(QString::fromLatin1(name))->AsString();
+        };
+        rows.append(text("MATRIZ_DESCRIPCION") + u'/' + text("NIVEL_RIESGO") + u'/' + text("COLOR") + u'/' +
+                    text("VIGENTE"));
+    }
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{u"Matriz de riesgo de socios/Medio/clYellow/N"_qs,
+                                 u"Matriz de riesgo de socios/Medio/clYellow/S"_qs}));
+    members->pcData()->SetActivePage(members->tsData());
+    EXPECT_FALSE(members->tbCliUifMatrices->Active());
+    ASSERT_TRUE(members->tbClientes->Locate(u"COD_CLI"_qs, u"A000001"_qs));
+    members->pcData()->SetActivePage(members->tsCliMatrices);
+    EXPECT_EQ(members->tbCliUifMatrices->RecordCount(), 0);
+}
+
 // The browsers' Nuevo and Editar, as a clerk uses them: a new record saved
 // from the dialog, then found in the list and edited there.
 class ClientesDialogsTest : public RoleDialogsFixture

@@ -7,16 +7,19 @@
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/core/uClientNeighbourServices.h"
 #include "qntrcli/datamodules/uMDA.h"
+#include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/persons/uCliente.h"
 #include "qntrcli/services/ClientNeighbours.h"
+#include "qntrcli/stock/uFrameArticuloServices.h"
 
 #include <QLabel>
 
 #include <memory>
 
-// The client dialog with its neighbour dialogs registered, members coded
-// automatically by series, the working date fixed.
+// The client dialog with its neighbour dialogs and the stock's article
+// frame registered, members coded automatically by series, the working date
+// fixed.
 class ClientNeighboursFixture : public RoleDialogsFixture
 {
 protected:
@@ -27,7 +30,9 @@ protected:
             return;
         mda.reset(CreateDataModule<TMDA>(nullptr));
         mds.reset(CreateDataModule<TMDS>(nullptr));
+        mdc.reset(CreateDataModule<TMDC>(nullptr));
         md->SetSessionOnModules();
+        RegisterArticleFrameServices();
         m_savedWorkDate = UserSession().WorkDate;
         // Members start in "Activo", numbered in its series ("SA").
         ParamSys().CodAfiAuto = true;
@@ -41,6 +46,7 @@ protected:
     {
         SetClientNeighbourServices(nullptr);
         UserSession().WorkDate = m_savedWorkDate;
+        mdc.reset();
         mds.reset();
         mda.reset();
         RoleDialogsFixture::TearDown();
@@ -71,6 +77,7 @@ protected:
 
     std::unique_ptr<TMDA> mda;
     std::unique_ptr<TMDS> mds;
+    std::unique_ptr<TMDC> mdc;
     TClientNeighbours neighbours;
 
 private:

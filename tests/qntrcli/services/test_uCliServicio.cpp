@@ -2,13 +2,19 @@
 
 #include "ClientNeighboursFixture.h"
 #include "common/Currency.h"
+#include "qntrcli/core/uArticleFrameServices.h"
 #include "qntrcli/persons/uCustomPersona.h"
+#include "qntrcli/stock/uFrameArticulo.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
+#include "vcl/StdControls.h"
+#include "vcl/TextEdits.h"
 
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTest>
 
 namespace CliServicioTest {
 
@@ -32,6 +38,22 @@ protected:
         client.pcDatos->SetActivePage(client.tsCliServicios);
         TAction* action = Mode == dmInsert ? client.acInsert : client.acEdit;
         driveModal<TdlgCliServicio>([action] { action->Execute(); }, drive);
+    }
+
+    static TfrmArticulo& frame(TdlgCliServicio& dialog)
+    {
+        auto* found = dialog.findChild<TfrmArticulo*>();
+        EXPECT_NE(found, nullptr);
+        return *found;
+    }
+
+    // The clerk types the concept's code and presses Enter.
+    static void typeConcept(TdlgCliServicio& dialog, const QString& code)
+    {
+        TfrmArticulo& concept_ = frame(dialog);
+        concept_.edCodArt->setFocus();
+        concept_.edCodArt->setText(code);
+        QTest::keyClick(concept_.edCodArt, Qt::Key_Return);
     }
 
     void refused(TdlgCliServicio& dialog, const QString& Message)
@@ -59,7 +81,8 @@ TEST_F(CliServicioTest, AServiceIsCheckedSavedWithTheMemberAndReopened)
             EXPECT_FALSE(dialog.cbCbteDef->EditValue().isEmptyOrNull());
             EXPECT_TRUE(dialog.rbManual->isChecked());
             refused(dialog, u"Debe seleccionar un concepto."_qs);
-            set("ART_ID", quota);
+            typeConcept(dialog, u"CUOTASOC"_qs);
+            EXPECT_EQ(dialog.frmArt->ArtID(), quota);
             set("IMPORTE", Variant(Currency::fromDouble(-0.01)));
             refused(dialog, u"Debe seleccionar una función o bien ingresar un importe"_qs);
             set("IMPORTE", Variant(Currency::fromDouble(1500)));
@@ -85,11 +108,13 @@ TEST_F(CliServicioTest, AServiceIsCheckedSavedWithTheMemberAndReopened)
         });
         ASSERT_EQ(mdp->tbCliServicios->RecordCount(), 1);
         EXPECT_EQ(text(mdp->tbCliServicios, "TEXTO"), u"Cuota social"_qs);
+        EXPECT_EQ(text(mdp->tbCliServicios, "COD_ART"), u"CUOTASOC"_qs);
         EXPECT_EQ(mdp->tbCliServicios->FieldByName(u"ImpFinal"_qs)->AsCurrency(), Currency::fromDouble(1350));
         EXPECT_TRUE(client.lbTotServicios->text().contains(u"350"_qs)) << client.lbTotServicios->text().toStdString();
         accept(client);
     });
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CLI_SERVICIOS WHERE CLI_ID = ?"_qs, {cliID}).toInt(), 1);
+    EXPECT_EQ(scalar(u"SELECT ART_ID FROM CLI_SERVICIOS WHERE CLI_ID = ?"_qs, {cliID}).toInt(), quota);
     EXPECT_EQ(scalar(u"SELECT VENC_DIA_CUSTOM FROM CLI_SERVICIOS WHERE CLI_ID = ?"_qs, {cliID}).toInt(), 31);
     EXPECT_EQ(scalar(u"SELECT NRO_SERVICIO FROM CLI_SERVICIOS WHERE CLI_ID = ?"_qs, {cliID}).toString(), u"S-001"_qs);
 
@@ -97,9 +122,11 @@ TEST_F(CliServicioTest, AServiceIsCheckedSavedWithTheMemberAndReopened)
         ASSERT_EQ(mdp->tbCliServicios->RecordCount(), 1);
         EXPECT_EQ(text(mdp->tbCliServicios, "PERIODO_DSCR"), u"Mensual"_qs);
         onServicesPage(client, dmEdit, [&](TdlgCliServicio& dialog) {
-            EXPECT_FALSE(dialog.frmArt->isEnabled());
+            EXPECT_TRUE(frame(dialog).Disabled());
+            EXPECT_FALSE(frame(dialog).edCodArt->isEnabled());
+            EXPECT_EQ(frame(dialog).edCodArt->text(), u"CUOTASOC"_qs);
             EXPECT_TRUE(dialog.rbVencDia->isChecked());
-            EXPECT_EQ(dialog.frmArt->EditValue().toInt(), quota);
+            EXPECT_EQ(dialog.frmArt->ArtID(), quota);
             dialog.acCancel()->Execute();
         });
         client.acCancel()->Execute();
@@ -114,12 +141,12 @@ TEST_F(CliServicioTest, AnotherPeriodOnTheSameVoucherAsksAndReachesTheOtherConce
     const int cliID = newMember(u"30333222"_qs, u"Moreno"_qs);
     driveModal<TdlgCliente>([&] { EditCliente<TdlgCliente>(cliID); }, [&](TdlgCliente& client) {
         onServicesPage(client, dmInsert, [&](TdlgCliServicio& dialog) {
-            set("ART_ID", articleID(u"CUOTASOC"_qs));
+            typeConcept(dialog, u"CUOTASOC"_qs);
             set("IMPORTE", Variant(Currency::fromDouble(1000)));
             dialog.acOk()->Execute();
         });
         onServicesPage(client, dmInsert, [&](TdlgCliServicio& dialog) {
-            set("ART_ID", articleID(u"GTOADM"_qs));
+            typeConcept(dialog, u"GTOADM"_qs);
             set("PERIODO_ID", 3);
             boxes.answers = {mrNo};
             refused(dialog, u"El cambio de período afectará a los otros conceptos del comprobante.\r\r\n"
@@ -138,6 +165,43 @@ TEST_F(CliServicioTest, AnotherPeriodOnTheSameVoucherAsksAndReachesTheOtherConce
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CLI_SERVICIOS WHERE CLI_ID = ? AND PERIODO_ID = 3"_qs, {cliID}).toInt(), 2);
 }
 
+// The concept is an article of the services type, of the groups the services
+// process lists: a code of another group is not found and the catalogue
+// picker opens with the same filters; a cancelled picker leaves no concept.
+TEST_F(CliServicioTest, TheConceptComesOnlyFromTheGroupsTheServicesProcessAllows)
+{
+    exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) VALUES (83, 23, 3)"_qs);
+    exec(u"UPDATE ARTICULOS SET ART_GRP_ID = 6 WHERE COD_ART = 'GTOADM'"_qs);
+    QList<VariantArray> pickerParams;
+    TfrmArticulo::SetPicker([&](int, const VariantArray& params, Variant&) {
+        pickerParams.append(params);
+        return false;
+    });
+    const auto restorePicker = qScopeGuard([] { TfrmArticulo::SetPicker({}); });
+    const int cliID = newMember(u"30333666"_qs, u"Funes"_qs);
+    driveModal<TdlgCliente>([&] { EditCliente<TdlgCliente>(cliID); }, [&](TdlgCliente& client) {
+        onServicesPage(client, dmInsert, [&](TdlgCliServicio& dialog) {
+            EXPECT_EQ(frame(dialog).lbArticulo->text(), u"Concepto :"_qs);
+            typeConcept(dialog, u"GTOADM"_qs);
+            EXPECT_EQ(dialog.frmArt->ArtID(), -1);
+            ASSERT_EQ(pickerParams.size(), 1);
+            EXPECT_EQ(pickerParams[0][0], Variant::arrayOf({3}));
+            EXPECT_EQ(pickerParams[0][3], Variant(2));
+            // Goods are no services, whatever their group.
+            typeConcept(dialog, u"MATE01"_qs);
+            EXPECT_EQ(dialog.frmArt->ArtID(), -1);
+            typeConcept(dialog, u"CUOTASOC"_qs);
+            EXPECT_EQ(dialog.frmArt->ArtID(), articleID(u"CUOTASOC"_qs));
+            set("IMPORTE", Variant(Currency::fromDouble(900)));
+            dialog.acOk()->Execute();
+            EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+        });
+        accept(client);
+    });
+    EXPECT_EQ(scalar(u"SELECT ART_ID FROM CLI_SERVICIOS WHERE CLI_ID = ?"_qs, {cliID}).toInt(),
+              articleID(u"CUOTASOC"_qs));
+}
+
 // The amount comes from one source: choosing the price list clears the
 // typed amount, going back to manual clears the list.
 TEST_F(CliServicioTest, OneAmountModeClearsTheOthers)
@@ -145,7 +209,7 @@ TEST_F(CliServicioTest, OneAmountModeClearsTheOthers)
     const int cliID = newMember(u"30333444"_qs, u"Quiroga"_qs);
     driveModal<TdlgCliente>([&] { EditCliente<TdlgCliente>(cliID); }, [&](TdlgCliente& client) {
         onServicesPage(client, dmInsert, [&](TdlgCliServicio& dialog) {
-            set("ART_ID", articleID(u"CUOTASOC"_qs));
+            typeConcept(dialog, u"CUOTASOC"_qs);
             set("IMPORTE", Variant(Currency::fromDouble(100)));
             dialog.ChangeImporteMode(TdlgCliServicio::imList);
             EXPECT_TRUE(mdp->tbCliServicios->FieldByName(u"EXT_FUNC_ID"_qs)->IsNull());
@@ -169,7 +233,7 @@ TEST_F(CliServicioTest, ARefusedClientSaveKeepsTheNewService)
     const int cliID = newMember(u"30333555"_qs, u"Romero"_qs);
     driveModal<TdlgCliente>([&] { EditCliente<TdlgCliente>(cliID); }, [&](TdlgCliente& client) {
         onServicesPage(client, dmInsert, [&](TdlgCliServicio& dialog) {
-            set("ART_ID", articleID(u"CUOTASOC"_qs));
+            typeConcept(dialog, u"CUOTASOC"_qs);
             set("IMPORTE", Variant(Currency::fromDouble(700)));
             dialog.acOk()->Execute();
         });

@@ -23,6 +23,7 @@ protected:
     static constexpr int Celular = 2;
     static constexpr int GastosAdm = 3;
     static constexpr int Yerba = 4;
+    static constexpr int Tableta = 6;
 
     void SetUp() override
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qntrcli/persons/PersonsFixture.h"
+#include "qntrcli/stock/uFrameArtCateg.h"
 #include "qntrcli/stock/uFrameDeposito.h"
 
 // The persons fixture with the stock library's services lent to the core.
@@ -13,6 +14,7 @@ protected:
         if (HasFatalFailure())
             return;
         RegisterStockServices();
+        RegisterArticleCategoryTree();
     }
 
     int articleId(const QString& code) const

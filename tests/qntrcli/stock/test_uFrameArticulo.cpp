@@ -3,6 +3,9 @@
 #include "ArticlesFixture.h"
 #include "midas/FBSnap.h"
 #include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/stock/uCajaCpto.h"
+#include "qntrcli/stock/uSelectArt.h"
+#include "vcl/Actions.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
@@ -17,6 +20,12 @@
 #include <memory>
 
 namespace FrameArticuloTests {
+
+template <class T>
+bool is(QWidget* widget)
+{
+    return qobject_cast<T*>(widget) != nullptr;
+}
 
 // A host window with the frame and a box after it; the picker is a stand-in
 // that records what it was given and answers as told.
@@ -130,6 +139,25 @@ TEST_F(FrameArticuloTest, AGroupFilterListNarrowsCodesAndTheCancelledPickerLeave
     EXPECT_TRUE(frame->edCodArt->hasFocus());
     next->setFocus();
     EXPECT_EQ(frame->edCodArt->text(), u"CAJ99"_qs);
+}
+
+// The real catalogue picker of a frame filtering [1, 4] creates articles of
+// group 4: its Nuevo opens the cash-concept dialog.
+TEST_F(FrameArticuloTest, ThePickerOfAGroupListCreatesArticlesOfItsLastGroup)
+{
+    TfrmArticulo::SetPicker({});
+    frame->FilterArtGrpID = Variant::arrayOf({1, 4});
+    bool cashConceptShown = false;
+    DriveModal([&] { EXPECT_FALSE(frame->SelectArt()); }, is<TdlgSelectArt>, [&](QWidget* widget) {
+        auto* picker = qobject_cast<TdlgSelectArt*>(widget);
+        DriveModal([&] { picker->acInsert()->Execute(); }, is<TdlgCajaCpto>, [&](QWidget* dialog) {
+            cashConceptShown = true;
+            qobject_cast<TdlgCajaCpto*>(dialog)->acCancel()->Execute();
+        });
+        picker->close();
+    });
+    EXPECT_TRUE(cashConceptShown);
+    EXPECT_EQ(frame->ArtID, 0);
 }
 
 TEST_F(FrameArticuloTest, AProvidersCodeLoadsTheArticleWithItsOwnCode)

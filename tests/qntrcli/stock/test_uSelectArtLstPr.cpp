@@ -8,8 +8,9 @@ namespace SelectArtLstPrTest {
 
 using SelectArtLstPr = ArticlePickerFixture;
 
-// In the branch's deposit only the mate has existence; the service keeps no
-// stock; the phone and the yerba show once the filter is dropped.
+// In the branch's deposit only the mate and the tablet have existence; the
+// service keeps no stock; the phone and the yerba show once the filter is
+// dropped.
 TEST_F(SelectArtLstPr, ByDefaultOnlyArticlesWithExistenceOrWithoutStockShow)
 {
     Variant result;
@@ -21,9 +22,9 @@ TEST_F(SelectArtLstPr, ByDefaultOnlyArticlesWithExistenceOrWithoutStockShow)
             QList<int> shown;
             for (picker.tbLstPrArticulos->First(); !picker.tbLstPrArticulos->Eof(); picker.tbLstPrArticulos->Next())
                 shown.append(picker.tbLstPrArticulos->FieldByName(u"ART_ID"_qs)->AsInteger());
-            EXPECT_EQ(shown, (QList<int>{Mate, GastosAdm}));
+            EXPECT_EQ(shown, (QList<int>{Mate, GastosAdm, Tableta}));
             picker.acFiltroExistencia->Execute();
-            EXPECT_EQ(picker.tbLstPrArticulos->RecordCount(), 4);
+            EXPECT_EQ(picker.tbLstPrArticulos->RecordCount(), 5);
             picker.tbLstPrArticulos->Locate(u"ART_ID"_qs, Yerba);
             picker.acSelect()->Execute();
         });

@@ -1,0 +1,4 @@
+#pragma once
+
+// Sets the core's article frame factory to TfrmArticulo.
+void RegisterArticleFrameServices();
