@@ -117,4 +117,33 @@ TEST_F(ValoresFrameServicesTest, AVoucherInsertsACashValueThroughTheFrameItHolds
     EXPECT_FALSE(mdc->tbValTipos->Active());
 }
 
+// The values a voucher was saved with come back into the frame when the
+// voucher's values are asked for again; a new voucher's request brings none.
+TEST_F(ValoresFrameServicesTest, ASavedVouchersValuesComeBackIntoTheFrame)
+{
+    RegisterTreasuryServices();
+    ASSERT_GT(userBox, 0);
+    const int voucher = scalar(u"SELECT MIN(CBTE_ID) FROM CBTES"_qs).toInt();
+    for (const char* amount : {"300", "45.50"}) {
+        exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (1, ?)"_qs, {QString::fromLatin1(amount)});
+        exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+             "SELECT ?, ?, MAX(VAL_ID), 1, 1, '2026-05-04', ? FROM VALORES"_qs,
+             {userBox, voucher, QString::fromLatin1(amount)});
+    }
+    VoucherHost host;
+    ASSERT_NE(host.values, nullptr);
+    TFBClientDataSet& values = *mdc->tbFPValores;
+    values.Close();
+    values.Params().ParamByName(u"CBTE_ID"_qs).SetValue(voucher);
+    values.Open();
+    EXPECT_EQ(valueRows(), (QStringList{u"1 %1 %2"_qs.arg(Currency::fromInt(300).toString()).arg(userBox),
+                                        u"1 %1 %2"_qs.arg(Currency::parse(u"45.50").toString()).arg(userBox)}));
+    EXPECT_EQ(host.values->GetTotalValores(), Currency::parse(u"345.50"));
+
+    values.Close();
+    values.Params().ParamByName(u"CBTE_ID"_qs).SetValue(Variant());
+    values.Open();
+    EXPECT_TRUE(host.values->IsEmpty());
+}
+
 } // namespace ValoresFrameServicesTest
