@@ -39,11 +39,11 @@ protected:
         TreasuryFixture::TearDown();
     }
 
-    // The demo's generic value of process 3 (a debit card into the cash box),
-    // with a virtual account type when one is given.
-    void offerGenericValue(const QVariant& VirtualCtaTipo = QVariant())
+    // Gives the demo's generic value of process 3 (a debit card into the cash
+    // box) a virtual account type.
+    void setGenericVirtualCtaTipo(int CtaTipoID)
     {
-        exec(u"UPDATE VAL_EST_EVOL SET CTA_TIPO_VIRTUAL_ID = ? WHERE VAL_TIPO_ID = 5"_qs, {VirtualCtaTipo});
+        exec(u"UPDATE VAL_EST_EVOL SET CTA_TIPO_VIRTUAL_ID = ? WHERE VAL_TIPO_ID = 5"_qs, {CtaTipoID});
     }
 
     void selectType(int ValTipoID)
