@@ -3,6 +3,7 @@
 #include "server/core/PlanCalls.h"
 #include "server/treasury/TreasuryCalls.h"
 #include "server/treasury/TreasuryProviders.h"
+#include "server/treasury/VoucherValueProviders.h"
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/CreditLineCalls.h"
 #include "server/vouchers/FiscalNumberCalls.h"
@@ -22,6 +23,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
         addProvider(provider);
     addProvider(AccountValuesProvider());
     addProvider(ValueTypesProvider());
+    addProvider(VoucherValuesProvider());
     addProvider(SmartSearchVouchersProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);

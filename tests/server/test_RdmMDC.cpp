@@ -454,7 +454,8 @@ TEST_P(RdmMDCTest, AProcessOffersTheValueTypesOfItsValueStateRules)
     };
     for (const int process : {3, 35, 39, 58, 143}) {
         SCOPED_TRACE(process);
-        EXPECT_EQ(offered(process), (QStringList{u"Efectivo 101 1"_qs, u"Transferencia bancaria 201 1"_qs}));
+        EXPECT_EQ(offered(process), (QStringList{u"Efectivo 101 1"_qs, u"Depósito bancario 201 1"_qs,
+                                                 u"Tarjeta de débito 101 1"_qs}));
     }
     EXPECT_EQ(offered(44), QStringList());
 }
@@ -522,6 +523,57 @@ TEST_P(RdmMDCTest, TheValuesOfASavedVoucherMoveTheirAccountsAndABadValueSavesNot
               {cbteId});
     EXPECT_THROW(StoreVoucherValues(db(), cbteId, again), Exception);
     EXPECT_EQ(balance(), before);
+}
+
+// A saved voucher's values load back in the order they were saved, as the
+// voucher entry holds them; the request of a new voucher finds none.
+TEST_P(RdmMDCTest, ASavedVouchersValuesLoadBack)
+{
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    const int box =
+        db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs).toInt();
+    ASSERT_GT(box, 0);
+    const ProviderDecl& values = provider(u"prFPValores"_qs);
+    CompanionPacket saved(values);
+    saved.add(0, {{u"FP_VALOR_ID"_qs, 1}, {u"VAL_TIPO_ID"_qs, 1}, {u"CTA_ID"_qs, box}, {u"CTAMOV_OPER_ID"_qs, 1},
+                  {u"IMPORTE"_qs, money(u"1000")}});
+    saved.add(0, {{u"FP_VALOR_ID"_qs, 2}, {u"VAL_TIPO_ID"_qs, 5}, {u"CTA_ID"_qs, box}, {u"CTAMOV_OPER_ID"_qs, 1},
+                  {u"IMPORTE"_qs, money(u"234.50")}, {u"FECHA"_qs, TDateTime::encodeDate(2026, 5, 6)},
+                  {u"NOTA"_qs, u"Débito 4412"_qs}});
+    VariantArray envelope = emptyEnvelope();
+    envelope[1] = Variant::arrayOf({saved.bytes(), Variant()});
+    ASSERT_EQ(firstError(apply(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"1234.50")}),
+                               Variant(envelope))),
+              QString());
+    const qint64 cbteId = db().scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toLongLong();
+
+    const auto load = [&](const Variant& voucher) {
+        ProviderEngine engine(db());
+        const VariantArray params{Variant::arrayOf({u"CBTE_ID"_qs, voucher})};
+        return decodePacket(
+            engine.getRecords(values, -1, Variant(params), RequestEnvelope(Variant(), Variant(), Variant())).packet);
+    };
+    const DataPacket loaded = load(Variant(cbteId));
+    const QString account = db().scalar(u"SELECT NRO_CTA || '-' || CUENTA FROM VW_CTAS WHERE CTA_ID = ?"_qs, {box})
+                                .toString();
+    QStringList rows;
+    const QStringList keys = ColumnTexts(loaded, u"FP_VALOR_ID"_qs);
+    const QStringList types = ColumnTexts(loaded, u"VAL_TIPO"_qs);
+    const QStringList amounts = ColumnTexts(loaded, u"IMPORTE"_qs);
+    const QStringList accounts = ColumnTexts(loaded, u"CUENTA"_qs);
+    const QStringList notes = ColumnTexts(loaded, u"NOTA"_qs);
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        rows.append(u"%1 %2 %3 %4 %5"_qs.arg(keys[i], types[i], amounts[i], accounts[i], notes[i]));
+    const auto text = [](const char16_t* amount) { return Variant(money(amount)).toString(); };
+    EXPECT_EQ(rows, (QStringList{u"1 Efectivo %1 %2 "_qs.arg(text(u"1000"), account),
+                                 u"2 Tarjeta de débito %1 %2 Débito 4412"_qs.arg(text(u"234.50"), account)}));
+    const RecordStore& store = loaded.levels[0].store;
+    const int date = store.indexOf(u"FECHA"_qs);
+    ASSERT_EQ(store.rowCount(), 2);
+    EXPECT_EQ(store.value(RecordStore::RowId(0), date).toDateTime(), issued) << "a value without a date";
+    EXPECT_EQ(store.value(RecordStore::RowId(1), date).toDateTime(), TDateTime::encodeDate(2026, 5, 6));
+
+    EXPECT_EQ(load(Variant()).levels[0].store.rowCount(), 0) << "a new voucher";
 }
 
 TEST_P(RdmMDCTest, ASaveFailingInItsLastCompanionLeavesNoRowAndTakesNoNumber)

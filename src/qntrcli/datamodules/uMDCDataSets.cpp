@@ -143,7 +143,7 @@ const QList<TMDCDataSetDecl>& MDCDataSets()
         {u"tbCbteCajaDet", u"", u"tbCbteCaja", u"", u"CBTEDET_ID"},
         {u"tbCbteCajaPie", u"", u"tbCbteCaja", u"", u"CBTEPIE_ID"},
         // Values and accounts
-        {u"tbFPValores", u"prFPValores", u"", u"", u"FP_VALOR_ID"},
+        {u"tbFPValores", u"prFPValores", u"", u"CBTE_ID:i", u"FP_VALOR_ID"},
         {u"tbFPCtas", u"", u"tbFPValores", u"", u"ITEM_ID"},
         {u"tbFPCptos", u"", u"tbFPValores", u"", u"ITEM_ID"},
         {u"tbFPCptosAux", u"", u"", u"", u"FP_CPTOS_AUX_ID"},

@@ -1,5 +1,6 @@
 #pragma once
 
-// Lends the treasury's accounts frame and account picker to the layers below
-// it (the entity dialogs' "Cuentas" pages, the user assignments).
+// Lends the treasury's accounts frame, account picker and values frame to the
+// layers below it (the entity dialogs' "Cuentas" pages, the user assignments,
+// the voucher dialogs).
 void RegisterTreasuryServices();

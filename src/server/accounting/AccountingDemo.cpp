@@ -183,6 +183,8 @@ void insertAssignments(Database& database)
                   {DemoAccounting::TaxesKind, accountOf(database, DemoAccounting::VatAccount)});
     database.exec(insert, {DemoAccounting::ValueTypesKind, 1, accountOf(database, DemoAccounting::CashAccount), 1});
     database.exec(insert, {DemoAccounting::ValueTypesKind, 6, accountOf(database, u"1.1.01.002"), 6});
+    // Debit card payments are credited to the bank by the card processor.
+    database.exec(insert, {DemoAccounting::ValueTypesKind, 5, accountOf(database, u"1.1.01.002"), 5});
 }
 
 } // namespace AccountingDemoDetail

@@ -4,6 +4,7 @@
 #include "server/Migrations.h"
 #include "server/TableDecl.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/treasury/GenericValueDemo.h"
 #include "server/treasury/ValueRulesSchema.h"
 #include "server/vouchers/ValuesSchema.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -210,5 +211,5 @@ void AddTreasuryMigrations(Migrations& migrations)
         assignCashBoxes(database);
         insertDemoMovements(database);
     };
-    migrations.add(u"treasury"_qs, {schema, movements, ValueRulesMigration(3)});
+    migrations.add(u"treasury"_qs, {schema, movements, ValueRulesMigration(3), GenericValueDemoMigration(4)});
 }

@@ -16,7 +16,7 @@ void insertDemoRules(Database& database)
 {
     database.exec(u"INSERT INTO VAL_ESTADOS (VAL_EST_ID, VAL_ESTADO) VALUES (1, 'En cartera'), "
                   "(2, 'Depositado'), (3, 'Entregado'), (4, 'Rechazado'), (5, 'Acreditado')"_qs);
-    // Cash comes into a cash box; a bank transfer is credited to a bank account.
+    // Cash comes into a cash box; a bank deposit is credited to a bank account.
     database.exec(u"INSERT INTO VAL_EST_EVOL (VALESTEVOL_ID, VAL_TIPO_ID, VALEST_INI_ID, VALEST_FIN_ID, CTA_TIPO_ID, "
                   "CTAMOV_OPER_ID, CTAMOV_EST_ID, CTA_TIPO_VIRTUAL_ID) VALUES "
                   "(1, 1, NULL, 1, 101, 1, 1, NULL), (2, 6, NULL, 5, 201, 1, 1, NULL)"_qs);

@@ -16,5 +16,5 @@ const TableDecl& PrcSecDef();
 } // namespace Tables
 
 // The value-state tables with the demo rules: the demo receipt and sale
-// processes take cash into a cash box and bank transfers into a bank account.
+// processes take cash into a cash box and bank deposits into a bank account.
 MigrationStep ValueRulesMigration(int version);

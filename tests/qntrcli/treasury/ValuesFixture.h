@@ -7,8 +7,9 @@
 
 #include <QKeyEvent>
 
-// A values frame on the values of a new voucher of process 3 (cash and a
-// bank transfer in the demo rules), the session user holding a cash box.
+// A values frame on the values of a new voucher of process 3 (cash, a bank
+// deposit and a debit card in the demo rules), the session user holding a
+// cash box.
 class ValuesFixture : public TreasuryFixture
 {
 protected:
@@ -38,13 +39,11 @@ protected:
         TreasuryFixture::TearDown();
     }
 
-    // Process 3 also offers a generic value (a debit card) moving the cash box.
-    void offerGenericValue(const QVariant& VirtualCtaTipo = QVariant())
+    // Gives the demo's generic value of process 3 (a debit card into the cash
+    // box) a virtual account type.
+    void setGenericVirtualCtaTipo(int CtaTipoID)
     {
-        exec(u"INSERT INTO VAL_EST_EVOL (VALESTEVOL_ID, VAL_TIPO_ID, VALEST_INI_ID, VALEST_FIN_ID, CTA_TIPO_ID, "
-             "CTAMOV_OPER_ID, CTAMOV_EST_ID, CTA_TIPO_VIRTUAL_ID) VALUES (30, 5, NULL, 1, 101, 1, 1, ?)"_qs,
-             {VirtualCtaTipo});
-        exec(u"INSERT INTO PRCSECDEF (PRC_ID, PRCSEC_ID, ID) VALUES (3, 3, 30)"_qs);
+        exec(u"UPDATE VAL_EST_EVOL SET CTA_TIPO_VIRTUAL_ID = ? WHERE VAL_TIPO_ID = 5"_qs, {CtaTipoID});
     }
 
     void selectType(int ValTipoID)

@@ -12,7 +12,6 @@ using FPGenericoTest = ValuesFixture;
 
 TEST_F(FPGenericoTest, AGenericValueTakesTheTypesNameAndTheWorkingDate)
 {
-    offerGenericValue();
     frame->OpenData(3);
     frame->ImporteCbte = Currency::fromInt(70);
     selectType(5);
@@ -29,7 +28,6 @@ TEST_F(FPGenericoTest, AGenericValueTakesTheTypesNameAndTheWorkingDate)
 
 TEST_F(FPGenericoTest, APaymentWithoutDateIsRefused)
 {
-    offerGenericValue();
     frame->OpenData(3);
     frame->ImporteCbte = Currency::fromInt(70);
     selectType(5);
@@ -52,7 +50,7 @@ TEST_F(FPGenericoTest, APaymentWithoutDateIsRefused)
 TEST_F(FPGenericoTest, TheVirtualAccountIsLabelledByItsType)
 {
     exec(u"INSERT INTO CTAS_TIPOS (CTA_TIPO_ID, CTA_TIPO, PARENT_ID) VALUES (109, ' ', 1)"_qs);
-    offerGenericValue(109);
+    setGenericVirtualCtaTipo(109);
     frame->OpenData(3);
     frame->ImporteCbte = Currency::fromInt(70);
     selectType(5);

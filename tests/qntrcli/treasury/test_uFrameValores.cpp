@@ -17,10 +17,9 @@ namespace FrameValoresTest {
 
 using FrameValoresTest = ValuesFixture;
 
-// Only the types with a dialog here are offered; the demo's bank transfer is not.
+// Only the types with a dialog here are offered; the demo's bank deposit is not.
 TEST_F(FrameValoresTest, TheListOffersTheTypesWithADialogAndKeepsItsSelection)
 {
-    offerGenericValue();
     frame->OpenData(3);
     EXPECT_EQ(mdc->tbValTipos->RecordCount(), 2);
     selectType(5);
