@@ -31,6 +31,7 @@
 #include "qntrcli/services/ClientNeighbours.h"
 #include "qntrcli/stock/StockMenuActions.h"
 #include "qntrcli/stock/uFrameDeposito.h"
+#include "qntrcli/stock/ArticleFrameServices.h"
 #include "qntrcli/stock/uSelectArtServices.h"
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "qntrcli/vouchers/uCbteDatos.h"
@@ -101,6 +102,7 @@ int main(int argc, char* argv[])
         RegisterUserAdministration();
         RegisterStockServices();
         RegisterArticlePickerServices();
+        RegisterArticleFrameServices();
         SetClientNeighbourServices(&clientNeighbours);
         // Last, the main window: its first activation opens the session.
         mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);

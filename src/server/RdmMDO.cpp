@@ -1,6 +1,7 @@
 #include "server/RdmMDO.h"
 
 #include "common/Exceptions.h"
+#include "server/articles/StockMovementProviders.h"
 #include "server/articles/ArticleProviders.h"
 #include "server/core/AgreementCalls.h"
 #include "server/core/BzoPropCalls.h"
@@ -31,6 +32,7 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
         addProvider(provider);
     for (const auto& provider : ArticleSingleObjectProviders())
         addProvider(provider);
+    addProvider(ArticleDepositsProvider());
     for (const auto& provider : PersonSingleObjectProviders())
         addProvider(provider);
     for (const auto& provider : ClientNoteViewProviders())

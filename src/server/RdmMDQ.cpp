@@ -1,5 +1,6 @@
 #include "server/RdmMDQ.h"
 
+#include "server/articles/StockMovementProviders.h"
 #include "server/core/ClientAccountProviders.h"
 #include "server/core/PcAssignmentProviders.h"
 #include "server/vouchers/QueryCalls.h"
@@ -12,5 +13,6 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     for (const auto& provider : PcAssignmentProviders())
         addProvider(provider);
     addProvider(ClientAccountsProvider());
+    addProvider(StockMovementsBySerialProvider());
     AddQueryCalls(*this);
 }
