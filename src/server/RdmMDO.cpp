@@ -1,8 +1,8 @@
 #include "server/RdmMDO.h"
 
 #include "common/Exceptions.h"
-#include "server/articles/StockMovementProviders.h"
 #include "server/articles/ArticleProviders.h"
+#include "server/articles/StockMovementProviders.h"
 #include "server/core/AgreementCalls.h"
 #include "server/core/BzoPropCalls.h"
 #include "server/core/SingleObjectProviders.h"
