@@ -1,12 +1,11 @@
 #include "qntrcli/vouchers/uCbteDetCptos.h"
 
 #include "common/CliError.h"
-#include "common/FormatStrings.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uArticleFrameServices.h"
-#include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/vouchers/uCustomCbteDet.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/ExceptionHandler.h"
 
@@ -21,25 +20,6 @@ namespace CbteDetCptosUnit {
 TField* field(TClientDataSet& row, const char* name) { return row.FieldByName(QString::fromLatin1(name)); }
 
 bool isEditing(const TClientDataSet& row) { return row.State() == dsEdit || row.State() == dsInsert; }
-
-// The article row the frame holds open while it reports a change.
-void refuseRemovedArticle(IArticleFrame& frame)
-{
-    TMDO* objects = TCustomDM::Find<TMDO>();
-    if (!objects)
-        return;
-    const TFBClientDataSet& article = *objects->tbArticulo;
-    if (!article.Active() || article.IsEmpty())
-        return;
-    const TField* removed = article.FindField(QStringLiteral("DE_BAJA"));
-    if (!removed || removed->AsString() != u"S")
-        return;
-    const QString name = frame.GetArtDscr();
-    const TDateTime date = article.FieldByName(QStringLiteral("FEC_BAJA"))->AsDateTime();
-    frame.Clear();
-    RaiseCliError(QStringLiteral("El artículo: %1 fue dado de baja el %2")
-                      .arg(name, FormatDateTime(QStringLiteral("dd/mm/yyyy"), date)));
-}
 
 } // namespace CbteDetCptosUnit
 
@@ -154,7 +134,7 @@ void TdlgCbteDetCptos::articuloChanged(bool Valid)
     if (!Valid)
         return;
     if (Mode() == dmInsert)
-        CbteDetCptosUnit::refuseRemovedArticle(frmArticulo());
+        RefuseRemovedArticle(frmArticulo());
     if (OnArticuloChange)
         OnArticuloChange(frmArticulo(), frmArticulo().ArtID());
 }

@@ -63,6 +63,18 @@ bool flag(const TClientDataSet& row, const char* name)
 
 } // namespace CustomCbteDetUnit
 
+void RefuseRemovedArticle(IArticleFrame& Frame)
+{
+    const TFBClientDataSet& article = *CustomCbteDetUnit::mdo().tbArticulo;
+    if (!article.Active() || article.IsEmpty() || !CustomCbteDetUnit::flag(article, "DE_BAJA"))
+        return;
+    const QString name = Frame.GetArtDscr();
+    const TDateTime removed = article.FieldByName(QStringLiteral("FEC_BAJA"))->AsDateTime();
+    Frame.Clear();
+    RaiseCliError(QStringLiteral("El artículo: %1 fue dado de baja el %2")
+                      .arg(name, FormatDateTime(QStringLiteral("dd/mm/yyyy"), removed)));
+}
+
 TdlgCustomCbteDet::TdlgCustomCbteDet(QWidget* owner)
     : TDataBaseDialog(owner)
     , dsDetalle(CustomCbteDetUnit::source(*this, QStringLiteral("dsDetalle"), nullptr))
@@ -192,13 +204,8 @@ void TdlgCustomCbteDet::ArticuloChanged(bool Valid)
     IArticleFrame& frame = frmArticulo();
     const TFBClientDataSet& article = *mdo().tbArticulo;
     const bool rowOpen = article.Active() && !article.IsEmpty();
-    if (Mode() == dmInsert && rowOpen && flag(article, "DE_BAJA")) {
-        const QString name = frame.GetArtDscr();
-        const TDateTime removed = article.FieldByName(QStringLiteral("FEC_BAJA"))->AsDateTime();
-        frame.Clear();
-        RaiseCliError(QStringLiteral("El artículo: %1 fue dado de baja el %2")
-                          .arg(name, FormatDateTime(QStringLiteral("dd/mm/yyyy"), removed)));
-    }
+    if (Mode() == dmInsert)
+        RefuseRemovedArticle(frame);
     const int artID = frame.ArtID();
     tbArtImpto->Close();
     tbArtImpto->ClearConditions();

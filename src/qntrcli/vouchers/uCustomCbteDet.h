@@ -18,6 +18,11 @@ class TDataSource;
 class TPageControl;
 class TTabSheet;
 
+// While the article frame reports a chosen article: an article removed
+// (DE_BAJA "S") is refused with "El artículo: %s fue dado de baja el %s" and
+// the frame cleared. Line dialogs refuse it only when inserting.
+void RefuseRemovedArticle(IArticleFrame& Frame);
+
 // The base of the article line dialogs (client, provider and stock lines):
 // an article picked in the article frame, a quantity, a net or final unit
 // price, a discount or surcharge and the article's taxes, priced by the
