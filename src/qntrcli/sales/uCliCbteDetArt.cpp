@@ -575,7 +575,8 @@ bool TdlgCliCbteDetArt::eventFilter(QObject* watched, QEvent* event)
                 edNroSerieKeyPress();
                 return true;
             }
-        } else if (event->type() == QEvent::FocusIn && watched == edNroSerie) {
+        } else if (event->type() == QEvent::FocusOut && watched == edNroSerie) {
+            // Back in the box, the next number typed replaces this one.
             edNroSerie->selectAll();
         } else if (event->type() == QEvent::FocusOut && watched != edNroSerie) {
             // The rules read what was typed: the box writes it on losing the
