@@ -3,6 +3,7 @@
 #include "server/articles/StockMovementProviders.h"
 #include "server/core/ClientAccountProviders.h"
 #include "server/core/PcAssignmentProviders.h"
+#include "server/treasury/AccountReportProviders.h"
 #include "server/vouchers/QueryCalls.h"
 #include "server/vouchers/QueryProviders.h"
 
@@ -14,5 +15,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
         addProvider(provider);
     addProvider(ClientAccountsProvider());
     addProvider(StockMovementsBySerialProvider());
+    for (const auto& provider : AccountQueryReportProviders())
+        addProvider(provider);
     AddQueryCalls(*this);
 }

@@ -3,11 +3,16 @@
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/Session.h"
+#include "server/accounting/AccountingReportProviders.h"
+#include "server/articles/StockReportProviders.h"
+#include "server/fiscal/VatBookProviders.h"
+#include "server/persons/CompanyReportProvider.h"
 #include "server/reports/FiscalPrinterProvider.h"
 #include "server/reports/MailOutbox.h"
 #include "server/reports/ReportCatalogProviders.h"
 #include "server/reports/ReportListProviders.h"
 #include "server/reports/VoucherDocuments.h"
+#include "server/treasury/AccountReportProviders.h"
 
 namespace RdmMDRDetail {
 
@@ -29,6 +34,15 @@ RdmMDR::RdmMDR() : ServerModule(u"rdmMDR"_qs)
     for (const auto& provider : ReportListProviders())
         addProvider(provider);
     addProvider(FiscalPrinterProvider());
+    addProvider(CompanyReportProvider());
+    for (const auto& provider : AccountingReportProviders())
+        addProvider(provider);
+    for (const auto& provider : StockReportProviders())
+        addProvider(provider);
+    for (const auto& provider : VatBookProviders())
+        addProvider(provider);
+    for (const auto& provider : AccountReportProviders())
+        addProvider(provider);
     const QStringList written = ReportCatalogWrittenProviders();
     for (const auto& provider : ReportCatalogProviders())
         addProvider(provider, written.contains(provider->name) ? QList<int>{SysAdminGroup} : QList<int>{});

@@ -309,7 +309,10 @@ Variant TCtasService::GetCtaDataByNro(const Variant& Filter, const QString& NroC
     if (NroCta.isEmpty())
         return Variant();
     const Variant packet = readAccounts([&](TFBClientDataSet& view) {
-        AddCtaTipoFilter(view, Filter, true);
+        // Without a type filter the number is looked up in every type: a
+        // root type 0 would match no account at all.
+        if (Filter.isArray() || CtasServiceUnit::toInt(Filter, 0) != 0)
+            AddCtaTipoFilter(view, Filter, true);
         view.AddCondition(QStringLiteral("VW_CTAS.NRO_CTA"), NroCta, coEqual, false);
     });
     if (CheckPerm) {

@@ -114,7 +114,7 @@ constexpr DataSetDecl DataSets[] = {
     {u"tbCli_Ficha", u"prCli_Ficha", R, u"CLI_ID", Db, Closes},
     {u"tbPerTrab", u"prPerTrab", R, u"PER_ID", Db, Closes},
     {u"tbCliCtaDef", u"prCliCtaDef", R, u"PER_ID", Db, Closes},
-    {u"tbCliServiciosDet", u"prCliServiciosDet", R, u"", Db, Stays},
+    {u"tbCliServiciosDet", u"prCliServiciosDet", R, u"BZO_ID,PRC_ID,FEC_INI,FEC_FIN", Db, Stays},
     {u"tbCliUifMatrizView", u"prCliUifMatrizView", O, u"CLI_MATRIZ_ID", Db, Closes},
     {u"tbCliUifMatrizDet", u"prCliUifMatrizDet", O, u"CLI_ID,UIF_MATRIZ_ID,CLI_MATRIZ_ID", Db, Closes},
     {u"tbPersonaPerfilView", u"prPersonaPerfilView", O, u"PERSONA_PERFIL_ID", Db, Closes},

@@ -127,6 +127,9 @@ public:
     void CloseAfipCbte();
     void OpenCtasMovValTipo(int CtaID, TDateTime FecFin);
     void CloseCtasMovValTipo();
+    // tbSaldosbyCtasTipo by COD_CLI, each SALDO the account's balance at the date.
+    void OpenSaldosByCtaTipo(int CtaTipoID, TDateTime Fecha);
+    void CloseSaldosByCtaTipo();
     void RefreshEmpresa();
     void CloseEmpresa();
     void OpenMailServer(int MailSvrID);

@@ -5,6 +5,7 @@
 #include "common/ToolBox.h"
 #include "midas/Field.h"
 #include "midas/FBSnap.h"
+#include "qntrcli/datamodules/uCtasService.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -119,11 +120,21 @@ void dueDays(TClientDataSet& dataSet)
         return;
     const Variant from = value(dataSet, "FEC_MOV");
     const Variant due = value(dataSet, "FEC_VENC");
-    if (from.isEmptyOrNull() || due.isEmptyOrNull())
-        set(dataSet, "DiasVenc", Variant::null());
-    else
-        set(dataSet, "DiasVenc", int(std::trunc(due.toDateTime().value() - from.toDateTime().value())));
     words(dataSet, "ImpLetras", "IMPORTE");
+    if (from.isEmptyOrNull() || due.isEmptyOrNull()) {
+        set(dataSet, "DiasVenc", Variant::null());
+        set(dataSet, "TasaNominal", Variant::null());
+        return;
+    }
+    const int days = int(std::trunc(due.toDateTime().value() - from.toDateTime().value()));
+    set(dataSet, "DiasVenc", days);
+    // The yearly rate the interest (ImpEstimulo) earns on the capital (ImpNeto).
+    const auto amount = [&dataSet](const char* name) {
+        const Variant figure = value(dataSet, name);
+        return figure.isEmptyOrNull() ? Currency() : figure.toCurrency();
+    };
+    set(dataSet, "TasaNominal",
+        CtasService().CalcTNA(days, amount("ImpNeto"), amount("ImpEstimulo")).roundedHalfAwayFromZero(3));
 }
 
 } // namespace MDRCalcFieldsUnit
@@ -166,7 +177,8 @@ void TMDR::wireCalcFields()
     }
 
     for (const char* name : {"tbCtasCbtesByCtaTipo", "tbCbtesImputacion"}) {
-        calculated(*dataSet(name), {{"DiasVenc", ftInteger}, {"ImpLetras", ftString, 250}});
+        calculated(*dataSet(name),
+                   {{"DiasVenc", ftInteger}, {"ImpLetras", ftString, 250}, {"TasaNominal", ftCurrency}});
         dataSet(name)->OnCalcFields = dueDays;
     }
 

@@ -211,6 +211,11 @@ void TMDR::openServiceVouchers(int RepSysID, const TVariables& Vars)
     TFBClientDataSet& services = *tbCliServiciosDet;
     const ClosedAfter closed(services);
     reset(services);
+    // The clients' vouchers of the period, of the process when the bag names one.
+    services.Params().ParamByName(u"BZO_ID"_qs).SetValue(1);
+    services.Params().ParamByName(u"PRC_ID"_qs).SetValue(given(Vars, "PRC_ID"));
+    services.Params().ParamByName(u"FEC_INI"_qs).SetValue(given(Vars, "FEC_DESDE"));
+    services.Params().ParamByName(u"FEC_FIN"_qs).SetValue(given(Vars, "FEC_HASTA"));
     if (RepSysID == 20) {
         services.AddCondition(u"PLANTAL_ID"_qs, ParamSys().AfiPlanTalID, coEqual, Kept);
         services.AddCondition(u"VW_CBTES.CBTE_EST_ID"_qs, 0, coNotEqual, WhenGiven);

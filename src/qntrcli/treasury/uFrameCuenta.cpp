@@ -48,6 +48,15 @@ void TfrmCuenta::SetAllowClear(bool Value)
     CodeEdit()->Button(ClearButton)->setVisible(Value && m_ctaID > 0);
 }
 
+void TfrmCuenta::SetReadOnly(bool Value)
+{
+    if (Value == ReadOnly())
+        return;
+    TfrmPicker::SetReadOnly(Value);
+    CodeEdit()->Button(SearchButton)->setVisible(!Value);
+    CodeEdit()->Button(ClearButton)->setVisible(!Value && AllowClear() && m_ctaID > 0);
+}
+
 void TfrmCuenta::DisplayCta()
 {
     TCuentas& account = GetCuentas();
@@ -62,7 +71,7 @@ void TfrmCuenta::DisplayCta()
                                                     : nullptr;
     m_ctaTipoRaiz = root && !root->IsNull() ? root->AsInteger() : 0;
     ShowChosen(m_nroCta, m_cuenta);
-    CodeEdit()->Button(ClearButton)->setVisible(AllowClear());
+    CodeEdit()->Button(ClearButton)->setVisible(AllowClear() && !ReadOnly());
 }
 
 void TfrmCuenta::Clear()

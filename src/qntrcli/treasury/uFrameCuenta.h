@@ -30,6 +30,8 @@ public:
     int PrevCtaID() const { return m_prevCtaID; }
     TCuentas& GetCuentas();
 
+    // Read only also hides the code edit's buttons.
+    void SetReadOnly(bool Value);
     void SetAllowClear(bool Value) override;
     void SetCtaID(int CtaID) override;
     void SetCtaTipoUsrPc(int CtaTipoID) override;

@@ -10,6 +10,9 @@
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/ModalResult.h"
+#include "vcl/grid/DataSetTableModel.h"
+#include "vcl/grid/GridCellStyle.h"
+#include "vcl/grid/GridTableView.h"
 
 TdlgSelectCta::TdlgSelectCta(QWidget* owner)
     : TSearchSelect(owner)
@@ -19,6 +22,15 @@ TdlgSelectCta::TdlgSelectCta(QWidget* owner)
     BindList(*this, *tbCtas, *dsCtas, PersonsModules::MDG().shcMDG(), QStringLiteral("prCuentas"),
              {{"NRO_CTA"}, {"CUENTA"}, {"CTA_TIPO"}, {"CTA_ESTADO"}});
     acSelect()->SetOnExecute([this](TAction&) { select(); });
+    StrikeOutClosedAccounts(*grdBrowser());
+}
+
+void StrikeOutClosedAccounts(GridTableView& Grid)
+{
+    Grid.DataController()->SetCellStyle([](TClientDataSet& row, const GridColumn&, GridCellStyle& style) {
+        const TField* state = row.FindField(QStringLiteral("CTA_EST_ID"));
+        style.strikeOut = state && state->AsInteger() == 2;
+    });
 }
 
 void TdlgSelectCta::FormCreate()

@@ -2,6 +2,7 @@
 
 #include "qntrcli/core/uSearchSelect.h"
 
+class GridTableView;
 class QWidget;
 class TDataSource;
 class TFBClientDataSet;
@@ -35,3 +36,6 @@ private:
     int m_entID = -1;
     bool m_includeClosed = false;
 };
+
+// Closed accounts (state 2) are drawn struck out.
+void StrikeOutClosedAccounts(GridTableView& Grid);

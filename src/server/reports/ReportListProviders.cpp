@@ -118,7 +118,7 @@ std::shared_ptr<const ProviderDecl> serviceVouchers()
 {
     return ProviderBuilder(u"prCliServiciosDet", Tables::Cbtes(), u"VW_CBTES")
         .take({u"CBTE_ID", u"CBTEDEF_ID", u"CBTE_EST_ID", u"ID", u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC",
-               u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA", u"IMPORTE", u"SALDO", u"CONV_CLI_ID"})
+               u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA", u"IMPORTE", u"SALDO", u"CONV_CLI_ID", u"PRC_ID"})
         .join(u"JOIN CBTE_DEF D ON D.CBTEDEF_ID = VW_CBTES.CBTEDEF_ID "
               "JOIN CBTES_CLASIF K ON K.CBTECLASIF_ID = D.CBTECLASIF_ID "
               "JOIN CLIENTES CLI ON CLI.CLI_ID = VW_CBTES.ID "
@@ -134,7 +134,16 @@ std::shared_ptr<const ProviderDecl> serviceVouchers()
         .computed(u"LOCALIDAD", u"CBTE_DATOS.LOCALIDAD", ftString, 70)
         .computed(u"FEC_BAJA", u"CLI.FEC_BAJA", ftDate)
         .computed(u"PLANTAL_ID", u"PLANES.PLANTAL_ID", ftSmallint)
-        .where(u"D.BZO_ID = 1")
+        // Without a business object they are the clients' (1); without a
+        // process or a date, that end is open.
+        .where(u"D.BZO_ID = COALESCE(NULLIF(CAST(:BZO_ID AS INTEGER), 0), 1) "
+               "AND (COALESCE(CAST(:PRC_ID AS INTEGER), 0) <= 0 OR COALESCE(VW_CBTES.PRC_ID, D.PRC_ID) = :PRC_ID) "
+               "AND (CAST(:FEC_INI AS DATE) IS NULL OR VW_CBTES.FEC_IMPUT >= :FEC_INI) "
+               "AND (CAST(:FEC_FIN AS DATE) IS NULL OR VW_CBTES.FEC_IMPUT <= :FEC_FIN)")
+        .param(u"BZO_ID", ftSmallint)
+        .param(u"PRC_ID", ftSmallint)
+        .param(u"FEC_INI", ftDate)
+        .param(u"FEC_FIN", ftDate)
         .readOnly()
         .build();
 }
@@ -159,23 +168,21 @@ const QStringList& PendingReportProviders()
         u"prAECEmitidas"_qs, u"prAECPagos"_qs, u"prAECPagosACta"_qs, u"prPagoIntegro"_qs, u"prValAECPI"_qs,
         u"prAECCuotasDet"_qs, u"prCuotasDet"_qs, u"prCuotasChequeras"_qs, u"prCuotasVencidas"_qs,
         u"prAECSaldosFec"_qs, u"prAEC_Resumen"_qs, u"prCbteCliFianzas"_qs, u"prCertificadoPF"_qs,
+        u"prCuotasAEC"_qs, // rdmMDQ
         // persons
         u"prPerTrab"_qs, u"prCliCtaDef"_qs, u"prResumenCta"_qs, u"prResumenCtaDet"_qs,
         // accounts, cash and values
-        u"prCtasMov"_qs, u"prCtasMovDep"_qs, u"prCtasMovIng"_qs, u"prCtasMovNcr"_qs, u"prCtasMovVal"_qs,
-        u"prCtasMovByTipo"_qs, u"prCtaPrint"_qs, u"prValCheques"_qs, u"prCheques"_qs, u"prDDJJ_Print"_qs,
-        u"prEntreRiosServ"_qs, u"prRemIntAnul"_qs,
+        u"prValCheques"_qs, u"prCheques"_qs, u"prDDJJ_Print"_qs, u"prEntreRiosServ"_qs, u"prRemIntAnul"_qs,
         // current accounts and issued vouchers
         u"prCbtesImput"_qs, u"PrCbtesEmitidos"_qs, u"prCbtesCliPagados"_qs, u"prCbtesCliPorPagar"_qs,
         u"prCbtesSaldosFecVenc"_qs, u"prGenImputCbtes"_qs, u"prProvPagosDet"_qs, u"prProvPagosDetFF"_qs,
         u"prProvPagosDetSS"_qs,
-        // stock and sales
-        u"prMovStockVal"_qs, u"prStockVal"_qs, u"prStockMov"_qs, u"prVtasMercaderia"_qs,
-        // taxes, books and accounting
-        u"prRegVentas"_qs, u"prRegCompras"_qs, u"prIvaVentasTot"_qs, u"prIvaComprasTot"_qs, u"prLibroDiario"_qs,
-        u"prLibroDiarioBorrador"_qs, u"prCblBalance"_qs,
-        // company and mail
-        u"prEmpresa"_qs, u"prMailServer"_qs, u"prMailTpl"_qs,
+        // stock valuation
+        u"prStockVal"_qs,
+        // tax agency and money-laundering lists (rdmMDQ), grouped entries (rdmMDB)
+        u"prAfipOper"_qs, u"prUifConsultaRos"_qs, u"prCblAsiAgrupDet"_qs,
+        // mail
+        u"prMailServer"_qs, u"prMailTpl"_qs,
     };
     return pending;
 }

@@ -6,6 +6,7 @@
 #include "midas/AppServer.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uParamSys.h"
 #include "report/ReportErrors.h"
 #include "report/uDBReport.h"
 
@@ -179,7 +180,9 @@ TEST_F(MDRReports, EachReportSendsItsConditionsAndShowsItsReport)
         {2,
          {{u"CLI_TIPO_ID"_qs, 2}},
          u"prClientes"_qs,
-         {u"CLI.CLI_TIPO_ID 1 2"_qs, u"PLANES.PLANTAL_ID 1 1"_qs, u"CLI.FEC_BAJA 14 Null"_qs}},
+         // The members' plan book is whichever the demo's parameters name.
+         {u"CLI.CLI_TIPO_ID 1 2"_qs, u"PLANES.PLANTAL_ID 1 %1"_qs.arg(ParamSys().AfiPlanTalID),
+          u"CLI.FEC_BAJA 14 Null"_qs}},
         // A bag without the type still sends it, as 0.
         {21, {}, u"prClientes"_qs, {u"CLI.FEC_BAJA 14 Null"_qs}},
         {7,
@@ -206,6 +209,89 @@ TEST_F(MDRReports, EachReportSendsItsConditionsAndShowsItsReport)
         EXPECT_EQ(conditionsSent(c.provider), std::vector<QStringList>{c.conditions});
         EXPECT_EQ(shown, std::vector<int>{c.report});
         EXPECT_FALSE(mdr->DataSetByName(u"tb"_qs + c.provider.mid(2))->Active());
+    }
+}
+
+// The service lists send the clients' business object, the process and the
+// period as parameters too; what the bag lacks goes empty.
+TEST_F(MDRReports, TheServiceListsSendTheirProcessAndPeriodAsParameters)
+{
+    const Variant from(TDateTime::encodeDate(2025, 3, 1));
+    const Variant to(TDateTime::encodeDate(2025, 3, 31));
+    const auto sent = [this](const char* name) {
+        for (const auto& request : recorder->requests)
+            if (request.provider == u"prCliServiciosDet"_qs && request.params.isArray())
+                for (const Variant& item : request.params.array())
+                    if (item.isArray() && item[0].toString() == QString::fromLatin1(name))
+                        return item[1];
+        return Variant(u"(no enviado)"_qs);
+    };
+    for (int report : {20, 77}) {
+        SCOPED_TRACE(report);
+        recorder->requests.clear();
+        TVariables bag;
+        bag.SetValue(u"FEC_DESDE"_qs, from);
+        bag.SetValue(u"FEC_HASTA"_qs, to);
+        bag.SetValue(u"PRC_ID"_qs, 39);
+        mdr->RunSysReport(report, bag);
+        EXPECT_EQ(sent("BZO_ID").toInt(), 1);
+        EXPECT_EQ(sent("PRC_ID").toInt(), 39);
+        EXPECT_EQ(sent("FEC_INI").toDateTime(), from.toDateTime());
+        EXPECT_EQ(sent("FEC_FIN").toDateTime(), to.toDateTime());
+    }
+    recorder->requests.clear();
+    TVariables empty;
+    mdr->RunSysReport(77, empty);
+    EXPECT_TRUE(sent("PRC_ID").isEmptyOrNull());
+    EXPECT_TRUE(sent("FEC_INI").isEmptyOrNull());
+}
+
+// The report datasets of accounts, stock, tax and accounting books, the
+// company and the service lists open on the module each names, with their
+// declared parameters left empty, and bring the columns the reports read.
+TEST_F(MDRReports, TheReportDatasetsOpenOnTheirModulesWithTheColumnsTheReportsRead)
+{
+    const QStringList movement{u"CTA_MOV_ID"_qs, u"FEC_MOV"_qs, u"Ingresos"_qs, u"Egresos"_qs, u"SALDO"_qs};
+    const QStringList book{u"CBTE_ID"_qs, u"RZ_SOC"_qs, u"IMPUESTO"_qs, u"BASE_IMPONIBLE"_qs, u"MONTO_IMPTO"_qs};
+    const QStringList totals{u"IMPUESTO"_qs, u"BASE_IMPONIBLE"_qs, u"MONTO_IMPTO"_qs};
+    const QStringList journal{u"NRO_ASIENTO"_qs, u"FECHA"_qs, u"CBL_CODCTA"_qs, u"IMP_DEBE"_qs, u"IMP_HABER"_qs};
+    const struct
+    {
+        QStringList dataSets;
+        QStringList columns;
+    } groups[] = {
+        {{u"tbCtasMov"_qs, u"tbCtasMovFull"_qs, u"tbCtasMovDetFull"_qs, u"tbCtasMovDep"_qs, u"tbCtasMovDepCierre"_qs,
+          u"tbCtasMovIng"_qs, u"tbCtasMovNcr"_qs, u"tbCtasMovVal"_qs},
+         movement},
+        {{u"tbCtasMovRes"_qs}, {u"VAL_TIPO"_qs, u"Ingresos"_qs, u"Egresos"_qs, u"SALDO"_qs}},
+        {{u"tbCtasMovValTipo"_qs}, {u"VAL_TIPO"_qs, u"IMPORTE"_qs}},
+        {{u"tbCtaPrint"_qs}, {u"NRO_CTA"_qs, u"CUENTA"_qs, u"IMP_DESCUBIERTO"_qs, u"ImpDescubiertoLetras"_qs}},
+        {{u"tbSaldosbyCtasTipo"_qs}, {u"CTA_ID"_qs, u"COD_CLI"_qs, u"RZ_SOC"_qs, u"SALDO"_qs}},
+        {{u"tbCtasCbtesByCtaTipo"_qs}, {u"NRO_CTA"_qs, u"FEC_VENC"_qs, u"DiasVenc"_qs, u"TasaNominal"_qs}},
+        {{u"tbMovStockVal"_qs}, {u"CANT_MOV"_qs, u"COD_ART"_qs, u"IMP_VALOR"_qs, u"FEC_EMISION"_qs}},
+        {{u"tbStockMov"_qs}, {u"COD_ART"_qs, u"DEP_DSCR"_qs, u"CANT"_qs, u"IMP_VALOR"_qs}},
+        {{u"tbVtasMercaderia"_qs}, {u"COD_ART"_qs, u"CANT_NETA"_qs, u"IMPORTE_NETO"_qs}},
+        {{u"tbRepVentas"_qs, u"tbRepCompras"_qs}, book},
+        {{u"tbIvaVentasTot"_qs, u"tbIvaComprasTot"_qs}, totals},
+        {{u"tbLibroDiario"_qs, u"tbLibroDiarioBorrador"_qs}, journal},
+        {{u"tbCblBalance"_qs}, {u"CBL_CODCTA"_qs, u"DEBE"_qs, u"HABER"_qs, u"SALDO"_qs}},
+        {{u"tbEmpresa"_qs}, {u"RZ_SOC"_qs, u"CUIT"_qs, u"IVA_CLASIF"_qs, u"DOMICILIO"_qs, u"IMAGEN"_qs}},
+        {{u"tbCliServiciosDet"_qs}, {u"CBTE_ID"_qs, u"RZ_SOC"_qs, u"CbteDscr"_qs, u"Cliente"_qs}},
+    };
+    for (const auto& group : groups) {
+        for (const QString& name : group.dataSets) {
+            SCOPED_TRACE(name.toStdString());
+            TFBClientDataSet& dataSet = *mdr->DataSetByName(name);
+            try {
+                dataSet.Open();
+            } catch (const Exception& error) {
+                ADD_FAILURE() << error.message().toStdString();
+                continue;
+            }
+            for (const QString& column : group.columns)
+                EXPECT_NE(dataSet.FindField(column), nullptr) << column.toStdString();
+            dataSet.Close();
+        }
     }
 }
 

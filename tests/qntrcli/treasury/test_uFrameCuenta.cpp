@@ -4,9 +4,12 @@
 #include "common/CliError.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/treasury/uSelectCta.h"
+#include "midas/FBSnap.h"
+#include "vcl/Actions.h"
 #include "vcl/TextEdits.h"
 
 #include <QKeyEvent>
+#include <QFocusEvent>
 
 namespace FrameCuentaTest {
 
@@ -125,6 +128,70 @@ TEST_F(AccountPickerTest, EnterInAnEmptyCodeOpensNoPicker)
     pressEnter(QString());
     EXPECT_TRUE(frame->IsEmpty());
     EXPECT_TRUE(events.isEmpty());
+}
+
+// Without a type filter a number is looked up in every type.
+TEST_F(AccountPickerTest, AFrameWithoutTypeFilterFindsNumbersOfEveryType)
+{
+    for (const Variant& none : {Variant(), Variant(0)}) {
+        frame->Clear();
+        events.clear();
+        frame->SetCtaTipoFilter(none);
+        pressEnter(u"1"_qs);
+        EXPECT_EQ(frame->edCuenta()->text(), u"Caja principal"_qs);
+        EXPECT_EQ(events, QList<bool>{true});
+    }
+}
+
+// Leaving the code edit puts the loaded number back.
+TEST_F(AccountPickerTest, LeavingTheCodeRestoresTheLoadedNumber)
+{
+    frame->SetCtaID(cashBox(u"1"_qs));
+    frame->edCodCta()->setText(u"99"_qs);
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(frame->edCodCta(), &leave);
+    EXPECT_EQ(frame->edCodCta()->text(), u"1"_qs);
+}
+
+TEST_F(AccountPickerTest, ReadOnlyHidesTheButtons)
+{
+    frame->SetAllowClear(true);
+    frame->SetCtaID(cashBox(u"1"_qs));
+    EXPECT_TRUE(frame->edCodCta()->Button(TfrmCuenta::ClearButton)->isVisible());
+    frame->SetReadOnly(true);
+    EXPECT_FALSE(frame->edCodCta()->isEnabled());
+    EXPECT_FALSE(frame->edCodCta()->Button(TfrmCuenta::SearchButton)->isVisible());
+    EXPECT_FALSE(frame->edCodCta()->Button(TfrmCuenta::ClearButton)->isVisible());
+    frame->SetReadOnly(false);
+    EXPECT_TRUE(frame->edCodCta()->Button(TfrmCuenta::SearchButton)->isVisible());
+    EXPECT_TRUE(frame->edCodCta()->Button(TfrmCuenta::ClearButton)->isVisible());
+}
+
+// The picker checks the clerk's permission before it selects: the refusal
+// keeps it open.
+TEST_F(AccountPickerTest, ThePickerRefusesAnAccountOfOtherUsers)
+{
+    const int box = cashBox(u"1"_qs);
+    assignToAnotherUser(box);
+    frame->SetCtaTipoFilter(101);
+    bool stayedOpen = false;
+    QString refused;
+    driveModal<TdlgSelectCta>([this] { EXPECT_FALSE(frame->SelectCta()); },
+                              [&](TdlgSelectCta& picker) {
+                                  if (!picker.tbCtas->Active())
+                                      picker.DoSearch(true);
+                                  ASSERT_TRUE(picker.tbCtas->Locate(u"CTA_ID"_qs, box));
+                                  try {
+                                      picker.acSelect()->Execute();
+                                  } catch (const ECliError& refusal) {
+                                      refused = refusal.message();
+                                  }
+                                  stayedOpen = picker.isVisible();
+                                  picker.close();
+                              });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(refused, u"No tiene permiso para operar sobre la cuenta: 1-Caja principal."_qs);
+    EXPECT_TRUE(frame->IsEmpty());
 }
 
 } // namespace FrameCuentaTest

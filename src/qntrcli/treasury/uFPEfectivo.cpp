@@ -1,0 +1,94 @@
+#include "qntrcli/treasury/uFPEfectivo.h"
+
+#include "midas/DataLink.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/persons/PersonsModules.h"
+#include "qntrcli/treasury/uFrameCuenta.h"
+#include "vcl/DBTextEdits.h"
+#include "vcl/Memos.h"
+
+#include <QFormLayout>
+
+void AddFPCtaDestino(int CtaDstID)
+{
+    TFBClientDataSet& rows = *MDC().tbFPCtas;
+    if (rows.Active()
+        && rows.Locate(QStringLiteral("CTA_ID;CTAMOV_OPER_ID"), Variant(VariantArray{CtaDstID, 1})))
+        return;
+    MDC().AddFPCta(CtaDstID, 1, 1);
+}
+
+TdlgFPEfectivo::TdlgFPEfectivo(QWidget* owner)
+    : TDataBaseDialog(owner)
+    , dsFPValores(BoundControls::SourceOf(*this, QStringLiteral("dsFPValores"), MDC().tbFPValores))
+    , frmCta(CreateComponent<TfrmCuenta>(QStringLiteral("frmCta"), ClientArea()))
+    , edImporte(BoundControls::Bound<TDBCurrencyEdit>(*this, QStringLiteral("edImporte"), ClientArea(), dsFPValores,
+                                                      "IMPORTE"))
+    , cbMoneda(BoundControls::BoundLookup(*this, QStringLiteral("cbMoneda"), ClientArea(), dsFPValores, "MDA_ID",
+                                          BoundControls::SourceOf(*this, QStringLiteral("dsMonedas"),
+                                                                  PersonsModules::MDL().List(QStringLiteral("tbMonedas"))),
+                                          QStringLiteral("MDA_ID"), QStringLiteral("MONEDA")))
+    , mmNota(BoundControls::Bound<TDBMemo>(*this, QStringLiteral("mmNota"), ClientArea(), dsFPValores, "NOTA"))
+{
+    m_rows = new QFormLayout(ClientArea());
+    m_rows->addRow(frmCta);
+    m_rows->addRow(QStringLiteral("Importe :"), edImporte);
+    m_rows->addRow(QStringLiteral("Moneda :"), cbMoneda);
+    m_rows->addRow(QStringLiteral("&Nota :"), mmNota);
+}
+
+void TdlgFPEfectivo::FormCreate()
+{
+    TDataBaseDialog::FormCreate();
+    SetCaption(QStringLiteral("Efectivo"));
+    SetDataSet(MDC().tbFPValores);
+    SetApplyChanges(false);
+    ExcludeMemosFromKeyControl();
+}
+
+void TdlgFPEfectivo::SetParams(const Variant& Params)
+{
+    TDataBaseDialog::SetParams(Params);
+    m_prcID = GetParam(Params, 2, 0).toInt();
+    m_ctaTipoID = GetParam(Params, 3, 0).toInt();
+    const Variant amount = GetParam(Params, 4, 0);
+    m_importe = amount.isEmptyOrNull() ? Currency() : amount.toCurrency();
+    m_ctaDstID = GetParam(Params, 5, 0).toInt();
+}
+
+void TdlgFPEfectivo::BeforeShow()
+{
+    TDataBaseDialog::BeforeShow();
+    TFBClientDataSet& value = *DataSet();
+    if (Mode() == dmInsert) {
+        frmCta->SetCtaTipoUsrPc(m_ctaTipoID);
+    } else if (Mode() == dmEdit) {
+        frmCta->SetCtaTipoFilter(m_ctaTipoID);
+        frmCta->SetCtaID(value.FieldByName(QStringLiteral("CTA_ID"))->AsInteger());
+    }
+    TField* amount = value.FieldByName(QStringLiteral("IMPORTE"));
+    if (amount->AsCurrency() == Currency() && m_importe > Currency())
+        amount->SetAsCurrency(m_importe);
+}
+
+void TdlgFPEfectivo::PostData()
+{
+    TFBClientDataSet& value = *DataSet();
+    if (frmCta->IsEmpty())
+        value.FieldByName(QStringLiteral("CTA_ID"))->Clear();
+    else
+        value.FieldByName(QStringLiteral("CTA_ID"))->SetAsInteger(frmCta->CtaID());
+    value.FieldByName(QStringLiteral("CUENTA"))->SetAsString(frmCta->Cuenta());
+    value.FieldByName(QStringLiteral("MONEDA"))->SetAsString(cbMoneda->currentText());
+    if (m_ctaDstID > 0)
+        value.FieldByName(QStringLiteral("CTA_DST_ID"))->SetAsInteger(m_ctaDstID);
+    TDataBaseDialog::PostData();
+    if (m_ctaDstID > 0)
+        AddFPCtaDestino(m_ctaDstID);
+}
+
+#include "moc_uFPEfectivo.cpp"

@@ -1,0 +1,94 @@
+#include "server/fiscal/VatBookProviders.h"
+
+#include "server/AmountSums.h"
+#include "server/ProviderColumns.h"
+#include "server/articles/ArticlesSchema.h"
+#include "server/vouchers/VouchersSchema.h"
+
+namespace VatBookProvidersDetail {
+
+constexpr int TaxObject = 17;
+
+struct Book
+{
+    int business;          // 1 clients, 2 providers
+    const char16_t* date;  // the date that puts a voucher in the period
+};
+
+constexpr Book Sales{1, u"FEC_EMISION"};
+constexpr Book Purchases{2, u"FEC_IMPUT"};
+
+// The book's vouchers (alias v, definition d), with the process when given.
+QString bookVouchers(const Book& book, const QString& voucher, const QString& definition, bool byProcess)
+{
+    QString condition = u"%2.BZO_ID = %3 AND %1.CBTETIPO_ID IN (1, 2, 3) AND %1.CBTE_EST_ID <> 0 "
+                        "AND %1.%4 >= :FEC_INI AND %1.%4 <= :FEC_FIN"_qs.arg(
+                            voucher, definition, QString::number(book.business), QString::fromUtf16(book.date));
+    if (byProcess)
+        condition += u" AND (COALESCE(CAST(:PRC_ID AS INTEGER), 0) <= 0 OR COALESCE(%1.PRC_ID, %2.PRC_ID) = :PRC_ID)"_qs
+                         .arg(voucher, definition);
+    return condition;
+}
+
+std::shared_ptr<const ProviderDecl> book(QStringView name, const Book& kind)
+{
+    return ProviderBuilder(name, Tables::Cbtes(), u"VW_CBTES")
+        .take({u"CBTE_ID", u"CBTEDEF_ID", u"CBTETIPO_ID", u"FEC_EMISION", u"FEC_IMPUT", u"CBTE_PTOVTA", u"CBTE_NRO",
+               u"CBTE_LETRA", u"PRC_ID"})
+        .join(u"JOIN CBTE_DEF D ON D.CBTEDEF_ID = VW_CBTES.CBTEDEF_ID "
+              "JOIN CBTE_TIPOS T ON T.CBTETIPO_ID = VW_CBTES.CBTETIPO_ID "
+              "LEFT JOIN CBTE_DATOS CBTE_DATOS ON CBTE_DATOS.CBTE_ID = VW_CBTES.CBTE_ID "
+              "LEFT JOIN CBTE_PIE P ON P.CBTE_ID = VW_CBTES.CBTE_ID AND P.BZO_ID = %1 "
+              "LEFT JOIN IMPUESTOS I ON I.IMPTO_ID = P.ID"_qs.arg(TaxObject))
+        .show(Tables::CbtePie(), u"P", {u"CBTEPIE_ID"})
+        .computed(u"CBTE_DSCR", u"D.CBTE_DSCR", ftString, 50)
+        .computed(u"RZ_SOC", u"CBTE_DATOS.RZ_SOC", ftString, 170)
+        .computed(u"CUIT", u"CBTE_DATOS.CUIT", ftString, 11)
+        .computed(u"IVA_CLASIF", u"CBTE_DATOS.IVA_CLASIF", ftString, 30)
+        .computed(u"IMPORTE", u"VW_CBTES.IMPORTE * T.SIGNO", ftBCD)
+        .computed(u"IMPTO_ID", u"I.IMPTO_ID", ftInteger)
+        .computed(u"IMPUESTO", u"I.IMPUESTO", ftString, 50)
+        .computed(u"ALICUOTA", u"P.PORC", ftBCD)
+        .computed(u"BASE_IMPONIBLE", u"P.BASE_IMPONIBLE * T.SIGNO", ftBCD)
+        .computed(u"MONTO_IMPTO", u"P.MONTO_IMPTO * T.SIGNO", ftBCD)
+        .keys({u"CBTE_ID", u"CBTEPIE_ID"})
+        .where(bookVouchers(kind, u"VW_CBTES"_qs, u"D"_qs, true))
+        .param(u"FEC_INI", ftDate)
+        .param(u"FEC_FIN", ftDate)
+        .param(u"PRC_ID", ftSmallint)
+        .readOnly()
+        .build();
+}
+
+// Each tax of the period's footers, summed over the book's vouchers.
+std::shared_ptr<const ProviderDecl> totals(QStringView name, const Book& kind, bool byProcess)
+{
+    ProviderBuilder builder(name, Tables::Impuestos(), u"I");
+    builder.take({u"IMPTO_ID", u"IMPUESTO", u"ALICUOTA"})
+        .join(u"JOIN (SELECT p.ID, %1 AS BASE_IMPONIBLE, %2 AS MONTO_IMPTO "
+              "FROM CBTE_PIE p JOIN CBTES v ON v.CBTE_ID = p.CBTE_ID "
+              "JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = v.CBTETIPO_ID "
+              "WHERE p.BZO_ID = %3 AND %4 GROUP BY p.ID) S ON S.ID = I.IMPTO_ID"_qs.arg(
+                  AmountSum(u"p.BASE_IMPONIBLE * t.SIGNO"_qs), AmountSum(u"p.MONTO_IMPTO * t.SIGNO"_qs),
+                  QString::number(TaxObject), bookVouchers(kind, u"v"_qs, u"d"_qs, byProcess)))
+        .computed(u"BASE_IMPONIBLE", u"S.BASE_IMPONIBLE", ftBCD)
+        .computed(u"MONTO_IMPTO", u"S.MONTO_IMPTO", ftBCD)
+        .param(u"FEC_INI", ftDate)
+        .param(u"FEC_FIN", ftDate);
+    if (byProcess)
+        builder.param(u"PRC_ID", ftSmallint);
+    return builder.readOnly().build();
+}
+
+} // namespace VatBookProvidersDetail
+
+QList<std::shared_ptr<const ProviderDecl>> VatBookProviders()
+{
+    using namespace VatBookProvidersDetail;
+    return {
+        book(u"prRegVentas", Sales),
+        book(u"prRegCompras", Purchases),
+        totals(u"prIvaVentasTot", Sales, false),
+        totals(u"prIvaComprasTot", Purchases, true),
+    };
+}

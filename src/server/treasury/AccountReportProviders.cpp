@@ -1,0 +1,206 @@
+#include "server/treasury/AccountReportProviders.h"
+
+#include "server/AmountSums.h"
+#include "server/ProviderColumns.h"
+#include "server/persons/PersonsSchema.h"
+#include "server/treasury/TreasurySchema.h"
+#include "server/vouchers/ValuesSchema.h"
+
+namespace AccountReportProvidersDetail {
+
+// Lines of capital (article 5) and of interest (article 8) of a voucher.
+QString linesOf(const QString& voucher, int article)
+{
+    return u"(SELECT COALESCE(%1, 0) FROM CBTE_DET l WHERE l.CBTE_ID = %2 AND l.ART_ID = %3)"_qs.arg(
+        AmountSum(u"l.IMPORTE"_qs), voucher, QString::number(article));
+}
+
+// The owner of an account: the client's code and name for a client's account.
+ProviderBuilder& ownerColumns(ProviderBuilder& builder, const QString& account)
+{
+    return builder.computed(u"COD_CLI", u"CLI.COD_CLI", ftString, 15)
+        .computed(u"RZ_SOC", u"PER.RZ_SOC", ftString, 170)
+        .join(u"LEFT JOIN CLIENTES CLI ON %1.BZO_ID = 1 AND CLI.CLI_ID = %1.ID "
+              "LEFT JOIN PERSONAS PER ON PER.PER_ID = CLI.PER_ID"_qs.arg(account));
+}
+
+// A movement with its account, value and voucher; the movement's own
+// direction gives Ingresos or Egresos, and SALDO starts at 0 for the client.
+ProviderBuilder movements(QStringView name)
+{
+    ProviderBuilder builder(name, Tables::CtasMov(), u"CTASMOV");
+    builder
+        .take({u"CTA_MOV_ID", u"CTA_ID", u"CBTE_ID", u"VAL_ID", u"CTAMOV_OPER_ID", u"CTAMOV_EST_ID", u"FEC_MOV",
+               u"IMPORTE", u"NOTA"})
+        .join(u"JOIN CUENTAS CU ON CU.CTA_ID = CTASMOV.CTA_ID "
+              "JOIN VALORES V ON V.VAL_ID = CTASMOV.VAL_ID "
+              "LEFT JOIN VAL_TIPOS VT ON VT.VAL_TIPO_ID = V.VAL_TIPO_ID "
+              "LEFT JOIN CTAMOV_ESTADOS ME ON ME.CTAMOV_EST_ID = CTASMOV.CTAMOV_EST_ID "
+              "LEFT JOIN CBTES VW_CBTES ON VW_CBTES.CBTE_ID = CTASMOV.CBTE_ID "
+              "LEFT JOIN CBTE_DEF D ON D.CBTEDEF_ID = VW_CBTES.CBTEDEF_ID")
+        .computed(u"CTA_TIPO_ID", u"CU.CTA_TIPO_ID", ftSmallint)
+        .computed(u"NRO_CTA", u"CU.NRO_CTA", ftString, 30)
+        .computed(u"CUENTA", u"CU.CUENTA", ftString, 100)
+        .computed(u"CTAMOV_ESTADO", u"ME.CTAMOV_ESTADO", ftString, 50)
+        .computed(u"VAL_TIPO_ID", u"V.VAL_TIPO_ID", ftSmallint)
+        .computed(u"VAL_TIPO", u"VT.VAL_TIPO", ftString, 50)
+        .computed(u"CBTEDEF_ID", u"VW_CBTES.CBTEDEF_ID", ftInteger)
+        .computed(u"CBTE_DSCR", u"D.CBTE_DSCR", ftString, 50)
+        .computed(u"CBTETIPO_ID", u"VW_CBTES.CBTETIPO_ID", ftSmallint)
+        .computed(u"CBTE_EST_ID", u"VW_CBTES.CBTE_EST_ID", ftSmallint)
+        .computed(u"CBTE_PTOVTA", u"VW_CBTES.CBTE_PTOVTA", ftInteger)
+        .computed(u"CBTE_NRO", u"VW_CBTES.CBTE_NRO", ftInteger)
+        .computed(u"CBTE_LETRA", u"VW_CBTES.CBTE_LETRA", ftString, 1)
+        .computed(u"FEC_EMISION", u"VW_CBTES.FEC_EMISION", ftDate)
+        .computed(u"FEC_IMPUT", u"VW_CBTES.FEC_IMPUT", ftDate)
+        .computed(u"Ingresos", u"CASE WHEN CTASMOV.CTAMOV_OPER_ID = 1 THEN CTASMOV.IMPORTE ELSE 0 END", ftBCD)
+        .computed(u"Egresos", u"CASE WHEN CTASMOV.CTAMOV_OPER_ID = 2 THEN CTASMOV.IMPORTE ELSE 0 END", ftBCD)
+        .computed(u"SALDO", u"0 * CTASMOV.IMPORTE", ftBCD);
+    return ownerColumns(builder, u"CU"_qs);
+}
+
+const QString InPeriod = u"CTASMOV.CTA_ID = :CTA_ID AND CTASMOV.FEC_MOV >= :FEC_INI AND CTASMOV.FEC_MOV <= :FEC_FIN"_qs;
+
+std::shared_ptr<const ProviderDecl> periodMovements(QStringView name, const QString& extra = {})
+{
+    return movements(name)
+        .where(extra.isEmpty() ? InPeriod : InPeriod + u" AND "_qs + extra)
+        .param(u"CTA_ID")
+        .param(u"FEC_INI", ftDate)
+        .param(u"FEC_FIN", ftDate)
+        .readOnly()
+        .build();
+}
+
+// The accounts of a type with their owners; the client writes each SALDO.
+std::shared_ptr<const ProviderDecl> accountsOfType()
+{
+    ProviderBuilder builder(u"prCliCtas", Tables::Cuentas(), u"CU");
+    builder.take({u"CTA_ID", u"BZO_ID", u"ID", u"CTA_TIPO_ID", u"NRO_CTA", u"COD_CTA", u"CUENTA", u"CTA_EST_ID",
+                  u"FEC_INI", u"FEC_FIN"})
+        .computed(u"CTA_TIPO", u"CT.CTA_TIPO", ftString, 50)
+        .computed(u"SALDO", u"CU.SALDO_ACT", ftBCD)
+        .join(u"LEFT JOIN CTAS_TIPOS CT ON CT.CTA_TIPO_ID = CU.CTA_TIPO_ID");
+    return ownerColumns(builder, u"CU"_qs)
+        .where(u"CU.CTA_TIPO_ID = :CTA_TIPO_ID")
+        .param(u"CTA_TIPO_ID", ftSmallint)
+        .readOnly()
+        .build();
+}
+
+std::shared_ptr<const ProviderDecl> vouchersOfAccountType()
+{
+    return movements(u"prCtasCbtesByCtaTipo")
+        .computed(u"FEC_VENC", u"VW_CBTES.FEC_VENC", ftDate)
+        .computed(u"PORC_INTERES", u"VW_CBTES.PORC_INTERES", ftBCD)
+        .computed(u"ImpNeto", linesOf(u"VW_CBTES.CBTE_ID"_qs, 5), ftBCD)
+        .computed(u"ImpEstimulo", linesOf(u"VW_CBTES.CBTE_ID"_qs, 8), ftBCD)
+        .where(u"CU.CTA_TIPO_ID = :CTA_TIPO_ID AND CTASMOV.CBTE_ID IS NOT NULL")
+        .param(u"CTA_TIPO_ID", ftSmallint)
+        .readOnly()
+        .build();
+}
+
+std::shared_ptr<const ProviderDecl> accountMovements()
+{
+    return movements(u"prCtasMov").where(u"CTASMOV.CTA_ID = :CTA_ID").param(u"CTA_ID").readOnly().build();
+}
+
+// The value types the account moved within bounds (annulled movements left
+// out), with what came in and went out of each, as S.
+ProviderBuilder byValueType(QStringView name, const QString& bounds)
+{
+    ProviderBuilder builder(name, Tables::ValTipos(), u"VT");
+    builder.take({u"VAL_TIPO_ID", u"VAL_TIPO"})
+        .join(u"JOIN (SELECT v.VAL_TIPO_ID, %1 AS INGRESOS, %2 AS EGRESOS "
+              "FROM CTASMOV m JOIN VALORES v ON v.VAL_ID = m.VAL_ID "
+              "WHERE m.CTA_ID = :CTA_ID AND m.CTAMOV_EST_ID <> 0 AND %3 GROUP BY v.VAL_TIPO_ID) S "
+              "ON S.VAL_TIPO_ID = VT.VAL_TIPO_ID"_qs.arg(
+                  AmountSum(u"CASE WHEN m.CTAMOV_OPER_ID = 1 THEN m.IMPORTE ELSE 0 END"_qs),
+                  AmountSum(u"CASE WHEN m.CTAMOV_OPER_ID = 2 THEN m.IMPORTE ELSE 0 END"_qs), bounds))
+        .computed(u"Ingresos", u"S.INGRESOS", ftBCD)
+        .computed(u"Egresos", u"S.EGRESOS", ftBCD)
+        .param(u"CTA_ID")
+        .readOnly();
+    return builder;
+}
+
+std::shared_ptr<const ProviderDecl> periodSummary()
+{
+    return byValueType(u"prCtasMovRes", u"m.FEC_MOV >= :FEC_INI AND m.FEC_MOV <= :FEC_FIN"_qs)
+        .computed(u"SALDO", u"0 * S.INGRESOS", ftBCD)
+        .param(u"FEC_INI", ftDate)
+        .param(u"FEC_FIN", ftDate)
+        .build();
+}
+
+// What the account holds of each value type at FEC_FIN.
+std::shared_ptr<const ProviderDecl> heldByValueType()
+{
+    return byValueType(u"prCtasMovByTipo", u"m.FEC_MOV <= :FEC_FIN"_qs)
+        .computed(u"IMPORTE", u"S.INGRESOS - S.EGRESOS", ftBCD)
+        .param(u"FEC_FIN", ftDate)
+        .build();
+}
+
+std::shared_ptr<const ProviderDecl> accountData()
+{
+    ProviderBuilder builder(u"prCtaPrint", Tables::VwCtas(), u"VW_CTAS");
+    builder.take({u"CTA_ID", u"NRO_CTA", u"CUENTA", u"COD_CTA", u"CTA_TIPO_ID", u"CTA_TIPO", u"BZO_ID", u"ID",
+                  u"CTA_EST_ID", u"CTA_ESTADO", u"FEC_INI", u"FEC_FIN", u"PORC_INTERES", u"OPERA_DESCUBIERTO",
+                  u"IMP_DESCUBIERTO", u"FEC_HASTA_DESCUBIERTO", u"TASA_INT_DESCUB_PORC", u"NOTA"})
+        .computed(u"CUIT", u"PER.CUIT", ftString, 11)
+        .computed(u"NRO_DOC", u"PER.NRO_DOC", ftLargeint);
+    return ownerColumns(builder, u"VW_CTAS"_qs).where(u"VW_CTAS.CTA_ID = :CTA_ID").param(u"CTA_ID").readOnly().build();
+}
+
+// Money in, dated by the movement (FEC_FIELD 1) or by the voucher's imputation (2).
+std::shared_ptr<const ProviderDecl> deposits()
+{
+    const QString day = u"CASE WHEN :FEC_FIELD = 2 THEN VW_CBTES.FEC_IMPUT ELSE CTASMOV.FEC_MOV END"_qs;
+    return movements(u"prCtasMovDep")
+        .where(u"CTASMOV.CTA_ID = :CTA_ID AND CTASMOV.CTAMOV_OPER_ID = 1 AND %1 >= :FEC_INI AND %1 <= :FEC_FIN"_qs.arg(
+            day))
+        .param(u"CTA_ID")
+        .param(u"FEC_FIELD", ftSmallint)
+        .param(u"FEC_INI", ftDate)
+        .param(u"FEC_FIN", ftDate)
+        .readOnly()
+        .build();
+}
+
+std::shared_ptr<const ProviderDecl> oneDirection()
+{
+    return movements(u"prCtasMovVal")
+        .where(InPeriod + u" AND CTASMOV.CTAMOV_OPER_ID = :CTAMOV_OPER_ID"_qs)
+        .param(u"CTA_ID")
+        .param(u"FEC_INI", ftDate)
+        .param(u"FEC_FIN", ftDate)
+        .param(u"CTAMOV_OPER_ID", ftSmallint)
+        .readOnly()
+        .build();
+}
+
+} // namespace AccountReportProvidersDetail
+
+QList<std::shared_ptr<const ProviderDecl>> AccountQueryReportProviders()
+{
+    using namespace AccountReportProvidersDetail;
+    return {accountsOfType(), vouchersOfAccountType(), accountMovements(), periodSummary(),
+            periodMovements(u"prCtasMovDetFull")};
+}
+
+QList<std::shared_ptr<const ProviderDecl>> AccountReportProviders()
+{
+    using namespace AccountReportProvidersDetail;
+    return {
+        movements(u"prCtasMov").readOnly().build(),
+        heldByValueType(),
+        accountData(),
+        deposits(),
+        periodMovements(u"prCtasMovIng", u"CTASMOV.CTAMOV_OPER_ID = 1"_qs),
+        // Credit notes (voucher type 3) moved on the account.
+        periodMovements(u"prCtasMovNcr", u"VW_CBTES.CBTETIPO_ID = 3"_qs),
+        oneDirection(),
+    };
+}

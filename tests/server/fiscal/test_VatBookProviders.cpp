@@ -1,0 +1,65 @@
+#include "server/fiscal/VatBookProviders.h"
+
+#include "reports/ReportProvidersTest.h"
+
+namespace VatBookProvidersTests {
+
+// An invoice of 1,000 + 21% and a credit note of 100 + 21% to a client in
+// March, and an annulled invoice that counts nowhere.
+class VatBookProvidersTest : public ReportProvidersTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportProvidersTest::SetUp();
+        m_vat = db().scalar(u"SELECT IMPTO_ID FROM IMPUESTOS WHERE IMPUESTO = 'IVA 21%'"_qs).toInt();
+        voucher(1, 1, 2, u"2026-03-10"_qs, 1000);
+        voucher(3, 3, 2, u"2026-03-15"_qs, 100);
+        voucher(1, 1, 0, u"2026-03-20"_qs, 500);
+    }
+
+    void voucher(int definition, int type, int state, const QString& day, int base)
+    {
+        const QVariant id = db().insertReturning(
+            u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_IMPUT, IMPORTE, USR_ID) "
+            "SELECT ?, ?, ?, MIN(CLI_ID), ?, ?, ?, 1 FROM CLIENTES"_qs,
+            {definition, type, state, day, day, base * 121 / 100}, u"CBTE_ID"_qs);
+        db().exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC) VALUES (?, 'Cliente de prueba')"_qs, {id});
+        db().exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, BZO_ID, ID, PORC, BASE_IMPONIBLE, MONTO_IMPTO, IMPORTE) "
+                  "VALUES (?, 1, 17, ?, 21, ?, ?, ?)"_qs,
+                  {id, m_vat, base, base * 21 / 100, base * 21 / 100});
+    }
+
+    DataPacket march(const char* provider, int process)
+    {
+        return read(u"rdmMDR"_qs, QString::fromLatin1(provider),
+                    {{"FEC_INI", date(2026, 3, 1)}, {"FEC_FIN", date(2026, 3, 31)}, {"PRC_ID", process}});
+    }
+
+    int m_vat = 0;
+};
+
+TEST_P(VatBookProvidersTest, TheSalesBookSignsEachVoucherAndItsTotalsSumTheTaxes)
+{
+    const DataPacket book = march("prRegVentas", 0);
+    EXPECT_EQ(amounts(book, u"BASE_IMPONIBLE"_qs), (QStringList{u"1000.00"_qs, u"-100.00"_qs}));
+    EXPECT_EQ(amounts(book, u"MONTO_IMPTO"_qs), (QStringList{u"210.00"_qs, u"-21.00"_qs}));
+    EXPECT_EQ(ColumnTexts(book, u"IMPUESTO"_qs), (QStringList{u"IVA 21%"_qs, u"IVA 21%"_qs}));
+    for (const char* name : {"CBTE_DSCR", "RZ_SOC", "CUIT", "IVA_CLASIF", "IMPORTE", "ALICUOTA"})
+        EXPECT_TRUE(fieldNames(book).contains(QString::fromLatin1(name))) << name;
+    // Only the invoice belongs to the invoices' process.
+    EXPECT_EQ(rows(march("prRegVentas", 39)), 1);
+
+    const DataPacket totals = read(u"rdmMDR"_qs, u"prIvaVentasTot"_qs,
+                                   {{"FEC_INI", date(2026, 3, 1)}, {"FEC_FIN", date(2026, 3, 31)}});
+    EXPECT_EQ(amounts(totals, u"BASE_IMPONIBLE"_qs), QStringList{u"900.00"_qs});
+    EXPECT_EQ(amounts(totals, u"MONTO_IMPTO"_qs), QStringList{u"189.00"_qs});
+
+    // The providers' books hold none of them.
+    EXPECT_EQ(rows(march("prRegCompras", 0)), 0);
+    EXPECT_EQ(rows(march("prIvaComprasTot", 0)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, VatBookProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace VatBookProvidersTests

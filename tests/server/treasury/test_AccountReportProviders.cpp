@@ -1,0 +1,103 @@
+#include "server/treasury/AccountReportProviders.h"
+
+#include "reports/ReportProvidersTest.h"
+
+namespace AccountReportProvidersTests {
+
+// The demo's main cash box: 150,000 in cash on 2/1, a cheque of 25,000 on
+// 10/2, 40,000 paid out on 20/2 and an annulled income of 5,000 on 3/3.
+class AccountReportProvidersTest : public ReportProvidersTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportProvidersTest::SetUp();
+        m_box = db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND CTA_TIPO_ID = 101"_qs).toInt();
+    }
+
+    int m_box = 0;
+};
+
+TEST_P(AccountReportProvidersTest, EachDatasetReadsTheAccountsMovementsItNames)
+{
+    const Variant year = VariantArray{date(2026, 1, 1), date(2026, 12, 31)};
+    const struct
+    {
+        const char* what;
+        DataPacket packet;
+        const char* field;
+        QStringList expected;
+    } cases[] = {
+        {"every movement", read(u"rdmMDQ"_qs, u"prCtasMov"_qs, {{"CTA_ID", m_box}}), "Ingresos",
+         {u"150000.00"_qs, u"25000.00"_qs, u"0.00"_qs, u"5000.00"_qs}},
+        {"money out", read(u"rdmMDQ"_qs, u"prCtasMov"_qs, {{"CTA_ID", m_box}}), "Egresos",
+         {u"0.00"_qs, u"0.00"_qs, u"40000.00"_qs, u"0.00"_qs}},
+        {"a period",
+         read(u"rdmMDQ"_qs, u"prCtasMovDetFull"_qs,
+              {{"CTA_ID", m_box}, {"FEC_INI", date(2026, 2, 1)}, {"FEC_FIN", date(2026, 2, 28)}}),
+         "IMPORTE", {u"25000.00"_qs, u"40000.00"_qs}},
+        {"the period by value type, annulled left out",
+         read(u"rdmMDQ"_qs, u"prCtasMovRes"_qs,
+              {{"CTA_ID", m_box}, {"FEC_INI", date(2026, 1, 1)}, {"FEC_FIN", date(2026, 12, 31)}}),
+         "Ingresos", {u"150000.00"_qs, u"25000.00"_qs}},
+        {"what it holds by value type at a date",
+         read(u"rdmMDR"_qs, u"prCtasMovByTipo"_qs, {{"CTA_ID", m_box}, {"FEC_FIN", date(2026, 2, 28)}}), "IMPORTE",
+         {u"110000.00"_qs, u"25000.00"_qs}},
+        {"before the payment",
+         read(u"rdmMDR"_qs, u"prCtasMovByTipo"_qs, {{"CTA_ID", m_box}, {"FEC_FIN", date(2026, 2, 15)}}), "IMPORTE",
+         {u"150000.00"_qs, u"25000.00"_qs}},
+        {"money in of the period",
+         read(u"rdmMDR"_qs, u"prCtasMovIng"_qs,
+              {{"CTA_ID", m_box}, {"FEC_INI", date(2026, 1, 1)}, {"FEC_FIN", date(2026, 2, 28)}}),
+         "IMPORTE", {u"150000.00"_qs, u"25000.00"_qs}},
+        {"one direction",
+         read(u"rdmMDR"_qs, u"prCtasMovVal"_qs,
+              {{"CTA_ID", m_box}, {"FEC_INI", date(2026, 1, 1)}, {"FEC_FIN", date(2026, 12, 31)},
+               {"CTAMOV_OPER_ID", 2}}),
+         "IMPORTE", {u"40000.00"_qs}},
+        {"deposits by movement date",
+         read(u"rdmMDR"_qs, u"prCtasMovDep"_qs,
+              {{"CTA_ID", m_box}, {"FEC_FIELD", 1}, {"FEC_INI", date(2026, 2, 1)}, {"FEC_FIN", date(2026, 3, 31)}}),
+         "IMPORTE", {u"25000.00"_qs, u"5000.00"_qs}},
+        {"no credit notes",
+         read(u"rdmMDR"_qs, u"prCtasMovNcr"_qs,
+              {{"CTA_ID", m_box}, {"FEC_INI", date(2026, 1, 1)}, {"FEC_FIN", date(2026, 12, 31)}}),
+         "IMPORTE", {}},
+        {"several accounts by conditions",
+         read(u"rdmMDR"_qs, u"prCtasMov"_qs, {},
+              {Condition(u"CTASMOV.CTA_ID"_qs, VariantArray{m_box}, 12), Condition(u"FEC_MOV"_qs, year, 11),
+               Condition(u"CTAMOV_EST_ID"_qs, 0, 2)},
+              {OrderItem(u"CTASMOV.FEC_MOV"_qs)}),
+         "SALDO", {u"0.00"_qs, u"0.00"_qs, u"0.00"_qs}},
+        {"the accounts of a type", read(u"rdmMDQ"_qs, u"prCliCtas"_qs, {{"CTA_TIPO_ID", 101}}), "CTA_ID",
+         {QString::number(m_box)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString field = QString::fromLatin1(c.field);
+        if (field == u"CTA_ID"_qs)
+            EXPECT_EQ(ColumnTexts(c.packet, field), c.expected);
+        else
+            EXPECT_EQ(amounts(c.packet, field), c.expected);
+    }
+}
+
+// The columns the templates and the client's calculated fields read.
+TEST_P(AccountReportProvidersTest, TheDatasetsCarryTheColumnsTheReportsRead)
+{
+    const DataPacket movements = read(u"rdmMDQ"_qs, u"prCtasMov"_qs, {{"CTA_ID", m_box}});
+    for (const char* name : {"CTA_MOV_ID", "FEC_MOV", "Ingresos", "Egresos", "SALDO", "VAL_TIPO", "CBTE_DSCR",
+                             "NRO_CTA", "CUENTA"})
+        EXPECT_TRUE(fieldNames(movements).contains(QString::fromLatin1(name))) << name;
+    const DataPacket vouchers = read(u"rdmMDQ"_qs, u"prCtasCbtesByCtaTipo"_qs, {{"CTA_TIPO_ID", 302}});
+    for (const char* name : {"NRO_CTA", "FEC_MOV", "FEC_VENC", "IMPORTE", "ImpNeto", "ImpEstimulo", "CBTE_DSCR"})
+        EXPECT_TRUE(fieldNames(vouchers).contains(QString::fromLatin1(name))) << name;
+    const DataPacket account = read(u"rdmMDR"_qs, u"prCtaPrint"_qs, {{"CTA_ID", m_box}});
+    ASSERT_EQ(rows(account), 1);
+    EXPECT_EQ(ColumnTexts(account, u"CUENTA"_qs), QStringList{u"Caja principal"_qs});
+    EXPECT_TRUE(fieldNames(account).contains(u"IMP_DESCUBIERTO"_qs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AccountReportProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace AccountReportProvidersTests
