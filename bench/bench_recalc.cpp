@@ -4,7 +4,11 @@
 //  - RecalcCbteDet of 200 lines is one server round trip and costs at most
 //    12x the same for 20 lines;
 //  - the heap bytes held after 100 recalculations are at most 1.1x those
-//    after one (the reply datasets of each call are freed).
+//    after one (the reply datasets of each call are freed). The discount
+//    stays the same, so after the first call nothing changes in the voucher:
+//    what a call leaves behind is all the ratio measures (a repricing that
+//    changes amounts keeps their previous versions in the change log, as any
+//    edit of an unsaved voucher does).
 #include "BenchClient.h"
 #include "MedianReporter.h"
 #include "midas/AppServer.h"

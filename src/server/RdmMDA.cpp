@@ -3,11 +3,12 @@
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/articles/ArticleCatalogProviders.h"
 #include "server/articles/ArticlePickerProviders.h"
 #include "server/articles/ArticlePrices.h"
-#include "server/articles/ArticleCatalogProviders.h"
 #include "server/articles/ArticleProviders.h"
 #include "server/articles/ArticleStock.h"
+#include "server/articles/StockMovementProviders.h"
 #include "server/core/CatalogListProviders.h"
 #include "server/fiscal/RetencionesList.h"
 
@@ -50,6 +51,7 @@ RdmMDA::RdmMDA() : ServerModule(u"rdmMDA"_qs)
     for (const auto& provider : ArticleCatalogProviders())
         addProvider(provider);
     addProvider(RetencionesListProvider());
+    addProvider(ArticleSerialsProvider());
     for (const auto& provider : ArticlePickerProviders())
         addProvider(provider);
     const QString sid = u"SessionID"_qs;
@@ -110,7 +112,7 @@ Variant RdmMDA::GetCbteDepOrgDscr(CallContext& context)
 {
     QString name;
     context.database.select(u"SELECT d.DEP_DSCR FROM STOCK_MOV m JOIN DEPOSITOS d ON d.DEP_ID = m.DEP_ID "
-                            "WHERE m.CANT < 0 AND m.CBTEDET_ID IN (SELECT CBTEDET_ID FROM CBTE_DET WHERE CBTE_ID = ?) "
+                            "WHERE m.CANT_MOV < 0 AND m.CBTEDET_ID IN (SELECT CBTEDET_ID FROM CBTE_DET WHERE CBTE_ID = ?) "
                             "ORDER BY m.STK_MOV_ID LIMIT 1"_qs,
                             {context.arguments[1].toInt()},
                             [&](const QSqlQuery& query) { name = query.value(0).toString(); });

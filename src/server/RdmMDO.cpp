@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "server/articles/ArticleProviders.h"
+#include "server/articles/StockMovementProviders.h"
 #include "server/core/AgreementCalls.h"
 #include "server/core/BzoPropCalls.h"
 #include "server/core/SingleObjectProviders.h"
@@ -31,6 +32,7 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
         addProvider(provider);
     for (const auto& provider : ArticleSingleObjectProviders())
         addProvider(provider);
+    addProvider(ArticleDepositsProvider());
     for (const auto& provider : PersonSingleObjectProviders())
         addProvider(provider);
     for (const auto& provider : ClientNoteViewProviders())

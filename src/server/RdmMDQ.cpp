@@ -1,5 +1,6 @@
 #include "server/RdmMDQ.h"
 
+#include "server/articles/StockMovementProviders.h"
 #include "server/core/ClientAccountProviders.h"
 #include "server/core/PcAssignmentProviders.h"
 #include "server/treasury/AccountReportProviders.h"
@@ -13,6 +14,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     for (const auto& provider : PcAssignmentProviders())
         addProvider(provider);
     addProvider(ClientAccountsProvider());
+    addProvider(StockMovementsBySerialProvider());
     for (const auto& provider : AccountQueryReportProviders())
         addProvider(provider);
     AddQueryCalls(*this);

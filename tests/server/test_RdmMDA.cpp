@@ -308,7 +308,7 @@ TEST_P(RdmMDATest, AStockMovementIsTheSessionUsers)
     ProviderDelta delta(movements);
     delta.add(0, rsInserted,
               {{u"STK_MOV_ID"_qs, -1}, {u"ART_ID"_qs, Yerba}, {u"DEP_ID"_qs, DepositoFilial},
-               {u"FECHA"_qs, day(2026, 12, 12)}, {u"CANT"_qs, 3.0}, {u"NRO_SERIE"_qs, u""_qs}, {u"USR_ID"_qs, 999}});
+               {u"FEC_MOV"_qs, day(2026, 12, 12)}, {u"CANT_MOV"_qs, 3.0}, {u"NRO_SERIE"_qs, u""_qs}, {u"USR_ID"_qs, 999}});
     const int clerk = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs).toInt();
     ApplyRequest request;
     request.userId = clerk;

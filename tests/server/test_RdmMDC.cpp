@@ -152,7 +152,7 @@ protected:
             if (key == -1 && !serialSold.isEmpty())
                 delta.add(stockLevel, rsInserted,
                           {{u"STK_MOV_ID"_qs, -1}, {u"ART_ID"_qs, Phone}, {u"DEP_ID"_qs, CentralDeposit},
-                           {u"CBTEDET_ID"_qs, -1}, {u"FECHA"_qs, issued}, {u"CANT"_qs, -1.0},
+                           {u"CBTEDET_ID"_qs, -1}, {u"FEC_MOV"_qs, issued}, {u"CANT_MOV"_qs, -1.0},
                            {u"NRO_SERIE"_qs, serialSold}, {u"USR_ID"_qs, m_admin}},
                           line);
             --key;
@@ -360,7 +360,7 @@ TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
               firstLine.toInt());
     // The phone left the deposit under the voucher's first line, moved by the session's user.
     int stockMoves = 0;
-    db().select(u"SELECT CBTEDET_ID, USR_ID, CANT FROM STOCK_MOV WHERE NRO_SERIE = 'A15-0001' AND CANT < 0"_qs, {},
+    db().select(u"SELECT CBTEDET_ID, USR_ID, CANT_MOV FROM STOCK_MOV WHERE NRO_SERIE = 'A15-0001' AND CANT_MOV < 0"_qs, {},
                 [&](const QSqlQuery& row) {
                     ++stockMoves;
                     EXPECT_EQ(row.value(0).toInt(), firstLine.toInt());

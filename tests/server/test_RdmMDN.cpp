@@ -39,7 +39,7 @@ protected:
                                       "SALDO, IMPORTE) VALUES (?, ?, 'MATE', 'Mate de calabaza', 10, 1, 600, 1000)"_qs,
                                       {m_invoice, DemoArticles::Mate}, u"CBTEDET_ID"_qs)
                      .toLongLong();
-        db().exec(u"INSERT INTO STOCK_MOV (ART_ID, DEP_ID, CBTEDET_ID, FECHA, CANT) VALUES (?, ?, ?, ?, -10)"_qs,
+        db().exec(u"INSERT INTO STOCK_MOV (ART_ID, DEP_ID, CBTEDET_ID, FEC_MOV, CANT_MOV) VALUES (?, ?, ?, ?, -10)"_qs,
                   {DemoArticles::Mate, DemoArticles::DepositoCentral, m_line, today});
         m_receipt = voucher(4, 400, 0);
         imputation(m_receipt, m_invoice, 400, m_line);
@@ -193,7 +193,7 @@ TEST_P(RdmMDNTest, AnAnnulmentThatWouldUndoASoldSerialRollsBackWhole)
                                              "ART_CLASIF_ID) VALUES (?, ?, 'CEL', 'Celular', 1, 1)"_qs,
                                              {purchase, DemoArticles::Celular}, u"CBTEDET_ID"_qs)
                             .toLongLong();
-    const QString insertMove = u"INSERT INTO STOCK_MOV (ART_ID, DEP_ID, CBTEDET_ID, FECHA, CANT, NRO_SERIE) "
+    const QString insertMove = u"INSERT INTO STOCK_MOV (ART_ID, DEP_ID, CBTEDET_ID, FEC_MOV, CANT_MOV, NRO_SERIE) "
                                "VALUES (?, ?, ?, ?, ?, 'SN-TEST-1')"_qs;
     db().exec(insertMove, {DemoArticles::Celular, DemoArticles::DepositoCentral, line, today, 1});
     db().exec(insertMove, {DemoArticles::Celular, DemoArticles::DepositoCentral, QVariant(), today, -1});

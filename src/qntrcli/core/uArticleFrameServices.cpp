@@ -4,22 +4,22 @@
 
 namespace ArticleFrameServicesUnit {
 
-ArticleFrameFactory& current()
+TArticleFrameFactory& factory()
 {
-    static ArticleFrameFactory factory = nullptr;
-    return factory;
+    static TArticleFrameFactory current;
+    return current;
 }
 
 } // namespace ArticleFrameServicesUnit
 
-void SetArticleFrameFactory(ArticleFrameFactory Factory)
+void SetArticleFrameFactory(TArticleFrameFactory Factory)
 {
-    ArticleFrameServicesUnit::current() = Factory;
+    ArticleFrameServicesUnit::factory() = std::move(Factory);
 }
 
 std::unique_ptr<IArticleFrame> CreateArticleFrame(QWidget* Parent)
 {
-    const ArticleFrameFactory factory = ArticleFrameServicesUnit::current();
+    const TArticleFrameFactory& factory = ArticleFrameServicesUnit::factory();
     if (!factory)
         throw Exception(QStringLiteral("El selector de artículos no está disponible."));
     return factory(Parent);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/DateTime.h"
 #include "common/Variant.h"
 
 #include <QString>
@@ -9,41 +10,53 @@
 
 class QWidget;
 
-// The article picker frame of the stock subsystem, for the windows below it
-// that name an article: the clerk types a code and presses Enter, or opens
-// the catalogue picker, and the article valid today is loaded.
+// The article picker frame of the stock library as the line dialogs of the
+// layers below it use it: the clerk types a code or opens the picker of the
+// search mode. While OnChange runs, MDO.tbArticulo holds the chosen article's
+// row, so the host reads the rest of it there.
 class IArticleFrame
 {
 public:
     virtual ~IArticleFrame() = default;
 
-    // The frame itself, to lay out; its parent owns it.
+    // The frame's widget, owned by the parent it was created with.
     virtual QWidget* Widget() const = 0;
-    // The caption beside the code box.
-    virtual void SetLabel(const QString& Caption) = 0;
-    // Catalogue filters: the article groups (Null none, one id or a list)
-    // and the tax agency's article type (below one: any).
-    virtual void SetFilters(const Variant& ArtGrpIDs, int AfipArtTipoID) = 0;
-    // No article, without telling OnChange.
-    virtual void Clear() = 0;
-    // Loads the article; the one already loaded is neither fetched nor told.
-    virtual void SetArtID(int ArtID) = 0;
-    virtual void SetDisabled(bool Value) = 0;
 
-    // Below one while no article is loaded.
+    virtual void SetCaption(const QString& Caption) = 0;
+    // 0 articles, 1 base price list, 2 a provider's articles.
+    virtual void SetSearchMode(int SearchMode) = 0;
+    virtual void SetFecha(TDateTime Fecha) = 0;
+    virtual void SetDepID(int DepID) = 0;
+    // Empty or Null: no filter; a group; an array of groups.
+    virtual void SetFilterArtGrpID(const Variant& Groups) = 0;
+    virtual void SetFilterArtClasifID(int ArtClasifID) = 0;
+    // The tax agency's article type; below one: any.
+    virtual void SetFilterAfipArtTipoID(int AfipArtTipoID) = 0;
+    virtual void SetAllowDscrEdit(bool Allow) = 0;
+    virtual void SetOnChange(std::function<void(bool Valid)> Handler) = 0;
+
+    // The loaded article; ArtID below 1 when none.
     virtual int ArtID() const = 0;
     virtual QString CodArt() const = 0;
-    // The description as the frame shows it.
-    virtual QString ArtDscr() const = 0;
     virtual int ArtClasifID() const = 0;
+    virtual Variant FecBaja() const = 0;
+    // The description as shown, edited by the clerk where the article allows it.
+    virtual QString GetArtDscr() const = 0;
+    virtual bool DscrEditable() const = 0;
 
-    // Called after every fetch: whether an article is now loaded.
-    std::function<void(bool Valid)> OnChange;
+    // Loads the article and fires OnChange.
+    virtual void SetArtID(int ArtID) = 0;
+    virtual void SetEditedDscr(const QString& Text) = 0;
+    virtual void RestoreArtDscr() = 0;
+    virtual void Clear() = 0;
+    virtual void SetDisabled(bool Disabled) = 0;
+    virtual bool Disabled() const = 0;
+    virtual void FocusCodArt() = 0;
 };
 
-// Makes the frame as a child of Parent.
-using ArticleFrameFactory = std::unique_ptr<IArticleFrame> (*)(QWidget* Parent);
+using TArticleFrameFactory = std::function<std::unique_ptr<IArticleFrame>(QWidget* Parent)>;
 
-void SetArticleFrameFactory(ArticleFrameFactory Factory);
-// Raises a Spanish error while the stock subsystem has set none.
+// The stock library sets it once at start.
+void SetArticleFrameFactory(TArticleFrameFactory Factory);
+// Raises a Spanish error while none is set.
 std::unique_ptr<IArticleFrame> CreateArticleFrame(QWidget* Parent);

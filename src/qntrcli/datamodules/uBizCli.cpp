@@ -290,6 +290,25 @@ void copyCurrencies(const TClientDataSet& from, TClientDataSet& to, const QStrin
 
 bool isEditing(const TClientDataSet& dataSet) { return dataSet.State() == dsEdit || dataSet.State() == dsInsert; }
 
+bool isAmount(TFieldType type) { return type == ftFloat || type == ftCurrency || type == ftBCD; }
+
+bool sameValue(const TField& target, const TField& source)
+{
+    if (target.IsNull() || source.IsNull())
+        return target.IsNull() == source.IsNull();
+    if (isAmount(target.DataType()))
+        return target.AsCurrency() == source.AsCurrency();
+    return target.AsString() == source.AsString();
+}
+
+bool sameValues(const TClientDataSet& from, const TClientDataSet& to, const QStringList& names)
+{
+    for (const QString& name : names)
+        if (!sameValue(*to.FieldByName(name), *from.FieldByName(name)))
+            return false;
+    return true;
+}
+
 void editRow(TClientDataSet& dataSet)
 {
     if (!isEditing(dataSet))
@@ -306,6 +325,48 @@ void deleteAll(TClientDataSet& dataSet)
 TClientDataSet* nestedTaxes(TClientDataSet& reply)
 {
     return static_cast<TDataSetField*>(field(reply, u"qrCbteDetImptoAux"))->NestedDataSet();
+}
+
+// The reply's tax rows of the line, in their order.
+QList<TBookmark> replyTaxesOf(TClientDataSet& replyTaxes, const Variant& lineId, bool allLines)
+{
+    QList<TBookmark> rows;
+    for (replyTaxes.First(); !replyTaxes.Eof(); replyTaxes.Next())
+        if (allLines || field(replyTaxes, u"CBTEDET_ID")->Value() == lineId)
+            rows.append(replyTaxes.GetBookmark());
+    return rows;
+}
+
+// The line's tax rows become the reply's (allLines: every reply row is the
+// line's). Rows that already hold the same values stay untouched, so a
+// repricing that changes nothing leaves nothing in the change log.
+void replaceLineTaxes(TClientDataSet& taxes, TClientDataSet& replyTaxes, const Variant& lineId, bool allLines)
+{
+    const QList<TBookmark> replied = replyTaxesOf(replyTaxes, lineId, allLines);
+    bool same = taxes.RecordCount() == replied.size();
+    if (same) {
+        taxes.First();
+        for (const TBookmark& row : replied) {
+            replyTaxes.GotoBookmark(row);
+            if (!sameValues(replyTaxes, taxes, taxAmounts) || field(taxes, u"BORRAR_ITEM")->AsString() != u"N"
+                || field(taxes, u"CBTEDET_ID")->Value() != lineId) {
+                same = false;
+                break;
+            }
+            taxes.Next();
+        }
+    }
+    if (same)
+        return;
+    deleteAll(taxes);
+    for (const TBookmark& row : replied) {
+        replyTaxes.GotoBookmark(row);
+        taxes.Append();
+        field(taxes, u"CBTEDET_ID")->SetValue(lineId);
+        copyFields(replyTaxes, taxes, taxAmounts);
+        field(taxes, u"BORRAR_ITEM")->SetAsString(u"N"_qs);
+        taxes.Post();
+    }
 }
 
 // The stored columns of Rows without its nested datasets, no rows.
@@ -439,16 +500,10 @@ void CalcCbteDetLinea(TMDC& MDC, TClientDataSet& Lines, TClientDataSet& Taxes, i
         if (const int list = field(reply, u"LST_PR_ID")->AsInteger(); list > 0)
             field(Lines, u"LST_PR_ID")->SetAsInteger(list);
         copyCurrencies(reply, Lines, pricedLineAmounts);
-
-        deleteAll(Taxes);
-        const Variant lineId = field(Lines, u"CBTEDET_ID")->Value();
-        for (replyTaxes->First(); !replyTaxes->Eof(); replyTaxes->Next()) {
-            Taxes.Append();
-            field(Taxes, u"CBTEDET_ID")->SetValue(lineId);
-            copyFields(*replyTaxes, Taxes, taxAmounts);
-            field(Taxes, u"BORRAR_ITEM")->SetAsString(u"N"_qs);
-        }
+        replaceLineTaxes(Taxes, *replyTaxes, field(Lines, u"CBTEDET_ID")->Value(), true);
         Taxes.First();
+        // A new line is posted before its first tax row; the caller posts it.
+        editRow(Lines);
     }
 }
 
@@ -470,17 +525,11 @@ void RecalcCbteDet(TMDC& MDC, int CantDec)
         const Variant lineId = field(reply, u"CBTEDET_ID")->Value();
         if (!lines.Locate(u"CBTEDET_ID"_qs, lineId))
             continue;
-        lines.Edit();
-        copyCurrencies(reply, lines, repricedLineAmounts);
-        deleteAll(taxes);
-        for (replyTaxes->First(); !replyTaxes->Eof(); replyTaxes->Next()) {
-            if (field(*replyTaxes, u"CBTEDET_ID")->Value() != lineId)
-                continue;
-            taxes.Append();
-            field(taxes, u"CBTEDET_ID")->SetValue(lineId);
-            copyFields(*replyTaxes, taxes, taxAmounts);
-            taxes.Post();
+        if (!sameValues(reply, lines, repricedLineAmounts)) {
+            lines.Edit();
+            copyCurrencies(reply, lines, repricedLineAmounts);
         }
+        replaceLineTaxes(taxes, *replyTaxes, lineId, false);
         if (isEditing(lines))
             lines.Post();
     }

@@ -326,7 +326,7 @@ void TMDC::declareFields()
             u"BASE_IMPONIBLE p; MONTO_IMPTO p; BORRAR_ITEM t1 j"_qs,
             all);
     declare(*tbStockMov,
-            u"STK_MOV_ID i k; CBTEDET_ID i; ART_ID i; DEP_ID s; FECHA d; CANT f; NRO_SERIE t50; USR_ID s;"
+            u"STK_MOV_ID i k; CBTEDET_ID i; ART_ID i; DEP_ID s; FEC_MOV d; CANT_MOV f; NRO_SERIE t50; USR_ID s;"
             u"FEC_ALTA dt"_qs,
             all);
     declare(*tbCbteStock,

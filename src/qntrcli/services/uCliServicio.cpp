@@ -137,7 +137,7 @@ TdlgCliServicio::TdlgCliServicio(QWidget* owner)
     m_frmArt = CreateArticleFrame(area);
     frmArt = m_frmArt.get();
     frmArt->Widget()->setObjectName(QStringLiteral("frmArt"));
-    frmArt->SetLabel(QStringLiteral("Concepto :"));
+    frmArt->SetCaption(QStringLiteral("Concepto :"));
     layout->addRow(frmArt->Widget());
     cbPeriodo = lookup("cbPeriodo", "PERIODO_ID", &mdlList("tbPeriodos"), "PERIODO_ID", "PERIODO_DSCR");
     layout->addRow(QStringLiteral("Período :"), cbPeriodo);
@@ -272,7 +272,8 @@ void TdlgCliServicio::InitForm()
     tbPerRel->Close();
     tbPerRel->Params().ParamByName(QStringLiteral("PER_ID")).SetAsInteger(field(*mdp.tbCliente, "PER_ID")->AsInteger());
     tbPerRel->Open();
-    frmArt->SetFilters(GetCbteService().GetPrcFilterIds(ServicesProcess, ArticleGroupsList), ServiceArticleType);
+    frmArt->SetFilterArtGrpID(GetCbteService().GetPrcFilterIds(ServicesProcess, ArticleGroupsList));
+    frmArt->SetFilterAfipArtTipoID(ServiceArticleType);
     if (mdp.tbCliConvenios->Active())
         tbCliConvenios->SetData(RowsPacket(*mdp.tbCliConvenios));
     tbCbteDefPrc->Close();
@@ -428,7 +429,7 @@ void TdlgCliServicio::SetTextoDefault()
     QString text;
     if (!cbPerPer->EditValue().isEmptyOrNull())
         text = cbPerPer->currentText() + QStringLiteral(" - ");
-    text += frmArt->ArtDscr();
+    text += frmArt->GetArtDscr();
     const QString note = GetNotaText();
     if (!note.isEmpty())
         text += QStringLiteral(" - ") + note;
@@ -501,7 +502,7 @@ void TdlgCliServicio::PostData()
     if (article > 0) {
         field(*row, "ART_ID")->SetAsInteger(article);
         field(*row, "COD_ART")->SetAsString(frmArt->CodArt());
-        field(*row, "ART_DSCR")->SetAsString(frmArt->ArtDscr());
+        field(*row, "ART_DSCR")->SetAsString(frmArt->GetArtDscr());
         field(*row, "ART_CLASIF_ID")->SetAsInteger(frmArt->ArtClasifID());
     }
     if (Mode() == dmInsert && tbCbteDefPrc->Locate(QStringLiteral("CBTEDEF_ID"), cbCbteDef->EditValue())) {

@@ -594,16 +594,16 @@ void TSmartSearchImpl::createSaleStock()
                 setField(moves, u"DEP_ID", depID);
                 setField(moves, u"ART_ID", m_artID);
                 setField(moves, u"CBTEDET_ID", lineID);
-                setField(moves, u"FECHA", fecha);
+                setField(moves, u"FEC_MOV", fecha);
                 setField(moves, u"NRO_SERIE", field(*m_seriales, u"NRO_SERIE")->Value());
-                setField(moves, u"CANT", sign());
+                setField(moves, u"CANT_MOV", sign());
                 moves.Post();
             }
         double moved = 0;
         TClientDataSet clone;
         clone.CloneCursor(&moves, true);
         for (clone.First(); !clone.Eof(); clone.Next())
-            moved += field(clone, u"CANT")->AsFloat();
+            moved += field(clone, u"CANT_MOV")->AsFloat();
         const double missing = lineCant() - std::abs(moved);
         if (missing > 0)
             RaiseCliErrorFmt(u"falta disponer de %s artículos mas en stock."_qs, {QString::number(missing)});
@@ -614,12 +614,12 @@ void TSmartSearchImpl::createSaleStock()
         setField(moves, u"DEP_ID", depID);
         setField(moves, u"ART_ID", m_artID);
         setField(moves, u"CBTEDET_ID", lineID);
-        setField(moves, u"FECHA", fecha);
+        setField(moves, u"FEC_MOV", fecha);
         setField(moves, u"NRO_SERIE", u""_qs);
     } else {
         moves.Edit();
     }
-    setField(moves, u"CANT", lineCant() * sign());
+    setField(moves, u"CANT_MOV", lineCant() * sign());
     moves.Post();
 }
 

@@ -335,7 +335,7 @@ std::shared_ptr<ProviderDecl> stockSettingsProvider()
     return ProviderBuilder(u"prStockEdit", Stock(), u"STOCK")
         .take({u"STK_ID", u"DEP_ID", u"ART_ID"})
         .computed(u"CANT_STK",
-                  u"(SELECT COALESCE(SUM(m.CANT), 0) FROM STOCK_MOV m WHERE m.ART_ID = STOCK.ART_ID "
+                  u"(SELECT COALESCE(SUM(m.CANT_MOV), 0) FROM STOCK_MOV m WHERE m.ART_ID = STOCK.ART_ID "
                   "AND m.DEP_ID = STOCK.DEP_ID)",
                   ftFloat)
         .take({u"CANT_MIN", u"CANT_MAX", u"CANT_PTO_PED"})
@@ -414,7 +414,7 @@ std::shared_ptr<ProviderDecl> articleObjectProvider()
               "LEFT JOIN MERCADERIA MERCADERIAS ON MERCADERIAS.ART_ID = ARTICULOS.ART_ID "
               "LEFT JOIN ARTICULOS BAJAS ON BAJAS.ART_ID = ARTICULOS.ART_ID AND BAJAS.FEC_BAJA <= :FEC_EMISION "
               "LEFT JOIN DEPOSITOS DEPOSITOS ON 1 = 1 "
-              "LEFT JOIN (SELECT ART_ID, DEP_ID, SUM(CANT) AS CANT FROM STOCK_MOV WHERE FECHA <= :FEC_EMISION "
+              "LEFT JOIN (SELECT ART_ID, DEP_ID, SUM(CANT_MOV) AS CANT FROM STOCK_MOV WHERE FEC_MOV <= :FEC_EMISION "
               "GROUP BY ART_ID, DEP_ID) STK ON STK.ART_ID = ARTICULOS.ART_ID AND STK.DEP_ID = DEPOSITOS.DEP_ID")
         .show(ArtCateg(), u"ART_CATEG", {u"ART_CATEG"})
         .show(ArtFlias(), u"ART_FLIAS", {u"FAMILIA"})
@@ -439,8 +439,8 @@ std::shared_ptr<ProviderDecl> listArticleObjectProvider()
         .join(u"JOIN ARTICULOS ARTICULOS ON ARTICULOS.ART_ID = LST_PR_ART.ART_ID "
               "LEFT JOIN ART_FLIAS ART_FLIAS ON ART_FLIAS.ART_FLIA_ID = ARTICULOS.ART_FLIA_ID "
               "LEFT JOIN MERCADERIA MERCADERIAS ON MERCADERIAS.ART_ID = LST_PR_ART.ART_ID "
-              "LEFT JOIN (SELECT ART_ID, SUM(CANT) AS CANT FROM STOCK_MOV WHERE DEP_ID = :DEP_ID "
-              "AND FECHA <= :FEC_EMISION GROUP BY ART_ID) STK ON STK.ART_ID = LST_PR_ART.ART_ID")
+              "LEFT JOIN (SELECT ART_ID, SUM(CANT_MOV) AS CANT FROM STOCK_MOV WHERE DEP_ID = :DEP_ID "
+              "AND FEC_MOV <= :FEC_EMISION GROUP BY ART_ID) STK ON STK.ART_ID = LST_PR_ART.ART_ID")
         .show(Articulos(), u"ARTICULOS",
               {u"COD_ART", u"DESCRIPCION", u"FEC_BAJA", u"ART_GRP_ID", u"ART_CLASIF_ID", u"AFIP_ART_TIPO_ID",
                u"ART_DSCR_EDIT", u"PR_CTO"})

@@ -16,7 +16,7 @@
 
 double ArticleStockAt(Database& database, int artId, int depId, TDateTime date)
 {
-    QString sql = u"SELECT COALESCE(SUM(CANT), 0) FROM STOCK_MOV WHERE ART_ID = ? AND FECHA <= ?"_qs;
+    QString sql = u"SELECT COALESCE(SUM(CANT_MOV), 0) FROM STOCK_MOV WHERE ART_ID = ? AND FEC_MOV <= ?"_qs;
     QVariantList binds{artId, SqlDialect::dateText(date)};
     if (depId > 0) {
         sql += u" AND DEP_ID = ?"_qs;
@@ -27,9 +27,9 @@ double ArticleStockAt(Database& database, int artId, int depId, TDateTime date)
 
 QList<SerialInStock> SerialsInStock(Database& database, int artId, int depId)
 {
-    QString sql = u"SELECT m.NRO_SERIE, m.DEP_ID, d.DEP_DSCR, m.STK_MOV_ID, %1, m.CANT FROM STOCK_MOV m "
+    QString sql = u"SELECT m.NRO_SERIE, m.DEP_ID, d.DEP_DSCR, m.STK_MOV_ID, %1, m.CANT_MOV FROM STOCK_MOV m "
                   "JOIN DEPOSITOS d ON d.DEP_ID = m.DEP_ID WHERE m.ART_ID = ? AND m.NRO_SERIE <> ''"_qs.arg(
-                      database.dialect().selectExpression(u"m.FECHA"_qs, ftDate));
+                      database.dialect().selectExpression(u"m.FEC_MOV"_qs, ftDate));
     QVariantList binds{artId};
     if (depId > 0) {
         sql += u" AND m.DEP_ID = ?"_qs;
@@ -49,7 +49,7 @@ QList<SerialInStock> SerialsInStock(Database& database, int artId, int depId)
         const double quantity = query.value(5).toDouble();
         if (balance.quantity <= 0 && balance.quantity + quantity > 0)
             balance.serial = {serial, deposit, query.value(2).toString(), query.value(3).toInt(),
-                              SqlDialect::parseDateTimeText(query.value(4).toString(), u"FECHA"_qs)};
+                              SqlDialect::parseDateTimeText(query.value(4).toString(), u"FEC_MOV"_qs)};
         balance.quantity += quantity;
     });
     std::map<int, SerialInStock> byEntry;

@@ -234,7 +234,7 @@ void insertDepositsAndStock(Database& database)
         {Tableta, DepositoFilial, date(2026, 11, 25), 1, u"TB-0005"_qs},
     };
     for (const auto& [article, deposit, day, quantity, serial] : moves)
-        database.exec(u"INSERT INTO STOCK_MOV (ART_ID, DEP_ID, FECHA, CANT, NRO_SERIE, USR_ID, FEC_ALTA) "
+        database.exec(u"INSERT INTO STOCK_MOV (ART_ID, DEP_ID, FEC_MOV, CANT_MOV, NRO_SERIE, USR_ID, FEC_ALTA) "
                       "VALUES (?, ?, ?, ?, ?, ?, ?)"_qs,
                       {article, deposit, day, quantity, serial.isNull() ? u""_qs : serial, admin,
                        day + u" 10:00:00.000"_qs});

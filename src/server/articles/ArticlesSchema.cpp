@@ -402,7 +402,7 @@ const TableDecl& Tables::Stock()
     return table;
 }
 
-// One movement of an article in a deposit: CANT is positive in and negative
+// One movement of an article in a deposit: CANT_MOV is positive in and negative
 // out; the stock at a date is the sum up to it. A serial article moves one
 // row per serial number (NRO_SERIE), others leave it empty. CBTEDET_ID is the
 // voucher line that moved it (declared by the vouchers' schema).
@@ -414,13 +414,13 @@ const TableDecl& Tables::StockMov()
         Integer(u"ART_ID").required().references(Articulos()),
         Smallint(u"DEP_ID").required().references(Depositos()),
         Integer(u"CBTEDET_ID"),
-        Date(u"FECHA").required(),
-        Float(u"CANT").required(),
+        Date(u"FEC_MOV").required(),
+        Float(u"CANT_MOV").required(),
         Text(u"NRO_SERIE", 50).notNull().byDefault(u""),
         Smallint(u"USR_ID").references(Usuarios()),
         DateTime(u"FEC_ALTA"),
     }, {
-        Index(u"STOCK_MOV_ARTICULO", u"ART_ID, DEP_ID, FECHA"),
+        Index(u"STOCK_MOV_ARTICULO", u"ART_ID, DEP_ID, FEC_MOV"),
         Index(u"STOCK_MOV_SERIE", u"ART_ID, NRO_SERIE"),
         Index(u"STOCK_MOV_CBTEDET", u"CBTEDET_ID"),
     }};

@@ -25,11 +25,10 @@ ProviderBuilder& voucherColumns(ProviderBuilder& builder)
 
 std::shared_ptr<const ProviderDecl> valuedMovements()
 {
-    // The moved quantity is filtered as STOCKMOV.CANT_MOV.
     ProviderBuilder builder(u"prMovStockVal", Tables::StockMov(), u"SM");
-    builder.take({u"STK_MOV_ID", u"ART_ID", u"DEP_ID", u"CBTEDET_ID", u"FECHA", u"NRO_SERIE"})
-        .join(u"JOIN (SELECT STK_MOV_ID, CANT AS CANT_MOV FROM STOCK_MOV) STOCKMOV "
-              "ON STOCKMOV.STK_MOV_ID = SM.STK_MOV_ID "
+    builder.take({u"STK_MOV_ID", u"ART_ID", u"DEP_ID", u"CBTEDET_ID", u"FEC_MOV", u"NRO_SERIE"})
+        // The moved quantity is filtered as STOCKMOV.CANT_MOV.
+        .join(u"JOIN STOCK_MOV STOCKMOV ON STOCKMOV.STK_MOV_ID = SM.STK_MOV_ID "
               "JOIN CBTE_DET CBTEDET ON CBTEDET.CBTEDET_ID = SM.CBTEDET_ID "
               "JOIN CBTES VW_CBTES ON VW_CBTES.CBTE_ID = CBTEDET.CBTE_ID "
               "JOIN CBTE_DEF D ON D.CBTEDEF_ID = VW_CBTES.CBTEDEF_ID "
@@ -40,7 +39,7 @@ std::shared_ptr<const ProviderDecl> valuedMovements()
         .computed(u"DESCRIPCION", u"ARTICULOS.DESCRIPCION", ftString, 100)
         .computed(u"DEP_DSCR", u"DEPOSITOS.DEP_DSCR", ftString, 50)
         .computed(u"PR_CTO", u"ARTICULOS.PR_CTO", ftBCD)
-        .computed(u"IMP_VALOR", u"SM.CANT * ARTICULOS.PR_CTO", ftBCD);
+        .computed(u"IMP_VALOR", u"SM.CANT_MOV * ARTICULOS.PR_CTO", ftBCD);
     return voucherColumns(builder)
         .where(u"COALESCE(CAST(:CBTE_ID AS INTEGER), 0) <= 0 OR VW_CBTES.CBTE_ID = :CBTE_ID")
         .param(u"CBTE_ID")
@@ -52,7 +51,7 @@ std::shared_ptr<const ProviderDecl> stockAtDate()
 {
     return ProviderBuilder(u"prStockMov", Tables::Articulos(), u"ARTICULOS")
         .take({u"ART_ID", u"COD_ART", u"DESCRIPCION", u"ART_GRP_ID", u"PR_CTO"})
-        .join(u"JOIN (SELECT ART_ID, DEP_ID, SUM(CANT) AS CANT FROM STOCK_MOV WHERE FECHA <= :FEC_FIN "
+        .join(u"JOIN (SELECT ART_ID, DEP_ID, SUM(CANT_MOV) AS CANT FROM STOCK_MOV WHERE FEC_MOV <= :FEC_FIN "
               "GROUP BY ART_ID, DEP_ID) STK ON STK.ART_ID = ARTICULOS.ART_ID "
               "JOIN DEPOSITOS DEPOSITOS ON DEPOSITOS.DEP_ID = STK.DEP_ID")
         .computed(u"DEP_ID", u"DEPOSITOS.DEP_ID", ftSmallint)

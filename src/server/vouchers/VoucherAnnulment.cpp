@@ -163,7 +163,7 @@ void takeBackStock(Database& database, qint64 cbteId)
     };
     QList<Serial> entered;
     const QString lines = u"SELECT CBTEDET_ID FROM CBTE_DET WHERE CBTE_ID = ?"_qs;
-    database.select(u"SELECT ART_ID, DEP_ID, NRO_SERIE FROM STOCK_MOV WHERE CANT > 0 AND NRO_SERIE <> '' "
+    database.select(u"SELECT ART_ID, DEP_ID, NRO_SERIE FROM STOCK_MOV WHERE CANT_MOV > 0 AND NRO_SERIE <> '' "
                     "AND CBTEDET_ID IN ("_qs + lines + u")"_qs,
                     {cbteId}, [&](const QSqlQuery& query) {
                         entered.append({query.value(0).toLongLong(), query.value(1).toInt(), query.value(2).toString()});
@@ -171,7 +171,7 @@ void takeBackStock(Database& database, qint64 cbteId)
     database.exec(u"DELETE FROM STOCK_MOV WHERE CBTEDET_ID IN ("_qs + lines + u")"_qs, {cbteId});
     for (const Serial& unit : entered) {
         const double left = database
-                                .scalar(u"SELECT COALESCE(SUM(CANT), 0) FROM STOCK_MOV WHERE ART_ID = ? AND DEP_ID = ? "
+                                .scalar(u"SELECT COALESCE(SUM(CANT_MOV), 0) FROM STOCK_MOV WHERE ART_ID = ? AND DEP_ID = ? "
                                         "AND NRO_SERIE = ?"_qs,
                                         {unit.article, unit.deposit, unit.serial})
                                 .toDouble();

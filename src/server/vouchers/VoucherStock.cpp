@@ -27,8 +27,8 @@ void StockMovementRule(ApplyRow& row)
     if (row.kind == ApplyKind::Insert) {
         WriteSessionUser(row);
         row.values.insert(u"FEC_ALTA"_qs, TDateTime::now());
-        if (row.current(u"FECHA"_qs).isEmptyOrNull())
-            row.values.insert(u"FECHA"_qs, TDateTime::today());
+        if (row.current(u"FEC_MOV"_qs).isEmptyOrNull())
+            row.values.insert(u"FEC_MOV"_qs, TDateTime::today());
     } else {
         row.values.insert(u"USR_ID"_qs, row.oldValues.value(u"USR_ID"_qs));
     }
@@ -44,13 +44,13 @@ void StockMovementRule(ApplyRow& row)
     if (serial.isEmpty())
         throw Exception(u"Debe ingresar el número de serie del artículo."_qs);
     row.values.insert(u"NRO_SERIE"_qs, serial);
-    const double quantity = number(u"CANT"_qs);
+    const double quantity = number(u"CANT_MOV"_qs);
     if (quantity >= 0)
         return;
     const Variant own = row.current(u"STK_MOV_ID"_qs);
     const double inStock =
         row.database
-            .scalar(u"SELECT COALESCE(SUM(CANT), 0) FROM STOCK_MOV WHERE ART_ID = ? AND DEP_ID = ? "
+            .scalar(u"SELECT COALESCE(SUM(CANT_MOV), 0) FROM STOCK_MOV WHERE ART_ID = ? AND DEP_ID = ? "
                     "AND NRO_SERIE = ? AND STK_MOV_ID <> ?"_qs,
                     {QVariant(article), int(number(u"DEP_ID"_qs)), serial,
                      QVariant(own.isNumeric() && own.toInt64() > 0 ? own.toInt64() : qint64(0))})

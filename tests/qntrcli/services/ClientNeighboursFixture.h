@@ -11,7 +11,7 @@
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/persons/uCliente.h"
 #include "qntrcli/services/ClientNeighbours.h"
-#include "qntrcli/stock/uFrameArticuloServices.h"
+#include "qntrcli/stock/ArticleFrameServices.h"
 
 #include <QLabel>
 

@@ -475,6 +475,27 @@ TEST_F(ServerPricing, AGlobalDiscountRepricesEveryLineInOneCall)
     EXPECT_EQ(mdc->tbCbteDet->State(), dsBrowse);
 }
 
+TEST_F(ServerPricing, RepricingThatChangesNothingLeavesNothingInTheChangeLog)
+{
+    addLine(Mate, "1000", 2);
+    addLine(4, "200", 1);
+    addGlobal("-50");
+    RecalcCbteDet(*mdc, 2);
+    const int changes = mdc->tbCbte->SavePoint();
+    RecalcCbteDet(*mdc, 2);
+    EXPECT_EQ(mdc->tbCbte->SavePoint(), changes) << "same discount, same amounts";
+
+    mdc->tbCbteDtoRgo->Edit();
+    set(mdc->tbCbteDtoRgo, "PORC", money("-10"));
+    mdc->tbCbteDtoRgo->Post();
+    RecalcCbteDet(*mdc, 2);
+    EXPECT_GT(mdc->tbCbte->SavePoint(), changes);
+    ASSERT_TRUE(mdc->tbCbteDet->Locate(u"ART_ID"_qs, Variant(Mate)));
+    EXPECT_EQ(amount(mdc->tbCbteDet, "IMPORTE"), money("2178"));
+    EXPECT_EQ(mdc->tbCbteDetImpto->RecordCount(), 1);
+    EXPECT_EQ(amount(mdc->tbCbteDetImpto, "MONTO_IMPTO"), money("378"));
+}
+
 TEST_F(ServerPricing, RepricingSkipsRowsOfUnknownLinesAndAnEmptyVoucherAsksNothing)
 {
     RecalcCbteDet(*mdc, 2);

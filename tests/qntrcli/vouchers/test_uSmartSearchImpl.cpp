@@ -139,9 +139,9 @@ TEST_F(SmartSearchHostFixture, AnArticleBecomesAPricedLineWithItsStockExit)
     ASSERT_EQ(mdc->tbCbteDetImpto->RecordCount(), 1);
     EXPECT_EQ(get(mdc->tbCbteDetImpto, "CBTEDET_ID"), get(mdc->tbCbteDet, "CBTEDET_ID"));
     ASSERT_EQ(mdc->tbStockMov->RecordCount(), 1);
-    EXPECT_EQ(get(mdc->tbStockMov, "CANT").toDouble(), -3.0);
+    EXPECT_EQ(get(mdc->tbStockMov, "CANT_MOV").toDouble(), -3.0);
     EXPECT_EQ(get(mdc->tbStockMov, "DEP_ID").toInt(), DepositoCentral);
-    EXPECT_EQ(get(mdc->tbStockMov, "FECHA").toDateTime(), TDateTime::encodeDate(2026, 12, 10));
+    EXPECT_EQ(get(mdc->tbStockMov, "FEC_MOV").toDateTime(), TDateTime::encodeDate(2026, 12, 10));
     EXPECT_EQ(get(mdc->tbStockMov, "CBTEDET_ID"), get(mdc->tbCbteDet, "CBTEDET_ID"));
 
     // Without a stock operation the line moves nothing.
@@ -166,7 +166,7 @@ TEST_F(SmartSearchHostFixture, APurchaseLineTakesTheProvidersPriceAndEntersStock
     EXPECT_EQ(get(mdc->tbCbteDet, "UPD_ART_PRECIO").toString(), u"S"_qs);
     EXPECT_EQ(get(mdc->tbCbteDet, "CANT").toDouble(), 4.0);
     ASSERT_EQ(mdc->tbStockMov->RecordCount(), 1);
-    EXPECT_EQ(get(mdc->tbStockMov, "CANT").toDouble(), 4.0);
+    EXPECT_EQ(get(mdc->tbStockMov, "CANT_MOV").toDouble(), 4.0);
 
     // Serial-numbered goods wait for the numbers the clerk types: no movement yet.
     ASSERT_TRUE(engine()->AddArticulo(Celular, QString(), -1));
@@ -186,7 +186,7 @@ TEST_F(SmartSearchHostFixture, SerialNumbersInStockMoveOneByOneAndNameTheirRange
     QStringList serials;
     for (mdc->tbStockMov->First(); !mdc->tbStockMov->Eof(); mdc->tbStockMov->Next()) {
         serials.append(get(mdc->tbStockMov, "NRO_SERIE").toString());
-        EXPECT_EQ(get(mdc->tbStockMov, "CANT").toDouble(), -1.0);
+        EXPECT_EQ(get(mdc->tbStockMov, "CANT_MOV").toDouble(), -1.0);
     }
     EXPECT_EQ(serials, (QStringList{u"A15-0001"_qs, u"A15-0003"_qs}));
 }

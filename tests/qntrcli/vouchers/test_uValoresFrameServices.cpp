@@ -3,6 +3,7 @@
 #include "VoucherEngineFixture.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "midas/Params.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "qntrcli/treasury/uFPEfectivo.h"

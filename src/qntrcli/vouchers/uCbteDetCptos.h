@@ -1,0 +1,73 @@
+#pragma once
+
+#include "common/Currency.h"
+#include "common/DateTime.h"
+#include "qntrcli/core/uDataBaseDialog.h"
+
+#include <functional>
+#include <memory>
+
+class IArticleFrame;
+class QWidget;
+class TDBCurrencyEdit;
+class TDBTextEdit;
+class TDataSource;
+
+// Quantity x unit price rounded half away from zero to 2 decimals, exactly.
+Currency CptoImporte(Currency Cant, Currency Precio);
+
+// "Conceptos": a concept line of a financial or value voucher, a concept
+// article with a quantity and a unit price or an amount, no taxes, posted
+// into the current row of the voucher's line dataset that the caller binds.
+// Parameters [mode, continue, ART_ID, group filter, class filter,
+// ART_DSCR_EDIT, CANT_DEC, price date].
+class TdlgCbteDetCptos : public TDataBaseDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TdlgCbteDetCptos(QWidget* owner = nullptr);
+    ~TdlgCbteDetCptos() override;
+
+    int ExecuteInsert(int GrupoFilter, int ClasifFilter, bool ArtDscrEdit, int CantDec, TDateTime FecPrecio);
+    int ExecuteEdit(int ArtID, int GrupoFilter, int ClasifFilter, bool ArtDscrEdit, int CantDec);
+
+    IArticleFrame& frmArticulo() const { return *m_frmArticulo; }
+
+    int ArtID = -1;
+    int GrupoFilter = -1;
+    int ClasifFilter = -1;
+    bool ArtDscrEdit = false;
+    int CantDec = 2;
+    TDateTime FecPrecio;
+    // With it the group filter becomes [1, group].
+    bool IncluirGrupo1 = false;
+    // The line carries no discount or surcharge.
+    bool SinDtoRgo = true;
+    // IMPORTE is quantity x price and its box is locked; else the clerk
+    // types the amount and the price box is locked.
+    bool CalcImporte = true;
+    std::function<void(IArticleFrame& Frame, int ArtID)> OnArticuloChange;
+
+    TDataSource* const dsDetalle;
+    TDBTextEdit* edCant = nullptr;
+    TDBCurrencyEdit* edPrNeto = nullptr;
+    TDBCurrencyEdit* edImporte = nullptr;
+
+    void edCantExit();
+    void edPrNetoExit();
+
+protected:
+    void FormCreate() override;
+    void SetParams(const Variant& Params) override;
+    void InitForm() override;
+    void BeforeShow() override;
+    void PostData() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void articuloChanged(bool Valid);
+    void recalcImporte();
+
+    std::unique_ptr<IArticleFrame> m_frmArticulo;
+};

@@ -1,0 +1,283 @@
+#include "qntrcli/vouchers/uCustomCbteDet.h"
+
+#include "common/CliError.h"
+#include "common/FormatStrings.h"
+#include "midas/DataLink.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "midas/Params.h"
+#include "qntrcli/core/uArticleFrameServices.h"
+#include "qntrcli/datamodules/DataModuleFields.h"
+#include "qntrcli/datamodules/uBizCli.h"
+#include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/datamodules/uMDO.h"
+#include "vcl/DBTextEdits.h"
+#include "vcl/PageControl.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QFormLayout>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+namespace CustomCbteDetUnit {
+
+constexpr int GoodsGroup = 2;
+
+TMDO& mdo()
+{
+    if (TMDO* module = TCustomDM::Find<TMDO>())
+        return *module;
+    throw Exception(QStringLiteral("El módulo de objetos no fue creado"));
+}
+
+TDataSource* source(TdlgCustomCbteDet& dialog, const QString& name, TClientDataSet* dataSet)
+{
+    auto* made = dialog.CreateComponent<TDataSource>(name, &dialog);
+    made->SetDataSet(dataSet);
+    return made;
+}
+
+TFBClientDataSet* articleTaxes(TdlgCustomCbteDet& dialog)
+{
+    auto* taxes = dialog.CreateComponent<TFBClientDataSet>(QStringLiteral("tbArtImpto"));
+    taxes->SetProviderName(QStringLiteral("prArtImpto"));
+    DataModuleFields::addParam(*taxes, "ART_ID");
+    return taxes;
+}
+
+GridColumn column(const char* field, const QString& caption)
+{
+    GridColumn made;
+    made.fieldName = QString::fromLatin1(field);
+    made.caption = caption;
+    return made;
+}
+
+bool flag(const TClientDataSet& row, const char* name)
+{
+    const TField* found = row.FindField(QString::fromLatin1(name));
+    return found && found->AsString() == u"S";
+}
+
+} // namespace CustomCbteDetUnit
+
+void RefuseRemovedArticle(IArticleFrame& Frame)
+{
+    const TFBClientDataSet& article = *CustomCbteDetUnit::mdo().tbArticulo;
+    if (!article.Active() || article.IsEmpty() || !CustomCbteDetUnit::flag(article, "DE_BAJA"))
+        return;
+    const QString name = Frame.GetArtDscr();
+    const TDateTime removed = article.FieldByName(QStringLiteral("FEC_BAJA"))->AsDateTime();
+    Frame.Clear();
+    RaiseCliError(QStringLiteral("El artículo: %1 fue dado de baja el %2")
+                      .arg(name, FormatDateTime(QStringLiteral("dd/mm/yyyy"), removed)));
+}
+
+TdlgCustomCbteDet::TdlgCustomCbteDet(QWidget* owner)
+    : TDataBaseDialog(owner)
+    , dsDetalle(CustomCbteDetUnit::source(*this, QStringLiteral("dsDetalle"), nullptr))
+    , tbArtImpto(CustomCbteDetUnit::articleTaxes(*this))
+    , dsArtImpto(CustomCbteDetUnit::source(*this, QStringLiteral("dsArtImpto"), tbArtImpto))
+{
+    auto* layout = new QVBoxLayout(ClientArea());
+    m_frmArticulo = CreateArticleFrame(ClientArea());
+    m_frmArticulo->Widget()->setObjectName(QStringLiteral("frmArticulo"));
+    layout->addWidget(m_frmArticulo->Widget());
+
+    m_detailArea = new QWidget(ClientArea());
+    auto* boxes = new QFormLayout(m_detailArea);
+    edCant = CreateComponent<TDBTextEdit>(QStringLiteral("edCant"), m_detailArea);
+    edCant->DataBinding()->SetDataField(QStringLiteral("CANT"));
+    edCant->DataBinding()->SetDataSource(dsDetalle);
+    boxes->addRow(QStringLiteral("Cantidad :"), edCant);
+    edPrNeto = lineBox(QStringLiteral("edPrNeto"), "PR_NETO");
+    boxes->addRow(QStringLiteral("Precio Unit. Neto :"), edPrNeto);
+    edTotImptos = lineBox(QStringLiteral("edTotImptos"), "TOT_IMPTOS");
+    edTotImptos->SetReadOnly(true);
+    boxes->addRow(QStringLiteral("Impuestos :"), edTotImptos);
+    edPrFinal = lineBox(QStringLiteral("edPrFinal"), "PR_FINAL");
+    boxes->addRow(QStringLiteral("Precio Unit. Final :"), edPrFinal);
+    edPorcDtoRgo = lineBox(QStringLiteral("edPorcDtoRgo"), "PORC_DTO_RGO");
+    boxes->addRow(QStringLiteral("% Dto./Rgo. :"), edPorcDtoRgo);
+    edImpDtoRgo = lineBox(QStringLiteral("edImpDtoRgo"), "IMP_DTO_RGO");
+    boxes->addRow(QStringLiteral("Imp. Dto./Rgo. :"), edImpDtoRgo);
+    edPrFinalDr = lineBox(QStringLiteral("edPrFinalDr"), "PR_FINAL_DR");
+    edPrFinalDr->SetReadOnly(true);
+    boxes->addRow(QStringLiteral("Precio Unit. Total :"), edPrFinalDr);
+    edImporte = lineBox(QStringLiteral("edImporte"), "IMPORTE");
+    edImporte->SetReadOnly(true);
+    boxes->addRow(QStringLiteral("SubTotal :"), edImporte);
+    layout->addWidget(m_detailArea);
+
+    pcDatos = CreateComponent<TPageControl>(QStringLiteral("pcDatos"), ClientArea());
+    tsImpuestos = new TTabSheet(pcDatos, QStringLiteral("Impuestos"));
+    tsImpuestos->setObjectName(QStringLiteral("tsImpuestos"));
+    auto* taxesLayout = new QVBoxLayout(tsImpuestos);
+    tvArtImpto = CreateComponent<GridTableView>(QStringLiteral("tvArtImpto"), tsImpuestos);
+    tvArtImpto->SetDataSource(dsArtImpto);
+    tvArtImpto->AddColumn(CustomCbteDetUnit::column("IMPUESTO", QStringLiteral("Impuesto")));
+    tvArtImpto->AddColumn(CustomCbteDetUnit::column("ALICUOTA", QStringLiteral("Alícuota")));
+    tvArtImpto->AddColumn(CustomCbteDetUnit::column("MONTO_IMPTO", QStringLiteral("Monto")));
+    taxesLayout->addWidget(tvArtImpto);
+    layout->addWidget(pcDatos, 1);
+
+    m_frmArticulo->SetOnChange([this](bool Valid) { ArticuloChanged(Valid); });
+}
+
+TdlgCustomCbteDet::~TdlgCustomCbteDet() = default;
+
+TDBCurrencyEdit* TdlgCustomCbteDet::lineBox(const QString& Name, const char* FieldName)
+{
+    auto* edit = CreateComponent<TDBCurrencyEdit>(Name, m_detailArea);
+    edit->DataBinding()->SetDataField(QString::fromLatin1(FieldName));
+    edit->DataBinding()->SetDataSource(dsDetalle);
+    return edit;
+}
+
+int TdlgCustomCbteDet::ExecuteInsert(int ArtFilter, int DepID, bool ArtDscrEdit, int CantDec, int MetCalcID,
+                                     TDateTime FecPrecio)
+{
+    return ShowWithParamsNoResult(
+        {int(dmInsert), 0, -1, ArtFilter, DepID, QString(), ArtDscrEdit, CantDec, MetCalcID, FecPrecio});
+}
+
+int TdlgCustomCbteDet::ExecuteEdit(int ArtID, int ArtFilter, int DepID, bool ArtDscrEdit, int CantDec,
+                                   int MetCalcID)
+{
+    return ShowWithParamsNoResult({int(dmEdit), 0, ArtID, ArtFilter, DepID, QString(), ArtDscrEdit, CantDec, MetCalcID});
+}
+
+void TdlgCustomCbteDet::FormCreate()
+{
+    TDataBaseDialog::FormCreate();
+    SetApplyChanges(false);
+    ArtConImptos = true;
+    ArtPrEdit = ArtStock = ArtSerial = ArtSerialMultiSelect = ArtSerialAutoConcat = false;
+    tbArtImpto->SetRemoteServer(&CustomCbteDetUnit::mdo().shcMDO());
+}
+
+void TdlgCustomCbteDet::SetParams(const Variant& Params)
+{
+    TDataBaseDialog::SetParams(Params);
+    ArtID = GetParam(Params, 2, -1).toInt();
+    ArtFilter = GetParam(Params, 3, -1).toInt();
+    DepID = GetParam(Params, 4, 0).toInt();
+    Texto = GetParam(Params, 5, QString()).toString();
+    ArtDscrEdit = GetParam(Params, 6, false).toBool();
+    CantDec = GetParam(Params, 7, 2).toInt();
+    MetCalcID = GetParam(Params, 8, 1).toInt();
+    const Variant date = GetParam(Params, 9, 0);
+    FecPrecio = date.type() == VarType::DateTime ? date.toDateTime() : TDateTime();
+}
+
+void TdlgCustomCbteDet::BeforeShow()
+{
+    dsDetalle->SetDataSet(DataSet());
+    TDataBaseDialog::BeforeShow();
+    IArticleFrame& frame = frmArticulo();
+    frame.SetDisabled(false);
+    frame.Clear();
+    frame.FocusCodArt();
+    frame.SetAllowDscrEdit(ArtDscrEdit);
+    if (ArtFilter > 0)
+        frame.SetFilterArtGrpID(ArtFilter);
+    if (DepID > 0)
+        frame.SetDepID(DepID);
+    if (ArtID > 0 && !ContinueInsert()) {
+        frame.SetArtID(ArtID);
+        frame.SetEditedDscr(DataSet()->FieldByName(QStringLiteral("DESCRIPCION"))->AsString());
+        frame.SetDisabled(true);
+    }
+    if (FecPrecio.value() > 0)
+        frame.SetFecha(FecPrecio);
+    edPrFinal->SetReadOnly(MetCalcID == 1);
+    edPrNeto->SetReadOnly(MetCalcID == 2);
+}
+
+void TdlgCustomCbteDet::ArticuloChanged(bool Valid)
+{
+    using namespace CustomCbteDetUnit;
+    if (!Valid)
+        return;
+    IArticleFrame& frame = frmArticulo();
+    const TFBClientDataSet& article = *mdo().tbArticulo;
+    const bool rowOpen = article.Active() && !article.IsEmpty();
+    if (Mode() == dmInsert)
+        RefuseRemovedArticle(frame);
+    const int artID = frame.ArtID();
+    tbArtImpto->Close();
+    tbArtImpto->ClearConditions();
+    tbArtImpto->Params().ParamByName(QStringLiteral("ART_ID")).SetValue(artID);
+    tbArtImptoBeforeOpen();
+    tbArtImpto->Open();
+    SetArtConImptos(!tbArtImpto->IsEmpty());
+    if (rowOpen && article.FieldByName(QStringLiteral("ART_GRP_ID"))->AsInteger() == GoodsGroup) {
+        TMDO& objects = mdo();
+        const auto close = qScopeGuard([&objects] { objects.CloseMercaderia(); });
+        objects.OpenMercaderia(artID);
+        const TClientDataSet& goods = *objects.tbMercaderia;
+        if (goods.Active() && !goods.IsEmpty()) {
+            ArtPrEdit = flag(goods, "ART_PR_EDIT");
+            ArtStock = flag(goods, "STOCK");
+            ArtSerial = flag(goods, "SERIAL");
+            ArtSerialMultiSelect = flag(goods, "SERIAL_MULTISELECT");
+            ArtSerialAutoConcat = flag(goods, "SERIAL_AUTO_CONCAT");
+        } else {
+            ArtPrEdit = ArtStock = ArtSerial = ArtSerialMultiSelect = ArtSerialAutoConcat = false;
+        }
+    }
+    if (OnArticuloChange)
+        OnArticuloChange(frame, artID);
+}
+
+void TdlgCustomCbteDet::CalcDetalle(int BzoID, int EntidadID, int Key, Currency PorcDtoRgo, Currency ImpDtoRgo,
+                                    bool NoFactor, bool Flag)
+{
+    TFBClientDataSet& line = *DataSet();
+    const double cant = line.FieldByName(QStringLiteral("CANT"))->AsFloat();
+    Currency price;
+    if (MetCalcID == 1)
+        price = line.FieldByName(QStringLiteral("PR_NETO"))->AsCurrency();
+    else if (MetCalcID == 2)
+        price = line.FieldByName(QStringLiteral("PR_FINAL"))->AsCurrency();
+    TMDC& vouchers = MDC();
+    const Currency factor = NoFactor ? Currency::fromInt(1) : vouchers.CalcDtoRgoFactor(CantDec);
+    CalcCbteDetLinea(vouchers, line, *vouchers.tbCbteDetImpto, BzoID, frmArticulo().ArtID(), std::abs(DepID), Key,
+                     EntidadID, cant, CantDec, MetCalcID, price, PorcDtoRgo, ImpDtoRgo, factor, Flag);
+}
+
+void TdlgCustomCbteDet::CalcDetalleCpto(Currency PorcDtoRgo, Currency ImpDtoRgo)
+{
+    CalcDetalle(1, -1, -1, PorcDtoRgo, ImpDtoRgo, false, false);
+}
+
+void TdlgCustomCbteDet::CalcDetalleArt(Currency PorcDtoRgo, Currency ImpDtoRgo)
+{
+    CalcDetalle(1, -1, LstPrID, PorcDtoRgo, ImpDtoRgo, false, false);
+}
+
+void TdlgCustomCbteDet::CalcDetalleProv(int ProvID, bool NoFactor, Currency PorcDtoRgo, Currency ImpDtoRgo, bool Flag)
+{
+    CalcDetalle(2, ProvID, -1, PorcDtoRgo, ImpDtoRgo, NoFactor, Flag);
+}
+
+void TdlgCustomCbteDet::PostData()
+{
+    IArticleFrame& frame = frmArticulo();
+    if (frame.ArtID() < 1)
+        RaiseCliError(QStringLiteral("Debe seleccionar un Artículo."));
+    TFBClientDataSet& line = *DataSet();
+    if (!line.IsEditing())
+        line.Edit();
+    line.FieldByName(QStringLiteral("ART_ID"))->SetAsInteger(frame.ArtID());
+    line.FieldByName(QStringLiteral("ART_CLASIF_ID"))->SetAsInteger(frame.ArtClasifID());
+    line.FieldByName(QStringLiteral("COD_ART"))->SetAsString(frame.CodArt());
+    line.FieldByName(QStringLiteral("DESCRIPCION"))->SetAsString(frame.GetArtDscr());
+    line.FieldByName(QStringLiteral("DEP_ID"))->SetAsInteger(std::abs(DepID));
+    line.FieldByName(QStringLiteral("FEC_BAJA"))->SetValue(frame.FecBaja());
+    TDataBaseDialog::PostData();
+}
+
+#include "moc_uCustomCbteDet.cpp"
