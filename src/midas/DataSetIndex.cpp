@@ -7,6 +7,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <new>
 #include <numeric>
 
 namespace DataSetIndexUnit {
@@ -540,6 +541,25 @@ int DataSetIndex::update(RowId row, quint32 slot, const RowSequence::Place* plac
                          const KeyReader& read, bool& moved)
 {
     const size_t fieldCount = size_t(m_fields.size());
+    moved = false;
+    if (fieldCount == 1 && m_leadsOn && place) {
+        // One number key: the number beside the row in its block tells whether
+        // it changed, and the row's cached key, far off in memory once rows
+        // have moved, is written without being read first.
+        CachedKey key = makeKey(read(row, 0), 0);
+        const qint64 before = m_order.blockLeads(place->rank)[size_t(place->offset)];
+        const qint64 after = leadOf(key);
+        if (before != NullLead && after != NullLead && fitsLeads(key)) {
+            if (after == before) // numbers of one kind: the same value
+                return position;
+            noteLead(key);
+            // The key it replaces is a number: nothing of it to free.
+            new (slotKeys(slot)) CachedKey(std::move(key));
+            moved = true;
+            followChange(m_order.removeAt(*place));
+            return placeSlot(row, slot);
+        }
+    }
     CachedKey* current = slotKeys(slot);
     QVarLengthArray<Variant, 8> values;
     values.resize(qsizetype(fieldCount));
@@ -549,7 +569,6 @@ int DataSetIndex::update(RowId row, quint32 slot, const RowSequence::Place* plac
         identical = identical && values[qsizetype(f)].type() == current[f].value.type() &&
                     values[qsizetype(f)] == current[f].value;
     }
-    moved = false;
     if (identical)
         return position;
     KeyList keys;

@@ -373,7 +373,8 @@ TEST(DataSetIndex, SingleNumberKeyPlacesRowsAsASortedList)
             };
             RowId nextId = 3000;
             for (int step = 0; step < 4000; ++step) {
-                const RowId row = expected[draw() % expected.size()];
+                const int position = int(draw() % expected.size());
+                const RowId row = expected[size_t(position)];
                 if (step % 3 == 0) { // a new row
                     rows.values[nextId] = {drawKey()};
                     place(nextId);
@@ -385,7 +386,13 @@ TEST(DataSetIndex, SingleNumberKeyPlacesRowsAsASortedList)
                         expected.erase(std::find(expected.begin(), expected.end(), row));
                         place(row);
                     }
-                    index.updateRow(row, rows.reader());
+                    // At the row's position, as a dataset's current row, or by its id.
+                    if (step % 3 == 1) {
+                        const int placed = index.updateRowAt(position, row, rows.reader());
+                        ASSERT_EQ(placed, index.positionOf(row));
+                    } else {
+                        index.updateRow(row, rows.reader());
+                    }
                 }
                 ASSERT_EQ(index.order(), expected) << "step " << step;
             }
