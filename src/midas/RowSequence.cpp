@@ -253,7 +253,7 @@ RowSequence::BlockChange RowSequence::place(int position, RowId row, quint32 tag
 
 RowSequence::BlockChange RowSequence::placeIn(int rank, int offset, RowId row, quint32 tag, qint64 lead)
 {
-    forgetFinger();
+    shiftFinger(rank, 1);
     const quint32 id = m_order[size_t(rank)];
     std::vector<RowId>& rows = m_blocks[id].rows;
     QNTR_ASSERT(offset >= 0 && size_t(offset) <= rows.size(), QStringLiteral("Posición de fila fuera de rango"));
@@ -365,7 +365,7 @@ void RowSequence::eraseAt(int position, RowId row)
 
 RowSequence::BlockChange RowSequence::removeFrom(int rank, size_t offset)
 {
-    forgetFinger();
+    shiftFinger(rank, -1);
     Block& block = m_blocks[m_order[size_t(rank)]];
     std::vector<RowId>& rows = block.rows;
     const RowId row = rows[offset];
