@@ -1109,6 +1109,8 @@ void TClientDataSet::Delete()
 void TClientDataSet::deleteCurrent()
 {
     const RowId row = currentRow();
+    if (m_index)
+        m_index->prefetch(row);
     const quint64 generationBefore = m_data->generation(m_level);
     m_data->deleteRow(m_level, row);
     if (!m_viewDirty && m_viewGeneration == generationBefore) {

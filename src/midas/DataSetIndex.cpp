@@ -7,6 +7,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <new>
 #include <numeric>
 
 namespace DataSetIndexUnit {
@@ -70,6 +71,10 @@ size_t leadBound(const qint64* leads, size_t count, qint64 target, bool descendi
     const qint64* base = leads;
     while (count > 1) {
         const size_t half = count / 2;
+        // Both places the next step may read are fetched now: the leads of a
+        // large index are mostly out of the cache, and the two waits overlap.
+        __builtin_prefetch(base + (count - half) / 2 - 1);
+        __builtin_prefetch(base + half + (count - half) / 2 - 1);
         const qint64 lead = base[half - 1] ^ flip;
         base = (orEqual ? lead <= wanted : lead < wanted) ? base + half : base;
         count -= half;
@@ -450,12 +455,24 @@ int DataSetIndex::placeSlot(RowId row, quint32 slot)
     // After every row whose keys are less than or equal to the new ones.
     const CachedKey* placed = slotKeys(slot);
     const qint64 lead = fieldCount > 0 ? leadOf(placed[0]) : 0;
-    RowSequence::Place place = partitionPlace([&](const CachedKey* other) {
-        int c = 0;
-        for (int f = 0; f < fieldCount && c == 0; ++f)
-            c = compareCached(other[f], placed[f], f);
-        return c <= 0;
-    }, &lead);
+    RowSequence::Place place;
+    if (fieldCount == 1 && m_leadsOn && lead != NullLead && !m_order.empty()) {
+        // A single number key is its lead: the leads alone place the row, no
+        // row's keys are read.
+        const bool descending = m_fields.front().descending;
+        place.rank = int(DataSetIndexUnit::leadBound(m_fenceLeads.data(), m_fenceLeads.size(), lead, descending, true));
+        if (place.rank < m_order.blockCount()) {
+            const std::vector<qint64>& leads = m_order.blockLeads(place.rank);
+            place.offset = int(DataSetIndexUnit::leadBound(leads.data(), leads.size(), lead, descending, true));
+        }
+    } else {
+        place = partitionPlace([&](const CachedKey* other) {
+            int c = 0;
+            for (int f = 0; f < fieldCount && c == 0; ++f)
+                c = compareCached(other[f], placed[f], f);
+            return c <= 0;
+        }, &lead);
+    }
     if (m_order.empty()) {
         followChange(m_order.insert(0, row, slot, lead));
         return 0;
@@ -524,6 +541,25 @@ int DataSetIndex::update(RowId row, quint32 slot, const RowSequence::Place* plac
                          const KeyReader& read, bool& moved)
 {
     const size_t fieldCount = size_t(m_fields.size());
+    moved = false;
+    if (fieldCount == 1 && m_leadsOn && place) {
+        // One number key: the number beside the row in its block tells whether
+        // it changed, and the row's cached key, far off in memory once rows
+        // have moved, is written without being read first.
+        CachedKey key = makeKey(read(row, 0), 0);
+        const qint64 before = m_order.blockLeads(place->rank)[size_t(place->offset)];
+        const qint64 after = leadOf(key);
+        if (before != NullLead && after != NullLead && fitsLeads(key)) {
+            if (after == before) // numbers of one kind: the same value
+                return position;
+            noteLead(key);
+            // The key it replaces is a number: nothing of it to free.
+            new (slotKeys(slot)) CachedKey(std::move(key));
+            moved = true;
+            followChange(m_order.removeAt(*place));
+            return placeSlot(row, slot);
+        }
+    }
     CachedKey* current = slotKeys(slot);
     QVarLengthArray<Variant, 8> values;
     values.resize(qsizetype(fieldCount));
@@ -533,7 +569,6 @@ int DataSetIndex::update(RowId row, quint32 slot, const RowSequence::Place* plac
         identical = identical && values[qsizetype(f)].type() == current[f].value.type() &&
                     values[qsizetype(f)] == current[f].value;
     }
-    moved = false;
     if (identical)
         return position;
     KeyList keys;

@@ -47,6 +47,14 @@ public:
     int size() const { return m_order.size(); }
     // Position of row in order(), -1 when absent.
     int positionOf(RowId row) const;
+    // Starts fetching where the row's keys and block are, before a change of
+    // the row: in a large index they are far off in memory.
+    void prefetch(RowId row) const
+    {
+        if (row >= m_firstRow && row - m_firstRow < m_slotOfRow.size())
+            __builtin_prefetch(m_slotOfRow.data() + (row - m_firstRow));
+        m_order.prefetch(row);
+    }
     // The cached key value of the row at position.
     const Variant& keyAt(int position, int keyField) const;
 

@@ -29,6 +29,11 @@ size_t offsetInBlock(const std::vector<RowSequence::RowId>& rows, RowSequence::R
     return rows.size();
 }
 
+// The capacity a block of rows is given: room for some inserts, since the
+// first one into a block filled to the brim would copy it whole, and after a
+// build every block is new.
+size_t withRoom(size_t rows) { return rows + rows / 4; }
+
 } // namespace RowSequenceUnit
 
 void RowSequence::clear()
@@ -54,6 +59,7 @@ void RowSequence::assign(const std::vector<RowId>& rows)
     for (size_t start = 0; start < rows.size(); start += fill) {
         const quint32 id = newBlock();
         const size_t end = std::min(rows.size(), start + fill);
+        m_blocks[id].rows.reserve(RowSequenceUnit::withRoom(end - start));
         m_blocks[id].rows.assign(rows.begin() + ptrdiff_t(start), rows.begin() + ptrdiff_t(end));
         m_blocks[id].rank = quint32(m_order.size());
         m_order.push_back(id);
@@ -75,6 +81,8 @@ void RowSequence::assign(const std::vector<RowId>& rows, const std::vector<quint
     for (quint32 id : m_order) {
         Block& block = m_blocks[id];
         const auto from = ptrdiff_t(start), to = ptrdiff_t(start + block.rows.size());
+        block.tags.reserve(block.rows.capacity());
+        block.leads.reserve(block.rows.capacity());
         block.tags.assign(tags.begin() + from, tags.begin() + to);
         if (leads.empty())
             block.leads.assign(block.rows.size(), 0);
@@ -245,7 +253,7 @@ RowSequence::BlockChange RowSequence::place(int position, RowId row, quint32 tag
 
 RowSequence::BlockChange RowSequence::placeIn(int rank, int offset, RowId row, quint32 tag, qint64 lead)
 {
-    forgetFinger();
+    shiftFinger(rank, 1);
     const quint32 id = m_order[size_t(rank)];
     std::vector<RowId>& rows = m_blocks[id].rows;
     QNTR_ASSERT(offset >= 0 && size_t(offset) <= rows.size(), QStringLiteral("Posición de fila fuera de rango"));
@@ -276,7 +284,11 @@ void RowSequence::splitBlock(int rank)
     const quint32 id = m_order[size_t(rank)];
     std::vector<RowId>& full = m_blocks[id].rows;
     const auto half = full.begin() + ptrdiff_t(full.size() / 2);
+    const size_t room = RowSequenceUnit::withRoom(full.size() - full.size() / 2);
+    m_blocks[fresh].rows.reserve(room);
     if (m_tagged) {
+        m_blocks[fresh].tags.reserve(room);
+        m_blocks[fresh].leads.reserve(room);
         std::vector<quint32>& tags = m_blocks[id].tags;
         const auto tagHalf = tags.begin() + ptrdiff_t(full.size() / 2);
         m_blocks[fresh].tags.assign(tagHalf, tags.end());
@@ -353,7 +365,7 @@ void RowSequence::eraseAt(int position, RowId row)
 
 RowSequence::BlockChange RowSequence::removeFrom(int rank, size_t offset)
 {
-    forgetFinger();
+    shiftFinger(rank, -1);
     Block& block = m_blocks[m_order[size_t(rank)]];
     std::vector<RowId>& rows = block.rows;
     const RowId row = rows[offset];

@@ -39,6 +39,13 @@ public:
     RowId operator[](size_t position) const { return at(int(position)); }
     // -1 when the row is not in the sequence.
     int positionOf(RowId row) const;
+    // Starts fetching what finding the row needs, so that its wait overlaps
+    // the caller's other work.
+    void prefetch(RowId row) const
+    {
+        if (row >= m_firstRow && row - m_firstRow < m_blockOfRow.size())
+            __builtin_prefetch(m_blockOfRow.data() + (row - m_firstRow));
+    }
     bool contains(RowId row) const { return positionOf(row) >= 0; }
 
     // Which block a change touched: its rank after the change, whether it split
@@ -183,6 +190,14 @@ private:
     // The start of a block, from the last block located when it is that one.
     int startOf(int rank) const { return rank == m_fingerRank ? m_fingerStart : blockStart(rank); }
     void forgetFinger() const { m_fingerRank = -1; }
+    // A block gained or lost rows (delta): a later block starts that much
+    // further on; the finger stays, as the next lookup is usually nearby.
+    // A split or a removed block renumbers blocks and forgets it.
+    void shiftFinger(int rank, int delta) const
+    {
+        if (m_fingerRank > rank)
+            m_fingerStart += delta;
+    }
     BlockChange removeFrom(int rank, size_t offset);
     // The block rank holding position (the last block for position == size()).
     int rankAt(int position) const;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -334,6 +335,71 @@ TEST(DataSetIndex, UpdateAtAPositionMatchesASortedList)
             const int placed = index.updateRowAt(given, row, rows.reader());
             ASSERT_EQ(index.order(), expected) << "step " << step;
             ASSERT_EQ(placed, index.positionOf(row));
+        }
+    }
+}
+
+// A single number key places rows by the numbers kept beside them alone:
+// ascending and descending, with nulls, duplicates and the lowest 64-bit
+// number (which sorts after the nulls), over enough rows for many blocks.
+TEST(DataSetIndex, SingleNumberKeyPlacesRowsAsASortedList)
+{
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    for (const bool descending : {false, true}) {
+        for (const unsigned seed : {5u, 23u}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << (descending ? ", descending" : ""));
+            std::mt19937 draw(seed);
+            const auto drawKey = [&]() -> Variant {
+                switch (draw() % 12) {
+                case 0: return Variant::null();
+                case 1: return Variant(lowest);
+                default: return Variant(qint64(draw() % 3000));
+                }
+            };
+            const auto sortsBefore = [&](const Variant& a, const Variant& b) {
+                const int c = CompareValues(a, b, false);
+                return (descending ? -c : c) <= 0;
+            };
+            Rows rows;
+            for (RowId id = 0; id < 3000; ++id)
+                rows.values[id] = {drawKey()};
+            DataSetIndex index({IndexField{u"N"_qs, descending}});
+            index.build(rows.ids(), rows.reader());
+            std::vector<RowId> expected = index.order().toVector();
+            const auto place = [&](RowId row) {
+                expected.insert(std::partition_point(expected.begin(), expected.end(), [&](RowId other) {
+                    return sortsBefore(rows.values.at(other)[0], rows.values.at(row)[0]);
+                }), row);
+            };
+            RowId nextId = 3000;
+            for (int step = 0; step < 4000; ++step) {
+                const int position = int(draw() % expected.size());
+                const RowId row = expected[size_t(position)];
+                if (step % 3 == 0) { // a new row
+                    rows.values[nextId] = {drawKey()};
+                    place(nextId);
+                    index.insertRow(nextId++, rows.reader());
+                } else { // an edit: a row whose key sorts as before keeps its place
+                    const Variant before = rows.values[row][0];
+                    rows.values[row] = {drawKey()};
+                    if (CompareValues(before, rows.values[row][0], false) != 0) {
+                        expected.erase(std::find(expected.begin(), expected.end(), row));
+                        place(row);
+                    }
+                    // At the row's position, as a dataset's current row, or by its id.
+                    if (step % 3 == 1) {
+                        const int placed = index.updateRowAt(position, row, rows.reader());
+                        ASSERT_EQ(placed, index.positionOf(row));
+                    } else {
+                        index.updateRow(row, rows.reader());
+                    }
+                }
+                ASSERT_EQ(index.order(), expected) << "step " << step;
+            }
+            EXPECT_EQ(index.find({Variant(lowest)}, false, false),
+                      int(std::find_if(expected.begin(), expected.end(), [&](RowId r) {
+                              return rows.values.at(r)[0] == Variant(lowest);
+                          }) - expected.begin()));
         }
     }
 }

@@ -205,3 +205,36 @@ TEST(RowSequence, LeadsAndPlacesFollowTheirRows)
             ASSERT_EQ(sequence.positionOf(expected[p]), int(p));
     }
 }
+
+// The block last looked up is remembered across inserts and removals: a
+// lookup right after each change, near it or far from it, finds the row a
+// plain list holds there.
+TEST(RowSequence, LookupsBetweenChangesFindTheirRows)
+{
+    for (const unsigned seed : {3u, 11u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::vector<RowId> expected(3000);
+        for (RowId row = 0; row < expected.size(); ++row)
+            expected[row] = row;
+        RowSequence sequence(expected);
+        RowId nextRow = RowId(expected.size());
+        for (int step = 0; step < 8000; ++step) {
+            const int looked = int(random() % expected.size());
+            ASSERT_EQ(sequence.at(looked), expected[size_t(looked)]) << "step " << step;
+            // Changes before, at and after the block looked up.
+            const int spread = random() % 2 ? 40 : int(expected.size());
+            const int position = std::clamp(looked + int(random() % unsigned(2 * spread)) - spread, 0,
+                                            int(expected.size()) - 1);
+            if (random() % 2 || expected.size() < 100) {
+                expected.insert(expected.begin() + position, nextRow);
+                sequence.insert(position, nextRow++);
+            } else {
+                ASSERT_TRUE(sequence.erase(expected[size_t(position)]));
+                expected.erase(expected.begin() + position);
+            }
+            const int after = std::clamp(looked + int(random() % 5) - 2, 0, int(expected.size()) - 1);
+            ASSERT_EQ(sequence.at(after), expected[size_t(after)]) << "step " << step;
+        }
+    }
+}
