@@ -6,6 +6,7 @@
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/CreditLineCalls.h"
 #include "server/vouchers/FiscalNumberCalls.h"
+#include "server/vouchers/PaymentStubCalls.h"
 #include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/PricingCalls.h"
 #include "server/vouchers/SmartSearchProviders.h"
@@ -28,6 +29,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddVoucherLinkCalls(*this);
     AddPendingVoucherCalls(*this);
     AddFiscalNumberCalls(*this);
+    AddPaymentStubCalls(*this);
     AddPricingCalls(*this);
     AddPlanCalls(*this);
     AddCreditLineCalls(*this);

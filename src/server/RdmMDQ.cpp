@@ -2,6 +2,7 @@
 
 #include "server/core/ClientAccountProviders.h"
 #include "server/core/PcAssignmentProviders.h"
+#include "server/reports/VoucherPrintProviders.h"
 #include "server/vouchers/QueryCalls.h"
 #include "server/vouchers/QueryProviders.h"
 
@@ -12,5 +13,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     for (const auto& provider : PcAssignmentProviders())
         addProvider(provider);
     addProvider(ClientAccountsProvider());
+    for (const auto& provider : VoucherPrintQueryProviders())
+        addProvider(provider);
     AddQueryCalls(*this);
 }

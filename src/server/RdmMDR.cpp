@@ -8,6 +8,7 @@
 #include "server/reports/ReportCatalogProviders.h"
 #include "server/reports/ReportListProviders.h"
 #include "server/reports/VoucherDocuments.h"
+#include "server/reports/VoucherPrintProviders.h"
 
 namespace RdmMDRDetail {
 
@@ -27,6 +28,8 @@ RdmMDR::RdmMDR() : ServerModule(u"rdmMDR"_qs)
 {
     using namespace RdmMDRDetail;
     for (const auto& provider : ReportListProviders())
+        addProvider(provider);
+    for (const auto& provider : VoucherPrintReportProviders())
         addProvider(provider);
     addProvider(FiscalPrinterProvider());
     const QStringList written = ReportCatalogWrittenProviders();

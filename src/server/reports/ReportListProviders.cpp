@@ -151,8 +151,7 @@ const QStringList& PendingReportProviders()
 {
     static const QStringList pending{
         // voucher printing
-        u"prCbteHeader"_qs, u"prCbtedet"_qs, u"prCbtePie"_qs, u"prCbteVal"_qs, u"prCbteDetFull"_qs,
-        u"prRecImput"_qs, u"prRecVal"_qs, u"prCbteCbte"_qs, u"prCbtesLink"_qs, u"prRepCbteLiq"_qs,
+        u"prCbtedet"_qs, u"prCbteDetFull"_qs, u"prCbteCbte"_qs, u"prCbtesLink"_qs, u"prRepCbteLiq"_qs,
         u"prCbteLiqImput"_qs, u"prCbteLiqFF"_qs, u"prCbteLiqDetFF"_qs, u"prProvCbteLiq"_qs, u"prCliCbteLiqDet"_qs,
         u"prCbteRet"_qs, u"prCbteOrgRet"_qs, u"prCbteRetPrint"_qs, u"prCbteLeg"_qs,
         // loans, instalments and deposits
@@ -174,8 +173,8 @@ const QStringList& PendingReportProviders()
         // taxes, books and accounting
         u"prRegVentas"_qs, u"prRegCompras"_qs, u"prIvaVentasTot"_qs, u"prIvaComprasTot"_qs, u"prLibroDiario"_qs,
         u"prLibroDiarioBorrador"_qs, u"prCblBalance"_qs,
-        // company and mail
-        u"prEmpresa"_qs, u"prMailServer"_qs, u"prMailTpl"_qs,
+        // company
+        u"prEmpresa"_qs,
     };
     return pending;
 }

@@ -69,7 +69,6 @@ const QList<PendingCall>& pendingCalls()
         {120, u"GetCuotaCbteAyudaID"_qs, {u"CbteID"_qs}},
         {121, u"IsCbteValConfirmado"_qs, {u"CbteID"_qs}},
         {122, u"GetStkMinAlert"_qs, {u"CbteID"_qs, u"UsrID"_qs}},
-        {123, u"GenCbteVEP"_qs, {u"CbteID"_qs, u"FecPago"_qs}},
     };
     return calls;
 }
