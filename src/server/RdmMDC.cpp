@@ -4,6 +4,7 @@
 #include "server/treasury/TreasuryCalls.h"
 #include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/BalanceProviders.h"
+#include "server/vouchers/BookReportCalls.h"
 #include "server/vouchers/CreditLineCalls.h"
 #include "server/vouchers/FiscalNumberCalls.h"
 #include "server/vouchers/PaymentStubCalls.h"
@@ -30,6 +31,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddPendingVoucherCalls(*this);
     AddFiscalNumberCalls(*this);
     AddPaymentStubCalls(*this);
+    AddBookReportCalls(*this);
     AddPricingCalls(*this);
     AddPlanCalls(*this);
     AddCreditLineCalls(*this);

@@ -1,6 +1,7 @@
 #include "VoucherPrintFixture.h"
 
 #include "common/Exceptions.h"
+#include "common/Variables.h"
 #include "midas/FBSnap.h"
 #include "qntrcli/fiscal/FiscalServices.h"
 #include "qntrcli/fiscal/uHasarFiscal.h"
@@ -136,6 +137,20 @@ TEST_F(CbtePrint, AMissingTemplateOrBlobStopsThePrintWithItsMessage)
     mdr->PrintRepTpl(demoTemplate(58), 2, 1, QString());
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text, u"¿Desea imprimir el comprobante?"_qs);
+    EXPECT_TRUE(printed.empty());
+}
+
+// A system report the book does not list runs as a system report.
+TEST_F(CbtePrint, ASystemReportTheBookDoesNotListRunsByDefault)
+{
+    addReport(assignBook(1, 1), 58, 1, 4);
+    std::vector<int> runs;
+    mdr->OnRunSysReport = [&runs](int repSysId, const TVariables&) { runs.push_back(repSysId); };
+    mdr->ReportOutput = [](TDBReport&) {};
+    TVariables variables;
+    variables.SetValue(u"CBTE_ID"_qs, insertVoucher(1, 140));
+    mdr->PrintRepSysByTalonario(2, 1, variables);
+    EXPECT_EQ(runs, std::vector<int>{2});
     EXPECT_TRUE(printed.empty());
 }
 
