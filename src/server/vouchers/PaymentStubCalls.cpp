@@ -47,13 +47,15 @@ Variant genCbteVep(CallContext& context)
     QVariant key;
     context.database.writeTransaction([&] {
         Database& database = context.database;
-        const QVariant due = database.scalar(
-            u"SELECT C.FEC_VENC FROM CBTES C JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID "
-            "WHERE C.CBTE_ID = ? AND D.BZO_ID = 1 AND C.CBTE_EST_ID <> 0 AND C.SALDO > 0"_qs,
-            {cbteId});
-        if (!due.isValid() || due.isNull())
+        // 1: the payment date is on or after the due date; 0: before it; none: not a stub's voucher.
+        const QVariant onOrAfterDue = database.scalar(
+            u"SELECT CASE WHEN C.FEC_VENC <= ? THEN 1 ELSE 0 END FROM CBTES C "
+            "JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID "
+            "WHERE C.CBTE_ID = ? AND D.BZO_ID = 1 AND C.CBTE_EST_ID <> 0 AND C.SALDO > 0 AND C.FEC_VENC IS NOT NULL"_qs,
+            {payment, cbteId});
+        if (!onOrAfterDue.isValid() || onOrAfterDue.isNull())
             throw Exception(u"El comprobante %1 no es un comprobante de cliente con saldo pendiente y vencimiento."_qs.arg(cbteId));
-        if (payment < due.toString().left(10))
+        if (onOrAfterDue.toInt() != 1)
             throw Exception(u"La Fecha de pago debe ser mayor a la fecha de vencimiento."_qs);
         key = database.insertReturning(
             u"INSERT INTO CBTE_VEP (CBTE_ID, FEC_VENC, FEC_PAGO, SALDO, USR_ID, FEC_ALTA) "
