@@ -1,16 +1,28 @@
-// Voucher printing on the fiscal printer: a 200-item ticket through the
-// driver and its recording simulator against a 20-item one.
-// Budget: at most 12x (ratio of medians); the work per item must not grow
-// with the ticket.
+// Voucher printing, side by side in one run:
+//  - on the fiscal printer: a 200-item ticket through the driver and its
+//    recording simulator against a 20-item one;
+//  - by voucher book: a 200-line invoice printed to PDF from the demo book's
+//    template through the report module and the in-process server, against a
+//    20-line one; the bytes held while the report is ready (allocator
+//    statistics) too.
+// Budgets: at most 12x (ratios of medians and of bytes); the work per line
+// must not grow with the voucher.
 
+#include "BenchClient.h"
 #include "MedianReporter.h"
 
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
 #include "qntrcli/fiscal/uHasarFiscal.h"
+#include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/fiscal/uImpresoraFiscal.h"
+#include "report/Report.h"
+#include "report/uDBReport.h"
 
-#include <QCoreApplication>
+#include <malloc.h>
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -97,16 +109,111 @@ void FiscalTicket(benchmark::State& state)
 }
 BENCHMARK(FiscalTicket)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The demo database with an invoice of each size on the cash desk's invoice
+// book, whose report row is the "Factura A" template.
+class InvoiceBook
+{
+public:
+    InvoiceBook()
+    {
+        md.reset(OpenBenchClient(folder));
+        mdc.reset(CreateDataModule<TMDC>(nullptr));
+        mdr.reset(CreateDataModule<TMDR>(nullptr));
+        md->SetSessionOnModules();
+        Database database(DatabaseSettings::sqlite(folder.filePath(u"qntr.sqlite"_qs)));
+        database.exec(u"UPDATE PCUSRTAL_REPSYS SET MAIL_OPC_ID = 1"_qs);
+        for (int lines : {20, 200})
+            vouchers.insert(lines, insertInvoice(database, lines));
+    }
+
+    int insertInvoice(Database& database, int lines)
+    {
+        database.exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, CBTETIPO_ID, ID, FEC_EMISION, CBTE_PTOVTA, "
+                      "CBTE_NRO, CBTE_LETRA, TAL_ID, IMPORTE, SALDO, DISCRIMINA_IVA, USR_ID) "
+                      "VALUES (1, 1, 1, 1, '2024-03-05', 3, ?, 'A', 1, 1000, 1000, 'S', ?)"_qs,
+                      {1000 + lines, UserSession().UsrID});
+        const int id = database.scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+        database.exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC, CUIT) VALUES (?, 'Cooperativa del Sur', "
+                      "'30111111118')"_qs,
+                      {id});
+        database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, IMPORTE, ART_CLASIF_ID) "
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                      "SELECT ?, i, 'ART' || i, 'Artículo de almacén número ' || i, 1 + i % 3, 100 + i, 1 FROM n"_qs,
+                      {lines, id});
+        database.exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, IMPORTE) VALUES (?, 200, 'Total', 1000)"_qs,
+                      {id});
+        return id;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<TMD> md;
+    std::unique_ptr<TMDC> mdc;
+    std::unique_ptr<TMDR> mdr;
+    QHash<int, int> vouchers;
+};
+
+// Made by main and gone before the application.
+std::unique_ptr<InvoiceBook> Book;
+
+InvoiceBook& invoiceBook()
+{
+    return *Book;
+}
+
+void InvoicePdf(benchmark::State& state)
+{
+    InvoiceBook& book = invoiceBook();
+    const int voucher = book.vouchers.value(int(state.range(0)));
+    qsizetype bytes = 0;
+    book.mdr->TemplateOutput = [&bytes](TDBReport& report, int, bool) { bytes = report.Report().PdfBytes().size(); };
+    for (auto _ : state) {
+        book.mdr->PrintCbteReports(voucher, false);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["pdfBytes"] = double(bytes);
+}
+BENCHMARK(InvoicePdf)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Heap bytes held while the invoice's report is prepared and written.
+size_t InvoiceHeldBytes(int lines)
+{
+    InvoiceBook& book = invoiceBook();
+    const int voucher = book.vouchers.value(lines);
+    size_t held = 0;
+    size_t before = 0;
+    book.mdr->TemplateOutput = [&](TDBReport& report, int, bool) {
+        const QByteArray pdf = report.Report().PdfBytes();
+        const size_t now = mallinfo2().uordblks;
+        held = now > before ? now - before : 0;
+    };
+    book.mdr->PrintCbteReports(voucher, false); // warm fonts and caches
+    malloc_trim(0);
+    before = mallinfo2().uordblks;
+    book.mdr->PrintCbteReports(voucher, false);
+    return held;
+}
+
 } // namespace BenchVoucherPrint
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
+    BenchVoucherPrint::Book = std::make_unique<BenchVoucherPrint::InvoiceBook>();
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("fiscal ticket through the simulator, 200 items / 20 items (medians)", "FiscalTicket/200",
                         "FiscalTicket/20", 12);
+    reporter.printRatio("invoice to PDF by its book, 200 lines / 20 lines (medians)", "InvoicePdf/200",
+                        "InvoicePdf/20", 12);
+    const size_t small = BenchVoucherPrint::InvoiceHeldBytes(20);
+    const size_t large = BenchVoucherPrint::InvoiceHeldBytes(200);
+    if (small > 0)
+        std::printf("bytes held by the invoice's report, 200 lines / 20 lines: %.2f (budget 12; %zu and %zu bytes)\n",
+                    double(large) / double(small), large, small);
+    BenchVoucherPrint::Book.reset();
+    std::fflush(stdout);
     benchmark::Shutdown();
     return 0;
 }

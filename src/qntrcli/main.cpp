@@ -27,6 +27,7 @@
 #include "qntrcli/fiscal/uCierreFiscal.h"
 #include "qntrcli/persons/PersonsMenuActions.h"
 #include "qntrcli/reports/ReportsMenuActions.h"
+#include "qntrcli/vouchers/uCbteVencVEP.h"
 #include "qntrcli/persons/UserAdministration.h"
 #include "qntrcli/services/ClientNeighbours.h"
 #include "qntrcli/stock/StockMenuActions.h"
@@ -88,6 +89,7 @@ int main(int argc, char* argv[])
         // menu actions before the main window builds them.
         RegisterPersonsServices();
         RegisterCbteDatosServices();
+        RegisterCbteVencVEPDialog();
         RegisterTreasuryServices();
         RegisterFiscalServices();
         RegisterCierreFiscalActions();

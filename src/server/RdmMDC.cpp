@@ -5,8 +5,10 @@
 #include "server/treasury/TreasuryProviders.h"
 #include "server/treasury/VoucherValueProviders.h"
 #include "server/vouchers/BalanceProviders.h"
+#include "server/vouchers/BookReportCalls.h"
 #include "server/vouchers/CreditLineCalls.h"
 #include "server/vouchers/FiscalNumberCalls.h"
+#include "server/vouchers/PaymentStubCalls.h"
 #include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/PricingCalls.h"
 #include "server/vouchers/SmartSearchProviders.h"
@@ -30,6 +32,8 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddVoucherLinkCalls(*this);
     AddPendingVoucherCalls(*this);
     AddFiscalNumberCalls(*this);
+    AddPaymentStubCalls(*this);
+    AddBookReportCalls(*this);
     AddPricingCalls(*this);
     AddPlanCalls(*this);
     AddCreditLineCalls(*this);

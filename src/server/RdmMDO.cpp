@@ -8,6 +8,7 @@
 #include "server/core/SingleObjectProviders.h"
 #include "server/persons/ClientListProviders.h"
 #include "server/persons/PersonsProviders.h"
+#include "server/reports/VoucherPrintProviders.h"
 #include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
@@ -44,6 +45,8 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     for (const auto& provider : InstalmentPaymentProviders())
         addProvider(provider);
     for (const auto& provider : AccountReadProviders())
+        addProvider(provider);
+    for (const auto& provider : VoucherPrintSingleObjectProviders())
         addProvider(provider);
     AddBzoPropCalls(*this);
     AddAgreementCalls(*this);

@@ -4,6 +4,7 @@
 #include "server/core/ClientAccountProviders.h"
 #include "server/core/PcAssignmentProviders.h"
 #include "server/treasury/AccountReportProviders.h"
+#include "server/reports/VoucherPrintProviders.h"
 #include "server/vouchers/QueryCalls.h"
 #include "server/vouchers/QueryProviders.h"
 
@@ -16,6 +17,8 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     addProvider(ClientAccountsProvider());
     addProvider(StockMovementsBySerialProvider());
     for (const auto& provider : AccountQueryReportProviders())
+        addProvider(provider);
+    for (const auto& provider : VoucherPrintQueryProviders())
         addProvider(provider);
     AddQueryCalls(*this);
 }

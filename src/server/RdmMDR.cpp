@@ -13,6 +13,7 @@
 #include "server/reports/ReportListProviders.h"
 #include "server/reports/VoucherDocuments.h"
 #include "server/treasury/AccountReportProviders.h"
+#include "server/reports/VoucherPrintProviders.h"
 
 namespace RdmMDRDetail {
 
@@ -32,6 +33,8 @@ RdmMDR::RdmMDR() : ServerModule(u"rdmMDR"_qs)
 {
     using namespace RdmMDRDetail;
     for (const auto& provider : ReportListProviders())
+        addProvider(provider);
+    for (const auto& provider : VoucherPrintReportProviders())
         addProvider(provider);
     addProvider(FiscalPrinterProvider());
     addProvider(CompanyReportProvider());

@@ -19,10 +19,12 @@
 #include "server/reports/MailOutbox.h"
 #include "server/reports/ReportsSchema.h"
 #include "server/reports/VoucherDocuments.h"
+#include "server/reports/VoucherPrintDemo.h"
 #include "server/services/ServicesSchema.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/ValuesSchema.h"
+#include "server/vouchers/PaymentStubCalls.h"
 #include "server/vouchers/PricingParameters.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
 #include "server/vouchers/VoucherServiceSchema.h"
@@ -54,12 +56,15 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddReportTemplatesMigrations(migrations);
     AddVoucherDocumentsMigrations(migrations);
     AddMailServersMigrations(migrations);
+    AddPaymentStubMigrations(migrations);
     AddTreasuryMigrations(migrations);
     AddFiscalMigrations(migrations);
     AddServicesMigrations(migrations);
     AddGuaranteesMigrations(migrations);
     AddPersonProfilesMigrations(migrations);
     AddRiskMatricesMigrations(migrations);
+    // Last: it prints with the books, printers and mail templates above.
+    AddVoucherPrintDemoMigrations(migrations);
     return migrations;
 }
 

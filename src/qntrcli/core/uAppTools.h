@@ -2,6 +2,7 @@
 
 // The shared helpers of the client's windows, by family.
 #include "qntrcli/core/uAppToolsCaptions.h"
+#include "qntrcli/core/uAppToolsCbtePrint.h"
 #include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/core/uAppToolsColors.h"
 #include "qntrcli/core/uAppToolsControls.h"

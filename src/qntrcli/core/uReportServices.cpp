@@ -5,6 +5,7 @@
 namespace ReportServicesUnit {
 
 IReportServices* Installed = nullptr;
+TCbteVencVEPDialog InstalledDialog = nullptr;
 
 } // namespace ReportServicesUnit
 
@@ -16,4 +17,14 @@ IReportServices* ReportServices()
 IReportServices* SetReportServices(IReportServices* Services)
 {
     return std::exchange(ReportServicesUnit::Installed, Services);
+}
+
+TCbteVencVEPDialog CbteVencVEPDialog()
+{
+    return ReportServicesUnit::InstalledDialog;
+}
+
+TCbteVencVEPDialog SetCbteVencVEPDialog(TCbteVencVEPDialog Dialog)
+{
+    return std::exchange(ReportServicesUnit::InstalledDialog, Dialog);
 }

@@ -235,7 +235,11 @@ TMDR::TMDR(QObject* owner)
     wireCalcFields();
 }
 
-TMDR::~TMDR() = default;
+TMDR::~TMDR()
+{
+    if (ReportServices() == this)
+        SetReportServices(nullptr);
+}
 
 void TMDR::createDataSets()
 {
@@ -329,6 +333,7 @@ void TMDR::DataModuleCreate()
     for (TSharedConnection* connection : {&m_shcMDR, &m_shcMDO, &m_shcMDQ, &m_shcMDB})
         connection->SetParentConnection(MD().SharedConnectionParent());
     createDataLinks();
+    SetReportServices(this);
 }
 
 IAppServer& TMDR::GetServer()
@@ -390,20 +395,6 @@ void closeClearing(TFBClientDataSet& dataSet)
     dataSet.Close();
 }
 
-// A row with the key -1 when the dataset came empty, so the template still prints its band.
-void addPlaceholder(TFBClientDataSet& dataSet, const QString& keyField)
-{
-    if (!dataSet.IsEmpty())
-        return;
-    const bool negative = dataSet.NegativeKeys();
-    dataSet.SetNegativeKeys(false);
-    dataSet.Append();
-    dataSet.FieldByName(keyField)->SetAsInteger(-1);
-    dataSet.Post();
-    dataSet.MergeChangeLog();
-    dataSet.SetNegativeKeys(negative);
-}
-
 } // namespace MDRUnit
 
 void TMDR::OpenCbte(int CbteID) { MDRUnit::reopenBy(*tbCbte, u"CBTE_ID"_qs, CbteID); }
@@ -463,7 +454,7 @@ void TMDR::OpenCbteRetPrint(int CbteID, bool Placeholder)
 {
     MDRUnit::reopenBy(*tbCbteRetPrint, u"CBTE_ID"_qs, CbteID);
     if (Placeholder)
-        MDRUnit::addPlaceholder(*tbCbteRetPrint, u"CBTE_RETENCION_ID"_qs);
+        AddPlaceholderRow(*tbCbteRetPrint, {u"CBTE_RETENCION_ID"_qs}, -1);
 }
 
 void TMDR::CloseCbteRetPrint() { tbCbteRetPrint->Close(); }
@@ -471,9 +462,44 @@ void TMDR::CloseCbteRetPrint() { tbCbteRetPrint->Close(); }
 void TMDR::OpenAfipCbte(int CbteID)
 {
     MDRUnit::reopenBy(*tbAfipCbte, u"CBTE_ID"_qs, CbteID);
-    MDRUnit::addPlaceholder(*tbAfipCbte, u"AFIP_CBTE_ID"_qs);
-    MDRUnit::reopenBy(*tbAfipCbtePie, u"AFIP_CBTE_ID"_qs, tbAfipCbte->FieldByName(u"AFIP_CBTE_ID"_qs)->Value());
-    MDRUnit::addPlaceholder(*tbAfipCbtePie, u"AFIP_CBTEPIE_ID"_qs);
+    const Variant afipCbteId = tbAfipCbte->IsEmpty() ? Variant(-1) : tbAfipCbte->FieldByName(u"AFIP_CBTE_ID"_qs)->Value();
+    MDRUnit::reopenBy(*tbAfipCbtePie, u"AFIP_CBTE_ID"_qs, afipCbteId);
+    AddPlaceholderRow(*tbAfipCbtePie,
+                      {u"AFIP_CBTEPIE_ID"_qs, u"AFIP_CBTE_ID"_qs, u"AFIP_TIPO_IMPTO_ID"_qs, u"AFIP_IMPTO_ID"_qs,
+                       u"IMPTO_ID"_qs},
+                      1);
+}
+
+void TMDR::AddPlaceholderRow(TFBClientDataSet& DataSet, const QStringList& Keys, int Value)
+{
+    if (!DataSet.IsEmpty())
+        return;
+    const bool readOnly = DataSet.ReadOnly();
+    const bool negative = DataSet.NegativeKeys();
+    DataSet.SetReadOnly(false);
+    DataSet.SetNegativeKeys(false);
+    DataSet.EmptyDataSet();
+    // The row stands for nothing: the server's required columns stay empty.
+    QList<TField*> required;
+    for (int i = 0; i < DataSet.FieldCount(); ++i)
+        if (TField* field = DataSet.Fields(i); field->Required()) {
+            field->SetRequired(false);
+            required.append(field);
+        }
+    DataSet.Append();
+    for (const QString& key : Keys)
+        if (TField* field = DataSet.FindField(key)) {
+            const bool fieldReadOnly = field->ReadOnly();
+            field->SetReadOnly(false);
+            field->SetAsInteger(Value);
+            field->SetReadOnly(fieldReadOnly);
+        }
+    DataSet.Post();
+    for (TField* field : required)
+        field->SetRequired(true);
+    DataSet.MergeChangeLog();
+    DataSet.SetNegativeKeys(negative);
+    DataSet.SetReadOnly(readOnly);
 }
 
 void TMDR::CloseAfipCbte()

@@ -4,6 +4,7 @@
 #include "common/Variant.h"
 #include "midas/SharedConnection.h"
 #include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/uReportServices.h"
 #include "report/ReportDataLink.h"
 
 #include <QByteArray>
@@ -19,6 +20,8 @@ class IAppServer;
 class TDBReport;
 class TFBClientDataSet;
 class TVariables;
+struct TEmailConfig;
+struct TEmailTpl;
 
 // The numbered calls of rdmMDR.
 enum TRdmMDRCall : int {
@@ -34,7 +37,7 @@ enum TRdmMDRCall : int {
 // reports and templates, the calculated fields that make rows printable, the
 // open and close routines of voucher printing and the system reports run by
 // number from a bag of filters.
-class TMDR : public TCustomDM
+class TMDR : public TCustomDM, public IReportServices
 {
     Q_OBJECT
 
@@ -171,6 +174,62 @@ public:
 
 private:
     TFBClientDataSet* CreateImprFiscalDataSet();
+    // --------------------------------------------------------------------
+
+public:
+    // --- Voucher printing by voucher book (uMDRCbtePrint.cpp) ------------
+    bool PrintCbteReports(int CbteID, bool AllowFiscal) override;
+    // True: print with the alternate receipt template (47).
+    bool PrepareCbteReport(int RepSysID, int CbteID, int CbteDefID, TVariables& Variables);
+    // The book's template, or the alternate receipt template (47) for the
+    // receipt reports 24, 55 and 61 when their preparation asked for it.
+    static int CbteReportTemplate(int RepSysID, int RepTplID, bool Alternate);
+    void PrintRepTpl(int RepTplID, int OpcImpID, int Copies, const QString& Printer);
+    void PrintCbteSysReport(int RepSysID, int CbteID, int CbteDefID, int CbteVencID) override;
+    void PrintCbteFiscal(int CbteID, int TalID, int ImprFiscalID);
+    void FiscalizeCbte(int CbteID);
+    void PrintOrdenPagoRetenciones(int CbteID, bool Ask) override;
+    // What the core's voucher print asks of the data modules.
+    int GetCbteDefId(int CbteID) override;
+    int GetCbteDefRepSysId(int CbteDefID) override;
+    int GetCbteImprFiscalId(int TalID) override;
+    TCbteVencState GetCbteVencState(int CbteID) override;
+    bool IsTasasActualizadas(int CbteID, TDateTime Fecha) override;
+    void PrintRepSysByTalonario(int RepSysID, int TalID, const TVariables& Variables);
+    void PrintDDJJ(int CtaID, TDateTime Fecha);
+    void PrintCliUifMatriz(int RepSysID, const TVariables& Variables);
+    void PrintPersonaPerfil(int RepSysID, const TVariables& Variables);
+    void PrintCliCuotasMes(const QList<int>& CliIDs, TDateTime Fecha);
+    // The default preparation: header, data, lines, footer, values and AFIP
+    // data of one voucher, with the placeholder rows.
+    void PrepareRepCbte(int CbteID);
+    // The loan voucher of the variable "CBTES" with its instalments, member and guarantors.
+    void PrepareRepAECCbte(const TVariables& Variables);
+    // Closes every voucher dataset of the module.
+    void CloseCbteDataSets();
+    // One row in the client copy of an empty dataset, its key fields set to
+    // Value, so that the template prints its band once; never applied.
+    static void AddPlaceholderRow(TFBClientDataSet& DataSet, const QStringList& Keys, int Value);
+    // Where a template's report goes instead of the printer or the preview
+    // (tests, exports): the template, whether it was a preview, printer and copies.
+    using TTemplateOutput = std::function<void(TDBReport& Report, int RepTplID, bool Preview)>;
+    TTemplateOutput TemplateOutput;
+
+    // --- Voucher PDFs and e-mail (uMDRCbteMail.cpp) ---------------------
+    // The local PDF of a voucher: the PDF setting's folder, the issue date's
+    // subfolder and "<CBTE_ID>.pdf"; empty when the setting is blank.
+    static QString LocalCbtePdfPath(int CbteID, TDateTime FecEmision);
+    void FindCbtePdf(int CbteID, bool Local, Variant& Result);
+    void PrintCbteByTalonario(int CbteID, bool Local, Variant& Result);
+    void CheckLocalCbtePdf(int CbteID, TDateTime FecEmision, Variant& Result);
+    void MakeLocalCbtePdf(int RepTplID, int CbteID, TDateTime FecEmision, Variant& Result);
+    void MakeServerCbtePdf(int RepTplID, int CbteID, TDateTime FecEmision, Variant& Result);
+    void MakeCbtePdf(int RepTplID, int CbteID, TDateTime FecEmision, bool Local, Variant& Result);
+    void MailCbte(int CbteID, int PrcID, Variant& Result);
+    bool AcceptMailOption(int MailOpcID);
+    bool SendCbteMail(int Kind, TFBClientDataSet& DataSet, const TEmailConfig& Config, const TEmailTpl& Tpl);
+    void GetMailServerConfig(int MailSvrID, TEmailConfig& Config);
+    void GetMailTpl(int MailTplID, TEmailTpl& Tpl);
     // --------------------------------------------------------------------
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
 // Lends the file-exchange windows to the lower subsystems (the document
-// dialog to the client and member windows).
+// dialog to the client and member windows, the mail checks to the report
+// module).
 void RegisterFilesServices();

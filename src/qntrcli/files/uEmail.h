@@ -1,35 +1,13 @@
 #pragma once
 
 #include "common/Variant.h"
+#include "qntrcli/core/uEmailRecords.h"
 
 #include <QChar>
 #include <QString>
 #include <QStringList>
 
 class TClientDataSet;
-
-// One mail-server row.
-struct TEmailConfig
-{
-    QString HOST;
-    int PORT = 0;
-    QString MAIL; // the sending account
-    QString PASSWORD;
-    QString NAME; // sender name
-    QString REPLYMAIL;
-    int CONNECTTIMEOUT = 0;
-    int READTIMEOUT = 0;
-};
-
-// One mail-template row; ASUNTO and CUERPO may hold tags "<FIELD>".
-struct TEmailTpl
-{
-    int MAIL_TPL_ID = 0;
-    QString ASUNTO;
-    QString CUERPO;
-    QString MAIL_CC;
-    QString MAIL_CCO;
-};
 
 void ClearEmailConfig(TEmailConfig& Config);
 void ClearEmailTpl(TEmailTpl& Tpl);

@@ -11,6 +11,7 @@
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/datamodules/uMDU.h"
 #include "qntrcli/fiscal/uFactElecMsg.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
@@ -762,8 +763,9 @@ void TdlgCustomCbte::GenAsiento()
 
 Variant TdlgCustomCbte::SendCbteMail(int CbteID)
 {
-    Q_UNUSED(CbteID);
-    throw Exception(QStringLiteral("El envío de comprobantes por correo no está disponible."));
+    Variant result;
+    MDR().MailCbte(CbteID, PrcID, result);
+    return result;
 }
 
 void TdlgCustomCbte::ShowFactElecResult(bool IsError, const QString& Descripcion, const QString& Mensaje)

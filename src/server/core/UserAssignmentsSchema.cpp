@@ -43,6 +43,9 @@ const TableDecl& Tables::MailTpl()
         Text(u"MAILTPL_DSCR", 50).required(),
         Text(u"ASUNTO", 100),
         Memo(u"CUERPO"),
+        // Copies of every message; added by the mail servers' module.
+        Text(u"MAIL_CC", 200),
+        Text(u"MAIL_CCO", 200),
     }};
     return table;
 }

@@ -7,6 +7,7 @@
 #include "server/ServerModule.h"
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
+#include "server/core/UserAssignmentsSchema.h"
 #include "server/reports/VoucherDocuments.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -152,7 +153,10 @@ void AddMailServersMigrations(Migrations& migrations)
         u"UPDATE PARAM_SYS SET VALOR = (SELECT CAST(MIN(MAIL_SVR_ID) AS VARCHAR(10)) FROM MAIL_SERVER) "
         "WHERE PARAM = 'CbtesMailSvrID' AND VALOR = '-1'"_qs,
     };
-    migrations.add(u"mail_servers"_qs, {schema});
+    MigrationStep copies;
+    copies.version = 2;
+    copies.addedColumns = {{&Tables::MailTpl(), u"MAIL_CC"_qs}, {&Tables::MailTpl(), u"MAIL_CCO"_qs}};
+    migrations.add(u"mail_servers"_qs, {schema, copies});
 }
 
 void MailOutbox::SetFolder(const QString& folder)

@@ -67,15 +67,17 @@ std::shared_ptr<ProviderDecl> templatesOfReport()
 // The reports a voucher book prints, in their order, with their default template.
 std::shared_ptr<ProviderDecl> bookReports()
 {
-    return ProviderBuilder(u"prTalRep", Tables::PcUsrTalRepSys(), u"R")
+    // The print routines filter by the tables' own names ("REP_SYS_TPL.DEFECTO").
+    return ProviderBuilder(u"prTalRep", Tables::PcUsrTalRepSys(), u"PCUSRTAL_REPSYS")
         .take({u"PCUSRTAL_REPSYS_ID", u"REP_SYS_ID", u"PC_USR_TAL_ID", u"IMPRESORA_ID", u"OPC_IMP_ID", u"CANT_COPIAS"})
-        .join(u"LEFT JOIN IMPRESORAS I ON I.IMPRESORA_ID = R.IMPRESORA_ID "
-              "LEFT JOIN REP_SYS_TPL T ON T.REP_SYS_ID = R.REP_SYS_ID AND T.DEFECTO = 'S'")
+        .join(u"LEFT JOIN IMPRESORAS I ON I.IMPRESORA_ID = PCUSRTAL_REPSYS.IMPRESORA_ID "
+              "LEFT JOIN REP_SYS_TPL REP_SYS_TPL ON REP_SYS_TPL.REP_SYS_ID = PCUSRTAL_REPSYS.REP_SYS_ID "
+              "AND REP_SYS_TPL.DEFECTO = 'S'")
         .show(Tables::Impresoras(), u"I", {u"IMPRESORA"})
         .take({u"NRO_ORDEN"})
-        .show(Tables::RepSysTpl(), u"T", {u"DEFECTO", u"REP_TPL_ID"})
+        .show(Tables::RepSysTpl(), u"REP_SYS_TPL", {u"DEFECTO", u"REP_TPL_ID"})
         .take({u"MAIL_OPC_ID", u"MAIL_TPL_ID"})
-        .where(u"R.PC_USR_TAL_ID = :PC_USR_TAL_ID")
+        .where(u"PCUSRTAL_REPSYS.PC_USR_TAL_ID = :PC_USR_TAL_ID")
         .param(u"PC_USR_TAL_ID")
         .readOnly()
         .build();

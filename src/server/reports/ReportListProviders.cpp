@@ -160,8 +160,7 @@ const QStringList& PendingReportProviders()
 {
     static const QStringList pending{
         // voucher printing
-        u"prCbteHeader"_qs, u"prCbtedet"_qs, u"prCbtePie"_qs, u"prCbteVal"_qs, u"prCbteDetFull"_qs,
-        u"prRecImput"_qs, u"prRecVal"_qs, u"prCbteCbte"_qs, u"prCbtesLink"_qs, u"prRepCbteLiq"_qs,
+        u"prCbtedet"_qs, u"prCbteDetFull"_qs, u"prCbteCbte"_qs, u"prCbtesLink"_qs, u"prRepCbteLiq"_qs,
         u"prCbteLiqImput"_qs, u"prCbteLiqFF"_qs, u"prCbteLiqDetFF"_qs, u"prProvCbteLiq"_qs, u"prCliCbteLiqDet"_qs,
         u"prCbteRet"_qs, u"prCbteOrgRet"_qs, u"prCbteRetPrint"_qs, u"prCbteLeg"_qs,
         // loans, instalments and deposits
@@ -181,8 +180,6 @@ const QStringList& PendingReportProviders()
         u"prStockVal"_qs,
         // tax agency and money-laundering lists (rdmMDQ), grouped entries (rdmMDB)
         u"prAfipOper"_qs, u"prUifConsultaRos"_qs, u"prCblAsiAgrupDet"_qs,
-        // mail
-        u"prMailServer"_qs, u"prMailTpl"_qs,
     };
     return pending;
 }

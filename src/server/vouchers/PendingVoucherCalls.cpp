@@ -56,7 +56,6 @@ const QList<PendingCall>& pendingCalls()
         {94, u"GetCbteImputados"_qs, {}},
         {95, u"GetCbteImputFecMin"_qs, {}},
         {97, u"ExistsLegalizacion"_qs, {}},
-        {99, u"GetUsrPcTalIDByRep"_qs, {u"UsrID"_qs, u"PcName"_qs, u"TalID"_qs, u"RepSysID"_qs}},
         {104, u"AcceptCbteFCE"_qs, {}},
         {109, u"IsTasasActualizadas"_qs, {u"CbteID"_qs, u"Fecha"_qs}},
         {111, u"ScheduleDebitoAut"_qs, {}},
@@ -69,7 +68,6 @@ const QList<PendingCall>& pendingCalls()
         {120, u"GetCuotaCbteAyudaID"_qs, {u"CbteID"_qs}},
         {121, u"IsCbteValConfirmado"_qs, {u"CbteID"_qs}},
         {122, u"GetStkMinAlert"_qs, {u"CbteID"_qs, u"UsrID"_qs}},
-        {123, u"GenCbteVEP"_qs, {u"CbteID"_qs, u"FecPago"_qs}},
     };
     return calls;
 }

@@ -80,19 +80,22 @@ std::shared_ptr<ProviderDecl> header()
 // clients narrow by is the article's own.
 std::shared_ptr<ProviderDecl> lines()
 {
-    return ProviderBuilder(u"prCbteDet", Tables::CbteDet(), u"CBTE_DET")
-        .join(u"LEFT JOIN ARTICULOS ARTICULOS ON ARTICULOS.ART_ID = CBTE_DET.ART_ID")
+    return ProviderBuilder(u"prCbteDet", Tables::CbteDet(), u"CBTEDET")
+        .join(u"LEFT JOIN ARTICULOS ARTICULOS ON ARTICULOS.ART_ID = CBTEDET.ART_ID")
         .take({u"CBTEDET_ID", u"CBTE_ID", u"ART_ID", u"COD_ART", u"DESCRIPCION", u"CANT", u"LST_PR_ID",
                u"PR_LST_NETO", u"PR_LST_FINAL", u"PR_NETO", u"PR_FINAL", u"PORC_DTO_RGO", u"IMP_DTO_RGO",
                u"PR_NETO_DET_DR", u"PR_FINAL_DET_DR", u"PR_NETO_DR", u"PR_FINAL_DR", u"SALDO", u"IMPORTE"})
         .show(Tables::Articulos(), u"ARTICULOS", {u"ART_CLASIF_ID"})
         .take({u"LN_CRED_ID"})
         .show(Tables::Articulos(), u"ARTICULOS", {u"FEC_BAJA"})
+        // The rate a fiscal ticket prints with the line.
+        .computed(u"ALICUOTA",
+                  u"(SELECT MAX(i.ALICUOTA) FROM CBTE_DET_IMPTO i WHERE i.CBTEDET_ID = CBTEDET.CBTEDET_ID)", ftFloat)
         .label(u"COD_ART", u"Cód.")
         .label(u"DESCRIPCION", u"Descripción")
         .label(u"CANT", u"Cant.")
         .label(u"IMPORTE", u"Importe")
-        .where(u"CBTE_DET.CBTE_ID = :CBTE_ID")
+        .where(u"CBTEDET.CBTE_ID = :CBTE_ID")
         .param(u"CBTE_ID")
         .readOnly()
         .build();

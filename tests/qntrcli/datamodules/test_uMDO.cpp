@@ -155,7 +155,7 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         {mdo->tbCbteDef, "CBTEDEF_ID"}, {mdo->tbCbteDefConfig, "CBTEDEF_CONFIG_ID"},
         {mdo->tbLineaCredito, "LN_CRED_ID"}, {mdo->tbTasasInt, "TASAS_INT_ID"},
         {mdo->tbCta, "CTA_ID"},
-        {mdo->tbCbte, "CBTE_ID"}, {mdo->tbCbteDet, "CBTEDET_ID"},
+        {mdo->tbCbte, "CBTE_ID"}, {mdo->tbCbteDet, "CBTEDET_ID"}, {mdo->tbCbteDst, "CBTE_CBTE_ID"},
     };
     QStringList servedNames;
     for (const auto& entry : served) {

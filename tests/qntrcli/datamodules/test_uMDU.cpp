@@ -467,10 +467,11 @@ TEST_F(MDUServer, ABooksReportsGoWithIt)
     set(mdu->tbPcUsrTalRepSys, "OPC_IMP_ID", 1);
     set(mdu->tbPcUsrTalRepSys, "CANT_COPIAS", 1);
     mdu->tbPcUsrTalRepSys->Post();
+    const int book = mdu->tbPcUsrTal->FieldByName(QStringLiteral("PC_USR_TAL_ID"))->AsInteger();
     mdu->tbPcUsrTal->Delete();
     Variant ownerData;
     mdu->ApplyUpdatesMulti({mdu->tbUsuario}, ownerData);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PCUSRTAL_REPSYS")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PCUSRTAL_REPSYS WHERE PC_USR_TAL_ID = %1").arg(book)).toInt(), 0);
 }
 
 // The voucher dialogs' cash limit: in force, its value at the date, and the

@@ -1,0 +1,106 @@
+#include "server/reports/VoucherPrintDemo.h"
+
+#include "common/Exceptions.h"
+#include "server/Database.h"
+#include "server/Migrations.h"
+#include "server/SqlDialect.h"
+
+#include <QFile>
+#include <QVariant>
+
+namespace VoucherPrintDemoDetail {
+
+QByteArray templateFile(const QString& name)
+{
+    QFile file(u":/report-templates/"_qs + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(u"Falta la plantilla de demostración %1."_qs.arg(name));
+    return file.readAll();
+}
+
+struct VoucherReport
+{
+    int id;
+    const char16_t* name;
+    const char16_t* description;
+    const char16_t* file;
+};
+
+constexpr VoucherReport Reports[] = {
+    {58, u"Factura A", u"Factura con el IVA discriminado.", u"rep_sys_058.xml"},
+    {59, u"Factura B", u"Factura con el IVA incluido.", u"rep_sys_059.xml"},
+    {24, u"Recibo", u"Recibo de cobranza con sus imputaciones y valores.", u"rep_sys_024.xml"},
+};
+
+// Print options of a book's report row.
+constexpr int Preview = 4;
+constexpr int SendWithoutAsking = 2;
+
+int insertTemplate(Database& database, const QString& name, const QString& file)
+{
+    return database
+        .insertReturning(u"INSERT INTO REP_TPL (TPL_NOMBRE, REP_TPL, NOTA) VALUES (?, ?, ?)"_qs,
+                         {name, templateFile(file), u"Plantilla de demostración"_qs}, u"REP_TPL_ID"_qs)
+        .toInt();
+}
+
+void insertDemo(Database& database)
+{
+    for (const VoucherReport& report : Reports) {
+        const QString name = QString::fromUtf16(report.name);
+        if (database.scalar(u"SELECT COUNT(*) FROM REP_SYS WHERE REP_SYS_ID = ?"_qs, {report.id}).toInt() == 0)
+            database.exec(u"INSERT INTO REP_SYS (REP_SYS_ID, REP_SYS, REP_DSCR) VALUES (?, ?, ?)"_qs,
+                          {report.id, name, QString::fromUtf16(report.description)});
+        const int templateId = insertTemplate(database, name, QString::fromUtf16(report.file));
+        database.exec(u"UPDATE REP_SYS_TPL SET DEFECTO = 'N' WHERE REP_SYS_ID = ?"_qs, {report.id});
+        database.exec(u"INSERT INTO REP_SYS_TPL (REP_SYS_ID, REP_TPL_ID, DEFECTO) VALUES (?, ?, 'S')"_qs,
+                      {report.id, templateId});
+    }
+    // The receipt prints with template 47 when it leaves a credit in favour.
+    if (database.scalar(u"SELECT COUNT(*) FROM REP_TPL WHERE REP_TPL_ID = 47"_qs).toInt() == 0) {
+        database.exec(u"INSERT INTO REP_TPL (REP_TPL_ID, TPL_NOMBRE, REP_TPL, NOTA) VALUES (47, ?, ?, ?)"_qs,
+                      {u"Recibo con saldo a favor"_qs, templateFile(u"rep_tpl_047.xml"_qs),
+                       u"Plantilla de demostración"_qs});
+        const QString sync = database.dialect().keySequenceSyncSql(u"REP_TPL"_qs, u"REP_TPL_ID"_qs);
+        if (!sync.isEmpty())
+            database.scalar(sync);
+        database.exec(u"INSERT INTO REP_SYS_TPL (REP_SYS_ID, REP_TPL_ID, DEFECTO) VALUES (24, 47, 'N')"_qs);
+    }
+    if (database.scalar(u"SELECT COUNT(*) FROM OPC_IMPR WHERE OPC_IMP_ID = ?"_qs, {Preview}).toInt() == 0)
+        database.exec(u"INSERT INTO OPC_IMPR (OPC_IMP_ID, OPCION) VALUES (?, 'Vista previa en pantalla')"_qs,
+                      {Preview});
+    const int mailTemplate =
+        database
+            .insertReturning(u"INSERT INTO MAIL_TPL (MAILTPL_DSCR, ASUNTO, CUERPO) VALUES (?, ?, ?)"_qs,
+                             {u"Comprobante emitido"_qs, u"<CBTE_DSCR> <CBTE_LETRA> <CBTE_PTOVTA>-<CBTE_NRO>"_qs,
+                              u"Estimado/a <RZ_SOC>:\n\nAdjuntamos su comprobante <CBTE_DSCR> <CBTE_LETRA> "
+                              "<CBTE_PTOVTA>-<CBTE_NRO> por $ <IMPORTE>.\n\nSaludos cordiales."_qs},
+                             u"MAIL_TPL_ID"_qs)
+            .toInt();
+    // Every assignment of the invoice and receipt books previews its report
+    // and mails it to the client.
+    const std::pair<int, int> books[] = {{1, 58}, {2, 59}, {3, 24}};
+    for (const auto& [book, report] : books)
+        database.exec(u"INSERT INTO PCUSRTAL_REPSYS (REP_SYS_ID, PC_USR_TAL_ID, NRO_ORDEN, OPC_IMP_ID, CANT_COPIAS, "
+                      "MAIL_OPC_ID, MAIL_TPL_ID) SELECT ?, PC_USR_TAL_ID, 1, ?, 1, ?, ? FROM PC_USR_TAL WHERE TAL_ID = ?"_qs,
+                      {report, Preview, SendWithoutAsking, mailTemplate, book});
+    // The fiscal book of the cash desk whose computer has the Hasar printer.
+    database.exec(u"UPDATE TALONARIOS SET IMPR_FISCAL_ID = (SELECT MIN(IMPR_FISCAL_ID) FROM IMPR_FISCALES "
+                  "WHERE MARCA = 'H') WHERE TAL_ID = 7"_qs);
+    database.exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) "
+                  "SELECT P.PC_ID, U.USR_ID, 7, 1, 'N' FROM PCS P CROSS JOIN USUARIOS U "
+                  "WHERE P.IMPR_FISCAL_ID = (SELECT MIN(IMPR_FISCAL_ID) FROM IMPR_FISCALES WHERE MARCA = 'H') "
+                  "AND EXISTS (SELECT 1 FROM PC_USR_TAL A WHERE A.PC_ID = P.PC_ID AND A.USR_ID = U.USR_ID) "
+                  "AND NOT EXISTS (SELECT 1 FROM PC_USR_TAL A WHERE A.PC_ID = P.PC_ID AND A.USR_ID = U.USR_ID "
+                  "AND A.TAL_ID = 7)"_qs);
+}
+
+} // namespace VoucherPrintDemoDetail
+
+void AddVoucherPrintDemoMigrations(Migrations& migrations)
+{
+    MigrationStep demo;
+    demo.version = 1;
+    demo.code = VoucherPrintDemoDetail::insertDemo;
+    migrations.add(u"voucher_print_demo"_qs, {demo});
+}

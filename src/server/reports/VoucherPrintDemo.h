@@ -1,0 +1,9 @@
+#pragma once
+
+class Migrations;
+
+// The demo's voucher printing: the invoice A and B and receipt reports
+// with their templates, the alternate receipt template 47, the report rows
+// of the demo cash desk's books (preview and mail) and its fiscal book on
+// the demo Hasar printer.
+void AddVoucherPrintDemoMigrations(Migrations& migrations);
