@@ -4,6 +4,7 @@
 #include "server/Migrations.h"
 #include "server/TableDecl.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/treasury/TreasuryDemo.h"
 #include "server/treasury/ValueRulesSchema.h"
 #include "server/vouchers/ValuesSchema.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -210,5 +211,8 @@ void AddTreasuryMigrations(Migrations& migrations)
         assignCashBoxes(database);
         insertDemoMovements(database);
     };
-    migrations.add(u"treasury"_qs, {schema, movements, ValueRulesMigration(3)});
+    MigrationStep clientAccountTypes;
+    clientAccountTypes.version = 4;
+    clientAccountTypes.code = InsertClientAccountTypesDemo;
+    migrations.add(u"treasury"_qs, {schema, movements, ValueRulesMigration(3), clientAccountTypes});
 }

@@ -179,7 +179,7 @@ TEST_F(MDRReports, EachReportSendsItsConditionsAndShowsItsReport)
         {2,
          {{u"CLI_TIPO_ID"_qs, 2}},
          u"prClientes"_qs,
-         {u"CLI.CLI_TIPO_ID 1 2"_qs, u"PLANES.PLANTAL_ID 1 1"_qs, u"CLI.FEC_BAJA 14 Null"_qs}},
+         {u"CLI.CLI_TIPO_ID 1 2"_qs, u"PLANES.PLANTAL_ID 1 2"_qs, u"CLI.FEC_BAJA 14 Null"_qs}},
         // A bag without the type still sends it, as 0.
         {21, {}, u"prClientes"_qs, {u"CLI.FEC_BAJA 14 Null"_qs}},
         {7,
