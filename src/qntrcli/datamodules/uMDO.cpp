@@ -221,6 +221,10 @@ void TMDO::declareFields()
                            {"PROVINCIA", ftString, 20},
                            {"PLAN_ID", ftSmallint},
                            {"FEC_BAJA", ftDate},
+                           {"IB_TIPO_ID", ftSmallint},
+                           {"IB_TIPO_DESCR", ftString, 45},
+                           {"ZONA", ftString, 30},
+                           {"PLAN", ftString, 50},
                            {"CodRzSoc", ftString, 190, fkInternalCalc}});
     addFields(*tbBanco, {{"BCO_ID", ftInteger},
                          {"COD_BCO", ftString, 10},

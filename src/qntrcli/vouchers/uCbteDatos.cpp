@@ -5,6 +5,7 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "midas/Params.h"
 #include "qntrcli/core/uCbteDatosServices.h"
 #include "qntrcli/core/uFrameLocalidad.h"
 #include "qntrcli/datamodules/uMDC.h"
@@ -22,6 +23,12 @@ TMDL& mdl()
     if (TMDL* module = TCustomDM::Find<TMDL>())
         return *module;
     throw Exception(QStringLiteral("El módulo de datos TMDL no está disponible."));
+}
+
+// The VAT classes assigned to a kind of business object.
+TFBClientDataSet* vatClasses()
+{
+    return mdl().List(QStringLiteral("tbIvaClasifAsgn"));
 }
 
 template <class Edit>
@@ -60,24 +67,27 @@ public:
 TdlgCbteDatos::TdlgCbteDatos(QWidget* owner)
     : TDataBaseDialog(owner)
     , dsCbteDatos(CbteDatosUnit::sourceOf(*this, QStringLiteral("dsCbteDatos"), MDC().tbCbteDatos))
-    , dsIvaClasif(CbteDatosUnit::sourceOf(*this, QStringLiteral("dsIvaClasif"),
-                                          CbteDatosUnit::mdl().List(QStringLiteral("tbIvaClasif"))))
+    , dsIvaClasif(CbteDatosUnit::sourceOf(*this, QStringLiteral("dsIvaClasif"), CbteDatosUnit::vatClasses()))
 {
     using CbteDatosUnit::bound;
     auto* layout = new QFormLayout(ClientArea());
     edRzSoc = bound<TDBTextEdit>(*this, QStringLiteral("edRzSoc"), ClientArea(), dsCbteDatos, "RZ_SOC");
-    layout->addRow(QStringLiteral("Razón Social :"), edRzSoc);
+    layout->addRow(QStringLiteral("Razón Social: "), edRzSoc);
     edCuit = bound<TDBTextEdit>(*this, QStringLiteral("edCuit"), ClientArea(), dsCbteDatos, "CUIT");
-    layout->addRow(QStringLiteral("C.U.I.T. :"), edCuit);
-    edDomicilio = bound<TDBTextEdit>(*this, QStringLiteral("edDomicilio"), ClientArea(), dsCbteDatos, "DOMICILIO");
-    layout->addRow(QStringLiteral("Domicilio :"), edDomicilio);
-    frmLoc = CreateComponent<TfrmLocalidad>(QStringLiteral("frmLoc"), ClientArea());
-    layout->addRow(frmLoc);
+    layout->addRow(QStringLiteral("CUIT / CUIL: "), edCuit);
     cbIvaClasif = bound<TDBLookupComboBox>(*this, QStringLiteral("cbIvaClasif"), ClientArea(), dsCbteDatos, "IVA_CLASIF_ID");
     cbIvaClasif->SetListSource(dsIvaClasif);
     cbIvaClasif->SetKeyFieldNames(QStringLiteral("IVA_CLASIF_ID"));
     cbIvaClasif->SetListFieldNames(QStringLiteral("IVA_CLASIF"));
-    layout->addRow(QStringLiteral("Clasif. IVA :"), cbIvaClasif);
+    layout->addRow(QStringLiteral("Cond. IVA: "), cbIvaClasif);
+    edDomicilio = bound<TDBTextEdit>(*this, QStringLiteral("edDomicilio"), ClientArea(), dsCbteDatos, "DOMICILIO");
+    layout->addRow(QStringLiteral("Domicilio: "), edDomicilio);
+    frmLoc = CreateComponent<TfrmLocalidad>(QStringLiteral("frmLoc"), ClientArea());
+    layout->addRow(frmLoc);
+    edTelefono = bound<TDBTextEdit>(*this, QStringLiteral("edTelefono"), ClientArea(), dsCbteDatos, "NRO_TEL");
+    layout->addRow(QStringLiteral("Teléfono :"), edTelefono);
+    edMail = bound<TDBTextEdit>(*this, QStringLiteral("edMail"), ClientArea(), dsCbteDatos, "MAIL");
+    layout->addRow(QStringLiteral("E-Mail :"), edMail);
 }
 
 void TdlgCbteDatos::FormCreate()
@@ -92,6 +102,24 @@ void TdlgCbteDatos::SetParams(const Variant& Params)
 {
     TDataBaseDialog::SetParams(Params);
     m_bzoID = GetParam(Params, 2, -1).toInt();
+}
+
+void TdlgCbteDatos::InitForm()
+{
+    // Only the classes the business object may take are offered.
+    TFBClientDataSet& classes = *CbteDatosUnit::vatClasses();
+    classes.Close();
+    classes.Params().ParamByName(QStringLiteral("BZO_ID")).SetAsInteger(m_bzoID);
+    classes.Open();
+    TDataBaseDialog::InitForm();
+}
+
+void TdlgCbteDatos::AfterShow()
+{
+    TFBClientDataSet& classes = *CbteDatosUnit::vatClasses();
+    classes.Close();
+    classes.Params().ParamByName(QStringLiteral("BZO_ID")).Clear();
+    TDataBaseDialog::AfterShow();
 }
 
 void TdlgCbteDatos::BeforeShow()

@@ -25,13 +25,17 @@ public:
     TDBTextEdit* edRzSoc = nullptr;
     TDBTextEdit* edCuit = nullptr;
     TDBTextEdit* edDomicilio = nullptr;
+    TDBTextEdit* edTelefono = nullptr;
+    TDBTextEdit* edMail = nullptr;
     TfrmLocalidad* frmLoc = nullptr;
     TDBLookupComboBox* cbIvaClasif = nullptr;
 
 protected:
     void FormCreate() override;
     void SetParams(const Variant& Params) override;
+    void InitForm() override;
     void BeforeShow() override;
+    void AfterShow() override;
     void PostData() override;
 
 private:

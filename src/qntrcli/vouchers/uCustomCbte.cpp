@@ -196,14 +196,13 @@ int TdlgCustomCbte::GetSistemaIvaClasif()
 {
     if (m_sistemaIvaClasif > 0)
         return m_sistemaIvaClasif;
-    TFBClientDataSet& sistema = *liveModule<TMDO>("TMDO").tbSistema;
-    const bool wasOpen = sistema.Active();
-    if (!wasOpen)
-        sistema.Open();
-    const auto close = qScopeGuard([&sistema, wasOpen] {
-        if (!wasOpen)
-            sistema.Close();
-    });
+    TMDO& mdo = liveModule<TMDO>("TMDO");
+    TFBClientDataSet& sistema = *mdo.tbSistema;
+    // Opened bare, the company's row is asked for without its key.
+    if (!sistema.Active()) {
+        m_sistemaIvaClasif = mdo.GetSistemaIvaClasifID();
+        return m_sistemaIvaClasif;
+    }
     TField* f = sistema.FindField(QStringLiteral("IVA_CLASIF_ID"));
     m_sistemaIvaClasif = f ? f->AsInteger() : -1;
     return m_sistemaIvaClasif;

@@ -61,11 +61,82 @@ void insertMember(Database& database, const QVariant& person, const QString& cod
     database.exec(u"INSERT INTO CLI_EST_HIST (CLI_ID, CLI_EST_ID, FEC_INI) VALUES (?, 1, ?)"_qs, {client, since});
     database.exec(u"INSERT INTO CLI_NOTAS (CLI_ID, FECHA, NOTA, USR_ID) VALUES (?, ?, ?, 1)"_qs,
                   {client, since + u" 10:00:00.000"_qs, u"Alta de socio por ventanilla."_qs});
-    database.exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, COD_CTA, CUENTA, FEC_INI) VALUES (?, ?, 1, ?, ?, ?)"_qs,
+    database.exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, COD_CTA, CUENTA, FEC_INI) VALUES (?, ?, 302, ?, ?, ?)"_qs,
                   {BusinessObject::Client, client, u"CA-"_qs + code, u"Caja de ahorro "_qs + code, since});
 }
 
+// A client of the shop counter (plan "Cliente") with its person, default
+// address, phone and e-mail and its current account; the client's id.
+QVariant insertShopClient(Database& database, const QString& code, const QString& name, const QString& cuit,
+                          const char* vatClass, const QVariant& iibbType, const QString& street,
+                          const QString& mail)
+{
+    const QVariant person = database.insertReturning(
+        u"INSERT INTO PERSONAS (RZ_SOC, CUIT, SEXO_ID, IVA_CLASIF_ID, IB_TIPO_ID, PAIS_ID) "
+        "SELECT ?, ?, 1, IVA_CLASIF_ID, ?, 1 FROM IVA_CLASIF WHERE COD_IVA = ?"_qs,
+        {name, cuit, iibbType, QString::fromLatin1(vatClass)}, u"PER_ID"_qs);
+    insertAddress(database, person, street, u"250"_qs);
+    database.exec(u"INSERT INTO PER_TEL (PER_ID, COD_AREA, NRO_TEL, DEFECTO) VALUES (?, '351', '4710020', 'S')"_qs,
+                  {person});
+    database.exec(u"INSERT INTO PER_MAIL (PER_ID, MAIL, DEFECTO) VALUES (?, ?, 'S')"_qs, {person, mail});
+    const QVariant client = database.insertReturning(
+        u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, PLAN_ID, FEC_ALTA, CLI_EST_ID, SUC_ID, ZONA_ID) "
+        "VALUES (?, 1, ?, 4, '2024-01-02', 1, 1, (SELECT MIN(ZONA_ID) FROM ZONAS))"_qs,
+        {person, code}, u"CLI_ID"_qs);
+    database.exec(u"INSERT INTO CLI_PLANES (CLI_ID, PLAN_ID, FEC_INI, COD_CLI, UPD_COD_CLI) "
+                  "VALUES (?, 4, '2024-01-02', ?, 'S')"_qs,
+                  {client, code});
+    database.exec(u"INSERT INTO CLI_EST_HIST (CLI_ID, CLI_EST_ID, FEC_INI) VALUES (?, 1, '2024-01-02')"_qs, {client});
+    return client;
+}
+
+void insertCurrentAccount(Database& database, const QVariant& client, const QString& code, const QString& name,
+                          const QString& maxBalance, const QString& monthlyLimit)
+{
+    database.exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, COD_CTA, NRO_CTA, CUENTA, CTA_EST_ID, FEC_INI, "
+                  "DEFECTO, SALDO_MAX, LIMITE_MENSUAL) VALUES (?, ?, 301, ?, ?, ?, 1, '2024-01-02', 'S', ?, ?)"_qs,
+                  {BusinessObject::Client, client, u"CC-"_qs + code, u"CC-"_qs + code, u"Cta. Cte. "_qs + name,
+                   maxBalance, monthlyLimit});
+}
+
 } // namespace PersonsDemoDetail
+
+void InsertClientVoucherDemo(Database& database)
+{
+    using namespace PersonsDemoDetail;
+    // The company is a registered VAT payer: its clients take letter A or B.
+    database.exec(u"UPDATE PERSONAS SET IVA_CLASIF_ID = (SELECT IVA_CLASIF_ID FROM IVA_CLASIF WHERE COD_IVA = 'RI') "
+                  "WHERE PER_ID = (SELECT PER_ID FROM SISTEMA WHERE SISTEMA_ID = 1)"_qs);
+    // Savings accounts of members are of the member-savings type.
+    database.exec(u"UPDATE CUENTAS SET CTA_TIPO_ID = 302 WHERE BZO_ID = ? AND CTA_TIPO_ID = 1 AND COD_CTA LIKE 'CA-%'"_qs,
+                  {BusinessObject::Client});
+
+    // The demo members are "Adherente" members numbered in that category's
+    // book: new members start there too, and the member listings find them.
+    database.exec(u"UPDATE PARAM_SYS SET VALOR = '2' WHERE PARAM IN ('AfiPlanTalID', 'AfiPlanID')"_qs);
+
+    // Databases brought back to an earlier version run this step again.
+    if (database.scalar(u"SELECT COUNT(*) FROM CLIENTES WHERE CLI_TIPO_ID = 1 AND COD_CLI = '000001'"_qs).toInt() > 0)
+        return;
+
+    // A registered shop subject to the IIBB perception, with limits on its
+    // current account, and a final consumer without them.
+    const QVariant shop = insertShopClient(database, u"000001"_qs, u"Ferretería El Tornillo S.R.L."_qs,
+                                           u"30716543214"_qs, "RI", 1, u"Bv. Illia"_qs, u"ventas@eltornillo.com.ar"_qs);
+    insertCurrentAccount(database, shop, u"000001"_qs, u"Ferretería El Tornillo"_qs, u"1000.00"_qs, u"1000.00"_qs);
+    const QVariant consumer = insertShopClient(database, u"000002"_qs, u"Suárez Marta Beatriz"_qs, u"27284445568"_qs,
+                                               "CF", QVariant(), u"Av. Colón"_qs, u"msuarez@correo.com.ar"_qs);
+    insertCurrentAccount(database, consumer, u"000002"_qs, u"Suárez Marta"_qs, u"0"_qs, u"0"_qs);
+
+    // Agreements that add a line of a percentage of the voucher: a surcharge
+    // and a discount, both booked to the administrative expenses article.
+    const QString insertAgreement =
+        u"INSERT INTO CONVENIOS (CONV_NRO, CONV_DSCR, CONV_TIPO_ID, BZO_ID, ID, CTA_ID, FEC_INI, FEC_FIN, ART_ID, "
+        "PORC_DTO_RGO, CONVGRUPO_ID) SELECT ?, ?, 1, 5, 1, 1, '2024-01-01', '2030-12-31', ART_ID, ?, 1 "
+        "FROM ARTICULOS WHERE COD_ART = 'GTOADM'"_qs;
+    database.exec(insertAgreement, {10, u"Colegio de Martilleros - Recargo 10 %"_qs, u"10.00"_qs});
+    database.exec(insertAgreement, {11, u"Cámara de Comercio - Bonificación 5 %"_qs, u"-5.00"_qs});
+}
 
 void InsertPersonsDemo(Database& database)
 {

@@ -6,3 +6,9 @@ class Database;
 // with their family, plan and state histories, a provider, a bank with two
 // branches, a company, a staff member and the own company.
 void InsertPersonsDemo(Database& database);
+
+// What the client vouchers need: the company as a registered VAT payer, a
+// registered client subject to the IIBB perception and a final consumer with
+// their current accounts (limits on the first), and agreements that add a
+// percentage line.
+void InsertClientVoucherDemo(Database& database);

@@ -75,6 +75,12 @@ std::shared_ptr<ProviderDecl> counterpartyClientProvider()
         .computed(u"DOMICILIO", addressOf(u"PER_DOM"), ftString, 200)
         .show(Tables::Localidades(), u"LOCALIDADES", {u"LOCALIDAD", u"CP"})
         .show(Tables::Provincias(), u"PROVINCIAS", {u"PROVINCIA"})
+        // The voucher header's hint: gross-income status, zone and category.
+        .computed(u"IB_TIPO_ID", u"PERSONAS.IB_TIPO_ID", ftSmallint)
+        .computed(u"IB_TIPO_DESCR",
+                  u"(SELECT t.IB_TIPO_DESCR FROM IIBB_TIPOS t WHERE t.IB_TIPO_ID = PERSONAS.IB_TIPO_ID)", ftString, 45)
+        .computed(u"ZONA", u"(SELECT z.ZONA FROM ZONAS z WHERE z.ZONA_ID = CLI.ZONA_ID)", ftString, 30)
+        .computed(u"PLAN", u"(SELECT p.NOMBRE FROM PLANES p WHERE p.PLAN_ID = CLI.PLAN_ID)", ftString, 50)
         .readOnly()
         .build();
 }

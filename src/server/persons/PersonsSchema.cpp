@@ -787,6 +787,9 @@ void AddPersonsMigrations(Migrations& migrations)
     MigrationStep personWeb;
     personWeb.version = 10;
     personWeb.addedColumns = {{&Personas(), u"WEB"_qs}};
+    MigrationStep clientVoucherDemo;
+    clientVoucherDemo.version = 11;
+    clientVoucherDemo.code = InsertClientVoucherDemo;
     migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan, jobDetails,
-                                   accountNotes, memberTables, personWeb});
+                                   accountNotes, memberTables, personWeb, clientVoucherDemo});
 }

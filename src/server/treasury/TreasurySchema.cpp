@@ -5,6 +5,7 @@
 #include "server/TableDecl.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/treasury/GenericValueDemo.h"
+#include "server/treasury/TreasuryDemo.h"
 #include "server/treasury/ValueRulesSchema.h"
 #include "server/vouchers/ValuesSchema.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -211,5 +212,8 @@ void AddTreasuryMigrations(Migrations& migrations)
         assignCashBoxes(database);
         insertDemoMovements(database);
     };
-    migrations.add(u"treasury"_qs, {schema, movements, ValueRulesMigration(3), GenericValueDemoMigration(4)});
+    MigrationStep clientAccountTypes;
+    clientAccountTypes.version = 5;
+    clientAccountTypes.code = InsertClientAccountTypesDemo;
+    migrations.add(u"treasury"_qs, {schema, movements, ValueRulesMigration(3), GenericValueDemoMigration(4), clientAccountTypes});
 }

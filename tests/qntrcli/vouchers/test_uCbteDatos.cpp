@@ -7,7 +7,9 @@
 #include "midas/Params.h"
 #include "qntrcli/core/uCbteDatosServices.h"
 #include "qntrcli/core/uLocalityServices.h"
+#include "server/Database.h"
 #include "vcl/Actions.h"
+#include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/ModalResult.h"
 #include "vcl/WidgetTestSupport.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSqlQuery>
 
 namespace CbteDatosTest {
 
@@ -135,6 +138,29 @@ TEST_F(CbteDatosFixture, RefusedDataKeepTheDialogOpenAndTheRowUntouched)
         EXPECT_EQ(field("RZ_SOC"), u"Consumidor"_qs);
         EXPECT_EQ(field("CUIT"), u""_qs);
     }
+}
+
+// A provider's occasional data offer only the classes assigned to providers.
+TEST_F(CbteDatosFixture, TheVatClassesOfferedAreThoseOfTheBusinessObject)
+{
+    exec(u"DELETE FROM IVA_CLASIF_ASGN WHERE BZO_ID = 2 AND IVA_CLASIF_ID NOT IN "
+         "(SELECT IVA_CLASIF_ID FROM IVA_CLASIF WHERE COD_IVA IN ('RI', 'MT'))"_qs);
+    QStringList offered;
+    DriveModal([&] { CbteDatosServices().EditCbteDatos(2); },
+               [](QWidget* window) { return qobject_cast<TdlgCbteDatos*>(window) != nullptr; },
+               [&](QWidget* window) {
+                   auto& dialog = *qobject_cast<TdlgCbteDatos*>(window);
+                   for (int i = 0; i < dialog.cbIvaClasif->count(); ++i)
+                       offered.append(dialog.cbIvaClasif->itemText(i));
+                   dialog.acCancel()->Execute();
+               });
+    QStringList expected;
+    Database database(DatabaseSettings::sqlite(databaseFile));
+    database.select(u"SELECT IVA_CLASIF FROM IVA_CLASIF WHERE COD_IVA IN ('RI', 'MT') ORDER BY IVA_CLASIF_ID"_qs, {},
+                    [&](const QSqlQuery& row) { expected.append(row.value(0).toString()); });
+    offered.removeAll(QString());
+    EXPECT_EQ(offered, expected);
+    EXPECT_FALSE(mdl->List(u"tbIvaClasifAsgn"_qs)->Active()) << "released with the dialog";
 }
 
 TEST_F(CbteDatosFixture, AnEmptyCuitIsAccepted)
