@@ -158,7 +158,7 @@ Reply AppServerHandler::applyUpdates(const ServerModule& module, const VariantAr
     const DataPacket delta = packetOf(args[ApplyUpdatesArg::Delta], true);
     ProviderEngine engine(m_database);
     const ApplyResult result = engine.applyUpdates(provider, delta, args[ApplyUpdatesArg::MaxErrors].toInt(),
-                                                   ApplyRequest{user.userId, CallerData(args[ApplyUpdatesArg::OwnerData])});
+                                                   ApplyRequest{user.userId, CallerData(args[ApplyUpdatesArg::OwnerData]), user.computerName});
     Reply reply;
     reply.result = result.toVariant();
     reply.changedArguments = {{ApplyUpdatesArg::ErrorCount, int(result.errors.size())}};

@@ -1,6 +1,7 @@
 #include "server/RdmMDC.h"
 
 #include "server/core/PlanCalls.h"
+#include "server/fiscal/SimulatedTaxAuthority.h"
 #include "server/treasury/TreasuryCalls.h"
 #include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/BalanceProviders.h"
@@ -28,6 +29,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddVoucherLinkCalls(*this);
     AddPendingVoucherCalls(*this);
     AddFiscalNumberCalls(*this);
+    AddSimulatedTaxAuthorityCalls(*this);
     AddPricingCalls(*this);
     AddPlanCalls(*this);
     AddCreditLineCalls(*this);

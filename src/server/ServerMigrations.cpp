@@ -10,6 +10,7 @@
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/UserAssignmentsSchema.h"
 #include "server/core/WebUsers.h"
+#include "server/fiscal/ElectronicInvoiceSchema.h"
 #include "server/fiscal/IvaClasifAsgn.h"
 #include "server/fiscal/PersonProfilesSchema.h"
 #include "server/persons/PerViewSchema.h"
@@ -21,6 +22,7 @@
 #include "server/services/ServicesSchema.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
+#include "server/vouchers/DateControlSchema.h"
 #include "server/vouchers/ValuesSchema.h"
 #include "server/vouchers/PricingParameters.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
@@ -58,6 +60,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddServicesMigrations(migrations);
     AddGuaranteesMigrations(migrations);
     AddPersonProfilesMigrations(migrations);
+    AddDateControlMigrations(migrations);
+    AddElectronicInvoiceMigrations(migrations);
     return migrations;
 }
 
