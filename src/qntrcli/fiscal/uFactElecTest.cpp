@@ -300,7 +300,8 @@ void TdlgFactElecTest::UltimoAutorizado()
         const Variant reply = GetCbteService().GetUltimoCbteAutorizado(
             WebServID(), m_cbAfipCbteTipos->EditValue().toInt(), m_cbPtoVta->currentText().toInt());
         const bool error = replyError(reply);
-        SetResult(error, error ? failed : QStringLiteral(" Último comprobante autorizado: Nº %1").arg(replyText(reply, 1)),
+        SetResult(error,
+                  error ? failed : QStringLiteral(" Último comprobante autorizado: Nº %1").arg(replyText(reply, 1)),
                   replyText(reply, 2));
     } catch (...) {
         SetResult(true, failed, ExceptionMessage(std::current_exception()));

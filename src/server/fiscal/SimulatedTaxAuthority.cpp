@@ -50,7 +50,9 @@ std::optional<WebService> webService(Database& database, int id)
 {
     std::optional<WebService> found;
     database.select(u"SELECT WS_DESCRIPCION, CUIT FROM WEB_SERVICES WHERE WEB_SERV_ID = ?"_qs, {id},
-                    [&](const QSqlQuery& row) { found = WebService{row.value(0).toString(), row.value(1).toString()}; });
+                    [&](const QSqlQuery& row) {
+                        found = WebService{row.value(0).toString(), row.value(1).toString()};
+                    });
     return found;
 }
 
@@ -58,8 +60,9 @@ QString unknownService(int id) { return u"El servicio web %1 no existe."_qs.arg(
 
 QString refusedPointOfSale(int pointOfSale)
 {
-    return u"La %1 rechaza los pedidos del punto de venta %2 (configuración [einvoice] refused_points_of_sale)."_qs.arg(
-        Simulated).arg(pointOfSale);
+    return u"La %1 rechaza los pedidos del punto de venta %2 (configuración [einvoice] refused_points_of_sale)."_qs
+        .arg(Simulated)
+        .arg(pointOfSale);
 }
 
 struct StoredVoucher
@@ -83,8 +86,8 @@ std::optional<StoredVoucher> storedVoucher(Database& database, qint64 cbteId)
         "AND l.CBTE_LETRA = c.CBTE_LETRA) FROM CBTES c LEFT JOIN TALONARIOS t ON t.TAL_ID = c.TAL_ID "
         "WHERE c.CBTE_ID = ?"_qs,
         {cbteId}, [&](const QSqlQuery& row) {
-            found = StoredVoucher{row.value(0).toInt(),  row.value(1).toInt(),          row.value(2).toString().trimmed(),
-                                  row.value(3).toInt(),  row.value(4).toInt(),          row.value(5).toString().trimmed(),
+            found = StoredVoucher{row.value(0).toInt(), row.value(1).toInt(), row.value(2).toString().trimmed(),
+                                  row.value(3).toInt(), row.value(4).toInt(), row.value(5).toString().trimmed(),
                                   dateOf(row.value(6)), row.value(7).toInt()};
         });
     return found;
@@ -170,8 +173,9 @@ Variant requestCae(CallContext& context)
             result = refusal(u"El comprobante ya fue autorizado."_qs);
             return;
         }
-        context.database.exec(u"INSERT INTO SIM_FE_AUTORIZACIONES (WEB_SERV_ID, AFIP_CBTETIPO_ID, PTO_VTA, CBTE_NRO, "
-                              "CAE, CAE_FEC_VENC, CBTE_ID, FEC_EMISION, FEC_ALTA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs,
+        context.database.exec(u"INSERT INTO SIM_FE_AUTORIZACIONES (WEB_SERV_ID, AFIP_CBTETIPO_ID, PTO_VTA, "
+                              "CBTE_NRO, CAE, CAE_FEC_VENC, CBTE_ID, FEC_EMISION, FEC_ALTA) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs,
                               {serviceId, voucher->afipType, voucher->pointOfSale, voucher->number, cae, expiryText,
                                cbteId, voucher->issued.toString(Qt::ISODate),
                                SqlDialect::dateTimeText(TDateTime::now())});

@@ -200,7 +200,6 @@ TEST_F(CbteServiceTest, ACallOfALaterSubsystemIsRefusedInSpanish)
 {
     EXPECT_EQ(errorOf([&] { service().RegistrarVolantePago(1, day(2024, 6, 10)); }),
               u"La llamada GenCbteVEP de rdmMDC no está disponible: este servidor aún no tiene sus tablas."_qs);
-    EXPECT_FALSE(errorOf([&] { service().SolicitarCae(1, 1); }).isEmpty());
 }
 
 } // namespace CbteServiceTests

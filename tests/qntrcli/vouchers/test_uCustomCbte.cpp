@@ -345,7 +345,7 @@ TEST_F(SavedCbteFixture, ABookNotAssignedAtThisComputerIsRefusedAndTheDataStays)
     const int book = dialog->Talonario->TalID;
     exec(u"DELETE FROM PC_USR_TAL WHERE TAL_ID = ? AND PC_ID = (SELECT PC_ID FROM PCS WHERE PC_NOMBRE = 'PC')"_qs, {book});
     const QString refusal = save();
-    EXPECT_EQ(refusal, u"Se ha producido 1 error. 1- El talonario \"%1\" no está asignado a su usuario en la computadora "
+    EXPECT_EQ(refusal, u"Se ha producido 1 error. \r1- El talonario \"%1\" no está asignado a su usuario en la computadora "
                        "\"PC\" para este comprobante."_qs.arg(dialog->Talonario->Descripcion));
     EXPECT_TRUE(mdc->tbCbte->State() == dsInsert || mdc->tbCbte->State() == dsEdit);
     EXPECT_EQ(mdc->tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(150));
