@@ -11,10 +11,14 @@
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/vouchers/uCustomCbte.h"
+#include "vcl/MessageBoxes.h"
+#include "vcl/ModalResult.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +51,19 @@ protected:
     Variant SendCbteMail(int) override { return Variant::arrayOf({false, QString(), QString()}); }
 };
 
+// The clerk confirms every question; what the boxes said is kept to report.
+class ConfirmingBoxes : public IMessageBoxes
+{
+public:
+    int Show(const QString& text, const QString&, TMsgDlgType, TMsgDlgButtons buttons) override
+    {
+        if (buttons != TMsgDlgButtons::mbYesNo)
+            otherTexts.append(text);
+        return buttons == TMsgDlgButtons::mbYesNo ? mrYes : mrOk;
+    }
+    QStringList otherTexts;
+};
+
 class Entry
 {
 public:
@@ -71,9 +88,13 @@ public:
         header.FieldByName(u"COND_VTA_ID"_qs)->SetValue(3);
         header.FieldByName(u"F_PAGO_ID"_qs)->SetValue(2);
         header.FieldByName(u"IMPORTE"_qs)->SetValue(Currency::fromInt(10) * qint64(lines));
+        // The lines post the header under them: it needs what PostData would fill.
+        header.FieldByName(u"CBTEDEF_ID"_qs)->SetValue(m_dialog->CbteDef->CbteDefID);
+        header.FieldByName(u"ID"_qs)->SetValue(1);
         auto& detail = *m_mdc->tbCbteDet;
         for (int line = 0; line < lines; ++line) {
             detail.Append();
+            detail.FieldByName(u"CBTE_ID"_qs)->SetValue(header.FieldByName(u"CBTE_ID"_qs)->Value());
             detail.FieldByName(u"ART_ID"_qs)->SetValue(5);
             detail.FieldByName(u"COD_ART"_qs)->SetValue(u"ART-5"_qs);
             detail.FieldByName(u"DESCRIPCION"_qs)->SetValue(u"Cuota social %1"_qs.arg(line));
@@ -81,7 +102,12 @@ public:
             detail.FieldByName(u"SALDO"_qs)->SetValue(Currency::fromInt(10));
             detail.Post();
         }
+        // The first line posted the header; the clerk's OK finds it in edit.
+        if (header.State() != dsInsert && header.State() != dsEdit)
+            header.Edit();
     }
+
+    const QStringList& shownTexts() const { return m_boxes.otherTexts; }
 
     void save()
     {
@@ -98,6 +124,7 @@ public:
         m_dialog = nullptr;
         m_mdo.reset();
         m_mdc.reset();
+        m_mda.reset();
         m_mdl.reset();
         m_md.reset();
     }
@@ -105,9 +132,11 @@ public:
 private:
     Entry()
     {
+        SetMessageBoxes(&m_boxes);
         m_md.reset(OpenBenchClient(m_folder));
         UserSession().LoginInfo.ComputerName = u"PC-CAJA-1"_qs;
         m_mdl.reset(CreateDataModule<TMDL>(nullptr));
+        m_mda.reset(CreateDataModule<TMDA>(nullptr));
         m_mdc.reset(CreateDataModule<TMDC>(nullptr));
         m_mdo.reset(CreateDataModule<TMDO>(nullptr));
         m_md->SetSessionOnModules();
@@ -118,9 +147,11 @@ private:
         m_dialog->InitForm();
     }
 
+    ConfirmingBoxes m_boxes;
     QTemporaryDir m_folder;
     std::unique_ptr<TMD> m_md;
     std::unique_ptr<TMDL> m_mdl;
+    std::unique_ptr<TMDA> m_mda;
     std::unique_ptr<TMDC> m_mdc;
     std::unique_ptr<TMDO> m_mdo;
     TdlgBenchCbte* m_dialog = nullptr;
@@ -168,6 +199,8 @@ int main(int argc, char** argv)
     const size_t last = BenchVoucherEntry::HeldAfter(190);
     std::printf("heap held after the 200th / the 10th voucher of a series: %.4f (budget 1.2; %zu and %zu bytes)\n",
                 double(last) / double(tenth), last, tenth);
+    for (const QString& text : BenchVoucherEntry::Entry::instance().shownTexts().mid(0, 3))
+        std::printf("shown while saving: %s\n", qPrintable(text));
     BenchVoucherEntry::Entry::instance().release();
     return 0;
 }
