@@ -157,8 +157,9 @@ Reply AppServerHandler::applyUpdates(const ServerModule& module, const VariantAr
     module.checkWriteRight(provider.name, user, &m_database);
     const DataPacket delta = packetOf(args[ApplyUpdatesArg::Delta], true);
     ProviderEngine engine(m_database);
-    const ApplyResult result = engine.applyUpdates(provider, delta, args[ApplyUpdatesArg::MaxErrors].toInt(),
-                                                   ApplyRequest{user.userId, CallerData(args[ApplyUpdatesArg::OwnerData])});
+    const ApplyResult result =
+        engine.applyUpdates(provider, delta, args[ApplyUpdatesArg::MaxErrors].toInt(),
+                            ApplyRequest{user.userId, CallerData(args[ApplyUpdatesArg::OwnerData]), user.computerName});
     Reply reply;
     reply.result = result.toVariant();
     reply.changedArguments = {{ApplyUpdatesArg::ErrorCount, int(result.errors.size())}};

@@ -62,7 +62,9 @@ Variant ApplyUpdatesMulti(CallContext& context)
 
     ProviderEngine engine(context.database);
     const QList<ApplyResult> outcomes =
-        engine.applyMany(datasets, -1, ApplyRequest{context.user->userId, CallerData(context.arguments[2])});
+        engine.applyMany(datasets, -1,
+                         ApplyRequest{context.user->userId, CallerData(context.arguments[2]),
+                                      context.user->computerName});
     VariantArray results;
     int errorCount = 0;
     for (const ApplyResult& outcome : outcomes) {

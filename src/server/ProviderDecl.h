@@ -70,8 +70,9 @@ enum class ApplyKind { Insert, Modify, Delete };
 // always the session's: a user id a client puts in a row is never trusted.
 struct ApplyRequest
 {
-    int userId = 0;     // the session's user
-    Variant callerData; // the caller element of the request envelope (Empty when none)
+    int userId = 0;                   // the session's user
+    Variant callerData;               // the caller element of the request envelope (Empty when none)
+    QString computerName = QString(); // the computer the session logged in from, which books and accounts follow
 };
 
 // A delta row as a provider's hook sees it before it is written. values are

@@ -1,6 +1,7 @@
 #include "server/RdmMDC.h"
 
 #include "server/core/PlanCalls.h"
+#include "server/fiscal/SimulatedTaxAuthority.h"
 #include "server/treasury/TreasuryCalls.h"
 #include "server/treasury/TreasuryProviders.h"
 #include "server/treasury/VoucherValueProviders.h"
@@ -34,6 +35,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddFiscalNumberCalls(*this);
     AddPaymentStubCalls(*this);
     AddBookReportCalls(*this);
+    AddSimulatedTaxAuthorityCalls(*this);
     AddPricingCalls(*this);
     AddPlanCalls(*this);
     AddCreditLineCalls(*this);

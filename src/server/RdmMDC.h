@@ -30,6 +30,8 @@
 //   50 GetTalImprFiscalID    TAL_ID: the book's fiscal printer, -1 for none
 //   52 GetUsrPcTalID         user, computer, TAL_ID: the user's assignment of the book there, -1
 //   55 GetCbteDefPrcID       definition: its process, -1 for none
+//   65 RequestCbteCAE, 66 TestWebServConnect, 67 GetWebServUltCbte,
+//      68 QueryWebServCbte: the simulated tax authority (SimulatedTaxAuthority)
 //   77 GetAfipCbteTipoID     type, letter: the tax agency's voucher type, -1 for none
 //   79 SavePrcLog            process, kind, id, user, title, text, flag, data, flag: writes a
 //                            process-log row as the session's user
@@ -53,8 +55,7 @@
 // 118 GetBzoCtaDscr, 119 GetCbteCtaDscr), agreements (44 IsConvenioUsado,
 // 45 CountConvCbtesSinAprobar), 49 IsChqAecConSaldo,
 // 56 FindCliCbteEnPeriodo, provider vouchers (57 CheckProvCbteNro,
-// 76 GetProvUltCAI), electronic invoicing (65 RequestCbteCAE,
-// 66 TestWebServConnect, 67 GetWebServUltCbte, 68 QueryWebServCbte),
+// 76 GetProvUltCAI),
 // 69 CountCbteLiqAlqPeriodo, 70 FindAlqCbteEnPeriodo, 71 GetUsrPcDepIDs,
 // 73 FindCbtesByCampo, loans (74 HasCliCreditosVigentes, 88 UpdateCreditoTasa,
 // 109 IsTasasActualizadas, 120 GetCuotaCbteAyudaID), 75 ReleaseChq,

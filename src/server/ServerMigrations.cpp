@@ -10,6 +10,7 @@
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/UserAssignmentsSchema.h"
 #include "server/core/WebUsers.h"
+#include "server/fiscal/ElectronicInvoiceSchema.h"
 #include "server/fiscal/IvaClasifAsgn.h"
 #include "server/fiscal/PersonProfilesSchema.h"
 #include "server/fiscal/RiskMatricesSchema.h"
@@ -23,6 +24,7 @@
 #include "server/services/ServicesSchema.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
+#include "server/vouchers/DateControlSchema.h"
 #include "server/vouchers/ValuesSchema.h"
 #include "server/vouchers/PaymentStubCalls.h"
 #include "server/vouchers/PricingParameters.h"
@@ -63,6 +65,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddGuaranteesMigrations(migrations);
     AddPersonProfilesMigrations(migrations);
     AddRiskMatricesMigrations(migrations);
+    AddDateControlMigrations(migrations);
+    AddElectronicInvoiceMigrations(migrations);
     // Last: it prints with the books, printers and mail templates above.
     AddVoucherPrintDemoMigrations(migrations);
     return migrations;

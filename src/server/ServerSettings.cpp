@@ -71,6 +71,14 @@ ServerSettings ServerSettings::load(const QString& iniFile)
             throw Exception(QStringLiteral("web/enabled_apis: \"%1\" no es un número de interfaz web.").arg(id));
         settings.enabledWebApis.append(apiId);
     }
+    for (const QString& id : ini.value(QStringLiteral("einvoice/refused_points_of_sale")).toStringList()) {
+        bool ok = false;
+        const int pointOfSale = id.trimmed().toInt(&ok);
+        if (!ok || pointOfSale < 0)
+            throw Exception(
+                QStringLiteral("einvoice/refused_points_of_sale: \"%1\" no es un punto de venta.").arg(id));
+        settings.einvoiceRefusedPointsOfSale.append(pointOfSale);
+    }
     using namespace ServerSettingsUnit;
     ServerOptions& options = settings.listener;
     options.maxConnections = int(readNumber(ini, QStringLiteral("server/max_connections"), options.maxConnections, 1, 4096));

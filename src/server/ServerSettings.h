@@ -19,6 +19,7 @@
 //   [demo]     admin_password=...  clerk_password=...
 //   [secrets]  key_file=qntrsvr.key (beside the settings file; created on first use)
 //   [web]      enabled_apis=1 (the web interfaces whose users may be created; none by default)
+//   [einvoice] refused_points_of_sale=5,7 (the simulated tax authority refuses their requests)
 //
 // The demo passwords are read only when a new database gets its demo users;
 // QNTR_ADMIN_PASSWORD and QNTR_CLERK_PASSWORD in the environment take their place.
@@ -36,6 +37,8 @@ struct ServerSettings
     // The server's own key for passwords it must give back (outside services).
     QString secretKeyFile = QStringLiteral("qntrsvr.key");
     QList<int> enabledWebApis;
+    // The points of sale whose requests the simulated tax authority refuses.
+    QList<int> einvoiceRefusedPointsOfSale;
     // Where mail is left for delivery ([mail] outbox); empty: "outbox" beside the database.
     QString mailOutbox;
     // Connection caps, time limits and memory budgets; address, port and

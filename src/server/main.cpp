@@ -13,6 +13,7 @@
 #include "server/ServerSettings.h"
 #include "server/core/WebUsers.h"
 #include "server/persons/ServicePasswords.h"
+#include "server/fiscal/SimulatedTaxAuthority.h"
 #include "server/reports/MailOutbox.h"
 
 #include <QCommandLineParser>
@@ -153,6 +154,7 @@ int main(int argc, char* argv[])
         ServicePasswords::SetKeyFile(settings.secretKeyFile);
         MailOutbox::SetFolder(settings.mailOutbox);
         WebUsers::SetEnabledApis(settings.enabledWebApis);
+        SimulatedTaxAuthority::SetRefusedPointsOfSale(settings.einvoiceRefusedPointsOfSale);
         notices = prepareDatabase(settings);
         PasswordHash::prepare();
     } catch (const Exception& error) {

@@ -167,12 +167,14 @@ protected:
     // The twelve positions of a voucher applied by itself, all empty.
     static VariantArray emptyEnvelope() { return VariantArray(12); }
 
+    // As the clerk logged in at PC-CAJA-1 unless another computer is named.
     ApplyResult apply(const ProviderDelta& delta, const Variant& callerData, Database* database = nullptr,
-                      int userId = 0, const QString& providerName = u"prCbte"_qs)
+                      int userId = 0, const QString& providerName = u"prCbte"_qs,
+                      const QString& computer = u"PC-CAJA-1"_qs)
     {
         ProviderEngine engine(database ? *database : db());
         return engine.applyUpdates(provider(providerName), delta.packet, -1,
-                                   ApplyRequest{userId ? userId : m_clerk, callerData});
+                                   ApplyRequest{userId ? userId : m_clerk, callerData, computer});
     }
 
     // AS_ApplyUpdates as a client dataset sends it, through the server's
@@ -956,6 +958,108 @@ TEST_P(RdmMDCTest, TheFiscalNumberGoesOnlyToAVoucherOfItsBookStillWaitingForIt)
     mdc(48, {cbteId, InvoicesA, 77});
     EXPECT_EQ(number(), 77);
     EXPECT_FALSE(refusalOf(48, {cbteId, InvoicesA, 78}).isEmpty()) << "only once";
+}
+
+} // namespace RdmMDCTests
+
+namespace RdmMDCTests {
+
+// Who may issue a voucher where: the book must be the clerk's at the computer
+// the session logged in from, and each value's account one the clerk may
+// operate there. A refused save leaves nothing behind.
+TEST_P(RdmMDCTest, ASaveIsRefusedForABookOrAnAccountNotTheClerksAtThisComputer)
+{
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    const int box =
+        db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs).toInt();
+    const auto withCash = [&] {
+        const auto values = AccountValuesProvider();
+        CompanionPacket packet(*values);
+        packet.add(0, {{u"CTA_MOV_ID"_qs, -1}, {u"VAL_TIPO_ID"_qs, 1}, {u"CTA_ID"_qs, box},
+                       {u"CTAMOV_OPER_ID"_qs, 1}, {u"IMPORTE"_qs, money(u"10")}});
+        VariantArray envelope = emptyEnvelope();
+        envelope[1] = Variant::arrayOf({packet.bytes(), Variant()});
+        return Variant(envelope);
+    };
+    const QString bookRefusal =
+        u"El talonario \"Facturas A - Punto de venta 3\" no está asignado a su usuario en la computadora "
+        "\"%1\" para este comprobante."_qs;
+    const int vouchers = count(u"CBTES"_qs);
+    EXPECT_EQ(firstError(apply(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10")}), Variant(), nullptr,
+                               0, u"prCbte"_qs, u"PC-DEPOSITO"_qs)),
+              bookRefusal.arg(u"PC-DEPOSITO"_qs));
+    EXPECT_EQ(firstError(apply(voucherDelta(ReceiptDefinition, InvoicesA, issued, {money(u"10")}), Variant())),
+              bookRefusal.arg(u"PC-CAJA-1"_qs))
+        << "the book is assigned for another definition";
+    EXPECT_EQ(count(u"CBTES"_qs), vouchers);
+
+    EXPECT_EQ(firstError(apply(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10")}), withCash())),
+              QString());
+    db().exec(u"DELETE FROM PC_USR_CTA WHERE CTA_ID = ? AND USR_ID = ?"_qs, {box, m_clerk});
+    const QString accountRefusal = firstError(
+        apply(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10")}), withCash()));
+    EXPECT_TRUE(accountRefusal.startsWith(u"No tiene permiso para operar sobre la cuenta: "_qs))
+        << accountRefusal.toStdString();
+    EXPECT_EQ(count(u"CBTES"_qs), vouchers + 1);
+}
+
+// A fiscal book's voucher waits for the printer's number: every one is
+// saved with -1, and none takes a number of the book.
+TEST_P(RdmMDCTest, AFiscalBooksVouchersKeepNumberMinusOne)
+{
+    const int fiscalBook =
+        db().scalar(u"SELECT TAL_ID FROM TALONARIOS WHERE IMPR_FISCAL_ID IS NOT NULL AND IMPR_FISCAL_ID > 0"_qs).toInt();
+    ASSERT_GT(fiscalBook, 0);
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    const int next = mdc(83, {fiscalBook, 2, issued}).toInt();
+    for (int i = 0; i < 2; ++i) {
+        const ApplyResult saved = apply(voucherDelta(InvoiceDefinition, fiscalBook, issued, {money(u"10")}, 55), Variant());
+        ASSERT_EQ(firstError(saved), QString());
+        EXPECT_EQ(db().scalar(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs,
+                              {changedValue(saved, 0, 0, u"CBTE_ID"_qs).toInt()})
+                      .toInt(),
+                  -1);
+    }
+    EXPECT_EQ(mdc(83, {fiscalBook, 2, issued}).toInt(), next);
+}
+
+// A definition with date control takes vouchers only inside the period in
+// force for its type: the latest one recorded.
+TEST_P(RdmMDCTest, ADateControlledDefinitionTakesOnlyDatesOfItsPeriod)
+{
+    const auto property = [&](const QString& name, const QString& value) {
+        db().exec(u"INSERT INTO BZO_PROPS (BZOPROP_ID, BZO_ID, PROP_NAME, PROP_DSCR, PROP_TIPO, VALOR_DEFECTO) "
+                  "SELECT (SELECT MAX(BZOPROP_ID) + 1 FROM BZO_PROPS), 6, ?, ?, 'TEXTO', '' "
+                  "WHERE NOT EXISTS (SELECT 1 FROM BZO_PROPS WHERE BZO_ID = 6 AND PROP_NAME = ?)"_qs,
+                  {name, name, name});
+        db().exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT 6, BZOPROP_ID, ?, ? FROM BZO_PROPS "
+                  "WHERE BZO_ID = 6 AND PROP_NAME = ?"_qs,
+                  {InvoiceDefinition, value, name});
+    };
+    property(u"CTRL_FECHA"_qs, u"S"_qs);
+    property(u"CTRL_FEC_FIELD"_qs, u"FEC_EMISION"_qs);
+    const auto period = [&](const QString& from, const QString& to) {
+        db().exec(u"INSERT INTO CBTE_CTRLFEC (BZO_ID, CBTETIPO_ID, FEC_INI, FEC_FIN) VALUES (1, 1, ?, ?)"_qs, {from, to});
+    };
+    const auto save = [&](int month, int day) {
+        return firstError(apply(voucherDelta(InvoiceDefinition, InvoicesA, TDateTime::encodeDate(2026, month, day),
+                                             {money(u"10")}),
+                                Variant()));
+    };
+    const QString outside = u"El comprobante no se encuentra dentro de un período válido."_qs;
+    EXPECT_EQ(save(5, 4), outside) << "no period recorded";
+    period(u"2026-05-01"_qs, u"2026-05-31"_qs);
+    const struct
+    {
+        int month;
+        int day;
+        QString error;
+    } cases[] = {{5, 1, QString()}, {5, 31, QString()}, {4, 30, outside}, {6, 1, outside}};
+    for (const auto& c : cases)
+        EXPECT_EQ(save(c.month, c.day), c.error) << c.month << "-" << c.day;
+    period(u"2026-06-01"_qs, u"2026-06-30"_qs);
+    EXPECT_EQ(save(5, 4), outside) << "a later period replaces the earlier one";
+    EXPECT_EQ(save(6, 1), QString());
 }
 
 } // namespace RdmMDCTests

@@ -2,6 +2,7 @@
 
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
+#include "server/fiscal/ElectronicInvoiceSchema.h"
 #include "server/vouchers/VoucherServiceSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -33,6 +34,9 @@ QList<std::shared_ptr<const ProviderDecl>> VoucherLookupProviders()
     return {
         list(u"prCbteDef", Tables::CbteDef()).build(),
         list(u"prTalonarios", Tables::Talonarios()).build(),
+        list(u"prWebServices", Tables::WebServices()).build(),
+        list(u"prAfipCbteTipos", Tables::AfipCbteTipos()).build(),
+        list(u"prCaeTipoSolic", Tables::CaeTipoSolic()).build(),
         list(u"prCbteTipos", Tables::CbteTipos()).build(),
         // The letters a voucher type may carry.
         list(u"prCbteTiposLetras", Tables::CbteTiposLetras())

@@ -6,7 +6,7 @@
 VoucherBook VoucherBook::load(Database& database, int talId)
 {
     VoucherBook book;
-    database.select(u"SELECT TAL_ID, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, RESET_NRO_BY "
+    database.select(u"SELECT TAL_ID, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, RESET_NRO_BY, IMPR_FISCAL_ID "
                     "FROM TALONARIOS WHERE TAL_ID = ?"_qs,
                     {talId}, [&](const QSqlQuery& row) {
                         book.talId = row.value(0).toInt();
@@ -15,6 +15,7 @@ VoucherBook VoucherBook::load(Database& database, int talId)
                         book.voucherType = row.value(3).toInt();
                         book.automatic = row.value(4).toString() == u"S";
                         book.resetBy = ResetNroBy(row.value(5).toInt());
+                        book.fiscal = row.value(6).toInt() > 0;
                     });
     if (book.talId == 0)
         throw Exception(u"El talonario %1 no existe."_qs.arg(talId));

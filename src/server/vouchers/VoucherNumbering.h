@@ -15,6 +15,7 @@ struct VoucherBook
     QString letter;
     int voucherType = 0;
     bool automatic = true;
+    bool fiscal = false; // printed on a fiscal printer, which numbers the voucher
     ResetNroBy resetBy = ResetNroBy::Never;
 
     // Raises an Exception in Spanish when the book does not exist.

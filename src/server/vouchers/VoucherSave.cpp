@@ -11,6 +11,7 @@
 #include "server/TableDecl.h"
 #include "server/vouchers/VoucherBalances.h"
 #include "server/vouchers/VoucherNumbering.h"
+#include "server/vouchers/VoucherSaveChecks.h"
 #include "server/vouchers/VoucherValues.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -52,6 +53,11 @@ void numberNewVoucher(ApplyRow& row)
     const int period = NumberingPeriod(book.resetBy, issued);
     row.values.insert(u"CBTE_PTOVTA"_qs, book.pointOfSale);
     row.values.insert(u"CBTE_LETRA"_qs, book.letter);
+    if (book.fiscal) {
+        // The fiscal printer gives the number when it prints the voucher.
+        row.values.insert(u"CBTE_NRO"_qs, -1);
+        return;
+    }
     if (book.automatic) {
         // Numbered once the rest of the save is written (NumberCreatedVouchers);
         // until then no period puts it in a series.
@@ -410,6 +416,8 @@ void VoucherHeaderRule(ApplyRow& row)
         if (state.isEmptyOrNull() || state.toInt() < 0)
             row.values.insert(u"CBTE_EST_ID"_qs, DefaultVoucherState);
         numberNewVoucher(row);
+        CheckBookAssigned(row);
+        CheckDateControl(row);
         return;
     }
     case ApplyKind::Modify:
@@ -419,6 +427,8 @@ void VoucherHeaderRule(ApplyRow& row)
             row.serverColumns.insert(u"CBTETIPO_ID"_qs,
                                      definitionType(row.database, int(keyValue(row.current(u"CBTEDEF_ID"_qs)))));
         renumberStoredVoucher(row);
+        CheckBookAssigned(row);
+        CheckDateControl(row);
         return;
     case ApplyKind::Delete:
         return;
@@ -486,8 +496,11 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
             throw Exception(u"Este servidor aún no graba %1: el comprobante no se guardó."_qs.arg(
                 QString::fromUtf16(shape[i].what)));
     for (int i = 0; i < shape.size(); ++i)
-        if (shape[i].handling == Position::Values)
-            CheckVoucherValues(valuesOf(envelope[i]));
+        if (shape[i].handling == Position::Values) {
+            const DataPacket values = valuesOf(envelope[i]);
+            CheckVoucherValues(values);
+            CheckValueAccounts(companions.database, values, companions.request);
+        }
     const qint64 cbteId = savedVoucherId(companions);
     if (cbteId <= 0)
         return;
@@ -551,7 +564,7 @@ void NumberCreatedVouchers(ApplyCompanions& companions)
         if (talId <= 0)
             continue;
         const VoucherBook book = VoucherBook::load(companions.database, talId);
-        if (!book.automatic)
+        if (!book.automatic || book.fiscal)
             continue;
         qint64 cbteId = 0;
         for (const auto& [name, value] : applied.values)

@@ -74,6 +74,15 @@ void CheckVoucherValues(const DataPacket& values)
     }
 }
 
+QList<int> VoucherValueAccounts(const DataPacket& values)
+{
+    QList<int> accounts;
+    for (const VoucherValuesDetail::ValueRow& value : VoucherValuesDetail::valueRows(values))
+        if (!accounts.contains(value.account))
+            accounts.append(value.account);
+    return accounts;
+}
+
 void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& values)
 {
     using namespace VoucherValuesDetail;

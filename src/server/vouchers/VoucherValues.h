@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QtGlobal>
 
 class Database;
@@ -13,6 +14,9 @@ struct DataPacket;
 // Refuses a values packet with a value that names no account or a zero or
 // negative amount, before anything of the voucher is stored.
 void CheckVoucherValues(const DataPacket& values);
+
+// The accounts the packet's values move, once each, in their order.
+QList<int> VoucherValueAccounts(const DataPacket& values);
 
 // Replaces the voucher's values with those of the packet. A value without a
 // date moves on the voucher's issue date. Values that have moved on since

@@ -363,6 +363,10 @@ const TableDecl& Tables::Cbtes()
         DateTime(u"FEC_ALTA"),
         // When the voucher was last e-mailed; added by the mail servers' module.
         DateTime(u"FEC_MAIL"),
+        // The authority's remark and the bar code of the printed voucher;
+        // added by the electronic-invoicing module.
+        Text(u"CAE_OBS", 255),
+        Text(u"COD_BARRA", 42),
     }, {
         UniqueIndex(u"CBTES_NUMERO", u"TAL_ID, CBTE_PTOVTA, CBTE_LETRA, CBTETIPO_ID, NRO_PERIODO, CBTE_NRO"),
         Index(u"CBTES_ENTIDAD", u"CBTEDEF_ID, ID"),

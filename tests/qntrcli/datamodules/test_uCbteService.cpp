@@ -203,7 +203,6 @@ TEST_F(CbteServiceTest, ACallOfALaterSubsystemIsRefusedInSpanish)
     // The payment stub is refused for a voucher that owes nothing.
     EXPECT_EQ(errorOf([&] { service().RegistrarVolantePago(1, day(2024, 6, 10)); }),
               u"El comprobante 1 no es un comprobante de cliente con saldo pendiente y vencimiento."_qs);
-    EXPECT_FALSE(errorOf([&] { service().SolicitarCae(1, 1); }).isEmpty());
 }
 
 } // namespace CbteServiceTests

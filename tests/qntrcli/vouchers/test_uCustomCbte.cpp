@@ -8,6 +8,7 @@
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/vouchers/uCustomCbte.h"
 #include "qntrcli/vouchers/uTalonarioAPI.h"
+#include "server/fiscal/SimulatedTaxAuthority.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,99 @@ TEST_F(CustomCbteFixture, AFailedEntryWarnsUnlessHidden)
         EXPECT_EQ(warnings, c.warnings);
         mdc->tbCbte->Cancel();
     }
+}
+
+// A voucher of the definition a process issues on the book the dialog
+// proposes for letter A, validated and posted as the clerk would.
+class SavedCbteFixture : public CustomCbteFixture
+{
+protected:
+    void TearDown() override
+    {
+        SimulatedTaxAuthority::SetRefusedPointsOfSale({});
+        CustomCbteFixture::TearDown();
+    }
+
+    void fill(int prcID)
+    {
+        dialog->open(prcID);
+        dialog->calls.clear();
+        boxes.boxes.clear();
+        dialog->SetCbteLetra(u"A"_qs);
+        dialog->CheckTalonario();
+        ASSERT_TRUE(dialog->HasTalonario());
+        dialog->EntidadID = 1;
+        dialog->CtaID = 1;
+        set("FEC_EMISION", TDateTime::encodeDate(2026, 5, 4));
+        dialog->RecalcVencimientos(TDateTime::encodeDate(2026, 5, 4));
+        set("COND_VTA_ID", 3);
+        set("F_PAGO_ID", 2);
+        set("IMPORTE", Currency::fromInt(150));
+        ASSERT_EQ(postError(), QString());
+    }
+
+    // The save with its after-save actions; the refusal's text, if any.
+    QString save()
+    {
+        try {
+            bool handled = false;
+            dialog->ApplyData(handled);
+        } catch (const Exception& e) {
+            return e.message();
+        }
+        return {};
+    }
+
+    QVariant stored(const char* column)
+    {
+        return scalar(u"SELECT %1 FROM CBTES WHERE CBTE_ID = ?"_qs.arg(QLatin1String(column)),
+                      {mdc->tbCbte->FieldByName(u"CBTE_ID"_qs)->AsInteger()});
+    }
+};
+
+// The server refuses a book the clerk does not have at this computer: the
+// dialog says why, keeps the voucher in edit with the clerk's data and runs
+// no after-save action.
+TEST_F(SavedCbteFixture, ABookNotAssignedAtThisComputerIsRefusedAndTheDataStays)
+{
+    fill(GetCbteService().GetCbteDefPrcId(8));
+    const int book = dialog->Talonario->TalID;
+    exec(u"DELETE FROM PC_USR_TAL WHERE TAL_ID = ? AND PC_ID = (SELECT PC_ID FROM PCS WHERE PC_NOMBRE = 'PC')"_qs, {book});
+    const QString refusal = save();
+    EXPECT_EQ(refusal, u"Se ha producido 1 error. \r1- El talonario \"%1\" no está asignado a su usuario en la computadora "
+                       "\"PC\" para este comprobante."_qs.arg(dialog->Talonario->Descripcion));
+    EXPECT_TRUE(mdc->tbCbte->State() == dsInsert || mdc->tbCbte->State() == dsEdit);
+    EXPECT_EQ(mdc->tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(150));
+    EXPECT_EQ(dialog->calls, QStringList());
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES WHERE TAL_ID = ?"_qs, {book}).toInt(), 0);
+}
+
+// On an electronic book asked at saving, the simulated authority authorises
+// the saved voucher before it is mailed; a point of sale it refuses leaves the
+// voucher saved without CAE, says why and sends no mail.
+TEST_F(SavedCbteFixture, TheAuthorityAuthorisesTheSavedVoucherOrSaysWhyNot)
+{
+    fill(145);
+    ASSERT_GT(dialog->Talonario->WebServID, 0);
+    ASSERT_EQ(dialog->Talonario->CaeTipoSolicID, 2);
+    ASSERT_EQ(save(), QString());
+    ASSERT_FALSE(dialog->calls.isEmpty());
+    EXPECT_EQ(dialog->calls.first(), u"mail"_qs) << dialog->calls.join(u'|').toStdString();
+    EXPECT_EQ(stored("CAE").toString().size(), 14);
+    EXPECT_EQ(stored("COD_BARRA").toString().size(), 42);
+    EXPECT_FALSE(stored("CAE_FEC_VENC").isNull());
+
+    SimulatedTaxAuthority::SetRefusedPointsOfSale({dialog->Talonario->PtoVta});
+    mdc->tbCbte->Close();
+    mdc->tbCbte->Open();
+    fill(145);
+    ASSERT_EQ(save(), QString());
+    ASSERT_FALSE(dialog->calls.isEmpty());
+    EXPECT_TRUE(dialog->calls.first().startsWith(u"cae error:  No se pudo obtener el C.A.E. / "_qs));
+    EXPECT_TRUE(dialog->calls.first().contains(u"simulada"_qs)) << dialog->calls.first().toStdString();
+    EXPECT_FALSE(dialog->calls.contains(u"mail"_qs));
+    EXPECT_GT(mdc->tbCbte->FieldByName(u"CBTE_ID"_qs)->AsInteger(), 0) << "the voucher stays saved";
+    EXPECT_TRUE(stored("CAE").isNull() || stored("CAE").toString().isEmpty());
 }
 
 } // namespace CustomCbteTest

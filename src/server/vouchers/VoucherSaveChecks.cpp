@@ -1,0 +1,88 @@
+#include "server/vouchers/VoucherSaveChecks.h"
+
+#include "common/Exceptions.h"
+#include "server/Database.h"
+#include "server/ProviderDecl.h"
+#include "server/SqlDialect.h"
+#include "server/core/BzoPropsSchema.h"
+#include "server/treasury/AccountPermission.h"
+#include "server/vouchers/VoucherValues.h"
+
+#include <QSqlQuery>
+
+namespace VoucherSaveChecksDetail {
+
+int intValue(const Variant& value) { return value.isEmptyOrNull() ? 0 : int(value.toInt64()); }
+
+bool changed(const ApplyRow& row, const QString& field)
+{
+    const auto found = row.values.constFind(field);
+    return found != row.values.constEnd() && !found->isUnassigned() && *found != row.oldValues.value(field);
+}
+
+// A definition's property as the client reads it: its own value, else the
+// property's default.
+QString definitionProperty(Database& database, int definition, const QString& name)
+{
+    const QVariant value = database.scalar(
+        u"SELECT COALESCE(d.VALOR, p.VALOR_DEFECTO) FROM BZO_PROPS p LEFT JOIN BZO_PROP_DEF d "
+        "ON d.BZOPROP_ID = p.BZOPROP_ID AND d.BZO_ID = p.BZO_ID AND d.ID = ? WHERE p.BZO_ID = ? AND p.PROP_NAME = ?"_qs,
+        {definition, BzoCbteDef, name});
+    return value.isValid() && !value.isNull() ? value.toString().trimmed() : QString();
+}
+
+QString bookName(Database& database, int talId)
+{
+    const QVariant name = database.scalar(u"SELECT DESCRIPCION FROM TALONARIOS WHERE TAL_ID = ?"_qs, {talId});
+    return name.isValid() ? name.toString() : QString::number(talId);
+}
+
+} // namespace VoucherSaveChecksDetail
+
+namespace Checks = VoucherSaveChecksDetail;
+
+void CheckBookAssigned(const ApplyRow& row)
+{
+    const int talId = Checks::intValue(row.current(u"TAL_ID"_qs));
+    if (talId <= 0 || (row.kind == ApplyKind::Modify && !Checks::changed(row, u"TAL_ID"_qs)))
+        return;
+    const int definition = Checks::intValue(row.current(u"CBTEDEF_ID"_qs));
+    const int assigned =
+        row.database
+            .scalar(u"SELECT COUNT(*) FROM PC_USR_TAL a JOIN PCS p ON p.PC_ID = a.PC_ID WHERE a.USR_ID = ? "
+                    "AND UPPER(p.PC_NOMBRE) = UPPER(?) AND a.CBTEDEF_ID = ? AND a.TAL_ID = ?"_qs,
+                    {row.userId(), row.request.computerName, definition, talId})
+            .toInt();
+    if (assigned == 0)
+        throw Exception(u"El talonario \"%1\" no está asignado a su usuario en la computadora \"%2\" para este "
+                        "comprobante."_qs.arg(Checks::bookName(row.database, talId), row.request.computerName));
+}
+
+void CheckDateControl(const ApplyRow& row)
+{
+    const int definition = Checks::intValue(row.current(u"CBTEDEF_ID"_qs));
+    if (Checks::definitionProperty(row.database, definition, u"CTRL_FECHA"_qs) != u"S")
+        return;
+    const QString field = Checks::definitionProperty(row.database, definition, u"CTRL_FEC_FIELD"_qs).toUpper();
+    if (row.kind == ApplyKind::Modify && !Checks::changed(row, field) && !Checks::changed(row, u"CBTEDEF_ID"_qs))
+        return;
+    const Variant date = field.isEmpty() ? Variant() : row.current(field);
+    if (date.isEmptyOrNull())
+        throw Exception(u"Incorrecta configuración del campo para aplicar el control de fechas."_qs);
+    bool inside = false;
+    row.database.select(
+        u"SELECT CASE WHEN ? BETWEEN c.FEC_INI AND c.FEC_FIN THEN 1 ELSE 0 END FROM CBTE_CTRLFEC c "
+        "JOIN CBTE_DEF d ON d.CBTETIPO_ID = c.CBTETIPO_ID AND d.BZO_ID = c.BZO_ID WHERE d.CBTEDEF_ID = ? "
+        "ORDER BY c.CBTE_CTRLFEC_ID DESC LIMIT 1"_qs,
+        {SqlDialect::dateText(date.toDateTime()), definition},
+        [&](const QSqlQuery& query) { inside = query.value(0).toInt() == 1; });
+    if (!inside)
+        throw Exception(u"El comprobante no se encuentra dentro de un período válido."_qs);
+}
+
+void CheckValueAccounts(Database& database, const DataPacket& values, const ApplyRequest& request)
+{
+    for (const int account : VoucherValueAccounts(values))
+        if (AccountPermission(database, account, request.userId, request.computerName) < 0)
+            throw Exception(u"No tiene permiso para operar sobre la cuenta: %1."_qs.arg(AccountText(database, account)));
+}
