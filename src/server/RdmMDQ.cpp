@@ -3,6 +3,7 @@
 #include "server/core/ClientAccountProviders.h"
 #include "server/core/PcAssignmentProviders.h"
 #include "server/treasury/AccountReportProviders.h"
+#include "server/vouchers/AccountSummaryCalls.h"
 #include "server/vouchers/QueryCalls.h"
 #include "server/vouchers/QueryProviders.h"
 
@@ -15,5 +16,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     addProvider(ClientAccountsProvider());
     for (const auto& provider : AccountQueryReportProviders())
         addProvider(provider);
+    addProvider(SummaryVouchersProvider());
     AddQueryCalls(*this);
+    AddAccountSummaryCalls(*this);
 }
