@@ -1,6 +1,7 @@
 #include "qntrcli/vouchers/uFrameBzoInfo.h"
 
 #include "qntrcli/datamodules/InProcessServerFixture.h"
+#include "qntrcli/vouchers/RecordingServer.h"
 
 #include "common/Conversions.h"
 #include "midas/FBSnap.h"
@@ -173,6 +174,55 @@ TEST_F(FrameBzoInfo, EachDrillDownListsWhatItsBoxAddsUp)
                        list->acClose()->Execute();
                    });
         EXPECT_TRUE(shown);
+    }
+}
+
+// The conditions the list sends: the month's bounds, the states and types
+// the summary leaves out, and the host's account types.
+TEST_F(FrameBzoInfo, TheDrillDownSendsTheConditionsOfItsKind)
+{
+    frame->CtaTipoFilter = Variant::arrayOf({301});
+    const struct
+    {
+        int kind;
+        QStringList conditions;
+    } cases[] = {
+        {0,
+         {u"CBTEDEF.BZO_ID 1 1"_qs, u"CBTE.ID 1 901"_qs, u"CBTE.FEC_VENC 4 01/03/2028"_qs, u"CBTE.SALDO 3 0"_qs,
+          u"CBTE.CBTE_EST_ID 13 0,9"_qs, u"CBTEDEF.CBTETIPO_ID 13 21,20,7,2,3,6"_qs, u"CTA.CTA_TIPO_ID 12 301"_qs}},
+        {3,
+         {u"CBTEDEF.BZO_ID 1 1"_qs, u"CBTE.ID 1 901"_qs, u"CBTE.FEC_EMISION 11 01/03/2028,31/03/2028"_qs,
+          u"CBTE.CBTE_EST_ID 2 0"_qs, u"CBTEDEF.CBTETIPO_ID 12 4"_qs, u"CTA.CTA_TIPO_ID 12 301"_qs}},
+        {7, {u"CBTEDEF.BZO_ID 1 1"_qs, u"CBTE.ID 1 901"_qs}},
+    };
+    const auto item = [](const Variant& value) {
+        return value.type() == VarType::DateTime ? value.toDateTime().toQDateTime().toString(u"dd/MM/yyyy"_qs)
+                                                 : value.toString();
+    };
+    const auto text = [&](const Variant& value) {
+        if (!value.isArray())
+            return item(value);
+        QStringList items;
+        for (const Variant& one : value.array())
+            items.append(item(one));
+        return items.join(u","_qs);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QStringList sent;
+        DriveModal([&] { frame->ShowDetalle(c.kind); },
+                   [](QWidget* widget) { return qobject_cast<TdlgSelectComprobantes*>(widget) != nullptr; },
+                   [&](QWidget* widget) {
+                       auto* list = qobject_cast<TdlgSelectComprobantes*>(widget);
+                       RecordingServer recorder(list->tbComprobantes->RemoteServer());
+                       list->tbComprobantes->SetRemoteServer(&recorder);
+                       list->tbComprobantes->Reopen(true);
+                       for (const Variant& condition : recorder.envelopes.value(u"prCbtes"_qs)[2].array())
+                           sent.append(condition[0].toString() + u' ' + condition[2].toString() + u' '
+                                       + text(condition[1]));
+                       list->acClose()->Execute();
+                   });
+        EXPECT_EQ(sent, c.conditions);
     }
 }
 
