@@ -2,6 +2,7 @@
 
 #include "common/Currency.h"
 #include "common/DateTime.h"
+#include "common/ToolBox.h"
 #include "common/Variant.h"
 #include "server/CoreSchema.h"
 #include "server/Database.h"
@@ -57,9 +58,8 @@ struct Month
 
 Month monthOf(TDateTime day)
 {
-    const QDate date = day.toQDateTime().date();
-    const QDate first(date.year(), date.month(), 1);
-    return {first.toString(u"yyyy-MM-dd"_qs), QDate(date.year(), date.month(), date.daysInMonth()).toString(u"yyyy-MM-dd"_qs)};
+    const auto text = [](TDateTime date) { return date.toQDateTime().date().toString(u"yyyy-MM-dd"_qs); };
+    return {text(FirstDayOfMonth(day)), text(LastDayOfMonth(day))};
 }
 
 // The amounts of the entity's vouchers on the filter's account types.
