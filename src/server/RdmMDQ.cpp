@@ -5,6 +5,7 @@
 #include "server/core/PcAssignmentProviders.h"
 #include "server/treasury/AccountReportProviders.h"
 #include "server/reports/VoucherPrintProviders.h"
+#include "server/vouchers/AccountSummaryCalls.h"
 #include "server/vouchers/QueryCalls.h"
 #include "server/vouchers/QueryProviders.h"
 
@@ -20,5 +21,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
         addProvider(provider);
     for (const auto& provider : VoucherPrintQueryProviders())
         addProvider(provider);
+    addProvider(SummaryVouchersProvider());
     AddQueryCalls(*this);
+    AddAccountSummaryCalls(*this);
 }
