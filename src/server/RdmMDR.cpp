@@ -12,8 +12,8 @@
 #include "server/reports/ReportCatalogProviders.h"
 #include "server/reports/ReportListProviders.h"
 #include "server/reports/VoucherDocuments.h"
-#include "server/treasury/AccountReportProviders.h"
 #include "server/reports/VoucherPrintProviders.h"
+#include "server/treasury/AccountReportProviders.h"
 
 namespace RdmMDRDetail {
 
