@@ -127,6 +127,28 @@ void closeBook()
         mdc->CloseTalonario();
 }
 
+// Opens the default report rows of a voucher's book, as this user has the book at
+// this computer, in print order; false when the voucher has no book here.
+bool openBookReports(TFBClientDataSet& reports, const Variant& book, bool mailedOnly)
+{
+    const int talId = book.isNumeric() ? book.toInt() : -1;
+    if (talId <= 0)
+        return false;
+    const int pcUsrTalId = GetCbteService().GetCbtePcUsrTalId(talId);
+    if (pcUsrTalId < 0)
+        return false;
+    reports.Close();
+    reports.ClearConditions();
+    reports.ClearOrderBy();
+    reports.Params().ParamByName(u"PC_USR_TAL_ID"_qs).SetAsInteger(pcUsrTalId);
+    reports.AddCondition(u"REP_SYS_TPL.DEFECTO"_qs, u"S"_qs, coEqual, false);
+    if (mailedOnly)
+        reports.AddCondition(u"PCUSRTAL_REPSYS.MAIL_OPC_ID"_qs, 1, coGreater, false);
+    reports.AddOrderBy(u"PCUSRTAL_REPSYS.NRO_ORDEN"_qs, false);
+    reports.Open();
+    return true;
+}
+
 } // namespace MDRCbteMailUnit
 
 using namespace MDRCbteMailUnit;
@@ -231,19 +253,8 @@ void TMDR::PrintCbteByTalonario(int CbteID, bool Local, Variant& Result)
     const Variant book = tbCbte->FieldByName(u"TAL_ID"_qs)->Value();
     const TDateTime issued = tbCbte->FieldByName(u"FEC_EMISION"_qs)->AsDateTime();
     CloseCbte();
-    const int talId = book.isNumeric() ? book.toInt() : -1;
-    if (talId <= 0)
+    if (!openBookReports(*tbTalRep, book, false))
         return;
-    const int pcUsrTalId = GetCbteService().GetCbtePcUsrTalId(talId);
-    if (pcUsrTalId < 0)
-        return;
-    tbTalRep->Close();
-    tbTalRep->ClearConditions();
-    tbTalRep->ClearOrderBy();
-    tbTalRep->Params().ParamByName(u"PC_USR_TAL_ID"_qs).SetAsInteger(pcUsrTalId);
-    tbTalRep->AddCondition(u"REP_SYS_TPL.DEFECTO"_qs, u"S"_qs, coEqual, false);
-    tbTalRep->AddOrderBy(u"PCUSRTAL_REPSYS.NRO_ORDEN"_qs, false);
-    tbTalRep->Open();
     if (tbTalRep->IsEmpty()) {
         Result = Variant::arrayOf({false, u"No se encontró el reporte para el talonario asignado."_qs});
         return;
@@ -378,20 +389,8 @@ void TMDR::MailCbte(int CbteID, int PrcID, Variant& Result)
     const TDateTime issued = mailRow.FieldByName(u"FEC_EMISION"_qs)->AsDateTime();
     const QString address = mailRow.FieldByName(u"MAIL"_qs)->AsString().trimmed();
     variables.SetValue(u"CBTES"_qs, Variant::arrayOf({CbteID, cbteDefId}));
-    const int talId = book.isNumeric() ? book.toInt() : -1;
-    if (talId <= 0)
+    if (!openBookReports(*tbTalRep, book, true))
         return;
-    const int pcUsrTalId = GetCbteService().GetCbtePcUsrTalId(talId);
-    if (pcUsrTalId < 0)
-        return;
-    tbTalRep->Close();
-    tbTalRep->ClearConditions();
-    tbTalRep->ClearOrderBy();
-    tbTalRep->Params().ParamByName(u"PC_USR_TAL_ID"_qs).SetAsInteger(pcUsrTalId);
-    tbTalRep->AddCondition(u"REP_SYS_TPL.DEFECTO"_qs, u"S"_qs, coEqual, false);
-    tbTalRep->AddCondition(u"PCUSRTAL_REPSYS.MAIL_OPC_ID"_qs, 1, coGreater, false);
-    tbTalRep->AddOrderBy(u"PCUSRTAL_REPSYS.NRO_ORDEN"_qs, false);
-    tbTalRep->Open();
     struct Row
     {
         int mailOpcId, repSysId, repTplId, mailTplId;
