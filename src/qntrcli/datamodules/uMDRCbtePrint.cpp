@@ -37,9 +37,9 @@ struct Condition
 // order (an order given also clears the previous one).
 struct Selection
 {
-    QList<std::pair<QString, Variant>> params;
-    QList<Condition> conditions;
-    QStringList orders;
+    QList<std::pair<QString, Variant>> params {};
+    QList<Condition> conditions {};
+    QStringList orders {};
 };
 
 void select(TFBClientDataSet& dataSet, const Selection& selection)
