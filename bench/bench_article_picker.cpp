@@ -6,6 +6,7 @@
 //    most 1.1x the heap held after 10: the shared single-record datasets are
 //    closed after each lookup.
 #include "BenchClient.h"
+#include "HeapHeld.h"
 #include "MedianReporter.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uMD.h"
@@ -22,7 +23,6 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
-#include <malloc.h>
 
 #include <cstdio>
 #include <memory>
@@ -107,8 +107,7 @@ size_t HeldAfter(int count)
     Client& client = Client::instance();
     for (int n = 0; n < count; ++n)
         lookUp(client.frame(), Client::code(n % client.articles()));
-    malloc_trim(0);
-    return mallinfo2().uordblks;
+    return HeapHeldAfterTrim();
 }
 
 } // namespace BenchArticlePicker

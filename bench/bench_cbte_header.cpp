@@ -7,6 +7,7 @@
 //  - the heap held after 500 client changes in one dialog (allocator
 //    statistics) is at most 1.2x the heap held after 10.
 #include "BenchClient.h"
+#include "HeapHeld.h"
 #include "MedianReporter.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uBzoCtaServices.h"
@@ -26,7 +27,6 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include <malloc.h>
 
 #include <cstdio>
 #include <memory>
@@ -140,8 +140,7 @@ size_t HeldAfter(int count)
     TdlgHeader& dialog = client.dialog();
     for (int n = 0; n < count; ++n)
         dialog.frmCliente->SetCliID(n % 2 == 0 ? client.oneAccount() : client.manyAccounts());
-    malloc_trim(0);
-    return mallinfo2().uordblks;
+    return HeapHeldAfterTrim();
 }
 
 } // namespace BenchCbteHeader

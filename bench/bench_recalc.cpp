@@ -10,6 +10,7 @@
 //    changes amounts keeps their previous versions in the change log, as any
 //    edit of an unsaved voucher does).
 #include "BenchClient.h"
+#include "HeapHeld.h"
 #include "MedianReporter.h"
 #include "midas/AppServer.h"
 #include "midas/ClientDataSet.h"
@@ -30,7 +31,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <malloc.h>
 
 #include <cstdio>
 #include <memory>
@@ -152,8 +152,7 @@ size_t BytesAfter(int Times)
     client.prepare(200);
     for (int i = 0; i < Times; ++i)
         RecalcCbteDet(client.mdc(), 2);
-    malloc_trim(0);
-    return mallinfo2().uordblks;
+    return HeapHeldAfterTrim();
 }
 
 } // namespace BenchRecalc

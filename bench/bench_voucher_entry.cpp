@@ -6,6 +6,7 @@
 //    200th, at most 1.2x the heap it held after the 10th (allocator
 //    statistics): nothing of a saved voucher may stay behind.
 #include "BenchClient.h"
+#include "HeapHeld.h"
 #include "MedianReporter.h"
 #include "midas/Field.h"
 #include "qntrcli/core/qnSessions.h"
@@ -25,7 +26,6 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -178,8 +178,7 @@ size_t HeldAfter(int count)
         entry.prepare(20);
         entry.save();
     }
-    malloc_trim(0);
-    return mallinfo2().uordblks;
+    return HeapHeldAfterTrim();
 }
 
 } // namespace BenchVoucherEntry
