@@ -1,0 +1,60 @@
+#include "qntrcli/sales/ReceiptDialogTools.h"
+
+#include "common/CliError.h"
+#include "common/Conversions.h"
+#include "common/FormatSettings.h"
+#include "qntrcli/core/uAppToolsCellPainters.h"
+#include "qntrcli/sales/ReceiptSupport.h"
+#include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QFont>
+
+namespace ReceiptDialogTools {
+
+const QString LineBreak = QStringLiteral("\r\r\n");
+
+void StyleMoneyBox(TCurrencyEdit* Box, bool Editable)
+{
+    Box->setAlignment(Qt::AlignRight);
+    QFont bold = Box->font();
+    bold.setBold(true);
+    Box->setFont(bold);
+    Box->SetReadOnly(!Editable);
+    if (!Editable)
+        Box->setFocusPolicy(Qt::NoFocus);
+    ReceiptSupport::ShowAmount(Box, Currency());
+}
+
+Currency TypedMoney(const TCurrencyEdit* Box)
+{
+    QString typed = Box->text().trimmed();
+    if (typed.isEmpty())
+        return Currency();
+    typed.remove(formatSettings().thousandSeparator);
+    Currency value;
+    if (!TryStrToCurr(typed, value))
+        RaiseCliError(QStringLiteral("El monto ingresado no es válido."));
+    return value;
+}
+
+Currency CheckedMoney(TCurrencyEdit* Box)
+{
+    const Currency value = TypedMoney(Box);
+    if (value < Currency()) {
+        ReceiptSupport::ShowAmount(Box, Currency());
+        RaiseCliError(QStringLiteral("El monto ingresado no es válido."));
+    }
+    return value;
+}
+
+void WireVoucherGrid(GridTableView& Grid)
+{
+    GridTableView* grid = &Grid;
+    Grid.DataController()->SetCellStyle([grid](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
+        DrawMontoImputCell(grid->Columns(), Row, Style);
+    });
+    ReceiptSupport::InstallVoucherGridMouse(Grid);
+}
+
+} // namespace ReceiptDialogTools
