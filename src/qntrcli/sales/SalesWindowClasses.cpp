@@ -1,0 +1,11 @@
+#include "qntrcli/sales/SalesWindowClasses.h"
+
+#include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/sales/uCliReciboMostrador.h"
+#include "qntrcli/sales/uCliReciboRef.h"
+
+void RegisterSalesWindowClasses()
+{
+    RegisterWindowClass<TdlgCliReciboMostrador>();
+    RegisterWindowClass<TdlgCliReciboRef>();
+}
