@@ -44,7 +44,7 @@ namespace CliReciboMostradorUnit {
 using namespace ReceiptDialogTools;
 using namespace ReceiptSupport;
 
-GridColumn column(const char* field, const QString& caption, bool visible = true,
+GridColumn mostradorColumn(const char* field, const QString& caption, bool visible = true,
                   TcxSummaryKind footer = TcxSummaryKind::skNone)
 {
     GridColumn made;
@@ -56,19 +56,19 @@ GridColumn column(const char* field, const QString& caption, bool visible = true
 }
 
 // Disables a dataset's controls until the scope ends.
-class ControlsOff
+class MostradorControlsOff
 {
 public:
-    explicit ControlsOff(TClientDataSet& DataSet) : m_dataSet(DataSet) { m_dataSet.DisableControls(); }
-    ~ControlsOff() { m_dataSet.EnableControls(); }
-    ControlsOff(const ControlsOff&) = delete;
-    ControlsOff& operator=(const ControlsOff&) = delete;
+    explicit MostradorControlsOff(TClientDataSet& DataSet) : m_dataSet(DataSet) { m_dataSet.DisableControls(); }
+    ~MostradorControlsOff() { m_dataSet.EnableControls(); }
+    MostradorControlsOff(const MostradorControlsOff&) = delete;
+    MostradorControlsOff& operator=(const MostradorControlsOff&) = delete;
 
 private:
     TClientDataSet& m_dataSet;
 };
 
-void firstRow(TClientDataSet& DataSet)
+void mostradorFirstRow(TClientDataSet& DataSet)
 {
     if (DataSet.Active())
         DataSet.First();
@@ -309,24 +309,24 @@ void TdlgCliReciboMostrador::FormCreate()
     GridTableView& owed = *tvCbtes;
     owed.SetDataSource(dsCbteSaldos);
     owed.SetColumns({
-        column("CbteDscr", QStringLiteral("Comprobante")),
-        column("FEC_EMISION", QStringLiteral("Fec. Emisión")),
-        column("FEC_VENC", QStringLiteral("Fec. Venc.")),
-        column("SALDO", QStringLiteral("Saldo")),
-        column("IMP_RGO", QStringLiteral("Recargo"), true, Kind::skSum),
-        column("IMP_DTO", QStringLiteral("Descuento"), true, Kind::skSum),
-        column("SALDO_FINAL", QStringLiteral("Saldo Final"), true, Kind::skSum),
-        column("MONTO_IMPUT", QStringLiteral("Monto Imput."), true, Kind::skSum),
-        column("IMP_RGO_VTO", QStringLiteral("Rgo. 2do. Venc.")),
-        column("CBTEDEF_ID", QString(), false),
-        column("CBTE_CLASIF", QString(), false),
-        column("FEC_IMPUT", QStringLiteral("Fec. Imput."), false),
-        column("IMPORTE", QStringLiteral("Importe"), false),
-        column("RZ_SOC", QString(), false),
-        column("CUENTA", QString(), false),
-        column("CbteParentDscr", QString(), false),
-        column("CUOTA_DTO", QString(), false),
-        column("CONV_DSCR", QStringLiteral("Convenio"), false),
+        mostradorColumn("CbteDscr", QStringLiteral("Comprobante")),
+        mostradorColumn("FEC_EMISION", QStringLiteral("Fec. Emisión")),
+        mostradorColumn("FEC_VENC", QStringLiteral("Fec. Venc.")),
+        mostradorColumn("SALDO", QStringLiteral("Saldo")),
+        mostradorColumn("IMP_RGO", QStringLiteral("Recargo"), true, Kind::skSum),
+        mostradorColumn("IMP_DTO", QStringLiteral("Descuento"), true, Kind::skSum),
+        mostradorColumn("SALDO_FINAL", QStringLiteral("Saldo Final"), true, Kind::skSum),
+        mostradorColumn("MONTO_IMPUT", QStringLiteral("Monto Imput."), true, Kind::skSum),
+        mostradorColumn("IMP_RGO_VTO", QStringLiteral("Rgo. 2do. Venc.")),
+        mostradorColumn("CBTEDEF_ID", QString(), false),
+        mostradorColumn("CBTE_CLASIF", QString(), false),
+        mostradorColumn("FEC_IMPUT", QStringLiteral("Fec. Imput."), false),
+        mostradorColumn("IMPORTE", QStringLiteral("Importe"), false),
+        mostradorColumn("RZ_SOC", QString(), false),
+        mostradorColumn("CUENTA", QString(), false),
+        mostradorColumn("CbteParentDscr", QString(), false),
+        mostradorColumn("CUOTA_DTO", QString(), false),
+        mostradorColumn("CONV_DSCR", QStringLiteral("Convenio"), false),
     });
     owed.SetFooterVisible(true);
     WireVoucherGrid(owed);
@@ -334,23 +334,23 @@ void TdlgCliReciboMostrador::FormCreate()
     GridTableView& favour = *tvCbtesFavor;
     favour.SetDataSource(dsCbteSaldosImput);
     favour.SetColumns({
-        column("CBTE_ID", QStringLiteral("CID")),
-        column("CbteDscr", QStringLiteral("Comprobante")),
-        column("FEC_EMISION", QStringLiteral("Fec. Emisión")),
-        column("FEC_VENC", QStringLiteral("Fec. Venc.")),
-        column("SALDO", QStringLiteral("Saldo"), true, Kind::skSum),
-        column("MONTO_IMPUT", QStringLiteral("Monto Imput."), true, Kind::skSum),
-        column("SaldoActual", QStringLiteral("Saldo Actual"), true, Kind::skSum),
-        column("FEC_IMPUT", QStringLiteral("Fec. Imput."), false),
-        column("RZ_SOC", QString(), false),
-        column("CBTE_DSCR", QStringLiteral("Comprobante"), false),
-        column("CBTE_CLASIF", QStringLiteral("Clasificación"), false),
-        column("COND_VTA", QString(), false),
-        column("IMPORTE", QStringLiteral("Importe"), false),
-        column("CBTE_ESTADO", QString(), false),
-        column("LN_DESCRIPCION", QString(), false),
-        column("CONV_CLI", QString(), false),
-        column("CUENTA", QString(), false),
+        mostradorColumn("CBTE_ID", QStringLiteral("CID")),
+        mostradorColumn("CbteDscr", QStringLiteral("Comprobante")),
+        mostradorColumn("FEC_EMISION", QStringLiteral("Fec. Emisión")),
+        mostradorColumn("FEC_VENC", QStringLiteral("Fec. Venc.")),
+        mostradorColumn("SALDO", QStringLiteral("Saldo"), true, Kind::skSum),
+        mostradorColumn("MONTO_IMPUT", QStringLiteral("Monto Imput."), true, Kind::skSum),
+        mostradorColumn("SaldoActual", QStringLiteral("Saldo Actual"), true, Kind::skSum),
+        mostradorColumn("FEC_IMPUT", QStringLiteral("Fec. Imput."), false),
+        mostradorColumn("RZ_SOC", QString(), false),
+        mostradorColumn("CBTE_DSCR", QStringLiteral("Comprobante"), false),
+        mostradorColumn("CBTE_CLASIF", QStringLiteral("Clasificación"), false),
+        mostradorColumn("COND_VTA", QString(), false),
+        mostradorColumn("IMPORTE", QStringLiteral("Importe"), false),
+        mostradorColumn("CBTE_ESTADO", QString(), false),
+        mostradorColumn("LN_DESCRIPCION", QString(), false),
+        mostradorColumn("CONV_CLI", QString(), false),
+        mostradorColumn("CUENTA", QString(), false),
     });
     favour.SetFooterVisible(true);
     WireVoucherGrid(favour);
@@ -484,12 +484,17 @@ void TdlgCliReciboMostrador::RecalcTotales()
 
 void TdlgCliReciboMostrador::MontosChange(TCurrencyEdit* Box)
 {
-    CheckedMoney(Box);
+    const bool negative = TypedMoney(Box) < Currency();
+    if (negative)
+        ShowAmount(Box, Currency());
+    // The total follows what the boxes show, a refused amount being 0.
     const Currency total = GetEntrega() + GetMontoFavor();
-    if (total == m_totalImputar)
-        return;
-    m_totalImputar = total;
-    ShowAmount(edTotalImputar, total);
+    if (total != m_totalImputar) {
+        m_totalImputar = total;
+        ShowAmount(edTotalImputar, total);
+    }
+    if (negative)
+        RaiseCliError(QStringLiteral("El monto ingresado no es válido."));
 }
 
 // ---- imputing ------------------------------------------------------------------------
@@ -499,7 +504,7 @@ void TdlgCliReciboMostrador::imputFavor(Currency Importe)
 {
     TMDC& mdc = MDC();
     TClientDataSet& favour = *mdc.tbCbteSaldosImput;
-    const ControlsOff off(favour);
+    const MostradorControlsOff off(favour);
     for (favour.First(); !favour.Eof() && Importe > Currency(); favour.Next()) {
         favour.Edit();
         const Currency taken = mdc.SpreadSaldosImputDet(Importe);
@@ -530,8 +535,8 @@ void TdlgCliReciboMostrador::ImputAutomatic()
                 imputFavor(std::min(favor, GetTotalImput()));
         }
         RecalcTotales();
-        firstRow(*mdc.tbCbteSaldos);
-        firstRow(*mdc.tbCbteSaldosImput);
+        mostradorFirstRow(*mdc.tbCbteSaldos);
+        mostradorFirstRow(*mdc.tbCbteSaldosImput);
     }
     if (GetTotalImput() == Currency())
         MsgWarning(QStringLiteral("No se realizaron imputaciones sobre los comprobantes.") + LineBreak +
