@@ -67,6 +67,11 @@ GridColumn summed(const char* field, const QString& caption = {})
     return column(field, caption, true, TcxSummaryKind::skSum);
 }
 
+bool hasRows(const TClientDataSet* DataSet)
+{
+    return DataSet->Active() && !DataSet->IsEmpty();
+}
+
 TCurrencyEdit* totalBox(TdlgCliRecibo& dialog, const QString& name)
 {
     auto* box = dialog.CreateComponent<TCurrencyEdit>(name, nullptr);
@@ -282,56 +287,61 @@ void TdlgCliRecibo::createTotalsPanel()
 
 void TdlgCliRecibo::createActions()
 {
+    // Each action runs only while its condition holds, whether its key or
+    // its button reached it.
     const auto make = [this](const char* name, const QString& caption, const QKeySequence& key,
-                             std::function<void()> run) {
+                             std::function<bool()> enabled, std::function<void()> run) {
         TAction* action = CreateAction(QString::fromLatin1(name), caption);
         action->SetShortCut(key);
-        action->SetOnExecute([run = std::move(run)](TAction&) { run(); });
-        action->SetOnUpdate([this](TAction&) { updateActions(); });
+        action->SetOnExecute([enabled, run = std::move(run)](TAction&) {
+            if (enabled())
+                run();
+        });
+        action->SetOnUpdate([enabled = std::move(enabled)](TAction& self) { self.SetEnabled(enabled()); });
         return action;
     };
-    acEditImput = make("acEditImput", QStringLiteral("Imputar"), QKeySequence(Qt::Key_F8), [this] { editImput(); });
-    acLoadDto = make("acLoadDto", QStringLiteral("Descuento"), QKeySequence(Qt::Key_F7), [this] { loadDto(); });
-    acSetFilter = make("acSetFilter", QStringLiteral("Filtrar vencidos"), QKeySequence(Qt::CTRL | Qt::Key_F),
+    const auto always = [] { return true; };
+    const auto owed = [this] { return isUpperTab(tsCbtes) && hasRows(MDC().tbCbteSaldos); };
+    const auto concepts = [this] { return isUpperTab(tsConceptos) && GetTotalConceptos() > Currency(); };
+    const auto hasValues = [this] { return frmValores && !frmValores->IsEmpty(); };
+
+    acEditImput = make("acEditImput", QStringLiteral("Imputar"), QKeySequence(Qt::Key_F8), owed,
+                       [this] { editImput(); });
+    acLoadDto = make("acLoadDto", QStringLiteral("Descuento"), QKeySequence(Qt::Key_F7), owed, [this] { loadDto(); });
+    acSetFilter = make("acSetFilter", QStringLiteral("Filtrar vencidos"), QKeySequence(Qt::CTRL | Qt::Key_F), always,
                        [this] { toggleVencFilter(); });
-    acInsConcepto = make("acInsConcepto", QStringLiteral("Insertar concepto"), QKeySequence(Qt::Key_Insert),
-                         [this] { insConcepto(); });
-    acEditConcepto =
-        make("acEditConcepto", QStringLiteral("Editar"), QKeySequence(Qt::Key_F2), [this] { editConcepto(); });
+    acInsConcepto = make(
+        "acInsConcepto", QStringLiteral("Insertar concepto"), QKeySequence(Qt::Key_Insert),
+        [this] { return EntidadID > 0 && isUpperTab(tsConceptos); }, [this] { insConcepto(); });
+    acEditConcepto = make("acEditConcepto", QStringLiteral("Editar"), QKeySequence(Qt::Key_F2), concepts,
+                          [this] { editConcepto(); });
     acDelConcepto = make("acDelConcepto", QStringLiteral("Borrar concepto"), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
-                         [this] { delConcepto(); });
-    acInsertVal = make("acInsertVal", QStringLiteral("Insertar valor"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
-                       [this] { insertVal(); });
-    acEditVal = make("acEditVal", QStringLiteral("Editar valor"), QKeySequence(Qt::CTRL | Qt::Key_F2), [this] {
-        if (frmValores && PrcID == PrcRecibo && !frmValores->IsEmpty())
-            frmValores->EditValor();
-    });
+                         concepts, [this] { delConcepto(); });
+    acInsertVal = make(
+        "acInsertVal", QStringLiteral("Insertar valor"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+        [this] { return frmValores && (PrcID == PrcRecibo || PrcID == PrcReciboDebitoAut); }, [this] { insertVal(); });
+    acEditVal = make(
+        "acEditVal", QStringLiteral("Editar valor"), QKeySequence(Qt::CTRL | Qt::Key_F2),
+        [this, hasValues] { return PrcID == PrcRecibo && hasValues(); }, [this] { frmValores->EditValor(); });
     acDelVal = make("acDelVal", QStringLiteral("Borrar valor"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete),
-                    [this] {
-                        if (frmValores && !frmValores->IsEmpty())
-                            frmValores->DeleteValor();
-                    });
-    acInsEfvo = make("acInsEfvo", QStringLiteral("Efectivo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Insert),
-                     [this] {
-                         if (!frmValores || PrcID != PrcRecibo || !m_efvoEnabled || GetTotalAPagar() <= Currency())
-                             return;
-                         frmValores->AddEfectivoPendiente();
-                         RecalcTotales();
-                     });
-    acValFocus = make("acValFocus", QStringLiteral("Valores"), QKeySequence(Qt::Key_F4), [this] {
-        if (frmValores)
-            frmValores->FocusValTipos();
-    });
-    acValView = make("acValView", QStringLiteral("Ver valor"), QKeySequence(Qt::ALT | Qt::Key_Return), [this] {
-        if (frmValores)
-            frmValores->ViewValor();
-    });
-    acViewNavBar = make("acViewNavBar", QStringLiteral("Tipos de valores"), QKeySequence(Qt::Key_F11), [this] {
-        if (frmValores)
-            frmValores->SetShowValTipos(!frmValores->ShowValTipos());
-    });
-    acEditImputFavor = make("acEditImputFavor", QStringLiteral("Imputar a favor"),
-                            QKeySequence(Qt::CTRL | Qt::Key_F8), [this] { editImputFavor(); });
+                    hasValues, [this] { frmValores->DeleteValor(); });
+    acInsEfvo = make(
+        "acInsEfvo", QStringLiteral("Efectivo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Insert),
+        [this] { return frmValores && PrcID == PrcRecibo && m_efvoEnabled && GetTotalAPagar() > Currency(); },
+        [this] {
+            frmValores->AddEfectivoPendiente();
+            RecalcTotales();
+        });
+    const auto valuesFrame = [this] { return frmValores != nullptr; };
+    acValFocus = make("acValFocus", QStringLiteral("Valores"), QKeySequence(Qt::Key_F4), valuesFrame,
+                      [this] { frmValores->FocusValTipos(); });
+    acValView = make("acValView", QStringLiteral("Ver valor"), QKeySequence(Qt::ALT | Qt::Key_Return), valuesFrame,
+                     [this] { frmValores->ViewValor(); });
+    acViewNavBar = make("acViewNavBar", QStringLiteral("Tipos de valores"), QKeySequence(Qt::Key_F11), valuesFrame,
+                        [this] { frmValores->SetShowValTipos(!frmValores->ShowValTipos()); });
+    acEditImputFavor = make(
+        "acEditImputFavor", QStringLiteral("Imputar a favor"), QKeySequence(Qt::CTRL | Qt::Key_F8),
+        [] { return hasRows(MDC().tbCbteSaldosImput); }, [this] { editImputFavor(); });
 
     tbValores->addAction(acInsertVal);
     tbValores->addAction(acEditVal);
@@ -342,24 +352,6 @@ void TdlgCliRecibo::createActions()
         bar->addAction(acEditConcepto);
         bar->addAction(acDelConcepto);
     }
-}
-
-void TdlgCliRecibo::updateActions()
-{
-    TMDC& mdc = MDC();
-    const bool owed = isUpperTab(tsCbtes) && mdc.tbCbteSaldos->Active() && !mdc.tbCbteSaldos->IsEmpty();
-    const bool concepts = isUpperTab(tsConceptos) && GetTotalConceptos() > Currency();
-    const bool hasValues = frmValores && !frmValores->IsEmpty();
-    acEditImput->SetEnabled(owed);
-    acLoadDto->SetEnabled(owed);
-    acInsConcepto->SetEnabled(EntidadID > 0 && isUpperTab(tsConceptos));
-    acEditConcepto->SetEnabled(concepts);
-    acDelConcepto->SetEnabled(concepts);
-    acInsertVal->SetEnabled(PrcID == PrcRecibo || PrcID == PrcReciboDebitoAut);
-    acEditVal->SetEnabled(PrcID == PrcRecibo && hasValues);
-    acDelVal->SetEnabled(hasValues);
-    acInsEfvo->SetEnabled(PrcID == PrcRecibo && m_efvoEnabled && GetTotalAPagar() > Currency());
-    acEditImputFavor->SetEnabled(mdc.tbCbteSaldosImput->Active() && !mdc.tbCbteSaldosImput->IsEmpty());
 }
 
 // ---- life cycle -----------------------------------------------------------------------
@@ -546,9 +538,6 @@ void TdlgCliRecibo::ImputSaldo(bool Imputar)
 
 void TdlgCliRecibo::editImput()
 {
-    TFBClientDataSet& owed = *MDC().tbCbteSaldos;
-    if (!isUpperTab(tsCbtes) || !owed.Active() || owed.IsEmpty())
-        return;
     checkImputVencido();
     if (ReceiptSupport::EditImputSaldo(PrcID, fecEmision(), true))
         RecalcTotales();
@@ -556,9 +545,6 @@ void TdlgCliRecibo::editImput()
 
 void TdlgCliRecibo::loadDto()
 {
-    TFBClientDataSet& owed = *MDC().tbCbteSaldos;
-    if (!isUpperTab(tsCbtes) || !owed.Active() || owed.IsEmpty())
-        return;
     checkImputVencido();
     if (ReceiptSupport::LoadDtoSaldo(fecEmision()))
         RecalcTotales();
@@ -577,8 +563,8 @@ void TdlgCliRecibo::ImputSaldoFavor(bool Imputar)
 
 void TdlgCliRecibo::editImputFavor()
 {
-    TFBClientDataSet& favour = *MDC().tbCbteSaldosImput;
-    if (pcCbteFooter()->ActivePage() != tsCbtesFavor || !favour.Active() || favour.IsEmpty())
+    // Only from the favour vouchers' own tab.
+    if (pcCbteFooter()->ActivePage() != tsCbtesFavor)
         return;
     if (ReceiptSupport::EditImputSaldoFavor())
         RecalcTotales();
@@ -607,8 +593,6 @@ bool TdlgCliRecibo::eventFilter(QObject* watched, QEvent* event)
 
 void TdlgCliRecibo::insConcepto()
 {
-    if (EntidadID <= 0 || !isUpperTab(tsConceptos))
-        return;
     auto dialog = CreateUnownedForm<TdlgCbteDetCptos>();
     dialog->SetDataSet(MDC().tbRecDet);
     dialog->IncluirGrupo1 = true;
@@ -618,8 +602,6 @@ void TdlgCliRecibo::insConcepto()
 
 void TdlgCliRecibo::editConcepto()
 {
-    if (!isUpperTab(tsConceptos) || GetTotalConceptos() <= Currency())
-        return;
     TFBClientDataSet& lines = *MDC().tbRecDet;
     auto dialog = CreateUnownedForm<TdlgCbteDetCptos>();
     dialog->SetDataSet(&lines);
@@ -632,7 +614,7 @@ void TdlgCliRecibo::editConcepto()
 void TdlgCliRecibo::delConcepto()
 {
     TFBClientDataSet& lines = *MDC().tbRecDet;
-    if (!isUpperTab(tsConceptos) || GetTotalConceptos() <= Currency() || lines.IsEmpty())
+    if (lines.IsEmpty())
         return;
     lines.Delete();
     RecalcTotales();
@@ -661,8 +643,6 @@ void TdlgCliRecibo::ValoresBeforeInsert()
 
 void TdlgCliRecibo::insertVal()
 {
-    if (!frmValores || (PrcID != PrcRecibo && PrcID != PrcReciboDebitoAut))
-        return;
     TFBClientDataSet& lines = *MDC().tbRecDet;
     if (lines.Active() && !lines.IsEmpty()) {
         // Withholdings on concepts take the lines as their base.

@@ -109,7 +109,6 @@ private:
     void createFooterPages();
     void createTotalsPanel();
     void createActions();
-    void updateActions();
     void OpenSaldos();
     void OpenSaldosFavor();
     void SetupValores();

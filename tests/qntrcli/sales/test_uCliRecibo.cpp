@@ -267,6 +267,30 @@ TEST_F(ClientReceipt, TheTotalsCheckOfEachProcess)
     }
 }
 
+// An invoice paid by another receipt meanwhile: the server refuses the save
+// and the clerk keeps everything entered.
+TEST_F(ClientReceipt, AReceiptTheServerRefusesKeepsItsImputationsConceptsAndValues)
+{
+    oweEightHundred();
+    start(3);
+    imputeAll();
+    addConcept("50");
+    addCash("850");
+    exec(u"UPDATE CBTES SET SALDO = 0 WHERE CBTE_NRO = 9001"_qs);
+    const int before = savedReceipts();
+    QString refusal;
+    try {
+        dialog->ok();
+    } catch (const Exception& e) {
+        refusal = e.message();
+    }
+    EXPECT_FALSE(refusal.isEmpty());
+    EXPECT_EQ(savedReceipts(), before);
+    EXPECT_EQ(dialog->GetTotalImput(), money("800"));
+    EXPECT_EQ(dialog->GetTotalConceptos(), money("50"));
+    EXPECT_EQ(dialog->GetFPValoresTotal(), money("850"));
+}
+
 TEST_F(ClientReceipt, PlusOnAFavourVoucherCoversOnlyWhatIsMissing)
 {
     voucher(3, u"100"_qs, u"2026-11-01"_qs, 9100);
