@@ -10,12 +10,16 @@
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/core/uValoresFrameServices.h"
 #include "qntrcli/persons/uFrameCliente.h"
+#include "qntrcli/stock/ArticleFrameServices.h"
+#include "qntrcli/stock/uFrameArticulo.h"
 #include "qntrcli/treasury/TreasuryServices.h"
+#include "qntrcli/vouchers/uCbteDetCptos.h"
 #include "qntrcli/vouchers/uCbteImputDto.h"
 #include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/ModalResult.h"
 #include "vcl/TextEdits.h"
+#include "vcl/PageControl.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
@@ -309,6 +313,36 @@ TEST_F(ClientReceipt, PlusOnAFavourVoucherCoversOnlyWhatIsMissing)
     QTest::keyClick(dialog->tvCbtesFavor, Qt::Key_Minus);
     QTest::keyClick(dialog->tvCbtesFavor, Qt::Key_Plus);
     EXPECT_EQ(dialog->GetTotalImputFavor(), Currency()) << "nothing is missing any more";
+}
+
+// Concepts come from group 3 and group 1 through the concept dialog; a deleted
+// one goes without a question.
+TEST_F(ClientReceipt, ConceptLinesAreAddedThroughTheConceptDialogAndTotalled)
+{
+    RegisterArticleFrameServices();
+    constexpr int GastosAdm = 3;
+    start(3);
+    dialog->pcImput->SetActivePage(dialog->tsConceptos);
+    DriveModal([&] { dialog->acInsConcepto->Execute(); },
+               [](QWidget* window) { return qobject_cast<TdlgCbteDetCptos*>(window) != nullptr; },
+               [&](QWidget* window) {
+                   auto& shown = *qobject_cast<TdlgCbteDetCptos*>(window);
+                   EXPECT_TRUE(shown.IncluirGrupo1);
+                   EXPECT_EQ(shown.GrupoFilter, 3);
+                   shown.frmArticulo().SetArtID(GastosAdm);
+                   mdc->tbRecDet->FieldByName(u"CANT"_qs)->SetAsCurrency(money("2"));
+                   mdc->tbRecDet->FieldByName(u"PR_NETO"_qs)->SetAsCurrency(money("25"));
+                   shown.edCantExit();
+                   shown.acOk()->Execute();
+               });
+    ASSERT_EQ(mdc->tbRecDet->RecordCount(), 1);
+    EXPECT_EQ(dialog->GetTotalConceptos(), money("50"));
+    EXPECT_EQ(dialog->edAPagar->text(), u"50,00"_qs);
+    const qsizetype shown = boxes.boxes.size();
+    dialog->acDelConcepto->Execute();
+    EXPECT_EQ(mdc->tbRecDet->RecordCount(), 0);
+    EXPECT_EQ(dialog->edAPagar->text(), u"0,00"_qs);
+    EXPECT_EQ(boxes.boxes.size(), shown) << "deleting a concept asks nothing";
 }
 
 TEST_F(ClientReceipt, ChangingTheIssueDateReloadsTheListsAndDropsTheValues)
