@@ -1,11 +1,13 @@
 #include "qntrcli/sales/SalesWindowClasses.h"
 
 #include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/sales/uCliRecibo.h"
 #include "qntrcli/sales/uCliReciboMostrador.h"
 #include "qntrcli/sales/uCliReciboRef.h"
 
 void RegisterSalesWindowClasses()
 {
+    RegisterWindowClass<TdlgCliRecibo>();
     RegisterWindowClass<TdlgCliReciboMostrador>();
     RegisterWindowClass<TdlgCliReciboRef>();
 }

@@ -1,4 +1,5 @@
 #pragma once
 
-// The sales dialogs the main menu opens by class name.
+// Registers the sales library's voucher dialogs that the main menu opens by
+// class name. Called once, before the main window builds its actions.
 void RegisterSalesWindowClasses();
