@@ -6,6 +6,7 @@
 #include "qntrcli/persons/uFrameCliente.h"
 #include "qntrcli/sales/ReceiptDialogTools.h"
 #include "qntrcli/sales/uCliReciboMostrador.h"
+#include "qntrcli/vouchers/uCbteSaldosVenc.h"
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
@@ -76,6 +77,17 @@ TEST_F(CliReciboMostrador, BalancesAreWorkedOutAtTheMonthsLastDayUnlessAtTheIssu
             EXPECT_EQ(dialog.pcImput->ActivePage(), dialog.tsInformacion);
             EXPECT_EQ(shown(dialog.edRecargo), FormatCurr(u",0.00;-,0.00"_qs, surcharges.last()));
             EXPECT_EQ(shown(dialog.edSaldoTotal), FormatCurr(u",0.00;-,0.00"_qs, dialog.GetTotalSaldo()));
+            // The overdue vouchers' window is worked out at the same date.
+            DriveModal([&] { dialog.acViewCbtesVenc->Execute(); },
+                       [](QWidget* window) { return qobject_cast<TdlgCbteSaldosVenc*>(window) != nullptr; },
+                       [&](QWidget* window) {
+                           auto& shownVenc = *qobject_cast<TdlgCbteSaldosVenc*>(window);
+                           EXPECT_EQ(shownVenc.Mode(), 0);
+                           EXPECT_EQ(shownVenc.Fecha(), c.calculated);
+                           EXPECT_EQ(shownVenc.Entidad(),
+                                     dialog.frmCliente->CodCli() + u" - "_qs + dialog.frmCliente->GetRzSoc());
+                           shownVenc.acCancel()->Execute();
+                       });
         });
     }
     ASSERT_EQ(surcharges.size(), 2);
@@ -148,6 +160,64 @@ TEST_F(CliReciboMostrador, WhatDoesNotCoverTheFirstSurchargesImputesNothingAndWa
                                            "Posiblemente, el monto total a imputar no alcance para cubrir el "
                                            "mínimo de recargos."_qs);
         EXPECT_EQ(boxes.boxes.last().type, TMsgDlgType::mtWarning);
+    });
+}
+
+// The credit used goes voucher by voucher, each giving its whole balance
+// while the amount lasts; it may pass neither the credit nor what is owed.
+TEST_F(CliReciboMostrador, TheCreditUsedTakesTheFavourVouchersInTurn)
+{
+    run([&](TdlgCliReciboMostrador& dialog) {
+        pick(dialog, date(2024, 3, 10));
+        const Currency owed = dialog.GetTotalSaldo();
+        ASSERT_GT(owed, money("150"));
+        TFBClientDataSet& favour = *mdc->tbCbteSaldosImput;
+        mdc->CreateEmpty(favour);
+        favour.SetNegativeKeys(false);
+        mdc->tbCbteSaldosImputDet->SetNegativeKeys(false);
+        for (const int cbteID : {2001, 2002}) {
+            favour.Append();
+            setRow(favour, "CBTE_ID", cbteID);
+            setRow(favour, "CTA_ID", 1);
+            setRow(favour, "SALDO", money("150"));
+            setRow(favour, "MONTO_IMPUT", Currency());
+            favour.Post();
+            TFBClientDataSet& lines = *mdc->tbCbteSaldosImputDet;
+            lines.Append();
+            setRow(lines, "CBTEDET_ID", cbteID * 10);
+            setRow(lines, "CBTE_ID", cbteID);
+            setRow(lines, "SALDO", money("150"));
+            setRow(lines, "IMP_IMPUT", Currency());
+            lines.Post();
+        }
+        const auto useCredit = [&dialog](const Currency& amount) {
+            dialog.edImputFavor->setText(amount.toString(u','));
+            dialog.MontosChange(dialog.edImputFavor);
+            dialog.ImputAutomatic();
+        };
+        try {
+            useCredit(money("300.01"));
+            ADD_FAILURE() << "more than the credit";
+        } catch (const ECliError& error) {
+            EXPECT_EQ(error.message(),
+                      u"El monto a imputar de comprobantes a favor no puede ser mayor que el saldo a favor."_qs);
+        }
+        ASSERT_LT(owed, money("300"));
+        try {
+            useCredit(money("300"));
+            ADD_FAILURE() << "more than what is owed";
+        } catch (const ECliError& error) {
+            EXPECT_EQ(error.message(),
+                      u"El monto a imputar de comprobantes a favor no puede ser mayor que el saldo a imputar."_qs);
+        }
+        useCredit(owed);
+        EXPECT_EQ(dialog.GetTotalImput(), owed);
+        ASSERT_TRUE(favour.Locate(u"CBTE_ID"_qs, 2001));
+        EXPECT_EQ(favour.FieldByName(u"MONTO_IMPUT"_qs)->AsCurrency(), money("150"));
+        ASSERT_TRUE(favour.Locate(u"CBTE_ID"_qs, 2002));
+        EXPECT_EQ(favour.FieldByName(u"MONTO_IMPUT"_qs)->AsCurrency(), owed - money("150"));
+        EXPECT_EQ(mdc->tbCbteSaldosImputDet->FieldByName(u"IMP_IMPUT"_qs)->AsCurrency(), owed - money("150"));
+        EXPECT_EQ(dialog.GetTotalDisponible(), owed);
     });
 }
 
