@@ -10,6 +10,7 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,32 @@ TEST_F(CliReciboRef, ADifferentAmountAfterTheImputationIsRefusedOnOk)
         EXPECT_EQ(imputed(1001), money("110"));
         EXPECT_EQ(imputed(1002), money("190"));
     });
+}
+
+// By hand, plus imputes the focused voucher whole and goes to the next one,
+// minus clears it; the concept line follows. In automatic mode the keys do
+// nothing.
+TEST_F(CliReciboRef, PlusAndMinusImputeByHandOnlyInManualMode)
+{
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic);
+        ParamSys().RecImputAutomatic = automatic;
+        run([&](TdlgCliReciboRef& dialog) {
+            pickWithOwedVouchers(dialog);
+            mdc->tbCbteSaldos->First();
+            QTest::keyClick(dialog.tvCbtes, Qt::Key_Plus);
+            const Currency expected = automatic ? Currency() : money("110");
+            EXPECT_EQ(dialog.GetTotalImput(), expected);
+            EXPECT_EQ(receipt("IMPORTE"), expected);
+            if (automatic)
+                return;
+            EXPECT_EQ(mdc->tbCbteSaldos->FieldByName(u"CBTE_ID"_qs)->AsInteger(), 1002);
+            mdc->tbCbteSaldos->First();
+            QTest::keyClick(dialog.tvCbtes, Qt::Key_Minus);
+            EXPECT_EQ(imputed(1001), Currency());
+            EXPECT_EQ(receipt("IMPORTE"), Currency());
+        });
+    }
 }
 
 // The tick column and the automatic panel belong to the automatic mode;
