@@ -27,7 +27,6 @@
 #include <QKeyEvent>
 #include <QScopeGuard>
 
-#include <cmath>
 
 namespace CliReciboRefUnit {
 
