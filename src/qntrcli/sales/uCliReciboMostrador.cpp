@@ -125,7 +125,9 @@ void TdlgCliReciboMostrador::createInformacion()
     box(edEntrega, "edEntrega", QStringLiteral("Entrega :"), 1, 2, true);
     box(edTotalImputar, "edTotalImputar", QStringLiteral("TOTAL A IMPUTAR :"), 2, 2);
     grid->setRowStretch(7, 1);
-    for (TCurrencyEdit* typed : {edImputFavor, edEntrega})
+    for (TCurrencyEdit* typed : {edImputFavor, edEntrega}) {
+        // The total follows the typing, so Ctrl+I right after it imputes what is shown.
+        connect(typed, &QLineEdit::textEdited, this, [this] { showTotalImputar(); });
         connect(typed, &QLineEdit::editingFinished, this, [this, typed] {
             try {
                 MontosChange(typed);
@@ -133,6 +135,7 @@ void TdlgCliReciboMostrador::createInformacion()
                 HandleException(std::current_exception());
             }
         });
+    }
 }
 
 void TdlgCliReciboMostrador::createCbtes()
@@ -479,14 +482,28 @@ void TdlgCliReciboMostrador::MontosChange(TCurrencyEdit* Box)
     const bool negative = TypedMoney(Box) < Currency();
     if (negative)
         ShowAmount(Box, Currency());
-    // The total follows what the boxes show, a refused amount being 0.
-    const Currency total = GetEntrega() + GetMontoFavor();
-    if (total != m_totalImputar) {
-        m_totalImputar = total;
-        ShowAmount(edTotalImputar, total);
-    }
+    showTotalImputar();
     if (negative)
         RaiseCliError(QStringLiteral("El monto ingresado no es válido."));
+}
+
+// The total to impute is what the two boxes show, an amount not valid (yet)
+// counting as 0.
+void TdlgCliReciboMostrador::showTotalImputar()
+{
+    const auto valid = [](const TCurrencyEdit* Box) {
+        try {
+            const Currency value = TypedMoney(Box);
+            return value > Currency() ? value : Currency();
+        } catch (const ECliError&) {
+            return Currency();
+        }
+    };
+    const Currency total = valid(edEntrega) + valid(edImputFavor);
+    if (total == m_totalImputar)
+        return;
+    m_totalImputar = total;
+    ShowAmount(edTotalImputar, total);
 }
 
 // ---- imputing ------------------------------------------------------------------------
@@ -508,6 +525,9 @@ void TdlgCliReciboMostrador::imputFavor(Currency Importe)
 
 void TdlgCliReciboMostrador::ImputAutomatic()
 {
+    // Amounts typed and not yet left are checked as when leaving them.
+    for (TCurrencyEdit* box : {edEntrega, edImputFavor})
+        MontosChange(box);
     const Currency favor = GetMontoFavor();
     if (favor > GetTotalSaldoFavor())
         RaiseCliError(QStringLiteral(

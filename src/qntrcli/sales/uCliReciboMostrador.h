@@ -108,6 +108,7 @@ protected:
 
 private:
     void createInformacion();
+    void showTotalImputar();
     void createCbtes();
     void createFooter();
     void createActions();

@@ -11,6 +11,8 @@
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace CliReciboMostradorTests {
@@ -152,8 +154,11 @@ TEST_F(CliReciboMostrador, WhatDoesNotCoverTheFirstSurchargesImputesNothingAndWa
         emptyOwedList();
         owedVoucher(1001, date(2024, 4, 1), {{"50", "0", true}, {"100"}});
         owedVoucher(1002, date(2024, 4, 20), {{"20"}});
-        deliver(dialog, u"30"_qs);
-        dialog.ImputAutomatic();
+        // Typed and imputed at once with Ctrl+I, without leaving the box.
+        dialog.edEntrega->clear();
+        QTest::keyClicks(dialog.edEntrega, u"30"_qs);
+        EXPECT_EQ(dialog.edTotalImputar->text(), u"30,00"_qs);
+        EXPECT_TRUE(dialog.acImputAutomatic->Execute());
         EXPECT_EQ(dialog.GetTotalImput(), Currency());
         ASSERT_FALSE(boxes.boxes.isEmpty());
         EXPECT_EQ(boxes.boxes.last().text, u"No se realizaron imputaciones sobre los comprobantes.\r\r\n"
