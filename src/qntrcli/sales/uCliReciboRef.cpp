@@ -274,6 +274,8 @@ void TdlgCliReciboRef::FormCreate()
         refColumn("CbteParentDscr", QString(), false),
     });
     owed.SetGroupFields({QStringLiteral("CbteParentDscr")});
+    // The clerk's order is also the order the automatic imputation walks.
+    owed.SortByColumn(owed.ColumnByFieldName(QStringLiteral("FEC_VENC")), Qt::AscendingOrder);
     owed.SetFooterVisible(true);
     WireVoucherGrid(owed);
 }
