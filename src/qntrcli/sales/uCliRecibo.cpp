@@ -21,6 +21,7 @@
 #include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/ExceptionHandler.h"
+#include "vcl/Memos.h"
 #include "vcl/PageControl.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
@@ -371,6 +372,7 @@ void TdlgCliRecibo::BeforeShow()
         frmCta->SetReadOnly(true);
     }
     frmPersonal->Clear();
+    memNota()->clear();
     ReceiptSupport::ShowAmount(edAPagar, Currency());
     ReceiptSupport::ShowAmount(edTotFavor, Currency());
     ReceiptSupport::CloseSaldos();
@@ -692,6 +694,9 @@ void TdlgCliRecibo::PostData()
     if (frmValores && frmValores->HasValTipo(ValTipoAhorroMutual))
         frmValores->CheckAhorroMutual(EntidadID, fecEmision());
     ReceiptSupport::SetCobrador(frmPersonal->PersonalID());
+    // The notes tab's memo is the receipt's NOTA.
+    if (const QString nota = memNota()->toPlainText(); !nota.isEmpty())
+        receipt.FieldByName(QStringLiteral("NOTA"))->SetAsString(nota);
     CheckArtFecBaja(MDC().tbRecDet, QString());
     TdlgCustomCbteCli::PostData();
 }

@@ -8,6 +8,7 @@
 #include "midas/Field.h"
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "qntrcli/core/uParamSys.h"
+#include "qntrcli/core/uReportServices.h"
 #include "qntrcli/core/uValoresFrameServices.h"
 #include "qntrcli/persons/uFrameCliente.h"
 #include "qntrcli/stock/ArticleFrameServices.h"
@@ -17,6 +18,7 @@
 #include "qntrcli/vouchers/uCbteImputDto.h"
 #include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/Memos.h"
 #include "vcl/ModalResult.h"
 #include "vcl/TextEdits.h"
 #include "vcl/PageControl.h"
@@ -24,12 +26,36 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace CliReciboTests {
+
+// The report module: what it was asked to print; it fails when told to.
+class PrintRecorder : public IReportServices
+{
+public:
+    bool PrintCbteReports(int CbteId, bool AllowFiscal) override
+    {
+        printed.append({CbteId, AllowFiscal});
+        if (fail)
+            throw Exception(u"La impresora no responde."_qs);
+        return true;
+    }
+    void PrintCbteSysReport(int, int, int, int) override {}
+    void PrintOrdenPagoRetenciones(int, bool) override {}
+    int GetCbteDefId(int) override { return -1; }
+    int GetCbteDefRepSysId(int) override { return -1; }
+    int GetCbteImprFiscalId(int) override { return -1; }
+    TCbteVencState GetCbteVencState(int) override { return {}; }
+    bool IsTasasActualizadas(int, TDateTime) override { return true; }
+
+    QList<std::pair<int, bool>> printed;
+    bool fail = false;
+};
 
 // The receipt driven without its modal loop: OK is the close query that the
 // modal loop runs after the clerk confirmed the summary.
@@ -293,6 +319,36 @@ TEST_F(ClientReceipt, AReceiptTheServerRefusesKeepsItsImputationsConceptsAndValu
     EXPECT_EQ(dialog->GetTotalImput(), money("800"));
     EXPECT_EQ(dialog->GetTotalConceptos(), money("50"));
     EXPECT_EQ(dialog->GetFPValoresTotal(), money("850"));
+}
+
+// The saved receipt is printed, the fiscal printer allowed; a failed print is
+// shown and the receipt stays saved.
+TEST_F(ClientReceipt, TheSavedReceiptPrintsAndAFailedPrintLeavesItSaved)
+{
+    PrintRecorder reports;
+    IReportServices* kept = SetReportServices(&reports);
+    const auto restore = qScopeGuard([kept] { SetReportServices(kept); });
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail);
+        reports.fail = fail;
+        reports.printed.clear();
+        boxes.boxes.clear();
+        oweEightHundred();
+        start(3);
+        imputeAll();
+        addCash("800");
+        dialog->memNota()->setPlainText(u"Pagó en ventanilla"_qs);
+        EXPECT_FALSE(dialog->ok());
+        const int saved = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 4"_qs).toInt();
+        EXPECT_EQ(scalar(u"SELECT NOTA FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toString(), u"Pagó en ventanilla"_qs);
+        ASSERT_EQ(reports.printed.size(), 1);
+        EXPECT_EQ(reports.printed.first(), std::make_pair(saved, true));
+        EXPECT_EQ(boxes.boxes.isEmpty(), !fail);
+        if (fail) {
+            EXPECT_EQ(boxes.boxes.last().text, u"La impresora no responde."_qs);
+        }
+        EXPECT_TRUE(dialog->memNota()->toPlainText().isEmpty()) << "the next receipt starts without notes";
+    }
 }
 
 TEST_F(ClientReceipt, PlusOnAFavourVoucherCoversOnlyWhatIsMissing)
