@@ -373,6 +373,7 @@ void TdlgCliRecibo::BeforeShow()
     }
     frmPersonal->Clear();
     memNota()->clear();
+    m_fecEmision = fecEmision();
     ReceiptSupport::ShowAmount(edAPagar, Currency());
     ReceiptSupport::ShowAmount(edTotFavor, Currency());
     ReceiptSupport::CloseSaldos();
@@ -455,6 +456,7 @@ bool TdlgCliRecibo::isUpperTab(TTabSheet* Tab) const { return pcImput->ActivePag
 void TdlgCliRecibo::OpenSaldos()
 {
     const TDateTime fecha = fecEmision();
+    m_fecEmision = fecha;
     if (fecha.value() <= 0 || frmCliente->CliID() <= 0 || !m_cbteSaldos)
         return;
     const int ctaID = frmCta && frmCta->CtaID() > 0 ? frmCta->CtaID() : -1;
@@ -487,7 +489,12 @@ void TdlgCliRecibo::CuentaChange(bool Found)
 
 void TdlgCliRecibo::FecEmisionChange()
 {
-    if (!MDC().tbRecibo->Active() || fecEmision().value() <= 0)
+    // Leaving the box without changing the date keeps lists and values.
+    const TDateTime fecha = fecEmision();
+    if (!MDC().tbRecibo->Active() || fecha == m_fecEmision)
+        return;
+    m_fecEmision = fecha;
+    if (fecha.value() <= 0)
         return;
     OpenSaldos();
     OpenSaldosFavor();

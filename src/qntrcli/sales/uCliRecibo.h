@@ -131,6 +131,8 @@ private:
 
     std::unique_ptr<TCbteSaldos> m_cbteSaldos;
     QList<GridFilterCriterion> m_vencFilter;
+    // The issue date the lists were last loaded for.
+    TDateTime m_fecEmision;
     bool m_vencFilterOn = false;
     bool m_efvoEnabled = false;
 };

@@ -407,6 +407,9 @@ TEST_F(ClientReceipt, ChangingTheIssueDateReloadsTheListsAndDropsTheValues)
     start(3);
     imputeAll();
     addCash("800");
+    emit dialog->edFecEmision->editingFinished();
+    EXPECT_EQ(dialog->GetFPValoresTotal(), money("800")) << "leaving the date unchanged keeps everything";
+    EXPECT_EQ(dialog->GetTotalImput(), money("800"));
     // The date as its editor leaves it in the receipt.
     mdc->tbRecibo->FieldByName(u"FEC_EMISION"_qs)->SetAsDateTime(date(2026, 12, 15));
     emit dialog->edFecEmision->editingFinished();
