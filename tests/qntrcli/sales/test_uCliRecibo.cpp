@@ -15,6 +15,7 @@
 #include "qntrcli/stock/uFrameArticulo.h"
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "qntrcli/vouchers/uCbteDetCptos.h"
+#include "qntrcli/vouchers/uCbteImput.h"
 #include "qntrcli/vouchers/uCbteImputDto.h"
 #include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
@@ -460,6 +461,26 @@ TEST_F(ClientReceipt, F7OnAnOverdueRowDoesNothing)
     ASSERT_TRUE(mdc->tbCbteSaldos->Locate(u"CBTE_NRO"_qs, 9004));
     dialog->acLoadDto->Execute();
     EXPECT_EQ(dialogs, 1);
+}
+
+// F8 on a voucher imputed whole opens the imputation dialog; what it accepts
+// is what the receipt pays.
+TEST_F(ClientReceipt, F8ImputesThroughTheImputationDialog)
+{
+    setProperty(1, 27, "N");
+    voucher(1, u"500"_qs, u"2026-12-20"_qs, 9001);
+    start(3);
+    ASSERT_EQ(mdc->tbCbteSaldos->RecordCount(), 1);
+    DriveModal([&] { dialog->acEditImput->Execute(); },
+               [](QWidget* window) { return qobject_cast<TdlgCbteImput*>(window) != nullptr; },
+               [&](QWidget* window) {
+                   auto& shown = *qobject_cast<TdlgCbteImput*>(window);
+                   shown.activateWindow();
+                   QTest::keyClick(shown.edMontoImput, Qt::Key_A, Qt::ControlModifier);
+                   shown.acOk()->Execute();
+               });
+    EXPECT_EQ(dialog->GetTotalImput(), money("500"));
+    EXPECT_EQ(dialog->edAPagar->text(), u"500,00"_qs);
 }
 
 TEST_F(ClientReceipt, AnOverdueRowOfADefinitionThatRefusesItIsNotImputed)
