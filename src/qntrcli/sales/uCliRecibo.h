@@ -47,6 +47,7 @@ public:
     TDataSource* dsCbteSaldosImput = nullptr;
     GridTableView* tvCbtes = nullptr;
     GridTableView* tvCbteDet = nullptr;
+    QToolBar* tbConceptos = nullptr;
     GridTableView* tvCbtesFavor = nullptr;
     // Null while the treasury lends no values frame.
     IValoresFrame* frmValores = nullptr;

@@ -11,6 +11,7 @@
 #include "qntrcli/core/uReportServices.h"
 #include "qntrcli/core/uValoresFrameServices.h"
 #include "qntrcli/persons/uFrameCliente.h"
+#include "qntrcli/persons/uFramePersonal.h"
 #include "qntrcli/stock/ArticleFrameServices.h"
 #include "qntrcli/stock/uFrameArticulo.h"
 #include "qntrcli/treasury/TreasuryServices.h"
@@ -23,6 +24,7 @@
 #include "vcl/ModalResult.h"
 #include "vcl/TextEdits.h"
 #include "vcl/PageControl.h"
+#include "vcl/StdControls.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
@@ -202,6 +204,12 @@ TEST_F(ClientReceipt, PickingTheClientLoadsItsOwedVouchersAndThePlusKeysImputeTh
 {
     oweEightHundred();
     start(3);
+    EXPECT_EQ(dialog->pcImput->tabText(0), u"&A. Comprobantes adeudados"_qs);
+    EXPECT_EQ(dialog->pcImput->tabText(1), u"&B. Conceptos"_qs);
+    EXPECT_EQ(dialog->pcCbteFooter()->tabText(0), u"&1. Valores"_qs);
+    EXPECT_EQ(dialog->pcCbteFooter()->tabText(1), u"&2. Comprobantes a favor"_qs);
+    EXPECT_EQ(dialog->frmPersonal->lbPersonal()->text(), u"Cobrador :"_qs);
+    EXPECT_FALSE(dialog->edFecVencimiento->isEnabled());
     ASSERT_TRUE(mdc->tbCbteSaldos->Active());
     ASSERT_EQ(mdc->tbCbteSaldos->RecordCount(), 2);
     imputeAll();
@@ -359,6 +367,7 @@ TEST_F(ClientReceipt, PlusOnAFavourVoucherCoversOnlyWhatIsMissing)
     start(3);
     ASSERT_EQ(mdc->tbCbteSaldosImput->RecordCount(), 1);
     EXPECT_EQ(dialog->edTotFavor->text(), u"100,00"_qs);
+    EXPECT_EQ(dialog->edTotFavor->palette().color(QPalette::Text), QColor(Qt::darkGreen));
     imputeAll();
     addCash("750");
     QTest::keyClick(dialog->tvCbtesFavor, Qt::Key_Plus);
@@ -407,9 +416,9 @@ TEST_F(ClientReceipt, ChangingTheIssueDateReloadsTheListsAndDropsTheValues)
     oweEightHundred();
     start(3);
     imputeAll();
-    addCash("800");
+    addCash("1000");
     emit dialog->edFecEmision->editingFinished();
-    EXPECT_EQ(dialog->GetFPValoresTotal(), money("800")) << "leaving the date unchanged keeps everything";
+    EXPECT_EQ(dialog->GetFPValoresTotal(), money("1000")) << "leaving the date unchanged keeps everything";
     EXPECT_EQ(dialog->GetTotalImput(), money("800"));
     // The date as its editor leaves it in the receipt.
     mdc->tbRecibo->FieldByName(u"FEC_EMISION"_qs)->SetAsDateTime(date(2026, 12, 15));
@@ -420,6 +429,7 @@ TEST_F(ClientReceipt, ChangingTheIssueDateReloadsTheListsAndDropsTheValues)
     EXPECT_EQ(mdc->tbCbteSaldos->RecordCount(), 2);
     EXPECT_EQ(receipt("IMPORTE"), Currency());
     EXPECT_EQ(dialog->edTotal->text(), u"0,00"_qs);
+    EXPECT_NE(dialog->edSaldo->palette().color(QPalette::Text), QColor(Qt::red));
 }
 
 // Ctrl+F shows only what fell due by the issue date; the parameter turns it on.
