@@ -138,9 +138,11 @@ void SetImporteSaldo(Currency Importe, Currency Imputado)
 void ShowAmount(TTextEdit* Box, Currency Amount, bool RedWhenPositive)
 {
     Box->setText(FormatCurr(AmountFormat, Amount));
+    if (!RedWhenPositive)
+        return;
     QPalette colours = Box->palette();
-    colours.setColor(QPalette::Text, RedWhenPositive && Amount > Currency() ? QColor(Qt::red)
-                                                                             : QApplication::palette(Box).color(QPalette::Text));
+    colours.setColor(QPalette::Text,
+                     Amount > Currency() ? QColor(Qt::red) : QApplication::palette(Box).color(QPalette::Text));
     Box->setPalette(colours);
 }
 

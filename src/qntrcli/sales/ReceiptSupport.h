@@ -40,7 +40,8 @@ Currency TotalSaldoFavor();
 // IMPORTE := Importe and SALDO := Importe - Imputado, tbRecibo put in edit
 // state when open.
 void SetImporteSaldo(Currency Importe, Currency Imputado);
-// A read-only amount box: its text, red when Colored and the amount > 0.
+// A read-only amount box: its text; with RedWhenPositive, red when the
+// amount > 0 and the window text colour otherwise.
 void ShowAmount(TTextEdit* Box, Currency Amount, bool RedWhenPositive = false);
 
 // ---- loading the lists

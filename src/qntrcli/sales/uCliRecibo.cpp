@@ -21,6 +21,7 @@
 #include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/ExceptionHandler.h"
+#include "vcl/Memos.h"
 #include "vcl/PageControl.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
@@ -30,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QToolBar>
@@ -181,8 +183,8 @@ void TdlgCliRecibo::createImputPages()
 
     dsRecDet = CreateComponent<TDataSource>(QStringLiteral("dsRecDet"), this);
     dsRecDet->SetDataSet(mdc.tbRecDet);
-    auto* conceptsBar = new QToolBar(tsConceptos);
-    conceptsBar->setObjectName(QStringLiteral("tbConceptos"));
+    tbConceptos = new QToolBar(tsConceptos);
+    tbConceptos->setObjectName(QStringLiteral("tbConceptos"));
     tvCbteDet = CreateComponent<GridTableView>(QStringLiteral("tvCbteDet"), tsConceptos);
     tvCbteDet->SetDataSource(dsRecDet);
     GridColumn quantity = column("CANT");
@@ -191,9 +193,8 @@ void TdlgCliRecibo::createImputPages()
                            column("PR_NETO", QStringLiteral("Imp. Unitario")), summed("IMPORTE")});
     tvCbteDet->SetFooterVisible(true);
     auto* conceptsLayout = new QVBoxLayout(tsConceptos);
-    conceptsLayout->addWidget(conceptsBar);
+    conceptsLayout->addWidget(tbConceptos);
     conceptsLayout->addWidget(tvCbteDet);
-    tsConceptos->setProperty("toolBar", QVariant::fromValue<QObject*>(conceptsBar));
 
     auto* area = qobject_cast<QBoxLayout*>(ClientArea()->layout());
     area->insertWidget(area->indexOf(pnlCbteHeader) + 1, pcImput, 1);
@@ -204,10 +205,14 @@ void TdlgCliRecibo::createFooterPages()
 {
     TMDC& mdc = MDC();
     TPageControl* footer = pcCbteFooter();
-    // The receipt shows its totals in the bottom panel instead.
-    for (TTabSheet* page : footer->Pages())
-        if (page->Caption().contains(QStringLiteral("Totales")))
+    // The receipt shows its totals in the bottom panel instead; the base's
+    // numbers come off to number the receipt's own tabs.
+    static const QRegularExpression numbered(QStringLiteral("^&\\d+\\. "));
+    for (TTabSheet* page : footer->Pages()) {
+        page->SetCaption(page->Caption().remove(numbered));
+        if (page->Caption() == QStringLiteral("Totales"))
             page->SetTabVisible(false);
+    }
 
     tsValores = new TTabSheet(footer, QStringLiteral("Valores"));
     tsValores->setObjectName(QStringLiteral("tsValores"));
@@ -250,7 +255,7 @@ void TdlgCliRecibo::createFooterPages()
     QTabBar* tabs = footer->tabBar();
     tabs->moveTab(footer->indexOf(tsValores), 0);
     tabs->moveTab(footer->indexOf(tsCbtesFavor), 1);
-    footer->SetActivePage(tsValores);
+    SetTabCaptionNumbers(footer, 0);
 }
 
 void TdlgCliRecibo::createTotalsPanel()
@@ -347,11 +352,9 @@ void TdlgCliRecibo::createActions()
     tbValores->addAction(acEditVal);
     tbValores->addAction(acDelVal);
     tbValores->addAction(acInsEfvo);
-    if (auto* bar = qobject_cast<QToolBar*>(tsConceptos->property("toolBar").value<QObject*>())) {
-        bar->addAction(acInsConcepto);
-        bar->addAction(acEditConcepto);
-        bar->addAction(acDelConcepto);
-    }
+    tbConceptos->addAction(acInsConcepto);
+    tbConceptos->addAction(acEditConcepto);
+    tbConceptos->addAction(acDelConcepto);
 }
 
 // ---- life cycle -----------------------------------------------------------------------
@@ -371,6 +374,8 @@ void TdlgCliRecibo::BeforeShow()
         frmCta->SetReadOnly(true);
     }
     frmPersonal->Clear();
+    memNota()->clear();
+    m_fecEmision = fecEmision();
     ReceiptSupport::ShowAmount(edAPagar, Currency());
     ReceiptSupport::ShowAmount(edTotFavor, Currency());
     ReceiptSupport::CloseSaldos();
@@ -429,8 +434,9 @@ void TdlgCliRecibo::RecalcTotales()
 
 void TdlgCliRecibo::ResetTotales()
 {
-    for (TCurrencyEdit* box : {edAPagar, edSaldo, edTotal})
-        ReceiptSupport::ShowAmount(box, Currency());
+    ReceiptSupport::ShowAmount(edAPagar, Currency());
+    ReceiptSupport::ShowAmount(edSaldo, Currency(), true);
+    ReceiptSupport::ShowAmount(edTotal, Currency());
     ReceiptSupport::SetImporteSaldo(Currency(), Currency());
     // A new client, account or date discards the values already entered.
     if (frmValores && !frmValores->IsEmpty())
@@ -453,6 +459,7 @@ bool TdlgCliRecibo::isUpperTab(TTabSheet* Tab) const { return pcImput->ActivePag
 void TdlgCliRecibo::OpenSaldos()
 {
     const TDateTime fecha = fecEmision();
+    m_fecEmision = fecha;
     if (fecha.value() <= 0 || frmCliente->CliID() <= 0 || !m_cbteSaldos)
         return;
     const int ctaID = frmCta && frmCta->CtaID() > 0 ? frmCta->CtaID() : -1;
@@ -485,7 +492,12 @@ void TdlgCliRecibo::CuentaChange(bool Found)
 
 void TdlgCliRecibo::FecEmisionChange()
 {
-    if (!MDC().tbRecibo->Active() || fecEmision().value() <= 0)
+    // Leaving the box without changing the date keeps lists and values.
+    const TDateTime fecha = fecEmision();
+    if (!MDC().tbRecibo->Active() || fecha == m_fecEmision)
+        return;
+    m_fecEmision = fecha;
+    if (fecha.value() <= 0)
         return;
     OpenSaldos();
     OpenSaldosFavor();
@@ -692,6 +704,9 @@ void TdlgCliRecibo::PostData()
     if (frmValores && frmValores->HasValTipo(ValTipoAhorroMutual))
         frmValores->CheckAhorroMutual(EntidadID, fecEmision());
     ReceiptSupport::SetCobrador(frmPersonal->PersonalID());
+    // The notes tab's memo is the receipt's NOTA.
+    if (const QString nota = memNota()->toPlainText(); !nota.isEmpty())
+        receipt.FieldByName(QStringLiteral("NOTA"))->SetAsString(nota);
     CheckArtFecBaja(MDC().tbRecDet, QString());
     TdlgCustomCbteCli::PostData();
 }

@@ -47,6 +47,7 @@ public:
     TDataSource* dsCbteSaldosImput = nullptr;
     GridTableView* tvCbtes = nullptr;
     GridTableView* tvCbteDet = nullptr;
+    QToolBar* tbConceptos = nullptr;
     GridTableView* tvCbtesFavor = nullptr;
     // Null while the treasury lends no values frame.
     IValoresFrame* frmValores = nullptr;
@@ -131,6 +132,8 @@ private:
 
     std::unique_ptr<TCbteSaldos> m_cbteSaldos;
     QList<GridFilterCriterion> m_vencFilter;
+    // The issue date the lists were last loaded for.
+    TDateTime m_fecEmision;
     bool m_vencFilterOn = false;
     bool m_efvoEnabled = false;
 };

@@ -8,28 +8,57 @@
 #include "midas/Field.h"
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "qntrcli/core/uParamSys.h"
+#include "qntrcli/core/uReportServices.h"
 #include "qntrcli/core/uValoresFrameServices.h"
 #include "qntrcli/persons/uFrameCliente.h"
+#include "qntrcli/persons/uFramePersonal.h"
 #include "qntrcli/stock/ArticleFrameServices.h"
 #include "qntrcli/stock/uFrameArticulo.h"
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "qntrcli/vouchers/uCbteDetCptos.h"
+#include "qntrcli/vouchers/uCbteImput.h"
 #include "qntrcli/vouchers/uCbteImputDto.h"
 #include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/Memos.h"
 #include "vcl/ModalResult.h"
 #include "vcl/TextEdits.h"
 #include "vcl/PageControl.h"
+#include "vcl/StdControls.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
 #include <QPalette>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace CliReciboTests {
+
+// The report module: what it was asked to print; it fails when told to.
+class PrintRecorder : public IReportServices
+{
+public:
+    bool PrintCbteReports(int CbteId, bool AllowFiscal) override
+    {
+        printed.append({CbteId, AllowFiscal});
+        if (fail)
+            throw Exception(u"La impresora no responde."_qs);
+        return true;
+    }
+    void PrintCbteSysReport(int, int, int, int) override {}
+    void PrintOrdenPagoRetenciones(int, bool) override {}
+    int GetCbteDefId(int) override { return -1; }
+    int GetCbteDefRepSysId(int) override { return -1; }
+    int GetCbteImprFiscalId(int) override { return -1; }
+    TCbteVencState GetCbteVencState(int) override { return {}; }
+    bool IsTasasActualizadas(int, TDateTime) override { return true; }
+
+    QList<std::pair<int, bool>> printed;
+    bool fail = false;
+};
 
 // The receipt driven without its modal loop: OK is the close query that the
 // modal loop runs after the clerk confirmed the summary.
@@ -175,6 +204,12 @@ TEST_F(ClientReceipt, PickingTheClientLoadsItsOwedVouchersAndThePlusKeysImputeTh
 {
     oweEightHundred();
     start(3);
+    EXPECT_EQ(dialog->pcImput->tabText(0), u"&A. Comprobantes adeudados"_qs);
+    EXPECT_EQ(dialog->pcImput->tabText(1), u"&B. Conceptos"_qs);
+    EXPECT_EQ(dialog->pcCbteFooter()->tabText(0), u"&1. Valores"_qs);
+    EXPECT_EQ(dialog->pcCbteFooter()->tabText(1), u"&2. Comprobantes a favor"_qs);
+    EXPECT_EQ(dialog->frmPersonal->lbPersonal()->text(), u"Cobrador :"_qs);
+    EXPECT_FALSE(dialog->edFecVencimiento->isEnabled());
     ASSERT_TRUE(mdc->tbCbteSaldos->Active());
     ASSERT_EQ(mdc->tbCbteSaldos->RecordCount(), 2);
     imputeAll();
@@ -295,6 +330,36 @@ TEST_F(ClientReceipt, AReceiptTheServerRefusesKeepsItsImputationsConceptsAndValu
     EXPECT_EQ(dialog->GetFPValoresTotal(), money("850"));
 }
 
+// The saved receipt is printed, the fiscal printer allowed; a failed print is
+// shown and the receipt stays saved.
+TEST_F(ClientReceipt, TheSavedReceiptPrintsAndAFailedPrintLeavesItSaved)
+{
+    PrintRecorder reports;
+    IReportServices* kept = SetReportServices(&reports);
+    const auto restore = qScopeGuard([kept] { SetReportServices(kept); });
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail);
+        reports.fail = fail;
+        reports.printed.clear();
+        boxes.boxes.clear();
+        oweEightHundred();
+        start(3);
+        imputeAll();
+        addCash("800");
+        dialog->memNota()->setPlainText(u"Pagó en ventanilla"_qs);
+        EXPECT_FALSE(dialog->ok());
+        const int saved = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 4"_qs).toInt();
+        EXPECT_EQ(scalar(u"SELECT NOTA FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toString(), u"Pagó en ventanilla"_qs);
+        ASSERT_EQ(reports.printed.size(), 1);
+        EXPECT_EQ(reports.printed.first(), std::make_pair(saved, true));
+        EXPECT_EQ(boxes.boxes.isEmpty(), !fail);
+        if (fail) {
+            EXPECT_EQ(boxes.boxes.last().text, u"La impresora no responde."_qs);
+        }
+        EXPECT_TRUE(dialog->memNota()->toPlainText().isEmpty()) << "the next receipt starts without notes";
+    }
+}
+
 TEST_F(ClientReceipt, PlusOnAFavourVoucherCoversOnlyWhatIsMissing)
 {
     voucher(3, u"100"_qs, u"2026-11-01"_qs, 9100);
@@ -302,6 +367,7 @@ TEST_F(ClientReceipt, PlusOnAFavourVoucherCoversOnlyWhatIsMissing)
     start(3);
     ASSERT_EQ(mdc->tbCbteSaldosImput->RecordCount(), 1);
     EXPECT_EQ(dialog->edTotFavor->text(), u"100,00"_qs);
+    EXPECT_EQ(dialog->edTotFavor->palette().color(QPalette::Text), QColor(Qt::darkGreen));
     imputeAll();
     addCash("750");
     QTest::keyClick(dialog->tvCbtesFavor, Qt::Key_Plus);
@@ -350,7 +416,10 @@ TEST_F(ClientReceipt, ChangingTheIssueDateReloadsTheListsAndDropsTheValues)
     oweEightHundred();
     start(3);
     imputeAll();
-    addCash("800");
+    addCash("1000");
+    emit dialog->edFecEmision->editingFinished();
+    EXPECT_EQ(dialog->GetFPValoresTotal(), money("1000")) << "leaving the date unchanged keeps everything";
+    EXPECT_EQ(dialog->GetTotalImput(), money("800"));
     // The date as its editor leaves it in the receipt.
     mdc->tbRecibo->FieldByName(u"FEC_EMISION"_qs)->SetAsDateTime(date(2026, 12, 15));
     emit dialog->edFecEmision->editingFinished();
@@ -360,6 +429,7 @@ TEST_F(ClientReceipt, ChangingTheIssueDateReloadsTheListsAndDropsTheValues)
     EXPECT_EQ(mdc->tbCbteSaldos->RecordCount(), 2);
     EXPECT_EQ(receipt("IMPORTE"), Currency());
     EXPECT_EQ(dialog->edTotal->text(), u"0,00"_qs);
+    EXPECT_NE(dialog->edSaldo->palette().color(QPalette::Text), QColor(Qt::red));
 }
 
 // Ctrl+F shows only what fell due by the issue date; the parameter turns it on.
@@ -401,6 +471,26 @@ TEST_F(ClientReceipt, F7OnAnOverdueRowDoesNothing)
     ASSERT_TRUE(mdc->tbCbteSaldos->Locate(u"CBTE_NRO"_qs, 9004));
     dialog->acLoadDto->Execute();
     EXPECT_EQ(dialogs, 1);
+}
+
+// F8 on a voucher imputed whole opens the imputation dialog; what it accepts
+// is what the receipt pays.
+TEST_F(ClientReceipt, F8ImputesThroughTheImputationDialog)
+{
+    setProperty(1, 27, "N");
+    voucher(1, u"500"_qs, u"2026-12-20"_qs, 9001);
+    start(3);
+    ASSERT_EQ(mdc->tbCbteSaldos->RecordCount(), 1);
+    DriveModal([&] { dialog->acEditImput->Execute(); },
+               [](QWidget* window) { return qobject_cast<TdlgCbteImput*>(window) != nullptr; },
+               [&](QWidget* window) {
+                   auto& shown = *qobject_cast<TdlgCbteImput*>(window);
+                   shown.activateWindow();
+                   QTest::keyClick(shown.edMontoImput, Qt::Key_A, Qt::ControlModifier);
+                   shown.acOk()->Execute();
+               });
+    EXPECT_EQ(dialog->GetTotalImput(), money("500"));
+    EXPECT_EQ(dialog->edAPagar->text(), u"500,00"_qs);
 }
 
 TEST_F(ClientReceipt, AnOverdueRowOfADefinitionThatRefusesItIsNotImputed)
