@@ -461,8 +461,9 @@ void TdlgCliReciboMostrador::OpenSaldosFavor()
 
 void TdlgCliReciboMostrador::ResetTotales()
 {
-    for (TCurrencyEdit* box : {edTotalImputado, edSaldo, edTotal})
+    for (TCurrencyEdit* box : {edTotalImputado, edTotal})
         ShowAmount(box, Currency());
+    ShowAmount(edSaldo, Currency(), true);
     SetImporteSaldo(Currency(), Currency());
     if (frmValores && !frmValores->IsEmpty())
         frmValores->DeleteAllValores();

@@ -428,8 +428,9 @@ void TdlgCliReciboRef::RecalcTotales()
 
 void TdlgCliReciboRef::ResetTotales()
 {
-    for (TCurrencyEdit* box : {edAPagar, edSaldo, edTotal, edMontoRefinanc})
+    for (TCurrencyEdit* box : {edAPagar, edTotal, edMontoRefinanc})
         ShowAmount(box, Currency());
+    ShowAmount(edSaldo, Currency(), true);
     TMDC& mdc = MDC();
     if (!mdc.tbRecibo->Active())
         return;
@@ -629,8 +630,9 @@ void TdlgCliReciboRef::BeforeShow()
     TdlgCustomCbteCli::BeforeShow();
     m_fecEmision = fecEmision();
     frmPersonal->Clear();
-    for (TCurrencyEdit* box : {edAPagar, edMinimo, edMaximo, edSaldo, edTotal, edMontoRefinanc})
+    for (TCurrencyEdit* box : {edAPagar, edMinimo, edMaximo, edTotal, edMontoRefinanc})
         ShowAmount(box, Currency());
+    ShowAmount(edSaldo, Currency(), true);
     if (m_cbteSaldos)
         m_cbteSaldos->Close();
     if (IsDataModified())
