@@ -27,6 +27,7 @@
 #include "qntrcli/fiscal/uCierreFiscal.h"
 #include "qntrcli/persons/PersonsMenuActions.h"
 #include "qntrcli/reports/ReportsMenuActions.h"
+#include "qntrcli/sales/SalesWindowClasses.h"
 #include "qntrcli/vouchers/uCbteVencVEP.h"
 #include "qntrcli/persons/UserAdministration.h"
 #include "qntrcli/services/ClientNeighbours.h"
@@ -97,6 +98,7 @@ int main(int argc, char* argv[])
         RegisterCoreWindowClasses();
         RegisterPersonsMenuActions();
         RegisterCreditMenuActions();
+        RegisterSalesWindowClasses();
         // The legal voucher reads its article and plan when the menu opens it.
         SetLegalVoucherSources({[](int PrcID, int Kind) { return GetCbteService().GetPrcFilterIds(PrcID, Kind); },
                                 [mdu](const QString& ParamName) { return mdu->GetParamValue(ParamName); }});
