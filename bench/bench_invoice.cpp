@@ -182,6 +182,8 @@ public:
         start();
         for (int line = 0; line < lines; ++line)
             addLine(line % 2 == 0 ? Mate : Yerba);
+        // Paid in cash, as the clerk does with Ctrl+Shift+Ins.
+        m_dialog->acInsEfvoExecute();
         save();
     }
 
@@ -217,8 +219,8 @@ private:
                     "(?, ?, '2026-01-02', 1000000, ''), (?, ?, '2026-01-02', 1000000, '')"_qs,
                     {Mate, CentralDeposit, Yerba, CentralDeposit});
             m_client = db.scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = '000001'"_qs).toInt();
-            // A series on current account stays within the client's maximum balance.
-            db.exec(u"UPDATE CUENTAS SET SALDO_MAX = 90000000000 WHERE BZO_ID = 1 AND ID = ?"_qs, {m_client});
+            // A series on current account stays within the client's maximum and monthly balance.
+            db.exec(u"UPDATE CUENTAS SET SALDO_MAX = 90000000000, LIMITE_MENSUAL = 90000000000 WHERE BZO_ID = 1 AND ID = ?"_qs, {m_client});
         }
         const RequestHandlerFactory serve =
             AppServerHandlerFactory(MakeAppServerModules(), DatabaseSettings::sqlite(database));
