@@ -8,6 +8,7 @@
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/BookReportCalls.h"
 #include "server/vouchers/CreditLineCalls.h"
+#include "server/vouchers/DateControlPeriods.h"
 #include "server/vouchers/FiscalNumberCalls.h"
 #include "server/vouchers/PaymentStubCalls.h"
 #include "server/vouchers/PendingVoucherCalls.h"
@@ -28,6 +29,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(ValueTypesProvider());
     addProvider(VoucherValuesProvider());
     addProvider(SmartSearchVouchersProvider());
+    addProvider(DefinitionDateControlProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddVoucherLinkCalls(*this);
@@ -39,5 +41,6 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddPricingCalls(*this);
     AddPlanCalls(*this);
     AddCreditLineCalls(*this);
+    AddDateControlCalls(*this);
     AddTreasuryCalls(*this);
 }

@@ -6,6 +6,7 @@
 #include "server/reports/VoucherPrintProviders.h"
 #include "server/treasury/AccountReportProviders.h"
 #include "server/vouchers/AccountSummaryCalls.h"
+#include "server/vouchers/DateControlPeriods.h"
 #include "server/vouchers/QueryCalls.h"
 #include "server/vouchers/QueryProviders.h"
 
@@ -22,6 +23,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     for (const auto& provider : VoucherPrintQueryProviders())
         addProvider(provider);
     addProvider(SummaryVouchersProvider());
+    addProvider(DateControlPeriodsProvider());
     AddQueryCalls(*this);
     AddAccountSummaryCalls(*this);
 }
