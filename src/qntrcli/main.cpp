@@ -37,6 +37,7 @@
 #include "qntrcli/stock/uSelectArtServices.h"
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "qntrcli/vouchers/uCbteDatos.h"
+#include "qntrcli/vouchers/VouchersMenuActions.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -97,6 +98,7 @@ int main(int argc, char* argv[])
         RegisterCoreWindowClasses();
         RegisterPersonsMenuActions();
         RegisterCreditMenuActions();
+        RegisterVouchersMenuActions();
         // The legal voucher reads its article and plan when the menu opens it.
         SetLegalVoucherSources({[](int PrcID, int Kind) { return GetCbteService().GetPrcFilterIds(PrcID, Kind); },
                                 [mdu](const QString& ParamName) { return mdu->GetParamValue(ParamName); }});

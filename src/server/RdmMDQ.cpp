@@ -6,6 +6,7 @@
 #include "server/reports/VoucherPrintProviders.h"
 #include "server/treasury/AccountReportProviders.h"
 #include "server/vouchers/AccountSummaryCalls.h"
+#include "server/vouchers/ClientVoucherListProviders.h"
 #include "server/vouchers/DateControlPeriods.h"
 #include "server/vouchers/QueryCalls.h"
 #include "server/vouchers/QueryProviders.h"
@@ -24,6 +25,8 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
         addProvider(provider);
     addProvider(SummaryVouchersProvider());
     addProvider(DateControlPeriodsProvider());
+    for (const auto& provider : ClientVoucherListProviders())
+        addProvider(provider);
     AddQueryCalls(*this);
     AddAccountSummaryCalls(*this);
 }
