@@ -19,6 +19,7 @@
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/fiscal/uFactElecMsg.h"
 #include "qntrcli/fiscal/uFactElecTest.h"
+#include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
@@ -304,7 +305,7 @@ void TwndCliCbtes::updateActions()
     using namespace CliCbtesUnit;
     const bool rows = HasRows();
     const bool manageEntries = rows && CblService().CanManageAsientos();
-    acCbteAnular->SetEnabled(false && rows && ::UserSession().CanAnnul());
+    acCbteAnular->SetEnabled(rows && ::UserSession().CanAnnul());
     acPrint->SetEnabled(rows);
     acCustomSearch()->SetEnabled(false);
     acFiscalizar->SetEnabled(rows && RowInt(QStringLiteral("CBTE_NRO")) == -1);
@@ -312,7 +313,7 @@ void TwndCliCbtes::updateActions()
     acDelAsiento->SetEnabled(manageEntries);
     acFE_CbteSolicCAE->SetEnabled(rows && RowInt(QStringLiteral("CBTE_EST_ID")) > 0 && RowInt(QStringLiteral("TAL_ID")) > 0);
     const bool authorised = rows && !m_tbCbtes->FieldByName(QStringLiteral("CAE"))->AsString().isEmpty();
-    acFE_CbteAnular->SetEnabled(false && authorised);
+    acFE_CbteAnular->SetEnabled(authorised);
     acFCE_Aceptar->SetEnabled(false && authorised && contains(FceDefinitions, RowInt(QStringLiteral("CBTEDEF_ID")))
                               && !contains(FceClosedStates, RowInt(QStringLiteral("CBTE_EST_ID"))));
 }
@@ -399,12 +400,22 @@ void TwndCliCbtes::CustomSearch()
 
 void TwndCliCbtes::CbteAnular()
 {
-    RaiseCliError(QStringLiteral("La anulación de comprobantes no está disponible."));
+    if (!HasRows())
+        return;
+    AnularCbte(RowInt(QStringLiteral("CBTE_ID")), QStringLiteral("¿ Anula el comprobante: %1 ?").arg(CbteDscrNro()),
+               *m_tbCbtes, true);
 }
 
 void TwndCliCbtes::RevertirCbte()
 {
-    RaiseCliError(QStringLiteral("La reversión de comprobantes no está disponible."));
+    if (!HasRows())
+        return;
+    if (m_tbCbtes->FieldByName(QStringLiteral("CAE"))->AsString().isEmpty())
+        RaiseCliError(QStringLiteral("Esta opción es válida solo para comprobantes con C.A.E."));
+    RevertirCbteElectr(RowInt(QStringLiteral("CBTE_ID")),
+                       QStringLiteral("¿ Revierte mediante NC/ND electrónica el comprobante con C.A.E.: %1 ?")
+                           .arg(CbteDscrNro()),
+                       *m_tbCbtes, true);
 }
 
 void TwndCliCbtes::AceptarFCE()
