@@ -20,6 +20,7 @@
 #include "qntrcli/fiscal/uFactElecMsg.h"
 #include "qntrcli/fiscal/uFactElecTest.h"
 #include "qntrcli/vouchers/uCbteAnulacion.h"
+#include "qntrcli/vouchers/uCbteFiltro.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
@@ -270,13 +271,13 @@ void TwndCliCbtes::addActions()
         if (HasRows())
             ShowCbteFromDataSet(*m_tbCbtes);
     });
-    for (TAction* action : {acCustomSearch(), acCbteAnular, acPrint, acFiscalizar, acGenCblAsiento, acDelAsiento, acFE_CbteSolicCAE,
+    for (TAction* action : {acCbteAnular, acPrint, acFiscalizar, acGenCblAsiento, acDelAsiento, acFE_CbteSolicCAE,
                             acFE_CbteAnular, acFCE_Aceptar})
         action->SetOnUpdate([this](TAction&) { updateActions(); });
 
     TNavBarGroup* tools = nbNavBar()->AddGroup(QStringLiteral("Herramientas"));
     InsertComponent(tools, QStringLiteral("nbHerramientas"));
-    for (TAction* action : {acCustomSearch(), acCbteAnular, acPrint, acFiscalizar, acGenCblAsiento, acDelAsiento})
+    for (TAction* action : {acCbteAnular, acPrint, acFiscalizar, acGenCblAsiento, acDelAsiento})
         tools->AddLink(action);
     TNavBarGroup* electronic = nbNavBar()->AddGroup(QStringLiteral("Fact. Electrónica"));
     InsertComponent(electronic, QStringLiteral("nbFactElectronica"));
@@ -307,7 +308,6 @@ void TwndCliCbtes::updateActions()
     const bool manageEntries = rows && CblService().CanManageAsientos();
     acCbteAnular->SetEnabled(rows && ::UserSession().CanAnnul());
     acPrint->SetEnabled(rows);
-    acCustomSearch()->SetEnabled(false);
     acFiscalizar->SetEnabled(rows && RowInt(QStringLiteral("CBTE_NRO")) == -1);
     acGenCblAsiento->SetEnabled(manageEntries);
     acDelAsiento->SetEnabled(manageEntries);
@@ -395,7 +395,17 @@ void TwndCliCbtes::Consultar()
 
 void TwndCliCbtes::CustomSearch()
 {
-    RaiseCliError(QStringLiteral("El filtro de comprobantes no está disponible."));
+    constexpr int ClientDefinitions = 1;
+    auto dialog = CreateUnownedForm<TdlgCbteFiltro>();
+    Variant conditions;
+    if (dialog->ShowWithParams({0, DateFrom(), DateTo(), ClientDefinitions}, conditions) != mrOk)
+        return;
+    const auto hourglass = NewCursorSnapshot();
+    QList<Variant> list;
+    if (conditions.isArray())
+        for (const Variant& condition : conditions.array())
+            list.append(condition);
+    openWith(list);
 }
 
 void TwndCliCbtes::CbteAnular()
