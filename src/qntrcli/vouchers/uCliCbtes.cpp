@@ -143,27 +143,12 @@ const std::initializer_list<ColumnSpec> ListColumns{
 
 const QString MoneyFormat = QStringLiteral(",0.00;-,0.00");
 
-// Electronic credit invoice and debit note, and the states in which they
-// can no longer be accepted: annulled, rejected and already accepted.
-constexpr int FceDefinitions[] = {107, 108};
-constexpr int FceClosedStates[] = {15, 18, 19};
-constexpr int FceAccepted = 19;
-
 TDateTime typedDate(const TDateEdit& edit)
 {
     TDateTime date;
     if (!TryStrToDate(edit.text().trimmed(), date))
         return TDateTime();
     return date;
-}
-
-template <class Range>
-bool contains(const Range& values, int value)
-{
-    for (const int item : values)
-        if (item == value)
-            return true;
-    return false;
 }
 
 } // namespace CliCbtesUnit
@@ -263,7 +248,6 @@ void TwndCliCbtes::addActions()
     acDelAsiento->SetOnExecute([this](TAction&) { CblService().DeleteCbteAsiento(RowInt(QStringLiteral("CBTE_ID")), true); });
     acFE_CbteSolicCAE->SetOnExecute([this](TAction&) { SolicitarCAE(); });
     acFE_CbteAnular->SetOnExecute([this](TAction&) { RevertirCbte(); });
-    acFCE_Aceptar->SetOnExecute([this](TAction&) { AceptarFCE(); });
     acFE_CbteUltAutorizado->SetOnExecute([](TAction&) { ShowFactElecTest(2); });
     acFE_CbteConsultar->SetOnExecute([](TAction&) { ShowFactElecTest(3); });
     acFE_TestConnect->SetOnExecute([](TAction&) { ShowFactElecTest(1); });
@@ -312,10 +296,9 @@ void TwndCliCbtes::updateActions()
     acGenCblAsiento->SetEnabled(manageEntries);
     acDelAsiento->SetEnabled(manageEntries);
     acFE_CbteSolicCAE->SetEnabled(rows && RowInt(QStringLiteral("CBTE_EST_ID")) > 0 && RowInt(QStringLiteral("TAL_ID")) > 0);
-    const bool authorised = rows && !m_tbCbtes->FieldByName(QStringLiteral("CAE"))->AsString().isEmpty();
-    acFE_CbteAnular->SetEnabled(authorised);
-    acFCE_Aceptar->SetEnabled(false && authorised && contains(FceDefinitions, RowInt(QStringLiteral("CBTEDEF_ID")))
-                              && !contains(FceClosedStates, RowInt(QStringLiteral("CBTE_EST_ID"))));
+    acFE_CbteAnular->SetEnabled(rows && !m_tbCbtes->FieldByName(QStringLiteral("CAE"))->AsString().isEmpty());
+    // The server does not accept credit invoices yet (rdmMDC 104 refuses to run).
+    acFCE_Aceptar->SetEnabled(false);
 }
 
 void TwndCliCbtes::cbtesCalcFields(TClientDataSet& DataSet)
@@ -428,11 +411,6 @@ void TwndCliCbtes::RevertirCbte()
                        *m_tbCbtes, true);
 }
 
-void TwndCliCbtes::AceptarFCE()
-{
-    RaiseCliError(QStringLiteral("La aceptación de facturas de crédito no está disponible."));
-}
-
 void TwndCliCbtes::Fiscalizar()
 {
     const int type = RowInt(QStringLiteral("CBTETIPO_ID"));
@@ -525,12 +503,12 @@ TwndCliCbtesUsr::TwndCliCbtesUsr(QWidget* owner)
     tbCbtes()->Params().CreateParam(ftSmallint, QStringLiteral("USR_ID"), TParamType::Input);
     // Its own list shows the key.
     grdBrowser()->SetColumnVisible(grdBrowser()->ColumnByFieldName(QStringLiteral("CBTE_ID")), true);
-    acFCE_Aceptar->SetVisible(false);
 }
 
 void TwndCliCbtesUsr::FormCreate()
 {
     TwndCliCbtes::FormCreate();
+    // This list has no acceptance of credit invoices.
     acFCE_Aceptar->SetVisible(false);
 }
 

@@ -58,7 +58,6 @@ public:
     void Fiscalizar();
     void SolicitarCAE();
     void RevertirCbte();
-    void AceptarFCE();
 
 protected:
     // The list dataset is named after the window's provider.
