@@ -287,7 +287,6 @@ void TwndCliCbtes::addQueryControls(TNavBarGroup* group)
 
 void TwndCliCbtes::updateActions()
 {
-    using namespace CliCbtesUnit;
     const bool rows = HasRows();
     const bool manageEntries = rows && CblService().CanManageAsientos();
     acCbteAnular->SetEnabled(rows && ::UserSession().CanAnnul());
