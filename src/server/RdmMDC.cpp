@@ -9,6 +9,7 @@
 #include "server/vouchers/BookReportCalls.h"
 #include "server/vouchers/CreditLineCalls.h"
 #include "server/vouchers/DepositAssignmentCalls.h"
+#include "server/vouchers/DateControlPeriods.h"
 #include "server/vouchers/FiscalNumberCalls.h"
 #include "server/vouchers/PaymentStubCalls.h"
 #include "server/vouchers/PendingVoucherCalls.h"
@@ -32,6 +33,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(VoucherValuesProvider());
     addProvider(SmartSearchVouchersProvider());
     addProvider(RelatedVoucherListProvider());
+    addProvider(DefinitionDateControlProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddVoucherLinkCalls(*this);
@@ -43,6 +45,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddPricingCalls(*this);
     AddPlanCalls(*this);
     AddCreditLineCalls(*this);
+    AddDateControlCalls(*this);
     AddTreasuryCalls(*this);
     AddDepositAssignmentCalls(*this);
     AddStockAlertCalls(*this);
