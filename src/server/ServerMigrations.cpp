@@ -28,6 +28,7 @@
 #include "server/vouchers/ValuesSchema.h"
 #include "server/vouchers/PaymentStubCalls.h"
 #include "server/vouchers/PricingParameters.h"
+#include "server/vouchers/ReceiptDemo.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
 #include "server/vouchers/VoucherServiceSchema.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -69,6 +70,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddElectronicInvoiceMigrations(migrations);
     // Last: it prints with the books, printers and mail templates above.
     AddVoucherPrintDemoMigrations(migrations);
+    AddReceiptDemoMigrations(migrations);
     return migrations;
 }
 
