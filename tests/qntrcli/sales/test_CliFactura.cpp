@@ -13,6 +13,7 @@
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDA.h"
+#include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/persons/uFrameCliente.h"
 #include "qntrcli/sales/SalesWindowClasses.h"
 #include "qntrcli/sales/uCliCbteDetArt.h"
@@ -25,6 +26,8 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/ModalResult.h"
+#include "vcl/PageControl.h"
+#include "qntrcli/vouchers/uFrameBzoInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -512,6 +515,47 @@ TEST_F(CliFacturaFixture, ArticlesUnderTheirMinimumAreNamedAfterTheSave)
                    });
     });
     EXPECT_TRUE(alerted);
+}
+
+} // namespace CliFacturaTests
+
+namespace CliFacturaTests {
+
+// With the smart bar the deletion goes through its save point; the totals follow either way.
+TEST_F(CliFacturaFixture, DeletingALineRecomputesTheTotals)
+{
+    run(39, [&](OpenFactura& shown) {
+        ASSERT_TRUE(shown.UsaSmartBar()) << "the demo's invoice uses the smart bar";
+        shown.frmCliente->SetCliID(shop);
+        addLine(shown, Mate, "1000");
+        const Currency one = amount(shown.DataSet(), "IMPORTE");
+        addLine(shown, Mate, "500");
+        ASSERT_GT(amount(shown.DataSet(), "IMPORTE"), one);
+        shown.UpdateActions();
+        ASSERT_TRUE(shown.acDelete->Enabled());
+        shown.acDelete->Execute();
+        EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 1);
+        EXPECT_EQ(amount(shown.DataSet(), "IMPORTE"), shown.GetImporte());
+        EXPECT_EQ(amount(shown.DataSet(), "IMPORTE"), amount(MDC().tbCbteDet, "IMPORTE"));
+    });
+}
+
+TEST_F(CliFacturaFixture, TheAccountSummaryShowsTheChosenClient)
+{
+    std::unique_ptr<TMDQ> mdq(CreateDataModule<TMDQ>(nullptr));
+    md->SetSessionOnModules();
+    run(39, [&](OpenFactura& shown) {
+        EXPECT_EQ(shown.pcCbtePie->currentWidget(), shown.tsTotalFactura);
+        shown.pcCbtePie->setCurrentWidget(shown.tsEstadoCuenta);
+        EXPECT_LE(shown.frmBzoInfo->ID, 0) << "no client yet";
+        shown.pcCbtePie->setCurrentWidget(shown.tsTotalFactura);
+        shown.frmCliente->SetCliID(shop);
+        EXPECT_EQ(shown.pcCbtePie->currentWidget(), shown.tsTotalFactura) << "a client change shows the totals";
+        shown.pcCbtePie->setCurrentWidget(shown.tsEstadoCuenta);
+        EXPECT_EQ(shown.frmBzoInfo->BzoID, 1);
+        EXPECT_EQ(shown.frmBzoInfo->ID, shop);
+        EXPECT_EQ(shown.frmBzoInfo->Fecha, shown.DataSet()->FieldByName(u"FEC_EMISION"_qs)->AsDateTime());
+    });
 }
 
 } // namespace CliFacturaTests
