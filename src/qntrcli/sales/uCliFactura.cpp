@@ -109,25 +109,13 @@ TFBClientDataSet& list(const char* name)
     return *mdl().List(QLatin1String(name));
 }
 
-bool isEditing(const TClientDataSet& dataSet) { return dataSet.State() == dsEdit || dataSet.State() == dsInsert; }
-
-void deleteAllRows(TClientDataSet& dataSet)
-{
-    if (!dataSet.Active())
-        return;
-    while (!dataSet.IsEmpty()) {
-        dataSet.First();
-        dataSet.Delete();
-    }
-}
-
 // The vouchers whose lines the smart bar brought in, as the bar lists them:
 // the invoice keeps the list to itself.
 void recreateCbteRelList(TMDC& mdc)
 {
-    TFBClientDataSet& list = *mdc.tbCbteDetCbteRel;
-    list.Close();
-    if (list.FieldCount() == 0 && list.FieldDefs().Count() == 0) {
+    TFBClientDataSet& related = *mdc.tbCbteDetCbteRel;
+    related.Close();
+    if (related.FieldCount() == 0 && related.FieldDefs().Count() == 0) {
         const struct
         {
             const char* name;
@@ -139,9 +127,9 @@ void recreateCbteRelList(TMDC& mdc)
                       {"BZO_ID", ftInteger, 0},     {"CBTETIPO_ID", ftInteger, 0}, {"CBTEDEF_ID", ftInteger, 0},
                       {"CbteDscr", ftString, 200}};
         for (const auto& f : fields)
-            list.AddField(QLatin1String(f.name), f.type, f.size);
+            related.AddField(QLatin1String(f.name), f.type, f.size);
     }
-    mdc.CreateEmpty(list);
+    mdc.CreateEmpty(related);
 }
 
 } // namespace CliFacturaUnit
@@ -438,14 +426,7 @@ bool TdlgCliFactura::hasLines() const
 Currency TdlgCliFactura::GetTotalDet() const
 {
     TFBClientDataSet* lines = MDC().tbCbteDet;
-    Currency total;
-    if (!lines->Active())
-        return total;
-    TClientDataSet cursor;
-    cursor.CloneCursor(lines, true);
-    for (cursor.First(); !cursor.Eof(); cursor.Next())
-        total += cursor.FieldByName(QStringLiteral("IMPORTE"))->AsCurrency();
-    return total;
+    return lines->Active() ? lines->SumField(QStringLiteral("IMPORTE")) : Currency();
 }
 
 Currency TdlgCliFactura::GetPercepcion() const
@@ -688,9 +669,9 @@ void TdlgCliFactura::ClienteBeforeChange()
                    QStringLiteral("¿Desea continuar?")) != mrYes)
         Abort();
     TMDC& mdc = MDC();
-    deleteAllRows(*mdc.tbCbteDet);
-    deleteAllRows(*mdc.tbCbteCbte);
-    deleteAllRows(*mdc.tbCbteDetCbteRel);
+    for (TFBClientDataSet* rows : {mdc.tbCbteDet, mdc.tbCbteCbte, mdc.tbCbteDetCbteRel})
+        if (rows->Active())
+            rows->DeleteAll();
     RecalcTotales();
 }
 
@@ -762,7 +743,7 @@ void TdlgCliFactura::RecalcTotales()
     TMDC& mdc = MDC();
     CalcCbtePie(mdc, *mdc.tbCbteDet, *mdc.tbCbteDetImpto, *mdc.tbCbteDtoRgo, GetCantDec(), FPercepIIBB, false, false);
     TFBClientDataSet& cbte = *DataSet();
-    if (!CliFacturaUnit::isEditing(cbte))
+    if (!cbte.IsEditing())
         cbte.Edit();
     cbte.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(GetImporte());
     RecalcVencimientos(cbte.FieldByName(QStringLiteral("FEC_EMISION"))->AsDateTime());
