@@ -517,9 +517,6 @@ TEST_F(CliFacturaFixture, ArticlesUnderTheirMinimumAreNamedAfterTheSave)
     EXPECT_TRUE(alerted);
 }
 
-} // namespace CliFacturaTests
-
-namespace CliFacturaTests {
 
 // With the smart bar the deletion goes through its save point; the totals follow either way.
 TEST_F(CliFacturaFixture, DeletingALineRecomputesTheTotals)
@@ -555,6 +552,25 @@ TEST_F(CliFacturaFixture, TheAccountSummaryShowsTheChosenClient)
         EXPECT_EQ(shown.frmBzoInfo->BzoID, 1);
         EXPECT_EQ(shown.frmBzoInfo->ID, shop);
         EXPECT_EQ(shown.frmBzoInfo->Fecha, shown.DataSet()->FieldByName(u"FEC_EMISION"_qs)->AsDateTime());
+    });
+}
+
+
+// A voucher found by the smart bar brings its client along without the question, and the lines stay.
+TEST_F(CliFacturaFixture, TheSmartBarTakesTheFoundVouchersClientWithoutAsking)
+{
+    run(39, [&](OpenFactura& shown) {
+        shown.frmCliente->SetCliID(shop);
+        addLine(shown, Mate, "1000");
+        const qsizetype asked = boxes.boxes.size();
+        shown.frmSmartSearch->Record().FoundID = consumer;
+        shown.SmartSearchAfterSearch(true);
+        EXPECT_EQ(boxes.boxes.size(), asked);
+        EXPECT_EQ(shown.frmCliente->CliID(), consumer);
+        EXPECT_EQ(shown.EntidadID, consumer);
+        EXPECT_FALSE(shown.FCliChanging);
+        EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 1);
+        EXPECT_EQ(shown.frmSmartSearch->Record().ID, consumer);
     });
 }
 
