@@ -12,6 +12,8 @@
 //    4 GetUsrPcTalonario     user, computer, definition, letter: the PC_USR_TAL_ID of the books
 //                            assigned to the user at the computer for the definition and letter
 //                            (any letter when empty), ordered by PC_USR_TAL_ID; Null for none
+//    9 GenCbteCtrlFec        first date, last date, packet of voucher types: records the
+//                            date-control period of each type marked SELEC "S" (DateControlPeriods)
 //   12 GetCliPlanImporte     plan, date: the amount of a member plan (the plans' calls)
 //   17 IsFeriado             date: 1 for a holiday, else 0
 //   21 ExistsCbteNro         definition, point of sale, number, letter: the voucher holding it, -1
@@ -41,14 +43,16 @@
 //   83 GetTalonarioProxNro   TAL_ID, RESET_NRO_BY, date: the next number, a preview that takes none
 //   87 GetTasaInt            rate table, date: its percentage in force, 0 when no period covers it
 //   98 GetLineaTasaIntDetID  credit line, date: TASAS_INT_DET_ID of its rate in force, -1 for none
+//   71 GetUsrPcDepIDs        user, computer, kind: the deposits assigned that serve the kind, Null for none
 //  117 AddPrcLogItem         process, kind, id, user, description, message, flag: one process-log row
+//  122 GetStkMinAlert        voucher, user: packet of its articles at or below their deposit's minimum
 // 3000 ApplyUpdatesMulti     the multi-dataset apply; a voucher's save is one transaction
 //
 // The calls whose tables come with other subsystems refuse to run
 // (PendingVoucherCalls): 1 GetChequeraIDByNroChq, 5 GetCliCuotaCbteID,
 // 7 ExistsChqNro, 8 ConfirmCbteCaja (the account permission of the session's
 // user at its computer, checked here once accounts are on this server),
-// 9 GenCbteCtrlFec, 11 GetCuotaSaldo, 13 GetCtaTipoSaldo, reconciliations
+// 11 GetCuotaSaldo, 13 GetCtaTipoSaldo, reconciliations
 // (30 CheckConciliacionRango, 33 IsCtaFechaConciliada), settlements
 // (32 SaveCbteLiqEdit, 54 CheckCbteLiqImput), accounts (37 ExistsCtaSaldoInicial,
 // 38 ExistsCtaMovsAnteriores, 58 FindCtaCbteEnFecha, 78 GetBzoTitularPerID,
@@ -56,7 +60,7 @@
 // 45 CountConvCbtesSinAprobar), 49 IsChqAecConSaldo,
 // 56 FindCliCbteEnPeriodo, provider vouchers (57 CheckProvCbteNro,
 // 76 GetProvUltCAI),
-// 69 CountCbteLiqAlqPeriodo, 70 FindAlqCbteEnPeriodo, 71 GetUsrPcDepIDs,
+// 69 CountCbteLiqAlqPeriodo, 70 FindAlqCbteEnPeriodo,
 // 73 FindCbtesByCampo, loans (74 HasCliCreditosVigentes, 88 UpdateCreditoTasa,
 // 109 IsTasasActualizadas, 120 GetCuotaCbteAyudaID), 75 ReleaseChq,
 // 84 CountCbteLiqSrvPeriodo, 85 FindSrvCbteEnPeriodo, 90 FindLegalizacionFact,
@@ -65,7 +69,7 @@
 // 101 GetCbteAsocData, 102 GetCbteIDByNro, 104 AcceptCbteFCE,
 // 111 ScheduleDebitoAut, 113 SaveDebitoAutResult, 114 GetDebitoAutFecha,
 // 115 CancelDebitoAut, 116 GetLiqDebitos, 121 IsCbteValConfirmado,
-// 122 GetStkMinAlert (the user after CBTE_ID), 123 GenCbteVEP.
+// 123 GenCbteVEP.
 class RdmMDC : public ServerModule
 {
 public:

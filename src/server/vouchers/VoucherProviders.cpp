@@ -209,8 +209,9 @@ std::shared_ptr<ProviderDecl> receipt()
     headerJoins(provider);
     provider.take({u"CBTE_ID", u"CBTEDEF_ID"})
         .show(Tables::CbteDef(), u"CBTE_DEF", {u"BZO_ID", u"CBTETIPO_ID", u"CBTECLASIF_ID"})
-        .take({u"CTA_ID"})
-        .unwritten({u"CTA_ID"});
+        // The client's account: a balance the receipt leaves stays there in
+        // the client's favour.
+        .take({u"CTA_ID"});
     clientFields(provider, {{u"CTAMOV_OPER_ID", u"NULL", ftSmallint}});
     provider.take({u"CBTE_EST_ID", u"ID", u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC", u"CBTE_PTOVTA", u"CBTE_NRO",
                    u"CBTE_LETRA", u"IMPORTE", u"SALDO", u"TAL_ID", u"COND_VTA_ID"})
@@ -377,15 +378,15 @@ const QStringList& PendingVoucherProviders()
     static const QStringList pending{
         u"prCbteImagen"_qs,       u"prCbteGtias"_qs,        u"prCbteAux"_qs,          u"prCbteCuota"_qs,
         u"prCbteLeg"_qs,          u"prCbteRever"_qs,        u"prCbteRetenc"_qs,       u"prCbteRet"_qs,
-        u"prCbteDetCbteRel"_qs,   u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,       u"prCbteEdit"_qs,
+        u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,       u"prCbteEdit"_qs,
         u"prCbteEditar"_qs,       u"prCbtesDetGrup"_qs,     u"prCbteCancelVenc"_qs,   u"prCbteCaja"_qs,
         u"prChqByEst"_qs,
         u"prCtasMovTrj"_qs,       u"prCtasMovConc"_qs,      u"prCbteBcoConcil"_qs,    
         u"prCbtesAecImputDet"_qs, u"prCbteLiquidacion"_qs,  u"prCbteLiqAlq"_qs,
         u"prCbteLiqAlqCptos"_qs,  u"prCbteLiqBco"_qs,       u"prCbteLiqTrj"_qs,       u"prCbteLiqFF"_qs,
         u"prCbteSaldosFF"_qs,     u"prCbteLiqReint"_qs,     u"prCbteSaldosReint"_qs,  u"prCbteLiqSrv"_qs,
-                 u"prArtCptoTotal"_qs,              u"prLineaCptos"_qs,
-        u"prCliLineaArt"_qs,      u"tbCliServicios"_qs,     u"prCbteCtrlFec"_qs,
+        u"prLineaCptos"_qs,
+        u"prCliLineaArt"_qs,      u"tbCliServicios"_qs,
         u"prCbtesAEC"_qs,         u"prCreditoForUpd"_qs,
     };
     return pending;
