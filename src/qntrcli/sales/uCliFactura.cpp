@@ -109,27 +109,13 @@ TFBClientDataSet& list(const char* name)
     return *mdl().List(QLatin1String(name));
 }
 
-// The vouchers whose lines the smart bar brought in, as the bar lists them:
-// the invoice keeps the list to itself.
-void recreateCbteRelList(TMDC& mdc)
+// The vouchers whose lines the smart bar brought in, empty for a new invoice.
+void reopenCbteRelList(TMDC& mdc)
 {
     TFBClientDataSet& related = *mdc.tbCbteDetCbteRel;
     related.Close();
-    if (related.FieldCount() == 0 && related.FieldDefs().Count() == 0) {
-        const struct
-        {
-            const char* name;
-            TFieldType type;
-            int size;
-        } fields[] = {{"CBTE_ID", ftInteger, 0},    {"CBTE_PTOVTA", ftInteger, 0}, {"CBTE_NRO", ftInteger, 0},
-                      {"CBTE_LETRA", ftString, 1},  {"FEC_EMISION", ftDate, 0},    {"IMPORTE", ftBCD, 0},
-                      {"CBTE_DSCR", ftString, 100}, {"RZ_SOC", ftString, 150},     {"CBTE_CLASIF", ftString, 50},
-                      {"BZO_ID", ftInteger, 0},     {"CBTETIPO_ID", ftInteger, 0}, {"CBTEDEF_ID", ftInteger, 0},
-                      {"CbteDscr", ftString, 200}};
-        for (const auto& f : fields)
-            related.AddField(QLatin1String(f.name), f.type, f.size);
-    }
-    mdc.CreateEmpty(related);
+    related.Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(-1);
+    related.Open();
 }
 
 } // namespace CliFacturaUnit
@@ -607,7 +593,7 @@ void TdlgCliFactura::BeforeShow()
     }
 
     FCliChanging = false;
-    recreateCbteRelList(mdc);
+    reopenCbteRelList(mdc);
 }
 
 void TdlgCliFactura::InitValores()
