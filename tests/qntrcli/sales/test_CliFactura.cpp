@@ -31,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <functional>
 
@@ -65,10 +67,9 @@ public:
     }
 };
 
-// The invoice of the demo's till on the in-process server. The lookups and
-// calls the demo server does not answer yet (the deposits of the computer,
-// the process's voucher groups, the minimum-stock alert) come from recorders
-// the tests fill.
+// The invoice of the demo's till on the in-process server. The deposits of
+// the computer and the process's voucher groups come from recorders each test
+// fills, so that a case can offer one, several or none.
 class CliFacturaFixture : public VoucherEngineFixture
 {
 protected:
@@ -95,8 +96,8 @@ protected:
             if (dispId == csGetUsrPcDepIDs)
                 return depositIds;
             if (dispId == csGetStkMinAlert) {
+                // Noted; the server answers.
                 alertAsked = args.size() > 1 ? args[1].toInt() : -1;
-                return alertRows;
             }
             return Variant();
         };
@@ -120,6 +121,19 @@ protected:
         dialog.reset();
         mda.reset();
         VoucherEngineFixture::TearDown();
+    }
+
+    // The invoice's lines take their goods out of the deposit.
+    void sellFromStock()
+    {
+        const int cbteDefID = GetCbteService().GetPrcCbteDefId(39);
+        exec(u"INSERT INTO BZO_PROPS (BZOPROP_ID, BZO_ID, PROP_NAME, PROP_DSCR, PROP_TIPO, VALOR_DEFECTO) "
+             "SELECT (SELECT MAX(BZOPROP_ID) + 1 FROM BZO_PROPS), BZO_ID, 'STOCK_OPERACION', 'Operación de stock', "
+             "'S/N', '' FROM BZO_PROPS WHERE PROP_NAME = 'USA_TALONARIO' "
+             "AND NOT EXISTS (SELECT 1 FROM BZO_PROPS WHERE PROP_NAME = 'STOCK_OPERACION')"_qs);
+        exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT BZO_ID, BZOPROP_ID, ?, '-' "
+             "FROM BZO_PROPS WHERE PROP_NAME = 'STOCK_OPERACION'"_qs,
+             {cbteDefID});
     }
 
     void oneDeposit()
@@ -221,7 +235,6 @@ protected:
     Variant depositIds;
     QList<VariantArray> deposits;
     QList<VariantArray> groups;
-    Variant alertRows;
     int alertAsked = 0;
     RecordingMessageBoxes boxes;
     TFormPtr<OpenFactura> dialog;
@@ -472,7 +485,18 @@ TEST_F(CliFacturaFixture, ARefusedSaveKeepsLinesValuesAndDiscount)
 TEST_F(CliFacturaFixture, APrintingFailureIsShownAfterTheSaveStands)
 {
     const int before = scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt();
-    alertRows = PacketOf({{u"ART_ID"_qs, ftInteger}, {u"DEP_ID"_qs, ftInteger}}, {});
+    // The server's own alert: the mate keeps 44 of 45 against a minimum of 1.
+    sellFromStock();
+    exec(u"UPDATE STOCK SET CANT_MIN = 1 WHERE ART_ID = ?"_qs, {Mate});
+    bool alerted = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* alert = qobject_cast<TdlgStkMinAlert*>(QApplication::activeModalWidget())) {
+            alerted = true;
+            alert->close();
+        }
+    });
+    watch.start(10);
     run(39, [&](OpenFactura& shown) {
         shown.frmCliente->SetCliID(consumer);
         chooseCondVta(shown, 1);
@@ -488,6 +512,10 @@ TEST_F(CliFacturaFixture, APrintingFailureIsShownAfterTheSaveStands)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), before + 1);
     const int saved = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
     EXPECT_EQ(alertAsked, saved);
+    EXPECT_FALSE(alerted) << "every article stays above its minimum";
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SUM(CANT_MOV) FROM STOCK_MOV WHERE ART_ID = ? AND DEP_ID = ?"_qs,
+                            {Mate, DepositoCentral}).toDouble(),
+                     44);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {saved}).toInt(), 1);
     EXPECT_EQ(scalar(u"SELECT PUNIT_TASA_PORC FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 0.0)
         << "no rate chosen";
@@ -495,10 +523,9 @@ TEST_F(CliFacturaFixture, APrintingFailureIsShownAfterTheSaveStands)
 
 TEST_F(CliFacturaFixture, ArticlesUnderTheirMinimumAreNamedAfterTheSave)
 {
-    alertRows = PacketOf({{u"ART_ID"_qs, ftInteger}, {u"DEP_ID"_qs, ftInteger}, {u"DEP_DSCR"_qs, ftString},
-                          {u"COD_ART"_qs, ftString}, {u"DESCRIPCION"_qs, ftString}, {u"CANT_STK"_qs, ftFloat},
-                          {u"CANT_MIN"_qs, ftFloat}},
-                         {{Mate, DepositoCentral, u"Depósito Central"_qs, u"0001"_qs, u"Mate"_qs, 4.0, 5.0}});
+    // The mate keeps 44 of 45 against a minimum of 45.
+    sellFromStock();
+    exec(u"UPDATE STOCK SET CANT_MIN = 45 WHERE ART_ID = ? AND DEP_ID = ?"_qs, {Mate, DepositoCentral});
     bool alerted = false;
     run(39, [&](OpenFactura& shown) {
         shown.frmCliente->SetCliID(consumer);
@@ -510,7 +537,9 @@ TEST_F(CliFacturaFixture, ArticlesUnderTheirMinimumAreNamedAfterTheSave)
                    [&](QWidget* window) {
                        auto& alert = *qobject_cast<TdlgStkMinAlert*>(window);
                        alerted = true;
-                       EXPECT_EQ(alert.tbStkData->RecordCount(), 1);
+                       ASSERT_EQ(alert.tbStkData->RecordCount(), 1);
+                       EXPECT_EQ(alert.tbStkData->FieldByName(u"ART_ID"_qs)->AsInteger(), Mate);
+                       EXPECT_DOUBLE_EQ(alert.tbStkData->FieldByName(u"CANT_STK"_qs)->AsFloat(), 44);
                        alert.acAceptar->Execute();
                    });
     });
