@@ -9,6 +9,7 @@
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uArticlePickerServices.h"
 #include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uValoresFrameServices.h"
 #include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uCbteService.h"
@@ -108,16 +109,13 @@ TFBClientDataSet& list(const char* name)
     return *mdl().List(QLatin1String(name));
 }
 
-bool isEditing(const TClientDataSet& dataSet) { return dataSet.State() == dsEdit || dataSet.State() == dsInsert; }
-
-void deleteAllRows(TClientDataSet& dataSet)
+// The vouchers whose lines the smart bar brought in, empty for a new invoice.
+void reopenCbteRelList(TMDC& mdc)
 {
-    if (!dataSet.Active())
-        return;
-    while (!dataSet.IsEmpty()) {
-        dataSet.First();
-        dataSet.Delete();
-    }
+    TFBClientDataSet& related = *mdc.tbCbteDetCbteRel;
+    related.Close();
+    related.Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(-1);
+    related.Open();
 }
 
 } // namespace CliFacturaUnit
@@ -133,6 +131,7 @@ TdlgCliFactura::TdlgCliFactura(QWidget* owner)
 
 TdlgCliFactura::~TdlgCliFactura()
 {
+    releaseLineDefaults();
     if (m_listsOpen)
         if (TMDL* mdl = TCustomDM::Find<TMDL>())
             mdl->ClosePcUsrDepositos();
@@ -413,14 +412,7 @@ bool TdlgCliFactura::hasLines() const
 Currency TdlgCliFactura::GetTotalDet() const
 {
     TFBClientDataSet* lines = MDC().tbCbteDet;
-    Currency total;
-    if (!lines->Active())
-        return total;
-    TClientDataSet cursor;
-    cursor.CloneCursor(lines, true);
-    for (cursor.First(); !cursor.Eof(); cursor.Next())
-        total += cursor.FieldByName(QStringLiteral("IMPORTE"))->AsCurrency();
-    return total;
+    return lines->Active() ? lines->SumField(QStringLiteral("IMPORTE")) : Currency();
 }
 
 Currency TdlgCliFactura::GetPercepcion() const
@@ -527,15 +519,49 @@ void TdlgCliFactura::openDepositos()
         cbDepositos->setEnabled(false);
 }
 
+void TdlgCliFactura::nameLinesAfterHeader()
+{
+    if (m_lineDefaultsSet)
+        return;
+    // While the invoice is open each new line names it; the module's own defaults run first.
+    TFBClientDataSet& lines = *MDC().tbCbteDet;
+    m_lineDefaults = lines.OnNewRecord;
+    m_lineDefaultsSet = true;
+    lines.OnNewRecord = [this](TClientDataSet& line) {
+        if (m_lineDefaults)
+            m_lineDefaults(line);
+        if (const TField* header = DataSet() ? DataSet()->FindField(QStringLiteral("CBTE_ID")) : nullptr)
+            line.FieldByName(QStringLiteral("CBTE_ID"))->SetValue(header->Value());
+    };
+}
+
+void TdlgCliFactura::releaseLineDefaults()
+{
+    if (!m_lineDefaultsSet)
+        return;
+    m_lineDefaultsSet = false;
+    if (TMDC* mdc = TCustomDM::Find<TMDC>())
+        mdc->tbCbteDet->OnNewRecord = std::move(m_lineDefaults);
+    m_lineDefaults = nullptr;
+}
+
 void TdlgCliFactura::BeforeShow()
 {
     using namespace CliFacturaUnit;
     TMDC& mdc = MDC();
+    nameLinesAfterHeader();
     mdc.tbCbte->Close();
     mdc.tbCbte->Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(-1);
     mdc.tbCbte->Open();
     TdlgCustomCbteCli::BeforeShow();
     memNota()->clear();
+    // Lines hang from the header, which must name its definition before the first one.
+    DataSet()->FieldByName(QStringLiteral("CBTEDEF_ID"))->SetAsInteger(CbteDef->CbteDefID);
+    // A new invoice is dated the working day, as if the clerk had typed it.
+    if (TField* fecha = DataSet()->FieldByName(QStringLiteral("FEC_EMISION")); fecha->IsNull()) {
+        fecha->SetAsDateTime(::UserSession().GetWorkDate());
+        TdlgCustomCbteCli::edFecEmisionPropertiesEditValueChanged();
+    }
 
     openTasasInt();
     showTasaPorc();
@@ -567,7 +593,7 @@ void TdlgCliFactura::BeforeShow()
     }
 
     FCliChanging = false;
-    mdc.CreateEmpty(*mdc.tbCbteDetCbteRel);
+    reopenCbteRelList(mdc);
 }
 
 void TdlgCliFactura::InitValores()
@@ -629,9 +655,9 @@ void TdlgCliFactura::ClienteBeforeChange()
                    QStringLiteral("¿Desea continuar?")) != mrYes)
         Abort();
     TMDC& mdc = MDC();
-    deleteAllRows(*mdc.tbCbteDet);
-    deleteAllRows(*mdc.tbCbteCbte);
-    deleteAllRows(*mdc.tbCbteDetCbteRel);
+    for (TFBClientDataSet* rows : {mdc.tbCbteDet, mdc.tbCbteCbte, mdc.tbCbteDetCbteRel})
+        if (rows->Active())
+            rows->DeleteAll();
     RecalcTotales();
 }
 
@@ -703,7 +729,7 @@ void TdlgCliFactura::RecalcTotales()
     TMDC& mdc = MDC();
     CalcCbtePie(mdc, *mdc.tbCbteDet, *mdc.tbCbteDetImpto, *mdc.tbCbteDtoRgo, GetCantDec(), FPercepIIBB, false, false);
     TFBClientDataSet& cbte = *DataSet();
-    if (!CliFacturaUnit::isEditing(cbte))
+    if (!cbte.IsEditing())
         cbte.Edit();
     cbte.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(GetImporte());
     RecalcVencimientos(cbte.FieldByName(QStringLiteral("FEC_EMISION"))->AsDateTime());
@@ -904,6 +930,7 @@ void TdlgCliFactura::AfterShow()
         mdl->ClosePcUsrDepositos();
         m_listsOpen = false;
     }
+    releaseLineDefaults();
     TdlgCustomCbteCli::AfterShow();
 }
 
