@@ -123,19 +123,6 @@ protected:
         VoucherEngineFixture::TearDown();
     }
 
-    // The invoice's lines take their goods out of the deposit.
-    void sellFromStock()
-    {
-        const int cbteDefID = GetCbteService().GetPrcCbteDefId(39);
-        exec(u"INSERT INTO BZO_PROPS (BZOPROP_ID, BZO_ID, PROP_NAME, PROP_DSCR, PROP_TIPO, VALOR_DEFECTO) "
-             "SELECT (SELECT MAX(BZOPROP_ID) + 1 FROM BZO_PROPS), BZO_ID, 'STOCK_OPERACION', 'Operación de stock', "
-             "'S/N', '' FROM BZO_PROPS WHERE PROP_NAME = 'USA_TALONARIO' "
-             "AND NOT EXISTS (SELECT 1 FROM BZO_PROPS WHERE PROP_NAME = 'STOCK_OPERACION')"_qs);
-        exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT BZO_ID, BZOPROP_ID, ?, '-' "
-             "FROM BZO_PROPS WHERE PROP_NAME = 'STOCK_OPERACION'"_qs,
-             {cbteDefID});
-    }
-
     void oneDeposit()
     {
         depositIds = Variant::arrayOf({1});
@@ -486,7 +473,6 @@ TEST_F(CliFacturaFixture, APrintingFailureIsShownAfterTheSaveStands)
 {
     const int before = scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt();
     // The server's own alert: the mate keeps 44 of 45 against a minimum of 1.
-    sellFromStock();
     exec(u"UPDATE STOCK SET CANT_MIN = 1 WHERE ART_ID = ?"_qs, {Mate});
     bool alerted = false;
     QTimer watch;
@@ -524,7 +510,6 @@ TEST_F(CliFacturaFixture, APrintingFailureIsShownAfterTheSaveStands)
 TEST_F(CliFacturaFixture, ArticlesUnderTheirMinimumAreNamedAfterTheSave)
 {
     // The mate keeps 44 of 45 against a minimum of 45.
-    sellFromStock();
     exec(u"UPDATE STOCK SET CANT_MIN = 45 WHERE ART_ID = ? AND DEP_ID = ?"_qs, {Mate, DepositoCentral});
     bool alerted = false;
     run(39, [&](OpenFactura& shown) {
