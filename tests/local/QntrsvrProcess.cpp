@@ -104,6 +104,9 @@ QString QntrsvrProcess::generatedPassword(const QString& user)
 
 bool QntrsvrProcess::stop()
 {
+    // Without a process, kill() would signal the whole process group.
+    if (m_process.processId() <= 0)
+        return false;
     ::kill(pid_t(m_process.processId()), SIGTERM);
     return m_process.waitForFinished(60000) && m_process.exitStatus() == QProcess::NormalExit &&
            m_process.exitCode() == 0;
