@@ -8,11 +8,13 @@
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/BookReportCalls.h"
 #include "server/vouchers/CreditLineCalls.h"
+#include "server/vouchers/DepositAssignmentCalls.h"
 #include "server/vouchers/FiscalNumberCalls.h"
 #include "server/vouchers/PaymentStubCalls.h"
 #include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/PricingCalls.h"
 #include "server/vouchers/SmartSearchProviders.h"
+#include "server/vouchers/StockAlertCalls.h"
 #include "server/vouchers/VoucherCalls.h"
 #include "server/vouchers/VoucherLinkCalls.h"
 #include "server/vouchers/VoucherProviders.h"
@@ -40,4 +42,6 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddPlanCalls(*this);
     AddCreditLineCalls(*this);
     AddTreasuryCalls(*this);
+    AddDepositAssignmentCalls(*this);
+    AddStockAlertCalls(*this);
 }
