@@ -27,6 +27,7 @@
 #include "qntrcli/fiscal/uCierreFiscal.h"
 #include "qntrcli/persons/PersonsMenuActions.h"
 #include "qntrcli/reports/ReportsMenuActions.h"
+#include "qntrcli/sales/SalesWindowClasses.h"
 #include "qntrcli/vouchers/uCbteVencVEP.h"
 #include "qntrcli/persons/UserAdministration.h"
 #include "qntrcli/services/ClientNeighbours.h"
@@ -84,6 +85,7 @@ ClientStartup::ClientStartup(const QString& settingsFile)
     RegisterCoreWindowClasses();
     RegisterPersonsMenuActions();
     RegisterCreditMenuActions();
+    RegisterSalesWindowClasses();
     // The legal voucher reads its article and plan when the menu opens it.
     SetLegalVoucherSources({[](int PrcID, int Kind) { return GetCbteService().GetPrcFilterIds(PrcID, Kind); },
                             [mdu](const QString& ParamName) { return mdu->GetParamValue(ParamName); }});
