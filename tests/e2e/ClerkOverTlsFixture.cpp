@@ -177,6 +177,12 @@ TAction* ClerkOverTlsFixture::menuAction(const QString& name) const
     return action;
 }
 
+bool ClerkOverTlsFixture::menuOffers(const QString& name) const
+{
+    const TAction* action = FindAction(*mainWindow().MenuActions(), name);
+    return action && action->isEnabled();
+}
+
 Database& ClerkOverTlsFixture::serverDatabase()
 {
     if (!m_database)

@@ -38,6 +38,8 @@ protected:
     // A menu action of the main window by its name; fails the test when the
     // menu has none.
     TAction* menuAction(const QString& name) const;
+    // Whether the clerk's menu has the action and it may run.
+    bool menuOffers(const QString& name) const;
     // The server's database file, through a connection of the test's own.
     Database& serverDatabase();
     QntrsvrProcess& server() const { return *m_server; }
