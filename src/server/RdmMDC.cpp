@@ -13,6 +13,7 @@
 #include "server/vouchers/PaymentStubCalls.h"
 #include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/PricingCalls.h"
+#include "server/vouchers/RelatedVoucherListProvider.h"
 #include "server/vouchers/SmartSearchProviders.h"
 #include "server/vouchers/StockAlertCalls.h"
 #include "server/vouchers/VoucherCalls.h"
@@ -30,6 +31,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(ValueTypesProvider());
     addProvider(VoucherValuesProvider());
     addProvider(SmartSearchVouchersProvider());
+    addProvider(RelatedVoucherListProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddVoucherLinkCalls(*this);
