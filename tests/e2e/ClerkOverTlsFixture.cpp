@@ -110,14 +110,13 @@ void ClerkOverTlsFixture::TearDown()
 void ClerkOverTlsFixture::prepareDatabase() const
 {
     // The clerk works at the demo's first cash desk: its books, deposits and
-    // accounts go to this computer's name, which the client sends at login.
+    // accounts go to this computer's name, which the client sends at login
+    // (unless the demo already knows this computer).
     Database database(DatabaseSettings::sqlite(m_root.filePath(QStringLiteral("qntr.sqlite"))));
     const QString computer = GetComputerNameStr();
     ASSERT_FALSE(computer.isEmpty());
-    database.exec(QStringLiteral("DELETE FROM PCS WHERE PC_NOMBRE = ? AND PC_NOMBRE <> 'PC-CAJA-1' "
-                                 "AND PC_ID NOT IN (SELECT PC_ID FROM PC_USR_TAL WHERE PC_ID IS NOT NULL)"),
-                  {computer});
-    database.exec(QStringLiteral("UPDATE PCS SET PC_NOMBRE = ? WHERE PC_NOMBRE = 'PC-CAJA-1'"), {computer});
+    if (database.scalar(QStringLiteral("SELECT COUNT(*) FROM PCS WHERE PC_NOMBRE = ?"), {computer}).toInt() == 0)
+        database.exec(QStringLiteral("UPDATE PCS SET PC_NOMBRE = ? WHERE PC_NOMBRE = 'PC-CAJA-1'"), {computer});
     ASSERT_EQ(database.scalar(QStringLiteral("SELECT COUNT(*) FROM PCS WHERE PC_NOMBRE = ?"), {computer}).toInt(), 1);
 }
 
