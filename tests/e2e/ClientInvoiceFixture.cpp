@@ -151,8 +151,9 @@ ClientInvoiceFixture::Saved ClientInvoiceFixture::issue(const Invoice& invoice)
                        previewed = true;
                        shown->close();
                    });
-        // The series goes on with an empty invoice; the clerk leaves it.
-        dialog.acCancel()->Execute();
+        // The series goes on with an empty invoice; the clerk closes the window.
+        if (auto* close = child<TAction>(dialog, "acClose"))
+            close->Execute();
     });
     EXPECT_TRUE(previewed);
     for (const RecordingMessageBoxes::Box& box : messageBoxes().boxes)
