@@ -4,15 +4,18 @@
 #include "server/fiscal/SimulatedTaxAuthority.h"
 #include "server/treasury/TreasuryCalls.h"
 #include "server/treasury/TreasuryProviders.h"
+#include "server/treasury/ValueConfirmationCalls.h"
 #include "server/treasury/VoucherValueProviders.h"
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/BookReportCalls.h"
 #include "server/vouchers/CreditLineCalls.h"
+#include "server/vouchers/DateControlPeriods.h"
 #include "server/vouchers/DepositAssignmentCalls.h"
 #include "server/vouchers/FiscalNumberCalls.h"
 #include "server/vouchers/PaymentStubCalls.h"
 #include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/PricingCalls.h"
+#include "server/vouchers/ReceiptProviders.h"
 #include "server/vouchers/RelatedVoucherListProvider.h"
 #include "server/vouchers/SmartSearchProviders.h"
 #include "server/vouchers/StockAlertCalls.h"
@@ -27,11 +30,14 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
         addProvider(provider);
     for (const auto& provider : BalanceProviders())
         addProvider(provider);
+    for (const auto& provider : ReceiptProviders())
+        addProvider(provider);
     addProvider(AccountValuesProvider());
     addProvider(ValueTypesProvider());
     addProvider(VoucherValuesProvider());
     addProvider(SmartSearchVouchersProvider());
     addProvider(RelatedVoucherListProvider());
+    addProvider(DefinitionDateControlProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddVoucherLinkCalls(*this);
@@ -43,7 +49,9 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddPricingCalls(*this);
     AddPlanCalls(*this);
     AddCreditLineCalls(*this);
+    AddDateControlCalls(*this);
     AddTreasuryCalls(*this);
     AddDepositAssignmentCalls(*this);
     AddStockAlertCalls(*this);
+    AddValueConfirmationCalls(*this);
 }

@@ -118,7 +118,7 @@ const QList<TMDCDataSetDecl>& MDCDataSets()
         {u"tbCbteRetDet", u"", u"", u"", u"CBTE_RET_DET_ID"},
         {u"tbCbteDeducDet", u"", u"", u"", u"CBTEDEDUCDET_ID"},
         {u"tbCbteDeducDetImpto", u"", u"tbCbteDeducDet", u"", u"CBTEDEDUCDETIMPTO_ID"},
-        {u"tbCbteDetCbteRel", u"prCbteDetCbteRel", u"", u"", u""},
+        {u"tbCbteDetCbteRel", u"prCbteDetCbteRel", u"", u"CBTE_ID:i", u""},
         {u"tbCbteUpd", u"prCbteUpd", u"", u"CBTE_ID:i", u""},
         {u"tbCbteRelUpd", u"prCbteRelUpd", u"", u"CBTE_ORIG_ID:i", u""},
         {u"tbCbteEdit", u"prCbteEdit", u"", u"CBTE_ID:i", u"CBTE_ID"},
@@ -414,7 +414,7 @@ void TMDC::declareFields()
             u"FEC_INI_MORA d; IMP_RGO_VTO a; APLICA_COMPENSATORIO t1; TASA_INT_ID i; TASA_INT_VAR t1; PORC_INTERES p;"
             u"PUNIT_TASA_ID i; PUNIT_TASA_VAR t1; PUNIT_TASA_PORC p; CUOTA_DTO s; APLIC_DTOS_LINEA t1; MONTO_DR a;"
             u"MONTO_DR_AUTOMATIC a; PORC_DR p; FecConsulta d c; CBTE_PARENT_BZO_ID s; CBTE_PARENT_TIPO_ID s; FEC_PAGO d;"
-            u"CUENTA t100; RZ_SOC t170; CONV_DSCR t100"_qs,
+            u"CUENTA t100; RZ_SOC t170; CONV_DSCR t100; SELEC t1 c"_qs,
             all);
     declare(*tbCbteImputDet,
             u"CBTEDET_ID i k; CBTE_ID i; ART_ID i; COD_ART t15; DESCRIPCION t150; ART_CLASIF_ID s; CANT q;"

@@ -20,7 +20,6 @@ const QList<PendingCall>& pendingCalls()
         {1, u"GetChequeraIDByNroChq"_qs, {}},
         {5, u"GetCliCuotaCbteID"_qs, {}},
         {7, u"ExistsChqNro"_qs, {}},
-        {9, u"GenCbteCtrlFec"_qs, {}},
         {11, u"GetCuotaSaldo"_qs, {}},
         {13, u"GetCtaTipoSaldo"_qs, {}},
         {14, u"CalcCtaEstimulo"_qs, {u"CtaID"_qs, u"Fecha"_qs, u"Tasa"_qs, u"CbteDefID"_qs}},
@@ -61,7 +60,6 @@ const QList<PendingCall>& pendingCalls()
         {118, u"GetBzoCtaDscr"_qs, {u"BzoID"_qs, u"ID"_qs, u"CbteID"_qs}},
         {119, u"GetCbteCtaDscr"_qs, {u"CbteID"_qs}},
         {120, u"GetCuotaCbteAyudaID"_qs, {u"CbteID"_qs}},
-        {121, u"IsCbteValConfirmado"_qs, {u"CbteID"_qs}},
     };
     return calls;
 }
