@@ -7,6 +7,8 @@
 //    sorted or not (printed beside it, without a budget: the same visits reading the row instead, the
 //    cost of reaching a row that is no longer in the cache);
 //  - deleting every row is linear (100,000 rows at most 15x 10,000);
+//  - merging the change log of 1,000 edits of 1,000,000 sorted rows costs at most 2x the same merge
+//    unsorted: the index stays as it is;
 //  - after 100,000 edits and a merge the dataset holds at most 1.1x the memory it held freshly loaded;
 //  - opening 1,000,000 rows x 12 fields from a provider peaks at most 1.3x the resident memory the
 //    loaded dataset holds (the wire bytes go as the rows are decoded).
@@ -290,6 +292,29 @@ BENCHMARK(EditRows)->Apply(perRowArgs);
 BENCHMARK(InsertRows)->Apply(perRowArgs);
 BENCHMARK(DeleteRows)->Apply(perRowArgs);
 
+// The merge of a batch of edits' change log (the edits untimed). A merge
+// moves no row, so a sorted dataset keeps its index through it.
+void MergeAfterEdits(benchmark::State& state)
+{
+    TClientDataSet& ds = sharedDataSet(int(state.range(1)), int(state.range(0)));
+    Positions positions;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < Batch; ++i) {
+            ds.SetRecNo(positions.onSomePage(ds.RecordCount()) + 1);
+            editAmount(ds, positions);
+        }
+        state.ResumeTiming();
+        ds.MergeChangeLog();
+    }
+}
+BENCHMARK(MergeAfterEdits)
+    ->ArgsProduct({{Unsorted, ByName, ByAmount}, {1000000}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 // Every row deleted from the first on, as deleting all rows or a selection does.
 void DeleteEveryRow(benchmark::State& state)
 {
@@ -490,6 +515,12 @@ int main(int argc, char** argv)
             const std::string label = std::string(what) + " per row " + orders[order] + ", 1,000,000 / 10,000 rows";
             reporter.printRatio(label.c_str(), prefix + "1000000", prefix + "10000", 2.0);
         }
+    }
+    for (int order : {ByName, ByAmount}) {
+        const std::string label =
+            std::string("merge after 1,000 edits ") + orders[order] + " / unsorted, 1,000,000 rows";
+        reporter.printRatio(label.c_str(), "MergeAfterEdits/" + std::to_string(order) + "/1000000",
+                            "MergeAfterEdits/0/1000000", 2.0);
     }
     for (int order : {Unsorted, ByName}) {
         const std::string prefix = "DeleteEveryRow/" + std::to_string(order) + "/";

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <new>
 #include <numeric>
+#include <unordered_set>
 
 namespace DataSetIndexUnit {
 
@@ -316,6 +317,8 @@ void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
     }
     m_order.assign(ordered, keySlots, leads);
     rebuildFences();
+    m_placedAfterEquals.clear();
+    m_manyPlacedAfterEquals = false;
 }
 
 int DataSetIndex::positionOf(RowId row) const
@@ -479,6 +482,11 @@ int DataSetIndex::placeSlot(RowId row, quint32 slot)
     }
     if (place.rank == m_order.blockCount()) // after every row: the end of the last block
         place = {place.rank - 1, int(m_order.block(place.rank - 1).size())};
+    if (!m_manyPlacedAfterEquals && followsEqual(place, slot, lead)) {
+        m_placedAfterEquals.push_back(row);
+        // Beyond this one walk over the whole order costs less than a search for each run.
+        m_manyPlacedAfterEquals = m_placedAfterEquals.size() > size_t(size()) / 16 + 64;
+    }
     const int position = m_order.blockStart(place.rank) + place.offset;
     followChange(m_order.insertAt(place, row, slot, lead));
     return position;
@@ -588,4 +596,111 @@ int DataSetIndex::update(RowId row, quint32 slot, const RowSequence::Place* plac
     moved = true;
     followChange(place ? m_order.removeAt(*place) : m_order.remove(row));
     return placeSlot(row, slot);
+}
+
+bool DataSetIndex::sameKeys(const CachedKey* a, const CachedKey* b) const
+{
+    for (int f = 0; f < m_fields.size(); ++f) {
+        if (compareCached(a[f], b[f], f) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool DataSetIndex::followsEqual(const RowSequence::Place& place, quint32 slot, qint64 lead) const
+{
+    RowSequence::Place previous = place;
+    if (previous.offset > 0) {
+        --previous.offset;
+    } else if (previous.rank > 0) {
+        --previous.rank;
+        previous.offset = int(m_order.block(previous.rank).size()) - 1;
+    } else {
+        return false;
+    }
+    // Leads beside the rows tell most rows apart without reading their keys.
+    if (m_leadsOn && m_order.blockLeads(previous.rank)[size_t(previous.offset)] != lead)
+        return false;
+    if (m_fields.size() == 1 && m_leadsOn && lead != NullLead)
+        return true; // one number key: equal leads are equal keys
+    return sameKeys(slotKeys(m_order.tagAt(previous)), slotKeys(slot));
+}
+
+void DataSetIndex::orderRun(std::vector<std::pair<int, RowId>>& run, const std::function<int(RowId row)>& rank)
+{
+    if (run.size() < 2)
+        return;
+    for (auto& [natural, row] : run)
+        natural = rank(row);
+    if (std::is_sorted(run.begin(), run.end()))
+        return;
+    std::sort(run.begin(), run.end());
+    std::vector<quint32> keySlots;
+    keySlots.reserve(run.size());
+    for (const auto& [natural, row] : run) {
+        keySlots.push_back(slotOf(row));
+        followChange(m_order.remove(row));
+    }
+    // Each goes after the equals already back: their natural order.
+    for (size_t i = 0; i < run.size(); ++i)
+        placeSlot(run[i].second, keySlots[i]);
+}
+
+void DataSetIndex::orderEqualsBy(const std::function<int(RowId row)>& rank)
+{
+    std::vector<RowId> placed;
+    placed.swap(m_placedAfterEquals);
+    const bool walkAll = m_manyPlacedAfterEquals;
+    std::vector<std::pair<int, RowId>> run;
+    if (walkAll) {
+        // Every run of equals found first: putting one in order moves rows.
+        std::vector<std::vector<std::pair<int, RowId>>> runs;
+        const CachedKey* previous = nullptr;
+        for (int b = 0; b < m_order.blockCount(); ++b) {
+            const std::vector<RowId>& rows = m_order.block(b);
+            const std::vector<quint32>& keySlots = m_order.blockTags(b);
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const CachedKey* keys = slotKeys(keySlots[i]);
+                if ((!previous || !sameKeys(previous, keys)) && !run.empty()) {
+                    if (run.size() > 1)
+                        runs.push_back(std::move(run));
+                    run.clear();
+                }
+                run.emplace_back(0, rows[i]);
+                previous = keys;
+            }
+        }
+        runs.push_back(std::move(run));
+        for (std::vector<std::pair<int, RowId>>& equals : runs)
+            orderRun(equals, rank);
+    } else {
+        // The run of each row placed after an equal, once: putting a run in
+        // order moves no row of another.
+        std::unordered_set<int> runStarts;
+        const int fieldCount = int(m_fields.size());
+        for (RowId row : placed) {
+            const quint32 slot = slotOf(row);
+            if (slot == NoSlot)
+                continue;
+            const CachedKey* keys = slotKeys(slot);
+            const qint64 lead = fieldCount > 0 ? leadOf(keys[0]) : 0;
+            const auto compare = [&](const CachedKey* other) {
+                int c = 0;
+                for (int f = 0; f < fieldCount && c == 0; ++f)
+                    c = compareCached(other[f], keys[f], f);
+                return c;
+            };
+            const int first = partitionPoint([&](const CachedKey* other) { return compare(other) < 0; }, &lead);
+            const int last = partitionPoint([&](const CachedKey* other) { return compare(other) <= 0; }, &lead);
+            if (last - first < 2 || !runStarts.insert(first).second)
+                continue;
+            run.clear();
+            auto it = m_order.iteratorAt(first);
+            for (int position = first; position < last; ++position, ++it)
+                run.emplace_back(0, *it);
+            orderRun(run, rank);
+        }
+    }
+    m_placedAfterEquals.clear();
+    m_manyPlacedAfterEquals = false;
 }
