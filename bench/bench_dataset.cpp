@@ -223,6 +223,32 @@ void VisitRows(benchmark::State& state)
     }
 }
 
+// What any ordered structure pays to find a number's place among n: a binary
+// search of a plain sorted vector of n amounts, for the same numbers the
+// edits write. With VisitRows, the floor under an edit or insert that places
+// a row by its amount.
+void FindPlaceAmongNumbers(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    std::vector<qint64> numbers(static_cast<size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        numbers[size_t(i)] = Currency::fromInt(qint64(i) * 1000000 / rows).raw();
+    Positions positions;
+    for (auto _ : state) {
+        for (int i = 0; i < Batch; ++i) {
+            const qint64 wanted = Currency::fromInt(positions.next(1000000)).raw();
+            benchmark::DoNotOptimize(std::upper_bound(numbers.begin(), numbers.end(), wanted));
+        }
+    }
+}
+BENCHMARK(FindPlaceAmongNumbers)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 // A batch of rows inserted at the cursor, taken out again untimed.
 void InsertRows(benchmark::State& state)
 {
@@ -509,6 +535,12 @@ int main(int argc, char** argv)
         const std::string label = std::string("visiting a row ") + orders[order] + ", 1,000,000 / 10,000 rows";
         reporter.printRatio(label.c_str(), prefix + "1000000", prefix + "10000");
     }
+    // Not a budget: the floor under placing a row by its amount, reaching the
+    // row and finding the place of its number among as many sorted numbers.
+    reporter.printRatioOfSums("visiting a row and finding an amount's place among as many sorted amounts, "
+                              "1,000,000 / 10,000 rows",
+                              {"VisitRows/2/1000000", "FindPlaceAmongNumbers/1000000"},
+                              {"VisitRows/2/10000", "FindPlaceAmongNumbers/10000"});
     for (const char* what : {"EditRows", "InsertRows", "DeleteRows"}) {
         for (int order : {Unsorted, ByName, ByAmount}) {
             const std::string prefix = std::string(what) + "/" + std::to_string(order) + "/";
