@@ -626,7 +626,8 @@ bool DataSetIndex::followsEqual(const RowSequence::Place& place, quint32 slot, q
     return sameKeys(slotKeys(m_order.tagAt(previous)), slotKeys(slot));
 }
 
-void DataSetIndex::orderRun(std::vector<std::pair<int, RowId>>& run, const std::function<int(RowId row)>& rank)
+void DataSetIndex::orderRun(int first, std::vector<std::pair<int, RowId>>& run,
+                            const std::function<int(RowId row)>& rank)
 {
     if (run.size() < 2)
         return;
@@ -635,15 +636,12 @@ void DataSetIndex::orderRun(std::vector<std::pair<int, RowId>>& run, const std::
     if (std::is_sorted(run.begin(), run.end()))
         return;
     std::sort(run.begin(), run.end());
-    std::vector<quint32> keySlots;
-    keySlots.reserve(run.size());
-    for (const auto& [natural, row] : run) {
-        keySlots.push_back(slotOf(row));
-        followChange(m_order.remove(row));
-    }
-    // Each goes after the equals already back: their natural order.
-    for (size_t i = 0; i < run.size(); ++i)
-        placeSlot(run[i].second, keySlots[i]);
+    // Equal keys: the rows trade places and no block's last keys change value.
+    std::vector<std::pair<RowId, quint32>> ordered;
+    ordered.reserve(run.size());
+    for (const auto& [natural, row] : run)
+        ordered.emplace_back(row, slotOf(row));
+    m_order.reorderAt(first, ordered);
 }
 
 void DataSetIndex::orderEqualsBy(const std::function<int(RowId row)>& rank)
@@ -653,52 +651,74 @@ void DataSetIndex::orderEqualsBy(const std::function<int(RowId row)>& rank)
     const bool walkAll = m_manyPlacedAfterEquals;
     std::vector<std::pair<int, RowId>> run;
     if (walkAll) {
-        // Every run of equals found first: putting one in order moves rows.
-        std::vector<std::vector<std::pair<int, RowId>>> runs;
+        // Every run of equals found first, by where it starts: putting one in
+        // order rewrites the blocks being read.
+        std::vector<std::pair<int, std::vector<std::pair<int, RowId>>>> runs;
         const CachedKey* previous = nullptr;
+        int position = 0;
         for (int b = 0; b < m_order.blockCount(); ++b) {
             const std::vector<RowId>& rows = m_order.block(b);
             const std::vector<quint32>& keySlots = m_order.blockTags(b);
-            for (size_t i = 0; i < rows.size(); ++i) {
+            for (size_t i = 0; i < rows.size(); ++i, ++position) {
                 const CachedKey* keys = slotKeys(keySlots[i]);
                 if ((!previous || !sameKeys(previous, keys)) && !run.empty()) {
                     if (run.size() > 1)
-                        runs.push_back(std::move(run));
+                        runs.emplace_back(position - int(run.size()), std::move(run));
                     run.clear();
                 }
                 run.emplace_back(0, rows[i]);
                 previous = keys;
             }
         }
-        runs.push_back(std::move(run));
-        for (std::vector<std::pair<int, RowId>>& equals : runs)
-            orderRun(equals, rank);
+        runs.emplace_back(position - int(run.size()), std::move(run));
+        for (auto& [first, equals] : runs)
+            orderRun(first, equals, rank);
     } else {
-        // The run of each row placed after an equal, once: putting a run in
-        // order moves no row of another.
+        // The run of each row placed after an equal, once, found from the
+        // row's place by its neighbours: runs are short.
         std::unordered_set<int> runStarts;
-        const int fieldCount = int(m_fields.size());
         for (RowId row : placed) {
             const quint32 slot = slotOf(row);
             if (slot == NoSlot)
                 continue;
-            const CachedKey* keys = slotKeys(slot);
-            const qint64 lead = fieldCount > 0 ? leadOf(keys[0]) : 0;
-            const auto compare = [&](const CachedKey* other) {
-                int c = 0;
-                for (int f = 0; f < fieldCount && c == 0; ++f)
-                    c = compareCached(other[f], keys[f], f);
-                return c;
+            const int at = m_order.positionOf(row);
+            const RowSequence::Place place = m_order.locate(at);
+            const qint64 lead = m_order.blockLeads(place.rank)[size_t(place.offset)];
+            const auto equal = [&](const RowSequence::Place& other) {
+                return (!m_leadsOn || m_order.blockLeads(other.rank)[size_t(other.offset)] == lead) &&
+                       sameKeys(slotKeys(m_order.tagAt(other)), slotKeys(slot));
             };
-            const int first = partitionPoint([&](const CachedKey* other) { return compare(other) < 0; }, &lead);
-            const int last = partitionPoint([&](const CachedKey* other) { return compare(other) <= 0; }, &lead);
+            int first = at;
+            for (RowSequence::Place before = place;;) {
+                if (before.offset > 0)
+                    --before.offset;
+                else if (before.rank > 0)
+                    before = {before.rank - 1, int(m_order.block(before.rank - 1).size()) - 1};
+                else
+                    break;
+                if (!equal(before))
+                    break;
+                --first;
+            }
+            int last = at + 1;
+            for (RowSequence::Place after = place;;) {
+                if (size_t(after.offset) + 1 < m_order.block(after.rank).size())
+                    ++after.offset;
+                else if (after.rank + 1 < m_order.blockCount())
+                    after = {after.rank + 1, 0};
+                else
+                    break;
+                if (!equal(after))
+                    break;
+                ++last;
+            }
             if (last - first < 2 || !runStarts.insert(first).second)
                 continue;
             run.clear();
             auto it = m_order.iteratorAt(first);
             for (int position = first; position < last; ++position, ++it)
                 run.emplace_back(0, *it);
-            orderRun(run, rank);
+            orderRun(first, run, rank);
         }
     }
     m_placedAfterEquals.clear();

@@ -147,8 +147,9 @@ private:
 
     QList<IndexField> m_fields;
     RowSequence m_order;
-    // Puts a run of equal keys, as (0, row) pairs, in the order rank gives.
-    void orderRun(std::vector<std::pair<int, RowId>>& run, const std::function<int(RowId row)>& rank);
+    // Puts the run of equal keys from position first on, as (0, row) pairs,
+    // in the order rank gives.
+    void orderRun(int first, std::vector<std::pair<int, RowId>>& run, const std::function<int(RowId row)>& rank);
     // The rows a change placed after an equal one: the runs of equals that may
     // be out of their natural order. Past a bound every run is looked at.
     std::vector<RowId> m_placedAfterEquals;
