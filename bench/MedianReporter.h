@@ -55,6 +55,13 @@ public:
             std::printf("%s: %.4f\n", label, top->second / bottom);
     }
 
+    // A benchmark's median, 0 when it did not run.
+    double median(const std::string& name) const
+    {
+        const auto found = m_medians.find(name);
+        return found == m_medians.end() ? 0 : found->second;
+    }
+
     // The ratio of two sums of medians: a floor made of parts at two sizes.
     void printRatioOfSums(const char* label, const std::vector<std::string>& numerators,
                           const std::vector<std::string>& denominators) const
