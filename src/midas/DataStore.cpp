@@ -5,6 +5,7 @@
 #include "midas/RowCopy.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace DataStoreUnit {
 
@@ -42,6 +43,13 @@ DataStore::DataStore(DataPacket packet)
         const int rows = level.store.rowCount();
         for (int r = 0; r < rows; ++r)
             level.store.setRowWord(RowId(r), 0); // live, unchanged
+        if (i == 0) {
+            // The root level's rows have no parent: one list in the packet's order.
+            std::vector<RowId> all(size_t(rows), NoRow);
+            std::iota(all.begin(), all.end(), RowId(0));
+            level.children[NoRow].assign(all);
+            continue;
+        }
         std::unordered_map<RowId, std::vector<RowId>> grouped;
         for (int r = 0; r < rows; ++r) {
             const RowId parent = i == 0 ? NoRow : level.store.parent(RowId(r));
