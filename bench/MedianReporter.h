@@ -55,6 +55,30 @@ public:
             std::printf("%s: %.4f\n", label, top->second / bottom);
     }
 
+    // A benchmark's median, 0 when it did not run.
+    double median(const std::string& name) const
+    {
+        const auto found = m_medians.find(name);
+        return found == m_medians.end() ? 0 : found->second;
+    }
+
+    // The ratio of two sums of medians: a floor made of parts at two sizes.
+    void printRatioOfSums(const char* label, const std::vector<std::string>& numerators,
+                          const std::vector<std::string>& denominators) const
+    {
+        double top = 0, bottom = 0;
+        for (const auto* names : {&numerators, &denominators}) {
+            for (const std::string& name : *names) {
+                const auto part = m_medians.find(name);
+                if (part == m_medians.end())
+                    return;
+                (names == &numerators ? top : bottom) += part->second;
+            }
+        }
+        if (bottom > 0)
+            std::printf("%s: %.4f\n", label, top / bottom);
+    }
+
 private:
     std::map<std::string, double> m_medians;
 };

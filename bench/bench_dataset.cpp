@@ -7,6 +7,8 @@
 //    sorted or not (printed beside it, without a budget: the same visits reading the row instead, the
 //    cost of reaching a row that is no longer in the cache);
 //  - deleting every row is linear (100,000 rows at most 15x 10,000);
+//  - merging the change log of 1,000 edits of 1,000,000 sorted rows costs at most 2x the same merge
+//    unsorted: the index stays as it is;
 //  - after 100,000 edits and a merge the dataset holds at most 1.1x the memory it held freshly loaded;
 //  - opening 1,000,000 rows x 12 fields from a provider peaks at most 1.3x the resident memory the
 //    loaded dataset holds (the wire bytes go as the rows are decoded).
@@ -221,6 +223,32 @@ void VisitRows(benchmark::State& state)
     }
 }
 
+// What any ordered structure pays to find a number's place among n: a binary
+// search of a plain sorted vector of n amounts, for the same numbers the
+// edits write. With VisitRows, the floor under an edit or insert that places
+// a row by its amount.
+void FindPlaceAmongNumbers(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    std::vector<qint64> numbers(static_cast<size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        numbers[size_t(i)] = Currency::fromInt(qint64(i) * 1000000 / rows).raw();
+    Positions positions;
+    for (auto _ : state) {
+        for (int i = 0; i < Batch; ++i) {
+            const qint64 wanted = Currency::fromInt(positions.next(1000000)).raw();
+            benchmark::DoNotOptimize(std::upper_bound(numbers.begin(), numbers.end(), wanted));
+        }
+    }
+}
+BENCHMARK(FindPlaceAmongNumbers)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 // A batch of rows inserted at the cursor, taken out again untimed.
 void InsertRows(benchmark::State& state)
 {
@@ -289,6 +317,29 @@ BENCHMARK(VisitRows)->Apply(perRowArgs);
 BENCHMARK(EditRows)->Apply(perRowArgs);
 BENCHMARK(InsertRows)->Apply(perRowArgs);
 BENCHMARK(DeleteRows)->Apply(perRowArgs);
+
+// The merge of a batch of edits' change log (the edits untimed). A merge
+// moves no row, so a sorted dataset keeps its index through it.
+void MergeAfterEdits(benchmark::State& state)
+{
+    TClientDataSet& ds = sharedDataSet(int(state.range(1)), int(state.range(0)));
+    Positions positions;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < Batch; ++i) {
+            ds.SetRecNo(positions.onSomePage(ds.RecordCount()) + 1);
+            editAmount(ds, positions);
+        }
+        state.ResumeTiming();
+        ds.MergeChangeLog();
+    }
+}
+BENCHMARK(MergeAfterEdits)
+    ->ArgsProduct({{Unsorted, ByName, ByAmount}, {1000000}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Every row deleted from the first on, as deleting all rows or a selection does.
 void DeleteEveryRow(benchmark::State& state)
@@ -484,12 +535,24 @@ int main(int argc, char** argv)
         const std::string label = std::string("visiting a row ") + orders[order] + ", 1,000,000 / 10,000 rows";
         reporter.printRatio(label.c_str(), prefix + "1000000", prefix + "10000");
     }
+    // Not a budget: the floor under placing a row by its amount, reaching the
+    // row and finding the place of its number among as many sorted numbers.
+    reporter.printRatioOfSums("visiting a row and finding an amount's place among as many sorted amounts, "
+                              "1,000,000 / 10,000 rows",
+                              {"VisitRows/2/1000000", "FindPlaceAmongNumbers/1000000"},
+                              {"VisitRows/2/10000", "FindPlaceAmongNumbers/10000"});
     for (const char* what : {"EditRows", "InsertRows", "DeleteRows"}) {
         for (int order : {Unsorted, ByName, ByAmount}) {
             const std::string prefix = std::string(what) + "/" + std::to_string(order) + "/";
             const std::string label = std::string(what) + " per row " + orders[order] + ", 1,000,000 / 10,000 rows";
             reporter.printRatio(label.c_str(), prefix + "1000000", prefix + "10000", 2.0);
         }
+    }
+    for (int order : {ByName, ByAmount}) {
+        const std::string label =
+            std::string("merge after 1,000 edits ") + orders[order] + " / unsorted, 1,000,000 rows";
+        reporter.printRatio(label.c_str(), "MergeAfterEdits/" + std::to_string(order) + "/1000000",
+                            "MergeAfterEdits/0/1000000", 2.0);
     }
     for (int order : {Unsorted, ByName}) {
         const std::string prefix = "DeleteEveryRow/" + std::to_string(order) + "/";

@@ -395,6 +395,62 @@ void FirstPacketInEngine(benchmark::State& state)
 }
 BENCHMARK(FirstPacketInEngine)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
+// The first packet's calls without the socket: the request and the reply
+// encoded and decoded as they travel, around the packet the engine read once,
+// and the client dataset opened on it. Through the socket less this, the
+// engine alone and the C round trip is what the two event loops add.
+class ReplayedFirstPacket : public IAppServer
+{
+public:
+    ReplayedFirstPacket()
+    {
+        Database database(DatabaseSettings::sqlite(Bench::instance().path));
+        const auto provider = movements(u"prMovimientos", movementsTable());
+        m_records = ProviderEngine(database).getRecords(*provider, PacketSize, Variant(),
+                                                        pagingEnvelope(Bench::instance().sessionId, 0));
+    }
+    Variant AS_GetRecords(const QString& providerName, int count, int& recsOut, int options,
+                          const QString& commandText, Variant& params, Variant& ownerData) override
+    {
+        VariantArray args{providerName, count, 0, options, commandText, params, ownerData};
+        const QByteArray request = encodeRequest(Request{ModuleName, Variant(ProviderMethod::GetRecords), args});
+        benchmark::DoNotOptimize(decodeRequest(request));
+        const Reply reply = decodeReply(encodeReply(
+            Reply{true, Variant(m_records.packet), {{2, m_records.recsOut}, {6, m_records.ownerData}}, {}}));
+        for (const auto& [index, value] : reply.changedArguments)
+            args[index] = value;
+        recsOut = args[2].toInt();
+        params = args[5];
+        ownerData = args[6];
+        return reply.result;
+    }
+    Variant AS_ApplyUpdates(const QString&, const Variant&, int, int&, Variant&) override { return {}; }
+    Variant AS_GetParams(const QString&, Variant&) override { return {}; }
+    Variant AS_DataRequest(const QString&, const Variant&) override { return {}; }
+    Variant AS_RowRequest(const QString&, const Variant&, int, Variant&) override { return {}; }
+    Variant Call(int, VariantArray&) override { return {}; }
+
+private:
+    RecordsReply m_records;
+};
+
+void FirstPacketWithoutSocket(benchmark::State& state)
+{
+    pinThreads(1);
+    ReplayedFirstPacket server;
+    TFBClientDataSet movements;
+    movements.SetRemoteServer(&server);
+    movements.SetProviderName(u"prMovimientos"_qs);
+    movements.SetSID(Bench::instance().sessionId);
+    movements.SetPacketRecords(PacketSize);
+    for (auto _ : state) {
+        movements.Open();
+        benchmark::DoNotOptimize(movements.RecordCount());
+        movements.Close();
+    }
+}
+BENCHMARK(FirstPacketWithoutSocket)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
 void RoundTripThroughSocket(benchmark::State& state)
 {
     pinnedCpus(state);
@@ -551,6 +607,15 @@ int main(int argc, char** argv)
                              "FirstPacketThroughSocket/2", {"RawSqliteLimit", "CLoopbackFirstPacket/2"});
     reporter.printRatio("First packet in the engine alone / raw SQLite LIMIT", "FirstPacketInEngine",
                         "RawSqliteLimit", 1.5);
+    // Not a budget: where the first packet's time goes.
+    const double socket = reporter.median("FirstPacketThroughSocket/1");
+    const double engine = reporter.median("FirstPacketInEngine");
+    const double calls = reporter.median("FirstPacketWithoutSocket");
+    const double loopback = reporter.median("CLoopbackFirstPacket/1");
+    if (socket > 0 && engine > 0 && calls > 0 && loopback > 0)
+        std::printf("First packet, one CPU: %.1f us through the socket = engine %.1f + codec and client dataset %.1f "
+                    "+ C loopback %.1f + event loops and sockets beyond it %.1f\n",
+                    socket, engine, calls, loopback, socket - engine - calls - loopback);
     reporter.printRatio("Deep packet in sequence / first packet, one CPU", "DeepPacketInSequence/1",
                         "FirstPacketThroughSocket/1", 2);
     reporter.printRatio("Deep packet out of sequence (by offset) / first packet, one CPU", "DeepPacketByOffset/1",

@@ -468,11 +468,52 @@ void TClientDataSet::ensureView() const
 {
     if (!m_data)
         return;
-    if (!m_viewDirty && m_viewGeneration == m_data->generation(m_level) && m_viewParent == parentRowForView())
-        return;
-    const RowSequence& rows = orderedRows();
-    const RowId keep = (m_position >= 0 && m_position < rows.size()) ? rows.at(m_position) : DataStore::NoRow;
-    const_cast<TClientDataSet*>(this)->rebuildView(keep);
+    auto* self = const_cast<TClientDataSet*>(this);
+    if (!m_viewDirty && m_viewParent == parentRowForView()) {
+        if (m_viewGeneration == m_data->generation(m_level) || self->catchUpView()) {
+            if (m_viewMerges != m_data->merges(m_level))
+                self->orderEqualsNaturally();
+            return;
+        }
+    }
+    self->rebuildView(currentRowInView());
+}
+
+void TClientDataSet::orderEqualsNaturally()
+{
+    m_viewMerges = m_data->merges(m_level);
+    if (!m_index)
+        return; // a view without an index is in the natural order already
+    const RowId keep = currentRowInView();
+    const RowSequence& natural = m_data->rowsOf(m_level, m_viewParent);
+    m_index->orderEqualsBy([&natural](RowId row) { return natural.positionOf(row); });
+    settleView(keep);
+}
+
+bool TClientDataSet::catchUpView()
+{
+    const auto changed = m_data->rowsChangedSince(m_level, m_viewGeneration);
+    // Without an index a row whose values changed keeps its place; only a
+    // filter could take it out or bring it in, and a row brought in has no
+    // place to go without building the view again.
+    if (!changed || (!m_index && m_filtered))
+        return false;
+    const RowId keep = currentRowInView();
+    // Marked current first: a filter or calculation handler may read the dataset meanwhile.
+    m_viewGeneration = m_data->generation(m_level);
+    const bool noRows = m_dataSetField && !m_isClone && m_viewParent == DataStore::NoRow;
+    if (m_index && !noRows) {
+        for (const RowId row : *changed) {
+            if (m_level > 0 && recordStore().parent(row) != m_viewParent)
+                continue;
+            if (m_data->isLive(m_level, row) && passesFilter(row))
+                m_index->updateRow(row, m_indexKeyReader);
+            else
+                m_index->removeRow(row);
+        }
+    }
+    settleView(keep);
+    return true;
 }
 
 void TClientDataSet::rebuildView(RowId keepRow)
@@ -480,6 +521,7 @@ void TClientDataSet::rebuildView(RowId keepRow)
     const RowId parent = parentRowForView();
     // Marked clean first: a filter or calculation handler may read the dataset while it is rebuilt.
     m_viewGeneration = m_data->generation(m_level);
+    m_viewMerges = m_data->merges(m_level);
     m_viewParent = parent;
     m_viewDirty = false;
     std::vector<RowId> rows;
@@ -508,6 +550,11 @@ void TClientDataSet::rebuildView(RowId keepRow)
         m_indexKeyReader = nullptr;
         m_rows.assign(rows);
     }
+    settleView(keepRow);
+}
+
+void TClientDataSet::settleView(RowId keepRow)
+{
     const RowSequence& ordered = orderedRows();
     int position = keepRow == DataStore::NoRow ? -1 : positionInView(keepRow);
     if (position < 0)

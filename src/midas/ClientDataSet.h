@@ -302,6 +302,13 @@ private:
     const RowSequence& viewRows() const;
     void ensureView() const;
     void rebuildView(RowId keepRow);
+    // Brings the view up to date by the rows whose values alone changed since
+    // it was last current; false when it must be built again.
+    bool catchUpView();
+    // Puts the cursor back on keepRow, or as near its old position as the view allows.
+    void settleView(RowId keepRow);
+    // After a merge: rows of equal keys in their natural order, as a view built afresh has them.
+    void orderEqualsNaturally();
     RowId parentRowForView() const;
     bool passesFilter(RowId row) const;
     RowId viewRowAt(int position) const;
@@ -373,6 +380,7 @@ private:
     std::vector<TField*> m_indexKeyFields;
     std::function<Variant(RowId, int)> m_indexKeyReader;
     mutable quint64 m_viewGeneration = 0;
+    mutable quint64 m_viewMerges = 0;
     mutable bool m_viewDirty = true;
     mutable RowId m_viewParent = DataStore::NoRow;
     mutable int m_position = -1;

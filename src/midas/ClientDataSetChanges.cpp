@@ -43,8 +43,9 @@ void TClientDataSet::afterChangeLogMoved()
     TClientDataSet* top = this;
     while (top->m_dataSetField && !top->m_isClone)
         top = top->m_dataSetField->DataSet();
+    // A view follows what changed under it (its level's generation says
+    // what), so a merge, which changes no row, keeps every view as it is.
     std::function<void(TClientDataSet*)> refresh = [&](TClientDataSet* dataSet) {
-        dataSet->m_viewDirty = true;
         dataSet->ensureView();
         dataSet->m_recordRow = dataSet->currentRowInView();
         dataSet->computeCalcFields();
@@ -181,7 +182,7 @@ bool TClientDataSet::Reconcile(const Variant& results)
                 if (column >= 0)
                     store.setValue(row, column, value);
             }
-            m_data->touch(changed.level);
+            m_data->rowValuesChanged(changed.level, row);
         }
         for (size_t level = 0; level < sent.sourceRows.size(); ++level) {
             for (RowId row : sent.sourceRows[level]) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <new>
 #include <numeric>
+#include <unordered_set>
 
 namespace DataSetIndexUnit {
 
@@ -316,6 +317,8 @@ void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
     }
     m_order.assign(ordered, keySlots, leads);
     rebuildFences();
+    m_placedAfterEquals.clear();
+    m_manyPlacedAfterEquals = false;
 }
 
 int DataSetIndex::positionOf(RowId row) const
@@ -479,6 +482,11 @@ int DataSetIndex::placeSlot(RowId row, quint32 slot)
     }
     if (place.rank == m_order.blockCount()) // after every row: the end of the last block
         place = {place.rank - 1, int(m_order.block(place.rank - 1).size())};
+    if (!m_manyPlacedAfterEquals && followsEqual(place, slot, lead)) {
+        m_placedAfterEquals.push_back(row);
+        // Beyond this one walk over the whole order costs less than a search for each run.
+        m_manyPlacedAfterEquals = m_placedAfterEquals.size() > size_t(size()) / 16 + 64;
+    }
     const int position = m_order.blockStart(place.rank) + place.offset;
     followChange(m_order.insertAt(place, row, slot, lead));
     return position;
@@ -588,4 +596,131 @@ int DataSetIndex::update(RowId row, quint32 slot, const RowSequence::Place* plac
     moved = true;
     followChange(place ? m_order.removeAt(*place) : m_order.remove(row));
     return placeSlot(row, slot);
+}
+
+bool DataSetIndex::sameKeys(const CachedKey* a, const CachedKey* b) const
+{
+    for (int f = 0; f < m_fields.size(); ++f) {
+        if (compareCached(a[f], b[f], f) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool DataSetIndex::followsEqual(const RowSequence::Place& place, quint32 slot, qint64 lead) const
+{
+    RowSequence::Place previous = place;
+    if (previous.offset > 0) {
+        --previous.offset;
+    } else if (previous.rank > 0) {
+        --previous.rank;
+        previous.offset = int(m_order.block(previous.rank).size()) - 1;
+    } else {
+        return false;
+    }
+    // Leads beside the rows tell most rows apart without reading their keys.
+    if (m_leadsOn && m_order.blockLeads(previous.rank)[size_t(previous.offset)] != lead)
+        return false;
+    if (m_fields.size() == 1 && m_leadsOn && lead != NullLead)
+        return true; // one number key: equal leads are equal keys
+    return sameKeys(slotKeys(m_order.tagAt(previous)), slotKeys(slot));
+}
+
+void DataSetIndex::orderRun(int first, std::vector<std::pair<int, RowId>>& run,
+                            const std::function<int(RowId row)>& rank)
+{
+    if (run.size() < 2)
+        return;
+    for (auto& [natural, row] : run)
+        natural = rank(row);
+    if (std::is_sorted(run.begin(), run.end()))
+        return;
+    std::sort(run.begin(), run.end());
+    // Equal keys: the rows trade places and no block's last keys change value.
+    std::vector<std::pair<RowId, quint32>> ordered;
+    ordered.reserve(run.size());
+    for (const auto& [natural, row] : run)
+        ordered.emplace_back(row, slotOf(row));
+    m_order.reorderAt(first, ordered);
+}
+
+void DataSetIndex::orderEqualsBy(const std::function<int(RowId row)>& rank)
+{
+    std::vector<RowId> placed;
+    placed.swap(m_placedAfterEquals);
+    const bool walkAll = m_manyPlacedAfterEquals;
+    std::vector<std::pair<int, RowId>> run;
+    if (walkAll) {
+        // Every run of equals found first, by where it starts: putting one in
+        // order rewrites the blocks being read.
+        std::vector<std::pair<int, std::vector<std::pair<int, RowId>>>> runs;
+        const CachedKey* previous = nullptr;
+        int position = 0;
+        for (int b = 0; b < m_order.blockCount(); ++b) {
+            const std::vector<RowId>& rows = m_order.block(b);
+            const std::vector<quint32>& keySlots = m_order.blockTags(b);
+            for (size_t i = 0; i < rows.size(); ++i, ++position) {
+                const CachedKey* keys = slotKeys(keySlots[i]);
+                if ((!previous || !sameKeys(previous, keys)) && !run.empty()) {
+                    if (run.size() > 1)
+                        runs.emplace_back(position - int(run.size()), std::move(run));
+                    run.clear();
+                }
+                run.emplace_back(0, rows[i]);
+                previous = keys;
+            }
+        }
+        runs.emplace_back(position - int(run.size()), std::move(run));
+        for (auto& [first, equals] : runs)
+            orderRun(first, equals, rank);
+    } else {
+        // The run of each row placed after an equal, once, found from the
+        // row's place by its neighbours: runs are short.
+        std::unordered_set<int> runStarts;
+        for (RowId row : placed) {
+            const quint32 slot = slotOf(row);
+            if (slot == NoSlot)
+                continue;
+            const int at = m_order.positionOf(row);
+            const RowSequence::Place place = m_order.locate(at);
+            const qint64 lead = m_order.blockLeads(place.rank)[size_t(place.offset)];
+            const auto equal = [&](const RowSequence::Place& other) {
+                return (!m_leadsOn || m_order.blockLeads(other.rank)[size_t(other.offset)] == lead) &&
+                       sameKeys(slotKeys(m_order.tagAt(other)), slotKeys(slot));
+            };
+            int first = at;
+            for (RowSequence::Place before = place;;) {
+                if (before.offset > 0)
+                    --before.offset;
+                else if (before.rank > 0)
+                    before = {before.rank - 1, int(m_order.block(before.rank - 1).size()) - 1};
+                else
+                    break;
+                if (!equal(before))
+                    break;
+                --first;
+            }
+            int last = at + 1;
+            for (RowSequence::Place after = place;;) {
+                if (size_t(after.offset) + 1 < m_order.block(after.rank).size())
+                    ++after.offset;
+                else if (after.rank + 1 < m_order.blockCount())
+                    after = {after.rank + 1, 0};
+                else
+                    break;
+                if (!equal(after))
+                    break;
+                ++last;
+            }
+            if (last - first < 2 || !runStarts.insert(first).second)
+                continue;
+            run.clear();
+            auto it = m_order.iteratorAt(first);
+            for (int position = first; position < last; ++position, ++it)
+                run.emplace_back(0, *it);
+            orderRun(first, run, rank);
+        }
+    }
+    m_placedAfterEquals.clear();
+    m_manyPlacedAfterEquals = false;
 }

@@ -79,6 +79,11 @@ public:
     // row): found there, it needs no lookup by row. Gives the row's position
     // afterwards.
     int updateRowAt(int position, RowId row, const KeyReader& read);
+    // Puts rows with equal keys back in the order rank gives them (their
+    // natural order), as build() orders them; a change puts a row after its
+    // equals instead. Costs nothing unless a change placed a row beside an
+    // equal one since the index was built or last put in order.
+    void orderEqualsBy(const std::function<int(RowId row)>& rank);
 
 private:
     struct CachedKey
@@ -136,8 +141,19 @@ private:
     int update(RowId row, quint32 slot, const RowSequence::Place* place, int position, const KeyReader& read,
                bool& moved);
 
+    bool sameKeys(const CachedKey* a, const CachedKey* b) const;
+    // Whether the row going to place, whose keys are in slot, follows a row of equal keys.
+    bool followsEqual(const RowSequence::Place& place, quint32 slot, qint64 lead) const;
+
     QList<IndexField> m_fields;
     RowSequence m_order;
+    // Puts the run of equal keys from position first on, as (0, row) pairs,
+    // in the order rank gives.
+    void orderRun(int first, std::vector<std::pair<int, RowId>>& run, const std::function<int(RowId row)>& rank);
+    // The rows a change placed after an equal one: the runs of equals that may
+    // be out of their natural order. Past a bound every run is looked at.
+    std::vector<RowId> m_placedAfterEquals;
+    bool m_manyPlacedAfterEquals = false;
     // The keys of each block's last row, by block rank: a search narrows to one
     // block without touching the rows of the others.
     std::vector<CachedKey> m_fences;

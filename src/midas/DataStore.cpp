@@ -5,6 +5,7 @@
 #include "midas/RowCopy.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace DataStoreUnit {
 
@@ -42,6 +43,13 @@ DataStore::DataStore(DataPacket packet)
         const int rows = level.store.rowCount();
         for (int r = 0; r < rows; ++r)
             level.store.setRowWord(RowId(r), 0); // live, unchanged
+        if (i == 0) {
+            // The root level's rows have no parent: one list in the packet's order.
+            std::vector<RowId> all(size_t(rows), NoRow);
+            std::iota(all.begin(), all.end(), RowId(0));
+            level.children[NoRow].assign(all);
+            continue;
+        }
         std::unordered_map<RowId, std::vector<RowId>> grouped;
         for (int r = 0; r < rows; ++r) {
             const RowId parent = i == 0 ? NoRow : level.store.parent(RowId(r));
@@ -107,7 +115,7 @@ void DataStore::addColumns(int index, const FieldDescs& columns)
     level.store = DataStoreUnit::widened(level.store, columns);
     level.versions = DataStoreUnit::widened(level.versions, columns);
     level.compactArenaSize = level.store.arenaSize();
-    ++level.generation;
+    level.changed();
 }
 
 void DataStore::appendPacket(const DataPacket& packet)
@@ -140,7 +148,7 @@ void DataStore::appendPacket(const DataPacket& packet)
             level.children[parent].append(row);
             newIds[size_t(i)].push_back(row);
         }
-        ++level.generation;
+        level.changed();
     }
 }
 
@@ -194,7 +202,7 @@ int DataStore::logChange(int index, RowId row, ChangeKind kind, RowId previousVe
     entry.cascaded = cascaded;
     const int position = m_log.append(entry);
     level.setLatestEntry(row, position);
-    ++level.generation;
+    level.changed();
     return position;
 }
 
@@ -259,7 +267,7 @@ void DataStore::undoEntry(const ChangeEntry& entry)
         break;
     }
     level.setLatestEntry(entry.row, entry.previousEntry);
-    ++level.generation;
+    level.changed();
 }
 
 bool DataStore::undoLastChange()
@@ -322,7 +330,7 @@ void DataStore::revertRow(int index, RowId row)
         break;
     }
     level.setLatestEntry(row, -1);
-    ++level.generation;
+    level.changed();
 }
 
 void DataStore::mergeRow(int index, RowId row, int logLength)
@@ -337,11 +345,12 @@ void DataStore::mergeRow(int index, RowId row, int logLength)
             pendingAfter = e;
         e = previous;
     }
+    // Only the log changes: the row's values and place stay, and so do the views.
     if (pendingAfter >= 0)
         m_log.startChainAt(pendingAfter);
     else
         level.setLatestEntry(row, -1);
-    ++level.generation;
+    ++level.merges;
 }
 
 void DataStore::restoreVersion(int index, RowId version, RowId row)
@@ -356,11 +365,33 @@ void DataStore::mergeAll()
         const ChangeEntry& entry = m_log.at(e);
         m_levels[size_t(entry.level)].setLatestEntry(entry.row, -1);
     }
+    // Live rows keep their values and places: views stay as they are.
     m_log.clear();
     for (Level& level : m_levels)
-        ++level.generation;
+        ++level.merges;
     purgeDeadRows();
     reclaim();
+}
+
+std::optional<std::span<const DataStore::RowId>> DataStore::rowsChangedSince(int index, quint64 since) const
+{
+    const Level& level = m_levels[size_t(index)];
+    if (since < level.journalBase || since > level.generation)
+        return std::nullopt;
+    return std::span<const RowId>(level.journal).subspan(size_t(since - level.journalBase));
+}
+
+void DataStore::rowValuesChanged(int index, RowId row)
+{
+    Level& level = m_levels[size_t(index)];
+    // Past a bound, building a view again costs less than following each row.
+    constexpr size_t MostRows = 1 << 16;
+    if (level.journal.size() >= MostRows) {
+        level.changed();
+        return;
+    }
+    ++level.generation;
+    level.journal.push_back(row);
 }
 
 void DataStore::purgeDeadRows()

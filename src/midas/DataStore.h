@@ -5,6 +5,8 @@
 #include "midas/DataSetTypes.h"
 #include "midas/RowSequence.h"
 
+#include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -41,7 +43,21 @@ public:
         }
         // Rows of each parent row (NoRow for the root level) in their natural order, dead ones included.
         std::unordered_map<RowId, RowSequence> children;
+        // Bumped by every change a view of the level may have to follow.
         quint64 generation = 0;
+        // The rows whose values alone changed at the generations after
+        // journalBase, one a generation: a view that saw one of them catches
+        // up by those rows instead of being built again.
+        quint64 journalBase = 0;
+        std::vector<RowId> journal;
+        // Bumped when rows of the level are merged: a view then orders rows
+        // of equal keys as a view built afresh would.
+        quint64 merges = 0;
+        void changed()
+        {
+            journalBase = ++generation;
+            journal.clear();
+        }
         // The arena's size when it last held no superseded text.
         qsizetype compactArenaSize = 0;
     };
@@ -68,6 +84,11 @@ public:
     const RowSequence& rowsOf(int level, RowId parent) const;
     bool isLive(int level, RowId row) const { return m_levels[size_t(level)].kind(row) == RowKind::Live; }
     quint64 generation(int level) const { return m_levels[size_t(level)].generation; }
+    quint64 merges(int level) const { return m_levels[size_t(level)].merges; }
+    // The rows whose values alone changed since the level's generation was
+    // since, in the order they changed (a row may repeat); none when anything
+    // else changed since, or when since is too far back to tell.
+    std::optional<std::span<const RowId>> rowsChangedSince(int level, quint64 since) const;
 
     // A row for an editing buffer, never part of the data.
     RowId newScratchRow(int level);
@@ -87,7 +108,10 @@ public:
     // Deletes the row and, before it, every live row nested in it.
     void deleteRow(int level, RowId row);
     // Sets a value without logging it (stored calculated fields of a posted row).
-    void touch(int level) { ++m_levels[size_t(level)].generation; }
+    void touch(int level) { m_levels[size_t(level)].changed(); }
+    // Notes a row whose values were set without logging them (the values the
+    // server gave an applied row); views of the level follow that row alone.
+    void rowValuesChanged(int level, RowId row);
 
     ChangeLog& log() { return m_log; }
     const ChangeLog& log() const { return m_log; }

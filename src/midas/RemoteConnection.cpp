@@ -12,6 +12,9 @@ namespace RemoteConnectionUnit {
 
 const QString SessionEndedText = QStringLiteral("La sesión terminó: ingrese nuevamente al sistema.");
 
+// Room for the direct reads of ordinary replies.
+constexpr qsizetype MaxKeptArrivingBytes = qsizetype(256) << 10;
+
 // Clears the in-flight mark on every way out of a call.
 class CallInFlight
 {
@@ -157,20 +160,24 @@ FrameMessage RemoteConnection::receive(QDeadlineTimer deadline)
         if (std::optional<FrameMessage> message = m_decoder->takeMessage())
             return std::move(*message);
         const qint64 available = m_device->bytesAvailable();
-        QByteArray arrived;
+        // Emptied, not released: its room serves the next read.
+        m_arriving.resize(0);
         if (available <= 0) {
-            if (!WaitForArrivingBytes(*m_device, m_decoder->bytesWanted(), remainingMs(deadline), arrived))
+            if (!WaitForArrivingBytes(*m_device, m_decoder->bytesWanted(), remainingMs(deadline), m_arriving))
                 connectionLost(deadline);
-            if (arrived.isEmpty())
+            if (m_arriving.isEmpty())
                 continue;
         } else {
-            arrived = m_device->read(std::min(available, m_decoder->bytesWanted()));
+            m_arriving = m_device->read(std::min(available, m_decoder->bytesWanted()));
         }
         try {
-            m_decoder->feed(arrived);
+            m_decoder->feed(m_arriving);
         } catch (const EFrameError& error) {
             connectionLost(deadline, error.message());
         }
+        // A large reply's room is not kept for the connection's life.
+        if (m_arriving.capacity() > MaxKeptArrivingBytes)
+            m_arriving = QByteArray();
     }
 }
 

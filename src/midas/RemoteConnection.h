@@ -83,6 +83,9 @@ private:
     int m_connectTimeoutMs = DefaultConnectTimeoutMs;
     std::unique_ptr<QIODevice> m_device;
     std::optional<FrameDecoder> m_decoder;
+    // Where the socket's bytes arrive, kept between calls: a fresh buffer of
+    // the direct read's size would be allocated and freed on every call.
+    QByteArray m_arriving;
     quint32 m_nextMessageId = 1;
     bool m_callInFlight = false;
     std::map<QString, std::unique_ptr<RemoteAppServer>> m_servers;

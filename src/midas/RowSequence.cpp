@@ -329,6 +329,23 @@ RowSequence::BlockChange RowSequence::remove(RowId row)
     return removeFrom(rank, offset);
 }
 
+void RowSequence::reorderAt(int first, const std::vector<std::pair<RowId, quint32>>& rows)
+{
+    if (rows.empty())
+        return;
+    Place place = locate(first);
+    for (const auto& [row, tag] : rows) {
+        const quint32 id = m_order[size_t(place.rank)];
+        Block& target = m_blocks[id];
+        target.rows[size_t(place.offset)] = row;
+        target.tags[size_t(place.offset)] = tag;
+        if (indexed())
+            setBlockOf(row, id);
+        if (size_t(++place.offset) == target.rows.size() && place.rank + 1 < blockCount())
+            place = {place.rank + 1, 0};
+    }
+}
+
 RowSequence::Place RowSequence::locate(int position) const
 {
     QNTR_ASSERT(position >= 0 && position < m_size, QStringLiteral("Posición de fila fuera de rango"));

@@ -83,6 +83,10 @@ public:
     quint32 tagAt(Place place) const { return blockTags(place.rank)[size_t(place.offset)]; }
     // Removes the row at a place the caller knows: no lookup by row.
     BlockChange removeAt(Place place);
+    // Writes rows, with their tags, over the rows from position first on: the
+    // same rows in another order, all of one lead (tagged sequences only).
+    // Nothing moves between blocks.
+    void reorderAt(int first, const std::vector<std::pair<RowId, quint32>>& rows);
     // Removes a row the caller expects at position, by id when it is not there.
     void eraseAt(int position, RowId row);
     // Removes every row the predicate accepts, keeping the order of the rest; one pass.

@@ -94,9 +94,38 @@ QString corruptMessage() { return QStringLiteral("El paquete de datos está dañ
     throw EPacketError(QStringLiteral("La estructura del paquete de datos es inválida: %1").arg(detail));
 }
 
+// Whether a field's name repeats an earlier one's, without regard to case.
+// A packet's few fields compare pairwise; many go through a set.
+class RepeatedNames
+{
+public:
+    explicit RepeatedNames(const FieldDescs& fields) : m_fields(fields) {}
+    bool repeats(int field)
+    {
+        const QString& name = m_fields[field].name;
+        if (m_fields.size() <= PairwiseFields) {
+            for (int earlier = 0; earlier < field; ++earlier) {
+                if (QString::compare(m_fields[earlier].name, name, Qt::CaseInsensitive) == 0)
+                    return true;
+            }
+            return false;
+        }
+        const QString folded = name.toCaseFolded();
+        if (m_names.contains(folded))
+            return true;
+        m_names.insert(folded);
+        return false;
+    }
+
+private:
+    static constexpr qsizetype PairwiseFields = 16;
+    const FieldDescs& m_fields;
+    QSet<QString> m_names;
+};
+
 void checkFields(const FieldDescs& fields, int levelIndex, int levelCount)
 {
-    QSet<QString> names;
+    RepeatedNames names(fields);
     for (int f = 0; f < fields.size(); ++f) {
         const FieldDesc& field = fields[f];
         if (field.name.isEmpty())
@@ -111,10 +140,8 @@ void checkFields(const FieldDescs& fields, int levelIndex, int levelCount)
         const bool nested = field.type == ftDataSet;
         if (nested ? (field.childLevel <= levelIndex || field.childLevel >= levelCount) : field.childLevel != -1)
             badShape(QStringLiteral("el campo '%1' no corresponde a un nivel anidado válido.").arg(field.name));
-        const QString folded = field.name.toCaseFolded();
-        if (names.contains(folded))
+        if (names.repeats(f))
             badShape(QStringLiteral("el campo '%1' está repetido.").arg(field.name));
-        names.insert(folded);
     }
 }
 

@@ -325,6 +325,74 @@ TEST(ChangeLogProperties, CancelUpdatesAfterAnySequenceGivesBackTheOriginalRows)
     }
 }
 
+namespace ClientDataSetChangesTest {
+
+// The views of master and of each master row's details list their rows as
+// fresh cursors on the same data do, and a search by key finds each master.
+void expectViewsAsFresh(TClientDataSet& master, TClientDataSet& detail, const std::string& when)
+{
+    for (master.First(); !master.Eof(); master.Next()) {
+        TClientDataSet freshMaster;
+        freshMaster.CloneCursor(&master, false);
+        EXPECT_EQ(ColumnValues(master, "CBTE_ID"), ColumnValues(freshMaster, "CBTE_ID")) << when;
+        TClientDataSet freshDetail;
+        freshDetail.CloneCursor(&detail, false);
+        EXPECT_EQ(ColumnValues(detail, "DET_ID"), ColumnValues(freshDetail, "DET_ID")) << when;
+    }
+    for (int recNo = 1; recNo <= master.RecordCount(); ++recNo) {
+        master.SetRecNo(recNo);
+        const Variant key = master.FieldByName("CBTE_ID")->Value();
+        master.First();
+        ASSERT_TRUE(master.Locate("CBTE_ID", key)) << when;
+        EXPECT_EQ(master.RecNo(), recNo) << when;
+    }
+}
+
+} // namespace ClientDataSetChangesTest
+
+TEST(ChangeLogProperties, ViewsFollowAnApplyAndAMergeAfterAnySequence)
+{
+    // Sorted by the keys the server replaces, filtered, and cursors that
+    // are not looked at until the data has changed under them.
+    for (const unsigned seed : {31u, 32u, 33u, 34u}) {
+        TClientDataSet master;
+        master.LoadFromPacket(SampleMasterDetailPacket());
+        TClientDataSet* detail = ClientDataSetChangesTest::nested(master, "qrDet");
+        master.SetIndexFieldNames("CBTE_ID");
+        detail->AddIndex("porClave", "DET_ID", ixDescending);
+        detail->SetIndexName("porClave");
+        detail->SetFilter("IMPORTE > 2 OR DET_ID < 0");
+        detail->SetFiltered(true);
+        TClientDataSet byName;
+        byName.CloneCursor(&master, false);
+        byName.SetIndexFieldNames("NOMBRE;CBTE_ID");
+        TClientDataSet unsorted;
+        unsorted.CloneCursor(&master, false);
+        unsorted.SetIndexFieldNames("");
+
+        ClientDataSetChangesTest::randomChanges(master, seed, 150);
+        const auto expectClonesAsFresh = [&](const std::string& when) {
+            for (TClientDataSet* clone : {&byName, &unsorted}) {
+                TClientDataSet fresh;
+                fresh.CloneCursor(clone, false);
+                EXPECT_EQ(ColumnValues(*clone, "CBTE_ID"), ColumnValues(fresh, "CBTE_ID")) << when;
+            }
+        };
+        const std::string applied = "seed " + std::to_string(seed) + ", after the apply";
+        DataStore server(SampleMasterDetailPacket());
+        const ApplyResult result = ApplyDelta(server, decodePacket(master.Delta().toBytes()), {});
+        ASSERT_TRUE(master.Reconcile(result.toVariant())) << applied;
+        ClientDataSetChangesTest::expectViewsAsFresh(master, *detail, applied);
+        expectClonesAsFresh(applied);
+
+        ClientDataSetChangesTest::randomChanges(master, seed + 100, 100);
+        const std::string merged = "seed " + std::to_string(seed) + ", after the merge";
+        master.MergeChangeLog();
+        ClientDataSetChangesTest::expectViewsAsFresh(master, *detail, merged);
+        expectClonesAsFresh(merged);
+    }
+}
+
 TEST(ChangeLogProperties, IndexedAndFilteredViewsStayEqualToAFreshView)
 {
     for (const unsigned seed : {21u, 22u, 23u}) {

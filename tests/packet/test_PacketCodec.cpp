@@ -205,6 +205,12 @@ TEST(PacketCodec, CorruptPacketsRaiseTheirSpanishMessage)
     for (int i = 0; i <= MaxPacketNestingDepth; ++i)
         deepNesting.level(i - 1, i == 0 ? -1 : 0, 1).field("D", ftDataSet, i + 1);
     deepNesting.level(MaxPacketNestingDepth, 0, 1).field("N", ftInteger);
+    // Many fields, the last a repeat of the first in other letters.
+    PacketCodecTest::RawPacket manyFields(1);
+    manyFields.level(-1, -1, 40);
+    for (int f = 0; f < 39; ++f)
+        manyFields.field(QStringLiteral("Campo%1").arg(f), ftInteger);
+    manyFields.field(QStringLiteral("CAMPO0"), ftInteger).rows(0);
 
     const struct
     {
@@ -229,6 +235,7 @@ TEST(PacketCodec, CorruptPacketsRaiseTheirSpanishMessage)
         {PacketCodecTest::RawPacket(1).level(-1, -1, 1).field("", ftInteger).rows(0).bytes, shape + QStringLiteral("un campo no tiene nombre.")},
         {PacketCodecTest::RawPacket(1).level(-1, -1, 2).field("Año", ftInteger).field("AÑO", ftString).rows(0).bytes,
          shape + QStringLiteral("el campo 'AÑO' está repetido.")},
+        {manyFields.bytes, shape + QStringLiteral("el campo 'CAMPO0' está repetido.")},
         {PacketCodecTest::RawPacket(1).level(0, 0, 1).field("N", ftInteger).rows(0).bytes, shape + QStringLiteral("el nivel principal no puede tener padre.")},
         {PacketCodecTest::RawPacket(1).level(-1, -1, 1).field("D", ftDataSet, 1).rows(0).bytes,
          shape + QStringLiteral("el campo 'D' no corresponde a un nivel anidado válido.")},
