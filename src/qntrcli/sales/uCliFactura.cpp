@@ -9,7 +9,6 @@
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uArticlePickerServices.h"
 #include "qntrcli/core/uCustomDM.h"
-#include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uValoresFrameServices.h"
 #include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uCbteService.h"
@@ -557,11 +556,6 @@ void TdlgCliFactura::BeforeShow()
     memNota()->clear();
     // Lines hang from the header, which must name its definition before the first one.
     DataSet()->FieldByName(QStringLiteral("CBTEDEF_ID"))->SetAsInteger(CbteDef->CbteDefID);
-    // A new invoice is dated the working day, as if the clerk had typed it.
-    if (TField* fecha = DataSet()->FieldByName(QStringLiteral("FEC_EMISION")); fecha->IsNull()) {
-        fecha->SetAsDateTime(::UserSession().GetWorkDate());
-        TdlgCustomCbteCli::edFecEmisionPropertiesEditValueChanged();
-    }
 
     openTasasInt();
     showTasaPorc();

@@ -6,6 +6,7 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uParamSys.h"
@@ -229,6 +230,13 @@ void TdlgCustomCbteCli::BeforeShow()
     } else {
         cbCondVta->setEnabled(false);
         cbCondVta->SetEditValue(condVta);
+    }
+    // A new voucher is dated the working day, as if the clerk had typed it.
+    if (TFBClientDataSet* ds = DataSet(); ds && ds->IsEditing()) {
+        if (TField* fecha = ds->FindField(QStringLiteral("FEC_EMISION")); fecha && fecha->IsNull()) {
+            fecha->SetAsDateTime(::UserSession().GetWorkDate());
+            TdlgCustomCbteCli::edFecEmisionPropertiesEditValueChanged();
+        }
     }
     m_shownFecEmision = fecEmision();
 }

@@ -198,7 +198,7 @@ TEST_F(MainWindow, AdministratorAndClerkSeeTheMenusTheirGroupsAllow)
 
     // The change of user rebuilds the menu for the clerk.
     logIn(Clerk, ClerkPassword);
-    EXPECT_EQ(barTitles(), (QStringList{u"&Sistema"_qs, u"&Clientes"_qs, u"C&uentas"_qs, u"Ventanas"_qs}));
+    EXPECT_EQ(barTitles(), (QStringList{u"&Sistema"_qs, u"&Clientes"_qs, u"C&uentas"_qs, u"&Ventas"_qs, u"Ventanas"_qs}));
     EXPECT_EQ(shownEntries(*submenu(*window->MenuBar(), u"Sistema"_qs)),
               (QStringList{u"&Cambiar contraseña"_qs, u"|"_qs, u"Configurar &impresora"_qs, u"Cierre &X"_qs,
                            u"Cierre &Z"_qs, u"|"_qs, u"Cambiar &usuario"_qs}));
@@ -320,7 +320,7 @@ TEST_F(MainWindow, ChangingUserFromItsMenuEntryRebuildsTheMenu)
     QTest::mouseClick(system, Qt::LeftButton, {}, system->actionGeometry(change).center());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(UserSession().UsrName, Clerk);
-    EXPECT_EQ(barTitles(), (QStringList{u"&Sistema"_qs, u"&Clientes"_qs, u"C&uentas"_qs, u"Ventanas"_qs}));
+    EXPECT_EQ(barTitles(), (QStringList{u"&Sistema"_qs, u"&Clientes"_qs, u"C&uentas"_qs, u"&Ventas"_qs, u"Ventanas"_qs}));
 }
 
 TEST_F(MainWindow, AlertCountShowsForUsersWithAlerts)
