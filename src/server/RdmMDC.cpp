@@ -8,11 +8,14 @@
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/BookReportCalls.h"
 #include "server/vouchers/CreditLineCalls.h"
+#include "server/vouchers/DepositAssignmentCalls.h"
 #include "server/vouchers/FiscalNumberCalls.h"
 #include "server/vouchers/PaymentStubCalls.h"
 #include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/PricingCalls.h"
+#include "server/vouchers/RelatedVoucherListProvider.h"
 #include "server/vouchers/SmartSearchProviders.h"
+#include "server/vouchers/StockAlertCalls.h"
 #include "server/vouchers/VoucherCalls.h"
 #include "server/vouchers/VoucherLinkCalls.h"
 #include "server/vouchers/VoucherProviders.h"
@@ -28,6 +31,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(ValueTypesProvider());
     addProvider(VoucherValuesProvider());
     addProvider(SmartSearchVouchersProvider());
+    addProvider(RelatedVoucherListProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddVoucherLinkCalls(*this);
@@ -40,4 +44,6 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddPlanCalls(*this);
     AddCreditLineCalls(*this);
     AddTreasuryCalls(*this);
+    AddDepositAssignmentCalls(*this);
+    AddStockAlertCalls(*this);
 }

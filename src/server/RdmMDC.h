@@ -41,7 +41,9 @@
 //   83 GetTalonarioProxNro   TAL_ID, RESET_NRO_BY, date: the next number, a preview that takes none
 //   87 GetTasaInt            rate table, date: its percentage in force, 0 when no period covers it
 //   98 GetLineaTasaIntDetID  credit line, date: TASAS_INT_DET_ID of its rate in force, -1 for none
+//   71 GetUsrPcDepIDs        user, computer, kind: the deposits assigned that serve the kind, Null for none
 //  117 AddPrcLogItem         process, kind, id, user, description, message, flag: one process-log row
+//  122 GetStkMinAlert        voucher, user: packet of its articles at or below their deposit's minimum
 // 3000 ApplyUpdatesMulti     the multi-dataset apply; a voucher's save is one transaction
 //
 // The calls whose tables come with other subsystems refuse to run
@@ -56,7 +58,7 @@
 // 45 CountConvCbtesSinAprobar), 49 IsChqAecConSaldo,
 // 56 FindCliCbteEnPeriodo, provider vouchers (57 CheckProvCbteNro,
 // 76 GetProvUltCAI),
-// 69 CountCbteLiqAlqPeriodo, 70 FindAlqCbteEnPeriodo, 71 GetUsrPcDepIDs,
+// 69 CountCbteLiqAlqPeriodo, 70 FindAlqCbteEnPeriodo,
 // 73 FindCbtesByCampo, loans (74 HasCliCreditosVigentes, 88 UpdateCreditoTasa,
 // 109 IsTasasActualizadas, 120 GetCuotaCbteAyudaID), 75 ReleaseChq,
 // 84 CountCbteLiqSrvPeriodo, 85 FindSrvCbteEnPeriodo, 90 FindLegalizacionFact,
@@ -65,7 +67,7 @@
 // 101 GetCbteAsocData, 102 GetCbteIDByNro, 104 AcceptCbteFCE,
 // 111 ScheduleDebitoAut, 113 SaveDebitoAutResult, 114 GetDebitoAutFecha,
 // 115 CancelDebitoAut, 116 GetLiqDebitos, 121 IsCbteValConfirmado,
-// 122 GetStkMinAlert (the user after CBTE_ID), 123 GenCbteVEP.
+// 123 GenCbteVEP.
 class RdmMDC : public ServerModule
 {
 public:

@@ -11,6 +11,7 @@
 #include "server/services/ServiceProviders.h"
 #include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
+#include "server/vouchers/InvoiceLookupProviders.h"
 #include "server/vouchers/VoucherLookupProviders.h"
 
 RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
@@ -30,6 +31,8 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     for (const auto& provider : ServiceLookupProviders())
         addProvider(provider);
     for (const auto& provider : GuaranteeLookupProviders())
+        addProvider(provider);
+    for (const auto& provider : InvoiceLookupProviders())
         addProvider(provider);
     addProvider(CompaniesListProvider());
     addProvider(ClientAgreementsListProvider());

@@ -25,6 +25,7 @@
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/DateControlSchema.h"
+#include "server/vouchers/InvoiceSchema.h"
 #include "server/vouchers/ValuesSchema.h"
 #include "server/vouchers/PaymentStubCalls.h"
 #include "server/vouchers/PricingParameters.h"
@@ -69,6 +70,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddElectronicInvoiceMigrations(migrations);
     // Last: it prints with the books, printers and mail templates above.
     AddVoucherPrintDemoMigrations(migrations);
+    // The invoices' electronic books print with the templates above.
+    AddInvoiceMigrations(migrations);
     return migrations;
 }
 

@@ -10,6 +10,8 @@
 
 #include <csignal>
 
+#include <sys/prctl.h>
+
 namespace QntrsvrProcessDetail {
 
 // A "Vm..." line of /proc/<pid>/status, in bytes; -1 when it cannot be read.
@@ -49,6 +51,8 @@ QntrsvrProcess::QntrsvrProcess(const QString& databaseFile, const DemoPasswords&
     QntrsvrProcessDetail::setOrRemove(environment, u"QNTR_ADMIN_PASSWORD"_qs, passwords.admin);
     QntrsvrProcessDetail::setOrRemove(environment, u"QNTR_CLERK_PASSWORD"_qs, passwords.clerk);
     m_process.setProcessEnvironment(environment);
+    // A test that crashes or is killed takes its server with it.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start(QStringLiteral(QNTRSVR_PATH),
                     {u"--port"_qs, u"0"_qs, u"--database"_qs, databaseFile, u"--settings"_qs, settingsFile});
     if (!m_process.waitForStarted(60000))
@@ -104,6 +108,9 @@ QString QntrsvrProcess::generatedPassword(const QString& user)
 
 bool QntrsvrProcess::stop()
 {
+    // Without a process, kill() would signal the whole process group.
+    if (m_process.processId() <= 0)
+        return false;
     ::kill(pid_t(m_process.processId()), SIGTERM);
     return m_process.waitForFinished(60000) && m_process.exitStatus() == QProcess::NormalExit &&
            m_process.exitCode() == 0;

@@ -2,13 +2,11 @@
 
 #include "midas/ConnectionErrors.h"
 #include "server/TransportTestSupport.h"
+#include "TlsTestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTcpServer>
-#include <QTemporaryDir>
 
 #include <future>
 #include <thread>
@@ -48,31 +46,6 @@ const Variant EveryKind[] = {
     // Several frames of 16 MiB, compressible and not.
     Variant(QString(QStringLiteral("fila ")).repeated(4 << 20)),
     Variant(randomBytes(qsizetype(17) << 20)),
-};
-
-// A throw-away certificate for 127.0.0.1 and localhost, its own CA.
-struct TlsFiles
-{
-    QTemporaryDir dir;
-    QString certificate;
-    QString key;
-    QString error;
-
-    TlsFiles()
-    {
-        certificate = dir.filePath(QStringLiteral("cert.pem"));
-        key = dir.filePath(QStringLiteral("key.pem"));
-        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) {
-            error = QStringLiteral("openssl no está instalado");
-            return;
-        }
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=localhost",
-                       "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout", key, "-out", certificate});
-        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
-            error = QString::fromLocal8Bit(openssl.readAllStandardError());
-    }
 };
 
 class SocketConnectionSuite : public ::testing::Test
@@ -161,10 +134,10 @@ using namespace SocketConnectionTest;
 
 TEST_P(EveryKindOverTcp, EveryVariantKindComesBackUnchanged)
 {
-    std::unique_ptr<TlsFiles> tls;
+    std::unique_ptr<TlsTestFiles> tls;
     ServerOptions options;
     if (GetParam() == Transport::Tls) {
-        tls = std::make_unique<TlsFiles>();
+        tls = std::make_unique<TlsTestFiles>();
         if (!tls->error.isEmpty())
             GTEST_SKIP() << "Sin certificado de prueba: " << tls->error.toStdString();
         options.certificateFile = tls->certificate;
@@ -185,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Transports, EveryKindOverTcp,
 
 TEST_F(SocketConnectionSuite, TlsServerIsTrustedOnlyThroughTheConfiguredAuthority)
 {
-    TlsFiles tls;
-    TlsFiles stranger;
+    TlsTestFiles tls;
+    TlsTestFiles stranger;
     if (!tls.error.isEmpty() || !stranger.error.isEmpty())
         GTEST_SKIP() << "Sin certificado de prueba: " << tls.error.toStdString();
     ServerOptions options;

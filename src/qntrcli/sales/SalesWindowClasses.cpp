@@ -1,12 +1,14 @@
 #include "qntrcli/sales/SalesWindowClasses.h"
 
 #include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/sales/uCliFactura.h"
 #include "qntrcli/sales/uCliRecibo.h"
 #include "qntrcli/sales/uCliReciboMostrador.h"
 #include "qntrcli/sales/uCliReciboRef.h"
 
 void RegisterSalesWindowClasses()
 {
+    RegisterWindowClass<TdlgCliFactura>();
     RegisterWindowClass<TdlgCliRecibo>();
     RegisterWindowClass<TdlgCliReciboMostrador>();
     RegisterWindowClass<TdlgCliReciboRef>();

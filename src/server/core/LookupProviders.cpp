@@ -174,11 +174,11 @@ const QStringList& PendingLookupProviders()
         u"prCblEjerc"_qs, u"prCblAsiClasif"_qs, u"prCblAsiEstado"_qs,
         u"prCblOper"_qs, u"prValTipos"_qs, u"prCliConvenio"_qs, u"prConvLnCred"_qs,
         u"prCblEjerEstado"_qs, u"prCblPlanes"_qs, u"prMetCalc"_qs, u"prConvArtClasif"_qs,
-        u"prTiposInmuebles"_qs, u"prPcUsrDepositos"_qs,
+        u"prTiposInmuebles"_qs,
         u"prInmuebleUsos"_qs, u"prImptoSsClasif"_qs, u"prImptoGanClasif"_qs,
         u"prValTrfMotivos"_qs, u"prCliCbteDef"_qs, u"prTasasTipo"_qs,
         u"prTasasClasif"_qs, u"prTipoActos"_qs, u"prCblDevengTipo"_qs, u"prUifMatriz"_qs, u"prPerPerfiles"_qs,
-        u"prLineaTasasIntDet"_qs, u"prPerPerLeg"_qs, u"prCbls"_qs, u"prCbteGruposPrc"_qs, u"prFondosClasif"_qs,
+        u"prLineaTasasIntDet"_qs, u"prPerPerLeg"_qs, u"prCbls"_qs, u"prFondosClasif"_qs,
         u"prQueriesCateg"_qs,
         u"prCtasMovEst"_qs, u"prCtasMovOper"_qs, u"prRechazoClasif"_qs,
     };

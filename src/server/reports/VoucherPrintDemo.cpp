@@ -10,14 +10,6 @@
 
 namespace VoucherPrintDemoDetail {
 
-QByteArray templateFile(const QString& name)
-{
-    QFile file(u":/report-templates/"_qs + name);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(u"Falta la plantilla de demostración %1."_qs.arg(name));
-    return file.readAll();
-}
-
 struct VoucherReport
 {
     int id;
@@ -40,7 +32,7 @@ int insertTemplate(Database& database, const QString& name, const QString& file)
 {
     return database
         .insertReturning(u"INSERT INTO REP_TPL (TPL_NOMBRE, REP_TPL, NOTA) VALUES (?, ?, ?)"_qs,
-                         {name, templateFile(file), u"Plantilla de demostración"_qs}, u"REP_TPL_ID"_qs)
+                         {name, DemoTemplateFile(file), u"Plantilla de demostración"_qs}, u"REP_TPL_ID"_qs)
         .toInt();
 }
 
@@ -59,7 +51,7 @@ void insertDemo(Database& database)
     // The receipt prints with template 47 when it leaves a credit in favour.
     if (database.scalar(u"SELECT COUNT(*) FROM REP_TPL WHERE REP_TPL_ID = 47"_qs).toInt() == 0) {
         database.exec(u"INSERT INTO REP_TPL (REP_TPL_ID, TPL_NOMBRE, REP_TPL, NOTA) VALUES (47, ?, ?, ?)"_qs,
-                      {u"Recibo con saldo a favor"_qs, templateFile(u"rep_tpl_047.xml"_qs),
+                      {u"Recibo con saldo a favor"_qs, DemoTemplateFile(u"rep_tpl_047.xml"_qs),
                        u"Plantilla de demostración"_qs});
         const QString sync = database.dialect().keySequenceSyncSql(u"REP_TPL"_qs, u"REP_TPL_ID"_qs);
         if (!sync.isEmpty())
@@ -96,6 +88,14 @@ void insertDemo(Database& database)
 }
 
 } // namespace VoucherPrintDemoDetail
+
+QByteArray DemoTemplateFile(const QString& name)
+{
+    QFile file(u":/report-templates/"_qs + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(u"Falta la plantilla de demostración %1."_qs.arg(name));
+    return file.readAll();
+}
 
 void AddVoucherPrintDemoMigrations(Migrations& migrations)
 {

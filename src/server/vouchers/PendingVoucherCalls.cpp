@@ -38,7 +38,6 @@ const QList<PendingCall>& pendingCalls()
         {58, u"FindCtaCbteEnFecha"_qs, {u"CbteDefID"_qs, u"CtaID"_qs, u"Fecha"_qs}},
         {69, u"CountCbteLiqAlqPeriodo"_qs, {}},
         {70, u"FindAlqCbteEnPeriodo"_qs, {u"LiqID"_qs, u"AlqID"_qs, u"FactID"_qs}},
-        {71, u"GetUsrPcDepIDs"_qs, {u"UsrID"_qs, u"PcName"_qs, u"DepTipoID"_qs}},
         {72, u"SimulateCtaCA"_qs, {u"CtaID"_qs, u"Fecha"_qs, u"Tasa"_qs, u"CbteDefID"_qs}},
         {73, u"FindCbtesByCampo"_qs, {u"Campo"_qs, u"Valor"_qs, u"Param"_qs}},
         {74, u"HasCliCreditosVigentes"_qs, {u"CliID"_qs, u"Fecha"_qs}},
@@ -63,7 +62,6 @@ const QList<PendingCall>& pendingCalls()
         {119, u"GetCbteCtaDscr"_qs, {u"CbteID"_qs}},
         {120, u"GetCuotaCbteAyudaID"_qs, {u"CbteID"_qs}},
         {121, u"IsCbteValConfirmado"_qs, {u"CbteID"_qs}},
-        {122, u"GetStkMinAlert"_qs, {u"CbteID"_qs, u"UsrID"_qs}},
     };
     return calls;
 }

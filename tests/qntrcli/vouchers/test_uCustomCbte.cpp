@@ -224,7 +224,8 @@ TEST_F(CustomCbteFixture, AfterSaveActionsFollowTheBookAndTheDefinition)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        dialog->open(39);
+        // The debit note makes no journal entry as it is saved.
+        dialog->open(11);
         dialog->calls.clear();
         boxes.boxes.clear();
         dialog->Talonario = std::make_unique<TTalonario>(1, u"A"_qs, 0, 0);

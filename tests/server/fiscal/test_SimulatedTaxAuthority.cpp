@@ -43,7 +43,8 @@ protected:
     int book(const QString& letter)
     {
         return db()
-            .scalar(u"SELECT TAL_ID FROM TALONARIOS WHERE WEB_SERV_ID = ? AND LETRA_CBTE = ?"_qs, {WebService, letter})
+            .scalar(u"SELECT TAL_ID FROM TALONARIOS WHERE WEB_SERV_ID = ? AND LETRA_CBTE = ? AND PTO_VTA = 8"_qs,
+                    {WebService, letter})
             .toInt();
     }
 
@@ -122,7 +123,8 @@ TEST_P(SimulatedTaxAuthorityTest, AuthorisesAVoucherOnceWithItsCaeExpiryAndBarco
 // Every refusal replies [true, "", reason] and leaves the voucher without CAE.
 TEST_P(SimulatedTaxAuthorityTest, RefusesWhatItMayNotAuthorise)
 {
-    const int invoicesA = db().scalar(u"SELECT MIN(TAL_ID) FROM TALONARIOS WHERE PTO_VTA = 3 AND LETRA_CBTE = 'A'"_qs)
+    const int invoicesA = db().scalar(u"SELECT MIN(TAL_ID) FROM TALONARIOS WHERE PTO_VTA = 3 AND LETRA_CBTE = 'A' "
+                                           "AND WEB_SERV_ID IS NULL"_qs)
                               .toInt();
     const int authorised = voucher(m_bookA, u"A"_qs, 5);
     ASSERT_FALSE(call(65, {WebService, authorised})[0].toBool());

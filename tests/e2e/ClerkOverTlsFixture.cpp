@@ -1,0 +1,201 @@
+#include "ClerkOverTlsFixture.h"
+
+#include "common/SysToolBox.h"
+#include "qntrcli/core/BrowserDefaults.h"
+#include "qntrcli/core/MainMenuBuilder.h"
+#include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uLogin.h"
+#include "qntrcli/core/uParamSys.h"
+#include "server/CoreSchema.h"
+#include "server/ServerMigrations.h"
+#include "vcl/Actions.h"
+#include "vcl/TextEdits.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace ClerkOverTlsFixtureDetail {
+
+// What a login, a server call or a printed report may take on a loaded
+// two-core machine; only reached when something is broken.
+constexpr int SafetyLimitMs = 120000;
+
+QString templateFile(const QTemporaryDir& folder)
+{
+    return folder.filePath(QStringLiteral("template.sqlite"));
+}
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(text);
+}
+
+void typeInto(TTextEdit* edit, const QString& text)
+{
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace ClerkOverTlsFixtureDetail
+
+using namespace ClerkOverTlsFixtureDetail;
+
+void ClerkOverTlsFixture::SetUpTestSuite()
+{
+    // The schema and demo rows once; each test's server starts on a copy.
+    s_template = std::make_unique<QTemporaryDir>();
+    Database database(DatabaseSettings::sqlite(templateFile(*s_template)));
+    MigrateServerDatabase(database, [](const QString& user) {
+        return user == QString::fromUtf16(DemoAdminUser) ? QntrsvrProcess::AdminPassword
+                                                         : QntrsvrProcess::ClerkPassword;
+    });
+    s_tls = std::make_unique<TlsTestFiles>();
+}
+
+void ClerkOverTlsFixture::TearDownTestSuite()
+{
+    s_tls.reset();
+    s_template.reset();
+}
+
+void ClerkOverTlsFixture::SetUp()
+{
+    ASSERT_TRUE(s_tls->error.isEmpty()) << "Sin certificado de prueba: " << s_tls->error.toStdString();
+    ASSERT_TRUE(QFile::copy(templateFile(*s_template), m_root.filePath(QStringLiteral("qntr.sqlite"))));
+    ASSERT_NO_FATAL_FAILURE(prepareDatabase());
+    ASSERT_TRUE(QDir(m_root.path()).mkdir(QStringLiteral("outbox")));
+    ASSERT_TRUE(QDir(m_root.path()).mkdir(QStringLiteral("bin")));
+    ASSERT_NO_FATAL_FAILURE(writeServerSettings());
+
+    m_server = std::make_unique<QntrsvrProcess>(m_root.filePath(QStringLiteral("qntr.sqlite")),
+                                                QntrsvrProcess::DemoPasswords{},
+                                                m_root.filePath(QStringLiteral("qntrsvr.ini")));
+    ASSERT_NE(m_server->port(), 0) << m_server->errors().toStdString();
+
+    const QString clientSettings = writeClientSettings();
+    m_previousDir = QDir::currentPath();
+    QDir::setCurrent(m_root.filePath(QStringLiteral("bin")));
+    m_savedFormats = formatSettings();
+    m_savedPacketRecords = BrowserPacketRecords();
+    UserSession() = TUserSession();
+    ParamSys() = TParamSys();
+    m_client = std::make_unique<ClientStartup>(clientSettings);
+    ASSERT_NO_FATAL_FAILURE(logInAsClerk());
+}
+
+void ClerkOverTlsFixture::TearDown()
+{
+    m_database.reset();
+    if (m_client) {
+        // Closing the main window logs out; the program would end with it.
+        TApplication::Instance()->SetMainForm(nullptr);
+        mainWindow().close();
+        m_client.reset();
+    }
+    if (m_server && m_server->port() != 0) {
+        EXPECT_TRUE(m_server->stop()) << m_server->errors().toStdString();
+    }
+    m_server.reset();
+    if (!m_previousDir.isEmpty())
+        QDir::setCurrent(m_previousDir);
+    formatSettings() = m_savedFormats;
+    BrowserPacketRecords() = m_savedPacketRecords;
+    UserSession() = TUserSession();
+}
+
+void ClerkOverTlsFixture::prepareDatabase() const
+{
+    // The clerk works at the demo's first cash desk: its books, deposits and
+    // accounts go to this computer's name, which the client sends at login
+    // (unless the demo already knows this computer).
+    Database database(DatabaseSettings::sqlite(m_root.filePath(QStringLiteral("qntr.sqlite"))));
+    const QString computer = GetComputerNameStr();
+    ASSERT_FALSE(computer.isEmpty());
+    if (database.scalar(QStringLiteral("SELECT COUNT(*) FROM PCS WHERE PC_NOMBRE = ?"), {computer}).toInt() == 0)
+        database.exec(QStringLiteral("UPDATE PCS SET PC_NOMBRE = ? WHERE PC_NOMBRE = 'PC-CAJA-1'"), {computer});
+    ASSERT_EQ(database.scalar(QStringLiteral("SELECT COUNT(*) FROM PCS WHERE PC_NOMBRE = ?"), {computer}).toInt(), 1);
+}
+
+void ClerkOverTlsFixture::writeServerSettings() const
+{
+    // No [einvoice] refused points of sale: the simulated authority inside
+    // the server authorises every request.
+    writeFile(m_root.filePath(QStringLiteral("qntrsvr.ini")),
+              QStringLiteral("[server]\naddress=127.0.0.1\ncert=%1\nkey=%2\n"
+                             "[mail]\noutbox=outbox\n")
+                  .arg(s_tls->certificate, s_tls->key)
+                  .toUtf8());
+}
+
+QString ClerkOverTlsFixture::writeClientSettings() const
+{
+    const QString path = m_root.filePath(QStringLiteral("bin/qntrcli.ini"));
+    writeFile(path, QStringLiteral("[SETUP]\nConnType=SOCKET\nCache=%1\nProfile=%2\nTemp=%3\nPDF=\n"
+                                   "[SOCKET]\nAddress=127.0.0.1\nPort=%4\nIntrcpt=1\nCaFile=%5\n")
+                        .arg(m_root.filePath(QStringLiteral("cache")), m_root.filePath(QStringLiteral("profiles")),
+                             m_root.filePath(QStringLiteral("temp")))
+                        .arg(m_server->port())
+                        .arg(s_tls->certificate)
+                        .toUtf8());
+    return path;
+}
+
+void ClerkOverTlsFixture::logInAsClerk()
+{
+    TwndMainForm& window = mainWindow();
+    TApplication::Instance()->SetMainForm(&window);
+    // A refused login would end the program; here it ends the wait.
+    window.TerminateApplication = [&window] { window.hide(); };
+    // As the program starts: the window shows, and its first activation asks
+    // for the login.
+    driveModal(
+        [&] {
+            window.show();
+            QApplication::setActiveWindow(&window);
+            waitUntil([&] { return window.SessionOpen() || !window.isVisible(); });
+        },
+        [](QWidget* widget) { return qobject_cast<TdlgLogin*>(widget) != nullptr; },
+        [](QWidget* widget) {
+            auto* login = static_cast<TdlgLogin*>(widget);
+            typeInto(login->edUsrName(), QString::fromUtf16(DemoClerkUser));
+            typeInto(login->edUsrPsw(), QntrsvrProcess::ClerkPassword);
+            login->acOk()->Execute();
+        });
+    ASSERT_TRUE(window.SessionOpen()) << "la sesión del cajero no se abrió";
+    ASSERT_TRUE(m_boxes.boxes.isEmpty()) << m_boxes.boxes.first().text.toStdString();
+}
+
+TAction* ClerkOverTlsFixture::menuAction(const QString& name) const
+{
+    TAction* action = FindAction(*mainWindow().MenuActions(), name);
+    EXPECT_NE(action, nullptr) << "el menú no tiene " << name.toStdString();
+    return action;
+}
+
+bool ClerkOverTlsFixture::menuOffers(const QString& name) const
+{
+    const TAction* action = FindAction(*mainWindow().MenuActions(), name);
+    return action && action->isEnabled();
+}
+
+Database& ClerkOverTlsFixture::serverDatabase()
+{
+    if (!m_database)
+        m_database = std::make_unique<Database>(DatabaseSettings::sqlite(m_root.filePath(QStringLiteral("qntr.sqlite"))));
+    return *m_database;
+}
+
+bool ClerkOverTlsFixture::waitUntil(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, SafetyLimitMs);
+}
+
+void ClerkOverTlsFixture::driveModal(const std::function<void()>& run, const std::function<bool(QWidget*)>& isExpected,
+                                     const std::function<void(QWidget*)>& drive)
+{
+    DriveModal(run, isExpected, drive, SafetyLimitMs);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// The whole system as a clerk meets it: the real qntrsvr on a database file
+// of its own, with TLS, its simulated tax authority and its mail outbox in a
+// temporary folder; the client in this process on the offscreen platform,
+// talking to it over TCP with TLS and "Intrcpt" on, logged in as the demo
+// clerk through the login dialog of its main window.
+
+#include "common/FormatSettings.h"
+#include "local/QntrsvrProcess.h"
+#include "local/TlsTestFiles.h"
+#include "qntrcli/ClientStartup.h"
+#include "server/Database.h"
+#include "vcl/WidgetTestSupport.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+class TAction;
+
+class ClerkOverTlsFixture : public testing::Test
+{
+public:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TwndMainForm& mainWindow() const { return m_client->MainForm(); }
+    // A menu action of the main window by its name; fails the test when the
+    // menu has none.
+    TAction* menuAction(const QString& name) const;
+    // Whether the clerk's menu has the action and it may run.
+    bool menuOffers(const QString& name) const;
+    // The server's database file, through a connection of the test's own.
+    Database& serverDatabase();
+    QntrsvrProcess& server() const { return *m_server; }
+    QString outboxFolder() const { return m_root.filePath(QStringLiteral("outbox")); }
+    // The message boxes the client showed, answered as RecordingMessageBoxes does.
+    RecordingMessageBoxes& messageBoxes() { return m_boxes; }
+
+    // Handles events until condition holds; false when it never did within a
+    // generous safety limit (the wait is for the condition, not for time).
+    static bool waitUntil(const std::function<bool()>& condition);
+    // DriveModal with a limit fit for a real server on a loaded machine.
+    static void driveModal(const std::function<void()>& run, const std::function<bool(QWidget*)>& isExpected,
+                           const std::function<void(QWidget*)>& drive);
+
+private:
+    void prepareDatabase() const;
+    void writeServerSettings() const;
+    QString writeClientSettings() const;
+    void logInAsClerk();
+
+    static inline std::unique_ptr<QTemporaryDir> s_template;
+    static inline std::unique_ptr<TlsTestFiles> s_tls;
+
+    QTemporaryDir m_root;
+    QString m_previousDir;
+    FormatSettings m_savedFormats;
+    int m_savedPacketRecords = 0;
+    RecordingMessageBoxes m_boxes;
+    std::unique_ptr<QntrsvrProcess> m_server;
+    std::unique_ptr<ClientStartup> m_client;
+    std::unique_ptr<Database> m_database;
+};
