@@ -4,6 +4,7 @@
 #include "server/fiscal/SimulatedTaxAuthority.h"
 #include "server/treasury/TreasuryCalls.h"
 #include "server/treasury/TreasuryProviders.h"
+#include "server/treasury/ValueConfirmationCalls.h"
 #include "server/treasury/VoucherValueProviders.h"
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/BookReportCalls.h"
@@ -14,6 +15,7 @@
 #include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/PricingCalls.h"
 #include "server/vouchers/RelatedVoucherListProvider.h"
+#include "server/vouchers/ReceiptProviders.h"
 #include "server/vouchers/SmartSearchProviders.h"
 #include "server/vouchers/StockAlertCalls.h"
 #include "server/vouchers/VoucherCalls.h"
@@ -26,6 +28,8 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     for (const auto& provider : VoucherProviders())
         addProvider(provider);
     for (const auto& provider : BalanceProviders())
+        addProvider(provider);
+    for (const auto& provider : ReceiptProviders())
         addProvider(provider);
     addProvider(AccountValuesProvider());
     addProvider(ValueTypesProvider());
@@ -46,4 +50,5 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddTreasuryCalls(*this);
     AddDepositAssignmentCalls(*this);
     AddStockAlertCalls(*this);
+    AddValueConfirmationCalls(*this);
 }

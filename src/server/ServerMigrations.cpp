@@ -29,6 +29,7 @@
 #include "server/vouchers/ValuesSchema.h"
 #include "server/vouchers/PaymentStubCalls.h"
 #include "server/vouchers/PricingParameters.h"
+#include "server/vouchers/ReceiptDemo.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
 #include "server/vouchers/VoucherServiceSchema.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -72,6 +73,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddVoucherPrintDemoMigrations(migrations);
     // The invoices' electronic books print with the templates above.
     AddInvoiceMigrations(migrations);
+    // Receipts settle the invoices above.
+    AddReceiptDemoMigrations(migrations);
     return migrations;
 }
 

@@ -126,6 +126,26 @@ TEST_P(BalanceProvidersTest, TheDueDateInForceAndItsSurchargeFollowTheQueryDate)
     }
 }
 
+// Half of the first instalment paid before it fell due still owes the
+// second due date's 50 on top; once a live receipt paid that surcharge it is
+// not asked again, unless that receipt is annulled.
+TEST_P(BalanceProvidersTest, TheSecondDueDatesSurchargeIsAskedOnceWhateverWasPaidOfTheBalance)
+{
+    db().exec(u"UPDATE CBTES SET SALDO = 500 WHERE CBTE_ID = ?"_qs, {m_first});
+    EXPECT_EQ(fieldOf(balances({day(3, 11)}), m_first, u"IMP_RGO_VTO"_qs).toDouble(), 50.0);
+
+    const QVariant receipt = db().insertReturning(
+        u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, SALDO, USR_ID) "
+        "SELECT 4, 1, ?, '2024-03-12', 250, 0, MIN(USR_ID) FROM USUARIOS"_qs,
+        {m_client}, u"CBTE_ID"_qs);
+    db().exec(u"INSERT INTO IMPUT_DTO_RGO (CBTE_ID, CBTE_APLIC_ID, ART_DTO_RGO_ID, ART_CLASIF_ID, MONTO_DTO_RGO) "
+              "VALUES (?, ?, 2, 10, 50)"_qs,
+              {m_first, receipt});
+    EXPECT_EQ(fieldOf(balances({day(3, 21)}), m_first, u"IMP_RGO_VTO"_qs).toDouble(), 0.0);
+    db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID = ?"_qs, {receipt});
+    EXPECT_EQ(fieldOf(balances({day(3, 21)}), m_first, u"IMP_RGO_VTO"_qs).toDouble(), 50.0);
+}
+
 TEST_P(BalanceProvidersTest, OnlyOwedLiveVouchersOfTheAskedAccountPeriodAndDefinitionsCome)
 {
     db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID = ?"_qs, {m_second});

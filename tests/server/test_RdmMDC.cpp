@@ -15,6 +15,11 @@
 #include "server/vouchers/VoucherCalls.h"
 #include "server/vouchers/VoucherProviders.h"
 #include "server/vouchers/VoucherValues.h"
+#include "server/vouchers/VoucherAnnulment.h"
+#include "server/CoreSchema.h"
+#include "server/vouchers/VouchersSchema.h"
+#include "server/ProviderColumns.h"
+#include "server/TableDecl.h"
 #include "server/treasury/AccountBalances.h"
 #include "server/treasury/TreasuryProviders.h"
 
@@ -750,9 +755,139 @@ TEST_P(RdmMDCTest, TwoReceiptsImputingOneBalanceAtOnceNeverTakeItBelowZero)
             refusals.append(firstError(outcome));
     });
     EXPECT_EQ(saved.load(), 1);
-    EXPECT_EQ(refusals, QStringList{u"El monto a imputar debe ser menor o igual que el saldo del comprobante."_qs});
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_TRUE(refusals[0].startsWith(u"El comprobante Factura 0000-00000000- ya no tiene saldo para esta imputación"_qs))
+        << refusals[0].toStdString();
     EXPECT_EQ(balanceOf(owed), money(u"30"));
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_CANCEL_ID = ?"_qs, {owed}).toInt(), 1);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = ?"_qs, {ReceiptDefinition}).toInt(), 1);
+}
+
+// A receipt pays an overdue voucher with its surcharge and a discount, uses a
+// credit note in the client's favour and leaves 200 over: the voucher and its
+// line owe nothing, the credit note is spent, the surcharge and discount are
+// recorded, the voucher's recomputed due date is kept, and the receipt's own
+// balance stays as credit listed among the client's favour vouchers.
+TEST_P(RdmMDCTest, AReceiptSettlesItsImputationsAndKeepsWhatIsLeftInTheClientsFavour)
+{
+    const int client = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt();
+    const int account = db().scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 1 AND ID = ?"_qs, {client}).toInt();
+    const int owed = owedVoucher(money(u"1000"));
+    const int owedLineId = owedLine(owed, money(u"1000"));
+    const int credit = db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, "
+                                            "SALDO, USR_ID) VALUES (3, 1, ?, '2026-03-02', 100, 100, ?)"_qs,
+                                            {client, m_clerk}, u"CBTE_ID"_qs)
+                           .toInt();
+    const int creditLine = owedLine(credit, money(u"100"));
+
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    ProviderDelta receipt = voucherDelta(ReceiptDefinition, Receipts, issued, {}, 0, u"prRecibo"_qs);
+    receipt.packet.levels[0].store.setValue(0, receipt.packet.levels[0].store.indexOf(u"ID"), client);
+    receipt.packet.levels[0].store.setValue(0, receipt.packet.levels[0].store.indexOf(u"CTA_ID"), account);
+    receipt.packet.levels[0].store.setValue(0, receipt.packet.levels[0].store.indexOf(u"IMPORTE"), money(u"1230"));
+    receipt.packet.levels[0].store.setValue(0, receipt.packet.levels[0].store.indexOf(u"SALDO"), money(u"200"));
+    const int imputations = levelOf(receipt.packet, 0, u"qrRecImput"_qs);
+    const int imputedLines = levelOf(receipt.packet, imputations, u"qrRecImputDet"_qs);
+    // 1030 pays the balance of 1000 and the surcharge of 50, less the discount of 20.
+    const auto paid = receipt.add(imputations, rsInserted,
+                                  {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, owed},
+                                   {u"CBTE_APLIC_ID"_qs, -1}, {u"SALDO"_qs, money(u"1000")},
+                                   {u"IMP_RGO"_qs, money(u"50")}, {u"IMP_DTO"_qs, money(u"20")},
+                                   {u"MONTO_IMPUT"_qs, money(u"1030")}},
+                                  0);
+    receipt.add(imputedLines, rsInserted,
+                {{u"CBTEIMPUTDET_ID"_qs, -1}, {u"CBTEIMPUT_ID"_qs, -1}, {u"CBTEDET_ID"_qs, owedLineId},
+                 {u"MONTO_DTO"_qs, money(u"20")}, {u"MONTO_IMPUT"_qs, money(u"1000")}},
+                paid);
+    const auto favour = receipt.add(imputations, rsInserted,
+                                    {{u"CBTEIMPUT_ID"_qs, -2}, {u"CBTE_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, -1},
+                                     {u"CBTE_APLIC_ID"_qs, credit}, {u"MONTO_IMPUT"_qs, money(u"100")}},
+                                    0);
+    receipt.add(imputedLines, rsInserted,
+                {{u"CBTEIMPUTDET_ID"_qs, -2}, {u"CBTEIMPUT_ID"_qs, -2}, {u"CBTEDET_ID"_qs, creditLine},
+                 {u"MONTO_IMPUT"_qs, money(u"100")}},
+                favour);
+
+    CompanionPacket charges(provider(u"prRecImputDtoRgo"_qs));
+    for (const auto& [kind, amount] : {std::pair{2, u"50"}, std::pair{1, u"20"}})
+        charges.add(0, {{u"CBTE_ID"_qs, owed}, {u"ART_DTO_RGO_ID"_qs, kind}, {u"ART_ID"_qs, 5},
+                        {u"MONTO_DTO_RGO"_qs, money(amount)}});
+    const auto dueDates = [] {
+        ProviderBuilder lines(u"qrCbteCancelVencDet", Tables::CbteVencDet(), u"CBTE_VENC_DET");
+        ProviderBuilder header(u"prCbteCancelVenc", Tables::CbteVenc(), u"CBTE_VENC");
+        return header.takeAll()
+            .detail(u"qrCbteCancelVencDet", lines.takeAll().build(), {u"CBTE_VENC_ID"}, {u"CBTE_VENC_ID"})
+            .build();
+    };
+    const auto dueDateProvider = dueDates();
+    const auto newDueDate = [&](int voucher) {
+        CompanionPacket packet(*dueDateProvider);
+        const auto row = packet.add(0, {{u"CBTE_VENC_ID"_qs, -1}, {u"CBTE_ID"_qs, voucher}, {u"NRO_VENC"_qs, 0},
+                                        {u"FECHA"_qs, issued}, {u"DIAS_VENC"_qs, 54}, {u"IMP_NETO"_qs, money(u"1000")},
+                                        {u"IMP_TASA"_qs, money(u"50")}, {u"IMPORTE"_qs, money(u"1050")}});
+        packet.add(1, {{u"CBTE_VENC_DET_ID"_qs, -1}, {u"CBTE_VENC_ID"_qs, -1}, {u"ART_ID"_qs, 5},
+                       {u"IMP_TASA"_qs, money(u"50")}},
+                   row);
+        return packet.bytes();
+    };
+
+    // A new due date for a voucher the receipt does not cancel saves nothing.
+    const int receipts = count(u"CBTES"_qs);
+    const ApplyResult stray =
+        apply(receipt, Variant::arrayOf({Variant(), Variant(), charges.bytes(), Variant(), newDueDate(credit)}),
+              nullptr, 0, u"prRecibo"_qs);
+    EXPECT_TRUE(firstError(stray).startsWith(u"El recibo no cancela el comprobante"_qs)) << firstError(stray).toStdString();
+    EXPECT_EQ(count(u"CBTES"_qs), receipts);
+    EXPECT_EQ(balanceOf(owed), money(u"1000"));
+    EXPECT_EQ(balanceOf(credit), money(u"100"));
+
+    const ApplyResult saved =
+        apply(receipt, Variant::arrayOf({Variant(), Variant(), charges.bytes(), Variant(), newDueDate(owed)}),
+              nullptr, 0, u"prRecibo"_qs);
+    ASSERT_TRUE(saved.errors.isEmpty()) << firstError(saved).toStdString();
+    const int receiptId = changedValue(saved, 0, 0, u"CBTE_ID"_qs).toInt();
+    EXPECT_EQ(balanceOf(owed), Currency());
+    EXPECT_EQ(lineBalanceOf(owedLineId), Currency());
+    EXPECT_EQ(balanceOf(credit), Currency());
+    EXPECT_EQ(lineBalanceOf(creditLine), Currency());
+    EXPECT_EQ(balanceOf(receiptId), money(u"200"));
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM IMPUT_DTO_RGO WHERE CBTE_ID = ? AND CBTE_APLIC_ID = ?"_qs,
+                          {owed, receiptId})
+                  .toInt(),
+              2);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_VENC v JOIN CBTE_VENC_DET d ON d.CBTE_VENC_ID = v.CBTE_VENC_ID "
+                          "WHERE v.CBTE_ID = ? AND v.PACTADO = 'N'"_qs,
+                          {owed})
+                  .toInt(),
+              1);
+
+    // The 200 left over is the client's to use on the account it was taken on.
+    const auto param = [](const QString& name, const Variant& value) { return Variant::arrayOf({name, value}); };
+    ProviderEngine engine(db());
+    const DataPacket favourList = decodePacket(
+        engine
+            .getRecords(provider(u"prCbteSaldosImput"_qs), -1,
+                        Variant(VariantArray{param(u"BZO_ID"_qs, 1), param(u"PRC_ID"_qs, 3), param(u"PRCSEC_ID"_qs, 0),
+                                             param(u"SIGNO"_qs, -1)}),
+                        RequestEnvelope(Variant(), Variant::arrayOf({Condition(u"VW_CBTES.ID"_qs, client, 1),
+                                                                     Condition(u"CUENTAS.CTA_ID"_qs, account, 1)})))
+            .packet);
+    const int listed = ColumnTexts(favourList, u"CBTE_ID"_qs).indexOf(QString::number(receiptId));
+    ASSERT_GE(listed, 0);
+    EXPECT_EQ(ColumnTexts(favourList, u"SALDO"_qs).at(listed), u"200"_qs);
+
+    // Annulling the receipt gives every balance back.
+    db().exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_NAME = 'admin'"_qs, {StoredGroupSet({AnnulmentGroup})});
+    ConnectionSession adminSession;
+    VariantArray login = LoginArguments(u"admin"_qs, AdminPassword);
+    CallContext loginContext{db(), adminSession, *m_modules, login};
+    VariantArray annul{m_modules->find(u"rdmMain"_qs).call(1, loginContext)[0].toString(), receiptId};
+    CallContext context{db(), adminSession, *m_modules, annul};
+    EXPECT_FALSE(m_modules->find(u"rdmMDN"_qs).call(1, context)[0].toBool());
+    EXPECT_EQ(balanceOf(owed), money(u"1000"));
+    EXPECT_EQ(lineBalanceOf(owedLineId), money(u"1000"));
+    EXPECT_EQ(balanceOf(credit), money(u"100"));
+    EXPECT_EQ(lineBalanceOf(creditLine), money(u"100"));
 }
 
 TEST_P(RdmMDCTest, RemovingAnImputationGivesTheBalanceBackAndAStoredNumberKeepsItsPlace)

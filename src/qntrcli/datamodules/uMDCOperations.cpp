@@ -437,7 +437,9 @@ void TMDC::copyToImputRows(TClientDataSet& Imput, TClientDataSet& ImputDet, TCli
                 if (amount(balances, u"IMP_DTO") > Currency() && amount(lines, u"IMP_DTO_RGO") > Currency())
                     addDiscountOrSurcharge(1, amount(lines, u"IMP_DTO_RGO"));
             }
-            if (amount(lines, u"MontoImput") <= Currency())
+            // A surcharge the engine added has no voucher line: it travels
+            // as a surcharge row, never as an imputed line.
+            if (amount(lines, u"MontoImput") <= Currency() || field(lines, u"CBTEDET_ID")->AsInteger() <= 0)
                 continue;
             ImputDet.Append();
             copyFields(lines, ImputDet, {u"CBTEDET_ID", u"SALDO", u"ART_ID"});

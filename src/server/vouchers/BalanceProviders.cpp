@@ -115,8 +115,14 @@ std::shared_ptr<ProviderDecl> pendingBalances()
                             "THEN CBTES_SALDOS.%1 ELSE CBTES_SALDOS.%2 END"_qs;
     const QString dueDate = inForce.arg(u"VENC2_FECHA"_qs, u"FEC_VENC"_qs);
     const QString arrears = inForce.arg(u"MORA_VENC2"_qs, u"MORA_VENC1"_qs);
-    const QString surcharge = u"CASE WHEN RECARGO.CBTE_ID IS NOT NULL AND CBTES_SALDOS.VENC2_IMPORTE > CBTES_SALDOS.SALDO "
-                              "THEN CBTES_SALDOS.VENC2_IMPORTE - CBTES_SALDOS.SALDO ELSE 0 END"_qs;
+    // The second due date asks a fixed amount above the voucher's; a part
+    // paid since lowers the balance, not that amount, and a surcharge a live
+    // receipt already paid is not asked again.
+    const QString surchargeLeft =
+        u"(CBTES_SALDOS.VENC2_IMPORTE - CBTES_SALDOS.IMPORTE - COALESCE((SELECT SUM(P.MONTO_DTO_RGO) "
+        "FROM IMPUT_DTO_RGO P JOIN CBTES PR ON PR.CBTE_ID = P.CBTE_APLIC_ID WHERE P.CBTE_ID = CBTES_SALDOS.CBTE_ID "
+        "AND P.ART_DTO_RGO_ID = 2 AND P.ART_CLASIF_ID = 10 AND PR.CBTE_EST_ID <> 0), 0))"_qs;
+    const QString surcharge = u"CASE WHEN RECARGO.CBTE_ID IS NOT NULL AND %1 > 0 THEN %1 ELSE 0 END"_qs.arg(surchargeLeft);
     clientColumns(provider, {
         {u"CBTE_ID", u"CBTES_SALDOS.CBTE_ID", ftInteger},
         {u"CTA_ID", u"CBTES_SALDOS.CTA_ID", ftInteger},

@@ -61,7 +61,6 @@ const QList<PendingCall>& pendingCalls()
         {118, u"GetBzoCtaDscr"_qs, {u"BzoID"_qs, u"ID"_qs, u"CbteID"_qs}},
         {119, u"GetCbteCtaDscr"_qs, {u"CbteID"_qs}},
         {120, u"GetCuotaCbteAyudaID"_qs, {u"CbteID"_qs}},
-        {121, u"IsCbteValConfirmado"_qs, {u"CbteID"_qs}},
     };
     return calls;
 }

@@ -7,7 +7,7 @@
 #include "packet/PacketCodec.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
-#include "server/vouchers/VoucherBalances.h"
+#include "server/vouchers/ImputationBalances.h"
 
 #include <QList>
 #include <QPair>
@@ -121,6 +121,8 @@ StoredVoucher storedVoucher(Database& database, qint64 cbteId)
 
 Currency amountOf(Database& database, const QVariant& value)
 {
+    if (value.isNull())
+        return Currency();
     return database.dialect().fromSqlValue(value, ftBCD, u"MONTO_IMPUT"_qs).toCurrency();
 }
 
@@ -135,15 +137,22 @@ void giveBackImputations(Database& database, qint64 cbteId)
                         lines.append({query.value(0).toLongLong(), amountOf(database, query.value(1))});
                     });
     for (const auto& [line, amount] : lines)
-        if (amount > Currency())
-            RaiseLineBalance(database, line, amount);
-    QList<QPair<qint64, Currency>> vouchers;
-    database.select(u"SELECT CBTE_CANCEL_ID, MONTO_IMPUT FROM CBTE_IMPUT WHERE CBTE_ID = ?"_qs, {cbteId},
-                    [&](const QSqlQuery& query) {
-                        vouchers.append({query.value(0).toLongLong(), amountOf(database, query.value(1))});
+        GiveBackImputedLine(database, line, amount);
+    QList<Imputation> imputations;
+    database.select(u"SELECT CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, IMP_RGO, IMP_DTO FROM CBTE_IMPUT "
+                    "WHERE CBTE_ID = ?"_qs,
+                    {cbteId}, [&](const QSqlQuery& query) {
+                        Imputation imputation;
+                        imputation.recordedBy = query.value(0).toLongLong();
+                        imputation.cancelled = query.value(1).toLongLong();
+                        imputation.applied = query.value(2).toLongLong();
+                        imputation.amount = amountOf(database, query.value(3));
+                        imputation.surcharge = amountOf(database, query.value(4));
+                        imputation.discount = amountOf(database, query.value(5));
+                        imputations.append(imputation);
                     });
-    for (const auto& [voucher, amount] : vouchers)
-        RaiseVoucherBalance(database, voucher, amount);
+    for (const Imputation& imputation : imputations)
+        GiveBackImputation(database, imputation);
     database.exec(u"DELETE FROM CBTE_IMPUT_DET WHERE CBTEIMPUT_ID IN (SELECT CBTEIMPUT_ID FROM CBTE_IMPUT "
                   "WHERE CBTE_ID = ?)"_qs,
                   {cbteId});

@@ -2,6 +2,8 @@
 
 #include "common/Currency.h"
 
+#include <QString>
+
 class Database;
 
 // Pending balances of vouchers and of their lines, lowered by imputations
@@ -13,3 +15,6 @@ void LowerVoucherBalance(Database& database, qint64 cbteId, Currency amount);
 void RaiseVoucherBalance(Database& database, qint64 cbteId, Currency amount);
 void LowerLineBalance(Database& database, qint64 cbteDetId, Currency amount);
 void RaiseLineBalance(Database& database, qint64 cbteDetId, Currency amount);
+
+// "Factura 0003-00000010-A": a voucher as a clerk names it in a message.
+QString DescribeVoucher(Database& database, qint64 cbteId);

@@ -209,8 +209,9 @@ std::shared_ptr<ProviderDecl> receipt()
     headerJoins(provider);
     provider.take({u"CBTE_ID", u"CBTEDEF_ID"})
         .show(Tables::CbteDef(), u"CBTE_DEF", {u"BZO_ID", u"CBTETIPO_ID", u"CBTECLASIF_ID"})
-        .take({u"CTA_ID"})
-        .unwritten({u"CTA_ID"});
+        // The client's account: a balance the receipt leaves stays there in
+        // the client's favour.
+        .take({u"CTA_ID"});
     clientFields(provider, {{u"CTAMOV_OPER_ID", u"NULL", ftSmallint}});
     provider.take({u"CBTE_EST_ID", u"ID", u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC", u"CBTE_PTOVTA", u"CBTE_NRO",
                    u"CBTE_LETRA", u"IMPORTE", u"SALDO", u"TAL_ID", u"COND_VTA_ID"})
@@ -384,7 +385,7 @@ const QStringList& PendingVoucherProviders()
         u"prCbtesAecImputDet"_qs, u"prCbteLiquidacion"_qs,  u"prCbteLiqAlq"_qs,
         u"prCbteLiqAlqCptos"_qs,  u"prCbteLiqBco"_qs,       u"prCbteLiqTrj"_qs,       u"prCbteLiqFF"_qs,
         u"prCbteSaldosFF"_qs,     u"prCbteLiqReint"_qs,     u"prCbteSaldosReint"_qs,  u"prCbteLiqSrv"_qs,
-                 u"prArtCptoTotal"_qs,              u"prLineaCptos"_qs,
+        u"prLineaCptos"_qs,
         u"prCliLineaArt"_qs,      u"tbCliServicios"_qs,     u"prCbteCtrlFec"_qs,
         u"prCbtesAEC"_qs,         u"prCreditoForUpd"_qs,
     };

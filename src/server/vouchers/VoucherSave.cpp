@@ -9,6 +9,7 @@
 #include "server/ProviderDecl.h"
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
+#include "server/vouchers/ImputationBalances.h"
 #include "server/vouchers/VoucherBalances.h"
 #include "server/vouchers/VoucherNumbering.h"
 #include "server/vouchers/VoucherSaveChecks.h"
@@ -102,7 +103,17 @@ int definitionType(Database& database, int definition)
 
 // ---- Companions of the request envelope ----
 
-enum class Position { Counterparty, Values, Imputations, DueDates, ImputationDiscounts, ExtraData, Unused, Pending };
+enum class Position {
+    Counterparty,
+    Values,
+    Imputations,
+    DueDates,
+    CancelledDueDates,
+    ImputationDiscounts,
+    ExtraData,
+    Unused,
+    Pending
+};
 
 struct PositionRule
 {
@@ -141,7 +152,7 @@ QList<PositionRule> envelopeShape(int count)
                 {Position::Values, u""},
                 {Position::ImputationDiscounts, u""},
                 {Position::Pending, u"las retenciones del recibo"},
-                {Position::Pending, u"los nuevos vencimientos de los comprobantes cancelados"}};
+                {Position::CancelledDueDates, u""}};
     case 3:
         return {{Position::Counterparty, u""},
                 {Position::Values, u""},
@@ -348,17 +359,12 @@ private:
 
 void lowerImputed(Database& database, RowValues& values)
 {
-    const Currency amount = amountValue(values.value(u"MONTO_IMPUT"_qs));
-    if (amount <= Currency())
-        throw Exception(u"El monto a imputar debe ser mayor que cero."_qs);
-    LowerVoucherBalance(database, keyValue(values.value(u"CBTE_CANCEL_ID"_qs)), amount);
+    ApplyImputation(database, Imputation::fromValues(values));
 }
 
 void lowerImputedLine(Database& database, RowValues& values)
 {
-    const Currency amount = amountValue(values.value(u"MONTO_IMPUT"_qs));
-    if (amount > Currency())
-        LowerLineBalance(database, keyValue(values.value(u"CBTEDET_ID"_qs)), amount);
+    ApplyImputedLine(database, keyValue(values.value(u"CBTEDET_ID"_qs)), amountValue(values.value(u"MONTO_IMPUT"_qs)));
 }
 
 // The companions' rows belong to the voucher being saved.
@@ -391,6 +397,23 @@ qint64 savedVoucherId(const ApplyCompanions& companions)
         return keyValue(level.store.value(RecordStore::RowId(r), keyField));
     }
     return 0;
+}
+
+// A receipt records the due date it recomputed for a voucher it cancels
+// (its surcharges and interest up to the receipt's date) beside the
+// voucher's own due dates, as one not agreed with the client.
+std::function<void(Database&, RowValues&)> cancelledBy(qint64 receiptId)
+{
+    return [receiptId](Database& database, RowValues& values) {
+        const qint64 voucher = keyValue(values.value(u"CBTE_ID"_qs));
+        if (database.scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_CANCEL_ID = ?"_qs,
+                            {receiptId, voucher})
+                .toInt()
+            == 0)
+            throw Exception(u"El recibo no cancela el comprobante %1: no puede registrarle un nuevo vencimiento."_qs.arg(
+                DescribeVoucher(database, voucher)));
+        values.insert(u"PACTADO"_qs, Variant(u"N"_qs));
+    };
 }
 
 void replaceDueDates(Database& database, qint64 cbteId)
@@ -437,10 +460,8 @@ void VoucherHeaderRule(ApplyRow& row)
 
 void ImputationRule(ApplyRow& row)
 {
-    const qint64 oldVoucher = keyValue(row.oldValues.value(u"CBTE_CANCEL_ID"_qs));
-    const Currency oldAmount = amountValue(row.oldValues.value(u"MONTO_IMPUT"_qs));
     if (row.kind != ApplyKind::Insert)
-        RaiseVoucherBalance(row.database, oldVoucher, oldAmount);
+        GiveBackImputation(row.database, Imputation::fromValues(row.oldValues));
     if (row.kind == ApplyKind::Delete)
         return;
     // -1 names the voucher that records the imputation, whose key the
@@ -453,17 +474,18 @@ void ImputationRule(ApplyRow& row)
         if (row.current(u"FEC_EMISION"_qs).isEmptyOrNull())
             row.values.insert(u"FEC_EMISION"_qs, TDateTime::today());
     }
-    RowValues values{{u"CBTE_CANCEL_ID"_qs, row.current(u"CBTE_CANCEL_ID"_qs)},
-                     {u"MONTO_IMPUT"_qs, row.current(u"MONTO_IMPUT"_qs)}};
+    RowValues values;
+    for (const QString& column : {u"CBTE_ID"_qs, u"CBTE_CANCEL_ID"_qs, u"CBTE_APLIC_ID"_qs, u"MONTO_IMPUT"_qs,
+                                  u"IMP_RGO"_qs, u"IMP_DTO"_qs})
+        values.insert(column, row.current(column));
     lowerImputed(row.database, values);
 }
 
 void ImputationLineRule(ApplyRow& row)
 {
-    const qint64 oldLine = keyValue(row.oldValues.value(u"CBTEDET_ID"_qs));
-    const Currency oldAmount = amountValue(row.oldValues.value(u"MONTO_IMPUT"_qs));
-    if (row.kind != ApplyKind::Insert && oldAmount > Currency())
-        RaiseLineBalance(row.database, oldLine, oldAmount);
+    if (row.kind != ApplyKind::Insert)
+        GiveBackImputedLine(row.database, keyValue(row.oldValues.value(u"CBTEDET_ID"_qs)),
+                            amountValue(row.oldValues.value(u"MONTO_IMPUT"_qs)));
     if (row.kind == ApplyKind::Delete)
         return;
     RowValues values{{u"CBTEDET_ID"_qs, row.current(u"CBTEDET_ID"_qs)},
@@ -538,6 +560,11 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
             replaceDueDates(companions.database, cbteId);
             writer.store(packet, {&Tables::CbteVenc(), {}, false, ownedBy(cbteId, u"CBTE_ID"_qs),
                                   {{u"qrCbteVencDet"_qs, {&Tables::CbteVencDet(), u"CBTE_VENC_ID"_qs, false, {}, {}}}}});
+            break;
+        case Position::CancelledDueDates:
+            writer.store(packet, {&Tables::CbteVenc(), {}, false, cancelledBy(cbteId),
+                                  {{u"qrCbteCancelVencDet"_qs,
+                                    {&Tables::CbteVencDet(), u"CBTE_VENC_ID"_qs, false, {}, {}}}}});
             break;
         case Position::ImputationDiscounts:
             writer.store(packet, {&Tables::ImputDtoRgo(), {}, false, ownedBy(cbteId, u"CBTE_APLIC_ID"_qs), {}});

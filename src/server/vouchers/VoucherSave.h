@@ -45,8 +45,8 @@ void VoucherNoteRule(ApplyRow& row);
 //      values, extra data
 //    2 positions: a receipt through SaveRecibo: counterparty data, values
 //
-// Counterparty data, imputations, due dates and imputation discounts are
-// stored; a position whose subsystem this server does not keep yet is
+// Counterparty data, imputations, due dates, imputation discounts and the
+// new due dates of cancelled vouchers are stored; a position whose subsystem this server does not keep yet is
 // refused when it is not empty, and the whole apply rolls back. A -1 in a
 // column naming a voucher (CBTE_ID, CBTE_APLIC_ID, CBTE_REL_ID) means the
 // voucher being saved; other negative keys name rows created earlier in the

@@ -649,9 +649,15 @@ TEST_F(MDCBalances, ImputedBalancesBecomeReceiptImputationRows)
     mdc->tbCbteSaldos->Edit();
     setField(mdc->tbCbteSaldos, "MONTO_IMPUT", Currency::fromInt(150));
     setField(mdc->tbCbteSaldos, "IMP_DTO", Currency::fromInt(10));
+    setField(mdc->tbCbteSaldos, "IMP_RGO", Currency::fromInt(20));
     mdc->tbCbteSaldos->Post();
     line("160", "0", "10", "150");
     setField(mdc->tbCbteImputDet, "CBTEDET_ID", 9);
+    mdc->tbCbteImputDet->Post();
+    // The engine's surcharge has no voucher line: it travels as a surcharge row only.
+    line("20", "0", "0", "20");
+    setField(mdc->tbCbteImputDet, "ART_DTO_RGO_ID", 2);
+    setField(mdc->tbCbteImputDet, "IMPORTE", Currency::fromInt(20));
     mdc->tbCbteImputDet->Post();
 
     mdc->CopySaldosToRecImput();
@@ -662,9 +668,13 @@ TEST_F(MDCBalances, ImputedBalancesBecomeReceiptImputationRows)
     EXPECT_EQ(fieldOf(mdc->tbRecImput, "FEC_EMISION")->AsDateTime(), TDateTime::encodeDate(2024, 5, 2));
     ASSERT_EQ(mdc->tbRecImputDet->RecordCount(), 1);
     EXPECT_EQ(fieldOf(mdc->tbRecImputDet, "MONTO_IMPUT")->AsCurrency(), Currency::fromInt(160));
-    ASSERT_EQ(mdc->tbRecImputDtoRgo->RecordCount(), 1);
+    ASSERT_EQ(mdc->tbRecImputDtoRgo->RecordCount(), 2);
+    mdc->tbRecImputDtoRgo->First();
     EXPECT_EQ(fieldOf(mdc->tbRecImputDtoRgo, "ART_DTO_RGO_ID")->AsInteger(), 1);
     EXPECT_EQ(fieldOf(mdc->tbRecImputDtoRgo, "MONTO_DTO_RGO")->AsCurrency(), Currency::fromInt(10));
+    mdc->tbRecImputDtoRgo->Next();
+    EXPECT_EQ(fieldOf(mdc->tbRecImputDtoRgo, "ART_DTO_RGO_ID")->AsInteger(), 2);
+    EXPECT_EQ(fieldOf(mdc->tbRecImputDtoRgo, "MONTO_DTO_RGO")->AsCurrency(), Currency::fromInt(20));
     ASSERT_EQ(mdc->tbRecPie->RecordCount(), 1);
     EXPECT_EQ(fieldOf(mdc->tbRecPie, "TEXTO")->AsString(), u"Total"_qs);
     EXPECT_EQ(fieldOf(mdc->tbRecPie, "IMPORTE")->AsCurrency(), Currency::fromInt(150));

@@ -1,0 +1,68 @@
+#include "server/vouchers/ImputationBalances.h"
+
+#include "common/Exceptions.h"
+#include "server/vouchers/VoucherBalances.h"
+
+namespace ImputationBalancesDetail {
+
+qint64 keyOf(const Variant& value) { return value.isEmptyOrNull() ? 0 : value.toInt64(); }
+
+Currency amountOf(const Variant& value) { return value.isEmptyOrNull() ? Currency() : value.toCurrency(); }
+
+// What the cancelled voucher's own balance loses.
+Currency settled(Database& database, const Imputation& imputation)
+{
+    const Currency settled = imputation.amount - imputation.surcharge + imputation.discount;
+    if (settled < Currency())
+        throw Exception(u"La imputación al comprobante %1 no cubre los recargos que declara."_qs.arg(
+            DescribeVoucher(database, imputation.cancelled)));
+    return settled;
+}
+
+} // namespace ImputationBalancesDetail
+
+using namespace ImputationBalancesDetail;
+
+Imputation Imputation::fromValues(const QHash<QString, Variant>& values)
+{
+    Imputation imputation;
+    imputation.recordedBy = keyOf(values.value(u"CBTE_ID"_qs));
+    imputation.cancelled = keyOf(values.value(u"CBTE_CANCEL_ID"_qs));
+    imputation.applied = keyOf(values.value(u"CBTE_APLIC_ID"_qs));
+    imputation.amount = amountOf(values.value(u"MONTO_IMPUT"_qs));
+    imputation.surcharge = amountOf(values.value(u"IMP_RGO"_qs));
+    imputation.discount = amountOf(values.value(u"IMP_DTO"_qs));
+    return imputation;
+}
+
+void ApplyImputation(Database& database, const Imputation& imputation)
+{
+    if (imputation.amount <= Currency())
+        throw Exception(u"El monto a imputar debe ser mayor que cero."_qs);
+    if (imputation.appliesFavour())
+        LowerVoucherBalance(database, imputation.applied, imputation.amount);
+    else
+        LowerVoucherBalance(database, imputation.cancelled, settled(database, imputation));
+}
+
+void GiveBackImputation(Database& database, const Imputation& imputation)
+{
+    if (imputation.amount <= Currency())
+        return;
+    if (imputation.appliesFavour())
+        RaiseVoucherBalance(database, imputation.applied, imputation.amount);
+    else
+        RaiseVoucherBalance(database, imputation.cancelled, settled(database, imputation));
+}
+
+void ApplyImputedLine(Database& database, qint64 cbteDetId, Currency amount)
+{
+    if (cbteDetId > 0 && amount > Currency())
+        LowerLineBalance(database, cbteDetId, amount);
+}
+
+void GiveBackImputedLine(Database& database, qint64 cbteDetId, Currency amount)
+{
+    if (cbteDetId > 0 && amount > Currency())
+        RaiseLineBalance(database, cbteDetId, amount);
+}

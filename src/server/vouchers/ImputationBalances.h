@@ -1,0 +1,41 @@
+#pragma once
+
+#include "common/Currency.h"
+#include "common/Variant.h"
+
+#include <QHash>
+#include <QString>
+
+class Database;
+
+// One imputation as stored in CBTE_IMPUT. CBTE_ID is the voucher that
+// records it. A row whose cancelled voucher is that same voucher applies a
+// voucher in the client's favour (CBTE_APLIC_ID) to it; any other row pays
+// the cancelled voucher.
+struct Imputation
+{
+    qint64 recordedBy = 0;
+    qint64 cancelled = 0;
+    qint64 applied = 0;
+    Currency amount;    // MONTO_IMPUT: what the paying voucher hands over
+    Currency surcharge; // IMP_RGO: the surcharges paid with it
+    Currency discount;  // IMP_DTO: the discounts granted with it
+
+    static Imputation fromValues(const QHash<QString, Variant>& values);
+
+    bool appliesFavour() const { return cancelled == recordedBy && applied != recordedBy; }
+};
+
+// The balances an imputation moves: a favour voucher's by the amount
+// applied; a cancelled voucher's by the amount less the surcharges paid
+// with it (they are no part of its balance) plus the discounts granted.
+// Each is one guarded update, so two vouchers imputing one balance at once
+// never take it below zero: the second is refused naming the voucher.
+void ApplyImputation(Database& database, const Imputation& imputation);
+void GiveBackImputation(Database& database, const Imputation& imputation);
+
+// A line of an imputation lowers the balance of the voucher line it names by
+// its amount (which already counts the line's discount when the line is paid
+// whole). A line without a voucher line pays a surcharge and moves nothing.
+void ApplyImputedLine(Database& database, qint64 cbteDetId, Currency amount);
+void GiveBackImputedLine(Database& database, qint64 cbteDetId, Currency amount);
