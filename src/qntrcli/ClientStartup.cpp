@@ -38,6 +38,7 @@
 #include "qntrcli/stock/uSelectArtServices.h"
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "qntrcli/vouchers/uCbteDatos.h"
+#include "qntrcli/vouchers/VouchersMenuActions.h"
 
 ClientStartup::ClientStartup(const QString& settingsFile)
     : m_clientNeighbours(RunCliFzas)
@@ -86,6 +87,7 @@ ClientStartup::ClientStartup(const QString& settingsFile)
     RegisterPersonsMenuActions();
     RegisterCreditMenuActions();
     RegisterSalesWindowClasses();
+    RegisterVouchersMenuActions();
     // The legal voucher reads its article and plan when the menu opens it.
     SetLegalVoucherSources({[](int PrcID, int Kind) { return GetCbteService().GetPrcFilterIds(PrcID, Kind); },
                             [mdu](const QString& ParamName) { return mdu->GetParamValue(ParamName); }});

@@ -9,13 +9,14 @@
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/BookReportCalls.h"
 #include "server/vouchers/CreditLineCalls.h"
+#include "server/vouchers/DateControlPeriods.h"
 #include "server/vouchers/DepositAssignmentCalls.h"
 #include "server/vouchers/FiscalNumberCalls.h"
 #include "server/vouchers/PaymentStubCalls.h"
 #include "server/vouchers/PendingVoucherCalls.h"
 #include "server/vouchers/PricingCalls.h"
-#include "server/vouchers/RelatedVoucherListProvider.h"
 #include "server/vouchers/ReceiptProviders.h"
+#include "server/vouchers/RelatedVoucherListProvider.h"
 #include "server/vouchers/SmartSearchProviders.h"
 #include "server/vouchers/StockAlertCalls.h"
 #include "server/vouchers/VoucherCalls.h"
@@ -36,6 +37,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(VoucherValuesProvider());
     addProvider(SmartSearchVouchersProvider());
     addProvider(RelatedVoucherListProvider());
+    addProvider(DefinitionDateControlProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddVoucherLinkCalls(*this);
@@ -47,6 +49,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddPricingCalls(*this);
     AddPlanCalls(*this);
     AddCreditLineCalls(*this);
+    AddDateControlCalls(*this);
     AddTreasuryCalls(*this);
     AddDepositAssignmentCalls(*this);
     AddStockAlertCalls(*this);

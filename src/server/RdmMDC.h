@@ -12,6 +12,8 @@
 //    4 GetUsrPcTalonario     user, computer, definition, letter: the PC_USR_TAL_ID of the books
 //                            assigned to the user at the computer for the definition and letter
 //                            (any letter when empty), ordered by PC_USR_TAL_ID; Null for none
+//    9 GenCbteCtrlFec        first date, last date, packet of voucher types: records the
+//                            date-control period of each type marked SELEC "S" (DateControlPeriods)
 //   12 GetCliPlanImporte     plan, date: the amount of a member plan (the plans' calls)
 //   17 IsFeriado             date: 1 for a holiday, else 0
 //   21 ExistsCbteNro         definition, point of sale, number, letter: the voucher holding it, -1
@@ -50,7 +52,7 @@
 // (PendingVoucherCalls): 1 GetChequeraIDByNroChq, 5 GetCliCuotaCbteID,
 // 7 ExistsChqNro, 8 ConfirmCbteCaja (the account permission of the session's
 // user at its computer, checked here once accounts are on this server),
-// 9 GenCbteCtrlFec, 11 GetCuotaSaldo, 13 GetCtaTipoSaldo, reconciliations
+// 11 GetCuotaSaldo, 13 GetCtaTipoSaldo, reconciliations
 // (30 CheckConciliacionRango, 33 IsCtaFechaConciliada), settlements
 // (32 SaveCbteLiqEdit, 54 CheckCbteLiqImput), accounts (37 ExistsCtaSaldoInicial,
 // 38 ExistsCtaMovsAnteriores, 58 FindCtaCbteEnFecha, 78 GetBzoTitularPerID,

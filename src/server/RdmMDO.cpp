@@ -12,6 +12,7 @@
 #include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
+#include "server/vouchers/DefinitionViewProvider.h"
 #include "server/vouchers/SingleVoucherProviders.h"
 
 namespace RdmMDODetail {
@@ -40,6 +41,7 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
         addProvider(provider);
     for (const auto& provider : DefinitionSingleObjectProviders())
         addProvider(provider);
+    addProvider(DefinitionViewProvider());
     for (const auto& provider : SingleVoucherProviders())
         addProvider(provider);
     for (const auto& provider : InstalmentPaymentProviders())

@@ -6,6 +6,8 @@
 #include "server/reports/VoucherPrintProviders.h"
 #include "server/treasury/AccountReportProviders.h"
 #include "server/vouchers/AccountSummaryCalls.h"
+#include "server/vouchers/ClientVoucherListProviders.h"
+#include "server/vouchers/DateControlPeriods.h"
 #include "server/vouchers/QueryCalls.h"
 #include "server/vouchers/QueryProviders.h"
 
@@ -22,6 +24,9 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     for (const auto& provider : VoucherPrintQueryProviders())
         addProvider(provider);
     addProvider(SummaryVouchersProvider());
+    addProvider(DateControlPeriodsProvider());
+    for (const auto& provider : ClientVoucherListProviders())
+        addProvider(provider);
     AddQueryCalls(*this);
     AddAccountSummaryCalls(*this);
 }

@@ -73,7 +73,6 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddVoucherPrintDemoMigrations(migrations);
     // The invoices' electronic books print with the templates above.
     AddInvoiceMigrations(migrations);
-    // Receipts settle the invoices above.
     AddReceiptDemoMigrations(migrations);
     return migrations;
 }

@@ -3,10 +3,8 @@
 #include "common/CliError.h"
 #include "common/Conversions.h"
 #include "common/FormatSettings.h"
-#include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/sales/ReceiptSupport.h"
 #include "vcl/TextEdits.h"
-#include "vcl/grid/GridTableView.h"
 
 #include <QFont>
 
@@ -46,15 +44,6 @@ Currency CheckedMoney(TCurrencyEdit* Box)
         RaiseCliError(QStringLiteral("El monto ingresado no es válido."));
     }
     return value;
-}
-
-void WireVoucherGrid(GridTableView& Grid)
-{
-    GridTableView* grid = &Grid;
-    Grid.DataController()->SetCellStyle([grid](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
-        DrawMontoImputCell(grid->Columns(), Row, Style);
-    });
-    ReceiptSupport::InstallVoucherGridMouse(Grid);
 }
 
 } // namespace ReceiptDialogTools

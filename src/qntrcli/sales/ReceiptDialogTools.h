@@ -4,11 +4,10 @@
 
 #include <QString>
 
-class GridTableView;
 class TCurrencyEdit;
 
 // What the counter and refinancing receipts share beyond ReceiptSupport:
-// the money boxes of their forms and the look of their voucher grids.
+// the money boxes of their forms.
 namespace ReceiptDialogTools {
 
 // Lines of one message box are separated so.
@@ -22,8 +21,5 @@ Currency TypedMoney(const TCurrencyEdit* Box);
 // A negative amount goes back to 0 in the box and raises
 // "El monto ingresado no es válido."; returns the amount.
 Currency CheckedMoney(TCurrencyEdit* Box);
-
-// A voucher grid: imputed rows bold, the grid menus and the voucher's viewer.
-void WireVoucherGrid(GridTableView& Grid);
 
 } // namespace ReceiptDialogTools

@@ -5,6 +5,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/core/uReportServices.h"
 #include "qntrcli/core/uValoresFrameServices.h"
 #include "qntrcli/datamodules/uCbteService.h"
@@ -203,8 +204,12 @@ QList<GridFilterCriterion> VencFilter(TDateTime Fecha)
     return {GridFilterCriterion{QStringLiteral("FEC_VENC"), TcxFilterOperatorKind::foLessEqual, Variant(Fecha)}};
 }
 
-void InstallVoucherGridMouse(GridTableView& Grid)
+void WireVoucherGrid(GridTableView& Grid)
 {
+    GridTableView* grid = &Grid;
+    Grid.DataController()->SetCellStyle([grid](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
+        DrawMontoImputCell(grid->Columns(), Row, Style);
+    });
     auto* filter = new VoucherGridMouse(Grid);
     Grid.viewport()->installEventFilter(filter);
 }

@@ -64,9 +64,9 @@ bool IsSaldosModified();
 int ImputKeyOf(const QKeyEvent& Event);
 // The due-date filter: FEC_VENC on or before the date.
 QList<GridFilterCriterion> VencFilter(TDateTime Fecha);
-// The right-click menus, and the viewer of the voucher on a double click on a
-// data cell, on a grid over voucher rows.
-void InstallVoucherGridMouse(GridTableView& Grid);
+// A grid over voucher rows: imputed rows drawn bold, the right-click menus,
+// and the voucher's viewer on a double click on a data cell.
+void WireVoucherGrid(GridTableView& Grid);
 
 // ---- imputing the current owed row
 

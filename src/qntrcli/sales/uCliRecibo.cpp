@@ -6,7 +6,6 @@
 #include "midas/Field.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uAppToolsCbtePrint.h"
-#include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "qntrcli/core/uParamSys.h"
@@ -173,11 +172,8 @@ void TdlgCliRecibo::createImputPages()
     tvCbtes->SetColumns(owed);
     tvCbtes->SetFooterVisible(true);
     tvCbtes->SetGroupFields({QStringLiteral("CbteParentDscr")});
-    tvCbtes->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
-        DrawMontoImputCell(tvCbtes->Columns(), Row, Style);
-    });
     tvCbtes->installEventFilter(this);
-    ReceiptSupport::InstallVoucherGridMouse(*tvCbtes);
+    ReceiptSupport::WireVoucherGrid(*tvCbtes);
     auto* owedLayout = new QVBoxLayout(tsCbtes);
     owedLayout->addWidget(tvCbtes);
 
@@ -243,11 +239,8 @@ void TdlgCliRecibo::createFooterPages()
                               hidden("CBTE_CLASIF", QStringLiteral("Clasificación")), hidden("COND_VTA"),
                               hidden("LN_DESCRIPCION"), hidden("CONV_CLI"), hidden("CUENTA"), hidden("GRP_DSCR")});
     tvCbtesFavor->SetFooterVisible(true);
-    tvCbtesFavor->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
-        DrawMontoImputCell(tvCbtesFavor->Columns(), Row, Style);
-    });
     tvCbtesFavor->installEventFilter(this);
-    ReceiptSupport::InstallVoucherGridMouse(*tvCbtesFavor);
+    ReceiptSupport::WireVoucherGrid(*tvCbtesFavor);
     auto* favourLayout = new QVBoxLayout(tsCbtesFavor);
     favourLayout->addWidget(tvCbtesFavor);
 

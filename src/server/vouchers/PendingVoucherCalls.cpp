@@ -20,7 +20,6 @@ const QList<PendingCall>& pendingCalls()
         {1, u"GetChequeraIDByNroChq"_qs, {}},
         {5, u"GetCliCuotaCbteID"_qs, {}},
         {7, u"ExistsChqNro"_qs, {}},
-        {9, u"GenCbteCtrlFec"_qs, {}},
         {11, u"GetCuotaSaldo"_qs, {}},
         {13, u"GetCtaTipoSaldo"_qs, {}},
         {14, u"CalcCtaEstimulo"_qs, {u"CtaID"_qs, u"Fecha"_qs, u"Tasa"_qs, u"CbteDefID"_qs}},

@@ -118,6 +118,21 @@ void configureReceipts(Database& database)
     for (const int definition : {4, 6, 7})
         for (const QString& property : {u"GENERA_ASIENTO"_qs, u"GEN_ASI_ONLINE"_qs})
             database.exec(setFlag, {BzoCbteDef, definition, BzoCbteDef, property, definition});
+    // The header requires a sale condition: receipts are paid cash. They pay
+    // what the shop clients' current accounts (301) and the members' accounts
+    // (302) owe.
+    for (const int definition : {4, 6, 7})
+        database.exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT ?, BZOPROP_ID, ?, '1' "
+                      "FROM BZO_PROPS p WHERE p.BZO_ID = ? AND p.PROP_NAME = 'COND_VTA_ID' AND NOT EXISTS "
+                      "(SELECT 1 FROM BZO_PROP_DEF d WHERE d.BZO_ID = p.BZO_ID AND d.BZOPROP_ID = p.BZOPROP_ID "
+                      "AND d.ID = ?)"_qs,
+                      {BzoCbteDef, definition, BzoCbteDef, definition});
+    for (const int process : {3, 35, RefinancingProcess})
+        if (database.scalar(u"SELECT COUNT(*) FROM PRC_CONFIG_IDS WHERE PRC_ID = ? AND LIST_KIND = 11"_qs, {process})
+                .toInt() == 0)
+            for (const int accountType : {301, 302})
+                database.exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) VALUES (?, 11, ?)"_qs,
+                              {process, accountType});
     database.exec(u"INSERT INTO PCUSRTAL_REPSYS (REP_SYS_ID, PC_USR_TAL_ID, NRO_ORDEN, OPC_IMP_ID, CANT_COPIAS, "
                   "MAIL_OPC_ID, MAIL_TPL_ID) SELECT r.REP_SYS_ID, a.PC_USR_TAL_ID, 1, r.OPC_IMP_ID, r.CANT_COPIAS, "
                   "r.MAIL_OPC_ID, r.MAIL_TPL_ID FROM PC_USR_TAL a JOIN PCUSRTAL_REPSYS r ON r.PCUSRTAL_REPSYS_ID = "

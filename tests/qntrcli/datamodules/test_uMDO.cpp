@@ -152,7 +152,7 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         {mdo->tbImages, "IMG_ID"},
         {mdo->tbConvenio, "CONV_ID"}, {mdo->tbConvenios, "CONV_ID"}, {mdo->tbConvGrillaDet, "CONV_GRILLA_DET_ID"},
         {mdo->tbPlanServicios, "PLAN_SERV_ID"},
-        {mdo->tbCbteDef, "CBTEDEF_ID"}, {mdo->tbCbteDefConfig, "CBTEDEF_CONFIG_ID"},
+        {mdo->tbCbteDef, "CBTEDEF_ID"}, {mdo->tbCbteDefConfig, "CBTEDEF_CONFIG_ID"}, {mdo->tbCbteDefView, "CBTEDEF_ID"},
         {mdo->tbLineaCredito, "LN_CRED_ID"}, {mdo->tbTasasInt, "TASAS_INT_ID"},
         {mdo->tbCta, "CTA_ID"},
         {mdo->tbCbte, "CBTE_ID"}, {mdo->tbCbteDet, "CBTEDET_ID"}, {mdo->tbCbteDst, "CBTE_CBTE_ID"},

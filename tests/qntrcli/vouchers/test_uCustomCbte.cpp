@@ -28,9 +28,9 @@ public:
     using TdlgCustomCbte::ResumenText;
     using TdlgCustomCbte::SetParams;
 
-    void open(int prcID)
+    void open(int prcID, TFBClientDataSet* dataSet = nullptr)
     {
-        SetDataSet(MDC().tbCbte);
+        SetDataSet(dataSet ? dataSet : MDC().tbCbte);
         SetParams(Variant::arrayOf({int(dmInsert), 1, prcID}));
         InitForm();
         BeforeShow();
@@ -300,22 +300,31 @@ protected:
         CustomCbteFixture::TearDown();
     }
 
-    void fill(int prcID)
+    void fill(int prcID) { fillOn(*dialog, *mdc->tbCbte, prcID); }
+
+    void fillOn(TdlgTestCbte& on, TFBClientDataSet& voucher, int prcID)
     {
-        dialog->open(prcID);
-        dialog->calls.clear();
+        on.open(prcID, &voucher);
+        on.calls.clear();
         boxes.boxes.clear();
-        dialog->SetCbteLetra(u"A"_qs);
-        dialog->CheckTalonario();
-        ASSERT_TRUE(dialog->HasTalonario());
-        dialog->EntidadID = 1;
-        dialog->CtaID = 1;
-        set("FEC_EMISION", TDateTime::encodeDate(2026, 5, 4));
-        dialog->RecalcVencimientos(TDateTime::encodeDate(2026, 5, 4));
-        set("COND_VTA_ID", 3);
-        set("F_PAGO_ID", 2);
-        set("IMPORTE", Currency::fromInt(150));
-        ASSERT_EQ(postError(), QString());
+        on.SetCbteLetra(u"A"_qs);
+        on.CheckTalonario();
+        ASSERT_TRUE(on.HasTalonario());
+        on.EntidadID = 1;
+        on.CtaID = 1;
+        auto put = [&voucher](const char* name, const Variant& value) {
+            voucher.FieldByName(QLatin1String(name))->SetValue(value);
+        };
+        put("FEC_EMISION", TDateTime::encodeDate(2026, 5, 4));
+        on.RecalcVencimientos(TDateTime::encodeDate(2026, 5, 4));
+        put("COND_VTA_ID", 3);
+        put("F_PAGO_ID", 2);
+        put("IMPORTE", Currency::fromInt(150));
+        try {
+            on.PostData();
+        } catch (const ECliError& e) {
+            FAIL() << e.message().toStdString();
+        }
     }
 
     // The save with its after-save actions; the refusal's text, if any.
@@ -380,6 +389,39 @@ TEST_F(SavedCbteFixture, TheAuthorityAuthorisesTheSavedVoucherOrSaysWhyNot)
     EXPECT_FALSE(dialog->calls.contains(u"mail"_qs));
     EXPECT_GT(mdc->tbCbte->FieldByName(u"CBTE_ID"_qs)->AsInteger(), 0) << "the voucher stays saved";
     EXPECT_TRUE(stored("CAE").isNull() || stored("CAE").toString().isEmpty());
+}
+
+// Two clerks are proposed the same number of one book: both save, the first
+// with it and the second with the next one the server gives inside its save,
+// and each dialog shows its own number.
+TEST_F(SavedCbteFixture, TwoDialogsProposedTheSameNumberBothSaveWithConsecutiveNumbers)
+{
+    const int process = GetCbteService().GetCbteDefPrcId(8);
+    fill(process);
+    const int proposed = mdc->tbCbte->FieldByName(u"CBTE_NRO"_qs)->AsInteger();
+    // The second clerk's dialog works on a voucher dataset of its own.
+    std::unique_ptr<TMDC> secondModule(CreateDataModule<TMDC>(nullptr));
+    md->SetSessionOnModules();
+    secondModule->tbCbte->Open();
+    std::unique_ptr<TdlgTestCbte> second(CreateForm<TdlgTestCbte>(nullptr));
+    fillOn(*second, *secondModule->tbCbte, process);
+    ASSERT_EQ(second->Talonario->TalID, dialog->Talonario->TalID);
+    ASSERT_EQ(secondModule->tbCbte->FieldByName(u"CBTE_NRO"_qs)->AsInteger(), proposed);
+
+    ASSERT_EQ(save(), QString());
+    bool handled = false;
+    second->ApplyData(handled);
+
+    const int firstId = mdc->tbCbte->FieldByName(u"CBTE_ID"_qs)->AsInteger();
+    const int secondId = secondModule->tbCbte->FieldByName(u"CBTE_ID"_qs)->AsInteger();
+    ASSERT_GT(firstId, 0);
+    ASSERT_GT(secondId, 0);
+    EXPECT_NE(firstId, secondId);
+    EXPECT_EQ(mdc->tbCbte->FieldByName(u"CBTE_NRO"_qs)->AsInteger(), proposed);
+    EXPECT_EQ(secondModule->tbCbte->FieldByName(u"CBTE_NRO"_qs)->AsInteger(), proposed + 1);
+    EXPECT_EQ(scalar(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {secondId}).toInt(), proposed + 1);
+    EXPECT_EQ(secondModule->tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(150));
+    second.reset();
 }
 
 } // namespace CustomCbteTest

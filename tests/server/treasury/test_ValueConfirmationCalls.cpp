@@ -92,6 +92,20 @@ TEST_P(ValueConfirmationCallsTest, AVoucherIsConfirmedUnlessAValueItMovedWaitsOn
     }
 }
 
+// The demo's second member owes the instalments of a loan whose transfer the
+// bank has not credited; the first member's loan was paid out in full.
+TEST_P(ValueConfirmationCallsTest, TheDemoHasALoanWaitingForItsTransfer)
+{
+    const auto loanOf = [&](const QString& member) {
+        return db().scalar(u"SELECT MIN(c.CBTE_ID) FROM CBTES c JOIN CLIENTES k ON k.CLI_ID = c.ID "
+                           "WHERE c.CBTEDEF_ID = 33 AND k.COD_CLI = ?"_qs,
+                           {member})
+            .toInt();
+    };
+    EXPECT_FALSE(confirmed(loanOf(u"A000002"_qs)));
+    EXPECT_TRUE(confirmed(loanOf(u"A000001"_qs)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ValueConfirmationCallsTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace ValueConfirmationCallsTests

@@ -1,0 +1,262 @@
+#include "qntrcli/vouchers/uCbteAnulExcept.h"
+
+#include "common/Exceptions.h"
+#include "midas/ClientDataSet.h"
+#include "midas/DataLink.h"
+#include "midas/Field.h"
+#include "qntrcli/core/uAppToolsCellPainters.h"
+#include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/datamodules/uBizCli.h"
+#include "qntrcli/datamodules/uMDN.h"
+#include "qntrcli/vouchers/uCbteViewDispatch.h"
+#include "vcl/Actions.h"
+#include "vcl/CursorSnapshot.h"
+#include "vcl/Memos.h"
+#include "vcl/MessageDialogs.h"
+#include "vcl/ModalResult.h"
+#include "vcl/StdControls.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+#include <initializer_list>
+
+namespace CbteAnulExceptUnit {
+
+struct FieldSpec
+{
+    const char* name;
+    TFieldType type;
+    int size;
+    TFieldKind kind = fkData;
+};
+
+// The server's blocking items, then the three fields computed here.
+const std::initializer_list<FieldSpec> Fields{
+    {"CBTE_ID", ftInteger, 0},       {"BZO_ID", ftSmallint, 0},       {"CBTETIPO_ID", ftSmallint, 0},
+    {"OBJ_NAME", ftString, 75},      {"CBTE_CLASIF", ftString, 75},   {"CBTE_PTOVTA", ftSmallint, 0},
+    {"CBTE_NRO", ftInteger, 0},      {"CBTE_LETRA", ftString, 1},     {"CBTECLASIF_ID", ftSmallint, 0},
+    {"CBTEDEF_ID", ftSmallint, 0},   {"CBTE_EST_ID", ftSmallint, 0},  {"FEC_EMISION", ftDate, 0},
+    {"CBTE_DSCR", ftString, 100},    {"VAL_ID", ftInteger, 0},        {"VAL_TIPO_ID", ftSmallint, 0},
+    {"VAL_DSCR", ftString, 100},     {"CBTE_AUX_ID", ftInteger, 0},   {"MOTIVO_ERROR", ftString, 200},
+    {"REG_TIPO_ID", ftSmallint, 0},  {"IS_ANULADO", ftString, 1},     {"CbteDscr", ftString, 250, fkInternalCalc},
+    {"CID", ftInteger, 0, fkInternalCalc}, {"ANULAR", ftString, 1, fkInternalCalc},
+};
+
+constexpr int BlockingVoucher = 1;
+
+} // namespace CbteAnulExceptUnit
+
+TdlgCbteAnulExcept::TdlgCbteAnulExcept(QWidget* owner)
+    : TCustomWinForm(owner)
+    , meMsg(CreateComponent<TMemo>(QStringLiteral("meMsg"), this))
+    , tbCbteMsg(CreateComponent<TClientDataSet>(QStringLiteral("tbCbteMsg")))
+    , dsCbteMsg(CreateComponent<TDataSource>(QStringLiteral("dsCbteMsg")))
+    , tvCbteMsg(CreateComponent<GridTableView>(QStringLiteral("tvCbteMsg"), this))
+    , acAnular(CreateAction(QStringLiteral("acAnular"), QStringLiteral("Anular comprobante")))
+    , acAceptar(CreateAction(QStringLiteral("acAceptar"), QStringLiteral("Aceptar")))
+{
+    declareFields();
+    tbCbteMsg->OnCalcFields = [this](TClientDataSet& DataSet) { calcFields(DataSet); };
+    dsCbteMsg->SetDataSet(tbCbteMsg);
+    tvCbteMsg->SetDataSource(dsCbteMsg);
+    for (const auto& [field, caption] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"CID", "CID"}, {"FEC_EMISION", "Fec. Emisión"}, {"CbteDscr", "Comprobante"}, {"ANULAR", ""}}) {
+        GridColumn column;
+        column.fieldName = QString::fromLatin1(field);
+        column.caption = QString::fromUtf8(caption);
+        if (column.fieldName == u"ANULAR") {
+            column.buttonColumn = true;
+            column.buttonText = QStringLiteral("Anular");
+            column.onButtonClick = [this](int) { AnularRow(); };
+        }
+        tvCbteMsg->AddColumn(column);
+    }
+    tvCbteMsg->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
+        DrawRegTipoCell(tvCbteMsg->Columns(), Row, Style);
+    });
+    connect(tvCbteMsg, &QAbstractItemView::doubleClicked, this, [this] { openRow(); });
+    meMsg->setReadOnly(true);
+
+    acAnular->SetHint(QStringLiteral("Anular comprobante"));
+    acAnular->SetOnExecute([this](TAction&) { AnularCbteRefused(); });
+    acAnular->SetOnUpdate([this](TAction& action) { action.SetEnabled(m_allAnnulled && m_cbteId > 0); });
+    acAceptar->SetShortCut(QKeySequence(Qt::Key_Escape));
+    acAceptar->SetOnExecute([this](TAction&) { SetModalResult(mrOk); });
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QWidget(this);
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->addWidget(meMsg, 1);
+    auto* btnAnular = CreateComponent<TButton>(QStringLiteral("btnAnular"), top);
+    btnAnular->SetAction(acAnular);
+    topLayout->addWidget(btnAnular, 0, Qt::AlignTop);
+    layout->addWidget(top);
+    layout->addWidget(tvCbteMsg, 1);
+    auto* bottom = new QWidget(this);
+    auto* bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->addStretch(1);
+    auto* btnAceptar = CreateComponent<TButton>(QStringLiteral("btnAceptar"), bottom);
+    btnAceptar->SetAction(acAceptar);
+    bottomLayout->addWidget(btnAceptar);
+    layout->addWidget(bottom);
+    resize(640, 420);
+}
+
+void TdlgCbteAnulExcept::declareFields()
+{
+    for (const auto& spec : CbteAnulExceptUnit::Fields)
+        tbCbteMsg->AddField(QString::fromLatin1(spec.name), spec.type, spec.size, spec.kind);
+}
+
+void TdlgCbteAnulExcept::FormCreate()
+{
+    SetUsePermissions(false);
+    TCustomWinForm::FormCreate();
+    SetCaption(QApplication::applicationDisplayName() + QStringLiteral(" - Error"));
+}
+
+void TdlgCbteAnulExcept::SetParams(const Variant& Params)
+{
+    m_reply = GetParam(Params, 0, Variant());
+    m_cbteId = GetParam(Params, 1, Variant(-1)).toInt();
+    m_question = GetParam(Params, 2, Variant(QString())).toString();
+}
+
+void TdlgCbteAnulExcept::BeforeShow()
+{
+    m_allAnnulled = false;
+    meMsg->setPlainText(QStringLiteral("\n") + m_reply[1].toString());
+    tbCbteMsg->SetData(m_reply[2]);
+    tbCbteMsg->AddIndex(QStringLiteral("CbteValAsc"), QStringLiteral("CBTE_AUX_ID;VAL_ID"));
+    tbCbteMsg->SetIndexName(QStringLiteral("CbteValAsc"));
+    tvCbteMsg->SetGroupFields({QStringLiteral("MOTIVO_ERROR")});
+    tbCbteMsg->First();
+    UpdateActions();
+}
+
+void TdlgCbteAnulExcept::AfterShow()
+{
+    meMsg->clear();
+    tbCbteMsg->Close();
+}
+
+void TdlgCbteAnulExcept::calcFields(TClientDataSet& DataSet)
+{
+    if (DataSet.State() != dsInternalCalc)
+        return;
+    auto text = [&DataSet](const char* name) { return DataSet.FieldByName(QString::fromLatin1(name))->AsString(); };
+    TField* valId = DataSet.FieldByName(QStringLiteral("VAL_ID"));
+    const bool isValue = !valId->IsNull() && valId->AsInteger() >= 1;
+    const QString voucher = QStringLiteral("%1 - %2 (%3-%4-%5)")
+                                .arg(text("CBTE_DSCR"), text("CBTE_CLASIF"), text("CBTE_PTOVTA"), text("CBTE_NRO"),
+                                     text("CBTE_LETRA"));
+    QString described;
+    if (DataSet.FieldByName(QStringLiteral("REG_TIPO_ID"))->AsInteger() == CbteAnulExceptUnit::BlockingVoucher)
+        described = voucher;
+    else if (!isValue)
+        described = QStringLiteral("       ") + voucher;
+    else
+        described = QStringLiteral("       %1 [%2]").arg(text("VAL_DSCR")).arg(valId->AsInteger());
+    DataSet.FieldByName(QStringLiteral("ANULAR"))->SetAsString(QString());
+    DataSet.FieldByName(QStringLiteral("CbteDscr"))->SetAsString(described);
+    TField* cid = DataSet.FieldByName(QStringLiteral("CID"));
+    if (isValue)
+        cid->Clear();
+    else
+        cid->SetAsInteger(DataSet.FieldByName(QStringLiteral("CBTE_ID"))->AsInteger());
+}
+
+bool TdlgCbteAnulExcept::annul(int CbteID, const QString& Question)
+{
+    if (AskConfirm(Question) != mrYes)
+        return false;
+    try {
+        Variant reply;
+        {
+            const auto hourglass = NewCursorSnapshot();
+            reply = TCustomDM::Find<TMDN>()->AnnulCbte(CbteID);
+        }
+        if (reply[0].toBool()) {
+            ShowAnulExceptions(reply, CbteID, Question);
+            return false;
+        }
+        return true;
+    } catch (const Exception& e) {
+        ShowExceptMsg(e.message());
+    }
+    return false;
+}
+
+void TdlgCbteAnulExcept::AnularRow()
+{
+    if (!tbCbteMsg->Active() || tbCbteMsg->IsEmpty())
+        return;
+    if (tbCbteMsg->FieldByName(QStringLiteral("REG_TIPO_ID"))->AsInteger() != CbteAnulExceptUnit::BlockingVoucher) {
+        MsgInfo(QStringLiteral("No se puede efectuar la anulación aquí."));
+        return;
+    }
+    if (tbCbteMsg->FieldByName(QStringLiteral("IS_ANULADO"))->AsString() != u"N") {
+        MsgInfo(QStringLiteral("El comprobante ya se encuentra Anulado."));
+        return;
+    }
+    const int cbteId = tbCbteMsg->FieldByName(QStringLiteral("CBTE_ID"))->AsInteger();
+    const QString question = QStringLiteral("¿ Anula el comprobante: %1 ?")
+                                 .arg(tbCbteMsg->FieldByName(QStringLiteral("CbteDscr"))->AsString().trimmed());
+    if (!annul(cbteId, question))
+        return;
+    {
+        tbCbteMsg->DisableControls();
+        const auto enable = qScopeGuard([this] { tbCbteMsg->EnableControls(); });
+        if (tbCbteMsg->Locate(QStringLiteral("CBTE_ID"), cbteId)) {
+            tbCbteMsg->Edit();
+            tbCbteMsg->FieldByName(QStringLiteral("IS_ANULADO"))->SetAsString(QStringLiteral("S"));
+            tbCbteMsg->Post();
+        }
+    }
+    // The walk for standing blocking vouchers leaves the clerk's row in place.
+    const TBookmark place = tbCbteMsg->GetBookmark();
+    bool standing = false;
+    {
+        tbCbteMsg->DisableControls();
+        const auto restore = qScopeGuard([this, &place] {
+            tbCbteMsg->GotoBookmark(place);
+            tbCbteMsg->EnableControls();
+        });
+        for (tbCbteMsg->First(); !tbCbteMsg->Eof() && !standing; tbCbteMsg->Next())
+            standing = tbCbteMsg->FieldByName(QStringLiteral("REG_TIPO_ID"))->AsInteger() == CbteAnulExceptUnit::BlockingVoucher
+                       && tbCbteMsg->FieldByName(QStringLiteral("IS_ANULADO"))->AsString() == u"N";
+    }
+    m_allAnnulled = !standing;
+    UpdateActions();
+}
+
+void TdlgCbteAnulExcept::AnularCbteRefused()
+{
+    if (!m_allAnnulled || m_cbteId <= 0)
+        return;
+    if (annul(m_cbteId, m_question)) {
+        m_allAnnulled = false;
+        UpdateActions();
+    }
+}
+
+void TdlgCbteAnulExcept::openRow()
+{
+    if (!tbCbteMsg->Active() || tbCbteMsg->IsEmpty())
+        return;
+    TField* valId = tbCbteMsg->FieldByName(QStringLiteral("VAL_ID"));
+    if (valId->IsNull() || valId->AsInteger() <= 0)
+        ShowCbteFromDataSet(*tbCbteMsg);
+}
+
+void ShowAnulExceptions(const Variant& Respuesta, int CbteID, const QString& Pregunta)
+{
+    auto form = CreateUnownedForm<TdlgCbteAnulExcept>();
+    form->ShowWithParamsNoResult({Respuesta, CbteID, Pregunta});
+}
+
+#include "moc_uCbteAnulExcept.cpp"

@@ -1,0 +1,121 @@
+#include "qntrcli/vouchers/uCbteAnulacion.h"
+
+#include "common/CliError.h"
+#include "common/Exceptions.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/datamodules/uBizCli.h"
+#include "qntrcli/datamodules/uMDN.h"
+#include "qntrcli/vouchers/uCbteAnulExcept.h"
+#include "qntrcli/vouchers/uFCEAnul.h"
+#include "vcl/CursorSnapshot.h"
+#include "vcl/MessageDialogs.h"
+#include "vcl/ModalResult.h"
+
+#include <QScopeGuard>
+
+namespace CbteAnulacionUnit {
+
+// The electronic credit invoice, and the other definitions a reversal serves.
+constexpr int CreditInvoice = 107;
+constexpr int RevertibleDefinitions[] = {8, 34, 81, CreditInvoice};
+// The processes whose vouchers revert a credit invoice and the others.
+constexpr int CreditInvoiceReversal = 145;
+constexpr int VoucherReversal = 72;
+
+TMDN& annulment()
+{
+    TMDN* module = TCustomDM::Find<TMDN>();
+    if (!module)
+        throw Exception(QStringLiteral("El módulo de anulaciones no fue creado"));
+    return *module;
+}
+
+} // namespace CbteAnulacionUnit
+
+bool AnularCbte(int CbteId, const QString& Pregunta, TFBClientDataSet& DataSet, bool Refrescar)
+{
+    bool result = false;
+    if (AskConfirm(Pregunta) != mrYes)
+        return result;
+    try {
+        Variant reply;
+        {
+            const auto hourglass = NewCursorSnapshot();
+            reply = CbteAnulacionUnit::annulment().AnnulCbte(CbteId);
+        }
+        if (reply[0].toBool()) {
+            ShowAnulExceptions(reply, CbteId, Pregunta);
+            return result;
+        }
+        result = true;
+        const auto hourglass = NewCursorSnapshot();
+        DataSet.DisableControls();
+        const auto enable = qScopeGuard([&DataSet] { DataSet.EnableControls(); });
+        if (Refrescar) {
+            DataSet.Refresh();
+        } else {
+            DataSet.Close();
+            DataSet.Open();
+        }
+    } catch (const Exception& e) {
+        ShowExceptMsg(e.message());
+    }
+    return result;
+}
+
+void RevertirCbteElectr(int CbteId, const QString& Pregunta, TFBClientDataSet& DataSet, bool Refrescar)
+{
+    using namespace CbteAnulacionUnit;
+    TField* definition = DataSet.FindField(QStringLiteral("CBTEDEF_ID"));
+    const int definitionId = definition && !definition->IsNull() ? definition->AsInteger() : -1;
+    if (definition) {
+        bool revertible = false;
+        for (const int allowed : RevertibleDefinitions)
+            revertible = revertible || definitionId == allowed;
+        if (!revertible)
+            RaiseCliError(QStringLiteral("Por el momento, esta opción solo permite revertir facturas de crédito "
+                                         "electrónicas, notas de débito, recibos y facturas fiscales."));
+    }
+    bool started = false;
+    int cid = -1;
+    auto tell = [&] {
+        if (!started)
+            return;
+        if (cid <= 0) {
+            MsgInfo(QStringLiteral("No se pudo realizar la reversión del comprobante electrónico. Consulte el log."));
+            return;
+        }
+        MsgInfo(QStringLiteral("La reversión del comprobante electrónico fue exitosa. Consulte el CID: %1").arg(cid));
+        if (Refrescar)
+            DataSet.Refresh();
+    };
+    auto reverse = [&](int PrcID, const QString& Texto1, const QString& Texto2) {
+        started = true;
+        // The outcome is told whatever the call did; its error then goes on.
+        try {
+            const auto hourglass = NewCursorSnapshot();
+            cid = annulment().ReverseCbteElec(CbteId, PrcID, Texto1, Texto2);
+        } catch (...) {
+            tell();
+            throw;
+        }
+        tell();
+    };
+    if (definitionId == CreditInvoice) {
+        const int state = DataSet.FieldByName(QStringLiteral("CBTE_EST_ID"))->AsInteger();
+        if (state == 15 || state == 18)
+            RaiseCliError(QStringLiteral("La factura de crédito electrónica ya se encuentra anulada/rechazada."));
+        if (state == 19)
+            RaiseCliError(QStringLiteral("La factura de crédito electrónica esta aceptada."));
+        auto dialog = CreateUnownedForm<TdlgFCEAnul>();
+        Variant data;
+        if (dialog->ShowWithParams({}, data) != mrOk)
+            return;
+        reverse(CreditInvoiceReversal, data[0].toString(), data[1].toString());
+        return;
+    }
+    if (AskConfirm(Pregunta) == mrYes)
+        reverse(VoucherReversal, QString(), QString());
+}

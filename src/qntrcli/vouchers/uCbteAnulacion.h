@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class TFBClientDataSet;
+
+// Annuls a stored voucher through the server after the clerk confirms
+// Pregunta; a refusal shows its blocking items. Afterwards DataSet is read
+// again: in place with Refrescar, else closed and opened. True when the
+// server annulled it; a server error is shown, not raised.
+bool AnularCbte(int CbteId, const QString& Pregunta, TFBClientDataSet& DataSet, bool Refrescar);
+
+// Reverts an electronic voucher by a new voucher the server issues: a credit
+// invoice (definition 107) with the reversal dialog's data, the others after
+// Pregunta. Tells the outcome; with Refrescar a reversal done reads DataSet's
+// rows again. A server error reaches the caller after the failure notice.
+void RevertirCbteElectr(int CbteId, const QString& Pregunta, TFBClientDataSet& DataSet, bool Refrescar);

@@ -1,0 +1,524 @@
+#include "qntrcli/vouchers/uCliCbtes.h"
+
+#include "common/CliError.h"
+#include "common/Conversions.h"
+#include "common/Exceptions.h"
+#include "midas/DataLink.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "midas/Params.h"
+#include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uAppToolsCbtePrint.h"
+#include "qntrcli/core/uAppToolsCellPainters.h"
+#include "qntrcli/core/uAppToolsDates.h"
+#include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/datamodules/uCblService.h"
+#include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/datamodules/uMDQ.h"
+#include "qntrcli/datamodules/uMDR.h"
+#include "qntrcli/fiscal/uFactElecMsg.h"
+#include "qntrcli/fiscal/uFactElecTest.h"
+#include "qntrcli/vouchers/uCbteAnulacion.h"
+#include "qntrcli/vouchers/uCbteFiltro.h"
+#include "qntrcli/vouchers/uCbteViewDispatch.h"
+#include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/CursorSnapshot.h"
+#include "vcl/MessageDialogs.h"
+#include "vcl/ModalResult.h"
+#include "vcl/NavBar.h"
+#include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QScopeGuard>
+
+#include <initializer_list>
+
+namespace CliCbtesUnit {
+
+struct FieldSpec
+{
+    const char* name;
+    TFieldType type;
+    int size;
+    const char* label; // empty: the field's name
+};
+
+// The list's fields in the provider's order; the second list omits the
+// client's category and the book's fiscal printer.
+const std::initializer_list<FieldSpec> ListFields{
+    {"CBTE_ID", ftInteger, 0, "CID"},
+    {"BZO_ID", ftSmallint, 0, ""},
+    {"FEC_EMISION", ftDate, 0, "Fec. Emisión"},
+    {"FEC_IMPUT", ftDate, 0, "Fec. Imput."},
+    {"CBTEDEF_ID", ftSmallint, 0, ""},
+    {"CBTETIPO_ID", ftSmallint, 0, ""},
+    {"COD_CBTE", ftString, 5, "Cód. Cbte."},
+    {"CBTE_DSCR", ftString, 50, "Comprobante"},
+    {"CBTE_CLASIF", ftString, 50, "Clasificación"},
+    {"CBTE_EST_ID", ftSmallint, 0, ""},
+    {"CBTE_ESTADO", ftString, 30, "Estado"},
+    {"CBTE_PTOVTA", ftSmallint, 0, "Pto.Vta."},
+    {"CBTE_NRO", ftInteger, 0, "Número"},
+    {"CBTE_LETRA", ftString, 1, "Letra"},
+    {"IMPORTE", ftBCD, 0, "Importe"},
+    {"SALDO", ftBCD, 0, "Saldo"},
+    {"COD_CLI", ftString, 15, "Cód. Cli."},
+    {"NOMBRE", ftString, 30, "Categoría"},
+    {"RZ_SOC", ftString, 170, "Razón social"},
+    {"NOM_FANTASIA", ftString, 110, ""},
+    {"CLI_ID", ftInteger, 0, ""},
+    {"FEC_VENC", ftDate, 0, ""},
+    {"CBTEGRP_ID", ftSmallint, 0, ""},
+    {"GRP_DSCR", ftString, 70, "Grupo"},
+    {"NRO_CBTE", ftString, 20, "Nro. C"},
+    {"CONV_CLI", ftString, 50, "Convenio"},
+    {"PORC_INTERES", ftBCD, 0, "Porc. Int."},
+    {"LN_DESCRIPCION", ftString, 70, "Línea"},
+    {"TASA_INTERES", ftString, 50, "Tasa Int."},
+    {"CUENTA", ftString, 90, "Cuenta"},
+    {"NRO_CTA", ftString, 30, "Nº Cuenta"},
+    {"COND_VTA", ftString, 50, "Cond. Vta"},
+    {"USR_NAME", ftString, 50, "Usuario"},
+    {"FEC_ALTA", ftDateTime, 0, "Fec. Alta"},
+    {"TAL_ID", ftSmallint, 0, ""},
+    {"CAE", ftString, 14, "C.A.E."},
+    {"IMPR_FISCAL_ID", ftSmallint, 0, ""},
+    {"WEB_SERV_ID", ftSmallint, 0, ""},
+    {"TAL_DSCR", ftString, 50, "Talonario"},
+    {"CAE_FEC_VENC", ftDate, 0, "C.A.E. Fec. Venc."},
+    {"CAE_OBS", ftString, 255, "C.A.E. Observaciones"},
+    {"COD_BARRA", ftString, 70, "Nº Código Barra"},
+    {"FEC_MAIL", ftDateTime, 0, ""},
+    {"FEC_PAGO", ftDate, 0, "Fec. Pago"},
+};
+
+struct ColumnSpec
+{
+    const char* field;
+    const char* caption; // empty: the field's label
+    bool visible;
+};
+
+const std::initializer_list<ColumnSpec> ListColumns{
+    {"CBTE_ID", "", false},
+    {"FEC_EMISION", "", true},
+    {"FEC_IMPUT", "", true},
+    {"FEC_VENC", "Vencimiento", true},
+    {"CBTE_DSCR", "", true},
+    {"CBTE_CLASIF", "", true},
+    {"CBTE_ESTADO", "", true},
+    {"CBTE_PTOVTA", "", true},
+    {"CBTE_NRO", "", true},
+    {"CBTE_LETRA", "", true},
+    {"IMPORTE", "", true},
+    {"SALDO", "", true},
+    {"COD_CLI", "", true},
+    {"NOMBRE", "", true},
+    {"RZ_SOC", "", true},
+    {"GRP_DSCR", "", true},
+    {"LN_DESCRIPCION", "", true},
+    {"COND_VTA", "", true},
+    {"CUENTA", "", true},
+    {"CONV_CLI", "", true},
+    {"TAL_DSCR", "", true},
+    {"FEC_PAGO", "", false},
+    {"COD_CBTE", "", false},
+    {"CBTE_EST_ID", "", false},
+    {"PORC_INTERES", "", false},
+    {"NRO_CBTE", "Nro. Cbte.", false},
+    {"TASA_INTERES", "", false},
+    {"USR_NAME", "", false},
+    {"FEC_ALTA", "", false},
+    {"TAL_ID", "TalID", false},
+    {"CAE", "", false},
+    {"CAE_FEC_VENC", "", false},
+    {"CAE_OBS", "", false},
+    {"COD_BARRA", "", false},
+    {"FEC_MAIL", "Fec. Envio Mail", false},
+};
+
+const QString MoneyFormat = QStringLiteral(",0.00;-,0.00");
+
+TDateTime typedDate(const TDateEdit& edit)
+{
+    TDateTime date;
+    if (!TryStrToDate(edit.text().trimmed(), date))
+        return TDateTime();
+    return date;
+}
+
+} // namespace CliCbtesUnit
+
+TwndCliCbtes::TwndCliCbtes(QWidget* owner) : TwndCliCbtes(owner, QStringLiteral("tbCbtesCli"), QStringLiteral("prCbtesCli"))
+{
+}
+
+TwndCliCbtes::TwndCliCbtes(QWidget* owner, const QString& ListName, const QString& Provider)
+    : TSearchBrowser(owner)
+    , dsCbtes(CreateComponent<TDataSource>(QStringLiteral("dsCbtes")))
+    , edDesde(CreateComponent<TDateEdit>(QStringLiteral("edDesde")))
+    , edHasta(CreateComponent<TDateEdit>(QStringLiteral("edHasta")))
+    , chkAnulados(CreateComponent<TCheckBox>(QStringLiteral("chkAnulados")))
+    , acConsultar(CreateAction(QStringLiteral("acConsultar"), QStringLiteral("Consultar")))
+    , acCbteAnular(CreateAction(QStringLiteral("acCbteAnular"), QStringLiteral("Anular Comprobante")))
+    , acPrint(CreateAction(QStringLiteral("acPrint"), QStringLiteral("Reimpresión ")))
+    , acFiscalizar(CreateAction(QStringLiteral("acFiscalizar"), QStringLiteral("Fiscalizar")))
+    , acGenCblAsiento(CreateAction(QStringLiteral("acGenCblAsiento"), QStringLiteral("Generar Asiento")))
+    , acDelAsiento(CreateAction(QStringLiteral("acDelAsiento"), QStringLiteral("Borrar Asiento")))
+    , acFE_CbteSolicCAE(CreateAction(QStringLiteral("acFE_CbteSolicCAE"), QStringLiteral("Solicitar C.A.E.")))
+    , acFE_CbteAnular(CreateAction(QStringLiteral("acFE_CbteAnular"), QStringLiteral("Revertir con NC/ND")))
+    , acFCE_Aceptar(CreateAction(QStringLiteral("acFCE_Aceptar"), QStringLiteral("Aceptar FCE")))
+    , acFE_CbteUltAutorizado(
+          CreateAction(QStringLiteral("acFE_CbteUltAutorizado"), QStringLiteral("Ult. Cbte. autorizado")))
+    , acFE_CbteConsultar(CreateAction(QStringLiteral("acFE_CbteConsultar"), QStringLiteral("Consultar comprobante")))
+    , acFE_TestConnect(CreateAction(QStringLiteral("acFE_TestConnect"), QStringLiteral("Testear conexión")))
+    , m_tbCbtes(CreateComponent<TFBClientDataSet>(ListName))
+{
+    m_tbCbtes->SetRemoteServer(&TCustomDM::Find<TMDQ>()->shcMDQ());
+    m_tbCbtes->SetProviderName(Provider);
+    m_tbCbtes->Params().CreateParam(ftSmallint, QStringLiteral("BZO_ID"), TParamType::Input);
+    declareFields();
+    m_tbCbtes->OnCalcFields = [this](TClientDataSet& DataSet) { cbtesCalcFields(DataSet); };
+    dsCbtes->SetDataSet(m_tbCbtes);
+    grdBrowser()->SetDataSource(dsCbtes);
+    addColumns();
+    grdBrowser()->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
+        DrawCbteEstCell(grdBrowser()->Columns(), Row, Style, false, false);
+    });
+    chkAnulados->setText(QStringLiteral(" Incluir Cbtes. Anulados"));
+    addActions();
+}
+
+void TwndCliCbtes::declareFields()
+{
+    using namespace CliCbtesUnit;
+    const bool allUsers = m_tbCbtes->ProviderName() == u"prCbtesCli";
+    for (const FieldSpec& spec : ListFields) {
+        const QString name = QString::fromLatin1(spec.name);
+        if (!allUsers && (name == u"NOMBRE" || name == u"IMPR_FISCAL_ID"))
+            continue;
+        TField* field = m_tbCbtes->AddField(name, spec.type, spec.size);
+        if (*spec.label)
+            field->SetDisplayLabel(QString::fromUtf8(spec.label));
+        if (spec.type == ftBCD && name != u"PORC_INTERES")
+            field->SetDisplayFormat(MoneyFormat);
+    }
+    m_tbCbtes->AddField(QStringLiteral("CbteDscrNro"), ftString, 60, fkInternalCalc);
+}
+
+void TwndCliCbtes::addColumns()
+{
+    using namespace CliCbtesUnit;
+    for (const ColumnSpec& spec : ListColumns) {
+        const QString name = QString::fromLatin1(spec.field);
+        TField* field = m_tbCbtes->FindField(name);
+        if (!field)
+            continue;
+        GridColumn column;
+        column.fieldName = name;
+        column.caption = *spec.caption ? QString::fromUtf8(spec.caption) : field->DisplayLabel();
+        column.visible = spec.visible;
+        grdBrowser()->AddColumn(column);
+    }
+}
+
+void TwndCliCbtes::addActions()
+{
+    acCbteAnular->SetHint(QStringLiteral("Anula el comprobante seleccionado"));
+    acFE_CbteSolicCAE->SetHint(QStringLiteral("Autorizar el comprobante electrónico seleccionado"));
+    acFE_CbteAnular->SetHint(QStringLiteral("Revertir el comprobante electrónico seleccionado mediante NC/ND"));
+    acFCE_Aceptar->SetHint(QStringLiteral("Aceptar factura de crédito o nota de débito electrónica"));
+    acFE_CbteUltAutorizado->SetHint(QStringLiteral("Consultar último comprobante electrónico autorizado"));
+    acFE_CbteConsultar->SetHint(QStringLiteral("Consultar comprobante electrónico autorizado"));
+    acFE_TestConnect->SetHint(QStringLiteral("Probar conexión con Web Service de A.F.I.P."));
+
+    acConsultar->SetOnExecute([this](TAction&) { Consultar(); });
+    acCustomSearch()->SetOnExecute([this](TAction&) { CustomSearch(); });
+    acCbteAnular->SetOnExecute([this](TAction&) { CbteAnular(); });
+    acPrint->SetOnExecute([this](TAction&) {
+        PrintCbte(RowInt(QStringLiteral("CBTE_ID")), RowInt(QStringLiteral("TAL_ID")), RowInt(QStringLiteral("CBTEDEF_ID")));
+    });
+    acFiscalizar->SetOnExecute([this](TAction&) { Fiscalizar(); });
+    acGenCblAsiento->SetOnExecute(
+        [this](TAction&) { CblService().GenerateCbteAsiento(RowInt(QStringLiteral("CBTE_ID")), 0, true); });
+    acDelAsiento->SetOnExecute([this](TAction&) { CblService().DeleteCbteAsiento(RowInt(QStringLiteral("CBTE_ID")), true); });
+    acFE_CbteSolicCAE->SetOnExecute([this](TAction&) { SolicitarCAE(); });
+    acFE_CbteAnular->SetOnExecute([this](TAction&) { RevertirCbte(); });
+    acFE_CbteUltAutorizado->SetOnExecute([](TAction&) { ShowFactElecTest(2); });
+    acFE_CbteConsultar->SetOnExecute([](TAction&) { ShowFactElecTest(3); });
+    acFE_TestConnect->SetOnExecute([](TAction&) { ShowFactElecTest(1); });
+    acView()->SetOnExecute([this](TAction&) {
+        if (HasRows())
+            ShowCbteFromDataSet(*m_tbCbtes);
+    });
+    for (TAction* action : {acCbteAnular, acPrint, acFiscalizar, acGenCblAsiento, acDelAsiento, acFE_CbteSolicCAE,
+                            acFE_CbteAnular, acFCE_Aceptar})
+        action->SetOnUpdate([this](TAction&) { updateActions(); });
+
+    TNavBarGroup* tools = nbNavBar()->AddGroup(QStringLiteral("Herramientas"));
+    InsertComponent(tools, QStringLiteral("nbHerramientas"));
+    for (TAction* action : {acCbteAnular, acPrint, acFiscalizar, acGenCblAsiento, acDelAsiento})
+        tools->AddLink(action);
+    TNavBarGroup* electronic = nbNavBar()->AddGroup(QStringLiteral("Fact. Electrónica"));
+    InsertComponent(electronic, QStringLiteral("nbFactElectronica"));
+    for (TAction* action : {acFE_CbteSolicCAE, acFE_CbteAnular, acFCE_Aceptar, acFE_CbteUltAutorizado,
+                            acFE_CbteConsultar, acFE_TestConnect})
+        electronic->AddLink(action);
+    TNavBarGroup* query = nbNavBar()->AddGroup(QStringLiteral("Consulta"));
+    InsertComponent(query, QStringLiteral("nbConsulta"));
+    addQueryControls(query);
+}
+
+void TwndCliCbtes::addQueryControls(TNavBarGroup* group)
+{
+    auto* panel = new QWidget(nbNavBar());
+    auto* fields = new QFormLayout(panel);
+    fields->addRow(QStringLiteral("Desde :"), edDesde);
+    fields->addRow(QStringLiteral("Hasta :"), edHasta);
+    fields->addRow(chkAnulados);
+    if (auto* bar = qobject_cast<QBoxLayout*>(nbNavBar()->layout()))
+        bar->insertWidget(bar->indexOf(group) + 1, panel);
+    group->AddLink(acConsultar);
+}
+
+void TwndCliCbtes::updateActions()
+{
+    const bool rows = HasRows();
+    const bool manageEntries = rows && CblService().CanManageAsientos();
+    acCbteAnular->SetEnabled(rows && ::UserSession().CanAnnul());
+    acPrint->SetEnabled(rows);
+    acFiscalizar->SetEnabled(rows && RowInt(QStringLiteral("CBTE_NRO")) == -1);
+    acGenCblAsiento->SetEnabled(manageEntries);
+    acDelAsiento->SetEnabled(manageEntries);
+    acFE_CbteSolicCAE->SetEnabled(rows && RowInt(QStringLiteral("CBTE_EST_ID")) > 0 && RowInt(QStringLiteral("TAL_ID")) > 0);
+    acFE_CbteAnular->SetEnabled(rows && !m_tbCbtes->FieldByName(QStringLiteral("CAE"))->AsString().isEmpty());
+    // The server does not accept credit invoices yet (rdmMDC 104 refuses to run).
+    acFCE_Aceptar->SetEnabled(false);
+}
+
+void TwndCliCbtes::cbtesCalcFields(TClientDataSet& DataSet)
+{
+    if (DataSet.State() != dsInternalCalc)
+        return;
+    auto text = [&DataSet](const char* name) { return DataSet.FieldByName(QString::fromLatin1(name))->AsString(); };
+    DataSet.FieldByName(QStringLiteral("CbteDscrNro"))
+        ->SetAsString(QStringLiteral("%1 %2-%3-%4").arg(text("CBTE_DSCR"), text("CBTE_PTOVTA"), text("CBTE_NRO"),
+                                                        text("CBTE_LETRA")));
+}
+
+void TwndCliCbtes::FormCreate()
+{
+    TSearchBrowser::FormCreate();
+    SetCaption(QStringLiteral("Comprobantes clientes"));
+    SetReadOnly(true);
+    const QString today = DateToStr(::UserSession().GetWorkDate());
+    edDesde->setText(today);
+    edHasta->setText(today);
+    chkAnulados->setChecked(false);
+    acCustomSearch()->SetShortCut(QKeySequence(Qt::Key_F3));
+}
+
+void TwndCliCbtes::FormClose(TCloseAction& action)
+{
+    m_tbCbtes->Close();
+    TSearchBrowser::FormClose(action);
+}
+
+TDateTime TwndCliCbtes::DateFrom() const
+{
+    return DateFromOrMin(CliCbtesUnit::typedDate(*edDesde));
+}
+
+TDateTime TwndCliCbtes::DateTo() const
+{
+    return DateToOrMax(CliCbtesUnit::typedDate(*edHasta));
+}
+
+bool TwndCliCbtes::HasRows() const
+{
+    return m_tbCbtes->Active() && !m_tbCbtes->IsEmpty();
+}
+
+int TwndCliCbtes::RowInt(const QString& FieldName) const
+{
+    TField* field = m_tbCbtes->FieldByName(FieldName);
+    return field->IsNull() ? -1 : field->AsInteger();
+}
+
+QString TwndCliCbtes::CbteDscrNro() const
+{
+    return m_tbCbtes->FieldByName(QStringLiteral("CbteDscrNro"))->AsString();
+}
+
+void TwndCliCbtes::openWith(const QList<Variant>& Conditions)
+{
+    m_tbCbtes->Close();
+    m_tbCbtes->ClearConditions();
+    for (const Variant& condition : Conditions)
+        m_tbCbtes->AddCondition(condition[0].toString(), condition[1], quint8(condition[2].toInt()), false);
+    if (!chkAnulados->isChecked())
+        m_tbCbtes->AddCondition(QStringLiteral("CBTE_EST_ID"), 0, coGreater, false);
+    BeforeOpenList();
+    SetFetchAll(true);
+    m_tbCbtes->Reopen(true);
+}
+
+void TwndCliCbtes::Consultar()
+{
+    const TDateTime from = DateFrom();
+    const TDateTime to = DateTo();
+    CheckPeriodDates(from, to);
+    openWith({Variant::arrayOf({QStringLiteral("FEC_EMISION"), Variant::arrayOf({from, to}), int(coBetween)})});
+}
+
+void TwndCliCbtes::CustomSearch()
+{
+    constexpr int ClientDefinitions = 1;
+    auto dialog = CreateUnownedForm<TdlgCbteFiltro>();
+    Variant conditions;
+    if (dialog->ShowWithParams({0, DateFrom(), DateTo(), ClientDefinitions}, conditions) != mrOk)
+        return;
+    const auto hourglass = NewCursorSnapshot();
+    QList<Variant> list;
+    if (conditions.isArray())
+        for (const Variant& condition : conditions.array())
+            list.append(condition);
+    openWith(list);
+}
+
+void TwndCliCbtes::CbteAnular()
+{
+    if (!HasRows())
+        return;
+    AnularCbte(RowInt(QStringLiteral("CBTE_ID")), QStringLiteral("¿ Anula el comprobante: %1 ?").arg(CbteDscrNro()),
+               *m_tbCbtes, true);
+}
+
+void TwndCliCbtes::RevertirCbte()
+{
+    if (!HasRows())
+        return;
+    if (m_tbCbtes->FieldByName(QStringLiteral("CAE"))->AsString().isEmpty())
+        RaiseCliError(QStringLiteral("Esta opción es válida solo para comprobantes con C.A.E."));
+    RevertirCbteElectr(RowInt(QStringLiteral("CBTE_ID")),
+                       QStringLiteral("¿ Revierte mediante NC/ND electrónica el comprobante con C.A.E.: %1 ?")
+                           .arg(CbteDscrNro()),
+                       *m_tbCbtes, true);
+}
+
+void TwndCliCbtes::Fiscalizar()
+{
+    const int type = RowInt(QStringLiteral("CBTETIPO_ID"));
+    if (type < 1 || type > 3)
+        RaiseCliError(QStringLiteral("No se puede fiscalizar este tipo de comprobante."));
+    if (RowInt(QStringLiteral("CBTE_NRO")) != -1)
+        RaiseCliError(QStringLiteral("El comprobante ya ha sido fiscalizado o no pertenece a un talonario fiscal."));
+    if (AskConfirm(QStringLiteral("¿ Fiscaliza el comprobante: %1 ?").arg(CbteDscrNro())) != mrYes)
+        return;
+    MDR().FiscalizeCbte(RowInt(QStringLiteral("CBTE_ID")));
+    m_tbCbtes->Reopen(true);
+}
+
+QList<int> TwndCliCbtes::CaeCbteTipos() const
+{
+    return {1, 2, 3, 27, 33, 34, 35};
+}
+
+void TwndCliCbtes::checkCaeRequest(TClientDataSet& Cbte, int& WebServID)
+{
+    auto text = [&Cbte](const char* name) { return Cbte.FieldByName(QString::fromLatin1(name))->AsString(); };
+    auto number = [&Cbte](const char* name) {
+        TField* field = Cbte.FieldByName(QString::fromLatin1(name));
+        return field->IsNull() ? -1 : field->AsInteger();
+    };
+    if (!CaeCbteTipos().contains(number("CBTETIPO_ID")))
+        RaiseCliErrorFmt(QStringLiteral("Este tipo de comprobante [%s] no está habilitado para facturación electrónica."),
+                         {text("CBTE_DSCR")});
+    const QString letter = text("CBTE_LETRA");
+    if (letter != u"A" && letter != u"B" && letter != u"C")
+        RaiseCliErrorFmt(QStringLiteral("Este letra de comprobante [%s] no está habilitada para facturación electrónica."),
+                         {letter});
+    if (!text("CAE").isEmpty())
+        RaiseCliErrorFmt(QStringLiteral("Este comprobante ya tiene un C.A.E. asignado [%s]."), {text("CAE")});
+    const int talId = number("TAL_ID");
+    if (talId < 1)
+        RaiseCliError(QStringLiteral("El comprobante no tiene un Talonario asociado."));
+    auto checkWebService = [](int webServId, int pointOfSale) {
+        if (webServId < 1)
+            RaiseCliErrorFmt(QStringLiteral("Este punto de venta [%d] no está habilitado para facturación electrónica."),
+                             {pointOfSale});
+    };
+    if (CaeWebServFromCbte()) {
+        WebServID = number("WEB_SERV_ID");
+        checkWebService(WebServID, number("CBTE_PTOVTA"));
+    }
+    if (GetCbteService().GetCbtePcUsrTalId(talId) < 0)
+        RaiseCliError(QStringLiteral("El usuario no tiene permiso para operar con este Talonario."));
+    if (!CaeWebServFromCbte()) {
+        WebServID = RowInt(QStringLiteral("WEB_SERV_ID"));
+        checkWebService(WebServID, RowInt(QStringLiteral("CBTE_PTOVTA")));
+    }
+}
+
+void TwndCliCbtes::SolicitarCAE()
+{
+    if (!HasRows())
+        return;
+    const int cbteId = RowInt(QStringLiteral("CBTE_ID"));
+    if (cbteId <= 0)
+        return;
+    TMDO& objects = *TCustomDM::Find<TMDO>();
+    int webServId = -1;
+    {
+        objects.OpenCbte(cbteId);
+        const auto close = qScopeGuard([&objects] { objects.CloseCbte(); });
+        checkCaeRequest(*objects.tbCbte, webServId);
+    }
+    if (AskConfirm(QStringLiteral("¿ Solicita C.A.E. para el comprobante: %1 ?").arg(CbteDscrNro())) != mrYes)
+        return;
+    Variant reply;
+    try {
+        const auto hourglass = NewCursorSnapshot();
+        reply = GetCbteService().SolicitarCae(webServId, cbteId);
+    } catch (const Exception& e) {
+        ShowFactElecMsg(true, QStringLiteral(" No se pudo obtener el C.A.E."), e.message());
+        return;
+    }
+    if (reply[0].toBool()) {
+        ShowFactElecMsg(true, QStringLiteral(" No se pudo obtener el C.A.E."), reply[2].toString());
+        return;
+    }
+    ShowFactElecMsg(false, QStringLiteral(" El C.A.E. fue obtenido: %1").arg(reply[1].toString()), reply[2].toString());
+    m_tbCbtes->Reopen(true);
+}
+
+TwndCliCbtesUsr::TwndCliCbtesUsr(QWidget* owner)
+    : TwndCliCbtes(owner, QStringLiteral("tbCbtesCliUsr"), QStringLiteral("prCbtesCliUsr"))
+{
+    tbCbtes()->Params().CreateParam(ftSmallint, QStringLiteral("USR_ID"), TParamType::Input);
+    // Its own list shows the key.
+    grdBrowser()->SetColumnVisible(grdBrowser()->ColumnByFieldName(QStringLiteral("CBTE_ID")), true);
+}
+
+void TwndCliCbtesUsr::FormCreate()
+{
+    TwndCliCbtes::FormCreate();
+    // This list has no acceptance of credit invoices.
+    acFCE_Aceptar->SetVisible(false);
+}
+
+void TwndCliCbtesUsr::BeforeOpenList()
+{
+    tbCbtes()->Params().ParamByName(QStringLiteral("USR_ID")).SetAsInteger(::UserSession().UsrID);
+}
+
+QList<int> TwndCliCbtesUsr::CaeCbteTipos() const
+{
+    return {1, 2, 3, 27};
+}
+
+#include "moc_uCliCbtes.cpp"

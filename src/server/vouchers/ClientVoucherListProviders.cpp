@@ -1,0 +1,93 @@
+#include "server/vouchers/ClientVoucherListProviders.h"
+
+#include "server/ProviderColumns.h"
+#include "server/TableDecl.h"
+#include "server/vouchers/VouchersSchema.h"
+
+namespace ClientVoucherListProvidersDetail {
+
+constexpr int ClientsBzoId = 1;
+
+enum class ListKind { AllUsers, OneUser };
+
+std::shared_ptr<ProviderDecl> clientVouchers(QStringView name, ListKind kind)
+{
+    const bool allUsers = kind == ListKind::AllUsers;
+    ProviderBuilder provider(name, Tables::Cbtes(), u"VW_CBTES");
+    provider
+        .join(u"JOIN CBTE_DEF DEF ON DEF.CBTEDEF_ID = VW_CBTES.CBTEDEF_ID "
+              "LEFT JOIN CBTE_TIPOS TIPO ON TIPO.CBTETIPO_ID = DEF.CBTETIPO_ID "
+              "LEFT JOIN CBTES_CLASIF CLASIF ON CLASIF.CBTECLASIF_ID = DEF.CBTECLASIF_ID "
+              "LEFT JOIN CBTE_ESTADOS EST ON EST.CBTE_EST_ID = VW_CBTES.CBTE_EST_ID "
+              "LEFT JOIN CBTE_DATOS DATOS ON DATOS.CBTE_DATO_ID = "
+              "(SELECT MIN(d.CBTE_DATO_ID) FROM CBTE_DATOS d WHERE d.CBTE_ID = VW_CBTES.CBTE_ID) "
+              "LEFT JOIN CLIENTES CLI ON CLI.CLI_ID = VW_CBTES.ID "
+              "LEFT JOIN CLI_TIPOS CTIPO ON CTIPO.CLI_TIPO_ID = CLI.CLI_TIPO_ID "
+              "LEFT JOIN CBTE_GRUPOS GRP ON GRP.CBTEGRP_ID = VW_CBTES.CBTEGRP_ID "
+              "LEFT JOIN CONVENIOS CONV ON CONV.CONV_ID = VW_CBTES.CONV_CLI_ID "
+              "LEFT JOIN LINEAS_CREDITO LN ON LN.LN_CRED_ID = VW_CBTES.LN_CRED_ID "
+              "LEFT JOIN TASAS_INT TASA ON TASA.TASAS_INT_ID = VW_CBTES.TASA_INT_ID "
+              "LEFT JOIN CUENTAS CTA ON CTA.CTA_ID = VW_CBTES.CTA_ID "
+              "LEFT JOIN COND_VTA COND ON COND.COND_VTA_ID = VW_CBTES.COND_VTA_ID "
+              "LEFT JOIN USUARIOS USR ON USR.USR_ID = VW_CBTES.USR_ID "
+              "LEFT JOIN TALONARIOS TAL ON TAL.TAL_ID = VW_CBTES.TAL_ID")
+        .take({u"CBTE_ID"})
+        .computed(u"BZO_ID", u"DEF.BZO_ID", ftSmallint)
+        .take({u"FEC_EMISION", u"FEC_IMPUT", u"CBTEDEF_ID"})
+        .computed(u"CBTETIPO_ID", u"DEF.CBTETIPO_ID", ftSmallint)
+        .computed(u"COD_CBTE", u"CAST(SUBSTR(TIPO.CBTE_TIPO, 1, 5) AS VARCHAR(5))", ftString, 5)
+        .computed(u"CBTE_DSCR", u"DEF.CBTE_DSCR", ftString, 50)
+        .computed(u"CBTE_CLASIF", u"CLASIF.CBTE_CLASIF", ftString, 50)
+        .take({u"CBTE_EST_ID"})
+        .computed(u"CBTE_ESTADO", u"EST.CBTE_ESTADO", ftString, 30)
+        .take({u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA", u"IMPORTE", u"SALDO"})
+        .computed(u"COD_CLI", u"CLI.COD_CLI", ftString, 15);
+    if (allUsers)
+        provider.computed(u"NOMBRE", u"CTIPO.CLI_TIPO", ftString, 30);
+    provider.computed(u"RZ_SOC", u"DATOS.RZ_SOC", ftString, 170)
+        .computed(u"NOM_FANTASIA", u"DATOS.NOM_FANTASIA", ftString, 110)
+        .computed(u"CLI_ID", u"CLI.CLI_ID", ftInteger)
+        .take({u"FEC_VENC", u"CBTEGRP_ID"})
+        .computed(u"GRP_DSCR", u"GRP.CBTE_GRUPO", ftString, 70)
+        .take({u"NRO_CBTE"})
+        .computed(u"CONV_CLI", u"CONV.CONV_DSCR", ftString, 50)
+        .take({u"PORC_INTERES"})
+        .computed(u"LN_DESCRIPCION", u"LN.LN_DESCRIPCION", ftString, 70)
+        .computed(u"TASA_INTERES", u"TASA.DESCRIPCION", ftString, 50)
+        .computed(u"CUENTA", u"CTA.CUENTA", ftString, 90)
+        .computed(u"NRO_CTA", u"CTA.NRO_CTA", ftString, 30)
+        .computed(u"COND_VTA", u"COND.COND_VTA", ftString, 50)
+        .computed(u"USR_NAME", u"USR.USR_NAME", ftString, 50)
+        .take({u"FEC_ALTA", u"TAL_ID", u"CAE"});
+    if (allUsers)
+        provider.computed(u"IMPR_FISCAL_ID", u"TAL.IMPR_FISCAL_ID", ftSmallint);
+    provider.computed(u"WEB_SERV_ID", u"TAL.WEB_SERV_ID", ftSmallint)
+        .computed(u"TAL_DSCR", u"TAL.DESCRIPCION", ftString, 50)
+        .take({u"CAE_FEC_VENC", u"CAE_OBS", u"COD_BARRA", u"FEC_MAIL"})
+        // The day of the latest payment that a voucher still standing recorded.
+        .computed(u"FEC_PAGO",
+                  u"(SELECT MAX(I.FEC_EMISION) FROM CBTE_IMPUT I JOIN CBTES A ON A.CBTE_ID = I.CBTE_APLIC_ID "
+                  "WHERE I.CBTE_CANCEL_ID = VW_CBTES.CBTE_ID AND A.CBTE_EST_ID <> 0)",
+                  ftDate)
+        // The voucher filter narrows by the issuing user.
+        .take({u"USR_ID"})
+        .searchable(u"CBTE_NRO", u"Número")
+        .searchable(u"RZ_SOC", u"Razón social")
+        .searchable(u"COD_CLI", u"Cód. Cli.");
+    QString where = u"DEF.BZO_ID = CASE WHEN COALESCE(CAST(:BZO_ID AS INTEGER), 0) > 0 THEN CAST(:BZO_ID AS INTEGER) "
+                    "ELSE %1 END"_qs.arg(ClientsBzoId);
+    provider.param(u"BZO_ID", ftSmallint);
+    if (!allUsers) {
+        where += u" AND VW_CBTES.USR_ID = :USR_ID"_qs;
+        provider.param(u"USR_ID", ftSmallint);
+    }
+    return provider.where(where).readOnly().build();
+}
+
+} // namespace ClientVoucherListProvidersDetail
+
+QList<std::shared_ptr<const ProviderDecl>> ClientVoucherListProviders()
+{
+    using namespace ClientVoucherListProvidersDetail;
+    return {clientVouchers(u"prCbtesCli", ListKind::AllUsers), clientVouchers(u"prCbtesCliUsr", ListKind::OneUser)};
+}

@@ -1,0 +1,189 @@
+#include "qntrcli/vouchers/uCbteAnulacion.h"
+
+#include "VoucherEngineFixture.h"
+#include "common/CliError.h"
+#include "common/Exceptions.h"
+#include "common/qnBitsMngr.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "qntrcli/datamodules/uMDN.h"
+#include "qntrcli/datamodules/uMDQ.h"
+#include "qntrcli/vouchers/uCbteAnulExcept.h"
+#include "qntrcli/vouchers/uCliCbtes.h"
+#include "server/CoreSchema.h"
+#include "vcl/Actions.h"
+#include "vcl/Memos.h"
+#include "vcl/TextEdits.h"
+#include "vcl/WidgetTestSupport.h"
+
+#include <functional>
+
+namespace CbteAnulacionTests {
+
+// The client voucher browser over vouchers of March 2026, with the session's
+// user in the annulment group on both sides.
+class CbteAnulacionTest : public VoucherEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        VoucherEngineFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_NAME = 'admin'"_qs, {StoredGroupSet({1, 2, 8})});
+        const Variant info = Variant::arrayOf({u"1.0"_qs, u"1.0"_qs, u"PC"_qs, u"127.0.0.1"_qs});
+        ::UserSession().SID = md->CallLogin(u"admin"_qs, AdminPassword, info)[0].toString();
+        ActivateBit(8, ::UserSession().Grupos);
+        mdq.reset(CreateDataModule<TMDQ>(nullptr));
+        mdn.reset(CreateDataModule<TMDN>(nullptr));
+        md->SetSessionOnModules();
+        client = scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        mdn.reset();
+        mdq.reset();
+        VoucherEngineFixture::TearDown();
+    }
+
+    int insert(int definition, int number, const QVariant& cae = QVariant(), int state = 1)
+    {
+        exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, "
+             "CBTE_LETRA, IMPORTE, SALDO, CAE, USR_ID) VALUES (?, (SELECT CBTETIPO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = ?), "
+             "?, ?, '2026-03-10', 5, ?, 'A', 100, 100, ?, ?)"_qs,
+             {definition, definition, state, client, number, cae, ::UserSession().UsrID});
+        return scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+    }
+
+    void consult()
+    {
+        window = CreateUnownedForm<TwndCliCbtes>();
+        window->edDesde->setText(u"01/03/2026"_qs);
+        window->edHasta->setText(u"31/03/2026"_qs);
+        window->Consultar();
+    }
+
+    void select(int cbteId)
+    {
+        ASSERT_TRUE(window->tbCbtes()->Locate(u"CBTE_ID"_qs, cbteId));
+        window->UpdateActions();
+    }
+
+    bool listed(int cbteId) { return window->tbCbtes()->Locate(u"CBTE_ID"_qs, cbteId); }
+    int state(int cbteId) { return scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toInt(); }
+
+    static QString errorOf(const std::function<void()>& action)
+    {
+        try {
+            action();
+        } catch (const ECliError& e) {
+            return e.message();
+        }
+        return {};
+    }
+
+    std::unique_ptr<TMDQ> mdq;
+    std::unique_ptr<TMDN> mdn;
+    TFormPtr<TwndCliCbtes> window;
+    RecordingMessageBoxes boxes;
+    int client = 0;
+};
+
+// No leaves the voucher alone; Yes annuls it and the list, read again in
+// place, no longer shows it.
+TEST_F(CbteAnulacionTest, AnAnnulmentAsksThenRefreshesTheList)
+{
+    const int invoice = insert(1, 901);
+    consult();
+    select(invoice);
+    ASSERT_TRUE(window->acCbteAnular->Enabled());
+
+    boxes.answers = {mrNo};
+    window->acCbteAnular->trigger();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].text, u"¿ Anula el comprobante: Factura 5-901-A ?"_qs);
+    EXPECT_EQ(state(invoice), 1);
+    EXPECT_TRUE(listed(invoice));
+
+    EXPECT_TRUE(AnularCbte(invoice, u"¿ Anula?"_qs, *window->tbCbtes(), true));
+    EXPECT_EQ(state(invoice), 0);
+    EXPECT_FALSE(listed(invoice));
+}
+
+// A voucher that a live receipt pays is refused with the receipt listed;
+// annulling the receipt there enables the annulment of the voucher itself.
+TEST_F(CbteAnulacionTest, ARefusalListsTheBlockingVoucherWhichCanBeAnnulledThere)
+{
+    const int invoice = insert(1, 902);
+    const int receipt = insert(4, 903);
+    exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, BZO_ID, ID, FEC_EMISION) "
+         "VALUES (?, ?, ?, 100, 1, ?, '2026-03-11')"_qs,
+         {receipt, invoice, receipt, client});
+    consult();
+    select(invoice);
+
+    bool shown = false;
+    DriveModal([&] { EXPECT_FALSE(AnularCbte(invoice, u"¿ Anula la factura ?"_qs, *window->tbCbtes(), true)); },
+               [](QWidget* w) { return qobject_cast<TdlgCbteAnulExcept*>(w) != nullptr; },
+               [&](QWidget* w) {
+                   auto& dialog = *qobject_cast<TdlgCbteAnulExcept*>(w);
+                   shown = true;
+                   EXPECT_FALSE(dialog.meMsg->toPlainText().trimmed().isEmpty());
+                   dialog.UpdateActions();
+                   EXPECT_FALSE(dialog.acAnular->Enabled());
+                   ASSERT_TRUE(dialog.tbCbteMsg->Locate(u"CBTE_ID"_qs, receipt));
+                   EXPECT_EQ(dialog.tbCbteMsg->FieldByName(u"REG_TIPO_ID"_qs)->AsInteger(), 1);
+                   dialog.AnularRow();
+                   EXPECT_EQ(state(receipt), 0);
+                   EXPECT_TRUE(dialog.AllAnnulled());
+                   EXPECT_TRUE(dialog.acAnular->Enabled());
+                   dialog.AnularRow(); // the receipt again: already annulled
+                   dialog.acAnular->trigger();
+                   EXPECT_EQ(state(invoice), 0);
+                   EXPECT_FALSE(dialog.acAnular->Enabled());
+                   dialog.acAceptar->trigger();
+               });
+    EXPECT_TRUE(shown);
+    QStringList texts;
+    for (const auto& box : boxes.boxes)
+        texts.append(box.text);
+    EXPECT_EQ(texts, (QStringList{u"¿ Anula la factura ?"_qs, u"¿ Anula el comprobante: Recibo - Común (5-903-A) ?"_qs,
+                                  u"El comprobante ya se encuentra Anulado."_qs, u"¿ Anula la factura ?"_qs}));
+}
+
+// Only electronic vouchers with a code revert, each refusal before any
+// question; a reversal the server does not make says so and passes its error on.
+TEST_F(CbteAnulacionTest, AReversalChecksTheVoucherBeforeAsking)
+{
+    exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR) "
+         "VALUES (107, 1, 1, 1, 'Factura de crédito electrónica')"_qs);
+    const int withoutCode = insert(8, 910);
+    const int otherDefinition = insert(1, 911, u"70000000000001"_qs);
+    const int accepted = insert(107, 912, u"70000000000002"_qs, 1);
+    const int electronic = insert(8, 913, u"70000000000003"_qs);
+    exec(u"INSERT INTO CBTE_ESTADOS (CBTE_EST_ID, CBTE_ESTADO) VALUES (19, 'Aceptado')"_qs);
+    exec(u"UPDATE CBTES SET CBTE_EST_ID = 19 WHERE CBTE_ID = ?"_qs, {accepted});
+    consult();
+
+    select(withoutCode);
+    EXPECT_FALSE(window->acFE_CbteAnular->Enabled());
+    EXPECT_EQ(errorOf([&] { window->RevertirCbte(); }), u"Esta opción es válida solo para comprobantes con C.A.E."_qs);
+    select(otherDefinition);
+    EXPECT_TRUE(window->acFE_CbteAnular->Enabled());
+    EXPECT_EQ(errorOf([&] { window->RevertirCbte(); }),
+              u"Por el momento, esta opción solo permite revertir facturas de crédito electrónicas, notas de débito, "
+              "recibos y facturas fiscales."_qs);
+    select(accepted);
+    EXPECT_EQ(errorOf([&] { window->RevertirCbte(); }), u"La factura de crédito electrónica esta aceptada."_qs);
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+
+    select(electronic);
+    EXPECT_THROW(window->RevertirCbte(), Exception);
+    ASSERT_EQ(boxes.boxes.size(), 2);
+    EXPECT_EQ(boxes.boxes[0].text,
+              u"¿ Revierte mediante NC/ND electrónica el comprobante con C.A.E.: Factura 5-913-A ?"_qs);
+    EXPECT_EQ(boxes.boxes[1].text, u"No se pudo realizar la reversión del comprobante electrónico. Consulte el log."_qs);
+}
+
+} // namespace CbteAnulacionTests

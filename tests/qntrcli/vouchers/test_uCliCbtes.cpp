@@ -1,0 +1,300 @@
+#include "qntrcli/vouchers/uCliCbtes.h"
+
+#include "VoucherEngineFixture.h"
+#include "common/CliError.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "qntrcli/core/uCustomWinForm.h"
+#include "qntrcli/datamodules/uMDQ.h"
+#include "qntrcli/datamodules/uMDR.h"
+#include "qntrcli/fiscal/uFactElecMsg.h"
+#include "server/fiscal/SimulatedTaxAuthority.h"
+#include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/Memos.h"
+#include "vcl/TextEdits.h"
+#include "vcl/WidgetTestSupport.h"
+
+#include <QLabel>
+
+#include <functional>
+
+namespace CliCbtesTests {
+
+constexpr int ElectronicInvoice = 9; // the demo's definition on the books of point of sale 8
+constexpr int ClientReceipt = 4;
+constexpr int TypeOnlyTheFirstWindowAuthorises = 133;
+
+// Both browsers on the demo database, with vouchers of the session's user
+// made to show each rule.
+class CliCbtesTest : public VoucherEngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        VoucherEngineFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        mdq.reset(CreateDataModule<TMDQ>(nullptr));
+        mdr.reset(CreateDataModule<TMDR>(nullptr));
+        md->SetSessionOnModules();
+        exec(u"INSERT INTO CBTE_TIPOS (CBTETIPO_ID, CBTE_TIPO, SIGNO) VALUES (33, 'Factura de crédito', 1)"_qs);
+        exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR) "
+             "VALUES (?, 1, 33, 1, 'Factura de crédito MiPyME')"_qs,
+             {TypeOnlyTheFirstWindowAuthorises});
+        electronicBook = scalar(u"SELECT MIN(TAL_ID) FROM TALONARIOS WHERE WEB_SERV_ID IS NOT NULL AND LETRA_CBTE = 'A'"_qs)
+                             .toInt();
+        plainBook = scalar(u"SELECT MIN(t.TAL_ID) FROM TALONARIOS t JOIN PC_USR_TAL a ON a.TAL_ID = t.TAL_ID "
+                           "JOIN PCS p ON p.PC_ID = a.PC_ID WHERE p.PC_NOMBRE = 'PC' AND t.WEB_SERV_ID IS NULL"_qs)
+                        .toInt();
+    }
+    void TearDown() override
+    {
+        SimulatedTaxAuthority::SetRefusedPointsOfSale({});
+        mdr.reset();
+        mdq.reset();
+        VoucherEngineFixture::TearDown();
+    }
+
+    struct Voucher
+    {
+        int definition = ElectronicInvoice;
+        QString letter = u"A"_qs;
+        QVariant book = QVariant();
+        int pointOfSale = 8;
+        int number = 0;
+        QVariant cae = QVariant();
+        int state = 1;
+        QString issued = u"2026-03-10"_qs;
+    };
+
+    int insert(const Voucher& v)
+    {
+        const int client = scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt();
+        exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, "
+             "CBTE_LETRA, TAL_ID, IMPORTE, SALDO, CAE, USR_ID) "
+             "VALUES (?, (SELECT CBTETIPO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = ?), ?, ?, ?, ?, ?, ?, ?, 121, 121, ?, ?)"_qs,
+             {v.definition, v.definition, v.state, client, v.issued, v.pointOfSale, v.number, v.letter, v.book, v.cae,
+              ::UserSession().UsrID});
+        return scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+    }
+
+    template <class Window>
+    std::unique_ptr<Window, TFormDeleter> open()
+    {
+        auto window = CreateUnownedForm<Window>();
+        window->edDesde->setText(u"01/03/2026"_qs);
+        window->edHasta->setText(u"31/03/2026"_qs);
+        return window;
+    }
+
+    static QList<int> listed(TwndCliCbtes& window)
+    {
+        QList<int> keys;
+        TFBClientDataSet& list = *window.tbCbtes();
+        for (list.First(); !list.Eof(); list.Next())
+            keys.append(list.FieldByName(u"CBTE_ID"_qs)->AsInteger());
+        return keys;
+    }
+
+    static void select(TwndCliCbtes& window, int cbteId)
+    {
+        ASSERT_TRUE(window.tbCbtes()->Locate(u"CBTE_ID"_qs, cbteId));
+        window.UpdateActions();
+    }
+
+    static QString errorOf(const std::function<void()>& action)
+    {
+        try {
+            action();
+        } catch (const ECliError& e) {
+            return e.message();
+        }
+        return {};
+    }
+
+    // The electronic-invoicing result dialog that action shows: [title, message].
+    static QStringList resultOf(const std::function<void()>& action)
+    {
+        QStringList shown;
+        DriveModal(action, [](QWidget* w) { return qobject_cast<TdlgFactElecMsg*>(w) != nullptr; },
+                   [&](QWidget* w) {
+                       auto& dialog = *qobject_cast<TdlgFactElecMsg*>(w);
+                       shown = {dialog.lbDescripcion()->text(), dialog.meMsj()->toPlainText().trimmed()};
+                       dialog.acAceptar()->trigger();
+                   });
+        return shown;
+    }
+
+    std::unique_ptr<TMDQ> mdq;
+    std::unique_ptr<TMDR> mdr;
+    RecordingMessageBoxes boxes;
+    int electronicBook = 0;
+    int plainBook = 0;
+};
+
+// Empty dates take the whole range; the annulled voucher shows only when
+// asked for; the second window lists only the session user's vouchers.
+TEST_F(CliCbtesTest, TheConsultTakesTheRangeAndLeavesAnnulledVouchersOut)
+{
+    const int live = insert({.book = electronicBook, .number = 1});
+    const int annulled = insert({.number = 2, .state = 0});
+    const int old = insert({.number = 3, .issued = u"1995-06-01"_qs});
+    const int someoneElses = insert({.number = 4});
+    exec(u"UPDATE CBTES SET USR_ID = (SELECT MAX(USR_ID) FROM USUARIOS WHERE USR_ID <> ?) WHERE CBTE_ID = ?"_qs,
+         {::UserSession().UsrID, someoneElses});
+
+    auto window = open<TwndCliCbtes>();
+    EXPECT_FALSE(window->tbCbtes()->Active());
+    window->acConsultar->trigger();
+    EXPECT_TRUE(listed(*window).contains(live));
+    EXPECT_FALSE(listed(*window).contains(annulled));
+    EXPECT_FALSE(listed(*window).contains(old));
+
+    window->edDesde->clear();
+    window->edHasta->clear();
+    window->chkAnulados->setChecked(true);
+    window->Consultar();
+    const QList<int> everything = listed(*window);
+    EXPECT_TRUE(everything.contains(annulled));
+    EXPECT_TRUE(everything.contains(old));
+    EXPECT_EQ(everything.size(),
+              scalar(u"SELECT COUNT(*) FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                     "WHERE d.BZO_ID = 1 AND c.FEC_EMISION BETWEEN '1990-01-01' AND '2050-01-01'"_qs)
+                  .toInt());
+    ASSERT_TRUE(window->tbCbtes()->Locate(u"CBTE_ID"_qs, live));
+    EXPECT_EQ(window->tbCbtes()->FieldByName(u"CbteDscrNro"_qs)->AsString(), u"Factura electrónica 8-1-A"_qs);
+    EXPECT_FALSE(window->tbCbtes()->FieldByName(u"TAL_DSCR"_qs)->AsString().isEmpty());
+
+    auto own = open<TwndCliCbtesUsr>();
+    own->Consultar();
+    EXPECT_TRUE(listed(*own).contains(live));
+    EXPECT_FALSE(listed(*own).contains(someoneElses));
+}
+
+// A start after the end is refused and the list keeps what it had.
+TEST_F(CliCbtesTest, AStartAfterTheEndIsRefusedAndTheListIsNotTouched)
+{
+    const int live = insert({.number = 1});
+    auto window = open<TwndCliCbtes>();
+    window->Consultar();
+    window->edDesde->setText(u"01/04/2026"_qs);
+    EXPECT_EQ(errorOf([&] { window->Consultar(); }), u"La fecha de inicio debe ser menor a la fecha de fin del período"_qs);
+    EXPECT_EQ(listed(*window), QList<int>{live});
+}
+
+// Only types 1 to 3 go to the fiscal printer, and only while they wait for
+// its number.
+TEST_F(CliCbtesTest, FiscalizeRefusesOtherTypesAndNumberedVouchers)
+{
+    const int receipt = insert({.definition = ClientReceipt, .letter = u"X"_qs, .pointOfSale = 3, .number = 77});
+    const int numbered = insert({.number = 5});
+    const int waiting = insert({.number = -1});
+    auto window = open<TwndCliCbtes>();
+    window->Consultar();
+
+    select(*window, receipt);
+    EXPECT_EQ(errorOf([&] { window->Fiscalizar(); }), u"No se puede fiscalizar este tipo de comprobante."_qs);
+    select(*window, numbered);
+    EXPECT_FALSE(window->acFiscalizar->Enabled());
+    EXPECT_EQ(errorOf([&] { window->Fiscalizar(); }),
+              u"El comprobante ya ha sido fiscalizado o no pertenece a un talonario fiscal."_qs);
+    select(*window, waiting);
+    EXPECT_TRUE(window->acFiscalizar->Enabled());
+    boxes.answers = {mrNo};
+    window->Fiscalizar();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].text, u"¿ Fiscaliza el comprobante: Factura electrónica 8--1-A ?"_qs);
+}
+
+// Each refusal of the authorisation request, in both windows, before any
+// question; type 33 passes in the first window and is refused in the second.
+TEST_F(CliCbtesTest, TheAuthorisationRequestChecksTheVoucherBeforeAnyQuestion)
+{
+    exec(u"DELETE FROM PC_USR_TAL WHERE TAL_ID = ? AND PC_ID = (SELECT PC_ID FROM PCS WHERE PC_NOMBRE = 'PC')"_qs,
+         {scalar(u"SELECT MAX(TAL_ID) FROM TALONARIOS WHERE WEB_SERV_ID IS NOT NULL"_qs)});
+    const int otherElectronicBook = scalar(u"SELECT MAX(TAL_ID) FROM TALONARIOS WHERE WEB_SERV_ID IS NOT NULL"_qs).toInt();
+    const QString typeRefused = u"Este tipo de comprobante [Factura de crédito MiPyME] no está habilitado para "
+                                "facturación electrónica."_qs;
+    const struct
+    {
+        const char* what;
+        Voucher voucher;
+        QString first;  // TwndCliCbtes; empty: it asks the question
+        QString second; // TwndCliCbtesUsr
+    } cases[] = {
+        {"type 33", {.definition = TypeOnlyTheFirstWindowAuthorises, .book = electronicBook, .number = 40}, {},
+         typeRefused},
+        {"letter M", {.letter = u"M"_qs, .book = electronicBook, .number = 41},
+         u"Este letra de comprobante [M] no está habilitada para facturación electrónica."_qs,
+         u"Este letra de comprobante [M] no está habilitada para facturación electrónica."_qs},
+        {"already authorised", {.book = electronicBook, .number = 42, .cae = u"71234567890123"_qs},
+         u"Este comprobante ya tiene un C.A.E. asignado [71234567890123]."_qs,
+         u"Este comprobante ya tiene un C.A.E. asignado [71234567890123]."_qs},
+        {"a book not the user's here", {.letter = u"B"_qs, .book = otherElectronicBook, .number = 43},
+         u"El usuario no tiene permiso para operar con este Talonario."_qs,
+         u"El usuario no tiene permiso para operar con este Talonario."_qs},
+        {"a book of no web service", {.book = plainBook, .pointOfSale = 3, .number = 44},
+         u"Este punto de venta [3] no está habilitado para facturación electrónica."_qs,
+         u"Este punto de venta [3] no está habilitado para facturación electrónica."_qs},
+    };
+    QList<int> keys;
+    for (const auto& c : cases)
+        keys.append(insert(c.voucher));
+    auto first = open<TwndCliCbtes>();
+    first->Consultar();
+    auto second = open<TwndCliCbtesUsr>();
+    second->Consultar();
+    for (int i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        for (const auto& [window, expected] : {std::pair<TwndCliCbtes*, QString>{first.get(), cases[i].first},
+                                               std::pair<TwndCliCbtes*, QString>{second.get(), cases[i].second}}) {
+            select(*window, keys[i]);
+            EXPECT_TRUE(window->acFE_CbteSolicCAE->Enabled());
+            boxes.boxes.clear();
+            boxes.answers = {mrNo};
+            EXPECT_EQ(errorOf([&] { window->SolicitarCAE(); }), expected);
+            EXPECT_EQ(boxes.boxes.size(), expected.isEmpty() ? 1 : 0);
+            EXPECT_FALSE(TCustomDM::Find<TMDO>()->tbCbte->Active());
+        }
+    }
+    // A voucher without a book cannot ask.
+    const int bookless = insert({.book = QVariant(), .number = 45});
+    first->Consultar();
+    select(*first, bookless);
+    EXPECT_FALSE(first->acFE_CbteSolicCAE->Enabled());
+    EXPECT_EQ(errorOf([&] { first->SolicitarCAE(); }), u"El comprobante no tiene un Talonario asociado."_qs);
+}
+
+// The simulated authority gives the code: the result says so and the list,
+// read again, shows it; a point of sale it refuses leaves the voucher
+// without one and shows the authority's reason.
+TEST_F(CliCbtesTest, AnAuthorisationObtainedShowsItsCodeAndReopensTheList)
+{
+    const int voucher = insert({.book = electronicBook, .number = 50});
+    auto window = open<TwndCliCbtes>();
+    window->Consultar();
+    select(*window, voucher);
+
+    SimulatedTaxAuthority::SetRefusedPointsOfSale({8});
+    const QStringList refused = resultOf([&] { window->acFE_CbteSolicCAE->trigger(); });
+    ASSERT_EQ(refused.size(), 2);
+    EXPECT_EQ(refused[0], u" No se pudo obtener el C.A.E."_qs);
+    EXPECT_FALSE(refused[1].isEmpty());
+    EXPECT_TRUE(scalar(u"SELECT CAE FROM CBTES WHERE CBTE_ID = ?"_qs, {voucher}).isNull());
+
+    SimulatedTaxAuthority::SetRefusedPointsOfSale({});
+    boxes.boxes.clear();
+    const QStringList obtained = resultOf([&] { window->acFE_CbteSolicCAE->trigger(); });
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].text, u"¿ Solicita C.A.E. para el comprobante: Factura electrónica 8-50-A ?"_qs);
+    const QString cae = scalar(u"SELECT CAE FROM CBTES WHERE CBTE_ID = ?"_qs, {voucher}).toString();
+    ASSERT_EQ(cae.size(), 14) << obtained.join(u'|').toStdString();
+    ASSERT_EQ(obtained.size(), 2);
+    EXPECT_EQ(obtained[0], u" El C.A.E. fue obtenido: "_qs + cae);
+    ASSERT_TRUE(window->tbCbtes()->Locate(u"CBTE_ID"_qs, voucher));
+    EXPECT_EQ(window->tbCbtes()->FieldByName(u"CAE"_qs)->AsString(), cae);
+    window->UpdateActions();
+}
+
+} // namespace CliCbtesTests

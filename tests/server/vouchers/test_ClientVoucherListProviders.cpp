@@ -1,0 +1,52 @@
+#include "server/vouchers/ClientVoucherListProviders.h"
+
+#include "reports/ReportProvidersTest.h"
+
+namespace ClientVoucherListProvidersTests {
+
+// The demo's client vouchers (a loan, its three instalments and an invoice,
+// all of the first user) and one of another user.
+class ClientVoucherListProvidersTest : public ReportProvidersTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportProvidersTest::SetUp();
+        firstUser = db().scalar(u"SELECT MIN(USR_ID) FROM USUARIOS"_qs).toInt();
+        otherUser = db().scalar(u"SELECT MAX(USR_ID) FROM USUARIOS"_qs).toInt();
+        db().exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_NRO, IMPORTE, SALDO, USR_ID) "
+                  "SELECT 1, 1, MIN(CLI_ID), '2024-02-20', 11, 5, 5, ? FROM CLIENTES"_qs,
+                  {otherUser});
+    }
+
+    QStringList numbers(const QString& provider, std::initializer_list<std::pair<const char*, Variant>> params,
+                        const VariantArray& conditions = {})
+    {
+        return ColumnTexts(read(u"rdmMDQ"_qs, provider, params, conditions), u"CBTE_NRO"_qs);
+    }
+
+    int firstUser = 0;
+    int otherUser = 0;
+};
+
+// Without a business object the list is the clients'; the voucher filter's
+// names under VW_CBTES narrow it, and the user's list keeps to the user.
+TEST_P(ClientVoucherListProvidersTest, TheListsTakeTheFilterNamesAndTheUser)
+{
+    const VariantArray february{Condition(u"FEC_EMISION"_qs, Variant::arrayOf({date(2024, 2, 1), date(2024, 2, 29)}), 11)};
+    EXPECT_EQ(numbers(u"prCbtesCli"_qs, {{"BZO_ID", Variant::null()}}, february).size(), 6);
+    EXPECT_EQ(numbers(u"prCbtesCli"_qs, {{"BZO_ID", 2}}, february), QStringList{});
+    EXPECT_EQ(numbers(u"prCbtesCli"_qs, {{"BZO_ID", Variant::null()}},
+                      {Condition(u"VW_CBTES.CBTEDEF_ID"_qs, Variant::arrayOf({1}), 12),
+                       Condition(u"CBTE_EST_ID"_qs, 0, 3)}),
+              (QStringList{u"10"_qs, u"11"_qs}));
+    EXPECT_EQ(numbers(u"prCbtesCli"_qs, {{"BZO_ID", Variant::null()}},
+                      {Condition(u"VW_CBTES.USR_ID"_qs, otherUser, 1)}),
+              QStringList{u"11"_qs});
+    EXPECT_EQ(numbers(u"prCbtesCliUsr"_qs, {{"BZO_ID", Variant::null()}, {"USR_ID", otherUser}}), QStringList{u"11"_qs});
+    EXPECT_EQ(numbers(u"prCbtesCliUsr"_qs, {{"BZO_ID", Variant::null()}, {"USR_ID", firstUser}}, february).size(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ClientVoucherListProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace ClientVoucherListProvidersTests
