@@ -128,8 +128,8 @@ void TfrmCliente::SetCliID(int ID)
     m_cliID = ID;
     try {
         loadById(ID);
-    } catch (const ECliError&) {
-        // A refused client leaves the frame on the one it held.
+    } catch (...) {
+        // A refused or abandoned client leaves the frame on the one it held.
         m_cliID = previous;
         throw;
     }

@@ -9,6 +9,7 @@
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uArticlePickerServices.h"
 #include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uValoresFrameServices.h"
 #include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uCbteService.h"
@@ -120,6 +121,29 @@ void deleteAllRows(TClientDataSet& dataSet)
     }
 }
 
+// The vouchers whose lines the smart bar brought in, as the bar lists them:
+// the invoice keeps the list to itself.
+void recreateCbteRelList(TMDC& mdc)
+{
+    TFBClientDataSet& list = *mdc.tbCbteDetCbteRel;
+    list.Close();
+    if (list.FieldCount() == 0 && list.FieldDefs().Count() == 0) {
+        const struct
+        {
+            const char* name;
+            TFieldType type;
+            int size;
+        } fields[] = {{"CBTE_ID", ftInteger, 0},    {"CBTE_PTOVTA", ftInteger, 0}, {"CBTE_NRO", ftInteger, 0},
+                      {"CBTE_LETRA", ftString, 1},  {"FEC_EMISION", ftDate, 0},    {"IMPORTE", ftBCD, 0},
+                      {"CBTE_DSCR", ftString, 100}, {"RZ_SOC", ftString, 150},     {"CBTE_CLASIF", ftString, 50},
+                      {"BZO_ID", ftInteger, 0},     {"CBTETIPO_ID", ftInteger, 0}, {"CBTEDEF_ID", ftInteger, 0},
+                      {"CbteDscr", ftString, 200}};
+        for (const auto& f : fields)
+            list.AddField(QLatin1String(f.name), f.type, f.size);
+    }
+    mdc.CreateEmpty(list);
+}
+
 } // namespace CliFacturaUnit
 
 TdlgCliFactura::TdlgCliFactura(QWidget* owner)
@@ -133,6 +157,7 @@ TdlgCliFactura::TdlgCliFactura(QWidget* owner)
 
 TdlgCliFactura::~TdlgCliFactura()
 {
+    releaseLineDefaults();
     if (m_listsOpen)
         if (TMDL* mdl = TCustomDM::Find<TMDL>())
             mdl->ClosePcUsrDepositos();
@@ -527,15 +552,49 @@ void TdlgCliFactura::openDepositos()
         cbDepositos->setEnabled(false);
 }
 
+void TdlgCliFactura::nameLinesAfterHeader()
+{
+    if (m_lineDefaultsSet)
+        return;
+    // While the invoice is open each new line names it; the module's own defaults run first.
+    TFBClientDataSet& lines = *MDC().tbCbteDet;
+    m_lineDefaults = lines.OnNewRecord;
+    m_lineDefaultsSet = true;
+    lines.OnNewRecord = [this](TClientDataSet& line) {
+        if (m_lineDefaults)
+            m_lineDefaults(line);
+        if (const TField* header = DataSet() ? DataSet()->FindField(QStringLiteral("CBTE_ID")) : nullptr)
+            line.FieldByName(QStringLiteral("CBTE_ID"))->SetValue(header->Value());
+    };
+}
+
+void TdlgCliFactura::releaseLineDefaults()
+{
+    if (!m_lineDefaultsSet)
+        return;
+    m_lineDefaultsSet = false;
+    if (TMDC* mdc = TCustomDM::Find<TMDC>())
+        mdc->tbCbteDet->OnNewRecord = std::move(m_lineDefaults);
+    m_lineDefaults = nullptr;
+}
+
 void TdlgCliFactura::BeforeShow()
 {
     using namespace CliFacturaUnit;
     TMDC& mdc = MDC();
+    nameLinesAfterHeader();
     mdc.tbCbte->Close();
     mdc.tbCbte->Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(-1);
     mdc.tbCbte->Open();
     TdlgCustomCbteCli::BeforeShow();
     memNota()->clear();
+    // Lines hang from the header, which must name its definition before the first one.
+    DataSet()->FieldByName(QStringLiteral("CBTEDEF_ID"))->SetAsInteger(CbteDef->CbteDefID);
+    // A new invoice is dated the working day, as if the clerk had typed it.
+    if (TField* fecha = DataSet()->FieldByName(QStringLiteral("FEC_EMISION")); fecha->IsNull()) {
+        fecha->SetAsDateTime(::UserSession().GetWorkDate());
+        TdlgCustomCbteCli::edFecEmisionPropertiesEditValueChanged();
+    }
 
     openTasasInt();
     showTasaPorc();
@@ -567,7 +626,7 @@ void TdlgCliFactura::BeforeShow()
     }
 
     FCliChanging = false;
-    mdc.CreateEmpty(*mdc.tbCbteDetCbteRel);
+    recreateCbteRelList(mdc);
 }
 
 void TdlgCliFactura::InitValores()
@@ -904,6 +963,7 @@ void TdlgCliFactura::AfterShow()
         mdl->ClosePcUsrDepositos();
         m_listsOpen = false;
     }
+    releaseLineDefaults();
     TdlgCustomCbteCli::AfterShow();
 }
 

@@ -3,7 +3,10 @@
 #include "common/Currency.h"
 #include "qntrcli/vouchers/uCustomCbteCli.h"
 
+#include <functional>
+
 class GridTableView;
+class TClientDataSet;
 class IValoresFrame;
 class QToolBar;
 class TDBDateEdit;
@@ -139,6 +142,10 @@ private:
     void openTasasInt();
     void openCbteGrupos();
     void openDepositos();
+    void nameLinesAfterHeader();
+    void releaseLineDefaults();
 
     bool m_listsOpen = false;
+    std::function<void(TClientDataSet&)> m_lineDefaults;
+    bool m_lineDefaultsSet = false;
 };

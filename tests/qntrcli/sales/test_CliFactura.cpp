@@ -1,0 +1,517 @@
+#include "qntrcli/sales/uCliFactura.h"
+
+#include "qntrcli/vouchers/RecordingServer.h"
+#include "qntrcli/vouchers/VoucherEngineFixture.h"
+#include "vcl/WidgetTestSupport.h"
+
+#include "common/Exceptions.h"
+#include "midas/Field.h"
+#include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uArticleFrameServices.h"
+#include "qntrcli/core/uParamSys.h"
+#include "qntrcli/core/uValoresFrameServices.h"
+#include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/datamodules/uMDA.h"
+#include "qntrcli/persons/uFrameCliente.h"
+#include "qntrcli/sales/SalesWindowClasses.h"
+#include "qntrcli/sales/uCliCbteDetArt.h"
+#include "qntrcli/sales/uStkMinAlert.h"
+#include "qntrcli/stock/ArticleFrameServices.h"
+#include "qntrcli/treasury/TreasuryServices.h"
+#include "qntrcli/vouchers/uFrameDtoRgo.h"
+#include "qntrcli/vouchers/uFrameSmartSearch.h"
+#include "vcl/Actions.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/DBTextEdits.h"
+#include "vcl/ModalResult.h"
+
+#include <gtest/gtest.h>
+
+#include <QScopeGuard>
+
+#include <functional>
+
+namespace CliFacturaTests {
+
+// The invoice as the menu opens it, shown without its own modal loop so that
+// the line dialogs and the alert it opens can be driven.
+class OpenFactura : public TdlgCliFactura
+{
+public:
+    using TdlgCliFactura::TdlgCliFactura;
+
+    void open(int prcID)
+    {
+        SetParams(Variant::arrayOf({int(dmInsert), 1, prcID}));
+        InitForm();
+        BeforeShow();
+        show();
+    }
+    // OK as the modal loop would end it.
+    void ok()
+    {
+        acOk()->Execute();
+        if (ModalResult() == mrOk)
+            done(mrOk);
+    }
+    void finish()
+    {
+        hide();
+        AfterShow();
+    }
+};
+
+// The invoice of the demo's till on the in-process server. The lookups and
+// calls the demo server does not answer yet (the deposits of the computer,
+// the process's voucher groups, the minimum-stock alert) come from recorders
+// the tests fill.
+class CliFacturaFixture : public VoucherEngineFixture
+{
+protected:
+    static constexpr int Mate = 1;
+    static constexpr int DepositoCentral = 1;
+    static constexpr int DepositoSucursal = 2;
+
+    void SetUp() override
+    {
+        VoucherEngineFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        mda.reset(CreateDataModule<TMDA>(nullptr));
+        md->SetSessionOnModules();
+        RegisterTreasuryServices();
+        RegisterArticleFrameServices();
+        ParamSys().IIBB_PercepEnabled = false;
+        shop = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = '000001'"_qs).toInt();
+        consumer = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = '000002'"_qs).toInt();
+
+        voucherCalls = std::make_unique<RecordingServer>(&mdc->shcMDC());
+        mdc->SetServerSource([this]() -> IAppServer& { return *voucherCalls; });
+        voucherCalls->Answer = [this](int dispId, VariantArray& args) -> Variant {
+            if (dispId == csGetUsrPcDepIDs)
+                return depositIds;
+            if (dispId == csGetStkMinAlert) {
+                alertAsked = args.size() > 1 ? args[1].toInt() : -1;
+                return alertRows;
+            }
+            return Variant();
+        };
+        lists = std::make_unique<RecordingServer>(&mdl->shcMDL());
+        lists->Packets = [this](const QString& provider, const Variant&) -> Variant {
+            if (provider == u"prPcUsrDepositos")
+                return PacketOf({{u"PC_USR_DEP_ID"_qs, ftInteger}, {u"DEP_ID"_qs, ftInteger},
+                                 {u"DEP_DSCR"_qs, ftString}, {u"DEFECTO"_qs, ftString}},
+                                deposits);
+            if (provider == u"prCbteGruposPrc")
+                return PacketOf({{u"CBTEGRP_ID"_qs, ftInteger}, {u"GRP_DSCR"_qs, ftString}}, groups);
+            return Variant();
+        };
+        for (const char* name : {"tbPcUsrDepositos", "tbCbteGruposPrc"})
+            mdl->List(QLatin1String(name))->SetRemoteServer(lists.get());
+        oneDeposit();
+        dialog = CreateUnownedForm<OpenFactura>();
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        mda.reset();
+        VoucherEngineFixture::TearDown();
+    }
+
+    void oneDeposit()
+    {
+        depositIds = Variant::arrayOf({1});
+        deposits = {{1, DepositoCentral, u"Depósito Central"_qs, u"S"_qs}};
+    }
+
+    // Opens a new invoice of the process and lets act work on it.
+    void run(int prcID, const std::function<void(OpenFactura&)>& act)
+    {
+        dialog->open(prcID);
+        act(*dialog);
+        dialog->finish();
+    }
+
+    // A line of the article through the line dialog, at the net price given.
+    void addLine(TdlgCliFactura& shown, int artID, const char* neto)
+    {
+        shown.UpdateActions();
+        const qsizetype shownBoxes = boxes.boxes.size();
+        const auto reportBoxes = qScopeGuard([&] {
+            for (qsizetype i = shownBoxes; i < boxes.boxes.size(); ++i)
+                ADD_FAILURE() << "while adding the line: " << boxes.boxes[i].text.toStdString();
+        });
+        DriveModal([&] { shown.acInsert->Execute(); },
+                   [](QWidget* window) { return qobject_cast<TdlgCliCbteDetArt*>(window) != nullptr; },
+                   [&](QWidget* window) {
+                       auto& line = *qobject_cast<TdlgCliCbteDetArt*>(window);
+                       lineDepID = line.DepID;
+                       line.frmArticulo().SetArtID(artID);
+                       if (neto) {
+                           MDC().tbCbteDet->FieldByName(u"PR_NETO"_qs)->SetAsCurrency(money(neto));
+                           line.edPrNetoExit();
+                       }
+                       line.acOk()->Execute();
+                       if (line.isVisible()) {
+                           ADD_FAILURE() << "the line was refused: "
+                                         << (boxes.boxes.isEmpty() ? QString() : boxes.boxes.last().text).toStdString();
+                           line.acCancel()->Execute();
+                       }
+                   });
+    }
+
+    // The global discount or surcharge of a fixed amount, as its dialog leaves it.
+    static void fixedDtoRgo(TdlgCliFactura& shown, const char* amount, const char* porc)
+    {
+        TClientDataSet& row = *MDC().tbCbteDtoRgo;
+        row.Append();
+        row.FieldByName(u"DTO_RGO_CLASIF_ID"_qs)->SetAsInteger(2);
+        row.FieldByName(u"IMP_DTO_RGO"_qs)->SetAsCurrency(money(amount));
+        row.FieldByName(u"PORC"_qs)->SetAsCurrency(money(porc));
+        row.Post();
+        shown.DtoRgoChanged();
+    }
+
+    // OK on the invoice; the text of the refusal or of the last box shown, empty when none.
+    QString pressOk(OpenFactura& shown)
+    {
+        const qsizetype before = boxes.boxes.size();
+        try {
+            shown.ok();
+        } catch (const Exception& error) {
+            return error.message();
+        }
+        return boxes.boxes.size() > before ? boxes.boxes.last().text : QString();
+    }
+
+    static Currency money(const char* text) { return Currency::parse(QString::fromLatin1(text)); }
+    static Currency amount(TClientDataSet* dataSet, const char* name)
+    {
+        return dataSet->FieldByName(QString::fromLatin1(name))->AsCurrency();
+    }
+    static QList<Currency> column(TClientDataSet* dataSet, const char* name)
+    {
+        QList<Currency> values;
+        TClientDataSet copy;
+        copy.CloneCursor(dataSet, true);
+        for (copy.First(); !copy.Eof(); copy.Next())
+            values.append(copy.FieldByName(QString::fromLatin1(name))->AsCurrency());
+        return values;
+    }
+    static void payInCash(TdlgCliFactura& shown)
+    {
+        shown.UpdateActions();
+        ASSERT_TRUE(shown.acInsEfvo->Enabled());
+        shown.acInsEfvo->Execute();
+        ASSERT_EQ(MDC().tbFPValores->RecordCount(), 1);
+    }
+    static void chooseCondVta(TdlgCliFactura& shown, int condVta)
+    {
+        shown.cbCondVta->SetEditValue(condVta);
+        shown.cbCondVtaPropertiesEditValueChanged();
+    }
+
+    std::unique_ptr<TMDA> mda;
+    std::unique_ptr<RecordingServer> voucherCalls;
+    std::unique_ptr<RecordingServer> lists;
+    Variant depositIds;
+    QList<VariantArray> deposits;
+    QList<VariantArray> groups;
+    Variant alertRows;
+    int alertAsked = 0;
+    RecordingMessageBoxes boxes;
+    TFormPtr<OpenFactura> dialog;
+    int shop = 0;
+    int consumer = 0;
+    // The deposit the last line dialog was given.
+    int lineDepID = 0;
+};
+
+TEST_F(CliFacturaFixture, TheMenuOpensTheInvoiceForBothProcesses)
+{
+    RegisterSalesWindowClasses();
+    const TWindowClass* registered = FindWindowClass(u"TdlgCliFactura"_qs);
+    ASSERT_NE(registered, nullptr);
+    for (int prcID : {39, 143}) {
+        int modal = -1;
+        DriveModal([&] { modal = TdlgCliFactura::NewCbte(prcID); },
+                   [](QWidget* window) { return qobject_cast<TdlgCliFactura*>(window) != nullptr; },
+                   [&](QWidget* window) {
+                       auto& shown = *qobject_cast<TdlgCliFactura*>(window);
+                       EXPECT_EQ(shown.PrcID, prcID);
+                       EXPECT_EQ(shown.DataSet(), MDC().tbCbte);
+                       EXPECT_EQ(shown.DetDataSet, MDC().tbCbteDet);
+                       EXPECT_TRUE(MDC().tbCbteDet->IsEmpty());
+                       shown.acClose()->Execute();
+                   });
+        EXPECT_EQ(modal, mrCancel);
+    }
+}
+
+// Invoices of every process bring lines in from the vouchers an invoice of process 39 may take.
+TEST_F(CliFacturaFixture, TheSmartBarOfProcess143UsesTheListsOfProcess39)
+{
+    const int def143 = GetCbteService().GetPrcCbteDefId(143);
+    exec(u"DELETE FROM BZO_PROP_DEF WHERE ID = ? AND BZOPROP_ID = (SELECT BZOPROP_ID FROM BZO_PROPS "
+         "WHERE PROP_NAME = 'USA_SMART_BAR')"_qs,
+         {def143});
+    exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT BZO_ID, BZOPROP_ID, ?, 'S' "
+         "FROM BZO_PROPS WHERE PROP_NAME = 'USA_SMART_BAR'"_qs,
+         {def143});
+    QList<VariantArray> asked;
+    const auto previous = voucherCalls->Answer;
+    voucherCalls->Answer = [&](int dispId, VariantArray& args) -> Variant {
+        if (dispId != csGetPrcConfigIDs)
+            return previous(dispId, args);
+        const int kind = args.last().toInt();
+        if (kind != 9 && kind != 10)
+            return Variant();
+        asked.append({args[args.size() - 2], kind});
+        return Variant::arrayOf({args[args.size() - 2].toInt() * 100 + kind});
+    };
+    run(143, [&](OpenFactura& shown) {
+        EXPECT_TRUE(shown.frmSmartSearch->isVisible());
+        const TSmartSearchRecord& record = shown.frmSmartSearch->Record();
+        EXPECT_EQ(record.CbteDefFilter, Variant::arrayOf({3909}));
+        EXPECT_EQ(record.CbteEstFilter, Variant::arrayOf({3910}));
+        EXPECT_EQ(record.PrcID, 143);
+        EXPECT_EQ(record.CbteDefValue, def143);
+        EXPECT_EQ(record.tbCbteRelList, MDC().tbCbteDetCbteRel);
+    });
+    EXPECT_EQ(asked, (QList<VariantArray>{{39, 9}, {39, 10}}));
+}
+
+TEST_F(CliFacturaFixture, OneDepositIsPresetAndFixedAndNoneLeavesTheLinesWithoutOne)
+{
+    struct Case
+    {
+        QList<VariantArray> rows;
+        int preset;
+        bool enabled;
+        int lineDeposit;
+    };
+    const Case cases[] = {
+        {{{1, DepositoCentral, u"Depósito Central"_qs, u"S"_qs}}, DepositoCentral, false, DepositoCentral},
+        {{{1, DepositoCentral, u"Depósito Central"_qs, u"N"_qs}, {2, DepositoSucursal, u"Sucursal"_qs, u"S"_qs}},
+         DepositoSucursal, true, DepositoSucursal},
+        {{}, -1, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset);
+        deposits = c.rows;
+        depositIds = c.rows.isEmpty() ? Variant::null() : Variant::arrayOf({1, 2});
+        dialog = CreateUnownedForm<OpenFactura>();
+        run(39, [&](OpenFactura& shown) {
+            EXPECT_EQ(shown.GetDepID(), c.preset);
+            EXPECT_EQ(shown.cbDepositos->isEnabled(), c.enabled);
+            shown.frmCliente->SetCliID(shop);
+            addLine(shown, Mate, nullptr);
+            EXPECT_EQ(lineDepID, c.lineDeposit);
+            EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 1);
+        });
+    }
+}
+
+TEST_F(CliFacturaFixture, OneVoucherGroupIsPresetAndSeveralNone)
+{
+    struct Case
+    {
+        QList<VariantArray> rows;
+        Variant group;
+    };
+    const Case cases[] = {
+        {{{7, u"Mostrador"_qs}}, 7},
+        {{{7, u"Mostrador"_qs}, {8, u"Reparto"_qs}}, Variant::null()},
+    };
+    for (const Case& c : cases) {
+        groups = c.rows;
+        run(39, [&](OpenFactura& shown) {
+            EXPECT_EQ(shown.DataSet()->FieldByName(u"CBTEGRP_ID"_qs)->Value(), c.group) << c.rows.size();
+        });
+    }
+}
+
+// The definition's due-date configuration dates the invoice and holds the box;
+// without one the due date starts at the issue date and the clerk may move it.
+TEST_F(CliFacturaFixture, AConfiguredDueDateDisablesTheDueDateBox)
+{
+    for (bool configured : {true, false}) {
+        SCOPED_TRACE(configured);
+        if (!configured)
+            exec(u"DELETE FROM CBTEDEF_CONFIG WHERE CBTEDEF_ID = ?"_qs, {GetCbteService().GetPrcCbteDefId(39)});
+        dialog = CreateUnownedForm<OpenFactura>();
+        run(39, [&](OpenFactura& shown) {
+            TClientDataSet& cbte = *shown.DataSet();
+            const TDateTime emision = cbte.FieldByName(u"FEC_EMISION"_qs)->AsDateTime();
+            const TDateTime venc = cbte.FieldByName(u"FEC_VENC"_qs)->AsDateTime();
+            EXPECT_EQ(emision, ::UserSession().GetWorkDate());
+            EXPECT_EQ(venc > emision, configured);
+            EXPECT_EQ(venc == emision, !configured);
+            EXPECT_EQ(shown.edFecVencimiento->isEnabled(), !configured);
+            EXPECT_FALSE(shown.edFecVenc2->isEnabled());
+        });
+    }
+}
+
+TEST_F(CliFacturaFixture, NoLineWithoutAClient)
+{
+    run(39, [&](OpenFactura& shown) {
+        shown.UpdateActions();
+        EXPECT_FALSE(shown.acInsert->Enabled());
+        shown.acInsertExecute();
+        EXPECT_TRUE(MDC().tbCbteDet->IsEmpty());
+        shown.frmCliente->SetCliID(shop);
+        shown.UpdateActions();
+        EXPECT_TRUE(shown.acInsert->Enabled());
+    });
+}
+
+// A fixed amount is a percentage of the subtotal it was typed against:
+// another line halves it and every line is priced again.
+TEST_F(CliFacturaFixture, AFixedGlobalAmountIsSpreadAgainWhenALineIsAdded)
+{
+    struct Case
+    {
+        const char* amount;
+        const char* before;
+        const char* after;
+        const char* oneLine;
+        const char* twoLines;
+    };
+    for (const Case& c : {Case{"100", "10", "5", "1100", "1050"}, Case{"-100", "-10", "-5", "900", "950"}}) {
+        SCOPED_TRACE(c.amount);
+        dialog = CreateUnownedForm<OpenFactura>();
+        run(39, [&](OpenFactura& shown) {
+            shown.frmCliente->SetCliID(shop);
+            addLine(shown, Mate, "1000");
+            fixedDtoRgo(shown, c.amount, c.before);
+            EXPECT_EQ(amount(MDC().tbCbteDtoRgo, "PORC"), money(c.before));
+            EXPECT_EQ(column(MDC().tbCbteDet, "PR_NETO_DR"), QList<Currency>{money(c.oneLine)});
+            addLine(shown, Mate, "1000");
+            EXPECT_EQ(amount(MDC().tbCbteDtoRgo, "PORC"), money(c.after));
+            EXPECT_EQ(column(MDC().tbCbteDet, "PR_NETO_DR"), (QList<Currency>{money(c.twoLines), money(c.twoLines)}));
+            EXPECT_EQ(amount(shown.DataSet(), "IMPORTE"), shown.GetTotalDet());
+        });
+    }
+}
+
+TEST_F(CliFacturaFixture, CashStaysDisabledWhileTheLinesComeToNothing)
+{
+    run(39, [&](OpenFactura& shown) {
+        shown.frmCliente->SetCliID(shop);chooseCondVta(shown, 1);ASSERT_TRUE(shown.FEfvoEnabled) << "the till takes cash";
+        shown.UpdateActions();
+        EXPECT_FALSE(shown.acInsEfvo->Enabled());
+        addLine(shown, Mate, "0");shown.UpdateActions();
+        EXPECT_FALSE(shown.acInsEfvo->Enabled()) << "a line of 0";
+        addLine(shown, Mate, "1000");
+        shown.UpdateActions();
+        EXPECT_TRUE(shown.acInsEfvo->Enabled());
+    });
+}
+
+TEST_F(CliFacturaFixture, ChangingTheClientAsksBeforeTheLinesGo)
+{
+    const QString question = u"Si cambia de Cliente se borrarán los artículos cargados.\r\r\n¿Desea continuar?"_qs;
+    run(39, [&](OpenFactura& shown) {
+        shown.frmCliente->SetCliID(shop);
+        addLine(shown, Mate, "1000");
+
+        boxes.answers = {mrNo};
+        try {
+            shown.frmCliente->SetCliID(consumer);
+        } catch (const EAbort&) {
+        }
+        ASSERT_FALSE(boxes.boxes.isEmpty());
+        EXPECT_EQ(boxes.boxes.last().text, question);
+        EXPECT_EQ(boxes.boxes.last().caption, u"Advertencia"_qs);
+        EXPECT_EQ(shown.frmCliente->CliID(), shop);
+        EXPECT_EQ(shown.EntidadID, shop);
+        EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 1);
+
+        const qsizetype asked = boxes.boxes.size();
+        shown.FCliChanging = true;
+        shown.ClienteBeforeChange();
+        EXPECT_EQ(boxes.boxes.size(), asked) << "the smart bar's own change is not questioned";
+        shown.FCliChanging = false;
+
+        boxes.answers = {mrYes};
+        shown.frmCliente->SetCliID(consumer);
+        EXPECT_EQ(shown.frmCliente->CliID(), consumer);
+        EXPECT_TRUE(MDC().tbCbteDet->IsEmpty());
+        EXPECT_EQ(amount(shown.DataSet(), "IMPORTE"), Currency());
+    });
+}
+
+TEST_F(CliFacturaFixture, ARefusedSaveKeepsLinesValuesAndDiscount)
+{
+    run(39, [&](OpenFactura& shown) {
+        shown.frmCliente->SetCliID(shop);
+        chooseCondVta(shown, 1);
+        addLine(shown, Mate, "1000");
+        fixedDtoRgo(shown, "-100", "-10");
+        payInCash(shown);
+        addLine(shown, Mate, "500");
+        TClientDataSet& values = *MDC().tbFPValores;
+
+        const QString refusal = pressOk(shown);
+        EXPECT_TRUE(refusal.startsWith(u"El importe total del comprobante no coincide"_qs)) << refusal.toStdString();
+        EXPECT_TRUE(shown.isVisible());
+        EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 2);
+        EXPECT_EQ(values.RecordCount(), 1);
+        EXPECT_EQ(amount(MDC().tbCbteDtoRgo, "IMP_DTO_RGO"), money("-100"));
+        EXPECT_EQ(shown.frmCliente->CliID(), shop);
+    });
+}
+
+// Without a printing module the print fails: the clerk is told and the
+// invoice stays saved; an alert with no articles shows nothing.
+TEST_F(CliFacturaFixture, APrintingFailureIsShownAfterTheSaveStands)
+{
+    const int before = scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt();
+    alertRows = PacketOf({{u"ART_ID"_qs, ftInteger}, {u"DEP_ID"_qs, ftInteger}}, {});
+    run(39, [&](OpenFactura& shown) {
+        shown.frmCliente->SetCliID(consumer);
+        chooseCondVta(shown, 1);
+        addLine(shown, Mate, "1000");
+        payInCash(shown);
+        // The clerk empties the punitive rate the configuration proposed.
+        shown.DataSet()->FieldByName(u"PUNIT_TASA_ID"_qs)->Clear();
+        EXPECT_EQ(pressOk(shown), u"El módulo de datos TMDR no está disponible."_qs);
+        EXPECT_EQ(boxes.boxes.last().caption, u"Error"_qs);
+        EXPECT_TRUE(shown.isVisible()) << "a continued series";
+        EXPECT_TRUE(MDC().tbCbteDet->IsEmpty()) << "the next invoice";
+    });
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), before + 1);
+    const int saved = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+    EXPECT_EQ(alertAsked, saved);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {saved}).toInt(), 1);
+    EXPECT_EQ(scalar(u"SELECT PUNIT_TASA_PORC FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 0.0)
+        << "no rate chosen";
+}
+
+TEST_F(CliFacturaFixture, ArticlesUnderTheirMinimumAreNamedAfterTheSave)
+{
+    alertRows = PacketOf({{u"ART_ID"_qs, ftInteger}, {u"DEP_ID"_qs, ftInteger}, {u"DEP_DSCR"_qs, ftString},
+                          {u"COD_ART"_qs, ftString}, {u"DESCRIPCION"_qs, ftString}, {u"CANT_STK"_qs, ftFloat},
+                          {u"CANT_MIN"_qs, ftFloat}},
+                         {{Mate, DepositoCentral, u"Depósito Central"_qs, u"0001"_qs, u"Mate"_qs, 4.0, 5.0}});
+    bool alerted = false;
+    run(39, [&](OpenFactura& shown) {
+        shown.frmCliente->SetCliID(consumer);
+        chooseCondVta(shown, 1);
+        addLine(shown, Mate, "1000");
+        payInCash(shown);
+        DriveModal([&] { pressOk(shown); },
+                   [](QWidget* window) { return qobject_cast<TdlgStkMinAlert*>(window) != nullptr; },
+                   [&](QWidget* window) {
+                       auto& alert = *qobject_cast<TdlgStkMinAlert*>(window);
+                       alerted = true;
+                       EXPECT_EQ(alert.tbStkData->RecordCount(), 1);
+                       alert.acAceptar->Execute();
+                   });
+    });
+    EXPECT_TRUE(alerted);
+}
+
+} // namespace CliFacturaTests
