@@ -1,0 +1,159 @@
+#include "ClientInvoiceFixture.h"
+
+#include "qntrcli/core/uBaseDialog.h"
+#include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/sales/uCliRecibo.h"
+#include "report/ReportPreview.h"
+#include "vcl/Actions.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace ClientReceiptTest {
+
+// The demo's final consumer buys on current account; the receipt pays it.
+const QString Client = u"000002"_qs;
+constexpr int CurrentAccount = 2;
+constexpr int Cash = 1;
+constexpr int ReceiptProcess = 3;
+
+class ClientReceiptRoad : public ClientInvoiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClientInvoiceFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* action : {"acCliFactura", "acCliRecibo"})
+            if (!menuOffers(QLatin1String(action)))
+                GTEST_SKIP() << "the demo clerk's menu does not offer " << action;
+    }
+
+    // The demo gives the invoice to administrators only, and its invoices
+    // on current account take values: here the cashier issues it, and the
+    // client owes it whole.
+    void adjustDemo(Database& database) const override
+    {
+        database.exec(u"UPDATE BZO_PERM SET USR_GRUPO = (SELECT USR_GRUPO FROM BZO_PERM WHERE OBJ_NAME = 'acCliRecibo') "
+                      "WHERE OBJ_NAME IN ('acCliFactura', 'Ventas')"_qs);
+        database.exec(u"UPDATE BZO_PROP_DEF SET VALOR = 'N' WHERE BZO_ID = 6 AND ID IN (1, 8) AND BZOPROP_ID = "
+                      "(SELECT BZOPROP_ID FROM BZO_PROPS WHERE BZO_ID = 6 AND PROP_NAME = 'TIENE_VALORES')"_qs);
+    }
+
+    // An invoice the client owes whole.
+    Saved oweAnInvoice()
+    {
+        const Saved invoice = issue({Client, CurrentAccount, {{u"MATE01"_qs, 1, {}}, {u"YERBA1"_qs, 1, {}}}, QString(), false});
+        EXPECT_EQ(invoice.saldo, invoice.importe);
+        return invoice;
+    }
+
+    // In an open receipt: the client is picked, the invoice imputed whole
+    // with "+" on its owed row and cash covers it.
+    void imputeWholeAndPayCash(TdlgCliRecibo& dialog, const Saved& invoice)
+    {
+        ASSERT_NO_FATAL_FAILURE(pickClient(dialog, Client));
+        // The receipt is paid at once whatever condition the client buys on.
+        if (dialog.cbCondVta->EditValue().toInt() != Cash) {
+            ASSERT_NO_FATAL_FAILURE(chooseSaleCondition(dialog, Cash));
+        }
+        TFBClientDataSet& owed = *MDC().tbCbteSaldos;
+        ASSERT_TRUE(waitUntil([&] { return owed.Active() && owed.Locate(u"CBTE_ID"_qs, invoice.cbteId); }))
+            << "the invoice is not among the client's owed vouchers";
+        dialog.tvCbtes->setFocus();
+        QTest::keyClick(dialog.tvCbtes, Qt::Key_Plus);
+        ASSERT_EQ(dialog.GetTotalImput(), invoice.importe);
+        dialog.acInsEfvo->Update();
+        ASSERT_TRUE(dialog.acInsEfvo->isEnabled()) << "cash is not offered";
+        QTest::keyClick(&dialog, Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(dialog.GetFPValoresTotal(), invoice.importe);
+    }
+
+    // The receipts of process 3 saved after the given voucher id.
+    QList<int> receiptsAfter(int lastBefore)
+    {
+        QList<int> ids;
+        serverDatabase().select(u"SELECT CBTE_ID FROM CBTES WHERE CBTE_ID > ? AND PRC_ID = ? ORDER BY CBTE_ID"_qs,
+                                {lastBefore, ReceiptProcess},
+                                [&](const QSqlQuery& row) { ids.append(row.value(0).toInt()); });
+        return ids;
+    }
+    int lastVoucher() { return scalarInt(u"SELECT COALESCE(MAX(CBTE_ID), 0) FROM CBTES"_qs); }
+
+    static bool isReceipt(QWidget* widget) { return qobject_cast<TdlgCliRecibo*>(widget) != nullptr; }
+    static bool isPreview(QWidget* widget) { return qobject_cast<TReportPreviewWindow*>(widget) != nullptr; }
+};
+
+// Off until the invoice on current account saves end to end: its OK does
+// not reach the print preview over TCP yet.
+TEST_F(ClientReceiptRoad, DISABLED_ACashReceiptPaysTheWholeInvoiceBooksItAndPrints)
+{
+    const Saved invoice = oweAnInvoice();
+    if (HasFatalFailure() || invoice.cbteId == 0)
+        return;
+    messageBoxes().boxes.clear();
+    const QMap<int, Currency> cashBefore = cashBoxBalances();
+    const int lastBefore = lastVoucher();
+
+    bool previewed = false;
+    driveModal([&] { menuAction(u"acCliRecibo"_qs)->Execute(); }, isReceipt, [&](QWidget* widget) {
+        auto& dialog = *static_cast<TdlgCliRecibo*>(widget);
+        ASSERT_NO_FATAL_FAILURE(imputeWholeAndPayCash(dialog, invoice));
+        driveModal([&] { dialog.acOk()->Execute(); }, isPreview, [&](QWidget* shown) {
+            previewed = true;
+            shown->close();
+        });
+        // The series goes on with an empty receipt; the clerk closes it.
+        if (auto* close = dialog.findChild<TAction*>(u"acClose"_qs))
+            close->Execute();
+    });
+    for (const RecordingMessageBoxes::Box& box : messageBoxes().boxes)
+        EXPECT_NE(box.type, TMsgDlgType::mtError) << box.text.toStdString();
+    EXPECT_TRUE(previewed) << "the receipt was not printed";
+
+    const QList<int> receipts = receiptsAfter(lastBefore);
+    ASSERT_EQ(receipts.size(), 1);
+    const QVariantList receipt{receipts.first()};
+
+    // The invoice and each of its lines owe nothing.
+    EXPECT_EQ(scalarAmount(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {invoice.cbteId}), Currency());
+    EXPECT_EQ(scalarInt(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID = ? AND SALDO <> 0"_qs, {invoice.cbteId}), 0);
+    EXPECT_GT(scalarInt(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {invoice.cbteId}), 0);
+
+    // The receipt imputes the invoice whole, line by line, and its footer is its total.
+    EXPECT_EQ(scalarAmount(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, receipt), invoice.importe);
+    EXPECT_EQ(scalarAmount(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, receipt), Currency());
+    EXPECT_EQ(scalarAmount(u"SELECT COALESCE(SUM(MONTO_IMPUT), 0) FROM CBTE_IMPUT WHERE CBTE_ID = ? "
+                           "AND CBTE_CANCEL_ID = ?"_qs,
+                           {receipts.first(), invoice.cbteId}),
+              invoice.importe);
+    EXPECT_EQ(scalarAmount(u"SELECT COALESCE(SUM(d.MONTO_IMPUT), 0) FROM CBTE_IMPUT_DET d "
+                           "JOIN CBTE_IMPUT i ON i.CBTEIMPUT_ID = d.CBTEIMPUT_ID WHERE i.CBTE_ID = ?"_qs,
+                           receipt),
+              invoice.importe);
+    EXPECT_EQ(scalarInt(u"SELECT COUNT(*) FROM CBTE_PIE WHERE CBTE_ID = ?"_qs, receipt), 1);
+    EXPECT_EQ(serverDatabase().scalar(u"SELECT TEXTO FROM CBTE_PIE WHERE CBTE_ID = ?"_qs, receipt).toString(),
+              u"Total"_qs);
+    EXPECT_EQ(scalarAmount(u"SELECT IMPORTE FROM CBTE_PIE WHERE CBTE_ID = ?"_qs, receipt), invoice.importe);
+
+    // The clerk's cash box took the payment, and no other account moved.
+    const QMap<int, Currency> cashAfter = cashBoxBalances();
+    QList<int> moved;
+    for (auto account = cashAfter.cbegin(); account != cashAfter.cend(); ++account)
+        if (account.value() != cashBefore.value(account.key()))
+            moved.append(account.key());
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_EQ(cashAfter.value(moved.first()) - cashBefore.value(moved.first()), invoice.importe);
+
+    // A balanced journal entry books the receipt.
+    const QString entry = u"FROM CBL_ASIENTOS_DET d JOIN CBL_ASI_CBTES c ON c.CBL_ASI_ID = d.CBL_ASI_ID "
+                          "WHERE c.CBTE_ID = ?"_qs;
+    const Currency debit = scalarAmount(u"SELECT COALESCE(SUM(d.IMP_DEBE), 0) "_qs + entry, receipt);
+    EXPECT_EQ(debit, invoice.importe) << "no journal entry";
+    EXPECT_EQ(scalarAmount(u"SELECT COALESCE(SUM(d.IMP_HABER), 0) "_qs + entry, receipt), debit);
+}
+
+} // namespace ClientReceiptTest
