@@ -206,6 +206,36 @@ TEST_F(ClientReceiptRoad, ACashReceiptPaysAnOwedInvoiceBooksItAndPrints)
     payWholeInCashAndCheck(seededInvoice());
 }
 
+// Another clerk's receipt paid the invoice while this one was being entered:
+// the save is refused naming the invoice, nothing is saved and the receipt
+// stays open with its imputation and its cash.
+TEST_F(ClientReceiptRoad, AReceiptForAnInvoicePaidMeanwhileIsRefusedAndKeepsItsData)
+{
+    const Saved invoice = seededInvoice();
+    messageBoxes().boxes.clear();
+    const int lastBefore = lastVoucher();
+    driveModal([&] { menuAction(u"acCliRecibo"_qs)->Execute(); }, isReceipt, [&](QWidget* widget) {
+        auto& dialog = *static_cast<TdlgCliRecibo*>(widget);
+        ASSERT_NO_FATAL_FAILURE(imputeWholeAndPayCash(dialog, invoice));
+        serverDatabase().exec(u"UPDATE CBTES SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {invoice.cbteId});
+        serverDatabase().exec(u"UPDATE CBTE_DET SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {invoice.cbteId});
+
+        dialog.acOk()->Execute();
+        ASSERT_TRUE(waitUntil([&] {
+            return !messageBoxes().boxes.isEmpty() && messageBoxes().boxes.last().type == TMsgDlgType::mtError;
+        }));
+        const QString refusal = messageBoxes().boxes.last().text;
+        EXPECT_TRUE(refusal.contains(u"ya no tiene saldo"_qs)) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QString::number(invoice.number))) << refusal.toStdString();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.GetTotalImput(), invoice.importe);
+        EXPECT_EQ(dialog.GetFPValoresTotal(), invoice.importe);
+        messageBoxes().answers = {mrYes};
+        dialog.close();
+    });
+    EXPECT_TRUE(receiptsAfter(lastBefore).isEmpty());
+}
+
 // Off until the invoice on current account saves end to end: it reaches the
 // server without its book, and the authority refuses it.
 TEST_F(ClientReceiptRoad, DISABLED_ACashReceiptPaysAnIssuedInvoiceBooksItAndPrints)
