@@ -1,8 +1,6 @@
 #include "ClientInvoiceFixture.h"
 
 #include "qntrcli/core/uBaseDialog.h"
-#include "qntrcli/core/uBzoCtaServices.h"
-#include "qntrcli/persons/uFrameCliente.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/sales/uCliRecibo.h"
 #include "report/ReportPreview.h"
