@@ -254,7 +254,7 @@ const std::initializer_list<Submenu> DemoMenu{
      {{u"acReportes", u"&Reportes"}, {u"acQueries", u"&Consultas"}, {u"acExtFunctions", u"&Funciones externas"},
       Separator, {u"acAlertas", u"&Alertas"}}},
     {u"&Ventas",
-     {{u"acCliFactura", u"&Factura"}, {u"acCliFacturaMostrador", u"Factura &mostrador"},
+     {{u"acCliFactura", u"&Factura", true}, {u"acCliFacturaMostrador", u"Factura &mostrador"},
       {u"acCliFactMipyme", u"Factura de &crédito MiPyME"}, {u"acCliNDMipyme", u"&Nota de débito MiPyME"},
       {u"acCliNotaCredDevol", u"Nota de crédito por devolución"}, {u"acCliRemito", u"&Remito"}, Separator,
       {u"acCliPresup", u"Pr&esupuestos"}}},

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -199,4 +200,41 @@ void ClerkOverTlsFixture::driveModal(const std::function<void()>& run, const std
                                      const std::function<void(QWidget*)>& drive)
 {
     DriveModal(run, isExpected, drive, SafetyLimitMs);
+}
+
+void ClerkOverTlsFixture::answerModals(const std::function<void()>& run, const QList<ModalAnswer>& answers)
+{
+    const QPointer<QWidget> base = QApplication::activeModalWidget();
+    QPointer<QWidget> answered;
+    QPointer<QWidget> waiting;
+    QElapsedTimer clock;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == base)
+            return;
+        if (modal != waiting) {
+            waiting = modal;
+            clock.restart();
+            if (modal != answered) {
+                for (const ModalAnswer& answer : answers) {
+                    if (answer.isExpected(modal)) {
+                        answered = modal;
+                        answer.drive(modal);
+                        return;
+                    }
+                }
+            }
+        }
+        if (clock.elapsed() > SafetyLimitMs) {
+            ADD_FAILURE() << "a modal window was left open: " << modal->metaObject()->className() << " \""
+                          << modal->windowTitle().toStdString() << "\"";
+            if (!modal->close())
+                modal->hide();
+        }
+    });
+    poll.start();
+    run();
+    poll.stop();
 }

@@ -58,6 +58,18 @@ protected:
     static void driveModal(const std::function<void()>& run, const std::function<bool(QWidget*)>& isExpected,
                            const std::function<void(QWidget*)>& drive);
 
+    // A modal window a road may open, and what the clerk does in it.
+    struct ModalAnswer
+    {
+        std::function<bool(QWidget*)> isExpected;
+        std::function<void(QWidget*)> drive;
+    };
+    // Runs run(), answering each modal window it opens (above the one open
+    // now) with the first answer that recognises it. A window none
+    // recognises, or one still open after it was answered, fails the test
+    // after the safety limit and is closed so that run() returns.
+    static void answerModals(const std::function<void()>& run, const QList<ModalAnswer>& answers);
+
 private:
     void prepareDatabase() const;
     void writeServerSettings() const;

@@ -3,6 +3,7 @@
 #include "common/FormatStrings.h"
 #include "qntrcli/core/uArticleFrameServices.h"
 #include "qntrcli/core/uBaseDialog.h"
+#include "qntrcli/fiscal/uFactElecMsg.h"
 #include "qntrcli/persons/uFrameCliente.h"
 #include "qntrcli/sales/uCliCbteDetArt.h"
 #include "qntrcli/vouchers/uCbteDtoRgo.h"
@@ -143,14 +144,21 @@ ClientInvoiceFixture::Saved ClientInvoiceFixture::issue(const Invoice& invoice)
         EXPECT_EQ(cash->isEnabled(), invoice.payCash) << "cash is offered exactly when the sale takes values";
         if (invoice.payCash)
             QTest::keyClick(&dialog, Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
-        // OK asks for confirmation (answered Yes), saves, and prints
-        // with the book's report row: its preview is closed.
-        driveModal([&] { dialog.acOk()->Execute(); },
-                   [](QWidget* shown) { return qobject_cast<TReportPreviewWindow*>(shown) != nullptr; },
-                   [&](QWidget* shown) {
-                       previewed = true;
-                       shown->close();
-                   });
+        // OK asks for confirmation (answered Yes) and saves; the authority's
+        // answer is acknowledged, and the preview of the print that the
+        // book's report row asks for is closed.
+        answerModals([&] { dialog.acOk()->Execute(); },
+                     {{[](QWidget* shown) { return qobject_cast<TdlgFactElecMsg*>(shown) != nullptr; },
+                       [](QWidget* shown) {
+                           auto* message = static_cast<TdlgFactElecMsg*>(shown);
+                           EXPECT_FALSE(message->IsError) << message->Text.toStdString();
+                           message->acAceptar()->Execute();
+                       }},
+                      {[](QWidget* shown) { return qobject_cast<TReportPreviewWindow*>(shown) != nullptr; },
+                       [&](QWidget* shown) {
+                           previewed = true;
+                           shown->close();
+                       }}});
         // The series goes on with an empty invoice; the clerk closes the window.
         if (auto* close = child<TAction>(dialog, "acClose"))
             close->Execute();
@@ -162,7 +170,7 @@ ClientInvoiceFixture::Saved ClientInvoiceFixture::issue(const Invoice& invoice)
     Saved saved;
     serverDatabase().select(
         u"SELECT CBTE_ID, CBTE_LETRA, CBTE_PTOVTA, CBTE_NRO, IMPORTE, SALDO, CAE FROM CBTES "
-        "WHERE CBTE_ID > ? AND PRC_ID = 39"_qs,
+        "WHERE CBTE_ID > ? AND CBTEDEF_ID IN (SELECT CBTEDEF_ID FROM CBTE_DEF WHERE PRC_ID = 39)"_qs,
         {lastBefore}, [&](const QSqlQuery& row) {
             EXPECT_EQ(saved.cbteId, 0) << "one invoice was saved";
             saved = {row.value(0).toInt(),       row.value(1).toString(),

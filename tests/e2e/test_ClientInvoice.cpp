@@ -70,6 +70,9 @@ TEST_F(ClientInvoiceRoad, ARegisteredClientPaysCashAndTheInvoiceIsAuthorisedBook
     const double yerbaBefore = stockOf(Yerba, DepositoCentral);
     ASSERT_EQ(serialInStock(Celular, u"A15-0003"_qs), 1);
     const QMap<int, Currency> cashBefore = cashBoxBalances();
+    // The demo shop's account limits (1000) show the account summary at its
+    // maximum; this sale is far larger.
+    serverDatabase().exec(u"UPDATE CUENTAS SET SALDO_MAX = 0, LIMITE_MENSUAL = 0 WHERE COD_CTA = 'CC-000001'"_qs);
 
     const Saved saved = issue({u"000001"_qs,
                                0,

@@ -118,7 +118,7 @@ const QList<TMDCDataSetDecl>& MDCDataSets()
         {u"tbCbteRetDet", u"", u"", u"", u"CBTE_RET_DET_ID"},
         {u"tbCbteDeducDet", u"", u"", u"", u"CBTEDEDUCDET_ID"},
         {u"tbCbteDeducDetImpto", u"", u"tbCbteDeducDet", u"", u"CBTEDEDUCDETIMPTO_ID"},
-        {u"tbCbteDetCbteRel", u"prCbteDetCbteRel", u"", u"", u""},
+        {u"tbCbteDetCbteRel", u"prCbteDetCbteRel", u"", u"CBTE_ID:i", u""},
         {u"tbCbteUpd", u"prCbteUpd", u"", u"CBTE_ID:i", u""},
         {u"tbCbteRelUpd", u"prCbteRelUpd", u"", u"CBTE_ORIG_ID:i", u""},
         {u"tbCbteEdit", u"prCbteEdit", u"", u"CBTE_ID:i", u"CBTE_ID"},

@@ -109,39 +109,13 @@ TFBClientDataSet& list(const char* name)
     return *mdl().List(QLatin1String(name));
 }
 
-bool isEditing(const TClientDataSet& dataSet) { return dataSet.State() == dsEdit || dataSet.State() == dsInsert; }
-
-void deleteAllRows(TClientDataSet& dataSet)
+// The vouchers whose lines the smart bar brought in, empty for a new invoice.
+void reopenCbteRelList(TMDC& mdc)
 {
-    if (!dataSet.Active())
-        return;
-    while (!dataSet.IsEmpty()) {
-        dataSet.First();
-        dataSet.Delete();
-    }
-}
-
-// The vouchers whose lines the smart bar brought in, as the bar lists them:
-// the invoice keeps the list to itself.
-void recreateCbteRelList(TMDC& mdc)
-{
-    TFBClientDataSet& list = *mdc.tbCbteDetCbteRel;
-    list.Close();
-    if (list.FieldCount() == 0 && list.FieldDefs().Count() == 0) {
-        const struct
-        {
-            const char* name;
-            TFieldType type;
-            int size;
-        } fields[] = {{"CBTE_ID", ftInteger, 0},    {"CBTE_PTOVTA", ftInteger, 0}, {"CBTE_NRO", ftInteger, 0},
-                      {"CBTE_LETRA", ftString, 1},  {"FEC_EMISION", ftDate, 0},    {"IMPORTE", ftBCD, 0},
-                      {"CBTE_DSCR", ftString, 100}, {"RZ_SOC", ftString, 150},     {"CBTE_CLASIF", ftString, 50},
-                      {"BZO_ID", ftInteger, 0},     {"CBTETIPO_ID", ftInteger, 0}, {"CBTEDEF_ID", ftInteger, 0},
-                      {"CbteDscr", ftString, 200}};
-        for (const auto& f : fields)
-            list.AddField(QLatin1String(f.name), f.type, f.size);
-    }
-    mdc.CreateEmpty(list);
+    TFBClientDataSet& related = *mdc.tbCbteDetCbteRel;
+    related.Close();
+    related.Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(-1);
+    related.Open();
 }
 
 } // namespace CliFacturaUnit
@@ -438,14 +412,7 @@ bool TdlgCliFactura::hasLines() const
 Currency TdlgCliFactura::GetTotalDet() const
 {
     TFBClientDataSet* lines = MDC().tbCbteDet;
-    Currency total;
-    if (!lines->Active())
-        return total;
-    TClientDataSet cursor;
-    cursor.CloneCursor(lines, true);
-    for (cursor.First(); !cursor.Eof(); cursor.Next())
-        total += cursor.FieldByName(QStringLiteral("IMPORTE"))->AsCurrency();
-    return total;
+    return lines->Active() ? lines->SumField(QStringLiteral("IMPORTE")) : Currency();
 }
 
 Currency TdlgCliFactura::GetPercepcion() const
@@ -626,7 +593,7 @@ void TdlgCliFactura::BeforeShow()
     }
 
     FCliChanging = false;
-    recreateCbteRelList(mdc);
+    reopenCbteRelList(mdc);
 }
 
 void TdlgCliFactura::InitValores()
@@ -688,9 +655,9 @@ void TdlgCliFactura::ClienteBeforeChange()
                    QStringLiteral("¿Desea continuar?")) != mrYes)
         Abort();
     TMDC& mdc = MDC();
-    deleteAllRows(*mdc.tbCbteDet);
-    deleteAllRows(*mdc.tbCbteCbte);
-    deleteAllRows(*mdc.tbCbteDetCbteRel);
+    for (TFBClientDataSet* rows : {mdc.tbCbteDet, mdc.tbCbteCbte, mdc.tbCbteDetCbteRel})
+        if (rows->Active())
+            rows->DeleteAll();
     RecalcTotales();
 }
 
@@ -762,7 +729,7 @@ void TdlgCliFactura::RecalcTotales()
     TMDC& mdc = MDC();
     CalcCbtePie(mdc, *mdc.tbCbteDet, *mdc.tbCbteDetImpto, *mdc.tbCbteDtoRgo, GetCantDec(), FPercepIIBB, false, false);
     TFBClientDataSet& cbte = *DataSet();
-    if (!CliFacturaUnit::isEditing(cbte))
+    if (!cbte.IsEditing())
         cbte.Edit();
     cbte.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(GetImporte());
     RecalcVencimientos(cbte.FieldByName(QStringLiteral("FEC_EMISION"))->AsDateTime());

@@ -137,8 +137,21 @@ void insertElectronicBooks(Database& database)
                   {Preview, SendWithoutAsking, mailTemplate, CreditInvoiceDefinition, DemoWebService});
 }
 
+// Invoices take their goods out of the deposit the line names.
+void insertStockOperation(Database& database)
+{
+    constexpr int StockOperation = 115;
+    database.exec(u"INSERT INTO BZO_PROPS (BZOPROP_ID, BZO_ID, PROP_NAME, PROP_DSCR, PROP_TIPO, VALOR_DEFECTO) "
+                  "VALUES (?, ?, 'STOCK_OPERACION', 'Operación de stock (+ ingreso, - egreso)', 'TEXTO', NULL)"_qs,
+                  {StockOperation, BzoCbteDef});
+    for (const int definition : {InvoiceDefinition, CreditInvoiceDefinition})
+        database.exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) VALUES (?, ?, ?, '-')"_qs,
+                      {BzoCbteDef, StockOperation, definition});
+}
+
 void insertDemo(Database& database)
 {
+    insertStockOperation(database);
     insertDeposits(database);
     insertRates(database);
     insertGroups(database);

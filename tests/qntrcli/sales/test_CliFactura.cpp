@@ -13,6 +13,7 @@
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDA.h"
+#include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/persons/uFrameCliente.h"
 #include "qntrcli/sales/SalesWindowClasses.h"
 #include "qntrcli/sales/uCliCbteDetArt.h"
@@ -25,10 +26,14 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/ModalResult.h"
+#include "vcl/PageControl.h"
+#include "qntrcli/vouchers/uFrameBzoInfo.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <functional>
 
@@ -62,10 +67,9 @@ public:
     }
 };
 
-// The invoice of the demo's till on the in-process server. The lookups and
-// calls the demo server does not answer yet (the deposits of the computer,
-// the process's voucher groups, the minimum-stock alert) come from recorders
-// the tests fill.
+// The invoice of the demo's till on the in-process server. The deposits of
+// the computer and the process's voucher groups come from recorders each test
+// fills, so that a case can offer one, several or none.
 class CliFacturaFixture : public VoucherEngineFixture
 {
 protected:
@@ -92,8 +96,8 @@ protected:
             if (dispId == csGetUsrPcDepIDs)
                 return depositIds;
             if (dispId == csGetStkMinAlert) {
+                // Noted; the server answers.
                 alertAsked = args.size() > 1 ? args[1].toInt() : -1;
-                return alertRows;
             }
             return Variant();
         };
@@ -218,7 +222,6 @@ protected:
     Variant depositIds;
     QList<VariantArray> deposits;
     QList<VariantArray> groups;
-    Variant alertRows;
     int alertAsked = 0;
     RecordingMessageBoxes boxes;
     TFormPtr<OpenFactura> dialog;
@@ -469,7 +472,17 @@ TEST_F(CliFacturaFixture, ARefusedSaveKeepsLinesValuesAndDiscount)
 TEST_F(CliFacturaFixture, APrintingFailureIsShownAfterTheSaveStands)
 {
     const int before = scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt();
-    alertRows = PacketOf({{u"ART_ID"_qs, ftInteger}, {u"DEP_ID"_qs, ftInteger}}, {});
+    // The server's own alert: the mate keeps 44 of 45 against a minimum of 1.
+    exec(u"UPDATE STOCK SET CANT_MIN = 1 WHERE ART_ID = ?"_qs, {Mate});
+    bool alerted = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* alert = qobject_cast<TdlgStkMinAlert*>(QApplication::activeModalWidget())) {
+            alerted = true;
+            alert->close();
+        }
+    });
+    watch.start(10);
     run(39, [&](OpenFactura& shown) {
         shown.frmCliente->SetCliID(consumer);
         chooseCondVta(shown, 1);
@@ -485,6 +498,10 @@ TEST_F(CliFacturaFixture, APrintingFailureIsShownAfterTheSaveStands)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), before + 1);
     const int saved = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
     EXPECT_EQ(alertAsked, saved);
+    EXPECT_FALSE(alerted) << "every article stays above its minimum";
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SUM(CANT_MOV) FROM STOCK_MOV WHERE ART_ID = ? AND DEP_ID = ?"_qs,
+                            {Mate, DepositoCentral}).toDouble(),
+                     44);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {saved}).toInt(), 1);
     EXPECT_EQ(scalar(u"SELECT PUNIT_TASA_PORC FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 0.0)
         << "no rate chosen";
@@ -492,10 +509,8 @@ TEST_F(CliFacturaFixture, APrintingFailureIsShownAfterTheSaveStands)
 
 TEST_F(CliFacturaFixture, ArticlesUnderTheirMinimumAreNamedAfterTheSave)
 {
-    alertRows = PacketOf({{u"ART_ID"_qs, ftInteger}, {u"DEP_ID"_qs, ftInteger}, {u"DEP_DSCR"_qs, ftString},
-                          {u"COD_ART"_qs, ftString}, {u"DESCRIPCION"_qs, ftString}, {u"CANT_STK"_qs, ftFloat},
-                          {u"CANT_MIN"_qs, ftFloat}},
-                         {{Mate, DepositoCentral, u"Depósito Central"_qs, u"0001"_qs, u"Mate"_qs, 4.0, 5.0}});
+    // The mate keeps 44 of 45 against a minimum of 45.
+    exec(u"UPDATE STOCK SET CANT_MIN = 45 WHERE ART_ID = ? AND DEP_ID = ?"_qs, {Mate, DepositoCentral});
     bool alerted = false;
     run(39, [&](OpenFactura& shown) {
         shown.frmCliente->SetCliID(consumer);
@@ -507,11 +522,70 @@ TEST_F(CliFacturaFixture, ArticlesUnderTheirMinimumAreNamedAfterTheSave)
                    [&](QWidget* window) {
                        auto& alert = *qobject_cast<TdlgStkMinAlert*>(window);
                        alerted = true;
-                       EXPECT_EQ(alert.tbStkData->RecordCount(), 1);
+                       ASSERT_EQ(alert.tbStkData->RecordCount(), 1);
+                       EXPECT_EQ(alert.tbStkData->FieldByName(u"ART_ID"_qs)->AsInteger(), Mate);
+                       EXPECT_DOUBLE_EQ(alert.tbStkData->FieldByName(u"CANT_STK"_qs)->AsFloat(), 44);
                        alert.acAceptar->Execute();
                    });
     });
     EXPECT_TRUE(alerted);
+}
+
+
+// With the smart bar the deletion goes through its save point; the totals follow either way.
+TEST_F(CliFacturaFixture, DeletingALineRecomputesTheTotals)
+{
+    run(39, [&](OpenFactura& shown) {
+        ASSERT_TRUE(shown.UsaSmartBar()) << "the demo's invoice uses the smart bar";
+        shown.frmCliente->SetCliID(shop);
+        addLine(shown, Mate, "1000");
+        const Currency one = amount(shown.DataSet(), "IMPORTE");
+        addLine(shown, Mate, "500");
+        ASSERT_GT(amount(shown.DataSet(), "IMPORTE"), one);
+        shown.UpdateActions();
+        ASSERT_TRUE(shown.acDelete->Enabled());
+        shown.acDelete->Execute();
+        EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 1);
+        EXPECT_EQ(amount(shown.DataSet(), "IMPORTE"), shown.GetImporte());
+        EXPECT_EQ(amount(shown.DataSet(), "IMPORTE"), amount(MDC().tbCbteDet, "IMPORTE"));
+    });
+}
+
+TEST_F(CliFacturaFixture, TheAccountSummaryShowsTheChosenClient)
+{
+    std::unique_ptr<TMDQ> mdq(CreateDataModule<TMDQ>(nullptr));
+    md->SetSessionOnModules();
+    run(39, [&](OpenFactura& shown) {
+        EXPECT_EQ(shown.pcCbtePie->currentWidget(), shown.tsTotalFactura);
+        shown.pcCbtePie->setCurrentWidget(shown.tsEstadoCuenta);
+        EXPECT_LE(shown.frmBzoInfo->ID, 0) << "no client yet";
+        shown.pcCbtePie->setCurrentWidget(shown.tsTotalFactura);
+        shown.frmCliente->SetCliID(shop);
+        EXPECT_EQ(shown.pcCbtePie->currentWidget(), shown.tsTotalFactura) << "a client change shows the totals";
+        shown.pcCbtePie->setCurrentWidget(shown.tsEstadoCuenta);
+        EXPECT_EQ(shown.frmBzoInfo->BzoID, 1);
+        EXPECT_EQ(shown.frmBzoInfo->ID, shop);
+        EXPECT_EQ(shown.frmBzoInfo->Fecha, shown.DataSet()->FieldByName(u"FEC_EMISION"_qs)->AsDateTime());
+    });
+}
+
+
+// A voucher found by the smart bar brings its client along without the question, and the lines stay.
+TEST_F(CliFacturaFixture, TheSmartBarTakesTheFoundVouchersClientWithoutAsking)
+{
+    run(39, [&](OpenFactura& shown) {
+        shown.frmCliente->SetCliID(shop);
+        addLine(shown, Mate, "1000");
+        const qsizetype asked = boxes.boxes.size();
+        shown.frmSmartSearch->Record().FoundID = consumer;
+        shown.SmartSearchAfterSearch(true);
+        EXPECT_EQ(boxes.boxes.size(), asked);
+        EXPECT_EQ(shown.frmCliente->CliID(), consumer);
+        EXPECT_EQ(shown.EntidadID, consumer);
+        EXPECT_FALSE(shown.FCliChanging);
+        EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 1);
+        EXPECT_EQ(shown.frmSmartSearch->Record().ID, consumer);
+    });
 }
 
 } // namespace CliFacturaTests

@@ -337,6 +337,8 @@ TEST_F(ClientReceipt, TheSavedReceiptPrintsAndAFailedPrintLeavesItSaved)
     PrintRecorder reports;
     IReportServices* kept = SetReportServices(&reports);
     const auto restore = qScopeGuard([kept] { SetReportServices(kept); });
+    // Without an accounting module the online entry would add its own box.
+    setProperty(4, "GEN_ASI_ONLINE", "N");
     for (const bool fail : {false, true}) {
         SCOPED_TRACE(fail);
         reports.fail = fail;
@@ -352,7 +354,7 @@ TEST_F(ClientReceipt, TheSavedReceiptPrintsAndAFailedPrintLeavesItSaved)
         EXPECT_EQ(scalar(u"SELECT NOTA FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toString(), u"Pagó en ventanilla"_qs);
         ASSERT_EQ(reports.printed.size(), 1);
         EXPECT_EQ(reports.printed.first(), std::make_pair(saved, true));
-        EXPECT_EQ(boxes.boxes.isEmpty(), !fail);
+        EXPECT_EQ(boxes.boxes.isEmpty(), !fail) << (boxes.boxes.isEmpty() ? QString() : boxes.boxes.first().text).toStdString();
         if (fail) {
             EXPECT_EQ(boxes.boxes.last().text, u"La impresora no responde."_qs);
         }
