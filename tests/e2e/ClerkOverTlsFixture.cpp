@@ -119,6 +119,7 @@ void ClerkOverTlsFixture::prepareDatabase() const
     if (database.scalar(QStringLiteral("SELECT COUNT(*) FROM PCS WHERE PC_NOMBRE = ?"), {computer}).toInt() == 0)
         database.exec(QStringLiteral("UPDATE PCS SET PC_NOMBRE = ? WHERE PC_NOMBRE = 'PC-CAJA-1'"), {computer});
     ASSERT_EQ(database.scalar(QStringLiteral("SELECT COUNT(*) FROM PCS WHERE PC_NOMBRE = ?"), {computer}).toInt(), 1);
+    adjustDemo(database);
 }
 
 void ClerkOverTlsFixture::writeServerSettings() const

@@ -47,6 +47,10 @@ protected:
     // The message boxes the client showed, answered as RecordingMessageBoxes does.
     RecordingMessageBoxes& messageBoxes() { return m_boxes; }
 
+    // Rows a scenario needs beyond the demo, written to the server's database
+    // before the server starts.
+    virtual void adjustDemo(Database& /*database*/) const {}
+
     // Handles events until condition holds; false when it never did within a
     // generous safety limit (the wait is for the condition, not for time).
     static bool waitUntil(const std::function<bool()>& condition);

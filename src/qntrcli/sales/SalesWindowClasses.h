@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the sales library's windows that the main menu opens by class
-// name. Called once, before the main window builds its actions.
+// Registers the sales library's voucher dialogs that the main menu opens by
+// class name. Called once, before the main window builds its actions.
 void RegisterSalesWindowClasses();
