@@ -35,20 +35,12 @@ protected:
                 GTEST_SKIP() << "the demo clerk's menu does not offer " << action;
     }
 
-    // The demo gives the invoice to administrators only, its invoices on
-    // current account take values and the client's account is near its
-    // limit: here the cashier issues it, and the client owes it whole.
+    // The demo's invoices on current account take values and the client's
+    // account is near its limit: here the client owes the invoice whole.
     void adjustDemo(Database& database) const override
     {
-        database.exec(u"UPDATE BZO_PERM SET USR_GRUPO = (SELECT USR_GRUPO FROM BZO_PERM WHERE OBJ_NAME = 'acCliRecibo') "
-                      "WHERE OBJ_NAME IN ('acCliFactura', 'Ventas')"_qs);
         database.exec(u"UPDATE BZO_PROP_DEF SET VALOR = 'N' WHERE BZO_ID = 6 AND ID IN (1, 8) AND BZOPROP_ID = "
                       "(SELECT BZOPROP_ID FROM BZO_PROPS WHERE BZO_ID = 6 AND PROP_NAME = 'TIENE_VALORES')"_qs);
-        // Nor does it name the account types the receipts take.
-        for (const int process : {3, 35})
-            database.exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) SELECT ?, 11, 301 WHERE NOT EXISTS "
-                          "(SELECT 1 FROM PRC_CONFIG_IDS WHERE PRC_ID = ? AND LIST_KIND = 11)"_qs,
-                          {process, process});
         database.exec(u"UPDATE CUENTAS SET SALDO_MAX = 0, LIMITE_MENSUAL = 0 WHERE BZO_ID = 1 AND ID = "
                       "(SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = ?)"_qs,
                       {Client});
