@@ -46,7 +46,9 @@ void TClientDataSet::afterChangeLogMoved()
     std::function<void(TClientDataSet*)> refresh = [&](TClientDataSet* dataSet) {
         dataSet->m_viewDirty = true;
         dataSet->ensureView();
-        dataSet->m_recordRow = dataSet->currentRowInView();
+        // A master still being edited (a detail stepped its log) keeps writing to its edit buffer.
+        if (dataSet->m_state != dsEdit && dataSet->m_state != dsInsert)
+            dataSet->m_recordRow = dataSet->currentRowInView();
         dataSet->computeCalcFields();
         dataSet->dataEvent(TDataEvent::DataSetChange);
         for (TClientDataSet* nested : dataSet->nestedDataSets())
