@@ -47,7 +47,9 @@ void TClientDataSet::afterChangeLogMoved()
     // what), so a merge, which changes no row, keeps every view as it is.
     std::function<void(TClientDataSet*)> refresh = [&](TClientDataSet* dataSet) {
         dataSet->ensureView();
-        dataSet->m_recordRow = dataSet->currentRowInView();
+        // A master still being edited (a detail stepped its log) keeps writing to its edit buffer.
+        if (dataSet->m_state != dsEdit && dataSet->m_state != dsInsert)
+            dataSet->m_recordRow = dataSet->currentRowInView();
         dataSet->computeCalcFields();
         dataSet->dataEvent(TDataEvent::DataSetChange);
         for (TClientDataSet* nested : dataSet->nestedDataSets())

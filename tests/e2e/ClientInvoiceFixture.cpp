@@ -16,6 +16,8 @@
 #include "vcl/TextEdits.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTest>
@@ -80,7 +82,9 @@ void ClientInvoiceFixture::addLine(QWidget& dialog, const Line& line)
                    ASSERT_TRUE(waitUntil([&] { return shown.frmArticulo().CodArt() == line.code; }))
                        << "the article " << line.code.toStdString() << " was not loaded";
                    typeInto(shown.edCant, QString::number(line.quantity));
-                   shown.edCantExit();
+                   // Leaving the box writes what was typed and runs its exit rules.
+                   QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+                   QApplication::sendEvent(shown.edCant, &leave);
                    for (const QString& serial : line.serials) {
                        shown.edNroSerie->setText(serial);
                        shown.edNroSerieKeyPress();
@@ -111,10 +115,11 @@ void ClientInvoiceFixture::chooseSaleCondition(QWidget& dialog, int condition)
     if (!combo)
         return;
     combo->setFocus();
+    const auto chosen = [combo] { return combo->EditValue().isEmptyOrNull() ? 0 : combo->EditValue().toInt(); };
     // As a clerk does it: the arrow keys walk the list.
-    for (int step = 0; step < combo->ItemCount() && combo->EditValue().toInt() != condition; ++step)
-        QTest::keyClick(combo, combo->EditValue().toInt() < condition ? Qt::Key_Down : Qt::Key_Up);
-    ASSERT_EQ(combo->EditValue().toInt(), condition);
+    for (int step = 0; step <= combo->ItemCount() && chosen() != condition; ++step)
+        QTest::keyClick(combo, chosen() < condition ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(chosen(), condition);
 }
 
 ClientInvoiceFixture::Saved ClientInvoiceFixture::issue(const Invoice& invoice)

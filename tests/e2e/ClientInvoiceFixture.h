@@ -31,7 +31,7 @@ protected:
     struct Invoice
     {
         QString clientCode;
-        int saleCondition = 0; // 0 keeps the condition the client brings
+        int saleCondition = 0; // 0 keeps the definition's default condition
         QList<Line> lines;
         QString globalPercentage; // empty: none
         bool payCash = false;

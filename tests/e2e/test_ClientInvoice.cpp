@@ -75,7 +75,7 @@ TEST_F(ClientInvoiceRoad, ARegisteredClientPaysCashAndTheInvoiceIsAuthorisedBook
     serverDatabase().exec(u"UPDATE CUENTAS SET SALDO_MAX = 0, LIMITE_MENSUAL = 0 WHERE COD_CTA = 'CC-000001'"_qs);
 
     const Saved saved = issue({u"000001"_qs,
-                               0,
+                               1,
                                {{u"MATE01"_qs, 2, {}}, {u"YERBA1"_qs, 3, {}}, {u"CEL-A15"_qs, 1, {u"A15-0003"_qs}}},
                                u"-10"_qs,
                                true});

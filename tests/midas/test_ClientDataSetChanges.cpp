@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace ClientDataSetChangesTest {
@@ -445,4 +446,35 @@ TEST(Clones, ARowDeletedThroughACloneCannotBePostedByAnotherCursor)
     ds.Cancel();
     EXPECT_EQ(ds.RecordCount(), 1);
     EXPECT_EQ(ds.FieldByName("NOMBRE")->AsString(), "Beto");
+}
+
+// A detail's change-log step (reverting a footer row, merging, rolling back a
+// save point) while its master is being edited leaves the master's edit whole:
+// what the master writes before and after it is what its Post keeps.
+TEST_F(NestedLevels, ADetailChangeLogStepKeepsTheMastersEditBuffer)
+{
+    const std::vector<std::pair<const char*, std::function<void(TClientDataSet&, int)>>> steps{
+        {"RevertRecord", [](TClientDataSet& d, int) { d.RevertRecord(); }},
+        {"MergeChangeLog", [](TClientDataSet& d, int) { d.MergeChangeLog(); }},
+        {"SetSavePoint", [](TClientDataSet& d, int point) { d.SetSavePoint(point); }},
+        {"UndoLastChange", [](TClientDataSet& d, int) { d.UndoLastChange(true); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SetUp();
+        master.Next();
+        master.Edit();
+        master.FieldByName("NOMBRE")->SetAsString("antes");
+        const int point = detail->SavePoint();
+        detail->Edit();
+        detail->FieldByName("DESCRIPCION")->SetAsString("cambiada");
+        detail->Post();
+        step(*detail, point);
+        EXPECT_EQ(master.State(), dsEdit) << name;
+        master.FieldByName("LETRA")->SetAsString("Z");
+        EXPECT_EQ(master.FieldByName("NOMBRE")->AsString(), "antes") << name;
+        master.Post();
+        EXPECT_EQ(master.FieldByName("NOMBRE")->AsString(), "antes") << name;
+        EXPECT_EQ(master.FieldByName("LETRA")->AsString(), "Z") << name;
+        EXPECT_EQ(master.FieldByName("CBTE_ID")->AsInteger(), 2) << name;
+    }
 }

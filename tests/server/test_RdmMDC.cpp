@@ -290,6 +290,9 @@ TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
               {{u"CBTE_STK_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTEDET_ID"_qs, -1}, {u"ART_ID"_qs, 5},
                {u"CANT"_qs, -2.0}, {u"DEP_ORG_ID"_qs, CentralDeposit}, {u"SERIAL_ENABLED"_qs, u"N"_qs}},
               0);
+    CompanionPacket global(provider(u"prCbteDtoRgo"_qs));
+    global.add(0, {{u"CBTE_DTO_RGO_ID"_qs, -1}, {u"DTO_RGO_CLASIF_ID"_qs, 2}, {u"PORC_DTO_RGO"_qs, money(u"-10")},
+                   {u"PORC"_qs, money(u"-10")}});
     CompanionPacket dueDates(provider(u"prCbteVenc"_qs));
     const auto due = dueDates.add(0, {{u"CBTE_VENC_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"NRO_VENC"_qs, 1},
                                       {u"FECHA"_qs, TDateTime::encodeDate(2026, 6, 10)},
@@ -304,6 +307,7 @@ TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
     envelope[5] = imputations.bytes();
     envelope[6] = dueDates.bytes();
     envelope[9] = discounts.bytes();
+    envelope[10] = global.bytes();
     envelope[11] = Variant::arrayOf({u"dato del diálogo"_qs});
 
     const ApplyResult outcome = applyThroughServer(delta, Variant(envelope));
@@ -342,6 +346,8 @@ TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
                   .toInt(),
               1);
     EXPECT_EQ(balanceOf(owed), money(u"70"));
+    // The global discount is the saved voucher's.
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_DTO_RGO WHERE CBTE_ID = ? AND PORC = -10"_qs, {cbteId}).toInt(), 1);
     // The discount stays the imputed voucher's, granted by the one saved.
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM IMPUT_DTO_RGO WHERE CBTE_ID = ? AND CBTE_APLIC_ID = ? "
                           "AND ART_DTO_RGO_ID = 1"_qs,

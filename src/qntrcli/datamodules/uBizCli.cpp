@@ -540,6 +540,8 @@ void CalcCbtePie(TMDC& MDC, TClientDataSet& Det, TClientDataSet& DetImpto, TClie
 {
     using namespace BizCliUnit;
     TClientDataSet& footer = *MDC.tbCbtePie;
+    // The tax rows hidden without itemised VAT are replaced as well.
+    footer.SetFiltered(false);
     discardFooterChanges(footer);
     {
         TClientDataSet reply;
@@ -552,7 +554,6 @@ void CalcCbtePie(TMDC& MDC, TClientDataSet& Det, TClientDataSet& DetImpto, TClie
         }
     }
     CalcCbteTotImptos(MDC);
-    footer.SetFiltered(false);
     if (field(*MDC.tbCbte, u"DISCRIMINA_IVA")->AsString() == u"N" && !MostrarImptos) {
         footer.SetFilter(QStringLiteral("NRO_ORDEN < %1").arg(100));
         footer.SetFiltered(true);

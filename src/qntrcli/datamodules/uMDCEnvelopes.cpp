@@ -19,7 +19,7 @@ Variant TMDC::CbteEnvelope()
         tbCbteRever->Data(),
         tbCbteLeg->Data(),
         tbRecImputDtoRgo->Data(),
-        Variant(),
+        tbCbteDtoRgo->Data(),
         tbCbte->ExtraData(),
     });
 }

@@ -70,9 +70,11 @@ void insertProperties(Database& database)
         for (const auto& [name, value] : named)
             database.exec(insertValue, {BzoCbteDef, definition, value, BzoCbteDef, name});
     };
+    // The clerk chooses the sale condition; on current account the invoice is
+    // owed whole and takes no values.
     const QList<std::pair<QString, QString>> invoice{
-        {u"USA_TALONARIO"_qs, u"S"_qs}, {u"GEN_OBLIGACION"_qs, u"S"_qs}, {u"COND_VTA_ID"_qs, u"2"_qs},
-        {u"TIENE_VALORES"_qs, u"S"_qs}, {u"CTA_REQUIRED"_qs, u"S"_qs},   {u"GENERA_ASIENTO"_qs, u"S"_qs},
+        {u"USA_TALONARIO"_qs, u"S"_qs}, {u"GEN_OBLIGACION"_qs, u"S"_qs},
+        {u"TIENE_VALORES"_qs, u"N"_qs}, {u"CTA_REQUIRED"_qs, u"S"_qs},   {u"GENERA_ASIENTO"_qs, u"S"_qs},
         {u"ART_DSCR_EDIT"_qs, u"S"_qs}, {u"ENT_GEN_ENABLED"_qs, u"S"_qs}, {u"CTRL_CCTE_SALDO"_qs, u"S"_qs},
     };
     values(1, invoice);

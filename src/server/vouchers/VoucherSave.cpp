@@ -110,6 +110,7 @@ enum class Position {
     DueDates,
     CancelledDueDates,
     ImputationDiscounts,
+    Discounts,
     ExtraData,
     Unused,
     Pending
@@ -134,7 +135,7 @@ const QList<PositionRule>& voucherPositions()
         {Position::Pending, u"las reversiones del comprobante"},
         {Position::Pending, u"las legalizaciones del comprobante"},
         {Position::ImputationDiscounts, u""},
-        {Position::Unused, u""},
+        {Position::Discounts, u""},
         {Position::ExtraData, u""},
     };
     return positions;
@@ -568,6 +569,9 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
             break;
         case Position::ImputationDiscounts:
             writer.store(packet, {&Tables::ImputDtoRgo(), {}, false, ownedBy(cbteId, u"CBTE_APLIC_ID"_qs), {}});
+            break;
+        case Position::Discounts:
+            writer.store(packet, {&Tables::CbteDtoRgo(), {}, true, ownedBy(cbteId, u"CBTE_ID"_qs), {}});
             break;
         case Position::Values:
         case Position::ExtraData:

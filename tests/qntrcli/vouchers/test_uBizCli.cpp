@@ -543,6 +543,21 @@ TEST_F(ServerPricing, TheFooterIsRebuiltAndHidesTheTaxRowsWithoutItemisedVat)
     }
 }
 
+// Without itemised VAT the tax rows are hidden, yet a rebuild replaces them too.
+TEST_F(ServerPricing, ARebuildBehindHiddenTaxRowsLeavesEachTaxOnce)
+{
+    set(mdc->tbCbte, "DISCRIMINA_IVA", u"N"_qs);
+    addLine(Mate, "1000", 1);
+    CalcCbtePie(*mdc, *mdc->tbCbteDet, *mdc->tbCbteDetImpto, *mdc->tbCbteDtoRgo, 2, false, false, false);
+    addLine(4, "1000", 1);
+    CalcCbtePie(*mdc, *mdc->tbCbteDet, *mdc->tbCbteDetImpto, *mdc->tbCbteDtoRgo, 2, false, false, false);
+    TClientDataSet* footer = mdc->tbCbtePie;
+    EXPECT_TRUE(footer->Filtered());
+    footer->SetFiltered(false);
+    EXPECT_EQ(footer->RecordCount(), 4) << "subtotal, total and two taxes, never twice";
+    EXPECT_EQ(amount(mdc->tbCbte, "TotImpto"), money("315"));
+}
+
 TEST_F(ServerPricing, AClientVoucherAskingForThePerceptionGetsRowOneAtTheDemoRate)
 {
     addLine(Mate, "1000", 1);
