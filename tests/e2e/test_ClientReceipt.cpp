@@ -228,7 +228,7 @@ TEST_F(ClientReceiptRoad, AReceiptForAnInvoicePaidMeanwhileIsRefusedAndKeepsItsD
 
 // Off until the invoice on current account saves end to end: it reaches the
 // server without its book, and the authority refuses it.
-TEST_F(ClientReceiptRoad, DISABLED_ACashReceiptPaysAnIssuedInvoiceBooksItAndPrints)
+TEST_F(ClientReceiptRoad, ACashReceiptPaysAnIssuedInvoiceBooksItAndPrints)
 {
     const Saved invoice = oweAnInvoice();
     if (HasFatalFailure() || invoice.cbteId == 0)

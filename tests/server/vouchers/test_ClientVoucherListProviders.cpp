@@ -34,7 +34,7 @@ protected:
 TEST_P(ClientVoucherListProvidersTest, TheListsTakeTheFilterNamesAndTheUser)
 {
     const VariantArray february{Condition(u"FEC_EMISION"_qs, Variant::arrayOf({date(2024, 2, 1), date(2024, 2, 29)}), 11)};
-    EXPECT_EQ(numbers(u"prCbtesCli"_qs, {{"BZO_ID", Variant::null()}}, february).size(), 6);
+    EXPECT_EQ(numbers(u"prCbtesCli"_qs, {{"BZO_ID", Variant::null()}}, february).size(), 7);
     EXPECT_EQ(numbers(u"prCbtesCli"_qs, {{"BZO_ID", 2}}, february), QStringList{});
     EXPECT_EQ(numbers(u"prCbtesCli"_qs, {{"BZO_ID", Variant::null()}},
                       {Condition(u"VW_CBTES.CBTEDEF_ID"_qs, Variant::arrayOf({1}), 12),
@@ -44,7 +44,7 @@ TEST_P(ClientVoucherListProvidersTest, TheListsTakeTheFilterNamesAndTheUser)
                       {Condition(u"VW_CBTES.USR_ID"_qs, otherUser, 1)}),
               QStringList{u"11"_qs});
     EXPECT_EQ(numbers(u"prCbtesCliUsr"_qs, {{"BZO_ID", Variant::null()}, {"USR_ID", otherUser}}), QStringList{u"11"_qs});
-    EXPECT_EQ(numbers(u"prCbtesCliUsr"_qs, {{"BZO_ID", Variant::null()}, {"USR_ID", firstUser}}, february).size(), 5);
+    EXPECT_EQ(numbers(u"prCbtesCliUsr"_qs, {{"BZO_ID", Variant::null()}, {"USR_ID", firstUser}}, february).size(), 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClientVoucherListProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
