@@ -108,8 +108,8 @@ TdlgCbteAnulExcept::TdlgCbteAnulExcept(QWidget* owner)
 
 void TdlgCbteAnulExcept::declareFields()
 {
-    for (const auto& spec : CbteAnulExceptUnit::Fields)
-        tbCbteMsg->AddField(QString::fromLatin1(spec.name), spec.type, spec.size, spec.kind);
+    for (const auto& column : CbteAnulExceptUnit::Fields)
+        tbCbteMsg->AddField(QString::fromLatin1(column.name), column.type, column.size, column.kind);
 }
 
 void TdlgCbteAnulExcept::FormCreate()

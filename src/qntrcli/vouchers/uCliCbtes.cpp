@@ -197,14 +197,14 @@ void TwndCliCbtes::declareFields()
 {
     using namespace CliCbtesUnit;
     const bool allUsers = m_tbCbtes->ProviderName() == u"prCbtesCli";
-    for (const FieldSpec& spec : ListFields) {
-        const QString name = QString::fromLatin1(spec.name);
+    for (const FieldSpec& column : ListFields) {
+        const QString name = QString::fromLatin1(column.name);
         if (!allUsers && (name == u"NOMBRE" || name == u"IMPR_FISCAL_ID"))
             continue;
-        TField* field = m_tbCbtes->AddField(name, spec.type, spec.size);
-        if (*spec.label)
-            field->SetDisplayLabel(QString::fromUtf8(spec.label));
-        if (spec.type == ftBCD && name != u"PORC_INTERES")
+        TField* field = m_tbCbtes->AddField(name, column.type, column.size);
+        if (*column.label)
+            field->SetDisplayLabel(QString::fromUtf8(column.label));
+        if (column.type == ftBCD && name != u"PORC_INTERES")
             field->SetDisplayFormat(MoneyFormat);
     }
     m_tbCbtes->AddField(QStringLiteral("CbteDscrNro"), ftString, 60, fkInternalCalc);
@@ -213,15 +213,15 @@ void TwndCliCbtes::declareFields()
 void TwndCliCbtes::addColumns()
 {
     using namespace CliCbtesUnit;
-    for (const ColumnSpec& spec : ListColumns) {
-        const QString name = QString::fromLatin1(spec.field);
+    for (const ColumnSpec& column : ListColumns) {
+        const QString name = QString::fromLatin1(column.field);
         TField* field = m_tbCbtes->FindField(name);
         if (!field)
             continue;
         GridColumn column;
         column.fieldName = name;
-        column.caption = *spec.caption ? QString::fromUtf8(spec.caption) : field->DisplayLabel();
-        column.visible = spec.visible;
+        column.caption = *column.caption ? QString::fromUtf8(column.caption) : field->DisplayLabel();
+        column.visible = column.visible;
         grdBrowser()->AddColumn(column);
     }
 }
