@@ -213,15 +213,15 @@ void TwndCliCbtes::declareFields()
 void TwndCliCbtes::addColumns()
 {
     using namespace CliCbtesUnit;
-    for (const ColumnSpec& column : ListColumns) {
-        const QString name = QString::fromLatin1(column.field);
+    for (const ColumnSpec& listed : ListColumns) {
+        const QString name = QString::fromLatin1(listed.field);
         TField* field = m_tbCbtes->FindField(name);
         if (!field)
             continue;
         GridColumn column;
         column.fieldName = name;
-        column.caption = *column.caption ? QString::fromUtf8(column.caption) : field->DisplayLabel();
-        column.visible = column.visible;
+        column.caption = *listed.caption ? QString::fromUtf8(listed.caption) : field->DisplayLabel();
+        column.visible = listed.visible;
         grdBrowser()->AddColumn(column);
     }
 }
