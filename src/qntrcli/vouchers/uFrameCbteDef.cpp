@@ -44,7 +44,7 @@ TfrmCbteDef::TfrmCbteDef(QWidget* parent)
         const char* caption;
         bool visible;
     };
-    for (const ColumnSpec& spec : std::initializer_list<ColumnSpec>{{"OBJ_NAME", "Entidad", false},
+    for (const ColumnSpec& listed : std::initializer_list<ColumnSpec>{{"OBJ_NAME", "Entidad", false},
                                                                     {"SELEC", "Selec.", true},
                                                                     {"CBTE_DSCR", "Comprobante", true},
                                                                     {"CBTE_CLASIF", "Clasificación", true},
@@ -52,9 +52,9 @@ TfrmCbteDef::TfrmCbteDef(QWidget* parent)
                                                                     {"BZO_ID", "BzoID", false},
                                                                     {"COD_CBTE", "Cód. Cbte.", false}}) {
         GridColumn column;
-        column.fieldName = QString::fromLatin1(spec.field);
-        column.caption = QString::fromUtf8(spec.caption);
-        column.visible = spec.visible;
+        column.fieldName = QString::fromLatin1(listed.field);
+        column.caption = QString::fromUtf8(listed.caption);
+        column.visible = listed.visible;
         if (column.fieldName == u"SELEC") {
             column.checkColumn = true;
             column.editable = true;
