@@ -12,9 +12,11 @@
 #include "vcl/TextEdits.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 namespace ClerkOverTlsFixtureDetail {
@@ -22,6 +24,10 @@ namespace ClerkOverTlsFixtureDetail {
 // What a login, a server call or a printed report may take on a loaded
 // two-core machine; only reached when something is broken.
 constexpr int SafetyLimitMs = 120000;
+
+// What the second clerk's process is told about the first one's server.
+constexpr char SecondClerkPort[] = "QNTR_E2E_SECOND_CLERK_PORT";
+constexpr char SecondClerkCaFile[] = "QNTR_E2E_SECOND_CLERK_CA";
 
 QString templateFile(const QTemporaryDir& folder)
 {
@@ -48,6 +54,8 @@ using namespace ClerkOverTlsFixtureDetail;
 void ClerkOverTlsFixture::SetUpTestSuite()
 {
     // The schema and demo rows once; each test's server starts on a copy.
+    if (IsSecondClerk())
+        return;
     s_template = std::make_unique<QTemporaryDir>();
     Database database(DatabaseSettings::sqlite(templateFile(*s_template)));
     MigrateServerDatabase(database, [](const QString& user) {
@@ -65,19 +73,26 @@ void ClerkOverTlsFixture::TearDownTestSuite()
 
 void ClerkOverTlsFixture::SetUp()
 {
-    ASSERT_TRUE(s_tls->error.isEmpty()) << "Sin certificado de prueba: " << s_tls->error.toStdString();
-    ASSERT_TRUE(QFile::copy(templateFile(*s_template), m_root.filePath(QStringLiteral("qntr.sqlite"))));
-    ASSERT_NO_FATAL_FAILURE(prepareDatabase());
-    ASSERT_TRUE(QDir(m_root.path()).mkdir(QStringLiteral("outbox")));
     ASSERT_TRUE(QDir(m_root.path()).mkdir(QStringLiteral("bin")));
-    ASSERT_NO_FATAL_FAILURE(writeServerSettings());
+    QString clientSettings;
+    if (IsSecondClerk()) {
+        // The first clerk's process owns the server, its database and its certificate.
+        const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        clientSettings = writeClientSettings(environment.value(QString::fromLatin1(SecondClerkPort)).toInt(),
+                                             environment.value(QString::fromLatin1(SecondClerkCaFile)));
+    } else {
+        ASSERT_TRUE(s_tls->error.isEmpty()) << "Sin certificado de prueba: " << s_tls->error.toStdString();
+        ASSERT_TRUE(QFile::copy(templateFile(*s_template), m_root.filePath(QStringLiteral("qntr.sqlite"))));
+        ASSERT_NO_FATAL_FAILURE(prepareDatabase());
+        ASSERT_TRUE(QDir(m_root.path()).mkdir(QStringLiteral("outbox")));
+        ASSERT_NO_FATAL_FAILURE(writeServerSettings());
 
-    m_server = std::make_unique<QntrsvrProcess>(m_root.filePath(QStringLiteral("qntr.sqlite")),
-                                                QntrsvrProcess::DemoPasswords{},
-                                                m_root.filePath(QStringLiteral("qntrsvr.ini")));
-    ASSERT_NE(m_server->port(), 0) << m_server->errors().toStdString();
-
-    const QString clientSettings = writeClientSettings();
+        m_server = std::make_unique<QntrsvrProcess>(m_root.filePath(QStringLiteral("qntr.sqlite")),
+                                                    QntrsvrProcess::DemoPasswords{},
+                                                    m_root.filePath(QStringLiteral("qntrsvr.ini")));
+        ASSERT_NE(m_server->port(), 0) << m_server->errors().toStdString();
+        clientSettings = writeClientSettings(m_server->port(), s_tls->certificate);
+    }
     m_previousDir = QDir::currentPath();
     QDir::setCurrent(m_root.filePath(QStringLiteral("bin")));
     m_savedFormats = formatSettings();
@@ -85,7 +100,11 @@ void ClerkOverTlsFixture::SetUp()
     UserSession() = TUserSession();
     ParamSys() = TParamSys();
     m_client = std::make_unique<ClientStartup>(clientSettings);
-    ASSERT_NO_FATAL_FAILURE(logInAsClerk());
+    if (IsSecondClerk()) {
+        ASSERT_NO_FATAL_FAILURE(logInAs(QString::fromUtf16(DemoAdminUser), QntrsvrProcess::AdminPassword));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(logInAs(QString::fromUtf16(DemoClerkUser), QntrsvrProcess::ClerkPassword));
+    }
 }
 
 void ClerkOverTlsFixture::TearDown()
@@ -133,20 +152,20 @@ void ClerkOverTlsFixture::writeServerSettings() const
                   .toUtf8());
 }
 
-QString ClerkOverTlsFixture::writeClientSettings() const
+QString ClerkOverTlsFixture::writeClientSettings(int port, const QString& caFile) const
 {
     const QString path = m_root.filePath(QStringLiteral("bin/qntrcli.ini"));
     writeFile(path, QStringLiteral("[SETUP]\nConnType=SOCKET\nCache=%1\nProfile=%2\nTemp=%3\nPDF=\n"
                                    "[SOCKET]\nAddress=127.0.0.1\nPort=%4\nIntrcpt=1\nCaFile=%5\n")
                         .arg(m_root.filePath(QStringLiteral("cache")), m_root.filePath(QStringLiteral("profiles")),
                              m_root.filePath(QStringLiteral("temp")))
-                        .arg(m_server->port())
-                        .arg(s_tls->certificate)
+                        .arg(port)
+                        .arg(caFile)
                         .toUtf8());
     return path;
 }
 
-void ClerkOverTlsFixture::logInAsClerk()
+void ClerkOverTlsFixture::logInAs(const QString& user, const QString& password)
 {
     TwndMainForm& window = mainWindow();
     TApplication::Instance()->SetMainForm(&window);
@@ -161,13 +180,13 @@ void ClerkOverTlsFixture::logInAsClerk()
             waitUntil([&] { return window.SessionOpen() || !window.isVisible(); });
         },
         [](QWidget* widget) { return qobject_cast<TdlgLogin*>(widget) != nullptr; },
-        [](QWidget* widget) {
+        [&](QWidget* widget) {
             auto* login = static_cast<TdlgLogin*>(widget);
-            typeInto(login->edUsrName(), QString::fromUtf16(DemoClerkUser));
-            typeInto(login->edUsrPsw(), QntrsvrProcess::ClerkPassword);
+            typeInto(login->edUsrName(), user);
+            typeInto(login->edUsrPsw(), password);
             login->acOk()->Execute();
         });
-    ASSERT_TRUE(window.SessionOpen()) << "la sesión del cajero no se abrió";
+    ASSERT_TRUE(window.SessionOpen()) << "la sesión de " << user.toStdString() << " no se abrió";
     ASSERT_TRUE(m_boxes.boxes.isEmpty()) << m_boxes.boxes.first().text.toStdString();
 }
 
@@ -182,6 +201,42 @@ bool ClerkOverTlsFixture::menuOffers(const QString& name) const
 {
     const TAction* action = FindAction(*mainWindow().MenuActions(), name);
     return action && action->isEnabled();
+}
+
+bool ClerkOverTlsFixture::IsSecondClerk()
+{
+    return QProcessEnvironment::systemEnvironment().contains(QString::fromLatin1(SecondClerkPort));
+}
+
+void ClerkOverTlsFixture::runSecondClerk(const QString& test, const QProcessEnvironment& values)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(values);
+    // Its report must not take the place of this process's.
+    environment.remove(QStringLiteral("GTEST_OUTPUT"));
+    environment.insert(QString::fromLatin1(SecondClerkPort), QString::number(m_server->port()));
+    environment.insert(QString::fromLatin1(SecondClerkCaFile), s_tls->certificate);
+    QProcess clerk;
+    clerk.setProcessEnvironment(environment);
+    clerk.setProcessChannelMode(QProcess::MergedChannels);
+    clerk.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + test});
+    ASSERT_TRUE(clerk.waitForStarted()) << clerk.errorString().toStdString();
+    // This clerk's windows stay open and painted while the other one works.
+    // A broken second clerk ends at one of its own safety limits, printing
+    // why; this wait outlasts a few of them to read it.
+    const bool ended = QTest::qWaitFor([&] { return clerk.state() == QProcess::NotRunning; }, 3 * SafetyLimitMs);
+    if (!ended) {
+        clerk.kill();
+        clerk.waitForFinished();
+    }
+    const QString output = QString::fromUtf8(clerk.readAll());
+    ASSERT_TRUE(ended) << "the second clerk never finished:\n" << output.toStdString();
+    // A skipped or filtered-out test also ends with status 0.
+    EXPECT_TRUE(clerk.exitStatus() == QProcess::NormalExit && clerk.exitCode() == 0
+                && output.contains(QStringLiteral("[  PASSED  ] 1 test.")))
+        << "the second clerk's test did not pass:\n"
+        << output.toStdString();
 }
 
 Database& ClerkOverTlsFixture::serverDatabase()

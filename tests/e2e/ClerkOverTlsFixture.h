@@ -13,6 +13,7 @@
 #include "server/Database.h"
 #include "vcl/WidgetTestSupport.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -51,6 +52,15 @@ protected:
     // before the server starts.
     virtual void adjustDemo(Database& /*database*/) const {}
 
+    // A second clerk working at the same time: runs the disabled test named
+    // (Suite.DISABLED_Name) of this program in a process of its own, whose
+    // client logs in as the demo administrator to this test's server, with
+    // the values given in its environment. Waits for that process to end;
+    // the test fails unless the second clerk's test passed.
+    void runSecondClerk(const QString& test, const QProcessEnvironment& values);
+    // In the second clerk's process: true, and each value given is there.
+    static bool IsSecondClerk();
+
     // Handles events until condition holds; false when it never did within a
     // generous safety limit (the wait is for the condition, not for time).
     static bool waitUntil(const std::function<bool()>& condition);
@@ -73,8 +83,8 @@ protected:
 private:
     void prepareDatabase() const;
     void writeServerSettings() const;
-    QString writeClientSettings() const;
-    void logInAsClerk();
+    QString writeClientSettings(int port, const QString& caFile) const;
+    void logInAs(const QString& user, const QString& password);
 
     static inline std::unique_ptr<QTemporaryDir> s_template;
     static inline std::unique_ptr<TlsTestFiles> s_tls;

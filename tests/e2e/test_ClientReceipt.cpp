@@ -3,13 +3,17 @@
 #include "qntrcli/core/uBaseDialog.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/sales/uCliRecibo.h"
+#include "qntrcli/stock/uFrameArticulo.h"
+#include "qntrcli/vouchers/uCbteDetCptos.h"
 #include "report/ReportPreview.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/PageControl.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QDate>
+#include <QProcessEnvironment>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -21,6 +25,11 @@ constexpr int CurrentAccount = 2;
 constexpr int Cash = 1;
 // The definition the receipts of process 3 save.
 constexpr int ReceiptDefinition = 4;
+// The demo's concept of group 3.
+constexpr int AdministrativeExpenses = 3;
+// What the second clerk's process is given.
+constexpr char InvoiceIdVariable[] = "QNTR_E2E_INVOICE_ID";
+constexpr char InvoiceAmountVariable[] = "QNTR_E2E_INVOICE_AMOUNT";
 
 class ClientReceiptRoad : public ClientInvoiceFixture
 {
@@ -82,9 +91,9 @@ protected:
         return invoice;
     }
 
-    // In an open receipt: the client is picked, the invoice imputed whole
-    // with "+" on its owed row and cash covers it.
-    void imputeWholeAndPayCash(TdlgCliRecibo& dialog, const Saved& invoice)
+    // In an open receipt: the client is picked and the invoice imputed whole
+    // with "+" on its owed row.
+    void imputeWhole(TdlgCliRecibo& dialog, const Saved& invoice)
     {
         // The receipt opens without an issue date: the clerk types today's
         // and leaves the box (Enter would confirm the receipt).
@@ -103,10 +112,54 @@ protected:
         dialog.tvCbtes->setFocus();
         QTest::keyClick(dialog.tvCbtes, Qt::Key_Plus);
         ASSERT_EQ(dialog.GetTotalImput(), invoice.importe);
+    }
+
+    // A concept line of the administrative expenses through the concept dialog.
+    void addConcept(TdlgCliRecibo& dialog, const Currency& importe)
+    {
+        dialog.pcImput->SetActivePage(dialog.tsConceptos);
+        driveModal([&] { dialog.acInsConcepto->Execute(); },
+                   [](QWidget* widget) { return qobject_cast<TdlgCbteDetCptos*>(widget) != nullptr; },
+                   [&](QWidget* widget) {
+                       auto& conceptDialog = *static_cast<TdlgCbteDetCptos*>(widget);
+                       conceptDialog.frmArticulo().SetArtID(AdministrativeExpenses);
+                       MDC().tbRecDet->FieldByName(u"CANT"_qs)->SetAsCurrency(Currency::parse(u"1"_qs));
+                       MDC().tbRecDet->FieldByName(u"PR_NETO"_qs)->SetAsCurrency(importe);
+                       conceptDialog.edCantExit();
+                       conceptDialog.acOk()->Execute();
+                   });
+        ASSERT_EQ(dialog.GetTotalConceptos(), importe);
+    }
+
+    // Ctrl+Shift+Ins: cash for all the receipt pays.
+    void payCash(TdlgCliRecibo& dialog)
+    {
         dialog.acInsEfvo->Update();
         ASSERT_TRUE(dialog.acInsEfvo->isEnabled()) << "cash is not offered";
         QTest::keyClick(&dialog, Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
-        ASSERT_EQ(dialog.GetFPValoresTotal(), invoice.importe);
+        ASSERT_EQ(dialog.GetFPValoresTotal(), dialog.GetTotalAPagar());
+    }
+
+    // From the menu, a receipt of process 3 that imputes the invoice whole and
+    // takes cash is confirmed; the preview of its print is closed, then the
+    // empty receipt the series goes on with. False when nothing was printed.
+    bool payWholeInCash(const Saved& invoice)
+    {
+        bool previewed = false;
+        driveModal([&] { menuAction(u"acCliRecibo"_qs)->Execute(); }, isReceipt, [&](QWidget* widget) {
+            auto& dialog = *static_cast<TdlgCliRecibo*>(widget);
+            ASSERT_NO_FATAL_FAILURE(imputeWhole(dialog, invoice));
+            ASSERT_NO_FATAL_FAILURE(payCash(dialog));
+            driveModal([&] { dialog.acOk()->Execute(); }, isPreview, [&](QWidget* shown) {
+                previewed = true;
+                shown->close();
+            });
+            if (auto* close = dialog.findChild<TAction*>(u"acClose"_qs))
+                close->Execute();
+        });
+        for (const RecordingMessageBoxes::Box& box : messageBoxes().boxes)
+            EXPECT_NE(box.type, TMsgDlgType::mtError) << box.text.toStdString();
+        return previewed;
     }
 
     // The receipts saved after the given voucher id.
@@ -128,21 +181,7 @@ protected:
         const QMap<int, Currency> cashBefore = cashBoxBalances();
         const int lastBefore = lastVoucher();
 
-        bool previewed = false;
-        driveModal([&] { menuAction(u"acCliRecibo"_qs)->Execute(); }, isReceipt, [&](QWidget* widget) {
-            auto& dialog = *static_cast<TdlgCliRecibo*>(widget);
-            ASSERT_NO_FATAL_FAILURE(imputeWholeAndPayCash(dialog, invoice));
-            driveModal([&] { dialog.acOk()->Execute(); }, isPreview, [&](QWidget* shown) {
-                previewed = true;
-                shown->close();
-            });
-            // The series goes on with an empty receipt; the clerk closes it.
-            if (auto* close = dialog.findChild<TAction*>(u"acClose"_qs))
-                close->Execute();
-        });
-        for (const RecordingMessageBoxes::Box& box : messageBoxes().boxes)
-            EXPECT_NE(box.type, TMsgDlgType::mtError) << box.text.toStdString();
-        EXPECT_TRUE(previewed) << "the receipt was not printed";
+        EXPECT_TRUE(payWholeInCash(invoice)) << "the receipt was not printed";
 
         const QList<int> receipts = receiptsAfter(lastBefore);
         ASSERT_EQ(receipts.size(), 1);
@@ -196,19 +235,28 @@ TEST_F(ClientReceiptRoad, ACashReceiptPaysAnOwedInvoiceBooksItAndPrints)
     payWholeInCashAndCheck(seededInvoice());
 }
 
-// Another clerk's receipt paid the invoice while this one was being entered:
-// the save is refused naming the invoice, nothing is saved and the receipt
-// stays open with its imputation and its cash.
-TEST_F(ClientReceiptRoad, AReceiptForAnInvoicePaidMeanwhileIsRefusedAndKeepsItsData)
+// Two clerks take a receipt for the same invoice at once. The second clerk, a
+// client of its own in another process, saves first; this clerk's save is
+// then refused naming the invoice, nothing more is saved and the receipt
+// stays open with its imputation, its concept and its cash.
+TEST_F(ClientReceiptRoad, OfTwoClerksPayingOneInvoiceAtOnceTheLaterIsRefusedAndKeepsItsData)
 {
     const Saved invoice = seededInvoice();
+    const Currency expenses = Currency::parse(u"50"_qs);
     messageBoxes().boxes.clear();
     const int lastBefore = lastVoucher();
     driveModal([&] { menuAction(u"acCliRecibo"_qs)->Execute(); }, isReceipt, [&](QWidget* widget) {
         auto& dialog = *static_cast<TdlgCliRecibo*>(widget);
-        ASSERT_NO_FATAL_FAILURE(imputeWholeAndPayCash(dialog, invoice));
-        serverDatabase().exec(u"UPDATE CBTES SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {invoice.cbteId});
-        serverDatabase().exec(u"UPDATE CBTE_DET SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {invoice.cbteId});
+        ASSERT_NO_FATAL_FAILURE(imputeWhole(dialog, invoice));
+        ASSERT_NO_FATAL_FAILURE(addConcept(dialog, expenses));
+        ASSERT_NO_FATAL_FAILURE(payCash(dialog));
+
+        QProcessEnvironment given;
+        given.insert(QString::fromLatin1(InvoiceIdVariable), QString::number(invoice.cbteId));
+        given.insert(QString::fromLatin1(InvoiceAmountVariable), invoice.importe.toString());
+        ASSERT_NO_FATAL_FAILURE(runSecondClerk(u"ClientReceiptRoad.DISABLED_SecondClerkPaysTheInvoiceItIsGiven"_qs, given));
+        ASSERT_EQ(receiptsAfter(lastBefore).size(), 1);
+        ASSERT_EQ(scalarAmount(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {invoice.cbteId}), Currency());
 
         dialog.acOk()->Execute();
         ASSERT_TRUE(waitUntil([&] {
@@ -219,11 +267,26 @@ TEST_F(ClientReceiptRoad, AReceiptForAnInvoicePaidMeanwhileIsRefusedAndKeepsItsD
         EXPECT_TRUE(refusal.contains(QString::number(invoice.number))) << refusal.toStdString();
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.GetTotalImput(), invoice.importe);
-        EXPECT_EQ(dialog.GetFPValoresTotal(), invoice.importe);
+        EXPECT_EQ(MDC().tbRecDet->RecordCount(), 1);
+        EXPECT_EQ(dialog.GetTotalConceptos(), expenses);
+        EXPECT_EQ(dialog.GetFPValoresTotal(), invoice.importe + expenses);
         messageBoxes().answers = {mrYes};
         dialog.close();
     });
-    EXPECT_TRUE(receiptsAfter(lastBefore).isEmpty());
+    EXPECT_EQ(receiptsAfter(lastBefore).size(), 1) << "only the second clerk's receipt is saved";
+}
+
+// The second clerk of the test above, in a process of its own that the test
+// starts: the demo administrator pays the invoice it is given in cash.
+TEST_F(ClientReceiptRoad, DISABLED_SecondClerkPaysTheInvoiceItIsGiven)
+{
+    ASSERT_TRUE(IsSecondClerk()) << "run by OfTwoClerksPayingOneInvoiceAtOnceTheLaterIsRefusedAndKeepsItsData";
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    Saved invoice;
+    invoice.cbteId = environment.value(QString::fromLatin1(InvoiceIdVariable)).toInt();
+    invoice.importe = Currency::parse(environment.value(QString::fromLatin1(InvoiceAmountVariable)));
+    ASSERT_GT(invoice.cbteId, 0);
+    EXPECT_TRUE(payWholeInCash(invoice)) << "the second clerk's receipt was not printed";
 }
 
 // Off until the invoice on current account saves end to end: it reaches the

@@ -204,7 +204,7 @@ QList<GridFilterCriterion> VencFilter(TDateTime Fecha)
     return {GridFilterCriterion{QStringLiteral("FEC_VENC"), TcxFilterOperatorKind::foLessEqual, Variant(Fecha)}};
 }
 
-void WireVoucherGrid(GridTableView& Grid)
+void WireVoucherGrid(GridTableView& Grid, GridTableView& OwedGrid)
 {
     GridTableView* grid = &Grid;
     Grid.DataController()->SetCellStyle([grid](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
@@ -212,6 +212,11 @@ void WireVoucherGrid(GridTableView& Grid)
     });
     auto* filter = new VoucherGridMouse(Grid);
     Grid.viewport()->installEventFilter(filter);
+    QObject::connect(&Grid, &GridTableView::filterChanged, &OwedGrid, [owed = &OwedGrid] {
+        TClientDataSet* rows = owed->DataSet();
+        if (rows && rows->Active())
+            rows->First();
+    });
 }
 
 bool CanImputar()

@@ -65,8 +65,9 @@ int ImputKeyOf(const QKeyEvent& Event);
 // The due-date filter: FEC_VENC on or before the date.
 QList<GridFilterCriterion> VencFilter(TDateTime Fecha);
 // A grid over voucher rows: imputed rows drawn bold, the right-click menus,
-// and the voucher's viewer on a double click on a data cell.
-void WireVoucherGrid(GridTableView& Grid);
+// the voucher's viewer on a double click on a data cell, and the owed grid
+// back on its first row whenever this grid's filter changes.
+void WireVoucherGrid(GridTableView& Grid, GridTableView& OwedGrid);
 
 // ---- imputing the current owed row
 

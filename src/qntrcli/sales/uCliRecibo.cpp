@@ -173,7 +173,7 @@ void TdlgCliRecibo::createImputPages()
     tvCbtes->SetFooterVisible(true);
     tvCbtes->SetGroupFields({QStringLiteral("CbteParentDscr")});
     tvCbtes->installEventFilter(this);
-    ReceiptSupport::WireVoucherGrid(*tvCbtes);
+    ReceiptSupport::WireVoucherGrid(*tvCbtes, *tvCbtes);
     auto* owedLayout = new QVBoxLayout(tsCbtes);
     owedLayout->addWidget(tvCbtes);
 
@@ -240,7 +240,7 @@ void TdlgCliRecibo::createFooterPages()
                               hidden("LN_DESCRIPCION"), hidden("CONV_CLI"), hidden("CUENTA"), hidden("GRP_DSCR")});
     tvCbtesFavor->SetFooterVisible(true);
     tvCbtesFavor->installEventFilter(this);
-    ReceiptSupport::WireVoucherGrid(*tvCbtesFavor);
+    ReceiptSupport::WireVoucherGrid(*tvCbtesFavor, *tvCbtes);
     auto* favourLayout = new QVBoxLayout(tsCbtesFavor);
     favourLayout->addWidget(tvCbtesFavor);
 
@@ -511,8 +511,6 @@ void TdlgCliRecibo::toggleVencFilter()
 {
     m_vencFilterOn = !m_vencFilterOn;
     tvCbtes->SetFilterCriteria(m_vencFilterOn ? m_vencFilter : QList<GridFilterCriterion>());
-    if (MDC().tbCbteSaldos->Active())
-        MDC().tbCbteSaldos->First();
 }
 
 // ---- imputing ----------------------------------------------------------------------------

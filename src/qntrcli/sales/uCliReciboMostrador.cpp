@@ -324,7 +324,7 @@ void TdlgCliReciboMostrador::FormCreate()
         mostradorColumn("CONV_DSCR", QStringLiteral("Convenio"), false),
     });
     owed.SetFooterVisible(true);
-    WireVoucherGrid(owed);
+    WireVoucherGrid(owed, owed);
 
     GridTableView& favour = *tvCbtesFavor;
     favour.SetDataSource(dsCbteSaldosImput);
@@ -348,7 +348,7 @@ void TdlgCliReciboMostrador::FormCreate()
         mostradorColumn("CUENTA", QString(), false),
     });
     favour.SetFooterVisible(true);
-    WireVoucherGrid(favour);
+    WireVoucherGrid(favour, owed);
 }
 
 void TdlgCliReciboMostrador::InitForm()

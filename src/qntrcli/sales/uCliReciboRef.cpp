@@ -277,7 +277,7 @@ void TdlgCliReciboRef::FormCreate()
     // The clerk's order is also the order the automatic imputation walks.
     owed.SortByColumn(owed.ColumnByFieldName(QStringLiteral("FEC_VENC")), Qt::AscendingOrder);
     owed.SetFooterVisible(true);
-    WireVoucherGrid(owed);
+    WireVoucherGrid(owed, owed);
 }
 
 void TdlgCliReciboRef::InitForm()
@@ -478,8 +478,6 @@ void TdlgCliReciboRef::SetFilter()
 {
     m_filterOn = !m_filterOn;
     tvCbtes->SetFilterCriteria(m_filterOn ? VencFilter(fecEmision()) : QList<GridFilterCriterion>());
-    if (hasSaldos())
-        MDC().tbCbteSaldos->First();
 }
 
 bool TdlgCliReciboRef::eventFilter(QObject* watched, QEvent* event)

@@ -141,6 +141,8 @@ public:
 signals:
     // The dataset's cursor moved to row (-1: no row).
     void currentRowChanged(int row);
+    // A criterion of the grid's filter was set, changed or taken off.
+    void filterChanged();
 
 protected:
     // TDataLink

@@ -91,19 +91,22 @@ void DataSetTableModel::SetFilterCriteria(const QList<GridFilterCriterion>& crit
         m_ownFilter = dataSet->Filter();
         m_ownFiltered = dataSet->Filtered();
     }
+    const bool changed = criteria != m_filterCriteria;
     if (criteria.isEmpty()) {
         dataSet->SetFilter(m_ownFilter);
         dataSet->SetFiltered(m_ownFiltered);
         m_filterCriteria.clear();
-        return;
+    } else {
+        QString filter = GridFilterText(criteria);
+        if (m_ownFiltered && !m_ownFilter.trimmed().isEmpty())
+            filter = QStringLiteral("(%1) AND (%2)").arg(m_ownFilter, filter);
+        // A filter the dataset cannot read raises before anything changes.
+        dataSet->SetFilter(filter);
+        m_filterCriteria = criteria;
+        dataSet->SetFiltered(true);
     }
-    QString filter = GridFilterText(criteria);
-    if (m_ownFiltered && !m_ownFilter.trimmed().isEmpty())
-        filter = QStringLiteral("(%1) AND (%2)").arg(m_ownFilter, filter);
-    // A filter the dataset cannot read raises before anything changes.
-    dataSet->SetFilter(filter);
-    m_filterCriteria = criteria;
-    dataSet->SetFiltered(true);
+    if (changed)
+        emit filterChanged();
 }
 
 QList<GridColumnValue> DataSetTableModel::ColumnValues(int column, int limit) const

@@ -25,6 +25,8 @@ struct GridFilterCriterion
     QString fieldName;
     TcxFilterOperatorKind kind = TcxFilterOperatorKind::foEqual;
     Variant value;
+
+    bool operator==(const GridFilterCriterion&) const = default;
 };
 
 // One of the values a column holds, with the text the grid shows for it.

@@ -57,6 +57,7 @@ GridTableView::GridTableView(QWidget* parent)
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &GridTableView::headerClicked);
     connect(verticalHeader(), &QHeaderView::sectionClicked, this, &GridTableView::rowMarkClicked);
     connect(m_model, &DataSetTableModel::currentRowChanged, this, &GridTableView::followDataSetCursor);
+    connect(m_model, &DataSetTableModel::filterChanged, this, &GridTableView::filterChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, &GridTableView::applyColumnLayout);
     // A width the user drags stays through the next refresh. Showing a
     // hidden column (from zero) or hiding one (to zero) sets no width.

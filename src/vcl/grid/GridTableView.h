@@ -183,6 +183,8 @@ public:
 
 signals:
     void sortingChanged(int column, Qt::SortOrder order);
+    // A column's filter was set or cleared, by the clerk or by the window.
+    void filterChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -27,7 +27,9 @@
 #include "vcl/StdControls.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPalette>
 #include <QScopeGuard>
 #include <QTest>
@@ -446,6 +448,34 @@ TEST_F(ClientReceipt, TheDueDateFilterFollowsTheParameterAndCtrlF)
         EXPECT_EQ(mdc->tbCbteSaldos->RecordCount(), active ? 1 : 3);
         dialog->acSetFilter->Execute();
         EXPECT_EQ(mdc->tbCbteSaldos->RecordCount(), active ? 3 : 1);
+    }
+}
+
+// A filter set or taken off in either voucher grid sends the owed grid back
+// to its first row, however far down the clerk was.
+TEST_F(ClientReceipt, AColumnFilterOfEitherGridFocusesTheFirstOwedRow)
+{
+    voucher(3, u"100"_qs, u"2026-11-01"_qs, 9100);
+    oweEightHundred();
+    start(3);
+    TFBClientDataSet& owed = *mdc->tbCbteSaldos;
+    owed.First();
+    const int first = owed.FieldByName(u"CBTE_ID"_qs)->AsInteger();
+    for (GridTableView* grid : {dialog->tvCbtes, dialog->tvCbtesFavor}) {
+        SCOPED_TRACE(grid == dialog->tvCbtes ? "owed grid" : "favour grid");
+        const int issued = grid->ColumnByFieldName(u"FEC_EMISION"_qs);
+        ASSERT_GE(issued, 0);
+        for (const bool set : {true, false}) {
+            owed.Last();
+            ASSERT_GT(owed.RecNo(), 1);
+            // The column's filter list: "(Todos)" and the one issue date of every voucher.
+            QMenu* values = grid->PopupColumnFilter(issued, QPoint(10, 10));
+            ASSERT_EQ(values->actions().size(), 3);
+            (set ? values->actions().last() : values->actions().first())->trigger();
+            values->close();
+            EXPECT_EQ(grid->FilterCriteria().size(), set ? 1 : 0);
+            EXPECT_EQ(owed.FieldByName(u"CBTE_ID"_qs)->AsInteger(), first) << (set ? "filter set" : "filter cleared");
+        }
     }
 }
 

@@ -6,6 +6,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSignalSpy>
+
+#include <functional>
 
 namespace GridFilterTest {
 
@@ -134,4 +137,48 @@ TEST_F(GridFilterViewTest, CriteriaSetWhileTheDataSetIsClosedFilterItOnceItOpens
         EXPECT_EQ(view->DataController()->rowCount(), 6);
     }
 }
+} // namespace GridFilterTest
+
+namespace GridFilterTest {
+
+// Windows follow a filter change (a receipt focuses its first owed row): the
+// grid says so once per change, whoever made it, and not for a filter that
+// stays as it was or was refused.
+TEST_F(GridFilterViewTest, TheGridSignalsEachChangeOfItsFilter)
+{
+    QSignalSpy changes(&grid, &GridTableView::filterChanged);
+    const int name = grid.ColumnByFieldName(QStringLiteral("NOMBRE"));
+    const int active = grid.ColumnByFieldName(QStringLiteral("ACTIVO"));
+    const struct
+    {
+        const char* step;
+        std::function<void()> run;
+        int emitted;
+    } steps[] = {
+        {"a column filtered", [&] { grid.FilterColumnByValue(name, Variant(QStringLiteral("Paz"))); }, 1},
+        {"the same value again", [&] { grid.FilterColumnByValue(name, Variant(QStringLiteral("Paz"))); }, 0},
+        {"another value", [&] { grid.FilterColumnByValue(name, Variant(QStringLiteral("Díaz"))); }, 1},
+        {"another column", [&] { grid.FilterColumnByValue(active, Variant(QStringLiteral("S"))); }, 1},
+        {"a refused criterion",
+         [&] {
+             EXPECT_ANY_THROW(grid.SetFilterCriteria(
+                 {{QStringLiteral("NO_EXISTE"), TcxFilterOperatorKind::foEqual, Variant(1)}}));
+         },
+         0},
+        {"one column cleared", [&] { grid.ClearColumnFilter(name); }, 1},
+        {"a column without filter cleared", [&] { grid.ClearColumnFilter(name); }, 0},
+        {"the window's criteria", [&] {
+             grid.SetFilterCriteria({{QStringLiteral("ID"), TcxFilterOperatorKind::foGreater, Variant(3)}});
+         }, 1},
+        {"all taken off", [&] { grid.SetFilterCriteria({}); }, 1},
+        {"nothing to take off", [&] { grid.SetFilterCriteria({}); }, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        changes.clear();
+        step.run();
+        EXPECT_EQ(changes.count(), step.emitted);
+    }
+}
+
 } // namespace GridFilterTest
