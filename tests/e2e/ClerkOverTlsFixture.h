@@ -4,7 +4,9 @@
 // of its own, with TLS, its simulated tax authority and its mail outbox in a
 // temporary folder; the client in this process on the offscreen platform,
 // talking to it over TCP with TLS and "Intrcpt" on, logged in as the demo
-// clerk through the login dialog of its main window.
+// clerk through the login dialog of its main window. A second clerk is the
+// same program run again by the test (runSecondClerk): one client session per
+// process, as at two cash desks.
 
 #include "common/FormatSettings.h"
 #include "local/QntrsvrProcess.h"
