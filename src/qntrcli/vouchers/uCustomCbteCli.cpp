@@ -261,7 +261,6 @@ void TdlgCustomCbteCli::BeforeShow()
 void TdlgCustomCbteCli::RememberNewCbte()
 {
     m_preparedHeader = CustomCbteCliUnit::storedValues(DataSet());
-    m_preparedNota = memNota()->toPlainText();
 }
 
 bool TdlgCustomCbteCli::IsDataModified()
@@ -272,7 +271,7 @@ bool TdlgCustomCbteCli::IsDataModified()
     // The defaults written on a new voucher (book, letter, dates, sale
     // condition) set the record's modified flag: they are not the clerk's.
     // The note reaches its field only when the voucher is saved.
-    if (CustomCbteCliUnit::storedValues(cbte) != m_preparedHeader || memNota()->toPlainText() != m_preparedNota)
+    if (CustomCbteCliUnit::storedValues(cbte) != m_preparedHeader || !memNota()->toPlainText().isEmpty())
         return true;
     TMDC& mdc = MDC();
     for (const TFBClientDataSet* rows : {DetDataSet, mdc.tbFPValores, mdc.tbCbteDtoRgo})

@@ -112,5 +112,4 @@ private:
     bool m_condVtaOpen = false;
     TDateTime m_shownFecEmision;
     std::vector<Variant> m_preparedHeader;
-    QString m_preparedNota;
 };
