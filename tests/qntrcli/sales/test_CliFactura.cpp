@@ -25,6 +25,7 @@
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/Memos.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
 #include "qntrcli/vouchers/uFrameBzoInfo.h"
@@ -689,18 +690,23 @@ TEST_F(CliFacturaFixture, EscAsksOnlyWhenTheClerkChangedTheInvoice)
 
     DriveModal([&] { modal = TdlgCliFactura::NewCbte(39); }, isInvoice, [&](QWidget* window) {
         auto& shown = *qobject_cast<TdlgCliFactura*>(window);
+        shown.memNota()->setPlainText(u"Entregar por la tarde"_qs);
+        boxes.answers = {mrNo};
+        escape(shown);
+        EXPECT_EQ(questions(), 1) << "a note typed";
+        shown.memNota()->clear();
         shown.frmCliente->SetCliID(shop);
         addLine(shown, Mate, "1000");
         boxes.answers = {mrNo};
         escape(shown);
-        EXPECT_EQ(questions(), 1) << "a line entered";
+        EXPECT_EQ(questions(), 2) << "a line entered";
         EXPECT_TRUE(shown.isVisible()) << "No keeps the invoice";
         EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 1);
         boxes.answers = {mrYes};
         escape(shown);
     });
     EXPECT_EQ(modal, mrCancel);
-    EXPECT_EQ(questions(), 2);
+    EXPECT_EQ(questions(), 3);
 
     DriveModal([&] { modal = TdlgCliFactura::NewCbte(39); }, isInvoice, [&](QWidget* window) {
         auto& shown = *qobject_cast<TdlgCliFactura*>(window);
@@ -714,7 +720,7 @@ TEST_F(CliFacturaFixture, EscAsksOnlyWhenTheClerkChangedTheInvoice)
         escape(shown);
     });
     EXPECT_EQ(modal, mrCancel);
-    EXPECT_EQ(questions(), 2) << "the invoice after a saved one";
+    EXPECT_EQ(questions(), 3) << "the invoice after a saved one";
 }
 
 } // namespace CliFacturaTests
