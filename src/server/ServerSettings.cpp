@@ -38,6 +38,24 @@ qint64 readMebibytes(const QSettings& ini, const QString& key, qint64 currentByt
     return readNumber(ini, key, currentBytes >> 20, 1, qint64(1) << 24) << 20;
 }
 
+// Whole numbers of 0 or more separated by commas; an empty setting, like a
+// missing one, lists none.
+QList<int> readNumberList(const QSettings& ini, const QString& key, const QString& notANumber)
+{
+    QList<int> numbers;
+    const QString text = ini.value(key).toStringList().join(u',');
+    for (const QString& item : text.split(u',', Qt::SkipEmptyParts)) {
+        if (item.trimmed().isEmpty())
+            continue;
+        bool ok = false;
+        const int number = item.trimmed().toInt(&ok);
+        if (!ok || number < 0)
+            throw Exception(QStringLiteral("%1: \"%2\" %3.").arg(key, item.trimmed(), notANumber));
+        numbers.append(number);
+    }
+    return numbers;
+}
+
 } // namespace ServerSettingsUnit
 
 ServerSettings ServerSettings::load(const QString& iniFile)
@@ -64,22 +82,11 @@ ServerSettings ServerSettings::load(const QString& iniFile)
         settings.secretKeyFile = beside.filePath(ini.value(QStringLiteral("secrets/key_file")).toString());
     if (ini.contains(QStringLiteral("mail/outbox")))
         settings.mailOutbox = beside.filePath(ini.value(QStringLiteral("mail/outbox")).toString());
-    for (const QString& id : ini.value(QStringLiteral("web/enabled_apis")).toStringList()) {
-        bool ok = false;
-        const int apiId = id.trimmed().toInt(&ok);
-        if (!ok)
-            throw Exception(QStringLiteral("web/enabled_apis: \"%1\" no es un número de interfaz web.").arg(id));
-        settings.enabledWebApis.append(apiId);
-    }
-    for (const QString& id : ini.value(QStringLiteral("einvoice/refused_points_of_sale")).toStringList()) {
-        bool ok = false;
-        const int pointOfSale = id.trimmed().toInt(&ok);
-        if (!ok || pointOfSale < 0)
-            throw Exception(
-                QStringLiteral("einvoice/refused_points_of_sale: \"%1\" no es un punto de venta.").arg(id));
-        settings.einvoiceRefusedPointsOfSale.append(pointOfSale);
-    }
     using namespace ServerSettingsUnit;
+    settings.enabledWebApis = readNumberList(ini, QStringLiteral("web/enabled_apis"),
+                                             QStringLiteral("no es un número de interfaz web"));
+    settings.einvoiceRefusedPointsOfSale = readNumberList(ini, QStringLiteral("einvoice/refused_points_of_sale"),
+                                                          QStringLiteral("no es un punto de venta"));
     ServerOptions& options = settings.listener;
     options.maxConnections = int(readNumber(ini, QStringLiteral("server/max_connections"), options.maxConnections, 1, 4096));
     options.maxConnectionsPerPeer = int(readNumber(ini, QStringLiteral("server/max_connections_per_address"),

@@ -4,28 +4,22 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/CursorSnapshot.h"
 #include "qntrcli/core/DMIImages.h"
-#include "vcl/ExceptionHandler.h"
 #include "midas/FBSnap.h"
-#include "vcl/grid/GridFooter.h"
-#include "vcl/grid/GridPopupMenuManager.h"
+#include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 #include "vcl/PageControl.h"
 #include "qntrcli/core/SearchModeMenu.h"
 #include "vcl/TextEdits.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeySequence>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <functional>
 #include <utility>
 
 namespace CustomSearchBrowserUnit {
@@ -39,45 +33,6 @@ QString itemText(const Variant& searchFields, int index, int element)
         return {};
     return item[element].toString();
 }
-
-// The grid's mouse: right clicks show the grid menus, a double click on a
-// data cell (not a header or the footer) runs onCellDoubleClick. The double
-// click is taken from the event, not from the view's doubleClicked(): Qt
-// emits that only when the press before it landed on the same cell, so a
-// double click that first moved the cursor to another row, or one sent
-// without a press (QTest::mouseDClick), would open nothing.
-class GridMouseFilter : public QObject
-{
-public:
-    GridMouseFilter(GridTableView& grid, std::function<void()> onCellDoubleClick)
-        : QObject(&grid)
-        , m_grid(grid)
-        , m_onCellDoubleClick(std::move(onCellDoubleClick))
-    {
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        try {
-            if (event->type() == QEvent::MouseButtonRelease) {
-                const auto* mouse = static_cast<QMouseEvent*>(event);
-                GridMouseUp(m_grid, mouse->button(), mouse->modifiers());
-            } else if (event->type() == QEvent::MouseButtonDblClick) {
-                const auto* mouse = static_cast<QMouseEvent*>(event);
-                const QPoint position = static_cast<QWidget*>(watched)->mapTo(&m_grid, mouse->position().toPoint());
-                if (mouse->button() == Qt::LeftButton && m_grid.HitTest(position).code == GridTableView::htCell)
-                    m_onCellDoubleClick();
-            }
-        } catch (...) {
-            HandleException(std::current_exception());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    GridTableView& m_grid;
-    std::function<void()> m_onCellDoubleClick;
-};
 
 } // namespace CustomSearchBrowserUnit
 
@@ -151,11 +106,7 @@ void TCustomSearchBrowser::createDataPage()
     pageLayout->addWidget(m_grdBrowser);
     pnlData()->layout()->addWidget(m_pcData);
 
-    auto* mouse = new CustomSearchBrowserUnit::GridMouseFilter(*m_grdBrowser, [this] { gridDoubleClicked(); });
-    m_grdBrowser->viewport()->installEventFilter(mouse);
-    m_grdBrowser->horizontalHeader()->viewport()->installEventFilter(mouse);
-    for (GridFooter* footer : m_grdBrowser->findChildren<GridFooter*>())
-        footer->installEventFilter(mouse);
+    WireGridMouse(*m_grdBrowser, [this] { gridDoubleClicked(); });
 }
 
 void TCustomSearchBrowser::Loaded()

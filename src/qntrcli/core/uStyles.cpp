@@ -2,6 +2,7 @@
 
 #include "qntrcli/core/uAppToolsColors.h"
 #include "qntrcli/core/uParamSys.h"
+#include "vcl/grid/GridStyles.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -33,6 +34,13 @@ TDMStyles* DMStyles()
     if (!instance)
         instance = new TDMStyles(QCoreApplication::instance());
     return instance;
+}
+
+void ApplyGridStyles(GridTableView& Grid)
+{
+    const TDMStyles& styles = *DMStyles();
+    SetGridBackgroundStyle(Grid, styles.cxStyleGridBackground);
+    SetGridContentStyle(Grid, styles.cxStyleGridContent);
 }
 
 #include "moc_uStyles.cpp"

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+class GridTableView;
+
 // The grid styles the whole program shares: rejected cheques, disabled grids,
 // and the background and content colours the system parameters choose.
 class TDMStyles : public QObject
@@ -30,3 +32,7 @@ public:
 // The one instance, made (owned by the application) on first use: it takes
 // the colours of the session open at that moment.
 TDMStyles* DMStyles();
+
+// The main grids of the voucher dialogs: the background and content styles
+// the system parameters choose.
+void ApplyGridStyles(GridTableView& Grid);

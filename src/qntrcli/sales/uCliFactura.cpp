@@ -9,6 +9,7 @@
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uArticlePickerServices.h"
 #include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/uStyles.h"
 #include "qntrcli/core/uValoresFrameServices.h"
 #include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uCbteService.h"
@@ -34,6 +35,7 @@
 #include "vcl/PageControl.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QBoxLayout>
@@ -373,15 +375,25 @@ void TdlgCliFactura::FormCreate()
     tsCbteRel->SetCaption(QStringLiteral("&%1. %2").arg(shown + 1).arg(QStringLiteral("Comprobantes relacionados")));
     tvCbteRel = CreateComponent<GridTableView>(QStringLiteral("tvCbteRel"), tsCbteRel);
     tvCbteRel->SetDataSource(dsCbteDetCbteRel);
+    const TcxSummaryKind sum = TcxSummaryKind::skSum;
     tvCbteRel->SetColumns({column("CBTE_ID"), column("FEC_EMISION"), column("CBTE_DSCR"), column("CBTE_PTOVTA"),
-                           column("CBTE_NRO"), column("CBTE_LETRA"),
-                           column("IMPORTE", QString(), true, TcxSummaryKind::skSum), column("RZ_SOC")});
+                           column("CBTE_NRO"), column("CBTE_LETRA"), column("IMPORTE"), column("RZ_SOC"),
+                           column("MONTO_IMPUT", QString(), false, sum), column("SALDO", QString(), false, sum),
+                           column("SaldoActual", QString(), false, sum)});
     tvCbteRel->SetFooterVisible(true);
     (new QVBoxLayout(tsCbteRel))->addWidget(tvCbteRel);
-    QObject::connect(tvCbteRel, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.isValid() && MDC().tbCbteDetCbteRel->Active() && !MDC().tbCbteDetCbteRel->IsEmpty())
-            ShowCbteFromDataSet(*MDC().tbCbteDetCbteRel);
+
+    for (GridTableView* grid : {tvCbteDet, tvCbtePie, valoresGrid()})
+        if (grid)
+            ApplyGridStyles(*grid);
+    WireGridMouse(*tvCbteDet);
+    WireGridMouse(*tvCbteRel, [this] {
+        TFBClientDataSet& related = *MDC().tbCbteDetCbteRel;
+        if (related.Active() && !related.IsEmpty())
+            ShowCbteFromDataSet(related);
     });
+    if (GridTableView* values = valoresGrid())
+        WireGridCellDoubleClick(*values, [this] { acValView->Execute(); });
 
     SetTabCaptionNumbers(pcCbtePie, 1);
     SetDataSet(mdc.tbCbte);
@@ -438,6 +450,11 @@ int TdlgCliFactura::GetDepID() const
 {
     const Variant chosen = cbDepositos->EditValue();
     return chosen.isEmptyOrNull() ? -1 : chosen.toInt();
+}
+
+GridTableView* TdlgCliFactura::valoresGrid() const
+{
+    return frmValores ? frmValores->Widget()->findChild<GridTableView*>(QStringLiteral("tvValores")) : nullptr;
 }
 
 bool TdlgCliFactura::valoresReadOnly() const
@@ -588,6 +605,9 @@ void TdlgCliFactura::BeforeShow()
 
     FCliChanging = false;
     reopenCbteRelList(mdc);
+    tvCbteRel->SortByColumn(tvCbteRel->ColumnByFieldName(QStringLiteral("CBTE_DSCR")), Qt::DescendingOrder);
+    // The definition, group and due date above are the invoice's defaults.
+    RememberNewCbte();
 }
 
 void TdlgCliFactura::InitValores()

@@ -138,6 +138,7 @@ private:
     void showTasaPorc();
     bool hasLines() const;
     bool valoresReadOnly() const;
+    GridTableView* valoresGrid() const;
     void deleteLine();
     void openTasasInt();
     void openCbteGrupos();

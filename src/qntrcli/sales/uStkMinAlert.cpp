@@ -5,6 +5,7 @@
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
 #include "vcl/StdControls.h"
+#include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QHBoxLayout>
@@ -48,6 +49,7 @@ TdlgStkMinAlert::TdlgStkMinAlert(QWidget* owner)
                        column("CANT_MIN", QStringLiteral("Stock Mínimo")), column("ART_ID", QString(), false),
                        column("DEP_ID", QString(), false), column("CANT_MAX", QStringLiteral("Stock Máximo"), false),
                        column("CANT_PTO_PED", QStringLiteral("Pto. Pedido"), false)});
+    WireGridMouse(*tvStk);
     layout->addWidget(tvStk, 1);
 
     acAceptar = CreateAction(QStringLiteral("acAceptar"), QStringLiteral("Aceptar"));

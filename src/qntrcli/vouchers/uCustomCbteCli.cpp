@@ -22,6 +22,7 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/FieldDataLink.h"
+#include "vcl/Memos.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 #include "vcl/StdControls.h"
@@ -87,6 +88,21 @@ TLabel* label(QWidget* parent, const QString& caption, QWidget* buddy)
     auto* lb = new TLabel(caption, parent);
     lb->setBuddy(buddy);
     return lb;
+}
+
+// The record's own values (no nested rows, no calculated fields), to tell
+// what changed since.
+std::vector<Variant> storedValues(const TClientDataSet* record)
+{
+    std::vector<Variant> values;
+    if (!record || !record->Active())
+        return values;
+    for (int i = 0; i < record->FieldCount(); ++i) {
+        const TField* field = record->Fields(i);
+        if (field->IsStored() && !dynamic_cast<const TDataSetField*>(field))
+            values.push_back(field->Value());
+    }
+    return values;
 }
 
 } // namespace CustomCbteCliUnit
@@ -239,6 +255,29 @@ void TdlgCustomCbteCli::BeforeShow()
         }
     }
     m_shownFecEmision = fecEmision();
+    RememberNewCbte();
+}
+
+void TdlgCustomCbteCli::RememberNewCbte()
+{
+    m_preparedHeader = CustomCbteCliUnit::storedValues(DataSet());
+}
+
+bool TdlgCustomCbteCli::IsDataModified()
+{
+    TFBClientDataSet* cbte = DataSet();
+    if (Mode() != dmInsert || m_preparedHeader.empty() || !cbte || !cbte->Active())
+        return TdlgCustomCbte::IsDataModified();
+    // The defaults written on a new voucher (book, letter, dates, sale
+    // condition) set the record's modified flag: they are not the clerk's.
+    // The note reaches its field only when the voucher is saved.
+    if (CustomCbteCliUnit::storedValues(cbte) != m_preparedHeader || !memNota()->toPlainText().isEmpty())
+        return true;
+    TMDC& mdc = MDC();
+    for (const TFBClientDataSet* rows : {DetDataSet, mdc.tbFPValores, mdc.tbCbteDtoRgo})
+        if (rows && rows->Active() && !rows->IsEmpty())
+            return true;
+    return false;
 }
 
 void TdlgCustomCbteCli::AfterShow()
@@ -248,6 +287,7 @@ void TdlgCustomCbteCli::AfterShow()
         if (TMDL* mdl = TCustomDM::Find<TMDL>())
             mdl->List(QStringLiteral("tbCondVta"))->CloseRef();
     }
+    m_preparedHeader.clear();
     TdlgCustomCbte::AfterShow();
 }
 

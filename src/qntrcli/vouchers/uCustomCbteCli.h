@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 class TAction;
@@ -92,6 +93,12 @@ protected:
     void AfterShow() override;
     void PostData() override;
     void CheckTalonario() override;
+    // A new voucher counts as changed only for what the clerk did to it: its
+    // header no longer as prepared, lines, values or a global discount.
+    bool IsDataModified() override;
+    // The header as the dialog prepared it; a descendant that writes more
+    // defaults after this BeforeShow calls it again at the end of its own.
+    void RememberNewCbte();
 
 private:
     void createHeader();
@@ -104,4 +111,5 @@ private:
     TDataSource* m_dsCbte = nullptr;
     bool m_condVtaOpen = false;
     TDateTime m_shownFecEmision;
+    std::vector<Variant> m_preparedHeader;
 };

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -40,6 +41,33 @@ void GridItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
     } catch (...) {
         // An exception through a paint leaves the painter broken: the cell stays blank.
+    }
+}
+
+void GridItemDelegate::SetStyles(const GridCellStyle& background, const GridCellStyle& content)
+{
+    m_background = background;
+    m_content = content;
+}
+
+void GridItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    // The viewport's background colour shows through every cell that paints
+    // none of its own: without a content colour the cells keep the usual one.
+    const std::optional<QColor> cellColour =
+        m_content.background ? m_content.background
+        : m_background.background && option->widget
+            ? std::optional<QColor>(QApplication::palette(option->widget).color(QPalette::Base))
+            : std::nullopt;
+    if (cellColour && !index.data(Qt::BackgroundRole).isValid())
+        option->backgroundBrush = *cellColour;
+    if (m_content.textColor && !index.data(Qt::ForegroundRole).isValid())
+        option->palette.setColor(QPalette::Text, *m_content.textColor);
+    if (m_content.changesFont() && !index.data(Qt::FontRole).isValid()) {
+        option->font.setBold(m_content.bold);
+        option->font.setItalic(m_content.italic);
+        option->font.setStrikeOut(m_content.strikeOut);
     }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "vcl/grid/GridCellStyle.h"
+
 #include <QStyledItemDelegate>
 
 class DataSetTableModel;
 
 // Draws the buttons of button columns and hands their clicks to the column;
-// other cells are drawn and edited as usual.
+// other cells are drawn and edited as usual, in the view's content style
+// where the row's own cell style sets nothing.
 class GridItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -17,8 +20,17 @@ public:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 
+    const GridCellStyle& BackgroundStyle() const { return m_background; }
+    const GridCellStyle& ContentStyle() const { return m_content; }
+    void SetStyles(const GridCellStyle& background, const GridCellStyle& content);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
 private:
     bool isButton(const QModelIndex& index) const;
 
     DataSetTableModel* m_model;
+    GridCellStyle m_background;
+    GridCellStyle m_content;
 };

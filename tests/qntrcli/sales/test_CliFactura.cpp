@@ -25,13 +25,22 @@
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/Memos.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
 #include "qntrcli/vouchers/uFrameBzoInfo.h"
+#include "qntrcli/core/uStyles.h"
+#include "vcl/grid/GridPopupMenuManager.h"
+#include "vcl/grid/GridRowPopupMenu.h"
+#include "vcl/grid/GridStyles.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QTest>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -586,6 +595,132 @@ TEST_F(CliFacturaFixture, TheSmartBarTakesTheFoundVouchersClientWithoutAsking)
         EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 1);
         EXPECT_EQ(shown.frmSmartSearch->Record().ID, consumer);
     });
+}
+
+
+// The system parameters' grid colours reach the lines, footer and values grids.
+TEST_F(CliFacturaFixture, TheMainGridsTakeTheSharedStyles)
+{
+    TDMStyles& styles = *DMStyles();
+    const TDMStyles kept;
+    const auto restore = qScopeGuard([&] {
+        styles.cxStyleGridBackground = kept.cxStyleGridBackground;
+        styles.cxStyleGridContent = kept.cxStyleGridContent;
+    });
+    styles.cxStyleGridBackground.background = QColor(0xA6, 0xCA, 0xF0);
+    styles.cxStyleGridContent.background = QColor(0xC0, 0xDC, 0xC0);
+    dialog = CreateUnownedForm<OpenFactura>();
+    auto* values = dialog->findChild<GridTableView*>(u"tvValores"_qs);
+    ASSERT_NE(values, nullptr);
+    for (GridTableView* grid : {dialog->tvCbteDet, dialog->tvCbtePie, values}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        EXPECT_EQ(GridContentStyle(*grid).background, QColor(0xC0, 0xDC, 0xC0));
+        EXPECT_EQ(grid->viewport()->palette().color(QPalette::Base), QColor(0xA6, 0xCA, 0xF0));
+    }
+}
+
+// The related vouchers come newest description first and add up their
+// imputed amounts and balances; both voucher grids answer a right click with
+// the grid menus.
+TEST_F(CliFacturaFixture, TheVoucherGridsSortSumAndShowTheirMenus)
+{
+    run(39, [&](OpenFactura& shown) {
+        shown.frmCliente->SetCliID(shop);
+        addLine(shown, Mate, "1000");
+        TClientDataSet& related = *MDC().tbCbteDetCbteRel;
+        const struct
+        {
+            int id;
+            const char* dscr;
+            const char* saldo;
+        } rows[] = {{-1, "Factura A", "100"}, {-2, "Remito", "20.5"}, {-3, "Nota de Crédito", "3"}};
+        for (const auto& row : rows) {
+            related.Append();
+            related.FieldByName(u"CBTE_ID"_qs)->SetAsInteger(row.id);
+            related.FieldByName(u"CBTE_DSCR"_qs)->SetAsString(QString::fromUtf8(row.dscr));
+            related.FieldByName(u"MONTO_IMPUT"_qs)->SetAsCurrency(money("1"));
+            related.FieldByName(u"SALDO"_qs)->SetAsCurrency(money(row.saldo));
+            related.FieldByName(u"SaldoActual"_qs)->SetAsCurrency(money(row.saldo) + money("1"));
+            related.Post();
+        }
+        GridTableView& grid = *shown.tvCbteRel;
+        const int dscr = grid.ColumnByFieldName(u"CBTE_DSCR"_qs);
+        QStringList shownOrder;
+        for (int row = 0; row < 3; ++row)
+            shownOrder.append(grid.DataController()->index(row, dscr).data().toString());
+        EXPECT_EQ(shownOrder, (QStringList{u"Remito"_qs, u"Nota de Crédito"_qs, u"Factura A"_qs}));
+        EXPECT_EQ(grid.FooterSummaryValue(grid.ColumnByFieldName(u"MONTO_IMPUT"_qs)), Variant(money("3")));
+        EXPECT_EQ(grid.FooterSummaryValue(grid.ColumnByFieldName(u"SALDO"_qs)), Variant(money("123.5")));
+        EXPECT_EQ(grid.FooterSummaryValue(grid.ColumnByFieldName(u"SaldoActual"_qs)), Variant(money("126.5")));
+
+        shown.pcCbteFooter()->setCurrentWidget(shown.tsCbteRel);
+        for (GridTableView* voucherGrid : {shown.tvCbteDet, shown.tvCbteRel}) {
+            SCOPED_TRACE(voucherGrid->objectName().toStdString());
+            voucherGrid->window()->activateWindow();
+            QApplication::processEvents();
+            const QPoint cell = voucherGrid->visualRect(voucherGrid->model()->index(0, 0)).center();
+            QCursor::setPos(voucherGrid->viewport()->mapToGlobal(cell));
+            QTest::mouseClick(voucherGrid->viewport(), Qt::RightButton, {}, cell);
+            TcxGridPopupMenuManager* menus = TcxGridPopupMenuManager::AccessInstance(0);
+            ASSERT_NE(menus, nullptr);
+            EXPECT_TRUE(menus->RowMenu().Menu()->isVisible());
+            EXPECT_EQ(menus->RowMenu().Grid, voucherGrid);
+            menus->RowMenu().Menu()->hide();
+        }
+    });
+}
+
+// The defaults a new invoice is prepared with are no change of the clerk's:
+// Esc on an untouched invoice closes it, also the one that follows a save;
+// a line entered is a change and Esc asks before it goes.
+TEST_F(CliFacturaFixture, EscAsksOnlyWhenTheClerkChangedTheInvoice)
+{
+    const auto isInvoice = [](QWidget* window) { return qobject_cast<TdlgCliFactura*>(window) != nullptr; };
+    const auto isDiscardQuestion = [](const RecordingMessageBoxes::Box& box) {
+        return box.text.contains(u"¿CANCELA LAS MODIFICACIONES?"_qs);
+    };
+    const auto questions = [&] { return std::count_if(boxes.boxes.begin(), boxes.boxes.end(), isDiscardQuestion); };
+    const auto escape = [](TdlgCliFactura& shown) { QTest::keyClick(&shown, Qt::Key_Escape); };
+
+    int modal = -1;
+    DriveModal([&] { modal = TdlgCliFactura::NewCbte(39); }, isInvoice,
+               [&](QWidget* window) { escape(*qobject_cast<TdlgCliFactura*>(window)); });
+    EXPECT_EQ(modal, mrCancel);
+    EXPECT_EQ(questions(), 0) << "a fresh invoice";
+
+    DriveModal([&] { modal = TdlgCliFactura::NewCbte(39); }, isInvoice, [&](QWidget* window) {
+        auto& shown = *qobject_cast<TdlgCliFactura*>(window);
+        shown.memNota()->setPlainText(u"Entregar por la tarde"_qs);
+        boxes.answers = {mrNo};
+        escape(shown);
+        EXPECT_EQ(questions(), 1) << "a note typed";
+        shown.memNota()->clear();
+        shown.frmCliente->SetCliID(shop);
+        addLine(shown, Mate, "1000");
+        boxes.answers = {mrNo};
+        escape(shown);
+        EXPECT_EQ(questions(), 2) << "a line entered";
+        EXPECT_TRUE(shown.isVisible()) << "No keeps the invoice";
+        EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 1);
+        boxes.answers = {mrYes};
+        escape(shown);
+    });
+    EXPECT_EQ(modal, mrCancel);
+    EXPECT_EQ(questions(), 3);
+
+    DriveModal([&] { modal = TdlgCliFactura::NewCbte(39); }, isInvoice, [&](QWidget* window) {
+        auto& shown = *qobject_cast<TdlgCliFactura*>(window);
+        shown.frmCliente->SetCliID(consumer);
+        chooseCondVta(shown, 1);
+        addLine(shown, Mate, "1000");
+        payInCash(shown);
+        shown.acOk()->Execute();
+        ASSERT_TRUE(shown.isVisible()) << "the series goes on after the save";
+        ASSERT_TRUE(MDC().tbCbteDet->IsEmpty());
+        escape(shown);
+    });
+    EXPECT_EQ(modal, mrCancel);
+    EXPECT_EQ(questions(), 3) << "the invoice after a saved one";
 }
 
 } // namespace CliFacturaTests

@@ -6,9 +6,14 @@
 #include "midas/ClientDataSet.h"
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
+#include "vcl/grid/GridPopupMenuManager.h"
+#include "vcl/grid/GridRowPopupMenu.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QCursor>
 #include <QLabel>
+#include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +41,15 @@ TEST(StkMinAlert, ShowsThePacketItIsGivenAndClosesWithAceptar)
                    [](QWidget* window) { return qobject_cast<TdlgStkMinAlert*>(window) != nullptr; },
                    [&](QWidget*) {
                        rows = alert->tbStkData->RecordCount();
+                       // A right click on an article brings the grid menus.
+                       GridTableView& grid = *alert->tvStk;
+                       const QPoint cell = grid.visualRect(grid.model()->index(1, 0)).center();
+                       QCursor::setPos(grid.viewport()->mapToGlobal(cell));
+                       QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, cell);
+                       TcxGridPopupMenuManager* menus = TcxGridPopupMenuManager::AccessInstance(0);
+                       EXPECT_TRUE(menus && menus->RowMenu().Grid == &grid && menus->RowMenu().Menu()->isVisible());
+                       if (menus)
+                           menus->RowMenu().Menu()->hide();
                        alert->acAceptar->Execute();
                    });
         EXPECT_EQ(rows, 2) << asParameter;

@@ -208,6 +208,9 @@ TEST(SimulatedTaxAuthority, TheSettingsListThePointsOfSaleItRefuses)
     };
     EXPECT_EQ(load("[einvoice]\nrefused_points_of_sale=5, 7\n").einvoiceRefusedPointsOfSale, (QList<int>{5, 7}));
     EXPECT_EQ(load("[server]\nport=211\n").einvoiceRefusedPointsOfSale, QList<int>());
+    EXPECT_EQ(load("[einvoice]\nrefused_points_of_sale=\n").einvoiceRefusedPointsOfSale, QList<int>())
+        << "an empty list refuses none";
+    EXPECT_EQ(load("[einvoice]\nrefused_points_of_sale=5,\n").einvoiceRefusedPointsOfSale, QList<int>{5});
     EXPECT_THROW(load("[einvoice]\nrefused_points_of_sale=cinco\n"), Exception);
 }
 

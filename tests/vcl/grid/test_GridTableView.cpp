@@ -1,5 +1,6 @@
 #include "GridFixture.h"
 #include "vcl/grid/GridFooter.h"
+#include "vcl/grid/GridStyles.h"
 #include "vcl/grid/GridTableView.h"
 
 #include "common/Currency.h"
@@ -488,6 +489,43 @@ TEST_F(GridTableViewTest, ACellTooNarrowForItsTextShowsItWholeAsAHint)
     EXPECT_EQ(hintAt(4, nameColumn), QStringLiteral("Benítez"));
     EXPECT_EQ(hintAt(1, nameColumn), QStringLiteral("Álvarez"));
     QToolTip::hideText();
+}
+
+// The content colour fills the cells whose row style sets none; the
+// background colour fills the area under the last row.
+TEST_F(GridTableViewTest, TheContentStyleFillsTheCellsTheRowStylesLeaveAndTheBackgroundTheRest)
+{
+    const QColor content(0xC0, 0xDC, 0xC0);
+    const QColor background(0xA6, 0xCA, 0xF0);
+    const QColor own(Qt::magenta);
+    grid->DataController()->SetCellStyle([&](TClientDataSet& row, const GridColumn&, GridCellStyle& style) {
+        if (row.FieldByName(QStringLiteral("ID"))->AsInteger() == 2)
+            style.background = own;
+    });
+    GridCellStyle contentStyle;
+    contentStyle.background = content;
+    GridCellStyle backgroundStyle;
+    backgroundStyle.background = background;
+    SetGridContentStyle(*grid, contentStyle);
+    SetGridBackgroundStyle(*grid, backgroundStyle);
+    table.Last();
+    const int name = grid->ColumnByFieldName(QStringLiteral("NOMBRE"));
+    const auto colourAt = [&](const QPoint& point) {
+        return grid->viewport()->grab().toImage().pixelColor(point);
+    };
+    const auto emptyPartOf = [&](int row) {
+        const QRect cell = grid->visualRect(grid->DataController()->index(row, name));
+        return QPoint(cell.right() - 4, cell.center().y());
+    };
+    const QPoint underTheRows(5, grid->visualRect(grid->DataController()->index(4, name)).bottom() + 20);
+    EXPECT_EQ(colourAt(emptyPartOf(0)), content);
+    EXPECT_EQ(colourAt(emptyPartOf(1)), own) << "a row's own style wins";
+    EXPECT_EQ(colourAt(underTheRows), background);
+
+    SetGridContentStyle(*grid, {});
+    SetGridBackgroundStyle(*grid, {});
+    EXPECT_EQ(colourAt(underTheRows), QApplication::palette(grid.get()).color(QPalette::Base));
+    EXPECT_EQ(colourAt(emptyPartOf(0)), QApplication::palette(grid.get()).color(QPalette::Base));
 }
 
 } // namespace GridTableViewTest
