@@ -16,17 +16,15 @@
 #include "qntrcli/vouchers/uCbteSaldos.h"
 #include "qntrcli/vouchers/uCbteSaldosImput.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
-#include "vcl/ExceptionHandler.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridFilter.h"
-#include "vcl/grid/GridPopupMenuManager.h"
+#include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QScopeGuard>
 
@@ -55,38 +53,6 @@ int integer(TClientDataSet& DataSet, const char* Name)
 {
     return field(DataSet, Name)->AsInteger();
 }
-
-class VoucherGridMouse : public QObject
-{
-public:
-    explicit VoucherGridMouse(GridTableView& Grid)
-        : QObject(&Grid)
-        , m_grid(Grid)
-    {
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        try {
-            if (event->type() == QEvent::MouseButtonRelease) {
-                const auto* mouse = static_cast<QMouseEvent*>(event);
-                GridMouseUp(m_grid, mouse->button(), mouse->modifiers());
-            } else if (event->type() == QEvent::MouseButtonDblClick) {
-                const auto* mouse = static_cast<QMouseEvent*>(event);
-                const QPoint position = static_cast<QWidget*>(watched)->mapTo(&m_grid, mouse->position().toPoint());
-                if (mouse->button() == Qt::LeftButton && m_grid.HitTest(position).code == GridTableView::htCell
-                    && m_grid.DataSet() && !m_grid.DataSet()->IsEmpty())
-                    ShowCbteFromDataSet(*m_grid.DataSet());
-            }
-        } catch (...) {
-            HandleException(std::current_exception());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    GridTableView& m_grid;
-};
 
 } // namespace ReceiptSupportUnit
 
@@ -210,8 +176,10 @@ void WireVoucherGrid(GridTableView& Grid, GridTableView& OwedGrid)
     Grid.DataController()->SetCellStyle([grid](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         DrawMontoImputCell(grid->Columns(), Row, Style);
     });
-    auto* filter = new VoucherGridMouse(Grid);
-    Grid.viewport()->installEventFilter(filter);
+    WireGridMouse(Grid, [grid] {
+        if (grid->DataSet() && !grid->DataSet()->IsEmpty())
+            ShowCbteFromDataSet(*grid->DataSet());
+    });
     QObject::connect(&Grid, &GridTableView::filterChanged, &OwedGrid, [owed = &OwedGrid] {
         TClientDataSet* rows = owed->DataSet();
         if (rows && rows->Active())
