@@ -261,7 +261,7 @@ void TdlgCliCbteDetArt::ArticuloChange(int ArtID)
     tbArtDeposito->Close();
     tbArtDeposito->ClearConditions();
     tbArtDeposito->Params().ParamByName(QStringLiteral("ART_ID")).SetValue(ArtID);
-    tbArtDeposito->AddCondition(QStringLiteral("STOCK.DEP_ID"), std::abs(DepID), opEqual, false);
+    tbArtDeposito->AddCondition(QStringLiteral("STOCK.DEP_ID"), LineDepID(), opEqual, false);
     tbArtDeposito->Open();
     TFBClientDataSet& line = *DataSet();
     if (field(line, "ART_ID")->AsInteger() != ArtID)
@@ -322,7 +322,7 @@ void TdlgCliCbteDetArt::loadSerials()
     tbArtSeriales->Close();
     tbArtSeriales->ClearConditions();
     tbArtSeriales->Params().ParamByName(QStringLiteral("ART_ID")).SetValue(frmArticulo().ArtID());
-    tbArtSeriales->AddCondition(QStringLiteral("STOCKMOV.DEP_ID"), std::abs(DepID), opEqual, false);
+    tbArtSeriales->AddCondition(QStringLiteral("STOCKMOV.DEP_ID"), LineDepID(), opEqual, false);
     tbArtSeriales->AddCondition(QStringLiteral("STOCKMOV.CANT_MOV"), 0, opGreater, false);
     tbArtSeriales->Open();
     // The clerk's choice is kept only here.
@@ -495,7 +495,7 @@ void TdlgCliCbteDetArt::writeStockMovement()
     const Variant issued = field(*vouchers.tbCbte, "FEC_EMISION")->Value();
     const auto append = [&](const Variant& serial, double quantity) {
         moves.Append();
-        field(moves, "DEP_ID")->SetAsInteger(std::abs(DepID));
+        field(moves, "DEP_ID")->SetAsInteger(LineDepID());
         field(moves, "CBTEDET_ID")->SetValue(field(line, "CBTEDET_ID")->Value());
         field(moves, "ART_ID")->SetValue(field(line, "ART_ID")->Value());
         field(moves, "FEC_MOV")->SetValue(issued);

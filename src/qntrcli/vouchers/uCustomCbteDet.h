@@ -62,10 +62,16 @@ public:
     void ArticuloChanged(bool Valid);
 
     IArticleFrame& frmArticulo() const { return *m_frmArticulo; }
+    // The deposit the line stores and moves its stock in.
+    int LineDepID() const;
+
+    // The deposit of a computer that has none.
+    static constexpr int NoDeposit = -1;
 
     int ArtID = -1;
     int ArtFilter = -1;
-    // A negative deposit only marks the line; its absolute value is stored.
+    // A negative deposit only marks the line; its absolute value is stored,
+    // except NoDeposit, which the line keeps.
     int DepID = 0;
     QString Texto;
     bool ArtDscrEdit = false;
