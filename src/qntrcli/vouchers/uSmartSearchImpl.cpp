@@ -467,29 +467,11 @@ void TSmartSearchImpl::addSaleLine()
 {
     using namespace SmartSearchImplUnit;
     TClientDataSet& line = *m_record.tbCbteDet;
-    Variant neto;
-    Variant final;
-    {
-        const auto close = qScopeGuard([this] { m_mda.CloseCliLstPrArt(); });
-        m_mda.OpenCliLstPrArt(m_record.ID, m_artID);
-        const TClientDataSet& own = *m_mda.tbCliLstPrArt;
-        if (own.Active() && !own.IsEmpty()) {
-            neto = field(own, u"PR_NETO")->Value();
-            final = field(own, u"PR_FINAL")->Value();
-            m_lstPrID = field(own, u"LST_PR_ID")->AsInteger();
-        }
-    }
-    if (m_lstPrID <= 0) {
-        const auto close = qScopeGuard([this] { m_mda.CloseLstPrArt(); });
-        m_mda.OpenLstPrArtBase(m_artID);
-        const TClientDataSet& base = *m_mda.tbLstPrArt;
-        const bool found = base.Active() && !base.IsEmpty();
-        neto = found ? field(base, u"PR_NETO")->Value() : Variant();
-        final = found ? field(base, u"PR_FINAL")->Value() : Variant();
-        m_lstPrID = 1;
-    }
-    const Currency prNeto = neto.isEmptyOrNull() ? Currency() : neto.toCurrency();
-    const Currency prFinal = final.isEmptyOrNull() ? Currency() : final.toCurrency();
+    // The client's own list first, else the base list.
+    const TMDA::TCliArtPrecio price = m_mda.GetCliArtPrecio(m_record.ID, m_artID);
+    m_lstPrID = price.LstPrID;
+    const Currency prNeto = price.PrNeto;
+    const Currency prFinal = price.PrFinal;
     editLine();
     setField(line, u"LST_PR_ID", m_lstPrID);
     setField(line, u"PR_LST_NETO", prNeto);
