@@ -51,15 +51,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <QMutex>
-
 #include <atomic>
-#include <map>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace BenchInvoice {
