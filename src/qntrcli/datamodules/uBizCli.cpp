@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QStringList>
 
+#include <cstdlib>
 #include <utility>
 
 namespace BizCliUnit {
@@ -487,6 +488,8 @@ Currency withRate(Currency price, Currency rate)
 }
 
 } // namespace BizCliUnit
+
+int LineDepID(int DepID) { return DepID == NoDepositID ? NoDepositID : std::abs(DepID); }
 
 void CalcCbteDetLinea(TMDC& MDC, TClientDataSet& Lines, TClientDataSet& Taxes, int BzoId, int ArtId, int DepId,
                       int LstPrId, int ProvId, double Cant, int CantDec, int MetCalcId, Currency Precio,

@@ -18,7 +18,6 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
-#include <cstdlib>
 
 namespace CustomCbteDetUnit {
 
@@ -223,8 +222,6 @@ void TdlgCustomCbteDet::ArticuloChanged(bool Valid)
     if (OnArticuloChange)
         OnArticuloChange(frame, artID);
 }
-
-int TdlgCustomCbteDet::LineDepID() const { return DepID == NoDeposit ? NoDeposit : std::abs(DepID); }
 
 void TdlgCustomCbteDet::CalcDetalle(int BzoID, int EntidadID, int Key, Currency PorcDtoRgo, Currency ImpDtoRgo,
                                     bool NoFactor, bool Flag)

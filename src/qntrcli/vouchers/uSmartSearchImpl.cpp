@@ -179,7 +179,7 @@ int TSmartSearchImpl::FindArticuloByDescription(const QString& Descr)
 int TSmartSearchImpl::findArticulo(const QString& Text, bool ByCode)
 {
     const TSmartSearchRecord& r = m_record;
-    const int depID = std::abs(r.DepID);
+    const int depID = LineDepID(r.DepID);
     const QString caption = ByCode ? u"Código"_qs : u"Descripción"_qs;
     switch (r.ArtSource) {
     case asPriceList: {
@@ -237,7 +237,7 @@ VariantArray TSmartSearchImpl::articlePickerParams() const
     const TSmartSearchRecord& r = m_record;
     switch (r.ArtSource) {
     case asPriceList:
-        return {std::abs(r.DepID), r.Fecha};
+        return {LineDepID(r.DepID), r.Fecha};
     case asProvider:
         return {r.ID, r.Fecha};
     default:
@@ -446,7 +446,7 @@ void TSmartSearchImpl::setArticleFields()
     setField(line, u"ART_CLASIF_ID", m_artClasifID > 0 ? Variant(m_artClasifID) : Variant::null());
     setField(line, u"COD_ART", m_codArt);
     setField(line, u"DESCRIPCION", m_descripcion);
-    setField(line, u"DEP_ID", std::abs(m_record.DepID));
+    setField(line, u"DEP_ID", LineDepID(m_record.DepID));
     // A detail row names its voucher; the header gives the id (a new one's temporary key).
     if (field(line, u"CBTE_ID")->IsNull() && m_record.tbCbte && m_record.tbCbte->Active())
         setField(line, u"CBTE_ID", field(*m_record.tbCbte, u"CBTE_ID")->Value());
@@ -524,7 +524,7 @@ void TSmartSearchImpl::priceLine(bool Sale)
     else if (r.MetCalcID == 2)
         price = field(line, u"PR_FINAL")->AsCurrency();
     const Currency factor = Sale ? m_mdc.CalcDtoRgoFactor(r.CantDec) : Currency::fromInt(1);
-    CalcCbteDetLinea(m_mdc, line, *r.tbCbteDetImpto, r.BzoID, m_artID, std::abs(r.DepID), Sale ? m_lstPrID : -1, -1,
+    CalcCbteDetLinea(m_mdc, line, *r.tbCbteDetImpto, r.BzoID, m_artID, LineDepID(r.DepID), Sale ? m_lstPrID : -1, -1,
                      lineCant(), r.CantDec, r.MetCalcID, price, Currency(), Currency(), factor, false);
 }
 
@@ -546,7 +546,7 @@ void TSmartSearchImpl::loadSerialesStock()
 {
     using namespace SmartSearchImplUnit;
     TClientDataSet& line = *m_record.tbCbteDet;
-    const int depID = std::abs(m_record.DepID);
+    const int depID = LineDepID(m_record.DepID);
     const int lineID = field(line, u"CBTEDET_ID")->AsInteger();
     double others = 0;
     TClientDataSet clone;
@@ -566,7 +566,7 @@ void TSmartSearchImpl::createSaleStock()
         return;
     TClientDataSet& line = *m_record.tbCbteDet;
     TClientDataSet& moves = *m_mdc.tbStockMov;
-    const int depID = std::abs(m_record.DepID);
+    const int depID = LineDepID(m_record.DepID);
     const Variant fecha = field(*m_record.tbCbte, u"FEC_EMISION")->Value();
     const Variant lineID = field(line, u"CBTEDET_ID")->Value();
     if (m_serial) {
