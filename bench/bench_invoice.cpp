@@ -19,6 +19,7 @@
 #include "qntrcli/core/uArticleFrameServices.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uMDA.h"
+#include "qntrcli/datamodules/uMDB.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/datamodules/uMDL.h"
@@ -42,6 +43,7 @@
 #include "server/ServerModules.h"
 #include "server/Database.h"
 #include "server/ServerMigrations.h"
+#include "vcl/ComboBoxes.h"
 #include "vcl/MessageBoxes.h"
 #include "vcl/ModalResult.h"
 
@@ -49,12 +51,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace BenchInvoice {
@@ -62,8 +66,20 @@ namespace BenchInvoice {
 constexpr int Mate = 1;  // VAT 21%
 constexpr int Yerba = 4; // VAT 10.5%
 constexpr int CentralDeposit = 1;
+constexpr int CashSale = 1;
 
 std::atomic<long> requests{0};
+// Requests by module, method and provider, to tell which ones each line repeats.
+QMutex kindsLock;
+std::map<QString, long> kinds;
+
+QString kindOf(const Request& request)
+{
+    QString kind = request.describe();
+    if (!request.isNumberedCall() && !request.arguments.isEmpty() && request.arguments.front().type() == VarType::String)
+        kind += u' ' + request.arguments.front().toString();
+    return kind;
+}
 
 // Counts every request of the connection and answers it as the server does.
 class CountingHandler : public RequestHandler
@@ -73,6 +89,10 @@ public:
     Reply handle(const Request& request) override
     {
         ++requests;
+        {
+            const QMutexLocker locked(&kindsLock);
+            ++kinds[kindOf(request)];
+        }
         return m_inner->handle(request);
     }
     bool hasSession() const override { return m_inner->hasSession(); }
@@ -131,6 +151,9 @@ public:
     {
         m_dialog->BeforeShow();
         m_dialog->frmCliente->SetCliID(m_client);
+        // Sold for cash, as the clerk chooses it.
+        m_dialog->cbCondVta->SetEditValue(CashSale);
+        m_dialog->cbCondVtaPropertiesEditValueChanged();
         // The first line posts the header under it: it needs what the shown
         // dialog's date box and PostData would fill.
         TFBClientDataSet& header = *m_mdc->tbCbte;
@@ -244,6 +267,7 @@ private:
         m_modules.emplace_back(CreateDataModule<TMDG>(nullptr));
         m_modules.emplace_back(CreateDataModule<TMDL>(nullptr));
         m_modules.emplace_back(CreateDataModule<TMDA>(nullptr));
+        m_modules.emplace_back(CreateDataModule<TMDB>(nullptr));
         m_mdc = CreateDataModule<TMDC>(nullptr);
         m_modules.emplace_back(m_mdc);
         TMDR* mdr = CreateDataModule<TMDR>(nullptr);
@@ -288,11 +312,21 @@ void EnterAndSaveInvoice(benchmark::State& state)
 }
 BENCHMARK(EnterAndSaveInvoice)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Server requests of one invoice of that many lines.
-long RequestsOf(int lines)
+std::map<QString, long> kindsNow()
 {
+    const QMutexLocker locked(&kindsLock);
+    return kinds;
+}
+
+// Server requests of one invoice of that many lines, with their kinds.
+long RequestsOf(int lines, std::map<QString, long>& byKind)
+{
+    const std::map<QString, long> kindsBefore = kindsNow();
     const long before = requests;
     Invoice::instance().enterAndSave(lines);
+    byKind = kindsNow();
+    for (const auto& [kind, count] : kindsBefore)
+        byKind[kind] -= count;
     return requests - before;
 }
 
@@ -317,8 +351,13 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("invoice entered line by line and saved, 200 lines / 20 lines (medians)",
                         "EnterAndSaveInvoice/200", "EnterAndSaveInvoice/20", 12);
-    const long few = BenchInvoice::RequestsOf(20);
-    const long many = BenchInvoice::RequestsOf(200);
+    std::map<QString, long> fewKinds;
+    std::map<QString, long> manyKinds;
+    const long few = BenchInvoice::RequestsOf(20, fewKinds);
+    const long many = BenchInvoice::RequestsOf(200, manyKinds);
+    for (const auto& [kind, count] : manyKinds)
+        if (count != fewKinds[kind])
+            std::printf("  per line: %.2f %s\n", double(count - fewKinds[kind]) / 180.0, qPrintable(kind));
     std::printf("server requests per line: %.2f (budget 2; %ld for 20 lines, %ld for 200, %.0f per invoice besides)\n",
                 double(many - few) / 180.0, few, many, double(few) - 20.0 * double(many - few) / 180.0);
     const size_t tenth = BenchInvoice::HeldAfter(10);

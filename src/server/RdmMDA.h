@@ -38,6 +38,9 @@
 //  9 GetArtSerialesStock    ART_ID, DEP_ID, quantity, taken by the other lines (their
 //                           serial numbers, or how many of the first in stock): packet of
 //                           the serial numbers in stock the line may take, first in first
+// 10 GetCliArtPrecio        CLI_ID, ART_ID: [LST_PR_ID, PR_NETO, PR_FINAL] of the article in
+//                           the client's first list that has it, else in the base list
+//                           (LST_PR_ID 1; both prices 0 when it is not there either)
 class RdmMDA : public ServerModule
 {
 public:
@@ -52,4 +55,5 @@ private:
     static Variant CheckArtSerialesExist(CallContext& context);
     static Variant CheckRetEscalaPeriodo(CallContext& context);
     static Variant GetArtSerialesStock(CallContext& context);
+    static Variant GetCliArtPrecio(CallContext& context);
 };

@@ -288,6 +288,31 @@ TEST_P(RdmMDATest, ScalePeriodsOfATypeDoNotOverlap)
     EXPECT_THROW(mda(8, {day(2027, 2, 1), day(2027, 1, 1), -1, 1}), Exception);
 }
 
+// Call 10: the client's first list with the article, else the base list,
+// else nothing priced.
+TEST_P(RdmMDATest, AClientsArticleIsPricedByItsOwnListElseTheBaseList)
+{
+    constexpr int WithWholesaleList = 17;
+    constexpr int WithoutList = 18;
+    db().exec(u"INSERT INTO CLI_LST_PRECIOS (CLI_ID, LST_PR_ID, NRO_ORDEN) VALUES (?, 2, 1)"_qs, {WithWholesaleList});
+    db().exec(u"DELETE FROM LST_PR_ART WHERE ART_ID = ? AND LST_PR_ID = 1"_qs, {Yerba});
+    struct Case
+    {
+        int client;
+        int article;
+        int list;
+        Currency net;
+        Currency final;
+    };
+    for (const Case& c : {Case{WithWholesaleList, Mate, 2, 7800_cur, 9438_cur}, Case{WithoutList, Mate, 1, 8500_cur, 10285_cur},
+                          Case{WithoutList, Yerba, 1, Currency(), Currency()}}) {
+        const Variant price = mda(10, {c.client, c.article});
+        EXPECT_EQ(price[0].toInt(), c.list) << c.client << " " << c.article;
+        EXPECT_EQ(price[1].toCurrency(), c.net) << c.client << " " << c.article;
+        EXPECT_EQ(price[2].toCurrency(), c.final) << c.client << " " << c.article;
+    }
+}
+
 TEST_P(RdmMDATest, CostAndClassificationOfAnArticle)
 {
     EXPECT_EQ(mda(2, {Mate, 1}).toCurrency(), 7182_cur);

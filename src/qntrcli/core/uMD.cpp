@@ -99,6 +99,7 @@ void TMD::Loaded()
 
 void TMD::selectConnection()
 {
+    m_childNamesOf = nullptr;
     const TConnInfo& conn = ConfigInfo().Conn;
     if (conn.ConnType == QStringView(ConnTypeSocket)) {
         // An unknown host leaves the address empty: the connection then
@@ -261,10 +262,18 @@ void TMD::SessionGetDate(TUserSession&, TDateTime& Date)
 
 IAppServer& TMD::GetChildServer(int Property)
 {
-    const QString name = callMain(Property).toString();
     RemoteConnection* connection = m_bkConn.Connection();
     QNTR_ASSERT(connection, QStringLiteral("El módulo de datos principal no tiene conexión."));
-    return connection->AppServerOf(name);
+    // A server names its modules once and for all; asking on every call cost
+    // a request per numbered call.
+    if (connection != m_childNamesOf) {
+        m_childNames.clear();
+        m_childNamesOf = connection;
+    }
+    auto known = m_childNames.constFind(Property);
+    if (known == m_childNames.constEnd())
+        known = m_childNames.insert(Property, callMain(Property).toString());
+    return connection->AppServerOf(*known);
 }
 
 Variant TMD::CallLogin(const QString& UserName, const QString& Password, const Variant& LoginInfo)

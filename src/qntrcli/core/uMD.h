@@ -9,6 +9,7 @@
 #include "qntrcli/core/uCustomDM.h"
 
 #include <QObject>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -110,6 +111,9 @@ private:
     std::unique_ptr<RemoteConnection> m_localConn;
     TConnectionBroker m_bkConn;
     TDateTime m_serverDate; // 0: nothing cached
+    // The names rdmMain gave for its child modules, asked once per connection.
+    RemoteConnection* m_childNamesOf = nullptr;
+    QHash<int, QString> m_childNames;
     DateSource m_localDate;
     UserGroupsSource m_userGroups;
 };

@@ -9,8 +9,12 @@
 #include "vcl/MessageDialogs.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QList>
 #include <QScopeGuard>
 #include <QStringList>
+
+#include <cstdlib>
+#include <utility>
 
 namespace BizCliUnit {
 
@@ -370,11 +374,13 @@ void replaceLineTaxes(TClientDataSet& taxes, TClientDataSet& replyTaxes, const V
 }
 
 // The stored columns of Rows without its nested datasets, no rows.
-void createLike(const TClientDataSet& Rows, TClientDataSet& Copy)
+// The data columns of Rows, or only those named in Only when it has any.
+void createLike(const TClientDataSet& Rows, TClientDataSet& Copy, const QStringList& Only = {})
 {
     for (int i = 0; i < Rows.FieldCount(); ++i) {
         const TField* source = Rows.Fields(i);
-        if (source->FieldKind() == fkData && source->DataType() != ftDataSet)
+        if (source->FieldKind() == fkData && source->DataType() != ftDataSet
+            && (Only.isEmpty() || Only.contains(source->FieldName())))
             Copy.AddField(source->FieldName(), source->DataType(), source->Size());
     }
     Copy.CreateDataSet();
@@ -384,22 +390,28 @@ void appendRows(TClientDataSet& Rows, TClientDataSet& Copy)
 {
     TClientDataSet rows;
     rows.CloneCursor(&Rows, true);
+    // Every line's footer sends every line: each column is looked up once,
+    // not once per cell.
+    QList<std::pair<const TField*, TField*>> columns;
+    columns.reserve(Copy.FieldCount());
+    for (int i = 0; i < Copy.FieldCount(); ++i)
+        columns.append(std::pair<const TField*, TField*>(rows.FieldByName(Copy.Fields(i)->FieldName()), Copy.Fields(i)));
     for (rows.First(); !rows.Eof(); rows.Next()) {
         Copy.Append();
-        for (int i = 0; i < Copy.FieldCount(); ++i)
-            Copy.Fields(i)->SetValue(rows.FieldByName(Copy.Fields(i)->FieldName())->Value());
+        for (const auto& [from, to] : columns)
+            to->SetValue(from->Value());
         Copy.Post();
     }
 }
 
 // The rows of Rows (a nested dataset's are those of its master's current row)
 // as a standalone packet; Null when closed.
-Variant rowsPacket(TClientDataSet& Rows)
+Variant rowsPacket(TClientDataSet& Rows, const QStringList& Only = {})
 {
     if (!Rows.Active())
         return Variant::null();
     TClientDataSet copy;
-    createLike(Rows, copy);
+    createLike(Rows, copy, Only);
     appendRows(Rows, copy);
     return copy.Data();
 }
@@ -477,6 +489,8 @@ Currency withRate(Currency price, Currency rate)
 
 } // namespace BizCliUnit
 
+int LineDepID(int DepID) { return DepID == NoDepositID ? NoDepositID : std::abs(DepID); }
+
 void CalcCbteDetLinea(TMDC& MDC, TClientDataSet& Lines, TClientDataSet& Taxes, int BzoId, int ArtId, int DepId,
                       int LstPrId, int ProvId, double Cant, int CantDec, int MetCalcId, Currency Precio,
                       Currency PorcDtoRgo, Currency ImpDtoRgo, Currency Factor, bool IvaNoDiscrim)
@@ -545,8 +559,12 @@ void CalcCbtePie(TMDC& MDC, TClientDataSet& Det, TClientDataSet& DetImpto, TClie
     discardFooterChanges(footer);
     {
         TClientDataSet reply;
-        loadReply(reply, MDC.CalcCbtePie(rowsPacket(Det), taxesOfAllLines(Det, DetImpto), rowsPacket(DtoRgo), CantDec, Opcion1,
-                                          Opcion2));
+        // The footer reads of a line only its key and totals: every line's
+        // recomputation sends every line, so the rest would only travel.
+        const QStringList footerColumns{u"CBTEDET_ID"_qs, u"IMPORTE"_qs, u"PR_NETO_DET_DR_TOTAL"_qs,
+                                        u"PR_FINAL_DET_DR_TOTAL"_qs};
+        loadReply(reply, MDC.CalcCbtePie(rowsPacket(Det, footerColumns), taxesOfAllLines(Det, DetImpto),
+                                          rowsPacket(DtoRgo), CantDec, Opcion1, Opcion2));
         for (reply.First(); !reply.Eof(); reply.Next()) {
             footer.Append();
             copyFields(reply, footer, footerAmounts);

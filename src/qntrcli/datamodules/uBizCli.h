@@ -62,6 +62,12 @@ void GetSelectedGridValues(GridTableView* View, const QString& KeyFieldName, con
 // 0 "Modificación", 1 "Alta", 2 "Eliminado", any other "No definido".
 QString GetAuditOperDescr(int Oper);
 
+// The deposit a voucher line keeps for the deposit its dialog was given:
+// NoDepositID (the computer has none) stays, any other negative value only
+// marks the line and its absolute value is kept.
+constexpr int NoDepositID = -1;
+int LineDepID(int DepID);
+
 // Pricing by the server (the voucher module's calls 40-42). The client
 // computes no price, tax or footer itself: it copies the replies.
 

@@ -445,6 +445,16 @@ void TMDA::OpenCliLstPrArt(int CliID, int ArtID)
 
 void TMDA::CloseCliLstPrArt() { tbCliLstPrArt->Close(); }
 
+TMDA::TCliArtPrecio TMDA::GetCliArtPrecio(int CliID, int ArtID)
+{
+    const Variant reply = callMDA(maGetCliArtPrecio, {CliID, ArtID});
+    TCliArtPrecio price;
+    price.LstPrID = reply[0].toInt();
+    price.PrNeto = reply[1].toCurrency();
+    price.PrFinal = reply[2].toCurrency();
+    return price;
+}
+
 bool TMDA::DeleteArticulo(int ArtID)
 {
     const auto close = qScopeGuard([this] { tbArticulo->Close(); });

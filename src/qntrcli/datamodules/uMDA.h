@@ -22,6 +22,7 @@ enum TRdmMDACall : int {
     maCheckArtSerialesExist = 7,
     maCheckRetEscalaPeriodo = 8,
     maGetArtSerialesStock = 9,
+    maGetCliArtPrecio = 10,
 };
 
 // Articles and what hangs on them: goods data and codes, provider articles
@@ -65,6 +66,16 @@ public:
     Currency GetArtLstPrNeto(int ArtID, int LstPrID);
     void OpenCliLstPrArt(int CliID, int ArtID);
     void CloseCliLstPrArt();
+    // What those lookups give a client's article line, in one request: the
+    // client's first list with the article, else the base list (prices 0
+    // when the article is not there either).
+    struct TCliArtPrecio
+    {
+        int LstPrID = 1;
+        Currency PrNeto;
+        Currency PrFinal;
+    };
+    TCliArtPrecio GetCliArtPrecio(int CliID, int ArtID);
 
     // Asks, deletes and saves; false when the clerk declines.
     bool DeleteArticulo(int ArtID);

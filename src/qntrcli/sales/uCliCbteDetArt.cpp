@@ -261,7 +261,7 @@ void TdlgCliCbteDetArt::ArticuloChange(int ArtID)
     tbArtDeposito->Close();
     tbArtDeposito->ClearConditions();
     tbArtDeposito->Params().ParamByName(QStringLiteral("ART_ID")).SetValue(ArtID);
-    tbArtDeposito->AddCondition(QStringLiteral("STOCK.DEP_ID"), std::abs(DepID), opEqual, false);
+    tbArtDeposito->AddCondition(QStringLiteral("STOCK.DEP_ID"), LineDepID(), opEqual, false);
     tbArtDeposito->Open();
     TFBClientDataSet& line = *DataSet();
     if (field(line, "ART_ID")->AsInteger() != ArtID)
@@ -277,39 +277,19 @@ void TdlgCliCbteDetArt::ArticuloChange(int ArtID)
 }
 
 // The client's own price when its list has the article, else the base list's
-// (0 when the article is not in it either).
+// (0 when the article is not in it either), asked in one request.
 void TdlgCliCbteDetArt::priceFromLists(int ArtID)
 {
     using namespace CliCbteDetArtUnit;
-    TMDA& articles = module<TMDA>("de artículos");
-    Currency net;
-    Currency final;
-    {
-        const auto close = qScopeGuard([&articles] { articles.CloseCliLstPrArt(); });
-        articles.OpenCliLstPrArt(m_cliID, ArtID);
-        const TFBClientDataSet& own = *articles.tbCliLstPrArt;
-        if (own.Active() && !own.IsEmpty()) {
-            net = field(own, "PR_NETO")->AsCurrency();
-            final = field(own, "PR_FINAL")->AsCurrency();
-            LstPrID = field(own, "LST_PR_ID")->AsInteger();
-        } else {
-            const auto closeBase = qScopeGuard([&articles] { articles.CloseLstPrArt(); });
-            articles.OpenLstPrArtBase(ArtID);
-            const TFBClientDataSet& base = *articles.tbLstPrArt;
-            if (base.Active() && !base.IsEmpty()) {
-                net = field(base, "PR_NETO")->AsCurrency();
-                final = field(base, "PR_FINAL")->AsCurrency();
-            }
-            LstPrID = BaseList;
-        }
-    }
+    const TMDA::TCliArtPrecio price = module<TMDA>("de artículos").GetCliArtPrecio(m_cliID, ArtID);
+    LstPrID = price.LstPrID;
     TFBClientDataSet& line = *DataSet();
     if (!isEditing(line))
         line.Edit();
-    field(line, "PR_LST_NETO")->SetAsCurrency(net);
-    field(line, "PR_NETO")->SetAsCurrency(net);
-    field(line, "PR_LST_FINAL")->SetAsCurrency(final);
-    field(line, "PR_FINAL")->SetAsCurrency(final);
+    field(line, "PR_LST_NETO")->SetAsCurrency(price.PrNeto);
+    field(line, "PR_NETO")->SetAsCurrency(price.PrNeto);
+    field(line, "PR_LST_FINAL")->SetAsCurrency(price.PrFinal);
+    field(line, "PR_FINAL")->SetAsCurrency(price.PrFinal);
     field(line, "CANT")->SetAsFloat(1);
     CalcDetalleArt(Currency(), Currency());
 }
@@ -322,7 +302,7 @@ void TdlgCliCbteDetArt::loadSerials()
     tbArtSeriales->Close();
     tbArtSeriales->ClearConditions();
     tbArtSeriales->Params().ParamByName(QStringLiteral("ART_ID")).SetValue(frmArticulo().ArtID());
-    tbArtSeriales->AddCondition(QStringLiteral("STOCKMOV.DEP_ID"), std::abs(DepID), opEqual, false);
+    tbArtSeriales->AddCondition(QStringLiteral("STOCKMOV.DEP_ID"), LineDepID(), opEqual, false);
     tbArtSeriales->AddCondition(QStringLiteral("STOCKMOV.CANT_MOV"), 0, opGreater, false);
     tbArtSeriales->Open();
     // The clerk's choice is kept only here.
@@ -495,7 +475,7 @@ void TdlgCliCbteDetArt::writeStockMovement()
     const Variant issued = field(*vouchers.tbCbte, "FEC_EMISION")->Value();
     const auto append = [&](const Variant& serial, double quantity) {
         moves.Append();
-        field(moves, "DEP_ID")->SetAsInteger(std::abs(DepID));
+        field(moves, "DEP_ID")->SetAsInteger(LineDepID());
         field(moves, "CBTEDET_ID")->SetValue(field(line, "CBTEDET_ID")->Value());
         field(moves, "ART_ID")->SetValue(field(line, "ART_ID")->Value());
         field(moves, "FEC_MOV")->SetValue(issued);

@@ -189,6 +189,7 @@ void TCbteConfig::Clear()
     PunitTasaID = 0;
     DiaVenc = 0;
     FecVenc1 = TDateTime();
+    m_venc1Inputs.reset();
 }
 
 void TCbteConfig::LoadFromDataSet(const TClientDataSet& DataSet)
@@ -216,6 +217,14 @@ TDateTime TCbteConfig::GetFecVenc1()
     const TDateTime issued = FecEmision.datePart();
     if (issued.value() == 0)
         return TDateTime();
+    // Every line of a voucher asks again for the same issue date; the
+    // calendar behind a business day does not change meanwhile.
+    const Venc1Inputs inputs{issued.value(), DiaVenc, Venc1DiaNro, Venc1UltDiaMes, Venc1Mes, VencDiaHabil,
+                             VencDiaBancHabil};
+    if (m_venc1Inputs == inputs) {
+        FecVenc1 = m_venc1;
+        return m_venc1;
+    }
     int year = 0;
     int month = 0;
     int day = 0;
@@ -246,6 +255,8 @@ TDateTime TCbteConfig::GetFecVenc1()
     else if (VencDiaBancHabil)
         result = Venc1UltDiaMes ? monthEnd() : service.AddDiasHabiles(candidate, 0);
     FecVenc1 = result;
+    m_venc1Inputs = inputs;
+    m_venc1 = result;
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class TClientDataSet;
 
@@ -124,7 +125,22 @@ public:
     TClientDataSet* DataSet = nullptr;
 
 private:
+    // What the first due date was last worked out from, and what it gave.
+    struct Venc1Inputs
+    {
+        double issued;
+        int diaVenc;
+        int venc1DiaNro;
+        bool venc1UltDiaMes;
+        int venc1Mes;
+        bool vencDiaHabil;
+        bool vencDiaBancHabil;
+        bool operator==(const Venc1Inputs&) const = default;
+    };
+
     bool m_isEmpty = true;
+    std::optional<Venc1Inputs> m_venc1Inputs;
+    TDateTime m_venc1;
 };
 
 // A credit line with its limits and the rule of its first instalment.

@@ -16,10 +16,8 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QFormLayout>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
-#include <cstdlib>
 
 namespace CustomCbteDetUnit {
 
@@ -214,19 +212,12 @@ void TdlgCustomCbteDet::ArticuloChanged(bool Valid)
     tbArtImpto->Open();
     SetArtConImptos(!tbArtImpto->IsEmpty());
     if (rowOpen && article.FieldByName(QStringLiteral("ART_GRP_ID"))->AsInteger() == GoodsGroup) {
-        TMDO& objects = mdo();
-        const auto close = qScopeGuard([&objects] { objects.CloseMercaderia(); });
-        objects.OpenMercaderia(artID);
-        const TClientDataSet& goods = *objects.tbMercaderia;
-        if (goods.Active() && !goods.IsEmpty()) {
-            ArtPrEdit = flag(goods, "ART_PR_EDIT");
-            ArtStock = flag(goods, "STOCK");
-            ArtSerial = flag(goods, "SERIAL");
-            ArtSerialMultiSelect = flag(goods, "SERIAL_MULTISELECT");
-            ArtSerialAutoConcat = flag(goods, "SERIAL_AUTO_CONCAT");
-        } else {
-            ArtPrEdit = ArtStock = ArtSerial = ArtSerialMultiSelect = ArtSerialAutoConcat = false;
-        }
+        // The article row carries its goods row's flags (empty without one).
+        ArtPrEdit = flag(article, "ART_PR_EDIT");
+        ArtStock = flag(article, "STOCK");
+        ArtSerial = flag(article, "SERIAL");
+        ArtSerialMultiSelect = flag(article, "SERIAL_MULTISELECT");
+        ArtSerialAutoConcat = flag(article, "SERIAL_AUTO_CONCAT");
     }
     if (OnArticuloChange)
         OnArticuloChange(frame, artID);
@@ -242,9 +233,17 @@ void TdlgCustomCbteDet::CalcDetalle(int BzoID, int EntidadID, int Key, Currency 
         price = line.FieldByName(QStringLiteral("PR_NETO"))->AsCurrency();
     else if (MetCalcID == 2)
         price = line.FieldByName(QStringLiteral("PR_FINAL"))->AsCurrency();
+    // The line is posted under its first tax row; its class is the frame's,
+    // not another read of the article.
+    IArticleFrame& frame = frmArticulo();
+    if (frame.ArtID() > 0 && frame.ArtClasifID() > 0 && line.FieldByName(QStringLiteral("ART_CLASIF_ID"))->IsNull()) {
+        if (!line.IsEditing())
+            line.Edit();
+        line.FieldByName(QStringLiteral("ART_CLASIF_ID"))->SetAsInteger(frame.ArtClasifID());
+    }
     TMDC& vouchers = MDC();
     const Currency factor = NoFactor ? Currency::fromInt(1) : vouchers.CalcDtoRgoFactor(CantDec);
-    CalcCbteDetLinea(vouchers, line, *vouchers.tbCbteDetImpto, BzoID, frmArticulo().ArtID(), std::abs(DepID), Key,
+    CalcCbteDetLinea(vouchers, line, *vouchers.tbCbteDetImpto, BzoID, frame.ArtID(), LineDepID(), Key,
                      EntidadID, cant, CantDec, MetCalcID, price, PorcDtoRgo, ImpDtoRgo, factor, Flag);
 }
 
@@ -275,7 +274,7 @@ void TdlgCustomCbteDet::PostData()
     line.FieldByName(QStringLiteral("ART_CLASIF_ID"))->SetAsInteger(frame.ArtClasifID());
     line.FieldByName(QStringLiteral("COD_ART"))->SetAsString(frame.CodArt());
     line.FieldByName(QStringLiteral("DESCRIPCION"))->SetAsString(frame.GetArtDscr());
-    line.FieldByName(QStringLiteral("DEP_ID"))->SetAsInteger(std::abs(DepID));
+    line.FieldByName(QStringLiteral("DEP_ID"))->SetAsInteger(LineDepID());
     line.FieldByName(QStringLiteral("FEC_BAJA"))->SetValue(frame.FecBaja());
     TDataBaseDialog::PostData();
 }

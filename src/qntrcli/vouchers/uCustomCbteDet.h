@@ -3,6 +3,7 @@
 #include "common/Currency.h"
 #include "common/DateTime.h"
 #include "qntrcli/core/uDataBaseDialog.h"
+#include "qntrcli/datamodules/uBizCli.h"
 
 #include <QString>
 
@@ -62,10 +63,12 @@ public:
     void ArticuloChanged(bool Valid);
 
     IArticleFrame& frmArticulo() const { return *m_frmArticulo; }
+    // The deposit the line stores and moves its stock in.
+    int LineDepID() const { return ::LineDepID(DepID); }
 
     int ArtID = -1;
     int ArtFilter = -1;
-    // A negative deposit only marks the line; its absolute value is stored.
+    // A negative deposit only marks the line (see LineDepID).
     int DepID = 0;
     QString Texto;
     bool ArtDscrEdit = false;

@@ -179,7 +179,7 @@ int TSmartSearchImpl::FindArticuloByDescription(const QString& Descr)
 int TSmartSearchImpl::findArticulo(const QString& Text, bool ByCode)
 {
     const TSmartSearchRecord& r = m_record;
-    const int depID = std::abs(r.DepID);
+    const int depID = LineDepID(r.DepID);
     const QString caption = ByCode ? u"Código"_qs : u"Descripción"_qs;
     switch (r.ArtSource) {
     case asPriceList: {
@@ -237,7 +237,7 @@ VariantArray TSmartSearchImpl::articlePickerParams() const
     const TSmartSearchRecord& r = m_record;
     switch (r.ArtSource) {
     case asPriceList:
-        return {std::abs(r.DepID), r.Fecha};
+        return {LineDepID(r.DepID), r.Fecha};
     case asProvider:
         return {r.ID, r.Fecha};
     default:
@@ -446,7 +446,7 @@ void TSmartSearchImpl::setArticleFields()
     setField(line, u"ART_CLASIF_ID", m_artClasifID > 0 ? Variant(m_artClasifID) : Variant::null());
     setField(line, u"COD_ART", m_codArt);
     setField(line, u"DESCRIPCION", m_descripcion);
-    setField(line, u"DEP_ID", std::abs(m_record.DepID));
+    setField(line, u"DEP_ID", LineDepID(m_record.DepID));
     // A detail row names its voucher; the header gives the id (a new one's temporary key).
     if (field(line, u"CBTE_ID")->IsNull() && m_record.tbCbte && m_record.tbCbte->Active())
         setField(line, u"CBTE_ID", field(*m_record.tbCbte, u"CBTE_ID")->Value());
@@ -467,29 +467,11 @@ void TSmartSearchImpl::addSaleLine()
 {
     using namespace SmartSearchImplUnit;
     TClientDataSet& line = *m_record.tbCbteDet;
-    Variant neto;
-    Variant final;
-    {
-        const auto close = qScopeGuard([this] { m_mda.CloseCliLstPrArt(); });
-        m_mda.OpenCliLstPrArt(m_record.ID, m_artID);
-        const TClientDataSet& own = *m_mda.tbCliLstPrArt;
-        if (own.Active() && !own.IsEmpty()) {
-            neto = field(own, u"PR_NETO")->Value();
-            final = field(own, u"PR_FINAL")->Value();
-            m_lstPrID = field(own, u"LST_PR_ID")->AsInteger();
-        }
-    }
-    if (m_lstPrID <= 0) {
-        const auto close = qScopeGuard([this] { m_mda.CloseLstPrArt(); });
-        m_mda.OpenLstPrArtBase(m_artID);
-        const TClientDataSet& base = *m_mda.tbLstPrArt;
-        const bool found = base.Active() && !base.IsEmpty();
-        neto = found ? field(base, u"PR_NETO")->Value() : Variant();
-        final = found ? field(base, u"PR_FINAL")->Value() : Variant();
-        m_lstPrID = 1;
-    }
-    const Currency prNeto = neto.isEmptyOrNull() ? Currency() : neto.toCurrency();
-    const Currency prFinal = final.isEmptyOrNull() ? Currency() : final.toCurrency();
+    // The client's own list first, else the base list.
+    const TMDA::TCliArtPrecio price = m_mda.GetCliArtPrecio(m_record.ID, m_artID);
+    m_lstPrID = price.LstPrID;
+    const Currency prNeto = price.PrNeto;
+    const Currency prFinal = price.PrFinal;
     editLine();
     setField(line, u"LST_PR_ID", m_lstPrID);
     setField(line, u"PR_LST_NETO", prNeto);
@@ -542,7 +524,7 @@ void TSmartSearchImpl::priceLine(bool Sale)
     else if (r.MetCalcID == 2)
         price = field(line, u"PR_FINAL")->AsCurrency();
     const Currency factor = Sale ? m_mdc.CalcDtoRgoFactor(r.CantDec) : Currency::fromInt(1);
-    CalcCbteDetLinea(m_mdc, line, *r.tbCbteDetImpto, r.BzoID, m_artID, std::abs(r.DepID), Sale ? m_lstPrID : -1, -1,
+    CalcCbteDetLinea(m_mdc, line, *r.tbCbteDetImpto, r.BzoID, m_artID, LineDepID(r.DepID), Sale ? m_lstPrID : -1, -1,
                      lineCant(), r.CantDec, r.MetCalcID, price, Currency(), Currency(), factor, false);
 }
 
@@ -564,7 +546,7 @@ void TSmartSearchImpl::loadSerialesStock()
 {
     using namespace SmartSearchImplUnit;
     TClientDataSet& line = *m_record.tbCbteDet;
-    const int depID = std::abs(m_record.DepID);
+    const int depID = LineDepID(m_record.DepID);
     const int lineID = field(line, u"CBTEDET_ID")->AsInteger();
     double others = 0;
     TClientDataSet clone;
@@ -584,7 +566,7 @@ void TSmartSearchImpl::createSaleStock()
         return;
     TClientDataSet& line = *m_record.tbCbteDet;
     TClientDataSet& moves = *m_mdc.tbStockMov;
-    const int depID = std::abs(m_record.DepID);
+    const int depID = LineDepID(m_record.DepID);
     const Variant fecha = field(*m_record.tbCbte, u"FEC_EMISION")->Value();
     const Variant lineID = field(line, u"CBTEDET_ID")->Value();
     if (m_serial) {

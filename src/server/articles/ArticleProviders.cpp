@@ -400,8 +400,9 @@ ProviderBuilder imagesBuilder()
 // --- rdmMDO ---
 
 // The article as the voucher engine reads it: one row per deposit, with the
-// deposit's stock at FEC_EMISION (a condition on DEP_ID picks one) and
-// DE_BAJA "S" when the article was withdrawn by that date.
+// deposit's stock at FEC_EMISION (a condition on DEP_ID picks one), DE_BAJA
+// "S" when the article was withdrawn by that date, and its goods row's flags,
+// which the line dialogs read with it.
 std::shared_ptr<ProviderDecl> articleObjectProvider()
 {
     ProviderBuilder provider(u"prArticulo", Articulos(), u"ARTICULOS");
@@ -424,7 +425,8 @@ std::shared_ptr<ProviderDecl> articleObjectProvider()
         .computed(u"CANT_STK", u"COALESCE(STK.CANT, 0)", ftFloat)
         .show(Depositos(), u"DEPOSITOS", {u"DEP_ID"})
         .take({u"ART_DSCR_EDIT", u"AFIP_ART_TIPO_ID"})
-        .show(Mercaderia(), u"MERCADERIAS", {u"STOCK", u"SERIAL"})
+        .show(Mercaderia(), u"MERCADERIAS",
+              {u"STOCK", u"SERIAL", u"ART_PR_EDIT", u"SERIAL_MULTISELECT", u"SERIAL_AUTO_CONCAT"})
         .param(u"FEC_EMISION", ftDate)
         .keys({u"ART_ID", u"DEP_ID"})
         .readOnly();

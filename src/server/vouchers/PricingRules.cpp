@@ -73,7 +73,8 @@ PricedLine PriceLine(const PricingRequest& request, const PricingArticle& articl
     line.descripcion = article.descripcion;
     line.codArt = article.codArt;
     line.codArtProv = article.codArtProv;
-    line.depId = qAbs(request.depId);
+    // -1 is a line without a deposit; other negative values only mark one.
+    line.depId = request.depId == NoDeposit ? NoDeposit : qAbs(request.depId);
     line.cant = request.cant;
     line.lstPrId = article.lstPrId;
     for (const PricingTax& tax : request.ivaNoDiscrim ? QList<PricingTax>() : article.taxes)

@@ -68,6 +68,9 @@ struct PricingArticle
     QList<PricingTax> taxes;
 };
 
+// The deposit of a line sold from a computer that has none.
+constexpr int NoDeposit = -1;
+
 // Call 40's arguments.
 struct PricingRequest
 {

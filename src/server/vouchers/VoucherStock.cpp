@@ -5,6 +5,8 @@
 #include "server/Database.h"
 #include "server/ProviderDecl.h"
 
+#include <QSqlQuery>
+
 namespace VoucherStockDetail {
 
 // Whether the article is kept by serial number. On PostgreSQL the goods row
@@ -15,6 +17,24 @@ bool keptBySerial(Database& database, qint64 article)
 {
     const QString lock = database.dialect().isPostgres() ? u" FOR UPDATE"_qs : QString();
     return database.scalar(u"SELECT SERIAL FROM MERCADERIA WHERE ART_ID = ?"_qs + lock, {article}).toString() == u"S";
+}
+
+// Stock lives in a deposit: a line of a computer without one (DEP_ID -1)
+// cannot move any, and the clerk must learn which article asked for it.
+void requireDeposit(ApplyRow& row, qint64 article)
+{
+    const Variant deposit = row.current(u"DEP_ID"_qs);
+    if (deposit.isNumeric()
+        && row.database.scalar(u"SELECT COUNT(*) FROM DEPOSITOS WHERE DEP_ID = ?"_qs, {deposit.toInt()}).toInt() > 0)
+        return;
+    QString name;
+    row.database.select(u"SELECT COD_ART, DESCRIPCION FROM ARTICULOS WHERE ART_ID = ?"_qs, {article},
+                        [&name](const QSqlQuery& found) {
+                            name = found.value(0).toString().trimmed() + u" - "_qs + found.value(1).toString().trimmed();
+                        });
+    if (name.isEmpty())
+        name = QString::number(article);
+    throw Exception(u"El artículo %1 mueve stock sin un depósito: elija el depósito del comprobante."_qs.arg(name));
 }
 
 } // namespace VoucherStockDetail
@@ -37,6 +57,7 @@ void StockMovementRule(ApplyRow& row)
         return value.isEmptyOrNull() ? 0.0 : value.toDouble();
     };
     const qint64 article = qint64(number(u"ART_ID"_qs));
+    requireDeposit(row, article);
     if (!keptBySerial(row.database, article))
         return;
     const Variant sentSerial = row.current(u"NRO_SERIE"_qs);

@@ -3,6 +3,6 @@
 struct ApplyRow;
 
 // A stock movement of a voucher line: the session's user and the server's
-// time; an article kept by serial number moves one numbered unit, and a
-// serial number leaving a deposit must still be in it.
+// time; it moves a real deposit; an article kept by serial number moves one
+// numbered unit, and a serial number leaving a deposit must still be in it.
 void StockMovementRule(ApplyRow& row);

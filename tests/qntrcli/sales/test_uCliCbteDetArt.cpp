@@ -18,6 +18,7 @@ class ClientArticleLine : public LineDialogHostFixture
 protected:
     static constexpr int ClientWithWholesaleList = 17;
     static constexpr int ClientWithoutList = 18;
+    static constexpr int DepositoFilial = 2;
 
     void SetUp() override
     {
@@ -34,12 +35,13 @@ protected:
 
     // Runs the dialog as the invoice does: [mode, continue, ART_ID, group
     // filter, DEP_ID, STOCK_OPERACION, ART_DSCR_EDIT, CANT_DEC, MET_CALC_ID, date].
-    void run(int mode, int artId, const QString& stockOperacion, const std::function<void(TdlgCliCbteDetArt&)>& act)
+    void run(int mode, int artId, const QString& stockOperacion, const std::function<void(TdlgCliCbteDetArt&)>& act,
+             int depId = DepositoCentral)
     {
         drive<TdlgCliCbteDetArt>(
             [&] {
-                modal = dialog->ShowWithParamsNoResult({mode, 0, artId, -1, DepositoCentral, stockOperacion, false, 2,
-                                                        1, TDateTime::encodeDate(2026, 12, 10)});
+                modal = dialog->ShowWithParamsNoResult({mode, 0, artId, -1, depId, stockOperacion, false, 2, 1,
+                                                        TDateTime::encodeDate(2026, 12, 10)});
             },
             act);
     }
@@ -199,6 +201,37 @@ TEST_F(ClientArticleLine, TheStockOperationSignsTheMovementAndAnEmptyOneWritesNo
             EXPECT_EQ(pressOk(shown).toStdString(), "");
         });
         EXPECT_EQ(movements(), c.moved) << c.operacion;
+    }
+}
+
+// A computer without a deposit (-1) gives lines and movements DEP_ID -1 and
+// shows no deposit's stock; any other negative deposit only marks the line.
+TEST_F(ClientArticleLine, ALineWithoutADepositKeepsMinusOneAndOtherMarksTheirAbsoluteValue)
+{
+    struct Case
+    {
+        int given;
+        int stored;
+    };
+    for (const Case& c : {Case{-1, -1}, Case{-DepositoFilial, DepositoFilial}, Case{DepositoCentral, DepositoCentral}}) {
+        mdc->tbCbteDet->First();
+        while (!mdc->tbCbteDet->IsEmpty())
+            mdc->tbCbteDet->Delete();
+        run(
+            dmInsert, -1, u"-"_qs,
+            [&](TdlgCliCbteDetArt& shown) {
+                shown.frmArticulo().SetArtID(Mate);
+                if (c.given == -1)
+                    EXPECT_TRUE(shown.tbArtDeposito->IsEmpty()) << "no deposit's stock is shown";
+                for (shown.tbArtDeposito->First(); !shown.tbArtDeposito->Eof(); shown.tbArtDeposito->Next())
+                    EXPECT_EQ(get(shown.tbArtDeposito, "DEP_ID").toInt(), c.stored) << c.given;
+                EXPECT_EQ(pressOk(shown).toStdString(), "");
+            },
+            c.given);
+        EXPECT_EQ(get(mdc->tbCbteDet, "DEP_ID").toInt(), c.stored) << c.given;
+        mdc->tbStockMov->First();
+        ASSERT_EQ(mdc->tbStockMov->RecordCount(), 1) << c.given;
+        EXPECT_EQ(get(mdc->tbStockMov, "DEP_ID").toInt(), c.stored) << c.given;
     }
 }
 

@@ -121,6 +121,19 @@ TEST_F(SmartSearchHostFixture, TheVoucherGrammarPicksTheLookupsByTheTextsShape)
     }
 }
 
+// A computer without a deposit: the bar's line and its stock exit keep DEP_ID -1
+// (the server refuses to move stock there when the invoice is saved).
+TEST_F(SmartSearchHostFixture, ALineOfAComputerWithoutADepositKeepsMinusOne)
+{
+    record.DepID = -1;
+    auto search = engine();
+    ASSERT_TRUE(search->AddArticulo(Mate, QString(), -1)) << search->ErrorText().toStdString();
+    ASSERT_EQ(mdc->tbCbteDet->RecordCount(), 1);
+    EXPECT_EQ(get(mdc->tbCbteDet, "DEP_ID").toInt(), -1);
+    ASSERT_EQ(mdc->tbStockMov->RecordCount(), 1);
+    EXPECT_EQ(get(mdc->tbStockMov, "DEP_ID").toInt(), -1);
+}
+
 TEST_F(SmartSearchHostFixture, AnArticleBecomesAPricedLineWithItsStockExit)
 {
     record.ArtCant = 3;

@@ -22,6 +22,8 @@ struct Sold
     int article;
     double quantity;
     QString serial;
+    // The deposit its movement leaves; 0 for an article that moves no stock.
+    int deposit = DepositoCentral;
 };
 
 // The demo's stock in the central deposit: 45 mates (minimum 10), 100 kilos
@@ -86,11 +88,12 @@ protected:
                                          {u"CANT"_qs, Currency::fromDouble(sold.quantity)}, {u"IMPORTE"_qs, amount},
                                          {u"SALDO"_qs, amount}, {u"ART_CLASIF_ID"_qs, 1}},
                                         header);
-            delta.add(stockLevel, rsInserted,
-                      {{u"STK_MOV_ID"_qs, key}, {u"ART_ID"_qs, sold.article}, {u"DEP_ID"_qs, DepositoCentral},
-                       {u"CBTEDET_ID"_qs, key}, {u"FEC_MOV"_qs, issued}, {u"CANT_MOV"_qs, -sold.quantity},
-                       {u"NRO_SERIE"_qs, sold.serial}},
-                      line);
+            if (sold.deposit != 0)
+                delta.add(stockLevel, rsInserted,
+                          {{u"STK_MOV_ID"_qs, key}, {u"ART_ID"_qs, sold.article}, {u"DEP_ID"_qs, sold.deposit},
+                           {u"CBTEDET_ID"_qs, key}, {u"FEC_MOV"_qs, issued}, {u"CANT_MOV"_qs, -sold.quantity},
+                           {u"NRO_SERIE"_qs, sold.serial}},
+                          line);
             --key;
         }
         ProviderEngine engine(db());
@@ -167,6 +170,25 @@ TEST_P(StockAlertCallsTest, ARefusedInvoiceLeavesTheStockAsItWas)
     EXPECT_EQ(refusal, u"El número de serie TB-0001 ya no está en stock."_qs);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM STOCK_MOV"_qs).toInt(), moves);
     EXPECT_EQ(stockOf(Yerba), 100);
+}
+
+// A computer without a deposit gives its lines DEP_ID -1: goods cannot leave
+// it, and the clerk is told which article; a sale of services still saves.
+TEST_P(StockAlertCallsTest, StockMovedWithoutADepositIsRefusedNamingTheArticle)
+{
+    const int vouchers = db().scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt();
+    const int moves = db().scalar(u"SELECT COUNT(*) FROM STOCK_MOV"_qs).toInt();
+    for (const int deposit : {-1, 99}) {
+        const auto [cbteId, refusal] = sell({{Mate, 1, QString()}, {Yerba, 5, QString(), deposit}});
+        EXPECT_EQ(refusal, u"El artículo YERBA1 - Yerba mate con palo 1 kg mueve stock sin un depósito: elija el depósito "
+                           "del comprobante."_qs)
+            << deposit;
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), vouchers);
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM STOCK_MOV"_qs).toInt(), moves);
+    }
+    const auto [cbteId, refusal] = sell({{GastosAdm, 1, QString(), 0}});
+    EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    EXPECT_GT(cbteId, 0);
 }
 
 TEST_P(StockAlertCallsTest, AnotherUsersAlertIsRefused)
