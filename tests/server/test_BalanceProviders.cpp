@@ -182,6 +182,30 @@ TEST_P(BalanceProvidersTest, OnlyOwedLiveVouchersOfTheAskedAccountPeriodAndDefin
     EXPECT_EQ(ColumnTexts(balances({}), u"CBTE_ID"_qs), QStringList({m_invoice}));
 }
 
+// A credit note and a receipt left with a balance are the client's credit:
+// they are listed among the favour vouchers, never among what it owes.
+TEST_P(BalanceProvidersTest, CreditsAreListedOnlyInTheClientsFavourAndDebitsOnlyAsOwed)
+{
+    QStringList credits;
+    for (const int definition : {3, 4})
+        credits.append(db()
+                           .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_VENC, "
+                                            "CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID) SELECT ?, 1, ?, "
+                                            "'2024-02-20', '2024-02-20', 3, 700, 'X', 150, 150, MIN(USR_ID) FROM USUARIOS"_qs,
+                                            {definition, m_client}, u"CBTE_ID"_qs)
+                           .toString());
+    EXPECT_EQ(ColumnTexts(balances({}), u"CBTE_ID"_qs), owed());
+
+    const auto param = [](const QString& name, const Variant& value) { return Variant::arrayOf({name, value}); };
+    const QStringList favour = ColumnTexts(
+        records(u"prCbteSaldosImput"_qs,
+                {param(u"BZO_ID"_qs, 1), param(u"PRC_ID"_qs, 3), param(u"PRCSEC_ID"_qs, 0), param(u"SIGNO"_qs, -1)},
+                Variant::arrayOf({Condition(u"VW_CBTES.ID"_qs, m_client, 1)}),
+                Variant::arrayOf({OrderItem(u"VW_CBTES.CBTE_ID"_qs)})),
+        u"CBTE_ID"_qs);
+    EXPECT_EQ(favour, credits);
+}
+
 // Each balance carries its lines with what they owe and the largest discount
 // its credit line allows on each (no limit without a line).
 TEST_P(BalanceProvidersTest, EachBalanceCarriesItsOwedLinesWithTheirLargestDiscount)

@@ -35,10 +35,14 @@ const QString SecondDueSurcharge = u"LEFT JOIN CBTES RECARGO ON RECARGO.CBTE_ID 
                                    "AND CBTES_SALDOS.FEC_VENC < :FECHA AND COALESCE(:CALC_RGO_VTO, 1) = 1"_qs;
 
 // Owed vouchers are neither annulled (0) nor state 9; an entity of 0 asks
-// for every entity's. FEC_FIELD 1 and 2 keep the vouchers issued or due by
-// PERIODO. A process that lists voucher definitions (kind 14) allows only those.
+// for every entity's. SIGNO "+" (the default) asks for what the entity owes,
+// "-" for its credits: a credit note or a receipt left with a balance must
+// never be paid as a debt. FEC_FIELD 1 and 2 keep the vouchers issued or due
+// by PERIODO. A process that lists voucher definitions (kind 14) allows only those.
 const QString PendingBalance =
     u"CBTES_SALDOS.SALDO > 0 AND CBTES_SALDOS.CBTE_EST_ID NOT IN (0, 9) AND CBTES_SALDOS.BZO_ID = :BZO_ID "
+    "AND EXISTS (SELECT 1 FROM CBTE_TIPOS ST WHERE ST.CBTETIPO_ID = CBTES_SALDOS.CBTETIPO_ID "
+    "AND ST.SIGNO = CASE WHEN :SIGNO = '-' THEN -1 ELSE 1 END) "
     "AND (COALESCE(:ID, 0) = 0 OR CBTES_SALDOS.ID = :ID) "
     "AND (COALESCE(:CTA_ID, 0) = 0 OR CBTES_SALDOS.CTA_ID = :CTA_ID) "
     "AND (COALESCE(:CONV_ID, 0) = 0 OR CBTES_SALDOS.CONV_ID = :CONV_ID) "

@@ -370,6 +370,7 @@ TEST_F(ClientReceipt, PlusOnAFavourVoucherCoversOnlyWhatIsMissing)
     oweEightHundred();
     start(3);
     ASSERT_EQ(mdc->tbCbteSaldosImput->RecordCount(), 1);
+    EXPECT_EQ(mdc->tbCbteSaldos->RecordCount(), 2) << "the credit note is not owed";
     EXPECT_EQ(dialog->edTotFavor->text(), u"100,00"_qs);
     EXPECT_EQ(dialog->edTotFavor->palette().color(QPalette::Text), QColor(Qt::darkGreen));
     imputeAll();
