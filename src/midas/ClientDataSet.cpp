@@ -486,7 +486,9 @@ void TClientDataSet::orderEqualsNaturally()
         return; // a view without an index is in the natural order already
     const RowId keep = currentRowInView();
     const RowSequence& natural = m_data->rowsOf(m_level, m_viewParent);
-    m_index->orderEqualsBy([&natural](RowId row) { return natural.positionOf(row); });
+    // Rows read or appended follow one another by id: their ids rank them.
+    const bool byId = natural.ascending();
+    m_index->orderEqualsBy([&natural, byId](RowId row) { return byId ? qint64(row) : qint64(natural.positionOf(row)); });
     settleView(keep);
 }
 

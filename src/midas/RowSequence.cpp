@@ -48,6 +48,7 @@ void RowSequence::clear()
     m_blockOfRow.shrink_to_fit();
     m_firstRow = 0;
     m_size = 0;
+    m_descents = 0;
     m_tagged = false;
 }
 
@@ -65,6 +66,8 @@ void RowSequence::assign(const std::vector<RowId>& rows)
         m_order.push_back(id);
     }
     m_size = int(rows.size());
+    for (size_t i = 1; i < rows.size(); ++i)
+        m_descents += descends(rows[i - 1], rows[i]);
     rebuildCounts();
     if (indexed())
         buildRowIndex();
@@ -257,6 +260,8 @@ RowSequence::BlockChange RowSequence::placeIn(int rank, int offset, RowId row, q
     const quint32 id = m_order[size_t(rank)];
     std::vector<RowId>& rows = m_blocks[id].rows;
     QNTR_ASSERT(offset >= 0 && size_t(offset) <= rows.size(), QStringLiteral("Posición de fila fuera de rango"));
+    const RowId before = rowBefore(rank, size_t(offset)), after = rowFrom(rank, size_t(offset));
+    m_descents += descends(before, row) + descends(row, after) - descends(before, after);
     rows.insert(rows.begin() + offset, row);
     if (m_tagged) {
         m_blocks[id].tags.insert(m_blocks[id].tags.begin() + offset, tag);
@@ -333,6 +338,8 @@ void RowSequence::reorderAt(int first, const std::vector<std::pair<RowId, quint3
 {
     if (rows.empty())
         return;
+    const int last = first + int(rows.size());
+    const int descentsBefore = descentsIn(first - 1, last);
     Place place = locate(first);
     for (const auto& [row, tag] : rows) {
         const quint32 id = m_order[size_t(place.rank)];
@@ -344,6 +351,75 @@ void RowSequence::reorderAt(int first, const std::vector<std::pair<RowId, quint3
         if (size_t(++place.offset) == target.rows.size() && place.rank + 1 < blockCount())
             place = {place.rank + 1, 0};
     }
+    m_descents += descentsIn(first - 1, last) - descentsBefore;
+}
+
+bool RowSequence::findInBlock(quint32 id, RowId row, int offsetHint, Place& place) const
+{
+    if (id >= m_blocks.size())
+        return false;
+    const Block& block = m_blocks[id];
+    size_t offset = size_t(offsetHint);
+    if (offset >= block.rows.size() || block.rows[offset] != row) {
+        offset = RowSequenceUnit::offsetInBlock(block.rows, row);
+        if (offset == block.rows.size())
+            return false; // a freed block is empty
+    }
+    place = {int(block.rank), int(offset)};
+    return true;
+}
+
+void RowSequence::reorderInBlock(Place place, const std::pair<RowId, quint32>* rows, int count)
+{
+    Block& target = m_blocks[m_order[size_t(place.rank)]];
+    QNTR_ASSERT(m_tagged && place.offset >= 0 && size_t(place.offset + count) <= target.rows.size(),
+                QStringLiteral("Posición de fila fuera de rango"));
+    const size_t first = size_t(place.offset), end = first + size_t(count);
+    const auto descentsAround = [&] {
+        int descents = descends(rowBefore(place.rank, first), target.rows[first]) +
+                       descends(target.rows[end - 1], rowFrom(place.rank, end));
+        for (size_t i = first + 1; i < end; ++i)
+            descents += descends(target.rows[i - 1], target.rows[i]);
+        return descents;
+    };
+    m_descents -= descentsAround();
+    for (int i = 0; i < count; ++i) {
+        target.rows[first + size_t(i)] = rows[i].first;
+        target.tags[first + size_t(i)] = rows[i].second;
+    }
+    m_descents += descentsAround();
+}
+
+RowSequence::RowId RowSequence::rowBefore(int rank, size_t offset) const
+{
+    if (offset > 0)
+        return block(rank)[offset - 1];
+    // Only a sole block can be empty.
+    return rank > 0 ? block(rank - 1).back() : NoRow;
+}
+
+RowSequence::RowId RowSequence::rowFrom(int rank, size_t offset) const
+{
+    if (offset < block(rank).size())
+        return block(rank)[offset];
+    return rank + 1 < blockCount() ? block(rank + 1).front() : NoRow;
+}
+
+int RowSequence::descentsIn(int first, int last) const
+{
+    first = std::max(first, 0);
+    last = std::min(last, m_size - 1);
+    int count = 0;
+    if (first >= last)
+        return count;
+    auto it = iteratorAt(first);
+    RowId previous = *it;
+    for (int position = first + 1; position <= last; ++position) {
+        const RowId row = *++it;
+        count += descends(previous, row);
+        previous = row;
+    }
+    return count;
 }
 
 RowSequence::Place RowSequence::locate(int position) const
@@ -387,6 +463,8 @@ RowSequence::BlockChange RowSequence::removeFrom(int rank, size_t offset)
     std::vector<RowId>& rows = block.rows;
     const RowId row = rows[offset];
     const bool last = offset + 1 == rows.size();
+    const RowId before = rowBefore(rank, offset), after = rowFrom(rank, offset + 1);
+    m_descents -= descends(before, row) + descends(row, after) - descends(before, after);
     if (m_tagged) {
         block.tags.erase(block.tags.begin() + ptrdiff_t(offset));
         block.leads.erase(block.leads.begin() + ptrdiff_t(offset));
