@@ -80,6 +80,7 @@ void RowSequence::assign(const std::vector<RowId>& rows, const std::vector<quint
                 QStringLiteral("Una secuencia con marcas recibe una marca por fila"));
     assign(rows);
     m_tagged = true;
+    m_descents = 0; // an index's order is by its keys
     size_t start = 0;
     for (quint32 id : m_order) {
         Block& block = m_blocks[id];
@@ -260,8 +261,10 @@ RowSequence::BlockChange RowSequence::placeIn(int rank, int offset, RowId row, q
     const quint32 id = m_order[size_t(rank)];
     std::vector<RowId>& rows = m_blocks[id].rows;
     QNTR_ASSERT(offset >= 0 && size_t(offset) <= rows.size(), QStringLiteral("Posición de fila fuera de rango"));
-    const RowId before = rowBefore(rank, size_t(offset)), after = rowFrom(rank, size_t(offset));
-    m_descents += descends(before, row) + descends(row, after) - descends(before, after);
+    if (!m_tagged) {
+        const RowId before = rowBefore(rank, size_t(offset)), after = rowFrom(rank, size_t(offset));
+        m_descents += descends(before, row) + descends(row, after) - descends(before, after);
+    }
     rows.insert(rows.begin() + offset, row);
     if (m_tagged) {
         m_blocks[id].tags.insert(m_blocks[id].tags.begin() + offset, tag);
@@ -338,8 +341,6 @@ void RowSequence::reorderAt(int first, const std::vector<std::pair<RowId, quint3
 {
     if (rows.empty())
         return;
-    const int last = first + int(rows.size());
-    const int descentsBefore = descentsIn(first - 1, last);
     Place place = locate(first);
     for (const auto& [row, tag] : rows) {
         const quint32 id = m_order[size_t(place.rank)];
@@ -351,7 +352,6 @@ void RowSequence::reorderAt(int first, const std::vector<std::pair<RowId, quint3
         if (size_t(++place.offset) == target.rows.size() && place.rank + 1 < blockCount())
             place = {place.rank + 1, 0};
     }
-    m_descents += descentsIn(first - 1, last) - descentsBefore;
 }
 
 bool RowSequence::findInBlock(quint32 id, RowId row, int offsetHint, Place& place) const
@@ -374,20 +374,11 @@ void RowSequence::reorderInBlock(Place place, const std::pair<RowId, quint32>* r
     Block& target = m_blocks[m_order[size_t(place.rank)]];
     QNTR_ASSERT(m_tagged && place.offset >= 0 && size_t(place.offset + count) <= target.rows.size(),
                 QStringLiteral("Posición de fila fuera de rango"));
-    const size_t first = size_t(place.offset), end = first + size_t(count);
-    const auto descentsAround = [&] {
-        int descents = descends(rowBefore(place.rank, first), target.rows[first]) +
-                       descends(target.rows[end - 1], rowFrom(place.rank, end));
-        for (size_t i = first + 1; i < end; ++i)
-            descents += descends(target.rows[i - 1], target.rows[i]);
-        return descents;
-    };
-    m_descents -= descentsAround();
+    const size_t first = size_t(place.offset);
     for (int i = 0; i < count; ++i) {
         target.rows[first + size_t(i)] = rows[i].first;
         target.tags[first + size_t(i)] = rows[i].second;
     }
-    m_descents += descentsAround();
 }
 
 RowSequence::RowId RowSequence::rowBefore(int rank, size_t offset) const
@@ -405,22 +396,6 @@ RowSequence::RowId RowSequence::rowFrom(int rank, size_t offset) const
     return rank + 1 < blockCount() ? block(rank + 1).front() : NoRow;
 }
 
-int RowSequence::descentsIn(int first, int last) const
-{
-    first = std::max(first, 0);
-    last = std::min(last, m_size - 1);
-    int count = 0;
-    if (first >= last)
-        return count;
-    auto it = iteratorAt(first);
-    RowId previous = *it;
-    for (int position = first + 1; position <= last; ++position) {
-        const RowId row = *++it;
-        count += descends(previous, row);
-        previous = row;
-    }
-    return count;
-}
 
 RowSequence::Place RowSequence::locate(int position) const
 {
@@ -463,8 +438,10 @@ RowSequence::BlockChange RowSequence::removeFrom(int rank, size_t offset)
     std::vector<RowId>& rows = block.rows;
     const RowId row = rows[offset];
     const bool last = offset + 1 == rows.size();
-    const RowId before = rowBefore(rank, offset), after = rowFrom(rank, offset + 1);
-    m_descents -= descends(before, row) + descends(row, after) - descends(before, after);
+    if (!m_tagged) {
+        const RowId before = rowBefore(rank, offset), after = rowFrom(rank, offset + 1);
+        m_descents -= descends(before, row) + descends(row, after) - descends(before, after);
+    }
     if (m_tagged) {
         block.tags.erase(block.tags.begin() + ptrdiff_t(offset));
         block.leads.erase(block.leads.begin() + ptrdiff_t(offset));

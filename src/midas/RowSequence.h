@@ -36,6 +36,7 @@ public:
     bool empty() const { return m_size == 0; }
     // Whether the rows follow one another by ascending id, as rows read from a
     // packet or appended do: their order then compares by id, with no lookup.
+    // Untagged sequences (a dataset's natural order) only.
     bool ascending() const { return m_descents == 0; }
 
     RowId at(int position) const;
@@ -237,8 +238,6 @@ private:
     // The rows beside a place, NoRow at either end.
     RowId rowBefore(int rank, size_t offset) const;
     RowId rowFrom(int rank, size_t offset) const;
-    // How many of the neighbouring pairs from position first up to last descend.
-    int descentsIn(int first, int last) const;
     static int descends(RowId a, RowId b) { return a != NoRow && b != NoRow && a > b ? 1 : 0; }
 
     std::vector<Block> m_blocks;        // by block id
@@ -254,7 +253,7 @@ private:
     RowId m_firstRow = 0;
     std::vector<quint32> m_blockOfRow;
     int m_size = 0;
-    // Neighbouring pairs whose first row has the higher id.
+    // Neighbouring pairs whose first row has the higher id (untagged sequences).
     int m_descents = 0;
     bool m_tagged = false;
 };
