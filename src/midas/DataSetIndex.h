@@ -84,6 +84,9 @@ public:
     // equals instead. Costs nothing unless a change placed a row beside an
     // equal one since the index was built or last put in order.
     void orderEqualsBy(const std::function<qint64(RowId row)>& rank);
+    // Whether rows of equal keys are all in the order build() gave them: no
+    // change placed a row beside an equal one since then.
+    bool equalsInBuiltOrder() const { return m_placedAfterEquals.empty() && !m_manyPlacedAfterEquals; }
 
 private:
     struct CachedKey
