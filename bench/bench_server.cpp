@@ -48,6 +48,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -591,6 +593,14 @@ BENCHMARK(RawBatchedInserts)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(b
 int main(int argc, char** argv)
 {
     KeepLocalTimeZoneLoaded(); // as qntrsvr does before its threads start
+    // The repetitions of all benchmarks take turns, so that the two sides of a
+    // ratio meet the same load of a shared machine rather than one after the other.
+    std::vector<char*> arguments(argv, argv + argc);
+    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(argv, argv + argc, [](const char* a) { return std::strstr(a, "random_interleaving"); }))
+        arguments.insert(arguments.begin() + 1, interleaved);
+    argc = int(arguments.size());
+    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -482,11 +482,15 @@ void TClientDataSet::ensureView() const
 void TClientDataSet::orderEqualsNaturally()
 {
     m_viewMerges = m_data->merges(m_level);
-    if (!m_index)
-        return; // a view without an index is in the natural order already
+    // A view without an index is in the natural order already, and so is one
+    // whose equal keys no change has placed since it was built.
+    if (!m_index || m_index->equalsInBuiltOrder())
+        return;
     const RowId keep = currentRowInView();
     const RowSequence& natural = m_data->rowsOf(m_level, m_viewParent);
-    m_index->orderEqualsBy([&natural](RowId row) { return natural.positionOf(row); });
+    // Rows read or appended follow one another by id: their ids rank them.
+    const bool byId = natural.ascending();
+    m_index->orderEqualsBy([&natural, byId](RowId row) { return byId ? qint64(row) : qint64(natural.positionOf(row)); });
     settleView(keep);
 }
 

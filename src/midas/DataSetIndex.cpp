@@ -483,7 +483,7 @@ int DataSetIndex::placeSlot(RowId row, quint32 slot)
     if (place.rank == m_order.blockCount()) // after every row: the end of the last block
         place = {place.rank - 1, int(m_order.block(place.rank - 1).size())};
     if (!m_manyPlacedAfterEquals && followsEqual(place, slot, lead)) {
-        m_placedAfterEquals.push_back(row);
+        m_placedAfterEquals.push_back({row, m_order.blockIdAt(place.rank), place.offset});
         // Beyond this one walk over the whole order costs less than a search for each run.
         m_manyPlacedAfterEquals = m_placedAfterEquals.size() > size_t(size()) / 16 + 64;
     }
@@ -626,8 +626,8 @@ bool DataSetIndex::followsEqual(const RowSequence::Place& place, quint32 slot, q
     return sameKeys(slotKeys(m_order.tagAt(previous)), slotKeys(slot));
 }
 
-void DataSetIndex::orderRun(int first, std::vector<std::pair<int, RowId>>& run,
-                            const std::function<int(RowId row)>& rank)
+void DataSetIndex::orderRun(int first, std::vector<std::pair<qint64, RowId>>& run,
+                            const std::function<qint64(RowId row)>& rank)
 {
     if (run.size() < 2)
         return;
@@ -644,16 +644,48 @@ void DataSetIndex::orderRun(int first, std::vector<std::pair<int, RowId>>& run,
     m_order.reorderAt(first, ordered);
 }
 
-void DataSetIndex::orderEqualsBy(const std::function<int(RowId row)>& rank)
+bool DataSetIndex::orderRunInBlock(const RowSequence::Place& place, const std::function<qint64(RowId row)>& rank)
 {
-    std::vector<RowId> placed;
+    const std::vector<qint64>& leads = m_order.blockLeads(place.rank);
+    const qint64 lead = leads[size_t(place.offset)];
+    if (m_fields.size() != 1 || !m_leadsOn || lead == NullLead)
+        return false;
+    size_t first = size_t(place.offset), end = first + 1;
+    while (first > 0 && leads[first - 1] == lead)
+        --first;
+    while (end < leads.size() && leads[end] == lead)
+        ++end;
+    if ((first == 0 && place.rank > 0 && m_order.blockLeads(place.rank - 1).back() == lead) ||
+        (end == leads.size() && place.rank + 1 < m_order.blockCount() &&
+         m_order.blockLeads(place.rank + 1).front() == lead))
+        return false; // the run goes on in the next block
+    if (end - first < 2)
+        return true;
+    const std::vector<RowId>& rows = m_order.block(place.rank);
+    const std::vector<quint32>& keySlots = m_order.blockTags(place.rank);
+    QVarLengthArray<std::pair<qint64, size_t>, 16> run;
+    for (size_t i = first; i < end; ++i)
+        run.append({rank(rows[i]), i});
+    if (std::is_sorted(run.begin(), run.end()))
+        return true;
+    std::sort(run.begin(), run.end());
+    QVarLengthArray<std::pair<RowId, quint32>, 16> ordered;
+    for (const auto& [natural, i] : run)
+        ordered.append({rows[i], keySlots[i]});
+    m_order.reorderInBlock({place.rank, int(first)}, ordered.data(), int(ordered.size()));
+    return true;
+}
+
+void DataSetIndex::orderEqualsBy(const std::function<qint64(RowId row)>& rank)
+{
+    std::vector<PlacedRow> placed;
     placed.swap(m_placedAfterEquals);
     const bool walkAll = m_manyPlacedAfterEquals;
-    std::vector<std::pair<int, RowId>> run;
+    std::vector<std::pair<qint64, RowId>> run;
     if (walkAll) {
         // Every run of equals found first, by where it starts: putting one in
         // order rewrites the blocks being read.
-        std::vector<std::pair<int, std::vector<std::pair<int, RowId>>>> runs;
+        std::vector<std::pair<int, std::vector<std::pair<qint64, RowId>>>> runs;
         const CachedKey* previous = nullptr;
         int position = 0;
         for (int b = 0; b < m_order.blockCount(); ++b) {
@@ -677,16 +709,28 @@ void DataSetIndex::orderEqualsBy(const std::function<int(RowId row)>& rank)
         // The run of each row placed after an equal, once, found from the
         // row's place by its neighbours: runs are short.
         std::unordered_set<int> runStarts;
-        for (RowId row : placed) {
+        for (size_t p = 0; p < placed.size(); ++p) {
+            // Most runs sit where their row was placed: found there, a run is
+            // put in order without a lookup by row, the next ones fetched meanwhile.
+            constexpr size_t Ahead = 8;
+            if (p + Ahead < placed.size())
+                m_order.prefetchBlock(placed[p + Ahead].block);
+            const RowId row = placed[p].row;
+            RowSequence::Place found;
+            if (m_order.findInBlock(placed[p].block, row, placed[p].offset, found) && orderRunInBlock(found, rank))
+                continue;
             const quint32 slot = slotOf(row);
             if (slot == NoSlot)
                 continue;
             const int at = m_order.positionOf(row);
             const RowSequence::Place place = m_order.locate(at);
             const qint64 lead = m_order.blockLeads(place.rank)[size_t(place.offset)];
+            // One number key: equal leads are equal keys, and no row's keys are read.
+            const bool leadIsKey = m_fields.size() == 1 && m_leadsOn && lead != NullLead;
             const auto equal = [&](const RowSequence::Place& other) {
-                return (!m_leadsOn || m_order.blockLeads(other.rank)[size_t(other.offset)] == lead) &&
-                       sameKeys(slotKeys(m_order.tagAt(other)), slotKeys(slot));
+                if (m_leadsOn && m_order.blockLeads(other.rank)[size_t(other.offset)] != lead)
+                    return false;
+                return leadIsKey || sameKeys(slotKeys(m_order.tagAt(other)), slotKeys(slot));
             };
             int first = at;
             for (RowSequence::Place before = place;;) {

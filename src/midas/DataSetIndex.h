@@ -83,7 +83,10 @@ public:
     // natural order), as build() orders them; a change puts a row after its
     // equals instead. Costs nothing unless a change placed a row beside an
     // equal one since the index was built or last put in order.
-    void orderEqualsBy(const std::function<int(RowId row)>& rank);
+    void orderEqualsBy(const std::function<qint64(RowId row)>& rank);
+    // Whether rows of equal keys are all in the order build() gave them: no
+    // change placed a row beside an equal one since then.
+    bool equalsInBuiltOrder() const { return m_placedAfterEquals.empty() && !m_manyPlacedAfterEquals; }
 
 private:
     struct CachedKey
@@ -149,10 +152,20 @@ private:
     RowSequence m_order;
     // Puts the run of equal keys from position first on, as (0, row) pairs,
     // in the order rank gives.
-    void orderRun(int first, std::vector<std::pair<int, RowId>>& run, const std::function<int(RowId row)>& rank);
+    void orderRun(int first, std::vector<std::pair<qint64, RowId>>& run, const std::function<qint64(RowId row)>& rank);
     // The rows a change placed after an equal one: the runs of equals that may
     // be out of their natural order. Past a bound every run is looked at.
-    std::vector<RowId> m_placedAfterEquals;
+    struct PlacedRow
+    {
+        RowId row;
+        quint32 block; // where it was placed, by the block's lasting name and offset
+        int offset;
+    };
+    std::vector<PlacedRow> m_placedAfterEquals;
+    // Puts the run of equal numbers around place, all in its block, in the
+    // order rank gives; false when the run is not a run of one number key
+    // inside one block (the general search then follows it).
+    bool orderRunInBlock(const RowSequence::Place& place, const std::function<qint64(RowId row)>& rank);
     bool m_manyPlacedAfterEquals = false;
     // The keys of each block's last row, by block rank: a search narrows to one
     // block without touching the rows of the others.

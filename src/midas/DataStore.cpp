@@ -248,7 +248,7 @@ void DataStore::deleteRowAndDetails(int index, RowId row, bool cascaded)
                 deleteRowAndDetails(detail, child, true);
         }
     }
-    m_levels[size_t(index)].setKind(row, RowKind::Dead);
+    m_levels[size_t(index)].kill(row);
     logChange(index, row, ChangeKind::Delete, NoRow, cascaded);
 }
 
@@ -257,7 +257,7 @@ void DataStore::undoEntry(const ChangeEntry& entry)
     Level& level = m_levels[size_t(entry.level)];
     switch (entry.kind) {
     case ChangeKind::Insert:
-        level.setKind(entry.row, RowKind::Dead);
+        level.kill(entry.row);
         break;
     case ChangeKind::Modify:
         restoreVersion(entry.level, entry.previousVersion, entry.row);
@@ -319,7 +319,7 @@ void DataStore::revertRow(int index, RowId row)
     const ChangeEntry& entry = m_log.at(first);
     switch (entry.kind) {
     case ChangeKind::Insert:
-        level.setKind(row, RowKind::Dead);
+        level.kill(row);
         break;
     case ChangeKind::Modify:
         restoreVersion(index, entry.previousVersion, row);
@@ -397,16 +397,47 @@ void DataStore::rowValuesChanged(int index, RowId row)
 void DataStore::purgeDeadRows()
 {
     for (Level& level : m_levels) {
-        for (auto& [parent, rows] : level.children) {
-            rows.eraseIf([&level](RowId row) {
-                if (level.kind(row) != RowKind::Dead || level.latestEntry(row) >= 0)
-                    return false;
-                // Nothing can bring the row back: its text goes at the next compaction.
-                for (int f = 0; f < level.store.fieldCount(); ++f)
-                    level.store.setNull(row, f);
-                return true;
-            });
+        if (level.died.empty())
+            continue;
+        const auto gone = [&level](RowId row) {
+            return level.kind(row) == RowKind::Dead && level.latestEntry(row) < 0;
+        };
+        // Nothing can bring such a row back: its text goes at the next compaction.
+        const auto forget = [&level](RowId row) {
+            for (int f = 0; f < level.store.fieldCount(); ++f)
+                level.store.setNull(row, f);
+        };
+        std::vector<RowId> pending; // dead, but a log entry may still bring them back
+        if (level.died.size() > size_t(level.store.rowCount()) / 8) {
+            // Most rows died (all deleted, say): one pass over every list costs less.
+            for (auto& [parent, rows] : level.children) {
+                rows.eraseIf([&](RowId row) {
+                    if (!gone(row))
+                        return false;
+                    forget(row);
+                    return true;
+                });
+            }
+            for (RowId row : level.died) {
+                if (level.kind(row) == RowKind::Dead && !gone(row))
+                    pending.push_back(row);
+            }
+        } else {
+            for (RowId row : level.died) {
+                if (level.kind(row) != RowKind::Dead)
+                    continue; // brought back by an undo
+                if (!gone(row)) {
+                    pending.push_back(row);
+                    continue;
+                }
+                const auto rows = level.children.find(level.store.parent(row));
+                if (rows != level.children.end() && rows->second.erase(row))
+                    forget(row);
+            }
         }
+        std::sort(pending.begin(), pending.end());
+        pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
+        level.died = std::move(pending);
     }
 }
 

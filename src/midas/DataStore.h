@@ -36,6 +36,17 @@ public:
         // word, beside its values: an edit reaches one place in memory.
         RowKind kind(RowId row) const { return RowKind(store.rowWord(row) & 0xFFu); }
         void setKind(RowId row, RowKind kind) { store.setRowWord(row, (store.rowWord(row) & ~quint64(0xFF)) | quint64(kind)); }
+        // A row deleted, or inserted and then undone: it keeps its place until
+        // nothing can bring it back, and is noted so that letting go of the
+        // places costs what died, not every row.
+        void kill(RowId row)
+        {
+            setKind(row, RowKind::Dead);
+            died.push_back(row);
+        }
+        // Rows that died since their places were last let go (a row may
+        // repeat, or live again since).
+        std::vector<RowId> died;
         int latestEntry(RowId row) const { return int(store.rowWord(row) >> 8) - 1; }
         void setLatestEntry(RowId row, int entry)
         {

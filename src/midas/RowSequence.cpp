@@ -48,6 +48,7 @@ void RowSequence::clear()
     m_blockOfRow.shrink_to_fit();
     m_firstRow = 0;
     m_size = 0;
+    m_descents = 0;
     m_tagged = false;
 }
 
@@ -65,6 +66,8 @@ void RowSequence::assign(const std::vector<RowId>& rows)
         m_order.push_back(id);
     }
     m_size = int(rows.size());
+    for (size_t i = 1; i < rows.size(); ++i)
+        m_descents += descends(rows[i - 1], rows[i]);
     rebuildCounts();
     if (indexed())
         buildRowIndex();
@@ -77,6 +80,7 @@ void RowSequence::assign(const std::vector<RowId>& rows, const std::vector<quint
                 QStringLiteral("Una secuencia con marcas recibe una marca por fila"));
     assign(rows);
     m_tagged = true;
+    m_descents = 0; // an index's order is by its keys
     size_t start = 0;
     for (quint32 id : m_order) {
         Block& block = m_blocks[id];
@@ -257,6 +261,10 @@ RowSequence::BlockChange RowSequence::placeIn(int rank, int offset, RowId row, q
     const quint32 id = m_order[size_t(rank)];
     std::vector<RowId>& rows = m_blocks[id].rows;
     QNTR_ASSERT(offset >= 0 && size_t(offset) <= rows.size(), QStringLiteral("Posición de fila fuera de rango"));
+    if (!m_tagged) {
+        const RowId before = rowBefore(rank, size_t(offset)), after = rowFrom(rank, size_t(offset));
+        m_descents += descends(before, row) + descends(row, after) - descends(before, after);
+    }
     rows.insert(rows.begin() + offset, row);
     if (m_tagged) {
         m_blocks[id].tags.insert(m_blocks[id].tags.begin() + offset, tag);
@@ -346,6 +354,49 @@ void RowSequence::reorderAt(int first, const std::vector<std::pair<RowId, quint3
     }
 }
 
+bool RowSequence::findInBlock(quint32 id, RowId row, int offsetHint, Place& place) const
+{
+    if (id >= m_blocks.size())
+        return false;
+    const Block& block = m_blocks[id];
+    size_t offset = size_t(offsetHint);
+    if (offset >= block.rows.size() || block.rows[offset] != row) {
+        offset = RowSequenceUnit::offsetInBlock(block.rows, row);
+        if (offset == block.rows.size())
+            return false; // a freed block is empty
+    }
+    place = {int(block.rank), int(offset)};
+    return true;
+}
+
+void RowSequence::reorderInBlock(Place place, const std::pair<RowId, quint32>* rows, int count)
+{
+    Block& target = m_blocks[m_order[size_t(place.rank)]];
+    QNTR_ASSERT(m_tagged && place.offset >= 0 && size_t(place.offset + count) <= target.rows.size(),
+                QStringLiteral("Posición de fila fuera de rango"));
+    const size_t first = size_t(place.offset);
+    for (int i = 0; i < count; ++i) {
+        target.rows[first + size_t(i)] = rows[i].first;
+        target.tags[first + size_t(i)] = rows[i].second;
+    }
+}
+
+RowSequence::RowId RowSequence::rowBefore(int rank, size_t offset) const
+{
+    if (offset > 0)
+        return block(rank)[offset - 1];
+    // Only a sole block can be empty.
+    return rank > 0 ? block(rank - 1).back() : NoRow;
+}
+
+RowSequence::RowId RowSequence::rowFrom(int rank, size_t offset) const
+{
+    if (offset < block(rank).size())
+        return block(rank)[offset];
+    return rank + 1 < blockCount() ? block(rank + 1).front() : NoRow;
+}
+
+
 RowSequence::Place RowSequence::locate(int position) const
 {
     QNTR_ASSERT(position >= 0 && position < m_size, QStringLiteral("Posición de fila fuera de rango"));
@@ -387,6 +438,10 @@ RowSequence::BlockChange RowSequence::removeFrom(int rank, size_t offset)
     std::vector<RowId>& rows = block.rows;
     const RowId row = rows[offset];
     const bool last = offset + 1 == rows.size();
+    if (!m_tagged) {
+        const RowId before = rowBefore(rank, offset), after = rowFrom(rank, offset + 1);
+        m_descents -= descends(before, row) + descends(row, after) - descends(before, after);
+    }
     if (m_tagged) {
         block.tags.erase(block.tags.begin() + ptrdiff_t(offset));
         block.leads.erase(block.leads.begin() + ptrdiff_t(offset));

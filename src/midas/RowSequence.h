@@ -34,6 +34,10 @@ public:
     void clear();
     int size() const { return m_size; }
     bool empty() const { return m_size == 0; }
+    // Whether the rows follow one another by ascending id, as rows read from a
+    // packet or appended do: their order then compares by id, with no lookup.
+    // Untagged sequences (a dataset's natural order) only.
+    bool ascending() const { return m_descents == 0; }
 
     RowId at(int position) const;
     RowId operator[](size_t position) const { return at(int(position)); }
@@ -87,6 +91,21 @@ public:
     // same rows in another order, all of one lead (tagged sequences only).
     // Nothing moves between blocks.
     void reorderAt(int first, const std::vector<std::pair<RowId, quint32>>& rows);
+    // A block's lasting name: it holds until the block splits or goes away,
+    // so a place remembered by it is checked, not trusted.
+    quint32 blockIdAt(int rank) const { return m_order[size_t(rank)]; }
+    // Where row is, looked for in the block named block alone; false when it is
+    // not there (any more). offsetHint: where it was last seen in the block.
+    bool findInBlock(quint32 block, RowId row, int offsetHint, Place& place) const;
+    // Writes rows, with their tags, over the count rows from place on, all in
+    // its block: the same rows in another order, all of one lead.
+    void reorderInBlock(Place place, const std::pair<RowId, quint32>* rows, int count);
+    // Starts fetching the rows of the block named block.
+    void prefetchBlock(quint32 block) const
+    {
+        if (block < m_blocks.size())
+            __builtin_prefetch(m_blocks[block].rows.data());
+    }
     // Removes a row the caller expects at position, by id when it is not there.
     void eraseAt(int position, RowId row);
     // Removes every row the predicate accepts, keeping the order of the rest; one pass.
@@ -216,6 +235,10 @@ private:
     void addCount(int rank, int delta);
     bool indexed() const { return m_order.size() > 1; }
     void buildRowIndex();
+    // The rows beside a place, NoRow at either end.
+    RowId rowBefore(int rank, size_t offset) const;
+    RowId rowFrom(int rank, size_t offset) const;
+    static int descends(RowId a, RowId b) { return a != NoRow && b != NoRow && a > b ? 1 : 0; }
 
     std::vector<Block> m_blocks;        // by block id
     std::vector<quint32> m_freeBlocks;  // ids of removed blocks
@@ -230,5 +253,7 @@ private:
     RowId m_firstRow = 0;
     std::vector<quint32> m_blockOfRow;
     int m_size = 0;
+    // Neighbouring pairs whose first row has the higher id (untagged sequences).
+    int m_descents = 0;
     bool m_tagged = false;
 };

@@ -453,9 +453,12 @@ TEST(ClientDataSet, ViewFollowsAModelThroughRandomChanges)
         unsigned seed;
         const char* index;
         bool filtered;
+        // Few amounts make long runs of equal keys; many make pairs inside one block.
+        unsigned amounts = 6;
     };
     for (const Case& c : {Case{3, "IMPORTE", false}, Case{11, "IMPORTE", true}, Case{5, "", false},
-                          Case{17, "", true}, Case{23, "NOMBRE", false}, Case{99, "NOMBRE", true}}) {
+                          Case{17, "", true}, Case{23, "NOMBRE", false}, Case{99, "NOMBRE", true},
+                          Case{31, "IMPORTE", false, 900}, Case{37, "IMPORTE", true, 900}}) {
         SCOPED_TRACE(testing::Message() << "seed " << c.seed << " index " << c.index << " filtered " << c.filtered);
         std::mt19937 random(c.seed);
         const auto randomName = [&] { return QStringLiteral("N%1").arg(int(random() % 40), 3, 10, QLatin1Char('0')); };
@@ -465,7 +468,7 @@ TEST(ClientDataSet, ViewFollowsAModelThroughRandomChanges)
             rows.append({id, randomName()});
         DataPacket packet = SimplePacket(rows);
         for (int r = 0; r < packet.levels[0].store.rowCount(); ++r) {
-            const int amount = int(random() % 6);
+            const int amount = int(random() % c.amounts);
             packet.levels[0].store.setCurrency(RecordStore::RowId(r), 2, Currency::fromInt(amount));
             model.state.natural.push_back(r + 1);
             model.state.values[r + 1] = {rows[r].second, amount};
@@ -490,7 +493,7 @@ TEST(ClientDataSet, ViewFollowsAModelThroughRandomChanges)
             const int position = count > 0 ? int(random() % unsigned(count)) : 0;
             if (count > 0)
                 ds.SetRecNo(position + 1);
-            Model::Values values{randomName(), int(random() % 6)};
+            Model::Values values{randomName(), int(random() % c.amounts)};
             if (choice < 25) {
                 const bool atEnd = choice < 8;
                 atEnd ? ds.Append() : ds.Insert();

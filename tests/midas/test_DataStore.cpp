@@ -61,3 +61,40 @@ TEST(DataStore, VersionsLiveOnlyWhilePendingChangesNeedThem)
     EXPECT_EQ(data.level(0).versions.rowCount(), 0);
     EXPECT_EQ(originalName(data, 2), "Carla bis");
 }
+
+// A dead row keeps its place while a log entry can bring it back and loses it
+// once none can, whether few rows died (each looked up alone) or most did
+// (one pass over the rows); a row brought back by an undo keeps its place.
+TEST(DataStore, DeadRowsLosePlacesOnceNothingCanBringThemBack)
+{
+    for (const RowId deleted : {RowId(3), RowId(150)}) {
+        SCOPED_TRACE(deleted);
+        QList<QPair<int, QString>> rows;
+        for (int id = 0; id < 200; ++id)
+            rows.append({id, QStringLiteral("Fila %1").arg(id)});
+        DataStore data(SimplePacket(rows));
+        const auto placesFrom = [](RowId first) {
+            std::vector<RowId> places;
+            for (RowId row = first; row < 200; ++row)
+                places.push_back(row);
+            return places;
+        };
+        data.deleteRow(0, 199);
+        ASSERT_TRUE(data.undoLastChange());
+        data.insertRow(0, data.newScratchRow(0), DataStore::NoRow, 5);
+        ASSERT_TRUE(data.undoLastChange());
+        for (RowId row = 0; row < deleted; ++row)
+            data.deleteRow(0, row);
+
+        // The first deletion was applied; the others stay pending.
+        data.mergeRow(0, 0, data.log().length());
+        data.purgeDeadRows();
+        EXPECT_EQ(data.rowsOf(0, DataStore::NoRow).toVector(), placesFrom(1));
+        EXPECT_TRUE(data.store(0).isNull(0, 1));
+        EXPECT_TRUE(data.undoLastChange());
+        EXPECT_TRUE(data.isLive(0, deleted - 1));
+        data.mergeAll();
+        EXPECT_EQ(data.rowsOf(0, DataStore::NoRow).toVector(), placesFrom(deleted - 1));
+        EXPECT_TRUE(data.level(0).died.empty());
+    }
+}

@@ -14,6 +14,7 @@ void expectSame(const RowSequence& sequence, const std::vector<RowId>& expected,
 {
     ASSERT_EQ(sequence.size(), int(expected.size()));
     ASSERT_EQ(sequence.toVector(), expected);
+    ASSERT_EQ(sequence.ascending(), std::is_sorted(expected.begin(), expected.end()));
     std::vector<int> positions(size_t(highestRow) + 1, -1);
     for (size_t p = 0; p < expected.size(); ++p) {
         positions[expected[p]] = int(p);
@@ -235,6 +236,8 @@ TEST(RowSequence, LookupsBetweenChangesFindTheirRows)
             }
             const int after = std::clamp(looked + int(random() % 5) - 2, 0, int(expected.size()) - 1);
             ASSERT_EQ(sequence.at(after), expected[size_t(after)]) << "step " << step;
+            // Rows appended in id order compare by id until one comes in before a higher one.
+            ASSERT_EQ(sequence.ascending(), std::is_sorted(expected.begin(), expected.end())) << "step " << step;
         }
     }
 }
