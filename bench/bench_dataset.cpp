@@ -16,6 +16,7 @@
 #include "midas/ClientDataSet.h"
 #include "packet/PacketCodec.h"
 
+#include "InterleavedRepetitions.h"
 #include "MedianReporter.h"
 #include "ProviderRows.h"
 
@@ -507,16 +508,7 @@ int main(int argc, char** argv)
     printLoadingPeak();
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    // The repetitions of all benchmarks take turns, so that the two sides of a
-    // ratio meet the same load of a shared machine rather than one after the other.
-    std::vector<char*> arguments(argv, argv + argc);
-    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
-    if (std::none_of(argv, argv + argc, [](const char* a) { return std::strstr(a, "random_interleaving"); }))
-        arguments.insert(arguments.begin() + 1, interleaved);
-    argc = int(arguments.size());
-    argv = arguments.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!InitializeInterleaved(argc, argv))
         return 1;
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -18,6 +18,7 @@
 #include "server/LocalTimeZone.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "InterleavedRepetitions.h"
 #include "MedianReporter.h"
 #include "server/Migrations.h"
 #include "server/ProviderColumns.h"
@@ -49,7 +50,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -593,16 +593,7 @@ BENCHMARK(RawBatchedInserts)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(b
 int main(int argc, char** argv)
 {
     KeepLocalTimeZoneLoaded(); // as qntrsvr does before its threads start
-    // The repetitions of all benchmarks take turns, so that the two sides of a
-    // ratio meet the same load of a shared machine rather than one after the other.
-    std::vector<char*> arguments(argv, argv + argc);
-    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
-    if (std::none_of(argv, argv + argc, [](const char* a) { return std::strstr(a, "random_interleaving"); }))
-        arguments.insert(arguments.begin() + 1, interleaved);
-    argc = int(arguments.size());
-    argv = arguments.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!InitializeInterleaved(argc, argv))
         return 1;
     BenchServer::Bench::instance(); // the million rows are written before any timing
     MedianReporter reporter;
