@@ -4,6 +4,10 @@
 #include "midas/Field.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -148,6 +152,21 @@ void TLookupComboBox::SetEditValue(const Variant& key)
     setCurrentIndex(found);
 }
 
+QStringList TLookupComboBox::listFieldNames() const
+{
+    QStringList names;
+    for (const QString& name : m_listFieldName.split(u';', Qt::SkipEmptyParts))
+        if (const QString trimmed = name.trimmed(); !trimmed.isEmpty())
+            names.append(trimmed);
+    return names;
+}
+
+void TLookupComboBox::SetListColumnCaptions(const QStringList& captions)
+{
+    m_columnCaptions = captions;
+    RefreshList();
+}
+
 void TLookupComboBox::RefreshList()
 {
     const Variant chosen = EditValue();
@@ -155,20 +174,64 @@ void TLookupComboBox::RefreshList()
     clear();
     m_keys.clear();
     TClientDataSet* list = m_listLink->DataSet();
-    TField* keyField = (list && list->Active()) ? list->FindField(m_keyFieldName) : nullptr;
-    TField* textField = (list && list->Active()) ? list->FindField(m_listFieldName) : nullptr;
-    if (keyField && textField) {
+    const bool open = list && list->Active();
+    TField* keyField = open ? list->FindField(m_keyFieldName) : nullptr;
+    QList<TField*> shown;
+    for (const QString& name : listFieldNames())
+        if (TField* found = open ? list->FindField(name) : nullptr)
+            shown.append(found);
+    auto* items = qobject_cast<QStandardItemModel*>(model());
+    if (keyField && !shown.isEmpty() && items) {
+        items->setColumnCount(int(shown.size()));
         // Read through the record switch: the list's cursor stays where it is.
         const int rows = list->RecordCount();
         for (int position = 0; position < rows; ++position) {
             list->withRecord(position, [&] {
                 m_keys.append(keyField->Value());
-                addItem(textField->DisplayText());
+                addItem(shown.front()->DisplayText());
+                for (int column = 1; column < shown.size(); ++column)
+                    items->setItem(count() - 1, column, new QStandardItem(shown.at(column)->DisplayText()));
             });
+        }
+        if (shown.size() > 1) {
+            QStringList captions = m_columnCaptions;
+            for (qsizetype column = captions.size(); column < shown.size(); ++column)
+                captions.append(shown.at(column)->DisplayLabel());
+            showColumns(captions);
         }
     }
     SetEditValue(chosen);
     ListRefreshed();
+}
+
+// A list of several fields drops down as a table with its titles.
+void TLookupComboBox::showColumns(const QStringList& captions)
+{
+    auto* items = qobject_cast<QStandardItemModel*>(model());
+    items->setHorizontalHeaderLabels(captions);
+    if (qobject_cast<QTableView*>(view()))
+        return;
+    auto* table = new QTableView;
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setShowGrid(false);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setWordWrap(false);
+    setView(table);
+}
+
+void TLookupComboBox::showPopup()
+{
+    if (auto* table = qobject_cast<QTableView*>(view())) {
+        table->resizeColumnsToContents();
+        int width = table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth();
+        for (int column = 0; column < model()->columnCount(); ++column)
+            width += table->columnWidth(column);
+        table->setMinimumWidth(width);
+    }
+    TComboBox::showPopup();
 }
 
 void TLookupComboBox::keyPressEvent(QKeyEvent* event)

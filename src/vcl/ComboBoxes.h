@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -54,7 +55,8 @@ private:
 };
 
 // Chooses a row of a list dataset: shows its list field, holds its key. The
-// list is read again whenever the list dataset changes.
+// list is read again whenever the list dataset changes. Several list fields
+// ("A;B") drop down as columns; the box shows the first.
 class TLookupComboBox : public TComboBox
 {
     Q_OBJECT
@@ -69,6 +71,9 @@ public:
     void SetKeyFieldNames(const QString& name);
     QString ListFieldNames() const { return m_listFieldName; }
     void SetListFieldNames(const QString& name);
+    // Titles of the drop-down's columns; without them a list of several
+    // fields takes its fields' labels, a list of one has no header.
+    void SetListColumnCaptions(const QStringList& captions);
 
     // The chosen row's key; Null when none is chosen.
     Variant EditValue() const;
@@ -82,6 +87,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showPopup() override;
     // The user chose a value (or cleared it).
     virtual void UserChoseValue() {}
     // The list was read again.
@@ -90,9 +96,13 @@ protected:
 private:
     class ListLink;
 
+    QStringList listFieldNames() const;
+    void showColumns(const QStringList& captions);
+
     std::unique_ptr<ListLink> m_listLink;
     QString m_keyFieldName;
     QString m_listFieldName;
+    QStringList m_columnCaptions;
     QList<Variant> m_keys;
     int m_clearKey = 0;
 };

@@ -56,3 +56,23 @@ TEST_F(ComboBoxesTest, ComboWritesTheChosenText)
     emit box->activated(1);
     EXPECT_EQ(field("NOMBRE")->AsString(), "Beta");
 }
+
+TEST_F(ComboBoxesTest, ListOfSeveralFieldsDropsDownAsTitledColumns)
+{
+    localities.FieldByName("LOC_ID")->SetDisplayLabel(QStringLiteral("Código"));
+    auto* box = place<TDBLookupComboBox>(QStringLiteral("LOC_ID"));
+    box->SetKeyFieldNames(QStringLiteral("LOC_ID"));
+    box->SetListFieldNames(QStringLiteral("LOCALIDAD; LOC_ID"));
+    box->SetListSource(&localitiesSource);
+    ASSERT_EQ(box->ItemCount(), 3);
+    EXPECT_EQ(box->itemText(1), "Rosario");
+    EXPECT_EQ(box->model()->index(1, 1).data().toString(), "2");
+    EXPECT_EQ(box->model()->headerData(1, Qt::Horizontal).toString(), "Código");
+
+    box->SetListColumnCaptions({QStringLiteral("Localidad"), QStringLiteral("Nro.")});
+    EXPECT_EQ(box->model()->headerData(0, Qt::Horizontal).toString(), "Localidad");
+    EXPECT_EQ(box->model()->headerData(1, Qt::Horizontal).toString(), "Nro.");
+    box->setCurrentIndex(2);
+    emit box->activated(2);
+    EXPECT_EQ(field("LOC_ID")->AsInteger(), 3);
+}

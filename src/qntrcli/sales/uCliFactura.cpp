@@ -156,6 +156,7 @@ void TdlgCliFactura::createHeader()
     cbTasasInt->SetListSource(dsTasasInt);
     cbTasasInt->SetKeyFieldNames(QStringLiteral("TASAS_INT_ID"));
     cbTasasInt->SetListFieldNames(QStringLiteral("DESCRIPCION;CURRENT_PORC"));
+    cbTasasInt->SetListColumnCaptions({QStringLiteral("Descripción"), QStringLiteral("Porc. actual")});
     cbTasasInt->DataBinding()->SetDataSource(dsCbte);
     cbTasasInt->DataBinding()->SetDataField(QStringLiteral("PUNIT_TASA_ID"));
     edTasaPorc = CreateComponent<TTextEdit>(QStringLiteral("edTasaPorc"), pnlCbteHeader);

@@ -344,6 +344,21 @@ TEST_F(CliFacturaFixture, OneVoucherGroupIsPresetAndSeveralNone)
     }
 }
 
+// The punitive rates drop down with their percentage in force under titled columns.
+TEST_F(CliFacturaFixture, ThePunitiveRatesListTheirPercentage)
+{
+    run(39, [&](OpenFactura& shown) {
+        TDBLookupComboBox& rates = *shown.cbTasasInt;
+        ASSERT_GT(rates.ItemCount(), 0);
+        const QAbstractItemModel& list = *rates.model();
+        const int commercial = rates.findText(u"Punitorio comercial"_qs);
+        ASSERT_GE(commercial, 0);
+        EXPECT_FALSE(list.index(commercial, 1).data().toString().isEmpty());
+        EXPECT_EQ(list.headerData(0, Qt::Horizontal).toString(), u"Descripción"_qs);
+        EXPECT_EQ(list.headerData(1, Qt::Horizontal).toString(), u"Porc. actual"_qs);
+    });
+}
+
 // The definition's due-date configuration dates the invoice and holds the box;
 // without one the due date starts at the issue date and the clerk may move it.
 TEST_F(CliFacturaFixture, AConfiguredDueDateDisablesTheDueDateBox)
