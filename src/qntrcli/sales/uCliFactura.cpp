@@ -42,6 +42,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QToolBar>
 
 namespace CliFacturaUnit {
@@ -271,7 +272,12 @@ void TdlgCliFactura::createFooter()
     tsEstadoCuenta = new TTabSheet(pcCbtePie, QStringLiteral("Estado de Cuenta"));
     tsEstadoCuenta->setObjectName(QStringLiteral("tsEstadoCuenta"));
     frmBzoInfo = CreateComponent<TfrmBzoInfo>(QStringLiteral("frmBzoInfo"), tsEstadoCuenta);
-    (new QVBoxLayout(tsEstadoCuenta))->addWidget(frmBzoInfo);
+    // The nine boxes scroll rather than push the invoice's buttons off a laptop's screen.
+    auto* summary = new QScrollArea(tsEstadoCuenta);
+    summary->setFrameShape(QFrame::NoFrame);
+    summary->setWidgetResizable(true);
+    summary->setWidget(frmBzoInfo);
+    (new QVBoxLayout(tsEstadoCuenta))->addWidget(summary);
     QObject::connect(pcCbtePie, &QTabWidget::currentChanged, this, [this] { pcCbtePieChange(); });
 
     auto* bottom = CreateComponent<QWidget>(QStringLiteral("pnlBottom"), ClientArea());
@@ -355,7 +361,9 @@ void TdlgCliFactura::FormCreate()
     area->removeWidget(pcCbteFooter());
     footerLayout->addWidget(pcCbteFooter(), 1);
     footerLayout->addWidget(pcCbtePie);
-    area->insertWidget(area->indexOf(pcCbteDet) + 1, footer);
+    // The lines take most of the room a taller screen gives.
+    area->insertWidget(area->indexOf(pcCbteDet) + 1, footer, 1);
+    area->setStretchFactor(pcCbteDet, 3);
 
     TTabSheet* totales = pcCbteFooter()->Pages().value(0);
     tsTotales = totales;

@@ -738,4 +738,10 @@ TEST_F(CliFacturaFixture, EscAsksOnlyWhenTheClerkChangedTheInvoice)
     EXPECT_EQ(questions(), 3) << "the invoice after a saved one";
 }
 
+// A 1366x768 screen less a title bar and a task bar: the buttons stay in sight.
+TEST_F(CliFacturaFixture, TheInvoiceFitsALaptopScreen)
+{
+    run(39, [&](OpenFactura& shown) { EXPECT_LE(shown.minimumSizeHint().height(), 700); });
+}
+
 } // namespace CliFacturaTests
