@@ -50,10 +50,14 @@ QString versionValue(const QString& key)
 
 } // namespace SysToolBoxUnit
 
+QString ComputerNameOf(const QString& hostName)
+{
+    return hostName.section(u'.', 0, 0).toUpper().left(SysToolBoxUnit::MaxComputerNameLength);
+}
+
 QString GetComputerNameStr()
 {
-    const QString hostName = QSysInfo::machineHostName();
-    return hostName.section(u'.', 0, 0).toUpper().left(SysToolBoxUnit::MaxComputerNameLength);
+    return ComputerNameOf(QSysInfo::machineHostName());
 }
 
 QString GetLocalIP()

@@ -107,6 +107,8 @@ void ServerSettings::applyEnvironment()
         adminPassword = qEnvironmentVariable("QNTR_ADMIN_PASSWORD");
     if (qEnvironmentVariableIsSet("QNTR_CLERK_PASSWORD"))
         clerkPassword = qEnvironmentVariable("QNTR_CLERK_PASSWORD");
+    if (qEnvironmentVariableIsSet("QNTR_DEMO_COMPUTER"))
+        demoTillComputer = qEnvironmentVariable("QNTR_DEMO_COMPUTER");
 }
 
 DatabaseSettings ServerSettings::databaseSettings() const

@@ -23,6 +23,7 @@
 //
 // The demo passwords are read only when a new database gets its demo users;
 // QNTR_ADMIN_PASSWORD and QNTR_CLERK_PASSWORD in the environment take their place.
+// QNTR_DEMO_COMPUTER names the computer that works as the demo's till.
 struct ServerSettings
 {
     quint16 port = 211;
@@ -34,6 +35,9 @@ struct ServerSettings
     QString privateKeyFile;
     QString adminPassword;
     QString clerkPassword;
+    // The demo till's books, deposit and cash box belong to a computer by its
+    // name: whoever tries the demo works at their own computer.
+    QString demoTillComputer;
     // The server's own key for passwords it must give back (outside services).
     QString secretKeyFile = QStringLiteral("qntrsvr.key");
     QList<int> enabledWebApis;

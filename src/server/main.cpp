@@ -4,6 +4,7 @@
 #include "server/CoreSchema.h"
 #include "server/Database.h"
 #include "common/Exceptions.h"
+#include "common/SysToolBox.h"
 #include "server/LocalTimeZone.h"
 #include "server/PasswordHash.h"
 #include "server/ServerListener.h"
@@ -11,6 +12,7 @@
 #include "server/ServerMigrations.h"
 #include "server/ServerModules.h"
 #include "server/ServerSettings.h"
+#include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/WebUsers.h"
 #include "server/persons/ServicePasswords.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
@@ -72,6 +74,7 @@ QStringList prepareDatabase(const ServerSettings& settings)
     };
     Database database(settings.databaseSettings());
     MigrateServerDatabase(database, demoPassword);
+    NameDemoTillComputer(database, ComputerNameOf(settings.demoTillComputer));
     return notices;
 }
 

@@ -5,6 +5,7 @@
 #include "ServerTestDatabase.h"
 #include "common/CompresionFunciones.h"
 #include "common/Exceptions.h"
+#include "common/SysToolBox.h"
 #include "packet/VariantCodec.h"
 #include "server/AppServerModules.h"
 #include "server/ProviderEngine.h"
@@ -12,6 +13,7 @@
 #include "server/ServerModules.h"
 #include "server/Session.h"
 #include "server/core/GeneralCatalogProviders.h"
+#include "server/core/GeneralCatalogsSchema.h"
 
 #include <QMutex>
 #include <QThread>
@@ -468,6 +470,24 @@ TEST_P(RdmMDGTest, SavedRowsNameTheSessionsUserWhateverTheClientSent)
     EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM ALERTAS_DET WHERE ALERTA_DET_ID = ?"_qs, {detailId}).toInt(), admin);
     EXPECT_EQ(db().scalar(u"SELECT NOTA FROM ALERTAS_DET WHERE ALERTA_DET_ID = ?"_qs, {detailId}).toString(),
               u"Visto"_qs);
+}
+
+// Whoever tries the demo works at the till from their own computer; a
+// computer the demo knows keeps its own name and the till stays.
+TEST_P(RdmMDGTest, TheDemoTillTakesTheNameOfTheComputerGiven)
+{
+    const auto pcOf = [this](const QString& name) {
+        return db().scalar(u"SELECT PC_ID FROM PCS WHERE PC_NOMBRE = ?"_qs, {name});
+    };
+    const QVariant till = pcOf(u"PC-CAJA-1"_qs);
+    ASSERT_TRUE(till.isValid());
+    NameDemoTillComputer(db(), QString());
+    NameDemoTillComputer(db(), u"pc-admin"_qs);
+    EXPECT_EQ(pcOf(u"PC-CAJA-1"_qs), till);
+
+    NameDemoTillComputer(db(), ComputerNameOf(u"caja-de-ana.local"_qs));
+    EXPECT_EQ(pcOf(u"CAJA-DE-ANA"_qs), till);
+    EXPECT_FALSE(pcOf(u"PC-CAJA-1"_qs).isValid());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDGTest, testing::ValuesIn(TestBackends()), BackendName);

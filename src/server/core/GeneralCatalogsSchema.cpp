@@ -356,6 +356,16 @@ const TableDecl& Tables::BzoDocFiles()
     return table;
 }
 
+void NameDemoTillComputer(Database& database, const QString& computer)
+{
+    if (computer.isEmpty())
+        return;
+    database.writeTransaction([&] {
+        if (database.scalar(u"SELECT COUNT(*) FROM PCS WHERE UPPER(PC_NOMBRE) = UPPER(?)"_qs, {computer}).toInt() == 0)
+            database.exec(u"UPDATE PCS SET PC_NOMBRE = ? WHERE PC_NOMBRE = 'PC-CAJA-1'"_qs, {computer});
+    });
+}
+
 void AddGeneralCatalogsMigrations(Migrations& migrations)
 {
     MigrationStep schema;

@@ -22,6 +22,13 @@ const TableDecl& FileTipos();
 const TableDecl& BzoDocFiles();
 } // namespace Tables
 
+class Database;
+class QString;
+
+// The demo's till (PC-CAJA-1) takes the name of the computer given, unless a
+// computer of that name is known already; nothing for an empty name.
+void NameDemoTillComputer(Database& database, const QString& computer);
+
 // Module "general_catalogs": branches and each user's default branch, the
 // computers, holidays, currencies and their rates, channels, fund and
 // rejection classes, the tables record sets may be kept over, the record
