@@ -334,7 +334,8 @@ void TfrmArticulo::SetDscrEditable(bool Value)
 
 void TfrmArticulo::FocusCodArt()
 {
-    if (edCodArt->isEnabled() && edCodArt->isVisible())
+    // Asked before its dialog shows, the box takes the focus when it does.
+    if (edCodArt->isEnabled() && !edCodArt->isHidden())
         edCodArt->setFocus();
 }
 

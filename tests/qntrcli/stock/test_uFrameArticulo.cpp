@@ -209,4 +209,20 @@ TEST_F(FrameArticuloTest, TheDescriptionIsEditableOnlyWhereHostAndArticleAllowIt
     EXPECT_FALSE(frame->edArtDscr->Button(0)->isVisible());
 }
 
+// A line dialog asks for the code box before it shows: the clerk types the
+// code at once when it does.
+TEST_F(FrameArticuloTest, TheCodeAskedForBeforeItsWindowShowsHasTheFocusWhenItDoes)
+{
+    QWidget dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLineEdit(&dialog));
+    auto* own = new TfrmArticulo(&dialog);
+    layout->addWidget(own);
+    own->FocusCodArt();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(QApplication::focusWidget(), own->edCodArt);
+}
+
 } // namespace FrameArticuloTests
