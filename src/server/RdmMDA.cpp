@@ -105,32 +105,9 @@ Variant RdmMDA::GetArtClasifID(CallContext& context)
 // The two lookups of a client's article line in one request.
 Variant RdmMDA::GetCliArtPrecio(CallContext& context)
 {
-    constexpr int BaseList = 1;
-    Database& database = context.database;
-    const int client = context.arguments[1].toInt();
-    const int article = context.arguments[2].toInt();
-    const auto amount = [&database](const QSqlQuery& row, int column, const QString& name) {
-        const Variant value = database.dialect().fromSqlValue(row.value(column), ftCurrency, name);
-        return value.isEmptyOrNull() ? Currency() : value.toCurrency();
-    };
-    Variant price = Variant::arrayOf({BaseList, Currency(), Currency()});
-    bool found = false;
-    const auto take = [&](const QSqlQuery& row) {
-        if (found)
-            return;
-        found = true;
-        price = Variant::arrayOf({row.value(0).toInt(), amount(row, 1, u"PR_NETO"_qs), amount(row, 2, u"PR_FINAL"_qs)});
-    };
-    const QString net = database.dialect().selectExpression(u"l.PR_NETO"_qs, ftCurrency);
-    const QString final = database.dialect().selectExpression(u"l.PR_FINAL"_qs, ftCurrency);
-    database.select(u"SELECT l.LST_PR_ID, %1, %2 FROM LST_PR_ART l JOIN CLI_LST_PRECIOS c ON c.LST_PR_ID = l.LST_PR_ID "
-                    "WHERE l.ART_ID = ? AND c.CLI_ID = ? ORDER BY c.NRO_ORDEN, l.LST_PR_ART_ID"_qs.arg(net, final),
-                    {article, client}, take);
-    if (!found)
-        database.select(u"SELECT l.LST_PR_ID, %1, %2 FROM LST_PR_ART l WHERE l.LST_PR_ID = ? AND l.ART_ID = ? "
-                        "ORDER BY l.LST_PR_ART_ID"_qs.arg(net, final),
-                        {BaseList, article}, take);
-    return price;
+    const ClientArticlePrice price =
+        ClientArtPrice(context.database, context.arguments[1].toInt(), context.arguments[2].toInt());
+    return Variant::arrayOf({price.lstPrId, price.prNeto, price.prFinal});
 }
 
 Variant RdmMDA::UpdateLstPrArtPorc(CallContext& context)

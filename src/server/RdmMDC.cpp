@@ -8,6 +8,7 @@
 #include "server/treasury/VoucherValueProviders.h"
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/BookReportCalls.h"
+#include "server/vouchers/ClientLineArticleCall.h"
 #include "server/vouchers/CreditLineCalls.h"
 #include "server/vouchers/DateControlPeriods.h"
 #include "server/vouchers/DepositAssignmentCalls.h"
@@ -47,6 +48,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddBookReportCalls(*this);
     AddSimulatedTaxAuthorityCalls(*this);
     AddPricingCalls(*this);
+    AddClientLineArticleCall(*this);
     AddPlanCalls(*this);
     AddCreditLineCalls(*this);
     AddDateControlCalls(*this);

@@ -46,6 +46,8 @@
 //   71 GetUsrPcDepIDs        user, computer, kind: the deposits assigned that serve the kind, Null for none
 //  117 AddPrcLogItem         process, kind, id, user, description, message, flag: one process-log row
 //  122 GetStkMinAlert        voucher, user: packet of its articles at or below their deposit's minimum
+//  124 CalcCbteDetArtCli     client, article, deposit, decimals, method, factor: a new article of a
+//                            client's line in one request (ClientLineArticleCall)
 // 3000 ApplyUpdatesMulti     the multi-dataset apply; a voucher's save is one transaction
 //
 // The calls whose tables come with other subsystems refuse to run

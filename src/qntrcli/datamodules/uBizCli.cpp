@@ -495,12 +495,20 @@ void CalcCbteDetLinea(TMDC& MDC, TClientDataSet& Lines, TClientDataSet& Taxes, i
                       int LstPrId, int ProvId, double Cant, int CantDec, int MetCalcId, Currency Precio,
                       Currency PorcDtoRgo, Currency ImpDtoRgo, Currency Factor, bool IvaNoDiscrim)
 {
-    using namespace BizCliUnit;
     if (ArtId < 0 || !Lines.Active())
         return;
+    ApplyCbteDetLinea(Lines, Taxes,
+                      MDC.CalcCbteDet(BzoId, ArtId, DepId, LstPrId, ProvId, Cant, CantDec, MetCalcId, Precio,
+                                      PorcDtoRgo, ImpDtoRgo, Factor, IvaNoDiscrim));
+}
+
+void ApplyCbteDetLinea(TClientDataSet& Lines, TClientDataSet& Taxes, const Variant& Reply)
+{
+    using namespace BizCliUnit;
+    if (!Lines.Active())
+        return;
     TClientDataSet reply;
-    loadReply(reply, MDC.CalcCbteDet(BzoId, ArtId, DepId, LstPrId, ProvId, Cant, CantDec, MetCalcId, Precio,
-                                     PorcDtoRgo, ImpDtoRgo, Factor, IvaNoDiscrim));
+    loadReply(reply, Reply);
     TClientDataSet* replyTaxes = nestedTaxes(reply);
     for (reply.First(); !reply.Eof(); reply.Next()) {
         editRow(Lines);

@@ -79,6 +79,9 @@ int LineDepID(int DepID);
 void CalcCbteDetLinea(TMDC& MDC, TClientDataSet& Lines, TClientDataSet& Taxes, int BzoId, int ArtId, int DepId,
                       int LstPrId, int ProvId, double Cant, int CantDec, int MetCalcId, Currency Precio,
                       Currency PorcDtoRgo, Currency ImpDtoRgo, Currency Factor, bool IvaNoDiscrim);
+// The second half of CalcCbteDetLinea: copies a reply of the line pricing
+// (CalcCbteDet's packet, also part of a larger reply) into the current line.
+void ApplyCbteDetLinea(TClientDataSet& Lines, TClientDataSet& Taxes, const Variant& Reply);
 // Every line of tbCbteDet after the global discounts changed, in one call;
 // prices before the discounts stay.
 void RecalcCbteDet(TMDC& MDC, int CantDec);

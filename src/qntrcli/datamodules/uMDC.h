@@ -56,6 +56,7 @@ enum TRdmMDCCall : int {
     mcGetDebitoAutFecha = 114,
     mcCancelDebitoAut = 115,
     mcGetLiqDebitos = 116,
+    mcCalcCbteDetArtCli = 124,
 };
 
 // One dataset of the module: where its rows come from and what it sends.
@@ -176,6 +177,22 @@ public:
     Variant CalcCbtePie(const Variant& Det, const Variant& DetImpto, const Variant& DtoRgo, int CantDec, bool Flag1,
                         bool Flag2);
     Variant CalcCbteDetDtoRgo(const Variant& Det, const Variant& DetImpto, Currency DtoRgoFactor, int CantDec);
+    // What a client's article line takes when the clerk picks a new article,
+    // in one request: the article's taxes and its stock rows in the deposit
+    // (the packets prArtImpto and prArtDeposito answer), its price from the
+    // client's list or the base list, and the line priced for quantity 1 at
+    // that price (CalcCbteDet's reply).
+    struct TCbteDetArtCli
+    {
+        Variant ArtImpto;
+        Variant ArtDeposito;
+        int LstPrID = 1;
+        Currency PrNeto;
+        Currency PrFinal;
+        Variant CbteDet;
+    };
+    TCbteDetArtCli CalcCbteDetArtCli(int CliID, int ArtID, int DepID, int CantDec, int MetCalcID,
+                                     Currency DtoRgoFactor);
     int CountCbteLiqAlqPeriodo(TDateTime Fecha);
     bool ReleaseChq(int ValID);
     int GetAfipCbteTipoID(int CbteTipoID, const QString& Letra);

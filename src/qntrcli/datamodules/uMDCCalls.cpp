@@ -130,6 +130,23 @@ Variant TMDC::CalcCbteDetDtoRgo(const Variant& Det, const Variant& DetImpto, Cur
     return callMDC(mcCalcCbteDetDtoRgo, {Det, DetImpto, DtoRgoFactor, CantDec});
 }
 
+TMDC::TCbteDetArtCli TMDC::CalcCbteDetArtCli(int CliID, int ArtID, int DepID, int CantDec, int MetCalcID,
+                                             Currency DtoRgoFactor)
+{
+    using namespace MDCCallsUnit;
+    const Variant reply = callMDC(mcCalcCbteDetArtCli, {CliID, ArtID, DepID, CantDec, MetCalcID, DtoRgoFactor});
+    if (!reply.isArray() || reply.count() != 4 || !reply[2].isArray() || reply[2].count() != 3)
+        throw Exception(QStringLiteral("El servidor no devolvió los datos del artículo"));
+    TCbteDetArtCli article;
+    article.ArtImpto = reply[0];
+    article.ArtDeposito = reply[1];
+    article.LstPrID = reply[2][0].toInt();
+    article.PrNeto = reply[2][1].toCurrency();
+    article.PrFinal = reply[2][2].toCurrency();
+    article.CbteDet = reply[3];
+    return article;
+}
+
 int TMDC::CountCbteLiqAlqPeriodo(TDateTime Fecha)
 {
     using namespace MDCCallsUnit;

@@ -33,6 +33,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace CliCbteDetArtUnit {
 
@@ -253,19 +254,29 @@ void TdlgCliCbteDetArt::tbArtImptoBeforeOpen()
                              CliCbteDetArtUnit::opNotEqual, false);
 }
 
+Variant TdlgCliCbteDetArt::FetchArticuloData(int ArtID)
+{
+    m_newArticle.reset();
+    // An existing line's article keeps its prices: only its rows are read.
+    if (ArtID <= 0 || CliCbteDetArtUnit::field(*DataSet(), "ART_ID")->AsInteger() == ArtID)
+        return {};
+    m_newArticle = MDC().CalcCbteDetArtCli(m_cliID, ArtID, LineDepID(), CantDec, MetCalcID, DetalleFactor(false));
+    return m_newArticle->ArtImpto;
+}
+
 void TdlgCliCbteDetArt::ArticuloChange(int ArtID)
 {
     using namespace CliCbteDetArtUnit;
+    const std::optional<TMDC::TCbteDetArtCli> article = std::exchange(m_newArticle, std::nullopt);
     if (ArtID <= 0)
         return;
     tbArtDeposito->Close();
     tbArtDeposito->ClearConditions();
     tbArtDeposito->Params().ParamByName(QStringLiteral("ART_ID")).SetValue(ArtID);
     tbArtDeposito->AddCondition(QStringLiteral("STOCK.DEP_ID"), LineDepID(), opEqual, false);
-    tbArtDeposito->Open();
-    TFBClientDataSet& line = *DataSet();
-    if (field(line, "ART_ID")->AsInteger() != ArtID)
-        priceFromLists(ArtID);
+    OpenWithRows(*tbArtDeposito, article ? article->ArtDeposito : Variant());
+    if (article)
+        priceNewArticle(*article);
     tsSeriales->SetTabVisible(ArtSerial);
     if (Mode() == dmInsert)
         MDC().tbStockMov->DeleteAll();
@@ -277,21 +288,21 @@ void TdlgCliCbteDetArt::ArticuloChange(int ArtID)
 }
 
 // The client's own price when its list has the article, else the base list's
-// (0 when the article is not in it either), asked in one request.
-void TdlgCliCbteDetArt::priceFromLists(int ArtID)
+// (0 when the article is not in it either), and the line priced at it for
+// one unit without a discount of its own.
+void TdlgCliCbteDetArt::priceNewArticle(const TMDC::TCbteDetArtCli& Article)
 {
     using namespace CliCbteDetArtUnit;
-    const TMDA::TCliArtPrecio price = module<TMDA>("de artículos").GetCliArtPrecio(m_cliID, ArtID);
-    LstPrID = price.LstPrID;
+    LstPrID = Article.LstPrID;
     TFBClientDataSet& line = *DataSet();
     if (!isEditing(line))
         line.Edit();
-    field(line, "PR_LST_NETO")->SetAsCurrency(price.PrNeto);
-    field(line, "PR_NETO")->SetAsCurrency(price.PrNeto);
-    field(line, "PR_LST_FINAL")->SetAsCurrency(price.PrFinal);
-    field(line, "PR_FINAL")->SetAsCurrency(price.PrFinal);
+    field(line, "PR_LST_NETO")->SetAsCurrency(Article.PrNeto);
+    field(line, "PR_NETO")->SetAsCurrency(Article.PrNeto);
+    field(line, "PR_LST_FINAL")->SetAsCurrency(Article.PrFinal);
+    field(line, "PR_FINAL")->SetAsCurrency(Article.PrFinal);
     field(line, "CANT")->SetAsFloat(1);
-    CalcDetalleArt(Currency(), Currency());
+    ApplyDetalle(Article.CbteDet);
 }
 
 void TdlgCliCbteDetArt::loadSerials()

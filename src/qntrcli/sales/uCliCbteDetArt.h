@@ -1,6 +1,9 @@
 #pragma once
 
+#include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/vouchers/uCustomCbteDet.h"
+
+#include <optional>
 
 class GridTableView;
 class QLabel;
@@ -58,11 +61,14 @@ protected:
     void PostData() override;
     void CancelData() override;
     void tbArtImptoBeforeOpen() override;
+    // A new article for the line: its taxes, stock, price and priced line
+    // in one request.
+    Variant FetchArticuloData(int ArtID) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ArticuloChange(int ArtID);
-    void priceFromLists(int ArtID);
+    void priceNewArticle(const TMDC::TCbteDetArtCli& Article);
     void loadSerials();
     void markLineSerials();
     void setSelected(bool Selected);
@@ -75,4 +81,7 @@ private:
     int m_cliID = 0;
     bool FSerialEventsOn = true;
     int FStockMovSavePoint = 0;
+    // What FetchArticuloData asked for the article being chosen, until
+    // ArticuloChange takes it.
+    std::optional<TMDC::TCbteDetArtCli> m_newArticle;
 };

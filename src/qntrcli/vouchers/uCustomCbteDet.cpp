@@ -205,11 +205,12 @@ void TdlgCustomCbteDet::ArticuloChanged(bool Valid)
     if (Mode() == dmInsert)
         RefuseRemovedArticle(frame);
     const int artID = frame.ArtID();
+    const Variant taxes = FetchArticuloData(artID);
     tbArtImpto->Close();
     tbArtImpto->ClearConditions();
     tbArtImpto->Params().ParamByName(QStringLiteral("ART_ID")).SetValue(artID);
     tbArtImptoBeforeOpen();
-    tbArtImpto->Open();
+    OpenWithRows(*tbArtImpto, taxes);
     SetArtConImptos(!tbArtImpto->IsEmpty());
     if (rowOpen && article.FieldByName(QStringLiteral("ART_GRP_ID"))->AsInteger() == GoodsGroup) {
         // The article row carries its goods row's flags (empty without one).
@@ -223,6 +224,32 @@ void TdlgCustomCbteDet::ArticuloChanged(bool Valid)
         OnArticuloChange(frame, artID);
 }
 
+void TdlgCustomCbteDet::OpenWithRows(TFBClientDataSet& DataSet, const Variant& Rows)
+{
+    if (Rows.isEmptyOrNull())
+        DataSet.Open();
+    else
+        DataSet.SetData(Rows);
+}
+
+// The line is posted under its first tax row; its class is the frame's, not
+// another read of the article.
+void TdlgCustomCbteDet::prepareLinePricing()
+{
+    TFBClientDataSet& line = *DataSet();
+    IArticleFrame& frame = frmArticulo();
+    if (frame.ArtID() > 0 && frame.ArtClasifID() > 0 && line.FieldByName(QStringLiteral("ART_CLASIF_ID"))->IsNull()) {
+        if (!line.IsEditing())
+            line.Edit();
+        line.FieldByName(QStringLiteral("ART_CLASIF_ID"))->SetAsInteger(frame.ArtClasifID());
+    }
+}
+
+Currency TdlgCustomCbteDet::DetalleFactor(bool NoFactor) const
+{
+    return NoFactor ? Currency::fromInt(1) : MDC().CalcDtoRgoFactor(CantDec);
+}
+
 void TdlgCustomCbteDet::CalcDetalle(int BzoID, int EntidadID, int Key, Currency PorcDtoRgo, Currency ImpDtoRgo,
                                     bool NoFactor, bool Flag)
 {
@@ -233,18 +260,16 @@ void TdlgCustomCbteDet::CalcDetalle(int BzoID, int EntidadID, int Key, Currency 
         price = line.FieldByName(QStringLiteral("PR_NETO"))->AsCurrency();
     else if (MetCalcID == 2)
         price = line.FieldByName(QStringLiteral("PR_FINAL"))->AsCurrency();
-    // The line is posted under its first tax row; its class is the frame's,
-    // not another read of the article.
-    IArticleFrame& frame = frmArticulo();
-    if (frame.ArtID() > 0 && frame.ArtClasifID() > 0 && line.FieldByName(QStringLiteral("ART_CLASIF_ID"))->IsNull()) {
-        if (!line.IsEditing())
-            line.Edit();
-        line.FieldByName(QStringLiteral("ART_CLASIF_ID"))->SetAsInteger(frame.ArtClasifID());
-    }
+    prepareLinePricing();
     TMDC& vouchers = MDC();
-    const Currency factor = NoFactor ? Currency::fromInt(1) : vouchers.CalcDtoRgoFactor(CantDec);
-    CalcCbteDetLinea(vouchers, line, *vouchers.tbCbteDetImpto, BzoID, frame.ArtID(), LineDepID(), Key,
-                     EntidadID, cant, CantDec, MetCalcID, price, PorcDtoRgo, ImpDtoRgo, factor, Flag);
+    CalcCbteDetLinea(vouchers, line, *vouchers.tbCbteDetImpto, BzoID, frmArticulo().ArtID(), LineDepID(), Key,
+                     EntidadID, cant, CantDec, MetCalcID, price, PorcDtoRgo, ImpDtoRgo, DetalleFactor(NoFactor), Flag);
+}
+
+void TdlgCustomCbteDet::ApplyDetalle(const Variant& Reply)
+{
+    prepareLinePricing();
+    ApplyCbteDetLinea(*DataSet(), *MDC().tbCbteDetImpto, Reply);
 }
 
 void TdlgCustomCbteDet::CalcDetalleCpto(Currency PorcDtoRgo, Currency ImpDtoRgo)

@@ -106,6 +106,18 @@ protected:
     void PostData() override;
     // Descendants add their conditions before the article's taxes open.
     virtual void tbArtImptoBeforeOpen() {}
+    // A descendant that asks the article's taxes together with the rest of
+    // what a new article needs answers their packet here (empty: the taxes
+    // open through their provider).
+    virtual Variant FetchArticuloData(int /*ArtID*/) { return {}; }
+    // Opens a dataset of a provider on rows already fetched as that provider
+    // answers them, or through the provider when there are none.
+    static void OpenWithRows(TFBClientDataSet& DataSet, const Variant& Rows);
+    // Copies a reply of the line pricing into the current line, as
+    // CalcDetalle does with the reply it asks for.
+    void ApplyDetalle(const Variant& Reply);
+    // The global discount and surcharge factor the line is priced with.
+    Currency DetalleFactor(bool NoFactor) const;
     // Where descendants add their boxes, above the tabs.
     QWidget* DetailArea() const { return m_detailArea; }
 
@@ -113,6 +125,8 @@ protected:
     TDBCurrencyEdit* lineBox(const QString& Name, const char* FieldName);
 
 private:
+    void prepareLinePricing();
+
     std::unique_ptr<IArticleFrame> m_frmArticulo;
     QWidget* m_detailArea = nullptr;
 };

@@ -91,6 +91,35 @@ void raisePurchasePrices(Database& database, const QList<int>& artIds, Currency 
 
 } // namespace ArticlePricesDetail
 
+ClientArticlePrice ClientArtPrice(Database& database, int cliId, int artId)
+{
+    constexpr int BaseList = 1;
+    ClientArticlePrice price;
+    price.lstPrId = BaseList;
+    bool found = false;
+    const auto take = [&](const QSqlQuery& row) {
+        if (found)
+            return;
+        found = true;
+        // An empty amount counts as 0, as a missing row does.
+        const auto money = [&](int column, const QString& name) {
+            const Variant value = database.dialect().fromSqlValue(row.value(column), ftCurrency, name);
+            return value.isEmptyOrNull() ? Currency() : value.toCurrency();
+        };
+        price = ClientArticlePrice{row.value(0).toInt(), money(1, u"PR_NETO"_qs), money(2, u"PR_FINAL"_qs)};
+    };
+    const QString net = database.dialect().selectExpression(u"l.PR_NETO"_qs, ftCurrency);
+    const QString final_ = database.dialect().selectExpression(u"l.PR_FINAL"_qs, ftCurrency);
+    database.select(u"SELECT l.LST_PR_ID, %1, %2 FROM LST_PR_ART l JOIN CLI_LST_PRECIOS c ON c.LST_PR_ID = l.LST_PR_ID "
+                    "WHERE l.ART_ID = ? AND c.CLI_ID = ? ORDER BY c.NRO_ORDEN, l.LST_PR_ART_ID"_qs.arg(net, final_),
+                    {artId, cliId}, take);
+    if (!found)
+        database.select(u"SELECT l.LST_PR_ID, %1, %2 FROM LST_PR_ART l WHERE l.LST_PR_ID = ? AND l.ART_ID = ? "
+                        "ORDER BY l.LST_PR_ART_ID"_qs.arg(net, final_),
+                        {BaseList, artId}, take);
+    return price;
+}
+
 QList<PricingTax> ArticleSaleTaxes(Database& database, int artId)
 {
     return ArticleTaxes(database, artId, PerfilVenta);

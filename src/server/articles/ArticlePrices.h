@@ -7,6 +7,16 @@
 class Database;
 struct PricingTax;
 
+// An article's price for a client: the client's first list that has it,
+// else the base list (LST_PR_ID 1, both prices 0 when it is not there either).
+struct ClientArticlePrice
+{
+    int lstPrId = 1;
+    Currency prNeto;
+    Currency prFinal;
+};
+ClientArticlePrice ClientArtPrice(Database& database, int cliId, int artId);
+
 // The sale taxes of an article (profiles 1 "Venta" and 3 "Compra-Venta"),
 // each once, as the voucher pricing takes them.
 QList<PricingTax> ArticleSaleTaxes(Database& database, int artId);

@@ -35,8 +35,7 @@ Variant CalcCbteDet(CallContext& context)
     request.impDtoRgo = a[11].toCurrency();
     request.factor = a[12].toCurrency();
     request.ivaNoDiscrim = a[13].toBool();
-    const PricingArticle article = LoadPricingArticle(context.database, request);
-    return Variant(PricedLinesPacket({PriceLine(request, article)}));
+    return Variant(CalcCbteDetReply(context.database, request));
 }
 
 Variant CalcCbtePie(CallContext& context)
@@ -58,6 +57,11 @@ Variant CalcCbteDetDtoRgo(CallContext& context)
 }
 
 } // namespace PricingCallsDetail
+
+QByteArray CalcCbteDetReply(Database& database, const PricingRequest& request)
+{
+    return PricedLinesPacket({PriceLine(request, LoadPricingArticle(database, request))});
+}
 
 QByteArray CalcCbtePieReply(const Variant& lines, const Variant& taxes, const Variant& globalRows, int cantDec,
                             std::optional<Currency> perceptionRate)

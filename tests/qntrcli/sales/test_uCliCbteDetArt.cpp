@@ -109,6 +109,32 @@ TEST_F(ClientArticleLine, TheClientsOwnListPricesTheArticleElseTheBaseList)
     }
 }
 
+// The phone pays VAT and a fixed internal tax on a sale; a purchase tax of
+// it is neither listed nor charged. The new line comes priced for one unit.
+TEST_F(ClientArticleLine, ANewArticleListsItsSaleTaxesAndComesPriced)
+{
+    constexpr int Iva105 = 2;
+    constexpr int PurchaseProfile = 2;
+    exec(u"INSERT INTO ART_IMPTO (ART_ID, IMPTO_ID, PERFIL_ID) VALUES (?, ?, ?)"_qs, {Celular, Iva105, PurchaseProfile});
+    dialog->SetCliID(ClientWithoutList);
+    run(dmInsert, -1, QString(), [&](TdlgCliCbteDetArt& shown) {
+        shown.frmArticulo().SetArtID(Celular);
+        QList<int> taxes;
+        for (shown.tbArtImpto->First(); !shown.tbArtImpto->Eof(); shown.tbArtImpto->Next())
+            taxes.append(get(shown.tbArtImpto, "IMPTO_ID").toInt());
+        EXPECT_EQ(taxes, (QList<int>{1, 3}));
+        EXPECT_TRUE(shown.ArtConImptos);
+        EXPECT_EQ(shown.tvArtImpto->model()->rowCount(), 2) << "the taxes tab lists them";
+        EXPECT_EQ(amount(mdc->tbCbteDet, "PR_NETO"), money("350000"));
+        EXPECT_EQ(amount(mdc->tbCbteDet, "PR_FINAL"), money("425000"));
+        EXPECT_EQ(amount(mdc->tbCbteDet, "TOT_IMPTOS"), money("75000"));
+        EXPECT_EQ(amount(mdc->tbCbteDet, "IMPORTE"), money("425000"));
+        EXPECT_EQ(get(mdc->tbCbteDet, "LST_PR_ID").toInt(), 1);
+        EXPECT_EQ(mdc->tbCbteDetImpto->RecordCount(), 2);
+        shown.acCancel()->Execute();
+    });
+}
+
 TEST_F(ClientArticleLine, EditingALineWithItsArticleKeepsItsPrices)
 {
     exec(u"UPDATE MERCADERIA SET ART_PR_EDIT = 'N' WHERE ART_ID = ?"_qs, {Mate});
