@@ -257,7 +257,9 @@ void TdlgCliFactura::createFooter()
     dsCbtePie = source(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie);
     tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), tsTotalFactura);
     tvCbtePie->SetDataSource(dsCbtePie);
-    tvCbtePie->SetColumns({column("TEXTO", QStringLiteral("Texto")), column("IMPORTE", QStringLiteral("Total"))});
+    tvCbtePie->SetColumns({column("TEXTO", QStringLiteral("Texto")), column("Total", QStringLiteral("Total"))});
+    // The narrow footer shows its amounts without scrolling.
+    tvCbtePie->SetColumnAutoWidth(true);
     totals->addWidget(tvCbtePie, 1);
     edImporte = CreateComponent<TDBTextEdit>(QStringLiteral("edImporte"), tsTotalFactura);
     edImporte->SetReadOnly(true);

@@ -423,13 +423,32 @@ TEST_F(CliFacturaFixture, AFixedGlobalAmountIsSpreadAgainWhenALineIsAdded)
     }
 }
 
+// An invoice that itemises VAT reads its footer as net amounts and taxes.
+TEST_F(CliFacturaFixture, TheFooterOfAnItemisedInvoiceShowsNetAndTaxes)
+{
+    run(39, [&](OpenFactura& shown) {
+        shown.frmCliente->SetCliID(shop);
+        addLine(shown, Mate, "1000");
+        ASSERT_EQ(shown.DataSet()->FieldByName(u"DISCRIMINA_IVA"_qs)->AsString(), u"S"_qs);
+        QMap<QString, QString> totals;
+        const QAbstractItemModel& footer = *shown.tvCbtePie->model();
+        for (int row = 0; row < footer.rowCount(); ++row)
+            totals.insert(footer.index(row, 0).data().toString(), footer.index(row, 1).data().toString());
+        EXPECT_TRUE(totals.value(u"Subtotal"_qs).startsWith(u"1.000"_qs)) << totals.value(u"Subtotal"_qs).toStdString();
+        EXPECT_TRUE(totals.value(u"IVA 21%"_qs).startsWith(u"210"_qs)) << totals.value(u"IVA 21%"_qs).toStdString();
+    });
+}
+
 TEST_F(CliFacturaFixture, CashStaysDisabledWhileTheLinesComeToNothing)
 {
     run(39, [&](OpenFactura& shown) {
-        shown.frmCliente->SetCliID(shop);chooseCondVta(shown, 1);ASSERT_TRUE(shown.FEfvoEnabled) << "the till takes cash";
+        shown.frmCliente->SetCliID(shop);
+        chooseCondVta(shown, 1);
+        ASSERT_TRUE(shown.FEfvoEnabled) << "the till takes cash";
         shown.UpdateActions();
         EXPECT_FALSE(shown.acInsEfvo->Enabled());
-        addLine(shown, Mate, "0");shown.UpdateActions();
+        addLine(shown, Mate, "0");
+        shown.UpdateActions();
         EXPECT_FALSE(shown.acInsEfvo->Enabled()) << "a line of 0";
         addLine(shown, Mate, "1000");
         shown.UpdateActions();
