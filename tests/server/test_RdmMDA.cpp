@@ -1,6 +1,7 @@
 #include "server/RdmMDA.h"
 
 #include "AppServerTestSupport.h"
+#include "ClerkSessionTest.h"
 #include "ProviderTestSupport.h"
 #include "ServerTestDatabase.h"
 #include "common/Exceptions.h"
@@ -25,27 +26,10 @@ using namespace DemoArticles;
 
 TDateTime day(int year, int month, int dayOfMonth) { return TDateTime::encodeDate(year, month, dayOfMonth); }
 
-class RdmMDATest : public StorageTest
+class RdmMDATest : public ClerkSessionTest
 {
 protected:
-    void SetUp() override
-    {
-        StorageTest::SetUp();
-        MigrateCore(db());
-        m_sessionId = call(u"rdmMain"_qs, 1, LoginArguments(u"cajero"_qs, ClerkPassword))[0].toString();
-    }
-
-    Variant call(const QString& module, int number, VariantArray arguments)
-    {
-        CallContext context{db(), m_session, *m_modules, arguments};
-        return m_modules->find(module).call(number, context);
-    }
-
-    Variant mda(int number, VariantArray arguments)
-    {
-        arguments.prepend(m_sessionId);
-        return call(u"rdmMDA"_qs, number, arguments);
-    }
+    Variant mda(int number, VariantArray arguments) { return callInSession(u"rdmMDA"_qs, number, std::move(arguments)); }
 
     const ProviderDecl& provider(const QString& module, const QString& name)
     {
@@ -68,9 +52,6 @@ protected:
         return db().dialect().fromSqlValue(db().scalar(sql, binds), ftBCD, u"importe"_qs).toCurrency();
     }
 
-    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
-    ConnectionSession m_session;
-    QString m_sessionId;
 };
 
 // Each provider of the articles module opens with its parameter, with its

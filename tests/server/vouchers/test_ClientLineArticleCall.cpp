@@ -1,6 +1,7 @@
 #include "server/vouchers/ClientLineArticleCall.h"
 
 #include "AppServerTestSupport.h"
+#include "ClerkSessionTest.h"
 #include "ServerTestDatabase.h"
 #include "common/Exceptions.h"
 #include "packet/PacketCodec.h"
@@ -38,29 +39,17 @@ QStringList fieldNames(const DataPacket& packet)
     return names;
 }
 
-class ClientLineArticleCallTest : public StorageTest
+class ClientLineArticleCallTest : public ClerkSessionTest
 {
 protected:
     void SetUp() override
     {
-        StorageTest::SetUp();
-        MigrateCore(db());
-        m_sessionId = call(u"rdmMain"_qs, 1, LoginArguments(u"cajero"_qs, ClerkPassword))[0].toString();
+        ClerkSessionTest::SetUp();
         db().exec(u"INSERT INTO CLI_LST_PRECIOS (CLI_ID, LST_PR_ID, NRO_ORDEN) VALUES (?, 2, 1)"_qs,
                   {WithWholesaleList});
     }
 
-    Variant call(const QString& module, int number, VariantArray arguments)
-    {
-        CallContext context{db(), m_session, *m_modules, arguments};
-        return m_modules->find(module).call(number, context);
-    }
-
-    Variant mdc(int number, VariantArray arguments)
-    {
-        arguments.prepend(m_sessionId);
-        return call(u"rdmMDC"_qs, number, arguments);
-    }
+    Variant mdc(int number, VariantArray arguments) { return callInSession(u"rdmMDC"_qs, number, std::move(arguments)); }
 
     // Call 124 as the client's line dialog makes it.
     Variant articleLine(int client, int article, int deposit, int method = 1, Currency factor = 1_cur)
@@ -77,9 +66,6 @@ protected:
         return decodePacket(engine.getRecords(decl, -1, params, Variant()).packet);
     }
 
-    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
-    ConnectionSession m_session;
-    QString m_sessionId;
 };
 
 // A purchase tax of the mate stays out: a client is never charged it. The
