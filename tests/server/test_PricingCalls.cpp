@@ -1,6 +1,7 @@
 #include "server/vouchers/PricingCalls.h"
 
 #include "AppServerTestSupport.h"
+#include "ClerkSessionTest.h"
 #include "ServerTestDatabase.h"
 #include "common/Exceptions.h"
 #include "packet/PacketCodec.h"
@@ -161,31 +162,14 @@ Variant cell(const DataPacket& packet, int level, int row, QStringView name)
     return field < 0 ? Variant() : store.value(RowId(row), field);
 }
 
-class PricingCallsTest : public StorageTest
+class PricingCallsTest : public ClerkSessionTest
 {
 protected:
-    void SetUp() override
-    {
-        StorageTest::SetUp();
-        MigrateCore(db());
-        m_sessionId = call(u"rdmMain"_qs, 1, LoginArguments(u"cajero"_qs, ClerkPassword))[0].toString();
-    }
-
-    Variant call(const QString& module, int number, VariantArray arguments)
-    {
-        CallContext context{db(), m_session, *m_modules, arguments};
-        return m_modules->find(module).call(number, context);
-    }
-
     DataPacket pricing(int number, VariantArray arguments)
     {
         arguments.prepend(m_sessionId);
         return decodePacket(call(u"rdmMDC"_qs, number, arguments).toBytes());
     }
-
-    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
-    ConnectionSession m_session;
-    QString m_sessionId;
 };
 
 // Whether the taxes travel nested in the lines or apart, every line comes

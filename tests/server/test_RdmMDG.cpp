@@ -1,6 +1,7 @@
 #include "server/RdmMDG.h"
 
 #include "AppServerTestSupport.h"
+#include "ClerkSessionTest.h"
 #include "ProviderTestSupport.h"
 #include "ServerTestDatabase.h"
 #include "common/CompresionFunciones.h"
@@ -93,28 +94,16 @@ const QList<CatalogDataset>& CatalogDatasets()
     return datasets;
 }
 
-class RdmMDGTest : public StorageTest
+class RdmMDGTest : public ClerkSessionTest
 {
 protected:
     void SetUp() override
     {
-        StorageTest::SetUp();
-        MigrateCore(db());
-        m_sessionId = call(u"rdmMain"_qs, 1, LoginArguments(u"cajero"_qs, ClerkPassword))[0].toString();
+        ClerkSessionTest::SetUp();
         m_set = db().scalar(u"SELECT MIN(CONJ_ID) FROM CONJUNTOS"_qs).toInt();
     }
 
-    Variant call(const QString& module, int number, VariantArray arguments)
-    {
-        CallContext context{db(), m_session, *m_modules, arguments};
-        return m_modules->find(module).call(number, context);
-    }
-
-    Variant mdg(int number, VariantArray arguments = {})
-    {
-        arguments.prepend(m_sessionId);
-        return call(u"rdmMDG"_qs, number, std::move(arguments));
-    }
+    Variant mdg(int number, VariantArray arguments = {}) { return callInSession(u"rdmMDG"_qs, number, std::move(arguments)); }
 
     QString errorOf(int number, VariantArray arguments)
     {
@@ -161,9 +150,6 @@ protected:
         db().exec(u"UPDATE CONJUNTOS SET SQL_TEXT = ? WHERE CONJ_ID = ?"_qs, {sql, m_set});
     }
 
-    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
-    ConnectionSession m_session;
-    QString m_sessionId;
     int m_set = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "server/RdmMDO.h"
 
 #include "AppServerTestSupport.h"
+#include "ClerkSessionTest.h"
 #include "ProviderTestSupport.h"
 #include "ServerTestDatabase.h"
 #include "common/Exceptions.h"
@@ -14,22 +15,9 @@ namespace RdmMDOTests {
 
 using namespace AppServerTestSupport;
 
-class RdmMDOTest : public StorageTest
+class RdmMDOTest : public ClerkSessionTest
 {
 protected:
-    void SetUp() override
-    {
-        StorageTest::SetUp();
-        MigrateCore(db());
-        m_sessionId = call(u"rdmMain"_qs, 1, LoginArguments(u"cajero"_qs, ClerkPassword))[0].toString();
-    }
-
-    Variant call(const QString& module, int number, VariantArray arguments)
-    {
-        CallContext context{db(), m_session, *m_modules, arguments};
-        return m_modules->find(module).call(number, context);
-    }
-
     // The rows of provider under one condition.
     int rowsWhere(const QString& provider, const QString& field, const Variant& value)
     {
@@ -40,10 +28,6 @@ protected:
             engine.getRecords(providers.find(provider), -1, Variant(), RequestEnvelope(Variant(), conditions)).packet);
         return packet.levels[0].store.rowCount();
     }
-
-    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
-    ConnectionSession m_session;
-    QString m_sessionId;
 };
 
 // The names clients send, qualified by the table, quoted or in any case,

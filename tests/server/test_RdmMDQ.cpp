@@ -1,6 +1,7 @@
 #include "server/RdmMDQ.h"
 
 #include "AppServerTestSupport.h"
+#include "ClerkSessionTest.h"
 #include "ProviderTestSupport.h"
 #include "ServerTestDatabase.h"
 #include "common/DateTime.h"
@@ -18,23 +19,15 @@ using namespace AppServerTestSupport;
 
 constexpr int Client = 900;
 
-class RdmMDQTest : public StorageTest
+class RdmMDQTest : public ClerkSessionTest
 {
 protected:
     void SetUp() override
     {
-        StorageTest::SetUp();
-        MigrateCore(db());
-        m_sessionId = call(u"rdmMain"_qs, 1, LoginArguments(u"cajero"_qs, ClerkPassword))[0].toString();
+        ClerkSessionTest::SetUp();
         m_user = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs).toInt();
         db().exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR) "
                   "VALUES (72, 1, 2, 1, 'Reversión')"_qs);
-    }
-
-    Variant call(const QString& module, int number, VariantArray arguments)
-    {
-        CallContext context{db(), m_session, *m_modules, arguments};
-        return m_modules->find(module).call(number, context);
     }
 
     int voucher(int definition, const QString& date, double amount, double balance, int state = 1)
@@ -73,9 +66,6 @@ protected:
                                                   {u"FEC_FIN"_qs, TDateTime::encodeDate(2026, 12, 31)}});
     }
 
-    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
-    ConnectionSession m_session;
-    QString m_sessionId;
     int m_user = 0;
     int m_number = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "server/AppServerModules.h"
 #include "AppServerTestSupport.h"
+#include "ClerkSessionTest.h"
 #include "common/Currency.h"
 #include "common/Exceptions.h"
 #include "server/ProviderEngine.h"
@@ -19,22 +20,9 @@ using namespace AppServerTestSupport;
 constexpr int GetSqlAsIntegerCall = 5;
 constexpr int GetSqlAsCurrencyCall = 6;
 
-class RdmMDSTest : public StorageTest
+class RdmMDSTest : public ClerkSessionTest
 {
 protected:
-    void SetUp() override
-    {
-        StorageTest::SetUp();
-        MigrateCore(db());
-        m_sessionId = call(u"rdmMain"_qs, 1, LoginArguments(u"cajero"_qs, ClerkPassword))[0].toString();
-    }
-
-    Variant call(const QString& module, int number, VariantArray arguments)
-    {
-        CallContext context{db(), m_session, *m_modules, arguments};
-        return m_modules->find(module).call(number, context);
-    }
-
     Variant sql(int number, const QString& text, const Variant& paramInt = RdmMDS::NoParamInt)
     {
         return call(u"rdmMDS"_qs, number, {m_sessionId, text, paramInt});
@@ -66,10 +54,6 @@ protected:
                                             RequestEnvelope(Variant(), conditions, orders))
                                 .packet);
     }
-
-    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
-    ConnectionSession m_session;
-    QString m_sessionId;
 };
 
 TEST_P(RdmMDSTest, GetSqlAsIntegerReadsTheFirstValueAndGivesZeroForNothing)

@@ -1,6 +1,7 @@
 #include "server/vouchers/DateControlPeriods.h"
 
 #include "AppServerTestSupport.h"
+#include "ClerkSessionTest.h"
 #include "ProviderTestSupport.h"
 #include "ServerTestDatabase.h"
 #include "common/Exceptions.h"
@@ -50,22 +51,9 @@ Variant typeList(std::initializer_list<std::tuple<int, int, const char*>> rows)
 
 Variant date(int year, int month, int day) { return Variant(TDateTime::encodeDate(year, month, day)); }
 
-class DateControlPeriodsTest : public StorageTest
+class DateControlPeriodsTest : public ClerkSessionTest
 {
 protected:
-    void SetUp() override
-    {
-        StorageTest::SetUp();
-        MigrateCore(db());
-        m_sessionId = call(u"rdmMain"_qs, 1, LoginArguments(u"cajero"_qs, ClerkPassword))[0].toString();
-    }
-
-    Variant call(const QString& module, int number, VariantArray arguments)
-    {
-        CallContext context{db(), m_session, *m_modules, arguments};
-        return m_modules->find(module).call(number, context);
-    }
-
     void generate(const Variant& from, const Variant& to, const Variant& types)
     {
         call(u"rdmMDC"_qs, 9, {m_sessionId, from, to, types});
@@ -91,9 +79,6 @@ protected:
 
     int periods() { return db().scalar(u"SELECT COUNT(*) FROM CBTE_CTRLFEC"_qs).toInt(); }
 
-    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
-    ConnectionSession m_session;
-    QString m_sessionId;
 };
 
 // Only the marked types get the period; every definition of a type reads

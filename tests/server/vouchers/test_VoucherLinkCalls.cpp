@@ -1,6 +1,7 @@
 #include "server/vouchers/VoucherLinkCalls.h"
 
 #include "AppServerTestSupport.h"
+#include "ClerkSessionTest.h"
 #include "ProviderTestSupport.h"
 #include "ServerTestDatabase.h"
 #include "common/Exceptions.h"
@@ -16,14 +17,12 @@ using namespace AppServerTestSupport;
 // The demo's loan (number 1), its three instalments (numbers 1 to 3) and an
 // invoice (number 10), all of the first client; the invoice and the first
 // instalment are given texts to find.
-class VoucherLinkCallsTest : public StorageTest
+class VoucherLinkCallsTest : public ClerkSessionTest
 {
 protected:
     void SetUp() override
     {
-        StorageTest::SetUp();
-        MigrateCore(db());
-        m_sessionId = call(u"rdmMain"_qs, 1, LoginArguments(u"cajero"_qs, ClerkPassword))[0].toString();
+        ClerkSessionTest::SetUp();
         m_client = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt();
         m_otherClient = db().scalar(u"SELECT MAX(CLI_ID) FROM CLIENTES"_qs).toInt();
         m_loan = voucher(33, 1);
@@ -41,15 +40,6 @@ protected:
             .toInt();
     }
 
-    Variant call(const QString& module, int number, VariantArray arguments)
-    {
-        CallContext context{db(), m_session, *m_modules, arguments};
-        return m_modules->find(module).call(number, context);
-    }
-
-    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
-    ConnectionSession m_session;
-    QString m_sessionId;
     int m_client = 0;
     int m_otherClient = 0;
     int m_loan = 0;
