@@ -152,7 +152,10 @@ TdlgCliCbteDetArt::TdlgCliCbteDetArt(QWidget* owner)
     auto* stockLayout = new QVBoxLayout(tsExistencias);
     tvArtStock = CreateComponent<GridTableView>(QStringLiteral("tvArtStock"), tsExistencias);
     tvArtStock->SetDataSource(dsArtDeposito);
-    tvArtStock->AddColumn(column("DEP_DSCR", QStringLiteral("Depósito")));
+    GridColumn deposit = column("DEP_DSCR", QStringLiteral("Depósito"));
+    // Room for the deposit's usual name, the stock figures in sight beside it.
+    deposit.width = tvArtStock->fontMetrics().horizontalAdvance(QStringLiteral("Depósito Central")) + 16;
+    tvArtStock->AddColumn(deposit);
     tvArtStock->AddColumn(column("CANT_STK", QStringLiteral("Stock Actual")));
     tvArtStock->AddColumn(column("CANT_MIN", QStringLiteral("Stock Mínimo")));
     tvArtStock->AddColumn(column("CANT_MAX", QStringLiteral("Stock Máximo")));
