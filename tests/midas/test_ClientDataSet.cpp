@@ -384,10 +384,14 @@ struct Model
         if (!indexField.isEmpty())
             std::stable_sort(view.begin(), view.end(), [&](int a, int b) { return compareKeys(a, b) < 0; });
     }
-    // After the rows whose keys sort before or equal to its own.
+    // Among its equals in the natural order, as a rebuild puts it.
     void placeInIndex(int id)
     {
-        const auto at = std::find_if(view.begin(), view.end(), [&](int other) { return compareKeys(other, id) > 0; });
+        const auto naturalPosition = [&](int row) { return std::find(state.natural.begin(), state.natural.end(), row); };
+        const auto at = std::find_if(view.begin(), view.end(), [&](int other) {
+            const int c = compareKeys(other, id);
+            return c > 0 || (c == 0 && naturalPosition(other) > naturalPosition(id));
+        });
         view.insert(at, id);
     }
     void insert(int id, Values values, int position, bool atEnd)
