@@ -337,6 +337,50 @@ RowSequence::BlockChange RowSequence::remove(RowId row)
     return removeFrom(rank, offset);
 }
 
+void RowSequence::reorderAt(int first, const std::vector<std::pair<RowId, quint32>>& rows)
+{
+    if (rows.empty())
+        return;
+    Place place = locate(first);
+    for (const auto& [row, tag] : rows) {
+        const quint32 id = m_order[size_t(place.rank)];
+        Block& target = m_blocks[id];
+        target.rows[size_t(place.offset)] = row;
+        target.tags[size_t(place.offset)] = tag;
+        if (indexed())
+            setBlockOf(row, id);
+        if (size_t(++place.offset) == target.rows.size() && place.rank + 1 < blockCount())
+            place = {place.rank + 1, 0};
+    }
+}
+
+bool RowSequence::findInBlock(quint32 id, RowId row, int offsetHint, Place& place) const
+{
+    if (id >= m_blocks.size())
+        return false;
+    const Block& block = m_blocks[id];
+    size_t offset = size_t(offsetHint);
+    if (offset >= block.rows.size() || block.rows[offset] != row) {
+        offset = RowSequenceUnit::offsetInBlock(block.rows, row);
+        if (offset == block.rows.size())
+            return false; // a freed block is empty
+    }
+    place = {int(block.rank), int(offset)};
+    return true;
+}
+
+void RowSequence::reorderInBlock(Place place, const std::pair<RowId, quint32>* rows, int count)
+{
+    Block& target = m_blocks[m_order[size_t(place.rank)]];
+    QNTR_ASSERT(m_tagged && place.offset >= 0 && size_t(place.offset + count) <= target.rows.size(),
+                QStringLiteral("Posición de fila fuera de rango"));
+    const size_t first = size_t(place.offset);
+    for (int i = 0; i < count; ++i) {
+        target.rows[first + size_t(i)] = rows[i].first;
+        target.tags[first + size_t(i)] = rows[i].second;
+    }
+}
+
 RowSequence::RowId RowSequence::rowBefore(int rank, size_t offset) const
 {
     if (offset > 0)
@@ -351,6 +395,7 @@ RowSequence::RowId RowSequence::rowFrom(int rank, size_t offset) const
         return block(rank)[offset];
     return rank + 1 < blockCount() ? block(rank + 1).front() : NoRow;
 }
+
 
 RowSequence::Place RowSequence::locate(int position) const
 {

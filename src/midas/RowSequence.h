@@ -87,6 +87,25 @@ public:
     quint32 tagAt(Place place) const { return blockTags(place.rank)[size_t(place.offset)]; }
     // Removes the row at a place the caller knows: no lookup by row.
     BlockChange removeAt(Place place);
+    // Writes rows, with their tags, over the rows from position first on: the
+    // same rows in another order, all of one lead (tagged sequences only).
+    // Nothing moves between blocks.
+    void reorderAt(int first, const std::vector<std::pair<RowId, quint32>>& rows);
+    // A block's lasting name: it holds until the block splits or goes away,
+    // so a place remembered by it is checked, not trusted.
+    quint32 blockIdAt(int rank) const { return m_order[size_t(rank)]; }
+    // Where row is, looked for in the block named block alone; false when it is
+    // not there (any more). offsetHint: where it was last seen in the block.
+    bool findInBlock(quint32 block, RowId row, int offsetHint, Place& place) const;
+    // Writes rows, with their tags, over the count rows from place on, all in
+    // its block: the same rows in another order, all of one lead.
+    void reorderInBlock(Place place, const std::pair<RowId, quint32>* rows, int count);
+    // Starts fetching the rows of the block named block.
+    void prefetchBlock(quint32 block) const
+    {
+        if (block < m_blocks.size())
+            __builtin_prefetch(m_blocks[block].rows.data());
+    }
     // Removes a row the caller expects at position, by id when it is not there.
     void eraseAt(int position, RowId row);
     // Removes every row the predicate accepts, keeping the order of the rest; one pass.
