@@ -470,10 +470,28 @@ void TClientDataSet::ensureView() const
         return;
     auto* self = const_cast<TClientDataSet*>(this);
     if (!m_viewDirty && m_viewParent == parentRowForView()) {
-        if (m_viewGeneration == m_data->generation(m_level) || self->catchUpView())
+        if (m_viewGeneration == m_data->generation(m_level) || self->catchUpView()) {
+            if (m_viewMerges != m_data->merges(m_level))
+                self->orderEqualsNaturally();
             return;
+        }
     }
     self->rebuildView(currentRowInView());
+}
+
+void TClientDataSet::orderEqualsNaturally()
+{
+    m_viewMerges = m_data->merges(m_level);
+    // A view without an index is in the natural order already, and so is one
+    // whose equal keys no change has placed since it was built.
+    if (!m_index || m_index->equalsInBuiltOrder())
+        return;
+    const RowId keep = currentRowInView();
+    const RowSequence& natural = m_data->rowsOf(m_level, m_viewParent);
+    // Rows read or appended follow one another by id: their ids rank them.
+    const bool byId = natural.ascending();
+    m_index->orderEqualsBy([&natural, byId](RowId row) { return byId ? qint64(row) : qint64(natural.positionOf(row)); });
+    settleView(keep);
 }
 
 bool TClientDataSet::catchUpView()
@@ -507,6 +525,7 @@ void TClientDataSet::rebuildView(RowId keepRow)
     const RowId parent = parentRowForView();
     // Marked clean first: a filter or calculation handler may read the dataset while it is rebuilt.
     m_viewGeneration = m_data->generation(m_level);
+    m_viewMerges = m_data->merges(m_level);
     m_viewParent = parent;
     m_viewDirty = false;
     std::vector<RowId> rows;
@@ -527,13 +546,6 @@ void TClientDataSet::rebuildView(RowId keepRow)
         m_indexKeyFields = keyFields(index->fields());
         m_indexKeyReader = keyReader(index->fields(), m_indexKeyFields);
         index->build(std::move(rows), m_indexKeyReader);
-        // Equal keys stay in the natural order a build gives them: a merge
-        // then has no run of equals to put back in order.
-        index->rankEqualsBy([this](RowId row) {
-            const RowSequence& natural = m_data->rowsOf(m_level, m_viewParent);
-            // Rows read or appended follow one another by id: their ids rank them.
-            return natural.ascending() ? qint64(row) : qint64(natural.positionOf(row));
-        });
         m_index = std::move(index);
         m_rows.clear();
     } else {

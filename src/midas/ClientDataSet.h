@@ -307,6 +307,8 @@ private:
     bool catchUpView();
     // Puts the cursor back on keepRow, or as near its old position as the view allows.
     void settleView(RowId keepRow);
+    // After a merge: rows of equal keys in their natural order, as a view built afresh has them.
+    void orderEqualsNaturally();
     RowId parentRowForView() const;
     bool passesFilter(RowId row) const;
     RowId viewRowAt(int position) const;
@@ -378,6 +380,7 @@ private:
     std::vector<TField*> m_indexKeyFields;
     std::function<Variant(RowId, int)> m_indexKeyReader;
     mutable quint64 m_viewGeneration = 0;
+    mutable quint64 m_viewMerges = 0;
     mutable bool m_viewDirty = true;
     mutable RowId m_viewParent = DataStore::NoRow;
     mutable int m_position = -1;

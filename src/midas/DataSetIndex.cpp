@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <new>
 #include <numeric>
+#include <unordered_set>
 
 namespace DataSetIndexUnit {
 
@@ -316,6 +317,8 @@ void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
     }
     m_order.assign(ordered, keySlots, leads);
     rebuildFences();
+    m_placedAfterEquals.clear();
+    m_manyPlacedAfterEquals = false;
 }
 
 int DataSetIndex::positionOf(RowId row) const
@@ -479,8 +482,11 @@ int DataSetIndex::placeSlot(RowId row, quint32 slot)
     }
     if (place.rank == m_order.blockCount()) // after every row: the end of the last block
         place = {place.rank - 1, int(m_order.block(place.rank - 1).size())};
-    if (m_rank && followsEqual(place, slot, lead))
-        place = placeAmongEquals(place, row, slot, lead);
+    if (!m_manyPlacedAfterEquals && followsEqual(place, slot, lead)) {
+        m_placedAfterEquals.push_back({row, m_order.blockIdAt(place.rank), place.offset});
+        // Beyond this one walk over the whole order costs less than a search for each run.
+        m_manyPlacedAfterEquals = m_placedAfterEquals.size() > size_t(size()) / 16 + 64;
+    }
     const int position = m_order.blockStart(place.rank) + place.offset;
     followChange(m_order.insertAt(place, row, slot, lead));
     return position;
@@ -612,50 +618,153 @@ bool DataSetIndex::followsEqual(const RowSequence::Place& place, quint32 slot, q
     } else {
         return false;
     }
-    return equalAt(previous, slot, lead);
-}
-
-bool DataSetIndex::equalAt(const RowSequence::Place& place, quint32 slot, qint64 lead) const
-{
     // Leads beside the rows tell most rows apart without reading their keys.
-    if (m_leadsOn && m_order.blockLeads(place.rank)[size_t(place.offset)] != lead)
+    if (m_leadsOn && m_order.blockLeads(previous.rank)[size_t(previous.offset)] != lead)
         return false;
     if (m_fields.size() == 1 && m_leadsOn && lead != NullLead)
         return true; // one number key: equal leads are equal keys
-    return sameKeys(slotKeys(m_order.tagAt(place)), slotKeys(slot));
+    return sameKeys(slotKeys(m_order.tagAt(previous)), slotKeys(slot));
 }
 
-RowSequence::Place DataSetIndex::placeAmongEquals(const RowSequence::Place& end, RowId row, quint32 slot,
-                                                  qint64 lead) const
+void DataSetIndex::orderRun(int first, std::vector<std::pair<qint64, RowId>>& run,
+                            const std::function<qint64(RowId row)>& rank)
 {
-    const qint64 own = m_rank(row);
-    const int endPosition = m_order.blockStart(end.rank) + end.offset;
-    // Before end, the rows that rank after the placed one are the last of its
-    // equals: false up to a point, then true.
-    const auto ranksAfter = [&](int position) {
-        const RowSequence::Place at = m_order.locate(position);
-        return equalAt(at, slot, lead) && m_rank(m_order.rowAt(at)) > own;
-    };
-    // Most runs are short: look back a step, then two, four... before halving.
-    int first = endPosition; // every row from here to end ranks after
-    int before = -1;         // this one does not
-    for (int step = 1;; step *= 2) {
-        const int probe = endPosition - step;
-        if (probe < 0)
-            break;
-        if (!ranksAfter(probe)) {
-            before = probe;
-            break;
+    if (run.size() < 2)
+        return;
+    for (auto& [natural, row] : run)
+        natural = rank(row);
+    if (std::is_sorted(run.begin(), run.end()))
+        return;
+    std::sort(run.begin(), run.end());
+    // Equal keys: the rows trade places and no block's last keys change value.
+    std::vector<std::pair<RowId, quint32>> ordered;
+    ordered.reserve(run.size());
+    for (const auto& [natural, row] : run)
+        ordered.emplace_back(row, slotOf(row));
+    m_order.reorderAt(first, ordered);
+}
+
+bool DataSetIndex::orderRunInBlock(const RowSequence::Place& place, const std::function<qint64(RowId row)>& rank)
+{
+    const std::vector<qint64>& leads = m_order.blockLeads(place.rank);
+    const qint64 lead = leads[size_t(place.offset)];
+    if (m_fields.size() != 1 || !m_leadsOn || lead == NullLead)
+        return false;
+    size_t first = size_t(place.offset), end = first + 1;
+    while (first > 0 && leads[first - 1] == lead)
+        --first;
+    while (end < leads.size() && leads[end] == lead)
+        ++end;
+    if ((first == 0 && place.rank > 0 && m_order.blockLeads(place.rank - 1).back() == lead) ||
+        (end == leads.size() && place.rank + 1 < m_order.blockCount() &&
+         m_order.blockLeads(place.rank + 1).front() == lead))
+        return false; // the run goes on in the next block
+    if (end - first < 2)
+        return true;
+    const std::vector<RowId>& rows = m_order.block(place.rank);
+    const std::vector<quint32>& keySlots = m_order.blockTags(place.rank);
+    QVarLengthArray<std::pair<qint64, size_t>, 16> run;
+    for (size_t i = first; i < end; ++i)
+        run.append({rank(rows[i]), i});
+    if (std::is_sorted(run.begin(), run.end()))
+        return true;
+    std::sort(run.begin(), run.end());
+    QVarLengthArray<std::pair<RowId, quint32>, 16> ordered;
+    for (const auto& [natural, i] : run)
+        ordered.append({rows[i], keySlots[i]});
+    m_order.reorderInBlock({place.rank, int(first)}, ordered.data(), int(ordered.size()));
+    return true;
+}
+
+void DataSetIndex::orderEqualsBy(const std::function<qint64(RowId row)>& rank)
+{
+    std::vector<PlacedRow> placed;
+    placed.swap(m_placedAfterEquals);
+    const bool walkAll = m_manyPlacedAfterEquals;
+    std::vector<std::pair<qint64, RowId>> run;
+    if (walkAll) {
+        // Every run of equals found first, by where it starts: putting one in
+        // order rewrites the blocks being read.
+        std::vector<std::pair<int, std::vector<std::pair<qint64, RowId>>>> runs;
+        const CachedKey* previous = nullptr;
+        int position = 0;
+        for (int b = 0; b < m_order.blockCount(); ++b) {
+            const std::vector<RowId>& rows = m_order.block(b);
+            const std::vector<quint32>& keySlots = m_order.blockTags(b);
+            for (size_t i = 0; i < rows.size(); ++i, ++position) {
+                const CachedKey* keys = slotKeys(keySlots[i]);
+                if ((!previous || !sameKeys(previous, keys)) && !run.empty()) {
+                    if (run.size() > 1)
+                        runs.emplace_back(position - int(run.size()), std::move(run));
+                    run.clear();
+                }
+                run.emplace_back(0, rows[i]);
+                previous = keys;
+            }
         }
-        first = probe;
+        runs.emplace_back(position - int(run.size()), std::move(run));
+        for (auto& [first, equals] : runs)
+            orderRun(first, equals, rank);
+    } else {
+        // The run of each row placed after an equal, once, found from the
+        // row's place by its neighbours: runs are short.
+        std::unordered_set<int> runStarts;
+        for (size_t p = 0; p < placed.size(); ++p) {
+            // Most runs sit where their row was placed: found there, a run is
+            // put in order without a lookup by row, the next ones fetched meanwhile.
+            constexpr size_t Ahead = 8;
+            if (p + Ahead < placed.size())
+                m_order.prefetchBlock(placed[p + Ahead].block);
+            const RowId row = placed[p].row;
+            RowSequence::Place found;
+            if (m_order.findInBlock(placed[p].block, row, placed[p].offset, found) && orderRunInBlock(found, rank))
+                continue;
+            const quint32 slot = slotOf(row);
+            if (slot == NoSlot)
+                continue;
+            const int at = m_order.positionOf(row);
+            const RowSequence::Place place = m_order.locate(at);
+            const qint64 lead = m_order.blockLeads(place.rank)[size_t(place.offset)];
+            // One number key: equal leads are equal keys, and no row's keys are read.
+            const bool leadIsKey = m_fields.size() == 1 && m_leadsOn && lead != NullLead;
+            const auto equal = [&](const RowSequence::Place& other) {
+                if (m_leadsOn && m_order.blockLeads(other.rank)[size_t(other.offset)] != lead)
+                    return false;
+                return leadIsKey || sameKeys(slotKeys(m_order.tagAt(other)), slotKeys(slot));
+            };
+            int first = at;
+            for (RowSequence::Place before = place;;) {
+                if (before.offset > 0)
+                    --before.offset;
+                else if (before.rank > 0)
+                    before = {before.rank - 1, int(m_order.block(before.rank - 1).size()) - 1};
+                else
+                    break;
+                if (!equal(before))
+                    break;
+                --first;
+            }
+            int last = at + 1;
+            for (RowSequence::Place after = place;;) {
+                if (size_t(after.offset) + 1 < m_order.block(after.rank).size())
+                    ++after.offset;
+                else if (after.rank + 1 < m_order.blockCount())
+                    after = {after.rank + 1, 0};
+                else
+                    break;
+                if (!equal(after))
+                    break;
+                ++last;
+            }
+            if (last - first < 2 || !runStarts.insert(first).second)
+                continue;
+            run.clear();
+            auto it = m_order.iteratorAt(first);
+            for (int position = first; position < last; ++position, ++it)
+                run.emplace_back(0, *it);
+            orderRun(first, run, rank);
+        }
     }
-    int low = before + 1;
-    while (low < first) {
-        const int middle = low + (first - low) / 2;
-        if (ranksAfter(middle))
-            first = middle;
-        else
-            low = middle + 1;
-    }
-    return first == endPosition ? end : m_order.locate(first);
+    m_placedAfterEquals.clear();
+    m_manyPlacedAfterEquals = false;
 }

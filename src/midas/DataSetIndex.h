@@ -65,24 +65,28 @@ public:
     int find(const VariantArray& keys, bool caseInsensitive, bool partialKey) const;
 
     // Keep the index valid after one row changed, was added or was removed.
-    // A changed or added row goes after the rows with equal keys, or among
-    // them by rankEqualsBy. insertRow gives the row's position.
+    // A changed or added row goes after the rows with equal keys. insertRow
+    // gives the row's position.
     int insertRow(RowId row, const KeyReader& read);
     void removeRow(RowId row);
     // The same for a row the caller expects at position: found there, no lookup by row.
     void removeRowAt(int position, RowId row);
     // A row of the index whose values may have changed: it keeps its place
     // when its keys sort as before (only their cached values are renewed),
-    // otherwise it moves to its new equals. False when nothing moved.
+    // otherwise it moves after its new equals. False when nothing moved.
     bool updateRow(RowId row, const KeyReader& read);
     // The same for a row the caller expects at position (a dataset's current
     // row): found there, it needs no lookup by row. Gives the row's position
     // afterwards.
     int updateRowAt(int position, RowId row, const KeyReader& read);
-    // From now on a changed or added row goes among its equals in the order
-    // rank gives (the rows' natural order, as build() leaves them) instead
-    // of after them.
-    void rankEqualsBy(std::function<qint64(RowId row)> rank) { m_rank = std::move(rank); }
+    // Puts rows with equal keys back in the order rank gives them (their
+    // natural order), as build() orders them; a change puts a row after its
+    // equals instead. Costs nothing unless a change placed a row beside an
+    // equal one since the index was built or last put in order.
+    void orderEqualsBy(const std::function<qint64(RowId row)>& rank);
+    // Whether rows of equal keys are all in the order build() gave them: no
+    // change placed a row beside an equal one since then.
+    bool equalsInBuiltOrder() const { return m_placedAfterEquals.empty() && !m_manyPlacedAfterEquals; }
 
 private:
     struct CachedKey
@@ -143,15 +147,26 @@ private:
     bool sameKeys(const CachedKey* a, const CachedKey* b) const;
     // Whether the row going to place, whose keys are in slot, follows a row of equal keys.
     bool followsEqual(const RowSequence::Place& place, quint32 slot, qint64 lead) const;
-    // Whether the row at place has the keys in slot (whose lead is lead).
-    bool equalAt(const RowSequence::Place& place, quint32 slot, qint64 lead) const;
-    // Where among its equals, the last of which is just before end, the row
-    // whose keys are in slot goes by its rank.
-    RowSequence::Place placeAmongEquals(const RowSequence::Place& end, RowId row, quint32 slot, qint64 lead) const;
 
     QList<IndexField> m_fields;
     RowSequence m_order;
-    std::function<qint64(RowId row)> m_rank;
+    // Puts the run of equal keys from position first on, as (0, row) pairs,
+    // in the order rank gives.
+    void orderRun(int first, std::vector<std::pair<qint64, RowId>>& run, const std::function<qint64(RowId row)>& rank);
+    // The rows a change placed after an equal one: the runs of equals that may
+    // be out of their natural order. Past a bound every run is looked at.
+    struct PlacedRow
+    {
+        RowId row;
+        quint32 block; // where it was placed, by the block's lasting name and offset
+        int offset;
+    };
+    std::vector<PlacedRow> m_placedAfterEquals;
+    // Puts the run of equal numbers around place, all in its block, in the
+    // order rank gives; false when the run is not a run of one number key
+    // inside one block (the general search then follows it).
+    bool orderRunInBlock(const RowSequence::Place& place, const std::function<qint64(RowId row)>& rank);
+    bool m_manyPlacedAfterEquals = false;
     // The keys of each block's last row, by block rank: a search narrows to one
     // block without touching the rows of the others.
     std::vector<CachedKey> m_fences;

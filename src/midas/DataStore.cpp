@@ -350,6 +350,7 @@ void DataStore::mergeRow(int index, RowId row, int logLength)
         m_log.startChainAt(pendingAfter);
     else
         level.setLatestEntry(row, -1);
+    ++level.merges;
 }
 
 void DataStore::restoreVersion(int index, RowId version, RowId row)
@@ -366,6 +367,8 @@ void DataStore::mergeAll()
     }
     // Live rows keep their values and places: views stay as they are.
     m_log.clear();
+    for (Level& level : m_levels)
+        ++level.merges;
     purgeDeadRows();
     reclaim();
 }

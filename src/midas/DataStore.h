@@ -61,6 +61,9 @@ public:
         // up by those rows instead of being built again.
         quint64 journalBase = 0;
         std::vector<RowId> journal;
+        // Bumped when rows of the level are merged: a view then orders rows
+        // of equal keys as a view built afresh would.
+        quint64 merges = 0;
         void changed()
         {
             journalBase = ++generation;
@@ -92,6 +95,7 @@ public:
     const RowSequence& rowsOf(int level, RowId parent) const;
     bool isLive(int level, RowId row) const { return m_levels[size_t(level)].kind(row) == RowKind::Live; }
     quint64 generation(int level) const { return m_levels[size_t(level)].generation; }
+    quint64 merges(int level) const { return m_levels[size_t(level)].merges; }
     // The rows whose values alone changed since the level's generation was
     // since, in the order they changed (a row may repeat); none when anything
     // else changed since, or when since is too far back to tell.

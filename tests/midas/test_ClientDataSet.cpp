@@ -384,14 +384,10 @@ struct Model
         if (!indexField.isEmpty())
             std::stable_sort(view.begin(), view.end(), [&](int a, int b) { return compareKeys(a, b) < 0; });
     }
-    // Among its equals in the natural order, as a rebuild puts it.
+    // After the rows whose keys sort before or equal to its own.
     void placeInIndex(int id)
     {
-        const auto naturalPosition = [&](int row) { return std::find(state.natural.begin(), state.natural.end(), row); };
-        const auto at = std::find_if(view.begin(), view.end(), [&](int other) {
-            const int c = compareKeys(other, id);
-            return c > 0 || (c == 0 && naturalPosition(other) > naturalPosition(id));
-        });
+        const auto at = std::find_if(view.begin(), view.end(), [&](int other) { return compareKeys(other, id) > 0; });
         view.insert(at, id);
     }
     void insert(int id, Values values, int position, bool atEnd)
