@@ -447,12 +447,7 @@ void TMDA::CloseCliLstPrArt() { tbCliLstPrArt->Close(); }
 
 TMDA::TCliArtPrecio TMDA::GetCliArtPrecio(int CliID, int ArtID)
 {
-    const Variant reply = callMDA(maGetCliArtPrecio, {CliID, ArtID});
-    TCliArtPrecio price;
-    price.LstPrID = reply[0].toInt();
-    price.PrNeto = reply[1].toCurrency();
-    price.PrFinal = reply[2].toCurrency();
-    return price;
+    return TCliArtPrecio::FromReply(callMDA(maGetCliArtPrecio, {CliID, ArtID}));
 }
 
 bool TMDA::DeleteArticulo(int ArtID)

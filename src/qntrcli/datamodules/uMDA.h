@@ -6,6 +6,7 @@
 #include "midas/FBSnap.h"
 #include "midas/SharedConnection.h"
 #include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/datamodules/CliArtPrecio.h"
 
 #include <QObject>
 #include <QString>
@@ -69,12 +70,7 @@ public:
     // What those lookups give a client's article line, in one request: the
     // client's first list with the article, else the base list (prices 0
     // when the article is not there either).
-    struct TCliArtPrecio
-    {
-        int LstPrID = 1;
-        Currency PrNeto;
-        Currency PrFinal;
-    };
+    using TCliArtPrecio = ::TCliArtPrecio;
     TCliArtPrecio GetCliArtPrecio(int CliID, int ArtID);
 
     // Asks, deletes and saves; false when the clerk declines.

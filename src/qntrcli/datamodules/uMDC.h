@@ -6,6 +6,7 @@
 #include "midas/FBSnap.h"
 #include "midas/SharedConnection.h"
 #include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/datamodules/CliArtPrecio.h"
 #include "qntrcli/datamodules/uCbteService.h"
 
 #include <QHash>
@@ -186,9 +187,7 @@ public:
     {
         Variant ArtImpto;
         Variant ArtDeposito;
-        int LstPrID = 1;
-        Currency PrNeto;
-        Currency PrFinal;
+        TCliArtPrecio Precio;
         Variant CbteDet;
     };
     TCbteDetArtCli CalcCbteDetArtCli(int CliID, int ArtID, int DepID, int CantDec, int MetCalcID,

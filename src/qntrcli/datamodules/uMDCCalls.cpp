@@ -140,9 +140,7 @@ TMDC::TCbteDetArtCli TMDC::CalcCbteDetArtCli(int CliID, int ArtID, int DepID, in
     TCbteDetArtCli article;
     article.ArtImpto = reply[0];
     article.ArtDeposito = reply[1];
-    article.LstPrID = reply[2][0].toInt();
-    article.PrNeto = reply[2][1].toCurrency();
-    article.PrFinal = reply[2][2].toCurrency();
+    article.Precio = TCliArtPrecio::FromReply(reply[2]);
     article.CbteDet = reply[3];
     return article;
 }

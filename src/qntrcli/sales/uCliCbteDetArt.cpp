@@ -296,14 +296,14 @@ void TdlgCliCbteDetArt::ArticuloChange(int ArtID)
 void TdlgCliCbteDetArt::priceNewArticle(const TMDC::TCbteDetArtCli& Article)
 {
     using namespace CliCbteDetArtUnit;
-    LstPrID = Article.LstPrID;
+    LstPrID = Article.Precio.LstPrID;
     TFBClientDataSet& line = *DataSet();
     if (!isEditing(line))
         line.Edit();
-    field(line, "PR_LST_NETO")->SetAsCurrency(Article.PrNeto);
-    field(line, "PR_NETO")->SetAsCurrency(Article.PrNeto);
-    field(line, "PR_LST_FINAL")->SetAsCurrency(Article.PrFinal);
-    field(line, "PR_FINAL")->SetAsCurrency(Article.PrFinal);
+    field(line, "PR_LST_NETO")->SetAsCurrency(Article.Precio.PrNeto);
+    field(line, "PR_NETO")->SetAsCurrency(Article.Precio.PrNeto);
+    field(line, "PR_LST_FINAL")->SetAsCurrency(Article.Precio.PrFinal);
+    field(line, "PR_FINAL")->SetAsCurrency(Article.Precio.PrFinal);
     field(line, "CANT")->SetAsFloat(1);
     ApplyDetalle(Article.CbteDet);
 }
