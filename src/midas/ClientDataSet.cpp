@@ -488,10 +488,15 @@ void TClientDataSet::orderEqualsNaturally()
         return;
     const RowId keep = currentRowInView();
     const RowSequence& natural = m_data->rowsOf(m_level, m_viewParent);
-    // Rows read or appended follow one another by id: their ids rank them.
-    const bool byId = natural.ascending();
+    const bool byId = naturalOrderFollowsIds();
     m_index->orderEqualsBy([&natural, byId](RowId row) { return byId ? qint64(row) : qint64(natural.positionOf(row)); });
     settleView(keep);
+}
+
+bool TClientDataSet::naturalOrderFollowsIds() const
+{
+    // Rows read or appended follow one another by id.
+    return m_data->rowsOf(m_level, m_viewParent).ascending();
 }
 
 bool TClientDataSet::catchUpView()
@@ -507,6 +512,7 @@ bool TClientDataSet::catchUpView()
     m_viewGeneration = m_data->generation(m_level);
     const bool noRows = m_dataSetField && !m_isClone && m_viewParent == DataStore::NoRow;
     if (m_index && !noRows) {
+        m_index->setEqualsRankById(naturalOrderFollowsIds());
         for (const RowId row : *changed) {
             if (m_level > 0 && recordStore().parent(row) != m_viewParent)
                 continue;
@@ -1088,6 +1094,7 @@ void TClientDataSet::viewRowPosted(RowId row, bool inserted, quint64 generationB
         if (!(keysKept && visible && atCurrent && m_index->order().at(m_position) == row)) {
             // An edit whose keys still sort as before keeps its place too; any other moves after its new equals.
             int position = -1;
+            m_index->setEqualsRankById(naturalOrderFollowsIds());
             if (!visible)
                 m_index->removeRow(row);
             else if (inserted)

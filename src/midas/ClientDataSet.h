@@ -309,6 +309,8 @@ private:
     void settleView(RowId keepRow);
     // After a merge: rows of equal keys in their natural order, as a view built afresh has them.
     void orderEqualsNaturally();
+    // Whether the natural order of the view's rows is their ids' order.
+    bool naturalOrderFollowsIds() const;
     RowId parentRowForView() const;
     bool passesFilter(RowId row) const;
     RowId viewRowAt(int position) const;

@@ -318,6 +318,7 @@ void DataSetIndex::build(std::vector<RowId> rows, const KeyReader& read)
     m_order.assign(ordered, keySlots, leads);
     rebuildFences();
     m_placedAfterEquals.clear();
+    m_slotPlacedAfterEquals.clear();
     m_manyPlacedAfterEquals = false;
 }
 
@@ -482,11 +483,9 @@ int DataSetIndex::placeSlot(RowId row, quint32 slot)
     }
     if (place.rank == m_order.blockCount()) // after every row: the end of the last block
         place = {place.rank - 1, int(m_order.block(place.rank - 1).size())};
-    if (!m_manyPlacedAfterEquals && followsEqual(place, slot, lead)) {
-        m_placedAfterEquals.push_back({row, m_order.blockIdAt(place.rank), place.offset});
-        // Beyond this one walk over the whole order costs less than a search for each run.
-        m_manyPlacedAfterEquals = m_placedAfterEquals.size() > size_t(size()) / 16 + 64;
-    }
+    RowSequence::Place previous;
+    if (!m_manyPlacedAfterEquals && followsEqual(place, slot, lead, previous))
+        notePlacedAfterEqual(row, slot, place, previous);
     const int position = m_order.blockStart(place.rank) + place.offset;
     followChange(m_order.insertAt(place, row, slot, lead));
     return position;
@@ -607,9 +606,25 @@ bool DataSetIndex::sameKeys(const CachedKey* a, const CachedKey* b) const
     return true;
 }
 
-bool DataSetIndex::followsEqual(const RowSequence::Place& place, quint32 slot, qint64 lead) const
+void DataSetIndex::notePlacedAfterEqual(RowId row, quint32 slot, const RowSequence::Place& place,
+                                        const RowSequence::Place& previous)
 {
-    RowSequence::Place previous = place;
+    const quint32 previousSlot = m_order.tagAt(previous);
+    const auto marked = [this](quint32 s) { return s < m_slotPlacedAfterEquals.size() && m_slotPlacedAfterEquals[s]; };
+    if (m_equalsRankById && m_order.rowAt(previous) < row && !marked(previousSlot))
+        return;
+    m_placedAfterEquals.push_back({row, slot, m_order.blockIdAt(place.rank), place.offset});
+    if (slot >= m_slotPlacedAfterEquals.size())
+        m_slotPlacedAfterEquals.resize(std::max<size_t>(m_slotCount, size_t(slot) + 1), 0);
+    m_slotPlacedAfterEquals[slot] = 1;
+    // Beyond this one walk over the whole order costs less than a search for each run.
+    m_manyPlacedAfterEquals = m_placedAfterEquals.size() > size_t(size()) / 16 + 64;
+}
+
+bool DataSetIndex::followsEqual(const RowSequence::Place& place, quint32 slot, qint64 lead,
+                                RowSequence::Place& previous) const
+{
+    previous = place;
     if (previous.offset > 0) {
         --previous.offset;
     } else if (previous.rank > 0) {
@@ -680,6 +695,8 @@ void DataSetIndex::orderEqualsBy(const std::function<qint64(RowId row)>& rank)
 {
     std::vector<PlacedRow> placed;
     placed.swap(m_placedAfterEquals);
+    for (const PlacedRow& row : placed)
+        m_slotPlacedAfterEquals[row.slot] = 0;
     const bool walkAll = m_manyPlacedAfterEquals;
     std::vector<std::pair<qint64, RowId>> run;
     if (walkAll) {
@@ -713,8 +730,10 @@ void DataSetIndex::orderEqualsBy(const std::function<qint64(RowId row)>& rank)
             // Most runs sit where their row was placed: found there, a run is
             // put in order without a lookup by row, the next ones fetched meanwhile.
             constexpr size_t Ahead = 8;
+            if (p + 2 * Ahead < placed.size())
+                m_order.prefetchBlock(placed[p + 2 * Ahead].block);
             if (p + Ahead < placed.size())
-                m_order.prefetchBlock(placed[p + Ahead].block);
+                m_order.prefetchInBlock(placed[p + Ahead].block, placed[p + Ahead].offset);
             const RowId row = placed[p].row;
             RowSequence::Place found;
             if (m_order.findInBlock(placed[p].block, row, placed[p].offset, found) && orderRunInBlock(found, rank))

@@ -84,6 +84,10 @@ public:
     // equals instead. Costs nothing unless a change placed a row beside an
     // equal one since the index was built or last put in order.
     void orderEqualsBy(const std::function<qint64(RowId row)>& rank);
+    // Whether rows of equal keys rank by id in their natural order (rows read
+    // or appended): a row placed after equals of lower ids is in that order
+    // already, and orderEqualsBy need not look at it.
+    void setEqualsRankById(bool byId) { m_equalsRankById = byId; }
     // Whether rows of equal keys are all in the order build() gave them: no
     // change placed a row beside an equal one since then.
     bool equalsInBuiltOrder() const { return m_placedAfterEquals.empty() && !m_manyPlacedAfterEquals; }
@@ -145,8 +149,13 @@ private:
                bool& moved);
 
     bool sameKeys(const CachedKey* a, const CachedKey* b) const;
-    // Whether the row going to place, whose keys are in slot, follows a row of equal keys.
-    bool followsEqual(const RowSequence::Place& place, quint32 slot, qint64 lead) const;
+    // Whether the row going to place, whose keys are in slot, follows a row of
+    // equal keys, and where that row is.
+    bool followsEqual(const RowSequence::Place& place, quint32 slot, qint64 lead, RowSequence::Place& previous) const;
+    // Remembers a row placed after an equal one unless that keeps the equals
+    // in their natural order.
+    void notePlacedAfterEqual(RowId row, quint32 slot, const RowSequence::Place& place,
+                              const RowSequence::Place& previous);
 
     QList<IndexField> m_fields;
     RowSequence m_order;
@@ -158,10 +167,15 @@ private:
     struct PlacedRow
     {
         RowId row;
+        quint32 slot;
         quint32 block; // where it was placed, by the block's lasting name and offset
         int offset;
     };
     std::vector<PlacedRow> m_placedAfterEquals;
+    // By slot: whether its row is in m_placedAfterEquals. A run holding such a
+    // row may be out of order, so a row placed after it is remembered too.
+    std::vector<quint8> m_slotPlacedAfterEquals;
+    bool m_equalsRankById = false;
     // Puts the run of equal numbers around place, all in its block, in the
     // order rank gives; false when the run is not a run of one number key
     // inside one block (the general search then follows it).

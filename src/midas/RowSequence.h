@@ -100,11 +100,26 @@ public:
     // Writes rows, with their tags, over the count rows from place on, all in
     // its block: the same rows in another order, all of one lead.
     void reorderInBlock(Place place, const std::pair<RowId, quint32>* rows, int count);
-    // Starts fetching the rows of the block named block.
+    // Starts fetching where the block named block keeps its own lists, then,
+    // once those are near, what it holds at offset: a caller working through
+    // many remembered places asks for the first well ahead of the second.
     void prefetchBlock(quint32 block) const
     {
         if (block < m_blocks.size())
-            __builtin_prefetch(m_blocks[block].rows.data());
+            __builtin_prefetch(&m_blocks[block]);
+    }
+    void prefetchInBlock(quint32 block, int offset) const
+    {
+        if (block >= m_blocks.size())
+            return;
+        const Block& held = m_blocks[block];
+        if (size_t(offset) >= held.rows.size())
+            return;
+        __builtin_prefetch(held.rows.data() + offset);
+        if (m_tagged) {
+            __builtin_prefetch(held.tags.data() + offset);
+            __builtin_prefetch(held.leads.data() + offset);
+        }
     }
     // Removes a row the caller expects at position, by id when it is not there.
     void eraseAt(int position, RowId row);

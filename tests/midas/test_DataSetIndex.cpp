@@ -403,3 +403,89 @@ TEST(DataSetIndex, SingleNumberKeyPlacesRowsAsASortedList)
         }
     }
 }
+
+// Rows ranked by id: between merges a changed row goes after its equals; the
+// merge puts every run of equals back in id order, whichever runs a row left
+// or joined since. A one-number key (its own shortcut) and a two-field key;
+// few values make long runs, many make pairs.
+TEST(DataSetIndex, EqualsReturnToIdOrderWhenMerged)
+{
+    struct Case
+    {
+        unsigned seed;
+        bool twoFields;
+        int values;
+    };
+    for (const Case& c : {Case{7, false, 4}, Case{8, false, 400}, Case{9, true, 4}, Case{10, true, 300}}) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+        std::mt19937 draw(c.seed);
+        // The edits worth drawing touch few rows: a row that joined a run and
+        // left it again before the merge, beside rows that joined after it.
+        const auto drawRow = [&](const std::vector<RowId>& order) {
+            return draw() % 2 ? order[draw() % order.size()] : RowId(draw() % 40);
+        };
+        const auto drawKeys = [&]() -> VariantArray {
+            const Variant amount(Currency::fromInt(int(draw() % unsigned(c.values))));
+            return c.twoFields ? VariantArray{Variant(QStringLiteral("K%1").arg(draw() % 2)), amount}
+                               : VariantArray{amount};
+        };
+        QList<IndexField> fields{IndexField{u"A"_qs}};
+        if (c.twoFields)
+            fields.prepend(IndexField{u"T"_qs});
+        const auto keysBefore = [&](const VariantArray& a, const VariantArray& b) {
+            for (qsizetype f = 0; f < a.size(); ++f) {
+                if (const int cmp = CompareValues(a[f], b[f], false))
+                    return cmp < 0;
+            }
+            return false;
+        };
+        Rows rows;
+        for (RowId id = 0; id < 1500; ++id)
+            rows.values[id] = drawKeys();
+        DataSetIndex index(fields);
+        index.build(rows.ids(), rows.reader());
+        index.setEqualsRankById(true);
+        std::vector<RowId> expected = index.order().toVector();
+        const auto placeAfterEquals = [&](RowId row) {
+            expected.insert(std::partition_point(expected.begin(), expected.end(), [&](RowId other) {
+                return !keysBefore(rows.values.at(row), rows.values.at(other));
+            }), row);
+        };
+        RowId nextId = 1500;
+        for (int step = 0; step < 3000; ++step) {
+            RowId row = drawRow(expected);
+            if (!rows.values.count(row))
+                row = expected.front();
+            switch (draw() % 8) {
+            case 0: // appended
+                rows.values[nextId] = drawKeys();
+                placeAfterEquals(nextId);
+                index.insertRow(nextId++, rows.reader());
+                break;
+            case 1:
+                expected.erase(std::find(expected.begin(), expected.end(), row));
+                index.removeRow(row);
+                rows.values.erase(row);
+                break;
+            case 2: // merged
+                index.orderEqualsBy([](RowId id) { return qint64(id); });
+                std::stable_sort(expected.begin(), expected.end(), [&](RowId a, RowId b) {
+                    return keysBefore(rows.values.at(a), rows.values.at(b)) ||
+                           (!keysBefore(rows.values.at(b), rows.values.at(a)) && a < b);
+                });
+                ASSERT_TRUE(index.equalsInBuiltOrder());
+                break;
+            default: {
+                const VariantArray before = rows.values[row];
+                rows.values[row] = drawKeys();
+                if (keysBefore(before, rows.values[row]) || keysBefore(rows.values[row], before)) {
+                    expected.erase(std::find(expected.begin(), expected.end(), row));
+                    placeAfterEquals(row);
+                }
+                index.updateRow(row, rows.reader());
+            }
+            }
+            ASSERT_EQ(index.order(), expected) << "step " << step;
+        }
+    }
+}
