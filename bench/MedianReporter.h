@@ -67,18 +67,37 @@ public:
                           const std::vector<std::string>& denominators) const
     {
         double top = 0, bottom = 0;
-        for (const auto* names : {&numerators, &denominators}) {
-            for (const std::string& name : *names) {
-                const auto part = m_medians.find(name);
-                if (part == m_medians.end())
-                    return;
-                (names == &numerators ? top : bottom) += part->second;
-            }
-        }
-        if (bottom > 0)
+        if (sumOf(numerators, top) && sumOf(denominators, bottom) && bottom > 0)
             std::printf("%s: %.4f\n", label, top / bottom);
     }
 
+    // How much more a cost grows from one size to another than its floor does
+    // (each floor a sum of medians): the growth the work itself adds to what
+    // merely reaching the data costs at the larger size.
+    void printGrowthOverFloor(const char* label, const std::string& large, const std::string& small,
+                              const std::vector<std::string>& floorLarge, const std::vector<std::string>& floorSmall,
+                              double budget) const
+    {
+        double top = 0, bottom = 0, floorTop = 0, floorBottom = 0;
+        if (!sumOf({large}, top) || !sumOf({small}, bottom) || !sumOf(floorLarge, floorTop) ||
+            !sumOf(floorSmall, floorBottom) || bottom <= 0 || floorTop <= 0 || floorBottom <= 0)
+            return;
+        std::printf("%s: %.4f (budget %g)\n", label, (top / bottom) / (floorTop / floorBottom), budget);
+    }
+
 private:
+    // False when one of them did not run.
+    bool sumOf(const std::vector<std::string>& names, double& sum) const
+    {
+        sum = 0;
+        for (const std::string& name : names) {
+            const auto part = m_medians.find(name);
+            if (part == m_medians.end())
+                return false;
+            sum += part->second;
+        }
+        return true;
+    }
+
     std::map<std::string, double> m_medians;
 };
