@@ -32,20 +32,30 @@ inline CellKind CellKindOf(TFieldType type)
 
 inline int NullBitmapBytes(int fieldCount) { return std::max(1, (fieldCount + 7) / 8); }
 
+constexpr int MaxSlotCellBytes = MaxVarintBytes;
+
 // A cell that is not text or binary, from the 8 bytes a RecordStore slot
-// holds for it (integer, raw currency, milliseconds or the double's bits).
-template <class Bytes>
-void WriteSlotCell(WireWriterOf<Bytes>& out, CellKind kind, quint64 raw)
+// holds for it (integer, raw currency, milliseconds or the double's bits),
+// at out, which has room for MaxSlotCellBytes; returns where it ends.
+inline char* WriteSlotCellAt(char* out, CellKind kind, quint64 raw)
 {
     switch (kind) {
     case CellKind::None:
-    case CellKind::Bytes: break;
-    case CellKind::Boolean: out.byte(raw != 0 ? 1 : 0); break;
-    case CellKind::Float: out.raw64(raw); break;
+    case CellKind::Bytes: return out;
+    case CellKind::Boolean: *out = raw != 0 ? 1 : 0; return out + 1;
+    case CellKind::Float: return WriteRaw64At(out, raw);
     case CellKind::Integer:
     case CellKind::Currency:
     case CellKind::Date:
     case CellKind::Time:
-    case CellKind::DateTime: out.signedVarint(qint64(raw)); break;
+    case CellKind::DateTime: return WriteVarintAt(out, ZigzagOf(qint64(raw)));
     }
+    return out;
+}
+
+template <class Bytes>
+void WriteSlotCell(WireWriterOf<Bytes>& out, CellKind kind, quint64 raw)
+{
+    char buffer[MaxSlotCellBytes];
+    out.raw(std::string_view(buffer, size_t(WriteSlotCellAt(buffer, kind, raw) - buffer)));
 }

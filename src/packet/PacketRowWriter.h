@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,7 @@ public:
         if (kind == CellKind::None)
             markNull(field);
         else
-            WriteSlotCell(m_out, kind, raw);
+            m_used = size_t(WriteSlotCellAt(room(MaxSlotCellBytes), kind, raw) - m_rows.data());
     }
     // A text (UTF-8) or binary cell.
     void bytes(int field, std::string_view value)
@@ -38,7 +39,9 @@ public:
         skipTo(field);
         QNTR_ASSERT(m_kinds[size_t(field)] == CellKind::Bytes, "a number written as text");
         m_textBytes += value.size();
-        m_out.bytes(value);
+        char* out = WriteVarintAt(room(MaxVarintBytes + value.size()), value.size());
+        std::memcpy(out, value.data(), value.size());
+        m_used = size_t(out - m_rows.data()) + value.size();
     }
     void null(int field)
     {
@@ -61,14 +64,24 @@ private:
         skipToLater(field);
     }
     void skipToLater(int field);
-    void markNull(int field) { m_rows[size_t(m_bitmapAt) + size_t(field / 8)] |= char(1 << (field % 8)); }
+    void markNull(int field) { m_rows[m_bitmapAt + size_t(field / 8)] |= char(1 << (field % 8)); }
+    // Where the next bytes go, with room for at least count of them: cells
+    // are written in place, not appended piece by piece.
+    char* room(size_t count)
+    {
+        if (m_rows.size() - m_used < count)
+            grow(count);
+        return m_rows.data() + m_used;
+    }
+    void grow(size_t count);
 
     std::vector<CellKind> m_kinds;
     int m_bitmapBytes = 1;
     int m_rowCount = 0;
     quint64 m_textBytes = 0;
-    qsizetype m_bitmapAt = 0;
+    size_t m_bitmapAt = 0;
     int m_nextField = 0;
+    // Written bytes are the first m_used; the rest is room.
     std::string m_rows;
-    WireWriterOf<std::string> m_out{m_rows};
+    size_t m_used = 0;
 };

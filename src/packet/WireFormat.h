@@ -9,11 +9,33 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 // The primitives both binary forms share: unsigned LEB128 varints, zigzag for
-// signed integers, little-endian IEEE doubles and length-prefixed bytes;
-// into a QByteArray, or a std::string where many small pieces are written.
+// signed integers, little-endian IEEE doubles and length-prefixed bytes.
+
+constexpr int MaxVarintBytes = 10;
+
+// A varint at out, which has room for MaxVarintBytes; returns where it ends.
+inline char* WriteVarintAt(char* out, quint64 value)
+{
+    while (value >= 0x80) {
+        *out++ = char(value | 0x80);
+        value >>= 7;
+    }
+    *out++ = char(value);
+    return out;
+}
+
+inline quint64 ZigzagOf(qint64 value) { return (quint64(value) << 1) ^ quint64(value >> 63); }
+
+// The 8 bytes of a double's bits, little-endian.
+inline char* WriteRaw64At(char* out, quint64 bits)
+{
+    for (int i = 0; i < 8; ++i)
+        *out++ = char(bits >> (8 * i));
+    return out;
+}
+
 template <class Bytes>
 class WireWriterOf
 {
@@ -24,29 +46,20 @@ public:
     void raw(std::string_view bytes) { append(bytes.data(), qsizetype(bytes.size())); }
     void varint(quint64 value)
     {
-        char buffer[10];
-        int length = 0;
-        while (value >= 0x80) {
-            buffer[length++] = char(value | 0x80);
-            value >>= 7;
-        }
-        buffer[length++] = char(value);
-        append(buffer, length);
+        char buffer[MaxVarintBytes];
+        append(buffer, WriteVarintAt(buffer, value) - buffer);
     }
-    void signedVarint(qint64 value) { varint((quint64(value) << 1) ^ quint64(value >> 63)); }
+    void signedVarint(qint64 value) { varint(ZigzagOf(value)); }
     void float64(double value)
     {
         quint64 bits;
         std::memcpy(&bits, &value, sizeof bits);
         raw64(bits);
     }
-    // The 8 bytes of a double, little-endian.
     void raw64(quint64 bits)
     {
         char buffer[8];
-        for (int i = 0; i < 8; ++i)
-            buffer[i] = char(bits >> (8 * i));
-        append(buffer, 8);
+        append(buffer, WriteRaw64At(buffer, bits) - buffer);
     }
     void bytes(std::string_view value)
     {
@@ -55,8 +68,24 @@ public:
     }
     void text(const QString& value)
     {
-        const QByteArray utf8 = value.toUtf8();
-        bytes(std::string_view(utf8.constData(), size_t(utf8.size())));
+        // Most texts are ASCII, a byte a character: they go straight in, and
+        // only the others through a conversion of their own.
+        const qsizetype start = m_out.size();
+        const qsizetype length = value.size();
+        varint(quint64(length));
+        const qsizetype at = m_out.size();
+        m_out.resize(at + length);
+        char* out = m_out.data() + at;
+        const QChar* chars = value.constData();
+        for (qsizetype i = 0; i < length; ++i) {
+            if (chars[i].unicode() >= 0x80) {
+                m_out.resize(start);
+                const QByteArray utf8 = value.toUtf8();
+                bytes(std::string_view(utf8.constData(), size_t(utf8.size())));
+                return;
+            }
+            out[i] = char(chars[i].unicode());
+        }
     }
 
 private:
@@ -66,13 +95,9 @@ private:
     {
         if (length == 0)
             return;
-        if constexpr (std::is_same_v<Bytes, std::string>) {
-            m_out.append(data, size_t(length));
-        } else {
-            const qsizetype at = m_out.size();
-            m_out.resize(at + length);
-            std::memcpy(m_out.data() + at, data, size_t(length));
-        }
+        const qsizetype at = m_out.size();
+        m_out.resize(at + length);
+        std::memcpy(m_out.data() + at, data, size_t(length));
     }
 
     Bytes& m_out;

@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -149,10 +150,35 @@ struct WireCells
     }
 };
 
+// How a column's cells are read through SQLite's interface, decided once a
+// statement rather than on every cell.
+enum class SqliteRead : quint8 { Text, Integer, Amount, Date, Other };
+
+SqliteRead sqliteReadOf(const ProviderColumn& column)
+{
+    if (IsFoldedTextType(column.type))
+        return SqliteRead::Text;
+    if (IsIntegerFieldType(column.type))
+        return SqliteRead::Integer;
+    if (IsAmountType(column.type))
+        return SqliteRead::Amount;
+    if (column.type == ftDate || column.type == ftDateTime)
+        return SqliteRead::Date;
+    return SqliteRead::Other;
+}
+
+QVarLengthArray<SqliteRead, 32> sqliteReadsOf(const ProviderDecl& provider)
+{
+    QVarLengthArray<SqliteRead, 32> reads;
+    for (const ProviderColumn& column : provider.columns)
+        reads.append(sqliteReadOf(column));
+    return reads;
+}
+
 // The cell of a row read through SQLite's interface: texts go as the UTF-8
 // SQLite keeps, numbers without a detour through QVariant.
 template <class Cells>
-void readSqliteCell(Cells& cells, int field, sqlite3_stmt* statement, const ProviderColumn& column,
+void readSqliteCell(Cells& cells, int field, sqlite3_stmt* statement, const ProviderColumn& column, SqliteRead read,
                     const SqlDialect& dialect)
 {
     // The cell's value, read without the checks each sqlite3_column_ call repeats.
@@ -166,24 +192,33 @@ void readSqliteCell(Cells& cells, int field, sqlite3_stmt* statement, const Prov
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(cell));
         return std::string_view(bytes, size_t(sqlite3_value_bytes(cell)));
     };
-    if (IsFoldedTextType(column.type)) {
+    switch (read) {
+    case SqliteRead::Text:
         cells.bytes(field, text());
         return;
-    }
-    if (storage == SQLITE_INTEGER && IsIntegerFieldType(column.type)) {
-        cells.slot(field, quint64(sqlite3_value_int64(cell)));
-        return;
-    }
-    if ((storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) && IsAmountType(column.type)) {
-        cells.slot(field, quint64(amountOf(sqlite3_value_double(cell)).raw()));
-        return;
-    }
-    if (storage == SQLITE_TEXT && (column.type == ftDate || column.type == ftDateTime)) {
-        qint64 msecs = 0;
-        if (readStoredDate(text(), msecs)) {
-            cells.slot(field, quint64(msecs));
+    case SqliteRead::Integer:
+        if (storage == SQLITE_INTEGER) {
+            cells.slot(field, quint64(sqlite3_value_int64(cell)));
             return;
         }
+        break;
+    case SqliteRead::Amount:
+        if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
+            cells.slot(field, quint64(amountOf(sqlite3_value_double(cell)).raw()));
+            return;
+        }
+        break;
+    case SqliteRead::Date:
+        if (storage == SQLITE_TEXT) {
+            qint64 msecs = 0;
+            if (readStoredDate(text(), msecs)) {
+                cells.slot(field, quint64(msecs));
+                return;
+            }
+        }
+        break;
+    case SqliteRead::Other:
+        break;
     }
     QVariant value;
     switch (storage) {
@@ -272,13 +307,14 @@ public:
                 finishRow(row);
             });
         } else {
+            const auto reads = sqliteReadsOf(provider);
             m_database.selectSqlite(statement.sql, statement.binds, [&](sqlite3_stmt* query) {
                 const RecordStore::RowId row = nextRow();
                 if (row == RecordStore::NoRow)
                     return;
                 StoreCells cells{store, row};
                 for (int c = 0; c < columnCount; ++c)
-                    readSqliteCell(cells, c, query, provider.columns[c], dialect);
+                    readSqliteCell(cells, c, query, provider.columns[c], reads[c], dialect);
                 finishRow(row);
             });
         }
@@ -297,14 +333,15 @@ public:
         const int columnCount = int(provider.columns.size());
         WireCells cells{writer, rowValues};
         StoreCells kept{rowValues, 0};
+        const auto reads = sqliteReadsOf(provider);
         m_database.selectSqlite(statement.sql, statement.binds, [&](sqlite3_stmt* query) {
             if (limit >= 0 && ++read > limit)
                 return;
             writer.beginRow();
             for (int c = 0; c < columnCount; ++c)
-                readSqliteCell(cells, c, query, provider.columns[c], dialect);
+                readSqliteCell(cells, c, query, provider.columns[c], reads[c], dialect);
             for (const int c : keptColumns)
-                readSqliteCell(kept, c, query, provider.columns[c], dialect);
+                readSqliteCell(kept, c, query, provider.columns[c], reads[c], dialect);
         });
         return limit >= 0 ? read : writer.rowCount();
     }

@@ -2,6 +2,7 @@
 
 #include "server/ServerModule.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -21,4 +22,7 @@ public:
 
 private:
     QList<std::shared_ptr<ServerModule>> m_modules;
+    // Clients name a module as it was registered: every request finds it
+    // here before any comparison ignoring case.
+    QHash<QString, const ServerModule*> m_byExactName;
 };

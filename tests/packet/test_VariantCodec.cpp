@@ -51,10 +51,11 @@ TEST(VariantCodec, EveryKindRoundTripsExactly)
         Variant(TDateTime(-1.25)),
         Variant(QString()),
         Variant(u"Ñoño €"),
+        Variant(u"Cuota del año 2024"), // a text that turns out not to be ASCII part of the way
         Variant(QByteArray()),
         Variant(QByteArray("\x00\xFF\x80", 3)),
         Variant(VariantArray{}),
-        Variant::arrayOf({Variant(1), Variant::null(), Variant(), Variant(u"x"),
+        Variant::arrayOf({Variant(1), Variant::null(), Variant(), Variant(u"x"), Variant(u"Depósito"),
                           Variant::arrayOf({Variant(QByteArray("b")), Variant(Currency::fromRaw(5))})}),
     };
     for (const Variant& value : values) {

@@ -62,8 +62,9 @@ TEST_P(SingleVoucherProvidersTest, HeaderIsNarrowedByTheVoucherViewsColumns)
         SCOPED_TRACE(c.what);
         const DataPacket header = read(u"prCbte"_qs, c.conditions);
         ASSERT_EQ(header.levels[0].store.rowCount(), c.rows);
-        if (c.rows == 1)
+        if (c.rows == 1) {
             EXPECT_EQ(ColumnTexts(header, u"CBTE_ID"_qs), QStringList{QString::number(m_instalment)});
+        }
     }
 }
 
