@@ -55,7 +55,7 @@ void storeCell(RecordStore& store, RecordStore::RowId row, int field, const QVar
 
 // Days from 1899-12-30 (day 0 of a TDateTime) to a date of the proleptic
 // Gregorian calendar, by arithmetic: eras of 400 years, years from March.
-qint64 daysSinceDayZero(int year, int month, int day)
+inline qint64 daysSinceDayZero(int year, int month, int day)
 {
     constexpr qint64 DayZeroFromCivilEpoch = 693899; // 0000-03-01 to 1899-12-30
     const int marchYear = month <= 2 ? year - 1 : year;
@@ -66,7 +66,7 @@ qint64 daysSinceDayZero(int year, int month, int day)
     return qint64(era) * 146097 + dayOfEra - DayZeroFromCivilEpoch;
 }
 
-int daysInMonth(int year, int month)
+inline int daysInMonth(int year, int month)
 {
     static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -76,7 +76,7 @@ int daysInMonth(int year, int month)
 // A date as SQLite stores it, "YYYY-MM-DD", read without the general
 // parser's detour through QString and QDate: most dates of a packet are
 // whole days.
-bool readStoredDate(std::string_view text, qint64& msecs)
+inline bool readStoredDate(std::string_view text, qint64& msecs)
 {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
         return false;
@@ -101,7 +101,7 @@ bool readStoredDate(std::string_view text, qint64& msecs)
 // product is off by less than 2^-9, so away from a half the rounding is
 // plain; near one (and for larger amounts) Currency decides, in the wider
 // arithmetic it rounds every amount with.
-Currency amountOf(double value)
+inline Currency amountOf(double value)
 {
     const double scaled = value * double(Currency::Scale);
     if (std::fabs(scaled) < 0x1p44) {
@@ -175,11 +175,37 @@ QVarLengthArray<SqliteRead, 32> sqliteReadsOf(const ProviderDecl& provider)
     return reads;
 }
 
+// A cell no shortcut reads, through the dialect's general conversion.
+template <class Cells>
+void readConvertedCell(Cells& cells, int field, sqlite3_value* cell, int storage, const ProviderColumn& column,
+                       const SqlDialect& dialect)
+{
+    QVariant value;
+    switch (storage) {
+    case SQLITE_INTEGER:
+        value = QVariant(qint64(sqlite3_value_int64(cell)));
+        break;
+    case SQLITE_FLOAT:
+        value = QVariant(sqlite3_value_double(cell));
+        break;
+    case SQLITE_BLOB:
+        value = QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(cell)), sqlite3_value_bytes(cell)));
+        break;
+    default: {
+        // The text first, then its length: the call that converts comes first.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+        value = QVariant(QString::fromUtf8(text, qsizetype(sqlite3_value_bytes(cell))));
+        break;
+    }
+    }
+    cells.value(field, dialect.fromSqlValue(value, column.type, column.name));
+}
+
 // The cell of a row read through SQLite's interface: texts go as the UTF-8
 // SQLite keeps, numbers without a detour through QVariant.
 template <class Cells>
-void readSqliteCell(Cells& cells, int field, sqlite3_stmt* statement, const ProviderColumn& column, SqliteRead read,
-                    const SqlDialect& dialect)
+inline void readSqliteCell(Cells& cells, int field, sqlite3_stmt* statement, const ProviderColumn& column,
+                           SqliteRead read, const SqlDialect& dialect)
 {
     // The cell's value, read without the checks each sqlite3_column_ call repeats.
     sqlite3_value* cell = sqlite3_column_value(statement, field);
@@ -220,24 +246,7 @@ void readSqliteCell(Cells& cells, int field, sqlite3_stmt* statement, const Prov
     case SqliteRead::Other:
         break;
     }
-    QVariant value;
-    switch (storage) {
-    case SQLITE_INTEGER:
-        value = QVariant(qint64(sqlite3_value_int64(cell)));
-        break;
-    case SQLITE_FLOAT:
-        value = QVariant(sqlite3_value_double(cell));
-        break;
-    case SQLITE_BLOB:
-        value = QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(cell)), sqlite3_value_bytes(cell)));
-        break;
-    default: {
-        const std::string_view bytes = text();
-        value = QVariant(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
-        break;
-    }
-    }
-    cells.value(field, dialect.fromSqlValue(value, column.type, column.name));
+    readConvertedCell(cells, field, cell, storage, column, dialect);
 }
 
 // Master and detail key columns may differ in integer width; their text agrees.
