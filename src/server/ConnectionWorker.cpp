@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "packet/SocketWrite.h"
+#include "server/PlainSocket.h"
 #include "server/ServerLog.h"
 
 #include <QAbstractSocket>
@@ -23,9 +24,9 @@ const QString InternalErrorMessage = QStringLiteral("Error interno del servidor 
 
 QString loginReason() { return QStringLiteral("sin iniciar sesión en el tiempo permitido"); }
 
-QString describePeer(const QAbstractSocket& socket)
+QString describePeer(const QHostAddress& address, quint16 port)
 {
-    return socket.peerAddress().toString() + QLatin1Char(':') + QString::number(socket.peerPort());
+    return address.toString() + QLatin1Char(':') + QString::number(port);
 }
 
 } // namespace ConnectionWorkerUnit
@@ -69,6 +70,9 @@ void ConnectionWorker::start()
             if (error != QAbstractSocket::RemoteHostClosedError)
                 closeNow(socket->errorString());
         });
+    } else if (auto* plain = qobject_cast<PlainSocket*>(&m_device)) {
+        connect(plain, &PlainSocket::disconnected, this, &ConnectionWorker::finish);
+        connect(plain, &PlainSocket::errorOccurred, this, &ConnectionWorker::closeNow);
     }
     ServerLog(QStringLiteral("Conexión %1 desde %2: abierta.").arg(m_info.id).arg(m_info.peer));
     armStepTimer(m_limits.helloTimeoutMs, QStringLiteral("sin saludo en el tiempo permitido"));
@@ -244,13 +248,17 @@ void ConnectionWorker::closeAfterReply(const QString& reason)
     using namespace ConnectionWorkerUnit;
     beginClosing(reason);
     auto* socket = qobject_cast<QAbstractSocket*>(&m_device);
-    if (!socket) {
+    auto* plain = qobject_cast<PlainSocket*>(&m_device);
+    if (!socket && !plain) {
         m_device.close();
         finish();
         return;
     }
     QTimer::singleShot(GracefulCloseTimeoutMs, this, [this] { closeNow(m_closeReason); });
-    socket->disconnectFromHost();
+    if (socket)
+        socket->disconnectFromHost();
+    else
+        plain->disconnectFromHost();
 }
 
 void ConnectionWorker::closeNow(const QString& reason)
@@ -259,7 +267,7 @@ void ConnectionWorker::closeNow(const QString& reason)
     if (auto* socket = qobject_cast<QAbstractSocket*>(&m_device))
         socket->abort();
     else
-        m_device.close();
+        m_device.close(); // a plain socket closes at once
     finish();
 }
 
@@ -320,8 +328,11 @@ void ConnectionThread::run()
         return;
     }
     if (auto* socket = qobject_cast<QAbstractSocket*>(device.get())) {
-        m_info.peer = describePeer(*socket);
+        m_info.peer = describePeer(socket->peerAddress(), socket->peerPort());
         m_info.peerAddress = socket->peerAddress().toString();
+    } else if (auto* plain = qobject_cast<PlainSocket*>(device.get())) {
+        m_info.peer = describePeer(plain->peerAddress(), plain->peerPort());
+        m_info.peerAddress = plain->peerAddress().toString();
     }
     ConnectionWorker worker(*device, m_info, m_handlerFactory, m_limits);
     connect(&worker, &ConnectionWorker::finished, &worker, [this] { quit(); });

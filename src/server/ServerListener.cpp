@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "server/MemoryBudget.h"
+#include "server/PlainSocket.h"
 #include "packet/Frame.h"
 #include "packet/Protocol.h"
 #include "server/ServerLog.h"
@@ -13,8 +14,6 @@
 #include <QSslSocket>
 #include <QTimer>
 
-#include <sys/socket.h>
-
 namespace ServerListenerUnit {
 
 // How long a refused client has to say hello and read its refusal.
@@ -24,19 +23,6 @@ constexpr qint64 MaxRefusedHelloBytes = 4096;
 // Bytes the socket takes from the network ahead of the worker: beyond them the
 // client waits, instead of the server buffering what it sends.
 constexpr qint64 SocketReadBufferBytes = qint64(1) << 20;
-
-QHostAddress peerOf(qintptr descriptor)
-{
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return QHostAddress();
-    QHostAddress peer(reinterpret_cast<const sockaddr*>(&address));
-    // A v4 client of a dual-stack socket is the same machine either way.
-    bool isV4 = false;
-    const quint32 v4 = peer.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4) : peer;
-}
 
 QByteArray readFile(const QString& fileName, const QString& what)
 {
@@ -132,7 +118,7 @@ void ServerListener::incomingConnection(qintptr socketDescriptor)
                                      .arg(m_options.maxConnections));
         return;
     }
-    const QHostAddress peer = peerOf(socketDescriptor);
+    const QHostAddress peer = PlainSocket::peerOf(socketDescriptor);
     if (connectionsFrom(peer) >= m_options.maxConnectionsPerPeer) {
         refuse(socketDescriptor, QStringLiteral("El servidor de aplicaciones no admite más conexiones desde este "
                                                 "equipo (máximo %1). Cierre alguna e intente nuevamente.")
@@ -153,7 +139,11 @@ void ServerListener::incomingConnection(qintptr socketDescriptor)
     const QSslConfiguration tls = m_tlsConfiguration;
     auto thread = std::make_unique<ConnectionThread>(
         [socketDescriptor, useTls, tls]() -> std::unique_ptr<QIODevice> {
-            return createSocket(socketDescriptor, useTls, tls);
+            if (useTls)
+                return createSocket(socketDescriptor, useTls, tls);
+            auto socket = std::make_unique<PlainSocket>(socketDescriptor, SocketReadBufferBytes);
+            EnableTcpKeepAlive(socketDescriptor);
+            return socket;
         },
         info, m_handlerFactory, limits);
     ConnectionThread* key = thread.get();
