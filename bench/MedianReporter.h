@@ -8,8 +8,9 @@
 #include <vector>
 
 // Budgets are ratios of medians measured side by side in one run: this
-// reporter keeps each benchmark's median ("Name" or "Name/args") so that the
-// ratio can be printed after the runs.
+// reporter keeps each benchmark's median ("Name" or "Name/args"), and the
+// median of each of its counters ("Name:counter"), so that the ratio can be
+// printed after the runs.
 class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -22,6 +23,8 @@ public:
             if (!run.run_name.args.empty())
                 key += "/" + run.run_name.args;
             m_medians[key] = run.GetAdjustedRealTime();
+            for (const auto& [name, counter] : run.counters)
+                m_medians[key + ":" + name] = counter.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -53,6 +56,15 @@ public:
             std::printf("%s: %.4f (budget %g)\n", label, top->second / bottom, budget);
         else
             std::printf("%s: %.4f\n", label, top->second / bottom);
+    }
+
+    // Prints "label: value (budget b)" for the median of a benchmark's counter
+    // ("Name:counter"), a ratio its two sides measured in turns.
+    void printCounter(const char* label, const std::string& counter, double budget) const
+    {
+        const auto found = m_medians.find(counter);
+        if (found != m_medians.end())
+            std::printf("%s: %.4f (budget %g)\n", label, found->second, budget);
     }
 
     // A benchmark's median, 0 when it did not run.

@@ -1,6 +1,8 @@
 // Budgets of the application server, as ratios read side by side on one file,
 // with client and server threads on one CPU (the figure on two CPUs, where
-// each call crosses between caches, is printed beside it):
+// each call crosses between caches, is printed beside it). The first packet's
+// and the engine's sides take turns in one benchmark each; the same ratios of
+// medians measured apart are printed beside them:
 //  - an empty call costs at most 2x a round trip of the same bytes between two
 //    threads over loopback TCP in plain C;
 //  - the first packet (50 rows) of a provider over 1,000,000 rows, read by a
@@ -50,6 +52,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -259,6 +263,15 @@ void insertRows(RawSqlite& raw, const char* table, int first, int count)
     sqlite3_finalize(insert);
 }
 
+// Rows written and deleted again between repetitions leave the log of the
+// file full: every read then looks up its pages there first. Reads measured
+// after a write start from the same file as the others.
+void deleteAndCheckpoint(RawSqlite& raw, const char* table)
+{
+    raw.exec((QByteArray("DELETE FROM ") + table).constData());
+    raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
 // One file with the server's schema and 1,000,000 movements, a server on a
 // thread of its own, and a logged-in client over TCP.
 class Bench
@@ -294,6 +307,7 @@ private:
         {
             RawSqlite raw(path);
             insertRows(raw, "MOVIMIENTOS", 1, ProviderRows);
+            raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
         }
         auto modules = MakeAppServerModules();
         auto bench = std::make_unique<ServerModule>(ModuleName);
@@ -508,30 +522,36 @@ void CLoopbackFirstPacket(benchmark::State& state)
 }
 BENCHMARK(CLoopbackFirstPacket)->Arg(1)->Arg(2)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
+// One row more than the packet, as the provider reads to know if more remain.
+const char* const FirstPacketSql = "SELECT MOV_ID, DETALLE, IMPORTE, FECHA FROM MOVIMIENTOS ORDER BY MOV_ID LIMIT 51";
+
+int readRowsOnce(sqlite3_stmt* query)
+{
+    int rows = 0;
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(sqlite3_column_int64(query, 0));
+        benchmark::DoNotOptimize(sqlite3_column_text(query, 1));
+        benchmark::DoNotOptimize(sqlite3_column_double(query, 2));
+        benchmark::DoNotOptimize(sqlite3_column_text(query, 3));
+        ++rows;
+    }
+    sqlite3_reset(query);
+    return rows;
+}
+
 void readRows(benchmark::State& state, const char* sql)
 {
     RawSqlite raw(Bench::instance().path);
     sqlite3_stmt* query = raw.prepare(sql);
-    for (auto _ : state) {
-        int rows = 0;
-        while (sqlite3_step(query) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_int64(query, 0));
-            benchmark::DoNotOptimize(sqlite3_column_text(query, 1));
-            benchmark::DoNotOptimize(sqlite3_column_double(query, 2));
-            benchmark::DoNotOptimize(sqlite3_column_text(query, 3));
-            ++rows;
-        }
-        sqlite3_reset(query);
-        benchmark::DoNotOptimize(rows);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readRowsOnce(query));
     sqlite3_finalize(query);
 }
 
 void RawSqliteLimit(benchmark::State& state)
 {
     pinThreads(1);
-    // One row more than the packet, as the provider reads to know if more remain.
-    readRows(state, "SELECT MOV_ID, DETALLE, IMPORTE, FECHA FROM MOVIMIENTOS ORDER BY MOV_ID LIMIT 51");
+    readRows(state, FirstPacketSql);
 }
 BENCHMARK(RawSqliteLimit)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
@@ -541,6 +561,89 @@ void RawSqliteDeepLimit(benchmark::State& state)
     readRows(state, "SELECT MOV_ID, DETALLE, IMPORTE, FECHA FROM MOVIMIENTOS ORDER BY MOV_ID LIMIT 51 OFFSET 999950");
 }
 BENCHMARK(RawSqliteDeepLimit)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+// The sides of a budget taking turns, a few calls each, so that all meet the
+// same moment of a shared machine: its pace changes from one repetition to
+// the next, and a ratio of medians measured apart swings with it. A turn is
+// a short run of calls, so that each side's later calls find the caches it
+// warmed, as when measured alone. Each side's time is a counter; the budget
+// is the median of the measured side against the others.
+class Turns
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int CallsPerTurn = 8;
+
+    template <class Step>
+    void time(int side, Step&& step)
+    {
+        const Clock::time_point start = Clock::now();
+        for (int call = 0; call < CallsPerTurn; ++call)
+            step();
+        m_spent[size_t(side)] += Clock::now() - start;
+    }
+    // The first side against the sum of the others.
+    void report(benchmark::State& state) const
+    {
+        const auto micros = [&](Clock::duration spent) {
+            const double calls = double(std::max<int64_t>(1, state.iterations())) * CallsPerTurn;
+            return std::chrono::duration<double, std::micro>(spent).count() / calls;
+        };
+        double floor = 0;
+        for (size_t side = 1; side < m_spent.size(); ++side)
+            floor += micros(m_spent[side]);
+        state.counters["measured_us"] = micros(m_spent[0]);
+        state.counters["floor_us"] = floor;
+        state.counters["ratio"] = floor > 0 ? micros(m_spent[0]) / floor : 0;
+    }
+
+private:
+    std::array<Clock::duration, 3> m_spent{};
+};
+
+void EngineAndRawQueryInTurns(benchmark::State& state)
+{
+    pinThreads(1);
+    Database database(DatabaseSettings::sqlite(Bench::instance().path));
+    const auto provider = movements(u"prMovimientos", movementsTable());
+    ProviderEngine engine(database);
+    const Variant envelope = pagingEnvelope(QString(), 0);
+    RawSqlite raw(Bench::instance().path);
+    sqlite3_stmt* query = raw.prepare(FirstPacketSql);
+    Turns turns;
+    for (auto _ : state) {
+        turns.time(0, [&] { benchmark::DoNotOptimize(engine.getRecords(*provider, PacketSize, Variant(), envelope)); });
+        turns.time(1, [&] { benchmark::DoNotOptimize(readRowsOnce(query)); });
+    }
+    turns.report(state);
+    sqlite3_finalize(query);
+}
+BENCHMARK(EngineAndRawQueryInTurns)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+void FirstPacketAndFloorInTurns(benchmark::State& state)
+{
+    static const WireSizes sizes = firstPacketSizes();
+    LoopbackPair pair(sizes);
+    RawSqlite raw(Bench::instance().path);
+    sqlite3_stmt* query = raw.prepare(FirstPacketSql);
+    TFBClientDataSet movements;
+    bindDataSet(movements, u"prMovimientos"_qs);
+    movements.SetPacketRecords(PacketSize);
+    pinThreads(1);
+    Turns turns;
+    for (auto _ : state) {
+        turns.time(0, [&] {
+            movements.Open();
+            benchmark::DoNotOptimize(movements.RecordCount());
+            movements.Close();
+        });
+        turns.time(1, [&] { benchmark::DoNotOptimize(readRowsOnce(query)); });
+        turns.time(2, [&] { pair.roundTrip(); });
+    }
+    turns.report(state);
+    sqlite3_finalize(query);
+}
+BENCHMARK(FirstPacketAndFloorInTurns)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 void ApplyInsertDeltaThroughSocket(benchmark::State& state)
 {
@@ -567,7 +670,7 @@ void ApplyInsertDeltaThroughSocket(benchmark::State& state)
             state.SkipWithError("the server rejected rows");
         benchmark::DoNotOptimize(result);
         state.PauseTiming();
-        raw.exec("DELETE FROM ALTAS");
+        deleteAndCheckpoint(raw, "ALTAS");
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * InsertedRows);
@@ -581,7 +684,7 @@ void RawBatchedInserts(benchmark::State& state)
     for (auto _ : state) {
         insertRows(raw, "ALTAS", 1, InsertedRows);
         state.PauseTiming();
-        raw.exec("DELETE FROM ALTAS");
+        deleteAndCheckpoint(raw, "ALTAS");
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * InsertedRows);
@@ -602,12 +705,16 @@ int main(int argc, char** argv)
                         "CLoopbackEmptyCall/1", 2);
     reporter.printRatio("Empty call / C loopback round trip, two CPUs", "RoundTripThroughSocket/2",
                         "CLoopbackEmptyCall/2");
-    reporter.printRatioToSum("First packet / (raw SQLite LIMIT + C loopback round trip), one CPU",
-                             "FirstPacketThroughSocket/1", {"RawSqliteLimit", "CLoopbackFirstPacket/1"}, 2);
+    reporter.printCounter("First packet / (raw SQLite LIMIT + C loopback round trip), one CPU, in turns",
+                          "FirstPacketAndFloorInTurns:ratio", 2);
+    reporter.printRatioToSum("First packet / (raw SQLite LIMIT + C loopback round trip), one CPU, apart",
+                             "FirstPacketThroughSocket/1", {"RawSqliteLimit", "CLoopbackFirstPacket/1"});
     reporter.printRatioToSum("First packet / (raw SQLite LIMIT + C loopback round trip), two CPUs",
                              "FirstPacketThroughSocket/2", {"RawSqliteLimit", "CLoopbackFirstPacket/2"});
-    reporter.printRatio("First packet in the engine alone / raw SQLite LIMIT", "FirstPacketInEngine",
-                        "RawSqliteLimit", 1.5);
+    reporter.printCounter("First packet in the engine alone / raw SQLite LIMIT, in turns",
+                          "EngineAndRawQueryInTurns:ratio", 1.5);
+    reporter.printRatio("First packet in the engine alone / raw SQLite LIMIT, apart", "FirstPacketInEngine",
+                        "RawSqliteLimit");
     // Not a budget: where the first packet's time goes.
     const double socket = reporter.median("FirstPacketThroughSocket/1");
     const double engine = reporter.median("FirstPacketInEngine");
