@@ -338,6 +338,21 @@ Variant pagingEnvelope(const QString& sessionId, int offset)
                              Variant::arrayOf({u"OffsetRow"_qs, offset, PacketSize}), Variant(), Variant(), Variant()});
 }
 
+// The provider engine alone on the bench's file, reading the first packet.
+class EngineOnFile
+{
+public:
+    RecordsReply firstPacket(const Variant& envelope)
+    {
+        return m_engine.getRecords(*m_provider, PacketSize, Variant(), envelope);
+    }
+
+private:
+    Database m_database{DatabaseSettings::sqlite(Bench::instance().path)};
+    std::shared_ptr<ProviderDecl> m_provider = movements(u"prMovimientos", movementsTable());
+    ProviderEngine m_engine{m_database};
+};
+
 void FirstPacketThroughSocket(benchmark::State& state)
 {
     pinnedCpus(state);
@@ -402,12 +417,10 @@ BENCHMARK(DeepPacketByOffset)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true
 void FirstPacketInEngine(benchmark::State& state)
 {
     pinThreads(1);
-    Database database(DatabaseSettings::sqlite(Bench::instance().path));
-    const auto provider = movements(u"prMovimientos", movementsTable());
-    ProviderEngine engine(database);
+    EngineOnFile engine;
     const Variant envelope = pagingEnvelope(QString(), 0);
     for (auto _ : state)
-        benchmark::DoNotOptimize(engine.getRecords(*provider, PacketSize, Variant(), envelope));
+        benchmark::DoNotOptimize(engine.firstPacket(envelope));
 }
 BENCHMARK(FirstPacketInEngine)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
@@ -420,10 +433,7 @@ class ReplayedFirstPacket : public IAppServer
 public:
     ReplayedFirstPacket()
     {
-        Database database(DatabaseSettings::sqlite(Bench::instance().path));
-        const auto provider = movements(u"prMovimientos", movementsTable());
-        m_records = ProviderEngine(database).getRecords(*provider, PacketSize, Variant(),
-                                                        pagingEnvelope(Bench::instance().sessionId, 0));
+        m_records = EngineOnFile().firstPacket(pagingEnvelope(Bench::instance().sessionId, 0));
     }
     Variant AS_GetRecords(const QString& providerName, int count, int& recsOut, int options,
                           const QString& commandText, Variant& params, Variant& ownerData) override
@@ -488,11 +498,8 @@ WireSizes emptyCallSizes()
 // The first packet's request and the reply that carries it.
 WireSizes firstPacketSizes()
 {
-    Bench& bench = Bench::instance();
-    Database database(DatabaseSettings::sqlite(bench.path));
-    const auto provider = movements(u"prMovimientos", movementsTable());
-    const Variant envelope = pagingEnvelope(bench.sessionId, 0);
-    const RecordsReply records = ProviderEngine(database).getRecords(*provider, PacketSize, Variant(), envelope);
+    const Variant envelope = pagingEnvelope(Bench::instance().sessionId, 0);
+    const RecordsReply records = EngineOnFile().firstPacket(envelope);
     const QByteArray request = encodeRequest(Request{ModuleName, Variant(ProviderMethod::GetRecords),
                                                      {u"prMovimientos"_qs, PacketSize, 0, int(grMetaData), QString(),
                                                       Variant(), envelope}});
@@ -604,15 +611,13 @@ private:
 void EngineAndRawQueryInTurns(benchmark::State& state)
 {
     pinThreads(1);
-    Database database(DatabaseSettings::sqlite(Bench::instance().path));
-    const auto provider = movements(u"prMovimientos", movementsTable());
-    ProviderEngine engine(database);
+    EngineOnFile engine;
     const Variant envelope = pagingEnvelope(QString(), 0);
     RawSqlite raw(Bench::instance().path);
     sqlite3_stmt* query = raw.prepare(FirstPacketSql);
     Turns turns;
     for (auto _ : state) {
-        turns.time(0, [&] { benchmark::DoNotOptimize(engine.getRecords(*provider, PacketSize, Variant(), envelope)); });
+        turns.time(0, [&] { benchmark::DoNotOptimize(engine.firstPacket(envelope)); });
         turns.time(1, [&] { benchmark::DoNotOptimize(readRowsOnce(query)); });
     }
     turns.report(state);
