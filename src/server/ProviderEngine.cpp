@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace ProviderEngineDetail {
@@ -80,18 +81,16 @@ inline bool readStoredDate(std::string_view text, qint64& msecs)
 {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
         return false;
-    const auto number = [&](size_t from, size_t count, int& value) {
-        value = 0;
-        for (size_t i = from; i < from + count; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return false;
-            value = value * 10 + (text[i] - '0');
-        }
-        return true;
-    };
-    int year = 0, month = 0, day = 0;
-    if (!number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day) || year < 1 || month < 1 || month > 12
-        || day < 1 || day > daysInMonth(year, month))
+    const auto digit = [&](size_t i) { return unsigned(static_cast<unsigned char>(text[i])) - unsigned('0'); };
+    const unsigned y1 = digit(0), y2 = digit(1), y3 = digit(2), y4 = digit(3);
+    const unsigned m1 = digit(5), m2 = digit(6), d1 = digit(8), d2 = digit(9);
+    // One test for all eight: a byte below '0' wraps to a large number.
+    if (std::max({y1, y2, y3, y4, m1, m2, d1, d2}) > 9)
+        return false;
+    const int year = int(y1 * 1000 + y2 * 100 + y3 * 10 + y4);
+    const int month = int(m1 * 10 + m2);
+    const int day = int(d1 * 10 + d2);
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
         return false;
     msecs = daysSinceDayZero(year, month, day) * TDateTime::MSecsPerDay;
     return true;
@@ -128,18 +127,41 @@ struct StoreCells
     void value(int field, const Variant& value) { store.setValue(row, field, value); }
 };
 
+// One row of a packet's fields, made when first needed: most packets that
+// go straight into bytes need none.
+class ScratchRow
+{
+public:
+    explicit ScratchRow(const FieldDescs& fields) : m_fields(fields) {}
+
+    RecordStore& store()
+    {
+        if (!m_store) {
+            m_store.emplace(m_fields);
+            m_store->reserve(1);
+            m_store->appendRow();
+        }
+        return *m_store;
+    }
+
+private:
+    const FieldDescs& m_fields;
+    std::optional<RecordStore> m_store;
+};
+
 // Or straight into the packet's bytes. A value that needs converting passes
 // through a row of its own, which checks it as a store would.
 struct WireCells
 {
     PacketRowWriter& writer;
-    RecordStore& scratch;
+    ScratchRow& scratchRow;
 
     void null(int field) { writer.null(field); }
     void slot(int field, quint64 raw) { writer.slot(field, raw); }
     void bytes(int field, std::string_view value) { writer.bytes(field, value); }
     void value(int field, const Variant& value)
     {
+        RecordStore& scratch = scratchRow.store();
         scratch.setValue(0, field, value);
         if (scratch.isNull(0, field))
             writer.null(field);
@@ -204,8 +226,8 @@ void readConvertedCell(Cells& cells, int field, sqlite3_value* cell, int storage
 // The cell of a row read through SQLite's interface: texts go as the UTF-8
 // SQLite keeps, numbers without a detour through QVariant.
 template <class Cells>
-inline void readSqliteCell(Cells& cells, int field, sqlite3_stmt* statement, const ProviderColumn& column,
-                           SqliteRead read, const SqlDialect& dialect)
+Q_ALWAYS_INLINE void readSqliteCell(Cells& cells, int field, sqlite3_stmt* statement, const ProviderColumn& column,
+                                    SqliteRead read, const SqlDialect& dialect)
 {
     // The cell's value, read without the checks each sqlite3_column_ call repeats.
     sqlite3_value* cell = sqlite3_column_value(statement, field);
@@ -335,13 +357,12 @@ public:
     // rowValues ends with the cells of the last row written in the columns
     // named (and whatever other cells needed converting).
     int writeRows(const ProviderDecl& provider, const SqlStatement& statement, PacketRowWriter& writer, int limit,
-                  RecordStore& rowValues, const QList<int>& keptColumns)
+                  ScratchRow& rowValues, const QList<int>& keptColumns)
     {
         int read = 0;
         const SqlDialect& dialect = m_database.dialect();
         const int columnCount = int(provider.columns.size());
         WireCells cells{writer, rowValues};
-        StoreCells kept{rowValues, 0};
         const auto reads = sqliteReadsOf(provider);
         m_database.selectSqlite(statement.sql, statement.binds, [&](sqlite3_stmt* query) {
             if (limit >= 0 && ++read > limit)
@@ -349,8 +370,10 @@ public:
             writer.beginRow();
             for (int c = 0; c < columnCount; ++c)
                 readSqliteCell(cells, c, query, provider.columns[c], reads[c], dialect);
-            for (const int c : keptColumns)
+            for (const int c : keptColumns) {
+                StoreCells kept{rowValues.store(), 0};
                 readSqliteCell(kept, c, query, provider.columns[c], reads[c], dialect);
+            }
         });
         return limit >= 0 ? read : writer.rowCount();
     }
@@ -434,10 +457,10 @@ bool writesStraight(const ProviderDecl& provider, const Database& database)
                         [](const ProviderColumn& column) { return bool(column.reveal); });
 }
 
-std::shared_ptr<const PacketHead> packetHead(const ProviderDecl& provider, const QList<ProviderLevel>& levels)
+std::shared_ptr<const PacketHead> packetHead(const ProviderDecl& provider)
 {
     return provider.readCache.get<PacketHead>(provider, ProviderReadCache::PacketHead, [&] {
-        FieldDescs fields = EmptyProviderPacket(levels).levels[0].store.fields();
+        FieldDescs fields = EmptyProviderPacket(ProviderLevels(provider)).levels[0].store.fields();
         QByteArray bytes = encodePacketHead(fields);
         return PacketHead{std::move(fields), std::move(bytes)};
     });
@@ -453,7 +476,6 @@ RecordsReply ProviderEngine::getRecords(const ProviderDecl& provider, int count,
     const RecordsRequest request = RecordsRequest::read(provider, ownerData);
     const int wanted = request.paged ? request.packetSize : (count < 0 ? -1 : count);
     const int offset = request.paged ? request.offset : 0;
-    const QList<ProviderLevel> levels = ProviderLevels(provider);
     RecordsReply reply;
     PacketReader reader(m_database, params);
     // A total order (one that ends in a key) lets a read continue from the
@@ -481,18 +503,19 @@ RecordsReply ProviderEngine::getRecords(const ProviderDecl& provider, int count,
         m_cursors->remember(readKey, std::move(next));
     };
     if (writesStraight(provider, m_database)) {
-        const std::shared_ptr<const PacketHead> head = packetHead(provider, levels);
+        const std::shared_ptr<const PacketHead> head = packetHead(provider);
         PacketRowWriter writer(head->fields);
-        RecordStore rowValues(head->fields);
-        rowValues.appendRow();
+        ScratchRow rowValues(head->fields);
         const int read = reader.writeRows(provider, select(), writer, wanted, rowValues, termColumns);
         reply.hasMore = wanted >= 0 && read > wanted;
         reply.recsOut = writer.rowCount();
-        rememberLastRow(rowValues, 0);
+        if (!termColumns.isEmpty())
+            rememberLastRow(rowValues.store(), 0);
         reply.packet = writer.finish(head->bytes);
         reply.ownerData = request.replyEnvelope();
         return reply;
     }
+    const QList<ProviderLevel> levels = ProviderLevels(provider);
     DataPacket packet = EmptyProviderPacket(levels);
     const auto readPacket = [&] {
         const int read = reader.readRows(provider, select(), packet.levels[0].store, wanted, {});

@@ -72,7 +72,25 @@ struct SelectText
     QString where;
     QList<TextParam> whereParams;
     QString keyOrder; // " ORDER BY" the key, for a request that names no order
+    // The usual read, a page in key order with no search: its whole text.
+    QString pageInKeyOrder;
 };
+
+// A SELECT's text from its parts; every value is a mark, bound in the order
+// the marks appear.
+QString assembleSelect(const SelectText& text, const QStringList& filters, const QString& orderBy, qint64 offset,
+                       qint64 limit, const SqlDialect& dialect)
+{
+    QString sql = text.selectFrom;
+    if (!filters.isEmpty())
+        sql += u" WHERE "_qs + filters.join(u" AND "_qs);
+    sql += orderBy;
+    if (limit >= 0)
+        sql += u" LIMIT ? OFFSET ?"_qs;
+    else if (offset > 0)
+        sql += dialect.isPostgres() ? u" OFFSET ?"_qs : u" LIMIT -1 OFFSET ?"_qs;
+    return sql;
+}
 
 struct SelectBuilder
 {
@@ -335,13 +353,17 @@ SelectText makeSelectText(const ProviderDecl& provider, const SqlDialect& dialec
     for (const ProviderColumn& column : provider.columns)
         selectList.append(dialect.selectExpression(column.expression, column.type));
     MarkedText from = markParams(provider, provider.from);
-    SelectText text{u"SELECT "_qs + selectList.join(u", "_qs) + u" FROM "_qs + from.sql, std::move(from.params), {}, {}, {}};
+    SelectText text;
+    text.selectFrom = u"SELECT "_qs + selectList.join(u", "_qs) + u" FROM "_qs + from.sql;
+    text.fromParams = std::move(from.params);
     if (!provider.where.trimmed().isEmpty()) {
         MarkedText where = markParams(provider, provider.where);
         text.where = u'(' + where.sql + u')';
         text.whereParams = std::move(where.params);
     }
     text.keyOrder = SelectBuilder{provider, dialect, {}}.orderBy(ProviderOrderTerms(provider, {}));
+    const QStringList fixedFilter = text.where.isEmpty() ? QStringList() : QStringList{text.where};
+    text.pageInKeyOrder = assembleSelect(text, fixedFilter, text.keyOrder, 0, 1, dialect);
     return text;
 }
 
@@ -386,11 +408,22 @@ SqlStatement BuildProviderSelect(const ProviderDecl& provider, const SqlDialect&
     // A join may name parameters too (a total up to a date); its marks come
     // before the where's.
     builder.bindParams(text->fromParams, params);
-    QString sql = text->selectFrom;
     QStringList filters;
     if (!text->where.isEmpty()) {
         builder.bindParams(text->whereParams, params);
         filters.append(text->where);
+    }
+    const auto bindPaging = [&] {
+        if (limit >= 0) {
+            builder.bind(limit);
+            builder.bind(offset);
+        } else if (offset > 0) {
+            builder.bind(offset);
+        }
+    };
+    if (conditions.isEmpty() && orders.isEmpty() && seekAfter.isEmpty() && limit >= 0) {
+        bindPaging();
+        return {text->pageInKeyOrder, builder.binds};
     }
     for (const RecordCondition& condition : conditions)
         filters.append(u'(' + builder.condition(condition) + u')');
@@ -400,17 +433,7 @@ SqlStatement BuildProviderSelect(const ProviderDecl& provider, const SqlDialect&
         filters.append(u'(' + builder.seek(terms, seekAfter) + u')');
         offset = 0;
     }
-    if (!filters.isEmpty())
-        sql += u" WHERE "_qs + filters.join(u" AND "_qs);
-
-    sql += orders.isEmpty() ? text->keyOrder : builder.orderBy(terms);
-
-    if (limit >= 0) {
-        sql += u" LIMIT "_qs + builder.bind(limit);
-        sql += u" OFFSET "_qs + builder.bind(offset);
-    } else if (offset > 0) {
-        sql += dialect.isPostgres() ? u" OFFSET "_qs : u" LIMIT -1 OFFSET "_qs;
-        sql += builder.bind(offset);
-    }
-    return {sql, builder.binds};
+    bindPaging();
+    const QString orderBy = orders.isEmpty() ? text->keyOrder : builder.orderBy(terms);
+    return {assembleSelect(*text, filters, orderBy, offset, limit, dialect), builder.binds};
 }

@@ -170,6 +170,9 @@ Variant RecordsRequest::replyEnvelope() const
         return envelope;
     // The paging element goes back as it came: the client sets its offset
     // from it and then adds the rows it received.
+    const Variant& session = envelope[0][1];
+    if (session.isString() && session.toString() == sessionId)
+        return envelope;
     Variant reply = envelope;
     reply[0] = Variant::arrayOf({u"SID"_qs, sessionId});
     return reply;
