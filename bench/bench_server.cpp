@@ -650,6 +650,23 @@ void FirstPacketAndFloorInTurns(benchmark::State& state)
 }
 BENCHMARK(FirstPacketAndFloorInTurns)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
+void EmptyCallAndLoopbackInTurns(benchmark::State& state)
+{
+    LoopbackPair pair(emptyCallSizes());
+    pinThreads(1);
+    Bench& bench = Bench::instance();
+    Turns turns;
+    for (auto _ : state) {
+        turns.time(0, [&] {
+            VariantArray none;
+            benchmark::DoNotOptimize(bench.connection.GetServer().Call(15, none));
+        });
+        turns.time(1, [&] { pair.roundTrip(); });
+    }
+    turns.report(state);
+}
+BENCHMARK(EmptyCallAndLoopbackInTurns)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
 void ApplyInsertDeltaThroughSocket(benchmark::State& state)
 {
     pinThreads(1);
@@ -706,8 +723,10 @@ int main(int argc, char** argv)
     BenchServer::Bench::instance(); // the million rows are written before any timing
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("Empty call / C loopback round trip, one CPU", "RoundTripThroughSocket/1",
-                        "CLoopbackEmptyCall/1", 2);
+    reporter.printCounter("Empty call / C loopback round trip, one CPU, in turns", "EmptyCallAndLoopbackInTurns:ratio",
+                          2);
+    reporter.printRatio("Empty call / C loopback round trip, one CPU, apart", "RoundTripThroughSocket/1",
+                        "CLoopbackEmptyCall/1");
     reporter.printRatio("Empty call / C loopback round trip, two CPUs", "RoundTripThroughSocket/2",
                         "CLoopbackEmptyCall/2");
     reporter.printCounter("First packet / (raw SQLite LIMIT + C loopback round trip), one CPU, in turns",
