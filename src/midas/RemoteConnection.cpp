@@ -1,8 +1,8 @@
 #include "midas/RemoteConnection.h"
 
+#include "midas/BlockingSocket.h"
 #include "midas/ConnectionErrors.h"
 #include "midas/RemoteAppServer.h"
-#include "packet/SocketRead.h"
 #include "packet/SocketWrite.h"
 
 
@@ -163,7 +163,7 @@ FrameMessage RemoteConnection::receive(QDeadlineTimer deadline)
         // Emptied, not released: its room serves the next read.
         m_arriving.resize(0);
         if (available <= 0) {
-            if (!WaitForArrivingBytes(*m_device, m_decoder->bytesWanted(), remainingMs(deadline), m_arriving))
+            if (!waitForBytes(m_decoder->bytesWanted(), remainingMs(deadline)))
                 connectionLost(deadline);
             if (m_arriving.isEmpty())
                 continue;
@@ -179,6 +179,15 @@ FrameMessage RemoteConnection::receive(QDeadlineTimer deadline)
         if (m_arriving.capacity() > MaxKeptArrivingBytes)
             m_arriving = QByteArray();
     }
+}
+
+bool RemoteConnection::waitForBytes(qint64 wanted, int timeoutMs)
+{
+    // A plain TCP connection waits in its read; any other device through Qt,
+    // keeping the bytes in its buffer.
+    if (auto* socket = qobject_cast<BlockingSocket*>(m_device.get()))
+        return socket->receive(wanted, timeoutMs, m_arriving);
+    return m_device->waitForReadyRead(timeoutMs);
 }
 
 void RemoteConnection::connectionLost(const QDeadlineTimer& deadline, const QString& reason)

@@ -1,5 +1,6 @@
 #include "midas/SocketConnection.h"
 
+#include "midas/BlockingSocket.h"
 #include "midas/ConnectionErrors.h"
 #include "packet/TcpKeepAlive.h"
 
@@ -7,7 +8,6 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QStringList>
-#include <QTcpSocket>
 
 #include <algorithm>
 
@@ -47,11 +47,10 @@ std::unique_ptr<QIODevice> SocketConnection::connectDevice(QDeadlineTimer deadli
     if (m_port < 1 || m_port > 65535)
         throw failed(QStringLiteral("puerto inválido"));
     if (m_caFile.isEmpty()) {
-        auto socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(m_address, quint16(m_port));
-        if (!socket->waitForConnected(remainingMs(deadline)))
-            throw failed(socket->errorString());
-        EnableTcpKeepAlive(socket->socketDescriptor());
+        QString failure;
+        std::unique_ptr<BlockingSocket> socket = BlockingSocket::connectTo(m_address, quint16(m_port), deadline, failure);
+        if (!socket)
+            throw failed(failure);
         return socket;
     }
     if (!QSslSocket::supportsSsl())

@@ -9,6 +9,9 @@
 #include <QTcpServer>
 
 #include <future>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <thread>
 
 namespace SocketConnectionTest {
@@ -201,9 +204,37 @@ TEST_F(SocketConnectionSuite, ServerRefusalsAndUnreachableServersRaiseSpanishErr
     const quint16 deadPort = closed.serverPort();
     closed.close();
     auto nobody = connectionTo(deadPort);
-    EXPECT_TRUE(errorOf([&] { nobody->Open(); })
-                    .startsWith(QStringLiteral("No se pudo conectar con el servidor de aplicaciones en 127.0.0.1:%1: ")
-                                    .arg(deadPort)));
+    EXPECT_EQ(errorOf([&] { nobody->Open(); }),
+              QStringLiteral("No se pudo conectar con el servidor de aplicaciones en 127.0.0.1:%1: el servidor "
+                             "rechazó la conexión")
+                  .arg(deadPort));
+}
+
+TEST_F(SocketConnectionSuite, AConnectionTheServerNeverAcceptsEndsAtTheConnectTimeout)
+{
+    // A listener whose queue is full drops the next connection's first packet
+    // and never answers it.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int queued = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    const quint16 port = ntohs(address.sin_port);
+    auto connection = connectionTo(port);
+    connection->SetConnectTimeout(300);
+    EXPECT_EQ(errorOf([&] { connection->Open(); }),
+              QStringLiteral("No se pudo conectar con el servidor de aplicaciones en 127.0.0.1:%1: se agotó el "
+                             "tiempo de espera")
+                  .arg(port));
+    EXPECT_FALSE(connection->Connected());
+    ::close(queued);
+    ::close(listener);
 }
 
 TEST_F(SocketConnectionSuite, ALostOrSilentServerEndsTheSessionWithASpanishError)
@@ -217,18 +248,23 @@ TEST_F(SocketConnectionSuite, ALostOrSilentServerEndsTheSessionWithASpanishError
         {BrokenServer::NeverAnswers, QStringLiteral("El servidor de aplicaciones no respondió a tiempo. La sesión "
                                                     "terminó: ingrese nuevamente al sistema.")},
     };
+    // A request larger than the system's buffers waits for a server that
+    // reads nothing as long as a reply would.
+    const Variant large(randomBytes(qsizetype(17) << 20));
     for (const auto& item : cases) {
-        BrokenServer server(item.behaviour);
-        auto connection = connectionTo(server.port());
-        connection->Open();
-        // Only the call is timed: a loaded machine may be slow to say hello.
-        connection->SetReplyTimeout(500);
-        try {
-            echo(*connection, 1);
-            ADD_FAILURE() << "the call returned";
-        } catch (const EConnectionLost& error) {
-            EXPECT_EQ(error.message(), item.message);
+        for (const Variant& request : {Variant(1), large}) {
+            BrokenServer server(item.behaviour);
+            auto connection = connectionTo(server.port());
+            connection->Open();
+            // Only the call is timed: a loaded machine may be slow to say hello.
+            connection->SetReplyTimeout(500);
+            try {
+                echo(*connection, request);
+                ADD_FAILURE() << "the call returned";
+            } catch (const EConnectionLost& error) {
+                EXPECT_EQ(error.message(), item.message);
+            }
+            EXPECT_FALSE(connection->Connected());
         }
-        EXPECT_FALSE(connection->Connected());
     }
 }
