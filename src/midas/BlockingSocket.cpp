@@ -1,5 +1,6 @@
 #include "midas/BlockingSocket.h"
 
+#include "packet/SocketWrite.h"
 #include "packet/TcpKeepAlive.h"
 
 #include <QHostAddress>
@@ -123,24 +124,6 @@ int connectOne(const QHostAddress& address, quint16 port, const QDeadlineTimer& 
     return descriptor;
 }
 
-// Sends what the system takes now; false when the connection failed.
-bool sendNow(int descriptor, const char* data, qint64 size, qint64& sent, int& error)
-{
-    sent = 0;
-    while (sent < size) {
-        const ssize_t step = ::send(descriptor, data + sent, size_t(size - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (step > 0) {
-            sent += step;
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            return true;
-        } else if (errno != EINTR) {
-            error = errno;
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace BlockingSocketUnit
 
 BlockingSocket::BlockingSocket(int descriptor) : m_descriptor(descriptor)
@@ -245,7 +228,6 @@ qint64 BlockingSocket::readData(char* data, qint64 maxSize)
 
 qint64 BlockingSocket::writeData(const char* data, qint64 size)
 {
-    using namespace BlockingSocketUnit;
     if (m_descriptor < 0)
         return -1;
     if (bytesToWrite() > 0) {
@@ -255,8 +237,7 @@ qint64 BlockingSocket::writeData(const char* data, qint64 size)
     m_unsent.clear();
     m_unsentStart = 0;
     qint64 sent = 0;
-    int error = 0;
-    if (!sendNow(m_descriptor, data, size, sent, error)) {
+    if (const int error = SendWithoutWaiting(m_descriptor, data, size, sent)) {
         fail(error);
         return -1;
     }
@@ -266,10 +247,9 @@ qint64 BlockingSocket::writeData(const char* data, qint64 size)
 
 bool BlockingSocket::sendQueued()
 {
-    using namespace BlockingSocketUnit;
+    const char* queued = m_unsent.constData() + m_unsentStart;
     qint64 sent = 0;
-    int error = 0;
-    if (!sendNow(m_descriptor, m_unsent.constData() + m_unsentStart, bytesToWrite(), sent, error)) {
+    if (const int error = SendWithoutWaiting(m_descriptor, queued, bytesToWrite(), sent)) {
         fail(error);
         return false;
     }

@@ -2,6 +2,9 @@
 
 #include <QAbstractSocket>
 
+#include <cerrno>
+#include <sys/socket.h>
+
 bool WriteFramesNow(QIODevice& device, const QByteArray& frames)
 {
     if (device.write(frames) != frames.size())
@@ -10,4 +13,23 @@ bool WriteFramesNow(QIODevice& device, const QByteArray& frames)
     if (auto* socket = qobject_cast<QAbstractSocket*>(&device))
         socket->flush();
     return true;
+}
+
+int SendWithoutWaiting(int descriptor, const char* data, qint64 size, qint64& sent)
+{
+    sent = 0;
+    while (sent < size) {
+        const ssize_t step = ::send(descriptor, data + sent, size_t(size - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (step > 0) {
+            sent += step;
+            continue;
+        }
+        const int error = errno;
+        if (step < 0 && error == EINTR)
+            continue;
+        if (step < 0 && (error == EAGAIN || error == EWOULDBLOCK))
+            return 0;
+        return step < 0 && error != 0 ? error : EPIPE;
+    }
+    return 0;
 }

@@ -8,3 +8,7 @@
 // not take at once stays queued on the device. False when the device refused
 // the bytes.
 bool WriteFramesNow(QIODevice& device, const QByteArray& frames);
+
+// Sends what the system takes of the bytes now, without waiting for room;
+// sent says how many went. 0, or the system's error when the connection failed.
+int SendWithoutWaiting(int descriptor, const char* data, qint64 size, qint64& sent);

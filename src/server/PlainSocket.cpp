@@ -1,6 +1,7 @@
 #include "server/PlainSocket.h"
 
 #include "common/Exceptions.h"
+#include "packet/SocketWrite.h"
 
 #include <QTimer>
 
@@ -156,28 +157,17 @@ void PlainSocket::readSocket()
 
 bool PlainSocket::sendNow(const char* data, qint64 size, qint64& sent)
 {
-    sent = 0;
-    while (sent < size) {
-        const ssize_t step = ::send(m_descriptor, data + sent, size_t(size - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (step > 0) {
-            sent += step;
-            continue;
-        }
-        const int error = errno;
-        if (step < 0 && error == EINTR)
-            continue;
-        if (step < 0 && (error == EAGAIN || error == EWOULDBLOCK))
-            return true;
-        // Reported from the event loop, not from inside the caller's write.
-        QTimer::singleShot(0, this, [this, error] {
-            if (PlainSocketUnit::isPeerGone(error))
-                peerClosed();
-            else
-                fail(error);
-        });
-        return false;
-    }
-    return true;
+    const int error = SendWithoutWaiting(m_descriptor, data, size, sent);
+    if (error == 0)
+        return true;
+    // Reported from the event loop, not from inside the caller's write.
+    QTimer::singleShot(0, this, [this, error] {
+        if (PlainSocketUnit::isPeerGone(error))
+            peerClosed();
+        else
+            fail(error);
+    });
+    return false;
 }
 
 qint64 PlainSocket::writeData(const char* data, qint64 size)
