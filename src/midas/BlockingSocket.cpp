@@ -166,7 +166,6 @@ void BlockingSocket::close()
         m_descriptor = -1;
     }
     m_unsent.clear();
-    m_unsentStart = 0;
     QIODevice::close();
 }
 
@@ -234,8 +233,6 @@ qint64 BlockingSocket::writeData(const char* data, qint64 size)
         m_unsent.append(data, size);
         return size;
     }
-    m_unsent.clear();
-    m_unsentStart = 0;
     qint64 sent = 0;
     if (const int error = SendWithoutWaiting(m_descriptor, data, size, sent)) {
         fail(error);
@@ -247,16 +244,10 @@ qint64 BlockingSocket::writeData(const char* data, qint64 size)
 
 bool BlockingSocket::sendQueued()
 {
-    const char* queued = m_unsent.constData() + m_unsentStart;
     qint64 sent = 0;
-    if (const int error = SendWithoutWaiting(m_descriptor, queued, bytesToWrite(), sent)) {
+    if (const int error = m_unsent.send(m_descriptor, sent)) {
         fail(error);
         return false;
-    }
-    m_unsentStart += sent;
-    if (bytesToWrite() == 0) {
-        m_unsent.clear();
-        m_unsentStart = 0;
     }
     return true;
 }

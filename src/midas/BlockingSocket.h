@@ -1,5 +1,7 @@
 #pragma once
 
+#include "packet/SocketWrite.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QIODevice>
@@ -25,7 +27,7 @@ public:
                                                      QString& failure);
 
     bool isSequential() const override { return true; }
-    qint64 bytesToWrite() const override { return m_unsent.size() - m_unsentStart; }
+    qint64 bytesToWrite() const override { return m_unsent.size(); }
     bool waitForBytesWritten(int msecs) override;
     void close() override;
 
@@ -52,7 +54,5 @@ private:
 
     int m_descriptor = -1;
     int m_readTimeoutMs = 0;
-    // Bytes written and not yet sent: m_unsent from m_unsentStart on.
-    QByteArray m_unsent;
-    qsizetype m_unsentStart = 0;
+    UnsentBytes m_unsent;
 };

@@ -33,3 +33,18 @@ int SendWithoutWaiting(int descriptor, const char* data, qint64 size, qint64& se
     }
     return 0;
 }
+
+void UnsentBytes::clear()
+{
+    m_bytes.clear();
+    m_start = 0;
+}
+
+int UnsentBytes::send(int descriptor, qint64& sent)
+{
+    const int error = SendWithoutWaiting(descriptor, m_bytes.constData() + m_start, size(), sent);
+    m_start += sent;
+    if (size() == 0)
+        clear();
+    return error;
+}

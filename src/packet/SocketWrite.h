@@ -12,3 +12,20 @@ bool WriteFramesNow(QIODevice& device, const QByteArray& frames);
 // Sends what the system takes of the bytes now, without waiting for room;
 // sent says how many went. 0, or the system's error when the connection failed.
 int SendWithoutWaiting(int descriptor, const char* data, qint64 size, qint64& sent);
+
+// Bytes written to a socket that it did not take at once, sent in order as
+// it takes more.
+class UnsentBytes
+{
+public:
+    qint64 size() const { return m_bytes.size() - m_start; }
+    void append(const char* data, qint64 size) { m_bytes.append(data, size); }
+    void clear();
+    // Sends what the socket takes of them now; sent says how many went.
+    // 0, or the system's error when the connection failed.
+    int send(int descriptor, qint64& sent);
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_start = 0;
+};

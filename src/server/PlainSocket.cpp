@@ -77,7 +77,7 @@ qint64 PlainSocket::bytesAvailable() const
 
 qint64 PlainSocket::bytesToWrite() const
 {
-    return m_unsent.size() - m_unsentStart;
+    return m_unsent.size();
 }
 
 void PlainSocket::close()
@@ -101,7 +101,6 @@ void PlainSocket::abort()
 {
     releaseDescriptor();
     m_unsent.clear();
-    m_unsentStart = 0;
     if (isOpen())
         QIODevice::close();
 }
@@ -158,16 +157,19 @@ void PlainSocket::readSocket()
 bool PlainSocket::sendNow(const char* data, qint64 size, qint64& sent)
 {
     const int error = SendWithoutWaiting(m_descriptor, data, size, sent);
-    if (error == 0)
-        return true;
-    // Reported from the event loop, not from inside the caller's write.
+    if (error != 0)
+        reportSendFailure(error);
+    return error == 0;
+}
+
+void PlainSocket::reportSendFailure(int error)
+{
     QTimer::singleShot(0, this, [this, error] {
         if (PlainSocketUnit::isPeerGone(error))
             peerClosed();
         else
             fail(error);
     });
-    return false;
 }
 
 qint64 PlainSocket::writeData(const char* data, qint64 size)
@@ -189,16 +191,13 @@ qint64 PlainSocket::writeData(const char* data, qint64 size)
 void PlainSocket::writeQueued()
 {
     qint64 sent = 0;
-    if (!sendNow(m_unsent.constData() + m_unsentStart, bytesToWrite(), sent)) {
+    if (const int error = m_unsent.send(m_descriptor, sent)) {
+        reportSendFailure(error);
         m_writeNotifier.setEnabled(false);
         return;
     }
-    m_unsentStart += sent;
-    if (bytesToWrite() == 0) {
-        m_unsent.clear();
-        m_unsentStart = 0;
+    if (bytesToWrite() == 0)
         m_writeNotifier.setEnabled(false);
-    }
     if (sent > 0)
         emit bytesWritten(sent);
     if (m_closingAfterWrites && bytesToWrite() == 0 && m_descriptor >= 0) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "packet/SocketWrite.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QIODevice>
@@ -50,6 +52,8 @@ private:
     void writeQueued();
     // Sends what the system takes now; false when the connection failed.
     bool sendNow(const char* data, qint64 size, qint64& sent);
+    // Reported from the event loop, not from inside the caller's write.
+    void reportSendFailure(int error);
     void peerClosed();
     void fail(int error);
     void releaseDescriptor();
@@ -63,9 +67,7 @@ private:
     // Bytes arrived and not yet read: m_unread from m_unreadStart on.
     QByteArray m_unread;
     qsizetype m_unreadStart = 0;
-    // Bytes written and not yet sent: m_unsent from m_unsentStart on.
-    QByteArray m_unsent;
-    qsizetype m_unsentStart = 0;
+    UnsentBytes m_unsent;
     bool m_peerClosed = false;
     bool m_closingAfterWrites = false;
 };
