@@ -53,7 +53,8 @@ QntrsvrProcess::QntrsvrProcess(const QString& databaseFile, const DemoPasswords&
     m_process.setProcessEnvironment(environment);
     // A test that crashes or is killed takes its server with it.
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_process.start(QStringLiteral(QNTRSVR_PATH),
+    // ctest names the program it built (QNTRSVR_PATH).
+    m_process.start(qEnvironmentVariable("QNTRSVR_PATH"),
                     {u"--port"_qs, u"0"_qs, u"--database"_qs, databaseFile, u"--settings"_qs, settingsFile});
     if (!m_process.waitForStarted(60000))
         return;

@@ -1,6 +1,7 @@
 #include "packet/Frame.h"
 
 #include "common/ZlibHelpers.h"
+#include "FuzzCorpus.h"
 
 #include <gtest/gtest.h>
 
@@ -217,7 +218,7 @@ TEST(Frame, CommittedBytesCoverADeclaredFrameBeforeItsDataArrives)
 // refused with our own error, never anything worse.
 TEST(Frame, FuzzCorpusIsDecodedOrRefused)
 {
-    const QDir corpus(QStringLiteral(QNTR_SOURCE_DIR "/fuzz/corpus/fuzz_frame"));
+    const QDir corpus(FuzzCorpusFolder("fuzz_frame"));
     const QStringList files = corpus.entryList(QDir::Files);
     ASSERT_FALSE(files.isEmpty()) << "no corpus in " << corpus.path().toStdString();
     int decoded = 0;

@@ -1,6 +1,7 @@
 #include "packet/PacketCodec.h"
 
 #include "PacketSamples.h"
+#include "FuzzCorpus.h"
 #include "packet/VariantCodec.h"
 #include "packet/WireFormat.h"
 
@@ -293,7 +294,7 @@ TEST(PacketCodec, EveryTruncationOfAValidPacketRaises)
 // our own error, through both decoders.
 TEST(PacketCodec, FuzzCorpusDecodesOrRaisesOurErrors)
 {
-    const QDir corpus(QStringLiteral(QNTR_SOURCE_DIR "/fuzz/corpus/fuzz_packet"));
+    const QDir corpus(FuzzCorpusFolder("fuzz_packet"));
     const QStringList files = corpus.entryList(QDir::Files);
     ASSERT_FALSE(files.isEmpty()) << "no corpus in " << corpus.path().toStdString();
     for (const QString& name : files) {

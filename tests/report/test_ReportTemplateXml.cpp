@@ -1,6 +1,7 @@
 #include "report/ReportTemplateXml.h"
 
 #include "report/ReportErrors.h"
+#include "FuzzCorpus.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,7 +120,7 @@ TEST(ReportTemplateXml, CorruptTemplatesGiveSpanishErrorsNamingTheElement)
         {QStringLiteral("detail_loop.xml"), QStringLiteral("«D1»")},
         {QStringLiteral("margins_leave_no_room.xml"), QStringLiteral("márgenes")},
     };
-    const QDir corpus(QStringLiteral(QNTR_SOURCE_DIR "/fuzz/corpus/fuzz_report_template"));
+    const QDir corpus(FuzzCorpusFolder("fuzz_report_template"));
     const QStringList files = corpus.entryList(QDir::Files);
     ASSERT_GE(files.size(), expected.size()) << corpus.path().toStdString();
     for (const QString& name : files) {
