@@ -7,6 +7,36 @@
 
 namespace MigrationsDetail {
 
+// Any fixed number names the lock; servers of one database agree on it.
+constexpr qint64 MigrationLockKey = 0x716e747273767201; // "qntrsvr" 1
+
+// Several servers may start at once on one PostgreSQL database: the first
+// to take this lock migrates, the others wait for it and then find
+// everything in place. A transaction's lock goes with its commit or
+// rollback. SQLite's write lock (BEGIN IMMEDIATE) already orders them.
+void lockAgainstOtherServers(Database& database)
+{
+    if (database.dialect().isPostgres())
+        database.scalar(u"SELECT pg_advisory_xact_lock(?)"_qs, {MigrationLockKey});
+}
+
+// Replacing a function another server's queries are using makes them wait
+// and can fail with "tuple concurrently updated": only a missing or
+// different one is (re)created.
+void ensureFoldFunction(Database& database)
+{
+    if (!database.dialect().isPostgres())
+        return;
+    const QVariant same = database.scalar(
+        u"SELECT COUNT(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+        "WHERE p.proname = 'qfold' AND n.nspname = current_schema() AND p.prosrc = ? "
+        "AND p.provolatile = 'i' AND p.proisstrict AND p.proparallel = 's' "
+        "AND p.prorettype = 'text'::regtype AND pg_get_function_identity_arguments(p.oid) = 'value text'"_qs,
+        {postgresFoldFunctionBody()});
+    if (same.toInt() == 0)
+        database.exec(postgresFoldFunctionSql());
+}
+
 void createVersionTable(Database& database)
 {
     database.exec(u"CREATE TABLE IF NOT EXISTS schema_version (MODULE VARCHAR(40) PRIMARY KEY, VERSION INTEGER NOT NULL)"_qs);
@@ -68,8 +98,8 @@ int Migrations::storedVersion(Database& database, const QString& module)
 void Migrations::run(Database& database) const
 {
     database.writeTransaction([&] {
-        if (database.dialect().isPostgres())
-            database.exec(postgresFoldFunctionSql());
+        lockAgainstOtherServers(database);
+        ensureFoldFunction(database);
         createVersionTable(database);
         for (const ModuleSteps& module : m_modules) {
             const int current = storedVersion(database, module.module);

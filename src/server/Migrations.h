@@ -39,7 +39,9 @@ struct MigrationStep
 // The versioned schema of every module. Each module registers its ordered
 // steps; run() brings every module to its last version in one write
 // transaction, recording the version reached in schema_version (one row per
-// module). A database newer than the steps known is refused.
+// module). A database newer than the steps known is refused. Servers
+// starting together on one database migrate one after the other; the later
+// ones find everything in place and change nothing.
 class Migrations
 {
 public:

@@ -135,7 +135,7 @@ void registerSqliteFold(QSqlDatabase& database)
         throw EDatabaseError(u"No se pudo registrar la función qfold en la base de datos."_qs);
 }
 
-QString postgresFoldFunctionSql()
+QString postgresFoldFunctionBody()
 {
     // translate() maps letter for letter from the same table qfold uses, and
     // needs no locale (lower() would depend on the database's).
@@ -150,7 +150,12 @@ QString postgresFoldFunctionSql()
     }
     from += u'Ñ';
     to += u'ñ';
+    return u" SELECT replace(translate(value, %1, %2), 'ñ', 'n%3') "_qs.arg(sqlQuoted(from), sqlQuoted(to),
+                                                                         QString(QLatin1Char(EnyeMarker)));
+}
+
+QString postgresFoldFunctionSql()
+{
     return u"CREATE OR REPLACE FUNCTION qfold(value TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE STRICT "
-           "PARALLEL SAFE AS $fold$ SELECT replace(translate(value, %1, %2), 'ñ', 'n%3') $fold$"_qs
-        .arg(sqlQuoted(from), sqlQuoted(to), QString(QLatin1Char(EnyeMarker)));
+           "PARALLEL SAFE AS $fold$%1$fold$"_qs.arg(postgresFoldFunctionBody());
 }

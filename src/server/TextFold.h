@@ -20,5 +20,7 @@ std::string qfoldUtf8(std::string_view utf8);
 // Raises EDatabaseError when the connection is not SQLite.
 void registerSqliteFold(QSqlDatabase& database);
 // CREATE OR REPLACE of the IMMUTABLE PostgreSQL function giving the same
-// result as qfold.
+// result as qfold, and the body it stores (pg_proc.prosrc), which tells
+// whether a database already has this very function.
 QString postgresFoldFunctionSql();
+QString postgresFoldFunctionBody();

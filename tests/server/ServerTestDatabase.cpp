@@ -206,6 +206,29 @@ ScratchDatabase::~ScratchDatabase()
     }
 }
 
+EmptyDatabase::EmptyDatabase(SqlBackend backend)
+{
+    ensureApplication();
+    if (backend == SqlBackend::SQLite) {
+        m_settings = DatabaseSettings::sqlite(m_folder.filePath(u"empty.db"_qs));
+        return;
+    }
+    m_settings = postgresSettings(u"qntr_e_%1"_qs.arg(QUuid::createUuid().toString(QUuid::Id128).left(16)));
+    Database admin(postgresSettings(administrationDatabase()));
+    admin.exec(u"CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'"_qs.arg(m_settings.name));
+}
+
+EmptyDatabase::~EmptyDatabase()
+{
+    if (m_settings.backend != SqlBackend::PostgreSQL)
+        return;
+    try {
+        Database admin(postgresSettings(administrationDatabase()));
+        admin.exec(u"DROP DATABASE IF EXISTS %1"_qs.arg(m_settings.name));
+    } catch (...) {
+    }
+}
+
 TestProviders MakeTestProviders()
 {
     TestProviders providers;

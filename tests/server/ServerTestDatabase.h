@@ -32,6 +32,20 @@ private:
     std::unique_ptr<Database> m_database;
 };
 
+// A database with nothing in it, not even the test schema: what a server
+// finds on its very first start. Connections are the test's to open.
+class EmptyDatabase
+{
+public:
+    explicit EmptyDatabase(SqlBackend backend);
+    ~EmptyDatabase();
+    const DatabaseSettings& settings() const { return m_settings; }
+
+private:
+    QTemporaryDir m_folder;
+    DatabaseSettings m_settings;
+};
+
 class StorageTest : public testing::TestWithParam<SqlBackend>
 {
 protected:

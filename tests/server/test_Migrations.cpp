@@ -3,7 +3,13 @@
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/TableDecl.h"
+#include "AppServerTestSupport.h"
 #include "ServerTestDatabase.h"
+#include "server/TextFold.h"
+
+#include <latch>
+#include <thread>
+#include <vector>
 
 namespace MigrationsTests {
 
@@ -126,6 +132,55 @@ TEST(Migrations, VersionsMustGrowAndModulesRegisterOnce)
     EXPECT_THROW(migrations.add(u"a"_qs, {{0, {}, {}}}), EDatabaseError);
     migrations.add(u"a"_qs, {{1, {}, {}}});
     EXPECT_THROW(migrations.add(u"A"_qs, {{1, {}, {}}}), EDatabaseError);
+}
+
+// Servers started at the same moment, each migrating on its own connection:
+// every one of them must come up, on a new database and on one already
+// migrated, and the demo rows must be there once.
+TEST_P(MigrationsTest, ServersStartingTogetherAllComeUp)
+{
+    const EmptyDatabase empty(GetParam());
+    for (const int servers : {2, 3}) {
+        std::vector<QString> failures(static_cast<size_t>(servers), QString());
+        std::latch start(servers);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < servers; ++i)
+            threads.emplace_back([&, i] {
+                try {
+                    Database database(empty.settings());
+                    start.arrive_and_wait();
+                    AppServerTestSupport::MigrateCore(database);
+                    if (database.scalar(u"SELECT qfold('Ñandú')"_qs).toString() != qfold(u"Ñandú"))
+                        failures[size_t(i)] = u"qfold"_qs;
+                } catch (const Exception& error) {
+                    failures[size_t(i)] = error.message();
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const QString& failure : failures)
+            EXPECT_TRUE(failure.isEmpty()) << servers << " servers: " << failure.toStdString();
+    }
+    Database database(empty.settings());
+    EXPECT_EQ(database.scalar(u"SELECT COUNT(*) FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs).toInt(), 1);
+}
+
+TEST_P(MigrationsTest, ADifferentFoldFunctionIsReplacedAndAnEqualOneKept)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the function is PostgreSQL's";
+    const auto functionOid = [&] {
+        return db().scalar(u"SELECT CAST(oid AS BIGINT) FROM pg_proc WHERE proname = 'qfold'"_qs).toLongLong();
+    };
+    Migrations none;
+    none.run(db());
+    const qint64 kept = functionOid();
+    none.run(db());
+    EXPECT_EQ(functionOid(), kept);
+    db().exec(u"CREATE OR REPLACE FUNCTION qfold(value TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE STRICT "
+              "AS $$ SELECT lower(value) $$"_qs);
+    none.run(db());
+    EXPECT_EQ(db().scalar(u"SELECT qfold('Ñandú')"_qs).toString(), qfold(u"Ñandú"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MigrationsTest, testing::ValuesIn(TestBackends()), BackendName);
