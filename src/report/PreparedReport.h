@@ -6,6 +6,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -46,6 +47,8 @@ struct TPreparedPage
 struct TPreparedReport
 {
     std::vector<TPreparedPage> pages;
+    // What the designer tells the template's author: texts cut to fit their boxes.
+    QStringList warnings;
     int PageCount() const { return int(pages.size()); }
     bool IsEmpty() const { return pages.empty(); }
 };

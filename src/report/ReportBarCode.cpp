@@ -1,6 +1,7 @@
 #include "report/ReportBarCode.h"
 
 #include "report/ReportErrors.h"
+#include "report/ReportTemplate.h"
 
 #include <zint.h>
 
@@ -32,7 +33,7 @@ QList<QRectF> EncodeReportBarCode(TReportBarCodeType type, const QString& data, 
         return {};
     std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
     if (!symbol)
-        throw EReportError(QStringLiteral("No hay memoria para el código de barras de %1.").arg(where));
+        throw EReportError(QStringLiteral("No hay memoria para el código de barras %1.").arg(OfDescribed(where)));
     symbol->symbology = symbology(type);
     symbol->show_hrt = 0;
     symbol->whitespace_width = 0;
@@ -43,11 +44,11 @@ QList<QRectF> EncodeReportBarCode(TReportBarCodeType type, const QString& data, 
     const int encoded = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
                                         int(bytes.size()));
     if (encoded >= ZINT_ERROR)
-        throw EReportError(QStringLiteral("El código de barras de %1 no admite el dato «%2»: %3")
-                               .arg(where, data.left(60), QString::fromLatin1(symbol->errtxt)));
+        throw EReportError(QStringLiteral("El código de barras %1 no admite el dato «%2»: %3")
+                               .arg(OfDescribed(where), data.left(60), QString::fromLatin1(symbol->errtxt)));
     if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector)
-        throw EReportError(QStringLiteral("No se pudo dibujar el código de barras de %1: %2")
-                               .arg(where, QString::fromLatin1(symbol->errtxt)));
+        throw EReportError(QStringLiteral("No se pudo dibujar el código de barras %1: %2")
+                               .arg(OfDescribed(where), QString::fromLatin1(symbol->errtxt)));
     const zint_vector& vector = *symbol->vector;
     QList<QRectF> bars;
     if (vector.width <= 0 || vector.height <= 0)

@@ -353,7 +353,10 @@ void TReportDesigner::refreshPreview()
         delete m_previewLayout->takeAt(1)->widget();
     try {
         const TPreparedReport prepared = PrepareReportPages(m_template, m_report.DataLinks(), m_report.Variables());
-        m_previewMessage->setText(QStringLiteral("%1 páginas").arg(prepared.PageCount()));
+        QStringList message{prepared.PageCount() == 1 ? QStringLiteral("1 página")
+                                                       : QStringLiteral("%1 páginas").arg(prepared.PageCount())};
+        message += prepared.warnings;
+        m_previewMessage->setText(message.join(QLatin1Char('\n')));
         const double dotsPerMm = 96 / 25.4;
         for (int i = 0; i < std::min(prepared.PageCount(), PreviewPages); ++i) {
             const TPreparedPage& page = prepared.pages[size_t(i)];

@@ -71,6 +71,76 @@ const QRegularExpression& aggregatePattern()
     return pattern;
 }
 
+// SUM(, COUNT(, MIN(, MAX(, AVG( as a call of their own, not a member (x.Sum().
+const QRegularExpression& innerAggregatePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(R"((?<![\w.])(SUM|COUNT|MIN|MAX|AVG)\s*\()"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// The position of the ")" that closes the "(" at open, skipping quoted texts; -1 when none.
+qsizetype closingParenthesis(const QString& text, qsizetype open)
+{
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = open; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')') && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+// Whether a comma stands outside parentheses and quotes: Max(a, b) is the
+// formula's own function, Max(x) and Max(x, 'group') are aggregates.
+bool hasTopLevelComma(const QString& text)
+{
+    int depth = 0;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (c == QLatin1Char(',') && depth == 0)
+            return true;
+    }
+    return false;
+}
+
+const QRegularExpression& scopeSuffixPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(,\s*'?(band|group|page|report)'?\s*$)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// What a condition's value means: a Boolean as it is, a number when not zero,
+// a text "S" or "True".
+bool isTrue(const Variant& value)
+{
+    if (value.isEmptyOrNull())
+        return false;
+    if (value.type() == VarType::Boolean)
+        return value.toBool();
+    if (value.isNumeric())
+        return value.toDouble() != 0;
+    const QString text = value.toString().trimmed();
+    return text.compare(QLatin1StringView("S"), Qt::CaseInsensitive) == 0
+           || text.compare(QLatin1StringView("True"), Qt::CaseInsensitive) == 0;
+}
+
 const QRegularExpression& dottedNamesPattern()
 {
     static const QRegularExpression pattern(QStringLiteral(R"(\b([A-Za-z_]\w*)\s*\.\s*([A-Za-z_]\w*))"));
@@ -167,6 +237,7 @@ struct TReportEvaluator::Compiled
     enum Kind { Field, Variable, PageNumber, PageCount, LineNumber, Aggregate, Script };
     Kind kind = Script;
     QString text;
+    QString source; // as the template wrote it, for messages
     QString where;
     const TReportDataLink* link = nullptr; // Field: its link; Script: the first one named
     QString fieldName;
@@ -182,6 +253,11 @@ TReportEvaluator::TReportEvaluator(const TReportDataLinks& links, const QList<TR
 }
 
 TReportEvaluator::~TReportEvaluator() = default;
+
+bool ReportConditionHolds(const Variant& value)
+{
+    return isTrue(value);
+}
 
 bool ParseStringLiteral(const QString& text, QString& value)
 {
@@ -224,6 +300,7 @@ void TReportEvaluator::EvaluateVariables()
         // Anything else is a formula over the links (a number, a sum).
         auto compiled = std::make_unique<Compiled>();
         compiled->text = variable.value;
+        compiled->source = variable.value;
         compiled->where = QStringLiteral("la variable «%1»").arg(variable.name);
         m_variableValues.append(runScript(*compiled));
     }
@@ -279,6 +356,7 @@ int TReportEvaluator::compile(QString expression, const TReportBand& band, const
     const QString where = describe(band, object);
     auto compiled = std::make_unique<Compiled>();
     compiled->text = expression;
+    compiled->source = expression;
     compiled->where = where;
     if (expression.isEmpty())
         throw EReportError(QStringLiteral("En %1 hay una expresión vacía «[]».").arg(where));
@@ -311,6 +389,8 @@ int TReportEvaluator::compile(QString expression, const TReportBand& band, const
             compiled->index = variable;
         } else {
             compiled->kind = Compiled::Script;
+            expression = compileInnerAggregates(expression, band, object);
+            compiled->text = expression;
             auto names = dottedNamesPattern().globalMatch(expression);
             while (names.hasNext()) {
                 const auto name = names.next();
@@ -353,9 +433,7 @@ int TReportEvaluator::compileAggregate(const QString& function, QString inner, c
     default:
         aggregate.scope = TReportAggregateScope::Report;
     }
-    static const QRegularExpression scopeSuffix(QStringLiteral(R"(,\s*'?(band|group|page|report)'?\s*$)"),
-                                                QRegularExpression::CaseInsensitiveOption);
-    if (const auto scope = scopeSuffix.match(inner); scope.hasMatch()) {
+    if (const auto scope = scopeSuffixPattern().match(inner); scope.hasMatch()) {
         const QString name = scope.captured(1).toLower();
         aggregate.scope = name == QLatin1StringView("band")    ? TReportAggregateScope::Band
                           : name == QLatin1StringView("group") ? TReportAggregateScope::Group
@@ -383,8 +461,10 @@ int TReportEvaluator::compileAggregate(const QString& function, QString inner, c
     if (!aggregate.dataBand)
         throw EReportError(QStringLiteral("En %1, %2 no tiene filas sobre las que calcularse.").arg(describe(band, object), function));
     if (aggregate.scope == TReportAggregateScope::Group && m_template) {
-        if (band.kind == TReportBandKind::GroupHeader)
+        if (band.kind == TReportBandKind::GroupHeader) {
             aggregate.group = &band;
+            aggregate.lookAhead = true;
+        }
         else if (band.kind == TReportBandKind::GroupFooter)
             aggregate.group = m_template->findBand(band.group);
         if (!aggregate.group)
@@ -399,6 +479,34 @@ int TReportEvaluator::compileAggregate(const QString& function, QString inner, c
     compiled->index = int(m_aggregates.size()) - 1;
     m_compiled.push_back(std::move(compiled));
     return int(m_compiled.size()) - 1;
+}
+
+QString TReportEvaluator::compileInnerAggregates(const QString& expression, const TReportBand& band,
+                                                const TReportObject* object)
+{
+    QString rewritten;
+    qsizetype position = 0;
+    auto calls = innerAggregatePattern().globalMatch(expression);
+    while (calls.hasNext()) {
+        const auto call = calls.next();
+        if (call.capturedStart() < position)
+            continue; // inside an aggregate already taken
+        const qsizetype open = call.capturedEnd() - 1;
+        const qsizetype close = closingParenthesis(expression, open);
+        if (close < 0)
+            break; // the interpreter names the missing parenthesis
+        const QString function = call.captured(1).toUpper();
+        QString inner = expression.mid(open + 1, close - open - 1);
+        const bool minOrMax = function == QLatin1StringView("MIN") || function == QLatin1StringView("MAX");
+        if (minOrMax && hasTopLevelComma(QString(inner).remove(scopeSuffixPattern())))
+            continue;
+        const int compiled = compileAggregate(function, inner, band, object);
+        rewritten += expression.mid(position, call.capturedStart() - position);
+        rewritten += QStringLiteral("ReportAggregate__(%1)").arg(m_compiled[size_t(compiled)]->index);
+        position = close + 1;
+    }
+    rewritten += expression.mid(position);
+    return rewritten;
 }
 
 const TReportBand* TReportEvaluator::defaultDataBand(const TReportBand& band) const
@@ -468,14 +576,18 @@ void TReportEvaluator::compileScript(Compiled& compiled)
     engine->SetLimits(limits);
     for (int i = 0; i < m_links.Count(); ++i)
         engine->AddObject(m_links.Item(i).UserName, std::make_shared<ReportLinkObject>(m_links.Item(i)));
+    engine->AddFunction(QStringLiteral("function IIF(Condition: Variant; WhenTrue: Variant; WhenFalse: Variant): Variant"),
+                        [](VariantArray& args) { return isTrue(args[0]) ? args[1] : args[2]; });
+    engine->AddFunction(QStringLiteral("function ReportAggregate__(Slot: Integer): Variant"),
+                        [this](VariantArray& args) { return m_aggregates.at(size_t(args[0].toInt())).Result(); });
     // Variables whose names are no identifiers are read only as [NAME].
     for (int i = 0; i < m_variableValues.size() && i < m_variables.size(); ++i)
         if (identifierPattern().match(m_variables[i].name).hasMatch())
             engine->AddVariable(m_variables[i].name.trimmed(), QStringLiteral("Variant"), m_variableValues[i]);
     engine->SetLines(QStringLiteral("var ReportResult__: Variant;\nbegin\n  ReportResult__ := %1;\nend.").arg(compiled.text));
     if (!engine->Compile())
-        throw EReportError(QStringLiteral("La expresión «%1» de %2 no es válida: %3")
-                               .arg(compiled.text, compiled.where, engine->ErrorMsg()));
+        throw EReportError(QStringLiteral("La expresión «%1» %2 no es válida: %3")
+                               .arg(compiled.source, OfDescribed(compiled.where), engine->ErrorMsg()));
     compiled.engine = std::move(engine);
 }
 
@@ -495,7 +607,8 @@ Variant TReportEvaluator::runScript(Compiled& compiled)
     } catch (const EReportError&) {
         throw;
     } catch (const Exception& error) {
-        throw EReportError(QStringLiteral("La expresión «%1» de %2 falló: %3").arg(compiled.text, compiled.where, error.message()));
+        throw EReportError(QStringLiteral("La expresión «%1» %2 falló: %3")
+                               .arg(compiled.source, OfDescribed(compiled.where), error.message()));
     }
 }
 

@@ -27,6 +27,9 @@ struct TReportAggregate
     int argument = -1; // expression; -1: COUNT of rows
     const TReportBand* dataBand = nullptr;
     const TReportBand* group = nullptr; // the group header of a group scope
+    // In a group header: the group's total, known before its rows print, so
+    // the preparation adds the group's rows when the group opens.
+    bool lookAhead = false;
 
     void Reset();
     void Add(const Variant& value);
@@ -96,6 +99,9 @@ private:
     int compile(QString expression, const TReportBand& band, const TReportObject* object);
     int compileAggregate(const QString& function, QString inner, const TReportBand& band,
                          const TReportObject* object);
+    // SUM(...) and its kin inside a formula become calls of the host function
+    // that reads the aggregate's slot.
+    QString compileInnerAggregates(const QString& expression, const TReportBand& band, const TReportObject* object);
     const TReportBand* defaultDataBand(const TReportBand& band) const;
     QString describe(const TReportBand& band, const TReportObject* object) const;
     void compileScript(Compiled& compiled);
@@ -113,6 +119,10 @@ public:
     // The template whose bands aggregates refer to (their data bands).
     void SetTemplate(const TReportTemplate* report) { m_template = report; }
 };
+
+// Whether a condition holds: a Boolean as it is, a number when not zero, a
+// text "S" or "True"; null never.
+bool ReportConditionHolds(const Variant& value);
 
 // 'O''Brien' -> O'Brien: the literal a text variable holds; False when the
 // value is not one plain string literal.

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace ReportPainter {
 
@@ -80,6 +81,44 @@ double ReportRichTextHeight(const QString& html, const TReportFont& font, double
     document.setHtml(measurableText(html));
     document.setTextWidth(widthMm * MeasureDpi / MmPerInch);
     return document.size().height() / (MeasureDpi / MmPerInch);
+}
+
+qsizetype ReportTextFittingLength(const QString& text, const TReportFont& font, double widthMm, double heightMm)
+{
+    const double dotsPerMm = MeasureDpi / MmPerInch;
+    // Markers stand for one character each, so positions stay those of the text.
+    QString laidOut = text;
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    laidOut.replace(PageNumberMarker, QLatin1Char('9')).replace(PageCountMarker, QLatin1Char('9'));
+    const QFontMetricsF metrics(ReportQFont(font), &measureDevice());
+    QTextLayout layout(laidOut, ReportQFont(font), const_cast<QImage*>(&measureDevice()));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double height = 0;
+    qsizetype fitting = 0;
+    bool first = true;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(widthMm * dotsPerMm);
+        height += metrics.lineSpacing();
+        if (!first && height > heightMm * dotsPerMm + 1e-6)
+            break;
+        first = false;
+        fitting = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    return fitting;
+}
+
+QString ReportElidedText(const QString& text, const TReportFont& font, double widthMm)
+{
+    const double dotsPerMm = MeasureDpi / MmPerInch;
+    const QFontMetricsF metrics(ReportQFont(font), &measureDevice());
+    const QString measured = measurableText(text);
+    if (metrics.horizontalAdvance(measured) <= widthMm * dotsPerMm + 1e-6)
+        return text;
+    return metrics.elidedText(measured, Qt::ElideRight, widthMm * dotsPerMm);
 }
 
 void PaintPreparedPage(QPainter& painter, const TPreparedPage& page, int pageNumber, int pageCount, double dotsPerMm)

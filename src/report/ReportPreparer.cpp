@@ -27,6 +27,7 @@ struct LaidOutBand
 struct ObjectPlan
 {
     TReportTextPlan text;
+    int condition = -1;
     int imageField = -1;
     QImage embeddedImage;
 };
@@ -130,6 +131,8 @@ private:
                 default:
                     break;
                 }
+                if (!object.condition.trimmed().isEmpty())
+                    plan.condition = m_evaluator.CompileExpression(object.condition, band, &object);
                 m_plans.emplace(&object, std::move(plan));
             }
         }
@@ -144,8 +147,8 @@ private:
     {
         QImage image;
         if (!image.loadFromData(bytes) || image.isNull())
-            throw EReportError(QStringLiteral("La imagen de %1 no se puede leer: no es una imagen conocida.")
-                                   .arg(DescribeObject(band, object)));
+            throw EReportError(QStringLiteral("La imagen %1 no se puede leer: no es una imagen conocida.")
+                                   .arg(OfDescribed(DescribeObject(band, object))));
         return image;
     }
 
@@ -273,12 +276,15 @@ private:
             m_capture = &unit;
             for (size_t g = size_t(openFrom); g < groups.size(); ++g) {
                 resetAggregates(TReportAggregateScope::Group, nullptr, groups[g].header);
+                addGroupAhead(dataSet, rows, k, groups, g, aggregates == m_aggregatesOf.end() ? nullptr : &aggregates->second);
                 place(layOutBand(*groups[g].header));
             }
             std::vector<std::pair<int, Variant>> pageValues;
             if (aggregates != m_aggregatesOf.end())
                 for (int index : aggregates->second) {
                     TReportAggregate& aggregate = m_evaluator.Aggregates()[size_t(index)];
+                    if (aggregate.lookAhead)
+                        continue;
                     const Variant value =
                         aggregate.argument >= 0 ? m_evaluator.Evaluate(aggregate.argument) : Variant(1);
                     if (aggregate.scope == TReportAggregateScope::Page)
@@ -321,6 +327,35 @@ private:
         dataSet.SetRecNo(rows.last());
         if (const auto footer = m_dataFooters.find(&band); footer != m_dataFooters.end())
             place(layOutBand(*footer->second));
+    }
+
+    // A group header's aggregates see the whole group before it prints: the
+    // rows from the first one of the group while its keys stay the same.
+    void addGroupAhead(TClientDataSet& dataSet, const QList<int>& rows, int first,
+                       const std::vector<GroupState>& groups, size_t group, const std::vector<int>* aggregates)
+    {
+        if (!aggregates)
+            return;
+        std::vector<int> ahead;
+        for (int index : *aggregates) {
+            const TReportAggregate& aggregate = m_evaluator.Aggregates()[size_t(index)];
+            if (aggregate.lookAhead && aggregate.group == groups[group].header)
+                ahead.push_back(index);
+        }
+        if (ahead.empty())
+            return;
+        const std::vector<GroupState> opened(groups.begin(), groups.begin() + qsizetype(group) + 1);
+        const QStringList keys = groupKeys(opened);
+        for (int k = first; k < rows.size(); ++k) {
+            dataSet.SetRecNo(rows[k]);
+            if (k > first && groupKeys(opened) != keys)
+                break;
+            for (int index : ahead) {
+                TReportAggregate& aggregate = m_evaluator.Aggregates()[size_t(index)];
+                aggregate.Add(aggregate.argument >= 0 ? m_evaluator.Evaluate(aggregate.argument) : Variant(1));
+            }
+        }
+        dataSet.SetRecNo(rows[first]);
     }
 
     void runDetails(const TReportBand& master, const std::vector<const TReportBand*>& details)
@@ -396,6 +431,8 @@ private:
         const double left = m_report.page.leftMargin;
         for (const TReportObject& object : band.objects) {
             const ObjectPlan& plan = m_plans.at(&object);
+            if (plan.condition >= 0 && !ReportConditionHolds(m_evaluator.Evaluate(plan.condition)))
+                continue;
             TPreparedItem item;
             item.rect = QRectF(left + object.left, object.top, object.width, object.height);
             item.font = resolvedFont(object.font);
@@ -409,9 +446,7 @@ private:
             case TReportObjectKind::Text:
                 item.kind = TPreparedItem::Text;
                 item.text = m_evaluator.Text(plan.text, object.format);
-                if (object.stretch)
-                    item.rect.setHeight(std::max(object.height,
-                                                 ReportTextHeight(item.text, item.font, object.width, object.wordWrap)));
+                fitText(item, band, object);
                 break;
             case TReportObjectKind::RichText:
                 item.kind = TPreparedItem::RichText;
@@ -453,6 +488,47 @@ private:
         return out;
     }
 
+    // A text is shown whole: it grows downwards where it or its band may
+    // stretch; otherwise what does not fit is cut with "…" and the author is told.
+    void fitText(TPreparedItem& item, const TReportBand& band, const TReportObject& object)
+    {
+        if (item.text.isEmpty())
+            return;
+        if (!object.wordWrap) {
+            if (item.text.contains(PageNumberMarker) || item.text.contains(PageCountMarker))
+                return;
+            const QString elided = ReportElidedText(item.text, item.font, object.width);
+            if (elided != item.text) {
+                item.text = elided;
+                warnCut(band, object);
+            }
+            return;
+        }
+        const double needed = ReportTextHeight(item.text, item.font, object.width, true);
+        if (needed <= object.height + 1e-6)
+            return;
+        if (object.stretch || band.stretch) {
+            item.rect.setHeight(needed);
+            return;
+        }
+        const qsizetype fitting = ReportTextFittingLength(item.text, item.font, object.width, object.height);
+        if (fitting < item.text.size()) {
+            QString shown = item.text.left(fitting).trimmed();
+            item.text = ReportElidedText(shown + QStringLiteral("…"), item.font, object.width);
+            if (!item.text.endsWith(QStringLiteral("…")))
+                item.text = shown + QStringLiteral("…");
+            warnCut(band, object);
+        }
+    }
+
+    void warnCut(const TReportBand& band, const TReportObject& object)
+    {
+        const QString warning = QStringLiteral("El texto %1 no cabe en su recuadro: se imprime cortado con «…».")
+                                    .arg(OfDescribed(DescribeObject(band, object)));
+        if (!m_result.warnings.contains(warning))
+            m_result.warnings.append(warning);
+    }
+
     // ---- pages ------------------------------------------------------------
 
     double contentBottom() const
@@ -475,7 +551,7 @@ private:
         double total = 0;
         for (const LaidOutBand& band : unit)
             total += band.height;
-        const double freshTop = m_report.page.topMargin + (m_pageHeader ? m_pageHeader->height : 0);
+        const double freshTop = freshPageTop();
         if (m_hasContent && m_cursor + total > contentBottom() + 1e-6 && total <= contentBottom() - freshTop)
             newPage();
         for (LaidOutBand& band : unit)
@@ -486,6 +562,92 @@ private:
     {
         if (m_hasContent && (band.band->startNewPage || m_cursor + band.height > contentBottom() + 1e-6))
             newPage();
+        // A band taller than a whole page goes on over the next pages, never over the page footer.
+        while (isSplittable(*band.band) && m_cursor + band.height > contentBottom() + 1e-6) {
+            LaidOutBand rest = splitOff(band, contentBottom() - m_cursor);
+            if (rest.items.empty() && rest.height <= 1e-6)
+                break;
+            putOnPage(band);
+            newPage();
+            band = std::move(rest);
+        }
+        putOnPage(band);
+    }
+
+    static bool isSplittable(const TReportBand& band)
+    {
+        return band.kind != TReportBandKind::PageHeader && band.kind != TReportBandKind::PageFooter;
+    }
+
+    // Keeps in band what fits within available millimetres and returns the
+    // rest, measured from its own top: texts split between their lines, other
+    // objects that cross the cut move whole.
+    LaidOutBand splitOff(LaidOutBand& band, double available)
+    {
+        LaidOutBand rest;
+        rest.band = band.band;
+        std::vector<TPreparedItem> kept;
+        double restHeight = band.height - available;
+        for (TPreparedItem& item : band.items) {
+            if (item.rect.bottom() <= available + 1e-6) {
+                kept.push_back(std::move(item));
+                continue;
+            }
+            if (item.rect.top() >= available - 1e-6) {
+                item.rect.translate(0, -available);
+                restHeight = std::max(restHeight, item.rect.bottom());
+                rest.items.push_back(std::move(item));
+                continue;
+            }
+            const double room = available - item.rect.top();
+            if (item.kind == TPreparedItem::Text && item.wordWrap) {
+                const qsizetype fitting = ReportTextFittingLength(item.text, item.font, item.rect.width(), room);
+                const double fittingHeight =
+                    fitting > 0 ? ReportTextHeight(item.text.left(fitting), item.font, item.rect.width(), true) : 0;
+                if (fitting > 0 && fitting < item.text.size() && fittingHeight <= room + 1e-6) {
+                    TPreparedItem tail = item;
+                    QString remaining = item.text.mid(fitting);
+                    while (remaining.startsWith(QLatin1Char('\n')))
+                        remaining.remove(0, 1);
+                    QString head = item.text.left(fitting);
+                    while (head.endsWith(QLatin1Char('\n')))
+                        head.chop(1);
+                    item.text = head;
+                    item.rect.setHeight(room);
+                    tail.text = remaining;
+                    tail.rect.moveTop(0);
+                    tail.rect.setHeight(ReportTextHeight(remaining, tail.font, tail.rect.width(), true));
+                    restHeight = std::max(restHeight, tail.rect.bottom());
+                    kept.push_back(std::move(item));
+                    rest.items.push_back(std::move(tail));
+                    continue;
+                }
+            }
+            // Nothing of it fits here: it starts the next page.
+            item.rect.moveTop(0);
+            restHeight = std::max(restHeight, item.rect.bottom());
+            rest.items.push_back(std::move(item));
+        }
+        // An object taller than a page cannot move on for ever: it stays, cut by the page.
+        const double freshRoom = contentBottom() - freshPageTop();
+        if (!kept.empty() || restHeight < band.height - 1e-6 || restHeight <= freshRoom) {
+            band.items = std::move(kept);
+            band.height = available;
+            rest.height = restHeight;
+            return rest;
+        }
+        band.items = std::move(rest.items);
+        std::move(kept.begin(), kept.end(), std::back_inserter(band.items));
+        return LaidOutBand{};
+    }
+
+    double freshPageTop() const
+    {
+        return m_report.page.topMargin + (m_pageHeader ? m_pageHeader->height : 0);
+    }
+
+    void putOnPage(LaidOutBand& band)
+    {
         TPreparedPage& page = m_result.pages.back();
         for (TPreparedItem& item : band.items) {
             item.rect.translate(0, m_cursor);
@@ -496,6 +658,7 @@ private:
             m_hasContent = true;
         for (const auto& [index, value] : band.pageValues)
             m_evaluator.Aggregates()[size_t(index)].Add(value);
+        band.pageValues.clear();
     }
 
     void newPage()

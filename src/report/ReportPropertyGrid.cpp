@@ -119,6 +119,7 @@ const std::vector<Property<TReportObject>>& objectProperties()
         QNTR_LENGTH("Alto", height, 0),
         QNTR_TEXT("Texto", text),
         QNTR_TEXT("Formato", format),
+        QNTR_TEXT("Condición", condition),
         Property<Model>{"Alineación", [](const Model& m) { return captionOf(HAligns, int(m.hAlign)); },
                         [](Model& m, const QString& c, const QString& v) { m.hAlign = TReportHAlign(parseChoice(HAligns, c, v)); }},
         QNTR_FLAG("Ajuste de línea", wordWrap),

@@ -1,5 +1,6 @@
 #include "report/ReportTemplate.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 const TReportBand* TReportTemplate::findBand(const QString& bandName) const
@@ -35,6 +36,24 @@ QString TReportTemplate::uniqueObjectName(const QString& prefix) const
         if (!used.contains(candidate.toLower()))
             return candidate;
     }
+}
+
+bool TReportTemplate::ReadsLink(const QString& linkName) const
+{
+    const QRegularExpression named(QStringLiteral(R"((?<![\w.])%1\s*[.\[])").arg(QRegularExpression::escape(linkName)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    for (const TReportVariable& variable : variables)
+        if (named.match(variable.value).hasMatch())
+            return true;
+    for (const TReportBand& band : bands) {
+        if (band.link.compare(linkName, Qt::CaseInsensitive) == 0 || named.match(band.condition).hasMatch())
+            return true;
+        for (const TReportObject& object : band.objects)
+            if (named.match(object.text).hasMatch() || named.match(object.condition).hasMatch()
+                || named.match(object.imageField).hasMatch())
+                return true;
+    }
+    return false;
 }
 
 TReportTemplate NewReportTemplate()
@@ -79,4 +98,11 @@ QString DescribeBand(const TReportBand& band)
 QString DescribeObject(const TReportBand& band, const TReportObject& object)
 {
     return QStringLiteral("el objeto «%1» de la banda «%2»").arg(object.name, band.name);
+}
+
+QString OfDescribed(const QString& description)
+{
+    if (description.startsWith(QLatin1StringView("el ")))
+        return QStringLiteral("del ") + description.mid(3);
+    return QStringLiteral("de ") + description;
 }

@@ -48,6 +48,9 @@ struct TReportObject
     // ([expressions] too); image: unused.
     QString text;
     QString format; // format string for the values of [expressions]
+    // An expression: the object prints only on the rows where it is true
+    // (empty: always).
+    QString condition;
     TReportHAlign hAlign = TReportHAlign::Left;
     TReportVAlign vAlign = TReportVAlign::Top;
     bool wordWrap = true;
@@ -120,6 +123,8 @@ struct TReportTemplate
     // A name for a new band or object of the kind, not used yet ("MasterData2").
     QString uniqueBandName(const QString& prefix) const;
     QString uniqueObjectName(const QString& prefix) const;
+    // Whether a band reads the data link or an expression names it ("dbCbte.").
+    bool ReadsLink(const QString& linkName) const;
 };
 
 // What a new template is: one A4 portrait page with 10 mm margins and the default font.
@@ -131,3 +136,5 @@ QString ReportObjectKindCaption(TReportObjectKind kind);
 // "la banda «MasterData1»", "el objeto «Memo1» de la banda «MasterData1»".
 QString DescribeBand(const TReportBand& band);
 QString DescribeObject(const TReportBand& band, const TReportObject& object);
+// What follows "de" in a message: "del objeto «Memo1» ...", "de la banda «MasterData1»".
+QString OfDescribed(const QString& description);

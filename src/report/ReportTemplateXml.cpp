@@ -291,6 +291,7 @@ private:
         number("width", object.width, where);
         number("height", object.height, where);
         object.format = text("format");
+        object.condition = text("condition");
         choice("align", HAligns, object.hAlign, where);
         choice("valign", VAligns, object.vAlign, where);
         flag("word-wrap", object.wordWrap, where);
@@ -324,7 +325,7 @@ private:
             const auto decoded = QByteArray::fromBase64Encoding(content.trimmed().toLatin1(),
                                                                 QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
-                fail(QStringLiteral("La imagen de %1 no está bien codificada.").arg(where));
+                fail(QStringLiteral("La imagen %1 no está bien codificada.").arg(OfDescribed(where)));
             object.image = *decoded;
         } else {
             object.text = content;
@@ -446,6 +447,7 @@ void writeObject(QXmlStreamWriter& xml, const TReportObject& object)
     writeNumber(xml, "width", object.width, defaults.width);
     writeNumber(xml, "height", object.height, defaults.height);
     writeText(xml, "format", object.format);
+    writeText(xml, "condition", object.condition);
     if (object.hAlign != defaults.hAlign)
         xml.writeAttribute(QStringLiteral("align"), QLatin1StringView(nameOf(HAligns, int(object.hAlign))));
     if (object.vAlign != defaults.vAlign)

@@ -19,7 +19,7 @@
 namespace ReportFixture {
 
 // A dataset with the given columns ("NAME:type", type one of int, str,
-// cur, bytes) and rows of values in that order.
+// cur, bytes, memo) and rows of values in that order.
 inline std::unique_ptr<TClientDataSet> MakeDataSet(const QString& name, const QStringList& columns,
                                                    const QList<VariantArray>& rows)
 {
@@ -34,6 +34,8 @@ inline std::unique_ptr<TClientDataSet> MakeDataSet(const QString& name, const QS
             dataSet->AddField(parts[0], ftCurrency);
         else if (type == QLatin1StringView("bytes"))
             dataSet->AddField(parts[0], ftBlob);
+        else if (type == QLatin1StringView("memo"))
+            dataSet->AddField(parts[0], ftMemo);
         else
             dataSet->AddField(parts[0], ftString, 60);
     }

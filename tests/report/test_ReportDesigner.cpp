@@ -111,7 +111,7 @@ TEST_F(MembersReport, PropertiesXmlPreviewAndUndoWorkOnTheCopyInMemory)
     EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("«Ancho»")));
 
     designer.Pages()->setCurrentIndex(2);
-    EXPECT_EQ(designer.PreviewMessage()->text(), QStringLiteral("1 páginas"));
+    EXPECT_EQ(designer.PreviewMessage()->text(), QStringLiteral("1 página"));
 
     designer.Pages()->setCurrentIndex(1);
     EXPECT_TRUE(designer.XmlEdit()->toPlainText().contains(QStringLiteral("Socio: [dbSocios.NOMBRE]")));

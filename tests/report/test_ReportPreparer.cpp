@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <map>
+
 using namespace ReportFixture;
 
 namespace ReportPreparerTest {
@@ -123,6 +125,34 @@ TEST_F(GroupedList, AggregatesSpanTheirPageOrReportAndFormulasSeeLinksAndVariabl
     // After the last row the cursor stays on it.
     EXPECT_TRUE(pages[2].contains(QStringLiteral("Fórmula: Cuotas de Socio 2-39")));
     EXPECT_TRUE(pages[2].contains(QStringLiteral("Doble: 7,00")));
+}
+
+// A group header knows its group's total before the rows print; formulas
+// hold aggregates and IIF; an object with a condition prints where it holds.
+TEST_F(GroupedList, HeadersShowTheirGroupsTotalAndFormulasHoldAggregatesConditionsAndIif)
+{
+    TReportTemplate& t = report.Template();
+    t.findBand(QStringLiteral("GroupHeader1"))
+        ->objects.push_back(Text(QStringLiteral("TotalGrupo"),
+                                 QStringLiteral("Cobrado [FormatFloat('#,0.00', SUM(dbSocios.CUOTA))] en [COUNT()]"), 80, 100));
+    TReportBand& row = *t.findBand(QStringLiteral("MasterData1"));
+    row.objects.push_back(Text(QStringLiteral("Nivel"), QStringLiteral("[IIF(dbSocios.CUOTA > 2, 'Alta', 'Baja')]"), 140, 20));
+    row.objects.push_back(Text(QStringLiteral("Marca"), QStringLiteral("Sur caro"), 165, 25));
+    row.objects.back().condition = QStringLiteral("dbSocios.CUOTA > 3");
+    t.findBand(QStringLiteral("Summary1"))
+        ->objects.push_back(Text(QStringLiteral("Promedio"),
+                                 QStringLiteral("Promedio [FormatFloat('0.00', SUM(dbSocios.CUOTA) / COUNT())]"), 130, 60));
+    report.PrepareReport();
+    const QString all = PdfPages(PdfText(report.PdfBytes())).join(QString());
+    EXPECT_TRUE(all.contains(QStringLiteral("Cobrado 60,00 en 40"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Cobrado 100,00 en 40")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Cobrado 140,00 en 40")));
+    // The footer still sums its own group after the header looked ahead.
+    EXPECT_TRUE(all.contains(QStringLiteral("Total Sur: 140,00")));
+    EXPECT_EQ(all.count(QStringLiteral("Baja")), 40);
+    EXPECT_EQ(all.count(QStringLiteral("Alta")), 80);
+    EXPECT_EQ(all.count(QStringLiteral("Sur caro")), 40);
+    EXPECT_TRUE(all.contains(QStringLiteral("Promedio 2,50")));
 }
 
 TEST_F(GroupedList, AGroupHeaderNeverStaysAloneAtTheFootOfAPage)
@@ -272,10 +302,11 @@ TEST(ReportPreparer, FailuresNameTheElementAndPrintNothing)
         {"[dbSocios.APELLIDO]", TReportObjectKind::Text, "dbSocios", "campo «APELLIDO» del enlace «dbSocios»"},
         {"[1 + ]", TReportObjectKind::Text, "dbSocios", "no es válida"},
         {"[1 div 0]", TReportObjectKind::Text, "dbSocios", "falló"},
+        {"[Totalizar(dbSocios.NOMBRE)]", TReportObjectKind::Text, "dbSocios", "del objeto «Objeto»"},
         // A formula can loop; the step budget ends it.
         {"[0; while True do begin end]", TReportObjectKind::Text, "dbSocios", "falló"},
-        {"[dbSocios.FOTO]", TReportObjectKind::Image, "dbSocios", "La imagen de el objeto «Objeto»"},
-        {"[dbSocios.CODIGO]", TReportObjectKind::BarCode, "dbSocios", "código de barras de el objeto «Objeto»"},
+        {"[dbSocios.FOTO]", TReportObjectKind::Image, "dbSocios", "La imagen del objeto «Objeto»"},
+        {"[dbSocios.CODIGO]", TReportObjectKind::BarCode, "dbSocios", "código de barras del objeto «Objeto»"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -302,6 +333,84 @@ TEST(ReportPreparer, FailuresNameTheElementAndPrintNothing)
     }
 }
 
+// A note of 120 lines prints whole over three pages, never over the page footer.
+TEST(ReportPreparer, ABandTallerThanThePageGoesOnOverTheNextPagesAboveTheFooter)
+{
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines.append(QStringLiteral("Renglón %1 de la nota").arg(i));
+    auto notas = MakeDataSet(QStringLiteral("tbNotas"), {"NOTA:memo"}, {{Variant(lines.join(QLatin1Char('\n')))}});
+    TReport report;
+    report.DataLinks().Add(TReportDataLink(QStringLiteral("dbNotas"), notas.get()));
+    TReportTemplate& t = report.Template();
+    t.bands.push_back(Band(TReportBandKind::PageHeader, QStringLiteral("PageHeader1"), 10,
+                           {Text(QStringLiteral("Encabezado"), QStringLiteral("Notas del socio"))}));
+    TReportObject note = Text(QStringLiteral("Nota"), QStringLiteral("[dbNotas.NOTA]"), 0, 150, 1);
+    note.stretch = true;
+    t.bands.push_back(DataBand(TReportBandKind::MasterData, QStringLiteral("MasterData1"), QStringLiteral("dbNotas"), 6,
+                               {Text(QStringLiteral("Titulo"), QStringLiteral("Nota:"), 160, 20), note}));
+    t.bands.push_back(Band(TReportBandKind::PageFooter, QStringLiteral("PageFooter1"), 10,
+                           {Text(QStringLiteral("Pie"), QStringLiteral("Pie [Page #]"))}));
+    report.PrepareReport();
+
+    const TPreparedReport& prepared = report.PreparedPages();
+    ASSERT_GE(prepared.PageCount(), 3);
+    const double footerTop = t.page.height() - t.page.bottomMargin - 10;
+    for (const TPreparedPage& page : prepared.pages)
+        for (const TPreparedItem& item : page.items)
+            if (!item.text.startsWith(QStringLiteral("Pie")))
+                EXPECT_LE(item.rect.bottom(), footerTop + 1e-6) << item.text.left(40).toStdString();
+    QList<int> printed;
+    static const QRegularExpression line(QStringLiteral(R"(Renglón (\d+) de la nota)"));
+    for (auto match = line.globalMatch(PdfText(report.PdfBytes())); match.hasNext();)
+        printed.append(match.next().captured(1).toInt());
+    ASSERT_EQ(printed.size(), 120);
+    for (int i = 0; i < 120; ++i)
+        EXPECT_EQ(printed[i], i + 1);
+}
+
+// A text that does not fit its box grows where its band may grow; in a band
+// of fixed height it is cut with "…" and the author is told which object.
+TEST(ReportPreparer, TextThatDoesNotFitGrowsWhereItsBandMayElseItIsCutAndTheAuthorIsWarned)
+{
+    const QString longText = QStringLiteral("palabra ").repeated(60).trimmed();
+    auto socios = MakeDataSet(QStringLiteral("tbSocios"), {"NOTA:memo"}, {{Variant(longText)}});
+    TReport report;
+    report.DataLinks().Add(TReportDataLink(QStringLiteral("dbSocios"), socios.get()));
+    TReportTemplate& t = report.Template();
+    t.bands.push_back(DataBand(TReportBandKind::MasterData, QStringLiteral("Libre"), QStringLiteral("dbSocios"), 6,
+                               {Text(QStringLiteral("Crece"), QStringLiteral("[dbSocios.NOTA]"), 0, 40)}));
+    TReportBand fixed = DataBand(TReportBandKind::MasterData, QStringLiteral("Fija"), QStringLiteral("dbSocios"), 11,
+                                 {Text(QStringLiteral("Cortado"), QStringLiteral("[dbSocios.NOTA]"), 0, 40, 0, 10)});
+    fixed.stretch = false;
+    TReportObject line = Text(QStringLiteral("Renglon"), QStringLiteral("[dbSocios.NOTA]"), 50, 40);
+    line.wordWrap = false;
+    fixed.objects.push_back(line);
+    t.bands.push_back(fixed);
+    report.PrepareReport();
+
+    std::map<QString, const TPreparedItem*> items;
+    const auto& page = report.PreparedPages().pages.at(0);
+    for (const TPreparedItem& item : page.items)
+        items[item.rect.left() < 50 + t.page.leftMargin - 1 ? (item.rect.top() < 20 ? QStringLiteral("Crece")
+                                                                                     : QStringLiteral("Cortado"))
+                                                             : QStringLiteral("Renglon")] = &item;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items["Crece"]->text, longText);
+    EXPECT_GT(items["Crece"]->rect.height(), 30);
+    EXPECT_GE(items["Cortado"]->rect.top(), items["Crece"]->rect.bottom() - 1e-6);
+    for (const char* name : {"Cortado", "Renglon"}) {
+        SCOPED_TRACE(name);
+        const TPreparedItem& item = *items[QString::fromLatin1(name)];
+        EXPECT_TRUE(item.text.endsWith(QStringLiteral("…"))) << item.text.toStdString();
+        EXPECT_TRUE(item.text.startsWith(QStringLiteral("palabra palabra")));
+        EXPECT_LE(ReportTextHeight(item.text, item.font, item.rect.width(), item.wordWrap), item.rect.height() + 1e-6);
+    }
+    EXPECT_EQ(report.PreparedPages().warnings,
+              (QStringList{QStringLiteral("El texto del objeto «Cortado» de la banda «Fija» no cabe en su recuadro: se imprime cortado con «…»."),
+                           QStringLiteral("El texto del objeto «Renglon» de la banda «Fija» no cabe en su recuadro: se imprime cortado con «…».")}));
+}
+
 TEST(ReportPreparer, ABadFormulaStopsTheReportEvenInABandWithoutRows)
 {
     auto empty = MakeDataSet(QStringLiteral("tbSocios"), {"NOMBRE:str"}, {});
@@ -314,7 +423,7 @@ TEST(ReportPreparer, ABadFormulaStopsTheReportEvenInABandWithoutRows)
         report.PrepareReport();
         FAIL();
     } catch (const EReportError& error) {
-        EXPECT_TRUE(error.message().startsWith(QStringLiteral("La expresión «dbSocios.NOMBRE +» de el objeto «Mal» de la banda «MasterData1» no es válida")))
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("La expresión «dbSocios.NOMBRE +» del objeto «Mal» de la banda «MasterData1» no es válida")))
             << error.message().toStdString();
     }
 }

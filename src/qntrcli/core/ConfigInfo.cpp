@@ -56,6 +56,18 @@ TConfigInfo ReadConfigInfo(const TIniFile& Settings)
     return info;
 }
 
+QString TConfigInfo::PdfFolder() const
+{
+    QString setting = PDF.trimmed();
+    if (setting.isEmpty())
+        return {};
+    setting.replace(u'\\', u'/');
+    const QString folder = QDir::isAbsolutePath(setting)
+                               ? setting
+                               : QDir(QCoreApplication::applicationDirPath()).filePath(setting);
+    return QDir::cleanPath(folder);
+}
+
 QString ExpandFileName(const QString& FileName)
 {
     if (FileName.isEmpty())

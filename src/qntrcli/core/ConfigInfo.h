@@ -31,6 +31,10 @@ struct TConfigInfo
     QString Profile; // expanded
     QString Temp;    // expanded
     QString PDF;     // as written
+
+    // The folder of the vouchers' local PDFs, against the program's folder
+    // unless a full path; empty when the setting is blank.
+    QString PdfFolder() const;
 };
 
 TConfigInfo& ConfigInfo();

@@ -188,7 +188,7 @@ void TMD::ForceLocalDirs() const
     // One level only, and a folder that cannot be made is no reason to stop
     // the program: whatever later writes there reports it.
     const TConfigInfo& info = ConfigInfo();
-    for (const QString& folder : {info.Cache, info.Profile, info.Temp}) {
+    for (const QString& folder : {info.Cache, info.Profile, info.Temp, info.PdfFolder()}) {
         if (!folder.isEmpty() && !QDir(folder).exists())
             QDir().mkdir(folder);
     }

@@ -41,14 +41,7 @@ QString isoDate(TDateTime date)
 // a full path itself; "\" separates folders as "/" does.
 QString pdfFolder()
 {
-    QString setting = ConfigInfo().PDF.trimmed();
-    if (setting.isEmpty())
-        return {};
-    setting.replace(u'\\', u'/');
-    const QString folder = QDir::isAbsolutePath(setting)
-                               ? setting
-                               : QDir(QCoreApplication::applicationDirPath()).filePath(setting);
-    return QDir::cleanPath(folder);
+    return ConfigInfo().PdfFolder();
 }
 
 enum class Export { NotMade, Made, AlreadyMade };

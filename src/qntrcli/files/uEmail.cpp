@@ -1,5 +1,6 @@
 #include "qntrcli/files/uEmail.h"
 
+#include "common/FormatStrings.h"
 #include "common/VarToolBox.h"
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
@@ -169,8 +170,25 @@ bool TEmail::ValidateTemplateTags(const QString& Text, const TClientDataSet& Dat
     return true;
 }
 
+namespace EmailUnit {
+
+// A member reads an amount as money: "457.436,00", never "457436".
+QString mailText(const TField& field)
+{
+    switch (field.DataType()) {
+    case ftCurrency:
+    case ftBCD:
+        return FormatCurr(QStringLiteral("#,##0.00"), field.AsCurrency());
+    default:
+        return field.AsString();
+    }
+}
+
+} // namespace EmailUnit
+
 QString TEmail::FillTemplate(const QString& Text, const TClientDataSet& DataSet)
 {
+    using EmailUnit::mailText;
     // The text is consumed left to right and filled values go straight to the
     // result: a value holding "<" is never taken for a tag.
     QString filled;
@@ -178,7 +196,7 @@ QString TEmail::FillTemplate(const QString& Text, const TClientDataSet& DataSet)
     while (rest.contains(u'<')) {
         const QString tag = ExtractTagName(QStringLiteral("<"), QStringLiteral(">"), rest);
         const TField* field = DataSet.FieldByName(tag);
-        const QString value = field->IsNull() ? QStringLiteral("     ") : field->AsString();
+        const QString value = field->IsNull() ? QStringLiteral("     ") : mailText(*field);
         const qsizetype open = rest.indexOf(u'<');
         filled += rest.left(open);
         filled += value;

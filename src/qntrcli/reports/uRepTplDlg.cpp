@@ -1,5 +1,6 @@
 #include "qntrcli/reports/uRepTplDlg.h"
 
+#include "common/Exceptions.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -85,6 +86,18 @@ void TdlgRepTpl::OpenDesigner()
     }
     if (!TMDR::IsDatasetListEmpty(&links))
         TMDR::RefreshReportDatasets(links);
+    // Whatever else the template reads comes too, so its preview shows its data.
+    for (int i = 0; i < mdr.DataLinks().Count(); ++i) {
+        TReportDataLink& link = mdr.DataLinks().Item(i);
+        if (links.contains(&link) || !m_report->Template().ReadsLink(link.UserName))
+            continue;
+        try {
+            TMDR::RefreshReportDatasets({&link});
+        } catch (const Exception&) {
+            // A dataset that needs the report's filters opens when the preview prepares it.
+        }
+        links.append(&link);
+    }
     m_report->DataLinks().Clear();
     for (TReportDataLink* link : links)
         m_report->DataLinks().Add(*link);

@@ -114,6 +114,45 @@ QByteArray base64Lines(const QByteArray& bytes)
     return lines;
 }
 
+// The voucher as a clerk names it: "Factura A 0003-00000001.pdf".
+QString attachmentName(Database& database, int cbteId)
+{
+    QString name;
+    database.select(u"SELECT D.CBTE_DSCR, C.CBTE_LETRA, C.CBTE_PTOVTA, C.CBTE_NRO FROM CBTES C "
+                    "JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID WHERE C.CBTE_ID = ?"_qs,
+                    {cbteId}, [&](const QSqlQuery& row) {
+                        name = u"%1 %2 %3-%4"_qs.arg(row.value(0).toString().trimmed(), row.value(1).toString().trimmed())
+                                   .arg(row.value(2).toInt(), 4, 10, QLatin1Char('0'))
+                                   .arg(row.value(3).toInt(), 8, 10, QLatin1Char('0'));
+                    });
+    // Characters a file name cannot hold on the member's computer.
+    static const QRegularExpression unsafe(u"[\\\\/:*?\"<>|\\x00-\\x1f]"_qs);
+    name = name.replace(unsafe, u" "_qs).simplified();
+    return (name.isEmpty() ? QString::number(cbteId) : name) + u".pdf"_qs;
+}
+
+bool isPlainAscii(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    return true;
+}
+
+// A header parameter's value: quoted, or in encoded words for the readers that expect them.
+QByteArray headerParameter(const QString& value)
+{
+    return "\"" + (isPlainAscii(value) ? value.toLatin1() : encodedWords(value)) + "\"";
+}
+
+// RFC 2231 for a name beyond ASCII ("Nota de Crédito ..."), with the plain form too.
+QByteArray dispositionFileName(const QString& fileName)
+{
+    if (isPlainAscii(fileName))
+        return "filename=\"" + fileName.toLatin1() + "\"";
+    return "filename*=UTF-8''" + fileName.toUtf8().toPercentEncoding();
+}
+
 struct MailServerRow
 {
     QString mail;
@@ -235,10 +274,10 @@ Variant SendMail(CallContext& context)
     message += "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";
     message += base64Lines(body.toUtf8());
     message += "--" + boundary + "\r\n";
-    const QByteArray fileName = QByteArray::number(cbteId) + ".pdf";
-    message += "Content-Type: application/pdf; name=\"" + fileName + "\"\r\n";
+    const QString fileName = attachmentName(context.database, cbteId);
+    message += "Content-Type: application/pdf; name=" + headerParameter(fileName) + "\r\n";
     message += "Content-Transfer-Encoding: base64\r\n";
-    message += "Content-Disposition: attachment; filename=\"" + fileName + "\"\r\n\r\n";
+    message += "Content-Disposition: attachment; " + dispositionFileName(fileName) + "\r\n\r\n";
     message += base64Lines(document);
     message += "--" + boundary + "--\r\n";
 

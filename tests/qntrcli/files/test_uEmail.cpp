@@ -110,10 +110,12 @@ struct Row
         DataSet.AddField(u"RZ_SOC"_qs, ftString, 50);
         DataSet.AddField(u"NRO"_qs, ftInteger);
         DataSet.AddField(u"NOTA"_qs, ftString, 50);
+        DataSet.AddField(u"IMPORTE"_qs, ftCurrency);
         DataSet.CreateDataSet();
         DataSet.Append();
         DataSet.FieldByName(u"RZ_SOC"_qs)->SetAsString(u"Pérez <SA>"_qs);
         DataSet.FieldByName(u"NRO"_qs)->SetAsInteger(12);
+        DataSet.FieldByName(u"IMPORTE"_qs)->SetAsCurrency(Currency::parse(u"457436"_qs));
         DataSet.Post();
     }
 };
@@ -161,6 +163,8 @@ TEST(Email, FillTemplateReplacesTagsInAnyCase)
     EXPECT_EQ(TEmail::FillTemplate(u"<NRO>/<nro> [<NOTA>]"_qs, row.DataSet), u"12/12 [     ]"_qs);
     EXPECT_EQ(TEmail::FillTemplate(u"sin etiquetas"_qs, row.DataSet), u"sin etiquetas"_qs);
     EXPECT_THROW(TEmail::FillTemplate(u"<CUIT>"_qs, row.DataSet), Exception);
+    // Amounts read as money, with thousands and cents.
+    EXPECT_EQ(TEmail::FillTemplate(u"por $ <IMPORTE>"_qs, row.DataSet), u"por $ 457.436,00"_qs);
 }
 
 TEST(Email, FillTemplateKeepsAValueHoldingATagMarkAsItIs)

@@ -143,7 +143,7 @@ open(sys.argv[2], 'wb').write(parts[-1].get_content())
     ASSERT_GE(lines.size(), 3) << python.readAllStandardError().toStdString();
     EXPECT_EQ(lines[0], u"ana.perez@correo.example"_qs);
     EXPECT_EQ(lines[1], u"Su Factura 3-125"_qs);
-    EXPECT_EQ(lines[2], u"%1.pdf"_qs.arg(voucher));
+    EXPECT_EQ(lines[2], u"Factura A 0003-00000125.pdf"_qs);
     EXPECT_TRUE(pdfFileText(pdfRoot.filePath(u"attached.pdf"_qs)).contains(u"0003-00000125"_qs));
 
     TEmailConfig config;

@@ -131,7 +131,8 @@ TEST_F(ReportesTest, WithoutDefaultTemplateTheReportsTemplateCannotBeEdited)
     EXPECT_TRUE(browser->acEditTpl->Enabled());
 }
 
-// The designer of a template of the account summary offers its two links only.
+// The designer of a template of the account summary offers its two links,
+// and the links the template itself reads, so its preview shows their data.
 TEST_F(ReportesTest, TheDesignerOffersTheLinksOfTheTemplatesReport)
 {
     exec(u"INSERT INTO REP_SYS_TPL (REP_SYS_ID, REP_TPL_ID, DEFECTO) VALUES (111, ?, 'S')"_qs, {first});
@@ -155,7 +156,10 @@ TEST_F(ReportesTest, TheDesignerOffersTheLinksOfTheTemplatesReport)
         });
         return int(mrCancel);
     });
-    EXPECT_EQ(offered, (QStringList{u"dbResumenCta:CLI_ID"_qs, u"dbResumenCtaDet:CLI_ID"_qs}));
+    ASSERT_EQ(offered.size(), 3);
+    EXPECT_EQ(offered.mid(0, 2), (QStringList{u"dbResumenCta:CLI_ID"_qs, u"dbResumenCtaDet:CLI_ID"_qs}));
+    EXPECT_TRUE(offered[2].startsWith(u"dbClientes:"_qs)) << offered[2].toStdString();
+    EXPECT_TRUE(offered[2].contains(u"COD_CLI"_qs)) << offered[2].toStdString();
 }
 
 // A new template saved without the designer stores the empty template.

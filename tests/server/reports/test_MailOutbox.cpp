@@ -71,6 +71,9 @@ protected:
 
 TEST_P(MailOutboxTest, AMailedVoucherLeavesOneMessageWithItsPdfAndIsStamped)
 {
+    // The attachment is named after the voucher, accents and all.
+    db().exec(u"UPDATE CBTES SET CBTEDEF_ID = 3, CBTE_LETRA = 'A', CBTE_PTOVTA = 3, CBTE_NRO = 40 WHERE CBTE_ID = ?"_qs,
+              {cbteId});
     ASSERT_TRUE(mdr(2, {cbteId, issued, QByteArray("%PDF-1.4 comprobante 0003-00000001")})[0].toBool());
     const Variant reply = send(server, Variant::arrayOf({u"socio@example.com"_qs}), Variant::arrayOf({u"archivo@mutual.example"_qs}));
     EXPECT_TRUE(reply[0].toBool()) << reply[2].toString().toStdString();
@@ -95,7 +98,7 @@ print(pdf.get_filename()); print(pdf.get_content().decode('latin-1'))
     EXPECT_EQ(lines[3], u"archivo@mutual.example"_qs);
     EXPECT_EQ(lines[4], u"Factura Nº 0003-00000001 – ¡gracias!"_qs);
     EXPECT_EQ(lines[5], u"Estimado socio:|adjuntamos su comprobante."_qs);
-    EXPECT_EQ(lines[6], u"%1.pdf"_qs.arg(cbteId));
+    EXPECT_EQ(lines[6], u"Nota de Crédito A 0003-00000040.pdf"_qs);
     EXPECT_EQ(lines[7], u"%PDF-1.4 comprobante 0003-00000001"_qs);
     EXPECT_EQ(db().scalar(u"SELECT FEC_MAIL FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toString().left(10),
               u"2026-06-01"_qs);
