@@ -3,7 +3,9 @@
 //  - time: at most 12x (ratio of medians);
 //  - every row of the dataset is read once per preparation, page count
 //    included: the rows the provider hands out are counted;
-//  - the bytes the prepared pages hold (allocator statistics): at most 12x.
+//  - the bytes the prepared pages hold (allocator statistics): at most 12x;
+//  - a report of 300 pages against one of 3, prepared and written to PDF:
+//    the time per page at most 1.2x.
 #include "MedianReporter.h"
 
 #include "midas/AppServer.h"
@@ -140,6 +142,20 @@ void PrepareAndWritePdf(benchmark::State& state)
 }
 BENCHMARK(PrepareAndWritePdf)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// About 3 and 300 pages of the list: the rows a page holds, group bands included.
+constexpr int RowsPerPage = 48;
+
+void RenderPages(benchmark::State& state)
+{
+    GroupedList list(int(state.range(0)) * RowsPerPage);
+    for (auto _ : state) {
+        list.report.PrepareReport();
+        benchmark::DoNotOptimize(list.report.PdfBytes());
+    }
+    state.counters["pages"] = list.report.PreparedPages().PageCount();
+}
+BENCHMARK(RenderPages)->Arg(3)->Arg(300)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // Heap bytes the prepared pages of a list hold once prepared.
 size_t PreparedBytes(int rows)
 {
@@ -164,6 +180,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("prepare and PDF, 5,000 rows / 500 rows (medians)", "PrepareAndWritePdf/5000",
                         "PrepareAndWritePdf/500", 12);
+    const double fewPages = reporter.median("RenderPages/3:pages");
+    const double manyPages = reporter.median("RenderPages/300:pages");
+    if (fewPages > 0 && manyPages > 0 && reporter.median("RenderPages/3") > 0)
+        std::printf("time per page, %.0f pages / %.0f pages (medians): %.4f (budget 1.2)\n", manyPages, fewPages,
+                    (reporter.median("RenderPages/300") / manyPages) / (reporter.median("RenderPages/3") / fewPages));
     const size_t small = BenchReport::PreparedBytes(500);
     const size_t large = BenchReport::PreparedBytes(5000);
     if (small > 0)

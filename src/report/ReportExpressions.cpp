@@ -644,7 +644,9 @@ QString TReportEvaluator::Text(const TReportTextPlan& plan, const QString& forma
         }
         const Compiled& compiled = *m_compiled[size_t(part.expression)];
         QString value;
-        if (compiled.kind == Compiled::Field && format.isEmpty() && compiled.field)
+        // A memo prints its text, not the grid's "(MEMO)".
+        if (compiled.kind == Compiled::Field && format.isEmpty() && compiled.field
+            && compiled.field->DataType() != ftMemo && compiled.field->DataType() != ftFmtMemo)
             value = FormatFieldText(*compiled.field, true);
         else
             value = ReportValueText(Evaluate(part.expression), format);

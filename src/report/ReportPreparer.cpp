@@ -139,6 +139,9 @@ private:
         for (auto& [data, groups] : m_groups)
             for (GroupState& group : groups)
                 group.condition = m_evaluator.CompileExpression(group.header->condition, *group.header, nullptr);
+        for (const TReportBand* band : allDataBands())
+            if (!band->condition.trimmed().isEmpty())
+                m_rowConditions[band] = m_evaluator.CompileExpression(band->condition, *band, nullptr);
         for (size_t i = 0; i < m_evaluator.Aggregates().size(); ++i)
             m_aggregatesOf[m_evaluator.Aggregates()[i].dataBand].push_back(int(i));
     }
@@ -210,7 +213,7 @@ private:
             rows.reserve(dataSet.RecordCount());
             for (dataSet.First(); !dataSet.Eof(); dataSet.Next())
                 rows.append(dataSet.RecNo());
-            runDataBand(master, rows);
+            runDataBand(master, printedRows(master, rows));
         }
         if (m_summary)
             place(layOutBand(*m_summary));
@@ -358,6 +361,22 @@ private:
         dataSet.SetRecNo(rows[first]);
     }
 
+    // A data band with a condition prints only the rows where it holds.
+    QList<int> printedRows(const TReportBand& band, const QList<int>& rows)
+    {
+        const auto condition = m_rowConditions.find(&band);
+        if (condition == m_rowConditions.end())
+            return rows;
+        TClientDataSet& dataSet = dataSetOf(band);
+        QList<int> printed;
+        for (int row : rows) {
+            dataSet.SetRecNo(row);
+            if (ReportConditionHolds(m_evaluator.Evaluate(condition->second)))
+                printed.append(row);
+        }
+        return printed;
+    }
+
     void runDetails(const TReportBand& master, const std::vector<const TReportBand*>& details)
     {
         TClientDataSet& masterData = dataSetOf(master);
@@ -371,8 +390,7 @@ private:
                                            .arg(capitalized(DescribeBand(*detail)), masterField, master.link));
                 key += field->Value().toString() + QChar(0x1F);
             }
-            const QList<int> rows = index.rows.value(key);
-            runDataBand(*detail, rows);
+            runDataBand(*detail, printedRows(*detail, index.rows.value(key)));
         }
     }
 
@@ -602,16 +620,15 @@ private:
             const double room = available - item.rect.top();
             if (item.kind == TPreparedItem::Text && item.wordWrap) {
                 const qsizetype fitting = ReportTextFittingLength(item.text, item.font, item.rect.width(), room);
-                const double fittingHeight =
-                    fitting > 0 ? ReportTextHeight(item.text.left(fitting), item.font, item.rect.width(), true) : 0;
-                if (fitting > 0 && fitting < item.text.size() && fittingHeight <= room + 1e-6) {
+                QString head = item.text.left(fitting);
+                while (head.endsWith(QLatin1Char('\n')))
+                    head.chop(1);
+                const double fittingHeight = ReportTextHeight(head, item.font, item.rect.width(), true);
+                if (!head.isEmpty() && fitting < item.text.size() && fittingHeight <= room + 1e-6) {
                     TPreparedItem tail = item;
                     QString remaining = item.text.mid(fitting);
                     while (remaining.startsWith(QLatin1Char('\n')))
                         remaining.remove(0, 1);
-                    QString head = item.text.left(fitting);
-                    while (head.endsWith(QLatin1Char('\n')))
-                        head.chop(1);
                     item.text = head;
                     item.rect.setHeight(room);
                     tail.text = remaining;
@@ -713,6 +730,7 @@ private:
     std::unordered_map<const TReportBand*, std::vector<GroupState>> m_groups;
     std::unordered_map<const TReportBand*, std::vector<int>> m_aggregatesOf;
     std::unordered_map<const TReportObject*, ObjectPlan> m_plans;
+    std::unordered_map<const TReportBand*, int> m_rowConditions;
     std::unordered_map<const TReportBand*, DetailIndex> m_detailIndexes;
     QList<const TReportDataLink*> m_used;
 

@@ -75,7 +75,9 @@ struct TReportBand
     QString master;    // detail: its master data band
     QString keyFields; // detail: "FIELD" or "DETAIL_FIELD=MASTER_FIELD", separated by ";"
     QString data;      // group header and data footer: the data band they belong to
-    QString condition; // group header: the expression whose change starts a group
+    // Group header: the expression whose change starts a group; data band:
+    // the rows print only where it holds (empty: all of them).
+    QString condition;
     QString group;     // group footer: its group header
     bool stretch = true;
     bool keepTogether = false;

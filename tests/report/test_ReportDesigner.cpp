@@ -129,6 +129,28 @@ TEST_F(MembersReport, PropertiesXmlPreviewAndUndoWorkOnTheCopyInMemory)
     EXPECT_EQ(designer.WorkingTemplate(), report.Template());
 }
 
+// The preview tells the author which text is cut and which field does not exist, with its band.
+TEST_F(MembersReport, ThePreviewNamesTheTextThatIsCutAndTheFieldThatIsUnknown)
+{
+    TReportBand& band = report.Template().bands[0];
+    band.stretch = false;
+    band.objects.push_back(Text(QStringLiteral("Nombre"), QStringLiteral("Socio [dbSocios.NOMBRE] de la mutual"), 0, 20));
+    band.objects.back().wordWrap = false;
+    {
+        TReportDesigner designer(report);
+        designer.Pages()->setCurrentIndex(2);
+        EXPECT_EQ(designer.PreviewMessage()->text(),
+                  QStringLiteral("1 página\nEl texto del objeto «Nombre» de la banda «MasterData1» no cabe en su "
+                                 "recuadro: se imprime cortado con «…»."));
+    }
+    band.objects.back().text = QStringLiteral("[dbSocios.APELLIDO]");
+    TReportDesigner designer(report);
+    designer.Pages()->setCurrentIndex(2);
+    EXPECT_EQ(designer.PreviewMessage()->text(),
+              QStringLiteral("El objeto «Nombre» de la banda «MasterData1» nombra el campo «APELLIDO» del enlace "
+                             "«dbSocios», que no existe."));
+}
+
 TEST_F(MembersReport, ATemplateThatCouldNotBeReadBackIsNotAccepted)
 {
     RecordingMessageBoxes boxes;

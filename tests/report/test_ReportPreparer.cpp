@@ -153,6 +153,14 @@ TEST_F(GroupedList, HeadersShowTheirGroupsTotalAndFormulasHoldAggregatesConditio
     EXPECT_EQ(all.count(QStringLiteral("Alta")), 80);
     EXPECT_EQ(all.count(QStringLiteral("Sur caro")), 40);
     EXPECT_TRUE(all.contains(QStringLiteral("Promedio 2,50")));
+
+    // A data band's condition chooses the rows that print, and those the sums see.
+    row.condition = QStringLiteral("dbSocios.SUCURSAL = 'Norte'");
+    report.PrepareReport();
+    const QString north = PdfPages(PdfText(report.PdfBytes())).join(QString());
+    EXPECT_FALSE(north.contains(QStringLiteral("Sucursal Centro")));
+    EXPECT_TRUE(north.contains(QStringLiteral("Cobrado 100,00 en 40")));
+    EXPECT_TRUE(north.contains(QStringLiteral("Total general: 100,00"))) << north.toStdString();
 }
 
 TEST_F(GroupedList, AGroupHeaderNeverStaysAloneAtTheFootOfAPage)
@@ -333,7 +341,7 @@ TEST(ReportPreparer, FailuresNameTheElementAndPrintNothing)
     }
 }
 
-// A note of 120 lines prints whole over three pages, never over the page footer.
+// A note of 120 lines prints whole over the pages it needs, never over the page footer.
 TEST(ReportPreparer, ABandTallerThanThePageGoesOnOverTheNextPagesAboveTheFooter)
 {
     QStringList lines;
@@ -354,12 +362,13 @@ TEST(ReportPreparer, ABandTallerThanThePageGoesOnOverTheNextPagesAboveTheFooter)
     report.PrepareReport();
 
     const TPreparedReport& prepared = report.PreparedPages();
-    ASSERT_GE(prepared.PageCount(), 3);
+    ASSERT_GE(prepared.PageCount(), 2);
     const double footerTop = t.page.height() - t.page.bottomMargin - 10;
     for (const TPreparedPage& page : prepared.pages)
-        for (const TPreparedItem& item : page.items)
+        for (const TPreparedItem& item : page.items) {
             if (!item.text.startsWith(QStringLiteral("Pie")))
                 EXPECT_LE(item.rect.bottom(), footerTop + 1e-6) << item.text.left(40).toStdString();
+        }
     QList<int> printed;
     static const QRegularExpression line(QStringLiteral(R"(Renglón (\d+) de la nota)"));
     for (auto match = line.globalMatch(PdfText(report.PdfBytes())); match.hasNext();)

@@ -109,6 +109,28 @@ void unitAmount(TClientDataSet& line)
     set(line, "ImpUnitario", amount.toCurrency() / quantity.toCurrency());
 }
 
+// The tax agency's QR of an authorised voucher: its address with the voucher's
+// data as base64 JSON. The issuer's CUIT leads the bar code the agency gave.
+QString agencyQr(const TClientDataSet& voucher)
+{
+    const QString cae = text(voucher, "CAE").trimmed();
+    if (cae.isEmpty())
+        return {};
+    const Variant issued = value(voucher, "FEC_EMISION");
+    const Variant amount = value(voucher, "IMPORTE");
+    const QString json =
+        u"{\"ver\":1,\"fecha\":\"%1\",\"cuit\":%2,\"ptoVta\":%3,\"tipoCmp\":%4,\"nroCmp\":%5,\"importe\":%6,"
+        "\"moneda\":\"PES\",\"ctz\":1,\"tipoCodAut\":\"E\",\"codAut\":%7}"_qs
+            .arg(issued.isEmptyOrNull() ? QString() : FormatDateTime(u"yyyy-mm-dd"_qs, issued.toDateTime()))
+            .arg(text(voucher, "COD_BARRA").left(11).toLongLong())
+            .arg(text(voucher, "CBTE_PTOVTA").toInt())
+            .arg(text(voucher, "AFIP_CBTETIPO_ID").toInt())
+            .arg(text(voucher, "CBTE_NRO").toLongLong())
+            .arg(amount.isEmptyOrNull() ? u"0"_qs : FormatCurr(u"0.00"_qs, amount.toCurrency()).replace(u',', u'.'))
+            .arg(cae.toLongLong());
+    return u"https://www.afip.gob.ar/fe/qr/?p="_qs + QString::fromLatin1(json.toUtf8().toBase64());
+}
+
 void voucherDescription(TClientDataSet& dataSet, const char* target)
 {
     set(dataSet, target, formatted(dataSet, "%s %s-%s-%s", {"CBTE_DSCR", "CBTE_PTOVTA", "CBTE_NRO", "CBTE_LETRA"}));
@@ -145,7 +167,7 @@ void TMDR::wireCalcFields()
     const auto dataSet = [this](const char* name) { return DataSetByName(QString::fromLatin1(name)); };
 
     stored(*tbCbte, {{"CbteOrigNro", ftString, 13}, {"ImporteLetras", ftString, 250}, {"PtoVta", ftString, 4},
-                     {"CbteNro", ftString, 8}});
+                     {"CbteNro", ftString, 8}, {"QrAfip", ftString, 1000}});
     tbCbte->OnCalcFields = [this](TClientDataSet& voucher) {
         if (!inStoredPass(voucher))
             return;
@@ -158,6 +180,7 @@ void TMDR::wireCalcFields()
         words(voucher, "ImporteLetras", "IMPORTE");
         set(voucher, "PtoVta", padded(voucher, "CBTE_PTOVTA", 4));
         set(voucher, "CbteNro", padded(voucher, "CBTE_NRO", 8));
+        set(voucher, "QrAfip", agencyQr(voucher));
     };
 
     calculated(*tbRec, {{"SaldoAFavor", ftString, 250}});

@@ -2,6 +2,7 @@
 
 #include "common/CliError.h"
 #include "common/Exceptions.h"
+#include "common/FormatStrings.h"
 #include "common/Variables.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -147,7 +148,7 @@ bool prepareReceipt(TMDR& mdr, int CbteID)
     if (!lines.IsEmpty()) {
         credit = lines.FieldByName(u"IMPORTE"_qs)->AsCurrency();
         mdr.SaldoAFavorText = lines.FieldByName(u"DESCRIPCION"_qs)->AsString() + u": $"_qs
-                              + lines.FieldByName(u"IMPORTE"_qs)->AsString();
+                              + FormatCurr(u"#,##0.00"_qs, credit);
     }
     select(receipt, byCbte(CbteID));
     select(datos, byCbte(CbteID));

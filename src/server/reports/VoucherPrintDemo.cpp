@@ -10,6 +10,12 @@
 
 namespace VoucherPrintDemoDetail {
 
+// One template prints every invoice and note: its letter says how the lines
+// and the footer read, an authorised voucher adds its CAE, bar code and QR.
+constexpr const char16_t* VoucherTemplateFile = u"rep_cbte.xml";
+// Receipts, with and without a balance in favour (template 47).
+constexpr const char16_t* ReceiptTemplateFile = u"rep_recibo.xml";
+
 struct VoucherReport
 {
     int id;
@@ -19,9 +25,9 @@ struct VoucherReport
 };
 
 constexpr VoucherReport Reports[] = {
-    {58, u"Factura A", u"Factura con el IVA discriminado.", u"rep_sys_058.xml"},
-    {59, u"Factura B", u"Factura con el IVA incluido.", u"rep_sys_059.xml"},
-    {24, u"Recibo", u"Recibo de cobranza con sus imputaciones y valores.", u"rep_sys_024.xml"},
+    {58, u"Factura A", u"Factura con el IVA discriminado.", VoucherTemplateFile},
+    {59, u"Factura B", u"Factura con el IVA incluido.", VoucherTemplateFile},
+    {24, u"Recibo", u"Recibo de cobranza con sus imputaciones y valores.", ReceiptTemplateFile},
 };
 
 // Print options of a book's report row.
@@ -51,7 +57,7 @@ void insertDemo(Database& database)
     // The receipt prints with template 47 when it leaves a credit in favour.
     if (database.scalar(u"SELECT COUNT(*) FROM REP_TPL WHERE REP_TPL_ID = 47"_qs).toInt() == 0) {
         database.exec(u"INSERT INTO REP_TPL (REP_TPL_ID, TPL_NOMBRE, REP_TPL, NOTA) VALUES (47, ?, ?, ?)"_qs,
-                      {u"Recibo con saldo a favor"_qs, DemoTemplateFile(u"rep_tpl_047.xml"_qs),
+                      {u"Recibo con saldo a favor"_qs, DemoTemplateFile(QString::fromUtf16(ReceiptTemplateFile)),
                        u"Plantilla de demostración"_qs});
         const QString sync = database.dialect().keySequenceSyncSql(u"REP_TPL"_qs, u"REP_TPL_ID"_qs);
         if (!sync.isEmpty())
@@ -71,7 +77,7 @@ void insertDemo(Database& database)
             .toInt();
     // Every assignment of the invoice and receipt books previews its report
     // and mails it to the client.
-    const std::pair<int, int> books[] = {{1, 58}, {2, 59}, {3, 24}};
+    const std::pair<int, int> books[] = {{1, 58}, {2, 59}, {3, 24}, {5, 58}, {6, 58}};
     for (const auto& [book, report] : books)
         database.exec(u"INSERT INTO PCUSRTAL_REPSYS (REP_SYS_ID, PC_USR_TAL_ID, NRO_ORDEN, OPC_IMP_ID, CANT_COPIAS, "
                       "MAIL_OPC_ID, MAIL_TPL_ID) SELECT ?, PC_USR_TAL_ID, 1, ?, 1, ?, ? FROM PC_USR_TAL WHERE TAL_ID = ?"_qs,
@@ -85,6 +91,28 @@ void insertDemo(Database& database)
                   "AND EXISTS (SELECT 1 FROM PC_USR_TAL A WHERE A.PC_ID = P.PC_ID AND A.USR_ID = U.USR_ID) "
                   "AND NOT EXISTS (SELECT 1 FROM PC_USR_TAL A WHERE A.PC_ID = P.PC_ID AND A.USR_ID = U.USR_ID "
                   "AND A.TAL_ID = 7)"_qs);
+}
+
+// Databases made before: the demo templates print what a voucher carries,
+// and the books of the notes print them too.
+void refreshDemo(Database& database)
+{
+    const std::pair<const char16_t*, const char16_t*> templates[] = {
+        {u"Factura A", VoucherTemplateFile},           {u"Factura B", VoucherTemplateFile},
+        {u"Factura A electrónica", VoucherTemplateFile}, {u"Factura B electrónica", VoucherTemplateFile},
+        {u"Recibo", ReceiptTemplateFile},              {u"Recibo con saldo a favor", ReceiptTemplateFile},
+    };
+    for (const auto& [name, file] : templates)
+        database.exec(u"UPDATE REP_TPL SET REP_TPL = ? WHERE TPL_NOMBRE = ? AND NOTA = 'Plantilla de demostración'"_qs,
+                      {DemoTemplateFile(QString::fromUtf16(file)), QString::fromUtf16(name)});
+    for (const int book : {5, 6})
+        database.exec(u"INSERT INTO PCUSRTAL_REPSYS (REP_SYS_ID, PC_USR_TAL_ID, NRO_ORDEN, OPC_IMP_ID, CANT_COPIAS, "
+                      "MAIL_OPC_ID, MAIL_TPL_ID) SELECT 58, a.PC_USR_TAL_ID, 1, r.OPC_IMP_ID, 1, r.MAIL_OPC_ID, "
+                      "r.MAIL_TPL_ID FROM PC_USR_TAL a JOIN PCUSRTAL_REPSYS r ON r.PCUSRTAL_REPSYS_ID = "
+                      "(SELECT MIN(PCUSRTAL_REPSYS_ID) FROM PCUSRTAL_REPSYS WHERE REP_SYS_ID = 58) "
+                      "WHERE a.TAL_ID = ? AND NOT EXISTS (SELECT 1 FROM PCUSRTAL_REPSYS s "
+                      "WHERE s.PC_USR_TAL_ID = a.PC_USR_TAL_ID)"_qs,
+                      {book});
 }
 
 } // namespace VoucherPrintDemoDetail
@@ -102,5 +130,8 @@ void AddVoucherPrintDemoMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 1;
     demo.code = VoucherPrintDemoDetail::insertDemo;
-    migrations.add(u"voucher_print_demo"_qs, {demo});
+    MigrationStep refreshed;
+    refreshed.version = 2;
+    refreshed.code = VoucherPrintDemoDetail::refreshDemo;
+    migrations.add(u"voucher_print_demo"_qs, {demo, refreshed});
 }

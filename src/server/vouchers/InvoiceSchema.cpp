@@ -113,8 +113,8 @@ void insertElectronicBooks(Database& database)
                       {BzoCbteDef, definition, BzoCbteDef});
 
     const QList<std::tuple<int, QString, QString>> reports{
-        {58, u"Factura A electrónica"_qs, u"rep_fe_a.xml"_qs},
-        {59, u"Factura B electrónica"_qs, u"rep_fe_b.xml"_qs},
+        {58, u"Factura A electrónica"_qs, u"rep_cbte.xml"_qs},
+        {59, u"Factura B electrónica"_qs, u"rep_cbte.xml"_qs},
     };
     for (const auto& [report, name, file] : reports) {
         const QVariant templateId =

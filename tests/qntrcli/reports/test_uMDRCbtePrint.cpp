@@ -98,7 +98,7 @@ TEST_F(CbtePrint, AReceiptUsesTheAlternateTemplateUnlessItImputedANonFiscalCredi
     EXPECT_TRUE(mdr->PrintCbteReports(receipt, false));
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].repTplId, 47);
-    EXPECT_TRUE(printed[0].text.contains(u"Saldo a favor: $"_qs)) << printed[0].text.toStdString();
+    EXPECT_TRUE(printed[0].text.contains(u"Saldo a favor: $21,00"_qs)) << printed[0].text.toStdString();
 
     const int note = insertVoucher(6, 41, u"N"_qs, 14, u"X"_qs);
     exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT) VALUES (?, ?, ?, 10)"_qs,

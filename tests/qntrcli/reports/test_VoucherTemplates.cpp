@@ -1,0 +1,253 @@
+#include "VoucherPrintFixture.h"
+
+#include "qntrcli/datamodules/uCbteService.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+// Every demo voucher template printed to PDF and read back as a member would
+// read it: who issues it, to whom, the number, the lines, the footer and the
+// total of the stored voucher, and the authorisation of an electronic one.
+namespace VoucherTemplatesTests {
+
+class VoucherTemplates : public VoucherPrintFixture
+{
+protected:
+    void SetUp() override
+    {
+        VoucherPrintFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        mdr->TemplateOutput = [this](TDBReport& report, int, bool) {
+            const TPreparedReport& pages = report.Report().PreparedPages();
+            text = pdfText(report.Report().PdfBytes());
+            barCodes = 0;
+            for (const TPreparedPage& page : pages.pages)
+                for (const TPreparedItem& item : page.items)
+                    if (item.kind == TPreparedItem::BarCode && !item.bars.isEmpty())
+                        ++barCodes;
+            warnings = pages.warnings;
+        };
+        exec(u"UPDATE SISTEMA SET NRO_IIBB = '9011234567', FEC_INI_ACTIV = '2010-04-01' WHERE SISTEMA_ID = 1"_qs);
+        companyCuit = scalar(u"SELECT p.CUIT FROM SISTEMA s JOIN PERSONAS p ON p.PER_ID = s.PER_ID"_qs).toString();
+    }
+
+    // A voucher of client 1 sold to a registered shop: two lines at 21 % and
+    // 10.5 %, the IIBB perception, and the footer the server stores.
+    int insertSale(int talId, int cbteDefId, const QString& letter, int number)
+    {
+        const bool discriminates = letter == u"A"_qs;
+        const int id = insertBare(talId, cbteDefId, letter, number, discriminates, u"3047.50"_qs);
+        const struct
+        {
+            const char* code;
+            const char* description;
+            const char* quantity;
+            const char* net;
+            const char* final;
+            const char* amount;
+            const char* rate;
+        } lines[] = {{"YER1", "Yerba mate 1 kg", "2", "1000", "1210", "2420", "21"},
+                     {"AZU1", "Azúcar 1 kg", "1", "500", "552.5", "552.5", "10.5"}};
+        for (const auto& line : lines) {
+            exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO_DET_DR, PR_FINAL_DET_DR, "
+                 "IMPORTE, ART_CLASIF_ID) VALUES (?, 1, ?, ?, ?, ?, ?, ?, 1)"_qs,
+                 {id, QString::fromUtf8(line.code), QString::fromUtf8(line.description), QString::fromLatin1(line.quantity),
+                  QString::fromLatin1(line.net), QString::fromLatin1(line.final), QString::fromLatin1(line.amount)});
+            exec(u"INSERT INTO CBTE_DET_IMPTO (CBTEDET_ID, IMPTO_ID, ALICUOTA) SELECT MAX(CBTEDET_ID), 1, ? FROM CBTE_DET"_qs,
+                 {QString::fromLatin1(line.rate)});
+        }
+        const struct
+        {
+            int order;
+            const char* text;
+            QVariant business;
+            const char* rate;
+            const char* base;
+            const char* tax;
+            const char* amount;
+        } footer[] = {{-100, "Subtotal", {}, "0", "2500", "472.5", "2972.5"},
+                      {0, "Total", {}, "0", "2500", "472.5", "2972.5"},
+                      {1, "Percepción IIBB", 17, "3", "2500", "75", "75"},
+                      {100, "IVA 21%", 17, "21", "2000", "420", "420"},
+                      {101, "IVA 10.5%", 17, "10.5", "500", "52.5", "52.5"}};
+        for (const auto& row : footer)
+            exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, BZO_ID, PORC, BASE_IMPONIBLE, MONTO_IMPTO, IMPORTE) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_qs,
+                 {id, row.order, QString::fromUtf8(row.text), row.business, QString::fromLatin1(row.rate),
+                  QString::fromLatin1(row.base), QString::fromLatin1(row.tax), QString::fromLatin1(row.amount)});
+        return id;
+    }
+
+    int insertBare(int talId, int cbteDefId, const QString& letter, int number, bool discriminates,
+                   const QString& amount)
+    {
+        exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, CBTETIPO_ID, ID, FEC_EMISION, FEC_VENC, CBTE_PTOVTA, "
+             "CBTE_NRO, CBTE_LETRA, TAL_ID, IMPORTE, SALDO, DISCRIMINA_IVA, USR_ID, COND_VTA_ID) "
+             "SELECT ?, 1, CBTETIPO_ID, 1, '2024-03-05', '2024-04-05', 3, ?, ?, ?, ?, ?, ?, ?, 1 "
+             "FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs,
+             {cbteDefId, number, letter, talId, amount, amount, discriminates ? u"S"_qs : u"N"_qs,
+              UserSession().UsrID, cbteDefId});
+        const int id = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+        exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC, CUIT, IVA_CLASIF, DOMICILIO, LOCALIDAD) VALUES (?, "
+             "'Ferretería El Tornillo S.R.L.', '30716543214', 'Responsable Inscripto', 'Bv. Illia 250', 'Córdoba')"_qs,
+             {id});
+        return id;
+    }
+
+    // What every printed invoice and note carries, whatever its letter.
+    void expectIssuerAndCustomer(const QString& printed) const
+    {
+        const QString cuit = u"%1-%2-%3"_qs.arg(companyCuit.left(2), companyCuit.mid(2, 8), companyCuit.right(1));
+        for (const QString& expected : {u"C.U.I.T.: "_qs + cuit, u"Ingresos Brutos: 9011234567"_qs,
+                                        u"Inicio de actividades: 01/04/2010"_qs, u"Condición frente al IVA: "_qs,
+                                        u"Ferretería El Tornillo S.R.L."_qs, u"C.U.I.T.: 30-71654321-4"_qs,
+                                        u"Bv. Illia 250 Córdoba"_qs, u"Responsable Inscripto"_qs})
+            EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << printed.toStdString();
+        // Numbers always as point of sale and number in full.
+        static const QRegularExpression shortNumber(u"\\b\\d{1,3}-\\d{1,7}\\b"_qs);
+        EXPECT_FALSE(printed.contains(shortNumber)) << printed.toStdString();
+    }
+
+    static QString line(const QString& printed, const QString& start)
+    {
+        for (const QString& row : printed.split(u'\n'))
+            if (row.contains(start))
+                return row.simplified();
+        return {};
+    }
+
+    QString text;
+    int barCodes = 0;
+    QStringList warnings;
+    QString companyCuit;
+};
+
+// A: lines net of VAT with their rate, the net and the VAT of each rate, the
+// perception and the voucher's own total. B and C: lines with VAT, no VAT rows.
+// The fiscal book's copy prints as its letter says.
+TEST_F(VoucherTemplates, InvoicesPrintTheirLetterLinesFooterAndTotal)
+{
+    const struct
+    {
+        int talId;
+        const char* letter;
+        const char* code;
+        int number;
+    } cases[] = {{1, "A", "01", 40}, {2, "B", "06", 41}, {2, "C", "11", 42}, {7, "B", "06", 46}};
+    QSet<int> assigned;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter);
+        const QString letter = QString::fromLatin1(c.letter);
+        if (!assigned.contains(c.talId))
+            assignBook(c.talId, 1);
+        assigned.insert(c.talId);
+        text.clear();
+        mdr->PrintCbteSysReport(letter == u"A"_qs ? 58 : 59, insertSale(c.talId, 1, letter, c.number), 1, 0);
+        ASSERT_FALSE(text.isEmpty());
+        expectIssuerAndCustomer(text);
+        EXPECT_TRUE(text.contains(u"FACTURA"_qs));
+        EXPECT_TRUE(text.contains(u"Nº 0003-000000%1"_qs.arg(c.number))) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"Cód. "_qs + QString::fromLatin1(c.code))) << text.toStdString();
+        EXPECT_EQ(line(text, u"Total "_qs), u"Total $ 3.047,50"_qs) << text.toStdString();
+        EXPECT_EQ(line(text, u"Percepción IIBB"_qs), u"Percepción IIBB 75,00"_qs);
+        EXPECT_TRUE(text.contains(u"Son pesos: tres mil cuarenta y siete"_qs)) << text.toStdString();
+        if (letter == u"A"_qs) {
+            EXPECT_EQ(line(text, u"Yerba"_qs), u"YER1 Yerba mate 1 kg 2,00 1.000,00 21% 2.000,00"_qs);
+            EXPECT_EQ(line(text, u"Subtotal"_qs), u"Subtotal 2.500,00"_qs);
+            EXPECT_EQ(line(text, u"IVA 21%"_qs), u"Neto gravado 21%: 2.000,00 IVA 21% 420,00"_qs);
+            EXPECT_EQ(line(text, u"IVA 10.5%"_qs), u"Neto gravado 10,5%: 500,00 IVA 10.5% 52,50"_qs);
+        } else {
+            EXPECT_EQ(line(text, u"Yerba"_qs), u"YER1 Yerba mate 1 kg 2,00 1.210,00 2.420,00"_qs);
+            EXPECT_EQ(line(text, u"Subtotal"_qs), u"Subtotal 2.972,50"_qs);
+            EXPECT_FALSE(text.contains(u"IVA 21%"_qs));
+            EXPECT_FALSE(text.contains(u"Neto gravado"_qs));
+        }
+        EXPECT_EQ(barCodes, 0); // no CAE, no bar codes
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    }
+}
+
+// The authorised invoice adds its CAE, due date, bar code and the agency's
+// QR, and says that the simulated authority's CAE has no fiscal value.
+TEST_F(VoucherTemplates, AnElectronicInvoicePrintsItsCaeBarCodeAndQr)
+{
+    assignBook(1, 1);
+    const int invoice = insertSale(1, 1, u"A"_qs, 43);
+    const Variant reply = GetCbteService().SolicitarCae(1, invoice);
+    const QString cae = scalar(u"SELECT CAE FROM CBTES WHERE CBTE_ID = ?"_qs, {invoice}).toString();
+    ASSERT_FALSE(cae.isEmpty()) << reply.toString().toStdString();
+    const QString barcode = scalar(u"SELECT COD_BARRA FROM CBTES WHERE CBTE_ID = ?"_qs, {invoice}).toString();
+
+    mdr->PrintCbteSysReport(58, invoice, 1, 0);
+    EXPECT_TRUE(text.contains(u"CAE Nº: "_qs + cae)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Fecha de vto. de CAE: "_qs));
+    EXPECT_TRUE(text.contains(barcode));
+    EXPECT_TRUE(text.simplified().contains(u"(prueba, sin validez"_qs)) << text.toStdString();
+    EXPECT_EQ(barCodes, 2);
+    EXPECT_EQ(line(text, u"Total "_qs), u"Total $ 3.047,50"_qs);
+    mdr->OpenCbte(invoice);
+    const QString qr = mdr->tbCbte->FieldByName(u"QrAfip"_qs)->AsString();
+    mdr->CloseCbte();
+    ASSERT_TRUE(qr.startsWith(u"https://www.afip.gob.ar/fe/qr/?p="_qs));
+    const QString json = QString::fromUtf8(QByteArray::fromBase64(qr.mid(qr.indexOf(u'=') + 1).toLatin1()));
+    EXPECT_TRUE(json.contains(u"\"ptoVta\":3,\"tipoCmp\":1,\"nroCmp\":43,\"importe\":3047.50"_qs)) << json.toStdString();
+    EXPECT_TRUE(json.contains(u"\"codAut\":"_qs + cae)) << json.toStdString();
+}
+
+// A credit note names the voucher it credits.
+TEST_F(VoucherTemplates, ACreditNoteNamesItsOrigin)
+{
+    assignBook(1, 1);
+    const int invoice = insertSale(1, 1, u"A"_qs, 44);
+    assignBook(6, 3);
+    const int note = insertSale(6, 3, u"A"_qs, 7);
+    exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 1)"_qs, {note, invoice});
+    mdr->PrintCbteSysReport(58, note, 3, 0);
+    expectIssuerAndCustomer(text);
+    EXPECT_TRUE(text.contains(u"NOTA DE CRÉDITO"_qs)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Nº 0003-00000007"_qs));
+    EXPECT_TRUE(text.contains(u"Cód. 03"_qs));
+    EXPECT_TRUE(text.contains(u"Comprobante de origen: 0003-00000044"_qs)) << text.toStdString();
+}
+
+// A receipt: the vouchers it paid and its concepts under "En concepto de",
+// the values in their own section, every amount with its cents.
+TEST_F(VoucherTemplates, AReceiptListsWhatItPaysAndTheValuesApart)
+{
+    assignBook(1, 1);
+    const int invoice = insertSale(1, 1, u"A"_qs, 45);
+    assignBook(3, 4);
+    const int receipt = insertBare(3, 4, u"X"_qs, 40, false, u"3068.50"_qs);
+    exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, IMPORTE, ART_CLASIF_ID) "
+         "VALUES (?, 63, 'SAF', 'Saldo a favor', 1, 21, 1)"_qs,
+         {receipt});
+    exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT) VALUES (?, ?, ?, 3047.5)"_qs,
+         {receipt, invoice, receipt});
+    exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (1, 3068.5)"_qs);
+    const QVariant value = scalar(u"SELECT MAX(VAL_ID) FROM VALORES"_qs);
+    exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, FEC_MOV, IMPORTE) "
+         "SELECT MIN(CTA_ID), ?, ?, 1, '2024-03-05', 3068.5 FROM CUENTAS"_qs,
+         {receipt, value});
+
+    {
+        mdr->PrintCbteSysReport(24, receipt, 4, 0);
+        ASSERT_FALSE(text.isEmpty());
+        expectIssuerAndCustomer(text);
+        EXPECT_TRUE(text.contains(u"Nº 0003-00000040"_qs));
+        EXPECT_TRUE(text.contains(u"Documento no válido como factura"_qs));
+        const qsizetype concepts = text.indexOf(u"En concepto de"_qs);
+        const qsizetype paid = text.indexOf(u"Pago de Factura A 0003-00000045 del 05/03/2024"_qs);
+        const qsizetype values = text.indexOf(u"Valores recibidos"_qs);
+        const qsizetype cash = text.indexOf(u"Efectivo"_qs);
+        EXPECT_TRUE(concepts >= 0 && paid > concepts && values > paid && cash > values) << text.toStdString();
+        EXPECT_TRUE(line(text, u"Pago de Factura"_qs).endsWith(u"3.047,50"_qs));
+        EXPECT_TRUE(line(text, u"Efectivo"_qs).endsWith(u"3.068,50"_qs));
+        EXPECT_EQ(line(text, u"Total recibido"_qs), u"Total recibido $ 3.068,50"_qs);
+        EXPECT_TRUE(text.contains(u"Saldo a favor: $21,00"_qs)) << text.toStdString();
+    }
+}
+
+} // namespace VoucherTemplatesTests
