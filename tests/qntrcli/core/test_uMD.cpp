@@ -126,11 +126,14 @@ TEST_F(MDFixture, TheServersAuthorityFileMakesTheSocketVerifyIt)
     EXPECT_EQ(md->skConn().CaFile(), QDir::cleanPath(root.filePath(u"certs/ca.pem"_qs)));
 }
 
-TEST_F(MDFixture, PDFFolderIsKeptAsWritten)
+// The setting stays as written; its folder is made at start, as the others.
+TEST_F(MDFixture, PDFFolderIsKeptAsWrittenAndMade)
 {
-    writeSettings("[SETUP]\nPDF=..\\pdf\\\n");
+    const QString written = QDir::toNativeSeparators(root.filePath(u"pdf"_qs)) + u'/';
+    writeSettings("[SETUP]\nPDF=" + written.toUtf8() + "\n");
     load();
-    EXPECT_EQ(ConfigInfo().PDF, u"..\\pdf\\"_qs);
+    EXPECT_EQ(ConfigInfo().PDF, written);
+    EXPECT_TRUE(QDir(root.filePath(u"pdf"_qs)).exists());
 }
 
 TEST_F(MDFixture, DCOMSaysAtTheFirstConnectThatItIsNotAvailable)
