@@ -142,19 +142,17 @@ void PrepareAndWritePdf(benchmark::State& state)
 }
 BENCHMARK(PrepareAndWritePdf)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// About 3 and 300 pages of the list: the rows a page holds, group bands included.
-constexpr int RowsPerPage = 48;
-
+// The rows of 3 and of 300 pages of the list, its ten branches' bands included.
 void RenderPages(benchmark::State& state)
 {
-    GroupedList list(int(state.range(0)) * RowsPerPage);
+    GroupedList list(int(state.range(0)));
     for (auto _ : state) {
         list.report.PrepareReport();
         benchmark::DoNotOptimize(list.report.PdfBytes());
     }
     state.counters["pages"] = list.report.PreparedPages().PageCount();
 }
-BENCHMARK(RenderPages)->Arg(3)->Arg(300)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(RenderPages)->Arg(125)->Arg(15300)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Heap bytes the prepared pages of a list hold once prepared.
 size_t PreparedBytes(int rows)
@@ -180,11 +178,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("prepare and PDF, 5,000 rows / 500 rows (medians)", "PrepareAndWritePdf/5000",
                         "PrepareAndWritePdf/500", 12);
-    const double fewPages = reporter.median("RenderPages/3:pages");
-    const double manyPages = reporter.median("RenderPages/300:pages");
-    if (fewPages > 0 && manyPages > 0 && reporter.median("RenderPages/3") > 0)
+    const double fewPages = reporter.median("RenderPages/125:pages");
+    const double manyPages = reporter.median("RenderPages/15300:pages");
+    if (fewPages > 0 && manyPages > 0 && reporter.median("RenderPages/125") > 0)
         std::printf("time per page, %.0f pages / %.0f pages (medians): %.4f (budget 1.2)\n", manyPages, fewPages,
-                    (reporter.median("RenderPages/300") / manyPages) / (reporter.median("RenderPages/3") / fewPages));
+                    (reporter.median("RenderPages/15300") / manyPages) / (reporter.median("RenderPages/125") / fewPages));
     const size_t small = BenchReport::PreparedBytes(500);
     const size_t large = BenchReport::PreparedBytes(5000);
     if (small > 0)
