@@ -27,6 +27,7 @@ TReportTemplate EveryKindOfElement()
     text.name = QStringLiteral("Memo1");
     text.text = QStringLiteral("  Total: [SUM(dbCbte.IMPORTE)] <b>&</b>\n segunda línea ");
     text.format = QStringLiteral("#,##0.00");
+    text.condition = QStringLiteral("dbCbte.IMPORTE <> 0");
     text.hAlign = TReportHAlign::Right;
     text.stretch = true;
     text.font.bold = true;
@@ -51,6 +52,7 @@ TReportTemplate EveryKindOfElement()
     detail.link = QStringLiteral("dbCbteDet");
     detail.master = master.name;
     detail.keyFields = QStringLiteral("CBTE_ID");
+    detail.condition = QStringLiteral("dbCbteDet.CANT > 0");
     TReportBand group;
     group.kind = TReportBandKind::GroupHeader;
     group.name = QStringLiteral("GroupHeader1");
