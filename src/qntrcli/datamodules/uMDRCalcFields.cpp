@@ -183,6 +183,13 @@ void TMDR::wireCalcFields()
         set(voucher, "QrAfip", agencyQr(voucher));
     };
 
+    // A mail names the voucher's number as it is printed.
+    stored(*dataSet("tbCbtesMail"), {{"CbteNumero", ftString, 13}});
+    dataSet("tbCbtesMail")->OnCalcFields = [](TClientDataSet& mail) {
+        if (inStoredPass(mail))
+            set(mail, "CbteNumero", padded(mail, "CBTE_PTOVTA", 4) + u'-' + padded(mail, "CBTE_NRO", 8));
+    };
+
     calculated(*tbRec, {{"SaldoAFavor", ftString, 250}});
     stored(*tbRec, {{"ImporteLetras", ftString, 250}, {"ImpDocumLetras", ftString, 250}});
     tbRec->OnCalcFields = [this](TClientDataSet& receipt) {

@@ -16,6 +16,11 @@ constexpr const char16_t* VoucherTemplateFile = u"rep_cbte.xml";
 // Receipts, with and without a balance in favour (template 47).
 constexpr const char16_t* ReceiptTemplateFile = u"rep_recibo.xml";
 
+// The voucher's number as printed ("0003-00000040") and its amount with cents.
+constexpr const char16_t* MailSubject = u"<CBTE_DSCR> <CBTE_LETRA> <CbteNumero>";
+constexpr const char16_t* MailBody = u"Estimado/a <RZ_SOC>:\n\nAdjuntamos su comprobante <CBTE_DSCR> <CBTE_LETRA> "
+                                     "<CbteNumero> por $ <IMPORTE>.\n\nSaludos cordiales.";
+
 struct VoucherReport
 {
     int id;
@@ -70,9 +75,7 @@ void insertDemo(Database& database)
     const int mailTemplate =
         database
             .insertReturning(u"INSERT INTO MAIL_TPL (MAILTPL_DSCR, ASUNTO, CUERPO) VALUES (?, ?, ?)"_qs,
-                             {u"Comprobante emitido"_qs, u"<CBTE_DSCR> <CBTE_LETRA> <CBTE_PTOVTA>-<CBTE_NRO>"_qs,
-                              u"Estimado/a <RZ_SOC>:\n\nAdjuntamos su comprobante <CBTE_DSCR> <CBTE_LETRA> "
-                              "<CBTE_PTOVTA>-<CBTE_NRO> por $ <IMPORTE>.\n\nSaludos cordiales."_qs},
+                             {u"Comprobante emitido"_qs, QString::fromUtf16(MailSubject), QString::fromUtf16(MailBody)},
                              u"MAIL_TPL_ID"_qs)
             .toInt();
     // Every assignment of the invoice and receipt books previews its report
@@ -105,6 +108,9 @@ void refreshDemo(Database& database)
     for (const auto& [name, file] : templates)
         database.exec(u"UPDATE REP_TPL SET REP_TPL = ? WHERE TPL_NOMBRE = ? AND NOTA = 'Plantilla de demostración'"_qs,
                       {DemoTemplateFile(QString::fromUtf16(file)), QString::fromUtf16(name)});
+    database.exec(u"UPDATE MAIL_TPL SET ASUNTO = ?, CUERPO = ? WHERE MAILTPL_DSCR = 'Comprobante emitido' "
+                  "AND ASUNTO = '<CBTE_DSCR> <CBTE_LETRA> <CBTE_PTOVTA>-<CBTE_NRO>'"_qs,
+                  {QString::fromUtf16(MailSubject), QString::fromUtf16(MailBody)});
     for (const int book : {5, 6})
         database.exec(u"INSERT INTO PCUSRTAL_REPSYS (REP_SYS_ID, PC_USR_TAL_ID, NRO_ORDEN, OPC_IMP_ID, CANT_COPIAS, "
                       "MAIL_OPC_ID, MAIL_TPL_ID) SELECT 58, a.PC_USR_TAL_ID, 1, r.OPC_IMP_ID, 1, r.MAIL_OPC_ID, "

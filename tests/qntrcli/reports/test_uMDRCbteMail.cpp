@@ -31,7 +31,7 @@ protected:
         mdr->TemplateOutput = nullptr;
         book = assignBook(1, 1);
         exec(u"INSERT INTO MAIL_TPL (MAILTPL_DSCR, ASUNTO, CUERPO) VALUES ('Prueba', "
-             "'Su <CBTE_DSCR> <CBTE_PTOVTA>-<CBTE_NRO>', 'Estimado/a <RZ_SOC>: adjuntamos su comprobante.')"_qs);
+             "'Su <CBTE_DSCR> <CbteNumero>', 'Estimado/a <RZ_SOC>: adjuntamos su comprobante por $ <IMPORTE>.')"_qs);
         mailTemplate = scalar(u"SELECT MAX(MAIL_TPL_ID) FROM MAIL_TPL"_qs).toInt();
         const int person = scalar(u"SELECT PER_ID FROM CLIENTES WHERE CLI_ID = 1"_qs).toInt();
         exec(u"DELETE FROM PER_MAIL WHERE PER_ID = ?"_qs, {person});
@@ -135,15 +135,17 @@ import sys, email, email.policy
 m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)
 print(m['To']); print(m['Subject'])
 parts = [p for p in m.walk() if not p.is_multipart()]
+print(parts[0].get_content().strip())
 print(parts[-1].get_filename())
 open(sys.argv[2], 'wb').write(parts[-1].get_content())
 )"_qs, QDir(outbox.path()).filePath(messages().first()), pdfRoot.filePath(u"attached.pdf"_qs)});
     ASSERT_TRUE(python.waitForFinished(60000));
     const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n');
-    ASSERT_GE(lines.size(), 3) << python.readAllStandardError().toStdString();
+    ASSERT_GE(lines.size(), 4) << python.readAllStandardError().toStdString();
     EXPECT_EQ(lines[0], u"ana.perez@correo.example"_qs);
-    EXPECT_EQ(lines[1], u"Su Factura 3-125"_qs);
-    EXPECT_EQ(lines[2], u"Factura A 0003-00000125.pdf"_qs);
+    EXPECT_EQ(lines[1], u"Su Factura 0003-00000125"_qs);
+    EXPECT_EQ(lines[2], u"Estimado/a Pérez, Ana: adjuntamos su comprobante por $ 121,00."_qs);
+    EXPECT_EQ(lines[3], u"Factura A 0003-00000125.pdf"_qs);
     EXPECT_TRUE(pdfFileText(pdfRoot.filePath(u"attached.pdf"_qs)).contains(u"0003-00000125"_qs));
 
     TEmailConfig config;
