@@ -10,6 +10,7 @@
 #include "qntrcli/reports/uRepSysTplDlg.h"
 #include "qntrcli/reports/uRepTplDlg.h"
 #include "report/Report.h"
+#include "report/ReportDesigner.h"
 #include "server/CoreSchema.h"
 #include "server/Session.h"
 #include "vcl/Actions.h"
@@ -18,6 +19,10 @@
 #include "vcl/DBTextEdits.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTabWidget>
 
 namespace ReportesTest {
 
@@ -141,12 +146,16 @@ TEST_F(ReportesTest, TheDesignerOffersTheLinksOfTheTemplatesReport)
     for (const char* name : {"tbResumenCta", "tbResumenCtaDet"})
         mdr->DataSetByName(QString::fromLatin1(name))->SetRemoteServer(&empty);
     QStringList offered;
+    QString preview;
     RunOnRecord(*mdr->tbRepTpl, u"REP_TPL_ID"_qs, first, [&] {
         driveModal<TdlgRepTpl>([] { ExecuteEdit<TdlgRepTpl>(false); }, [&](TdlgRepTpl& dialog) {
             dialog.RunDesigner = [&](TReport& report, const QString&) {
                 for (int i = 0; i < report.DataLinks().Count(); ++i)
                     offered.append(report.DataLinks().Item(i).UserName + u':'
                                    + report.DataLinks().Item(i).FieldNames.join(u','));
+                TReportDesigner designer(report);
+                designer.Pages()->setCurrentIndex(2);
+                preview = designer.PreviewMessage()->text();
                 return false;
             };
             dialog.OpenDesigner();
@@ -160,6 +169,8 @@ TEST_F(ReportesTest, TheDesignerOffersTheLinksOfTheTemplatesReport)
     EXPECT_EQ(offered.mid(0, 2), (QStringList{u"dbResumenCta:CLI_ID"_qs, u"dbResumenCtaDet:CLI_ID"_qs}));
     EXPECT_TRUE(offered[2].startsWith(u"dbClientes:"_qs)) << offered[2].toStdString();
     EXPECT_TRUE(offered[2].contains(u"COD_CLI"_qs)) << offered[2].toStdString();
+    // Its preview shows the members, not an error.
+    EXPECT_TRUE(QRegularExpression(u"^\\d+ páginas?$"_qs).match(preview).hasMatch()) << preview.toStdString();
 }
 
 // A new template saved without the designer stores the empty template.
