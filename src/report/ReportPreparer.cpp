@@ -525,7 +525,10 @@ private:
         const double needed = ReportTextHeight(item.text, item.font, object.width, true);
         if (needed <= object.height + 1e-6)
             return;
-        if (object.stretch || band.stretch) {
+        // Page headers and footers keep the room the page reserves for them.
+        const bool bandGrows = band.stretch && band.kind != TReportBandKind::PageHeader
+                               && band.kind != TReportBandKind::PageFooter;
+        if (object.stretch || bandGrows) {
             item.rect.setHeight(needed);
             return;
         }

@@ -396,14 +396,23 @@ TEST(ReportPreparer, TextThatDoesNotFitGrowsWhereItsBandMayElseItIsCutAndTheAuth
     line.wordWrap = false;
     fixed.objects.push_back(line);
     t.bands.push_back(fixed);
+    // A page footer keeps the room the page gives it.
+    t.bands.push_back(Band(TReportBandKind::PageFooter, QStringLiteral("Pie"), 5,
+                           {Text(QStringLiteral("Leyenda"), longText, 0, 190)}));
     report.PrepareReport();
 
     std::map<QString, const TPreparedItem*> items;
     const auto& page = report.PreparedPages().pages.at(0);
-    for (const TPreparedItem& item : page.items)
-        items[item.rect.left() < 50 + t.page.leftMargin - 1 ? (item.rect.top() < 20 ? QStringLiteral("Crece")
-                                                                                     : QStringLiteral("Cortado"))
-                                                             : QStringLiteral("Renglon")] = &item;
+    const TPreparedItem& legend = page.items.back();
+    EXPECT_TRUE(legend.text.endsWith(QStringLiteral("…"))) << legend.text.toStdString();
+    EXPECT_DOUBLE_EQ(legend.rect.bottom(), t.page.height() - t.page.bottomMargin);
+    for (const TPreparedItem& item : page.items) {
+        if (&item == &legend)
+            continue;
+        const bool left = item.rect.left() < 50 + t.page.leftMargin - 1;
+        items[left ? (item.rect.top() < 20 ? QStringLiteral("Crece") : QStringLiteral("Cortado"))
+                   : QStringLiteral("Renglon")] = &item;
+    }
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items["Crece"]->text, longText);
     EXPECT_GT(items["Crece"]->rect.height(), 30);
@@ -417,7 +426,8 @@ TEST(ReportPreparer, TextThatDoesNotFitGrowsWhereItsBandMayElseItIsCutAndTheAuth
     }
     EXPECT_EQ(report.PreparedPages().warnings,
               (QStringList{QStringLiteral("El texto del objeto «Cortado» de la banda «Fija» no cabe en su recuadro: se imprime cortado con «…»."),
-                           QStringLiteral("El texto del objeto «Renglon» de la banda «Fija» no cabe en su recuadro: se imprime cortado con «…».")}));
+                           QStringLiteral("El texto del objeto «Renglon» de la banda «Fija» no cabe en su recuadro: se imprime cortado con «…»."),
+                           QStringLiteral("El texto del objeto «Leyenda» de la banda «Pie» no cabe en su recuadro: se imprime cortado con «…».")}));
 }
 
 TEST(ReportPreparer, ABadFormulaStopsTheReportEvenInABandWithoutRows)
