@@ -45,6 +45,30 @@ TFieldType typeForText(const TField& field, const Variant& value)
     }
 }
 
+
+// What the clerk should type instead, by the kind of the field.
+QString adviceFor(TFieldType type)
+{
+    switch (type) {
+    case ftDate:
+        return QStringLiteral("ingrese una fecha (dd/mm/aaaa).");
+    case ftTime:
+        return QStringLiteral("ingrese una hora (hh:mm).");
+    case ftDateTime:
+        return QStringLiteral("ingrese una fecha y hora (dd/mm/aaaa hh:mm).");
+    case ftBoolean:
+        return QStringLiteral("ingrese Sí o No.");
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+        return QStringLiteral("ingrese un número entero.");
+    default:
+        return QStringLiteral("ingrese un número.");
+    }
+}
+
 } // namespace FieldTextUnit
 
 QString FieldValueToString(const TField& field, const Variant& value)
@@ -71,6 +95,12 @@ QString FieldValueToString(const TField& field, const Variant& value)
     if (IsBinaryFieldType(field.DataType()) || value.type() == VarType::Bytes)
         return QString::fromLatin1(value.toBytes());
     return value.toString();
+}
+
+EFieldValueError::EFieldValueError(const QString& caption, const QString& advice)
+    : EDatabaseError(caption + QStringLiteral(": ") + advice)
+    , m_advice(advice)
+{
 }
 
 QString FormatFieldText(const TField& field, bool displayText)
@@ -146,14 +176,15 @@ Variant ParseFieldText(const TField& field, const QString& text)
                 return Variant(true);
             if (word.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0 || word == QStringLiteral("0"))
                 return Variant(false);
-            throw EConvertError(QStringLiteral("'%1' no es un valor lógico válido").arg(text));
+            throw EConvertError(text);
         }
         default:
             break;
         }
-    } catch (const EConvertError& e) {
-        throw EDatabaseError(
-            QStringLiteral("Valor inválido para el campo '%1': %2").arg(field.FieldName(), e.message()));
+    } catch (const EConvertError&) {
+        throw EFieldValueError(field.DisplayLabel(), FieldTextUnit::adviceFor(type));
+    } catch (const EOverflow&) {
+        throw EFieldValueError(field.DisplayLabel(), QStringLiteral("el importe es demasiado grande."));
     }
     return Variant(text.toLatin1());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Exceptions.h"
 #include "common/Variant.h"
 
 #include <QString>
@@ -12,6 +13,20 @@ class TField;
 QString FormatFieldText(const TField& field, bool displayText);
 // The plain text of AsString, without formats.
 QString FieldValueToString(const TField& field, const Variant& value);
+// A text a field cannot take, told as "<caption>: <advice>" ("Cantidad:
+// ingrese un número."). The dataset knows only the field's label; an editor
+// or a grid column names it again with the caption the clerk sees.
+class EFieldValueError : public EDatabaseError
+{
+public:
+    EFieldValueError(const QString& caption, const QString& advice);
+    const QString& Advice() const { return m_advice; }
+    EFieldValueError WithCaption(const QString& caption) const { return EFieldValueError(caption, m_advice); }
+
+private:
+    QString m_advice;
+};
+
 // The value a text stands for in the field's type; empty text is Null.
-// Raises EDatabaseError naming the field when the text does not parse.
+// Raises EFieldValueError naming the field when the text does not parse.
 Variant ParseFieldText(const TField& field, const QString& text);

@@ -78,8 +78,9 @@ TDBBlobEdit::TDBBlobEdit(QWidget* parent)
         if (TField* field = m_link.Field())
             field->SetAsString(m_pending);
     };
-    QAction* button = addAction(QIcon(), QLineEdit::TrailingPosition);
+    QAction* button = addAction(EditButtonIcon(QStringLiteral("..."), *this), QLineEdit::TrailingPosition);
     button->setText(QStringLiteral("..."));
+    button->setToolTip(QStringLiteral("Ver el texto completo"));
     connect(button, &QAction::triggered, this, [this] { EditWholeText(); });
 }
 

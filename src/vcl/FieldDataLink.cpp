@@ -3,9 +3,28 @@
 #include "midas/ClientDataSet.h"
 #include "vcl/ExceptionHandler.h"
 #include "midas/Field.h"
+#include "midas/FieldText.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QWidget>
+
+QString ControlCaption(const QWidget* control)
+{
+    if (!control)
+        return {};
+    for (const QLabel* label : control->window()->findChildren<QLabel*>()) {
+        if (label->buddy() != control)
+            continue;
+        QString caption = label->text();
+        caption.remove(u'&');
+        caption = caption.trimmed();
+        while (caption.endsWith(u':'))
+            caption = caption.chopped(1).trimmed();
+        return caption;
+    }
+    return {};
+}
 
 TFieldDataLink::TFieldDataLink(QWidget* control)
     : m_control(control)
@@ -74,6 +93,12 @@ void TFieldDataLink::UpdateRecord()
         return;
     try {
         OnUpdateData();
+    } catch (const EFieldValueError& refused) {
+        m_modified = true;
+        const QString caption = ControlCaption(m_control);
+        if (caption.isEmpty())
+            throw;
+        throw refused.WithCaption(caption);
     } catch (...) {
         // A value the field refuses stays pending: a later post must not
         // save the old value while the editor shows another.

@@ -12,6 +12,10 @@ class QEvent;
 class QWidget;
 class TField;
 
+// The caption the clerk reads beside an editor: its label's text without the
+// accelerator and the colon; empty when no label names it.
+QString ControlCaption(const QWidget* control);
+
 // An editor's binding to one field of a data source (its DataBinding). The
 // editor shows the field through OnDataChange and writes its value back
 // through OnUpdateData; a change by the user first puts the dataset in edit

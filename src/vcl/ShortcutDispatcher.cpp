@@ -4,6 +4,7 @@
 #include "vcl/Application.h"
 #include "vcl/ExceptionHandler.h"
 #include "vcl/Form.h"
+#include "vcl/TextEdits.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -47,6 +48,10 @@ bool TShortcutDispatcher::eventFilter(QObject* watched, QEvent* event)
     // An open drop-down list or menu keeps its keys: Esc closes the list, not
     // the dialog under it.
     if (QApplication::activePopupWidget())
+        return false;
+    // So does a button edit with the focus its picking key: F4 there picks.
+    if (const auto* edit = qobject_cast<const TButtonEdit*>(QApplication::focusWidget());
+        edit && edit->TakesKey(key))
         return false;
     // An event filter must not let an exception through Qt's code.
     try {

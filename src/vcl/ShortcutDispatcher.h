@@ -10,7 +10,7 @@ class TForm;
 // form when one runs, else to the active form (the active MDI child, or a
 // modeless window of its own) and then to the main form. The first of them
 // with an enabled action for the key executes it. An open drop-down list or
-// menu keeps its keys.
+// menu keeps its keys, and a button edit with the focus its picking key.
 class TShortcutDispatcher : public QObject
 {
     Q_OBJECT

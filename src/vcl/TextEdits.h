@@ -9,6 +9,9 @@
 #include <functional>
 
 class QAction;
+class QIcon;
+class QEvent;
+class QKeyEvent;
 class QMouseEvent;
 
 // A one-line editor. Read-only follows both the program's setting and, for a
@@ -68,7 +71,14 @@ public:
     explicit TDateEdit(QWidget* parent = nullptr);
 };
 
+// The glyph an editor's button shows for its caption ("..." as an ellipsis),
+// in the editor's font and text colour.
+QIcon EditButtonIcon(const QString& caption, const QWidget& edit);
+
 // A text editor with buttons at its right (an ellipsis to pick a value).
+// Each button draws its caption as a glyph ("..." as an ellipsis). F4 or
+// Alt+Down presses the default button (the first visible one unless set),
+// and its tooltip says so.
 class TButtonEdit : public TTextEdit
 {
     Q_OBJECT
@@ -83,10 +93,25 @@ public:
     int ButtonCount() const { return static_cast<int>(m_buttons.size()); }
     QAction* Button(int index) const { return m_buttons.at(index); }
     void SetButtonsVisible(bool visible);
+    void SetDefaultButton(int index);
+    // The button the keys press: the default one when visible, else the
+    // first visible one; -1 when none shows.
+    int KeyButton() const;
+    // F4 or Alt+Down while a button shows: the edit keeps the key, ahead of
+    // any action of its form with that shortcut.
+    bool TakesKey(const QKeyEvent& key) const;
     ButtonClickEvent OnButtonClick;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    void refreshButtons();
+
     QList<QAction*> m_buttons;
+    int m_defaultButton = 0;
+    bool m_refreshing = false;
 };
 
 // A link (web or mail address) that opens on a double click or Ctrl+click.

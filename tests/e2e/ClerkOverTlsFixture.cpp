@@ -100,7 +100,7 @@ void ClerkOverTlsFixture::SetUp()
     UserSession() = TUserSession();
     ParamSys() = TParamSys();
     m_client = std::make_unique<ClientStartup>(clientSettings);
-    if (IsSecondClerk()) {
+    if (IsSecondClerk() || logsInAsAdmin()) {
         ASSERT_NO_FATAL_FAILURE(logInAs(QString::fromUtf16(DemoAdminUser), QntrsvrProcess::AdminPassword));
     } else {
         ASSERT_NO_FATAL_FAILURE(logInAs(QString::fromUtf16(DemoClerkUser), QntrsvrProcess::ClerkPassword));

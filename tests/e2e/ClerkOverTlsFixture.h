@@ -53,6 +53,8 @@ protected:
     // Rows a scenario needs beyond the demo, written to the server's database
     // before the server starts.
     virtual void adjustDemo(Database& /*database*/) const {}
+    // The demo administrator instead of the clerk, for a walk over every menu entry.
+    virtual bool logsInAsAdmin() const { return false; }
 
     // A second clerk working at the same time: runs the disabled test named
     // (Suite.DISABLED_Name) of this program in a process of its own, whose

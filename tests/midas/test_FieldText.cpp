@@ -45,7 +45,7 @@ TEST(FieldText, EachTypeShowsItsValueAsTheClerkReadsIt)
     }
 }
 
-TEST(FieldText, TextParsesForTheFieldsTypeAndNamesTheFieldWhenItCannot)
+TEST(FieldText, TextParsesForTheFieldsTypeAndSaysPlainlyWhatToTypeWhenItCannot)
 {
     TClientDataSet ds;
     ds.FieldDefs().Add("CANT", ftInteger);
@@ -63,14 +63,23 @@ TEST(FieldText, TextParsesForTheFieldsTypeAndNamesTheFieldWhenItCannot)
     EXPECT_FALSE(ds.FieldByName("OK")->AsBoolean());
     EXPECT_FALSE(ds.FieldByName("OK")->IsNull());
     EXPECT_TRUE(ds.FieldByName("CANT")->IsNull());
-    for (const char* name : {"CANT", "MONTO", "FECHA", "OK"}) {
+    ds.FieldByName("MONTO")->SetDisplayLabel("Importe");
+    const struct
+    {
+        const char* name;
+        const char* message;
+    } refusals[] = {
+        {"CANT", "CANT: ingrese un número entero."},
+        {"MONTO", "Importe: ingrese un número."},
+        {"FECHA", "FECHA: ingrese una fecha (dd/mm/aaaa)."},
+        {"OK", "OK: ingrese Sí o No."},
+    };
+    for (const auto& refusal : refusals) {
         try {
-            ds.FieldByName(name)->SetAsString("no");
-            if (QString(name) != "OK")
-                ADD_FAILURE() << name;
-        } catch (const EDatabaseError& e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Valor inválido para el campo '%1'").arg(name)))
-                << e.message().toStdString();
+            ds.FieldByName(refusal.name)->SetAsString("no");
+            ADD_FAILURE() << refusal.name;
+        } catch (const EFieldValueError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(refusal.message));
         }
     }
     ds.FieldByName("CANT")->OnSetText = [](TField& f, const QString& text) { f.SetAsInteger(text.size()); };

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -57,6 +58,38 @@ TEST_F(DBTextEditsTest, FieldThatCannotChangeLocksTheEditor)
     edit->DataBinding()->SetDataSource(nullptr);
     EXPECT_TRUE(edit->isReadOnly());
     EXPECT_EQ(edit->text(), "");
+}
+
+// A text the field cannot take is refused naming the label the clerk reads,
+// with what to type instead; without a label the field's own label serves.
+TEST_F(DBTextEditsTest, AValueTheFieldRefusesIsToldByTheEditorsCaption)
+{
+    auto* edit = place<TDBTextEdit>(QStringLiteral("CANT"));
+    auto* label = new QLabel(QStringLiteral("&Cantidad :"), &window);
+    label->setBuddy(edit);
+    auto* date = place<TDBTextEdit>(QStringLiteral("FECHA"));
+    field("FECHA")->SetDisplayLabel(QStringLiteral("Fecha de alta"));
+    const struct
+    {
+        TDBTextEdit* editor;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {edit, "a", "Cantidad: ingrese un número entero."},
+        {date, "31/02/2025", "Fecha de alta: ingrese una fecha (dd/mm/aaaa)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes.boxes.clear();
+        c.editor->setFocus();
+        c.editor->selectAll();
+        QTest::keyClicks(c.editor, QString::fromUtf8(c.typed));
+        other->setFocus();
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        EXPECT_EQ(boxes.boxes[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(c.editor->text(), QString::fromUtf8(c.typed)) << "the typed text stays to be corrected";
+        table.Cancel();
+    }
 }
 
 TEST_F(DBTextEditsTest, TextTheMaskRefusesIsShownAndLosesNothing)

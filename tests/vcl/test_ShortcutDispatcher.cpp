@@ -2,6 +2,7 @@
 #include "WidgetTestSupport.h"
 
 #include "common/Exceptions.h"
+#include "vcl/TextEdits.h"
 
 #include <QComboBox>
 #include <QMdiSubWindow>
@@ -145,4 +146,34 @@ TEST_F(ShortcutDispatcherTest, AnOpenDropDownKeepsItsKeys)
                });
     EXPECT_EQ(result, mrCancel);
     EXPECT_EQ(cancelCount, 1);
+}
+
+// A button edit with the focus picks with F4 even where its window has an F4
+// action; from any other control the action runs.
+TEST_F(ShortcutDispatcherTest, AButtonEditWithTheFocusKeepsF4)
+{
+    int actionCount = 0;
+    auto* focusValues = first->CreateAction(QStringLiteral("acValFocus"), QStringLiteral("Valores"));
+    focusValues->SetShortCut(QKeySequence(Qt::Key_F4));
+    focusValues->SetOnExecute([&](TAction&) { ++actionCount; });
+    auto* number = first->CreateComponent<TButtonEdit>(QStringLiteral("edCbteNroText"), first);
+    first->layout()->addWidget(number);
+    number->show();
+    int picks = 0;
+    number->OnButtonClick = [&](TButtonEdit&, int) { ++picks; };
+
+    focusChild(first);
+    number->setFocus();
+    QTest::keyClick(number, Qt::Key_F4);
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(actionCount, 0);
+
+    number->SetButtonsVisible(false);
+    QTest::keyClick(number, Qt::Key_F4);
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(actionCount, 1) << "no button to press: the window's F4";
+
+    focusChild(first);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    EXPECT_EQ(actionCount, 2);
 }

@@ -4,7 +4,9 @@
 #include "common/Exceptions.h"
 
 #include <QAction>
+#include <QImage>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,79 @@ TEST(TextEdits, ButtonEditReportsWhichButtonAndCanHideThem)
     edit.SetButtonsVisible(false);
     EXPECT_FALSE(edit.Button(0)->isVisible());
     EXPECT_FALSE(edit.Button(second)->isVisible());
+}
+
+namespace TextEditsTests {
+
+// The tool buttons the edit shows at its right, in the order of its buttons.
+QList<QToolButton*> shownButtons(const TButtonEdit& edit)
+{
+    QList<QToolButton*> shown;
+    for (QToolButton* button : edit.findChildren<QToolButton*>())
+        if (button->isVisible())
+            shown.append(button);
+    return shown;
+}
+
+// Some pixel of the button differs from its top-left corner: it drew its glyph.
+bool drawsSomething(QToolButton& button)
+{
+    const QImage image = button.grab().toImage();
+    const QRgb corner = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < qGray(corner) - 60)
+                return true;
+    return false;
+}
+
+} // namespace TextEditsTests
+
+// The buttons can be seen and named, and the keyboard reaches the default
+// one: the first visible button, unless another is made the default.
+TEST(TextEdits, ButtonEditButtonsShowAGlyphATooltipAndAnswerF4)
+{
+    using namespace TextEditsTests;
+    TButtonEdit edit;
+    edit.AddButton(QStringLiteral("X"));
+    QList<int> clicked;
+    edit.OnButtonClick = [&](TButtonEdit&, int index) { clicked << index; };
+    edit.resize(200, edit.sizeHint().height());
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+
+    const QList<QToolButton*> buttons = shownButtons(edit);
+    ASSERT_EQ(buttons.size(), 2);
+    for (QToolButton* button : buttons) {
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_TRUE(drawsSomething(*button)) << button->toolTip().toStdString();
+    }
+    EXPECT_EQ(edit.Button(0)->toolTip(), QStringLiteral("Buscar (F4)"));
+    EXPECT_EQ(edit.Button(1)->toolTip(), QStringLiteral("Limpiar"));
+
+    edit.setFocus();
+    QTest::keyClick(&edit, Qt::Key_F4);
+    QTest::keyClick(&edit, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(clicked, (QList<int>{0, 0}));
+
+    // The ellipsis hidden, the keys and the hint pass to the button left.
+    edit.Button(0)->setVisible(false);
+    EXPECT_EQ(edit.Button(1)->toolTip(), QStringLiteral("Limpiar (F4)"));
+    QTest::keyClick(&edit, Qt::Key_F4);
+    EXPECT_EQ(clicked.last(), 1);
+
+    edit.Button(0)->setVisible(true);
+    edit.Button(0)->setToolTip(QStringLiteral("Elegir talonario"));
+    edit.SetDefaultButton(1);
+    EXPECT_EQ(edit.Button(0)->toolTip(), QStringLiteral("Elegir talonario"));
+    EXPECT_EQ(edit.Button(1)->toolTip(), QStringLiteral("Limpiar (F4)"));
+    QTest::keyClick(&edit, Qt::Key_F4);
+    EXPECT_EQ(clicked.last(), 1);
+
+    edit.SetButtonsVisible(false);
+    EXPECT_EQ(edit.KeyButton(), -1);
+    QTest::keyClick(&edit, Qt::Key_F4);
+    EXPECT_EQ(clicked.size(), 4) << "no button, no click";
 }
 
 TEST(TextEdits, HyperLinkStartsOnDoubleClickUntilItsHandlerIsRemoved)

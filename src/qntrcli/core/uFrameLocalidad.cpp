@@ -1,8 +1,10 @@
 #include "qntrcli/core/uFrameLocalidad.h"
 
+#include "common/CliError.h"
 #include "common/Variant.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 #include "vcl/TextEdits.h"
 #include "qntrcli/core/uCustomWinForm.h"
@@ -30,6 +32,11 @@ public:
 bool holdsRow(TFBClientDataSet& row)
 {
     return row.Active() && !row.IsEmpty();
+}
+
+QString unknownCode(const QString& typed)
+{
+    return QStringLiteral("Cod. Postal: no existe una localidad con el código %1.").arg(typed);
 }
 
 } // namespace FrameLocalidadUnit
@@ -102,6 +109,7 @@ void TfrmLocalidad::CodeEnter(const QString& Typed)
 {
     using namespace FrameLocalidadUnit;
     LocalityRowGuard closing;
+    const int shown = m_locID;
     m_locID = -1;
     ILocalityServices& services = LocalityServices();
     services.OpenLocalidadByCP(Typed);
@@ -110,7 +118,29 @@ void TfrmLocalidad::CodeEnter(const QString& Typed)
         LoadLocalidad();
     } else if (SelectLocalidad()) {
         loadChosen();
+    } else {
+        // The locality shown stays the one the owner keeps; the clerk is told
+        // why the code typed was not taken, and may correct it.
+        m_locID = shown;
+        RaiseCliError(unknownCode(Typed));
     }
+    FireChange();
+}
+
+// Leaving the box takes a code that names a locality, as Enter would; one
+// that names none is refused, and the locality shown stays.
+void TfrmLocalidad::CodeLeft(const QString& Typed)
+{
+    using namespace FrameLocalidadUnit;
+    LocalityRowGuard closing;
+    ILocalityServices& services = LocalityServices();
+    services.OpenLocalidadByCP(Typed);
+    if (!holdsRow(services.Localidad())) {
+        MsgWarning(FrameLocalidadUnit::unknownCode(Typed));
+        return;
+    }
+    services.Localidad().First();
+    LoadLocalidad();
     FireChange();
 }
 

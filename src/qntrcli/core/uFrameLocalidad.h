@@ -40,6 +40,7 @@ protected:
     void CodeEnter(const QString& Typed) override;
     bool Chosen() const override { return m_locID > 0; }
     QString LoadedCode() const override { return m_codPostal; }
+    void CodeLeft(const QString& Typed) override;
 
 private:
     // Loads LocID's row when the single-object row holds it.

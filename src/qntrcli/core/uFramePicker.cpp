@@ -84,6 +84,14 @@ bool TfrmPicker::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::FocusOut
                    && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
             // The picker a lookup opens takes the focus only for a while.
+            const QString typed = m_codeEdit->text().trimmed();
+            if (!typed.isEmpty() && typed != LoadedCode()) {
+                try {
+                    CodeLeft(typed);
+                } catch (...) {
+                    HandleException(std::current_exception());
+                }
+            }
             m_codeEdit->setText(LoadedCode());
         }
     }

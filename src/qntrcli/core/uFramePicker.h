@@ -44,6 +44,9 @@ protected:
     virtual void CodeEnter(const QString& Typed) = 0;
     virtual bool Chosen() const = 0;
     virtual QString LoadedCode() const = 0;
+    // The clerk left the code box with a code typed but not looked up; the
+    // box then shows the loaded code again.
+    virtual void CodeLeft(const QString& Typed) { Q_UNUSED(Typed); }
 
     void FireChange();
     void ShowChosen(const QString& Code, const QString& Name);

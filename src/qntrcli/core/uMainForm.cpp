@@ -3,6 +3,7 @@
 #include "vcl/Actions.h"
 #include "vcl/Application.h"
 #include "midas/ConnectionErrors.h"
+#include "midas/FBSnap.h"
 #include "vcl/ExceptionHandler.h"
 #include "vcl/InputClock.h"
 #include "qntrcli/core/MainMenuBar.h"
@@ -63,6 +64,19 @@ QString messageOf(const std::exception& failure)
     if (const auto* known = dynamic_cast<const Exception*>(&failure))
         return known->message();
     return QString::fromUtf8(failure.what());
+}
+
+
+// The windows a lost connection left open read and save on under the new
+// session; datasets without a session id use the connection's anyway.
+void renewOpenWindowsSession(const QString& sid)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        for (auto* dataSet : window->findChildren<TFBCustomClientDataSet*>()) {
+            if (!dataSet->SID().isEmpty())
+                dataSet->SetSID(sid);
+        }
+    }
 }
 
 } // namespace MainFormUnit
@@ -241,6 +255,8 @@ void TwndMainForm::OpenSession()
         return;
     }
     repaint();
+    if (m_sessionLost)
+        MainFormUnit::renewOpenWindowsSession(UserSession().SID);
     m_sessionOpen = true;
     m_sessionLost = false;
     UpdateStatusBar();

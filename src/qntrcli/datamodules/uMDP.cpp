@@ -761,7 +761,8 @@ void TMDP::SetCliFecAltaFromPlan()
     TCliPLan first;
     GetCliPlanFirst(MDPUnit::field(*tbCliente, "CLI_ID")->AsInteger(), first);
     TField* since = MDPUnit::field(*tbCliente, "FEC_ALTA");
-    if (first.CLI_PLAN_ID < 0)
+    // A period not saved yet has a negative key too: no period is one without a start.
+    if (first.FEC_INI.toMSecs() <= 0)
         since->Clear();
     else if (first.FEC_INI.toMSecs() > 0 && (since->IsNull() || since->AsDateTime() != first.FEC_INI))
         since->SetAsDateTime(first.FEC_INI);
@@ -772,7 +773,7 @@ void TMDP::SetCliFecBajaFromPlan()
     TCliPLan current;
     GetCliPlanCurrent(MDPUnit::field(*tbCliente, "CLI_ID")->AsInteger(), current);
     TField* until = MDPUnit::field(*tbCliente, "FEC_BAJA");
-    if (current.CLI_PLAN_ID < 0 || current.FEC_FIN.toMSecs() <= 0)
+    if (current.FEC_INI.toMSecs() <= 0 || current.FEC_FIN.toMSecs() <= 0)
         until->Clear();
     else if (until->IsNull() || until->AsDateTime() != current.FEC_FIN)
         until->SetAsDateTime(current.FEC_FIN);

@@ -349,6 +349,24 @@ void TdlgCustomCliente::OpenRolData(int& Count)
     UpdateTotServicios();
 }
 
+bool TdlgCustomCliente::ConfirmExistingRole(int PerID)
+{
+    using namespace CustomClienteUnit;
+    TFBClientDataSet* link = PersonsModules::MDP().tbCliPer;
+    link->Close();
+    link->Params().ParamByName(QStringLiteral("PER_ID")).SetAsInteger(PerID);
+    link->Params().ParamByName(QStringLiteral("CLI_TIPO_ID")).SetAsInteger(m_cliTipoID);
+    link->Open();
+    if (link->IsEmpty())
+        return true;
+    const QString role = m_cliTipoID == 2 ? QStringLiteral("afiliado") : QStringLiteral("cliente");
+    const QString code = text(*link, "COD_CLI").trimmed();
+    const QString name = code.isEmpty() ? text(*link, "RZ_SOC") : code + QStringLiteral(" - ") + text(*link, "RZ_SOC");
+    return AskWarning(QStringLiteral("Ya existe el %1 %2 con ese documento: se abrirá para editarlo.\r\r\n"
+                                     "¿Desea continuar?")
+                          .arg(role, name)) == mrYes;
+}
+
 void TdlgCustomCliente::insertClientRow()
 {
     using namespace CustomClienteUnit;

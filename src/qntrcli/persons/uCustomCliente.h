@@ -109,6 +109,7 @@ protected:
     bool IsDataModified() override;
     void OpenRolData(int& Count) override;
     void EditRolData() override;
+    bool ConfirmExistingRole(int PerID) override;
     TFBClientDataSets ExtraApplyDataSets() const override;
 
     // A page of the client's sub-records with its grid.

@@ -1,6 +1,7 @@
 #include "qntrcli/persons/uCustomPersona.h"
 
 #include "common/CliError.h"
+#include "common/Exceptions.h"
 #include "common/qnUtils.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
@@ -91,6 +92,23 @@ TDBLookupComboBox* boundLookup(TdlgCustomPersona& dialog, const QString& name, Q
                                const char* fieldName, TDataSource* list, const QString& key, const QString& shown)
 {
     return BoundControls::BoundLookup(dialog, name, parent, source, fieldName, list, key, shown);
+}
+
+
+// A CUIT is refused unless its check digit is right: a mistyped digit would
+// otherwise be stored and reach the tax agency's files.
+void checkCuit(const QString& cuit)
+{
+    if (cuit.isEmpty())
+        return;
+    bool valid = false;
+    try {
+        valid = IsValidCUIT(cuit);
+    } catch (const Exception&) {
+        valid = false;
+    }
+    if (!valid)
+        RaiseCliError(QStringLiteral("CUIT: el número %1 no es válido; revise sus dígitos.").arg(FormatCUIT(cuit)));
 }
 
 } // namespace CustomPersonaUnit
@@ -619,8 +637,18 @@ void TdlgCustomPersona::NextFromFirstPage()
         RaiseCliError(QStringLiteral("Antes debe seleccionar el tipo de persona."));
     // The mask leaves blanks where nothing was typed.
     const QString typed = edCUITCalc->text().remove(QLatin1Char('-'));
-    m_cuitIni = typed.trimmed().isEmpty() ? QString() : typed.trimmed();
-    LoadPersona(m_perID, true);
+    const QString cuit = typed.trimmed().isEmpty() ? QString() : typed.trimmed();
+    CustomPersonaUnit::checkCuit(cuit);
+    m_cuitIni = cuit;
+    int perID = m_perID;
+    if (perID < 0 && !cuit.isEmpty()) {
+        const int found = PersonsModules::MDP().GetPerIDByCuit(cuit);
+        if (found > 0 && !ConfirmExistingRole(found))
+            return;
+        if (found > 0)
+            perID = found;
+    }
+    LoadPersona(perID, true);
 }
 
 void TdlgCustomPersona::LoadPersona(int PerID, bool OpenRole)
@@ -711,6 +739,7 @@ void TdlgCustomPersona::PostData()
     if (!person->IsEditing())
         person->Edit();
     const QString cuit = field(person, "CUIT")->AsString().trimmed();
+    checkCuit(cuit);
     if (!cuit.isEmpty() && (m_bzoID == 1 || m_bzoID == 2 || m_bzoID == 7)
         && mdp.ExistsCuit(m_bzoID, field(person, "PER_ID")->AsInteger(), cuit)) {
         RaiseCliError(m_bzoID == 2 ? QStringLiteral("Ya existe un proveedor con el mismo CUIT.")

@@ -157,6 +157,13 @@ protected:
     virtual void OpenRolData(int& Count) = 0;
     virtual void NewRolData() {}
     virtual void EditRolData() {}
+    // Before the first page turns a new record into the edit of the role an
+    // existing person already holds: false keeps the clerk on the first page.
+    virtual bool ConfirmExistingRole(int PerID)
+    {
+        Q_UNUSED(PerID);
+        return true;
+    }
 
 private:
     void createActions();

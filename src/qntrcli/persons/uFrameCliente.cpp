@@ -57,8 +57,6 @@ TfrmCliente::TfrmCliente(QWidget* parent)
                  QStringLiteral("edRzSoc"))
 {
     using namespace FrameClienteUnit;
-    edCodCli()->AddButton(QStringLiteral("..."));
-    edRzSoc()->AddButton(QStringLiteral("..."));
     edRzSoc()->AddButton(QStringLiteral("G"));
     edRzSoc()->AddButton(QStringLiteral("N"));
     edRzSoc()->SetButtonsVisible(true);

@@ -237,6 +237,8 @@ void TdlgCliFactura::createLines()
         column("LST_PR_ID", QString(), false), column("TOT_IMPTOS_MONTO_FIJO", QString(), false),
     });
     tvCbteDet->SetFooterVisible(true);
+    // The amounts stay in sight on a laptop's screen: the columns share the width.
+    tvCbteDet->SetColumnAutoWidth(true);
     lines->addWidget(tvCbteDet, 1);
     area->insertWidget(2, pcCbteDet, 1);
     for (const char* price : {"PR_NETO", "PR_FINAL", "IMP_DTO_RGO", "PR_NETO_DR", "PR_FINAL_DR", "PR_NETO_DET_DR",

@@ -261,6 +261,7 @@ void TdlgCustomCbteCli::BeforeShow()
 void TdlgCustomCbteCli::RememberNewCbte()
 {
     m_preparedHeader = CustomCbteCliUnit::storedValues(DataSet());
+    m_preparedCliID = frmCliente ? frmCliente->CliID() : -1;
 }
 
 bool TdlgCustomCbteCli::IsDataModified()
@@ -271,7 +272,9 @@ bool TdlgCustomCbteCli::IsDataModified()
     // The defaults written on a new voucher (book, letter, dates, sale
     // condition) set the record's modified flag: they are not the clerk's.
     // The note reaches its field only when the voucher is saved.
-    if (CustomCbteCliUnit::storedValues(cbte) != m_preparedHeader || !memNota()->toPlainText().isEmpty())
+    // A client chosen is work typed, though the header takes it only on save.
+    if (CustomCbteCliUnit::storedValues(cbte) != m_preparedHeader || !memNota()->toPlainText().isEmpty() ||
+        (frmCliente && frmCliente->CliID() != m_preparedCliID))
         return true;
     TMDC& mdc = MDC();
     for (const TFBClientDataSet* rows : {DetDataSet, mdc.tbFPValores, mdc.tbCbteDtoRgo})

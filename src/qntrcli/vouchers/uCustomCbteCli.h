@@ -112,4 +112,5 @@ private:
     bool m_condVtaOpen = false;
     TDateTime m_shownFecEmision;
     std::vector<Variant> m_preparedHeader;
+    int m_preparedCliID = -1;
 };

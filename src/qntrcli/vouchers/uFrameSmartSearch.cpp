@@ -68,8 +68,7 @@ TfrmSmartSearchBar::TfrmSmartSearchBar(QWidget* parent)
     acNextItemCombo->SetOnExecute([this](TAction&) { nextItemCombo(); });
     alSmartSearch->Add(acNextItemCombo);
 
-    for (QWidget* widget : std::initializer_list<QWidget*>{cbTipoFiltro, edSearch, edArtCant})
-        widget->installEventFilter(this);
+    watchKeys();
     connect(cbTipoFiltro, &QComboBox::currentIndexChanged, this, [this](int index) { filterChanged(index); });
     edSearch->OnButtonClick = [this](TButtonEdit&, int) { EllipsisClick(); };
 
@@ -82,6 +81,22 @@ TfrmSmartSearchBar::TfrmSmartSearchBar(QWidget* parent)
 }
 
 TfrmSmartSearchBar::~TfrmSmartSearchBar() = default;
+
+void TfrmSmartSearchBar::watchKeys()
+{
+    for (QWidget* widget : std::initializer_list<QWidget*>{cbTipoFiltro, edSearch, edArtCant}) {
+        widget->removeEventFilter(this);
+        widget->installEventFilter(this);
+    }
+}
+
+void TfrmSmartSearchBar::showEvent(QShowEvent* event)
+{
+    TFrame::showEvent(event);
+    // Enter here is the bar's: ahead of the owner's key control, installed
+    // after the bar was made, which would only move the focus on.
+    watchKeys();
+}
 
 bool TfrmSmartSearchBar::eventFilter(QObject* watched, QEvent* event)
 {

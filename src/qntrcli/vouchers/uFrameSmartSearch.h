@@ -9,6 +9,7 @@
 #include <memory>
 
 class QEvent;
+class QShowEvent;
 class TAction;
 class TActionList;
 class TButtonEdit;
@@ -66,12 +67,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void filterChanged(int index);
     void nextItemCombo();
     void checkCant();
     void focusSearch();
+    void watchKeys();
 
     TSmartSearchRecord m_record;
     bool m_readOnly = false;

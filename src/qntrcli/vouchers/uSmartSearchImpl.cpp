@@ -143,7 +143,14 @@ bool TSmartSearchImpl::Search(int FilterIndex, const QString& Text)
         const int cbteID = Text.isEmpty() ? SelectCbte() : FindCbte(Text);
         return AddCbteLines(cbteID);
     }
+    m_pickerShown = false;
     const int artID = Text.isEmpty() ? SelectArticulo() : FindArticulo(Text);
+    // A text that names no article is said so; a picker closed without a
+    // choice needs no message.
+    if (artID <= 0 && !Text.isEmpty() && !m_pickerShown) {
+        MsgInfo(u"El artículo \"%1\" no ha sido encontrado."_qs.arg(Text));
+        return false;
+    }
     const QString descripcion = m_descripcion;
     return AddArticulo(artID, descripcion, -1);
 }
@@ -227,6 +234,7 @@ int TSmartSearchImpl::foundArticle(TClientDataSet& Rows, const QString& Caption,
     VariantArray params = articlePickerParams();
     params.append(Caption);
     params.append(Text);
+    m_pickerShown = true;
     if (!ArticlePickerServices().SelectArticle(m_record.ArtSource, params, article))
         return -1;
     return checkedArticle(article);

@@ -154,6 +154,8 @@ private:
     int m_artID = -1;
     QString m_codArt;
     QString m_descripcion;
+    // The last article search let the clerk choose in a picker.
+    bool m_pickerShown = false;
     bool m_dscrEdit = false;
     int m_artClasifID = -1;
     int m_lstPrID = -1;

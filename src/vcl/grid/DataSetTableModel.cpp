@@ -1,5 +1,7 @@
 #include "vcl/grid/DataSetTableModel.h"
 
+#include "midas/FieldText.h"
+
 #include "midas/DataSetErrors.h"
 #include "vcl/ExceptionHandler.h"
 #include "midas/Field.h"
@@ -288,6 +290,9 @@ bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value,
         else
             field->SetText(value.toString());
         return true;
+    } catch (const EFieldValueError& refused) {
+        HandleException(std::make_exception_ptr(refused.WithCaption(columnCaption(index.column()))));
+        return false;
     } catch (...) {
         // The field keeps its value; the clerk reads why in Spanish.
         HandleException(std::current_exception());

@@ -662,6 +662,34 @@ TEST_F(LostConnection, EndsTheSessionWithOneMessageThenTheLoginKeepingTheOpenWin
     EXPECT_EQ(terminations, 0);
 }
 
+// A window's own dataset, given the session when it opened, reads again
+// after the new login without being closed and opened.
+TEST_F(LostConnection, OpenWindowsTakeTheNewSession)
+{
+    logIn(Admin, AdminPassword);
+    TForm* open = addChild(u"Menú"_qs);
+    TSharedConnection shcMDU(nullptr, SharedConnectionChildName(QStringLiteral("shcMDU")));
+    shcMDU.SetParentConnection(MD().SharedConnectionParent());
+    auto* rows = new TFBClientDataSet(open);
+    rows->SetRemoteServer(&shcMDU);
+    rows->SetProviderName(QStringLiteral("prMenu"));
+    rows->SetSID(UserSession().SID);
+    rows->Open();
+    const QString before = UserSession().SID;
+    window->RunLoginDialog = [this] { return md->Login(Admin, AdminPassword) ? int(mrOk) : int(mrCancel); };
+
+    line.Cut();
+    later([] { MD().FetchServerDate(); });
+    settle();
+    ASSERT_TRUE(window->SessionOpen());
+    ASSERT_NE(UserSession().SID, before);
+
+    rows->Close();
+    EXPECT_NO_THROW(rows->Open());
+    EXPECT_FALSE(rows->IsEmpty());
+    delete rows;
+}
+
 TEST_F(LostConnection, TimersStayStoppedAndSilentUntilTheNewLogin)
 {
     logIn(Clerk, ClerkPassword);

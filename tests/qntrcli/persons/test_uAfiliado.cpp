@@ -3,6 +3,11 @@
 #include "RoleDialogsFixture.h"
 #include "common/CliError.h"
 #include "common/DateTime.h"
+#include "vcl/TextEdits.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/ModalResult.h"
+#include "qntrcli/core/qnSessions.h"
+#include "common/qnUtils.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/persons/AfiPeriods.h"
@@ -159,6 +164,55 @@ TEST_F(AfiliadoDialogTest, ANewMemberWithBenefitsAndAnAdherentIsSavedWhole)
         EXPECT_EQ(mdp->tbCliAdh->FieldByName(u"FEC_FIN"_qs)->AsDateTime(), day(2031, 5, 31));
         EXPECT_EQ(mdp->tbCliAdh->FieldByName(u"PER_REL_ID"_qs)->AsInteger(), child);
         EXPECT_EQ(mdp->tbCliAdhDet->RecordCount(), 1);
+        dialog.acCancel()->Execute();
+    });
+}
+
+// The first page of a new member: a CUIT with a wrong check digit is
+// refused; a document that belongs to a member is said before that member
+// opens for editing, and No keeps the clerk on the page; a new member starts
+// on the working day.
+TEST_F(AfiliadoDialogTest, TheFirstPageRefusesABadCuitAndWarnsOfAnExistingMember)
+{
+    const QString memberSql = u"SELECT %1 FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID "
+                              "WHERE c.CLI_TIPO_ID = 2 AND p.CUIT IS NOT NULL ORDER BY c.CLI_ID LIMIT 1"_qs;
+    const int cliID = scalar(memberSql.arg(u"c.CLI_ID"_qs)).toInt();
+    ASSERT_GT(cliID, 0);
+    const QString cuit = scalar(memberSql.arg(u"p.CUIT"_qs)).toString();
+    const QString name = scalar(memberSql.arg(u"c.COD_CLI || ' - ' || p.RZ_SOC"_qs)).toString();
+    // "Siguiente >" with the CUIT typed; the refusal, if any.
+    const auto next = [&](TdlgAfiliado& dialog, const QString& typed) {
+        boxes.boxes.clear();
+        dialog.cbPerTipos->SetEditValue(2);
+        dialog.edCUITCalc->setText(typed);
+        try {
+            dialog.acOk()->Execute();
+        } catch (const ECliError& refused) {
+            return refused.message();
+        }
+        return QString();
+    };
+    driveModal<TdlgAfiliado>([] { NewCliente<TdlgAfiliado>(2); }, [&](TdlgAfiliado& dialog) {
+        EXPECT_EQ(next(dialog, u"20-30123456-0"_qs), u"CUIT: el número 20-30123456-0 no es válido; revise sus dígitos."_qs);
+        EXPECT_TRUE(dialog.OnFirstPage());
+
+        boxes.answers = {mrNo};
+        next(dialog, FormatCUIT(cuit));
+        EXPECT_TRUE(dialog.OnFirstPage()) << "No goes back to the first page";
+        EXPECT_EQ(boxTexts(), QStringList{u"Ya existe el afiliado %1 con ese documento: se abrirá para editarlo."
+                                          "\r\r\n¿Desea continuar?"_qs.arg(name)});
+
+        boxes.answers = {mrYes};
+        next(dialog, FormatCUIT(cuit));
+        ASSERT_FALSE(dialog.OnFirstPage());
+        EXPECT_EQ(dialog.windowTitle(), u"Afiliado - Editar"_qs);
+        EXPECT_EQ(mdp->tbCliente->FieldByName(u"CLI_ID"_qs)->AsInteger(), cliID);
+        dialog.acCancel()->Execute();
+    });
+    driveModal<TdlgAfiliado>([] { NewCliente<TdlgAfiliado>(2); }, [&](TdlgAfiliado& dialog) {
+        newPerson(dialog, u"31222333"_qs, u"Benegas"_qs);
+        EXPECT_EQ(dialog.windowTitle(), u"Afiliado - Nuevo"_qs);
+        EXPECT_EQ(mdp->tbCliente->FieldByName(u"FEC_ALTA"_qs)->AsDateTime(), UserSession().GetWorkDate());
         dialog.acCancel()->Execute();
     });
 }

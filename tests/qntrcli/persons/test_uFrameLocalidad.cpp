@@ -89,7 +89,8 @@ TEST_F(FrameLocalidadTest, EnterOnAPostalCode)
         {"found", u"2000"_qs, false, localityKey(u"Rosario"_qs), u"Rosario"_qs, u"Santa Fe"_qs, {true}, true},
         {"several found: the first", u"5999"_qs, false, localityKey(u"Villa Primera"_qs), u"Villa Primera"_qs,
          u"Córdoba"_qs, {true}, true},
-        {"none, picker cancelled", u"1111"_qs, true, -1, u"Rafaela"_qs, u"Santa Fe"_qs, {false}, false},
+        {"none, picker cancelled: refused, Rafaela kept", u"1111"_qs, true, rafaela, u"Rafaela"_qs, u"Santa Fe"_qs,
+         {}, false},
         {"empty", QString(), false, rafaela, u"Rafaela"_qs, u"Santa Fe"_qs, {}, true},
         {"unchanged", u"2300"_qs, false, rafaela, u"Rafaela"_qs, u"Santa Fe"_qs, {}, true},
     };
@@ -109,6 +110,10 @@ TEST_F(FrameLocalidadTest, EnterOnAPostalCode)
         EXPECT_EQ(changes, c.changes);
         EXPECT_EQ(next->hasFocus(), c.focusMoves);
         EXPECT_FALSE(mdo->tbLocalidad->Active());
+        if (c.picks) {
+            ASSERT_FALSE(boxes.boxes.isEmpty());
+            EXPECT_EQ(boxes.boxes.last().text, u"Cod. Postal: no existe una localidad con el código 1111."_qs);
+        }
         if (!c.focusMoves) {
             // Leaving the box puts back the code of the locality it still shows.
             QApplication::setActiveWindow(&window);
@@ -116,6 +121,34 @@ TEST_F(FrameLocalidadTest, EnterOnAPostalCode)
             next->setFocus();
             EXPECT_EQ(frame->edCodPostal()->text(), u"2300"_qs);
         }
+    }
+}
+
+// Leaving the box with a code typed takes it as Enter would; a code that
+// names no locality is refused by name and the locality shown stays.
+TEST_F(FrameLocalidadTest, LeavingThePostalCodeTakesItOrSaysItNamesNone)
+{
+    const struct
+    {
+        QString typed;
+        int locID;
+        QList<bool> changes;
+        QString message;
+    } cases[] = {
+        {u"2000"_qs, localityKey(u"Rosario"_qs), {true}, {}},
+        {u"1111"_qs, localityKey(u"Rafaela"_qs), {}, u"Cod. Postal: no existe una localidad con el código 1111."_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        reset();
+        boxes.boxes.clear();
+        frame->edCodPostal()->selectAll();
+        QTest::keyClicks(frame->edCodPostal(), c.typed);
+        next->setFocus();
+        EXPECT_EQ(frame->LocID(), c.locID);
+        EXPECT_EQ(changes, c.changes);
+        EXPECT_EQ(boxes.boxes.isEmpty() ? QString() : boxes.boxes.last().text, c.message);
+        EXPECT_EQ(frame->edCodPostal()->text(), frame->CodPostal());
     }
 }
 

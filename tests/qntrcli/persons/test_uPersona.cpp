@@ -244,7 +244,8 @@ TEST_F(PersonaDialogTest, ACancelledBirthPlaceLookupKeepsTheStoredLocalityAndAnE
                 driveModal<TdlgSelectLoc>(
                     [&] { QTest::keyClick(dialog.frmLocNac->edCodPostal(), Qt::Key_Return); },
                     [](TdlgSelectLoc& picker) { picker.acClose()->Execute(); });
-                EXPECT_EQ(dialog.frmLocNac->LocID(), -1);
+                EXPECT_EQ(dialog.frmLocNac->LocID(), 1) << "refused, the stored locality stays";
+                EXPECT_EQ(boxTexts().value(0), u"Cod. Postal: no existe una localidad con el código 99999."_qs);
             }
             dialog.acOk()->Execute();
             EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();

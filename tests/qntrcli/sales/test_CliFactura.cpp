@@ -28,6 +28,7 @@
 #include "vcl/Memos.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
+#include "vcl/TextEdits.h"
 #include "qntrcli/vouchers/uFrameBzoInfo.h"
 #include "qntrcli/core/uStyles.h"
 #include "vcl/grid/GridPopupMenuManager.h"
@@ -40,6 +41,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QScopeGuard>
 #include <QTimer>
@@ -575,6 +577,48 @@ TEST_F(CliFacturaFixture, ArticlesUnderTheirMinimumAreNamedAfterTheSave)
 }
 
 
+// The clerk types in the smart bar and presses Enter: the code, the code
+// after a slash or a word of the description adds the article as a line; a
+// text that names no article says so and adds nothing, and so does Enter on
+// an empty bar.
+TEST_F(CliFacturaFixture, TheSmartBarAddsTheArticleTypedWhenEnterIsPressed)
+{
+    run(39, [&](OpenFactura& shown) {
+        ASSERT_TRUE(shown.UsaSmartBar());
+        shown.frmCliente->SetCliID(shop);
+        TButtonEdit* search = shown.frmSmartSearch->edSearch;
+        const struct
+        {
+            const char* typed;
+            int lines;
+            const char* message;
+        } cases[] = {
+            {"MATE01", 1, nullptr},
+            {"/MATE01", 2, nullptr},
+            {"calabaza", 3, nullptr},
+            {"ZZZ999", 3, "El artículo \"ZZZ999\" no ha sido encontrado."},
+            {"", 3, nullptr},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            boxes.boxes.clear();
+            search->setFocus();
+            search->clear();
+            QTest::keyClicks(search, QString::fromUtf8(c.typed));
+            QTest::keyClick(search, Qt::Key_Return);
+            EXPECT_EQ(MDC().tbCbteDet->RecordCount(), c.lines);
+            if (c.message) {
+                ASSERT_EQ(boxes.boxes.size(), 1);
+                EXPECT_EQ(boxes.boxes[0].text, QString::fromUtf8(c.message));
+            } else {
+                EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.value(0).text.toStdString();
+            }
+        }
+        EXPECT_EQ(MDC().tbCbteDet->FieldByName(u"ART_ID"_qs)->AsInteger(), Mate);
+        EXPECT_GT(amount(shown.DataSet(), "IMPORTE"), Currency()) << "the lines are priced and added up";
+    });
+}
+
 // With the smart bar the deletion goes through its save point; the totals follow either way.
 TEST_F(CliFacturaFixture, DeletingALineRecomputesTheTotals)
 {
@@ -706,7 +750,7 @@ TEST_F(CliFacturaFixture, TheVoucherGridsSortSumAndShowTheirMenus)
 
 // The defaults a new invoice is prepared with are no change of the clerk's:
 // Esc on an untouched invoice closes it, also the one that follows a save;
-// a line entered is a change and Esc asks before it goes.
+// a client chosen or a line entered is a change and Esc asks before it goes.
 TEST_F(CliFacturaFixture, EscAsksOnlyWhenTheClerkChangedTheInvoice)
 {
     const auto isInvoice = [](QWidget* window) { return qobject_cast<TdlgCliFactura*>(window) != nullptr; };
@@ -730,17 +774,20 @@ TEST_F(CliFacturaFixture, EscAsksOnlyWhenTheClerkChangedTheInvoice)
         EXPECT_EQ(questions(), 1) << "a note typed";
         shown.memNota()->clear();
         shown.frmCliente->SetCliID(shop);
+        boxes.answers = {mrNo};
+        escape(shown);
+        EXPECT_EQ(questions(), 2) << "a client chosen";
         addLine(shown, Mate, "1000");
         boxes.answers = {mrNo};
         escape(shown);
-        EXPECT_EQ(questions(), 2) << "a line entered";
+        EXPECT_EQ(questions(), 3) << "a line entered";
         EXPECT_TRUE(shown.isVisible()) << "No keeps the invoice";
         EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 1);
         boxes.answers = {mrYes};
         escape(shown);
     });
     EXPECT_EQ(modal, mrCancel);
-    EXPECT_EQ(questions(), 3);
+    EXPECT_EQ(questions(), 4);
 
     DriveModal([&] { modal = TdlgCliFactura::NewCbte(39); }, isInvoice, [&](QWidget* window) {
         auto& shown = *qobject_cast<TdlgCliFactura*>(window);
@@ -754,13 +801,29 @@ TEST_F(CliFacturaFixture, EscAsksOnlyWhenTheClerkChangedTheInvoice)
         escape(shown);
     });
     EXPECT_EQ(modal, mrCancel);
-    EXPECT_EQ(questions(), 3) << "the invoice after a saved one";
+    EXPECT_EQ(questions(), 4) << "the invoice after a saved one";
 }
 
-// A 1366x768 screen less a title bar and a task bar: the buttons stay in sight.
+// A 1366x768 screen less a title bar and a task bar: the buttons stay in
+// sight, and so do the line amounts, without scrolling sideways.
 TEST_F(CliFacturaFixture, TheInvoiceFitsALaptopScreen)
 {
-    run(39, [&](OpenFactura& shown) { EXPECT_LE(shown.minimumSizeHint().height(), 700); });
+    run(39, [&](OpenFactura& shown) {
+        EXPECT_LE(shown.minimumSizeHint().height(), 700);
+        EXPECT_LE(shown.minimumSizeHint().width(), 1366);
+        shown.resize(1366, 700);
+        shown.frmCliente->SetCliID(shop);
+        addLine(shown, Mate, "1000");
+        QApplication::processEvents();
+        GridTableView& lines = *shown.tvCbteDet;
+        EXPECT_EQ(lines.horizontalScrollBar()->maximum(), 0);
+        for (const char* amount : {"PR_NETO", "PR_FINAL", "IMPORTE"}) {
+            const int column = lines.ColumnByFieldName(QString::fromLatin1(amount));
+            ASSERT_GE(column, 0) << amount;
+            const QRect cell = lines.visualRect(lines.model()->index(0, column));
+            EXPECT_TRUE(lines.viewport()->rect().contains(cell)) << amount;
+        }
+    });
 }
 
 } // namespace CliFacturaTests
