@@ -239,14 +239,19 @@ TEST_F(SocketConnectionSuite, AConnectionTheServerNeverAcceptsEndsAtTheConnectTi
 
 TEST_F(SocketConnectionSuite, ALostOrSilentServerEndsTheSessionWithASpanishError)
 {
+    // A dropped connection ends the call by itself: its wait is long, so a
+    // loaded machine never turns the drop into a time-out.
     const struct {
         BrokenServer::Behaviour behaviour;
+        int replyTimeout;
         QString message;
     } cases[] = {
-        {BrokenServer::DropsMidRequest, QStringLiteral("Se perdió la conexión con el servidor de aplicaciones. La "
-                                                       "sesión terminó: ingrese nuevamente al sistema.")},
-        {BrokenServer::NeverAnswers, QStringLiteral("El servidor de aplicaciones no respondió a tiempo. La sesión "
-                                                    "terminó: ingrese nuevamente al sistema.")},
+        {BrokenServer::DropsMidRequest, 60000,
+         QStringLiteral("Se perdió la conexión con el servidor de aplicaciones. La "
+                        "sesión terminó: ingrese nuevamente al sistema.")},
+        {BrokenServer::NeverAnswers, 500,
+         QStringLiteral("El servidor de aplicaciones no respondió a tiempo. La sesión "
+                        "terminó: ingrese nuevamente al sistema.")},
     };
     // A request larger than the system's buffers waits for a server that
     // reads nothing as long as a reply would.
@@ -257,7 +262,7 @@ TEST_F(SocketConnectionSuite, ALostOrSilentServerEndsTheSessionWithASpanishError
             auto connection = connectionTo(server.port());
             connection->Open();
             // Only the call is timed: a loaded machine may be slow to say hello.
-            connection->SetReplyTimeout(500);
+            connection->SetReplyTimeout(item.replyTimeout);
             try {
                 echo(*connection, request);
                 ADD_FAILURE() << "the call returned";

@@ -44,6 +44,10 @@ protected:
         mda.reset(CreateDataModule<TMDA>(nullptr));
         mdo.reset(CreateDataModule<TMDO>(nullptr));
         md->SetSessionOnModules();
+        // The demo's base currency, unit and country, which new rows take.
+        ParamSys().MonedaBase = 1;
+        ParamSys().UnidMedBase = 4;
+        ParamSys().PaisBase = 1;
     }
     void TearDown() override
     {
@@ -171,9 +175,6 @@ TEST_F(MDAServer, EveryDatasetOpensThroughItsProvider)
 // What a new row of each dataset starts with.
 TEST_F(MDAServer, NewRowsStartWithTheirDefaults)
 {
-    ParamSys().MonedaBase = 1;
-    ParamSys().UnidMedBase = 4;
-    ParamSys().PaisBase = 1;
     openWith(mda->tbArticulo, {{"ART_ID", -1}});
     mda->tbArticulo->Append();
     struct Expected

@@ -10,6 +10,7 @@
 #include "vcl/WidgetTestSupport.h"
 #include "qntrcli/core/uMenuActions.h"
 #include "qntrcli/persons/uCatalogDialog.h"
+#include "qntrcli/stock/uFrameArtCateg.h"
 
 #include <QTest>
 
@@ -54,6 +55,15 @@ Variant valueFor(const TCatalogField& field, QChar tag, TMDL& lookups)
 class CatalogBrowserTest : public PersonsFixture, public testing::WithParamInterface<QString>
 {
 protected:
+    // The withholdings' dialog picks its category in the stock's tree, as
+    // the program registers it at start.
+    void SetUp() override
+    {
+        PersonsFixture::SetUp();
+        if (!HasFatalFailure())
+            RegisterArticleCategoryTree();
+    }
+
     const TCatalogMember& member() const { return *FindCatalogMember(GetParam()); }
 
     // Runs the insert routine, filling every field, and confirms with OK.
