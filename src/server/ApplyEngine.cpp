@@ -8,12 +8,21 @@
 #include "common/QntrAssert.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 #include <algorithm>
+#include <atomic>
 
 namespace ApplyEngineDetail {
 
-const QString RowChangedMessage = u"El registro fue modificado o eliminado por otro usuario."_qs;
+const QString RowChangedMessage =
+    u"El registro fue modificado por otro usuario después de leerlo. Vuelva a leerlo e intente de nuevo."_qs;
+const QString NamedRowChangedMessage =
+    u"El registro \"%1\" fue modificado por otro usuario después de leerlo. Vuelva a leerlo e intente de nuevo."_qs;
+const QString RowGoneMessage = u"El registro fue eliminado por otro usuario después de leerlo."_qs;
+const QString NamedRowGoneMessage = u"El registro \"%1\" fue eliminado por otro usuario después de leerlo."_qs;
+
+std::atomic<bool> storedRowChecks{true};
 
 quint8 baseState(quint8 state) { return quint8(state & ~rsDetailUpdates); }
 
@@ -190,6 +199,8 @@ void ApplyEngine::applyRows(int level, const std::vector<quint32>& rows, const V
             insertRow(level, row, master);
         else if (state == rsOriginal)
             modifyRow(level, row, row + 1);
+        else if (state == rsUnmodified && (states[row] & rsDetailUpdates) && m_levels[level].provider->beforeUpdateRecord)
+            modifyRow(level, row, row); // its rule judges its nested rows too
         else if (state == rsUnmodified && (states[row] & rsDetailUpdates))
             applyChildren(level, {row}, rowValues(level, row));
     }
@@ -218,6 +229,79 @@ ApplyEngine::Values ApplyEngine::rowValues(int level, quint32 row) const
         if (info.deltaField[c] >= 0)
             values[c] = store.value(row, info.deltaField[c]);
     return values;
+}
+
+void ApplyEngine::SetStoredRowChecks(bool on) { storedRowChecks = on; }
+
+bool ApplyEngine::readStoredRow(int level, quint32 row, const Values& original, const Values* sent, Values& stored)
+{
+    Level& info = m_levels[level];
+    const ProviderDecl& provider = *info.provider;
+    stored = original;
+    if (!storedRowChecks.load(std::memory_order_relaxed))
+        return true;
+    const SqlDialect& dialect = m_database.dialect();
+    if (info.storedSql.isEmpty()) {
+        QStringList selected;
+        for (int c = 0; c < provider.columns.size(); ++c) {
+            if (info.tableColumn[size_t(c)].isEmpty())
+                continue;
+            info.storedColumns.push_back(c);
+            selected.append(dialect.selectExpression(info.tableColumn[size_t(c)], provider.columns[c].type));
+        }
+        // Locked until the transaction ends, so that what is checked here is
+        // what the statement after it changes.
+        info.storedSql = u"SELECT %1 FROM %2 WHERE "_qs.arg(selected.join(u", "_qs), provider.updateTable);
+    }
+    QVariantList binds;
+    const QString sql = info.storedSql + keyWhere(level, original, binds)
+                      + (dialect.isPostgres() ? u" FOR UPDATE"_qs : QString());
+    bool found = false;
+    try {
+        m_database.select(sql, binds, [&](const QSqlQuery& query) {
+            found = true;
+            for (size_t i = 0; i < info.storedColumns.size(); ++i) {
+                const int c = info.storedColumns[i];
+                const ProviderColumn& column = provider.columns[c];
+                Variant value = dialect.fromSqlValue(query.value(int(i)), column.type, column.name);
+                // Compared and handed on as the client reads it.
+                if (column.reveal && !value.isEmptyOrNull())
+                    value = column.reveal(m_database, value);
+                stored[size_t(c)] = std::move(value);
+            }
+        });
+    } catch (const EStorageError& error) {
+        rejectStorage(level, row, error);
+        return false;
+    }
+    const QString name = describeRecord(level, original);
+    if (!found) {
+        reject(level, row, name.isEmpty() ? RowGoneMessage : NamedRowGoneMessage.arg(name), aecRowChanged);
+        return false;
+    }
+    for (const int c : info.storedColumns) {
+        const Variant& read = original[size_t(c)];
+        if (read.isUnassigned())
+            continue;
+        if (sent && (sent->at(size_t(c)).isUnassigned() || sent->at(size_t(c)) == read))
+            continue;
+        if (stored[size_t(c)] != read) {
+            reject(level, row, name.isEmpty() ? RowChangedMessage : NamedRowChangedMessage.arg(name), aecRowChanged);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString ApplyEngine::describeRecord(int level, const Values& values) const
+{
+    const ProviderDecl& provider = *m_levels[level].provider;
+    if (provider.descriptionField.isEmpty())
+        return {};
+    const int column = FindProviderColumn(provider, provider.descriptionField);
+    if (column < 0 || values[size_t(column)].isEmptyOrNull())
+        return {};
+    return values[size_t(column)].toString().trimmed();
 }
 
 void ApplyEngine::reject(int level, quint32 row, const QString& message, int code)
@@ -429,8 +513,11 @@ void ApplyEngine::deleteRow(int level, quint32 row)
     applyChildren(level, {row}, values);
     if (stopped())
         return;
-    Values unchanged = values;
-    if (!runRule(level, row, ApplyKind::Delete, unchanged, values))
+    Values stored;
+    if (!readStoredRow(level, row, values, nullptr, stored))
+        return;
+    Values unchanged = stored;
+    if (!runRule(level, row, ApplyKind::Delete, unchanged, stored))
         return;
     QVariantList binds;
     const QString where = keyWhere(level, values, binds);
@@ -546,9 +633,20 @@ void ApplyEngine::modifyRow(int level, quint32 original, quint32 modified)
 {
     const Level& info = m_levels[level];
     const ProviderDecl& provider = *info.provider;
-    const Values oldValues = rowValues(level, original);
+    // A master whose nested rows alone changed (original == modified) sends
+    // no change of its own: its rule sees the stored row as the new one.
+    const bool detailsOnly = original == modified;
     const Values sent = rowValues(level, modified);
+    const Values read = rowValues(level, original);
+    Values oldValues;
+    if (!readStoredRow(level, modified, read, &sent, oldValues))
+        return;
+    // The row as it will be: the stored one with the client's changes over
+    // it, so that another clerk's change to other columns stays.
     Values values = sent;
+    for (int c : info.storedColumns)
+        if (sent[size_t(c)].isUnassigned() || sent[size_t(c)] == read[size_t(c)])
+            values[size_t(c)] = oldValues[size_t(c)];
     const std::vector<int> resolved = resolveTemporaryKeys(level, values, -1);
     QHash<QString, QVariant> serverColumns;
     if (!runRule(level, modified, ApplyKind::Modify, values, oldValues, &serverColumns))
@@ -583,5 +681,8 @@ void ApplyEngine::modifyRow(int level, quint32 original, quint32 modified)
         }
     }
     reportChanges(level, modified, sent, values, resolved, {});
-    applyChildren(level, {original, modified}, values);
+    if (detailsOnly)
+        applyChildren(level, {modified}, values);
+    else
+        applyChildren(level, {original, modified}, values);
 }

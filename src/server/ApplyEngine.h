@@ -32,6 +32,9 @@ public:
     // Raises EProviderError for a delta that does not fit the provider, and
     // lets a retryable conflict of the database through.
     ApplyResult apply();
+    // Reading the stored row before changing it, on by default; the
+    // benchmark alone turns it off to measure what it costs.
+    static void SetStoredRowChecks(bool on);
 
 private:
     // Values of a row by declared column; Unassigned where the delta lacks the field.
@@ -48,6 +51,8 @@ private:
         QList<int> childLevels;
         QHash<quint32, std::vector<quint32>> rowsByParent; // this level's rows under each parent row
         QHash<QString, QString> insertSql;                 // by the columns written
+        QString storedSql;                                 // reads and locks the stored row by key
+        std::vector<int> storedColumns;                    // the declared columns it reads, in order
     };
 
     void prepareLevels();
@@ -58,6 +63,14 @@ private:
     void modifyRow(int level, quint32 original, quint32 modified);
 
     Values rowValues(int level, quint32 row) const;
+    // The stored row of a row the delta modifies or deletes, read and locked
+    // inside the apply's transaction: the delta's originals with the table's
+    // own values over them. Refuses the row (and returns false) when it is
+    // gone or when a column the client compares against no longer holds the
+    // value the client read: checked are the columns sent changed, or every
+    // stored column for a deletion.
+    bool readStoredRow(int level, quint32 row, const Values& original, const Values* sent, Values& stored);
+    QString describeRecord(int level, const Values& values) const;
     // Runs the provider's rule; false when it refused the row. serverColumns
     // receives the table columns the rule filled beyond the provider's.
     bool runRule(int level, quint32 row, ApplyKind kind, Values& values, const Values& oldValues,

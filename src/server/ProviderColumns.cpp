@@ -191,6 +191,12 @@ ProviderBuilder& ProviderBuilder::label(QStringView name, QStringView displayLab
     return *this;
 }
 
+ProviderBuilder& ProviderBuilder::describedBy(QStringView name)
+{
+    m_provider->descriptionField = column(name).name;
+    return *this;
+}
+
 ProviderBuilder& ProviderBuilder::format(QStringView name, QStringView displayFormat)
 {
     column(name).displayFormat = displayFormat.toString();

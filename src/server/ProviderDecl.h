@@ -139,6 +139,9 @@ struct ProviderDecl
     QList<ProviderColumn> columns;
     QList<ProviderParamDecl> params;
     QList<ProviderDetail> details;
+    // The column that names a record to the clerk in a refusal ("RZ_SOC");
+    // empty when the provider's rows have none.
+    QString descriptionField;
     std::function<void(ApplyRow&)> beforeUpdateRecord;
     // Stores what the request carries beside the delta, in the apply's
     // transaction; an Exception it raises refuses the delta's first row and

@@ -105,6 +105,7 @@ std::shared_ptr<ProviderDecl> userProvider()
 {
     ProviderBuilder user(u"prUsuario", Tables::Usuarios());
     user.take({u"USR_ID", u"USR_NAME"})
+        .describedBy(u"USR_NAME")
         // Passwords change only through the password calls.
         .clientOnly(u"PSW", u"'%1'"_qs.arg(RdmMDU::PasswordPlaceholder()), ftString, 32)
         .take(UserColumns)

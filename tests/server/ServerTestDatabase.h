@@ -52,6 +52,8 @@ protected:
     void SetUp() override { m_scratch = std::make_unique<ScratchDatabase>(GetParam()); }
     void TearDown() override { m_scratch.reset(); }
     Database& db() { return m_scratch->database(); }
+    // Where db() is, for a second connection to it.
+    const DatabaseSettings& dbSettings() const { return m_scratch->settings(); }
     bool isPostgres() const { return GetParam() == SqlBackend::PostgreSQL; }
 
 private:

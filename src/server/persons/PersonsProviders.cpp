@@ -149,6 +149,7 @@ std::shared_ptr<ProviderDecl> personProvider()
 {
     const auto sub = [](QStringView name, const TableDecl& table) { return nested(name, table); };
     return whole(u"prPersona", Tables::Personas(), u"PERSONAS", PersonSaveRules::person)
+        .describedBy(u"RZ_SOC")
         .where(u"PERSONAS.PER_ID = :PER_ID")
         .param(u"PER_ID")
         .detail(u"qrPerDom", sub(u"prPerDomNested", Tables::PerDom()), {u"PER_ID"}, {u"PER_ID"})
@@ -199,6 +200,7 @@ std::shared_ptr<ProviderDecl> clientProvider()
         ClientSaveRules::genericClient(row);
     };
     return whole(u"prCliente", Tables::Clientes(), u"CLIENTES", rules)
+        .describedBy(u"COD_CLI")
         .join(u"LEFT JOIN PLANES PLANES ON PLANES.PLAN_ID = CLIENTES.PLAN_ID "
               "LEFT JOIN CLI_ESTADOS CLI_EST ON CLI_EST.CLI_EST_ID = CLIENTES.CLI_EST_ID")
         .computed(u"NOM_PLAN", u"PLANES.NOMBRE", ftString, 30)
