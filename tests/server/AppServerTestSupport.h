@@ -14,6 +14,8 @@
 #include "common/Variant.h"
 
 #include <QList>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QPair>
 #include <QString>
 
@@ -45,6 +47,35 @@ inline Variant SessionEnvelope(const QString& sessionId, const Variant& callerDa
 }
 
 using Values = QList<QPair<QString, Variant>>;
+
+// Every value of a row as read, for a delta that tells the server what the
+// client read (nested datasets aside).
+inline Values ReadValues(const RecordStore& store, RecordStore::RowId row)
+{
+    Values values;
+    for (int field = 0; field < store.fieldCount(); ++field)
+        if (store.field(field).type != ftDataSet)
+            values.append({store.field(field).name, store.value(row, field)});
+    return values;
+}
+
+// The provider's columns of a stored row of its update table, as a client
+// reads them: what a delta's original row says when it tells the truth.
+inline Values StoredValues(Database& database, const ProviderDecl& provider, const QString& keyField, const Variant& key)
+{
+    Values values;
+    database.select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(provider.updateTable, keyField),
+                    {database.dialect().toSqlValue(key, ftLargeint, keyField)}, [&](const QSqlQuery& row) {
+                        const QSqlRecord record = row.record();
+                        for (const ProviderColumn& column : provider.columns) {
+                            const int at = record.indexOf(column.name);
+                            if (at >= 0 && !column.table.isEmpty())
+                                values.append({column.name,
+                                               database.dialect().fromSqlValue(row.value(at), column.type, column.name)});
+                        }
+                    });
+    return values;
+}
 
 // A delta in the layout of a provider's packets, built row by row.
 struct ProviderDelta

@@ -153,13 +153,13 @@ TEST_P(ApplyEngineTest, DeletingAMasterDeletesItsDeletedDetailsFirst)
 {
     const DataPacket oso = clientNamed(u"Oso"_qs);
     ProviderDelta delta(clients());
-    const auto master = delta.add(0, rsDeleted, {{u"CLI_ID"_qs, clientId(u"Oso"_qs)}, {u"NOMBRE"_qs, u"Oso"_qs}});
+    const auto master = delta.add(0, rsDeleted, AppServerTestSupport::ReadValues(oso.levels[0].store, 0));
     const RecordStore& notes = oso.levels[1].store;
     QList<RecordStore::RowId> noteRows;
     for (int n = 0; n < notes.rowCount(); ++n)
-        noteRows.append(delta.add(1, rsDeleted, {{u"NOTA_ID"_qs, notes.value(RecordStore::RowId(n), 0)}}, master));
+        noteRows.append(delta.add(1, rsDeleted, AppServerTestSupport::ReadValues(notes, RecordStore::RowId(n)), master));
     const RecordStore& attachments = oso.levels[2].store;
-    delta.add(2, rsDeleted, {{u"ADJ_ID"_qs, attachments.value(0, 0)}}, noteRows[int(attachments.parent(0))]);
+    delta.add(2, rsDeleted, AppServerTestSupport::ReadValues(attachments, 0), noteRows[int(attachments.parent(0))]);
 
     const ApplyResult outcome = apply(delta);
     ASSERT_TRUE(outcome.errors.isEmpty()) << outcome.errors.front().message.toStdString();
@@ -195,7 +195,7 @@ TEST_P(ApplyEngineTest, ARejectedRowIsNamedAndNothingOfTheDeltaIsKept)
         {"reference", unknownLocality, rsInserted,
          u"El registro hace referencia a datos que no existen, o hay datos que dependen de él."_qs, aecConstraint},
         {"gone", {{u"CLI_ID"_qs, 99999}, {u"NOMBRE"_qs, u"Nadie"_qs}}, rsDeleted,
-         u"El registro fue modificado o eliminado por otro usuario."_qs, aecRowChanged},
+         u"El registro fue eliminado por otro usuario después de leerlo."_qs, aecRowChanged},
     };
     for (const RejectedCase& c : cases) {
         const QList<int> before = tableCounts();

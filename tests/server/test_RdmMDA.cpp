@@ -332,7 +332,7 @@ TEST_P(RdmMDATest, DeletingAnArticleTakesItsPartsUnlessItMovedStock)
     ProviderEngine engine(db());
     const ProviderDecl& articles = provider(u"rdmMDA"_qs, u"prArticulo"_qs);
     ProviderDelta service(articles);
-    service.add(0, rsDeleted, {{u"ART_ID"_qs, GastosAdm}});
+    service.add(0, rsDeleted, StoredValues(db(), articles, u"ART_ID"_qs, GastosAdm));
     const ApplyResult deleted = engine.applyUpdates(articles, service.packet, 0, {});
     EXPECT_TRUE(deleted.errors.isEmpty());
     for (const QString& table : {u"ARTICULOS"_qs, u"ART_IMPTO"_qs, u"LST_PR_ART"_qs})
@@ -340,7 +340,7 @@ TEST_P(RdmMDATest, DeletingAnArticleTakesItsPartsUnlessItMovedStock)
             << table.toStdString();
 
     ProviderDelta goods(articles);
-    goods.add(0, rsDeleted, {{u"ART_ID"_qs, Mate}});
+    goods.add(0, rsDeleted, StoredValues(db(), articles, u"ART_ID"_qs, Mate));
     const ApplyResult refused = engine.applyUpdates(articles, goods.packet, 0, {});
     ASSERT_EQ(refused.errors.size(), 1);
     EXPECT_NE(refused.errors[0].message.indexOf(u"movimientos de stock"_qs), -1);
@@ -377,7 +377,7 @@ TEST_P(RdmMDATest, TheBaseListIsNotDeleted)
     ProviderEngine engine(db());
     const ProviderDecl& lists = provider(u"rdmMDA"_qs, u"prLstPrecio"_qs);
     ProviderDelta delta(lists);
-    delta.add(0, rsDeleted, {{u"LST_PR_ID"_qs, BaseLstPrId}});
+    delta.add(0, rsDeleted, StoredValues(db(), lists, u"LST_PR_ID"_qs, BaseLstPrId));
     const ApplyResult result = engine.applyUpdates(lists, delta.packet, 0, {});
     ASSERT_EQ(result.errors.size(), 1);
     EXPECT_EQ(result.errors[0].message, u"La Lista Base no se puede eliminar."_qs);

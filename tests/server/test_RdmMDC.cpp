@@ -23,6 +23,7 @@
 #include "server/treasury/AccountBalances.h"
 #include "server/treasury/TreasuryProviders.h"
 
+#include <stdexcept>
 #include <QMutex>
 #include <QThread>
 
@@ -931,14 +932,17 @@ TEST_P(RdmMDCTest, RemovingAnImputationGivesTheBalanceBackAndAStoredNumberKeepsI
     ProviderDelta removal(provider(u"prRecibo"_qs));
     const auto header = removal.add(0, rsUnmodified, {{u"CBTE_ID"_qs, receiptId}});
     removal.packet.levels[0].rowStates[header] = quint8(rsUnmodified | rsDetailUpdates);
-    const auto removedImputation =
-        removal.add(imputationLevel, rsDeleted,
-                    {{u"CBTEIMPUT_ID"_qs, imputation}, {u"CBTE_ID"_qs, receiptId}, {u"CBTE_CANCEL_ID"_qs, owed},
-                     {u"CBTE_APLIC_ID"_qs, receiptId}, {u"MONTO_IMPUT"_qs, money(u"40")}},
-                    header);
-    removal.add(imputedLineLevel, rsDeleted,
-                {{u"CBTEIMPUTDET_ID"_qs, imputedLine}, {u"CBTEIMPUT_ID"_qs, imputation},
-                 {u"CBTEDET_ID"_qs, owedLineId}, {u"MONTO_IMPUT"_qs, money(u"40")}},
+    const auto nested = [](const ProviderDecl& master, const QString& field) -> const ProviderDecl& {
+        for (const ProviderDetail& detail : master.details)
+            if (detail.fieldName == field)
+                return *detail.provider;
+        throw std::logic_error("no such nested dataset");
+    };
+    const ProviderDecl& imputations = nested(provider(u"prRecibo"_qs), u"qrRecImput"_qs);
+    const ProviderDecl& imputedLines = nested(imputations, u"qrRecImputDet"_qs);
+    const auto removedImputation = removal.add(
+        imputationLevel, rsDeleted, StoredValues(db(), imputations, u"CBTEIMPUT_ID"_qs, imputation), header);
+    removal.add(imputedLineLevel, rsDeleted, StoredValues(db(), imputedLines, u"CBTEIMPUTDET_ID"_qs, imputedLine),
                 removedImputation);
     const ApplyResult removed = apply(removal, Variant(), nullptr, 0, u"prRecibo"_qs);
     ASSERT_TRUE(removed.errors.isEmpty()) << firstError(removed).toStdString();

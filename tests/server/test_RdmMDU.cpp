@@ -94,10 +94,14 @@ protected:
     }
     ProviderDelta setQueryChange(const ProviderDecl& setProvider, int set)
     {
-        const int table = db().scalar(u"SELECT TBL_ID FROM CONJUNTOS WHERE CONJ_ID = ?"_qs, {set}).toInt();
+        const Values read = StoredValues(db(), setProvider, u"CONJ_ID"_qs, set);
+        Values changed = read;
+        for (auto& [name, value] : changed)
+            if (name == u"SQL_TEXT"_qs)
+                value = u"SELECT 1"_qs;
         ProviderDelta delta(setProvider);
-        delta.add(0, rsOriginal, {{u"CONJ_ID"_qs, set}, {u"TBL_ID"_qs, table}});
-        delta.add(0, rsModified, {{u"CONJ_ID"_qs, set}, {u"TBL_ID"_qs, table}, {u"SQL_TEXT"_qs, u"SELECT 1"_qs}});
+        delta.add(0, rsOriginal, read);
+        delta.add(0, rsModified, changed);
         return delta;
     }
     // The demo cashier made a user administrator, and not a system one.
