@@ -221,10 +221,23 @@ THyperLinkEdit::THyperLinkEdit(QWidget* parent)
     : TTextEdit(parent)
 {
     OnStartClick = [](THyperLinkEdit& sender) {
-        const QUrl url = QUrl::fromUserInput(sender.text().trimmed());
-        if (url.isValid() && !sender.text().trimmed().isEmpty())
+        const QUrl url = LinkOf(sender.text());
+        if (url.isValid())
             QDesktopServices::openUrl(url);
     };
+}
+
+QUrl THyperLinkEdit::LinkOf(const QString& text)
+{
+    const QString link = text.trimmed();
+    if (link.isEmpty())
+        return {};
+    static const QRegularExpression bareMail(QStringLiteral("^[^@\\s/:]+@[^@\\s/:]+$"));
+    const QUrl url = bareMail.match(link).hasMatch() ? QUrl(QStringLiteral("mailto:") + link) : QUrl::fromUserInput(link);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https" && scheme != u"mailto"))
+        return {};
+    return url;
 }
 
 void THyperLinkEdit::mouseDoubleClickEvent(QMouseEvent* event)

@@ -3,6 +3,7 @@
 #include "vcl/CustomEdit.h"
 
 #include <QLineEdit>
+#include <QUrl>
 #include <QList>
 #include <QString>
 
@@ -126,6 +127,11 @@ public:
 
     // Opens the link with the desktop's program by default; nullptr opens nothing.
     StartClickEvent OnStartClick;
+
+    // The address a text opens: a web page (http, https) or a mail address
+    // (mailto, or a bare "name@host"); an invalid QUrl for any other scheme
+    // (files, programs, scripts), which the default opens nothing for.
+    static QUrl LinkOf(const QString& text);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -4,6 +4,7 @@
 #include "common/Exceptions.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QImage>
 #include <QTest>
 #include <QToolButton>
@@ -155,3 +156,73 @@ TEST(TextEdits, HyperLinkStartsOnDoubleClickUntilItsHandlerIsRemoved)
     EXPECT_EQ(starts, 2);
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
+
+namespace TextEditsTests {
+
+// Where the desktop would have opened a link, had the edit asked it to.
+class OpenedLinks : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit OpenedLinks(const QStringList& schemes) : m_schemes(schemes)
+    {
+        for (const QString& scheme : m_schemes)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~OpenedLinks() override
+    {
+        for (const QString& scheme : m_schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+
+private:
+    QStringList m_schemes;
+};
+
+} // namespace TextEditsTests
+
+// A link opens web pages and mail addresses only: a stored text naming a
+// file, a program or a script opens nothing.
+TEST(TextEdits, HyperLinkOpensOnlyWebAndMailAddresses)
+{
+    TextEditsTests::OpenedLinks links({QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
+                                       QStringLiteral("file"), QStringLiteral("ftp"), QStringLiteral("javascript"),
+                                       QStringLiteral("smb")});
+    const struct
+    {
+        const char* text;
+        const char* opened; // empty when nothing opens
+    } cases[] = {
+        {"https://example.org/a?b=1", "https://example.org/a?b=1"},
+        {"www.example.org", "http://www.example.org"},
+        {"mailto:socios@example.org", "mailto:socios@example.org"},
+        {"socios@example.org", "mailto:socios@example.org"},
+        {"file:///etc/passwd", ""},
+        {"/usr/bin/xterm", ""},
+        {"ftp://example.org/x", ""},
+        {"javascript:alert(1)", ""},
+        {"smb://servidor/recurso", ""},
+        {"", ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.text);
+        links.opened.clear();
+        THyperLinkEdit edit;
+        edit.setText(QString::fromLatin1(row.text));
+        edit.show();
+        QTest::mouseDClick(&edit, Qt::LeftButton);
+        if (*row.opened) {
+            ASSERT_EQ(links.opened.size(), 1);
+            EXPECT_EQ(links.opened.front().toString().toStdString(), row.opened);
+        } else {
+            EXPECT_TRUE(links.opened.isEmpty());
+        }
+    }
+}
+
+#include "test_TextEdits.moc"
