@@ -1,5 +1,6 @@
 #include "qntrcli/ClientStartup.h"
 
+#include "qntrcli/core/FieldCaptions.h"
 #include "qntrcli/core/uDMI.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uCbteService.h"
@@ -39,12 +40,14 @@
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "qntrcli/vouchers/uCbteDatos.h"
 #include "qntrcli/vouchers/VouchersMenuActions.h"
+#include "vcl/grid/GridCaptions.h"
 
 ClientStartup::ClientStartup(const QString& settingsFile)
     : m_clientNeighbours(RunCliFzas)
 {
     // The shared picture lists come first: every action and button points into them.
     DMI();
+    SetFieldCaptionDictionary(FieldCaption);
     CreateDataModule<TMD>(&m_modules, settingsFile);
     TMDU* mdu = CreateDataModule<TMDU>(&m_modules);
     CreateDataModule<TMDG>(&m_modules);

@@ -1,6 +1,8 @@
 #include "qntrcli/persons/uFramePerView.h"
 
+#include "common/Currency.h"
 #include "common/Exceptions.h"
+#include "common/FormatStrings.h"
 #include "midas/ClientDataSet.h"
 #include "midas/DataLink.h"
 #include "midas/Field.h"
@@ -53,12 +55,19 @@ void styleRow(TClientDataSet& row, const QString& styleField, GridCellStyle& sty
         style.background = colour;
 }
 
+const QString MoneyFormat = u"$ #,##0.00;-$ #,##0.00"_qs;
+
+// An amount the server sends as text ("1234.5") shows as the clerk reads one.
 QString stripValue(const TClientDataSet& rows)
 {
-    const QString value = rows.FieldByName(u"VALOR"_qs)->AsString();
-    if (rows.FieldByName(u"TIPO"_qs)->AsString() == u"Currency"_qs && !value.isEmpty())
+    const QString value = rows.FieldByName(u"VALOR"_qs)->AsString().trimmed();
+    if (rows.FieldByName(u"TIPO"_qs)->AsString() != u"Currency"_qs || value.isEmpty())
+        return value;
+    try {
+        return FormatCurr(MoneyFormat, Currency::parse(value));
+    } catch (const Exception&) {
         return u"$ %1"_qs.arg(value);
-    return value;
+    }
 }
 
 } // namespace FramePerViewUnit
@@ -145,9 +154,16 @@ void TfrmPerView::formatFields(TClientDataSet& DataSet) const
         case ftDateTime:
             field->SetAlignment(FieldAlignment::Center);
             break;
+        case ftFloat:
+            // A stored query's amounts come as floats: money, unless named a rate.
+            if (field->FieldName().startsWith(u"PORC"_qs) || field->FieldName().contains(u"TASA"_qs))
+                field->SetDisplayFormat(u"% #,##0.00"_qs);
+            else
+                field->SetDisplayFormat(FramePerViewUnit::MoneyFormat);
+            break;
         case ftBCD:
             if (field->Size() == 2) {
-                field->SetDisplayFormat(u"$ #,##0.00;-$ #,##0.00"_qs);
+                field->SetDisplayFormat(FramePerViewUnit::MoneyFormat);
                 field->SetEditFormat(u"0.00;-0.00"_qs);
             } else if (field->Size() == 4) {
                 field->SetDisplayFormat(u"% #,##0.0000"_qs);

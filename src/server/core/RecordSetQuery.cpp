@@ -4,7 +4,11 @@
 #include "packet/PacketCodec.h"
 #include "server/ReadOnlyRunner.h"
 
+#include <QDate>
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <optional>
 
 QString NamedSetQuery(const QString& sql)
 {
@@ -50,6 +54,41 @@ QString DefaultSetQuery(const QString& table, const QString& key)
 
 namespace RecordSetQueryDetail {
 
+// SQLite keeps dates as text ("YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS.zzz"): a
+// column of nothing else is sent as dates, as PostgreSQL's would be.
+std::optional<TDateTime> storedDate(const Variant& value)
+{
+    static const QRegularExpression shape(
+        u"^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d{1,3}))?)?$"_qs);
+    if (value.type() != VarType::String)
+        return std::nullopt;
+    const QRegularExpressionMatch match = shape.match(value.toString());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const auto part = [&](int n) { return match.captured(n).toInt(); };
+    const QDate day(part(1), part(2), part(3));
+    if (!day.isValid())
+        return std::nullopt;
+    return TDateTime::encodeDateTime(part(1), part(2), part(3), part(4), part(5), part(6),
+                                     match.captured(7).leftJustified(3, u'0').toInt());
+}
+
+bool isDateColumn(const QList<VariantArray>& rows, int column, bool& withTime)
+{
+    withTime = false;
+    bool any = false;
+    for (const VariantArray& row : rows) {
+        if (row[column].isEmptyOrNull())
+            continue;
+        const std::optional<TDateTime> date = storedDate(row[column]);
+        if (!date)
+            return false;
+        any = true;
+        withTime = withTime || row[column].toString().size() > 10;
+    }
+    return any;
+}
+
 FieldDesc fieldOf(const QString& name, const QList<VariantArray>& rows, int column)
 {
     FieldDesc field;
@@ -83,6 +122,11 @@ FieldDesc fieldOf(const QString& name, const QList<VariantArray>& rows, int colu
         field.type = ftBlob;
         break;
     default: {
+        bool withTime = false;
+        if (isDateColumn(rows, column, withTime)) {
+            field.type = withTime ? ftDateTime : ftDate;
+            break;
+        }
         int longest = 1;
         for (const VariantArray& row : rows)
             if (!row[column].isEmptyOrNull())
@@ -111,6 +155,9 @@ QByteArray ReadOnlyRowsPacket(const ReadOnlyRows& rows)
                 store.setNull(id, column);
             else if (fields[column].type == ftString)
                 store.setValue(id, column, row[column].toString());
+            else if ((fields[column].type == ftDate || fields[column].type == ftDateTime)
+                     && row[column].type() == VarType::String)
+                store.setValue(id, column, Variant(*RecordSetQueryDetail::storedDate(row[column])));
             else
                 store.setValue(id, column, row[column]);
         }

@@ -1,6 +1,7 @@
 #include "vcl/grid/DataSetTableModel.h"
 
 #include "midas/FieldText.h"
+#include "vcl/grid/GridCaptions.h"
 
 #include "midas/DataSetErrors.h"
 #include "vcl/ExceptionHandler.h"
@@ -213,12 +214,12 @@ QString DataSetTableModel::columnCaption(int column) const
     if (!definition.caption.isEmpty())
         return definition.caption;
     if (TField* field = FieldOf(column))
-        return field->DisplayLabel();
+        return GridFieldCaption(field, definition.fieldName);
     // A closed dataset still has its declared fields: their titles show before the first search.
     if (TClientDataSet* dataSet = DataSet())
         if (TField* field = dataSet->FindField(definition.fieldName))
-            return field->DisplayLabel();
-    return definition.fieldName;
+            return GridFieldCaption(field, definition.fieldName);
+    return GridFieldCaption(nullptr, definition.fieldName);
 }
 
 Qt::Alignment DataSetTableModel::ColumnAlignment(int column) const

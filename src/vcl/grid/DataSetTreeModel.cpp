@@ -1,5 +1,7 @@
 #include "vcl/grid/DataSetTreeModel.h"
 
+#include "vcl/grid/GridCaptions.h"
+
 #include "midas/DataSetErrors.h"
 #include "midas/Field.h"
 
@@ -311,8 +313,7 @@ QVariant DataSetTreeModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     if (!m_columns[section].caption.isEmpty())
         return m_columns[section].caption;
-    TField* field = FieldOf(section);
-    return field ? field->DisplayLabel() : m_columns[section].fieldName;
+    return GridFieldCaption(FieldOf(section), m_columns[section].fieldName);
 }
 
 Qt::ItemFlags DataSetTreeModel::flags(const QModelIndex& index) const

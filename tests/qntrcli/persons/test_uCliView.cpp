@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollArea>
 
 namespace CliViewTest {
@@ -87,6 +88,18 @@ TEST_F(CliViewTest, AMembersConsolidatedPositionShowsTheTwoDemoPanelsInTwoColumn
         EXPECT_EQ(accountsPanel.lbCaption1()->text(), u"Saldo total"_qs);
         EXPECT_TRUE(accountsPanel.lbValor1()->text().startsWith(u"$ "_qs));
         EXPECT_TRUE(accountsPanel.lbCaption2()->isHidden());
+        // Dates and amounts read as the clerk reads them, whatever the stored query sends.
+        static const QRegularExpression isoDate(u"^\\d{4}-\\d{2}-\\d{2}"_qs);
+        static const QRegularExpression rawNumber(u"^-?\\d+\\.\\d+$"_qs);
+        for (TfrmPerView* panel : view.Panels()) {
+            const QAbstractItemModel& cells = *panel->tvData()->model();
+            for (int row = 0; row < cells.rowCount(); ++row)
+                for (int column = 0; column < cells.columnCount(); ++column) {
+                    const QString text = cells.index(row, column).data().toString();
+                    EXPECT_FALSE(isoDate.match(text).hasMatch() || rawNumber.match(text).hasMatch())
+                        << panel->tcView()->tabText(0).toStdString() << ": " << text.toStdString();
+                }
+        }
         EXPECT_EQ(vouchersPanel.tcView()->tabText(0), u"Comprobantes"_qs);
         EXPECT_EQ(vouchersPanel.tbData->RecordCount(), vouchers);
         EXPECT_TRUE(vouchersPanel.pnlInf()->isHidden());
@@ -147,12 +160,12 @@ TEST(FramePerView, FooterItemsNeedAKnownKindAndAColumnAndShowTheFooterOnlyWhenOn
     }
 }
 
-TEST(FramePerView, TheStripShowsOneOrTwoPairsAndAmountsAfterADollarSign)
+TEST(FramePerView, TheStripShowsOneOrTwoPairsAndAmountsInTheirFormat)
 {
     TfrmPerView panel;
     panel.LoadStrip(stripOf({{u"Saldo"_qs, u"1500.50"_qs, u"Currency"_qs}}));
     EXPECT_FALSE(panel.pnlInf()->isHidden());
-    EXPECT_EQ(panel.lbValor1()->text(), u"$ 1500.50"_qs);
+    EXPECT_EQ(panel.lbValor1()->text(), u"$ 1.500,50"_qs) << "an amount reads as one";
     EXPECT_TRUE(panel.lbValor2()->isHidden());
 
     panel.LoadStrip(stripOf({{u"Cuotas"_qs, u"3"_qs, u"Integer"_qs}, {u"Deuda"_qs, u""_qs, u"Currency"_qs}}));

@@ -1,10 +1,12 @@
 #include "vcl/grid/DataSetTableModel.h"
+#include "vcl/grid/GridCaptions.h"
 #include "GridFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QFont>
 #include <QPersistentModelIndex>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -62,6 +64,23 @@ TEST_F(DataSetTableModelTest, AClosedDataSetShowsItsFieldsTitlesBeforeTheFirstSe
     ASSERT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nombre"));
     EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Importe"));
+}
+
+// A field that names no caption of its own takes the program's, open or
+// closed; one with a label keeps it.
+TEST_F(DataSetTableModelTest, AFieldWithoutACaptionTakesTheDictionarys)
+{
+    SetFieldCaptionDictionary([](const QString& name) { return QStringLiteral("Dicc. ") + name; });
+    const auto restore = qScopeGuard([] { SetFieldCaptionDictionary(nullptr); });
+    field("ACTIVO")->SetDisplayLabel(QStringLiteral("Activo"));
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open);
+        if (!open)
+            table.Close();
+        EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Dicc. NOMBRE"));
+        EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Activo"));
+        EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Importe"));
+    }
 }
 
 TEST_F(DataSetTableModelTest, ReadingRowsNeitherMovesTheCursorNorFiresScrollEvents)
@@ -216,9 +235,11 @@ TEST_F(DataSetTableModelTest, ATextTheFieldRefusesLeavesItsValueAndSaysWhy)
     id.fieldName = QStringLiteral("IMPORTE");
     id.editable = true;
     model.SetColumns({id});
+    id.caption = QStringLiteral("Monto");
+    model.SetColumns({id});
     EXPECT_FALSE(model.setData(model.index(0, 0), QStringLiteral("diez")));
     ASSERT_EQ(boxes.boxes.size(), 1);
-    EXPECT_FALSE(boxes.boxes[0].text.isEmpty());
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Monto: ingrese un número."));
     table.Cancel();
     EXPECT_EQ(field("IMPORTE")->AsInteger(), 10);
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class TField;
+
+// The program's dictionary of captions for its field names: a grid column
+// whose definition and field give no caption of their own shows the
+// dictionary's, so that a clerk never reads a field's name as a header.
+using FieldCaptionDictionary = std::function<QString(const QString& fieldName)>;
+void SetFieldCaptionDictionary(FieldCaptionDictionary dictionary);
+
+// The header of a column over the field (null while its dataset is closed
+// and lacks it): the field's display label, else the dictionary's caption,
+// else the name.
+QString GridFieldCaption(const TField* field, const QString& fieldName);
