@@ -11,6 +11,8 @@
 #include "server/Session.h"
 #include "server/SqlDialect.h"
 #include "server/accounting/AccountingDemo.h"
+#include "server/vouchers/PricingFooter.h"
+#include "server/vouchers/PricingParameters.h"
 
 #include <QSqlQuery>
 
@@ -231,6 +233,27 @@ TEST_P(JournalEntryTest, AnInvoiceBooksABalancedEntryWithItsRoundingCent)
     ASSERT_GT(creditReply[0].toInt64(), 0) << creditReply[1].toString().toStdString();
     EXPECT_EQ(lines(creditReply[0].toInt64()),
               (QStringList{u"2.1.01.001 10.5 0"_qs, u"4.1.01.001 50 0"_qs, u"1.1.02.001 0 60.5"_qs}));
+}
+
+// The gross-income perception row the footer adds names its tax, so the
+// entry books it on that tax's account.
+TEST_P(JournalEntryTest, TheGrossIncomePerceptionBooksOnItsTaxesAccount)
+{
+    const qint64 cbte = voucher(u"2026-08-10"_qs, u"124", u"100", u"21");
+    const IibbPerception perception = LoadIibbPerception(db());
+    ASSERT_TRUE(perception.imptoId.has_value());
+    FooterRow total;
+    total.nroOrden = FooterTotalOrder;
+    total.baseImponible = Currency::parse(u"100");
+    const FooterRow row = PerceptionRow({total}, perception.rate, perception.imptoId, 2);
+    ASSERT_EQ(row.importe, Currency::parse(u"3"));
+    db().exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, BZO_ID, ID, IMPORTE, MONTO_IMPTO) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?)"_qs,
+              {cbte, row.nroOrden, row.texto, *row.bzoId, *row.id, amount(u"3"), amount(u"3")});
+    const Variant reply = mdb(1, {cbte, 0, true});
+    ASSERT_EQ(reply[1].toString(), QString());
+    EXPECT_EQ(lines(reply[0].toInt64()),
+              (QStringList{u"1.1.02.001 124 0"_qs, u"2.1.01.001 0 24"_qs, u"4.1.01.001 0 100"_qs}));
 }
 
 // The values a voucher was paid with are booked on their types' accounts: a

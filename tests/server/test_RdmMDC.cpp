@@ -12,10 +12,12 @@
 #include "server/ServerModules.h"
 #include "server/Session.h"
 #include "server/vouchers/PendingVoucherCalls.h"
+#include "server/vouchers/PricingFooter.h"
 #include "server/vouchers/VoucherCalls.h"
 #include "server/vouchers/VoucherProviders.h"
 #include "server/vouchers/VoucherValues.h"
 #include "server/vouchers/VoucherAnnulment.h"
+#include "server/vouchers/VoucherBalances.h"
 #include "server/CoreSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 #include "server/ProviderColumns.h"
@@ -226,14 +228,41 @@ protected:
         return outcome.errors.isEmpty() ? QString() : outcome.errors.front().message;
     }
 
-    // A stored voucher with a pending balance, to be imputed.
-    int owedVoucher(const Currency& balance)
+    // A stored voucher with a pending balance, to be imputed; client 17's
+    // unless another holder is named.
+    int owedVoucher(const Currency& balance, int holder = 17)
     {
         return db()
             .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, SALDO, USR_ID) "
-                             "VALUES (1, 1, 17, '2026-03-02', ?, ?, ?)"_qs,
-                             {balance.toDouble(), balance.toDouble(), m_clerk}, u"CBTE_ID"_qs)
+                             "VALUES (1, 1, ?, '2026-03-02', ?, ?, ?)"_qs,
+                             {holder, balance.toDouble(), balance.toDouble(), m_clerk}, u"CBTE_ID"_qs)
             .toInt();
+    }
+
+    // Cash into the demo's box, as a voucher's values.
+    Variant cash(const Currency& amount)
+    {
+        const int box =
+            db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs).toInt();
+        const auto values = AccountValuesProvider();
+        CompanionPacket packet(*values);
+        packet.add(0, {{u"CTA_MOV_ID"_qs, -1}, {u"VAL_TIPO_ID"_qs, 1}, {u"CTA_ID"_qs, box},
+                       {u"CTAMOV_OPER_ID"_qs, 1}, {u"IMPORTE"_qs, amount}});
+        return packet.bytes();
+    }
+
+    // A receipt's own envelope carrying that cash.
+    Variant receiptEnvelope(const Currency& cashAmount)
+    {
+        VariantArray envelope(5);
+        envelope[1] = cash(cashAmount);
+        return Variant(envelope);
+    }
+
+    static void setHeader(ProviderDelta& delta, const QString& field, const Variant& value)
+    {
+        RecordStore& header = delta.packet.levels[0].store;
+        header.setValue(0, header.indexOf(field), value);
     }
 
     Currency balanceOf(int cbteId)
@@ -648,8 +677,8 @@ TEST_P(RdmMDCTest, ABookNumbersEachPeriodAndAPreviewTakesNothing)
     EXPECT_EQ(mdc(83, {Receipts, 1, may}).toInt(), 1);
     const auto save = [&](TDateTime issued) {
         const ApplyResult outcome =
-            apply(voucherDelta(ReceiptDefinition, Receipts, issued, {money(u"5")}, 0, u"prRecibo"_qs), Variant(),
-                  nullptr, 0, u"prRecibo"_qs);
+            apply(voucherDelta(ReceiptDefinition, Receipts, issued, {money(u"5")}, 0, u"prRecibo"_qs),
+                  receiptEnvelope(money(u"5")), nullptr, 0, u"prRecibo"_qs);
         EXPECT_TRUE(outcome.errors.isEmpty()) << firstError(outcome).toStdString();
         return changedValue(outcome, 0, 0, u"CBTE_NRO"_qs).toInt();
     };
@@ -748,13 +777,15 @@ TEST_P(RdmMDCTest, TwoReceiptsImputingOneBalanceAtOnceNeverTakeItBelowZero)
     QMutex lock;
     QStringList refusals;
     std::atomic<int> saved{0};
+    const Variant envelope = receiptEnvelope(money(u"70"));
     OnConnections(db().settings(), 2, [&](Database& database, int) {
         ProviderDelta delta = voucherDelta(ReceiptDefinition, Receipts, issued, {money(u"70")}, 0, u"prRecibo"_qs);
+        setHeader(delta, u"SALDO"_qs, Currency());
         delta.add(levelOf(delta.packet, 0, u"qrRecImput"_qs), rsInserted,
                   {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, owed},
                    {u"CBTE_APLIC_ID"_qs, -1}, {u"MONTO_IMPUT"_qs, money(u"70")}},
                   0);
-        const ApplyResult outcome = apply(delta, Variant(), &database, 0, u"prRecibo"_qs);
+        const ApplyResult outcome = apply(delta, envelope, &database, 0, u"prRecibo"_qs);
         QMutexLocker locked(&lock);
         if (outcome.errors.isEmpty())
             ++saved;
@@ -779,7 +810,7 @@ TEST_P(RdmMDCTest, AReceiptSettlesItsImputationsAndKeepsWhatIsLeftInTheClientsFa
 {
     const int client = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt();
     const int account = db().scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 1 AND ID = ?"_qs, {client}).toInt();
-    const int owed = owedVoucher(money(u"1000"));
+    const int owed = owedVoucher(money(u"1000"), client);
     const int owedLineId = owedLine(owed, money(u"1000"));
     const int credit = db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, "
                                             "SALDO, USR_ID) VALUES (3, 1, ?, '2026-03-02', 100, 100, ?)"_qs,
@@ -841,7 +872,7 @@ TEST_P(RdmMDCTest, AReceiptSettlesItsImputationsAndKeepsWhatIsLeftInTheClientsFa
     // A new due date for a voucher the receipt does not cancel saves nothing.
     const int receipts = count(u"CBTES"_qs);
     const ApplyResult stray =
-        apply(receipt, Variant::arrayOf({Variant(), Variant(), charges.bytes(), Variant(), newDueDate(credit)}),
+        apply(receipt, Variant::arrayOf({Variant(), cash(money(u"1130")), charges.bytes(), Variant(), newDueDate(credit)}),
               nullptr, 0, u"prRecibo"_qs);
     EXPECT_TRUE(firstError(stray).startsWith(u"El recibo no cancela el comprobante"_qs)) << firstError(stray).toStdString();
     EXPECT_EQ(count(u"CBTES"_qs), receipts);
@@ -849,7 +880,7 @@ TEST_P(RdmMDCTest, AReceiptSettlesItsImputationsAndKeepsWhatIsLeftInTheClientsFa
     EXPECT_EQ(balanceOf(credit), money(u"100"));
 
     const ApplyResult saved =
-        apply(receipt, Variant::arrayOf({Variant(), Variant(), charges.bytes(), Variant(), newDueDate(owed)}),
+        apply(receipt, Variant::arrayOf({Variant(), cash(money(u"1130")), charges.bytes(), Variant(), newDueDate(owed)}),
               nullptr, 0, u"prRecibo"_qs);
     ASSERT_TRUE(saved.errors.isEmpty()) << firstError(saved).toStdString();
     const int receiptId = changedValue(saved, 0, 0, u"CBTE_ID"_qs).toInt();
@@ -903,6 +934,7 @@ TEST_P(RdmMDCTest, RemovingAnImputationGivesTheBalanceBackAndAStoredNumberKeepsI
     const int owedLineId = owedLine(owed, money(u"100"));
     const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
     ProviderDelta receipt = voucherDelta(ReceiptDefinition, Receipts, issued, {money(u"40")}, 0, u"prRecibo"_qs);
+    setHeader(receipt, u"SALDO"_qs, Currency());
     const int imputationLevel = levelOf(receipt.packet, 0, u"qrRecImput"_qs);
     const int imputedLineLevel = levelOf(receipt.packet, imputationLevel, u"qrRecImputDet"_qs);
     const auto imputed = receipt.add(imputationLevel, rsInserted,
@@ -913,7 +945,7 @@ TEST_P(RdmMDCTest, RemovingAnImputationGivesTheBalanceBackAndAStoredNumberKeepsI
                 {{u"CBTEIMPUTDET_ID"_qs, -1}, {u"CBTEIMPUT_ID"_qs, -1}, {u"CBTEDET_ID"_qs, owedLineId},
                  {u"MONTO_IMPUT"_qs, money(u"40")}},
                 imputed);
-    const ApplyResult saved = apply(receipt, Variant(), nullptr, 0, u"prRecibo"_qs);
+    const ApplyResult saved = apply(receipt, receiptEnvelope(money(u"40")), nullptr, 0, u"prRecibo"_qs);
     ASSERT_TRUE(saved.errors.isEmpty()) << firstError(saved).toStdString();
     EXPECT_EQ(balanceOf(owed), money(u"60"));
     EXPECT_EQ(lineBalanceOf(owedLineId), money(u"60"));
@@ -1205,6 +1237,207 @@ TEST_P(RdmMDCTest, ADateControlledDefinitionTakesOnlyDatesOfItsPeriod)
     period(u"2026-06-01"_qs, u"2026-06-30"_qs);
     EXPECT_EQ(save(5, 4), outside) << "a later period replaces the earlier one";
     EXPECT_EQ(save(6, 1), QString());
+}
+
+// An invoice whose footer the server computed: 3 x 1.01 at 21 % and 2 x 2.38
+// at 10.5 %, -10 % global, as the pricing calls give it. Every forged figure
+// is refused naming it, and nothing is written.
+TEST_P(RdmMDCTest, AnInvoicesFiguresMustAgreeWithItsLinesByTheFooterRule)
+{
+    const PricingTax iva21{1, u"IVA 21%"_qs, money(u"21"), {}};
+    const PricingTax iva105{2, u"IVA 10,5%"_qs, money(u"10.5"), {}};
+    const auto price = [](Currency cant, Currency net, PricingTax tax) {
+        PricingArticle article;
+        article.artId = 5;
+        article.taxes = {tax};
+        PricingRequest request;
+        request.cant = cant;
+        request.precio = net;
+        request.factor = Currency::parse(u"0.9");
+        return PriceLine(request, article);
+    };
+    const QList<PricedLine> lines{price(money(u"3"), money(u"1.01"), iva21), price(money(u"2"), money(u"2.38"), iva105)};
+    QList<FooterLine> footerLines;
+    for (const PricedLine& line : lines)
+        footerLines.append(FooterLineOf(line, 2));
+    const QList<FooterRow> footer = CalcFooter(footerLines, {money(u"-10")}, 2);
+    ASSERT_EQ(FooterAmount(footer), money(u"8.03"));
+
+    const auto save = [&](const std::function<void(Values& header, QList<Values>& lineRows, QList<Values>& rows)>& forge) {
+        Values header{{u"CBTE_ID"_qs, -1}, {u"CBTEDEF_ID"_qs, InvoiceDefinition}, {u"CBTE_EST_ID"_qs, -1},
+                      {u"ID"_qs, 17}, {u"FEC_EMISION"_qs, TDateTime::encodeDate(2026, 5, 4)},
+                      {u"TAL_ID"_qs, InvoicesA}, {u"CBTE_PTOVTA"_qs, 0}, {u"CBTE_NRO"_qs, 0},
+                      {u"CBTE_LETRA"_qs, u"A"_qs}, {u"IMPORTE"_qs, money(u"8.03")}, {u"SALDO"_qs, money(u"8.03")},
+                      {u"USR_ID"_qs, m_admin}, {u"DISCRIMINA_IVA"_qs, u"S"_qs}, {u"REGISTRO_FISCAL"_qs, u"N"_qs},
+                      {u"CBTE_ELECTR"_qs, u"N"_qs}};
+        QList<Values> lineRows;
+        for (int i = 0; i < lines.size(); ++i)
+            lineRows.append({{u"CBTEDET_ID"_qs, -1 - i}, {u"CBTE_ID"_qs, -1}, {u"ART_ID"_qs, 5},
+                             {u"COD_ART"_qs, u"ART-5"_qs}, {u"DESCRIPCION"_qs, u"Cuota social"_qs},
+                             {u"CANT"_qs, lines[i].cant}, {u"PR_NETO"_qs, lines[i].prNeto},
+                             {u"PR_FINAL"_qs, lines[i].prFinal}, {u"PR_NETO_DET_DR"_qs, lines[i].prNetoDetDr},
+                             {u"PR_FINAL_DET_DR"_qs, lines[i].prFinalDetDr}, {u"PR_NETO_DR"_qs, lines[i].prNetoDr},
+                             {u"PR_FINAL_DR"_qs, lines[i].prFinalDr}, {u"IMPORTE"_qs, lines[i].importe},
+                             {u"SALDO"_qs, lines[i].importe}, {u"ART_CLASIF_ID"_qs, 1}});
+        QList<Values> rows;
+        for (int i = 0; i < footer.size(); ++i) {
+            Values row{{u"CBTEPIE_ID"_qs, -1 - i}, {u"CBTE_ID"_qs, -1}, {u"NRO_ORDEN"_qs, footer[i].nroOrden},
+                       {u"TEXTO"_qs, footer[i].texto}, {u"PORC"_qs, footer[i].porc},
+                       {u"BASE_IMPONIBLE"_qs, footer[i].baseImponible}, {u"MONTO_IMPTO"_qs, footer[i].montoImpto},
+                       {u"IMPORTE"_qs, footer[i].importe}};
+            if (footer[i].bzoId)
+                row.append({u"BZO_ID"_qs, *footer[i].bzoId});
+            if (footer[i].id)
+                row.append({u"ID"_qs, *footer[i].id});
+            rows.append(row);
+        }
+        forge(header, lineRows, rows);
+        ProviderDelta delta(provider(u"prCbte"_qs));
+        const auto headerRow = delta.add(0, rsInserted, header);
+        const int lineLevel = levelOf(delta.packet, 0, u"qrCbteDet"_qs);
+        const int taxLevel = levelOf(delta.packet, lineLevel, u"qrCbteDetImpto"_qs);
+        for (int i = 0; i < lineRows.size(); ++i) {
+            const auto line = delta.add(lineLevel, rsInserted, lineRows[i], headerRow);
+            const PricedTax& tax = lines[i].taxes.front();
+            delta.add(taxLevel, rsInserted,
+                      {{u"CBTEDETIMPTO_ID"_qs, -1 - i}, {u"CBTEDET_ID"_qs, -1 - i}, {u"IMPTO_ID"_qs, tax.tax.imptoId},
+                       {u"ALICUOTA"_qs, tax.tax.alicuota}, {u"BASE_IMPONIBLE"_qs, tax.baseImponible},
+                       {u"MONTO_IMPTO"_qs, tax.montoImpto}},
+                      line);
+        }
+        for (const Values& row : rows)
+            delta.add(levelOf(delta.packet, 0, u"qrCbtePie"_qs), rsInserted, row, headerRow);
+        CompanionPacket global(provider(u"prCbteDtoRgo"_qs));
+        global.add(0, {{u"CBTE_DTO_RGO_ID"_qs, -1}, {u"DTO_RGO_CLASIF_ID"_qs, 2}, {u"PORC_DTO_RGO"_qs, money(u"-10")},
+                       {u"PORC"_qs, money(u"-10")}});
+        VariantArray envelope = emptyEnvelope();
+        envelope[10] = global.bytes();
+        return firstError(apply(delta, Variant(envelope)));
+    };
+    const auto set = [](Values& values, const QString& name, const Variant& value) {
+        for (auto& [field, current] : values)
+            if (field == name)
+                current = value;
+    };
+    const int vouchersBefore = count(u"CBTES"_qs);
+    const struct
+    {
+        const char* name;
+        std::function<void(Values&, QList<Values>&, QList<Values>&)> forge;
+        QString refusal;
+    } cases[] = {
+        {"a header total of 10 over lines of 8.03",
+         [&](Values& header, QList<Values>&, QList<Values>&) { set(header, u"IMPORTE"_qs, money(u"10")); },
+         u"El importe del comprobante (10,00) no coincide con el total de su pie (8,03)."_qs},
+        {"a line amount that is not its quantity by its price",
+         [&](Values&, QList<Values>& lineRows, QList<Values>&) { set(lineRows[1], u"IMPORTE"_qs, money(u"4.74")); },
+         u"La línea 2 (ART-5) tiene un importe de 4,74, y su cantidad por su precio final da 4,73."_qs},
+        {"a VAT row a cent off",
+         [&](Values&, QList<Values>&, QList<Values>& rows) {
+             set(rows[3], u"MONTO_IMPTO"_qs, money(u"0.58"));
+             set(rows[3], u"IMPORTE"_qs, money(u"0.58"));
+         },
+         u"El pie del comprobante no coincide con sus líneas: \"IVA 21%\" tiene un importe de 0,58, y sus líneas dan "
+         "0,57."_qs},
+        {"the total the old footer gave",
+         [&](Values&, QList<Values>&, QList<Values>& rows) { set(rows[2], u"IMPORTE"_qs, money(u"8.04")); },
+         u"El pie del comprobante no coincide con sus líneas: \"Total\" tiene un importe de 8,04, y sus líneas dan "
+         "8,03."_qs},
+        {"a missing tax row",
+         [&](Values&, QList<Values>&, QList<Values>& rows) { rows.removeLast(); },
+         u"Al pie del comprobante le falta la fila \"IVA 10,5%\"."_qs},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(save(c.forge), c.refusal) << c.name;
+        EXPECT_EQ(count(u"CBTES"_qs), vouchersBefore) << c.name;
+        EXPECT_EQ(count(u"CBTE_PIE"_qs), 0) << c.name;
+    }
+    EXPECT_EQ(save([](Values&, QList<Values>&, QList<Values>&) {}), QString());
+    EXPECT_EQ(count(u"CBTES"_qs), vouchersBefore + 1);
+}
+
+// The server judges a new receipt by its stored rows: the vouchers it pays
+// must be its client's, and its amount and favour balance are what its values
+// and the favour vouchers it applies leave. A refinancing receipt, whose only
+// line is the refinanced concept, and a concept line sent without a balance
+// save.
+TEST_P(RdmMDCTest, ANewReceiptPaysOnlyItsClientsVouchersAndItsAmountsAddUp)
+{
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    const int owed = owedVoucher(money(u"100"));
+    const int othersInvoice = owedVoucher(money(u"100"), 18);
+    const auto receipt = [&](const char16_t* importe, const char16_t* saldo, int paid, const char16_t* imputed) {
+        ProviderDelta delta = voucherDelta(ReceiptDefinition, Receipts, issued, {}, 0, u"prRecibo"_qs);
+        setHeader(delta, u"IMPORTE"_qs, money(importe));
+        setHeader(delta, u"SALDO"_qs, money(saldo));
+        if (paid > 0)
+            delta.add(levelOf(delta.packet, 0, u"qrRecImput"_qs), rsInserted,
+                      {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, paid},
+                       {u"CBTE_APLIC_ID"_qs, -1}, {u"MONTO_IMPUT"_qs, money(imputed)}},
+                      0);
+        return delta;
+    };
+    const struct
+    {
+        const char* what;
+        ProviderDelta delta;
+        const char16_t* cashAmount;
+        QString refusal;
+    } refused[] = {
+        {"another client's invoice", receipt(u"70", u"0", othersInvoice, u"70"), u"70",
+         u"El comprobante %1 no es de este cliente: no se puede imputar en este comprobante."_qs.arg(
+             DescribeVoucher(db(), othersInvoice))},
+        {"a favour credit with no cash", receipt(u"100", u"100", 0, u"0"), u"0",
+         u"El importe del recibo (100,00) no coincide con sus valores y comprobantes a favor aplicados (0,00)."_qs},
+        {"a typed favour amount no favour voucher backs", receipt(u"80", u"30", owed, u"50"), u"50",
+         u"El importe del recibo (80,00) no coincide con sus valores y comprobantes a favor aplicados (50,00)."_qs},
+        {"a favour balance that is not what is left", receipt(u"100", u"20", owed, u"70"), u"100",
+         u"El saldo a favor del recibo (20,00) no coincide con lo que queda sin imputar (30,00)."_qs},
+        {"imputations above the cash", receipt(u"50", u"0", owed, u"70"), u"50",
+         u"El recibo imputa y cobra 70,00, más que sus valores y comprobantes a favor aplicados (50,00)."_qs},
+    };
+    const int vouchers = count(u"CBTES"_qs);
+    const int movements = count(u"CTASMOV"_qs);
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        const Currency amount = money(c.cashAmount);
+        const Variant envelope = amount.isZero() ? Variant(VariantArray(5)) : receiptEnvelope(amount);
+        EXPECT_EQ(firstError(apply(c.delta, envelope, nullptr, 0, u"prRecibo"_qs)), c.refusal);
+        EXPECT_EQ(count(u"CBTES"_qs), vouchers);
+        EXPECT_EQ(count(u"CTASMOV"_qs), movements);
+        EXPECT_EQ(balanceOf(owed), money(u"100"));
+        EXPECT_EQ(balanceOf(othersInvoice), money(u"100"));
+    }
+    EXPECT_EQ(firstError(apply(receipt(u"100", u"30", owed, u"70"), receiptEnvelope(money(u"100")), nullptr, 0,
+                               u"prRecibo"_qs)),
+              QString());
+    EXPECT_EQ(balanceOf(owed), money(u"30"));
+
+    // Refinancing: the concept line is the new debt that pays what is owed.
+    constexpr int RefinancingDefinition = 7;
+    ProviderDelta refinancing = voucherDelta(RefinancingDefinition, 0, issued, {}, 0, u"prRecibo"_qs);
+    setHeader(refinancing, u"IMPORTE"_qs, money(u"30"));
+    setHeader(refinancing, u"SALDO"_qs, Currency());
+    setHeader(refinancing, u"TAL_ID"_qs, Variant::null());
+    refinancing.add(levelOf(refinancing.packet, 0, u"qrRecImput"_qs), rsInserted,
+                    {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, owed},
+                     {u"CBTE_APLIC_ID"_qs, -1}, {u"MONTO_IMPUT"_qs, money(u"30")}},
+                    0);
+    refinancing.add(levelOf(refinancing.packet, 0, u"qrRecDet"_qs), rsInserted,
+                    {{u"CBTEDET_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"ART_ID"_qs, 5}, {u"COD_ART"_qs, u"REFIN"_qs},
+                     {u"DESCRIPCION"_qs, u"Refinanciación"_qs}, {u"CANT"_qs, money(u"1")},
+                     {u"PR_NETO"_qs, money(u"30")}, {u"PR_FINAL"_qs, money(u"30")}, {u"IMPORTE"_qs, money(u"30")},
+                     {u"ART_CLASIF_ID"_qs, 1}},
+                    0);
+    const ApplyResult saved = apply(refinancing, Variant(VariantArray(5)), nullptr, 0, u"prRecibo"_qs);
+    ASSERT_EQ(firstError(saved), QString());
+    EXPECT_EQ(balanceOf(owed), Currency());
+    EXPECT_EQ(db().scalar(u"SELECT CAST(SALDO AS VARCHAR(30)) FROM CBTE_DET WHERE CBTE_ID = ?"_qs,
+                          {changedValue(saved, 0, 0, u"CBTE_ID"_qs).toInt()})
+                  .toString()
+                  .toDouble(),
+              30.0)
+        << "a line's balance starts at its amount";
 }
 
 } // namespace RdmMDCTests

@@ -131,7 +131,8 @@ TEST_P(RdmMainTest, GetParamsSysAnswersEverySystemParameter)
         u"CodEmpEdit"_qs, u"CtaChqID"_qs, u"CA_OperaDescubierto"_qs, u"CtrlMatrizRiesgo"_qs, u"CtasTipoSyncID"_qs,
         u"ArtCapitalID"_qs, u"ArtTasaServID"_qs, u"PunitLastPago"_qs, u"AEC_GteNotaRequired"_qs,
         u"RecImputAutomatic"_qs, u"CalcRgosByFecEmision"_qs, u"CuotaSocCredVigCtrl"_qs,
-        u"CancelVencFilterActive"_qs, u"CredUpdCuotaNroIni"_qs, u"ClonePswInicial"_qs, u"IIBB_PercepPorc"_qs};
+        u"CancelVencFilterActive"_qs, u"CredUpdCuotaNroIni"_qs, u"ClonePswInicial"_qs, u"IIBB_PercepPorc"_qs,
+        u"IIBB_PercepImptoID"_qs};
     login(u"admin"_qs, AdminPassword);
     const DataPacket packet = decodePacket(call(3, {m_session.id()}).toBytes());
     const RecordStore& rows = packet.levels[0].store;

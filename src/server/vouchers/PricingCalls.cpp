@@ -44,10 +44,10 @@ Variant CalcCbtePie(CallContext& context)
     // provider's voucher) asks for nothing this footer does not already do:
     // a provider's perception is typed by hand as row 1.
     const VariantArray& a = context.arguments;
-    std::optional<Currency> perceptionRate;
+    std::optional<IibbPerception> perception;
     if (a[5].toBool())
-        perceptionRate = IibbPerceptionRate(context.database);
-    return Variant(CalcCbtePieReply(a[1], a[2], a[3], a[4].toInt(), perceptionRate));
+        perception = LoadIibbPerception(context.database);
+    return Variant(CalcCbtePieReply(a[1], a[2], a[3], a[4].toInt(), perception));
 }
 
 Variant CalcCbteDetDtoRgo(CallContext& context)
@@ -64,17 +64,17 @@ QByteArray CalcCbteDetReply(Database& database, const PricingRequest& request)
 }
 
 QByteArray CalcCbtePieReply(const Variant& lines, const Variant& taxes, const Variant& globalRows, int cantDec,
-                            std::optional<Currency> perceptionRate)
+                            const std::optional<IibbPerception>& perception)
 {
     CheckCantDec(cantDec);
     QList<FooterLine> footerLines;
     for (const PricedLine& line : ReadPricingLines(lines, taxes))
-        footerLines.append(FooterLine{line.prNetoDetDrTotal, line.prFinalDetDrTotal, line.taxes});
+        footerLines.append(FooterLineOf(line, cantDec));
     QList<FooterRow> rows = CalcFooter(footerLines, ReadGlobalPercents(globalRows), cantDec);
-    if (perceptionRate) {
+    if (perception) {
         // After the total (row 0), before the taxes (100 on).
         const auto taxes = std::find_if(rows.begin(), rows.end(), [](const FooterRow& row) { return row.nroOrden > 1; });
-        rows.insert(taxes, PerceptionRow(rows, *perceptionRate, cantDec));
+        rows.insert(taxes, PerceptionRow(rows, perception->rate, perception->imptoId, cantDec));
     }
     return FooterPacket(rows);
 }

@@ -2,6 +2,7 @@
 
 #include "common/Currency.h"
 #include "common/Variant.h"
+#include "server/vouchers/PricingParameters.h"
 
 #include <QByteArray>
 
@@ -21,8 +22,8 @@ void AddPricingCalls(ServerModule& module);
 QByteArray CalcCbteDetReply(Database& database, const PricingRequest& request);
 
 // The replies of calls 41 and 42, which need no database: the footer rows
-// (with the perception row at that rate when one is given) and the lines
+// (with the perception row when one is given) and the lines
 // repriced with a new global factor.
 QByteArray CalcCbtePieReply(const Variant& lines, const Variant& taxes, const Variant& globalRows, int cantDec,
-                            std::optional<Currency> perceptionRate = std::nullopt);
+                            const std::optional<IibbPerception>& perception = std::nullopt);
 QByteArray CalcCbteDetDtoRgoReply(const Variant& lines, const Variant& taxes, Currency factor, int cantDec);

@@ -5,15 +5,37 @@
 #include "server/vouchers/PricingArithmetic.h"
 
 #include <map>
+#include <tuple>
+#include <vector>
 
 namespace PricingFooterDetail {
 
-constexpr int SubtotalOrder = -100;
 constexpr int FirstDiscountOrder = -20;
 constexpr int FirstSurchargeOrder = -10;
 constexpr int RowsOfAKind = 10;
 constexpr int FirstTaxOrder = 100;
 constexpr int LastTaxOrder = 199;
+
+// Lines carrying the same taxes, at the same rates and amounts, split together.
+using GroupKey = std::vector<std::tuple<int, qint64, qint64>>;
+
+GroupKey keyOf(const QList<PricingTax>& taxes)
+{
+    GroupKey key;
+    for (const PricingTax& tax : taxes)
+        key.emplace_back(tax.imptoId, tax.alicuota.raw(), tax.montoFijo.raw());
+    std::sort(key.begin(), key.end());
+    return key;
+}
+
+struct Group
+{
+    QList<PricingTax> taxes;
+    Currency gross;        // after the global rows, fixed taxes included
+    Currency grossBefore;  // before them
+    Currency fixed;        // the fixed taxes of both
+    std::map<int, Currency> fixedByTax;
+};
 
 struct TaxTotal
 {
@@ -21,6 +43,56 @@ struct TaxTotal
     Currency base;
     Currency amount;
 };
+
+// A group's gross without its fixed taxes into net and one amount per rate:
+// net + amounts = gross exactly.
+struct Split
+{
+    Currency net;
+    QList<Currency> amounts; // by the position of the rate in rates
+};
+
+Split split(Currency gross, const QList<PricingTax>& rates, int cantDec)
+{
+    Currency sum;
+    int largest = -1;
+    for (int i = 0; i < rates.size(); ++i) {
+        sum += rates[i].alicuota;
+        if (largest < 0 || rates[i].alicuota > rates[largest].alicuota)
+            largest = i;
+    }
+    Split result;
+    result.net = rates.isEmpty() ? gross : RemovePercentRounded(gross, sum, cantDec);
+    Currency rest = gross - result.net;
+    for (int i = 0; i < rates.size(); ++i) {
+        result.amounts.append(i == largest ? Currency() : PercentOfRounded(result.net, rates[i].alicuota, cantDec));
+        if (i != largest)
+            rest -= result.amounts.last();
+    }
+    if (largest >= 0)
+        result.amounts[largest] = rest;
+    return result;
+}
+
+QList<PricingTax> ratesOf(const QList<PricingTax>& taxes)
+{
+    QList<PricingTax> rates;
+    for (const PricingTax& tax : taxes)
+        if (!tax.isFixed())
+            rates.append(tax);
+    return rates;
+}
+
+FooterRow sumRow(int order, const QString& text, Currency importe, Currency net)
+{
+    FooterRow row;
+    row.nroOrden = order;
+    row.texto = text;
+    row.importe = importe;
+    row.baseImponible = net;
+    row.montoImpto = importe - net;
+    return row;
+}
 
 } // namespace PricingFooterDetail
 
@@ -37,64 +109,93 @@ QString GlobalRowCaption(Currency percent)
     return QStringLiteral(" Descuento %1%").arg(number(-shown));
 }
 
+FooterLine FooterLineOf(const PricedLine& line, int cantDec)
+{
+    FooterLine footer;
+    footer.cant = line.cant;
+    footer.gross = line.importe.roundedHalfAwayFromZero(cantDec);
+    // A line the server did not price carries its amount alone.
+    footer.grossBeforeGlobal =
+        line.prFinalDetDr.isZero() ? footer.gross : MultiplyRounded(line.cant, line.prFinalDetDr, cantDec);
+    for (const PricedTax& priced : line.taxes)
+        footer.taxes.append(priced.tax);
+    return footer;
+}
+
 QList<FooterRow> CalcFooter(const QList<FooterLine>& lines, const QList<Currency>& globalPercents, int cantDec)
 {
     CheckCantDec(cantDec);
-    Currency net;
-    Currency final;
-    std::map<int, TaxTotal> taxes;
+    std::map<GroupKey, Group> groups;
+    Currency gross, grossBefore, fixed;
     for (const FooterLine& line : lines) {
-        net += line.netBeforeGlobal.roundedHalfAwayFromZero(cantDec);
-        final += line.finalBeforeGlobal.roundedHalfAwayFromZero(cantDec);
-        for (const PricedTax& priced : line.taxes) {
-            TaxTotal& total = taxes[priced.tax.imptoId];
-            total.tax = priced.tax;
-            total.base += priced.baseImponible;
-            total.amount += priced.montoImpto;
+        Group& group = groups[keyOf(line.taxes)];
+        group.taxes = line.taxes;
+        const Currency lineGross = line.gross.roundedHalfAwayFromZero(cantDec);
+        const Currency lineBefore = line.grossBeforeGlobal.roundedHalfAwayFromZero(cantDec);
+        group.gross += lineGross;
+        group.grossBefore += lineBefore;
+        gross += lineGross;
+        grossBefore += lineBefore;
+        for (const PricingTax& tax : line.taxes)
+            if (tax.isFixed()) {
+                const Currency amount = MultiplyRounded(line.cant, tax.montoFijo, cantDec);
+                group.fixedByTax[tax.imptoId] += amount;
+                group.fixed += amount;
+                fixed += amount;
+            }
+    }
+
+    Currency net, netBefore;
+    std::map<int, TaxTotal> taxes;
+    for (const auto& [key, group] : groups) {
+        const QList<PricingTax> rates = ratesOf(group.taxes);
+        const Split after = split(group.gross - group.fixed, rates, cantDec);
+        netBefore += split(group.grossBefore - group.fixed, rates, cantDec).net;
+        net += after.net;
+        for (const PricingTax& tax : group.taxes) {
+            TaxTotal& total = taxes[tax.imptoId];
+            total.tax = tax;
+            total.base += after.net;
+            if (tax.isFixed())
+                total.amount += group.fixedByTax.at(tax.imptoId);
         }
+        for (int i = 0; i < rates.size(); ++i)
+            taxes[rates[i].imptoId].amount += after.amounts[i];
     }
 
     QList<FooterRow> rows;
-    FooterRow subtotal;
-    subtotal.nroOrden = SubtotalOrder;
-    subtotal.texto = QStringLiteral("Subtotal");
-    subtotal.baseImponible = net;
-    subtotal.importe = final.roundedHalfAwayFromZero(LineAmountDecimals);
-    subtotal.montoImpto = subtotal.importe - net;
+    const FooterRow subtotal = sumRow(FooterSubtotalOrder, QStringLiteral("Subtotal"), grossBefore, netBefore);
+    const FooterRow total = sumRow(FooterTotalOrder, QStringLiteral("Total"), gross, net);
     rows.append(subtotal);
 
-    // Each global row applies to what the rows before it left.
-    Currency runningNet = net;
-    Currency runningFinal = subtotal.importe;
-    Currency runningTaxes = final - net;
+    // Each global row applies to what the rows before it left, fixed taxes
+    // aside; the last one closes the gap to the total, which the lines make.
+    Currency runningNet = subtotal.baseImponible;
+    Currency runningRated = subtotal.importe - fixed;
+    Currency coveredNet, coveredImporte;
     int discounts = 0;
     int surcharges = 0;
-    for (const Currency& percent : globalPercents) {
-        const Currency porc = percent.roundedHalfAwayFromZero(cantDec);
+    for (int i = 0; i < globalPercents.size(); ++i) {
+        const Currency porc = globalPercents[i].roundedHalfAwayFromZero(cantDec);
         int& count = porc < Currency() ? discounts : surcharges;
         if (count == RowsOfAKind)
             throw Exception(QStringLiteral("El comprobante tiene más de %1 %2 globales.")
                                 .arg(RowsOfAKind)
                                 .arg(porc < Currency() ? QStringLiteral("descuentos") : QStringLiteral("recargos")));
-        FooterRow row;
-        row.nroOrden = (porc < Currency() ? FirstDiscountOrder : FirstSurchargeOrder) - count++;
-        row.texto = GlobalRowCaption(porc);
+        const bool last = i == globalPercents.size() - 1;
+        const Currency rowNet = last ? total.baseImponible - subtotal.baseImponible - coveredNet
+                                     : PercentOfRounded(runningNet, porc, cantDec);
+        const Currency rowImporte = last ? total.importe - subtotal.importe - coveredImporte
+                                         : PercentOfRounded(runningRated, porc, cantDec);
+        FooterRow row = sumRow((porc < Currency() ? FirstDiscountOrder : FirstSurchargeOrder) - count++,
+                               GlobalRowCaption(porc), rowImporte, rowNet);
         row.porc = porc;
-        row.baseImponible = PercentOfRounded(runningNet, porc, cantDec);
-        row.importe = PercentOfRounded(runningFinal, porc, LineAmountDecimals);
-        row.montoImpto = (row.importe - row.baseImponible).roundedHalfAwayFromZero(cantDec);
-        runningNet += row.baseImponible;
-        runningFinal += row.importe;
-        runningTaxes += row.montoImpto;
+        runningNet += rowNet;
+        runningRated += rowImporte;
+        coveredNet += rowNet;
+        coveredImporte += rowImporte;
         rows.append(row);
     }
-
-    FooterRow total;
-    total.nroOrden = 0;
-    total.texto = QStringLiteral("Total");
-    total.baseImponible = runningNet;
-    total.montoImpto = runningTaxes;
-    total.importe = runningFinal.roundedHalfAwayFromZero(LineAmountDecimals);
     rows.append(total);
 
     if (int(taxes.size()) > LastTaxOrder - FirstTaxOrder + 1)
@@ -108,8 +209,8 @@ QList<FooterRow> CalcFooter(const QList<FooterLine>& lines, const QList<Currency
         row.texto = sum.tax.impuesto;
         row.id = imptoId;
         row.porc = sum.tax.isFixed() ? Currency() : sum.tax.alicuota;
-        row.baseImponible = sum.base.roundedHalfAwayFromZero(cantDec);
-        row.montoImpto = sum.amount.roundedHalfAwayFromZero(cantDec);
+        row.baseImponible = sum.base;
+        row.montoImpto = sum.amount;
         row.importe = row.montoImpto;
         rows.append(row);
     }
@@ -118,18 +219,28 @@ QList<FooterRow> CalcFooter(const QList<FooterLine>& lines, const QList<Currency
     return rows;
 }
 
-FooterRow PerceptionRow(const QList<FooterRow>& rows, Currency rate, int cantDec)
+FooterRow PerceptionRow(const QList<FooterRow>& rows, Currency rate, std::optional<int> imptoId, int cantDec)
 {
     CheckCantDec(cantDec);
     FooterRow row;
-    row.nroOrden = 1;
+    row.nroOrden = FooterPerceptionOrder;
     row.bzoId = TaxBusinessObject;
+    row.id = imptoId;
     row.texto = QStringLiteral("Percepción IIBB");
     row.porc = rate;
     for (const FooterRow& total : rows)
-        if (total.nroOrden == 0)
+        if (total.nroOrden == FooterTotalOrder)
             row.baseImponible = total.baseImponible;
     row.montoImpto = PercentOfRounded(row.baseImponible, rate, cantDec);
     row.importe = row.montoImpto;
     return row;
+}
+
+Currency FooterAmount(const QList<FooterRow>& rows)
+{
+    Currency amount;
+    for (const FooterRow& row : rows)
+        if (row.nroOrden == FooterTotalOrder || row.nroOrden == FooterPerceptionOrder)
+            amount += row.importe;
+    return amount;
 }

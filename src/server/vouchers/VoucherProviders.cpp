@@ -1,11 +1,14 @@
 #include "server/vouchers/VoucherProviders.h"
 
 #include "common/DateTime.h"
+#include "packet/DataPacket.h"
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/vouchers/VoucherSave.h"
+#include "server/vouchers/ReceiptChecks.h"
 #include "server/vouchers/VoucherStock.h"
+#include "server/vouchers/VoucherTotalsCheck.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <initializer_list>
@@ -58,6 +61,17 @@ std::shared_ptr<ProviderDecl> deferredStock()
 
 enum class LineStock { Moved, MovedAndDeferred };
 
+// A line's balance starts at its amount; a receipt's concept lines come
+// without one.
+void lineBalanceRule(ApplyRow& row)
+{
+    if (row.kind != ApplyKind::Insert || !row.current(u"SALDO"_qs).isEmptyOrNull())
+        return;
+    const Variant amount = row.current(u"IMPORTE"_qs);
+    const Currency importe = amount.isEmptyOrNull() ? Currency() : amount.toCurrency();
+    row.values.insert(u"SALDO"_qs, Variant(importe > Currency() ? importe : Currency()));
+}
+
 // The lines of a voucher, each with its taxes and stock movements (and, for
 // a voucher, what they will move once it is confirmed).
 std::shared_ptr<ProviderDecl> lines(LineStock stock)
@@ -100,6 +114,7 @@ std::shared_ptr<ProviderDecl> lines(LineStock stock)
     clientFields(provider, {{u"FEC_BAJA", u"CAST(NULL AS DATE)", ftDate}});
     provider.label(u"COD_ART", u"Cód.").label(u"DESCRIPCION", u"Descripción").label(u"CANT", u"Cant.");
     provider.label(u"IMPORTE", u"Importe");
+    provider.beforeUpdateRecord(lineBalanceRule);
     return provider.build();
 }
 
@@ -138,10 +153,43 @@ void headerJoins(ProviderBuilder& provider)
                   "WHERE l.CBTETIPO_ID = CBTE_DEF.CBTETIPO_ID AND l.CBTE_LETRA = CBTES.CBTE_LETRA)");
 }
 
-// The companions first, the number last.
-void completeSave(ApplyCompanions& companions)
+enum class Writes { Nothing, Figures, NewVoucher };
+
+// What a save writes of the voucher: a new one; its lines, footer or amount;
+// or only other data of its header, which keeps the figures it was saved with.
+Writes writtenBy(const ApplyCompanions& companions)
+{
+    const PacketLevel& level = companions.delta.levels.front();
+    const int amount = level.store.indexOf(u"IMPORTE");
+    Writes writes = Writes::Nothing;
+    for (int r = 0; r < level.store.rowCount(); ++r) {
+        const quint8 state = level.rowStates[size_t(r)];
+        const quint8 base = quint8(state & ~rsDetailUpdates);
+        if (base == rsInserted)
+            return Writes::NewVoucher;
+        if ((state & rsDetailUpdates) != 0
+            || (base == rsModified && amount >= 0 && !level.store.isNull(RecordStore::RowId(r), amount)))
+            writes = Writes::Figures;
+    }
+    return writes;
+}
+
+enum class SavedKind { Voucher, Receipt };
+
+// The companions first, then the figures they complete, the number last.
+void completeSave(ApplyCompanions& companions, SavedKind kind)
 {
     StoreVoucherCompanions(companions);
+    const Writes writes = writtenBy(companions);
+    if (writes != Writes::Nothing)
+        if (const qint64 cbteId = SavedVoucherId(companions); cbteId > 0) {
+            CheckImputedVouchersOwner(companions.database, cbteId);
+            // A stored receipt's balance has been spent since: only a new one is whole.
+            if (kind == SavedKind::Receipt && writes == Writes::NewVoucher)
+                CheckReceiptAmounts(companions.database, cbteId);
+            if (kind == SavedKind::Voucher)
+                CheckVoucherTotals(companions.database, cbteId);
+        }
     NumberCreatedVouchers(companions);
 }
 
@@ -182,7 +230,7 @@ std::shared_ptr<ProviderDecl> voucher()
         .where(u"CBTES.CBTE_ID = :CBTE_ID")
         .param(u"CBTE_ID")
         .beforeUpdateRecord(VoucherHeaderRule)
-        .afterApply(completeSave);
+        .afterApply([](ApplyCompanions& companions) { completeSave(companions, SavedKind::Voucher); });
     return provider.build();
 }
 
@@ -238,7 +286,7 @@ std::shared_ptr<ProviderDecl> receipt()
         .where(u"CBTES.CBTE_ID = :CBTE_ID")
         .param(u"CBTE_ID")
         .beforeUpdateRecord(VoucherHeaderRule)
-        .afterApply(completeSave);
+        .afterApply([](ApplyCompanions& companions) { completeSave(companions, SavedKind::Receipt); });
     return provider.build();
 }
 

@@ -494,6 +494,8 @@ void ImputationLineRule(ApplyRow& row)
     lowerImputedLine(row.database, values);
 }
 
+qint64 SavedVoucherId(const ApplyCompanions& companions) { return savedVoucherId(companions); }
+
 void VoucherNoteRule(ApplyRow& row)
 {
     if (row.kind == ApplyKind::Insert) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 struct ApplyCompanions;
 struct ApplyRow;
 
@@ -23,6 +25,10 @@ void NumberCreatedVouchers(ApplyCompanions& companions);
 // its line detail the balance of each line; removing one gives it back.
 void ImputationRule(ApplyRow& row);
 void ImputationLineRule(ApplyRow& row);
+
+// The key of the voucher the delta saves (the one the database gave a new
+// one); 0 when it deletes it.
+qint64 SavedVoucherId(const ApplyCompanions& companions);
 
 // A note is the session user's, dated today unless the clerk dated it.
 void VoucherNoteRule(ApplyRow& row);

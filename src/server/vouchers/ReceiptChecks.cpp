@@ -1,0 +1,117 @@
+#include "server/vouchers/ReceiptChecks.h"
+
+#include "common/Exceptions.h"
+#include "common/FormatStrings.h"
+#include "common/Variant.h"
+#include "server/Database.h"
+#include "server/SqlDialect.h"
+#include "server/vouchers/VoucherBalances.h"
+
+#include <QSqlQuery>
+
+namespace ReceiptChecksDetail {
+
+// The process of the receipts that cancel owed vouchers by refinancing them.
+constexpr int RefinancingProcess = 58;
+constexpr int MovementIn = 1;
+
+QString amountText(Currency amount) { return FormatCurr(u"#,##0.00"_qs, amount); }
+
+Currency amountOf(Database& database, const QVariant& value, const QString& name)
+{
+    const Variant converted = database.dialect().fromSqlValue(value, ftBCD, name);
+    return converted.isEmptyOrNull() ? Currency() : converted.toCurrency();
+}
+
+// Summed row by row in Currency: SQLite keeps amounts as binary fractions.
+Currency sum(Database& database, const QString& from, const QString& amount, const QVariantList& binds,
+             const QString& signColumn = QString())
+{
+    Currency total;
+    const QString sign = signColumn.isEmpty() ? u"1"_qs : signColumn;
+    database.select(u"SELECT %1, %2 FROM %3"_qs.arg(database.dialect().selectExpression(amount, ftBCD), sign, from),
+                    binds, [&](const QSqlQuery& row) {
+                        const Currency value = amountOf(database, row.value(0), amount);
+                        total += row.value(1).toInt() == MovementIn || signColumn.isEmpty() ? value : -value;
+                    });
+    return total;
+}
+
+struct Holder
+{
+    int bzoId = 0;
+    qint64 id = 0;
+    bool found = false;
+};
+
+Holder holderOf(Database& database, qint64 cbteId)
+{
+    Holder holder;
+    database.select(u"SELECT d.BZO_ID, c.ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                    "WHERE c.CBTE_ID = ?"_qs,
+                    {cbteId}, [&](const QSqlQuery& row) {
+                        holder.bzoId = row.value(0).toInt();
+                        holder.id = row.value(1).toLongLong();
+                        holder.found = true;
+                    });
+    return holder;
+}
+
+} // namespace ReceiptChecksDetail
+
+using namespace ReceiptChecksDetail;
+
+void CheckImputedVouchersOwner(Database& database, qint64 cbteId)
+{
+    QList<qint64> others;
+    database.select(u"SELECT CASE WHEN CBTE_CANCEL_ID = CBTE_ID THEN CBTE_APLIC_ID ELSE CBTE_CANCEL_ID END "
+                    "FROM CBTE_IMPUT WHERE CBTE_ID = ? ORDER BY CBTEIMPUT_ID"_qs,
+                    {cbteId}, [&](const QSqlQuery& row) { others.append(row.value(0).toLongLong()); });
+    if (others.isEmpty())
+        return;
+    const Holder own = holderOf(database, cbteId);
+    for (const qint64 other : others) {
+        if (other == cbteId)
+            continue;
+        const Holder holder = holderOf(database, other);
+        if (holder.found && (holder.bzoId != own.bzoId || holder.id != own.id))
+            throw Exception(u"El comprobante %1 no es de este cliente: no se puede imputar en este comprobante."_qs.arg(
+                DescribeVoucher(database, other)));
+    }
+}
+
+void CheckReceiptAmounts(Database& database, qint64 cbteId)
+{
+    Currency importe, saldo;
+    int process = 0;
+    database.select(u"SELECT %1, %2, d.PRC_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                    "WHERE c.CBTE_ID = ?"_qs.arg(database.dialect().selectExpression(u"c.IMPORTE"_qs, ftBCD),
+                                                 database.dialect().selectExpression(u"c.SALDO"_qs, ftBCD)),
+                    {cbteId}, [&](const QSqlQuery& row) {
+                        importe = amountOf(database, row.value(0), u"IMPORTE"_qs);
+                        saldo = amountOf(database, row.value(1), u"SALDO"_qs);
+                        process = row.value(2).toInt();
+                    });
+    const QVariantList receipt{cbteId};
+    const Currency values = sum(database, u"CTASMOV WHERE CBTE_ID = ?"_qs, u"IMPORTE"_qs, receipt, u"CTAMOV_OPER_ID"_qs);
+    const Currency favour = sum(database, u"CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_CANCEL_ID = CBTE_ID "
+                                          "AND CBTE_APLIC_ID <> CBTE_ID"_qs,
+                                u"MONTO_IMPUT"_qs, receipt);
+    const Currency imputed =
+        sum(database, u"CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_CANCEL_ID <> CBTE_ID"_qs, u"MONTO_IMPUT"_qs, receipt);
+    const Currency concepts = sum(database, u"CBTE_DET WHERE CBTE_ID = ?"_qs, u"IMPORTE"_qs, receipt);
+
+    const bool refinances = process == RefinancingProcess;
+    const Currency backing = values + favour + (refinances ? concepts : Currency());
+    const Currency used = imputed + (refinances ? Currency() : concepts);
+    if (used > backing)
+        throw Exception(u"El recibo imputa y cobra %1, más que sus valores y comprobantes a favor aplicados (%2)."_qs.arg(
+            amountText(used), amountText(backing)));
+    if (importe != backing)
+        throw Exception(u"El importe del recibo (%1) no coincide con sus valores y comprobantes a favor aplicados (%2)."_qs
+                            .arg(amountText(importe), amountText(backing)));
+    const Currency favourLeft = backing - used;
+    if (saldo != favourLeft)
+        throw Exception(u"El saldo a favor del recibo (%1) no coincide con lo que queda sin imputar (%2)."_qs.arg(
+            amountText(saldo), amountText(favourLeft)));
+}

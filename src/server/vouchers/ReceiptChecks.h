@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtGlobal>
+
+class Database;
+
+// The server's checks of a saved voucher's imputations and of a receipt's
+// amounts, on the rows stored in the save's transaction. Each raises a
+// Spanish Exception naming what does not hold; the apply then writes nothing.
+
+// Every voucher a voucher pays, and every favour voucher it applies, belongs
+// to the voucher's own holder (its definition's business object and ID).
+void CheckImputedVouchersOwner(Database& database, qint64 cbteId);
+
+// A new receipt's amount is what backs it: the values it takes in and the
+// favour vouchers it actually applies (a refinancing receipt's concept, the
+// new debt, backs it too). What the imputations and the concepts it charges
+// do not use is its favour balance (SALDO), which the server computes: a
+// receipt whose IMPORTE or SALDO differ from these is refused, and so is one
+// whose imputations and concepts exceed what backs it.
+void CheckReceiptAmounts(Database& database, qint64 cbteId);

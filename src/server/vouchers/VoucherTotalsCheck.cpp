@@ -1,0 +1,205 @@
+#include "server/vouchers/VoucherTotalsCheck.h"
+
+#include "common/Exceptions.h"
+#include "common/FormatStrings.h"
+#include "common/Variant.h"
+#include "server/Database.h"
+#include "server/SqlDialect.h"
+#include "server/vouchers/PricingArithmetic.h"
+#include "server/vouchers/PricingFooter.h"
+#include "server/vouchers/PricingParameters.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <map>
+
+namespace VoucherTotalsCheckDetail {
+
+constexpr int DefaultDecimals = 2;
+
+struct StoredVoucher
+{
+    Currency importe;
+    int cantDec = DefaultDecimals;
+};
+
+class Reader
+{
+public:
+    explicit Reader(Database& database) : m_database(database) {}
+
+    QString amount(const QString& column) const { return m_database.dialect().selectExpression(column, ftBCD); }
+
+    Currency amountOf(const QSqlQuery& row, int column, const QString& name) const
+    {
+        const Variant value = m_database.dialect().fromSqlValue(row.value(column), ftBCD, name);
+        return value.isEmptyOrNull() ? Currency() : value.toCurrency();
+    }
+
+    Database& database() const { return m_database; }
+
+private:
+    Database& m_database;
+};
+
+QString amountText(Currency amount, int cantDec)
+{
+    return FormatCurr(cantDec == 0 ? u"#,##0"_qs : u"#,##0."_qs + QString(cantDec, u'0'), amount);
+}
+
+StoredVoucher readVoucher(const Reader& reader, qint64 cbteId)
+{
+    StoredVoucher voucher;
+    reader.database().select(u"SELECT %1, t.CANT_DEC FROM CBTES c LEFT JOIN TALONARIOS t ON t.TAL_ID = c.TAL_ID "
+                             "WHERE c.CBTE_ID = ?"_qs.arg(reader.amount(u"c.IMPORTE"_qs)),
+                             {cbteId}, [&](const QSqlQuery& row) {
+                                 voucher.importe = reader.amountOf(row, 0, u"IMPORTE"_qs);
+                                 if (!row.value(1).isNull())
+                                     voucher.cantDec = row.value(1).toInt();
+                             });
+    return voucher;
+}
+
+// The stored lines with their taxes, each checked: its amount is its
+// quantity times its final price.
+QList<FooterLine> readLines(const Reader& reader, qint64 cbteId, int cantDec)
+{
+    QList<FooterLine> lines;
+    QHash<qint64, int> byKey;
+    int number = 0;
+    reader.database().select(
+        u"SELECT d.CBTEDET_ID, d.COD_ART, %1, %2, %3, %4 FROM CBTE_DET d WHERE d.CBTE_ID = ? ORDER BY d.CBTEDET_ID"_qs
+            .arg(reader.amount(u"d.CANT"_qs), reader.amount(u"d.PR_FINAL_DET_DR"_qs),
+                 reader.amount(u"d.PR_FINAL_DR"_qs), reader.amount(u"d.IMPORTE"_qs)),
+        {cbteId}, [&](const QSqlQuery& row) {
+            ++number;
+            PricedLine line;
+            line.cant = reader.amountOf(row, 2, u"CANT"_qs);
+            line.prFinalDetDr = reader.amountOf(row, 3, u"PR_FINAL_DET_DR"_qs);
+            line.prFinalDr = reader.amountOf(row, 4, u"PR_FINAL_DR"_qs);
+            line.importe = reader.amountOf(row, 5, u"IMPORTE"_qs);
+            if (!line.prFinalDr.isZero()) {
+                const Currency expected = MultiplyRounded(line.cant, line.prFinalDr, cantDec);
+                if (line.importe != expected)
+                    throw Exception(u"La línea %1 (%2) tiene un importe de %3, y su cantidad por su precio final da %4."_qs
+                                        .arg(number)
+                                        .arg(row.value(1).toString().trimmed(), amountText(line.importe, cantDec),
+                                             amountText(expected, cantDec)));
+            }
+            byKey.insert(row.value(0).toLongLong(), int(lines.size()));
+            lines.append(FooterLineOf(line, cantDec));
+        });
+    reader.database().select(
+        u"SELECT t.CBTEDET_ID, t.IMPTO_ID, %1, %2, i.IMPUESTO FROM CBTE_DET_IMPTO t "
+        "JOIN CBTE_DET d ON d.CBTEDET_ID = t.CBTEDET_ID LEFT JOIN IMPUESTOS i ON i.IMPTO_ID = t.IMPTO_ID "
+        "WHERE d.CBTE_ID = ? ORDER BY t.CBTEDETIMPTO_ID"_qs.arg(reader.amount(u"t.ALICUOTA"_qs),
+                                                                  reader.amount(u"t.IMPTO_MONTO_FIJO"_qs)),
+        {cbteId}, [&](const QSqlQuery& row) {
+            const auto line = byKey.constFind(row.value(0).toLongLong());
+            if (line == byKey.constEnd())
+                return;
+            PricingTax tax;
+            tax.imptoId = row.value(1).toInt();
+            tax.alicuota = reader.amountOf(row, 2, u"ALICUOTA"_qs);
+            tax.montoFijo = reader.amountOf(row, 3, u"IMPTO_MONTO_FIJO"_qs);
+            tax.impuesto = row.value(4).toString().trimmed();
+            lines[*line].taxes.append(tax);
+        });
+    return lines;
+}
+
+QList<Currency> readGlobalPercents(const Reader& reader, qint64 cbteId)
+{
+    QList<Currency> percents;
+    reader.database().select(u"SELECT %1 FROM CBTE_DTO_RGO WHERE CBTE_ID = ? ORDER BY CBTE_DTO_RGO_ID"_qs.arg(
+                                 reader.amount(u"PORC"_qs)),
+                             {cbteId},
+                             [&](const QSqlQuery& row) { percents.append(reader.amountOf(row, 0, u"PORC"_qs)); });
+    return percents;
+}
+
+QList<FooterRow> readFooter(const Reader& reader, qint64 cbteId)
+{
+    QList<FooterRow> rows;
+    reader.database().select(
+        u"SELECT NRO_ORDEN, TEXTO, BZO_ID, ID, %1, %2, %3 FROM CBTE_PIE WHERE CBTE_ID = ? ORDER BY NRO_ORDEN, CBTEPIE_ID"_qs
+            .arg(reader.amount(u"BASE_IMPONIBLE"_qs), reader.amount(u"MONTO_IMPTO"_qs), reader.amount(u"IMPORTE"_qs)),
+        {cbteId}, [&](const QSqlQuery& row) {
+            FooterRow footer;
+            footer.nroOrden = row.value(0).toInt();
+            footer.texto = row.value(1).toString().trimmed();
+            if (!row.value(2).isNull())
+                footer.bzoId = row.value(2).toInt();
+            if (!row.value(3).isNull())
+                footer.id = row.value(3).toInt();
+            footer.baseImponible = reader.amountOf(row, 4, u"BASE_IMPONIBLE"_qs);
+            footer.montoImpto = reader.amountOf(row, 5, u"MONTO_IMPTO"_qs);
+            footer.importe = reader.amountOf(row, 6, u"IMPORTE"_qs);
+            rows.append(footer);
+        });
+    return rows;
+}
+
+[[noreturn]] void refuseRow(const FooterRow& stored, const QString& figure, Currency found, Currency expected, int cantDec)
+{
+    throw Exception(u"El pie del comprobante no coincide con sus líneas: \"%1\" tiene %2 %3, y sus líneas dan %4."_qs
+                        .arg(stored.texto, figure, amountText(found, cantDec), amountText(expected, cantDec)));
+}
+
+void compareRow(const FooterRow& stored, const FooterRow& expected, int cantDec)
+{
+    if (stored.importe != expected.importe)
+        refuseRow(stored, u"un importe de"_qs, stored.importe, expected.importe, cantDec);
+    if (stored.baseImponible != expected.baseImponible)
+        refuseRow(stored, u"una base imponible de"_qs, stored.baseImponible, expected.baseImponible, cantDec);
+    if (stored.montoImpto != expected.montoImpto)
+        refuseRow(stored, u"un impuesto de"_qs, stored.montoImpto, expected.montoImpto, cantDec);
+    if (expected.id && stored.id != expected.id)
+        throw Exception(u"El pie del comprobante no coincide con sus líneas: \"%1\" no es el impuesto que sus líneas llevan."_qs
+                            .arg(stored.texto));
+}
+
+} // namespace VoucherTotalsCheckDetail
+
+using namespace VoucherTotalsCheckDetail;
+
+void CheckVoucherTotals(Database& database, qint64 cbteId)
+{
+    const Reader reader(database);
+    const QList<FooterRow> stored = readFooter(reader, cbteId);
+    const bool computed = std::any_of(stored.begin(), stored.end(),
+                                      [](const FooterRow& row) { return row.nroOrden == FooterSubtotalOrder; });
+    if (!computed)
+        return;
+    const StoredVoucher voucher = readVoucher(reader, cbteId);
+    QList<FooterRow> expected =
+        CalcFooter(readLines(reader, cbteId, voucher.cantDec), readGlobalPercents(reader, cbteId), voucher.cantDec);
+    const bool perceived = std::any_of(stored.begin(), stored.end(),
+                                       [](const FooterRow& row) { return row.nroOrden == FooterPerceptionOrder; });
+    if (perceived) {
+        const IibbPerception perception = LoadIibbPerception(database);
+        expected.append(PerceptionRow(expected, perception.rate, perception.imptoId, voucher.cantDec));
+    }
+
+    std::map<int, const FooterRow*> byOrder;
+    for (const FooterRow& row : stored) {
+        if (!byOrder.emplace(row.nroOrden, &row).second)
+            throw Exception(u"El pie del comprobante tiene dos veces la fila \"%1\"."_qs.arg(row.texto));
+        const bool known = std::any_of(expected.begin(), expected.end(),
+                                       [&](const FooterRow& e) { return e.nroOrden == row.nroOrden; });
+        if (!known)
+            throw Exception(u"El pie del comprobante tiene la fila \"%1\", que sus líneas no dan."_qs.arg(row.texto));
+    }
+    for (const FooterRow& row : expected) {
+        const auto found = byOrder.find(row.nroOrden);
+        if (found == byOrder.end())
+            throw Exception(u"Al pie del comprobante le falta la fila \"%1\"."_qs.arg(row.texto));
+        compareRow(*found->second, row, voucher.cantDec);
+    }
+    const Currency amount = FooterAmount(expected);
+    if (voucher.importe != amount)
+        throw Exception(u"El importe del comprobante (%1) no coincide con el total de su pie (%2)."_qs.arg(
+            amountText(voucher.importe, voucher.cantDec), amountText(amount, voucher.cantDec)));
+}
