@@ -146,6 +146,35 @@ TEST_P(BalanceProvidersTest, TheSecondDueDatesSurchargeIsAskedOnceWhateverWasPai
     EXPECT_EQ(fieldOf(balances({day(3, 21)}), m_first, u"IMP_RGO_VTO"_qs).toDouble(), 50.0);
 }
 
+// A receipt of 03-25 paid half of the first instalment and charged its
+// punitive interest up to that day: what remains runs from 03-26, not from
+// the day after the due date in force again (at 12 % a year, 500 x 0.12 /
+// 365 x 11 days to 04-05 = 1.81, not the 15 days from 03-21). A receipt that
+// charged only the due date's surcharge, or one annulled, moves nothing.
+TEST_P(BalanceProvidersTest, ArrearsAfterAPartPaymentRunFromTheDayInterestWasLastCharged)
+{
+    db().exec(u"UPDATE CBTES SET SALDO = 500 WHERE CBTE_ID = ?"_qs, {m_first});
+    const auto receipt = [&](const QString& date, int chargedClass) {
+        const QVariant id = db().insertReturning(
+            u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, SALDO, USR_ID) "
+            "SELECT 4, 1, ?, ?, 520, 0, MIN(USR_ID) FROM USUARIOS"_qs,
+            {m_client, date}, u"CBTE_ID"_qs);
+        db().exec(u"INSERT INTO IMPUT_DTO_RGO (CBTE_ID, CBTE_APLIC_ID, ART_DTO_RGO_ID, ART_CLASIF_ID, MONTO_DTO_RGO) "
+                  "VALUES (?, ?, 2, ?, 20)"_qs,
+                  {m_first, id, chargedClass});
+        return id;
+    };
+    const auto arrears = [&] { return fieldOf(balances({day(4, 5)}), m_first, u"FEC_INI_MORA"_qs); };
+    EXPECT_EQ(arrears(), u"21/03/2024"_qs);
+    receipt(u"2024-03-22"_qs, 10);
+    EXPECT_EQ(arrears(), u"21/03/2024"_qs) << "the due date's surcharge is no interest";
+    const QVariant charged = receipt(u"2024-03-25"_qs, 5);
+    EXPECT_EQ(arrears(), u"26/03/2024"_qs);
+    EXPECT_EQ(fieldOf(balances({day(4, 5)}), m_second, u"FEC_INI_MORA"_qs), u"11/04/2024"_qs) << "another instalment";
+    db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID = ?"_qs, {charged});
+    EXPECT_EQ(arrears(), u"21/03/2024"_qs);
+}
+
 TEST_P(BalanceProvidersTest, OnlyOwedLiveVouchersOfTheAskedAccountPeriodAndDefinitionsCome)
 {
     db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID = ?"_qs, {m_second});

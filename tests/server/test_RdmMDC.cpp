@@ -1440,4 +1440,46 @@ TEST_P(RdmMDCTest, ANewReceiptPaysOnlyItsClientsVouchersAndItsAmountsAddUp)
         << "a line's balance starts at its amount";
 }
 
+// 500 paid of an instalment of 1000 (lines of 400 and 600, line discounts of
+// 80 and 100): the line of 400 is paid whole with its discount (320 + 80),
+// the other gets 180 and no discount. The voucher then owes 420, its lines
+// 0 and 420: 420 + 500 + 80 = 1000. The whole discount on a part payment
+// would leave the voucher owing 320 against lines owing 420, and is refused.
+TEST_P(RdmMDCTest, APartPaymentEarnsOnlyTheDiscountsOfTheLinesItPaysWhole)
+{
+    const int owed = owedVoucher(money(u"1000"));
+    const int capital = owedLine(owed, money(u"400"));
+    const int interest = owedLine(owed, money(u"600"));
+    const auto receipt = [&](const char16_t* discount) {
+        ProviderDelta delta = voucherDelta(ReceiptDefinition, Receipts, TDateTime::encodeDate(2026, 5, 4), {}, 0,
+                                           u"prRecibo"_qs);
+        setHeader(delta, u"IMPORTE"_qs, money(u"500"));
+        setHeader(delta, u"SALDO"_qs, Currency());
+        const int imputations = levelOf(delta.packet, 0, u"qrRecImput"_qs);
+        const int lines = levelOf(delta.packet, imputations, u"qrRecImputDet"_qs);
+        const auto paid = delta.add(imputations, rsInserted,
+                                    {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, owed},
+                                     {u"CBTE_APLIC_ID"_qs, -1}, {u"SALDO"_qs, money(u"1000")},
+                                     {u"IMP_DTO"_qs, money(discount)}, {u"MONTO_IMPUT"_qs, money(u"500")}},
+                                    0);
+        delta.add(lines, rsInserted,
+                  {{u"CBTEIMPUTDET_ID"_qs, -1}, {u"CBTEIMPUT_ID"_qs, -1}, {u"CBTEDET_ID"_qs, capital},
+                   {u"MONTO_DTO"_qs, money(u"80")}, {u"MONTO_IMPUT"_qs, money(u"400")}},
+                  paid);
+        delta.add(lines, rsInserted,
+                  {{u"CBTEIMPUTDET_ID"_qs, -2}, {u"CBTEIMPUT_ID"_qs, -1}, {u"CBTEDET_ID"_qs, interest},
+                   {u"MONTO_DTO"_qs, money(u"100")}, {u"MONTO_IMPUT"_qs, money(u"180")}},
+                  paid);
+        return firstError(apply(delta, receiptEnvelope(money(u"500")), nullptr, 0, u"prRecibo"_qs));
+    };
+    EXPECT_EQ(receipt(u"180"), u"La imputación al comprobante %1 baja su saldo en 680,00 y el de sus líneas en 580,00: "
+                               "un descuento sólo se gana con la línea que se paga entera."_qs
+                                   .arg(DescribeVoucher(db(), owed)));
+    EXPECT_EQ(balanceOf(owed), money(u"1000"));
+    EXPECT_EQ(receipt(u"80"), QString());
+    EXPECT_EQ(balanceOf(owed), money(u"420"));
+    EXPECT_EQ(lineBalanceOf(capital), Currency());
+    EXPECT_EQ(lineBalanceOf(interest), money(u"420"));
+}
+
 } // namespace RdmMDCTests

@@ -404,6 +404,9 @@ bool IntInArray(const Variant& Values, int Value);
 // The sum of SaldoFinal over the surcharge lines (ART_DTO_RGO_ID 2) of
 // tbCbteImputDet; the cursor stays where it was.
 Currency SumImputDetSaldoRgo();
+// Whether the current imputation line earns its discount: only a payment
+// that takes the whole line does.
+bool ImputDetGanaDto(TClientDataSet& Detail);
 
 // The voucher module of the running program; raises when there is none.
 TMDC& MDC();

@@ -48,6 +48,13 @@ private:
 
 } // namespace MDCOperationsUnit
 
+bool ImputDetGanaDto(TClientDataSet& Detail)
+{
+    using namespace MDCOperationsUnit;
+    const Currency discount = amount(Detail, u"IMP_DTO_RGO");
+    return discount > Currency() && amount(Detail, u"IMP_IMPUT") + discount == amount(Detail, u"SALDO");
+}
+
 Currency SumImputDetSaldoRgo()
 {
     using namespace MDCOperationsUnit;
@@ -434,7 +441,7 @@ void TMDC::copyToImputRows(TClientDataSet& Imput, TClientDataSet& ImputDet, TCli
                 };
                 if (amount(balances, u"IMP_RGO") > Currency() && field(lines, u"ART_DTO_RGO_ID")->AsInteger() == 2)
                     addDiscountOrSurcharge(2, amount(lines, u"IMPORTE"));
-                if (amount(balances, u"IMP_DTO") > Currency() && amount(lines, u"IMP_DTO_RGO") > Currency())
+                if (amount(balances, u"IMP_DTO") > Currency() && ImputDetGanaDto(lines))
                     addDiscountOrSurcharge(1, amount(lines, u"IMP_DTO_RGO"));
             }
             // A surcharge the engine added has no voucher line: it travels
@@ -496,7 +503,7 @@ void TMDC::BuildRecImputDtoRgo()
         for (lines.First(); !lines.Eof(); lines.Next()) {
             const bool surcharge =
                 amount(balances, u"IMP_RGO") > Currency() && field(lines, u"ART_DTO_RGO_ID")->AsInteger() == 2;
-            const bool discount = amount(balances, u"IMP_DTO") > Currency() && amount(lines, u"IMP_DTO_RGO") > Currency();
+            const bool discount = amount(balances, u"IMP_DTO") > Currency() && ImputDetGanaDto(lines);
             for (const auto& [wanted, kind, value] :
                  {std::tuple{surcharge, 2, amount(lines, u"IMPORTE")},
                   std::tuple{discount, 1, amount(lines, u"IMP_DTO_RGO")}}) {

@@ -66,6 +66,17 @@ void mostradorFirstRow(TClientDataSet& DataSet)
         DataSet.First();
 }
 
+// What a box shows, an amount not valid (yet) counting as 0.
+Currency validAmount(const TCurrencyEdit* Box)
+{
+    try {
+        const Currency value = TypedMoney(Box);
+        return value > Currency() ? value : Currency();
+    } catch (const ECliError&) {
+        return Currency();
+    }
+}
+
 } // namespace CliReciboMostradorUnit
 
 using namespace CliReciboMostradorUnit;
@@ -471,11 +482,14 @@ void TdlgCliReciboMostrador::ResetTotales()
 
 void TdlgCliReciboMostrador::RecalcTotales()
 {
+    // The receipt is what is delivered and the favour actually applied: a
+    // favour amount typed that no favour voucher covers is no credit.
     const Currency imputed = GetTotalImput();
+    const Currency total = validAmount(edEntrega) + GetTotalImputFavor();
     ShowAmount(edTotalImputado, imputed);
-    SetImporteSaldo(m_totalImputar, imputed);
-    ShowAmount(edSaldo, m_totalImputar - imputed, true);
-    ShowAmount(edTotal, m_totalImputar);
+    SetImporteSaldo(total, imputed);
+    ShowAmount(edSaldo, total - imputed, true);
+    ShowAmount(edTotal, total);
 }
 
 void TdlgCliReciboMostrador::MontosChange(TCurrencyEdit* Box)
@@ -492,15 +506,7 @@ void TdlgCliReciboMostrador::MontosChange(TCurrencyEdit* Box)
 // counting as 0.
 void TdlgCliReciboMostrador::showTotalImputar()
 {
-    const auto valid = [](const TCurrencyEdit* Box) {
-        try {
-            const Currency value = TypedMoney(Box);
-            return value > Currency() ? value : Currency();
-        } catch (const ECliError&) {
-            return Currency();
-        }
-    };
-    const Currency total = valid(edEntrega) + valid(edImputFavor);
+    const Currency total = validAmount(edEntrega) + validAmount(edImputFavor);
     if (total == m_totalImputar)
         return;
     m_totalImputar = total;

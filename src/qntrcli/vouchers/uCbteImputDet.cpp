@@ -605,7 +605,8 @@ void TdlgCbteImputDet::PostData()
     }
     if (!IsEditing(row))
         row.Edit();
-    const Currency discount = Sum(lines, "IMP_DTO_RGO", [&lines] { return Amount(lines, "IMP_DTO_RGO") > Currency(); });
+    // A part payment earns only the discounts of the lines it pays whole.
+    const Currency discount = SumImputDetDtoGanado();
     SetAmount(row, "IMP_DTO", discount);
     SetAmount(row, "MONTO_IMPUT", Sum(lines, "IMP_IMPUT"));
     SetAmount(row, "SALDO_FINAL", Amount(row, "SALDO") + Amount(row, "IMP_RGO") - discount);

@@ -489,6 +489,20 @@ Currency SumImputDetImpRgo()
     return total;
 }
 
+Currency SumImputDetDtoGanado()
+{
+    TClientDataSet& detail = lines();
+    if (!detail.Active())
+        return Currency();
+    const ControlsOff off(detail);
+    const KeepPosition keep(detail);
+    Currency total;
+    for (detail.First(); !detail.Eof(); detail.Next())
+        if (ImputDetGanaDto(detail))
+            total = total + amount(detail, u"IMP_DTO_RGO");
+    return total;
+}
+
 Currency ImputarDetRgo(Currency Importe)
 {
     TClientDataSet& detail = lines();
@@ -554,6 +568,8 @@ void ImputarSaldosAuto(Currency Importe)
                 imputed = Importe;
             }
             Importe = Currency();
+            rows.Edit();
+            field(rows, u"IMP_DTO")->SetAsCurrency(SumImputDetDtoGanado());
         }
         rows.Edit();
         field(rows, u"MONTO_IMPUT")->SetAsCurrency(imputed);

@@ -66,6 +66,10 @@ int DaysInPeriod(TDateTime FecFin, TDateTime FecIni);
 void ResetImputDet(bool KeepRgo);
 void ClearCbteSaldosImput();
 Currency SumImputDetImpRgo();
+// The discounts a payment earns: a line's discount only when the payment
+// takes the whole line, so that the balance, the payments and the discounts
+// always make the voucher's amount, line by line and in total.
+Currency SumImputDetDtoGanado();
 // Spreads Importe over the surcharge lines in their order; returns the rest.
 Currency ImputarDetRgo(Currency Importe);
 void DeleteImputDetRgo();

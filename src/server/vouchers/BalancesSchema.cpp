@@ -17,6 +17,21 @@ QString dayAfter(const Database& database, const QString& column)
     return database.dialect().isPostgres() ? column + u" + 1"_qs : u"date(%1, '+1 day')"_qs.arg(column);
 }
 
+// The issue date of the last live receipt that charged the voucher interest
+// (compensatory or punitive): interest was charged up to that day.
+const char16_t* const LastInterestCharged =
+    u"(SELECT MAX(IR.FEC_EMISION) FROM IMPUT_DTO_RGO IX JOIN CBTES IR ON IR.CBTE_ID = IX.CBTE_APLIC_ID "
+    "WHERE IX.CBTE_ID = C.CBTE_ID AND IX.ART_DTO_RGO_ID = 2 AND IX.ART_CLASIF_ID IN (4, 5) AND IR.CBTE_EST_ID <> 0)";
+
+// Arrears start the day after a due date, or after the day interest was last
+// charged when that is later: a part payment that charged it leaves what
+// remains to run from then, not from the due date again.
+QString arrearsAfter(const Database& database, const QString& dueDate)
+{
+    const QString charged = QString::fromUtf16(LastInterestCharged);
+    return dayAfter(database, u"CASE WHEN %1 > %2 THEN %1 ELSE %2 END"_qs.arg(charged, dueDate));
+}
+
 // An instalment's principal voucher is the one its relation of class 2
 // ("Asociado") names; the rates and the line are the instalment's own, else
 // its principal's.
@@ -51,7 +66,7 @@ QString pendingVouchersView(const Database& database)
            "LEFT JOIN LINEAS_CREDITO L ON L.LN_CRED_ID = COALESCE(C.LN_CRED_ID, P.LN_CRED_ID) "
            "LEFT JOIN TASAS_INT TC ON TC.TASAS_INT_ID = COALESCE(C.TASA_INT_ID, P.TASA_INT_ID) "
            "LEFT JOIN TASAS_INT TP ON TP.TASAS_INT_ID = COALESCE(C.PUNIT_TASA_ID, P.PUNIT_TASA_ID, L.PUNIT_TASA_ID)"_qs
-        .arg(dayAfter(database, u"C.FEC_VENC"_qs), dayAfter(database, u"V2.FECHA"_qs));
+        .arg(arrearsAfter(database, u"C.FEC_VENC"_qs), arrearsAfter(database, u"V2.FECHA"_qs));
 }
 
 QVariant insertVoucher(Database& database, const QVariantList& values)
@@ -94,6 +109,12 @@ const TableDecl& Tables::CbtesPendientes()
 void CreatePendingVouchersView(Database& database)
 {
     database.exec(pendingVouchersView(database));
+}
+
+void ReplacePendingVouchersView(Database& database)
+{
+    database.exec(u"DROP VIEW CBTES_PENDIENTES"_qs);
+    CreatePendingVouchersView(database);
 }
 
 // A loan of the demo line (definition 33) whose three instalments the first

@@ -15,4 +15,6 @@ const TableDecl& CbtesPendientes();
 // Steps of the credit-lines module: the view over the pending vouchers,
 // then the demo rows of what an entity owes.
 void CreatePendingVouchersView(Database& database);
+// The view again, as this version declares it.
+void ReplacePendingVouchersView(Database& database);
 void InsertBalanceDemoRows(Database& database);

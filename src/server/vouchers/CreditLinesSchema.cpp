@@ -120,5 +120,8 @@ void AddCreditLinesMigrations(Migrations& migrations)
     MigrationStep balancesDemo;
     balancesDemo.version = 3;
     balancesDemo.code = InsertBalanceDemoRows;
-    migrations.add(u"credit_lines"_qs, {schema, balances, balancesDemo});
+    MigrationStep arrearsAfterInterest;
+    arrearsAfterInterest.version = 4;
+    arrearsAfterInterest.code = ReplacePendingVouchersView;
+    migrations.add(u"credit_lines"_qs, {schema, balances, balancesDemo, arrearsAfterInterest});
 }

@@ -61,22 +61,54 @@ Holder holderOf(Database& database, qint64 cbteId)
 
 using namespace ReceiptChecksDetail;
 
-void CheckImputedVouchersOwner(Database& database, qint64 cbteId)
+void CheckImputations(Database& database, qint64 cbteId)
 {
-    QList<qint64> others;
-    database.select(u"SELECT CASE WHEN CBTE_CANCEL_ID = CBTE_ID THEN CBTE_APLIC_ID ELSE CBTE_CANCEL_ID END "
-                    "FROM CBTE_IMPUT WHERE CBTE_ID = ? ORDER BY CBTEIMPUT_ID"_qs,
-                    {cbteId}, [&](const QSqlQuery& row) { others.append(row.value(0).toLongLong()); });
-    if (others.isEmpty())
+    struct Row
+    {
+        qint64 key = 0;
+        qint64 other = 0;
+        bool favour = false;
+        Currency amount, surcharge, discount;
+    };
+    QList<Row> rows;
+    const SqlDialect& dialect = database.dialect();
+    database.select(u"SELECT CBTEIMPUT_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, %1, %2, %3 FROM CBTE_IMPUT "
+                    "WHERE CBTE_ID = ? ORDER BY CBTEIMPUT_ID"_qs.arg(dialect.selectExpression(u"MONTO_IMPUT"_qs, ftBCD),
+                                                                     dialect.selectExpression(u"IMP_RGO"_qs, ftBCD),
+                                                                     dialect.selectExpression(u"IMP_DTO"_qs, ftBCD)),
+                    {cbteId}, [&](const QSqlQuery& query) {
+                        Row row;
+                        row.key = query.value(0).toLongLong();
+                        const qint64 cancelled = query.value(1).toLongLong();
+                        row.favour = cancelled == cbteId;
+                        row.other = row.favour ? query.value(2).toLongLong() : cancelled;
+                        row.amount = amountOf(database, query.value(3), u"MONTO_IMPUT"_qs);
+                        row.surcharge = amountOf(database, query.value(4), u"IMP_RGO"_qs);
+                        row.discount = amountOf(database, query.value(5), u"IMP_DTO"_qs);
+                        rows.append(row);
+                    });
+    if (rows.isEmpty())
         return;
     const Holder own = holderOf(database, cbteId);
-    for (const qint64 other : others) {
-        if (other == cbteId)
+    for (const Row& row : rows) {
+        if (row.other == cbteId)
             continue;
-        const Holder holder = holderOf(database, other);
+        const Holder holder = holderOf(database, row.other);
         if (holder.found && (holder.bzoId != own.bzoId || holder.id != own.id))
             throw Exception(u"El comprobante %1 no es de este cliente: no se puede imputar en este comprobante."_qs.arg(
-                DescribeVoucher(database, other)));
+                DescribeVoucher(database, row.other)));
+        const QVariantList key{row.key};
+        if (database.scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT_DET WHERE CBTEIMPUT_ID = ? AND CBTEDET_ID > 0"_qs, key)
+                .toInt()
+            == 0)
+            continue;
+        const Currency lines =
+            sum(database, u"CBTE_IMPUT_DET WHERE CBTEIMPUT_ID = ? AND CBTEDET_ID > 0"_qs, u"MONTO_IMPUT"_qs, key);
+        const Currency settled = row.favour ? row.amount : row.amount - row.surcharge + row.discount;
+        if (settled != lines)
+            throw Exception(u"La imputación al comprobante %1 baja su saldo en %2 y el de sus líneas en %3: "
+                            "un descuento sólo se gana con la línea que se paga entera."_qs
+                                .arg(DescribeVoucher(database, row.other), amountText(settled), amountText(lines)));
     }
 }
 

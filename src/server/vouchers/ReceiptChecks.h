@@ -9,8 +9,12 @@ class Database;
 // Spanish Exception naming what does not hold; the apply then writes nothing.
 
 // Every voucher a voucher pays, and every favour voucher it applies, belongs
-// to the voucher's own holder (its definition's business object and ID).
-void CheckImputedVouchersOwner(Database& database, qint64 cbteId);
+// to the voucher's own holder (its definition's business object and ID); and
+// an imputation with line detail lowers the voucher's balance by what it
+// lowers its lines' balances (what it hands over, less the surcharges, plus
+// the discounts it earns), so balance + payments + discounts keep making the
+// amount, in total and line by line.
+void CheckImputations(Database& database, qint64 cbteId);
 
 // A new receipt's amount is what backs it: the values it takes in and the
 // favour vouchers it actually applies (a refinancing receipt's concept, the

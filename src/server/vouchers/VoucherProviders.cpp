@@ -183,7 +183,7 @@ void completeSave(ApplyCompanions& companions, SavedKind kind)
     const Writes writes = writtenBy(companions);
     if (writes != Writes::Nothing)
         if (const qint64 cbteId = SavedVoucherId(companions); cbteId > 0) {
-            CheckImputedVouchersOwner(companions.database, cbteId);
+            CheckImputations(companions.database, cbteId);
             // A stored receipt's balance has been spent since: only a new one is whole.
             if (kind == SavedKind::Receipt && writes == Writes::NewVoucher)
                 CheckReceiptAmounts(companions.database, cbteId);
