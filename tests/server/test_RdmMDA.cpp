@@ -7,6 +7,7 @@
 #include "common/Exceptions.h"
 #include "server/AppServerModules.h"
 #include "server/ProviderEngine.h"
+#include "server/vouchers/PricingArithmetic.h"
 #include "server/ReadOnlyRunner.h"
 #include "server/ServerModules.h"
 #include "server/Session.h"
@@ -370,6 +371,66 @@ TEST_P(RdmMDATest, ANewArticleSavesItsBasePriceInListOne)
     const int artId = db().scalar(u"SELECT ART_ID FROM ARTICULOS WHERE COD_ART = 'BOMB01'"_qs).toInt();
     EXPECT_EQ(db().scalar(u"SELECT LST_PR_ID FROM LST_PR_ART WHERE ART_ID = ?"_qs, {artId}).toInt(), BaseLstPrId);
     EXPECT_FALSE(db().scalar(u"SELECT FEC_ALTA FROM ARTICULOS WHERE ART_ID = ?"_qs, {artId}).isNull());
+}
+
+// The mate's VAT goes from 21 % to 10.5 % in one save of the article: every
+// list's final price follows its net price at once (7800 x 1.105 = 8619 on
+// list 2). Saving again with "carry the cost" on and the cost unchanged
+// leaves the typed net of 7800 as it was (the rounded margin of 8.60 over the
+// cost of 7182 would give 7799.652); a new cost of 7500 carries to 8145.
+TEST_P(RdmMDATest, ATaxChangeRepricesTheListsInTheSameSaveAndATypedNetNeverDrifts)
+{
+    db().exec(u"UPDATE LST_PR_ART SET PORC_MARGEN = '8.60', PR_NETO = '7800', PR_FINAL = '9438' "
+              "WHERE LST_PR_ID = 2 AND ART_ID = ?"_qs,
+              {Mate});
+    const auto listPrice = [&](int list, const QString& column) {
+        return amount(u"SELECT %1 FROM LST_PR_ART WHERE LST_PR_ID = ? AND ART_ID = ?"_qs.arg(
+                          db().dialect().selectExpression(column, ftBCD)),
+                      {list, Mate});
+    };
+    const Currency baseNet = listPrice(BaseLstPrId, u"PR_NETO"_qs);
+    const ProviderDecl& articles = provider(u"rdmMDA"_qs, u"prArticulo"_qs);
+    ProviderEngine engine(db());
+    const int vat21 = db().scalar(u"SELECT IMPTO_ID FROM IMPUESTOS WHERE IMPUESTO = 'IVA 21%'"_qs).toInt();
+    const int vat105 = db().scalar(u"SELECT IMPTO_ID FROM IMPUESTOS WHERE IMPUESTO = 'IVA 10,5%'"_qs).toInt();
+    int taxRow = 0, profile = 0;
+    db().select(u"SELECT ART_IMPTO_ID, PERFIL_ID FROM ART_IMPTO WHERE ART_ID = ? AND IMPTO_ID = ?"_qs, {Mate, vat21},
+                [&](const QSqlQuery& row) {
+                    taxRow = row.value(0).toInt();
+                    profile = row.value(1).toInt();
+                });
+    ASSERT_GT(taxRow, 0);
+
+    ProviderDelta taxes(articles);
+    const auto master = taxes.add(0, rsUnmodified, {{u"ART_ID"_qs, Mate}});
+    taxes.packet.levels[0].rowStates[master] = quint8(rsUnmodified | rsDetailUpdates);
+    const int taxLevel = 1; // qrArtImpto, the article's first nested set
+    taxes.add(taxLevel, rsDeleted, {{u"ART_IMPTO_ID"_qs, taxRow}, {u"ART_ID"_qs, Mate}, {u"IMPTO_ID"_qs, vat21},
+                                    {u"PERFIL_ID"_qs, profile}},
+              master);
+    taxes.add(taxLevel, rsInserted, {{u"ART_IMPTO_ID"_qs, -1}, {u"ART_ID"_qs, Mate}, {u"IMPTO_ID"_qs, vat105},
+                                     {u"PERFIL_ID"_qs, profile}},
+              master);
+    ApplyResult result = engine.applyUpdates(articles, taxes.packet, 0, {});
+    ASSERT_TRUE(result.errors.isEmpty()) << result.errors[0].message.toStdString();
+    EXPECT_EQ(listPrice(2, u"PR_NETO"_qs), 7800_cur);
+    EXPECT_EQ(listPrice(2, u"PR_FINAL"_qs), 8619_cur);
+    EXPECT_EQ(listPrice(BaseLstPrId, u"PR_NETO"_qs), baseNet);
+    EXPECT_EQ(listPrice(BaseLstPrId, u"PR_FINAL"_qs), AddPercentRounded(baseNet, 10.5_cur, 4));
+
+    const auto saveCost = [&](Currency cost) {
+        ProviderDelta edit(articles);
+        edit.add(0, rsOriginal, {{u"ART_ID"_qs, Mate}, {u"PR_CTO"_qs, 7182_cur}, {u"UPD_LST_PRC"_qs, u"N"_qs}});
+        edit.add(0, rsModified, {{u"ART_ID"_qs, Mate}, {u"PR_CTO"_qs, cost}, {u"UPD_LST_PRC"_qs, u"S"_qs}});
+        const ApplyResult saved = engine.applyUpdates(articles, edit.packet, 0, {});
+        ASSERT_TRUE(saved.errors.isEmpty()) << saved.errors[0].message.toStdString();
+    };
+    saveCost(7182_cur);
+    EXPECT_EQ(listPrice(2, u"PR_NETO"_qs), 7800_cur);
+    EXPECT_EQ(listPrice(2, u"PR_FINAL"_qs), 8619_cur);
+    saveCost(7500_cur);
+    EXPECT_EQ(listPrice(2, u"PR_NETO"_qs), 8145_cur);
+    EXPECT_EQ(listPrice(2, u"PR_FINAL"_qs), 9000.225_cur);
 }
 
 TEST_P(RdmMDATest, TheBaseListIsNotDeleted)

@@ -191,3 +191,44 @@ void CarryCostToPriceLists(Database& database, int artId, Currency cost)
         writeRow(database, id, margin, net, FinalFromNet(net, taxes));
     }
 }
+
+Currency StoredArticleCost(Database& database, int artId)
+{
+    using namespace ArticlePricesDetail;
+    Currency cost;
+    database.select(u"SELECT %1 FROM ARTICULOS WHERE ART_ID = ?"_qs.arg(
+                        database.dialect().selectExpression(u"PR_CTO"_qs, ftBCD)),
+                    {artId}, [&](const QSqlQuery& query) {
+                        if (!query.value(0).isNull())
+                            cost = amount(database, query.value(0), u"PR_CTO"_qs);
+                    });
+    return cost;
+}
+
+void RepriceArticleFinals(Database& database, int artId)
+{
+    using namespace ArticlePricesDetail;
+    const SqlDialect& dialect = database.dialect();
+    struct Row
+    {
+        int id;
+        Currency net, final_;
+    };
+    QList<Row> rows;
+    database.select(u"SELECT LST_PR_ART_ID, %1, %2 FROM LST_PR_ART WHERE ART_ID = ? ORDER BY LST_PR_ART_ID"_qs.arg(
+                        dialect.selectExpression(u"PR_NETO"_qs, ftBCD), dialect.selectExpression(u"PR_FINAL"_qs, ftBCD)),
+                    {artId}, [&](const QSqlQuery& query) {
+                        rows.append({query.value(0).toInt(),
+                                     query.value(1).isNull() ? Currency() : amount(database, query.value(1), u"PR_NETO"_qs),
+                                     query.value(2).isNull() ? Currency() : amount(database, query.value(2), u"PR_FINAL"_qs)});
+                    });
+    if (rows.isEmpty())
+        return;
+    const QList<PricingTax> taxes = ArticleSaleTaxes(database, artId);
+    for (const Row& row : rows) {
+        const Currency final_ = row.net > Currency() ? FinalFromNet(row.net, taxes) : row.final_;
+        if (final_ != row.final_)
+            database.exec(u"UPDATE LST_PR_ART SET PR_FINAL = ? WHERE LST_PR_ART_ID = ?"_qs,
+                          {dialect.toSqlValue(final_, ftBCD, u"PR_FINAL"_qs), row.id});
+    }
+}

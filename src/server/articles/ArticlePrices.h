@@ -32,3 +32,10 @@ int UpdateListPricesByPercent(Database& database, int option, int lstPrId, const
 // cost plus the row's margin, each final price that net with the sale taxes.
 // Nothing changes for a cost that is not above zero.
 void CarryCostToPriceLists(Database& database, int artId, Currency cost);
+
+// The article's cost as stored.
+Currency StoredArticleCost(Database& database, int artId);
+
+// Every list row of the article gets the final price of its net price with
+// the article's stored sale taxes; the net prices stay as they are.
+void RepriceArticleFinals(Database& database, int artId);

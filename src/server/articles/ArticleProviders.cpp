@@ -3,6 +3,8 @@
 #include "common/Currency.h"
 #include "common/DateTime.h"
 #include "common/Exceptions.h"
+#include "packet/ApplyResult.h"
+#include "packet/DataPacket.h"
 #include "server/Database.h"
 #include "server/ProviderColumns.h"
 #include "server/ScriptSchema.h"
@@ -63,9 +65,13 @@ void stampCreation(ApplyRow& row)
 void beforeArticleUpdate(ApplyRow& row)
 {
     stampCreation(row);
-    if (row.kind == ApplyKind::Modify && row.values.value(u"UPD_LST_PRC"_qs).toString() == u"S")
-        CarryCostToPriceLists(row.database, row.values.value(u"ART_ID"_qs).toInt(),
-                              row.values.value(u"PR_CTO"_qs).toCurrency());
+    if (row.kind == ApplyKind::Modify && row.current(u"UPD_LST_PRC"_qs).toString() == u"S") {
+        // A cost that did not move leaves the lists' net prices as they were typed.
+        const int artId = row.current(u"ART_ID"_qs).toInt();
+        const Variant cost = row.current(u"PR_CTO"_qs);
+        if (!cost.isEmptyOrNull() && cost.toCurrency() != StoredArticleCost(row.database, artId))
+            CarryCostToPriceLists(row.database, artId, cost.toCurrency());
+    }
     if (row.kind != ApplyKind::Delete)
         return;
     const Variant article = row.oldValues.value(u"ART_ID"_qs);
@@ -86,6 +92,38 @@ void beforeArticleUpdate(ApplyRow& row)
     deleteWhere(database, u"DELETE FROM MERCADERIA WHERE ART_ID = ?"_qs, article);
     database.exec(u"DELETE FROM CBL_BZO WHERE BZO_ID = ? AND ID = ?"_qs, {ArticleBusinessObject, article.toInt()});
     database.exec(u"DELETE FROM IMAGES WHERE BZO_ID = ? AND ID = ?"_qs, {ArticleBusinessObject, article.toInt()});
+}
+
+// The articles a save wrote, with the keys the database gave new ones.
+QList<int> savedArticles(const ApplyCompanions& companions)
+{
+    QList<int> ids;
+    const PacketLevel& level = companions.delta.levels.front();
+    const int key = level.store.indexOf(u"ART_ID");
+    for (int r = 0; r < level.store.rowCount(); ++r) {
+        const quint8 state = quint8(level.rowStates[size_t(r)] & ~rsDetailUpdates);
+        if (state == rsDeleted)
+            continue;
+        int id = key < 0 || level.store.isNull(RecordStore::RowId(r), key)
+                     ? 0
+                     : level.store.value(RecordStore::RowId(r), key).toInt();
+        for (const AppliedRowValues& applied : companions.outcome.changedValues)
+            if (applied.level == 0 && applied.ordinal == r)
+                for (const auto& [name, value] : applied.values)
+                    if (name == u"ART_ID")
+                        id = value.toInt();
+        if (id > 0 && !ids.contains(id))
+            ids.append(id);
+    }
+    return ids;
+}
+
+// Once the article's own tax rows are written, every list's final price
+// follows them from its net price, in the same save.
+void repriceSavedArticles(ApplyCompanions& companions)
+{
+    for (const int artId : savedArticles(companions))
+        RepriceArticleFinals(companions.database, artId);
 }
 
 // A list price the clerk left empty is 0, as the dialogs show it.
@@ -193,6 +231,7 @@ std::shared_ptr<ProviderDecl> articleProvider()
         .detail(u"qrArt_Costos", articleCostsProvider(), {u"ART_ID"}, {u"ART_ID"})
         .detail(u"qrArt_CblBzo", articleLedgerProvider(), {u"ART_ID"}, {u"ID"})
         .beforeUpdateRecord(beforeArticleUpdate)
+        .afterApply(repriceSavedArticles)
         .build();
 }
 
