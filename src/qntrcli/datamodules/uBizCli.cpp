@@ -567,10 +567,11 @@ void CalcCbtePie(TMDC& MDC, TClientDataSet& Det, TClientDataSet& DetImpto, TClie
     discardFooterChanges(footer);
     {
         TClientDataSet reply;
-        // The footer reads of a line only its key and totals: every line's
-        // recomputation sends every line, so the rest would only travel.
-        const QStringList footerColumns{u"CBTEDET_ID"_qs, u"IMPORTE"_qs, u"PR_NETO_DET_DR_TOTAL"_qs,
-                                        u"PR_FINAL_DET_DR_TOTAL"_qs};
+        // The footer reads of a line only its key, quantity, final price and
+        // totals: every line's recomputation sends every line, so the rest
+        // would only travel.
+        const QStringList footerColumns{u"CBTEDET_ID"_qs, u"CANT"_qs, u"PR_FINAL_DET_DR"_qs, u"IMPORTE"_qs,
+                                        u"PR_NETO_DET_DR_TOTAL"_qs, u"PR_FINAL_DET_DR_TOTAL"_qs};
         loadReply(reply, MDC.CalcCbtePie(rowsPacket(Det, footerColumns), taxesOfAllLines(Det, DetImpto),
                                           rowsPacket(DtoRgo), CantDec, Opcion1, Opcion2));
         for (reply.First(); !reply.Eof(); reply.Next()) {

@@ -114,9 +114,14 @@ FooterLine FooterLineOf(const PricedLine& line, int cantDec)
     FooterLine footer;
     footer.cant = line.cant;
     footer.gross = line.importe.roundedHalfAwayFromZero(cantDec);
-    // A line the server did not price carries its amount alone.
-    footer.grossBeforeGlobal =
-        line.prFinalDetDr.isZero() ? footer.gross : MultiplyRounded(line.cant, line.prFinalDetDr, cantDec);
+    // A line without its final price brings its total before the global rows
+    // (its amount, for a line the server did not price).
+    if (!line.prFinalDetDr.isZero())
+        footer.grossBeforeGlobal = MultiplyRounded(line.cant, line.prFinalDetDr, cantDec);
+    else if (!line.prFinalDetDrTotal.isZero())
+        footer.grossBeforeGlobal = line.prFinalDetDrTotal.roundedHalfAwayFromZero(cantDec);
+    else
+        footer.grossBeforeGlobal = footer.gross;
     for (const PricedTax& priced : line.taxes)
         footer.taxes.append(priced.tax);
     return footer;

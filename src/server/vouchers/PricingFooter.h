@@ -68,8 +68,8 @@ inline constexpr int FooterTotalOrder = 0;
 inline constexpr int FooterPerceptionOrder = 1;
 
 // A priced line as the footer takes it: its amount before the global rows is
-// its quantity times its final price after its own discount (its amount,
-// when it has no price).
+// its quantity times its final price after its own discount (its total
+// before them, when it comes without that price).
 FooterLine FooterLineOf(const PricedLine& line, int cantDec);
 
 // globalPercents: PORC of the voucher's global discount and surcharge rows,
