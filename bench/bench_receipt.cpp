@@ -5,12 +5,16 @@
 //  - the bytes that balance list holds once imputed (allocator statistics):
 //    at most 12x;
 //  - the server's save of a receipt imputing 500 vouchers costs at most 12x
-//    one imputing 50 (one guarded update per imputation and per line).
+//    one imputing 50 (one guarded update per imputation and per line);
+//  - the server's checks of a receipt (the vouchers it pays are its client's,
+//    their balances agree with their lines', its amounts add up) take at
+//    most a tenth of the save of 500 imputations they are part of.
 #include "BenchClient.h"
 #include "HeapHeld.h"
 #include "MedianReporter.h"
 #include "midas/ClientDataSet.h"
 #include "packet/ApplyResult.h"
+#include "packet/PacketCodec.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uParamSys.h"
@@ -22,6 +26,8 @@
 #include "server/ProviderPacket.h"
 #include "server/ServerModules.h"
 #include "server/TransportTestSupport.h"
+#include "server/treasury/TreasuryProviders.h"
+#include "server/vouchers/ReceiptChecks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -226,23 +232,59 @@ DataPacket receiptDelta(const ProviderDecl& provider, int entity, const QList<st
     return delta;
 }
 
+// The receipt's envelope: cash into the demo box for what it imputes.
+Variant cashEnvelope(Database& database, Currency amount)
+{
+    const auto values = AccountValuesProvider();
+    DataPacket packet = EmptyProviderPacket(ProviderLevels(*values));
+    RecordStore& store = packet.levels[0].store;
+    const RecordStore::RowId row = store.appendRow();
+    const int box =
+        database.scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs).toInt();
+    for (const auto& [name, value] : QList<QPair<QString, Variant>>{
+             {u"CTA_MOV_ID"_qs, -1}, {u"VAL_TIPO_ID"_qs, 1}, {u"CTA_ID"_qs, box}, {u"CTAMOV_OPER_ID"_qs, 1},
+             {u"IMPORTE"_qs, amount}})
+        store.setValue(row, store.indexOf(name), value);
+    VariantArray envelope(5);
+    envelope[1] = Variant(encodePacket(packet));
+    return Variant(envelope);
+}
+
+qint64 lastSaved = 0;
+
 void SaveReceipt(benchmark::State& state)
 {
     Server& server = Server::instance();
     const int entity = state.range(0) == 50 ? PayingFew : PayingMany;
-    const DataPacket delta = receiptDelta(server.receipts(), entity, server.owed(entity));
+    const QList<std::pair<qint64, qint64>> owed = server.owed(entity);
+    const DataPacket delta = receiptDelta(server.receipts(), entity, owed);
+    const Variant envelope = cashEnvelope(server.database(), Currency::fromInt(1) * qint64(owed.size()));
     for (auto _ : state) {
         ProviderEngine engine(server.database());
         const ApplyResult outcome = engine.applyUpdates(server.receipts(), delta, -1,
-                                                        ApplyRequest{server.user(), Variant(), u"PC-CAJA-1"_qs});
+                                                        ApplyRequest{server.user(), envelope, u"PC-CAJA-1"_qs});
         if (!outcome.errors.isEmpty()) {
             state.SkipWithError(outcome.errors.front().message.toStdString().c_str());
             return;
         }
     }
+    lastSaved = server.database().scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE ID = ?"_qs, {entity}).toLongLong();
 }
 // 100 saves of each size: every voucher keeps a balance for all of them.
 BENCHMARK(SaveReceipt)->Arg(50)->Arg(500)->Iterations(20)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The checks a save of 500 imputations ran, again on the receipt it saved.
+void ReceiptChecks(benchmark::State& state)
+{
+    Database& database = Server::instance().database();
+    for (auto _ : state) {
+        database.readTransaction([&] {
+            CheckImputations(database, lastSaved);
+            CheckReceiptAmounts(database, lastSaved);
+        });
+    }
+}
+BENCHMARK(ReceiptChecks)->Arg(500)->Iterations(20)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace BenchReceipt
 
@@ -262,5 +304,7 @@ int main(int argc, char** argv)
                     double(large) / double(small), large, small);
     reporter.printRatio("receipt saved on the server, 500 / 50 imputations", "SaveReceipt/500",
                         "SaveReceipt/50", 12);
+    reporter.printRatio("the receipt's server checks within its save of 500 imputations", "ReceiptChecks/500",
+                        "SaveReceipt/500", 0.1);
     return 0;
 }

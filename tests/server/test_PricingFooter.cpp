@@ -252,8 +252,9 @@ TEST(PricingFooter, EveryRandomInvoiceAgreesWithItself)
         EXPECT_EQ(subtotal.baseImponible + globalRows.base, total.baseImponible);
         EXPECT_EQ(subtotal.montoImpto + globalRows.monto, total.montoImpto);
         EXPECT_EQ(taxRows.monto, total.montoImpto) << "the tax rows are the total's taxes";
-        if (perceives)
+        if (perceives) {
             EXPECT_EQ(rowOf(rows, FooterPerceptionOrder).baseImponible, total.baseImponible);
+        }
         if (HasFailure())
             break;
     }

@@ -235,6 +235,28 @@ TEST_P(JournalEntryTest, AnInvoiceBooksABalancedEntryWithItsRoundingCent)
               (QStringList{u"2.1.01.001 10.5 0"_qs, u"4.1.01.001 50 0"_qs, u"1.1.02.001 0 60.5"_qs}));
 }
 
+// Two lines of 1.00 at 21 %: each one's net rounds to 0.83 on its own, but
+// the footer split 2.00 into 1.65 and 0.35. The entry books the footer's
+// figures, the cent between them on a line, and needs no rounding line.
+TEST_P(JournalEntryTest, AnInvoiceBooksItsFootersNetAndTaxesExactly)
+{
+    const qint64 cbte = voucher(u"2026-08-10"_qs, u"2", u"0.8264", u"0.35");
+    db().exec(u"UPDATE CBTE_DET SET IMPORTE = ? WHERE CBTE_ID = ?"_qs, {amount(u"1"), cbte});
+    db().exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO_DR, IMPORTE, ART_CLASIF_ID) "
+              "SELECT CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO_DR, IMPORTE, ART_CLASIF_ID FROM CBTE_DET "
+              "WHERE CBTE_ID = ?"_qs,
+              {cbte});
+    db().exec(u"UPDATE CBTE_PIE SET BASE_IMPONIBLE = ? WHERE CBTE_ID = ?"_qs, {amount(u"1.65"), cbte});
+    for (const auto& [order, text] : {std::pair{-100, u"Subtotal"}, std::pair{0, u"Total"}})
+        db().exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, BASE_IMPONIBLE, MONTO_IMPTO, IMPORTE) "
+                  "VALUES (?, ?, ?, ?, ?, ?)"_qs,
+                  {cbte, order, QString::fromUtf16(text), amount(u"1.65"), amount(u"0.35"), amount(u"2")});
+    const Variant reply = mdb(1, {cbte, 0, true});
+    ASSERT_EQ(reply[1].toString(), QString());
+    EXPECT_EQ(lines(reply[0].toInt64()),
+              (QStringList{u"1.1.02.001 2 0"_qs, u"2.1.01.001 0 0.35"_qs, u"4.1.01.001 0 1.65"_qs}));
+}
+
 // The gross-income perception row the footer adds names its tax, so the
 // entry books it on that tax's account.
 TEST_P(JournalEntryTest, TheGrossIncomePerceptionBooksOnItsTaxesAccount)

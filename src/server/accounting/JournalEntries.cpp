@@ -8,6 +8,7 @@
 #include "server/SqlDialect.h"
 
 #include <QMap>
+#include <optional>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -230,6 +231,18 @@ const QStringList UnitAmountFields{u"PR_NETO_DR"_qs, u"PR_FINAL_DR"_qs, u"PR_NET
                                    u"PR_FINAL_DET_DR"_qs, u"IMP_DTO_RGO"_qs};
 const QStringList TotalAmountFields{u"IMPORTE"_qs, u"SALDO"_qs};
 
+// The net of a voucher whose footer the server computed (its "Total" row,
+// beside the "Subtotal" one): the net its lines book between them.
+std::optional<Currency> footerNet(Database& database, const Voucher& voucher)
+{
+    std::optional<Currency> net;
+    database.select(u"SELECT %1 FROM CBTE_PIE t WHERE t.CBTE_ID = ? AND t.NRO_ORDEN = 0 AND EXISTS "
+                    "(SELECT 1 FROM CBTE_PIE s WHERE s.CBTE_ID = t.CBTE_ID AND s.NRO_ORDEN = -100)"_qs.arg(
+                        amountColumn(database, u"t.BASE_IMPONIBLE"_qs)),
+                    {voucher.id}, [&](const QSqlQuery& row) { net = amountOf(database, row.value(0), u"BASE_IMPONIBLE"_qs); });
+    return net;
+}
+
 void postArticleLines(Database& database, const Voucher& voucher, const FiscalYear& year, int sideSign,
                       Postings& postings)
 {
@@ -239,6 +252,8 @@ void postArticleLines(Database& database, const Voucher& voucher, const FiscalYe
     const QList<QVariantList> lines = rowsOf(
         database, u"SELECT %1 FROM CBTE_DET d WHERE d.CBTE_ID = ? ORDER BY d.CBTEDET_ID"_qs.arg(columns.join(u", ")),
         {voucher.id});
+    QList<std::pair<int, Currency>> netLines; // booked at their net: account and amount
+    bool allAtNet = true;
     for (const QVariantList& row : lines) {
         const qint64 article = row.at(0).toLongLong();
         const std::optional<Assignment> assignment =
@@ -259,6 +274,8 @@ void postArticleLines(Database& database, const Voucher& voucher, const FiscalYe
             const std::optional<Currency> net = field(u"PR_NETO_DR"_qs);
             amount = (quantity * net.value_or(field(u"PR_NETO"_qs).value_or(Currency())))
                          .roundedHalfAwayFromZero(2);
+            netLines.append({assignment->account, amount});
+            continue;
         } else if (UnitAmountFields.contains(assignment->amountField)) {
             amount = (quantity * field(assignment->amountField).value_or(Currency()))
                          .roundedHalfAwayFromZero(2);
@@ -268,8 +285,23 @@ void postArticleLines(Database& database, const Voucher& voucher, const FiscalYe
             refuse(u"El campo de importe \"%1\" asignado al artículo %2 no es un importe de la línea."_qs
                        .arg(assignment->amountField, row.at(1).toString()));
         }
+        allAtNet = false;
         postings.post(assignment->account, amount * qint64(-sideSign));
     }
+    // Each line's net is rounded on its own; the footer's net is the one the
+    // taxes were split from, so the largest line takes the cents between them.
+    if (const std::optional<Currency> net = footerNet(database, voucher); net && allAtNet && !netLines.isEmpty()) {
+        Currency booked;
+        qsizetype largest = 0;
+        for (qsizetype i = 0; i < netLines.size(); ++i) {
+            booked += netLines[i].second;
+            if (qAbs(netLines[i].second.raw()) > qAbs(netLines[largest].second.raw()))
+                largest = i;
+        }
+        netLines[largest].second += *net - booked;
+    }
+    for (const auto& [account, amount] : netLines)
+        postings.post(account, amount * qint64(-sideSign));
 }
 
 void postFooterTaxes(Database& database, const Voucher& voucher, const FiscalYear& year, int sideSign,

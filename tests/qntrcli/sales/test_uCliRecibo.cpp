@@ -263,6 +263,23 @@ TEST_F(ClientReceipt, ValuesAboveTheImputationsAskBeforeSavingTheCredit)
     }
 }
 
+// A concept line travels without a balance of its own; the receipt that
+// charges it with its imputations saves whole.
+TEST_F(ClientReceipt, AReceiptWithAConceptLineSaves)
+{
+    oweEightHundred();
+    start(3);
+    imputeAll();
+    addConcept("50");
+    addCash("850");
+    const int before = savedReceipts();
+    EXPECT_FALSE(dialog->ok()) << "insertion continues with a new receipt";
+    ASSERT_EQ(savedReceipts(), before + 1);
+    const int saved = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 4"_qs).toInt();
+    EXPECT_EQ(scalar(u"SELECT IMPORTE FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 50.0);
+    EXPECT_EQ(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 0.0);
+}
+
 // What OK refuses, by process; the refused receipt keeps its imputations,
 // concepts and values.
 TEST_F(ClientReceipt, TheTotalsCheckOfEachProcess)
