@@ -271,6 +271,11 @@ TEST_F(ClientReceipt, AReceiptWithAConceptLineSaves)
     start(3);
     imputeAll();
     addConcept("50");
+    TFBClientDataSet& conceptLine = *mdc->tbRecDet;
+    conceptLine.Edit();
+    conceptLine.FieldByName(u"COD_ART"_qs)->SetAsString(u"GTOADM"_qs);
+    conceptLine.FieldByName(u"ART_CLASIF_ID"_qs)->SetAsInteger(0);
+    conceptLine.Post();
     addCash("850");
     const int before = savedReceipts();
     EXPECT_FALSE(dialog->ok()) << "insertion continues with a new receipt";
