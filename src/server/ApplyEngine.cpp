@@ -104,6 +104,8 @@ ApplyResult ApplyEngine::apply()
         throw EProviderError(u"Los cambios enviados no son un paquete de cambios."_qs);
     checkPacket(m_delta);
     prepareLevels();
+    if (m_provider.beforeApply && !runBeforeApply())
+        return m_outcome;
     std::vector<quint32> rows(size_t(m_delta.levels[0].store.rowCount()));
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i] = quint32(i);
@@ -126,6 +128,23 @@ void ApplyEngine::runCompanions()
     } catch (const Exception& error) {
         reject(0, firstRow, error.message(), aecRule);
     }
+}
+
+bool ApplyEngine::runBeforeApply()
+{
+    ApplyCompanions companions{m_database, m_request, m_delta, m_outcome, m_temporaryKeys};
+    try {
+        m_provider.beforeApply(companions);
+    } catch (const EStorageError& error) {
+        rejectStorage(0, 0, error);
+        return false;
+    } catch (const EProviderError&) {
+        throw;
+    } catch (const Exception& error) {
+        reject(0, 0, error.message(), aecRule);
+        return false;
+    }
+    return !companions.answered;
 }
 
 void ApplyEngine::prepareLevels()
@@ -421,7 +440,8 @@ bool ApplyEngine::bindValues(int level, quint32 row, const Values& values, const
             continue;
         }
         try {
-            binds.append(m_database.dialect().toSqlValue(value, column.type, fieldLabel(column)));
+            binds.append(
+                m_database.dialect().toSqlValue(value, column.type, fieldLabel(column), column.precision, column.scale));
         } catch (const EDatabaseError& error) { // the storage's own limits, already naming the field
             reject(level, row, error.message(), aecInvalidValue);
             valid = false;

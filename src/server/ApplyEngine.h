@@ -76,6 +76,8 @@ private:
     bool runRule(int level, quint32 row, ApplyKind kind, Values& values, const Values& oldValues,
                  QHash<QString, QVariant>* serverColumns = nullptr);
     void runCompanions();
+    // False when the hook refused the delta or answered it.
+    bool runBeforeApply();
     // Checks the values of columns and appends them to binds; false when a
     // value is refused (the row is then reported).
     bool bindValues(int level, quint32 row, const Values& values, const std::vector<int>& columns, QVariantList& binds);

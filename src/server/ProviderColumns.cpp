@@ -223,6 +223,18 @@ ProviderBuilder& ProviderBuilder::afterApply(std::function<void(ApplyCompanions&
     return *this;
 }
 
+ProviderBuilder& ProviderBuilder::beforeApply(std::function<void(ApplyCompanions&)> hook)
+{
+    m_provider->beforeApply = std::move(hook);
+    return *this;
+}
+
+ProviderBuilder& ProviderBuilder::conflictRefusal(QStringView message)
+{
+    m_provider->conflictRefusal = message.toString();
+    return *this;
+}
+
 ProviderBuilder& ProviderBuilder::beforeUpdateRecord(std::function<void(ApplyRow&)> hook)
 {
     m_provider->beforeUpdateRecord = std::move(hook);

@@ -92,6 +92,8 @@ public:
                             Names detailKeys);
     ProviderBuilder& beforeUpdateRecord(std::function<void(ApplyRow&)> hook);
     ProviderBuilder& afterApply(std::function<void(ApplyCompanions&)> hook);
+    ProviderBuilder& beforeApply(std::function<void(ApplyCompanions&)> hook);
+    ProviderBuilder& conflictRefusal(QStringView message);
 
     std::shared_ptr<ProviderDecl> build() const;
 

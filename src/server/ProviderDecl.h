@@ -127,6 +127,9 @@ struct ApplyCompanions
     const DataPacket& delta;
     ApplyResult& outcome; // the delta's, with the keys the database gave
     TemporaryKeys& temporaryKeys;
+    // Set by a beforeApply hook that answered the delta itself (filling
+    // outcome): none of its rows is written.
+    bool answered = false;
 };
 
 // What a module declares about one of its providers.
@@ -147,5 +150,12 @@ struct ProviderDecl
     // transaction; an Exception it raises refuses the delta's first row and
     // rolls the whole apply back.
     std::function<void(ApplyCompanions&)> afterApply;
+    // Looks at the whole delta before any of its rows is written (figures
+    // that must agree across levels, rows to lock in a fixed order); an
+    // Exception refuses the delta's first row and rolls the apply back.
+    std::function<void(ApplyCompanions&)> beforeApply;
+    // What the clerk reads when the save kept colliding with saves of other
+    // connections after its retries; empty: the general busy message.
+    QString conflictRefusal;
     ProviderReadCache readCache;
 };

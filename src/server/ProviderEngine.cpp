@@ -583,8 +583,14 @@ QList<ApplyResult> ProviderEngine::applyMany(const QList<DatasetDelta>& deltas, 
     try {
         return applyManyOnce(deltas, maxErrors, request);
     } catch (const EStorageError& error) {
-        if (!ProviderEngineDetail::isSqliteBusy(m_database, error))
+        // A conflict that outlived its retries, or SQLite's writer lock held
+        // beyond the busy time-out: nothing was written, and trying again
+        // later will do.
+        if (!error.isRetryableConflict() && !ProviderEngineDetail::isSqliteBusy(m_database, error))
             throw;
+        for (const DatasetDelta& delta : deltas)
+            if (delta.provider && !delta.provider->conflictRefusal.isEmpty())
+                throw EProviderError(delta.provider->conflictRefusal);
         throw EProviderError(u"El servidor está ocupado grabando otra operación; intente nuevamente."_qs);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 
+#include <algorithm>
 
 namespace SqlDialectDetail {
 
@@ -95,7 +96,37 @@ QString SqlDialect::orderExpression(const QString& expression, TFieldType type) 
     return isPostgres() ? foldedExpression(expression) + u" COLLATE \"C\""_qs : foldedExpression(expression);
 }
 
-QVariant SqlDialect::toSqlValue(const Variant& value, TFieldType type, const QString& fieldName) const
+Currency SqlDialect::largestAmount(int precision, int scale)
+{
+    qint64 limit = MaxSqliteAmountUnits * Currency::Scale;
+    // NUMERIC(p,s) holds up to 10^(p-s) - 10^-s.
+    const int wholeDigits = precision - scale;
+    if (precision > 0 && wholeDigits >= 0 && wholeDigits < 12) {
+        qint64 declared = Currency::Scale;
+        for (int i = 0; i < wholeDigits; ++i)
+            declared *= 10;
+        qint64 step = 1;
+        for (int i = std::clamp(scale, 0, 4); i < 4; ++i)
+            step *= 10;
+        limit = std::min(limit, declared - step);
+    }
+    return Currency::fromRaw(limit);
+}
+
+void SqlDialect::checkAmountFits(const Currency& amount, const QString& fieldName, int precision, int scale)
+{
+    const qint64 limit = largestAmount(precision, scale).raw();
+    if (amount.raw() <= limit && amount.raw() >= -limit)
+        return;
+    if (limit == MaxSqliteAmountUnits * Currency::Scale)
+        throw EDatabaseError(
+            u"El importe de \"%1\" supera el máximo que admite esta base de datos (200.000.000.000)."_qs.arg(fieldName));
+    throw EDatabaseError(
+        u"El valor de \"%1\" supera el máximo que admite (%2)."_qs.arg(fieldName, Currency::fromRaw(limit).toString(u',')));
+}
+
+QVariant SqlDialect::toSqlValue(const Variant& value, TFieldType type, const QString& fieldName, int precision,
+                                int scale) const
 {
     if (value.isEmptyOrNull())
         return QVariant();
@@ -115,14 +146,8 @@ QVariant SqlDialect::toSqlValue(const Variant& value, TFieldType type, const QSt
     case ftCurrency:
     case ftBCD: {
         const Currency amount = value.toCurrency();
-        if (isPostgres())
-            return QVariant(amount.toString());
-        const qint64 limit = MaxSqliteAmountUnits * Currency::Scale;
-        if (amount.raw() > limit || amount.raw() < -limit)
-            throw EDatabaseError(
-                u"El importe de \"%1\" supera el máximo que admite esta base de datos (200.000.000.000)."_qs.arg(
-                    fieldName));
-        return QVariant(amount.toDouble());
+        checkAmountFits(amount, fieldName, precision, scale);
+        return isPostgres() ? QVariant(amount.toString()) : QVariant(amount.toDouble());
     }
     case ftDate:
         return QVariant(dateText(value.toDateTime()));

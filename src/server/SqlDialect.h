@@ -13,7 +13,9 @@ enum class SqlBackend { SQLite, PostgreSQL };
 // Variant and QtSql's QVariant lives here.
 //
 // Amounts are NUMERIC(19,4) on PostgreSQL, read back as exact text; on SQLite
-// they are REAL, exact only up to about 2e11, so larger amounts are refused.
+// they are REAL, exact only up to about 2e11, so larger amounts are refused
+// on both, as are amounts beyond the size a column declares: the two
+// databases take the same amounts.
 // Dates and times are fixed-width text ("YYYY-MM-DD", "YYYY-MM-DD
 // HH:MM:SS.zzz") stored as such on SQLite and bound as that text on
 // PostgreSQL: a QDateTime is never bound, since local-time conversion shifts
@@ -46,8 +48,15 @@ public:
 
     // A value to bind for a column of that type; Null and Unassigned bind
     // NULL. Raises EConvertError (from the value) or EDatabaseError in
-    // Spanish naming fieldName when the value does not fit the storage.
-    QVariant toSqlValue(const Variant& value, TFieldType type, const QString& fieldName) const;
+    // Spanish naming fieldName when the value does not fit the storage or
+    // the column's declared size (precision digits, scale of them decimals;
+    // 0: none declared).
+    QVariant toSqlValue(const Variant& value, TFieldType type, const QString& fieldName, int precision = 0,
+                        int scale = 0) const;
+    // The same check alone, for an amount computed before it is bound.
+    static void checkAmountFits(const Currency& amount, const QString& fieldName, int precision = 0, int scale = 0);
+    // The largest amount a column of that declared size takes on both databases.
+    static Currency largestAmount(int precision = 0, int scale = 0);
     // A value read from a column selected through selectExpression.
     Variant fromSqlValue(const QVariant& value, TFieldType type, const QString& fieldName) const;
 

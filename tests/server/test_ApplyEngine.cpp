@@ -225,21 +225,17 @@ TEST_P(ApplyEngineTest, EveryInvalidRowIsReportedUnlessMaxErrorsStopsEarlier)
     EXPECT_EQ(apply(delta, 1).errors.size(), 2);
 }
 
-TEST_P(ApplyEngineTest, AmountsBeyondWhatSqliteKeepsExactlyAreRefusedThere)
+// SQLite keeps amounts exactly only up to 2e11: PostgreSQL refuses what it
+// refuses, so that both databases take the same amounts.
+TEST_P(ApplyEngineTest, AmountsBeyondWhatSqliteKeepsExactlyAreRefusedOnBothDatabases)
 {
     ProviderDelta delta(clients());
     Values rich = newClient(u"Grande"_qs);
     rich.append({u"SALDO"_qs, Variant(Currency::parse(u"200000000000.0001"_qs))});
     delta.add(0, rsInserted, rich);
     const ApplyResult outcome = apply(delta);
-    if (isPostgres()) {
-        ASSERT_TRUE(outcome.errors.isEmpty());
-        EXPECT_EQ(db().scalar(u"SELECT CAST(SALDO AS TEXT) FROM PRUEBA_CLIENTES WHERE NOMBRE = 'Grande'"_qs).toString(),
-                  u"200000000000.0001"_qs);
-    } else {
-        ASSERT_EQ(outcome.errors.size(), 1);
-        EXPECT_TRUE(outcome.errors[0].message.contains(u"SALDO"_qs)) << outcome.errors[0].message.toStdString();
-    }
+    ASSERT_EQ(outcome.errors.size(), 1);
+    EXPECT_TRUE(outcome.errors[0].message.contains(u"SALDO"_qs)) << outcome.errors[0].message.toStdString();
 }
 
 TEST_P(ApplyEngineTest, ProviderRulesFillValuesAndRefuseRows)

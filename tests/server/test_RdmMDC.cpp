@@ -89,6 +89,7 @@ protected:
         m_sessionId = login(db(), m_session);
         m_clerk = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs).toInt();
         m_admin = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'admin'"_qs).toInt();
+        m_client = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt();
     }
 
     QString login(Database& database, ConnectionSession& session)
@@ -132,7 +133,7 @@ protected:
             total = total + line;
         const auto header = delta.add(0, rsInserted,
                                       {{u"CBTE_ID"_qs, -1}, {u"CBTEDEF_ID"_qs, definition}, {u"CBTE_EST_ID"_qs, -1},
-                                       {u"ID"_qs, 17}, {u"FEC_EMISION"_qs, issued}, {u"TAL_ID"_qs, book},
+                                       {u"ID"_qs, m_client}, {u"FEC_EMISION"_qs, issued}, {u"TAL_ID"_qs, book},
                                        {u"CBTE_PTOVTA"_qs, 0}, {u"CBTE_NRO"_qs, proposedNumber},
                                        {u"CBTE_LETRA"_qs, u"Z"_qs}, {u"IMPORTE"_qs, total}, {u"SALDO"_qs, total},
                                        {u"USR_ID"_qs, m_admin}, {u"DISCRIMINA_IVA"_qs, u"N"_qs}});
@@ -295,6 +296,7 @@ protected:
     QString m_sessionId;
     int m_clerk = 0;
     int m_admin = 0;
+    int m_client = 0; // a demo client, the counterparty of the vouchers saved
 };
 
 TEST_P(RdmMDCTest, AVoucherIsSavedWholeAndReadBackWithTheServersNumberAndKeys)
@@ -770,6 +772,68 @@ TEST_P(RdmMDCTest, ConcurrentSavesOnOneBookTakeContiguousNumbers)
     EXPECT_EQ(numbers, expected);
 }
 
+// Counts the conflicts PostgreSQL broke by failing a transaction.
+std::atomic<int> conflictsSeen{0};
+QtMessageHandler previousHandler = nullptr;
+void countConflicts(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(u"40P01") || message.contains(u"40001"))
+        ++conflictsSeen;
+    previousHandler(type, context, message);
+}
+
+// Clerks selling the same goods, listed in opposite orders, all save, and
+// none waits on another in a cycle the database has to break.
+TEST_P(RdmMDCTest, ClerksSellingTheSameArticlesInOppositeOrdersAllSaveWithoutDeadlock)
+{
+    constexpr int Clerks = 4;
+    constexpr int SavesEach = 25;
+    QList<int> articles;
+    db().select(u"SELECT ART_ID FROM MERCADERIA WHERE SERIAL = 'N' AND STOCK = 'S' ORDER BY ART_ID"_qs, {},
+                [&](const QSqlQuery& row) { articles.append(row.value(0).toInt()); });
+    ASSERT_GE(articles.size(), 2);
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    const int vouchers = count(u"CBTES"_qs);
+    conflictsSeen = 0;
+    previousHandler = qInstallMessageHandler(countConflicts);
+    std::atomic<int> failures{0};
+    QMutex lock;
+    QStringList errors;
+    OnConnections(db().settings(), Clerks, [&](Database& database, int clerk) {
+        const QList<int> order = clerk % 2 ? QList<int>{articles[1], articles[0]} : QList<int>{articles[0], articles[1]};
+        for (int i = 0; i < SavesEach; ++i) {
+            ProviderDelta delta = voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10"), money(u"10")});
+            const int lines = levelOf(delta.packet, 0, u"qrCbteDet"_qs);
+            const int stock = levelOf(delta.packet, lines, u"qrStockMov"_qs);
+            RecordStore& lineRows = delta.packet.levels[lines].store;
+            for (int l = 0; l < order.size(); ++l) {
+                lineRows.setValue(RecordStore::RowId(l), lineRows.indexOf(u"ART_ID"), order[l]);
+                delta.add(stock, rsInserted,
+                          {{u"STK_MOV_ID"_qs, -1 - l}, {u"ART_ID"_qs, order[l]}, {u"DEP_ID"_qs, CentralDeposit},
+                           {u"CBTEDET_ID"_qs, -1 - l}, {u"FEC_MOV"_qs, issued}, {u"CANT_MOV"_qs, -1.0},
+                           {u"NRO_SERIE"_qs, QString()}},
+                          RecordStore::RowId(l));
+            }
+            try {
+                const ApplyResult outcome = apply(delta, Variant(emptyEnvelope()), &database);
+                if (!outcome.errors.isEmpty()) {
+                    ++failures;
+                    QMutexLocker locked(&lock);
+                    errors.append(firstError(outcome));
+                }
+            } catch (const Exception& error) {
+                ++failures;
+                QMutexLocker locked(&lock);
+                errors.append(error.message());
+            }
+        }
+    });
+    qInstallMessageHandler(previousHandler);
+    EXPECT_EQ(failures.load(), 0) << errors.join(u"; "_qs).toStdString();
+    EXPECT_EQ(count(u"CBTES"_qs), vouchers + Clerks * SavesEach);
+    EXPECT_EQ(conflictsSeen.load(), 0);
+}
+
 TEST_P(RdmMDCTest, TwoReceiptsImputingOneBalanceAtOnceNeverTakeItBelowZero)
 {
     const int owed = owedVoucher(money(u"100"));
@@ -1066,6 +1130,77 @@ TEST(RdmMDC, EveryVoucherDatasetIsServedOrPendingNeverBoth)
     wanted.sort(Qt::CaseInsensitive);
     EXPECT_EQ(both, wanted);
     EXPECT_TRUE(module.findCall(ApplyUpdatesMultiCall));
+}
+
+// The server judges every figure of a save, whatever the dialogs let
+// through: each refusal names the field and the line, and nothing is kept.
+TEST_P(RdmMDCTest, AVoucherWithAWrongFigureIsRefusedNamingItAndNothingIsWritten)
+{
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 25);
+    struct Case
+    {
+        const char* what;
+        std::function<void(ProviderDelta&)> change;
+        QString refusal;
+    };
+    const auto set = [](ProviderDelta& delta, int level, const QString& field, const Variant& value) {
+        RecordStore& store = delta.packet.levels[level].store;
+        store.setValue(0, store.indexOf(field), value);
+    };
+    const auto line = [&](const QString& field, const Variant& value) {
+        return [=](ProviderDelta& delta) { set(delta, levelOf(delta.packet, 0, u"qrCbteDet"_qs), field, value); };
+    };
+    const auto header = [&](const QString& field, const Variant& value) {
+        return [=](ProviderDelta& delta) { set(delta, 0, field, value); };
+    };
+    const QList<Case> cases{
+        {"negative quantity", line(u"CANT"_qs, money(u"-2")), u"La cantidad de la línea 1 debe ser mayor que 0."_qs},
+        {"no quantity", line(u"CANT"_qs, money(u"0")), u"La cantidad de la línea 1 debe ser mayor que 0."_qs},
+        {"a billion", line(u"CANT"_qs, money(u"1000000000")),
+         u"La cantidad de la línea 1 supera el máximo que admite (99999,9999)."_qs},
+        {"beyond the column", line(u"CANT"_qs, money(u"123456.5")),
+         u"La cantidad de la línea 1 supera el máximo que admite (99999,9999)."_qs},
+        {"beyond the book's decimals", line(u"CANT"_qs, money(u"1.005")),
+         u"La cantidad de la línea 1 admite hasta 2 decimales: 1,005."_qs},
+        {"total beyond the book's decimals", header(u"IMPORTE"_qs, money(u"100.0049")),
+         u"El importe del comprobante admite hasta 2 decimales: 100,0049."_qs},
+        {"line amount beyond the book's decimals", line(u"IMPORTE"_qs, money(u"100.0049")),
+         u"El importe de la línea 1 admite hasta 2 decimales: 100,0049."_qs},
+        {"900 trillion", header(u"IMPORTE"_qs, money(u"900000000000000")),
+         u"El importe del comprobante supera el máximo que admite (200000000000)."_qs},
+        {"balance above the total", header(u"SALDO"_qs, money(u"5000")),
+         u"El saldo del comprobante (5000) debe estar entre 0 y su importe (900)."_qs},
+        {"negative balance", header(u"SALDO"_qs, money(u"-1")),
+         u"El saldo del comprobante (-1) debe estar entre 0 y su importe (900)."_qs},
+        {"unknown client", header(u"ID"_qs, 999999), u"El cliente 999999 del comprobante no existe."_qs},
+        {"unknown article", line(u"ART_ID"_qs, 999999), u"El artículo 999999 de la línea 1 no existe."_qs},
+        {"unknown deposit",
+         [&](ProviderDelta& delta) {
+             const int lines = levelOf(delta.packet, 0, u"qrCbteDet"_qs);
+             set(delta, levelOf(delta.packet, lines, u"qrStockMov"_qs), u"DEP_ID"_qs, 999);
+         },
+         u"El depósito 999 de la línea 1 no existe."_qs},
+        {"unknown account", header(u"CTA_ID"_qs, 999999), u"La cuenta 999999 del comprobante no existe."_qs},
+    };
+    const int vouchers = count(u"CBTES"_qs);
+    const int lines = count(u"CBTE_DET"_qs);
+    const int movements = count(u"STOCK_MOV"_qs);
+    for (const Case& refused : cases) {
+        ProviderDelta delta =
+            voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"900")}, 0, u"prCbte"_qs, u"A15-0001"_qs);
+        refused.change(delta);
+        const ApplyResult outcome = apply(delta, Variant(emptyEnvelope()));
+        EXPECT_EQ(firstError(outcome), refused.refusal) << refused.what;
+        EXPECT_EQ(count(u"CBTES"_qs), vouchers) << refused.what;
+        EXPECT_EQ(count(u"CBTE_DET"_qs), lines) << refused.what;
+        EXPECT_EQ(count(u"STOCK_MOV"_qs), movements) << refused.what;
+    }
+    // The same voucher with its figures right is saved.
+    const ApplyResult saved = apply(
+        voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"900")}, 0, u"prCbte"_qs, u"A15-0001"_qs),
+        Variant(emptyEnvelope()));
+    EXPECT_EQ(firstError(saved), QString());
+    EXPECT_EQ(count(u"CBTES"_qs), vouchers + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDCTest, testing::ValuesIn(TestBackends()), BackendName);

@@ -30,18 +30,29 @@ TEST(SqlDialect, MalformedStoredDatesRaiseNamingTheField)
     }
 }
 
-TEST(SqlDialect, SqliteRefusesAmountsItCannotKeepExactly)
+// SQLite keeps amounts exactly only up to 2e11, and a column holds no more
+// than its declared size: both databases take the same amounts.
+TEST(SqlDialect, BothDatabasesRefuseTheSameAmounts)
 {
-    const SqlDialect sqlite(SqlBackend::SQLite);
-    const Currency largest = Currency::parse(u"200000000000"_qs);
-    EXPECT_EQ(sqlite.toSqlValue(Variant(largest), ftBCD, u"IMPORTE"_qs).toDouble(), 200000000000.0);
-    EXPECT_THROW(sqlite.toSqlValue(Variant(Currency::parse(u"200000000000.0001"_qs)), ftBCD, u"IMPORTE"_qs),
-                 EDatabaseError);
-    EXPECT_THROW(sqlite.toSqlValue(Variant(Currency::parse(u"-200000000000.0001"_qs)), ftCurrency, u"IMPORTE"_qs),
-                 EDatabaseError);
-    const SqlDialect postgres(SqlBackend::PostgreSQL);
-    EXPECT_EQ(postgres.toSqlValue(Variant(Currency::parse(u"900000000000.0001"_qs)), ftBCD, u"IMPORTE"_qs).toString(),
-              u"900000000000.0001"_qs);
+    for (const SqlBackend backend : {SqlBackend::SQLite, SqlBackend::PostgreSQL}) {
+        const SqlDialect dialect(backend);
+        const Currency largest = Currency::parse(u"200000000000"_qs);
+        EXPECT_EQ(Currency::parse(dialect.toSqlValue(Variant(largest), ftBCD, u"IMPORTE"_qs).toString()), largest);
+        EXPECT_THROW(dialect.toSqlValue(Variant(Currency::parse(u"200000000000.0001"_qs)), ftBCD, u"IMPORTE"_qs),
+                     EDatabaseError);
+        EXPECT_THROW(dialect.toSqlValue(Variant(Currency::parse(u"-900000000000000"_qs)), ftCurrency, u"IMPORTE"_qs),
+                     EDatabaseError);
+        // A quantity declared NUMERIC(9,4).
+        const Currency quantity = Currency::parse(u"99999.9999"_qs);
+        EXPECT_EQ(Currency::parse(dialect.toSqlValue(Variant(quantity), ftBCD, u"CANT"_qs, 9, 4).toString()), quantity);
+        try {
+            dialect.toSqlValue(Variant(Currency::parse(u"100000"_qs)), ftBCD, u"CANT"_qs, 9, 4);
+            ADD_FAILURE() << "100000 fits NUMERIC(9,4)";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(error.message(), u"El valor de \"CANT\" supera el máximo que admite (99999,9999)."_qs);
+        }
+    }
+    EXPECT_EQ(SqlDialect::largestAmount(5, 2), Currency::parse(u"999.99"_qs));
 }
 
 TEST(SqlDialect, AmountsReadBackExactlyFromEitherStorage)

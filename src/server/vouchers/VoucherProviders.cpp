@@ -5,6 +5,7 @@
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/vouchers/VoucherFigureChecks.h"
 #include "server/vouchers/VoucherSave.h"
 #include "server/vouchers/ReceiptChecks.h"
 #include "server/vouchers/VoucherStock.h"
@@ -153,6 +154,18 @@ void headerJoins(ProviderBuilder& provider)
                   "WHERE l.CBTETIPO_ID = CBTE_DEF.CBTETIPO_ID AND l.CBTE_LETRA = CBTES.CBTE_LETRA)");
 }
 
+// The whole voucher, before any of its rows is written: its figures, then
+// the serial-numbered articles it moves, locked in key order.
+void beginSave(ApplyCompanions& companions)
+{
+    CheckVoucherFigures(companions.database, companions.delta);
+    LockSerialArticles(companions.database, companions.delta);
+}
+
+// Two saves of the same articles that still collide after their retries.
+constexpr QStringView BusyWithTheSameArticles =
+    u"El servidor está ocupado grabando otro comprobante con los mismos artículos. Intente de nuevo.";
+
 enum class Writes { Nothing, Figures, NewVoucher };
 
 // What a save writes of the voucher: a new one; its lines, footer or amount;
@@ -230,6 +243,8 @@ std::shared_ptr<ProviderDecl> voucher()
         .where(u"CBTES.CBTE_ID = :CBTE_ID")
         .param(u"CBTE_ID")
         .beforeUpdateRecord(VoucherHeaderRule)
+        .beforeApply(beginSave)
+        .conflictRefusal(BusyWithTheSameArticles)
         .afterApply([](ApplyCompanions& companions) { completeSave(companions, SavedKind::Voucher); });
     return provider.build();
 }
@@ -286,6 +301,8 @@ std::shared_ptr<ProviderDecl> receipt()
         .where(u"CBTES.CBTE_ID = :CBTE_ID")
         .param(u"CBTE_ID")
         .beforeUpdateRecord(VoucherHeaderRule)
+        .beforeApply(beginSave)
+        .conflictRefusal(BusyWithTheSameArticles)
         .afterApply([](ApplyCompanions& companions) { completeSave(companions, SavedKind::Receipt); });
     return provider.build();
 }

@@ -349,7 +349,7 @@ private:
                     throw Exception(u"El campo \"%1\" admite hasta %2 caracteres."_qs.arg(column.name).arg(column.size));
                 binds.append(text);
             } else {
-                binds.append(dialect.toSqlValue(*value, column.type, column.name));
+                binds.append(dialect.toSqlValue(*value, column.type, column.name, column.precision, column.scale));
             }
         }
     }

@@ -4,19 +4,26 @@
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/ProviderDecl.h"
+#include "server/vouchers/VoucherDeltaRows.h"
 
 #include <QSqlQuery>
 
+#include <set>
+
 namespace VoucherStockDetail {
 
-// Whether the article is kept by serial number. On PostgreSQL the goods row
-// stays locked to the end of the save, so that two vouchers taking the same
-// serial number at once are checked one after the other (SQLite's single
-// writer already orders them).
+// Whether the article is kept by serial number. On PostgreSQL such an
+// article's goods row stays locked to the end of the save, so that two
+// vouchers taking the same serial number at once are checked one after the
+// other; a voucher's save has locked them all already (LockSerialArticles),
+// in the order that keeps two saves from waiting for each other.
 bool keptBySerial(Database& database, qint64 article)
 {
-    const QString lock = database.dialect().isPostgres() ? u" FOR UPDATE"_qs : QString();
-    return database.scalar(u"SELECT SERIAL FROM MERCADERIA WHERE ART_ID = ?"_qs + lock, {article}).toString() == u"S";
+    if (database.scalar(u"SELECT SERIAL FROM MERCADERIA WHERE ART_ID = ?"_qs, {article}).toString() != u"S")
+        return false;
+    if (database.dialect().isPostgres())
+        database.scalar(u"SELECT ART_ID FROM MERCADERIA WHERE ART_ID = ? FOR UPDATE"_qs, {article});
+    return true;
 }
 
 // Stock lives in a deposit: a line of a computer without one (DEP_ID -1)
@@ -78,4 +85,21 @@ void StockMovementRule(ApplyRow& row)
             .toDouble();
     if (inStock + quantity < -0.00005)
         throw Exception(u"El número de serie %1 ya no está en stock."_qs.arg(serial));
+}
+
+void LockSerialArticles(Database& database, const DataPacket& delta)
+{
+    if (!database.dialect().isPostgres() || delta.levels.isEmpty())
+        return;
+    std::set<qint64> articles; // ascending
+    for (const QStringView lines : {u"qrCbteDet", u"qrRecDet"}) {
+        const int stock = NestedDeltaLevel(delta, NestedDeltaLevel(delta, 0, lines), u"qrStockMov");
+        for (const WrittenRow& row : WrittenDeltaRows(delta, stock)) {
+            const Variant article = WrittenDeltaValue(delta, stock, row, u"ART_ID");
+            if (article.isNumeric() && article.type() != VarType::Double)
+                articles.insert(article.toInt64());
+        }
+    }
+    for (const qint64 article : articles)
+        database.scalar(u"SELECT ART_ID FROM MERCADERIA WHERE ART_ID = ? AND SERIAL = 'S' FOR UPDATE"_qs, {article});
 }

@@ -64,6 +64,8 @@ protected:
         return -1;
     }
 
+    int demoClient() { return db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt(); }
+
     // An invoice of one line per article sold, each moving it out of the
     // central deposit; the CBTE_ID saved, or the refusal's text.
     std::pair<int, QString> sell(const QList<Sold>& lines)
@@ -73,7 +75,7 @@ protected:
         const TDateTime issued = TDateTime::encodeDate(2026, 12, 14);
         const auto header = delta.add(
             0, rsInserted,
-            {{u"CBTE_ID"_qs, -1}, {u"CBTEDEF_ID"_qs, InvoiceDefinition}, {u"CBTE_EST_ID"_qs, -1}, {u"ID"_qs, 17},
+            {{u"CBTE_ID"_qs, -1}, {u"CBTEDEF_ID"_qs, InvoiceDefinition}, {u"CBTE_EST_ID"_qs, -1}, {u"ID"_qs, demoClient()},
              {u"FEC_EMISION"_qs, issued}, {u"TAL_ID"_qs, InvoicesA}, {u"CBTE_PTOVTA"_qs, 0}, {u"CBTE_NRO"_qs, 0},
              {u"CBTE_LETRA"_qs, u"A"_qs}, {u"IMPORTE"_qs, amount * qint64(lines.size())},
              {u"SALDO"_qs, amount * qint64(lines.size())}, {u"USR_ID"_qs, m_clerk}, {u"DISCRIMINA_IVA"_qs, u"S"_qs},
@@ -178,11 +180,12 @@ TEST_P(StockAlertCallsTest, StockMovedWithoutADepositIsRefusedNamingTheArticle)
 {
     const int vouchers = db().scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt();
     const int moves = db().scalar(u"SELECT COUNT(*) FROM STOCK_MOV"_qs).toInt();
-    for (const int deposit : {-1, 99}) {
+    for (const auto& [deposit, expected] :
+         {std::pair{-1, u"El artículo YERBA1 - Yerba mate con palo 1 kg mueve stock sin un depósito: elija el depósito "
+                        "del comprobante."_qs},
+          std::pair{99, u"El depósito 99 de la línea 2 no existe."_qs}}) {
         const auto [cbteId, refusal] = sell({{Mate, 1, QString()}, {Yerba, 5, QString(), deposit}});
-        EXPECT_EQ(refusal, u"El artículo YERBA1 - Yerba mate con palo 1 kg mueve stock sin un depósito: elija el depósito "
-                           "del comprobante."_qs)
-            << deposit;
+        EXPECT_EQ(refusal, expected) << deposit;
         EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), vouchers);
         EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM STOCK_MOV"_qs).toInt(), moves);
     }
