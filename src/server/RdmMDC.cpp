@@ -20,6 +20,7 @@
 #include "server/vouchers/RelatedVoucherListProvider.h"
 #include "server/vouchers/SmartSearchProviders.h"
 #include "server/vouchers/StockAlertCalls.h"
+#include "server/vouchers/VoucherSaveKey.h"
 #include "server/vouchers/VoucherCalls.h"
 #include "server/vouchers/VoucherLinkCalls.h"
 #include "server/vouchers/VoucherProviders.h"
@@ -55,5 +56,6 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddTreasuryCalls(*this);
     AddDepositAssignmentCalls(*this);
     AddStockAlertCalls(*this);
+    AddVoucherSaveKeyCalls(*this);
     AddValueConfirmationCalls(*this);
 }

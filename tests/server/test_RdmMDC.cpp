@@ -772,6 +772,43 @@ TEST_P(RdmMDCTest, ConcurrentSavesOnOneBookTakeContiguousNumbers)
     EXPECT_EQ(numbers, expected);
 }
 
+// A save whose reply was lost with the connection is sent again under the
+// key the client made for the voucher: the server answers with the voucher
+// saved the first time, and tells a dialog asking by the key.
+TEST_P(RdmMDCTest, ASaveSentAgainUnderItsKeyIsAnsweredWithTheVoucherAlreadySaved)
+{
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    const auto keyed = [&](const QString& key) {
+        ProviderDelta delta = voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"900")});
+        delta.packet.levels[0].store.setValue(0, delta.packet.levels[0].store.indexOf(u"CLAVE_GRAB"), key);
+        return delta;
+    };
+    const int vouchers = count(u"CBTES"_qs);
+    const ApplyResult first = apply(keyed(u"clave-1"_qs), Variant(emptyEnvelope()));
+    ASSERT_EQ(firstError(first), QString());
+    const ApplyResult again = apply(keyed(u"clave-1"_qs), Variant(emptyEnvelope()));
+    ASSERT_EQ(firstError(again), QString());
+    EXPECT_EQ(changedValue(again, 0, 0, u"CBTE_ID"_qs), changedValue(first, 0, 0, u"CBTE_ID"_qs));
+    EXPECT_EQ(changedValue(again, 0, 0, u"CBTE_NRO"_qs), changedValue(first, 0, 0, u"CBTE_NRO"_qs));
+    EXPECT_EQ(count(u"CBTES"_qs), vouchers + 1);
+
+    const Variant saved = mdc(186, {u"clave-1"_qs});
+    ASSERT_TRUE(saved.isArray());
+    EXPECT_EQ(saved[0], changedValue(first, 0, 0, u"CBTE_ID"_qs));
+    EXPECT_EQ(saved[1].toString(),
+              u"Factura 0003-%1-A"_qs.arg(changedValue(first, 0, 0, u"CBTE_NRO"_qs).toInt(), 8, 10, QChar(u'0')));
+    EXPECT_TRUE(mdc(186, {u"clave-2"_qs}).isNull());
+
+    // The first save may still be running when the second arrives.
+    std::atomic<int> answered{0};
+    OnConnections(db().settings(), 2, [&](Database& database, int) {
+        if (firstError(apply(keyed(u"clave-3"_qs), Variant(emptyEnvelope()), &database)).isEmpty())
+            ++answered;
+    });
+    EXPECT_EQ(answered.load(), 2);
+    EXPECT_EQ(count(u"CBTES"_qs), vouchers + 2);
+}
+
 // Counts the conflicts PostgreSQL broke by failing a transaction.
 std::atomic<int> conflictsSeen{0};
 QtMessageHandler previousHandler = nullptr;

@@ -79,6 +79,15 @@ void renewOpenWindowsSession(const QString& sid)
     }
 }
 
+// A window that was saving when the connection dropped learns the session
+// is back, and finds out from the server what became of its save.
+void tellOpenWindowsTheSessionIsBack()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->metaObject()->indexOfMethod("SessionRenewed()") >= 0)
+            QMetaObject::invokeMethod(window, "SessionRenewed", Qt::QueuedConnection);
+}
+
 } // namespace MainFormUnit
 
 TwndMainForm::TwndMainForm(QWidget* owner, TClientDataSet& MenuRows, TClientDataSet& MenuPermissions)
@@ -255,7 +264,8 @@ void TwndMainForm::OpenSession()
         return;
     }
     repaint();
-    if (m_sessionLost)
+    const bool renewed = m_sessionLost;
+    if (renewed)
         MainFormUnit::renewOpenWindowsSession(UserSession().SID);
     m_sessionOpen = true;
     m_sessionLost = false;
@@ -266,6 +276,8 @@ void TwndMainForm::OpenSession()
     LoadToolbarLayout(UserSession().ProfileDir);
     BuildMenu();
     StartIdleTimer();
+    if (renewed)
+        MainFormUnit::tellOpenWindowsTheSessionIsBack();
 }
 
 void TwndMainForm::CloseSession(bool CloseChildren)

@@ -58,6 +58,7 @@ enum TRdmMDCCall : int {
     mcCancelDebitoAut = 115,
     mcGetLiqDebitos = 116,
     mcCalcCbteDetArtCli = 124,
+    mcGetCbteGrabado = 186,
 };
 
 // One dataset of the module: where its rows come from and what it sends.
@@ -219,6 +220,8 @@ public:
     Variant CancelDebitoAut(int LiqID, int ProvIntID, const QString& S1, const QString& S2, const QString& S3,
                             const QString& S4, Currency Importe, TDateTime Fecha);
     Variant GetLiqDebitos(int CbteID);
+    // The voucher saved under a save key: [CBTE_ID, description], or Null.
+    Variant GetCbteGrabado(const QString& ClaveGrab);
 
     // ---- operations beside the calls
     int GetChequeraIDForNewChq(int CtaID, const QString& NroChq);

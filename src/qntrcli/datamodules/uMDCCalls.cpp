@@ -283,6 +283,12 @@ Variant TMDC::GetLiqDebitos(int CbteID)
     return callMDC(mcGetLiqDebitos, {CbteID});
 }
 
+Variant TMDC::GetCbteGrabado(const QString& ClaveGrab)
+{
+    using namespace MDCCallsUnit;
+    return callMDC(mcGetCbteGrabado, {ClaveGrab});
+}
+
 // ---------------------------------------------------------------- operations beside the calls
 
 int TMDC::GetChequeraIDForNewChq(int CtaID, const QString& NroChq)

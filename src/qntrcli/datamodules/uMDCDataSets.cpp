@@ -307,7 +307,7 @@ void TMDC::declareFields()
             u"IMP_VENC2 M j; IMP_VENC2_FUNC_ID i j; CAE t20; CAE_FEC_VENC d =Venc. CAE; qrCbtePie n; qrCbteDet n;"
             u"qrCbteCbte n; REGISTRO_FISCAL t1; CBTE_ELECTR t1; TotImpto M c; TotPercep M c; TotImptos M c;"
             u"TotImptoGlob M c; TotImptosPerceps M c; CTA_FONDO_FIJO_ID i; VENC2_ART_ID i j; CBTEGRP_ID i;"
-            u"FONDO_CLASIF_ID s; CANAL_ID s"_qs,
+            u"FONDO_CLASIF_ID s; CANAL_ID s; CLAVE_GRAB t40"_qs,
             all);
     declare(*tbCbteDet,
             u"CBTEDET_ID i k r; CBTE_ID i r; ART_ID i r; COD_ART t15 r =Cód.; DESCRIPCION t150 r =Descripción;"

@@ -2,6 +2,7 @@
 
 #include "common/CliError.h"
 #include "common/Exceptions.h"
+#include "midas/ConnectionErrors.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/accounting/uCblAsiProceso.h"
@@ -25,7 +26,10 @@
 #include "vcl/PageControl.h"
 
 #include <QScopeGuard>
+#include <QUuid>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -693,15 +697,39 @@ void TdlgCustomCbte::PostData()
     ds.FieldByName(QStringLiteral("CBTE_NRO"))->SetAsInteger(GetCbteNro());
     ds.FieldByName(QStringLiteral("CBTE_LETRA"))->SetAsString(GetCbteLetra());
     ds.FieldByName(QStringLiteral("CBTE_EST_ID"))->SetAsInteger(GetCbteEstId());
+    // Made once for this voucher: a save sent again under it after a lost
+    // reply finds the voucher already saved instead of issuing a second one.
+    if (TField* key = ds.FindField(QStringLiteral("CLAVE_GRAB")); key && key->AsString().isEmpty())
+        key->SetAsString(QUuid::createUuid().toString(QUuid::WithoutBraces));
     TDataBaseDialog::PostData();
 }
 
 void TdlgCustomCbte::ApplyData(bool& Handled)
 {
-    TDataBaseDialog::ApplyData(Handled);
+    try {
+        TDataBaseDialog::ApplyData(Handled);
+    } catch (const EConnectionLost&) {
+        // Whether the server saved it before the connection dropped is only
+        // known once the clerk logs in again (SessionRenewed).
+        if (TField* key = DataSet()->FindField(QStringLiteral("CLAVE_GRAB")))
+            m_saveInDoubt = key->AsString();
+        throw;
+    }
     if (SolicitarCAE())
         MailCbte();
     GenAsiento();
+}
+
+void TdlgCustomCbte::SessionRenewed()
+{
+    if (m_saveInDoubt.isEmpty())
+        return;
+    const QString key = std::exchange(m_saveInDoubt, QString());
+    const Variant saved = MDC().GetCbteGrabado(key);
+    if (saved.isArray() && saved.count() > 1)
+        MsgInfo(QStringLiteral("El comprobante %1 se grabó.").arg(saved[1].toString()));
+    else
+        MsgInfo(QStringLiteral("El comprobante no se grabó: puede grabarlo de nuevo."));
 }
 
 // ---- after-save actions ------------------------------------------------------------------

@@ -110,6 +110,11 @@ public:
     TAction* acClose() const { return m_acClose; }
 
     // The entry point of menu entries: a voucher of the process, continued.
+    // Once the clerk logged in again after the connection was lost in the
+    // middle of this dialog's save: asks the server whether the voucher was
+    // saved under its key and tells the clerk; the dialog keeps its data.
+    Q_INVOKABLE void SessionRenewed();
+
     template <class T>
     static int NewCbte(int PRC_ID)
     {
@@ -149,6 +154,8 @@ private:
     bool isClientConfigDef() const;
     TField* field(const QString& Name) const;
 
+    // The key of the save the lost connection left in doubt; empty when none.
+    QString m_saveInDoubt;
     Currency m_cbteImporte;
     int m_sistemaIvaClasif = -1;
     TPageControl* m_pcCbteFooter = nullptr;

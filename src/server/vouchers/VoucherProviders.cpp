@@ -8,6 +8,7 @@
 #include "server/vouchers/VoucherFigureChecks.h"
 #include "server/vouchers/VoucherSave.h"
 #include "server/vouchers/ReceiptChecks.h"
+#include "server/vouchers/VoucherSaveKey.h"
 #include "server/vouchers/VoucherStock.h"
 #include "server/vouchers/VoucherTotalsCheck.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -154,10 +155,14 @@ void headerJoins(ProviderBuilder& provider)
                   "WHERE l.CBTETIPO_ID = CBTE_DEF.CBTETIPO_ID AND l.CBTE_LETRA = CBTES.CBTE_LETRA)");
 }
 
-// The whole voucher, before any of its rows is written: its figures, then
-// the serial-numbered articles it moves, locked in key order.
+// The whole voucher, before any of its rows is written: a save sent again
+// under its key is answered with the voucher saved then; otherwise its
+// figures are checked and the serial-numbered articles it moves locked, in
+// key order.
 void beginSave(ApplyCompanions& companions)
 {
+    if (AnswerRepeatedSave(companions))
+        return;
     CheckVoucherFigures(companions.database, companions.delta);
     LockSerialArticles(companions.database, companions.delta);
 }
@@ -236,7 +241,7 @@ std::shared_ptr<ProviderDecl> voucher()
         .detail(u"qrCbteCbte", relatedVouchers(), {u"CBTE_ID"}, {u"CBTE_ID"})
         .take({u"REGISTRO_FISCAL", u"CBTE_ELECTR", u"CTA_FONDO_FIJO_ID"});
     clientFields(provider, {{u"VENC2_ART_ID", u"NULL", ftInteger}});
-    provider.take({u"CBTEGRP_ID", u"FONDO_CLASIF_ID", u"CANAL_ID"})
+    provider.take({u"CBTEGRP_ID", u"FONDO_CLASIF_ID", u"CANAL_ID", u"CLAVE_GRAB"})
         .required({u"CBTE_EST_ID", u"USR_ID"})
         .label(u"NOTA", u"Nota")
         .label(u"CAE_FEC_VENC", u"Venc. CAE")
@@ -283,7 +288,7 @@ std::shared_ptr<ProviderDecl> receipt()
         .detail(u"qrRecPie", footer(u"qrRecPie"), {u"CBTE_ID"}, {u"CBTE_ID"})
         .detail(u"qrRecImput", imputations(u"qrRecImput", u"qrRecImputDet").build(), {u"CBTE_ID"}, {u"CBTE_ID"})
         .detail(u"qrRecDet", lines(LineStock::Moved), {u"CBTE_ID"}, {u"CBTE_ID"})
-        .take({u"IMP_DOCUMENTADO", u"IMP_SOLICITADO", u"DISCRIMINA_IVA"})
+        .take({u"IMP_DOCUMENTADO", u"IMP_SOLICITADO", u"DISCRIMINA_IVA", u"CLAVE_GRAB"})
         .required({u"CBTE_EST_ID", u"USR_ID"})
         .label(u"CBTE_ID", u"Id.")
         .label(u"FEC_EMISION", u"Fec. emisión")

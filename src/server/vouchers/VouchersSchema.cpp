@@ -367,6 +367,9 @@ const TableDecl& Tables::Cbtes()
         // added by the electronic-invoicing module.
         Text(u"CAE_OBS", 255),
         Text(u"COD_BARRA", 42),
+        // The key the client made once for the voucher's save: a save sent
+        // again after its reply was lost finds the voucher already saved.
+        Text(u"CLAVE_GRAB", 40),
     }, {
         UniqueIndex(u"CBTES_NUMERO", u"TAL_ID, CBTE_PTOVTA, CBTE_LETRA, CBTETIPO_ID, NRO_PERIODO, CBTE_NRO"),
         Index(u"CBTES_ENTIDAD", u"CBTEDEF_ID, ID"),
@@ -694,5 +697,9 @@ void AddVouchersMigrations(Migrations& migrations)
     MigrationStep lineStock;
     lineStock.version = 7;
     lineStock.tables = {&Tables::CbteStock()};
-    migrations.add(u"vouchers"_qs, {schema, demo, processes, letters, dueDays, dueDetail, lineStock});
+    MigrationStep saveKeys;
+    saveKeys.version = 8;
+    saveKeys.addedColumns = {{&Tables::Cbtes(), u"CLAVE_GRAB"_qs}};
+    saveKeys.statements = {u"CREATE UNIQUE INDEX IF NOT EXISTS CBTES_CLAVE_GRAB ON CBTES (CLAVE_GRAB)"_qs};
+    migrations.add(u"vouchers"_qs, {schema, demo, processes, letters, dueDays, dueDetail, lineStock, saveKeys});
 }

@@ -3,7 +3,9 @@
 
 #include "common/CliError.h"
 #include "common/Exceptions.h"
+#include "midas/ConnectionErrors.h"
 #include "midas/Field.h"
+#include "qntrcli/vouchers/RecordingServer.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/vouchers/uCustomCbte.h"
@@ -339,6 +341,12 @@ protected:
         return {};
     }
 
+    void save_throwing()
+    {
+        bool handled = false;
+        dialog->ApplyData(handled);
+    }
+
     QVariant stored(const char* column)
     {
         return scalar(u"SELECT %1 FROM CBTES WHERE CBTE_ID = ?"_qs.arg(QLatin1String(column)),
@@ -389,6 +397,60 @@ TEST_F(SavedCbteFixture, TheAuthorityAuthorisesTheSavedVoucherOrSaysWhyNot)
     EXPECT_FALSE(dialog->calls.contains(u"mail"_qs));
     EXPECT_GT(mdc->tbCbte->FieldByName(u"CBTE_ID"_qs)->AsInteger(), 0) << "the voucher stays saved";
     EXPECT_TRUE(stored("CAE").isNull() || stored("CAE").toString().isEmpty());
+}
+
+// The connection drops in the middle of a save: the server may have saved
+// the voucher (only its reply was lost) or never seen it. Once the clerk is
+// logged in again the dialog asks the server by the voucher's key and says
+// which, keeping its data; saving again never issues a second voucher.
+TEST_F(SavedCbteFixture, AfterALostConnectionTheDialogSaysWhetherTheVoucherWasSaved)
+{
+    // Drops the connection before or after handing the save to the server.
+    class DroppingServer : public RecordingServer
+    {
+    public:
+        using RecordingServer::RecordingServer;
+        bool afterSaving = true;
+        Variant AS_ApplyUpdates(const QString& p, const Variant& d, int m, int& e, Variant& o) override
+        {
+            if (afterSaving)
+                RecordingServer::AS_ApplyUpdates(p, d, m, e, o);
+            throw EConnectionLost(u"Se perdió la conexión con el servidor de aplicaciones."_qs);
+        }
+    };
+    const int process = GetCbteService().GetCbteDefPrcId(8);
+    for (const bool afterSaving : {true, false}) {
+        mdc->tbCbte->Close();
+        mdc->tbCbte->Open();
+        fill(process);
+        const int vouchers = scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt();
+        IAppServer* real = mdc->tbCbte->RemoteServer();
+        DroppingServer dropping(real);
+        dropping.afterSaving = afterSaving;
+        mdc->tbCbte->SetRemoteServer(&dropping);
+        EXPECT_THROW(save_throwing(), EConnectionLost);
+        mdc->tbCbte->SetRemoteServer(real);
+        EXPECT_EQ(mdc->tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(150));
+
+        boxes.boxes.clear();
+        ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "SessionRenewed"));
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        if (afterSaving) {
+            const QVariant number = scalar(u"SELECT MAX(CBTE_NRO) FROM CBTES WHERE TAL_ID = ?"_qs,
+                                           {dialog->Talonario->TalID});
+            EXPECT_TRUE(boxes.boxes[0].text.startsWith(u"El comprobante "_qs)) << boxes.boxes[0].text.toStdString();
+            EXPECT_TRUE(boxes.boxes[0].text.endsWith(
+                u"-%1-A se grabó."_qs.arg(number.toInt(), 8, 10, QChar(u'0'))))
+                << boxes.boxes[0].text.toStdString();
+        } else {
+            EXPECT_EQ(boxes.boxes[0].text, u"El comprobante no se grabó: puede grabarlo de nuevo."_qs);
+        }
+        EXPECT_EQ(mdc->tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(150));
+        // Saving again gives the one voucher.
+        ASSERT_EQ(save(), QString());
+        EXPECT_GT(mdc->tbCbte->FieldByName(u"CBTE_ID"_qs)->AsInteger(), 0);
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), vouchers + 1) << afterSaving;
+    }
 }
 
 // Two clerks are proposed the same number of one book: both save, the first
