@@ -5,9 +5,16 @@
 // ratio to the floor of the same connections running as many bare write
 // transactions of one voucher header each (no lines, no numbering): what the
 // save, its rules and the shared book counter cost on top of committing.
+//
+// On PostgreSQL, clerks saving invoices that move stock: 8 clerks of 50
+// invoices each against one clerk (saves per second and the 95th percentile
+// of a save's time), the 8 clerks split over two servers on the database
+// against all on one, and invoices of one shared article against invoices of
+// an article of each clerk's own.
 #include "MedianReporter.h"
 #include "common/Currency.h"
 #include "common/DateTime.h"
+#include "packet/ApplyResult.h"
 #include "packet/DataPacket.h"
 #include "server/CoreSchema.h"
 #include "server/Database.h"
@@ -20,9 +27,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QHash>
+#include <QSqlQuery>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -55,7 +68,12 @@ public:
         return backend == Sqlite ? &m_sqlite : (m_postgres ? &*m_postgres : nullptr);
     }
     const ProviderDecl& voucher() const { return m_module.providers().find(u"prCbte"_qs); }
+    // The same provider of a second server's modules.
+    const ProviderDecl& otherServersVoucher() const { return m_otherModule.providers().find(u"prCbte"_qs); }
     int userId() const { return m_userId; }
+    int clientId() const { return m_clientId; }
+    // Goods kept in stock, not by serial number, on PostgreSQL: one per clerk.
+    const std::vector<int>& goods() const { return m_goods; }
 
 private:
     Bench()
@@ -66,7 +84,50 @@ private:
         if (!postgres.isEmpty()) {
             m_postgres = DatabaseSettings::postgres(postgres);
             migrate(*m_postgres);
+            addGoods(*m_postgres);
         }
+    }
+
+    // Copies of a demo article kept in stock, so that each clerk sells its own.
+    void addGoods(const DatabaseSettings& settings)
+    {
+        Database database(settings);
+        const int model = database
+                              .scalar(u"SELECT MIN(ART_ID) FROM MERCADERIA WHERE SERIAL = 'N' AND STOCK = 'S'"_qs)
+                              .toInt();
+        m_goods.push_back(model);
+        for (int i = 1; i < Connections; ++i) {
+            const QString code = u"BENCH%1"_qs.arg(i);
+            database.exec(u"INSERT INTO ARTICULOS (%1) SELECT %2 FROM ARTICULOS WHERE ART_ID = ?"_qs.arg(
+                              columnsOf(u"ARTICULOS"_qs, database, u"ART_ID"_qs, {}),
+                              columnsOf(u"ARTICULOS"_qs, database, u"ART_ID"_qs,
+                                        {{u"COD_ART"_qs, u"'"_qs + code + u"'"_qs}})),
+                          {model});
+            const int article =
+                database.scalar(u"SELECT ART_ID FROM ARTICULOS WHERE COD_ART = ?"_qs, {code}).toInt();
+            database.exec(u"INSERT INTO MERCADERIA (%1) SELECT %2 FROM MERCADERIA WHERE ART_ID = ?"_qs.arg(
+                              columnsOf(u"MERCADERIA"_qs, database, u"MERC_ID"_qs, {}),
+                              columnsOf(u"MERCADERIA"_qs, database, u"MERC_ID"_qs,
+                                        {{u"ART_ID"_qs, QString::number(article)}})),
+                          {model});
+            m_goods.push_back(article);
+        }
+    }
+
+    // A table's columns but its key, as the database lists them, with the
+    // expressions that replace some of them in a copy.
+    static QString columnsOf(const QString& table, Database& database, const QString& key,
+                             const QHash<QString, QString>& replaced)
+    {
+        QStringList names;
+        database.select(u"SELECT column_name FROM information_schema.columns WHERE table_name = ? "
+                        "ORDER BY ordinal_position"_qs,
+                        {table.toLower()}, [&](const QSqlQuery& row) {
+                            const QString name = row.value(0).toString().toUpper();
+                            if (name != key)
+                                names.append(replaced.value(name, name));
+                        });
+        return names.join(u", "_qs);
     }
 
     void migrate(const DatabaseSettings& settings)
@@ -74,13 +135,17 @@ private:
         Database database(settings);
         MigrateServerDatabase(database, [](const QString&) { return u"Clave de medición"_qs; });
         m_userId = database.scalar(u"SELECT MIN(USR_ID) FROM USUARIOS"_qs).toInt();
+        m_clientId = database.scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt();
     }
 
     QTemporaryDir m_folder;
     DatabaseSettings m_sqlite;
     std::optional<DatabaseSettings> m_postgres;
     RdmMDC m_module;
+    RdmMDC m_otherModule;
     int m_userId = 0;
+    int m_clientId = 0;
+    std::vector<int> m_goods;
 };
 
 void setValues(PacketLevel& level, RecordStore::RowId row, std::initializer_list<std::pair<const char16_t*, Variant>> values)
@@ -100,7 +165,7 @@ int levelOf(const DataPacket& packet, int parent, QStringView field)
 
 // A new invoice as the client sends it: header under -1, two lines with a
 // tax row each, and the footer's total.
-DataPacket invoiceDelta(const ProviderDecl& provider, int userId)
+DataPacket invoiceDelta(const ProviderDecl& provider, int userId, int clientId)
 {
     DataPacket delta = EmptyProviderPacket(ProviderLevels(provider));
     delta.isDelta = true;
@@ -111,7 +176,7 @@ DataPacket invoiceDelta(const ProviderDecl& provider, int userId)
     const Currency amount = Currency::fromInt(100);
     const auto header = insert(0, RecordStore::NoRow);
     setValues(delta.levels[0], header,
-              {{u"CBTE_ID", -1}, {u"CBTEDEF_ID", InvoiceDefinition}, {u"CBTE_EST_ID", -1}, {u"ID", 17},
+              {{u"CBTE_ID", -1}, {u"CBTEDEF_ID", InvoiceDefinition}, {u"CBTE_EST_ID", -1}, {u"ID", clientId},
                {u"FEC_EMISION", TDateTime::encodeDate(2026, 5, 4)}, {u"TAL_ID", InvoicesA}, {u"CBTE_NRO", 0},
                {u"IMPORTE", amount + amount}, {u"SALDO", amount + amount}, {u"USR_ID", userId},
                {u"DISCRIMINA_IVA", u"N"_qs}, {u"REGISTRO_FISCAL", u"N"_qs}, {u"CBTE_ELECTR", u"N"_qs}});
@@ -165,12 +230,13 @@ void VoucherSaves(benchmark::State& state)
         state.SkipWithError("sin PostgreSQL (scripts/with-postgres)");
         return;
     }
-    const DataPacket delta = invoiceDelta(bench.voucher(), bench.userId());
+    const DataPacket delta = invoiceDelta(bench.voucher(), bench.userId(), bench.clientId());
     for (auto _ : state) {
         const bool saved = onConnections(*settings, [&](Database& database) {
             ProviderEngine engine(database);
             for (int i = 0; i < SavesEach; ++i)
-                if (!engine.applyUpdates(bench.voucher(), delta, -1, ApplyRequest{bench.userId(), {}}).errors.isEmpty())
+                if (!engine.applyUpdates(bench.voucher(), delta, -1, ApplyRequest{bench.userId(), {}, u"PC-CAJA-1"_qs})
+                         .errors.isEmpty())
                     return false;
             return true;
         });
@@ -195,8 +261,8 @@ void BareTransactions(benchmark::State& state)
             for (int i = 0; i < SavesEach; ++i)
                 database.writeTransaction([&] {
                     database.exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, SALDO, "
-                                  "USR_ID) VALUES (1, 1, 17, '2026-05-04', 200, 200, ?)"_qs,
-                                  {bench.userId()});
+                                  "USR_ID) VALUES (1, 1, ?, '2026-05-04', 200, 200, ?)"_qs,
+                                  {bench.clientId(), bench.userId()});
                 });
             return true;
         });
@@ -207,6 +273,139 @@ void BareTransactions(benchmark::State& state)
 }
 BENCHMARK(BareTransactions)->Arg(Sqlite)->Arg(Postgres)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
     ->UseRealTime()->Unit(benchmark::kMillisecond);
+
+constexpr int InvoicesEach = 50;
+
+// An invoice of one line of an article, moving one unit out of the central deposit.
+DataPacket stockInvoice(const ProviderDecl& provider, int userId, int clientId, int article)
+{
+    DataPacket delta = invoiceDelta(provider, userId, clientId);
+    const int lines = levelOf(delta, 0, u"qrCbteDet");
+    const int stock = levelOf(delta, lines, u"qrStockMov");
+    for (RecordStore::RowId line = 0; line < 2; ++line) {
+        setValues(delta.levels[lines], line, {{u"ART_ID", article}});
+        delta.levels[stock].rowStates.push_back(rsInserted);
+        const auto movement = delta.levels[stock].store.appendRow(line);
+        setValues(delta.levels[stock], movement,
+                  {{u"STK_MOV_ID", -1 - int(line)}, {u"ART_ID", article}, {u"DEP_ID", 1},
+                   {u"CBTEDET_ID", -1 - int(line)}, {u"FEC_MOV", TDateTime::encodeDate(2026, 5, 4)},
+                   {u"CANT_MOV", -1.0}, {u"NRO_SERIE", QString()}});
+    }
+    return delta;
+}
+
+// Clerks each saving InvoicesEach invoices at once, on their own
+// connections; saves per second and the 95th percentile of one save, in ms.
+struct ClerksRun
+{
+    double rate = 0;
+    double p95Ms = 0;
+    bool failed = false;
+};
+
+ClerksRun runClerks(const DatabaseSettings& settings, int clerks, const std::function<const ProviderDecl&(int)>& server,
+                    const std::function<int(int)>& article)
+{
+    Bench& bench = Bench::instance();
+    std::vector<double> times;
+    std::mutex lock;
+    std::atomic<bool> failed{false};
+    std::vector<std::thread> threads;
+    const auto start = std::chrono::steady_clock::now();
+    for (int c = 0; c < clerks; ++c)
+        threads.emplace_back([&, c] {
+            try {
+                Database database(settings);
+                ProviderEngine engine(database);
+                const DataPacket delta = stockInvoice(server(c), bench.userId(), bench.clientId(), article(c));
+                std::vector<double> own;
+                for (int i = 0; i < InvoicesEach; ++i) {
+                    const auto begun = std::chrono::steady_clock::now();
+                    const ApplyResult outcome =
+                        engine.applyUpdates(server(c), delta, -1, ApplyRequest{bench.userId(), {}, u"PC-CAJA-1"_qs});
+                    if (!outcome.errors.isEmpty() && !failed.exchange(true))
+                        std::fprintf(stderr, "%s\n", qPrintable(outcome.errors.front().message));
+                    own.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun)
+                                      .count());
+                }
+                std::lock_guard<std::mutex> guard(lock);
+                times.insert(times.end(), own.begin(), own.end());
+            } catch (...) {
+                failed = true;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ClerksRun run;
+    run.failed = failed;
+    run.rate = double(times.size()) / seconds;
+    std::sort(times.begin(), times.end());
+    run.p95Ms = times.empty() ? 0 : times[std::min(times.size() - 1, size_t(double(times.size()) * 0.95))];
+    return run;
+}
+
+void report(benchmark::State& state, const ClerksRun& run)
+{
+    if (run.failed)
+        state.SkipWithError("a save was refused");
+    state.counters["rate"] = run.rate;
+    state.counters["p95_ms"] = run.p95Ms;
+}
+
+// Arg: the clerks, each selling an article of its own.
+void ConcurrentClerks(benchmark::State& state)
+{
+    Bench& bench = Bench::instance();
+    const DatabaseSettings* settings = bench.settings(Postgres);
+    if (!settings) {
+        state.SkipWithError("sin PostgreSQL (scripts/with-postgres)");
+        return;
+    }
+    for (auto _ : state)
+        report(state, runClerks(*settings, int(state.range(0)),
+                                [&](int) -> const ProviderDecl& { return bench.voucher(); },
+                                [&](int clerk) { return bench.goods()[size_t(clerk)]; }));
+}
+BENCHMARK(ConcurrentClerks)->Arg(1)->Arg(Connections)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The 8 clerks split over two servers (modules of their own) on the one database.
+void TwoServers(benchmark::State& state)
+{
+    Bench& bench = Bench::instance();
+    const DatabaseSettings* settings = bench.settings(Postgres);
+    if (!settings) {
+        state.SkipWithError("sin PostgreSQL (scripts/with-postgres)");
+        return;
+    }
+    for (auto _ : state)
+        report(state, runClerks(
+                          *settings, Connections,
+                          [&](int clerk) -> const ProviderDecl& {
+                              return clerk % 2 ? bench.otherServersVoucher() : bench.voucher();
+                          },
+                          [&](int clerk) { return bench.goods()[size_t(clerk)]; }));
+}
+BENCHMARK(TwoServers)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The 8 clerks all selling one article.
+void SharedArticle(benchmark::State& state)
+{
+    Bench& bench = Bench::instance();
+    const DatabaseSettings* settings = bench.settings(Postgres);
+    if (!settings) {
+        state.SkipWithError("sin PostgreSQL (scripts/with-postgres)");
+        return;
+    }
+    for (auto _ : state)
+        report(state, runClerks(*settings, Connections,
+                                [&](int) -> const ProviderDecl& { return bench.voucher(); },
+                                [&](int) { return bench.goods().front(); }));
+}
+BENCHMARK(SharedArticle)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace BenchVouchers
 
@@ -225,6 +424,17 @@ int main(int argc, char** argv)
     reporter.printRatio("Voucher save rate / bare write-transaction rate, PostgreSQL",
                         "BareTransactions/1",
                         "VoucherSaves/1");
+    const auto ratio = [&](const char* label, const std::string& top, const std::string& bottom, const char* budget) {
+        const double below = reporter.median(bottom);
+        if (below > 0 && reporter.median(top) > 0)
+            std::printf("%s: %.4f (budget %s)\n", label, reporter.median(top) / below, budget);
+    };
+    std::printf("Clerks: each saves %d invoices moving stock, on PostgreSQL\n", BenchVouchers::InvoicesEach);
+    ratio("8 clerks' saves per second / one clerk's", "ConcurrentClerks/8:rate", "ConcurrentClerks/1:rate", ">= 5");
+    ratio("8 clerks' p95 save time / one clerk's", "ConcurrentClerks/8:p95_ms", "ConcurrentClerks/1:p95_ms", "<= 3");
+    ratio("Two servers' saves per second / one server's", "TwoServers:rate", "ConcurrentClerks/8:rate", ">= 1");
+    ratio("Time of invoices of one shared article / of an article per clerk", "SharedArticle", "ConcurrentClerks/8",
+          "<= 1.2");
     benchmark::Shutdown();
     return 0;
 }
