@@ -229,10 +229,12 @@ protected:
         return outcome.errors.isEmpty() ? QString() : outcome.errors.front().message;
     }
 
-    // A stored voucher with a pending balance, to be imputed; client 17's
-    // unless another holder is named.
-    int owedVoucher(const Currency& balance, int holder = 17)
+    // A stored voucher with a pending balance, to be imputed; the demo
+    // client's unless another holder is named.
+    int owedVoucher(const Currency& balance, int holder = 0)
     {
+        if (holder == 0)
+            holder = m_client;
         return db()
             .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, SALDO, USR_ID) "
                              "VALUES (1, 1, ?, '2026-03-02', ?, ?, ?)"_qs,
@@ -1437,7 +1439,7 @@ TEST_P(RdmMDCTest, AnInvoicesFiguresMustAgreeWithItsLinesByTheFooterRule)
 
     const auto save = [&](const std::function<void(Values& header, QList<Values>& lineRows, QList<Values>& rows)>& forge) {
         Values header{{u"CBTE_ID"_qs, -1}, {u"CBTEDEF_ID"_qs, InvoiceDefinition}, {u"CBTE_EST_ID"_qs, -1},
-                      {u"ID"_qs, 17}, {u"FEC_EMISION"_qs, TDateTime::encodeDate(2026, 5, 4)},
+                      {u"ID"_qs, m_client}, {u"FEC_EMISION"_qs, TDateTime::encodeDate(2026, 5, 4)},
                       {u"TAL_ID"_qs, InvoicesA}, {u"CBTE_PTOVTA"_qs, 0}, {u"CBTE_NRO"_qs, 0},
                       {u"CBTE_LETRA"_qs, u"A"_qs}, {u"IMPORTE"_qs, money(u"8.03")}, {u"SALDO"_qs, money(u"8.03")},
                       {u"USR_ID"_qs, m_admin}, {u"DISCRIMINA_IVA"_qs, u"S"_qs}, {u"REGISTRO_FISCAL"_qs, u"N"_qs},
