@@ -83,7 +83,10 @@ TEST(ReadOnlyRunnerLogins, AnOrdinaryPostgresLoginKeepsTheRunnerToItsRole)
             EXPECT_TRUE(error.startsWith(u"La consulta no "_qs)) << error.toStdString();
             for (const char* leak : {"argon2", "admin", "ERROR", "permission", "invalid", "function"})
                 EXPECT_FALSE(error.contains(QLatin1String(leak), Qt::CaseInsensitive)) << error.toStdString();
-            EXPECT_EQ(database.scalar(u"SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory'"_qs).toInt(), 0);
+            // Only this database's: servers migrating other databases of the cluster hold theirs.
+            EXPECT_EQ(database.scalar(u"SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND database = "
+                                      "(SELECT oid FROM pg_database WHERE datname = current_database())"_qs).toInt(),
+                      0);
         }
         SetServerLogSink({});
         // What the reader may read, it reads.
