@@ -133,7 +133,13 @@ protected:
 
     void expectAsDeclared(const TableDecl& table)
     {
-        EXPECT_EQ(reportedLines(table), declaredLines(table)) << table.name.toStdString();
+        // Columns that modules add later land in the order the modules migrate,
+        // on a new database as on an upgraded one: only the set is declared.
+        QStringList reported = reportedLines(table);
+        QStringList declared = declaredLines(table);
+        reported.sort();
+        declared.sort();
+        EXPECT_EQ(reported, declared) << table.name.toStdString();
         bool generated = false;
         for (const TableColumn& column : table.columns)
             generated = generated || column.generated;
