@@ -9,6 +9,7 @@ class TAction;
 class TDataSource;
 class TDBImage;
 class TFBClientDataSet;
+class ClientDocuments;
 
 // "Consulta de documentos": the members, read only, with the current
 // member's attached documents below them and a preview of the current
@@ -22,17 +23,18 @@ public:
 
     TFBClientDataSet* const tbAfiliados;
     TDataSource* const dsAfiliados;
+    ClientDocuments* const Documents;
     TFBClientDataSet* const tbBzoDocumentos;
     TDataSource* const dsBzoDocumentos;
 
-    GridTableView* tvDocumentos() const { return m_tvDocumentos; }
-    QLabel* lbRzSoc() const { return m_lbRzSoc; }
-    QLabel* lbDescripcion() const { return m_lbDescripcion; }
-    TDBImage* dbImagen() const { return m_dbImagen; }
-    TAction* acInsIDoc() const { return m_acInsIDoc; }
-    TAction* acEditDoc() const { return m_acEditDoc; }
-    TAction* acDelDoc() const { return m_acDelDoc; }
-    TAction* acPrintDoc() const { return m_acPrintDoc; }
+    GridTableView* tvDocumentos() const;
+    QLabel* lbRzSoc() const;
+    QLabel* lbDescripcion() const;
+    TDBImage* dbImagen() const;
+    TAction* acInsIDoc() const;
+    TAction* acEditDoc() const;
+    TAction* acDelDoc() const;
+    TAction* acPrintDoc() const;
 
     // The documents, not withdrawn, of the current member (none without one).
     void LoadDocumentos();
@@ -46,18 +48,4 @@ protected:
 
 private:
     void addDocumentsPanel();
-    int currentMember() const;
-    bool hasDocuments() const;
-    void insertDoc();
-    void editDoc();
-    void deleteDoc();
-
-    GridTableView* m_tvDocumentos = nullptr;
-    QLabel* m_lbRzSoc = nullptr;
-    QLabel* m_lbDescripcion = nullptr;
-    TDBImage* m_dbImagen = nullptr;
-    TAction* m_acInsIDoc;
-    TAction* m_acEditDoc;
-    TAction* m_acDelDoc;
-    TAction* m_acPrintDoc;
 };

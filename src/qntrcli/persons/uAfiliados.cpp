@@ -6,22 +6,39 @@
 #include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uMD.h"
+#include "qntrcli/core/uParamSys.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/PersonsModules.h"
 #include "qntrcli/persons/uAfiliado.h"
 #include "qntrcli/persons/uCliView.h"
+#include "qntrcli/persons/uSelectPersonas.h"
+#include "vcl/MessageDialogs.h"
 #include "vcl/Actions.h"
+#include "vcl/CursorSnapshot.h"
 #include "vcl/ModalResult.h"
 #include "vcl/NavBar.h"
 #include "vcl/PageControl.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QMenu>
 #include <QScopeGuard>
-#include <QTabBar>
 #include <QVBoxLayout>
 
+namespace AfiliadosUnit {
+
+constexpr int MembersProcess = 88;
+
+} // namespace AfiliadosUnit
+
 TwndAfiliados::TwndAfiliados(QWidget* owner)
-    : TwndClientes(owner, 2, QStringLiteral("prAfiliados"), QStringLiteral("Afiliados"))
+    : TwndClientes(owner, 2, QStringLiteral("prAfiliados"), QStringLiteral("Afiliados"), AfiliadosUnit::MembersProcess)
+    , tbAfiAdherentes(CreateComponent<TFBClientDataSet>(u"tbAfiAdherentes"_qs))
+    , dsAfiAdherentes(CreateComponent<TDataSource>(u"dsAfiAdherentes"_qs))
+    , tbAfiGrpFliar(CreateComponent<TFBClientDataSet>(u"tbAfiGrpFliar"_qs))
+    , dsAfiGrpFliar(CreateComponent<TDataSource>(u"dsAfiGrpFliar"_qs))
+    , acFullExpand(CreateAction(u"acFullExpand"_qs, u"Expandir"_qs))
+    , acFullCollapse(CreateAction(u"acFullCollapse"_qs, u"Contraer"_qs))
+    , acSearchAdh(CreateAction(u"acSearchAdh"_qs, u"Grupo familiar"_qs))
     , acCliPosConsol(CreateAction(QStringLiteral("acCliPosConsol"), QStringLiteral("Posición consolidada")))
     , acInsUifMatriz(CreateAction(QStringLiteral("acInsUifMatriz"), QStringLiteral("Agregar matriz")))
     , tbCliUifMatrices(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCliUifMatrices")))
@@ -34,19 +51,133 @@ TwndAfiliados::TwndAfiliados(QWidget* owner)
     acCliPosConsol->SetHint(QStringLiteral("Ver posición consolidada del socio seleccionado"));
     acCliPosConsol->SetOnExecute([this](TAction&) { showPosConsol(); });
     acCliPosConsol->SetOnUpdate(
-        [this](TAction& self) { self.SetEnabled(tbClientes->Active() && !tbClientes->IsEmpty()); });
+        [this](TAction& self) { self.SetEnabled(IsDataPage() && tbClientes->Active() && !tbClientes->IsEmpty()); });
     // A double click on a member opens its consolidated position.
     acView()->SetOnExecute([this](TAction&) { showPosConsol(); });
     acInsUifMatriz->SetHint(
         QStringLiteral("Agregar un nueva matriz / perfil transaccional (disponible con la pieza 5)"));
     acInsUifMatriz->SetEnabled(false);
     acInsUifMatriz->SetOnUpdate([](TAction& self) { self.SetEnabled(false); });
-    nbData()->AddLink(acCliPosConsol);
-    nbData()->AddLink(acInsUifMatriz);
+    addDetailLevel();
     addMatricesPage();
     addProfilesPage();
-    pcData()->tabBar()->show();
-    connect(pcData(), &TPageControl::currentChanged, this, [this] { pageShown(); });
+    SetStatementReports({64, 111});
+}
+
+void TwndAfiliados::addDetailLevel()
+{
+    tbAfiAdherentes->SetRemoteServer(&PersonsModules::MDP().shcMDP());
+    tbAfiAdherentes->SetProviderName(u"prAfiAdherentes"_qs);
+    dsAfiAdherentes->SetDataSet(tbAfiAdherentes);
+    tbAfiGrpFliar->SetRemoteServer(&PersonsModules::MDP().shcMDP());
+    tbAfiGrpFliar->SetProviderName(u"prAfiGrpFliar"_qs);
+    dsAfiGrpFliar->SetDataSet(tbAfiGrpFliar);
+
+    acFullExpand->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    acFullCollapse->SetShortCut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    for (TAction* action : {acFullExpand, acFullCollapse}) {
+        action->SetOnExecute([this, expand = action == acFullExpand](TAction&) { ExpandAll(expand); });
+        action->SetOnUpdate([this](TAction& self) {
+            self.SetEnabled(IsDataPage() && IsGrpFliarShown() && tbClientes->Active() && !tbClientes->IsEmpty());
+        });
+    }
+    acSearchAdh->SetHint(u"Búsqueda por adherente"_qs);
+    acSearchAdh->SetShortCut(QKeySequence(Qt::Key_F12));
+    acSearchAdh->SetOnExecute([this](TAction&) { SearchAdh(); });
+    // Paging and refreshing bring members whose detail must follow.
+    for (TAction* action : {acNextPacket(), acRefresh()}) {
+        action->SetOnExecute([this, own = action->OnExecute()](TAction& self) {
+            if (own)
+                own(self);
+            RefreshGrpFliar();
+        });
+    }
+}
+
+bool TwndAfiliados::IsGrpFliarShown() const
+{
+    return m_grpFliarMode == 1 || m_grpFliarMode == 2;
+}
+
+Variant TwndAfiliados::GetIDs(const QString& Field)
+{
+    VariantArray ids;
+    if (tbClientes->Active()) {
+        tbClientes->DisableControls();
+        const auto enableAtEnd = qScopeGuard([this] { tbClientes->EnableControls(); });
+        const TBookmark current = tbClientes->GetBookmark();
+        for (tbClientes->First(); !tbClientes->Eof(); tbClientes->Next())
+            ids.append(tbClientes->FieldByName(Field)->AsInteger());
+        if (tbClientes->BookmarkValid(current))
+            tbClientes->GotoBookmark(current);
+        else
+            tbClientes->First();
+    }
+    return ids.isEmpty() ? Variant::null() : Variant(ids);
+}
+
+void TwndAfiliados::RefreshGrpFliar()
+{
+    if (!IsGrpFliarShown())
+        return;
+    const auto busy = NewCursorSnapshot();
+    const bool adherents = m_grpFliarMode == 1;
+    TFBClientDataSet* detail = adherents ? tbAfiAdherentes : tbAfiGrpFliar;
+    const Variant ids = GetIDs(adherents ? u"CLI_ID"_qs : u"PER_ID"_qs);
+    const QString field = adherents ? u"CLI_ID"_qs : u"PER_PER.PER_ID"_qs;
+    detail->DisableControls();
+    const auto enableAtEnd = qScopeGuard([detail] { detail->EnableControls(); });
+    detail->Close();
+    detail->ClearConditions();
+    if (ids.isNull())
+        detail->AddCondition(field, Variant::null(), coIsNull, false);
+    else
+        detail->AddCondition(field, ids, coInList, false);
+    detail->Open();
+}
+
+void TwndAfiliados::ExpandAll(bool Expand)
+{
+    grdBrowser()->ExpandAll(Expand);
+}
+
+void TwndAfiliados::AfterSearch()
+{
+    TwndClientes::AfterSearch();
+    RefreshGrpFliar();
+}
+
+void TwndAfiliados::CustomizeSearchMenu(QMenu* Menu)
+{
+    TwndClientes::CustomizeSearchMenu(Menu);
+    Menu->addSeparator();
+    Menu->addAction(acSearchAdh);
+}
+
+void TwndAfiliados::SearchAdh()
+{
+    Variant result;
+    if (ExecuteWithResult<TdlgSelectPersonas>({}, result) != mrOk)
+        return;
+    const int person = result[0].toInt();
+    const QString name = result[1].toString();
+    if (person <= 0)
+        return;
+    const bool adherents = m_grpFliarMode == 1;
+    const Variant found = PersonsModules::MDP().FindAfiByGrpFliar(person, !adherents, true);
+    if (found.isEmptyOrNull()) {
+        MsgInfo((adherents ? u"[%1] no es adherente de ningún afiliado actualmente."_qs
+                           : u"[%1] no integra actualmente el grupo familiar de ningún afiliado."_qs)
+                    .arg(name));
+        return;
+    }
+    tbClientes->Close();
+    tbClientes->ClearConditions();
+    if (found.isArray())
+        tbClientes->AddCondition(adherents ? u"CLIENTES.CLI_ID"_qs : u"CLIENTES.PER_ID"_qs, found, coInList, false);
+    else
+        tbClientes->AddCondition(u"CLIENTES.CLI_ID"_qs, found, coEqual, false);
+    reopenWithType();
 }
 
 void TwndAfiliados::addMatricesPage()
@@ -94,11 +225,54 @@ void TwndAfiliados::addProfilesPage()
 void TwndAfiliados::FormCreate()
 {
     TwndClientes::FormCreate();
-    SetTabCaptionNumbers(pcData(), 0);
+    m_grpFliarMode = ParamSys().AfiShowGrpFliar;
+    const auto columns = [](std::initializer_list<std::pair<const char16_t*, const char16_t*>> fields) {
+        QList<GridColumn> result;
+        for (const auto& [name, caption] : fields) {
+            GridColumn column;
+            column.fieldName = QString::fromUtf16(name);
+            column.caption = QString::fromUtf16(caption);
+            result.append(column);
+        }
+        return result;
+    };
+    if (m_grpFliarMode == 1) {
+        acSearchAdh->SetCaption(u"Adherentes"_qs);
+        acFullExpand->SetHint(u"Expandir adherentes activos"_qs);
+        acFullCollapse->SetHint(u"Contraer adherentes activos"_qs);
+        grdBrowser()->SetDetailLevel(dsAfiAdherentes, u"CLI_ID"_qs, u"CLI_ID"_qs,
+                                     columns({{u"CLI_ADHTIPO", u"Relación"},
+                                              {u"RZ_SOC", u"Razón Social"},
+                                              {u"NRO_DOC", u"Nro. Doc."},
+                                              {u"CUIT", u"C.U.I.T."},
+                                              {u"FEC_NAC", u"Fec. Nac."},
+                                              {u"FEC_INI", u"Fec. Alta"},
+                                              {u"FEC_FIN", u"Fec. Baja"}}));
+    } else if (m_grpFliarMode == 2) {
+        acSearchAdh->SetCaption(u"Grupo familiar"_qs);
+        acFullExpand->SetHint(u"Expandir grupos familiares activos"_qs);
+        acFullCollapse->SetHint(u"Contraer grupos familiares activos"_qs);
+        grdBrowser()->SetDetailLevel(dsAfiGrpFliar, u"PER_ID"_qs, u"PER_ID"_qs,
+                                     columns({{u"PER_RELACION", u"Relación"},
+                                              {u"RZ_SOC", u"Razón Social"},
+                                              {u"NRO_DOC", u"Nro. Doc."},
+                                              {u"CUIT", u"C.U.I.T."},
+                                              {u"FEC_NAC", u"Fec. Nac."},
+                                              {u"FEC_ALTA", u"Fec. Alta"},
+                                              {u"FEC_BAJA", u"Fec. Baja"},
+                                              {u"COD_PER", u"Código"}}));
+    }
+    if (IsGrpFliarShown()) {
+        nbData()->AddLink(acFullExpand);
+        nbData()->AddLink(acFullCollapse);
+    }
+    nbData()->AddLink(acCliPosConsol);
+    nbData()->AddLink(acInsUifMatriz);
 }
 
-void TwndAfiliados::pageShown()
+void TwndAfiliados::PageShown()
 {
+    TwndClientes::PageShown();
     if (pcData()->ActivePage() == tsCliMatrices)
         LoadMatrices();
     else

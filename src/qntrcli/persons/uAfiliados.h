@@ -3,12 +3,14 @@
 #include "qntrcli/persons/uClientes.h"
 
 class GridTableView;
+class QMenu;
 class TDataSource;
 class TTabSheet;
 
-// "Afiliados": the members (type 2), the clients browser's twin, with the
-// current member's risk matrices and transactional profiles on pages of their
-// own.
+// "Afiliados": the members (type 2), the clients browser's twin, with each
+// member's adherents or family group as a detail level (as "AfiShowGrpFliar"
+// says), a search by adherent, and the current member's risk matrices and
+// transactional profiles on pages of their own.
 class TwndAfiliados : public TwndClientes
 {
     Q_OBJECT
@@ -18,6 +20,15 @@ public:
 
     // The current member's consolidated position (also a double click).
     TAction* const acCliPosConsol;
+    // The detail level: adherents (mode 1) or family group (mode 2).
+    TFBClientDataSet* const tbAfiAdherentes;
+    TDataSource* const dsAfiAdherentes;
+    TFBClientDataSet* const tbAfiGrpFliar;
+    TDataSource* const dsAfiGrpFliar;
+    TAction* const acFullExpand;
+    TAction* const acFullCollapse;
+    // F12: the members whose adherents or family group hold a chosen person.
+    TAction* const acSearchAdh;
     // The risk matrices come with the fiscal-compliance windows.
     TAction* const acInsUifMatriz;
     TFBClientDataSet* const tbCliUifMatrices;
@@ -33,18 +44,32 @@ public:
     void LoadMatrices();
     void LoadPerfiles();
 
+    // "AfiShowGrpFliar" is 1 or 2.
+    bool IsGrpFliarShown() const;
+    // The detail rows of the members loaded now.
+    void RefreshGrpFliar();
+    // The field's integer value of every member row loaded; Null for none.
+    Variant GetIDs(const QString& Field);
+    void ExpandAll(bool Expand);
+    // Picks a person and lists the members it is an adherent (mode 1) or a
+    // family member (other modes) of.
+    void SearchAdh();
+
 protected:
     void FormCreate() override;
     void InsertRecord() override;
     void EditRecord() override;
+    void AfterSearch() override;
+    void CustomizeSearchMenu(QMenu* Menu) override;
+    void PageShown() override;
 
 private:
     void showPosConsol();
+    void addDetailLevel();
     void addMatricesPage();
     void addProfilesPage();
-    // Showing a page opens its list; the data page closes the others.
-    void pageShown();
 
+    int m_grpFliarMode = 0;
     GridTableView* m_tvMatrices = nullptr;
     GridTableView* m_tvPerfiles = nullptr;
 };

@@ -1,8 +1,19 @@
 #include "qntrcli/persons/uClientes.h"
 
 #include "common/Conversions.h"
+#include "common/FormatStrings.h"
+#include "common/Variables.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "midas/Params.h"
+#include "qntrcli/core/uAppToolsControls.h"
+#include "qntrcli/core/uAppToolsDates.h"
+#include "qntrcli/core/uFrameOrderComboBox.h"
+#include "qntrcli/core/uMD.h"
+#include "qntrcli/datamodules/uMDR.h"
+#include "qntrcli/persons/ClientDocuments.h"
+#include "qntrcli/persons/uCliNotas.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/datamodules/uMDP.h"
@@ -14,17 +25,37 @@
 #include "qntrcli/persons/uSelectClientes.h"
 #include "qntrcli/persons/uSelectPersonas.h"
 #include "vcl/Actions.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 #include "vcl/NavBar.h"
+#include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QBoxLayout>
+#include <QFont>
 #include <QFormLayout>
+#include <QLabel>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTabBar>
+#include <QVBoxLayout>
 
 namespace ClientesUnit {
+
+TDateTime typedDate(const TDateEdit& edit)
+{
+    TDateTime date;
+    if (!TryStrToDate(edit.text().trimmed(), date))
+        return TDateTime();
+    return date;
+}
+
+QString dateText(TDateTime date)
+{
+    return date.toQDate().toString(u"dd/MM/yyyy"_qs);
+}
 
 TDateTime dateOr(const TDateEdit& edit, int year)
 {
@@ -36,11 +67,13 @@ TDateTime dateOr(const TDateEdit& edit, int year)
 
 } // namespace ClientesUnit
 
-TwndClientes::TwndClientes(QWidget* owner) : TwndClientes(owner, 1, QStringLiteral("prClientes"), QStringLiteral("Clientes"))
+TwndClientes::TwndClientes(QWidget* owner)
+    : TwndClientes(owner, 1, QStringLiteral("prClientes"), QStringLiteral("Clientes"), 1)
 {
 }
 
-TwndClientes::TwndClientes(QWidget* owner, int CliTipoID, const QString& Provider, const QString& Caption)
+TwndClientes::TwndClientes(QWidget* owner, int CliTipoID, const QString& Provider, const QString& Caption,
+                           int PrcID)
     : TSearchBrowser(owner)
     , tbClientes(CreateComponent<TFBClientDataSet>(QStringLiteral("tbClientes")))
     , dsClientes(CreateComponent<TDataSource>(QStringLiteral("dsClientes")))
@@ -51,8 +84,29 @@ TwndClientes::TwndClientes(QWidget* owner, int CliTipoID, const QString& Provide
     , acConsultar(CreateAction(QStringLiteral("acConsultar"), QStringLiteral("Consultar")))
     , acCrearUsuario(CreateAction(QStringLiteral("acCrearUsuario"), QStringLiteral("Crear Usuario")))
     , acSyncClientes(CreateAction(QStringLiteral("acSyncClientes"), QStringLiteral("Agendar sincronización")))
+    , tbCliNotas(CreateComponent<TFBClientDataSet>(u"tbCliNotas"_qs))
+    , dsCliNotas(CreateComponent<TDataSource>(u"dsCliNotas"_qs))
+    , tsCliNotas(CreateComponent<TTabSheet>(u"tsCliNotas"_qs, pcData(), u"Notas"_qs))
+    , acInsNota(CreateAction(u"acInsNota"_qs, u"Agregar"_qs))
+    , acEditNota(CreateAction(u"acEditNota"_qs, u"Editar"_qs))
+    , Documents(new ClientDocuments(*this,
+                                    [this] {
+                                        if (CurrentCliID() < 1)
+                                            return ClientDocuments::Owner();
+                                        return ClientDocuments::Owner{
+                                            CurrentCliID(), tbClientes->FieldByName(u"RZ_SOC"_qs)->AsString()};
+                                    }))
+    , tsCliDocs(CreateComponent<TTabSheet>(u"tsCliDocs"_qs, pcData(), u"Documentos"_qs))
+    , tbReportes(CreateComponent<TFBClientDataSet>(u"tbReportes"_qs))
+    , dsReportes(CreateComponent<TDataSource>(u"dsReportes"_qs))
+    , edRepDesde(CreateComponent<TDateEdit>(u"edRepDesde"_qs))
+    , edRepHasta(CreateComponent<TDateEdit>(u"edRepHasta"_qs))
+    , cbReportes(CreateComponent<TLookupComboBox>(u"cbReportes"_qs))
+    , frmOrder(CreateComponent<TfrmOrderComboBox>(u"frmOrder"_qs))
+    , acPrint(CreateAction(u"acPrint"_qs, u"Vista Previa"_qs))
     , m_cliTipoID(CliTipoID)
     , m_caption(Caption)
+    , m_prcID(PrcID)
 {
     tbClientes->SetRemoteServer(&PersonsModules::MDP().shcMDP());
     tbClientes->SetProviderName(Provider);
@@ -74,8 +128,199 @@ TwndClientes::TwndClientes(QWidget* owner, int CliTipoID, const QString& Provide
     acView()->SetOnExecute([](TAction&) {});
     acConsultar->SetOnExecute([this](TAction&) { Consultar(); });
     acCustomSearch()->SetOnExecute([this](TAction&) { customSearch(); });
+    addNotesPage();
+    addDocumentsPage();
     addQueryControls();
+    addListingControls();
     addWebUserAndSyncGroups();
+    pcData()->tabBar()->show();
+    connect(pcData(), &TPageControl::currentChanged, this, [this] { PageShown(); });
+}
+
+void TwndClientes::addNotesPage()
+{
+    tbCliNotas->SetRemoteServer(&PersonsModules::MDP().shcMDP());
+    tbCliNotas->SetProviderName(u"prCliNotas"_qs);
+    tbCliNotas->Params().CreateParam(ftInteger, u"CLI_ID"_qs, TParamType::Input);
+    dsCliNotas->SetDataSet(tbCliNotas);
+    auto* layout = new QVBoxLayout(tsCliNotas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_lbNotasRzSoc = CreateComponent<QLabel>(u"lbNotasRzSoc"_qs, tsCliNotas);
+    QFont bold = m_lbNotasRzSoc->font();
+    bold.setBold(true);
+    m_lbNotasRzSoc->setFont(bold);
+    layout->addWidget(m_lbNotasRzSoc);
+    m_tvCliNotas = CreateComponent<GridTableView>(u"tvCliNotas"_qs, tsCliNotas);
+    m_tvCliNotas->SetDataSource(dsCliNotas);
+    m_tvCliNotas->SetMultiSelect(true);
+    for (const auto& [name, caption] :
+         {std::pair{u"FECHA", u"Fec. Alta"}, std::pair{u"NOTA", u"Nota"}, std::pair{u"PRIORIDAD", u"Clasificación"},
+          std::pair{u"USR_NAME", u"Usuario"}, std::pair{u"FEC_NOTIF", u"Fec. Notif."},
+          std::pair{u"FEC_BAJA", u"Fec. Baja"}}) {
+        GridColumn column;
+        column.fieldName = QString::fromUtf16(name);
+        column.caption = QString::fromUtf16(caption);
+        m_tvCliNotas->AddColumn(column);
+    }
+    layout->addWidget(m_tvCliNotas);
+
+    acInsNota->SetHint(u"Agregar una nueva nota"_qs);
+    acInsNota->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    acInsNota->SetOnExecute([this](TAction&) { insertNota(); });
+    acInsNota->SetOnUpdate([this](TAction& self) { self.SetEnabled(CurrentCliID() > 0); });
+    acEditNota->SetHint(u"Editar la nota seleccionada"_qs);
+    acEditNota->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_F2));
+    acEditNota->SetOnExecute([this](TAction&) { editNota(); });
+    acEditNota->SetOnUpdate([this](TAction& self) {
+        self.SetEnabled(pcData()->ActivePage() == tsCliNotas && tbCliNotas->Active() && !tbCliNotas->IsEmpty());
+    });
+    TNavBarGroup* group = nbNavBar()->AddGroup(u"Notas"_qs);
+    InsertComponent(group, u"nbNotas"_qs);
+    group->AddLink(acInsNota);
+    group->AddLink(acEditNota);
+}
+
+void TwndClientes::addDocumentsPage()
+{
+    auto* layout = new QVBoxLayout(tsCliDocs);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Documents->Panel());
+    TNavBarGroup* group = nbNavBar()->AddGroup(u"Documentos"_qs);
+    InsertComponent(group, u"nbDocumentos"_qs);
+    Documents->AddLinks(*group);
+}
+
+void TwndClientes::addListingControls()
+{
+    tbReportes->SetRemoteServer(&MDR().shcMDR());
+    tbReportes->SetProviderName(u"prReportes"_qs);
+    tbReportes->Params().CreateParam(ftInteger, u"PRC_ID"_qs, TParamType::Input);
+    dsReportes->SetDataSet(tbReportes);
+    cbReportes->SetListSource(dsReportes);
+    cbReportes->SetKeyFieldNames(u"REP_SYS_ID"_qs);
+    cbReportes->SetListFieldNames(u"REP_SYS"_qs);
+    acPrint->SetOnExecute([this](TAction&) { print(); });
+    TNavBarGroup* group = nbNavBar()->AddGroup(u"Listados"_qs);
+    InsertComponent(group, u"nbListados"_qs);
+    auto* listing = new QWidget(nbNavBar());
+    auto* fields = new QFormLayout(listing);
+    fields->addRow(u"Desde :"_qs, edRepDesde);
+    fields->addRow(u"Hasta :"_qs, edRepHasta);
+    fields->addRow(cbReportes);
+    fields->addRow(frmOrder);
+    if (auto* bar = qobject_cast<QBoxLayout*>(nbNavBar()->layout()))
+        bar->insertWidget(bar->indexOf(group) + 1, listing);
+    group->AddLink(acPrint);
+}
+
+bool TwndClientes::IsDataPage() const
+{
+    return pcData()->ActivePage() == tsData();
+}
+
+void TwndClientes::PageShown()
+{
+    if (pcData()->ActivePage() == tsCliNotas)
+        LoadCliNotas();
+    else
+        tbCliNotas->Close();
+    if (pcData()->ActivePage() == tsCliDocs && CurrentCliID() > 0)
+        Documents->LoadDocumentos();
+    else
+        Documents->Close();
+}
+
+void TwndClientes::LoadCliNotas()
+{
+    const int cliID = CurrentCliID();
+    m_lbNotasRzSoc->setText(cliID > 0 ? tbClientes->FieldByName(u"RZ_SOC"_qs)->AsString() : QString());
+    tbCliNotas->Close();
+    if (cliID < 1)
+        return;
+    tbCliNotas->Params().ParamByName(u"CLI_ID"_qs).SetAsInteger(cliID);
+    tbCliNotas->Open();
+}
+
+void TwndClientes::insertNota()
+{
+    const int cliID = CurrentCliID();
+    if (cliID < 1)
+        return;
+    TFBClientDataSet* note = PersonsModules::MDP().tbCliNota;
+    note->Close();
+    const auto closeAtEnd = qScopeGuard([note] { note->Close(); });
+    note->Params().ParamByName(u"CLI_NOTAS_ID"_qs).SetAsInteger(-1);
+    note->Open();
+    if (InsertCliNota(cliID, false) == mrOk && tbCliNotas->Active())
+        LoadCliNotas();
+}
+
+void TwndClientes::editNota()
+{
+    if (!tbCliNotas->Active() || tbCliNotas->IsEmpty())
+        return;
+    const auto closeAtEnd = qScopeGuard([] { PersonsModules::MDP().tbCliNota->Close(); });
+    if (EditCliNota(tbCliNotas->FieldByName(u"CLI_NOTAS_ID"_qs)->AsInteger()) == mrOk)
+        LoadCliNotas();
+}
+
+void TwndClientes::restRowActionsOffDataPage()
+{
+    for (TAction* action : {acEdit(), acDelete(), acView(), acRefresh()}) {
+        action->SetOnUpdate([this, own = action->OnUpdate()](TAction& self) {
+            if (!IsDataPage())
+                self.SetEnabled(false);
+            else if (own)
+                own(self);
+        });
+    }
+}
+
+bool TwndClientes::FillListingVariables(int RepSysID, TVariables& Variables)
+{
+    using namespace ClientesUnit;
+    VariantArray selected;
+    if (tbClientes->Active() && !tbClientes->IsEmpty()) {
+        const TBookmark current = tbClientes->GetBookmark();
+        for (const TBookmark& row : grdBrowser()->SelectedBookmarks()) {
+            tbClientes->GotoBookmark(row);
+            selected.append(tbClientes->FieldByName(u"CLI_ID"_qs)->AsInteger());
+        }
+        tbClientes->GotoBookmark(current);
+    }
+    Variables.SetValue(u"FEC_DESDE"_qs, DateFromOrMin(typedDate(*edRepDesde)));
+    Variables.SetValue(u"FEC_HASTA"_qs, DateToOrMax(typedDate(*edRepHasta)));
+    Variables.SetValue(u"CLI_TIPO_ID"_qs, m_cliTipoID);
+    Variables.SetValue(u"CONV_PER_ID"_qs, 0);
+    Variables.SetValue(u"CONVENIO"_qs, QString());
+    Variables.SetValue(u"CLIENTES"_qs, selected.isEmpty() ? Variant() : Variant(selected));
+    Variables.SetValue(u"FIELD_ORDER"_qs, frmOrder->GetOrderField());
+    if (!m_statementReports.contains(RepSysID))
+        return true;
+    if (selected.isEmpty())
+        return false;
+    const TDateTime typed = typedDate(*edRepDesde);
+    const QDate period = (typed.value() > 0 ? typed : MD().GetServerDate()).toQDate();
+    const QDate first(period.year(), period.month(), 1);
+    const QString periodText = FormatDateTime(u"mmmm \"de\" yyyy"_qs, TDateTime::fromQDate(first));
+    Variables.SetValue(u"FEC_INI_PER"_qs, TDateTime::fromQDate(first));
+    Variables.SetValue(u"FEC_FIN_PER"_qs, TDateTime::fromQDate(first.addMonths(1).addDays(-1)));
+    Variables.SetValue(u"PERIODO"_qs, periodText);
+    Variables.SetValue(u"OPC_IMP_ID"_qs, 1);
+    return AskConfirm(u"Se imprimirá el resumen de cuenta de %1 socio/s para el período: %2.\r\r\n¿Confirma?"_qs
+                          .arg(selected.size())
+                          .arg(periodText))
+           == mrYes;
+}
+
+void TwndClientes::print()
+{
+    const Variant chosen = cbReportes->EditValue();
+    if (chosen.isEmptyOrNull())
+        return;
+    TVariables variables;
+    if (FillListingVariables(chosen.toInt(), variables))
+        MDR().RunSysReport(chosen.toInt(), variables);
 }
 
 void TwndClientes::addWebUserAndSyncGroups()
@@ -86,7 +331,7 @@ void TwndClientes::addWebUserAndSyncGroups()
                                                            : QStringLiteral("El cliente ya tiene un usuario creado."));
     });
     acCrearUsuario->SetOnUpdate(
-        [this](TAction& self) { self.SetEnabled(tbClientes->Active() && !tbClientes->IsEmpty()); });
+        [this](TAction& self) { self.SetEnabled(IsDataPage() && tbClientes->Active() && !tbClientes->IsEmpty()); });
     acSyncClientes->SetHint(QStringLiteral("Agendar clientes a sincronizar"));
     acSyncClientes->SetOnExecute([this](TAction&) { ClientBrowserHooks::ScheduleSync(*grdBrowser()); });
     TNavBarGroup* web = nbNavBar()->AddGroup(QStringLiteral("Online Banking"));
@@ -116,6 +361,19 @@ void TwndClientes::FormCreate()
 {
     TSearchBrowser::FormCreate();
     SetCaption(m_caption);
+    SetTabCaptionNumbers(pcData(), 0);
+    restRowActionsOffDataPage();
+    const TDateTime serverDate = MD().GetServerDate();
+    edRepDesde->setText(ClientesUnit::dateText(serverDate));
+    edRepHasta->setText(ClientesUnit::dateText(serverDate));
+    tbReportes->Close();
+    tbReportes->Params().ParamByName(u"PRC_ID"_qs).SetAsInteger(m_prcID);
+    tbReportes->Open();
+    frmOrder->AddOrder(u"Razón Social"_qs, u"PER.RZ_SOC"_qs, 0, true);
+    frmOrder->AddOrder(u"Nº Socio"_qs, u"CLI.COD_CLI"_qs, 0, false);
+    frmOrder->AddOrder(u"Fec. Alta"_qs, u"CLI.FEC_ALTA"_qs, 0, false);
+    frmOrder->AddOrder(u"Fec. Baja"_qs, u"CLI.FEC_BAJA"_qs, 0, false);
+    frmOrder->AddOrder(u"Fec. Nacimiento"_qs, u"PER.FEC_NAC"_qs, 0, false);
     rbFecAlta->setChecked(true);
     const QDate today = ::UserSession().GetWorkDate().toQDate();
     const QDate first(today.year(), today.month(), 1);
@@ -134,27 +392,33 @@ int TwndClientes::CurrentCliID() const
     return tbClientes->FieldByName(QStringLiteral("CLI_ID"))->AsInteger();
 }
 
-void TwndClientes::InsertRecord()
+void TwndClientes::InsertRecord() { InsertClienteDlg(m_cliTipoID); }
+
+void TwndClientes::EditRecord() { EditClienteDlg(*tbClientes); }
+
+void InsertClienteDlg(int CliTipoID)
 {
     TFBClientDataSet* client = PersonsModules::MDP().tbCliente;
     client->Close();
     const auto closeAtEnd = qScopeGuard([client] { client->Close(); });
-    NewCliente<TdlgCliente>(m_cliTipoID);
+    NewCliente<TdlgCliente>(CliTipoID);
 }
 
-void TwndClientes::EditRecord()
+bool EditClienteDlg(TFBClientDataSet& List)
 {
-    const int cliID = CurrentCliID();
-    if (cliID < 1)
-        return;
+    if (!List.Active() || List.IsEmpty())
+        return false;
+    const int cliID = List.FieldByName(QStringLiteral("CLI_ID"))->AsInteger();
     // The generic client is kept by the system administrators only.
     if (cliID == ParamSys().CliGenID && !::UserSession().IsSysAdmin())
-        return;
+        return false;
     TFBClientDataSet* client = PersonsModules::MDP().tbCliente;
     client->Close();
     const auto closeAtEnd = qScopeGuard([client] { client->Close(); });
-    if (EditCliente<TdlgCliente>(cliID) == mrOk)
-        acRefresh()->Execute();
+    if (EditCliente<TdlgCliente>(cliID) != mrOk)
+        return false;
+    List.Refresh();
+    return true;
 }
 
 void TwndClientes::BeforeSearch()
@@ -167,6 +431,7 @@ void TwndClientes::reopenWithType()
     BeforeSearch();
     SetFetchAll(true);
     tbClientes->Open();
+    AfterSearch();
 }
 
 void TwndClientes::ApplyFilter(const FilterConditions& Conditions)

@@ -7,7 +7,10 @@
 #include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/PersonsModules.h"
+#include "qntrcli/persons/uAfiliados.h"
+#include "qntrcli/persons/uClientes.h"
 #include "qntrcli/persons/uSelectPersonas.h"
+#include "vcl/Actions.h"
 #include "vcl/grid/GridTableView.h"
 
 void StrikeWithdrawnClients(GridTableView& Grid)
@@ -33,14 +36,27 @@ TdlgSelectClientes::TdlgSelectClientes(QWidget* owner)
                       "ABREV", "IVA_CLASIF", "CLI_ESTADO", "SIT_LABORAL"},
                      {"FEC_BAJA", "DEPARTAMENTO", "FEC_NAC", "SEXO", "PER_TIPO", "SUCURSAL"});
     StrikeWithdrawnClients(*grdBrowser());
+    acInsert()->SetOnExecute([this](TAction&) {
+        if (m_cliTipoID == 1)
+            InsertClienteDlg();
+        else
+            InsertAfiliado();
+    });
+    acEdit()->SetOnExecute([this](TAction&) {
+        if (!tbClientes->Active() || tbClientes->IsEmpty())
+            return;
+        const int type = tbClientes->FieldByName(QStringLiteral("CLI_TIPO_ID"))->AsInteger();
+        if (type == 1)
+            EditClienteDlg(*tbClientes);
+        else if (type == 2)
+            EditAfiliado(*tbClientes);
+    });
 }
 
 void TdlgSelectClientes::FormCreate()
 {
     TSearchSelect::FormCreate();
     SetCaption(QStringLiteral("Clientes"));
-    // The client and member dialogs are not part of this program yet.
-    SetHideDataGroup(true);
 }
 
 void TdlgSelectClientes::SetParams(const Variant& Params)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "PersonDialogsFixture.h"
+#include "qntrcli/core/TestMainForm.h"
 #include "common/Variables.h"
 #include "qntrcli/datamodules/uMDR.h"
 #include "report/uDBReport.h"
 
+#include <optional>
 #include <vector>
 
 // The person windows' fixture with the report module: every system report
@@ -33,14 +35,23 @@ protected:
             runs.push_back(run);
         };
         mdr->ReportOutput = [this](TDBReport& report) { shown.push_back(report.ReportID()); };
+        mainForm = CreateTestMainForm();
+        grids.emplace();
     }
     void TearDown() override
     {
+        // Open browsers save their layouts into the grids folder as they close.
+        mainForm.reset();
+        TApplication::Instance()->SetMainForm(nullptr);
+        grids.reset();
         mdr.reset();
         PersonDialogsFixture::TearDown();
     }
 
     std::unique_ptr<TMDR> mdr;
+    // The browsers that take keys open in its MDI area.
+    TFormPtr<TForm> mainForm;
+    std::optional<TemporaryGridsFolder> grids;
     std::vector<Run> runs;
     std::vector<int> shown;
 };

@@ -1,6 +1,6 @@
 #include "qntrcli/persons/ClientBrowserHooks.h"
 
-#include "PersonDialogsFixture.h"
+#include "ListingsFixture.h"
 #include "common/Exceptions.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -19,12 +19,12 @@
 
 namespace ClientBrowserHooksTest {
 
-class ClientBrowserHooksTest : public PersonDialogsFixture
+class ClientBrowserHooksTest : public ListingsFixture
 {
 protected:
     void SetUp() override
     {
-        PersonDialogsFixture::SetUp();
+        ListingsFixture::SetUp();
         WebUsers::SetEnabledApis({1});
         ParamSys().SyncEnabled = true;
         member = scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE CLI_TIPO_ID = 2"_qs).toInt();
@@ -32,7 +32,7 @@ protected:
     void TearDown() override
     {
         WebUsers::SetEnabledApis({});
-        PersonDialogsFixture::TearDown();
+        ListingsFixture::TearDown();
     }
 
     // The members browser with every member listed, on the first one.

@@ -1,33 +1,45 @@
 #include "qntrcli/persons/uClientes.h"
 
+#include "ListingsFixture.h"
 #include "RoleDialogsFixture.h"
+#include "common/CompresionFunciones.h"
+#include "common/Variables.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/BrowserDefaults.h"
+#include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/persons/uAfiServExt.h"
 #include "qntrcli/persons/uAfiliado.h"
 #include "qntrcli/persons/uAfiliados.h"
 #include "qntrcli/persons/uCliCondVta.h"
+#include "qntrcli/persons/ClientDocuments.h"
 #include "qntrcli/persons/uCliFiltro.h"
+#include "qntrcli/persons/uCliNotas.h"
 #include "qntrcli/persons/uCliente.h"
+#include "qntrcli/persons/uCustomCliente.h"
+#include "qntrcli/persons/uSelectClientes.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/Memos.h"
+#include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 
+#include <QLabel>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace ClientesTest {
 
-class ClientesBrowserTest : public PersonDialogsFixture
+class ClientesBrowserTest : public ListingsFixture
 {
 protected:
     void SetUp() override
     {
-        PersonDialogsFixture::SetUp();
+        ListingsFixture::SetUp();
         // A client of type 1 sharing a member's code, withdrawn in 2023.
         exec(u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, FEC_ALTA, FEC_BAJA) SELECT PER_ID, 1, 'A000001', "
              "'2021-05-10', '2023-08-01' FROM PERSONAS WHERE CUIT = '30712345671'"_qs);
@@ -50,6 +62,43 @@ protected:
         browser.acConsultar->Execute();
     }
 };
+
+// Nuevo creates a client of the selector's type (a member for any other
+// filter); Editar opens the row by its own type.
+TEST_F(ClientesBrowserTest, TheSelectorCreatesOfItsFilterAndEditsByTheRowsType)
+{
+    ParamSys().CliPlanID = 4;
+    ParamSys().AfiPlanID = 1;
+    ParamSys().CliEstIDBase = 1;
+    const struct
+    {
+        int filter;
+        Qt::Key key;
+        QString code;
+        QString opened;
+    } cases[] = {{1, Qt::Key_Insert, u"000001"_qs, u"TdlgCliente"_qs},
+                 {2, Qt::Key_Insert, u"A000002"_qs, u"TdlgAfiliado"_qs},
+                 {-1, Qt::Key_Insert, u"000002"_qs, u"TdlgAfiliado"_qs},
+                 {1, Qt::Key_F2, u"000001"_qs, u"TdlgCliente"_qs},
+                 {2, Qt::Key_F2, u"A000002"_qs, u"TdlgAfiliado"_qs},
+                 {-1, Qt::Key_F2, u"000002"_qs, u"TdlgCliente"_qs}};
+    for (const auto& c : cases) {
+        QString opened;
+        driveModal<TdlgSelectClientes>([&] { Execute<TdlgSelectClientes>({c.filter}); },
+                                       [&](TdlgSelectClientes& selector) {
+                                           selector.acFetchAll()->Execute();
+                                           ASSERT_TRUE(selector.tbClientes->Locate(u"COD_CLI"_qs, c.code));
+                                           driveModal<TdlgCustomCliente>(
+                                               [&] { QTest::keyClick(selector.grdBrowser(), c.key); },
+                                               [&opened](TdlgCustomCliente& dialog) {
+                                                   opened = QString::fromLatin1(dialog.metaObject()->className());
+                                                   dialog.acCancel()->Execute();
+                                               });
+                                           selector.acClose()->Execute();
+                                       });
+        EXPECT_EQ(opened, c.opened) << c.filter << ' ' << c.key << boxTexts().join(u'\n').toStdString();
+    }
+}
 
 TEST_F(ClientesBrowserTest, EachBrowserListsItsOwnTypeWhateverTheSearchFilterOrQuery)
 {
@@ -171,6 +220,97 @@ TEST_F(ClientesBrowserTest, TheMatricesPageListsTheCurrentMembersMatricesTheLast
     EXPECT_EQ(members->tbCliUifMatrices->RecordCount(), 0);
 }
 
+// The notes page lists the current member's notes with their class by name;
+// Ctrl+Ins adds one there and the list shows it; off the data page the row
+// actions rest, and the data page closes the notes again.
+TEST_F(ClientesBrowserTest, TheNotesPageListsAndAddsTheCurrentMembersNotes)
+{
+    exec(u"UPDATE CLI_NOTAS SET AVI_PRI_ID = (SELECT AVI_PRI_ID FROM AVISOS_PRIORIDAD WHERE PRIORIDAD = 'Urgente')"_qs);
+    // The main window's child takes the keys.
+    auto* members = ShowMDIChild<TwndAfiliados>();
+    const auto closeAtEnd = qScopeGuard([members] { members->close(); });
+    members->acFetchAll()->Execute();
+    ASSERT_TRUE(members->tbClientes->Locate(u"COD_CLI"_qs, u"A000001"_qs));
+    members->pcData()->SetActivePage(members->tsCliNotas);
+    TFBClientDataSet& notes = *members->tbCliNotas;
+    ASSERT_TRUE(notes.Active());
+    EXPECT_EQ(notes.RecordCount(), 1);
+    EXPECT_EQ(notes.FieldByName(u"PRIORIDAD"_qs)->AsString(), u"Urgente"_qs);
+    EXPECT_EQ(members->lbNotasRzSoc()->text(), u"Pérez Juan Carlos"_qs);
+    for (TAction* action : {members->acEdit(), members->acRefresh(), members->acEditNota}) {
+        action->Update();
+        EXPECT_EQ(action->Enabled(), action == members->acEditNota) << action->objectName().toStdString();
+    }
+
+    driveModal<TdlgCliNotas>([&] { QTest::keyClick(members->tvCliNotas(), Qt::Key_Insert, Qt::ControlModifier); },
+                             [&](TdlgCliNotas& dialog) {
+                                 dialog.meNota->setPlainText(u"Llamar el lunes."_qs);
+                                 mdp->tbCliNota->FieldByName(u"NOTA"_qs)->SetAsString(u"Llamar el lunes."_qs);
+                                 dialog.acOk()->Execute();
+                                 EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+                             });
+    EXPECT_EQ(notes.RecordCount(), 2);
+    EXPECT_FALSE(mdp->tbCliNota->Active());
+
+    members->pcData()->SetActivePage(members->tsData());
+    EXPECT_FALSE(notes.Active());
+    members->acEdit()->Update();
+    EXPECT_TRUE(members->acEdit()->Enabled());
+}
+
+// The documents page lists the current client's documents not withdrawn,
+// and Eliminar removes one without a question.
+TEST_F(ClientesBrowserTest, TheDocumentsPageListsAndRemovesTheCurrentClientsDocuments)
+{
+    const int client = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = '000001'"_qs).toInt();
+    for (const char* description : {"Contrato", "Constancia de CUIT"})
+        exec(u"INSERT INTO BZO_DOC_FILES (BZO_ID, ID, DOCUMENTO, DESCRIPCION, IS_COMPRESSED, EXTENSION) "
+             "VALUES (1, ?, ?, ?, 'S', 'txt')"_qs,
+             {client, TCompresionFunciones::Comprimir("texto"), QString::fromLatin1(description)});
+    auto clients = CreateUnownedForm<TwndClientes>();
+    clients->acFetchAll()->Execute();
+    ASSERT_TRUE(clients->tbClientes->Locate(u"CLI_ID"_qs, client));
+    clients->pcData()->SetActivePage(clients->tsCliDocs);
+    TFBClientDataSet& documents = *clients->Documents->tbBzoDocumentos;
+    ASSERT_TRUE(documents.Active());
+    EXPECT_EQ(documents.RecordCount(), 2);
+    ASSERT_TRUE(documents.Locate(u"DESCRIPCION"_qs, u"Contrato"_qs));
+    clients->Documents->acDelDoc->Execute();
+    EXPECT_EQ(documents.RecordCount(), 1);
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BZO_DOC_FILES WHERE ID = ? AND DESCRIPCION = 'Contrato'"_qs, {client})
+                  .toInt(),
+              0);
+    clients->pcData()->SetActivePage(clients->tsData());
+    EXPECT_FALSE(documents.Active());
+}
+
+// Each browser offers its process's listings and treats its own reports as
+// account statements: members 64 and 111, clients 64 only.
+TEST_F(ClientesBrowserTest, EachBrowserAsksBeforeItsOwnAccountStatements)
+{
+    auto clients = CreateUnownedForm<TwndClientes>();
+    auto members = CreateUnownedForm<TwndAfiliados>();
+    const struct
+    {
+        TwndClientes* browser;
+        int report;
+        bool asks;
+    } cases[] = {{clients.get(), 64, true}, {clients.get(), 111, false}, {members.get(), 64, true},
+                 {members.get(), 111, true}, {members.get(), 8, false}};
+    for (const auto& c : cases) {
+        c.browser->acFetchAll()->Execute();
+        c.browser->grdBrowser()->SelectAllRows();
+        boxes.boxes.clear();
+        boxes.answers = {mrNo};
+        TVariables variables;
+        EXPECT_EQ(c.browser->FillListingVariables(c.report, variables), !c.asks) << c.report;
+        EXPECT_EQ(boxTexts().size(), c.asks ? 1 : 0) << c.report;
+        EXPECT_EQ(variables.GetValue(u"CLI_TIPO_ID"_qs).toInt(), c.browser->CliTipoID());
+    }
+    EXPECT_GT(members->cbReportes->ItemCount(), 0);
+}
+
 // The browsers' Nuevo and Editar, as a clerk uses them: a new record saved
 // from the dialog, then found in the list and edited there.
 class ClientesDialogsTest : public RoleDialogsFixture
@@ -181,6 +321,9 @@ protected:
         RoleDialogsFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // The browsers list the reports of their process.
+        mdr.reset(CreateDataModule<TMDR>(nullptr));
+        md->SetSessionOnModules();
         ParamSys().CliPlanID = 4;
         ParamSys().AfiPlanID = 1;
         ParamSys().CliEstIDBase = 1;
@@ -189,6 +332,13 @@ protected:
         ParamSys().MonedaBase = 1;
         ParamSys().CurrencyString = u"$"_qs;
     }
+    void TearDown() override
+    {
+        mdr.reset();
+        RoleDialogsFixture::TearDown();
+    }
+
+    std::unique_ptr<TMDR> mdr;
 
     // Nuevo saves a new record of the browser's type for a new person; the
     // list then finds it.

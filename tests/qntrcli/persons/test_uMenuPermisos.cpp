@@ -2,6 +2,7 @@
 
 #include "PersonDialogsFixture.h"
 #include "midas/Field.h"
+#include "midas/Params.h"
 #include "qntrcli/core/MainMenuBuilder.h"
 #include "qntrcli/persons/uBzoPermiso.h"
 #include "vcl/Actions.h"
