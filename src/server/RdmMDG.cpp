@@ -284,11 +284,12 @@ Variant RdmMDG::DeleteBzoDocFile(CallContext& context)
     return Variant();
 }
 
-// A user id sent as an argument is not trusted over the session's.
+// The default branch of the user named (only read: it writes nothing for
+// that user).
 Variant RdmMDG::GetUsrSucID(CallContext& context)
 {
     const QVariant branch = context.database.scalar(u"SELECT MIN(SUC_ID) FROM USR_SUC WHERE USR_ID = ? AND DEFECTO = 'S'"_qs,
-                                                    {context.user->userId});
+                                                    {context.arguments[1].toInt64()});
     return branch.isValid() && !branch.isNull() ? branch.toInt() : -1;
 }
 

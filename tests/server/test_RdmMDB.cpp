@@ -7,6 +7,7 @@
 #include "packet/PacketCodec.h"
 #include "server/AppServerModules.h"
 #include "server/ProviderEngine.h"
+#include "server/ProviderPacket.h"
 #include "server/ServerModules.h"
 #include "server/Session.h"
 #include "server/SqlDialect.h"
@@ -125,6 +126,61 @@ TEST_P(RdmMDBTest, OnlyTheJournalEntriesGroupWritesEntries)
     SessionUser bookkeeper;
     bookkeeper.groups = StoredGroupSet({7});
     EXPECT_NO_THROW(module.checkWriteRight(u"prCblAsi"_qs, bookkeeper));
+}
+
+// A registered (definitive) entry balances whatever the client sent, also
+// when only its lines change; an entry in another state may wait unbalanced.
+TEST_P(RdmMDBTest, ARegisteredEntryMustBalanceAlsoWhenOnlyItsLinesChange)
+{
+    db().exec(u"INSERT INTO CBL_ASI_ESTADOS (CBL_ASI_EST_ID, CBL_ASI_ESTADO) VALUES (2, 'Borrador')"_qs);
+    const ProviderDecl& provider = m_modules->find(u"rdmMDB"_qs).providers().find(u"prCblAsi"_qs);
+    const int year = db().scalar(u"SELECT MIN(CBL_EJER_ID) FROM CBL_EJERCICIOS"_qs).toInt();
+    const int cash = db().scalar(u"SELECT MIN(CBL_ID) FROM CBLS"_qs).toInt();
+    const int sales = db().scalar(u"SELECT MAX(CBL_ID) FROM CBLS"_qs).toInt();
+    const int admin = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'admin'"_qs).toInt();
+    int lines = -1;
+    const QList<ProviderLevel> levels = ProviderLevels(provider);
+    for (int level = 0; level < levels.size(); ++level)
+        if (levels[level].provider->name == u"qrCblAsiDet")
+            lines = level;
+    ASSERT_GT(lines, 0);
+    const auto entry = [&](int number, int state, const QString& debit, const QString& credit) {
+        ProviderDelta delta(provider);
+        const auto header = delta.add(0, rsInserted,
+                                      {{u"CBL_ASI_ID"_qs, -1}, {u"NRO_ASIENTO"_qs, number},
+                                       {u"FECHA"_qs, TDateTime::encodeDate(2026, 3, 2)}, {u"CBL_ASI_TIPO_ID"_qs, 2},
+                                       {u"CBL_ASI_EST_ID"_qs, state}, {u"CBL_EJER_ID"_qs, year}});
+        delta.add(lines, rsInserted,
+                  {{u"CBL_ASI_DET_ID"_qs, -1}, {u"CBL_ASI_ID"_qs, -1}, {u"CBL_ID"_qs, cash},
+                   {u"IMP_DEBE"_qs, Currency::parse(debit)}, {u"IMP_HABER"_qs, Currency()}},
+                  header);
+        delta.add(lines, rsInserted,
+                  {{u"CBL_ASI_DET_ID"_qs, -2}, {u"CBL_ASI_ID"_qs, -1}, {u"CBL_ID"_qs, sales},
+                   {u"IMP_DEBE"_qs, Currency()}, {u"IMP_HABER"_qs, Currency::parse(credit)}},
+                  header);
+        return delta;
+    };
+    const auto refusal = [&](const ProviderDelta& delta) {
+        ProviderEngine engine(db());
+        const ApplyResult outcome = engine.applyUpdates(provider, delta.packet, -1, ApplyRequest{admin, Variant(), {}});
+        return outcome.errors.isEmpty() ? QString() : outcome.errors.front().message;
+    };
+    const QString unbalanced = u"El estado del asiento es Definitivo. Por lo tanto, no puede estar desbalanceado"_qs;
+    EXPECT_EQ(refusal(entry(9001, 1, u"100.00"_qs, u"99.99"_qs)), unbalanced);
+    EXPECT_EQ(refusal(entry(9002, 2, u"100.00"_qs, u"99.99"_qs)), QString());
+    EXPECT_EQ(refusal(entry(9003, 1, u"100.00"_qs, u"100.00"_qs)), QString());
+
+    // A line added alone to the registered entry unbalances it.
+    const int stored = db().scalar(u"SELECT CBL_ASI_ID FROM CBL_ASIENTOS WHERE NRO_ASIENTO = 9003"_qs).toInt();
+    ProviderDelta added(provider);
+    const auto header = added.add(0, rsUnmodified, {{u"CBL_ASI_ID"_qs, stored}});
+    added.packet.levels[0].rowStates[header] = quint8(rsUnmodified | rsDetailUpdates);
+    added.add(lines, rsInserted,
+              {{u"CBL_ASI_DET_ID"_qs, -1}, {u"CBL_ASI_ID"_qs, stored}, {u"CBL_ID"_qs, cash},
+               {u"IMP_DEBE"_qs, Currency::parse(u"5.00")}, {u"IMP_HABER"_qs, Currency()}},
+              header);
+    EXPECT_EQ(refusal(added), unbalanced);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBL_ASIENTOS_DET WHERE CBL_ASI_ID = ?"_qs, {stored}).toInt(), 2);
 }
 
 // Vouchers stored as a save leaves them, and the entries the server books.

@@ -342,12 +342,20 @@ TEST_P(RdmMDGTest, TheDefaultQueryIsOnlyForListedTablesAndRunsAsItIs)
         EXPECT_NE(errorOf(8, {name}).indexOf(u"no admite conjuntos"_qs), -1) << name.toStdString();
 }
 
-TEST_P(RdmMDGTest, TheDefaultBranchAndTheSelectionsAreTheSessionUsersOwn)
+TEST_P(RdmMDGTest, TheDefaultBranchIsTheNamedUsersAndTheSelectionsTheSessionUsersOwn)
 {
     const int head = db().scalar(u"SELECT SUC_ID FROM SUCURSALES WHERE NRO_SUC = 1"_qs).toInt();
-    EXPECT_EQ(mdg(18, {-99}).toInt(), head);
-    db().exec(u"UPDATE USR_SUC SET DEFECTO = 'N'"_qs);
+    const int clerk = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs).toInt();
+    const int other = db().scalar(u"SELECT MIN(USR_ID) FROM USUARIOS WHERE USR_ID <> ?"_qs, {clerk}).toInt();
+    db().exec(u"UPDATE USR_SUC SET DEFECTO = CASE WHEN SUC_ID = ? THEN 'N' ELSE 'S' END WHERE USR_ID = ?"_qs,
+              {head, other});
+    const int branch = db().scalar(u"SELECT SUC_ID FROM USR_SUC WHERE USR_ID = ? AND DEFECTO = 'S'"_qs, {other}).toInt();
+    ASSERT_NE(branch, head);
+    EXPECT_EQ(mdg(18, {clerk}).toInt(), head);
+    EXPECT_EQ(mdg(18, {other}).toInt(), branch);
     EXPECT_EQ(mdg(18, {-99}).toInt(), -1);
+    db().exec(u"UPDATE USR_SUC SET DEFECTO = 'N'"_qs);
+    EXPECT_EQ(mdg(18, {clerk}).toInt(), -1);
 
     const int selection = mdg(21, {Variant(VariantArray{1, u"x"_qs}), -99, u"Convenio 1"_qs}).toInt();
     EXPECT_GT(selection, 0);

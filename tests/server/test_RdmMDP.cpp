@@ -437,6 +437,14 @@ TEST_P(RdmMDPTest, CodesAreReservedOnePerCall)
     EXPECT_EQ(call(10, {2, 2}).toString(), u"4"_qs);
     EXPECT_EQ(call(10, {2, 1}).toString(), u"1"_qs);
     EXPECT_EQ(call(10, {7, 2}).toString(), u"1"_qs);
+
+    // Codes of the book's prefix typed by hand are passed over, only for
+    // clients of the same type.
+    for (const auto& [code, type] : {std::pair{u"AD5"_qs, 2}, std::pair{u"AD6"_qs, 2}, std::pair{u"AD7"_qs, 1}})
+        db().exec(u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, FEC_ALTA) SELECT MIN(PER_ID), ?, ?, '2024-01-02' "
+             "FROM PERSONAS"_qs,
+             {type, code});
+    EXPECT_EQ(call(10, {2, 2}).toString(), u"7"_qs);
 }
 
 // Two sessions inserting providers at the same time each hear of their own.

@@ -1,11 +1,19 @@
 #include "server/accounting/AccountingProviders.h"
 
 #include "common/DateTime.h"
+#include "common/Exceptions.h"
+#include "packet/DataPacket.h"
+#include "server/Database.h"
+#include "server/ProviderDecl.h"
+#include "server/SqlDialect.h"
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
 #include "server/accounting/AccountingSchema.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/vouchers/VouchersSchema.h"
+
+#include <QSet>
+#include <QSqlQuery>
 
 namespace AccountingProvidersDetail {
 
@@ -97,6 +105,54 @@ void journalEntryRule(ApplyRow& row)
     row.values.insert(u"FEC_UPD"_qs, TDateTime::now());
 }
 
+// A definitive entry (state 1) must balance, whatever the dialog asked: its
+// stored lines are summed after the whole save, the lines alone included.
+constexpr int DefinitiveEntry = 1;
+
+QSet<qint64> entriesOf(const ApplyCompanions& companions)
+{
+    QSet<qint64> entries;
+    const QHash<qint64, Variant> given = companions.temporaryKeys.value(u"CBL_ASI_ID"_qs);
+    for (const PacketLevel& level : companions.delta.levels) {
+        const int column = level.store.indexOf(u"CBL_ASI_ID");
+        if (column < 0)
+            continue;
+        for (int row = 0; row < level.store.rowCount(); ++row) {
+            const Variant id = level.store.value(RecordStore::RowId(row), column);
+            if (id.isEmptyOrNull() || !id.isNumeric())
+                continue;
+            const Variant stored = id.toInt64() < 0 ? given.value(id.toInt64()) : id;
+            if (!stored.isUnassigned() && !stored.isNull())
+                entries.insert(stored.toInt64());
+        }
+    }
+    return entries;
+}
+
+void definitiveEntriesBalance(ApplyCompanions& companions)
+{
+    Database& database = companions.database;
+    const SqlDialect& dialect = database.dialect();
+    for (const qint64 entry : entriesOf(companions)) {
+        if (database.scalar(u"SELECT CBL_ASI_EST_ID FROM CBL_ASIENTOS WHERE CBL_ASI_ID = ?"_qs, {entry}).toInt()
+            != DefinitiveEntry)
+            continue;
+        Currency debits;
+        Currency credits;
+        database.select(u"SELECT %1, %2 FROM CBL_ASIENTOS_DET WHERE CBL_ASI_ID = ?"_qs.arg(
+                            dialect.selectExpression(u"IMP_DEBE"_qs, ftBCD),
+                            dialect.selectExpression(u"IMP_HABER"_qs, ftBCD)),
+                        {entry}, [&](const QSqlQuery& line) {
+                            const Variant debit = dialect.fromSqlValue(line.value(0), ftBCD, u"IMP_DEBE"_qs);
+                            const Variant credit = dialect.fromSqlValue(line.value(1), ftBCD, u"IMP_HABER"_qs);
+                            debits += debit.isEmptyOrNull() ? Currency() : debit.toCurrency();
+                            credits += credit.isEmptyOrNull() ? Currency() : credit.toCurrency();
+                        });
+        if (debits != credits)
+            throw Exception(u"El estado del asiento es Definitivo. Por lo tanto, no puede estar desbalanceado"_qs);
+    }
+}
+
 } // namespace AccountingProvidersDetail
 
 std::shared_ptr<const ProviderDecl> JournalEntryProvider()
@@ -124,6 +180,7 @@ std::shared_ptr<const ProviderDecl> JournalEntryProvider()
         .detail(u"qrCblAsiDet", lines.build(), {u"CBL_ASI_ID"}, {u"CBL_ASI_ID"})
         .detail(u"qrCblAsiCbte", vouchers.build(), {u"CBL_ASI_ID"}, {u"CBL_ASI_ID"})
         .beforeUpdateRecord(AccountingProvidersDetail::journalEntryRule)
+        .afterApply(AccountingProvidersDetail::definitiveEntriesBalance)
         .build();
 }
 

@@ -159,16 +159,18 @@ ProviderBuilder artImptoBuilder(QStringView name)
     return provider;
 }
 
-// The providers of an article: the providers' own data is not on this server yet.
+// The providers of an article, with each provider's code and names.
 ProviderBuilder artProvOfArticleBuilder()
 {
     ProviderBuilder provider(u"qrArt_Prov", ArtProv(), u"ART_PROV");
     provider.take({u"ART_PROV_ID", u"ART_ID", u"PROV_ID", u"COD_ART_PROV", u"U_MED_CPRA_ID", u"MDA_CPRA_ID"});
-    emptyText(provider, u"COD_PROV", 20);
-    emptyText(provider, u"RZ_SOC", 170);
-    emptyText(provider, u"NOM_FANTASIA", 170);
+    provider.computed(u"COD_PROV", u"PROVEEDORES.COD_PROV", ftString, 20)
+        .computed(u"RZ_SOC", u"PROV_PER.RZ_SOC", ftString, 170)
+        .computed(u"NOM_FANTASIA", u"PROVEEDORES.NOM_FANTASIA", ftString, 170);
     provider
-        .join(u"LEFT JOIN MONEDAS MONEDAS ON MONEDAS.MDA_ID = ART_PROV.MDA_CPRA_ID "
+        .join(u"LEFT JOIN PROVEEDORES PROVEEDORES ON PROVEEDORES.PROV_ID = ART_PROV.PROV_ID "
+              "LEFT JOIN PERSONAS PROV_PER ON PROV_PER.PER_ID = PROVEEDORES.PER_ID "
+              "LEFT JOIN MONEDAS MONEDAS ON MONEDAS.MDA_ID = ART_PROV.MDA_CPRA_ID "
               "LEFT JOIN U_MEDIDAS U_MEDIDAS ON U_MEDIDAS.U_MED_ID = ART_PROV.U_MED_CPRA_ID")
         .show(Monedas(), u"MONEDAS", {u"MONEDA"})
         .show(UMedidas(), u"U_MEDIDAS", {u"U_MED_NOMBRE"})

@@ -6,6 +6,10 @@
 
 namespace ClientListProvidersDetail {
 
+// A note shows its class by name.
+constexpr const char16_t* NoteClassJoin =
+    u"LEFT JOIN AVISOS_PRIORIDAD AVISOS_PRIORIDAD ON AVISOS_PRIORIDAD.AVI_PRI_ID = CLI_NOTAS.AVI_PRI_ID";
+
 // The first row of a person's sub-record list, the default one first.
 QString defaultRow(const QString& table, const QString& column, const QString& person)
 {
@@ -143,8 +147,9 @@ std::shared_ptr<ProviderDecl> notesProvider()
     return ProviderBuilder(u"prCliNotas", Tables::CliNotas(), u"CLI_NOTAS")
         .take({u"CLI_NOTAS_ID", u"CLI_ID", u"FECHA", u"NOTA", u"AVI_PRI_ID", u"USR_ID", u"FEC_NOTIF"})
         .join(u"LEFT JOIN USUARIOS USUARIOS ON USUARIOS.USR_ID = CLI_NOTAS.USR_ID")
+        .join(NoteClassJoin)
         .computed(u"USR_NAME", u"USUARIOS.USR_NAME", ftString, 50)
-        .computed(u"PRIORIDAD", u"CAST(CLI_NOTAS.AVI_PRI_ID AS TEXT)", ftString, 100)
+        .computed(u"PRIORIDAD", u"AVISOS_PRIORIDAD.PRIORIDAD", ftString, 100)
         .computed(u"FEC_BAJA", u"CAST(NULL AS DATE)", ftDate)
         .where(u"CLI_NOTAS.CLI_ID = :CLI_ID")
         .param(u"CLI_ID")
@@ -175,8 +180,9 @@ QList<std::shared_ptr<const ProviderDecl>> ClientNoteViewProviders()
                 .take({u"FEC_NOTIF", u"USR_ID"})
                 .join(u"LEFT JOIN USUARIOS USUARIOS ON USUARIOS.USR_ID = CLI_NOTAS.USR_ID")
                 .computed(u"USR_NAME", u"USUARIOS.USR_NAME", ftString, 50)
+                .join(ClientListProvidersDetail::NoteClassJoin)
                 .take({u"AVI_PRI_ID"})
-                .computed(u"PRIORIDAD", u"CAST(CLI_NOTAS.AVI_PRI_ID AS TEXT)", ftString, 100)
+                .computed(u"PRIORIDAD", u"AVISOS_PRIORIDAD.PRIORIDAD", ftString, 100)
                 .take({u"NOTA"})
                 .where(u"CLI_NOTAS.CLI_ID = :CLI_ID")
                 .param(u"CLI_ID")

@@ -120,22 +120,34 @@ Variant GetPerRzSoc(CallContext& context)
 }
 
 // One counter per voucher book and client type, made on first use; the
-// insert that may race another is harmless, the update takes the number.
+// insert that may race another is harmless, the update takes the number. A
+// number whose code (after the book's prefix) a client of the type already
+// holds, typed by hand or brought from elsewhere, is passed over.
 Variant GetNextCodCli(CallContext& context)
 {
     Database& database = context.database;
     const qint64 book = argument(context, 1).toInt64();
     const int type = argument(context, 2).toInt();
-    QVariant number;
+    const QString prefix =
+        database.scalar(u"SELECT PREFIJO FROM PLANESTAL WHERE PLANTAL_ID = ?"_qs, {book}).toString().trimmed();
+    QString number;
     database.writeTransaction([&] {
         database.exec(u"INSERT INTO CLI_COD_NUMERADORES (PLAN_TAL_ID, CLI_TIPO_ID, ULTIMO) VALUES (?, ?, 0) "
                       "ON CONFLICT (PLAN_TAL_ID, CLI_TIPO_ID) DO NOTHING"_qs,
                       {book, type});
-        number = database.scalar(u"UPDATE CLI_COD_NUMERADORES SET ULTIMO = ULTIMO + 1 "
-                                 "WHERE PLAN_TAL_ID = ? AND CLI_TIPO_ID = ? RETURNING ULTIMO"_qs,
-                                 {book, type});
+        do {
+            number = QString::number(database
+                                         .scalar(u"UPDATE CLI_COD_NUMERADORES SET ULTIMO = ULTIMO + 1 "
+                                                 "WHERE PLAN_TAL_ID = ? AND CLI_TIPO_ID = ? RETURNING ULTIMO"_qs,
+                                                 {book, type})
+                                         .toLongLong());
+        } while (database
+                     .scalar(u"SELECT COUNT(*) FROM CLIENTES WHERE CLI_TIPO_ID = ? AND COD_CLI = ?"_qs,
+                             {type, prefix + number})
+                     .toInt()
+                 > 0);
     });
-    return QString::number(number.toLongLong());
+    return number;
 }
 
 Variant SetCtasTasaInt(CallContext& context)

@@ -303,6 +303,21 @@ const TableDecl& Tables::AvisosPrioridad()
     return table;
 }
 
+// A person's income-tax and social-security classes.
+const TableDecl& Tables::ImptoGanClasif()
+{
+    static const TableDecl table = PersonCatalogsSchemaDetail::classification(u"IMPTO_GAN_CLASIF",
+                                                                              u"IMPTO_GAN_CLASIF_ID", u"IMPTO_GAN_CLASIF", 50);
+    return table;
+}
+
+const TableDecl& Tables::ImptoSsClasif()
+{
+    static const TableDecl table = PersonCatalogsSchemaDetail::classification(u"IMPTO_SS_CLASIF", u"IMPTO_SS_CLASIF_ID",
+                                                                              u"IMPTO_SS_CLASIF", 50);
+    return table;
+}
+
 void AddPersonCatalogsMigrations(Migrations& migrations)
 {
     MigrationStep schema;
@@ -324,5 +339,15 @@ void AddPersonCatalogsMigrations(Migrations& migrations)
         PersonCatalogsSchemaDetail::insertNames(database, u"AVISOS_PRIORIDAD"_qs, u"PRIORIDAD"_qs,
                                                 {u"Normal"_qs, u"Importante"_qs, u"Urgente"_qs});
     };
-    migrations.add(u"person_catalogs"_qs, {schema, demo, noteClasses});
+    MigrationStep taxClasses;
+    taxClasses.version = 4;
+    taxClasses.tables = {&Tables::ImptoGanClasif(), &Tables::ImptoSsClasif()};
+    taxClasses.code = [](Database& database) {
+        PersonCatalogsSchemaDetail::insertNames(database, u"IMPTO_GAN_CLASIF"_qs, u"IMPTO_GAN_CLASIF"_qs,
+                                                {u"Inscripto"_qs, u"No inscripto"_qs, u"Exento"_qs, u"No alcanzado"_qs});
+        PersonCatalogsSchemaDetail::insertNames(database, u"IMPTO_SS_CLASIF"_qs, u"IMPTO_SS_CLASIF"_qs,
+                                                {u"Autónomo"_qs, u"Monotributista"_qs, u"Relación de dependencia"_qs,
+                                                 u"Exento"_qs});
+    };
+    migrations.add(u"person_catalogs"_qs, {schema, demo, noteClasses, taxClasses});
 }

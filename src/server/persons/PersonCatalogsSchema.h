@@ -20,6 +20,8 @@ const TableDecl& Profesiones();
 const TableDecl& ObSociales();
 const TableDecl& SitLaboral();
 const TableDecl& AvisosPrioridad();
+const TableDecl& ImptoGanClasif();
+const TableDecl& ImptoSsClasif();
 } // namespace Tables
 
 // Module "person_catalogs": geography (countries, provinces, departments,

@@ -25,6 +25,8 @@ std::shared_ptr<ProviderDecl> personSelectProvider()
                             "ORDER BY CASE WHEN x.DEFECTO = 'S' THEN 0 ELSE 1 END, x.PER_DOM_ID LIMIT 1)"_qs;
     const QString locality = u"(SELECT x.LOC_ID FROM PER_DOM x WHERE x.PER_ID = PERSONAS.PER_ID "
                              "ORDER BY CASE WHEN x.DEFECTO = 'S' THEN 0 ELSE 1 END, x.PER_DOM_ID LIMIT 1)"_qs;
+    const QString firstHealthInsurer = u"(SELECT o.%1 FROM PER_OBSOC x JOIN OB_SOCIALES o ON o.OBSOC_ID = x.OBSOC_ID "
+                                       "WHERE x.PER_ID = PERSONAS.PER_ID ORDER BY x.PER_OBSOC_ID LIMIT 1)"_qs;
     return ProviderBuilder(u"prPerSelect", Tables::Personas(), u"PERSONAS")
         .take({u"PER_ID", u"APELLIDO", u"APELLIDO_MATERNO", u"NOMBRES", u"RZ_SOC", u"CUIT", u"DOC_TIPO_ID",
                u"NRO_DOC", u"SEXO_ID", u"FEC_NAC", u"FEC_DEFUN", u"CONV_MULTI", u"ES_PEP", u"ES_SUJETO_OBLIGADO",
@@ -42,6 +44,18 @@ std::shared_ptr<ProviderDecl> personSelectProvider()
         .computed(u"NRO_TEL", defaultOf(u"PER_TEL"_qs, u"NRO_TEL"_qs), ftString, 30)
         .computed(u"MAIL", defaultOf(u"PER_MAIL"_qs, u"MAIL"_qs), ftString, 100)
         .computed(u"PER_REL_COUNT", u"(SELECT COUNT(*) FROM PER_PER x WHERE x.PER_ID = PERSONAS.PER_ID)", ftInteger)
+        .take({u"FEC_INI_ACTIV", u"WEB"})
+        .computed(u"NRO_MATRICULA", u"(SELECT x.NRO_MATRICULA FROM PER_PROF x WHERE x.PER_ID = PERSONAS.PER_ID "
+                                    "ORDER BY x.PER_PROF_ID LIMIT 1)",
+                  ftString, 30)
+        .computed(u"SIGLA", firstHealthInsurer.arg(u"SIGLA"_qs), ftString, 30)
+        .computed(u"OBRA_SOCIAL", firstHealthInsurer.arg(u"NOMBRE"_qs), ftString, 200)
+        // The default job: its employer's name, or the trade name typed for it.
+        .computed(u"Laboral",
+                  u"(SELECT COALESCE(ep.RZ_SOC, t.NOM_FANTASIA) FROM PER_TRAB t LEFT JOIN EMPRESAS e ON e.EMP_ID = "
+                  "t.EMP_ID LEFT JOIN PERSONAS ep ON ep.PER_ID = e.PER_ID WHERE t.PER_ID = PERSONAS.PER_ID ORDER BY "
+                  "CASE WHEN t.DEFECTO = 'S' THEN 0 ELSE 1 END, t.PER_TRAB_ID LIMIT 1)",
+                  ftString, 75)
         .searchable(u"RZ_SOC", u"Razón social")
         .searchable(u"CUIT", u"C.U.I.T.", u"\\d+")
         .searchable(u"NRO_DOC", u"Nº Doc.", u"\\d+")
@@ -52,6 +66,11 @@ std::shared_ptr<ProviderDecl> personSelectProvider()
         .label(u"FEC_NAC", u"Fec. Nac.")
         .label(u"SEXO", u"Sexo")
         .label(u"PER_REL_COUNT", u"Grupo Fliar.")
+        .label(u"FEC_INI_ACTIV", u"Fec. Ini. Activ.")
+        .label(u"NRO_MATRICULA", u"Nº Matrícula")
+        .label(u"SIGLA", u"Sigla")
+        .label(u"OBRA_SOCIAL", u"Obra social")
+        .label(u"Laboral", u"Laboral")
         .readOnly()
         .build();
 }

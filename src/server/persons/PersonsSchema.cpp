@@ -98,6 +98,9 @@ const TableDecl& Tables::Personas()
         DateTime(u"FEC_ALTA"),
         Integer(u"USR_ALTA_ID"),
         Text(u"WEB", 100),
+        Date(u"FEC_INI_ACTIV"),
+        Smallint(u"IMPTO_GAN_CLASIF_ID").references(ImptoGanClasif()),
+        Smallint(u"IMPTO_SS_CLASIF_ID").references(ImptoSsClasif()),
     }, {Index(u"PERSONAS_CUIT", u"CUIT"), Index(u"PERSONAS_DOC", u"NRO_DOC")}};
     return table;
 }
@@ -790,6 +793,11 @@ void AddPersonsMigrations(Migrations& migrations)
     MigrationStep clientVoucherDemo;
     clientVoucherDemo.version = 11;
     clientVoucherDemo.code = InsertClientVoucherDemo;
+    // A person's start of activity and income-tax and social-security classes.
+    MigrationStep taxData;
+    taxData.version = 12;
+    for (const char16_t* column : {u"FEC_INI_ACTIV", u"IMPTO_GAN_CLASIF_ID", u"IMPTO_SS_CLASIF_ID"})
+        taxData.addedColumns.append({&Personas(), QString::fromUtf16(column)});
     migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan, jobDetails,
-                                   accountNotes, memberTables, personWeb, clientVoucherDemo});
+                                   accountNotes, memberTables, personWeb, clientVoucherDemo, taxData});
 }

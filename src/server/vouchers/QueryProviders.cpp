@@ -48,6 +48,15 @@ QString parentJoin()
 const QString LiveImputation = u"NOT EXISTS (SELECT 1 FROM CBTES LA WHERE LA.CBTE_ID IN (%1.CBTE_ID, %1.CBTE_APLIC_ID) "
                                "AND LA.CBTE_EST_ID = 0)"_qs;
 
+// The live reversals that name the voucher under the alias Voucher.
+QString reversalsOf(const QString& Voucher)
+{
+    return u"FROM CBTE_IMPUT RI JOIN CBTES RV ON RV.CBTE_ID = RI.CBTE_ID WHERE RI.CBTE_CANCEL_ID = "
+           "%1.CBTE_ID AND RI.CBTE_ID <> RI.CBTE_APLIC_ID AND RV.CBTEDEF_ID = %2 AND "_qs.arg(Voucher)
+               .arg(ReversalCbteDefID)
+           + LiveImputation.arg(u"RI"_qs);
+}
+
 // The vouchers that raise what the entity owes, of its kind, issued in the
 // period. A reversal is not owed on its own: it reopens the voucher it
 // names, under which it shows.
@@ -198,15 +207,9 @@ std::shared_ptr<ProviderDecl> clientStatementDetail()
         .join(u"JOIN CBTE_ESTADOS CE ON CE.CBTE_EST_ID = C.CBTE_EST_ID "
               "LEFT JOIN CBTE_GRUPOS CG ON CG.CBTEGRP_ID = C.CBTEGRP_ID")
         .join(parentJoin());
-    const QString paymentDate = u"(SELECT MAX(PA.FEC_EMISION) FROM CBTE_IMPUT PI JOIN CBTES PA ON PA.CBTE_ID = "
-                                "PI.CBTE_APLIC_ID WHERE PI.CBTE_CANCEL_ID = C.CBTE_ID AND "_qs
-                                + LiveImputation.arg(u"PI"_qs) + u")"_qs;
-    const QString reversals = u"FROM CBTE_IMPUT RI JOIN CBTES RV ON RV.CBTE_ID = RI.CBTE_ID WHERE RI.CBTE_CANCEL_ID = "
-                              "C.CBTE_ID AND RI.CBTE_ID <> RI.CBTE_APLIC_ID AND RV.CBTEDEF_ID = %1 AND "_qs
-                                  .arg(ReversalCbteDefID)
-                              + LiveImputation.arg(u"RI"_qs);
-    const QString lastReversal = u"(SELECT MAX(RV.FEC_EMISION) "_qs + reversals + u")"_qs;
-    const QString reversalCount = u"(SELECT COUNT(*) "_qs + reversals + u")"_qs;
+    const QString paymentDate = VoucherPaymentDate(u"C"_qs);
+    const QString lastReversal = VoucherLastReversal(u"C"_qs);
+    const QString reversalCount = u"(SELECT COUNT(*) "_qs + reversalsOf(u"C"_qs) + u")"_qs;
     computedColumns(provider, {
         {u"FEC_EMISION", u"C.FEC_EMISION", ftDate}, // the keys lead: issue order
         {u"CBTE_ID", u"C.CBTE_ID", ftInteger},
@@ -365,4 +368,17 @@ const QStringList& PendingQueryProviders()
         u"prCliSrvGenFact"_qs,
     };
     return pending;
+}
+
+QString VoucherPaymentDate(const QString& Voucher)
+{
+    using QueryProvidersDetail::LiveImputation;
+    return u"(SELECT MAX(PA.FEC_EMISION) FROM CBTE_IMPUT PI JOIN CBTES PA ON PA.CBTE_ID = PI.CBTE_APLIC_ID "
+           "WHERE PI.CBTE_CANCEL_ID = %1.CBTE_ID AND "_qs.arg(Voucher)
+           + LiveImputation.arg(u"PI"_qs) + u")"_qs;
+}
+
+QString VoucherLastReversal(const QString& Voucher)
+{
+    return u"(SELECT MAX(RV.FEC_EMISION) "_qs + QueryProvidersDetail::reversalsOf(Voucher) + u")"_qs;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QStringList>
 
 #include <memory>
@@ -23,3 +24,8 @@ const QStringList& PendingQueryProviders();
 // The voucher definition of a reversal: a voucher of it that records an
 // imputation takes back what the applying voucher paid.
 inline constexpr int ReversalCbteDefID = 72;
+
+// SQL of the date of the last live payment of the voucher under the alias
+// Voucher, and of the last live reversal that reopened it (Null for none).
+QString VoucherPaymentDate(const QString& Voucher);
+QString VoucherLastReversal(const QString& Voucher);

@@ -3,6 +3,7 @@
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/vouchers/QueryProviders.h"
 #include "server/vouchers/VouchersSchema.h"
 
 namespace SingleVoucherProvidersDetail {
@@ -49,24 +50,31 @@ std::shared_ptr<ProviderDecl> header()
         .computed(u"CBTE_EST_ID", u"VW_CBTES.CBTE_EST_ID", ftSmallint)
         .show(Tables::CbteEstados(), u"EST", {u"CBTE_ESTADO"})
         .show(Tables::CondVta(), u"COND", {u"F_PAGO_ID"})
-        .computed(u"FORMA_PAGO", u"CAST(NULL AS VARCHAR(15))", ftString, 15)
+        .computed(u"FORMA_PAGO", u"(SELECT FP.F_PAGO FROM F_PAGOS FP WHERE FP.F_PAGO_ID = COND.F_PAGO_ID)", ftString,
+                  15)
         .take({u"COND_VTA_ID"})
         .show(Tables::CondVta(), u"COND", {u"COND_VTA"})
         .take({u"DISCRIMINA_IVA", u"IMP_DOCUMENTADO", u"NRO_CBTE", u"TAL_ID", u"CTA_ID", u"CONV_CLI_ID"})
         .computed(u"CONV_CLI", u"CONV_CLI.CONV_DSCR", ftString, 50)
         .take({u"CONV_PROV_ID"})
         .computed(u"CONV_PROV", u"CONV_PROV.CONV_DSCR", ftString, 50)
-        .computed(u"FEC_PAGO", u"CAST(NULL AS DATE)", ftDate)
-        .computed(u"FEC_REVER", u"CAST(NULL AS DATE)", ftDate)
+        .computed(u"FEC_PAGO", VoucherPaymentDate(u"CBTE"_qs), ftDate)
+        .computed(u"FEC_REVER", VoucherLastReversal(u"CBTE"_qs), ftDate)
         .take({u"CAE", u"CAE_FEC_VENC"})
         .computed(u"CAE_OBS", u"CBTE.CAE_OBS", ftString, 255)
         .computed(u"COD_BARRA", u"CBTE.COD_BARRA", ftString, 70)
         .show(Tables::Talonarios(), u"TAL", {u"WEB_SERV_ID"})
         .computed(u"CUENTA_FF", u"FF.CUENTA", ftString, 90)
         .show(Tables::CbteTiposLetras(), u"LETRA", {u"AFIP_CBTETIPO_ID"})
-        .computed(u"AFIP_CBTE_DSCR", u"CAST(NULL AS VARCHAR(100))", ftString, 100)
+        .computed(u"AFIP_CBTE_DSCR",
+                  u"(SELECT AT.AFIP_CBTE_DSCR FROM AFIP_CBTETIPOS AT WHERE AT.AFIP_CBTETIPO_ID = LETRA.AFIP_CBTETIPO_ID)",
+                  ftString, 100)
         .take({u"FEC_INGRESO", u"REGISTRO_FISCAL", u"CBTE_ELECTR"})
-        .computed(u"FEC_CBL", u"CAST(NULL AS DATE)", ftDate)
+        // The date of the voucher's first journal entry.
+        .computed(u"FEC_CBL",
+                  u"(SELECT MIN(ASI.FECHA) FROM CBL_ASI_CBTES AC JOIN CBL_ASIENTOS ASI ON ASI.CBL_ASI_ID = AC.CBL_ASI_ID "
+                  "WHERE AC.CBTE_ID = CBTE.CBTE_ID)",
+                  ftDate)
         .computed(u"TASA_INT_VAR", u"CASE WHEN TASA.IS_FIXED = 'N' THEN 'S' ELSE 'N' END", ftString, 1)
         .computed(u"RZ_SOC", CounterpartyName, ftString, 170)
         .where(u"CBTE.CBTE_ID = :CBTE_ID")

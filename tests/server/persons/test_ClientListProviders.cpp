@@ -70,14 +70,17 @@ TEST_P(ClientListsTest, ClientsAreTheRowsOfTheirTypeAndTheMemberRowCarriesItsPer
     EXPECT_EQ(ColumnTexts(perez, u"PER_REL_COUNT"_qs), QStringList{u"1"_qs});
 }
 
-TEST_P(ClientListsTest, AClientsNotesAreListedWithTheirUser)
+TEST_P(ClientListsTest, AClientsNotesAreListedWithTheirUserAndClassName)
 {
     const QString member = ColumnTexts(read(u"rdmMDP"_qs, u"prAfiliados"_qs), u"CLI_ID"_qs).value(0);
+    db().exec(u"UPDATE CLI_NOTAS SET AVI_PRI_ID = (SELECT AVI_PRI_ID FROM AVISOS_PRIORIDAD WHERE PRIORIDAD = "
+              "'Urgente')"_qs);
     for (const auto& [module, provider] : {std::pair{u"rdmMDP"_qs, u"prCliNotas"_qs},
                                            std::pair{u"rdmMDO"_qs, u"prCliNotasView"_qs}}) {
         const DataPacket notes = read(module, provider, Variant(), {{u"CLI_ID"_qs, member.toInt()}});
         EXPECT_EQ(ColumnTexts(notes, u"NOTA"_qs), QStringList{u"Alta de socio por ventanilla."_qs}) << provider.toStdString();
         EXPECT_FALSE(ColumnTexts(notes, u"USR_NAME"_qs).value(0).isEmpty()) << provider.toStdString();
+        EXPECT_EQ(ColumnTexts(notes, u"PRIORIDAD"_qs), QStringList{u"Urgente"_qs}) << provider.toStdString();
     }
 }
 
