@@ -99,8 +99,8 @@ const TableDecl& Tables::Personas()
         Integer(u"USR_ALTA_ID"),
         Text(u"WEB", 100),
         Date(u"FEC_INI_ACTIV"),
-        Smallint(u"IMPTO_GAN_CLASIF_ID").references(ImptoGanClasif()),
-        Smallint(u"IMPTO_SS_CLASIF_ID").references(ImptoSsClasif()),
+        Smallint(u"IMPTO_GAN_CLASIF_ID"),
+        Smallint(u"IMPTO_SS_CLASIF_ID"),
     }, {Index(u"PERSONAS_CUIT", u"CUIT"), Index(u"PERSONAS_DOC", u"NRO_DOC")}};
     return table;
 }

@@ -64,7 +64,8 @@ protected:
     void rerunFromTheLastOldVersion()
     {
         db().exec(u"UPDATE schema_version SET VERSION = 8 WHERE MODULE = 'persons'"_qs);
-        db().exec(u"ALTER TABLE PERSONAS DROP COLUMN WEB"_qs);
+        for (const char16_t* added : {u"WEB", u"FEC_INI_ACTIV", u"IMPTO_GAN_CLASIF_ID", u"IMPTO_SS_CLASIF_ID"})
+            db().exec(u"ALTER TABLE PERSONAS DROP COLUMN "_qs + QString::fromUtf16(added));
         MigrateCore(db());
         ASSERT_GE(Migrations::currentVersion(db(), u"persons"_qs), 9);
     }
