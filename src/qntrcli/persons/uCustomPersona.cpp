@@ -363,6 +363,10 @@ QWidget* TdlgCustomPersona::createGeneralPage()
                          listSource(*this, QStringLiteral("tbPaises")), QStringLiteral("PAIS_ID"),
                          QStringLiteral("PAIS"));
     layout->addRow(QStringLiteral("Nacionalidad :"), cbPais);
+    cbSitLaboral = boundLookup(*this, QStringLiteral("cbSitLaboral"), page, dsPersona, "SIT_LABORAL_ID",
+                               listSource(*this, QStringLiteral("tbSitLaboral")), QStringLiteral("SIT_LABORAL_ID"),
+                               QStringLiteral("SIT_LABORAL"));
+    layout->addRow(QStringLiteral("Situación laboral :"), cbSitLaboral);
     edFecNac = bound<TDBDateEdit>(*this, QStringLiteral("edFecNac"), page, dsPersona, "FEC_NAC");
     layout->addRow(QStringLiteral("Fec. Nac. :"), edFecNac);
     frmLocNac = CreateComponent<TfrmLocalidad>(QStringLiteral("frmLocNac"), page);
@@ -396,6 +400,24 @@ QWidget* TdlgCustomPersona::createFiscalPage()
     layout->addRow(QStringLiteral("Clasif. IVA :"), cbIvaClasif);
     edIbNro = bound<TDBTextEdit>(*this, QStringLiteral("edIbNro"), page, dsPersona, "IB_NRO");
     layout->addRow(QStringLiteral("Nº Ingresos Brutos :"), edIbNro);
+    cbIbTipo = boundLookup(*this, QStringLiteral("cbIbTipo"), page, dsPersona, "IB_TIPO_ID",
+                           listSource(*this, QStringLiteral("tbIIBBTipos")), QStringLiteral("IB_TIPO_ID"),
+                           QStringLiteral("IB_TIPO_DESCR"));
+    layout->addRow(QStringLiteral("Tipo Ingresos Brutos :"), cbIbTipo);
+    cbIbActiv = boundLookup(*this, QStringLiteral("cbIbActiv"), page, dsPersona, "IB_ACTIV_ID",
+                            listSource(*this, QStringLiteral("tbIIBBActividades")), QStringLiteral("IB_ACTIV_ID"),
+                            QStringLiteral("IB_ACTIV"));
+    layout->addRow(QStringLiteral("Actividad :"), cbIbActiv);
+    edFecIniActiv = bound<TDBDateEdit>(*this, QStringLiteral("edFecIniActiv"), page, dsPersona, "FEC_INI_ACTIV");
+    layout->addRow(QStringLiteral("Fec. Inicio Actividad :"), edFecIniActiv);
+    cbImptoGanClasif = boundLookup(*this, QStringLiteral("cbImptoGanClasif"), page, dsPersona, "IMPTO_GAN_CLASIF_ID",
+                                   listSource(*this, QStringLiteral("tbImptoGanClasif")),
+                                   QStringLiteral("IMPTO_GAN_CLASIF_ID"), QStringLiteral("IMPTO_GAN_CLASIF"));
+    layout->addRow(QStringLiteral("Ganancias :"), cbImptoGanClasif);
+    cbImptoSsClasif = boundLookup(*this, QStringLiteral("cbImptoSsClasif"), page, dsPersona, "IMPTO_SS_CLASIF_ID",
+                                  listSource(*this, QStringLiteral("tbImptoSsClasif")),
+                                  QStringLiteral("IMPTO_SS_CLASIF_ID"), QStringLiteral("IMPTO_SS_CLASIF"));
+    layout->addRow(QStringLiteral("Seguridad Social :"), cbImptoSsClasif);
     chkConvMulti = bound<TDBCheckBox>(*this, QStringLiteral("chkConvMulti"), page, dsPersona, "CONV_MULTI");
     chkConvMulti->setText(QStringLiteral("Contribuyente Conv. Multilateral"));
     layout->addRow(chkConvMulti);

@@ -22,9 +22,10 @@ TwndPersonas::TwndPersonas(QWidget* owner)
     grdBrowser()->SetDataSource(dsPersonas);
     AddPersonColumns(*grdBrowser(),
                      {"RZ_SOC", "CUIT", "SEXO", "FEC_NAC", "DOMICILIO", "LOCALIDAD", "DEPARTAMENTO", "PROVINCIA",
-                      "NRO_TEL", "MAIL"},
-                     {"PER_ID", "APELLIDO", "APELLIDO_MATERNO", "NOMBRES", "NRO_DOC", "FEC_DEFUN", "PER_REL_COUNT",
-                      "CONV_MULTI", "ES_PEP", "ES_SUJETO_OBLIGADO", "FEC_CONSTITUCION", "FEC_INSCRIP", "NRO_INSCRIP"});
+                      "NRO_TEL", "MAIL", "Laboral"},
+                     {"PER_ID", "APELLIDO", "APELLIDO_MATERNO", "NOMBRES", "NRO_DOC", "FEC_DEFUN", "FEC_INI_ACTIV",
+                      "WEB", "NRO_MATRICULA", "SIGLA", "OBRA_SOCIAL", "PER_REL_COUNT", "CONV_MULTI", "ES_PEP",
+                      "ES_SUJETO_OBLIGADO", "FEC_CONSTITUCION", "FEC_INSCRIP", "NRO_INSCRIP"});
     acInsert()->SetOnExecute([this](TAction&) { insertPersona(); });
     acEdit()->SetOnExecute([this](TAction&) { editPersona(); });
     // Viewing a person has no window of its own.
