@@ -4,14 +4,18 @@
 #include "midas/Field.h"
 
 #include <QAbstractItemModel>
+#include <QCollator>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 TComboBox::TComboBox(QWidget* parent)
     : QComboBox(parent)
@@ -167,6 +171,12 @@ void TLookupComboBox::SetListColumnCaptions(const QStringList& captions)
     RefreshList();
 }
 
+void TLookupComboBox::SetSorted(bool sorted)
+{
+    m_sorted = sorted;
+    RefreshList();
+}
+
 void TLookupComboBox::RefreshList()
 {
     const Variant chosen = EditValue();
@@ -184,14 +194,32 @@ void TLookupComboBox::RefreshList()
     if (keyField && !shown.isEmpty() && items) {
         items->setColumnCount(int(shown.size()));
         // Read through the record switch: the list's cursor stays where it is.
-        const int rows = list->RecordCount();
-        for (int position = 0; position < rows; ++position) {
+        struct Row
+        {
+            Variant key;
+            QStringList texts;
+        };
+        QList<Row> rows;
+        for (int position = 0; position < list->RecordCount(); ++position) {
             list->withRecord(position, [&] {
-                m_keys.append(keyField->Value());
-                addItem(shown.front()->DisplayText());
-                for (int column = 1; column < shown.size(); ++column)
-                    items->setItem(count() - 1, column, new QStandardItem(shown.at(column)->DisplayText()));
+                Row row{keyField->Value(), {}};
+                for (const TField* field : shown)
+                    row.texts.append(field->DisplayText());
+                rows.append(row);
             });
+        }
+        if (m_sorted) {
+            QCollator collator(QLocale(QLocale::Spanish, QLocale::Argentina));
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            std::stable_sort(rows.begin(), rows.end(), [&collator](const Row& left, const Row& right) {
+                return collator.compare(left.texts.front(), right.texts.front()) < 0;
+            });
+        }
+        for (const Row& row : rows) {
+            m_keys.append(row.key);
+            addItem(row.texts.front());
+            for (int column = 1; column < row.texts.size(); ++column)
+                items->setItem(count() - 1, column, new QStandardItem(row.texts.at(column)));
         }
         if (shown.size() > 1) {
             QStringList captions = m_columnCaptions;

@@ -74,6 +74,9 @@ public:
     // Titles of the drop-down's columns; without them a list of several
     // fields takes its fields' labels, a list of one has no header.
     void SetListColumnCaptions(const QStringList& captions);
+    // Sorted: the rows in the Spanish order of the text shown, case aside;
+    // otherwise in the list dataset's order.
+    void SetSorted(bool sorted);
 
     // The chosen row's key; Null when none is chosen.
     Variant EditValue() const;
@@ -105,6 +108,7 @@ private:
     QStringList m_columnCaptions;
     QList<Variant> m_keys;
     int m_clearKey = 0;
+    bool m_sorted = false;
 };
 
 class TDBLookupComboBox : public TLookupComboBox

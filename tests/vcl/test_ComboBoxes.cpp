@@ -76,3 +76,23 @@ TEST_F(ComboBoxesTest, ListOfSeveralFieldsDropsDownAsTitledColumns)
     emit box->activated(2);
     EXPECT_EQ(field("LOC_ID")->AsInteger(), 3);
 }
+
+// Sorted, the rows follow their text and each keeps its own key and columns.
+TEST_F(ComboBoxesTest, ASortedListKeepsEachRowsKeyAndColumns)
+{
+    auto* box = place<TDBLookupComboBox>(QStringLiteral("LOC_ID"));
+    box->SetKeyFieldNames(QStringLiteral("LOC_ID"));
+    box->SetListFieldNames(QStringLiteral("LOCALIDAD;LOC_ID"));
+    box->SetListSource(&localitiesSource);
+    box->SetSorted(true);
+    ASSERT_EQ(box->ItemCount(), 3);
+    EXPECT_EQ(box->itemText(0), "Córdoba");
+    EXPECT_EQ(box->itemText(1), "Mendoza");
+    EXPECT_EQ(box->model()->index(1, 1).data().toString(), "3");
+    EXPECT_EQ(box->itemText(2), "Rosario");
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    EXPECT_EQ(field("LOC_ID")->AsInteger(), 3);
+    box->SetEditValue(2);
+    EXPECT_EQ(box->currentText(), "Rosario");
+}

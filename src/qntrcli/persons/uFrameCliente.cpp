@@ -4,6 +4,7 @@
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
 #include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uCbteDatosServices.h"
 #include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/datamodules/uMDO.h"
@@ -21,6 +22,7 @@
 namespace FrameClienteUnit {
 
 enum NameButton { CbteDatosButton = 0, GenericButton = 1, NotesButton = 2 };
+constexpr int ClientBzoID = 1;
 
 const TField* found(const TClientDataSet& dataSet, const char* name)
 {
@@ -66,7 +68,10 @@ TfrmCliente::TfrmCliente(QWidget* parent)
     edRzSoc()->Button(GenericButton)->setToolTip(QStringLiteral("Cliente genérico"));
     edRzSoc()->Button(NotesButton)->setToolTip(QStringLiteral("Notas"));
     edRzSoc()->OnButtonClick = [this](TButtonEdit&, int index) {
-        if (index == GenericButton)
+        if (index == CbteDatosButton) {
+            if (CbteDatosServices().EditCbteDatos(ClientBzoID) == mrOk && OnCbteDatos)
+                OnCbteDatos(*this);
+        } else if (index == GenericButton)
             SetCliGenerico();
         else if (index == NotesButton)
             ShowNotas();
@@ -286,9 +291,7 @@ void TfrmCliente::paintEdits()
 void TfrmCliente::updateNameButtons()
 {
     using namespace FrameClienteUnit;
-    // The counterparty-data dialog comes with the vouchers: shown, disabled.
     edRzSoc()->Button(CbteDatosButton)->setVisible(m_allowGeneric && IsGenerico());
-    edRzSoc()->Button(CbteDatosButton)->setEnabled(false);
     edRzSoc()->Button(GenericButton)->setVisible(m_allowGeneric);
     edRzSoc()->Button(NotesButton)->setVisible(m_notasEnabled && !IsEmpty());
 }

@@ -743,7 +743,7 @@ bool TdlgCustomCbte::SolicitarCAE()
     QString message;
     try {
         const auto hourglass = NewCursorSnapshot();
-        const Variant reply = GetCbteService().SolicitarCae(Talonario->WebServID, cbteID);
+        const Variant reply = RequestCae(Talonario->WebServID, cbteID);
         if (!reply.isArray() || !reply[0].toBool())
             return true;
         message = reply.count() > 2 ? reply[2].toString() : QString();
@@ -777,15 +777,25 @@ void TdlgCustomCbte::GenAsiento()
     if (!GeneraAsiento() || !GenAsiOnline() || CbteID() <= 0)
         return;
     try {
-        TCblAsiProceso process(PrcID);
-        process.Options = TCblAsiOption::StopOnFirstError;
-        process.DataSet = DataSet();
-        process.LogWithCbte = false;
-        process.Execute();
+        MakeAsiento();
     } catch (const std::exception& e) {
         if (!AsiErrorHide())
             MsgWarning(ExceptionMessage(e));
     }
+}
+
+Variant TdlgCustomCbte::RequestCae(int WebServID, int CbteID)
+{
+    return GetCbteService().SolicitarCae(WebServID, CbteID);
+}
+
+void TdlgCustomCbte::MakeAsiento()
+{
+    TCblAsiProceso process(PrcID);
+    process.Options = TCblAsiOption::StopOnFirstError;
+    process.DataSet = DataSet();
+    process.LogWithCbte = false;
+    process.Execute();
 }
 
 Variant TdlgCustomCbte::SendCbteMail(int CbteID)

@@ -142,6 +142,10 @@ protected:
     virtual Variant SendCbteMail(int CbteID);
     // The electronic-invoicing result window.
     virtual void ShowFactElecResult(bool IsError, const QString& Descripcion, const QString& Mensaje);
+    // Where the authorisation of a saved voucher is asked for: the CAE reply.
+    virtual Variant RequestCae(int WebServID, int CbteID);
+    // Where the saved voucher's journal entry is made.
+    virtual void MakeAsiento();
 
     void acOkExecute();
     void acCancelExecute();

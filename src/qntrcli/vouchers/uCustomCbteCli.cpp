@@ -153,7 +153,9 @@ void TdlgCustomCbteCli::createHeader()
     cbCondVta = CreateComponent<TLookupComboBox>(QStringLiteral("cbCondVta"), pnlCbteHeader);
     cbCondVta->SetListSource(dsCondVta);
     cbCondVta->SetKeyFieldNames(QStringLiteral("COND_VTA_ID"));
-    cbCondVta->SetListFieldNames(QStringLiteral("COND_VTA"));
+    cbCondVta->SetListFieldNames(QStringLiteral("COND_VTA;FORMA_PAGO"));
+    cbCondVta->SetListColumnCaptions({QStringLiteral("Condición"), QStringLiteral("Forma de Pago")});
+    cbCondVta->SetSorted(true);
 
     edCbteNroText = CreateComponent<TButtonEdit>(QStringLiteral("edCbteNroText"), pnlCbteHeader);
     edCbteNroText->SetReadOnly(true);

@@ -223,9 +223,32 @@ void PrintGridTo(GridTableView& grid, const TPrintConfig& config, QPrinter& prin
     GridPrinterUnit::GridPage(grid, config, printer).print(progress);
 }
 
+namespace GridPrinterUnit {
+
+std::function<void(QPrinter&)>& chosenPrinter()
+{
+    static std::function<void(QPrinter&)> choose;
+    return choose;
+}
+
+} // namespace GridPrinterUnit
+
+void SetGridChosenPrinter(std::function<void(QPrinter& printer)> choose)
+{
+    GridPrinterUnit::chosenPrinter() = std::move(choose);
+}
+
+void ApplyGridChosenPrinter(QPrinter& printer)
+{
+    if (GridPrinterUnit::chosenPrinter())
+        GridPrinterUnit::chosenPrinter()(printer);
+}
+
 void PreviewGrid(GridTableView& grid, const TPrintConfig& config)
 {
-    QPrintPreviewDialog preview(&grid);
+    QPrinter printer;
+    ApplyGridChosenPrinter(printer);
+    QPrintPreviewDialog preview(&printer, &grid);
     preview.setWindowState(Qt::WindowMaximized);
     GridPrintProgress progressWindow;
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* printer) {
@@ -244,6 +267,7 @@ void PreviewGrid(GridTableView& grid, const TPrintConfig& config)
 void PrintGrid(GridTableView& grid, const TPrintConfig& config)
 {
     QPrinter printer;
+    ApplyGridChosenPrinter(printer);
     QPrintDialog dialog(&printer, &grid);
     if (dialog.exec() == QDialog::Accepted)
         PrintGridTo(grid, config, printer);

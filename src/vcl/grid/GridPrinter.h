@@ -15,8 +15,15 @@ class QPrinter;
 void PrintGridTo(GridTableView& grid, const TPrintConfig& config, QPrinter& printer,
                  const std::function<void(int percent)>& progress = {});
 
+// The printer the program prints grids with: the name, paper and orientation
+// chosen in the printer set-up, written into the printer given; unset, the
+// system's default printer.
+void SetGridChosenPrinter(std::function<void(QPrinter& printer)> choose);
+void ApplyGridChosenPrinter(QPrinter& printer);
+
 // "Previsualización": the progress window while the report is made, then the
-// preview window maximised.
+// preview window maximised, on the chosen printer's page.
 void PreviewGrid(GridTableView& grid, const TPrintConfig& config);
-// "Imprimir": the print dialog, then the printer it chose.
+// "Imprimir": the print dialog, opened on the chosen printer, then the
+// printer it chose.
 void PrintGrid(GridTableView& grid, const TPrintConfig& config);

@@ -1,5 +1,6 @@
 #include "qntrcli/vouchers/uCbteDatos.h"
 
+#include "NoLocalities.h"
 #include "VoucherEngineFixture.h"
 #include "common/CliError.h"
 #include "common/qnUtils.h"
@@ -21,19 +22,6 @@
 
 namespace CbteDatosTest {
 
-// The locality picker is not under test: no locality is ever found.
-class NoLocalities : public ILocalityServices
-{
-public:
-    TFBClientDataSet& Localidad() override { return rows; }
-    void OpenLocalidad(int) override {}
-    void OpenLocalidadByCP(const QString&) override {}
-    void CloseLocalidad() override {}
-    void InsertLocalidad() override {}
-    void EditLocalidad(TFBClientDataSet&) override {}
-    void ViewLocalidad(TFBClientDataSet&) override {}
-    TFBClientDataSet rows;
-};
 
 class CbteDatosFixture : public VoucherEngineFixture
 {

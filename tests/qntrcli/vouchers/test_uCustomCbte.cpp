@@ -40,6 +40,10 @@ public:
 
     QStringList calls;
     Variant mailReply = Variant::arrayOf({true, QString(), QString()});
+    // The authority's reply; unassigned, the request raises. Null: the
+    // real request.
+    Variant caeReply = Variant::null();
+    bool recordEntry = false;
 
 protected:
     void FormCreate() override { TdlgCustomCbte::FormCreate(); }
@@ -53,6 +57,21 @@ protected:
     void ShowFactElecResult(bool IsError, const QString& Descripcion, const QString& Mensaje) override
     {
         calls.append(u"cae error: "_qs + Descripcion + u" / "_qs + Mensaje);
+    }
+    Variant RequestCae(int WebServID, int CbteID) override
+    {
+        if (caeReply.isNull())
+            return TdlgCustomCbte::RequestCae(WebServID, CbteID);
+        calls.append(u"request"_qs);
+        if (caeReply.isUnassigned())
+            throw Exception(u"Sin conexión con el servicio."_qs);
+        return caeReply;
+    }
+    void MakeAsiento() override
+    {
+        if (!recordEntry)
+            return TdlgCustomCbte::MakeAsiento();
+        calls.append(u"entry"_qs);
     }
 };
 
@@ -245,6 +264,50 @@ TEST_F(CustomCbteFixture, AfterSaveActionsFollowTheBookAndTheDefinition)
         EXPECT_EQ(info, c.infoBoxes);
         mdc->tbCbte->Cancel();
     }
+}
+
+// An electronic voucher is authorised, then mailed, then booked; a refusal
+// or a failing request says why and sends no mail, and the entry is made all
+// the same unless the definition makes it later.
+TEST_F(CustomCbteFixture, AfterSavingTheRequestComesBeforeTheMailAndTheEntryLast)
+{
+    const QString failed = u"cae error:  No se pudo obtener el C.A.E. / "_qs;
+    const struct
+    {
+        const char* name;
+        Variant reply;
+        const char* genAsiOnline;
+        QStringList calls;
+    } cases[] = {
+        {"authorised", Variant::arrayOf({false, u"12345678901234"_qs, QString()}), "S",
+         {u"request"_qs, u"mail"_qs, u"entry"_qs}},
+        {"refused with a text", Variant::arrayOf({true, QString(), u"Punto de venta no habilitado."_qs}), "S",
+         {u"request"_qs, failed + u"Punto de venta no habilitado."_qs, u"entry"_qs}},
+        {"the request raising", Variant(), "S",
+         {u"request"_qs, failed + u"Sin conexión con el servicio."_qs, u"entry"_qs}},
+        {"entries made later", Variant::arrayOf({false, u"12345678901234"_qs, QString()}), "N",
+         {u"request"_qs, u"mail"_qs}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog->open(39);
+        dialog->calls.clear();
+        dialog->Talonario = std::make_unique<TTalonario>(1, u"A"_qs, 0, 0);
+        dialog->Talonario->TalID = 1;
+        dialog->Talonario->WebServID = 3;
+        dialog->Talonario->CaeTipoSolicID = 2;
+        dialog->CbteDef->Props->SetValue(u"GENERA_ASIENTO"_qs, u"S"_qs);
+        dialog->CbteDef->Props->SetValue(u"GEN_ASI_ONLINE"_qs, QString::fromLatin1(c.genAsiOnline));
+        dialog->caeReply = c.reply;
+        dialog->recordEntry = true;
+        set("CBTE_ID", 41);
+        bool handled = true;
+        dialog->ApplyData(handled);
+        EXPECT_EQ(dialog->calls, c.calls) << dialog->calls.join(u'|').toStdString();
+        mdc->tbCbte->Cancel();
+    }
+    dialog->caeReply = Variant::null();
+    dialog->recordEntry = false;
 }
 
 TEST_F(CustomCbteFixture, AFailedAuthorisationSaysWhyAndSendsNoMail)

@@ -1,21 +1,26 @@
+#include "NoLocalities.h"
 #include "VoucherEngineFixture.h"
 #include "vcl/WidgetTestSupport.h"
 
 #include "common/CliError.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uBzoCtaServices.h"
+#include "qntrcli/core/uCbteDatosServices.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/persons/uFrameCliente.h"
 #include "qntrcli/treasury/TreasuryServices.h"
+#include "qntrcli/vouchers/uCbteDatos.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/vouchers/uCustomCbteCli.h"
 #include "qntrcli/vouchers/uTalonarioAPI.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
+#include "vcl/DBTextEdits.h"
 #include "vcl/ModalResult.h"
 #include "vcl/TextEdits.h"
 
 #include <QAction>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -412,6 +417,36 @@ TEST_F(CustomCbteCliFixture, TheNotesButtonNeedsTheActionAndTheDefinition)
         mdc->tbCbte->Cancel();
         delete notes;
     }
+}
+
+// The generic client's counterparty-data button takes the occasional buyer's
+// name and CUIT, and the header shows them.
+TEST_F(CustomCbteCliFixture, TheGenericClientsDataButtonShowsTheOccasionalBuyer)
+{
+    RegisterCbteDatosServices();
+    NoLocalities localities;
+    SetLocalityServices(&localities);
+    setProp(1, u"ENT_GEN_DEFAULT"_qs, u"S"_qs);
+    ParamSys().CliGenID = consumer;
+    dialog->open(39);
+    QAction* button = dialog->frmCliente->edRzSoc()->Button(0);
+    ASSERT_TRUE(button->isVisible());
+    ASSERT_TRUE(button->isEnabled());
+    DriveModal([&] { button->trigger(); },
+               [](QWidget* window) { return qobject_cast<TdlgCbteDatos*>(window) != nullptr; },
+               [](QWidget* window) {
+                   auto& datos = *qobject_cast<TdlgCbteDatos*>(window);
+                   EXPECT_EQ(datos.BzoID(), 1);
+                   datos.edRzSoc->selectAll();
+                   QTest::keyClicks(datos.edRzSoc, u"Juan Perez"_qs);
+                   datos.edCuit->selectAll();
+                   QTest::keyClicks(datos.edCuit, u"20123456786"_qs);
+                   datos.acOk()->Execute();
+               });
+    EXPECT_EQ(dialog->frmCliente->edRzSoc()->text(), u"Juan Perez"_qs);
+    EXPECT_TRUE(dialog->edDatos->text().startsWith(u"CUIT: 20-12345678-6"_qs)) << dialog->edDatos->text().toStdString();
+    SetCbteDatosServices(nullptr);
+    SetLocalityServices(nullptr);
 }
 
 } // namespace CustomCbteCliTest
