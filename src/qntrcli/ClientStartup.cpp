@@ -57,10 +57,10 @@ ClientStartup::ClientStartup(const QString& settingsFile)
     // The other domain modules join here, in the program's order, as they are built;
     // the script module comes after them because it publishes those that exist.
     CreateDataModule<TMDC>(&m_modules);
+    CreateDataModule<TMDR>(&m_modules);
     CreateDataModule<TMDQ>(&m_modules);
     TMDO* mdo = CreateDataModule<TMDO>(&m_modules);
     CreateDataModule<TMDS>(&m_modules);
-    CreateDataModule<TMDR>(&m_modules);
     CreateDataModule<TMDB>(&m_modules);
     // The annulment module comes last of the data modules.
     CreateDataModule<TMDN>(&m_modules);

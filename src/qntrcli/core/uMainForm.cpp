@@ -26,6 +26,7 @@
 #include "qntrcli/core/uMainFormWindowActions.h"
 #include "qntrcli/core/uParamSys.h"
 #include "report/ReportOutput.h"
+#include "vcl/grid/GridPrinter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -321,6 +322,11 @@ void TwndMainForm::PrinterSetup()
         // Reports printed without a printer of their own go to the one chosen here.
         const QString chosen = Printer().printerName();
         SetReportChosenPrinter([chosen] { return chosen; });
+        // Grids print on it too, on its paper and orientation.
+        SetGridChosenPrinter([chosen, layout = Printer().pageLayout()](QPrinter& printer) {
+            printer.setPrinterName(chosen);
+            printer.setPageLayout(layout);
+        });
     }
 }
 

@@ -10,6 +10,7 @@
 #include "qntrcli/core/MainStatusBar.h"
 #include "qntrcli/core/MainToolBars.h"
 #include "qntrcli/core/PrinterSetupDialog.h"
+#include "vcl/grid/GridPrinter.h"
 #include "qntrcli/core/LocalServerConnection.h"
 #include "midas/ConnectionErrors.h"
 #include "midas/RemoteConnection.h"
@@ -288,6 +289,12 @@ TEST_F(MainWindow, PrinterSetUpChoosesThePrinterWithoutPrinting)
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{u"Aceptar"_qs, u"Cancelar"_qs}));
     EXPECT_EQ(window->Printer().pageLayout().orientation(), QPageLayout::Landscape);
+    // Grids print on the printer chosen, with its orientation.
+    QPrinter grid;
+    ApplyGridChosenPrinter(grid);
+    EXPECT_EQ(grid.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(grid.printerName(), window->Printer().printerName());
+    SetGridChosenPrinter({});
 }
 
 TEST_F(MainWindow, ToolBarButtonsAndSystemEntriesShowTheirRowsPictures)
