@@ -2,6 +2,7 @@
 
 #include "common/SysToolBox.h"
 #include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uMD.h"
 #include "server/CoreSchema.h"
 
@@ -18,6 +19,17 @@ TEST_F(ClerkSession, TheClerkLogsInOverTlsFromTheCashDeskAndTheServerSeesTheSess
     EXPECT_FALSE(MD().skConn().CaFile().isEmpty());
     // The server's working date reaches the client through the session.
     EXPECT_TRUE(UserSession().GetWorkDate().value() > 0);
+}
+
+// Stored formulas see the modules created before the script module: the
+// report module is among them.
+TEST_F(ClerkSession, TheScriptModuleComesAfterTheReportModule)
+{
+    QStringList order;
+    for (TCustomDM* module : TCustomDM::DataModules())
+        order.append(QString::fromLatin1(module->metaObject()->className()));
+    ASSERT_TRUE(order.contains(u"TMDR"_qs) && order.contains(u"TMDS"_qs)) << order.join(u' ').toStdString();
+    EXPECT_LT(order.indexOf(u"TMDR"_qs), order.indexOf(u"TMDS"_qs)) << order.join(u' ').toStdString();
 }
 
 } // namespace ClerkSessionTest

@@ -109,6 +109,13 @@ TEST_F(ArticuloTest, OnlyTheReferenceProviderAmongSeveralAsksBeforeItGoes)
         TFBClientDataSet& providers = *mda->tbArt_Prov;
         dialog.pcArticulo->SetActivePage(dialog.tsProveedores);
         ASSERT_EQ(providers.RecordCount(), 1);
+        // The row names its provider.
+        EXPECT_EQ(providers.FieldByName(u"COD_PROV"_qs)->AsString() + u' ' + providers.FieldByName(u"RZ_SOC"_qs)->AsString(),
+                  stored(u"SELECT p.COD_PROV || ' ' || pe.RZ_SOC FROM PROVEEDORES p JOIN PERSONAS pe ON pe.PER_ID = "
+                         "p.PER_ID WHERE p.PROV_ID = ?"_qs,
+                         {providers.FieldByName(u"PROV_ID"_qs)->AsInteger()})
+                      .toString());
+        EXPECT_FALSE(providers.FieldByName(u"RZ_SOC"_qs)->AsString().isEmpty());
         providers.Append();
         providers.FieldByName(u"PROV_ID"_qs)->SetAsInteger(1);
         providers.FieldByName(u"PROV_REF"_qs)->SetAsString(u"N"_qs);
