@@ -126,6 +126,26 @@ void insertDemoRows(Database& database, const DemoPasswordSource& demoPassword)
     database.exec(insertExecution, {dues, adminId, today, u"DETALLE;String;60\r\nSin cuotas vencidas"_qs, today});
 }
 
+void insertDemoRoleUsers(Database& database, const DemoPasswordSource& demoPassword)
+{
+    const QString clerk = QString::fromUtf16(DemoClerkUser);
+    if (database.scalar(u"SELECT COUNT(*) FROM USUARIOS WHERE USR_NAME = ?"_qs, {clerk}).toInt() == 0)
+        return;
+    const struct
+    {
+        const char16_t* name;
+        QString surname;
+        QString names;
+        QByteArray groups;
+    } users[] = {{DemoSupervisorUser, u"Ríos"_qs, u"Carlos Alberto"_qs, StoredGroupSet({3, 8})},
+                 {DemoAccountantUser, u"Luna"_qs, u"Silvia"_qs, StoredGroupSet({7})}};
+    for (const auto& user : users) {
+        const QString name = QString::fromUtf16(user.name);
+        if (database.scalar(u"SELECT COUNT(*) FROM USUARIOS WHERE USR_NAME = ?"_qs, {name}).toInt() == 0)
+            insertUser(database, name, demoPassword(name), user.surname, user.names, user.groups, false, 900);
+    }
+}
+
 } // namespace CoreSchemaDetail
 
 QByteArray StoredGroupSet(std::initializer_list<int> groups)
@@ -207,8 +227,13 @@ void AddCoreMigrations(Migrations& migrations, DemoPasswordSource demoPassword)
     schema.tables = {&Tables::Usuarios(), &Tables::ParamSys(), &Tables::Alertas(), &Tables::AlertasDet()};
     MigrationStep demo;
     demo.version = 2;
-    demo.code = [demoPassword = std::move(demoPassword)](Database& database) {
-        CoreSchemaDetail::insertDemoRows(database, demoPassword);
+    demo.code = [demoPassword](Database& database) { CoreSchemaDetail::insertDemoRows(database, demoPassword); };
+    // The demo's supervisor, who annuls vouchers (group 8), and accountant,
+    // who keeps journal entries (group 7), where the demo's users are.
+    MigrationStep demoRoles;
+    demoRoles.version = 3;
+    demoRoles.code = [demoPassword = std::move(demoPassword)](Database& database) {
+        CoreSchemaDetail::insertDemoRoleUsers(database, demoPassword);
     };
-    migrations.add(u"core"_qs, {schema, demo});
+    migrations.add(u"core"_qs, {schema, demo, demoRoles});
 }

@@ -17,7 +17,8 @@ const TableDecl& AlertasDet();
 } // namespace Tables
 
 // The demo users' passwords: asked for only when the demo rows are first
-// written, so a password never lives in code. userName is "admin" or "cajero".
+// written, so a password never lives in code. userName is one of the demo
+// users below.
 using DemoPasswordSource = std::function<QString(const QString& userName)>;
 
 // Module "core": users (USUARIOS), system parameters (PARAM_SYS) and alerts
@@ -30,3 +31,7 @@ QByteArray StoredGroupSet(std::initializer_list<int> groups);
 // The demo users.
 inline constexpr char16_t DemoAdminUser[] = u"admin";
 inline constexpr char16_t DemoClerkUser[] = u"cajero";
+// Annuls vouchers (group 8) besides the cashier's menu.
+inline constexpr char16_t DemoSupervisorUser[] = u"supervisor";
+// Keeps the journal entries (group 7).
+inline constexpr char16_t DemoAccountantUser[] = u"contador";

@@ -62,7 +62,9 @@ QStringList prepareDatabase(const ServerSettings& settings)
     // A transaction run again after a conflict gets the password it was given.
     QHash<QString, QString> generated;
     const auto demoPassword = [&](const QString& userName) {
-        const QString configured = userName == QStringView(DemoAdminUser) ? settings.adminPassword : settings.clerkPassword;
+        const QString configured = userName == QStringView(DemoAdminUser)   ? settings.adminPassword
+                                   : userName == QStringView(DemoClerkUser) ? settings.clerkPassword
+                                                                            : QString();
         if (!configured.isEmpty())
             return configured;
         if (!generated.contains(userName)) {

@@ -6,6 +6,7 @@
 #include "common/Exceptions.h"
 #include "packet/PacketCodec.h"
 #include "server/AppServerModules.h"
+#include "server/CoreSchema.h"
 #include "server/ProviderEngine.h"
 #include "server/ProviderPacket.h"
 #include "server/ServerModules.h"
@@ -126,6 +127,26 @@ TEST_P(RdmMDBTest, OnlyTheJournalEntriesGroupWritesEntries)
     SessionUser bookkeeper;
     bookkeeper.groups = StoredGroupSet({7});
     EXPECT_NO_THROW(module.checkWriteRight(u"prCblAsi"_qs, bookkeeper));
+}
+
+// The demo has an accountant who keeps entries (group 7) and a supervisor who
+// annuls (group 8) but keeps no entries.
+TEST_P(RdmMDBTest, TheDemosAccountantKeepsEntriesAndItsSupervisorAnnuls)
+{
+    const auto user = [this](const char16_t* name) {
+        SessionUser stored;
+        stored.groups = db().scalar(u"SELECT GRUPOS FROM USUARIOS WHERE USR_NAME = ?"_qs, {QString::fromUtf16(name)})
+                            .toByteArray();
+        return stored;
+    };
+    const SessionUser accountant = user(DemoAccountantUser);
+    const SessionUser supervisor = user(DemoSupervisorUser);
+    EXPECT_TRUE(accountant.inGroup(7));
+    EXPECT_FALSE(accountant.inGroup(8));
+    EXPECT_TRUE(supervisor.inGroup(8));
+    const ServerModule& module = m_modules->find(u"rdmMDB"_qs);
+    EXPECT_NO_THROW(module.checkWriteRight(u"prCblAsi"_qs, accountant));
+    EXPECT_THROW(module.checkWriteRight(u"prCblAsi"_qs, supervisor), Exception);
 }
 
 // A registered (definitive) entry balances whatever the client sent, also

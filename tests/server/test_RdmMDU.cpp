@@ -238,7 +238,7 @@ TEST_P(RdmMDUTest, UsersListSearchesNameAndSurnameIgnoringCaseAndAccentsAndTakes
               Variant::arrayOf({Variant::arrayOf({u"Usuario"_qs, u"USR_NAME"_qs, u""_qs}),
                                 Variant::arrayOf({u"Apellido"_qs, u"APELLIDO"_qs, u""_qs})}));
     EXPECT_EQ(ColumnTexts(records(u"prUsuarios"_qs), u"USR_NAME"_qs),
-              (QStringList{u"admin"_qs, u"cajero"_qs, u"Núñez"_qs}));
+              (QStringList{u"admin"_qs, u"cajero"_qs, u"supervisor"_qs, u"contador"_qs, u"Núñez"_qs}));
 
     const auto found = [&](const QString& field, const QString& value, int op) {
         const Variant envelope = Variant::arrayOf({Variant::arrayOf({u"SID"_qs, sid}), Variant(),

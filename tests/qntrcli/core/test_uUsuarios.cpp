@@ -206,9 +206,9 @@ TEST_F(UsuariosFixture, TheSortOfTheClerksLayoutOrdersTheNextWindowsSearch)
     TwndUsuarios* again = open();
     again->acSearch()->Execute();
     const QAbstractItemModel* model = again->grdBrowser()->model();
-    ASSERT_EQ(model->rowCount(), 2);
-    EXPECT_EQ(model->index(0, 1).data().toString(), u"cajero"_qs);
-    EXPECT_EQ(model->index(1, 1).data().toString(), u"admin"_qs);
+    ASSERT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(model->index(0, 1).data().toString(), u"supervisor"_qs);
+    EXPECT_EQ(model->index(3, 1).data().toString(), u"admin"_qs);
 }
 
 // The window as the main menu opens it: its own connection to rdmMDU through
@@ -251,14 +251,14 @@ TEST_F(UsuariosSessionTest, ListsTheDemoUsersFromTheServerAndStrikesOutAWithdraw
 
     window->acSearch()->Execute();
     const QAbstractItemModel* model = window->grdBrowser()->model();
-    ASSERT_EQ(model->rowCount(), 2);
+    ASSERT_EQ(model->rowCount(), 4);
     QStringList names;
     for (int row = 0; row < model->rowCount(); ++row) {
         names << model->index(row, 1).data().toString();
         const QFont font = model->index(row, 1).data(Qt::FontRole).value<QFont>();
         EXPECT_EQ(font.strikeOut(), names.last() == u"cajero"_qs) << names.last().toStdString();
     }
-    EXPECT_EQ(names, (QStringList{u"admin"_qs, u"cajero"_qs}));
+    EXPECT_EQ(names, (QStringList{u"admin"_qs, u"cajero"_qs, u"supervisor"_qs, u"contador"_qs}));
 }
 
 } // namespace UsuariosTest
