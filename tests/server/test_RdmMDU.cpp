@@ -270,7 +270,7 @@ TEST_P(RdmMDUTest, UserPacketsNeverCarryThePasswordOrItsHash)
         QStringList passwords; // what PSW shows, when the packet has it
     };
     for (const Case& c : {Case{u"prUsuario"_qs, admin, 1, {RdmMDU::PasswordPlaceholder()}},
-                          Case{u"prUsuarios"_qs, Variant(), 2, {}}, Case{u"prUsrPrm"_qs, admin, 1, {}}}) {
+                          Case{u"prUsuarios"_qs, Variant(), 4, {}}, Case{u"prUsrPrm"_qs, admin, 1, {}}}) {
         const DataPacket packet = records(c.provider, c.params);
         const RecordStore& store = packet.levels[0].store;
         ASSERT_EQ(store.rowCount(), c.rows) << c.provider.toStdString();

@@ -101,7 +101,7 @@ TEST_P(RdmMainTest, TheDatabaseHoldsOnlyArgon2idHashes)
 {
     QStringList stored;
     db().select(u"SELECT PSW FROM USUARIOS"_qs, {}, [&](const QSqlQuery& row) { stored << row.value(0).toString(); });
-    ASSERT_EQ(stored.size(), 2);
+    ASSERT_EQ(stored.size(), 4); // the four demo users
     for (const QString& hash : stored) {
         EXPECT_TRUE(hash.startsWith(u"$argon2id$"_qs));
         EXPECT_FALSE(hash.contains(AdminPassword) || hash.contains(ClerkPassword));
