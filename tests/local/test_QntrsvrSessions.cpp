@@ -82,7 +82,8 @@ TEST(QntrsvrSessions, LoginOverTcpWithDemoPasswordsFromTheEnvironmentOrGenerated
         EXPECT_TRUE(row.value(0).toString().startsWith(u"$argon2id$"_qs));
         ++hashes;
     });
-    EXPECT_EQ(hashes, 2);
+    // admin, cajero, and the supervisor and accountant, whose passwords are always random.
+    EXPECT_EQ(hashes, 4);
 }
 
 } // namespace QntrsvrSessionsTest

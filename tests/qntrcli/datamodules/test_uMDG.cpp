@@ -260,7 +260,7 @@ TEST_F(MDGServer, RecordSetMembersThroughTheModule)
     EXPECT_TRUE(keys.count(santaFe));
     EXPECT_EQ(int(keys.size()), scalar(u"SELECT COUNT(*) FROM CONJUNTOSDET WHERE CONJ_ID = ?"_qs, {set}).toInt());
     EXPECT_TRUE(mdg->GetConjuntoSqlDefault(u"PCS"_qs).contains(u"PCS.PC_ID AS ID"_qs));
-    EXPECT_EQ(mdg->GetUsrSucID(-1), scalar(u"SELECT SUC_ID FROM SUCURSALES WHERE NRO_SUC = 1"_qs).toInt());
+    EXPECT_EQ(mdg->GetUsrSucID(UserSession().UsrID), scalar(u"SELECT SUC_ID FROM SUCURSALES WHERE NRO_SUC = 1"_qs).toInt());
 
     // A set's table stays while it has members; deleting the set takes them with it.
     mdg->tbConjunto->Params().ParamByName(u"CONJ_ID"_qs).SetAsInteger(set);
