@@ -2,7 +2,8 @@
 //  - Locate on an indexed field costs about the same at 10,000 and 100,000 rows (< 2x);
 //  - posting N edits and building their delta grows linearly (100,000 about 10x 10,000);
 //  - editing every row of a sorted dataset costs at most 3x the same edits unsorted (100,000 rows),
-//    whether the edits leave the sort key alone or move the row;
+//    whether the edits leave the sort key alone or move the row; and so does walking the rows in the
+//    view's order (First, Edit, Post, Next) editing the amount, sorted by the name;
 //  - an edit, an insert at the cursor and a delete grow at most 2x from 10,000 rows to 1,000,000, sorted
 //    or not, beyond the growth of their floor: the same visits reading the row instead, the cost of
 //    reaching a row that is no longer in the cache (and, sorted by amount, of finding an amount's place);
@@ -11,6 +12,8 @@
 //    unsorted plus reading the place of each edited row: rows of equal keys go back to their natural
 //    order, which needs each place an edit moved a row to and nothing else;
 //  - after 100,000 edits and a merge the dataset holds at most 1.1x the memory it held freshly loaded;
+//    what the edits leave behind, sorted or not, amounts or names edited, is at most a tenth of the rows
+//    loaded afresh, read untrimmed as a clerk's program would and after a trim;
 //  - opening 1,000,000 rows x 12 fields from a provider peaks at most 1.3x the resident memory the
 //    loaded dataset holds (the wire bytes go as the rows are decoded).
 #include "midas/AppServer.h"
@@ -128,6 +131,23 @@ void editAmount(TClientDataSet& dataSet, Positions& positions)
     dataSet.Post();
 }
 
+// Every row edited once at its place in the view, as a clerk walks a grid:
+// the amount (same size), or the name too.
+void walkAndEdit(TClientDataSet& ds, bool name)
+{
+    TField* text = ds.FieldByName("NOMBRE");
+    TField* amount = ds.FieldByName("IMPORTE");
+    ds.First();
+    while (!ds.Eof()) {
+        ds.Edit();
+        if (name)
+            text->SetAsString(text->AsString() + QStringLiteral(" bis"));
+        amount->SetAsCurrency(amount->AsCurrency() + Currency::fromInt(1));
+        ds.Post();
+        ds.Next();
+    }
+}
+
 constexpr int Batch = 1000;
 
 void LocateOnIndexedField(benchmark::State& state)
@@ -198,6 +218,31 @@ void EditEveryRow(benchmark::State& state)
 // One pass each, so more of them: a single pass on a busy machine swings widely.
 BENCHMARK(EditEveryRow)
     ->ArgsProduct({{Unsorted, ByName, ByAmount}, {100000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(11)
+    ->ReportAggregatesOnly(true);
+
+// Every row edited in the view's order (First, Edit, Post, Next), the amount
+// only: sorted by name, the rows next to each other in the view lie anywhere
+// in memory, yet the edit touches no key, so it should cost what it costs
+// unsorted plus the walk.
+void WalkAndEditEveryRow(benchmark::State& state)
+{
+    const int rows = int(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TClientDataSet> ds = freshDataSet(rows, int(state.range(0)));
+        ds->First();
+        state.ResumeTiming();
+        walkAndEdit(*ds, false);
+        state.PauseTiming();
+        ds.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(WalkAndEditEveryRow)
+    ->ArgsProduct({{Unsorted, ByName}, {100000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(11)
@@ -407,6 +452,52 @@ BENCHMARK(DeleteEveryRow)
 
 size_t heapInUse() { return mallinfo2().uordblks; }
 
+// Heap bytes in use: the arena's and the blocks mapped on their own.
+size_t liveHeap(bool trim)
+{
+    if (trim)
+        malloc_trim(0);
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// What 100,000 edits and a merge leave behind, over the bytes the same rows
+// hold loaded afresh, as a share of those bytes; read as a clerk's program
+// would (no trim) and after a trim. Runs before the heap is tuned for timing.
+void printMemoryLeftByEdits()
+{
+    constexpr int Rows = 100000;
+    packetOf(Rows);
+    struct Case
+    {
+        int order;
+        bool name;
+        const char* label;
+    };
+    for (const Case& c : {Case{Unsorted, false, "unsorted, amounts edited"}, Case{Unsorted, true, "unsorted, names and amounts edited"},
+                          Case{ByName, false, "sorted by name, amounts edited"}}) {
+        for (const bool trim : {false, true}) {
+            const size_t before = liveHeap(trim);
+            std::unique_ptr<TClientDataSet> ds = freshDataSet(Rows, c.order);
+            walkAndEdit(*ds, c.name);
+            ds->MergeChangeLog();
+            const size_t merged = liveHeap(trim) - before;
+            const DataPacket edited = ds->DataPacketSnapshot();
+            ds.reset();
+            const size_t beforeReload = liveHeap(trim);
+            auto reloaded = std::make_unique<TClientDataSet>();
+            reloaded->LoadFromPacket(DataPacket(edited));
+            reloaded->SetIndexFieldNames(indexOf(c.order));
+            reloaded->First();
+            const size_t fresh = liveHeap(trim) - beforeReload;
+            std::printf("memory left by 100,000 edits and a merge, %s, %s: %.3f of the %.1f MB the rows hold loaded "
+                        "afresh (budget 0.1)\n",
+                        c.label, trim ? "after a trim" : "untrimmed",
+                        (double(merged) - double(fresh)) / double(fresh), fresh / 1e6);
+        }
+    }
+}
+
 // The heap a sorted dataset of 100,000 rows holds freshly loaded, and after
 // 100,000 edits of a text and an amount and a merge of its change log.
 void printMemoryAfterEditsAndMerge()
@@ -546,6 +637,7 @@ int main(int argc, char** argv)
 {
     using namespace BenchDataSet;
     printLoadingPeak();
+    printMemoryLeftByEdits();
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     if (!InitializeInterleaved(argc, argv))
@@ -560,6 +652,8 @@ int main(int argc, char** argv)
                         "EditEveryRow/0/100000", 3.0);
     reporter.printRatio("edit every row sorted by the edited amount / unsorted, 100,000 rows",
                         "EditEveryRow/2/100000", "EditEveryRow/0/100000", 3.0);
+    reporter.printRatio("walk and edit every row in the view's order, sorted by a text / unsorted, 100,000 rows",
+                        "WalkAndEditEveryRow/1/100000", "WalkAndEditEveryRow/0/100000", 3.0);
     static const char* const orders[] = {"unsorted", "sorted by a text", "sorted by the changed amount"};
     // Not a budget: the memory floor the edits' ratios stand on.
     for (int order : {Unsorted, ByName, ByAmount}) {

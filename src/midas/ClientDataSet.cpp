@@ -742,9 +742,26 @@ int TClientDataSet::MoveBy(int distance)
         m_eof = false;
         m_bof = hitEnd || count == 0;
     }
+    if (!hitEnd && (distance == 1 || distance == -1))
+        prefetchAhead(distance);
     dataEvent(TDataEvent::DataSetScroll);
     fire(AfterScroll);
     return m_position - from;
+}
+
+void TClientDataSet::prefetchAhead(int step) const
+{
+    // A walk reaches the next rows of the view soon: fetching them now lets
+    // that wait overlap this row's work. Sorted, they lie anywhere in memory.
+    const RowSequence& rows = orderedRows();
+    const RecordStore& store = recordStore();
+    const int next = m_position + step;
+    const int further = next + step;
+    if (further >= 0 && further < rows.size())
+        store.prefetchRow(rows.at(further));
+    // Its slots were fetched a step ago: the text they point to follows.
+    if (next >= 0 && next < rows.size())
+        store.prefetchText(rows.at(next));
 }
 
 void TClientDataSet::Next() { MoveBy(1); }

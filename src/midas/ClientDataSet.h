@@ -320,6 +320,8 @@ private:
     RowId currentRowInView() const;
     int positionInView(RowId row) const;
     void setPosition(int position);
+    // Starts fetching the rows a walk of step (1 or -1) reaches next.
+    void prefetchAhead(int step) const;
     // keysKept: the post changed no stored key of the index.
     void viewRowPosted(RowId row, bool inserted, quint64 generationBefore, bool keysKept = false);
     bool indexKeysUnchanged(RowId row, RowId newValues) const;

@@ -88,7 +88,19 @@ DataStore::RowId DataStore::appendRow(int index, RowId parent, RowKind kind)
     return row;
 }
 
-DataStore::RowId DataStore::newScratchRow(int level) { return appendRow(level, NoRow, RowKind::Scratch); }
+DataStore::RowId DataStore::newScratchRow(int level)
+{
+    // A store loaded to the size of its rows would grow by an eighth for its
+    // first edit buffer and keep that room for good: room for the buffers of
+    // a few cursors is made once; rows added later grow it as usual.
+    constexpr int BufferRows = 8;
+    Level& owner = m_levels[size_t(level)];
+    if (!owner.bufferRoomMade) {
+        owner.bufferRoomMade = true;
+        owner.store.reserve(owner.store.rowCount() + BufferRows);
+    }
+    return appendRow(level, NoRow, RowKind::Scratch);
+}
 
 namespace DataStoreUnit {
 
@@ -466,7 +478,9 @@ void DataStore::compactVersions()
             CopyRow(level.versions, m_log.at(e).previousVersion, kept, version);
             m_log.moveVersion(e, version);
         }
-        level.versions = std::move(kept);
+        // Swapped, not moved: a string moved from an empty one keeps its own
+        // buffer, and the old versions' text would stay allocated.
+        std::swap(level.versions, kept);
     }
 }
 

@@ -71,6 +71,8 @@ public:
         }
         // The arena's size when it last held no superseded text.
         qsizetype compactArenaSize = 0;
+        // Whether the store has room for edit buffers beyond its loaded rows.
+        bool bufferRoomMade = false;
     };
 
     // Where a row's values are: a row of a level's store or of its versions.

@@ -46,6 +46,8 @@ int RecordStore::indexOf(QStringView name) const
 void RecordStore::reserve(int rows, qsizetype arenaBytes)
 {
     m_cells.reserve(size_t(rows) * m_rowWords);
+    if (!m_parents.empty())
+        m_parents.reserve(size_t(rows));
     if (arenaBytes > 0)
         m_arena.reserve(size_t(arenaBytes));
 }
@@ -159,6 +161,17 @@ std::string_view RecordStore::bytesView(RowId row, int field) const
     if (length == LargeLength)
         return m_large[size_t(raw & OffsetMask)];
     return std::string_view(m_arena.data() + (raw & OffsetMask), size_t(length));
+}
+
+void RecordStore::prefetchText(RowId row) const
+{
+    for (int f = 0; f < m_fieldCount; ++f) {
+        if (!isArenaField(f) || isNull(row, f))
+            continue;
+        const quint64 raw = slot(row, f);
+        if ((raw >> 40) != LargeLength && (raw >> 40) != 0)
+            __builtin_prefetch(m_arena.data() + (raw & OffsetMask));
+    }
 }
 
 QString RecordStore::stringValue(RowId row, int field) const

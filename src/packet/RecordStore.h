@@ -89,6 +89,16 @@ public:
     quint64 slot(RowId row, int field) const { return m_cells[rowStart(row) + m_slotOffset + size_t(field)]; }
     void setSlot(RowId row, int field, quint64 raw);
 
+    // Start fetching a row's slots, or the text its slots point to (once the
+    // slots are near): a walk in a sorted order reaches rows anywhere in memory.
+    void prefetchRow(RowId row) const
+    {
+        const quint64* start = m_cells.data() + rowStart(row);
+        __builtin_prefetch(start);
+        __builtin_prefetch(start + m_rowWords - 1);
+    }
+    void prefetchText(RowId row) const;
+
     qsizetype arenaSize() const { return qsizetype(m_arena.size()); }
     // Drops arena bytes no cell refers to any more.
     void compact();
