@@ -1,5 +1,6 @@
 #include "server/AppServerHandler.h"
 
+#include "server/ServerLog.h"
 #include "packet/ApplyResult.h"
 #include "common/Exceptions.h"
 #include "packet/PacketCodec.h"
@@ -160,6 +161,9 @@ Reply AppServerHandler::applyUpdates(const ServerModule& module, const VariantAr
     const ApplyResult result =
         engine.applyUpdates(provider, delta, args[ApplyUpdatesArg::MaxErrors].toInt(),
                             ApplyRequest{user.userId, CallerData(args[ApplyUpdatesArg::OwnerData]), user.computerName});
+    // Who and where, never the rows' values.
+    if (!result.errors.isEmpty())
+        ServerLog(u"Cambios rechazados: usuario %1, %2.%3."_qs.arg(user.userName, module.name(), provider.name));
     Reply reply;
     reply.result = result.toVariant();
     reply.changedArguments = {{ApplyUpdatesArg::ErrorCount, int(result.errors.size())}};

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <utility>
 
 namespace DatabaseDetail {
 
@@ -131,9 +132,31 @@ void Database::checkThread() const
     QNTR_ASSERT(QThread::currentThread() == m_thread, "a database connection used by another thread");
 }
 
+Database::WritesRefused::WritesRefused(Database& database, QString what)
+    : m_database(database), m_previous(std::exchange(database.m_writesRefusedFor, std::move(what)))
+{
+}
+
+Database::WritesRefused::~WritesRefused() { m_database.m_writesRefusedFor = m_previous; }
+
+void Database::checkWriteAllowed(const QString& sql) const
+{
+    if (m_writesRefusedFor.isEmpty())
+        return;
+    static const QLatin1StringView allowed[] = {QLatin1StringView("SELECT"), QLatin1StringView("BEGIN"),
+                                                QLatin1StringView("COMMIT"), QLatin1StringView("ROLLBACK"),
+                                                QLatin1StringView("SAVEPOINT"), QLatin1StringView("RELEASE")};
+    const QStringView statement = QStringView(sql).trimmed();
+    for (const QLatin1StringView word : allowed)
+        if (statement.startsWith(word, Qt::CaseInsensitive))
+            return;
+    throw Exception(u"%1 no declara quién puede modificar datos: no se guardó nada."_qs.arg(m_writesRefusedFor));
+}
+
 std::shared_ptr<QSqlQuery> Database::prepared(const QString& sql)
 {
     checkThread();
+    checkWriteAllowed(sql);
     const auto found = m_statements.constFind(sql);
     // A statement still being read (the same SQL run from inside its own row
     // handler) cannot be run again; that use gets a statement of its own.
@@ -179,6 +202,7 @@ int Database::exec(const QString& sql, const QVariantList& binds)
     if (binds.isEmpty()) {
         // Schema and transaction statements: PostgreSQL cannot PREPARE them.
         checkThread();
+        checkWriteAllowed(sql);
         QSqlQuery direct(m_connection);
         direct.setForwardOnly(true);
         if (!direct.exec(sql))

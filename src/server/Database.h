@@ -81,11 +81,28 @@ public:
     void requestRollback() { m_rollbackRequested = true; }
     bool inTransaction() const { return m_inTransaction; }
 
+    // While one lives, the connection runs reads and the statements of
+    // transactions only; anything else is refused in Spanish, naming what
+    // runs (a numbered call that declares no right to write).
+    class WritesRefused
+    {
+    public:
+        WritesRefused(Database& database, QString what);
+        ~WritesRefused();
+        WritesRefused(const WritesRefused&) = delete;
+        WritesRefused& operator=(const WritesRefused&) = delete;
+
+    private:
+        Database& m_database;
+        QString m_previous;
+    };
+
 private:
     std::shared_ptr<QSqlQuery> prepared(const QString& sql);
     void run(QSqlQuery& query, const QString& sql, const QVariantList& binds);
     [[noreturn]] void fail(const QSqlError& error, const QString& sql) const;
     void checkThread() const;
+    void checkWriteAllowed(const QString& sql) const;
     void rollbackQuietly();
     sqlite3_stmt* prepareSqlite(const QString& sql, bool& cached);
     [[noreturn]] void failSqlite(int code, const QString& sql) const;
@@ -103,4 +120,5 @@ private:
     QThread* m_thread = nullptr;
     bool m_inTransaction = false;
     bool m_rollbackRequested = false;
+    QString m_writesRefusedFor; // empty while writes are allowed
 };

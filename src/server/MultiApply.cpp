@@ -1,5 +1,6 @@
 #include "server/MultiApply.h"
 
+#include "server/ServerLog.h"
 #include "packet/ApplyResult.h"
 #include "packet/PacketCodec.h"
 #include "server/ProviderEngine.h"
@@ -67,8 +68,14 @@ Variant ApplyUpdatesMulti(CallContext& context)
                                       context.user->computerName});
     VariantArray results;
     int errorCount = 0;
-    for (const ApplyResult& outcome : outcomes) {
+    for (int i = 0; i < outcomes.size(); ++i) {
+        const ApplyResult& outcome = outcomes[i];
         errorCount += int(outcome.errors.size());
+        // Who and where, never the rows' values.
+        if (!outcome.errors.isEmpty())
+            ServerLog(u"Cambios rechazados: usuario %1, %2.%3."_qs.arg(context.user->userName,
+                                                                       providers[i][0].toString(),
+                                                                       datasets[i].provider->name));
         // A save taken whole answers each dataset as a direct apply does, so
         // the keys and numbers the server gave reach the client's rows. On a
         // refusal the client reconciles the first dataset that is not Null

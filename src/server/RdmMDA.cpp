@@ -1,5 +1,6 @@
 #include "server/RdmMDA.h"
 
+#include "server/core/WindowActions.h"
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
@@ -71,6 +72,27 @@ RdmMDA::RdmMDA() : ServerModule(u"rdmMDA"_qs)
              CallSession::FirstArgument, -1, GetArtSerialesStock});
     addCall({10, u"GetCliArtPrecio"_qs, {sid, u"CliID"_qs, article}, CallSession::FirstArgument, -1,
              GetCliArtPrecio});
+    declareWindowRights({
+        {u"acArticulos"_qs, {u"prArticulo"_qs, u"prImages"_qs, u"prCosto"_qs}},
+        {u"acArtCateg"_qs, {u"prArtCateg"_qs}},
+        {u"acImptos"_qs, {u"prImpClasif"_qs, u"prImpuesto"_qs}},
+        {u"acMarcas"_qs, {u"prMarca"_qs}},
+        {u"acArtFlias"_qs, {u"prArtFlia"_qs}},
+        {u"acMercaderias"_qs, {u"prMercaderia"_qs}},
+        {u"acLstPrArticulos"_qs, {u"prLstPrArt"_qs, u"prLstPrecio"_qs}},
+        {u"acDepositos"_qs, {u"prDeposito"_qs}},
+        {u"acDepClasif"_qs, {u"prDepClasif"_qs, u"prDepClasifs"_qs}},
+        {u"acRetCodigos"_qs, {u"prRetencion"_qs}},
+        {u"acRetEscalas"_qs, {u"prRetEscala"_qs}},
+        {u"acRetTipos"_qs, {u"prRetTipo"_qs}},
+        {u"acArtRetenciones"_qs, {u"prArtRetenciones"_qs}},
+    });
+    declareWriteRights({
+        {u"prArtProv"_qs, WriteRight::menu({u"acArticulos"_qs, u"acArtProvPrecios"_qs, u"acArtProvImport"_qs})},
+        {u"prStockMov"_qs, WriteRight::menu(WindowActions::Stock)},
+        {u"prStockEdit"_qs, WriteRight::menu(WindowActions::Stock)},
+    });
+    declareCallRights({{5, WriteRight::menu({u"acLstPrArticulos"_qs, u"acArticulos"_qs})}});
 }
 
 Variant RdmMDA::GetArtStock(CallContext& context)

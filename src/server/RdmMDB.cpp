@@ -1,5 +1,6 @@
 #include "server/RdmMDB.h"
 
+#include "server/core/WindowActions.h"
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/ProviderDecl.h"
@@ -394,4 +395,25 @@ RdmMDB::RdmMDB() : ServerModule(u"rdmMDB"_qs)
     add(34, u"SetCbtesGenAsi", {sid, u"CbteIDs"_qs, u"Habilitar"_qs, u"Result"_qs}, SetCbtesGenAsi);
     add(35, u"IsCblSubPeriodoCerrado", {sid, year, u"Fecha"_qs}, IsCblSubPeriodoCerrado);
     add(36, u"GetCbteCblAsiDscr", {sid, voucher}, GetCbteCblAsiDscr);
+    declareWindowRights({
+        {u"acCbl"_qs, {u"prCbl"_qs}},
+        {u"acCblModelos"_qs, {u"prCblModelo"_qs}},
+        {u"acCblGrupos"_qs, {u"prCblGrupo"_qs}},
+        {u"acCblAsiClasif"_qs, {u"prCblAsiClasif"_qs}},
+        {u"acCblBzo"_qs, {u"prCblBzo"_qs}},
+        {u"acCblEjercicios"_qs, {u"prCblEjercicio"_qs}},
+        {u"acCblPlanes"_qs, {u"prCblPlan"_qs}},
+        {u"acCblOperaciones"_qs, {u"prCblOperacion"_qs}},
+    });
+    const WriteRight journal = WriteRight::inGroups({JournalEntriesGroup});
+    // A voucher's own entry is written when the voucher is saved, from its window.
+    const WriteRight voucherEntry{{JournalEntriesGroup}, WindowActions::Vouchers};
+    declareCallRights({{1, voucherEntry},
+                       {6, WriteRight::menu({u"acCblModelos"_qs})},
+                       {19, journal},
+                       {27, voucherEntry},
+                       {28, journal},
+                       {29, journal},
+                       {31, journal},
+                       {34, journal}});
 }

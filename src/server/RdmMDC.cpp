@@ -1,5 +1,6 @@
 #include "server/RdmMDC.h"
 
+#include "server/core/WindowActions.h"
 #include "server/core/PlanCalls.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
 #include "server/treasury/TreasuryCalls.h"
@@ -58,4 +59,23 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddStockAlertCalls(*this);
     AddVoucherSaveKeyCalls(*this);
     AddValueConfirmationCalls(*this);
+    const WriteRight vouchers = WriteRight::menu(WindowActions::Vouchers);
+    QList<QPair<QString, WriteRight>> rights;
+    for (const QString& provider : {u"prCbte"_qs, u"prRecibo"_qs, u"prCbteDatos"_qs, u"prCbteNotas"_qs,
+                                    u"prCbte_Imput"_qs, u"prCbteVenc"_qs, u"prCbteDtoRgo"_qs, u"prCbteDetCbteRel"_qs})
+        rights.append({provider, vouchers});
+    // Processes log their work, and so do the vouchers they issue.
+    const WriteRight logs = WriteRight::menu(WindowActions::Vouchers + QStringList{u"acProcesos"_qs, u"acPrcLogs"_qs});
+    rights.append({u"prPrcLogs"_qs, logs});
+    rights.append({u"prCbtePrcLogs"_qs, logs});
+    declareWriteRights(rights);
+    // Calls that change vouchers, their books and their logs.
+    declareCallRights({{8, vouchers},
+                       {9, WriteRight::menu(WindowActions::Vouchers + QStringList{u"acCbteCtrlFec"_qs})},
+                       {48, vouchers},
+                       {65, vouchers},
+                       {79, logs},
+                       {82, vouchers},
+                       {117, logs},
+                       {123, vouchers}});
 }

@@ -1,5 +1,7 @@
 #include "server/RdmMDG.h"
 
+#include "server/core/WindowActions.h"
+
 #include "common/CompresionFunciones.h"
 #include "common/DateTime.h"
 #include "common/Exceptions.h"
@@ -117,6 +119,67 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
     addProvider(AccountPickerProvider());
     addProvider(DocumentTypesProvider());
     declareCalls();
+    declareRights();
+}
+
+// Each catalog is written from its own window; the lists and their records
+// alike.
+void RdmMDG::declareRights()
+{
+    const auto window = [](const char16_t* action) { return WriteRight::menu({QString::fromUtf16(action)}); };
+    declareWindowRights({
+        {u"acPaises"_qs, {u"prPais"_qs, u"prPaises"_qs}},
+        {u"acProvincias"_qs, {u"prProvincia"_qs, u"prProvincias"_qs}},
+        {u"acLocalidades"_qs, {u"prLocalidad"_qs, u"prLocalidades"_qs}},
+        {u"acDepartamentos"_qs, {u"prDepartamento"_qs, u"prDepartamentos"_qs}},
+        {u"acZonas"_qs, {u"prZona"_qs, u"prZonas"_qs}},
+        {u"acDoctipos"_qs, {u"prDoctipo"_qs, u"prDoctipos"_qs}},
+        {u"acEstadoCivil"_qs, {u"prEstCivil"_qs, u"prEstCiviles"_qs}},
+        {u"acProfesiones"_qs, {u"prProfesion"_qs, u"prProfesiones"_qs}},
+        {u"acHobbys"_qs, {u"prHobby"_qs, u"prHobbys"_qs}},
+        {u"acSitLaboral"_qs, {u"prSitLaboral"_qs, u"prSitLaborales"_qs}},
+        {u"acObSociales"_qs, {u"prObSocial"_qs, u"prObSociales"_qs}},
+        {u"acDomClasif"_qs, {u"prDomClasif"_qs, u"prDomClasifs"_qs}},
+        {u"acTelClasif"_qs, {u"prTelClasif"_qs, u"prTelClasifs"_qs}},
+        {u"acMailClasif"_qs, {u"prMailClasif"_qs, u"prMailClasifs"_qs}},
+        {u"acIvaClasif"_qs, {u"prIvaClasif"_qs, u"prIvaClasifs"_qs}},
+        {u"acRechazoClasif"_qs, {u"prRechazoClasif"_qs, u"prRechazoClasifs"_qs}},
+        {u"acAvisosPrioridad"_qs, {u"prAvisoPrioridad"_qs, u"prAvisosPrioridad"_qs}},
+        {u"acCanales"_qs, {u"prCanal"_qs, u"prCanales"_qs}},
+        {u"acCbteGrupos"_qs, {u"prCbteGrupo"_qs, u"prCbteGrupos"_qs}},
+        {u"acFondosClasif"_qs, {u"prFondoClasif"_qs, u"prFondosClasif"_qs}},
+        {u"acPc"_qs, {u"prPc"_qs, u"prPcs"_qs}},
+        {u"acFeriados"_qs, {u"prFeriado"_qs, u"prFeriados"_qs}},
+        {u"acSucursales"_qs, {u"prSucursal"_qs, u"prSucursales"_qs}},
+        {u"acImpresoras"_qs, {u"prImpresora"_qs, u"prImpresoras"_qs}},
+        {u"acImprFiscales"_qs, {u"prImprFiscal"_qs, u"prImprFiscales"_qs}},
+        {u"acIIBBActividades"_qs, {u"prIIBBActividad"_qs, u"prIIBBActividades"_qs}},
+        {u"acTarjetas"_qs, {u"prTarjeta"_qs, u"prTarjetas"_qs}},
+        {u"acPlanesTal"_qs, {u"prPlanTal"_qs, u"prPlanesTal"_qs}},
+        {u"acPlanes"_qs, {u"prPlan"_qs}},
+        {u"acConvenios"_qs, {u"prConvGrilla"_qs}},
+        {u"acMonedasCotiz"_qs, {u"prMdaCotz"_qs}},
+        {u"acConjuntos"_qs, {u"prConjunto"_qs}},
+        {u"acExtFunctions"_qs, {u"prExtFunction"_qs}},
+        {u"acAlertas"_qs, {u"prAlerta"_qs, u"prAlertaDet"_qs}},
+    });
+    // Documents hang from persons, accounts and vouchers alike.
+    QStringList documents = WindowActions::Persons + WindowActions::Accounts + WindowActions::Vouchers;
+    documents.append(u"acArchivos"_qs);
+    declareWriteRights({{u"prBzoDocumento"_qs, WriteRight::menu(documents)},
+                        {u"prBzoDocumentos"_qs, WriteRight::menu(documents)}});
+    declareCallRights({
+        {1, window(u"acConvenios")},
+        {2, window(u"acChequeras")},
+        {5, window(u"acConjuntos")},
+        {6, window(u"acConjuntos")},
+        {9, WriteRight::menu(WindowActions::Clients + QStringList{u"acGarantes"_qs, u"acCliGtias"_qs})},
+        {15, WriteRight::menu(documents)},
+        {16, WriteRight::menu(documents)},
+        {17, window(u"acSucursales")},
+        {21, WriteRight::menu({u"acCliCbteLiquidacion"_qs, u"acCbtesLiqServicio"_qs, u"acConvenios"_qs})},
+        {22, WriteRight::menu({u"acCliCbteLiquidacion"_qs, u"acCbtesLiqServicio"_qs, u"acConvenios"_qs})},
+    });
 }
 
 const QList<int>& RdmMDG::PendingCalls()

@@ -40,6 +40,7 @@ public:
 
 private:
     void declareCalls();
+    void declareRights();
 
     static Variant GetAlertaDet(CallContext& context);
     static Variant GetConjuntoElementos(CallContext& context);

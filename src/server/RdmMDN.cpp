@@ -38,6 +38,12 @@ RdmMDN::RdmMDN() : ServerModule(u"rdmMDN"_qs)
              RejectCbte});
     addCall({5, u"AnnulCbteFactSrv"_qs, {sid, u"CbteLiqID"_qs, voucher, u"CliID"_qs}, CallSession::FirstArgument, -1,
              AnnulCbteFactSrv});
+    const WriteRight annulment{{AnnulmentGroup}, {u"acCbteAnulacion"_qs}};
+    declareCallRights({{1, annulment},
+                       {2, annulment},
+                       {3, WriteRight{{AnnulmentGroup}, {u"acEmpCbteLiqAlquiler"_qs, u"acAlquileres"_qs}}},
+                       {4, annulment},
+                       {5, WriteRight{{AnnulmentGroup}, {u"acCbtesLiqServicio"_qs, u"acCliServicios"_qs}}}});
 }
 
 Variant RdmMDN::AnnulCbte(CallContext& context)

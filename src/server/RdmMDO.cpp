@@ -1,5 +1,6 @@
 #include "server/RdmMDO.h"
 
+#include "server/core/WindowActions.h"
 #include "common/Exceptions.h"
 #include "server/articles/ArticleProviders.h"
 #include "server/articles/StockMovementProviders.h"
@@ -52,6 +53,7 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
         addProvider(provider);
     AddBzoPropCalls(*this);
     AddAgreementCalls(*this);
+    declareWriteRights({{u"prCbteDefView"_qs, WriteRight::menu({u"acBzoPropDef"_qs, u"acCbteDefConfig"_qs})}});
     for (int number : PendingCalls()) {
         const QString name = QString::fromUtf16(RdmMDODetail::callName(number));
         addCall({number, name, {u"SessionID"_qs}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {

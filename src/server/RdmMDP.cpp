@@ -1,5 +1,6 @@
 #include "server/RdmMDP.h"
 
+#include "server/core/WindowActions.h"
 #include "common/Exceptions.h"
 #include "server/credit/GuaranteeListProviders.h"
 #include "server/fiscal/PersonProfilesSchema.h"
@@ -82,6 +83,7 @@ RdmMDP::RdmMDP() : ServerModule(u"rdmMDP"_qs)
     call(25, u"ExistsCuit"_qs, args({u"BzoID"_qs, u"PerID"_qs, u"Cuit"_qs}), ExistsCuit);
     call(26, u"AddSyncQueue"_qs, args({u"Tabla"_qs, u"ID"_qs, u"Operacion"_qs, u"Tipo"_qs}), AddSyncQueue);
     call(27, u"GetCliIDByClave"_qs, args({u"Clave"_qs, u"Valor"_qs}), GetCliIDByClave);
+    declareRights();
     for (int number : PendingCalls()) {
         const QString name = QString::fromUtf16(pendingCallName(number));
         addCall({number, name, {Sid}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {
@@ -90,6 +92,43 @@ RdmMDP::RdmMDP() : ServerModule(u"rdmMDP"_qs)
                          "riesgo, los perfiles transaccionales ni las liquidaciones de servicios."_qs.arg(name));
                  }});
     }
+}
+
+// Persons are kept from the window of each of their roles.
+void RdmMDP::declareRights()
+{
+    const WriteRight persons = WriteRight::menu(WindowActions::Persons);
+    const WriteRight clients = WriteRight::menu(WindowActions::Clients);
+    declareWriteRights({
+        {u"prPersona"_qs, persons},
+        {u"prImages"_qs, persons},
+        {u"prBzoImage"_qs, persons},
+        {u"prPerPerOrg"_qs, persons},
+        {u"prPerPerDst"_qs, persons},
+        {u"prPerMenu"_qs, persons},
+        {u"prPerBancoABM"_qs, persons},
+        {u"prCliente"_qs, clients},
+        {u"prCliNota"_qs, clients},
+        {u"prCliPer"_qs, WriteRight::menu(WindowActions::Clients + QStringList{u"acPersonas"_qs})},
+        {u"prCuenta"_qs, WriteRight::menu(WindowActions::Accounts)},
+    });
+    declareWindowRights({
+        {u"acProveedores"_qs, {u"prProveedor"_qs}},
+        {u"acCliClasif"_qs, {u"prCliClasif"_qs, u"prCliClasifs"_qs}},
+        {u"acBancos"_qs, {u"prBanco"_qs}},
+        {u"acEmpresas"_qs, {u"prEmpresa"_qs}},
+        {u"acPersonal"_qs, {u"prPersonal"_qs}},
+        {u"acProvTipos"_qs, {u"prProvTipo"_qs, u"prProvTipos"_qs}},
+    });
+    declareCallRights({
+        {4, WriteRight::menu(WindowActions::Clients + QStringList{u"acGarantes"_qs, u"acCliGtias"_qs})},
+        {5, WriteRight::menu({u"acProveedores"_qs})},
+        {6, WriteRight::menu({u"acEmpresas"_qs})},
+        {10, clients},
+        {11, WriteRight::menu(WindowActions::Accounts + QStringList{u"acTasasInt"_qs})},
+        {15, WriteRight::menu({u"acArticulos"_qs, u"acProveedores"_qs, u"acArtProvPrecios"_qs})},
+        {26, persons},
+    });
 }
 
 const QList<int>& RdmMDP::PendingCalls()

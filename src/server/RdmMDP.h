@@ -37,4 +37,7 @@ public:
     RdmMDP();
 
     static const QList<int>& PendingCalls();
+
+private:
+    void declareRights();
 };

@@ -1,5 +1,6 @@
 #include "server/RdmMDQ.h"
 
+#include "server/core/WindowActions.h"
 #include "server/articles/StockMovementProviders.h"
 #include "server/core/ClientAccountProviders.h"
 #include "server/core/PcAssignmentProviders.h"
@@ -29,4 +30,5 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
         addProvider(provider);
     AddQueryCalls(*this);
     AddAccountSummaryCalls(*this);
+    declareWriteRights({{u"prBzoPropDefEdit"_qs, WriteRight::menu({u"acBzoPropDef"_qs, u"acCbteDefConfig"_qs})}});
 }

@@ -1,5 +1,6 @@
 #include "server/RdmMDR.h"
 
+#include "server/core/WindowActions.h"
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/Session.h"
@@ -57,6 +58,9 @@ RdmMDR::RdmMDR() : ServerModule(u"rdmMDR"_qs)
              {sid, u"Kind"_qs, u"MailServer"_qs, u"To"_qs, u"CC"_qs, u"BCC"_qs, u"Subject"_qs, u"Body"_qs, u"Attachments"_qs},
              CallSession::FirstArgument, -1, SendMail});
     addCall({5, u"GetRepSysIDByTpl"_qs, {sid, u"REP_TPL_ID"_qs}, CallSession::FirstArgument, -1, GetRepSysIDByTpl});
+    // A voucher's PDF is kept, and mailed, from the windows that issue it.
+    const WriteRight vouchers = WriteRight::menu(WindowActions::Vouchers);
+    declareCallRights({{2, vouchers}, {4, vouchers}});
     for (const PendingCall& pending : Pending) {
         const QString name = QString::fromUtf16(pending.name);
         addCall({pending.number, name, {}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {

@@ -102,6 +102,10 @@ RdmMain::RdmMain() : ServerModule(QStringLiteral("rdmMain"))
              CallSession::FirstArgument, -1, CheckUsrAlertas});
     addCall({19, QStringLiteral("UnlockSession"), {sid, QStringLiteral("UsrID"), QStringLiteral("Password")},
              CallSession::FirstArgument, -1, UnlockSession});
+    declareCallRights({{1, WriteRight::ownSession()},
+                       {2, WriteRight::ownSession()},
+                       {18, WriteRight::ownSession()},
+                       {19, WriteRight::ownSession()}});
     // A property hands out its child module's name; the client reaches the
     // module by that name over the same connection.
     for (const ChildModuleProperty& child : RdmMainChildModules) {

@@ -4,7 +4,10 @@
 #include "server/MultiApply.h"
 #include "common/QntrAssert.h"
 #include "server/Session.h"
-#include "server/core/MenuActionRights.h"
+#include "server/Database.h"
+#include "server/ProviderDecl.h"
+
+#include <algorithm>
 
 ServerModule::ServerModule(QString name) : m_name(std::move(name)) {}
 
@@ -15,7 +18,7 @@ void ServerModule::addProvider(std::shared_ptr<const ProviderDecl> provider, QLi
     const QString name = provider->name.toUpper();
     m_providers.add(std::move(provider));
     if (!writeGroups.isEmpty())
-        m_writeGroups.insert(name, std::move(writeGroups));
+        m_writeRights.insert(name, WriteRight::inGroups(std::move(writeGroups)));
     if (m_hasProviders)
         return;
     m_hasProviders = true;
@@ -24,7 +27,8 @@ void ServerModule::addProvider(std::shared_ptr<const ProviderDecl> provider, QLi
              {QStringLiteral("Deltas"), QStringLiteral("Providers"), QStringLiteral("OwnerData")},
              CallSession::Envelope,
              2,
-             ApplyUpdatesMulti});
+             ApplyUpdatesMulti,
+             WriteRight::eachProvider()});
 }
 
 void ServerModule::addCall(NumberedCall call)
@@ -68,7 +72,24 @@ Variant ServerModule::call(int number, CallContext& context) const
         context.user = nullptr;
         break;
     }
+    if (call->right.checkedInside)
+        return call->method(context);
+    if (!call->right.declared()) {
+        const Database::WritesRefused readsOnly(context.database, QStringLiteral("%1.%2").arg(m_name, call->name));
+        return call->method(context);
+    }
+    QNTR_ASSERT(context.user, QStringLiteral("%1.%2 escribe sin sesión.").arg(m_name, call->name));
+    checkCallRight(number, *context.user, context.database);
     return call->method(context);
+}
+
+void ServerModule::checkCallRight(int number, const SessionUser& user, Database& database) const
+{
+    const NumberedCall* call = findCall(number);
+    if (!call)
+        throw Exception(QStringLiteral("%1 no tiene la llamada %2.").arg(m_name).arg(number));
+    if (call->right.declared())
+        RequireWriteRight(&database, user, call->right, QStringLiteral("%1.%2").arg(m_name, call->name));
 }
 
 QString EnvelopeSessionId(const Variant& envelope)
@@ -95,32 +116,50 @@ void ServerModule::addMenuActionProvider(std::shared_ptr<const ProviderDecl> pro
     QNTR_ASSERT(!menuAction.trimmed().isEmpty(), QStringLiteral("%1 no indica su acción de menú.").arg(provider->name));
     const QString name = provider->name.toUpper();
     addProvider(std::move(provider));
-    m_writeMenuActions.insert(name, menuAction.trimmed());
+    m_writeRights.insert(name, WriteRight::menu({menuAction.trimmed()}));
 }
 
-QList<int> ServerModule::writeGroups(const QString& provider) const
+void ServerModule::declareWriteRights(const QList<QPair<QString, WriteRight>>& providers)
 {
-    return m_writeGroups.value(provider.toUpper());
+    for (const auto& [provider, right] : providers) {
+        if (!m_providers.contains(provider))
+            throw Exception(QStringLiteral("%1 no tiene el proveedor %2.").arg(m_name, provider));
+        m_writeRights.insert(provider.toUpper(), right);
+    }
+}
+
+void ServerModule::declareWindowRights(const QList<QPair<QString, QStringList>>& windows)
+{
+    for (const auto& [action, providers] : windows)
+        for (const QString& provider : providers)
+            declareWriteRights({{provider, WriteRight::menu({action})}});
+}
+
+void ServerModule::declareCallRights(const QList<QPair<int, WriteRight>>& calls)
+{
+    for (const auto& [number, right] : calls) {
+        auto found = std::find_if(m_calls.begin(), m_calls.end(), [&](const NumberedCall& call) { return call.number == number; });
+        if (found == m_calls.end())
+            throw Exception(QStringLiteral("%1 no tiene la llamada %2.").arg(m_name).arg(number));
+        found->right = right;
+    }
+}
+
+WriteRight ServerModule::writeRight(const QString& provider) const
+{
+    return m_writeRights.value(provider.toUpper());
 }
 
 QString ServerModule::writeMenuAction(const QString& provider) const
 {
-    return m_writeMenuActions.value(provider.toUpper());
+    const QStringList actions = writeRight(provider).menuActions;
+    return actions.isEmpty() ? QString() : actions.first();
 }
 
 void ServerModule::checkWriteRight(const QString& provider, const SessionUser& user, Database* database) const
 {
-    const QString menuAction = writeMenuAction(provider);
-    if (!menuAction.isEmpty()) {
-        QNTR_ASSERT(database, QStringLiteral("%1 se protege por el menú y no tiene base de datos.").arg(provider));
-        MenuActionRights::RequireMenuAction(*database, user, menuAction);
+    // A provider that only reads is refused by the apply itself, in its own words.
+    if (m_providers.find(provider).updateTable.isEmpty())
         return;
-    }
-    const QList<int> groups = writeGroups(provider);
-    if (groups.isEmpty())
-        return;
-    for (const int group : groups)
-        if (user.inGroup(group))
-            return;
-    throw Exception(QStringLiteral("El usuario %1 no tiene permiso para modificar estos datos.").arg(user.userName));
+    RequireWriteRight(database, user, writeRight(provider), provider);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "server/ProviderCatalog.h"
+#include "server/WriteRight.h"
 #include "common/Variant.h"
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +48,9 @@ struct NumberedCall
     CallSession session = CallSession::FirstArgument;
     int envelopeArgument = -1;
     std::function<Variant(CallContext&)> method;
+    // Declared by a call that writes; a call without one runs with the
+    // database refusing every write.
+    WriteRight right = {};
 };
 
 // The multi-dataset apply every module with providers answers.
@@ -68,21 +73,34 @@ public:
 
     // Raises EProviderError for a declaration that cannot work. writeGroups:
     // the groups any one of which lets a session apply changes through the
-    // provider; empty for a provider every session may write.
+    // provider. A provider that takes changes and declares no right (here or
+    // through declareWriteRight) takes them from no one.
     void addProvider(std::shared_ptr<const ProviderDecl> provider, QList<int> writeGroups = {});
     // A provider of a window that no fixed group guards: a session writes
     // through it when its groups reach the menu entry that runs menuAction.
     void addMenuActionProvider(std::shared_ptr<const ProviderDecl> provider, const QString& menuAction);
-    QList<int> writeGroups(const QString& provider) const;
+    // Who may write through each of the module's providers named, and
+    // through each call numbered; raises an Exception for a name or number
+    // the module lacks.
+    void declareWriteRights(const QList<QPair<QString, WriteRight>>& providers);
+    void declareCallRights(const QList<QPair<int, WriteRight>>& calls);
+    // Providers each written from one window only: its menu action, then them.
+    void declareWindowRights(const QList<QPair<QString, QStringList>>& windows);
+    WriteRight writeRight(const QString& provider) const;
+    QList<int> writeGroups(const QString& provider) const { return writeRight(provider).groups; }
     // Empty for a provider that names no menu action.
     QString writeMenuAction(const QString& provider) const;
     // Raises an Exception in Spanish when user may not apply changes through
     // the provider; every apply path asks before writing. A provider guarded
     // by a menu action reads its permission rows from database.
     void checkWriteRight(const QString& provider, const SessionUser& user, Database* database = nullptr) const;
+    // Raises an Exception in Spanish when user may not run the call's
+    // writes; a call that declares no right passes (its writes are refused).
+    void checkCallRight(int number, const SessionUser& user, Database& database) const;
     // Raises an Exception for a number already in the table.
     void addCall(NumberedCall call);
     const NumberedCall* findCall(int number) const;
+    const QList<NumberedCall>& calls() const { return m_calls; }
 
     // Checks the call's session and arguments, then runs it. Raises an
     // Exception in Spanish for an unknown number, a missing argument or a
@@ -93,8 +111,7 @@ private:
     QString m_name;
     ProviderCatalog m_providers;
     bool m_hasProviders = false;
-    QHash<QString, QList<int>> m_writeGroups; // by provider name in upper case
-    QHash<QString, QString> m_writeMenuActions; // by provider name in upper case
+    QHash<QString, WriteRight> m_writeRights; // by provider name in upper case
     QList<NumberedCall> m_calls;
 };
 

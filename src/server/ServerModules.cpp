@@ -27,3 +27,11 @@ const ServerModule& ServerModules::find(const QString& name) const
         return *module;
     throw Exception(QStringLiteral("El servidor de aplicaciones no tiene el módulo \"%1\".").arg(name));
 }
+
+QList<const ServerModule*> ServerModules::all() const
+{
+    QList<const ServerModule*> modules;
+    for (const auto& module : m_modules)
+        modules.append(module.get());
+    return modules;
+}

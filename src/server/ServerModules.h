@@ -19,6 +19,8 @@ public:
     const ServerModule* tryFind(const QString& name) const;
     // Raises an Exception in Spanish for an unknown module.
     const ServerModule& find(const QString& name) const;
+    // In the order they were added.
+    QList<const ServerModule*> all() const;
 
 private:
     QList<std::shared_ptr<ServerModule>> m_modules;
