@@ -5,6 +5,7 @@
 #include "server/StorageError.h"
 #include "server/TextFold.h"
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
@@ -150,6 +151,10 @@ void Database::checkWriteAllowed(const QString& sql) const
     for (const QLatin1StringView word : allowed)
         if (statement.startsWith(word, Qt::CaseInsensitive))
             return;
+    // A query with a WITH clause reads, unless it changes rows inside it.
+    static const QRegularExpression changes(u"\\b(INSERT|UPDATE|DELETE)\\b"_qs, QRegularExpression::CaseInsensitiveOption);
+    if (statement.startsWith(QLatin1StringView("WITH"), Qt::CaseInsensitive) && !changes.match(statement).hasMatch())
+        return;
     throw Exception(u"%1 no declara quién puede modificar datos: no se guardó nada."_qs.arg(m_writesRefusedFor));
 }
 

@@ -405,15 +405,17 @@ RdmMDB::RdmMDB() : ServerModule(u"rdmMDB"_qs)
         {u"acCblPlanes"_qs, {u"prCblPlan"_qs}},
         {u"acCblOperaciones"_qs, {u"prCblOperacion"_qs}},
     });
-    const WriteRight journal = WriteRight::inGroups({JournalEntriesGroup});
+    const WriteRight journal{{JournalEntriesGroup}, {u"acCbtesCbl"_qs}};
+    // The calls that check the journal entries' group themselves, in their own words.
+    const WriteRight checkingJournal{{JournalEntriesGroup}, {}, true};
     // A voucher's own entry is written when the voucher is saved, from its window.
     const WriteRight voucherEntry{{JournalEntriesGroup}, WindowActions::Vouchers};
     declareCallRights({{1, voucherEntry},
                        {6, WriteRight::menu({u"acCblModelos"_qs})},
-                       {19, journal},
-                       {27, voucherEntry},
+                       {19, checkingJournal},
+                       {27, checkingJournal},
                        {28, journal},
-                       {29, journal},
+                       {29, checkingJournal},
                        {31, journal},
                        {34, journal}});
 }

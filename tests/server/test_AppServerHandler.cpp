@@ -7,6 +7,7 @@
 #include "ProviderTestSupport.h"
 #include "server/RdmMain.h"
 #include "server/ServerModules.h"
+#include "server/Session.h"
 #include "ServerTestDatabase.h"
 
 namespace AppServerHandlerTests {
@@ -22,8 +23,8 @@ protected:
         MigrateCore(db());
         auto modules = MakeAppServerModules();
         auto test = std::make_unique<ServerModule>(u"rdmTest"_qs);
-        test->addProvider(m_providers.clients);
-        test->addProvider(m_providers.localities);
+        test->addProvider(m_providers.clients, AdministratorGroups);
+        test->addProvider(m_providers.localities, AdministratorGroups);
         modules->add(std::move(test));
         m_modules = std::move(modules);
     }

@@ -5,6 +5,7 @@
 #include "server/ProviderError.h"
 #include "server/ServerModules.h"
 #include "ServerTestDatabase.h"
+#include "server/CoreSchema.h"
 #include "server/Session.h"
 
 namespace MultiApplyTests {
@@ -18,10 +19,10 @@ protected:
     MultiApplyTest() : m_providers(MakeTestProviders())
     {
         auto module = std::make_unique<ServerModule>(u"rdmTest"_qs);
-        module->addProvider(m_providers.clients);
-        module->addProvider(m_providers.localities);
+        module->addProvider(m_providers.clients, AdministratorGroups);
+        module->addProvider(m_providers.localities, AdministratorGroups);
         m_modules.add(std::move(module));
-        m_session.open({1, u"admin"_qs, {}, false, 0, {}});
+        m_session.open({1, u"admin"_qs, StoredGroupSet({SysAdminGroup, UserAdminGroup}), false, 0, {}});
     }
 
     // Call 3000 as the client makes it; deltas is replaced by the results.

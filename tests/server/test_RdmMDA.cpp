@@ -193,6 +193,8 @@ TEST_P(RdmMDATest, EnteringSerialsAlreadyInStockAreReported)
 // The bulk change of a list, option by option: what it changes and how it rounds.
 TEST_P(RdmMDATest, BulkPercentageChangeRecomputesTheListRows)
 {
+    // Price lists are written from their window, which the cashier's menu does not show.
+    m_sessionId = call(u"rdmMain"_qs, 1, LoginArguments(u"admin"_qs, AdminPassword))[0].toString();
     struct Case
     {
         int option;

@@ -123,7 +123,8 @@ TEST_P(RdmMDBTest, OnlyTheJournalEntriesGroupWritesEntries)
     SessionUser clerk;
     clerk.groups = StoredGroupSet({3});
     EXPECT_THROW(module.checkWriteRight(u"prCblAsi"_qs, clerk), Exception);
-    EXPECT_NO_THROW(module.checkWriteRight(u"prCblModelo"_qs, clerk));
+    // Models are written from their own window, which a cashier's menu does not show.
+    EXPECT_THROW(module.checkWriteRight(u"prCblModelo"_qs, clerk, &db()), Exception);
     SessionUser bookkeeper;
     bookkeeper.groups = StoredGroupSet({7});
     EXPECT_NO_THROW(module.checkWriteRight(u"prCblAsi"_qs, bookkeeper));

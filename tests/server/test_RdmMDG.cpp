@@ -239,7 +239,8 @@ TEST_P(RdmMDGTest, TwoConnectionsTakingNumbersInParallelNeverShareOne)
             try {
                 Database own(db().settings());
                 ConnectionSession session;
-                VariantArray login = LoginArguments(u"cajero"_qs, ClerkPassword);
+                // Branch numbers are taken from the branches' window, an administrator's.
+                VariantArray login = LoginArguments(u"admin"_qs, AdminPassword);
                 CallContext loginContext{own, session, *m_modules, login};
                 const QString id = m_modules->find(u"rdmMain"_qs).call(1, loginContext)[0].toString();
                 for (int i = 0; i < PerConnection; ++i) {

@@ -22,7 +22,7 @@ protected:
         WebUsers::SetEnabledApis({1});
         m_clientId = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt();
         ASSERT_GT(m_clientId, 0);
-        m_arguments = LoginArguments(u"cajero"_qs, ClerkPassword);
+        m_arguments = LoginArguments(u"admin"_qs, AdminPassword);
         CallContext context{db(), m_session, *m_modules, m_arguments};
         m_sid = m_modules->find(u"rdmMain"_qs).call(1, context)[0].toString();
     }
