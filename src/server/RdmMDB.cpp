@@ -407,7 +407,7 @@ RdmMDB::RdmMDB() : ServerModule(u"rdmMDB"_qs)
     });
     const WriteRight journal{{JournalEntriesGroup}, {u"acCbtesCbl"_qs}};
     // The calls that check the journal entries' group themselves, in their own words.
-    const WriteRight checkingJournal{{JournalEntriesGroup}, {}, true};
+    const WriteRight checkingJournal = WriteRight::groupsCheckedByCall({JournalEntriesGroup});
     // A voucher's own entry is written when the voucher is saved, from its window.
     const WriteRight voucherEntry{{JournalEntriesGroup}, WindowActions::Vouchers};
     declareCallRights({{1, voucherEntry},

@@ -161,8 +161,10 @@ void RdmMDG::declareRights()
         {u"acMonedasCotiz"_qs, {u"prMdaCotz"_qs}},
         {u"acConjuntos"_qs, {u"prConjunto"_qs}},
         {u"acExtFunctions"_qs, {u"prExtFunction"_qs}},
-        {u"acAlertas"_qs, {u"prAlerta"_qs, u"prAlertaDet"_qs}},
+        {u"acAlertas"_qs, {u"prAlerta"_qs}},
     });
+    // Each user marks his own executions read from his inbox.
+    declareWriteRights({{u"prAlertaDet"_qs, WriteRight::ownRowsOrMenu({u"acAlertas"_qs})}});
     // Documents hang from persons, accounts and vouchers alike.
     QStringList documents = WindowActions::Persons + WindowActions::Accounts + WindowActions::Vouchers;
     documents.append(u"acArchivos"_qs);

@@ -464,10 +464,10 @@ void RdmMDU::declareCalls()
              ChangeUsrPsw});
     addCall({14, u"ResetUsrPsw"_qs, {sid, u"UsrID"_qs, u"NewPassword"_qs}, CallSession::FirstArgument, -1, ResetUsrPsw});
     addCall({15, u"GetClonePassword"_qs, {sid}, CallSession::FirstArgument, -1, GetClonePassword});
-    declareCallRights({{4, WriteRight::inGroups({UserAdminGroup})},
+    declareCallRights({{4, WriteRight::groupsCheckedByCall({UserAdminGroup})},
                        {6, WriteRight::inGroups(AdministratorGroups)},
                        {13, WriteRight::ownSession()},
-                       {14, WriteRight::inGroups({UserAdminGroup})}});
+                       {14, WriteRight::groupsCheckedByCall({UserAdminGroup})}});
 }
 
 // Unregistered forms answer -1 and stay unregistered: the administrator's

@@ -9,6 +9,8 @@ void RequireWriteRight(Database* database, const SessionUser& user, const WriteR
 {
     if (!right.declared())
         throw Exception(u"%1 no declara quién puede modificar sus datos: nadie puede hacerlo."_qs.arg(what));
+    if (right.checkedInside)
+        return;
     for (const int group : right.groups)
         if (user.inGroup(group))
             return;

@@ -15,11 +15,13 @@ struct WriteRight
 {
     QList<int> groups;
     QStringList menuActions;
-    // The call judges each write itself: the multi-dataset apply, by each
-    // provider's right; the login, which writes for no session yet.
+    // The call or provider judges each write itself: the multi-dataset
+    // apply, by each provider's right; the login, which writes for no
+    // session yet; a call that checks groups in its own words; a provider
+    // whose rule lets each user write his own rows.
     bool checkedInside = false;
 
-    bool declared() const { return !groups.isEmpty() || !menuActions.isEmpty(); }
+    bool declared() const { return !groups.isEmpty() || !menuActions.isEmpty() || checkedInside; }
 
     static WriteRight inGroups(QList<int> groups) { return {std::move(groups), {}}; }
     static WriteRight menu(QStringList actions) { return {{}, std::move(actions)}; }
@@ -27,6 +29,11 @@ struct WriteRight
     // Writes only the session's own user's rows (its password, its login,
     // its alerts), checking the user itself.
     static WriteRight ownSession() { return {{}, {}, true}; }
+    // A call that checks groups itself and refuses in its own words.
+    static WriteRight groupsCheckedByCall(QList<int> groups) { return {std::move(groups), {}, true}; }
+    // Each user's own rows, which the provider's rule tells apart, and
+    // everyone's from the windows of actions.
+    static WriteRight ownRowsOrMenu(QStringList actions) { return {{}, std::move(actions), true}; }
 };
 
 // database reads the menu's permission rows, for a right that names menu

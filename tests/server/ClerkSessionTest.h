@@ -23,6 +23,12 @@ protected:
                           .toString();
     }
 
+    // The session of another demo user, for what the clerk's menu does not show.
+    void logInAs(const QString& user, const QString& password)
+    {
+        m_sessionId = call(u"rdmMain"_qs, 1, AppServerTestSupport::LoginArguments(user, password))[0].toString();
+    }
+
     Variant call(const QString& module, int number, VariantArray arguments)
     {
         CallContext context{db(), m_session, *m_modules, arguments};

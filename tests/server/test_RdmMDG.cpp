@@ -269,6 +269,8 @@ TEST_P(RdmMDGTest, TwoConnectionsTakingNumbersInParallelNeverShareOne)
 
 TEST_P(RdmMDGTest, EachCounterNumbersItsOwnRowsAndSkipsNumbersAlreadyStored)
 {
+    // Agreements, cheque books and branches are kept from an administrator's windows.
+    logInAs(u"admin"_qs, AdminPassword);
     const int agreements = db().scalar(u"SELECT MAX(CONV_NRO) FROM CONVENIOS"_qs).toInt();
     EXPECT_EQ(mdg(1).toInt(), agreements + 1);
     EXPECT_EQ(mdg(1).toInt(), agreements + 2);
@@ -280,6 +282,8 @@ TEST_P(RdmMDGTest, EachCounterNumbersItsOwnRowsAndSkipsNumbersAlreadyStored)
 
 TEST_P(RdmMDGTest, MembersComeThroughTheSetsBoundParameterAndAreCountedOnlyWhenNew)
 {
+    // Record sets are kept from the administrator's window.
+    logInAs(u"admin"_qs, AdminPassword);
     const std::set<int> before = storedMembers(m_set);
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(members(m_set), before);
@@ -358,9 +362,11 @@ TEST_P(RdmMDGTest, TheDefaultBranchIsTheNamedUsersAndTheSelectionsTheSessionUser
     db().exec(u"UPDATE USR_SUC SET DEFECTO = 'N'"_qs);
     EXPECT_EQ(mdg(18, {clerk}).toInt(), -1);
 
+    // Selections are kept from the liquidation windows, an administrator's.
+    logInAs(u"admin"_qs, AdminPassword);
     const int selection = mdg(21, {Variant(VariantArray{1, u"x"_qs}), -99, u"Convenio 1"_qs}).toInt();
     EXPECT_GT(selection, 0);
-    const int sessionUser = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs).toInt();
+    const int sessionUser = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'admin'"_qs).toInt();
     EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM CBTE_LIQ_FILTROS WHERE FILTRO_ID = ?"_qs, {selection}).toInt(),
               sessionUser);
     db().exec(u"UPDATE CBTE_LIQ_FILTROS SET USR_ID = (SELECT MIN(USR_ID) FROM USUARIOS WHERE USR_ID <> ?)"_qs,
@@ -430,6 +436,8 @@ TEST_P(RdmMDGTest, SavedRowsNameTheSessionsUserWhateverTheClientSent)
     const int clerk = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs).toInt();
     const int admin = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'admin'"_qs).toInt();
     const int alert = db().scalar(u"SELECT MIN(ALERTA_ID) FROM ALERTAS"_qs).toInt();
+    // Rates and alerts are kept from the administrator's windows.
+    logInAs(u"admin"_qs, AdminPassword);
     const auto applyMulti = [&](const QString& provider, const ProviderDelta& delta) {
         VariantArray arguments{Variant::arrayOf({Variant(encodePacket(delta.packet))}),
                                Variant::arrayOf({Variant::arrayOf({u"rdmMDG"_qs, provider})}),
@@ -440,31 +448,57 @@ TEST_P(RdmMDGTest, SavedRowsNameTheSessionsUserWhateverTheClientSent)
     ProviderDelta rate(providers.find(u"prMdaCotz"_qs));
     rate.add(0, rsInserted,
              {{u"MDA_COTZ_ID"_qs, -1}, {u"MDA_ORG_ID"_qs, 1}, {u"MDA_DST_ID"_qs, 2},
-              {u"FECHA"_qs, TDateTime::encodeDate(2026, 5, 4)}, {u"USR_ID"_qs, admin},
+              {u"FECHA"_qs, TDateTime::encodeDate(2026, 5, 4)}, {u"USR_ID"_qs, clerk},
               {u"COTZ_OFICIAL_VTA"_qs, Variant(Currency::parse(u"1"))}, {u"COTZ_OFICIAL_CPRA"_qs, Variant(Currency::parse(u"1"))},
               {u"COTZ_INFORMAL_VTA"_qs, Variant(Currency::parse(u"1"))}, {u"COTZ_INFORMAL_CPRA"_qs, Variant(Currency::parse(u"1"))}});
     applyMulti(u"prMdaCotz"_qs, rate);
-    EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM MDA_COTZ WHERE FECHA = ?"_qs, {u"2026-05-04"_qs}).toInt(), clerk);
+    EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM MDA_COTZ WHERE FECHA = ?"_qs, {u"2026-05-04"_qs}).toInt(), admin);
 
     ProviderDelta detail(providers.find(u"prAlertaDet"_qs));
-    detail.add(0, rsInserted, {{u"ALERTA_DET_ID"_qs, -1}, {u"ALERTA_ID"_qs, alert}, {u"USR_ID"_qs, admin},
+    detail.add(0, rsInserted, {{u"ALERTA_DET_ID"_qs, -1}, {u"ALERTA_ID"_qs, alert}, {u"USR_ID"_qs, clerk},
                                {u"NOTA"_qs, u"Revisar"_qs}});
     applyMulti(u"prAlertaDet"_qs, detail);
     const int detailId = db().scalar(u"SELECT ALERTA_DET_ID FROM ALERTAS_DET WHERE NOTA = 'Revisar'"_qs).toInt();
-    EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM ALERTAS_DET WHERE ALERTA_DET_ID = ?"_qs, {detailId}).toInt(), clerk);
+    EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM ALERTAS_DET WHERE ALERTA_DET_ID = ?"_qs, {detailId}).toInt(), admin);
 
     // An edited execution stays with the user it was for.
-    db().exec(u"UPDATE ALERTAS_DET SET USR_ID = ? WHERE ALERTA_DET_ID = ?"_qs, {admin, detailId});
+    db().exec(u"UPDATE ALERTAS_DET SET USR_ID = ? WHERE ALERTA_DET_ID = ?"_qs, {clerk, detailId});
     ProviderDelta edit(providers.find(u"prAlertaDet"_qs));
-    const Values original{{u"ALERTA_DET_ID"_qs, detailId}, {u"ALERTA_ID"_qs, alert}, {u"USR_ID"_qs, admin},
+    const Values original{{u"ALERTA_DET_ID"_qs, detailId}, {u"ALERTA_ID"_qs, alert}, {u"USR_ID"_qs, clerk},
                           {u"NOTA"_qs, u"Revisar"_qs}};
     edit.add(0, rsOriginal, original);
-    edit.add(0, rsModified, {{u"ALERTA_DET_ID"_qs, detailId}, {u"ALERTA_ID"_qs, alert}, {u"USR_ID"_qs, clerk},
+    edit.add(0, rsModified, {{u"ALERTA_DET_ID"_qs, detailId}, {u"ALERTA_ID"_qs, alert}, {u"USR_ID"_qs, admin},
                              {u"NOTA"_qs, u"Visto"_qs}});
     applyMulti(u"prAlertaDet"_qs, edit);
-    EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM ALERTAS_DET WHERE ALERTA_DET_ID = ?"_qs, {detailId}).toInt(), admin);
+    EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM ALERTAS_DET WHERE ALERTA_DET_ID = ?"_qs, {detailId}).toInt(), clerk);
     EXPECT_EQ(db().scalar(u"SELECT NOTA FROM ALERTAS_DET WHERE ALERTA_DET_ID = ?"_qs, {detailId}).toString(),
               u"Visto"_qs);
+}
+
+// The inbox: a cashier marks her own executions read, never another user's.
+TEST_P(RdmMDGTest, AUserWritesHerOwnAlertExecutionsOnly)
+{
+    using AppServerTestSupport::ProviderDelta;
+    const ProviderDecl& provider = m_modules->find(u"rdmMDG"_qs).providers().find(u"prAlertaDet"_qs);
+    const int alert = db().scalar(u"SELECT MIN(ALERTA_ID) FROM ALERTAS"_qs).toInt();
+    const auto execution = [&](const QString& user) {
+        return db().insertReturning(u"INSERT INTO ALERTAS_DET (ALERTA_ID, USR_ID, FEC_INI, NOTA) "
+                                    "SELECT ?, USR_ID, '2026-05-04', 'Nueva' FROM USUARIOS WHERE USR_NAME = ?"_qs,
+                                    {alert, user}, u"ALERTA_DET_ID"_qs)
+            .toInt();
+    };
+    const auto markRead = [&](int id) {
+        ProviderDelta edit(provider);
+        edit.add(0, rsOriginal, {{u"ALERTA_DET_ID"_qs, id}, {u"NOTA"_qs, u"Nueva"_qs}});
+        edit.add(0, rsModified, {{u"ALERTA_DET_ID"_qs, id}, {u"NOTA"_qs, u"Leída"_qs}});
+        VariantArray arguments{Variant::arrayOf({Variant(encodePacket(edit.packet))}),
+                               Variant::arrayOf({Variant::arrayOf({u"rdmMDG"_qs, u"prAlertaDet"_qs})}),
+                               SessionEnvelope(m_sessionId)};
+        call(u"rdmMDG"_qs, ApplyUpdatesMultiCall, arguments);
+        return db().scalar(u"SELECT NOTA FROM ALERTAS_DET WHERE ALERTA_DET_ID = ?"_qs, {id}).toString();
+    };
+    EXPECT_EQ(markRead(execution(u"cajero"_qs)), u"Leída"_qs);
+    EXPECT_EQ(markRead(execution(u"admin"_qs)), u"Nueva"_qs);
 }
 
 // Whoever tries the demo works at the till from their own computer; a

@@ -6,6 +6,7 @@
 #include "common/Exceptions.h"
 #include "packet/ApplyResult.h"
 #include "server/AppServerModules.h"
+#include "server/CoreSchema.h"
 #include "server/ProviderEngine.h"
 #include "server/ServerModules.h"
 #include "server/Session.h"
@@ -427,6 +428,8 @@ TEST_P(RdmMDPTest, AServicePasswordIsStoredSealedAndReadBackAsTyped)
 // per voucher book and client type.
 TEST_P(RdmMDPTest, CodesAreReservedOnePerCall)
 {
+    // Suppliers' and companies' codes are taken in the administrator's windows.
+    m_sessionId = run(u"rdmMain"_qs, 1, LoginArguments(u"admin"_qs, AdminPassword))[0].toString();
     const int guarantee = call(4, {}).toInt();
     EXPECT_EQ(call(4, {}).toInt(), guarantee + 1);
     const QString provider = call(5, {}).toString();
@@ -460,7 +463,7 @@ TEST_P(RdmMDPTest, EachSessionIsToldTheProviderItInsertedLast)
             try {
                 Database own(db().settings());
                 ConnectionSession session;
-                session.open({1, u"admin"_qs, {}, false, 0, {}});
+                session.open({1, u"admin"_qs, StoredGroupSet({SysAdminGroup, UserAdminGroup}), false, 0, {}});
                 const auto lastProvider = [&] {
                     VariantArray arguments{session.id()};
                     CallContext context{own, session, *m_modules, arguments};

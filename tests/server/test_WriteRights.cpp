@@ -128,9 +128,9 @@ TEST_P(WriteRightsTest, AWriteThatDeclaresNoRightIsRefused)
     }
     const int channels = db().scalar(u"SELECT COUNT(*) FROM CANALES"_qs).toInt();
     ConnectionSession session;
-    VariantArray arguments;
     const ServerModules none;
     session.open(admin);
+    VariantArray arguments{session.id()};
     CallContext context{db(), session, none, arguments};
     try {
         module.call(1, context);

@@ -11,6 +11,7 @@
 #include "server/core/AgreementsSchema.h"
 #include "server/core/CardsSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
+#include "server/core/MenuActionRights.h"
 #include "server/core/PlanProviders.h"
 #include "server/core/PlansSchema.h"
 #include "server/core/PrintersSchema.h"
@@ -122,11 +123,14 @@ std::shared_ptr<ProviderDecl> rateProvider()
 // One execution of an alert for a user, who reads its result and keeps a
 // note; the result is the server's, never written back. A new execution is
 // the session user's, and an edited one stays with the user it was for.
+// A user writes his own executions; the alerts' window, everyone's.
 std::shared_ptr<ProviderDecl> alertExecutionProvider()
 {
     return record(u"prAlertaDet", Tables::AlertasDet(), u"d")
         .unwritten({u"RESULT"})
         .beforeUpdateRecord([](ApplyRow& row) {
+            if (row.kind == ApplyKind::Insert || row.oldValues.value(u"USR_ID"_qs).toInt() != row.userId())
+                MenuActionRights::RequireMenuAction(row.database, row.userId(), u"acAlertas"_qs);
             if (row.kind == ApplyKind::Insert)
                 WriteSessionUser(row);
             else if (row.kind == ApplyKind::Modify)

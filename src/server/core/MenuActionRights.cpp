@@ -30,4 +30,14 @@ void RequireMenuAction(Database& database, const SessionUser& user, const QStrin
         throw Exception(u"El usuario %1 no tiene permiso para modificar estos datos."_qs.arg(user.userName));
 }
 
+void RequireMenuAction(Database& database, int userId, const QString& action)
+{
+    SessionUser user;
+    database.select(u"SELECT USR_NAME, GRUPOS FROM USUARIOS WHERE USR_ID = ?"_qs, {userId}, [&](const QSqlQuery& row) {
+        user.userName = row.value(0).toString();
+        user.groups = row.value(1).toByteArray();
+    });
+    RequireMenuAction(database, user, action);
+}
+
 } // namespace MenuActionRights

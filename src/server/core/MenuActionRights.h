@@ -18,5 +18,7 @@ bool ReachesMenuAction(Database& database, const QByteArray& userGroups, const Q
 
 // Raises a Spanish error when the user reaches no menu entry of action.
 void RequireMenuAction(Database& database, const SessionUser& user, const QString& action);
+// The same for a user named by id (an apply's rule), with his stored groups.
+void RequireMenuAction(Database& database, int userId, const QString& action);
 
 } // namespace MenuActionRights
