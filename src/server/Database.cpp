@@ -146,7 +146,9 @@ void Database::checkWriteAllowed(const QString& sql) const
         return;
     static const QLatin1StringView allowed[] = {QLatin1StringView("SELECT"), QLatin1StringView("BEGIN"),
                                                 QLatin1StringView("COMMIT"), QLatin1StringView("ROLLBACK"),
-                                                QLatin1StringView("SAVEPOINT"), QLatin1StringView("RELEASE")};
+                                                QLatin1StringView("SAVEPOINT"), QLatin1StringView("RELEASE"),
+                                                // the read-only runner's settings, which end with the transaction
+                                                QLatin1StringView("SET LOCAL ")};
     const QStringView statement = QStringView(sql).trimmed();
     for (const QLatin1StringView word : allowed)
         if (statement.startsWith(word, Qt::CaseInsensitive))
