@@ -353,39 +353,36 @@ void report(benchmark::State& state, const ClerksRun& run)
     state.counters["p95_ms"] = run.p95Ms;
 }
 
-// Arg: the clerks, each selling an article of its own.
-void ConcurrentClerks(benchmark::State& state)
+// Runs the clerks on PostgreSQL each repetition, or skips without it.
+void clerksBenchmark(benchmark::State& state, int clerks, const std::function<const ProviderDecl&(int)>& server,
+                     const std::function<int(int)>& article)
 {
-    Bench& bench = Bench::instance();
-    const DatabaseSettings* settings = bench.settings(Postgres);
+    const DatabaseSettings* settings = Bench::instance().settings(Postgres);
     if (!settings) {
         state.SkipWithError("sin PostgreSQL (scripts/with-postgres)");
         return;
     }
     for (auto _ : state)
-        report(state, runClerks(*settings, int(state.range(0)),
-                                [&](int) -> const ProviderDecl& { return bench.voucher(); },
-                                [&](int clerk) { return bench.goods()[size_t(clerk)]; }));
+        report(state, runClerks(*settings, clerks, server, article));
 }
+
+const ProviderDecl& oneServer(int) { return Bench::instance().voucher(); }
+int ownArticle(int clerk) { return Bench::instance().goods()[size_t(clerk)]; }
+
+// Arg: the clerks, each selling an article of its own.
+void ConcurrentClerks(benchmark::State& state) { clerksBenchmark(state, int(state.range(0)), oneServer, ownArticle); }
 BENCHMARK(ConcurrentClerks)->Arg(1)->Arg(Connections)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
     ->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The 8 clerks split over two servers (modules of their own) on the one database.
 void TwoServers(benchmark::State& state)
 {
-    Bench& bench = Bench::instance();
-    const DatabaseSettings* settings = bench.settings(Postgres);
-    if (!settings) {
-        state.SkipWithError("sin PostgreSQL (scripts/with-postgres)");
-        return;
-    }
-    for (auto _ : state)
-        report(state, runClerks(
-                          *settings, Connections,
-                          [&](int clerk) -> const ProviderDecl& {
-                              return clerk % 2 ? bench.otherServersVoucher() : bench.voucher();
-                          },
-                          [&](int clerk) { return bench.goods()[size_t(clerk)]; }));
+    clerksBenchmark(
+        state, Connections,
+        [](int clerk) -> const ProviderDecl& {
+            return clerk % 2 ? Bench::instance().otherServersVoucher() : Bench::instance().voucher();
+        },
+        ownArticle);
 }
 BENCHMARK(TwoServers)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()
     ->Unit(benchmark::kMillisecond);
@@ -393,16 +390,7 @@ BENCHMARK(TwoServers)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
 // The 8 clerks all selling one article.
 void SharedArticle(benchmark::State& state)
 {
-    Bench& bench = Bench::instance();
-    const DatabaseSettings* settings = bench.settings(Postgres);
-    if (!settings) {
-        state.SkipWithError("sin PostgreSQL (scripts/with-postgres)");
-        return;
-    }
-    for (auto _ : state)
-        report(state, runClerks(*settings, Connections,
-                                [&](int) -> const ProviderDecl& { return bench.voucher(); },
-                                [&](int) { return bench.goods().front(); }));
+    clerksBenchmark(state, Connections, oneServer, [](int) { return Bench::instance().goods().front(); });
 }
 BENCHMARK(SharedArticle)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -47,23 +47,37 @@ int PreviewNextNumber(Database& database, int talId, TDateTime issued)
     return (last.isValid() ? last.toInt() : 0) + 1;
 }
 
-int TakeNextNumber(Database& database, const VoucherBook& book, TDateTime issued)
+int TakeNextNumber(Database& database, const VoucherBook& book, TDateTime issued, qint64 cbteId)
 {
-    QVariant number;
+    const int period = NumberingPeriod(book.resetBy, issued);
+    QString counter;
+    QVariantList binds;
     if (book.resetBy == ResetNroBy::Never) {
-        number = database.scalar(
-            u"UPDATE TALONARIOS SET NRO_CBTE = NRO_CBTE + 1 WHERE TAL_ID = ? RETURNING NRO_CBTE - 1"_qs,
-            {book.talId});
+        counter = u"UPDATE TALONARIOS SET NRO_CBTE = NRO_CBTE + 1 WHERE TAL_ID = ? RETURNING NRO_CBTE - 1 AS NRO"_qs;
+        binds = {book.talId};
     } else {
-        const int period = NumberingPeriod(book.resetBy, issued);
         // The first voucher of a period opens its counter; a concurrent save
         // opening the same one waits for it and then finds it there.
         database.exec(u"INSERT INTO TALONARIO_NROS (TAL_ID, PERIODO, ULT_NRO) VALUES (?, ?, 0) "
                       "ON CONFLICT (TAL_ID, PERIODO) DO NOTHING"_qs,
                       {book.talId, period});
-        number = database.scalar(u"UPDATE TALONARIO_NROS SET ULT_NRO = ULT_NRO + 1 "
-                                 "WHERE TAL_ID = ? AND PERIODO = ? RETURNING ULT_NRO"_qs,
-                                 {book.talId, period});
+        counter = u"UPDATE TALONARIO_NROS SET ULT_NRO = ULT_NRO + 1 WHERE TAL_ID = ? AND PERIODO = ? "
+                  "RETURNING ULT_NRO AS NRO"_qs;
+        binds = {book.talId, period};
+    }
+    QVariant number;
+    if (database.dialect().isPostgres()) {
+        // The counter row stays locked from here to the commit, while every
+        // other save on the book waits: one statement takes the number and
+        // writes it, so the lock lasts one trip to the database, not two.
+        number = database.scalar(u"WITH TAKEN AS (%1) UPDATE CBTES SET CBTE_NRO = TAKEN.NRO, NRO_PERIODO = ? "
+                                 "FROM TAKEN WHERE CBTES.CBTE_ID = ? RETURNING TAKEN.NRO"_qs.arg(counter),
+                                 binds + QVariantList{period, cbteId});
+    } else {
+        number = database.scalar(counter, binds);
+        if (number.isValid())
+            database.exec(u"UPDATE CBTES SET CBTE_NRO = ?, NRO_PERIODO = ? WHERE CBTE_ID = ?"_qs,
+                          {number, period, cbteId});
     }
     if (!number.isValid())
         throw Exception(u"El talonario %1 no existe."_qs.arg(book.talId));

@@ -29,11 +29,11 @@ int NumberingPeriod(ResetNroBy resetBy, TDateTime issued);
 // The number the book's next voucher issued on date would take; reads only.
 int PreviewNextNumber(Database& database, int talId, TDateTime issued);
 
-// Takes the book's next number for the date's period. Runs inside the save's
-// write transaction: the counter row stays locked until it ends, so
-// concurrent saves get contiguous numbers and a rolled-back save gives its
-// number back.
-int TakeNextNumber(Database& database, const VoucherBook& book, TDateTime issued);
+// Takes the book's next number for the date's period and gives it to the
+// stored voucher cbteId (its number and period). Runs inside the save's write
+// transaction: the counter row stays locked until it ends, so concurrent
+// saves get contiguous numbers and a rolled-back save gives its number back.
+int TakeNextNumber(Database& database, const VoucherBook& book, TDateTime issued, qint64 cbteId);
 
 // Raises an Exception in Spanish when a voucher other than cbteId already
 // has number in the book's series for the period.

@@ -604,9 +604,7 @@ void NumberCreatedVouchers(ApplyCompanions& companions)
             if (name == u"CBTE_ID")
                 cbteId = value.toInt64();
         const TDateTime issued = level.store.value(row, dateField).toDateTime();
-        const int number = TakeNextNumber(companions.database, book, issued);
-        companions.database.exec(u"UPDATE CBTES SET CBTE_NRO = ?, NRO_PERIODO = ? WHERE CBTE_ID = ?"_qs,
-                                 {number, NumberingPeriod(book.resetBy, issued), cbteId});
+        const int number = TakeNextNumber(companions.database, book, issued, cbteId);
         bool reported = false;
         for (auto& [name, value] : applied.values)
             if (name == u"CBTE_NRO") {
