@@ -55,6 +55,16 @@ bool IsOpen(const TClientDataSet* dataSet)
 
 } // namespace AppToolsDataSetsUnit
 
+void SetAgeField(TClientDataSet& Row, const QString& AgeField, TDateTime Today)
+{
+    const TField* birth = Row.FieldByName(QStringLiteral("FEC_NAC"));
+    TField* age = Row.FieldByName(AgeField);
+    if (birth->IsNull() || birth->AsDateTime().datePart() > Today.datePart())
+        age->Clear();
+    else
+        age->SetAsInteger(birth->AsDateTime().wholeYearsUntil(Today));
+}
+
 void AssignNextID(TFBCustomClientDataSet* DataSet)
 {
     using namespace AppToolsDataSetsUnit;

@@ -21,6 +21,9 @@ struct TSerialSelect
 // share. Those that only read work on a clone or a copy, so the caller's
 // cursor never moves; on a closed dataset they give their neutral value.
 
+// AgeField := whole years from the row's FEC_NAC to Today; cleared without a
+// birth date or with one after Today.
+void SetAgeField(TClientDataSet& Row, const QString& AgeField, TDateTime Today);
 // The new row's key := the aggregate field "NextID" (the highest key) + 1,
 // or 1 when the dataset has no rows yet.
 void AssignNextID(TFBCustomClientDataSet* DataSet);

@@ -78,17 +78,7 @@ void setInteger(TClientDataSet& dataSet, const char* name, int value) { field(da
 void setDate(TClientDataSet& dataSet, const char* name, TDateTime value) { field(dataSet, name)->SetAsDateTime(value); }
 void setCurrency(TClientDataSet& dataSet, const char* name, Currency value) { field(dataSet, name)->SetAsCurrency(value); }
 
-// Edad: whole years from FEC_NAC to date, cleared without a birth date or
-// with one after the date.
-void setAge(TClientDataSet& row, TDateTime date)
-{
-    const TField* birth = field(row, "FEC_NAC");
-    TField* age = field(row, "Edad");
-    if (birth->IsNull() || birth->AsDateTime() > date)
-        age->Clear();
-    else
-        age->SetAsInteger(YearsBetween(date, birth->AsDateTime()));
-}
+void setAge(TClientDataSet& row, TDateTime date) { SetAgeField(row, QStringLiteral("Edad"), date); }
 
 TDateTime dateOrZero(const TField* value) { return value->IsNull() ? TDateTime() : value->AsDateTime(); }
 

@@ -14,6 +14,7 @@
 #include "vcl/Form.h"
 #include "vcl/ModalResult.h"
 #include "vcl/NavBar.h"
+#include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QFont>
@@ -108,10 +109,7 @@ void ClientDocuments::buildPanel()
         column.caption = QString::fromUtf16(caption);
         m_tvDocumentos->AddColumn(column);
     }
-    connect(m_tvDocumentos, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.isValid())
-            OpenDocumento();
-    });
+    WireGridMouse(*m_tvDocumentos, [this] { OpenDocumento(); });
     auto* preview = new QWidget(lower);
     auto* previewLayout = new QVBoxLayout(preview);
     auto* description = m_form.CreateComponent<TDBLabel>(u"lbDescripcion"_qs, preview);

@@ -5,6 +5,7 @@
 #include "midas/Field.h"
 #include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/core/uAppToolsControls.h"
+#include "qntrcli/core/uAppToolsDataSets.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/datamodules/uMDP.h"
@@ -18,6 +19,7 @@
 #include "vcl/ModalResult.h"
 #include "vcl/NavBar.h"
 #include "vcl/PageControl.h"
+#include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QMenu>
@@ -27,6 +29,92 @@
 namespace AfiliadosUnit {
 
 constexpr int MembersProcess = 88;
+
+struct DetailField
+{
+    const char* name;
+    TFieldType type;
+    int size;
+    // Empty: a field the grid does not show.
+    const char16_t* label;
+};
+
+// The rows of a detail level as its provider sends them, with the age the
+// window computes; in the order of the grid's columns.
+struct DetailLevel
+{
+    const char16_t* searchCaption;
+    const char16_t* expandHint;
+    const char16_t* collapseHint;
+    // The member's field the detail rows carry.
+    const char16_t* keyField;
+    std::initializer_list<DetailField> fields;
+};
+
+const DetailLevel Adherents{u"Adherentes",
+                            u"Expandir adherentes activos",
+                            u"Contraer adherentes activos",
+                            u"CLI_ID",
+                            {{"CLI_ADH_ID", ftInteger, 0, u""},
+                             {"CLI_ID", ftInteger, 0, u""},
+                             {"PER_REL_ID", ftInteger, 0, u""},
+                             {"CLI_ADHTIPO_ID", ftSmallint, 0, u""},
+                             {"CLI_ADHTIPO", ftString, 30, u"Relación"},
+                             {"RZ_SOC", ftString, 170, u"Razón Social"},
+                             {"NRO_DOC", ftLargeint, 0, u"Nro. Doc."},
+                             {"CUIT", ftString, 11, u"C.U.I.T."},
+                             {"FEC_NAC", ftDate, 0, u"Fec. Nac."},
+                             {"EDAD", ftSmallint, 0, u"Edad"},
+                             {"FEC_INI", ftDate, 0, u"Fec. Alta"},
+                             {"FEC_FIN", ftDate, 0, u"Fec. Baja"}}};
+
+const DetailLevel FamilyGroup{u"Grupo familiar",
+                              u"Expandir grupos familiares activos",
+                              u"Contraer grupos familiares activos",
+                              u"PER_ID",
+                              {{"PER_PER_ID", ftInteger, 0, u""},
+                               {"PER_ID", ftInteger, 0, u""},
+                               {"PER_REL_ID", ftInteger, 0, u""},
+                               {"PER_RELTIPO_ID", ftSmallint, 0, u""},
+                               {"PER_RELEST_ID", ftSmallint, 0, u""},
+                               {"PER_RELACION", ftString, 30, u"Relación"},
+                               {"RZ_SOC", ftString, 170, u"Razón Social"},
+                               {"NRO_DOC", ftLargeint, 0, u"Nro. Doc."},
+                               {"CUIT", ftString, 11, u"C.U.I.T."},
+                               {"FEC_NAC", ftDate, 0, u"Fec. Nac."},
+                               {"EDAD", ftSmallint, 0, u"Edad"},
+                               {"FEC_ALTA", ftDate, 0, u"Fec. Alta"},
+                               {"FEC_BAJA", ftDate, 0, u"Fec. Baja"},
+                               {"COD_PER", ftString, 15, u"Código"}}};
+
+// The level's fields on its dataset; EDAD is computed as each row arrives.
+void declareFields(TFBClientDataSet& DataSet, const DetailLevel& Level)
+{
+    for (const DetailField& spec : Level.fields) {
+        const QString name = QString::fromLatin1(spec.name);
+        const bool age = name == QLatin1String("EDAD");
+        TField* field = DataSet.AddField(name, spec.type, spec.size, age ? fkInternalCalc : fkData);
+        if (*spec.label)
+            field->SetDisplayLabel(QString::fromUtf16(spec.label));
+    }
+    DataSet.OnCalcFields = [](TClientDataSet& row) {
+        if (row.State() == dsInternalCalc)
+            SetAgeField(row, QStringLiteral("EDAD"), MD().GetServerDate());
+    };
+}
+
+QList<GridColumn> columnsOf(const DetailLevel& Level)
+{
+    QList<GridColumn> columns;
+    for (const DetailField& spec : Level.fields) {
+        if (!*spec.label)
+            continue;
+        GridColumn column;
+        column.fieldName = QString::fromLatin1(spec.name);
+        columns.append(column);
+    }
+    return columns;
+}
 
 } // namespace AfiliadosUnit
 
@@ -66,11 +154,14 @@ TwndAfiliados::TwndAfiliados(QWidget* owner)
 
 void TwndAfiliados::addDetailLevel()
 {
+    using namespace AfiliadosUnit;
     tbAfiAdherentes->SetRemoteServer(&PersonsModules::MDP().shcMDP());
     tbAfiAdherentes->SetProviderName(u"prAfiAdherentes"_qs);
+    declareFields(*tbAfiAdherentes, Adherents);
     dsAfiAdherentes->SetDataSet(tbAfiAdherentes);
     tbAfiGrpFliar->SetRemoteServer(&PersonsModules::MDP().shcMDP());
     tbAfiGrpFliar->SetProviderName(u"prAfiGrpFliar"_qs);
+    declareFields(*tbAfiGrpFliar, FamilyGroup);
     dsAfiGrpFliar->SetDataSet(tbAfiGrpFliar);
 
     acFullExpand->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -201,6 +292,7 @@ void TwndAfiliados::addMatricesPage()
         if (column.fieldName == QLatin1String("NIVEL_RIESGO"))
             DrawColorBackCell(m_tvMatrices->Columns(), row, style, QStringLiteral("COLOR"));
     });
+    WireGridMouse(*m_tvMatrices);
     layout->addWidget(m_tvMatrices);
 }
 
@@ -219,50 +311,23 @@ void TwndAfiliados::addProfilesPage()
         column.fieldName = QString::fromLatin1(field);
         m_tvPerfiles->AddColumn(column);
     }
+    WireGridMouse(*m_tvPerfiles);
     layout->addWidget(m_tvPerfiles);
 }
 
 void TwndAfiliados::FormCreate()
 {
+    using namespace AfiliadosUnit;
     TwndClientes::FormCreate();
     m_grpFliarMode = ParamSys().AfiShowGrpFliar;
-    const auto columns = [](std::initializer_list<std::pair<const char16_t*, const char16_t*>> fields) {
-        QList<GridColumn> result;
-        for (const auto& [name, caption] : fields) {
-            GridColumn column;
-            column.fieldName = QString::fromUtf16(name);
-            column.caption = QString::fromUtf16(caption);
-            result.append(column);
-        }
-        return result;
-    };
-    if (m_grpFliarMode == 1) {
-        acSearchAdh->SetCaption(u"Adherentes"_qs);
-        acFullExpand->SetHint(u"Expandir adherentes activos"_qs);
-        acFullCollapse->SetHint(u"Contraer adherentes activos"_qs);
-        grdBrowser()->SetDetailLevel(dsAfiAdherentes, u"CLI_ID"_qs, u"CLI_ID"_qs,
-                                     columns({{u"CLI_ADHTIPO", u"Relación"},
-                                              {u"RZ_SOC", u"Razón Social"},
-                                              {u"NRO_DOC", u"Nro. Doc."},
-                                              {u"CUIT", u"C.U.I.T."},
-                                              {u"FEC_NAC", u"Fec. Nac."},
-                                              {u"FEC_INI", u"Fec. Alta"},
-                                              {u"FEC_FIN", u"Fec. Baja"}}));
-    } else if (m_grpFliarMode == 2) {
-        acSearchAdh->SetCaption(u"Grupo familiar"_qs);
-        acFullExpand->SetHint(u"Expandir grupos familiares activos"_qs);
-        acFullCollapse->SetHint(u"Contraer grupos familiares activos"_qs);
-        grdBrowser()->SetDetailLevel(dsAfiGrpFliar, u"PER_ID"_qs, u"PER_ID"_qs,
-                                     columns({{u"PER_RELACION", u"Relación"},
-                                              {u"RZ_SOC", u"Razón Social"},
-                                              {u"NRO_DOC", u"Nro. Doc."},
-                                              {u"CUIT", u"C.U.I.T."},
-                                              {u"FEC_NAC", u"Fec. Nac."},
-                                              {u"FEC_ALTA", u"Fec. Alta"},
-                                              {u"FEC_BAJA", u"Fec. Baja"},
-                                              {u"COD_PER", u"Código"}}));
-    }
     if (IsGrpFliarShown()) {
+        const bool adherents = m_grpFliarMode == 1;
+        const DetailLevel& level = adherents ? Adherents : FamilyGroup;
+        acSearchAdh->SetCaption(QString::fromUtf16(level.searchCaption));
+        acFullExpand->SetHint(QString::fromUtf16(level.expandHint));
+        acFullCollapse->SetHint(QString::fromUtf16(level.collapseHint));
+        const QString key = QString::fromUtf16(level.keyField);
+        grdBrowser()->SetDetailLevel(adherents ? dsAfiAdherentes : dsAfiGrpFliar, key, key, columnsOf(level));
         nbData()->AddLink(acFullExpand);
         nbData()->AddLink(acFullCollapse);
     }

@@ -8,6 +8,7 @@
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/persons/PersonsModules.h"
 #include "vcl/Memos.h"
+#include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QLabel>
@@ -40,6 +41,7 @@ TdlgCliNotasView::TdlgCliNotasView(QWidget* owner)
         [this, today = MD().GetServerDate()](TClientDataSet& row, const GridColumn&, GridCellStyle& style) {
             DrawFecBajaCell(m_grdNotas->Columns(), row, style, today);
         });
+    WireGridMouse(*m_grdNotas);
     layout->addWidget(m_grdNotas, 2);
     m_mmNota = CreateComponent<TDBMemo>(QStringLiteral("mmNota"), ClientArea());
     m_mmNota->setReadOnly(true);

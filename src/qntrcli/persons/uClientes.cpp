@@ -31,6 +31,7 @@
 #include "vcl/NavBar.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QBoxLayout>
@@ -162,6 +163,7 @@ void TwndClientes::addNotesPage()
         column.caption = QString::fromUtf16(caption);
         m_tvCliNotas->AddColumn(column);
     }
+    WireGridMouse(*m_tvCliNotas);
     layout->addWidget(m_tvCliNotas);
 
     acInsNota->SetHint(u"Agregar una nueva nota"_qs);

@@ -35,6 +35,7 @@
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QAction>
@@ -187,6 +188,7 @@ TTabSheet* TdlgCustomCliente::AddClientPage(const QString& Name, const QString& 
         column.checkColumn = column.fieldName == QStringLiteral("DEFECTO");
         grid->AddColumn(column);
     }
+    WireGridMouse(*grid);
     (new QVBoxLayout(page))->addWidget(grid);
     *Grid = grid;
     return page;

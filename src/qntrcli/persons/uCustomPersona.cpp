@@ -42,6 +42,7 @@
 #include "vcl/PageControl.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 #include "vcl/grid/GridTreeListView.h"
 
@@ -456,6 +457,7 @@ TTabSheet* TdlgCustomPersona::addSubRecordPage(const QString& name, const QStrin
         }
         grid->AddColumn(column);
     }
+    WireGridMouse(*grid);
     (new QVBoxLayout(page))->addWidget(grid);
     m_pageDataSets.insert(page, dataSet);
     m_pageGrids.insert(page, grid);

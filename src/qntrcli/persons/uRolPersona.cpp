@@ -142,7 +142,9 @@ void TdlgRolPersona::PostData()
 void TdlgRolPersona::CancelData()
 {
     TdlgCustomPersona::CancelData();
-    m_rol->Cancel();
+    // Cancelled on its first page, a new role has no record open yet.
+    if (m_rol->Active())
+        m_rol->Cancel();
 }
 
 void TdlgRolPersona::ApplyData(bool& Handled)

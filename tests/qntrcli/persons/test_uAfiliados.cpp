@@ -4,15 +4,22 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uCustomWinForm.h"
+#include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uParamSys.h"
+#include "qntrcli/persons/ClientDocuments.h"
+#include "qntrcli/persons/uAfiliado.h"
 #include "qntrcli/persons/uSelectPersonas.h"
 #include "vcl/Actions.h"
 #include "vcl/NavBar.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/DataSetTableModel.h"
+#include "vcl/grid/GridPopupMenuManager.h"
+#include "vcl/grid/GridRowPopupMenu.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
@@ -161,6 +168,107 @@ TEST_F(AfiliadosBrowserTest, TheAdherentSearchListsTheMembersThatHoldThePerson)
             exec(u"UPDATE PER_PER SET PER_REL_ID = ?, PER_RELEST_ID = 1 WHERE PER_ID = ?"_qs, {gonzalez, perez});
         searchAdherent(*members, u"27402223338"_qs);
         EXPECT_EQ(codes(*members->tbClientes), QStringList{u"A000001"_qs}) << c.mode;
+    }
+}
+
+// Each detail row shows the person's age today, from the birth date its
+// level keeps (the adherent's person, the family member's own row): 29 on
+// the eve of the 30th birthday, nothing without a birth date.
+TEST_F(AfiliadosBrowserTest, TheDetailLevelShowsEachPersonsAgeToday)
+{
+    const int perez = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000001' AND CLI_TIPO_ID = 2"_qs).toInt();
+    exec(u"INSERT INTO CLI_ADH (CLI_ID, PER_REL_ID, CLI_ADHTIPO_ID, FEC_INI) VALUES (?, ?, 1, '2023-01-01')"_qs,
+         {perez, person(u"27402223338"_qs)});
+    const QString eve = MD().GetServerDate().toQDate().addYears(-30).addDays(1).toString(u"yyyy-MM-dd"_qs);
+    const struct
+    {
+        int mode;
+        QString birth; // sets FEC_NAC to ?
+        QString name;
+    } cases[] = {{1, u"UPDATE PERSONAS SET FEC_NAC = ? WHERE CUIT = '27402223338'"_qs, u"González María Inés"_qs},
+                 {2, u"UPDATE PER_PER SET FEC_NAC = ? WHERE RZ_SOC = 'Pérez Lucía'"_qs, u"Pérez Lucía"_qs}};
+    for (const auto& c : cases) {
+        for (const auto& [birth, age] : {std::pair{QVariant(eve), u"29"_qs}, std::pair{QVariant(), QString()}}) {
+            exec(c.birth, {birth});
+            auto members = browserIn(c.mode);
+            members->acFetchAll()->Execute();
+            QTest::keyClick(members->grdBrowser(), Qt::Key_E, Qt::ControlModifier);
+            // Under the member: a caption row, then the detail rows.
+            const QAbstractItemModel& model = *members->grdBrowser()->model();
+            int ageColumn = -1;
+            QString shown = u"(no row)"_qs;
+            for (int r = 0; r < model.rowCount() && shown == u"(no row)"_qs; ++r) {
+                QStringList cells;
+                for (int col = 0; col < model.columnCount(); ++col)
+                    cells.append(model.index(r, col).data().toString());
+                if (ageColumn < 0)
+                    ageColumn = int(cells.indexOf(u"Edad"_qs));
+                else if (cells.contains(c.name))
+                    shown = cells.value(ageColumn);
+            }
+            EXPECT_GE(ageColumn, 0) << c.mode;
+            EXPECT_EQ(shown, age) << c.mode << " born " << birth.toString().toStdString();
+        }
+    }
+}
+
+// A right click on the notes, documents, matrices and profiles grids opens
+// the grid menu of that grid.
+TEST_F(AfiliadosBrowserTest, ThePageGridsOpenTheGridMenuOnARightClick)
+{
+    auto members = browserIn(0);
+    members->acFetchAll()->Execute();
+    ASSERT_TRUE(members->tbClientes->Locate(u"COD_CLI"_qs, u"A000001"_qs));
+    const struct
+    {
+        QWidget* page;
+        GridTableView* grid;
+    } cases[] = {{members->tsCliNotas, members->tvCliNotas()},
+                 {members->tsCliDocs, members->Documents->tvDocumentos()},
+                 {members->tsCliMatrices, members->tvMatrices()},
+                 {members->tsCliPerfiles, members->tvPerfiles()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid->objectName().toStdString());
+        members->pcData()->setCurrentWidget(c.page);
+        c.grid->window()->activateWindow();
+        QApplication::processEvents();
+        const QPoint inside = c.grid->viewport()->rect().center();
+        QCursor::setPos(c.grid->viewport()->mapToGlobal(inside));
+        QTest::mouseClick(c.grid->viewport(), Qt::RightButton, {}, inside);
+        TcxGridPopupMenuManager* menus = TcxGridPopupMenuManager::AccessInstance(0);
+        ASSERT_NE(menus, nullptr);
+        EXPECT_TRUE(menus->RowMenu().Menu()->isVisible());
+        EXPECT_EQ(menus->RowMenu().Grid, c.grid);
+        menus->RowMenu().Menu()->hide();
+    }
+}
+
+// After a member was edited, Nuevo and then Esc on the first page close the
+// new member's dialog without a word, however the edit ended.
+TEST_F(AfiliadosBrowserTest, NuevoThenEscAfterAnEditClosesQuietly)
+{
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "edit saved" : "edit cancelled");
+        boxes.boxes.clear();
+        auto members = browserIn(0);
+        members->acFetchAll()->Execute();
+        ASSERT_TRUE(members->tbClientes->Locate(u"COD_CLI"_qs, u"A000001"_qs));
+        driveModal<TdlgAfiliado>([&] { QTest::keyClick(members->grdBrowser(), Qt::Key_F2); },
+                                 [&](TdlgAfiliado& dialog) {
+                                     EXPECT_EQ(dialog.windowTitle(), u"Afiliado - Editar"_qs);
+                                     if (saved)
+                                         dialog.acOk()->Execute();
+                                     else
+                                         QTest::keyClick(&dialog, Qt::Key_Escape);
+                                     EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+                                 });
+        driveModal<TdlgAfiliado>([&] { QTest::keyClick(members->grdBrowser(), Qt::Key_Insert); },
+                                 [&](TdlgAfiliado& dialog) {
+                                     EXPECT_TRUE(dialog.OnFirstPage());
+                                     QTest::keyClick(&dialog, Qt::Key_Escape);
+                                     EXPECT_FALSE(dialog.isVisible());
+                                 });
+        EXPECT_EQ(boxTexts(), QStringList());
     }
 }
 
