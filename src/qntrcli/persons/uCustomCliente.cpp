@@ -88,7 +88,8 @@ TdlgCustomCliente::TdlgCustomCliente(QWidget* owner)
     TMDL& mdl = PersonsModules::MDL();
 
     tsCliDatos = CreateComponent<TTabSheet>(QStringLiteral("tsCliente"), pcDatos, QStringLiteral("Datos"));
-    auto* form = new QFormLayout(tsCliDatos);
+    QFormLayout* right = nullptr;
+    QFormLayout* form = TwoColumns(tsCliDatos, right);
     edNomFantasia = Bound<TDBTextEdit>(*this, QStringLiteral("edNomFantasia"), tsCliDatos, dsCliente, "NOM_FANTASIA");
     form->addRow(QStringLiteral("Nom. Fantasía :"), edNomFantasia);
     edPlanes = CreateComponent<TButtonEdit>(QStringLiteral("edPlanes"), tsCliDatos);
@@ -117,13 +118,13 @@ TdlgCustomCliente::TdlgCustomCliente(QWidget* owner)
     form->addRow(QStringLiteral("Motivo Baja :"), edMotivoBaja);
     frmSuc = CreateComponent<TfrmSucursal>(QStringLiteral("frmSuc"), tsCliDatos);
     frmSuc->SetSelectMode(1);
-    form->addRow(frmSuc);
+    right->addRow(frmSuc);
     cbCanal = BoundLookup(*this, QStringLiteral("cbCanal"), tsCliDatos, dsCliente, "CANAL_ID",
                           SourceOf(*this, QStringLiteral("dsCanales"), mdl.List(QStringLiteral("tbCanales"))),
                           QStringLiteral("CANAL_ID"), QStringLiteral("DESCRIPCION"));
-    form->addRow(QStringLiteral("Canal :"), cbCanal);
+    right->addRow(QStringLiteral("Canal :"), cbCanal);
     meNota = Bound<TDBMemo>(*this, QStringLiteral("meNota"), tsCliDatos, dsCliNotas, "NOTA");
-    form->addRow(QStringLiteral("Nota :"), meNota);
+    right->addRow(QStringLiteral("Nota :"), meNota);
 
     tsCliConvenios = AddClientPage(QStringLiteral("tsCliConvenios"), QStringLiteral("Convenios"), mdp.tbCliConvenios,
                                    {"DEFECTO", "CONV_DSCR", "CATEG_NOMBRE", "FEC_ALTA", "FEC_BAJA"}, &grdConvenios);

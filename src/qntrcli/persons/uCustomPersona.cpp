@@ -190,6 +190,8 @@ void TdlgCustomPersona::createLayout()
     (new QVBoxLayout(ClientArea()))->addWidget(splitter);
 
     auto* left = new QWidget(splitter);
+    // Wide enough for the menu's captions once the tree replaces the picture.
+    left->setMinimumWidth(180);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     imgLeft = new QLabel(left);
@@ -265,6 +267,17 @@ void TdlgCustomPersona::createLayout()
     splitter->setStretchFactor(1, 1);
 }
 
+QFormLayout* TdlgCustomPersona::TwoColumns(QWidget* Page, QFormLayout*& Right)
+{
+    auto* columns = new QHBoxLayout(Page);
+    auto* left = new QFormLayout;
+    Right = new QFormLayout;
+    columns->addLayout(left, 1);
+    columns->addSpacing(12);
+    columns->addLayout(Right, 1);
+    return left;
+}
+
 QWidget* TdlgCustomPersona::createFirstPage()
 {
     using namespace CustomPersonaUnit;
@@ -315,7 +328,8 @@ QWidget* TdlgCustomPersona::createGeneralPage()
 {
     using namespace CustomPersonaUnit;
     auto* page = new QWidget;
-    auto* layout = new QFormLayout(page);
+    QFormLayout* right = nullptr;
+    QFormLayout* layout = TwoColumns(page, right);
     pnlRzSoc = new QWidget(page);
     auto* rzSocLayout = new QFormLayout(pnlRzSoc);
     edRzSoc = bound<TDBTextEdit>(*this, QStringLiteral("edRzSoc"), pnlRzSoc, dsPersona, "RZ_SOC");
@@ -369,13 +383,13 @@ QWidget* TdlgCustomPersona::createGeneralPage()
                                QStringLiteral("SIT_LABORAL"));
     layout->addRow(QStringLiteral("Situación laboral :"), cbSitLaboral);
     edFecNac = bound<TDBDateEdit>(*this, QStringLiteral("edFecNac"), page, dsPersona, "FEC_NAC");
-    layout->addRow(QStringLiteral("Fec. Nac. :"), edFecNac);
+    right->addRow(QStringLiteral("Fec. Nac. :"), edFecNac);
     frmLocNac = CreateComponent<TfrmLocalidad>(QStringLiteral("frmLocNac"), page);
-    layout->addRow(frmLocNac);
+    right->addRow(frmLocNac);
     edFecDefun = bound<TDBDateEdit>(*this, QStringLiteral("edFecDefun"), page, dsPersona, "FEC_DEFUN");
-    layout->addRow(QStringLiteral("Fec. Defunción :"), edFecDefun);
+    right->addRow(QStringLiteral("Fec. Defunción :"), edFecDefun);
     frmLocDefun = CreateComponent<TfrmLocalidad>(QStringLiteral("frmLocDefun"), page);
-    layout->addRow(frmLocDefun);
+    right->addRow(frmLocDefun);
     auto* images = CreateComponent<TDataSource>(QStringLiteral("dsImages"));
     images->SetDataSet(PersonsModules::MDP().tbImages);
     imgFoto = bound<TDBImage>(*this, QStringLiteral("imgFoto"), page, images, "IMAGEN");
@@ -386,7 +400,7 @@ QWidget* TdlgCustomPersona::createGeneralPage()
             LoadFoto(DMI().iPictureDialog->FileName());
     });
     connect(imgFoto->addAction(QStringLiteral("Borrar")), &QAction::triggered, this, [this] { ClearFoto(); });
-    layout->addRow(QStringLiteral("Foto :"), imgFoto);
+    right->addRow(QStringLiteral("Foto :"), imgFoto);
     return page;
 }
 
@@ -394,7 +408,8 @@ QWidget* TdlgCustomPersona::createFiscalPage()
 {
     using namespace CustomPersonaUnit;
     auto* page = new QWidget;
-    auto* layout = new QFormLayout(page);
+    QFormLayout* right = nullptr;
+    QFormLayout* layout = TwoColumns(page, right);
     cbIvaClasif = boundLookup(*this, QStringLiteral("cbIvaClasif"), page, dsPersona, "IVA_CLASIF_ID",
                               listSource(*this, QStringLiteral("tbIvaClasifAsgn")), QStringLiteral("IVA_CLASIF_ID"),
                               QStringLiteral("IVA_CLASIF"));
@@ -421,22 +436,22 @@ QWidget* TdlgCustomPersona::createFiscalPage()
     layout->addRow(QStringLiteral("Seguridad Social :"), cbImptoSsClasif);
     chkConvMulti = bound<TDBCheckBox>(*this, QStringLiteral("chkConvMulti"), page, dsPersona, "CONV_MULTI");
     chkConvMulti->setText(QStringLiteral("Contribuyente Conv. Multilateral"));
-    layout->addRow(chkConvMulti);
+    right->addRow(chkConvMulti);
     for (auto [box, name, caption] : {std::tuple{&cbPep, "cbPep", "PEP :"},
                                       std::tuple{&cbSujetoObligado, "cbSujetoObligado", "Sujeto Obligado :"}}) {
         *box = CreateComponent<TComboBox>(QString::fromLatin1(name), page);
         (*box)->addItems({QStringLiteral("No"), QStringLiteral("Si")});
-        layout->addRow(QString::fromUtf8(caption), *box);
+        right->addRow(QString::fromUtf8(caption), *box);
     }
     edFecInscrip = bound<TDBDateEdit>(*this, QStringLiteral("edFecInscrip"), page, dsPersona, "FEC_INSCRIP");
-    layout->addRow(QStringLiteral("Fec. Inscripción :"), edFecInscrip);
+    right->addRow(QStringLiteral("Fec. Inscripción :"), edFecInscrip);
     edNroInscrip = bound<TDBTextEdit>(*this, QStringLiteral("edNroInscrip"), page, dsPersona, "NRO_INSCRIP");
-    layout->addRow(QStringLiteral("Nro. Inscripción :"), edNroInscrip);
+    right->addRow(QStringLiteral("Nro. Inscripción :"), edNroInscrip);
     edFecConstitucion =
         bound<TDBDateEdit>(*this, QStringLiteral("edFecConstitucion"), page, dsPersona, "FEC_CONSTITUCION");
-    layout->addRow(QStringLiteral("Fec. Contrato :"), edFecConstitucion);
+    right->addRow(QStringLiteral("Fec. Contrato :"), edFecConstitucion);
     edWeb = bound<TDBTextEdit>(*this, QStringLiteral("edWeb"), page, dsPersona, "WEB");
-    layout->addRow(QStringLiteral("Web :"), edWeb);
+    right->addRow(QStringLiteral("Web :"), edWeb);
     return page;
 }
 

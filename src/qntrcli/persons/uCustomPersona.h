@@ -10,6 +10,7 @@
 
 class GridTableView;
 class GridTreeListView;
+class QFormLayout;
 class QLabel;
 class QWidget;
 class TCheckBox;
@@ -151,6 +152,10 @@ public:
     GridTableView* PageGrid(TTabSheet* Page) const { return m_pageGrids.value(Page); }
 
 protected:
+    // A page of two form columns side by side, so that the dialog fits a
+    // 1366x768 screen: returns the left one and sets Right.
+    static QFormLayout* TwoColumns(QWidget* Page, QFormLayout*& Right);
+
     void FormCreate() override;
     void FormClose(TCloseAction& action) override;
     void SetParams(const Variant& Params) override;

@@ -1,4 +1,5 @@
 #include "qntrcli/persons/uAfiliado.h"
+#include "qntrcli/persons/uPersona.h"
 
 #include "RoleDialogsFixture.h"
 #include "common/CliError.h"
@@ -274,6 +275,35 @@ TEST(AfiPeriods, PeriodsOverlapWithInclusiveBoundsAndOpenEnds)
         EXPECT_EQ(AfiPeriods::Overlap(test.start, test.end, test.otherStart, test.otherEnd), test.overlap) << test.name;
     EXPECT_EQ(AfiPeriods::AddMonths(day(2010, 5, 31), 252), day(2031, 5, 31));
     EXPECT_EQ(AfiPeriods::AddMonths(day(2010, 3, 31), 1), day(2010, 4, 30));
+}
+
+// The person and member dialogs fit a 1366x768 screen on any page: the
+// window with its title bar leaves room for a task bar.
+TEST_F(AfiliadoDialogTest, ThePersonAndMemberDialogsFitA1366x768Screen)
+{
+    const QSize screen(1366, 768);
+    constexpr int TitleAndTaskBars = 30 + 40;
+    const std::function<void()> opens[] = {[] { NewPersona(); }, [] { NewCliente<TdlgAfiliado>(2); }};
+    for (const auto& open : opens) {
+        DriveModal(
+            open, [](QWidget* window) { return qobject_cast<TdlgCustomPersona*>(window) != nullptr; },
+            [&](QWidget* window) {
+                auto& dialog = *qobject_cast<TdlgCustomPersona*>(window);
+                SCOPED_TRACE(dialog.metaObject()->className());
+                const auto fits = [&](const QString& where) {
+                    EXPECT_LE(dialog.height() + TitleAndTaskBars, screen.height()) << where.toStdString();
+                    EXPECT_LE(dialog.sizeHint().height() + TitleAndTaskBars, screen.height()) << where.toStdString();
+                    EXPECT_LE(dialog.width(), screen.width()) << where.toStdString();
+                };
+                fits(u"first page"_qs);
+                newPerson(dialog, u"31222333"_qs, u"Benegas"_qs);
+                for (int i = 0; i < dialog.pcDatos->count(); ++i) {
+                    dialog.pcDatos->setCurrentIndex(i);
+                    fits(dialog.pcDatos->widget(i)->objectName());
+                }
+                dialog.acCancel()->Execute();
+            });
+    }
 }
 
 } // namespace AfiliadoTest
