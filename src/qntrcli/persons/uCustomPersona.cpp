@@ -272,6 +272,8 @@ QFormLayout* TdlgCustomPersona::TwoColumns(QWidget* Page, QFormLayout*& Right)
     auto* columns = new QHBoxLayout(Page);
     auto* left = new QFormLayout;
     Right = new QFormLayout;
+    for (QFormLayout* column : {left, Right})
+        column->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     columns->addLayout(left, 1);
     columns->addSpacing(12);
     columns->addLayout(Right, 1);
