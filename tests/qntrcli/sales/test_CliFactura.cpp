@@ -758,7 +758,11 @@ TEST_F(CliFacturaFixture, EscAsksOnlyWhenTheClerkChangedTheInvoice)
         return box.text.contains(u"¿CANCELA LAS MODIFICACIONES?"_qs);
     };
     const auto questions = [&] { return std::count_if(boxes.boxes.begin(), boxes.boxes.end(), isDiscardQuestion); };
-    const auto escape = [](TdlgCliFactura& shown) { QTest::keyClick(&shown, Qt::Key_Escape); };
+    // Esc where the clerk is typing, as a clerk presses it.
+    const auto escape = [](TdlgCliFactura& shown) {
+        QWidget* typing = QApplication::focusWidget();
+        QTest::keyClick(typing && typing->window() == &shown ? typing : &shown, Qt::Key_Escape);
+    };
 
     int modal = -1;
     DriveModal([&] { modal = TdlgCliFactura::NewCbte(39); }, isInvoice,
@@ -768,12 +772,21 @@ TEST_F(CliFacturaFixture, EscAsksOnlyWhenTheClerkChangedTheInvoice)
 
     DriveModal([&] { modal = TdlgCliFactura::NewCbte(39); }, isInvoice, [&](QWidget* window) {
         auto& shown = *qobject_cast<TdlgCliFactura*>(window);
-        shown.memNota()->setPlainText(u"Entregar por la tarde"_qs);
+        // A note typed and Esc with the cursor still in it.
+        shown.memNota()->setFocus();
+        QTest::keyClicks(shown.memNota(), u"Entregar por la tarde"_qs);
         boxes.answers = {mrNo};
         escape(shown);
         EXPECT_EQ(questions(), 1) << "a note typed";
-        shown.memNota()->clear();
-        shown.frmCliente->SetCliID(shop);
+        EXPECT_EQ(shown.memNota()->toPlainText(), u"Entregar por la tarde"_qs) << "No keeps what was typed";
+        QTest::keyClick(shown.memNota(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(shown.memNota(), Qt::Key_Delete);
+        // The client's code typed and Enter.
+        TButtonEdit* code = shown.frmCliente->edCodCli();
+        code->setFocus();
+        QTest::keyClicks(code, u"000001"_qs);
+        QTest::keyClick(code, Qt::Key_Return);
+        ASSERT_EQ(shown.frmCliente->CliID(), shop);
         boxes.answers = {mrNo};
         escape(shown);
         EXPECT_EQ(questions(), 2) << "a client chosen";
