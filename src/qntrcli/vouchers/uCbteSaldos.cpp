@@ -86,6 +86,21 @@ private:
     TBookmark m_kept;
 };
 
+// The amount field summed over the detail lines that pass, the cursor kept.
+Currency sumLines(bool (*passes)(TClientDataSet&), const char16_t* amountField)
+{
+    TClientDataSet& detail = lines();
+    if (!detail.Active())
+        return Currency();
+    const ControlsOff off(detail);
+    const KeepPosition keep(detail);
+    Currency total;
+    for (detail.First(); !detail.Eof(); detail.Next())
+        if (passes(detail))
+            total = total + amount(detail, amountField);
+    return total;
+}
+
 // The current detail line takes what it can of Importe; returns the rest.
 Currency waterfallLine(TClientDataSet& line, Currency Importe)
 {
@@ -475,33 +490,9 @@ void ClearCbteSaldosImput()
     }
 }
 
-Currency SumImputDetImpRgo()
-{
-    TClientDataSet& detail = lines();
-    if (!detail.Active())
-        return Currency();
-    const ControlsOff off(detail);
-    const KeepPosition keep(detail);
-    Currency total;
-    for (detail.First(); !detail.Eof(); detail.Next())
-        if (isSurcharge(detail))
-            total = total + amount(detail, u"IMP_IMPUT");
-    return total;
-}
+Currency SumImputDetImpRgo() { return CbteSaldosUnit::sumLines(CbteSaldosUnit::isSurcharge, u"IMP_IMPUT"); }
 
-Currency SumImputDetDtoGanado()
-{
-    TClientDataSet& detail = lines();
-    if (!detail.Active())
-        return Currency();
-    const ControlsOff off(detail);
-    const KeepPosition keep(detail);
-    Currency total;
-    for (detail.First(); !detail.Eof(); detail.Next())
-        if (ImputDetGanaDto(detail))
-            total = total + amount(detail, u"IMP_DTO_RGO");
-    return total;
-}
+Currency SumImputDetDtoGanado() { return CbteSaldosUnit::sumLines(ImputDetGanaDto, u"IMP_DTO_RGO"); }
 
 Currency ImputarDetRgo(Currency Importe)
 {
