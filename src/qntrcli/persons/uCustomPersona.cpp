@@ -317,9 +317,11 @@ QWidget* TdlgCustomPersona::createFirstPage()
     layout->addRow(imgPerIni);
     auto* search = new QHBoxLayout;
     for (TAction* action : {acSearchPers, acUndoSearchPer}) {
+        // The buttons read their hints: a button shows its action's caption
+        // again whenever the action changes.
+        action->SetCaption(action->Hint());
         auto* button = new TButton(page);
         button->SetAction(action);
-        button->setText(action->Hint());
         search->addWidget(button);
     }
     layout->addRow(search);

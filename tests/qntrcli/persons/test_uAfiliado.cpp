@@ -17,6 +17,7 @@
 #include "qntrcli/persons/uAfiBenef.h"
 #include "qntrcli/persons/uAfiBenefDet.h"
 #include "vcl/PageControl.h"
+#include "vcl/StdControls.h"
 
 #include <QDate>
 
@@ -296,6 +297,11 @@ TEST_F(AfiliadoDialogTest, ThePersonAndMemberDialogsFitA1366x768Screen)
                     EXPECT_LE(dialog.width(), screen.width()) << where.toStdString();
                 };
                 fits(u"first page"_qs);
+                // Its search buttons read their texts, the disabled one too.
+                QStringList texts;
+                for (const TButton* button : dialog.tsInicial->findChildren<TButton*>())
+                    texts.append(button->text());
+                EXPECT_EQ(texts, (QStringList{u"Buscar Persona"_qs, u"Deshacer búsqueda de persona"_qs}));
                 newPerson(dialog, u"31222333"_qs, u"Benegas"_qs);
                 for (int i = 0; i < dialog.pcDatos->count(); ++i) {
                     dialog.pcDatos->setCurrentIndex(i);
