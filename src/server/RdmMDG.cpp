@@ -16,6 +16,8 @@
 #include "server/core/GeneralCatalogProviders.h"
 #include "server/core/RecordSetQuery.h"
 #include "server/treasury/TreasuryProviders.h"
+#include "server/vouchers/DefinitionConfigProviders.h"
+#include "server/vouchers/VoucherBookProviders.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -118,6 +120,9 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
     addProvider(BzoDocumentsProvider());
     addProvider(AccountPickerProvider());
     addProvider(DocumentTypesProvider());
+    addProvider(VoucherBookProvider(), {SysAdminGroup});
+    for (const auto& provider : DefinitionConfigProviders())
+        addProvider(provider, provider->updateTable.isEmpty() ? QList<int>{} : QList<int>{SysAdminGroup});
     declareCalls();
     declareRights();
 }

@@ -10,6 +10,7 @@
 #include "server/reports/ReportCatalogProviders.h"
 #include "server/services/ServiceProviders.h"
 #include "server/treasury/TreasuryProviders.h"
+#include "server/vouchers/DefinitionConfigProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
 #include "server/vouchers/InvoiceLookupProviders.h"
 #include "server/vouchers/VoucherLookupProviders.h"
@@ -39,4 +40,5 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     addProvider(ProviderTypesListProvider());
     addProvider(IvaClasifAsgnLookupProvider());
     addProvider(ReportTemplatesLookupProvider());
+    addProvider(ObligationDefinitionsProvider());
 }

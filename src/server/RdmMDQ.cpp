@@ -9,6 +9,7 @@
 #include "server/vouchers/AccountSummaryCalls.h"
 #include "server/vouchers/ClientVoucherListProviders.h"
 #include "server/vouchers/DateControlPeriods.h"
+#include "server/vouchers/DefinitionConfigProviders.h"
 #include "server/vouchers/QueryCalls.h"
 #include "server/vouchers/QueryProviders.h"
 
@@ -26,6 +27,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
         addProvider(provider);
     addProvider(SummaryVouchersProvider());
     addProvider(DateControlPeriodsProvider());
+    addProvider(DefinitionsViewProvider());
     for (const auto& provider : ClientVoucherListProviders())
         addProvider(provider);
     AddQueryCalls(*this);

@@ -30,6 +30,7 @@
 #include "server/vouchers/PaymentStubCalls.h"
 #include "server/vouchers/PricingParameters.h"
 #include "server/vouchers/ReceiptDemo.h"
+#include "server/vouchers/VoucherBookSchema.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
 #include "server/vouchers/VoucherServiceSchema.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -74,6 +75,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     // The invoices' electronic books print with the templates above.
     AddInvoiceMigrations(migrations);
     AddReceiptDemoMigrations(migrations);
+    // Gives every demo book above its definitions.
+    AddVoucherBookMigrations(migrations);
     return migrations;
 }
 

@@ -175,7 +175,7 @@ const QStringList& PendingLookupProviders()
         u"prCtas"_qs, u"prConvLinea"_qs, u"prLineaCateg"_qs, u"prCblGrupos"_qs, u"prCblMovOper"_qs,
         u"prCblEjerc"_qs, u"prCblAsiClasif"_qs, u"prCblAsiEstado"_qs,
         u"prCblOper"_qs, u"prValTipos"_qs, u"prCliConvenio"_qs, u"prConvLnCred"_qs,
-        u"prCblEjerEstado"_qs, u"prCblPlanes"_qs, u"prMetCalc"_qs, u"prConvArtClasif"_qs,
+        u"prCblEjerEstado"_qs, u"prCblPlanes"_qs, u"prConvArtClasif"_qs,
         u"prTiposInmuebles"_qs,
         u"prInmuebleUsos"_qs,
         u"prValTrfMotivos"_qs, u"prCliCbteDef"_qs, u"prTasasTipo"_qs,

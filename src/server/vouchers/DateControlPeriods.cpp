@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QSqlQuery>
 
 namespace DateControlPeriodsDetail {
 
@@ -42,8 +43,24 @@ QList<QPair<int, int>> markedTypes(const Variant& argument)
     return marked;
 }
 
+// The period of the type in force (its latest), as "YYYY-MM-DD" texts; empty
+// when none was recorded.
+QPair<QString, QString> latestPeriod(Database& database, int bzo, int type)
+{
+    QPair<QString, QString> period;
+    database.select(u"SELECT FEC_INI, FEC_FIN FROM CBTE_CTRLFEC WHERE BZO_ID = ? AND CBTETIPO_ID = ? "
+                    "ORDER BY CBTE_CTRLFEC_ID DESC LIMIT 1"_qs,
+                    {bzo, type}, [&](const QSqlQuery& row) {
+                        period = {SqlDialect::dateText(database.dialect().fromSqlValue(row.value(0), ftDate, u"FEC_INI"_qs).toDateTime()),
+                                  SqlDialect::dateText(database.dialect().fromSqlValue(row.value(1), ftDate, u"FEC_FIN"_qs).toDateTime())};
+                    });
+    return period;
+}
+
 Variant genCbteCtrlFec(CallContext& context)
 {
+    if (!context.user->inGroup(SysAdminGroup))
+        throw Exception(u"No tiene permiso para efectuar esta operación."_qs);
     const QString first = CallDateArgument(context, 1);
     const QString last = CallDateArgument(context, 2);
     if (first > last)
@@ -57,6 +74,9 @@ Variant genCbteCtrlFec(CallContext& context)
             if (context.database.scalar(u"SELECT COUNT(*) FROM CBTE_DEF WHERE BZO_ID = ? AND CBTETIPO_ID = ?"_qs,
                                         {bzo, type}).toInt() == 0)
                 throw Exception(u"La entidad %1 no tiene comprobantes del tipo %2."_qs.arg(bzo).arg(type));
+            // The period in force already is this one: recording it again changes nothing.
+            if (latestPeriod(context.database, bzo, type) == qMakePair(first, last))
+                continue;
             context.database.exec(u"INSERT INTO CBTE_CTRLFEC (BZO_ID, CBTETIPO_ID, FEC_INI, FEC_FIN, USR_ID, FEC_ALTA) "
                                   "VALUES (?, ?, ?, ?, ?, ?)"_qs,
                                   {bzo, type, first, last, context.user->userId, now});

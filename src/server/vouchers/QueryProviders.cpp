@@ -3,7 +3,9 @@
 #include "common/Exceptions.h"
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
+#include "server/Session.h"
 #include "server/core/BzoPropsSchema.h"
+#include "server/core/UserAdminRules.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <initializer_list>
@@ -313,6 +315,9 @@ std::shared_ptr<ProviderDecl> definitionProperties()
         .param(u"CBTEDEF_ID")
         .param(u"BZO_ID", ftSmallint)
         .beforeUpdateRecord([](ApplyRow& row) {
+            // The values switch what every voucher of the definition does: an administrator's.
+            if (!UserAdminRules::StoredUserInGroup(row.database, row.userId(), SysAdminGroup))
+                throw Exception(u"No tiene permiso para efectuar esta operación."_qs);
             if (row.kind != ApplyKind::Modify)
                 throw Exception(u"Las propiedades de una definición de comprobante sólo pueden modificarse."_qs);
         })

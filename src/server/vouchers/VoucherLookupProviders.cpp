@@ -3,6 +3,7 @@
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
 #include "server/fiscal/ElectronicInvoiceSchema.h"
+#include "server/vouchers/VoucherBookProviders.h"
 #include "server/vouchers/VoucherServiceSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -33,7 +34,8 @@ QList<std::shared_ptr<const ProviderDecl>> VoucherLookupProviders()
     using namespace VoucherLookupProvidersDetail;
     return {
         list(u"prCbteDef", Tables::CbteDef()).build(),
-        list(u"prTalonarios", Tables::Talonarios()).build(),
+        VoucherBooksListProvider(),
+        PriceMethodsProvider(),
         list(u"prWebServices", Tables::WebServices()).build(),
         list(u"prAfipCbteTipos", Tables::AfipCbteTipos()).build(),
         list(u"prCaeTipoSolic", Tables::CaeTipoSolic()).build(),

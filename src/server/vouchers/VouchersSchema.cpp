@@ -281,6 +281,8 @@ const TableDecl& Tables::Talonarios()
         Text(u"NRO_CAI", 14),
         Date(u"FEC_VENC"),
         Date(u"FEC_BAJA"),
+        // How many vouchers a pre-printed book holds; added by "voucher_books".
+        Integer(u"CANT_CBTE"),
     }};
     return table;
 }

@@ -54,9 +54,24 @@ Variant date(int year, int month, int day) { return Variant(TDateTime::encodeDat
 class DateControlPeriodsTest : public ClerkSessionTest
 {
 protected:
+    // Periods are recorded by an administrator; the clerk's session stays at hand.
+    void SetUp() override
+    {
+        ClerkSessionTest::SetUp();
+        m_adminSessionId = callAs(m_admin, u"rdmMain"_qs, 1, LoginArguments(u"admin"_qs, AdminPassword))[0].toString();
+        // Demo periods aside, each test counts its own.
+        db().exec(u"DELETE FROM CBTE_CTRLFEC"_qs);
+    }
+
+    Variant callAs(ConnectionSession& session, const QString& module, int number, VariantArray arguments)
+    {
+        CallContext context{db(), session, *m_modules, arguments};
+        return m_modules->find(module).call(number, context);
+    }
+
     void generate(const Variant& from, const Variant& to, const Variant& types)
     {
-        call(u"rdmMDC"_qs, 9, {m_sessionId, from, to, types});
+        callAs(m_admin, u"rdmMDC"_qs, 9, {m_adminSessionId, from, to, types});
     }
 
     // The period the entry dialogs read, sent as the client sends it: the
@@ -79,6 +94,9 @@ protected:
 
     int periods() { return db().scalar(u"SELECT COUNT(*) FROM CBTE_CTRLFEC"_qs).toInt(); }
 
+    ConnectionSession m_admin;
+    QString m_adminSessionId;
+
 };
 
 // Only the marked types get the period; every definition of a type reads
@@ -91,8 +109,8 @@ TEST_P(DateControlPeriodsTest, MarkedTypesGetThePeriodAndTheLatestIsTheOneInForc
     EXPECT_EQ(periodOf(ClientInvoice), QStringList{u"01/02/2026..28/02/2026"_qs});
     EXPECT_EQ(periodOf(MiPymeInvoice), QStringList{u"01/02/2026..28/02/2026"_qs});
     EXPECT_EQ(periodOf(ClientReceipt), QStringList{});
-    const int clerk = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs).toInt();
-    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_CTRLFEC WHERE USR_ID = ? AND FEC_ALTA IS NOT NULL"_qs, {clerk})
+    const int admin = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'admin'"_qs).toInt();
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_CTRLFEC WHERE USR_ID = ? AND FEC_ALTA IS NOT NULL"_qs, {admin})
                   .toInt(),
               2);
 }
@@ -146,6 +164,22 @@ TEST_P(DateControlPeriodsTest, TheQueryModuleListsEveryPeriodWithItsNames)
     EXPECT_EQ(ColumnTexts(packet, u"CBTE_DSCR"_qs),
               (QStringList{db().scalar(u"SELECT CBTE_TIPO FROM CBTE_TIPOS WHERE CBTETIPO_ID = 1"_qs).toString(),
                            db().scalar(u"SELECT CBTE_TIPO FROM CBTE_TIPOS WHERE CBTETIPO_ID = 4"_qs).toString()}));
+}
+
+// Only an administrator records periods, and the period in force is not
+// recorded again.
+TEST_P(DateControlPeriodsTest, AnAdministratorRecordsAPeriodOnce)
+{
+    try {
+        call(u"rdmMDC"_qs, 9, {m_sessionId, date(2026, 5, 1), date(2026, 5, 31), typeList({{1, 1, "S"}})});
+        ADD_FAILURE() << "a clerk generated periods";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), u"No tiene permiso para efectuar esta operación."_qs);
+    }
+    EXPECT_EQ(periods(), 0);
+    generate(date(2026, 5, 1), date(2026, 5, 31), typeList({{1, 1, "S"}}));
+    generate(date(2026, 5, 1), date(2026, 5, 31), typeList({{1, 1, "S"}, {1, 4, "S"}}));
+    EXPECT_EQ(periods(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DateControlPeriodsTest, testing::ValuesIn(TestBackends()), BackendName);
