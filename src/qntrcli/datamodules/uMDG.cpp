@@ -221,6 +221,7 @@ void TMDG::declareFields()
                             {"CbteDscr", ftString, 100, fkInternalCalc}});
 
     addFields(*tbTalonario, {{"TAL_ID", ftSmallint},
+                             {"DESCRIPCION", ftString, 50},
                              {"PTO_VTA", ftInteger},
                              {"NRO_CBTE", ftInteger},
                              {"LETRA_CBTE", ftString, 1},
@@ -234,7 +235,12 @@ void TMDG::declareFields()
                              {"CAE_TIPO_SOLIC_ID", ftSmallint},
                              {"RESET_NRO_BY", ftSmallint}});
     nestUnder(*tbTalonario, "qrTalonarioCbte", *tbTalonarioCbte);
-    addFields(*tbTalonarioCbte, {{"TAL_CBTE_ID", ftInteger}, {"TAL_ID", ftSmallint}, {"CBTEDEF_ID", ftInteger}});
+    addFields(*tbTalonarioCbte, {{"TAL_CBTEDEF_ID", ftInteger},
+                                 {"TAL_ID", ftSmallint},
+                                 {"CBTEDEF_ID", ftInteger},
+                                 {"CBTE_DSCR", ftString, 50},
+                                 {"CBTE_CLASIF", ftString, 50},
+                                 {"CBTE_DESCRIPCION", ftString, 200}});
 
     addFields(*tbTasaInt, {{"TASAS_INT_ID", ftSmallint}, {"DESCRIPCION", ftString, 50}});
     nestUnder(*tbTasaInt, "qrTasaIntDet", *tbTasaIntDet);

@@ -2,9 +2,11 @@
 
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/vouchers/uCliCbtes.h"
+#include "qntrcli/vouchers/uTalonarios.h"
 
 void RegisterVouchersMenuActions()
 {
     RegisterWindowClass<TwndCliCbtes>();
     RegisterWindowClass<TwndCliCbtesUsr>();
+    RegisterWindowClass<TwndTalonarios>();
 }

@@ -21,6 +21,19 @@ QList<std::shared_ptr<const ProviderDecl>> PcAssignmentProviders()
             .show(Tables::Talonarios(), u"t", {u"PTO_VTA", u"LETRA_CBTE", u"DESCRIPCION"})
             .show(Tables::CbteDef(), u"d", {u"CBTE_DSCR", u"CBTECLASIF_ID"})
             .show(Tables::CbtesClasif(), u"k", {u"CBTE_CLASIF"})
+            // What the first report of the assignment prints on and how it
+            // prints and mails the voucher.
+            .join(u"LEFT JOIN PCUSRTAL_REPSYS r ON r.PCUSRTAL_REPSYS_ID = (SELECT MIN(x.PCUSRTAL_REPSYS_ID) "
+                  "FROM PCUSRTAL_REPSYS x WHERE x.PC_USR_TAL_ID = PUT.PC_USR_TAL_ID AND x.NRO_ORDEN = "
+                  "(SELECT MIN(y.NRO_ORDEN) FROM PCUSRTAL_REPSYS y WHERE y.PC_USR_TAL_ID = PUT.PC_USR_TAL_ID)) "
+                  "LEFT JOIN IMPRESORAS i ON i.IMPRESORA_ID = r.IMPRESORA_ID "
+                  "LEFT JOIN OPC_IMPR o ON o.OPC_IMP_ID = r.OPC_IMP_ID "
+                  "LEFT JOIN MAIL_OPCION m ON m.MAIL_OPC_ID = r.MAIL_OPC_ID "
+                  "LEFT JOIN MAIL_TPL mt ON mt.MAIL_TPL_ID = r.MAIL_TPL_ID")
+            .computed(u"IMPRESORA", u"i.IMPRESORA", ftString, 60)
+            .computed(u"OPCION", u"o.OPCION", ftString, 50)
+            .computed(u"OPCION_MAIL", u"m.OPCION_MAIL", ftString, 50)
+            .computed(u"MAILTPL_DSCR", u"mt.MAILTPL_DSCR", ftString, 50)
             .searchable(u"PC_NOMBRE", u"PC")
             .searchable(u"USR_NAME", u"Usuario")
             .readOnly()
