@@ -2,6 +2,8 @@
 
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/vouchers/uCliCbtes.h"
+#include "qntrcli/vouchers/uCbteDefConfigs.h"
+#include "qntrcli/vouchers/uCbteDefs.h"
 #include "qntrcli/vouchers/uTalonarios.h"
 
 void RegisterVouchersMenuActions()
@@ -9,4 +11,6 @@ void RegisterVouchersMenuActions()
     RegisterWindowClass<TwndCliCbtes>();
     RegisterWindowClass<TwndCliCbtesUsr>();
     RegisterWindowClass<TwndTalonarios>();
+    RegisterWindowClass<TwndCbteDefs>();
+    RegisterWindowClass<TwndCbteDefConfigs>();
 }
