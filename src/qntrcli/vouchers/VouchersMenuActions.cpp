@@ -2,6 +2,7 @@
 
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/vouchers/uCliCbtes.h"
+#include "qntrcli/vouchers/uCbteCtrlFecs.h"
 #include "qntrcli/vouchers/uCbteDefConfigs.h"
 #include "qntrcli/vouchers/uCbteDefs.h"
 #include "qntrcli/vouchers/uTalonarios.h"
@@ -13,4 +14,5 @@ void RegisterVouchersMenuActions()
     RegisterWindowClass<TwndTalonarios>();
     RegisterWindowClass<TwndCbteDefs>();
     RegisterWindowClass<TwndCbteDefConfigs>();
+    RegisterWindowClass<TwndCbteCtrlFec>();
 }

@@ -92,8 +92,10 @@ QList<std::shared_ptr<const ProviderDecl>> DefinitionConfigProviders()
         .param(u"BZO_ID", ftSmallint)
         .searchable(u"CBTE_DSCR", u"Comprobante")
         .readOnly();
+    // One configuration per definition: the definition names it.
     ProviderBuilder record(u"prCbteDefConfig", Tables::CbteDefConfig(), u"C");
     record.takeAll()
+        .keys({u"CBTEDEF_ID"})
         .where(u"C.CBTEDEF_ID = :CBTEDEF_ID")
         .param(u"CBTEDEF_ID", ftSmallint)
         .beforeUpdateRecord(checkConfiguration);

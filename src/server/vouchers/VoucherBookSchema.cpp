@@ -66,6 +66,9 @@ void insertDateControlledDefinition(Database& database)
     database.exec(property,
                   {field, BzoCbteDef, u"CTRL_FEC_FIELD"_qs, u"Campo de fecha controlado"_qs, u"TEXTO"_qs, QVariant()});
     database.exec(value, {BzoCbteDef, field, definition, u"FEC_EMISION"_qs});
+    // Process 9 names the business objects whose periods are recorded.
+    database.exec(u"INSERT INTO PROCESOS (PRC_ID, PROCESO, BZO_ID) SELECT 9, 'Control de fecha de comprobantes', 1 "
+                  "WHERE NOT EXISTS (SELECT 1 FROM PROCESOS WHERE PRC_ID = 9)"_qs);
     int year = 0, month = 0, day = 0;
     TDateTime::today().decodeDate(year, month, day);
     database.exec(u"INSERT INTO CBTE_CTRLFEC (BZO_ID, CBTETIPO_ID, FEC_INI, FEC_FIN, FEC_ALTA) VALUES (1, ?, ?, ?, ?)"_qs,

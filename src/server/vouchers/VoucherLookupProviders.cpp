@@ -67,12 +67,15 @@ QList<std::shared_ptr<const ProviderDecl>> VoucherLookupProviders()
         list(u"prF_Pagos", Tables::FPagos()).build(),
         // The business objects a process issues vouchers for.
         list(u"prBzoPrc", Tables::BizObj())
+            .computed(u"OBJ_NAME", u"BIZ_OBJ.BZO_DSCR", ftString, 50)
             .where(u"BIZ_OBJ.BZO_ID IN (SELECT p.BZO_ID FROM PROCESOS p WHERE p.PRC_ID = :PRC_ID)")
             .param(u"PRC_ID", ftSmallint)
             .param(u"PRCSEC_ID", ftSmallint)
             .build(),
-        // The definitions of a business object.
+        // The definitions of a business object, with the mark the clerk
+        // ticks on those a period is recorded for.
         list(u"prCbtesBzo", Tables::CbteDef())
+            .clientOnly(u"SELEC", u"CAST(NULL AS VARCHAR(1))", ftString, 1)
             .where(u"CBTE_DEF.BZO_ID = :BZO_ID")
             .param(u"BZO_ID", ftSmallint)
             .build(),

@@ -1,4 +1,5 @@
 #include "server/vouchers/DateControlPeriods.h"
+#include "server/vouchers/VoucherSaveChecks.h"
 
 #include "AppServerTestSupport.h"
 #include "ClerkSessionTest.h"
@@ -180,6 +181,35 @@ TEST_P(DateControlPeriodsTest, AnAdministratorRecordsAPeriodOnce)
     generate(date(2026, 5, 1), date(2026, 5, 31), typeList({{1, 1, "S"}}));
     generate(date(2026, 5, 1), date(2026, 5, 31), typeList({{1, 1, "S"}, {1, 4, "S"}}));
     EXPECT_EQ(periods(), 2);
+}
+
+// A definition checked against its periods takes, once a period is
+// generated, only vouchers dated inside it.
+TEST_P(DateControlPeriodsTest, AGeneratedPeriodBoundsTheDatesOfItsVouchers)
+{
+    const int definition = db().scalar(u"SELECT MAX(CBTEDEF_ID) FROM CBTE_DEF WHERE CBTE_DSCR = 'Nota de Débito interna'"_qs)
+                               .toInt();
+    ASSERT_GT(definition, 0);
+    generate(date(2026, 6, 1), date(2026, 6, 30), typeList({{1, 2, "S"}}));
+    const ApplyRequest request;
+    const auto voucher = [&](const Variant& issued) {
+        ApplyRow row{ApplyKind::Insert,
+                     m_modules->find(u"rdmMDC"_qs).providers().find(u"prCbte"_qs),
+                     db(),
+                     {{u"CBTEDEF_ID"_qs, definition}, {u"FEC_EMISION"_qs, issued}},
+                     {},
+                     request,
+                     {},
+                     {}};
+        return row;
+    };
+    EXPECT_NO_THROW(CheckDateControl(voucher(date(2026, 6, 30))));
+    try {
+        CheckDateControl(voucher(date(2026, 7, 1)));
+        ADD_FAILURE() << "a date outside the period was taken";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), u"El comprobante no se encuentra dentro de un período válido."_qs);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DateControlPeriodsTest, testing::ValuesIn(TestBackends()), BackendName);
