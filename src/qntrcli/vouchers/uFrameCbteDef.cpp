@@ -3,12 +3,14 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
-#include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/uMD.h"
+#include "qntrcli/core/uStyles.h"
 #include "qntrcli/datamodules/uCbteService.h"
-#include "qntrcli/datamodules/uMDO.h"
+#include "vcl/grid/GridStyles.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QScopeGuard>
+#include <QSet>
 
 #include <functional>
 #include <QVBoxLayout>
@@ -19,14 +21,19 @@ namespace FrameCbteDefUnit {
 
 constexpr int DefinitionsList = 14;
 
-bool inIds(const Variant& ids, int id)
+// The allowed ids, a single one or an array, as a set looked up per row.
+QSet<int> idSet(const Variant& ids)
 {
-    if (!ids.isArray())
-        return !ids.isEmptyOrNull() && ids.toInt() == id;
+    QSet<int> set;
+    if (!ids.isArray()) {
+        if (!ids.isEmptyOrNull())
+            set.insert(ids.toInt());
+        return set;
+    }
+    set.reserve(ids.array().size());
     for (const Variant& item : ids.array())
-        if (item.toInt() == id)
-            return true;
-    return false;
+        set.insert(item.toInt());
+    return set;
 }
 
 } // namespace FrameCbteDefUnit
@@ -35,8 +42,13 @@ TfrmCbteDef::TfrmCbteDef(QWidget* parent)
     : TFrame(parent)
     , dsCbteDef(CreateComponent<TDataSource>(QStringLiteral("dsCbteDef")))
     , tvCbteDef(CreateComponent<GridTableView>(QStringLiteral("tvCbteDef"), this))
+    , m_shcMDO(MD().SharedConnectionParent(), QStringLiteral("rdmMDO"))
+    , m_list(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbteDefView")))
 {
-    dsCbteDef->SetDataSet(&List());
+    m_list->SetRemoteServer(&m_shcMDO);
+    m_list->SetProviderName(QStringLiteral("prCbteDefView"));
+    m_list->SetFetchOnDemand(false);
+    dsCbteDef->SetDataSet(m_list);
     tvCbteDef->SetDataSource(dsCbteDef);
     struct ColumnSpec
     {
@@ -67,17 +79,22 @@ TfrmCbteDef::TfrmCbteDef(QWidget* parent)
     layout->addWidget(tvCbteDef);
 }
 
-TFBClientDataSet& TfrmCbteDef::List() const
+void TfrmCbteDef::openList(const QList<std::pair<QString, Variant>>& Equal, const Variant& InIds)
 {
-    return *TCustomDM::Find<TMDO>()->tbCbteDefView;
+    List().Close();
+    List().ClearConditions();
+    for (const auto& [field, value] : Equal)
+        List().AddCondition(field, value, coEqual, false);
+    if (!InIds.isEmptyOrNull())
+        List().AddCondition(QStringLiteral("CBTEDEF_ID"), InIds.isArray() ? InIds : Variant::arrayOf({InIds}),
+                            coInList, false);
+    List().Open();
 }
 
 void TfrmCbteDef::OpenByPrc(int PrcID)
 {
     if (PrcID <= 0) {
-        List().Close();
-        List().ClearConditions();
-        List().Open();
+        openList({}, Variant());
     } else {
         LoadByPrc(PrcID);
     }
@@ -87,7 +104,12 @@ void TfrmCbteDef::OpenByPrc(int PrcID)
 
 void TfrmCbteDef::OpenByBzoTipo(int BzoID, int CbteTipoID)
 {
-    TCustomDM::Find<TMDO>()->OpenCbteDefView(BzoID, CbteTipoID);
+    QList<std::pair<QString, Variant>> equal;
+    if (BzoID > 0)
+        equal.append({QStringLiteral("BZO_ID"), BzoID});
+    if (CbteTipoID > 0)
+        equal.append({QStringLiteral("CBTETIPO_ID"), CbteTipoID});
+    openList(equal, Variant());
     List().First();
 }
 
@@ -105,16 +127,12 @@ void TfrmCbteDef::LoadByPrc(int PrcID)
         return;
     List().DisableControls();
     const auto enable = qScopeGuard([this] { List().EnableControls(); });
-    if (OnlyPrcDefs) {
-        TCustomDM::Find<TMDO>()->OpenCbteDefViewByIds(ids);
-    } else {
-        List().Close();
-        List().ClearConditions();
-        List().Open();
-    }
+    openList({}, OnlyPrcDefs ? ids : Variant());
+    const QSet<int> allowed = FrameCbteDefUnit::idSet(ids);
     const TBookmark place = List().GetBookmark();
+    TField* id = List().FieldByName(QStringLiteral("CBTEDEF_ID"));
     for (List().First(); !List().Eof(); List().Next()) {
-        if (!FrameCbteDefUnit::inIds(ids, List().FieldByName(QStringLiteral("CBTEDEF_ID"))->AsInteger()))
+        if (!allowed.contains(id->AsInteger()))
             continue;
         List().Edit();
         List().FieldByName(QStringLiteral("SELEC"))->SetAsString(QStringLiteral("S"));
@@ -183,6 +201,9 @@ void TfrmCbteDef::SetReadOnly(bool ReadOnly)
 {
     m_readOnly = ReadOnly;
     tvCbteDef->setEnabled(!ReadOnly);
+    const GridCellStyle style = ReadOnly ? DMStyles()->cxStyleGridDisabled : GridCellStyle();
+    SetGridBackgroundStyle(*tvCbteDef, style);
+    SetGridContentStyle(*tvCbteDef, style);
 }
 
 #include "moc_uFrameCbteDef.cpp"

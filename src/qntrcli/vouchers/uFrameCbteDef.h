@@ -1,15 +1,21 @@
 #pragma once
 
 #include "common/Variant.h"
+#include "midas/SharedConnection.h"
 #include "vcl/Frame.h"
+
+#include <QList>
+#include <QString>
+
+#include <utility>
 
 class GridTableView;
 class TDataSource;
 class TFBClientDataSet;
 
 // The voucher definitions grouped by entity, each with a mark the clerk
-// ticks; hands back the marked ids. It lists the object module's one
-// definitions dataset, so one frame at a time may be open.
+// ticks; hands back the marked ids. Each frame lists its own definitions, so
+// several may be open at once.
 class TfrmCbteDef : public TFrame
 {
     Q_OBJECT
@@ -39,9 +45,14 @@ public:
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool ReadOnly);
 
-    TFBClientDataSet& List() const;
+    TFBClientDataSet& List() const { return *m_list; }
 
 private:
+    // Reopens the list with the conditions given (none: every definition).
+    void openList(const QList<std::pair<QString, Variant>>& Equal, const Variant& InIds);
+
+    TSharedConnection m_shcMDO;
+    TFBClientDataSet* const m_list;
     bool m_expanded = false;
     bool m_readOnly = false;
 };

@@ -23,11 +23,9 @@ end.)"_qs;
 constexpr int DueDatesCategory = 5;
 constexpr int DebitNoteType = 2;
 
-// Every book numbers the definitions it is assigned for; a book a fiscal
-// printer or a web service numbers keeps one series.
+// Every book numbers the definitions it is assigned for.
 void insertBookDefinitions(Database& database)
 {
-    database.exec(u"UPDATE TALONARIOS SET RESET_NRO_BY = 0 WHERE IMPR_FISCAL_ID > 0 OR WEB_SERV_ID > 0"_qs);
     database.exec(u"INSERT INTO TALONARIO_CBTEDEF (TAL_ID, CBTEDEF_ID) SELECT DISTINCT a.TAL_ID, a.CBTEDEF_ID "
                   "FROM PC_USR_TAL a WHERE NOT EXISTS (SELECT 1 FROM TALONARIO_CBTEDEF t "
                   "WHERE t.TAL_ID = a.TAL_ID AND t.CBTEDEF_ID = a.CBTEDEF_ID)"_qs);
