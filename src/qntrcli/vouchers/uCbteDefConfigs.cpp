@@ -106,6 +106,8 @@ void TwndCbteDefConfigs::declareFields()
         TField* field =
             tbCbteDefConfigs->AddField(QString::fromLatin1(declared.name), declared.type, declared.size, declared.kind);
         field->SetDisplayLabel(QString::fromUtf8(declared.label));
+        if (declared.type == ftBCD)
+            field->SetDisplayFormat(QStringLiteral("#,##0.00"));
         GridColumn column;
         column.fieldName = field->FieldName();
         column.visible = declared.visible;

@@ -96,7 +96,7 @@ void TwndTalonarios::declareFields()
 {
     using TalonariosUnit::FieldSpec;
     for (const FieldSpec& declared : std::initializer_list<FieldSpec>{
-             {"TAL_ID", ftSmallint, 0, "TAL_ID"},
+             {"TAL_ID", ftSmallint, 0, "Id."},
              {"DESCRIPCION", ftString, 50, "Descripción"},
              {"PTO_VTA", ftInteger, 0, "Pto. Vta."},
              {"LETRA_CBTE", ftString, 1, "Letra"},
@@ -141,7 +141,7 @@ void TwndTalonarios::addAssignmentsPage()
     m_grdPcUsrTal = CreateComponent<GridTableView>(QStringLiteral("grdPcUsrTal"), m_tsPcUsrTal);
     m_grdPcUsrTal->SetDataSource(dsPcUsrTal);
     for (const auto& [field, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"PC_USR_TAL_ID", "PC_USR_TAL_ID"},
+             {"PC_USR_TAL_ID", "Id."},
              {"PC_NOMBRE", "PC"},
              {"USR_NAME", "Usuario"},
              {"CBTE_DSCR", "Comprobante"},
