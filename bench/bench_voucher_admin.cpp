@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -78,9 +79,12 @@ class Client
 public:
     static Client& instance()
     {
-        static Client client;
-        return client;
+        if (!s_client)
+            s_client.reset(new Client);
+        return *s_client;
     }
+    // Before the application goes: the modules hold its objects.
+    static void close() { s_client.reset(); }
 
     TMDQ& mdq() { return *m_mdq; }
 
@@ -95,6 +99,8 @@ private:
         m_mdq.reset(CreateDataModule<TMDQ>(nullptr));
         m_md->SetSessionOnModules();
     }
+
+    static inline std::unique_ptr<Client> s_client;
 
     QTemporaryDir m_folder;
     std::unique_ptr<TMD> m_md;
@@ -177,6 +183,8 @@ int main(int argc, char** argv)
     reporter.printRatio("GetSelectedIds over 2,000 marked rows / 200", "GetSelectedIds/2000", "GetSelectedIds/200", 12);
     reporter.printRatio("Property editor saving 100 values / 10", "ApplyPropertyValues/100", "ApplyPropertyValues/10",
                         12);
+    std::fflush(stdout);
+    BenchVoucherAdmin::Client::close();
     benchmark::Shutdown();
     return 0;
 }
