@@ -1,6 +1,7 @@
 #include "qntrcli/vouchers/uCbteDefConfig.h"
 
 #include "VoucherEngineFixture.h"
+#include "common/Exceptions.h"
 #include "common/qnBitsMngr.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -220,7 +221,14 @@ TEST_F(CbteDefConfigTest, PropertyValuesAreAnAdministratorsToEdit)
     values.Edit();
     values.FieldByName(u"VALOR"_qs)->SetAsString(u"X"_qs);
     values.Post();
-    EXPECT_GT(values.ApplyUpdates(0), 0);
+    // Refused by the window's right or by the group the values need.
+    bool refused = false;
+    try {
+        refused = values.ApplyUpdates(0) > 0;
+    } catch (const Exception&) {
+        refused = true;
+    }
+    EXPECT_TRUE(refused);
     values.CancelUpdates();
     values.Close();
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BZO_PROP_DEF WHERE VALOR = 'X'"_qs).toInt(), 0);
