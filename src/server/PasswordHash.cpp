@@ -35,6 +35,12 @@ public:
     CheckSlot& operator=(const CheckSlot&) = delete;
 };
 
+PasswordHash::Cost& currentCost()
+{
+    static PasswordHash::Cost cost = PasswordHash::interactiveCost();
+    return cost;
+}
+
 const QByteArray& dummyHash()
 {
     // Made once per process with the same limits as real hashes, so that
@@ -47,15 +53,20 @@ const QByteArray& dummyHash()
 
 namespace PasswordHash {
 
+Cost interactiveCost() { return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE}; }
+
+Cost minimalCost() { return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}; }
+
+void setCost(const Cost& cost) { PasswordHashDetail::currentCost() = cost; }
+
 QString hash(const QString& password)
 {
     PasswordHashDetail::ensureSodium();
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     const PasswordHashDetail::CheckSlot slot;
-    if (crypto_pwhash_str(out, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != 0)
+    const Cost cost = PasswordHashDetail::currentCost();
+    if (crypto_pwhash_str(out, utf8.constData(), quint64(utf8.size()), cost.operations, cost.memoryBytes) != 0)
         throw Exception(QStringLiteral("No hay memoria suficiente para proteger la contraseña."));
     return QString::fromLatin1(out);
 }

@@ -22,3 +22,18 @@ TEST(PasswordHash, AStoredTextThatIsNotAHashNeverMatches)
     for (const QString& stored : {u"secreto"_qs, QString(), u"$argon2i$v=19$m=1,t=1,p=1$x$y"_qs})
         EXPECT_FALSE(PasswordHash::verify(stored, stored)) << stored.toStdString();
 }
+
+TEST(PasswordHash, AHashStatesItsCostAndChecksAtItWhateverTheCostOfTheDay)
+{
+    const PasswordHash::Cost testCost = PasswordHash::minimalCost();
+    PasswordHash::setCost(PasswordHash::interactiveCost());
+    const QString serverHash = PasswordHash::hash(u"clave"_qs);
+    PasswordHash::setCost(testCost);
+    const QString testHash = PasswordHash::hash(u"clave"_qs);
+    // What a server stores is libsodium's interactive cost: 64 MiB, two passes.
+    EXPECT_TRUE(serverHash.contains(u"$m=65536,t=2,"_qs)) << serverHash.toStdString();
+    EXPECT_FALSE(testHash.contains(u"$m=65536,t=2,"_qs));
+    EXPECT_TRUE(PasswordHash::verify(serverHash, u"clave"_qs));
+    EXPECT_TRUE(PasswordHash::verify(testHash, u"clave"_qs));
+    EXPECT_FALSE(PasswordHash::verify(serverHash, u"Clave"_qs));
+}
