@@ -95,9 +95,11 @@ std::shared_ptr<ServerModules> MakeEndToEndModules()
     using namespace EndToEndModuleDetail;
     std::shared_ptr<ServerModules> modules = MakeAppServerModules();
     auto module = std::make_unique<ServerModule>(QString::fromUtf16(EndToEndModuleName));
-    module->addProvider(members());
-    module->addProvider(namedList(u"prRubros"_qs, u"PR_RUBROS"_qs, u"RUBRO_ID"_qs));
-    module->addProvider(namedList(u"prZonas"_qs, u"PR_ZONAS"_qs, u"ZONA_ID"_qs));
+    // The test's administrator (group 1) and clerk (group 3) both write.
+    const QList<int> writers{1, 3};
+    module->addProvider(members(), writers);
+    module->addProvider(namedList(u"prRubros"_qs, u"PR_RUBROS"_qs, u"RUBRO_ID"_qs), writers);
+    module->addProvider(namedList(u"prZonas"_qs, u"PR_ZONAS"_qs, u"ZONA_ID"_qs), writers);
     modules->add(std::move(module));
     return modules;
 }

@@ -68,9 +68,10 @@ std::shared_ptr<const ServerModules> modules()
 {
     std::shared_ptr<ServerModules> all = MakeAppServerModules();
     auto module = std::make_unique<ServerModule>(ModuleName);
-    module->addProvider(members(u"prSocios"_qs, true));
-    module->addProvider(members(u"prSinBusqueda"_qs, false));
-    module->addProvider(members(u"prSociosConsulta"_qs, true, false));
+    // The browsers log in as the administrator (group 1).
+    module->addProvider(members(u"prSocios"_qs, true), {1});
+    module->addProvider(members(u"prSinBusqueda"_qs, false), {1});
+    module->addProvider(members(u"prSociosConsulta"_qs, true, false), {1});
     all->add(std::move(module));
     return all;
 }
