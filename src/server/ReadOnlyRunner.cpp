@@ -576,7 +576,9 @@ void ReadOnlyRunner::createReaderRole(Database& database)
     database.exec(u"DO $$ BEGIN "
                   "IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN CREATE ROLE %1 NOLOGIN; END IF; "
                   "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$"_qs.arg(role));
-    database.exec(u"DO $$ BEGIN EXECUTE format('GRANT %1 TO %I', current_user); END $$"_qs.arg(role));
+    // Servers migrating other databases of the cluster may grant it at the same moment.
+    database.exec(u"DO $$ BEGIN EXECUTE format('GRANT %1 TO %I', current_user); "
+                  "EXCEPTION WHEN unique_violation THEN NULL; END $$"_qs.arg(role));
     database.exec(u"GRANT USAGE ON SCHEMA public TO %1"_qs.arg(role));
     database.exec(u"GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1"_qs.arg(role));
     // Tables of later migrations, made by the same owner, are readable too.

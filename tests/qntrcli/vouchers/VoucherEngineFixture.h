@@ -6,6 +6,7 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/datamodules/uMDS.h"
 
 #include <memory>
 
@@ -33,10 +34,13 @@ protected:
         mdl.reset(CreateDataModule<TMDL>(nullptr));
         mdc.reset(CreateDataModule<TMDC>(nullptr));
         mdo.reset(CreateDataModule<TMDO>(nullptr));
+        // Stored formulas (a due date's amount) run in the script module, as in the program.
+        mds.reset(CreateDataModule<TMDS>(nullptr));
         md->SetSessionOnModules();
     }
     void TearDown() override
     {
+        mds.reset();
         mdo.reset();
         mdc.reset();
         mdl.reset();
@@ -48,4 +52,5 @@ protected:
     std::unique_ptr<TMDL> mdl;
     std::unique_ptr<TMDC> mdc;
     std::unique_ptr<TMDO> mdo;
+    std::unique_ptr<TMDS> mds;
 };
