@@ -7,7 +7,9 @@
 #include "server/ReadOnlyRunner.h"
 #include "server/Session.h"
 #include "server/SqlDialect.h"
+#include "server/accounting/AccountingListProviders.h"
 #include "server/accounting/AccountingProviders.h"
+#include "server/accounting/AccountingRules.h"
 #include "server/accounting/JournalEntries.h"
 #include "server/accounting/LedgerQueries.h"
 #include "server/core/RecordSetQuery.h"
@@ -218,11 +220,7 @@ Variant IsCblActiva(CallContext& context)
 
 Variant IsCblPlanUsado(CallContext& context)
 {
-    const int chart = intArg(context, 1);
-    return exists(context, u"SELECT COUNT(*) FROM CBL_EJERCICIOS WHERE CBL_PLAN_ID = ?"_qs, {chart})
-        || exists(context,
-                  u"SELECT COUNT(*) FROM CBL_ASIENTOS_DET d JOIN CBLS c ON c.CBL_ID = d.CBL_ID WHERE c.CBL_PLAN_ID = ?"_qs,
-                  {chart});
+    return AccountingRules::ChartInUse(context.database, intArg(context, 1));
 }
 
 Variant GetCblPlanID(CallContext& context)
@@ -351,6 +349,9 @@ RdmMDB::RdmMDB() : ServerModule(u"rdmMDB"_qs)
     for (const auto& provider : AccountingProviders())
         addProvider(provider);
     addProvider(JournalEntryProvider(), {JournalEntriesGroup});
+    for (const auto& provider : AccountingListProviders())
+        addProvider(provider);
+    addMenuActionProvider(InstanceAssignmentsProvider(), u"acCblBzo"_qs);
     const QString sid = u"SessionID"_qs;
     const QString year = u"CblEjerID"_qs;
     const QString account = u"CblID"_qs;

@@ -54,8 +54,7 @@
 // 22 HasCblEjerAsientos    year: it has entries
 // 23 IsCblPlanCodEditable  chart: CBL_CODCTA_EDIT is "S"
 // 24 IsCblActiva           account: ACTIVA is "S"
-// 25 IsCblPlanUsado        chart: a fiscal year uses it or an entry line
-//                          posts to one of its accounts
+// 25 IsCblPlanUsado        chart: it has accounts or a fiscal year uses it
 // 26 GetCblPlanID          account: its chart
 // 27 DeleteCbteCblAsi      CbteID, Interactivo (ignored): deletes the
 //                          voucher's own entries (a grouping entry stays);

@@ -1,5 +1,6 @@
 #include "server/RdmMDL.h"
 
+#include "server/accounting/AccountingListProviders.h"
 #include "server/articles/ArticleProviders.h"
 #include "server/core/LookupProviders.h"
 #include "server/core/UserAssignmentProviders.h"
@@ -41,4 +42,6 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     addProvider(IvaClasifAsgnLookupProvider());
     addProvider(ReportTemplatesLookupProvider());
     addProvider(ObligationDefinitionsProvider());
+    for (const auto& provider : AccountingLookupProviders())
+        addProvider(provider);
 }

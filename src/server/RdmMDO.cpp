@@ -2,6 +2,7 @@
 
 #include "server/core/WindowActions.h"
 #include "common/Exceptions.h"
+#include "server/accounting/AccountingListProviders.h"
 #include "server/articles/ArticleProviders.h"
 #include "server/articles/StockMovementProviders.h"
 #include "server/core/AgreementCalls.h"
@@ -51,6 +52,7 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
         addProvider(provider);
     for (const auto& provider : VoucherPrintSingleObjectProviders())
         addProvider(provider);
+    addProvider(AccountSingleObjectProvider());
     AddBzoPropCalls(*this);
     AddAgreementCalls(*this);
     declareWriteRights({{u"prCbteDefView"_qs, WriteRight::menu({u"acBzoPropDef"_qs, u"acCbteDefConfig"_qs})}});

@@ -187,6 +187,41 @@ void insertAssignments(Database& database)
     database.exec(insert, {DemoAccounting::ValueTypesKind, 5, accountOf(database, u"1.1.01.002"), 5});
 }
 
+// A second chart, not the default one, of widths 1, 2 and 3; no fiscal
+// year uses it, but its accounts keep its levels as they are.
+void insertSecondChart(Database& database)
+{
+    const QVariant chart = database.insertReturning(
+        u"INSERT INTO CBL_PLANES (CBL_PLAN, CBL_CODCTA_EDIT, DEFECTO) VALUES (?, 'N', 'N')"_qs,
+        {u"Plan de cuentas simplificado"_qs}, u"CBL_PLAN_ID"_qs);
+    insertRows(database, u"INSERT INTO CBL_PLANES_DET (CBL_PLAN_ID, NIVEL, DIGITO, SEPARADOR) VALUES (?, ?, ?, '.')"_qs,
+               {{chart, 1, 1}, {chart, 2, 2}, {chart, 3, 3}});
+    const QVariant group = database.scalar(u"SELECT CBL_GRP_ID FROM CBL_GRUPOS WHERE CBL_GRUPO_DSCR = 'Disponibilidades'"_qs);
+    // code, description, parent code; the third level takes entries.
+    const QList<std::tuple<QString, QString, QString>> accounts{
+        {u"1.00.000"_qs, u"Activo"_qs, {}},
+        {u"1.01.000"_qs, u"Disponibilidades"_qs, u"1.00.000"_qs},
+        {u"1.01.001"_qs, u"Caja"_qs, u"1.01.000"_qs},
+        {u"1.01.002"_qs, u"Bancos"_qs, u"1.01.000"_qs},
+        {u"1.02.000"_qs, u"Créditos"_qs, u"1.00.000"_qs},
+        {u"1.02.001"_qs, u"Deudores varios"_qs, u"1.02.000"_qs},
+    };
+    QHash<QString, QVariant> ids;
+    for (const auto& [code, description, parentCode] : accounts) {
+        const int level = parentCode.isEmpty() ? 1 : code.endsWith(u"000"_qs) ? 2 : 3;
+        const QVariant parent = parentCode.isEmpty() ? QVariant() : ids.value(parentCode);
+        const QVariant id = database.insertReturning(
+            u"INSERT INTO CBLS (CBL_DSCR, CBL_CODCTA, CBL_COD, CBL_GRP_ID, RECIBE_ASIENTO, ACTIVA, PARENT_ID, ROOT_ID, "
+            "NRO_NIVEL, CBL_PLAN_ID) VALUES (?, ?, ?, ?, ?, 'S', ?, ?, ?, ?)"_qs,
+            {description, code, u"S"_qs + QString(code).remove(u'.'), level == 3 ? group : QVariant(),
+             level == 3 ? u"S"_qs : u"N"_qs, parent, ids.value(u"1.00.000"_qs), level, chart},
+            u"CBL_ID"_qs);
+        ids.insert(code, id);
+        if (level == 1)
+            database.exec(u"UPDATE CBLS SET ROOT_ID = CBL_ID WHERE CBL_ID = ?"_qs, {id});
+    }
+}
+
 } // namespace AccountingDemoDetail
 
 void InsertAccountingDemo(Database& database)
@@ -199,4 +234,24 @@ void InsertJournalEntryDemo(Database& database)
 {
     AccountingDemoDetail::insertRoundingAccountAndYear(database);
     AccountingDemoDetail::insertAssignments(database);
+}
+
+void InsertAccountingCataloguesDemo(Database& database)
+{
+    using namespace AccountingDemoDetail;
+    insertRows(database, u"INSERT INTO CBL_DEVENG_TIPOS (CBL_DEVENG_TIPO_ID, CBL_DEVENG_TIPO) VALUES (?, ?)"_qs,
+               {{1, u"Devengamiento mensual"_qs}, {2, u"Devengamiento al vencimiento"_qs}});
+    insertRows(database,
+               u"INSERT INTO CBL_BZO_FIELDS (CBL_BZO_FIELD_ID, CBL_BZO_FIELD_DSCR, CBL_BZO_FIELD_NAME) VALUES (?, ?, ?)"_qs,
+               {{1, u"Importe"_qs, u"IMPORTE"_qs}, {2, u"Precio neto"_qs, u"PR_NETO"_qs},
+                {3, u"Precio final"_qs, u"PR_FINAL"_qs}, {4, u"Saldo"_qs, u"SALDO"_qs}});
+    insertSecondChart(database);
+    // The voucher definitions are listed with the accounts assigned to them.
+    database.exec(u"INSERT INTO CBL_BZO_SQL (BZO_ID, SQL_TEXT) VALUES (?, ?)"_qs,
+                  {DemoAccounting::DefinitionsKind,
+                   u"SELECT CBTEDEF_ID AS ID, CBTE_DSCR AS DESCRIPCION FROM CBTE_DEF ORDER BY CBTE_DSCR"_qs});
+    // Taxes: one more kind of business object with an account and its instances.
+    database.exec(u"INSERT INTO CBL_BZO_SQL (BZO_ID, SQL_TEXT) VALUES (?, ?)"_qs,
+                  {DemoAccounting::TaxesKind,
+                   u"SELECT IMPTO_ID AS ID, IMPUESTO AS DESCRIPCION FROM IMPUESTOS ORDER BY IMPUESTO"_qs});
 }

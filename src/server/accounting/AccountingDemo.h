@@ -12,10 +12,15 @@ void InsertAccountingDemo(Database& database);
 // accounts of the demo definitions (debtors), articles (sales), taxes (VAT)
 // and cash and transfers (cash, bank).
 void InsertJournalEntryDemo(Database& database);
+// Accrual kinds, the amount fields of assignments, a second chart of
+// widths 1, 2 and 3 ("1.01.001") and the instance queries of voucher
+// definitions and taxes.
+void InsertAccountingCataloguesDemo(Database& database);
 
 // Keys of demo rows the tests use.
 namespace DemoAccounting {
 inline constexpr int PlanGeneral = 1;
+inline constexpr int PlanSimplificado = 2; // widths 1, 2, 3; not the default
 inline constexpr int EjercicioActual = 2; // 2026, state 2
 inline constexpr int EjercicioAbierto = 1; // 2025, state 1
 inline constexpr int ArticlesKind = 3;     // BIZ_OBJ of articles: has an instance query

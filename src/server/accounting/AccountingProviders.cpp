@@ -8,6 +8,8 @@
 #include "server/SqlDialect.h"
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
+#include "server/accounting/AccountingListProviders.h"
+#include "server/accounting/AccountingRules.h"
 #include "server/accounting/AccountingSchema.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -25,7 +27,14 @@ std::shared_ptr<const ProviderDecl> single(QStringView name, const TableDecl& ta
 
 std::shared_ptr<const ProviderDecl> ledgerAccount()
 {
-    return single(u"prCbl", Tables::Cbls(), u"CBL_ID");
+    return ProviderBuilder(u"prCbl", Tables::Cbls(), u"t")
+        .takeAll()
+        .where(u"t.CBL_ID = :CBL_ID")
+        .param(u"CBL_ID")
+        .describedBy(u"CBL_DSCR")
+        .beforeUpdateRecord(AccountingRules::LedgerAccount)
+        .afterApply(AccountingRules::LedgerAccountsRooted)
+        .build();
 }
 
 std::shared_ptr<const ProviderDecl> model()
@@ -42,6 +51,7 @@ std::shared_ptr<const ProviderDecl> model()
         .where(u"m.CBL_MODEL_ID = :CBL_MODEL_ID")
         .param(u"CBL_MODEL_ID")
         .detail(u"qrCblModeloDet", lines.build(), {u"CBL_MODEL_ID"}, {u"CBL_MODEL_ID"})
+        .beforeUpdateRecord(AccountingRules::Model)
         .build();
 }
 
@@ -49,6 +59,7 @@ std::shared_ptr<const ProviderDecl> planLevels(QStringView name)
 {
     return ProviderBuilder(name, Tables::CblPlanesDet(), u"l")
         .take({u"CBL_PLAN_DET_ID", u"CBL_PLAN_ID", u"NIVEL", u"DIGITO", u"SEPARADOR"})
+        .beforeUpdateRecord(AccountingRules::ChartLevel)
         .build();
 }
 
@@ -69,6 +80,8 @@ std::shared_ptr<const ProviderDecl> plan()
         .where(u"p.CBL_PLAN_ID = :CBL_PLAN_ID")
         .param(u"CBL_PLAN_ID")
         .detail(u"qrCblPlanDet", planLevels(u"qrCblPlanDet"), {u"CBL_PLAN_ID"}, {u"CBL_PLAN_ID"})
+        .beforeUpdateRecord(AccountingRules::Chart)
+        .afterApply(AccountingRules::ChartLevelsCorrelative)
         .build();
 }
 
@@ -81,18 +94,17 @@ std::shared_ptr<const ProviderDecl> fiscalYear()
         .where(u"e.CBL_EJER_ID = :CBL_EJER_ID")
         .param(u"CBL_EJER_ID")
         .detail(u"qrCblEjercicioDet", periods.build(), {u"CBL_EJER_ID"}, {u"CBL_EJER_ID"})
+        .beforeUpdateRecord(AccountingRules::FiscalYear)
+        .afterApply(AccountingRules::SubPeriodsInsideTheirYear)
         .build();
 }
 
 std::shared_ptr<const ProviderDecl> businessObjectAccounts()
 {
-    return ProviderBuilder(u"prCblBzo", Tables::CblBzo(), u"b")
-        .takeAll()
-        .join(u"LEFT JOIN CBLS c ON c.CBL_ID = b.CBL_ID LEFT JOIN CBL_OPERACIONES o ON o.CBL_OPER_ID = b.CBL_OPER_ID")
-        .show(Tables::Cbls(), u"c", {u"CBL_DSCR", u"CBL_CODCTA"})
-        .show(Tables::CblOperaciones(), u"o", {u"CBL_OPERACION"})
+    return AssignmentsBuilder(u"prCblBzo")
         .where(u"b.BZO_ID = :BZO_ID")
         .param(u"BZO_ID", ftSmallint)
+        .beforeUpdateRecord(AccountingRules::Assignment)
         .build();
 }
 
@@ -109,31 +121,11 @@ void journalEntryRule(ApplyRow& row)
 // stored lines are summed after the whole save, the lines alone included.
 constexpr int DefinitiveEntry = 1;
 
-QSet<qint64> entriesOf(const ApplyCompanions& companions)
-{
-    QSet<qint64> entries;
-    const QHash<qint64, Variant> given = companions.temporaryKeys.value(u"CBL_ASI_ID"_qs);
-    for (const PacketLevel& level : companions.delta.levels) {
-        const int column = level.store.indexOf(u"CBL_ASI_ID");
-        if (column < 0)
-            continue;
-        for (int row = 0; row < level.store.rowCount(); ++row) {
-            const Variant id = level.store.value(RecordStore::RowId(row), column);
-            if (id.isEmptyOrNull() || !id.isNumeric())
-                continue;
-            const Variant stored = id.toInt64() < 0 ? given.value(id.toInt64()) : id;
-            if (!stored.isUnassigned() && !stored.isNull())
-                entries.insert(stored.toInt64());
-        }
-    }
-    return entries;
-}
-
 void definitiveEntriesBalance(ApplyCompanions& companions)
 {
     Database& database = companions.database;
     const SqlDialect& dialect = database.dialect();
-    for (const qint64 entry : entriesOf(companions)) {
+    for (const qint64 entry : AccountingRules::KeysInDelta(companions, u"CBL_ASI_ID"_qs)) {
         if (database.scalar(u"SELECT CBL_ASI_EST_ID FROM CBL_ASIENTOS WHERE CBL_ASI_ID = ?"_qs, {entry}).toInt()
             != DefinitiveEntry)
             continue;
@@ -181,6 +173,16 @@ std::shared_ptr<const ProviderDecl> JournalEntryProvider()
         .detail(u"qrCblAsiCbte", vouchers.build(), {u"CBL_ASI_ID"}, {u"CBL_ASI_ID"})
         .beforeUpdateRecord(AccountingProvidersDetail::journalEntryRule)
         .afterApply(AccountingProvidersDetail::definitiveEntriesBalance)
+        .build();
+}
+
+std::shared_ptr<const ProviderDecl> InstanceAssignmentsProvider()
+{
+    return AssignmentsBuilder(u"prCblBzoAsign")
+        .where(u"b.BZO_ID = :BZO_ID AND b.ID = :ID")
+        .param(u"BZO_ID", ftSmallint)
+        .param(u"ID")
+        .beforeUpdateRecord(AccountingRules::Assignment)
         .build();
 }
 

@@ -11,3 +11,6 @@ struct ProviderDecl;
 QList<std::shared_ptr<const ProviderDecl>> AccountingProviders();
 // Journal entries, written only by the group that manages them.
 std::shared_ptr<const ProviderDecl> JournalEntryProvider();
+// The assignments of one instance of a business object, kept from the
+// assignments window.
+std::shared_ptr<const ProviderDecl> InstanceAssignmentsProvider();

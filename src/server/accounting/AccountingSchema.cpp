@@ -68,7 +68,10 @@ const TableDecl& Tables::Cbls()
         Smallint(u"NRO_NIVEL").notNull().byDefault(1),
         Memo(u"NOTA"),
         Integer(u"CBL_PLAN_ID").required().references(CblPlanes()),
-    }, {UniqueIndex(u"CBLS_CODIGO", u"CBL_PLAN_ID, CBL_CODCTA"), Index(u"CBLS_PADRE", u"PARENT_ID")}};
+        // The inventory query of the account: administrator SQL, run read-only.
+        Memo(u"SQL_TEXT"),
+    }, {UniqueIndex(u"CBLS_CODIGO", u"CBL_PLAN_ID, CBL_CODCTA"), Index(u"CBLS_PADRE", u"PARENT_ID"),
+        Index(u"CBLS_PADRE_CODIGO", u"PARENT_ID, CBL_CODCTA")}};
     return table;
 }
 
@@ -231,6 +234,26 @@ const TableDecl& Tables::CblBzoSql()
     return table;
 }
 
+const TableDecl& Tables::CblDevengTipos()
+{
+    static const TableDecl table{u"CBL_DEVENG_TIPOS", {
+        GivenKey(u"CBL_DEVENG_TIPO_ID", ftSmallint),
+        Text(u"CBL_DEVENG_TIPO", 35).required(),
+    }};
+    return table;
+}
+
+// CBL_BZO_FIELD_NAME is what an assignment's IMP_FIELD holds.
+const TableDecl& Tables::CblBzoFields()
+{
+    static const TableDecl table{u"CBL_BZO_FIELDS", {
+        GivenKey(u"CBL_BZO_FIELD_ID", ftSmallint),
+        Text(u"CBL_BZO_FIELD_DSCR", 50).required(),
+        Text(u"CBL_BZO_FIELD_NAME", 25).required(),
+    }};
+    return table;
+}
+
 const TableDecl& Tables::CblCbteGenAsi()
 {
     static const TableDecl table{u"CBL_CBTE_GEN_ASI", {
@@ -257,5 +280,12 @@ void AddAccountingMigrations(Migrations& migrations)
     entries.version = 3;
     entries.tables = {&Tables::CblCbteGenAsi()};
     entries.code = InsertJournalEntryDemo;
-    migrations.add(u"accounting"_qs, {schema, demo, entries});
+    MigrationStep catalogues;
+    catalogues.version = 4;
+    catalogues.tables = {&Tables::CblDevengTipos(), &Tables::CblBzoFields()};
+    catalogues.addedColumns = {{&Tables::Cbls(), u"SQL_TEXT"_qs}};
+    // Proposing a new account's code reads the last code under its parent.
+    catalogues.statements = {u"CREATE INDEX IF NOT EXISTS CBLS_PADRE_CODIGO ON CBLS (PARENT_ID, CBL_CODCTA)"_qs};
+    catalogues.code = InsertAccountingCataloguesDemo;
+    migrations.add(u"accounting"_qs, {schema, demo, entries, catalogues});
 }

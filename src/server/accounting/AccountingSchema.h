@@ -29,6 +29,9 @@ const TableDecl& CblAsiCbtes();
 // business object (the accounts assigned to them are the articles' CBL_BZO).
 const TableDecl& CblOperaciones();
 const TableDecl& CblBzoSql();
+// Accrual kinds and the amount fields an assignment may name.
+const TableDecl& CblDevengTipos();
+const TableDecl& CblBzoFields();
 // Vouchers whose entry generation was switched off; a voucher without a row
 // generates.
 const TableDecl& CblCbteGenAsi();
