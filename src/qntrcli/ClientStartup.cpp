@@ -21,6 +21,7 @@
 #include "qntrcli/core/uMenuActions.h"
 #include "qntrcli/core/uUsersModuleFormServices.h"
 #include "qntrcli/core/uUsuarioChgPsw.h"
+#include "qntrcli/accounting/AccountingMenuActions.h"
 #include "qntrcli/credit/CreditMenuActions.h"
 #include "qntrcli/credit/uCliFzas.h"
 #include "qntrcli/files/FilesServices.h"
@@ -101,6 +102,7 @@ ClientStartup::ClientStartup(const QString& settingsFile)
     RegisterArticlePickerServices();
     RegisterArticleFrameServices();
     RegisterArticleCategoryTree();
+    RegisterAccountingMenuActions();
     SetClientNeighbourServices(&m_clientNeighbours);
     // Last, the main window: its first activation opens the session.
     m_mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);

@@ -1,0 +1,13 @@
+#include "qntrcli/accounting/AccountingMenuActions.h"
+
+#include "qntrcli/accounting/uCblAsiClasifs.h"
+#include "qntrcli/accounting/uCblGrupos.h"
+#include "qntrcli/accounting/uCblOperaciones.h"
+#include "qntrcli/core/uWindowClasses.h"
+
+void RegisterAccountingMenuActions()
+{
+    RegisterWindowClass<TwndCblGrupos>();
+    RegisterWindowClass<TwndCblAsiClasif>();
+    RegisterWindowClass<TwndCblOperaciones>();
+}
