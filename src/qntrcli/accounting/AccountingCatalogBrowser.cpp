@@ -52,8 +52,10 @@ void TwndCblCatalog::FormClose(TCloseAction& action)
 
 int TwndCblCatalog::run(int Key, int Mode)
 {
+    if (m_catalogue.DialogOpensRecord)
+        return m_catalogue.RunDialog(Mode, Key);
     return RunOnRecord(*m_catalogue.Record(), m_catalogue.KeyField, Key,
-                       [this, Mode] { return m_catalogue.RunDialog(Mode); });
+                       [this, Mode, Key] { return m_catalogue.RunDialog(Mode, Key); });
 }
 
 void TwndCblCatalog::InsertRecord() { run(-1, dmInsert); }

@@ -37,10 +37,12 @@ protected:
         QList<std::pair<const char*, const char*>> Columns;
         std::function<TFBClientDataSet*()> Record;
         // Runs the record dialog in a mode (1 insert, 2 edit, 3 view) on
-        // the opened record; returns its modal result.
-        std::function<int(int Mode)> RunDialog;
+        // the record of the key (-1 new); returns its modal result.
+        std::function<int(int Mode, int Key)> RunDialog;
         // Raises the refusal that keeps the list's current row, before asking.
-        std::function<void(TFBClientDataSet& List)> CheckDelete;
+        std::function<void(TFBClientDataSet& List)> CheckDelete = {};
+        // The dialog opens and closes the record itself.
+        bool DialogOpensRecord = false;
     };
 
     TwndCblCatalog(QWidget* owner, Catalogue Catalogue);

@@ -3,6 +3,7 @@
 #include "qntrcli/accounting/uCblAsiClasifs.h"
 #include "qntrcli/accounting/uCblGrupos.h"
 #include "qntrcli/accounting/uCblOperaciones.h"
+#include "qntrcli/accounting/uCblPlanes.h"
 #include "qntrcli/core/uWindowClasses.h"
 
 void RegisterAccountingMenuActions()
@@ -10,4 +11,5 @@ void RegisterAccountingMenuActions()
     RegisterWindowClass<TwndCblGrupos>();
     RegisterWindowClass<TwndCblAsiClasif>();
     RegisterWindowClass<TwndCblOperaciones>();
+    RegisterWindowClass<TwndCblPlanes>();
 }

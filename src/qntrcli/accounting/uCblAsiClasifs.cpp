@@ -11,8 +11,8 @@ TwndCblAsiClasif::TwndCblAsiClasif(QWidget* owner)
                              QStringLiteral("CBL_ASI_CLASIF_ID"),
                              {{"CBL_ASI_CLASIF_ID", "Id."}, {"CBL_ASI_CLASIF", "Clasificación"}},
                              [] { return AccountingModules::MDB().tbCblAsiClasif; },
-                             [](int Mode) { return Execute<TdlgCblAsiClasif>({Mode, 0}); },
-                             {}})
+                             [](int Mode, int) { return Execute<TdlgCblAsiClasif>({Mode, 0}); },
+                             })
 {
 }
 

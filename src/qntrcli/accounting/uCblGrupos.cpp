@@ -11,8 +11,8 @@ TwndCblGrupos::TwndCblGrupos(QWidget* owner)
                              QStringLiteral("CBL_GRP_ID"),
                              {{"CBL_GRP_ID", "Id."}, {"CBL_GRUPO_DSCR", "Descripción"}},
                              [] { return AccountingModules::MDB().tbCblGrupo; },
-                             [](int Mode) { return Execute<TdlgCblGrupo>({Mode, 0}); },
-                             {}})
+                             [](int Mode, int) { return Execute<TdlgCblGrupo>({Mode, 0}); },
+                             })
 {
 }
 

@@ -11,8 +11,8 @@ TwndCblOperaciones::TwndCblOperaciones(QWidget* owner)
                              QStringLiteral("CBL_OPER_ID"),
                              {{"CBL_OPER_ID", "Id."}, {"CBL_OPERACION", "Operación"}, {"CBL_OPER_DEVENG", "Deveng."}},
                              [] { return AccountingModules::MDB().tbCblOper; },
-                             [](int Mode) { return Execute<TdlgCblOper>({Mode, 0}); },
-                             {}})
+                             [](int Mode, int) { return Execute<TdlgCblOper>({Mode, 0}); },
+                             })
 {
 }
 

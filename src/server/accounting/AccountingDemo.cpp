@@ -8,7 +8,9 @@
 
 #include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <tuple>
@@ -187,6 +189,27 @@ void insertAssignments(Database& database)
     database.exec(insert, {DemoAccounting::ValueTypesKind, 5, accountOf(database, u"1.1.01.002"), 5});
 }
 
+// Every code carries one segment per level of its chart, the levels below
+// the account's own in zeros ("1.1.00.000"), so that it is the pattern of
+// its children's codes.
+void padChartCodes(Database& database, const QVariant& chart)
+{
+    QList<int> digits;
+    database.select(u"SELECT DIGITO FROM CBL_PLANES_DET WHERE CBL_PLAN_ID = ? ORDER BY NIVEL"_qs, {chart},
+                    [&](const QSqlQuery& row) { digits.append(row.value(0).toInt()); });
+    QList<std::pair<QVariant, QString>> accounts;
+    database.select(u"SELECT CBL_ID, CBL_CODCTA FROM CBLS WHERE CBL_PLAN_ID = ?"_qs, {chart},
+                    [&](const QSqlQuery& row) { accounts.append({row.value(0), row.value(1).toString()}); });
+    for (const auto& [id, code] : accounts) {
+        QStringList segments = code.split(u'.');
+        if (segments.size() >= digits.size())
+            continue;
+        while (segments.size() < digits.size())
+            segments.append(QString(digits[segments.size()], u'0'));
+        database.exec(u"UPDATE CBLS SET CBL_CODCTA = ? WHERE CBL_ID = ?"_qs, {segments.join(u'.'), id});
+    }
+}
+
 // A second chart, not the default one, of widths 1, 2 and 3; no fiscal
 // year uses it, but its accounts keep its levels as they are.
 void insertSecondChart(Database& database)
@@ -245,6 +268,7 @@ void InsertAccountingCataloguesDemo(Database& database)
                u"INSERT INTO CBL_BZO_FIELDS (CBL_BZO_FIELD_ID, CBL_BZO_FIELD_DSCR, CBL_BZO_FIELD_NAME) VALUES (?, ?, ?)"_qs,
                {{1, u"Importe"_qs, u"IMPORTE"_qs}, {2, u"Precio neto"_qs, u"PR_NETO"_qs},
                 {3, u"Precio final"_qs, u"PR_FINAL"_qs}, {4, u"Saldo"_qs, u"SALDO"_qs}});
+    padChartCodes(database, DemoAccounting::PlanGeneral);
     insertSecondChart(database);
     // The voucher definitions are listed with the accounts assigned to them.
     database.exec(u"INSERT INTO CBL_BZO_SQL (BZO_ID, SQL_TEXT) VALUES (?, ?)"_qs,

@@ -12,7 +12,8 @@ void InsertAccountingDemo(Database& database);
 // accounts of the demo definitions (debtors), articles (sales), taxes (VAT)
 // and cash and transfers (cash, bank).
 void InsertJournalEntryDemo(Database& database);
-// Accrual kinds, the amount fields of assignments, a second chart of
+// The default chart's codes of every level padded to its four segments
+// ("1.1.00.000"), accrual kinds, the amount fields of assignments, a second chart of
 // widths 1, 2 and 3 ("1.01.001") and the instance queries of voucher
 // definitions and taxes.
 void InsertAccountingCataloguesDemo(Database& database);

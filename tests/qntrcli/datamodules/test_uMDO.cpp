@@ -156,6 +156,7 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         {mdo->tbLineaCredito, "LN_CRED_ID"}, {mdo->tbTasasInt, "TASAS_INT_ID"},
         {mdo->tbCta, "CTA_ID"},
         {mdo->tbCbte, "CBTE_ID"}, {mdo->tbCbteDet, "CBTEDET_ID"}, {mdo->tbCbteDst, "CBTE_CBTE_ID"},
+        {mdo->tbCbl, "CBL_ID"},
     };
     QStringList servedNames;
     for (const auto& entry : served) {

@@ -49,7 +49,7 @@ TEST_P(AccountingReportProvidersTest, TheJournalListsTheEntriesLinesAndTheDraftL
 TEST_P(AccountingReportProvidersTest, TheTrialBalanceSumsEachAccountWithTheAccountsBelowIt)
 {
     const DataPacket roots = balance(1, date(2026, 1, 1));
-    EXPECT_EQ(ColumnTexts(roots, u"CBL_CODCTA"_qs), (QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs}));
+    EXPECT_EQ(ColumnTexts(roots, u"CBL_CODCTA"_qs), (QStringList{u"1.0.00.000"_qs, u"2.0.00.000"_qs, u"3.0.00.000"_qs, u"4.0.00.000"_qs, u"5.0.00.000"_qs}));
     EXPECT_EQ(amounts(roots, u"DEBE"_qs),
               (QStringList{u"500000.00"_qs, u"0.00"_qs, u"0.00"_qs, u"0.00"_qs, u"0.00"_qs}));
     EXPECT_EQ(amounts(roots, u"SALDO"_qs),

@@ -131,7 +131,7 @@ protected:
 // The rules in the dialog's order, each refused by the server itself.
 TEST_P(AccountingRulesTest, AnAccountIsSavedOnlyUnderTheChartsRules)
 {
-    db().exec(u"UPDATE CBLS SET ACTIVA = 'N' WHERE CBL_CODCTA = '1.1.02' AND CBL_PLAN_ID = 1"_qs);
+    db().exec(u"UPDATE CBLS SET ACTIVA = 'N' WHERE CBL_CODCTA = '1.1.02.000' AND CBL_PLAN_ID = 1"_qs);
     const struct
     {
         const char* what;
@@ -140,16 +140,16 @@ TEST_P(AccountingRulesTest, AnAccountIsSavedOnlyUnderTheChartsRules)
     } cases[] = {
         {"parent receives entries", newAccount(u"1.1.01.001"_qs, u"1.1.01.001"_qs),
          u"La cuenta padre recibe asientos. Por lo tanto, no puede tener cuentas descendientes."_qs},
-        {"active under an inactive parent", newAccount(u"1.1.02.005"_qs, u"1.1.02"_qs),
+        {"active under an inactive parent", newAccount(u"1.1.02.005"_qs, u"1.1.02.000"_qs),
          u"La cuenta no puede marcarse como Activa. La cuenta padre está Inactiva."_qs},
-        {"inactive under an inactive parent", newAccount(u"1.1.02.006"_qs, u"1.1.02"_qs, u"N"_qs), {}},
-        {"a code used by another account", newAccount(u"1.1.01.001"_qs, u"1.1.01"_qs),
+        {"inactive under an inactive parent", newAccount(u"1.1.02.006"_qs, u"1.1.02.000"_qs, u"N"_qs), {}},
+        {"a code used by another account", newAccount(u"1.1.01.001"_qs, u"1.1.01.000"_qs),
          u"El código [1.1.01.001] ya ha sido asignado a otra cuenta."_qs},
-        {"a code of fewer levels than the chart", newAccount(u"1.1.07"_qs, u"1.1.01"_qs),
+        {"a code of fewer levels than the chart", newAccount(u"1.1.07"_qs, u"1.1.01.000"_qs),
          u"El código [1.1.07] no corresponde a los niveles del plan."_qs},
-        {"a segment of letters", newAccount(u"1.1.01.ab3"_qs, u"1.1.01"_qs),
+        {"a segment of letters", newAccount(u"1.1.01.ab3"_qs, u"1.1.01.000"_qs),
          u"El código [1.1.01.ab3] no corresponde a los niveles del plan."_qs},
-        {"a new leaf", newAccount(u"1.1.01.003"_qs, u"1.1.01"_qs), {}},
+        {"a new leaf", newAccount(u"1.1.01.003"_qs, u"1.1.01.000"_qs), {}},
         {"a new level-1 account", newAccount(u"6.0.00.000"_qs, {}), {}},
     };
     for (const auto& c : cases) {
@@ -159,7 +159,7 @@ TEST_P(AccountingRulesTest, AnAccountIsSavedOnlyUnderTheChartsRules)
     // Level and root follow the parent, and the deepest level takes entries,
     // whatever the client sent.
     EXPECT_EQ(stored(u"NRO_NIVEL"_qs, u"1.1.01.003"_qs).toInt(), 4);
-    EXPECT_EQ(stored(u"ROOT_ID"_qs, u"1.1.01.003"_qs).toInt(), account(u"1"_qs));
+    EXPECT_EQ(stored(u"ROOT_ID"_qs, u"1.1.01.003"_qs).toInt(), account(u"1.0.00.000"_qs));
     EXPECT_EQ(stored(u"RECIBE_ASIENTO"_qs, u"1.1.01.003"_qs).toString(), u"S");
     EXPECT_TRUE(stored(u"PARENT_ID"_qs, u"6.0.00.000"_qs).isNull());
     EXPECT_EQ(stored(u"ROOT_ID"_qs, u"6.0.00.000"_qs).toInt(), account(u"6.0.00.000"_qs));
@@ -178,7 +178,7 @@ TEST_P(AccountingRulesTest, AnAccountKeepsItsChartItsEntriesAndOnlyLeavesWithout
     EXPECT_EQ(modify(u"prCbl"_qs, key, {{u"CBL_DSCR"_qs, u"Caja central"_qs}}), QString());
     EXPECT_EQ(remove(u"prCbl"_qs, key),
               u"La Cuenta [Caja central] tiene asientos asociados o no es hoja. Por lo tanto, no puede eliminarse."_qs);
-    EXPECT_NE(remove(u"prCbl"_qs, {{u"CBL_ID"_qs, account(u"1.1.01"_qs)}}), QString());
+    EXPECT_NE(remove(u"prCbl"_qs, {{u"CBL_ID"_qs, account(u"1.1.01.000"_qs)}}), QString());
     EXPECT_EQ(remove(u"prCbl"_qs, {{u"CBL_ID"_qs, account(u"5.1.01.001"_qs)}}), QString());
 }
 
