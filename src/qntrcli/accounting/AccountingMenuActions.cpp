@@ -1,6 +1,7 @@
 #include "qntrcli/accounting/AccountingMenuActions.h"
 
 #include "qntrcli/accounting/uCblAsiClasifs.h"
+#include "qntrcli/accounting/uCbls.h"
 #include "qntrcli/accounting/uCblGrupos.h"
 #include "qntrcli/accounting/uCblOperaciones.h"
 #include "qntrcli/accounting/uCblPlanes.h"
@@ -12,4 +13,5 @@ void RegisterAccountingMenuActions()
     RegisterWindowClass<TwndCblAsiClasif>();
     RegisterWindowClass<TwndCblOperaciones>();
     RegisterWindowClass<TwndCblPlanes>();
+    RegisterWindowClass<TwndCbls>();
 }
