@@ -1,6 +1,7 @@
 #include "qntrcli/accounting/AccountingMenuActions.h"
 
 #include "qntrcli/accounting/uCblAsiClasifs.h"
+#include "qntrcli/accounting/uCblEjercicios.h"
 #include "qntrcli/accounting/uCbls.h"
 #include "qntrcli/accounting/uCblGrupos.h"
 #include "qntrcli/accounting/uCblOperaciones.h"
@@ -14,4 +15,5 @@ void RegisterAccountingMenuActions()
     RegisterWindowClass<TwndCblOperaciones>();
     RegisterWindowClass<TwndCblPlanes>();
     RegisterWindowClass<TwndCbls>();
+    RegisterWindowClass<TwndCblEjercicios>();
 }
