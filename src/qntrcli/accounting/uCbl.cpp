@@ -197,8 +197,9 @@ void TdlgCbl::PostData()
     const int level = frmCblTree->GetNivel(m_parentID) + 1;
     CblUnit::field(account, "NRO_NIVEL")->SetAsInteger(level);
     CblUnit::field(account, "ROOT_ID")->SetAsInteger(level < 2 ? ownID() : frmCblTree->GetRootID(m_parentID));
-    if (level == service.GetCblPlanMaxNivel(m_cblPlanID))
-        CblUnit::field(account, "RECIBE_ASIENTO")->SetAsString(QStringLiteral("S"));
+    const bool deepest = level == service.GetCblPlanMaxNivel(m_cblPlanID);
+    CblUnit::field(account, "RECIBE_ASIENTO")
+        ->SetAsString(deepest || chkRecibeAsiento->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
     CblUnit::field(account, "ACTIVA")->SetAsString(chkActiva->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
     const QString code = frmCblCod->GetCodCta();
     CblUnit::field(account, "CBL_CODCTA")->SetAsString(code);

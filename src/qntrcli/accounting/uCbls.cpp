@@ -177,8 +177,6 @@ int TwndCbls::InsertCbl(int ParentID)
     return CblsUnit::run(-1, [ParentID] {
         TFBClientDataSet& account = *AccountingModules::MDB().tbCbl;
         account.Insert();
-        account.FieldByName(QStringLiteral("ACTIVA"))->SetAsString(QStringLiteral("S"));
-        account.FieldByName(QStringLiteral("RECIBE_ASIENTO"))->SetAsString(QStringLiteral("N"));
         return Execute<TdlgCbl>({int(dmInsert), 0, ParentID});
     });
 }

@@ -41,6 +41,8 @@ TEST_F(CblsTest, ANewAccountTakesTheNextCodeUnderTheCurrentOne)
         EXPECT_TRUE(dialog->frmCblCod->Edits()[2]->isReadOnly());
         dialog->edCblDscr->setFocus();
         QTest::keyClicks(dialog->edCblDscr, u"Caja chica"_qs);
+        dialog->chkActiva->setFocus();
+        QTest::keyClick(dialog->chkActiva, Qt::Key_Space);
         QTest::keyClick(dialog, Qt::Key_F10);
         EXPECT_FALSE(dialog->isVisible());
     });
@@ -93,6 +95,8 @@ TEST_F(CblsTest, AnActiveAccountUnderAnInactiveParentIsRefused)
         auto* dialog = qobject_cast<TdlgCbl*>(widget);
         dialog->edCblDscr->setFocus();
         QTest::keyClicks(dialog->edCblDscr, u"Deudores varios"_qs);
+        dialog->chkActiva->setFocus();
+        QTest::keyClick(dialog->chkActiva, Qt::Key_Space);
         QTest::keyClick(dialog, Qt::Key_F10);
         EXPECT_TRUE(dialog->isVisible());
         ASSERT_FALSE(boxes.boxes.isEmpty());
@@ -106,6 +110,22 @@ TEST_F(CblsTest, AnActiveAccountUnderAnInactiveParentIsRefused)
     });
     EXPECT_EQ(stored(u"SELECT ACTIVA FROM CBLS WHERE CBL_DSCR = 'Deudores varios' AND CBL_PLAN_ID = 1"_qs).toString(),
               u"N");
+}
+
+} // namespace CblsTests
+
+namespace CblsTests {
+
+// Esc on a new account the clerk has not touched closes it without asking.
+TEST_F(CblsTest, EscapeLeavesAnUntouchedNewAccount)
+{
+    TwndCbls* tree = ShowMDIChild<TwndCbls>();
+    ASSERT_NE(tree, nullptr);
+    DriveModal([&] { tree->acInsert()->Execute(); }, isAccountDialog, [](QWidget* widget) {
+        QTest::keyClick(widget, Qt::Key_Escape);
+    });
+    for (const auto& box : boxes.boxes)
+        ADD_FAILURE() << box.text.toStdString();
 }
 
 } // namespace CblsTests
