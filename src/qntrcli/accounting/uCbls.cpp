@@ -28,7 +28,7 @@
 
 namespace CblsUnit {
 
-struct FieldSpec
+struct DeclaredField
 {
     const char* name;
     TFieldType type;
@@ -36,7 +36,7 @@ struct FieldSpec
 };
 
 // The columns of "prCbls".
-constexpr FieldSpec ListFields[] = {
+constexpr DeclaredField ListFields[] = {
     {"CBL_ID", ftInteger, 0},       {"CBL_DSCR", ftString, 100},     {"CBL_CODCTA", ftString, 40},
     {"CBL_COD", ftString, 20},      {"CBL_COD_EXT", ftString, 30},   {"CBL_GRP_ID", ftInteger, 0},
     {"RECIBE_ASIENTO", ftString, 1}, {"ACTIVA", ftString, 1},        {"PARENT_ID", ftInteger, 0},
@@ -68,8 +68,8 @@ TwndCbls::TwndCbls(QWidget* owner)
     tbCbls->SetProviderName(QStringLiteral("prCbls"));
     tbCbls->SetFetchOnDemand(false);
     tbCbls->Params().CreateParam(ftInteger, QStringLiteral("CBL_PLAN_ID"), TParamType::Input);
-    for (const FieldSpec& spec : ListFields)
-        tbCbls->AddField(QString::fromLatin1(spec.name), spec.type, spec.size);
+    for (const DeclaredField& declared : ListFields)
+        tbCbls->AddField(QString::fromLatin1(declared.name), declared.type, declared.size);
     tbCbls->AddField(QStringLiteral("Descripcion"), ftString, 200, fkInternalCalc);
     tbCbls->OnCalcFields = [this](TClientDataSet& account) {
         if (account.State() != dsInternalCalc)

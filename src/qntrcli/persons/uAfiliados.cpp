@@ -90,12 +90,12 @@ const DetailLevel FamilyGroup{u"Grupo familiar",
 // The level's fields on its dataset; EDAD is computed as each row arrives.
 void declareFields(TFBClientDataSet& DataSet, const DetailLevel& Level)
 {
-    for (const DetailField& spec : Level.fields) {
-        const QString name = QString::fromLatin1(spec.name);
+    for (const DetailField& declared : Level.fields) {
+        const QString name = QString::fromLatin1(declared.name);
         const bool age = name == QLatin1String("EDAD");
-        TField* field = DataSet.AddField(name, spec.type, spec.size, age ? fkInternalCalc : fkData);
-        if (*spec.label)
-            field->SetDisplayLabel(QString::fromUtf16(spec.label));
+        TField* field = DataSet.AddField(name, declared.type, declared.size, age ? fkInternalCalc : fkData);
+        if (*declared.label)
+            field->SetDisplayLabel(QString::fromUtf16(declared.label));
     }
     DataSet.OnCalcFields = [](TClientDataSet& row) {
         if (row.State() == dsInternalCalc)
@@ -106,11 +106,11 @@ void declareFields(TFBClientDataSet& DataSet, const DetailLevel& Level)
 QList<GridColumn> columnsOf(const DetailLevel& Level)
 {
     QList<GridColumn> columns;
-    for (const DetailField& spec : Level.fields) {
-        if (!*spec.label)
+    for (const DetailField& declared : Level.fields) {
+        if (!*declared.label)
             continue;
         GridColumn column;
-        column.fieldName = QString::fromLatin1(spec.name);
+        column.fieldName = QString::fromLatin1(declared.name);
         columns.append(column);
     }
     return columns;

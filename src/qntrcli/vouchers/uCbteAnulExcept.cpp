@@ -26,7 +26,7 @@
 
 namespace CbteAnulExceptUnit {
 
-struct FieldSpec
+struct DeclaredField
 {
     const char* name;
     TFieldType type;
@@ -35,7 +35,7 @@ struct FieldSpec
 };
 
 // The server's blocking items, then the three fields computed here.
-const std::initializer_list<FieldSpec> Fields{
+const std::initializer_list<DeclaredField> Fields{
     {"CBTE_ID", ftInteger, 0},       {"BZO_ID", ftSmallint, 0},       {"CBTETIPO_ID", ftSmallint, 0},
     {"OBJ_NAME", ftString, 75},      {"CBTE_CLASIF", ftString, 75},   {"CBTE_PTOVTA", ftSmallint, 0},
     {"CBTE_NRO", ftInteger, 0},      {"CBTE_LETRA", ftString, 1},     {"CBTECLASIF_ID", ftSmallint, 0},

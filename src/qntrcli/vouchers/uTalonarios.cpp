@@ -19,7 +19,7 @@
 
 namespace TalonariosUnit {
 
-struct FieldSpec
+struct DeclaredField
 {
     const char* name;
     TFieldType type;
@@ -94,8 +94,8 @@ TwndTalonarios::TwndTalonarios(QWidget* owner)
 
 void TwndTalonarios::declareFields()
 {
-    using TalonariosUnit::FieldSpec;
-    for (const FieldSpec& declared : std::initializer_list<FieldSpec>{
+    using TalonariosUnit::DeclaredField;
+    for (const DeclaredField& declared : std::initializer_list<DeclaredField>{
              {"TAL_ID", ftSmallint, 0, "Id."},
              {"DESCRIPCION", ftString, 50, "Descripción"},
              {"PTO_VTA", ftInteger, 0, "Pto. Vta."},
