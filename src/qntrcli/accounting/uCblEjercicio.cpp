@@ -10,6 +10,7 @@
 #include "qntrcli/accounting/AccountingDetailGrid.h"
 #include "qntrcli/accounting/AccountingModules.h"
 #include "qntrcli/accounting/uCblEjercicioDet.h"
+#include "qntrcli/accounting/uFrameCbl.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uCblService.h"
 #include "qntrcli/datamodules/uMDB.h"
@@ -21,6 +22,7 @@
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
+#include "vcl/StdControls.h"
 
 #include <QFormLayout>
 #include <QKeySequence>
@@ -46,18 +48,12 @@ TdlgCblEjercicio::TdlgCblEjercicio(QWidget* owner)
                                         AccountingModules::MDL().List(QStringLiteral("tbCblEjerEstado"))))
     , dsPlanes(BoundControls::SourceOf(*this, QStringLiteral("dsPlanes"),
                                        AccountingModules::MDL().List(QStringLiteral("tbCblPlanes"))))
-    , tbCuentas(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCuentas")))
-    , dsCuentas(BoundControls::SourceOf(*this, QStringLiteral("dsCuentas"), tbCuentas))
     , acInsertDet(CreateAction(QStringLiteral("acInsertDet"), QStringLiteral("Agregar")))
     , acEditDet(CreateAction(QStringLiteral("acEditDet"), QStringLiteral("Editar")))
     , acDeleteDet(CreateAction(QStringLiteral("acDeleteDet"), QStringLiteral("Borrar")))
+    , acClearCuenta(CreateAction(QStringLiteral("acClearCuenta"), QStringLiteral("Quitar cuenta de ajuste")))
 {
     using namespace BoundControls;
-    tbCuentas->SetRemoteServer(&AccountingModules::MDL().shcMDL());
-    tbCuentas->SetProviderName(QStringLiteral("prCbls"));
-    tbCuentas->SetFetchOnDemand(false);
-    tbCuentas->Params().CreateParam(ftInteger, QStringLiteral("CBL_PLAN_ID"), TParamType::Input);
-
     auto* layout = new QVBoxLayout(ClientArea());
     pcEjercicio = CreateComponent<TPageControl>(QStringLiteral("pcEjercicio"), ClientArea());
     layout->addWidget(pcEjercicio);
@@ -80,9 +76,11 @@ TdlgCblEjercicio::TdlgCblEjercicio(QWidget* owner)
     edTolerancia = Bound<TDBCurrencyEdit>(*this, QStringLiteral("edTolerancia"), tsDatos, dsRecord, "ROUND_ERROR_TOLER");
     edTolerancia->setToolTip(QStringLiteral("Máxima diferencia tolerable debe/haber al generar asientos"));
     form->addRow(QStringLiteral("Error tol. :"), edTolerancia);
-    cbCuentaAjuste = BoundLookup(*this, QStringLiteral("cbCuentaAjuste"), tsDatos, dsRecord, "CBL_ROUND_ID",
-                                 dsCuentas, QStringLiteral("CBL_ID"), QStringLiteral("CBL_DSCR"));
-    form->addRow(QStringLiteral("Cuenta :"), cbCuentaAjuste);
+    frmCblAjuste = CreateComponent<TfrmCbl>(QStringLiteral("frmCblAjuste"), tsDatos);
+    frmCblAjuste->lbCbl()->setText(QStringLiteral("Cuenta :"));
+    frmCblAjuste->FilterRecibeAsiento = QStringLiteral("S");
+    frmCblAjuste->FilterActiva = QStringLiteral("S");
+    form->addRow(frmCblAjuste);
 
     tsSubperiodos = CreateComponent<TTabSheet>(QStringLiteral("tsSubperiodos"), pcEjercicio, QStringLiteral("Subperíodos"));
     grdPeriods = DetailGrid(*this, QStringLiteral("grdPeriods"), tsSubperiodos, dsPeriods,
@@ -108,15 +106,15 @@ TdlgCblEjercicio::TdlgCblEjercicio(QWidget* owner)
         if (hasPeriods())
             AccountingModules::MDB().tbCblEjercicioDet->Delete();
     });
+    acClearCuenta->SetShortCut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Delete));
+    acClearCuenta->SetOnUpdate([this](TAction& action) { action.SetEnabled(!frmCblAjuste->IsEmpty() && Mode() != dmView); });
+    acClearCuenta->SetOnExecute([this](TAction&) { frmCblAjuste->Clear(); });
     // Another chart: the rounding account of the former one goes.
     connect(cbPlan, &QComboBox::activated, this, [this] {
-        TFBClientDataSet& year = *DataSet();
-        const int chart = CblEjercicioUnit::integer(year, "CBL_PLAN_ID");
-        if (chart != m_accountsPlanID) {
-            if (year.IsEditing())
-                CblEjercicioUnit::field(year, "CBL_ROUND_ID")->Clear();
-            openAccounts(chart);
-        }
+        const int chart = CblEjercicioUnit::integer(*DataSet(), "CBL_PLAN_ID");
+        if (chart <= 0 || chart != frmCblAjuste->FilterCblPlanID)
+            frmCblAjuste->Clear();
+        restrictAccount(chart);
     });
 }
 
@@ -133,18 +131,11 @@ void TdlgCblEjercicio::InitForm()
     pcEjercicio->SetActivePage(tsDatos);
 }
 
-// The rounding account is one of the chart's active accounts that take entries.
-void TdlgCblEjercicio::openAccounts(int CblPlanID)
+// The rounding account is one of the chart's; without a chart there is none to pick.
+void TdlgCblEjercicio::restrictAccount(int CblPlanID)
 {
-    m_accountsPlanID = CblPlanID;
-    tbCuentas->Close();
-    tbCuentas->ClearConditions();
-    tbCuentas->Params().ParamByName(QStringLiteral("CBL_PLAN_ID")).SetValue(CblPlanID > 0 ? CblPlanID : 0);
-    tbCuentas->AddCondition(QStringLiteral("CBL.RECIBE_ASIENTO"), QStringLiteral("S"), coEqual, true);
-    tbCuentas->AddCondition(QStringLiteral("CBL.ACTIVA"), QStringLiteral("S"), coEqual, true);
-    if (CblPlanID > 0)
-        tbCuentas->Open();
-    cbCuentaAjuste->setEnabled(CblPlanID > 0 && Mode() != dmView);
+    frmCblAjuste->FilterCblPlanID = CblPlanID;
+    frmCblAjuste->SetReadOnly(CblPlanID <= 0 || Mode() == dmView);
 }
 
 void TdlgCblEjercicio::BeforeShow()
@@ -161,7 +152,10 @@ void TdlgCblEjercicio::BeforeShow()
         cbEstado->setEnabled(false);
         cbPlan->setEnabled(false);
     }
-    openAccounts(CblEjercicioUnit::integer(year, "CBL_PLAN_ID"));
+    const int rounding = CblEjercicioUnit::integer(year, "CBL_ROUND_ID");
+    if (rounding > 0)
+        frmCblAjuste->SetCblID(rounding);
+    restrictAccount(CblEjercicioUnit::integer(year, "CBL_PLAN_ID"));
 }
 
 void TdlgCblEjercicio::AfterShow()
@@ -215,8 +209,14 @@ void TdlgCblEjercicio::PostData()
     if ((state == 1 || state == 2) && !service.CheckCblEjerEstado(state, id))
         throw ECliError(
             QStringLiteral("No puede guardar. Ya existe otro ejercicio contable cuyo estado es [%1]").arg(stateText));
-    const int rounding = integer(year, "CBL_ROUND_ID");
-    if (rounding > 0 && m_accountsPlanID != integer(year, "CBL_PLAN_ID"))
+    TField* rounding = field(year, "CBL_ROUND_ID");
+    if (frmCblAjuste->IsEmpty()) {
+        if (!rounding->IsNull())
+            rounding->Clear();
+    } else if (rounding->AsInteger() != frmCblAjuste->CblID()) {
+        rounding->SetAsInteger(frmCblAjuste->CblID());
+    }
+    if (!frmCblAjuste->IsEmpty() && frmCblAjuste->CblPlanID() != integer(year, "CBL_PLAN_ID"))
         throw ECliError(QStringLiteral("La cuenta de ajuste no pertenece al plan de cuentas definido para el ejercicio."));
     TDataBaseDialog::PostData();
 }

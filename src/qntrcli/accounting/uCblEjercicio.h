@@ -12,6 +12,7 @@ class TDataSource;
 class TFBClientDataSet;
 class TPageControl;
 class TTabSheet;
+class TfrmCbl;
 
 // "Ejercicio contable": a fiscal year with its sub-periods, saved with them
 // in one request. A year with entries keeps its dates and chart; the
@@ -27,11 +28,10 @@ public:
     TDataSource* const dsPeriods;
     TDataSource* const dsEstados;
     TDataSource* const dsPlanes;
-    TFBClientDataSet* const tbCuentas;
-    TDataSource* const dsCuentas;
     TAction* const acInsertDet;
     TAction* const acEditDet;
     TAction* const acDeleteDet;
+    TAction* const acClearCuenta;
     TPageControl* pcEjercicio = nullptr;
     TTabSheet* tsDatos = nullptr;
     TTabSheet* tsSubperiodos = nullptr;
@@ -42,7 +42,7 @@ public:
     TDBLookupComboBox* cbEstado = nullptr;
     TDBLookupComboBox* cbPlan = nullptr;
     TDBCurrencyEdit* edTolerancia = nullptr;
-    TDBLookupComboBox* cbCuentaAjuste = nullptr;
+    TfrmCbl* frmCblAjuste = nullptr;
     GridTableView* grdPeriods = nullptr;
 
 protected:
@@ -54,9 +54,8 @@ protected:
     bool IsDataModified() override;
 
 private:
-    void openAccounts(int CblPlanID);
+    void restrictAccount(int CblPlanID);
     bool hasPeriods() const;
 
     int m_storedState = -1;
-    int m_accountsPlanID = -1;
 };

@@ -18,6 +18,7 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
+#include "vcl/grid/GridCellStyle.h"
 #include "vcl/grid/GridTreeListView.h"
 
 #include <QCheckBox>
@@ -103,6 +104,9 @@ TwndCbls::TwndCbls(QWidget* owner)
     column.fieldName = QStringLiteral("Descripcion");
     column.caption = QStringLiteral("Cuenta");
     tree->SetColumns({column});
+    tree->DataController()->SetCellStyle([](TClientDataSet& account, const GridColumn&, GridCellStyle& style) {
+        style.italic = CblsUnit::text(account, "ACTIVA") == u"N";
+    });
 
     acShowGrupo->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_A));
     acShowGrupo->setToolTip(QStringLiteral("Mostrar Descripción de Grupo"));

@@ -13,7 +13,10 @@
 #include "vcl/PopupEdit.h"
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
+#include "vcl/grid/DataSetTreeModel.h"
+#include "vcl/grid/GridTreeListView.h"
 
+#include <QFont>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -89,7 +92,16 @@ TEST_F(CblsTest, AnActiveAccountUnderAnInactiveParentIsRefused)
     exec(u"UPDATE CBLS SET ACTIVA = 'N' WHERE CBL_CODCTA = '1.1.02.000' AND CBL_PLAN_ID = 1"_qs);
     TwndCbls* tree = ShowMDIChild<TwndCbls>();
     ASSERT_NE(tree, nullptr);
+    EXPECT_FALSE(tree->tbCbls->Locate(u"CBL_CODCTA"_qs, u"1.1.02.000"_qs)) << "inactive accounts show on request";
     QTest::mouseClick(tree->chkInactivas, Qt::LeftButton);
+    ASSERT_TRUE(tree->tbCbls->Locate(u"CBL_CODCTA"_qs, u"1.1.02.000"_qs));
+    const auto italic = [tree] {
+        DataSetTreeModel& model = *tree->trlBrowser()->DataController();
+        return model.data(model.IndexOfPosition(tree->tbCbls->RecNo() - 1), Qt::FontRole).value<QFont>().italic();
+    };
+    EXPECT_TRUE(italic());
+    ASSERT_TRUE(tree->tbCbls->Locate(u"CBL_CODCTA"_qs, u"1.1.01.000"_qs));
+    EXPECT_FALSE(italic());
     ASSERT_TRUE(tree->tbCbls->Locate(u"CBL_CODCTA"_qs, u"1.1.02.000"_qs));
     DriveModal([&] { tree->acInsert()->Execute(); }, isAccountDialog, [this](QWidget* widget) {
         auto* dialog = qobject_cast<TdlgCbl*>(widget);
