@@ -26,6 +26,7 @@
 #include "server/vouchers/VoucherLinkCalls.h"
 #include "server/vouchers/VoucherProviders.h"
 #include "server/vouchers/VoucherServiceCalls.h"
+#include "server/vouchers/VoucherViewerProviders.h"
 
 RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
 {
@@ -41,6 +42,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(SmartSearchVouchersProvider());
     addProvider(RelatedVoucherListProvider());
     addProvider(DefinitionDateControlProvider());
+    addProvider(VoucherReversionsProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddVoucherLinkCalls(*this);

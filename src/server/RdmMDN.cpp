@@ -50,7 +50,7 @@ Variant RdmMDN::AnnulCbte(CallContext& context)
 {
     using namespace RdmMDNDetail;
     requireAnnulmentGroup(context);
-    return AnnulVoucher(context.database, voucherKey(context.arguments[1]));
+    return AnnulVoucher(context.database, context.user->userId, voucherKey(context.arguments[1]));
 }
 
 // A reversing voucher needs the definitions of processes 72 and 145 and
@@ -69,7 +69,7 @@ Variant RdmMDN::AnnulCbteFactAlq(CallContext& context)
 {
     using namespace RdmMDNDetail;
     const VariantArray& args = context.arguments;
-    return int(AnnulSettlementInvoice(context.database, voucherKey(args[1]), voucherKey(args[2]), args[4].toInt64()));
+    return int(AnnulSettlementInvoice(context.database, context.user ? context.user->userId : 0, voucherKey(args[1]), voucherKey(args[2]), args[4].toInt64()));
 }
 
 Variant RdmMDN::RejectCbte(CallContext& context)
@@ -86,5 +86,5 @@ Variant RdmMDN::AnnulCbteFactSrv(CallContext& context)
 {
     using namespace RdmMDNDetail;
     const VariantArray& args = context.arguments;
-    return int(AnnulSettlementInvoice(context.database, voucherKey(args[1]), voucherKey(args[2]), args[3].toInt64()));
+    return int(AnnulSettlementInvoice(context.database, context.user ? context.user->userId : 0, voucherKey(args[1]), voucherKey(args[2]), args[3].toInt64()));
 }

@@ -16,6 +16,8 @@
 #include "server/vouchers/DefinitionProviders.h"
 #include "server/vouchers/DefinitionViewProvider.h"
 #include "server/vouchers/SingleVoucherProviders.h"
+#include "server/vouchers/VoucherViewerProviders.h"
+#include "server/core/BzoDocumentsProvider.h"
 
 namespace RdmMDODetail {
 
@@ -53,6 +55,10 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     for (const auto& provider : VoucherPrintSingleObjectProviders())
         addProvider(provider);
     addProvider(AccountSingleObjectProvider());
+    for (const auto& provider : VoucherViewerProviders())
+        addProvider(provider);
+    // The viewers read a voucher's documents here; they are written on rdmMDG.
+    addProvider(BzoDocumentsProvider());
     AddBzoPropCalls(*this);
     AddAgreementCalls(*this);
     declareWriteRights({{u"prCbteDefView"_qs, WriteRight::menu({u"acBzoPropDef"_qs, u"acCbteDefConfig"_qs})}});

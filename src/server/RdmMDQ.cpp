@@ -12,6 +12,7 @@
 #include "server/vouchers/DefinitionConfigProviders.h"
 #include "server/vouchers/QueryCalls.h"
 #include "server/vouchers/QueryProviders.h"
+#include "server/vouchers/VoucherViewerProviders.h"
 
 RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
 {
@@ -28,6 +29,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     addProvider(SummaryVouchersProvider());
     addProvider(DateControlPeriodsProvider());
     addProvider(DefinitionsViewProvider());
+    addProvider(VoucherStockMovementsProvider());
     for (const auto& provider : ClientVoucherListProviders())
         addProvider(provider);
     AddQueryCalls(*this);

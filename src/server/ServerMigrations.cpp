@@ -34,6 +34,7 @@
 #include "server/vouchers/VoucherDefinitionsDemo.h"
 #include "server/vouchers/VoucherServiceSchema.h"
 #include "server/vouchers/VouchersSchema.h"
+#include "server/vouchers/VoucherHistorySchema.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
 {
@@ -77,6 +78,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddReceiptDemoMigrations(migrations);
     // Gives every demo book above its definitions.
     AddVoucherBookMigrations(migrations);
+    AddVoucherHistoryMigrations(migrations);
     return migrations;
 }
 

@@ -1116,8 +1116,16 @@ TEST_P(RdmMDCTest, TheCallsAnswerFromTheVoucherTablesAndThePendingOnesRefuse)
     EXPECT_EQ(mdc(77, {1, u"B"_qs}).toInt(), 6);
     EXPECT_EQ(mdc(80, {6}).toString(), u"B"_qs);
     EXPECT_EQ(mdc(81, {cbteId}).toInt(), InvoiceDefinition);
-    EXPECT_TRUE(mdc(82, {cbteId, 0, m_admin}).toBool());
-    EXPECT_EQ(db().scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toInt(), 0);
+    // 82 only approves a voucher waiting for approval (7 to 8); annulling
+    // and rejecting go through rdmMDN.
+    EXPECT_FALSE(refusalOf(82, {cbteId, 0, m_admin}).isEmpty());
+    EXPECT_FALSE(refusalOf(82, {cbteId, 8, m_admin}).isEmpty());
+    EXPECT_EQ(db().scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toInt(), 1);
+    db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 7 WHERE CBTE_ID = ?"_qs, {cbteId});
+    EXPECT_TRUE(mdc(82, {cbteId, 8, m_admin}).toBool());
+    EXPECT_EQ(db().scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toInt(), 8);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_EST_HIST WHERE CBTE_ID = ? AND CBTE_EST_ID = 8"_qs, {cbteId}).toInt(), 1);
+    EXPECT_FALSE(refusalOf(82, {cbteId, 8, m_admin}).isEmpty());
     EXPECT_FALSE(refusalOf(82, {cbteId, 42, m_admin}).isEmpty());
     // The log row is the session user's, not the one the client names.
     mdc(79, {39, 15, cbteId, m_admin, u"Factura"_qs, Variant(QByteArray("generada")), false, Variant(), false});

@@ -174,7 +174,8 @@ TEST_P(RdmMDNTest, ARejectionKeepsTheReasonAndGivesBackWhatTheVoucherPaid)
     EXPECT_EQ(state(m_credit), 1);
 
     EXPECT_FALSE(mdn(4, {m_credit, u"Importe mal calculado"_qs, 2})[0].toBool());
-    EXPECT_EQ(state(m_credit), 3);
+    EXPECT_EQ(state(m_credit), 9);
+    EXPECT_EQ(integer(u"SELECT COUNT(*) FROM CBTE_EST_HIST WHERE CBTE_ID = ? AND CBTE_EST_ID = 9"_qs, {m_credit}), 1);
     EXPECT_EQ(balance(m_other), 500);
     EXPECT_TRUE(db().scalar(u"SELECT NOTA FROM CBTE_NOTAS WHERE CBTE_ID = ?"_qs, {m_credit})
                     .toString()
@@ -243,6 +244,82 @@ TEST_P(RdmMDNTest, TheBrowserListsVouchersOfEveryStateByIssueDate)
     for (int row = 0; row < store.rowCount(); ++row)
         states.append(store.value(RecordStore::RowId(row), store.indexOf(u"CBTE_ESTADO")).toString());
     EXPECT_EQ(states, (QStringList{u"Vigente"_qs, u"Vigente"_qs, u"Anulado"_qs}));
+}
+
+
+// A receipt paid in cash and booked: annulling it gives the invoice its
+// balance back, takes the money out of the cash box, deletes its entry and
+// records the state change; all of it or, when something refuses, none.
+TEST_P(RdmMDNTest, AnAnnulledReceiptLeavesTheCashBoxAndTheBooks)
+{
+    const int account = integer(u"SELECT MIN(CTA_ID) FROM CUENTAS"_qs, {});
+    const qint64 value = db().insertReturning(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (1, 400)"_qs, {},
+                                              u"VAL_ID"_qs)
+                             .toLongLong();
+    const QString today = SqlDialect::dateText(TDateTime::today());
+    db().exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+              "VALUES (?, ?, ?, 1, 1, ?, 400)"_qs,
+              {account, m_receipt, value, today});
+    const int year = integer(u"SELECT MIN(CBL_EJER_ID) FROM CBL_EJERCICIOS"_qs, {});
+    const qint64 entry = db().insertReturning(u"INSERT INTO CBL_ASIENTOS (NRO_ASIENTO, FECHA, CBL_ASI_TIPO_ID, "
+                                              "CBL_ASI_EST_ID, CBL_EJER_ID) VALUES (9001, ?, 1, 1, ?)"_qs,
+                                              {today, year}, u"CBL_ASI_ID"_qs)
+                             .toLongLong();
+    db().exec(u"INSERT INTO CBL_ASI_CBTES (CBL_ASI_ID, CBTE_ID) VALUES (?, ?)"_qs, {entry, m_receipt});
+    const auto cashBalance = [&] {
+        return integer(u"SELECT COALESCE(SUM(CASE WHEN CTAMOV_OPER_ID = 1 THEN IMPORTE ELSE -IMPORTE END), 0) "
+                       "FROM CTASMOV WHERE CTA_ID = ? AND CTAMOV_EST_ID <> 0"_qs,
+                       {account});
+    };
+    const int before = cashBalance();
+
+    // A later voucher that took the cash on blocks, and nothing moves.
+    const qint64 deposit = voucher(1, 400, 0);
+    db().exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+              "VALUES (?, ?, ?, 2, 1, ?, 400)"_qs,
+              {account, deposit, value, today});
+    const Variant refused = mdn(1, {m_receipt});
+    ASSERT_TRUE(refused[0].toBool());
+    const DataPacket packet = decodePacket(refused[2].toBytes());
+    const RecordStore& items = packet.levels.front().store;
+    ASSERT_EQ(items.rowCount(), 2);
+    EXPECT_EQ(items.value(0, items.indexOf(u"CBTE_ID")).toInt64(), deposit);
+    EXPECT_EQ(items.value(0, items.indexOf(u"REG_TIPO_ID")).toInt(), 1);
+    EXPECT_EQ(items.value(1, items.indexOf(u"VAL_ID")).toInt64(), value);
+    EXPECT_EQ(items.value(1, items.indexOf(u"REG_TIPO_ID")).toInt(), 2);
+    EXPECT_EQ(items.value(1, items.indexOf(u"VAL_DSCR")).toString(), u"Efectivo");
+    EXPECT_EQ(state(m_receipt), 1);
+    EXPECT_EQ(integer(u"SELECT COUNT(*) FROM CBL_ASI_CBTES WHERE CBTE_ID = ?"_qs, {m_receipt}), 1);
+
+    EXPECT_FALSE(mdn(1, {deposit})[0].toBool());
+    EXPECT_FALSE(mdn(1, {m_receipt})[0].toBool());
+    EXPECT_EQ(state(m_receipt), 0);
+    EXPECT_EQ(balance(m_invoice), 1000);
+    // The box holds what it held before the receipt brought the 400 in.
+    EXPECT_EQ(cashBalance(), before - 400);
+    EXPECT_EQ(integer(u"SELECT COUNT(*) FROM CTASMOV WHERE CBTE_ID = ? AND CTAMOV_EST_ID <> 0"_qs, {m_receipt}), 0);
+    EXPECT_EQ(integer(u"SELECT COUNT(*) FROM CBL_ASIENTOS WHERE CBL_ASI_ID = ?"_qs, {entry}), 0);
+    EXPECT_EQ(integer(u"SELECT COUNT(*) FROM CBTE_EST_HIST WHERE CBTE_ID = ? AND CBTE_EST_ID = 0"_qs, {m_receipt}), 1);
+    EXPECT_EQ(integer(u"SELECT COUNT(*) FROM CBTE_AUDIT WHERE CBTE_ID = ? AND TIPO_MOV = 0 AND USR_ID IS NOT NULL"_qs,
+                      {m_receipt}),
+              1);
+}
+
+// A voucher generated from another (a later related one) blocks its origin.
+TEST_P(RdmMDNTest, AVoucherGeneratedFromAnotherBlocksItsAnnulment)
+{
+    const qint64 note = voucher(2, 50, 50);
+    db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 2)"_qs, {note, m_other});
+    db().exec(u"DELETE FROM CBTE_IMPUT WHERE CBTE_ID = ?"_qs, {m_credit});
+    const Variant reply = mdn(1, {m_other});
+    ASSERT_TRUE(reply[0].toBool());
+    const DataPacket packet = decodePacket(reply[2].toBytes());
+    const RecordStore& items = packet.levels.front().store;
+    ASSERT_EQ(items.rowCount(), 1);
+    EXPECT_EQ(items.value(0, items.indexOf(u"CBTE_ID")).toInt64(), note);
+    EXPECT_EQ(state(m_other), 1);
+    EXPECT_FALSE(mdn(1, {note})[0].toBool());
+    EXPECT_FALSE(mdn(1, {m_other})[0].toBool());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDNTest, testing::ValuesIn(TestBackends()), BackendName);

@@ -105,9 +105,9 @@ const QStringList& PendingSingleObjectProviders()
 {
     static const QStringList pending{
         u"prCliFianzas"_qs,
-        u"prCbteValores"_qs, u"prValChqEdit"_qs, u"prCbteOrg"_qs,
+        u"prCbteValores"_qs, u"prValChqEdit"_qs,
         u"prInmuebleUnidad"_qs, u"prProvRet"_qs, u"prValTrfEdit"_qs,
-        u"prCbteDetImpto"_qs, u"prCtaPerAuth"_qs, u"prCbteSolic"_qs, u"prCbteVenc"_qs,
+        u"prCbteDetImpto"_qs, u"prCtaPerAuth"_qs, u"prCbteSolic"_qs,
     };
     return pending;
 }

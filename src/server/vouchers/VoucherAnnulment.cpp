@@ -7,10 +7,13 @@
 #include "packet/PacketCodec.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/accounting/JournalEntries.h"
 #include "server/vouchers/ImputationBalances.h"
+#include "server/vouchers/VoucherStateLog.h"
 
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <functional>
@@ -54,44 +57,144 @@ FieldDescs blockingItemFields()
 }
 
 const QString ImputedBy = u"Comprobantes vigentes que lo imputan"_qs;
+const QString ValuesMovedOn = u"Valores del comprobante que otros comprobantes vigentes movieron"_qs;
+const QString GeneratedFrom = u"Comprobantes vigentes generados a partir de él"_qs;
 
-// The live vouchers whose imputations pay the voucher or are paid with it,
-// one row each, as vouchers the clerk may annul first.
-QByteArray blockingItems(Database& database, qint64 cbteId, int& count)
+constexpr int BlockingVoucherRow = 1;
+constexpr int ExplainingRow = 2;
+
+// What a voucher row of the items reads, in the items' first thirteen
+// fields' order, for the vouchers c (with definition d, class k) a
+// condition picks.
+const QString VoucherColumns =
+    u"SELECT c.CBTE_ID, d.BZO_ID, COALESCE(c.CBTETIPO_ID, d.CBTETIPO_ID), (SELECT MAX(x.RZ_SOC) FROM CBTE_DATOS x "
+    "WHERE x.CBTE_ID = c.CBTE_ID), k.CBTE_CLASIF, c.CBTE_PTOVTA, c.CBTE_NRO, c.CBTE_LETRA, d.CBTECLASIF_ID, "
+    "c.CBTEDEF_ID, c.CBTE_EST_ID, c.FEC_EMISION, d.CBTE_DSCR FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+    "LEFT JOIN CBTES_CLASIF k ON k.CBTECLASIF_ID = d.CBTECLASIF_ID "
+    "WHERE c.CBTE_ID <> ? AND c.CBTE_EST_ID NOT IN (?, ?, ?) AND "_qs;
+constexpr int VoucherColumnCount = 13;
+
+// The blocking items' packet, filled reason by reason; a voucher that
+// blocks for several reasons is listed once, under the first.
+class BlockingItems
 {
-    DataPacket packet;
-    packet.levels.append(PacketLevel{RecordStore(blockingItemFields()), -1, -1, {}});
-    RecordStore& store = packet.levels[0].store;
-    const SqlDialect& dialect = database.dialect();
-    count = 0;
-    database.select(
-        u"SELECT c.CBTE_ID, d.BZO_ID, COALESCE(c.CBTETIPO_ID, d.CBTETIPO_ID), (SELECT MAX(x.RZ_SOC) FROM CBTE_DATOS x WHERE x.CBTE_ID = c.CBTE_ID), "
-        "k.CBTE_CLASIF, c.CBTE_PTOVTA, c.CBTE_NRO, c.CBTE_LETRA, d.CBTECLASIF_ID, c.CBTEDEF_ID, c.CBTE_EST_ID, "
-        "c.FEC_EMISION, d.CBTE_DSCR FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
-        "LEFT JOIN CBTES_CLASIF k ON k.CBTECLASIF_ID = d.CBTECLASIF_ID "
-        "WHERE c.CBTE_ID <> ? AND c.CBTE_EST_ID NOT IN (?, ?) AND c.CBTE_ID IN (SELECT i.CBTE_ID FROM CBTE_IMPUT i "
-        "WHERE i.CBTE_CANCEL_ID = ? OR i.CBTE_APLIC_ID = ?) ORDER BY c.FEC_EMISION, c.CBTE_ID"_qs,
-        {cbteId, AnnulledVoucherState, RejectedVoucherState, cbteId, cbteId}, [&](const QSqlQuery& query) {
+public:
+    BlockingItems(Database& database, qint64 cbteId) : m_database(database), m_cbteId(cbteId)
+    {
+        m_packet.levels.append(PacketLevel{RecordStore(blockingItemFields()), -1, -1, {}});
+    }
+
+    // The live vouchers condition picks (it binds the voucher's key as
+    // often as it names "?").
+    void addVouchers(const QString& condition, int keyBinds, const QString& reason)
+    {
+        QVariantList binds{m_cbteId, AnnulledVoucherState, RejectedVoucherState, FormerRejectedVoucherState};
+        for (int bind = 0; bind < keyBinds; ++bind)
+            binds.append(m_cbteId);
+        const SqlDialect& dialect = m_database.dialect();
+        m_database.select(VoucherColumns + condition + u" ORDER BY c.FEC_EMISION, c.CBTE_ID"_qs, binds,
+                          [&](const QSqlQuery& query) {
+                              const qint64 voucher = query.value(0).toLongLong();
+                              if (m_listed.contains(voucher))
+                                  return;
+                              m_listed.insert(voucher);
+                              RecordStore& store = this->store();
+                              const RecordStore::RowId row = store.appendRow();
+                              for (int column = 0; column < VoucherColumnCount; ++column) {
+                                  const QVariant value = query.value(column);
+                                  const FieldDesc& field = store.fields()[column];
+                                  if (value.isNull())
+                                      store.setNull(row, column);
+                                  else
+                                      store.setValue(row, column, dialect.fromSqlValue(value, field.type, field.name));
+                              }
+                              finishRow(row, voucher, reason, BlockingVoucherRow);
+                          });
+    }
+
+    // A value of the voucher that a later movement of another live voucher
+    // took on: the voucher that moved it, then the value under it.
+    void addValuesMovedOn()
+    {
+        struct Moved
+        {
+            qint64 voucher;
+            qint64 value;
+            int type;
+            QString description;
+        };
+        QList<Moved> moved;
+        m_database.select(
+            u"SELECT DISTINCT n.CBTE_ID, m.VAL_ID, v.VAL_TIPO_ID, t.VAL_TIPO FROM CTASMOV m "
+            "JOIN CTASMOV n ON n.VAL_ID = m.VAL_ID AND n.CTA_MOV_ID > m.CTA_MOV_ID AND n.CTAMOV_EST_ID <> 0 "
+            "JOIN CBTES c ON c.CBTE_ID = n.CBTE_ID JOIN VALORES v ON v.VAL_ID = m.VAL_ID "
+            "JOIN VAL_TIPOS t ON t.VAL_TIPO_ID = v.VAL_TIPO_ID "
+            "WHERE m.CBTE_ID = ? AND m.CTAMOV_EST_ID <> 0 AND n.CBTE_ID <> ? AND c.CBTE_EST_ID NOT IN (?, ?, ?) "
+            "ORDER BY n.CBTE_ID, m.VAL_ID"_qs,
+            {m_cbteId, m_cbteId, AnnulledVoucherState, RejectedVoucherState, FormerRejectedVoucherState},
+            [&](const QSqlQuery& query) {
+                moved.append({query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toInt(),
+                              query.value(3).toString()});
+            });
+        for (const Moved& item : moved) {
+            addVouchers(u"c.CBTE_ID = %1"_qs.arg(item.voucher), 0, ValuesMovedOn);
+            RecordStore& store = this->store();
             const RecordStore::RowId row = store.appendRow();
-            for (int column = 0; column < 13; ++column) {
-                const QVariant value = query.value(column);
-                const FieldDesc& field = store.fields()[column];
-                if (value.isNull())
-                    store.setNull(row, column);
-                else
-                    store.setValue(row, column, dialect.fromSqlValue(value, field.type, field.name));
-            }
+            for (int column = 0; column < VoucherColumnCount; ++column)
+                store.setNull(row, column);
+            store.setValue(row, 0, Variant(int(item.voucher)));
+            store.setValue(row, 13, Variant(int(item.value)));
+            store.setValue(row, 14, Variant(item.type));
+            store.setValue(row, 15, Variant(item.description));
+            finishRow(row, item.voucher, ValuesMovedOn, ExplainingRow);
+        }
+    }
+
+    int blockingCount() const { return m_listed.size(); }
+    QByteArray encoded() const { return encodePacket(m_packet); }
+
+private:
+    RecordStore& store() { return m_packet.levels[0].store; }
+
+    void finishRow(RecordStore::RowId row, qint64 voucher, const QString& reason, int kind)
+    {
+        RecordStore& store = this->store();
+        if (kind == BlockingVoucherRow) {
             store.setNull(row, 13);
             store.setNull(row, 14);
             store.setNull(row, 15);
-            store.setValue(row, 16, Variant(query.value(0).toInt()));
-            store.setValue(row, 17, Variant(ImputedBy));
-            store.setValue(row, 18, Variant(1));
-            store.setValue(row, 19, Variant(u"N"_qs));
-            ++count;
-        });
-    return encodePacket(packet);
+        }
+        store.setValue(row, 16, Variant(int(voucher)));
+        store.setValue(row, 17, Variant(reason));
+        store.setValue(row, 18, Variant(kind));
+        store.setValue(row, 19, Variant(u"N"_qs));
+    }
+
+    Database& m_database;
+    qint64 m_cbteId;
+    DataPacket m_packet;
+    QSet<qint64> m_listed;
+};
+
+// Everything that must go before the voucher can: the live vouchers whose
+// imputations pay it or are paid with it, those that moved its values on,
+// and those generated from it (later vouchers related to it).
+QByteArray blockingItems(Database& database, qint64 cbteId, int& count)
+{
+    BlockingItems items(database, cbteId);
+    items.addVouchers(u"c.CBTE_ID IN (SELECT i.CBTE_ID FROM CBTE_IMPUT i WHERE i.CBTE_CANCEL_ID = ? "
+                      "OR i.CBTE_APLIC_ID = ?)"_qs,
+                      2, ImputedBy);
+    items.addValuesMovedOn();
+    items.addVouchers(u"c.CBTE_ID > ? AND c.CBTE_ID IN (SELECT r.CBTE_ID FROM CBTE_CBTE r WHERE r.CBTE_REL_ID = ? "
+                      "AND COALESCE(r.CBTEREL_CLASIF_ID, 0) <> 3)"_qs,
+                      2, GeneratedFrom);
+    count = items.blockingCount();
+    return items.encoded();
 }
+
+// The state of an account movement that no longer counts in any balance.
+constexpr int AnnulledMovement = 0;
 
 struct StoredVoucher
 {
@@ -114,7 +217,7 @@ StoredVoucher storedVoucher(Database& database, qint64 cbteId)
         throw Exception(u"No existe el comprobante %1."_qs.arg(cbteId));
     if (voucher.state == AnnulledVoucherState)
         throw Exception(u"El comprobante ya se encuentra anulado."_qs);
-    if (voucher.state == RejectedVoucherState)
+    if (voucher.state == RejectedVoucherState || voucher.state == FormerRejectedVoucherState)
         throw Exception(u"El comprobante ya se encuentra rechazado."_qs);
     return voucher;
 }
@@ -197,7 +300,8 @@ Variant reply(bool refused, const QString& message, const QByteArray& items)
 
 // Annuls or rejects inside one transaction; refused with the items when
 // another live voucher imputes it.
-Variant closeVoucher(Database& database, qint64 cbteId, int state, const std::function<void()>& afterwards)
+Variant closeVoucher(Database& database, int userId, qint64 cbteId, int state,
+                     const std::function<void()>& afterwards)
 {
     Variant result;
     database.writeTransaction([&] {
@@ -217,6 +321,9 @@ Variant closeVoucher(Database& database, qint64 cbteId, int state, const std::fu
         // can impute it afterwards, nor one that waited for this transaction.
         database.exec(u"UPDATE CBTES SET CBTE_EST_ID = ?, SALDO = 0 WHERE CBTE_ID = ?"_qs, {state, cbteId});
         database.exec(u"UPDATE CBTE_DET SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {cbteId});
+        database.exec(u"UPDATE CTASMOV SET CTAMOV_EST_ID = ? WHERE CBTE_ID = ?"_qs, {AnnulledMovement, cbteId});
+        JournalEntries::DeleteVoucherEntries(database, cbteId);
+        RecordVoucherState(database, cbteId, state, userId);
         if (afterwards)
             afterwards();
         result = reply(false, QString(), items);
@@ -228,9 +335,9 @@ Variant closeVoucher(Database& database, qint64 cbteId, int state, const std::fu
 
 using namespace VoucherAnnulmentDetail;
 
-Variant AnnulVoucher(Database& database, qint64 cbteId)
+Variant AnnulVoucher(Database& database, int userId, qint64 cbteId)
 {
-    return closeVoucher(database, cbteId, AnnulledVoucherState, {});
+    return closeVoucher(database, userId, cbteId, AnnulledVoucherState, {});
 }
 
 Variant RejectVoucher(Database& database, int userId, qint64 cbteId, const QString& reason, int classification)
@@ -238,7 +345,7 @@ Variant RejectVoucher(Database& database, int userId, qint64 cbteId, const QStri
     const QString text = reason.trimmed();
     if (text.isEmpty())
         throw Exception(u"Antes debe completar el motivo."_qs);
-    return closeVoucher(database, cbteId, RejectedVoucherState, [&] {
+    return closeVoucher(database, userId, cbteId, RejectedVoucherState, [&] {
         const QString note = classification > 0 ? u"Rechazo (clasificación %1): %2"_qs.arg(classification).arg(text)
                                                 : u"Rechazo: %1"_qs.arg(text);
         database.exec(u"INSERT INTO CBTE_NOTAS (CBTE_ID, FECHA, USR_ID, NOTA) VALUES (?, ?, ?, ?)"_qs,
@@ -246,7 +353,7 @@ Variant RejectVoucher(Database& database, int userId, qint64 cbteId, const QStri
     });
 }
 
-qint64 AnnulSettlementInvoice(Database& database, qint64 settlementId, qint64 invoiceId, qint64 clientId)
+qint64 AnnulSettlementInvoice(Database& database, int userId, qint64 settlementId, qint64 invoiceId, qint64 clientId)
 {
     database.writeTransaction([&] {
         const int related = database
@@ -278,7 +385,7 @@ qint64 AnnulSettlementInvoice(Database& database, qint64 settlementId, qint64 in
             throw Exception(u"La factura %1 no es del cliente %2."_qs.arg(invoiceId).arg(clientId));
         if (!cae.isEmpty())
             throw Exception(u"La factura %1 tiene CAE: debe revertirse con una nota de crédito."_qs.arg(invoiceId));
-        const Variant answer = AnnulVoucher(database, invoiceId);
+        const Variant answer = AnnulVoucher(database, userId, invoiceId);
         if (answer[0].toBool())
             throw Exception(answer[1].toString());
     });

@@ -10,13 +10,19 @@ class Database;
 inline constexpr int AnnulmentGroup = 8;
 // The states of CBTE_ESTADOS an annulment and a rejection leave.
 inline constexpr int AnnulledVoucherState = 0;
-inline constexpr int RejectedVoucherState = 3;
+inline constexpr int RejectedVoucherState = 9;
+// The rejected state of the first demo databases, still refused as one.
+inline constexpr int FormerRejectedVoucherState = 3;
 
 // A voucher is never deleted: annulling it sets its state, leaves it and its
-// lines without balance, gives back the balances its imputations lowered and
-// takes back its stock movements, all in one transaction. While another voucher that is neither annulled nor
-// rejected imputes it (pays it, or is paid with it), nothing is written and
-// the reply lists those vouchers.
+// lines without balance, gives back the balances its imputations lowered,
+// takes back its stock movements, annuls its account movements (a cash box
+// no longer holds an annulled receipt's money), deletes its own journal
+// entries and records its state history and audit, all in one transaction.
+// While another live voucher (neither annulled nor rejected) imputes it (pays
+// it, or is paid with it), moved one of its values on, or was generated from
+// it, nothing is written and the reply lists those vouchers (REG_TIPO_ID 1)
+// with the values that explain them (REG_TIPO_ID 2).
 //
 // Reply: [refused, message, packet of the blocking items]; refused is true
 // only when blocking items stopped the operation. The packet always has the
@@ -25,7 +31,7 @@ inline constexpr int RejectedVoucherState = 3;
 // An unknown voucher, one already annulled or rejected, or a serial number
 // that already left the deposit the voucher brought it into raise an
 // Exception in Spanish and write nothing.
-Variant AnnulVoucher(Database& database, qint64 cbteId);
+Variant AnnulVoucher(Database& database, int userId, qint64 cbteId);
 // The same, leaving the rejected state and the reason as a note of the
 // voucher (with the rejection class when classification > 0).
 Variant RejectVoucher(Database& database, int userId, qint64 cbteId, const QString& reason, int classification);
@@ -34,4 +40,4 @@ Variant RejectVoucher(Database& database, int userId, qint64 cbteId, const QStri
 // related to the settlement voucher, be the client's and have no
 // authorisation code (CAE). Returns the invoice's key; a refusal, blocking
 // vouchers included, raises an Exception in Spanish.
-qint64 AnnulSettlementInvoice(Database& database, qint64 settlementId, qint64 invoiceId, qint64 clientId);
+qint64 AnnulSettlementInvoice(Database& database, int userId, qint64 settlementId, qint64 invoiceId, qint64 clientId);

@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "server/Database.h"
+#include "server/vouchers/VoucherStateLog.h"
 #include "server/ServerModule.h"
 #include "server/Session.h"
 #include "server/SqlDialect.h"
@@ -127,17 +128,25 @@ Variant voucherDefinition(CallContext& context)
     return definition.isValid() ? definition.toInt() : -1;
 }
 
-// 82: the user argument is the client's; the session's user is the one that
-// acts, and the state must be one of the server's.
+// 82: approval, the only state change this call makes: a voucher waiting
+// for approval (7) becomes approved (8). Annulment and rejection go through
+// rdmMDN, which knows what depends on the voucher. The user argument is the
+// client's; the session's user is the one that acts.
 Variant setVoucherState(CallContext& context)
 {
+    constexpr int WaitingForApproval = 7;
+    constexpr int Approved = 8;
     const int state = CallArgument(context, 2).toInt();
-    if (context.database.scalar(u"SELECT COUNT(*) FROM CBTE_ESTADOS WHERE CBTE_EST_ID = ?"_qs, {state}).toInt() == 0)
-        throw Exception(u"El estado de comprobante %1 no existe."_qs.arg(state));
+    if (state != Approved)
+        throw Exception(u"El estado de comprobante %1 no se asigna así: solo se aprueban comprobantes."_qs.arg(state));
+    const qint64 cbteId = CallArgument(context, 1).toInt64();
     int changed = 0;
     context.database.writeTransaction([&] {
-        changed = context.database.exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ? AND CBTE_EST_ID <> ?"_qs,
-                                        {state, CallArgument(context, 1).toInt(), state});
+        changed = context.database.exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ? AND CBTE_EST_ID = ?"_qs,
+                                        {Approved, cbteId, WaitingForApproval});
+        if (changed == 0)
+            throw Exception(u"El comprobante %1 no está pendiente de aprobación."_qs.arg(cbteId));
+        RecordVoucherState(context.database, cbteId, Approved, context.user ? context.user->userId : 0);
     });
     return changed > 0;
 }

@@ -447,7 +447,7 @@ const QStringList& PendingVoucherProviders()
 {
     static const QStringList pending{
         u"prCbteImagen"_qs,       u"prCbteGtias"_qs,        u"prCbteAux"_qs,          u"prCbteCuota"_qs,
-        u"prCbteLeg"_qs,          u"prCbteRever"_qs,        u"prCbteRetenc"_qs,       u"prCbteRet"_qs,
+        u"prCbteLeg"_qs,        u"prCbteRetenc"_qs,       u"prCbteRet"_qs,
         u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,       u"prCbteEdit"_qs,
         u"prCbteEditar"_qs,       u"prCbtesDetGrup"_qs,     u"prCbteCancelVenc"_qs,   u"prCbteCaja"_qs,
         u"prChqByEst"_qs,

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QtGlobal>
+
+class Database;
+
+// The audit operations of a voucher, as the viewers name them.
+enum class VoucherAuditKind : int { Changed = 0, Created = 1, Removed = 2 };
+
+// Writes, in the caller's transaction, that userId moved the voucher to
+// state now: its state-history row and an audit row of a change. Every
+// state change the server makes goes through here.
+void RecordVoucherState(Database& database, qint64 cbteId, int state, int userId);
+// Writes an audit row of the voucher, stamped now.
+void RecordVoucherAudit(Database& database, qint64 cbteId, VoucherAuditKind kind, int userId);
