@@ -322,6 +322,43 @@ TEST_P(RdmMDNTest, AVoucherGeneratedFromAnotherBlocksItsAnnulment)
     EXPECT_FALSE(mdn(1, {m_other})[0].toBool());
 }
 
+// What the viewer lists of a voucher after it was annulled: its state
+// history and audit, who cancelled it, what it imputed, and the reversal
+// list on both modules that serve it.
+TEST_P(RdmMDNTest, TheViewerListsShowWhatHappenedToAVoucher)
+{
+    const auto records = [&](const QString& module, const QString& provider, const VariantArray& params) {
+        ProviderEngine engine(db());
+        return decodePacket(engine
+                                .getRecords(m_modules->find(module).providers().find(provider), -1, Variant(params),
+                                            RequestEnvelope(Variant()))
+                                .packet);
+    };
+    const auto key = [](const QString& name, const Variant& value) { return Variant::arrayOf({name, value}); };
+    const QString mdo = u"rdmMDO"_qs;
+
+    const DataPacket cancels = records(mdo, u"prCbteCancel"_qs, {key(u"CBTE_ID"_qs, int(m_invoice))});
+    EXPECT_EQ(ColumnTexts(cancels, u"CBTE_APLIC_ID"_qs), QStringList{QString::number(m_receipt)});
+    EXPECT_EQ(ColumnTexts(cancels, u"CBTE_DSCR"_qs), QStringList{u"Recibo"_qs});
+    const DataPacket imputed = records(mdo, u"prCbteImput"_qs, {key(u"CBTE_ID"_qs, int(m_receipt))});
+    EXPECT_EQ(ColumnTexts(imputed, u"CBTE_CANCEL_ID"_qs), QStringList{QString::number(m_invoice)});
+
+    EXPECT_FALSE(mdn(1, {m_receipt})[0].toBool());
+    const DataPacket states = records(mdo, u"prCbteEst"_qs, {key(u"CBTE_ID"_qs, int(m_receipt))});
+    EXPECT_EQ(ColumnTexts(states, u"CBTE_ESTADO"_qs), QStringList{u"Anulado"_qs});
+    const DataPacket audit = records(mdo, u"prCbteAudit"_qs, {key(u"CBTE_ID"_qs, int(m_receipt))});
+    EXPECT_EQ(ColumnTexts(audit, u"USR_NAME"_qs), QStringList{u"admin"_qs});
+    EXPECT_EQ(ColumnTexts(audit, u"TIPO_MOV"_qs), QStringList{u"0"_qs});
+    EXPECT_TRUE(ColumnTexts(records(mdo, u"prCbteCancel"_qs, {key(u"CBTE_ID"_qs, int(m_invoice))}), u"CBTE_ID"_qs)
+                    .isEmpty());
+
+    for (const QString& module : {mdo, u"rdmMDC"_qs}) {
+        const DataPacket reversions = records(module, u"prCbteRever"_qs,
+                                              {key(u"P_PARAM"_qs, 1), key(u"CBTE_ID"_qs, int(m_other))});
+        EXPECT_EQ(ColumnTexts(reversions, u"CBTE_ID"_qs), QStringList{QString::number(m_credit)});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDNTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace RdmMDNTests
