@@ -180,7 +180,6 @@ TEST_P(BalanceProvidersTest, OnlyOwedLiveVouchersOfTheAskedAccountPeriodAndDefin
     db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID = ?"_qs, {m_second});
     db().exec(u"UPDATE CBTES SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {m_third});
     EXPECT_EQ(ColumnTexts(balances({}), u"CBTE_ID"_qs), QStringList({m_first, m_invoice}));
-    db().exec(u"INSERT INTO CBTE_ESTADOS (CBTE_EST_ID, CBTE_ESTADO) VALUES (9, 'Suspendido')"_qs);
     db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 9 WHERE CBTE_ID = ?"_qs, {m_first});
     EXPECT_EQ(ColumnTexts(balances({}), u"CBTE_ID"_qs), QStringList({m_invoice}));
     db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 1, SALDO = 1000 WHERE CBTEDEF_ID = 34"_qs);

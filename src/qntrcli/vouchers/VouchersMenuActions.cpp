@@ -6,6 +6,7 @@
 #include "qntrcli/vouchers/uCbteDefConfigs.h"
 #include "qntrcli/vouchers/uCbteDefs.h"
 #include "qntrcli/vouchers/uTalonarios.h"
+#include "qntrcli/vouchers/uCustomCbteView.h"
 
 void RegisterVouchersMenuActions()
 {
@@ -15,4 +16,5 @@ void RegisterVouchersMenuActions()
     RegisterWindowClass<TwndCbteDefs>();
     RegisterWindowClass<TwndCbteDefConfigs>();
     RegisterWindowClass<TwndCbteCtrlFec>();
+    RegisterCustomCbteViews();
 }

@@ -5,6 +5,7 @@
 #include "midas/DataLink.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uAppToolsCellPainters.h"
+#include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uMDN.h"
@@ -69,7 +70,8 @@ TdlgCbteAnulExcept::TdlgCbteAnulExcept(QWidget* owner)
         column.fieldName = QString::fromLatin1(field);
         column.caption = QString::fromUtf8(caption);
         if (column.fieldName == u"ANULAR") {
-            column.buttonColumn = true;
+            // Only the annulment group may annul; the server refuses the rest.
+            column.buttonColumn = ::UserSession().CanAnnul();
             column.buttonText = QStringLiteral("Anular");
             column.onButtonClick = [this](int) { AnularRow(); };
         }
@@ -124,6 +126,10 @@ void TdlgCbteAnulExcept::SetParams(const Variant& Params)
     m_reply = GetParam(Params, 0, Variant());
     m_cbteId = GetParam(Params, 1, Variant(-1)).toInt();
     m_question = GetParam(Params, 2, Variant(QString())).toString();
+    const Variant reason = GetParam(Params, 3, Variant());
+    m_rejection = !reason.isEmptyOrNull();
+    m_reason = m_rejection ? reason.toString() : QString();
+    m_classification = GetParam(Params, 4, Variant(-1)).toInt();
 }
 
 void TdlgCbteAnulExcept::BeforeShow()
@@ -191,9 +197,30 @@ bool TdlgCbteAnulExcept::annul(int CbteID, const QString& Question)
     return false;
 }
 
+bool TdlgCbteAnulExcept::rejectAgain()
+{
+    if (AskConfirm(m_question) != mrYes)
+        return false;
+    try {
+        Variant reply;
+        {
+            const auto hourglass = NewCursorSnapshot();
+            reply = TCustomDM::Find<TMDN>()->RejectCbte(m_cbteId, m_reason, m_classification);
+        }
+        if (reply[0].toBool()) {
+            ShowRejectExceptions(reply, m_cbteId, m_question, m_reason, m_classification);
+            return false;
+        }
+        return true;
+    } catch (const Exception& e) {
+        ShowExceptMsg(e.message());
+    }
+    return false;
+}
+
 void TdlgCbteAnulExcept::AnularRow()
 {
-    if (!tbCbteMsg->Active() || tbCbteMsg->IsEmpty())
+    if (!tbCbteMsg->Active() || tbCbteMsg->IsEmpty() || !::UserSession().CanAnnul())
         return;
     if (tbCbteMsg->FieldByName(QStringLiteral("REG_TIPO_ID"))->AsInteger() != CbteAnulExceptUnit::BlockingVoucher) {
         MsgInfo(QStringLiteral("No se puede efectuar la anulación aquí."));
@@ -238,7 +265,7 @@ void TdlgCbteAnulExcept::AnularCbteRefused()
 {
     if (!m_allAnnulled || m_cbteId <= 0)
         return;
-    if (annul(m_cbteId, m_question)) {
+    if (m_rejection ? rejectAgain() : annul(m_cbteId, m_question)) {
         m_allAnnulled = false;
         UpdateActions();
     }
@@ -251,12 +278,21 @@ void TdlgCbteAnulExcept::openRow()
     TField* valId = tbCbteMsg->FieldByName(QStringLiteral("VAL_ID"));
     if (valId->IsNull() || valId->AsInteger() <= 0)
         ShowCbteFromDataSet(*tbCbteMsg);
+    else
+        ShowValorFromDataSet(*tbCbteMsg);
 }
 
 void ShowAnulExceptions(const Variant& Respuesta, int CbteID, const QString& Pregunta)
 {
     auto form = CreateUnownedForm<TdlgCbteAnulExcept>();
     form->ShowWithParamsNoResult({Respuesta, CbteID, Pregunta});
+}
+
+void ShowRejectExceptions(const Variant& Respuesta, int CbteID, const QString& Pregunta, const QString& Motivo,
+                          int RechazoClasifID)
+{
+    auto form = CreateUnownedForm<TdlgCbteAnulExcept>();
+    form->ShowWithParamsNoResult({Respuesta, CbteID, Pregunta, Motivo, RechazoClasifID});
 }
 
 #include "moc_uCbteAnulExcept.cpp"

@@ -12,7 +12,9 @@ class TMemo;
 
 // Why the server refused to annul (or reject) a voucher: its message and the
 // items that block it, grouped by reason. The clerk may annul the blocking
-// vouchers one by one here and then, once none is left, the voucher itself.
+// vouchers one by one here and then, once none is left, the voucher itself
+// (rejected again, when a rejection was refused). Parameters [reply, key,
+// question] and, for a rejection, [reason, classification].
 class TdlgCbteAnulExcept : public TCustomWinForm
 {
     Q_OBJECT
@@ -49,13 +51,24 @@ private:
     // Asks, then annuls; a further refusal shows its own list. True when the
     // server annulled the voucher.
     bool annul(int CbteID, const QString& Question);
+    // Rejects the refused voucher again with its reason; true when rejected.
+    bool rejectAgain();
 
     Variant m_reply;
     int m_cbteId = -1;
     QString m_question;
     bool m_allAnnulled = false;
+    // Set for a refused rejection: the reason and classification to repeat.
+    bool m_rejection = false;
+    QString m_reason;
+    int m_classification = -1;
 };
 
-// Shows the refusal of the annulment or rejection of CbteID, whose
-// confirmation question was Question.
+// Shows the refusal of the annulment of CbteID, whose confirmation question
+// was Pregunta.
 void ShowAnulExceptions(const Variant& Respuesta, int CbteID, const QString& Pregunta);
+// Shows the refusal of a rejection: once the blocking vouchers are annulled,
+// the dialog's own action repeats the rejection with the same reason and
+// classification (a clerk allowed to reject may not be allowed to annul).
+void ShowRejectExceptions(const Variant& Respuesta, int CbteID, const QString& Pregunta, const QString& Motivo,
+                          int RechazoClasifID);

@@ -7,7 +7,9 @@
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uMDN.h"
+#include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/vouchers/uCbteAnulExcept.h"
+#include "qntrcli/vouchers/uCbteMotivo.h"
 #include "qntrcli/vouchers/uFCEAnul.h"
 #include "vcl/CursorSnapshot.h"
 #include "vcl/MessageDialogs.h"
@@ -63,6 +65,78 @@ bool AnularCbte(int CbteId, const QString& Pregunta, TFBClientDataSet& DataSet, 
         ShowExceptMsg(e.message());
     }
     return result;
+}
+
+void AnularCbteLeg(int CbteId, QString& Msg)
+{
+    Msg.clear();
+    try {
+        const Variant reply = CbteAnulacionUnit::annulment().AnnulCbte(CbteId);
+        if (reply[0].toBool()) {
+            Msg = reply[1].toString();
+            if (Msg.trimmed().isEmpty())
+                Msg = QStringLiteral("La anulación falló");
+        }
+    } catch (const Exception& e) {
+        Msg = QStringLiteral("La anulación falló: ") + e.message();
+    }
+}
+
+bool RechazarCbte(int CbteId, const QString& Dscr)
+{
+    const QString question = QStringLiteral("¿ Rechaza el comprobante: %1 ?").arg(Dscr);
+    if (AskConfirm(question) != mrYes)
+        return false;
+    Variant reason;
+    {
+        auto dialog = CreateUnownedForm<TdlgCbteMotivo>();
+        dialog->MotivoRequired = true;
+        dialog->Titulo = QStringLiteral("Ingrese el motivo del rechazo:");
+        dialog->Descripcion = Dscr;
+        if (dialog->ShowWithParams({}, reason) != mrOk)
+            return false;
+    }
+    const QString motivo = reason[0].toString();
+    const int clasif = reason[1].toInt();
+    if (motivo.isEmpty())
+        return false;
+    try {
+        Variant reply;
+        {
+            const auto hourglass = NewCursorSnapshot();
+            reply = CbteAnulacionUnit::annulment().RejectCbte(CbteId, motivo, clasif);
+        }
+        if (reply[0].toBool()) {
+            ShowRejectExceptions(reply, CbteId, question, motivo, clasif);
+            return false;
+        }
+        return true;
+    } catch (const Exception& e) {
+        ShowExceptMsg(e.message());
+    }
+    return false;
+}
+
+bool LiberarCheque(int ValId, const QString& Pregunta)
+{
+    if (AskConfirm(Pregunta) != mrYes)
+        return false;
+    try {
+        bool released = false;
+        {
+            const auto hourglass = NewCursorSnapshot();
+            TMDC* module = TCustomDM::Find<TMDC>();
+            if (!module)
+                throw Exception(QStringLiteral("El módulo de comprobantes no fue creado"));
+            released = module->ReleaseChq(ValId);
+        }
+        MsgInfo(released ? QStringLiteral("El cheque se liberó correctamente.")
+                         : QStringLiteral("El cheque no se pudo liberar."));
+        return released;
+    } catch (const Exception& e) {
+        ShowExceptText(e.message());
+    }
+    return false;
 }
 
 void RevertirCbteElectr(int CbteId, const QString& Pregunta, TFBClientDataSet& DataSet, bool Refrescar)

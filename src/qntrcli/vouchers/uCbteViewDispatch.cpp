@@ -88,6 +88,64 @@ const TField& requiredField(const TClientDataSet& DataSet, const QString& Name)
 
 int integerOrZero(const TField& Field) { return Field.IsNull() ? 0 : Field.AsInteger(); }
 
+// Value viewers by value type: the first row whose types hold it wins; the
+// last row serves any other type.
+struct ValorRow
+{
+    std::initializer_list<int> types;
+    const char* viewer;
+};
+
+const ValorRow ValorRows[] = {
+    {{2, 3}, "TdlgValChqView"},   {{4}, "TdlgValTrjView"}, {{6}, "TdlgValDepBancView"},
+    {{7}, "TdlgValTrfView"},      {{9}, "TdlgValRetView"}, {{Any}, "TdlgValGenView"},
+};
+
+// Header-edit dialogs of provider vouchers by type.
+struct EditRow
+{
+    int bzoId;
+    std::initializer_list<int> types;
+    const char* dialog;
+};
+
+const EditRow EditRows[] = {
+    {2, {1, 2, 3, 27}, "TdlgProvCbteFiscalEdit"},
+    {2, {14}, "TdlgProvCbteNoFiscalEdit"},
+};
+
+QHash<QString, TValorViewOpener>& valorOpeners()
+{
+    static QHash<QString, TValorViewOpener> registered;
+    return registered;
+}
+
+QHash<QString, TCbteEditOpener>& editOpeners()
+{
+    static QHash<QString, TCbteEditOpener> registered;
+    return registered;
+}
+
+TArtStockOpener& stockOpener()
+{
+    static TArtStockOpener registered;
+    return registered;
+}
+
+struct VoucherKinds
+{
+    int cbteId, bzoId, tipoId, defId;
+};
+
+VoucherKinds voucherKinds(const TClientDataSet& DataSet)
+{
+    const TField* definition = DataSet.FindField(QStringLiteral("CBTEDEF_ID"));
+    return {integerOrZero(requiredField(DataSet, QStringLiteral("CBTE_ID"))),
+            integerOrZero(requiredField(DataSet, QStringLiteral("BZO_ID"))),
+            integerOrZero(requiredField(DataSet, QStringLiteral("CBTETIPO_ID"))),
+            definition ? integerOrZero(*definition) : -1};
+}
+
 } // namespace CbteViewDispatchUnit
 
 void RegisterCbteView(const QString& ViewerClass, TCbteViewOpener Opener)
@@ -97,6 +155,18 @@ void RegisterCbteView(const QString& ViewerClass, TCbteViewOpener Opener)
 }
 
 void UnregisterCbteView(const QString& ViewerClass) { CbteViewDispatchUnit::openers().remove(ViewerClass); }
+
+QStringList CbteViewClasses()
+{
+    using namespace CbteViewDispatchUnit;
+    QStringList classes;
+    for (const ViewRow& row : Rows)
+        if (!classes.contains(QLatin1String(row.viewer)))
+            classes.append(QString::fromLatin1(row.viewer));
+    return classes;
+}
+
+bool HasCbteView(const QString& ViewerClass) { return CbteViewDispatchUnit::openers().contains(ViewerClass); }
 
 QString CbteViewClass(int BzoId, int CbteTipoId, int CbteDefId)
 {
@@ -124,10 +194,80 @@ void ShowCbte(int CbteId, int BzoId, int CbteTipoId, int CbteDefId)
 
 void ShowCbteFromDataSet(const TClientDataSet& DataSet)
 {
+    const auto kinds = CbteViewDispatchUnit::voucherKinds(DataSet);
+    ShowCbte(kinds.cbteId, kinds.bzoId, kinds.tipoId, kinds.defId);
+}
+
+void RegisterValorView(const QString& ViewerClass, TValorViewOpener Opener)
+{
+    CbteViewDispatchUnit::valorOpeners().insert(ViewerClass, std::move(Opener));
+}
+
+void UnregisterValorView(const QString& ViewerClass) { CbteViewDispatchUnit::valorOpeners().remove(ViewerClass); }
+
+QString ValorViewClass(int ValTipoId)
+{
     using namespace CbteViewDispatchUnit;
-    const int cbteId = integerOrZero(requiredField(DataSet, QStringLiteral("CBTE_ID")));
-    const int bzoId = integerOrZero(requiredField(DataSet, QStringLiteral("BZO_ID")));
-    const int tipoId = integerOrZero(requiredField(DataSet, QStringLiteral("CBTETIPO_ID")));
-    const TField* definition = DataSet.FindField(QStringLiteral("CBTEDEF_ID"));
-    ShowCbte(cbteId, bzoId, tipoId, definition ? integerOrZero(*definition) : -1);
+    for (const ValorRow& row : ValorRows)
+        if (matches(row.types, ValTipoId))
+            return QString::fromLatin1(row.viewer);
+    return QString();
+}
+
+void OpenValorView(const QString& ViewerClass, int ValId)
+{
+    using namespace CbteViewDispatchUnit;
+    const auto found = valorOpeners().constFind(ViewerClass);
+    if (found != valorOpeners().constEnd() && found.value())
+        found.value()(ValId);
+}
+
+void ShowValor(int ValId, int ValTipoId) { OpenValorView(ValorViewClass(ValTipoId), ValId); }
+
+void ShowValorFromDataSet(const TClientDataSet& DataSet)
+{
+    using namespace CbteViewDispatchUnit;
+    const int valId = integerOrZero(requiredField(DataSet, QStringLiteral("VAL_ID")));
+    ShowValor(valId, integerOrZero(requiredField(DataSet, QStringLiteral("VAL_TIPO_ID"))));
+}
+
+void RegisterCbteEdit(const QString& DialogClass, TCbteEditOpener Opener)
+{
+    CbteViewDispatchUnit::editOpeners().insert(DialogClass, std::move(Opener));
+}
+
+void UnregisterCbteEdit(const QString& DialogClass) { CbteViewDispatchUnit::editOpeners().remove(DialogClass); }
+
+QString CbteEditClass(int BzoId, int CbteTipoId)
+{
+    using namespace CbteViewDispatchUnit;
+    for (const EditRow& row : EditRows)
+        if (row.bzoId == BzoId && matches(row.types, CbteTipoId))
+            return QString::fromLatin1(row.dialog);
+    return QString();
+}
+
+bool EditProvCbte(int CbteId, int BzoId, int CbteTipoId, int)
+{
+    using namespace CbteViewDispatchUnit;
+    const auto found = editOpeners().constFind(CbteEditClass(BzoId, CbteTipoId));
+    // 1: the dialog ended with OK, the voucher saved.
+    return found != editOpeners().constEnd() && found.value() && found.value()(CbteId) == 1;
+}
+
+bool EditCbteProvFromDataSet(const TClientDataSet& DataSet)
+{
+    const auto kinds = CbteViewDispatchUnit::voucherKinds(DataSet);
+    return EditProvCbte(kinds.cbteId, kinds.bzoId, kinds.tipoId, kinds.defId);
+}
+
+void RegisterArtStockView(TArtStockOpener Opener) { CbteViewDispatchUnit::stockOpener() = std::move(Opener); }
+
+void ShowArtStockFromDataSet(const TClientDataSet& DataSet)
+{
+    using namespace CbteViewDispatchUnit;
+    const int artId = integerOrZero(requiredField(DataSet, QStringLiteral("ART_ID")));
+    const int depId = integerOrZero(requiredField(DataSet, QStringLiteral("DEP_ID")));
+    if (stockOpener())
+        stockOpener()(artId, depId);
 }

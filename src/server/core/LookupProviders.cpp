@@ -106,6 +106,12 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
     using namespace LookupProvidersDetail;
     return {
         list(u"prPaises", Tables::Paises()),
+        // Every classification serves every process: the table names none.
+        wholeTable(u"prRechazoClasif", Tables::RechazoClasif())
+            .param(u"PRC_ID")
+            .param(u"PRCSEC_ID")
+            .readOnly()
+            .build(),
         list(u"prProvincias", Tables::Provincias()),
         list(u"prDomClasif", Tables::DomClasif()),
         list(u"prDocTipos", Tables::DocTipos()),
@@ -182,7 +188,7 @@ const QStringList& PendingLookupProviders()
         u"prTasasClasif"_qs, u"prTipoActos"_qs, u"prUifMatriz"_qs, u"prPerPerfiles"_qs,
         u"prLineaTasasIntDet"_qs, u"prPerPerLeg"_qs, u"prFondosClasif"_qs,
         u"prQueriesCateg"_qs,
-        u"prCtasMovEst"_qs, u"prCtasMovOper"_qs, u"prRechazoClasif"_qs,
+        u"prCtasMovEst"_qs, u"prCtasMovOper"_qs,
     };
     return pending;
 }

@@ -26,6 +26,8 @@ std::shared_ptr<const ProviderDecl> printedData()
 {
     return ProviderBuilder(u"prCbteDatos", Tables::CbteDatos(), u"CBTE_DATOS")
         .takeAll()
+        // The counterparty's code, as the viewers name it.
+        .computed(u"CODIGO", u"CBTE_DATOS.COD_BZO", ftString, 15)
         .where(u"CBTE_DATOS.CBTE_ID = :CBTE_ID")
         .param(u"CBTE_ID")
         .readOnly()
@@ -58,7 +60,21 @@ ProviderBuilder valueRows(QStringView name)
 
 std::shared_ptr<const ProviderDecl> values()
 {
-    return valueRows(u"prCbteVal").where(u"CTASMOVOPER.CBTE_ID = :CBTE_ID").param(u"CBTE_ID").build();
+    // What the viewers show of each value besides what printing reads.
+    return valueRows(u"prCbteVal")
+        .join(u"LEFT JOIN CTAMOV_ESTADOS MOVEST ON MOVEST.CTAMOV_EST_ID = CTASMOVOPER.CTAMOV_EST_ID")
+        .computed(u"VAL_TIPO", u"T.VAL_TIPO", ftString, 50)
+        .computed(u"FECHA", u"CTASMOVOPER.FEC_MOV", ftDate)
+        .computed(u"VAL_ESTADO", u"CAST(NULL AS VARCHAR(50))", ftString, 50)
+        .computed(u"NOTA", u"CTASMOVOPER.NOTA", ftMemo)
+        .computed(u"NRO_CTA", u"CTA.NRO_CTA", ftString, 30)
+        .computed(u"COD_CTA", u"CTA.COD_CTA", ftString, 20)
+        .computed(u"CTAMOV_OPERACION",
+                  u"CASE WHEN CTASMOVOPER.CTAMOV_OPER_ID = 1 THEN 'Ingreso' ELSE 'Egreso' END", ftString, 30)
+        .computed(u"CTAMOV_ESTADO", u"MOVEST.CTAMOV_ESTADO", ftString, 50)
+        .where(u"CTASMOVOPER.CBTE_ID = :CBTE_ID")
+        .param(u"CBTE_ID")
+        .build();
 }
 
 // A receipt's values; ID is the movement, the key the placeholder row takes.

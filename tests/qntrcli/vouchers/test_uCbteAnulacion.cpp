@@ -162,7 +162,6 @@ TEST_F(CbteAnulacionTest, AReversalChecksTheVoucherBeforeAsking)
     const int otherDefinition = insert(1, 911, u"70000000000001"_qs);
     const int accepted = insert(107, 912, u"70000000000002"_qs, 1);
     const int electronic = insert(8, 913, u"70000000000003"_qs);
-    exec(u"INSERT INTO CBTE_ESTADOS (CBTE_EST_ID, CBTE_ESTADO) VALUES (19, 'Aceptado')"_qs);
     exec(u"UPDATE CBTES SET CBTE_EST_ID = 19 WHERE CBTE_ID = ?"_qs, {accepted});
     consult();
 

@@ -104,4 +104,80 @@ TEST_F(CbteViewDispatchOpen, AMissingKindFieldStopsWithItsName)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+// Values by type, and the header-edit dialogs of provider vouchers only.
+TEST(CbteViewDispatch, TheValueAndHeaderEditTablesNameTheirClasses)
+{
+    const std::pair<int, const char*> values[] = {
+        {2, "TdlgValChqView"}, {3, "TdlgValChqView"}, {4, "TdlgValTrjView"}, {6, "TdlgValDepBancView"},
+        {7, "TdlgValTrfView"}, {9, "TdlgValRetView"}, {0, "TdlgValGenView"}, {1, "TdlgValGenView"},
+        {5, "TdlgValGenView"}, {8, "TdlgValGenView"}, {10, "TdlgValGenView"}, {-1, "TdlgValGenView"},
+    };
+    for (const auto& [type, viewer] : values)
+        EXPECT_EQ(ValorViewClass(type), QString::fromLatin1(viewer)) << type;
+    const struct
+    {
+        int bzo, type;
+        const char* dialog;
+    } edits[] = {
+        {2, 1, "TdlgProvCbteFiscalEdit"}, {2, 2, "TdlgProvCbteFiscalEdit"}, {2, 3, "TdlgProvCbteFiscalEdit"},
+        {2, 27, "TdlgProvCbteFiscalEdit"}, {2, 14, "TdlgProvCbteNoFiscalEdit"}, {2, 7, ""}, {1, 1, ""}, {5, 14, ""},
+    };
+    for (const auto& c : edits)
+        EXPECT_EQ(CbteEditClass(c.bzo, c.type), QString::fromLatin1(c.dialog)) << c.bzo << "/" << c.type;
+}
+
+// A provider invoice's dialog saves or cancels; a client voucher or a
+// payment order opens nothing and answers False.
+TEST_F(CbteViewDispatchOpen, EditProvCbteAnswersWhetherTheDialogSaved)
+{
+    int answer = 1;
+    RegisterCbteEdit(u"TdlgProvCbteFiscalEdit"_qs, [&](int cbteId) {
+        opened.append(QString::number(cbteId));
+        return answer;
+    });
+    EXPECT_TRUE(EditProvCbte(30, 2, 1, 7));
+    answer = 2;
+    EXPECT_FALSE(EditProvCbte(31, 2, 3, 7));
+    EXPECT_FALSE(EditProvCbte(32, 1, 1, 1));
+    EXPECT_FALSE(EditProvCbte(33, 2, 7, 1));
+    EXPECT_FALSE(EditProvCbte(34, 2, 14, 1)); // its dialog is not registered
+    TClientDataSet list;
+    row(list, {u"CBTE_ID"_qs, u"BZO_ID"_qs, u"CBTETIPO_ID"_qs}, {35, 2, 27});
+    answer = 1;
+    EXPECT_TRUE(EditCbteProvFromDataSet(list));
+    UnregisterCbteEdit(u"TdlgProvCbteFiscalEdit"_qs);
+    EXPECT_EQ(opened, (QStringList{u"30"_qs, u"31"_qs, u"35"_qs}));
+}
+
+TEST_F(CbteViewDispatchOpen, AValueOrStockRowWithoutItsFieldsStopsWithTheirNames)
+{
+    RegisterValorView(u"TdlgValChqView"_qs, [this](int valId) { opened.append(u"cheque %1"_qs.arg(valId)); });
+    RegisterArtStockView([this](int artId, int depId) { opened.append(u"stock %1/%2"_qs.arg(artId).arg(depId)); });
+    TClientDataSet cheque;
+    row(cheque, {u"VAL_ID"_qs, u"VAL_TIPO_ID"_qs, u"ART_ID"_qs, u"DEP_ID"_qs}, {40, 3, 7, 2});
+    ShowValorFromDataSet(cheque);
+    ShowArtStockFromDataSet(cheque);
+    ShowValor(41, 5); // the generic viewer is not registered
+    UnregisterValorView(u"TdlgValChqView"_qs);
+    RegisterArtStockView({});
+    EXPECT_EQ(opened, (QStringList{u"cheque 40"_qs, u"stock 7/2"_qs}));
+    const std::pair<QStringList, const char*> missing[] = {
+        {{u"VAL_TIPO_ID"_qs}, "VAL_ID"}, {{u"VAL_ID"_qs}, "VAL_TIPO_ID"},
+        {{u"DEP_ID"_qs}, "ART_ID"},      {{u"ART_ID"_qs}, "DEP_ID"},
+    };
+    for (const auto& [fields, name] : missing) {
+        TClientDataSet list;
+        row(list, fields, {1});
+        try {
+            if (QByteArray(name).startsWith("VAL"))
+                ShowValorFromDataSet(list);
+            else
+                ShowArtStockFromDataSet(list);
+            ADD_FAILURE() << name;
+        } catch (const EAssertionFailed& error) {
+            EXPECT_EQ(error.message(), u"No se encontró el campo %1"_qs.arg(QString::fromLatin1(name)));
+        }
+    }
+}
+
 } // namespace CbteViewDispatchTest

@@ -25,8 +25,6 @@ protected:
         db().exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
                   "VALUES (?, 1, 2, 5, 'Nota de Crédito', 143)"_qs,
                   {CreditNote});
-        // A state that neither annuls nor leaves a voucher overdue.
-        db().exec(u"INSERT INTO CBTE_ESTADOS (CBTE_EST_ID, CBTE_ESTADO) VALUES (9, 'Suspendido')"_qs);
         m_main = account(301, u"S"_qs, 1000, 5000);
         m_other = account(302, u"N"_qs, 7, 8);
     }
