@@ -128,6 +128,21 @@ Variant voucherDefinition(CallContext& context)
     return definition.isValid() ? definition.toInt() : -1;
 }
 
+// 119: the account the voucher moved, as the viewers show it ("number -
+// name"); empty when it names none.
+Variant voucherAccountText(CallContext& context)
+{
+    QString text;
+    context.database.select(u"SELECT a.NRO_CTA, a.CUENTA FROM CBTES c JOIN CUENTAS a ON a.CTA_ID = c.CTA_ID "
+                            "WHERE c.CBTE_ID = ?"_qs,
+                            {CallArgument(context, 1).toInt()}, [&](const QSqlQuery& row) {
+                                const QString number = row.value(0).toString().trimmed();
+                                const QString name = row.value(1).toString();
+                                text = number.isEmpty() ? name : u"%1 - %2"_qs.arg(number, name);
+                            });
+    return text;
+}
+
 // 82: approval, the only state change this call makes: a voucher waiting
 // for approval (7) becomes approved (8). Annulment and rejection go through
 // rdmMDN, which knows what depends on the voucher. The user argument is the
@@ -174,5 +189,6 @@ void AddVoucherCalls(ServerModule& module)
     AddVoucherCall(module, 80, u"GetAfipCbteTipoLetra", {u"AfipCbteTipoID"}, afipVoucherLetter);
     AddVoucherCall(module, 81, u"GetCbteDefID", {u"CbteID"}, voucherDefinition);
     AddVoucherCall(module, 82, u"SetCbteEstado", {u"CbteID", u"CbteEstID", u"UsrID"}, setVoucherState);
+    AddVoucherCall(module, 119, u"GetCbteCtaDscr", {u"CbteID"}, voucherAccountText);
     AddVoucherCall(module, 83, u"GetTalonarioProxNro", {u"TalID", u"ResetNroBy", u"Fecha"}, nextBookNumber);
 }

@@ -128,12 +128,18 @@ TEST_F(CustomCbteViewTest, TheCaptionNamesTheVoucherAndItsWebId)
         EXPECT_EQ(viewer.windowTitle(), u"%1 [%2]"_qs.arg(description).arg(invoice));
         EXPECT_EQ(viewer.edNumero->text(), u"Factu  Nº 5-801-A"_qs);
         EXPECT_TRUE(viewer.pcCbtePie->ActivePage()->Caption().startsWith(u"&1. Totales"_qs));
+        EXPECT_TRUE(viewer.edCuenta->isHidden());
     });
+    exec(u"UPDATE CBTES SET CTA_ID = (SELECT MIN(CTA_ID) FROM CUENTAS) WHERE CBTE_ID = ?"_qs, {invoice});
+    const QString account = scalar(u"SELECT CUENTA FROM CUENTAS WHERE CTA_ID = (SELECT MIN(CTA_ID) FROM CUENTAS)"_qs)
+                                .toString();
     exec(u"UPDATE CBTE_DEF SET CBTECLASIF_ID = 2 WHERE CBTEDEF_ID = 1"_qs);
     exec(u"INSERT INTO BZO_SYNC (BZO_ID, ID_QNTR, ID_WEB, FEC_PAGO) VALUES (15, ?, 88, '1')"_qs, {invoice});
     view(invoice, [&](TdlgCustomCbteView& viewer) {
         EXPECT_EQ(viewer.windowTitle(), u"%1 - Mostrador [%2 - 88]"_qs.arg(description).arg(invoice));
         EXPECT_EQ(viewer.tbCbteWeb->FieldByName(u"FEC_PAGO"_qs)->DisplayText(), u"S"_qs);
+        EXPECT_FALSE(viewer.edCuenta->isHidden());
+        EXPECT_TRUE(viewer.edCuenta->text().endsWith(account)) << viewer.edCuenta->text().toStdString();
     });
 }
 
