@@ -235,6 +235,12 @@ ProviderBuilder& ProviderBuilder::conflictRefusal(QStringView message)
     return *this;
 }
 
+ProviderBuilder& ProviderBuilder::conditionsInCallerData()
+{
+    m_provider->conditionsInCallerData = true;
+    return *this;
+}
+
 ProviderBuilder& ProviderBuilder::beforeUpdateRecord(std::function<void(ApplyRow&)> hook)
 {
     m_provider->beforeUpdateRecord = std::move(hook);

@@ -94,6 +94,7 @@ public:
     ProviderBuilder& afterApply(std::function<void(ApplyCompanions&)> hook);
     ProviderBuilder& beforeApply(std::function<void(ApplyCompanions&)> hook);
     ProviderBuilder& conflictRefusal(QStringView message);
+    ProviderBuilder& conditionsInCallerData();
 
     std::shared_ptr<ProviderDecl> build() const;
 

@@ -157,5 +157,8 @@ struct ProviderDecl
     // What the clerk reads when the save kept colliding with saves of other
     // connections after its retries; empty: the general busy message.
     QString conflictRefusal;
+    // The caller's data of a records request carries a further condition
+    // list (a search window's filter), read under the same rules.
+    bool conditionsInCallerData = false;
     ProviderReadCache readCache;
 };

@@ -90,6 +90,36 @@ int FindProviderColumn(const ProviderDecl& provider, const QString& name)
     return -1;
 }
 
+namespace RecordsRequestDetail {
+
+// The conditions of a list [[field, value, operator], ...]: declared
+// filterable names, known operators, values bound later.
+void appendConditions(const ProviderDecl& provider, const Variant& conditions, QList<RecordCondition>& into)
+{
+    if (isAbsent(conditions))
+        return;
+    if (!conditions.isArray() || conditions.count() + into.size() > MaxConditions)
+        malformed(u"la lista de condiciones no es válida"_qs);
+    for (const Variant& item : conditions.array()) {
+        if (!isArrayOf(item, 3))
+            malformed(u"una condición no tiene tres elementos"_qs);
+        RecordCondition condition;
+        condition.column = namedColumn(provider, item[0]);
+        condition.value = item[1];
+        condition.op = integerItem(item[2], u"el operador de una condición no es un número"_qs);
+        if (condition.op < opEqual || condition.op > opIsNotNull)
+            throw EProviderError(u"El operador %1 de la condición sobre \"%2\" no existe."_qs.arg(
+                QString::number(condition.op), item[0].toString()));
+        if (!provider.columns[condition.column].filterable)
+            throw EProviderError(u"No se puede filtrar por el campo \"%1\"."_qs.arg(item[0].toString()));
+        checkSearchText(provider.columns[condition.column], condition.value, condition.op);
+        into.append(condition);
+    }
+}
+
+} // namespace RecordsRequestDetail
+
+
 RecordsRequest RecordsRequest::read(const ProviderDecl& provider, const Variant& envelope)
 {
     RecordsRequest request;
@@ -119,26 +149,11 @@ RecordsRequest RecordsRequest::read(const ProviderDecl& provider, const Variant&
             request.packetSize = -1;
     }
 
-    const Variant& conditions = envelope[2];
-    if (!isAbsent(conditions)) {
-        if (!conditions.isArray() || conditions.count() > MaxConditions)
-            malformed(u"la lista de condiciones no es válida"_qs);
-        for (const Variant& item : conditions.array()) {
-            if (!isArrayOf(item, 3))
-                malformed(u"una condición no tiene tres elementos"_qs);
-            RecordCondition condition;
-            condition.column = namedColumn(provider, item[0]);
-            condition.value = item[1];
-            condition.op = integerItem(item[2], u"el operador de una condición no es un número"_qs);
-            if (condition.op < opEqual || condition.op > opIsNotNull)
-                throw EProviderError(u"El operador %1 de la condición sobre \"%2\" no existe."_qs.arg(
-                    QString::number(condition.op), item[0].toString()));
-            if (!provider.columns[condition.column].filterable)
-                throw EProviderError(u"No se puede filtrar por el campo \"%1\"."_qs.arg(item[0].toString()));
-            checkSearchText(provider.columns[condition.column], condition.value, condition.op);
-            request.conditions.append(condition);
-        }
-    }
+    appendConditions(provider, envelope[2], request.conditions);
+    // A window's filter may travel as the caller's data: the same list under
+    // the same rules.
+    if (provider.conditionsInCallerData)
+        appendConditions(provider, envelope[4], request.conditions);
 
     const Variant& orders = envelope[3];
     if (!isAbsent(orders)) {

@@ -244,6 +244,18 @@ TEST_P(RdmMDNTest, TheBrowserListsVouchersOfEveryStateByIssueDate)
     for (int row = 0; row < store.rowCount(); ++row)
         states.append(store.value(RecordStore::RowId(row), store.indexOf(u"CBTE_ESTADO")).toString());
     EXPECT_EQ(states, (QStringList{u"Vigente"_qs, u"Vigente"_qs, u"Anulado"_qs}));
+
+    // The search filter's list travels as the caller's data, under the
+    // same rules: declared names only.
+    const DataPacket filtered = decodePacket(
+        engine.getRecords(m_modules->find(u"rdmMDN"_qs).providers().find(u"prCbtesAnul"_qs), -1, Variant(),
+                          RequestEnvelope(Variant(), Variant(), Variant(), conditions))
+            .packet);
+    EXPECT_EQ(filtered.levels.front().store.rowCount(), 3);
+    const Variant foreign = Variant::arrayOf({Condition(u"1=1 OR CBTE.CBTE_ID"_qs, 1, opEqual)});
+    EXPECT_THROW(engine.getRecords(m_modules->find(u"rdmMDN"_qs).providers().find(u"prCbtesAnul"_qs), -1, Variant(),
+                                   RequestEnvelope(Variant(), Variant(), Variant(), foreign)),
+                 Exception);
 }
 
 

@@ -1,6 +1,7 @@
 #include "qntrcli/vouchers/VouchersMenuActions.h"
 
 #include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/vouchers/uCbtesAnulacion.h"
 #include "qntrcli/vouchers/uCliCbtes.h"
 #include "qntrcli/vouchers/uCbteCtrlFecs.h"
 #include "qntrcli/vouchers/uCbteDefConfigs.h"
@@ -16,5 +17,6 @@ void RegisterVouchersMenuActions()
     RegisterWindowClass<TwndCbteDefs>();
     RegisterWindowClass<TwndCbteDefConfigs>();
     RegisterWindowClass<TwndCbteCtrlFec>();
+    RegisterWindowClass<TwndCbtesAnulacion>();
     RegisterCustomCbteViews();
 }

@@ -25,6 +25,8 @@ std::shared_ptr<const ProviderDecl> AnnulmentVouchersProvider()
         .take({u"IMPORTE", u"SALDO"})
         .searchable(u"CBTE_NRO", u"Número")
         .searchable(u"RZ_SOC", u"Razón social")
+        // The voucher search filter's conditions come as the caller's data.
+        .conditionsInCallerData()
         .readOnly()
         .build();
 }
