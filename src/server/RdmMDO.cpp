@@ -61,7 +61,9 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     addProvider(BzoDocumentsProvider());
     AddBzoPropCalls(*this);
     AddAgreementCalls(*this);
-    declareWriteRights({{u"prCbteDefView"_qs, WriteRight::menu({u"acBzoPropDef"_qs, u"acCbteDefConfig"_qs})}});
+    declareWriteRights({{u"prCbteDefView"_qs, WriteRight::menu({u"acBzoPropDef"_qs, u"acCbteDefConfig"_qs})},
+                        // The viewers read a voucher's documents here; the voucher windows attach them.
+                        {u"prBzoDocumentos"_qs, WriteRight::menu(WindowActions::Vouchers)}});
     for (int number : PendingCalls()) {
         const QString name = QString::fromUtf16(RdmMDODetail::callName(number));
         addCall({number, name, {u"SessionID"_qs}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {
