@@ -157,6 +157,7 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         {mdo->tbCta, "CTA_ID"},
         {mdo->tbCbte, "CBTE_ID"}, {mdo->tbCbteDet, "CBTEDET_ID"}, {mdo->tbCbteDst, "CBTE_CBTE_ID"},
         {mdo->tbCbl, "CBL_ID"},
+        {mdo->tbCbteOrg, "CBTE_CBTE_ID"}, {mdo->tbCbteVenc, "CBTE_VENC_ID"},
     };
     QStringList servedNames;
     for (const auto& entry : served) {
