@@ -1,6 +1,7 @@
 #include "qntrcli/accounting/AccountingMenuActions.h"
 
 #include "qntrcli/accounting/uCblAsiClasifs.h"
+#include "qntrcli/accounting/uCblBzos.h"
 #include "qntrcli/accounting/uCblEjercicios.h"
 #include "qntrcli/accounting/uCbls.h"
 #include "qntrcli/accounting/uCblGrupos.h"
@@ -16,4 +17,5 @@ void RegisterAccountingMenuActions()
     RegisterWindowClass<TwndCblPlanes>();
     RegisterWindowClass<TwndCbls>();
     RegisterWindowClass<TwndCblEjercicios>();
+    RegisterWindowClass<TwndCblBzo>();
 }

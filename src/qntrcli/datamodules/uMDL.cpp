@@ -172,6 +172,7 @@ const QList<TMDLList>& MDLLists()
     {u"tbTasasClasif", u"prTasasClasif", u""},
     {u"tbTipoActos", u"prTipoActos", u""},
     {u"tbCblDevengTipo", u"prCblDevengTipo", u""},
+    {u"tbCblBzoFields", u"prCblBzoFields", u""},
     {u"tbUifMatriz", u"prUifMatriz", u""},
     {u"tbMailTpl", u"prMailTpl", u""},
     {u"tbMailOpc", u"prMailOpcion", u""},

@@ -1,5 +1,10 @@
 #include "qntrcli/stock/ArticleGrids.h"
 
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "qntrcli/accounting/uFrameBzoCbl.h"
+#include "qntrcli/datamodules/uMDA.h"
+#include "qntrcli/stock/ArticleModules.h"
 #include "vcl/Actions.h"
 #include "vcl/Form.h"
 #include "vcl/PageControl.h"
@@ -27,15 +32,27 @@ GridTableView* Grid(TForm& Form, const QString& Name, QWidget* Parent, TDataSour
     return view;
 }
 
-GridTableView* LedgerGrid(TForm& Form, QWidget* Parent, TDataSource* Source)
+TfrmBzoCbl* LedgerFrame(TForm& Form, TTabSheet* Page, TDataSource* Source, std::initializer_list<TAction*> Actions)
 {
-    return Grid(Form, QStringLiteral("grdCuentas"), Parent, Source,
-                {{"CBL_OPER_ID", "Operación"},
-                 {"CBL_ID", "Cuenta contable"},
-                 {"VAL_TIPO_ID", "Tipo de valor"},
-                 {"CBL_DEVENG_TIPO_ID", "Tipo Deveng."},
-                 {"CBL_MOVOPER_ID", "Movimiento"},
-                 {"IMP_FIELD", "Campo Importe"}});
+    auto* frame = Form.CreateComponent<TfrmBzoCbl>(QStringLiteral("frmBzoCbl"), Page);
+    frame->grdData()->SetDataSource(Source);
+    frame->SetBzoID(ArticleModules::ArticleBzoID);
+    const QList<QToolButton*> buttons{frame->btnInsert(), frame->btnEdit(), frame->btnDelete()};
+    int index = 0;
+    for (TAction* action : Actions)
+        buttons[index++]->setDefaultAction(action);
+    frame->btnUndo()->hide();
+    auto* layout = new QVBoxLayout(Page);
+    layout->addWidget(frame);
+    return frame;
+}
+
+bool EditLedger(TfrmBzoCbl& Frame, bool Insert)
+{
+    const TClientDataSet& article = *ArticleModules::MDA().tbArticulo;
+    Frame.SetID(ArticleModules::IntegerOr(article, "ART_ID", -1));
+    Frame.SetCaption(ArticleModules::FieldOf(article, "DESCRIPCION")->AsString());
+    return Insert ? Frame.InsertData() : Frame.EditData();
 }
 
 QVBoxLayout* GridPage(TTabSheet* Page, std::initializer_list<TAction*> Actions)

@@ -12,6 +12,7 @@ class TAction;
 class TDataSource;
 class TForm;
 class TTabSheet;
+class TfrmBzoCbl;
 
 namespace ArticleGrids {
 
@@ -26,8 +27,11 @@ struct Column
 GridTableView* Grid(TForm& Form, const QString& Name, QWidget* Parent, TDataSource* Source,
                     std::initializer_list<Column> Columns);
 
-// The ledger assignments of an article, as its dialogs list them.
-GridTableView* LedgerGrid(TForm& Form, QWidget* Parent, TDataSource* Source);
+// The ledger assignments of an article on its page, with the dialog's
+// actions on the frame's buttons.
+TfrmBzoCbl* LedgerFrame(TForm& Form, TTabSheet* Page, TDataSource* Source, std::initializer_list<TAction*> Actions);
+// Adds (or edits the current) assignment of the article being edited.
+bool EditLedger(TfrmBzoCbl& Frame, bool Insert);
 
 // A tab's layout with buttons for the actions above whatever follows.
 QVBoxLayout* GridPage(TTabSheet* Page, std::initializer_list<TAction*> Actions);

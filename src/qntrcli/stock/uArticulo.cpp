@@ -9,6 +9,7 @@
 #include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/accounting/uFrameBzoCbl.h"
 #include "qntrcli/stock/ArticleGrids.h"
 #include "qntrcli/stock/ArticleModules.h"
 #include "qntrcli/stock/uArtCostos.h"
@@ -131,8 +132,8 @@ TdlgArticulo::TdlgArticulo(QWidget* owner)
 
     tsCuentas =
         CreateComponent<TTabSheet>(QStringLiteral("tsCuentas"), pcArticulo, QStringLiteral("Cuentas Contables"));
-    grdCuentas = ArticleGrids::LedgerGrid(*this, tsCuentas, dsArtCblBzo);
-    ArticleGrids::GridPage(tsCuentas, {acInsert, acEdit, acDelete})->addWidget(grdCuentas);
+    frmBzoCbl = ArticleGrids::LedgerFrame(*this, tsCuentas, dsArtCblBzo, {acInsert, acEdit, acDelete});
+    grdCuentas = frmBzoCbl->grdData();
 
     frmArtCateg = CreateComponent<TfrmArtCateg>(QStringLiteral("frmArtCateg"), this);
     frmArtFlias = CreateComponent<TfrmArtFlias>(QStringLiteral("frmArtFlias"), this);
@@ -143,15 +144,15 @@ TdlgArticulo::TdlgArticulo(QWidget* owner)
     acInsert->SetOnExecute([this](TAction&) { insertOnTab(); });
     acEdit->SetOnExecute([this](TAction&) { editOnTab(); });
     acDelete->SetOnExecute([this](TAction&) { deleteOnTab(); });
-    // The ledger assignments wait for the accounting order's assignment
-    // dialog: only their deletion is offered meanwhile.
     acInsert->SetOnUpdate([this](TAction& action) {
         TTabSheet* page = pcArticulo->ActivePage();
-        action.SetEnabled(Mode() != dmView && (page == tsImpuestos || page == tsCostos || page == tsProveedores));
+        action.SetEnabled(Mode() != dmView
+                          && (page == tsImpuestos || page == tsCostos || page == tsProveedores || page == tsCuentas));
     });
     acEdit->SetOnUpdate([this](TAction& action) {
         TTabSheet* page = pcArticulo->ActivePage();
-        action.SetEnabled(Mode() != dmView && (page == tsCostos || page == tsProveedores) && tabHasRows());
+        action.SetEnabled(Mode() != dmView && (page == tsCostos || page == tsProveedores || page == tsCuentas)
+                          && tabHasRows());
     });
     acDelete->SetOnUpdate([this](TAction& action) { action.SetEnabled(Mode() != dmView && tabHasRows()); });
 }
@@ -286,6 +287,8 @@ void TdlgArticulo::insertOnTab()
             CostsChanged();
     } else if (page == tsProveedores) {
         ExecuteInsert<TdlgArtProv>(false);
+    } else if (page == tsCuentas) {
+        ArticleGrids::EditLedger(*frmBzoCbl, true);
     }
 }
 
@@ -299,6 +302,8 @@ void TdlgArticulo::editOnTab()
             CostsChanged();
     } else if (page == tsProveedores) {
         ExecuteEdit<TdlgArtProv>(false);
+    } else if (page == tsCuentas) {
+        ArticleGrids::EditLedger(*frmBzoCbl, false);
     }
 }
 

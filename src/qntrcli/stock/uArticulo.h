@@ -12,6 +12,7 @@ class TDBMemo;
 class TDBTextEdit;
 class TPageControl;
 class TPopupEdit;
+class TfrmBzoCbl;
 class TTabSheet;
 class TfrmArtCateg;
 class TfrmArtFlias;
@@ -66,6 +67,7 @@ public:
     GridTableView* grdCostos = nullptr;
     GridTableView* grdProveedores = nullptr;
     GridTableView* grdCuentas = nullptr;
+    TfrmBzoCbl* frmBzoCbl = nullptr;
     TfrmArtCateg* frmArtCateg = nullptr;
     TfrmArtFlias* frmArtFlias = nullptr;
 

@@ -8,6 +8,7 @@
 #include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/accounting/uFrameBzoCbl.h"
 #include "qntrcli/stock/ArticleGrids.h"
 #include "qntrcli/stock/ArticleModules.h"
 #include "qntrcli/stock/uFrameArtCateg.h"
@@ -81,8 +82,8 @@ TdlgCustomArtCpto::TdlgCustomArtCpto(QWidget* owner, const TArtCptoKind& Kind)
     if (Kind.LedgerTab) {
         tsCuentas =
             CreateComponent<TTabSheet>(QStringLiteral("tsCuentas"), pcConcepto, QStringLiteral("Cuentas Contables"));
-        grdCuentas = ArticleGrids::LedgerGrid(*this, tsCuentas, dsArtCblBzo);
-        ArticleGrids::GridPage(tsCuentas, {acInsert, acEdit, acDelete})->addWidget(grdCuentas);
+        frmBzoCbl = ArticleGrids::LedgerFrame(*this, tsCuentas, dsArtCblBzo, {acInsert, acEdit, acDelete});
+        grdCuentas = frmBzoCbl->grdData();
     }
 
     if (!acInsert)
@@ -91,13 +92,20 @@ TdlgCustomArtCpto::TdlgCustomArtCpto(QWidget* owner, const TArtCptoKind& Kind)
     acEdit->SetShortCut(QKeySequence(Qt::Key_F2));
     acDelete->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     acInsert->SetOnExecute([this](TAction&) { insertOnTab(); });
-    acDelete->SetOnExecute([this](TAction&) { deleteOnTab(); });
-    // The ledger assignments wait for the accounting order's assignment
-    // dialog: only their deletion is offered meanwhile.
-    acInsert->SetOnUpdate([this](TAction& action) {
-        action.SetEnabled(Mode() != dmView && tsImpuestos && pcConcepto->ActivePage() == tsImpuestos);
+    acEdit->SetOnExecute([this](TAction&) {
+        if (tsCuentas && pcConcepto->ActivePage() == tsCuentas)
+            ArticleGrids::EditLedger(*frmBzoCbl, false);
     });
-    acEdit->SetOnUpdate([](TAction& action) { action.SetEnabled(false); });
+    acDelete->SetOnExecute([this](TAction&) { deleteOnTab(); });
+    acInsert->SetOnUpdate([this](TAction& action) {
+        TTabSheet* page = pcConcepto->ActivePage();
+        action.SetEnabled(Mode() != dmView && page && (page == tsImpuestos || page == tsCuentas));
+    });
+    acEdit->SetOnUpdate([this](TAction& action) {
+        const TFBClientDataSet* rows = tabSet();
+        action.SetEnabled(Mode() != dmView && tsCuentas && pcConcepto->ActivePage() == tsCuentas && rows
+                          && rows->Active() && !rows->IsEmpty());
+    });
     acDelete->SetOnUpdate([this](TAction& action) {
         const TFBClientDataSet* rows = tabSet();
         action.SetEnabled(Mode() != dmView && rows && rows->Active() && !rows->IsEmpty());
@@ -228,6 +236,10 @@ TFBClientDataSet* TdlgCustomArtCpto::tabSet() const
 
 void TdlgCustomArtCpto::insertOnTab()
 {
+    if (tsCuentas && pcConcepto->ActivePage() == tsCuentas) {
+        ArticleGrids::EditLedger(*frmBzoCbl, true);
+        return;
+    }
     if (!tsImpuestos || pcConcepto->ActivePage() != tsImpuestos)
         return;
     Variant picked;

@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 
+class TfrmBzoCbl;
 class GridTableView;
 class TAction;
 class TDataSource;
@@ -73,6 +74,7 @@ public:
     TDBCheckBox* chkArtDscrEdit = nullptr;
     GridTableView* grdImpuestos = nullptr;
     GridTableView* grdCuentas = nullptr;
+    TfrmBzoCbl* frmBzoCbl = nullptr;
     TfrmArtCateg* frmArtCateg = nullptr;
     TfrmArtFlias* frmArtFlias = nullptr;
 

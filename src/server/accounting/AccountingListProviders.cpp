@@ -103,10 +103,22 @@ std::shared_ptr<const ProviderDecl> groupAccounts()
 std::shared_ptr<const ProviderDecl> kindAssignments()
 {
     return AssignmentsBuilder(u"prVw_CblBzo")
-        .join(u"JOIN BIZ_OBJ BO ON BO.BZO_ID = b.BZO_ID")
+        .join(u"JOIN BIZ_OBJ BO ON BO.BZO_ID = CBL_BZO.BZO_ID")
         .computed(u"OBJ_NAME", u"BO.BZO_DSCR", ftString, 50)
-        .where(u"b.BZO_ID = :BZO_ID")
+        .where(u"CBL_BZO.BZO_ID = :BZO_ID")
         .param(u"BZO_ID", ftSmallint)
+        .readOnly()
+        .build();
+}
+
+// The kinds of business objects whose instances a stored query lists: the
+// ones accounts can be assigned to.
+std::shared_ptr<const ProviderDecl> assignableKinds()
+{
+    return ProviderBuilder(u"prBizObj", Tables::BizObj(), u"BO")
+        .take({u"BZO_ID"})
+        .join(u"JOIN CBL_BZO_SQL Q ON Q.BZO_ID = BO.BZO_ID")
+        .computed(u"OBJ_NAME", u"BO.BZO_DSCR", ftString, 50)
         .readOnly()
         .build();
 }
@@ -117,16 +129,16 @@ using namespace AccountingListProvidersDetail;
 
 ProviderBuilder AssignmentsBuilder(QStringView name)
 {
-    ProviderBuilder builder(name, Tables::CblBzo(), u"b");
+    ProviderBuilder builder(name, Tables::CblBzo(), u"CBL_BZO");
     builder.takeAll()
-        .join(u"JOIN CBL_OPERACIONES o ON o.CBL_OPER_ID = b.CBL_OPER_ID "
-              "LEFT JOIN CBLS c ON c.CBL_ID = b.CBL_ID "
+        .join(u"JOIN CBL_OPERACIONES o ON o.CBL_OPER_ID = CBL_BZO.CBL_OPER_ID "
+              "LEFT JOIN CBLS c ON c.CBL_ID = CBL_BZO.CBL_ID "
               "LEFT JOIN CBL_GRUPOS g ON g.CBL_GRP_ID = c.CBL_GRP_ID "
               "LEFT JOIN CBL_PLANES p ON p.CBL_PLAN_ID = c.CBL_PLAN_ID "
-              "LEFT JOIN VAL_TIPOS v ON v.VAL_TIPO_ID = b.VAL_TIPO_ID "
-              "LEFT JOIN CBL_DEVENG_TIPOS t ON t.CBL_DEVENG_TIPO_ID = b.CBL_DEVENG_TIPO_ID "
-              "LEFT JOIN CBL_MOV_OPER m ON m.CBL_MOVOPER_ID = b.CBL_MOVOPER_ID "
-              "LEFT JOIN CBL_BZO_FIELDS f ON f.CBL_BZO_FIELD_NAME = b.IMP_FIELD")
+              "LEFT JOIN VAL_TIPOS v ON v.VAL_TIPO_ID = CBL_BZO.VAL_TIPO_ID "
+              "LEFT JOIN CBL_DEVENG_TIPOS t ON t.CBL_DEVENG_TIPO_ID = CBL_BZO.CBL_DEVENG_TIPO_ID "
+              "LEFT JOIN CBL_MOV_OPER m ON m.CBL_MOVOPER_ID = CBL_BZO.CBL_MOVOPER_ID "
+              "LEFT JOIN CBL_BZO_FIELDS f ON f.CBL_BZO_FIELD_NAME = CBL_BZO.IMP_FIELD")
         .clientOnly(u"OBJ_DESCRIPCION", u"CAST(NULL AS VARCHAR(223))", ftString, 223)
         .show(Tables::CblOperaciones(), u"o", {u"CBL_OPERACION"})
         .show(Tables::ValTipos(), u"v", {u"VAL_TIPO"})
@@ -163,6 +175,7 @@ QList<std::shared_ptr<const ProviderDecl>> AccountingListProviders()
         modelAccounts(),
         groupAccounts(),
         kindAssignments(),
+        assignableKinds(),
     };
 }
 
@@ -183,6 +196,7 @@ QList<std::shared_ptr<const ProviderDecl>> AccountingLookupProviders()
         fiscalYears(u"prCblEjerc"),
         list(u"prCblAsiClasif", Tables::CblAsiClasif(), u"CBL_ASI_CLASIF"),
         list(u"prCblBzoFields", Tables::CblBzoFields(), u"CBL_BZO_FIELDS"),
+        list(u"prValTipos", Tables::ValTipos(), u"VAL_TIPOS"),
     };
 }
 

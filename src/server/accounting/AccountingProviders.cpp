@@ -102,7 +102,7 @@ std::shared_ptr<const ProviderDecl> fiscalYear()
 std::shared_ptr<const ProviderDecl> businessObjectAccounts()
 {
     return AssignmentsBuilder(u"prCblBzo")
-        .where(u"b.BZO_ID = :BZO_ID")
+        .where(u"CBL_BZO.BZO_ID = :BZO_ID")
         .param(u"BZO_ID", ftSmallint)
         .beforeUpdateRecord(AccountingRules::Assignment)
         .build();
@@ -179,7 +179,7 @@ std::shared_ptr<const ProviderDecl> JournalEntryProvider()
 std::shared_ptr<const ProviderDecl> InstanceAssignmentsProvider()
 {
     return AssignmentsBuilder(u"prCblBzoAsign")
-        .where(u"b.BZO_ID = :BZO_ID AND b.ID = :ID")
+        .where(u"CBL_BZO.BZO_ID = :BZO_ID AND CBL_BZO.ID = :ID")
         .param(u"BZO_ID", ftSmallint)
         .param(u"ID")
         .beforeUpdateRecord(AccountingRules::Assignment)

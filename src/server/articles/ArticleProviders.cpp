@@ -9,6 +9,8 @@
 #include "server/ProviderColumns.h"
 #include "server/ScriptSchema.h"
 #include "server/TableDecl.h"
+#include "server/accounting/AccountingListProviders.h"
+#include "server/accounting/AccountingRules.h"
 #include "server/articles/ArticlePrices.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
@@ -202,16 +204,17 @@ std::shared_ptr<ProviderDecl> articleCostsProvider()
         .build();
 }
 
-// The ledger assignments of the article (business object 3, ID the article).
+// The ledger assignments of the article (business object 3, ID the article),
+// with the texts its tab shows, kept by the assignments' own rules.
 std::shared_ptr<ProviderDecl> articleLedgerProvider()
 {
-    return ProviderBuilder(u"qrArt_CblBzo", CblBzo(), u"CBL_BZO")
-        .take({u"CBL_BZO_ID", u"BZO_ID", u"ID", u"CBL_OPER_ID", u"CBL_ID", u"VAL_TIPO_ID", u"CBL_DEVENG_TIPO_ID",
-               u"CBL_MOVOPER_ID", u"IMP_FIELD"})
+    return AssignmentsBuilder(u"qrArt_CblBzo")
         .where(u"CBL_BZO.BZO_ID = %1"_qs.arg(ArticleBusinessObject))
         .beforeUpdateRecord([](ApplyRow& row) {
-            if (row.kind != ApplyKind::Delete)
-                row.values.insert(u"BZO_ID"_qs, ArticleBusinessObject);
+            if (row.kind == ApplyKind::Delete)
+                return;
+            row.values.insert(u"BZO_ID"_qs, ArticleBusinessObject);
+            AccountingRules::Assignment(row);
         })
         .build();
 }

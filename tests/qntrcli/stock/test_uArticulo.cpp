@@ -3,6 +3,10 @@
 #include "ArticlesFixture.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/accounting/CblBzoControls.h"
+#include "qntrcli/accounting/uCblBzo.h"
+#include "qntrcli/accounting/uFrameCbl.h"
+#include "qntrcli/datamodules/uMDB.h"
 #include "qntrcli/stock/uArtCostos.h"
 #include "qntrcli/stock/uArtImtos.h"
 #include "qntrcli/stock/uFrameCosto.h"
@@ -10,9 +14,12 @@
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
 
 #include <QScopeGuard>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -172,29 +179,63 @@ TEST_F(ArticuloTest, ARepeatedCodeIsRefusedNamingTheFieldAndTheDialogKeepsItsDat
     EXPECT_EQ(stored(u"SELECT COUNT(*) FROM ARTICULOS"_qs).toInt(), before);
 }
 
-// The ledger rows come and go with the article; adding and changing them
-// waits for the assignment dialog of the accounting windows.
-TEST_F(ArticuloTest, LedgerRowsLoadWithTheArticleAndADeletedOneGoesWithItsSave)
+// Two ledger rows added on the article's tab are saved with it and come
+// back with it; a deleted one goes with its save.
+TEST_F(ArticuloTest, LedgerRowsAddedOnTheTabAreSavedWithTheArticle)
 {
+    std::unique_ptr<TMDB> mdb(CreateDataModule<TMDB>(nullptr));
+    md->SetSessionOnModules();
     const int mate = articleId(u"MATE01"_qs);
-    exec(u"INSERT INTO CBL_BZO (BZO_ID, ID, CBL_OPER_ID, CBL_ID) VALUES (3, ?, 1, 1)"_qs, {mate});
     const int rows = stored(u"SELECT COUNT(*) FROM CBL_BZO WHERE BZO_ID = 3 AND ID = ?"_qs, {mate}).toInt();
-    ASSERT_GE(rows, 1);
+    const auto addRow = [&](TdlgArticulo& dialog, int operation, const QString& code) {
+        DriveModal([&] { dialog.acInsert->Execute(); }, is<TdlgCblBzo>, [&](QWidget* widget) {
+            auto* assignment = qobject_cast<TdlgCblBzo*>(widget);
+            TCblBzoControls& controls = assignment->Controls();
+            EXPECT_EQ(assignment->ID(), mate);
+            EXPECT_FALSE(controls.cbValTipo->isEnabled());
+            EXPECT_TRUE(controls.cbImpField->isEnabled());
+            controls.cbOperacion->SetEditValue(operation);
+            controls.cbImpField->SetEditValue(u"PR_NETO"_qs);
+            controls.frmCbl->edCodCbl()->setText(code);
+            QTest::keyClick(controls.frmCbl->edCodCbl(), Qt::Key_Return);
+            QTest::keyClick(assignment, Qt::Key_F10);
+            EXPECT_FALSE(assignment->isVisible());
+        });
+    };
     DriveModal([&] { EXPECT_EQ(TdlgArticulo::EditArt(mate), mrOk); }, is<TdlgArticulo>, [&](QWidget* widget) {
         auto& dialog = *qobject_cast<TdlgArticulo*>(widget);
         dialog.pcArticulo->SetActivePage(dialog.tsCuentas);
         EXPECT_EQ(mda->tbArt_CblBzo->RecordCount(), rows);
         dialog.UpdateActions();
-        EXPECT_FALSE(dialog.acInsert->isEnabled());
-        EXPECT_FALSE(dialog.acEdit->isEnabled());
-        EXPECT_TRUE(dialog.acDelete->isEnabled());
-        dialog.acDelete->Execute();
-        EXPECT_EQ(mda->tbArt_CblBzo->RecordCount(), rows - 1);
+        EXPECT_TRUE(dialog.acInsert->isEnabled());
+        addRow(dialog, 2, u"1101001"_qs);
+        addRow(dialog, 2, u"1101002"_qs);
+        EXPECT_EQ(mda->tbArt_CblBzo->FieldByName(u"CBL_DSCR"_qs)->AsString(),
+                  u"Banco de la Nación Argentina cuenta corriente");
+        EXPECT_EQ(mda->tbArt_CblBzo->FieldByName(u"CBL_BZO_FIELD_DSCR"_qs)->AsString(), u"Precio neto");
         dialog.acOk()->Execute();
         EXPECT_FALSE(dialog.isVisible());
     });
     mda->tbArticulo->Close();
-    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM CBL_BZO WHERE BZO_ID = 3 AND ID = ?"_qs, {mate}).toInt(), rows - 1);
+    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM CBL_BZO WHERE BZO_ID = 3 AND ID = ? AND CBL_OPER_ID = 2 "
+                     "AND IMP_FIELD = 'PR_NETO'"_qs,
+                     {mate})
+                  .toInt(),
+              2);
+
+    DriveModal([&] { EXPECT_EQ(TdlgArticulo::EditArt(mate), mrOk); }, is<TdlgArticulo>, [&](QWidget* widget) {
+        auto& dialog = *qobject_cast<TdlgArticulo*>(widget);
+        dialog.pcArticulo->SetActivePage(dialog.tsCuentas);
+        ASSERT_EQ(mda->tbArt_CblBzo->RecordCount(), rows + 2);
+        EXPECT_TRUE(mda->tbArt_CblBzo->Locate(u"CBL_CODCTA"_qs, u"1.1.01.001"_qs));
+        dialog.UpdateActions();
+        EXPECT_TRUE(dialog.acEdit->isEnabled());
+        dialog.acDelete->Execute();
+        dialog.acOk()->Execute();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    mda->tbArticulo->Close();
+    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM CBL_BZO WHERE BZO_ID = 3 AND ID = ?"_qs, {mate}).toInt(), rows + 1);
 }
 
 } // namespace ArticuloTests
