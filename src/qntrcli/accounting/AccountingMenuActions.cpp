@@ -5,6 +5,7 @@
 #include "qntrcli/accounting/uCblEjercicios.h"
 #include "qntrcli/accounting/uCbls.h"
 #include "qntrcli/accounting/uCblGrupos.h"
+#include "qntrcli/accounting/uCblModelos.h"
 #include "qntrcli/accounting/uCblOperaciones.h"
 #include "qntrcli/accounting/uCblPlanes.h"
 #include "qntrcli/core/uWindowClasses.h"
@@ -18,4 +19,5 @@ void RegisterAccountingMenuActions()
     RegisterWindowClass<TwndCbls>();
     RegisterWindowClass<TwndCblEjercicios>();
     RegisterWindowClass<TwndCblBzo>();
+    RegisterWindowClass<TwndCblModelos>();
 }
