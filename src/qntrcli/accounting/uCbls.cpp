@@ -117,6 +117,10 @@ TwndCbls::TwndCbls(QWidget* owner)
         openTree();
     });
     connect(chkInactivas, &QCheckBox::clicked, this, [this] { applyFilter(); });
+    connect(cbCblPlan, &QComboBox::activated, this, [this] {
+        const QVariant chart = cbCblPlan->currentData();
+        SetCblPlanID(chart.isValid() ? chart.toInt() : 0);
+    });
     acInsert()->SetOnExecute([this](TAction&) { insertAccount(); });
     acEdit()->SetOnExecute([this](TAction&) {
         if (EditCbl(*tbCbls))
@@ -138,6 +142,13 @@ void TwndCbls::FormCreate()
         cbCblPlan->addItem(charts.FieldByName(QStringLiteral("CBL_PLAN"))->AsString(),
                            charts.FieldByName(QStringLiteral("CBL_PLAN_ID"))->AsInteger());
     charts.CloseRef();
+    cbCblPlan->setCurrentIndex(cbCblPlan->findData(m_cblPlanID));
+    openTree();
+}
+
+void TwndCbls::SetCblPlanID(int CblPlanID)
+{
+    m_cblPlanID = CblPlanID > 0 ? CblPlanID : AccountingModules::MDL().GetDefCblPlanID();
     cbCblPlan->setCurrentIndex(cbCblPlan->findData(m_cblPlanID));
     openTree();
 }

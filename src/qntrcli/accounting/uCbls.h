@@ -31,6 +31,8 @@ public:
 
     bool ShowGrupo() const { return m_showGrupo; }
     int CblPlanID() const { return m_cblPlanID; }
+    // Shows another chart's tree; 0 or less falls back to the default chart.
+    void SetCblPlanID(int CblPlanID);
 
 protected:
     void FormCreate() override;
