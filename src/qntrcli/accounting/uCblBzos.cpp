@@ -22,6 +22,7 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace CblBzosUnit {
@@ -174,7 +175,29 @@ void TwndCblBzo::loadPage()
         tbVwCblBzo->Close();
         tbVwCblBzo->Params().ParamByName(QStringLiteral("BZO_ID")).SetValue(m_bzoID);
         tbVwCblBzo->Open();
+        describeInstances();
     }
+}
+
+// The server cannot name the instances (their kind's query does): each
+// row takes its instance's description from the list, as a text to show.
+void TwndCblBzo::describeInstances()
+{
+    TField* description = tbVwCblBzo->FindField(QStringLiteral("OBJ_DESCRIPCION"));
+    if (!description || !tbItems->Active() || !tbItems->FindField(QStringLiteral("DESCRIPCION")))
+        return;
+    tbVwCblBzo->DisableControls();
+    const auto enable = qScopeGuard([this] { tbVwCblBzo->EnableControls(); });
+    description->SetReadOnly(false);
+    for (tbVwCblBzo->First(); !tbVwCblBzo->Eof(); tbVwCblBzo->Next()) {
+        tbVwCblBzo->Edit();
+        description->SetValue(tbItems->Lookup(QStringLiteral("ID"), tbVwCblBzo->FieldByName(QStringLiteral("ID"))->Value(),
+                                              QStringLiteral("DESCRIPCION")));
+        tbVwCblBzo->Post();
+    }
+    tbVwCblBzo->MergeChangeLog();
+    description->SetReadOnly(true);
+    tbVwCblBzo->First();
 }
 
 void TwndCblBzo::assign()

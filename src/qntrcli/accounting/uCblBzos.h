@@ -46,6 +46,7 @@ protected:
 
 private:
     void loadPage();
+    void describeInstances();
     void assign();
     void editAssignment();
     void deleteAssignment();

@@ -93,6 +93,13 @@ TEST_F(CblBzoTest, InstancesThatAlreadyHoldTheAccountAreSkipped)
         EXPECT_FALSE(dialog->isVisible());
     });
     EXPECT_EQ(assignments(DemoAccounting::TaxesKind, cash), taxes);
+    // The kind's page names each instance as its query does.
+    window->pcData()->SetActivePage(window->tsCuentas);
+    ASSERT_TRUE(window->tbVwCblBzo->Locate(u"ID"_qs, firstTax));
+    EXPECT_EQ(window->tbVwCblBzo->FieldByName(u"OBJ_DESCRIPCION"_qs)->AsString(),
+              stored(u"SELECT IMPUESTO FROM IMPUESTOS WHERE IMPTO_ID = ?"_qs, {firstTax}).toString());
+    EXPECT_EQ(window->tbVwCblBzo->FieldByName(u"OBJ_NAME"_qs)->AsString(),
+              stored(u"SELECT BZO_DSCR FROM BIZ_OBJ WHERE BZO_ID = ?"_qs, {DemoAccounting::TaxesKind}).toString());
     EXPECT_EQ(assignments(DemoAccounting::TaxesKind, cash, u"AND ID = %1"_qs.arg(firstTax)), 1);
 }
 

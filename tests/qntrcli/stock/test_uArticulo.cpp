@@ -6,7 +6,9 @@
 #include "qntrcli/accounting/CblBzoControls.h"
 #include "qntrcli/accounting/uCblBzo.h"
 #include "qntrcli/accounting/uFrameCbl.h"
+#include "qntrcli/datamodules/uCblService.h"
 #include "qntrcli/datamodules/uMDB.h"
+#include "server/CoreSchema.h"
 #include "qntrcli/stock/uArtCostos.h"
 #include "qntrcli/stock/uArtImtos.h"
 #include "qntrcli/stock/uFrameCosto.h"
@@ -179,14 +181,16 @@ TEST_F(ArticuloTest, ARepeatedCodeIsRefusedNamingTheFieldAndTheDialogKeepsItsDat
     EXPECT_EQ(stored(u"SELECT COUNT(*) FROM ARTICULOS"_qs).toInt(), before);
 }
 
-// Two ledger rows added on the article's tab are saved with it and come
-// back with it; a deleted one goes with its save.
-TEST_F(ArticuloTest, LedgerRowsAddedOnTheTabAreSavedWithTheArticle)
+// The article's ledger rows are changed on its tab and saved with it: the
+// demo's sales account goes, the bank under "Venta" and the cash under
+// "Cobranza" come, and the article reopens with both. Its invoice is then
+// booked by the server on the bank account the tab gave it.
+TEST_F(ArticuloTest, LedgerRowsAddedOnTheTabAreSavedWithTheArticleAndBookItsVouchers)
 {
     std::unique_ptr<TMDB> mdb(CreateDataModule<TMDB>(nullptr));
     md->SetSessionOnModules();
     const int mate = articleId(u"MATE01"_qs);
-    const int rows = stored(u"SELECT COUNT(*) FROM CBL_BZO WHERE BZO_ID = 3 AND ID = ?"_qs, {mate}).toInt();
+    ASSERT_EQ(stored(u"SELECT COUNT(*) FROM CBL_BZO WHERE BZO_ID = 3 AND ID = ?"_qs, {mate}).toInt(), 1);
     const auto addRow = [&](TdlgArticulo& dialog, int operation, const QString& code) {
         DriveModal([&] { dialog.acInsert->Execute(); }, is<TdlgCblBzo>, [&](QWidget* widget) {
             auto* assignment = qobject_cast<TdlgCblBzo*>(widget);
@@ -195,7 +199,6 @@ TEST_F(ArticuloTest, LedgerRowsAddedOnTheTabAreSavedWithTheArticle)
             EXPECT_FALSE(controls.cbValTipo->isEnabled());
             EXPECT_TRUE(controls.cbImpField->isEnabled());
             controls.cbOperacion->SetEditValue(operation);
-            controls.cbImpField->SetEditValue(u"PR_NETO"_qs);
             controls.frmCbl->edCodCbl()->setText(code);
             QTest::keyClick(controls.frmCbl->edCodCbl(), Qt::Key_Return);
             QTest::keyClick(assignment, Qt::Key_F10);
@@ -205,37 +208,49 @@ TEST_F(ArticuloTest, LedgerRowsAddedOnTheTabAreSavedWithTheArticle)
     DriveModal([&] { EXPECT_EQ(TdlgArticulo::EditArt(mate), mrOk); }, is<TdlgArticulo>, [&](QWidget* widget) {
         auto& dialog = *qobject_cast<TdlgArticulo*>(widget);
         dialog.pcArticulo->SetActivePage(dialog.tsCuentas);
-        EXPECT_EQ(mda->tbArt_CblBzo->RecordCount(), rows);
         dialog.UpdateActions();
         EXPECT_TRUE(dialog.acInsert->isEnabled());
-        addRow(dialog, 2, u"1101001"_qs);
-        addRow(dialog, 2, u"1101002"_qs);
-        EXPECT_EQ(mda->tbArt_CblBzo->FieldByName(u"CBL_DSCR"_qs)->AsString(),
-                  u"Banco de la Nación Argentina cuenta corriente");
-        EXPECT_EQ(mda->tbArt_CblBzo->FieldByName(u"CBL_BZO_FIELD_DSCR"_qs)->AsString(), u"Precio neto");
-        dialog.acOk()->Execute();
-        EXPECT_FALSE(dialog.isVisible());
-    });
-    mda->tbArticulo->Close();
-    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM CBL_BZO WHERE BZO_ID = 3 AND ID = ? AND CBL_OPER_ID = 2 "
-                     "AND IMP_FIELD = 'PR_NETO'"_qs,
-                     {mate})
-                  .toInt(),
-              2);
-
-    DriveModal([&] { EXPECT_EQ(TdlgArticulo::EditArt(mate), mrOk); }, is<TdlgArticulo>, [&](QWidget* widget) {
-        auto& dialog = *qobject_cast<TdlgArticulo*>(widget);
-        dialog.pcArticulo->SetActivePage(dialog.tsCuentas);
-        ASSERT_EQ(mda->tbArt_CblBzo->RecordCount(), rows + 2);
-        EXPECT_TRUE(mda->tbArt_CblBzo->Locate(u"CBL_CODCTA"_qs, u"1.1.01.001"_qs));
-        dialog.UpdateActions();
         EXPECT_TRUE(dialog.acEdit->isEnabled());
         dialog.acDelete->Execute();
+        addRow(dialog, 1, u"1101002"_qs);
+        EXPECT_EQ(mda->tbArt_CblBzo->FieldByName(u"CBL_DSCR"_qs)->AsString(),
+                  u"Banco de la Nación Argentina cuenta corriente");
+        EXPECT_EQ(mda->tbArt_CblBzo->FieldByName(u"CBL_OPERACION"_qs)->AsString(), u"Venta");
+        addRow(dialog, 2, u"1101001"_qs);
         dialog.acOk()->Execute();
         EXPECT_FALSE(dialog.isVisible());
     });
     mda->tbArticulo->Close();
-    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM CBL_BZO WHERE BZO_ID = 3 AND ID = ?"_qs, {mate}).toInt(), rows + 1);
+    DriveModal([&] { EXPECT_EQ(TdlgArticulo::EditArt(mate), mrCancel); }, is<TdlgArticulo>, [&](QWidget* widget) {
+        auto& dialog = *qobject_cast<TdlgArticulo*>(widget);
+        QStringList rows;
+        for (mda->tbArt_CblBzo->First(); !mda->tbArt_CblBzo->Eof(); mda->tbArt_CblBzo->Next())
+            rows.append(mda->tbArt_CblBzo->FieldByName(u"CBL_OPERACION"_qs)->AsString() + u' '
+                        + mda->tbArt_CblBzo->FieldByName(u"CBL_CODCTA"_qs)->AsString());
+        rows.sort();
+        EXPECT_EQ(rows, (QStringList{u"Cobranza 1.1.01.001"_qs, u"Venta 1.1.01.002"_qs}));
+        dialog.acCancel()->Execute();
+    });
+    mda->tbArticulo->Close();
+
+    // An invoice of the article, booked by a clerk of the journal entries' group.
+    exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_NAME = 'admin'"_qs, {StoredGroupSet({1, 2, 7})});
+    ASSERT_TRUE(md->Login(QString::fromUtf16(DemoAdminUser), AdminPassword));
+    md->SetSessionOnModules();
+    exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, "
+         "SALDO, USR_ID) VALUES (1, 1, 1, '2026-08-10', 3, 218, 'A', 121, 121, 1)"_qs);
+    const int invoice = stored(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+    exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO_DR, IMPORTE, ART_CLASIF_ID) "
+         "SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, 100, 121, 1 FROM ARTICULOS WHERE ART_ID = ?"_qs,
+         {invoice, mate});
+    exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, BZO_ID, ID, IMPORTE, MONTO_IMPTO) "
+         "SELECT ?, 100, 'IVA 21%', 17, IMPTO_ID, 21, 21 FROM IMPUESTOS WHERE IMPUESTO = 'IVA 21%'"_qs,
+         {invoice});
+    ASSERT_TRUE(CblService().GenerateCbteAsiento(invoice, 0, false));
+    EXPECT_EQ(stored(u"SELECT CAST(d.IMP_HABER AS INTEGER) FROM CBL_ASIENTOS_DET d JOIN CBLS c ON c.CBL_ID = d.CBL_ID "
+                     "WHERE d.CBL_ASI_ID = (SELECT MAX(CBL_ASI_ID) FROM CBL_ASIENTOS) AND c.CBL_CODCTA = '1.1.01.002'"_qs)
+                  .toInt(),
+              100);
 }
 
 } // namespace ArticuloTests
