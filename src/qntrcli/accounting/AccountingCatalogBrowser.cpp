@@ -9,6 +9,7 @@
 #include "qntrcli/persons/RoleLists.h"
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
+#include "vcl/PageControl.h"
 #include "vcl/grid/GridTableView.h"
 
 TwndCblCatalog::TwndCblCatalog(QWidget* owner, Catalogue Catalogue)
@@ -48,6 +49,21 @@ void TwndCblCatalog::FormClose(TCloseAction& action)
 {
     TSearchBrowser::FormClose(action);
     tbList->Close();
+}
+
+void TwndCblCatalog::DataActionsOnListPageOnly()
+{
+    for (TAction* action : {acInsert(), acEdit(), acView(), acDelete(), acRefresh()}) {
+        auto enabled = action->OnUpdate();
+        action->SetOnUpdate([this, enabled](TAction& self) {
+            if (pcData()->ActivePage() != tsData())
+                self.SetEnabled(false);
+            else if (enabled)
+                enabled(self);
+            else
+                self.SetEnabled(true);
+        });
+    }
 }
 
 int TwndCblCatalog::run(int Key, int Mode)

@@ -58,6 +58,11 @@ public:
     void ViewRecord();
     void DeleteRecord();
 
+protected:
+    // Nuevo, Editar, Eliminar, Propiedades and Actualizar act on the list's
+    // own page only: disabled while another page is shown.
+    void DataActionsOnListPageOnly();
+
 private:
     int run(int Key, int Mode);
 

@@ -110,20 +110,7 @@ TwndCblModelos::TwndCblModelos(QWidget* owner)
     layout->addWidget(grdCuentas);
     connect(pcData(), &QTabWidget::currentChanged, this, [this] { showAccounts(); });
 
-    // The data actions belong to the models' page.
-    for (TAction* action : {acInsert(), acEdit(), acView(), acDelete(), acRefresh()}) {
-        auto enabled = action->OnUpdate();
-        action->SetOnUpdate([this, enabled](TAction& self) {
-            if (pcData()->ActivePage() != tsData()) {
-                self.SetEnabled(false);
-                return;
-            }
-            if (enabled)
-                enabled(self);
-            else
-                self.SetEnabled(true);
-        });
-    }
+    DataActionsOnListPageOnly();
 }
 
 void TwndCblModelos::FormCreate()

@@ -94,4 +94,26 @@ TEST_F(CblEjerciciosTest, AStateHeldByAnotherYearIsRefusedAfterTheConfirmation)
               3);
 }
 
+// The second page lists the current year's sub-periods; the data actions
+// wait on the years' page.
+TEST_F(CblEjerciciosTest, TheSubPeriodsPageListsTheCurrentYearsSubPeriods)
+{
+    TwndCblEjercicios* years = ShowMDIChild<TwndCblEjercicios>();
+    ASSERT_NE(years, nullptr);
+    years->DoSearch(true);
+    ASSERT_TRUE(years->tbList->Locate(u"CBL_EJER_ID"_qs, DemoAccounting::EjercicioActual));
+    years->pcData()->SetActivePage(years->tsSubperiodos);
+    ASSERT_EQ(years->tbSubper->RecordCount(), 12);
+    years->tbSubper->First();
+    EXPECT_EQ(years->tbSubper->FieldByName(u"CBL_EJER_DET_STATUS"_qs)->AsString(), u"Cerrado");
+    years->tbSubper->Last();
+    EXPECT_EQ(years->tbSubper->FieldByName(u"CBL_EJER_DET_STATUS"_qs)->AsString(), u"Abierto");
+    years->UpdateActions();
+    EXPECT_FALSE(years->acEdit()->isEnabled());
+    EXPECT_FALSE(years->acInsert()->isEnabled());
+    years->pcData()->SetActivePage(years->tsData());
+    years->UpdateActions();
+    EXPECT_TRUE(years->acEdit()->isEnabled());
+}
+
 } // namespace CblEjerciciosTests
