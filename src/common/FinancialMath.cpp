@@ -1,0 +1,27 @@
+#include "common/FinancialMath.h"
+
+#include "common/Exceptions.h"
+
+#include <cmath>
+#include <cstdlib>
+
+long double Power(long double Exponent, long double Base) { return std::exp(Exponent * std::log(Base)); }
+
+Currency FrenchInstalment(int Instalments, double Rate, Currency Amount)
+{
+    if (Instalments < 1)
+        throw Exception(QStringLiteral("La cantidad de cuotas debe ser mayor que cero."));
+    if (Rate < 0)
+        throw Exception(QStringLiteral("La tasa de interés no puede ser negativa."));
+    // Without interest the formula divides zero by zero.
+    if (Rate == 0)
+        return Amount / Instalments;
+    const long double r = static_cast<long double>(Rate) / 100;
+    const long double q = Power(Instalments, 1 + r);
+    return Currency::fromDouble(Amount.toLongDouble() * r * q / (q - 1));
+}
+
+int DaysBetweenDates(TDateTime Date1, TDateTime Date2)
+{
+    return int(std::llabs(Date1.toMSecs() - Date2.toMSecs()) / TDateTime::MSecsPerDay);
+}
