@@ -3,6 +3,7 @@
 #include "server/core/WindowActions.h"
 #include "server/articles/StockMovementProviders.h"
 #include "server/core/ClientAccountProviders.h"
+#include "server/credit/InstalmentPlanCalls.h"
 #include "server/core/PcAssignmentProviders.h"
 #include "server/reports/VoucherPrintProviders.h"
 #include "server/treasury/AccountReportProviders.h"
@@ -34,5 +35,6 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
         addProvider(provider);
     AddQueryCalls(*this);
     AddAccountSummaryCalls(*this);
+    AddInstalmentPlanCalls(*this);
     declareWriteRights({{u"prBzoPropDefEdit"_qs, WriteRight::menu({u"acBzoPropDef"_qs, u"acCbteDefConfig"_qs})}});
 }

@@ -5,6 +5,8 @@
 #include "midas/Field.h"
 #include "common/VarToolBox.h"
 
+#include <limits>
+
 namespace AppToolsDataSetsUnit {
 
 // A cursor of its own over the dataset's rows: a clone keeps the dataset's
@@ -126,13 +128,17 @@ bool IsPeriodFree(TClientDataSet* DataSet, const QString& StartField, const QStr
     const TField* key = cursor.FieldByName(KeyField);
     const TField* startField = cursor.FieldByName(StartField);
     const TField* endField = cursor.FieldByName(EndField);
+    // An empty end leaves a period open: it shares a day with every later one.
+    const qint64 start = Start.toMSecs();
+    const qint64 end = End.value() > 0 ? End.toMSecs() : std::numeric_limits<qint64>::max();
     for (cursor.First(); !cursor.Eof(); cursor.Next()) {
         if (key->Value() == KeyValue)
             continue;
-        const TDateTime rowStart = startField->AsDateTime();
-        const TDateTime rowEnd = endField->AsDateTime();
-        if ((rowStart <= Start && Start <= rowEnd) || (Start <= rowStart && rowEnd <= End)
-            || (rowStart <= End && End <= rowEnd))
+        const qint64 rowStart = startField->AsDateTime().toMSecs();
+        const qint64 rowEnd = endField->IsNull() || endField->AsDateTime().value() <= 0
+                                  ? std::numeric_limits<qint64>::max()
+                                  : endField->AsDateTime().toMSecs();
+        if (rowStart <= end && start <= rowEnd)
             return false;
     }
     return true;

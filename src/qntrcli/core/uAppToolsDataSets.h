@@ -36,7 +36,7 @@ int CountFiltered(TClientDataSet* DataSet, const QString& Filter);
 void GetFirstLastValues(TClientDataSet* DataSet, const QString& FieldName, const QString& Filter,
                         TSerialSelect& Values);
 // False when a row other than KeyValue's has a period sharing a day with
-// [Start, End] (both ends count).
+// [Start, End] (both ends count); an empty end, the row's or End, is open.
 bool IsPeriodFree(TClientDataSet* DataSet, const QString& StartField, const QString& EndField,
                   const QString& KeyField, TDateTime Start, TDateTime End, const Variant& KeyValue);
 // The value is found by a clone of the cursor; the dataset's cursor stays put.

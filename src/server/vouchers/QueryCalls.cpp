@@ -31,7 +31,6 @@ const char16_t* pendingCallName(int number)
     case 6: return u"GetInaesAnexo";
     case 9: return u"GenInaesAnexo";
     case 10: return u"IsInaesAnexoGenerado";
-    case 11: return u"CalcSimulCuotas";
     }
     return u"";
 }
@@ -55,6 +54,6 @@ void AddQueryCalls(ServerModule& module)
 
 const QList<int>& PendingQueryCalls()
 {
-    static const QList<int> pending{2, 4, 6, 9, 10, 11};
+    static const QList<int> pending{2, 4, 6, 9, 10};
     return pending;
 }
