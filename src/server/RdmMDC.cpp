@@ -2,6 +2,7 @@
 
 #include "server/core/WindowActions.h"
 #include "server/core/PlanCalls.h"
+#include "server/credit/CreditConceptProviders.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
 #include "server/treasury/TreasuryCalls.h"
 #include "server/treasury/TreasuryProviders.h"
@@ -43,6 +44,8 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(RelatedVoucherListProvider());
     addProvider(DefinitionDateControlProvider());
     addProvider(VoucherReversionsProvider());
+    for (const auto& provider : CreditConceptProviders())
+        addProvider(provider);
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddVoucherLinkCalls(*this);

@@ -15,6 +15,7 @@
 #include "server/core/DocumentTypesProvider.h"
 #include "server/core/GeneralCatalogProviders.h"
 #include "server/core/RecordSetQuery.h"
+#include "server/credit/RateTableProviders.h"
 #include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/DefinitionConfigProviders.h"
 #include "server/vouchers/VoucherBookProviders.h"
@@ -123,6 +124,7 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
     addProvider(VoucherBookProvider(), {SysAdminGroup});
     for (const auto& provider : DefinitionConfigProviders())
         addProvider(provider, provider->updateTable.isEmpty() ? QList<int>{} : QList<int>{SysAdminGroup});
+    addMenuActionProvider(RateTableProvider(), RateTableMenuAction);
     declareCalls();
     declareRights();
 }

@@ -5,6 +5,7 @@
 #include "server/core/LookupProviders.h"
 #include "server/core/UserAssignmentProviders.h"
 #include "server/credit/GuaranteesSchema.h"
+#include "server/credit/RateTableProviders.h"
 #include "server/fiscal/IvaClasifAsgn.h"
 #include "server/persons/ClientDialogProviders.h"
 #include "server/persons/RoleListProviders.h"
@@ -43,5 +44,7 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     addProvider(ReportTemplatesLookupProvider());
     addProvider(ObligationDefinitionsProvider());
     for (const auto& provider : AccountingLookupProviders())
+        addProvider(provider);
+    for (const auto& provider : RateTableLookupProviders())
         addProvider(provider);
 }

@@ -218,6 +218,10 @@ const TableDecl& Tables::LineaArt()
         // early-payment discount each allows.
         Integer(u"NRO_ORDEN"),
         Bcd(u"PORC_MAX_DTO", 18, 4),
+        // Added by the credit module: a concept's own voucher is cancelled
+        // at issue; how that voucher relates to the loan.
+        Flag(u"CANCELA_EN_EMISION", u'N'),
+        Smallint(u"CBTEREL_CLASIF_ID"),
     }, {
         Index(u"LINEA_ART_ART", u"ART_ID, LN_CRED_ID"),
     }};

@@ -7,6 +7,7 @@
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/DocumentTypesSchema.h"
 #include "server/credit/GuaranteesSchema.h"
+#include "server/credit/RateTablesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/UserAssignmentsSchema.h"
 #include "server/core/WebUsers.h"
@@ -79,6 +80,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     // Gives every demo book above its definitions.
     AddVoucherBookMigrations(migrations);
     AddVoucherHistoryMigrations(migrations);
+    // After every module that stores rate tables: it gives each its type.
+    AddCreditRatesMigrations(migrations);
     return migrations;
 }
 

@@ -507,6 +507,9 @@ void TMDC::declareFields()
             u"USR_ID s r; IS_COMPRESSED t1 r; CBTE_DSCR t50; CBTE_CLASIF t50"_qs,
             all);
     declare(*tbCliPresup, u"ID i k"_qs, all);
-    declare(*tbAyudasDet, u"PAGADA t1"_qs, all);
+    declare(*tbAyudasDet,
+            u"NRO_CUOTA s; FEC_VENC d; FEC_EMISION d; IMP_CAP p; IMP_CAP_REAL p; IMP_INT p; IMP_CUOTA p; IMP_GASTO p;"
+            u"IMP_IMPTOS p; TOT_CUOTA p; SALDO p; PORC_INTERES P; PAGADA t1"_qs,
+            all);
     declare(*tbCbteRetDet, u"CBTE_RET_DET_ID i k"_qs, all);
 }

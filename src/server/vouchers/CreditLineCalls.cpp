@@ -1,5 +1,6 @@
 #include "server/vouchers/CreditLineCalls.h"
 
+#include "common/Conversions.h"
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/ServerModule.h"
@@ -31,6 +32,24 @@ QString dateArgument(const CallContext& context, int index)
 // whose end, when it has one, is not before it.
 const QString InForce = u"d.FEC_INI <= ? AND (d.FEC_FIN IS NULL OR d.FEC_FIN >= ?)"_qs;
 
+// A date no period covers although one ended before it and another starts
+// after it: a gap in the table, which no rate may be read from.
+bool fallsBetweenPeriods(Database& database, int table, const QString& day)
+{
+    return database.scalar(u"SELECT COUNT(*) FROM TASAS_INT_DET d WHERE d.TASAS_INT_ID = ? AND d.FEC_FIN < ?"_qs,
+                           {table, day})
+                   .toInt()
+               > 0
+           && database.scalar(u"SELECT COUNT(*) FROM TASAS_INT_DET d WHERE d.TASAS_INT_ID = ? AND d.FEC_INI > ?"_qs,
+                              {table, day})
+                      .toInt()
+                  > 0
+           && database.scalar(u"SELECT COUNT(*) FROM TASAS_INT_DET d WHERE d.TASAS_INT_ID = ? AND %1"_qs.arg(InForce),
+                              {table, day, day})
+                      .toInt()
+                  == 0;
+}
+
 Variant isLineUsed(CallContext& context)
 {
     const int line = context.arguments.at(1).toInt();
@@ -51,18 +70,22 @@ Variant rateAtDate(CallContext& context)
                                            .fromSqlValue(row.value(0), ftBCD, u"PORC_TASA"_qs)
                                            .toCurrency();
                             });
+    if (rate.isZero() && fallsBetweenPeriods(context.database, table, day))
+        throw Exception(u"La tasa de interés %1 no tiene un porcentaje vigente al %2: la fecha cae entre dos de sus "
+                        "períodos."_qs.arg(table).arg(DateToStr(context.arguments.at(2).toDateTime())));
     return rate;
 }
 
-// The line's tables in the order they were given to it; the first with a
-// period in force answers.
+// The line's default table first, then the others in the order they were
+// given to it; the first with a period in force answers.
 Variant lineRateRow(CallContext& context)
 {
     const int line = context.arguments.at(1).toInt();
     const QString day = dateArgument(context, 2);
     const QVariant row = context.database.scalar(
         u"SELECT d.TASAS_INT_DET_ID FROM LINEA_TASAS l JOIN TASAS_INT_DET d ON d.TASAS_INT_ID = l.TASAS_INT_ID "
-        "WHERE l.LN_CRED_ID = ? AND %1 ORDER BY l.LN_TASA_ID, d.FEC_INI DESC, d.TASAS_INT_DET_ID DESC LIMIT 1"_qs
+        "WHERE l.LN_CRED_ID = ? AND %1 ORDER BY CASE WHEN l.DEFECTO = 'S' THEN 0 ELSE 1 END, l.LN_TASA_ID, "
+        "d.FEC_INI DESC, d.TASAS_INT_DET_ID DESC LIMIT 1"_qs
             .arg(InForce),
         {line, day, day});
     return row.isValid() && !row.isNull() ? row.toInt() : -1;

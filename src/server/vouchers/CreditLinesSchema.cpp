@@ -43,6 +43,11 @@ const TableDecl& Tables::TasasInt()
         Smallint(u"TASASCATEG_ID").notNull().byDefault(1),
         Text(u"TASAS_TIPO", 30),
         Flag(u"IS_FIXED", u'S'),
+        // Added by the credit module: the table's type (which decides
+        // IS_FIXED), its reference percentage and a note.
+        Smallint(u"TASASINT_TIPO_ID"),
+        Bcd(u"PORC_INTERES", 18, 4),
+        Memo(u"NOTA"),
     }};
     return table;
 }
@@ -102,6 +107,8 @@ const TableDecl& Tables::LineaTasas()
         Key(u"LN_TASA_ID"),
         Smallint(u"LN_CRED_ID").required().references(LineasCredito()),
         Smallint(u"TASAS_INT_ID").required().references(TasasInt()),
+        // Added by the credit module: the table a loan of the line takes first.
+        Flag(u"DEFECTO", u'N'),
     }, {UniqueIndex(u"LINEA_TASAS_LINEA", u"LN_CRED_ID, TASAS_INT_ID")}};
     return table;
 }

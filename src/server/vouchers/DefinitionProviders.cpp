@@ -31,10 +31,27 @@ const QString CurrentRate = u"(SELECT d.PORC_TASA FROM TASAS_INT_DET d WHERE d.T
                             "AND d.FEC_INI <= CURRENT_DATE AND (d.FEC_FIN IS NULL OR d.FEC_FIN >= CURRENT_DATE) "
                             "ORDER BY d.FEC_INI DESC LIMIT 1)"_qs;
 
+// With the names of its type and category, as the rate tables' browser shows them.
 ProviderBuilder rateTables()
 {
-    ProviderBuilder provider = wholeTable(u"prTasasInt", Tables::TasasInt());
-    provider.computed(u"CURRENT_PORC", CurrentRate, ftBCD);
+    ProviderBuilder provider(u"prTasasInt", Tables::TasasInt(), u"TASAS_INT");
+    provider
+        .join(u"LEFT JOIN TASAS_TIPO TASAS_TIPO ON TASAS_TIPO.TASASINT_TIPO_ID = TASAS_INT.TASASINT_TIPO_ID "
+              "LEFT JOIN TASAS_CATEG TASAS_CATEG ON TASAS_CATEG.TASASCATEG_ID = TASAS_INT.TASASCATEG_ID")
+        .take({u"TASAS_INT_ID", u"DESCRIPCION", u"TASASCATEG_ID", u"TASASINT_TIPO_ID", u"IS_FIXED", u"PORC_INTERES",
+               u"NOTA"})
+        .computed(u"TASAS_TIPO", u"COALESCE(TASAS_TIPO.TASAS_TIPO, TASAS_INT.TASAS_TIPO)", ftString, 30)
+        .computed(u"TASAS_CATEG", u"TASAS_CATEG.TASAS_CATEG", ftString, 50)
+        .computed(u"CURRENT_PORC", CurrentRate, ftBCD)
+        .searchable(u"DESCRIPCION", u"Descripción")
+        .label(u"TASAS_INT_ID", u"Id.")
+        .label(u"DESCRIPCION", u"Descripción")
+        .label(u"TASAS_TIPO", u"Tipo")
+        .label(u"TASAS_CATEG", u"Categoría")
+        .label(u"PORC_INTERES", u"Porc. Interés")
+        .format(u"PORC_INTERES", u"0.0000 %")
+        .label(u"IS_FIXED", u"Fija")
+        .label(u"NOTA", u"Nota");
     return provider;
 }
 

@@ -446,7 +446,7 @@ QList<std::shared_ptr<const ProviderDecl>> VoucherProviders()
 const QStringList& PendingVoucherProviders()
 {
     static const QStringList pending{
-        u"prCbteImagen"_qs,       u"prCbteGtias"_qs,        u"prCbteAux"_qs,          u"prCbteCuota"_qs,
+        u"prCbteImagen"_qs,       u"prCbteGtias"_qs,        u"prCbteCuota"_qs,
         u"prCbteLeg"_qs,        u"prCbteRetenc"_qs,       u"prCbteRet"_qs,
         u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,       u"prCbteEdit"_qs,
         u"prCbteEditar"_qs,       u"prCbtesDetGrup"_qs,     u"prCbteCancelVenc"_qs,   u"prCbteCaja"_qs,
@@ -455,7 +455,6 @@ const QStringList& PendingVoucherProviders()
         u"prCbtesAecImputDet"_qs, u"prCbteLiquidacion"_qs,  u"prCbteLiqAlq"_qs,
         u"prCbteLiqAlqCptos"_qs,  u"prCbteLiqBco"_qs,       u"prCbteLiqTrj"_qs,       u"prCbteLiqFF"_qs,
         u"prCbteSaldosFF"_qs,     u"prCbteLiqReint"_qs,     u"prCbteSaldosReint"_qs,  u"prCbteLiqSrv"_qs,
-        u"prLineaCptos"_qs,
         u"prCliLineaArt"_qs,      u"tbCliServicios"_qs,
         u"prCbtesAEC"_qs,         u"prCreditoForUpd"_qs,
     };
