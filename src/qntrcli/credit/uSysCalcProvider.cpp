@@ -9,6 +9,8 @@
 #include <QScopeGuard>
 #include <QStringList>
 
+#include <utility>
+
 namespace SysCalcProviderUnit {
 
 const QStringList PlanFields{u"NRO_CUOTA"_qs, u"FEC_VENC"_qs,   u"IMP_CAP"_qs,    u"IMP_CAP_REAL"_qs, u"IMP_INT"_qs,
@@ -44,7 +46,7 @@ void TSysCalcProvider::Calculate()
     const auto enable = qScopeGuard([this] { DataSet->EnableControls(); });
     QList<std::pair<TField*, TField*>> copies;
     for (const QString& name : PlanFields)
-        copies.append({plan.FieldByName(name), DataSet->FieldByName(name)});
+        copies.append(std::make_pair(plan.FieldByName(name), DataSet->FieldByName(name)));
     for (plan.First(); !plan.Eof(); plan.Next()) {
         DataSet->Append();
         for (const auto& [from, to] : copies)

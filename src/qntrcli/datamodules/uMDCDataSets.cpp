@@ -446,9 +446,21 @@ void TMDC::declareFields()
 
     declare(*tbCbteDtoRgo,
             u"CBTE_DTO_RGO_ID i k; CBTE_ID i; DTO_RGO_CLASIF_ID s; PORC_DTO_RGO P; IMP_DTO_RGO a; PORC P"_qs, all);
-    declare(*tbCbteAux, u"CBTE_ID i k; USR_ID s; TASAS_INT_DET_ID i; qrCbteAuxDet n; qrCbteAuxPie n"_qs, all);
-    declare(*tbCbteAuxDet, u"CBTEDET_ID i k; CBTE_ID i; CANT q; IMPORTE a; qrCbteAuxDetImpto n"_qs, all);
-    declare(*tbCbteAuxDetImpto, u"CBTEDETIMPTO_ID i k; CBTEDET_ID i; IMPTO_ID s; MONTO_IMPTO p"_qs, all);
+    declare(*tbCbteAux,
+            u"CBTE_ID i k; ENT_ID i; CBTEDEF_ID s; CBTE_EST_ID s; CBTE_NRO i; PC_USR_TAL_ID i; FEC_EMISION d;"
+            u"FEC_IMPUT d; FEC_VENC d; TASA_INT_ID i; PORC_INTERES p; CONV_CLI_ID i; CONV_PROV_ID i; USR_ID s;"
+            u"CTA_ID i; IMPORTE a; SALDO a; COND_VTA_ID s; F_PAGO_ID s; PUNIT_TASA_ID i; PUNIT_TASA_PORC p;"
+            u"LN_CRED_ID s; NRO_CBTE t20; CBTEREL_CLASIF_ID s; CANCELA_EN_EMISION t1; DISCRIMINA_IVA t1;"
+            u"TASAS_INT_DET_ID i; CANAL_ID s; PERSONAL_ID i; qrCbteAuxDet n; qrCbteAuxPie n"_qs,
+            all);
+    declare(*tbCbteAuxDet,
+            u"CBTEDET_ID i k; CBTE_ID i; ART_ID i; COD_ART t15; DESCRIPCION t150; CANT q; ART_CLASIF_ID s;"
+            u"LN_CRED_ID s; PR_NETO p; PR_FINAL p; IMPORTE p; qrCbteAuxDetImpto n"_qs,
+            all);
+    declare(*tbCbteAuxDetImpto,
+            u"CBTEDETIMPTO_ID i k; CBTEDET_ID i; IMPTO_ID s; IMPUESTO t25; ALICUOTA p; BASE_IMPONIBLE p;"
+            u"MONTO_IMPTO p"_qs,
+            all);
     declare(*tbCbteAuxPie, pieFields, all);
     declare(*tbCbteRetenc,
             u"CBTE_RETENC_ID i k; CBTE_ID i; CBTE_DSCR t50; CBTE_CLASIF t50; CBTE_PTOVTA s; CBTE_NRO i;"
@@ -472,8 +484,12 @@ void TMDC::declareFields()
             u"ITEM_ID i k; CBTE_LIQ_SERV_ID i; IMPTO_ID s; BASE_IMPONIBLE a; ALICUOTA p; MONTO_FIJO a; IMPORTE a"_qs,
             all);
     declare(*tbLineaCptos,
-            u"LN_ART_ID i k; LN_CRED_ID s; ART_ID i; NRO_ORDEN s; PORC_MAX_DTO P; qrLineaCptosImptos n"_qs, all);
-    declare(*tbLineaCptosImptos, u"LN_ART_ID i; IMPTO_ID s"_qs, all);
+            u"LN_ART_ID i k; LN_CRED_ID s; ART_ID i; ART_ACCION_ID i; CBTEDEF_ID i; ENABLED t1;"
+            u"CANCELA_EN_EMISION t1; CBTEREL_CLASIF_ID s; NRO_ORDEN s; PORC_MAX_DTO P; COD_ART t15;"
+            u"DESCRIPCION t150; ART_CLASIF_ID s; qrLineaCptosImptos n"_qs,
+            all);
+    declare(*tbLineaCptosImptos, u"LN_ART_ID i; ART_IMPTO_ID i; ART_ID i; IMPTO_ID s; IMPUESTO t25; ALICUOTA p"_qs,
+            all);
     declare(*tbCbteRet,
             u"CBTE_RETENCION_ID i k; CBTE_ID i; CBTE_ORG_ID i; CBTE_RET_ID i; ACUMULA t1; AUTO_CALC t1; PORC_I P;"
             u"PORC_NI P; BASE_IMPONIBLE a; ALICUOTA p; IMPORTE_CALC a; IMPORTE_RET a; ESC_MONTO_RET a;"

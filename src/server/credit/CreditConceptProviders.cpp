@@ -8,11 +8,14 @@
 
 namespace CreditConceptProvidersDetail {
 
-// Sale (1) and purchase-and-sale (3) taxes of the concept's article.
+// Sale (1) and purchase-and-sale (3) taxes of the concept's article, by
+// the line concept they belong to.
 std::shared_ptr<ProviderDecl> conceptTaxes()
 {
     return ProviderBuilder(u"qrLineaCptosImptos", Tables::ArtImpto(), u"ART_IMPTO")
-        .join(u"JOIN IMPUESTOS IMPUESTOS ON IMPUESTOS.IMPTO_ID = ART_IMPTO.IMPTO_ID")
+        .join(u"JOIN IMPUESTOS IMPUESTOS ON IMPUESTOS.IMPTO_ID = ART_IMPTO.IMPTO_ID "
+              "JOIN LINEA_ART LINEA_ART ON LINEA_ART.ART_ID = ART_IMPTO.ART_ID")
+        .computed(u"LN_ART_ID", u"LINEA_ART.LN_ART_ID", ftInteger)
         .take({u"ART_IMPTO_ID", u"ART_ID", u"IMPTO_ID"})
         .show(Tables::Impuestos(), u"IMPUESTOS", {u"IMPUESTO", u"ALICUOTA"})
         .where(u"ART_IMPTO.PERFIL_ID IN (1, 3)")
@@ -27,7 +30,7 @@ std::shared_ptr<ProviderDecl> lineConcepts()
         .take({u"LN_ART_ID", u"LN_CRED_ID", u"ART_ID", u"ART_ACCION_ID", u"CBTEDEF_ID", u"ENABLED",
                u"CANCELA_EN_EMISION", u"CBTEREL_CLASIF_ID", u"NRO_ORDEN", u"PORC_MAX_DTO"})
         .show(Tables::Articulos(), u"ARTICULOS", {u"COD_ART", u"DESCRIPCION", u"ART_CLASIF_ID"})
-        .detail(u"qrLineaCptosImptos", conceptTaxes(), {u"ART_ID"}, {u"ART_ID"})
+        .detail(u"qrLineaCptosImptos", conceptTaxes(), {u"LN_ART_ID"}, {u"LN_ART_ID"})
         .readOnly()
         .build();
 }

@@ -38,9 +38,9 @@ void classifyStoredTables(Database& database)
     database.exec(u"INSERT INTO TASAS_CATEG (TASASCATEG_ID, TASAS_CATEG) SELECT DISTINCT TASASCATEG_ID, "
                   "'Categoría ' || CAST(TASASCATEG_ID AS VARCHAR(6)) FROM TASAS_INT "
                   "WHERE TASASCATEG_ID NOT IN (SELECT TASASCATEG_ID FROM TASAS_CATEG)"_qs);
-    database.exec(u"UPDATE TASAS_INT SET TASASINT_TIPO_ID = CASE WHEN IS_FIXED = 'S' THEN ? ELSE ? END "
-                  "WHERE TASASINT_TIPO_ID IS NULL"_qs,
-                  {FixedType, VariableType});
+    database.exec(u"UPDATE TASAS_INT SET TASASINT_TIPO_ID = %1 WHERE TASASINT_TIPO_ID IS NULL AND IS_FIXED = 'S'"_qs
+                      .arg(FixedType));
+    database.exec(u"UPDATE TASAS_INT SET TASASINT_TIPO_ID = %1 WHERE TASASINT_TIPO_ID IS NULL"_qs.arg(VariableType));
     database.exec(u"UPDATE LINEA_TASAS SET DEFECTO = 'S' WHERE LN_TASA_ID IN "
                   "(SELECT MIN(LN_TASA_ID) FROM LINEA_TASAS GROUP BY LN_CRED_ID)"_qs);
     insertMissing(database, u"CBTE_REL_CLASIF"_qs, u"CBTEREL_CLASIF_ID"_qs, u"CBTEREL_CLASIF"_qs,
@@ -74,14 +74,14 @@ void insertDemoLoanLine(Database& database)
                   {{2, u"Tasa de servicio"_qs}, {7, u"Cuota social"_qs}, {16, u"Concepto de toda cuota"_qs}});
     database.exec(u"INSERT INTO TASAS_INT (TASAS_INT_ID, DESCRIPCION, TASASCATEG_ID, TASAS_TIPO, IS_FIXED, "
                   "TASASINT_TIPO_ID, PORC_INTERES, NOTA) SELECT COALESCE(MAX(TASAS_INT_ID), 0) + 1, "
-                  "'Préstamos personales fija', 1, 'Fija', 'S', ?, 36.5, 'Tasa nominal anual fija' FROM TASAS_INT"_qs,
-                  {FixedType});
+                  "'Préstamos personales fija', 1, 'Fija', 'S', %1, 36.5, 'Tasa nominal anual fija' FROM TASAS_INT"_qs
+                      .arg(FixedType));
     const QVariant fixed = database.scalar(u"SELECT MAX(TASAS_INT_ID) FROM TASAS_INT"_qs);
     database.exec(u"INSERT INTO TASAS_INT (TASAS_INT_ID, DESCRIPCION, TASASCATEG_ID, TASAS_TIPO, IS_FIXED, "
                   "TASASINT_TIPO_ID, PORC_INTERES, NOTA) SELECT COALESCE(MAX(TASAS_INT_ID), 0) + 1, "
-                  "'Préstamos personales variable', 1, 'Variable', 'N', ?, 48, 'Sigue a la tasa de mercado' "
-                  "FROM TASAS_INT"_qs,
-                  {VariableType});
+                  "'Préstamos personales variable', 1, 'Variable', 'N', %1, 48, 'Sigue a la tasa de mercado' "
+                  "FROM TASAS_INT"_qs
+                      .arg(VariableType));
     const QVariant variable = database.scalar(u"SELECT MAX(TASAS_INT_ID) FROM TASAS_INT"_qs);
     database.exec(u"INSERT INTO TASAS_INT_DET (TASAS_INT_ID, FEC_INI, FEC_FIN, PORC_TASA) VALUES "
                   "(?, '2024-01-01', NULL, 36.5), (?, '2025-01-01', '2025-06-30', 60), (?, '2025-07-01', NULL, 48)"_qs,
