@@ -3,9 +3,11 @@
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/credit/uGarantes.h"
 #include "qntrcli/credit/uGarantias.h"
+#include "qntrcli/credit/uTasasInt.h"
 
 void RegisterCreditMenuActions()
 {
     RegisterWindowClass<TwndGarantes>();
     RegisterWindowClass<TwndGarantias>();
+    RegisterWindowClass<TwndTasasInt>();
 }

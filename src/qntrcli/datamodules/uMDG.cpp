@@ -242,13 +242,19 @@ void TMDG::declareFields()
                                  {"CBTE_CLASIF", ftString, 50},
                                  {"CBTE_DESCRIPCION", ftString, 200}});
 
-    addFields(*tbTasaInt, {{"TASAS_INT_ID", ftSmallint}, {"DESCRIPCION", ftString, 50}});
+    addFields(*tbTasaInt, {{"TASAS_INT_ID", ftSmallint},
+                           {"DESCRIPCION", ftString, 50},
+                           {"PORC_INTERES", ftBCD},
+                           {"TASASCATEG_ID", ftSmallint},
+                           {"TASASINT_TIPO_ID", ftSmallint},
+                           {"IS_FIXED", ftString, 1},
+                           {"NOTA", ftMemo}});
     nestUnder(*tbTasaInt, "qrTasaIntDet", *tbTasaIntDet);
     addFields(*tbTasaIntDet, {{"TASAS_INT_DET_ID", ftInteger},
                               {"TASAS_INT_ID", ftSmallint},
                               {"FEC_INI", ftDate},
                               {"FEC_FIN", ftDate},
-                              {"PORC_TASA", ftFloat}});
+                              {"PORC_TASA", ftBCD}});
 
     addFields(*tbLineaCredito, {{"LN_CRED_ID", ftInteger},
                                 {"DESCRIPCION", ftString, 75},
