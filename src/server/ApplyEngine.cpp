@@ -610,6 +610,16 @@ void ApplyEngine::insertRow(int level, quint32 row, const Values* master)
     QHash<QString, QVariant> serverColumns;
     if (!runRule(level, row, ApplyKind::Insert, values, {}, &serverColumns))
         return;
+    // A key the rule numbered is written like any other column; the rows
+    // that named the temporary one follow it.
+    if (generatedColumn >= 0 && !provider.columns[generatedColumn].generated
+        && !isTemporaryKey(values[size_t(generatedColumn)])) {
+        const Variant& temporary = sent[size_t(generatedColumn)];
+        if (temporary.isNumeric() && temporary.toInt64() < 0)
+            m_temporaryKeys[provider.columns[generatedColumn].name].insert(temporary.toInt64(),
+                                                                          values[size_t(generatedColumn)]);
+        generatedColumn = -1;
+    }
     // A column the delta does not carry (and no rule filled) takes the
     // database's default, not NULL; a required one is still refused by name.
     std::vector<int> written;

@@ -42,7 +42,7 @@ protected:
 // The mend: an empty end is open, on either side.
 TEST_F(TasaIntTest, APeriodAfterAnOpenEndedOneOverlapsIt)
 {
-    TFBClientDataSet rows;
+    TClientDataSet rows;
     rows.AddField(u"ID"_qs, ftInteger);
     rows.AddField(u"FEC_INI"_qs, ftDate);
     rows.AddField(u"FEC_FIN"_qs, ftDate);
