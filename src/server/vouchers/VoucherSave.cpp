@@ -9,6 +9,7 @@
 #include "server/ProviderDecl.h"
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
+#include "server/credit/VoucherSetSave.h"
 #include "server/vouchers/ImputationBalances.h"
 #include "server/vouchers/VoucherBalances.h"
 #include "server/vouchers/VoucherNumbering.h"
@@ -106,6 +107,7 @@ int definitionType(Database& database, int definition)
 enum class Position {
     Counterparty,
     Values,
+    VoucherSet,
     Imputations,
     DueDates,
     CancelledDueDates,
@@ -127,7 +129,7 @@ const QList<PositionRule>& voucherPositions()
     static const QList<PositionRule> positions{
         {Position::Counterparty, u""},
         {Position::Values, u""},
-        {Position::Pending, u"el comprobante auxiliar"},
+        {Position::VoucherSet, u""},
         {Position::Pending, u"las garantías del comprobante"},
         {Position::Pending, u"las liquidaciones del comprobante"},
         {Position::Imputations, u""},
@@ -194,6 +196,24 @@ bool isEmptyPosition(const Variant& value)
     return value.toBytes().isEmpty() || !hasRows(packetOf(value));
 }
 
+// The set of vouchers a loan produces travels with a companion this server
+// does not keep yet.
+DataPacket voucherSetOf(const Variant& position)
+{
+    Variant set = position;
+    if (position.isArray()) {
+        if (position.count() > 1 && !isEmptyPosition(position[1]))
+            throw Exception(u"Este servidor aún no graba el complemento del conjunto de comprobantes: el comprobante no "
+                            "se guardó."_qs);
+        set = position.count() > 0 ? position[0] : Variant();
+    }
+    if (isEmptyPosition(set))
+        return DataPacket();
+    if (set.type() != VarType::Bytes)
+        throw Exception(u"El conjunto de comprobantes no es un paquete de datos."_qs);
+    return packetOf(set);
+}
+
 // A voucher sends its values with a second, detail packet beside them, which
 // this server does not keep yet; a receipt and a cash voucher send the values
 // alone.
@@ -229,6 +249,28 @@ struct CompanionTable
     std::function<void(Database&, RowValues&)> beforeInsert;
     std::vector<std::pair<QString, CompanionTable>> details; // by the parent's nested field
 };
+
+// The values of the table's columns that the row names, bound as the
+// table declares them (the key left to the database).
+void bindColumns(Database& database, const TableDecl& table, const RowValues& values, QStringList& names,
+                 QVariantList& binds)
+{
+    const SqlDialect& dialect = database.dialect();
+    for (const TableColumn& column : table.columns) {
+        const auto value = values.constFind(column.name);
+        if (value == values.constEnd() || column.key)
+            continue;
+        names.append(column.name);
+        if (IsFoldedTextType(column.type)) {
+            const QString text = value->toString();
+            if (column.size > 0 && text.size() > column.size)
+                throw Exception(u"El campo \"%1\" admite hasta %2 caracteres."_qs.arg(column.name).arg(column.size));
+            binds.append(text);
+        } else {
+            binds.append(dialect.toSqlValue(*value, column.type, column.name, column.precision, column.scale));
+        }
+    }
+}
 
 class CompanionWriter
 {
@@ -308,24 +350,17 @@ private:
         }
         if (target.beforeInsert)
             target.beforeInsert(m_companions.database, values);
-        QStringList names, marks;
-        QVariantList binds;
-        bindAll(table, values, names, binds);
-        for (int i = 0; i < names.size(); ++i)
-            marks.append(u"?"_qs);
-        const QVariant newKey = m_companions.database.insertReturning(
-            u"INSERT INTO %1 (%2) VALUES (%3)"_qs.arg(table.name, names.join(u", "_qs), marks.join(u", "_qs)), binds,
-            key.name);
+        const qint64 newKey = InsertTableRow(m_companions.database, table, values);
         if (sentKey < 0)
-            m_companions.temporaryKeys[key.name].insert(sentKey, Variant(newKey.toLongLong()));
-        return newKey.toLongLong();
+            m_companions.temporaryKeys[key.name].insert(sentKey, Variant(newKey));
+        return newKey;
     }
 
     void update(const TableDecl& table, const RowValues& values, qint64 key)
     {
         QStringList names;
         QVariantList binds;
-        bindAll(table, values, names, binds);
+        bindColumns(m_companions.database, table, values, names, binds);
         if (names.isEmpty())
             return;
         for (QString& name : names)
@@ -333,25 +368,6 @@ private:
         binds.append(key);
         m_companions.database.exec(
             u"UPDATE %1 SET %2 WHERE %3 = ?"_qs.arg(table.name, names.join(u", "_qs), table.keyColumn().name), binds);
-    }
-
-    void bindAll(const TableDecl& table, const RowValues& values, QStringList& names, QVariantList& binds) const
-    {
-        const SqlDialect& dialect = m_companions.database.dialect();
-        for (const TableColumn& column : table.columns) {
-            const auto value = values.constFind(column.name);
-            if (value == values.constEnd() || column.key)
-                continue;
-            names.append(column.name);
-            if (IsFoldedTextType(column.type)) {
-                const QString text = value->toString();
-                if (column.size > 0 && text.size() > column.size)
-                    throw Exception(u"El campo \"%1\" admite hasta %2 caracteres."_qs.arg(column.name).arg(column.size));
-                binds.append(text);
-            } else {
-                binds.append(dialect.toSqlValue(*value, column.type, column.name, column.precision, column.scale));
-            }
-        }
     }
 
     ApplyCompanions& m_companions;
@@ -427,6 +443,19 @@ void replaceDueDates(Database& database, qint64 cbteId)
 } // namespace VoucherSaveDetail
 
 using namespace VoucherSaveDetail;
+
+qint64 InsertTableRow(Database& database, const TableDecl& table, const QHash<QString, Variant>& values)
+{
+    QStringList names, marks;
+    QVariantList binds;
+    bindColumns(database, table, values, names, binds);
+    for (int i = 0; i < names.size(); ++i)
+        marks.append(u"?"_qs);
+    return database
+        .insertReturning(u"INSERT INTO %1 (%2) VALUES (%3)"_qs.arg(table.name, names.join(u", "_qs), marks.join(u", "_qs)),
+                         binds, table.keyColumn().name)
+        .toLongLong();
+}
 
 void VoucherHeaderRule(ApplyRow& row)
 {
@@ -540,6 +569,10 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
             StoreVoucherValues(companions.database, cbteId, valuesOf(value));
             continue;
         }
+        if (shape[i].handling == Position::VoucherSet) {
+            StoreVoucherSet(companions, cbteId, voucherSetOf(value));
+            continue;
+        }
         if (value.type() != VarType::Bytes)
             throw Exception(u"El elemento %1 de los datos del comprobante no es un paquete de datos."_qs.arg(i));
         const DataPacket packet = packetOf(value);
@@ -576,6 +609,7 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
             writer.store(packet, {&Tables::CbteDtoRgo(), {}, true, ownedBy(cbteId, u"CBTE_ID"_qs), {}});
             break;
         case Position::Values:
+        case Position::VoucherSet:
         case Position::ExtraData:
         case Position::Unused:
         case Position::Pending:

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "common/Variant.h"
+
+#include <QHash>
+#include <QString>
 #include <QtGlobal>
 
+class Database;
 struct ApplyCompanions;
 struct ApplyRow;
+struct TableDecl;
 
 // The rules that save a voucher, a receipt or a cash voucher inside the
 // apply's one transaction.
@@ -30,6 +36,11 @@ void ImputationLineRule(ApplyRow& row);
 // one); 0 when it deletes it.
 qint64 SavedVoucherId(const ApplyCompanions& companions);
 
+// Inserts one row of the table from the values its columns name (the key
+// left to the database, texts checked against their size) and answers the
+// key the database gave it.
+qint64 InsertTableRow(Database& database, const TableDecl& table, const QHash<QString, Variant>& values);
+
 // A note is the session user's, dated today unless the clerk dated it.
 void VoucherNoteRule(ApplyRow& row);
 
@@ -40,7 +51,7 @@ void VoucherNoteRule(ApplyRow& row);
 //   11 positions: the same through SaveCbte (call 3000), without extra data
 //      0 counterparty data         6 due dates (with their detail)
 //      1 [values, companion]       7 reversals
-//      2 [auxiliary voucher, ...]  8 legalizations
+//      2 [voucher set, companion]  8 legalizations
 //      3 guarantees                9 discounts and surcharges of imputations
 //      4 settlement rows          10 (always empty)
 //      5 imputations (with detail) 11 extra data (read, nothing to store)
@@ -51,8 +62,9 @@ void VoucherNoteRule(ApplyRow& row);
 //      values, extra data
 //    2 positions: a receipt through SaveRecibo: counterparty data, values
 //
-// Counterparty data, imputations, due dates, imputation discounts and the
-// new due dates of cancelled vouchers are stored; a position whose subsystem this server does not keep yet is
+// Counterparty data, imputations, due dates, imputation discounts, the new
+// due dates of cancelled vouchers and a loan's voucher set (StoreVoucherSet)
+// are stored; a position whose subsystem this server does not keep yet is
 // refused when it is not empty, and the whole apply rolls back. A -1 in a
 // column naming a voucher (CBTE_ID, CBTE_APLIC_ID, CBTE_REL_ID) means the
 // voucher being saved; other negative keys name rows created earlier in the

@@ -1,9 +1,12 @@
 #include "CreditVouchersFixture.h"
 #include "common/Exceptions.h"
 #include "qntrcli/credit/uCbteAux.h"
+#include "qntrcli/core/qnSessions.h"
 #include "qntrcli/credit/uCbteConceptos.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
 
 namespace CbteAuxTests {
 
@@ -78,6 +81,164 @@ protected:
 
     TCbteConceptos m_concepts{5};
 };
+
+// The set saved with its loan. The session works at a computer that has the
+// demo's books, so a concept issued as a receipt is numbered from book 3.
+class CbteAuxSaveTest : public CbteAuxTest
+{
+protected:
+    void SetUp() override
+    {
+        CbteAuxTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec(u"INSERT INTO PCS (PC_NOMBRE, DESCRIPCION) SELECT 'PC', 'Puesto de prueba' "
+             "WHERE NOT EXISTS (SELECT 1 FROM PCS WHERE PC_NOMBRE = 'PC')"_qs);
+        exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) "
+             "SELECT (SELECT PC_ID FROM PCS WHERE PC_NOMBRE = 'PC'), a.USR_ID, a.TAL_ID, a.CBTEDEF_ID, a.DEFECTO "
+             "FROM PC_USR_TAL a JOIN PCS p ON p.PC_ID = a.PC_ID WHERE p.PC_NOMBRE = 'PC-CAJA-1' "
+             "ORDER BY a.PC_USR_TAL_ID"_qs);
+        UserSession().LoginInfo.ComputerName = u"PC"_qs;
+    }
+
+    // A loan of 3000 with 90 interest in three instalments, its stamp tax of
+    // 50 issued on its own as a receipt; the set generated.
+    int prepare()
+    {
+        const int stamp = addConcept(u"SELLADO"_qs, 3, 0, 5, 4, u"50"_qs);
+        taxWith(stamp, u"IVA 21% sellado"_qs, u"21"_qs);
+        load(amount(u"90"));
+        plan(3);
+        TCbteAux aux = generator();
+        aux.Execute();
+        return stamp;
+    }
+
+    // The loan's amount leaves out the concepts issued on their own.
+    void save()
+    {
+        Currency total;
+        TFBClientDataSet& lines = *mdc->tbCbteDet;
+        for (lines.First(); !lines.Eof(); lines.Next())
+            total += lines.FieldByName(u"IMPORTE"_qs)->AsCurrency();
+        total -= SumBorrarItem(mdc->tbCbteDet, u"IMPORTE"_qs);
+        TFBClientDataSet& cbte = *mdc->tbCbte;
+        if (cbte.State() == dsBrowse)
+            cbte.Edit();
+        cbte.FieldByName(u"IMPORTE"_qs)->SetAsCurrency(total);
+        cbte.FieldByName(u"SALDO"_qs)->SetAsCurrency(total);
+        cbte.Post();
+        TCbteData data;
+        data[3] = mdc->tbCbteAux->Data();
+        mdc->SaveCbte({mdc->tbCbte}, data);
+    }
+
+    // Changes an amount of the set's last instalment: its header and its
+    // capital line, so that the voucher still adds up.
+    void shiftLastInstalment(Currency by)
+    {
+        TFBClientDataSet& set = *mdc->tbCbteAux;
+        set.Last();
+        set.Edit();
+        set.FieldByName(u"IMPORTE"_qs)->SetAsCurrency(set.FieldByName(u"IMPORTE"_qs)->AsCurrency() + by);
+        set.Post();
+        TFBClientDataSet& lines = *mdc->tbCbteAuxDet;
+        ASSERT_TRUE(lines.Locate(u"ART_ID"_qs, Variant(article(u"CAPPERS"_qs))));
+        lines.Edit();
+        lines.FieldByName(u"IMPORTE"_qs)->SetAsCurrency(lines.FieldByName(u"IMPORTE"_qs)->AsCurrency() + by);
+        lines.Post();
+    }
+
+    int vouchers() const { return scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(); }
+};
+
+TEST_F(CbteAuxSaveTest, ASavedSetCreatesEachVoucherNumberedAndRelated)
+{
+    const int stamp = prepare();
+    const int before = vouchers();
+    const int bookNumber = scalar(u"SELECT COALESCE(MAX(CBTE_NRO), 0) FROM CBTES WHERE TAL_ID = 3"_qs).toInt();
+    save();
+    const int loan = mdc->tbCbte->FieldByName(u"CBTE_ID"_qs)->AsInteger();
+    ASSERT_GT(loan, 0);
+    EXPECT_EQ(vouchers(), before + 5);
+
+    // The receipt for the stamp tax: numbered from its book, owed whole.
+    const QString receipt = u"SELECT c.CBTE_ID FROM CBTES c JOIN CBTE_CBTE r ON r.CBTE_ID = c.CBTE_ID "
+                            "WHERE r.CBTE_REL_ID = ? AND r.CBTEREL_CLASIF_ID = 5"_qs;
+    const int own = scalar(receipt, {loan}).toInt();
+    ASSERT_GT(own, 0);
+    const QString ownRow = u"SELECT %1 FROM CBTES WHERE CBTE_ID = ?"_qs;
+    EXPECT_EQ(scalar(ownRow.arg(u"TAL_ID"_qs), {own}).toInt(), 3);
+    EXPECT_EQ(scalar(ownRow.arg(u"CBTE_NRO"_qs), {own}).toInt(), bookNumber + 1);
+    EXPECT_EQ(scalar(ownRow.arg(u"CBTE_LETRA"_qs), {own}).toString(), u"X"_qs);
+    EXPECT_EQ(scalar(ownRow.arg(u"CBTEDEF_ID"_qs), {own}).toInt(), 4);
+    EXPECT_EQ(Currency::parse(scalar(ownRow.arg(u"SALDO"_qs), {own}).toString()), amount(u"60.5"));
+    EXPECT_EQ(scalar(u"SELECT ART_ID FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {own}).toInt(), stamp);
+    EXPECT_EQ(Currency::parse(scalar(u"SELECT t.MONTO_IMPTO FROM CBTE_DET_IMPTO t JOIN CBTE_DET d "
+                                     "ON d.CBTEDET_ID = t.CBTEDET_ID WHERE d.CBTE_ID = ?"_qs,
+                                     {own})
+                                  .toString()),
+              amount(u"10.5"));
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_PIE WHERE CBTE_ID = ?"_qs, {own}).toInt(), 2);
+
+    // The instalments: numbered 1 to 3, each owing its amount, together the
+    // loan's.
+    const QString instalments = u"SELECT %1 FROM (SELECT c.* FROM CBTES c JOIN CBTE_CBTE r ON r.CBTE_ID = c.CBTE_ID "
+                                "WHERE r.CBTE_REL_ID = ? AND r.CBTEREL_CLASIF_ID = 2 ORDER BY c.CBTE_NRO)"_qs;
+    EXPECT_EQ(scalar(instalments.arg(u"GROUP_CONCAT(CBTE_NRO)"_qs), {loan}).toString(), u"1,2,3"_qs);
+    EXPECT_EQ(scalar(instalments.arg(u"COUNT(*)"_qs) + u" WHERE SALDO <> IMPORTE OR CBTEDEF_ID <> 34"_qs, {loan}).toInt(),
+              0);
+    EXPECT_EQ(Currency::parse(scalar(instalments.arg(u"ROUND(SUM(SALDO), 2)"_qs), {loan}).toString()),
+              mdc->tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency());
+}
+
+// A set the server would not have built is refused whole: nothing of the
+// loan nor of its set is stored, and the loan stays pending in the dialog.
+TEST_F(CbteAuxSaveTest, ASetThatDoesNotAddUpIsRefusedWhole)
+{
+    prepare();
+    const int before = vouchers();
+    const struct
+    {
+        const char* what;
+        std::function<void()> tamper;
+        const char* refusal;
+    } cases[] = {
+        {"a cent more than one per instalment", [&] { shiftLastInstalment(amount(u"-0.04")); },
+         "la diferencia de -0,04 supera un centavo por cuota"},
+        {"a negative line", [&] { shiftLastInstalment(amount(u"-2000")); }, "tiene un importe negativo"},
+        {"an amount its lines do not make",
+         [&] {
+             mdc->tbCbteAux->First();
+             mdc->tbCbteAux->Edit();
+             mdc->tbCbteAux->FieldByName(u"IMPORTE"_qs)->SetAsCurrency(amount(u"1"));
+             mdc->tbCbteAux->Post();
+         },
+         "declara un importe de 1,00 y sus líneas suman 60,50"},
+        {"another entity's voucher",
+         [&] {
+             mdc->tbCbteAux->Last();
+             mdc->tbCbteAux->Edit();
+             mdc->tbCbteAux->FieldByName(u"ENT_ID"_qs)->SetAsInteger(
+                 scalar(u"SELECT MAX(CLI_ID) FROM CLIENTES"_qs).toInt());
+             mdc->tbCbteAux->Post();
+         },
+         "no es de la entidad del comprobante que lo genera"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        generator().Execute();
+        c.tamper();
+        EXPECT_THAT([&] { save(); }, testing::ThrowsMessage<Exception>(testing::HasSubstr(c.refusal)));
+        EXPECT_EQ(vouchers(), before);
+        EXPECT_GT(mdc->tbCbte->ChangeCount(), 0);
+    }
+    // Rounding of up to a cent per instalment is the generator's own.
+    generator().Execute();
+    shiftLastInstalment(amount(u"-0.03"));
+    save();
+    EXPECT_EQ(vouchers(), before + 5);
+}
 
 TEST_F(CbteAuxTest, InstalmentLinesAddUpToEachConcept)
 {

@@ -1,0 +1,393 @@
+#include "server/credit/VoucherSetSave.h"
+
+#include "common/Exceptions.h"
+#include "common/FormatStrings.h"
+#include "packet/DataPacket.h"
+#include "server/Database.h"
+#include "server/ProviderDecl.h"
+#include "server/SqlDialect.h"
+#include "server/TableDecl.h"
+#include "server/vouchers/VoucherNumbering.h"
+#include "server/vouchers/VoucherSave.h"
+#include "server/vouchers/VouchersSchema.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+#include <optional>
+
+namespace VoucherSetSaveDetail {
+
+// The relation class of the vouchers that make up the instalment set.
+constexpr int InstalmentSetRelation = 2;
+constexpr int DefaultVoucherState = 1;
+
+using RowValues = QHash<QString, Variant>;
+
+struct SetLine
+{
+    RowValues values;
+    QList<RowValues> taxes;
+};
+
+struct SetVoucher
+{
+    RowValues header;
+    QList<SetLine> lines;
+    QList<RowValues> footer;
+};
+
+// The saved voucher as stored in this transaction.
+struct MainVoucher
+{
+    qint64 id = 0;
+    qint64 entity = 0;
+    Currency amount;
+    int creditLine = 0;
+};
+
+qint64 integer(const RowValues& row, const QString& name)
+{
+    const Variant value = row.value(name);
+    return value.isEmptyOrNull() ? 0 : value.toInt64();
+}
+
+Currency amount(const RowValues& row, const QString& name)
+{
+    const Variant value = row.value(name);
+    return value.isEmptyOrNull() ? Currency() : value.toCurrency();
+}
+
+QString amountText(Currency value) { return FormatCurr(u"#,##0.00"_qs, value); }
+
+RowValues rowOf(const RecordStore& store, RecordStore::RowId row)
+{
+    RowValues values;
+    for (int f = 0; f < store.fieldCount(); ++f)
+        if (store.field(f).type != ftDataSet && !store.isNull(row, f))
+            values.insert(store.field(f).name.toUpper(), store.value(row, f));
+    return values;
+}
+
+bool sent(const DataPacket& packet, const PacketLevel& level, int row)
+{
+    if (!packet.isDelta)
+        return true;
+    const quint8 state = quint8(level.rowStates[size_t(row)] & ~rsDetailUpdates);
+    return state != rsOriginal && state != rsDeleted;
+}
+
+// The set's vouchers with their nested rows, in the order the client built
+// them.
+QList<SetVoucher> readSet(const DataPacket& packet)
+{
+    QList<SetVoucher> vouchers;
+    if (packet.levels.isEmpty())
+        return vouchers;
+    enum Kind { Header, Line, Tax, Footer };
+    std::vector<Kind> kinds(size_t(packet.levels.size()), Header);
+    // Where each level's rows went: the voucher, and the line for lines.
+    std::vector<std::vector<std::pair<int, int>>> placed(size_t(packet.levels.size()));
+    for (int l = 0; l < packet.levels.size(); ++l) {
+        const PacketLevel& level = packet.levels[l];
+        placed[size_t(l)].assign(size_t(level.store.rowCount()), {-1, -1});
+        if (l > 0) {
+            const QString field = packet.levels[level.parentLevel].store.field(level.parentField).name.toLower();
+            const Kind parent = kinds[size_t(level.parentLevel)];
+            if (parent == Header && field == u"qrcbteauxdet")
+                kinds[size_t(l)] = Line;
+            else if (parent == Header && field == u"qrcbteauxpie")
+                kinds[size_t(l)] = Footer;
+            else if (parent == Line && field == u"qrcbteauxdetimpto")
+                kinds[size_t(l)] = Tax;
+            else if (level.store.rowCount() > 0)
+                throw Exception(u"El servidor no graba los datos anidados \"%1\" del conjunto de comprobantes."_qs.arg(
+                    packet.levels[level.parentLevel].store.field(level.parentField).name));
+            else
+                continue;
+        }
+        for (int r = 0; r < level.store.rowCount(); ++r) {
+            if (!sent(packet, level, r))
+                continue;
+            const RecordStore::RowId row = RecordStore::RowId(r);
+            std::pair<int, int> parent{-1, -1};
+            if (l > 0) {
+                parent = placed[size_t(level.parentLevel)][level.store.parent(row)];
+                if (parent.first < 0)
+                    continue;
+            }
+            switch (kinds[size_t(l)]) {
+            case Header:
+                vouchers.append({rowOf(level.store, row), {}, {}});
+                placed[size_t(l)][size_t(r)] = {int(vouchers.size()) - 1, -1};
+                break;
+            case Line: {
+                QList<SetLine>& lines = vouchers[parent.first].lines;
+                lines.append({rowOf(level.store, row), {}});
+                placed[size_t(l)][size_t(r)] = {parent.first, int(lines.size()) - 1};
+                break;
+            }
+            case Tax:
+                vouchers[parent.first].lines[parent.second].taxes.append(rowOf(level.store, row));
+                break;
+            case Footer:
+                vouchers[parent.first].footer.append(rowOf(level.store, row));
+                break;
+            }
+        }
+    }
+    return vouchers;
+}
+
+MainVoucher loadMain(Database& database, qint64 id)
+{
+    MainVoucher main;
+    database.select(u"SELECT ID, IMPORTE, LN_CRED_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {id}, [&](const QSqlQuery& row) {
+        main.id = id;
+        main.entity = row.value(0).toLongLong();
+        main.amount = database.dialect().fromSqlValue(row.value(1), ftBCD, u"IMPORTE"_qs).toCurrency();
+        main.creditLine = row.value(2).isNull() ? 0 : row.value(2).toInt();
+    });
+    if (main.id == 0)
+        throw Exception(u"No se encontró el comprobante %1 al que pertenece el conjunto de comprobantes."_qs.arg(id));
+    return main;
+}
+
+// The articles a set's lines may name: the concepts of the saved voucher's
+// credit line, or any article when it has none.
+class ConceptCheck
+{
+public:
+    ConceptCheck(Database& database, int creditLine) : m_database(database), m_creditLine(creditLine)
+    {
+        if (creditLine > 0)
+            database.select(u"SELECT ART_ID FROM LINEA_ART WHERE LN_CRED_ID = ?"_qs, {creditLine},
+                            [&](const QSqlQuery& row) { m_concepts.insert(row.value(0).toLongLong()); });
+    }
+
+    bool allows(qint64 article)
+    {
+        if (m_creditLine > 0)
+            return m_concepts.contains(article);
+        if (!m_articles.contains(article)
+            && m_database.scalar(u"SELECT COUNT(*) FROM ARTICULOS WHERE ART_ID = ?"_qs, {article}).toInt() > 0)
+            m_articles.insert(article);
+        return m_articles.contains(article);
+    }
+
+private:
+    Database& m_database;
+    int m_creditLine;
+    QSet<qint64> m_concepts;
+    QSet<qint64> m_articles;
+};
+
+QString voucherName(int ordinal) { return u"El comprobante %1 del conjunto"_qs.arg(ordinal + 1); }
+
+void checkVoucher(Database& database, const MainVoucher& main, ConceptCheck& concepts, const SetVoucher& voucher,
+                  int ordinal)
+{
+    const RowValues& header = voucher.header;
+    const QString name = voucherName(ordinal);
+    if (integer(header, u"ENT_ID"_qs) != main.entity)
+        throw Exception(u"%1 no es de la entidad del comprobante que lo genera."_qs.arg(name));
+    const qint64 definition = integer(header, u"CBTEDEF_ID"_qs);
+    if (database.scalar(u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {definition}).toInt() == 0)
+        throw Exception(u"%1 nombra la definición de comprobante %2, que no existe."_qs.arg(name).arg(definition));
+    const qint64 relation = integer(header, u"CBTEREL_CLASIF_ID"_qs);
+    if (database.scalar(u"SELECT COUNT(*) FROM CBTE_REL_CLASIF WHERE CBTEREL_CLASIF_ID = ?"_qs, {relation}).toInt() == 0)
+        throw Exception(u"%1 no tiene una clase de relación válida."_qs.arg(name));
+    if (header.value(u"FEC_EMISION"_qs).isEmptyOrNull())
+        throw Exception(u"%1 no tiene fecha de emisión."_qs.arg(name));
+    Currency total;
+    for (int l = 0; l < voucher.lines.size(); ++l) {
+        const RowValues& line = voucher.lines[l].values;
+        if (!concepts.allows(integer(line, u"ART_ID"_qs)))
+            throw Exception(u"La línea %1 del comprobante %2 del conjunto nombra un concepto que no es de su línea de "
+                            "crédito."_qs.arg(l + 1)
+                                .arg(ordinal + 1));
+        const std::pair<const char16_t*, const char16_t*> figures[] = {
+            {u"PR_NETO", u"un precio neto"}, {u"PR_FINAL", u"un precio final"}, {u"IMPORTE", u"un importe"}};
+        for (const auto& [field, label] : figures) {
+            const Currency figure = amount(line, QString::fromUtf16(field));
+            if (figure < Currency())
+                throw Exception(u"La línea %1 del comprobante %2 del conjunto tiene %3 negativo (%4)."_qs.arg(l + 1)
+                                    .arg(ordinal + 1)
+                                    .arg(QString::fromUtf16(label), amountText(figure)));
+        }
+        for (const RowValues& tax : voucher.lines[l].taxes)
+            if (amount(tax, u"MONTO_IMPTO"_qs) < Currency())
+                throw Exception(u"La línea %1 del comprobante %2 del conjunto tiene un impuesto negativo (%3)."_qs
+                                    .arg(l + 1)
+                                    .arg(ordinal + 1)
+                                    .arg(amountText(amount(tax, u"MONTO_IMPTO"_qs))));
+        total += amount(line, u"IMPORTE"_qs);
+    }
+    if (amount(header, u"IMPORTE"_qs) != total)
+        throw Exception(u"%1 declara un importe de %2 y sus líneas suman %3."_qs.arg(
+            name, amountText(amount(header, u"IMPORTE"_qs)), amountText(total)));
+}
+
+// The instalment set documents the saved voucher's amount: its vouchers may
+// differ from it only by the rounding of one cent each.
+void checkInstalmentTotal(const MainVoucher& main, const QList<SetVoucher>& vouchers)
+{
+    Currency total;
+    qint64 count = 0;
+    for (const SetVoucher& voucher : vouchers)
+        if (integer(voucher.header, u"CBTEREL_CLASIF_ID"_qs) == InstalmentSetRelation) {
+            total += amount(voucher.header, u"IMPORTE"_qs);
+            ++count;
+        }
+    if (count == 0)
+        return;
+    const Currency difference = total - main.amount;
+    const Currency allowed = Currency::fromRaw(100) * count; // a cent each
+    if (difference > allowed || difference < -allowed)
+        throw Exception(u"Las cuotas del conjunto suman %1 y el comprobante %2: la diferencia de %3 supera un centavo "
+                        "por cuota. No se guardó nada."_qs.arg(amountText(total), amountText(main.amount),
+                                                            amountText(difference)));
+}
+
+// The book a voucher of the set is numbered from: the assignment it names
+// must be the session's user's, at the session's computer, for its
+// definition.
+int assignedBook(Database& database, const ApplyRequest& request, const RowValues& header, int ordinal)
+{
+    const qint64 assignment = integer(header, u"PC_USR_TAL_ID"_qs);
+    int book = 0;
+    database.select(u"SELECT a.TAL_ID FROM PC_USR_TAL a JOIN PCS p ON p.PC_ID = a.PC_ID WHERE a.PC_USR_TAL_ID = ? "
+                    "AND a.USR_ID = ? AND UPPER(p.PC_NOMBRE) = UPPER(?) AND a.CBTEDEF_ID = ?"_qs,
+                    {assignment, request.userId, request.computerName, integer(header, u"CBTEDEF_ID"_qs)},
+                    [&](const QSqlQuery& row) { book = row.value(0).toInt(); });
+    if (book <= 0)
+        throw Exception(u"%1 nombra un talonario que no está asignado a su usuario en la computadora \"%2\"."_qs.arg(
+            voucherName(ordinal), request.computerName));
+    return book;
+}
+
+Variant positiveOrNull(const RowValues& header, const QString& name)
+{
+    return integer(header, name) > 0 ? header.value(name) : Variant::null();
+}
+
+qint64 storeVoucher(ApplyCompanions& companions, const MainVoucher& main, const SetVoucher& voucher, int ordinal)
+{
+    Database& database = companions.database;
+    const RowValues& header = voucher.header;
+    const qint64 definition = integer(header, u"CBTEDEF_ID"_qs);
+    const Currency total = amount(header, u"IMPORTE"_qs);
+    const bool instalment = integer(header, u"CBTEREL_CLASIF_ID"_qs) == InstalmentSetRelation;
+    RowValues row;
+    for (const char16_t* column : {u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC", u"PORC_INTERES", u"PUNIT_TASA_PORC",
+                                   u"NRO_CBTE", u"COND_VTA_ID", u"PERSONAL_ID", u"CANAL_ID"}) {
+        const QString name = QString::fromUtf16(column);
+        if (header.contains(name))
+            row.insert(name, header.value(name));
+    }
+    for (const char16_t* column : {u"CTA_ID", u"TASA_INT_ID", u"CONV_CLI_ID", u"CONV_PROV_ID", u"PUNIT_TASA_ID"})
+        row.insert(QString::fromUtf16(column), positiveOrNull(header, QString::fromUtf16(column)));
+    row.insert(u"CBTEDEF_ID"_qs, definition);
+    row.insert(u"CBTETIPO_ID"_qs,
+               Variant(database.scalar(u"SELECT CBTETIPO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {definition}).toInt()));
+    const qint64 state = integer(header, u"CBTE_EST_ID"_qs);
+    row.insert(u"CBTE_EST_ID"_qs, state > 0 ? state : DefaultVoucherState);
+    row.insert(u"ID"_qs, main.entity);
+    row.insert(u"LN_CRED_ID"_qs, main.creditLine > 0 ? Variant(main.creditLine) : Variant::null());
+    row.insert(u"DISCRIMINA_IVA"_qs, header.value(u"DISCRIMINA_IVA"_qs).toString() == u"S" ? u"S"_qs : u"N"_qs);
+    row.insert(u"IMPORTE"_qs, total);
+    // An instalment is owed whole; a concept's voucher is owed too unless
+    // it is settled when the loan is issued.
+    const bool settled = !instalment && header.value(u"CANCELA_EN_EMISION"_qs).toString() == u"S";
+    row.insert(u"SALDO"_qs, settled ? Currency() : total);
+    row.insert(u"USR_ID"_qs, companions.request.userId);
+    row.insert(u"FEC_ALTA"_qs, TDateTime::now());
+    row.insert(u"CBTE_NRO"_qs, integer(header, u"CBTE_NRO"_qs));
+
+    std::optional<VoucherBook> book;
+    if (integer(header, u"PC_USR_TAL_ID"_qs) > 0) {
+        book = VoucherBook::load(database, assignedBook(database, companions.request, header, ordinal));
+        const TDateTime issued = header.value(u"FEC_EMISION"_qs).toDateTime();
+        row.insert(u"TAL_ID"_qs, book->talId);
+        row.insert(u"CBTE_PTOVTA"_qs, book->pointOfSale);
+        row.insert(u"CBTE_LETRA"_qs, book->letter);
+        if (book->fiscal) {
+            row.insert(u"CBTE_NRO"_qs, -1);
+        } else if (book->automatic) {
+            row.insert(u"CBTE_NRO"_qs, 0);
+        } else {
+            const int period = NumberingPeriod(book->resetBy, issued);
+            const int number = int(integer(header, u"CBTE_NRO"_qs));
+            if (number <= 0)
+                throw Exception(u"%1 no tiene número para su talonario manual."_qs.arg(voucherName(ordinal)));
+            CheckNumberFree(database, *book, period, number, 0);
+            row.insert(u"NRO_PERIODO"_qs, period);
+        }
+    }
+    const qint64 cbteId = InsertTableRow(database, Tables::Cbtes(), row);
+    if (book && book->automatic && !book->fiscal)
+        TakeNextNumber(database, *book, header.value(u"FEC_EMISION"_qs).toDateTime(), cbteId);
+
+    for (const SetLine& line : voucher.lines) {
+        RowValues values;
+        for (const char16_t* column : {u"ART_ID", u"COD_ART", u"DESCRIPCION", u"CANT", u"ART_CLASIF_ID", u"PR_NETO",
+                                       u"PR_FINAL", u"IMPORTE"}) {
+            const QString name = QString::fromUtf16(column);
+            if (line.values.contains(name))
+                values.insert(name, line.values.value(name));
+        }
+        values.insert(u"CBTE_ID"_qs, cbteId);
+        values.insert(u"LN_CRED_ID"_qs, row.value(u"LN_CRED_ID"_qs));
+        values.insert(u"SALDO"_qs, settled ? Currency() : amount(line.values, u"IMPORTE"_qs));
+        const qint64 lineId = InsertTableRow(database, Tables::CbteDet(), values);
+        for (const RowValues& tax : line.taxes) {
+            RowValues taxValues;
+            for (const char16_t* column : {u"IMPTO_ID", u"ALICUOTA", u"BASE_IMPONIBLE", u"MONTO_IMPTO"}) {
+                const QString name = QString::fromUtf16(column);
+                if (tax.contains(name))
+                    taxValues.insert(name, tax.value(name));
+            }
+            taxValues.insert(u"CBTEDET_ID"_qs, lineId);
+            InsertTableRow(database, Tables::CbteDetImpto(), taxValues);
+        }
+    }
+    for (const RowValues& footer : voucher.footer) {
+        RowValues values;
+        for (const char16_t* column : {u"NRO_ORDEN", u"BZO_ID", u"TEXTO", u"ID", u"PORC", u"BASE_IMPONIBLE",
+                                       u"MONTO_IMPTO", u"IMPORTE"}) {
+            const QString name = QString::fromUtf16(column);
+            if (footer.contains(name))
+                values.insert(name, footer.value(name));
+        }
+        values.insert(u"CBTE_ID"_qs, cbteId);
+        InsertTableRow(database, Tables::CbtePie(), values);
+    }
+    InsertTableRow(database, Tables::CbteCbte(),
+                   {{u"CBTE_ID"_qs, cbteId},
+                    {u"CBTE_REL_ID"_qs, main.id},
+                    {u"CBTEREL_CLASIF_ID"_qs, integer(header, u"CBTEREL_CLASIF_ID"_qs)}});
+    return cbteId;
+}
+
+} // namespace VoucherSetSaveDetail
+
+void StoreVoucherSet(ApplyCompanions& companions, qint64 mainId, const DataPacket& set)
+{
+    using namespace VoucherSetSaveDetail;
+    const QList<SetVoucher> vouchers = readSet(set);
+    if (vouchers.isEmpty())
+        return;
+    Database& database = companions.database;
+    const MainVoucher main = loadMain(database, mainId);
+    if (database.scalar(u"SELECT COUNT(*) FROM CBTE_CBTE WHERE CBTE_REL_ID = ? AND CBTEREL_CLASIF_ID = ?"_qs,
+                        {mainId, InstalmentSetRelation})
+            .toInt()
+        > 0)
+        throw Exception(u"El comprobante ya tiene su conjunto de comprobantes: no se genera otra vez."_qs);
+    ConceptCheck concepts(database, main.creditLine);
+    for (int v = 0; v < vouchers.size(); ++v)
+        checkVoucher(database, main, concepts, vouchers[v], v);
+    checkInstalmentTotal(main, vouchers);
+    for (int v = 0; v < vouchers.size(); ++v)
+        storeVoucher(companions, main, vouchers[v], v);
+}

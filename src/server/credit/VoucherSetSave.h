@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtGlobal>
+
+struct ApplyCompanions;
+struct DataPacket;
+
+// The vouchers a loan or deposit produces (one per concept issued on its
+// own, one per instalment), built by the client and sent beside the saved
+// voucher: each becomes a voucher with its lines, their taxes and its footer,
+// in the save's transaction, related to the saved voucher by its relation
+// class. A voucher with a book assignment is numbered from that book; the
+// others keep the number they bring (an instalment's is its number).
+//
+// Nothing is trusted that the stored rows can say: each voucher belongs to
+// the saved voucher's entity, its lines name existing concepts and none is
+// negative, its amount is the sum of its lines, and the vouchers of the
+// instalment set (relation class 2) add up to the saved voucher's amount
+// within one cent per voucher. Any refusal raises a Spanish Exception naming
+// the voucher and the figure; the whole apply then rolls back.
+void StoreVoucherSet(ApplyCompanions& companions, qint64 mainId, const DataPacket& set);
