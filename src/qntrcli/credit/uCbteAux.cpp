@@ -60,13 +60,6 @@ Currency addLine(TClientDataSet& Concept, TClientDataSet& ConceptTaxes, Currency
     return importe;
 }
 
-void addToSumDet(TClientDataSet& Concept, Currency Importe)
-{
-    Concept.Edit();
-    field(Concept, u"SUM_DET")->SetAsCurrency(amount(Concept, u"SUM_DET") + Importe);
-    Concept.Post();
-}
-
 Currency linesTotal()
 {
     TClientDataSet& lines = *MDC().tbCbteAuxDet;
@@ -123,15 +116,29 @@ void TCbteAux::generate(bool custom)
         if (OnEnd)
             OnEnd();
     });
-    if (ControlSumDet) {
-        for (Conceptos->First(); !Conceptos->Eof(); Conceptos->Next()) {
-            Conceptos->Edit();
-            field(*Conceptos, u"SUM_DET")->SetAsCurrency(Currency());
-            Conceptos->Post();
-        }
-    }
+    m_sumDet.clear();
     addMainVouchers();
     addInstalmentVouchers(custom);
+    if (ControlSumDet)
+        writeSumDet();
+    // The set is sent whole, never as changes: the versions its rows went
+    // through on the way are not kept.
+    mdc.tbCbteAux->MergeChangeLog();
+}
+
+// Each concept line's SUM_DET is written once, at the end of the run, so
+// that the loan's own lines keep one change per concept however many
+// instalments there are.
+void TCbteAux::writeSumDet()
+{
+    for (Conceptos->First(); !Conceptos->Eof(); Conceptos->Next()) {
+        const Currency sum = m_sumDet.value(Conceptos->RecNo());
+        if (!isEmpty(*Conceptos, u"SUM_DET") && amount(*Conceptos, u"SUM_DET") == sum)
+            continue;
+        Conceptos->Edit();
+        field(*Conceptos, u"SUM_DET")->SetAsCurrency(sum);
+        Conceptos->Post();
+    }
 }
 
 void TCbteAux::addMainVouchers()
@@ -265,7 +272,7 @@ void TCbteAux::addInstalmentVouchers(bool custom)
             const Currency importe = addLine(*Conceptos, *Impuestos, neto, Decimales, true);
             running += importe;
             if (ControlSumDet)
-                addToSumDet(*Conceptos, importe);
+                m_sumDet[Conceptos->RecNo()] += importe;
         }
 
         if (agreement > 0 && agreementArticle > 0
@@ -282,7 +289,7 @@ void TCbteAux::addInstalmentVouchers(bool custom)
                 lines.Post();
                 running += RoundDecimals(2, agreed);
                 if (ControlSumDet)
-                    addToSumDet(*Conceptos, RoundDecimals(2, agreed));
+                    m_sumDet[Conceptos->RecNo()] += RoundDecimals(2, agreed);
             }
         }
         AddCbteAuxSubtotal(Decimales);
@@ -295,7 +302,7 @@ void TCbteAux::addInstalmentVouchers(bool custom)
             for (lines.First(); !lines.Eof(); lines.Next()) {
                 if (Conceptos->Locate(u"ART_ID"_qs, field(lines, u"ART_ID")->Value())) {
                     const Currency excess =
-                        RoundDecimals(2, amount(*Conceptos, u"SUM_DET") - amount(*Conceptos, u"IMPORTE"));
+                        RoundDecimals(2, m_sumDet.value(Conceptos->RecNo()) - amount(*Conceptos, u"IMPORTE"));
                     if (!excess.isZero()) {
                         lines.Edit();
                         field(lines, u"IMPORTE")

@@ -2,6 +2,8 @@
 
 #include "common/Currency.h"
 
+#include <QHash>
+
 #include <functional>
 
 class TClientDataSet;
@@ -54,4 +56,8 @@ private:
     void generate(bool custom);
     void addMainVouchers();
     void addInstalmentVouchers(bool custom);
+    void writeSumDet();
+
+    // What each concept line (by its RecNo) took in the instalments so far.
+    QHash<int, Currency> m_sumDet;
 };
