@@ -207,6 +207,13 @@ void TClientDataSet::bindFields()
                 if (desc.has(ffKey))
                     flags |= pfInKey;
                 field->SetProviderFlags(flags);
+                // What the provider says of the field shows unless the declaration says otherwise.
+                if (field->m_displayLabel.isEmpty())
+                    field->m_displayLabel = desc.displayLabel;
+                if (field->m_displayFormat.isEmpty())
+                    field->m_displayFormat = desc.displayFormat;
+                if (field->m_editFormat.isEmpty())
+                    field->m_editFormat = desc.editFormat;
             } else {
                 field->assignFlagsFrom(desc);
             }

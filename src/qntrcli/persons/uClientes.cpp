@@ -8,6 +8,7 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/core/uAppToolsControls.h"
+#include "qntrcli/core/uAppToolsDataSets.h"
 #include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uFrameOrderComboBox.h"
 #include "qntrcli/core/uMD.h"
@@ -66,7 +67,50 @@ TDateTime dateOr(const TDateEdit& edit, int year)
     return date;
 }
 
+constexpr int MemberType = 2;
+
+struct ListField
+{
+    const char* name;
+    TFieldType type;
+    int size;
+};
+
+// A row of the list as the server sends it; the age is the window's own.
+constexpr ListField ListFields[] = {
+    {"CLI_ID", ftInteger, 0},         {"COD_CLI", ftString, 15},         {"PER_ID", ftInteger, 0},
+    {"RZ_SOC", ftString, 170},        {"APELLIDO", ftString, 50},        {"APELLIDO_MATERNO", ftString, 50},
+    {"NOMBRES", ftString, 60},        {"NOM_FANTASIA", ftString, 110},   {"CUIT", ftString, 11},
+    {"NRO_DOC", ftLargeint, 0},       {"FEC_NAC", ftDate, 0},            {"FEC_ALTA", ftDate, 0},
+    {"FEC_BAJA", ftDate, 0},          {"ZONA", ftString, 30},            {"ABREV", ftString, 5},
+    {"CATEGORIA", ftString, 30},      {"IVA_CLASIF", ftString, 30},      {"CONV_DSCR", ftString, 100},
+    {"DOC_TIPO_ABREV", ftString, 3},  {"EST_CIVIL", ftString, 15},       {"LOC_ID", ftInteger, 0},
+    {"LOCALIDAD", ftString, 70},      {"DEPARTAMENTO", ftString, 50},    {"PCIA_ID", ftSmallint, 0},
+    {"PROVINCIA", ftString, 20},      {"DOMICILIO", ftString, 200},      {"NRO_TEL", ftString, 30},
+    {"MAIL", ftString, 100},          {"IB_TIPO_ID", ftSmallint, 0},     {"IB_NRO", ftString, 20},
+    {"PER_REL_COUNT", ftInteger, 0},  {"NRO_MATRICULA", ftString, 30},   {"CLI_EST_ABREV", ftString, 3},
+    {"CLI_ESTADO", ftString, 30},     {"CLI_TIPO_ID", ftSmallint, 0},    {"SEXO_ID", ftSmallint, 0},
+    {"SEXO", ftString, 30},           {"USR_ALTA", ftString, 50},        {"NRO_SUC", ftInteger, 0},
+    {"SUCURSAL", ftString, 75},       {"SIT_LABORAL", ftString, 50},     {"CANAL", ftString, 50},
+    {"PLAN_ID", ftSmallint, 0},       {"CONV_CLI_ID", ftInteger, 0},     {"ZONA_ID", ftSmallint, 0},
+    {"EST_CIVIL_ID", ftSmallint, 0},  {"PROF_ID", ftSmallint, 0},        {"USR_ALTA_ID", ftInteger, 0},
+};
+
 } // namespace ClientesUnit
+
+void TwndClientes::declareListFields()
+{
+    using namespace ClientesUnit;
+    for (const ListField& declared : ListFields)
+        tbClientes->AddField(QString::fromLatin1(declared.name), declared.type, declared.size);
+    if (m_cliTipoID == MemberType)
+        tbClientes->AddField(u"CLI_ADH_COUNT"_qs, ftInteger);
+    tbClientes->AddField(u"Edad"_qs, ftSmallint, 0, fkInternalCalc)->SetDisplayLabel(u"Edad"_qs);
+    tbClientes->OnCalcFields = [](TClientDataSet& row) {
+        if (row.State() == dsInternalCalc)
+            SetAgeField(row, u"Edad"_qs, ::UserSession().GetWorkDate());
+    };
+}
 
 TwndClientes::TwndClientes(QWidget* owner)
     : TwndClientes(owner, 1, QStringLiteral("prClientes"), QStringLiteral("Clientes"), 1)
@@ -113,13 +157,23 @@ TwndClientes::TwndClientes(QWidget* owner, int CliTipoID, const QString& Provide
     tbClientes->SetProviderName(Provider);
     dsClientes->SetDataSet(tbClientes);
     grdBrowser()->SetDataSource(dsClientes);
-    AddPersonColumns(*grdBrowser(),
-                     {"COD_CLI", "RZ_SOC", "CUIT", "NRO_DOC", "FEC_ALTA", "FEC_BAJA", "ABREV", "CLI_ESTADO",
-                      "DOMICILIO", "LOCALIDAD", "PROVINCIA", "NRO_TEL"},
-                     {"CLI_ID", "PER_ID", "APELLIDO", "APELLIDO_MATERNO", "NOMBRES", "NOM_FANTASIA", "FEC_NAC", "ZONA",
-                      "IVA_CLASIF", "CONV_DSCR", "DOC_TIPO_ABREV", "EST_CIVIL", "DEPARTAMENTO", "MAIL", "IB_NRO",
-                      "PER_REL_COUNT", "NRO_MATRICULA", "CLI_EST_ABREV", "SEXO", "CATEGORIA", "USR_ALTA",
-                      "NRO_SUC", "SUCURSAL", "SIT_LABORAL", "CANAL"});
+    declareListFields();
+    if (CliTipoID == ClientesUnit::MemberType)
+        AddPersonColumns(*grdBrowser(),
+                         {"COD_CLI", "RZ_SOC", "DOC_TIPO_ABREV", "NRO_DOC", "CUIT", "SEXO", "DOMICILIO", "LOCALIDAD",
+                          "PROVINCIA", "NRO_TEL", "FEC_ALTA", "FEC_BAJA", "CLI_ESTADO", "ABREV", "CATEGORIA", "FEC_NAC",
+                          "Edad", "SIT_LABORAL", "CONV_DSCR", "MAIL", "EST_CIVIL", "SUCURSAL", "USR_ALTA"},
+                         {"CLI_ID", "PER_ID", "APELLIDO", "APELLIDO_MATERNO", "NOMBRES", "NOM_FANTASIA", "ZONA",
+                          "IVA_CLASIF", "DEPARTAMENTO", "IB_NRO", "PER_REL_COUNT", "CLI_ADH_COUNT", "NRO_MATRICULA",
+                          "CLI_EST_ABREV", "NRO_SUC", "CANAL"});
+    else
+        AddPersonColumns(*grdBrowser(),
+                         {"COD_CLI", "RZ_SOC", "CUIT", "NRO_DOC", "FEC_ALTA", "FEC_BAJA", "ABREV", "CLI_ESTADO",
+                          "DOMICILIO", "LOCALIDAD", "PROVINCIA", "NRO_TEL"},
+                         {"CLI_ID", "PER_ID", "APELLIDO", "APELLIDO_MATERNO", "NOMBRES", "NOM_FANTASIA", "FEC_NAC",
+                          "Edad", "ZONA", "IVA_CLASIF", "CONV_DSCR", "DOC_TIPO_ABREV", "EST_CIVIL", "DEPARTAMENTO",
+                          "MAIL", "IB_NRO", "PER_REL_COUNT", "NRO_MATRICULA", "CLI_EST_ABREV", "SEXO", "CATEGORIA",
+                          "USR_ALTA", "NRO_SUC", "SUCURSAL", "SIT_LABORAL", "CANAL"});
     StrikeWithdrawnClients(*grdBrowser());
     acInsert()->SetOnExecute([this](TAction&) { InsertRecord(); });
     acEdit()->SetOnExecute([this](TAction&) { EditRecord(); });

@@ -96,6 +96,7 @@ protected:
     int CurrentCliID() const;
     // Reopens the list whole with its conditions and the browser's type.
     void reopenWithType();
+    void declareListFields();
 
 private:
     void addQueryControls();

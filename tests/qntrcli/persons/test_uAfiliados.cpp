@@ -212,6 +212,31 @@ TEST_F(AfiliadosBrowserTest, TheDetailLevelShowsEachPersonsAgeToday)
     }
 }
 
+// The member list shows each member's age at the working date next to the
+// birth date, empty without one; the headers are the provider's captions.
+TEST_F(AfiliadosBrowserTest, TheListShowsEachMembersAge)
+{
+    const QString eve = MD().GetServerDate().toQDate().addYears(-30).addDays(1).toString(u"yyyy-MM-dd"_qs);
+    for (const auto& [birth, age] : {std::pair{QVariant(eve), u"29"_qs}, std::pair{QVariant(), QString()}}) {
+        exec(u"UPDATE PERSONAS SET FEC_NAC = ? WHERE PER_ID = (SELECT PER_ID FROM CLIENTES WHERE COD_CLI = "
+             "'A000001' AND CLI_TIPO_ID = 2)"_qs,
+             {birth});
+        auto members = browserIn(0);
+        members->acFetchAll()->Execute();
+        const QAbstractItemModel& model = *members->grdBrowser()->model();
+        QStringList headers;
+        for (int col = 0; col < model.columnCount(); ++col)
+            headers.append(model.headerData(col, Qt::Horizontal).toString());
+        const int ageColumn = int(headers.indexOf(u"Edad"_qs));
+        ASSERT_GE(ageColumn, 0) << headers.join(u", ").toStdString();
+        EXPECT_EQ(headers.value(ageColumn - 1), u"Fec. Nac."_qs);
+        EXPECT_FALSE(headers.contains(u"COD_CLI"_qs)) << headers.join(u", ").toStdString();
+        ASSERT_TRUE(members->tbClientes->Locate(u"COD_CLI"_qs, u"A000001"_qs));
+        const int row = members->grdBrowser()->currentIndex().row();
+        EXPECT_EQ(model.index(row, ageColumn).data().toString(), age) << birth.toString().toStdString();
+    }
+}
+
 // A right click on the notes, documents, matrices and profiles grids opens
 // the grid menu of that grid.
 TEST_F(AfiliadosBrowserTest, ThePageGridsOpenTheGridMenuOnARightClick)
