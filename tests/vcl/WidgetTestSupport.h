@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -129,6 +130,9 @@ inline void DriveModal(const std::function<void()>& run, const std::function<boo
             if (modal && isExpected(modal)) {
                 seen = true;
                 driven = modal;
+                // Keys go to the focused widget, which a window has only once active.
+                modal->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
                 clock.restart();
                 drive(modal);
             } else if (clock.elapsed() > timeoutMs) {
