@@ -1,5 +1,6 @@
 #include "ServerTestDatabase.h"
 
+#include "AppServerTestSupport.h"
 #include "server/Migrations.h"
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
@@ -109,6 +110,14 @@ Migrations testSchema()
     return migrations;
 }
 
+// Most tests stand on the server's own schema and demo rows: migrating them
+// once per process, into the template, spares each test its own migration.
+void prepare(Database& database)
+{
+    testSchema().run(database);
+    AppServerTestSupport::MigrateCore(database);
+}
+
 class PostgresTemplate
 {
 public:
@@ -138,7 +147,7 @@ private:
             admin.exec(u"CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'"_qs.arg(m_name));
         }
         Database database(postgresSettings(m_name));
-        testSchema().run(database);
+        prepare(database);
     }
     QString m_name;
 };
@@ -156,7 +165,7 @@ private:
     SqliteTemplate() : m_path(m_folder.filePath(u"template.db"_qs))
     {
         Database database(DatabaseSettings::sqlite(m_path));
-        testSchema().run(database);
+        prepare(database);
         // Folds the write-ahead log into the file, so that copying the file copies everything.
         database.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_qs);
     }
@@ -192,7 +201,10 @@ ScratchDatabase::ScratchDatabase(SqlBackend backend)
         const QString& templateName = PostgresTemplate::instance().name();
         m_settings = postgresSettings(u"qntr_t_%1"_qs.arg(QUuid::createUuid().toString(QUuid::Id128).left(16)));
         Database admin(postgresSettings(administrationDatabase()));
-        admin.exec(u"CREATE DATABASE %1 TEMPLATE %2"_qs.arg(m_settings.name, templateName));
+        // Copying the template's files beats logging each of its pages.
+        const bool fileCopy = admin.scalar(u"SELECT CAST(current_setting('server_version_num') AS INTEGER)"_qs).toInt() >= 150000;
+        admin.exec(u"CREATE DATABASE %1 TEMPLATE %2%3"_qs.arg(m_settings.name, templateName,
+                                                             fileCopy ? u" STRATEGY FILE_COPY"_qs : QString()));
     }
     m_database = std::make_unique<Database>(m_settings);
 }
