@@ -42,9 +42,9 @@ int insertReceipt(Database& database, int lines, int imputations, int number)
     };
     const int receipt = voucher(4, 10 * imputations, 0);
     database.exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC) VALUES (?, 'Cooperativa del Sur')"_qs, {receipt});
-    database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, COD_ART, DESCRIPCION, CANT, IMPORTE, ART_CLASIF_ID) "
+    database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, IMPORTE, ART_CLASIF_ID) "
                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                  "SELECT ?, 'C' || i, 'Concepto ' || i, 1, 10, 1 FROM n"_qs,
+                  "SELECT ?, (SELECT MIN(ART_ID) FROM ARTICULOS), 'C' || i, 'Concepto ' || i, 1, 10, 1 FROM n"_qs,
                   {lines, receipt});
     database.exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, IMPORTE) VALUES (?, 0, 'Total', ?)"_qs,
                   {receipt, 10 * imputations});

@@ -36,6 +36,7 @@
 #include "server/vouchers/VoucherServiceSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 #include "server/vouchers/VoucherHistorySchema.h"
+#include "server/vouchers/VoucherStatesDemo.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
 {
@@ -82,6 +83,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddVoucherHistoryMigrations(migrations);
     // After every module that stores rate tables: it gives each its type.
     AddCreditRatesMigrations(migrations);
+    AddVoucherStatesDemoMigrations(migrations);
     return migrations;
 }
 

@@ -371,6 +371,32 @@ TEST_P(RdmMDNTest, TheViewerListsShowWhatHappenedToAVoucher)
     }
 }
 
+// The demo's shop client 000003 has a voucher in every state a clerk meets in
+// the viewer, and an invoice whose receipt, booked, stops its annulment.
+TEST_P(RdmMDNTest, TheDemoHasAVoucherInEveryStateAndAPaidInvoiceThatCannotBeAnnulled)
+{
+    const QString ofDemoClient = u"SELECT CBTE_ID, CBTE_EST_ID, CBTEDEF_ID FROM CBTES WHERE ID = (SELECT CLI_ID "
+                                 "FROM CLIENTES WHERE COD_CLI = '000003') ORDER BY CBTE_ID"_qs;
+    QList<int> states;
+    qint64 paid = 0;
+    qint64 receipt = 0;
+    db().select(ofDemoClient, {}, [&](const QSqlQuery& row) {
+        states.append(row.value(1).toInt());
+        if (row.value(2).toInt() == 1 && row.value(1).toInt() == 1)
+            paid = row.value(0).toLongLong();
+        if (row.value(2).toInt() == 4)
+            receipt = row.value(0).toLongLong();
+    });
+    EXPECT_EQ(states, (QList<int>{7, 9, 0, 1, 1}));
+    EXPECT_GT(db().scalar(u"SELECT COUNT(*) FROM CBL_ASI_CBTES WHERE CBTE_ID = ?"_qs, {receipt}).toInt(), 0);
+    const Variant reply = mdn(1, {paid});
+    ASSERT_TRUE(reply[0].toBool());
+    const DataPacket packet = decodePacket(reply[2].toBytes());
+    const RecordStore& items = packet.levels.front().store;
+    ASSERT_EQ(items.rowCount(), 1);
+    EXPECT_EQ(items.value(0, items.indexOf(u"CBTE_ID")).toInt64(), receipt);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDNTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace RdmMDNTests

@@ -1,0 +1,106 @@
+#include "server/vouchers/VoucherStatesDemo.h"
+
+#include "server/Database.h"
+#include "server/Migrations.h"
+#include "server/accounting/JournalEntries.h"
+#include "server/vouchers/VoucherAnnulment.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace VoucherStatesDemoDetail {
+
+constexpr int InvoiceDefinition = 1;
+constexpr int ReceiptDefinition = 4;
+constexpr int PendingApproval = 7;
+
+QVariant insertClient(Database& database)
+{
+    const QVariant person = database.insertReturning(
+        u"INSERT INTO PERSONAS (RZ_SOC, CUIT, SEXO_ID, IVA_CLASIF_ID, PAIS_ID) "
+        "SELECT 'Almacén La Esquina S.A.', '30712345698', 1, IVA_CLASIF_ID, 1 FROM IVA_CLASIF WHERE COD_IVA = 'RI'"_qs,
+        {}, u"PER_ID"_qs);
+    const QVariant client = database.insertReturning(
+        u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, PLAN_ID, FEC_ALTA, CLI_EST_ID, SUC_ID) "
+        "VALUES (?, 1, '000003', 4, '2024-01-02', 1, 1)"_qs,
+        {person}, u"CLI_ID"_qs);
+    database.exec(u"INSERT INTO CLI_PLANES (CLI_ID, PLAN_ID, FEC_INI, COD_CLI, UPD_COD_CLI) "
+                  "VALUES (?, 4, '2024-01-02', '000003', 'S')"_qs,
+                  {client});
+    database.exec(u"INSERT INTO CLI_EST_HIST (CLI_ID, CLI_EST_ID, FEC_INI) VALUES (?, 1, '2024-01-02')"_qs, {client});
+    return client;
+}
+
+QVariant insertAccount(Database& database, const QVariant& client)
+{
+    return database.insertReturning(
+        u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, COD_CTA, NRO_CTA, CUENTA, CTA_EST_ID, FEC_INI, DEFECTO) "
+        "VALUES (1, ?, 301, 'CC-000003', 'CC-000003', 'Cta. Cte. Almacén La Esquina S.A.', 1, '2024-01-02', 'S')"_qs,
+        {client}, u"CTA_ID"_qs);
+}
+
+// A voucher of one line of administrative expenses, with the client's data
+// and its total row; its key.
+qint64 insertVoucher(Database& database, int definition, const QVariant& client, const QVariant& account,
+                     const QString& letter, int number, double amount, double balance, const QString& issued)
+{
+    const qint64 voucher =
+        database
+            .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, CTA_ID, FEC_EMISION, FEC_IMPUT, "
+                             "FEC_VENC, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID, FEC_ALTA) "
+                             "VALUES (?, 1, ?, ?, ?, ?, ?, 3, ?, ?, ?, ?, (SELECT MIN(USR_ID) FROM USUARIOS), ?)"_qs,
+                             {definition, client, account, issued, issued, issued, number, letter, amount, balance,
+                              issued + u" 10:00:00.000"_qs},
+                             u"CBTE_ID"_qs)
+            .toLongLong();
+    database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, PR_FINAL, SALDO, "
+                  "IMPORTE, ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, ?, ?, ?, ?, ART_CLASIF_ID "
+                  "FROM ARTICULOS WHERE COD_ART = 'GTOADM'"_qs,
+                  {voucher, amount, amount, balance, amount});
+    database.exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC, CUIT, COD_BZO, DOMICILIO, LOCALIDAD) "
+                  "VALUES (?, 'Almacén La Esquina S.A.', '30712345698', '000003', 'San Martín 1020', 'Córdoba')"_qs,
+                  {voucher});
+    database.exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, IMPORTE) VALUES (?, 100, 'Total', ?)"_qs,
+                  {voucher, amount});
+    return voucher;
+}
+
+void insertDemo(Database& database)
+{
+    if (database.scalar(u"SELECT COUNT(*) FROM ARTICULOS WHERE COD_ART = 'GTOADM'"_qs).toInt() == 0)
+        return;
+    const int userId = database.scalar(u"SELECT MIN(USR_ID) FROM USUARIOS"_qs).toInt();
+    const QVariant client = insertClient(database);
+    const QVariant account = insertAccount(database, client);
+
+    const qint64 pending =
+        insertVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 9001, 1200, 1200, u"2026-11-16"_qs);
+    database.exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ?"_qs, {PendingApproval, pending});
+
+    const qint64 rejected =
+        insertVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 9002, 800, 800, u"2026-11-16"_qs);
+    RejectVoucher(database, userId, rejected, u"Precio distinto del acordado."_qs, -1);
+
+    const qint64 annulled =
+        insertVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 9003, 500, 500, u"2026-11-17"_qs);
+    AnnulVoucher(database, userId, annulled);
+
+    const qint64 paid =
+        insertVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 9004, 1500, 0, u"2026-11-18"_qs);
+    const qint64 receipt =
+        insertVoucher(database, ReceiptDefinition, client, account, u"X"_qs, 9001, 1500, 0, u"2026-11-20"_qs);
+    database.exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, BZO_ID, ID, CTA_ID) "
+                  "VALUES (?, ?, ?, 1500, 1, ?, ?)"_qs,
+                  {receipt, paid, receipt, client, account});
+    JournalEntries::GenerateVoucherEntry(database, userId, receipt, 0);
+}
+
+} // namespace VoucherStatesDemoDetail
+
+void AddVoucherStatesDemoMigrations(Migrations& migrations)
+{
+    MigrationStep demo;
+    demo.version = 1;
+    demo.code = VoucherStatesDemoDetail::insertDemo;
+    migrations.add(u"voucher_states_demo"_qs, {demo});
+}
