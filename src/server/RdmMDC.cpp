@@ -24,6 +24,7 @@
 #include "server/vouchers/StockAlertCalls.h"
 #include "server/vouchers/VoucherSaveKey.h"
 #include "server/vouchers/VoucherCalls.h"
+#include "server/vouchers/VoucherHeaderEdit.h"
 #include "server/vouchers/VoucherLinkCalls.h"
 #include "server/vouchers/VoucherProviders.h"
 #include "server/vouchers/VoucherServiceCalls.h"
@@ -46,6 +47,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(VoucherReversionsProvider());
     for (const auto& provider : CreditConceptProviders())
         addProvider(provider);
+    addProvider(VoucherHeaderEditProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddVoucherLinkCalls(*this);
@@ -67,7 +69,8 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     const WriteRight vouchers = WriteRight::menu(WindowActions::Vouchers);
     QList<QPair<QString, WriteRight>> rights;
     for (const QString& provider : {u"prCbte"_qs, u"prRecibo"_qs, u"prCbteDatos"_qs, u"prCbteNotas"_qs,
-                                    u"prCbte_Imput"_qs, u"prCbteVenc"_qs, u"prCbteDtoRgo"_qs, u"prCbteDetCbteRel"_qs})
+                                    u"prCbte_Imput"_qs, u"prCbteVenc"_qs, u"prCbteDtoRgo"_qs, u"prCbteDetCbteRel"_qs,
+                                    u"prCbteEditar"_qs})
         rights.append({provider, vouchers});
     // Processes log their work, and so do the vouchers they issue.
     const WriteRight logs = WriteRight::menu(WindowActions::Vouchers + QStringList{u"acProcesos"_qs, u"acPrcLogs"_qs});

@@ -372,7 +372,7 @@ TEST_P(RdmMDNTest, TheViewerListsShowWhatHappenedToAVoucher)
 }
 
 // The demo's shop client 000003 has a voucher in every state a clerk meets in
-// the viewer, and an invoice whose receipt, booked, stops its annulment.
+// the viewer, and an invoice whose credit note stops its annulment.
 TEST_P(RdmMDNTest, TheDemoHasAVoucherInEveryStateAndAPaidInvoiceThatCannotBeAnnulled)
 {
     const QString ofDemoClient = u"SELECT CBTE_ID, CBTE_EST_ID, CBTEDEF_ID FROM CBTES WHERE ID = (SELECT CLI_ID "
@@ -384,11 +384,10 @@ TEST_P(RdmMDNTest, TheDemoHasAVoucherInEveryStateAndAPaidInvoiceThatCannotBeAnnu
         states.append(row.value(1).toInt());
         if (row.value(2).toInt() == 1 && row.value(1).toInt() == 1)
             paid = row.value(0).toLongLong();
-        if (row.value(2).toInt() == 4)
+        if (row.value(2).toInt() == 3)
             receipt = row.value(0).toLongLong();
     });
     EXPECT_EQ(states, (QList<int>{7, 9, 0, 1, 1}));
-    EXPECT_GT(db().scalar(u"SELECT COUNT(*) FROM CBL_ASI_CBTES WHERE CBTE_ID = ?"_qs, {receipt}).toInt(), 0);
     const Variant reply = mdn(1, {paid});
     ASSERT_TRUE(reply[0].toBool());
     const DataPacket packet = decodePacket(reply[2].toBytes());

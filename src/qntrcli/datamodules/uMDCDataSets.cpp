@@ -474,8 +474,15 @@ void TMDC::declareFields()
             all);
     declare(*tbCbteDeducDetImpto,
             u"CBTEDEDUCDETIMPTO_ID i k; CBTEDEDUCDET_ID i; IMPTO_ID s; ALICUOTA p; MONTO_IMPTO p"_qs, all);
-    declare(*tbCbteEditar, u"CBTE_ID i k; CBTEDEF_ID s; IMPORTE a; qrCbteDetEditar n"_qs, all);
-    declare(*tbCbteDetEditar, u"CBTEDET_ID i k; CBTE_ID i; ART_ID i; CANT q; IMPORTE a"_qs, all);
+    declare(*tbCbteEditar,
+            u"CBTE_ID i k; CBTEDEF_ID s; ID i; FEC_EMISION d =Fec. emisión; FEC_IMPUT d; FEC_VENC d =Fec. Venc.;"
+            u"FEC_INGRESO d; CBTE_PTOVTA s; CBTE_NRO i =Número; CBTE_LETRA t1; REGISTRO_FISCAL t1; CBTE_ELECTR t1;"
+            u"CAE t20; CAE_FEC_VENC d; NOTA m =Nota; CTA_FONDO_FIJO_ID i; AFIP_CBTETIPO_ID s; TAL_ID s;"
+            u"TAL_DESCRIPCION t50; BZO_ID s; qrCbteDetEditar n"_qs,
+            all);
+    declare(*tbCbteDetEditar,
+            u"CBTEDET_ID i k; CBTE_ID i; ART_ID i; COD_ART t15; DESCRIPCION t150; CANT q; PR_FINAL p; IMPORTE a"_qs,
+            all);
     declare(*tbCbteLiqSrv,
             u"CBTE_LIQ_SERV_ID i k; CBTE_ID i; CLI_ID i; CLI_SERV_ID i; IMPORTE a; MONTO_IMPTOS a;"
             u"IMPORTE_TOTAL a; qrCbteLiqSrvImpto n"_qs,

@@ -15,6 +15,7 @@
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/datamodules/uMDU.h"
 #include "qntrcli/fiscal/uFactElecMsg.h"
+#include "qntrcli/vouchers/uCbteDateChecks.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/vouchers/uTalonarioAPI.h"
 #include "vcl/Actions.h"
@@ -499,14 +500,8 @@ void TdlgCustomCbte::CheckEntidad()
 
 void TdlgCustomCbte::CheckPeriodoValido()
 {
-    if (!propFlag(CbteDef.get(), "CTRL_FECHA"))
-        return;
-    const QString name = CbteDef->Props->GetText(QStringLiteral("CTRL_FEC_FIELD"));
-    TField* f = name.isEmpty() ? nullptr : field(name);
-    if (!f)
-        RaiseCliError(QStringLiteral("Incorrecta configuración del campo para aplicar el control de fechas."));
-    if (MDC().GetCbteCtrlFecID(CbteDef->CbteDefID, f->AsDateTime()) < 1)
-        RaiseCliError(QStringLiteral("El comprobante no se encuentra dentro de un período válido."));
+    if (DataSet())
+        CheckCbtePeriodoValido(CbteDef.get(), *DataSet());
 }
 
 void TdlgCustomCbte::CheckPagoTotal(bool Skip)
@@ -538,15 +533,8 @@ void TdlgCustomCbte::CheckFormaPago()
 
 void TdlgCustomCbte::CheckFechasVenc()
 {
-    TField* emision = field(QStringLiteral("FEC_EMISION"));
-    TField* venc = field(QStringLiteral("FEC_VENC"));
-    if (venc && !venc->IsNull() && emision && venc->AsDateTime() < emision->AsDateTime())
-        RaiseCliError(QStringLiteral(
-            "La fecha de vencimiento del comprobante no puede ser menor que la fecha de emisión."));
-    TField* venc2 = field(QStringLiteral("FEC_VENC2"));
-    if (venc2 && !venc2->IsNull() && venc && venc2->AsDateTime() < venc->AsDateTime())
-        RaiseCliError(QStringLiteral("La fecha de segundo vencimiento del comprobante no puede ser menor que la "
-                                     "fecha de primer vencimiento."));
+    if (DataSet())
+        CheckCbteFechasVenc(*DataSet());
 }
 
 void TdlgCustomCbte::CheckFecIngreso()

@@ -174,6 +174,35 @@ void showWebFlag(TField& Field, QString& Text, bool)
 
 } // namespace CustomCbteViewUnit
 
+void BindCbteList(TFBClientDataSet& DataSet, const char* Provider, std::initializer_list<const char*> Params,
+                  bool Query)
+{
+    TMDO* mdo = TCustomDM::Find<TMDO>();
+    TMDQ* mdq = TCustomDM::Find<TMDQ>();
+    if (!mdo || !mdq)
+        throw Exception(QStringLiteral("Los módulos de datos del visor de comprobantes no fueron creados"));
+    DataSet.SetRemoteServer(Query ? &mdq->shcMDQ() : &mdo->shcMDO());
+    DataSet.SetProviderName(QString::fromLatin1(Provider));
+    for (const char* param : Params)
+        DataModuleFields::addParam(DataSet, param);
+}
+
+void DeclareCbteDatos(TFBClientDataSet& DataSet)
+{
+    using namespace CustomCbteViewUnit;
+    DataModuleFields::addFields(DataSet, DatosFields);
+    DataSet.OnCalcFields = [](TClientDataSet& Row) {
+        const QString code = text(Row, "CODIGO");
+        const QString name = text(Row, "RZ_SOC");
+        Row.FieldByName(QStringLiteral("CodRzSoc"))
+            ->SetAsString(code.trimmed().isEmpty() ? name : QStringLiteral("%1 - %2").arg(code, name));
+        const QString address = text(Row, "DOMICILIO");
+        const QString locality = text(Row, "LOCALIDAD");
+        Row.FieldByName(QStringLiteral("DomFull"))
+            ->SetAsString(locality.trimmed().isEmpty() ? address : QStringLiteral("%1 - %2").arg(address, locality));
+    };
+}
+
 TCbteViewServices& CbteViewServices()
 {
     static TCbteViewServices services;
@@ -226,17 +255,8 @@ TdlgCustomCbteView::~TdlgCustomCbteView() = default;
 void TdlgCustomCbteView::declareDataSets()
 {
     using namespace CustomCbteViewUnit;
-    TMDO* mdo = TCustomDM::Find<TMDO>();
-    TMDQ* mdq = TCustomDM::Find<TMDQ>();
-    if (!mdo || !mdq)
-        throw Exception(QStringLiteral("Los módulos de datos del visor de comprobantes no fueron creados"));
-    const auto bind = [&](TFBClientDataSet* DataSet, const char* Provider, std::initializer_list<const char*> Params,
-                          bool Query = false) {
-        DataSet->SetRemoteServer(Query ? &mdq->shcMDQ() : &mdo->shcMDO());
-        DataSet->SetProviderName(QString::fromLatin1(Provider));
-        for (const char* param : Params)
-            DataModuleFields::addParam(*DataSet, param);
-    };
+    const auto bind = [](TFBClientDataSet* DataSet, const char* Provider, std::initializer_list<const char*> Params,
+                         bool Query = false) { BindCbteList(*DataSet, Provider, Params, Query); };
     bind(tbCbte, "prCbte", {"CBTE_ID"});
     bind(tbCbteDatos, "prCbteDatos", {"CBTE_ID"});
     bind(tbCbteDet, "prCbteDet", {"CBTE_ID"});
@@ -258,7 +278,7 @@ void TdlgCustomCbteView::declareDataSets()
     bind(tbBzoDocumentos, "prBzoDocumentos", {"BZO_ID", "ID"});
 
     DataModuleFields::addFields(*tbCbte, HeaderFields);
-    DataModuleFields::addFields(*tbCbteDatos, DatosFields);
+    DeclareCbteDatos(*tbCbteDatos);
     DataModuleFields::addFields(*tbCbtePie, PieFields);
     DataModuleFields::addFields(*tbCbteVal, ValFields);
     DataModuleFields::addFields(*tbCbteAudit, AuditFields);
@@ -275,16 +295,6 @@ void TdlgCustomCbteView::declareDataSets()
         DataSet.FieldByName(QStringLiteral("Numero"))->SetAsString(numero);
         DataSet.FieldByName(QStringLiteral("CbteTipoNro"))
             ->SetAsString(QStringLiteral("%1  Nº %2").arg(text(DataSet, "COD_CBTE"), numero));
-    };
-    tbCbteDatos->OnCalcFields = [](TClientDataSet& DataSet) {
-        const QString code = text(DataSet, "CODIGO");
-        const QString name = text(DataSet, "RZ_SOC");
-        DataSet.FieldByName(QStringLiteral("CodRzSoc"))
-            ->SetAsString(code.trimmed().isEmpty() ? name : QStringLiteral("%1 - %2").arg(code, name));
-        const QString address = text(DataSet, "DOMICILIO");
-        const QString locality = text(DataSet, "LOCALIDAD");
-        DataSet.FieldByName(QStringLiteral("DomFull"))
-            ->SetAsString(locality.trimmed().isEmpty() ? address : QStringLiteral("%1 - %2").arg(address, locality));
     };
     tbCbtePie->OnCalcFields = [this](TClientDataSet& DataSet) {
         const char* source = "IMPORTE";
@@ -330,12 +340,12 @@ void TdlgCustomCbteView::declareDataSets()
     };
 }
 
-GridTableView* TdlgCustomCbteView::AddGrid(QWidget* Parent, TClientDataSet* DataSet, const QString& Name,
-                                           std::initializer_list<std::pair<const char*, const char*>> Columns)
+GridTableView* AddCbteGrid(TCustomWinForm& Form, QWidget* Parent, TClientDataSet* DataSet, const QString& Name,
+                           std::initializer_list<std::pair<const char*, const char*>> Columns)
 {
-    auto* source = CreateComponent<TDataSource>(QStringLiteral("ds") + Name);
+    auto* source = Form.CreateComponent<TDataSource>(QStringLiteral("ds") + Name);
     source->SetDataSet(DataSet);
-    auto* grid = CreateComponent<GridTableView>(QStringLiteral("grd") + Name, Parent);
+    auto* grid = Form.CreateComponent<GridTableView>(QStringLiteral("grd") + Name, Parent);
     grid->SetDataSource(source);
     for (const auto& [field, caption] : Columns) {
         GridColumn column;
@@ -344,6 +354,12 @@ GridTableView* TdlgCustomCbteView::AddGrid(QWidget* Parent, TClientDataSet* Data
         grid->AddColumn(column);
     }
     return grid;
+}
+
+GridTableView* TdlgCustomCbteView::AddGrid(QWidget* Parent, TClientDataSet* DataSet, const QString& Name,
+                                           std::initializer_list<std::pair<const char*, const char*>> Columns)
+{
+    return AddCbteGrid(*this, Parent, DataSet, Name, Columns);
 }
 
 void TdlgCustomCbteView::buildForm()

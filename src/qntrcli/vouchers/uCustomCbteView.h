@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class GridTableView;
@@ -229,6 +230,19 @@ struct TCbteViewServices
     std::function<void(int CblAsiID, TDateTime Desde, TDateTime Hasta)> ViewAsiento;
 };
 TCbteViewServices& CbteViewServices();
+
+// The lists of a stored voucher the viewers and the header-edit dialog read
+// from the "O" module (the "Q" one when Query), opened by parameters named
+// as the provider's.
+void BindCbteList(TFBClientDataSet& DataSet, const char* Provider, std::initializer_list<const char*> Params,
+                  bool Query = false);
+// The counterparty data of "prCbteDatos" with CodRzSoc ("CODIGO - RZ_SOC", or
+// RZ_SOC alone without a code) and DomFull (the address with its locality).
+void DeclareCbteDatos(TFBClientDataSet& DataSet);
+// A read-only grid of the form over DataSet ("ds" and "grd" + Name), with
+// its columns as field and caption.
+GridTableView* AddCbteGrid(TCustomWinForm& Form, QWidget* Parent, TClientDataSet* DataSet, const QString& Name,
+                           std::initializer_list<std::pair<const char*, const char*>> Columns);
 
 // Registers the base viewer for every class of the viewer table that no
 // concrete viewer has registered yet, so that every list opens its vouchers.

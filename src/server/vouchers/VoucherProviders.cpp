@@ -449,7 +449,7 @@ const QStringList& PendingVoucherProviders()
         u"prCbteImagen"_qs,       u"prCbteGtias"_qs,        u"prCbteCuota"_qs,
         u"prCbteLeg"_qs,        u"prCbteRetenc"_qs,       u"prCbteRet"_qs,
         u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,       u"prCbteEdit"_qs,
-        u"prCbteEditar"_qs,       u"prCbtesDetGrup"_qs,     u"prCbteCancelVenc"_qs,   u"prCbteCaja"_qs,
+        u"prCbtesDetGrup"_qs,     u"prCbteCancelVenc"_qs,   u"prCbteCaja"_qs,
         u"prChqByEst"_qs,
         u"prCtasMovTrj"_qs,       u"prCtasMovConc"_qs,      u"prCbteBcoConcil"_qs,    
         u"prCbtesAecImputDet"_qs, u"prCbteLiquidacion"_qs,  u"prCbteLiqAlq"_qs,

@@ -66,6 +66,15 @@ void CheckDateControl(const ApplyRow& row)
     const QString field = Checks::definitionProperty(row.database, definition, u"CTRL_FEC_FIELD"_qs).toUpper();
     if (row.kind == ApplyKind::Modify && !Checks::changed(row, field) && !Checks::changed(row, u"CBTEDEF_ID"_qs))
         return;
+    CheckDateInControlPeriod(row);
+}
+
+void CheckDateInControlPeriod(const ApplyRow& row)
+{
+    const int definition = Checks::intValue(row.current(u"CBTEDEF_ID"_qs));
+    if (Checks::definitionProperty(row.database, definition, u"CTRL_FECHA"_qs) != u"S")
+        return;
+    const QString field = Checks::definitionProperty(row.database, definition, u"CTRL_FEC_FIELD"_qs).toUpper();
     const Variant date = field.isEmpty() ? Variant() : row.current(field);
     if (date.isEmptyOrNull())
         throw Exception(u"Incorrecta configuración del campo para aplicar el control de fechas."_qs);

@@ -19,6 +19,8 @@ void CheckBookAssigned(const ApplyRow& row);
 // column its CTRL_FEC_FIELD names) lies inside the period in force for its
 // voucher type; checked when the voucher is created or that date changes.
 void CheckDateControl(const ApplyRow& row);
+// The same check whether or not the date changed.
+void CheckDateInControlPeriod(const ApplyRow& row);
 
 // Every value must move an account the session's user may operate at the
 // session's computer.

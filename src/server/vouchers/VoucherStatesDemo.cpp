@@ -2,7 +2,6 @@
 
 #include "server/Database.h"
 #include "server/Migrations.h"
-#include "server/accounting/JournalEntries.h"
 #include "server/vouchers/VoucherAnnulment.h"
 
 #include <QString>
@@ -11,7 +10,7 @@
 namespace VoucherStatesDemoDetail {
 
 constexpr int InvoiceDefinition = 1;
-constexpr int ReceiptDefinition = 4;
+constexpr int CreditNoteDefinition = 3;
 constexpr int PendingApproval = 7;
 
 QVariant insertClient(Database& database)
@@ -39,8 +38,7 @@ QVariant insertAccount(Database& database, const QVariant& client)
         {client}, u"CTA_ID"_qs);
 }
 
-// A voucher of one line of administrative expenses, with the client's data
-// and its total row; its key.
+// A voucher of one line of administrative expenses; its key.
 qint64 insertVoucher(Database& database, int definition, const QVariant& client, const QVariant& account,
                      const QString& letter, int number, double amount, double balance, const QString& issued)
 {
@@ -57,11 +55,6 @@ qint64 insertVoucher(Database& database, int definition, const QVariant& client,
                   "IMPORTE, ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, ?, ?, ?, ?, ART_CLASIF_ID "
                   "FROM ARTICULOS WHERE COD_ART = 'GTOADM'"_qs,
                   {voucher, amount, amount, balance, amount});
-    database.exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC, CUIT, COD_BZO, DOMICILIO, LOCALIDAD) "
-                  "VALUES (?, 'Almacén La Esquina S.A.', '30712345698', '000003', 'San Martín 1020', 'Córdoba')"_qs,
-                  {voucher});
-    database.exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, IMPORTE) VALUES (?, 100, 'Total', ?)"_qs,
-                  {voucher, amount});
     return voucher;
 }
 
@@ -87,12 +80,11 @@ void insertDemo(Database& database)
 
     const qint64 paid =
         insertVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 9004, 1500, 0, u"2026-11-18"_qs);
-    const qint64 receipt =
-        insertVoucher(database, ReceiptDefinition, client, account, u"X"_qs, 9001, 1500, 0, u"2026-11-20"_qs);
+    const qint64 note =
+        insertVoucher(database, CreditNoteDefinition, client, account, u"A"_qs, 9001, 1500, 0, u"2026-11-20"_qs);
     database.exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, BZO_ID, ID, CTA_ID) "
                   "VALUES (?, ?, ?, 1500, 1, ?, ?)"_qs,
-                  {receipt, paid, receipt, client, account});
-    JournalEntries::GenerateVoucherEntry(database, userId, receipt, 0);
+                  {note, paid, note, client, account});
 }
 
 } // namespace VoucherStatesDemoDetail

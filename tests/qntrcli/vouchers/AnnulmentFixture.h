@@ -2,6 +2,7 @@
 
 #include "VoucherEngineFixture.h"
 #include "common/qnBitsMngr.h"
+#include "qntrcli/datamodules/uMDB.h"
 #include "qntrcli/datamodules/uMDN.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "server/CoreSchema.h"
@@ -23,11 +24,14 @@ protected:
         loginWithGroups({1, 2, 8});
         mdq.reset(CreateDataModule<TMDQ>(nullptr));
         mdn.reset(CreateDataModule<TMDN>(nullptr));
+        // The journal entries a voucher has are the accounting module's.
+        mdb.reset(CreateDataModule<TMDB>(nullptr));
         md->SetSessionOnModules();
         client = scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt();
     }
     void TearDown() override
     {
+        mdb.reset();
         mdn.reset();
         mdq.reset();
         VoucherEngineFixture::TearDown();
@@ -64,6 +68,7 @@ protected:
 
     std::unique_ptr<TMDQ> mdq;
     std::unique_ptr<TMDN> mdn;
+    std::unique_ptr<TMDB> mdb;
     RecordingMessageBoxes boxes;
     int client = 0;
 };

@@ -1,0 +1,84 @@
+#include "server/vouchers/VoucherHeaderEdit.h"
+
+#include "common/Exceptions.h"
+#include "server/Database.h"
+#include "server/ProviderColumns.h"
+#include "server/accounting/JournalEntries.h"
+#include "server/vouchers/VoucherAnnulment.h"
+#include "server/vouchers/VoucherSaveChecks.h"
+#include "server/vouchers/VoucherStateLog.h"
+#include "server/vouchers/VouchersSchema.h"
+
+#include <QSet>
+
+namespace VoucherHeaderEditDetail {
+
+const QSet<QString>& editableColumns()
+{
+    static const QSet<QString> columns{u"FEC_EMISION"_qs, u"FEC_IMPUT"_qs,   u"FEC_VENC"_qs, u"FEC_INGRESO"_qs,
+                                       u"CBTE_PTOVTA"_qs, u"CBTE_NRO"_qs, u"CBTE_LETRA"_qs, u"NOTA"_qs};
+    return columns;
+}
+
+std::shared_ptr<const ProviderDecl> lines()
+{
+    return ProviderBuilder(u"qrCbteDetEditar", Tables::CbteDet(), u"CBTE_DET")
+        .take({u"CBTEDET_ID", u"CBTE_ID", u"ART_ID", u"COD_ART", u"DESCRIPCION", u"CANT", u"PR_FINAL", u"IMPORTE"})
+        .beforeUpdateRecord([](ApplyRow&) {
+            throw Exception(u"Las líneas de un comprobante guardado no se corrigen desde su encabezado."_qs);
+        })
+        .build();
+}
+
+void headerRule(ApplyRow& row)
+{
+    if (row.kind != ApplyKind::Modify)
+        throw Exception(u"Los comprobantes guardados sólo admiten la corrección de su encabezado."_qs);
+    // What the rules read is the stored row, whatever the client says it was.
+    for (auto it = row.oldValues.cbegin(); it != row.oldValues.cend(); ++it)
+        if (!editableColumns().contains(it.key()))
+            row.values.insert(it.key(), it.value());
+    const qint64 cbteId = row.oldValues.value(u"CBTE_ID"_qs).toInt64();
+    const int state = row.database.scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toInt();
+    if (state == AnnulledVoucherState || state == RejectedVoucherState || state == FormerRejectedVoucherState)
+        throw Exception(u"No es posible editar comprobantes anulados o rechazados."_qs);
+    CheckDateInControlPeriod(row);
+    const Variant issued = row.current(u"FEC_EMISION"_qs);
+    const Variant due = row.current(u"FEC_VENC"_qs);
+    if (!due.isEmptyOrNull() && !issued.isEmptyOrNull() && due.toDateTime() < issued.toDateTime())
+        throw Exception(u"La fecha de vencimiento del comprobante no puede ser menor que la fecha de emisión."_qs);
+    if (JournalEntries::VoucherEntryId(row.database, cbteId) > 0)
+        throw Exception(u"No es posible editarlo.\r\nEl comprobante tiene asiento."_qs);
+    RecordVoucherAudit(row.database, cbteId, VoucherAuditKind::Changed, row.userId());
+}
+
+} // namespace VoucherHeaderEditDetail
+
+std::shared_ptr<const ProviderDecl> VoucherHeaderEditProvider()
+{
+    using namespace VoucherHeaderEditDetail;
+    ProviderBuilder provider(u"prCbteEditar", Tables::Cbtes(), u"CBTES");
+    provider.join(u"JOIN CBTE_DEF CBTE_DEF ON CBTE_DEF.CBTEDEF_ID = CBTES.CBTEDEF_ID "
+                  "LEFT JOIN TALONARIOS TALONARIOS ON TALONARIOS.TAL_ID = CBTES.TAL_ID "
+                  "LEFT JOIN CBTE_TIPOS_LETRAS CBTE_TIPOS_LETRAS ON CBTE_TIPOS_LETRAS.CBTETIPO_LETRA_ID = "
+                  "(SELECT MIN(l.CBTETIPO_LETRA_ID) FROM CBTE_TIPOS_LETRAS l "
+                  "WHERE l.CBTETIPO_ID = CBTE_DEF.CBTETIPO_ID AND l.CBTE_LETRA = CBTES.CBTE_LETRA)")
+        .take({u"CBTE_ID", u"CBTEDEF_ID", u"ID", u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC", u"FEC_INGRESO",
+               u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA", u"REGISTRO_FISCAL", u"CBTE_ELECTR", u"CAE",
+               u"CAE_FEC_VENC", u"NOTA", u"CTA_FONDO_FIJO_ID"})
+        .show(Tables::CbteTiposLetras(), u"CBTE_TIPOS_LETRAS", {u"AFIP_CBTETIPO_ID"})
+        .take({u"TAL_ID"})
+        .computed(u"TAL_DESCRIPCION", u"TALONARIOS.DESCRIPCION", ftString, 50)
+        .show(Tables::CbteDef(), u"CBTE_DEF", {u"BZO_ID"})
+        .unwritten({u"CBTEDEF_ID", u"ID", u"REGISTRO_FISCAL", u"CBTE_ELECTR", u"CAE", u"CAE_FEC_VENC",
+                    u"CTA_FONDO_FIJO_ID", u"TAL_ID"})
+        .detail(u"qrCbteDetEditar", lines(), {u"CBTE_ID"}, {u"CBTE_ID"})
+        .label(u"FEC_EMISION", u"Fec. emisión")
+        .label(u"FEC_VENC", u"Fec. Venc.")
+        .label(u"CBTE_NRO", u"Número")
+        .label(u"NOTA", u"Nota")
+        .where(u"CBTES.CBTE_ID = :CBTE_ID")
+        .param(u"CBTE_ID")
+        .beforeUpdateRecord(headerRule);
+    return provider.build();
+}
