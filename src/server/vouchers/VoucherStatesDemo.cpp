@@ -67,21 +67,21 @@ void insertDemo(Database& database)
     const QVariant account = insertAccount(database, client);
 
     const qint64 pending =
-        insertVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 9001, 1200, 1200, u"2026-11-16"_qs);
+        insertVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 7601, 1200, 1200, u"2026-11-16"_qs);
     database.exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ?"_qs, {PendingApproval, pending});
 
     const qint64 rejected =
-        insertVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 9002, 800, 800, u"2026-11-16"_qs);
+        insertVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 7602, 800, 800, u"2026-11-16"_qs);
     RejectVoucher(database, userId, rejected, u"Precio distinto del acordado."_qs, -1);
 
     const qint64 annulled =
-        insertVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 9003, 500, 500, u"2026-11-17"_qs);
+        insertVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 7603, 500, 500, u"2026-11-17"_qs);
     AnnulVoucher(database, userId, annulled);
 
     const qint64 paid =
-        insertVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 9004, 1500, 0, u"2026-11-18"_qs);
+        insertVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 7604, 1500, 0, u"2026-11-18"_qs);
     const qint64 note =
-        insertVoucher(database, CreditNoteDefinition, client, account, u"A"_qs, 9001, 1500, 0, u"2026-11-20"_qs);
+        insertVoucher(database, CreditNoteDefinition, client, account, u"A"_qs, 7601, 1500, 0, u"2026-11-20"_qs);
     database.exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, BZO_ID, ID, CTA_ID) "
                   "VALUES (?, ?, ?, 1500, 1, ?, ?)"_qs,
                   {note, paid, note, client, account});
