@@ -5,7 +5,8 @@
 namespace ClientVoucherListProvidersTests {
 
 // The demo's client vouchers (a loan, its three instalments and an invoice,
-// all of the first user) and one of another user.
+// and the invoices of client 000003, all of the first user) and one of
+// another user.
 class ClientVoucherListProvidersTest : public ReportProvidersTest
 {
 protected:
@@ -39,7 +40,7 @@ TEST_P(ClientVoucherListProvidersTest, TheListsTakeTheFilterNamesAndTheUser)
     EXPECT_EQ(numbers(u"prCbtesCli"_qs, {{"BZO_ID", Variant::null()}},
                       {Condition(u"VW_CBTES.CBTEDEF_ID"_qs, Variant::arrayOf({1}), 12),
                        Condition(u"CBTE_EST_ID"_qs, 0, 3)}),
-              (QStringList{u"10"_qs, u"11"_qs}));
+              (QStringList{u"10"_qs, u"7601"_qs, u"7602"_qs, u"7604"_qs, u"11"_qs}));
     EXPECT_EQ(numbers(u"prCbtesCli"_qs, {{"BZO_ID", Variant::null()}},
                       {Condition(u"VW_CBTES.USR_ID"_qs, otherUser, 1)}),
               QStringList{u"11"_qs});
