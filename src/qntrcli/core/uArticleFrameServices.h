@@ -34,6 +34,10 @@ public:
     virtual void SetFilterAfipArtTipoID(int AfipArtTipoID) = 0;
     virtual void SetAllowDscrEdit(bool Allow) = 0;
     virtual void SetOnChange(std::function<void(bool Valid)> Handler) = 0;
+    // Where the frame takes a chosen article's rows (MDO.tbArticulo's packet
+    // at the frame's date): a host that reads more of the article brings them
+    // in that same request. Empty rows: the frame reads them itself.
+    virtual void SetArticleRows(std::function<Variant(int ArtID, TDateTime Fecha)> Rows) = 0;
 
     // The loaded article; ArtID below 1 when none.
     virtual int ArtID() const = 0;

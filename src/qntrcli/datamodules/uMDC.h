@@ -190,9 +190,11 @@ public:
         Variant ArtDeposito;
         TCliArtPrecio Precio;
         Variant CbteDet;
+        // The article's rows as MDO.tbArticulo reads them at the date asked for.
+        Variant Articulo;
     };
     TCbteDetArtCli CalcCbteDetArtCli(int CliID, int ArtID, int DepID, int CantDec, int MetCalcID,
-                                     Currency DtoRgoFactor);
+                                     Currency DtoRgoFactor, TDateTime FecEmision);
     int CountCbteLiqAlqPeriodo(TDateTime Fecha);
     bool ReleaseChq(int ValID);
     int GetAfipCbteTipoID(int CbteTipoID, const QString& Letra);

@@ -131,17 +131,19 @@ Variant TMDC::CalcCbteDetDtoRgo(const Variant& Det, const Variant& DetImpto, Cur
 }
 
 TMDC::TCbteDetArtCli TMDC::CalcCbteDetArtCli(int CliID, int ArtID, int DepID, int CantDec, int MetCalcID,
-                                             Currency DtoRgoFactor)
+                                             Currency DtoRgoFactor, TDateTime FecEmision)
 {
     using namespace MDCCallsUnit;
-    const Variant reply = callMDC(mcCalcCbteDetArtCli, {CliID, ArtID, DepID, CantDec, MetCalcID, DtoRgoFactor});
-    if (!reply.isArray() || reply.count() != 4 || !reply[2].isArray() || reply[2].count() != 3)
+    const Variant reply =
+        callMDC(mcCalcCbteDetArtCli, {CliID, ArtID, DepID, CantDec, MetCalcID, DtoRgoFactor, FecEmision});
+    if (!reply.isArray() || reply.count() != 5 || !reply[2].isArray() || reply[2].count() != 3)
         throw Exception(QStringLiteral("El servidor no devolvió los datos del artículo"));
     TCbteDetArtCli article;
     article.ArtImpto = reply[0];
     article.ArtDeposito = reply[1];
     article.Precio = TCliArtPrecio::FromReply(reply[2]);
     article.CbteDet = reply[3];
+    article.Articulo = reply[4];
     return article;
 }
 

@@ -501,7 +501,7 @@ void TMDO::OpenPerDomDefecto(int PerID)
     tbPerDom->Open();
 }
 
-void TMDO::OpenArticulo(int ArtID, TDateTime FecEmision)
+void TMDO::OpenArticulo(int ArtID, TDateTime FecEmision, const Variant& Rows)
 {
     using namespace MDOUnit;
     tbArticulo->Close();
@@ -509,8 +509,11 @@ void TMDO::OpenArticulo(int ArtID, TDateTime FecEmision)
         return;
     tbArticulo->ClearConditions();
     add(*tbArticulo, "ARTICULOS.ART_ID", ArtID);
-    setParam(*tbArticulo, "FEC_EMISION", emissionDate(FecEmision));
-    tbArticulo->Open();
+    setParam(*tbArticulo, "FEC_EMISION", Rows.isEmptyOrNull() ? emissionDate(FecEmision) : FecEmision);
+    if (Rows.isEmptyOrNull())
+        tbArticulo->Open();
+    else
+        tbArticulo->SetData(Rows);
 }
 
 void TMDO::OpenArtImpto(int ArtID, int PerfilID)

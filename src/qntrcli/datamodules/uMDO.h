@@ -68,7 +68,8 @@ public:
     void OpenPerDomDefecto(int PerID);
     void ClosePerDom();
     // A date <= 0 asks for the article at the server's date.
-    void OpenArticulo(int ArtID, TDateTime FecEmision);
+    // Rows: the provider's packet when it came with another request (read otherwise).
+    void OpenArticulo(int ArtID, TDateTime FecEmision, const Variant& Rows = Variant());
     // ArtGrpID: a value, an array (in list) or Null (no condition).
     void OpenArticuloByCod(const QString& Cod, int DepID, TDateTime FecEmision, bool SoloStock,
                            int AfipArtTipoID, int ArtClasifID, const Variant& ArtGrpID);

@@ -223,6 +223,21 @@ void TdlgCliCbteDetArt::FormCreate()
     SetApplyChanges(false);
     SetDataSet(MDC().tbCbteDet);
     OnArticuloChange = [this](IArticleFrame&, int ArtID) { ArticuloChange(ArtID); };
+    // The line's request brings the article's row the frame shows. A refusal
+    // is left for the line to meet where it always did (FetchArticuloData).
+    frmArticulo().SetArticleRows([this](int ArtID, TDateTime Fecha) {
+        m_newArticle.reset();
+        if (!newArticleForLine(ArtID))
+            return Variant();
+        try {
+            m_newArticle = MDC().CalcCbteDetArtCli(m_cliID, ArtID, LineDepID(), CantDec, MetCalcID,
+                                                   DetalleFactor(false), Fecha);
+        } catch (const Exception&) {
+            return Variant();
+        }
+        m_newArticleID = ArtID;
+        return m_newArticle->Articulo;
+    });
     frmArticulo().SetSearchMode(ArticlesOfThePriceList);
     frmArticulo().SetFilterArtGrpID(GoodsGroup);
     SetTabCaptionNumbers(pcDatos, 1);
@@ -257,13 +272,23 @@ void TdlgCliCbteDetArt::tbArtImptoBeforeOpen()
                              CliCbteDetArtUnit::opNotEqual, false);
 }
 
+// An existing line's article keeps its prices: only its rows are read.
+bool TdlgCliCbteDetArt::newArticleForLine(int ArtID) const
+{
+    return ArtID > 0 && CliCbteDetArtUnit::field(*DataSet(), "ART_ID")->AsInteger() != ArtID;
+}
+
 Variant TdlgCliCbteDetArt::FetchArticuloData(int ArtID)
 {
+    // Usually asked already, as the frame read the article.
+    if (m_newArticle && m_newArticleID == ArtID)
+        return m_newArticle->ArtImpto;
     m_newArticle.reset();
-    // An existing line's article keeps its prices: only its rows are read.
-    if (ArtID <= 0 || CliCbteDetArtUnit::field(*DataSet(), "ART_ID")->AsInteger() == ArtID)
+    if (!newArticleForLine(ArtID))
         return {};
-    m_newArticle = MDC().CalcCbteDetArtCli(m_cliID, ArtID, LineDepID(), CantDec, MetCalcID, DetalleFactor(false));
+    m_newArticle = MDC().CalcCbteDetArtCli(m_cliID, ArtID, LineDepID(), CantDec, MetCalcID, DetalleFactor(false),
+                                           FecPrecio);
+    m_newArticleID = ArtID;
     return m_newArticle->ArtImpto;
 }
 

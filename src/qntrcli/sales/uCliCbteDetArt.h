@@ -68,6 +68,7 @@ protected:
 
 private:
     void ArticuloChange(int ArtID);
+    bool newArticleForLine(int ArtID) const;
     void priceNewArticle(const TMDC::TCbteDetArtCli& Article);
     void loadSerials();
     void markLineSerials();
@@ -84,4 +85,5 @@ private:
     // What FetchArticuloData asked for the article being chosen, until
     // ArticuloChange takes it.
     std::optional<TMDC::TCbteDetArtCli> m_newArticle;
+    int m_newArticleID = 0;
 };

@@ -44,6 +44,10 @@ public:
     QString GetArtDscr() const override { return m_frame->GetArtDscr(); }
     bool DscrEditable() const override { return m_frame->DscrEditable(); }
     void SetArtID(int ArtID) override { m_frame->SetArtID(ArtID); }
+    void SetArticleRows(std::function<Variant(int ArtID, TDateTime Fecha)> Rows) override
+    {
+        m_frame->ArticleRows = std::move(Rows);
+    }
     void SetEditedDscr(const QString& Text) override { m_frame->SetEditedDscr(Text); }
     void RestoreArtDscr() override { m_frame->RestoreArtDscr(); }
     void Clear() override { m_frame->Clear(); }

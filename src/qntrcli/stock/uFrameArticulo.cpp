@@ -119,6 +119,13 @@ void TfrmArticulo::changed()
         OnChange(*this, ArtID > 0);
 }
 
+void TfrmArticulo::openArticle(int ID)
+{
+    // A host that reads more of the article brings its rows in that request.
+    const Variant rows = ArticleRows && ID > 0 && Fecha.value() > 0 ? ArticleRows(ID, Fecha) : Variant();
+    ArticleModules::MDO().OpenArticulo(ID, Fecha, rows);
+}
+
 void TfrmArticulo::SetArtID(int ID)
 {
     if (ID == ArtID)
@@ -126,7 +133,7 @@ void TfrmArticulo::SetArtID(int ID)
     TMDO& mdo = ArticleModules::MDO();
     const auto close = qScopeGuard([&mdo] { mdo.CloseArticulo(); });
     ArtID = ID;
-    mdo.OpenArticulo(ID, Fecha);
+    openArticle(ID);
     if (!mdo.tbArticulo->Active() || mdo.tbArticulo->IsEmpty())
         ArtID = -1;
     else
@@ -211,14 +218,14 @@ void TfrmArticulo::lookUpCode(const QString& Code)
         const auto close = qScopeGuard([&mdo] { mdo.CloseLstPrArt(); });
         mdo.OpenLstPrArtByCod(Code, DepID, Fecha, -1, -1, -1);
         const bool found = mdo.tbLstPrArt->Active() && !mdo.tbLstPrArt->IsEmpty();
-        mdo.OpenArticulo(found ? ArticleModules::IntegerOr(*mdo.tbLstPrArt, "ART_ID", 0) : 0, Fecha);
+        openArticle(found ? ArticleModules::IntegerOr(*mdo.tbLstPrArt, "ART_ID", 0) : 0);
         break;
     }
     case 2: {
         const auto close = qScopeGuard([&mdo] { mdo.CloseArtProv(); });
         mdo.OpenArtProvByCod(ProvID, Code);
         const bool found = mdo.tbArtProv->Active() && !mdo.tbArtProv->IsEmpty();
-        mdo.OpenArticulo(found ? ArticleModules::IntegerOr(*mdo.tbArtProv, "ART_ID", 0) : 0, Fecha);
+        openArticle(found ? ArticleModules::IntegerOr(*mdo.tbArtProv, "ART_ID", 0) : 0);
         break;
     }
     default:
@@ -237,7 +244,7 @@ bool TfrmArticulo::edCodArtKeyPress()
         if (mdo.tbArticulo->Active() && !mdo.tbArticulo->IsEmpty()) {
             LoadFromMDO();
         } else if (SelectArt()) {
-            mdo.OpenArticulo(ArtID, Fecha);
+            openArticle(ArtID);
             if (mdo.tbArticulo->Active() && !mdo.tbArticulo->IsEmpty())
                 LoadFromMDO();
         }
@@ -257,7 +264,7 @@ void TfrmArticulo::edCodArtPropertiesButtonClick()
         return;
     TMDO& mdo = ArticleModules::MDO();
     const auto close = qScopeGuard([&mdo] { mdo.CloseArticulo(); });
-    mdo.OpenArticulo(ArtID, Fecha);
+    openArticle(ArtID);
     if (mdo.tbArticulo->Active() && !mdo.tbArticulo->IsEmpty())
         LoadFromMDO();
     if (OnChange)

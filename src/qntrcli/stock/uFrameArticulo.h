@@ -42,6 +42,9 @@ public:
     bool AllowDscrEdit = false;
     bool AllowClear = false;
     std::function<void(TfrmArticulo& Sender, bool Valid)> OnChange;
+    // The rows MDO.tbArticulo reads for an article at a date, when the host
+    // brings them with what else it reads of the article; empty: read here.
+    std::function<Variant(int ArtID, TDateTime Fecha)> ArticleRows;
 
     // The loaded article.
     int ArtID = 0;
@@ -87,6 +90,8 @@ private:
     void edCodArtPropertiesButtonClick();
     void edArtDscrPropertiesButtonClick(int Index);
     void lookUpCode(const QString& Code);
+    // Opens MDO.tbArticulo on the article at Fecha.
+    void openArticle(int ID);
     // Fires OnChange with the article row open, then closes it.
     void changed();
     void focusNext(QWidget* From);

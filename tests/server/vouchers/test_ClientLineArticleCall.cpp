@@ -54,14 +54,19 @@ protected:
     // Call 124 as the client's line dialog makes it.
     Variant articleLine(int client, int article, int deposit, int method = 1, Currency factor = 1_cur)
     {
-        return mdc(124, {client, article, deposit, 2, method, factor});
+        return mdc(124, {client, article, deposit, 2, method, factor, TDateTime::encodeDate(2026, 5, 4)});
     }
 
     // What the objects module answers a dataset opened without conditions.
     DataPacket openedWithout(const QString& provider, int article)
     {
+        return openedWith(provider, Variant::arrayOf({u"ART_ID"_qs, article}));
+    }
+
+    DataPacket openedWith(const QString& provider, const Variant& param)
+    {
         ProviderEngine engine(db());
-        const Variant params = VariantArray{Variant::arrayOf({u"ART_ID"_qs, article})};
+        const Variant params = VariantArray{param};
         const ProviderDecl& decl = m_modules->find(u"rdmMDO"_qs).providers().find(provider);
         return decodePacket(engine.getRecords(decl, -1, params, Variant()).packet);
     }
@@ -131,6 +136,20 @@ TEST_P(ClientLineArticleCallTest, ThePriceAndTheLineAreWhatTheirOwnCallsAnswer)
                                       c.method == 1 ? c.net : c.final, Currency(), Currency(), 1.045_cur, false});
         EXPECT_EQ(reply[3].toBytes(), line.toBytes());
     }
+}
+
+// The article frame shows the article from the same reply: its rows as the
+// objects module reads them at the line's date, one per deposit.
+TEST_P(ClientLineArticleCallTest, TheArticlesRowsComeAsTheFrameReadsThem)
+{
+    const DataPacket article = decodePacket(articleLine(WithoutList, Tableta, DepositoCentral)[4].toBytes());
+    const DataPacket all =
+        openedWith(u"prArticulo"_qs, Variant::arrayOf({u"FEC_EMISION"_qs, TDateTime::encodeDate(2026, 5, 4)}));
+    EXPECT_EQ(fieldNames(article), fieldNames(all));
+    const QList<int> ids = column(article, u"ART_ID");
+    ASSERT_FALSE(ids.isEmpty());
+    EXPECT_EQ(ids, QList<int>(ids.size(), Tableta));
+    EXPECT_EQ(ids.size(), column(all, u"ART_ID").count(Tableta));
 }
 
 TEST_P(ClientLineArticleCallTest, AnUnknownArticleIsRefusedAsItsPricingRefusesIt)
