@@ -38,7 +38,7 @@
 
 namespace BenchReceipt {
 
-// Entities that own nothing in the demo: each owes its own vouchers.
+// Clients of the benchmark's own, absent from the demo: each owes its own vouchers.
 constexpr int OwingFew = 900200;
 constexpr int OwingMany = 902000;
 constexpr int PayingFew = 910050;
@@ -49,10 +49,14 @@ constexpr int ReceiptBook = 3;
 
 QString databasePath(const QTemporaryDir& folder) { return folder.filePath(u"qntr.sqlite"_qs); }
 
-// Invoices of 1,000.00 not yet due, each with two lines of 500.00.
+// A client with the given key, owing invoices of 1,000.00 not yet due, each
+// with two lines of 500.00.
 void insertOwed(Database& database, int entity, int count)
 {
     database.writeTransaction([&] {
+        database.exec(u"INSERT INTO CLIENTES (CLI_ID, PER_ID, CLI_TIPO_ID, COD_CLI, FEC_ALTA) "
+                      "SELECT ?, PER_ID, 1, ?, '2024-01-15' FROM CLIENTES ORDER BY CLI_ID LIMIT 1"_qs,
+                      {entity, u"B%1"_qs.arg(entity)});
         for (int n = 1; n <= count; ++n) {
             const QVariant voucher = database.insertReturning(
                 u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_VENC, CBTE_PTOVTA, CBTE_NRO, "
