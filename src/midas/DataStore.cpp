@@ -233,6 +233,12 @@ void DataStore::modifyRow(int index, RowId row, RowId newValues)
 {
     QNTR_ASSERT(isLive(index, row), QStringLiteral("Se modificó un registro que no está vigente"));
     Level& level = m_levels[size_t(index)];
+    // The versions grow by edits alone, never loaded to a known size: room
+    // doubled at each power of two keeps a long run of edits to one copy of
+    // what it wrote, where the stores' usual growth would copy it eight times.
+    const int versions = level.versions.rowCount();
+    if (versions >= 64 && (versions & (versions - 1)) == 0)
+        level.versions.reserve(versions * 2);
     const RowId version = level.versions.appendRow();
     CopyRow(level.store, row, level.versions, version);
     level.store.copyValues(newValues, row);

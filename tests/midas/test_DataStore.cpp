@@ -62,6 +62,26 @@ TEST(DataStore, VersionsLiveOnlyWhilePendingChangesNeedThem)
     EXPECT_EQ(originalName(data, 2), "Carla bis");
 }
 
+// A long run of edits moves the versions to bigger room several times, and
+// every edit still undoes to the name it replaced.
+TEST(DataStore, EveryOneOfManyEditsUndoesToTheNameItReplaced)
+{
+    DataStore data(SimplePacket({{1, "Ana"}, {2, "Beto"}}));
+    constexpr int Edits = 300;
+    for (int edit = 1; edit <= Edits; ++edit)
+        rename(data, RowId(edit % 2), QStringLiteral("Nombre %1").arg(edit));
+    EXPECT_EQ(data.level(0).versions.rowCount(), Edits);
+    for (int edit = Edits; edit > 2; --edit) {
+        ASSERT_TRUE(data.undoLastChange());
+        EXPECT_EQ(data.store(0).value(RowId(edit % 2), 1).toString(), QStringLiteral("Nombre %1").arg(edit - 2));
+    }
+    ASSERT_TRUE(data.undoLastChange());
+    ASSERT_TRUE(data.undoLastChange());
+    EXPECT_EQ(data.store(0).value(0, 1).toString(), "Ana");
+    EXPECT_EQ(data.store(0).value(1, 1).toString(), "Beto");
+    EXPECT_FALSE(data.undoLastChange());
+}
+
 // A dead row keeps its place while a log entry can bring it back and loses it
 // once none can, whether few rows died (each looked up alone) or most did
 // (one pass over the rows); a row brought back by an undo keeps its place.
