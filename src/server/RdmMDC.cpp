@@ -4,6 +4,7 @@
 #include "server/core/PlanCalls.h"
 #include "server/credit/CreditConceptProviders.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
+#include "server/purchases/ProviderVoucherCalls.h"
 #include "server/treasury/TreasuryCalls.h"
 #include "server/treasury/TreasuryProviders.h"
 #include "server/treasury/ValueConfirmationCalls.h"
@@ -66,6 +67,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddStockAlertCalls(*this);
     AddVoucherSaveKeyCalls(*this);
     AddValueConfirmationCalls(*this);
+    AddProviderVoucherCalls(*this);
     const WriteRight vouchers = WriteRight::menu(WindowActions::Vouchers);
     QList<QPair<QString, WriteRight>> rights;
     for (const QString& provider : {u"prCbte"_qs, u"prRecibo"_qs, u"prCbteDatos"_qs, u"prCbteNotas"_qs,

@@ -32,6 +32,13 @@
 //   50 GetTalImprFiscalID    TAL_ID: the book's fiscal printer, -1 for none
 //   52 GetUsrPcTalID         user, computer, TAL_ID: the user's assignment of the book there, -1
 //   55 GetCbteDefPrcID       definition: its process, -1 for none
+//   57 CheckProvCbteNro      definition, provider, point of sale, number, letter, own CBTE_ID:
+//                            [code, CBTE_ID, number, date, amount] of the provider's stored voucher
+//                            of the definition with that number, the caller's own and annulled ones
+//                            aside: 1 same point of sale and letter, 2 same point of sale, 3 same
+//                            letter, 0 none; read from an index (ProviderVoucherCalls)
+//   76 GetProvUltCAI         provider, definition: [CAI, due date] of its latest printed voucher of
+//                            the definition, Null for none
 //   65 RequestCbteCAE, 66 TestWebServConnect, 67 GetWebServUltCbte,
 //      68 QueryWebServCbte: the simulated tax authority (SimulatedTaxAuthority)
 //   77 GetAfipCbteTipoID     type, letter: the tax agency's voucher type, -1 for none
@@ -60,8 +67,7 @@
 // 38 ExistsCtaMovsAnteriores, 58 FindCtaCbteEnFecha, 78 GetBzoTitularPerID,
 // 118 GetBzoCtaDscr, 119 GetCbteCtaDscr), agreements (44 IsConvenioUsado,
 // 45 CountConvCbtesSinAprobar), 49 IsChqAecConSaldo,
-// 56 FindCliCbteEnPeriodo, provider vouchers (57 CheckProvCbteNro,
-// 76 GetProvUltCAI),
+// 56 FindCliCbteEnPeriodo,
 // 69 CountCbteLiqAlqPeriodo, 70 FindAlqCbteEnPeriodo,
 // 73 FindCbtesByCampo, loans (74 HasCliCreditosVigentes, 88 UpdateCreditoTasa,
 // 109 IsTasasActualizadas, 120 GetCuotaCbteAyudaID), 75 ReleaseChq,

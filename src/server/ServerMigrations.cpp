@@ -18,6 +18,7 @@
 #include "server/persons/PerViewSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/purchases/PurchasesSchema.h"
 #include "server/reports/MailOutbox.h"
 #include "server/reports/ReportsSchema.h"
 #include "server/reports/VoucherDocuments.h"
@@ -84,6 +85,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     // After every module that stores rate tables: it gives each its type.
     AddCreditRatesMigrations(migrations);
     AddVoucherStatesDemoMigrations(migrations);
+    AddPurchasesMigrations(migrations);
     return migrations;
 }
 

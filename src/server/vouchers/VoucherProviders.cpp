@@ -124,8 +124,7 @@ std::shared_ptr<ProviderDecl> footer(QStringView name)
 {
     ProviderBuilder provider(name, Tables::CbtePie(), u"CBTE_PIE");
     provider.take({u"CBTEPIE_ID", u"CBTE_ID", u"NRO_ORDEN", u"TEXTO", u"BZO_ID", u"ID", u"PORC", u"BASE_IMPONIBLE",
-                   u"MONTO_IMPTO", u"IMPORTE"});
-    clientFields(provider, {{u"DEL", u"NULL", ftString, 1}});
+                   u"MONTO_IMPTO", u"IMPORTE", u"DEL"});
     return provider.build();
 }
 

@@ -120,11 +120,18 @@ QList<Currency> readGlobalPercents(const Reader& reader, qint64 cbteId)
     return percents;
 }
 
-QList<FooterRow> readFooter(const Reader& reader, qint64 cbteId)
+struct StoredFooter
 {
-    QList<FooterRow> rows;
+    QList<FooterRow> computed;
+    QList<FooterRow> typed; // DEL "S": the clerk's perceptions and global taxes
+};
+
+StoredFooter readFooter(const Reader& reader, qint64 cbteId)
+{
+    StoredFooter rows;
     reader.database().select(
-        u"SELECT NRO_ORDEN, TEXTO, BZO_ID, ID, %1, %2, %3 FROM CBTE_PIE WHERE CBTE_ID = ? ORDER BY NRO_ORDEN, CBTEPIE_ID"_qs
+        u"SELECT NRO_ORDEN, TEXTO, BZO_ID, ID, %1, %2, %3, DEL FROM CBTE_PIE WHERE CBTE_ID = ? "
+        "ORDER BY NRO_ORDEN, CBTEPIE_ID"_qs
             .arg(reader.amount(u"BASE_IMPONIBLE"_qs), reader.amount(u"MONTO_IMPTO"_qs), reader.amount(u"IMPORTE"_qs)),
         {cbteId}, [&](const QSqlQuery& row) {
             FooterRow footer;
@@ -137,7 +144,7 @@ QList<FooterRow> readFooter(const Reader& reader, qint64 cbteId)
             footer.baseImponible = reader.amountOf(row, 4, u"BASE_IMPONIBLE"_qs);
             footer.montoImpto = reader.amountOf(row, 5, u"MONTO_IMPTO"_qs);
             footer.importe = reader.amountOf(row, 6, u"IMPORTE"_qs);
-            rows.append(footer);
+            (row.value(7).toString().trimmed() == u"S" ? rows.typed : rows.computed).append(footer);
         });
     return rows;
 }
@@ -161,6 +168,22 @@ void compareRow(const FooterRow& stored, const FooterRow& expected, int cantDec)
                             .arg(stored.texto));
 }
 
+// A row the clerk typed is a tax of the catalogue: a perception (row 1) or a
+// global tax (100 to 199), its amount at the voucher's decimals, which the
+// voucher's amount carries besides its lines.
+void checkTypedRow(Database& database, const FooterRow& row, int cantDec)
+{
+    const bool perception = row.nroOrden == FooterPerceptionOrder;
+    const bool globalTax = row.nroOrden >= 100 && row.nroOrden <= 199;
+    if (row.bzoId != TaxBusinessObject || (!perception && !globalTax))
+        throw Exception(u"La fila \"%1\" del pie no es una percepción ni un impuesto global."_qs.arg(row.texto));
+    if (!row.id || database.scalar(u"SELECT COUNT(*) FROM IMPUESTOS WHERE IMPTO_ID = ?"_qs, {*row.id}).toInt() == 0)
+        throw Exception(u"El impuesto de la fila \"%1\" del pie no existe."_qs.arg(row.texto));
+    if (row.montoImpto.roundedHalfAwayFromZero(cantDec) != row.montoImpto || row.montoImpto < Currency())
+        throw Exception(u"La fila \"%1\" del pie tiene un monto de %2, que no es un importe del comprobante."_qs.arg(
+            row.texto, amountText(row.montoImpto, 4)));
+}
+
 } // namespace VoucherTotalsCheckDetail
 
 using namespace VoucherTotalsCheckDetail;
@@ -168,7 +191,8 @@ using namespace VoucherTotalsCheckDetail;
 void CheckVoucherTotals(Database& database, qint64 cbteId)
 {
     const Reader reader(database);
-    const QList<FooterRow> stored = readFooter(reader, cbteId);
+    const StoredFooter footer = readFooter(reader, cbteId);
+    const QList<FooterRow>& stored = footer.computed;
     const bool computed = std::any_of(stored.begin(), stored.end(),
                                       [](const FooterRow& row) { return row.nroOrden == FooterSubtotalOrder; });
     if (!computed)
@@ -198,7 +222,11 @@ void CheckVoucherTotals(Database& database, qint64 cbteId)
             throw Exception(u"Al pie del comprobante le falta la fila \"%1\"."_qs.arg(row.texto));
         compareRow(*found->second, row, voucher.cantDec);
     }
-    const Currency amount = FooterAmount(expected);
+    Currency amount = FooterAmount(expected);
+    for (const FooterRow& typed : footer.typed) {
+        checkTypedRow(database, typed, voucher.cantDec);
+        amount += typed.montoImpto;
+    }
     if (voucher.importe != amount)
         throw Exception(u"El importe del comprobante (%1) no coincide con el total de su pie (%2)."_qs.arg(
             amountText(voucher.importe, voucher.cantDec), amountText(amount, voucher.cantDec)));

@@ -456,6 +456,9 @@ const TableDecl& Tables::CbtePie()
         Price(u"BASE_IMPONIBLE"),
         Price(u"MONTO_IMPTO"),
         Money(u"IMPORTE"),
+        // "S" on a row the clerk typed (a provider's perception or global
+        // tax); added by the purchases module.
+        Text(u"DEL", 1),
     }, {Index(u"CBTE_PIE_CBTE", u"CBTE_ID, NRO_ORDEN")}};
     return table;
 }

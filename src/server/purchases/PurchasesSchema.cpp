@@ -1,0 +1,175 @@
+#include "server/purchases/PurchasesSchema.h"
+
+#include "server/Database.h"
+#include "server/Migrations.h"
+#include "server/TableDecl.h"
+#include "server/articles/ArticlesDemo.h"
+#include "server/core/BzoPropsSchema.h"
+#include "server/persons/PersonsSchema.h"
+#include "server/vouchers/VouchersSchema.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <tuple>
+
+namespace PurchasesSchemaDetail {
+
+using namespace PurchasesDemo;
+
+void exec(Database& database, const QString& sql, const QList<QVariantList>& rows)
+{
+    for (const QVariantList& row : rows)
+        database.exec(sql, row);
+}
+
+// Kinds of PRC_CONFIG_IDS lists the provider dialogs read.
+constexpr int AccountTypesList = 11;
+constexpr int AfipTypesList = 21;
+
+void insertDefinitions(Database& database)
+{
+    exec(database, u"INSERT INTO PROCESOS (PRC_ID, PROCESO, BZO_ID) VALUES (?, ?, 2)"_qs,
+         {{InvoiceProcess, u"Factura de proveedores"_qs},
+          {FiscalReceiptProcess, u"Recibo fiscal de proveedores"_qs},
+          {NonFiscalReceiptProcess, u"Recibo no fiscal de proveedores"_qs}});
+    exec(database, u"INSERT INTO CBTE_TIPOS (CBTETIPO_ID, CBTE_TIPO, SIGNO) VALUES (?, ?, 1)"_qs,
+         {{FiscalReceiptType, u"Recibo fiscal"_qs}, {NonFiscalType, u"Comprobante no fiscal"_qs}});
+    exec(database, u"INSERT INTO CBTE_TIPOS_LETRAS (CBTETIPO_ID, CBTE_LETRA, AFIP_CBTETIPO_ID) VALUES (?, ?, ?)"_qs,
+         {{FiscalReceiptType, u"A"_qs, 4}, {FiscalReceiptType, u"B"_qs, 9}, {FiscalReceiptType, u"C"_qs, 15},
+          {NonFiscalType, u"X"_qs, QVariant()}});
+    exec(database,
+         u"INSERT INTO AFIP_CBTETIPOS (AFIP_CBTETIPO_ID, AFIP_CBTE_DSCR, CBTETIPOLETRA_ID) SELECT ?, ?, "
+         "MIN(CBTETIPO_LETRA_ID) FROM CBTE_TIPOS_LETRAS WHERE CBTETIPO_ID = ? AND CBTE_LETRA = ?"_qs,
+         {{4, u"Recibo A"_qs, FiscalReceiptType, u"A"_qs},
+          {9, u"Recibo B"_qs, FiscalReceiptType, u"B"_qs},
+          {15, u"Recibo C"_qs, FiscalReceiptType, u"C"_qs}});
+    exec(database,
+         u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
+         "VALUES (?, 2, ?, 1, ?, ?)"_qs,
+         {{InvoiceDefinition, 1, u"Factura de proveedor"_qs, InvoiceProcess},
+          {FiscalReceiptDefinition, FiscalReceiptType, u"Recibo fiscal de proveedor"_qs, FiscalReceiptProcess},
+          {NonFiscalReceiptDefinition, NonFiscalType, u"Recibo no fiscal de proveedor"_qs, NonFiscalReceiptProcess}});
+
+    // Numbered by the clerk from the provider's paper (no book); goods come
+    // in ("+"), the provider's current account is preferred.
+    const QList<std::pair<QString, QString>> properties{
+        {u"USA_TALONARIO"_qs, u"N"_qs},       {u"STOCK_OPERACION"_qs, u"+"_qs},
+        {u"CTATIPO_DEF_ID"_qs, u"401"_qs},    {u"ART_DSCR_EDIT"_qs, u"S"_qs},
+        {u"TIENE_VALORES"_qs, u"N"_qs},       {u"GEN_OBLIGACION"_qs, u"S"_qs},
+    };
+    for (const int definition : {InvoiceDefinition, FiscalReceiptDefinition, NonFiscalReceiptDefinition})
+        for (const auto& [name, value] : properties)
+            database.exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT ?, BZOPROP_ID, ?, ? "
+                          "FROM BZO_PROPS WHERE BZO_ID = ? AND PROP_NAME = ?"_qs,
+                          {BzoCbteDef, definition, value, BzoCbteDef, name});
+
+    const QString config = u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) VALUES (?, ?, ?)"_qs;
+    for (const int process : {InvoiceProcess, FiscalReceiptProcess, NonFiscalReceiptProcess})
+        database.exec(config, {process, AccountTypesList, ProviderAccountType});
+    for (const int type : {1, 6, 11})
+        database.exec(config, {InvoiceProcess, AfipTypesList, type});
+    for (const int type : {4, 9, 15})
+        database.exec(config, {FiscalReceiptProcess, AfipTypesList, type});
+}
+
+QVariant insertProvider(Database& database, const QString& name, const QString& cuit, const QString& vatClass,
+                        const QString& code, const QString& street)
+{
+    const QVariant person = database.insertReturning(
+        u"INSERT INTO PERSONAS (RZ_SOC, CUIT, SEXO_ID, IVA_CLASIF_ID, PAIS_ID) VALUES (?, ?, 1, "
+        "(SELECT IVA_CLASIF_ID FROM IVA_CLASIF WHERE COD_IVA = ?), 1)"_qs,
+        {name, cuit, vatClass}, u"PER_ID"_qs);
+    database.exec(u"INSERT INTO PER_DOM (PER_ID, CALLE, NUMERO, LOC_ID, DEFECTO) VALUES (?, ?, '100', 1, 'S')"_qs,
+                  {person, street});
+    return database.insertReturning(
+        u"INSERT INTO PROVEEDORES (PER_ID, COD_PROV, NOM_FANTASIA, PROVTIPO_ID) VALUES (?, ?, ?, 1)"_qs,
+        {person, code, name}, u"PROV_ID"_qs);
+}
+
+void insertAccount(Database& database, const QVariant& provider, const QString& name)
+{
+    database.exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI, DEFECTO) "
+                  "VALUES (?, ?, ?, ?, 1, '2020-01-01', 'S')"_qs,
+                  {BusinessObject::Provider, provider, ProviderAccountType, u"Cta. Cte. "_qs + name});
+}
+
+void insertArticle(Database& database, int article, const QVariant& provider, const QString& code,
+                   const QString& price, const QString& reference)
+{
+    database.exec(u"INSERT INTO ART_PROV (ART_ID, PROV_ID, COD_ART_PROV, U_MED_CPRA_ID, MDA_CPRA_ID, PR_LISTA, "
+                  "PORC_DTO_RGO, PR_CPRA, PROV_REF, UPD_PRECIO) VALUES (?, ?, ?, 1, 1, ?, '0.0000', ?, ?, 'N')"_qs,
+                  {article, provider, code, price, price, reference});
+}
+
+// A provider of each VAT class, each with a current account, articles at
+// their purchase prices (the one not responsible for VAT sells services),
+// and a previous printed invoice of provider 1 whose
+// CAI the next invoice proposes.
+void insertProviders(Database& database)
+{
+    using namespace DemoArticles;
+    database.exec(u"UPDATE PERSONAS SET IVA_CLASIF_ID = (SELECT IVA_CLASIF_ID FROM IVA_CLASIF WHERE COD_IVA = 'RI') "
+                  "WHERE PER_ID = (SELECT PER_ID FROM PROVEEDORES WHERE PROV_ID = ?)"_qs,
+                  {DistribuidoraDelSur});
+    insertAccount(database, DistribuidoraDelSur, u"Distribuidora del Sur"_qs);
+    insertArticle(database, Yerba, DistribuidoraDelSur, u"YER-1"_qs, u"2000.0000"_qs, u"S"_qs);
+    insertArticle(database, Tableta, DistribuidoraDelSur, u"TAB-10"_qs, u"50000.0000"_qs, u"S"_qs);
+
+    const QVariant small = insertProvider(database, u"Almacén Don Tito"_qs, u"20223334445"_qs, u"MT"_qs, u"2"_qs,
+                                          u"San Martín"_qs);
+    insertAccount(database, small, u"Almacén Don Tito"_qs);
+    insertArticle(database, Yerba, small, u"Y1"_qs, u"2100.0000"_qs, u"N"_qs);
+    const QVariant exempt = insertProvider(database, u"Cooperativa Agrícola Unión"_qs, u"30700011122"_qs, u"EX"_qs,
+                                           u"3"_qs, u"Belgrano"_qs);
+    insertAccount(database, exempt, u"Cooperativa Agrícola Unión"_qs);
+    insertArticle(database, Mate, exempt, u"M-7"_qs, u"6500.0000"_qs, u"N"_qs);
+    const QVariant unknown = insertProvider(database, u"Servicios Varios"_qs, u"20334445556"_qs, u"NR"_qs, u"4"_qs,
+                                            u"Colón"_qs);
+    insertAccount(database, unknown, u"Servicios Varios"_qs);
+
+    // 0003-00001234-A: one mate at 1000 plus VAT, owed on the current account.
+    const QVariant account = database.scalar(
+        u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = ? AND ID = ? AND CTA_TIPO_ID = ?"_qs,
+        {BusinessObject::Provider, DistribuidoraDelSur, ProviderAccountType});
+    const QVariant user = database.scalar(u"SELECT MIN(USR_ID) FROM USUARIOS"_qs);
+    const QVariant cbte = database.insertReturning(
+        u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, CBTETIPO_ID, CTA_ID, ID, FEC_EMISION, FEC_IMPUT, FEC_VENC, "
+        "FEC_INGRESO, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, COND_VTA_ID, DISCRIMINA_IVA, USR_ID, PRC_ID, "
+        "CAE, CAE_FEC_VENC, REGISTRO_FISCAL, CBTE_ELECTR) VALUES (?, 1, 1, ?, ?, '2024-03-01', '2024-03-01', "
+        "'2024-03-31', '2024-03-02', 3, 1234, 'A', '1210.00', '1210.00', 2, 'S', ?, ?, ?, '2027-06-30', 'S', 'N')"_qs,
+        {InvoiceDefinition, account, DistribuidoraDelSur, user, InvoiceProcess, QString::fromUtf16(PreviousCai)},
+        u"CBTE_ID"_qs);
+    const QVariant line = database.insertReturning(
+        u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, PR_FINAL, PR_NETO_DET_DR, "
+        "PR_FINAL_DET_DR, PR_NETO_DR, PR_FINAL_DR, SALDO, IMPORTE, ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, "
+        "DESCRIPCION, '1.0000', '1000.0000', '1210.0000', '1000.0000', '1210.0000', '1000.0000', '1210.0000', "
+        "'1210.00', '1210.00', ART_CLASIF_ID FROM ARTICULOS WHERE ART_ID = ?"_qs,
+        {cbte, Mate}, u"CBTEDET_ID"_qs);
+    database.exec(u"INSERT INTO CBTE_DET_IMPTO (CBTEDET_ID, IMPTO_ID, ALICUOTA, BASE_IMPONIBLE, MONTO_IMPTO) "
+                  "VALUES (?, 1, '21.0000', '1000.0000', '210.0000')"_qs,
+                  {line});
+    exec(database,
+         u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, BZO_ID, ID, PORC, BASE_IMPONIBLE, MONTO_IMPTO, IMPORTE) "
+         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs,
+         {{cbte, -100, u"Subtotal"_qs, QVariant(), QVariant(), u"0"_qs, u"1000"_qs, u"210"_qs, u"1210"_qs},
+          {cbte, 0, u"Total"_qs, QVariant(), QVariant(), u"0"_qs, u"1000"_qs, u"210"_qs, u"1210"_qs},
+          {cbte, 100, u"IVA 21%"_qs, 17, 1, u"21"_qs, u"1000"_qs, u"210"_qs, u"210"_qs}});
+}
+
+} // namespace PurchasesSchemaDetail
+
+void AddPurchasesMigrations(Migrations& migrations)
+{
+    MigrationStep step;
+    step.version = 1;
+    step.addedColumns = {{&Tables::CbtePie(), u"DEL"_qs}};
+    // The duplicate check looks a provider's number up among its vouchers.
+    step.statements = {u"CREATE INDEX CBTES_ENTIDAD_NRO ON CBTES (ID, CBTE_NRO)"_qs};
+    step.code = [](Database& database) {
+        PurchasesSchemaDetail::insertDefinitions(database);
+        PurchasesSchemaDetail::insertProviders(database);
+    };
+    migrations.add(u"purchases"_qs, {step});
+}

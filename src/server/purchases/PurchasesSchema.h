@@ -1,0 +1,27 @@
+#pragma once
+
+class Migrations;
+
+// The provider vouchers' definitions, numbers and demo.
+namespace PurchasesDemo {
+inline constexpr int InvoiceProcess = 16;         // provider invoice
+inline constexpr int FiscalReceiptProcess = 98;   // fiscal receipt of a provider
+inline constexpr int NonFiscalReceiptProcess = 99;
+inline constexpr int InvoiceDefinition = 16;      // the definitions carry their process's number
+inline constexpr int FiscalReceiptDefinition = 98;
+inline constexpr int NonFiscalReceiptDefinition = 99;
+inline constexpr int FiscalReceiptType = 27;
+inline constexpr int NonFiscalType = 14;
+inline constexpr int ProviderAccountType = 401;
+// Providers: 1 the registered VAT payer of the persons' demo (with a
+// previous printed invoice and its CAI), then a small taxpayer, an exempt
+// one and one not responsible for VAT.
+inline constexpr int DistribuidoraDelSur = 1;
+// The CAI of the demo's previous invoice of provider 1 (0003-00001234-A).
+inline constexpr const char16_t* PreviousCai = u"71234567890123";
+} // namespace PurchasesDemo
+
+// Module "purchases": hand-typed footer rows (CBTE_PIE.DEL), the index the
+// duplicate check reads, and the demo above. Runs after the invoice module
+// (it uses the STOCK_OPERACION property).
+void AddPurchasesMigrations(Migrations& migrations);
