@@ -29,6 +29,7 @@
 #include "qntrcli/fiscal/uCierreFiscal.h"
 #include "qntrcli/persons/PersonsMenuActions.h"
 #include "qntrcli/reports/ReportsMenuActions.h"
+#include "qntrcli/purchases/PurchasesWindowClasses.h"
 #include "qntrcli/sales/SalesWindowClasses.h"
 #include "qntrcli/vouchers/uCbteVencVEP.h"
 #include "qntrcli/persons/UserAdministration.h"
@@ -91,6 +92,7 @@ ClientStartup::ClientStartup(const QString& settingsFile)
     RegisterPersonsMenuActions();
     RegisterCreditMenuActions();
     RegisterSalesWindowClasses();
+    RegisterPurchasesWindowClasses();
     RegisterVouchersMenuActions();
     // The legal voucher reads its article and plan when the menu opens it.
     SetLegalVoucherSources({[](int PrcID, int Kind) { return GetCbteService().GetPrcFilterIds(PrcID, Kind); },

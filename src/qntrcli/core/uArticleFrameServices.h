@@ -25,6 +25,8 @@ public:
     virtual void SetCaption(const QString& Caption) = 0;
     // 0 articles, 1 base price list, 2 a provider's articles.
     virtual void SetSearchMode(int SearchMode) = 0;
+    // The provider whose articles search mode 2 offers.
+    virtual void SetProvID(int ProvID) = 0;
     virtual void SetFecha(TDateTime Fecha) = 0;
     virtual void SetDepID(int DepID) = 0;
     // Empty or Null: no filter; a group; an array of groups.

@@ -556,16 +556,7 @@ void TdlgCliCbteDetArt::writeStockMovement()
             }
         }
     }
-    double total = 0;
-    TClientDataSet all;
-    all.CloneCursor(&moves, true);
-    for (all.First(); !all.Eof(); all.Next())
-        total += field(all, "CANT_MOV")->AsFloat();
-    const double cant = field(line, "CANT")->AsFloat();
-    if (std::abs(cant - std::abs(total)) > 0.00005) {
-        pcDatos->setCurrentWidget(tsSeriales);
-        RaiseCliErrorFmt(QStringLiteral("Debe seleccionar un total de %s Nros. de Serie."), {field(line, "CANT")->AsString()});
-    }
+    CheckSerialCount(tsSeriales);
 }
 
 void TdlgCliCbteDetArt::CancelData()

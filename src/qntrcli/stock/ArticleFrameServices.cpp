@@ -24,6 +24,7 @@ public:
     QWidget* Widget() const override { return m_frame; }
     void SetCaption(const QString& Caption) override { m_frame->lbArticulo->setText(Caption); }
     void SetSearchMode(int SearchMode) override { m_frame->SearchMode = SearchMode; }
+    void SetProvID(int ProvID) override { m_frame->ProvID = ProvID; }
     void SetFecha(TDateTime Fecha) override { m_frame->Fecha = Fecha; }
     void SetDepID(int DepID) override { m_frame->DepID = DepID; }
     void SetFilterArtGrpID(const Variant& Groups) override { m_frame->FilterArtGrpID = Groups; }

@@ -37,6 +37,7 @@ void TFrmImpuesto::SetImptoID(int ID)
 {
     if (ID == m_imptoID)
         return;
+    m_clasifParent2 = false;
     fetch(ID);
     FireChange();
 }
@@ -62,6 +63,7 @@ bool TFrmImpuesto::SelectImpto()
     m_impuesto = result[1].toString();
     m_alicuota = result[2].toCurrency();
     m_montoImpto = result[3].toCurrency();
+    m_clasifParent2 = result.count() > 4 && result[4].toInt() == 1;
     ShowChosen(QString::number(m_imptoID), m_impuesto);
     return true;
 }
@@ -74,6 +76,7 @@ void TFrmImpuesto::CodeEnter(const QString& Typed)
     if (!ok)
         RaiseCliError(QStringLiteral("\"%1\" no es un número de impuesto: ingrese el número del impuesto.").arg(Typed));
     m_imptoID = -1;
+    m_clasifParent2 = false;
     fetch(id);
     if (m_imptoID <= 0 && SelectImpto())
         fetch(m_imptoID);

@@ -20,6 +20,9 @@ public:
     Currency Alicuota() const { return m_alicuota; }
     Currency MontoImpto() const { return m_montoImpto; }
     QString Impuesto() const { return m_impuesto; }
+    // The tax was picked from the tax list and its class hangs under class 2
+    // (a perception); false for a tax typed by its id.
+    bool ClasifParent2() const { return m_clasifParent2; }
 
     // Fetches the tax unless it is the one loaded; OnChange follows.
     void SetImptoID(int ID);
@@ -49,4 +52,5 @@ private:
     Currency m_alicuota;
     Currency m_montoImpto;
     QString m_impuesto;
+    bool m_clasifParent2 = false;
 };

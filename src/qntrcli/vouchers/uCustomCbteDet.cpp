@@ -18,6 +18,8 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 
 namespace CustomCbteDetUnit {
 
@@ -285,6 +287,23 @@ void TdlgCustomCbteDet::CalcDetalleArt(Currency PorcDtoRgo, Currency ImpDtoRgo)
 void TdlgCustomCbteDet::CalcDetalleProv(int ProvID, bool NoFactor, Currency PorcDtoRgo, Currency ImpDtoRgo, bool Flag)
 {
     CalcDetalle(2, ProvID, -1, PorcDtoRgo, ImpDtoRgo, NoFactor, Flag);
+}
+
+void TdlgCustomCbteDet::CheckSerialCount(QWidget* SerialsTab)
+{
+    TFBClientDataSet& line = *DataSet();
+    double total = 0;
+    TClientDataSet moves;
+    moves.CloneCursor(MDC().tbStockMov, true);
+    for (moves.First(); !moves.Eof(); moves.Next())
+        total += moves.FieldByName(QStringLiteral("CANT_MOV"))->AsFloat();
+    const double cant = line.FieldByName(QStringLiteral("CANT"))->AsFloat();
+    if (std::abs(cant - std::abs(total)) <= 0.00005)
+        return;
+    if (SerialsTab)
+        pcDatos->setCurrentWidget(SerialsTab);
+    RaiseCliErrorFmt(QStringLiteral("Debe seleccionar un total de %s Nros. de Serie."),
+                     {line.FieldByName(QStringLiteral("CANT"))->AsString()});
 }
 
 void TdlgCustomCbteDet::PostData()

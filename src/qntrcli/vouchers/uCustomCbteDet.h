@@ -59,6 +59,10 @@ public:
     void CalcDetalleProv(int ProvID, bool NoFactor, Currency PorcDtoRgo, Currency ImpDtoRgo, bool Flag);
 
     void SetArtConImptos(bool Value) { ArtConImptos = Value; }
+    // A serial article's line moves exactly its quantity in serial numbers:
+    // otherwise SerialsTab is shown and "Debe seleccionar un total de %s
+    // Nros. de Serie." is raised.
+    void CheckSerialCount(QWidget* SerialsTab);
     // The article frame's change event.
     void ArticuloChanged(bool Valid);
 

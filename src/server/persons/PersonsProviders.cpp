@@ -424,7 +424,15 @@ QList<std::shared_ptr<const ProviderDecl>> PersonSingleObjectProviders()
             .param(u"SYS_ID")
             .readOnly()
             .build(),
-        role(u"prProveedor", Tables::Proveedores(), u"PROVEEDORES").readOnly().build(),
+        // What a provider's voucher writes of it as its counterparty.
+        role(u"prProveedor", Tables::Proveedores(), u"PROVEEDORES")
+            .join(u"LEFT JOIN IVA_CLASIF IVA_CLASIF ON IVA_CLASIF.IVA_CLASIF_ID = PERSONAS.IVA_CLASIF_ID")
+            .show(Tables::Personas(), u"PERSONAS", {u"DOC_TIPO_ID", u"NRO_DOC"})
+            .show(Tables::IvaClasif(), u"IVA_CLASIF", {u"IVA_CLASIF"})
+            .computed(u"NRO_TEL", defaultPhoneOf(u"PROVEEDORES.PER_ID"), ftString, 41)
+            .computed(u"MAIL", defaultMailOf(u"PROVEEDORES.PER_ID"), ftString, 100)
+            .readOnly()
+            .build(),
         whole(u"prPerBancos", Tables::PerBancos(), u"PER_BANCO")
             .computed(u"CTA_NRO", u"PER_BANCO.NRO_CTA", ftString, 30)
             .join(u"LEFT JOIN BANCOS BANCOS ON BANCOS.BCO_ID = PER_BANCO.BCO_ID "

@@ -1,6 +1,5 @@
 #include "server/vouchers/PricingFooter.h"
 
-#include "common/Conversions.h"
 #include "common/Exceptions.h"
 #include "server/vouchers/PricingArithmetic.h"
 
@@ -97,17 +96,6 @@ FooterRow sumRow(int order, const QString& text, Currency importe, Currency net)
 } // namespace PricingFooterDetail
 
 using namespace PricingFooterDetail;
-
-QString GlobalRowCaption(Currency percent)
-{
-    const Currency shown = percent.roundedHalfAwayFromZero(2);
-    const auto number = [](Currency value) { return FloatToStr(value.toLongDouble(), FormatSettings()); };
-    if (shown.isZero())
-        return QStringLiteral(" Dto/Rgo %1%").arg(number(shown));
-    if (shown > Currency())
-        return QStringLiteral(" Recargo %1%").arg(number(shown));
-    return QStringLiteral(" Descuento %1%").arg(number(-shown));
-}
 
 FooterLine FooterLineOf(const PricedLine& line, int cantDec)
 {

@@ -34,6 +34,7 @@
 // decimals, half away from zero.
 
 #include "common/Currency.h"
+#include "common/DtoRgoCaption.h"
 #include "server/vouchers/PricingRules.h"
 
 #include <QList>
@@ -85,5 +86,3 @@ FooterRow PerceptionRow(const QList<FooterRow>& rows, Currency rate, std::option
 // The voucher's amount: the total plus the perception rows (NRO_ORDEN 1).
 Currency FooterAmount(const QList<FooterRow>& rows);
 
-// " Descuento 5%", " Recargo 2,5%", " Dto/Rgo 0%".
-QString GlobalRowCaption(Currency percent);

@@ -1,8 +1,10 @@
-#include "server/vouchers/PricingArithmetic.h"
+#include "common/CurrencyArithmetic.h"
 
 #include "common/Exceptions.h"
 
-namespace PricingArithmeticDetail {
+#include <limits>
+
+namespace CurrencyArithmeticDetail {
 
 using Wide = __int128;
 
@@ -38,9 +40,9 @@ Currency ratioRounded(Wide numerator, Wide denominator, int decimals)
     return Currency::fromRaw(qint64(raw));
 }
 
-} // namespace PricingArithmeticDetail
+} // namespace CurrencyArithmeticDetail
 
-using namespace PricingArithmeticDetail;
+using namespace CurrencyArithmeticDetail;
 
 Currency MultiplyRounded(Currency a, Currency b, int decimals)
 {

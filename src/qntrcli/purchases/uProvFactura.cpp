@@ -1,0 +1,836 @@
+#include "qntrcli/purchases/uProvFactura.h"
+
+#include "common/Exceptions.h"
+#include "midas/ClientDataSet.h"
+#include "midas/DataLink.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "midas/Params.h"
+#include "qntrcli/core/uAppToolsControls.h"
+#include "qntrcli/core/uBzoCtaServices.h"
+#include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/uDBDialogs.h"
+#include "qntrcli/core/uStyles.h"
+#include "qntrcli/core/uValoresFrameServices.h"
+#include "qntrcli/datamodules/uBizCli.h"
+#include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/datamodules/uMDR.h"
+#include "qntrcli/persons/uFrameProveedor.h"
+#include "qntrcli/purchases/uProvCbteDetNew.h"
+#include "qntrcli/purchases/uProvImptos.h"
+#include "qntrcli/vouchers/uComprobanteAPI.h"
+#include "qntrcli/vouchers/uFrameDtoRgo.h"
+#include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/DBTextEdits.h"
+#include "vcl/ExceptionHandler.h"
+#include "vcl/Memos.h"
+#include "vcl/MessageDialogs.h"
+#include "vcl/ModalResult.h"
+#include "vcl/PageControl.h"
+#include "vcl/StdControls.h"
+#include "vcl/TextEdits.h"
+#include "vcl/grid/GridMouse.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFont>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QToolBar>
+
+namespace ProvFacturaUnit {
+
+constexpr int InvoicePrc = 16;
+constexpr int FiscalReceiptPrc = 98;
+constexpr int NonFiscalReceiptPrc = 99;
+constexpr int GoodsGroup = 2;
+constexpr int EntryDeposits = 1;
+constexpr int FixedFundAccounts = 104;
+constexpr int EfectivoValTipo = 1;
+constexpr int CuentaCorriente = 2;
+const QString PriceFormat = QStringLiteral("$ ,0.0000;$-,0.0000");
+const QString kBreak = QStringLiteral("\r\r\n");
+
+TField* fieldOf(const TClientDataSet& dataSet, const char* name) { return dataSet.FieldByName(QLatin1String(name)); }
+
+bool isEditing(const TClientDataSet& dataSet) { return dataSet.State() == dsEdit || dataSet.State() == dsInsert; }
+
+GridColumn column(const char* name, const QString& caption = {}, bool visible = true,
+                  TcxSummaryKind footer = TcxSummaryKind::skNone)
+{
+    GridColumn made;
+    made.fieldName = QString::fromLatin1(name);
+    made.caption = caption;
+    made.visible = visible;
+    made.footerSummary = footer;
+    return made;
+}
+
+TDataSource* source(TdlgProvFactura& dialog, const QString& name, TClientDataSet* dataSet)
+{
+    auto* made = dialog.CreateComponent<TDataSource>(name, &dialog);
+    made->SetDataSet(dataSet);
+    return made;
+}
+
+TAction* action(TdlgProvFactura& dialog, const QString& name, const QString& caption, const QKeySequence& key)
+{
+    TAction* made = dialog.CreateAction(name, caption);
+    made->SetShortCut(key);
+    return made;
+}
+
+QLabel* label(QWidget* parent, const QString& caption, QWidget* buddy)
+{
+    auto* made = new QLabel(caption, parent);
+    made->setBuddy(buddy);
+    return made;
+}
+
+TMDL& mdl()
+{
+    if (TMDL* module = TCustomDM::Find<TMDL>())
+        return *module;
+    throw Exception(QStringLiteral("El módulo de datos TMDL no está disponible."));
+}
+
+TFBClientDataSet& list(const char* name) { return *mdl().List(QLatin1String(name)); }
+
+template <class Edit>
+Edit* bound(TdlgProvFactura& dialog, const QString& name, QWidget* parent, TDataSource* source, const char* fieldName)
+{
+    auto* edit = dialog.CreateComponent<Edit>(name, parent);
+    edit->DataBinding()->SetDataSource(source);
+    edit->DataBinding()->SetDataField(QLatin1String(fieldName));
+    return edit;
+}
+
+} // namespace ProvFacturaUnit
+
+TdlgProvFactura::TdlgProvFactura(QWidget* owner)
+    : TdlgCustomCbteProv(owner)
+    , m_pie(MDC())
+{
+    createHeader();
+    createLines();
+    createFooter();
+    createActions();
+}
+
+TdlgProvFactura::~TdlgProvFactura()
+{
+    releaseLineDefaults();
+    if (m_depositsOpen)
+        if (TMDL* module = TCustomDM::Find<TMDL>())
+            module->ClosePcUsrDepositos();
+}
+
+// ---- creation ---------------------------------------------------------------------
+
+void TdlgProvFactura::createHeader()
+{
+    using namespace ProvFacturaUnit;
+    dsCbte = source(*this, QStringLiteral("dsCbte"), nullptr);
+    edFecIngr = bound<TDBDateEdit>(*this, QStringLiteral("edFecIngr"), pnlHeader, dsCbte, "FEC_INGRESO");
+    dsPcUsrDepositos = source(*this, QStringLiteral("dsPcUsrDepositos"), &list("tbPcUsrDepositos"));
+    cbDepositos = CreateComponent<TLookupComboBox>(QStringLiteral("cbDepositos"), pnlHeader);
+    cbDepositos->SetListSource(dsPcUsrDepositos);
+    cbDepositos->SetKeyFieldNames(QStringLiteral("DEP_ID"));
+    cbDepositos->SetListFieldNames(QStringLiteral("DEP_DSCR"));
+    chkRegFiscal = bound<TDBCheckBox>(*this, QStringLiteral("chkRegFiscal"), pnlHeader, dsCbte, "REGISTRO_FISCAL");
+    chkRegFiscal->setText(QStringLiteral("Afecta IVA Compras"));
+    chkCbteElectr = bound<TDBCheckBox>(*this, QStringLiteral("chkCbteElectr"), pnlHeader, dsCbte, "CBTE_ELECTR");
+    chkCbteElectr->setText(QStringLiteral("Comprobante electrónico"));
+    dsAfipCbteTipos = source(*this, QStringLiteral("dsAfipCbteTipos"), &list("tbAfipCbteTipos"));
+    cbAfipCbteTipos =
+        bound<TDBLookupComboBox>(*this, QStringLiteral("cbAfipCbteTipos"), pnlHeader, dsCbte, "AFIP_CBTETIPO_ID");
+    cbAfipCbteTipos->SetListSource(dsAfipCbteTipos);
+    cbAfipCbteTipos->SetKeyFieldNames(QStringLiteral("AFIP_CBTETIPO_ID"));
+    cbAfipCbteTipos->SetListFieldNames(QStringLiteral("AFIP_CBTE_DSCR;AFIP_CBTETIPO_ID"));
+    cbAfipCbteTipos->SetListColumnCaptions({QStringLiteral("Comprobante"), QStringLiteral("Cod.")});
+    edCodAfipCbteTipos =
+        bound<TDBTextEdit>(*this, QStringLiteral("edCodAfipCbteTipos"), pnlHeader, dsCbte, "AFIP_CBTETIPO_ID");
+    edCodAfipCbteTipos->setMaxLength(3);
+    edCodAfipCbteTipos->setMaximumWidth(48);
+    edNroCbte = bound<TDBTextEdit>(*this, QStringLiteral("edNroCbte"), pnlHeader, dsCbte, "NRO_CBTE");
+    frmCtaFF = CreateCuentaFrame(pnlHeader, QStringLiteral("frmCtaFF"));
+
+    auto* grid = qobject_cast<QGridLayout*>(pnlHeader->layout());
+    const int row = grid->rowCount();
+    grid->addWidget(label(pnlHeader, QStringLiteral("Depósito : "), cbDepositos), row, 0);
+    grid->addWidget(cbDepositos, row, 1);
+    grid->addWidget(label(pnlHeader, QStringLiteral("Fec. Ingr. :"), edFecIngr), row, 2);
+    grid->addWidget(edFecIngr, row, 3);
+    auto* afip = new QHBoxLayout;
+    afip->addWidget(edCodAfipCbteTipos);
+    afip->addWidget(cbAfipCbteTipos, 1);
+    grid->addWidget(label(pnlHeader, QStringLiteral("Cbte.Tipo :"), cbAfipCbteTipos), row + 1, 0);
+    grid->addLayout(afip, row + 1, 1);
+    grid->addWidget(label(pnlHeader, QStringLiteral("Nro. Ext. :"), edNroCbte), row + 1, 2);
+    grid->addWidget(edNroCbte, row + 1, 3);
+    auto* flags = new QHBoxLayout;
+    flags->addWidget(chkRegFiscal);
+    flags->addWidget(chkCbteElectr);
+    flags->addStretch(1);
+    grid->addLayout(flags, row + 2, 1);
+    if (frmCtaFF) {
+        frmCtaFF->lbCuenta()->setText(QStringLiteral("Fondo Fijo :"));
+        grid->addWidget(frmCtaFF, row + 3, 0, 1, 2);
+    }
+
+    QObject::connect(cbCondVta, &QComboBox::activated, this, [this] { cbCondVtaPropertiesEditValueChanged(); });
+    QObject::connect(chkCbteElectr, &QCheckBox::clicked, this, [this] { chkCbteElectrChanged(); });
+    QObject::connect(cbAfipCbteTipos, &QComboBox::activated, this, [this] { cbAfipCbteTiposChanged(); });
+    edCodAfipCbteTipos->installEventFilter(this);
+}
+
+void TdlgProvFactura::createLines()
+{
+    using namespace ProvFacturaUnit;
+    TMDC& mdc = MDC();
+    auto* area = qobject_cast<QBoxLayout*>(ClientArea()->layout());
+    auto* lines = new QWidget(ClientArea());
+    lines->setObjectName(QStringLiteral("pnlCbteDet"));
+    auto* layout = new QVBoxLayout(lines);
+    layout->setContentsMargins(0, 0, 0, 0);
+    barCbteDet = new QToolBar(lines);
+    barCbteDet->setObjectName(QStringLiteral("barCbteDet"));
+    layout->addWidget(barCbteDet);
+    dsCbteDet = source(*this, QStringLiteral("dsCbteDet"), mdc.tbCbteDet);
+    tvCbteDet = CreateComponent<GridTableView>(QStringLiteral("tvCbteDet"), lines);
+    tvCbteDet->SetDataSource(dsCbteDet);
+    const TcxSummaryKind sum = TcxSummaryKind::skSum;
+    tvCbteDet->SetColumns({
+        column("COD_ART"), column("DESCRIPCION"), column("CANT"),
+        column("PR_NETO", QStringLiteral("Precio Neto")), column("PR_FINAL", QStringLiteral("Precio Final")),
+        column("PORC_DTO_RGO", QStringLiteral("Porc. Dto/Rgo")),
+        column("IMP_DTO_RGO", QStringLiteral("Imp. Dto/Rgo"), true, sum),
+        column("PR_FINAL_DR", QStringLiteral("Precio Unit. Total")),
+        column("IMPORTE", QStringLiteral("SubTotal"), true, sum),
+        column("PR_NETO_DR", QStringLiteral("Precio Unit. Neto"), false),
+        column("PR_NETO_TOTAL", QStringLiteral("Precio Neto Total"), false),
+        column("PR_FINAL_TOTAL", QStringLiteral("Precio Final Total"), false),
+        column("PR_NETO_DET_DR", QString(), false), column("PR_FINAL_DET_DR", QString(), false),
+        column("PR_NETO_DET_DR_TOTAL", QString(), false), column("PR_FINAL_DET_DR_TOTAL", QString(), false),
+        column("DEP_ID", QStringLiteral("DepID"), false),
+    });
+    tvCbteDet->SetFooterVisible(true);
+    tvCbteDet->SetColumnAutoWidth(true);
+    layout->addWidget(tvCbteDet, 1);
+    area->insertWidget(1, lines, 3);
+    for (const char* price : {"PR_NETO", "PR_FINAL", "IMP_DTO_RGO", "PR_NETO_DR", "PR_FINAL_DR", "PR_NETO_DET_DR",
+                              "PR_FINAL_DET_DR"})
+        if (TField* f = mdc.tbCbteDet->FindField(QLatin1String(price)))
+            f->SetDisplayFormat(PriceFormat);
+}
+
+void TdlgProvFactura::createFooter()
+{
+    using namespace ProvFacturaUnit;
+    TMDC& mdc = MDC();
+    auto* footer = new QWidget(ClientArea());
+    footer->setObjectName(QStringLiteral("pnlCbtePie"));
+    auto* layout = new QVBoxLayout(footer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    dsCbtePie = source(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie);
+    tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), footer);
+    tvCbtePie->SetDataSource(dsCbtePie);
+    tvCbtePie->SetColumns({column("TEXTO", QStringLiteral("Texto")), column("Total", QStringLiteral("Total"))});
+    tvCbtePie->SetColumnAutoWidth(true);
+    layout->addWidget(tvCbtePie, 1);
+    btnImptosPerceps = new QPushButton(QStringLiteral("Impuestos/Percepc. :"), footer);
+    btnImptosPerceps->setObjectName(QStringLiteral("btnImptosPerceps"));
+    layout->addWidget(btnImptosPerceps);
+    pnlImporte = new QWidget(footer);
+    pnlImporte->setObjectName(QStringLiteral("pnlImporte"));
+    auto* amount = new QHBoxLayout(pnlImporte);
+    amount->setContentsMargins(0, 0, 0, 0);
+    edImporte = bound<TDBTextEdit>(*this, QStringLiteral("edImporte"), pnlImporte, dsCbte, "IMPORTE");
+    edImporte->SetReadOnly(true);
+    edImporte->setFocusPolicy(Qt::NoFocus);
+    auto* caption = label(pnlImporte, QStringLiteral("Importe :"), edImporte);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    edImporte->setFont(bold);
+    amount->addWidget(caption);
+    amount->addWidget(edImporte, 1);
+    layout->addWidget(pnlImporte);
+    ClientArea()->layout()->addWidget(footer);
+
+    pnlCAE = new QWidget(ClientArea());
+    pnlCAE->setObjectName(QStringLiteral("pnlCAE"));
+    auto* cae = new QHBoxLayout(pnlCAE);
+    cae->setContentsMargins(0, 0, 0, 0);
+    edNroCae = bound<TDBTextEdit>(*this, QStringLiteral("edNroCae"), pnlCAE, dsCbte, "CAE");
+    edVencCae = bound<TDBDateEdit>(*this, QStringLiteral("edVencCae"), pnlCAE, dsCbte, "CAE_FEC_VENC");
+    lbNroCae = label(pnlCAE, QStringLiteral("CAE/CAI : "), edNroCae);
+    cae->addWidget(lbNroCae);
+    cae->addWidget(edNroCae, 1);
+    cae->addWidget(label(pnlCAE, QStringLiteral("Venc CAE/CAI : "), edVencCae));
+    cae->addWidget(edVencCae);
+    pnlDtoRgo = new QWidget(pnlCAE);
+    pnlDtoRgo->setObjectName(QStringLiteral("pnlDtoRgo"));
+    auto* discount = new QHBoxLayout(pnlDtoRgo);
+    discount->setContentsMargins(0, 0, 0, 0);
+    frmDtoRgo = CreateComponent<TfrmDtoRgo>(QStringLiteral("frmDtoRgo"), pnlDtoRgo);
+    discount->addWidget(label(pnlDtoRgo, QStringLiteral("Descuento/Recargo :"), frmDtoRgo));
+    discount->addWidget(frmDtoRgo);
+    cae->addWidget(pnlDtoRgo);
+    ClientArea()->layout()->addWidget(pnlCAE);
+
+    barValores = new QToolBar(this);
+    barValores->setObjectName(QStringLiteral("barValores"));
+}
+
+void TdlgProvFactura::createActions()
+{
+    using ProvFacturaUnit::action;
+    acInsert = action(*this, QStringLiteral("acInsert"), QStringLiteral("Agregar"), QKeySequence(Qt::Key_Insert));
+    acEdit = action(*this, QStringLiteral("acEdit"), QStringLiteral("Modificar"), QKeySequence(Qt::Key_F2));
+    acDelete = action(*this, QStringLiteral("acDelete"), QStringLiteral("Eliminar"),
+                      QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    acInsertImptosPerceps = action(*this, QStringLiteral("acInsertImptosPerceps"),
+                                   QStringLiteral("Impuestos/Percepc. :"), QKeySequence());
+    acInsertVal = action(*this, QStringLiteral("acInsertVal"), QStringLiteral("Agregar valor"),
+                         QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    acEditVal = action(*this, QStringLiteral("acEditVal"), QStringLiteral("Modificar valor"),
+                       QKeySequence(Qt::CTRL | Qt::Key_F2));
+    acDelVal = action(*this, QStringLiteral("acDelVal"), QStringLiteral("Eliminar valor"),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
+    acInsertEfvo = action(*this, QStringLiteral("acInsertEfvo"), QStringLiteral("Efectivo"),
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Insert));
+    acValView = action(*this, QStringLiteral("acValView"), QStringLiteral("Ver valor"),
+                       QKeySequence(Qt::ALT | Qt::Key_Return));
+    acViewNavBar = action(*this, QStringLiteral("acViewNavBar"), QStringLiteral("Mostrar tipos de valores"),
+                          QKeySequence(Qt::Key_F11));
+    acValFocus = action(*this, QStringLiteral("acValFocus"), QStringLiteral("Tipos de valores"),
+                        QKeySequence(Qt::Key_F4));
+
+    acInsert->SetOnExecute([this](TAction&) { acInsertExecute(); });
+    acEdit->SetOnExecute([this](TAction&) { acEditExecute(); });
+    acDelete->SetOnExecute([this](TAction&) { acDeleteExecute(); });
+    acInsertImptosPerceps->SetOnExecute([this](TAction&) { acInsertImptosPercepsExecute(); });
+    acInsertVal->SetOnExecute([this](TAction&) { acInsertValExecute(); });
+    acEditVal->SetOnExecute([this](TAction&) { acEditValExecute(); });
+    acDelVal->SetOnExecute([this](TAction&) { acDelValExecute(); });
+    acInsertEfvo->SetOnExecute([this](TAction&) { acInsertEfvoExecute(); });
+    acValView->SetOnExecute([this](TAction&) { acValViewExecute(); });
+    acViewNavBar->SetOnExecute([this](TAction&) { acViewNavBarExecute(); });
+    acValFocus->SetOnExecute([this](TAction&) { acValFocusExecute(); });
+
+    acInsert->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(frmProveedor->ProvID() > 0); });
+    for (TAction* lineAction : {acEdit, acDelete, acInsertImptosPerceps})
+        lineAction->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(hasLines()); });
+    acInsertVal->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(!valoresReadOnly()); });
+    for (TAction* valueAction : {acEditVal, acDelVal})
+        valueAction->SetOnUpdate(
+            [this](TAction& Sender) { Sender.SetEnabled(!valoresReadOnly() && !frmValores->IsEmpty()); });
+    acInsertEfvo->SetOnUpdate([this](TAction& Sender) {
+        const TFBClientDataSet* cbte = DataSet();
+        Sender.SetEnabled(FEfvoEnabled && !valoresReadOnly() && cbte && cbte->Active()
+                          && cbte->FieldByName(QStringLiteral("IMPORTE"))->AsCurrency() > Currency());
+    });
+
+    for (TAction* lineAction : {acInsert, acEdit, acDelete})
+        barCbteDet->addAction(lineAction);
+    for (TAction* valueAction : {acInsertVal, acEditVal, acDelVal})
+        barValores->addAction(valueAction);
+    barValores->addSeparator();
+    barValores->addAction(acInsertEfvo);
+    QObject::connect(btnImptosPerceps, &QPushButton::clicked, this, [this] { acInsertImptosPerceps->Execute(); });
+}
+
+void TdlgProvFactura::FormCreate()
+{
+    using namespace ProvFacturaUnit;
+    TdlgCustomCbteProv::FormCreate();
+    TMDC& mdc = MDC();
+    TTabSheet* totales = pcCbteFooter()->Pages().value(0);
+    auto* valores = new QVBoxLayout(totales);
+    valores->addWidget(barValores);
+    frmValores = CreateValoresFrame(totales, QStringLiteral("frmValores"));
+    if (frmValores) {
+        valores->addWidget(frmValores->Widget(), 1);
+        // Enter in the value types inserts a value of the type: it covers the voucher's amount.
+        frmValores->OnBeforeInsert = [this](IValoresFrame& Sender) {
+            Sender.SetImporteCbte(DataSet()->FieldByName(QStringLiteral("IMPORTE"))->AsCurrency());
+        };
+    }
+    for (GridTableView* grid : {tvCbteDet, tvCbtePie})
+        ApplyGridStyles(*grid);
+    WireGridMouse(*tvCbteDet);
+
+    SetDataSet(mdc.tbCbte);
+    DetDataSet = mdc.tbCbteDet;
+    dsCbte->SetDataSet(mdc.tbCbte);
+    frmProveedor->OnBeforeChange = [this](TfrmProveedor&) { ProveedorBeforeChange(); };
+    OnProveedorChange = [this](TdlgCustomCbteProv&) { ProveedorChanged(); };
+    if (frmCtaFF) {
+        frmCtaFF->SetCtaTipoFilter(FixedFundAccounts);
+        frmCtaFF->SetAllowClear(true);
+    }
+    frmDtoRgo->OnBeforeDtoRgo = [this] { frmDtoRgo->CantDec = GetCantDec(); };
+    frmDtoRgo->OnAfterDtoRgo = [this] { DtoRgoChanged(); };
+    frmDtoRgo->OnAfterDelDtoRgo = [this] { DtoRgoChanged(); };
+    SetFullWorkArea(true);
+}
+
+void TdlgProvFactura::SetParams(const Variant& Params)
+{
+    TdlgCustomCbteProv::SetParams(Params);
+    PrcID = GetParam(Params, 2, PrcID).toInt();
+}
+
+void TdlgProvFactura::InitForm()
+{
+    TdlgCustomCbteProv::InitForm();
+    cbAfipCbteTipos->SetEditValue(Variant::null());
+    // A process that configures no types offers none.
+    ProvFacturaUnit::mdl().CloseAfipCbteTipos();
+    ProvFacturaUnit::mdl().OpenAfipCbteTipos(PrcID);
+}
+
+// ---- opening ------------------------------------------------------------------------
+
+void TdlgProvFactura::openDepositos()
+{
+    using namespace ProvFacturaUnit;
+    cbDepositos->SetEditValue(Variant::null());
+    cbDepositos->setEnabled(true);
+    mdl().OpenPcUsrDepositosByPerfil(EntryDeposits, true);
+    m_depositsOpen = true;
+    TFBClientDataSet& deposits = list("tbPcUsrDepositos");
+    if (!deposits.Active() || deposits.IsEmpty())
+        return;
+    cbDepositos->SetEditValue(deposits.FieldByName(QStringLiteral("DEP_ID"))->Value());
+    if (deposits.RecordCount() == 1)
+        cbDepositos->setEnabled(false);
+}
+
+void TdlgProvFactura::initValores()
+{
+    if (!frmValores)
+        return;
+    frmValores->SetToolBar(barValores);
+    frmValores->SetReadOnly(true);
+    frmValores->SetCtaDstID(GetCtaCajeroId());
+    frmValores->OpenData(PrcID);
+    frmValores->SetImporteCbte(DataSet()->FieldByName(QStringLiteral("IMPORTE"))->AsCurrency());
+    frmValores->SetBzoID(CbteDef->BzoID);
+    frmValores->SetID(EntidadID);
+    frmValores->SetPerID(-1);
+    FEfvoEnabled = frmValores->HasValTipo(ProvFacturaUnit::EfectivoValTipo);
+    frmValores->SetReadOnly(!TieneValores());
+}
+
+void TdlgProvFactura::applyProcess()
+{
+    using namespace ProvFacturaUnit;
+    const bool receipt = PrcID == FiscalReceiptPrc || PrcID == NonFiscalReceiptPrc;
+    btnImptosPerceps->setVisible(!receipt);
+    pnlImporte->setVisible(!receipt);
+    lbNroCae->setVisible(PrcID != NonFiscalReceiptPrc);
+    edNroCae->setVisible(PrcID != NonFiscalReceiptPrc);
+    pnlDtoRgo->setVisible(PrcID != NonFiscalReceiptPrc);
+}
+
+void TdlgProvFactura::nameLinesAfterHeader()
+{
+    if (m_lineDefaultsSet)
+        return;
+    // While the voucher is open each new line names it; the module's own defaults run first.
+    TFBClientDataSet& lines = *MDC().tbCbteDet;
+    m_lineDefaults = lines.OnNewRecord;
+    m_lineDefaultsSet = true;
+    lines.OnNewRecord = [this](TClientDataSet& line) {
+        if (m_lineDefaults)
+            m_lineDefaults(line);
+        if (const TField* header = DataSet() ? DataSet()->FindField(QStringLiteral("CBTE_ID")) : nullptr)
+            line.FieldByName(QStringLiteral("CBTE_ID"))->SetValue(header->Value());
+    };
+}
+
+void TdlgProvFactura::releaseLineDefaults()
+{
+    if (!m_lineDefaultsSet)
+        return;
+    m_lineDefaultsSet = false;
+    if (TMDC* mdc = TCustomDM::Find<TMDC>())
+        mdc->tbCbteDet->OnNewRecord = std::move(m_lineDefaults);
+    m_lineDefaults = nullptr;
+}
+
+void TdlgProvFactura::BeforeShow()
+{
+    using namespace ProvFacturaUnit;
+    TMDC& mdc = MDC();
+    nameLinesAfterHeader();
+    if (frmCta)
+        frmCta->SetReadOnly(true);
+    if (frmCtaFF)
+        frmCtaFF->Clear();
+    mdc.tbCbte->Close();
+    mdc.tbCbte->Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(-1);
+    mdc.tbCbte->Open();
+    TdlgCustomCbteProv::BeforeShow();
+    memNota()->clear();
+    TFBClientDataSet& cbte = *DataSet();
+    if (!isEditing(cbte))
+        cbte.Edit();
+    // Lines hang from the header, which must name its definition before the first one.
+    fieldOf(cbte, "CBTEDEF_ID")->SetAsInteger(CbteDef->CbteDefID);
+    fieldOf(cbte, "CAE")->Clear();
+    fieldOf(cbte, "CAE_FEC_VENC")->Clear();
+    if (fieldOf(cbte, "REGISTRO_FISCAL")->IsNull())
+        fieldOf(cbte, "REGISTRO_FISCAL")->SetAsString(QStringLiteral("N"));
+    if (fieldOf(cbte, "CBTE_ELECTR")->IsNull())
+        fieldOf(cbte, "CBTE_ELECTR")->SetAsString(QStringLiteral("N"));
+    mdc.PrepareProvCbte();
+    pcCbteFooter()->Pages().value(0)->SetTabVisible(GetCondVtaId() != CuentaCorriente);
+    initValores();
+    openDepositos();
+    applyProcess();
+    if (fieldOf(cbte, "FEC_IMPUT")->IsNull())
+        fieldOf(cbte, "FEC_IMPUT")->SetValue(fieldOf(cbte, "FEC_EMISION")->Value());
+    edFecImput->setEnabled(true);
+    m_pie.CantDec = GetCantDec();
+    m_pie.MostrarImptos = PrcID == InvoicePrc;
+}
+
+void TdlgProvFactura::AfterShow()
+{
+    if (TMDC* mdc = TCustomDM::Find<TMDC>()) {
+        mdc->tbCbtePie->SetFilter(QString());
+        mdc->tbCbtePie->SetFiltered(false);
+    }
+    if (frmValores)
+        frmValores->CloseData();
+    if (TMDL* module = TCustomDM::Find<TMDL>()) {
+        module->CloseAfipCbteTipos();
+        module->ClosePcUsrDepositos();
+        m_depositsOpen = false;
+    }
+    if (TMDC* mdc = TCustomDM::Find<TMDC>())
+        mdc->tbCbte->Close();
+    releaseLineDefaults();
+    TdlgCustomCbteProv::AfterShow();
+}
+
+// ---- amounts ---------------------------------------------------------------------------
+
+bool TdlgProvFactura::hasLines() const
+{
+    const TFBClientDataSet* lines = MDC().tbCbteDet;
+    return lines->Active() && !lines->IsEmpty();
+}
+
+bool TdlgProvFactura::valoresReadOnly() const { return !frmValores || frmValores->ReadOnly(); }
+
+int TdlgProvFactura::GetDepID() const
+{
+    const Variant chosen = cbDepositos->EditValue();
+    return chosen.isEmptyOrNull() ? 0 : chosen.toInt();
+}
+
+bool TdlgProvFactura::PreciosConIva() const
+{
+    const TFBClientDataSet* cbte = DataSet();
+    return (PrcID == ProvFacturaUnit::InvoicePrc || PrcID == ProvFacturaUnit::FiscalReceiptPrc) && cbte
+           && cbte->Active() && cbte->FieldByName(QStringLiteral("DISCRIMINA_IVA"))->AsString() == u"N";
+}
+
+Currency TdlgProvFactura::linesNeto() const
+{
+    Currency net;
+    TClientDataSet rows;
+    rows.CloneCursor(MDC().tbCbteDet, true);
+    for (rows.First(); !rows.Eof(); rows.Next())
+        net += rows.FieldByName(QStringLiteral("PR_NETO_TOTAL"))->AsCurrency();
+    return net;
+}
+
+// ---- the provider ---------------------------------------------------------------------
+
+void TdlgProvFactura::ProveedorBeforeChange()
+{
+    using namespace ProvFacturaUnit;
+    if (frmCta)
+        frmCta->SetReadOnly(false);
+    if (!hasLines())
+        return;
+    if (AskWarning(QStringLiteral("El detalle del comprobante ha cambiado.") + kBreak +
+                   QStringLiteral("Si cambia de Proveedor se borrarán los artículos cargados.") + kBreak +
+                   QStringLiteral("¿Desea continuar?")) != mrYes)
+        Abort();
+    MDC().tbCbteDet->DeleteAll();
+    m_pie.RecalcPie(false);
+}
+
+void TdlgProvFactura::LoadUltCAI()
+{
+    using namespace ProvFacturaUnit;
+    TFBClientDataSet& cbte = *DataSet();
+    if (!isEditing(cbte))
+        cbte.Edit();
+    fieldOf(cbte, "CAE")->Clear();
+    fieldOf(cbte, "CAE_FEC_VENC")->Clear();
+    if (fieldOf(cbte, "CBTE_ELECTR")->AsString() == u"S")
+        return;
+    const Variant reply = GetCbteService().GetProvCbteData(frmProveedor->ProvID(), CbteDef->CbteDefID);
+    if (!reply.isArray() || reply.count() < 2)
+        return;
+    fieldOf(cbte, "CAE")->SetAsString(reply[0].toString());
+    fieldOf(cbte, "CAE_FEC_VENC")->SetValue(reply[1]);
+}
+
+void TdlgProvFactura::ProveedorChanged()
+{
+    using namespace ProvFacturaUnit;
+    if (frmValores)
+        frmValores->SetPerID(frmProveedor->PerID());
+    LoadUltCAI();
+    TFBClientDataSet& types = list("tbAfipCbteTipos");
+    if (types.Active() && !types.IsEmpty()) {
+        const int type = MDC().GetAfipCbteTipoID(CbteDef->CbteTipoID, GetCbteLetra());
+        if (type <= 0 || !types.Locate(QStringLiteral("AFIP_CBTETIPO_ID"), type))
+            types.First();
+        fieldOf(*DataSet(), "AFIP_CBTETIPO_ID")->SetValue(types.FieldByName(QStringLiteral("AFIP_CBTETIPO_ID"))->Value());
+        cbAfipCbteTipos->SetEditValue(types.FieldByName(QStringLiteral("AFIP_CBTETIPO_ID"))->Value());
+    }
+    SetLetraFromAfipCbteTipo();
+}
+
+void TdlgProvFactura::chkCbteElectrChanged()
+{
+    const TFBClientDataSet* cbte = DataSet();
+    if (cbte && ProvFacturaUnit::isEditing(*cbte) && frmProveedor->ProvID() > 0)
+        LoadUltCAI();
+}
+
+void TdlgProvFactura::cbAfipCbteTiposChanged()
+{
+    const TFBClientDataSet* cbte = DataSet();
+    if (cbte && ProvFacturaUnit::isEditing(*cbte))
+        SetLetraFromAfipCbteTipo();
+}
+
+void TdlgProvFactura::edCodAfipCbteTiposKeyEnter()
+{
+    edCodAfipCbteTipos->DataBinding()->UpdateRecord();
+    const QString code = edCodAfipCbteTipos->text().trimmed();
+    if (code.isEmpty()) {
+        cbAfipCbteTipos->setFocus();
+        return;
+    }
+    TFBClientDataSet& types = ProvFacturaUnit::list("tbAfipCbteTipos");
+    if (types.Active() && !types.IsEmpty() && types.Locate(QStringLiteral("AFIP_CBTETIPO_ID"), code.toInt())) {
+        cbAfipCbteTipos->SetEditValue(code.toInt());
+        SetLetraFromAfipCbteTipo();
+    }
+    edCbtePtoVta->setFocus();
+}
+
+bool TdlgProvFactura::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edCodAfipCbteTipos && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            try {
+                edCodAfipCbteTiposKeyEnter();
+            } catch (...) {
+                HandleException(std::current_exception());
+            }
+            return true;
+        }
+    }
+    return TdlgCustomCbteProv::eventFilter(watched, event);
+}
+
+void TdlgProvFactura::cbCondVtaPropertiesEditValueChanged()
+{
+    if (frmValores)
+        frmValores->SetReadOnly(!TieneValores());
+}
+
+// ---- lines -------------------------------------------------------------------------------
+
+void TdlgProvFactura::afterLineChange(bool Deleted)
+{
+    m_pie.RecalcPie(!Deleted || hasLines());
+    // A global discount given as an amount keeps its amount: its percentage
+    // follows the new subtotal and the lines are priced again with it.
+    if (frmDtoRgo->RecalcDtoRgoPorc())
+        m_pie.RepriceLines();
+}
+
+void TdlgProvFactura::acInsertExecute()
+{
+    using namespace ProvFacturaUnit;
+    if (frmProveedor->ProvID() <= 0)
+        return;
+    TFormPtr<TdlgProvCbteDetNew> line = CreateUnownedForm<TdlgProvCbteDetNew>();
+    line->ProvID = frmProveedor->ProvID();
+    line->PrcID = PrcID;
+    line->PreciosConIva = PreciosConIva();
+    // The deposit goes as it is: negated, deposit 1 would read as the
+    // marker of a computer without a deposit (NoDepositID).
+    const int result = line->ShowWithParamsNoResult({int(dmInsert), 0, -1, GoodsGroup, GetDepID(),
+                                                     GetStockOperacion(), ArtDscrEdit(), GetCantDec(), GetMetCalcId(),
+                                                     fieldOf(*DataSet(), "FEC_EMISION")->Value()});
+    if (result == mrOk)
+        afterLineChange(false);
+}
+
+void TdlgProvFactura::acEditExecute()
+{
+    using namespace ProvFacturaUnit;
+    if (!hasLines())
+        return;
+    const TFBClientDataSet& lines = *MDC().tbCbteDet;
+    TFormPtr<TdlgProvCbteDetNew> line = CreateUnownedForm<TdlgProvCbteDetNew>();
+    line->ProvID = frmProveedor->ProvID();
+    line->PrcID = PrcID;
+    line->PreciosConIva = PreciosConIva();
+    const int result = line->ShowWithParamsNoResult({int(dmEdit), 0, fieldOf(lines, "ART_ID")->AsInteger(), -1,
+                                                     fieldOf(lines, "DEP_ID")->AsInteger(), GetStockOperacion(),
+                                                     ArtDscrEdit(), GetCantDec(), GetMetCalcId()});
+    if (result == mrOk)
+        afterLineChange(false);
+}
+
+void TdlgProvFactura::acDeleteExecute()
+{
+    if (!hasLines())
+        return;
+    if (DeleteRecordConfirm(*MDC().tbCbteDet, false, true))
+        afterLineChange(true);
+}
+
+void TdlgProvFactura::acInsertImptosPercepsExecute()
+{
+    if (!hasLines())
+        return;
+    TFBClientDataSet& footer = *MDC().tbCbtePie;
+    const QString filter = footer.Filter();
+    const bool filtered = footer.Filtered();
+    footer.SetFilter(QStringLiteral("BZO_ID = 17"));
+    footer.SetFiltered(true);
+    int result = mrCancel;
+    {
+        const auto restore = qScopeGuard([&footer, filter, filtered] {
+            footer.SetFilter(filter);
+            footer.SetFiltered(filtered);
+        });
+        result = Execute<TdlgProvImptos>({int(dmEdit), 0, linesNeto()});
+    }
+    if (result != mrOk)
+        return;
+    m_pie.RecalcTotales();
+    if (frmDtoRgo->RecalcDtoRgoPorc())
+        m_pie.RepriceLines();
+}
+
+void TdlgProvFactura::DtoRgoChanged() { m_pie.RebuildPie(); }
+
+// ---- values ---------------------------------------------------------------------------------
+
+void TdlgProvFactura::acInsertValExecute()
+{
+    if (valoresReadOnly())
+        return;
+    frmValores->SetImporteCbte(DataSet()->FieldByName(QStringLiteral("IMPORTE"))->AsCurrency());
+    frmValores->SetFecCbte(DataSet()->FieldByName(QStringLiteral("FEC_EMISION"))->AsDateTime());
+    frmValores->InsertValor();
+}
+
+void TdlgProvFactura::acEditValExecute()
+{
+    if (!valoresReadOnly())
+        frmValores->EditValor();
+}
+
+void TdlgProvFactura::acDelValExecute()
+{
+    if (!valoresReadOnly())
+        frmValores->DeleteValor();
+}
+
+void TdlgProvFactura::acInsertEfvoExecute()
+{
+    if (valoresReadOnly() || !FEfvoEnabled)
+        return;
+    frmValores->SetImporteCbte(DataSet()->FieldByName(QStringLiteral("IMPORTE"))->AsCurrency());
+    frmValores->AddEfectivoPendiente();
+}
+
+void TdlgProvFactura::acValViewExecute()
+{
+    if (frmValores)
+        frmValores->ViewValor();
+}
+
+void TdlgProvFactura::acViewNavBarExecute()
+{
+    if (frmValores)
+        frmValores->SetShowValTipos(!frmValores->ShowValTipos());
+}
+
+void TdlgProvFactura::acValFocusExecute()
+{
+    if (frmValores)
+        frmValores->FocusValTipos();
+}
+
+// ---- OK and save ---------------------------------------------------------------------------
+
+void TdlgProvFactura::PostData()
+{
+    using namespace ProvFacturaUnit;
+    TFBClientDataSet& cbte = *DataSet();
+    if (!isEditing(cbte))
+        cbte.Edit();
+    const Variant condVta = cbCondVta->EditValue();
+    if (!condVta.isEmptyOrNull() && condVta.toInt() == CuentaCorriente && !TieneValores())
+        ClearFPValores();
+    TField* fixedFund = fieldOf(cbte, "CTA_FONDO_FIJO_ID");
+    if (frmCtaFF && frmCtaFF->CtaID() > 0)
+        fixedFund->SetAsInteger(frmCtaFF->CtaID());
+    else if (!fixedFund->IsNull())
+        fixedFund->Clear();
+    if (fieldOf(cbte, "FEC_VENC")->IsNull())
+        fieldOf(cbte, "FEC_VENC")->SetValue(fieldOf(cbte, "FEC_EMISION")->Value());
+    if (TField* nota = cbte.FindField(QStringLiteral("NOTA"))) {
+        const QString text = memNota()->toPlainText();
+        if (text.isEmpty())
+            nota->Clear();
+        else
+            nota->SetAsString(text);
+    }
+    SetCbteImporte(fieldOf(cbte, "IMPORTE")->AsCurrency());
+    TdlgCustomCbteProv::PostData();
+}
+
+void TdlgProvFactura::ApplyData(bool& Handled)
+{
+    TdlgCustomCbteProv::ApplyData(Handled);
+    const int cbteID = CbteID();
+    if (!UsaTalonario() || cbteID <= 0)
+        return;
+    try {
+        MDR().PrintCbteReports(cbteID, true);
+    } catch (...) {
+        // The voucher is saved: the clerk reads why it did not print and reprints it later.
+        MsgError(ExceptionMessage(std::current_exception()));
+    }
+}
+
+#include "moc_uProvFactura.cpp"

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "common/Currency.h"
+#include "qntrcli/purchases/ProvCbtePie.h"
+#include "qntrcli/purchases/uCustomCbteProv.h"
+
+#include <functional>
+
+class GridTableView;
+class IValoresFrame;
+class QLabel;
+class QPushButton;
+class QToolBar;
+class TDBCheckBox;
+class TDBLookupComboBox;
+class TDBTextEdit;
+class TDataSource;
+class TLookupComboBox;
+class TPageControl;
+class TTabSheet;
+class TfrmCustomCuenta;
+class TfrmDtoRgo;
+
+// What a provider billed: the invoice (process 16), the fiscal receipt (98)
+// and the non-fiscal receipt (99). Article lines at the provider's purchase
+// price, the footer the server computes with the perceptions and global
+// taxes the clerk types, a global discount or surcharge, the values of a
+// cash purchase, the deposit the goods come into, a fixed-fund account, the
+// tax agency's voucher type, the CAI or CAE with its due date. A voucher on a
+// book prints with the book's templates once saved.
+class TdlgProvFactura : public TdlgCustomCbteProv
+{
+    Q_OBJECT
+
+public:
+    explicit TdlgProvFactura(QWidget* owner = nullptr);
+    ~TdlgProvFactura() override;
+
+    // The menu's opener: a continued series of the process's vouchers.
+    static int NewCbte(int PRC_ID) { return TdlgCustomCbte::NewCbte<TdlgProvFactura>(PRC_ID); }
+
+    // Cash (value type 1) is among the process's value types.
+    bool FEfvoEnabled = false;
+
+    TDBDateEdit* edFecIngr = nullptr;
+    TDataSource* dsPcUsrDepositos = nullptr;
+    TLookupComboBox* cbDepositos = nullptr;
+    TDBCheckBox* chkRegFiscal = nullptr;
+    TDBCheckBox* chkCbteElectr = nullptr;
+    TDataSource* dsAfipCbteTipos = nullptr;
+    TDBLookupComboBox* cbAfipCbteTipos = nullptr;
+    TDBTextEdit* edCodAfipCbteTipos = nullptr;
+    TDBTextEdit* edNroCbte = nullptr;
+    TfrmCustomCuenta* frmCtaFF = nullptr;
+    QWidget* pnlCAE = nullptr;
+    QLabel* lbNroCae = nullptr;
+    TDBTextEdit* edNroCae = nullptr;
+    TDBDateEdit* edVencCae = nullptr;
+    QWidget* pnlDtoRgo = nullptr;
+    TfrmDtoRgo* frmDtoRgo = nullptr;
+
+    TDataSource* dsCbteDet = nullptr;
+    GridTableView* tvCbteDet = nullptr;
+    QToolBar* barCbteDet = nullptr;
+    TDataSource* dsCbtePie = nullptr;
+    GridTableView* tvCbtePie = nullptr;
+    QPushButton* btnImptosPerceps = nullptr;
+    QWidget* pnlImporte = nullptr;
+    TDBTextEdit* edImporte = nullptr;
+    TDataSource* dsCbte = nullptr;
+    IValoresFrame* frmValores = nullptr;
+    QToolBar* barValores = nullptr;
+
+    TAction* acInsert = nullptr;
+    TAction* acEdit = nullptr;
+    TAction* acDelete = nullptr;
+    TAction* acInsertImptosPerceps = nullptr;
+    TAction* acInsertVal = nullptr;
+    TAction* acEditVal = nullptr;
+    TAction* acDelVal = nullptr;
+    TAction* acInsertEfvo = nullptr;
+    TAction* acValView = nullptr;
+    TAction* acViewNavBar = nullptr;
+    TAction* acValFocus = nullptr;
+
+    TProvCbtePie& Pie() { return m_pie; }
+    int GetDepID() const;
+    bool PreciosConIva() const;
+
+    void ProveedorBeforeChange();
+    void ProveedorChanged();
+    void LoadUltCAI();
+    void chkCbteElectrChanged();
+    void cbAfipCbteTiposChanged();
+    void edCodAfipCbteTiposKeyEnter();
+    void cbCondVtaPropertiesEditValueChanged();
+    void DtoRgoChanged();
+
+    void acInsertExecute();
+    void acEditExecute();
+    void acDeleteExecute();
+    void acInsertImptosPercepsExecute();
+    void acInsertValExecute();
+    void acEditValExecute();
+    void acDelValExecute();
+    void acInsertEfvoExecute();
+    void acValViewExecute();
+    void acViewNavBarExecute();
+    void acValFocusExecute();
+
+protected:
+    void FormCreate() override;
+    void SetParams(const Variant& Params) override;
+    void InitForm() override;
+    void BeforeShow() override;
+    void AfterShow() override;
+    void PostData() override;
+    void ApplyData(bool& Handled) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createHeader();
+    void createLines();
+    void createFooter();
+    void createActions();
+    void initValores();
+    void openDepositos();
+    void applyProcess();
+    void afterLineChange(bool Deleted);
+    bool hasLines() const;
+    bool valoresReadOnly() const;
+    Currency linesNeto() const;
+    void nameLinesAfterHeader();
+    void releaseLineDefaults();
+
+    TProvCbtePie m_pie;
+    bool m_depositsOpen = false;
+    std::function<void(TClientDataSet&)> m_lineDefaults;
+    bool m_lineDefaultsSet = false;
+};
