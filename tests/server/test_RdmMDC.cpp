@@ -1502,6 +1502,7 @@ TEST_P(RdmMDCTest, AnInvoicesFiguresMustAgreeWithItsLinesByTheFooterRule)
                 current = value;
     };
     const int vouchersBefore = count(u"CBTES"_qs);
+    const int footersBefore = count(u"CBTE_PIE"_qs);
     const struct
     {
         const char* name;
@@ -1532,7 +1533,7 @@ TEST_P(RdmMDCTest, AnInvoicesFiguresMustAgreeWithItsLinesByTheFooterRule)
     for (const auto& c : cases) {
         EXPECT_EQ(save(c.forge), c.refusal) << c.name;
         EXPECT_EQ(count(u"CBTES"_qs), vouchersBefore) << c.name;
-        EXPECT_EQ(count(u"CBTE_PIE"_qs), 0) << c.name;
+        EXPECT_EQ(count(u"CBTE_PIE"_qs), footersBefore) << c.name;
     }
     EXPECT_EQ(save([](Values&, QList<Values>&, QList<Values>&) {}), QString());
     EXPECT_EQ(count(u"CBTES"_qs), vouchersBefore + 1);

@@ -440,6 +440,12 @@ void TdlgCustomCbteProv::CbteDatosChange()
 
 void TdlgCustomCbteProv::FormShow() { frmProveedor->FocusEdit(); }
 
+void TdlgCustomCbteProv::showEvent(QShowEvent* event)
+{
+    TdlgCustomCbte::showEvent(event);
+    FormShow();
+}
+
 void TdlgCustomCbteProv::acLoadProvGenExecute()
 {
     if (EntGenEnabled())

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QShowEvent;
 class QWidget;
 class TAction;
 class TDBComboBox;
@@ -86,6 +87,8 @@ protected:
     void BeforeShow() override;
     void AfterShow() override;
     void PostData() override;
+    // The clerk starts typing the provider's code.
+    void showEvent(QShowEvent* event) override;
     // The header's controls read and write the dialog's dataset.
     TDataSource* dsHeader() const { return m_dsHeader; }
     // The letter the definition fixes; empty when the provider decides it.
