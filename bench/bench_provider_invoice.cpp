@@ -34,7 +34,7 @@ namespace BenchProviderInvoice {
 
 constexpr int Provider = 1;
 constexpr int Mate = 1;
-constexpr int InvoiceDefinition = 16;
+constexpr int InvoiceDefinition = 116;
 
 class Client
 {

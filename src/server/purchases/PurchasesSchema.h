@@ -7,9 +7,9 @@ namespace PurchasesDemo {
 inline constexpr int InvoiceProcess = 16;         // provider invoice
 inline constexpr int FiscalReceiptProcess = 98;   // fiscal receipt of a provider
 inline constexpr int NonFiscalReceiptProcess = 99;
-inline constexpr int InvoiceDefinition = 16;      // the definitions carry their process's number
-inline constexpr int FiscalReceiptDefinition = 98;
-inline constexpr int NonFiscalReceiptDefinition = 99;
+inline constexpr int InvoiceDefinition = 116;     // 100 plus the process's number
+inline constexpr int FiscalReceiptDefinition = 198;
+inline constexpr int NonFiscalReceiptDefinition = 199;
 inline constexpr int FiscalReceiptType = 27;
 inline constexpr int NonFiscalType = 14;
 inline constexpr int ProviderAccountType = 401;

@@ -191,7 +191,7 @@ TEST_F(CustomCbteProvFixture, TheFiscalChecksRunInOrderForEachFiscalProcess)
 TEST_F(CustomCbteProvFixture, TheNumberQuestionsComeBeforeTheSave)
 {
     const int before = scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt();
-    const int stored = scalar(u"SELECT CBTE_ID FROM CBTES WHERE CBTEDEF_ID = 16 AND CBTE_NRO = 1234"_qs).toInt();
+    const int stored = scalar(u"SELECT CBTE_ID FROM CBTES WHERE CBTEDEF_ID = 116 AND CBTE_NRO = 1234"_qs).toInt();
     run(99, [&](OpenProvFactura& shown) {
         shown.frmProveedor->SetProvID(Distribuidora);
         TFBClientDataSet& cbte = *MDC().tbCbte;

@@ -252,7 +252,7 @@ TEST_F(ProvFacturaTest, AnInvoiceSavesWholeOnTheProvidersAccount)
         typedRow(shown, 1, 3, "3");
         EXPECT_TRUE(pressOk(shown).startsWith(u"Confirma la emisión de: Factura de proveedor"_qs)) << "and nothing after";
     });
-    const int saved = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 16"_qs).toInt();
+    const int saved = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 116"_qs).toInt();
     EXPECT_EQ(scalar(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toInt(), 77);
     EXPECT_DOUBLE_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 124);
     EXPECT_DOUBLE_EQ(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 124);
@@ -282,12 +282,12 @@ TEST_F(ProvFacturaTest, AnInvoiceSavesWholeOnTheProvidersAccount)
 // the printing module the clerk is told and the voucher stays saved.
 TEST_F(ProvFacturaTest, AVoucherOnABookIsPrintedAfterItsSave)
 {
-    exec(u"UPDATE BZO_PROP_DEF SET VALOR = 'S' WHERE ID = 99 AND BZOPROP_ID = (SELECT BZOPROP_ID FROM BZO_PROPS "
+    exec(u"UPDATE BZO_PROP_DEF SET VALOR = 'S' WHERE ID = 199 AND BZOPROP_ID = (SELECT BZOPROP_ID FROM BZO_PROPS "
          "WHERE PROP_NAME = 'USA_TALONARIO')"_qs);
     exec(u"INSERT INTO TALONARIOS (DESCRIPCION, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, NRO_CBTE, "
          "RESET_NRO_BY, CANT_DEC, MET_CALC_ID) VALUES ('Recibos X de proveedores', 9, 'X', 14, 'S', 1, 0, 2, 1)"_qs);
     exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) SELECT p.PC_ID, u.USR_ID, "
-         "(SELECT MAX(TAL_ID) FROM TALONARIOS), 99, 'S' FROM PCS p, USUARIOS u WHERE p.PC_NOMBRE = 'PC'"_qs);
+         "(SELECT MAX(TAL_ID) FROM TALONARIOS), 199, 'S' FROM PCS p, USUARIOS u WHERE p.PC_NOMBRE = 'PC'"_qs);
     const int before = scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt();
     run(99, [&](OpenProvFactura& shown) {
         EXPECT_FALSE(shown.edCbteNro->isEnabled()) << "the book numbers it";
