@@ -103,10 +103,19 @@ void insertArticle(Database& database, int article, const QVariant& provider, co
                   {article, provider, code, price, price, reference});
 }
 
+// The occasional provider of the system parameter "ProvGenID" is a row of
+// its own, so that provider 1, a registered company, can be billed by code.
+void insertGenericProvider(Database& database)
+{
+    const QVariant generic = insertProvider(database, u"Proveedor genérico"_qs, QString(), u"CF"_qs,
+                                            u"99999"_qs, u"Deán Funes"_qs);
+    database.exec(u"UPDATE PARAM_SYS SET VALOR = ? WHERE PARAM = 'ProvGenID'"_qs, {generic.toString()});
+}
+
 // A provider of each VAT class, each with a current account, articles at
-// their purchase prices (provider 1 keeps the one the articles' demo gives it) (the one not responsible for VAT sells services),
-// and a previous printed invoice of provider 1 whose
-// CAI the next invoice proposes.
+// their purchase prices (provider 1 keeps the one the articles' demo gives
+// it; the one not responsible for VAT sells services), and a previous
+// printed invoice of provider 1 whose CAI the next invoice proposes.
 void insertProviders(Database& database)
 {
     using namespace DemoArticles;
@@ -173,6 +182,7 @@ void AddPurchasesMigrations(Migrations& migrations)
     step.code = [](Database& database) {
         PurchasesSchemaDetail::insertDefinitions(database);
         PurchasesSchemaDetail::insertProviders(database);
+        PurchasesSchemaDetail::insertGenericProvider(database);
     };
     migrations.add(u"purchases"_qs, {step});
 }

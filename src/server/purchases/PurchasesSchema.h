@@ -15,7 +15,8 @@ inline constexpr int NonFiscalType = 14;
 inline constexpr int ProviderAccountType = 401;
 // Providers: 1 the registered VAT payer of the persons' demo (with a
 // previous printed invoice and its CAI), then a small taxpayer, an exempt
-// one and one not responsible for VAT.
+// one and one not responsible for VAT. The generic provider ("ProvGenID")
+// is a row of its own, code 99999.
 inline constexpr int DistribuidoraDelSur = 1;
 // The CAI of the demo's previous invoice of provider 1 (0003-00001234-A).
 inline constexpr const char16_t* PreviousCai = u"71234567890123";

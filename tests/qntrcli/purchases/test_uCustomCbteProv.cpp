@@ -1,7 +1,12 @@
 #include "ProvFacturaFixture.h"
 
 #include "qntrcli/purchases/uCustomCbteProv.h"
+#include "qntrcli/core/uParamSys.h"
 #include "vcl/ComboBoxes.h"
+#include "vcl/TextEdits.h"
+
+#include <QScopeGuard>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +107,30 @@ TEST_F(CustomCbteProvFixture, AProviderWithoutVatClassIsWarnedAndGetsNoLetter)
         EXPECT_EQ(shown.cbCbteLetra->count(), 3) << "the type's letters to choose from";
         EXPECT_EQ(shown.cbCbteLetra->currentIndex(), -1);
         EXPECT_EQ(MDC().tbCbte->FieldByName(u"DISCRIMINA_IVA"_qs)->AsString(), u"N"_qs);
+    });
+}
+
+// With the demo's own system parameters the clerk types provider 1 and gets
+// it; the generic provider has a code of its own and is refused here.
+TEST_F(CustomCbteProvFixture, TheDemosProviderOneIsTakenByItsCodeAndTheGenericOneRefused)
+{
+    const int saved = ParamSys().ProvGenID;
+    const auto restore = qScopeGuard([&] { ParamSys().ProvGenID = saved; });
+    ParamSys().ProvGenID = scalar(u"SELECT VALOR FROM PARAM_SYS WHERE PARAM = 'ProvGenID'"_qs).toInt();
+    run(16, [&](OpenProvFactura& shown) {
+        const auto enterCode = [&](const QString& code) {
+            shown.frmProveedor->edCodProv()->setText(code);
+            QTest::keyClick(shown.frmProveedor->edCodProv(), Qt::Key_Return);
+        };
+        enterCode(u"1"_qs);
+        EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.value(0).text.toStdString();
+        EXPECT_EQ(shown.frmProveedor->ProvID(), Distribuidora);
+        EXPECT_EQ(MDC().tbCbte->FieldByName(u"CBTE_LETRA"_qs)->AsString(), u"A"_qs);
+        enterCode(u"99999"_qs);
+        ASSERT_FALSE(boxes.boxes.isEmpty());
+        EXPECT_EQ(boxes.boxes.last().text, u"Este comprobante no acepta proveedor genérico."_qs);
+        EXPECT_EQ(shown.frmProveedor->ProvID(), Distribuidora);
+        EXPECT_EQ(shown.frmProveedor->edCodProv()->text(), u"1"_qs);
     });
 }
 
