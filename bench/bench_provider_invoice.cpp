@@ -10,6 +10,7 @@
 //    provider with 100,000 vouchers costs at most 2x the same over 1,000: an
 //    index answers it, not a scan.
 #include "BenchClient.h"
+#include "common/DateTime.h"
 #include "MedianReporter.h"
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
@@ -18,7 +19,10 @@
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/purchases/ProvCbtePie.h"
 #include "server/Database.h"
 #include "server/ServerMigrations.h"
@@ -52,6 +56,9 @@ private:
         TransportTestSupport::EnsureCoreApplication();
         m_md.reset(OpenBenchClient(m_folder));
         m_mdc.reset(CreateDataModule<TMDC>(nullptr));
+        m_mda.reset(CreateDataModule<TMDA>(nullptr));
+        m_mdo.reset(CreateDataModule<TMDO>(nullptr));
+        m_mdl.reset(CreateDataModule<TMDL>(nullptr));
         m_md->SetSessionOnModules();
         storeVouchers();
     }
@@ -74,6 +81,9 @@ private:
     QTemporaryDir m_folder;
     std::unique_ptr<TMD> m_md;
     std::unique_ptr<TMDC> m_mdc;
+    std::unique_ptr<TMDA> m_mda;
+    std::unique_ptr<TMDO> m_mdo;
+    std::unique_ptr<TMDL> m_mdl;
 };
 
 // A new invoice of provider 1 with lineCount lines of mates at 100 plus VAT,
@@ -89,10 +99,13 @@ void openInvoice(int lineCount, bool discounts)
     cbte.Insert();
     cbte.FieldByName(u"CBTEDEF_ID"_qs)->SetAsInteger(InvoiceDefinition);
     cbte.FieldByName(u"DISCRIMINA_IVA"_qs)->SetAsString(u"S"_qs);
+    cbte.FieldByName(u"FEC_EMISION"_qs)->SetValue(Variant(TDateTime::encodeDate(2026, 12, 10)));
+    cbte.Post();
     mdc.ReopenCbteDtoRgo();
     TFBClientDataSet& lines = *mdc.tbCbteDet;
     for (int i = 0; i < lineCount; ++i) {
         lines.Append();
+        lines.FieldByName(u"CBTE_ID"_qs)->SetValue(cbte.FieldByName(u"CBTE_ID"_qs)->Value());
         CalcCbteDetLinea(mdc, lines, *mdc.tbCbteDetImpto, 2, Mate, 1, -1, Provider, 1, 2, 1, Currency::fromInt(100),
                          Currency(), Currency(), Currency::fromInt(1), false);
         lines.Post();
@@ -140,6 +153,7 @@ void EnterLine(benchmark::State& state)
     TProvCbtePie pie(mdc);
     for (auto _ : state) {
         lines.Append();
+        lines.FieldByName(u"CBTE_ID"_qs)->SetValue(mdc.tbCbte->FieldByName(u"CBTE_ID"_qs)->Value());
         CalcCbteDetLinea(mdc, lines, *mdc.tbCbteDetImpto, 2, Mate, 1, -1, Provider, 1, 2, 1, Currency::fromInt(100),
                          Currency(), Currency(), Currency::fromInt(1), false);
         lines.Post();

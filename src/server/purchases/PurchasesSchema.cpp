@@ -123,10 +123,6 @@ void insertProviders(Database& database)
                   "WHERE PER_ID = (SELECT PER_ID FROM PROVEEDORES WHERE PROV_ID = ?)"_qs,
                   {DistribuidoraDelSur});
     insertAccount(database, DistribuidoraDelSur, u"Distribuidora del Sur"_qs);
-    // The clerk also receives goods into the central deposit.
-    database.exec(u"UPDATE PC_USR_DEP SET DEP_PERFIL_ID = 3 WHERE PC_ID IS NULL AND DEP_ID = ? AND DEP_PERFIL_ID = 2 "
-                  "AND USR_ID = (SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero')"_qs,
-                  {DepositoCentral});
 
     const QVariant small = insertProvider(database, u"Almacén Don Tito"_qs, u"20223334445"_qs, u"MT"_qs, u"2"_qs,
                                           u"San Martín"_qs);
@@ -135,7 +131,6 @@ void insertProviders(Database& database)
     const QVariant exempt = insertProvider(database, u"Cooperativa Agrícola Unión"_qs, u"30700011122"_qs, u"EX"_qs,
                                            u"3"_qs, u"Belgrano"_qs);
     insertAccount(database, exempt, u"Cooperativa Agrícola Unión"_qs);
-    insertArticle(database, Mate, exempt, u"M-7"_qs, u"6500.0000"_qs, u"N"_qs);
     insertArticle(database, Tableta, exempt, u"TAB-10"_qs, u"50000.0000"_qs, u"N"_qs);
     const QVariant unknown = insertProvider(database, u"Servicios Varios"_qs, u"20334445556"_qs, u"NR"_qs, u"4"_qs,
                                             u"Colón"_qs);

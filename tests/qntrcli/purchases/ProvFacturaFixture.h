@@ -55,7 +55,7 @@ public:
 
 // The provider vouchers of the demo on the in-process server: providers 1
 // (registered VAT payer, a previous invoice 0003-00001234-A with its CAI),
-// 2 (small taxpayer, yerba), 3 (exempt, mate and serial tablets) and 4 (not
+// 2 (small taxpayer, yerba), 3 (exempt, serial tablets) and 4 (not
 // responsible for VAT). The computer's deposits come from a recorder.
 class ProvFacturaFixture : public VoucherEngineFixture
 {
