@@ -13,8 +13,12 @@
 //  - a deep packet (the last 200, rows 990,000-1,000,000), asked for right
 //    after the one before it, costs at most 2x the first packet;
 //  - saving a 10,000-row insert delta through the socket runs at least at 25%
-//    of the rate of SQLite's own batched inserts in one transaction.
+//    of the rate of SQLite's own batched inserts in one transaction;
+//  - a 10,000-row change whose every row is read, locked and compared with
+//    what the client read costs at most 10% more than without that check.
 #include "server/AppServerHandler.h"
+#include "server/ApplyEngine.h"
+#include "server/Session.h"
 #include "server/CoreSchema.h"
 #include "server/Database.h"
 #include "server/LocalTimeZone.h"
@@ -311,8 +315,8 @@ private:
         }
         auto modules = MakeAppServerModules();
         auto bench = std::make_unique<ServerModule>(ModuleName);
-        bench->addProvider(movements(u"prMovimientos", movementsTable()));
-        bench->addProvider(movements(u"prAltas", insertsTable()));
+        bench->addProvider(movements(u"prMovimientos", movementsTable()), AdministratorGroups);
+        bench->addProvider(movements(u"prAltas", insertsTable()), AdministratorGroups);
         modules->add(std::move(bench));
         server = std::make_unique<TransportTestSupport::TestServer>(
             AppServerHandlerFactory(std::move(modules), DatabaseSettings::sqlite(path)));
@@ -699,6 +703,59 @@ void ApplyInsertDeltaThroughSocket(benchmark::State& state)
 }
 BENCHMARK(ApplyInsertDeltaThroughSocket)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
+// A delta that changes the text of the first InsertedRows movements, from
+// what they hold now to text; each change's original is the stored text.
+Variant textChangeDelta(const QString& text)
+{
+    TFBClientDataSet movements;
+    bindDataSet(movements, u"prMovimientos"_qs);
+    movements.SetPacketRecords(InsertedRows);
+    movements.Open();
+    movements.First();
+    for (int i = 0; i < InsertedRows && !movements.Eof(); ++i) {
+        movements.Edit();
+        movements.FieldByName(u"DETALLE"_qs)->SetAsString(text + QString::number(i));
+        movements.Post();
+        movements.Next();
+    }
+    return movements.Delta();
+}
+
+// The same 10,000-row change applied with the stored row read, locked and
+// compared first, and without, in turns: the first costs at most 10% more.
+void ApplyModifyDeltaCheckedAndUnchecked(benchmark::State& state)
+{
+    pinThreads(1);
+    const Variant there = textChangeDelta(u"Cambio A "_qs);
+    Variant ownerData = Variant::arrayOf({Variant::arrayOf({u"SID"_qs, Bench::instance().sessionId})});
+    int errorCount = 0;
+    Bench::instance().module->AS_ApplyUpdates(u"prMovimientos"_qs, there, 0, errorCount, ownerData);
+    const Variant back = textChangeDelta(u"Cambio B "_qs);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration checked{}, unchecked{};
+    bool toB = false;
+    for (auto _ : state) {
+        for (const bool check : {true, false}) {
+            ApplyEngine::SetStoredRowChecks(check);
+            Variant owner = ownerData;
+            const Clock::time_point start = Clock::now();
+            Bench::instance().module->AS_ApplyUpdates(u"prMovimientos"_qs, toB ? back : there, 0, errorCount, owner);
+            (check ? checked : unchecked) += Clock::now() - start;
+            if (errorCount != 0)
+                state.SkipWithError("the server rejected rows");
+            toB = !toB;
+        }
+    }
+    ApplyEngine::SetStoredRowChecks(true);
+    const auto ms = [&](Clock::duration spent) {
+        return std::chrono::duration<double, std::milli>(spent).count() / double(std::max<int64_t>(1, state.iterations()));
+    };
+    state.counters["checked_ms"] = ms(checked);
+    state.counters["unchecked_ms"] = ms(unchecked);
+    state.counters["ratio"] = ms(unchecked) > 0 ? ms(checked) / ms(unchecked) : 0;
+}
+BENCHMARK(ApplyModifyDeltaCheckedAndUnchecked)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
 void RawBatchedInserts(benchmark::State& state)
 {
     pinThreads(1);
@@ -755,6 +812,8 @@ int main(int argc, char** argv)
     reporter.printRatio("Raw SQLite LIMIT OFFSET 999950 / raw SQLite LIMIT", "RawSqliteDeepLimit", "RawSqliteLimit");
     reporter.printRatio("Apply rate / raw insert rate (at least)", "RawBatchedInserts",
                         "ApplyInsertDeltaThroughSocket", 0.25);
+    reporter.printCounter("10,000-row change with the stored row checked / unchecked, in turns",
+                          "ApplyModifyDeltaCheckedAndUnchecked:ratio", 1.10);
     benchmark::Shutdown();
     return 0;
 }
