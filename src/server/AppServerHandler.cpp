@@ -137,9 +137,9 @@ Reply AppServerHandler::getRecords(const ServerModule& module, const VariantArra
 {
     using namespace AppServerHandlerDetail;
     checkArgumentCount(args, GetRecordsArg::Size, ProviderMethod::GetRecords);
-    m_session.require(EnvelopeSessionId(args[GetRecordsArg::OwnerData]));
+    const SessionUser& user = m_session.require(EnvelopeSessionId(args[GetRecordsArg::OwnerData]));
     const ProviderDecl& provider = providerNamed(module, args[GetRecordsArg::Provider]);
-    ProviderEngine engine(m_database, &m_pageCursors);
+    ProviderEngine engine(m_database, &m_pageCursors, &user);
     const RecordsReply records = engine.getRecords(provider, args[GetRecordsArg::Count].toInt(),
                                                    args[GetRecordsArg::Params], args[GetRecordsArg::OwnerData]);
     Reply reply;
@@ -187,10 +187,10 @@ Reply AppServerHandler::rowRequest(const ServerModule& module, const VariantArra
 {
     using namespace AppServerHandlerDetail;
     checkArgumentCount(args, RowRequestArg::Size, ProviderMethod::RowRequest);
-    m_session.require(EnvelopeSessionId(args[RowRequestArg::OwnerData]));
+    const SessionUser& user = m_session.require(EnvelopeSessionId(args[RowRequestArg::OwnerData]));
     const ProviderDecl& provider = providerNamed(module, args[RowRequestArg::Provider]);
     const DataPacket row = packetOf(args[RowRequestArg::Row], false);
-    ProviderEngine engine(m_database);
+    ProviderEngine engine(m_database, nullptr, &user);
     Reply reply;
     reply.result = Variant(engine.refreshRow(provider, row, Variant()));
     return reply;

@@ -15,7 +15,9 @@
 #include <memory>
 
 class Database;
+class RecordStore;
 struct ApplyResult;
+struct SessionUser;
 struct DataPacket;
 struct ProviderDecl;
 
@@ -160,5 +162,8 @@ struct ProviderDecl
     // The caller's data of a records request carries a further condition
     // list (a search window's filter), read under the same rules.
     bool conditionsInCallerData = false;
+    // Empties, in a row about to be sent, what reader may not see (a
+    // parameter that holds a password); reader is null when no session reads.
+    std::function<void(RecordStore& store, quint32 row, const SessionUser* reader)> withhold;
     ProviderReadCache readCache;
 };

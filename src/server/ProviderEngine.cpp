@@ -295,7 +295,10 @@ QList<int> columnIndexes(const ProviderDecl& provider, const QStringList& names)
 class PacketReader
 {
 public:
-    PacketReader(Database& database, const Variant& params) : m_database(database), m_params(params) {}
+    PacketReader(Database& database, const Variant& params, const SessionUser* reader)
+        : m_database(database), m_params(params), m_reader(reader)
+    {
+    }
 
     // Appends the rows of a statement to a level; returns how many it read,
     // stopping after limit rows (-1 every row).
@@ -322,6 +325,8 @@ public:
             for (const int c : revealed)
                 if (!store.isNull(row, c))
                     store.setValue(row, c, provider.columns[c].reveal(m_database, store.value(row, c)));
+            if (provider.withhold)
+                provider.withhold(store, row, m_reader);
             if (!parentOf)
                 return;
             const RecordStore::RowId parent = parentOf(store, row);
@@ -428,6 +433,7 @@ public:
 private:
     Database& m_database;
     const Variant& m_params;
+    const SessionUser* m_reader;
 };
 
 // Another connection's save held SQLite's single writer lock beyond the busy
@@ -452,7 +458,7 @@ struct PacketHead
 // cells go straight into the packet's bytes.
 bool writesStraight(const ProviderDecl& provider, const Database& database)
 {
-    return provider.details.isEmpty() && !database.dialect().isPostgres()
+    return provider.details.isEmpty() && !database.dialect().isPostgres() && !provider.withhold
         && std::none_of(provider.columns.begin(), provider.columns.end(),
                         [](const ProviderColumn& column) { return bool(column.reveal); });
 }
@@ -477,7 +483,7 @@ RecordsReply ProviderEngine::getRecords(const ProviderDecl& provider, int count,
     const int wanted = request.paged ? request.packetSize : (count < 0 ? -1 : count);
     const int offset = request.paged ? request.offset : 0;
     RecordsReply reply;
-    PacketReader reader(m_database, params);
+    PacketReader reader(m_database, params, m_reader);
     // A total order (one that ends in a key) lets a read continue from the
     // last row sent; the rows are the ones OFFSET would give.
     const bool seekable = m_cursors && request.paged && wanted > 0 && ProviderHasKey(provider);
@@ -562,7 +568,7 @@ QByteArray ProviderEngine::refreshRow(const ProviderDecl& provider, const DataPa
         throw EProviderError(u"%1 no declara una clave."_qs.arg(provider.name));
     const QList<ProviderLevel> levels = ProviderLevels(provider);
     DataPacket packet = EmptyProviderPacket(levels);
-    PacketReader reader(m_database, params);
+    PacketReader reader(m_database, params, m_reader);
     m_database.readTransaction([&] {
         reader.readRows(provider, BuildProviderSelect(provider, m_database.dialect(), params, conditions, {}, 0, 1),
                         packet.levels[0].store, 1, {});

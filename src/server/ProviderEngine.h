@@ -11,6 +11,7 @@ class Database;
 class PageCursors;
 struct ApplyRequest;
 struct ProviderDecl;
+struct SessionUser;
 
 struct RecordsReply
 {
@@ -34,8 +35,10 @@ class ProviderEngine
 public:
     // With the connection's cursors, a paged read that asks for the packet
     // after the one it was last sent seeks past that packet's last row.
-    explicit ProviderEngine(Database& database, PageCursors* cursors = nullptr)
-        : m_database(database), m_cursors(cursors)
+    // reader: the session the rows are read for, which a provider may
+    // withhold values from; null withholds them all.
+    explicit ProviderEngine(Database& database, PageCursors* cursors = nullptr, const SessionUser* reader = nullptr)
+        : m_database(database), m_cursors(cursors), m_reader(reader)
     {
     }
 
@@ -63,4 +66,5 @@ private:
 
     Database& m_database;
     PageCursors* m_cursors;
+    const SessionUser* m_reader;
 };

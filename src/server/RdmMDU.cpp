@@ -1,5 +1,7 @@
 #include "server/RdmMDU.h"
 
+#include "server/core/SecretParameters.h"
+
 #include "common/Currency.h"
 #include "server/Database.h"
 #include "common/DateTime.h"
@@ -231,21 +233,26 @@ std::shared_ptr<ProviderDecl> groupsProvider()
         .build();
 }
 
-// System parameters are the server's own: the client edits their values only.
+// System parameters are the server's own: the client edits their values
+// only, and those holding a secret only for those who read them.
 std::shared_ptr<ProviderDecl> systemParameterProvider()
 {
-    return ProviderBuilder(u"prParamSys", Tables::ParamSys())
-        .take({u"PARAM_ID", u"PARAM", u"VALOR", u"FEC_HORA", u"NOTA"})
-        .required({u"PARAM_ID"})
-        .unwritten({u"PARAM"})
-        .where(u"PARAM_ID = :PARAM_ID")
-        .param(u"PARAM_ID")
-        .beforeUpdateRecord([](ApplyRow& row) {
-            if (row.kind != ApplyKind::Modify)
-                throw Exception(u"Los parámetros de sistema no se crean ni se eliminan desde el programa."_qs);
-            row.values.insert(u"FEC_HORA"_qs, TDateTime::now());
-        })
-        .build();
+    std::shared_ptr<ProviderDecl> provider =
+        ProviderBuilder(u"prParamSys", Tables::ParamSys())
+            .take({u"PARAM_ID", u"PARAM", u"VALOR", u"FEC_HORA", u"NOTA"})
+            .required({u"PARAM_ID"})
+            .unwritten({u"PARAM"})
+            .where(u"PARAM_ID = :PARAM_ID")
+            .param(u"PARAM_ID")
+            .beforeUpdateRecord([](ApplyRow& row) {
+                if (row.kind != ApplyKind::Modify)
+                    throw Exception(u"Los parámetros de sistema no se crean ni se eliminan desde el programa."_qs);
+                SecretParameters::RequireWriter(row.database, row.userId(), row.oldValues.value(u"PARAM"_qs).toString());
+                row.values.insert(u"FEC_HORA"_qs, TDateTime::now());
+            })
+            .build();
+    SecretParameters::WithholdValues(*provider);
+    return provider;
 }
 
 // A parameter answers one value a day: two of its periods sharing even a
@@ -311,16 +318,18 @@ std::shared_ptr<ProviderDecl> parameterProvider()
 // prParam only.
 std::shared_ptr<ProviderDecl> systemParametersListProvider()
 {
-    return ProviderBuilder(u"prParamsSys", Tables::ParamSys())
-        .take({u"PARAM_ID", u"PARAM", u"VALOR", u"FEC_HORA", u"NOTA"})
-        .label(u"PARAM_ID", u"Id.")
-        .label(u"PARAM", u"Parámetro")
-        .label(u"VALOR", u"Valor")
-        .label(u"FEC_HORA", u"Fecha/hora")
-        .label(u"NOTA", u"Nota")
-        .searchable(u"PARAM", u"Parámetro")
-        .readOnly()
-        .build();
+    std::shared_ptr<ProviderDecl> provider = ProviderBuilder(u"prParamsSys", Tables::ParamSys())
+                                                 .take({u"PARAM_ID", u"PARAM", u"VALOR", u"FEC_HORA", u"NOTA"})
+                                                 .label(u"PARAM_ID", u"Id.")
+                                                 .label(u"PARAM", u"Parámetro")
+                                                 .label(u"VALOR", u"Valor")
+                                                 .label(u"FEC_HORA", u"Fecha/hora")
+                                                 .label(u"NOTA", u"Nota")
+                                                 .searchable(u"PARAM", u"Parámetro")
+                                                 .readOnly()
+                                                 .build();
+    SecretParameters::WithholdValues(*provider);
+    return provider;
 }
 
 std::shared_ptr<ProviderDecl> parametersListProvider()

@@ -1,5 +1,7 @@
 #include "server/RdmMain.h"
 
+#include "server/core/SecretParameters.h"
+
 #include "server/Database.h"
 #include "packet/DataPacket.h"
 #include "common/DateTime.h"
@@ -60,7 +62,8 @@ void checkOwnUser(const CallContext& context, const Variant& userId)
         throw Exception(QStringLiteral("Las alertas de otro usuario no pueden consultarse desde esta sesión."));
 }
 
-QByteArray parametersPacket(Database& database)
+// Each parameter as reader may read it: a secret one empty for most.
+QByteArray parametersPacket(Database& database, const SessionUser* reader)
 {
     FieldDesc param;
     param.name = QStringLiteral("PARAM");
@@ -80,7 +83,8 @@ QByteArray parametersPacket(Database& database)
                         if (row.value(1).isNull())
                             store.setNull(id, 1);
                         else
-                            store.setString(id, 1, row.value(1).toString());
+                            store.setString(id, 1,
+                                            SecretParameters::Shown(reader, row.value(0).toString(), row.value(1).toString()));
                     });
     return encodePacket(packet);
 }
@@ -153,7 +157,7 @@ Variant RdmMain::Logout(CallContext& context)
 
 Variant RdmMain::GetParamsSys(CallContext& context)
 {
-    return Variant(RdmMainDetail::parametersPacket(context.database));
+    return Variant(RdmMainDetail::parametersPacket(context.database, context.user));
 }
 
 // A date without its time of day: the client keeps it as "today", stores it

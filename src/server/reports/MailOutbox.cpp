@@ -8,6 +8,7 @@
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
 #include "server/core/UserAssignmentsSchema.h"
+#include "server/persons/ServicePasswords.h"
 #include "server/reports/VoucherDocuments.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -158,7 +159,22 @@ struct MailServerRow
     QString mail;
     QString name;
     QString replyMail;
+    QString password; // as stored: sealed
 };
+
+// A password typed into the table in the clear is sealed where it lies.
+void sealClearPasswords(Database& database)
+{
+    QList<QPair<int, QString>> clear;
+    database.select(u"SELECT MAIL_SVR_ID, PASSWORD FROM MAIL_SERVER WHERE PASSWORD IS NOT NULL AND PASSWORD <> ''"_qs,
+                    {}, [&](const QSqlQuery& row) {
+                        if (!ServicePasswords::IsSealed(row.value(1).toString()))
+                            clear.append({row.value(0).toInt(), row.value(1).toString()});
+                    });
+    for (const auto& [id, password] : clear)
+        database.exec(u"UPDATE MAIL_SERVER SET PASSWORD = ? WHERE MAIL_SVR_ID = ?"_qs,
+                      {ServicePasswords::Seal(database, password), id});
+}
 
 } // namespace MailOutboxDetail
 
@@ -195,7 +211,10 @@ void AddMailServersMigrations(Migrations& migrations)
     MigrationStep copies;
     copies.version = 2;
     copies.addedColumns = {{&Tables::MailTpl(), u"MAIL_CC"_qs}, {&Tables::MailTpl(), u"MAIL_CCO"_qs}};
-    migrations.add(u"mail_servers"_qs, {schema, copies});
+    MigrationStep sealed;
+    sealed.version = 3;
+    sealed.code = MailOutboxDetail::sealClearPasswords;
+    migrations.add(u"mail_servers"_qs, {schema, copies, sealed});
 }
 
 void MailOutbox::SetFolder(const QString& folder)
@@ -224,16 +243,26 @@ Variant SendMail(CallContext& context)
         return notSent(u"No se indicó el servidor de correo."_qs);
     MailServerRow row;
     bool known = false;
+    // The account's password never comes from the client: the server keeps
+    // it sealed and opens it only here, where a message leaves.
+    sealClearPasswords(context.database);
     context.database.select(
-        u"SELECT MAIL, NAME, REPLYMAIL FROM MAIL_SERVER WHERE HOST = ? AND PORT = ? AND MAIL = ?"_qs,
+        u"SELECT MAIL, NAME, REPLYMAIL, PASSWORD FROM MAIL_SERVER WHERE HOST = ? AND PORT = ? AND MAIL = ?"_qs,
         {server[0].toString(), server[1].toInt(), server[2].toString()}, [&](const QSqlQuery& found) {
             known = true;
-            row = {found.value(0).toString(), found.value(1).toString(), found.value(2).toString()};
+            row = {found.value(0).toString(), found.value(1).toString(), found.value(2).toString(),
+                   found.value(3).toString()};
         });
     if (!known)
         return notSent(u"El servidor de correo [%1] no está registrado en el servidor."_qs.arg(server[2].toString()));
     if (!isAddress(row.mail))
         return notSent(u"La cuenta del servidor de correo [%1] no es una dirección válida."_qs.arg(row.mail));
+    try {
+        ServicePasswords::Open(context.database, row.password);
+    } catch (const Exception&) {
+        return notSent(u"La contraseña del servidor de correo [%1] no se puede leer con la clave de este servidor."_qs
+                           .arg(row.mail));
+    }
 
     const QStringList to = addresses(argument(context, 3), u"Para"_qs);
     const QStringList cc = addresses(argument(context, 4), u"CC"_qs);

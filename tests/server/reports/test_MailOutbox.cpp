@@ -8,9 +8,12 @@
 #include "server/ServerModules.h"
 #include "server/Session.h"
 #include "server/SqlDialect.h"
+#include "server/persons/ServicePasswords.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -123,6 +126,34 @@ TEST_P(MailOutboxTest, NothingIsWrittenForAnUnknownServerNoRecipientNoDocumentOr
     }
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_TRUE(db().scalar(u"SELECT FEC_MAIL FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).isNull());
+}
+
+// The account's password is kept sealed: one typed into the table in the
+// clear is sealed when mail is next sent, never goes into a message, and
+// one this server cannot open sends nothing.
+TEST_P(MailOutboxTest, TheMailPasswordIsKeptSealedAndOpenedOnlyToSend)
+{
+    QTemporaryDir keys;
+    ServicePasswords::SetKeyFile(keys.filePath(u"qntrsvr.key"_qs));
+    const auto unset = qScopeGuard([] { ServicePasswords::SetKeyFile(QString()); });
+    const auto stored = [&] { return db().scalar(u"SELECT PASSWORD FROM MAIL_SERVER"_qs).toString(); };
+    db().exec(u"UPDATE MAIL_SERVER SET PASSWORD = 'secreto-del-servidor'"_qs);
+    ASSERT_TRUE(mdr(2, {cbteId, issued, QByteArray("%PDF-1.4")})[0].toBool());
+    const Variant to = Variant::arrayOf({u"socio@example.com"_qs});
+    const Variant sent = send(server, to);
+    EXPECT_TRUE(sent[0].toBool()) << sent[2].toString().toStdString();
+    EXPECT_TRUE(ServicePasswords::IsSealed(stored()));
+    EXPECT_EQ(ServicePasswords::Open(db(), stored()), u"secreto-del-servidor"_qs);
+    ASSERT_EQ(messages().size(), 1);
+    QFile message(QDir(outbox.path()).filePath(messages().first()));
+    ASSERT_TRUE(message.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(message.readAll().contains("secreto"));
+
+    db().exec(u"UPDATE MAIL_SERVER SET PASSWORD = 'sbx1:QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xtbm9w'"_qs);
+    EXPECT_EQ(send(server, to)[2].toString(),
+              u"La contraseña del servidor de correo [comprobantes@mutual.example] no se puede leer con la clave de este "
+              "servidor."_qs);
+    EXPECT_EQ(messages().size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MailOutboxTest, testing::ValuesIn(TestBackends()), BackendName);
