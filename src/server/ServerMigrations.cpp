@@ -5,6 +5,7 @@
 #include "server/UsersSchema.h"
 #include "server/accounting/AccountingSchema.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/core/DeclaredReferences.h"
 #include "server/core/DocumentTypesSchema.h"
 #include "server/credit/GuaranteesSchema.h"
 #include "server/credit/RateTablesSchema.h"
@@ -86,6 +87,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddCreditRatesMigrations(migrations);
     AddVoucherStatesDemoMigrations(migrations);
     AddPurchasesMigrations(migrations);
+    // Keep last: it adds the references of every table registered above.
+    AddDeclaredReferencesMigrations(migrations);
     return migrations;
 }
 

@@ -65,6 +65,13 @@ ColumnBuilder ColumnBuilder::references(QStringView table, QStringView column) c
     return changed([&](TableColumn& declared) { declared.references = u"%1 (%2)"_qs.arg(table, column); });
 }
 
+ColumnBuilder ColumnBuilder::referencesLater(const TableDecl& table) const
+{
+    ColumnBuilder result = references(table);
+    result.m_column.referenceAddedLater = true;
+    return result;
+}
+
 namespace TableColumns {
 
 using TableDeclDetail::typed;
@@ -213,7 +220,7 @@ QString TableDecl::columnDefinition(const TableColumn& column)
         definition += u" UNIQUE"_qs;
     if (!column.check.isEmpty())
         definition += u" CHECK (%1)"_qs.arg(column.check);
-    if (!column.references.isEmpty())
+    if (!column.references.isEmpty() && !column.referenceAddedLater)
         definition += u" REFERENCES "_qs + column.references;
     return definition;
 }

@@ -47,6 +47,9 @@ struct TableColumn
     bool required = false;  // the client must fill it (providers say so); also NOT NULL
     QString defaultSql;     // a literal ("'N'", "0"), empty for none
     QString references;     // "TABLE (COLUMN)", empty for none
+    // The referenced table comes with a later module: CREATE TABLE leaves
+    // the reference out, and a step after every module adds it.
+    bool referenceAddedLater = false;
     bool unique = false;
     QString check; // a condition on the column, empty for none
 };
@@ -71,6 +74,8 @@ public:
     ColumnBuilder references(const TableDecl& table) const;
     // The table does not exist yet or is the column's own: named in full.
     ColumnBuilder references(QStringView table, QStringView column) const;
+    // A foreign key to a table that a later module creates.
+    ColumnBuilder referencesLater(const TableDecl& table) const;
 
 private:
     template <typename Change>

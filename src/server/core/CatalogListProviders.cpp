@@ -117,6 +117,7 @@ QList<std::shared_ptr<const ProviderDecl>> CatalogListProviders()
             .takeAll()
             .where(u"AVI_PRI_ID = :AVI_PRI_ID")
             .param(u"AVI_PRI_ID")
+            .beforeUpdateRecord(CatalogListProvidersDetail::refuseDeletingUsedRows(Tables::AvisosPrioridad(), u"PRIORIDAD"_qs))
             .build(),
         // Localities sharing a postal code come in the order of their keys.
         list(u"prLocalidades", Tables::Localidades(), u"LOCALIDAD", u"Localidad", u"l")
@@ -152,6 +153,7 @@ QList<std::shared_ptr<const ProviderDecl>> CatalogListProviders()
             .takeAll()
             .where(u"CBTEGRP_ID = :CBTEGRP_ID")
             .param(u"CBTEGRP_ID")
+            .beforeUpdateRecord(CatalogListProvidersDetail::refuseDeletingUsedRows(Tables::CbteGrupos(), u"CBTE_GRUPO"_qs))
             .build(),
         list(u"prPcs", Tables::Pcs(), u"PC_NOMBRE", u"Nombre", u"c")
             .join(u"LEFT JOIN IMPR_FISCALES f ON f.IMPR_FISCAL_ID = c.IMPR_FISCAL_ID")

@@ -183,8 +183,8 @@ const TableDecl& Tables::Pcs()
         Key(u"PC_ID", ftSmallint),
         Text(u"PC_NOMBRE", 15).required().unique(),
         Text(u"DESCRIPCION", 50),
-        // The fiscal printers' table comes with the fiscal subsystem.
-        Smallint(u"IMPR_FISCAL_ID"),
+        // The fiscal printers' table comes with a later module.
+        Smallint(u"IMPR_FISCAL_ID").referencesLater(ImprFiscales()),
     }};
     return table;
 }

@@ -8,6 +8,7 @@
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/PersonClassesSchema.h"
 #include "server/core/PlansSchema.h"
+#include "server/core/TaxActivitiesSchema.h"
 #include "server/persons/MemberTablesUpgrade.h"
 #include "server/persons/PersonCatalogsSchema.h"
 #include "server/persons/PersonMenuDemo.h"
@@ -78,7 +79,7 @@ const TableDecl& Tables::Personas()
         Smallint(u"SEXO_ID").references(Sexos()),
         Smallint(u"IVA_CLASIF_ID").notNull().byDefault(1).references(IvaClasif()),
         Smallint(u"PAIS_ID").references(Paises()),
-        Integer(u"IB_ACTIV_ID"),
+        Integer(u"IB_ACTIV_ID").references(IibbActividades()),
         Smallint(u"IB_TIPO_ID"),
         Text(u"IB_NRO", 20),
         Date(u"FEC_DEFUN"),
@@ -281,7 +282,7 @@ const TableDecl& Tables::Clientes()
         Smallint(u"CLI_EST_ID").references(CliEstados()),
         Integer(u"USR_ALTA_ID"),
         Smallint(u"SUC_ID").references(Sucursales()),
-        Smallint(u"CANAL_ID").notNull().byDefault(1),
+        Smallint(u"CANAL_ID").notNull().byDefault(1).references(Canales()),
     }, {UniqueIndex(u"CLIENTES_COD", u"CLI_TIPO_ID, COD_CLI"), Index(u"CLIENTES_PER", u"PER_ID")}};
     return table;
 }
@@ -292,7 +293,7 @@ const TableDecl& Tables::CliNotas()
     static const TableDecl table = ownedBy(u"CLI_NOTAS", u"CLI_NOTAS_ID", Clientes(), {
         DateTime(u"FECHA").required(),
         Memo(u"NOTA").required(),
-        Smallint(u"AVI_PRI_ID"),
+        Smallint(u"AVI_PRI_ID").references(AvisosPrioridad()),
         Integer(u"USR_ID"),
         Date(u"FEC_NOTIF"),
     });

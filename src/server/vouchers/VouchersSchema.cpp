@@ -6,6 +6,8 @@
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
 #include "server/core/GeneralCatalogsSchema.h"
+#include "server/core/PrintersSchema.h"
+#include "server/persons/PersonCatalogsSchema.h"
 
 #include <QList>
 #include <QString>
@@ -275,7 +277,7 @@ const TableDecl& Tables::Talonarios()
         Smallint(u"RESET_NRO_BY").notNull().byDefault(0).check(u"RESET_NRO_BY IN (0, 1, 2)"),
         Smallint(u"CANT_DEC"),
         Smallint(u"MET_CALC_ID"),
-        Smallint(u"IMPR_FISCAL_ID"),
+        Smallint(u"IMPR_FISCAL_ID").references(ImprFiscales()),
         Smallint(u"WEB_SERV_ID"),
         Smallint(u"CAE_TIPO_SOLIC_ID"),
         Text(u"NRO_CAI", 14),
@@ -360,8 +362,8 @@ const TableDecl& Tables::Cbtes()
         Flag(u"CBTE_ELECTR", u'N'),
         Integer(u"CTA_FONDO_FIJO_ID"),
         Smallint(u"CBTEGRP_ID").references(CbteGrupos()),
-        Smallint(u"FONDO_CLASIF_ID"),
-        Smallint(u"CANAL_ID"),
+        Smallint(u"FONDO_CLASIF_ID").references(FondoClasif()),
+        Smallint(u"CANAL_ID").references(Canales()),
         DateTime(u"FEC_ALTA"),
         // When the voucher was last e-mailed; added by the mail servers' module.
         DateTime(u"FEC_MAIL"),
@@ -481,9 +483,9 @@ const TableDecl& Tables::CbteDatos()
         Integer(u"CBTE_ID").required().references(Cbtes()),
         Text(u"RZ_SOC", 170),
         Text(u"CUIT", 11),
-        Smallint(u"IVA_CLASIF_ID"),
+        Smallint(u"IVA_CLASIF_ID").references(IvaClasif()),
         Text(u"DOMICILIO", 200),
-        Integer(u"LOC_ID"),
+        Integer(u"LOC_ID").references(Localidades()),
         Text(u"IVA_CLASIF", 30),
         Text(u"LOCALIDAD", 70),
         Text(u"CP", 10),
@@ -491,7 +493,7 @@ const TableDecl& Tables::CbteDatos()
         Text(u"COD_EXT", 30),
         Text(u"NOM_FANTASIA", 110),
         Text(u"NRO_TEL", 50),
-        Smallint(u"DOC_TIPO_ID"),
+        Smallint(u"DOC_TIPO_ID").references(DocTipos()),
         Integer(u"NRO_DOC"),
         Text(u"MAIL", 50),
     }, {Index(u"CBTE_DATOS_CBTE", u"CBTE_ID")}};

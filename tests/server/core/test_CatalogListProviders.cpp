@@ -5,9 +5,15 @@
 #include "ProviderTestSupport.h"
 #include "packet/VariantCodec.h"
 #include "server/AppServerModules.h"
+#include "packet/ApplyResult.h"
+#include "server/ProviderDecl.h"
 #include "server/ProviderEngine.h"
+#include "server/ServerMigrations.h"
 #include "server/ServerModules.h"
+#include "server/TableDecl.h"
 #include "server/core/PcAssignmentProviders.h"
+
+#include <QHash>
 
 namespace CatalogListProvidersTests {
 
@@ -74,6 +80,79 @@ TEST_P(CatalogListProvidersTest, LocalitiesSharingAPostalCodeComeInTheOrderOfThe
         if (rows.value(row, rows.indexOf(u"CP"_qs)).toString() == u"9999")
             names << rows.value(row, rows.indexOf(u"LOCALIDAD"_qs)).toString();
     EXPECT_EQ(names, (QStringList{u"Zeta"_qs, u"Alfa"_qs, u"Medio"_qs}));
+}
+
+// A catalog's list refuses to delete a row that a column declaring its
+// reference uses: so every column named after a catalog's key declares it.
+TEST(CatalogReferences, EveryColumnNamedAfterACatalogsKeyDeclaresItsReference)
+{
+    QHash<QString, const TableDecl*> declared;
+    const QList<const TableDecl*> tables = ServerMigrations([](const QString&) { return QString(); }).tables();
+    for (const TableDecl* table : tables)
+        declared.insert(table->name.toUpper(), table);
+    QStringList undeclared;
+    for (const auto& providers : {CatalogListProviders(), PersonCatalogListProviders(), ArticleCatalogListProviders()})
+        for (const auto& provider : providers) {
+            const TableDecl* catalog = declared.value(provider->updateTable.toUpper());
+            // The articles' own list is no catalog: vouchers and plans hold their articles by key.
+            if (!catalog || catalog->name == u"ARTICULOS"_qs)
+                continue;
+            const QString key = catalog->keyColumn().name;
+            const QString reference = u"%1 (%2)"_qs.arg(catalog->name, key);
+            for (const TableDecl* table : tables)
+                for (const TableColumn& column : table->columns)
+                    if (table != catalog && column.name.compare(key, Qt::CaseInsensitive) == 0
+                        && column.references.compare(reference, Qt::CaseInsensitive) != 0)
+                        undeclared.append(u"%1.%2 -> %3"_qs.arg(table->name, column.name, catalog->name));
+        }
+    undeclared.removeDuplicates();
+    EXPECT_TRUE(undeclared.isEmpty()) << undeclared.join(u"\n"_qs).toStdString();
+}
+
+// A channel a client uses and a note class a note uses stay, and the clerk
+// is told where they are used.
+TEST_P(CatalogListProvidersTest, ACatalogRowInUseIsNotDeleted)
+{
+    const QString channel =
+        db().insertReturning(u"INSERT INTO CANALES (DESCRIPCION) VALUES ('Canal de prueba')"_qs, {}, u"CANAL_ID"_qs).toString();
+    const QString noteClass =
+        db().insertReturning(u"INSERT INTO AVISOS_PRIORIDAD (PRIORIDAD) VALUES ('Prioridad de prueba')"_qs, {}, u"AVI_PRI_ID"_qs)
+            .toString();
+    const int client = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt();
+    db().exec(u"UPDATE CLIENTES SET CANAL_ID = ? WHERE CLI_ID = ?"_qs, {channel, client});
+    db().exec(u"INSERT INTO CLI_NOTAS (CLI_ID, FECHA, NOTA, AVI_PRI_ID) VALUES (?, '2026-05-04 10:00:00.000', 'Llamar', ?)"_qs,
+              {client, noteClass});
+    const struct
+    {
+        const char16_t* provider;
+        const char16_t* table;
+        const char16_t* key;
+        const char16_t* name;
+        QString id;
+        const char16_t* usedIn;
+    } cases[] = {
+        {u"prCanales", u"CANALES", u"CANAL_ID", u"DESCRIPCION", channel, u"CLIENTES"},
+        {u"prAvisosPrioridad", u"AVISOS_PRIORIDAD", u"AVI_PRI_ID", u"PRIORIDAD", noteClass, u"CLI_NOTAS"},
+    };
+    for (const auto& c : cases) {
+        std::shared_ptr<const ProviderDecl> provider;
+        for (const auto& each : CatalogListProviders())
+            if (each->name == QString::fromUtf16(c.provider))
+                provider = each;
+        ASSERT_TRUE(provider);
+        const QString table = QString::fromUtf16(c.table), key = QString::fromUtf16(c.key);
+        const QString name =
+            db().scalar(u"SELECT %1 FROM %2 WHERE %3 = ?"_qs.arg(QString::fromUtf16(c.name), table, key), {c.id}).toString();
+        ProviderDelta removal(*provider);
+        removal.add(0, rsDeleted, {{key, c.id.toInt()}, {QString::fromUtf16(c.name), name}});
+        ProviderEngine engine(db());
+        const ApplyResult result = engine.applyUpdates(*provider, removal.packet, -1, ApplyRequest{1, Variant()});
+        ASSERT_EQ(result.errors.size(), 1) << table.toStdString();
+        EXPECT_EQ(result.errors[0].message.toStdString(),
+                  u"No se puede eliminar \"%1\": está en uso en %2."_qs.arg(name.trimmed(), QString::fromUtf16(c.usedIn))
+                      .toStdString());
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM %1 WHERE %2 = ?"_qs.arg(table, key), {c.id}).toInt(), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CatalogListProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
