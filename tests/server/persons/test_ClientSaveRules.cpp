@@ -2,10 +2,16 @@
 
 #include "AppServerTestSupport.h"
 #include "ServerTestDatabase.h"
+#include "common/DateTime.h"
 #include "common/Exceptions.h"
+#include "packet/ApplyResult.h"
 #include "server/AppServerModules.h"
 #include "server/ProviderDecl.h"
+#include "server/ProviderEngine.h"
+#include "server/ProviderPacket.h"
 #include "server/ServerModules.h"
+
+#include <QSqlQuery>
 
 namespace ClientSaveRulesTests {
 
@@ -51,6 +57,38 @@ TEST_P(ClientSaveRulesTest, OnlyAnAdministratorChangesTheGenericClient)
         else
             EXPECT_NO_THROW(clients.beforeUpdateRecord(row)) << user.toStdString();
     }
+}
+
+// A note added to the generic client through its nested rows alone runs
+// the client's rule: a cashier's is refused, an administrator's saved.
+TEST_P(ClientSaveRulesTest, ACashiersNoteOnTheGenericClientIsRefused)
+{
+    const ProviderDecl& clients = provider(u"prCliente"_qs);
+    const int generic = db().scalar(u"SELECT VALOR FROM PARAM_SYS WHERE PARAM = 'CliGenID'"_qs).toInt();
+    const QList<ProviderLevel> levels = ProviderLevels(clients);
+    int notesLevel = -1;
+    for (int level = 0; level < levels.size(); ++level)
+        if (levels[level].provider->name == u"prCliNotasNested"_qs)
+            notesLevel = level;
+    ASSERT_GT(notesLevel, 0);
+    const auto addNote = [&](const QString& user) {
+        ProviderDelta delta(clients);
+        const auto master = delta.add(0, rsUnmodified, {{u"CLI_ID"_qs, generic}});
+        delta.packet.levels[0].rowStates[master] = quint8(rsUnmodified | rsDetailUpdates);
+        delta.add(notesLevel, rsInserted,
+                  {{u"CLI_NOTAS_ID"_qs, -1}, {u"CLI_ID"_qs, generic}, {u"FECHA"_qs, TDateTime::encodeDate(2026, 5, 4)},
+                   {u"NOTA"_qs, u"Nota de "_qs + user}},
+                  master);
+        ProviderEngine engine(db());
+        return engine.applyUpdates(clients, delta.packet, -1, ApplyRequest{userNamed(user), Variant()});
+    };
+    EXPECT_FALSE(addNote(u"cajero"_qs).errors.isEmpty());
+    const ApplyResult admin = addNote(u"admin"_qs);
+    EXPECT_TRUE(admin.errors.isEmpty()) << admin.errors.value(0).message.toStdString();
+    QStringList notes;
+    db().select(u"SELECT NOTA FROM CLI_NOTAS WHERE CLI_ID = ? AND NOTA LIKE 'Nota de %'"_qs, {generic},
+                [&](const QSqlQuery& row) { notes << row.value(0).toString(); });
+    EXPECT_EQ(notes, QStringList{u"Nota de admin"_qs});
 }
 
 // A client keeps one current account (type 301).
