@@ -143,8 +143,16 @@ TEST_P(CatalogListProvidersTest, ACatalogRowInUseIsNotDeleted)
         const QString table = QString::fromUtf16(c.table), key = QString::fromUtf16(c.key);
         const QString name =
             db().scalar(u"SELECT %1 FROM %2 WHERE %3 = ?"_qs.arg(QString::fromUtf16(c.name), table, key), {c.id}).toString();
+        // The row as the list read it: a deletion carries every value read.
+        const DataPacket read = list(*provider);
+        const RecordStore& rows = read.levels[0].store;
+        int at = -1;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            if (rows.value(RecordStore::RowId(row), rows.indexOf(key)).toString() == c.id)
+                at = row;
+        ASSERT_GE(at, 0);
         ProviderDelta removal(*provider);
-        removal.add(0, rsDeleted, {{key, c.id.toInt()}, {QString::fromUtf16(c.name), name}});
+        removal.add(0, rsDeleted, ReadValues(rows, RecordStore::RowId(at)));
         ProviderEngine engine(db());
         const ApplyResult result = engine.applyUpdates(*provider, removal.packet, -1, ApplyRequest{1, Variant()});
         ASSERT_EQ(result.errors.size(), 1) << table.toStdString();

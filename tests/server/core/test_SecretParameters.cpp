@@ -90,7 +90,8 @@ TEST_P(SecretParametersTest, OnlyItsReadersChangeASecretParameter)
     EXPECT_EQ(clonePasswords(system), QStringList(3, QString()));
     const ProviderDecl& provider = m_modules->find(u"rdmMDU"_qs).providers().find(u"prParamSys"_qs);
     ProviderDelta change(provider);
-    change.add(0, rsOriginal, {{u"PARAM_ID"_qs, m_parameter}, {u"PARAM"_qs, u"ClonePswInicial"_qs}});
+    const QString note = db().scalar(u"SELECT NOTA FROM PARAM_SYS WHERE PARAM_ID = ?"_qs, {m_parameter}).toString();
+    change.add(0, rsOriginal, {{u"PARAM_ID"_qs, m_parameter}, {u"PARAM"_qs, u"ClonePswInicial"_qs}, {u"NOTA"_qs, note}});
     change.add(0, rsModified, {{u"PARAM_ID"_qs, m_parameter}, {u"NOTA"_qs, u"Otra nota"_qs}});
     const VariantArray arguments{u"prParamSys"_qs, Variant(encodePacket(change.packet)), -1, 0,
                                  SessionEnvelope(system.session)};
