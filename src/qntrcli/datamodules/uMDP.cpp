@@ -78,6 +78,15 @@ void setInteger(TClientDataSet& dataSet, const char* name, int value) { field(da
 void setDate(TClientDataSet& dataSet, const char* name, TDateTime value) { field(dataSet, name)->SetAsDateTime(value); }
 void setCurrency(TClientDataSet& dataSet, const char* name, Currency value) { field(dataSet, name)->SetAsCurrency(value); }
 
+// A new note takes the default class when the system has one (-1 and 0
+// name none: the note is left without a class).
+void newNote(TClientDataSet& note)
+{
+    if (ParamSys().CliNotaClasifID > 0)
+        setInteger(note, "AVI_PRI_ID", ParamSys().CliNotaClasifID);
+    setInteger(note, "USR_ID", UserSession().UsrID);
+}
+
 void setAge(TClientDataSet& row, TDateTime date) { SetAgeField(row, QStringLiteral("Edad"), date); }
 
 TDateTime dateOrZero(const TField* value) { return value->IsNull() ? TDateTime() : value->AsDateTime(); }
@@ -432,14 +441,8 @@ void TMDP::wireEvents()
         MDPUnit::setInteger(client, "USR_ALTA_ID", UserSession().UsrID);
         MDPUnit::setInteger(client, "CANAL_ID", 1);
     };
-    numbered(tbCliNotas, [](TClientDataSet& note) {
-        MDPUnit::setInteger(note, "AVI_PRI_ID", ParamSys().CliNotaClasifID);
-        MDPUnit::setInteger(note, "USR_ID", UserSession().UsrID);
-    });
-    tbCliNota->OnNewRecord = [](TClientDataSet& note) {
-        MDPUnit::setInteger(note, "AVI_PRI_ID", ParamSys().CliNotaClasifID);
-        MDPUnit::setInteger(note, "USR_ID", UserSession().UsrID);
-    };
+    numbered(tbCliNotas, MDPUnit::newNote);
+    tbCliNota->OnNewRecord = MDPUnit::newNote;
     numbered(tbCliProps, [](TClientDataSet& row) { MDPUnit::setInteger(row, "BZO_ID", 1); });
     numbered(tbCli_Fzas, [](TClientDataSet& row) {
         MDPUnit::setInteger(row, "FZA_GRP_ID", 1);

@@ -2,6 +2,7 @@
 
 #include "PersonDialogsFixture.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uParamSys.h"
 #include "vcl/Actions.h"
 #include "vcl/Memos.h"
 
@@ -39,6 +40,38 @@ TEST_F(CliNotasDialogTest, ANoteNeedsATextAndIsSavedWithTheServerDate)
                      {cliID, urgent})
                   .toInt(),
               1);
+}
+
+// A new note takes the system's default class; with none configured (-1) it
+// is saved without a class rather than naming one that does not exist.
+TEST_F(CliNotasDialogTest, ANewNoteTakesTheDefaultClassOrNone)
+{
+    const int cliID = scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt();
+    const int urgent = scalar(u"SELECT AVI_PRI_ID FROM AVISOS_PRIORIDAD WHERE PRIORIDAD = 'Urgente'"_qs).toInt();
+    const int kept = ParamSys().CliNotaClasifID;
+    const auto restore = qScopeGuard([kept] { ParamSys().CliNotaClasifID = kept; });
+    const struct
+    {
+        int defaultClass;
+        const char16_t* text;
+        Variant stored;
+    } cases[] = {{-1, u"Sin clase.", Variant::null()}, {urgent, u"Con clase.", urgent}};
+    for (const auto& c : cases) {
+        ParamSys().CliNotaClasifID = c.defaultClass;
+        const QString text = QString::fromUtf16(c.text);
+        const auto closeNote = qScopeGuard([this] { mdp->tbCliNota->Close(); });
+        driveModal<TdlgCliNotas>([&] { InsertCliNota(cliID, false); }, [&](TdlgCliNotas& dialog) {
+            dialog.meNota->setPlainText(text);
+            mdp->tbCliNota->FieldByName(u"NOTA"_qs)->SetAsString(text);
+            dialog.acOk()->Update();
+            dialog.acOk()->Execute();
+            EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+        });
+        const QVariant stored = scalar(u"SELECT AVI_PRI_ID FROM CLI_NOTAS WHERE CLI_ID = ? AND NOTA = ?"_qs, {cliID, text});
+        EXPECT_EQ(stored.isNull(), c.stored.isNull()) << c.defaultClass;
+        if (!c.stored.isNull())
+            EXPECT_EQ(stored.toInt(), c.stored.toInt());
+    }
 }
 
 } // namespace CliNotasTest
