@@ -8,6 +8,7 @@
 #include "server/ServerLog.h"
 #include "server/SqlDialect.h"
 #include "server/StoredSqlFunctions.h"
+#include "server/core/SecretParameters.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -34,6 +35,22 @@ constexpr RestrictedRead RestrictedReads[] = {
     {u"USUARIOS", u"PSW"},
     {u"SCHEMA_VERSION", u""},
 };
+
+// Rows of a table stored SQL never sees, given by the condition the rows it
+// may see meet: the system parameters that hold a password.
+struct HiddenRows
+{
+    QString table;
+    QString visible;
+};
+
+HiddenRows hiddenParameters()
+{
+    QStringList names;
+    for (const QString& name : SecretParameters::Names())
+        names.append(u"'%1'"_qs.arg(name.toUpper())); // our own names, never a user's text
+    return {u"PARAM_SYS"_qs, u"UPPER(TRIM(PARAM)) NOT IN (%1)"_qs.arg(names.join(u", "_qs))};
+}
 
 // Large enough for any lookup, small enough that randomblob() or a string
 // doubled in a loop cannot take the server's memory.
@@ -205,6 +222,7 @@ public:
         sqlite3_db_config(m_connection, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
         sqlite3_db_config(m_connection, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(m_connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        hideRows(ReadOnlyRunnerDetail::hiddenParameters());
         sqlite3_set_authorizer(m_connection, &SqliteBackend::authorize, this);
         sqlite3_progress_handler(m_connection, ReadOnlyRunnerDetail::ProgressSteps, &SqliteBackend::progress, this);
     }
@@ -248,7 +266,31 @@ public:
     }
 
 private:
-    static int authorize(void* self, int action, const char* first, const char* second, const char*, const char*)
+    // A view of the temporary schema, which names without a schema reach
+    // first, stands for the table; the authorizer lets the table be read
+    // through it only.
+    void hideRows(const ReadOnlyRunnerDetail::HiddenRows& hidden)
+    {
+        const QByteArray exists = u"SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = '%1' COLLATE NOCASE"_qs
+                                      .arg(hidden.table)
+                                      .toUtf8();
+        sqlite3_stmt* raw = nullptr;
+        sqlite3_prepare_v2(m_connection, exists.constData(), int(exists.size()), &raw, nullptr);
+        const bool present = raw && sqlite3_step(raw) == SQLITE_ROW;
+        sqlite3_finalize(raw);
+        if (!present)
+            return;
+        const QByteArray view =
+            u"CREATE TEMP VIEW %1 AS SELECT * FROM main.%1 WHERE %2"_qs.arg(hidden.table, hidden.visible).toUtf8();
+        if (sqlite3_exec(m_connection, view.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            qWarning("ReadOnlyRunner: cannot hide rows: %s", sqlite3_errmsg(m_connection));
+            throw EDatabaseError(u"No se pudo abrir la base de datos para las consultas guardadas."_qs);
+        }
+        m_hiddenTable = hidden.table;
+    }
+
+    static int authorize(void* self, int action, const char* first, const char* second, const char* database,
+                         const char* view)
     {
         auto* backend = static_cast<SqliteBackend*>(self);
         switch (action) {
@@ -256,6 +298,8 @@ private:
         case SQLITE_RECURSIVE:
             return SQLITE_OK;
         case SQLITE_READ:
+            if (!view && qstrcmp(database, "main") == 0 && backend->m_hiddenTable.compare(QString::fromUtf8(first), Qt::CaseInsensitive) == 0)
+                return backend->deny(u"solo puede leer %1 por su nombre."_qs.arg(backend->m_hiddenTable));
             return backend->authorizeRead(QString::fromUtf8(first), QString::fromUtf8(second));
         case SQLITE_FUNCTION:
             if (!second || !IsAllowedStoredSqlFunction(QString::fromUtf8(second)))
@@ -391,6 +435,7 @@ private:
     std::chrono::milliseconds m_timeLimit;
     std::chrono::steady_clock::time_point m_deadline;
     QString m_deniedReason;
+    QString m_hiddenTable; // empty when the database has no such table
 };
 
 // The caller's own connection, inside a savepoint that is always rolled
@@ -609,4 +654,20 @@ void ReadOnlyRunner::createReaderRole(Database& database)
                   "'pg_read_binary_file', 'pg_ls_dir', 'pg_stat_file') OR p.proname LIKE 'pg\\_advisory\\_%' "
                   "OR p.proname LIKE 'pg\\_try\\_advisory\\_%' OR p.proname LIKE 'lo\\_%') LOOP "
                   "EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', f); END LOOP; END $$"_qs);
+}
+
+void ReadOnlyRunner::hideRowsFromReader(Database& database)
+{
+    QNTR_ASSERT(database.dialect().isPostgres(), "the reader role exists on PostgreSQL only");
+    const ReadOnlyRunnerDetail::HiddenRows hidden = ReadOnlyRunnerDetail::hiddenParameters();
+    const QString table = hidden.table.toLower();
+    // Row security binds every role but the table's owner: every other role
+    // keeps every row, the reader loses the hidden ones.
+    database.exec(u"ALTER TABLE %1 ENABLE ROW LEVEL SECURITY"_qs.arg(table));
+    database.exec(u"DO $$ BEGIN "
+                  "IF NOT EXISTS (SELECT 1 FROM pg_policies WHERE schemaname = current_schema() AND tablename = '%1' AND policyname = '%1_todos') THEN "
+                  "CREATE POLICY %1_todos ON %1 USING (true) WITH CHECK (true); END IF; "
+                  "IF NOT EXISTS (SELECT 1 FROM pg_policies WHERE schemaname = current_schema() AND tablename = '%1' AND policyname = '%1_lector') THEN "
+                  "CREATE POLICY %1_lector ON %1 AS RESTRICTIVE FOR SELECT TO %2 USING (%3); END IF; END $$"_qs.arg(
+                      table, QString::fromUtf16(ReaderRoleName), hidden.visible));
 }

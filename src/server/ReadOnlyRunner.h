@@ -21,7 +21,8 @@ struct ReadOnlyRows
 // Runs SQL that users keep in the database (lookups, record sets, script
 // functions, stored queries, alerts): one SELECT, its named parameters bound,
 // under limits the database itself enforces, so that a stored text can
-// neither change data nor read credentials, whatever it says. On SQLite a
+// neither change data nor read credentials (password hashes, the system
+// parameters that hold a password), whatever it says. On SQLite a
 // read-only connection of its own whose authorizer lets through reads of
 // business tables only; on PostgreSQL the SELECT-only role of
 // ReaderRoleName, in a read-only transaction with a statement timeout.
@@ -54,6 +55,10 @@ public:
     // lacks it, lets it read every table of this database but the
     // restricted ones, and lets the connection's user take it.
     static void createReaderRole(Database& database);
+    // On PostgreSQL: keeps from the reader role the rows no stored SQL sees
+    // (the system parameters that hold a password), which SQLite hides in
+    // the runner's own connection.
+    static void hideRowsFromReader(Database& database);
 
 private:
     class Backend;

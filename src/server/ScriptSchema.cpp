@@ -319,5 +319,11 @@ void AddScriptMigrations(Migrations& migrations)
     MigrationStep lineOrder;
     lineOrder.version = 7;
     lineOrder.addedColumns = {{&Tables::LineaArt(), u"NRO_ORDEN"_qs}, {&Tables::LineaArt(), u"PORC_MAX_DTO"_qs}};
-    migrations.add(u"script"_qs, {readerRole, schema, demo, neighbours, neighboursDemo, categories, lineOrder});
+    MigrationStep hiddenRows;
+    hiddenRows.version = 8;
+    hiddenRows.code = [](Database& database) {
+        if (database.dialect().isPostgres())
+            ReadOnlyRunner::hideRowsFromReader(database);
+    };
+    migrations.add(u"script"_qs, {readerRole, schema, demo, neighbours, neighboursDemo, categories, lineOrder, hiddenRows});
 }

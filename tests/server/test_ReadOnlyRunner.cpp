@@ -3,6 +3,7 @@
 #include "AppServerTestSupport.h"
 #include "common/Exceptions.h"
 #include "ServerTestDatabase.h"
+#include "server/core/UserAssignmentsSchema.h"
 
 namespace ReadOnlyRunnerTests {
 
@@ -120,6 +121,35 @@ TEST_P(ReadOnlyRunnerTest, ReadsBusinessRowsWithTheirNamedParameters)
 
     EXPECT_EQ(errorOf(u"SELECT NOMBRE FROM PRUEBA_CLIENTES WHERE CLI_ID = :ID"_qs),
               u"La consulta usa el parámetro ID, que no tiene valor."_qs);
+}
+
+// The clone password is no row of stored SQL, however the text reaches it;
+// the other system parameters are.
+TEST_P(ReadOnlyRunnerTest, NoStoredTextReadsAPasswordParameter)
+{
+    const QString secret =
+        db().scalar(u"SELECT VALOR FROM PARAM_SYS WHERE PARAM = ?"_qs, {ClonePasswordParameter()}).toString();
+    ASSERT_FALSE(secret.isEmpty());
+    const int parameters = db().scalar(u"SELECT COUNT(*) FROM PARAM_SYS"_qs).toInt();
+    ReadOnlyRunner runner(db());
+    const ReadOnlyRows listed = runner.select(u"SELECT PARAM, VALOR FROM PARAM_SYS ORDER BY PARAM"_qs);
+    EXPECT_EQ(listed.rows.size(), parameters - 1);
+    const QString attempts[] = {
+        u"SELECT VALOR FROM PARAM_SYS WHERE PARAM = 'ClonePswInicial'"_qs,
+        u"SELECT VALOR FROM param_sys WHERE UPPER(PARAM) LIKE 'CLONE%'"_qs,
+        u"SELECT (SELECT MAX(VALOR) FROM PARAM_SYS p WHERE p.PARAM LIKE 'Clone%') FROM USUARIOS"_qs,
+        isPostgres() ? u"SELECT VALOR FROM public.param_sys"_qs : u"SELECT VALOR FROM main.PARAM_SYS"_qs,
+        u"SELECT VALOR FROM PARAM_SYS WHERE :P = :P"_qs,
+    };
+    for (const QString& sql : attempts) {
+        try {
+            const ReadOnlyRows rows = runner.select(sql, {{u"P"_qs, 1}});
+            for (const VariantArray& row : rows.rows)
+                EXPECT_NE(row.value(0).toString(), secret) << sql.toStdString();
+        } catch (const EDatabaseError& error) {
+            EXPECT_TRUE(error.message().startsWith(u"La consulta no "_qs)) << sql.toStdString();
+        }
+    }
 }
 
 TEST_P(ReadOnlyRunnerTest, InsideAWriteTransactionTheLimitsEndWithTheQuery)

@@ -21,6 +21,11 @@ int readersOf(const QString& parameter)
 
 namespace SecretParameters {
 
+QStringList Names()
+{
+    return {ClonePasswordParameter()};
+}
+
 bool MayRead(const SessionUser* reader, const QString& parameter)
 {
     const int group = SecretParametersDetail::readersOf(parameter);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Database;
 struct ProviderDecl;
@@ -12,6 +13,8 @@ struct SessionUser;
 // with its value empty, and may not change it.
 namespace SecretParameters {
 
+// The parameters that hold a secret.
+QStringList Names();
 // False for a parameter that holds no secret; reader is null when no
 // session reads.
 bool MayRead(const SessionUser* reader, const QString& parameter);
