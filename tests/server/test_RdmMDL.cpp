@@ -5,6 +5,8 @@
 #include "ServerTestDatabase.h"
 #include "server/AppServerModules.h"
 #include "server/ProviderEngine.h"
+#include "server/CoreSchema.h"
+#include "server/Session.h"
 #include "server/ProviderDecl.h"
 #include "server/ServerModules.h"
 #include "server/core/LookupProviders.h"
@@ -128,6 +130,43 @@ TEST_P(RdmMDLTest, ListsNarrowByTheirConditionsAndParameters)
     EXPECT_EQ(properties(6), db().scalar(u"SELECT COUNT(*) FROM BZO_PROPS WHERE BZO_ID = 6"_qs).toInt());
     EXPECT_EQ(properties(1), 2);
     EXPECT_EQ(properties(99), 0);
+}
+
+// The scripts and SQL texts of the definition configuration's lists reach
+// system administrators only; a clerk, or a read without a session, gets
+// the rows with those texts empty.
+TEST_P(RdmMDLTest, ScriptsAndQueriesTextsGoOnlyToSystemAdministrators)
+{
+    db().exec(u"INSERT INTO QUERYS (QRY_DSCR, QRY_SQL) VALUES ('Socios', 'SELECT 1')"_qs);
+    SessionUser admin;
+    admin.groups = StoredGroupSet({SysAdminGroup});
+    SessionUser clerk;
+    clerk.groups = StoredGroupSet({3, UserAdminGroup});
+    const struct
+    {
+        QString provider;
+        QString column;
+    } lists[] = {{u"prExtFunct"_qs, u"FUNCION"_qs}, {u"prQueries"_qs, u"QRY_SQL"_qs}};
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.provider.toStdString());
+        const auto texts = [&](const SessionUser* reader) {
+            ProviderEngine engine(db(), nullptr, reader);
+            const RecordStore store = decodePacket(engine
+                                                       .getRecords(m_modules->find(u"rdmMDL"_qs).providers().find(list.provider),
+                                                                   -1, Variant(), RequestEnvelope(Variant(), Variant()))
+                                                       .packet)
+                                          .levels[0]
+                                          .store;
+            QStringList values;
+            for (quint32 row = 0; row < store.rowCount(); ++row)
+                values.append(store.value(row, store.indexOf(list.column)).toString());
+            values.removeAll(QString());
+            return values;
+        };
+        EXPECT_FALSE(texts(&admin).isEmpty());
+        EXPECT_TRUE(texts(&clerk).isEmpty());
+        EXPECT_TRUE(texts(nullptr).isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDLTest, testing::ValuesIn(TestBackends()), BackendName);

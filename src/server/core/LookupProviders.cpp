@@ -3,7 +3,9 @@
 #include "server/CoreSchema.h"
 #include "server/ProviderColumns.h"
 #include "server/ScriptSchema.h"
+#include "server/Session.h"
 #include "server/TableDecl.h"
+#include "packet/RecordStore.h"
 #include "server/core/AgreementsSchema.h"
 #include "server/core/BzoPropsSchema.h"
 #include "server/core/CardsSchema.h"
@@ -23,6 +25,19 @@ ProviderBuilder wholeTable(QStringView name, const TableDecl& table, QStringView
     ProviderBuilder provider(name, table, alias);
     for (const TableColumn& column : table.columns)
         provider.take({QStringView(column.name)});
+    return provider;
+}
+
+// The code a column holds (a script, an SQL text) is shown only to system
+// administrators, who maintain it; every other session gets it empty.
+std::shared_ptr<ProviderDecl> codeForSysAdmins(std::shared_ptr<ProviderDecl> provider, QStringView column)
+{
+    provider->withhold = [name = column.toString()](RecordStore& store, quint32 row, const SessionUser* reader) {
+        const int at = store.indexOf(name);
+        if (at < 0 || (reader && reader->inGroup(SysAdminGroup)))
+            return;
+        store.setValue(row, at, Variant(QString()));
+    };
     return provider;
 }
 
@@ -65,12 +80,13 @@ std::shared_ptr<ProviderDecl> relatedAgreementsProvider()
 // to a category ("EXT_FUNCTIONS.EXT_FUNC_CATEG_ID").
 std::shared_ptr<ProviderDecl> scriptFunctionsProvider()
 {
-    return wholeTable(u"prExtFunct", Tables::ExtFunctions(), u"EXT_FUNCTIONS")
-        .join(u"LEFT JOIN EXT_FUNC_CATEGORIAS EXT_FUNC_CATEGORIAS "
-              "ON EXT_FUNC_CATEGORIAS.EXT_FUNC_CATEG_ID = EXT_FUNCTIONS.EXT_FUNC_CATEG_ID")
-        .show(Tables::ExtFuncCateg(), u"EXT_FUNC_CATEGORIAS", {u"EXT_FUNC_CATEGORIA"})
-        .readOnly()
-        .build();
+    return codeForSysAdmins(wholeTable(u"prExtFunct", Tables::ExtFunctions(), u"EXT_FUNCTIONS")
+                                .join(u"LEFT JOIN EXT_FUNC_CATEGORIAS EXT_FUNC_CATEGORIAS "
+                                      "ON EXT_FUNC_CATEGORIAS.EXT_FUNC_CATEG_ID = EXT_FUNCTIONS.EXT_FUNC_CATEG_ID")
+                                .show(Tables::ExtFuncCateg(), u"EXT_FUNC_CATEGORIAS", {u"EXT_FUNC_CATEGORIA"})
+                                .readOnly()
+                                .build(),
+                            u"FUNCION");
 }
 
 // The member categories with their code series and client type; client
@@ -127,7 +143,7 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
         usersProvider(),
         scriptFunctionsProvider(),
         list(u"prArchTipos", Tables::ArchTipo()),
-        list(u"prQueries", Tables::Querys()),
+        codeForSysAdmins(list(u"prQueries", Tables::Querys()), u"QRY_SQL"),
         list(u"prArchivos", Tables::Archivos()),
         list(u"prObjPub", Tables::ObjPublished()),
         list(u"prDepartamentos", Tables::Departamentos()),
