@@ -726,11 +726,21 @@ Variant textChangeDelta(const QString& text)
 void ApplyModifyDeltaCheckedAndUnchecked(benchmark::State& state)
 {
     pinThreads(1);
-    const Variant there = textChangeDelta(u"Cambio A "_qs);
     Variant ownerData = Variant::arrayOf({Variant::arrayOf({u"SID"_qs, Bench::instance().sessionId})});
     int errorCount = 0;
-    Bench::instance().module->AS_ApplyUpdates(u"prMovimientos"_qs, there, 0, errorCount, ownerData);
-    const Variant back = textChangeDelta(u"Cambio B "_qs);
+    const auto apply = [&](const Variant& delta) {
+        Variant owner = ownerData;
+        Bench::instance().module->AS_ApplyUpdates(u"prMovimientos"_qs, delta, 0, errorCount, owner);
+    };
+    // Each delta's originals must be what the rows hold when it is applied:
+    // the rows go to text A once, then the loop moves them A to B and back.
+    apply(textChangeDelta(u"Cambio A "_qs));
+    const Variant there = textChangeDelta(u"Cambio B "_qs);
+    apply(there);
+    const Variant back = textChangeDelta(u"Cambio A "_qs);
+    apply(back);
+    if (errorCount != 0)
+        state.SkipWithError("the server rejected rows");
     using Clock = std::chrono::steady_clock;
     Clock::duration checked{}, unchecked{};
     bool toB = false;
