@@ -499,11 +499,15 @@ TEST_P(RdmMDCTest, AProcessOffersTheValueTypesOfItsValueStateRules)
             types.append(u"%1 %2 %3"_qs.arg(names[i], accountTypes[i], directions[i]));
         return types;
     };
-    for (const int process : {3, 35, 39, 58, 143}) {
+    const QStringList common{u"Efectivo 101 1"_qs, u"Depósito bancario 201 1"_qs, u"Tarjeta de débito 101 1"_qs};
+    for (const int process : {35, 39, 58, 143}) {
         SCOPED_TRACE(process);
-        EXPECT_EQ(offered(process), (QStringList{u"Efectivo 101 1"_qs, u"Depósito bancario 201 1"_qs,
-                                                 u"Tarjeta de débito 101 1"_qs}));
+        EXPECT_EQ(offered(process), common);
     }
+    // The receipt also takes coupons, withholdings, direct debits and savings.
+    const QStringList receipt{u"Tarjeta de crédito 101 1"_qs, u"Retención 101 1"_qs, u"Débito automático 101 1"_qs,
+                              u"Ahorro mutual 302 2"_qs};
+    EXPECT_EQ(offered(3), common + receipt);
     EXPECT_EQ(offered(44), QStringList());
 }
 

@@ -370,7 +370,8 @@ void TMDC::wireValueEvents()
             const TDateTime due = field(value, u"FEC_CD")->AsDateTime().datePart();
             require(issued > due, u"La fecha de cobro debe ser mayor o igual que la fecha de emisión.");
             const int hours = integer(value, u"HS_CLERING");
-            const int clearingDays = hours >= 24 ? hours / 24 : hours >= 1 ? 1 : 0;
+            // Whole days of clearing, to the nearest; any clearing at all takes one.
+            const int clearingDays = hours >= 24 ? (hours + 12) / 24 : hours >= 1 ? 1 : 0;
             field(value, u"DIAS_CLEARING")->SetAsInteger(clearingDays);
             const TDateTime voucherDate = field(value, u"FEC_CBTE")->AsDateTime().datePart();
             const TDateTime baseDate = std::max(issued, voucherDate);

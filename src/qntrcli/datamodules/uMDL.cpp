@@ -257,6 +257,7 @@ void TMDL::declareDisplayFields()
     addFields(list(u"tbTarjetas"), {{"TRJ_ID", ftInteger},
                                     {"TRJ_DESCRIPCION", ftString, 60},
                                     {"TARJETA_TIPO", ftString, 60},
+                                    {"DEFECTO", ftString, 1},
                                     {"TrjDscrFull", ftString, 130, fkInternalCalc}});
     addFields(list(u"tbValTrfMotivos"), {{"VAL_TRF_MOTIVO_ID", ftInteger},
                                          {"COD_MOTIVO", ftString, 10},

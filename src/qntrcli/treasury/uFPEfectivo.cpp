@@ -50,26 +50,65 @@ void TdlgFPEfectivo::FormCreate()
     ExcludeMemosFromKeyControl();
 }
 
+int TdlgFPEfectivo::IntParam(const Variant& Params, int Index, int Default)
+{
+    const Variant value = GetParam(Params, Index, Default);
+    return value.isEmptyOrNull() ? Default : value.toInt();
+}
+
+Currency TdlgFPEfectivo::CurrencyParam(const Variant& Params, int Index)
+{
+    const Variant value = GetParam(Params, Index, 0);
+    return value.isEmptyOrNull() ? Currency() : value.toCurrency();
+}
+
+QString TdlgFPEfectivo::TextParam(const Variant& Params, int Index)
+{
+    const Variant value = GetParam(Params, Index, QString());
+    return value.isEmptyOrNull() ? QString() : value.toString();
+}
+
 void TdlgFPEfectivo::SetParams(const Variant& Params)
 {
     TDataBaseDialog::SetParams(Params);
-    m_prcID = GetParam(Params, 2, 0).toInt();
-    m_ctaTipoID = GetParam(Params, 3, 0).toInt();
-    const Variant amount = GetParam(Params, 4, 0);
-    m_importe = amount.isEmptyOrNull() ? Currency() : amount.toCurrency();
-    m_ctaDstID = GetParam(Params, 5, 0).toInt();
+    m_prcID = IntParam(Params, 2, 0);
+    m_ctaTipoID = IntParam(Params, 3, 0);
+    m_importe = CurrencyParam(Params, 4);
+    m_ctaDstID = IntParam(Params, 5, 0);
+}
+
+void TdlgFPEfectivo::ShowCta()
+{
+    if (Mode() == dmInsert) {
+        frmCta->SetCtaTipoUsrPc(m_ctaTipoID);
+    } else if (Mode() == dmEdit) {
+        frmCta->SetCtaTipoFilter(m_ctaTipoID);
+        frmCta->SetCtaID(DataSet()->FieldByName(QStringLiteral("CTA_ID"))->AsInteger());
+    }
+}
+
+void TdlgFPEfectivo::ShowCtaFija(int CtaFija)
+{
+    if (Mode() == dmInsert && CtaFija < 1) {
+        frmCta->SetCtaTipoUsrPc(m_ctaTipoID);
+        return;
+    }
+    frmCta->SetCtaTipoFilter(m_ctaTipoID);
+    frmCta->SetCtaID(Mode() == dmInsert ? CtaFija : DataSet()->FieldByName(QStringLiteral("CTA_ID"))->AsInteger());
+    frmCta->SetReadOnly(true);
+}
+
+void TdlgFPEfectivo::HideRow(QWidget* Control)
+{
+    Control->setVisible(false);
+    m_rows->setRowVisible(Control, false);
 }
 
 void TdlgFPEfectivo::BeforeShow()
 {
     TDataBaseDialog::BeforeShow();
     TFBClientDataSet& value = *DataSet();
-    if (Mode() == dmInsert) {
-        frmCta->SetCtaTipoUsrPc(m_ctaTipoID);
-    } else if (Mode() == dmEdit) {
-        frmCta->SetCtaTipoFilter(m_ctaTipoID);
-        frmCta->SetCtaID(value.FieldByName(QStringLiteral("CTA_ID"))->AsInteger());
-    }
+    ShowCta();
     TField* amount = value.FieldByName(QStringLiteral("IMPORTE"));
     if (amount->AsCurrency() == Currency() && m_importe > Currency())
         amount->SetAsCurrency(m_importe);
@@ -84,10 +123,11 @@ void TdlgFPEfectivo::PostData()
         value.FieldByName(QStringLiteral("CTA_ID"))->SetAsInteger(frmCta->CtaID());
     value.FieldByName(QStringLiteral("CUENTA"))->SetAsString(frmCta->Cuenta());
     value.FieldByName(QStringLiteral("MONEDA"))->SetAsString(cbMoneda->currentText());
-    if (m_ctaDstID > 0)
+    const bool destination = CarriesDestination() && m_ctaDstID > 0;
+    if (destination)
         value.FieldByName(QStringLiteral("CTA_DST_ID"))->SetAsInteger(m_ctaDstID);
     TDataBaseDialog::PostData();
-    if (m_ctaDstID > 0)
+    if (destination)
         AddFPCtaDestino(m_ctaDstID);
 }
 

@@ -47,11 +47,26 @@ protected:
 
     // The rows of the dialog's controls, for the members that add their own.
     QFormLayout* Rows() const { return m_rows; }
+    // Shows the value's account: on insertion the user's of the type here.
+    virtual void ShowCta();
+    // A fixed account (1 or more) shown read-only on insertion, else the
+    // user's account of the type; an edited value's account read-only.
+    void ShowCtaFija(int CtaFija);
+    // Whether the value takes the destination account and its row.
+    virtual bool CarriesDestination() const { return true; }
+    // Parameters that may come Null (the frame passes Null for a default).
+    static int IntParam(const Variant& Params, int Index, int Default);
+    static Currency CurrencyParam(const Variant& Params, int Index);
+    static QString TextParam(const Variant& Params, int Index);
+    // Hides a row of the form with its label.
+    void HideRow(QWidget* Control);
 
-private:
-    QFormLayout* m_rows = nullptr;
+    // What the parameter list kept; members whose list differs set them.
     int m_prcID = 0;
     int m_ctaTipoID = 0;
     Currency m_importe;
     int m_ctaDstID = 0;
+
+private:
+    QFormLayout* m_rows = nullptr;
 };

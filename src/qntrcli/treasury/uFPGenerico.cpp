@@ -26,10 +26,8 @@ TdlgFPGenerico::TdlgFPGenerico(QWidget* owner)
 void TdlgFPGenerico::SetParams(const Variant& Params)
 {
     TdlgFPEfectivo::SetParams(Params);
-    const Variant caption = GetParam(Params, 6, QString());
-    m_caption = caption.isEmptyOrNull() ? QString() : caption.toString();
-    const Variant virtualType = GetParam(Params, 7, -1);
-    m_ctaTipoVirtualID = virtualType.isEmptyOrNull() ? -1 : virtualType.toInt();
+    m_caption = TextParam(Params, 6);
+    m_ctaTipoVirtualID = IntParam(Params, 7, -1);
 }
 
 void TdlgFPGenerico::InitForm()
@@ -37,7 +35,7 @@ void TdlgFPGenerico::InitForm()
     TdlgFPEfectivo::InitForm();
     if (m_ctaTipoVirtualID > 0) {
         m_ctaTipoVirtual = CtasService().GetCtaTipoNombre(m_ctaTipoVirtualID).trimmed();
-        frmCtaVirtual->lbCuenta()->setText(m_ctaTipoVirtual.isEmpty() ? QStringLiteral("Cuenta :")
+        frmCtaVirtual->lbCuenta()->setText(m_ctaTipoVirtual.isEmpty() ? DefaultVirtualLabel()
                                                                       : m_ctaTipoVirtual + QStringLiteral(" :"));
     } else {
         // The note takes the picker's room.
@@ -66,8 +64,9 @@ void TdlgFPGenerico::PostData()
 {
     TFBClientDataSet& value = *DataSet();
     // The checks come before the post, so that a refused value stays in edit.
-    if (value.FieldByName(QStringLiteral("FECHA"))->IsNull())
-        RaiseCliError(QStringLiteral("Debe ingresar la fecha de pago."));
+    const QString missingFecha = MissingFechaText();
+    if (!missingFecha.isEmpty() && value.FieldByName(QStringLiteral("FECHA"))->IsNull())
+        RaiseCliError(missingFecha);
     if (m_ctaTipoVirtualID > 0) {
         if (frmCtaVirtual->IsEmpty())
             RaiseCliError(QStringLiteral("Debe seleccionar una cuenta %1.").arg(m_ctaTipoVirtual));

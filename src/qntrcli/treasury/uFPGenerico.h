@@ -26,8 +26,14 @@ protected:
     void BeforeShow() override;
     void PostData() override;
 
-private:
+    // The text when the date is missing; empty: the date may stay empty.
+    virtual QString MissingFechaText() const { return QStringLiteral("Debe ingresar la fecha de pago."); }
+    // The virtual account's label when its type has no name.
+    virtual QString DefaultVirtualLabel() const { return QStringLiteral("Cuenta :"); }
+
     QString m_caption;
     int m_ctaTipoVirtualID = -1;
+
+private:
     QString m_ctaTipoVirtual;
 };

@@ -8,12 +8,18 @@
 #include "qntrcli/core/uDataBaseDialog.h"
 #include "qntrcli/datamodules/uCtasService.h"
 #include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/treasury/uFPAhorroMutual.h"
+#include "qntrcli/treasury/uFPCbteRet.h"
+#include "qntrcli/treasury/uFPDebitoAutomatico.h"
+#include "qntrcli/treasury/uFPDepositoBancario.h"
 #include "qntrcli/treasury/uFPEfectivo.h"
 #include "qntrcli/treasury/uFPGenerico.h"
+#include "qntrcli/treasury/uFPTarjeta.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "qntrcli/treasury/uSelectCta.h"
 #include "vcl/Actions.h"
 #include "vcl/ExceptionHandler.h"
+#include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 #include "vcl/StdControls.h"
 #include "vcl/grid/GridTableView.h"
@@ -28,6 +34,11 @@
 namespace FrameValoresUnit {
 
 constexpr int CashType = 1;
+constexpr int CardType = 4;
+constexpr int DepositType = 6;
+constexpr int DirectDebitType = 8;
+constexpr int WithholdingType = 9;
+constexpr int MutualSavingsType = 16;
 // The cashier accounts of the destination picker.
 constexpr int CashierCtaTipo = 103;
 
@@ -128,18 +139,12 @@ TfrmValores::TfrmValores(QWidget* parent)
 
 bool TfrmValores::HasValorDialog(int ValTipoID)
 {
-    // Cheques, card coupons, deposits, transfers, direct debits, withholdings
-    // and mutual savings have dialogs of their own, not built yet; any other
-    // type is a generic value.
+    // Cheques and transfers have dialogs of their own, not built yet; any
+    // other type without one is a generic value.
     switch (ValTipoID) {
     case 2:
     case 3:
-    case 4:
-    case 6:
     case 7:
-    case 8:
-    case 9:
-    case 16:
         return false;
     default:
         return ValTipoID > 0;
@@ -299,25 +304,70 @@ int TfrmValores::GetValorCtaTipoVirtualID()
 
 VariantArray TfrmValores::dialogItems(int Mode, int ValTipoID)
 {
+    using namespace FrameValoresUnit;
     const bool inserting = Mode == dmInsert;
-    const int ctaTipo = inserting ? GetValTipoCtaTipoID() : GetValorCtaTipoID();
-    // An edited value keeps its amount: the dialogs propose one only for an empty amount.
-    const Currency importe = inserting ? GetImportePendiente() : Currency();
-    VariantArray items{Mode, 0, PrcID, ctaTipo, importe, CtaDstID};
-    if (ValTipoID != FrameValoresUnit::CashType) {
-        const QString name =
-            inserting ? GetValTipo() : values().FieldByName(QStringLiteral("VAL_TIPO"))->AsString();
-        items.append(name);
-        items.append(inserting ? GetValTipoCtaTipoVirtualID() : GetValorCtaTipoVirtualID());
+    // Card coupons and mutual savings keep the account type of the type chosen.
+    const bool typeCtaTipo = inserting || ValTipoID == CardType || ValTipoID == MutualSavingsType;
+    const int ctaTipo = typeCtaTipo ? GetValTipoCtaTipoID() : GetValorCtaTipoID();
+    const int ctaTipoVirtual = inserting ? GetValTipoCtaTipoVirtualID() : GetValorCtaTipoVirtualID();
+    const QString name = inserting ? GetValTipo() : values().FieldByName(QStringLiteral("VAL_TIPO"))->AsString();
+    // An edited cash, cheque or generic value keeps its amount: those dialogs
+    // propose one only for an empty amount.
+    const bool keepsAmount = !inserting && !TakesPendingOnEdit(ValTipoID);
+    const Currency importe = keepsAmount ? Currency() : GetImportePendiente();
+    switch (ValTipoID) {
+    case CashType:
+        return {Mode, 0, PrcID, ctaTipo, importe, CtaDstID};
+    case CardType:
+        return {Mode, 0, PrcID, ctaTipo, Variant::null(), importe, CtaDstID, Titular, FecCbte, ctaTipoVirtual};
+    case DepositType:
+        return {Mode, 0, PrcID, ctaTipo, importe, CtaDstID, ctaTipoVirtual};
+    case DirectDebitType:
+        return {Mode, 0, PrcID, ctaTipo, BzoID, ID, importe, FecCbte};
+    case WithholdingType:
+        return {Mode, 0, PrcID, ctaTipo, Variant::null(), importe, BaseImponible, CtaDstID, CbteImputID, BzoID, ID};
+    case MutualSavingsType:
+        return {Mode, 0, PrcID, ctaTipo, BzoID, ID, importe, name};
+    default:
+        return {Mode, 0, PrcID, ctaTipo, importe, CtaDstID, name, ctaTipoVirtual};
     }
-    return items;
+}
+
+bool TfrmValores::TakesPendingOnEdit(int ValTipoID)
+{
+    using namespace FrameValoresUnit;
+    switch (ValTipoID) {
+    case CardType:
+    case DepositType:
+    case 7:
+    case DirectDebitType:
+    case WithholdingType:
+    case MutualSavingsType:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TfrmValores::runDialog(int Mode, int ValTipoID, const VariantArray& Items)
 {
-    if (ValTipoID == FrameValoresUnit::CashType)
+    using namespace FrameValoresUnit;
+    switch (ValTipoID) {
+    case CashType:
         return Execute<TdlgFPEfectivo>(Items) == mrOk;
-    return Execute<TdlgFPGenerico>(Items) == mrOk;
+    case CardType:
+        return Execute<TdlgFPTarjeta>(Items) == mrOk;
+    case DepositType:
+        return Execute<TdlgFPDepositoBancario>(Items) == mrOk;
+    case DirectDebitType:
+        return Execute<TdlgFPDebitoAutomatico>(Items) == mrOk;
+    case WithholdingType:
+        return Execute<TdlgFPCbteRet>(Items) == mrOk;
+    case MutualSavingsType:
+        return Execute<TdlgFPAhorroMutual>(Items) == mrOk;
+    default:
+        return Execute<TdlgFPGenerico>(Items) == mrOk;
+    }
 }
 
 bool TfrmValores::InsertValor()
@@ -329,7 +379,10 @@ bool TfrmValores::InsertValor()
         OnBeforeInsert(*this);
     bool inserted = false;
     try {
-        inserted = runDialog(dmInsert, type, dialogItems(dmInsert, type));
+        if (type == FrameValoresUnit::WithholdingType && CbteImputID < 0)
+            MsgInfo(QStringLiteral("Debe seleccionar un comprobante imputado."));
+        else
+            inserted = runDialog(dmInsert, type, dialogItems(dmInsert, type));
     } catch (...) {
         if (OnAfterInsert)
             OnAfterInsert(*this, type);

@@ -71,6 +71,8 @@ public:
     // Whether the value type has a dialog of its own here; the list offers
     // only those.
     static bool HasValorDialog(int ValTipoID);
+    // Whether an edited value of the type is offered the pending amount.
+    static bool TakesPendingOnEdit(int ValTipoID);
 
     // ---- life cycle
     void OpenData(int PRC_ID);

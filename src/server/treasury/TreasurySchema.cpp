@@ -5,6 +5,7 @@
 #include "server/TableDecl.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/treasury/GenericValueDemo.h"
+#include "server/treasury/ValueKindsDemo.h"
 #include "server/treasury/TreasuryDemo.h"
 #include "server/treasury/ValueRulesSchema.h"
 #include "server/vouchers/ValuesSchema.h"
@@ -215,5 +216,6 @@ void AddTreasuryMigrations(Migrations& migrations)
     MigrationStep clientAccountTypes;
     clientAccountTypes.version = 5;
     clientAccountTypes.code = InsertClientAccountTypesDemo;
-    migrations.add(u"treasury"_qs, {schema, movements, ValueRulesMigration(3), GenericValueDemoMigration(4), clientAccountTypes});
+    migrations.add(u"treasury"_qs, {schema, movements, ValueRulesMigration(3), GenericValueDemoMigration(4), clientAccountTypes,
+                                    ValueKindsDemoMigration(6)});
 }

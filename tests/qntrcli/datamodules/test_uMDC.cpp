@@ -213,6 +213,7 @@ TEST_F(MDCValues, AChequeIsCreditedAfterItsClearingBusinessDays)
     } cases[] = {
         {48, 1, 1, 10, 0, 2, 15, 14}, // Friday 10, then Tuesday 14 (13 is a holiday), then Wednesday 15
         {12, 1, 1, 10, 0, 1, 14, 13},
+        {36, 1, 1, 10, 0, 2, 15, 14}, // a day and a half of clearing is two days
         {0, 1, 1, 10, 0, 0, 10, 9},   // no clearing: the collection date itself
         {0, 1, 12, 10, 0, 0, 12, 0},  // the voucher's date is later than the cheque's
         {0, 1, 1, 11, 30, 0, 11, 30}, // ten days of accreditation, thirty at least

@@ -7,9 +7,10 @@
 
 #include <QKeyEvent>
 
-// A values frame on the values of a new voucher of process 3 (cash, a bank
-// deposit and a debit card in the demo rules), the session user holding a
-// cash box.
+// A values frame on the values of a new voucher of process 3 (in the demo
+// rules cash, a bank deposit, a debit card, card coupons, withholdings and
+// direct debits into the cash box, and withdrawals of mutual savings), the
+// session user holding a cash box.
 class ValuesFixture : public TreasuryFixture
 {
 protected:
@@ -44,6 +45,20 @@ protected:
     void setGenericVirtualCtaTipo(int CtaTipoID)
     {
         exec(u"UPDATE VAL_EST_EVOL SET CTA_TIPO_VIRTUAL_ID = ? WHERE VAL_TIPO_ID = 5"_qs, {CtaTipoID});
+    }
+
+    // A savings account of the member holding Balance since January.
+    int savingsAccount(int MemberID, const QString& Balance)
+    {
+        exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI, NRO_CTA, DEFECTO) "
+             "VALUES (1, ?, 302, 'Caja de ahorro del socio', 1, '2026-01-01', ?, 'S')"_qs,
+             {MemberID, u"CA-%1"_qs.arg(MemberID)});
+        const int account = scalar(u"SELECT MAX(CTA_ID) FROM CUENTAS"_qs).toInt();
+        exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (1, ?)"_qs, {Balance});
+        exec(u"INSERT INTO CTASMOV (CTA_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+             "VALUES (?, (SELECT MAX(VAL_ID) FROM VALORES), 1, 1, '2026-01-02', ?)"_qs,
+             {account, Balance});
+        return account;
     }
 
     void selectType(int ValTipoID)

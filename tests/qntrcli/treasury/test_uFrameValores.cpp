@@ -5,6 +5,7 @@
 #include "qntrcli/datamodules/uCtasService.h"
 #include "qntrcli/treasury/uFPEfectivo.h"
 #include "qntrcli/treasury/uFPGenerico.h"
+#include "qntrcli/treasury/uFrameCuenta.h"
 #include "qntrcli/treasury/uSelectCta.h"
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
@@ -17,14 +18,15 @@ namespace FrameValoresTest {
 
 using FrameValoresTest = ValuesFixture;
 
-// Only the types with a dialog here are offered; the demo's bank deposit is not.
+// Every type of the process's rules is offered, each with its dialog.
 TEST_F(FrameValoresTest, TheListOffersTheTypesWithADialogAndKeepsItsSelection)
 {
     frame->OpenData(3);
-    EXPECT_EQ(mdc->tbValTipos->RecordCount(), 2);
+    EXPECT_EQ(mdc->tbValTipos->RecordCount(), 7);
     selectType(5);
-    EXPECT_TRUE(frame->HasValTipo(1));
-    EXPECT_FALSE(frame->HasValTipo(6));
+    for (const int type : {1, 4, 6, 8, 9, 16})
+        EXPECT_TRUE(frame->HasValTipo(type)) << type;
+    EXPECT_FALSE(frame->HasValTipo(2));
     EXPECT_EQ(frame->GetValTipoID(), 5) << "the selected type stays selected";
     EXPECT_EQ(frame->GetValEstIniID(), -1);
     EXPECT_EQ(frame->GetValEstFinID(), -1) << "a type without initial state has no final state here";

@@ -1,0 +1,9 @@
+#pragma once
+
+struct MigrationStep;
+
+// The value types that have a dialog of their own beyond cash and deposits
+// (transfers, direct debits, withholdings, mutual savings), and the demo
+// receipt process (3) taking card coupons and withholdings into the clerk's
+// cash box, direct debits through it, and withdrawals of the member's savings.
+MigrationStep ValueKindsDemoMigration(int version);
