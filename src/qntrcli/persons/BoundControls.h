@@ -1,15 +1,18 @@
 #pragma once
 
 #include "midas/DataLink.h"
+#include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/FieldDataLink.h"
+#include "vcl/StdControls.h"
 
+#include <QKeySequence>
 #include <QString>
 
 class QWidget;
 
-// Editors of the person windows, each created as a component of its form and
-// bound to a field of a data source.
+// The parts windows are built from: editors created as components of their
+// form and bound to a field of a data source, data sources, labels, actions.
 namespace BoundControls {
 
 template <class Edit, class Form>
@@ -40,6 +43,23 @@ TDataSource* SourceOf(Form& form, const QString& name, TClientDataSet* dataSet)
     auto* source = form.template CreateComponent<TDataSource>(name, &form);
     source->SetDataSet(dataSet);
     return source;
+}
+
+// A caption whose mnemonic moves the focus to buddy.
+inline TLabel* BuddyLabel(QWidget* parent, const QString& caption, QWidget* buddy)
+{
+    auto* label = new TLabel(caption, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+// An action of the form's list with its shortcut.
+template <class Form>
+TAction* ShortcutAction(Form& form, const QString& name, const QString& caption, const QKeySequence& key)
+{
+    TAction* action = form.CreateAction(name, caption);
+    action->SetShortCut(key);
+    return action;
 }
 
 } // namespace BoundControls

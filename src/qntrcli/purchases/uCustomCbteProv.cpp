@@ -10,11 +10,14 @@
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/uFrameProveedor.h"
+#include "qntrcli/vouchers/uCbteCondVtaBox.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/vouchers/uTalonarioAPI.h"
 #include "vcl/Actions.h"
@@ -32,20 +35,14 @@
 
 namespace CustomCbteProvUnit {
 
+using namespace BoundControls;
+
 const QString kBreak = QStringLiteral("\r\r\n");
 
 // The processes whose vouchers a provider stamps with a CAI or CAE.
 bool isFiscalProcess(int PrcID)
 {
     return PrcID == 16 || PrcID == 60 || PrcID == 61 || PrcID == 98 || PrcID == 99;
-}
-
-template <class Module>
-Module& module(const char* name)
-{
-    if (Module* found = TCustomDM::Find<Module>())
-        return *found;
-    throw Exception(QStringLiteral("El módulo de datos %1 no está disponible.").arg(QLatin1String(name)));
 }
 
 QString text(const TClientDataSet& dataSet, const char* name)
@@ -58,13 +55,6 @@ int integer(const TClientDataSet& dataSet, const char* name)
 {
     const TField* field = dataSet.FindField(QLatin1String(name));
     return field ? field->AsInteger() : 0;
-}
-
-TLabel* label(QWidget* parent, const QString& caption, QWidget* buddy)
-{
-    auto* made = new TLabel(caption, parent);
-    made->setBuddy(buddy);
-    return made;
 }
 
 TDBTextEdit* numberEdit(TdlgCustomCbteProv& dialog, const QString& name, QWidget* parent, TDataSource* source,
@@ -135,12 +125,7 @@ TdlgCustomCbteProv::TdlgCustomCbteProv(QWidget* owner)
     acProvEdit->SetOnExecute([this](TAction&) { acProvEditExecute(); });
 }
 
-TdlgCustomCbteProv::~TdlgCustomCbteProv()
-{
-    if (m_condVtaOpen)
-        if (TMDL* mdl = TCustomDM::Find<TMDL>())
-            mdl->List(QStringLiteral("tbCondVta"))->CloseRef();
-}
+TdlgCustomCbteProv::~TdlgCustomCbteProv() = default;
 
 void TdlgCustomCbteProv::createHeader()
 {
@@ -156,14 +141,9 @@ void TdlgCustomCbteProv::createHeader()
     edDatos->setFocusPolicy(Qt::NoFocus);
     frmCta = CreateCuentaFrame(pnlHeader, QStringLiteral("frmCta"));
 
-    dsCondVta = CreateComponent<TDataSource>(QStringLiteral("dsCondVta"), this);
-    dsCondVta->SetDataSet(module<TMDL>("TMDL").List(QStringLiteral("tbCondVta")));
-    cbCondVta = CreateComponent<TLookupComboBox>(QStringLiteral("cbCondVta"), pnlHeader);
-    cbCondVta->SetListSource(dsCondVta);
-    cbCondVta->SetKeyFieldNames(QStringLiteral("COND_VTA_ID"));
-    cbCondVta->SetListFieldNames(QStringLiteral("COND_VTA;FORMA_PAGO"));
-    cbCondVta->SetListColumnCaptions({QStringLiteral("Condición"), QStringLiteral("Forma de Pago")});
-    cbCondVta->SetSorted(true);
+    m_condVta = std::make_unique<TCbteCondVtaBox>(*this, pnlHeader);
+    dsCondVta = m_condVta->Source();
+    cbCondVta = m_condVta->Box();
 
     edCbtePtoVta = numberEdit(*this, QStringLiteral("edCbtePtoVta"), pnlHeader, m_dsHeader, "CBTE_PTOVTA");
     edCbteNro = numberEdit(*this, QStringLiteral("edCbteNro"), pnlHeader, m_dsHeader, "CBTE_NRO");
@@ -181,19 +161,19 @@ void TdlgCustomCbteProv::createHeader()
     number->addWidget(edCbteNro, 2);
     number->addWidget(cbCbteLetra);
     grid->addWidget(frmProveedor, 0, 0, 1, 2);
-    grid->addWidget(label(pnlHeader, QStringLiteral("&Número :"), edCbtePtoVta), 0, 2);
+    grid->addWidget(BuddyLabel(pnlHeader, QStringLiteral("&Número :"), edCbtePtoVta), 0, 2);
     grid->addLayout(number, 0, 3);
-    grid->addWidget(label(pnlHeader, QStringLiteral("Datos :"), edDatos), 1, 0);
+    grid->addWidget(BuddyLabel(pnlHeader, QStringLiteral("Datos :"), edDatos), 1, 0);
     grid->addWidget(edDatos, 1, 1);
-    grid->addWidget(label(pnlHeader, QStringLiteral("&Fecha :"), edFecEmision), 1, 2);
+    grid->addWidget(BuddyLabel(pnlHeader, QStringLiteral("&Fecha :"), edFecEmision), 1, 2);
     grid->addWidget(edFecEmision, 1, 3);
     if (frmCta)
         grid->addWidget(frmCta, 2, 0, 1, 2);
-    grid->addWidget(label(pnlHeader, QStringLiteral("Fec. Venc.:"), edFecVenc), 2, 2);
+    grid->addWidget(BuddyLabel(pnlHeader, QStringLiteral("Fec. Venc.:"), edFecVenc), 2, 2);
     grid->addWidget(edFecVenc, 2, 3);
-    grid->addWidget(label(pnlHeader, QStringLiteral("Cond. Compra : "), cbCondVta), 3, 0);
+    grid->addWidget(BuddyLabel(pnlHeader, QStringLiteral("Cond. Compra : "), cbCondVta), 3, 0);
     grid->addWidget(cbCondVta, 3, 1);
-    grid->addWidget(label(pnlHeader, QStringLiteral("Fec. Imput.:"), edFecImput), 3, 2);
+    grid->addWidget(BuddyLabel(pnlHeader, QStringLiteral("Fec. Imput.:"), edFecImput), 3, 2);
     grid->addWidget(edFecImput, 3, 3);
     grid->setColumnStretch(1, 1);
 
@@ -221,8 +201,7 @@ void TdlgCustomCbteProv::InitForm()
     TdlgCustomCbte::InitForm();
     m_dsHeader->SetDataSet(DataSet());
     m_defLetra = CbteDef ? CbteDef->Letra : QString();
-    CustomCbteProvUnit::module<TMDL>("TMDL").List(QStringLiteral("tbCondVta"))->OpenRef();
-    m_condVtaOpen = true;
+    m_condVta->HoldList();
     // A permission rule withdraws the action by disabling it or taking its handler.
     frmProveedor->SetAllowEdit(acProvEdit->Enabled() && acProvEdit->OnExecute());
 }
@@ -258,14 +237,7 @@ void TdlgCustomCbteProv::BeforeShow()
     cbCbteLetra->setEnabled(!book);
     edCbtePtoVta->setEnabled(!book);
     edCbteNro->setEnabled(!book);
-    const int condVta = GetCondVtaId();
-    if (condVta < 0) {
-        cbCondVta->setEnabled(true);
-        cbCondVta->SetEditValue(Variant::null());
-    } else {
-        cbCondVta->setEnabled(false);
-        cbCondVta->SetEditValue(condVta);
-    }
+    m_condVta->ShowCondVta(GetCondVtaId());
     // A new voucher is dated the working day, as if the clerk had typed it.
     if (ds && ds->IsEditing())
         if (TField* fecha = ds->FindField(QStringLiteral("FEC_EMISION")); fecha && fecha->IsNull()) {
@@ -279,11 +251,7 @@ void TdlgCustomCbteProv::BeforeShow()
 
 void TdlgCustomCbteProv::AfterShow()
 {
-    if (m_condVtaOpen) {
-        m_condVtaOpen = false;
-        if (TMDL* mdl = TCustomDM::Find<TMDL>())
-            mdl->List(QStringLiteral("tbCondVta"))->CloseRef();
-    }
+    m_condVta->ReleaseList();
     TdlgCustomCbte::AfterShow();
 }
 
@@ -329,7 +297,7 @@ Currency TdlgCustomCbteProv::GetTotPercepImptoGlob() const
 QString TdlgCustomCbteProv::LoadCbteLetras(int CbteTipoID, int IvaEmisorID, int IvaReceptorID)
 {
     using namespace CustomCbteProvUnit;
-    TMDL& mdl = module<TMDL>("TMDL");
+    TMDL& mdl = RequireModule<TMDL>();
     QString result;
     // Filling the list selects nothing: the combo writes the voucher's letter.
     const QSignalBlocker quiet(cbCbteLetra);
@@ -375,7 +343,7 @@ void TdlgCustomCbteProv::ProveedorChange(bool Found)
     using namespace CustomCbteProvUnit;
     if (!Found)
         return;
-    TMDO& mdo = module<TMDO>("TMDO");
+    TMDO& mdo = RequireModule<TMDO>();
     TFBClientDataSet& provider = *mdo.tbProveedor;
     const bool openedHere = !provider.Active() || integer(provider, "PROV_ID") != frmProveedor->ProvID();
     if (openedHere)
@@ -465,7 +433,7 @@ void TdlgCustomCbteProv::SetLetraFromAfipCbteTipo()
     TField* type = ds ? ds->FindField(QStringLiteral("AFIP_CBTETIPO_ID")) : nullptr;
     if (!type || type->AsInteger() <= 0)
         return;
-    TFBClientDataSet& types = *CustomCbteProvUnit::module<TMDL>("TMDL").List(QStringLiteral("tbAfipCbteTipos"));
+    TFBClientDataSet& types = *RequireModule<TMDL>().List(QStringLiteral("tbAfipCbteTipos"));
     TClientDataSet lookup;
     if (types.Active())
         lookup.CloneCursor(&types, true);
@@ -567,7 +535,7 @@ void TdlgCustomCbteProv::CheckAfipCbteTipo()
         RaiseCliError(QStringLiteral("Debe seleccionar un tipo de comprobante."));
     if (type->IsNull())
         return;
-    TFBClientDataSet& types = *CustomCbteProvUnit::module<TMDL>("TMDL").List(QStringLiteral("tbAfipCbteTipos"));
+    TFBClientDataSet& types = *RequireModule<TMDL>().List(QStringLiteral("tbAfipCbteTipos"));
     TClientDataSet lookup;
     if (types.Active())
         lookup.CloneCursor(&types, true);

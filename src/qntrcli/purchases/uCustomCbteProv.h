@@ -8,10 +8,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QShowEvent;
 class QWidget;
 class TAction;
+class TCbteCondVtaBox;
 class TDBComboBox;
 class TDBDateEdit;
 class TDBTextEdit;
@@ -104,6 +106,6 @@ private:
 
     TDataSource* m_dsHeader = nullptr;
     QString m_defLetra;
-    bool m_condVtaOpen = false;
+    std::unique_ptr<TCbteCondVtaBox> m_condVta;
     TDateTime m_shownFecEmision;
 };

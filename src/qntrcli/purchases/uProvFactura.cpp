@@ -10,6 +10,7 @@
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uDBDialogs.h"
+#include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/core/uStyles.h"
 #include "qntrcli/core/uValoresFrameServices.h"
 #include "qntrcli/datamodules/uBizCli.h"
@@ -17,9 +18,12 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDR.h"
+#include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/uFrameProveedor.h"
 #include "qntrcli/purchases/uProvCbteDetNew.h"
 #include "qntrcli/purchases/uProvImptos.h"
+#include "qntrcli/vouchers/uCbteDepositsBox.h"
+#include "qntrcli/vouchers/uCbteLinesHeaderLink.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/vouchers/uFrameDtoRgo.h"
 #include "vcl/Actions.h"
@@ -48,6 +52,8 @@
 
 namespace ProvFacturaUnit {
 
+using namespace BoundControls;
+
 constexpr int InvoicePrc = 16;
 constexpr int FiscalReceiptPrc = 98;
 constexpr int NonFiscalReceiptPrc = 99;
@@ -74,44 +80,9 @@ GridColumn column(const char* name, const QString& caption = {}, bool visible = 
     return made;
 }
 
-TDataSource* source(TdlgProvFactura& dialog, const QString& name, TClientDataSet* dataSet)
-{
-    auto* made = dialog.CreateComponent<TDataSource>(name, &dialog);
-    made->SetDataSet(dataSet);
-    return made;
-}
-
-TAction* action(TdlgProvFactura& dialog, const QString& name, const QString& caption, const QKeySequence& key)
-{
-    TAction* made = dialog.CreateAction(name, caption);
-    made->SetShortCut(key);
-    return made;
-}
-
-QLabel* label(QWidget* parent, const QString& caption, QWidget* buddy)
-{
-    auto* made = new QLabel(caption, parent);
-    made->setBuddy(buddy);
-    return made;
-}
-
-TMDL& mdl()
-{
-    if (TMDL* module = TCustomDM::Find<TMDL>())
-        return *module;
-    throw Exception(QStringLiteral("El módulo de datos TMDL no está disponible."));
-}
+TMDL& mdl() { return RequireModule<TMDL>(); }
 
 TFBClientDataSet& list(const char* name) { return *mdl().List(QLatin1String(name)); }
-
-template <class Edit>
-Edit* bound(TdlgProvFactura& dialog, const QString& name, QWidget* parent, TDataSource* source, const char* fieldName)
-{
-    auto* edit = dialog.CreateComponent<Edit>(name, parent);
-    edit->DataBinding()->SetDataSource(source);
-    edit->DataBinding()->SetDataField(QLatin1String(fieldName));
-    return edit;
-}
 
 } // namespace ProvFacturaUnit
 
@@ -125,56 +96,48 @@ TdlgProvFactura::TdlgProvFactura(QWidget* owner)
     createActions();
 }
 
-TdlgProvFactura::~TdlgProvFactura()
-{
-    releaseLineDefaults();
-    if (m_depositsOpen)
-        if (TMDL* module = TCustomDM::Find<TMDL>())
-            module->ClosePcUsrDepositos();
-}
+TdlgProvFactura::~TdlgProvFactura() = default;
 
 // ---- creation ---------------------------------------------------------------------
 
 void TdlgProvFactura::createHeader()
 {
     using namespace ProvFacturaUnit;
-    dsCbte = source(*this, QStringLiteral("dsCbte"), nullptr);
-    edFecIngr = bound<TDBDateEdit>(*this, QStringLiteral("edFecIngr"), pnlHeader, dsCbte, "FEC_INGRESO");
-    dsPcUsrDepositos = source(*this, QStringLiteral("dsPcUsrDepositos"), &list("tbPcUsrDepositos"));
-    cbDepositos = CreateComponent<TLookupComboBox>(QStringLiteral("cbDepositos"), pnlHeader);
-    cbDepositos->SetListSource(dsPcUsrDepositos);
-    cbDepositos->SetKeyFieldNames(QStringLiteral("DEP_ID"));
-    cbDepositos->SetListFieldNames(QStringLiteral("DEP_DSCR"));
-    chkRegFiscal = bound<TDBCheckBox>(*this, QStringLiteral("chkRegFiscal"), pnlHeader, dsCbte, "REGISTRO_FISCAL");
+    dsCbte = SourceOf(*this, QStringLiteral("dsCbte"), nullptr);
+    edFecIngr = Bound<TDBDateEdit>(*this, QStringLiteral("edFecIngr"), pnlHeader, dsCbte, "FEC_INGRESO");
+    m_deposits = std::make_unique<TCbteDepositsBox>(*this, pnlHeader);
+    dsPcUsrDepositos = m_deposits->Source();
+    cbDepositos = m_deposits->Box();
+    chkRegFiscal = Bound<TDBCheckBox>(*this, QStringLiteral("chkRegFiscal"), pnlHeader, dsCbte, "REGISTRO_FISCAL");
     chkRegFiscal->setText(QStringLiteral("Afecta IVA Compras"));
-    chkCbteElectr = bound<TDBCheckBox>(*this, QStringLiteral("chkCbteElectr"), pnlHeader, dsCbte, "CBTE_ELECTR");
+    chkCbteElectr = Bound<TDBCheckBox>(*this, QStringLiteral("chkCbteElectr"), pnlHeader, dsCbte, "CBTE_ELECTR");
     chkCbteElectr->setText(QStringLiteral("Comprobante electrónico"));
-    dsAfipCbteTipos = source(*this, QStringLiteral("dsAfipCbteTipos"), &list("tbAfipCbteTipos"));
+    dsAfipCbteTipos = SourceOf(*this, QStringLiteral("dsAfipCbteTipos"), &list("tbAfipCbteTipos"));
     cbAfipCbteTipos =
-        bound<TDBLookupComboBox>(*this, QStringLiteral("cbAfipCbteTipos"), pnlHeader, dsCbte, "AFIP_CBTETIPO_ID");
+        Bound<TDBLookupComboBox>(*this, QStringLiteral("cbAfipCbteTipos"), pnlHeader, dsCbte, "AFIP_CBTETIPO_ID");
     cbAfipCbteTipos->SetListSource(dsAfipCbteTipos);
     cbAfipCbteTipos->SetKeyFieldNames(QStringLiteral("AFIP_CBTETIPO_ID"));
     cbAfipCbteTipos->SetListFieldNames(QStringLiteral("AFIP_CBTE_DSCR;AFIP_CBTETIPO_ID"));
     cbAfipCbteTipos->SetListColumnCaptions({QStringLiteral("Comprobante"), QStringLiteral("Cod.")});
     edCodAfipCbteTipos =
-        bound<TDBTextEdit>(*this, QStringLiteral("edCodAfipCbteTipos"), pnlHeader, dsCbte, "AFIP_CBTETIPO_ID");
+        Bound<TDBTextEdit>(*this, QStringLiteral("edCodAfipCbteTipos"), pnlHeader, dsCbte, "AFIP_CBTETIPO_ID");
     edCodAfipCbteTipos->setMaxLength(3);
     edCodAfipCbteTipos->setMaximumWidth(48);
-    edNroCbte = bound<TDBTextEdit>(*this, QStringLiteral("edNroCbte"), pnlHeader, dsCbte, "NRO_CBTE");
+    edNroCbte = Bound<TDBTextEdit>(*this, QStringLiteral("edNroCbte"), pnlHeader, dsCbte, "NRO_CBTE");
     frmCtaFF = CreateCuentaFrame(pnlHeader, QStringLiteral("frmCtaFF"));
 
     auto* grid = qobject_cast<QGridLayout*>(pnlHeader->layout());
     const int row = grid->rowCount();
-    grid->addWidget(label(pnlHeader, QStringLiteral("Depósito : "), cbDepositos), row, 0);
+    grid->addWidget(BuddyLabel(pnlHeader, QStringLiteral("Depósito : "), cbDepositos), row, 0);
     grid->addWidget(cbDepositos, row, 1);
-    grid->addWidget(label(pnlHeader, QStringLiteral("Fec. Ingr. :"), edFecIngr), row, 2);
+    grid->addWidget(BuddyLabel(pnlHeader, QStringLiteral("Fec. Ingr. :"), edFecIngr), row, 2);
     grid->addWidget(edFecIngr, row, 3);
     auto* afip = new QHBoxLayout;
     afip->addWidget(edCodAfipCbteTipos);
     afip->addWidget(cbAfipCbteTipos, 1);
-    grid->addWidget(label(pnlHeader, QStringLiteral("Cbte.Tipo :"), cbAfipCbteTipos), row + 1, 0);
+    grid->addWidget(BuddyLabel(pnlHeader, QStringLiteral("Cbte.Tipo :"), cbAfipCbteTipos), row + 1, 0);
     grid->addLayout(afip, row + 1, 1);
-    grid->addWidget(label(pnlHeader, QStringLiteral("Nro. Ext. :"), edNroCbte), row + 1, 2);
+    grid->addWidget(BuddyLabel(pnlHeader, QStringLiteral("Nro. Ext. :"), edNroCbte), row + 1, 2);
     grid->addWidget(edNroCbte, row + 1, 3);
     auto* flags = new QHBoxLayout;
     flags->addWidget(chkRegFiscal);
@@ -204,7 +167,7 @@ void TdlgProvFactura::createLines()
     barCbteDet = new QToolBar(lines);
     barCbteDet->setObjectName(QStringLiteral("barCbteDet"));
     layout->addWidget(barCbteDet);
-    dsCbteDet = source(*this, QStringLiteral("dsCbteDet"), mdc.tbCbteDet);
+    dsCbteDet = SourceOf(*this, QStringLiteral("dsCbteDet"), mdc.tbCbteDet);
     tvCbteDet = CreateComponent<GridTableView>(QStringLiteral("tvCbteDet"), lines);
     tvCbteDet->SetDataSource(dsCbteDet);
     const TcxSummaryKind sum = TcxSummaryKind::skSum;
@@ -240,7 +203,7 @@ void TdlgProvFactura::createFooter()
     footer->setObjectName(QStringLiteral("pnlCbtePie"));
     auto* layout = new QVBoxLayout(footer);
     layout->setContentsMargins(0, 0, 0, 0);
-    dsCbtePie = source(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie);
+    dsCbtePie = SourceOf(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie);
     tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), footer);
     tvCbtePie->SetDataSource(dsCbtePie);
     tvCbtePie->SetColumns({column("TEXTO", QStringLiteral("Texto")), column("Total", QStringLiteral("Total"))});
@@ -253,10 +216,10 @@ void TdlgProvFactura::createFooter()
     pnlImporte->setObjectName(QStringLiteral("pnlImporte"));
     auto* amount = new QHBoxLayout(pnlImporte);
     amount->setContentsMargins(0, 0, 0, 0);
-    edImporte = bound<TDBTextEdit>(*this, QStringLiteral("edImporte"), pnlImporte, dsCbte, "IMPORTE");
+    edImporte = Bound<TDBTextEdit>(*this, QStringLiteral("edImporte"), pnlImporte, dsCbte, "IMPORTE");
     edImporte->SetReadOnly(true);
     edImporte->setFocusPolicy(Qt::NoFocus);
-    auto* caption = label(pnlImporte, QStringLiteral("Importe :"), edImporte);
+    auto* caption = BuddyLabel(pnlImporte, QStringLiteral("Importe :"), edImporte);
     QFont bold = caption->font();
     bold.setBold(true);
     caption->setFont(bold);
@@ -270,19 +233,19 @@ void TdlgProvFactura::createFooter()
     pnlCAE->setObjectName(QStringLiteral("pnlCAE"));
     auto* cae = new QHBoxLayout(pnlCAE);
     cae->setContentsMargins(0, 0, 0, 0);
-    edNroCae = bound<TDBTextEdit>(*this, QStringLiteral("edNroCae"), pnlCAE, dsCbte, "CAE");
-    edVencCae = bound<TDBDateEdit>(*this, QStringLiteral("edVencCae"), pnlCAE, dsCbte, "CAE_FEC_VENC");
-    lbNroCae = label(pnlCAE, QStringLiteral("CAE/CAI : "), edNroCae);
+    edNroCae = Bound<TDBTextEdit>(*this, QStringLiteral("edNroCae"), pnlCAE, dsCbte, "CAE");
+    edVencCae = Bound<TDBDateEdit>(*this, QStringLiteral("edVencCae"), pnlCAE, dsCbte, "CAE_FEC_VENC");
+    lbNroCae = BuddyLabel(pnlCAE, QStringLiteral("CAE/CAI : "), edNroCae);
     cae->addWidget(lbNroCae);
     cae->addWidget(edNroCae, 1);
-    cae->addWidget(label(pnlCAE, QStringLiteral("Venc CAE/CAI : "), edVencCae));
+    cae->addWidget(BuddyLabel(pnlCAE, QStringLiteral("Venc CAE/CAI : "), edVencCae));
     cae->addWidget(edVencCae);
     pnlDtoRgo = new QWidget(pnlCAE);
     pnlDtoRgo->setObjectName(QStringLiteral("pnlDtoRgo"));
     auto* discount = new QHBoxLayout(pnlDtoRgo);
     discount->setContentsMargins(0, 0, 0, 0);
     frmDtoRgo = CreateComponent<TfrmDtoRgo>(QStringLiteral("frmDtoRgo"), pnlDtoRgo);
-    discount->addWidget(label(pnlDtoRgo, QStringLiteral("Descuento/Recargo :"), frmDtoRgo));
+    discount->addWidget(BuddyLabel(pnlDtoRgo, QStringLiteral("Descuento/Recargo :"), frmDtoRgo));
     discount->addWidget(frmDtoRgo);
     cae->addWidget(pnlDtoRgo);
     ClientArea()->layout()->addWidget(pnlCAE);
@@ -293,26 +256,26 @@ void TdlgProvFactura::createFooter()
 
 void TdlgProvFactura::createActions()
 {
-    using ProvFacturaUnit::action;
-    acInsert = action(*this, QStringLiteral("acInsert"), QStringLiteral("Agregar"), QKeySequence(Qt::Key_Insert));
-    acEdit = action(*this, QStringLiteral("acEdit"), QStringLiteral("Modificar"), QKeySequence(Qt::Key_F2));
-    acDelete = action(*this, QStringLiteral("acDelete"), QStringLiteral("Eliminar"),
+    using namespace ProvFacturaUnit;
+    acInsert = ShortcutAction(*this, QStringLiteral("acInsert"), QStringLiteral("Agregar"), QKeySequence(Qt::Key_Insert));
+    acEdit = ShortcutAction(*this, QStringLiteral("acEdit"), QStringLiteral("Modificar"), QKeySequence(Qt::Key_F2));
+    acDelete = ShortcutAction(*this, QStringLiteral("acDelete"), QStringLiteral("Eliminar"),
                       QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    acInsertImptosPerceps = action(*this, QStringLiteral("acInsertImptosPerceps"),
+    acInsertImptosPerceps = ShortcutAction(*this, QStringLiteral("acInsertImptosPerceps"),
                                    QStringLiteral("Impuestos/Percepc. :"), QKeySequence());
-    acInsertVal = action(*this, QStringLiteral("acInsertVal"), QStringLiteral("Agregar valor"),
+    acInsertVal = ShortcutAction(*this, QStringLiteral("acInsertVal"), QStringLiteral("Agregar valor"),
                          QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    acEditVal = action(*this, QStringLiteral("acEditVal"), QStringLiteral("Modificar valor"),
+    acEditVal = ShortcutAction(*this, QStringLiteral("acEditVal"), QStringLiteral("Modificar valor"),
                        QKeySequence(Qt::CTRL | Qt::Key_F2));
-    acDelVal = action(*this, QStringLiteral("acDelVal"), QStringLiteral("Eliminar valor"),
+    acDelVal = ShortcutAction(*this, QStringLiteral("acDelVal"), QStringLiteral("Eliminar valor"),
                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
-    acInsertEfvo = action(*this, QStringLiteral("acInsertEfvo"), QStringLiteral("Efectivo"),
+    acInsertEfvo = ShortcutAction(*this, QStringLiteral("acInsertEfvo"), QStringLiteral("Efectivo"),
                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Insert));
-    acValView = action(*this, QStringLiteral("acValView"), QStringLiteral("Ver valor"),
+    acValView = ShortcutAction(*this, QStringLiteral("acValView"), QStringLiteral("Ver valor"),
                        QKeySequence(Qt::ALT | Qt::Key_Return));
-    acViewNavBar = action(*this, QStringLiteral("acViewNavBar"), QStringLiteral("Mostrar tipos de valores"),
+    acViewNavBar = ShortcutAction(*this, QStringLiteral("acViewNavBar"), QStringLiteral("Mostrar tipos de valores"),
                           QKeySequence(Qt::Key_F11));
-    acValFocus = action(*this, QStringLiteral("acValFocus"), QStringLiteral("Tipos de valores"),
+    acValFocus = ShortcutAction(*this, QStringLiteral("acValFocus"), QStringLiteral("Tipos de valores"),
                         QKeySequence(Qt::Key_F4));
 
     acInsert->SetOnExecute([this](TAction&) { acInsertExecute(); });
@@ -401,21 +364,6 @@ void TdlgProvFactura::InitForm()
 
 // ---- opening ------------------------------------------------------------------------
 
-void TdlgProvFactura::openDepositos()
-{
-    using namespace ProvFacturaUnit;
-    cbDepositos->SetEditValue(Variant::null());
-    cbDepositos->setEnabled(true);
-    mdl().OpenPcUsrDepositosByPerfil(EntryDeposits, true);
-    m_depositsOpen = true;
-    TFBClientDataSet& deposits = list("tbPcUsrDepositos");
-    if (!deposits.Active() || deposits.IsEmpty())
-        return;
-    cbDepositos->SetEditValue(deposits.FieldByName(QStringLiteral("DEP_ID"))->Value());
-    if (deposits.RecordCount() == 1)
-        cbDepositos->setEnabled(false);
-}
-
 void TdlgProvFactura::initValores()
 {
     if (!frmValores)
@@ -443,37 +391,12 @@ void TdlgProvFactura::applyProcess()
     pnlDtoRgo->setVisible(PrcID != NonFiscalReceiptPrc);
 }
 
-void TdlgProvFactura::nameLinesAfterHeader()
-{
-    if (m_lineDefaultsSet)
-        return;
-    // While the voucher is open each new line names it; the module's own defaults run first.
-    TFBClientDataSet& lines = *MDC().tbCbteDet;
-    m_lineDefaults = lines.OnNewRecord;
-    m_lineDefaultsSet = true;
-    lines.OnNewRecord = [this](TClientDataSet& line) {
-        if (m_lineDefaults)
-            m_lineDefaults(line);
-        if (const TField* header = DataSet() ? DataSet()->FindField(QStringLiteral("CBTE_ID")) : nullptr)
-            line.FieldByName(QStringLiteral("CBTE_ID"))->SetValue(header->Value());
-    };
-}
-
-void TdlgProvFactura::releaseLineDefaults()
-{
-    if (!m_lineDefaultsSet)
-        return;
-    m_lineDefaultsSet = false;
-    if (TMDC* mdc = TCustomDM::Find<TMDC>())
-        mdc->tbCbteDet->OnNewRecord = std::move(m_lineDefaults);
-    m_lineDefaults = nullptr;
-}
-
 void TdlgProvFactura::BeforeShow()
 {
     using namespace ProvFacturaUnit;
     TMDC& mdc = MDC();
-    nameLinesAfterHeader();
+    // While the voucher is open each new line names it.
+    m_linesLink.Attach(*mdc.tbCbteDet, [this] { return DataSet(); });
     if (frmCta)
         frmCta->SetReadOnly(true);
     if (frmCtaFF)
@@ -497,7 +420,7 @@ void TdlgProvFactura::BeforeShow()
     mdc.PrepareProvCbte();
     pcCbteFooter()->Pages().value(0)->SetTabVisible(GetCondVtaId() != CuentaCorriente);
     initValores();
-    openDepositos();
+    m_deposits->Open(EntryDeposits);
     applyProcess();
     if (fieldOf(cbte, "FEC_IMPUT")->IsNull())
         fieldOf(cbte, "FEC_IMPUT")->SetValue(fieldOf(cbte, "FEC_EMISION")->Value());
@@ -516,12 +439,11 @@ void TdlgProvFactura::AfterShow()
         frmValores->CloseData();
     if (TMDL* module = TCustomDM::Find<TMDL>()) {
         module->CloseAfipCbteTipos();
-        module->ClosePcUsrDepositos();
-        m_depositsOpen = false;
     }
     if (TMDC* mdc = TCustomDM::Find<TMDC>())
         mdc->tbCbte->Close();
-    releaseLineDefaults();
+    m_deposits->Close();
+    m_linesLink.Release();
     TdlgCustomCbteProv::AfterShow();
 }
 

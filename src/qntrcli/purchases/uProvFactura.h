@@ -3,8 +3,9 @@
 #include "common/Currency.h"
 #include "qntrcli/purchases/ProvCbtePie.h"
 #include "qntrcli/purchases/uCustomCbteProv.h"
+#include "qntrcli/vouchers/uCbteLinesHeaderLink.h"
 
-#include <functional>
+#include <memory>
 
 class GridTableView;
 class IValoresFrame;
@@ -12,6 +13,7 @@ class QLabel;
 class QPushButton;
 class QToolBar;
 class TDBCheckBox;
+class TCbteDepositsBox;
 class TDBLookupComboBox;
 class TDBTextEdit;
 class TDataSource;
@@ -124,17 +126,13 @@ private:
     void createFooter();
     void createActions();
     void initValores();
-    void openDepositos();
     void applyProcess();
     void afterLineChange(bool Deleted);
     bool hasLines() const;
     bool valoresReadOnly() const;
     Currency linesNeto() const;
-    void nameLinesAfterHeader();
-    void releaseLineDefaults();
 
     TProvCbtePie m_pie;
-    bool m_depositsOpen = false;
-    std::function<void(TClientDataSet&)> m_lineDefaults;
-    bool m_lineDefaultsSet = false;
+    std::unique_ptr<TCbteDepositsBox> m_deposits;
+    TCbteLinesHeaderLink m_linesLink;
 };

@@ -9,6 +9,7 @@
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uArticlePickerServices.h"
 #include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/core/uStyles.h"
 #include "qntrcli/core/uValoresFrameServices.h"
 #include "qntrcli/datamodules/uBizCli.h"
@@ -16,9 +17,12 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDR.h"
+#include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/uFrameCliente.h"
 #include "qntrcli/sales/uCliCbteDetArt.h"
 #include "qntrcli/sales/uStkMinAlert.h"
+#include "qntrcli/vouchers/uCbteDepositsBox.h"
+#include "qntrcli/vouchers/uCbteLinesHeaderLink.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/vouchers/uCustomCbteDet.h"
@@ -46,6 +50,8 @@
 #include <QToolBar>
 
 namespace CliFacturaUnit {
+
+using namespace BoundControls;
 
 constexpr quint8 opEqual = 1;
 // Only goods are sold on an invoice's article lines.
@@ -78,33 +84,7 @@ GridColumn column(const char* name, const QString& caption = {}, bool visible = 
     return made;
 }
 
-TDataSource* source(TdlgCliFactura& dialog, const QString& name, TClientDataSet* dataSet)
-{
-    auto* made = dialog.CreateComponent<TDataSource>(name, &dialog);
-    made->SetDataSet(dataSet);
-    return made;
-}
-
-TAction* action(TdlgCliFactura& dialog, const QString& name, const QString& caption, const QKeySequence& key)
-{
-    TAction* made = dialog.CreateAction(name, caption);
-    made->SetShortCut(key);
-    return made;
-}
-
-QLabel* label(QWidget* parent, const QString& caption, QWidget* buddy)
-{
-    auto* made = new QLabel(caption, parent);
-    made->setBuddy(buddy);
-    return made;
-}
-
-TMDL& mdl()
-{
-    if (TMDL* module = TCustomDM::Find<TMDL>())
-        return *module;
-    throw Exception(QStringLiteral("El módulo de datos TMDL no está disponible."));
-}
+TMDL& mdl() { return RequireModule<TMDL>(); }
 
 TFBClientDataSet& list(const char* name)
 {
@@ -131,28 +111,20 @@ TdlgCliFactura::TdlgCliFactura(QWidget* owner)
     createActions();
 }
 
-TdlgCliFactura::~TdlgCliFactura()
-{
-    releaseLineDefaults();
-    if (m_listsOpen)
-        if (TMDL* mdl = TCustomDM::Find<TMDL>())
-            mdl->ClosePcUsrDepositos();
-}
+TdlgCliFactura::~TdlgCliFactura() = default;
 
 // ---- creation ---------------------------------------------------------------------
 
 void TdlgCliFactura::createHeader()
 {
     using namespace CliFacturaUnit;
-    dsCbte = source(*this, QStringLiteral("dsCbte"), nullptr);
+    dsCbte = SourceOf(*this, QStringLiteral("dsCbte"), nullptr);
 
-    dsPcUsrDepositos = source(*this, QStringLiteral("dsPcUsrDepositos"), &list("tbPcUsrDepositos"));
-    cbDepositos = CreateComponent<TLookupComboBox>(QStringLiteral("cbDepositos"), pnlCbteHeader);
-    cbDepositos->SetListSource(dsPcUsrDepositos);
-    cbDepositos->SetKeyFieldNames(QStringLiteral("DEP_ID"));
-    cbDepositos->SetListFieldNames(QStringLiteral("DEP_DSCR"));
+    m_deposits = std::make_unique<TCbteDepositsBox>(*this, pnlCbteHeader);
+    dsPcUsrDepositos = m_deposits->Source();
+    cbDepositos = m_deposits->Box();
 
-    dsTasasInt = source(*this, QStringLiteral("dsTasasInt"), &list("tbTasasInt"));
+    dsTasasInt = SourceOf(*this, QStringLiteral("dsTasasInt"), &list("tbTasasInt"));
     cbTasasInt = CreateComponent<TDBLookupComboBox>(QStringLiteral("cbTasasInt"), pnlCbteHeader);
     cbTasasInt->SetListSource(dsTasasInt);
     cbTasasInt->SetKeyFieldNames(QStringLiteral("TASAS_INT_ID"));
@@ -167,7 +139,7 @@ void TdlgCliFactura::createHeader()
     edFecVenc2->DataBinding()->SetDataSource(dsCbte);
     edFecVenc2->DataBinding()->SetDataField(QStringLiteral("FEC_VENC2"));
 
-    dsCbteGruposPrc = source(*this, QStringLiteral("dsCbteGruposPrc"), &list("tbCbteGruposPrc"));
+    dsCbteGruposPrc = SourceOf(*this, QStringLiteral("dsCbteGruposPrc"), &list("tbCbteGruposPrc"));
     cbCbteGrupo = CreateComponent<TDBLookupComboBox>(QStringLiteral("cbCbteGrupo"), pnlCbteHeader);
     cbCbteGrupo->SetListSource(dsCbteGruposPrc);
     cbCbteGrupo->SetKeyFieldNames(QStringLiteral("CBTEGRP_ID"));
@@ -177,16 +149,16 @@ void TdlgCliFactura::createHeader()
 
     auto* grid = qobject_cast<QGridLayout*>(pnlCbteHeader->layout());
     const int row = grid->rowCount();
-    grid->addWidget(label(pnlCbteHeader, QStringLiteral("Depósito :"), cbDepositos), row, 2);
+    grid->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Depósito :"), cbDepositos), row, 2);
     grid->addWidget(cbDepositos, row, 3);
     auto* tasa = new QHBoxLayout;
     tasa->addWidget(cbTasasInt, 1);
     tasa->addWidget(edTasaPorc);
-    grid->addWidget(label(pnlCbteHeader, QStringLiteral("Tasa Punit. :"), cbTasasInt), row + 1, 0);
+    grid->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Tasa Punit. :"), cbTasasInt), row + 1, 0);
     grid->addLayout(tasa, row + 1, 1);
-    grid->addWidget(label(pnlCbteHeader, QStringLiteral("Fec. 2do. Venc :"), edFecVenc2), row + 1, 2);
+    grid->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Fec. 2do. Venc :"), edFecVenc2), row + 1, 2);
     grid->addWidget(edFecVenc2, row + 1, 3);
-    grid->addWidget(label(pnlCbteHeader, QStringLiteral("Grupo :"), cbCbteGrupo), row + 2, 0);
+    grid->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Grupo :"), cbCbteGrupo), row + 2, 0);
     grid->addWidget(cbCbteGrupo, row + 2, 1);
 
     QObject::connect(cbTasasInt, &QComboBox::activated, this, [this] { showTasaPorc(); });
@@ -217,7 +189,7 @@ void TdlgCliFactura::createLines()
     barCbteDet = new QToolBar(tsArticulos);
     barCbteDet->setObjectName(QStringLiteral("barCbteDet"));
     lines->addWidget(barCbteDet);
-    dsCbteDet = source(*this, QStringLiteral("dsCbteDet"), mdc.tbCbteDet);
+    dsCbteDet = SourceOf(*this, QStringLiteral("dsCbteDet"), mdc.tbCbteDet);
     tvCbteDet = CreateComponent<GridTableView>(QStringLiteral("tvCbteDet"), tsArticulos);
     tvCbteDet->SetDataSource(dsCbteDet);
     const TcxSummaryKind sum = TcxSummaryKind::skSum;
@@ -256,7 +228,7 @@ void TdlgCliFactura::createFooter()
     tsTotalFactura = new TTabSheet(pcCbtePie, QStringLiteral("Total Factura"));
     tsTotalFactura->setObjectName(QStringLiteral("tsTotalFactura"));
     auto* totals = new QVBoxLayout(tsTotalFactura);
-    dsCbtePie = source(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie);
+    dsCbtePie = SourceOf(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie);
     tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), tsTotalFactura);
     tvCbtePie->SetDataSource(dsCbtePie);
     tvCbtePie->SetColumns({column("TEXTO", QStringLiteral("Texto")), column("Total", QStringLiteral("Total"))});
@@ -269,7 +241,7 @@ void TdlgCliFactura::createFooter()
     edImporte->DataBinding()->SetDataSource(dsCbte);
     edImporte->DataBinding()->SetDataField(QStringLiteral("IMPORTE"));
     auto* total = new QHBoxLayout;
-    total->addWidget(label(tsTotalFactura, QStringLiteral(" Importe Total :"), edImporte));
+    total->addWidget(BuddyLabel(tsTotalFactura, QStringLiteral(" Importe Total :"), edImporte));
     total->addWidget(edImporte, 1);
     totals->addLayout(total);
 
@@ -288,36 +260,36 @@ void TdlgCliFactura::createFooter()
     auto* bottomLayout = new QHBoxLayout(bottom);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     frmDtoRgo = CreateComponent<TfrmDtoRgo>(QStringLiteral("frmDtoRgo"), bottom);
-    bottomLayout->addWidget(label(bottom, QStringLiteral("Descuento/Recargo :"), frmDtoRgo));
+    bottomLayout->addWidget(BuddyLabel(bottom, QStringLiteral("Descuento/Recargo :"), frmDtoRgo));
     bottomLayout->addWidget(frmDtoRgo);
     bottomLayout->addStretch(1);
     ClientArea()->layout()->addWidget(bottom);
 
     barValores = new QToolBar(this);
     barValores->setObjectName(QStringLiteral("barValores"));
-    dsCbteDetCbteRel = source(*this, QStringLiteral("dsCbteDetCbteRel"), mdc.tbCbteDetCbteRel);
+    dsCbteDetCbteRel = SourceOf(*this, QStringLiteral("dsCbteDetCbteRel"), mdc.tbCbteDetCbteRel);
 }
 
 void TdlgCliFactura::createActions()
 {
-    using CliFacturaUnit::action;
-    acInsert = action(*this, QStringLiteral("acInsert"), QStringLiteral("Agregar"), QKeySequence(Qt::Key_Insert));
-    acEdit = action(*this, QStringLiteral("acEdit"), QStringLiteral("Modificar"), QKeySequence(Qt::Key_F2));
-    acDelete = action(*this, QStringLiteral("acDelete"), QStringLiteral("Eliminar"),
+    using namespace CliFacturaUnit;
+    acInsert = ShortcutAction(*this, QStringLiteral("acInsert"), QStringLiteral("Agregar"), QKeySequence(Qt::Key_Insert));
+    acEdit = ShortcutAction(*this, QStringLiteral("acEdit"), QStringLiteral("Modificar"), QKeySequence(Qt::Key_F2));
+    acDelete = ShortcutAction(*this, QStringLiteral("acDelete"), QStringLiteral("Eliminar"),
                       QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    acInsertVal = action(*this, QStringLiteral("acInsertVal"), QStringLiteral("Agregar valor"),
+    acInsertVal = ShortcutAction(*this, QStringLiteral("acInsertVal"), QStringLiteral("Agregar valor"),
                          QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    acEditVal = action(*this, QStringLiteral("acEditVal"), QStringLiteral("Modificar valor"),
+    acEditVal = ShortcutAction(*this, QStringLiteral("acEditVal"), QStringLiteral("Modificar valor"),
                        QKeySequence(Qt::CTRL | Qt::Key_F2));
-    acDelVal = action(*this, QStringLiteral("acDelVal"), QStringLiteral("Eliminar valor"),
+    acDelVal = ShortcutAction(*this, QStringLiteral("acDelVal"), QStringLiteral("Eliminar valor"),
                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
-    acInsEfvo = action(*this, QStringLiteral("acInsEfvo"), QStringLiteral("Efectivo"),
+    acInsEfvo = ShortcutAction(*this, QStringLiteral("acInsEfvo"), QStringLiteral("Efectivo"),
                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Insert));
-    acValView = action(*this, QStringLiteral("acValView"), QStringLiteral("Ver valor"),
+    acValView = ShortcutAction(*this, QStringLiteral("acValView"), QStringLiteral("Ver valor"),
                        QKeySequence(Qt::ALT | Qt::Key_Return));
-    acValFocus = action(*this, QStringLiteral("acValFocus"), QStringLiteral("Tipos de valores"),
+    acValFocus = ShortcutAction(*this, QStringLiteral("acValFocus"), QStringLiteral("Tipos de valores"),
                         QKeySequence(Qt::Key_F4));
-    acViewNavBar = action(*this, QStringLiteral("acViewNavBar"), QStringLiteral("Mostrar tipos de valores"),
+    acViewNavBar = ShortcutAction(*this, QStringLiteral("acViewNavBar"), QStringLiteral("Mostrar tipos de valores"),
                           QKeySequence(Qt::Key_F11));
 
     acInsert->SetOnExecute([this](TAction&) { acInsertExecute(); });
@@ -534,51 +506,12 @@ void TdlgCliFactura::openCbteGrupos()
     }
 }
 
-void TdlgCliFactura::openDepositos()
-{
-    using namespace CliFacturaUnit;
-    cbDepositos->SetEditValue(Variant::null());
-    mdl().OpenPcUsrDepositosByPerfil(ExitDeposits, true);
-    m_listsOpen = true;
-    TFBClientDataSet& deposits = list("tbPcUsrDepositos");
-    if (!deposits.Active() || deposits.IsEmpty())
-        return;
-    cbDepositos->SetEditValue(deposits.FieldByName(QStringLiteral("DEP_ID"))->Value());
-    if (deposits.RecordCount() == 1)
-        cbDepositos->setEnabled(false);
-}
-
-void TdlgCliFactura::nameLinesAfterHeader()
-{
-    if (m_lineDefaultsSet)
-        return;
-    // While the invoice is open each new line names it; the module's own defaults run first.
-    TFBClientDataSet& lines = *MDC().tbCbteDet;
-    m_lineDefaults = lines.OnNewRecord;
-    m_lineDefaultsSet = true;
-    lines.OnNewRecord = [this](TClientDataSet& line) {
-        if (m_lineDefaults)
-            m_lineDefaults(line);
-        if (const TField* header = DataSet() ? DataSet()->FindField(QStringLiteral("CBTE_ID")) : nullptr)
-            line.FieldByName(QStringLiteral("CBTE_ID"))->SetValue(header->Value());
-    };
-}
-
-void TdlgCliFactura::releaseLineDefaults()
-{
-    if (!m_lineDefaultsSet)
-        return;
-    m_lineDefaultsSet = false;
-    if (TMDC* mdc = TCustomDM::Find<TMDC>())
-        mdc->tbCbteDet->OnNewRecord = std::move(m_lineDefaults);
-    m_lineDefaults = nullptr;
-}
-
 void TdlgCliFactura::BeforeShow()
 {
     using namespace CliFacturaUnit;
     TMDC& mdc = MDC();
-    nameLinesAfterHeader();
+    // While the voucher is open each new line names it.
+    m_linesLink.Attach(*mdc.tbCbteDet, [this] { return DataSet(); });
     mdc.tbCbte->Close();
     mdc.tbCbte->Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(-1);
     mdc.tbCbte->Open();
@@ -590,7 +523,7 @@ void TdlgCliFactura::BeforeShow()
     openTasasInt();
     showTasaPorc();
     openCbteGrupos();
-    openDepositos();
+    m_deposits->Open(ExitDeposits);
 
     TFBClientDataSet& cbte = *DataSet();
     TField* venc = cbte.FieldByName(QStringLiteral("FEC_VENC"));
@@ -954,10 +887,9 @@ void TdlgCliFactura::AfterShow()
     if (TMDL* mdl = TCustomDM::Find<TMDL>()) {
         mdl->List(QStringLiteral("tbCbteGruposPrc"))->Close();
         mdl->List(QStringLiteral("tbTasasInt"))->Close();
-        mdl->ClosePcUsrDepositos();
-        m_listsOpen = false;
     }
-    releaseLineDefaults();
+    m_deposits->Close();
+    m_linesLink.Release();
     TdlgCustomCbteCli::AfterShow();
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "common/Currency.h"
+#include "qntrcli/vouchers/uCbteLinesHeaderLink.h"
 #include "qntrcli/vouchers/uCustomCbteCli.h"
 
-#include <functional>
+#include <memory>
 
 class GridTableView;
 class TClientDataSet;
 class IValoresFrame;
 class QToolBar;
 class TDBDateEdit;
+class TCbteDepositsBox;
 class TDBLookupComboBox;
 class TDBTextEdit;
 class TDataSource;
@@ -142,11 +144,7 @@ private:
     void deleteLine();
     void openTasasInt();
     void openCbteGrupos();
-    void openDepositos();
-    void nameLinesAfterHeader();
-    void releaseLineDefaults();
 
-    bool m_listsOpen = false;
-    std::function<void(TClientDataSet&)> m_lineDefaults;
-    bool m_lineDefaultsSet = false;
+    std::unique_ptr<TCbteDepositsBox> m_deposits;
+    TCbteLinesHeaderLink m_linesLink;
 };

@@ -6,6 +6,7 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
@@ -13,24 +14,12 @@
 
 #include <QScopeGuard>
 
-namespace ArticleModulesUnit {
-
-template <class T>
-T& module(const char* name)
-{
-    if (T* found = TCustomDM::Find<T>())
-        return *found;
-    throw Exception(QStringLiteral("El módulo de datos %1 no está disponible.").arg(QString::fromLatin1(name)));
-}
-
-} // namespace ArticleModulesUnit
-
 namespace ArticleModules {
 
-TMDA& MDA() { return ArticleModulesUnit::module<TMDA>("TMDA"); }
-TMDL& MDL() { return ArticleModulesUnit::module<TMDL>("TMDL"); }
-TMDO& MDO() { return ArticleModulesUnit::module<TMDO>("TMDO"); }
-TMDP& MDP() { return ArticleModulesUnit::module<TMDP>("TMDP"); }
+TMDA& MDA() { return RequireModule<TMDA>(); }
+TMDL& MDL() { return RequireModule<TMDL>(); }
+TMDO& MDO() { return RequireModule<TMDO>(); }
+TMDP& MDP() { return RequireModule<TMDP>(); }
 
 TField* FieldOf(const TClientDataSet& DataSet, const char* Name)
 {

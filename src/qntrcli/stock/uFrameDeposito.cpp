@@ -4,6 +4,7 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "vcl/PopupEdit.h"
 #include "vcl/grid/GridTreeListView.h"
@@ -12,12 +13,7 @@
 
 namespace FrameDepositoUnit {
 
-TMDL& mdl()
-{
-    if (TMDL* module = TCustomDM::Find<TMDL>())
-        return *module;
-    throw Exception(QStringLiteral("El módulo de datos TMDL no está disponible."));
-}
+TMDL& mdl() { return RequireModule<TMDL>(); }
 
 // The frame behind the core's interface; it leaves its edit before it goes.
 class DepositTree : public IDepositTree

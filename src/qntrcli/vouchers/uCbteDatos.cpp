@@ -8,6 +8,7 @@
 #include "midas/Params.h"
 #include "qntrcli/core/uCbteDatosServices.h"
 #include "qntrcli/core/uFrameLocalidad.h"
+#include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "vcl/ComboBoxes.h"
@@ -18,12 +19,7 @@
 
 namespace CbteDatosUnit {
 
-TMDL& mdl()
-{
-    if (TMDL* module = TCustomDM::Find<TMDL>())
-        return *module;
-    throw Exception(QStringLiteral("El módulo de datos TMDL no está disponible."));
-}
+TMDL& mdl() { return RequireModule<TMDL>(); }
 
 // The VAT classes assigned to a kind of business object.
 TFBClientDataSet* vatClasses()

@@ -9,6 +9,7 @@
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uDBDialogs.h"
+#include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDO.h"
@@ -19,12 +20,12 @@
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/vouchers/uTalonarioAPI.h"
 #include "vcl/Actions.h"
-#include "vcl/StdControls.h"
 #include "vcl/CursorSnapshot.h"
 #include "vcl/Memos.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
+#include "vcl/StdControls.h"
 
 #include <QScopeGuard>
 #include <QUuid>
@@ -33,14 +34,6 @@
 #include <utility>
 
 namespace {
-
-template <class Module>
-Module& liveModule(const char* name)
-{
-    if (Module* module = TCustomDM::Find<Module>())
-        return *module;
-    throw Exception(QStringLiteral("El módulo de datos %1 no está disponible.").arg(QLatin1String(name)));
-}
 
 const QString kLineBreak = QStringLiteral("\r\r\n");
 
@@ -201,7 +194,7 @@ int TdlgCustomCbte::GetSistemaIvaClasif()
 {
     if (m_sistemaIvaClasif > 0)
         return m_sistemaIvaClasif;
-    TMDO& mdo = liveModule<TMDO>("TMDO");
+    TMDO& mdo = RequireModule<TMDO>();
     TFBClientDataSet& sistema = *mdo.tbSistema;
     // Opened bare, the company's row is asked for without its key.
     if (!sistema.Active()) {
@@ -630,7 +623,7 @@ void TdlgCustomCbte::ClearDetSaldo()
 bool TdlgCustomCbte::ExceedsDepEfvoLimit(int ID, TDateTime Fecha, Currency Importe)
 {
     static const QString limit = QStringLiteral("LIMITE_DIA_DEP_EFVO_AM");
-    TMDU& mdu = liveModule<TMDU>("TMDU");
+    TMDU& mdu = RequireModule<TMDU>();
     if (!mdu.IsLimiteActivo(limit))
         return false;
     const Variant stored = mdu.GetLimiteValor(limit, Fecha);

@@ -10,12 +10,15 @@
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uParamSys.h"
+#include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uCtasService.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/uFrameCliente.h"
+#include "qntrcli/vouchers/uCbteCondVtaBox.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/vouchers/uTalonarioAPI.h"
 #include "vcl/Actions.h"
@@ -36,15 +39,9 @@
 
 namespace CustomCbteCliUnit {
 
-const QString kCrLf = QStringLiteral("\r\n");
+using namespace BoundControls;
 
-template <class Module>
-Module& headerModule(const char* name)
-{
-    if (Module* module = TCustomDM::Find<Module>())
-        return *module;
-    throw Exception(QStringLiteral("El módulo de datos %1 no está disponible.").arg(QLatin1String(name)));
-}
+const QString kCrLf = QStringLiteral("\r\n");
 
 QString text(const TClientDataSet& dataSet, const char* name)
 {
@@ -83,13 +80,6 @@ void deleteLinesOf(TFBClientDataSet& lines, int ArtID)
         lines.Delete();
 }
 
-TLabel* label(QWidget* parent, const QString& caption, QWidget* buddy)
-{
-    auto* lb = new TLabel(caption, parent);
-    lb->setBuddy(buddy);
-    return lb;
-}
-
 // The record's own values (no nested rows, no calculated fields), to tell
 // what changed since.
 std::vector<Variant> storedValues(const TClientDataSet* record)
@@ -126,18 +116,13 @@ TdlgCustomCbteCli::TdlgCustomCbteCli(QWidget* owner)
     frmCliente->OnCbteDatos = [this](TfrmCliente&) { ShowCbteDatos(); };
 }
 
-TdlgCustomCbteCli::~TdlgCustomCbteCli()
-{
-    if (m_condVtaOpen)
-        if (TMDL* mdl = TCustomDM::Find<TMDL>())
-            mdl->List(QStringLiteral("tbCondVta"))->CloseRef();
-}
+TdlgCustomCbteCli::~TdlgCustomCbteCli() = default;
 
 // ---- creation ---------------------------------------------------------------------
 
 void TdlgCustomCbteCli::createHeader()
 {
-    using CustomCbteCliUnit::label;
+    using namespace CustomCbteCliUnit;
     pnlCbteHeader = CreateComponent<QWidget>(QStringLiteral("pnlCbteHeader"), ClientArea());
     auto* grid = new QGridLayout(pnlCbteHeader);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -148,14 +133,9 @@ void TdlgCustomCbteCli::createHeader()
     edDatos->setFocusPolicy(Qt::NoFocus);
     frmCta = CreateCuentaFrame(pnlCbteHeader, QStringLiteral("frmCta"));
 
-    dsCondVta = CreateComponent<TDataSource>(QStringLiteral("dsCondVta"), this);
-    dsCondVta->SetDataSet(CustomCbteCliUnit::headerModule<TMDL>("TMDL").List(QStringLiteral("tbCondVta")));
-    cbCondVta = CreateComponent<TLookupComboBox>(QStringLiteral("cbCondVta"), pnlCbteHeader);
-    cbCondVta->SetListSource(dsCondVta);
-    cbCondVta->SetKeyFieldNames(QStringLiteral("COND_VTA_ID"));
-    cbCondVta->SetListFieldNames(QStringLiteral("COND_VTA;FORMA_PAGO"));
-    cbCondVta->SetListColumnCaptions({QStringLiteral("Condición"), QStringLiteral("Forma de Pago")});
-    cbCondVta->SetSorted(true);
+    m_condVta = std::make_unique<TCbteCondVtaBox>(*this, pnlCbteHeader);
+    dsCondVta = m_condVta->Source();
+    cbCondVta = m_condVta->Box();
 
     edCbteNroText = CreateComponent<TButtonEdit>(QStringLiteral("edCbteNroText"), pnlCbteHeader);
     edCbteNroText->SetReadOnly(true);
@@ -175,17 +155,17 @@ void TdlgCustomCbteCli::createHeader()
     edFecVencimiento->DataBinding()->SetDataSource(m_dsCbte);
 
     grid->addWidget(frmCliente, 0, 0, 1, 2);
-    grid->addWidget(label(pnlCbteHeader, QStringLiteral("&Número :"), edCbteNroText), 0, 2);
+    grid->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("&Número :"), edCbteNroText), 0, 2);
     grid->addWidget(edCbteNroText, 0, 3);
-    grid->addWidget(label(pnlCbteHeader, QStringLiteral("Datos :"), edDatos), 1, 0);
+    grid->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Datos :"), edDatos), 1, 0);
     grid->addWidget(edDatos, 1, 1);
-    grid->addWidget(label(pnlCbteHeader, QStringLiteral("&Fecha :"), edFecEmision), 1, 2);
+    grid->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("&Fecha :"), edFecEmision), 1, 2);
     grid->addWidget(edFecEmision, 1, 3);
     if (frmCta)
         grid->addWidget(frmCta, 2, 0, 1, 2);
-    grid->addWidget(label(pnlCbteHeader, QStringLiteral("Fec. &Venc :"), edFecVencimiento), 2, 2);
+    grid->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Fec. &Venc :"), edFecVencimiento), 2, 2);
     grid->addWidget(edFecVencimiento, 2, 3);
-    grid->addWidget(label(pnlCbteHeader, QStringLiteral("Cond. Vta. :"), cbCondVta), 3, 0);
+    grid->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Cond. Vta. :"), cbCondVta), 3, 0);
     grid->addWidget(cbCondVta, 3, 1);
     grid->setColumnStretch(1, 1);
 
@@ -212,8 +192,7 @@ void TdlgCustomCbteCli::InitForm()
 {
     TdlgCustomCbte::InitForm();
     m_dsCbte->SetDataSet(DataSet());
-    CustomCbteCliUnit::headerModule<TMDL>("TMDL").List(QStringLiteral("tbCondVta"))->OpenRef();
-    m_condVtaOpen = true;
+    m_condVta->HoldList();
     frmCliente->SetPrcID(PrcID);
     // A permission rule withdraws the action by disabling it or taking its handler.
     const bool notesAvailable = acViewCliNotas->Enabled() && acViewCliNotas->OnExecute();
@@ -241,14 +220,7 @@ void TdlgCustomCbteCli::BeforeShow()
     if (!UsaTalonario() || !Talonario)
         edCbteNroText->Button(0)->setVisible(false);
     ShowCbteNro();
-    const int condVta = GetCondVtaId();
-    if (condVta < 0) {
-        cbCondVta->setEnabled(true);
-        cbCondVta->SetEditValue(Variant::null());
-    } else {
-        cbCondVta->setEnabled(false);
-        cbCondVta->SetEditValue(condVta);
-    }
+    m_condVta->ShowCondVta(GetCondVtaId());
     // A new voucher is dated the working day, as if the clerk had typed it.
     if (TFBClientDataSet* ds = DataSet(); ds && ds->IsEditing()) {
         if (TField* fecha = ds->FindField(QStringLiteral("FEC_EMISION")); fecha && fecha->IsNull()) {
@@ -287,11 +259,7 @@ bool TdlgCustomCbteCli::IsDataModified()
 
 void TdlgCustomCbteCli::AfterShow()
 {
-    if (m_condVtaOpen) {
-        m_condVtaOpen = false;
-        if (TMDL* mdl = TCustomDM::Find<TMDL>())
-            mdl->List(QStringLiteral("tbCondVta"))->CloseRef();
-    }
+    m_condVta->ReleaseList();
     m_preparedHeader.clear();
     TdlgCustomCbte::AfterShow();
 }
@@ -411,7 +379,7 @@ void TdlgCustomCbteCli::ClienteChanged(TfrmPicker& Sender, bool Found)
     using namespace CustomCbteCliUnit;
     if (!Found)
         return;
-    TMDO& mdo = headerModule<TMDO>("TMDO");
+    TMDO& mdo = RequireModule<TMDO>();
     TFBClientDataSet& client = *mdo.tbCliente;
     // The frame may have released the client's row already: read it again
     // for the steps below and let it go at the end.
@@ -530,7 +498,7 @@ void TdlgCustomCbteCli::SetConvCliId(int ConvID)
 void TdlgCustomCbteCli::ApplyConvenio(int ConvID)
 {
     using namespace CustomCbteCliUnit;
-    TFBClientDataSet& agreements = *headerModule<TMDL>("TMDL").List(QStringLiteral("tbConvenioCli"));
+    TFBClientDataSet& agreements = *RequireModule<TMDL>().List(QStringLiteral("tbConvenioCli"));
     agreements.OpenRef();
     const TBookmark position = agreements.GetBookmark();
     const auto release = qScopeGuard([&agreements, position] {
@@ -552,7 +520,7 @@ void TdlgCustomCbteCli::ApplyConvenio(int ConvID)
     if (!article->IsNull() && FConvArtEnabled) {
         FConvArtID = article->AsInteger();
         if (DetDataSet) {
-            TMDO& mdo = headerModule<TMDO>("TMDO");
+            TMDO& mdo = RequireModule<TMDO>();
             mdo.OpenArticulo(FConvArtID, TDateTime());
             const auto closeArticle = qScopeGuard([&mdo] { mdo.CloseArticulo(); });
             const TFBClientDataSet& art = *mdo.tbArticulo;

@@ -8,11 +8,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QWidget;
 class TAction;
 class TButtonEdit;
+class TCbteCondVtaBox;
 class TDBDateEdit;
 class TDataSource;
 class TLookupComboBox;
@@ -109,7 +111,7 @@ private:
     TDateTime fecEmision() const;
 
     TDataSource* m_dsCbte = nullptr;
-    bool m_condVtaOpen = false;
+    std::unique_ptr<TCbteCondVtaBox> m_condVta;
     TDateTime m_shownFecEmision;
     std::vector<Variant> m_preparedHeader;
     int m_preparedCliID = -1;

@@ -6,6 +6,7 @@
 #include "midas/Field.h"
 #include "qntrcli/core/uAppToolsDataSets.h"
 #include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDO.h"
@@ -24,14 +25,6 @@
 #include <exception>
 
 namespace FrameSmartSearchUnit {
-
-template <class Module>
-Module& module(const char* name)
-{
-    if (Module* found = TCustomDM::Find<Module>())
-        return *found;
-    throw Exception(QStringLiteral("El módulo de datos %1 no está disponible.").arg(QString::fromLatin1(name)));
-}
 
 bool isEnter(const QEvent* event)
 {
@@ -74,7 +67,7 @@ TfrmSmartSearchBar::TfrmSmartSearchBar(QWidget* parent)
 
     CreateEngine = [] {
         using namespace FrameSmartSearchUnit;
-        return std::make_unique<TSmartSearchImpl>(module<TMDC>("TMDC"), module<TMDO>("TMDO"), module<TMDA>("TMDA"));
+        return std::make_unique<TSmartSearchImpl>(RequireModule<TMDC>(), RequireModule<TMDO>(), RequireModule<TMDA>());
     };
     cbTipoFiltro->setCurrentIndex(sfArticulo);
     edArtCant->setText(QStringLiteral("1"));
