@@ -4,6 +4,7 @@
 #include "server/Session.h"
 #include "server/vouchers/AnnulmentProviders.h"
 #include "server/vouchers/VoucherAnnulment.h"
+#include "server/vouchers/VoucherReversal.h"
 
 namespace RdmMDNDetail {
 
@@ -53,15 +54,22 @@ Variant RdmMDN::AnnulCbte(CallContext& context)
     return AnnulVoucher(context.database, context.user->userId, voucherKey(context.arguments[1]));
 }
 
-// A reversing voucher needs the definitions of processes 72 and 145 and
-// their books, which this server does not keep yet.
+// The answer is the credit note's key, 0 when the tax authority refused it.
 Variant RdmMDN::ReverseCbteElec(CallContext& context)
 {
     using namespace RdmMDNDetail;
     requireAnnulmentGroup(context);
-    voucherKey(context.arguments[1]);
-    throw Exception(u"La reversión de comprobantes electrónicos aún no está disponible en este servidor: faltan las "
-                    "definiciones de comprobante de los procesos de reversión."_qs);
+    const VariantArray& args = context.arguments;
+    const auto text = [&](int index) {
+        return index < args.count() && !args[index].isEmptyOrNull() ? args[index].toString() : QString();
+    };
+    VoucherReversalRequest request;
+    request.cbteId = voucherKey(args[1]);
+    request.mode = args[2].isEmptyOrNull() ? 0 : args[2].toInt();
+    request.annulmentCode = text(3).trimmed();
+    request.note = text(4);
+    request.computerName = text(5);
+    return int(ReverseVoucher(context.database, context.user->userId, request));
 }
 
 // The rental itself is not checked: the settlement links the invoice.

@@ -12,8 +12,10 @@
 //
 //  1 AnnulCbte         CBTE_ID: [refused, message, packet of blocking items];
 //                      refused is true when live vouchers impute it
-//  2 ReverseCbteElec   CBTE_ID, PRC_ID, two texts, computer name: refused in
-//                      Spanish until the reversing definitions exist
+//  2 ReverseCbteElec   CBTE_ID, mode (72, or 145 for a credit invoice),
+//                      annulment code, note, computer name: the key of the
+//                      credit note that reverted it, 0 when the tax
+//                      authority refused the note
 //  3 AnnulCbteFactAlq  settlement CBTE_ID, invoice CBTE_ID, rental id, client
 //                      id: the invoice's key once annulled
 //  4 RejectCbte        CBTE_ID, reason, rejection class: as 1, leaving the

@@ -12,8 +12,12 @@
 #include "server/Session.h"
 #include "server/SqlDialect.h"
 #include "server/articles/ArticlesDemo.h"
+#include "server/fiscal/SimulatedTaxAuthority.h"
 #include "server/vouchers/VoucherAnnulment.h"
 #include "server/vouchers/VoucherBalances.h"
+
+#include <functional>
+#include <tuple>
 
 namespace RdmMDNTests {
 
@@ -387,7 +391,7 @@ TEST_P(RdmMDNTest, TheDemoHasAVoucherInEveryStateAndAPaidInvoiceThatCannotBeAnnu
         if (row.value(2).toInt() == 3)
             receipt = row.value(0).toLongLong();
     });
-    EXPECT_EQ(states, (QList<int>{7, 9, 0, 1, 1}));
+    EXPECT_EQ(states, (QList<int>{7, 9, 0, 1, 1, 1}));
     const Variant reply = mdn(1, {paid});
     ASSERT_TRUE(reply[0].toBool());
     const DataPacket packet = decodePacket(reply[2].toBytes());
@@ -397,5 +401,123 @@ TEST_P(RdmMDNTest, TheDemoHasAVoucherInEveryStateAndAPaidInvoiceThatCannotBeAnnu
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RdmMDNTest, testing::ValuesIn(TestBackends()), BackendName);
+
+// The demo's authorised MiPyME credit invoice of client 000003 (2400, owed
+// whole), reverted by the admin at the administration computer.
+class ReverseCbteElecTest : public RdmMDNTest
+{
+protected:
+    void SetUp() override
+    {
+        RdmMDNTest::SetUp();
+        m_electronic = db().scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 8 AND CAE IS NOT NULL AND ID = "
+                                   "(SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = '000003')"_qs)
+                           .toLongLong();
+        ASSERT_GT(m_electronic, 0);
+    }
+
+    void TearDown() override
+    {
+        SimulatedTaxAuthority::SetRefusedPointsOfSale({});
+        RdmMDNTest::TearDown();
+    }
+
+    Variant reverse(qint64 voucher, int mode, const QString& code = QString(), const QString& note = QString())
+    {
+        return mdn(2, {voucher, mode, code, note, u"PC-ADMIN"_qs});
+    }
+
+    int count(const QString& sql, const QVariantList& binds = {}) { return integer(sql, binds); }
+
+    qint64 m_electronic = 0;
+};
+
+TEST_P(ReverseCbteElecTest, AnAuthorisedCreditNoteCancelsTheVoucherWhichIsRevertedOnlyOnce)
+{
+    const qint64 note = reverse(m_electronic, 72).toInt64();
+    ASSERT_GT(note, 0);
+    QString cae;
+    int definition = 0, type = 0;
+    db().select(u"SELECT CBTEDEF_ID, CBTETIPO_ID, CAE FROM CBTES WHERE CBTE_ID = ?"_qs, {note},
+                [&](const QSqlQuery& row) {
+                    definition = row.value(0).toInt();
+                    type = row.value(1).toInt();
+                    cae = row.value(2).toString();
+                });
+    EXPECT_EQ(definition, 10);
+    EXPECT_EQ(type, 3);
+    EXPECT_EQ(cae.size(), 14);
+    EXPECT_GT(integer(u"SELECT CBTE_NRO FROM CBTES WHERE CBTE_ID = ?"_qs, {note}), 0);
+    EXPECT_EQ(integer(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {note}), 2400);
+    EXPECT_EQ(balance(note), 0);
+
+    EXPECT_EQ(state(m_electronic), 14);
+    EXPECT_EQ(balance(m_electronic), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID = ? AND SALDO > 0"_qs, {m_electronic}), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_CANCEL_ID = ? AND MONTO_IMPUT = 2400"_qs,
+                    {note, m_electronic}),
+              1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_CBTE WHERE CBTE_ID = ? AND CBTE_REL_ID = ?"_qs, {note, m_electronic}), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_DATOS WHERE CBTE_ID = ?"_qs, {note}), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {note}), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_EST_HIST WHERE CBTE_ID = ? AND CBTE_EST_ID = 14"_qs, {m_electronic}), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTE_AUDIT WHERE CBTE_ID IN (?, ?)"_qs, {note, m_electronic}), 2);
+
+    // Reverted, the voucher neither reverts again nor is annulled under its note.
+    const int vouchers = count(u"SELECT COUNT(*) FROM CBTES"_qs);
+    EXPECT_THROW(reverse(m_electronic, 72), Exception);
+    EXPECT_THROW(reverse(m_electronic, 145, u"S"_qs), Exception);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTES"_qs), vouchers);
+    EXPECT_TRUE(mdn(1, {m_electronic})[0].toBool());
+}
+
+TEST_P(ReverseCbteElecTest, ACreditInvoiceIsAnnulledOrRejectedByTheAnnulmentCode)
+{
+    for (const auto& [code, expected] : QList<QPair<QString, int>>{{u"N"_qs, 15}, {u"S"_qs, 18}}) {
+        db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 1, SALDO = IMPORTE WHERE CBTE_ID = ?"_qs, {m_electronic});
+        db().exec(u"UPDATE CBTE_DET SET SALDO = IMPORTE WHERE CBTE_ID = ?"_qs, {m_electronic});
+        const qint64 note = reverse(m_electronic, 145, code, u"Rechazada por el comprador"_qs).toInt64();
+        ASSERT_GT(note, 0) << code.toStdString();
+        EXPECT_EQ(state(m_electronic), expected) << code.toStdString();
+        EXPECT_EQ(db().scalar(u"SELECT NOTA FROM CBTES WHERE CBTE_ID = ?"_qs, {note}).toString(),
+                  u"Rechazada por el comprador"_qs);
+    }
+}
+
+TEST_P(ReverseCbteElecTest, WhatCannotBeRevertedIsRefusedAndWritesNothing)
+{
+    const qint64 accepted = m_electronic;
+    const QList<std::tuple<const char*, std::function<void()>, qint64, int, QString>> cases{
+        {"no CAE", [] {}, m_invoice, 72, QString()},
+        {"unknown mode", [] {}, m_electronic, 5, QString()},
+        {"bad annulment code", [] {}, m_electronic, 145, u"X"_qs},
+        {"accepted credit invoice",
+         [&] { db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 19 WHERE CBTE_ID = ?"_qs, {accepted}); }, m_electronic, 145,
+         u"N"_qs},
+        {"annulled", [&] { db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID = ?"_qs, {accepted}); },
+         m_electronic, 72, QString()},
+    };
+    const int vouchers = count(u"SELECT COUNT(*) FROM CBTES"_qs);
+    for (const auto& [name, prepare, voucher, mode, code] : cases) {
+        prepare();
+        EXPECT_THROW(reverse(voucher, mode, code), Exception) << name;
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTES"_qs), vouchers) << name;
+    }
+}
+
+TEST_P(ReverseCbteElecTest, ANoteTheAuthorityRefusesLeavesOnlyALogRow)
+{
+    SimulatedTaxAuthority::SetRefusedPointsOfSale({8});
+    const int vouchers = count(u"SELECT COUNT(*) FROM CBTES"_qs);
+    EXPECT_EQ(reverse(m_electronic, 72).toInt(), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CBTES"_qs), vouchers);
+    EXPECT_EQ(state(m_electronic), 1);
+    EXPECT_EQ(balance(m_electronic), 2400);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PRCLOGS WHERE BZO_ID = 15 AND ID = ? AND LOG_MSG LIKE '%8%'"_qs,
+                    {m_electronic}),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReverseCbteElecTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace RdmMDNTests

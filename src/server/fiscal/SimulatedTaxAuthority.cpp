@@ -139,6 +139,47 @@ QString refusalReason(Database& database, int serviceId, qint64 cbteId, const st
     return QString();
 }
 
+// The authorisation of one stored voucher inside the caller's transaction.
+struct Authorisation
+{
+    QString refusal; // empty when authorised
+    QString message;
+    QString cae;
+};
+
+Authorisation authorise(Database& database, int serviceId, qint64 cbteId, int userId)
+{
+    const std::optional<WebService> service = webService(database, serviceId);
+    if (!service)
+        return {unknownService(serviceId), {}, {}};
+    const std::optional<StoredVoucher> voucher = storedVoucher(database, cbteId);
+    const QString reason = refusalReason(database, serviceId, cbteId, voucher, userId);
+    if (!reason.isEmpty())
+        return {reason, {}, {}};
+    const QString cae = newCae(database);
+    const QDate expiry = voucher->issued.addDays(CaeValidDays);
+    const QString remark = u"C.A.E. otorgado por la %1."_qs.arg(Simulated);
+    const QString barcode = SimulatedTaxAuthority::Barcode(service->cuit, voucher->afipType, voucher->pointOfSale, cae,
+                                                           expiry.toString(u"yyyyMMdd"_qs));
+    const QString expiryText = expiry.toString(Qt::ISODate);
+    // A concurrent request for the same voucher finds its CAE already set.
+    const int changed = database.exec(
+        u"UPDATE CBTES SET CAE = ?, CAE_FEC_VENC = ?, CAE_OBS = ?, COD_BARRA = ?, CBTE_ELECTR = 'S' "
+        "WHERE CBTE_ID = ? AND (CAE IS NULL OR CAE = '')"_qs,
+        {cae, expiryText, remark, barcode, cbteId});
+    if (changed != 1)
+        return {u"El comprobante ya fue autorizado."_qs, {}, {}};
+    database.exec(u"INSERT INTO SIM_FE_AUTORIZACIONES (WEB_SERV_ID, AFIP_CBTETIPO_ID, PTO_VTA, "
+                  "CBTE_NRO, CAE, CAE_FEC_VENC, CBTE_ID, FEC_EMISION, FEC_ALTA) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs,
+                  {serviceId, voucher->afipType, voucher->pointOfSale, voucher->number, cae, expiryText, cbteId,
+                   voucher->issued.toString(Qt::ISODate), SqlDialect::dateTimeText(TDateTime::now())});
+    return {QString(),
+            u"Comprobante %1 autorizado con el C.A.E. %2, que vence el %3. %4"_qs.arg(
+                voucherNumber(voucher->pointOfSale, voucher->number), cae, dayText(expiry), remark),
+            cae};
+}
+
 // 65: the voucher's CAE, its expiry, the authority's remark and the bar code
 // are stored with the authorisation in one transaction.
 Variant requestCae(CallContext& context)
@@ -147,41 +188,8 @@ Variant requestCae(CallContext& context)
     const qint64 cbteId = CallArgument(context, 2).toInt64();
     Variant result;
     context.database.writeTransaction([&] {
-        const std::optional<WebService> service = webService(context.database, serviceId);
-        if (!service) {
-            result = refusal(unknownService(serviceId));
-            return;
-        }
-        const std::optional<StoredVoucher> voucher = storedVoucher(context.database, cbteId);
-        const QString reason = refusalReason(context.database, serviceId, cbteId, voucher, context.user->userId);
-        if (!reason.isEmpty()) {
-            result = refusal(reason);
-            return;
-        }
-        const QString cae = newCae(context.database);
-        const QDate expiry = voucher->issued.addDays(CaeValidDays);
-        const QString remark = u"C.A.E. otorgado por la %1."_qs.arg(Simulated);
-        const QString barcode = SimulatedTaxAuthority::Barcode(service->cuit, voucher->afipType, voucher->pointOfSale,
-                                                               cae, expiry.toString(u"yyyyMMdd"_qs));
-        const QString expiryText = expiry.toString(Qt::ISODate);
-        // A concurrent request for the same voucher finds its CAE already set.
-        const int changed = context.database.exec(
-            u"UPDATE CBTES SET CAE = ?, CAE_FEC_VENC = ?, CAE_OBS = ?, COD_BARRA = ?, CBTE_ELECTR = 'S' "
-            "WHERE CBTE_ID = ? AND (CAE IS NULL OR CAE = '')"_qs,
-            {cae, expiryText, remark, barcode, cbteId});
-        if (changed != 1) {
-            result = refusal(u"El comprobante ya fue autorizado."_qs);
-            return;
-        }
-        context.database.exec(u"INSERT INTO SIM_FE_AUTORIZACIONES (WEB_SERV_ID, AFIP_CBTETIPO_ID, PTO_VTA, "
-                              "CBTE_NRO, CAE, CAE_FEC_VENC, CBTE_ID, FEC_EMISION, FEC_ALTA) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs,
-                              {serviceId, voucher->afipType, voucher->pointOfSale, voucher->number, cae, expiryText,
-                               cbteId, voucher->issued.toString(Qt::ISODate),
-                               SqlDialect::dateTimeText(TDateTime::now())});
-        result = reply(false, cae,
-                       u"Comprobante %1 autorizado con el C.A.E. %2, que vence el %3. %4"_qs.arg(
-                           voucherNumber(voucher->pointOfSale, voucher->number), cae, dayText(expiry), remark));
+        const Authorisation done = authorise(context.database, serviceId, cbteId, context.user->userId);
+        result = done.refusal.isEmpty() ? reply(false, done.cae, done.message) : refusal(done.refusal);
     });
     return result;
 }
@@ -279,6 +287,11 @@ QString SimulatedTaxAuthority::Barcode(const QString& cuit, int voucherType, int
     const QString digits = cuit + u"%1"_qs.arg(voucherType, 3, 10, QChar(u'0'))
                            + u"%1"_qs.arg(pointOfSale, 5, 10, QChar(u'0')) + cae + expiry;
     return digits + QString::number(BarcodeCheckDigit(digits));
+}
+
+QString SimulatedTaxAuthority::AuthoriseVoucher(Database& database, int serviceId, qint64 cbteId, int userId)
+{
+    return SimulatedTaxAuthorityDetail::authorise(database, serviceId, cbteId, userId).refusal;
 }
 
 void AddSimulatedTaxAuthorityCalls(ServerModule& module)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class Database;
 class ServerModule;
 
 // The tax agency's electronic-invoicing service as qntrsvr simulates it: a
@@ -29,6 +30,11 @@ int BarcodeCheckDigit(const QString& digits);
 // issuer CUIT (11), voucher type (3), point of sale (5), CAE (14), CAE
 // expiry yyyymmdd (8) and the check digit.
 QString Barcode(const QString& cuit, int voucherType, int pointOfSale, const QString& cae, const QString& expiry);
+
+// Authorises the stored voucher cbteId of a book of the web service inside
+// the caller's write transaction, as call 65 does for userId: empty when it
+// got its CAE, otherwise the authority's reason for refusing it.
+QString AuthoriseVoucher(Database& database, int serviceId, qint64 cbteId, int userId);
 
 } // namespace SimulatedTaxAuthority
 

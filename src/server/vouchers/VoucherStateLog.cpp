@@ -27,3 +27,12 @@ void RecordVoucherAudit(Database& database, qint64 cbteId, VoucherAuditKind kind
     database.exec(u"INSERT INTO CBTE_AUDIT (CBTE_ID, TIPO_MOV, FECHA_HORA, USR_ID) VALUES (?, ?, ?, ?)"_qs,
                   {cbteId, int(kind), SqlDialect::dateTimeText(TDateTime::now()), userOrNull(userId)});
 }
+
+void RecordProcessLog(Database& database, const ProcessLogRow& row, int userId)
+{
+    database.exec(u"INSERT INTO PRCLOGS (PRC_ID, BZO_ID, ID, LOG_DESCRIPCION, LOG_MSG, FEC_HORA, USR_ID, "
+                  "IS_COMPRESSED) VALUES (?, ?, ?, ?, ?, ?, ?, 'N')"_qs,
+                  {row.processId, row.businessObject, row.id, row.description.left(200),
+                   row.message.isEmpty() ? QVariant() : QVariant(row.message),
+                   SqlDialect::dateTimeText(TDateTime::now()), userId});
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 class Database;
@@ -13,3 +14,17 @@ enum class VoucherAuditKind : int { Changed = 0, Created = 1, Removed = 2 };
 void RecordVoucherState(Database& database, qint64 cbteId, int state, int userId);
 // Writes an audit row of the voucher, stamped now.
 void RecordVoucherAudit(Database& database, qint64 cbteId, VoucherAuditKind kind, int userId);
+
+// One row of the process log: what a process did or failed to do to an
+// object (BZO_ID, ID), as the clerk reads it afterwards.
+struct ProcessLogRow
+{
+    int processId = 0;
+    int businessObject = 0;
+    qint64 id = 0;
+    QString description;
+    QString message;
+};
+
+// Writes it in the caller's transaction, in userId's name, stamped now.
+void RecordProcessLog(Database& database, const ProcessLogRow& row, int userId);

@@ -1,8 +1,11 @@
 #include "server/vouchers/VoucherStatesDemo.h"
 
+#include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/Migrations.h"
+#include "server/fiscal/SimulatedTaxAuthority.h"
 #include "server/vouchers/VoucherAnnulment.h"
+#include "server/vouchers/VoucherNumbering.h"
 
 #include <QString>
 #include <QVariant>
@@ -12,6 +15,10 @@ namespace VoucherStatesDemoDetail {
 constexpr int InvoiceDefinition = 1;
 constexpr int CreditNoteDefinition = 3;
 constexpr int PendingApproval = 7;
+constexpr int CreditInvoiceDefinition = 8;
+// The credit note that reverts the MiPyME credit invoices.
+constexpr int CreditInvoiceNoteDefinition = 10;
+constexpr int DemoWebService = 1;
 
 QVariant insertClient(Database& database)
 {
@@ -87,6 +94,50 @@ void insertDemo(Database& database)
                   {note, paid, note, client, account});
 }
 
+// The MiPyME credit note and its electronic books (point of sale 8, letters
+// A and B) at the demo computers; an authorised credit invoice of client
+// 000003 that a clerk of the annulment group can revert with it.
+void insertReversalDemo(Database& database)
+{
+    const QVariant client = database.scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE COD_CLI = '000003'"_qs);
+    const QVariant creditInvoiceBook = database.scalar(
+        u"SELECT MIN(TAL_ID) FROM PC_USR_TAL WHERE CBTEDEF_ID = ? AND TAL_ID IN (SELECT TAL_ID FROM TALONARIOS "
+        "WHERE LETRA_CBTE = 'A' AND WEB_SERV_ID = ?)"_qs,
+        {CreditInvoiceDefinition, DemoWebService});
+    if (client.isNull() || creditInvoiceBook.isNull())
+        return;
+    database.exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR) "
+                  "SELECT ?, 1, 3, CBTECLASIF_ID, 'Nota de Crédito MiPyME' FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs,
+                  {CreditInvoiceNoteDefinition, CreditInvoiceDefinition});
+    for (const QString& letter : {u"A"_qs, u"B"_qs}) {
+        const QVariant book = database.insertReturning(
+            u"INSERT INTO TALONARIOS (DESCRIPCION, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, NRO_CBTE, "
+            "RESET_NRO_BY, CANT_DEC, MET_CALC_ID, WEB_SERV_ID, CAE_TIPO_SOLIC_ID) VALUES (?, 8, ?, 3, 'S', 1, 0, 2, 1, ?, 2)"_qs,
+            {u"Notas de Crédito %1 electrónicas - Punto de venta 8"_qs.arg(letter), letter, DemoWebService}, u"TAL_ID"_qs);
+        database.exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) SELECT p.PC_ID, u.USR_ID, ?, ?, "
+                      "'S' FROM PCS p, USUARIOS u WHERE p.PC_NOMBRE IN ('PC-CAJA-1', 'PC-ADMIN')"_qs,
+                      {book, CreditInvoiceNoteDefinition});
+    }
+
+    const int userId = database.scalar(u"SELECT MIN(USR_ID) FROM USUARIOS"_qs).toInt();
+    const QVariant account = database.scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 1 AND ID = ?"_qs, {client});
+    const QString issued = u"2026-11-23"_qs;
+    const qint64 invoice =
+        insertVoucher(database, CreditInvoiceDefinition, client, account, u"A"_qs, 0, 2400, 2400, issued);
+    const VoucherBook book = VoucherBook::load(database, creditInvoiceBook.toInt());
+    database.exec(u"UPDATE CBTES SET TAL_ID = ?, CBTE_PTOVTA = ?, CBTETIPO_ID = 1, DISCRIMINA_IVA = 'S' WHERE CBTE_ID = ?"_qs,
+                  {book.talId, book.pointOfSale, invoice});
+    TakeNextNumber(database, book, TDateTime::encodeDate(2026, 11, 23), invoice);
+    database.exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC, CUIT, IVA_CLASIF_ID, DOMICILIO, IVA_CLASIF, COD_BZO) "
+                  "SELECT ?, p.RZ_SOC, p.CUIT, p.IVA_CLASIF_ID, 'Av. San Martín 1450', i.IVA_CLASIF, '000003' "
+                  "FROM PERSONAS p JOIN CLIENTES c ON c.PER_ID = p.PER_ID "
+                  "LEFT JOIN IVA_CLASIF i ON i.IVA_CLASIF_ID = p.IVA_CLASIF_ID WHERE c.CLI_ID = ?"_qs,
+                  {invoice, client});
+    const QString refusal = SimulatedTaxAuthority::AuthoriseVoucher(database, DemoWebService, invoice, userId);
+    if (!refusal.isEmpty())
+        throw Exception(refusal);
+}
+
 } // namespace VoucherStatesDemoDetail
 
 void AddVoucherStatesDemoMigrations(Migrations& migrations)
@@ -94,5 +145,8 @@ void AddVoucherStatesDemoMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 1;
     demo.code = VoucherStatesDemoDetail::insertDemo;
-    migrations.add(u"voucher_states_demo"_qs, {demo});
+    MigrationStep reversal;
+    reversal.version = 2;
+    reversal.code = VoucherStatesDemoDetail::insertReversalDemo;
+    migrations.add(u"voucher_states_demo"_qs, {demo, reversal});
 }
