@@ -10,11 +10,16 @@
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/vouchers/uCbteAnulExcept.h"
 #include "qntrcli/vouchers/uCliCbtes.h"
+#include "qntrcli/vouchers/uFCEAnul.h"
 #include "server/CoreSchema.h"
 #include "vcl/Actions.h"
+#include "vcl/StdControls.h"
+#include "vcl/CheckBoxes.h"
 #include "vcl/Memos.h"
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
+
+#include <QTest>
 
 #include <functional>
 
@@ -56,13 +61,21 @@ protected:
         return scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
     }
 
-    void consult()
+    void consult(const QString& from = u"01/03/2026"_qs, const QString& to = u"31/03/2026"_qs)
     {
         window = CreateUnownedForm<TwndCliCbtes>();
-        window->edDesde->setText(u"01/03/2026"_qs);
-        window->edHasta->setText(u"31/03/2026"_qs);
+        window->edDesde->setText(from);
+        window->edHasta->setText(to);
         window->Consultar();
     }
+
+    // The demo's authorised MiPyME credit invoice of client 000003, of the
+    // 23rd of November 2026.
+    int demoElectronicInvoice()
+    {
+        return scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 8 AND CAE IS NOT NULL"_qs).toInt();
+    }
+    int lastCreditNote() { return scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTETIPO_ID = 3"_qs).toInt(); }
 
     void select(int cbteId)
     {
@@ -183,6 +196,65 @@ TEST_F(CbteAnulacionTest, AReversalChecksTheVoucherBeforeAsking)
     EXPECT_EQ(boxes.boxes[0].text,
               u"¿ Revierte mediante NC/ND electrónica el comprobante con C.A.E.: Factura 5-913-A ?"_qs);
     EXPECT_EQ(boxes.boxes[1].text, u"No se pudo realizar la reversión del comprobante electrónico. Consulte el log."_qs);
+}
+
+// Yes reverts the authorised invoice by a credit note the server issues and
+// the list shows it reverted; asked again, the server refuses it.
+TEST_F(CbteAnulacionTest, AnElectronicInvoiceIsRevertedOnceByACreditNote)
+{
+    const int invoice = demoElectronicInvoice();
+    ASSERT_GT(invoice, 0);
+    consult(u"23/11/2026"_qs, u"23/11/2026"_qs);
+    select(invoice);
+    ASSERT_TRUE(window->acFE_CbteAnular->Enabled());
+
+    window->acFE_CbteAnular->trigger();
+    const int note = lastCreditNote();
+    ASSERT_EQ(boxes.boxes.size(), 2);
+    EXPECT_EQ(boxes.boxes[1].text,
+              u"La reversión del comprobante electrónico fue exitosa. Consulte el CID: %1"_qs.arg(note));
+    EXPECT_EQ(state(invoice), 14);
+    ASSERT_TRUE(listed(invoice));
+    EXPECT_EQ(window->tbCbtes()->FieldByName(u"CBTE_EST_ID"_qs)->AsInteger(), 14);
+
+    boxes.boxes.clear();
+    EXPECT_THROW(window->RevertirCbte(), Exception);
+    ASSERT_EQ(boxes.boxes.size(), 2);
+    EXPECT_EQ(boxes.boxes[1].text, u"No se pudo realizar la reversión del comprobante electrónico. Consulte el log."_qs);
+    EXPECT_EQ(lastCreditNote(), note);
+}
+
+// An electronic credit invoice asks for the annulment code and the note; left
+// unticked, it is annulled (not rejected) and the note carries the text typed.
+TEST_F(CbteAnulacionTest, ACreditInvoiceIsRevertedWithTheAnnulmentCodeAndNoteTyped)
+{
+    const int invoice = demoElectronicInvoice();
+    ASSERT_GT(invoice, 0);
+    exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR) "
+         "SELECT 107, 1, 1, CBTECLASIF_ID, 'Factura de crédito electrónica' FROM CBTE_DEF WHERE CBTEDEF_ID = 8"_qs);
+    exec(u"UPDATE CBTES SET CBTEDEF_ID = 107 WHERE CBTE_ID = ?"_qs, {invoice});
+    consult(u"23/11/2026"_qs, u"23/11/2026"_qs);
+    select(invoice);
+
+    bool shown = false;
+    DriveModal([&] { window->acFE_CbteAnular->trigger(); },
+               [](QWidget* w) { return qobject_cast<TdlgFCEAnul*>(w) != nullptr; },
+               [&](QWidget* w) {
+                   auto& dialog = *qobject_cast<TdlgFCEAnul*>(w);
+                   shown = true;
+                   EXPECT_TRUE(dialog.chkCbteAnul->isChecked());
+                   QTest::keyClick(dialog.chkCbteAnul, Qt::Key_Space);
+                   EXPECT_FALSE(dialog.chkCbteAnul->isChecked());
+                   QTest::keyClicks(dialog.meNota, u"Precio mal facturado"_qs);
+                   QTest::mouseClick(dialog.btnOk(), Qt::LeftButton);
+               });
+    ASSERT_TRUE(shown);
+    const int note = lastCreditNote();
+    EXPECT_EQ(state(invoice), 15);
+    EXPECT_EQ(scalar(u"SELECT NOTA FROM CBTES WHERE CBTE_ID = ?"_qs, {note}).toString(), u"Precio mal facturado"_qs);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].text,
+              u"La reversión del comprobante electrónico fue exitosa. Consulte el CID: %1"_qs.arg(note));
 }
 
 } // namespace CbteAnulacionTests
