@@ -456,6 +456,7 @@ TEST_P(RdmMDCTest, TheEnvelopesShapeTellsItsRoadAndAPendingPositionRefusesTheWho
         {"SaveCbte", 11, 1, u"Debe ingresar el tipo de valor."_qs},
         {"SaveRecibo", 2, 1, u"Debe ingresar el tipo de valor."_qs},
     };
+    const int counterparties = count(u"CBTE_DATOS"_qs);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.road);
         const int vouchers = count(u"CBTES"_qs);
@@ -476,7 +477,7 @@ TEST_P(RdmMDCTest, TheEnvelopesShapeTellsItsRoadAndAPendingPositionRefusesTheWho
         EXPECT_EQ(applyMulti(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10")}), Variant(envelope)), 0);
         EXPECT_EQ(count(u"CBTES"_qs), vouchers + 1);
     }
-    EXPECT_EQ(count(u"CBTE_DATOS"_qs), 3);
+    EXPECT_EQ(count(u"CBTE_DATOS"_qs), counterparties + 3);
     // An envelope of no known shape saves nothing.
     EXPECT_EQ(applyMulti(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"10")}), Variant(VariantArray(7))),
               1);

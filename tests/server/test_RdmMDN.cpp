@@ -386,12 +386,18 @@ TEST_P(RdmMDNTest, TheDemoHasAVoucherInEveryStateAndAPaidInvoiceThatCannotBeAnnu
     qint64 receipt = 0;
     db().select(ofDemoClient, {}, [&](const QSqlQuery& row) {
         states.append(row.value(1).toInt());
-        if (row.value(2).toInt() == 1 && row.value(1).toInt() == 1)
+        if (row.value(2).toInt() == 1 && row.value(1).toInt() == 1 && paid == 0)
             paid = row.value(0).toLongLong();
         if (row.value(2).toInt() == 3)
             receipt = row.value(0).toLongLong();
     });
-    EXPECT_EQ(states, (QList<int>{7, 9, 0, 1, 1, 1}));
+    EXPECT_EQ(states, (QList<int>{7, 9, 0, 1, 1, 1, 1}));
+    // The last invoice stands booked, with its counterparty data and footer.
+    const QString booked = u"SELECT COUNT(*) FROM %1 WHERE CBTE_ID = (SELECT MAX(CBTE_ID) FROM CBTES WHERE ID = "
+                           "(SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = '000003'))"_qs;
+    EXPECT_EQ(integer(booked.arg(u"CBL_ASI_CBTES"_qs), {}), 1);
+    EXPECT_EQ(integer(booked.arg(u"CBTE_DATOS"_qs), {}), 1);
+    EXPECT_EQ(integer(booked.arg(u"CBTE_PIE"_qs), {}), 3);
     const Variant reply = mdn(1, {paid});
     ASSERT_TRUE(reply[0].toBool());
     const DataPacket packet = decodePacket(reply[2].toBytes());

@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/Migrations.h"
+#include "server/accounting/JournalEntries.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
 #include "server/vouchers/VoucherAnnulment.h"
 #include "server/vouchers/VoucherNumbering.h"
@@ -102,7 +103,7 @@ void insertReversalDemo(Database& database)
     const QVariant client = database.scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE COD_CLI = '000003'"_qs);
     const QVariant creditInvoiceBook = database.scalar(
         u"SELECT MIN(TAL_ID) FROM PC_USR_TAL WHERE CBTEDEF_ID = ? AND TAL_ID IN (SELECT TAL_ID FROM TALONARIOS "
-        "WHERE LETRA_CBTE = 'A' AND WEB_SERV_ID = ?)"_qs,
+        "WHERE LETRA_CBTE = 'B' AND WEB_SERV_ID = ?)"_qs,
         {CreditInvoiceDefinition, DemoWebService});
     if (client.isNull() || creditInvoiceBook.isNull())
         return;
@@ -123,7 +124,7 @@ void insertReversalDemo(Database& database)
     const QVariant account = database.scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 1 AND ID = ?"_qs, {client});
     const QString issued = u"2026-11-23"_qs;
     const qint64 invoice =
-        insertVoucher(database, CreditInvoiceDefinition, client, account, u"A"_qs, 0, 2400, 2400, issued);
+        insertVoucher(database, CreditInvoiceDefinition, client, account, u"B"_qs, 0, 2400, 2400, issued);
     const VoucherBook book = VoucherBook::load(database, creditInvoiceBook.toInt());
     database.exec(u"UPDATE CBTES SET TAL_ID = ?, CBTE_PTOVTA = ?, CBTETIPO_ID = 1, DISCRIMINA_IVA = 'S' WHERE CBTE_ID = ?"_qs,
                   {book.talId, book.pointOfSale, invoice});
@@ -138,6 +139,37 @@ void insertReversalDemo(Database& database)
         throw Exception(refusal);
 }
 
+// An invoice of client 000003 as a saved one stands: its counterparty data,
+// its footer (subtotal, VAT 21 %, total) and its journal entry, so that the
+// viewer's tabs and the entry actions have something to show.
+void insertBookedInvoice(Database& database)
+{
+    const QVariant client = database.scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE COD_CLI = '000003'"_qs);
+    if (client.isNull())
+        return;
+    const QVariant account = database.scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 1 AND ID = ?"_qs, {client});
+    const qint64 invoice =
+        insertVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 7605, 1210, 1210, u"2026-11-24"_qs);
+    database.exec(u"UPDATE CBTES SET CBTETIPO_ID = 1, DISCRIMINA_IVA = 'S', COND_VTA_ID = 2 WHERE CBTE_ID = ?"_qs,
+                  {invoice});
+    database.exec(u"UPDATE CBTE_DET SET PR_NETO = 1000, PR_NETO_DR = 1000, PR_FINAL_DR = 1210 WHERE CBTE_ID = ?"_qs,
+                  {invoice});
+    database.exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC, CUIT, IVA_CLASIF_ID, DOMICILIO, IVA_CLASIF, COD_BZO, MAIL) "
+                  "SELECT ?, p.RZ_SOC, p.CUIT, p.IVA_CLASIF_ID, 'Av. San Martín 1450', i.IVA_CLASIF, '000003', "
+                  "'compras@laesquina.com.ar' FROM PERSONAS p JOIN CLIENTES c ON c.PER_ID = p.PER_ID "
+                  "LEFT JOIN IVA_CLASIF i ON i.IVA_CLASIF_ID = p.IVA_CLASIF_ID WHERE c.CLI_ID = ?"_qs,
+                  {invoice, client});
+    const QString footer = u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, BZO_ID, ID, PORC, BASE_IMPONIBLE, "
+                           "MONTO_IMPTO, IMPORTE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs;
+    database.exec(footer, {invoice, -100, u"Subtotal"_qs, QVariant(), QVariant(), QVariant(), 1000, QVariant(), 1000});
+    database.exec(footer, {invoice, 100, u"IVA 21%"_qs, 17, 1, 21, 1000, 210, 210});
+    database.exec(footer, {invoice, 0, u"Total"_qs, QVariant(), QVariant(), QVariant(), 1000, 210, 1210});
+    const int userId = database.scalar(u"SELECT MIN(USR_ID) FROM USUARIOS"_qs).toInt();
+    const EntryOutcome entry = JournalEntries::GenerateVoucherEntry(database, userId, invoice, 0);
+    if (entry.entryId <= 0)
+        throw Exception(entry.text);
+}
+
 } // namespace VoucherStatesDemoDetail
 
 void AddVoucherStatesDemoMigrations(Migrations& migrations)
@@ -148,5 +180,8 @@ void AddVoucherStatesDemoMigrations(Migrations& migrations)
     MigrationStep reversal;
     reversal.version = 2;
     reversal.code = VoucherStatesDemoDetail::insertReversalDemo;
-    migrations.add(u"voucher_states_demo"_qs, {demo, reversal});
+    MigrationStep booked;
+    booked.version = 3;
+    booked.code = VoucherStatesDemoDetail::insertBookedInvoice;
+    migrations.add(u"voucher_states_demo"_qs, {demo, reversal, booked});
 }

@@ -154,4 +154,26 @@ TEST_F(CustomCbteEditTest, TheSummaryIsConfirmedBeforeTheNoteIsSaved)
     EXPECT_EQ(note(invoice), u"Corregida"_qs);
 }
 
+// The voucher was annulled after the dialog read it: the dialog's checks pass,
+// the server refuses, and the clerk is back in the dialog, editing, with the
+// change typed; nothing was saved.
+TEST_F(CustomCbteEditTest, AServerRefusalGoesBackToEditingWithTheClerksData)
+{
+    const int invoice = insert(1, 906);
+    const int result = edit(invoice, [&](TdlgCustomCbteEdit& dialog) {
+        exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID = ?"_qs, {invoice});
+        set(dialog, u"NOTA"_qs, u"Corregida"_qs);
+        boxes.boxes.clear();
+        QTest::keyClick(&dialog, Qt::Key_F10);
+        ASSERT_FALSE(boxes.boxes.isEmpty());
+        EXPECT_TRUE(boxes.boxes.last().text.contains(u"No es posible editar comprobantes anulados o rechazados."_qs))
+            << boxes.boxes.last().text.toStdString();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.DataSet()->State(), dsEdit);
+        EXPECT_EQ(dialog.DataSet()->FieldByName(u"NOTA"_qs)->AsString(), u"Corregida"_qs);
+    });
+    EXPECT_NE(result, mrOk);
+    EXPECT_EQ(note(invoice), QString());
+}
+
 } // namespace CustomCbteEditTests
