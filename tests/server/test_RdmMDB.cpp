@@ -283,6 +283,9 @@ protected:
 TEST_P(JournalEntryTest, AnInvoiceBooksABalancedEntryWithItsRoundingCent)
 {
     const qint64 cbte = voucher(u"2026-08-10"_qs, u"121.01", u"100", u"21");
+    const int booked = db().scalar(u"SELECT COUNT(*) FROM CBL_ASIENTOS WHERE CBL_EJER_ID = ?"_qs,
+                                   {DemoAccounting::EjercicioActual})
+                           .toInt();
     const Variant reply = mdb(1, {cbte, 0, true});
     ASSERT_EQ(reply[1].toString(), QString());
     const qint64 entry = reply[0].toInt64();
@@ -290,8 +293,8 @@ TEST_P(JournalEntryTest, AnInvoiceBooksABalancedEntryWithItsRoundingCent)
     EXPECT_EQ(lines(entry), (QStringList{u"1.1.02.001 121.01 0"_qs, u"2.1.01.001 0 21"_qs, u"4.1.01.001 0 100"_qs,
                                          u"5.1.01.002 0 0.01"_qs}));
     EXPECT_EQ(mdb(16, {cbte}).toInt64(), entry);
-    // The year's second entry (the opening one is the first), automatic, dated as the voucher.
-    EXPECT_EQ(db().scalar(u"SELECT NRO_ASIENTO FROM CBL_ASIENTOS WHERE CBL_ASI_ID = ?"_qs, {entry}).toInt(), 2);
+    // The year's next entry, automatic, dated as the voucher.
+    EXPECT_EQ(db().scalar(u"SELECT NRO_ASIENTO FROM CBL_ASIENTOS WHERE CBL_ASI_ID = ?"_qs, {entry}).toInt(), booked + 1);
     EXPECT_EQ(db().scalar(u"SELECT CBL_EJER_ID FROM CBL_ASIENTOS WHERE CBL_ASI_ID = ?"_qs, {entry}).toInt(),
               DemoAccounting::EjercicioActual);
     EXPECT_EQ(mdb(36, {cbte}).toString(), u"Factura 3-217/A"_qs);

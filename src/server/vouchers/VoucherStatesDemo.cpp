@@ -118,6 +118,8 @@ void insertReversalDemo(Database& database)
         database.exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) SELECT p.PC_ID, u.USR_ID, ?, ?, "
                       "'S' FROM PCS p, USUARIOS u WHERE p.PC_NOMBRE IN ('PC-CAJA-1', 'PC-ADMIN')"_qs,
                       {book, CreditInvoiceNoteDefinition});
+        database.exec(u"INSERT INTO TALONARIO_CBTEDEF (TAL_ID, CBTEDEF_ID) VALUES (?, ?)"_qs,
+                      {book, CreditInvoiceNoteDefinition});
     }
 
     const int userId = database.scalar(u"SELECT MIN(USR_ID) FROM USUARIOS"_qs).toInt();
@@ -125,6 +127,8 @@ void insertReversalDemo(Database& database)
     const QString issued = u"2026-11-23"_qs;
     const qint64 invoice =
         insertVoucher(database, CreditInvoiceDefinition, client, account, u"B"_qs, 0, 2400, 2400, issued);
+    // The book has issued a hundred and nineteen credit invoices before it.
+    database.exec(u"UPDATE TALONARIOS SET NRO_CBTE = 120 WHERE TAL_ID = ?"_qs, {creditInvoiceBook});
     const VoucherBook book = VoucherBook::load(database, creditInvoiceBook.toInt());
     database.exec(u"UPDATE CBTES SET TAL_ID = ?, CBTE_PTOVTA = ?, CBTETIPO_ID = 1, DISCRIMINA_IVA = 'S' WHERE CBTE_ID = ?"_qs,
                   {book.talId, book.pointOfSale, invoice});

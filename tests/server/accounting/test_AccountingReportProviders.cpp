@@ -5,7 +5,8 @@
 namespace AccountingReportProvidersTests {
 
 // The demo's 2026 opens on 1/1 with Caja 150,000 and the bank 350,000 on
-// the debit side against Capital suscripto 500,000.
+// the debit side against Capital suscripto 500,000; the tests read January,
+// which holds that entry alone.
 class AccountingReportProvidersTest : public ReportProvidersTest
 {
 protected:
@@ -20,7 +21,7 @@ protected:
         return read(u"rdmMDR"_qs, u"prCblBalance"_qs,
                     {{"CBL_EJER_ID", m_year},
                      {"FEC_INI", from},
-                     {"FEC_FIN", date(2026, 12, 31)},
+                     {"FEC_FIN", date(2026, 1, 31)},
                      {"NRO_NIVEL", level}});
     }
 
@@ -31,7 +32,7 @@ TEST_P(AccountingReportProvidersTest, TheJournalListsTheEntriesLinesAndTheDraftL
 {
     const auto journal = [this](const char* provider, const char* year, const VariantArray& conditions) {
         return read(u"rdmMDR"_qs, QString::fromLatin1(provider),
-                    {{year, m_year}, {"FEC_INI", date(2026, 1, 1)}, {"FEC_FIN", date(2026, 12, 31)}}, conditions);
+                    {{year, m_year}, {"FEC_INI", date(2026, 1, 1)}, {"FEC_FIN", date(2026, 1, 31)}}, conditions);
     };
     const DataPacket book = journal("prLibroDiario", "EJERCICIO", {Condition(u"CBL_ASIENTO.CBL_ASI_EST_ID"_qs, 1, 1)});
     EXPECT_EQ(amounts(book, u"IMP_DEBE"_qs), (QStringList{u"150000.00"_qs, u"350000.00"_qs, u"0.00"_qs}));
