@@ -1,0 +1,25 @@
+# moc through a wrapper that hides the Qt and system include folders from it
+# (see moc-own-includes.in). Called once, after every target is declared.
+function(qntr_moc_own_includes)
+  get_target_property(real_moc Qt6::moc IMPORTED_LOCATION)
+  if(NOT real_moc)
+    return()
+  endif()
+  set(QNTR_REAL_MOC ${real_moc})
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/moc-own-includes.in ${CMAKE_BINARY_DIR}/moc-own-includes @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(automoc ${target} AUTOMOC)
+      if(automoc)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${CMAKE_BINARY_DIR}/moc-own-includes)
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
