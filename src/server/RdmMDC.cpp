@@ -18,6 +18,7 @@
 #include "server/vouchers/FiscalNumberCalls.h"
 #include "server/vouchers/PaymentStubCalls.h"
 #include "server/vouchers/PendingVoucherCalls.h"
+#include "server/vouchers/VoucherViewerCalls.h"
 #include "server/vouchers/PricingCalls.h"
 #include "server/vouchers/ReceiptProviders.h"
 #include "server/vouchers/RelatedVoucherListProvider.h"
@@ -68,6 +69,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddVoucherSaveKeyCalls(*this);
     AddValueConfirmationCalls(*this);
     AddProviderVoucherCalls(*this);
+    AddVoucherViewerCalls(*this);
     const WriteRight vouchers = WriteRight::menu(WindowActions::Vouchers);
     QList<QPair<QString, WriteRight>> rights;
     for (const QString& provider : {u"prCbte"_qs, u"prRecibo"_qs, u"prCbteDatos"_qs, u"prCbteNotas"_qs,

@@ -13,6 +13,7 @@
 #include "server/reports/VoucherPrintProviders.h"
 #include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/BalanceProviders.h"
+#include "server/vouchers/ClientViewerProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
 #include "server/vouchers/DefinitionViewProvider.h"
 #include "server/vouchers/SingleVoucherProviders.h"
@@ -56,6 +57,8 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
         addProvider(provider);
     addProvider(AccountSingleObjectProvider());
     for (const auto& provider : VoucherViewerProviders())
+        addProvider(provider);
+    for (const auto& provider : ClientViewerProviders())
         addProvider(provider);
     // The viewers read a voucher's documents here; they are written on rdmMDG.
     addProvider(BzoDocumentsProvider());

@@ -9,6 +9,7 @@
 #include "server/treasury/AccountReportProviders.h"
 #include "server/vouchers/AccountSummaryCalls.h"
 #include "server/vouchers/ClientVoucherListProviders.h"
+#include "server/vouchers/ClientViewerProviders.h"
 #include "server/vouchers/DateControlPeriods.h"
 #include "server/vouchers/DefinitionConfigProviders.h"
 #include "server/vouchers/QueryCalls.h"
@@ -31,6 +32,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     addProvider(DateControlPeriodsProvider());
     addProvider(DefinitionsViewProvider());
     addProvider(VoucherStockMovementsProvider());
+    addProvider(LoanInstalmentsProvider());
     for (const auto& provider : ClientVoucherListProviders())
         addProvider(provider);
     AddQueryCalls(*this);

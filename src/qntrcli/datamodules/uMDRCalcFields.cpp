@@ -5,6 +5,7 @@
 #include "common/ToolBox.h"
 #include "midas/Field.h"
 #include "midas/FBSnap.h"
+#include "qntrcli/datamodules/InstalmentPaymentFigures.h"
 #include "qntrcli/datamodules/uCtasService.h"
 
 #include <cmath>
@@ -252,12 +253,7 @@ void TMDR::wireCalcFields()
     dataSet("tbCbteSolic")->OnCalcFields = [](TClientDataSet& request) {
         if (!inStoredPass(request))
             return;
-        const Variant instalments = value(request, "CUOTAS");
-        const Variant amount = value(request, "IMPORTE");
-        Currency average;
-        if (!instalments.isEmptyOrNull() && instalments.toInt() > 0 && !amount.isEmptyOrNull())
-            average = (amount.toCurrency() / qint64(instalments.toInt())).roundedHalfAwayFromZero(2);
-        set(request, "CuotaPromedio", average);
+        set(request, "CuotaPromedio", CuotaPromedio(value(request, "IMPORTE"), value(request, "CUOTAS")));
         words(request, "CapitalLetras", "IMP_SOLICITADO");
         words(request, "CuotaPromedioLetras", "CuotaPromedio");
         words(request, "CuotasLetras", "CUOTAS", false);

@@ -8,6 +8,7 @@
 #include "qntrcli/vouchers/uCbteDefs.h"
 #include "qntrcli/vouchers/uTalonarios.h"
 #include "qntrcli/vouchers/uCustomCbteView.h"
+#include "qntrcli/vouchers/uCliCbteViews.h"
 
 void RegisterVouchersMenuActions()
 {
@@ -18,5 +19,6 @@ void RegisterVouchersMenuActions()
     RegisterWindowClass<TwndCbteDefConfigs>();
     RegisterWindowClass<TwndCbteCtrlFec>();
     RegisterWindowClass<TwndCbtesAnulacion>();
+    RegisterCliCbteViews();
     RegisterCustomCbteViews();
 }

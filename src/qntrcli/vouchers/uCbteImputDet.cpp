@@ -11,6 +11,7 @@
 #include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/datamodules/DataModuleFields.h"
+#include "qntrcli/datamodules/InstalmentPaymentFigures.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/vouchers/uCbteImputProps.h"
@@ -76,11 +77,6 @@ TLabel* boxLabel(TdlgCbteImputDet& dialog, const QString& name, const QString& c
     auto* label = dialog.CreateComponent<TLabel>(name, caption);
     label->setToolTip(hint);
     return label;
-}
-
-int wholeDays(TDateTime later, TDateTime earlier)
-{
-    return static_cast<int>(std::floor(later.value()) - std::floor(earlier.value()));
 }
 
 } // namespace CbteImputDetUnit
@@ -271,17 +267,12 @@ void TdlgCbteImputDet::createCuotasTab()
     cuotas.OnCalcFields = [](TClientDataSet& paid) {
         if (paid.State() != dsInternalCalc)
             return;
-        using DataModuleFields::text;
-        Field(paid, "CbteAplicDscr")
-            ->SetAsString(QStringLiteral("%1 %2 %3-%4-%5")
-                              .arg(text(paid, "CBTE_DSCR"), text(paid, "CBTE_CLASIF"), text(paid, "CBTE_PTOVTA"),
-                                   text(paid, "CBTE_NRO"), text(paid, "CBTE_LETRA")));
-        const Currency left = Amount(paid, "SALDO") + Amount(paid, "IMP_RGO") - Amount(paid, "IMP_DTO");
-        SetAmount(paid, "ImpSaldoCuota", left > Currency() ? left : Currency());
+        Field(paid, "CbteAplicDscr")->SetAsString(CbteAplicDscr(paid));
+        SetAmount(paid, "ImpSaldoCuota", ImpSaldoCuota(paid));
         const TField* due = Field(paid, "CBTE_CANCEL_FEC_VENC");
         const TField* payment = Field(paid, "FEC_EMISION");
         if (!due->IsNull() && !payment->IsNull())
-            Field(paid, "DiasAtraso")->SetAsInteger(std::abs(CbteImputDetUnit::wholeDays(payment->AsDateTime(), due->AsDateTime())));
+            Field(paid, "DiasAtraso")->SetAsInteger(std::abs(DaysBetween(payment->AsDateTime(), due->AsDateTime())));
     };
     grdCuotas = CreateComponent<GridTableView>(QStringLiteral("grdCuotas"), tsCuotas);
     grdCuotas->SetDataSource(dsCbteImputCuotas);
@@ -385,7 +376,7 @@ void TdlgCbteImputDet::BeforeShow()
     m_savePoint = MDC().tbCbteImputDet->SavePoint();
     m_lnCredID = Integer(row, "LN_CRED_ID");
     const TField* due = Field(row, "FEC_VENC");
-    const int days = due->IsNull() ? 0 : CbteImputDetUnit::wholeDays(m_fecha, due->AsDateTime());
+    const int days = due->IsNull() ? 0 : DaysBetween(m_fecha, due->AsDateTime());
     m_vencido = !due->IsNull() && days > 0;
     lbDiasVenc->setText(QString::number(days));
     QFont bold = lbDiasVenc->font();

@@ -1008,6 +1008,7 @@ void TdlgCustomCbteView::openRelated(RelatedList List, TClientDataSet& DataSet)
         if (tsValores->TabVisible())
             OpenCbteVal();
         OpenCbteCancel();
+        CbteCancelOpened();
         return;
     case RelatedList::Imput:
         ShowCbte(integer(DataSet, "CBTE_CANCEL_ID"), integer(DataSet, "BZO_ID"), integer(DataSet, "CBTETIPO_ID"),

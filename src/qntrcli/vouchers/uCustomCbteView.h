@@ -182,6 +182,9 @@ protected:
     enum class RelatedList { Org, Dst, Cancel, Rever, Imput };
     TTabSheet* AddRelatedTab(TPageControl* PageControl, RelatedList List, const QString& Caption);
 
+    // After a cancellation's voucher was opened and the viewer reloaded.
+    virtual void CbteCancelOpened() {}
+
     // A grid over a list of the viewer's, right-button menus included.
     GridTableView* AddGrid(QWidget* Parent, TClientDataSet* DataSet, const QString& Name,
                            std::initializer_list<std::pair<const char*, const char*>> Columns);

@@ -167,7 +167,6 @@ const QStringList& PendingReportProviders()
         u"prAECEmitidas"_qs, u"prAECPagos"_qs, u"prAECPagosACta"_qs, u"prPagoIntegro"_qs, u"prValAECPI"_qs,
         u"prAECCuotasDet"_qs, u"prCuotasDet"_qs, u"prCuotasChequeras"_qs, u"prCuotasVencidas"_qs,
         u"prAECSaldosFec"_qs, u"prAEC_Resumen"_qs, u"prCbteCliFianzas"_qs, u"prCertificadoPF"_qs,
-        u"prCuotasAEC"_qs, // rdmMDQ
         // persons
         u"prPerTrab"_qs, u"prCliCtaDef"_qs, u"prResumenCta"_qs, u"prResumenCtaDet"_qs,
         // accounts, cash and values

@@ -55,8 +55,6 @@ const QList<PendingCall>& pendingCalls()
         {114, u"GetDebitoAutFecha"_qs, {}},
         {115, u"CancelDebitoAut"_qs, {}},
         {116, u"GetLiqDebitos"_qs, {}},
-        {118, u"GetBzoCtaDscr"_qs, {u"BzoID"_qs, u"ID"_qs, u"CbteID"_qs}},
-        {120, u"GetCuotaCbteAyudaID"_qs, {u"CbteID"_qs}},
     };
     return calls;
 }

@@ -21,7 +21,7 @@ QString relatedVoucherJoin(const QString& alias, const QString& keyExpression)
 
 // The related voucher's columns every list carries (NRO_CBTE is the number
 // as printed, "0003-00000012-B").
-ProviderBuilder& relatedVoucherColumns(ProviderBuilder& builder, const QString& alias, bool withState = true)
+ProviderBuilder& relatedVoucherColumns(ProviderBuilder& builder, const QString& alias, bool withState)
 {
     const auto column = [&](const char16_t* expression) { return QString::fromUtf16(expression).arg(alias); };
     builder.computed(u"BZO_ID", column(u"DEF_%1.BZO_ID"), ftSmallint)
@@ -166,15 +166,17 @@ std::shared_ptr<const ProviderDecl> processedBy()
         .computed(u"SALDO", u"PROC.SALDO", ftCurrency)
         .take({u"CBTE_REL_ID", u"CBTE_ID"})
         .computed(u"CBTE_ORIG_ID", u"CBTE_CBTE.CBTE_REL_ID", ftInteger)
+        .where(u"CBTE_CBTE.CBTE_REL_ID = :CBTE_ID")
+        .param(u"CBTE_ID")
         .readOnly();
     return builder.build();
 }
 
 // The vouchers that reverted this one, or those it reverted (P_PARAM 1 for
 // the first, 0 for a receipt's own imputations).
-std::shared_ptr<const ProviderDecl> reversions()
+std::shared_ptr<const ProviderDecl> reversions(QStringView name)
 {
-    ProviderBuilder builder(u"prCbteRever", Tables::CbteImput(), u"CBTE_IMPUT");
+    ProviderBuilder builder(name, Tables::CbteImput(), u"CBTE_IMPUT");
     builder.join(relatedVoucherJoin(u"REV"_qs, u"CASE WHEN :P_PARAM = 1 THEN CBTE_IMPUT.CBTE_APLIC_ID "
                                                "ELSE CBTE_IMPUT.CBTE_CANCEL_ID END"_qs))
         .take({u"CBTEIMPUT_ID"})
@@ -273,7 +275,7 @@ QList<std::shared_ptr<const ProviderDecl>> VoucherViewerProviders()
 
 std::shared_ptr<const ProviderDecl> VoucherReversionsProvider()
 {
-    static const std::shared_ptr<const ProviderDecl> provider = VoucherViewerProvidersDetail::reversions();
+    static const std::shared_ptr<const ProviderDecl> provider = VoucherViewerProvidersDetail::reversions(u"prCbteRever");
     return provider;
 }
 

@@ -1,10 +1,24 @@
 #pragma once
 
 #include <QList>
+#include <QString>
+#include <QStringView>
 
 #include <memory>
 
+class ProviderBuilder;
 struct ProviderDecl;
+
+namespace VoucherViewerProvidersDetail {
+// Another voucher under the alias given, as the related-voucher lists show
+// it: joined with its definition (DEF_x), class and state.
+QString relatedVoucherJoin(const QString& alias, const QString& keyExpression);
+// The related voucher's definition, class, state, number and dates.
+ProviderBuilder& relatedVoucherColumns(ProviderBuilder& builder, const QString& alias, bool withState = true);
+// The reversions list under another name (P_PARAM 1: those that reverted
+// CBTE_ID).
+std::shared_ptr<const ProviderDecl> reversions(QStringView name);
+} // namespace VoucherViewerProvidersDetail
 
 // What the voucher viewers read of one voucher on rdmMDO, all read-only and
 // keyed by the parameter CBTE_ID (the process log and web rows by BZO_ID 15
