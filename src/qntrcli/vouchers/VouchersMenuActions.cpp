@@ -9,6 +9,7 @@
 #include "qntrcli/vouchers/uTalonarios.h"
 #include "qntrcli/vouchers/uCustomCbteView.h"
 #include "qntrcli/vouchers/uCliCbteViews.h"
+#include "qntrcli/vouchers/uCliCreditViews.h"
 
 void RegisterVouchersMenuActions()
 {
@@ -20,5 +21,6 @@ void RegisterVouchersMenuActions()
     RegisterWindowClass<TwndCbteCtrlFec>();
     RegisterWindowClass<TwndCbtesAnulacion>();
     RegisterCliCbteViews();
+    RegisterCliCreditViews();
     RegisterCustomCbteViews();
 }

@@ -25,8 +25,6 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include <type_traits>
-
 namespace CliCbteViewsUnit {
 
 using DataModuleFields::FieldSpec;
@@ -551,17 +549,16 @@ void TdlgCliCbteLegView::AfterShow()
 
 void RegisterCliCbteViews()
 {
-    const auto viewer = [](auto* typed) {
-        using Viewer = std::remove_pointer_t<decltype(typed)>;
-        return [](int CbteId) { Execute<Viewer>({CbteId}); };
-    };
-    RegisterCbteView(QStringLiteral("TdlgCliCbteView"), viewer(static_cast<TdlgCliCbteView*>(nullptr)));
-    RegisterCbteView(QStringLiteral("TdlgCliCbteGestView"), viewer(static_cast<TdlgCliCbteGestView*>(nullptr)));
-    RegisterCbteView(QStringLiteral("TdlgCliCbteReverView"), viewer(static_cast<TdlgCliCbteReverView*>(nullptr)));
-    RegisterCbteView(QStringLiteral("TdlgCliCbteValView"), viewer(static_cast<TdlgCliCbteValView*>(nullptr)));
-    RegisterCbteView(QStringLiteral("TdlgCliRecView"), viewer(static_cast<TdlgCliRecView*>(nullptr)));
-    RegisterCbteView(QStringLiteral("TdlgCliOrdenDePagoView"), viewer(static_cast<TdlgCliOrdenDePagoView*>(nullptr)));
-    RegisterCbteView(QStringLiteral("TdlgCbteBoletasView"), viewer(static_cast<TdlgCbteBoletasView*>(nullptr)));
-    RegisterCbteView(QStringLiteral("TdlgCliBoletaExtraccView"), viewer(static_cast<TdlgCliBoletaExtraccView*>(nullptr)));
-    RegisterCbteView(QStringLiteral("TdlgCliCbteLegView"), viewer(static_cast<TdlgCliCbteLegView*>(nullptr)));
+    RegisterCbteView(QStringLiteral("TdlgCliCbteView"), [](int CbteId) { Execute<TdlgCliCbteView>({CbteId}); });
+    RegisterCbteView(QStringLiteral("TdlgCliCbteGestView"), [](int CbteId) { Execute<TdlgCliCbteGestView>({CbteId}); });
+    RegisterCbteView(QStringLiteral("TdlgCliCbteReverView"),
+                     [](int CbteId) { Execute<TdlgCliCbteReverView>({CbteId}); });
+    RegisterCbteView(QStringLiteral("TdlgCliCbteValView"), [](int CbteId) { Execute<TdlgCliCbteValView>({CbteId}); });
+    RegisterCbteView(QStringLiteral("TdlgCliRecView"), [](int CbteId) { Execute<TdlgCliRecView>({CbteId}); });
+    RegisterCbteView(QStringLiteral("TdlgCliOrdenDePagoView"),
+                     [](int CbteId) { Execute<TdlgCliOrdenDePagoView>({CbteId}); });
+    RegisterCbteView(QStringLiteral("TdlgCbteBoletasView"), [](int CbteId) { Execute<TdlgCbteBoletasView>({CbteId}); });
+    RegisterCbteView(QStringLiteral("TdlgCliBoletaExtraccView"),
+                     [](int CbteId) { Execute<TdlgCliBoletaExtraccView>({CbteId}); });
+    RegisterCbteView(QStringLiteral("TdlgCliCbteLegView"), [](int CbteId) { Execute<TdlgCliCbteLegView>({CbteId}); });
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "AnnulmentFixture.h"
+#include "midas/ClientDataSet.h"
+#include "midas/Field.h"
 #include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/vouchers/uCliCbteViews.h"
+#include "qntrcli/vouchers/uCliCreditViews.h"
 #include "vcl/PageControl.h"
 
 #include <QTabBar>
@@ -26,6 +29,7 @@ protected:
         mdr.reset(CreateDataModule<TMDR>(nullptr));
         md->SetSessionOnModules();
         RegisterCliCbteViews();
+        RegisterCliCreditViews();
     }
     void TearDown() override
     {
@@ -83,6 +87,26 @@ protected:
                        QTest::keyClick(&viewer, Qt::Key_Escape);
                    });
         return opened;
+    }
+
+    // Loads rows into a list as its server would send them: a packet of the
+    // list's own data fields, each row filled by fill(row, index).
+    static void loadPacket(TClientDataSet& list, int rows, const std::function<void(TClientDataSet&, int)>& fill)
+    {
+        TClientDataSet packet;
+        for (int index = 0; index < list.FieldCount(); ++index) {
+            const TField* field = list.Fields(index);
+            if (field->FieldKind() == fkData)
+                packet.AddField(field->FieldName(), field->DataType(), field->Size());
+        }
+        packet.CreateDataSet();
+        for (int row = 0; row < rows; ++row) {
+            packet.Append();
+            fill(packet, row);
+            packet.Post();
+        }
+        packet.MergeChangeLog();
+        list.SetData(packet.Data());
     }
 
     template <class Viewer> static Viewer& as(TdlgCustomCbteView& viewer) { return *qobject_cast<Viewer*>(&viewer); }

@@ -103,17 +103,23 @@ TEST_F(CliCbteViewsTest, AnInvoiceShowsTheDepositItsStockLeft)
     });
 }
 
-// A payment order opens on the vouchers it paid; their server is not
-// there yet and the page is empty.
-TEST_F(CliCbteViewsTest, APaymentOrderOpensOnTheVouchersItPaid)
+// A payment order opens on the vouchers it paid (their server is not there
+// yet); a row's subtotal is its capital less refinancing and withholdings.
+TEST_F(CliCbteViewsTest, APaymentOrderShowsTheSubtotalOfEachVoucher)
 {
     definition(207, 1, 7);
     const int order = insert(207, 980);
     view(order, [](TdlgCustomCbteView& viewer) {
         auto& shown = as<TdlgCliOrdenDePagoView>(viewer);
         EXPECT_EQ(shown.pcCbteDet->ActivePage(), shown.tsComprobantes);
-        EXPECT_FALSE(shown.tbCbteRetenc->Active());
         EXPECT_FALSE(shown.tsCbteCancel->TabVisible());
+        EXPECT_FALSE(shown.tbCbteRetenc->Active());
+        loadPacket(*shown.tbCbteRetenc, 1, [](TClientDataSet& row, int) {
+            row.FieldByName(u"IMP_CBTE"_qs)->SetAsCurrency(Currency::parse(u"1000.00"));
+            row.FieldByName(u"IMP_REFINANC"_qs)->SetAsCurrency(Currency::parse(u"200.00"));
+            row.FieldByName(u"IMP_RETENC"_qs)->SetAsCurrency(Currency::parse(u"50.00"));
+        });
+        EXPECT_EQ(shown.tbCbteRetenc->FieldByName(u"Subtotal"_qs)->AsCurrency(), Currency::parse(u"750.00"));
     });
 }
 

@@ -1,0 +1,158 @@
+#include "ClientViewerFixture.h"
+
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "midas/Params.h"
+#include "vcl/TextEdits.h"
+
+namespace CliCreditViewsTests {
+
+// An economic aid (definition 206) of two instalments (231) due on 13 and
+// 20 March, the first paid on the 10th by a receipt.
+class CliCreditViewsTest : public ClientViewerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClientViewerFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        definition(206, 1, 6);
+        definition(231, 1, 31);
+        definition(222, 1, 22);
+        definition(236, 1, 36);
+        aid = insert(206, 700);
+        first = instalment(1, u"2026-03-13"_qs);
+        second = instalment(2, u"2026-03-20"_qs);
+        receipt = insert(4, 710);
+        payment(receipt, first, 100, 5, 10, 95);
+    }
+
+    int instalment(int number, const QString& due)
+    {
+        const int id = insert(231, number);
+        exec(u"UPDATE CBTES SET FEC_VENC = ? WHERE CBTE_ID = ?"_qs, {due, id});
+        exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 2)"_qs, {id, aid});
+        return id;
+    }
+
+    void payment(int paying, int paid, double saldo, double rgo, double dto, double amount)
+    {
+        exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, SALDO, IMP_RGO, IMP_DTO, MONTO_IMPUT, "
+             "BZO_ID, ID, FEC_EMISION) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, '2026-03-10')"_qs,
+             {paying, paid, paying, saldo, rgo, dto, amount, client});
+    }
+
+    int aid = 0, first = 0, second = 0, receipt = 0;
+};
+
+// The aid lists its schedule and its paid instalments: the final balance
+// is the balance plus surcharge less discount, never below 0, and a payment
+// three days early is -3 days late. Without reversions that page is hidden.
+TEST_F(CliCreditViewsTest, AnAidShowsItsScheduleAndPayments)
+{
+    const int other = insert(4, 711);
+    payment(other, second, 5, 0, 10, 1);
+    view(aid, [&](TdlgCustomCbteView& viewer) {
+        auto& shown = as<TdlgCliAECView>(viewer);
+        EXPECT_EQ(shown.pcCbteDet->ActivePage(), shown.tsDatos);
+        EXPECT_FALSE(shown.tsReverParent->TabVisible());
+        EXPECT_FALSE(shown.tsReversiones->TabVisible());
+        shown.pcCbteDet->SetActivePage(shown.tsLiquidacion);
+        EXPECT_EQ(shown.tbCuotasAEC->RecordCount(), 2);
+        shown.pcCbteDet->SetActivePage(shown.tsCuotasPagas);
+        TFBClientDataSet& paid = *shown.tbCbteImputCuotas;
+        ASSERT_TRUE(paid.Locate(u"CBTE_ID"_qs, receipt));
+        EXPECT_EQ(paid.FieldByName(u"ImpSaldoCuota"_qs)->AsCurrency(), Currency::parse(u"95.00"));
+        EXPECT_EQ(paid.FieldByName(u"DiasAtraso"_qs)->AsInteger(), -3);
+        ASSERT_TRUE(paid.Locate(u"CBTE_ID"_qs, other));
+        EXPECT_EQ(paid.FieldByName(u"ImpSaldoCuota"_qs)->AsCurrency(), Currency());
+    });
+    const int reversal = insert(3, 712);
+    exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, BZO_ID, ID) "
+         "VALUES (?, ?, ?, 121, 1, ?)"_qs,
+         {reversal, aid, reversal, client});
+    view(aid, [&](TdlgCustomCbteView& viewer) {
+        auto& shown = as<TdlgCliAECView>(viewer);
+        EXPECT_TRUE(shown.tsReverParent->TabVisible());
+        EXPECT_FALSE(shown.tsReversiones->TabVisible());
+    });
+}
+
+// An instalment reads its loan's data by the loan's key, or by its own
+// when it belongs to none; its payments show what paid it.
+TEST_F(CliCreditViewsTest, AnInstalmentReadsItsLoanOrItself)
+{
+    view(first, [&](TdlgCustomCbteView& viewer) {
+        auto& shown = as<TdlgCliCbteCuotaView>(viewer);
+        EXPECT_EQ(shown.tbAyudaEcon->Params().ParamByName(u"CBTE_ID"_qs).Value().toInt(), aid);
+        EXPECT_EQ(shown.edNroCuota->text(), u"1"_qs);
+        shown.pcCbteDet->SetActivePage(shown.tsPagos);
+        ASSERT_EQ(shown.tbCbtePagos->RecordCount(), 1);
+        EXPECT_EQ(shown.tbCbtePagos->FieldByName(u"ImpSaldoCuota"_qs)->AsCurrency(), Currency::parse(u"95.00"));
+        EXPECT_TRUE(shown.tbCbtePagos->FieldByName(u"CbteAplicDscr"_qs)->AsString().endsWith(u"5-710-A"_qs));
+    });
+    const int loose = insert(231, 9);
+    view(loose, [&](TdlgCustomCbteView& viewer) {
+        EXPECT_EQ(as<TdlgCliCbteCuotaView>(viewer).tbAyudaEcon->Params().ParamByName(u"CBTE_ID"_qs).Value().toInt(),
+                  loose);
+    });
+}
+
+// "Tasas" shows only for an instalment of a variable rate.
+TEST_F(CliCreditViewsTest, TheRatesPageIsOnlyForVariableRates)
+{
+    const auto tasas = [&] {
+        bool visible = false;
+        view(first, [&](TdlgCustomCbteView& viewer) { visible = as<TdlgCliCbteCuotaView>(viewer).tsTasas->TabVisible(); });
+        return visible;
+    };
+    EXPECT_FALSE(tasas());
+    exec(u"UPDATE TASAS_INT SET IS_FIXED = 'N' WHERE TASAS_INT_ID = (SELECT MIN(TASAS_INT_ID) FROM TASAS_INT)"_qs);
+    exec(u"UPDATE CBTES SET TASA_INT_ID = (SELECT MIN(TASAS_INT_ID) FROM TASAS_INT) WHERE CBTE_ID = ?"_qs, {first});
+    EXPECT_TRUE(tasas());
+}
+
+// A certificate counts the days to maturity and the days late of what paid
+// it, never negative.
+TEST_F(CliCreditViewsTest, ACertificateCountsDaysWithoutSign)
+{
+    const int certificate = insert(222, 720);
+    exec(u"UPDATE CBTES SET FEC_VENC = '2026-03-13' WHERE CBTE_ID = ?"_qs, {certificate});
+    const int settlement = insert(4, 721);
+    payment(settlement, certificate, 100, 0, 0, 100);
+    view(certificate, [&](TdlgCustomCbteView& viewer) {
+        auto& shown = as<TdlgCliCertificadoView>(viewer);
+        EXPECT_EQ(shown.edDiasVenc->text(), u"3"_qs);
+        shown.pcCbteDet->SetActivePage(shown.tsLiquidaciones);
+        ASSERT_EQ(shown.tbCbteImputCert->RecordCount(), 1);
+        EXPECT_EQ(shown.tbCbteImputCert->FieldByName(u"DiasAtraso"_qs)->AsInteger(), 3);
+    });
+}
+
+// The average instalment of a request: 0 without instalments, the amount
+// over the instalments rounded to cents otherwise; a request without a
+// schedule hides "Cuotas", and a document without a stored file opens
+// nothing.
+TEST_F(CliCreditViewsTest, ALoanRequestAveragesItsInstalments)
+{
+    const int request = insert(236, 730);
+    view(request, [&](TdlgCustomCbteView& viewer) {
+        auto& shown = as<TdlgCliSolicPrestamoView>(viewer);
+        EXPECT_FALSE(shown.tsCuotas->TabVisible());
+        EXPECT_FALSE(shown.tsDetalle->TabVisible());
+        shown.OpenDocumento();
+        const int counts[] = {3, 0};
+        loadPacket(*shown.tbCbteSolic, 2, [&](TClientDataSet& row, int index) {
+            row.FieldByName(u"IMPORTE"_qs)->SetAsCurrency(Currency::parse(u"1000.00"));
+            row.FieldByName(u"CUOTAS"_qs)->SetAsInteger(counts[index]);
+        });
+        TFBClientDataSet& asked = *shown.tbCbteSolic;
+        asked.First();
+        EXPECT_EQ(asked.FieldByName(u"CuotaPromedio"_qs)->AsCurrency(), Currency::parse(u"333.33"));
+        asked.Next();
+        EXPECT_EQ(asked.FieldByName(u"CuotaPromedio"_qs)->AsCurrency(), Currency());
+    });
+}
+
+} // namespace CliCreditViewsTests
