@@ -628,6 +628,117 @@ TEST_P(RdmMDCTest, ASavedVouchersValuesLoadBack)
     EXPECT_EQ(load(Variant()).levels[0].store.rowCount(), 0) << "a new voucher";
 }
 
+// A value keeps its kind's record (a card coupon's, a withholding's) and its
+// further accounts as movements of its own, and takes the state its process's
+// rule gives, whatever the client sent; a coupon without its card is refused.
+TEST_P(RdmMDCTest, EachKindOfValueKeepsItsRecordItsAccountsAndTheRulesState)
+{
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    const int box =
+        db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs).toInt();
+    const int visa = db().scalar(u"SELECT TRJ_ID FROM TARJETAS WHERE TRJ_DESCRIPCION = 'Visa'"_qs).toInt();
+    const int operation = db().scalar(u"SELECT MIN(IMPTO_TIPO_OPER_ID) FROM IMPTO_TIPO_OPER"_qs).toInt();
+    const auto balance = [&] { return AccountBalance(db(), box, issued, AccountBalancePart::Whole); };
+    const ProviderDecl& values = provider(u"prFPValores"_qs);
+    const auto packet = [&](const Variant& card) {
+        CompanionPacket saved(values);
+        const int accounts = levelOf(saved.rows.packet, 0, u"qrFPCtas"_qs);
+        saved.add(0, {{u"FP_VALOR_ID"_qs, 1}, {u"VAL_TIPO_ID"_qs, 1}, {u"CTA_ID"_qs, box}, {u"CTAMOV_OPER_ID"_qs, 1},
+                      {u"IMPORTE"_qs, money(u"100")}, {u"VAL_EST_ID"_qs, 3}});
+        saved.add(0, {{u"FP_VALOR_ID"_qs, 2}, {u"VAL_TIPO_ID"_qs, 4}, {u"CTA_ID"_qs, box}, {u"CTAMOV_OPER_ID"_qs, 1},
+                      {u"IMPORTE"_qs, money(u"110")}, {u"TRJ_ID"_qs, card}, {u"NRO_TRJ"_qs, u"4509"_qs},
+                      {u"LOTE"_qs, u"12"_qs}, {u"CUPON"_qs, u"345"_qs}, {u"CANT_CUOTAS"_qs, 3},
+                      {u"IMP_TRJ"_qs, money(u"100")}, {u"PORC_INT"_qs, money(u"10")}});
+        saved.add(0, {{u"FP_VALOR_ID"_qs, 3}, {u"VAL_TIPO_ID"_qs, 9}, {u"CTA_ID"_qs, box}, {u"CTAMOV_OPER_ID"_qs, 1},
+                      {u"IMPORTE"_qs, money(u"25")}, {u"IMPTO_TIPO_OPER_ID"_qs, operation},
+                      {u"NRO_CONSTANCIA"_qs, u"R-0001"_qs}, {u"BASE_IMPONIBLE"_qs, money(u"1000")},
+                      {u"ALICUOTA"_qs, money(u"2.5")}});
+        const auto debit = saved.add(0, {{u"FP_VALOR_ID"_qs, 4}, {u"VAL_TIPO_ID"_qs, 8}, {u"CTA_ID"_qs, box},
+                                         {u"CTAMOV_OPER_ID"_qs, 1}, {u"IMPORTE"_qs, money(u"50")}});
+        saved.add(accounts, {{u"ITEM_ID"_qs, 1}, {u"FP_VALOR_ID"_qs, 4}, {u"CTA_ID"_qs, box},
+                             {u"CTAMOV_OPER_ID"_qs, 2}, {u"CTAMOV_EST_ID"_qs, 2}},
+                  debit);
+        VariantArray envelope = emptyEnvelope();
+        envelope[1] = Variant::arrayOf({saved.bytes(), Variant()});
+        return Variant(envelope);
+    };
+    const Currency before = balance();
+    const int vouchers = count(u"CBTES"_qs);
+    EXPECT_EQ(firstError(apply(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"285")}), packet(Variant()))),
+              u"Debe seleccionar una tarjeta."_qs);
+    EXPECT_EQ(count(u"CBTES"_qs), vouchers);
+
+    const QString saved = firstError(apply(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"285")}), packet(visa)));
+    ASSERT_TRUE(saved.isEmpty()) << saved.toStdString();
+    const qint64 cbteId = db().scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toLongLong();
+    // The debit comes in and goes out again through its account row.
+    EXPECT_EQ(balance(), before + money(u"235"));
+
+    ProviderEngine engine(db());
+    const VariantArray params{Variant::arrayOf({u"CBTE_ID"_qs, Variant(cbteId)})};
+    const DataPacket loaded = decodePacket(
+        engine.getRecords(values, -1, Variant(params), RequestEnvelope(Variant(), Variant(), Variant())).packet);
+    EXPECT_EQ(ColumnTexts(loaded, u"VAL_TIPO_ID"_qs), (QStringList{u"1"_qs, u"4"_qs, u"9"_qs, u"8"_qs}));
+    EXPECT_EQ(ColumnTexts(loaded, u"VAL_EST_ID"_qs), (QStringList{u"1"_qs, QString(), QString(), QString()}))
+        << "cash takes its rule's state; the invoice's process has no rule for the others";
+    EXPECT_EQ(ColumnTexts(loaded, u"TRJ_DSCR"_qs).value(1), u"Visa"_qs);
+    EXPECT_EQ(ColumnTexts(loaded, u"NRO_TRJ"_qs).value(1) + u' ' + ColumnTexts(loaded, u"LOTE"_qs).value(1) + u' '
+                  + ColumnTexts(loaded, u"CUPON"_qs).value(1) + u' ' + ColumnTexts(loaded, u"CANT_CUOTAS"_qs).value(1),
+              u"4509 12 345 3"_qs);
+    EXPECT_EQ(ColumnTexts(loaded, u"IMP_TRJ"_qs).value(1), Variant(money(u"100")).toString());
+    EXPECT_EQ(ColumnTexts(loaded, u"NRO_CONSTANCIA"_qs).value(2), u"R-0001"_qs);
+    EXPECT_EQ(ColumnTexts(loaded, u"ALICUOTA"_qs).value(2), Variant(money(u"2.5")).toString());
+    EXPECT_EQ(ColumnTexts(loaded, u"BASE_IMPONIBLE"_qs).value(2), Variant(money(u"1000")).toString());
+    const int accounts = levelOf(loaded, 0, u"qrFPCtas"_qs);
+    EXPECT_EQ(ColumnTexts(loaded, u"FP_VALOR_ID"_qs, accounts), QStringList{u"4"_qs});
+    EXPECT_EQ(ColumnTexts(loaded, u"CTAMOV_OPER_ID"_qs, accounts), QStringList{u"2"_qs});
+
+    // Saved again, the kind records and the account rows are replaced, not doubled.
+    StoreVoucherValues(db(), cbteId, decodePacket(packet(visa)[1][0].toBytes()));
+    EXPECT_EQ(balance(), before + money(u"235"));
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM VAL_TARJETAS t JOIN CTASMOV m ON m.VAL_ID = t.VAL_ID "
+                          "WHERE m.CBTE_ID = ?"_qs,
+                          {cbteId})
+                  .toInt(),
+              1);
+    EXPECT_EQ(count(u"VAL_TARJETAS"_qs), 1);
+}
+
+// Savings pay a voucher only from its own member's account.
+TEST_P(RdmMDCTest, MoneyLeavesAMembersAccountOnlyForThatMember)
+{
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    const int other = db().scalar(u"SELECT MAX(CLI_ID) FROM CLIENTES WHERE CLI_ID <> ?"_qs, {m_client}).toInt();
+    ASSERT_GT(other, 0);
+    const auto savings = [&](int member) {
+        db().exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI, NRO_CTA, DEFECTO) "
+                  "VALUES (1, ?, 302, 'Caja de ahorro', 1, '2026-01-01', ?, 'N')"_qs,
+                  {member, u"CA-%1"_qs.arg(member)});
+        return db().scalar(u"SELECT MAX(CTA_ID) FROM CUENTAS"_qs).toInt();
+    };
+    const struct
+    {
+        int member;
+        QString refusal;
+    } cases[] = {
+        {other, u"El tipo de valor [Ahorro mutual] está asociado con una cuenta que no corresponde al asociado."_qs},
+        {m_client, QString()},
+    };
+    for (const auto& c : cases) {
+        const int account = savings(c.member);
+        CompanionPacket saved(provider(u"prFPValores"_qs));
+        saved.add(0, {{u"FP_VALOR_ID"_qs, 1}, {u"VAL_TIPO_ID"_qs, 16}, {u"CTA_ID"_qs, account},
+                      {u"CTAMOV_OPER_ID"_qs, 2}, {u"IMPORTE"_qs, money(u"40")}});
+        VariantArray envelope = emptyEnvelope();
+        envelope[1] = Variant::arrayOf({saved.bytes(), Variant()});
+        const int vouchers = count(u"CBTES"_qs);
+        EXPECT_EQ(firstError(apply(voucherDelta(InvoiceDefinition, InvoicesA, issued, {money(u"40")}),
+                                   Variant(envelope))),
+                  c.refusal);
+        EXPECT_EQ(count(u"CBTES"_qs), vouchers + (c.refusal.isEmpty() ? 1 : 0));
+    }
+}
+
 TEST_P(RdmMDCTest, ASaveFailingInItsLastCompanionLeavesNoRowAndTakesNoNumber)
 {
     const int owed = owedVoucher(money(u"100"));

@@ -5,6 +5,7 @@
 #include "server/TableDecl.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/treasury/GenericValueDemo.h"
+#include "server/treasury/ValueDataSchema.h"
 #include "server/treasury/ValueKindsDemo.h"
 #include "server/treasury/TreasuryDemo.h"
 #include "server/treasury/ValueRulesSchema.h"
@@ -191,6 +192,9 @@ const TableDecl& Tables::CtasMov()
         Date(u"FEC_MOV").required(),
         Bcd(u"IMPORTE", 18, 2).notNull().byDefault(0).check(u"IMPORTE >= 0"),
         Memo(u"NOTA"),
+        // A further account of a value (its account row's item); empty for
+        // the value's own movement.
+        Smallint(u"FP_ITEM_ID"),
     }, {Index(u"CTASMOV_CUENTA", u"CTA_ID, FEC_MOV"), Index(u"CTASMOV_VALOR", u"VAL_ID"),
         Index(u"CTASMOV_CBTE", u"CBTE_ID")}};
     return table;
@@ -217,5 +221,5 @@ void AddTreasuryMigrations(Migrations& migrations)
     clientAccountTypes.version = 5;
     clientAccountTypes.code = InsertClientAccountTypesDemo;
     migrations.add(u"treasury"_qs, {schema, movements, ValueRulesMigration(3), GenericValueDemoMigration(4), clientAccountTypes,
-                                    ValueKindsDemoMigration(6)});
+                                    ValueKindsDemoMigration(6), ValueDataMigration(7)});
 }

@@ -3,6 +3,7 @@
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
 #include "server/treasury/TreasurySchema.h"
+#include "server/treasury/ValueDataSchema.h"
 #include "server/vouchers/ValuesSchema.h"
 
 namespace VoucherValueProvidersDetail {
@@ -14,24 +15,14 @@ struct EmptyColumn
     int size = 0;
 };
 
-// What the voucher entry keeps of a value beyond its kind, account and amount
-// (cheque, card, transfer and withholding data): not stored with the saved
-// values yet, so it comes back empty.
+// What the voucher entry keeps of a value beyond its kind, account, amount
+// and its kind's record (transfer data, the host's own marks): not stored with
+// the saved values, so it comes back empty.
 const EmptyColumn unstoredColumns[] = {
-    {u"MDA_ID", ftSmallint}, {u"MONEDA", ftString, 10}, {u"FEC_EMISION", ftDate}, {u"FEC_CD", ftDate},
-    {u"BCO_ID", ftInteger}, {u"BANCO", ftString, 170}, {u"BCO_NRO_SUC", ftString, 3},
-    {u"BCO_NRO_CTA", ftString, 30}, {u"CP", ftString, 10}, {u"HS_CLERING", ftSmallint},
-    {u"DIAS_CLEARING", ftSmallint}, {u"DIAS_ACRED", ftSmallint}, {u"DIAS_MIN_VENC", ftSmallint}, {u"COEF", ftBCD},
-    {u"NRO_CHQ", ftString, 10}, {u"CUIT", ftString, 11}, {u"A_LA_ORDEN", ftString, 1}, {u"CHQ_3ROS", ftString, 1},
-    {u"CHQ_DIF", ftString, 1}, {u"CHEQUERA_ID", ftInteger}, {u"BENEF_CHQ", ftString, 170},
-    {u"LIBRADOR_CHQ", ftString, 170}, {u"SELEC", ftString, 1}, {u"TASA_INT_ID", ftSmallint},
-    {u"PORC_INTERES", ftBCD}, {u"IMP_GTOS", ftBCD}, {u"ACCION_ID", ftSmallint}, {u"TRJ_ID", ftSmallint},
-    {u"NRO_TRJ", ftString, 30}, {u"CANT_CUOTAS", ftSmallint}, {u"LOTE", ftString, 15}, {u"CUPON", ftString, 15},
-    {u"IMP_TRJ", ftBCD}, {u"PORC_INT", ftBCD}, {u"TITULAR", ftString, 170}, {u"TRJ_DSCR", ftString, 50},
-    {u"TRJ_TIPO", ftString, 25}, {u"NRO_CONSTANCIA", ftString, 30}, {u"CONV_MULTI", ftString, 1},
-    {u"BZO_ID", ftSmallint}, {u"ID", ftInteger}, {u"BASE_IMPONIBLE", ftBCD}, {u"ALICUOTA", ftBCD},
-    {u"IMPTO_TIPO_OPER_ID", ftSmallint}, {u"CBTE_RET_ID", ftInteger}, {u"CBU_NRO", ftString, 22},
-    {u"CBU_ALIAS", ftString, 22}, {u"CONCEPTO", ftString, 50}, {u"MOTIVO", ftString, 3},
+    {u"MDA_ID", ftSmallint}, {u"MONEDA", ftString, 10}, {u"BANCO", ftString, 170}, {u"DIAS_MIN_VENC", ftSmallint},
+    {u"COEF", ftBCD}, {u"SELEC", ftString, 1}, {u"TASA_INT_ID", ftSmallint}, {u"PORC_INTERES", ftBCD},
+    {u"IMP_GTOS", ftBCD}, {u"ACCION_ID", ftSmallint}, {u"BZO_ID", ftSmallint}, {u"ID", ftInteger},
+    {u"CBU_NRO", ftString, 22}, {u"CBU_ALIAS", ftString, 22}, {u"CONCEPTO", ftString, 50}, {u"MOTIVO", ftString, 3},
     {u"REFERENCIA", ftString, 12}, {u"EMAIL", ftString, 254}, {u"TIPO_EXPORT", ftSmallint},
     {u"PER_BCO_ID", ftInteger}, {u"CTA_TIPO_VIRTUAL_ID", ftSmallint}, {u"CTA_VIRTUAL_ID", ftInteger},
     {u"CTA_CHQ_RECH_ID", ftInteger}, {u"ENTIDAD_ID", ftInteger},
@@ -67,7 +58,10 @@ std::shared_ptr<const ProviderDecl> VoucherValuesProvider()
     provider.computed(u"FP_VALOR_ID", u"CAST(ROW_NUMBER() OVER (ORDER BY M.CTA_MOV_ID) AS INTEGER)", ftInteger)
         .take({u"VAL_ID"})
         .join(u"JOIN VALORES V ON V.VAL_ID = M.VAL_ID JOIN VAL_TIPOS VT ON VT.VAL_TIPO_ID = V.VAL_TIPO_ID "
-              "JOIN VW_CTAS C ON C.CTA_ID = M.CTA_ID")
+              "JOIN VW_CTAS C ON C.CTA_ID = M.CTA_ID LEFT JOIN VAL_ESTADOS VE ON VE.VAL_EST_ID = V.VAL_EST_ID "
+              "LEFT JOIN VAL_CHEQUES CH ON CH.VAL_ID = V.VAL_ID LEFT JOIN VAL_TARJETAS TJ ON TJ.VAL_ID = V.VAL_ID "
+              "LEFT JOIN TARJETAS T ON T.TRJ_ID = TJ.TRJ_ID LEFT JOIN TARJETAS_TIPOS TT ON TT.TRJ_TIPO_ID = T.TRJ_TIPO_ID "
+              "LEFT JOIN VAL_RETENCIONES RT ON RT.VAL_ID = V.VAL_ID")
         .show(Tables::Valores(), u"V", {u"VAL_TIPO_ID"})
         .show(Tables::ValTipos(), u"VT", {u"VAL_TIPO"})
         .take({u"CTA_ID"})
@@ -75,26 +69,48 @@ std::shared_ptr<const ProviderDecl> VoucherValuesProvider()
         .computed(u"CTA_TIPO_ID", u"C.CTA_TIPO_ID", ftSmallint)
         .take({u"CTA_MOV_ID", u"CTAMOV_OPER_ID", u"CTAMOV_EST_ID", u"IMPORTE"})
         .computed(u"FECHA", u"M.FEC_MOV", ftDate)
-        .computed(u"VAL_EST_ID", u"NULL", ftSmallint)
+        .show(Tables::Valores(), u"V", {u"VAL_EST_ID"})
         .computed(u"VAL_EST_INI_ID", u"NULL", ftSmallint)
-        .computed(u"VAL_ESTADO", u"NULL", ftString, 25)
+        .computed(u"VAL_ESTADO", u"VE.VAL_ESTADO", ftString, 25)
         .computed(u"CTA_DST_ID", u"NULL", ftInteger)
         .computed(u"FEC_CBTE", u"CAST(NULL AS DATE)", ftDate)
         .take({u"CBTE_ID"})
-        .computed(u"NOTA", u"CAST(M.NOTA AS VARCHAR(256))", ftString, 256);
+        .computed(u"NOTA", u"CAST(M.NOTA AS VARCHAR(256))", ftString, 256)
+        .show(Tables::ValCheques(), u"CH",
+              {u"NRO_CHQ", u"BCO_ID", u"BCO_NRO_SUC", u"BCO_NRO_CTA", u"CP", u"HS_CLERING", u"DIAS_CLEARING",
+               u"DIAS_ACRED", u"FEC_EMISION", u"FEC_CD", u"CUIT", u"A_LA_ORDEN", u"CHQ_3ROS", u"CHQ_DIF",
+               u"CHEQUERA_ID", u"BENEF_CHQ", u"LIBRADOR_CHQ"})
+        .show(Tables::ValTarjetas(), u"TJ",
+              {u"TRJ_ID", u"NRO_TRJ", u"CANT_CUOTAS", u"LOTE", u"CUPON", u"IMP_TRJ", u"PORC_INT", u"TITULAR"})
+        .computed(u"TRJ_DSCR", u"T.TRJ_DESCRIPCION", ftString, 50)
+        .computed(u"TRJ_TIPO", u"TT.TARJETA_TIPO", ftString, 25)
+        .show(Tables::ValRetenciones(), u"RT", {u"NRO_CONSTANCIA", u"CONV_MULTI", u"BASE_IMPONIBLE", u"ALICUOTA"})
+        .computed(u"IMPTO_TIPO_OPER_ID", u"RT.IMPTO_TIPO_OPER_ID", ftSmallint)
+        .computed(u"CBTE_RET_ID", u"RT.CBTE_ID", ftInteger);
+    // A value's further accounts, numbered as the value they belong to.
+    ProviderBuilder accounts(u"prFPValoresCtas", Tables::CtasMov(), u"D");
+    accounts.computed(u"ITEM_ID", u"D.FP_ITEM_ID", ftInteger)
+        .computed(u"FP_VALOR_ID",
+                  u"CAST((SELECT COUNT(*) FROM CTASMOV P WHERE P.CBTE_ID = D.CBTE_ID AND P.FP_ITEM_ID IS NULL "
+                  "AND P.CTA_MOV_ID <= (SELECT MIN(Q.CTA_MOV_ID) FROM CTASMOV Q WHERE Q.CBTE_ID = D.CBTE_ID "
+                  "AND Q.VAL_ID = D.VAL_ID AND Q.FP_ITEM_ID IS NULL)) AS INTEGER)",
+                  ftInteger)
+        .join(u"JOIN VW_CTAS C ON C.CTA_ID = D.CTA_ID")
+        .take({u"CTA_ID"})
+        .computed(u"CUENTA", u"C.NRO_CTA || '-' || C.CUENTA", ftString, 90)
+        .take({u"CTAMOV_OPER_ID", u"CTAMOV_EST_ID", u"CBTE_ID", u"VAL_ID"})
+        .keys({u"ITEM_ID"})
+        .where(u"D.FP_ITEM_ID IS NOT NULL")
+        .readOnly();
     return addEmpty(provider, unstoredColumns)
-        .detail(u"qrFPCtas",
-                emptyDetail(u"prFPValoresCtas", {{u"FP_VALOR_ID", ftInteger},
-                                                 {u"CTA_ID", ftInteger}, {u"CUENTA", ftString, 90},
-                                                 {u"CTAMOV_OPER_ID", ftSmallint}, {u"CTAMOV_EST_ID", ftSmallint}}),
-                {u"FP_VALOR_ID"}, {u"FP_VALOR_ID"})
+        .detail(u"qrFPCtas", accounts.build(), {u"CBTE_ID", u"VAL_ID"}, {u"CBTE_ID", u"VAL_ID"})
         .detail(u"qrFPCptos",
                 emptyDetail(u"prFPValoresCptos", {{u"FP_VALOR_ID", ftInteger},
                                                   {u"ART_ID", ftInteger}, {u"COD_ART", ftString, 15},
                                                   {u"DESCRIPCION", ftString, 150}, {u"CANT", ftBCD},
                                                   {u"IMPORTE", ftBCD}}),
                 {u"FP_VALOR_ID"}, {u"FP_VALOR_ID"})
-        .where(u"M.CBTE_ID = :CBTE_ID")
+        .where(u"M.CBTE_ID = :CBTE_ID AND M.FP_ITEM_ID IS NULL")
         .param(u"CBTE_ID")
         .readOnly()
         .build();

@@ -25,6 +25,8 @@ const TableDecl& Tables::Valores()
         Key(u"VAL_ID"),
         Smallint(u"VAL_TIPO_ID").required().references(ValTipos()),
         Bcd(u"IMPORTE", 18, 2).notNull().byDefault(0),
+        // Added by the treasury, which keeps the states.
+        Smallint(u"VAL_EST_ID").references(u"VAL_ESTADOS", u"VAL_EST_ID"),
     }, {Index(u"VALORES_TIPO", u"VAL_TIPO_ID")}};
     return table;
 }

@@ -4,6 +4,8 @@
 #include "packet/DataPacket.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/treasury/MemberAccountOwner.h"
+#include "server/treasury/ValueKindRecords.h"
 
 #include <QSqlQuery>
 
@@ -14,15 +16,30 @@ namespace VoucherValuesDetail {
 constexpr int MovementIn = 1;
 constexpr int CreditedMovement = 1;
 
+// The section of a process definition that names its value-state rules.
+constexpr int ValuesSection = 3;
+
+// A further account a value moves (the account rows nested in the value).
+struct AccountRow
+{
+    int item = 0;
+    int account = 0;
+    int direction = MovementIn;
+    int state = CreditedMovement;
+};
+
 struct ValueRow
 {
+    RecordStore::RowId row = RecordStore::NoRow;
     int valueType = 0;
     int account = 0;
     int direction = MovementIn;
     int state = CreditedMovement;
+    int initialState = 0;
     Currency amount;
     Variant date;
     Variant note;
+    QList<AccountRow> accounts;
 };
 
 Variant fieldValue(const RecordStore& store, RecordStore::RowId row, QStringView name)
@@ -33,17 +50,56 @@ Variant fieldValue(const RecordStore& store, RecordStore::RowId row, QStringView
 
 int intOr(const Variant& value, int fallback) { return value.isEmptyOrNull() ? fallback : int(value.toInt64()); }
 
+bool deleted(const PacketLevel& level, int row)
+{
+    return !level.rowStates.empty() && (level.rowStates[size_t(row)] & rsDeleted) != 0;
+}
+
+// The level of the values' account rows, or null.
+const PacketLevel* accountLevel(const DataPacket& values)
+{
+    const FieldDescs& fields = values.fields();
+    for (const PacketLevel& level : values.levels)
+        if (level.parentLevel == 0 && level.parentField >= 0 && level.parentField < int(fields.size())
+            && fields[size_t(level.parentField)].name == u"qrFPCtas"_qs)
+            return &level;
+    return nullptr;
+}
+
+QList<AccountRow> accountRows(const PacketLevel* level, RecordStore::RowId parent)
+{
+    QList<AccountRow> rows;
+    if (!level)
+        return rows;
+    for (int r = 0; r < level->store.rowCount(); ++r) {
+        const RecordStore::RowId row = RecordStore::RowId(r);
+        if (deleted(*level, r) || level->store.parent(row) != parent)
+            continue;
+        AccountRow account;
+        account.item = intOr(fieldValue(level->store, row, u"ITEM_ID"), r + 1);
+        account.account = intOr(fieldValue(level->store, row, u"CTA_ID"), 0);
+        account.direction = intOr(fieldValue(level->store, row, u"CTAMOV_OPER_ID"), MovementIn);
+        account.state = intOr(fieldValue(level->store, row, u"CTAMOV_EST_ID"), CreditedMovement);
+        rows.append(account);
+    }
+    return rows;
+}
+
 QList<ValueRow> valueRows(const DataPacket& values)
 {
     QList<ValueRow> rows;
     if (values.levels.isEmpty())
         return rows;
     const PacketLevel& level = values.levels.front();
+    const PacketLevel* accounts = accountLevel(values);
     for (int r = 0; r < level.store.rowCount(); ++r) {
-        if (!level.rowStates.empty() && (level.rowStates[size_t(r)] & rsDeleted) != 0)
+        if (deleted(level, r))
             continue;
         const RecordStore::RowId row = RecordStore::RowId(r);
         ValueRow value;
+        value.row = row;
+        value.initialState = intOr(fieldValue(level.store, row, u"VAL_EST_INI_ID"), 0);
+        value.accounts = accountRows(accounts, row);
         value.valueType = intOr(fieldValue(level.store, row, u"VAL_TIPO_ID"), 0);
         value.account = intOr(fieldValue(level.store, row, u"CTA_ID"), 0);
         value.direction = intOr(fieldValue(level.store, row, u"CTAMOV_OPER_ID"), MovementIn);
@@ -55,6 +111,25 @@ QList<ValueRow> valueRows(const DataPacket& values)
         rows.append(value);
     }
     return rows;
+}
+
+// The state the voucher's process gives a value of the type taken from the
+// initial state (0: a new value), as its value-state rule says; Null when no
+// rule of the process covers it.
+QVariant ruleState(Database& database, qint64 cbteId, int valueType, int initialState)
+{
+    QVariant state;
+    database.select(u"SELECT r.VALEST_FIN_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                    "JOIN PRCSECDEF s ON s.PRC_ID = d.PRC_ID AND s.PRCSEC_ID = ? "
+                    "JOIN VAL_EST_EVOL r ON r.VALESTEVOL_ID = s.ID "
+                    "WHERE c.CBTE_ID = ? AND r.VAL_TIPO_ID = ? AND COALESCE(r.VALEST_INI_ID, 0) = ? "
+                    "ORDER BY r.VALESTEVOL_ID"_qs,
+                    {ValuesSection, cbteId, valueType, initialState > 0 ? initialState : 0},
+                    [&](const QSqlQuery& row) {
+                        if (!state.isValid())
+                            state = row.value(0);
+                    });
+    return state;
 }
 
 } // namespace VoucherValuesDetail
@@ -71,15 +146,28 @@ void CheckVoucherValues(const DataPacket& values)
             throw Exception(u"El importe ingresado no es válido."_qs);
         if (value.direction != 1 && value.direction != 2)
             throw Exception(u"El movimiento del valor no es un ingreso ni un egreso."_qs);
+        CheckValueKindRow(value.valueType, values.levels.front().store, value.row);
+        for (const AccountRow& account : value.accounts) {
+            if (account.account <= 0)
+                throw Exception(u"Debe ingresar la cuenta."_qs);
+            if (account.direction != 1 && account.direction != 2)
+                throw Exception(u"El movimiento del valor no es un ingreso ni un egreso."_qs);
+        }
     }
 }
 
 QList<int> VoucherValueAccounts(const DataPacket& values)
 {
     QList<int> accounts;
-    for (const VoucherValuesDetail::ValueRow& value : VoucherValuesDetail::valueRows(values))
-        if (!accounts.contains(value.account))
-            accounts.append(value.account);
+    const auto add = [&accounts](int account) {
+        if (!accounts.contains(account))
+            accounts.append(account);
+    };
+    for (const VoucherValuesDetail::ValueRow& value : VoucherValuesDetail::valueRows(values)) {
+        add(value.account);
+        for (const VoucherValuesDetail::AccountRow& row : value.accounts)
+            add(row.account);
+    }
     return accounts;
 }
 
@@ -91,7 +179,7 @@ void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& val
     // The values are rewritten whole: the voucher's earlier movements go first,
     // unless one of its values has moved on since (deposited, handed over).
     if (database.scalar(u"SELECT COUNT(*) FROM CTASMOV m JOIN CTASMOV o ON o.VAL_ID = m.VAL_ID "
-                        "AND o.CTA_MOV_ID <> m.CTA_MOV_ID WHERE m.CBTE_ID = ?"_qs,
+                        "AND (o.CBTE_ID IS NULL OR o.CBTE_ID <> m.CBTE_ID) WHERE m.CBTE_ID = ?"_qs,
                         {cbteId})
             .toInt()
         > 0)
@@ -100,20 +188,33 @@ void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& val
     database.select(u"SELECT VAL_ID FROM CTASMOV WHERE CBTE_ID = ?"_qs, {cbteId},
                     [&](const QSqlQuery& row) { earlier.append(row.value(0)); });
     database.exec(u"DELETE FROM CTASMOV WHERE CBTE_ID = ?"_qs, {cbteId});
-    for (const QVariant& value : earlier)
-        database.exec(u"DELETE FROM VALORES WHERE VAL_ID = ? AND NOT EXISTS "
-                      "(SELECT 1 FROM CTASMOV WHERE CTASMOV.VAL_ID = VALORES.VAL_ID)"_qs,
-                      {value});
+    for (const QVariant& value : earlier) {
+        if (database.scalar(u"SELECT COUNT(*) FROM CTASMOV WHERE VAL_ID = ?"_qs, {value}).toInt() > 0)
+            continue;
+        DeleteValueKindRecord(database, value);
+        database.exec(u"DELETE FROM VALORES WHERE VAL_ID = ?"_qs, {value});
+    }
     const SqlDialect& dialect = database.dialect();
     for (const ValueRow& value : valueRows(values)) {
+        CheckWithdrawalOwner(database, cbteId, value.account, value.direction, value.valueType);
+        for (const AccountRow& account : value.accounts)
+            CheckWithdrawalOwner(database, cbteId, account.account, account.direction, value.valueType);
         const QVariant amount = dialect.toSqlValue(Variant(value.amount), ftBCD, u"IMPORTE"_qs);
+        // The state is the process's rule's, whatever the client sent.
         const QVariant valId = database.insertReturning(
-            u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (?, ?)"_qs, {value.valueType, amount}, u"VAL_ID"_qs);
+            u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE, VAL_EST_ID) VALUES (?, ?, ?)"_qs,
+            {value.valueType, amount, ruleState(database, cbteId, value.valueType, value.initialState)}, u"VAL_ID"_qs);
+        StoreValueKindRecord(database, valId, value.valueType, values.levels.front().store, value.row);
         const QVariant day = value.date.isEmptyOrNull() ? issued
                                                         : QVariant(SqlDialect::dateText(value.date.toDateTime()));
         database.exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, "
                       "IMPORTE, NOTA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_qs,
                       {value.account, cbteId, valId, value.direction, value.state, day, amount,
                        value.note.isEmptyOrNull() ? QVariant() : QVariant(value.note.toString())});
+        for (const AccountRow& account : value.accounts)
+            database.exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, "
+                          "IMPORTE, FP_ITEM_ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_qs,
+                          {account.account, cbteId, valId, account.direction, account.state, day, amount,
+                           account.item});
     }
 }

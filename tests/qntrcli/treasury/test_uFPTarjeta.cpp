@@ -2,6 +2,7 @@
 
 #include "ValuesFixture.h"
 #include "midas/Field.h"
+#include "midas/Params.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
@@ -77,6 +78,36 @@ TEST_F(FPTarjetaTest, ACouponFollowsItsAmountsAndTakesTheCardsNames)
     EXPECT_EQ(value.FieldByName(u"FEC_CD"_qs)->AsDateTime(), value.FieldByName(u"FECHA"_qs)->AsDateTime());
     EXPECT_EQ(value.FieldByName(u"Valor"_qs)->AsString(),
               u"%1 Visa (Crédito) Nº 4509 - Lote: 12  Cupón: 345"_qs.arg(value.FieldByName(u"VAL_TIPO"_qs)->AsString()));
+}
+
+} // namespace FPTarjetaTest
+
+namespace FPTarjetaTest {
+
+// A saved coupon comes back to the voucher entry with its card's data.
+TEST_F(FPTarjetaTest, ASavedCouponLoadsBackWithItsCard)
+{
+    const int voucher = scalar(u"SELECT MIN(CBTE_ID) FROM CBTES"_qs).toInt();
+    ASSERT_GT(voucher, 0);
+    exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE, VAL_EST_ID) VALUES (4, '110', 1)"_qs);
+    const int value = scalar(u"SELECT MAX(VAL_ID) FROM VALORES"_qs).toInt();
+    exec(u"INSERT INTO VAL_TARJETAS (VAL_ID, TRJ_ID, NRO_TRJ, LOTE, CUPON, CANT_CUOTAS, IMP_TRJ, PORC_INT) "
+         "SELECT ?, TRJ_ID, '4509', '12', '345', 3, '100', '10' FROM TARJETAS WHERE TRJ_DESCRIPCION = 'Visa'"_qs,
+         {value});
+    exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+         "VALUES (?, ?, ?, 1, 1, '2026-05-04', '110')"_qs,
+         {userBox, voucher, value});
+    TFBClientDataSet& values = *mdc->tbFPValores;
+    values.Close();
+    values.Params().ParamByName(u"CBTE_ID"_qs).SetValue(voucher);
+    values.Open();
+    ASSERT_TRUE(values.Locate(u"VAL_ID"_qs, value));
+    EXPECT_EQ(values.FieldByName(u"IMP_TRJ"_qs)->AsCurrency(), Currency::fromInt(100));
+    EXPECT_EQ(values.FieldByName(u"PORC_INT"_qs)->AsCurrency(), Currency::fromInt(10));
+    EXPECT_EQ(values.FieldByName(u"CANT_CUOTAS"_qs)->AsInteger(), 3);
+    EXPECT_EQ(values.FieldByName(u"VAL_ESTADO"_qs)->AsString(), u"En cartera"_qs);
+    EXPECT_EQ(values.FieldByName(u"Valor"_qs)->AsString(),
+              u"%1 Visa (Crédito) Nº 4509 - Lote: 12  Cupón: 345"_qs.arg(values.FieldByName(u"VAL_TIPO"_qs)->AsString()));
 }
 
 } // namespace FPTarjetaTest

@@ -1,0 +1,14 @@
+#pragma once
+
+struct MigrationStep;
+struct TableDecl;
+
+namespace Tables {
+// What a value keeps beyond its kind and amount, one row per value of its kind.
+const TableDecl& ValCheques();
+const TableDecl& ValTarjetas();
+const TableDecl& ValRetenciones();
+} // namespace Tables
+
+// The kinds' records, and the state a value is in.
+MigrationStep ValueDataMigration(int version);
