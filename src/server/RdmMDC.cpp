@@ -1,6 +1,7 @@
 #include "server/RdmMDC.h"
 
 #include "server/core/WindowActions.h"
+#include "server/treasury/ChequeCalls.h"
 #include "server/core/PlanCalls.h"
 #include "server/credit/CreditConceptProviders.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
@@ -70,6 +71,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddValueConfirmationCalls(*this);
     AddProviderVoucherCalls(*this);
     AddVoucherViewerCalls(*this);
+    AddChequeCalls(*this);
     const WriteRight vouchers = WriteRight::menu(WindowActions::Vouchers);
     QList<QPair<QString, WriteRight>> rights;
     for (const QString& provider : {u"prCbte"_qs, u"prRecibo"_qs, u"prCbteDatos"_qs, u"prCbteNotas"_qs,

@@ -70,7 +70,7 @@
 // 56 FindCliCbteEnPeriodo,
 // 69 CountCbteLiqAlqPeriodo, 70 FindAlqCbteEnPeriodo,
 // 73 FindCbtesByCampo, loans (74 HasCliCreditosVigentes, 88 UpdateCreditoTasa,
-// 109 IsTasasActualizadas, 120 GetCuotaCbteAyudaID), 75 ReleaseChq,
+// 109 IsTasasActualizadas, 120 GetCuotaCbteAyudaID),
 // 84 CountCbteLiqSrvPeriodo, 85 FindSrvCbteEnPeriodo, 90 FindLegalizacionFact,
 // 93 NotifyCbteLegCFNA, 94 GetCbteImputados, 95 GetCbteImputFecMin,
 // 97 ExistsLegalizacion, 99 GetUsrPcTalIDByRep, 100 FindCbteByText,

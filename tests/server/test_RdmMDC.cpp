@@ -739,6 +739,30 @@ TEST_P(RdmMDCTest, MoneyLeavesAMembersAccountOnlyForThatMember)
     }
 }
 
+// Only the annulment group frees an own cheque's number from its book, and
+// only an own cheque held by a book is freed.
+TEST_P(RdmMDCTest, AnOwnChequeIsReleasedFromItsBookByTheAnnulmentGroup)
+{
+    const auto cheque = [&](int type, const QVariant& book) {
+        const QVariant value = db().insertReturning(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (?, 100)"_qs,
+                                                    {type}, u"VAL_ID"_qs);
+        db().exec(u"INSERT INTO VAL_CHEQUES (VAL_ID, NRO_CHQ, CHEQUERA_ID) VALUES (?, '1001', ?)"_qs, {value, book});
+        return value.toInt();
+    };
+    const int own = cheque(3, 5);
+    const int received = cheque(2, 5);
+    EXPECT_FALSE(refusalOf(75, {own}).isEmpty()) << "a clerk outside the group";
+    EXPECT_EQ(db().scalar(u"SELECT CHEQUERA_ID FROM VAL_CHEQUES WHERE VAL_ID = ?"_qs, {own}).toInt(), 5);
+
+    db().exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_ID = ?"_qs, {StoredGroupSet({AnnulmentGroup}), m_clerk});
+    m_sessionId = login(db(), m_session);
+    EXPECT_TRUE(mdc(75, {own}).toBool());
+    EXPECT_TRUE(db().scalar(u"SELECT CHEQUERA_ID FROM VAL_CHEQUES WHERE VAL_ID = ?"_qs, {own}).isNull());
+    EXPECT_FALSE(mdc(75, {own}).toBool()) << "already released";
+    EXPECT_FALSE(mdc(75, {received}).toBool()) << "a received cheque has no book of ours";
+    EXPECT_FALSE(mdc(75, {999999}).toBool());
+}
+
 TEST_P(RdmMDCTest, ASaveFailingInItsLastCompanionLeavesNoRowAndTakesNoNumber)
 {
     const int owed = owedVoucher(money(u"100"));

@@ -39,7 +39,6 @@ const QList<PendingCall>& pendingCalls()
         {72, u"SimulateCtaCA"_qs, {u"CtaID"_qs, u"Fecha"_qs, u"Tasa"_qs, u"CbteDefID"_qs}},
         {73, u"FindCbtesByCampo"_qs, {u"Campo"_qs, u"Valor"_qs, u"Param"_qs}},
         {74, u"HasCliCreditosVigentes"_qs, {u"CliID"_qs, u"Fecha"_qs}},
-        {75, u"ReleaseChq"_qs, {}},
         {84, u"CountCbteLiqSrvPeriodo"_qs, {}},
         {85, u"FindSrvCbteEnPeriodo"_qs, {u"LiqID"_qs, u"SrvID"_qs, u"FactID"_qs}},
         {88, u"UpdateCreditoTasa"_qs, {u"CbteID"_qs, u"TasaIntID"_qs, u"Valor"_qs, u"Fecha"_qs, u"Capital"_qs, u"Saldo"_qs}},

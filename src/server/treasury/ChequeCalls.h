@@ -1,0 +1,7 @@
+#pragma once
+
+class ServerModule;
+
+// rdmMDC's calls on cheques: 75 ReleaseChq (session, VAL_ID) frees the number
+// of an own cheque from its cheque book, for the annulment group alone.
+void AddChequeCalls(ServerModule& module);
