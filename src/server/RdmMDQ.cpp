@@ -10,6 +10,7 @@
 #include "server/vouchers/AccountSummaryCalls.h"
 #include "server/vouchers/ClientVoucherListProviders.h"
 #include "server/vouchers/ClientViewerProviders.h"
+#include "server/vouchers/CompanyViewerProviders.h"
 #include "server/vouchers/DateControlPeriods.h"
 #include "server/vouchers/DefinitionConfigProviders.h"
 #include "server/vouchers/QueryCalls.h"
@@ -33,6 +34,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     addProvider(DefinitionsViewProvider());
     addProvider(VoucherStockMovementsProvider());
     addProvider(LoanInstalmentsProvider());
+    addProvider(VoucherAccountsProvider());
     for (const auto& provider : ClientVoucherListProviders())
         addProvider(provider);
     AddQueryCalls(*this);

@@ -10,6 +10,7 @@
 #include "qntrcli/vouchers/uCustomCbteView.h"
 #include "qntrcli/vouchers/uCliCbteViews.h"
 #include "qntrcli/vouchers/uCliCreditViews.h"
+#include "qntrcli/vouchers/uEmpCbteViews.h"
 
 void RegisterVouchersMenuActions()
 {
@@ -22,5 +23,6 @@ void RegisterVouchersMenuActions()
     RegisterWindowClass<TwndCbtesAnulacion>();
     RegisterCliCbteViews();
     RegisterCliCreditViews();
+    RegisterEmpCbteViews();
     RegisterCustomCbteViews();
 }

@@ -106,14 +106,14 @@ TDBTextEdit* TdlgCliCbteView::AddHeaderField(const QString& Caption, const char*
 {
     QGridLayout* grid = CliCbteViewUnit::headerGrid(lbBizObj);
     QWidget* header = lbBizObj->parentWidget();
-    auto* edit = CreateComponent<TDBTextEdit>(QStringLiteral("ed") + QString::fromLatin1(Field), header);
+    auto* edit = CreateComponent<TDBTextEdit>(QStringLiteral("edHdr") + QString::fromLatin1(Field), header);
     edit->setReadOnly(true);
     edit->DataBinding()->SetDataSource(Datos ? edCodRzSoc->DataBinding()->DataSource()
                                              : edNumero->DataBinding()->DataSource());
     edit->DataBinding()->SetDataField(QString::fromLatin1(Field));
     const int row = grid->rowCount();
     auto* label = new QLabel(Caption, header);
-    label->setObjectName(QStringLiteral("lb") + QString::fromLatin1(Field));
+    label->setObjectName(QStringLiteral("lbHdr") + QString::fromLatin1(Field));
     grid->addWidget(label, row, 0);
     grid->addWidget(edit, row, 1, 1, 3);
     return edit;

@@ -6,6 +6,7 @@
 #include "server/Session.h"
 #include "server/treasury/AccountBalances.h"
 #include "server/treasury/AccountPermission.h"
+#include "server/vouchers/VoucherAnnulment.h"
 #include "server/vouchers/VoucherCallTable.h"
 
 #include <QSqlQuery>
@@ -113,11 +114,19 @@ Variant confirmCashVoucher(CallContext& context)
                    < 0)
             throw Exception(u"No tiene permiso para operar sobre la cuenta: %1."_qs.arg(
                 AccountText(context.database, account.toInt())));
+        // The update takes the row: another clerk's answer waits, then finds
+        // the voucher no longer pending.
         const int changed = context.database.exec(
             u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ? AND CBTE_EST_ID = ?"_qs,
-            {action == ActionConfirm ? 1 : 0, voucher, WaitingAtDestination});
+            {action == ActionConfirm ? 1 : WaitingAtDestination, voucher, WaitingAtDestination});
         if (changed != 1)
             throw Exception(u"El comprobante ya no está pendiente de confirmación."_qs);
+        if (action == ActionConfirm)
+            return;
+        // Annulled as any voucher is: its account movements go with it.
+        const Variant reply = AnnulVoucher(context.database, context.user->userId, voucher);
+        if (reply[0].toBool())
+            throw Exception(reply[1].toString());
     });
     return Variant();
 }

@@ -289,7 +289,7 @@ std::shared_ptr<const ProviderDecl> VoucherStockMovementsProvider()
                   u"(SELECT SUM(M.CANT_MOV) FROM STOCK_MOV M WHERE M.ART_ID = STOCK_MOV.ART_ID "
                   "AND M.DEP_ID = STOCK_MOV.DEP_ID AND M.STK_MOV_ID < STOCK_MOV.STK_MOV_ID)",
                   ftFloat)
-        .take({u"FEC_ALTA", u"CANT_MOV", u"NRO_SERIE"})
+        .take({u"FEC_ALTA", u"CANT_MOV", u"NRO_SERIE", u"CBTEDET_ID"})
         .computed(u"COD_ART", u"ART.COD_ART", ftString, 20)
         .computed(u"DESCRIPCION", u"ART.DESCRIPCION", ftString, 100)
         .computed(u"DEP_COD", u"DEP.DEP_COD", ftString, 10)

@@ -8,6 +8,7 @@
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/vouchers/uCliCbteViews.h"
 #include "qntrcli/vouchers/uCliCreditViews.h"
+#include "qntrcli/vouchers/uEmpCbteViews.h"
 #include "vcl/PageControl.h"
 
 #include <QTabBar>
@@ -30,6 +31,7 @@ protected:
         md->SetSessionOnModules();
         RegisterCliCbteViews();
         RegisterCliCreditViews();
+        RegisterEmpCbteViews();
     }
     void TearDown() override
     {
