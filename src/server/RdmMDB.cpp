@@ -182,7 +182,7 @@ Variant GetCblGrupoDscr(CallContext& context)
 Variant DeleteCblAsi(CallContext& context)
 {
     requireJournalEntriesGroup(context);
-    return JournalEntries::DeleteEntry(context.database, keyArg(context, 1));
+    return JournalEntries::DeleteEntry(context.database, keyArg(context, 1), {userOf(context), true});
 }
 
 Variant CheckCblEjerRango(CallContext& context)
@@ -232,7 +232,7 @@ Variant GetCblPlanID(CallContext& context)
 Variant DeleteCbteCblAsi(CallContext& context)
 {
     requireJournalEntriesGroup(context);
-    return JournalEntries::DeleteVoucherEntries(context.database, keyArg(context, 1));
+    return JournalEntries::DeleteVoucherEntries(context.database, keyArg(context, 1), {userOf(context), true});
 }
 
 // The result goes back in the out argument as well.
@@ -254,7 +254,7 @@ Variant GenCblAsiAgrupDia(CallContext& context)
 Variant DeleteCblAsiAgrup(CallContext& context)
 {
     requireJournalEntriesGroup(context);
-    return JournalEntries::DeleteGroupingEntries(context.database, dateArg(context, 1));
+    return JournalEntries::DeleteGroupingEntries(context.database, dateArg(context, 1), {userOf(context), true});
 }
 
 Variant GetCblAsiAgrupCbtes(CallContext& context)

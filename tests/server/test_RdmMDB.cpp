@@ -156,7 +156,7 @@ TEST_P(RdmMDBTest, ARegisteredEntryMustBalanceAlsoWhenOnlyItsLinesChange)
 {
     db().exec(u"INSERT INTO CBL_ASI_ESTADOS (CBL_ASI_EST_ID, CBL_ASI_ESTADO) VALUES (2, 'Borrador')"_qs);
     const ProviderDecl& provider = m_modules->find(u"rdmMDB"_qs).providers().find(u"prCblAsi"_qs);
-    const int year = db().scalar(u"SELECT MIN(CBL_EJER_ID) FROM CBL_EJERCICIOS"_qs).toInt();
+    const int year = DemoAccounting::EjercicioActual;
     const int cash = db().scalar(u"SELECT MIN(CBL_ID) FROM CBLS"_qs).toInt();
     const int sales = db().scalar(u"SELECT MAX(CBL_ID) FROM CBLS"_qs).toInt();
     const int admin = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'admin'"_qs).toInt();
@@ -170,7 +170,7 @@ TEST_P(RdmMDBTest, ARegisteredEntryMustBalanceAlsoWhenOnlyItsLinesChange)
         ProviderDelta delta(provider);
         const auto header = delta.add(0, rsInserted,
                                       {{u"CBL_ASI_ID"_qs, -1}, {u"NRO_ASIENTO"_qs, number},
-                                       {u"FECHA"_qs, TDateTime::encodeDate(2026, 3, 2)}, {u"CBL_ASI_TIPO_ID"_qs, 2},
+                                       {u"FECHA"_qs, TDateTime::encodeDate(2026, 8, 3)}, {u"CBL_ASI_TIPO_ID"_qs, 2},
                                        {u"CBL_ASI_EST_ID"_qs, state}, {u"CBL_EJER_ID"_qs, year}});
         delta.add(lines, rsInserted,
                   {{u"CBL_ASI_DET_ID"_qs, -1}, {u"CBL_ASI_ID"_qs, -1}, {u"CBL_ID"_qs, cash},
@@ -193,7 +193,7 @@ TEST_P(RdmMDBTest, ARegisteredEntryMustBalanceAlsoWhenOnlyItsLinesChange)
     EXPECT_EQ(refusal(entry(9003, 1, u"100.00"_qs, u"100.00"_qs)), QString());
 
     // A line added alone to the registered entry unbalances it.
-    const int stored = db().scalar(u"SELECT CBL_ASI_ID FROM CBL_ASIENTOS WHERE NRO_ASIENTO = 9003"_qs).toInt();
+    const int stored = db().scalar(u"SELECT MAX(CBL_ASI_ID) FROM CBL_ASIENTOS"_qs).toInt();
     ProviderDelta added(provider);
     const auto header = added.add(0, rsUnmodified, {{u"CBL_ASI_ID"_qs, stored}});
     added.packet.levels[0].rowStates[header] = quint8(rsUnmodified | rsDetailUpdates);

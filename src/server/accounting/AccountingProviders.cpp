@@ -11,6 +11,7 @@
 #include "server/accounting/AccountingListProviders.h"
 #include "server/accounting/AccountingRules.h"
 #include "server/accounting/AccountingSchema.h"
+#include "server/accounting/JournalEntries.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -108,13 +109,68 @@ std::shared_ptr<const ProviderDecl> businessObjectAccounts()
         .build();
 }
 
-// The entry's author and the time of its last change are the server's.
+int intOf(const Variant& value) { return value.isEmptyOrNull() ? 0 : value.toInt(); }
+
+TDateTime dateOf(const Variant& value) { return value.isEmptyOrNull() ? TDateTime() : value.toDateTime(); }
+
+// An entry is written only in a year that takes changes, dated inside it and
+// outside its closed sub-periods; a stored entry keeps its date there without
+// asking again. Numbers are the server's, taken in the save's transaction; the
+// entry's author and the time of its last change are the server's too.
 void journalEntryRule(ApplyRow& row)
 {
-    if (row.kind == ApplyKind::Delete)
-        return;
+    Database& database = row.database;
+    if (row.kind != ApplyKind::Insert) {
+        const int storedYear = intOf(row.oldValues.value(u"CBL_EJER_ID"_qs));
+        JournalEntries::RequireEditableYear(database, storedYear);
+        if (row.kind == ApplyKind::Delete) {
+            JournalEntries::RequireOpenSubPeriod(database, storedYear, dateOf(row.oldValues.value(u"FECHA"_qs)));
+            return;
+        }
+    }
+    const int year = intOf(row.current(u"CBL_EJER_ID"_qs));
+    const TDateTime date = dateOf(row.current(u"FECHA"_qs));
+    JournalEntries::RequireEditableYear(database, year);
+    JournalEntries::RequireDateInYear(database, year, date);
+    const bool newDate = row.kind == ApplyKind::Insert || date != dateOf(row.oldValues.value(u"FECHA"_qs));
+    if (newDate)
+        JournalEntries::RequireOpenSubPeriod(database, year, date);
+    if (row.kind == ApplyKind::Insert || year != intOf(row.oldValues.value(u"CBL_EJER_ID"_qs))) {
+        const JournalEntries::EntryNumbers numbers = JournalEntries::TakeEntryNumbers(database, year);
+        row.values.insert(u"NRO_ASIENTO"_qs, numbers.entry);
+        row.values.insert(u"NRO_MINUTA"_qs, numbers.minute);
+    } else {
+        row.values.insert(u"NRO_ASIENTO"_qs, row.oldValues.value(u"NRO_ASIENTO"_qs));
+        row.values.insert(u"NRO_MINUTA"_qs, row.oldValues.value(u"NRO_MINUTA"_qs));
+    }
     WriteSessionUser(row);
     row.values.insert(u"FEC_UPD"_qs, TDateTime::now());
+}
+
+// Each entry the save inserted, changed (its lines included) or deleted
+// leaves its audit row, written by the session's user.
+void auditEntries(ApplyCompanions& companions)
+{
+    const PacketLevel& entries = companions.delta.levels.front();
+    const int keyColumn = entries.store.indexOf(u"CBL_ASI_ID");
+    if (keyColumn < 0)
+        return;
+    const QHash<qint64, Variant> given = companions.temporaryKeys.value(u"CBL_ASI_ID"_qs);
+    for (int row = 0; row < entries.store.rowCount(); ++row) {
+        const quint8 state = entries.rowStates[row];
+        if ((state & ~rsDetailUpdates) == rsModified)
+            continue; // the new values of the original row before it
+        const Variant id = entries.store.value(RecordStore::RowId(row), keyColumn);
+        if (!id.isNumeric())
+            continue;
+        const Variant key = id.toInt64() < 0 ? given.value(id.toInt64()) : id;
+        if (key.isEmptyOrNull())
+            continue;
+        const JournalEntries::AuditKind kind = (state & rsInserted)  ? JournalEntries::AuditKind::Insert
+                                               : (state & rsDeleted) ? JournalEntries::AuditKind::Delete
+                                                                     : JournalEntries::AuditKind::Change;
+        JournalEntries::WriteAudit(companions.database, key.toInt64(), kind, companions.request.userId);
+    }
 }
 
 // A definitive entry (state 1) must balance, whatever the dialog asked: its
@@ -172,7 +228,10 @@ std::shared_ptr<const ProviderDecl> JournalEntryProvider()
         .detail(u"qrCblAsiDet", lines.build(), {u"CBL_ASI_ID"}, {u"CBL_ASI_ID"})
         .detail(u"qrCblAsiCbte", vouchers.build(), {u"CBL_ASI_ID"}, {u"CBL_ASI_ID"})
         .beforeUpdateRecord(AccountingProvidersDetail::journalEntryRule)
-        .afterApply(AccountingProvidersDetail::definitiveEntriesBalance)
+        .afterApply([](ApplyCompanions& companions) {
+            AccountingProvidersDetail::definitiveEntriesBalance(companions);
+            AccountingProvidersDetail::auditEntries(companions);
+        })
         .build();
 }
 

@@ -263,6 +263,30 @@ const TableDecl& Tables::CblCbteGenAsi()
     return table;
 }
 
+const TableDecl& Tables::CblAsiAudit()
+{
+    static const TableDecl table{u"CBL_ASI_AUDIT", {
+        Key(u"AUDIT_ID"),
+        // Kept after the entry is deleted: no reference.
+        Integer(u"CBL_ASI_ID").required(),
+        Smallint(u"TIPO_MOV").required(),
+        DateTime(u"FECHA_HORA").required(),
+        Smallint(u"USR_ID").references(Usuarios()),
+    }, {Index(u"CBL_ASI_AUDIT_ASI", u"CBL_ASI_ID")}};
+    return table;
+}
+
+const TableDecl& Tables::CblAsiRel()
+{
+    static const TableDecl table{u"CBL_ASI_REL", {
+        Key(u"CBL_ASI_REL_ID"),
+        Integer(u"CBL_ASI_ID").required().references(CblAsientos()),
+        Integer(u"CBL_ASI_ID_REL").required().references(u"CBL_ASIENTOS", u"CBL_ASI_ID"),
+        Text(u"CBL_ASI_RELACION", 50),
+    }, {Index(u"CBL_ASI_REL_ASI", u"CBL_ASI_ID"), Index(u"CBL_ASI_REL_REL", u"CBL_ASI_ID_REL")}};
+    return table;
+}
+
 void AddAccountingMigrations(Migrations& migrations)
 {
     MigrationStep schema;
@@ -287,5 +311,8 @@ void AddAccountingMigrations(Migrations& migrations)
     // Proposing a new account's code reads the last code under its parent.
     catalogues.statements = {u"CREATE INDEX IF NOT EXISTS CBLS_PADRE_CODIGO ON CBLS (PARENT_ID, CBL_CODCTA)"_qs};
     catalogues.code = InsertAccountingCataloguesDemo;
-    migrations.add(u"accounting"_qs, {schema, demo, entries, catalogues});
+    MigrationStep audit;
+    audit.version = 5;
+    audit.tables = {&Tables::CblAsiAudit(), &Tables::CblAsiRel()};
+    migrations.add(u"accounting"_qs, {schema, demo, entries, catalogues, audit});
 }

@@ -35,6 +35,10 @@ const TableDecl& CblBzoFields();
 // Vouchers whose entry generation was switched off; a voucher without a row
 // generates.
 const TableDecl& CblCbteGenAsi();
+// Who inserted (TIPO_MOV 1), changed (0) or deleted (2) each entry, and
+// when; the entries related to an entry (a reversion and the one it reverts).
+const TableDecl& CblAsiAudit();
+const TableDecl& CblAsiRel();
 } // namespace Tables
 
 // Module "accounting": the tables above with Argentine demo rows (a chart of

@@ -400,21 +400,17 @@ qint64 insertEntry(Database& database, int userId, const FiscalYear& year, TDate
     if (postings.isEmpty())
         refuse(u"El asiento no tiene importes."_qs);
     QNTR_ASSERT(postings.difference().isZero(), u"Un asiento generado no balancea."_qs);
-    // The year's row serialises numbering on PostgreSQL; SQLite's write
-    // transaction already holds the only writer.
-    if (database.dialect().isPostgres())
-        database.exec(u"SELECT CBL_EJER_ID FROM CBL_EJERCICIOS WHERE CBL_EJER_ID = ? FOR UPDATE"_qs, {year.id});
-    const int number =
-        database.scalar(u"SELECT COALESCE(MAX(NRO_ASIENTO), 0) + 1 FROM CBL_ASIENTOS WHERE CBL_EJER_ID = ?"_qs, {year.id})
-            .toInt();
+    const JournalEntries::EntryNumbers numbers = JournalEntries::TakeEntryNumbers(database, year.id);
     const qint64 entry =
         database
-            .insertReturning(u"INSERT INTO CBL_ASIENTOS (NRO_ASIENTO, FECHA, CBL_ASI_TIPO_ID, CBL_ASI_EST_ID, CBL_EJER_ID, "
-                             "CBL_ASIENTO_DSCR, FEC_UPD, USR_ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_qs,
-                             {number, SqlDialect::dateText(date), kind, RegisteredEntry, year.id, description.left(200),
-                              SqlDialect::dateTimeText(TDateTime::now()), userId},
+            .insertReturning(u"INSERT INTO CBL_ASIENTOS (NRO_ASIENTO, NRO_MINUTA, FECHA, CBL_ASI_TIPO_ID, CBL_ASI_EST_ID, "
+                             "CBL_EJER_ID, CBL_ASIENTO_DSCR, FEC_UPD, USR_ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs,
+                             {numbers.entry, numbers.minute, SqlDialect::dateText(date), kind, RegisteredEntry, year.id,
+                              description.left(200), SqlDialect::dateTimeText(TDateTime::now()),
+                              userId > 0 ? QVariant(userId) : QVariant()},
                              u"CBL_ASI_ID"_qs)
             .toLongLong();
+    JournalEntries::WriteAudit(database, entry, JournalEntries::AuditKind::Insert, userId);
     const SqlDialect& dialect = database.dialect();
     const auto bound = [&](Currency amount, const QString& name) { return dialect.toSqlValue(Variant(amount), ftBCD, name); };
     // Debits first, as a journal lists them.
@@ -444,14 +440,36 @@ EntryOutcome inTransaction(Database& database, const std::function<qint64()>& wo
     return outcome;
 }
 
-int deleteEntries(Database& database, const QList<qint64>& entries)
+// The year and date an entry is stored with.
+std::optional<std::pair<int, TDateTime>> storedEntry(Database& database, qint64 entry)
+{
+    std::optional<std::pair<int, TDateTime>> found;
+    database.select(u"SELECT CBL_EJER_ID, %1 FROM CBL_ASIENTOS WHERE CBL_ASI_ID = ?"_qs.arg(
+                        database.dialect().selectExpression(u"FECHA"_qs, ftDate)),
+                    {entry}, [&](const QSqlQuery& row) {
+                        found = std::pair{row.value(0).toInt(),
+                                          SqlDialect::parseDateTimeText(row.value(1).toString(), u"FECHA"_qs)};
+                    });
+    return found;
+}
+
+int deleteEntries(Database& database, const QList<qint64>& entries, const JournalEntries::EntryDeletion& how)
 {
     int deleted = 0;
     database.writeTransaction([&] {
         for (const qint64 entry : entries) {
+            if (how.onlyEditable)
+                if (const auto stored = storedEntry(database, entry)) {
+                    JournalEntries::RequireEditableYear(database, stored->first);
+                    JournalEntries::RequireOpenSubPeriod(database, stored->first, stored->second);
+                }
+            database.exec(u"DELETE FROM CBL_ASI_REL WHERE CBL_ASI_ID = ? OR CBL_ASI_ID_REL = ?"_qs, {entry, entry});
             database.exec(u"DELETE FROM CBL_ASI_CBTES WHERE CBL_ASI_ID = ?"_qs, {entry});
             database.exec(u"DELETE FROM CBL_ASIENTOS_DET WHERE CBL_ASI_ID = ?"_qs, {entry});
-            deleted += database.exec(u"DELETE FROM CBL_ASIENTOS WHERE CBL_ASI_ID = ?"_qs, {entry});
+            const int removed = database.exec(u"DELETE FROM CBL_ASIENTOS WHERE CBL_ASI_ID = ?"_qs, {entry});
+            if (removed > 0)
+                JournalEntries::WriteAudit(database, entry, JournalEntries::AuditKind::Delete, how.userId);
+            deleted += removed;
         }
     });
     return deleted;
@@ -528,27 +546,89 @@ qint64 JournalEntries::VoucherEntryId(Database& database, qint64 cbteId)
     return entry.isNull() || !entry.isValid() ? -1 : entry.toLongLong();
 }
 
-int JournalEntries::DeleteEntry(Database& database, qint64 cblAsiId)
+int JournalEntries::DeleteEntry(Database& database, qint64 cblAsiId, const EntryDeletion& how)
 {
     using namespace JournalEntriesDetail;
-    return deleteEntries(database, {cblAsiId});
+    return deleteEntries(database, {cblAsiId}, how);
 }
 
-int JournalEntries::DeleteVoucherEntries(Database& database, qint64 cbteId)
+int JournalEntries::DeleteVoucherEntries(Database& database, qint64 cbteId, const EntryDeletion& how)
 {
     using namespace JournalEntriesDetail;
     return deleteEntries(database, entryIds(database,
                                             u"SELECT e.CBL_ASI_ID FROM CBL_ASIENTOS e JOIN CBL_ASI_CBTES a ON "
                                             "a.CBL_ASI_ID = e.CBL_ASI_ID WHERE a.CBTE_ID = ? AND e.CBL_ASI_TIPO_ID <> ?"_qs,
-                                            {cbteId, EntryKindGrouping}));
+                                            {cbteId, EntryKindGrouping}),
+                         how);
 }
 
-int JournalEntries::DeleteGroupingEntries(Database& database, TDateTime fecha)
+int JournalEntries::DeleteGroupingEntries(Database& database, TDateTime fecha, const EntryDeletion& how)
 {
     using namespace JournalEntriesDetail;
     return deleteEntries(database, entryIds(database,
                                             u"SELECT CBL_ASI_ID FROM CBL_ASIENTOS WHERE FECHA = ? AND CBL_ASI_TIPO_ID = ?"_qs,
-                                            {SqlDialect::dateText(fecha), EntryKindGrouping}));
+                                            {SqlDialect::dateText(fecha), EntryKindGrouping}),
+                         how);
+}
+
+JournalEntries::EntryNumbers JournalEntries::TakeEntryNumbers(Database& database, int cblEjerId)
+{
+    // The year's row serialises numbering on PostgreSQL; SQLite's write
+    // transaction already holds the only writer.
+    if (database.dialect().isPostgres())
+        database.exec(u"SELECT CBL_EJER_ID FROM CBL_EJERCICIOS WHERE CBL_EJER_ID = ? FOR UPDATE"_qs, {cblEjerId});
+    EntryNumbers numbers;
+    database.select(u"SELECT COALESCE(MAX(NRO_ASIENTO), 0) + 1, COALESCE(MAX(NRO_MINUTA), 0) + 1 FROM CBL_ASIENTOS "
+                    "WHERE CBL_EJER_ID = ?"_qs,
+                    {cblEjerId}, [&](const QSqlQuery& row) {
+                        numbers.entry = row.value(0).toInt();
+                        numbers.minute = row.value(1).toInt();
+                    });
+    return numbers;
+}
+
+void JournalEntries::RequireEditableYear(Database& database, int cblEjerId)
+{
+    QString description;
+    int state = 0;
+    database.select(u"SELECT CBL_EJER_DSCR, CBL_EJER_EST_ID FROM CBL_EJERCICIOS WHERE CBL_EJER_ID = ?"_qs, {cblEjerId},
+                    [&](const QSqlQuery& row) {
+                        description = row.value(0).toString();
+                        state = row.value(1).toInt();
+                    });
+    if (state == 0)
+        throw Exception(u"No existe el ejercicio contable %1."_qs.arg(cblEjerId));
+    if (state != 1 && state != 2)
+        throw Exception(u"No es posible modificar asientos del ejercicio [%1]: no se encuentra en un período vigente o "
+                        "abierto."_qs.arg(description));
+}
+
+void JournalEntries::RequireDateInYear(Database& database, int cblEjerId, TDateTime date)
+{
+    using namespace JournalEntriesDetail;
+    const std::optional<FiscalYear> year = readYear(database, u"CBL_EJER_ID = ?"_qs, {cblEjerId});
+    if (!year)
+        throw Exception(u"No existe el ejercicio contable %1."_qs.arg(cblEjerId));
+    if (date < year->first || year->last < date)
+        throw Exception(u"La fecha ingresada está fuera del período de validez del Ejercicio [%1]"_qs.arg(year->description));
+}
+
+void JournalEntries::RequireOpenSubPeriod(Database& database, int cblEjerId, TDateTime date)
+{
+    const QString day = SqlDialect::dateText(date);
+    if (database.scalar(u"SELECT COUNT(*) FROM CBL_EJERCICIOS_DET WHERE CBL_EJER_ID = ? AND FEC_INI_DET <= ? "
+                        "AND FEC_FIN_DET >= ? AND IS_CLOSED = 'S'"_qs,
+                        {cblEjerId, day, day})
+            .toInt()
+        > 0)
+        throw Exception(u"La fecha del asiento está dentro de un subperíodo contable cerrado."_qs);
+}
+
+void JournalEntries::WriteAudit(Database& database, qint64 cblAsiId, AuditKind kind, int userId)
+{
+    database.exec(u"INSERT INTO CBL_ASI_AUDIT (CBL_ASI_ID, TIPO_MOV, FECHA_HORA, USR_ID) VALUES (?, ?, ?, ?)"_qs,
+                  {cblAsiId, int(kind), SqlDialect::dateTimeText(TDateTime::now()),
+                   userId > 0 ? QVariant(userId) : QVariant()});
 }
 
 QString JournalEntries::VoucherEntryDescription(Database& database, qint64 cbteId)

@@ -36,6 +36,37 @@ namespace JournalEntries {
 inline constexpr int EntryKindAutomatic = 1;
 inline constexpr int EntryKindGrouping = 3;
 
+// TIPO_MOV of an entry's audit rows.
+enum class AuditKind : int { Change = 0, Insert = 1, Delete = 2 };
+
+// The numbers of a new entry of the year, taken inside the caller's write
+// transaction: concurrent saves get consecutive numbers.
+struct EntryNumbers
+{
+    int entry = 0;  // NRO_ASIENTO
+    int minute = 0; // NRO_MINUTA
+};
+EntryNumbers TakeEntryNumbers(Database& database, int cblEjerId);
+
+// The refusals of entries clerks write or delete: only years in state 1
+// (open) or 2 (current) take changes; the date lies inside its year; a
+// closed sub-period takes no new dates and loses no entries.
+void RequireEditableYear(Database& database, int cblEjerId);
+void RequireDateInYear(Database& database, int cblEjerId, TDateTime date);
+void RequireOpenSubPeriod(Database& database, int cblEjerId, TDateTime date);
+
+// userId 0 or less: written without a user.
+void WriteAudit(Database& database, qint64 cblAsiId, AuditKind kind, int userId);
+
+// How a deletion goes: whose it is, and whether the entries must lie in an
+// editable year and an open sub-period (a clerk's deletion; an annulment
+// removes its voucher's entry wherever it lies).
+struct EntryDeletion
+{
+    int userId = 0;
+    bool onlyEditable = false;
+};
+
 // CblEjerID 0 or less: the fiscal year holding the voucher's date.
 EntryOutcome GenerateVoucherEntry(Database& database, int userId, qint64 cbteId, int cblEjerId);
 // One entry dated entryDate for every voucher of the definition issued from
@@ -46,10 +77,10 @@ EntryOutcome GenerateGroupingEntry(Database& database, int userId, int cbteDefId
 // The entry booking the voucher (its own or a grouping one), -1 for none.
 qint64 VoucherEntryId(Database& database, qint64 cbteId);
 // Each returns the entries deleted, with their lines and voucher links.
-int DeleteEntry(Database& database, qint64 cblAsiId);
+int DeleteEntry(Database& database, qint64 cblAsiId, const EntryDeletion& how = {});
 // The voucher's own entries; a grouping entry stays.
-int DeleteVoucherEntries(Database& database, qint64 cbteId);
-int DeleteGroupingEntries(Database& database, TDateTime fecha);
+int DeleteVoucherEntries(Database& database, qint64 cbteId, const EntryDeletion& how = {});
+int DeleteGroupingEntries(Database& database, TDateTime fecha, const EntryDeletion& how = {});
 
 // "Factura 3-217/A Pérez, Juan": the voucher as entries describe it.
 QString VoucherEntryDescription(Database& database, qint64 cbteId);
