@@ -10,6 +10,7 @@
 #include "server/accounting/AccountingListProviders.h"
 #include "server/accounting/AccountingProviders.h"
 #include "server/accounting/AccountingRules.h"
+#include "server/accounting/AccountingVouchers.h"
 #include "server/accounting/JournalEntries.h"
 #include "server/accounting/LedgerQueries.h"
 #include "server/core/RecordSetQuery.h"
@@ -350,6 +351,8 @@ RdmMDB::RdmMDB() : ServerModule(u"rdmMDB"_qs)
         addProvider(provider);
     addProvider(JournalEntryProvider(), {JournalEntriesGroup});
     for (const auto& provider : AccountingListProviders())
+        addProvider(provider);
+    for (const auto& provider : AccountingVoucherProviders())
         addProvider(provider);
     addMenuActionProvider(InstanceAssignmentsProvider(), u"acCblBzo"_qs);
     const QString sid = u"SessionID"_qs;

@@ -39,6 +39,7 @@
 #include "server/vouchers/VouchersSchema.h"
 #include "server/vouchers/VoucherHistorySchema.h"
 #include "server/vouchers/VoucherStatesDemo.h"
+#include "server/accounting/AccountingVouchers.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
 {
@@ -87,6 +88,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddCreditRatesMigrations(migrations);
     AddVoucherStatesDemoMigrations(migrations);
     AddPurchasesMigrations(migrations);
+    AddAccountingVouchersMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

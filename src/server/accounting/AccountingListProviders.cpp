@@ -195,6 +195,7 @@ QList<std::shared_ptr<const ProviderDecl>> AccountingLookupProviders()
             .build(),
         fiscalYears(u"prCblEjerc"),
         list(u"prCblAsiClasif", Tables::CblAsiClasif(), u"CBL_ASI_CLASIF"),
+        list(u"prCblAsiEstado", Tables::CblAsiEstados(), u"CBL_ASI_ESTADOS"),
         list(u"prCblBzoFields", Tables::CblBzoFields(), u"CBL_BZO_FIELDS"),
         list(u"prValTipos", Tables::ValTipos(), u"VAL_TIPOS"),
     };

@@ -195,7 +195,6 @@ const QStringList& PendingLookupProviders()
         u"prCliFianzas"_qs, u"prGtiaTipos"_qs,
         u"prValEstados"_qs, u"prConvenioProv"_qs, u"prSisCalc"_qs, u"prLineaTasasInt"_qs,
         u"prCtas"_qs, u"prConvLinea"_qs, u"prLineaCateg"_qs,
-        u"prCblAsiEstado"_qs,
         u"prCliConvenio"_qs, u"prConvLnCred"_qs,
         u"prConvArtClasif"_qs,
         u"prTiposInmuebles"_qs,
