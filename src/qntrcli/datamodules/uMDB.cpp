@@ -135,6 +135,10 @@ void TMDB::declareFields()
                               {"CBTE_PTOVTA", ftSmallint},
                               {"CBTE_NRO", ftInteger},
                               {"CBTE_LETRA", ftString, 1},
+                              {"BZO_ID", ftSmallint},
+                              {"OBJ_NAME", ftString, 50},
+                              {"FEC_ALTA", ftDateTime},
+                              {"FEC_CBL", ftDate},
                               {"CbteDscr", ftString, 100, fkInternalCalc}});
 
     addFields(*tbCblEjercicio, {{"CBL_EJER_ID", ftInteger},
@@ -179,6 +183,11 @@ void TMDB::wireEvents()
             field(entry, "CBL_EJER_ID")->SetAsInteger(year);
         field(entry, "CBL_ASI_TIPO_ID")->SetAsInteger(2);
         field(entry, "CBL_ASI_EST_ID")->SetAsInteger(1);
+    };
+    // A line carries both sides; the one not used is 0.
+    tbCblAsiDet->OnNewRecord = [](TClientDataSet& line) {
+        field(line, "IMP_DEBE")->SetAsCurrency(Currency());
+        field(line, "IMP_HABER")->SetAsCurrency(Currency());
     };
     tbCblModel->OnNewRecord = [](TClientDataSet& model) {
         field(model, "NRO_MODELO")->SetAsInteger(CblService().GetNextNroModelo());

@@ -220,7 +220,13 @@ std::shared_ptr<const ProviderDecl> JournalEntryProvider()
         .show(Tables::CbtesClasif(), u"k", {u"CBTE_CLASIF"})
         .show(Tables::Cbtes(), u"c", {u"FEC_EMISION", u"FEC_IMPUT"})
         .computed(u"RZ_SOC", u"(SELECT MAX(x.RZ_SOC) FROM CBTE_DATOS x WHERE x.CBTE_ID = a.CBTE_ID)", ftString, 170)
-        .show(Tables::Cbtes(), u"c", {u"IMPORTE", u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA"});
+        .show(Tables::Cbtes(), u"c", {u"IMPORTE", u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA"})
+        .join(u"LEFT JOIN BIZ_OBJ b ON b.BZO_ID = f.BZO_ID")
+        .show(Tables::CbteDef(), u"f", {u"BZO_ID"})
+        .computed(u"OBJ_NAME", u"b.BZO_DSCR", ftString, 50)
+        .show(Tables::Cbtes(), u"c", {u"FEC_ALTA"})
+        // Entries book a voucher on its issue date.
+        .computed(u"FEC_CBL", u"c.FEC_EMISION", ftDate);
     return ProviderBuilder(u"prCblAsi", Tables::CblAsientos(), u"e")
         .takeAll()
         .where(u"e.CBL_ASI_ID = :CBL_ASI_ID")

@@ -1,0 +1,25 @@
+#include "qntrcli/accounting/CblCbteLinks.h"
+
+namespace CblCbteLinksUnit {
+
+TCblCbteLinks& links()
+{
+    static TCblCbteLinks installed{[](const TClientDataSet&) {}, [](const TClientDataSet&) { return false; },
+                                   [](const TClientDataSet&) {}};
+    return installed;
+}
+
+} // namespace CblCbteLinksUnit
+
+void SetCblCbteLinks(TCblCbteLinks Links)
+{
+    TCblCbteLinks& links = CblCbteLinksUnit::links();
+    if (Links.View)
+        links.View = std::move(Links.View);
+    if (Links.Annul)
+        links.Annul = std::move(Links.Annul);
+    if (Links.Reprint)
+        links.Reprint = std::move(Links.Reprint);
+}
+
+const TCblCbteLinks& CblCbteLinks() { return CblCbteLinksUnit::links(); }

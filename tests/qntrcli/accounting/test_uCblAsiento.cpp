@@ -1,0 +1,209 @@
+#include "qntrcli/accounting/uCblAsiento.h"
+
+#include "AccountingFixture.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "midas/Params.h"
+#include "qntrcli/accounting/uCblAsientoDet.h"
+#include "qntrcli/accounting/uFrameCbl.h"
+#include "server/CoreSchema.h"
+#include "vcl/Actions.h"
+#include "vcl/DBTextEdits.h"
+#include "vcl/ModalResult.h"
+#include "vcl/WidgetTestSupport.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace CblAsientoTests {
+
+// The demo administrator made a bookkeeper: group 7 writes entries.
+class CblAsientoTest : public AccountingFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        AccountingFixture::SetUpTestSuite();
+        Database database(DatabaseSettings::sqlite(templateFile()));
+        database.exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_NAME = 'admin'"_qs, {StoredGroupSet({1, 2, 7})});
+    }
+};
+
+bool isEntry(QWidget* widget) { return qobject_cast<TdlgCblAsiento*>(widget) != nullptr; }
+
+struct Line
+{
+    const char* code;
+    const char* debit;
+    const char* credit;
+};
+
+TField* field(TClientDataSet& data, const char* name) { return data.FieldByName(QString::fromLatin1(name)); }
+
+// Lines typed in the grid: the account's internal code, then each amount.
+void typeLines(TdlgCblAsiento& dialog, TFBClientDataSet& lines, const QList<Line>& typed)
+{
+    for (const Line& line : typed) {
+        lines.Append();
+        field(lines, "CBL_COD")->SetAsString(QString::fromLatin1(line.code));
+        if (*line.debit)
+            field(lines, "IMP_DEBE")->SetAsCurrency(Currency::parse(QString::fromLatin1(line.debit)));
+        if (*line.credit)
+            field(lines, "IMP_HABER")->SetAsCurrency(Currency::parse(QString::fromLatin1(line.credit)));
+        lines.Post();
+    }
+    Q_UNUSED(dialog);
+}
+
+// The OK rules, case by case: each either saves the entry or keeps the
+// dialog open with its data and the clerk's text.
+TEST_F(CblAsientoTest, OkCorrectsSignsAndRefusesWhatCannotBeSaved)
+{
+    exec(u"INSERT INTO CBL_ASI_ESTADOS (CBL_ASI_EST_ID, CBL_ASI_ESTADO) VALUES (2, 'Borrador')"_qs);
+    const QString cash = stored(u"SELECT CBL_COD FROM CBLS WHERE CBL_CODCTA = '1.1.01.001'"_qs).toString();
+    const QString sales = stored(u"SELECT CBL_COD FROM CBLS WHERE CBL_CODCTA = '4.1.01.001'"_qs).toString();
+    ASSERT_FALSE(cash.isEmpty());
+    struct Case
+    {
+        const char* name;
+        int state;
+        QList<Line> lines;
+        QList<int> answers;
+        QString refusal; // empty: saved
+    };
+    const QByteArray c = cash.toLatin1(), s = sales.toLatin1();
+    const QList<Case> cases{
+        {"a negative credit beside a debit is dropped", 1, {{c, "100", "-5"}, {s, "", "100"}}, {}, {}},
+        {"definitive and unbalanced", 1, {{c, "100", ""}, {s, "", "90"}}, {},
+         u"El estado del asiento es Definitivo. Por lo tanto, no puede estar desbalanceado"_qs},
+        {"a draft unbalanced after Yes", 2, {{c, "100", ""}, {s, "", "90"}}, {mrYes}, {}},
+        {"a line without amounts", 1, {{c, "100", ""}, {s, "", "100"}, {c, "", ""}}, {},
+         u"No deben ingresarse cuentas con importe 0 en el debe y haber"_qs},
+        {"no lines", 1, {}, {}, u"El registro de detalle está vacío. Por lo tanto, no puede generar el asiento"_qs},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const int before = stored(u"SELECT COUNT(*) FROM CBL_ASIENTOS"_qs).toInt();
+        boxes.boxes.clear();
+        boxes.answers = item.answers;
+        DriveModal([] { TdlgCblAsiento::NewAsientoCbte(-1); }, isEntry, [&](QWidget* widget) {
+            auto* dialog = qobject_cast<TdlgCblAsiento*>(widget);
+            EXPECT_EQ(dialog->windowTitle(), u"Asiento Manual");
+            TFBClientDataSet& entry = *mdb->tbCblAsi;
+            field(entry, "FECHA")->SetAsDateTime(TDateTime::encodeDate(2026, 8, 3));
+            field(entry, "CBL_ASI_EST_ID")->SetAsInteger(item.state);
+            QTest::keyClicks(dialog->edDscr, u"Ajuste de caja"_qs);
+            typeLines(*dialog, *mdb->tbCblAsiDet, item.lines);
+            QTest::keyClick(dialog, Qt::Key_F10);
+            if (item.refusal.isEmpty()) {
+                EXPECT_FALSE(dialog->isVisible());
+                return;
+            }
+            EXPECT_TRUE(dialog->isVisible()) << "a refused save keeps the dialog";
+            ASSERT_FALSE(boxes.boxes.isEmpty());
+            EXPECT_EQ(boxes.boxes.last().text, item.refusal);
+            EXPECT_EQ(mdb->tbCblAsiDet->RecordCount(), item.lines.size()) << "the lines stay";
+            dialog->reject();
+            boxes.answers = {mrYes};
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        EXPECT_EQ(stored(u"SELECT COUNT(*) FROM CBL_ASIENTOS"_qs).toInt(), before + (item.refusal.isEmpty() ? 1 : 0));
+    }
+    // The first case's negative credit went as 0, the account found by its code.
+    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM CBL_ASIENTOS_DET d JOIN CBLS c ON c.CBL_ID = d.CBL_ID "
+                     "WHERE c.CBL_CODCTA = '1.1.01.001' AND d.IMP_DEBE = 100 AND d.IMP_HABER = 0 "
+                     "AND d.CBL_ASI_ID = (SELECT MIN(CBL_ASI_ID) FROM CBL_ASIENTOS WHERE CBL_ASIENTO_DSCR = 'Ajuste de caja')"_qs)
+                  .toInt(),
+              1);
+}
+
+// Editing an entry dated in a closed sub-period saves other changes without
+// asking about the period; a new date there is refused.
+TEST_F(CblAsientoTest, TheClosedSubPeriodIsCheckedOnlyWhenTheDateChanges)
+{
+    const int entry = stored(u"SELECT MIN(CBL_ASI_ID) FROM CBL_ASIENTOS"_qs).toInt(); // 2026-01-01, closed
+    for (const bool moveDate : {false, true}) {
+        SCOPED_TRACE(moveDate);
+        boxes.boxes.clear();
+        DriveModal([entry] { TdlgCblAsiento::EditAsiento(entry); }, isEntry, [&](QWidget* widget) {
+            auto* dialog = qobject_cast<TdlgCblAsiento*>(widget);
+            EXPECT_TRUE(dialog->windowTitle().startsWith(u"Asiento Manual  [Número: 1 - Minuta: 1]"))
+                << dialog->windowTitle().toStdString();
+            TFBClientDataSet& record = *mdb->tbCblAsi;
+            field(record, "CBL_ASIENTO_DSCR")->SetAsString(u"Apertura corregida"_qs);
+            if (moveDate)
+                field(record, "FECHA")->SetAsDateTime(TDateTime::encodeDate(2026, 1, 2));
+            QTest::keyClick(dialog, Qt::Key_F10);
+            if (!moveDate) {
+                EXPECT_FALSE(dialog->isVisible());
+                return;
+            }
+            ASSERT_FALSE(boxes.boxes.isEmpty());
+            EXPECT_EQ(boxes.boxes.last().text, u"La fecha del asiento está dentro de un subperíodo contable cerrado.");
+            dialog->reject();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+    }
+    EXPECT_EQ(stored(u"SELECT CBL_ASIENTO_DSCR FROM CBL_ASIENTOS WHERE CBL_ASI_ID = ?"_qs, {entry}).toString(),
+              u"Apertura corregida");
+}
+
+// A voucher chosen twice is linked once; a new entry for a voucher takes its
+// description, date and year.
+TEST_F(CblAsientoTest, AVoucherChosenTwiceIsLinkedOnce)
+{
+    const int voucher = stored(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTE_EST_ID <> 0"_qs).toInt();
+    ASSERT_GT(voucher, 0);
+    DriveModal([voucher] { TdlgCblAsiento::NewAsientoCbte(voucher); }, isEntry, [&](QWidget* widget) {
+        auto* dialog = qobject_cast<TdlgCblAsiento*>(widget);
+        TFBClientDataSet& links = *mdb->tbCblAsiCbte;
+        EXPECT_EQ(links.RecordCount(), 1);
+        EXPECT_FALSE(field(*mdb->tbCblAsi, "CBL_ASIENTO_DSCR")->AsString().isEmpty());
+        EXPECT_EQ(field(*mdb->tbCblAsi, "FECHA")->AsDateTime(), field(links, "FEC_CBL")->AsDateTime());
+        dialog->AddCbtes({voucher, voucher});
+        EXPECT_EQ(links.RecordCount(), 1);
+        boxes.answers = {mrYes};
+        dialog->reject();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+// The line dialog wants an amount, with its final blank.
+TEST_F(CblAsientoTest, TheLineDialogWantsAnAmount)
+{
+    mdb->tbCblAsi->Close();
+    mdb->tbCblAsi->Params().ParamByName(u"CBL_ASI_ID"_qs).SetValue(-1);
+    mdb->tbCblAsi->Open();
+    mdb->tbCblAsi->Insert();
+    DriveModal([] { TdlgCblAsientoDet::InsertDet(1); }, [](QWidget* w) { return qobject_cast<TdlgCblAsientoDet*>(w); },
+               [&](QWidget* widget) {
+                   auto* line = qobject_cast<TdlgCblAsientoDet*>(widget);
+                   EXPECT_EQ(line->windowTitle(), u"Detalle de Asiento");
+                   line->frmCbl->SetCblID(account(u"1.1.01.001"_qs));
+                   QTest::keyClick(line, Qt::Key_F10);
+                   ASSERT_FALSE(boxes.boxes.isEmpty());
+                   EXPECT_EQ(boxes.boxes.last().text, u"Debe ingresar un importe mayor a 0. ");
+                   EXPECT_TRUE(line->isVisible());
+                   line->DataSet()->FieldByName(u"IMP_DEBE"_qs)->SetAsCurrency(Currency::parse(u"25"));
+                   line->DataSet()->FieldByName(u"IMP_HABER"_qs)->SetAsCurrency(Currency::parse(u"-3"));
+                   QTest::keyClick(line, Qt::Key_F10);
+                   // Inserting goes on with a new line until cancelled.
+                   line->reject();
+                   if (line->isVisible())
+                       line->reject();
+               });
+    TFBClientDataSet& lines = *mdb->tbCblAsiDet;
+    ASSERT_EQ(lines.RecordCount(), 1);
+    lines.First();
+    EXPECT_EQ(lines.FieldByName(u"IMP_HABER"_qs)->AsCurrency(), Currency());
+    EXPECT_EQ(lines.FieldByName(u"CBL_CODCTA"_qs)->AsString(), u"1.1.01.001");
+    mdb->tbCblAsi->Cancel();
+    mdb->tbCblAsi->Close();
+}
+
+} // namespace CblAsientoTests
