@@ -9,8 +9,10 @@
 #include "server/SqlDialect.h"
 #include "server/accounting/AccountingListProviders.h"
 #include "server/accounting/AccountingProviders.h"
+#include "server/accounting/AccountingReportProviders.h"
 #include "server/accounting/AccountingRules.h"
 #include "server/accounting/AccountingVouchers.h"
+#include "server/accounting/EntryViewProviders.h"
 #include "server/accounting/JournalEntries.h"
 #include "server/accounting/LedgerQueries.h"
 #include "server/core/RecordSetQuery.h"
@@ -353,6 +355,9 @@ RdmMDB::RdmMDB() : ServerModule(u"rdmMDB"_qs)
     for (const auto& provider : AccountingListProviders())
         addProvider(provider);
     for (const auto& provider : AccountingVoucherProviders())
+        addProvider(provider);
+    addProvider(JournalBookLinesProvider());
+    for (const auto& provider : EntryViewProviders())
         addProvider(provider);
     addMenuActionProvider(InstanceAssignmentsProvider(), u"acCblBzo"_qs);
     const QString sid = u"SessionID"_qs;

@@ -298,15 +298,23 @@ TEST_P(JournalEntryTest, AnInvoiceBooksABalancedEntryWithItsRoundingCent)
     EXPECT_EQ(db().scalar(u"SELECT CBL_EJER_ID FROM CBL_ASIENTOS WHERE CBL_ASI_ID = ?"_qs, {entry}).toInt(),
               DemoAccounting::EjercicioActual);
     EXPECT_EQ(mdb(36, {cbte}).toString(), u"Factura 3-217/A"_qs);
-    // The sales account's ledger names the voucher behind its movement.
+    // The sales account's inventory query runs with the ledger's four values bound.
     const int sales = db().scalar(u"SELECT CBL_ID FROM CBLS WHERE CBL_CODCTA = '4.1.01.001'"_qs).toInt();
-    const Variant ledger = mdb(32, {sales, DemoAccounting::EjercicioActual, Variant(TDateTime::encodeDate(2026, 8, 1)),
-                                    Variant(TDateTime::encodeDate(2026, 8, 31)), Variant()});
-    const DataPacket packet = decodePacket(ledger.toBytes());
+    const auto inventory = [&] {
+        const Variant reply = mdb(32, {sales, DemoAccounting::EjercicioActual, Variant(TDateTime::encodeDate(2026, 8, 1)),
+                                       Variant(TDateTime::encodeDate(2026, 8, 31)), Variant()});
+        return decodePacket(reply.toBytes());
+    };
+    EXPECT_EQ(inventory().levels.front().store.rowCount(), 0) << "no query, no rows";
+    db().exec(u"UPDATE CBLS SET SQL_TEXT = ? WHERE CBL_ID = ?"_qs,
+              {u"SELECT a.CBTE_ID, e.NRO_ASIENTO FROM CBL_ASI_CBTES a JOIN CBL_ASIENTOS e ON e.CBL_ASI_ID = a.CBL_ASI_ID "
+               "JOIN CBL_ASIENTOS_DET d ON d.CBL_ASI_ID = e.CBL_ASI_ID WHERE d.CBL_ID = :CBL_ID "
+               "AND e.CBL_EJER_ID = :CBL_EJER_ID AND e.FECHA BETWEEN :FEC_INI AND :FEC_FIN"_qs,
+               sales});
+    const DataPacket packet = inventory();
     const RecordStore& movements = packet.levels.front().store;
     ASSERT_EQ(movements.rowCount(), 1);
     EXPECT_EQ(movements.value(0, movements.indexOf(u"CBTE_ID")).toInt64(), cbte);
-    EXPECT_EQ(movements.value(0, movements.indexOf(u"HABER")).toCurrency(), Currency::parse(u"100"));
 
     // A credit note books the other way round.
     const qint64 credit = voucher(u"2026-08-11"_qs, u"60.5", u"50", u"10.5", 3);

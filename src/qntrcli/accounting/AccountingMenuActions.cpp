@@ -5,6 +5,7 @@
 #include "qntrcli/accounting/uCblEjercicios.h"
 #include "qntrcli/accounting/uCbls.h"
 #include "qntrcli/accounting/uCblGrupos.h"
+#include "qntrcli/accounting/uCblLibroDiario.h"
 #include "qntrcli/accounting/uCblModelos.h"
 #include "qntrcli/accounting/uCblOperaciones.h"
 #include "qntrcli/accounting/uCblPlanes.h"
@@ -20,4 +21,5 @@ void RegisterAccountingMenuActions()
     RegisterWindowClass<TwndCblEjercicios>();
     RegisterWindowClass<TwndCblBzo>();
     RegisterWindowClass<TwndCblModelos>();
+    RegisterWindowClass<TwndCblLibroDiario>();
 }

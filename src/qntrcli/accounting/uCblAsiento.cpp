@@ -539,4 +539,22 @@ void TdlgCblAsiento::PostData()
     TDataBaseDialog::PostData();
 }
 
+void CheckCblAsientoEditable(int CblEjerID)
+{
+    TCblService& service = CblService();
+    if (CblEjerID != service.GetCurrentCblEjerID(ceCurrent) && CblEjerID != service.GetCurrentCblEjerID(ceOpen))
+        throw ECliError(
+            QStringLiteral("No es posible editarlo.\r\nEl asiento no se encuentra en un período vigente o abierto."));
+}
+
+bool DeleteCblAsientoAsked(int CblAsiID)
+{
+    if (AskWarning(QStringLiteral("Esta operación no se puede deshacer.\r\r\n¿Está seguro que desea borrar el asiento "
+                                  "seleccionado?"))
+        != mrYes)
+        return false;
+    CblService().DeleteCblAsi(CblAsiID);
+    return true;
+}
+
 #include "moc_uCblAsiento.cpp"

@@ -96,3 +96,9 @@ private:
     TDateTime m_fechaOriginal;
     bool m_lookingUp = false;
 };
+
+// What the journal book, the ledger and the wizard's log do to an entry:
+// editing wants the entry's year to be the current or the open one;
+// deleting asks first and answers whether it deleted.
+void CheckCblAsientoEditable(int CblEjerID);
+bool DeleteCblAsientoAsked(int CblAsiID);

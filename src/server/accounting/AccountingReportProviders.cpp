@@ -12,8 +12,9 @@ constexpr int MaxLevelsBelow = 9;
 
 const QString InPeriod = u"CBL_ASIENTO.FECHA >= :FEC_INI AND CBL_ASIENTO.FECHA <= :FEC_FIN"_qs;
 
-// The journal's lines, entry by entry, of the year the parameter names.
-std::shared_ptr<const ProviderDecl> journalLines(QStringView name, const QString& year, const QString& extra = {})
+// The journal's lines, entry by entry; conditions name the entry as
+// "CBL_ASIENTO".
+ProviderBuilder journalLinesBuilder(QStringView name)
 {
     ProviderBuilder builder(name, Tables::CblAsientosDet(), u"DET");
     builder.computed(u"NRO_ASIENTO", u"CBL_ASIENTO.NRO_ASIENTO", ftInteger)
@@ -22,6 +23,7 @@ std::shared_ptr<const ProviderDecl> journalLines(QStringView name, const QString
               "JOIN CBLS CBLS ON CBLS.CBL_ID = DET.CBL_ID "
               "LEFT JOIN CBL_ASI_ESTADOS AE ON AE.CBL_ASI_EST_ID = CBL_ASIENTO.CBL_ASI_EST_ID "
               "LEFT JOIN CBL_ASI_CLASIF AC ON AC.CBL_ASI_CLASIF_ID = CBL_ASIENTO.CBL_ASI_CLASIF_ID "
+              "LEFT JOIN CBL_ASI_TIPOS AT ON AT.CBL_ASI_TIPO_ID = CBL_ASIENTO.CBL_ASI_TIPO_ID "
               "LEFT JOIN CBL_EJERCICIOS EJ ON EJ.CBL_EJER_ID = CBL_ASIENTO.CBL_EJER_ID")
         .computed(u"NRO_MINUTA", u"CBL_ASIENTO.NRO_MINUTA", ftInteger)
         .computed(u"FECHA", u"CBL_ASIENTO.FECHA", ftDate)
@@ -33,12 +35,23 @@ std::shared_ptr<const ProviderDecl> journalLines(QStringView name, const QString
         .computed(u"CBL_EJER_DSCR", u"EJ.CBL_EJER_DSCR", ftString, 100)
         .computed(u"CBL_CODCTA", u"CBLS.CBL_CODCTA", ftString, 40)
         .computed(u"CBL_DSCR", u"CBLS.CBL_DSCR", ftString, 100)
+        .computed(u"CBL_COD", u"CBLS.CBL_COD", ftString, 20)
+        .computed(u"CBL_ASI_CLASIF_ID", u"CBL_ASIENTO.CBL_ASI_CLASIF_ID", ftInteger)
+        .computed(u"CBL_ASI_TIPO_ID", u"CBL_ASIENTO.CBL_ASI_TIPO_ID", ftSmallint)
+        .computed(u"CBL_ASI_TIPO", u"AT.CBL_ASI_TIPO", ftString, 30)
         .keys({u"NRO_ASIENTO", u"CBL_ASI_DET_ID"})
-        .where(u"CBL_ASIENTO.CBL_EJER_ID = %1 AND %2%3"_qs.arg(year, InPeriod, extra))
+        .readOnly();
+    return builder;
+}
+
+// The lines of the year the parameter names, in the period.
+std::shared_ptr<const ProviderDecl> journalLines(QStringView name, const QString& year, const QString& extra = {})
+{
+    ProviderBuilder builder = journalLinesBuilder(name);
+    builder.where(u"CBL_ASIENTO.CBL_EJER_ID = %1 AND %2%3"_qs.arg(year, InPeriod, extra))
         .param(year.mid(1))
         .param(u"FEC_INI", ftDate)
-        .param(u"FEC_FIN", ftDate)
-        .readOnly();
+        .param(u"FEC_FIN", ftDate);
     return builder.build();
 }
 
@@ -80,6 +93,11 @@ std::shared_ptr<const ProviderDecl> trialBalance()
 }
 
 } // namespace AccountingReportProvidersDetail
+
+std::shared_ptr<const ProviderDecl> JournalBookLinesProvider()
+{
+    return AccountingReportProvidersDetail::journalLinesBuilder(u"prCblAsientos").build();
+}
 
 QList<std::shared_ptr<const ProviderDecl>> AccountingReportProviders()
 {

@@ -15,3 +15,8 @@
 // HABER minus DEBE, of itself and the accounts below it). Lines come by entry
 // number, accounts by code.
 QList<std::shared_ptr<const ProviderDecl>> AccountingReportProviders();
+
+// rdmMDB's journal book "prCblAsientos": every line with its entry's number,
+// date, state, kind and class and its account, filtered by conditions on
+// "CBL_ASIENTO.<column>".
+std::shared_ptr<const ProviderDecl> JournalBookLinesProvider();

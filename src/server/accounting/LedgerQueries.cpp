@@ -122,33 +122,19 @@ QByteArray LedgerQueries::GroupingCandidates(Database& database, int modo, int c
 
 QByteArray LedgerQueries::LedgerVouchers(Database& database, int cblId, int cblEjerId, TDateTime first, TDateTime last)
 {
-    using namespace LedgerQueriesDetail;
-    ReadOnlyRows rows;
-    rows.columns = {u"CBL_ASI_ID"_qs,  u"NRO_ASIENTO"_qs, u"FECHA"_qs,      u"CBTE_ID"_qs,     u"CBTEDEF_ID"_qs,
-                    u"CBTE_DSCR"_qs,   u"CBTE_PTOVTA"_qs, u"CBTE_NRO"_qs,   u"CBTE_LETRA"_qs,  u"FEC_EMISION"_qs,
-                    u"RZ_SOC"_qs,      u"IMPORTE"_qs,     u"DEBE"_qs,       u"HABER"_qs};
-    database.select(
-        u"SELECT e.CBL_ASI_ID, e.NRO_ASIENTO, %1, c.CBTE_ID, c.CBTEDEF_ID, f.CBTE_DSCR, c.CBTE_PTOVTA, c.CBTE_NRO, "
-        "c.CBTE_LETRA, %2, (SELECT MAX(x.RZ_SOC) FROM CBTE_DATOS x WHERE x.CBTE_ID = c.CBTE_ID), %3, %4, %5 "
-        "FROM CBL_ASIENTOS_DET d JOIN CBL_ASIENTOS e ON e.CBL_ASI_ID = d.CBL_ASI_ID "
-        "JOIN CBL_ASI_CBTES a ON a.CBL_ASI_ID = e.CBL_ASI_ID JOIN CBTES c ON c.CBTE_ID = a.CBTE_ID "
-        "JOIN CBTE_DEF f ON f.CBTEDEF_ID = c.CBTEDEF_ID "
-        "WHERE d.CBL_ID = ? AND e.CBL_EJER_ID = ? AND e.CBL_ASI_EST_ID <> ? AND e.FECHA >= ? AND e.FECHA <= ? "
-        "ORDER BY e.FECHA, e.NRO_ASIENTO, c.CBTE_ID"_qs.arg(day(database, u"e.FECHA"_qs),
-                                                           day(database, u"c.FEC_EMISION"_qs),
-                                                           amount(database, u"c.IMPORTE"_qs),
-                                                           amount(database, u"d.IMP_DEBE"_qs),
-                                                           amount(database, u"d.IMP_HABER"_qs)),
-        {cblId, cblEjerId, AnnulledEntry, SqlDialect::dateText(first), SqlDialect::dateText(last)},
-        [&](const QSqlQuery& row) {
-            rows.rows.append(VariantArray{row.value(0).toLongLong(), row.value(1).toInt(),
-                                          Variant(dateOf(row.value(2), u"FECHA"_qs)), row.value(3).toLongLong(),
-                                          row.value(4).toInt(), row.value(5).toString(), row.value(6).toInt(),
-                                          row.value(7).toInt(), row.value(8).toString(),
-                                          Variant(dateOf(row.value(9), u"FEC_EMISION"_qs)), row.value(10).toString(),
-                                          Variant(amountOf(database, row.value(11), u"IMPORTE"_qs)),
-                                          Variant(amountOf(database, row.value(12), u"IMP_DEBE"_qs)),
-                                          Variant(amountOf(database, row.value(13), u"IMP_HABER"_qs))});
-        });
-    return ReadOnlyRowsPacket(rows);
+    const QString sql =
+        database.scalar(u"SELECT SQL_TEXT FROM CBLS WHERE CBL_ID = ?"_qs, {cblId}).toString().trimmed();
+    if (sql.isEmpty())
+        return ReadOnlyRowsPacket(ReadOnlyRows{});
+    // The stored query takes whichever of the four it names.
+    const QHash<QString, Variant> offered{{u"CBL_ID"_qs, cblId},
+                                          {u"CBL_EJER_ID"_qs, cblEjerId},
+                                          {u"FEC_INI"_qs, Variant(first)},
+                                          {u"FEC_FIN"_qs, Variant(last)}};
+    QHash<QString, Variant> parameters;
+    for (const QString& name : ReadOnlyRunner::parameterNames(sql))
+        if (offered.contains(name.toUpper()))
+            parameters.insert(name, offered.value(name.toUpper()));
+    ReadOnlyRunner runner(database);
+    return ReadOnlyRowsPacket(runner.select(sql, parameters));
 }

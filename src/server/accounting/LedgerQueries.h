@@ -22,10 +22,9 @@ Currency AccountBalance(Database& database, int cblEjerId, int cblId, TDateTime 
 // MES ...), each with CBTE_DSCR, CBTE_CLASIF, CANT_CBTES and IMPORTE.
 QByteArray GroupingCandidates(Database& database, int modo, int cblEjerId, TDateTime first, TDateTime last);
 
-// The vouchers behind the account's movements in the year from first to last:
-// the entry (CBL_ASI_ID, NRO_ASIENTO, FECHA), the voucher (CBTE_ID,
-// CBTEDEF_ID, CBTE_DSCR, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, FEC_EMISION,
-// RZ_SOC, IMPORTE) and the movement (DEBE, HABER).
+// The rows of the account's inventory query (its SQL_TEXT), run read-only
+// with CBL_ID, CBL_EJER_ID, FEC_INI and FEC_FIN bound where it names them;
+// an empty packet when the account has none.
 QByteArray LedgerVouchers(Database& database, int cblId, int cblEjerId, TDateTime first, TDateTime last);
 
 } // namespace LedgerQueries

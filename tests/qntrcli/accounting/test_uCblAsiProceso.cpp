@@ -262,11 +262,12 @@ protected:
         rows.Post();
     }
 
-    // A grouping entry of 2024 dated that day, standing in for one generated before.
+    // A grouping entry of the current year (2026) dated that day, standing in
+    // for one generated before.
     void groupingEntryOn(const QString& day)
     {
         exec(u"INSERT INTO CBL_ASIENTOS (NRO_ASIENTO, FECHA, CBL_ASI_TIPO_ID, CBL_ASI_EST_ID, CBL_EJER_ID) "
-             "SELECT COALESCE(MAX(NRO_ASIENTO), 0) + 1, ?, 3, 1, 3 FROM CBL_ASIENTOS WHERE CBL_EJER_ID = 3"_qs,
+             "SELECT COALESCE(MAX(NRO_ASIENTO), 0) + 1, ?, 3, 1, 2 FROM CBL_ASIENTOS WHERE CBL_EJER_ID = 2"_qs,
              {day});
     }
     int groupingEntries(const QString& day)
@@ -278,32 +279,50 @@ protected:
 // Forced monthly runs delete at the month's last day, or the year's when it ends first.
 TEST_F(CblAsiAgrupProcesoServer, AForcedMonthDeletesTheGroupingEntriesOfItsLastDay)
 {
-    constexpr int year2024 = 3;
+    constexpr int year2026 = 2;
     const struct
     {
         QString yearEnd;
         QString deletedDay;
     } cases[] = {
-        {u"2024-12-31"_qs, u"2024-02-29"_qs}, // a leap February
-        {u"2024-02-20"_qs, u"2024-02-20"_qs},
+        {u"2026-12-31"_qs, u"2026-08-31"_qs},
+        {u"2026-08-20"_qs, u"2026-08-20"_qs},
     };
     for (const auto& c : cases) {
-        exec(u"UPDATE CBL_EJERCICIOS SET FEC_FIN = ? WHERE CBL_EJER_ID = ?"_qs, {c.yearEnd, year2024});
+        exec(u"UPDATE CBL_EJERCICIOS SET FEC_FIN = ? WHERE CBL_EJER_ID = ?"_qs, {c.yearEnd, year2026});
         groupingEntryOn(c.deletedDay);
-        groupingEntryOn(u"2024-02-28"_qs);
+        groupingEntryOn(u"2026-08-19"_qs);
         TFBClientDataSet rows;
         candidates(rows, true);
-        add(rows, year2024, {2024, 2});
+        add(rows, year2026, {2026, 8});
         TCblAsiAgrupProceso process(74);
         process.DataSet = &rows;
         process.Modo = 1;
         process.Options = TCblAsiOption::ForceGeneration;
         process.Execute();
-        // The closed year books nothing, and the reply is not read: the row counts as processed.
+        // Nothing to group books nothing, and the reply is not read: the row counts as processed.
         EXPECT_EQ(process.ProcessedCount, 1) << c.deletedDay.toStdString();
         EXPECT_EQ(groupingEntries(c.deletedDay), 0) << c.deletedDay.toStdString();
-        EXPECT_GE(groupingEntries(u"2024-02-28"_qs), 1);
+        EXPECT_GE(groupingEntries(u"2026-08-19"_qs), 1);
     }
+}
+
+// A grouping entry of a closed year is not deleted by a forced run: the row
+// fails and is logged.
+TEST_F(CblAsiAgrupProcesoServer, AForcedRunDoesNotDeleteTheGroupingEntriesOfAClosedYear)
+{
+    exec(u"INSERT INTO CBL_ASIENTOS (NRO_ASIENTO, FECHA, CBL_ASI_TIPO_ID, CBL_ASI_EST_ID, CBL_EJER_ID) "
+         "VALUES (900, '2024-02-29', 3, 1, 3)"_qs);
+    TFBClientDataSet rows;
+    candidates(rows, true);
+    add(rows, 3, {2024, 2});
+    TCblAsiAgrupProceso process(74);
+    process.DataSet = &rows;
+    process.Modo = 1;
+    process.Options = TCblAsiOption::ForceGeneration;
+    process.Execute();
+    EXPECT_EQ(process.ErrorCount, 1);
+    EXPECT_EQ(groupingEntries(u"2024-02-29"_qs), 1);
 }
 
 TEST_F(CblAsiAgrupProcesoServer, ADayIsGroupedAndAFailingCandidateIsLoggedByItsDefinition)

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "qntrcli/core/uSearchBrowser.h"
+
+class TAction;
+class TCblReportList;
+class TCblYearPicker;
+class TDataSource;
+class TFBClientDataSet;
+class TLookupComboBox;
+
+// "Libro Diario": the lines of the journal entries of a fiscal year, period
+// and entry state, grouped by entry number; entries are opened, created,
+// edited and deleted from it, the generation wizard starts from it and the
+// journal reports of process 73 print from it. The list is read again only
+// when the clerk consults.
+class TwndCblLibroDiario : public TSearchBrowser
+{
+    Q_OBJECT
+
+public:
+    explicit TwndCblLibroDiario(QWidget* owner = nullptr);
+
+    // " Consultar" (F9).
+    void Consultar();
+
+    TFBClientDataSet* const tbCblAsientos;
+    TDataSource* const dsCblAsientos;
+    TCblYearPicker* const frEjercicio;
+    TLookupComboBox* const cbEstado;
+    TDataSource* const dsEstado;
+    TCblReportList* const frReportes;
+    TAction* const acConsultar;
+    TAction* const acAsientoAuto;
+    TAction* const acVistaPrevia;
+
+protected:
+    void FormCreate() override;
+    void FormClose(TCloseAction& action) override;
+
+private:
+    bool hasRows() const;
+    int rowInt(const char* Field) const;
+};

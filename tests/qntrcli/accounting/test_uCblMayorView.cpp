@@ -1,0 +1,181 @@
+#include "qntrcli/accounting/uCblMayorView.h"
+
+#include "AccountingFixture.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "common/Exceptions.h"
+#include "qntrcli/datamodules/uMDR.h"
+#include "qntrcli/accounting/uCblAsiView.h"
+#include "qntrcli/accounting/uCblLibroDiario.h"
+#include "qntrcli/accounting/CblYearPicker.h"
+#include "server/CoreSchema.h"
+#include "vcl/Actions.h"
+#include "vcl/PageControl.h"
+#include "vcl/StdControls.h"
+#include "vcl/TextEdits.h"
+#include "vcl/WidgetTestSupport.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace CblMayorViewTests {
+
+// The demo administrator made a bookkeeper, with entries on the sales
+// account: a credit of 100 in July, then a debit of 30 and a credit of 200
+// in August 2026.
+class CblMayorViewTest : public AccountingFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        AccountingFixture::SetUpTestSuite();
+        Database database(DatabaseSettings::sqlite(templateFile()));
+        database.exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_NAME = 'admin'"_qs, {StoredGroupSet({1, 2, 7})});
+        const QVariant sales = database.scalar(u"SELECT CBL_ID FROM CBLS WHERE CBL_CODCTA = '4.1.01.001'"_qs);
+        const QVariant cash = database.scalar(u"SELECT CBL_ID FROM CBLS WHERE CBL_CODCTA = '1.1.01.001'"_qs);
+        int number = 700;
+        for (const auto& [date, debit, credit] : std::initializer_list<std::tuple<const char*, int, int>>{
+                 {"2026-07-15", 0, 100}, {"2026-08-03", 30, 0}, {"2026-08-05", 0, 200}}) {
+            const QVariant entry = database.insertReturning(
+                u"INSERT INTO CBL_ASIENTOS (NRO_ASIENTO, FECHA, CBL_ASI_TIPO_ID, CBL_ASI_EST_ID, CBL_EJER_ID, "
+                "CBL_ASIENTO_DSCR) VALUES (?, ?, 2, 1, 2, 'Venta')"_qs,
+                {++number, QString::fromLatin1(date)}, u"CBL_ASI_ID"_qs);
+            database.exec(u"INSERT INTO CBL_ASIENTOS_DET (CBL_ASI_ID, CBL_ID, IMP_DEBE, IMP_HABER) VALUES (?, ?, ?, ?)"_qs,
+                          {entry, sales, debit, credit});
+            database.exec(u"INSERT INTO CBL_ASIENTOS_DET (CBL_ASI_ID, CBL_ID, IMP_DEBE, IMP_HABER) VALUES (?, ?, ?, ?)"_qs,
+                          {entry, cash, credit, debit});
+        }
+    }
+
+    void SetUp() override
+    {
+        AccountingFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        mdr.reset(CreateDataModule<TMDR>(nullptr));
+        md->SetSessionOnModules();
+    }
+    void TearDown() override
+    {
+        mainForm.reset();
+        mdr.reset();
+        AccountingFixture::TearDown();
+    }
+
+    // The text an action refused with; empty when it ran.
+    static QString refusal(TAction* action)
+    {
+        try {
+            action->Execute();
+        } catch (const Exception& error) {
+            return error.message();
+        }
+        return {};
+    }
+
+    static bool isLedger(QWidget* widget) { return qobject_cast<TdlgCblMayorView*>(widget) != nullptr; }
+
+    void viewLedger(const QString& code, int year, TDateTime from, TDateTime to,
+                    const std::function<void(TdlgCblMayorView&)>& drive)
+    {
+        const int id = account(code);
+        DriveModal([&] { TdlgCblMayorView::ViewMayor(id, year, from, to); }, isLedger, [&](QWidget* widget) {
+            auto* ledger = qobject_cast<TdlgCblMayorView*>(widget);
+            drive(*ledger);
+            ledger->reject();
+        });
+    }
+
+    std::unique_ptr<TMDR> mdr;
+};
+
+// Credits count positive: from an opening credit balance of 100, a debit of
+// 30 leaves 70.00 and a credit of 200 makes 270.00, each on the credit side.
+TEST_F(CblMayorViewTest, TheRunningBalanceStartsFromThePeriodsOpeningBalance)
+{
+    viewLedger(u"4.1.01.001"_qs, 2, TDateTime::encodeDate(2026, 8, 1), TDateTime::encodeDate(2026, 8, 31),
+               [](TdlgCblMayorView& ledger) {
+                   EXPECT_EQ(ledger.SaldoAnterior(), Currency::parse(u"100"));
+                   EXPECT_EQ(ledger.SaldoFinal(), Currency::parse(u"270"));
+                   TFBClientDataSet& movements = *ledger.tbMayorDet;
+                   QList<Currency> credit;
+                   for (movements.First(); !movements.Eof(); movements.Next()) {
+                       credit.append(movements.FieldByName(u"SALDO_ACREEDOR"_qs)->AsCurrency());
+                       EXPECT_TRUE(movements.FieldByName(u"SALDO_DEUDOR"_qs)->IsNull());
+                   }
+                   EXPECT_EQ(credit, (QList<Currency>{Currency::parse(u"70"), Currency::parse(u"270")}));
+                   EXPECT_EQ(ledger.lbSaldoFinal->text(), u"$ 270,00");
+                   // No inventory query: one page, no tabs.
+                   EXPECT_FALSE(ledger.tsCbtes->TabVisible());
+               });
+}
+
+// A range one day past the year's end is refused naming the year; the
+// movements stay as they were.
+TEST_F(CblMayorViewTest, ARangePastTheYearsEndIsRefusedNamingTheYear)
+{
+    viewLedger(u"4.1.01.001"_qs, 2, TDateTime::encodeDate(2026, 8, 1), TDateTime::encodeDate(2026, 8, 31),
+               [&](TdlgCblMayorView& ledger) {
+                   ledger.edHasta->setText(u"01/01/2027"_qs);
+                   EXPECT_EQ(refusal(ledger.acConsultar),
+                             u"Las Fechas seleccionadas están fuera del rango de fechas del Ejercicio [Ejercicio 2026]");
+                   EXPECT_EQ(ledger.tbMayorDet->RecordCount(), 2);
+               });
+}
+
+// An entry of a year that is neither current nor open is not edited from
+// the ledger.
+TEST_F(CblMayorViewTest, AnEntryOfAClosedYearIsNotEditedFromTheLedger)
+{
+    exec(u"INSERT INTO CBL_ASIENTOS (NRO_ASIENTO, FECHA, CBL_ASI_TIPO_ID, CBL_ASI_EST_ID, CBL_EJER_ID) "
+         "VALUES (5, '2024-03-01', 2, 1, 3)"_qs);
+    exec(u"INSERT INTO CBL_ASIENTOS_DET (CBL_ASI_ID, CBL_ID, IMP_DEBE, IMP_HABER) "
+         "SELECT MAX(CBL_ASI_ID), ?, 10, 0 FROM CBL_ASIENTOS"_qs,
+         {account(u"4.1.01.001"_qs)});
+    viewLedger(u"4.1.01.001"_qs, 3, TDateTime::encodeDate(2024, 1, 1), TDateTime::encodeDate(2024, 12, 31),
+               [&](TdlgCblMayorView& ledger) {
+                   ASSERT_EQ(ledger.tbMayorDet->RecordCount(), 1);
+                   ledger.UpdateActions();
+                   ASSERT_TRUE(ledger.acEditCblAsi->isEnabled());
+                   EXPECT_EQ(refusal(ledger.acEditCblAsi),
+                             u"No es posible editarlo.\r\nEl asiento no se encuentra en un período vigente o abierto.");
+               });
+}
+
+// The journal book lists the period's lines of the chosen state; a credit
+// line of an entry shows indented in the entry's view.
+TEST_F(CblMayorViewTest, TheJournalBookListsThePeriodAndAnEntryShowsItsCreditsIndented)
+{
+    auto* book = ShowMDIChild<TwndCblLibroDiario>();
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->windowTitle(), u"Libro Diario");
+    book->frEjercicio->edDesde->setText(u"01/08/2026"_qs);
+    book->frEjercicio->edHasta->setText(u"31/08/2026"_qs);
+    QTest::keyClick(book, Qt::Key_F9);
+    EXPECT_EQ(book->tbCblAsientos->RecordCount(),
+              stored(u"SELECT COUNT(*) FROM CBL_ASIENTOS_DET d JOIN CBL_ASIENTOS e ON e.CBL_ASI_ID = d.CBL_ASI_ID "
+                     "WHERE e.CBL_EJER_ID = 2 AND e.CBL_ASI_EST_ID = 1 AND e.FECHA BETWEEN '2026-08-01' AND '2026-08-31'"_qs)
+                  .toInt());
+    EXPECT_TRUE(book->tbCblAsientos->Locate(u"NRO_ASIENTO"_qs, 703));
+    book->frEjercicio->edHasta->setText(u"01/01/2027"_qs);
+    EXPECT_EQ(refusal(book->acConsultar),
+              u"Las fechas seleccionadas están fuera del rango de fechas del ejercicio [Ejercicio 2026]");
+
+    ASSERT_TRUE(book->tbCblAsientos->Locate(u"NRO_ASIENTO"_qs, 702));
+    DriveModal([&] { book->acView()->Execute(); }, [](QWidget* w) { return qobject_cast<TdlgCustomCblAsiView*>(w); },
+               [](QWidget* widget) {
+                   auto* view = qobject_cast<TdlgCustomCblAsiView*>(widget);
+                   EXPECT_TRUE(view->windowTitle().startsWith(u"Registrado ["));
+                   QStringList accounts;
+                   for (view->tbLines->First(); !view->tbLines->Eof(); view->tbLines->Next())
+                       accounts.append(view->tbLines->FieldByName(u"CblDscrFull"_qs)->AsString());
+                   EXPECT_EQ(accounts.size(), 2);
+                   EXPECT_TRUE(accounts.contains(u"    a Caja"_qs)) << accounts.join(u"|").toStdString();
+                   EXPECT_EQ(view->tsCbtes->Caption(), u"&1. Comprobante");
+                   view->reject();
+               });
+}
+
+} // namespace CblMayorViewTests
