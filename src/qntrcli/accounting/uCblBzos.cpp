@@ -9,6 +9,7 @@
 #include "qntrcli/accounting/uCblBzoAsign.h"
 #include "qntrcli/accounting/uFrameBzoCbl.h"
 #include "qntrcli/core/uAppToolsControls.h"
+#include "qntrcli/core/uBrowserPages.h"
 #include "qntrcli/core/uDBDialogs.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uMDB.h"
@@ -26,24 +27,6 @@
 #include <QVBoxLayout>
 
 namespace CblBzosUnit {
-
-GridTableView* pageGrid(TForm& form, const QString& name, TTabSheet* page, TDataSource* source)
-{
-    auto* grid = form.CreateComponent<GridTableView>(name, page);
-    grid->SetDataSource(source);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    AddCblBzoColumns(*grid);
-    page->layout()->addWidget(grid);
-    return grid;
-}
-
-TTabSheet* page(TForm& form, const QString& name, TPageControl* pages, const QString& caption)
-{
-    auto* sheet = form.CreateComponent<TTabSheet>(name, pages, caption);
-    auto* layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return sheet;
-}
 
 bool hasRows(const TClientDataSet& rows) { return rows.Active() && !rows.IsEmpty(); }
 
@@ -80,13 +63,15 @@ TwndCblBzo::TwndCblBzo(QWidget* owner)
     dsVwCblBzo->SetDataSet(tbVwCblBzo);
 
     pcData()->tabBar()->show();
-    tsAsignaciones = page(*this, QStringLiteral("tsAsignaciones"), pcData(), QStringLiteral("Asignaciones"));
+    tsAsignaciones = AddBrowserPage(*this, QStringLiteral("tsAsignaciones"), pcData(), QStringLiteral("Asignaciones"));
     lbInstancia = new QLabel(tsAsignaciones);
     lbInstancia->setObjectName(QStringLiteral("lbInstancia"));
     tsAsignaciones->layout()->addWidget(lbInstancia);
-    grdAsignaciones = pageGrid(*this, QStringLiteral("grdAsignaciones"), tsAsignaciones, dsAsignaciones);
-    tsCuentas = page(*this, QStringLiteral("tsCuentas"), pcData(), QStringLiteral("Cuentas contables"));
-    grdCuentas = pageGrid(*this, QStringLiteral("grdCuentas"), tsCuentas, dsVwCblBzo);
+    grdAsignaciones = AddPageGrid(*this, QStringLiteral("grdAsignaciones"), tsAsignaciones, dsAsignaciones);
+    AddCblBzoColumns(*grdAsignaciones);
+    tsCuentas = AddBrowserPage(*this, QStringLiteral("tsCuentas"), pcData(), QStringLiteral("Cuentas contables"));
+    grdCuentas = AddPageGrid(*this, QStringLiteral("grdCuentas"), tsCuentas, dsVwCblBzo);
+    AddCblBzoColumns(*grdCuentas);
     connect(pcData(), &QTabWidget::currentChanged, this, [this] { loadPage(); });
 
     const auto onAssignments = [this] {

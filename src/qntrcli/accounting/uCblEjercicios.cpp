@@ -6,6 +6,7 @@
 #include "qntrcli/accounting/AccountingModules.h"
 #include "qntrcli/accounting/uCblEjercicio.h"
 #include "qntrcli/core/uAppToolsControls.h"
+#include "qntrcli/core/uBrowserPages.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uMDB.h"
 #include "qntrcli/persons/RoleLists.h"
@@ -42,20 +43,10 @@ TwndCblEjercicios::TwndCblEjercicios(QWidget* owner)
     dsSubper->SetDataSet(tbSubper);
 
     pcData()->tabBar()->show();
-    tsSubperiodos = CreateComponent<TTabSheet>(QStringLiteral("tsSubperiodos"), pcData(), QStringLiteral("Subperíodos"));
-    auto* layout = new QVBoxLayout(tsSubperiodos);
-    layout->setContentsMargins(0, 0, 0, 0);
-    grdSubper = CreateComponent<GridTableView>(QStringLiteral("grdSubper"), tsSubperiodos);
-    grdSubper->SetDataSource(dsSubper);
-    grdSubper->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (const auto& [field, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"FEC_INI_DET", "Fec. Desde"}, {"FEC_FIN_DET", "Fec. Hasta"}, {"CBL_EJER_DET_STATUS", "Estado"}}) {
-        GridColumn column;
-        column.fieldName = QString::fromLatin1(field);
-        column.caption = QString::fromUtf8(caption);
-        grdSubper->AddColumn(column);
-    }
-    layout->addWidget(grdSubper);
+    tsSubperiodos = AddBrowserPage(*this, QStringLiteral("tsSubperiodos"), pcData(), QStringLiteral("Subperíodos"));
+    grdSubper = AddPageGrid(*this, QStringLiteral("grdSubper"), tsSubperiodos, dsSubper);
+    AddCaptionedColumns(*grdSubper,
+                        {{"FEC_INI_DET", "Fec. Desde"}, {"FEC_FIN_DET", "Fec. Hasta"}, {"CBL_EJER_DET_STATUS", "Estado"}});
     connect(pcData(), &QTabWidget::currentChanged, this, [this] { showSubPeriods(); });
     DataActionsOnListPageOnly();
 }

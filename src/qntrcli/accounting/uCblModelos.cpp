@@ -8,6 +8,7 @@
 #include "qntrcli/accounting/AccountingModules.h"
 #include "qntrcli/accounting/uCblModelo.h"
 #include "qntrcli/core/uAppToolsControls.h"
+#include "qntrcli/core/uBrowserPages.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/datamodules/uMDB.h"
 #include "qntrcli/persons/RoleLists.h"
@@ -94,20 +95,12 @@ TwndCblModelos::TwndCblModelos(QWidget* owner)
     dsModelCtas->SetDataSet(tbModelCtas);
 
     pcData()->tabBar()->show();
-    tsCuentas = CreateComponent<TTabSheet>(QStringLiteral("tsCuentas"), pcData(), QStringLiteral("Cuentas"));
-    auto* layout = new QVBoxLayout(tsCuentas);
-    layout->setContentsMargins(0, 0, 0, 0);
-    grdCuentas = CreateComponent<GridTableView>(QStringLiteral("grdCuentas"), tsCuentas);
-    grdCuentas->SetDataSource(dsModelCtas);
-    grdCuentas->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (const auto& [field, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"cDebe", "Debe"}, {"cHaber", "Haber"}, {"CBL_COD", "Cód. Interno"}, {"RECIBE_ASIENTO", "Recibe Asi."}}) {
-        GridColumn column;
-        column.fieldName = QString::fromLatin1(field);
-        column.caption = QString::fromUtf8(caption);
-        grdCuentas->AddColumn(column);
-    }
-    layout->addWidget(grdCuentas);
+    tsCuentas = AddBrowserPage(*this, QStringLiteral("tsCuentas"), pcData(), QStringLiteral("Cuentas"));
+    grdCuentas = AddPageGrid(*this, QStringLiteral("grdCuentas"), tsCuentas, dsModelCtas);
+    AddCaptionedColumns(*grdCuentas, {{"cDebe", "Debe"},
+                                      {"cHaber", "Haber"},
+                                      {"CBL_COD", "Cód. Interno"},
+                                      {"RECIBE_ASIENTO", "Recibe Asi."}});
     connect(pcData(), &QTabWidget::currentChanged, this, [this] { showAccounts(); });
 
     DataActionsOnListPageOnly();

@@ -8,6 +8,7 @@
 #include "vcl/PageControl.h"
 #include "vcl/grid/GridTableView.h"
 #include "qntrcli/core/uBranchServices.h"
+#include "qntrcli/core/uBrowserPages.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uPc.h"
 #include "qntrcli/core/uRecordDialogs.h"
@@ -71,12 +72,10 @@ void TwndPcs::addAssignmentsPage()
     tbPcUsrTal->SetFetchOnDemand(false);
     dsPcUsrTal->SetDataSet(tbPcUsrTal);
     pcData()->tabBar()->show();
-    m_tsPcUsrTal = CreateComponent<TTabSheet>(QStringLiteral("tsPcUsrTal"), pcData(),
-                                              QStringLiteral("PC - Usuarios - Talonarios"));
-    auto* layout = new QVBoxLayout(m_tsPcUsrTal);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_grdPcUsrTal = CreateComponent<GridTableView>(QStringLiteral("grdPcUsrTal"), m_tsPcUsrTal);
-    m_grdPcUsrTal->SetDataSource(dsPcUsrTal);
+    m_tsPcUsrTal =
+        AddBrowserPage(*this, QStringLiteral("tsPcUsrTal"), pcData(), QStringLiteral("PC - Usuarios - Talonarios"));
+    m_grdPcUsrTal =
+        AddPageGrid(*this, QStringLiteral("grdPcUsrTal"), m_tsPcUsrTal, dsPcUsrTal, TPageGridEdit::Editable);
     for (const auto& [field, caption] : std::initializer_list<std::pair<const char*, const char*>>{
              {"PC_USR_TAL_ID", "Sid"},
              {"PC_NOMBRE", "PC"},
@@ -94,7 +93,6 @@ void TwndPcs::addAssignmentsPage()
         column.checkColumn = column.fieldName == u"DEFECTO"_qs;
         m_grdPcUsrTal->AddColumn(column);
     }
-    layout->addWidget(m_grdPcUsrTal);
     connect(pcData(), &QTabWidget::currentChanged, this, [this] {
         if (pcData()->currentWidget() != m_tsPcUsrTal)
             return;

@@ -4,6 +4,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uAppToolsGridRows.h"
+#include "qntrcli/core/uBrowserPages.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/persons/PersonsModules.h"
 #include "qntrcli/persons/RoleLists.h"
@@ -38,16 +39,11 @@ TwndConjuntos::TwndConjuntos(QWidget* owner)
     pcData()->tabBar()->show();
 
     dsElementos->SetDataSet(tbElementos);
-    tsElementos = CreateComponent<TTabSheet>(QStringLiteral("tsElementos"), pcData(), QStringLiteral("Elementos"));
-    auto* page = new QVBoxLayout(tsElementos);
-    page->setContentsMargins(0, 0, 0, 0);
+    tsElementos = AddBrowserPage(*this, QStringLiteral("tsElementos"), pcData(), QStringLiteral("Elementos"));
     lblElementos = new QLabel(tsElementos);
-    page->addWidget(lblElementos);
-    grdElementos = CreateComponent<GridTableView>(QStringLiteral("grdElementos"), tsElementos);
-    grdElementos->SetDataSource(dsElementos);
+    tsElementos->layout()->addWidget(lblElementos);
+    grdElementos = AddPageGrid(*this, QStringLiteral("grdElementos"), tsElementos, dsElementos);
     grdElementos->SetMultiSelect(true);
-    grdElementos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    page->addWidget(grdElementos);
     connect(pcData(), &QTabWidget::currentChanged, this, [this] {
         if (pcData()->ActivePage() == tsElementos)
             LoadElementos();

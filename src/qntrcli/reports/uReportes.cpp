@@ -3,6 +3,7 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uBrowserPages.h"
 #include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/core/uRecordDialogs.h"
 #include "qntrcli/datamodules/uMDR.h"
@@ -26,16 +27,6 @@ int keyOf(const TFBClientDataSet& list, const char* field)
     return key->IsNull() ? -1 : key->AsInteger();
 }
 
-void addColumns(GridTableView& grid, std::initializer_list<std::pair<const char*, const char*>> columns)
-{
-    for (const auto& [field, caption] : columns) {
-        GridColumn column;
-        column.fieldName = QString::fromLatin1(field);
-        column.caption = QString::fromUtf8(caption);
-        grid.AddColumn(column);
-    }
-}
-
 } // namespace ReportesUnit
 
 TwndReportes::TwndReportes(QWidget* owner)
@@ -54,19 +45,15 @@ TwndReportes::TwndReportes(QWidget* owner)
     tbRepSys->SetProviderName(u"prReportesSys"_qs);
     dsRepSys->SetDataSet(tbRepSys);
     grdBrowser()->SetDataSource(dsRepSys);
-    addColumns(*grdBrowser(), {{"REP_SYS_ID", "Id."}, {"REP_SYS", "Reporte"}, {"REP_DSCR", "Descripción"},
+    AddCaptionedColumns(*grdBrowser(), {{"REP_SYS_ID", "Id."}, {"REP_SYS", "Reporte"}, {"REP_DSCR", "Descripción"},
                                {"Plantilla", "Plantilla"}});
     tbRepTpl->SetRemoteServer(&mdr.shcMDR());
     tbRepTpl->SetProviderName(u"prReportesTpl"_qs);
     dsRepTpl->SetDataSet(tbRepTpl);
 
-    tsPlantillas = CreateComponent<TTabSheet>(u"tsPlantillas"_qs, pcData(), u"Plantillas"_qs);
-    auto* page = new QVBoxLayout(tsPlantillas);
-    page->setContentsMargins(0, 0, 0, 0);
-    grdPlantillas = CreateComponent<GridTableView>(u"grdPlantillas"_qs, tsPlantillas);
-    grdPlantillas->SetDataSource(dsRepTpl);
-    addColumns(*grdPlantillas, {{"REP_TPL_ID", "Id."}, {"TPL_NOMBRE", "Plantilla"}});
-    page->addWidget(grdPlantillas);
+    tsPlantillas = AddBrowserPage(*this, u"tsPlantillas"_qs, pcData(), u"Plantillas"_qs);
+    grdPlantillas = AddPageGrid(*this, u"grdPlantillas"_qs, tsPlantillas, dsRepTpl, TPageGridEdit::Editable);
+    AddCaptionedColumns(*grdPlantillas, {{"REP_TPL_ID", "Id."}, {"TPL_NOMBRE", "Plantilla"}});
     QObject::connect(pcData(), &QTabWidget::currentChanged, this, [this] {
         if (OnTemplatesPage())
             tbRepTpl->Reopen(true);

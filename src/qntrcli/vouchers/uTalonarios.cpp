@@ -4,6 +4,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uAppToolsControls.h"
+#include "qntrcli/core/uBrowserPages.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/vouchers/uTalonario.h"
 #include "vcl/Actions.h"
@@ -134,31 +135,23 @@ void TwndTalonarios::addAssignmentsPage()
     tbPcUsrTal->SetFetchOnDemand(false);
     dsPcUsrTal->SetDataSet(tbPcUsrTal);
     pcData()->tabBar()->show();
-    m_tsPcUsrTal = CreateComponent<TTabSheet>(QStringLiteral("tsPcUsrTal"), pcData(),
-                                              QStringLiteral("Pc - Usuario - Talonario"));
-    auto* layout = new QVBoxLayout(m_tsPcUsrTal);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_grdPcUsrTal = CreateComponent<GridTableView>(QStringLiteral("grdPcUsrTal"), m_tsPcUsrTal);
-    m_grdPcUsrTal->SetDataSource(dsPcUsrTal);
-    for (const auto& [field, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"PC_USR_TAL_ID", "Id."},
-             {"PC_NOMBRE", "PC"},
-             {"USR_NAME", "Usuario"},
-             {"CBTE_DSCR", "Comprobante"},
-             {"PTO_VTA", "Pto. Vta."},
-             {"LETRA_CBTE", "Letra"},
-             {"DESCRIPCION", "Descripción"},
-             {"IMPRESORA", "Impresora"},
-             {"OPCION", "Opción Impresión"},
-             {"OPCION_MAIL", "Opción Mail"},
-             {"MAILTPL_DSCR", "Plantilla Mail"},
-         }) {
-        GridColumn column;
-        column.fieldName = QString::fromLatin1(field);
-        column.caption = QString::fromUtf8(caption);
-        m_grdPcUsrTal->AddColumn(column);
-    }
-    layout->addWidget(m_grdPcUsrTal);
+    m_tsPcUsrTal =
+        AddBrowserPage(*this, QStringLiteral("tsPcUsrTal"), pcData(), QStringLiteral("Pc - Usuario - Talonario"));
+    m_grdPcUsrTal =
+        AddPageGrid(*this, QStringLiteral("grdPcUsrTal"), m_tsPcUsrTal, dsPcUsrTal, TPageGridEdit::Editable);
+    AddCaptionedColumns(*m_grdPcUsrTal, {
+                                            {"PC_USR_TAL_ID", "Id."},
+                                            {"PC_NOMBRE", "PC"},
+                                            {"USR_NAME", "Usuario"},
+                                            {"CBTE_DSCR", "Comprobante"},
+                                            {"PTO_VTA", "Pto. Vta."},
+                                            {"LETRA_CBTE", "Letra"},
+                                            {"DESCRIPCION", "Descripción"},
+                                            {"IMPRESORA", "Impresora"},
+                                            {"OPCION", "Opción Impresión"},
+                                            {"OPCION_MAIL", "Opción Mail"},
+                                            {"MAILTPL_DSCR", "Plantilla Mail"},
+                                        });
     connect(pcData(), &QTabWidget::currentChanged, this, [this] {
         if (pcData()->currentWidget() != m_tsPcUsrTal)
             return;

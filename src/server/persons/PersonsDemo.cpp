@@ -90,6 +90,25 @@ QVariant insertShopClient(Database& database, const QString& code, const QString
     return client;
 }
 
+// The occasional buyer of the system parameter "CliGenID" is a client of its
+// own, so that a member is never sold to, or kept from editing, as if generic.
+void insertGenericClient(Database& database)
+{
+    const QVariant person = database.insertReturning(
+        u"INSERT INTO PERSONAS (RZ_SOC, SEXO_ID, IVA_CLASIF_ID, PAIS_ID) "
+        "SELECT 'Consumidor Final', 1, IVA_CLASIF_ID, 1 FROM IVA_CLASIF WHERE COD_IVA = 'CF'"_qs,
+        {}, u"PER_ID"_qs);
+    const QVariant client = database.insertReturning(
+        u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, PLAN_ID, FEC_ALTA, CLI_EST_ID, SUC_ID) "
+        "VALUES (?, 1, '999999', 4, '2024-01-02', 1, 1)"_qs,
+        {person}, u"CLI_ID"_qs);
+    database.exec(u"INSERT INTO CLI_PLANES (CLI_ID, PLAN_ID, FEC_INI, COD_CLI, UPD_COD_CLI) "
+                  "VALUES (?, 4, '2024-01-02', '999999', 'S')"_qs,
+                  {client});
+    database.exec(u"INSERT INTO CLI_EST_HIST (CLI_ID, CLI_EST_ID, FEC_INI) VALUES (?, 1, '2024-01-02')"_qs, {client});
+    database.exec(u"UPDATE PARAM_SYS SET VALOR = ? WHERE PARAM = 'CliGenID'"_qs, {client.toString()});
+}
+
 void insertCurrentAccount(Database& database, const QVariant& client, const QString& code, const QString& name,
                           const QString& maxBalance, const QString& monthlyLimit)
 {
@@ -127,6 +146,7 @@ void InsertClientVoucherDemo(Database& database)
     const QVariant consumer = insertShopClient(database, u"000002"_qs, u"Suárez Marta Beatriz"_qs, u"27284445568"_qs,
                                                "CF", QVariant(), u"Av. Colón"_qs, u"msuarez@correo.com.ar"_qs);
     insertCurrentAccount(database, consumer, u"000002"_qs, u"Suárez Marta"_qs, u"0"_qs, u"0"_qs);
+    insertGenericClient(database);
 
     // Agreements that add a line of a percentage of the voucher: a surcharge
     // and a discount, both booked to the administrative expenses article.

@@ -59,6 +59,26 @@ TEST_P(ClientSaveRulesTest, OnlyAnAdministratorChangesTheGenericClient)
     }
 }
 
+// The demo's occasional buyer is a final consumer of its own: a member is
+// neither sold to as generic nor kept from the cashier's edits.
+TEST_P(ClientSaveRulesTest, TheDemosGenericClientIsAFinalConsumerOfItsOwn)
+{
+    const int generic = db().scalar(u"SELECT VALOR FROM PARAM_SYS WHERE PARAM = 'CliGenID'"_qs).toInt();
+    EXPECT_EQ(db().scalar(u"SELECT P.RZ_SOC FROM CLIENTES C JOIN PERSONAS P ON P.PER_ID = C.PER_ID "
+                          "WHERE C.CLI_ID = ? AND C.CLI_TIPO_ID = 1"_qs,
+                          {generic})
+                  .toString(),
+              u"Consumidor Final"_qs);
+    const int member = db().scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000001'"_qs).toInt();
+    ASSERT_GT(member, 0);
+    const ProviderDecl& clients = provider(u"prCliente"_qs);
+    ApplyRequest request;
+    request.userId = userNamed(u"cajero"_qs);
+    ApplyRow row{ApplyKind::Modify, clients, db(), {{u"CLI_ID"_qs, member}, {u"NOM_FANTASIA"_qs, u"Otro"_qs}},
+                 {{u"CLI_ID"_qs, member}}, request, {}, {}};
+    EXPECT_NO_THROW(clients.beforeUpdateRecord(row));
+}
+
 // A note added to the generic client through its nested rows alone runs
 // the client's rule: a cashier's is refused, an administrator's saved.
 TEST_P(ClientSaveRulesTest, ACashiersNoteOnTheGenericClientIsRefused)
