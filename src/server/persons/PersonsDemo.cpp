@@ -79,14 +79,8 @@ QVariant insertShopClient(Database& database, const QString& code, const QString
     database.exec(u"INSERT INTO PER_TEL (PER_ID, COD_AREA, NRO_TEL, DEFECTO) VALUES (?, '351', '4710020', 'S')"_qs,
                   {person});
     database.exec(u"INSERT INTO PER_MAIL (PER_ID, MAIL, DEFECTO) VALUES (?, ?, 'S')"_qs, {person, mail});
-    const QVariant client = database.insertReturning(
-        u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, PLAN_ID, FEC_ALTA, CLI_EST_ID, SUC_ID, ZONA_ID) "
-        "VALUES (?, 1, ?, 4, '2024-01-02', 1, 1, (SELECT MIN(ZONA_ID) FROM ZONAS))"_qs,
-        {person, code}, u"CLI_ID"_qs);
-    database.exec(u"INSERT INTO CLI_PLANES (CLI_ID, PLAN_ID, FEC_INI, COD_CLI, UPD_COD_CLI) "
-                  "VALUES (?, 4, '2024-01-02', ?, 'S')"_qs,
-                  {client, code});
-    database.exec(u"INSERT INTO CLI_EST_HIST (CLI_ID, CLI_EST_ID, FEC_INI) VALUES (?, 1, '2024-01-02')"_qs, {client});
+    const QVariant client = InsertShopClientOf(database, person, code);
+    database.exec(u"UPDATE CLIENTES SET ZONA_ID = (SELECT MIN(ZONA_ID) FROM ZONAS) WHERE CLI_ID = ?"_qs, {client});
     return client;
 }
 
@@ -98,14 +92,7 @@ void insertGenericClient(Database& database)
         u"INSERT INTO PERSONAS (RZ_SOC, SEXO_ID, IVA_CLASIF_ID, PAIS_ID) "
         "SELECT 'Consumidor Final', 1, IVA_CLASIF_ID, 1 FROM IVA_CLASIF WHERE COD_IVA = 'CF'"_qs,
         {}, u"PER_ID"_qs);
-    const QVariant client = database.insertReturning(
-        u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, PLAN_ID, FEC_ALTA, CLI_EST_ID, SUC_ID) "
-        "VALUES (?, 1, '999999', 4, '2024-01-02', 1, 1)"_qs,
-        {person}, u"CLI_ID"_qs);
-    database.exec(u"INSERT INTO CLI_PLANES (CLI_ID, PLAN_ID, FEC_INI, COD_CLI, UPD_COD_CLI) "
-                  "VALUES (?, 4, '2024-01-02', '999999', 'S')"_qs,
-                  {client});
-    database.exec(u"INSERT INTO CLI_EST_HIST (CLI_ID, CLI_EST_ID, FEC_INI) VALUES (?, 1, '2024-01-02')"_qs, {client});
+    const QVariant client = InsertShopClientOf(database, person, u"999999"_qs);
     database.exec(u"UPDATE PARAM_SYS SET VALOR = ? WHERE PARAM = 'CliGenID'"_qs, {client.toString()});
 }
 
@@ -119,6 +106,19 @@ void insertCurrentAccount(Database& database, const QVariant& client, const QStr
 }
 
 } // namespace PersonsDemoDetail
+
+QVariant InsertShopClientOf(Database& database, const QVariant& person, const QString& code)
+{
+    const QVariant client = database.insertReturning(
+        u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, PLAN_ID, FEC_ALTA, CLI_EST_ID, SUC_ID) "
+        "VALUES (?, 1, ?, 4, '2024-01-02', 1, 1)"_qs,
+        {person, code}, u"CLI_ID"_qs);
+    database.exec(u"INSERT INTO CLI_PLANES (CLI_ID, PLAN_ID, FEC_INI, COD_CLI, UPD_COD_CLI) "
+                  "VALUES (?, 4, '2024-01-02', ?, 'S')"_qs,
+                  {client, code});
+    database.exec(u"INSERT INTO CLI_EST_HIST (CLI_ID, CLI_EST_ID, FEC_INI) VALUES (?, 1, '2024-01-02')"_qs, {client});
+    return client;
+}
 
 void InsertClientVoucherDemo(Database& database)
 {

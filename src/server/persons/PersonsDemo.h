@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QVariant>
+
 class Database;
 
 // The catalogs of persons and a few Argentine persons in every role: members
@@ -12,3 +15,7 @@ void InsertPersonsDemo(Database& database);
 // their current accounts (limits on the first), and agreements that add a
 // percentage line.
 void InsertClientVoucherDemo(Database& database);
+
+// A shop client (plan "Cliente", active since 2024-01-02) of person under
+// code, with its plan and state history; the client's id.
+QVariant InsertShopClientOf(Database& database, const QVariant& person, const QString& code);

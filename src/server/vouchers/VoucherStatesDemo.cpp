@@ -5,6 +5,7 @@
 #include "server/Migrations.h"
 #include "server/accounting/JournalEntries.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
+#include "server/persons/PersonsDemo.h"
 #include "server/vouchers/VoucherAnnulment.h"
 #include "server/vouchers/VoucherNumbering.h"
 
@@ -27,15 +28,7 @@ QVariant insertClient(Database& database)
         u"INSERT INTO PERSONAS (RZ_SOC, CUIT, SEXO_ID, IVA_CLASIF_ID, PAIS_ID) "
         "SELECT 'Almacén La Esquina S.A.', '30712345698', 1, IVA_CLASIF_ID, 1 FROM IVA_CLASIF WHERE COD_IVA = 'RI'"_qs,
         {}, u"PER_ID"_qs);
-    const QVariant client = database.insertReturning(
-        u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, PLAN_ID, FEC_ALTA, CLI_EST_ID, SUC_ID) "
-        "VALUES (?, 1, '000003', 4, '2024-01-02', 1, 1)"_qs,
-        {person}, u"CLI_ID"_qs);
-    database.exec(u"INSERT INTO CLI_PLANES (CLI_ID, PLAN_ID, FEC_INI, COD_CLI, UPD_COD_CLI) "
-                  "VALUES (?, 4, '2024-01-02', '000003', 'S')"_qs,
-                  {client});
-    database.exec(u"INSERT INTO CLI_EST_HIST (CLI_ID, CLI_EST_ID, FEC_INI) VALUES (?, 1, '2024-01-02')"_qs, {client});
-    return client;
+    return InsertShopClientOf(database, person, u"000003"_qs);
 }
 
 QVariant insertAccount(Database& database, const QVariant& client)
