@@ -1,5 +1,6 @@
 #include "qntrcli/vouchers/VouchersMenuActions.h"
 
+#include "qntrcli/accounting/CblCbteLinks.h"
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/vouchers/uCbtesAnulacion.h"
 #include "qntrcli/vouchers/uCliCbtes.h"
@@ -11,6 +12,7 @@
 #include "qntrcli/vouchers/uCliCbteViews.h"
 #include "qntrcli/vouchers/uCliCreditViews.h"
 #include "qntrcli/vouchers/uEmpCbteViews.h"
+#include "qntrcli/vouchers/uCbteViewDispatch.h"
 
 void RegisterVouchersMenuActions()
 {
@@ -25,4 +27,6 @@ void RegisterVouchersMenuActions()
     RegisterCliCreditViews();
     RegisterEmpCbteViews();
     RegisterCustomCbteViews();
+    // The accounting windows open a voucher's viewer through this.
+    SetCblCbteLinks({ShowCbteFromDataSet, {}, {}});
 }

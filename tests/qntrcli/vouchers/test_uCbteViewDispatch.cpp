@@ -1,5 +1,8 @@
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 
+#include "qntrcli/accounting/CblCbteLinks.h"
+#include "qntrcli/vouchers/VouchersMenuActions.h"
+
 #include "common/Exceptions.h"
 #include "midas/ClientDataSet.h"
 
@@ -89,6 +92,17 @@ TEST_F(CbteViewDispatchOpen, ARowWithoutDefinitionDispatchesAsAnyOtherDefinition
     ShowCbteFromDataSet(receipts);
     UnregisterCbteView(u"TdlgCliOrdenDePagoView"_qs);
     EXPECT_EQ(opened, (QStringList{u"21"_qs, u"TdlgCliRecView 22"_qs}));
+}
+
+// The accounting windows reach the viewers once the voucher windows are registered.
+TEST_F(CbteViewDispatchOpen, TheAccountingWindowsOpenVouchersThroughTheDispatch)
+{
+    RegisterVouchersMenuActions();
+    SetUp(); // the recording viewers again, over the real ones
+    TClientDataSet receipts;
+    row(receipts, {u"CBTE_ID"_qs, u"BZO_ID"_qs, u"CBTETIPO_ID"_qs, u"CBTEDEF_ID"_qs}, {23, 1, 7, 93});
+    CblCbteLinks().View(receipts);
+    EXPECT_EQ(opened, QStringList{u"TdlgCliRecView 23"_qs});
 }
 
 TEST_F(CbteViewDispatchOpen, AMissingKindFieldStopsWithItsName)
