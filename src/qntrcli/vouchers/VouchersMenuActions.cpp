@@ -13,6 +13,7 @@
 #include "qntrcli/vouchers/uCliCreditViews.h"
 #include "qntrcli/vouchers/uEmpCbteViews.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
+#include "qntrcli/vouchers/uCliCbteLiqView.h"
 
 void RegisterVouchersMenuActions()
 {
@@ -26,6 +27,7 @@ void RegisterVouchersMenuActions()
     RegisterCliCbteViews();
     RegisterCliCreditViews();
     RegisterEmpCbteViews();
+    RegisterCliCbteLiqView();
     RegisterCustomCbteViews();
     // The accounting windows open a voucher's viewer through this.
     SetCblCbteLinks({ShowCbteFromDataSet, {}, {}});

@@ -169,10 +169,11 @@ std::shared_ptr<const ProviderDecl> settledVouchers()
 // The clients a settlement settled, with what it imputed to each.
 std::shared_ptr<const ProviderDecl> settledClients()
 {
-    const QString settled = u"FROM CBTE_IMPUT I JOIN CBTES S ON S.CBTE_ID = I.CBTE_CANCEL_ID "
-                            "WHERE I.CBTE_ID = :CBTE_ID AND I.CBTE_CANCEL_ID <> I.CBTE_ID AND S.ID = CL.CLI_ID"_qs;
     return ProviderBuilder(u"prCbteLiqGroupView", Tables::Clientes(), u"CL")
-        .join(u"JOIN PERSONAS P ON P.PER_ID = CL.PER_ID")
+        .join(u"JOIN PERSONAS P ON P.PER_ID = CL.PER_ID "
+              "JOIN (SELECT S.ID AS CLI_ID, SUM(S.IMPORTE) AS IMPORTE, SUM(I.MONTO_IMPUT) AS MONTO_IMPUT "
+              "FROM CBTE_IMPUT I JOIN CBTES S ON S.CBTE_ID = I.CBTE_CANCEL_ID "
+              "WHERE I.CBTE_ID = :CBTE_ID AND I.CBTE_CANCEL_ID <> I.CBTE_ID GROUP BY S.ID) G ON G.CLI_ID = CL.CLI_ID")
         .computed(u"BZO_ID", u"CAST(1 AS SMALLINT)", ftSmallint)
         .computed(u"ID", u"CL.CLI_ID", ftInteger)
         .computed(u"COD_BZO", u"CL.COD_CLI", ftString, 15)
@@ -183,15 +184,14 @@ std::shared_ptr<const ProviderDecl> settledClients()
         .computed(u"FEC_DEBITO", u"CAST(NULL AS DATE)", ftDate)
         .computed(u"EST_DEBITO", u"CAST(NULL AS VARCHAR(30))", ftString, 30)
         .computed(u"EST_DEBITO_OBS", u"CAST(NULL AS VARCHAR(250))", ftString, 250)
-        .computed(u"IMPORTE", u"(SELECT SUM(S.IMPORTE) %1)"_qs.arg(settled), ftCurrency)
-        .computed(u"MONTO_IMPUT", u"(SELECT SUM(I.MONTO_IMPUT) %1)"_qs.arg(settled), ftCurrency)
-        .computed(u"MONTO_APLIC", u"(SELECT SUM(I.MONTO_IMPUT) %1)"_qs.arg(settled), ftCurrency)
+        .computed(u"IMPORTE", u"G.IMPORTE", ftCurrency)
+        .computed(u"MONTO_IMPUT", u"G.MONTO_IMPUT", ftCurrency)
+        .computed(u"MONTO_APLIC", u"G.MONTO_IMPUT", ftCurrency)
         .label(u"COD_EXT", u"Nro. Soc.")
         .label(u"COD_BZO", u"Código")
         .label(u"RZ_SOC", u"Razón Social")
         .label(u"IMPORTE", u"Importe")
         .label(u"MONTO_IMPUT", u"Imputación")
-        .where(u"EXISTS (SELECT 1 %1)"_qs.arg(settled))
         .param(u"CBTE_ID")
         .keys({u"ID"})
         .readOnly()

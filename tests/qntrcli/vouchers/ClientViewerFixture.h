@@ -9,6 +9,7 @@
 #include "qntrcli/vouchers/uCliCbteViews.h"
 #include "qntrcli/vouchers/uCliCreditViews.h"
 #include "qntrcli/vouchers/uEmpCbteViews.h"
+#include "qntrcli/vouchers/uCliCbteLiqView.h"
 #include "vcl/PageControl.h"
 
 #include <QTabBar>
@@ -32,6 +33,7 @@ protected:
         RegisterCliCbteViews();
         RegisterCliCreditViews();
         RegisterEmpCbteViews();
+        RegisterCliCbteLiqView();
     }
     void TearDown() override
     {

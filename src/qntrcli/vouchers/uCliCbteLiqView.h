@@ -1,0 +1,40 @@
+#pragma once
+
+#include "qntrcli/vouchers/uCliCbteView.h"
+
+class QLabel;
+class QPushButton;
+
+// A client settlement three ways: grouped by client, the vouchers of the
+// client chosen (stepping from client to client without leaving the page),
+// and every settled voucher in one list; and the credit notes it generated
+// that are not annulled.
+class TdlgCliCbteLiqView : public TdlgCliCbteView
+{
+    Q_OBJECT
+
+public:
+    explicit TdlgCliCbteLiqView(QWidget* owner = nullptr);
+
+    TFBClientDataSet* const tbCliCbteLiq;
+    TFBClientDataSet* const tbCliCbteLiqDet;
+    TClientDataSet* const tbCbtesLiqClone;
+    TFBClientDataSet* const tbNotasCred;
+    TTabSheet* tsLiquidacion = nullptr;
+    TTabSheet* tsDetalleLiq = nullptr;
+    TTabSheet* tsComprobantes = nullptr;
+    TTabSheet* tsNotasCred = nullptr;
+    QLabel* lbCliente = nullptr;
+    QPushButton* btnPrior = nullptr;
+    QPushButton* btnNext = nullptr;
+
+protected:
+    void FormCreate() override;
+    void BeforeShow() override;
+    void AfterShow() override;
+
+private:
+    void followClient();
+};
+
+void RegisterCliCbteLiqView();
