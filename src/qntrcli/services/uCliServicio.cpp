@@ -575,8 +575,13 @@ void TdlgCliServicio::propagate(const char* Field, const Variant& Value, const c
     TFBClientDataSet* rows = DataSet();
     const int cbteDefID = idOf(*rows, "CBTEDEF_ID");
     const TBookmark saved = rows->GetBookmark();
+    // Siblings out of force (future or ended) are hidden by "only current"
+    // but share the voucher all the same.
+    const bool filtered = rows->Filtered();
     rows->DisableControls();
+    rows->SetFiltered(false);
     const auto restore = qScopeGuard([&] {
+        rows->SetFiltered(filtered);
         if (rows->BookmarkValid(saved))
             rows->GotoBookmark(saved);
         rows->EnableControls();

@@ -404,7 +404,7 @@ const TableDecl& Tables::CliServicios()
         Date(u"FEC_INI").required(),
         Date(u"FEC_FIN").required(),
         Integer(u"PER_ID").references(Personas()),
-        Text(u"TEXTO", 150),
+        Text(u"TEXTO", 350),
         Flag(u"AUX", u'N'),
         // Added by the services module's migration.
         Text(u"NOTA", 100),
@@ -799,6 +799,13 @@ void AddPersonsMigrations(Migrations& migrations)
     taxData.version = 12;
     for (const char16_t* column : {u"FEC_INI_ACTIV", u"IMPTO_GAN_CLASIF_ID", u"IMPTO_SS_CLASIF_ID"})
         taxData.addedColumns.append({&Personas(), QString::fromUtf16(column)});
+    // A service's text is as long as the voucher line it becomes.
+    MigrationStep serviceText;
+    serviceText.version = 13;
+    serviceText.code = [](Database& database) {
+        if (database.dialect().isPostgres())
+            database.exec(u"ALTER TABLE CLI_SERVICIOS ALTER COLUMN TEXTO TYPE VARCHAR(350)"_qs);
+    };
     migrations.add(u"persons"_qs, {schema, demo, sealedPasswords, menus, guaranteeDetails, relationSpan, jobDetails,
-                                   accountNotes, memberTables, personWeb, clientVoucherDemo, taxData});
+                                   accountNotes, memberTables, personWeb, clientVoucherDemo, taxData, serviceText});
 }

@@ -6,6 +6,7 @@
 #include "qntrcli/persons/uCustomPersona.h"
 #include "qntrcli/stock/uFrameArticulo.h"
 #include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
@@ -74,6 +75,9 @@ TEST_F(CliServicioTest, AServiceIsCheckedSavedWithTheMemberAndReopened)
     ASSERT_GT(cliID, 0);
     const int quota = articleID(u"CUOTASOC"_qs);
     ASSERT_GT(quota, 0);
+    // As long as the voucher line it becomes.
+    const QString longText = u"Cuota social ñ"_qs.repeated(25);
+    ASSERT_EQ(longText.size(), 350);
     driveModal<TdlgCliente>([&] { EditCliente<TdlgCliente>(cliID); }, [&](TdlgCliente& client) {
         onServicesPage(client, dmInsert, [&](TdlgCliServicio& dialog) {
             EXPECT_EQ(dialog.windowTitle(), u"Asignación de servicios"_qs);
@@ -102,12 +106,13 @@ TEST_F(CliServicioTest, AServiceIsCheckedSavedWithTheMemberAndReopened)
             set("FEC_INI", Variant(TDateTime::encodeDate(2026, 1, 1)));
             set("FEC_FIN", Variant(TDateTime::encodeDate(2050, 1, 1)));
             set("NRO_SERVICIO", u"S-001"_qs);
+            set("TEXTO", longText);
             boxes.boxes.clear();
             dialog.acOk()->Execute();
             EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
         });
         ASSERT_EQ(mdp->tbCliServicios->RecordCount(), 1);
-        EXPECT_EQ(text(mdp->tbCliServicios, "TEXTO"), u"Cuota social"_qs);
+        EXPECT_EQ(text(mdp->tbCliServicios, "TEXTO"), longText);
         EXPECT_EQ(text(mdp->tbCliServicios, "COD_ART"), u"CUOTASOC"_qs);
         EXPECT_EQ(mdp->tbCliServicios->FieldByName(u"ImpFinal"_qs)->AsCurrency(), Currency::fromDouble(1350));
         EXPECT_TRUE(client.lbTotServicios->text().contains(u"350"_qs)) << client.lbTotServicios->text().toStdString();
@@ -117,6 +122,7 @@ TEST_F(CliServicioTest, AServiceIsCheckedSavedWithTheMemberAndReopened)
     EXPECT_EQ(scalar(u"SELECT ART_ID FROM CLI_SERVICIOS WHERE CLI_ID = ?"_qs, {cliID}).toInt(), quota);
     EXPECT_EQ(scalar(u"SELECT VENC_DIA_CUSTOM FROM CLI_SERVICIOS WHERE CLI_ID = ?"_qs, {cliID}).toInt(), 31);
     EXPECT_EQ(scalar(u"SELECT NRO_SERVICIO FROM CLI_SERVICIOS WHERE CLI_ID = ?"_qs, {cliID}).toString(), u"S-001"_qs);
+    EXPECT_EQ(scalar(u"SELECT TEXTO FROM CLI_SERVICIOS WHERE CLI_ID = ?"_qs, {cliID}).toString(), longText);
 
     driveModal<TdlgCliente>([&] { EditCliente<TdlgCliente>(cliID); }, [&](TdlgCliente& client) {
         ASSERT_EQ(mdp->tbCliServicios->RecordCount(), 1);
@@ -160,6 +166,42 @@ TEST_F(CliServicioTest, AnotherPeriodOnTheSameVoucherAsksAndReachesTheOtherConce
             EXPECT_EQ(mdp->tbCliServicios->FieldByName(u"PERIODO_ID"_qs)->AsInteger(), 3);
             EXPECT_EQ(text(mdp->tbCliServicios, "PERIODO_DSCR"), u"Trimestral"_qs);
         }
+        accept(client);
+    });
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CLI_SERVICIOS WHERE CLI_ID = ? AND PERIODO_ID = 3"_qs, {cliID}).toInt(), 2);
+}
+
+// A sibling that starts later is hidden while "only current" is ticked, yet
+// it is billed on the same voucher: it follows the period change too.
+TEST_F(CliServicioTest, APeriodChangeReachesAFutureSiblingHiddenByOnlyCurrent)
+{
+    const int cliID = newMember(u"30333777"_qs, u"Sosa"_qs);
+    driveModal<TdlgCliente>([&] { EditCliente<TdlgCliente>(cliID); }, [&](TdlgCliente& client) {
+        onServicesPage(client, dmInsert, [&](TdlgCliServicio& dialog) {
+            typeConcept(dialog, u"CUOTASOC"_qs);
+            set("IMPORTE", Variant(Currency::fromDouble(1000)));
+            dialog.acOk()->Execute();
+        });
+        onServicesPage(client, dmInsert, [&](TdlgCliServicio& dialog) {
+            typeConcept(dialog, u"GTOADM"_qs);
+            set("IMPORTE", Variant(Currency::fromDouble(200)));
+            set("FEC_INI", Variant(TDateTime::encodeDate(2045, 3, 1)));
+            dialog.acOk()->Execute();
+            EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+        });
+        ASSERT_TRUE(client.chkOnlyCurrentServ->isChecked());
+        ASSERT_EQ(mdp->tbCliServicios->RecordCount(), 1);
+        EXPECT_EQ(text(mdp->tbCliServicios, "COD_ART"), u"CUOTASOC"_qs);
+        onServicesPage(client, dmEdit, [&](TdlgCliServicio& dialog) {
+            set("PERIODO_ID", 3);
+            boxes.boxes.clear();
+            dialog.acOk()->Execute();
+            EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+            EXPECT_EQ(boxTexts(), QStringList{u"El cambio de período afectará a los otros conceptos del comprobante."
+                                              "\r\r\n¿Desea continuar?"_qs});
+        });
+        EXPECT_TRUE(mdp->tbCliServicios->Filtered());
+        EXPECT_EQ(text(mdp->tbCliServicios, "COD_ART"), u"CUOTASOC"_qs);
         accept(client);
     });
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CLI_SERVICIOS WHERE CLI_ID = ? AND PERIODO_ID = 3"_qs, {cliID}).toInt(), 2);

@@ -179,6 +179,21 @@ TEST_P(MemberTablesUpgradeTest, ADatabaseAlreadyInTheNewShapeIsLeftAlone)
     EXPECT_EQ(value(u"SELECT NOTA FROM CLI_ADH WHERE CLI_ADH_ID = ?"_qs, {adherent}).toString(), u"hijo"_qs);
 }
 
+// A database whose service texts were cut at 150 takes 350 after the upgrade.
+TEST_P(MemberTablesUpgradeTest, AServiceTextTakesThreeHundredFiftyCharactersAfterTheUpgrade)
+{
+    if (isPostgres())
+        db().exec(u"ALTER TABLE CLI_SERVICIOS ALTER COLUMN TEXTO TYPE VARCHAR(150)"_qs);
+    rerunFromTheLastOldVersion();
+    const int article = value(u"SELECT MIN(ART_ID) FROM ARTICULOS"_qs).toInt();
+    const QString text = u"Cuota social ñ"_qs.repeated(25);
+    const int service = db().insertReturning(u"INSERT INTO CLI_SERVICIOS (CLI_ID, ART_ID, FEC_INI, FEC_FIN, TEXTO) "
+                                             "VALUES (?, ?, '2026-01-01', '2050-01-01', ?)"_qs,
+                                             {member, article, text}, u"CLI_SERV_ID"_qs)
+                            .toInt();
+    EXPECT_EQ(value(u"SELECT TEXTO FROM CLI_SERVICIOS WHERE CLI_SERV_ID = ?"_qs, {service}).toString(), text);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, MemberTablesUpgradeTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace MemberTablesUpgradeTests
