@@ -34,6 +34,7 @@
 #include "qntrcli/vouchers/uCbteVencVEP.h"
 #include "qntrcli/persons/UserAdministration.h"
 #include "qntrcli/services/ClientNeighbours.h"
+#include "qntrcli/services/ServicesMenuActions.h"
 #include "qntrcli/stock/StockMenuActions.h"
 #include "qntrcli/stock/uFrameDeposito.h"
 #include "qntrcli/stock/ArticleFrameServices.h"
@@ -90,6 +91,7 @@ ClientStartup::ClientStartup(const QString& settingsFile)
     RegisterFilesServices();
     RegisterCoreWindowClasses();
     RegisterPersonsMenuActions();
+    RegisterServicesMenuActions();
     RegisterCreditMenuActions();
     RegisterSalesWindowClasses();
     RegisterPurchasesWindowClasses();

@@ -14,6 +14,7 @@
 #include "server/core/CatalogListProviders.h"
 #include "server/core/DocumentTypesProvider.h"
 #include "server/core/GeneralCatalogProviders.h"
+#include "server/core/PlanProviders.h"
 #include "server/core/RecordSetQuery.h"
 #include "server/credit/RateTableProviders.h"
 #include "server/treasury/TreasuryProviders.h"
@@ -104,7 +105,6 @@ const char16_t* pendingCallName(int number)
     switch (number) {
     case 10: return u"CheckInmuebleUnidadDisp";
     case 11: return u"IsConvCodigoUsado";
-    case 12: return u"IsPlanUsado";
     case 13: return u"IsConvCategUsada";
     }
     return u"";
@@ -193,7 +193,7 @@ void RdmMDG::declareRights()
 
 const QList<int>& RdmMDG::PendingCalls()
 {
-    static const QList<int> pending{10, 11, 12, 13};
+    static const QList<int> pending{10, 11, 13};
     return pending;
 }
 
@@ -222,6 +222,8 @@ void RdmMDG::declareCalls()
              CallSession::FirstArgument, -1, CreateCbteLiqFiltro});
     addCall({22, u"DeleteCbteLiqFiltro"_qs, {sid, u"FiltroID"_qs}, CallSession::FirstArgument, -1,
              DeleteCbteLiqFiltro});
+    addCall({12, u"IsPlanUsado"_qs, {sid, u"PlanID"_qs}, CallSession::FirstArgument, -1,
+             [](CallContext& context) { return Variant(IsPlanInUse(context.database, context.arguments[1].toInt())); }});
     for (int number : PendingCalls()) {
         const QString name = QString::fromUtf16(pendingCallName(number));
         addCall({number, name, {sid}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {

@@ -19,6 +19,7 @@
 //  7 HasConjuntoElementos     CONJ_ID: whether the set has members
 //  8 GetConjuntoSqlDefault    table name: the default query, for tables in TABLAS only
 //  9 GetNextNroGtia           reserves the next rental guarantee number
+// 12 IsPlanUsado              PLAN_ID: whether a client has the category, now or in its history
 // 15 CompressBzoDoc           DOC_FILE_ID: stores the document bzip2-compressed, IS_COMPRESSED "S"
 // 16 DeleteBzoDocFile         DOC_FILE_ID: removes the stored document
 // 17 GetNextNroSuc            reserves the next branch number
@@ -29,7 +30,7 @@
 //
 // A reserved number is taken from its counter in a transaction of its own
 // and is never given twice; a dialog cancelled after taking one leaves a
-// gap. Calls 10-13 work on tables this server does not hold
+// gap. Calls 10, 11 and 13 work on tables this server does not hold
 // yet: PendingCalls() lists them and they refuse to run.
 class RdmMDG : public ServerModule
 {

@@ -375,6 +375,26 @@ TEST_P(RdmMDGTest, TheDefaultBranchIsTheNamedUsersAndTheSelectionsTheSessionUser
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_LIQ_FILTROS"_qs).toInt(), 1);
 }
 
+// A category is in use while a client has it or had it.
+TEST_P(RdmMDGTest, ACategoryIsInUseWhileAClientHasItOrHadIt)
+{
+    const auto newCategory = [this](const QString& name) {
+        return db().insertReturning(u"INSERT INTO PLANES (NOMBRE, PLANTAL_ID, CLI_TIPO_ID) "
+                                    "SELECT ?, PLANTAL_ID, CLI_TIPO_ID FROM PLANES WHERE PLAN_ID = "
+                                    "(SELECT MIN(PLAN_ID) FROM PLANES)"_qs,
+                                    {name}, u"PLAN_ID"_qs)
+            .toInt();
+    };
+    const int current = db().scalar(u"SELECT MIN(PLAN_ID) FROM CLIENTES WHERE PLAN_ID IS NOT NULL"_qs).toInt();
+    const int unused = newCategory(u"Sin uso"_qs);
+    const int former = newCategory(u"Anterior"_qs);
+    db().exec(u"INSERT INTO CLI_PLANES (CLI_ID, PLAN_ID, FEC_INI) SELECT MIN(CLI_ID), ?, '2020-01-01' FROM CLIENTES"_qs,
+              {former});
+    EXPECT_TRUE(mdg(12, {current}).toBool());
+    EXPECT_TRUE(mdg(12, {former}).toBool());
+    EXPECT_FALSE(mdg(12, {unused}).toBool());
+}
+
 TEST_P(RdmMDGTest, AnAlertsDetailRunsReadOnlyForTheSessionUser)
 {
     const int alert = db().scalar(u"SELECT MIN(ALERTA_ID) FROM ALERTAS"_qs).toInt();

@@ -218,6 +218,12 @@ void TMDG::declareFields()
                             {"CBTE_DSCR", ftString, 75},
                             {"CBTECLASIF_ID", ftSmallint},
                             {"CBTE_CLASIF", ftString, 50},
+                            {"CBTETIPO_ID", ftSmallint},
+                            {"COD_ART", ftString, 15},
+                            {"ART_CLASIF_ID", ftSmallint},
+                            {"ART_DSCR", ftString, 150},
+                            {"PERIODO_DSCR", ftString, 50},
+                            {"FUNCT_DSCR", ftString, 100},
                             {"CbteDscr", ftString, 100, fkInternalCalc}});
 
     addFields(*tbTalonario, {{"TAL_ID", ftSmallint},

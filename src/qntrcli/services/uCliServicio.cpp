@@ -17,6 +17,7 @@
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"
+#include "qntrcli/services/ServiceConcepts.h"
 #include "vcl/Actions.h"
 #include "vcl/StdControls.h"
 #include "vcl/ComboBoxes.h"
@@ -35,15 +36,6 @@
 #include <QScopeGuard>
 
 namespace CliServicioUnit {
-
-// The process whose voucher definitions bill services.
-constexpr int ServicesProcess = 83;
-// The script functions that price services.
-constexpr int ServicesFunctionCategory = 4;
-// The process's list of the article groups its concepts may come from.
-constexpr int ArticleGroupsList = 23;
-// The tax agency's article type of services.
-constexpr int ServiceArticleType = 2;
 
 TField* field(const TClientDataSet& dataSet, const char* name)
 {
@@ -246,12 +238,7 @@ void TdlgCliServicio::FormCreate()
         action.SetEnabled(::UserSession().IsSysAdmin() && !cbFuncion->EditValue().isEmptyOrNull());
     });
     acShowExtFunc->SetOnExecute([this](TAction&) {
-        TFBClientDataSet& functions = CliServicioUnit::mdlList("tbExtFunct");
-        const Variant id = cbFuncion->EditValue();
-        if (id.isEmptyOrNull() || !functions.Locate(QStringLiteral("EXT_FUNC_ID"), id))
-            return;
-        ShowScriptText(id.toInt(), CliServicioUnit::field(functions, "DESCRIPCION")->AsString(),
-                       CliServicioUnit::field(functions, "FUNCION")->AsString());
+        ServiceConcepts::ShowFunction(CliServicioUnit::mdlList("tbExtFunct"), cbFuncion->EditValue());
     });
 }
 
@@ -265,20 +252,14 @@ void TdlgCliServicio::InitForm()
 {
     using namespace CliServicioUnit;
     TMDP& mdp = PersonsModules::MDP();
-    TFBClientDataSet& functions = mdlList("tbExtFunct");
-    functions.Close();
-    functions.ClearConditions();
-    functions.AddCondition(QStringLiteral("EXT_FUNCTIONS.EXT_FUNC_CATEG_ID"), ServicesFunctionCategory, coEqual, true);
+    ServiceConcepts::RestrictFunctions(mdlList("tbExtFunct"));
     tbPerRel->Close();
     tbPerRel->Params().ParamByName(QStringLiteral("PER_ID")).SetAsInteger(field(*mdp.tbCliente, "PER_ID")->AsInteger());
     tbPerRel->Open();
-    frmArt->SetFilterArtGrpID(GetCbteService().GetPrcFilterIds(ServicesProcess, ArticleGroupsList));
-    frmArt->SetFilterAfipArtTipoID(ServiceArticleType);
+    ServiceConcepts::RestrictConcepts(*frmArt);
     if (mdp.tbCliConvenios->Active())
         tbCliConvenios->SetData(RowsPacket(*mdp.tbCliConvenios));
-    tbCbteDefPrc->Close();
-    tbCbteDefPrc->Params().ParamByName(QStringLiteral("PRC_ID")).SetAsInteger(ServicesProcess);
-    tbCbteDefPrc->Open();
+    ServiceConcepts::OpenVoucherDefinitions(*tbCbteDefPrc);
     TDataBaseDialog::InitForm();
 }
 
@@ -319,7 +300,7 @@ void TdlgCliServicio::BeforeShow()
 
 void TdlgCliServicio::AfterShow()
 {
-    CliServicioUnit::mdlList("tbExtFunct").ClearConditions();
+    ServiceConcepts::ReleaseFunctions(CliServicioUnit::mdlList("tbExtFunct"));
     tbPerRel->Close();
     tbCliConvenios->Close();
     tbCbteDefPrc->Close();

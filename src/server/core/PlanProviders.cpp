@@ -1,7 +1,9 @@
 #include "server/core/PlanProviders.h"
 
+#include "server/Database.h"
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
+#include "server/articles/ArticlesSchema.h"
 #include "server/core/PlansSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -14,10 +16,17 @@ ProviderBuilder services(QStringView name)
     provider.take({u"PLAN_SERV_ID", u"PLAN_ID", u"ART_ID", u"EXT_FUNC_ID", u"CBTEDEF_ID", u"PERIODO_ID"})
         .join(u"LEFT JOIN CBTE_DEF d ON d.CBTEDEF_ID = s.CBTEDEF_ID "
               "LEFT JOIN CBTES_CLASIF c ON c.CBTECLASIF_ID = d.CBTECLASIF_ID "
-              "LEFT JOIN BIZ_OBJ b ON b.BZO_ID = d.BZO_ID")
+              "LEFT JOIN BIZ_OBJ b ON b.BZO_ID = d.BZO_ID "
+              "LEFT JOIN ARTICULOS a ON a.ART_ID = s.ART_ID "
+              "LEFT JOIN PERIODOS pe ON pe.PERIODO_ID = s.PERIODO_ID "
+              "LEFT JOIN EXT_FUNCTIONS fn ON fn.EXT_FUNC_ID = s.EXT_FUNC_ID")
         .computed(u"OBJ_NAME", u"b.BZO_DSCR", ftString, 50)
-        .show(Tables::CbteDef(), u"d", {u"CBTE_DSCR", u"CBTECLASIF_ID"})
-        .show(Tables::CbtesClasif(), u"c", {u"CBTE_CLASIF"});
+        .show(Tables::CbteDef(), u"d", {u"CBTE_DSCR", u"CBTECLASIF_ID", u"CBTETIPO_ID"})
+        .show(Tables::CbtesClasif(), u"c", {u"CBTE_CLASIF"})
+        .show(Tables::Articulos(), u"a", {u"COD_ART", u"ART_CLASIF_ID"})
+        .computed(u"ART_DSCR", u"a.DESCRIPCION", ftString, 150)
+        .computed(u"PERIODO_DSCR", u"pe.PERIODO_DSCR", ftString, 50)
+        .computed(u"FUNCT_DSCR", u"fn.DESCRIPCION", ftString, 100);
     return provider;
 }
 
@@ -44,4 +53,14 @@ std::shared_ptr<const ProviderDecl> PlanServicesProvider()
         .param(u"PLAN_ID")
         .readOnly()
         .build();
+}
+
+bool IsPlanInUse(Database& database, int planID)
+{
+    return database
+        .scalar(u"SELECT CASE WHEN EXISTS (SELECT 1 FROM CLIENTES WHERE PLAN_ID = ?) "
+                "OR EXISTS (SELECT 1 FROM CLI_PLANES WHERE PLAN_ID = ?) THEN 1 ELSE 0 END"_qs,
+                {planID, planID})
+        .toInt()
+        == 1;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class Database;
 struct ProviderDecl;
 
 // A member category with its fees by period and its default services
@@ -11,3 +12,6 @@ struct ProviderDecl;
 // "prPlanServicios"), each service named by its voucher definition.
 std::shared_ptr<const ProviderDecl> PlanRecordProvider();
 std::shared_ptr<const ProviderDecl> PlanServicesProvider();
+
+// Whether a client has the category, now or in its category history.
+bool IsPlanInUse(Database& database, int planID);

@@ -1,0 +1,26 @@
+#pragma once
+
+class IArticleFrame;
+class TFBClientDataSet;
+class Variant;
+
+// What a service may be made of, for a client's services and a category's
+// default ones alike: concepts of the tax agency's service type from the
+// groups the services process allows, billed on that process's voucher
+// definitions, priced by the services' script functions.
+namespace ServiceConcepts {
+
+// The process whose voucher definitions bill services.
+constexpr int ServicesProcess = 83;
+
+void RestrictConcepts(IArticleFrame& Frame);
+// Only the services' functions, until ReleaseFunctions.
+void RestrictFunctions(TFBClientDataSet& Functions);
+void ReleaseFunctions(TFBClientDataSet& Functions);
+// Opens List (a "prCbteDefPrc" list with its PRC_ID parameter) on the
+// services process.
+void OpenVoucherDefinitions(TFBClientDataSet& List);
+// The function's text, read-only; nothing for an empty or unknown one.
+void ShowFunction(TFBClientDataSet& Functions, const Variant& FunctionID);
+
+} // namespace ServiceConcepts

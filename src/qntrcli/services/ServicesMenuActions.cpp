@@ -1,0 +1,7 @@
+#include "qntrcli/services/ServicesMenuActions.h"
+
+#include "qntrcli/core/uCustomWinForm.h"
+#include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/services/uPlanes.h"
+
+void RegisterServicesMenuActions() { RegisterWindowClass<TwndPlanes>(); }

@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the services' windows openable from the main menu.
+void RegisterServicesMenuActions();
