@@ -7,6 +7,8 @@
 #include "qntrcli/core/uArticleFrameServices.h"
 #include "qntrcli/datamodules/uCbteService.h"
 
+#include <QScopeGuard>
+
 namespace ServiceConcepts {
 
 namespace {
@@ -16,6 +18,13 @@ constexpr int FunctionCategory = 4;
 constexpr int ArticleGroupsList = 23;
 // The tax agency's article type of services.
 constexpr int ServiceArticleType = 2;
+
+// The id in a field, -1 when empty or below one.
+int idOf(const Variant& value) { return value.isEmptyOrNull() || value.toInt() < 1 ? -1 : value.toInt(); }
+int idOf(const TClientDataSet& rows, const char* name)
+{
+    return idOf(rows.FieldByName(QString::fromLatin1(name))->Value());
+}
 } // namespace
 
 void RestrictConcepts(IArticleFrame& Frame)
@@ -46,6 +55,34 @@ void ShowFunction(TFBClientDataSet& Functions, const Variant& FunctionID)
         return;
     ShowScriptText(FunctionID.toInt(), Functions.FieldByName(QStringLiteral("DESCRIPCION"))->AsString(),
                    Functions.FieldByName(QStringLiteral("FUNCION"))->AsString());
+}
+
+void SpreadOverVoucher(TFBClientDataSet& Rows, const char* Field, const Variant& Value, const char* ShownField,
+                       const Variant& Shown)
+{
+    const int definition = idOf(Rows, "CBTEDEF_ID");
+    const TBookmark saved = Rows.GetBookmark();
+    // Rows out of force (future or ended) may be hidden, but they share the
+    // voucher all the same.
+    const bool filtered = Rows.Filtered();
+    Rows.DisableControls();
+    Rows.SetFiltered(false);
+    const auto restore = qScopeGuard([&] {
+        Rows.SetFiltered(filtered);
+        if (Rows.BookmarkValid(saved))
+            Rows.GotoBookmark(saved);
+        Rows.EnableControls();
+    });
+    const int wanted = idOf(Value);
+    for (Rows.First(); !Rows.Eof(); Rows.Next()) {
+        if (idOf(Rows, "CBTEDEF_ID") != definition || idOf(Rows, Field) == wanted)
+            continue;
+        Rows.Edit();
+        Rows.FieldByName(QString::fromLatin1(Field))->SetValue(Value);
+        if (ShownField)
+            Rows.FieldByName(QString::fromLatin1(ShownField))->SetValue(Shown);
+        Rows.Post();
+    }
 }
 
 } // namespace ServiceConcepts

@@ -22,5 +22,10 @@ void ReleaseFunctions(TFBClientDataSet& Functions);
 void OpenVoucherDefinitions(TFBClientDataSet& List);
 // The function's text, read-only; nothing for an empty or unknown one.
 void ShowFunction(TFBClientDataSet& Functions, const Variant& FunctionID);
+// Writes Value into Field (and Shown into ShownField, when given) of every
+// row of Rows billed on the current row's voucher definition whose id there
+// differs, the rows a filter hides included; the cursor stays put.
+void SpreadOverVoucher(TFBClientDataSet& Rows, const char* Field, const Variant& Value, const char* ShownField,
+                       const Variant& Shown);
 
 } // namespace ServiceConcepts

@@ -542,41 +542,13 @@ void TdlgCliServicio::PostData()
     const int day = idOf(*row, "VENC_DIA_CUSTOM");
     TDataBaseDialog::PostData();
     if (period && periodID >= 1)
-        propagate("PERIODO_ID", periodID, "PERIODO_DSCR", periodText);
+        ServiceConcepts::SpreadOverVoucher(*DataSet(), "PERIODO_ID", periodID, "PERIODO_DSCR", periodText);
     if (agreement)
-        propagate("CONV_ID", convID >= 1 ? Variant(convID) : Variant::null(), "CONV_DSCR",
-                  convID >= 1 ? convText : Variant::null());
+        ServiceConcepts::SpreadOverVoucher(*DataSet(), "CONV_ID", convID >= 1 ? Variant(convID) : Variant::null(),
+                                           "CONV_DSCR", convID >= 1 ? convText : Variant::null());
     if (dueDay)
-        propagate("VENC_DIA_CUSTOM", day >= 1 ? Variant(day) : Variant::null(), nullptr, Variant::null());
-}
-
-void TdlgCliServicio::propagate(const char* Field, const Variant& Value, const char* ShownField, const Variant& Shown)
-{
-    using namespace CliServicioUnit;
-    TFBClientDataSet* rows = DataSet();
-    const int cbteDefID = idOf(*rows, "CBTEDEF_ID");
-    const TBookmark saved = rows->GetBookmark();
-    // Siblings out of force (future or ended) are hidden by "only current"
-    // but share the voucher all the same.
-    const bool filtered = rows->Filtered();
-    rows->DisableControls();
-    rows->SetFiltered(false);
-    const auto restore = qScopeGuard([&] {
-        rows->SetFiltered(filtered);
-        if (rows->BookmarkValid(saved))
-            rows->GotoBookmark(saved);
-        rows->EnableControls();
-    });
-    const int wanted = idOf(Value);
-    for (rows->First(); !rows->Eof(); rows->Next()) {
-        if (idOf(*rows, "CBTEDEF_ID") != cbteDefID || idOf(*rows, Field) == wanted)
-            continue;
-        rows->Edit();
-        field(*rows, Field)->SetValue(Value);
-        if (ShownField)
-            field(*rows, ShownField)->SetValue(Shown);
-        rows->Post();
-    }
+        ServiceConcepts::SpreadOverVoucher(*DataSet(), "VENC_DIA_CUSTOM", day >= 1 ? Variant(day) : Variant::null(),
+                                           nullptr, Variant::null());
 }
 
 int InsertCliServicio(const Variant& Snapshot) { return Execute<TdlgCliServicio>({int(dmInsert), 0, Snapshot}); }

@@ -103,9 +103,6 @@ private:
     QString GetNotaText() const;
     void ShowExtFuncImporte(const Variant& ExtFuncID);
     void ShowLstPrImporte(const Variant& LstPrID);
-    // Writes Value into Field (and Shown into ShownField) of every service
-    // of the edited one's voucher definition that differs.
-    void propagate(const char* Field, const Variant& Value, const char* ShownField, const Variant& Shown);
 
     Variant m_snapshot;
     std::unique_ptr<IArticleFrame> m_frmArt;

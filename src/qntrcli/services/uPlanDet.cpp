@@ -48,8 +48,9 @@ void TdlgPlanDet::PostData()
         RaiseCliError(QStringLiteral("Debe ingresar la fecha de fin."));
     if (end->AsDateTime() < start->AsDateTime())
         RaiseCliError(QStringLiteral("La Fecha Inicio no puede ser mayor que la Fecha Fin."));
+    const Variant self = range.FieldByName(QStringLiteral("PLAN_DET_ID"))->Value();
     if (!IsPeriodFree(DataSet(), QStringLiteral("FEC_INI"), QStringLiteral("FEC_FIN"), QStringLiteral("PLAN_DET_ID"),
-                      start->AsDateTime(), end->AsDateTime(), range.FieldByName(QStringLiteral("PLAN_DET_ID"))->Value()))
+                      start->AsDateTime(), end->AsDateTime(), self))
         RaiseCliError(QStringLiteral("El rango de fechas se superpone con otro."));
     TDataBaseDialog::PostData();
 }

@@ -20,7 +20,6 @@
 #include "vcl/StdControls.h"
 
 #include <QFormLayout>
-#include <QScopeGuard>
 
 namespace PlanServUnit {
 
@@ -143,32 +142,6 @@ bool TdlgPlanServ::hasOtherPeriod() const
     return false;
 }
 
-void TdlgPlanServ::spreadPeriod()
-{
-    using namespace PlanServUnit;
-    TFBClientDataSet* rows = DataSet();
-    const int definition = idOf(*rows, "CBTEDEF_ID");
-    const int period = idOf(*rows, "PERIODO_ID");
-    if (period < 1)
-        return;
-    const Variant shown = field(*rows, "PERIODO_DSCR")->Value();
-    const TBookmark saved = rows->GetBookmark();
-    rows->DisableControls();
-    const auto restore = qScopeGuard([&] {
-        if (rows->BookmarkValid(saved))
-            rows->GotoBookmark(saved);
-        rows->EnableControls();
-    });
-    for (rows->First(); !rows->Eof(); rows->Next()) {
-        if (idOf(*rows, "CBTEDEF_ID") != definition || idOf(*rows, "PERIODO_ID") == period)
-            continue;
-        rows->Edit();
-        field(*rows, "PERIODO_ID")->SetAsInteger(period);
-        field(*rows, "PERIODO_DSCR")->SetValue(shown);
-        rows->Post();
-    }
-}
-
 void TdlgPlanServ::PostData()
 {
     using namespace PlanServUnit;
@@ -195,14 +168,16 @@ void TdlgPlanServ::PostData()
     field(row, "FUNCT_DSCR")->SetAsString(cbFuncion->currentText());
     field(row, "PERIODO_DSCR")->SetAsString(cbPeriodo->currentText());
     if (hasOtherPeriod()
-        && AskWarning(QStringLiteral("Todos los conceptos asociados al comprobante [%1] deben tener el mismo período."
-                                     "\r\r\nPor lo tanto, se establecerá el período [%2] también para el resto de los "
-                                     "conceptos.\r\r\n¿Desea continuar?")
+        && AskWarning(QStringLiteral("Todos los conceptos asociados al comprobante [%1] deben tener el mismo "
+                                     "período.\r\r\nPor lo tanto, se establecerá el período [%2] también para el "
+                                     "resto de los conceptos.\r\r\n¿Desea continuar?")
                           .arg(cbCbteDef->currentText(), cbPeriodo->currentText()))
                != mrYes)
         throw EAbort();
+    const Variant period = row.FieldByName(QStringLiteral("PERIODO_ID"))->Value();
+    const Variant shown = row.FieldByName(QStringLiteral("PERIODO_DSCR"))->Value();
     TDataBaseDialog::PostData();
-    spreadPeriod();
+    ServiceConcepts::SpreadOverVoucher(*DataSet(), "PERIODO_ID", period, "PERIODO_DSCR", shown);
 }
 
 #include "moc_uPlanServ.cpp"

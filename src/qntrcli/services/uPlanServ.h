@@ -41,7 +41,6 @@ protected:
 private:
     // Another default service of the definition with another period.
     bool hasOtherPeriod() const;
-    void spreadPeriod();
 
     std::unique_ptr<IArticleFrame> m_frmArt;
 };
