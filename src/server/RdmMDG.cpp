@@ -16,6 +16,7 @@
 #include "server/core/GeneralCatalogProviders.h"
 #include "server/core/PlanProviders.h"
 #include "server/core/RecordSetQuery.h"
+#include "server/credit/CreditLineProviders.h"
 #include "server/credit/RateTableProviders.h"
 #include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/DefinitionConfigProviders.h"
@@ -125,6 +126,9 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
     for (const auto& provider : DefinitionConfigProviders())
         addProvider(provider, provider->updateTable.isEmpty() ? QList<int>{} : QList<int>{SysAdminGroup});
     addMenuActionProvider(RateTableProvider(), RateTableMenuAction);
+    addMenuActionProvider(CreditLineProvider(), CreditLineMenuAction);
+    for (const auto& provider : CreditLineListProviders())
+        addProvider(provider);
     declareCalls();
     declareRights();
 }

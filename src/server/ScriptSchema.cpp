@@ -222,6 +222,8 @@ const TableDecl& Tables::LineaArt()
         // at issue; how that voucher relates to the loan.
         Flag(u"CANCELA_EN_EMISION", u'N'),
         Smallint(u"CBTEREL_CLASIF_ID"),
+        // Added by the line editor: the definition that cancels the concept.
+        Smallint(u"CBTEDEF_CANCEL_ID"),
     }, {
         Index(u"LINEA_ART_ART", u"ART_ID, LN_CRED_ID"),
     }};

@@ -3,6 +3,7 @@
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/credit/uGarantes.h"
 #include "qntrcli/credit/uGarantias.h"
+#include "qntrcli/credit/uLineas.h"
 #include "qntrcli/credit/uTasasInt.h"
 
 void RegisterCreditMenuActions()
@@ -10,4 +11,5 @@ void RegisterCreditMenuActions()
     RegisterWindowClass<TwndGarantes>();
     RegisterWindowClass<TwndGarantias>();
     RegisterWindowClass<TwndTasasInt>();
+    RegisterWindowClass<TwndLineas>();
 }

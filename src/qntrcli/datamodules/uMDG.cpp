@@ -262,56 +262,88 @@ void TMDG::declareFields()
                               {"FEC_FIN", ftDate},
                               {"PORC_TASA", ftBCD}});
 
-    addFields(*tbLineaCredito, {{"LN_CRED_ID", ftInteger},
-                                {"DESCRIPCION", ftString, 75},
+    addFields(*tbLineaCredito, {{"LN_CRED_ID", ftSmallint},
+                                {"LN_COD", ftString, 5},
+                                {"LN_DESCRIPCION", ftString, 75},
+                                {"CBTEDEF_ID", ftSmallint},
+                                {"TAL_ID", ftSmallint},
                                 {"MDA_ID", ftSmallint},
+                                {"FEC_INI", ftDate},
+                                {"FEC_FIN", ftDate},
+                                {"CAP_SIST_CALC_ID", ftSmallint},
                                 {"CUOTA_MIN", ftInteger},
                                 {"CUOTA_MAX", ftInteger},
                                 {"CAP_MIN", ftCurrency},
                                 {"CAP_MAX", ftCurrency},
                                 {"CAP_MAX_LINEA", ftCurrency},
-                                {"CUOTA_DTO", ftInteger},
+                                {"CUOTA_DTO", ftSmallint},
+                                {"DIA_PRIMER_VENC", ftSmallint},
+                                {"DIA_CORTE", ftSmallint},
+                                {"DIAS_PRE_APROB", ftInteger},
                                 {"DIAS_MIN_VENC", ftInteger},
-                                {"PUNIT_DIAS", ftInteger},
-                                {"REDONDEO_CUOTA", ftSmallint},
-                                {"TASA_CLASIF_ID", ftSmallint},
                                 {"APLICA_COMPENSATORIO", ftString, 1},
                                 {"CUOTAS_IGUALES", ftString, 1},
+                                {"REDONDEO_CUOTA", ftSmallint},
+                                {"PUNIT_SIST_CALC_ID", ftSmallint},
+                                {"PUNIT_TASA_ID", ftSmallint},
+                                {"PUNIT_DIAS", ftSmallint},
+                                {"LN_CATEG_ID", ftSmallint},
                                 {"AEC_CUSTOM_ENABLED", ftString, 1},
-                                {"WEB_ENABLED", ftString, 1}});
+                                {"TASA_CLASIF_ID", ftSmallint},
+                                {"DIAS_MIN", ftInteger},
+                                {"DIAS_MAX", ftInteger},
+                                {"WEB_ENABLED", ftString, 1},
+                                {"QRY_CODIGO_ID", ftSmallint}});
+    nestUnder(*tbLineaCredito, "qrLineaTasas", *tbLineaTasas);
+    addFields(*tbLineaTasas, {{"LN_TASA_ID", ftInteger},
+                              {"LN_CRED_ID", ftSmallint},
+                              {"TASAS_INT_ID", ftSmallint},
+                              {"DEFECTO", ftString, 1},
+                              {"DESCRIPCION", ftString, 50},
+                              {"PORC_INTERES", ftBCD},
+                              {"TASAS_TIPO", ftString, 30},
+                              {"IS_FIXED", ftString, 1},
+                              {"CURRENT_PORC", ftBCD}});
     nestUnder(*tbLineaCredito, "qrLineaArt", *tbLineaArt);
     addFields(*tbLineaArt, {{"LN_ART_ID", ftInteger},
                             {"LN_CRED_ID", ftInteger},
                             {"ART_ID", ftInteger},
-                            {"CANCELA_EN_EMISION", ftString, 1},
+                            {"ART_ACCION_ID", ftInteger},
                             {"ENABLED", ftString, 1},
                             {"REQUERIDO", ftString, 1},
-                            {"PORC_MAX_DTO", ftFloat},
-                            {"CBTEDEF_CANCEL_ID", ftInteger},
+                            {"CBTEDEF_ID", ftInteger},
+                            {"CBTEREL_CLASIF_ID", ftSmallint},
+                            {"CBTEDEF_CANCEL_ID", ftSmallint},
+                            {"CANCELA_EN_EMISION", ftString, 1},
                             {"EXT_FUNC_ID", ftInteger},
-                            {"NRO_ORDEN", ftInteger}});
+                            {"PORC_MAX_DTO", ftBCD},
+                            {"NRO_ORDEN", ftInteger},
+                            {"COD_ART", ftString, 15},
+                            {"DESCRIPCION", ftString, 50},
+                            {"ART_CLASIF_ID", ftSmallint}});
     tbLineaArt->AddAggregate(QStringLiteral("NextNRO_ORDEN_ID"), QStringLiteral("MAX(NRO_ORDEN)"));
-    nestUnder(*tbLineaArt, "qrLineaArtCblBzo", *tbLineaArtCblBzo);
-    addFields(*tbLineaArtCblBzo, {{"LN_ART_CBL_BZO_ID", ftInteger},
-                                  {"LN_ART_ID", ftInteger},
-                                  {"BZO_ID", ftSmallint},
-                                  {"CBL_OPER_ID", ftSmallint},
-                                  {"CBL_ID", ftInteger}});
     nestUnder(*tbLineaCredito, "qrLineaGtias", *tbLineaGtias);
-    addFields(*tbLineaGtias, {{"LN_GTIA_ID", ftInteger}, {"LN_CRED_ID", ftInteger}, {"FZA_GRP_ID", ftSmallint}});
+    addFields(*tbLineaGtias, {{"LN_GTIA_ID", ftInteger},
+                              {"LN_CRED_ID", ftSmallint},
+                              {"FZA_GRP_ID", ftSmallint},
+                              {"CANT_GTIA", ftSmallint},
+                              {"FZA_GRUPO", ftString, 50}});
     nestUnder(*tbLineaCredito, "qrLineaReportes", *tbLineaReportes);
-    addFields(*tbLineaReportes, {{"LN_REPORTE_ID", ftInteger},
-                                 {"LN_CRED_ID", ftInteger},
-                                 {"REPORTE_ID", ftInteger},
-                                 {"NRO_ORDEN", ftInteger}});
+    addFields(*tbLineaReportes, {{"LN_REP_ID", ftInteger},
+                                 {"LN_CRED_ID", ftSmallint},
+                                 {"REP_SYS_ID", ftInteger},
+                                 {"OPC_IMP_ID", ftSmallint},
+                                 {"IMPRESORA_ID", ftInteger},
+                                 {"CANT_COPIAS", ftSmallint},
+                                 {"NRO_ORDEN", ftSmallint},
+                                 {"REP_SYS", ftString, 100}});
     tbLineaReportes->AddAggregate(QStringLiteral("NextNRO_ORDEN_ID"), QStringLiteral("MAX(NRO_ORDEN)"));
-    nestUnder(*tbLineaCredito, "qrLineaTasas", *tbLineaTasas);
-    addFields(*tbLineaTasas, {{"LN_TASA_ID", ftInteger}, {"LN_CRED_ID", ftInteger}, {"TASAS_INT_ID", ftSmallint}});
     nestUnder(*tbLineaCredito, "qrLineaDocumentos", *tbLineaDocumentos);
     addFields(*tbLineaDocumentos, {{"LN_DOC_ID", ftInteger},
-                                   {"LN_CRED_ID", ftInteger},
-                                   {"DESCRIPCION", ftString, 100},
-                                   {"REQUERIDO", ftString, 1}});
+                                   {"LN_CRED_ID", ftSmallint},
+                                   {"DOCUM_TIPO_ID", ftSmallint},
+                                   {"REQUERIDO", ftString, 1},
+                                   {"DOCUM_TIPO", ftString, 50}});
 
     addFields(*tbConvenio, {{"CONV_ID", ftSmallint},
                             {"CONV_NRO", ftInteger},
@@ -568,6 +600,8 @@ void TMDG::wireCreditLineEvents()
     };
     // An article's account assignments go with it.
     tbLineaArt->BeforeDelete = [this](TClientDataSet&) {
+        if (!tbLineaArtCblBzo->Active())
+            return;
         tbLineaArtCblBzo->DisableControls();
         const auto enable = qScopeGuard([this] { tbLineaArtCblBzo->EnableControls(); });
         tbLineaArtCblBzo->DeleteAll();

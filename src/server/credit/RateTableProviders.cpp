@@ -9,6 +9,7 @@
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
 #include "server/credit/RateTablesSchema.h"
+#include "server/credit/SavedMasterKeys.h"
 #include "server/vouchers/CreditLinesSchema.h"
 
 #include <QSet>
@@ -64,36 +65,12 @@ void tableRule(ApplyRow& row)
     row.serverColumns.insert(u"TASAS_TIPO"_qs, name);
 }
 
-// The tables the delta saved, by the key each has now.
-QSet<int> savedTables(const ApplyCompanions& companions)
-{
-    QSet<int> tables;
-    const PacketLevel& level = companions.delta.levels.front();
-    const int keyField = level.store.indexOf(u"TASAS_INT_ID");
-    for (int r = 0; r < level.store.rowCount(); ++r) {
-        const quint8 state = quint8(level.rowStates[size_t(r)] & ~rsDetailUpdates);
-        if (state == rsDeleted)
-            continue;
-        int key = keyField >= 0 && !level.store.isNull(RecordStore::RowId(r), keyField)
-                      ? level.store.value(RecordStore::RowId(r), keyField).toInt()
-                      : 0;
-        for (const AppliedRowValues& applied : companions.outcome.changedValues)
-            if (applied.level == 0 && applied.ordinal == r)
-                for (const auto& [name, value] : applied.values)
-                    if (name == u"TASAS_INT_ID")
-                        key = value.toInt();
-        if (key > 0)
-            tables.insert(key);
-    }
-    return tables;
-}
-
 // The rules of a table's periods, on the rows stored once the save wrote
 // them, so that no client can store what its dialog would refuse.
 void checkStoredPeriods(ApplyCompanions& companions)
 {
     Database& database = companions.database;
-    for (const int table : savedTables(companions)) {
+    for (const int table : SavedMasterKeys(companions, u"TASAS_INT_ID")) {
         if (database.scalar(u"SELECT COUNT(*) FROM TASAS_INT WHERE TASAS_INT_ID = ?"_qs, {table}).toInt() == 0)
             continue;
         const bool fixed =

@@ -50,11 +50,7 @@ bool fallsBetweenPeriods(Database& database, int table, const QString& day)
                   == 0;
 }
 
-Variant isLineUsed(CallContext& context)
-{
-    const int line = context.arguments.at(1).toInt();
-    return context.database.scalar(u"SELECT COUNT(*) FROM CBTES WHERE LN_CRED_ID = ?"_qs, {line}).toInt() > 0;
-}
+Variant isLineUsed(CallContext& context) { return IsCreditLineUsed(context.database, context.arguments.at(1).toInt()); }
 
 Variant rateAtDate(CallContext& context)
 {
@@ -92,6 +88,11 @@ Variant lineRateRow(CallContext& context)
 }
 
 } // namespace CreditLineCallsDetail
+
+bool IsCreditLineUsed(Database& database, int line)
+{
+    return database.scalar(u"SELECT COUNT(*) FROM CBTES WHERE LN_CRED_ID = ?"_qs, {line}).toInt() > 0;
+}
 
 void AddCreditLineCalls(ServerModule& module)
 {

@@ -1,6 +1,10 @@
 #pragma once
 
+class Database;
 class ServerModule;
+
+// Vouchers already use the line.
+bool IsCreditLineUsed(Database& database, int line);
 
 // rdmMDC's calls over the credit lines and rate tables (the session id first):
 //   27 IsLineaCreditoUsada   LN_CRED_ID: Boolean, vouchers already use the line

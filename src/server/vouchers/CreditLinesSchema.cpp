@@ -3,6 +3,7 @@
 #include "server/Database.h"
 #include "server/Migrations.h"
 #include "server/TableDecl.h"
+#include "server/ScriptSchema.h"
 #include "server/vouchers/BalancesSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -97,6 +98,15 @@ const TableDecl& Tables::LineasCredito()
         // The number of 30-day blocks ahead of a due date from which the
         // line's early-payment discounts apply.
         Smallint(u"CUOTA_DTO"),
+        // Added by the line editor.
+        Text(u"LN_COD", 5),
+        Smallint(u"TAL_ID"),
+        Smallint(u"MDA_ID"),
+        Amount(u"CAP_MAX_LINEA"),
+        Smallint(u"PUNIT_DIAS"),
+        Smallint(u"LN_CATEG_ID"),
+        Flag(u"AEC_CUSTOM_ENABLED", u'N'),
+        Smallint(u"QRY_CODIGO_ID"),
     }};
     return table;
 }
@@ -110,6 +120,45 @@ const TableDecl& Tables::LineaTasas()
         // Added by the credit module: the table a loan of the line takes first.
         Flag(u"DEFECTO", u'N'),
     }, {UniqueIndex(u"LINEA_TASAS_LINEA", u"LN_CRED_ID, TASAS_INT_ID")}};
+    return table;
+}
+
+// How many guarantees of a guarantee group a loan of the line needs.
+const TableDecl& Tables::LineaGtias()
+{
+    static const TableDecl table{u"LINEA_GTIAS", {
+        Key(u"LN_GTIA_ID"),
+        Smallint(u"LN_CRED_ID").required().references(LineasCredito()),
+        Smallint(u"FZA_GRP_ID").required(),
+        Smallint(u"CANT_GTIA").required(),
+    }, {UniqueIndex(u"LINEA_GTIAS_LINEA", u"LN_CRED_ID, FZA_GRP_ID")}};
+    return table;
+}
+
+// The reports printed for a loan of the line, in NRO_ORDEN.
+const TableDecl& Tables::LineaReportes()
+{
+    static const TableDecl table{u"LINEA_REPORTES", {
+        Key(u"LN_REP_ID"),
+        Smallint(u"LN_CRED_ID").required().references(LineasCredito()),
+        Integer(u"REP_SYS_ID").required(),
+        Smallint(u"OPC_IMP_ID").required(),
+        Integer(u"IMPRESORA_ID"),
+        Smallint(u"CANT_COPIAS").required(),
+        Smallint(u"NRO_ORDEN"),
+    }, {Index(u"LINEA_REPORTES_LINEA", u"LN_CRED_ID")}};
+    return table;
+}
+
+// The documents a member hands in for a loan of the line.
+const TableDecl& Tables::LineaDocumentos()
+{
+    static const TableDecl table{u"LINEA_DOCUMENTOS", {
+        Key(u"LN_DOC_ID"),
+        Smallint(u"LN_CRED_ID").required().references(LineasCredito()),
+        Smallint(u"DOCUM_TIPO_ID").required(),
+        Flag(u"REQUERIDO", u'S'),
+    }, {UniqueIndex(u"LINEA_DOCUMENTOS_LINEA", u"LN_CRED_ID, DOCUM_TIPO_ID")}};
     return table;
 }
 
@@ -130,5 +179,16 @@ void AddCreditLinesMigrations(Migrations& migrations)
     MigrationStep arrearsAfterInterest;
     arrearsAfterInterest.version = 4;
     arrearsAfterInterest.code = ReplacePendingVouchersView;
-    migrations.add(u"credit_lines"_qs, {schema, balances, balancesDemo, arrearsAfterInterest});
+    MigrationStep editor;
+    editor.version = 5;
+    editor.tables = {&Tables::LineaGtias(), &Tables::LineaReportes(), &Tables::LineaDocumentos()};
+    for (const char16_t* column : {u"LN_COD", u"TAL_ID", u"MDA_ID", u"CAP_MAX_LINEA", u"PUNIT_DIAS", u"LN_CATEG_ID",
+                                   u"AEC_CUSTOM_ENABLED", u"QRY_CODIGO_ID"})
+        editor.addedColumns.append({&Tables::LineasCredito(), QString::fromUtf16(column)});
+    editor.addedColumns.append({&Tables::LineaArt(), u"CBTEDEF_CANCEL_ID"_qs});
+    editor.code = [](Database& database) {
+        database.exec(u"UPDATE LINEAS_CREDITO SET LN_COD = CAST(LN_CRED_ID AS VARCHAR(5)), MDA_ID = 1, "
+                      "CAP_MAX_LINEA = 0, PUNIT_DIAS = 1 WHERE LN_COD IS NULL"_qs);
+    };
+    migrations.add(u"credit_lines"_qs, {schema, balances, balancesDemo, arrearsAfterInterest, editor});
 }

@@ -11,6 +11,10 @@ const TableDecl& TasasIntDet();
 // tables each line offers.
 const TableDecl& LineasCredito();
 const TableDecl& LineaTasas();
+// A line's guarantee requirements, print reports and required documents.
+const TableDecl& LineaGtias();
+const TableDecl& LineaReportes();
+const TableDecl& LineaDocumentos();
 } // namespace Tables
 
 // Module "credit_lines": the tables above with one demo rate table and one
