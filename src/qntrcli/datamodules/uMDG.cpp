@@ -333,7 +333,7 @@ void TMDG::declareFields()
                                  {"LN_CRED_ID", ftSmallint},
                                  {"REP_SYS_ID", ftInteger},
                                  {"OPC_IMP_ID", ftSmallint},
-                                 {"IMPRESORA_ID", ftInteger},
+                                 {"IMPRESORA_ID", ftSmallint},
                                  {"CANT_COPIAS", ftSmallint},
                                  {"NRO_ORDEN", ftSmallint},
                                  {"REP_SYS", ftString, 100}});

@@ -4,6 +4,7 @@
 #include "server/Migrations.h"
 #include "server/TableDecl.h"
 #include "server/ScriptSchema.h"
+#include "server/core/PrintersSchema.h"
 #include "server/vouchers/BalancesSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -143,7 +144,7 @@ const TableDecl& Tables::LineaReportes()
         Smallint(u"LN_CRED_ID").required().references(LineasCredito()),
         Integer(u"REP_SYS_ID").required(),
         Smallint(u"OPC_IMP_ID").required(),
-        Integer(u"IMPRESORA_ID"),
+        Smallint(u"IMPRESORA_ID").references(Impresoras()),
         Smallint(u"CANT_COPIAS").required(),
         Smallint(u"NRO_ORDEN"),
     }, {Index(u"LINEA_REPORTES_LINEA", u"LN_CRED_ID")}};
