@@ -57,4 +57,28 @@ int nextFromAggregate(TClientDataSet& dataSet, const char* aggregate)
     return highest.isEmptyOrNull() ? 1 : highest.toInt() + 1;
 }
 
+void addLedgerAssignmentFields(TClientDataSet& dataSet)
+{
+    addFields(dataSet, {{"CBL_BZO_ID", ftInteger},
+              {"BZO_ID", ftSmallint},
+              {"ID", ftInteger},
+              {"CBL_OPER_ID", ftSmallint},
+              {"CBL_ID", ftInteger},
+              {"VAL_TIPO_ID", ftSmallint},
+              {"CBL_DEVENG_TIPO_ID", ftSmallint},
+              {"CBL_MOVOPER_ID", ftSmallint},
+              {"IMP_FIELD", ftString, 31},
+              {"OBJ_DESCRIPCION", ftString, 223},
+              {"CBL_OPERACION", ftString, 50},
+              {"VAL_TIPO", ftString, 50},
+              {"CBL_DSCR", ftString, 100},
+              {"CBL_GRUPO_DSCR", ftString, 100},
+              {"CBL_COD", ftString, 20},
+              {"CBL_CODCTA", ftString, 40},
+              {"CBL_PLAN", ftString, 75},
+              {"CBL_DEVENG_TIPO", ftString, 35},
+              {"CBL_BZO_FIELD_DSCR", ftString, 50},
+              {"CBL_MOVOPERACION", ftString, 20}});
+}
+
 } // namespace DataModuleFields

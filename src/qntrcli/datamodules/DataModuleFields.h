@@ -33,6 +33,9 @@ void addFields(TClientDataSet& dataSet, const FieldSpec (&fields)[N])
 // A dataset shown through a nested field of its master.
 void nestUnder(TClientDataSet& master, const char* fieldName, TClientDataSet& detail);
 void addParam(TClientDataSet& dataSet, const char* name);
+// The ledger-account assignments of a business object (CBL_BZO) with the
+// texts their frame shows.
+void addLedgerAssignmentFields(TClientDataSet& dataSet);
 
 TField* field(const TClientDataSet& dataSet, const char* name);
 QString text(const TClientDataSet& dataSet, const char* name);

@@ -268,26 +268,7 @@ void TMDA::declareArticleFields()
                               {"COSTO_ID", ftInteger},
                               {"COSTO_DSCR", ftString, 100}});
     nestUnder(*tbArticulo, "qrArt_CblBzo", *tbArt_CblBzo);
-    addFields(*tbArt_CblBzo, {{"CBL_BZO_ID", ftInteger},
-                              {"BZO_ID", ftSmallint},
-                              {"ID", ftInteger},
-                              {"CBL_OPER_ID", ftSmallint},
-                              {"CBL_ID", ftInteger},
-                              {"VAL_TIPO_ID", ftSmallint},
-                              {"CBL_DEVENG_TIPO_ID", ftSmallint},
-                              {"CBL_MOVOPER_ID", ftSmallint},
-                              {"IMP_FIELD", ftString, 31},
-                              {"OBJ_DESCRIPCION", ftString, 223},
-                              {"CBL_OPERACION", ftString, 50},
-                              {"VAL_TIPO", ftString, 50},
-                              {"CBL_DSCR", ftString, 100},
-                              {"CBL_GRUPO_DSCR", ftString, 100},
-                              {"CBL_COD", ftString, 20},
-                              {"CBL_CODCTA", ftString, 40},
-                              {"CBL_PLAN", ftString, 75},
-                              {"CBL_DEVENG_TIPO", ftString, 35},
-                              {"CBL_BZO_FIELD_DSCR", ftString, 50},
-                              {"CBL_MOVOPERACION", ftString, 20}});
+    addLedgerAssignmentFields(*tbArt_CblBzo);
 }
 
 void TMDA::wireEvents()

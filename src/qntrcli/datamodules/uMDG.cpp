@@ -322,6 +322,8 @@ void TMDG::declareFields()
                             {"DESCRIPCION", ftString, 50},
                             {"ART_CLASIF_ID", ftSmallint}});
     tbLineaArt->AddAggregate(QStringLiteral("NextNRO_ORDEN_ID"), QStringLiteral("MAX(NRO_ORDEN)"));
+    nestUnder(*tbLineaArt, "qrLineaArtCblBzo", *tbLineaArtCblBzo);
+    addLedgerAssignmentFields(*tbLineaArtCblBzo);
     nestUnder(*tbLineaCredito, "qrLineaGtias", *tbLineaGtias);
     addFields(*tbLineaGtias, {{"LN_GTIA_ID", ftInteger},
                               {"LN_CRED_ID", ftSmallint},
@@ -600,8 +602,6 @@ void TMDG::wireCreditLineEvents()
     };
     // An article's account assignments go with it.
     tbLineaArt->BeforeDelete = [this](TClientDataSet&) {
-        if (!tbLineaArtCblBzo->Active())
-            return;
         tbLineaArtCblBzo->DisableControls();
         const auto enable = qScopeGuard([this] { tbLineaArtCblBzo->EnableControls(); });
         tbLineaArtCblBzo->DeleteAll();

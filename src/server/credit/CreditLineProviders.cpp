@@ -7,6 +7,8 @@
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
 #include "server/ScriptSchema.h"
+#include "server/accounting/AccountingListProviders.h"
+#include "server/accounting/AccountingRules.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/PersonClassesSchema.h"
@@ -42,6 +44,22 @@ std::shared_ptr<ProviderDecl> rates()
 
 void conceptRule(ApplyRow& row);
 
+// Business object of a line concept's ledger accounts.
+constexpr int ConceptBusinessObject = 12;
+
+std::shared_ptr<ProviderDecl> ledgerRows()
+{
+    return AssignmentsBuilder(u"qrLineaArtCblBzo")
+        .where(u"CBL_BZO.BZO_ID = %1"_qs.arg(ConceptBusinessObject))
+        .beforeUpdateRecord([](ApplyRow& row) {
+            if (row.kind == ApplyKind::Delete)
+                return;
+            row.values.insert(u"BZO_ID"_qs, ConceptBusinessObject);
+            AccountingRules::Assignment(row);
+        })
+        .build();
+}
+
 std::shared_ptr<ProviderDecl> concepts()
 {
     return ProviderBuilder(u"qrLineaArt", Tables::LineaArt(), u"LINEA_ART")
@@ -50,6 +68,7 @@ std::shared_ptr<ProviderDecl> concepts()
                u"CBTEREL_CLASIF_ID", u"CBTEDEF_CANCEL_ID", u"CANCELA_EN_EMISION", u"EXT_FUNC_ID", u"PORC_MAX_DTO",
                u"NRO_ORDEN"})
         .show(Tables::Articulos(), u"ARTICULOS", {u"COD_ART", u"DESCRIPCION", u"ART_CLASIF_ID"})
+        .detail(u"qrLineaArtCblBzo", ledgerRows(), {u"LN_ART_ID"}, {u"ID"})
         .beforeUpdateRecord(conceptRule)
         .build();
 }

@@ -149,7 +149,7 @@ TEST_F(MDGServer, EveryServedDatasetOpensItsRecordByItsKey)
         EXPECT_EQ(keys, QStringList{key});
         dataSet->Close();
     }
-    EXPECT_EQ(served, 39);
+    EXPECT_EQ(served, 40);
     unserved.sort();
     QStringList expected = pending;
     expected.sort();
