@@ -5,6 +5,7 @@
 #include "server/StorageError.h"
 #include "server/TextFold.h"
 
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -27,6 +28,16 @@ QString nextConnectionName()
 {
     static std::atomic<quint64> counter{0};
     return u"qntr-db-%1"_qs.arg(++counter);
+}
+
+// SQLite's primary result code of a busy database file.
+constexpr int SqliteBusy = 5;
+
+bool isBusy(const EStorageError& error)
+{
+    bool ok = false;
+    const int code = error.nativeCode().toInt(&ok);
+    return ok && (code & 0xFF) == SqliteBusy;
 }
 
 } // namespace DatabaseDetail
@@ -100,7 +111,20 @@ Database::Database(const DatabaseSettings& settings)
             // The LIKE patterns escape with a plain backslash.
             exec(u"SET standard_conforming_strings = on"_qs);
         } else {
-            exec(u"PRAGMA journal_mode=WAL"_qs);
+            // Servers opening a new file together race to switch it to WAL, and
+            // the loser is told the file is locked at once, whatever the busy
+            // timeout: it tries again within that timeout.
+            QDeadlineTimer deadline(settings.busyTimeoutMs);
+            for (;;) {
+                try {
+                    exec(u"PRAGMA journal_mode=WAL"_qs);
+                    break;
+                } catch (const EStorageError& error) {
+                    if (!isBusy(error) || deadline.hasExpired())
+                        throw;
+                }
+                QThread::msleep(5);
+            }
             exec(u"PRAGMA foreign_keys=ON"_qs);
             exec(u"PRAGMA synchronous=NORMAL"_qs);
             registerSqliteFold(m_connection);

@@ -8,6 +8,7 @@
 #include "server/TextFold.h"
 
 #include <latch>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -146,11 +147,19 @@ TEST_P(MigrationsTest, ServersStartingTogetherAllComeUp)
         std::vector<std::thread> threads;
         for (int i = 0; i < servers; ++i)
             threads.emplace_back([&, i] {
+                std::optional<Database> database;
                 try {
-                    Database database(empty.settings());
-                    start.arrive_and_wait();
-                    AppServerTestSupport::MigrateCore(database);
-                    if (database.scalar(u"SELECT qfold('Ñandú')"_qs).toString() != qfold(u"Ñandú"))
+                    database.emplace(empty.settings());
+                } catch (const Exception& error) {
+                    failures[size_t(i)] = u"al abrir: "_qs + error.message();
+                }
+                // A server that could not open still arrives, or the others would wait for it forever.
+                start.arrive_and_wait();
+                if (!database)
+                    return;
+                try {
+                    AppServerTestSupport::MigrateCore(*database);
+                    if (database->scalar(u"SELECT qfold('Ñandú')"_qs).toString() != qfold(u"Ñandú"))
                         failures[size_t(i)] = u"qfold"_qs;
                 } catch (const Exception& error) {
                     failures[size_t(i)] = error.message();
