@@ -6,6 +6,7 @@
 #include "server/credit/CreditConceptProviders.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
 #include "server/purchases/ProviderVoucherCalls.h"
+#include "server/purchases/ProviderVoucherEditRules.h"
 #include "server/treasury/TreasuryCalls.h"
 #include "server/treasury/TreasuryProviders.h"
 #include "server/treasury/ValueConfirmationCalls.h"
@@ -72,6 +73,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddProviderVoucherCalls(*this);
     AddVoucherViewerCalls(*this);
     AddChequeCalls(*this);
+    AddProviderVoucherEditCalls(*this);
     const WriteRight vouchers = WriteRight::menu(WindowActions::Vouchers);
     QList<QPair<QString, WriteRight>> rights;
     for (const QString& provider : {u"prCbte"_qs, u"prRecibo"_qs, u"prCbteDatos"_qs, u"prCbteNotas"_qs,

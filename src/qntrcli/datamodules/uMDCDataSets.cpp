@@ -477,7 +477,8 @@ void TMDC::declareFields()
     declare(*tbCbteEditar,
             u"CBTE_ID i k; CBTEDEF_ID s; ID i; FEC_EMISION d =Fec. emisión; FEC_IMPUT d; FEC_VENC d =Fec. Venc.;"
             u"FEC_INGRESO d; CBTE_PTOVTA s; CBTE_NRO i =Número; CBTE_LETRA t1; REGISTRO_FISCAL t1; CBTE_ELECTR t1;"
-            u"CAE t20; CAE_FEC_VENC d; NOTA m =Nota; CTA_FONDO_FIJO_ID i; AFIP_CBTETIPO_ID s; TAL_ID s;"
+            u"CAE t20; CAE_FEC_VENC d; NOTA m =Nota; CTA_FONDO_FIJO_ID i; NRO_CBTE t20; COND_VTA_ID s; PRC_ID s;"
+            u"AFIP_CBTETIPO_ID s; TAL_ID s;"
             u"TAL_DESCRIPCION t50; BZO_ID s; qrCbteDetEditar n"_qs,
             all);
     declare(*tbCbteDetEditar,

@@ -1,6 +1,16 @@
 #include "qntrcli/purchases/PurchasesWindowClasses.h"
 
 #include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/purchases/uProvCbteFiscalEdit.h"
+#include "qntrcli/purchases/uProvCbteNoFiscalEdit.h"
 #include "qntrcli/purchases/uProvFactura.h"
+#include "qntrcli/vouchers/uCbteViewDispatch.h"
 
-void RegisterPurchasesWindowClasses() { RegisterWindowClass<TdlgProvFactura>(); }
+void RegisterPurchasesWindowClasses()
+{
+    RegisterWindowClass<TdlgProvFactura>();
+    RegisterCbteEdit(QStringLiteral("TdlgProvCbteFiscalEdit"),
+                     [](int CbteId) { return ExecuteCbteEdit<TdlgProvCbteFiscalEdit>(CbteId); });
+    RegisterCbteEdit(QStringLiteral("TdlgProvCbteNoFiscalEdit"),
+                     [](int CbteId) { return ExecuteCbteEdit<TdlgProvCbteNoFiscalEdit>(CbteId); });
+}

@@ -17,6 +17,7 @@
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/uFrameProveedor.h"
+#include "qntrcli/purchases/ProvFiscalChecks.h"
 #include "qntrcli/vouchers/uCbteCondVtaBox.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/vouchers/uTalonarioAPI.h"
@@ -543,42 +544,11 @@ void TdlgCustomCbteProv::CheckAfipCbteTipo()
         RaiseCliError(QStringLiteral("Debe seleccionar uno de los tipos de comprobantes habilitados para el proceso."));
 }
 
-void TdlgCustomCbteProv::CheckCAE()
-{
-    if (!hasField("REGISTRO_FISCAL") || fieldText("REGISTRO_FISCAL") != u"S")
-        return;
-    const TField* due = hasField("CAE_FEC_VENC") ? DataSet()->FieldByName(QStringLiteral("CAE_FEC_VENC")) : nullptr;
-    if (!fieldText("CAE").trimmed().isEmpty() && due && !due->IsNull())
-        return;
-    const QString code = fieldText("CBTE_ELECTR") == u"S" ? QStringLiteral("CAE") : QStringLiteral("CAI");
-    RaiseCliError(QStringLiteral("Debe ingresar %1 y Venc %2.").arg(code, code));
-}
+void TdlgCustomCbteProv::CheckCAE() { CheckProvCAE(*DataSet()); }
 
-void TdlgCustomCbteProv::CheckCAEFecVenc()
-{
-    if (!hasField("CBTE_ELECTR") || fieldText("CBTE_ELECTR") != u"N" || !hasField("CAE_FEC_VENC"))
-        return;
-    const TField* due = DataSet()->FieldByName(QStringLiteral("CAE_FEC_VENC"));
-    const TField* issued = DataSet()->FieldByName(QStringLiteral("FEC_EMISION"));
-    if (due->IsNull() || issued->IsNull() || due->AsDateTime() >= issued->AsDateTime())
-        return;
-    if (AskWarning(QStringLiteral("La fecha de vencimiento del CAI debe ser mayor o igual a la fecha de emisión") +
-                   CustomCbteProvUnit::kBreak + QStringLiteral("¿Continúa?")) != mrYes)
-        Abort();
-}
+void TdlgCustomCbteProv::CheckCAEFecVenc() { CheckProvCAEFecVenc(*DataSet()); }
 
-void TdlgCustomCbteProv::CheckCbteNro()
-{
-    const bool fiscal = hasField("REGISTRO_FISCAL") && fieldText("REGISTRO_FISCAL") == u"S";
-    const bool electronic = hasField("CBTE_ELECTR") && fieldText("CBTE_ELECTR") == u"S";
-    if (!fiscal && !electronic)
-        return;
-    const TFBClientDataSet& ds = *DataSet();
-    const TField* point = ds.FieldByName(QStringLiteral("CBTE_PTOVTA"));
-    const TField* number = ds.FieldByName(QStringLiteral("CBTE_NRO"));
-    if (point->IsNull() || number->IsNull() || point->AsInteger() <= 0 || number->AsInteger() <= 0)
-        RaiseCliError(QStringLiteral("Debe ingresar punto de venta y número de comprobante."));
-}
+void TdlgCustomCbteProv::CheckCbteNro() { CheckProvCbteNro(*DataSet()); }
 
 void TdlgCustomCbteProv::CheckCbteRepetido()
 {

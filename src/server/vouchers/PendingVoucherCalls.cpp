@@ -44,8 +44,6 @@ const QList<PendingCall>& pendingCalls()
         {88, u"UpdateCreditoTasa"_qs, {u"CbteID"_qs, u"TasaIntID"_qs, u"Valor"_qs, u"Fecha"_qs, u"Capital"_qs, u"Saldo"_qs}},
         {90, u"FindLegalizacionFact"_qs, {}},
         {93, u"NotifyCbteLegCFNA"_qs, {}},
-        {94, u"GetCbteImputados"_qs, {}},
-        {95, u"GetCbteImputFecMin"_qs, {}},
         {97, u"ExistsLegalizacion"_qs, {}},
         {104, u"AcceptCbteFCE"_qs, {}},
         {109, u"IsTasasActualizadas"_qs, {u"CbteID"_qs, u"Fecha"_qs}},

@@ -4,6 +4,7 @@
 #include "server/Database.h"
 #include "server/ProviderColumns.h"
 #include "server/accounting/JournalEntries.h"
+#include "server/purchases/ProviderVoucherEditRules.h"
 #include "server/vouchers/VoucherAnnulment.h"
 #include "server/vouchers/VoucherSaveChecks.h"
 #include "server/vouchers/VoucherStateLog.h"
@@ -13,11 +14,18 @@
 
 namespace VoucherHeaderEditDetail {
 
-const QSet<QString>& editableColumns()
+// A provider voucher's fiscal data and fixed fund are the clerk's transcription
+// of the provider's paper, corrected as the rest of its header.
+constexpr int ProviderBusinessObject = 2;
+
+const QSet<QString>& editableColumns(bool provider)
 {
     static const QSet<QString> columns{u"FEC_EMISION"_qs, u"FEC_IMPUT"_qs,   u"FEC_VENC"_qs, u"FEC_INGRESO"_qs,
                                        u"CBTE_PTOVTA"_qs, u"CBTE_NRO"_qs, u"CBTE_LETRA"_qs, u"NOTA"_qs};
-    return columns;
+    static const QSet<QString> providers =
+        columns + QSet<QString>{u"REGISTRO_FISCAL"_qs, u"CBTE_ELECTR"_qs,      u"CAE"_qs, u"CAE_FEC_VENC"_qs,
+                                u"NRO_CBTE"_qs,        u"CTA_FONDO_FIJO_ID"_qs};
+    return provider ? providers : columns;
 }
 
 std::shared_ptr<const ProviderDecl> lines()
@@ -34,11 +42,17 @@ void headerRule(ApplyRow& row)
 {
     if (row.kind != ApplyKind::Modify)
         throw Exception(u"Los comprobantes guardados sólo admiten la corrección de su encabezado."_qs);
+    const qint64 cbteId = row.oldValues.value(u"CBTE_ID"_qs).toInt64();
+    const bool provider = row.database
+                              .scalar(u"SELECT d.BZO_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                                      "WHERE c.CBTE_ID = ?"_qs,
+                                      {cbteId})
+                              .toInt()
+                          == ProviderBusinessObject;
     // What the rules read is the stored row, whatever the client says it was.
     for (auto it = row.oldValues.cbegin(); it != row.oldValues.cend(); ++it)
-        if (!editableColumns().contains(it.key()))
+        if (!editableColumns(provider).contains(it.key()))
             row.values.insert(it.key(), it.value());
-    const qint64 cbteId = row.oldValues.value(u"CBTE_ID"_qs).toInt64();
     const int state = row.database.scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toInt();
     if (state == AnnulledVoucherState || state == RejectedVoucherState || state == FormerRejectedVoucherState)
         throw Exception(u"No es posible editar comprobantes anulados o rechazados."_qs);
@@ -49,6 +63,8 @@ void headerRule(ApplyRow& row)
         throw Exception(u"La fecha de vencimiento del comprobante no puede ser menor que la fecha de emisión."_qs);
     if (JournalEntries::VoucherEntryId(row.database, cbteId) > 0)
         throw Exception(u"No es posible editarlo.\r\nEl comprobante tiene asiento."_qs);
+    if (provider)
+        CheckProviderVoucherEdit(row);
     RecordVoucherAudit(row.database, cbteId, VoucherAuditKind::Changed, row.userId());
 }
 
@@ -65,13 +81,12 @@ std::shared_ptr<const ProviderDecl> VoucherHeaderEditProvider()
                   "WHERE l.CBTETIPO_ID = CBTE_DEF.CBTETIPO_ID AND l.CBTE_LETRA = CBTES.CBTE_LETRA)")
         .take({u"CBTE_ID", u"CBTEDEF_ID", u"ID", u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC", u"FEC_INGRESO",
                u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA", u"REGISTRO_FISCAL", u"CBTE_ELECTR", u"CAE",
-               u"CAE_FEC_VENC", u"NOTA", u"CTA_FONDO_FIJO_ID"})
+               u"CAE_FEC_VENC", u"NOTA", u"CTA_FONDO_FIJO_ID", u"NRO_CBTE", u"COND_VTA_ID", u"PRC_ID"})
         .show(Tables::CbteTiposLetras(), u"CBTE_TIPOS_LETRAS", {u"AFIP_CBTETIPO_ID"})
         .take({u"TAL_ID"})
         .computed(u"TAL_DESCRIPCION", u"TALONARIOS.DESCRIPCION", ftString, 50)
         .show(Tables::CbteDef(), u"CBTE_DEF", {u"BZO_ID"})
-        .unwritten({u"CBTEDEF_ID", u"ID", u"REGISTRO_FISCAL", u"CBTE_ELECTR", u"CAE", u"CAE_FEC_VENC",
-                    u"CTA_FONDO_FIJO_ID", u"TAL_ID"})
+        .unwritten({u"CBTEDEF_ID", u"ID", u"TAL_ID", u"COND_VTA_ID", u"PRC_ID"})
         .detail(u"qrCbteDetEditar", lines(), {u"CBTE_ID"}, {u"CBTE_ID"})
         .label(u"FEC_EMISION", u"Fec. emisión")
         .label(u"FEC_VENC", u"Fec. Venc.")

@@ -5,6 +5,11 @@
 #include "packet/ApplyResult.h"
 #include "server/ProviderEngine.h"
 #include "server/core/BzoPropsSchema.h"
+#include "ProviderTestSupport.h"
+#include "packet/PacketCodec.h"
+#include "server/AppServerModules.h"
+#include "server/ServerModules.h"
+#include "server/Session.h"
 
 namespace VoucherHeaderEditTests {
 
@@ -118,5 +123,123 @@ TEST_P(VoucherHeaderEditTest, TheStoredRowIsJudgedInTheDialogsOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VoucherHeaderEditTest, testing::ValuesIn(TestBackends()), BackendName);
+
+Variant day(int year, int month, int dayOfMonth) { return Variant(TDateTime::encodeDate(year, month, dayOfMonth)); }
+
+// A provider invoice on account of 1000, issued 10/3/2026 and paid by a
+// payment of 20/3; and one paid from the fixed fund, covered by the
+// settlement of 15/3.
+class ProviderVoucherEditTest : public VoucherHeaderEditTest
+{
+protected:
+    void SetUp() override
+    {
+        VoucherHeaderEditTest::SetUp();
+        m_provider_id = db().scalar(u"SELECT MIN(PROV_ID) FROM PROVEEDORES"_qs).toLongLong();
+        m_fund = db().insertReturning(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, COD_CTA, NRO_CTA, CUENTA, "
+                                      "CTA_EST_ID, FEC_INI, DEFECTO) VALUES (5, 1, 104, 'FF-1', 'FF-1', "
+                                      "'Fondo fijo administración', 1, '2026-01-01', 'N')"_qs,
+                                      {}, u"CTA_ID"_qs)
+                     .toLongLong();
+        m_invoice = voucher(u"2026-03-10"_qs, 2, QVariant());
+        imputedBy(voucher(u"2026-03-20"_qs, 1, QVariant()), m_invoice);
+        m_expense = voucher(u"2026-03-10"_qs, 1, m_fund);
+        m_settlement = voucher(u"2026-03-15"_qs, 1, QVariant());
+        imputedBy(m_settlement, m_expense);
+    }
+
+    qint64 voucher(const QString& issued, int condition, const QVariant& fund)
+    {
+        return db().insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_IMPUT, "
+                                    "CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID, COND_VTA_ID, "
+                                    "CTA_FONDO_FIJO_ID) VALUES (116, 1, ?, ?, ?, 7, ?, 'A', 1000, 0, 1, ?, ?)"_qs,
+                                    {m_provider_id, issued, issued, ++m_number, condition, fund}, u"CBTE_ID"_qs)
+            .toLongLong();
+    }
+
+    void imputedBy(qint64 payment, qint64 paid)
+    {
+        db().exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT) VALUES (?, ?, ?, 1000)"_qs,
+                  {payment, paid, payment});
+    }
+
+    Variant mdc(int number, qint64 cbteId)
+    {
+        std::unique_ptr<ServerModules> modules = MakeAppServerModules();
+        ConnectionSession session;
+        VariantArray login = LoginArguments(u"admin"_qs, AdminPassword);
+        CallContext loginContext{db(), session, *modules, login};
+        const QString sid = modules->find(u"rdmMain"_qs).call(1, loginContext)[0].toString();
+        VariantArray arguments{sid, cbteId};
+        CallContext context{db(), session, *modules, arguments};
+        return modules->find(u"rdmMDC"_qs).call(number, context);
+    }
+
+    qint64 m_provider_id = 0, m_fund = 0, m_invoice = 0, m_expense = 0, m_settlement = 0;
+    int m_number = 300;
+};
+
+TEST_P(ProviderVoucherEditTest, TheDatesKeepBeforeWhatPaidTheVoucher)
+{
+    const struct
+    {
+        const char* what;
+        qint64 cbteId;
+        Values changes;
+        QString refusal;
+    } cases[] = {
+        {"issued after the payment", m_invoice, {{u"FEC_EMISION"_qs, day(2026, 3, 21)}},
+         u"La fecha de emisión del comprobante no puede ser mayor que la fecha del comprobante imputado mas antiguo."_qs},
+        {"imputed after the payment", m_invoice, {{u"FEC_IMPUT"_qs, day(2026, 3, 21)}},
+         u"La fecha de imputación del comprobante no puede ser mayor que la fecha del comprobante imputado mas "
+         "antiguo."_qs},
+        {"entered before issued", m_invoice, {{u"FEC_INGRESO"_qs, day(2026, 3, 9)}},
+         u"La fecha de ingreso del comprobante no puede ser menor que la fecha de emisión."_qs},
+        {"issued after the settlement", m_expense, {{u"FEC_EMISION"_qs, day(2026, 3, 16)}},
+         u"La fecha de emisión del comprobante [16/03/2026] no debe ser mayor a la del comprobante de rendición de "
+         "fondo fijo [15/03/2026]"_qs},
+        {"another fund under a settlement", m_expense, {{u"CTA_FONDO_FIJO_ID"_qs, Variant::null()}},
+         u"El fondo fijo de un comprobante ya rendido no se cambia."_qs},
+        {"a fund that is no fixed fund", m_invoice, {{u"CTA_FONDO_FIJO_ID"_qs, 1}},
+         u"La cuenta 1 no es una cuenta de fondo fijo."_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(edit(c.cbteId, c.changes), c.refusal);
+    }
+    EXPECT_EQ(column(m_invoice, u"FEC_EMISION"_qs).toString().left(10), u"2026-03-10"_qs);
+
+    // Up to the payment's day, and with the provider's fiscal data, the edit is saved.
+    EXPECT_EQ(edit(m_invoice, {{u"FEC_EMISION"_qs, day(2026, 3, 20)}, {u"CAE"_qs, u"71234567890123"_qs},
+                               {u"NRO_CBTE"_qs, u"0007-00000301"_qs}, {u"CTA_FONDO_FIJO_ID"_qs, int(m_fund)}}),
+              QString());
+    EXPECT_EQ(column(m_invoice, u"CAE"_qs).toString(), u"71234567890123"_qs);
+    EXPECT_EQ(column(m_invoice, u"CTA_FONDO_FIJO_ID"_qs).toLongLong(), m_fund);
+    EXPECT_EQ(edit(m_expense, {{u"FEC_EMISION"_qs, day(2026, 3, 15)}}), QString());
+}
+
+// A client voucher's fiscal data stay as stored whatever the client sends.
+TEST_P(ProviderVoucherEditTest, OnlyAProviderVouchersFiscalDataAreCorrected)
+{
+    const qint64 pending = m_byState.value(7);
+    EXPECT_EQ(edit(pending, {{u"CAE"_qs, u"71234567890123"_qs}, {u"NOTA"_qs, u"Corregida"_qs}}), QString());
+    EXPECT_TRUE(column(pending, u"CAE"_qs).isNull() || column(pending, u"CAE"_qs).toString().isEmpty());
+    EXPECT_EQ(column(pending, u"NOTA"_qs).toString(), u"Corregida"_qs);
+}
+
+// 94 names the settlement of a fixed-fund voucher only; 95 the oldest
+// payment's date, 0 for a voucher nothing paid.
+TEST_P(ProviderVoucherEditTest, TheEditsCallsNameTheSettlementAndTheOldestPayment)
+{
+    const auto settlement = [&](qint64 cbteId) {
+        return ColumnTexts(decodePacket(mdc(94, cbteId).toBytes()), u"CBTE_ID"_qs);
+    };
+    EXPECT_EQ(settlement(m_expense), QStringList{QString::number(m_settlement)});
+    EXPECT_EQ(settlement(m_invoice), QStringList{});
+    EXPECT_EQ(mdc(95, m_invoice).toDateTime(), TDateTime::encodeDate(2026, 3, 20));
+    EXPECT_EQ(mdc(95, m_settlement).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ProviderVoucherEditTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace VoucherHeaderEditTests
