@@ -276,7 +276,7 @@ void TdlgCustomCbteProvEdit::PostData()
     TField* fund = cbte.FieldByName(QStringLiteral("CTA_FONDO_FIJO_ID"));
     if (frmCtaFF && frmCtaFF->CtaID() > 0)
         fund->SetAsInteger(frmCtaFF->CtaID());
-    else if (!fund->IsNull())
+    else if (frmCtaFF && !fund->IsNull())
         fund->Clear();
     checkFechasImputados();
     checkCbteRepetido();

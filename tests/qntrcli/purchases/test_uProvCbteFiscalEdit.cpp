@@ -1,0 +1,168 @@
+#include "qntrcli/purchases/uProvCbteFiscalEdit.h"
+
+#include "ProvFacturaFixture.h"
+#include "midas/FBSnap.h"
+#include "qntrcli/datamodules/uMDB.h"
+#include "qntrcli/datamodules/uMDQ.h"
+#include "qntrcli/purchases/PurchasesWindowClasses.h"
+#include "qntrcli/purchases/uProvCbteNoFiscalEdit.h"
+#include "qntrcli/vouchers/uCbteViewDispatch.h"
+#include "vcl/DBTextEdits.h"
+
+#include <QTest>
+
+#include <functional>
+
+namespace ProvCbteFiscalEditTests {
+
+// A stored invoice of the registered provider, on account, issued on
+// 10/3/2026 and paid by a voucher of 20/3; the edit dialogs registered as
+// the program registers them.
+class ProvCbteFiscalEditTest : public ProvFacturaFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProvFacturaFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The viewer's lists the edit shows come through the query module,
+        // the voucher's journal entries through the accounting one.
+        mdq.reset(CreateDataModule<TMDQ>(nullptr));
+        mdb.reset(CreateDataModule<TMDB>(nullptr));
+        md->SetSessionOnModules();
+        RegisterPurchasesWindowClasses();
+        invoice = voucher(u"2026-03-10"_qs, 301);
+        const int payment = voucher(u"2026-03-20"_qs, 302);
+        exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT) VALUES (?, ?, ?, 100)"_qs,
+             {payment, invoice, payment});
+    }
+
+    int voucher(const QString& issued, int number)
+    {
+        exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_IMPUT, CBTE_PTOVTA, "
+             "CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID, COND_VTA_ID, REGISTRO_FISCAL, CBTE_ELECTR) "
+             "VALUES (116, 1, 1, ?, ?, ?, 7, ?, 'A', 100, 0, ?, 2, 'N', 'N')"_qs,
+             {Distribuidora, issued, issued, number, ::UserSession().UsrID});
+        return scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+    }
+
+    // Opens the voucher's edit as a list would, lets drive() act on the
+    // dialog and answers whether it was saved.
+    bool edit(int cbteId, int type, const std::function<void(TdlgCustomCbteProvEdit&)>& drive)
+    {
+        bool saved = false;
+        bool shown = false;
+        DriveModal([&] { saved = EditProvCbte(cbteId, 2, type, 116); },
+                   [](QWidget* w) { return qobject_cast<TdlgCustomCbteProvEdit*>(w) != nullptr; },
+                   [&](QWidget* w) {
+                       auto& dialog = *qobject_cast<TdlgCustomCbteProvEdit*>(w);
+                       shown = true;
+                       drive(dialog);
+                       if (dialog.isVisible())
+                           QTest::keyClick(&dialog, Qt::Key_Escape);
+                   });
+        EXPECT_TRUE(shown);
+        return saved;
+    }
+
+    static void set(TdlgCustomCbteProvEdit& dialog, const char* field, const Variant& value)
+    {
+        dialog.DataSet()->FieldByName(QString::fromLatin1(field))->SetValue(value);
+    }
+
+    QString column(const char* name)
+    {
+        const QVariant stored =
+            scalar(u"SELECT %1 FROM CBTES WHERE CBTE_ID = ?"_qs.arg(QLatin1String(name)), {invoice});
+        return stored.isNull() ? QString() : stored.toString();
+    }
+
+    void TearDown() override
+    {
+        mdb.reset();
+        mdq.reset();
+        ProvFacturaFixture::TearDown();
+    }
+
+    std::unique_ptr<TMDQ> mdq;
+    std::unique_ptr<TMDB> mdb;
+    int invoice = 0;
+};
+
+// Each refusal in its order with its text, the dialog open with what the
+// clerk typed; then, within the payment's date and with its fiscal data
+// complete, the correction is saved.
+TEST_F(ProvCbteFiscalEditTest, RefusalsComeInOrderThenTheCorrectionIsSaved)
+{
+    const bool saved = edit(invoice, 1, [&](TdlgCustomCbteProvEdit& base) {
+        auto* dialog = qobject_cast<TdlgProvCbteFiscalEdit*>(&base);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->edCbteID->text(), QString::number(invoice));
+        EXPECT_TRUE(dialog->edCbteNro->isEnabled()) << "no book: the number is the provider's";
+        const struct
+        {
+            const char* what;
+            std::function<void()> change;
+            QString refusal;
+        } steps[] = {
+            {"counts for VAT without code", [&] { set(*dialog, "REGISTRO_FISCAL", u"S"_qs); },
+             u"Debe ingresar CAI y Venc CAI."_qs},
+            {"without the tax agency's type",
+             [&] {
+                 QTest::keyClicks(dialog->edNroCae, u"61234567890123"_qs);
+                 set(*dialog, "CAE_FEC_VENC", TDateTime::encodeDate(2026, 4, 30));
+                 set(*dialog, "AFIP_CBTETIPO_ID", Variant::null());
+             },
+             u"Debe seleccionar un tipo de comprobante."_qs},
+            {"issued after the payment",
+             [&] {
+                 set(*dialog, "AFIP_CBTETIPO_ID", 1);
+                 set(*dialog, "FEC_EMISION", TDateTime::encodeDate(2026, 3, 21));
+             },
+             u"La fecha de emisión del comprobante no puede ser mayor que la fecha del comprobante imputado mas "
+             "antiguo."_qs},
+            {"entered before issued",
+             [&] {
+                 set(*dialog, "FEC_EMISION", TDateTime::encodeDate(2026, 3, 12));
+                 set(*dialog, "FEC_IMPUT", TDateTime::encodeDate(2026, 3, 12));
+                 set(*dialog, "FEC_INGRESO", TDateTime::encodeDate(2026, 3, 11));
+             },
+             u"La fecha de ingreso del comprobante no puede ser menor que la fecha de emisión."_qs},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.change();
+            boxes.boxes.clear();
+            QTest::keyClick(dialog, Qt::Key_F10);
+            ASSERT_FALSE(boxes.boxes.isEmpty());
+            EXPECT_EQ(boxes.boxes.last().text, step.refusal);
+            EXPECT_TRUE(dialog->isVisible());
+        }
+        EXPECT_EQ(dialog->DataSet()->FieldByName(u"CAE"_qs)->AsString(), u"61234567890123"_qs);
+        set(*dialog, "FEC_INGRESO", TDateTime::encodeDate(2026, 3, 13));
+        boxes.answers = {mrYes};
+        QTest::keyClick(dialog, Qt::Key_F10);
+    });
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(column("CAE"), u"61234567890123"_qs);
+    EXPECT_EQ(column("REGISTRO_FISCAL"), u"S"_qs);
+    EXPECT_EQ(column("FEC_EMISION").left(10), u"2026-03-12"_qs);
+}
+
+// A non-fiscal voucher (type 14) opens its own dialog, which asks no fiscal data.
+TEST_F(ProvCbteFiscalEditTest, ANonFiscalVoucherOpensItsDialogWithoutFiscalChecks)
+{
+    exec(u"UPDATE CBTES SET REGISTRO_FISCAL = 'S' WHERE CBTE_ID = ?"_qs, {invoice});
+    const bool saved = edit(invoice, 14, [&](TdlgCustomCbteProvEdit& dialog) {
+        EXPECT_NE(qobject_cast<TdlgProvCbteNoFiscalEdit*>(&dialog), nullptr);
+        set(dialog, "NRO_CBTE", u"X-301"_qs);
+        boxes.answers = {mrYes};
+        QTest::keyClick(&dialog, Qt::Key_F10);
+    });
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(column("NRO_CBTE"), u"X-301"_qs);
+    EXPECT_FALSE(EditProvCbte(invoice, 2, 5, 116)) << "no dialog edits a type 5";
+}
+
+} // namespace ProvCbteFiscalEditTests
