@@ -482,7 +482,8 @@ void TMDC::declareFields()
             u"TAL_DESCRIPCION t50; BZO_ID s; qrCbteDetEditar n"_qs,
             all);
     declare(*tbCbteDetEditar,
-            u"CBTEDET_ID i k; CBTE_ID i; ART_ID i; COD_ART t15; DESCRIPCION t150; CANT q; PR_FINAL p; IMPORTE a"_qs,
+            u"CBTEDET_ID i k; CBTE_ID i; ART_ID i; COD_ART t15; ART_CLASIF_ID s; DESCRIPCION t150; CANT q; PR_NETO p;"
+            u"PR_FINAL p; IMPORTE a; SALDO a; DESCRIPCION_ORIGINAL t150; ART_DSCR_EDIT t1"_qs,
             all);
     declare(*tbCbteLiqSrv,
             u"CBTE_LIQ_SERV_ID i k; CBTE_ID i; CLI_ID i; CLI_SERV_ID i; IMPORTE a; MONTO_IMPTOS a;"

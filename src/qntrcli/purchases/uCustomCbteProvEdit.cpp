@@ -11,9 +11,11 @@
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/purchases/uCbteProvEditDet.h"
 #include "qntrcli/purchases/uCustomCbteProv.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/vouchers/uCustomCbteView.h"
+#include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
@@ -26,6 +28,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace CustomCbteProvEditUnit {
@@ -145,11 +148,21 @@ void TdlgCustomCbteProvEdit::FormCreate()
 
     tsConceptos = new TTabSheet(pcDatos, QStringLiteral("Conceptos"));
     tsConceptos->setObjectName(QStringLiteral("tsConceptos"));
-    tvCbteDet = AddCbteGrid(*this, tsConceptos, tbCbteDet, QStringLiteral("CbteDet"),
+    tvCbteDet = AddCbteGrid(*this, tsConceptos, MDC().tbCbteDetEditar, QStringLiteral("CbteDet"),
                             {{"COD_ART", "Cód. Art."}, {"DESCRIPCION", "Descripción"}, {"CANT", "Cant."},
                              {"PR_NETO", "Importe"}, {"IMPORTE", "SubTotal"}, {"SALDO", "Saldo"}});
-    (new QVBoxLayout(tsConceptos))->addWidget(tvCbteDet);
-    WireGridMouse(*tvCbteDet);
+    acEdit = ShortcutAction(*this, QStringLiteral("acEdit"), QStringLiteral("Modificar"), QKeySequence(Qt::Key_F2));
+    acEdit->SetOnExecute([this](TAction&) { acEditExecute(); });
+    acEdit->SetOnUpdate([this](TAction& Sender) {
+        Sender.SetEnabled(pcDatos->currentWidget() == tsConceptos && MDC().tbCbteDetEditar->Active()
+                          && !MDC().tbCbteDetEditar->IsEmpty());
+    });
+    auto* lines = new QToolBar(tsConceptos);
+    lines->addAction(acEdit);
+    auto* conceptos = new QVBoxLayout(tsConceptos);
+    conceptos->addWidget(lines);
+    conceptos->addWidget(tvCbteDet);
+    WireGridMouse(*tvCbteDet, [this] { acEdit->Execute(); });
 
     auto* layout = qobject_cast<QVBoxLayout*>(ClientArea()->layout());
     layout->insertWidget(0, header);
@@ -183,9 +196,21 @@ void TdlgCustomCbteProvEdit::BeforeShow()
     }
     showHeader();
     pcDatos->setCurrentWidget(tsDatos);
-    tbCbteDet->Close();
-    tbCbteDet->Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(CbteID);
-    tbCbteDet->Open();
+}
+
+// The line's article and description, saved with the header.
+void TdlgCustomCbteProvEdit::acEditExecute()
+{
+    using namespace CustomCbteProvEditUnit;
+    TFBClientDataSet& line = *MDC().tbCbteDetEditar;
+    if (!line.Active() || line.IsEmpty())
+        return;
+    auto dialog = CreateUnownedForm<TdlgCbteProvEditDet>();
+    dialog->ProvID = m_provId;
+    dialog->ArtID = integer(line, "ART_ID");
+    dialog->DscrEditable = text(line, "ART_DSCR_EDIT") == u"S";
+    Variant none;
+    dialog->ShowWithParams({int(dmEdit), 0}, none);
 }
 
 void TdlgCustomCbteProvEdit::showHeader()

@@ -6,6 +6,7 @@
 class GridTableView;
 class QLabel;
 class QGridLayout;
+class TAction;
 class TDBDateEdit;
 class TDBTextEdit;
 class TDataSource;
@@ -14,7 +15,7 @@ class TfrmCustomCuenta;
 
 // The correction of a stored provider voucher: its number, letter, dates,
 // external number and fixed-fund account over the header edit of every
-// voucher. A voucher paid from a fixed fund keeps its fund once a settlement
+// voucher, and the article and description of its lines. A voucher paid from a fixed fund keeps its fund once a settlement
 // covers it, and is not dated after the settlement; an on-account voucher is
 // not dated after the oldest voucher that paid it; a number the provider
 // already used on another voucher is confirmed. The server judges the same
@@ -46,12 +47,14 @@ public:
     // Null while the treasury lends no account picker.
     TfrmCustomCuenta* frmCtaFF = nullptr;
     GridTableView* tvCbteDet = nullptr;
+    TAction* acEdit = nullptr;
 
     int ProvID() const { return m_provId; }
     // The fixed-fund settlement covering the voucher: -1 for none.
     int RendicionID() const { return m_rendicionId; }
 
     void edCbteIDDblClick();
+    void acEditExecute();
 
 protected:
     void FormCreate() override;

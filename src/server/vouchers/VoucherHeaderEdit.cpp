@@ -11,6 +11,7 @@
 #include "server/vouchers/VouchersSchema.h"
 
 #include <QSet>
+#include <QSqlQuery>
 
 namespace VoucherHeaderEditDetail {
 
@@ -28,13 +29,64 @@ const QSet<QString>& editableColumns(bool provider)
     return provider ? providers : columns;
 }
 
+// The stored voucher of a line, whatever the client says it belongs to.
+qint64 lineVoucher(ApplyRow& row)
+{
+    return row.database
+        .scalar(u"SELECT CBTE_ID FROM CBTE_DET WHERE CBTEDET_ID = ?"_qs, {row.oldValues.value(u"CBTEDET_ID"_qs).toInt64()})
+        .toLongLong();
+}
+
+bool isProviderVoucher(Database& database, qint64 cbteId)
+{
+    return database
+               .scalar(u"SELECT d.BZO_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                       "WHERE c.CBTE_ID = ?"_qs,
+                       {cbteId})
+               .toInt()
+           == ProviderBusinessObject;
+}
+
+// Of a provider voucher's line the clerk corrects the article transcribed and
+// its description; its code and class are the article's, its description
+// the article's unless the article lets it be edited.
+void lineRule(ApplyRow& row)
+{
+    const qint64 cbteId = lineVoucher(row);
+    if (row.kind != ApplyKind::Modify || !isProviderVoucher(row.database, cbteId))
+        throw Exception(u"Las líneas de un comprobante guardado no se corrigen desde su encabezado."_qs);
+    for (auto it = row.oldValues.cbegin(); it != row.oldValues.cend(); ++it)
+        if (it.key() != u"ART_ID" && it.key() != u"DESCRIPCION")
+            row.values.insert(it.key(), it.value());
+    const qint64 article = row.current(u"ART_ID"_qs).toInt64();
+    bool found = false;
+    QString description;
+    bool editable = false;
+    row.database.select(u"SELECT COD_ART, ART_CLASIF_ID, DESCRIPCION, ART_DSCR_EDIT FROM ARTICULOS WHERE ART_ID = ?"_qs,
+                        {article}, [&](const QSqlQuery& stored) {
+                            found = true;
+                            row.values.insert(u"COD_ART"_qs, Variant(stored.value(0).toString()));
+                            row.values.insert(u"ART_CLASIF_ID"_qs, Variant(stored.value(1).toInt()));
+                            description = stored.value(2).toString();
+                            editable = stored.value(3).toString() == u"S";
+                        });
+    if (!found)
+        throw Exception(u"No existe el artículo %1."_qs.arg(article));
+    if (!editable && row.current(u"DESCRIPCION"_qs).toString() != description)
+        row.values.insert(u"DESCRIPCION"_qs, Variant(description));
+    RecordVoucherAudit(row.database, cbteId, VoucherAuditKind::Changed, row.userId());
+}
+
 std::shared_ptr<const ProviderDecl> lines()
 {
     return ProviderBuilder(u"qrCbteDetEditar", Tables::CbteDet(), u"CBTE_DET")
-        .take({u"CBTEDET_ID", u"CBTE_ID", u"ART_ID", u"COD_ART", u"DESCRIPCION", u"CANT", u"PR_FINAL", u"IMPORTE"})
-        .beforeUpdateRecord([](ApplyRow&) {
-            throw Exception(u"Las líneas de un comprobante guardado no se corrigen desde su encabezado."_qs);
-        })
+        .join(u"LEFT JOIN ARTICULOS ARTICULOS ON ARTICULOS.ART_ID = CBTE_DET.ART_ID")
+        .take({u"CBTEDET_ID", u"CBTE_ID", u"ART_ID", u"COD_ART", u"ART_CLASIF_ID", u"DESCRIPCION", u"CANT", u"PR_NETO",
+               u"PR_FINAL", u"IMPORTE", u"SALDO"})
+        .computed(u"DESCRIPCION_ORIGINAL", u"ARTICULOS.DESCRIPCION", ftString, 150)
+        .computed(u"ART_DSCR_EDIT", u"ARTICULOS.ART_DSCR_EDIT", ftString, 1)
+        .unwritten({u"CBTE_ID", u"CANT", u"PR_NETO", u"PR_FINAL", u"IMPORTE", u"SALDO"})
+        .beforeUpdateRecord(lineRule)
         .build();
 }
 
@@ -43,12 +95,7 @@ void headerRule(ApplyRow& row)
     if (row.kind != ApplyKind::Modify)
         throw Exception(u"Los comprobantes guardados sólo admiten la corrección de su encabezado."_qs);
     const qint64 cbteId = row.oldValues.value(u"CBTE_ID"_qs).toInt64();
-    const bool provider = row.database
-                              .scalar(u"SELECT d.BZO_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
-                                      "WHERE c.CBTE_ID = ?"_qs,
-                                      {cbteId})
-                              .toInt()
-                          == ProviderBusinessObject;
+    const bool provider = isProviderVoucher(row.database, cbteId);
     // What the rules read is the stored row, whatever the client says it was.
     for (auto it = row.oldValues.cbegin(); it != row.oldValues.cend(); ++it)
         if (!editableColumns(provider).contains(it.key()))

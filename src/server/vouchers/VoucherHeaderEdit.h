@@ -5,8 +5,8 @@
 #include <memory>
 
 // "prCbteEditar" of rdmMDC (parameter CBTE_ID): a saved voucher's header as
-// the header-edit dialogs correct it, with its lines read-only
-// ("qrCbteDetEditar"). Only modifications are taken, and of them only the
+// the header-edit dialogs correct it, with its lines ("qrCbteDetEditar"),
+// read-only but for the article and description of a provider voucher's. Only modifications are taken, and of them only the
 // dates, the number and the note are written, and of a provider voucher also
 // its fiscal data (CAE or CAI and its due date, external number, fiscal and
 // electronic flags) and fixed fund; amounts, entity, definition, condition

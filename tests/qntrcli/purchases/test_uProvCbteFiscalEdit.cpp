@@ -5,9 +5,13 @@
 #include "qntrcli/datamodules/uMDB.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/purchases/PurchasesWindowClasses.h"
+#include "qntrcli/purchases/uCbteProvEditDet.h"
 #include "qntrcli/purchases/uProvCbteNoFiscalEdit.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
+#include "qntrcli/core/uArticleFrameServices.h"
+#include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/PageControl.h"
 
 #include <QTest>
 
@@ -163,6 +167,45 @@ TEST_F(ProvCbteFiscalEditTest, ANonFiscalVoucherOpensItsDialogWithoutFiscalCheck
     EXPECT_TRUE(saved);
     EXPECT_EQ(column("NRO_CBTE"), u"X-301"_qs);
     EXPECT_FALSE(EditProvCbte(invoice, 2, 5, 116)) << "no dialog edits a type 5";
+}
+
+// F2 on a line changes its article: the line takes the article's code and
+// description and is saved with the header; no article is refused.
+TEST_F(ProvCbteFiscalEditTest, ALinesArticleIsCorrectedAndSavedWithTheHeader)
+{
+    exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, SALDO, IMPORTE, ART_CLASIF_ID) "
+         "SELECT ?, ART_ID, COD_ART, DESCRIPCION, 2, 50, 0, 100, ART_CLASIF_ID FROM ARTICULOS WHERE ART_ID = ?"_qs,
+         {invoice, Mate});
+    const bool saved = edit(invoice, 1, [&](TdlgCustomCbteProvEdit& dialog) {
+        dialog.pcDatos->setCurrentWidget(dialog.tsConceptos);
+        dialog.UpdateActions();
+        ASSERT_TRUE(dialog.acEdit->Enabled());
+        bool lineShown = false;
+        DriveModal([&] { QTest::keyClick(&dialog, Qt::Key_F2); },
+                   [](QWidget* w) { return qobject_cast<TdlgCbteProvEditDet*>(w) != nullptr; },
+                   [&](QWidget* w) {
+                       auto& line = *qobject_cast<TdlgCbteProvEditDet*>(w);
+                       lineShown = true;
+                       EXPECT_EQ(line.frmArticulo().ArtID(), Mate);
+                       line.frmArticulo().Clear();
+                       boxes.boxes.clear();
+                       line.acOk()->Execute();
+                       ASSERT_FALSE(boxes.boxes.isEmpty());
+                       EXPECT_EQ(boxes.boxes.last().text, u"Debe seleccionar un Artículo."_qs);
+                       line.frmArticulo().SetArtID(Yerba);
+                       line.acOk()->Execute();
+                       EXPECT_FALSE(line.isVisible());
+                   });
+        EXPECT_TRUE(lineShown);
+        boxes.answers = {mrYes};
+        QTest::keyClick(&dialog, Qt::Key_F10);
+    });
+    EXPECT_TRUE(saved);
+    const QVariant article = scalar(u"SELECT ART_ID FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {invoice});
+    EXPECT_EQ(article.toInt(), Yerba);
+    EXPECT_EQ(scalar(u"SELECT COD_ART FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {invoice}).toString(),
+              scalar(u"SELECT COD_ART FROM ARTICULOS WHERE ART_ID = ?"_qs, {Yerba}).toString());
+    EXPECT_EQ(scalar(u"SELECT IMPORTE FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {invoice}).toInt(), 100);
 }
 
 } // namespace ProvCbteFiscalEditTests

@@ -240,6 +240,56 @@ TEST_P(ProviderVoucherEditTest, TheEditsCallsNameTheSettlementAndTheOldestPaymen
     EXPECT_EQ(mdc(95, m_settlement).toInt(), 0);
 }
 
+// A line's article is corrected on a provider voucher, taking the article's
+// code and class whatever the client sends; a client voucher's lines and an
+// annulled voucher's stay as they are.
+TEST_P(ProviderVoucherEditTest, OnlyAProviderVouchersLinesChangeTheirArticle)
+{
+    const auto line = [&](qint64 cbteId) {
+        return db().insertReturning(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, SALDO, IMPORTE, "
+                                    "ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, 0, 1000, ART_CLASIF_ID "
+                                    "FROM ARTICULOS WHERE COD_ART = 'GTOADM'"_qs,
+                                    {cbteId}, u"CBTEDET_ID"_qs)
+            .toLongLong();
+    };
+    const qint64 other = db().scalar(u"SELECT MAX(ART_ID) FROM ARTICULOS WHERE COD_ART <> 'GTOADM'"_qs).toLongLong();
+    const auto changeArticle = [&](qint64 cbteId, qint64 lineId) {
+        const ProviderDecl& lines = *m_provider->details.front().provider;
+        ProviderDelta delta(*m_provider);
+        const auto master = delta.add(0, rsUnmodified, {{u"CBTE_ID"_qs, int(cbteId)}});
+        delta.packet.levels[0].rowStates[master] = quint8(rsUnmodified | rsDetailUpdates);
+        Values stored = StoredValues(db(), lines, u"CBTEDET_ID"_qs, lineId);
+        delta.add(1, rsOriginal, stored, master);
+        for (auto& [name, value] : stored)
+            if (name == u"ART_ID")
+                value = Variant(int(other));
+            else if (name == u"COD_ART")
+                value = Variant(u"NO-SE-CREE"_qs);
+        delta.add(1, rsModified, stored, master);
+        ProviderEngine engine(db());
+        const ApplyResult outcome = engine.applyUpdates(*m_provider, delta.packet, -1, ApplyRequest{1, Variant()});
+        return outcome.errors.isEmpty() ? QString() : outcome.errors.front().message;
+    };
+    const QString storedCode = u"SELECT COD_ART FROM CBTE_DET WHERE CBTEDET_ID = ?"_qs;
+
+    const qint64 providerLine = line(m_invoice);
+    EXPECT_EQ(changeArticle(m_invoice, providerLine), QString());
+    EXPECT_EQ(db().scalar(storedCode, {providerLine}).toString(),
+              db().scalar(u"SELECT COD_ART FROM ARTICULOS WHERE ART_ID = ?"_qs, {other}).toString());
+
+    const qint64 clientLine = db().scalar(u"SELECT MIN(CBTEDET_ID) FROM CBTE_DET WHERE CBTE_ID = ?"_qs,
+                                          {m_byState.value(7)})
+                                  .toLongLong();
+    EXPECT_EQ(changeArticle(m_byState.value(7), clientLine),
+              u"Las líneas de un comprobante guardado no se corrigen desde su encabezado."_qs);
+    EXPECT_EQ(db().scalar(storedCode, {clientLine}).toString(), u"GTOADM"_qs);
+
+    const qint64 annulledLine = line(m_expense);
+    db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID = ?"_qs, {m_expense});
+    EXPECT_EQ(changeArticle(m_expense, annulledLine), u"No es posible editar comprobantes anulados o rechazados."_qs);
+    EXPECT_EQ(db().scalar(storedCode, {annulledLine}).toString(), u"GTOADM"_qs);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ProviderVoucherEditTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace VoucherHeaderEditTests
