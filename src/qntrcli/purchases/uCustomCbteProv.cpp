@@ -544,6 +544,18 @@ void TdlgCustomCbteProv::CheckAfipCbteTipo()
         RaiseCliError(QStringLiteral("Debe seleccionar uno de los tipos de comprobantes habilitados para el proceso."));
 }
 
+void CheckCbteProvRepetido(int CbteDefID, int ProvID, int PtoVta, int CbteNro, const QString& Letra, int CbteID,
+                           QWidget* NumberBox)
+{
+    const QString question = CbteRepetidoQuestion(
+        GetCbteService().FindCbteProvRepetido(CbteDefID, ProvID, PtoVta, CbteNro, Letra, CbteID));
+    if (!question.isEmpty() && AskWarning(question) != mrYes) {
+        if (NumberBox)
+            NumberBox->setFocus();
+        Abort();
+    }
+}
+
 void TdlgCustomCbteProv::CheckCAE() { CheckProvCAE(*DataSet()); }
 
 void TdlgCustomCbteProv::CheckCAEFecVenc() { CheckProvCAEFecVenc(*DataSet()); }
@@ -557,12 +569,7 @@ void TdlgCustomCbteProv::CheckCbteRepetido()
     const QString letter = GetCbteLetra();
     if (point <= 0 || number <= 0 || letter.isEmpty())
         return;
-    const QString question = CbteRepetidoQuestion(
-        GetCbteService().FindCbteProvRepetido(CbteDef->CbteDefID, frmProveedor->ProvID(), point, number, letter, -1));
-    if (!question.isEmpty() && AskWarning(question) != mrYes) {
-        edCbteNro->setFocus();
-        Abort();
-    }
+    CheckCbteProvRepetido(CbteDef->CbteDefID, frmProveedor->ProvID(), point, number, letter, -1, edCbteNro);
 }
 
 void TdlgCustomCbteProv::PostData()

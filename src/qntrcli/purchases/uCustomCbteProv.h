@@ -28,6 +28,10 @@ class TfrmProveedor;
 // of a provider's voucher number ([code, CID, number, date, amount]); empty
 // when the reply names no voucher (code 0, or one that is not a number).
 QString CbteRepetidoQuestion(const Variant& Reply);
+// Asks that question when the server finds the provider's number on another
+// voucher than CbteID (-1 for a new one); No focuses NumberBox and aborts.
+void CheckCbteProvRepetido(int CbteDefID, int ProvID, int PtoVta, int CbteNro, const QString& Letra, int CbteID,
+                           QWidget* NumberBox);
 
 // The base of every voucher a provider issued to the company: the provider,
 // the letter that follows from its VAT class, the provider's own point of

@@ -8,7 +8,6 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uBzoCtaServices.h"
-#include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/purchases/uCbteProvEditDet.h"
@@ -283,12 +282,8 @@ void TdlgCustomCbteProvEdit::checkCbteRepetido()
     }
     if (HasTalonario())
         return;
-    const QString question = CbteRepetidoQuestion(GetCbteService().FindCbteProvRepetido(
-        integer(*DataSet(), "CBTEDEF_ID"), m_provId, point, number, GetCbteLetra(), CbteID));
-    if (!question.isEmpty() && AskWarning(question) != mrYes) {
-        edCbteNro->setFocus();
-        Abort();
-    }
+    CheckCbteProvRepetido(integer(*DataSet(), "CBTEDEF_ID"), m_provId, point, number, GetCbteLetra(), CbteID,
+                          edCbteNro);
 }
 
 void TdlgCustomCbteProvEdit::PostData()
