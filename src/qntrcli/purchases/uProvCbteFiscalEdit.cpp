@@ -12,9 +12,11 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/ExceptionHandler.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace ProvCbteFiscalEditUnit {
@@ -38,6 +40,11 @@ void TdlgProvCbteFiscalEdit::FormCreate()
                                   dsAfipCbteTipos, QStringLiteral("AFIP_CBTETIPO_ID"),
                                   QStringLiteral("AFIP_CBTETIPO_ID;AFIP_CBTE_DSCR"));
     cbAfipCbteTipos->SetListColumnCaptions({QStringLiteral("Cod."), QStringLiteral("Comprobante")});
+    edCodAfipCbteTipos =
+        Bound<TDBTextEdit>(*this, QStringLiteral("edCodAfipCbteTipos"), tsDatos, dsCbteEditar, "AFIP_CBTETIPO_ID");
+    edCodAfipCbteTipos->setMaxLength(3);
+    edCodAfipCbteTipos->setMaximumWidth(48);
+    edCodAfipCbteTipos->installEventFilter(this);
     chkRegFiscal = Bound<TDBCheckBox>(*this, QStringLiteral("chkRegFiscal"), tsDatos, dsCbteEditar, "REGISTRO_FISCAL");
     chkRegFiscal->setText(QStringLiteral("Afecta IVA Compras"));
     chkCbteElectr = Bound<TDBCheckBox>(*this, QStringLiteral("chkCbteElectr"), tsDatos, dsCbteEditar, "CBTE_ELECTR");
@@ -47,7 +54,10 @@ void TdlgProvCbteFiscalEdit::FormCreate()
     grid.addWidget(new QLabel(QStringLiteral("Venc CAE/CAI : "), tsDatos), row + 1, 0);
     grid.addWidget(edVencCae, row + 1, 1);
     grid.addWidget(new QLabel(QStringLiteral("Cbte.Tipo :"), tsDatos), row + 2, 0);
-    grid.addWidget(cbAfipCbteTipos, row + 2, 1);
+    auto* afip = new QHBoxLayout;
+    afip->addWidget(edCodAfipCbteTipos);
+    afip->addWidget(cbAfipCbteTipos, 1);
+    grid.addLayout(afip, row + 2, 1);
     auto* flags = new QHBoxLayout;
     flags->addWidget(chkRegFiscal);
     flags->addWidget(chkCbteElectr);
@@ -81,6 +91,40 @@ void TdlgProvCbteFiscalEdit::cbAfipCbteTiposChanged()
     TFBClientDataSet* letters = ProvCbteFiscalEditUnit::list("tbCbteTiposLetras");
     if (!letter.isEmpty() && letters && letters->Active() && letters->Locate(QStringLiteral("CBTE_LETRA"), letter))
         cbte.FieldByName(QStringLiteral("CBTE_LETRA"))->SetAsString(letter);
+}
+
+// Enter on a typed code picks its type and goes on to the date; on no code,
+// to the list of types.
+void TdlgProvCbteFiscalEdit::edCodAfipCbteTiposKeyEnter()
+{
+    edCodAfipCbteTipos->DataBinding()->UpdateRecord();
+    const QString code = edCodAfipCbteTipos->text().trimmed();
+    if (code.isEmpty()) {
+        cbAfipCbteTipos->setFocus();
+        return;
+    }
+    TFBClientDataSet& types = *ProvCbteFiscalEditUnit::list("tbAfipCbteTipos");
+    if (types.Active() && types.Locate(QStringLiteral("AFIP_CBTETIPO_ID"), code.toInt())) {
+        cbAfipCbteTipos->SetEditValue(code.toInt());
+        cbAfipCbteTiposChanged();
+        edFecEmision->setFocus();
+    }
+}
+
+bool TdlgProvCbteFiscalEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edCodAfipCbteTipos && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            try {
+                edCodAfipCbteTiposKeyEnter();
+            } catch (...) {
+                HandleException(std::current_exception());
+            }
+            return true;
+        }
+    }
+    return TdlgCustomCbteProvEdit::eventFilter(watched, event);
 }
 
 void TdlgProvCbteFiscalEdit::CheckDatosFiscales()

@@ -24,13 +24,16 @@ public:
     TDBDateEdit* edVencCae = nullptr;
     TDataSource* dsAfipCbteTipos = nullptr;
     TDBLookupComboBox* cbAfipCbteTipos = nullptr;
+    TDBTextEdit* edCodAfipCbteTipos = nullptr;
     TDBCheckBox* chkRegFiscal = nullptr;
     TDBCheckBox* chkCbteElectr = nullptr;
 
     void cbAfipCbteTiposChanged();
+    void edCodAfipCbteTiposKeyEnter();
 
 protected:
     void FormCreate() override;
     void InitForm() override;
     void CheckDatosFiscales() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

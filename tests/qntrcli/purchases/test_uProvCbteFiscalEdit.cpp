@@ -10,6 +10,7 @@
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/core/uArticleFrameServices.h"
 #include "vcl/Actions.h"
+#include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/PageControl.h"
 
@@ -206,6 +207,26 @@ TEST_F(ProvCbteFiscalEditTest, ALinesArticleIsCorrectedAndSavedWithTheHeader)
     EXPECT_EQ(scalar(u"SELECT COD_ART FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {invoice}).toString(),
               scalar(u"SELECT COD_ART FROM ARTICULOS WHERE ART_ID = ?"_qs, {Yerba}).toString());
     EXPECT_EQ(scalar(u"SELECT IMPORTE FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {invoice}).toInt(), 100);
+}
+
+// A tax agency's code typed and Enter picks the type, whose letter a voucher
+// without book takes, and moves on to the date; no code goes to the list.
+TEST_F(ProvCbteFiscalEditTest, TheTypedTaxAgencyCodeGivesTheLetter)
+{
+    edit(invoice, 1, [&](TdlgCustomCbteProvEdit& base) {
+        auto& dialog = *qobject_cast<TdlgProvCbteFiscalEdit*>(&base);
+        dialog.edCodAfipCbteTipos->setFocus();
+        dialog.edCodAfipCbteTipos->clear();
+        QTest::keyClicks(dialog.edCodAfipCbteTipos, u"6"_qs);
+        QTest::keyClick(dialog.edCodAfipCbteTipos, Qt::Key_Return);
+        EXPECT_EQ(dialog.DataSet()->FieldByName(u"AFIP_CBTETIPO_ID"_qs)->AsInteger(), 6);
+        EXPECT_EQ(dialog.DataSet()->FieldByName(u"CBTE_LETRA"_qs)->AsString(), u"B"_qs);
+        EXPECT_TRUE(dialog.edFecEmision->hasFocus());
+        dialog.edCodAfipCbteTipos->setFocus();
+        dialog.edCodAfipCbteTipos->clear();
+        QTest::keyClick(dialog.edCodAfipCbteTipos, Qt::Key_Return);
+        EXPECT_TRUE(dialog.cbAfipCbteTipos->hasFocus());
+    });
 }
 
 } // namespace ProvCbteFiscalEditTests
