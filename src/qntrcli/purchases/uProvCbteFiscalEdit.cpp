@@ -8,15 +8,14 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/purchases/AfipCodeBox.h"
 #include "qntrcli/purchases/ProvFiscalChecks.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
-#include "vcl/ExceptionHandler.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 
 namespace ProvCbteFiscalEditUnit {
@@ -44,7 +43,8 @@ void TdlgProvCbteFiscalEdit::FormCreate()
         Bound<TDBTextEdit>(*this, QStringLiteral("edCodAfipCbteTipos"), tsDatos, dsCbteEditar, "AFIP_CBTETIPO_ID");
     edCodAfipCbteTipos->setMaxLength(3);
     edCodAfipCbteTipos->setMaximumWidth(48);
-    edCodAfipCbteTipos->installEventFilter(this);
+    WireAfipCodeBox(*edCodAfipCbteTipos, *cbAfipCbteTipos, *ProvCbteFiscalEditUnit::list("tbAfipCbteTipos"),
+                    *edFecEmision, [this] { cbAfipCbteTiposChanged(); });
     chkRegFiscal = Bound<TDBCheckBox>(*this, QStringLiteral("chkRegFiscal"), tsDatos, dsCbteEditar, "REGISTRO_FISCAL");
     chkRegFiscal->setText(QStringLiteral("Afecta IVA Compras"));
     chkCbteElectr = Bound<TDBCheckBox>(*this, QStringLiteral("chkCbteElectr"), tsDatos, dsCbteEditar, "CBTE_ELECTR");
@@ -91,40 +91,6 @@ void TdlgProvCbteFiscalEdit::cbAfipCbteTiposChanged()
     TFBClientDataSet* letters = ProvCbteFiscalEditUnit::list("tbCbteTiposLetras");
     if (!letter.isEmpty() && letters && letters->Active() && letters->Locate(QStringLiteral("CBTE_LETRA"), letter))
         cbte.FieldByName(QStringLiteral("CBTE_LETRA"))->SetAsString(letter);
-}
-
-// Enter on a typed code picks its type and goes on to the date; on no code,
-// to the list of types.
-void TdlgProvCbteFiscalEdit::edCodAfipCbteTiposKeyEnter()
-{
-    edCodAfipCbteTipos->DataBinding()->UpdateRecord();
-    const QString code = edCodAfipCbteTipos->text().trimmed();
-    if (code.isEmpty()) {
-        cbAfipCbteTipos->setFocus();
-        return;
-    }
-    TFBClientDataSet& types = *ProvCbteFiscalEditUnit::list("tbAfipCbteTipos");
-    if (types.Active() && types.Locate(QStringLiteral("AFIP_CBTETIPO_ID"), code.toInt())) {
-        cbAfipCbteTipos->SetEditValue(code.toInt());
-        cbAfipCbteTiposChanged();
-        edFecEmision->setFocus();
-    }
-}
-
-bool TdlgProvCbteFiscalEdit::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == edCodAfipCbteTipos && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            try {
-                edCodAfipCbteTiposKeyEnter();
-            } catch (...) {
-                HandleException(std::current_exception());
-            }
-            return true;
-        }
-    }
-    return TdlgCustomCbteProvEdit::eventFilter(watched, event);
 }
 
 void TdlgProvCbteFiscalEdit::CheckDatosFiscales()

@@ -29,11 +29,9 @@ public:
     TDBCheckBox* chkCbteElectr = nullptr;
 
     void cbAfipCbteTiposChanged();
-    void edCodAfipCbteTiposKeyEnter();
 
 protected:
     void FormCreate() override;
     void InitForm() override;
     void CheckDatosFiscales() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -20,6 +20,7 @@
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/uFrameProveedor.h"
+#include "qntrcli/purchases/AfipCodeBox.h"
 #include "qntrcli/purchases/uProvCbteDetNew.h"
 #include "qntrcli/purchases/uProvImptos.h"
 #include "qntrcli/vouchers/uCbteDepositsBox.h"
@@ -30,7 +31,6 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
-#include "vcl/ExceptionHandler.h"
 #include "vcl/Memos.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
@@ -44,7 +44,6 @@
 #include <QEvent>
 #include <QFont>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -152,7 +151,8 @@ void TdlgProvFactura::createHeader()
     QObject::connect(cbCondVta, &QComboBox::activated, this, [this] { cbCondVtaPropertiesEditValueChanged(); });
     QObject::connect(chkCbteElectr, &QCheckBox::clicked, this, [this] { chkCbteElectrChanged(); });
     QObject::connect(cbAfipCbteTipos, &QComboBox::activated, this, [this] { cbAfipCbteTiposChanged(); });
-    edCodAfipCbteTipos->installEventFilter(this);
+    WireAfipCodeBox(*edCodAfipCbteTipos, *cbAfipCbteTipos, list("tbAfipCbteTipos"), *edCbtePtoVta,
+                    [this] { SetLetraFromAfipCbteTipo(); });
 }
 
 void TdlgProvFactura::createLines()
@@ -543,38 +543,6 @@ void TdlgProvFactura::cbAfipCbteTiposChanged()
     const TFBClientDataSet* cbte = DataSet();
     if (cbte && ProvFacturaUnit::isEditing(*cbte))
         SetLetraFromAfipCbteTipo();
-}
-
-void TdlgProvFactura::edCodAfipCbteTiposKeyEnter()
-{
-    edCodAfipCbteTipos->DataBinding()->UpdateRecord();
-    const QString code = edCodAfipCbteTipos->text().trimmed();
-    if (code.isEmpty()) {
-        cbAfipCbteTipos->setFocus();
-        return;
-    }
-    TFBClientDataSet& types = ProvFacturaUnit::list("tbAfipCbteTipos");
-    if (types.Active() && !types.IsEmpty() && types.Locate(QStringLiteral("AFIP_CBTETIPO_ID"), code.toInt())) {
-        cbAfipCbteTipos->SetEditValue(code.toInt());
-        SetLetraFromAfipCbteTipo();
-    }
-    edCbtePtoVta->setFocus();
-}
-
-bool TdlgProvFactura::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == edCodAfipCbteTipos && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            try {
-                edCodAfipCbteTiposKeyEnter();
-            } catch (...) {
-                HandleException(std::current_exception());
-            }
-            return true;
-        }
-    }
-    return TdlgCustomCbteProv::eventFilter(watched, event);
 }
 
 void TdlgProvFactura::cbCondVtaPropertiesEditValueChanged()

@@ -94,7 +94,6 @@ public:
     void LoadUltCAI();
     void chkCbteElectrChanged();
     void cbAfipCbteTiposChanged();
-    void edCodAfipCbteTiposKeyEnter();
     void cbCondVtaPropertiesEditValueChanged();
     void DtoRgoChanged();
 
@@ -118,7 +117,6 @@ protected:
     void AfterShow() override;
     void PostData() override;
     void ApplyData(bool& Handled) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createHeader();
