@@ -507,7 +507,7 @@ TEST_P(RdmMDCTest, AProcessOffersTheValueTypesOfItsValueStateRules)
     }
     // The receipt also takes coupons, withholdings, direct debits and savings.
     const QStringList receipt{u"Tarjeta de crédito 101 1"_qs, u"Retención 101 1"_qs, u"Débito automático 101 1"_qs,
-                              u"Ahorro mutual 302 2"_qs};
+                              u"Ahorro mutual 302 2"_qs, u"Cheque de terceros 101 1"_qs};
     EXPECT_EQ(offered(3), common + receipt);
     EXPECT_EQ(offered(44), QStringList());
 }

@@ -10,6 +10,7 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/treasury/uFPAhorroMutual.h"
 #include "qntrcli/treasury/uFPCbteRet.h"
+#include "qntrcli/treasury/uFPCheque.h"
 #include "qntrcli/treasury/uFPDebitoAutomatico.h"
 #include "qntrcli/treasury/uFPDepositoBancario.h"
 #include "qntrcli/treasury/uFPEfectivo.h"
@@ -34,6 +35,7 @@
 namespace FrameValoresUnit {
 
 constexpr int CashType = 1;
+constexpr int ReceivedChequeType = 2;
 constexpr int CardType = 4;
 constexpr int DepositType = 6;
 constexpr int DirectDebitType = 8;
@@ -139,10 +141,9 @@ TfrmValores::TfrmValores(QWidget* parent)
 
 bool TfrmValores::HasValorDialog(int ValTipoID)
 {
-    // Cheques and transfers have dialogs of their own, not built yet; any
-    // other type without one is a generic value.
+    // Own cheques and transfers have dialogs of their own, not built yet;
+    // any other type without one is a generic value.
     switch (ValTipoID) {
-    case 2:
     case 3:
     case 7:
         return false;
@@ -179,7 +180,9 @@ void TfrmValores::OpenData(int PRC_ID)
     Titular.clear();
     TFBClientDataSet& offered = types();
     offered.OnFilterRecord = [](TClientDataSet& type, bool& accept) {
-        accept = HasValorDialog(integerOr(type, "VAL_TIPO_ID", 0));
+        // Cheques taken from a state are picked from the portfolio, which is not offered yet.
+        const int valueType = integerOr(type, "VAL_TIPO_ID", 0);
+        accept = HasValorDialog(valueType) && !(valueType == ReceivedChequeType && integerOr(type, "VALEST_INI_ID", 0) > 0);
     };
     offered.SetFiltered(true);
     MDC().OpenValTiposByPrc(PRC_ID);
@@ -318,6 +321,8 @@ VariantArray TfrmValores::dialogItems(int Mode, int ValTipoID)
     switch (ValTipoID) {
     case CashType:
         return {Mode, 0, PrcID, ctaTipo, importe, CtaDstID};
+    case ReceivedChequeType:
+        return {Mode, 0, PrcID, ctaTipo, importe, CtaDstID, ShowCptos, CptoTipo};
     case CardType:
         return {Mode, 0, PrcID, ctaTipo, Variant::null(), importe, CtaDstID, Titular, FecCbte, ctaTipoVirtual};
     case DepositType:
@@ -355,6 +360,8 @@ bool TfrmValores::runDialog(int Mode, int ValTipoID, const VariantArray& Items)
     switch (ValTipoID) {
     case CashType:
         return Execute<TdlgFPEfectivo>(Items) == mrOk;
+    case ReceivedChequeType:
+        return Execute<TdlgFPCheque>(Items) == mrOk;
     case CardType:
         return Execute<TdlgFPTarjeta>(Items) == mrOk;
     case DepositType:

@@ -221,5 +221,6 @@ void AddTreasuryMigrations(Migrations& migrations)
     clientAccountTypes.version = 5;
     clientAccountTypes.code = InsertClientAccountTypesDemo;
     migrations.add(u"treasury"_qs, {schema, movements, ValueRulesMigration(3), GenericValueDemoMigration(4), clientAccountTypes,
-                                    ValueKindsDemoMigration(6), ValueDataMigration(7)});
+                                    ValueKindsDemoMigration(6), ValueDataMigration(7),
+                                    ReceivedChequeDemoMigration(8)});
 }

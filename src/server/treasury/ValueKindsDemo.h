@@ -7,3 +7,6 @@ struct MigrationStep;
 // receipt process (3) taking card coupons and withholdings into the clerk's
 // cash box, direct debits through it, and withdrawals of the member's savings.
 MigrationStep ValueKindsDemoMigration(int version);
+
+// The demo receipt also takes a received cheque typed in, into the cash box's portfolio.
+MigrationStep ReceivedChequeDemoMigration(int version);

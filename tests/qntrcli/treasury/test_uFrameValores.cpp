@@ -22,17 +22,23 @@ using FrameValoresTest = ValuesFixture;
 TEST_F(FrameValoresTest, TheListOffersTheTypesWithADialogAndKeepsItsSelection)
 {
     frame->OpenData(3);
-    EXPECT_EQ(mdc->tbValTipos->RecordCount(), 7);
+    EXPECT_EQ(mdc->tbValTipos->RecordCount(), 8);
     selectType(5);
-    for (const int type : {1, 4, 6, 8, 9, 16})
+    for (const int type : {1, 2, 4, 6, 8, 9, 16})
         EXPECT_TRUE(frame->HasValTipo(type)) << type;
-    EXPECT_FALSE(frame->HasValTipo(2));
+    EXPECT_FALSE(frame->HasValTipo(3));
     EXPECT_EQ(frame->GetValTipoID(), 5) << "the selected type stays selected";
     EXPECT_EQ(frame->GetValEstIniID(), -1);
     EXPECT_EQ(frame->GetValEstFinID(), -1) << "a type without initial state has no final state here";
     EXPECT_EQ(frame->GetValTipoCtaTipoVirtualID(), -1);
     EXPECT_EQ(frame->GetDefaultCtaID(), userBox);
     EXPECT_FALSE(frame->frmCuenta->isVisibleTo(frame.get())) << "no cashier account";
+
+    // A rule that takes cheques from a state is not offered: they are picked, not typed.
+    exec(u"UPDATE VAL_EST_EVOL SET VALEST_INI_ID = 1 WHERE VAL_TIPO_ID = 2"_qs);
+    frame->CloseData();
+    frame->OpenData(3);
+    EXPECT_FALSE(frame->HasValTipo(2));
 }
 
 TEST_F(FrameValoresTest, EnterOnCashInsertsThePendingAmountOnTheUsersBox)
