@@ -241,6 +241,13 @@ ProviderBuilder& ProviderBuilder::conditionsInCallerData()
     return *this;
 }
 
+ProviderBuilder& ProviderBuilder::sessionUserParam(QStringView name, TFieldType type)
+{
+    param(name, type);
+    m_provider->sessionUserParam = name.toString();
+    return *this;
+}
+
 ProviderBuilder& ProviderBuilder::beforeUpdateRecord(std::function<void(ApplyRow&)> hook)
 {
     m_provider->beforeUpdateRecord = std::move(hook);

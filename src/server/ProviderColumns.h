@@ -95,6 +95,8 @@ public:
     ProviderBuilder& beforeApply(std::function<void(ApplyCompanions&)> hook);
     ProviderBuilder& conflictRefusal(QStringView message);
     ProviderBuilder& conditionsInCallerData();
+    // Declares name and binds it to the session's user, never the client's value.
+    ProviderBuilder& sessionUserParam(QStringView name, TFieldType type = ftInteger);
 
     std::shared_ptr<ProviderDecl> build() const;
 

@@ -162,6 +162,9 @@ struct ProviderDecl
     // The caller's data of a records request carries a further condition
     // list (a search window's filter), read under the same rules.
     bool conditionsInCallerData = false;
+    // A parameter the server binds to the session's user, whatever the
+    // request sent under that name (0 when no session reads).
+    QString sessionUserParam;
     // Empties, in a row about to be sent, what reader may not see (a
     // parameter that holds a password); reader is null when no session reads.
     std::function<void(RecordStore& store, quint32 row, const SessionUser* reader)> withhold;

@@ -12,6 +12,7 @@
 #include "server/ProviderSql.h"
 #include "common/QntrAssert.h"
 #include "server/RecordsRequest.h"
+#include "server/Session.h"
 #include "server/StorageError.h"
 
 #include <QHash>
@@ -472,13 +473,30 @@ std::shared_ptr<const PacketHead> packetHead(const ProviderDecl& provider)
     });
 }
 
+// The request's parameters with the provider's session parameter replaced
+// by the reader's user: a list never shows another user's rows on request.
+Variant withSessionParams(const ProviderDecl& provider, const Variant& params, const SessionUser* reader)
+{
+    if (provider.sessionUserParam.isEmpty())
+        return params;
+    VariantArray items;
+    if (params.isArray())
+        for (const Variant& item : params.array())
+            if (!(item.isArray() && item.count() >= 1 && item[0].isString()
+                  && item[0].toString().compare(provider.sessionUserParam, Qt::CaseInsensitive) == 0))
+                items.append(item);
+    items.append(Variant::arrayOf({provider.sessionUserParam, reader ? reader->userId : 0}));
+    return Variant(items);
+}
+
 } // namespace ProviderEngineDetail
 
 using namespace ProviderEngineDetail;
 
-RecordsReply ProviderEngine::getRecords(const ProviderDecl& provider, int count, const Variant& params,
+RecordsReply ProviderEngine::getRecords(const ProviderDecl& provider, int count, const Variant& requestParams,
                                         const Variant& ownerData)
 {
+    const Variant params = withSessionParams(provider, requestParams, m_reader);
     const RecordsRequest request = RecordsRequest::read(provider, ownerData);
     const int wanted = request.paged ? request.packetSize : (count < 0 ? -1 : count);
     const int offset = request.paged ? request.offset : 0;
@@ -550,8 +568,9 @@ Variant ProviderEngine::getParams(const ProviderDecl& provider)
     return Variant(searchable);
 }
 
-QByteArray ProviderEngine::refreshRow(const ProviderDecl& provider, const DataPacket& row, const Variant& params)
+QByteArray ProviderEngine::refreshRow(const ProviderDecl& provider, const DataPacket& row, const Variant& requestParams)
 {
+    const Variant params = withSessionParams(provider, requestParams, m_reader);
     if (row.levels.isEmpty() || row.levels[0].store.rowCount() == 0)
         throw EProviderError(u"La solicitud no indica el registro a leer."_qs);
     const RecordStore& given = row.levels[0].store;

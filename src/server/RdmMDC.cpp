@@ -31,12 +31,15 @@
 #include "server/vouchers/VoucherHeaderEdit.h"
 #include "server/vouchers/VoucherLinkCalls.h"
 #include "server/vouchers/VoucherProviders.h"
+#include "server/vouchers/VoucherPickerProviders.h"
 #include "server/vouchers/VoucherServiceCalls.h"
 #include "server/vouchers/VoucherViewerProviders.h"
 
 RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
 {
     for (const auto& provider : VoucherProviders())
+        addProvider(provider);
+    for (const auto& provider : VoucherPickerProviders())
         addProvider(provider);
     for (const auto& provider : BalanceProviders())
         addProvider(provider);

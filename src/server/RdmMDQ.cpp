@@ -15,6 +15,7 @@
 #include "server/vouchers/DefinitionConfigProviders.h"
 #include "server/vouchers/QueryCalls.h"
 #include "server/vouchers/QueryProviders.h"
+#include "server/vouchers/ProcessVoucherListProvider.h"
 #include "server/vouchers/VoucherViewerProviders.h"
 
 RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
@@ -37,6 +38,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     addProvider(VoucherAccountsProvider());
     for (const auto& provider : ClientVoucherListProviders())
         addProvider(provider);
+    addProvider(ProcessVouchersProvider());
     AddQueryCalls(*this);
     AddAccountSummaryCalls(*this);
     AddInstalmentPlanCalls(*this);

@@ -4,6 +4,7 @@
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/vouchers/uCbtesAnulacion.h"
 #include "qntrcli/vouchers/uCliCbtes.h"
+#include "qntrcli/vouchers/uCbtesLib.h"
 #include "qntrcli/vouchers/uCbteCtrlFecs.h"
 #include "qntrcli/vouchers/uCbteDefConfigs.h"
 #include "qntrcli/vouchers/uCbteDefs.h"
@@ -31,4 +32,5 @@ void RegisterVouchersMenuActions()
     RegisterCustomCbteViews();
     // The accounting windows open a voucher's viewer through this.
     SetCblCbteLinks({ShowCbteFromDataSet, {}, {}});
+    RegisterWindowClass<TwndCbtesLib>();
 }

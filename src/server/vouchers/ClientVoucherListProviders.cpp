@@ -78,8 +78,9 @@ std::shared_ptr<ProviderDecl> clientVouchers(QStringView name, ListKind kind)
                     "ELSE %1 END"_qs.arg(ClientsBzoId);
     provider.param(u"BZO_ID", ftSmallint);
     if (!allUsers) {
+        // The session's user, whatever id the client sends.
         where += u" AND VW_CBTES.USR_ID = :USR_ID"_qs;
-        provider.param(u"USR_ID", ftSmallint);
+        provider.sessionUserParam(u"USR_ID", ftSmallint);
     }
     return provider.where(where).readOnly().build();
 }

@@ -383,24 +383,6 @@ std::shared_ptr<ProviderDecl> bookAssignments()
         .build();
 }
 
-// Vouchers with their definition and state, all of them or those of one state.
-std::shared_ptr<ProviderDecl> voucherList()
-{
-    return ProviderBuilder(u"prVwCbtes", Tables::Cbtes(), u"CBTES")
-        .take({u"CBTE_ID", u"CBTEDEF_ID"})
-        .join(u"JOIN CBTE_DEF CBTE_DEF ON CBTE_DEF.CBTEDEF_ID = CBTES.CBTEDEF_ID "
-              "JOIN CBTE_ESTADOS CBTE_ESTADOS ON CBTE_ESTADOS.CBTE_EST_ID = CBTES.CBTE_EST_ID")
-        .show(Tables::CbteDef(), u"CBTE_DEF", {u"CBTE_DSCR", u"BZO_ID", u"CBTETIPO_ID", u"CBTECLASIF_ID"})
-        .take({u"ID", u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC", u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA",
-               u"IMPORTE", u"SALDO", u"CBTE_EST_ID"})
-        .show(Tables::CbteEstados(), u"CBTE_ESTADOS", {u"CBTE_ESTADO"})
-        .take({u"TAL_ID", u"USR_ID"})
-        .where(u"COALESCE(CAST(:CBTE_EST_ID AS INTEGER), 0) <= 0 OR CBTES.CBTE_EST_ID = :CBTE_EST_ID")
-        .param(u"CBTE_EST_ID", ftSmallint)
-        .readOnly()
-        .build();
-}
-
 // Process-log rows: the session's user wrote them, at the server's time.
 std::shared_ptr<ProviderDecl> processLog(QStringView name)
 {
@@ -436,7 +418,6 @@ QList<std::shared_ptr<const ProviderDecl>> VoucherProviders()
         wholeTable(u"prCbteDtoRgo", Tables::CbteDtoRgo()).build(),
         definitions(),
         bookAssignments(),
-        voucherList(),
         processLog(u"prPrcLogs"),
         processLog(u"prCbtePrcLogs"),
     };

@@ -7,6 +7,7 @@
 #include "server/AppServerModules.h"
 #include "server/ProviderEngine.h"
 #include "server/ServerModules.h"
+#include "server/Session.h"
 
 #include <initializer_list>
 #include <utility>
@@ -25,12 +26,13 @@ protected:
 
     DataPacket read(const QString& module, const QString& provider,
                     std::initializer_list<std::pair<const char*, Variant>> params,
-                    const VariantArray& conditions = {}, const VariantArray& orders = {})
+                    const VariantArray& conditions = {}, const VariantArray& orders = {},
+                    const SessionUser* reader = nullptr)
     {
         VariantArray named;
         for (const auto& [name, value] : params)
             named.append(Variant::arrayOf({QString::fromLatin1(name), value}));
-        ProviderEngine engine(db());
+        ProviderEngine engine(db(), nullptr, reader);
         return decodePacket(engine
                                 .getRecords(m_modules->find(module).providers().find(provider), -1, Variant(named),
                                             RequestEnvelope(Variant(), Variant(conditions), Variant(orders)))

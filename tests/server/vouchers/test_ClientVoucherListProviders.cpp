@@ -21,9 +21,9 @@ protected:
     }
 
     QStringList numbers(const QString& provider, std::initializer_list<std::pair<const char*, Variant>> params,
-                        const VariantArray& conditions = {})
+                        const VariantArray& conditions = {}, const SessionUser* reader = nullptr)
     {
-        return ColumnTexts(read(u"rdmMDQ"_qs, provider, params, conditions), u"CBTE_NRO"_qs);
+        return ColumnTexts(read(u"rdmMDQ"_qs, provider, params, conditions, {}, reader), u"CBTE_NRO"_qs);
     }
 
     int firstUser = 0;
@@ -44,8 +44,20 @@ TEST_P(ClientVoucherListProvidersTest, TheListsTakeTheFilterNamesAndTheUser)
     EXPECT_EQ(numbers(u"prCbtesCli"_qs, {{"BZO_ID", Variant::null()}},
                       {Condition(u"VW_CBTES.USR_ID"_qs, otherUser, 1)}),
               QStringList{u"11"_qs});
-    EXPECT_EQ(numbers(u"prCbtesCliUsr"_qs, {{"BZO_ID", Variant::null()}, {"USR_ID", otherUser}}), QStringList{u"11"_qs});
-    EXPECT_EQ(numbers(u"prCbtesCliUsr"_qs, {{"BZO_ID", Variant::null()}, {"USR_ID", firstUser}}, february).size(), 6);
+    SessionUser first{firstUser};
+    SessionUser other{otherUser};
+    EXPECT_EQ(numbers(u"prCbtesCliUsr"_qs, {{"BZO_ID", Variant::null()}}, {}, &other), QStringList{u"11"_qs});
+    EXPECT_EQ(numbers(u"prCbtesCliUsr"_qs, {{"BZO_ID", Variant::null()}}, february, &first).size(), 6);
+}
+
+// The user's list is the session's, whatever user id the client sends.
+TEST_P(ClientVoucherListProvidersTest, TheUsersListIgnoresTheUserTheClientNames)
+{
+    SessionUser other{otherUser};
+    EXPECT_EQ(numbers(u"prCbtesCliUsr"_qs, {{"BZO_ID", Variant::null()}, {"USR_ID", firstUser}}, {}, &other),
+              QStringList{u"11"_qs});
+    // Read for no session, it lists nobody's.
+    EXPECT_EQ(numbers(u"prCbtesCliUsr"_qs, {{"BZO_ID", Variant::null()}, {"USR_ID", otherUser}}), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClientVoucherListProvidersTest, testing::ValuesIn(TestBackends()), BackendName);

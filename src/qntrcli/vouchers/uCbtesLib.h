@@ -1,0 +1,67 @@
+#pragma once
+
+#include "common/Variant.h"
+#include "qntrcli/core/uSearchBrowser.h"
+
+class TAction;
+class TCheckBox;
+class TDataSource;
+class TDateEdit;
+class TFBClientDataSet;
+class TLookupComboBox;
+
+// "Comprobantes - Órdenes de pago": the vouchers of the payment-order
+// process issued in a range of dates, to view, annul, reprint, book, edit
+// their header or list. The list stays closed until the first consult.
+class TwndCbtesLib : public TSearchBrowser
+{
+    Q_OBJECT
+
+public:
+    explicit TwndCbtesLib(QWidget* owner = nullptr);
+
+    TFBClientDataSet* const tbCbtesLib;
+    TDataSource* const dsCbtesLib;
+    TFBClientDataSet* const tbReportes;
+    TDataSource* const dsReportes;
+    TDateEdit* const edDesde;
+    TDateEdit* const edHasta;
+    TCheckBox* const chkAnulados;
+    TDateEdit* const edRepDesde;
+    TDateEdit* const edRepHasta;
+    TLookupComboBox* const cbReportes;
+
+    TAction* const acConsultar;
+    TAction* const acCbteAnular;
+    TAction* const acReimprimir;
+    TAction* const acGenCblAsiento;
+    TAction* const acDelAsiento;
+    TAction* const acPreview;
+
+    // "Consultar": the process's vouchers issued in the range.
+    void Consultar();
+    // The voucher search filter's conditions travel as the caller data.
+    void CustomSearch();
+    void CbteAnular();
+    // The header of the current voucher, for the types that have an editor.
+    void EditCbte();
+    // The listing chosen, over the listings' two dates.
+    void Preview();
+
+protected:
+    void FormCreate() override;
+    void FormClose(TCloseAction& action) override;
+
+private:
+    void addActions();
+    void addQueryControls();
+    void addListingControls();
+    void updateActions();
+    bool hasRows() const;
+    int rowInt(const char* Field) const;
+    // The conditions of every open: the process's definitions and, unless
+    // asked for, no annulled voucher.
+    void reopen(const QList<Variant>& Conditions);
+
+    Variant m_filter;
+};
