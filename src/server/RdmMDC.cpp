@@ -32,6 +32,7 @@
 #include "server/vouchers/VoucherLinkCalls.h"
 #include "server/vouchers/VoucherProviders.h"
 #include "server/vouchers/VoucherPickerProviders.h"
+#include "server/vouchers/CreditInvoiceAcceptance.h"
 #include "server/vouchers/VoucherServiceCalls.h"
 #include "server/vouchers/VoucherViewerProviders.h"
 
@@ -59,6 +60,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddVoucherServiceCalls(*this);
     AddVoucherLinkCalls(*this);
     AddPendingVoucherCalls(*this);
+    AddCreditInvoiceAcceptanceCall(*this);
     AddFiscalNumberCalls(*this);
     AddPaymentStubCalls(*this);
     AddBookReportCalls(*this);

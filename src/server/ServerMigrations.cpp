@@ -27,6 +27,7 @@
 #include "server/services/ServicesSchema.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
+#include "server/vouchers/ClientAccountDemo.h"
 #include "server/vouchers/DateControlSchema.h"
 #include "server/vouchers/InvoiceSchema.h"
 #include "server/vouchers/ValuesSchema.h"
@@ -89,6 +90,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddVoucherStatesDemoMigrations(migrations);
     AddPurchasesMigrations(migrations);
     AddAccountingVouchersMigrations(migrations);
+    AddClientAccountDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -1312,6 +1312,8 @@ TEST(RdmMDC, EveryVoucherDatasetIsServedOrPendingNeverBoth)
     }
     // The smart search bar's voucher picker reads its own list from this module.
     wanted.append(u"prVwCbtesSmart"_qs);
+    // And so does the pickers' list of vouchers a payment can still cancel.
+    wanted.append(u"prVwCbtesCancel"_qs);
     QStringList both = served + PendingVoucherProviders();
     both.sort(Qt::CaseInsensitive);
     wanted.sort(Qt::CaseInsensitive);

@@ -14,6 +14,7 @@
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/uCblService.h"
 #include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/datamodules/uMDR.h"
@@ -248,6 +249,7 @@ void TwndCliCbtes::addActions()
     acDelAsiento->SetOnExecute([this](TAction&) { CblService().DeleteCbteAsiento(RowInt(QStringLiteral("CBTE_ID")), true); });
     acFE_CbteSolicCAE->SetOnExecute([this](TAction&) { SolicitarCAE(); });
     acFE_CbteAnular->SetOnExecute([this](TAction&) { RevertirCbte(); });
+    acFCE_Aceptar->SetOnExecute([this](TAction&) { AceptarFCE(); });
     acFE_CbteUltAutorizado->SetOnExecute([](TAction&) { ShowFactElecTest(2); });
     acFE_CbteConsultar->SetOnExecute([](TAction&) { ShowFactElecTest(3); });
     acFE_TestConnect->SetOnExecute([](TAction&) { ShowFactElecTest(1); });
@@ -296,8 +298,33 @@ void TwndCliCbtes::updateActions()
     acDelAsiento->SetEnabled(manageEntries);
     acFE_CbteSolicCAE->SetEnabled(rows && RowInt(QStringLiteral("CBTE_EST_ID")) > 0 && RowInt(QStringLiteral("TAL_ID")) > 0);
     acFE_CbteAnular->SetEnabled(rows && !m_tbCbtes->FieldByName(QStringLiteral("CAE"))->AsString().isEmpty());
-    // The server does not accept credit invoices yet (rdmMDC 104 refuses to run).
-    acFCE_Aceptar->SetEnabled(false);
+    acFCE_Aceptar->SetEnabled(acFCE_Aceptar->Visible() && rows && CanAcceptFCE());
+}
+
+bool TwndCliCbtes::CanAcceptFCE() const
+{
+    const int definition = RowInt(QStringLiteral("CBTEDEF_ID"));
+    const int state = RowInt(QStringLiteral("CBTE_EST_ID"));
+    return !m_tbCbtes->FieldByName(QStringLiteral("CAE"))->AsString().isEmpty()
+           && (definition == 107 || definition == 108) && state != 19 && state != 15 && state != 18;
+}
+
+void TwndCliCbtes::AceptarFCE()
+{
+    constexpr int Accepted = 19;
+    if (!HasRows())
+        return;
+    if (RowInt(QStringLiteral("CBTE_EST_ID")) == Accepted)
+        RaiseCliError(QStringLiteral("La factura de crédito electrónica ya fue aceptada."));
+    if (!CanAcceptFCE())
+        RaiseCliError(QStringLiteral("Esta opción es válida solo para facturas de crédito electrónicas con C.A.E. "
+                                     "que no estén anuladas ni rechazadas."));
+    {
+        const auto hourglass = NewCursorSnapshot();
+        TCustomDM::Find<TMDC>()->AcceptCbteFCE(RowInt(QStringLiteral("CBTE_ID")), Accepted);
+        m_tbCbtes->Refresh();
+    }
+    MsgInfo(QStringLiteral("La aceptación de la factura de crédito electrónica fue exitosa."));
 }
 
 void TwndCliCbtes::cbtesCalcFields(TClientDataSet& DataSet)

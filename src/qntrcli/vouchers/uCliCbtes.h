@@ -58,6 +58,11 @@ public:
     void Fiscalizar();
     void SolicitarCAE();
     void RevertirCbte();
+    // The counterparty accepted the electronic credit invoice or debit note.
+    void AceptarFCE();
+    // Definitions 107 and 108 with their code, neither accepted, annulled
+    // nor rejected.
+    bool CanAcceptFCE() const;
 
 protected:
     // The list dataset is named after the window's provider.

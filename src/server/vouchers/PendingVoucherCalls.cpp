@@ -45,7 +45,6 @@ const QList<PendingCall>& pendingCalls()
         {90, u"FindLegalizacionFact"_qs, {}},
         {93, u"NotifyCbteLegCFNA"_qs, {}},
         {97, u"ExistsLegalizacion"_qs, {}},
-        {104, u"AcceptCbteFCE"_qs, {}},
         {109, u"IsTasasActualizadas"_qs, {u"CbteID"_qs, u"Fecha"_qs}},
         {111, u"ScheduleDebitoAut"_qs, {}},
         {113, u"SaveDebitoAutResult"_qs, {}},

@@ -2,6 +2,7 @@
 
 #include "VoucherEngineFixture.h"
 #include "common/CliError.h"
+#include "common/Exceptions.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uCustomWinForm.h"
@@ -295,6 +296,70 @@ TEST_F(CliCbtesTest, AnAuthorisationObtainedShowsItsCodeAndReopensTheList)
     ASSERT_TRUE(window->tbCbtes()->Locate(u"CBTE_ID"_qs, voucher));
     EXPECT_EQ(window->tbCbtes()->FieldByName(u"CAE"_qs)->AsString(), cae);
     window->UpdateActions();
+}
+
+// Acceptance is offered for authorised credit invoices and debit notes
+// (definitions 107 and 108) that are not accepted, annulled or rejected.
+TEST_F(CliCbtesTest, AcceptanceIsOfferedOnlyForStandingAuthorisedCreditInvoices)
+{
+    for (const int definition : {107, 108})
+        exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR) SELECT ?, 1, 1, 1, "
+             "'Factura de crédito electrónica' WHERE NOT EXISTS (SELECT 1 FROM CBTE_DEF WHERE CBTEDEF_ID = ?)"_qs,
+             {definition, definition});
+    const QString cae = u"71234567890123"_qs;
+    const struct
+    {
+        int definition;
+        int state;
+        QVariant cae;
+        bool enabled;
+    } cases[] = {
+        {107, 1, cae, true},  {108, 1, cae, true},   {ElectronicInvoice, 1, cae, false}, {107, 15, cae, false},
+        {107, 18, cae, false}, {107, 19, cae, false}, {107, 1, QVariant(), false},
+    };
+    QList<int> keys;
+    int number = 60;
+    for (const auto& c : cases)
+        keys.append(insert({.definition = c.definition, .book = electronicBook, .number = number++, .cae = c.cae,
+                            .state = c.state}));
+    auto window = open<TwndCliCbtes>();
+    window->Consultar();
+    for (int i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "definition " << cases[i].definition << ", state " << cases[i].state);
+        select(*window, keys[i]);
+        EXPECT_EQ(window->acFCE_Aceptar->Enabled(), cases[i].enabled);
+    }
+    auto own = open<TwndCliCbtesUsr>();
+    own->Consultar();
+    select(*own, keys[0]);
+    EXPECT_FALSE(own->acFCE_Aceptar->Enabled());
+}
+
+// Accepting moves the invoice to state 19 in place; after it neither a
+// second acceptance nor a reversion goes to the server.
+TEST_F(CliCbtesTest, AnAcceptedCreditInvoiceIsNeitherAcceptedAgainNorReverted)
+{
+    exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR) SELECT 107, 1, 1, 1, "
+         "'Factura de crédito electrónica' WHERE NOT EXISTS (SELECT 1 FROM CBTE_DEF WHERE CBTEDEF_ID = 107)"_qs);
+    const int invoice = insert({.definition = 107, .book = electronicBook, .number = 70, .cae = u"71234567890123"_qs});
+    auto window = open<TwndCliCbtes>();
+    window->Consultar();
+    select(*window, invoice);
+    window->acFCE_Aceptar->trigger();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].text, u"La aceptación de la factura de crédito electrónica fue exitosa."_qs);
+    EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {invoice}).toInt(), 19);
+    EXPECT_EQ(window->tbCbtes()->FieldByName(u"CBTE_ID"_qs)->AsInteger(), invoice);
+    EXPECT_EQ(window->tbCbtes()->FieldByName(u"CBTE_EST_ID"_qs)->AsInteger(), 19);
+    window->UpdateActions();
+    EXPECT_FALSE(window->acFCE_Aceptar->Enabled());
+    EXPECT_EQ(errorOf([&] { window->AceptarFCE(); }), u"La factura de crédito electrónica ya fue aceptada."_qs);
+    EXPECT_EQ(errorOf([&] { window->RevertirCbte(); }), u"La factura de crédito electrónica esta aceptada."_qs);
+    // The server judges the stored voucher, whatever the list shows.
+    EXPECT_THROW(TCustomDM::Find<TMDC>()->AcceptCbteFCE(invoice, 19), Exception);
+    const int plain = insert({.book = electronicBook, .number = 71, .cae = u"71234567890124"_qs});
+    EXPECT_THROW(TCustomDM::Find<TMDC>()->AcceptCbteFCE(plain, 19), Exception);
+    EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {plain}).toInt(), 1);
 }
 
 } // namespace CliCbtesTests
