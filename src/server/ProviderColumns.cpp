@@ -248,6 +248,13 @@ ProviderBuilder& ProviderBuilder::sessionUserParam(QStringView name, TFieldType 
     return *this;
 }
 
+ProviderBuilder& ProviderBuilder::callerDataParam(QStringView name, TFieldType type)
+{
+    param(name, type);
+    m_provider->callerDataParam = name.toString();
+    return *this;
+}
+
 ProviderBuilder& ProviderBuilder::beforeUpdateRecord(std::function<void(ApplyRow&)> hook)
 {
     m_provider->beforeUpdateRecord = std::move(hook);

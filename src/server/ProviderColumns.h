@@ -97,6 +97,9 @@ public:
     ProviderBuilder& conditionsInCallerData();
     // Declares name and binds it to the session's user, never the client's value.
     ProviderBuilder& sessionUserParam(QStringView name, TFieldType type = ftInteger);
+    // Declares name and binds it to the request's caller data (Null when the
+    // request carries none or a list).
+    ProviderBuilder& callerDataParam(QStringView name, TFieldType type = ftInteger);
 
     std::shared_ptr<ProviderDecl> build() const;
 

@@ -165,6 +165,9 @@ struct ProviderDecl
     // A parameter the server binds to the session's user, whatever the
     // request sent under that name (0 when no session reads).
     QString sessionUserParam;
+    // A parameter bound to the request's caller data when that is a single
+    // value (a flag the window sends beside its conditions).
+    QString callerDataParam;
     // Empties, in a row about to be sent, what reader may not see (a
     // parameter that holds a password); reader is null when no session reads.
     std::function<void(RecordStore& store, quint32 row, const SessionUser* reader)> withhold;

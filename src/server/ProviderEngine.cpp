@@ -12,6 +12,7 @@
 #include "server/ProviderSql.h"
 #include "common/QntrAssert.h"
 #include "server/RecordsRequest.h"
+#include "server/ServerModule.h"
 #include "server/Session.h"
 #include "server/StorageError.h"
 
@@ -473,19 +474,33 @@ std::shared_ptr<const PacketHead> packetHead(const ProviderDecl& provider)
     });
 }
 
-// The request's parameters with the provider's session parameter replaced
-// by the reader's user: a list never shows another user's rows on request.
-Variant withSessionParams(const ProviderDecl& provider, const Variant& params, const SessionUser* reader)
+// The request's parameters with those the server fills replaced: the
+// session's user (a list never shows another user's rows on request) and
+// the caller's single value.
+Variant withServerParams(const ProviderDecl& provider, const Variant& params, const SessionUser* reader,
+                         const Variant& ownerData)
 {
-    if (provider.sessionUserParam.isEmpty())
+    if (provider.sessionUserParam.isEmpty() && provider.callerDataParam.isEmpty())
         return params;
+    const auto isFilled = [&provider](const QString& name) {
+        return name.compare(provider.sessionUserParam, Qt::CaseInsensitive) == 0
+               || name.compare(provider.callerDataParam, Qt::CaseInsensitive) == 0;
+    };
     VariantArray items;
     if (params.isArray())
         for (const Variant& item : params.array())
-            if (!(item.isArray() && item.count() >= 1 && item[0].isString()
-                  && item[0].toString().compare(provider.sessionUserParam, Qt::CaseInsensitive) == 0))
+            if (!(item.isArray() && item.count() >= 1 && item[0].isString() && isFilled(item[0].toString())))
                 items.append(item);
-    items.append(Variant::arrayOf({provider.sessionUserParam, reader ? reader->userId : 0}));
+    if (!provider.sessionUserParam.isEmpty())
+        items.append(Variant::arrayOf({provider.sessionUserParam, reader ? reader->userId : 0}));
+    if (!provider.callerDataParam.isEmpty()) {
+        const Variant caller = CallerData(ownerData);
+        const bool single = !caller.isArray() && !caller.isUnassigned() && !caller.isEmptyOrNull();
+        Variant value = single ? caller : Variant::null();
+        if (single && caller.type() == VarType::Boolean)
+            value = caller.toBool() ? 1 : 0;
+        items.append(Variant::arrayOf({provider.callerDataParam, value}));
+    }
     return Variant(items);
 }
 
@@ -496,7 +511,7 @@ using namespace ProviderEngineDetail;
 RecordsReply ProviderEngine::getRecords(const ProviderDecl& provider, int count, const Variant& requestParams,
                                         const Variant& ownerData)
 {
-    const Variant params = withSessionParams(provider, requestParams, m_reader);
+    const Variant params = withServerParams(provider, requestParams, m_reader, ownerData);
     const RecordsRequest request = RecordsRequest::read(provider, ownerData);
     const int wanted = request.paged ? request.packetSize : (count < 0 ? -1 : count);
     const int offset = request.paged ? request.offset : 0;
@@ -570,7 +585,7 @@ Variant ProviderEngine::getParams(const ProviderDecl& provider)
 
 QByteArray ProviderEngine::refreshRow(const ProviderDecl& provider, const DataPacket& row, const Variant& requestParams)
 {
-    const Variant params = withSessionParams(provider, requestParams, m_reader);
+    const Variant params = withServerParams(provider, requestParams, m_reader, Variant());
     if (row.levels.isEmpty() || row.levels[0].store.rowCount() == 0)
         throw EProviderError(u"La solicitud no indica el registro a leer."_qs);
     const RecordStore& given = row.levels[0].store;

@@ -16,6 +16,8 @@
 #include "server/vouchers/QueryCalls.h"
 #include "server/vouchers/QueryProviders.h"
 #include "server/vouchers/ProcessVoucherListProvider.h"
+#include "server/vouchers/CaptureVoucherProviders.h"
+#include "server/vouchers/CurrentAccountProviders.h"
 #include "server/vouchers/VoucherViewerProviders.h"
 
 RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
@@ -39,6 +41,10 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     for (const auto& provider : ClientVoucherListProviders())
         addProvider(provider);
     addProvider(ProcessVouchersProvider());
+    for (const auto& provider : CaptureVoucherProviders())
+        addProvider(provider);
+    for (const auto& provider : CurrentAccountProviders())
+        addProvider(provider);
     AddQueryCalls(*this);
     AddAccountSummaryCalls(*this);
     AddInstalmentPlanCalls(*this);

@@ -21,6 +21,13 @@
 
 namespace FrameClienteUnit {
 
+// The current-account dialog, which a higher library registers.
+std::function<void(int)>& ctaCteViewer()
+{
+    static std::function<void(int)> viewer;
+    return viewer;
+}
+
 enum NameButton { CbteDatosButton = 0, GenericButton = 1, NotesButton = 2 };
 constexpr int ClientBzoID = 1;
 
@@ -76,11 +83,13 @@ TfrmCliente::TfrmCliente(QWidget* parent)
         else if (index == NotesButton)
             ShowNotas();
     };
-    // The current-account statement comes with the accounts: the link shows
-    // but the action stays disabled until then.
     m_acShowCtaCte = CreateComponent<TAction>(QStringLiteral("acShowCtaCte"));
     m_acShowCtaCte->SetHint(QStringLiteral("Ver Cuenta Corriente"));
-    m_acShowCtaCte->SetEnabled(false);
+    m_acShowCtaCte->SetEnabled(bool(FrameClienteUnit::ctaCteViewer()));
+    m_acShowCtaCte->SetOnExecute([this](TAction&) {
+        if (FrameClienteUnit::ctaCteViewer() && CanShowCtaCte())
+            FrameClienteUnit::ctaCteViewer()(m_cliID);
+    });
     lbCliente()->installEventFilter(this);
     UpdateCtaCteLabel(false);
 }
@@ -230,6 +239,11 @@ void TfrmCliente::SetAllowGeneric(bool Value)
 {
     m_allowGeneric = Value;
     updateNameButtons();
+}
+
+void TfrmCliente::SetCtaCteViewer(std::function<void(int CliID)> Viewer)
+{
+    FrameClienteUnit::ctaCteViewer() = std::move(Viewer);
 }
 
 void TfrmCliente::SetShowNotas(bool Value)

@@ -53,6 +53,10 @@ public:
     // When the counterparty data of the generic client are confirmed.
     NotifyEvent OnCbteDatos;
 
+    // What "Ver Cuenta Corriente" opens for a client; until one is set the
+    // link shows but does nothing.
+    static void SetCtaCteViewer(std::function<void(int CliID)> Viewer);
+
     void SetCliID(int ID);
     // Takes the client from TMDO.tbCliente's current row.
     void LoadCliente();

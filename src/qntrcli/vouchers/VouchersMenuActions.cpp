@@ -5,6 +5,8 @@
 #include "qntrcli/vouchers/uCbtesAnulacion.h"
 #include "qntrcli/vouchers/uCliCbtes.h"
 #include "qntrcli/vouchers/uCbtesLib.h"
+#include "qntrcli/vouchers/uCliCuentaCte.h"
+#include "qntrcli/vouchers/uCliPresups.h"
 #include "qntrcli/vouchers/uCbteCtrlFecs.h"
 #include "qntrcli/vouchers/uCbteDefConfigs.h"
 #include "qntrcli/vouchers/uCbteDefs.h"
@@ -20,6 +22,7 @@ void RegisterVouchersMenuActions()
 {
     RegisterWindowClass<TwndCliCbtes>();
     RegisterWindowClass<TwndCliCbtesUsr>();
+    RegisterWindowClass<TwndCliCbtesCaptacion>();
     RegisterWindowClass<TwndTalonarios>();
     RegisterWindowClass<TwndCbteDefs>();
     RegisterWindowClass<TwndCbteDefConfigs>();
@@ -33,4 +36,7 @@ void RegisterVouchersMenuActions()
     // The accounting windows open a voucher's viewer through this.
     SetCblCbteLinks({ShowCbteFromDataSet, {}, {}});
     RegisterWindowClass<TwndCbtesLib>();
+    RegisterWindowClass<TdlgCliCuentaCte>();
+    RegisterCliCuentaCte();
+    RegisterWindowClass<TdlgCliPresups>();
 }

@@ -10,8 +10,10 @@
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uAppToolsCbtePrint.h"
 #include "qntrcli/core/uAppToolsCellPainters.h"
+#include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uCblService.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDC.h"
@@ -29,11 +31,14 @@
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 #include "vcl/NavBar.h"
+#include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
+#include <QLabel>
+#include <QToolButton>
 #include <QScopeGuard>
 
 #include <initializer_list>
@@ -142,6 +147,50 @@ const std::initializer_list<ColumnSpec> ListColumns{
     {"FEC_MAIL", "Fec. Envio Mail", false},
 };
 
+const std::initializer_list<FieldSpec> CaptureFields{
+    {"CBTE_ID", ftInteger, 0, "CID"},
+    {"BZO_ID", ftSmallint, 0, ""},
+    {"CBTEDEF_ID", ftSmallint, 0, ""},
+    {"FEC_EMISION", ftDate, 0, "Fec. Emisión"},
+    {"FEC_IMPUT", ftDate, 0, "Fec. Imput."},
+    {"FEC_VENC", ftDate, 0, "Fec. Venc."},
+    {"CBTETIPO_ID", ftSmallint, 0, ""},
+    {"COD_CBTE", ftString, 5, "Cód. Cbte."},
+    {"CBTE_DSCR", ftString, 50, "Descripción"},
+    {"CBTE_CLASIF", ftString, 50, "Clasificación"},
+    {"CBTE_EST_ID", ftSmallint, 0, ""},
+    {"CBTE_ESTADO", ftString, 30, "Estado"},
+    {"CBTE_PTOVTA", ftSmallint, 0, "Pto. Vta."},
+    {"CBTE_NRO", ftInteger, 0, "Número"},
+    {"CBTE_LETRA", ftString, 1, "Letra"},
+    {"CBTECLASIF_ID", ftSmallint, 0, ""},
+    {"COD_CLI", ftString, 15, "Cód. Cli."},
+    {"CLI_ID", ftInteger, 0, ""},
+    {"RZ_SOC", ftString, 170, "Razón Social"},
+    {"NOM_FANTASIA", ftString, 110, "Nombre Fantasía"},
+    {"CBTEGRP_ID", ftSmallint, 0, ""},
+    {"IMPORTE", ftBCD, 0, "Importe"},
+    {"SALDO", ftBCD, 0, "Saldo"},
+    {"TAL_ID", ftSmallint, 0, ""},
+    {"CTA_ID", ftInteger, 0, ""},
+    {"USR_NAME", ftString, 50, ""},
+    {"ImpCapital", ftBCD, 0, "Capital"},
+    {"ImpEstimulo", ftBCD, 0, "Estímulo"},
+    {"GRP_DSCR", ftString, 70, "Grupo"},
+};
+
+const std::initializer_list<ColumnSpec> CaptureColumns{
+    {"CBTE_ID", "", true},         {"FEC_EMISION", "", true},   {"FEC_IMPUT", "", true},
+    {"FEC_VENC", "", true},        {"CBTE_DSCR", "", true},     {"CBTE_CLASIF", "", true},
+    {"CBTE_ESTADO", "", true},     {"CBTE_PTOVTA", "", true},   {"CBTE_NRO", "", true},
+    {"CBTE_LETRA", "", true},      {"ImpCapital", "", true},    {"ImpEstimulo", "", true},
+    {"IMPORTE", "", true},         {"SALDO", "", true},         {"COD_CLI", "", true},
+    {"RZ_SOC", "", true},          {"GRP_DSCR", "", true},      {"COD_CBTE", "", false},
+    {"CBTE_EST_ID", "", false},    {"TAL_ID", "TalID", false},  {"USR_NAME", "Usuario", false},
+};
+
+const QString CaptureProvider = QStringLiteral("prCliCbtesCaptacion");
+
 const QString MoneyFormat = QStringLiteral(",0.00;-,0.00");
 
 TDateTime typedDate(const TDateEdit& edit)
@@ -198,7 +247,8 @@ void TwndCliCbtes::declareFields()
 {
     using namespace CliCbtesUnit;
     const bool allUsers = m_tbCbtes->ProviderName() == u"prCbtesCli";
-    for (const FieldSpec& column : ListFields) {
+    const bool capture = m_tbCbtes->ProviderName() == CaptureProvider;
+    for (const FieldSpec& column : capture ? CaptureFields : ListFields) {
         const QString name = QString::fromLatin1(column.name);
         if (!allUsers && (name == u"NOMBRE" || name == u"IMPR_FISCAL_ID"))
             continue;
@@ -214,7 +264,8 @@ void TwndCliCbtes::declareFields()
 void TwndCliCbtes::addColumns()
 {
     using namespace CliCbtesUnit;
-    for (const ColumnSpec& listed : ListColumns) {
+    const bool capture = m_tbCbtes->ProviderName() == CaptureProvider;
+    for (const ColumnSpec& listed : capture ? CaptureColumns : ListColumns) {
         const QString name = QString::fromLatin1(listed.field);
         TField* field = m_tbCbtes->FindField(name);
         if (!field)
@@ -267,6 +318,7 @@ void TwndCliCbtes::addActions()
         tools->AddLink(action);
     TNavBarGroup* electronic = nbNavBar()->AddGroup(QStringLiteral("Fact. Electrónica"));
     InsertComponent(electronic, QStringLiteral("nbFactElectronica"));
+    m_nbFactElectronica = electronic;
     for (TAction* action : {acFE_CbteSolicCAE, acFE_CbteAnular, acFCE_Aceptar, acFE_CbteUltAutorizado,
                             acFE_CbteConsultar, acFE_TestConnect})
         electronic->AddLink(action);
@@ -290,23 +342,30 @@ void TwndCliCbtes::addQueryControls(TNavBarGroup* group)
 void TwndCliCbtes::updateActions()
 {
     const bool rows = HasRows();
-    const bool manageEntries = rows && CblService().CanManageAsientos();
-    acCbteAnular->SetEnabled(rows && ::UserSession().CanAnnul());
-    acPrint->SetEnabled(rows);
+    const bool tools = rows && ToolsAvailable();
+    const bool manageEntries = tools && CblService().CanManageAsientos();
+    acCbteAnular->SetEnabled(tools && ::UserSession().CanAnnul());
+    acPrint->SetEnabled(tools);
     acFiscalizar->SetEnabled(rows && RowInt(QStringLiteral("CBTE_NRO")) == -1);
     acGenCblAsiento->SetEnabled(manageEntries);
     acDelAsiento->SetEnabled(manageEntries);
     acFE_CbteSolicCAE->SetEnabled(rows && RowInt(QStringLiteral("CBTE_EST_ID")) > 0 && RowInt(QStringLiteral("TAL_ID")) > 0);
-    acFE_CbteAnular->SetEnabled(rows && !m_tbCbtes->FieldByName(QStringLiteral("CAE"))->AsString().isEmpty());
+    acFE_CbteAnular->SetEnabled(rows && !cae().isEmpty());
     acFCE_Aceptar->SetEnabled(acFCE_Aceptar->Visible() && rows && CanAcceptFCE());
+}
+
+QString TwndCliCbtes::cae() const
+{
+    // The capture list carries no authorisation code.
+    const TField* field = m_tbCbtes->FindField(QStringLiteral("CAE"));
+    return field ? field->AsString() : QString();
 }
 
 bool TwndCliCbtes::CanAcceptFCE() const
 {
     const int definition = RowInt(QStringLiteral("CBTEDEF_ID"));
     const int state = RowInt(QStringLiteral("CBTE_EST_ID"));
-    return !m_tbCbtes->FieldByName(QStringLiteral("CAE"))->AsString().isEmpty()
-           && (definition == 107 || definition == 108) && state != 19 && state != 15 && state != 18;
+    return !cae().isEmpty() && (definition == 107 || definition == 108) && state != 19 && state != 15 && state != 18;
 }
 
 void TwndCliCbtes::AceptarFCE()
@@ -546,6 +605,112 @@ void TwndCliCbtesUsr::BeforeOpenList()
 QList<int> TwndCliCbtesUsr::CaeCbteTipos() const
 {
     return {1, 2, 3, 27};
+}
+
+TwndCliCbtesCaptacion::TwndCliCbtesCaptacion(QWidget* owner)
+    : TwndCliCbtes(owner, QStringLiteral("tbCbtesCaptacion"), CliCbtesUnit::CaptureProvider)
+    , tbCertSaldosFecha(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCertSaldosFecha")))
+    , dsCertSaldosFecha(CreateComponent<TDataSource>(QStringLiteral("dsCertSaldosFecha")))
+    , tsCertificados(CreateComponent<TTabSheet>(QStringLiteral("tsCertificados"), pcData(), QStringLiteral("Certificados")))
+    , tvCertificados(CreateComponent<GridTableView>(QStringLiteral("tvCertificados"), tsCertificados))
+    , edFecConsulta(CreateComponent<TDateEdit>(QStringLiteral("edFecConsulta")))
+    , chkSaldoFecha(CreateComponent<TCheckBox>(QStringLiteral("chkSaldoFecha")))
+    , acCertificados(CreateAction(QStringLiteral("acCertificados"), QStringLiteral("Consultar")))
+{
+    constexpr int ClientsBzoId = 1;
+    constexpr int CertificateDefinition = 59;
+    tbCertSaldosFecha->SetRemoteServer(&TCustomDM::Find<TMDQ>()->shcMDQ());
+    tbCertSaldosFecha->SetProviderName(QStringLiteral("prCertFecha"));
+    tbCertSaldosFecha->Params().CreateParam(ftDate, QStringLiteral("FEC_CONS"), TParamType::Input);
+    tbCertSaldosFecha->Params().CreateParam(ftSmallint, QStringLiteral("BZO_ID"), TParamType::Input)
+        .SetValue(ClientsBzoId);
+    tbCertSaldosFecha->Params().CreateParam(ftSmallint, QStringLiteral("CBTEDEF_ID"), TParamType::Input)
+        .SetValue(CertificateDefinition);
+    // The server filters: every certificate, or only those with a balance at the date.
+    tbCertSaldosFecha->BeforeGetRecords = [this](TClientDataSet&, Variant& OwnerData) {
+        OwnerData = Variant(!chkSaldoFecha->isChecked());
+    };
+    dsCertSaldosFecha->SetDataSet(tbCertSaldosFecha);
+    tvCertificados->SetDataSource(dsCertSaldosFecha);
+    tvCertificados->AddFieldColumns({"CBTE_ID", "FEC_EMISION", "FEC_VENC", "CBTE_ESTADO", "ImpCapital", "IMPESTIMULO",
+                                     "IMPORTE", "SALDO_ACTUAL", "Saldo_Fecha", "RZ_SOC", "ESTIMULOS_DEVENGADOS",
+                                     "FEC_IMPUT", "CBTE_DSCR", "CBTE_CLASIF", "CBTE_PTOVTA", "CBTE_NRO",
+                                     "CBTE_LETRA", "CLI_ID"});
+    for (const char* hidden : {"FEC_IMPUT", "CBTE_DSCR", "CBTE_CLASIF", "CBTE_PTOVTA", "CBTE_NRO", "CBTE_LETRA",
+                               "CLI_ID"})
+        tvCertificados->SetColumnVisible(tvCertificados->ColumnByFieldName(QString::fromLatin1(hidden)), false);
+    tvCertificados->SetMultiSelect(true);
+    tvCertificados->SetIndicatorVisible(true);
+    connect(tvCertificados, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
+        if (tbCertSaldosFecha->Active() && !tbCertSaldosFecha->IsEmpty())
+            ShowCbteFromDataSet(*tbCertSaldosFecha);
+    });
+    auto* page = new QVBoxLayout(tsCertificados);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* band = new QLabel(QStringLiteral(" Saldos de Certificados a Fecha"), tsCertificados);
+    band->setStyleSheet(QStringLiteral("background-color: grey; color: white;"));
+    page->addWidget(band);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("Fecha consulta :"), tsCertificados));
+    bar->addWidget(edFecConsulta);
+    auto* query = new QToolButton(tsCertificados);
+    query->setDefaultAction(acCertificados);
+    bar->addWidget(query);
+    chkSaldoFecha->setText(QStringLiteral("Sólo Saldo a Fecha > 0"));
+    bar->addWidget(chkSaldoFecha);
+    bar->addStretch();
+    page->addLayout(bar);
+    page->addWidget(tvCertificados);
+    acCertificados->SetOnExecute([this](TAction&) { Certificados(); });
+    acCbteAnular->SetHint(QStringLiteral("Anular el comprobante seleccionado"));
+    acPrint->SetCaption(QStringLiteral("Reimpresión"));
+    acDelAsiento->SetCaption(QStringLiteral("Eliminar Asiento"));
+    chkAnulados->setText(QStringLiteral("Incluir Cbtes. Anulados"));
+    // The tools act on the list of the first tab only.
+    connect(pcData(), &QTabWidget::currentChanged, this, [this] { UpdateActions(); });
+}
+
+void TwndCliCbtesCaptacion::FormCreate()
+{
+    constexpr int CertificatesBit = 2;
+    TwndCliCbtes::FormCreate();
+    SetCaption(QStringLiteral("Comprobantes de Captación"));
+    for (TAction* absent : {acFiscalizar, acCustomSearch(), acFE_CbteSolicCAE, acFE_CbteAnular, acFCE_Aceptar,
+                            acFE_CbteUltAutorizado, acFE_CbteConsultar, acFE_TestConnect})
+        absent->SetVisible(false);
+    nbFactElectronica()->setVisible(false);
+    tsData()->SetCaption(QStringLiteral("Comprobantes"));
+    SetTabCaptionNumbers(pcData(), 1);
+    chkSaldoFecha->setChecked(true);
+    edFecConsulta->setText(DateToStr(::UserSession().GetWorkDate()));
+    tsCertificados->SetTabVisible(HasPermisoBit(::UserSession().Grupos, CertificatesBit));
+}
+
+void TwndCliCbtesCaptacion::FormClose(TCloseAction& action)
+{
+    tbCertSaldosFecha->Close();
+    TwndCliCbtes::FormClose(action);
+}
+
+void TwndCliCbtesCaptacion::BeforeOpenList()
+{
+    pcData()->SetActivePage(tsData());
+    tbCbtes()->AddCondition(QStringLiteral("CBTECLASIF_ID"), Variant::arrayOf({17, 18}), coInList, false);
+}
+
+bool TwndCliCbtesCaptacion::ToolsAvailable() const
+{
+    return pcData()->ActivePage() == tsData();
+}
+
+void TwndCliCbtesCaptacion::Certificados()
+{
+    const TDateTime date = DateToOrMax(CliCbtesUnit::typedDate(*edFecConsulta));
+    const auto hourglass = NewCursorSnapshot();
+    tbCertSaldosFecha->Close();
+    tbCertSaldosFecha->ClearConditions();
+    tbCertSaldosFecha->Params().ParamByName(QStringLiteral("FEC_CONS")).SetValue(date);
+    tbCertSaldosFecha->Open();
 }
 
 #include "moc_uCliCbtes.cpp"

@@ -79,6 +79,10 @@ protected:
     // of sale: the list row (checked last) or the voucher itself (checked
     // before the user's book).
     virtual bool CaeWebServFromCbte() const { return false; }
+    // Whether the tools act now, on top of their own conditions.
+    virtual bool ToolsAvailable() const { return true; }
+
+    TNavBarGroup* nbFactElectronica() const { return m_nbFactElectronica; }
 
     // The text that names the current voucher in every question.
     QString CbteDscrNro() const;
@@ -91,6 +95,7 @@ private:
     void addActions();
     void addQueryControls(TNavBarGroup* group);
     void updateActions();
+    QString cae() const;
     void cbtesCalcFields(TClientDataSet& DataSet);
     // Clears the list's conditions, puts Conditions and the annulled filter
     // on it and reads every row.
@@ -100,6 +105,7 @@ private:
     void checkCaeRequest(TClientDataSet& Cbte, int& WebServID);
 
     TFBClientDataSet* m_tbCbtes = nullptr;
+    TNavBarGroup* m_nbFactElectronica = nullptr;
 };
 
 // The same list restricted to the logged-in user's vouchers, without the
@@ -116,4 +122,36 @@ protected:
     void BeforeOpenList() override;
     QList<int> CaeCbteTipos() const override;
     bool CaeWebServFromCbte() const override { return true; }
+};
+
+class GridTableView;
+class TTabSheet;
+
+// "Comprobantes de Captación": the deposit-capture vouchers (classes 17 and
+// 18) with their tools, and on a second tab, shown only to the users of bit 2,
+// the balances of the capture certificates at a date.
+class TwndCliCbtesCaptacion : public TwndCliCbtes
+{
+    Q_OBJECT
+
+public:
+    explicit TwndCliCbtesCaptacion(QWidget* owner = nullptr);
+
+    TFBClientDataSet* const tbCertSaldosFecha;
+    TDataSource* const dsCertSaldosFecha;
+    TTabSheet* const tsCertificados;
+    GridTableView* const tvCertificados;
+    TDateEdit* const edFecConsulta;
+    TCheckBox* const chkSaldoFecha;
+    TAction* const acCertificados;
+
+    // The certificates with their balance at the consult date (2050-01-01
+    // when none is typed).
+    void Certificados();
+
+protected:
+    void FormCreate() override;
+    void FormClose(TCloseAction& action) override;
+    void BeforeOpenList() override;
+    bool ToolsAvailable() const override;
 };

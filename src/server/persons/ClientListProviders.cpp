@@ -170,6 +170,16 @@ QList<std::shared_ptr<const ProviderDecl>> ClientListProviders()
     return {withClientsFrom(clientRows(u"prClientes").build()), membersProvider(), notesProvider()};
 }
 
+ProviderBuilder ClientListRows(QStringView name)
+{
+    return ClientListProvidersDetail::clientRows(name);
+}
+
+std::shared_ptr<ProviderDecl> ClientRowsProvider(const ProviderBuilder& rows)
+{
+    return ClientListProvidersDetail::withClientsFrom(rows.build());
+}
+
 QList<std::shared_ptr<const ProviderDecl>> ClientNoteViewProviders()
 {
     // Notes carry no audience yet: every user sees all of a client's notes,

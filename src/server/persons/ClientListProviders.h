@@ -2,8 +2,11 @@
 
 #include <QList>
 
+#include <QStringView>
+
 #include <memory>
 
+class ProviderBuilder;
 struct ProviderDecl;
 
 // What the clients and members browsers list (rdmMDP): the client rows with
@@ -12,3 +15,8 @@ struct ProviderDecl;
 // single-object module shows of a client's notes to the session's user.
 QList<std::shared_ptr<const ProviderDecl>> ClientListProviders();
 QList<std::shared_ptr<const ProviderDecl>> ClientNoteViewProviders();
+
+// The client rows of those lists, for another list of clients to add its own
+// columns to; ClientRowsProvider gives the built provider its FROM.
+ProviderBuilder ClientListRows(QStringView name);
+std::shared_ptr<ProviderDecl> ClientRowsProvider(const ProviderBuilder& rows);

@@ -6,14 +6,13 @@
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/ValuesSchema.h"
 
-namespace AccountReportProvidersDetail {
-
-// Lines of capital (article 5) and of interest (article 8) of a voucher.
-QString linesOf(const QString& voucher, int article)
+QString VoucherLinesAmount(const QString& voucher, int article)
 {
     return u"(SELECT COALESCE(%1, 0) FROM CBTE_DET l WHERE l.CBTE_ID = %2 AND l.ART_ID = %3)"_qs.arg(
         AmountSum(u"l.IMPORTE"_qs), voucher, QString::number(article));
 }
+
+namespace AccountReportProvidersDetail {
 
 // The owner of an account: the client's code and name for a client's account.
 ProviderBuilder& ownerColumns(ProviderBuilder& builder, const QString& account)
@@ -93,8 +92,8 @@ std::shared_ptr<const ProviderDecl> vouchersOfAccountType()
     return movements(u"prCtasCbtesByCtaTipo")
         .computed(u"FEC_VENC", u"VW_CBTES.FEC_VENC", ftDate)
         .computed(u"PORC_INTERES", u"VW_CBTES.PORC_INTERES", ftBCD)
-        .computed(u"ImpNeto", linesOf(u"VW_CBTES.CBTE_ID"_qs, 5), ftBCD)
-        .computed(u"ImpEstimulo", linesOf(u"VW_CBTES.CBTE_ID"_qs, 8), ftBCD)
+        .computed(u"ImpNeto", VoucherLinesAmount(u"VW_CBTES.CBTE_ID"_qs, CapitalArticle), ftBCD)
+        .computed(u"ImpEstimulo", VoucherLinesAmount(u"VW_CBTES.CBTE_ID"_qs, InterestArticle), ftBCD)
         .where(u"CU.CTA_TIPO_ID = :CTA_TIPO_ID AND CTASMOV.CBTE_ID IS NOT NULL")
         .param(u"CTA_TIPO_ID", ftSmallint)
         .readOnly()

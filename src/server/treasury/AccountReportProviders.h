@@ -3,6 +3,7 @@
 #include "server/ProviderDecl.h"
 
 #include <QList>
+#include <QString>
 
 #include <memory>
 
@@ -24,3 +25,9 @@ QList<std::shared_ptr<const ProviderDecl>> AccountQueryReportProviders();
 // "prCtasMovIng" (money in), "prCtasMovNcr" (credit notes) and "prCtasMovVal"
 // (the movements of one direction, CTAMOV_OPER_ID), each of a period.
 QList<std::shared_ptr<const ProviderDecl>> AccountReportProviders();
+
+// The SQL amount of a voucher's lines of one article: capital (article 5) or
+// interest (article 8) of a deposit. voucher: the expression of its CBTE_ID.
+inline constexpr int CapitalArticle = 5;
+inline constexpr int InterestArticle = 8;
+QString VoucherLinesAmount(const QString& voucher, int article);

@@ -191,6 +191,9 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(ColumnAlignment(column) | Qt::AlignVCenter);
         case Qt::DisplayRole:
+            if (m_columns[column].unboundText)
+                return m_columns[column].unboundText(index.row());
+            [[fallthrough]];
         case Qt::CheckStateRole:
         case Qt::FontRole:
         case Qt::ForegroundRole:

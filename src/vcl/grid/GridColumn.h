@@ -34,4 +34,7 @@ struct GridColumn
     TcxSummaryKind footerSummary = TcxSummaryKind::skNone;
     // The summary of this column over each group, shown in the group's row.
     TcxSummaryKind groupSummary = TcxSummaryKind::skNone;
+    // Set: a column bound to no field, showing this text for each data row of
+    // the view (by the view's row, so it may follow the grouping and filter).
+    std::function<QString(int row)> unboundText;
 };

@@ -12,6 +12,8 @@
 #include "server/fiscal/SimulatedTaxAuthority.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
+#include "vcl/PageControl.h"
+#include "common/qnBitsMngr.h"
 #include "vcl/Memos.h"
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
@@ -360,6 +362,97 @@ TEST_F(CliCbtesTest, AnAcceptedCreditInvoiceIsNeitherAcceptedAgainNorReverted)
     const int plain = insert({.book = electronicBook, .number = 71, .cae = u"71234567890124"_qs});
     EXPECT_THROW(TCustomDM::Find<TMDC>()->AcceptCbteFCE(plain, 19), Exception);
     EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {plain}).toInt(), 1);
+}
+
+// Deposit captures (classes 17 and 18) and a certificate of definition 59,
+// one paid back in part.
+class CliCbtesCaptacionTest : public CliCbtesTest
+{
+protected:
+    void SetUp() override
+    {
+        CliCbtesTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec(u"INSERT INTO CBTES_CLASIF (CBTECLASIF_ID, CBTE_CLASIF) SELECT 17, 'Captación' "
+             "WHERE NOT EXISTS (SELECT 1 FROM CBTES_CLASIF WHERE CBTECLASIF_ID = 17)"_qs);
+        exec(u"INSERT INTO CBTES_CLASIF (CBTECLASIF_ID, CBTE_CLASIF) SELECT 18, 'Certificado' "
+             "WHERE NOT EXISTS (SELECT 1 FROM CBTES_CLASIF WHERE CBTECLASIF_ID = 18)"_qs);
+        for (const auto& [definition, clasif] : {std::pair{9017, 17}, std::pair{59, 18}})
+            exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR) SELECT ?, 1, 4, ?, "
+                 "'Depósito' WHERE NOT EXISTS (SELECT 1 FROM CBTE_DEF WHERE CBTEDEF_ID = ?)"_qs,
+                 {definition, clasif, definition});
+        capture = insert({.definition = 9017, .letter = u"X"_qs, .number = 80});
+        certificate = insert({.definition = 59, .letter = u"X"_qs, .number = 81, .issued = u"2026-03-02"_qs});
+        paidBack = insert({.definition = 59, .letter = u"X"_qs, .number = 82, .issued = u"2026-03-03"_qs});
+        other = insert({.number = 83});
+        const int receipt = insert({.definition = ClientReceipt, .letter = u"X"_qs, .number = 84,
+                                    .issued = u"2026-03-20"_qs});
+        exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, BZO_ID, ID) "
+             "SELECT ?, ?, ?, 121, 1, ID FROM CBTES WHERE CBTE_ID = ?"_qs,
+             {receipt, paidBack, receipt, paidBack});
+    }
+
+    static QList<int> certificates(TwndCliCbtesCaptacion& window)
+    {
+        QList<int> keys;
+        TFBClientDataSet& list = *window.tbCertSaldosFecha;
+        for (list.First(); !list.Eof(); list.Next())
+            keys.append(list.FieldByName(u"CBTE_ID"_qs)->AsInteger());
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
+
+    int capture = 0, certificate = 0, paidBack = 0, other = 0;
+};
+
+// The list holds the capture classes only; its tools act only while its tab
+// is the active one; the certificates' balance at a date leaves out the
+// paid-back one unless every certificate is asked for.
+TEST_F(CliCbtesCaptacionTest, TheToolsActOnTheVoucherTabAndTheCertificatesGoByTheirBalanceAtTheDate)
+{
+    ActivateBit(2, ::UserSession().Grupos);
+    ActivateBit(8, ::UserSession().Grupos);
+    auto window = open<TwndCliCbtesCaptacion>();
+    EXPECT_EQ(window->windowTitle(), u"Comprobantes de Captación"_qs);
+    EXPECT_TRUE(window->tsCertificados->TabVisible());
+    window->acConsultar->trigger();
+    const QList<int> keys = listed(*window);
+    EXPECT_TRUE(keys.contains(capture));
+    EXPECT_TRUE(keys.contains(certificate));
+    EXPECT_FALSE(keys.contains(other));
+    select(*window, capture);
+    EXPECT_TRUE(window->acCbteAnular->Enabled());
+    EXPECT_TRUE(window->acPrint->Enabled());
+
+    window->pcData()->SetActivePage(window->tsCertificados);
+    window->UpdateActions();
+    for (TAction* tool : {window->acCbteAnular, window->acPrint, window->acGenCblAsiento, window->acDelAsiento})
+        EXPECT_FALSE(tool->Enabled()) << tool->objectName().toStdString();
+
+    window->edFecConsulta->setText(u"31/03/2026"_qs);
+    window->acCertificados->trigger();
+    EXPECT_EQ(certificates(*window), QList<int>{certificate});
+    window->chkSaldoFecha->setChecked(false);
+    window->acCertificados->trigger();
+    EXPECT_EQ(certificates(*window), (QList<int>{certificate, paidBack}));
+    // Before the payment the paid-back certificate still had its balance.
+    window->chkSaldoFecha->setChecked(true);
+    window->edFecConsulta->setText(u"10/03/2026"_qs);
+    window->acCertificados->trigger();
+    EXPECT_EQ(certificates(*window), (QList<int>{certificate, paidBack}));
+
+    // Consulting goes back to the vouchers' tab.
+    window->Consultar();
+    EXPECT_EQ(window->pcData()->ActivePage(), window->tsData());
+}
+
+// A user without bit 2 never sees the certificates.
+TEST_F(CliCbtesCaptacionTest, WithoutBitTwoTheCertificatesTabIsHidden)
+{
+    ::UserSession().Grupos = TGroupSet{};
+    auto window = open<TwndCliCbtesCaptacion>();
+    EXPECT_FALSE(window->tsCertificados->TabVisible());
 }
 
 } // namespace CliCbtesTests
