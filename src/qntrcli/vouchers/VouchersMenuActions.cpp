@@ -6,6 +6,7 @@
 #include "qntrcli/vouchers/uCliCbtes.h"
 #include "qntrcli/vouchers/uCbtesLib.h"
 #include "qntrcli/vouchers/uCliCuentaCte.h"
+#include "qntrcli/vouchers/uCliCtaCte.h"
 #include "qntrcli/vouchers/uCliPresups.h"
 #include "qntrcli/vouchers/uCbteCtrlFecs.h"
 #include "qntrcli/vouchers/uCbteDefConfigs.h"
@@ -38,5 +39,6 @@ void RegisterVouchersMenuActions()
     RegisterWindowClass<TwndCbtesLib>();
     RegisterWindowClass<TdlgCliCuentaCte>();
     RegisterCliCuentaCte();
+    RegisterWindowClass<TwndCliCtaCte>();
     RegisterWindowClass<TdlgCliPresups>();
 }

@@ -130,6 +130,10 @@ void TdlgCliPresup::showRate()
 void TdlgCliPresup::CalcCuota()
 {
     TClientDataSet& budget = *MDC().tbCliPresup;
+    // "Calcular" takes no focus: what is typed reaches the budget first.
+    for (TFieldDataLink* binding : {edPrcLista->DataBinding(), edCuotas->DataBinding(), cbTasa->DataBinding()})
+        if (binding->Modified())
+            binding->UpdateRecord();
     TFBClientDataSet& list = CliPresupUnit::rates();
     const Variant chosen = cbTasa->EditValue();
     Currency rate;

@@ -34,21 +34,26 @@ const BudgetField Fields[] = {
     {"Tasa", ftInteger, 0, "Tasa"},
 };
 
-// The budgets' table, made empty: its fields the first time.
+// The budgets' table, made empty: the fields it lacks the first time.
 void createBudgets(TFBClientDataSet& budgets)
 {
     budgets.Close();
-    if (budgets.FieldCount() == 0) {
+    if (!budgets.FindField(QStringLiteral("PrcLista"))) {
         for (const BudgetField& spec : Fields) {
-            TField* field = budgets.AddField(QString::fromLatin1(spec.name), spec.type, spec.size);
+            TField* field = budgets.FindField(QString::fromLatin1(spec.name));
+            if (!field)
+                field = budgets.AddField(QString::fromLatin1(spec.name), spec.type, spec.size);
             field->SetDisplayLabel(QString::fromUtf8(spec.label));
             if (spec.type == ftBCD)
                 field->SetDisplayFormat(QStringLiteral(",0.00;-,0.00"));
         }
         budgets.FieldByName(QStringLiteral("ImpCuota"))->SetDisplayFormat(QStringLiteral(",0.0000;-,0.0000"));
         budgets.OnNewRecord = [&budgets](TClientDataSet&) { AssignNextID(&budgets); };
+        budgets.SetNegativeKeys(false);
     }
     budgets.CreateDataSet();
+    // A table of its own carries no key from a provider: Id numbers the rows.
+    budgets.FieldByName(QStringLiteral("Id"))->SetProviderFlags(pfInUpdate | pfInWhere | pfInKey);
 }
 
 } // namespace CliPresupsUnit

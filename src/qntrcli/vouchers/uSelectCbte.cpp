@@ -8,6 +8,7 @@
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "vcl/Actions.h"
+#include "vcl/ComboBoxes.h"
 #include "vcl/grid/GridTableView.h"
 
 TCustomSelectCbte::TCustomSelectCbte(QWidget* owner, const QString& Provider, const QString& Caption)

@@ -44,20 +44,15 @@ void insertPaymentOrders(Database& database)
         int state;
         double amount;
         const char* issued;
-    } orders[] = {{1, 1, 2500, "2026-11-20"}, {2, 0, 900, "2026-11-23"}, {3, 1, 1300, "2026-12-01"}};
+    } orders[] = {{3401, 1, 2500, "2026-11-20"}, {3402, 0, 900, "2026-11-23"}, {3403, 1, 1300, "2026-12-01"}};
     for (const auto& order : orders) {
         const QString issued = QString::fromLatin1(order.issued);
-        const QVariant voucher = database.insertReturning(
+        database.exec(
             u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_IMPUT, FEC_VENC, "
             "CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID, FEC_ALTA) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, "
             "'X', ?, 0, (SELECT MIN(USR_ID) FROM USUARIOS), ?)"_qs,
             {PaymentOrderDefinition, PaymentOrderType, order.state, provider, issued, issued, issued, order.number,
-             order.amount, issued + u" 11:00:00.000"_qs},
-            u"CBTE_ID"_qs);
-        database.exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC, NOM_FANTASIA, CUIT, COD_BZO) SELECT ?, p.RZ_SOC, "
-                      "v.NOM_FANTASIA, p.CUIT, v.COD_PROV FROM PROVEEDORES v JOIN PERSONAS p ON p.PER_ID = v.PER_ID "
-                      "WHERE v.PROV_ID = ?"_qs,
-                      {voucher, provider});
+             order.amount, issued + u" 11:00:00.000"_qs});
     }
 }
 

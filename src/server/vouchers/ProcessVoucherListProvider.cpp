@@ -6,8 +6,11 @@
 
 std::shared_ptr<const ProviderDecl> ProcessVouchersProvider()
 {
-    const auto counterparty = [](QStringView column) {
-        return u"(SELECT MAX(x.%1) FROM CBTE_DATOS x WHERE x.CBTE_ID = CBTE.CBTE_ID)"_qs.arg(column);
+    // The counterparty as the voucher printed it, else as its client or
+    // provider is known today.
+    const auto counterparty = [](QStringView column, QStringView today) {
+        return u"COALESCE((SELECT MAX(x.%1) FROM CBTE_DATOS x WHERE x.CBTE_ID = CBTE.CBTE_ID), %2)"_qs.arg(column,
+                                                                                                          today);
     };
     return ProviderBuilder(u"prCbtesLib", Tables::Cbtes(), u"CBTE")
         .join(u"JOIN CBTE_DEF DEF ON DEF.CBTEDEF_ID = CBTE.CBTEDEF_ID "
@@ -18,7 +21,10 @@ std::shared_ptr<const ProviderDecl> ProcessVouchersProvider()
               "LEFT JOIN COND_VTA COND ON COND.COND_VTA_ID = CBTE.COND_VTA_ID "
               "LEFT JOIN F_PAGOS FP ON FP.F_PAGO_ID = COND.F_PAGO_ID "
               "LEFT JOIN CUENTAS FF ON FF.CTA_ID = CBTE.CTA_FONDO_FIJO_ID "
-              "LEFT JOIN USUARIOS USR ON USR.USR_ID = CBTE.USR_ID")
+              "LEFT JOIN USUARIOS USR ON USR.USR_ID = CBTE.USR_ID "
+              "LEFT JOIN CLIENTES CL ON DEF.BZO_ID = 1 AND CL.CLI_ID = CBTE.ID "
+              "LEFT JOIN PROVEEDORES PV ON DEF.BZO_ID = 2 AND PV.PROV_ID = CBTE.ID "
+              "LEFT JOIN PERSONAS PP ON PP.PER_ID = COALESCE(CL.PER_ID, PV.PER_ID)")
         .take({u"CBTE_ID"})
         .show(Tables::CbteDef(), u"DEF", {u"BZO_ID"})
         .take({u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC", u"FEC_INGRESO"})
@@ -29,10 +35,11 @@ std::shared_ptr<const ProviderDecl> ProcessVouchersProvider()
         .take({u"CBTE_EST_ID"})
         .show(Tables::CbteEstados(), u"EST", {u"CBTE_ESTADO"})
         .take({u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA"})
-        .computed(u"COD_BZO", counterparty(u"COD_BZO"), ftString, 15)
-        .computed(u"RZ_SOC", counterparty(u"RZ_SOC"), ftString, 170)
-        .computed(u"NOM_FANTASIA", counterparty(u"NOM_FANTASIA"), ftString, 110)
-        .computed(u"CUIT", counterparty(u"CUIT"), ftString, 11)
+        .computed(u"COD_BZO", counterparty(u"COD_BZO", u"COALESCE(CL.COD_CLI, PV.COD_PROV)"), ftString, 15)
+        .computed(u"RZ_SOC", counterparty(u"RZ_SOC", u"PP.RZ_SOC"), ftString, 170)
+        .computed(u"NOM_FANTASIA", counterparty(u"NOM_FANTASIA", u"COALESCE(CL.NOM_FANTASIA, PV.NOM_FANTASIA)"),
+                  ftString, 110)
+        .computed(u"CUIT", counterparty(u"CUIT", u"PP.CUIT"), ftString, 11)
         .take({u"SALDO", u"IMPORTE", u"COND_VTA_ID"})
         .show(Tables::CondVta(), u"COND", {u"COND_VTA"})
         .computed(u"FORMA_PAGO", u"FP.F_PAGO", ftString, 50)
