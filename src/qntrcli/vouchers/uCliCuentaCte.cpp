@@ -1,6 +1,8 @@
 #include "qntrcli/vouchers/uCliCuentaCte.h"
 
+#include "common/Conversions.h"
 #include "midas/FBSnap.h"
+#include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uParamSys.h"
@@ -12,6 +14,7 @@
 #include "vcl/Actions.h"
 #include "vcl/Form.h"
 #include "vcl/PageControl.h"
+#include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QBoxLayout>
