@@ -11,6 +11,7 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
+#include "vcl/DBTextEdits.h"
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
