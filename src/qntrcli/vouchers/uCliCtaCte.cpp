@@ -30,6 +30,8 @@
 
 namespace CliCtaCteUnit {
 
+const QString MoneyFormat = QStringLiteral(",0.00;-,0.00");
+
 constexpr int ClientsBzoId = 1;
 constexpr int AllDebt = 1;
 constexpr int DebtDueToday = 2;
@@ -113,6 +115,11 @@ void TwndCliCtaCte::declareClientList()
         tbClientes->Params().ParamByName(QStringLiteral("P_AUX")).SetAsInteger(chkTotDeuda->isChecked() ? AllDebt
                                                                                                        : DebtDueToday);
     };
+    // The list's fields come with it, so its balance is formatted once it is open.
+    tbClientes->AfterOpen = [](TClientDataSet& List) {
+        if (TField* balance = List.FindField(QStringLiteral("Saldo")))
+            balance->SetDisplayFormat(CliCtaCteUnit::MoneyFormat);
+    };
     dsClientes->SetDataSet(tbClientes);
     grdBrowser()->SetDataSource(dsClientes);
     for (const auto& [field, caption, visible] : std::initializer_list<std::tuple<const char*, const char*, bool>>{
@@ -153,6 +160,8 @@ void TwndCliCtaCte::declareDetail(GridTableView* Grid, TFBClientDataSet* DataSet
                    {"CBTE_NRO", ftInteger},          {"CBTE_LETRA", ftString, 1},    {"CONV_DSCR", ftString, 100},
                    {"ART_CLASIF", ftString, 50},     {"LN_DESCRIPCION", ftString, 70},
                    {"CbteDscr", ftString, 110, fkInternalCalc}});
+    for (const char* amount : {"IMPORTE", "SALDO"})
+        DataSet->FieldByName(QString::fromLatin1(amount))->SetDisplayFormat(MoneyFormat);
     DataSet->OnCalcFields = [](TClientDataSet& Row) {
         if (Row.State() != dsInternalCalc)
             return;
