@@ -7,6 +7,7 @@
 #include "server/SqlDialect.h"
 #include "server/vouchers/VoucherBalances.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace ReceiptChecksDetail {
@@ -69,13 +70,20 @@ void CheckImputations(Database& database, qint64 cbteId)
         qint64 other = 0;
         bool favour = false;
         Currency amount, surcharge, discount;
+        Holder holder; // the other voucher's
     };
+    // Read in one statement each, however many vouchers the voucher pays.
     QList<Row> rows;
     const SqlDialect& dialect = database.dialect();
-    database.select(u"SELECT CBTEIMPUT_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, %1, %2, %3 FROM CBTE_IMPUT "
-                    "WHERE CBTE_ID = ? ORDER BY CBTEIMPUT_ID"_qs.arg(dialect.selectExpression(u"MONTO_IMPUT"_qs, ftBCD),
-                                                                     dialect.selectExpression(u"IMP_RGO"_qs, ftBCD),
-                                                                     dialect.selectExpression(u"IMP_DTO"_qs, ftBCD)),
+    database.select(u"SELECT i.CBTEIMPUT_ID, i.CBTE_CANCEL_ID, i.CBTE_APLIC_ID, %1, %2, %3, d.BZO_ID, c.ID, "
+                    "d.CBTEDEF_ID FROM CBTE_IMPUT i "
+                    "LEFT JOIN CBTES c ON c.CBTE_ID = CASE WHEN i.CBTE_CANCEL_ID = i.CBTE_ID THEN i.CBTE_APLIC_ID "
+                    "ELSE i.CBTE_CANCEL_ID END "
+                    "LEFT JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                    "WHERE i.CBTE_ID = ? ORDER BY i.CBTEIMPUT_ID"_qs.arg(
+                        dialect.selectExpression(u"i.MONTO_IMPUT"_qs, ftBCD),
+                        dialect.selectExpression(u"i.IMP_RGO"_qs, ftBCD),
+                        dialect.selectExpression(u"i.IMP_DTO"_qs, ftBCD)),
                     {cbteId}, [&](const QSqlQuery& query) {
                         Row row;
                         row.key = query.value(0).toLongLong();
@@ -85,30 +93,36 @@ void CheckImputations(Database& database, qint64 cbteId)
                         row.amount = amountOf(database, query.value(3), u"MONTO_IMPUT"_qs);
                         row.surcharge = amountOf(database, query.value(4), u"IMP_RGO"_qs);
                         row.discount = amountOf(database, query.value(5), u"IMP_DTO"_qs);
+                        row.holder.found = !query.value(8).isNull();
+                        row.holder.bzoId = query.value(6).toInt();
+                        row.holder.id = query.value(7).toLongLong();
                         rows.append(row);
                     });
     if (rows.isEmpty())
         return;
+    // What the imputations with line detail lower their lines' balances by.
+    QHash<qint64, Currency> lines;
+    database.select(u"SELECT l.CBTEIMPUT_ID, %1 FROM CBTE_IMPUT_DET l JOIN CBTE_IMPUT i ON i.CBTEIMPUT_ID = "
+                    "l.CBTEIMPUT_ID WHERE i.CBTE_ID = ? AND l.CBTEDET_ID > 0"_qs.arg(
+                        dialect.selectExpression(u"l.MONTO_IMPUT"_qs, ftBCD)),
+                    {cbteId}, [&](const QSqlQuery& query) {
+                        lines[query.value(0).toLongLong()] += amountOf(database, query.value(1), u"MONTO_IMPUT"_qs);
+                    });
     const Holder own = holderOf(database, cbteId);
     for (const Row& row : rows) {
         if (row.other == cbteId)
             continue;
-        const Holder holder = holderOf(database, row.other);
-        if (holder.found && (holder.bzoId != own.bzoId || holder.id != own.id))
+        if (row.holder.found && (row.holder.bzoId != own.bzoId || row.holder.id != own.id))
             throw Exception(u"El comprobante %1 no es de este cliente: no se puede imputar en este comprobante."_qs.arg(
                 DescribeVoucher(database, row.other)));
-        const QVariantList key{row.key};
-        if (database.scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT_DET WHERE CBTEIMPUT_ID = ? AND CBTEDET_ID > 0"_qs, key)
-                .toInt()
-            == 0)
+        const auto detail = lines.constFind(row.key);
+        if (detail == lines.constEnd())
             continue;
-        const Currency lines =
-            sum(database, u"CBTE_IMPUT_DET WHERE CBTEIMPUT_ID = ? AND CBTEDET_ID > 0"_qs, u"MONTO_IMPUT"_qs, key);
         const Currency settled = row.favour ? row.amount : row.amount - row.surcharge + row.discount;
-        if (settled != lines)
+        if (settled != *detail)
             throw Exception(u"La imputación al comprobante %1 baja su saldo en %2 y el de sus líneas en %3: "
                             "un descuento sólo se gana con la línea que se paga entera."_qs
-                                .arg(DescribeVoucher(database, row.other), amountText(settled), amountText(lines)));
+                                .arg(DescribeVoucher(database, row.other), amountText(settled), amountText(*detail)));
     }
 }
 
