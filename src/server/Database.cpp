@@ -5,6 +5,7 @@
 #include "server/StorageError.h"
 #include "server/TextFold.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -40,9 +41,59 @@ bool isBusy(const EStorageError& error)
     return ok && (code & 0xFF) == SqliteBusy;
 }
 
+// What QtSql's SQLite driver binds as NULL: no value, or a null text, bytes, date or time.
+bool isNullValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType: return true;
+    case QMetaType::QString: return static_cast<const QString*>(value.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray*>(value.constData())->isNull();
+    case QMetaType::QDate: return static_cast<const QDate*>(value.constData())->isNull();
+    case QMetaType::QTime: return static_cast<const QTime*>(value.constData())->isNull();
+    case QMetaType::QDateTime: return static_cast<const QDateTime*>(value.constData())->isNull();
+    default: return value.isNull();
+    }
+}
+
+int bindText(sqlite3_stmt* statement, int position, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text64(statement, position, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                               SQLITE_UTF8);
+}
+
 } // namespace DatabaseDetail
 
 using namespace DatabaseDetail;
+
+int Database::bindSqlite(sqlite3_stmt* statement, int position, const QVariant& value, NullText nullText)
+{
+    if (!value.isValid() || (nullText == NullText::AsNull && isNullValue(value)))
+        return sqlite3_bind_null(statement, position);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(statement, position, value.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, position, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob64(statement, position, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                   SQLITE_TRANSIENT);
+    }
+    case QMetaType::QString:
+        return bindText(statement, position, *static_cast<const QString*>(value.constData()));
+    case QMetaType::QDateTime:
+        return bindText(statement, position, value.toDateTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QTime:
+        return bindText(statement, position, value.toTime().toString(u"hh:mm:ss.zzz"_qs));
+    default:
+        return bindText(statement, position, value.toString());
+    }
+}
 
 DatabaseSettings DatabaseSettings::sqlite(const QString& path)
 {
@@ -242,6 +293,11 @@ int Database::exec(const QString& sql, const QVariantList& binds)
         direct.finish();
         return affected;
     }
+    if (m_sqlite) {
+        checkWriteAllowed(sql);
+        stepSqlite(sql, binds, NullText::AsNull, {});
+        return sqlite3_changes(m_sqlite);
+    }
     const std::shared_ptr<QSqlQuery> statement = prepared(sql);
     QSqlQuery& query = *statement;
     run(query, sql, binds);
@@ -289,12 +345,9 @@ QVariant Database::insertReturning(const QString& sql, const QVariantList& binds
         return scalar(sql + u" RETURNING "_qs + keyColumn, binds);
     // SQLite's RETURNING costs an extra table per statement; a {KEY} column
     // is the rowid, which the insert leaves at hand.
-    const std::shared_ptr<QSqlQuery> statement = prepared(sql);
-    QSqlQuery& query = *statement;
-    run(query, sql, binds);
-    const QVariant key = query.lastInsertId();
-    query.finish();
-    return key;
+    checkWriteAllowed(sql);
+    stepSqlite(sql, binds, NullText::AsNull, {});
+    return QVariant(qlonglong(sqlite3_last_insert_rowid(m_sqlite)));
 }
 
 void Database::rollbackQuietly()
@@ -376,11 +429,19 @@ sqlite3_stmt* Database::prepareSqlite(const QString& sql, bool& cached)
         return *found;
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
     const int code = sqlite3_prepare_v3(m_sqlite, utf8.constData(), int(utf8.size()),
-                                        cached ? SQLITE_PREPARE_PERSISTENT : 0, &statement, nullptr);
+                                        cached ? SQLITE_PREPARE_PERSISTENT : 0, &statement, &tail);
     if (code != SQLITE_OK) {
         sqlite3_finalize(statement);
         failSqlite(code, sql);
+    }
+    // One statement a call, as QtSql runs them: a second one would be left unrun.
+    if (tail && !QByteArrayView(tail).trimmed().isEmpty()) {
+        sqlite3_finalize(statement);
+        qWarning("Database: several statements at once in: %s", qPrintable(sql.left(500)));
+        throw EStorageError(u"La base de datos rechazó la operación."_qs, QString::number(SQLITE_MISUSE),
+                            u"several statements at once"_qs);
     }
     if (cached) {
         if (m_sqliteStatements.size() >= MaxCachedStatements) {
@@ -402,8 +463,14 @@ sqlite3_stmt* Database::prepareSqlite(const QString& sql, bool& cached)
 void Database::selectSqlite(const QString& sql, const QVariantList& binds,
                             const std::function<void(sqlite3_stmt*)>& onRow)
 {
+    stepSqlite(sql, binds, NullText::AsEmpty, onRow);
+}
+
+void Database::stepSqlite(const QString& sql, const QVariantList& binds, NullText nullText,
+                          const std::function<void(sqlite3_stmt*)>& onRow)
+{
     checkThread();
-    QNTR_ASSERT(m_sqlite, "selectSqlite on a connection that is not SQLite");
+    QNTR_ASSERT(m_sqlite, "a SQLite statement on a connection that is not SQLite");
     bool cached = true;
     sqlite3_stmt* statement = prepareSqlite(sql, cached);
     const auto release = [&] {
@@ -415,35 +482,8 @@ void Database::selectSqlite(const QString& sql, const QVariantList& binds,
         }
     };
     int code = SQLITE_OK;
-    for (int i = 0; i < binds.size() && code == SQLITE_OK; ++i) {
-        const QVariant& value = binds[i];
-        switch (value.typeId()) {
-        case QMetaType::UnknownType:
-            code = sqlite3_bind_null(statement, i + 1);
-            break;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::Bool:
-            code = sqlite3_bind_int64(statement, i + 1, value.toLongLong());
-            break;
-        case QMetaType::Double:
-            code = sqlite3_bind_double(statement, i + 1, value.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            code = sqlite3_bind_blob64(statement, i + 1, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                       SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            code = sqlite3_bind_text64(statement, i + 1, text.constData(), sqlite3_uint64(text.size()),
-                                       SQLITE_TRANSIENT, SQLITE_UTF8);
-            break;
-        }
-        }
-    }
+    for (int i = 0; i < binds.size() && code == SQLITE_OK; ++i)
+        code = bindSqlite(statement, i + 1, binds[i], nullText);
     const auto failAfterRelease = [&](int failure) {
         // The message belongs to the connection until the next call on it.
         const QString text = QString::fromUtf8(sqlite3_errmsg(m_sqlite));
@@ -455,7 +495,8 @@ void Database::selectSqlite(const QString& sql, const QVariantList& binds,
         failAfterRelease(code);
     try {
         while ((code = sqlite3_step(statement)) == SQLITE_ROW)
-            onRow(statement);
+            if (onRow)
+                onRow(statement);
     } catch (...) {
         release();
         throw;

@@ -105,6 +105,14 @@ private:
     void checkWriteAllowed(const QString& sql) const;
     void rollbackQuietly();
     sqlite3_stmt* prepareSqlite(const QString& sql, bool& cached);
+    // Reads (the packet reader) have always bound a null text as an empty one.
+    enum class NullText { AsNull, AsEmpty };
+    static int bindSqlite(sqlite3_stmt* statement, int position, const QVariant& value, NullText nullText);
+    // Runs a statement through SQLite's own interface, handing each row to
+    // onRow when there is one; QtSql's binding alone costs more than a short
+    // UPDATE does.
+    void stepSqlite(const QString& sql, const QVariantList& binds, NullText nullText,
+                    const std::function<void(sqlite3_stmt*)>& onRow);
     [[noreturn]] void failSqlite(int code, const QString& sql) const;
     void finalizeSqliteStatements();
 
