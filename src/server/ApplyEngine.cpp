@@ -193,7 +193,24 @@ void ApplyEngine::prepareLevels()
             level.tableColumn.push_back(isWritten(provider, column) || column.key ? physicalColumn(provider, column)
                                                                                   : QString());
         }
+        for (int c = 0; c < provider.columns.size(); ++c) {
+            const QString& name = level.tableColumn[size_t(c)];
+            if (name.isEmpty())
+                continue;
+            level.storedColumns.push_back(c);
+            if (!provider.columns[c].key)
+                level.compared.push_back({c, false, u" AND "_qs + name + u" = ?"_qs, u" AND "_qs + name + u" IS NULL"_qs});
+        }
         m_levels.append(level);
+    }
+    const auto markLinks = [this](int level, const std::vector<int>& columns) {
+        for (Level::Compared& compared : m_levels[level].compared)
+            if (std::find(columns.begin(), columns.end(), compared.column) != columns.end())
+                compared.link = true;
+    };
+    for (int i = 1; i < m_levels.size(); ++i) {
+        markLinks(i, m_levels[i].detailColumns);
+        markLinks(m_delta.levels[i].parentLevel, m_levels[i].masterColumns);
     }
 }
 
@@ -262,12 +279,8 @@ bool ApplyEngine::readStoredRow(int level, quint32 row, const Values& original, 
     const SqlDialect& dialect = m_database.dialect();
     if (info.storedSql.isEmpty()) {
         QStringList selected;
-        for (int c = 0; c < provider.columns.size(); ++c) {
-            if (info.tableColumn[size_t(c)].isEmpty())
-                continue;
-            info.storedColumns.push_back(c);
+        for (int c : info.storedColumns)
             selected.append(dialect.selectExpression(info.tableColumn[size_t(c)], provider.columns[c].type));
-        }
         // Locked until the transaction ends, so that what is checked here is
         // what the statement after it changes.
         info.storedSql = u"SELECT %1 FROM %2 WHERE "_qs.arg(selected.join(u", "_qs), provider.updateTable);
@@ -310,6 +323,71 @@ bool ApplyEngine::readStoredRow(int level, quint32 row, const Values& original, 
         }
     }
     return true;
+}
+
+bool ApplyEngine::checkInUpdate(int level, const Values& read, const Values& sent, std::string& shape,
+                                QVariantList& binds) const
+{
+    const Level& info = m_levels[level];
+    const ProviderDecl& provider = *info.provider;
+    if (!storedRowChecks.load(std::memory_order_relaxed) || provider.beforeUpdateRecord)
+        return false;
+    for (size_t i = 0; i < info.compared.size(); ++i) {
+        const Level::Compared& compared = info.compared[i];
+        const size_t c = size_t(compared.column);
+        if (!compared.link && (sent[c].isUnassigned() || sent[c] == read[c]))
+            continue;
+        const ProviderColumn& column = provider.columns[compared.column];
+        const Variant& value = read[c];
+        // What the client read of a column kept in another form is compared once opened.
+        if (value.isUnassigned() || column.reveal)
+            return false;
+        const bool null = value.isNull();
+        if (!null) {
+            try {
+                binds.append(m_database.dialect().toSqlValue(value, column.type, column.name));
+            } catch (const Exception&) {
+                return false; // reading the row shows what is wrong with it
+            }
+        }
+        shape.push_back(char(i & 0xFF));
+        shape.push_back(char(((i >> 8) & 0x7F) | (null ? 0x80 : 0)));
+    }
+    return true;
+}
+
+const QString& ApplyEngine::updateSql(int level, const std::vector<int>& changed,
+                                      const QHash<QString, QVariant>& serverColumns, const std::string& checkedShape)
+{
+    Level& info = m_levels[level];
+    std::string shape;
+    const auto push = [&shape](size_t number) {
+        shape.push_back(char(number & 0xFF));
+        shape.push_back(char((number >> 8) & 0xFF));
+    };
+    push(changed.size());
+    for (int c : changed)
+        push(size_t(c));
+    push(size_t(serverColumns.size()));
+    for (auto it = serverColumns.cbegin(); it != serverColumns.cend(); ++it)
+        shape += it.key().toStdString() + '\0';
+    shape += checkedShape;
+    QString& sql = info.updateSql[shape];
+    if (!sql.isEmpty())
+        return sql;
+    QStringList assignments;
+    for (int c : changed)
+        assignments.append(info.tableColumn[size_t(c)] + u" = ?"_qs);
+    for (auto it = serverColumns.cbegin(); it != serverColumns.cend(); ++it)
+        assignments.append(it.key() + u" = ?"_qs);
+    QString where = info.keyWhere;
+    for (size_t i = 0; i + 1 < checkedShape.size(); i += 2) {
+        const auto low = quint8(checkedShape[i]), high = quint8(checkedShape[i + 1]);
+        const Level::Compared& compared = info.compared[size_t(low) | (size_t(high & 0x7F) << 8)];
+        where += (high & 0x80) ? compared.isNull : compared.equal;
+    }
+    sql = u"UPDATE %1 SET %2 WHERE %3"_qs.arg(info.provider->updateTable, assignments.join(u", "_qs), where);
+    return sql;
 }
 
 QString ApplyEngine::describeRecord(int level, const Values& values) const
@@ -456,7 +534,7 @@ bool ApplyEngine::bindValues(int level, quint32 row, const Values& values, const
 
 QString ApplyEngine::keyWhere(int level, const Values& values, QVariantList& binds)
 {
-    const Level& info = m_levels[level];
+    Level& info = m_levels[level];
     const ProviderDecl& provider = *info.provider;
     QStringList parts;
     for (int c = 0; c < provider.columns.size(); ++c) {
@@ -466,12 +544,16 @@ QString ApplyEngine::keyWhere(int level, const Values& values, QVariantList& bin
         const Variant& value = values[size_t(c)];
         if (value.isEmptyOrNull())
             throw EProviderError(u"Un registro de %1 no trae su clave \"%2\"."_qs.arg(provider.name, column.name));
-        parts.append(info.tableColumn[size_t(c)] + u" = ?"_qs);
+        if (info.keyWhere.isEmpty())
+            parts.append(info.tableColumn[size_t(c)] + u" = ?"_qs);
         binds.append(m_database.dialect().toSqlValue(value, column.type, column.name));
     }
-    if (parts.isEmpty())
-        throw EProviderError(u"%1 no declara una clave."_qs.arg(provider.name));
-    return parts.join(u" AND "_qs);
+    if (info.keyWhere.isEmpty()) {
+        if (parts.isEmpty())
+            throw EProviderError(u"%1 no declara una clave."_qs.arg(provider.name));
+        info.keyWhere = parts.join(u" AND "_qs);
+    }
+    return info.keyWhere;
 }
 
 std::vector<int> ApplyEngine::resolveTemporaryKeys(int level, Values& values, int ownKey) const
@@ -659,7 +741,7 @@ void ApplyEngine::insertRow(int level, quint32 row, const Values* master)
     applyChildren(level, {row}, values);
 }
 
-void ApplyEngine::modifyRow(int level, quint32 original, quint32 modified)
+void ApplyEngine::modifyRow(int level, quint32 original, quint32 modified, bool readFirst)
 {
     const Level& info = m_levels[level];
     const ProviderDecl& provider = *info.provider;
@@ -669,7 +751,13 @@ void ApplyEngine::modifyRow(int level, quint32 original, quint32 modified)
     const Values sent = rowValues(level, modified);
     const Values read = rowValues(level, original);
     Values oldValues;
-    if (!readStoredRow(level, modified, read, &sent, oldValues))
+    std::string checkedShape;
+    QVariantList checkedBinds;
+    const bool checkingInUpdate =
+        !readFirst && !detailsOnly && checkInUpdate(level, read, sent, checkedShape, checkedBinds);
+    if (checkingInUpdate)
+        oldValues = read;
+    else if (!readStoredRow(level, modified, read, &sent, oldValues))
         return;
     // The row as it will be: the stored one with the client's changes over
     // it, so that another clerk's change to other columns stays.
@@ -686,21 +774,27 @@ void ApplyEngine::modifyRow(int level, quint32 original, quint32 modified)
         if (isWritten(provider, provider.columns[c]) && !values[size_t(c)].isUnassigned()
             && values[size_t(c)] != oldValues[size_t(c)])
             changed.push_back(c);
+    // Nothing to write: only reading the row shows it is still there as read.
+    if (checkingInUpdate && changed.empty() && serverColumns.isEmpty()) {
+        modifyRow(level, original, modified, true);
+        return;
+    }
     QVariantList binds;
     if (!bindValues(level, modified, values, changed, binds))
         return;
     for (auto it = serverColumns.cbegin(); it != serverColumns.cend(); ++it)
         binds.append(it.value());
     if (!changed.empty() || !serverColumns.isEmpty()) {
-        QStringList assignments;
-        for (int c : changed)
-            assignments.append(info.tableColumn[size_t(c)] + u" = ?"_qs);
-        for (auto it = serverColumns.cbegin(); it != serverColumns.cend(); ++it)
-            assignments.append(it.key() + u" = ?"_qs);
-        const QString where = keyWhere(level, oldValues, binds);
+        keyWhere(level, oldValues, binds);
+        binds.append(checkedBinds);
         try {
-            const int affected = m_database.exec(
-                u"UPDATE %1 SET %2 WHERE %3"_qs.arg(provider.updateTable, assignments.join(u", "_qs), where), binds);
+            const int affected = m_database.exec(updateSql(level, changed, serverColumns, checkedShape), binds);
+            // Missed: the stored row tells whether it is gone, changed, or
+            // holds what the client read in another form.
+            if (affected == 0 && checkingInUpdate) {
+                modifyRow(level, original, modified, true);
+                return;
+            }
             if (affected == 0) {
                 reject(level, modified, RowChangedMessage, aecRowChanged);
                 return;

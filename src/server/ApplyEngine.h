@@ -12,6 +12,8 @@
 #include <QVariantList>
 
 #include <initializer_list>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class Database;
@@ -53,6 +55,17 @@ private:
         QHash<QString, QString> insertSql;                 // by the columns written
         QString storedSql;                                 // reads and locks the stored row by key
         std::vector<int> storedColumns;                    // the declared columns it reads, in order
+        // The stored columns but the keys, as an UPDATE compares each with
+        // what the client read.
+        struct Compared
+        {
+            int column = -1;
+            bool link = false; // the row's own link or its children's links take it
+            QString equal, isNull; // " AND NAME = ?", " AND NAME IS NULL"
+        };
+        std::vector<Compared> compared;
+        QString keyWhere; // every key column "= ?", built once
+        std::unordered_map<std::string, QString> updateSql; // by the shape of the change (updateShape)
     };
 
     void prepareLevels();
@@ -60,7 +73,8 @@ private:
     void applyChildren(int level, std::initializer_list<quint32> rows, const Values& values);
     void deleteRow(int level, quint32 row);
     void insertRow(int level, quint32 row, const Values* master);
-    void modifyRow(int level, quint32 original, quint32 modified);
+    // readFirst: read and lock the stored row before the UPDATE, never in it.
+    void modifyRow(int level, quint32 original, quint32 modified, bool readFirst = false);
 
     Values rowValues(int level, quint32 row) const;
     // The stored row of a row the delta modifies or deletes, read and locked
@@ -70,6 +84,17 @@ private:
     // value the client read: checked are the columns sent changed, or every
     // stored column for a deletion.
     bool readStoredRow(int level, quint32 row, const Values& original, const Values* sent, Values& stored);
+    // Without a rule to hand the stored row to, an UPDATE checks it itself:
+    // its WHERE carries what the client read of each column it changes and
+    // of the links, which spares a read per row. Appends those conditions
+    // and their binds; false when the stored row has to be read instead.
+    bool checkInUpdate(int level, const Values& read, const Values& sent, std::string& shape,
+                       QVariantList& binds) const;
+    // The UPDATE of a row of the level writing the changed columns and the
+    // rule's server columns, located by key and by the compared columns
+    // checkInUpdate put in checkedShape: built once for each such shape.
+    const QString& updateSql(int level, const std::vector<int>& changed, const QHash<QString, QVariant>& serverColumns,
+                             const std::string& checkedShape);
     QString describeRecord(int level, const Values& values) const;
     // Runs the provider's rule; false when it refused the row. serverColumns
     // receives the table columns the rule filled beyond the provider's.

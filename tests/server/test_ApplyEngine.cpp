@@ -149,6 +149,80 @@ TEST_P(ApplyEngineTest, ModificationWritesOnlyChangedColumnsOfTheUpdateTable)
     EXPECT_EQ(db().scalar(u"SELECT LOCALIDAD FROM PRUEBA_LOCALIDADES WHERE LOC_ID = 2"_qs).toString(), u"Rosario"_qs);
 }
 
+// Without a rule the UPDATE itself compares what the client read; a row it
+// misses is read to say why, or saved when it holds the same in another form.
+TEST_P(ApplyEngineTest, AChangeOfARowChangedOrGoneSinceReadIsRefusedAndNothingIsWritten)
+{
+    const int oso = clientId(u"Oso"_qs);
+    const int nube = clientId(u"Nube"_qs);
+    const QString changedMessage =
+        u"El registro fue modificado por otro usuario después de leerlo. Vuelva a leerlo e intente de nuevo."_qs;
+    struct Case
+    {
+        const char* what;
+        QStringList meanwhile; // another clerk's statements, bound to the client
+        int client;
+        QString message;
+    };
+    const Case cases[] = {
+        {"the same column changed", {u"UPDATE PRUEBA_CLIENTES SET NOMBRE = 'Oso Pardo' WHERE CLI_ID = ?"_qs}, oso,
+         changedMessage},
+        {"deleted",
+         {u"DELETE FROM PRUEBA_CLI_NOTAS WHERE CLI_ID = ?"_qs, u"DELETE FROM PRUEBA_CLIENTES WHERE CLI_ID = ?"_qs}, nube,
+         u"El registro fue eliminado por otro usuario después de leerlo."_qs},
+    };
+    for (const Case& c : cases) {
+        const QString name = db().scalar(u"SELECT NOMBRE FROM PRUEBA_CLIENTES WHERE CLI_ID = ?"_qs, {c.client}).toString();
+        ProviderDelta delta(clients());
+        delta.add(0, rsInserted, newClient(u"Bueno"_qs, -1));
+        delta.add(0, rsOriginal, {{u"CLI_ID"_qs, c.client}, {u"NOMBRE"_qs, name}});
+        delta.add(0, rsModified, {{u"CLI_ID"_qs, c.client}, {u"NOMBRE"_qs, u"Cambiado"_qs}});
+        for (const QString& statement : c.meanwhile)
+            db().exec(statement, {c.client});
+        const QString stored = db().scalar(u"SELECT NOMBRE FROM PRUEBA_CLIENTES WHERE CLI_ID = ?"_qs, {c.client}).toString();
+
+        const ApplyResult outcome = apply(delta);
+        ASSERT_EQ(outcome.errors.size(), 1) << c.what;
+        EXPECT_EQ(outcome.errors[0].ordinal, 2) << c.what;
+        EXPECT_EQ(outcome.errors[0].message, c.message) << c.what;
+        EXPECT_EQ(outcome.errors[0].errorCode, aecRowChanged) << c.what;
+        EXPECT_EQ(db().scalar(u"SELECT NOMBRE FROM PRUEBA_CLIENTES WHERE CLI_ID = ?"_qs, {c.client}).toString(), stored)
+            << c.what;
+        EXPECT_EQ(clientId(u"Bueno"_qs), 0) << c.what;
+    }
+}
+
+TEST_P(ApplyEngineTest, ARowHoldingWhatWasReadInAnotherFormOrMovedToAnotherMasterIsSaved)
+{
+    const int oso = clientId(u"Oso"_qs);
+    const int nube = clientId(u"Nube"_qs);
+    // A time of day stored without its milliseconds, or a date alone, as rows written by other programs hold it.
+    db().exec(u"UPDATE PRUEBA_CLIENTES SET ULT_MOV = '2024-05-31' WHERE CLI_ID = ?"_qs, {oso});
+    const Variant midnight(TDateTime::encodeDate(2024, 5, 31));
+    const Variant later(TDateTime::encodeDate(2024, 6, 3));
+    ProviderDelta delta(clients());
+    delta.add(0, rsOriginal, {{u"CLI_ID"_qs, oso}, {u"NOMBRE"_qs, u"Oso"_qs}, {u"ULT_MOV"_qs, midnight}});
+    const auto master =
+        delta.add(0, rsModified, {{u"CLI_ID"_qs, oso}, {u"NOMBRE"_qs, u"Oso"_qs}, {u"ULT_MOV"_qs, later}});
+    // Another clerk moved a note of the client to another one meanwhile:
+    // the note is still changed, and the client told where it is now.
+    const qint64 note =
+        db().scalar(u"SELECT NOTA_ID FROM PRUEBA_CLI_NOTAS WHERE CLI_ID = ? AND TEXTO = 'Segunda'"_qs, {oso}).toLongLong();
+    db().exec(u"UPDATE PRUEBA_CLI_NOTAS SET CLI_ID = ? WHERE NOTA_ID = ?"_qs, {nube, note});
+    delta.add(1, rsOriginal, {{u"NOTA_ID"_qs, note}, {u"CLI_ID"_qs, oso}, {u"TEXTO"_qs, u"Segunda"_qs}}, master);
+    delta.add(1, rsModified, {{u"NOTA_ID"_qs, note}, {u"CLI_ID"_qs, oso}, {u"TEXTO"_qs, u"Segunda corregida"_qs}}, master);
+
+    const ApplyResult outcome = apply(delta);
+    ASSERT_TRUE(outcome.errors.isEmpty()) << outcome.errors.front().message.toStdString();
+    db().select(u"SELECT %1 FROM PRUEBA_CLIENTES WHERE CLI_ID = ?"_qs.arg(db().dialect().selectExpression(u"ULT_MOV"_qs, ftDateTime)),
+                {oso}, [&](const QSqlQuery& row) {
+                    EXPECT_EQ(db().dialect().fromSqlValue(row.value(0), ftDateTime, u"ULT_MOV"_qs), later);
+                });
+    EXPECT_EQ(db().scalar(u"SELECT TEXTO FROM PRUEBA_CLI_NOTAS WHERE NOTA_ID = ?"_qs, {note}).toString(),
+              u"Segunda corregida"_qs);
+    EXPECT_EQ(ChangedValue(outcome, 1, 1, u"CLI_ID"_qs), Variant(nube));
+}
+
 TEST_P(ApplyEngineTest, DeletingAMasterDeletesItsDeletedDetailsFirst)
 {
     const DataPacket oso = clientNamed(u"Oso"_qs);
