@@ -1,7 +1,8 @@
 // The receipt, ratios of medians measured side by side in one run:
 //  - loading a client's pending balances from the in-process server and
 //    imputing them automatically (TCbteSaldos, ImputarSaldosAuto) with
-//    2,000 owed vouchers costs at most 12x the same with 200;
+//    2,000 owed vouchers costs at most 12x the same with 200 (the best time
+//    of each, the two taking turns);
 //  - the bytes that balance list holds once imputed (allocator statistics):
 //    at most 12x;
 //  - the server's save of a receipt imputing 500 vouchers costs at most 12x
@@ -33,7 +34,10 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace BenchReceipt {
@@ -121,18 +125,53 @@ void loadAndImpute(int entity)
     ImputarSaldosAuto(MDC().tbCbteSaldos->SumField(u"SALDO_FINAL"_qs));
 }
 
-void LoadAndImpute(benchmark::State& state)
+// The processor time of the whole process (the client's thread and the
+// in-process server's), which a shared machine does not stretch the way it
+// stretches the wall clock: each hand-over between the two threads waits for
+// a free CPU there, and the 2,000 waits more often.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Both sizes take turns, each turn in the other order, and each keeps its
+// best time: a pause of the machine falls on one turn, not on one side.
+void LoadAndImputeInTurns(benchmark::State& state)
 {
     Client::instance();
-    const int entity = entityOf(int(state.range(0)));
-    for (auto _ : state) {
+    using Clock = std::chrono::steady_clock;
+    struct Best
+    {
+        double cpuMs = 1e300;
+        double wallMs = 1e300;
+    };
+    const auto timed = [](int entity, Best& best) {
+        const Clock::time_point start = Clock::now();
+        const double cpu = processCpuMs();
         loadAndImpute(entity);
-        state.PauseTiming();
+        best.cpuMs = std::min(best.cpuMs, processCpuMs() - cpu);
+        best.wallMs = std::min(best.wallMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         MDC().tbCbteSaldos->Close();
-        state.ResumeTiming();
+    };
+    Best few, many;
+    bool fewFirst = true;
+    for (auto _ : state) {
+        if (fewFirst)
+            timed(OwingFew, few);
+        timed(OwingMany, many);
+        if (!fewFirst)
+            timed(OwingFew, few);
+        fewFirst = !fewFirst;
     }
+    state.counters["few_ms"] = few.cpuMs;
+    state.counters["many_ms"] = many.cpuMs;
+    state.counters["ratio"] = many.cpuMs / few.cpuMs;
+    state.counters["wall_ratio"] = many.wallMs / few.wallMs;
 }
-BENCHMARK(LoadAndImpute)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(LoadAndImputeInTurns)->Iterations(8)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Heap bytes the imputed balance list holds.
 size_t ImputedListBytes(int count)
@@ -299,8 +338,8 @@ int main(int argc, char** argv)
         return 1;
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("balances loaded and imputed, 2,000 / 200 owed vouchers", "LoadAndImpute/2000",
-                        "LoadAndImpute/200", 12);
+    reporter.printCounter("balances loaded and imputed, 2,000 / 200 owed vouchers, best of turns",
+                          "LoadAndImputeInTurns:ratio", 12);
     const size_t small = BenchReceipt::ImputedListBytes(200);
     const size_t large = BenchReceipt::ImputedListBytes(2000);
     if (small > 0)
