@@ -744,8 +744,14 @@ void ApplyModifyDeltaCheckedAndUnchecked(benchmark::State& state)
     using Clock = std::chrono::steady_clock;
     Clock::duration checked{}, unchecked{};
     bool toB = false;
+    // Each apply starts from an emptied log, as SQLite would otherwise copy
+    // it back into the file on the commit of whichever side crosses its
+    // limit, again and again the same side; and each turn the other side
+    // goes first.
+    RawSqlite raw(Bench::instance().path);
+    bool checkedFirst = true;
     for (auto _ : state) {
-        for (const bool check : {true, false}) {
+        for (const bool check : {checkedFirst, !checkedFirst}) {
             ApplyEngine::SetStoredRowChecks(check);
             Variant owner = ownerData;
             const Clock::time_point start = Clock::now();
@@ -754,7 +760,11 @@ void ApplyModifyDeltaCheckedAndUnchecked(benchmark::State& state)
             if (errorCount != 0)
                 state.SkipWithError("the server rejected rows");
             toB = !toB;
+            state.PauseTiming();
+            raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            state.ResumeTiming();
         }
+        checkedFirst = !checkedFirst;
     }
     ApplyEngine::SetStoredRowChecks(true);
     const auto ms = [&](Clock::duration spent) {
