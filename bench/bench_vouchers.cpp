@@ -74,6 +74,9 @@ public:
     int clientId() const { return m_clientId; }
     // Goods kept in stock, not by serial number, on PostgreSQL: one per clerk.
     const std::vector<int>& goods() const { return m_goods; }
+    // Automatically numbered books of invoices on PostgreSQL, one per clerk:
+    // the demo's and copies of it.
+    const std::vector<int>& books() const { return m_books; }
 
 private:
     Bench()
@@ -85,6 +88,7 @@ private:
             m_postgres = DatabaseSettings::postgres(postgres);
             migrate(*m_postgres);
             addGoods(*m_postgres);
+            addBooks(*m_postgres);
         }
     }
 
@@ -111,6 +115,35 @@ private:
                                         {{u"ART_ID"_qs, QString::number(article)}})),
                           {model});
             m_goods.push_back(article);
+        }
+    }
+
+    // Copies of the demo's book of invoices, assigned as it is.
+    void addBooks(const DatabaseSettings& settings)
+    {
+        Database database(settings);
+        m_books.push_back(InvoicesA);
+        for (int i = 1; i < Connections; ++i) {
+            const int book = database
+                                 .scalar(u"INSERT INTO TALONARIOS (%1) SELECT %2 FROM TALONARIOS WHERE TAL_ID = ? "
+                                         "RETURNING TAL_ID"_qs.arg(
+                                             columnsOf(u"TALONARIOS"_qs, database, u"TAL_ID"_qs, {}),
+                                             columnsOf(u"TALONARIOS"_qs, database, u"TAL_ID"_qs, {})),
+                                         {InvoicesA})
+                                 .toInt();
+            for (const QString& table : {u"PC_USR_TAL"_qs, u"TALONARIO_CBTEDEF"_qs}) {
+                const QString key = database
+                                        .scalar(u"SELECT column_name FROM information_schema.columns WHERE table_name = ? "
+                                                "ORDER BY ordinal_position LIMIT 1"_qs,
+                                                {table.toLower()})
+                                        .toString()
+                                        .toUpper();
+                database.exec(u"INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE TAL_ID = ?"_qs.arg(
+                                  table, columnsOf(table, database, key, {}),
+                                  columnsOf(table, database, key, {{u"TAL_ID"_qs, QString::number(book)}})),
+                              {InvoicesA});
+            }
+            m_books.push_back(book);
         }
     }
 
@@ -146,6 +179,7 @@ private:
     int m_userId = 0;
     int m_clientId = 0;
     std::vector<int> m_goods;
+    std::vector<int> m_books;
 };
 
 void setValues(PacketLevel& level, RecordStore::RowId row, std::initializer_list<std::pair<const char16_t*, Variant>> values)
@@ -277,9 +311,10 @@ BENCHMARK(BareTransactions)->Arg(Sqlite)->Arg(Postgres)->Iterations(1)->Repetiti
 constexpr int InvoicesEach = 50;
 
 // An invoice of one line of an article, moving one unit out of the central deposit.
-DataPacket stockInvoice(const ProviderDecl& provider, int userId, int clientId, int article)
+DataPacket stockInvoice(const ProviderDecl& provider, int userId, int clientId, int article, int book)
 {
     DataPacket delta = invoiceDelta(provider, userId, clientId);
+    setValues(delta.levels[0], 0, {{u"TAL_ID", book}});
     const int lines = levelOf(delta, 0, u"qrCbteDet");
     const int stock = levelOf(delta, lines, u"qrStockMov");
     for (RecordStore::RowId line = 0; line < 2; ++line) {
@@ -304,7 +339,7 @@ struct ClerksRun
 };
 
 ClerksRun runClerks(const DatabaseSettings& settings, int clerks, const std::function<const ProviderDecl&(int)>& server,
-                    const std::function<int(int)>& article)
+                    const std::function<int(int)>& article, const std::function<int(int)>& book)
 {
     Bench& bench = Bench::instance();
     std::vector<double> times;
@@ -317,7 +352,7 @@ ClerksRun runClerks(const DatabaseSettings& settings, int clerks, const std::fun
             try {
                 Database database(settings);
                 ProviderEngine engine(database);
-                const DataPacket delta = stockInvoice(server(c), bench.userId(), bench.clientId(), article(c));
+                const DataPacket delta = stockInvoice(server(c), bench.userId(), bench.clientId(), article(c), book(c));
                 std::vector<double> own;
                 for (int i = 0; i < InvoicesEach; ++i) {
                     const auto begun = std::chrono::steady_clock::now();
@@ -354,8 +389,10 @@ void report(benchmark::State& state, const ClerksRun& run)
 }
 
 // Runs the clerks on PostgreSQL each repetition, or skips without it.
+int oneBook(int) { return InvoicesA; }
+
 void clerksBenchmark(benchmark::State& state, int clerks, const std::function<const ProviderDecl&(int)>& server,
-                     const std::function<int(int)>& article)
+                     const std::function<int(int)>& article, const std::function<int(int)>& book = oneBook)
 {
     const DatabaseSettings* settings = Bench::instance().settings(Postgres);
     if (!settings) {
@@ -363,15 +400,25 @@ void clerksBenchmark(benchmark::State& state, int clerks, const std::function<co
         return;
     }
     for (auto _ : state)
-        report(state, runClerks(*settings, clerks, server, article));
+        report(state, runClerks(*settings, clerks, server, article, book));
 }
 
 const ProviderDecl& oneServer(int) { return Bench::instance().voucher(); }
 int ownArticle(int clerk) { return Bench::instance().goods()[size_t(clerk)]; }
+int ownBook(int clerk) { return Bench::instance().books()[size_t(clerk)]; }
 
 // Arg: the clerks, each selling an article of its own.
 void ConcurrentClerks(benchmark::State& state) { clerksBenchmark(state, int(state.range(0)), oneServer, ownArticle); }
 BENCHMARK(ConcurrentClerks)->Arg(1)->Arg(Connections)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The floor of the clerks' ratios: each numbering from a book of its own,
+// they share no row at all, and 8 go as fast as the machine lets 8 go.
+void ClerksOnOwnBooks(benchmark::State& state)
+{
+    clerksBenchmark(state, int(state.range(0)), oneServer, ownArticle, ownBook);
+}
+BENCHMARK(ClerksOnOwnBooks)->Arg(1)->Arg(Connections)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
     ->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The 8 clerks split over two servers (modules of their own) on the one database.
@@ -414,12 +461,20 @@ int main(int argc, char** argv)
                         "VoucherSaves/1");
     const auto ratio = [&](const char* label, const std::string& top, const std::string& bottom, const char* budget) {
         const double below = reporter.median(bottom);
-        if (below > 0 && reporter.median(top) > 0)
+        if (below > 0 && reporter.median(top) > 0 && budget)
             std::printf("%s: %.4f (budget %s)\n", label, reporter.median(top) / below, budget);
+        else if (below > 0 && reporter.median(top) > 0)
+            std::printf("%s: %.4f\n", label, reporter.median(top) / below);
     };
     std::printf("Clerks: each saves %d invoices moving stock, on PostgreSQL\n", BenchVouchers::InvoicesEach);
     ratio("8 clerks' saves per second / one clerk's", "ConcurrentClerks/8:rate", "ConcurrentClerks/1:rate", ">= 5");
     ratio("8 clerks' p95 save time / one clerk's", "ConcurrentClerks/8:p95_ms", "ConcurrentClerks/1:p95_ms", "<= 3");
+    ratio("Floor: 8 clerks' saves per second / one clerk's, each on a book of its own", "ClerksOnOwnBooks/8:rate",
+          "ClerksOnOwnBooks/1:rate", nullptr);
+    ratio("Floor: 8 clerks' p95 save time / one clerk's, each on a book of its own", "ClerksOnOwnBooks/8:p95_ms",
+          "ClerksOnOwnBooks/1:p95_ms", nullptr);
+    ratio("8 clerks on one book / on books of their own, saves per second", "ConcurrentClerks/8:rate",
+          "ClerksOnOwnBooks/8:rate", nullptr);
     ratio("Two servers' saves per second / one server's", "TwoServers:rate", "ConcurrentClerks/8:rate", ">= 1");
     ratio("Time of invoices of one shared article / of an article per clerk", "SharedArticle", "ConcurrentClerks/8",
           "<= 1.2");
