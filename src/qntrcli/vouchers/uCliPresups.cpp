@@ -39,12 +39,12 @@ void createBudgets(TFBClientDataSet& budgets)
 {
     budgets.Close();
     if (!budgets.FindField(QStringLiteral("PrcLista"))) {
-        for (const BudgetField& spec : Fields) {
-            TField* field = budgets.FindField(QString::fromLatin1(spec.name));
+        for (const BudgetField& declared : Fields) {
+            TField* field = budgets.FindField(QString::fromLatin1(declared.name));
             if (!field)
-                field = budgets.AddField(QString::fromLatin1(spec.name), spec.type, spec.size);
-            field->SetDisplayLabel(QString::fromUtf8(spec.label));
-            if (spec.type == ftBCD)
+                field = budgets.AddField(QString::fromLatin1(declared.name), declared.type, declared.size);
+            field->SetDisplayLabel(QString::fromUtf8(declared.label));
+            if (declared.type == ftBCD)
                 field->SetDisplayFormat(QStringLiteral(",0.00;-,0.00"));
         }
         budgets.FieldByName(QStringLiteral("ImpCuota"))->SetDisplayFormat(QStringLiteral(",0.0000;-,0.0000"));
