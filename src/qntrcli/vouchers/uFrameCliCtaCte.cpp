@@ -91,7 +91,7 @@ TfrmCliCtaCte::TfrmCliCtaCte(QWidget* parent)
     , edFechaIni(CreateComponent<TDateEdit>(QStringLiteral("edFechaIni")))
     , edFechaFin(CreateComponent<TDateEdit>(QStringLiteral("edFechaFin")))
     , edDatos(CreateComponent<TTextEdit>(QStringLiteral("edDatos")))
-    , pcCtaCte(CreateComponent<TPageControl>(QStringLiteral("pcCtaCte")))
+    , pcCtaCte(CreateComponent<TPageControl>(QStringLiteral("pcCtaCte"), this))
     , tsCbtes(CreateComponent<TTabSheet>(QStringLiteral("tsCbtes"), pcCtaCte, QStringLiteral("Comprobantes  ")))
     , tsCtaDet(CreateComponent<TTabSheet>(QStringLiteral("tsCtaDet"), pcCtaCte, QStringLiteral("Comprobantes")))
     , tsCbtesFavor(

@@ -130,6 +130,8 @@ TEST_F(CliCuentaCteTest, ACallersClientIsReadOnlyAndItsStatementIsNotPrinted)
         EXPECT_TRUE(dialog.frmCtaCte->frmCliente->ReadOnly());
         EXPECT_FALSE(dialog.frmReportes->acPrint->Enabled());
         EXPECT_EQ(dialog.frmCtaCte->pcCtaCte->currentIndex(), 0);
+        // The statement's pages show with the dialog.
+        EXPECT_TRUE(dialog.frmCtaCte->pcCtaCte->isVisible());
         EXPECT_TRUE(dialog.frmCtaCte->edDatos->text().startsWith(u"CUIT: 20-12345678-6  Dom.: S/D  Tel.: S/D"_qs))
             << dialog.frmCtaCte->edDatos->text().toStdString();
         // A reversed cheque period is refused and nothing is read.
