@@ -7,6 +7,10 @@
 #include "midas/Params.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uOrderCol.h"
+#include "qntrcli/credit/uLineaCptos.h"
+#include "qntrcli/credit/uLineaDocumentos.h"
+#include "qntrcli/credit/uLineaGtias.h"
+#include "qntrcli/credit/uLineaReportes.h"
 #include "qntrcli/credit/uLineaTasas.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDG.h"
@@ -26,6 +30,7 @@
 #include <QKeySequence>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -230,12 +235,11 @@ TdlgLinea::TdlgLinea(QWidget* owner)
         const TFBClientDataSet* list = activeList();
         return list != nullptr && list->Active() && !list->IsEmpty();
     };
-    acInsert->SetOnUpdate([this, editable](TAction& action) {
-        action.SetEnabled(editable() && activeList() != nullptr && pcLineaCred->currentWidget() != tsConceptos);
-    });
+    acInsert->SetOnUpdate(
+        [this, editable](TAction& action) { action.SetEnabled(editable() && activeList() != nullptr); });
     acEdit->SetOnUpdate([this, editable, listOpen](TAction& action) {
         if (activeList() != nullptr)
-            action.SetEnabled(editable() && listOpen() && pcLineaCred->currentWidget() == tsTasas);
+            action.SetEnabled(editable() && listOpen());
     });
     acDelete->SetOnUpdate([this, editable, listOpen](TAction& action) {
         if (activeList() != nullptr)
@@ -248,8 +252,8 @@ TdlgLinea::TdlgLinea(QWidget* owner)
     };
     acUp->SetOnUpdate(orderUpdate);
     acDown->SetOnUpdate(orderUpdate);
-    acInsert->SetOnExecute([this](TAction&) { insertRow(); });
-    acEdit->SetOnExecute([this](TAction&) { editRow(); });
+    acInsert->SetOnExecute([this](TAction&) { runRowDialog(dmInsert); });
+    acEdit->SetOnExecute([this](TAction&) { runRowDialog(dmEdit); });
     acDelete->SetOnExecute([this](TAction&) { deleteRow(); });
     const auto move = [this](bool up) {
         TOrderCol& order = pcLineaCred->currentWidget() == tsConceptos ? *m_ordenCptos : *m_ordenReportes;
@@ -259,10 +263,21 @@ TdlgLinea::TdlgLinea(QWidget* owner)
     };
     acUp->SetOnExecute([move](TAction&) { move(true); });
     acDown->SetOnExecute([move](TAction&) { move(false); });
+    connect(pcLineaCred, &QTabWidget::currentChanged, this, [this] {
+        if (pcLineaCred->currentWidget() != tsConceptos)
+            return;
+        TFBClientDataSet* definitions = PersonsModules::MDL().List(QStringLiteral("tbCbtesClasif"));
+        definitions->Close();
+        definitions->ClearConditions();
+        definitions->Open();
+    });
 }
 
 TdlgLinea::~TdlgLinea()
 {
+    TFBClientDataSet& concepts = *PersonsModules::MDG().tbLineaArt;
+    concepts.SetFiltered(false);
+    concepts.SetFilter(QString());
     TClientDataSet& line = *PersonsModules::MDG().tbLineaCredito;
     if (TField* field = line.FindField(QStringLiteral("CBTEDEF_ID")))
         field->OnChange = nullptr;
@@ -279,6 +294,9 @@ void TdlgLinea::FormCreate()
     SetApplyChanges(true);
     // The server numbers a new line; its lists follow it.
     mdg.tbLineaCredito->SetNegativeKeys(false);
+    // Concepts switched off stay with the line but out of its list.
+    mdg.tbLineaArt->SetFilter(QStringLiteral("ENABLED = 'S'"));
+    mdg.tbLineaArt->SetFiltered(true);
     mdg.tbLineaCredito->FieldByName(QStringLiteral("CBTEDEF_ID"))->OnChange = [this](TField&) { TipoAyudaChanged(); };
     mdg.tbLineaCredito->FieldByName(QStringLiteral("TASA_CLASIF_ID"))->OnChange = [this](TField&) {
         TasasClasifChanged();
@@ -539,6 +557,7 @@ bool TdlgLinea::HasCptosGasto() const
 void TdlgLinea::PostData()
 {
     TClientDataSet& line = *DataSet();
+    backToEditing();
     if (line.FieldByName(QStringLiteral("LN_DESCRIPCION"))->AsString() == Placeholder) {
         pcLineaCred->setCurrentWidget(tsLinea);
         RaiseCliError(QStringLiteral("Debe modificar el nombre de la línea."));
@@ -570,21 +589,33 @@ bool TdlgLinea::IsDataModified()
     return false;
 }
 
-void TdlgLinea::insertRow()
+// A nested row's post posts the line too; the clerk goes on editing it.
+void TdlgLinea::backToEditing()
 {
-    if (pcLineaCred->currentWidget() == tsTasas) {
-        const bool fixedTerm = Definicion() == DefFixedTerm;
-        Execute<TdlgLineaTasas>({int(dmInsert), 0, fixedTerm ? 3 : 1,
-                                 fixedTerm ? 1 : intOf(*DataSet(), "TASA_CLASIF_ID")});
-    }
+    TClientDataSet& line = *DataSet();
+    if ((Mode() == dmInsert || Mode() == dmEdit) && line.Active() && line.State() == dsBrowse)
+        line.Edit();
 }
 
-void TdlgLinea::editRow()
+// Each list tab edits its rows in its own dialog; documents are only added.
+void TdlgLinea::runRowDialog(TDataDialogMode mode)
 {
-    if (pcLineaCred->currentWidget() == tsTasas && !PersonsModules::MDG().tbLineaTasas->IsEmpty()) {
+    const auto editAgain = qScopeGuard([this] { backToEditing(); });
+    QWidget* page = pcLineaCred->currentWidget();
+    TFBClientDataSet* list = activeList();
+    if (list == nullptr || (mode == dmEdit && (!list->Active() || list->IsEmpty())))
+        return;
+    if (page == tsTasas) {
         const bool fixedTerm = Definicion() == DefFixedTerm;
-        Execute<TdlgLineaTasas>({int(dmEdit), 0, fixedTerm ? 3 : 1,
-                                 fixedTerm ? 1 : intOf(*DataSet(), "TASA_CLASIF_ID")});
+        Execute<TdlgLineaTasas>({int(mode), 0, fixedTerm ? 3 : 1, fixedTerm ? 1 : intOf(*DataSet(), "TASA_CLASIF_ID")});
+    } else if (page == tsConceptos) {
+        Execute<TdlgLineaCptos>({int(mode), 0});
+    } else if (page == tsGarantias) {
+        Execute<TdlgLineaGtias>({int(mode), 0});
+    } else if (page == tsReportes) {
+        Execute<TdlgLineaReportes>({int(mode), 0});
+    } else if (page == tsDocumentos && mode == dmInsert) {
+        Execute<TdlgLineaDocumentos>({int(mode), 0});
     }
 }
 

@@ -107,8 +107,8 @@ private:
     void CheckPlazoDias();
     void CheckVigencia();
     bool HasCptosGasto() const;
-    void insertRow();
-    void editRow();
+    void runRowDialog(TDataDialogMode mode);
+    void backToEditing();
     void deleteRow();
     bool conceptDeletable() const;
 

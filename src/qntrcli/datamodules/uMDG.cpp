@@ -320,7 +320,11 @@ void TMDG::declareFields()
                             {"NRO_ORDEN", ftInteger},
                             {"COD_ART", ftString, 15},
                             {"DESCRIPCION", ftString, 50},
-                            {"ART_CLASIF_ID", ftSmallint}});
+                            {"ART_CLASIF_ID", ftSmallint},
+                            {"ART_ACCION", ftString, 50},
+                            {"CBTE_DESCRIPCION", ftString, 105},
+                            {"DSCR_FUNCT", ftString, 100},
+                            {"CBTE_RELACION", ftString, 50}});
     tbLineaArt->AddAggregate(QStringLiteral("NextNRO_ORDEN_ID"), QStringLiteral("MAX(NRO_ORDEN)"));
     nestUnder(*tbLineaArt, "qrLineaArtCblBzo", *tbLineaArtCblBzo);
     addLedgerAssignmentFields(*tbLineaArtCblBzo);
@@ -338,7 +342,9 @@ void TMDG::declareFields()
                                  {"IMPRESORA_ID", ftSmallint},
                                  {"CANT_COPIAS", ftSmallint},
                                  {"NRO_ORDEN", ftSmallint},
-                                 {"REP_SYS", ftString, 100}});
+                                 {"REP_SYS", ftString, 100},
+                                 {"OPCION", ftString, 50},
+                                 {"IMPRESORA", ftString, 60}});
     tbLineaReportes->AddAggregate(QStringLiteral("NextNRO_ORDEN_ID"), QStringLiteral("MAX(NRO_ORDEN)"));
     nestUnder(*tbLineaCredito, "qrLineaDocumentos", *tbLineaDocumentos);
     addFields(*tbLineaDocumentos, {{"LN_DOC_ID", ftInteger},

@@ -63,11 +63,24 @@ std::shared_ptr<ProviderDecl> ledgerRows()
 std::shared_ptr<ProviderDecl> concepts()
 {
     return ProviderBuilder(u"qrLineaArt", Tables::LineaArt(), u"LINEA_ART")
-        .join(u"LEFT JOIN ARTICULOS ARTICULOS ON ARTICULOS.ART_ID = LINEA_ART.ART_ID")
+        .join(u"LEFT JOIN ARTICULOS ARTICULOS ON ARTICULOS.ART_ID = LINEA_ART.ART_ID "
+              "LEFT JOIN ART_ACCIONES ART_ACCIONES ON ART_ACCIONES.ART_ACCION_ID = LINEA_ART.ART_ACCION_ID "
+              "LEFT JOIN CBTE_DEF CBTE_DEF ON CBTE_DEF.CBTEDEF_ID = LINEA_ART.CBTEDEF_ID "
+              "LEFT JOIN CBTES_CLASIF CBTES_CLASIF ON CBTES_CLASIF.CBTECLASIF_ID = CBTE_DEF.CBTECLASIF_ID "
+              "LEFT JOIN EXT_FUNCTIONS EXT_FUNCTIONS ON EXT_FUNCTIONS.EXT_FUNC_ID = LINEA_ART.EXT_FUNC_ID "
+              "LEFT JOIN CBTE_REL_CLASIF CBTE_REL_CLASIF "
+              "ON CBTE_REL_CLASIF.CBTEREL_CLASIF_ID = LINEA_ART.CBTEREL_CLASIF_ID")
         .take({u"LN_ART_ID", u"LN_CRED_ID", u"ART_ID", u"ART_ACCION_ID", u"ENABLED", u"REQUERIDO", u"CBTEDEF_ID",
                u"CBTEREL_CLASIF_ID", u"CBTEDEF_CANCEL_ID", u"CANCELA_EN_EMISION", u"EXT_FUNC_ID", u"PORC_MAX_DTO",
                u"NRO_ORDEN"})
         .show(Tables::Articulos(), u"ARTICULOS", {u"COD_ART", u"DESCRIPCION", u"ART_CLASIF_ID"})
+        .computed(u"ART_ACCION", u"ART_ACCIONES.ART_ACCION", ftString, 50)
+        .computed(u"CBTE_DESCRIPCION",
+                  u"CASE WHEN CBTE_DEF.CBTEDEF_ID IS NULL THEN NULL ELSE CBTE_DEF.CBTE_DSCR || '  -  ' || "
+                  "COALESCE(CBTES_CLASIF.CBTE_CLASIF, '') END",
+                  ftString, 105)
+        .computed(u"DSCR_FUNCT", u"EXT_FUNCTIONS.DESCRIPCION", ftString, 100)
+        .computed(u"CBTE_RELACION", u"CBTE_REL_CLASIF.CBTEREL_CLASIF", ftString, 50)
         .detail(u"qrLineaArtCblBzo", ledgerRows(), {u"LN_ART_ID"}, {u"ID"})
         .beforeUpdateRecord(conceptRule)
         .build();
@@ -86,10 +99,14 @@ std::shared_ptr<ProviderDecl> guarantees()
 std::shared_ptr<ProviderDecl> reports()
 {
     return ProviderBuilder(u"qrLineaReportes", Tables::LineaReportes(), u"LINEA_REPORTES")
-        .join(u"LEFT JOIN REP_SYS REP_SYS ON REP_SYS.REP_SYS_ID = LINEA_REPORTES.REP_SYS_ID")
+        .join(u"LEFT JOIN REP_SYS REP_SYS ON REP_SYS.REP_SYS_ID = LINEA_REPORTES.REP_SYS_ID "
+              "LEFT JOIN OPC_IMPR OPC_IMPR ON OPC_IMPR.OPC_IMP_ID = LINEA_REPORTES.OPC_IMP_ID "
+              "LEFT JOIN IMPRESORAS IMPRESORAS ON IMPRESORAS.IMPRESORA_ID = LINEA_REPORTES.IMPRESORA_ID")
         .take({u"LN_REP_ID", u"LN_CRED_ID", u"REP_SYS_ID", u"OPC_IMP_ID", u"IMPRESORA_ID", u"CANT_COPIAS",
                u"NRO_ORDEN"})
         .show(Tables::RepSys(), u"REP_SYS", {u"REP_SYS"})
+        .computed(u"OPCION", u"OPC_IMPR.OPCION", ftString, 50)
+        .computed(u"IMPRESORA", u"IMPRESORAS.IMPRESORA", ftString, 60)
         .label(u"CANT_COPIAS", u"Copias")
         .build();
 }
