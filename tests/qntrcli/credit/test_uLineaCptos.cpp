@@ -6,6 +6,11 @@
 #include "qntrcli/credit/uLineaDocumentos.h"
 #include "qntrcli/credit/uLineaGtias.h"
 #include "qntrcli/credit/uLineaReportes.h"
+#include "qntrcli/credit/uLineas.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QFont>
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/stock/uFrameArticulo.h"
 #include "vcl/Actions.h"
@@ -226,6 +231,31 @@ TEST_F(LineaCptosTest, GuaranteesReportsAndDocumentsAreAddedOnceAndSavedWithTheL
         EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
     });
     EXPECT_EQ(scalar(u"SELECT CANT_GTIA FROM LINEA_GTIAS WHERE LN_CRED_ID = ?"_qs, {id}).toInt(), 3);
+}
+
+} // namespace LineaCptosTests
+
+namespace LineaCptosTests {
+
+// The browser searches the lines in force today unless told otherwise, and
+// strikes out those that ended.
+TEST_F(LineaCptosTest, TheLinesBrowserListsTheLinesInForceUnlessAskedForAll)
+{
+    exec(u"UPDATE LINEAS_CREDITO SET FEC_INI = '2020-01-01', FEC_FIN = '2020-12-31'"_qs);
+    exec(u"UPDATE LINEAS_CREDITO SET FEC_FIN = '2049-12-31' WHERE LN_CRED_ID = (SELECT MIN(LN_CRED_ID) FROM "
+         "LINEAS_CREDITO)"_qs);
+    const int all = scalar(u"SELECT COUNT(*) FROM LINEAS_CREDITO"_qs).toInt();
+    ASSERT_GT(all, 1);
+    auto browser = CreateUnownedForm<TwndLineas>();
+    EXPECT_TRUE(browser->chkVigentes->isChecked());
+    browser->acFetchAll()->Execute();
+    EXPECT_EQ(browser->tbLineas->RecordCount(), 1);
+    browser->chkVigentes->setChecked(false);
+    browser->acFetchAll()->Execute();
+    EXPECT_EQ(browser->tbLineas->RecordCount(), all);
+    ASSERT_TRUE(browser->tbLineas->Locate(u"FEC_FIN"_qs, Variant(TDateTime::encodeDate(2020, 12, 31))));
+    const QModelIndex cell = browser->grdBrowser()->model()->index(browser->grdBrowser()->currentIndex().row(), 0);
+    EXPECT_TRUE(cell.data(Qt::FontRole).value<QFont>().strikeOut());
 }
 
 } // namespace LineaCptosTests
