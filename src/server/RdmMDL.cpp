@@ -4,6 +4,7 @@
 #include "server/articles/ArticleProviders.h"
 #include "server/core/LookupProviders.h"
 #include "server/core/UserAssignmentProviders.h"
+#include "server/credit/CreditLineCatalogProviders.h"
 #include "server/credit/GuaranteesSchema.h"
 #include "server/credit/RateTableProviders.h"
 #include "server/fiscal/IvaClasifAsgn.h"
@@ -46,5 +47,7 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     for (const auto& provider : AccountingLookupProviders())
         addProvider(provider);
     for (const auto& provider : RateTableLookupProviders())
+        addProvider(provider);
+    for (const auto& provider : CreditLineCatalogProviders())
         addProvider(provider);
 }

@@ -162,8 +162,18 @@ TdlgLinea::TdlgLinea(QWidget* owner)
     put(QStringLiteral("Capital Máx. : "), edCapMax, 1);
     edCapMaxLinea = amount("edCapMaxLinea", "CAP_MAX_LINEA");
     put(QStringLiteral("Límite Crédito : "), edCapMaxLinea, 0);
-    edSistCalc = text("edSistCalc", "CAP_SIST_CALC_ID");
-    put(QStringLiteral("Sist. Cálculo : "), edSistCalc, 1);
+    const auto lookup = [&](const char* name, const char* field, const char* list, const char* key,
+                            const char* shown) {
+        TMDL& mdl = PersonsModules::MDL();
+        auto* box = BoundLookup(*this, QString::fromLatin1(name), tsLinea, dsLineaCredito, field,
+                                SourceOf(*this, QStringLiteral("ds") + QString::fromLatin1(name).mid(2),
+                                         mdl.List(QString::fromLatin1(list))),
+                                QString::fromLatin1(key), QString::fromLatin1(shown));
+        box->SetClearKey(Qt::Key_Delete);
+        return box;
+    };
+    cbSistCalc = lookup("cbSistCalc", "CAP_SIST_CALC_ID", "tbSistCalcPunit", "SIS_CALC_ID", "SIS_CALCULO");
+    put(QStringLiteral("Sist. Cálculo : "), cbSistCalc, 1);
     edCuotaDto = text("edCuotaDto", "CUOTA_DTO");
     put(QStringLiteral("N° Cuota Desc. : "), edCuotaDto, 0);
     edRedondeo = text("edRedondeo", "REDONDEO_CUOTA");
@@ -176,22 +186,23 @@ TdlgLinea::TdlgLinea(QWidget* owner)
     put(QStringLiteral("Días Pre Aprob. : "), edDiasPreAprob, 0);
     edDiasMinVenc = text("edDiasMinVenc", "DIAS_MIN_VENC");
     put(QStringLiteral("Días Mín Venc. : "), edDiasMinVenc, 1);
-    edSistCalcPunit = text("edSistCalcPunit", "PUNIT_SIST_CALC_ID");
-    put(QStringLiteral("Sist. Cálc. Punit. : "), edSistCalcPunit, 0);
+    cbSistCalcPunit = lookup("cbSistCalcPunit", "PUNIT_SIST_CALC_ID", "tbSistCalcPunit", "SIS_CALC_ID", "SIS_CALCULO");
+    put(QStringLiteral("Sist. Cálc. Punit. : "), cbSistCalcPunit, 0);
     cbTasaPunit = BoundLookup(*this, QStringLiteral("cbTasaPunit"), tsLinea, dsLineaCredito, "PUNIT_TASA_ID",
                               dsTasasPunit, QStringLiteral("TASAS_INT_ID"), QStringLiteral("DESCRIPCION"));
     put(QStringLiteral("Tasa Punit. : "), cbTasaPunit, 1);
     edPunitDias = text("edPunitDias", "PUNIT_DIAS");
     put(QStringLiteral("Días Punit. :"), edPunitDias, 0);
-    edCategoria = text("edCategoria", "LN_CATEG_ID");
-    put(QStringLiteral("Categoría : "), edCategoria, 1);
-    edTasasClasif = text("edTasasClasif", "TASA_CLASIF_ID");
-    put(QStringLiteral("Tipo de Tasas : "), edTasasClasif, 0);
+    cbCategoria = lookup("cbCategoria", "LN_CATEG_ID", "tbLineasCateg", "LN_CATEG_ID", "LN_CATEGORIA");
+    put(QStringLiteral("Categoría : "), cbCategoria, 1);
+    cbTasasClasif = lookup("cbTasasClasif", "TASA_CLASIF_ID", "tbTasasClasif", "TASA_CLASIF_ID", "TASA_CLASIF");
+    put(QStringLiteral("Tipo de Tasas : "), cbTasasClasif, 0);
     edDiasMin = text("edDiasMin", "DIAS_MIN");
     put(QStringLiteral("Días Mín. : "), edDiasMin, 1);
     edDiasMax = text("edDiasMax", "DIAS_MAX");
     put(QStringLiteral("Días Máx. : "), edDiasMax, 0);
-    ++row;
+    cbQuery = lookup("cbQuery", "QRY_CODIGO_ID", "tbQueries", "QRY_ID", "QRY_DSCR");
+    put(QStringLiteral("Cód. Venc. : "), cbQuery, 1);
     chkCompensatorio = check("chkCompensatorio", "APLICA_COMPENSATORIO", QStringLiteral("Aplica Compens."));
     form->addWidget(chkCompensatorio, row, 0, 1, 2);
     chkCuotasIguales = check("chkCuotasIguales", "CUOTAS_IGUALES", QStringLiteral("Cuotas iguales"));
@@ -313,6 +324,10 @@ void TdlgLinea::InitForm()
     rates->ClearConditions();
     rates->Params().ParamByName(QStringLiteral("TASASCATEG_ID")).SetAsInteger(1);
     rates->Open();
+    TFBClientDataSet* queries = PersonsModules::MDL().List(QStringLiteral("tbQueries"));
+    queries->Close();
+    queries->ClearConditions();
+    queries->AddCondition(QStringLiteral("QRY_CATEG_ID"), Variant(2), coEqual, true);
     TDataBaseDialog::InitForm();
 }
 
@@ -361,12 +376,12 @@ void TdlgLinea::SetControlesPorTipo()
     const int definition = Definicion();
     const bool free = !m_inUse;
     const bool editing = Mode() == dmInsert || Mode() == dmEdit;
-    for (QWidget* control : std::initializer_list<QWidget*>{edCodigo, cbTipoAyuda, edCategoria, cbMoneda, chkCustom,
+    for (QWidget* control : std::initializer_list<QWidget*>{edCodigo, cbTipoAyuda, cbCategoria, cbMoneda, chkCustom,
                                                             chkCompensatorio, chkCuotasIguales})
         control->setEnabled(free);
     const bool fixedTerm = definition == DefFixedTerm;
-    for (QWidget* control : std::initializer_list<QWidget*>{edSistCalc, edCapMaxLinea, edDiasPreAprob, edSistCalcPunit,
-                                                            cbTasaPunit, edPunitDias, edTasasClasif})
+    for (QWidget* control : std::initializer_list<QWidget*>{cbSistCalc, edCapMaxLinea, edDiasPreAprob, cbSistCalcPunit,
+                                                            cbTasaPunit, edPunitDias, cbTasasClasif})
         control->setEnabled(!fixedTerm && free);
     for (QWidget* control : std::initializer_list<QWidget*>{edCuotaDto, edDiaPrimerVenc, edDiaCorte})
         control->setEnabled(!fixedTerm);
@@ -400,9 +415,9 @@ void TdlgLinea::SetTasaClasifPorTipo()
     if (definition == DefFixedTermCheck || definition == DefFixedTerm) {
         if (intOf(line, "TASA_CLASIF_ID") != 1)
             DataSet()->FieldByName(QStringLiteral("TASA_CLASIF_ID"))->SetAsInteger(1);
-        edTasasClasif->setEnabled(false);
+        cbTasasClasif->setEnabled(false);
     } else {
-        edTasasClasif->setEnabled(true);
+        cbTasasClasif->setEnabled(true);
     }
 }
 

@@ -47,7 +47,7 @@ public:
     TDBLookupComboBox* cbMoneda = nullptr;
     TDBDateEdit* edFecIni = nullptr;
     TDBDateEdit* edFecFin = nullptr;
-    TDBTextEdit* edSistCalc = nullptr;
+    TDBLookupComboBox* cbSistCalc = nullptr;
     TDBTextEdit* edCuotaMin = nullptr;
     TDBTextEdit* edCuotaMax = nullptr;
     TDBCurrencyEdit* edCapMin = nullptr;
@@ -59,11 +59,12 @@ public:
     TDBTextEdit* edDiasPreAprob = nullptr;
     TDBTextEdit* edDiasMinVenc = nullptr;
     TDBTextEdit* edRedondeo = nullptr;
-    TDBTextEdit* edSistCalcPunit = nullptr;
+    TDBLookupComboBox* cbSistCalcPunit = nullptr;
     TDBLookupComboBox* cbTasaPunit = nullptr;
     TDBTextEdit* edPunitDias = nullptr;
-    TDBTextEdit* edCategoria = nullptr;
-    TDBTextEdit* edTasasClasif = nullptr;
+    TDBLookupComboBox* cbCategoria = nullptr;
+    TDBLookupComboBox* cbTasasClasif = nullptr;
+    TDBLookupComboBox* cbQuery = nullptr;
     TDBTextEdit* edDiasMin = nullptr;
     TDBTextEdit* edDiasMax = nullptr;
     TDBCheckBox* chkCompensatorio = nullptr;

@@ -193,14 +193,14 @@ const QStringList& PendingLookupProviders()
 {
     static const QStringList pending{
         u"prCliFianzas"_qs, u"prGtiaTipos"_qs,
-        u"prValEstados"_qs, u"prConvenioProv"_qs, u"prSisCalc"_qs, u"prLineaTasasInt"_qs,
-        u"prCtas"_qs, u"prConvLinea"_qs, u"prLineaCateg"_qs,
+        u"prValEstados"_qs, u"prConvenioProv"_qs, u"prLineaTasasInt"_qs,
+        u"prCtas"_qs, u"prConvLinea"_qs,
         u"prCliConvenio"_qs, u"prConvLnCred"_qs,
         u"prConvArtClasif"_qs,
         u"prTiposInmuebles"_qs,
         u"prInmuebleUsos"_qs,
         u"prValTrfMotivos"_qs, u"prCliCbteDef"_qs,
-        u"prTasasClasif"_qs, u"prTipoActos"_qs, u"prUifMatriz"_qs, u"prPerPerfiles"_qs,
+        u"prTipoActos"_qs, u"prUifMatriz"_qs, u"prPerPerfiles"_qs,
         u"prPerPerLeg"_qs, u"prFondosClasif"_qs,
         u"prQueriesCateg"_qs,
         u"prCtasMovEst"_qs, u"prCtasMovOper"_qs,

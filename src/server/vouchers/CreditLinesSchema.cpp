@@ -163,6 +163,43 @@ const TableDecl& Tables::LineaDocumentos()
     return table;
 }
 
+namespace CreditLinesSchemaDetail {
+
+TableDecl catalog(QStringView table, QStringView key, QStringView name)
+{
+    return TableDecl{table, {GivenKey(key, ftSmallint), Text(name, 50).required()}};
+}
+
+// The server's plan calculator knows the French system only.
+void insertCatalogRows(Database& database)
+{
+    database.exec(u"INSERT INTO SIST_CALC (SIS_CALC_ID, SIS_CALCULO) VALUES (1, 'Francés')"_qs);
+    database.exec(u"INSERT INTO LINEAS_CATEG (LN_CATEG_ID, LN_CATEGORIA) VALUES (1, 'Consumo'), (2, 'Vivienda'), "
+                  "(3, 'Ahorro')"_qs);
+    database.exec(u"INSERT INTO TASAS_CLASIF (TASA_CLASIF_ID, TASA_CLASIF) VALUES (1, 'Fijas'), (2, 'Variables'), "
+                  "(3, 'Fijas y variables')"_qs);
+}
+
+} // namespace CreditLinesSchemaDetail
+
+const TableDecl& Tables::SistCalc()
+{
+    static const TableDecl table = catalog(u"SIST_CALC", u"SIS_CALC_ID", u"SIS_CALCULO");
+    return table;
+}
+
+const TableDecl& Tables::LineasCateg()
+{
+    static const TableDecl table = catalog(u"LINEAS_CATEG", u"LN_CATEG_ID", u"LN_CATEGORIA");
+    return table;
+}
+
+const TableDecl& Tables::TasasClasif()
+{
+    static const TableDecl table = catalog(u"TASAS_CLASIF", u"TASA_CLASIF_ID", u"TASA_CLASIF");
+    return table;
+}
+
 void AddCreditLinesMigrations(Migrations& migrations)
 {
     MigrationStep schema;
@@ -191,5 +228,9 @@ void AddCreditLinesMigrations(Migrations& migrations)
         database.exec(u"UPDATE LINEAS_CREDITO SET LN_COD = CAST(LN_CRED_ID AS VARCHAR(5)), MDA_ID = 1, "
                       "CAP_MAX_LINEA = 0, PUNIT_DIAS = 1 WHERE LN_COD IS NULL"_qs);
     };
-    migrations.add(u"credit_lines"_qs, {schema, balances, balancesDemo, arrearsAfterInterest, editor});
+    MigrationStep catalogs;
+    catalogs.version = 6;
+    catalogs.tables = {&Tables::SistCalc(), &Tables::LineasCateg(), &Tables::TasasClasif()};
+    catalogs.code = insertCatalogRows;
+    migrations.add(u"credit_lines"_qs, {schema, balances, balancesDemo, arrearsAfterInterest, editor, catalogs});
 }

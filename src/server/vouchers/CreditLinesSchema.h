@@ -15,6 +15,12 @@ const TableDecl& LineaTasas();
 const TableDecl& LineaGtias();
 const TableDecl& LineaReportes();
 const TableDecl& LineaDocumentos();
+// The catalogues a line's fields choose from: calculation systems (of the
+// plan and of punitive interest), line categories and rate classifications
+// (1 fixed tables only, 2 variable ones only).
+const TableDecl& SistCalc();
+const TableDecl& LineasCateg();
+const TableDecl& TasasClasif();
 } // namespace Tables
 
 // Module "credit_lines": the tables above with one demo rate table and one

@@ -187,6 +187,11 @@ TEST_F(LineaCptosTest, GuaranteesReportsAndDocumentsAreAddedOnceAndSavedWithTheL
         line().FieldByName(u"FEC_INI"_qs)->SetAsDateTime(TDateTime::encodeDate(2025, 1, 1));
         line().FieldByName(u"FEC_FIN"_qs)->SetAsDateTime(TDateTime::encodeDate(2026, 1, 1));
         setLineDefinition(scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF"_qs).toInt());
+        line().FieldByName(u"TASA_CLASIF_ID"_qs)->SetAsInteger(2);
+        line().FieldByName(u"CAP_SIST_CALC_ID"_qs)->SetAsInteger(1);
+        EXPECT_EQ(dialog.cbTasasClasif->currentText(), u"Variables"_qs);
+        EXPECT_EQ(dialog.cbSistCalc->currentText(), u"Francés"_qs);
+        EXPECT_EQ(dialog.cbCategoria->ItemCount(), 3);
         for (const char* refusal : {static_cast<const char*>(nullptr), "ya ha sido asignada a la Línea"})
             onNewRow<TdlgLineaGtias>(dialog, dialog.tsGarantias, [&](TdlgLineaGtias& row) {
                 set(*mdg->tbLineaGtias, "FZA_GRP_ID", group);
