@@ -157,6 +157,53 @@ TEST_F(LineaCptosTest, AConceptIsRefusedUntilItsActionDiscountAndCancellationFit
     });
 }
 
+// A stored concept of the classes the loan computation reads keeps its
+// article, action, flags and voucher; its cancellation, relation and ledger
+// accounts stay open, and the service rate also its discount.
+TEST_F(LineaCptosTest, ProtectedClassesLockAllButCancellationRelationAndLedger)
+{
+    const struct
+    {
+        int type;
+        bool actionOpen;
+        bool discountOpen;
+        bool functionOpen;
+    } cases[] = {{1, false, false, false}, {2, false, true, false}, {6, false, false, true}, {3, true, true, true}};
+    driveModal<TdlgLinea>([] { RunLinea(-1, dmInsert); }, [&](TdlgLinea& dialog) {
+        dialog.pcLineaCred->setCurrentWidget(dialog.tsConceptos);
+        for (const auto& c : cases) {
+            const int id = article(c.type);
+            ASSERT_GT(id, 0) << c.type;
+            if (!concepts().Locate(u"ART_ID"_qs, Variant(id))) {
+                concepts().Append();
+                conceptField("ART_ID")->SetAsInteger(id);
+                conceptField("ART_CLASIF_ID")->SetAsInteger(c.type);
+                conceptField("ART_ACCION_ID")->SetAsInteger(c.type == 6 ? 3 : 1);
+                concepts().Post();
+            }
+            dialog.acEdit->Update();
+            driveModal<TdlgLineaCptos>([&] { dialog.acEdit->Execute(); }, [&](TdlgLineaCptos& row) {
+                EXPECT_EQ(row.frmArt->ArtID, id);
+                EXPECT_EQ(row.cbAccion->isEnabled(), c.actionOpen) << c.type;
+                EXPECT_EQ(row.cbCbte->isEnabled(), c.actionOpen) << c.type;
+                EXPECT_EQ(row.chkEnabled->isEnabled(), c.actionOpen) << c.type;
+                EXPECT_EQ(row.edMaxDto->isEnabled(), c.discountOpen) << c.type;
+                EXPECT_EQ(row.cbFuncion->isEnabled(), c.functionOpen) << c.type;
+                EXPECT_TRUE(row.cbCancela->isEnabled()) << c.type;
+                EXPECT_TRUE(row.cbRelacion->isEnabled()) << c.type;
+                EXPECT_EQ(row.Bloqueado(), !c.actionOpen) << c.type;
+                row.pcConcepto->SetActivePage(row.tsCuentas);
+                row.acInsert->Update();
+                EXPECT_TRUE(row.acInsert->isEnabled()) << "the ledger accounts stay open";
+                boxes.answers = {mrYes};
+                row.acCancel()->Execute();
+            });
+        }
+        boxes.answers = {mrYes};
+        dialog.acCancel()->Execute();
+    });
+}
+
 // Guarantees, reports and documents are added in their dialogs, each key
 // once, with the names the lists show; the line reopens with them.
 TEST_F(LineaCptosTest, GuaranteesReportsAndDocumentsAreAddedOnceAndSavedWithTheLine)
