@@ -2,6 +2,7 @@
 
 #include "server/core/WindowActions.h"
 #include "server/treasury/ChequeCalls.h"
+#include "server/treasury/ChequePickerProvider.h"
 #include "server/core/PlanCalls.h"
 #include "server/credit/CreditConceptProviders.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
@@ -56,6 +57,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     for (const auto& provider : CreditConceptProviders())
         addProvider(provider);
     addProvider(VoucherHeaderEditProvider());
+    addProvider(ChequesByStateProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddVoucherLinkCalls(*this);

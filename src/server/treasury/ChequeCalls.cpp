@@ -8,7 +8,10 @@
 
 namespace ChequeCallsDetail {
 
+constexpr int ReceivedCheque = 2;
 constexpr int OwnCheque = 3;
+// The cheque-backed aids, whose cheque stands behind a loan until it is paid.
+constexpr int ChequeAidProcess = 38;
 
 // True when the stored cheque was an own cheque held by a book, now freed.
 Variant releaseCheque(CallContext& context)
@@ -26,6 +29,22 @@ Variant releaseCheque(CallContext& context)
     return released > 0;
 }
 
+// True when the received cheque backs an economic aid that still owes.
+Variant chequeBacksOwedAid(CallContext& context)
+{
+    const Variant& value = CallArgument(context, 1);
+    if (value.isEmptyOrNull())
+        return false;
+    return context.database
+               .scalar(u"SELECT COUNT(*) FROM CTASMOV m JOIN VALORES v ON v.VAL_ID = m.VAL_ID "
+                       "JOIN CBTES c ON c.CBTE_ID = m.CBTE_ID JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                       "WHERE m.VAL_ID = ? AND v.VAL_TIPO_ID = ? AND d.PRC_ID = ? AND c.CBTE_EST_ID <> 0 "
+                       "AND c.SALDO > 0"_qs,
+                       {value.toInt(), ReceivedCheque, ChequeAidProcess})
+               .toInt()
+           > 0;
+}
+
 } // namespace ChequeCallsDetail
 
 void AddChequeCalls(ServerModule& module)
@@ -35,4 +54,6 @@ void AddChequeCalls(ServerModule& module)
                       releaseCheque};
     call.right = WriteRight::inGroups({AnnulmentGroup});
     module.addCall(std::move(call));
+    module.addCall({49, u"IsChqAecConSaldo"_qs, {u"SessionID"_qs, u"ValID"_qs}, CallSession::FirstArgument, -1,
+                    chequeBacksOwedAid});
 }

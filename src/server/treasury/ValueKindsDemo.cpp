@@ -14,16 +14,37 @@ constexpr int ValuesSection = 3;
 constexpr int ReceiptProcess = 3;
 constexpr int CashBoxType = 101;
 constexpr int SavingsType = 302;
+constexpr int BankDepositProcess = 30;
+constexpr int ReceivedCheque = 2;
+// Value states.
+constexpr int InPortfolio = 1;
+constexpr int Deposited = 2;
 
-void insertRule(Database& database, int valueType, int accountType, int direction)
+// A value-state rule of the process: the state a value is taken in (0: a new
+// value), the state it gets, the account type it moves in and how.
+struct Rule
+{
+    int valueType;
+    int initialState;
+    int finalState;
+    int accountType;
+    int direction;
+    int movementState;
+};
+
+void insertRule(Database& database, const Rule& rule, int process = ReceiptProcess)
 {
     const int id = database.scalar(u"SELECT COALESCE(MAX(VALESTEVOL_ID), 0) + 1 FROM VAL_EST_EVOL"_qs).toInt();
     database.exec(u"INSERT INTO VAL_EST_EVOL (VALESTEVOL_ID, VAL_TIPO_ID, VALEST_INI_ID, VALEST_FIN_ID, "
-                  "CTA_TIPO_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, CTA_TIPO_VIRTUAL_ID) "
-                  "VALUES (?, ?, NULL, 1, ?, ?, 1, NULL)"_qs,
-                  {id, valueType, accountType, direction});
-    database.exec(u"INSERT INTO PRCSECDEF (PRC_ID, PRCSEC_ID, ID) VALUES (?, ?, ?)"_qs,
-                  {ReceiptProcess, ValuesSection, id});
+                  "CTA_TIPO_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, CTA_TIPO_VIRTUAL_ID) VALUES (?, ?, ?, ?, ?, ?, ?, NULL)"_qs,
+                  {id, rule.valueType, rule.initialState > 0 ? QVariant(rule.initialState) : QVariant(), rule.finalState,
+                   rule.accountType, rule.direction, rule.movementState});
+    database.exec(u"INSERT INTO PRCSECDEF (PRC_ID, PRCSEC_ID, ID) VALUES (?, ?, ?)"_qs, {process, ValuesSection, id});
+}
+
+void insertRule(Database& database, int valueType, int accountType, int direction)
+{
+    insertRule(database, {valueType, 0, 1, accountType, direction, 1});
 }
 
 void insertDemoRows(Database& database)
@@ -45,6 +66,21 @@ MigrationStep ValueKindsDemoMigration(int version)
     MigrationStep step;
     step.version = version;
     step.code = ValueKindsDemoDetail::insertDemoRows;
+    return step;
+}
+
+MigrationStep PortfolioChequeDemoMigration(int version)
+{
+    MigrationStep step;
+    step.version = version;
+    step.code = [](Database& database) {
+        using namespace ValueKindsDemoDetail;
+        database.exec(u"INSERT INTO PROCESOS (PRC_ID, PROCESO) SELECT ?, ? WHERE NOT EXISTS "
+                      "(SELECT 1 FROM PROCESOS WHERE PRC_ID = ?)"_qs,
+                      {BankDepositProcess, u"Depósito bancario"_qs, BankDepositProcess});
+        // Received cheques in the cash box leave it deposited.
+        insertRule(database, {ReceivedCheque, InPortfolio, Deposited, CashBoxType, 2, 1}, BankDepositProcess);
+    };
     return step;
 }
 

@@ -10,3 +10,7 @@ MigrationStep ValueKindsDemoMigration(int version);
 
 // The demo receipt also takes a received cheque typed in, into the cash box's portfolio.
 MigrationStep ReceivedChequeDemoMigration(int version);
+
+// The bank deposit (process 30) takes received cheques held in a cash box's
+// portfolio, which leave it deposited.
+MigrationStep PortfolioChequeDemoMigration(int version);

@@ -30,7 +30,6 @@ const QList<PendingCall>& pendingCalls()
         {38, u"ExistsCtaMovsAnteriores"_qs, {u"CtaID"_qs, u"Fecha"_qs}},
         {44, u"IsConvenioUsado"_qs, {u"BzoID"_qs, u"ConvID"_qs}},
         {45, u"CountConvCbtesSinAprobar"_qs, {u"CbteDefID"_qs, u"BzoID"_qs, u"ID"_qs, u"ConvID"_qs, u"Fecha"_qs}},
-        {49, u"IsChqAecConSaldo"_qs, {u"ValID"_qs}},
         {54, u"CheckCbteLiqImput"_qs, {u"CbteID"_qs}},
         {56, u"FindCliCbteEnPeriodo"_qs, {u"CliID"_qs, u"CbteDefID"_qs, u"Valor"_qs, u"Dias"_qs, u"Fecha"_qs}},
         {58, u"FindCtaCbteEnFecha"_qs, {u"CbteDefID"_qs, u"CtaID"_qs, u"Fecha"_qs}},

@@ -7,7 +7,10 @@
 #include "server/treasury/MemberAccountOwner.h"
 #include "server/treasury/ValueKindRecords.h"
 
+#include <QHash>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace VoucherValuesDetail {
 
@@ -31,6 +34,9 @@ struct AccountRow
 struct ValueRow
 {
     RecordStore::RowId row = RecordStore::NoRow;
+    // A value already stored (a cheque taken from the portfolio); 0 for a new one.
+    qint64 valId = 0;
+    QString chequeNumber;
     int valueType = 0;
     int account = 0;
     int direction = MovementIn;
@@ -98,6 +104,10 @@ QList<ValueRow> valueRows(const DataPacket& values)
         const RecordStore::RowId row = RecordStore::RowId(r);
         ValueRow value;
         value.row = row;
+        value.valId = qMax<qint64>(0, fieldValue(level.store, row, u"VAL_ID").isEmptyOrNull()
+                                           ? 0
+                                           : fieldValue(level.store, row, u"VAL_ID").toInt64());
+        value.chequeNumber = fieldValue(level.store, row, u"NRO_CHQ").toString();
         value.initialState = intOr(fieldValue(level.store, row, u"VAL_EST_INI_ID"), 0);
         value.accounts = accountRows(accounts, row);
         value.valueType = intOr(fieldValue(level.store, row, u"VAL_TIPO_ID"), 0);
@@ -132,6 +142,100 @@ QVariant ruleState(Database& database, qint64 cbteId, int valueType, int initial
     return state;
 }
 
+// How a stored value moves with this voucher: the rule's direction, movement
+// state and final state, and the amount the value was stored with.
+struct StoredMove
+{
+    int direction = MovementIn;
+    int state = CreditedMovement;
+    Currency amount;
+};
+
+QString valueName(const ValueRow& value)
+{
+    if (value.valueType == 2 || value.valueType == 3)
+        return u"El cheque Nº %1"_qs.arg(value.chequeNumber.trimmed());
+    return u"El valor [%1]"_qs.arg(value.valId);
+}
+
+// Whether the value sits on the account: it came in and has not gone out since.
+bool heldOn(Database& database, qint64 valId, int account, const QVariant& accountType)
+{
+    QVariantList binds{valId, account};
+    QString ofType;
+    if (!accountType.isNull()) {
+        ofType = u"AND (a.CTA_TIPO_ID = ? OR t.PARENT_ID = ?) "_qs;
+        binds << accountType.toInt() << accountType.toInt();
+    }
+    return database
+               .scalar(u"SELECT COUNT(*) FROM CTASMOV i JOIN VW_CTAS a ON a.CTA_ID = i.CTA_ID "
+                       "LEFT JOIN CTAS_TIPOS t ON t.CTA_TIPO_ID = a.CTA_TIPO_ID "
+                       "WHERE i.VAL_ID = ? AND i.CTA_ID = ? AND i.CTAMOV_OPER_ID = 1 AND i.CTAMOV_EST_ID <> 0 %1"
+                       "AND NOT EXISTS (SELECT 1 FROM CTASMOV o WHERE o.VAL_ID = i.VAL_ID AND o.CTA_ID = i.CTA_ID "
+                       "AND o.CTAMOV_OPER_ID = 2 AND o.CTAMOV_EST_ID <> 0 AND o.CTA_MOV_ID > i.CTA_MOV_ID)"_qs.arg(ofType),
+                       binds)
+               .toInt()
+           > 0;
+}
+
+// Moves a stored value with the voucher instead of storing it again. A value
+// taken from a state must still be in that state on the account it was
+// picked from, checked on the stored row under its lock, so that of two
+// vouchers taking one cheque at once only the first saves.
+StoredMove moveStoredValue(Database& database, qint64 cbteId, const ValueRow& value)
+{
+    struct Stored
+    {
+        int type = 0;
+        QVariant amount;
+    } stored;
+    database.select(u"SELECT VAL_TIPO_ID, IMPORTE FROM VALORES WHERE VAL_ID = ?"_qs, {value.valId},
+                    [&](const QSqlQuery& row) { stored = {row.value(0).toInt(), row.value(1)}; });
+    if (stored.type == 0)
+        throw Exception(u"El valor [%1] no existe."_qs.arg(value.valId));
+    if (stored.type != value.valueType)
+        throw Exception(u"%1 no es del tipo de valor indicado."_qs.arg(valueName(value)));
+    StoredMove move{value.direction, value.state,
+                    database.dialect().fromSqlValue(stored.amount, ftBCD, u"IMPORTE"_qs).toCurrency()};
+    if (move.amount != value.amount)
+        throw Exception(u"%1 vale %2, no %3."_qs.arg(valueName(value), move.amount.toString(), value.amount.toString()));
+    const QString taken = u"%1 ya no está disponible: otro comprobante lo tomó."_qs.arg(valueName(value));
+    if (value.initialState <= 0) {
+        // Moved as it stands: locked, and taken out only from where it sits.
+        database.exec(u"UPDATE VALORES SET VAL_EST_ID = VAL_EST_ID WHERE VAL_ID = ?"_qs, {value.valId});
+        if (value.direction == 2 && !heldOn(database, value.valId, value.account, QVariant()))
+            throw Exception(taken);
+        return move;
+    }
+    struct Rule
+    {
+        bool found = false;
+        QVariant finalState, direction, state, accountType;
+    } rule;
+    database.select(u"SELECT r.VALEST_FIN_ID, r.CTAMOV_OPER_ID, r.CTAMOV_EST_ID, r.CTA_TIPO_ID "
+                    "FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                    "JOIN PRCSECDEF s ON s.PRC_ID = d.PRC_ID AND s.PRCSEC_ID = ? "
+                    "JOIN VAL_EST_EVOL r ON r.VALESTEVOL_ID = s.ID "
+                    "WHERE c.CBTE_ID = ? AND r.VAL_TIPO_ID = ? AND r.VALEST_INI_ID = ? ORDER BY r.VALESTEVOL_ID"_qs,
+                    {ValuesSection, cbteId, value.valueType, value.initialState}, [&](const QSqlQuery& row) {
+                        if (!rule.found)
+                            rule = {true, row.value(0), row.value(1), row.value(2), row.value(3)};
+                    });
+    if (!rule.found)
+        throw Exception(u"%1 no se puede tomar en este comprobante: su proceso no toma valores de ese tipo en "
+                        "ese estado."_qs.arg(valueName(value)));
+    // The conditional update takes the row's lock; what it finds is what another
+    // save committed meanwhile.
+    if (database.exec(u"UPDATE VALORES SET VAL_EST_ID = ? WHERE VAL_ID = ? AND VAL_EST_ID = ?"_qs,
+                      {rule.finalState, value.valId, value.initialState})
+            != 1
+        || !heldOn(database, value.valId, value.account, rule.accountType))
+        throw Exception(taken);
+    move.direction = rule.direction.isNull() ? value.direction : rule.direction.toInt();
+    move.state = rule.state.isNull() ? CreditedMovement : rule.state.toInt();
+    return move;
+}
+
 } // namespace VoucherValuesDetail
 
 void CheckVoucherValues(const DataPacket& values)
@@ -146,7 +250,9 @@ void CheckVoucherValues(const DataPacket& values)
             throw Exception(u"El importe ingresado no es válido."_qs);
         if (value.direction != 1 && value.direction != 2)
             throw Exception(u"El movimiento del valor no es un ingreso ni un egreso."_qs);
-        CheckValueKindRow(value.valueType, values.levels.front().store, value.row);
+        // A stored value keeps what was checked when it was stored.
+        if (value.valId == 0)
+            CheckValueKindRow(value.valueType, values.levels.front().store, value.row);
         for (const AccountRow& account : value.accounts) {
             if (account.account <= 0)
                 throw Exception(u"Debe ingresar la cuenta."_qs);
@@ -195,16 +301,39 @@ void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& val
         database.exec(u"DELETE FROM VALORES WHERE VAL_ID = ?"_qs, {value});
     }
     const SqlDialect& dialect = database.dialect();
-    for (const ValueRow& value : valueRows(values)) {
+    const QList<ValueRow> rows = valueRows(values);
+    // Stored values are locked in ascending key order, before anything is written.
+    QList<const ValueRow*> taken;
+    for (const ValueRow& value : rows)
+        if (value.valId > 0)
+            taken.append(&value);
+    std::sort(taken.begin(), taken.end(), [](const ValueRow* a, const ValueRow* b) { return a->valId < b->valId; });
+    QHash<qint64, StoredMove> moves;
+    for (const ValueRow* value : taken) {
+        if (moves.contains(value->valId))
+            throw Exception(u"%1 figura dos veces entre los valores del comprobante."_qs.arg(valueName(*value)));
+        moves.insert(value->valId, moveStoredValue(database, cbteId, *value));
+    }
+    for (ValueRow value : rows) {
         CheckWithdrawalOwner(database, cbteId, value.account, value.direction, value.valueType);
         for (const AccountRow& account : value.accounts)
             CheckWithdrawalOwner(database, cbteId, account.account, account.direction, value.valueType);
+        QVariant valId;
+        if (value.valId > 0) {
+            const StoredMove& move = moves[value.valId];
+            value.direction = move.direction;
+            value.state = move.state;
+            valId = value.valId;
+        } else {
+            // The state is the process's rule's, whatever the client sent.
+            valId = database.insertReturning(
+                u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE, VAL_EST_ID) VALUES (?, ?, ?)"_qs,
+                {value.valueType, dialect.toSqlValue(Variant(value.amount), ftBCD, u"IMPORTE"_qs),
+                 ruleState(database, cbteId, value.valueType, value.initialState)},
+                u"VAL_ID"_qs);
+            StoreValueKindRecord(database, valId, value.valueType, values.levels.front().store, value.row);
+        }
         const QVariant amount = dialect.toSqlValue(Variant(value.amount), ftBCD, u"IMPORTE"_qs);
-        // The state is the process's rule's, whatever the client sent.
-        const QVariant valId = database.insertReturning(
-            u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE, VAL_EST_ID) VALUES (?, ?, ?)"_qs,
-            {value.valueType, amount, ruleState(database, cbteId, value.valueType, value.initialState)}, u"VAL_ID"_qs);
-        StoreValueKindRecord(database, valId, value.valueType, values.levels.front().store, value.row);
         const QVariant day = value.date.isEmptyOrNull() ? issued
                                                         : QVariant(SqlDialect::dateText(value.date.toDateTime()));
         database.exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, "

@@ -19,6 +19,9 @@ void CheckVoucherValues(const DataPacket& values);
 QList<int> VoucherValueAccounts(const DataPacket& values);
 
 // Replaces the voucher's values with those of the packet. A value without a
-// date moves on the voucher's issue date. Values that have moved on since
+// date moves on the voucher's issue date. A value already stored (VAL_ID set:
+// a cheque taken from the portfolio) is moved, never stored again: it takes
+// the state of its process's rule only while it still sits, in the rule's
+// initial state, on the account it was taken from. Values that have moved on since
 // (deposited, handed over) are not rewritten: the save is refused.
 void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& values);

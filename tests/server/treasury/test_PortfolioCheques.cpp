@@ -1,0 +1,229 @@
+#include "server/treasury/ChequePickerProvider.h"
+
+#include "AppServerTestSupport.h"
+#include "ProviderTestSupport.h"
+#include "ServerTestDatabase.h"
+#include "common/Exceptions.h"
+#include "server/AppServerModules.h"
+#include "server/ProviderEngine.h"
+#include "server/ServerModules.h"
+#include "server/Session.h"
+#include "server/treasury/VoucherValueProviders.h"
+#include "server/vouchers/VoucherValues.h"
+
+#include <QMutex>
+#include <QThread>
+
+namespace PortfolioChequesTests {
+
+using namespace AppServerTestSupport;
+
+constexpr int ReceiptDefinition = 4;
+// Made by the fixture: a bank deposit (process 30, whose demo rule takes
+// cheques in portfolio, state 1, out of the cash box as deposited, state 2)
+// and a cheque-backed aid (process 38).
+constexpr int DepositDefinition = 930;
+constexpr int AidDefinition = 938;
+constexpr int InPortfolio = 1;
+constexpr int Deposited = 2;
+
+class PortfolioChequesTest : public StorageTest
+{
+protected:
+    void SetUp() override
+    {
+        StorageTest::SetUp();
+        MigrateCore(db());
+        VariantArray arguments = LoginArguments(u"cajero"_qs, ClerkPassword);
+        CallContext context{db(), m_session, *m_modules, arguments};
+        m_sessionId = m_modules->find(u"rdmMain"_qs).call(1, context)[0].toString();
+        for (const auto& [definition, process] : {std::pair{DepositDefinition, 30}, std::pair{AidDefinition, 38}}) {
+            db().exec(u"INSERT INTO PROCESOS (PRC_ID, PROCESO) SELECT ?, 'Proceso de prueba' WHERE NOT EXISTS "
+                      "(SELECT 1 FROM PROCESOS WHERE PRC_ID = ?)"_qs,
+                      {process, process});
+            db().exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
+                      "SELECT ?, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, 'Prueba', ? FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs,
+                      {definition, process, ReceiptDefinition});
+        }
+        m_box = db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs).toInt();
+        ASSERT_GT(m_box, 0);
+    }
+
+    qint64 voucher(Database& database, int definition, const QString& amount = u"0"_qs)
+    {
+        return database
+            .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, SALDO, USR_ID) "
+                             "SELECT ?, 1, 1, '2024-03-01', ?, ?, MIN(USR_ID) FROM USUARIOS"_qs,
+                             {definition, amount, amount}, u"CBTE_ID"_qs)
+            .toLongLong();
+    }
+
+    // A voucher's values as the voucher entry sends them.
+    static DataPacket valuesPacket(const QList<Values>& rows)
+    {
+        ProviderDelta values(*VoucherValuesProvider());
+        values.packet.isDelta = false;
+        int key = 0;
+        for (Values row : rows) {
+            row.append({u"FP_VALOR_ID"_qs, ++key});
+            values.add(0, rsUnmodified, row);
+        }
+        values.packet.levels[0].rowStates.clear();
+        return values.packet;
+    }
+
+    // A received cheque typed into a voucher of the definition; its VAL_ID.
+    int receive(int definition, const QString& number, const QString& amount = u"1000"_qs)
+    {
+        qint64 cbte = 0;
+        db().writeTransaction([&] {
+            cbte = voucher(db(), definition, amount);
+            const Values cheque{{u"VAL_TIPO_ID"_qs, 2},
+                                {u"CTA_ID"_qs, m_box},
+                                {u"CTAMOV_OPER_ID"_qs, 1},
+                                {u"IMPORTE"_qs, Currency::parse(amount)},
+                                {u"NRO_CHQ"_qs, number},
+                                {u"BCO_ID"_qs, db().scalar(u"SELECT MIN(BCO_ID) FROM BANCOS"_qs).toInt()}};
+            StoreVoucherValues(db(), cbte, valuesPacket({cheque}));
+        });
+        return db().scalar(u"SELECT VAL_ID FROM CTASMOV WHERE CBTE_ID = ?"_qs, {cbte}).toInt();
+    }
+
+    // The picked cheque as the values frame appends it.
+    Values picked(int valId, const QString& number, const QString& amount = u"1000"_qs, int initialState = InPortfolio)
+    {
+        return {{u"VAL_ID"_qs, valId},           {u"VAL_TIPO_ID"_qs, 2},     {u"VAL_EST_INI_ID"_qs, initialState},
+                {u"VAL_EST_ID"_qs, 9},           {u"CTA_ID"_qs, m_box},      {u"CTAMOV_OPER_ID"_qs, 1},
+                {u"IMPORTE"_qs, Currency::parse(amount)}, {u"NRO_CHQ"_qs, number}};
+    }
+
+    // The error of saving a voucher of the definition with the values; empty when it saved.
+    QString take(Database& database, int definition, const QList<Values>& rows)
+    {
+        try {
+            database.writeTransaction([&] { StoreVoucherValues(database, voucher(database, definition), valuesPacket(rows)); });
+        } catch (const Exception& error) {
+            return error.message();
+        }
+        return QString();
+    }
+
+    QStringList chequesInPortfolio()
+    {
+        ProviderEngine engine(db());
+        const auto provider = ChequesByStateProvider();
+        const VariantArray params{Variant::arrayOf({u"VAL_EST_ID"_qs, InPortfolio}), Variant::arrayOf({u"PRC_ID"_qs, 30})};
+        return ColumnTexts(decodePacket(engine.getRecords(*provider, -1, Variant(params),
+                                                          RequestEnvelope(Variant(), Variant(), Variant()))
+                                            .packet),
+                           u"NRO_CHQ"_qs);
+    }
+
+    int count(const QString& table) { return db().scalar(u"SELECT COUNT(*) FROM %1"_qs.arg(table)).toInt(); }
+    int stateOf(int valId) { return db().scalar(u"SELECT VAL_EST_ID FROM VALORES WHERE VAL_ID = ?"_qs, {valId}).toInt(); }
+
+    std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
+    ConnectionSession m_session;
+    QString m_sessionId;
+    int m_box = 0;
+};
+
+// A cheque received into the box is listed in portfolio; a deposit moves the
+// stored value out of the box as deposited, one VALORES row with its cheque
+// data; what would take it again, or wrongly, is refused and changes nothing.
+TEST_P(PortfolioChequesTest, ATakenChequeIsMovedNotStoredAgainAndOnlyFromWhereItSits)
+{
+    const int cheque = receive(ReceiptDefinition, u"1001"_qs);
+    receive(ReceiptDefinition, u"1002"_qs, u"500"_qs);
+    EXPECT_EQ(stateOf(cheque), InPortfolio);
+    EXPECT_EQ(chequesInPortfolio(), (QStringList{u"1001"_qs, u"1002"_qs}));
+    const int values = count(u"VALORES"_qs);
+
+    const struct
+    {
+        const char* what;
+        int definition;
+        QList<Values> rows;
+        QString refusal;
+    } refused[] = {
+        {"another amount", DepositDefinition, {picked(cheque, u"1001"_qs, u"999"_qs)},
+         u"El cheque Nº 1001 vale 1000, no 999."_qs},
+        {"twice in one voucher", DepositDefinition, {picked(cheque, u"1001"_qs), picked(cheque, u"1001"_qs)},
+         u"El cheque Nº 1001 figura dos veces entre los valores del comprobante."_qs},
+        {"from a state the process does not take", ReceiptDefinition, {picked(cheque, u"1001"_qs)},
+         u"El cheque Nº 1001 no se puede tomar en este comprobante: su proceso no toma valores de ese tipo en ese "
+         "estado."_qs},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(take(db(), c.definition, c.rows), c.refusal);
+        EXPECT_EQ(stateOf(cheque), InPortfolio);
+    }
+
+    EXPECT_EQ(take(db(), DepositDefinition, {picked(cheque, u"1001"_qs)}), QString());
+    EXPECT_EQ(stateOf(cheque), Deposited) << "the rule's final state, not the 9 the client sent";
+    EXPECT_EQ(count(u"VALORES"_qs), values);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM VAL_CHEQUES WHERE VAL_ID = ?"_qs, {cheque}).toInt(), 1);
+    EXPECT_EQ(db().scalar(u"SELECT CTAMOV_OPER_ID FROM CTASMOV WHERE VAL_ID = ? ORDER BY CTA_MOV_ID DESC"_qs, {cheque})
+                  .toInt(),
+              2)
+        << "out of the box, as the rule says";
+    EXPECT_EQ(chequesInPortfolio(), QStringList{u"1002"_qs});
+
+    // Put back in portfolio by hand, it has still left the box: not taken again.
+    db().exec(u"UPDATE VALORES SET VAL_EST_ID = ? WHERE VAL_ID = ?"_qs, {InPortfolio, cheque});
+    EXPECT_EQ(take(db(), DepositDefinition, {picked(cheque, u"1001"_qs)}),
+              u"El cheque Nº 1001 ya no está disponible: otro comprobante lo tomó."_qs);
+}
+
+// Two clerks depositing the same cheque at once: one saves, the other is
+// refused naming the cheque, and the cheque sits in one voucher.
+TEST_P(PortfolioChequesTest, TwoVouchersTakingOneChequeAtOnceGiveOneSaveAndOneRefusal)
+{
+    const int cheque = receive(ReceiptDefinition, u"2001"_qs);
+    QMutex lock;
+    QStringList outcomes;
+    QList<QThread*> threads;
+    for (int clerk = 0; clerk < 2; ++clerk)
+        threads.append(QThread::create([&] {
+            Database own(dbSettings());
+            const QString outcome = take(own, DepositDefinition, {picked(cheque, u"2001"_qs)});
+            QMutexLocker locked(&lock);
+            outcomes.append(outcome);
+        }));
+    for (QThread* thread : threads)
+        thread->start();
+    for (QThread* thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+    outcomes.sort();
+    EXPECT_EQ(outcomes, (QStringList{QString(), u"El cheque Nº 2001 ya no está disponible: otro comprobante lo tomó."_qs}));
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CTASMOV m JOIN CBTES c ON c.CBTE_ID = m.CBTE_ID "
+                          "WHERE m.VAL_ID = ? AND c.CBTEDEF_ID = ?"_qs,
+                          {cheque, DepositDefinition})
+                  .toInt(),
+              1);
+    EXPECT_EQ(stateOf(cheque), Deposited);
+}
+
+// rdmMDC 49 flags a received cheque that backs an aid still owed.
+TEST_P(PortfolioChequesTest, AChequeBackingAnOwedAidIsFlagged)
+{
+    const int backing = receive(AidDefinition, u"3001"_qs);
+    const int paid = receive(AidDefinition, u"3002"_qs);
+    db().exec(u"UPDATE CBTES SET SALDO = 0 WHERE CBTE_ID = (SELECT CBTE_ID FROM CTASMOV WHERE VAL_ID = ?)"_qs, {paid});
+    const int received = receive(ReceiptDefinition, u"3003"_qs);
+    const auto flagged = [&](int valId) {
+        VariantArray arguments{m_sessionId, valId};
+        CallContext context{db(), m_session, *m_modules, arguments};
+        return m_modules->find(u"rdmMDC"_qs).call(49, context).toBool();
+    };
+    EXPECT_TRUE(flagged(backing));
+    EXPECT_FALSE(flagged(paid));
+    EXPECT_FALSE(flagged(received));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PortfolioChequesTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace PortfolioChequesTests
