@@ -3,9 +3,11 @@
 #include "common/CliError.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
+#include "midas/Params.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uDBDialogs.h"
 #include "qntrcli/core/uDataBaseDialog.h"
+#include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uCtasService.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/treasury/uFPAhorroMutual.h"
@@ -17,7 +19,9 @@
 #include "qntrcli/treasury/uFPGenerico.h"
 #include "qntrcli/treasury/uFPTarjeta.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
+#include "qntrcli/treasury/uSelectCheque.h"
 #include "qntrcli/treasury/uSelectCta.h"
+#include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "vcl/Actions.h"
 #include "vcl/ExceptionHandler.h"
 #include "vcl/MessageDialogs.h"
@@ -27,6 +31,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -36,6 +41,9 @@ namespace FrameValoresUnit {
 
 constexpr int CashType = 1;
 constexpr int ReceivedChequeType = 2;
+constexpr int OwnChequeType = 3;
+// The cash box preferred when own cheques are taken.
+constexpr int OwnChequeCtaTipo = 102;
 constexpr int CardType = 4;
 constexpr int DepositType = 6;
 constexpr int DirectDebitType = 8;
@@ -82,6 +90,8 @@ private:
     TClientDataSet& m_rows;
     TBookmark m_bookmark;
 };
+
+bool isCheque(int ValTipoID) { return ValTipoID == ReceivedChequeType || ValTipoID == OwnChequeType; }
 
 } // namespace FrameValoresUnit
 
@@ -152,6 +162,13 @@ bool TfrmValores::HasValorDialog(int ValTipoID)
     }
 }
 
+const QString& TfrmValores::ChequeUsadoMessage()
+{
+    static const QString message =
+        QStringLiteral("Ha seleccionado cheques de terceros asociados a ayudas económicas con saldo.");
+    return message;
+}
+
 TFBClientDataSet& TfrmValores::values()
 {
     return *MDC().tbFPValores;
@@ -180,9 +197,9 @@ void TfrmValores::OpenData(int PRC_ID)
     Titular.clear();
     TFBClientDataSet& offered = types();
     offered.OnFilterRecord = [](TClientDataSet& type, bool& accept) {
-        // Cheques taken from a state are picked from the portfolio, which is not offered yet.
+        // Cheques taken from a state are picked from the portfolio.
         const int valueType = integerOr(type, "VAL_TIPO_ID", 0);
-        accept = HasValorDialog(valueType) && !(valueType == ReceivedChequeType && integerOr(type, "VALEST_INI_ID", 0) > 0);
+        accept = HasValorDialog(valueType) || (isCheque(valueType) && integerOr(type, "VALEST_INI_ID", 0) > 0);
     };
     offered.SetFiltered(true);
     MDC().OpenValTiposByPrc(PRC_ID);
@@ -303,6 +320,20 @@ int TfrmValores::GetValorCtaTipoVirtualID()
     return type > 0 ? type : -1;
 }
 
+bool TfrmValores::HasChequeUsado()
+{
+    if (IsEmpty())
+        return false;
+    TFBClientDataSet& rows = values();
+    FrameValoresUnit::FrozenCursor frozen(rows);
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        if (rows.FieldByName(QStringLiteral("VAL_TIPO_ID"))->AsInteger() == FrameValoresUnit::ReceivedChequeType
+            && GetCbteService().IsChqAecConSaldo(FrameValoresUnit::integerOr(rows, "VAL_ID", -1)))
+            return true;
+    }
+    return false;
+}
+
 // ---- commands
 
 VariantArray TfrmValores::dialogItems(int Mode, int ValTipoID)
@@ -380,7 +411,7 @@ bool TfrmValores::runDialog(int Mode, int ValTipoID, const VariantArray& Items)
 bool TfrmValores::InsertValor()
 {
     const int type = GetValTipoID();
-    if (!HasValorDialog(type))
+    if (!HasValorDialog(type) && !(FrameValoresUnit::isCheque(type) && GetValEstIniID() > 0))
         return false;
     if (OnBeforeInsert)
         OnBeforeInsert(*this);
@@ -388,6 +419,8 @@ bool TfrmValores::InsertValor()
     try {
         if (type == FrameValoresUnit::WithholdingType && CbteImputID < 0)
             MsgInfo(QStringLiteral("Debe seleccionar un comprobante imputado."));
+        else if (FrameValoresUnit::isCheque(type) && GetValEstIniID() > 0)
+            inserted = pickCheques(type);
         else
             inserted = runDialog(dmInsert, type, dialogItems(dmInsert, type));
     } catch (...) {
@@ -425,6 +458,80 @@ void TfrmValores::DeleteValor()
     const int type = values().FieldByName(QStringLiteral("VAL_TIPO_ID"))->AsInteger();
     if (DeleteRecordConfirm(values(), false, true) && OnDelete)
         OnDelete(*this, type);
+}
+
+bool TfrmValores::pickCheques(int ValTipoID)
+{
+    using namespace FrameValoresUnit;
+    int account = -1;
+    if (ValTipoID == OwnChequeType)
+        account = CtasService().GetCtaUsrPc(OwnChequeCtaTipo);
+    if (account < 1)
+        account = GetDefaultCtaID();
+    Variant selected;
+    if (ExecuteWithResult<TdlgSelectCheque>(
+            {PrcID, GetValEstIniID(), GetValTipoCtaTipoID(), account, ValTipoID}, selected)
+        != mrOk)
+        return false;
+    AddChequesSelec(selected);
+    return true;
+}
+
+void TfrmValores::AddChequesSelec(const Variant& Selected)
+{
+    using namespace FrameValoresUnit;
+    if (!Selected.isArray() || Selected.count() < 3 || !Selected[2].isArray())
+        return;
+    TMDC& mdc = MDC();
+    TFBClientDataSet& cheques = *mdc.tbChqByEst;
+    TFBClientDataSet& rows = values();
+    const int account = Selected[0].toInt();
+    const QString accountName = Selected[1].toString();
+    const int finalState = GetValEstFinID();
+    cheques.Close();
+    cheques.ClearConditions();
+    cheques.Params().ParamByName(QStringLiteral("PRC_ID")).SetAsInteger(PrcID);
+    cheques.Params().ParamByName(QStringLiteral("VAL_EST_ID")).SetAsInteger(GetValEstIniID());
+    cheques.AddCondition(QStringLiteral("CTASMOV.CTA_ID"), account, coEqual, true);
+    cheques.AddCondition(QStringLiteral("CTASMOV.VAL_ID"), Selected[2], coInList, true);
+    const auto closeCheques = qScopeGuard([&cheques] {
+        cheques.Close();
+        cheques.ClearConditions();
+    });
+    cheques.Open();
+    rows.DisableControls();
+    const auto enableGrid = qScopeGuard([&rows] { rows.EnableControls(); });
+    for (cheques.First(); !cheques.Eof(); cheques.Next()) {
+        const int valId = cheques.FieldByName(QStringLiteral("VAL_ID"))->AsInteger();
+        // Picked twice, a cheque is among the values once.
+        if (!rows.IsEmpty() && rows.Locate(QStringLiteral("VAL_ID"), valId))
+            continue;
+        rows.Append();
+        try {
+            rows.FieldByName(QStringLiteral("VAL_EST_ID"))->SetAsInteger(finalState);
+            rows.FieldByName(QStringLiteral("CTA_ID"))->SetAsInteger(account);
+            rows.FieldByName(QStringLiteral("CUENTA"))->SetAsString(accountName);
+            for (const char* name : {"VAL_ID", "NRO_CHQ", "FECHA", "FEC_EMISION", "FEC_CD", "IMPORTE", "BCO_ID",
+                                     "CTA_MOV_ID"})
+                rows.FieldByName(QString::fromLatin1(name))
+                    ->SetValue(cheques.FieldByName(QString::fromLatin1(name))->Value());
+            rows.Post();
+        } catch (...) {
+            rows.Cancel();
+            throw;
+        }
+        if (CtaDstID > 0)
+            AddFPCtaDestino(CtaDstID);
+    }
+}
+
+void TfrmValores::ViewValor()
+{
+    if (IsEmpty())
+        return;
+    const int valId = FrameValoresUnit::integerOr(values(), "VAL_ID", -1);
+    if (valId >= 1)
+        ShowValor(valId, values().FieldByName(QStringLiteral("VAL_TIPO_ID"))->AsInteger());
 }
 
 void TfrmValores::DeleteAllValores()

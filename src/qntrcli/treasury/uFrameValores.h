@@ -69,8 +69,10 @@ public:
     TDataSource* dsFPValores = nullptr;
 
     // Whether the value type has a dialog of its own here; the list offers
-    // only those.
+    // those, and the cheques taken from a state through the picker.
     static bool HasValorDialog(int ValTipoID);
+    // What a voucher that must not take such cheques tells the clerk.
+    static const QString& ChequeUsadoMessage();
     // Whether an edited value of the type is offered the pending amount.
     static bool TakesPendingOnEdit(int ValTipoID);
 
@@ -98,12 +100,20 @@ public:
     // Of the current value.
     int GetValorCtaTipoID();
     int GetValorCtaTipoVirtualID();
+    // Whether a received cheque among the values backs an economic aid still owed.
+    bool HasChequeUsado();
 
     // ---- commands
     bool InsertValor();
     bool EditValor();
     void DeleteValor();
     void DeleteAllValores();
+    // Opens the current value's viewer when it is a stored value.
+    void ViewValor();
+    // Appends the cheques the picker returned ([CTA_ID, CUENTA, VAL_IDs]) in
+    // the selected type's final state; a cheque already among the values is
+    // not added again.
+    void AddChequesSelec(const Variant& Selected);
     void AddCtaToValores(int CtaID, int CtamovOperID);
     void AddEfectivoPendiente();
     void CheckAhorroMutual(int EntidadID, TDateTime Fecha);
@@ -124,6 +134,8 @@ private:
     // Opens the value type's dialog in a mode; true when it ended with OK.
     bool runDialog(int Mode, int ValTipoID, const VariantArray& Items);
     VariantArray dialogItems(int Mode, int ValTipoID);
+    // Runs the cheque picker for the selected type; true when cheques were added.
+    bool pickCheques(int ValTipoID);
     void run(const std::function<void()>& command);
 
     bool m_showValTipos = true;

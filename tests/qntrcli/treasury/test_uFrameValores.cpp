@@ -34,11 +34,13 @@ TEST_F(FrameValoresTest, TheListOffersTheTypesWithADialogAndKeepsItsSelection)
     EXPECT_EQ(frame->GetDefaultCtaID(), userBox);
     EXPECT_FALSE(frame->frmCuenta->isVisibleTo(frame.get())) << "no cashier account";
 
-    // A rule that takes cheques from a state is not offered: they are picked, not typed.
+    // A rule that takes cheques from a state is offered too, with its states.
     exec(u"UPDATE VAL_EST_EVOL SET VALEST_INI_ID = 1 WHERE VAL_TIPO_ID = 2"_qs);
     frame->CloseData();
     frame->OpenData(3);
-    EXPECT_FALSE(frame->HasValTipo(2));
+    selectType(2);
+    EXPECT_EQ(frame->GetValEstIniID(), 1);
+    EXPECT_EQ(frame->GetValEstFinID(), 1);
 }
 
 TEST_F(FrameValoresTest, EnterOnCashInsertsThePendingAmountOnTheUsersBox)

@@ -1,0 +1,112 @@
+#include "qntrcli/treasury/uSelectCheque.h"
+
+#include "ValuesFixture.h"
+#include "midas/Field.h"
+#include "qntrcli/treasury/uFrameCuenta.h"
+#include "vcl/Actions.h"
+#include "vcl/ModalResult.h"
+#include "vcl/grid/GridTableView.h"
+
+namespace SelectChequeTest {
+
+// The demo bank deposit (process 30) takes received cheques in portfolio
+// (state 1) out of the cash box, deposited (state 2).
+constexpr int DepositProcess = 30;
+
+class SelectChequeTest : public ValuesFixture
+{
+protected:
+    // A received cheque held in the box in portfolio; its VAL_ID.
+    int chequeInBox(int box, const QString& number, const QString& amount)
+    {
+        exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE, VAL_EST_ID) VALUES (2, ?, 1)"_qs, {amount});
+        const int valId = scalar(u"SELECT MAX(VAL_ID) FROM VALORES"_qs).toInt();
+        exec(u"INSERT INTO VAL_CHEQUES (VAL_ID, NRO_CHQ, BCO_ID, FEC_EMISION, FEC_CD) "
+             "VALUES (?, ?, (SELECT MIN(BCO_ID) FROM BANCOS), '2024-02-28', '2024-03-08')"_qs,
+             {valId, number});
+        exec(u"INSERT INTO CTASMOV (CTA_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+             "VALUES (?, ?, 1, 1, '2024-03-12', ?)"_qs,
+             {box, valId, amount});
+        return valId;
+    }
+
+    // Inserts through the picker, run by pick.
+    bool insertPicking(const std::function<void(TdlgSelectCheque&)>& pick)
+    {
+        bool inserted = false;
+        driveModal<TdlgSelectCheque>([&] { inserted = frame->InsertValor(); }, pick);
+        return inserted;
+    }
+
+    static void searchAndAccept(TdlgSelectCheque& picker)
+    {
+        picker.acSearch()->Execute();
+        picker.acAceptar->Execute();
+    }
+};
+
+// A type taking cheques from a state opens the picker on the clerk's box;
+// the one cheque found is chosen and added in the rule's final state, picked
+// again it is not added twice, and it cannot be edited, only deleted.
+TEST_F(SelectChequeTest, ACashBoxChequeIsPickedOnceAndOnlyDeletedAfterwards)
+{
+    const int cheque = chequeInBox(userBox, u"12345678"_qs, u"10000"_qs);
+    frame->OpenData(DepositProcess);
+    selectType(2);
+    EXPECT_EQ(mdc->tbValTipos->FieldByName(u"ValorTipoEstado"_qs)->AsString(), u"Cheque de terceros - Depositado"_qs);
+
+    EXPECT_TRUE(insertPicking([&](TdlgSelectCheque& picker) {
+        EXPECT_EQ(picker.Caption(), u"Cheques"_qs);
+        EXPECT_EQ(picker.frmCuenta->CtaID(), userBox);
+        picker.acSearch()->Execute();
+        ASSERT_EQ(picker.tbChqByEst->RecordCount(), 1);
+        EXPECT_EQ(picker.tbChqByEst->FieldByName(u"SELEC"_qs)->AsString(), u"S"_qs) << "the only one found";
+        picker.acAceptar->Execute();
+    }));
+    TFBClientDataSet& value = *mdc->tbFPValores;
+    ASSERT_EQ(value.RecordCount(), 1);
+    EXPECT_EQ(value.FieldByName(u"VAL_ID"_qs)->AsInteger(), cheque);
+    EXPECT_EQ(value.FieldByName(u"VAL_EST_ID"_qs)->AsInteger(), 2);
+    EXPECT_EQ(value.FieldByName(u"VAL_EST_INI_ID"_qs)->AsInteger(), 1);
+    EXPECT_EQ(value.FieldByName(u"CTA_ID"_qs)->AsInteger(), userBox);
+    EXPECT_EQ(value.FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(10000));
+    EXPECT_EQ(value.FieldByName(u"NRO_CHQ"_qs)->AsString(), u"12345678"_qs);
+    EXPECT_EQ(value.FieldByName(u"FECHA"_qs)->AsDateTime(), TDateTime::encodeDate(2024, 3, 12));
+
+    EXPECT_TRUE(insertPicking(searchAndAccept));
+    EXPECT_EQ(value.RecordCount(), 1) << "picked twice, added once";
+
+    events.clear();
+    EXPECT_FALSE(frame->EditValor()) << "no dialog opens for a portfolio cheque";
+    EXPECT_EQ(events, (QStringList{u"before edit"_qs, u"after edit 2"_qs}));
+    frame->DeleteValor();
+    EXPECT_TRUE(frame->IsEmpty());
+}
+
+// With several cheques the clerk must tick one: accepting with none ticked
+// says so and keeps the picker open; only the ticked ones are added.
+TEST_F(SelectChequeTest, AcceptingWithNoChequeTickedKeepsThePickerOpen)
+{
+    chequeInBox(userBox, u"111"_qs, u"100"_qs);
+    const int second = chequeInBox(userBox, u"222"_qs, u"200"_qs);
+    frame->OpenData(DepositProcess);
+    selectType(2);
+    EXPECT_TRUE(insertPicking([&](TdlgSelectCheque& picker) {
+        picker.acSearch()->Execute();
+        ASSERT_EQ(picker.tbChqByEst->RecordCount(), 2);
+        picker.acAceptar->Execute();
+        EXPECT_EQ(boxTexts(), QStringList{u"Debe seleccionar al menos un cheque para realizar esta operación."_qs});
+        EXPECT_TRUE(picker.isVisible());
+        picker.acSelectAll->Execute();
+        picker.acUnSelectAll->Execute();
+        ASSERT_TRUE(picker.tbChqByEst->Locate(u"VAL_ID"_qs, second));
+        picker.tbChqByEst->Edit();
+        picker.tbChqByEst->FieldByName(u"SELEC"_qs)->SetAsString(u"S"_qs);
+        // Enter on the list accepts too.
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(picker.grdBrowser(), &enter);
+    }));
+    EXPECT_EQ(valueRows(), QStringList{u"2 200 %1"_qs.arg(userBox)});
+}
+
+} // namespace SelectChequeTest
