@@ -15,6 +15,7 @@
 #include "server/accounting/EntryViewProviders.h"
 #include "server/accounting/JournalEntries.h"
 #include "server/accounting/LedgerQueries.h"
+#include "server/accounting/LedgerTotalsProviders.h"
 #include "server/core/RecordSetQuery.h"
 
 #include <QHash>
@@ -358,6 +359,8 @@ RdmMDB::RdmMDB() : ServerModule(u"rdmMDB"_qs)
         addProvider(provider);
     addProvider(JournalBookLinesProvider());
     for (const auto& provider : EntryViewProviders())
+        addProvider(provider);
+    for (const auto& provider : LedgerTotalsProviders())
         addProvider(provider);
     addMenuActionProvider(InstanceAssignmentsProvider(), u"acCblBzo"_qs);
     const QString sid = u"SessionID"_qs;

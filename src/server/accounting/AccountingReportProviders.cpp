@@ -73,9 +73,13 @@ QString postedBelow()
                QString::number(AnnulledEntry), InPeriod);
 }
 
-std::shared_ptr<const ProviderDecl> trialBalance()
+} // namespace AccountingReportProvidersDetail
+
+ProviderBuilder TrialBalanceBuilder()
 {
-    return ProviderBuilder(u"prCblBalance", Tables::Cbls(), u"CBLS")
+    using namespace AccountingReportProvidersDetail;
+    ProviderBuilder builder(u"prCblBalance", Tables::Cbls(), u"CBLS");
+    builder
         .take({u"CBL_CODCTA", u"CBL_ID", u"CBL_DSCR", u"CBL_COD", u"NRO_NIVEL", u"PARENT_ID", u"RECIBE_ASIENTO"})
         .join(postedBelow())
         .computed(u"DEBE", u"COALESCE(S.DEBE, 0)", ftBCD)
@@ -88,11 +92,9 @@ std::shared_ptr<const ProviderDecl> trialBalance()
         .param(u"FEC_INI", ftDate)
         .param(u"FEC_FIN", ftDate)
         .param(u"NRO_NIVEL", ftSmallint)
-        .readOnly()
-        .build();
+        .readOnly();
+    return builder;
 }
-
-} // namespace AccountingReportProvidersDetail
 
 std::shared_ptr<const ProviderDecl> JournalBookLinesProvider()
 {
@@ -106,6 +108,6 @@ QList<std::shared_ptr<const ProviderDecl>> AccountingReportProviders()
         journalLines(u"prLibroDiario", u":EJERCICIO"_qs),
         journalLines(u"prLibroDiarioBorrador", u":CBL_EJER_ID"_qs,
                      u" AND CBL_ASIENTO.CBL_ASI_EST_ID <> %1"_qs.arg(AnnulledEntry)),
-        trialBalance(),
+        TrialBalanceBuilder().build(),
     };
 }

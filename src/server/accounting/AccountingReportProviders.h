@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/ProviderColumns.h"
 #include "server/ProviderDecl.h"
 
 #include <QList>
@@ -20,3 +21,6 @@ QList<std::shared_ptr<const ProviderDecl>> AccountingReportProviders();
 // date, state, kind and class and its account, filtered by conditions on
 // "CBL_ASIENTO.<column>".
 std::shared_ptr<const ProviderDecl> JournalBookLinesProvider();
+
+// The trial balance's query, for the modules that show it with more columns.
+ProviderBuilder TrialBalanceBuilder();
