@@ -47,10 +47,10 @@ QString dayArg(const CallContext& context, int index) { return SqlDialect::dateT
 
 int userOf(const CallContext& context) { return context.user ? context.user->userId : 0; }
 
-void requireJournalEntriesGroup(const CallContext& context)
+void requireJournalEntriesGroup(const CallContext& context, const QString& refused = u"eliminar asientos"_qs)
 {
     if (!context.user || !context.user->inGroup(JournalEntriesGroup))
-        throw Exception(u"El usuario no pertenece al grupo de asientos contables: no puede eliminar asientos."_qs);
+        throw Exception(u"El usuario no pertenece al grupo de asientos contables: no puede %1."_qs.arg(refused));
 }
 
 bool exists(CallContext& context, const QString& sql, const QVariantList& binds)
@@ -306,6 +306,7 @@ Variant GetDefaultCblPlanID(CallContext& context)
 
 Variant SetCbtesGenAsi(CallContext& context)
 {
+    requireJournalEntriesGroup(context, u"cambiar la generación de asientos de los comprobantes"_qs);
     const Variant& ids = context.arguments[1];
     const QString flag = context.arguments[2].isEmptyOrNull() || !context.arguments[2].toBool() ? u"N"_qs : u"S"_qs;
     VariantArray vouchers;

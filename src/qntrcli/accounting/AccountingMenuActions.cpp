@@ -1,6 +1,10 @@
 #include "qntrcli/accounting/AccountingMenuActions.h"
 
+#include "qntrcli/accounting/uCbtesCbl.h"
 #include "qntrcli/accounting/uCblAsiClasifs.h"
+#include "qntrcli/accounting/uCblBalanceSS.h"
+#include "qntrcli/accounting/uCblMayores.h"
+#include "qntrcli/accounting/uCblPromedios.h"
 #include "qntrcli/accounting/uCblBzos.h"
 #include "qntrcli/accounting/uCblEjercicios.h"
 #include "qntrcli/accounting/uCbls.h"
@@ -22,4 +26,8 @@ void RegisterAccountingMenuActions()
     RegisterWindowClass<TwndCblBzo>();
     RegisterWindowClass<TwndCblModelos>();
     RegisterWindowClass<TwndCblLibroDiario>();
+    RegisterWindowClass<TwndCbtesCbl>();
+    RegisterWindowClass<TwndCblBalanceSS>();
+    RegisterWindowClass<TwndCblMayores>();
+    RegisterWindowClass<TwndCblPromedios>();
 }

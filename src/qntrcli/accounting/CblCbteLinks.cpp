@@ -4,8 +4,8 @@ namespace CblCbteLinksUnit {
 
 TCblCbteLinks& links()
 {
-    static TCblCbteLinks installed{[](const TClientDataSet&) {}, [](const TClientDataSet&) { return false; },
-                                   [](const TClientDataSet&) {}};
+    static TCblCbteLinks installed{[](const TClientDataSet&) {},
+                                   [](int, const QString&, TFBClientDataSet&) { return false; }};
     return installed;
 }
 
@@ -18,8 +18,6 @@ void SetCblCbteLinks(TCblCbteLinks Links)
         links.View = std::move(Links.View);
     if (Links.Annul)
         links.Annul = std::move(Links.Annul);
-    if (Links.Reprint)
-        links.Reprint = std::move(Links.Reprint);
 }
 
 const TCblCbteLinks& CblCbteLinks() { return CblCbteLinksUnit::links(); }

@@ -1,19 +1,21 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class TClientDataSet;
+class TFBClientDataSet;
 
 // What the accounting windows do with a voucher through the voucher windows,
-// which sit above them: open its viewer, annul it (true when annulled) and
-// print it again. The voucher windows install them; until then each does
-// nothing (annul answers false). Each reads CBTE_ID, BZO_ID, CBTETIPO_ID,
-// CBTEDEF_ID and, for printing, TAL_ID of the row.
+// which sit above them: open its viewer (reading CBTE_ID, BZO_ID,
+// CBTETIPO_ID and CBTEDEF_ID of the row) and annul it after the clerk
+// answers Pregunta, reading List again (true when annulled). The voucher
+// windows install them; until then each does nothing (annul answers false).
 struct TCblCbteLinks
 {
     std::function<void(const TClientDataSet& Voucher)> View;
-    std::function<bool(const TClientDataSet& Voucher)> Annul;
-    std::function<void(const TClientDataSet& Voucher)> Reprint;
+    std::function<bool(int CbteID, const QString& Pregunta, TFBClientDataSet& List)> Annul;
 };
 
 void SetCblCbteLinks(TCblCbteLinks Links);

@@ -6,6 +6,7 @@
 #include "midas/Params.h"
 #include "qntrcli/accounting/AccountingModules.h"
 #include "qntrcli/accounting/CblCbteLinks.h"
+#include "qntrcli/accounting/CblGrids.h"
 #include "qntrcli/accounting/uCblMayorView.h"
 #include "qntrcli/datamodules/DataModuleFields.h"
 #include "qntrcli/datamodules/uMDB.h"
@@ -58,28 +59,6 @@ int integer(const TClientDataSet& data, const char* name)
 {
     const TField* field = DataModuleFields::field(data, name);
     return field->IsNull() ? 0 : field->AsInteger();
-}
-
-GridTableView* grid(TForm& form, const QString& name, QWidget* parent, TFBClientDataSet& data,
-                    std::initializer_list<std::pair<const char*, const char*>> columns,
-                    std::initializer_list<const char*> summed = {})
-{
-    auto* source = form.CreateComponent<TDataSource>(name + QStringLiteral("Source"), &form);
-    source->SetDataSet(&data);
-    auto* made = form.CreateComponent<GridTableView>(name, parent);
-    made->SetDataSource(source);
-    made->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (const auto& [field, caption] : columns) {
-        GridColumn column;
-        column.fieldName = QString::fromLatin1(field);
-        column.caption = QString::fromUtf8(caption);
-        for (const char* sum : summed)
-            if (column.fieldName == QLatin1String(sum))
-                column.footerSummary = TcxSummaryKind::skSum;
-        made->AddColumn(column);
-    }
-    made->SetFooterVisible(summed.size() > 0);
-    return made;
 }
 
 } // namespace CblAsiViewUnit
@@ -139,7 +118,7 @@ TdlgCustomCblAsiView::TdlgCustomCblAsiView(QWidget* owner)
     auto* layout = new QVBoxLayout(ClientArea());
     lbAsiento = CreateComponent<TLabel>(QStringLiteral("lbAsiento"), QString(), ClientArea());
     layout->addWidget(lbAsiento);
-    grdLines = grid(*this, QStringLiteral("grdLines"), ClientArea(), *tbLines,
+    grdLines = AddCblGrid(*this, QStringLiteral("grdLines"), ClientArea(), *tbLines,
                     {{"CBL_CODCTA", "Código"}, {"CBL_COD", "Cód. Int."}, {"CBL_COD_EXT", "Cód. Ext."},
                      {"CblDscrFull", "Cuenta"}, {"CBL_GRUPO_DSCR", "Grupo"}, {"IMP_DEBE", "Debe"}, {"IMP_HABER", "Haber"}},
                     {"IMP_DEBE", "IMP_HABER"});
@@ -150,17 +129,17 @@ TdlgCustomCblAsiView::TdlgCustomCblAsiView(QWidget* owner)
     tsCbtes = CreateComponent<TTabSheet>(QStringLiteral("tsCbtes"), pcAsiento, QStringLiteral("Comprobante"));
     tsRel = CreateComponent<TTabSheet>(QStringLiteral("tsRel"), pcAsiento, QStringLiteral("Asientos Relacionados"));
     tsAudit = CreateComponent<TTabSheet>(QStringLiteral("tsAudit"), pcAsiento, QStringLiteral("Auditoría"));
-    grdCbtes = grid(*this, QStringLiteral("grdCbtes"), tsCbtes, *tbCbtes,
+    grdCbtes = AddCblGrid(*this, QStringLiteral("grdCbtes"), tsCbtes, *tbCbtes,
                     {{"CBTE_ID", "CID"}, {"CbteDscr", "Descripción"}, {"TalDscr", "Número"}, {"FEC_EMISION", "Fec. Emisión"},
                      {"FEC_IMPUT", "Fec. Imputación"}, {"FEC_VENC", "Fec. Vencimiento"}, {"IMPORTE", "Importe"},
                      {"SALDO", "Saldo"}, {"CBTE_ESTADO", "Estado Actual"}});
     (new QVBoxLayout(tsCbtes))->addWidget(grdCbtes);
-    grdRel = grid(*this, QStringLiteral("grdRel"), tsRel, *tbRel,
+    grdRel = AddCblGrid(*this, QStringLiteral("grdRel"), tsRel, *tbRel,
                   {{"NRO_ASIENTO", "Nro. Asiento"}, {"NRO_MINUTA", "Nro. Minuta"}, {"FECHA", "Fecha"},
                    {"CBL_ASI_TIPO", "Tipo"}, {"CBL_ASI_CLASIF", "Clasificación"}, {"CBL_ASI_ESTADO", "Estado"},
                    {"IMP_DEBE", "Debe"}, {"IMP_HABER", "Haber"}, {"CBL_ASI_RELACION", "Relación"}});
     (new QVBoxLayout(tsRel))->addWidget(grdRel);
-    grdAudit = grid(*this, QStringLiteral("grdAudit"), tsAudit, *tbAudit,
+    grdAudit = AddCblGrid(*this, QStringLiteral("grdAudit"), tsAudit, *tbAudit,
                     {{"TipoMovimiento", "Operación"}, {"FECHA_HORA", "Fecha"}, {"USR_NAME", "Usuario"}});
     (new QVBoxLayout(tsAudit))->addWidget(grdAudit);
 

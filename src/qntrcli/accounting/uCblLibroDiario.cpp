@@ -6,6 +6,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/accounting/AccountingModules.h"
+#include "qntrcli/accounting/CblNavPanels.h"
 #include "qntrcli/accounting/CblReportList.h"
 #include "qntrcli/accounting/CblYearPicker.h"
 #include "qntrcli/accounting/uCblAsiView.h"
@@ -136,27 +137,15 @@ TwndCblLibroDiario::TwndCblLibroDiario(QWidget* owner)
 
     TNavBarGroup* query = nbNavBar()->AddGroup(QStringLiteral("Asientos"));
     InsertComponent(query, QStringLiteral("nbAsientos"));
-    auto* panel = new QWidget(nbNavBar());
-    auto* fields = new QFormLayout(panel);
-    frEjercicio->cbEjercicio->setParent(panel);
-    frEjercicio->edDesde->setParent(panel);
-    frEjercicio->edHasta->setParent(panel);
-    cbEstado->setParent(panel);
+    QFormLayout* fields = AddCblNavPanel(*this, query);
     fields->addRow(QStringLiteral("Ejerc. :"), frEjercicio->cbEjercicio);
     fields->addRow(QStringLiteral("Desde :"), frEjercicio->edDesde);
     fields->addRow(QStringLiteral("Hasta :"), frEjercicio->edHasta);
     fields->addRow(QStringLiteral("Estado :"), cbEstado);
-    if (auto* bar = qobject_cast<QBoxLayout*>(nbNavBar()->layout()))
-        bar->insertWidget(bar->indexOf(query) + 1, panel);
     query->AddLink(acConsultar);
     TNavBarGroup* listings = nbNavBar()->AddGroup(QStringLiteral("Listados"));
     InsertComponent(listings, QStringLiteral("nbListados"));
-    auto* reports = new QWidget(nbNavBar());
-    auto* reportFields = new QFormLayout(reports);
-    frReportes->cbReportes->setParent(reports);
-    reportFields->addRow(QStringLiteral("Reporte :"), frReportes->cbReportes);
-    if (auto* bar = qobject_cast<QBoxLayout*>(nbNavBar()->layout()))
-        bar->insertWidget(bar->indexOf(listings) + 1, reports);
+    AddCblNavPanel(*this, listings)->addRow(QStringLiteral("Reporte :"), frReportes->cbReportes);
     listings->AddLink(acVistaPrevia);
 }
 

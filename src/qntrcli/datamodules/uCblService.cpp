@@ -237,16 +237,7 @@ Currency TCblService::CalcMayorSaldos(TClientDataSet& DataSet, const QString& De
     TField* acreedor = DataSet.FieldByName(SaldoAcreedorField);
     return CblServiceUnit::walkSaldos(DataSet, DebeField, SaldoInicial, HaberField,
                                       [&](Currency Saldo, TField* Debe, TField* Haber) {
-                                          if (Saldo.isZero()) {
-                                              deudor->SetAsCurrency(Currency());
-                                              acreedor->SetAsCurrency(Currency());
-                                          } else if (Saldo < Currency()) {
-                                              deudor->SetAsCurrency(-Saldo);
-                                              acreedor->Clear();
-                                          } else {
-                                              acreedor->SetAsCurrency(Saldo);
-                                              deudor->Clear();
-                                          }
+                                          SetCblSaldoLados(Saldo, *deudor, *acreedor);
                                           const Currency debe = CblServiceUnit::amountOf(Debe);
                                           const Currency haber = CblServiceUnit::amountOf(Haber);
                                           if (haber > Currency() && debe.isZero())
@@ -262,6 +253,20 @@ Currency TCblService::CalcSaldos(TClientDataSet& DataSet, const QString& DebeFie
     TField* saldo = DataSet.FieldByName(SaldoField);
     return CblServiceUnit::walkSaldos(DataSet, DebeField, SaldoInicial, HaberField,
                                       [&](Currency Saldo, TField*, TField*) { saldo->SetAsCurrency(Saldo); });
+}
+
+void SetCblSaldoLados(Currency Saldo, TField& SaldoDeudor, TField& SaldoAcreedor)
+{
+    if (Saldo.isZero()) {
+        SaldoDeudor.SetAsCurrency(Currency());
+        SaldoAcreedor.SetAsCurrency(Currency());
+    } else if (Saldo < Currency()) {
+        SaldoDeudor.SetAsCurrency(-Saldo);
+        SaldoAcreedor.Clear();
+    } else {
+        SaldoAcreedor.SetAsCurrency(Saldo);
+        SaldoDeudor.Clear();
+    }
 }
 
 TCblService& CblService()

@@ -10,6 +10,7 @@
 
 class IAppServer;
 class TClientDataSet;
+class TField;
 
 // The numbered calls of rdmMDB that the accounting service makes.
 enum TCblServiceCall : int {
@@ -143,6 +144,11 @@ private:
 
     ServerSource m_server;
 };
+
+// A balance, HABER minus DEBE, on its side: a credit balance when positive,
+// a debit one (its magnitude) when negative, the other side cleared; zero
+// gives both sides 0.
+void SetCblSaldoLados(Currency Saldo, TField& SaldoDeudor, TField& SaldoAcreedor);
 
 // The program's accounting service, made on first use and kept to exit; it
 // reaches the server through the accounting data module.

@@ -3,6 +3,7 @@
 #include "qntrcli/accounting/CblCbteLinks.h"
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/vouchers/uCbtesAnulacion.h"
+#include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "qntrcli/vouchers/uCliCbtes.h"
 #include "qntrcli/vouchers/uCbtesLib.h"
 #include "qntrcli/vouchers/uCliCuentaCte.h"
@@ -35,7 +36,9 @@ void RegisterVouchersMenuActions()
     RegisterCliCbteLiqView();
     RegisterCustomCbteViews();
     // The accounting windows open a voucher's viewer through this.
-    SetCblCbteLinks({ShowCbteFromDataSet, {}, {}});
+    SetCblCbteLinks({ShowCbteFromDataSet, [](int CbteID, const QString& Pregunta, TFBClientDataSet& List) {
+                         return AnularCbte(CbteID, Pregunta, List, true);
+                     }});
     RegisterWindowClass<TwndCbtesLib>();
     RegisterWindowClass<TdlgCliCuentaCte>();
     RegisterCliCuentaCte();
