@@ -571,6 +571,10 @@ TEST_P(JournalEntryTest, ChartAndFiscalYearQuestionsReadTheStoredRows)
 TEST_P(JournalEntryTest, AVoucherWithGenerationSwitchedOffBooksNothing)
 {
     const qint64 cbte = voucher(u"2026-08-10"_qs, u"121", u"100", u"21");
+    // Switching is the journal entries group's.
+    EXPECT_THROW(mdb(34, {Variant::arrayOf({cbte}), false, Variant()}), Exception);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBL_CBTE_GEN_ASI"_qs).toInt(), 0);
+    makeAdminBookkeeper();
     const Variant off = mdb(34, {Variant::arrayOf({cbte, 999999}), false, Variant()});
     EXPECT_EQ(off[0].toInt(), 1);
     EXPECT_EQ(off[1].toString(), u"El comprobante 999999 no existe."_qs);
