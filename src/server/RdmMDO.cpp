@@ -14,6 +14,7 @@
 #include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/ClientViewerProviders.h"
+#include "server/vouchers/CompanyViewerProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
 #include "server/vouchers/DefinitionViewProvider.h"
 #include "server/vouchers/SingleVoucherProviders.h"
@@ -59,6 +60,8 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     for (const auto& provider : VoucherViewerProviders())
         addProvider(provider);
     for (const auto& provider : ClientViewerProviders())
+        addProvider(provider);
+    for (const auto& provider : CompanyViewerProviders())
         addProvider(provider);
     // The viewers read a voucher's documents here; they are written on rdmMDG.
     addProvider(BzoDocumentsProvider());

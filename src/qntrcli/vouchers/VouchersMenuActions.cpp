@@ -19,6 +19,9 @@
 #include "qntrcli/vouchers/uEmpCbteViews.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/vouchers/uCliCbteLiqView.h"
+#include "qntrcli/vouchers/uProvCbteViews.h"
+#include "qntrcli/vouchers/uBcoCbteViews.h"
+#include "qntrcli/vouchers/uEmpCbteLiqViews.h"
 
 void RegisterVouchersMenuActions()
 {
@@ -34,6 +37,9 @@ void RegisterVouchersMenuActions()
     RegisterCliCreditViews();
     RegisterEmpCbteViews();
     RegisterCliCbteLiqView();
+    RegisterProvCbteViews();
+    RegisterBcoCbteViews();
+    RegisterEmpCbteLiqViews();
     RegisterCustomCbteViews();
     // The accounting windows open a voucher's viewer through this.
     SetCblCbteLinks({ShowCbteFromDataSet, [](int CbteID, const QString& Pregunta, TFBClientDataSet& List) {

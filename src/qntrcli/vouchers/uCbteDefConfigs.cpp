@@ -3,6 +3,7 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "midas/Params.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uRecordDialogs.h"

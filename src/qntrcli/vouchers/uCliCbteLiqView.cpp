@@ -6,6 +6,7 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/datamodules/DataModuleFields.h"
+#include "qntrcli/vouchers/CbteViewFields.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "vcl/PageControl.h"
 #include "vcl/grid/GridMouse.h"
@@ -19,21 +20,9 @@
 
 namespace CliCbteLiqViewUnit {
 
-using DataModuleFields::FieldSpec;
+using namespace CbteViewFields;
 
-const FieldSpec SettledFields[] = {
-    {"CBTE_LIQ_ID", ftInteger},    {"CBTE_ID", ftInteger},         {"CBTE_CANCEL_ID", ftInteger},
-    {"SALDO_CBTE", ftBCD},         {"IMP_DTO", ftBCD},             {"IMP_RGO", ftBCD},
-    {"IMPORTE", ftBCD},            {"MONTO_IMPUT", ftBCD},         {"BZO_ID", ftSmallint},
-    {"ID", ftInteger},             {"CBTE_DSCR", ftString, 50},    {"CBTEDEF_ID", ftSmallint},
-    {"CBTETIPO_ID", ftSmallint},   {"FEC_EMISION", ftDate},        {"FEC_IMPUT", ftDate},
-    {"FEC_VENC", ftDate},          {"CBTECLASIF_ID", ftSmallint},  {"CBTE_CLASIF", ftString, 50},
-    {"CBTE_NRO", ftInteger},       {"CBTE_LETRA", ftString, 1},    {"LN_DESCRIPCION", ftString, 75},
-    {"CBTE_EST_ID", ftSmallint},   {"CBTE_ESTADO", ftString, 30},  {"CBTE_PTOVTA", ftSmallint},
-    {"CUOTAS", ftInteger},         {"COD_EXT", ftString, 30},      {"COD_EXT_CBTE", ftString, 20},
-    {"COD_BZO", ftString, 15},     {"RZ_SOC", ftString, 170},
-    {"CbteDscr", ftString, 75, fkCalculated}, {"FecPeriodo", ftString, 15, fkCalculated},
-};
+using DataModuleFields::FieldSpec;
 
 const FieldSpec NotaCredFields[] = {
     {"CBTE_ID", ftInteger},       {"BZO_ID", ftSmallint},        {"CBTETIPO_ID", ftSmallint},
@@ -44,18 +33,6 @@ const FieldSpec NotaCredFields[] = {
     {"SALDO", ftBCD},             {"RZ_SOC", ftString, 170},
     {"CbteDscr", ftString, 200, fkCalculated},
 };
-
-QString text(const TClientDataSet& Row, const char* Name)
-{
-    const TField* field = Row.FindField(QString::fromLatin1(Name));
-    return field && !field->IsNull() ? field->AsString() : QString();
-}
-
-int integer(const TClientDataSet& Row, const char* Name)
-{
-    const TField* field = Row.FindField(QString::fromLatin1(Name));
-    return field && !field->IsNull() ? field->AsInteger() : 0;
-}
 
 // The description of a settled voucher. The detail counts the instalments
 // of type-5 vouchers, the copy those of type 31.
@@ -106,8 +83,10 @@ TdlgCliCbteLiqView::TdlgCliCbteLiqView(QWidget* owner)
     BindCbteList(*tbCliCbteLiq, "prCbteLiqGroupView", {"CBTE_ID"});
     BindCbteList(*tbCliCbteLiqDet, "prCliCbteLiqView", {"CBTE_ID"});
     BindCbteList(*tbNotasCred, "prCbteOrg", {"CBTE_ID"});
-    DataModuleFields::addFields(*tbCliCbteLiqDet, SettledFields);
-    DataModuleFields::addFields(*tbCbtesLiqClone, SettledFields);
+    for (TClientDataSet* settled : {static_cast<TClientDataSet*>(tbCliCbteLiqDet), tbCbtesLiqClone}) {
+        addSettledVoucherFields(*settled);
+        DataModuleFields::addFields(*settled, {{"FecPeriodo", ftString, 15, fkCalculated}});
+    }
     DataModuleFields::addFields(*tbNotasCred, NotaCredFields);
     tbCliCbteLiqDet->OnCalcFields = [](TClientDataSet& Row) { describe(Row, 5); };
     tbCbtesLiqClone->OnCalcFields = [](TClientDataSet& Row) { describe(Row, 31); };

@@ -8,6 +8,7 @@
 #include "qntrcli/core/uAppToolsCellPainters.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/PageControl.h"
+#include "vcl/TextEdits.h"
 #include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
@@ -116,6 +117,21 @@ TDBTextEdit* TdlgCliCbteView::AddHeaderField(const QString& Caption, const char*
     label->setObjectName(QStringLiteral("lbHdr") + QString::fromLatin1(Field));
     grid->addWidget(label, row, 0);
     grid->addWidget(edit, row, 1, 1, 3);
+    return edit;
+}
+
+TTextEdit* TdlgCliCbteView::AddHeaderText(const QString& Caption, const char* Name, QLabel** Label)
+{
+    QGridLayout* grid = CliCbteViewUnit::headerGrid(lbBizObj);
+    QWidget* header = lbBizObj->parentWidget();
+    auto* edit = CreateComponent<TTextEdit>(QString::fromLatin1(Name), header);
+    edit->setReadOnly(true);
+    auto* label = new QLabel(Caption, header);
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, 0);
+    grid->addWidget(edit, row, 1, 1, 3);
+    if (Label)
+        *Label = label;
     return edit;
 }
 

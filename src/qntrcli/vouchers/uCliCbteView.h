@@ -5,6 +5,8 @@
 #include <functional>
 
 class QGridLayout;
+class QLabel;
+class TTextEdit;
 
 // The viewer of a client voucher, and the base of the other client viewers:
 // "Cliente :", the balance and amount on "Totales", the lines and the
@@ -52,6 +54,8 @@ protected:
     // A read-only header row: the caption and an edit bound to the header's
     // (or the counterparty data's) field.
     TDBTextEdit* AddHeaderField(const QString& Caption, const char* Field, bool Datos = false);
+    // A read-only header row whose text the viewer writes.
+    TTextEdit* AddHeaderText(const QString& Caption, const char* Name, QLabel** Label = nullptr);
     // The detail tab headers only with more than one visible page.
     void UpdateDetailTabs();
     // Opens a list whose provider may not be served yet: the server's

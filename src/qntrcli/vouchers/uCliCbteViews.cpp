@@ -9,6 +9,7 @@
 #include "qntrcli/datamodules/DataModuleFields.h"
 #include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDR.h"
+#include "qntrcli/vouchers/CbteViewFields.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "vcl/Actions.h"
@@ -27,26 +28,9 @@
 
 namespace CliCbteViewsUnit {
 
+using namespace CbteViewFields;
+
 using DataModuleFields::FieldSpec;
-
-QString text(const TClientDataSet& DataSet, const char* Name)
-{
-    const TField* field = DataSet.FindField(QString::fromLatin1(Name));
-    return field && !field->IsNull() ? field->AsString() : QString();
-}
-
-int integer(const TClientDataSet& DataSet, const char* Name, int Default = 0)
-{
-    const TField* field = DataSet.FindField(QString::fromLatin1(Name));
-    return field && !field->IsNull() ? field->AsInteger() : Default;
-}
-
-void reopen(TFBClientDataSet& DataSet, const char* Param, const Variant& Value)
-{
-    DataSet.Close();
-    DataSet.Params().ParamByName(QString::fromLatin1(Param)).SetValue(Value);
-    DataSet.Open();
-}
 
 // "%s %s-%s-%s" of the description and the number.
 QString voucherNumber(const TClientDataSet& Row)
@@ -88,13 +72,6 @@ const FieldSpec LegFields[] = {
     {"CBTE_LETRA", ftString, 1},   {"REP_SYS", ftString, 100},
     {"FactNum", ftString, 30, fkCalculated},
 };
-
-void formatAmounts(TClientDataSet& DataSet)
-{
-    for (int index = 0; index < DataSet.FieldCount(); ++index)
-        if (DataSet.Fields(index)->DataType() == ftBCD || DataSet.Fields(index)->DataType() == ftCurrency)
-            DataSet.Fields(index)->SetDisplayFormat(QStringLiteral("#,##0.00;-#,##0.00"));
-}
 
 } // namespace CliCbteViewsUnit
 
@@ -226,14 +203,15 @@ TdlgCliCbteValView::TdlgCliCbteValView(QWidget* owner)
     : TdlgCliCbteView(owner), tbCbte_Val(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbte_Val")))
 {
     BindCbteList(*tbCbte_Val, "prCbte_Val", {"CBTE_ID"});
-    GridTableView* grid = nullptr;
     tsCbteValores = AddDetailPage(QStringLiteral("Valores"), tbCbte_Val, QStringLiteral("Cbte_Val"),
                                   {{"VAL_TIPO", "Tipo Valor"}, {"Valor", "Valor"}, {"FECHA", "Fecha"},
                                    {"IMPORTE", "Importe"}, {"VAL_ESTADO", "Estado"}},
-                                  &grid);
-    WireGridMouse(*grid, [this] {
-        if (tbCbte_Val->Active() && !tbCbte_Val->IsEmpty())
-            ShowValorFromDataSet(*tbCbte_Val);
+                                  &grdCbteValores);
+    WireGridMouse(*grdCbteValores, [this] {
+        if (!tbCbte_Val->Active() || tbCbte_Val->IsEmpty())
+            return;
+        ShowValorFromDataSet(*tbCbte_Val);
+        CbteValOpened();
     });
 }
 

@@ -57,11 +57,14 @@ public:
 
     TFBClientDataSet* const tbCbte_Val;
     TTabSheet* tsCbteValores = nullptr;
+    GridTableView* grdCbteValores = nullptr;
 
 protected:
     void FormCreate() override;
     void InitForm() override;
     void AfterShow() override;
+    // After a value's viewer closed.
+    virtual void CbteValOpened() {}
 };
 
 // A receipt: its imputations, the lines each paid, all imputed lines, and

@@ -10,6 +10,7 @@
 #include "qntrcli/datamodules/InstalmentPaymentFigures.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/persons/uBzoDocOpen.h"
+#include "qntrcli/vouchers/CbteViewFields.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/PageControl.h"
@@ -26,30 +27,13 @@
 
 namespace CliCreditViewsUnit {
 
+using namespace CbteViewFields;
+
 using DataModuleFields::FieldSpec;
-
-int integer(const TClientDataSet& DataSet, const char* Name, int Default = 0)
-{
-    const TField* field = DataSet.FindField(QString::fromLatin1(Name));
-    return field && !field->IsNull() ? field->AsInteger() : Default;
-}
-
-QString text(const TClientDataSet& DataSet, const char* Name)
-{
-    const TField* field = DataSet.FindField(QString::fromLatin1(Name));
-    return field && !field->IsNull() ? field->AsString() : QString();
-}
 
 void setParam(TFBClientDataSet& DataSet, const char* Name, const Variant& Value)
 {
     DataSet.Params().ParamByName(QString::fromLatin1(Name)).SetValue(Value);
-}
-
-void formatAmounts(TClientDataSet& DataSet)
-{
-    for (int index = 0; index < DataSet.FieldCount(); ++index)
-        if (DataSet.Fields(index)->DataType() == ftBCD || DataSet.Fields(index)->DataType() == ftCurrency)
-            DataSet.Fields(index)->SetDisplayFormat(QStringLiteral("#,##0.00;-#,##0.00"));
 }
 
 // The paying voucher's columns every payment list carries.

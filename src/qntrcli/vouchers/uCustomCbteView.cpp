@@ -22,6 +22,7 @@
 #include "qntrcli/vouchers/uCbteAnulExcept.h"
 #include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "qntrcli/vouchers/uCbteVencView.h"
+#include "qntrcli/vouchers/CbteViewFields.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "vcl/Actions.h"
@@ -309,16 +310,7 @@ void TdlgCustomCbteView::declareDataSets()
         else
             total->SetAsCurrency(from->AsCurrency());
     };
-    tbCbteVal->OnCalcFields = [](TClientDataSet& DataSet) {
-        TField* amount = DataSet.FieldByName(QStringLiteral("IMPORTE"));
-        const bool credit = integer(DataSet, "CTAMOV_OPER_ID") == 1;
-        TField* filled = DataSet.FieldByName(credit ? QStringLiteral("ImpCredito") : QStringLiteral("ImpDebito"));
-        DataSet.FieldByName(credit ? QStringLiteral("ImpDebito") : QStringLiteral("ImpCredito"))->Clear();
-        if (amount->IsNull())
-            filled->Clear();
-        else
-            filled->SetAsCurrency(amount->AsCurrency());
-    };
+    tbCbteVal->OnCalcFields = CbteViewFields::splitDebitCredit;
     tbCbteAudit->OnCalcFields = [](TClientDataSet& DataSet) {
         DataSet.FieldByName(QStringLiteral("TipoMovimiento"))->SetAsString(GetAuditOperDescr(integer(DataSet, "TIPO_MOV")));
     };

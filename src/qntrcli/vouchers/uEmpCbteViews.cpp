@@ -7,8 +7,10 @@
 #include "midas/Params.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/datamodules/DataModuleFields.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/vouchers/CbteViewFields.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "vcl/DBTextEdits.h"
@@ -29,6 +31,8 @@
 
 namespace EmpCbteViewsUnit {
 
+using namespace CbteViewFields;
+
 // Cash vouchers waiting at their destination, and the action codes the
 // server takes for them.
 constexpr int WaitingAtDestination = 2;
@@ -39,42 +43,6 @@ constexpr int IncomingMovement = 1;
 constexpr int DepositTransfer = 71;
 constexpr int ApprovalWithoutLines = 45;
 
-QString text(const TClientDataSet& DataSet, const char* Name)
-{
-    const TField* field = DataSet.FindField(QString::fromLatin1(Name));
-    return field && !field->IsNull() ? field->AsString() : QString();
-}
-
-int integer(const TClientDataSet& DataSet, const char* Name, int Default = 0)
-{
-    const TField* field = DataSet.FindField(QString::fromLatin1(Name));
-    return field && !field->IsNull() ? field->AsInteger() : Default;
-}
-
-void reopen(TFBClientDataSet& DataSet, const char* Param, const Variant& Value)
-{
-    DataSet.Close();
-    DataSet.Params().ParamByName(QString::fromLatin1(Param)).SetValue(Value);
-    DataSet.Open();
-}
-
-// A read-only text row of a header grid.
-TTextEdit* headerText(TCustomWinForm& Form, QLabel* BizObj, const QString& Caption, const char* Name,
-                      QLabel** Label = nullptr)
-{
-    QWidget* header = BizObj->parentWidget();
-    auto* grid = qobject_cast<QGridLayout*>(header->layout());
-    auto* edit = Form.CreateComponent<TTextEdit>(QString::fromLatin1(Name), header);
-    edit->setReadOnly(true);
-    auto* label = new QLabel(Caption, header);
-    const int row = grid->rowCount();
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1, 1, 3);
-    if (Label)
-        *Label = label;
-    return edit;
-}
-
 } // namespace EmpCbteViewsUnit
 
 // ---- provider vouchers
@@ -82,7 +50,7 @@ TTextEdit* headerText(TCustomWinForm& Form, QLabel* BizObj, const QString& Capti
 TdlgProvCbteView::TdlgProvCbteView(QWidget* owner) : TdlgCliCbteView(owner)
 {
     using namespace EmpCbteViewsUnit;
-    edCondVta = headerText(*this, lbBizObj, QStringLiteral("Cond. Cpra :"), "edCondVta");
+    edCondVta = AddHeaderText(QStringLiteral("Cond. Cpra :"), "edCondVta");
     AddHeaderField(QStringLiteral("Fondo Fijo : "), "CUENTA_FF");
     AddHeaderField(QStringLiteral("CAE : "), "CAE");
     lbCAE = findChild<QLabel*>(QStringLiteral("lbHdrCAE"));
@@ -90,7 +58,7 @@ TdlgProvCbteView::TdlgProvCbteView(QWidget* owner) : TdlgCliCbteView(owner)
     lbCAEFecVenc = findChild<QLabel*>(QStringLiteral("lbHdrCAE_FEC_VENC"));
     AddHeaderField(QStringLiteral("Fec. Imput.: "), "FEC_IMPUT");
     AddHeaderField(QStringLiteral("Fec. Ingr. : "), "FEC_INGRESO");
-    edRegistroFiscal = headerText(*this, lbBizObj, QStringLiteral("Afecta IVA : "), "edRegistroFiscal");
+    edRegistroFiscal = AddHeaderText(QStringLiteral("Afecta IVA : "), "edRegistroFiscal");
     AddHeaderField(QStringLiteral("Nro. Ext.:"), "NRO_CBTE");
     tsDetalle->SetCaption(QStringLiteral("Conceptos"));
     tsImputaciones = AddRelatedTab(pcCbteDet, RelatedList::Imput, QStringLiteral("Imputaciones"));
@@ -373,6 +341,136 @@ void TdlgBcoCbteView::InitForm()
     edCuenta->setText(account);
 }
 
+// ---- the company's cash movements
+
+void ShowMovedAccount(TdlgCustomCbteView& Viewer, TFBClientDataSet& CbteCtas)
+{
+    using namespace EmpCbteViewsUnit;
+    reopen(CbteCtas, "CBTE_ID", Viewer.CbteID);
+    const QString account = CbteCtas.IsEmpty() ? QString() : text(CbteCtas, "CUENTA");
+    CbteCtas.Close();
+    Viewer.lbCuenta->setVisible(!account.isEmpty());
+    Viewer.edCuenta->setVisible(!account.isEmpty());
+    Viewer.edCuenta->setText(account);
+}
+
+TdlgEmpCbteCajaView::TdlgEmpCbteCajaView(QWidget* owner)
+    : TdlgCliCbteView(owner), tbCbteCtas(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbteCtas")))
+{
+    BindCbteList(*tbCbteCtas, "prCbteCtas", {"CBTE_ID"}, true);
+    tsDetalle->SetCaption(QStringLiteral("Conceptos"));
+}
+
+void TdlgEmpCbteCajaView::FormCreate()
+{
+    TdlgCliCbteView::FormCreate();
+    SetBizObjCaption(QStringLiteral("Empresa :"));
+    SetShowCuenta(true);
+    ShowRever = false;
+    for (TTabSheet* page : {tsCbteOrg, tsCbteDst, tsCbteProc, tsCbteCancel})
+        page->SetTabVisible(false);
+}
+
+void TdlgEmpCbteCajaView::InitForm()
+{
+    TdlgCliCbteView::InitForm();
+    ShowMovedAccount(*this, *tbCbteCtas);
+}
+
+void TdlgEmpCbteCajaView::BeforeShow()
+{
+    TdlgCliCbteView::BeforeShow();
+    if (tsValores->TabVisible())
+        pcCbtePie->SetActivePage(tsValores);
+}
+
+void TdlgEmpCbteCajaView::AfterShow()
+{
+    tbCbteCtas->Close();
+    TdlgCliCbteView::AfterShow();
+}
+
+// ---- withholding vouchers
+
+TdlgEmpCbteRetView::TdlgEmpCbteRetView(QWidget* owner)
+    : TdlgCliCbteView(owner), tbCbteRet(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbteRet")))
+{
+    using namespace EmpCbteViewsUnit;
+    BindCbteList(*tbCbteRet, "prCbteRet", {"CBTE_RET_ID"});
+    DataModuleFields::addFields(
+        *tbCbteRet,
+        {{"CBTE_RETENCION_ID", ftInteger}, {"CBTE_ID", ftInteger},          {"CBTE_ORG_ID", ftInteger},
+         {"CBTE_RET_ID", ftInteger},       {"BZO_ID", ftSmallint},          {"ID", ftInteger},
+         {"RZ_SOC", ftString, 170},        {"CUIT", ftString, 11},          {"RET_ID", ftSmallint},
+         {"BASE_IMPONIBLE", ftBCD},        {"ALICUOTA", ftBCD},             {"IMPORTE_CALC", ftBCD},
+         {"IMPORTE_RET", ftBCD},           {"NOTA", ftString, 250},         {"CBTEDEF_ID", ftSmallint},
+         {"CBTETIPO_ID", ftSmallint},      {"CBTECLASIF_ID", ftSmallint},   {"OBJ_NAME", ftString, 50},
+         {"CBTE_DSCR", ftString, 50},      {"CBTE_CLASIF", ftString, 50},   {"CBTE_PTOVTA", ftSmallint},
+         {"CBTE_NRO", ftInteger},          {"CBTE_LETRA", ftString, 1},
+         {"CbteOrgDscr", ftString, 200, fkCalculated}});
+    formatAmounts(*tbCbteRet);
+    tbCbteRet->OnCalcFields = [](TClientDataSet& Row) {
+        const QString number = QStringLiteral("[%1-%2-%3]").arg(text(Row, "CBTE_PTOVTA"), text(Row, "CBTE_NRO"),
+                                                              text(Row, "CBTE_LETRA"));
+        Row.FieldByName(QStringLiteral("CbteOrgDscr"))
+            ->SetAsString(integer(Row, "CBTECLASIF_ID") == 1
+                              ? QStringLiteral("%1 %2").arg(text(Row, "CBTE_DSCR"), number)
+                              : QStringLiteral("%1 - %2 %3").arg(text(Row, "CBTE_DSCR"), text(Row, "CBTE_CLASIF"), number));
+    };
+    GridTableView* grid = nullptr;
+    tsRetenciones = AddDetailPage(QStringLiteral("Retenciones"), tbCbteRet, QStringLiteral("CbteRet"),
+                                  {{"CBTE_ORG_ID", "CID"}, {"CbteOrgDscr", "Comprobante origen"},
+                                   {"RZ_SOC", "Razón Social"}, {"CUIT", "CUIT"}, {"BASE_IMPONIBLE", "Base Imponible"},
+                                   {"ALICUOTA", "Alícuota"}, {"IMPORTE_CALC", "Importe Calc."},
+                                   {"IMPORTE_RET", "Importe retención"}, {"NOTA", "Nota"}},
+                                  &grid);
+    WireGridMouse(*grid, [this] {
+        using namespace EmpCbteViewsUnit;
+        if (tbCbteRet->Active() && !tbCbteRet->IsEmpty())
+            ShowCbte(integer(*tbCbteRet, "CBTE_ORG_ID"), integer(*tbCbteRet, "BZO_ID"),
+                     integer(*tbCbteRet, "CBTETIPO_ID"), integer(*tbCbteRet, "CBTEDEF_ID"));
+    });
+}
+
+void TdlgEmpCbteRetView::FormCreate()
+{
+    TdlgCliCbteView::FormCreate();
+    SetBizObjCaption(QStringLiteral("Razón Soc.:"));
+    ShowRever = false;
+    tsDetalle->SetTabVisible(false);
+    for (TTabSheet* page : {tsCbteOrg, tsCbteProc, tsCbteCancel})
+        page->SetTabVisible(false);
+    pcCbteDet->SetActivePage(tsRetenciones);
+    pcCbtePie->SetActivePage(tsCbteDst);
+}
+
+// The withholdings are another subsystem's: until its server serves them
+// the page stays empty.
+void TdlgEmpCbteRetView::openWithholdings()
+{
+    OpenIfServed(EmpCbteViewsUnit::keyed(*tbCbteRet, "CBTE_RET_ID", CbteID));
+    OpenCbteDst();
+}
+
+void TdlgEmpCbteRetView::InitForm()
+{
+    TdlgCliCbteView::InitForm();
+    openWithholdings();
+    UpdateDetailTabs();
+}
+
+void TdlgEmpCbteRetView::RefreshCbte()
+{
+    TdlgCliCbteView::RefreshCbte();
+    openWithholdings();
+}
+
+void TdlgEmpCbteRetView::AfterShow()
+{
+    tbCbteRet->Close();
+    TdlgCliCbteView::AfterShow();
+}
+
 void RegisterEmpCbteViews()
 {
     RegisterCbteView(QStringLiteral("TdlgProvCbteView"), [](int CbteId) { Execute<TdlgProvCbteView>({CbteId}); });
@@ -381,4 +479,6 @@ void RegisterEmpCbteViews()
     RegisterCbteView(QStringLiteral("TdlgEmpCbteAprobView"),
                      [](int CbteId) { Execute<TdlgEmpCbteAprobView>({CbteId}); });
     RegisterCbteView(QStringLiteral("TdlgBcoCbteView"), [](int CbteId) { Execute<TdlgBcoCbteView>({CbteId}); });
+    RegisterCbteView(QStringLiteral("TdlgEmpCbteCajaView"), [](int CbteId) { Execute<TdlgEmpCbteCajaView>({CbteId}); });
+    RegisterCbteView(QStringLiteral("TdlgEmpCbteRetView"), [](int CbteId) { Execute<TdlgEmpCbteRetView>({CbteId}); });
 }

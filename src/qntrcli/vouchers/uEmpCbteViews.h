@@ -114,4 +114,47 @@ protected:
     void InitForm() override;
 };
 
+// A cash movement of the company's own (definitions 55 and 56): its lines,
+// its values and the account it moved.
+class TdlgEmpCbteCajaView : public TdlgCliCbteView
+{
+    Q_OBJECT
+
+public:
+    explicit TdlgEmpCbteCajaView(QWidget* owner = nullptr);
+
+    TFBClientDataSet* const tbCbteCtas;
+
+protected:
+    void FormCreate() override;
+    void InitForm() override;
+    void BeforeShow() override;
+    void AfterShow() override;
+};
+
+// A withholding voucher: each withholding with the voucher it was made on.
+class TdlgEmpCbteRetView : public TdlgCliCbteView
+{
+    Q_OBJECT
+
+public:
+    explicit TdlgEmpCbteRetView(QWidget* owner = nullptr);
+    void RefreshCbte() override;
+
+    TFBClientDataSet* const tbCbteRet;
+    TTabSheet* tsRetenciones = nullptr;
+
+protected:
+    void FormCreate() override;
+    void InitForm() override;
+    void AfterShow() override;
+
+private:
+    void openWithholdings();
+};
+
+// Shows in the viewer's account row the first account the voucher moved
+// (tbCbteCtas, read by the voucher's key and closed again); none hides it.
+void ShowMovedAccount(TdlgCustomCbteView& Viewer, TFBClientDataSet& CbteCtas);
+
 void RegisterEmpCbteViews();

@@ -125,13 +125,15 @@ std::shared_ptr<const ProviderDecl> certificatePayments()
         .build();
 }
 
-// A settlement's imputations, one per settled voucher; ID is the client.
-std::shared_ptr<const ProviderDecl> settledVouchers()
+} // namespace ClientViewerProvidersDetail
+
+std::shared_ptr<const ProviderDecl> SettledVouchersProvider(QStringView name)
 {
+    using namespace ClientViewerProvidersDetail;
     const auto data = [](const char* column) {
         return u"(SELECT MAX(SD.%1) FROM CBTE_DATOS SD WHERE SD.CBTE_ID = Q.CBTE_ID)"_qs.arg(QLatin1String(column));
     };
-    ProviderBuilder builder(u"prCliCbteLiqView", Tables::CbteImput(), u"CBTE_IMPUT");
+    ProviderBuilder builder(name, Tables::CbteImput(), u"CBTE_IMPUT");
     builder.join(relatedVoucherJoin(u"Q"_qs, u"CBTE_IMPUT.CBTE_CANCEL_ID"_qs))
         .join(u"LEFT JOIN LINEAS_CREDITO LN ON LN.LN_CRED_ID = Q.LN_CRED_ID")
         .computed(u"CBTE_LIQ_ID", u"CBTE_IMPUT.CBTEIMPUT_ID", ftInteger)
@@ -155,6 +157,7 @@ std::shared_ptr<const ProviderDecl> settledVouchers()
     relatedVoucherColumns(builder, u"Q"_qs)
         .label(u"CBTE_CANCEL_ID", u"CID")
         .label(u"SALDO_CBTE", u"Saldo")
+        .label(u"IMP_DTO", u"Descuento")
         .label(u"IMP_RGO", u"Recargo")
         .label(u"IMPORTE", u"Importe")
         .label(u"MONTO_IMPUT", u"Imputación")
@@ -165,6 +168,8 @@ std::shared_ptr<const ProviderDecl> settledVouchers()
         .readOnly();
     return builder.build();
 }
+
+namespace ClientViewerProvidersDetail {
 
 // The clients a settlement settled, with what it imputed to each.
 std::shared_ptr<const ProviderDecl> settledClients()
@@ -216,7 +221,7 @@ QList<std::shared_ptr<const ProviderDecl>> ClientViewerProviders()
             VoucherViewerProvidersDetail::reversions(u"prCbteReverParent"),
             payments(),
             certificatePayments(),
-            settledVouchers(),
+            SettledVouchersProvider(u"prCliCbteLiqView"),
             settledClients()};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringView>
 
 #include <memory>
 
@@ -18,3 +19,9 @@ QList<std::shared_ptr<const ProviderDecl>> ClientViewerProviders();
 
 // "prCuotasAEC" (rdmMDQ): the instalments of an economic aid.
 std::shared_ptr<const ProviderDecl> LoanInstalmentsProvider();
+
+// A settlement's vouchers under that name: one row per imputation of the
+// settlement (CBTE_ID) on a voucher it settled (CBTE_CANCEL_ID), with the
+// settled voucher's number, dates, amounts and counterparty (ID, COD_BZO,
+// RZ_SOC as stored with it).
+std::shared_ptr<const ProviderDecl> SettledVouchersProvider(QStringView name);

@@ -10,6 +10,9 @@
 #include "qntrcli/vouchers/uCliCreditViews.h"
 #include "qntrcli/vouchers/uEmpCbteViews.h"
 #include "qntrcli/vouchers/uCliCbteLiqView.h"
+#include "qntrcli/vouchers/uProvCbteViews.h"
+#include "qntrcli/vouchers/uBcoCbteViews.h"
+#include "qntrcli/vouchers/uEmpCbteLiqViews.h"
 #include "vcl/PageControl.h"
 
 #include <QTabBar>
@@ -34,9 +37,15 @@ protected:
         RegisterCliCreditViews();
         RegisterEmpCbteViews();
         RegisterCliCbteLiqView();
+        RegisterProvCbteViews();
+        RegisterBcoCbteViews();
+        RegisterEmpCbteLiqViews();
     }
     void TearDown() override
     {
+        // The dispatch is the process's: later suites find it as it was.
+        for (const QString& viewer : CbteViewClasses())
+            UnregisterCbteView(viewer);
         mdr.reset();
         mda.reset();
         AnnulmentFixture::TearDown();

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class TClientDataSet;
+class TFBClientDataSet;
+class Variant;
+
+// How the voucher viewers read the current row of their lists and reload a
+// list by one parameter. A missing or Null field reads as empty.
+namespace CbteViewFields {
+
+QString text(const TClientDataSet& DataSet, const char* Name);
+int integer(const TClientDataSet& DataSet, const char* Name, int Default = 0);
+// Closes the list and sets that parameter.
+TFBClientDataSet& keyed(TFBClientDataSet& DataSet, const char* Param, const Variant& Value);
+// The same, then opens it again.
+void reopen(TFBClientDataSet& DataSet, const char* Param, const Variant& Value);
+// Amounts shown as money: "#,##0.00;-#,##0.00".
+void formatAmounts(TClientDataSet& DataSet);
+// The fields of a settlement's vouchers as the server sends them (one row
+// per settled voucher: CBTE_CANCEL_ID, its amounts, number, dates and
+// counterparty) and the calculated CbteDscr the viewers describe it by.
+void addSettledVoucherFields(TClientDataSet& DataSet);
+// A movement's IMPORTE as ImpCredito when its CTAMOV_OPER_ID is 1 (money
+// in), else as ImpDebito; the other one cleared.
+void splitDebitCredit(TClientDataSet& Row);
+
+} // namespace CbteViewFields
