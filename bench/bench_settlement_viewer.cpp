@@ -7,19 +7,12 @@
 //    of 12.
 // Budgets: 12x, 12x and 8x.
 
-#include "BenchClient.h"
 #include "HeapHeld.h"
 #include "MedianReporter.h"
+#include "VoucherViewerModules.h"
 
 #include "midas/FBSnap.h"
 #include "qntrcli/core/uCustomWinForm.h"
-#include "qntrcli/datamodules/uMDA.h"
-#include "qntrcli/datamodules/uMDC.h"
-#include "qntrcli/datamodules/uMDL.h"
-#include "qntrcli/datamodules/uMDN.h"
-#include "qntrcli/datamodules/uMDO.h"
-#include "qntrcli/datamodules/uMDQ.h"
-#include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/vouchers/uCliCbteLiqView.h"
 #include "qntrcli/vouchers/uCliCreditViews.h"
 #include "vcl/PageControl.h"
@@ -115,15 +108,6 @@ class SettlementClient
 public:
     SettlementClient()
     {
-        md.reset(OpenBenchClient(folder));
-        mdl.reset(CreateDataModule<TMDL>(nullptr));
-        mdc.reset(CreateDataModule<TMDC>(nullptr));
-        mdo.reset(CreateDataModule<TMDO>(nullptr));
-        mdq.reset(CreateDataModule<TMDQ>(nullptr));
-        mdn.reset(CreateDataModule<TMDN>(nullptr));
-        mda.reset(CreateDataModule<TMDA>(nullptr));
-        mdr.reset(CreateDataModule<TMDR>(nullptr));
-        md->SetSessionOnModules();
         Database database(DatabaseSettings::sqlite(folder.filePath(u"qntr.sqlite"_qs)));
         define(database, SettlementDefinition, 21);
         define(database, AidDefinition, 6);
@@ -147,14 +131,7 @@ public:
     }
 
     QTemporaryDir folder;
-    std::unique_ptr<TMD> md;
-    std::unique_ptr<TMDL> mdl;
-    std::unique_ptr<TMDC> mdc;
-    std::unique_ptr<TMDO> mdo;
-    std::unique_ptr<TMDQ> mdq;
-    std::unique_ptr<TMDN> mdn;
-    std::unique_ptr<TMDA> mda;
-    std::unique_ptr<TMDR> mdr;
+    VoucherViewerModules modules{folder};
     QHash<int, int> settlements;
     QHash<int, int> aids;
 };

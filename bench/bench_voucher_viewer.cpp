@@ -7,16 +7,11 @@
 //    one that imputed 10.
 // Budgets: 15x, 1.2x and 12x.
 
-#include "BenchClient.h"
 #include "HeapHeld.h"
 #include "MedianReporter.h"
+#include "VoucherViewerModules.h"
 
 #include "qntrcli/core/uCustomWinForm.h"
-#include "qntrcli/datamodules/uMDC.h"
-#include "qntrcli/datamodules/uMDL.h"
-#include "qntrcli/datamodules/uMDN.h"
-#include "qntrcli/datamodules/uMDO.h"
-#include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/vouchers/uCustomCbteView.h"
 #include "server/vouchers/VoucherAnnulment.h"
 
@@ -62,13 +57,6 @@ class ViewerClient
 public:
     ViewerClient()
     {
-        md.reset(OpenBenchClient(folder));
-        mdl.reset(CreateDataModule<TMDL>(nullptr));
-        mdc.reset(CreateDataModule<TMDC>(nullptr));
-        mdo.reset(CreateDataModule<TMDO>(nullptr));
-        mdq.reset(CreateDataModule<TMDQ>(nullptr));
-        mdn.reset(CreateDataModule<TMDN>(nullptr));
-        md->SetSessionOnModules();
         database = std::make_unique<Database>(DatabaseSettings::sqlite(folder.filePath(u"qntr.sqlite"_qs)));
         vouchers.insert(20, insertReceipt(*database, 20, 4, 100000));
         vouchers.insert(500, insertReceipt(*database, 500, 100, 200000));
@@ -85,12 +73,7 @@ public:
     }
 
     QTemporaryDir folder;
-    std::unique_ptr<TMD> md;
-    std::unique_ptr<TMDL> mdl;
-    std::unique_ptr<TMDC> mdc;
-    std::unique_ptr<TMDO> mdo;
-    std::unique_ptr<TMDQ> mdq;
-    std::unique_ptr<TMDN> mdn;
+    VoucherViewerModules modules{folder};
     std::unique_ptr<Database> database;
     QHash<int, int> vouchers;
     int nextNumber = 300000;
