@@ -326,7 +326,7 @@ bool ApplyEngine::readStoredRow(int level, quint32 row, const Values& original, 
 }
 
 bool ApplyEngine::checkInUpdate(int level, const Values& read, const Values& sent, std::string& shape,
-                                QVariantList& binds) const
+                                CheckedBinds& binds) const
 {
     const Level& info = m_levels[level];
     const ProviderDecl& provider = *info.provider;
@@ -752,7 +752,7 @@ void ApplyEngine::modifyRow(int level, quint32 original, quint32 modified, bool 
     const Values read = rowValues(level, original);
     Values oldValues;
     std::string checkedShape;
-    QVariantList checkedBinds;
+    CheckedBinds checkedBinds;
     const bool checkingInUpdate =
         !readFirst && !detailsOnly && checkInUpdate(level, read, sent, checkedShape, checkedBinds);
     if (checkingInUpdate)
@@ -780,13 +780,16 @@ void ApplyEngine::modifyRow(int level, quint32 original, quint32 modified, bool 
         return;
     }
     QVariantList binds;
+    binds.reserve(qsizetype(changed.size()) + serverColumns.size() + 2 /* a key of one or two */
+                  + checkedBinds.size());
     if (!bindValues(level, modified, values, changed, binds))
         return;
     for (auto it = serverColumns.cbegin(); it != serverColumns.cend(); ++it)
         binds.append(it.value());
     if (!changed.empty() || !serverColumns.isEmpty()) {
         keyWhere(level, oldValues, binds);
-        binds.append(checkedBinds);
+        for (const QVariant& checked : checkedBinds)
+            binds.append(checked);
         try {
             const int affected = m_database.exec(updateSql(level, changed, serverColumns, checkedShape), binds);
             // Missed: the stored row tells whether it is gone, changed, or

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <QVariantList>
 
@@ -88,8 +89,9 @@ private:
     // its WHERE carries what the client read of each column it changes and
     // of the links, which spares a read per row. Appends those conditions
     // and their binds; false when the stored row has to be read instead.
+    using CheckedBinds = QVarLengthArray<QVariant, 4>;
     bool checkInUpdate(int level, const Values& read, const Values& sent, std::string& shape,
-                       QVariantList& binds) const;
+                       CheckedBinds& binds) const;
     // The UPDATE of a row of the level writing the changed columns and the
     // rule's server columns, located by key and by the compared columns
     // checkInUpdate put in checkedShape: built once for each such shape.

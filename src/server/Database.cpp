@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QStringEncoder>
 #include <QThread>
 #include <QtDebug>
 
@@ -66,7 +67,8 @@ int bindText(sqlite3_stmt* statement, int position, const QString& text)
 
 using namespace DatabaseDetail;
 
-int Database::bindSqlite(sqlite3_stmt* statement, int position, const QVariant& value, NullText nullText)
+int Database::bindSqlite(sqlite3_stmt* statement, int position, const QVariant& value, NullText nullText,
+                         BoundTexts& texts)
 {
     if (!value.isValid() || (nullText == NullText::AsNull && isNullValue(value)))
         return sqlite3_bind_null(statement, position);
@@ -84,8 +86,14 @@ int Database::bindSqlite(sqlite3_stmt* statement, int position, const QVariant& 
         return sqlite3_bind_blob64(statement, position, bytes.constData(), sqlite3_uint64(bytes.size()),
                                    SQLITE_TRANSIENT);
     }
-    case QMetaType::QString:
-        return bindText(statement, position, *static_cast<const QString*>(value.constData()));
+    case QMetaType::QString: {
+        char* const begin = texts.data() + texts.used;
+        QStringEncoder toUtf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        char* const end = toUtf8.appendToBuffer(begin, *static_cast<const QString*>(value.constData()));
+        texts.used = end - texts.data();
+        return sqlite3_bind_text64(statement, position, begin, sqlite3_uint64(end - begin), SQLITE_STATIC,
+                                   SQLITE_UTF8);
+    }
     case QMetaType::QDateTime:
         return bindText(statement, position, value.toDateTime().toString(Qt::ISODateWithMs));
     case QMetaType::QTime:
@@ -481,9 +489,17 @@ void Database::stepSqlite(const QString& sql, const QVariantList& binds, NullTex
             sqlite3_finalize(statement);
         }
     };
+    // Texts are bound where they stand in this buffer, which outlives the
+    // step: SQLite need not copy each one under its allocator's lock.
+    BoundTexts texts;
+    qsizetype room = 0;
+    for (const QVariant& bind : binds)
+        if (bind.typeId() == QMetaType::QString)
+            room += static_cast<const QString*>(bind.constData())->size() * 3;
+    texts.resize(room + 1);
     int code = SQLITE_OK;
     for (int i = 0; i < binds.size() && code == SQLITE_OK; ++i)
-        code = bindSqlite(statement, i + 1, binds[i], nullText);
+        code = bindSqlite(statement, i + 1, binds[i], nullText, texts);
     const auto failAfterRelease = [&](int failure) {
         // The message belongs to the connection until the next call on it.
         const QString text = QString::fromUtf8(sqlite3_errmsg(m_sqlite));

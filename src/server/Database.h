@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <QVariantList>
 
@@ -107,7 +108,11 @@ private:
     sqlite3_stmt* prepareSqlite(const QString& sql, bool& cached);
     // Reads (the packet reader) have always bound a null text as an empty one.
     enum class NullText { AsNull, AsEmpty };
-    static int bindSqlite(sqlite3_stmt* statement, int position, const QVariant& value, NullText nullText);
+    struct BoundTexts : QVarLengthArray<char, 1024> {
+        qsizetype used = 0;
+    };
+    static int bindSqlite(sqlite3_stmt* statement, int position, const QVariant& value, NullText nullText,
+                          BoundTexts& texts);
     // Runs a statement through SQLite's own interface, handing each row to
     // onRow when there is one; QtSql's binding alone costs more than a short
     // UPDATE does.
