@@ -78,6 +78,7 @@ TdlgCliCbteLiqView::TdlgCliCbteLiqView(QWidget* owner)
     , tbCliCbteLiqDet(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCliCbteLiqDet")))
     , tbCbtesLiqClone(CreateComponent<TClientDataSet>(QStringLiteral("tbCbtesLiqClone")))
     , tbNotasCred(CreateComponent<TFBClientDataSet>(QStringLiteral("tbNotasCred")))
+    , m_settled(std::make_unique<TClientDataSet>())
 {
     using namespace CliCbteLiqViewUnit;
     BindCbteList(*tbCliCbteLiq, "prCbteLiqGroupView", {"CBTE_ID"});
@@ -154,6 +155,8 @@ TdlgCliCbteLiqView::TdlgCliCbteLiqView(QWidget* owner)
     connect(pcCbteDet, &QTabWidget::currentChanged, this, [this] { followClient(); });
 }
 
+TdlgCliCbteLiqView::~TdlgCliCbteLiqView() = default;
+
 void TdlgCliCbteLiqView::FormCreate()
 {
     TdlgCliCbteView::FormCreate();
@@ -172,7 +175,9 @@ void TdlgCliCbteLiqView::BeforeShow()
     tbCliCbteLiqDet->AddOrderBy(QStringLiteral("FEC_EMISION"), false);
     tbCliCbteLiqDet->Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(CbteID);
     tbCliCbteLiqDet->Open();
-    tbCbtesLiqClone->SetData(tbCliCbteLiqDet->Data());
+    m_settled->SetData(tbCliCbteLiqDet->Data());
+    tbCbtesLiqClone->SetData(m_settled->Data());
+    indexByClient();
     tbNotasCred->Close();
     tbNotasCred->ClearConditions();
     tbNotasCred->AddCondition(QStringLiteral("CBTETIPO_ID"), 3, coEqual, true);
@@ -192,15 +197,47 @@ void TdlgCliCbteLiqView::followClient()
         || !tbCliCbteLiqDet->Active())
         return;
     lbCliente->setText(CliCbteLiqViewUnit::text(*tbCliCbteLiq, "RZ_SOC"));
-    tbCliCbteLiqDet->SetFilter(QStringLiteral("ID = %1").arg(CliCbteLiqViewUnit::integer(*tbCliCbteLiq, "ID")));
-    tbCliCbteLiqDet->SetFiltered(true);
+    const int client = CliCbteLiqViewUnit::integer(*tbCliCbteLiq, "ID");
+    if (client == m_shownClient)
+        return;
+    m_shownClient = client;
+    tbCliCbteLiqDet->SetData(clientRows(client));
+}
+
+void TdlgCliCbteLiqView::indexByClient()
+{
+    m_settledByClient.clear();
+    m_shownClient = -1;
+    const TField* client = m_settled->FieldByName(QStringLiteral("ID"));
+    for (m_settled->First(); !m_settled->Eof(); m_settled->Next())
+        m_settledByClient[client->IsNull() ? 0 : client->AsInteger()].append(m_settled->RecNo());
+}
+
+// A packet of the client's settled vouchers, in the order the server sent.
+Variant TdlgCliCbteLiqView::clientRows(int Client)
+{
+    TClientDataSet packet;
+    for (int index = 0; index < m_settled->FieldCount(); ++index) {
+        const TField* field = m_settled->Fields(index);
+        packet.AddField(field->FieldName(), field->DataType(), field->Size());
+    }
+    packet.CreateDataSet();
+    for (int position : m_settledByClient.value(Client)) {
+        m_settled->SetRecNo(position);
+        packet.Append();
+        for (int index = 0; index < m_settled->FieldCount(); ++index)
+            packet.Fields(index)->SetValue(m_settled->Fields(index)->Value());
+        packet.Post();
+    }
+    packet.MergeChangeLog();
+    return packet.Data();
 }
 
 void TdlgCliCbteLiqView::AfterShow()
 {
-    tbCliCbteLiqDet->SetFilter(QString());
-    tbCliCbteLiqDet->SetFiltered(false);
     tbCliCbteLiqDet->Close();
+    m_settled->Close();
+    m_settledByClient.clear();
     tbNotasCred->ClearConditions();
     tbNotasCred->Close();
     tbCbtesLiqClone->Close();

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "common/Variant.h"
 #include "qntrcli/vouchers/uCliCbteView.h"
+
+#include <QHash>
+#include <QList>
+
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -15,6 +21,7 @@ class TdlgCliCbteLiqView : public TdlgCliCbteView
 
 public:
     explicit TdlgCliCbteLiqView(QWidget* owner = nullptr);
+    ~TdlgCliCbteLiqView() override;
 
     TFBClientDataSet* const tbCliCbteLiq;
     TFBClientDataSet* const tbCliCbteLiqDet;
@@ -35,6 +42,14 @@ protected:
 
 private:
     void followClient();
+    void indexByClient();
+    Variant clientRows(int Client);
+
+    // Every settled voucher as the server sent them, and where each client's
+    // stand among them: a move reads only the chosen client's rows.
+    std::unique_ptr<TClientDataSet> m_settled;
+    QHash<int, QList<int>> m_settledByClient;
+    int m_shownClient = -1;
 };
 
 void RegisterCliCbteLiqView();

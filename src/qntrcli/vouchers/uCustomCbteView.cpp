@@ -49,6 +49,8 @@
 
 namespace CustomCbteViewUnit {
 
+using namespace CbteViewFields;
+
 using DataModuleFields::FieldSpec;
 
 // The business object of a voucher, for its process log, web rows and documents.
@@ -141,18 +143,6 @@ const FieldSpec ReverFields[] = {
     {"FEC_VENC", ftDate},          {"CBTECLASIF_ID", ftSmallint},  {"CUOTAS", ftInteger},
     {"CbteTipoDscr", ftString, 200, fkCalculated},
 };
-
-QString text(const TClientDataSet& DataSet, const char* Name)
-{
-    const TField* field = DataSet.FindField(QString::fromLatin1(Name));
-    return field && !field->IsNull() ? field->AsString() : QString();
-}
-
-int integer(const TClientDataSet& DataSet, const char* Name, int Default = 0)
-{
-    const TField* field = DataSet.FindField(QString::fromLatin1(Name));
-    return field && !field->IsNull() ? field->AsInteger() : Default;
-}
 
 // A number as text without leading zeros; Null reads empty.
 QString number(const TClientDataSet& DataSet, const char* Name)

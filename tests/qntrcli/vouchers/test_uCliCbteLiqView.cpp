@@ -95,17 +95,21 @@ TEST_F(CliCbteLiqViewTest, DescriptionsCountInstalmentsWhereEachListDoes)
     });
 }
 
-// A settlement of nobody leaves the detail unfiltered; one whose credit
-// notes were all annulled hides them.
+// A settlement of no listed client shows every voucher it settled; one
+// whose credit notes were all annulled hides them.
 TEST_F(CliCbteLiqViewTest, AnEmptySettlementAndAnnulledCreditNotes)
 {
     const int empty = insert(221, 610);
     const int note = insert(3, 611, 0);
     exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 1)"_qs, {note, empty});
+    const int unlisted = insert(1, 612);
+    exec(u"UPDATE CBTES SET ID = -7 WHERE CBTE_ID = ?"_qs, {unlisted});
+    imputation(empty, unlisted, empty, 121);
     view(empty, [](TdlgCustomCbteView& viewer) {
         auto& shown = as<TdlgCliCbteLiqView>(viewer);
+        EXPECT_TRUE(shown.tbCliCbteLiq->IsEmpty());
         shown.pcCbteDet->SetActivePage(shown.tsDetalleLiq);
-        EXPECT_FALSE(shown.tbCliCbteLiqDet->Filtered());
+        EXPECT_EQ(shown.tbCliCbteLiqDet->RecordCount(), 1);
         EXPECT_FALSE(shown.tsNotasCred->TabVisible());
     });
     exec(u"UPDATE CBTES SET CBTE_EST_ID = 1 WHERE CBTE_ID = ?"_qs, {note});
