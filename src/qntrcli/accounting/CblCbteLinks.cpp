@@ -5,7 +5,8 @@ namespace CblCbteLinksUnit {
 TCblCbteLinks& links()
 {
     static TCblCbteLinks installed{[](const TClientDataSet&) {},
-                                   [](int, const QString&, TFBClientDataSet&) { return false; }};
+                                   [](int, const QString&, TFBClientDataSet&) { return false; },
+                                   [](QWidget*) { return std::unique_ptr<ICblCbteDefs>(); }};
     return installed;
 }
 
@@ -18,6 +19,8 @@ void SetCblCbteLinks(TCblCbteLinks Links)
         links.View = std::move(Links.View);
     if (Links.Annul)
         links.Annul = std::move(Links.Annul);
+    if (Links.Definitions)
+        links.Definitions = std::move(Links.Definitions);
 }
 
 const TCblCbteLinks& CblCbteLinks() { return CblCbteLinksUnit::links(); }

@@ -11,6 +11,7 @@
 #include "qntrcli/accounting/CblYearPicker.h"
 #include "qntrcli/accounting/uCblAsiView.h"
 #include "qntrcli/accounting/uCblAsiento.h"
+#include "qntrcli/accounting/uCblAsientoWzd.h"
 #include "qntrcli/datamodules/DataModuleFields.h"
 #include "qntrcli/datamodules/uCblService.h"
 #include "qntrcli/datamodules/uMDB.h"
@@ -116,6 +117,7 @@ TwndCblLibroDiario::TwndCblLibroDiario(QWidget* owner)
                                               CblTypedDate(*frEjercicio->edHasta));
     });
     acInsert()->SetOnExecute([](TAction&) { TdlgCblAsiento::NewAsientoCbte(-1); });
+    acAsientoAuto->SetOnExecute([](TAction&) { TdlgCblAsientoWzd::Execute(); });
     acEdit()->SetOnExecute([this](TAction&) {
         if (!hasRows())
             return;
@@ -143,6 +145,7 @@ TwndCblLibroDiario::TwndCblLibroDiario(QWidget* owner)
     fields->addRow(QStringLiteral("Hasta :"), frEjercicio->edHasta);
     fields->addRow(QStringLiteral("Estado :"), cbEstado);
     query->AddLink(acConsultar);
+    query->AddLink(acAsientoAuto);
     TNavBarGroup* listings = nbNavBar()->AddGroup(QStringLiteral("Listados"));
     InsertComponent(listings, QStringLiteral("nbListados"));
     AddCblNavPanel(*this, listings)->addRow(QStringLiteral("Reporte :"), frReportes->cbReportes);

@@ -10,6 +10,7 @@
 #include "qntrcli/accounting/CblCbtesFilter.h"
 #include "qntrcli/accounting/CblGrids.h"
 #include "qntrcli/accounting/uCblAsiView.h"
+#include "qntrcli/accounting/uCblAsientoWzd.h"
 #include "qntrcli/core/uAppToolsCbtePrint.h"
 #include "qntrcli/core/uBrowserPages.h"
 #include "qntrcli/core/uAppToolsGridRows.h"
@@ -74,6 +75,7 @@ TwndCbtesCbl::TwndCbtesCbl(QWidget* owner)
     , acHabilitarGenAsi(CreateAction(QStringLiteral("acHabilitarGenAsi"), QStringLiteral("Habilitar Gen. asientos")))
     , acDeshabilitarGenAsi(
           CreateAction(QStringLiteral("acDeshabilitarGenAsi"), QStringLiteral("Dehabilitar Gen. asientos")))
+    , acAsientosAuto(CreateAction(QStringLiteral("acAsientosAuto"), QStringLiteral("Asientos Automáticos")))
 {
     using namespace CbtesCblUnit;
     tbCbtesCbl->SetRemoteServer(&AccountingModules::MDB().shcMDB());
@@ -163,6 +165,8 @@ TwndCbtesCbl::TwndCbtesCbl(QWidget* owner)
         if (hasRows() && CblService().DeleteCbteAsiento(rowInt("CBTE_ID"), true))
             refreshList();
     });
+    acAsientosAuto->SetHint(QStringLiteral("Ir al asistente de generación masiva de asientos"));
+    acAsientosAuto->SetOnExecute([](TAction&) { TdlgCblAsientoWzd::Execute(); });
     acHabilitarGenAsi->SetOnExecute([this](TAction&) { switchGeneration(true); });
     acDeshabilitarGenAsi->SetOnExecute([this](TAction&) { switchGeneration(false); });
     acAnular->SetOnExecute([this](TAction&) {
@@ -189,7 +193,7 @@ TwndCbtesCbl::TwndCbtesCbl(QWidget* owner)
     tools->AddLink(acReimprimir);
     TNavBarGroup* accounting = nbNavBar()->AddGroup(QStringLiteral("Contabilidad"));
     InsertComponent(accounting, QStringLiteral("nbContabilidad"));
-    for (TAction* action : {acGenAsiento, acBorrarAsiento, acHabilitarGenAsi, acDeshabilitarGenAsi})
+    for (TAction* action : {acGenAsiento, acBorrarAsiento, acHabilitarGenAsi, acDeshabilitarGenAsi, acAsientosAuto})
         accounting->AddLink(action);
 }
 

@@ -39,6 +39,7 @@ public:
     TAction* const acBorrarAsiento;
     TAction* const acHabilitarGenAsi;
     TAction* const acDeshabilitarGenAsi;
+    TAction* const acAsientosAuto;
 
 protected:
     void FormCreate() override;

@@ -4,6 +4,7 @@
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/vouchers/uCbtesAnulacion.h"
 #include "qntrcli/vouchers/uCbteAnulacion.h"
+#include "qntrcli/vouchers/uFrameCbteDef.h"
 #include "qntrcli/vouchers/uCliCbtes.h"
 #include "qntrcli/vouchers/uCbtesLib.h"
 #include "qntrcli/vouchers/uCliCuentaCte.h"
@@ -22,6 +23,31 @@
 #include "qntrcli/vouchers/uProvCbteViews.h"
 #include "qntrcli/vouchers/uBcoCbteViews.h"
 #include "qntrcli/vouchers/uEmpCbteLiqViews.h"
+
+namespace VouchersMenuActionsUnit {
+
+// The definition frame lent to the accounting windows.
+class CbteDefsForCbl : public ICblCbteDefs
+{
+public:
+    explicit CbteDefsForCbl(QWidget* Parent) : m_frame(new TfrmCbteDef(Parent)) { m_frame->OnlyPrcDefs = true; }
+    QWidget* Widget() override { return m_frame; }
+    void OpenByPrc(int PrcID) override
+    {
+        m_frame->OpenByPrc(PrcID);
+        m_frame->ExpandAll(true);
+    }
+    Variant SelectedIds() override { return m_frame->GetSelectedIds(); }
+    void SelectAll(bool Mark) override { m_frame->SelectAll(Mark); }
+    void ExpandAll(bool Expand) override { m_frame->ExpandAll(Expand); }
+    void SetReadOnly(bool ReadOnly) override { m_frame->SetReadOnly(ReadOnly); }
+    void Close() override { m_frame->CloseData(); }
+
+private:
+    TfrmCbteDef* m_frame;
+};
+
+} // namespace VouchersMenuActionsUnit
 
 void RegisterVouchersMenuActions()
 {
@@ -44,6 +70,9 @@ void RegisterVouchersMenuActions()
     // The accounting windows open a voucher's viewer through this.
     SetCblCbteLinks({ShowCbteFromDataSet, [](int CbteID, const QString& Pregunta, TFBClientDataSet& List) {
                          return AnularCbte(CbteID, Pregunta, List, true);
+                     },
+                     [](QWidget* Parent) -> std::unique_ptr<ICblCbteDefs> {
+                         return std::make_unique<VouchersMenuActionsUnit::CbteDefsForCbl>(Parent);
                      }});
     RegisterWindowClass<TwndCbtesLib>();
     RegisterWindowClass<TdlgCliCuentaCte>();

@@ -2,6 +2,8 @@
 
 #include "qntrcli/datamodules/InProcessServerFixture.h"
 
+#include "DemoInvoice.h"
+
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/datamodules/uCblService.h"
@@ -50,20 +52,7 @@ protected:
     int invoice(const QString& date, int artId = 0)
     {
         Database database(DatabaseSettings::sqlite(databaseFile));
-        const int cbte = database
-                             .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, "
-                                              "CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID) "
-                                              "VALUES (1, 1, 1, ?, 3, 217, 'A', 121, 121, 1)"_qs,
-                                              {date}, u"CBTE_ID"_qs)
-                             .toInt();
-        database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO_DR, IMPORTE, "
-                      "ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, 100, 121, 1 FROM ARTICULOS "
-                      "WHERE ART_ID = ?"_qs,
-                      {cbte, artId > 0 ? artId : article});
-        database.exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, BZO_ID, ID, IMPORTE, MONTO_IMPTO) "
-                      "SELECT ?, 100, IMPUESTO, 17, IMPTO_ID, 21, 21 FROM IMPUESTOS WHERE IMPUESTO = 'IVA 21%'"_qs,
-                      {cbte});
-        return cbte;
+        return InsertDemoInvoice(database, date, artId > 0 ? artId : article);
     }
 
     // The voucher list as the wizard reads it; without the columns named in `leaveOut`.
@@ -121,10 +110,8 @@ protected:
     // An article whose account assignment was removed.
     int withoutAccount()
     {
-        lonely = scalar(u"SELECT MAX(ART_ID) FROM ARTICULOS WHERE ART_ID IN (SELECT ID FROM CBL_BZO WHERE BZO_ID = 3)"_qs)
-                     .toInt();
-        exec(u"DELETE FROM CBL_BZO WHERE BZO_ID = 3 AND ID = ?"_qs, {lonely});
-        return lonely;
+        Database database(DatabaseSettings::sqlite(databaseFile));
+        return lonely = RemoveArticleAccount(database);
     }
 
     int article = 0;

@@ -12,6 +12,7 @@
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/PageControl.h"
+#include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
 

@@ -5,7 +5,9 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/accounting/CblCbtesFilter.h"
+#include "qntrcli/accounting/uCblAsientoWzd.h"
 #include "qntrcli/core/uAppToolsViewers.h"
+#include "qntrcli/datamodules/uMDC.h"
 #include "server/CoreSchema.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
@@ -136,6 +138,17 @@ TEST_F(CbtesCblTest, SwitchingEntryGenerationNeedsASelection)
     EXPECT_EQ(boxes.boxes.last().text, u"¿Deshabilita generación de asientos a los comprobantes seleccionados?");
     EXPECT_EQ(stored(u"SELECT GENERA_ASIENTO FROM CBL_CBTE_GEN_ASI WHERE CBTE_ID = ?"_qs, {cid}).toString(), u"N");
     EXPECT_EQ(window->tbCbtesCbl->FieldByName(u"GENERA_ASIENTO"_qs)->AsString(), u"N");
+}
+
+// "Asientos Automáticos" opens the generation wizard; Cancel while idle closes it.
+TEST_F(CbtesCblTest, TheAutomaticEntriesActionOpensTheWizard)
+{
+    // Its log is the voucher data module's.
+    std::unique_ptr<TMDC> mdc(CreateDataModule<TMDC>(nullptr));
+    md->SetSessionOnModules();
+    DriveModal([&] { window->acAsientosAuto->Execute(); },
+               [](QWidget* widget) { return qobject_cast<TdlgCblAsientoWzd*>(widget) != nullptr; },
+               [](QWidget* widget) { qobject_cast<TdlgCblAsientoWzd*>(widget)->reject(); });
 }
 
 } // namespace CbtesCblTests
