@@ -22,6 +22,11 @@ namespace EmpCbteLiqViewsUnit {
 using namespace CbteViewFields;
 using DataModuleFields::FieldSpec;
 
+// The process that invoices a rent settlement, and the business-object
+// kind its log names the voucher by.
+constexpr int RentInvoicing = 100;
+constexpr int VoucherObject = 15;
+
 const FieldSpec UnitFields[] = {
     {"CBTE_LIQ_ALQ_ID", ftInteger}, {"CBTE_ID", ftInteger},        {"ALQUILER_ID", ftInteger},
     {"ALQ_CPTO_ID", ftInteger},     {"IMPORTE", ftBCD},            {"CBTE_FACT_ID", ftInteger},
@@ -251,9 +256,11 @@ void TdlgEmpCbteLiqAlqView::BeforeShow()
     OpenIfServed(keyed(*tbCbteLiqAlq, "CBTE_ID", CbteID));
     tbCbteLiqAlqFact->ClearConditions();
     OpenIfServed(keyed(*tbCbteLiqAlqFact, "CBTE_ID", CbteID));
-    // The invoicing process logs under this voucher.
+    // The rent invoicing process logs under this voucher.
     tbPrcLogs->Close();
-    tbPrcLogs->Params().ParamByName(QStringLiteral("BZO_ID")).SetValue(15);
+    tbPrcLogs->ClearConditions();
+    tbPrcLogs->AddCondition(QStringLiteral("PRCLOGS.PRC_ID"), RentInvoicing, coEqual, true);
+    tbPrcLogs->Params().ParamByName(QStringLiteral("BZO_ID")).SetValue(VoucherObject);
     tbPrcLogs->Params().ParamByName(QStringLiteral("ID")).SetValue(CbteID);
     tbPrcLogs->Open();
     edPeriodo->setText(period(*tbCbte));
@@ -265,6 +272,7 @@ void TdlgEmpCbteLiqAlqView::AfterShow()
     TdlgCliCbteView::AfterShow();
     for (TFBClientDataSet* list : {tbCbteLiqAlq, tbCbteLiqAlqFact, tbPrcLogs})
         list->Close();
+    tbPrcLogs->ClearConditions();
 }
 
 // ---- service settlements

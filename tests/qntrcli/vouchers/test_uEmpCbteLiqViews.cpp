@@ -70,20 +70,26 @@ TEST_F(EmpCbteLiqViewsTest, SettlementsDescribeWhatTheySettledInTheirOrder)
     });
 }
 
-// A rent settlement draws a unit without invoice in bold and opens nothing
-// for it; an invoiced one names its invoice and opens it. A service
+// A rent settlement lists its invoicing's log, draws a unit without invoice
+// in bold and opens nothing for it; an invoiced one names its invoice and
+// opens it. A service
 // settlement totals each service and names its period.
 TEST_F(EmpCbteLiqViewsTest, RentAndServiceSettlementsReadTheirUnitsAndServices)
 {
     definition(78, 5, 21);
     const int rent = insert(78, 810);
     exec(u"UPDATE CBTES SET FEC_IMPUT = '2024-03-01' WHERE CBTE_ID = ?"_qs, {rent});
+    for (int process : {100, 3})
+        exec(u"INSERT INTO PRCLOGS (PRC_ID, BZO_ID, ID, LOG_DESCRIPCION, USR_ID) VALUES (?, 15, ?, ?, ?)"_qs,
+             {process, rent, u"Proceso %1"_qs.arg(process), ::UserSession().UsrID});
     QStringList opened;
     RegisterCbteView(u"TdlgCliCbteGestView"_qs, [&](int cbteId) { opened.append(QString::number(cbteId)); });
     view(rent, [&](TdlgCustomCbteView& viewer) {
         auto& shown = as<TdlgEmpCbteLiqAlqView>(viewer);
         EXPECT_FALSE(shown.tbCbteLiqAlq->Active());
         EXPECT_EQ(shown.edPeriodo->text(), u"marzo de 2024"_qs);
+        ASSERT_EQ(shown.tbPrcLogs->RecordCount(), 1);
+        EXPECT_EQ(shown.tbPrcLogs->FieldByName(u"LOG_DESCRIPCION"_qs)->AsString(), u"Proceso 100"_qs);
         loadPacket(*shown.tbCbteLiqAlq, 2, [](TClientDataSet& row, int index) {
             row.FieldByName(u"RZ_SOC"_qs)->SetAsString(u"Inquilino %1"_qs.arg(index));
             row.FieldByName(u"DOMICILIO"_qs)->SetAsString(u"San Martín 120"_qs);
