@@ -1,6 +1,7 @@
 #include "server/RdmMDC.h"
 
 #include "server/core/WindowActions.h"
+#include "server/treasury/ChequeBooks.h"
 #include "server/treasury/ChequeCalls.h"
 #include "server/treasury/ChequePickerProvider.h"
 #include "server/core/PlanCalls.h"
@@ -80,6 +81,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddProviderVoucherCalls(*this);
     AddVoucherViewerCalls(*this);
     AddChequeCalls(*this);
+    AddChequeBookCalls(*this);
     AddProviderVoucherEditCalls(*this);
     const WriteRight vouchers = WriteRight::menu(WindowActions::Vouchers);
     QList<QPair<QString, WriteRight>> rights;

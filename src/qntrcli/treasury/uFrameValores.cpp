@@ -13,6 +13,7 @@
 #include "qntrcli/treasury/uFPAhorroMutual.h"
 #include "qntrcli/treasury/uFPCbteRet.h"
 #include "qntrcli/treasury/uFPCheque.h"
+#include "qntrcli/treasury/uFPChqPropio.h"
 #include "qntrcli/treasury/uFPDebitoAutomatico.h"
 #include "qntrcli/treasury/uFPDepositoBancario.h"
 #include "qntrcli/treasury/uFPEfectivo.h"
@@ -151,10 +152,9 @@ TfrmValores::TfrmValores(QWidget* parent)
 
 bool TfrmValores::HasValorDialog(int ValTipoID)
 {
-    // Own cheques and transfers have dialogs of their own, not built yet;
-    // any other type without one is a generic value.
+    // Transfers have a dialog of their own, not built yet; any other type
+    // without one is a generic value.
     switch (ValTipoID) {
-    case 3:
     case 7:
         return false;
     default:
@@ -354,6 +354,8 @@ VariantArray TfrmValores::dialogItems(int Mode, int ValTipoID)
         return {Mode, 0, PrcID, ctaTipo, importe, CtaDstID};
     case ReceivedChequeType:
         return {Mode, 0, PrcID, ctaTipo, importe, CtaDstID, ShowCptos, CptoTipo};
+    case OwnChequeType:
+        return {Mode, 0, PrcID, ctaTipo, Variant::null(), importe, CtaDstID};
     case CardType:
         return {Mode, 0, PrcID, ctaTipo, Variant::null(), importe, CtaDstID, Titular, FecCbte, ctaTipoVirtual};
     case DepositType:
@@ -393,6 +395,8 @@ bool TfrmValores::runDialog(int Mode, int ValTipoID, const VariantArray& Items)
         return Execute<TdlgFPEfectivo>(Items) == mrOk;
     case ReceivedChequeType:
         return Execute<TdlgFPCheque>(Items) == mrOk;
+    case OwnChequeType:
+        return Execute<TdlgFPChqPropio>(Items) == mrOk;
     case CardType:
         return Execute<TdlgFPTarjeta>(Items) == mrOk;
     case DepositType:

@@ -222,5 +222,6 @@ void AddTreasuryMigrations(Migrations& migrations)
     clientAccountTypes.code = InsertClientAccountTypesDemo;
     migrations.add(u"treasury"_qs, {schema, movements, ValueRulesMigration(3), GenericValueDemoMigration(4), clientAccountTypes,
                                     ValueKindsDemoMigration(6), ValueDataMigration(7),
-                                    ReceivedChequeDemoMigration(8), PortfolioChequeDemoMigration(9)});
+                                    ReceivedChequeDemoMigration(8), PortfolioChequeDemoMigration(9),
+                                    ChequeBooksMigration(10)});
 }

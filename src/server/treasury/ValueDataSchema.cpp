@@ -71,6 +71,33 @@ const TableDecl& Tables::ValRetenciones()
     return table;
 }
 
+const TableDecl& Tables::Chequeras()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"CHEQUERAS", {
+        Key(u"CHEQUERA_ID"),
+        Integer(u"CTA_ID").required().references(Cuentas()),
+        Integer(u"NRO_CHEQUERA").required(),
+        Integer(u"NRO_CHQ_INI").required(),
+        Integer(u"NRO_CHQ_FIN").required(),
+        Integer(u"NRO_CHQ_PROX").notNull().byDefault(0),
+        // A book of deferred cheques: their collection date may follow the issue.
+        Flag(u"CHQ_DIF", u'N'),
+        // The last day the book may be used; empty: no end.
+        Date(u"FEC_ACTIVA"),
+        Memo(u"NOTA"),
+    }, {Index(u"CHEQUERAS_CUENTA", u"CTA_ID, NRO_CHQ_INI")}};
+    return table;
+}
+
+MigrationStep ChequeBooksMigration(int version)
+{
+    MigrationStep step;
+    step.version = version;
+    step.tables = {&Tables::Chequeras()};
+    return step;
+}
+
 MigrationStep ValueDataMigration(int version)
 {
     MigrationStep step;

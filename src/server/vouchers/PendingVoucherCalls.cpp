@@ -17,15 +17,12 @@ struct PendingCall
 const QList<PendingCall>& pendingCalls()
 {
     static const QList<PendingCall> calls{
-        {1, u"GetChequeraIDByNroChq"_qs, {}},
         {5, u"GetCliCuotaCbteID"_qs, {}},
-        {7, u"ExistsChqNro"_qs, {}},
         {11, u"GetCuotaSaldo"_qs, {}},
         {13, u"GetCtaTipoSaldo"_qs, {}},
         {14, u"CalcCtaEstimulo"_qs, {u"CtaID"_qs, u"Fecha"_qs, u"Tasa"_qs, u"CbteDefID"_qs}},
         {30, u"CheckConciliacionRango"_qs, {u"FecDesde"_qs, u"FecHasta"_qs, u"CbteID"_qs, u"CtaID"_qs}},
         {32, u"SaveCbteLiqEdit"_qs, {u"CbteID"_qs, u"CbteEstID"_qs, u"Fecha"_qs, u"Importe"_qs, u"Datos"_qs}},
-        {33, u"IsCtaFechaConciliada"_qs, {u"Fecha"_qs, u"CtaID"_qs}},
         {37, u"ExistsCtaSaldoInicial"_qs, {u"CtaID"_qs}},
         {38, u"ExistsCtaMovsAnteriores"_qs, {u"CtaID"_qs, u"Fecha"_qs}},
         {44, u"IsConvenioUsado"_qs, {u"BzoID"_qs, u"ConvID"_qs}},

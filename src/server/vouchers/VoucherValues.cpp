@@ -4,6 +4,7 @@
 #include "packet/DataPacket.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/treasury/ChequeBooks.h"
 #include "server/treasury/MemberAccountOwner.h"
 #include "server/treasury/ValueKindRecords.h"
 
@@ -18,6 +19,7 @@ namespace VoucherValuesDetail {
 // credited at once.
 constexpr int MovementIn = 1;
 constexpr int CreditedMovement = 1;
+constexpr int OwnCheque = 3;
 
 // The section of a process definition that names its value-state rules.
 constexpr int ValuesSection = 3;
@@ -332,6 +334,10 @@ void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& val
                  ruleState(database, cbteId, value.valueType, value.initialState)},
                 u"VAL_ID"_qs);
             StoreValueKindRecord(database, valId, value.valueType, values.levels.front().store, value.row);
+            if (value.valueType == OwnCheque)
+                database.exec(u"UPDATE VAL_CHEQUES SET CHEQUERA_ID = ? WHERE VAL_ID = ?"_qs,
+                              {CheckNewOwnCheque(database, value.account, values.levels.front().store, value.row),
+                               valId});
         }
         const QVariant amount = dialect.toSqlValue(Variant(value.amount), ftBCD, u"IMPORTE"_qs);
         const QVariant day = value.date.isEmptyOrNull() ? issued
