@@ -9,6 +9,7 @@
 #include "server/Database.h"
 #include "server/ReadOnlyRunner.h"
 #include "server/Session.h"
+#include "server/treasury/ValueRuleProviders.h"
 #include "server/SqlDialect.h"
 #include "server/core/BzoDocumentsProvider.h"
 #include "server/core/CatalogListProviders.h"
@@ -123,6 +124,7 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
     addProvider(AccountPickerProvider());
     addProvider(DocumentTypesProvider());
     addProvider(VoucherBookProvider(), {SysAdminGroup});
+    addProvider(ValueRuleProvider(), {SysAdminGroup});
     for (const auto& provider : DefinitionConfigProviders())
         addProvider(provider, provider->updateTable.isEmpty() ? QList<int>{} : QList<int>{SysAdminGroup});
     addMenuActionProvider(RateTableProvider(), RateTableMenuAction);

@@ -74,7 +74,7 @@ const QList<CatalogDataset>& CatalogDatasets()
         {u"prFondoClasif"_qs, u"FONDO_CLASIF_ID"_qs, {}},
         {u"prSucursal"_qs, u"SUC_ID"_qs, {}},
         {u"prCanal"_qs, u"CANAL_ID"_qs, {}},
-        {u"prValEstEvol"_qs, u"VAL_EST_EVOL_ID"_qs, {}},
+        {u"prValEstEvol"_qs, u"VALESTEVOL_ID"_qs, {}},
         {u"prSitLaboral"_qs, u"SIT_LABORAL_ID"_qs, {}},
         {u"prRechazoClasif"_qs, u"RECHAZO_CLASIF_ID"_qs, {}},
         {u"prPlan"_qs, u"PLAN_ID"_qs, {u"qrPlanDet"_qs, u"qrPlanServ"_qs}},

@@ -77,6 +77,7 @@ TEST_P(WriteRightsTest, ACashierWritesWhatHerMenuShowsAndAnAdministratorEverythi
         {"rdmMDG", "", 6, false},
         {"rdmMDG", "prCanales", 0, false},
         {"rdmMDG", "prAvisoPrioridad", 0, false},
+        {"rdmMDG", "prValEstEvol", 0, false},
         {"rdmMDA", "prArticulo", 0, false},
         {"rdmMDB", "prCbl", 0, false},
         {"rdmMDC", "prRecibo", 0, true},

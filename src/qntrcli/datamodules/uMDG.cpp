@@ -160,7 +160,7 @@ void TMDG::useProviders()
         {tbFondoClasif, "prFondoClasif", "FONDO_CLASIF_ID"},
         {tbSucursal, "prSucursal", "SUC_ID"},
         {tbCanal, "prCanal", "CANAL_ID"},
-        {tbValEstEvol, "prValEstEvol", "VAL_EST_EVOL_ID"},
+        {tbValEstEvol, "prValEstEvol", "VALESTEVOL_ID"},
         {tbSitLaboral, "prSitLaboral", "SIT_LABORAL_ID"},
         {tbRechazoClasif, "prRechazoClasif", "RECHAZO_CLASIF_ID"},
         {tbPlan, "prPlan", "PLAN_ID"},
