@@ -52,6 +52,18 @@ void addButton(QWidget* parent, QBoxLayout* layout, TAction* action)
 
 } // namespace CblMayorViewUnit
 
+void DeclareCblMayorDet(TFBClientDataSet& Movements)
+{
+    Movements.SetRemoteServer(&AccountingModules::MDB().shcMDB());
+    Movements.SetProviderName(QStringLiteral("prCblMayorDet"));
+    Movements.SetFetchOnDemand(false);
+    for (const char* name : {"CBL_ID", "CBL_EJER_ID"})
+        Movements.Params().CreateParam(ftInteger, QString::fromLatin1(name), TParamType::Input);
+    Movements.Params().CreateParam(ftDate, QStringLiteral("FEC_INI"), TParamType::Input);
+    Movements.Params().CreateParam(ftDate, QStringLiteral("FEC_FIN"), TParamType::Input);
+    DataModuleFields::addFields(Movements, CblMayorViewUnit::MovementFields);
+}
+
 TdlgCblMayorView::TdlgCblMayorView(QWidget* owner)
     : TBaseDialog(owner)
     , tbMayorDet(CreateComponent<TFBClientDataSet>(QStringLiteral("tbMayorDet")))
@@ -64,14 +76,7 @@ TdlgCblMayorView::TdlgCblMayorView(QWidget* owner)
     , acDelCblAsi(CreateAction(QStringLiteral("acDelCblAsi"), QStringLiteral("Eliminar asiento contable")))
 {
     using namespace CblMayorViewUnit;
-    tbMayorDet->SetRemoteServer(&AccountingModules::MDB().shcMDB());
-    tbMayorDet->SetProviderName(QStringLiteral("prCblMayorDet"));
-    tbMayorDet->SetFetchOnDemand(false);
-    for (const char* name : {"CBL_ID", "CBL_EJER_ID"})
-        tbMayorDet->Params().CreateParam(ftInteger, QString::fromLatin1(name), TParamType::Input);
-    tbMayorDet->Params().CreateParam(ftDate, QStringLiteral("FEC_INI"), TParamType::Input);
-    tbMayorDet->Params().CreateParam(ftDate, QStringLiteral("FEC_FIN"), TParamType::Input);
-    DataModuleFields::addFields(*tbMayorDet, MovementFields);
+    DeclareCblMayorDet(*tbMayorDet);
 
     auto* layout = new QVBoxLayout(ClientArea());
     lbCuenta = CreateComponent<TLabel>(QStringLiteral("lbCuenta"), QString(), ClientArea());

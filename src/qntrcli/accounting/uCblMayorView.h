@@ -82,3 +82,7 @@ private:
     Currency m_saldoAnterior;
     Currency m_saldoFinal;
 };
+
+// The ledger's movements: "prCblMayorDet" with its four parameters and the
+// fields the running balances are written into.
+void DeclareCblMayorDet(TFBClientDataSet& Movements);
