@@ -8,6 +8,7 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/accounting/AccountingModules.h"
+#include "qntrcli/accounting/CblAccountDelegate.h"
 #include "qntrcli/accounting/CblCbteLinks.h"
 #include "qntrcli/accounting/CblCbtesFilter.h"
 #include "qntrcli/accounting/uCblAsiCbtes.h"
@@ -18,6 +19,7 @@
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "vcl/Actions.h"
+#include "vcl/KeyControl.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/ExceptionHandler.h"
@@ -30,6 +32,7 @@
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace CblAsientoUnit {
@@ -132,12 +135,17 @@ TdlgCblAsiento::TdlgCblAsiento(QWidget* owner)
     tsCuentas = CreateComponent<TTabSheet>(QStringLiteral("tsCuentas"), pcAsiento, QStringLiteral("Cuentas"));
     grdLines = CreateComponent<GridTableView>(QStringLiteral("grdLines"), tsCuentas);
     grdLines->SetDataSource(dsLines);
-    grdLines->SetColumns({column("CBL_COD", "Cód. Int.", true), column("CBL_DSCR", "Cta. Contable"),
+    grdLines->SetColumns({column("CBL_COD", "Cód. Int.", true), column("CBL_DSCR", "Cta. Contable", true),
                           column("CBL_CODCTA", "Código"),
                           column("IMP_DEBE", "Debe", true, TcxSummaryKind::skSum),
                           column("IMP_HABER", "Haber", true, TcxSummaryKind::skSum)});
     grdLines->SetFooterVisible(true);
     (new QVBoxLayout(tsCuentas))->addWidget(grdLines);
+    grdLines->setItemDelegateForColumn(grdLines->ColumnByFieldName(QStringLiteral("CBL_DSCR")),
+                                       new TCblAccountDelegate(*grdLines, *tbCbls, [this](int CblID) {
+                                           if (tbCbls->Locate(QStringLiteral("CBL_ID"), CblID))
+                                               takeAccount();
+                                       }));
     grdLines->installEventFilter(this);
     tsCbtes = CreateComponent<TTabSheet>(QStringLiteral("tsCbtes"), pcAsiento, QStringLiteral("Comprobantes"));
     grdCbtes = CreateComponent<GridTableView>(QStringLiteral("grdCbtes"), tsCbtes);
@@ -202,6 +210,8 @@ void TdlgCblAsiento::FormCreate()
     if (entry.Active() && !entry.IsEmpty() && !CblAsientoUnit::field(entry, "FECHA")->IsNull())
         m_fechaOriginal = CblAsientoUnit::field(entry, "FECHA")->AsDateTime();
     pcAsiento->SetActivePage(tsCuentas);
+    // Enter in the lines moves between their cells, not to the next control.
+    KeyControl()->Exclude(grdLines);
 }
 
 void TdlgCblAsiento::SetParams(const Variant& Params)
@@ -327,11 +337,22 @@ void TdlgCblAsiento::codeTyped()
     const QString code = field(line, "CBL_COD")->AsString().trimmed();
     if (code.isEmpty() || !tbCbls->Locate(QStringLiteral("CBL_COD"), code))
         return;
+    takeAccount();
+}
+
+// The current line takes the accounts list's current account.
+void TdlgCblAsiento::takeAccount()
+{
+    using CblAsientoUnit::field;
+    TFBClientDataSet& line = CblAsientoUnit::lines();
     m_lookingUp = true;
+    const auto done = qScopeGuard([this] { m_lookingUp = false; });
+    if (line.State() == dsBrowse)
+        line.Edit();
     field(line, "CBL_ID")->SetAsInteger(CblAsientoUnit::integer(*tbCbls, "CBL_ID"));
+    field(line, "CBL_COD")->SetAsString(field(*tbCbls, "CBL_COD")->AsString());
     field(line, "CBL_DSCR")->SetAsString(field(*tbCbls, "CBL_DSCR")->AsString());
     field(line, "CBL_CODCTA")->SetAsString(field(*tbCbls, "CBL_CODCTA")->AsString());
-    m_lookingUp = false;
 }
 
 void TdlgCblAsiento::insertOnPage()
@@ -383,7 +404,8 @@ void TdlgCblAsiento::AddCbtes(const QList<int>& CbteIDs)
 
 QList<int> TdlgCblAsiento::editableColumns() const
 {
-    return {grdLines->ColumnByFieldName(QStringLiteral("CBL_COD")), grdLines->ColumnByFieldName(QStringLiteral("IMP_DEBE")),
+    return {grdLines->ColumnByFieldName(QStringLiteral("CBL_COD")), grdLines->ColumnByFieldName(QStringLiteral("CBL_DSCR")),
+            grdLines->ColumnByFieldName(QStringLiteral("IMP_DEBE")),
             grdLines->ColumnByFieldName(QStringLiteral("IMP_HABER"))};
 }
 
@@ -397,7 +419,8 @@ void TdlgCblAsiento::AppendLine()
     line.CheckBrowseMode();
     line.Append();
     grdLines->setFocus();
-    grdLines->setCurrentIndex(grdLines->model()->index(line.RecordCount(), editableColumns().first()));
+    // The appended line is the grid's last row.
+    grdLines->setCurrentIndex(grdLines->model()->index(grdLines->model()->rowCount() - 1, editableColumns().first()));
 }
 
 void TdlgCblAsiento::MoveNextCell()

@@ -82,6 +82,7 @@ private:
     int yearPlan() const;
     void openAccounts();
     void codeTyped();
+    void takeAccount();
     void insertOnPage();
     void copyCbte(const TClientDataSet& Voucher);
     void checkLines();

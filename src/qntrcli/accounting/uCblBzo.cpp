@@ -11,6 +11,7 @@
 #include "qntrcli/datamodules/uCblService.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "vcl/ComboBoxes.h"
+#include "vcl/TextEdits.h"
 
 #include <QComboBox>
 #include <QFormLayout>

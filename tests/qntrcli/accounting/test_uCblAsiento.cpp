@@ -13,6 +13,7 @@
 #include "vcl/WidgetTestSupport.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QComboBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -204,6 +205,63 @@ TEST_F(CblAsientoTest, TheLineDialogWantsAnAmount)
     EXPECT_EQ(lines.FieldByName(u"CBL_CODCTA"_qs)->AsString(), u"1.1.01.001");
     mdb->tbCblAsi->Cancel();
     mdb->tbCblAsi->Close();
+}
+
+} // namespace CblAsientoTests
+
+namespace CblAsientoTests {
+
+// The line grid driven by its keys over two lines: Enter and Right walk
+// the editable cells (code, account, debit, credit) wrapping to the next
+// line, Left walks back and stops at the first cell; the account cell's
+// drop-down fills the line. Without a description no line is appended.
+TEST_F(CblAsientoTest, TheLineGridsKeysWalkItsEditableCells)
+{
+    DriveModal([] { TdlgCblAsiento::NewAsientoCbte(-1); }, isEntry, [&](QWidget* widget) {
+        auto* dialog = qobject_cast<TdlgCblAsiento*>(widget);
+        TFBClientDataSet& lines = *mdb->tbCblAsiDet;
+        GridTableView* grid = dialog->grdLines;
+        const auto column = [grid](const char* name) { return grid->ColumnByFieldName(QString::fromLatin1(name)); };
+        const auto at = [grid]() { return std::pair{grid->currentIndex().row(), grid->currentIndex().column()}; };
+
+        grid->setFocus();
+        EXPECT_EQ(boxes.boxes.last().text, u"- Debe especificar un valor para [Descripción]");
+        EXPECT_EQ(lines.RecordCount(), 0);
+
+        dialog->edDscr->setFocus();
+        QTest::keyClicks(dialog->edDscr, u"Ajuste"_qs);
+        const QString cash = stored(u"SELECT CBL_COD FROM CBLS WHERE CBL_PLAN_ID = 1 AND CBL_CODCTA = '1.1.01.001'"_qs)
+                                 .toString();
+        const QString sales = stored(u"SELECT CBL_COD FROM CBLS WHERE CBL_PLAN_ID = 1 AND CBL_CODCTA = '4.1.01.001'"_qs)
+                                  .toString();
+        typeLines(*dialog, lines, {{sales.toLatin1().constData(), "", "10"}, {sales.toLatin1().constData(), "10", ""}});
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, column("CBL_COD")));
+        for (const char* next : {"CBL_DSCR", "IMP_DEBE", "IMP_HABER"}) {
+            QTest::keyClick(grid, Qt::Key_Return);
+            EXPECT_EQ(at(), std::pair(0, column(next))) << next;
+        }
+        QTest::keyClick(grid, Qt::Key_Right);
+        EXPECT_EQ(at(), std::pair(1, column("CBL_COD")));
+        QTest::keyClick(grid, Qt::Key_Left);
+        EXPECT_EQ(at(), std::pair(0, column("IMP_HABER")));
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(grid, Qt::Key_Left);
+        EXPECT_EQ(at(), std::pair(0, column("CBL_COD")));
+
+        // The drop-down of the account cell.
+        const QModelIndex account = grid->model()->index(0, column("CBL_DSCR"));
+        grid->setCurrentIndex(account);
+        grid->edit(account);
+        auto* accounts = grid->findChild<QComboBox*>();
+        ASSERT_NE(accounts, nullptr);
+        accounts->setCurrentIndex(accounts->findText(u"Caja"_qs, Qt::MatchStartsWith));
+        QTest::keyClick(accounts, Qt::Key_Return);
+        lines.First();
+        EXPECT_EQ(lines.FieldByName(u"CBL_CODCTA"_qs)->AsString(), u"1.1.01.001");
+        EXPECT_EQ(lines.FieldByName(u"CBL_COD"_qs)->AsString(), cash);
+        dialog->reject();
+    });
 }
 
 } // namespace CblAsientoTests
