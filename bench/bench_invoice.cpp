@@ -27,6 +27,7 @@
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/datamodules/uMDR.h"
+#include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/fiscal/FiscalServices.h"
 #include "qntrcli/persons/PersonsMenuActions.h"
 #include "qntrcli/persons/uFrameCliente.h"
@@ -277,6 +278,8 @@ private:
         m_modules.emplace_back(CreateDataModule<TMDQ>(nullptr));
         m_modules.emplace_back(CreateDataModule<TMDO>(nullptr));
         m_modules.emplace_back(CreateDataModule<TMDN>(nullptr));
+        // The definition's second due date is worked out by a stored function.
+        m_modules.emplace_back(CreateDataModule<TMDS>(nullptr));
         m_md->SetSessionOnModules();
         // The related vouchers' list takes its fields from the server once,
         // as the invoice empties it for each new invoice.

@@ -236,12 +236,17 @@ void TMDS::RegisterScriptObjects()
 
 void TMDS::LoadExtFunction(int EXT_FUNC_ID)
 {
+    m_fsScript.SetLines(ExtFunctionText(EXT_FUNC_ID));
+}
+
+QString TMDS::ExtFunctionText(int EXT_FUNC_ID)
+{
     tbExtFunction->Close();
     tbExtFunction->ClearConditions();
     tbExtFunction->AddCondition(u"EXT_FUNC_ID"_qs, EXT_FUNC_ID, coEqual, false);
     const MDSUnit::Finally close([this] { tbExtFunction->Close(); });
     tbExtFunction->Open();
-    m_fsScript.SetLines(tbExtFunction->FieldByName(u"FUNCION"_qs)->AsString());
+    return tbExtFunction->FieldByName(u"FUNCION"_qs)->AsString();
 }
 
 QString TMDS::GetLineaArtFuncion(int ART_ID, int LN_CRED_ID)
@@ -353,13 +358,12 @@ void TMDS::registerServerFunctions()
     });
 }
 
-std::function<QString()> TMDS::storedFunction(int EXT_FUNC_ID)
+std::function<QString()> TMDS::storedFunction(int EXT_FUNC_ID, const QString* Text)
 {
-    return [this, EXT_FUNC_ID] {
+    return [this, EXT_FUNC_ID, Text] {
         // The unit names the stored function in a compile error.
         m_fsScript.SetUnitName(u"Función %1"_qs.arg(EXT_FUNC_ID));
-        LoadExtFunction(EXT_FUNC_ID);
-        return m_fsScript.Lines();
+        return Text ? *Text : ExtFunctionText(EXT_FUNC_ID);
     };
 }
 
@@ -389,7 +393,17 @@ Currency TMDS::EvalLineaArtImporte(int ART_ID, int LN_CRED_ID)
 
 Currency TMDS::EvalDataSetFunc(int EXT_FUNC_ID, TClientDataSet& DataSet)
 {
-    return evaluate(storedFunction(EXT_FUNC_ID), FormulaKind::Plain,
+    return EvalDataSetFunc(EXT_FUNC_ID, nullptr, DataSet);
+}
+
+Currency TMDS::EvalDataSetFunc(int EXT_FUNC_ID, const QString& Text, TClientDataSet& DataSet)
+{
+    return EvalDataSetFunc(EXT_FUNC_ID, &Text, DataSet);
+}
+
+Currency TMDS::EvalDataSetFunc(int EXT_FUNC_ID, const QString* Text, TClientDataSet& DataSet)
+{
+    return evaluate(storedFunction(EXT_FUNC_ID, Text), FormulaKind::Plain,
                     [&] {
                         MDSUnit::EngineVariables variables(m_fsScript);
                         DataSetToScriptVars(variables, DataSet);

@@ -58,6 +58,10 @@ public:
     Currency EvalPlanImporte(int EXT_FUNC_ID, int PER_ID, int PerRelCount, TDateTime Fecha, int PLAN_ID, int CLI_ID);
     Currency EvalLineaArtImporte(int ART_ID, int LN_CRED_ID);
     Currency EvalDataSetFunc(int EXT_FUNC_ID, TClientDataSet& DataSet);
+    // The same over the function's text read before, for a caller that
+    // evaluates it again and again.
+    Currency EvalDataSetFunc(int EXT_FUNC_ID, const QString& Text, TClientDataSet& DataSet);
+    QString ExtFunctionText(int EXT_FUNC_ID);
     Currency EvalLiqSrvImporte(int EXT_FUNC_ID);
     Currency EvalAlqImporte(int EXT_FUNC_ID);
     Currency EvalRetImporte(int EXT_FUNC_ID, TDateTime Fecha);
@@ -100,7 +104,9 @@ private:
     Currency evaluate(const std::function<QString()>& LoadText, FormulaKind Kind,
                       const std::function<void()>& AddVariables, const QString& ResultName);
     // Loads the stored function's text: the program of an evaluation.
-    std::function<QString()> storedFunction(int EXT_FUNC_ID);
+    // Text: the function's text read before, or null to read it now.
+    std::function<QString()> storedFunction(int EXT_FUNC_ID, const QString* Text = nullptr);
+    Currency EvalDataSetFunc(int EXT_FUNC_ID, const QString* Text, TClientDataSet& DataSet);
     void addKindFunctions(FormulaKind Kind);
     Variant callScriptFunction(const QString& Name, VariantArray& Args);
     void registerServerFunctions();

@@ -265,12 +265,18 @@ TDateTime TCbteConfig::GetFecVenc2()
     if (Venc2NroDias <= 0)
         return TDateTime();
     const TDateTime base = FecVenc1.value() > 0 ? FecVenc1 : GetFecVenc1();
+    const auto inputs = std::make_tuple(base.datePart().value(), Venc2NroDias, VencDiaHabil, VencDiaBancHabil);
+    if (m_venc2Inputs == inputs)
+        return m_venc2;
     const TDateTime second = base.datePart().addDays(Venc2NroDias);
+    TDateTime result = second;
     if (VencDiaHabil)
-        return GetCbteService().NextDiaHabil(second);
-    if (VencDiaBancHabil)
-        return GetCbteService().AddDiasHabiles(second, 0);
-    return second;
+        result = GetCbteService().NextDiaHabil(second);
+    else if (VencDiaBancHabil)
+        result = GetCbteService().AddDiasHabiles(second, 0);
+    m_venc2Inputs = inputs;
+    m_venc2 = result;
+    return result;
 }
 
 Currency TCbteConfig::GetImpVenc2()
@@ -280,7 +286,9 @@ Currency TCbteConfig::GetImpVenc2()
     TMDS* scripts = TCustomDM::Find<TMDS>();
     if (!scripts)
         throw Exception(QStringLiteral("El módulo de scripts no fue creado"));
-    return scripts->EvalDataSetFunc(Venc2ImpExtFuncID, *DataSet);
+    if (!m_venc2Function || m_venc2Function->first != Venc2ImpExtFuncID)
+        m_venc2Function.emplace(Venc2ImpExtFuncID, scripts->ExtFunctionText(Venc2ImpExtFuncID));
+    return scripts->EvalDataSetFunc(Venc2ImpExtFuncID, m_venc2Function->second, *DataSet);
 }
 
 Currency TCbteConfig::GetPunitTasaPorc()

@@ -9,6 +9,8 @@
 
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 class TClientDataSet;
 
@@ -141,6 +143,11 @@ private:
     bool m_isEmpty = true;
     std::optional<Venc1Inputs> m_venc1Inputs;
     TDateTime m_venc1;
+    // The second due date by the base it counts from, and the stored function
+    // of its amount: every line asks again while the voucher is typed.
+    std::optional<std::tuple<double, int, bool, bool>> m_venc2Inputs;
+    TDateTime m_venc2;
+    std::optional<std::pair<int, QString>> m_venc2Function;
 };
 
 // A credit line with its limits and the rule of its first instalment.

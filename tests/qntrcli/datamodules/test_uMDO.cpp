@@ -177,10 +177,11 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         if (dataSet && !servedNames.contains(dataSet->ProviderName()))
             unserved.append(dataSet->ProviderName());
     }
-    unserved.sort();
-    QStringList pending = PendingSingleObjectProviders();
-    pending.sort();
-    EXPECT_EQ(unserved, pending);
+    // Viewers' own lists on this module may wait on tables too, so the
+    // pending list holds more than this module's datasets.
+    const QStringList& pending = PendingSingleObjectProviders();
+    for (const QString& name : unserved)
+        EXPECT_TRUE(pending.contains(name)) << name.toStdString() << " is neither served nor pending";
     // A pending provider is refused in Spanish.
     try {
         mdo->OpenCliFianza(1);
