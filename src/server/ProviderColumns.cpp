@@ -272,3 +272,13 @@ ProviderColumn& ProviderBuilder::column(QStringView name)
     QNTR_ASSERT(index >= 0, "a provider column the provider does not take");
     return m_provider->columns[index];
 }
+
+ProviderBuilder& DescribeWith(ProviderBuilder& provider, const TableDecl& table, QStringView alias,
+                              std::initializer_list<QStringView> names)
+{
+    for (const QStringView name : names)
+        for (const TableColumn& column : table.columns)
+            if (column.name == name)
+                provider.clientOnly(name, u"%1.%2"_qs.arg(alias, name), column.type, column.size);
+    return provider;
+}

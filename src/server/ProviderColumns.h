@@ -110,3 +110,8 @@ private:
     QString m_alias;
     std::shared_ptr<ProviderDecl> m_provider;
 };
+
+// Columns of a joined table that name a row's entry: the client fills them
+// in its own rows when it picks the entry, and the server never writes them.
+ProviderBuilder& DescribeWith(ProviderBuilder& provider, const TableDecl& table, QStringView alias,
+                              std::initializer_list<QStringView> names);

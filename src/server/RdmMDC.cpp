@@ -1,3 +1,4 @@
+#include "server/core/AgreementCalls.h"
 #include "server/RdmMDC.h"
 
 #include "server/core/WindowActions.h"
@@ -71,6 +72,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddPricingCalls(*this);
     AddClientLineArticleCall(*this);
     AddPlanCalls(*this);
+    AddAgreementMovementCall(*this);
     AddCreditLineCalls(*this);
     AddDateControlCalls(*this);
     AddTreasuryCalls(*this);

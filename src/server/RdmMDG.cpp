@@ -11,6 +11,8 @@
 #include "server/Session.h"
 #include "server/treasury/ValueRuleProviders.h"
 #include "server/SqlDialect.h"
+#include "server/core/AgreementCalls.h"
+#include "server/core/AgreementProviders.h"
 #include "server/core/BzoDocumentsProvider.h"
 #include "server/core/CatalogListProviders.h"
 #include "server/core/DocumentTypesProvider.h"
@@ -106,8 +108,6 @@ const char16_t* pendingCallName(int number)
 {
     switch (number) {
     case 10: return u"CheckInmuebleUnidadDisp";
-    case 11: return u"IsConvCodigoUsado";
-    case 13: return u"IsConvCategUsada";
     }
     return u"";
 }
@@ -130,6 +130,10 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
     addMenuActionProvider(RateTableProvider(), RateTableMenuAction);
     addMenuActionProvider(CreditLineProvider(), CreditLineMenuAction);
     for (const auto& provider : CreditLineListProviders())
+        addProvider(provider);
+    addProvider(AgreementRecordProvider());
+    addProvider(AgreementListProvider(u"ART_DSCR"));
+    for (const auto& provider : AgreementDetailListProviders())
         addProvider(provider);
     declareCalls();
     declareRights();
@@ -170,7 +174,7 @@ void RdmMDG::declareRights()
         {u"acTarjetas"_qs, {u"prTarjeta"_qs, u"prTarjetas"_qs}},
         {u"acPlanesTal"_qs, {u"prPlanTal"_qs, u"prPlanesTal"_qs}},
         {u"acPlanes"_qs, {u"prPlan"_qs}},
-        {u"acConvenios"_qs, {u"prConvGrilla"_qs}},
+        {u"acConvenios"_qs, {u"prConvGrilla"_qs, u"prConvenio"_qs}},
         {u"acMonedasCotiz"_qs, {u"prMdaCotz"_qs}},
         {u"acConjuntos"_qs, {u"prConjunto"_qs}},
         {u"acExtFunctions"_qs, {u"prExtFunction"_qs}},
@@ -199,7 +203,7 @@ void RdmMDG::declareRights()
 
 const QList<int>& RdmMDG::PendingCalls()
 {
-    static const QList<int> pending{10, 11, 13};
+    static const QList<int> pending{10};
     return pending;
 }
 
@@ -230,6 +234,7 @@ void RdmMDG::declareCalls()
              DeleteCbteLiqFiltro});
     addCall({12, u"IsPlanUsado"_qs, {sid, u"PlanID"_qs}, CallSession::FirstArgument, -1,
              [](CallContext& context) { return Variant(IsPlanInUse(context.database, context.arguments[1].toInt())); }});
+    AddAgreementUseCalls(*this);
     for (int number : PendingCalls()) {
         const QString name = QString::fromUtf16(pendingCallName(number));
         addCall({number, name, {sid}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {

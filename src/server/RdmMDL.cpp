@@ -17,6 +17,7 @@
 #include "server/vouchers/DefinitionProviders.h"
 #include "server/vouchers/InvoiceLookupProviders.h"
 #include "server/vouchers/VoucherLookupProviders.h"
+#include "server/core/AgreementProviders.h"
 
 RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
 {
@@ -49,5 +50,7 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     for (const auto& provider : RateTableLookupProviders())
         addProvider(provider);
     for (const auto& provider : CreditLineCatalogProviders())
+        addProvider(provider);
+    for (const auto& provider : AgreementLookupProviders())
         addProvider(provider);
 }

@@ -1,3 +1,4 @@
+#include "server/core/AgreementProviders.h"
 #include "server/RdmMDP.h"
 
 #include "server/core/WindowActions.h"
@@ -62,6 +63,8 @@ RdmMDP::RdmMDP() : ServerModule(u"rdmMDP"_qs)
     for (const auto& provider : PersonProfileProviders())
         addProvider(provider);
     for (const auto& provider : RiskMatrixProviders())
+        addProvider(provider);
+    for (const auto& provider : AgreementMemberProviders())
         addProvider(provider);
     const auto call = [this](int number, const QString& name, QStringList arguments, Variant (*method)(CallContext&)) {
         addCall({number, name, std::move(arguments), CallSession::FirstArgument, -1, method});

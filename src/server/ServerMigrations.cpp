@@ -2,6 +2,7 @@
 
 #include "server/Migrations.h"
 #include "server/ScriptSchema.h"
+#include "server/core/AgreementsSchema.h"
 #include "server/UsersSchema.h"
 #include "server/accounting/AccountingSchema.h"
 #include "server/articles/ArticlesSchema.h"
@@ -91,6 +92,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddPurchasesMigrations(migrations);
     AddAccountingVouchersMigrations(migrations);
     AddClientAccountDemoMigrations(migrations);
+    AddAgreementListsMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

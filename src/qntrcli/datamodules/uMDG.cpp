@@ -430,7 +430,7 @@ void TMDG::declareFields()
     addFields(*tbConvPers, {{"CONV_PERSONAL_ID", ftInteger},
                             {"CONV_ID", ftSmallint},
                             {"PERSONAL_ID", ftSmallint},
-                            {"LEGAJO", ftSmallint},
+                            {"LEGAJO", ftString, 15},
                             {"PER_ID", ftInteger},
                             {"RZ_SOC", ftString, 170}});
 

@@ -2,6 +2,11 @@
 
 #include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/services/uConvenios.h"
 #include "qntrcli/services/uPlanes.h"
 
-void RegisterServicesMenuActions() { RegisterWindowClass<TwndPlanes>(); }
+void RegisterServicesMenuActions()
+{
+    RegisterWindowClass<TwndPlanes>();
+    RegisterWindowClass<TwndConvenios>();
+}

@@ -100,6 +100,41 @@ void insertGrids(Database& database, const QVariant& agreement)
                       {grid, capital, instalments, provider, member, updated});
 }
 
+// The payroll agreement takes its fee from the payroll at a discount and
+// lends through the first credit line; its seller is the demo clerk.
+void insertAgreementLists(Database& database)
+{
+    const QVariant payroll = database.scalar(u"SELECT CONV_ID FROM CONVENIOS WHERE CONV_NRO = 1"_qs);
+    if (payroll.isNull())
+        return;
+    // Each demo agreement books on an account of its counterpart of the kind
+    // its entity takes: 301 a client's, 401 a provider's, 201 a bank's.
+    const QList<std::tuple<int, int, QString, QString>> accounts{
+        {1, 301, u"CONV-1"_qs, u"Cta. Cte. convenio planilla"_qs},
+        {2, 401, u"CONV-2"_qs, u"Cta. Cte. convenio proveedor"_qs},
+        {3, 201, u"CONV-3"_qs, u"Cta. Cte. bancaria débito automático"_qs},
+    };
+    for (const auto& [number, kind, code, name] : accounts) {
+        const QVariant account = database.insertReturning(
+            u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, COD_CTA, CUENTA, FEC_INI) SELECT BZO_ID, ID, ?, ?, ?, "
+            "FEC_INI FROM CONVENIOS WHERE CONV_NRO = ?"_qs,
+            {kind, code, name, number}, u"CTA_ID"_qs);
+        database.exec(u"UPDATE CONVENIOS SET CTA_ID = ? WHERE CONV_NRO = ?"_qs, {account, number});
+    }
+    const QVariant line = database.scalar(u"SELECT MIN(LN_CRED_ID) FROM LINEAS_CREDITO"_qs);
+    if (!line.isNull())
+        database.exec(u"INSERT INTO CONV_LINEA_CREDITO (CONV_ID, LN_CRED_ID, DEFECTO) VALUES (?, ?, 'S')"_qs,
+                      {payroll, line});
+    const QVariant fee = database.scalar(u"SELECT ART_ID FROM ARTICULOS WHERE COD_ART = 'CUOTASOC'"_qs);
+    if (!fee.isNull())
+        database.exec(u"INSERT INTO CONV_ART (CONV_ID, ART_ID, CONV_ART_CLASIF_ID, PORC, TEXTO) "
+                      "VALUES (?, ?, 1, 10, 'Cuota social - 10 % ')"_qs,
+                      {payroll, fee});
+    const QVariant clerk = database.scalar(u"SELECT MIN(PERSONAL_ID) FROM PERSONAL"_qs);
+    if (!clerk.isNull())
+        database.exec(u"INSERT INTO CONV_PERSONAL (CONV_ID, PERSONAL_ID) VALUES (?, ?)"_qs, {payroll, clerk});
+}
+
 } // namespace AgreementsSchemaDetail
 
 const TableDecl& Tables::ConvTipos()
@@ -224,6 +259,57 @@ const TableDecl& Tables::ConvGrillaDet()
     return table;
 }
 
+// A credit line loans of the agreement may take; one is the default.
+const TableDecl& Tables::ConvLineaCredito()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"CONV_LINEA_CREDITO", {
+        Key(u"CONV_LN_CRED_ID", ftSmallint),
+        Smallint(u"CONV_ID").required().references(Convenios()),
+        Integer(u"LN_CRED_ID").required(),
+        Flag(u"DEFECTO", u'N'),
+    }, {UniqueIndex(u"CONV_LINEA_CREDITO_PAR", u"CONV_ID, LN_CRED_ID")}};
+    return table;
+}
+
+const TableDecl& Tables::ConvArtClasif()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"CONV_ART_CLASIF", {
+        GivenKey(u"CONV_ART_CLASIF_ID", ftSmallint),
+        Text(u"CONV_ART_CLASIFICACION", 50).required(),
+    }};
+    return table;
+}
+
+// A discount the agreement's members get on a concept: at most two, one per
+// classification, adding up to 100 % at most.
+const TableDecl& Tables::ConvArt()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"CONV_ART", {
+        Key(u"CONV_ART_ID"),
+        Smallint(u"CONV_ID").required().references(Convenios()),
+        Integer(u"ART_ID").required(),
+        Smallint(u"CONV_ART_CLASIF_ID").required().references(ConvArtClasif()),
+        Bcd(u"PORC", 18, 4).notNull().byDefault(0).check(u"PORC > 0 AND PORC <= 100"),
+        Text(u"TEXTO", 150),
+    }, {Index(u"CONV_ART_CONV", u"CONV_ID")}};
+    return table;
+}
+
+// A seller of the agreement, one of the staff.
+const TableDecl& Tables::ConvPersonal()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"CONV_PERSONAL", {
+        Key(u"CONV_PERSONAL_ID"),
+        Smallint(u"CONV_ID").required().references(Convenios()),
+        Integer(u"PERSONAL_ID").required(),
+    }, {UniqueIndex(u"CONV_PERSONAL_PAR", u"CONV_ID, PERSONAL_ID")}};
+    return table;
+}
+
 void AddAgreementsMigrations(Migrations& migrations)
 {
     MigrationStep schema;
@@ -235,4 +321,18 @@ void AddAgreementsMigrations(Migrations& migrations)
         AgreementsSchemaDetail::insertGrids(database, AgreementsSchemaDetail::insertAgreements(database));
     };
     migrations.add(u"agreements"_qs, {schema});
+}
+
+void AddAgreementListsMigrations(Migrations& migrations)
+{
+    MigrationStep schema;
+    schema.version = 1;
+    schema.tables = {&Tables::ConvLineaCredito(), &Tables::ConvArtClasif(), &Tables::ConvArt(),
+                     &Tables::ConvPersonal()};
+    schema.statements = {
+        u"INSERT INTO CONV_ART_CLASIF (CONV_ART_CLASIF_ID, CONV_ART_CLASIFICACION) VALUES (1, 'Cuota social')"_qs,
+        u"INSERT INTO CONV_ART_CLASIF (CONV_ART_CLASIF_ID, CONV_ART_CLASIFICACION) VALUES (2, 'Servicios')"_qs,
+    };
+    schema.code = AgreementsSchemaDetail::insertAgreementLists;
+    migrations.add(u"agreementlists"_qs, {schema});
 }

@@ -12,6 +12,10 @@ const TableDecl& ConvCateg();
 const TableDecl& ConvConv();
 const TableDecl& ConvGrilla();
 const TableDecl& ConvGrillaDet();
+const TableDecl& ConvLineaCredito();
+const TableDecl& ConvArtClasif();
+const TableDecl& ConvArt();
+const TableDecl& ConvPersonal();
 } // namespace Tables
 
 // Module "agreements": the agreements with clients, providers and banks
@@ -21,3 +25,8 @@ const TableDecl& ConvGrillaDet();
 // rows. The counterpart (BZO_ID, ID), the account and the retention article
 // are plain ids: their subsystems declare those tables.
 void AddAgreementsMigrations(Migrations& migrations);
+
+// Module "agreementlists": the credit lines, discounts and sellers of each
+// agreement, with their demo rows; after the modules whose lines, articles
+// and staff they name.
+void AddAgreementListsMigrations(Migrations& migrations);

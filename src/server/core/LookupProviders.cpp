@@ -76,6 +76,16 @@ std::shared_ptr<ProviderDecl> relatedAgreementsProvider()
         .build();
 }
 
+// The file definitions with their type's code and name.
+std::shared_ptr<ProviderDecl> filesProvider()
+{
+    return wholeTable(u"prArchivos", Tables::Archivos(), u"ARCHIVOS")
+        .join(u"LEFT JOIN ARCH_TIPO ARCH_TIPO ON ARCH_TIPO.ARCH_TIPO_ID = ARCHIVOS.ARCH_TIPO_ID")
+        .show(Tables::ArchTipo(), u"ARCH_TIPO", {u"COD_TIPO", u"TIPO"})
+        .readOnly()
+        .build();
+}
+
 // The script functions with their category's name; windows restrict them
 // to a category ("EXT_FUNCTIONS.EXT_FUNC_CATEG_ID").
 std::shared_ptr<ProviderDecl> scriptFunctionsProvider()
@@ -144,7 +154,7 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
         scriptFunctionsProvider(),
         list(u"prArchTipos", Tables::ArchTipo()),
         codeForSysAdmins(list(u"prQueries", Tables::Querys()), u"QRY_SQL"),
-        list(u"prArchivos", Tables::Archivos()),
+        filesProvider(),
         list(u"prObjPub", Tables::ObjPublished()),
         list(u"prDepartamentos", Tables::Departamentos()),
         list(u"prObSoc", Tables::ObSociales()),
@@ -193,10 +203,8 @@ const QStringList& PendingLookupProviders()
 {
     static const QStringList pending{
         u"prCliFianzas"_qs, u"prGtiaTipos"_qs,
-        u"prValEstados"_qs, u"prConvenioProv"_qs, u"prLineaTasasInt"_qs,
-        u"prCtas"_qs, u"prConvLinea"_qs,
+        u"prValEstados"_qs, u"prLineaTasasInt"_qs,
         u"prCliConvenio"_qs, u"prConvLnCred"_qs,
-        u"prConvArtClasif"_qs,
         u"prTiposInmuebles"_qs,
         u"prInmuebleUsos"_qs,
         u"prValTrfMotivos"_qs, u"prCliCbteDef"_qs,

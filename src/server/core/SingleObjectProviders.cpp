@@ -3,6 +3,7 @@
 #include "server/CoreSchema.h"
 #include "server/ProviderColumns.h"
 #include "server/ScriptSchema.h"
+#include "server/core/AgreementProviders.h"
 #include "server/core/PlanProviders.h"
 #include "server/TableDecl.h"
 #include "server/UsersSchema.h"
@@ -68,19 +69,6 @@ std::shared_ptr<ProviderDecl> agreementGridRowsProvider()
         .build();
 }
 
-// Agreements for the agreement picker, with their type and financing group.
-std::shared_ptr<ProviderDecl> agreementsProvider()
-{
-    return wholeTable(u"prConvenios", Tables::Convenios())
-        .join(u"JOIN CONV_TIPOS CONV_TIPOS ON CONV_TIPOS.CONV_TIPO_ID = CONVENIOS.CONV_TIPO_ID "
-              "JOIN CONV_GRUPOS CONV_GRUPOS ON CONV_GRUPOS.CONVGRUPO_ID = CONVENIOS.CONVGRUPO_ID")
-        .show(Tables::ConvTipos(), u"CONV_TIPOS", {u"CONVENIO_TIPO"})
-        .show(Tables::ConvGrupos(), u"CONV_GRUPOS", {u"GRUPO"})
-        .searchable(u"CONV_DSCR", u"Convenio")
-        .readOnly()
-        .build();
-}
-
 } // namespace SingleObjectProvidersDetail
 
 QList<std::shared_ptr<const ProviderDecl>> SingleObjectProviders()
@@ -96,7 +84,7 @@ QList<std::shared_ptr<const ProviderDecl>> SingleObjectProviders()
         wholeTable(u"prExtFunction", Tables::ExtFunctions()).readOnly().build(),
         wholeTable(u"prArchivos", Tables::Archivos()).readOnly().build(),
         wholeTable(u"prConvenio", Tables::Convenios()).readOnly().build(),
-        agreementsProvider(),
+        AgreementListProvider(u"ART_DESCRIPCION"),
         agreementGridRowsProvider(),
     };
 }

@@ -19,23 +19,11 @@ ProviderBuilder whole(QStringView name, const TableDecl& table, QStringView alia
     return provider;
 }
 
-// Columns of a joined catalog that name a row's entry: the client fills them
-// in its own rows when it picks the entry, and the server never writes them.
-ProviderBuilder& describe(ProviderBuilder& provider, const TableDecl& table, QStringView alias,
-                          std::initializer_list<QStringView> names)
-{
-    for (const QStringView name : names)
-        for (const TableColumn& column : table.columns)
-            if (column.name == name)
-                provider.clientOnly(name, u"%1.%2"_qs.arg(alias, name), column.type, column.size);
-    return provider;
-}
-
 std::shared_ptr<const ProviderDecl> agreementCodesProvider()
 {
     ProviderBuilder provider = whole(u"prCliConvCodNested", Tables::CliConvCod(), u"CLI_CONV_COD");
     provider.join(u"LEFT JOIN CONV_CODIGOS CONV_CODIGOS ON CONV_CODIGOS.CONV_COD_ID = CLI_CONV_COD.CONV_COD_ID");
-    return describe(provider, Tables::ConvCodigos(), u"CONV_CODIGOS", {u"COD_NAME"}).build();
+    return DescribeWith(provider, Tables::ConvCodigos(), u"CONV_CODIGOS", {u"COD_NAME"}).build();
 }
 
 std::shared_ptr<const ProviderDecl> benefitPeriodsProvider()
@@ -43,14 +31,14 @@ std::shared_ptr<const ProviderDecl> benefitPeriodsProvider()
     ProviderBuilder provider = whole(u"prCliCliBenefDetNested", Tables::CliCliBenefDet(), u"CLI_CLIBENEF_DET");
     provider.join(u"LEFT JOIN CLI_BENEF_EST CLI_BENEF_EST "
                   "ON CLI_BENEF_EST.CLI_BENEF_EST_ID = CLI_CLIBENEF_DET.CLI_BENEF_EST_ID");
-    return describe(provider, Tables::CliBenefEst(), u"CLI_BENEF_EST", {u"CLI_BENEF_ESTADO"}).build();
+    return DescribeWith(provider, Tables::CliBenefEst(), u"CLI_BENEF_EST", {u"CLI_BENEF_ESTADO"}).build();
 }
 
 std::shared_ptr<const ProviderDecl> adherentDocumentsProvider()
 {
     ProviderBuilder provider = whole(u"prCliAdhDetNested", Tables::CliAdhDet(), u"CLI_ADH_DET");
     provider.join(u"LEFT JOIN DOCUM_TIPOS DOCUM_TIPOS ON DOCUM_TIPOS.DOCUM_TIPO_ID = CLI_ADH_DET.DOCUM_TIPO_ID");
-    return describe(provider, Tables::DocumTipos(), u"DOCUM_TIPOS", {u"DOCUM_TIPO", u"ABREV"}).build();
+    return DescribeWith(provider, Tables::DocumTipos(), u"DOCUM_TIPOS", {u"DOCUM_TIPO", u"ABREV"}).build();
 }
 
 // The trade name of a company, else its person's name.
@@ -74,6 +62,17 @@ std::shared_ptr<const ProviderDecl> ClientAgreementsListProvider()
                   u"CASE WHEN CONVENIOS.BZO_ID = 5 THEN %1 END"_qs.arg(
                       ClientDialogProvidersDetail::companyName(u"CONVENIOS.ID")),
                   ftString, 110)
+        .take({u"CONV_NOTA", u"DIAS_VENC", u"DIA_CORTE", u"NRO_DIAS_VENC", u"LIQ_FILTER_ENABLED", u"CALC_RGOS"})
+        .computed(u"PER_ID",
+                  u"CASE CONVENIOS.BZO_ID WHEN 1 THEN (SELECT x.PER_ID FROM CLIENTES x WHERE x.CLI_ID = CONVENIOS.ID) "
+                  "WHEN 4 THEN (SELECT x.PER_ID FROM BANCOS x WHERE x.BCO_ID = CONVENIOS.ID) "
+                  "WHEN 5 THEN (SELECT x.PER_ID FROM EMPRESAS x WHERE x.EMP_ID = CONVENIOS.ID) END"_qs,
+                  ftInteger)
+        .computed(u"RZ_SOC", u"(SELECT p.RZ_SOC FROM PERSONAS p WHERE p.PER_ID = CASE CONVENIOS.BZO_ID "
+                             "WHEN 1 THEN (SELECT x.PER_ID FROM CLIENTES x WHERE x.CLI_ID = CONVENIOS.ID) "
+                             "WHEN 4 THEN (SELECT x.PER_ID FROM BANCOS x WHERE x.BCO_ID = CONVENIOS.ID) "
+                             "WHEN 5 THEN (SELECT x.PER_ID FROM EMPRESAS x WHERE x.EMP_ID = CONVENIOS.ID) END)"_qs,
+                  ftString, 170)
         .where(u"CONVENIOS.BZO_ID <> 2"_qs)
         .label(u"CONV_DSCR", u"Convenio")
         .label(u"CONVENIO_TIPO", u"Tipo")
@@ -87,8 +86,8 @@ std::shared_ptr<const ProviderDecl> ClientAgreementsNestedProvider()
     ProviderBuilder provider = whole(u"prCliConveniosNested", Tables::CliConvenios(), u"CLI_CONVENIOS");
     provider.join(u"LEFT JOIN CONVENIOS CONVENIOS ON CONVENIOS.CONV_ID = CLI_CONVENIOS.CONV_ID "
                   "LEFT JOIN CONV_CATEG CONV_CATEG ON CONV_CATEG.CONV_CATEG_ID = CLI_CONVENIOS.CONV_CATEG_ID");
-    describe(provider, Tables::Convenios(), u"CONVENIOS", {u"CONV_NRO"});
-    describe(provider, Tables::ConvCateg(), u"CONV_CATEG", {u"CATEG_NOMBRE"});
+    DescribeWith(provider, Tables::Convenios(), u"CONVENIOS", {u"CONV_NRO"});
+    DescribeWith(provider, Tables::ConvCateg(), u"CONV_CATEG", {u"CATEG_NOMBRE"});
     return provider
         .clientOnly(u"NOM_FANTASIA", u"CASE WHEN CONVENIOS.BZO_ID = 5 THEN %1 END"_qs.arg(companyName(u"CONVENIOS.ID")),
                     ftString, 110)
@@ -103,9 +102,9 @@ std::shared_ptr<const ProviderDecl> ClientBenefitsNestedProvider()
     provider.join(u"LEFT JOIN CLI_BENEF CLI_BENEF ON CLI_BENEF.CLI_BENEF_ID = CLI_CLIBENEF.CLI_BENEF_ID "
                   "LEFT JOIN CLI_BENEF_EST CLI_BENEF_EST ON CLI_BENEF_EST.CLI_BENEF_EST_ID = CLI_CLIBENEF.CLI_BENEF_EST_ID "
                   "LEFT JOIN PERSONAS CAUSANTE ON CAUSANTE.PER_ID = CLI_CLIBENEF.PER_CAUSANTE_ID");
-    describe(provider, Tables::CliBenef(), u"CLI_BENEF", {u"BENEFICIO"});
-    describe(provider, Tables::CliBenefEst(), u"CLI_BENEF_EST", {u"CLI_BENEF_ESTADO"});
-    describe(provider, Tables::Personas(), u"CAUSANTE", {u"RZ_SOC"});
+    DescribeWith(provider, Tables::CliBenef(), u"CLI_BENEF", {u"BENEFICIO"});
+    DescribeWith(provider, Tables::CliBenefEst(), u"CLI_BENEF_EST", {u"CLI_BENEF_ESTADO"});
+    DescribeWith(provider, Tables::Personas(), u"CAUSANTE", {u"RZ_SOC"});
     return provider
         .clientOnly(u"OTOR_NOM_FANTASIA", companyName(u"CLI_CLIBENEF.CAJA_OTORGANTE_ID"), ftString, 110)
         .clientOnly(u"PART_NOM_FANTASIA", companyName(u"CLI_CLIBENEF.CAJA_PARTICIPANTE_ID"), ftString, 110)
@@ -119,8 +118,8 @@ std::shared_ptr<const ProviderDecl> ClientAdherentsNestedProvider()
     ProviderBuilder provider = whole(u"prCliAdhNested", Tables::CliAdh(), u"CLI_ADH");
     provider.join(u"LEFT JOIN CLI_ADHTIPOS CLI_ADHTIPOS ON CLI_ADHTIPOS.CLI_ADHTIPO_ID = CLI_ADH.CLI_ADHTIPO_ID "
                   "LEFT JOIN PERSONAS ADH_PER ON ADH_PER.PER_ID = CLI_ADH.PER_REL_ID");
-    describe(provider, Tables::CliAdhTipos(), u"CLI_ADHTIPOS", {u"CLI_ADHTIPO"});
-    describe(provider, Tables::Personas(), u"ADH_PER",
+    DescribeWith(provider, Tables::CliAdhTipos(), u"CLI_ADHTIPOS", {u"CLI_ADHTIPO"});
+    DescribeWith(provider, Tables::Personas(), u"ADH_PER",
              {u"RZ_SOC", u"APELLIDO", u"APELLIDO_MATERNO", u"NOMBRES", u"DOC_TIPO_ID", u"NRO_DOC", u"SEXO_ID", u"CUIT",
               u"FEC_NAC", u"EST_CIVIL_ID"});
     return provider.detail(u"qrCliAdhDet", adherentDocumentsProvider(), {u"CLI_ADH_ID"}, {u"CLI_ADH_ID"}).build();
@@ -132,7 +131,7 @@ std::shared_ptr<const ProviderDecl> ClientSaleTermsNestedProvider()
     ProviderBuilder provider = whole(u"prCliCondVtaNested", Tables::CliCondVta(), u"CLI_COND_VTA");
     provider.join(u"LEFT JOIN COND_VTA COND_VTA ON COND_VTA.COND_VTA_ID = CLI_COND_VTA.COND_VTA_ID "
                   "LEFT JOIN F_PAGOS F_PAGOS ON F_PAGOS.F_PAGO_ID = COND_VTA.F_PAGO_ID");
-    describe(provider, Tables::CondVta(), u"COND_VTA", {u"COND_VTA"});
+    DescribeWith(provider, Tables::CondVta(), u"COND_VTA", {u"COND_VTA"});
     return provider.clientOnly(u"FORMA_PAGO", u"F_PAGOS.F_PAGO", ftString, 50).build();
 }
 
@@ -141,7 +140,7 @@ std::shared_ptr<const ProviderDecl> ClientPriceListsNestedProvider()
     using namespace ClientDialogProvidersDetail;
     ProviderBuilder provider = whole(u"prCliLstPreciosNested", Tables::CliLstPrecios(), u"CLI_LST_PRECIOS");
     provider.join(u"LEFT JOIN LST_PRECIOS LST_PRECIOS ON LST_PRECIOS.LST_PR_ID = CLI_LST_PRECIOS.LST_PR_ID");
-    describe(provider, Tables::LstPrecios(), u"LST_PRECIOS",
+    DescribeWith(provider, Tables::LstPrecios(), u"LST_PRECIOS",
              {u"DSCR_LISTA", u"COD_LISTA", u"MDA_ID", u"FEC_INI", u"FEC_FIN", u"LST_PR_CLASIF_ID"});
     return provider.build();
 }

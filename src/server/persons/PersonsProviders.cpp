@@ -385,7 +385,7 @@ QList<std::shared_ptr<const ProviderDecl>> PersonsProviders()
 
 const QStringList& PendingPersonsProviders()
 {
-    static const QStringList pending{u"prCliUifMatriz"_qs, u"prPersonaPerfil"_qs, u"prPerConvenio"_qs};
+    static const QStringList pending{u"prCliUifMatriz"_qs, u"prPersonaPerfil"_qs};
     return pending;
 }
 

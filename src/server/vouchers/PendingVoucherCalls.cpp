@@ -25,7 +25,6 @@ const QList<PendingCall>& pendingCalls()
         {32, u"SaveCbteLiqEdit"_qs, {u"CbteID"_qs, u"CbteEstID"_qs, u"Fecha"_qs, u"Importe"_qs, u"Datos"_qs}},
         {37, u"ExistsCtaSaldoInicial"_qs, {u"CtaID"_qs}},
         {38, u"ExistsCtaMovsAnteriores"_qs, {u"CtaID"_qs, u"Fecha"_qs}},
-        {44, u"IsConvenioUsado"_qs, {u"BzoID"_qs, u"ConvID"_qs}},
         {45, u"CountConvCbtesSinAprobar"_qs, {u"CbteDefID"_qs, u"BzoID"_qs, u"ID"_qs, u"ConvID"_qs, u"Fecha"_qs}},
         {54, u"CheckCbteLiqImput"_qs, {u"CbteID"_qs}},
         {56, u"FindCliCbteEnPeriodo"_qs, {u"CliID"_qs, u"CbteDefID"_qs, u"Valor"_qs, u"Dias"_qs, u"Fecha"_qs}},
