@@ -108,17 +108,28 @@ void insertAgreementLists(Database& database)
     if (payroll.isNull())
         return;
     // Each demo agreement books on an account of its counterpart of the kind
-    // its entity takes: 301 a client's, 401 a provider's, 201 a bank's.
+    // its entity takes: 301 a client's, 401 a provider's, 201 a bank's. The
+    // payroll is the agreement of the first client with a current account (a
+    // client has one).
+    const QVariant employer =
+        database.scalar(u"SELECT ID FROM CUENTAS WHERE BZO_ID = 1 AND CTA_TIPO_ID = 301 ORDER BY CTA_ID"_qs);
+    if (!employer.isNull())
+        database.exec(u"UPDATE CONVENIOS SET ID = ? WHERE CONV_NRO = 1"_qs, {employer});
     const QList<std::tuple<int, int, QString, QString>> accounts{
         {1, 301, u"CONV-1"_qs, u"Cta. Cte. convenio planilla"_qs},
         {2, 401, u"CONV-2"_qs, u"Cta. Cte. convenio proveedor"_qs},
         {3, 201, u"CONV-3"_qs, u"Cta. Cte. bancaria débito automático"_qs},
     };
     for (const auto& [number, kind, code, name] : accounts) {
-        const QVariant account = database.insertReturning(
-            u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, COD_CTA, CUENTA, FEC_INI) SELECT BZO_ID, ID, ?, ?, ?, "
-            "FEC_INI FROM CONVENIOS WHERE CONV_NRO = ?"_qs,
-            {kind, code, name, number}, u"CTA_ID"_qs);
+        QVariant account = database.scalar(
+            u"SELECT MIN(a.CTA_ID) FROM CUENTAS a JOIN CONVENIOS c ON c.BZO_ID = a.BZO_ID AND c.ID = a.ID "
+            "WHERE c.CONV_NRO = ? AND a.CTA_TIPO_ID = ?"_qs,
+            {number, kind});
+        if (account.isNull())
+            account = database.insertReturning(
+                u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, COD_CTA, CUENTA, FEC_INI) SELECT BZO_ID, ID, ?, ?, ?, "
+                "FEC_INI FROM CONVENIOS WHERE CONV_NRO = ?"_qs,
+                {kind, code, name, number}, u"CTA_ID"_qs);
         database.exec(u"UPDATE CONVENIOS SET CTA_ID = ? WHERE CONV_NRO = ?"_qs, {account, number});
     }
     const QVariant line = database.scalar(u"SELECT MIN(LN_CRED_ID) FROM LINEAS_CREDITO"_qs);
