@@ -10,6 +10,7 @@
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/AgreementsSchema.h"
+#include "server/core/GeneralCatalogsSchema.h"
 #include "server/credit/SavedMasterKeys.h"
 #include "server/persons/PersonsSchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
