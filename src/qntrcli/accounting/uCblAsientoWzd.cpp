@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -180,7 +181,12 @@ void TdlgCblAsientoWzd::buildPages()
                                  QStringLiteral("Sin filtros se procesan todos los comprobantes del período."));
     auto* layout = new QVBoxLayout(vouchers);
     auto* fields = new QFormLayout();
-    fields->addRow(QStringLiteral("Ejercicio :"), frEjercicio->cbEjercicio);
+    auto* yearLabel = new QLabel(QStringLiteral("Ejercicio :"), vouchers);
+    m_yearLabel = yearLabel;
+    fields->addRow(yearLabel, frEjercicio->cbEjercicio);
+    for (QWidget* watched : {m_yearLabel, static_cast<QWidget*>(frEjercicio->edDesde),
+                             static_cast<QWidget*>(frEjercicio->edHasta)})
+        watched->installEventFilter(this);
     auto* dates = new QGroupBox(QStringLiteral(" Fecha "), vouchers);
     auto* dateFields = new QFormLayout(dates);
     dateFields->addRow(QStringLiteral("Desde :"), frEjercicio->edDesde);
@@ -430,6 +436,30 @@ void TdlgCblAsientoWzd::Generar()
                 .arg(process->DataSet->RecordCount())
                 .arg(process->ProcessedCount)
                 .arg(process->ErrorCount));
+}
+
+bool TdlgCblAsientoWzd::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonDblClick)
+        return QWizard::eventFilter(watched, event);
+    if (watched == m_yearLabel) {
+        frEjercicio->CopyYearDates();
+        return true;
+    }
+    int year = 0, month = 0, day = 0;
+    MD().GetServerDate().decodeDate(year, month, day);
+    const TDateTime first = TDateTime::encodeDate(year, month, 1);
+    if (watched == frEjercicio->edDesde) {
+        frEjercicio->edDesde->setText(FormatDateTime(QStringLiteral("dd/mm/yyyy"), first));
+        return true;
+    }
+    if (watched == frEjercicio->edHasta) {
+        const TDateTime last = TDateTime::encodeDate(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1, 1)
+                                   .addDays(-1);
+        frEjercicio->edHasta->setText(FormatDateTime(QStringLiteral("dd/mm/yyyy"), last));
+        return true;
+    }
+    return QWizard::eventFilter(watched, event);
 }
 
 void TdlgCblAsientoWzd::reject()

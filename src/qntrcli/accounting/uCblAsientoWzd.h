@@ -58,6 +58,11 @@ public:
     std::unique_ptr<TCblAsiProceso> const prcCbtes;
     std::unique_ptr<TCblAsiAgrupProceso> const prcAgrup;
 
+protected:
+    // Double clicks: "Desde :" the current month's first day, "Hasta :" its
+    // last, the year's label the year's dates.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 public slots:
     // While a process runs it stops after the row in hand; idle, it closes.
     void reject() override;
@@ -77,4 +82,5 @@ private:
 
     std::unique_ptr<ICblCbteDefs> m_definitions;
     TBaseCblAsiProceso* m_running = nullptr;
+    QWidget* m_yearLabel = nullptr;
 };

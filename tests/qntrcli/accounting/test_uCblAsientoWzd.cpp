@@ -2,6 +2,7 @@
 
 #include "AccountingFixture.h"
 #include "DemoInvoice.h"
+#include "common/FormatStrings.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/accounting/CblYearPicker.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +180,21 @@ TEST_F(CblAsientoWzdTest, AForcedMonthEndingAfterTheYearReplacesTheEntriesOfTheY
     const int grouping = CblService().GetCbteCblAsiID(voucher);
     ASSERT_GT(grouping, 0);
     EXPECT_EQ(stored(u"SELECT FECHA FROM CBL_ASIENTOS WHERE CBL_ASI_ID = ?"_qs, {grouping}).toString(), u"2026-12-20");
+}
+
+// Double clicks on the dates give the server date's month; choosing the year
+// gives its own dates.
+TEST_F(CblAsientoWzdTest, DoubleClicksOnTheDatesGiveTheCurrentMonth)
+{
+    TdlgCblAsientoWzd wizard;
+    int year = 0, month = 0, day = 0;
+    md->GetServerDate().decodeDate(year, month, day);
+    QTest::mouseDClick(wizard.frEjercicio->edDesde, Qt::LeftButton);
+    QTest::mouseDClick(wizard.frEjercicio->edHasta, Qt::LeftButton);
+    const TDateTime first = TDateTime::encodeDate(year, month, 1);
+    EXPECT_EQ(wizard.frEjercicio->edDesde->text(), FormatDateTime(u"dd/mm/yyyy"_qs, first));
+    EXPECT_EQ(wizard.frEjercicio->edHasta->text(),
+              FormatDateTime(u"dd/mm/yyyy"_qs, first.addDays(31).addDays(-first.addDays(31).day())));
 }
 
 // The dates are checked against the year before anything runs.
