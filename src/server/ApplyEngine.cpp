@@ -325,7 +325,7 @@ bool ApplyEngine::readStoredRow(int level, quint32 row, const Values& original, 
     return true;
 }
 
-bool ApplyEngine::checkInUpdate(int level, const Values& read, const Values& sent, std::string& shape,
+bool ApplyEngine::checkInUpdate(int level, const Values& read, const KeptColumns& kept, std::string& shape,
                                 CheckedBinds& binds) const
 {
     const Level& info = m_levels[level];
@@ -335,7 +335,7 @@ bool ApplyEngine::checkInUpdate(int level, const Values& read, const Values& sen
     for (size_t i = 0; i < info.compared.size(); ++i) {
         const Level::Compared& compared = info.compared[i];
         const size_t c = size_t(compared.column);
-        if (!compared.link && (sent[c].isUnassigned() || sent[c] == read[c]))
+        if (!compared.link && kept[qsizetype(c)])
             continue;
         const ProviderColumn& column = provider.columns[compared.column];
         const Variant& value = read[c];
@@ -750,11 +750,14 @@ void ApplyEngine::modifyRow(int level, quint32 original, quint32 modified, bool 
     const bool detailsOnly = original == modified;
     const Values sent = rowValues(level, modified);
     const Values read = rowValues(level, original);
+    KeptColumns kept(provider.columns.size());
+    for (int c : info.storedColumns)
+        kept[c] = sent[size_t(c)].isUnassigned() || sent[size_t(c)] == read[size_t(c)];
     Values oldValues;
     std::string checkedShape;
     CheckedBinds checkedBinds;
     const bool checkingInUpdate =
-        !readFirst && !detailsOnly && checkInUpdate(level, read, sent, checkedShape, checkedBinds);
+        !readFirst && !detailsOnly && checkInUpdate(level, read, kept, checkedShape, checkedBinds);
     if (checkingInUpdate)
         oldValues = read;
     else if (!readStoredRow(level, modified, read, &sent, oldValues))
@@ -763,7 +766,7 @@ void ApplyEngine::modifyRow(int level, quint32 original, quint32 modified, bool 
     // it, so that another clerk's change to other columns stays.
     Values values = sent;
     for (int c : info.storedColumns)
-        if (sent[size_t(c)].isUnassigned() || sent[size_t(c)] == read[size_t(c)])
+        if (kept[c])
             values[size_t(c)] = oldValues[size_t(c)];
     const std::vector<int> resolved = resolveTemporaryKeys(level, values, -1);
     QHash<QString, QVariant> serverColumns;

@@ -85,12 +85,14 @@ private:
     // value the client read: checked are the columns sent changed, or every
     // stored column for a deletion.
     bool readStoredRow(int level, quint32 row, const Values& original, const Values* sent, Values& stored);
+    using CheckedBinds = QVarLengthArray<QVariant, 4>;
+    // Per declared column, whether the client sent it as it read it.
+    using KeptColumns = QVarLengthArray<bool, 64>;
     // Without a rule to hand the stored row to, an UPDATE checks it itself:
     // its WHERE carries what the client read of each column it changes and
     // of the links, which spares a read per row. Appends those conditions
     // and their binds; false when the stored row has to be read instead.
-    using CheckedBinds = QVarLengthArray<QVariant, 4>;
-    bool checkInUpdate(int level, const Values& read, const Values& sent, std::string& shape,
+    bool checkInUpdate(int level, const Values& read, const KeptColumns& kept, std::string& shape,
                        CheckedBinds& binds) const;
     // The UPDATE of a row of the level writing the changed columns and the
     // rule's server columns, located by key and by the compared columns
