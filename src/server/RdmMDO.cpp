@@ -12,6 +12,7 @@
 #include "server/persons/PersonsProviders.h"
 #include "server/reports/VoucherPrintProviders.h"
 #include "server/treasury/TreasuryProviders.h"
+#include "server/treasury/ValueViewerProviders.h"
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/ClientViewerProviders.h"
 #include "server/vouchers/CompanyViewerProviders.h"
@@ -62,6 +63,8 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     for (const auto& provider : ClientViewerProviders())
         addProvider(provider);
     for (const auto& provider : CompanyViewerProviders())
+        addProvider(provider);
+    for (const auto& provider : ValueViewerProviders())
         addProvider(provider);
     // The viewers read a voucher's documents here; they are written on rdmMDG.
     addProvider(BzoDocumentsProvider());

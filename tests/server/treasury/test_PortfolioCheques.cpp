@@ -224,6 +224,33 @@ TEST_P(PortfolioChequesTest, AChequeBackingAnOwedAidIsFlagged)
     EXPECT_FALSE(flagged(received));
 }
 
+// The viewers read a saved cheque: its record, its movement and its voucher;
+// every kind's record opens on both databases.
+TEST_P(PortfolioChequesTest, TheViewersReadASavedValue)
+{
+    const int cheque = receive(ReceiptDefinition, u"4001"_qs);
+    const ServerModule& mdo = m_modules->find(u"rdmMDO"_qs);
+    ProviderEngine engine(db());
+    const auto read = [&](const QString& provider, int valId) {
+        const VariantArray params{Variant::arrayOf({u"VAL_ID"_qs, valId})};
+        return decodePacket(engine.getRecords(mdo.providers().find(provider), -1, Variant(params),
+                                              RequestEnvelope(Variant(), Variant(), Variant()))
+                                .packet);
+    };
+    EXPECT_EQ(ColumnTexts(read(u"prCheque"_qs, cheque), u"NRO_CHQ"_qs), QStringList{u"4001"_qs});
+    EXPECT_EQ(ColumnTexts(read(u"prCheque"_qs, cheque), u"VAL_ESTADO"_qs), QStringList{u"En cartera"_qs});
+    EXPECT_EQ(ColumnTexts(read(u"prValCbte"_qs, cheque), u"CTAMOV_OPERACION"_qs), QStringList{u"Ingreso"_qs});
+    EXPECT_EQ(read(u"prVal_Cbte"_qs, cheque).levels[0].store.rowCount(), 1);
+    EXPECT_EQ(ColumnTexts(read(u"prValGen"_qs, cheque), u"VAL_TIPO"_qs), QStringList{u"Cheque de terceros"_qs});
+    for (const char* provider : {"prTarjeta", "prValDepBanc", "prValTrf", "prValCbteRet"}) {
+        SCOPED_TRACE(provider);
+        EXPECT_EQ(read(QString::fromLatin1(provider), cheque).levels[0].store.rowCount(),
+                  QString::fromLatin1(provider) == u"prValDepBanc"_qs || QString::fromLatin1(provider) == u"prValTrf"_qs
+                      ? 1
+                      : 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PortfolioChequesTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace PortfolioChequesTests
