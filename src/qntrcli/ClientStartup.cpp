@@ -86,6 +86,7 @@ ClientStartup::ClientStartup(const QString& settingsFile)
     RegisterCbteDatosServices();
     RegisterCbteVencVEPDialog();
     RegisterTreasuryServices();
+    RegisterValorViews();
     RegisterFiscalServices();
     RegisterCierreFiscalActions();
     RegisterFilesServices();

@@ -5,6 +5,13 @@
 #include "qntrcli/treasury/ValoresFrameHandle.h"
 #include "qntrcli/treasury/uFrameBzoCta.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
+#include "qntrcli/treasury/uValChqView.h"
+#include "qntrcli/treasury/uValDepBancView.h"
+#include "qntrcli/treasury/uValGenView.h"
+#include "qntrcli/treasury/uValRetView.h"
+#include "qntrcli/treasury/uValTrfView.h"
+#include "qntrcli/treasury/uValTrjView.h"
+#include "qntrcli/vouchers/uCbteViewDispatch.h"
 
 namespace TreasuryServicesUnit {
 
@@ -16,11 +23,29 @@ public:
     IValoresFrame* CreateValoresFrame(QWidget* Parent) override { return NewValoresFrameHandle(Parent); }
 };
 
+template <class Viewer>
+void registerViewer(const char* Name)
+{
+    RegisterValorView(QString::fromLatin1(Name), [](int ValID) { Execute<Viewer>({ValID}); });
+}
+
 } // namespace TreasuryServicesUnit
 
 void RegisterTreasuryServices()
 {
-    static TreasuryServicesUnit::TreasuryServices services;
+    using namespace TreasuryServicesUnit;
+    static TreasuryServices services;
     SetBzoCtaServices(&services);
     SetValoresFrameServices(&services);
+}
+
+void RegisterValorViews()
+{
+    using namespace TreasuryServicesUnit;
+    registerViewer<TdlgValChqView>("TdlgValChqView");
+    registerViewer<TdlgValTrjView>("TdlgValTrjView");
+    registerViewer<TdlgValDepBancView>("TdlgValDepBancView");
+    registerViewer<TdlgValTrfView>("TdlgValTrfView");
+    registerViewer<TdlgValRetView>("TdlgValRetView");
+    registerViewer<TdlgValGenView>("TdlgValGenView");
 }

@@ -4,3 +4,6 @@
 // layers below it (the entity dialogs' "Cuentas" pages, the user assignments,
 // the voucher dialogs).
 void RegisterTreasuryServices();
+
+// Opens each kind of stored value in its viewer wherever a list shows values.
+void RegisterValorViews();

@@ -17,6 +17,7 @@ protected:
         mdc.reset(CreateDataModule<TMDC>(nullptr));
         md->SetSessionOnModules();
         RegisterTreasuryServices();
+        RegisterValorViews();
         ParamSys().MonedaBase = 1;
         ParamSys().CurrencyString = u"$"_qs;
     }
