@@ -11,6 +11,7 @@
 #include "qntrcli/persons/uFrameProveedor.h"
 #include "qntrcli/services/ServicesMenuActions.h"
 #include "qntrcli/services/uConvCod.h"
+#include "qntrcli/services/uConvGrilla.h"
 #include "qntrcli/services/uConvCateg.h"
 #include "qntrcli/services/uConvConv.h"
 #include "qntrcli/services/uConvenioArch.h"
@@ -375,6 +376,68 @@ TEST_F(ConvenioTest, TheServerRefusesDiscountsBeyondAHundredPercent)
         dialog.acCancel()->Execute();
     });
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CONV_ART WHERE CONV_ID = ?"_qs, {payroll}), 1);
+}
+
+} // namespace ConvenioTest
+
+namespace ConvenioTest {
+
+// The browser finds what is in force on the server's date unless asked for
+// all; each detail page loads the chosen agreement's rows when shown, and a
+// grid is added only to a provider agreement financed by grids.
+TEST_F(ConvenioTest, TheBrowserShowsAgreementsInForceWithTheirClientsLinesAndGrids)
+{
+    const int payroll = agreement(1);
+    exec(u"INSERT INTO CONVENIOS (CONV_NRO, CONV_DSCR, CONV_TIPO_ID, BZO_ID, ID, CTA_ID, FEC_INI, FEC_FIN, "
+         "CONVGRUPO_ID) SELECT 90, 'Convenio vencido', CONV_TIPO_ID, BZO_ID, ID, CTA_ID, '2020-01-01', '2021-12-31', 1 "
+         "FROM CONVENIOS WHERE CONV_NRO = 1"_qs);
+    exec(u"INSERT INTO CLI_CONVENIOS (CLI_ID, CONV_ID, FEC_ALTA, DEFECTO) SELECT MIN(CLI_ID), ?, '2024-01-01', 'S' "
+         "FROM CLIENTES"_qs,
+         {payroll});
+    TwndConvenios* window = ShowMDIChild<TwndConvenios>();
+    ASSERT_NE(window, nullptr);
+    const auto numbers = [window] {
+        QStringList listed;
+        for (window->tbConvenios->First(); !window->tbConvenios->Eof(); window->tbConvenios->Next())
+            listed.append(window->tbConvenios->FieldByName(u"CONV_NRO"_qs)->AsString());
+        return listed;
+    };
+    window->DoSearch(true);
+    EXPECT_FALSE(numbers().contains(u"90"_qs));
+    window->chkVigentes->setChecked(false);
+    window->DoSearch(true);
+    EXPECT_TRUE(numbers().contains(u"90"_qs));
+
+    ASSERT_TRUE(window->tbConvenios->Locate(u"CONV_NRO"_qs, Variant(1)));
+    EXPECT_FALSE(window->tbConvenios->FieldByName(u"Rz_Soc"_qs)->AsString().isEmpty());
+    EXPECT_FALSE(window->tbConvenios->FieldByName(u"CUENTA"_qs)->AsString().isEmpty());
+    window->pcData()->setCurrentWidget(window->tsClientes);
+    EXPECT_EQ(window->tbConvClientes->RecordCount(), 1);
+    window->pcData()->setCurrentWidget(window->tsLineas);
+    EXPECT_EQ(window->tbLineas->RecordCount(), 1);
+    window->acGrillaAgregar->Update();
+    EXPECT_FALSE(window->acGrillaAgregar->Enabled());
+
+    window->pcData()->setCurrentWidget(window->tsData());
+    ASSERT_TRUE(window->tbConvenios->Locate(u"CONV_NRO"_qs, Variant(2)));
+    window->pcData()->setCurrentWidget(window->tsClientes);
+    EXPECT_FALSE(window->tbConvClientes->Active());
+    window->pcData()->setCurrentWidget(window->tsGrillas);
+    ASSERT_EQ(window->tbConvGrillas->RecordCount(), 2);
+    EXPECT_EQ(window->tbConvGrillas->FieldByName(u"DESCRIPCION"_qs)->AsString(), u"Grilla 2026"_qs);
+    window->acGrillaAgregar->Update();
+    ASSERT_TRUE(window->acGrillaAgregar->Enabled());
+    driveModal<TdlgConvGrilla>([&] { window->acGrillaAgregar->Execute(); }, [&](TdlgConvGrilla& grid) {
+        mdg->tbConvGrilla->FieldByName(u"DESCRIPCION"_qs)->SetAsString(u"Grilla 2027"_qs);
+        mdg->tbConvGrillaDet->Append();
+        mdg->tbConvGrillaDet->FieldByName(u"CAPITAL"_qs)->SetAsCurrency(Currency::fromInt(50000));
+        mdg->tbConvGrillaDet->FieldByName(u"CUOTAS"_qs)->SetAsInteger(3);
+        mdg->tbConvGrillaDet->FieldByName(u"IMP_CUOTA_PROV"_qs)->SetAsCurrency(Currency::fromInt(18000));
+        mdg->tbConvGrillaDet->Post();
+        ok(grid, {});
+    });
+    EXPECT_EQ(window->tbConvGrillas->RecordCount(), 3);
+    EXPECT_EQ(window->tbConvGrillas->FieldByName(u"DESCRIPCION"_qs)->AsString(), u"Grilla 2027"_qs);
 }
 
 } // namespace ConvenioTest
