@@ -19,6 +19,8 @@
 #include "vcl/DBTextEdits.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
+#include "vcl/grid/DataSetTableModel.h"
+#include "vcl/grid/GridCellStyle.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QEvent>
@@ -93,6 +95,14 @@ TdlgConvGrilla::TdlgConvGrilla(QWidget* owner)
     grdDetalle->installEventFilter(this);
     layout->addWidget(grdDetalle);
     setColumns();
+    // An association's instalment below the financer's is written in red.
+    grdDetalle->DataController()->SetCellStyle([](TClientDataSet& Row, const GridColumn& Column, GridCellStyle& Style) {
+        if (Column.fieldName != QStringLiteral("IMP_CUOTA_CLI"))
+            return;
+        const Currency member = ConvGrillaUnit::field(Row, "IMP_CUOTA_CLI")->AsCurrency();
+        if (member > Currency() && ConvGrillaUnit::field(Row, "IMP_CUOTA_PROV")->AsCurrency() > member)
+            Style.textColor = QColor(Qt::red);
+    });
 
     acInsert->SetHint(QStringLiteral("Agregar un nuevo registro"));
     acEdit->SetHint(QStringLiteral("Editar el registro seleccionado"));

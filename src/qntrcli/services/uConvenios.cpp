@@ -4,6 +4,8 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/core/uAppToolsControls.h"
 #include "qntrcli/core/uBrowserPages.h"
 #include "qntrcli/core/uMD.h"
@@ -17,6 +19,7 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
+#include "vcl/grid/DataSetTableModel.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QBoxLayout>
@@ -101,6 +104,11 @@ TwndConvenios::TwndConvenios(QWidget* owner)
     tsGrillas = detailPage("tsGrillas", "Grillas", "grdGrillas", dsConvGrillas, grdGrillas);
     AddCaptionedColumns(*grdGrillas,
                         {{"CONV_GRILLA_ID", "Id."}, {"DESCRIPCION", "Descripción"}, {"ACTIVO", "Activa"}, {"FEC_HORA", "Fec. Alta"}});
+    // An agreement or a line ended by the working date is struck out.
+    for (GridTableView* grid : {grdBrowser(), grdLineas})
+        grid->DataController()->SetCellStyle([grid](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
+            DrawFecFinCell(grid->Columns(), Row, Style, ::UserSession().GetWorkDate());
+        });
     pcData()->tabBar()->show();
     connect(pcData(), &TPageControl::currentChanged, this, [this] { showPage(); });
     connect(grdGrillas, &QAbstractItemView::doubleClicked, this, [this] { acGrillaConsultar->Execute(); });

@@ -10,7 +10,9 @@
 #include "vcl/SpinEdits.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
+#include <QColor>
 #include <QTest>
 
 namespace ConvGrillaTest {
@@ -138,6 +140,23 @@ TEST_F(ConvGrillaTest, ARowIsConsistentAndItsPairUnique)
                                             "cantidad de cuotas [6]."_qs);
         addRow(grid, 10000, 12, 1000, 1100, {});
         EXPECT_EQ(mdg->tbConvGrillaDet->RecordCount(), 2);
+        // A row typed in the grid below the financer's is red and keeps the grid from saving.
+        ASSERT_TRUE(mdg->tbConvGrillaDet->Locate(u"CUOTAS"_qs, Variant(12)));
+        mdg->tbConvGrillaDet->Edit();
+        field("IMP_CUOTA_CLI")->SetAsCurrency(Currency::fromInt(900));
+        mdg->tbConvGrillaDet->Post();
+        const int column = grid.grdDetalle->ColumnByFieldName(u"IMP_CUOTA_CLI"_qs);
+        QAbstractItemModel* rows = grid.grdDetalle->model();
+        QStringList colours;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            colours.append(rows->index(row, column).data(Qt::ForegroundRole).value<QColor>().name());
+        EXPECT_TRUE(colours.contains(QColor(Qt::red).name())) << colours.join(u',').toStdString();
+        boxes.answers = {mrYes};
+        boxes.boxes.clear();
+        grid.acOk()->Execute();
+        EXPECT_TRUE(grid.isVisible());
+        EXPECT_EQ(boxTexts().value(0), u"Hay registros cuyo importe de cuota entidad es mayor a $0 pero menor al importe "
+                                       "de cuota financiador."_qs);
         grid.acCancel()->Execute();
     });
 }

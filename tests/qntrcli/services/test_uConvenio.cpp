@@ -18,6 +18,7 @@
 #include "qntrcli/services/uConvenioArt.h"
 #include "qntrcli/services/uConvenioLineas.h"
 #include "qntrcli/services/uConvenios.h"
+#include "vcl/grid/GridTableView.h"
 #include "qntrcli/stock/uFrameArticulo.h"
 #include "vcl/Actions.h"
 #include "vcl/Application.h"
@@ -26,6 +27,7 @@
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
 
+#include <QFont>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -406,7 +408,13 @@ TEST_F(ConvenioTest, TheBrowserShowsAgreementsInForceWithTheirClientsLinesAndGri
     EXPECT_FALSE(numbers().contains(u"90"_qs));
     window->chkVigentes->setChecked(false);
     window->DoSearch(true);
-    EXPECT_TRUE(numbers().contains(u"90"_qs));
+    const QStringList all = numbers();
+    ASSERT_TRUE(all.contains(u"90"_qs));
+    // The ended agreement is struck out, one in force is not.
+    QAbstractItemModel* rows = window->grdBrowser()->model();
+    const auto struck = [rows](int row) { return rows->index(row, 0).data(Qt::FontRole).value<QFont>().strikeOut(); };
+    EXPECT_TRUE(struck(int(all.indexOf(u"90"_qs))));
+    EXPECT_FALSE(struck(int(all.indexOf(u"1"_qs))));
 
     ASSERT_TRUE(window->tbConvenios->Locate(u"CONV_NRO"_qs, Variant(1)));
     EXPECT_FALSE(window->tbConvenios->FieldByName(u"Rz_Soc"_qs)->AsString().isEmpty());
