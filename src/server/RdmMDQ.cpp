@@ -19,6 +19,7 @@
 #include "server/vouchers/CaptureVoucherProviders.h"
 #include "server/vouchers/CurrentAccountProviders.h"
 #include "server/vouchers/VoucherViewerProviders.h"
+#include "server/articles/PriceListQueries.h"
 
 RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
 {
@@ -45,6 +46,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
         addProvider(provider);
     for (const auto& provider : CurrentAccountProviders())
         addProvider(provider);
+    addProvider(PriceListArticlesProvider());
     AddQueryCalls(*this);
     AddAccountSummaryCalls(*this);
     AddInstalmentPlanCalls(*this);

@@ -2,6 +2,7 @@
 
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/stock/uArtCategs.h"
+#include "qntrcli/stock/uArtLstPrecios.h"
 #include "qntrcli/stock/uArtFlias.h"
 #include "qntrcli/stock/uArtSistemas.h"
 #include "qntrcli/stock/uArticulos.h"
@@ -16,4 +17,5 @@ void RegisterStockMenuActions()
     RegisterWindowClass<TwndArtFlias>();
     RegisterWindowClass<TwndArtSistemas>();
     RegisterWindowClass<TwndMercaderias>();
+    RegisterWindowClass<TwndArtLstPrecios>();
 }

@@ -13,6 +13,8 @@
 #include "server/accounting/AccountingRules.h"
 #include "server/articles/ArticlePrices.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/articles/PriceListQueries.h"
+#include "server/articles/PriceRules.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 
@@ -148,6 +150,15 @@ std::function<void(ApplyRow&)> deletingChildren(QString childTable, QString key)
     };
 }
 
+// A provider article keeps its code unique for its provider and takes its cascade along when deleted.
+std::function<void(ApplyRow&)> providerArticleRules()
+{
+    return [cascade = deletingChildren(u"ART_PROV_DTO_RGO"_qs, u"ART_PROV_ID"_qs)](ApplyRow& row) {
+        PriceRules::ProviderCode(row);
+        cascade(row);
+    };
+}
+
 // The taxes of an article with their names, rates and profile.
 ProviderBuilder artImptoBuilder(QStringView name)
 {
@@ -177,7 +188,7 @@ ProviderBuilder artProvOfArticleBuilder()
         .show(Monedas(), u"MONEDAS", {u"MONEDA"})
         .show(UMedidas(), u"U_MEDIDAS", {u"U_MED_NOMBRE"})
         .take({u"PROV_REF", u"UPD_PRECIO"})
-        .beforeUpdateRecord(deletingChildren(u"ART_PROV_DTO_RGO"_qs, u"ART_PROV_ID"_qs));
+        .beforeUpdateRecord(providerArticleRules());
     return provider;
 }
 
@@ -268,10 +279,11 @@ std::shared_ptr<ProviderDecl> providerArticlesProvider()
 {
     const auto cascade = ProviderBuilder(u"qrArtProvDtoRgo", ArtProvDtoRgo(), u"ART_PROV_DTO_RGO")
                              .take({u"ART_PROV_DR_ID", u"ART_PROV_ID", u"PORC_DTORGO", u"NRO_ORDEN"})
+                             .beforeUpdateRecord(PriceRules::CascadeStep)
                              .build();
     return providerArticlesBuilder(u"prArtProv")
         .detail(u"qrArtProvDtoRgo", cascade, {u"ART_PROV_ID"}, {u"ART_PROV_ID"})
-        .beforeUpdateRecord(deletingChildren(u"ART_PROV_DTO_RGO"_qs, u"ART_PROV_ID"_qs))
+        .beforeUpdateRecord(providerArticleRules())
         .build();
 }
 
@@ -334,7 +346,10 @@ std::shared_ptr<ProviderDecl> listArticlesProvider()
         .show(Articulos(), u"ARTICULOS", {u"COD_ART", u"DESCRIPCION"})
         .show(Monedas(), u"MONEDAS", {u"MONEDA"})
         .show(Articulos(), u"ARTICULOS", {u"PR_CTO"})
-        .beforeUpdateRecord(zeroEmptyPrices)
+        .beforeUpdateRecord([](ApplyRow& row) {
+            zeroEmptyPrices(row);
+            PriceRules::ListArticle(row);
+        })
         .build();
 }
 
@@ -565,6 +580,7 @@ QList<std::shared_ptr<const ProviderDecl>> ArticlesModuleProviders()
         retentionScaleProvider(),
         recordByKey(u"prRetTipo", RetTipos()),
         recordByKey(u"prDepClasif", DepClasif()),
+        BulkLoadArticlesProvider(),
     };
 }
 

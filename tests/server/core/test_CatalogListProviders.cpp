@@ -8,6 +8,7 @@
 #include "packet/ApplyResult.h"
 #include "server/ProviderDecl.h"
 #include "server/ProviderEngine.h"
+#include "server/Migrations.h"
 #include "server/ServerMigrations.h"
 #include "server/ServerModules.h"
 #include "server/TableDecl.h"
