@@ -125,6 +125,8 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
     addProvider(DocumentTypesProvider());
     addProvider(VoucherBookProvider(), {SysAdminGroup});
     addProvider(ValueRuleProvider(), {SysAdminGroup});
+    for (const auto& provider : ValueRuleListProviders())
+        addProvider(provider);
     for (const auto& provider : DefinitionConfigProviders())
         addProvider(provider, provider->updateTable.isEmpty() ? QList<int>{} : QList<int>{SysAdminGroup});
     addMenuActionProvider(RateTableProvider(), RateTableMenuAction);
