@@ -341,6 +341,9 @@ void TdlgConvenio::BeforeShow()
                 each->setEnabled(false);
         }
     }
+    // A new agreement offers the types of the kind it starts with.
+    if (Mode() == dmInsert)
+        reopenTypes(m_bzoID);
     groupChanged();
     pcConvenio->setCurrentWidget(tsConvenio);
 }

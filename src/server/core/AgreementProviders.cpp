@@ -244,7 +244,8 @@ ProviderBuilder agreementLines(QStringView name)
               "LEFT JOIN CBTE_DEF CBTE_DEF ON CBTE_DEF.CBTEDEF_ID = LINEAS_CREDITO.CBTEDEF_ID "
               "LEFT JOIN CBTES_CLASIF CBTES_CLASIF ON CBTES_CLASIF.CBTECLASIF_ID = CBTE_DEF.CBTECLASIF_ID "
               "LEFT JOIN TASAS_INT TASAS_INT ON TASAS_INT.TASAS_INT_ID = LINEAS_CREDITO.PUNIT_TASA_ID "
-              "LEFT JOIN MONEDAS MONEDAS ON MONEDAS.MDA_ID = LINEAS_CREDITO.MDA_ID")
+              "LEFT JOIN MONEDAS MONEDAS ON MONEDAS.MDA_ID = LINEAS_CREDITO.MDA_ID "
+              "LEFT JOIN LINEAS_CATEG LINEAS_CATEG ON LINEAS_CATEG.LN_CATEG_ID = LINEAS_CREDITO.LN_CATEG_ID")
         .show(Tables::LineasCredito(), u"LINEAS_CREDITO",
               {u"LN_COD", u"LN_DESCRIPCION", u"FEC_INI", u"FEC_FIN", u"CUOTA_MIN", u"CUOTA_MAX", u"CAP_MIN",
                u"CAP_MAX", u"CAP_MAX_LINEA", u"CUOTA_DTO", u"DIA_PRIMER_VENC", u"DIA_CORTE", u"DIAS_PRE_APROB",
@@ -255,7 +256,7 @@ ProviderBuilder agreementLines(QStringView name)
         .computed(u"PUNIT_SIST_CALCULO", u"CAST(NULL AS VARCHAR(30))", ftString, 30)
         .computed(u"TASA_PUNIT_DSCR", u"TASAS_INT.DESCRIPCION", ftString, 50)
         .show(Tables::LineasCredito(), u"LINEAS_CREDITO", {u"PUNIT_DIAS"})
-        .computed(u"LN_CATEGORIA", u"CAST(NULL AS VARCHAR(50))", ftString, 50)
+        .show(Tables::LineasCateg(), u"LINEAS_CATEG", {u"LN_CATEGORIA"})
         .show(Tables::Monedas(), u"MONEDAS", {u"MONEDA"})
         .where(u"CONV_LINEA_CREDITO.CONV_ID = :CONV_ID")
         .param(u"CONV_ID")
