@@ -449,3 +449,39 @@ TEST_F(ConvenioTest, TheBrowserShowsAgreementsInForceWithTheirClientsLinesAndGri
 }
 
 } // namespace ConvenioTest
+
+namespace ConvenioTest {
+
+// An agreement with vouchers keeps its type, counterpart, account and group:
+// the dialog leaves them read-only and the server refuses a change sent
+// anyway; a bank's agreement is never reported in use.
+TEST_F(ConvenioTest, AnAgreementWithMovementsKeepsItsCounterpart)
+{
+    const int payroll = agreement(1);
+    exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, SALDO, USR_ID, CONV_CLI_ID) "
+         "SELECT 4, 1, c.ID, '2026-03-12', 250, 0, (SELECT MIN(USR_ID) FROM USUARIOS), c.CONV_ID FROM CONVENIOS c "
+         "WHERE c.CONV_ID = ?"_qs,
+         {payroll});
+    driveModal<TdlgConvenio>([&] { RunConvenio(payroll, dmEdit); }, [&](TdlgConvenio& dialog) {
+        EXPECT_TRUE(dialog.ConvUsado());
+        EXPECT_FALSE(dialog.cbConvTipo->isEnabled());
+        EXPECT_FALSE(dialog.frmCliente->isEnabled());
+        EXPECT_FALSE(dialog.cbCta->isEnabled());
+        EXPECT_FALSE(dialog.cbConvGrupo->isEnabled());
+        field(mdg->tbConvenio, "CONVGRUPO_ID")->SetAsInteger(2);
+        refusedByServer(dialog, u"El convenio tiene movimientos"_qs);
+        field(mdg->tbConvenio, "CONVGRUPO_ID")->SetAsInteger(1);
+        field(mdg->tbConvenio, "CONV_DSCR")->SetAsString(u"Municipalidad de Rosario"_qs);
+        ok(dialog, {});
+    });
+    EXPECT_EQ(scalar(u"SELECT CONV_DSCR FROM CONVENIOS WHERE CONV_ID = ?"_qs, {payroll}).toString(),
+              u"Municipalidad de Rosario"_qs);
+    driveModal<TdlgConvenio>([&] { RunConvenio(agreement(3), dmEdit); }, [&](TdlgConvenio& dialog) {
+        EXPECT_FALSE(dialog.ConvUsado());
+        EXPECT_TRUE(dialog.cbCta->isEnabled());
+        EXPECT_FALSE(dialog.chkCalcRgos->isEnabled());
+        dialog.acCancel()->Execute();
+    });
+}
+
+} // namespace ConvenioTest
