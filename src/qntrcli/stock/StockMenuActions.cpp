@@ -3,6 +3,7 @@
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/stock/uArtCategs.h"
 #include "qntrcli/stock/uArtLstPrecios.h"
+#include "qntrcli/stock/uArtProvPrecios.h"
 #include "qntrcli/stock/uArtFlias.h"
 #include "qntrcli/stock/uArtSistemas.h"
 #include "qntrcli/stock/uArticulos.h"
@@ -18,4 +19,5 @@ void RegisterStockMenuActions()
     RegisterWindowClass<TwndArtSistemas>();
     RegisterWindowClass<TwndMercaderias>();
     RegisterWindowClass<TwndArtLstPrecios>();
+    RegisterWindowClass<TdlgArtProvPrecios>();
 }
