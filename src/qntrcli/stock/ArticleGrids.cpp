@@ -8,6 +8,7 @@
 #include "vcl/Actions.h"
 #include "vcl/Form.h"
 #include "vcl/PageControl.h"
+#include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QHBoxLayout>
@@ -30,6 +31,14 @@ GridTableView* Grid(TForm& Form, const QString& Name, QWidget* Parent, TDataSour
         view->AddColumn(column);
     }
     return view;
+}
+
+TTextEdit* ShownText(TForm& Form, const QString& Name, QWidget* Parent)
+{
+    auto* edit = Form.CreateComponent<TTextEdit>(Name, Parent);
+    edit->SetReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    return edit;
 }
 
 TfrmBzoCbl* LedgerFrame(TForm& Form, TTabSheet* Page, TDataSource* Source, std::initializer_list<TAction*> Actions)

@@ -12,6 +12,7 @@ class TAction;
 class TDataSource;
 class TForm;
 class TTabSheet;
+class TTextEdit;
 class TfrmBzoCbl;
 
 namespace ArticleGrids {
@@ -32,6 +33,9 @@ GridTableView* Grid(TForm& Form, const QString& Name, QWidget* Parent, TDataSour
 TfrmBzoCbl* LedgerFrame(TForm& Form, TTabSheet* Page, TDataSource* Source, std::initializer_list<TAction*> Actions);
 // Adds (or edits the current) assignment of the article being edited.
 bool EditLedger(TfrmBzoCbl& Frame, bool Insert);
+
+// A text box of the form that only shows what the dialog puts in it.
+TTextEdit* ShownText(TForm& Form, const QString& Name, QWidget* Parent);
 
 // A tab's layout with buttons for the actions above whatever follows.
 QVBoxLayout* GridPage(TTabSheet* Page, std::initializer_list<TAction*> Actions);

@@ -8,6 +8,7 @@
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/stock/ArtProvCascade.h"
+#include "qntrcli/stock/ArticleGrids.h"
 #include "qntrcli/stock/ArticleModules.h"
 #include "qntrcli/stock/uArtProvPrecioDtoRgo.h"
 #include "vcl/Actions.h"
@@ -27,13 +28,6 @@ namespace ArtProvPrecioUnit {
 TFBClientDataSet& artProv() { return *ArticleModules::MDA().tbArtProv; }
 TFBClientDataSet& steps() { return *ArticleModules::MDA().tbArtProvDtoRgo; }
 
-TTextEdit* shown(TForm& Form, const char* Name, QWidget* Parent)
-{
-    auto* edit = Form.CreateComponent<TTextEdit>(QString::fromLatin1(Name), Parent);
-    edit->SetReadOnly(true);
-    edit->setFocusPolicy(Qt::NoFocus);
-    return edit;
-}
 
 } // namespace ArtProvPrecioUnit
 
@@ -51,11 +45,11 @@ TdlgArtProvPrecio::TdlgArtProvPrecio(QWidget* owner)
     using namespace ArtProvPrecioUnit;
     QWidget* area = ClientArea();
     auto* form = new QFormLayout(area);
-    edArticulo = shown(*this, "edArticulo", area);
+    edArticulo = ArticleGrids::ShownText(*this, QStringLiteral("edArticulo"), area);
     form->addRow(QStringLiteral("Artículo :"), edArticulo);
-    edFamilia = shown(*this, "edFamilia", area);
+    edFamilia = ArticleGrids::ShownText(*this, QStringLiteral("edFamilia"), area);
     form->addRow(QStringLiteral("Familia :"), edFamilia);
-    edMarca = shown(*this, "edMarca", area);
+    edMarca = ArticleGrids::ShownText(*this, QStringLiteral("edMarca"), area);
     form->addRow(QStringLiteral("Marca :"), edMarca);
     edPrLista = Bound<TDBCurrencyEdit>(*this, QStringLiteral("edPrLista"), area, dsArtProv, "PR_LISTA");
     form->addRow(QStringLiteral("Precio Lista :"), edPrLista);
@@ -75,15 +69,8 @@ TdlgArtProvPrecio::TdlgArtProvPrecio(QWidget* owner)
     }
     buttons->addStretch();
     form->addRow(buttons);
-    grdDtoRgo = CreateComponent<GridTableView>(QStringLiteral("grdDtoRgo"), area);
-    grdDtoRgo->SetDataSource(dsDtoRgo);
-    GridColumn order;
-    order.fieldName = QStringLiteral("NRO_ORDEN");
-    order.caption = QStringLiteral("Nro. Orden");
-    GridColumn percent;
-    percent.fieldName = QStringLiteral("PORC_DTORGO");
-    percent.caption = QStringLiteral("Dto./Rgo.");
-    grdDtoRgo->SetColumns({order, percent});
+    grdDtoRgo = ArticleGrids::Grid(*this, QStringLiteral("grdDtoRgo"), area, dsDtoRgo,
+                                   {{"NRO_ORDEN", "Nro. Orden"}, {"PORC_DTORGO", "Dto./Rgo."}});
     form->addRow(grdDtoRgo);
 
     acInsert->SetShortCut(QKeySequence(Qt::Key_Insert));

@@ -9,6 +9,7 @@
 #include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/uFrameProveedor.h"
+#include "qntrcli/stock/ArticleGrids.h"
 #include "qntrcli/stock/ArticleModules.h"
 #include "qntrcli/stock/uArtProvPrecio.h"
 #include "vcl/Actions.h"
@@ -30,13 +31,6 @@ namespace ArtProvPreciosUnit {
 
 TFBClientDataSet& artProv() { return *ArticleModules::MDA().tbArtProv; }
 
-GridColumn column(const char* Field, const char* Caption)
-{
-    GridColumn each;
-    each.fieldName = QString::fromLatin1(Field);
-    each.caption = QString::fromUtf8(Caption);
-    return each;
-}
 
 } // namespace ArtProvPreciosUnit
 
@@ -81,14 +75,18 @@ TdlgArtProvPrecios::TdlgArtProvPrecios(QWidget* owner)
     search->addStretch();
     layout->addLayout(search);
 
-    grdArtProv = CreateComponent<GridTableView>(QStringLiteral("grdArtProv"), area);
-    grdArtProv->SetDataSource(dsArtProv);
-    grdArtProv->SetColumns({column("ART_PROV_ID", "Id."), column("COD_ART_PROV", "Cód. Art. Prov."),
-                            column("COD_ART", "Cód. Art."), column("DESCRIPCION", "Descripción"),
-                            column("PR_LISTA", "Precio Lista"), column("PORC_DTO_RGO", "Dto./Rgo."),
-                            column("PR_CPRA", "Precio Compra"), column("MONEDA", "Moneda"),
-                            column("U_MED_NOMBRE", "Unid. Medida"), column("FAMILIA", "Familia"),
-                            column("MARCA", "MARCA")});
+    grdArtProv = ArticleGrids::Grid(*this, QStringLiteral("grdArtProv"), area, dsArtProv,
+                                    {{"ART_PROV_ID", "Id."},
+                                     {"COD_ART_PROV", "Cód. Art. Prov."},
+                                     {"COD_ART", "Cód. Art."},
+                                     {"DESCRIPCION", "Descripción"},
+                                     {"PR_LISTA", "Precio Lista"},
+                                     {"PORC_DTO_RGO", "Dto./Rgo."},
+                                     {"PR_CPRA", "Precio Compra"},
+                                     {"MONEDA", "Moneda"},
+                                     {"U_MED_NOMBRE", "Unid. Medida"},
+                                     {"FAMILIA", "Familia"},
+                                     {"MARCA", "MARCA"}});
     layout->addWidget(grdArtProv);
 
     acBuscar->SetShortCut(QKeySequence(Qt::Key_F9));

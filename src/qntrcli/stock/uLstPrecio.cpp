@@ -9,6 +9,7 @@
 #include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/stock/ArticleGrids.h"
 #include "qntrcli/stock/ArticleModules.h"
 #include "qntrcli/stock/uLstPrArtFiltro.h"
 #include "qntrcli/stock/uLstPrecioArt.h"
@@ -46,13 +47,6 @@ int run(int LstPrID, TDataDialogMode Mode)
                                        [&] { return Execute<TdlgLstPrecio>({int(Mode), 0, LstPrID}); });
 }
 
-GridColumn column(const char* Field, const char* Caption)
-{
-    GridColumn each;
-    each.fieldName = QString::fromLatin1(Field);
-    each.caption = QString::fromUtf8(Caption);
-    return each;
-}
 
 } // namespace LstPrecioUnit
 
@@ -107,13 +101,17 @@ TdlgLstPrecio::TdlgLstPrecio(QWidget* owner)
     }
     buttons->addStretch();
     page->addLayout(buttons);
-    grdArticulos = CreateComponent<GridTableView>(QStringLiteral("grdArticulos"), tsArticulos);
-    grdArticulos->SetDataSource(dsLstPrecioArt);
-    grdArticulos->SetColumns({column("COD_ART", "Código"), column("DESCRIPCION", "Descripción"),
-                              column("PR_CTO", "Precio Costo"), column("PORC_MARGEN", "Porc. Margen"),
-                              column("PR_NETO", "Precio Neto"), column("Impuestos", "Impuestos"),
-                              column("PR_FINAL", "Precio Final"), column("MONEDA", "Moneda"),
-                              column("FAMILIA", "Familia"), column("MARCA", "Marca")});
+    grdArticulos = ArticleGrids::Grid(*this, QStringLiteral("grdArticulos"), tsArticulos, dsLstPrecioArt,
+                                      {{"COD_ART", "Código"},
+                                       {"DESCRIPCION", "Descripción"},
+                                       {"PR_CTO", "Precio Costo"},
+                                       {"PORC_MARGEN", "Porc. Margen"},
+                                       {"PR_NETO", "Precio Neto"},
+                                       {"Impuestos", "Impuestos"},
+                                       {"PR_FINAL", "Precio Final"},
+                                       {"MONEDA", "Moneda"},
+                                       {"FAMILIA", "Familia"},
+                                       {"MARCA", "Marca"}});
     page->addWidget(grdArticulos);
     pnlProgreso = new QWidget(tsArticulos);
     auto* progress = new QHBoxLayout(pnlProgreso);

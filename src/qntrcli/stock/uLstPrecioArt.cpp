@@ -12,6 +12,7 @@
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/stock/ArticleGrids.h"
 #include "qntrcli/stock/ArticleModules.h"
 #include "qntrcli/stock/LstPrArtPrices.h"
 #include "qntrcli/stock/uFrameArticulo.h"
@@ -34,13 +35,6 @@ TField* field(const TClientDataSet& DataSet, const char* Name)
     return DataSet.FieldByName(QString::fromLatin1(Name));
 }
 
-TTextEdit* shown(TForm& Form, const char* Name, QWidget* Parent)
-{
-    auto* edit = Form.CreateComponent<TTextEdit>(QString::fromLatin1(Name), Parent);
-    edit->SetReadOnly(true);
-    edit->setFocusPolicy(Qt::NoFocus);
-    return edit;
-}
 
 QString amountText(Currency Value) { return FormatCurr(QStringLiteral(",0.0000"), Value); }
 
@@ -67,32 +61,25 @@ TdlgLstPrecioArt::TdlgLstPrecioArt(QWidget* owner)
     frmArt->FilterArtGrpID = ArticlesAndGoods;
     frmArt->OnChange = [this](TfrmArticulo&, bool Valid) { articleChanged(Valid); };
     layout->addRow(frmArt);
-    edFamilia = shown(*this, "edFamilia", area);
+    edFamilia = ArticleGrids::ShownText(*this, QStringLiteral("edFamilia"), area);
     layout->addRow(QStringLiteral("Familia :"), edFamilia);
-    edMarca = shown(*this, "edMarca", area);
+    edMarca = ArticleGrids::ShownText(*this, QStringLiteral("edMarca"), area);
     layout->addRow(QStringLiteral("Marca :"), edMarca);
-    edMoneda = shown(*this, "edMoneda", area);
+    edMoneda = ArticleGrids::ShownText(*this, QStringLiteral("edMoneda"), area);
     layout->addRow(QStringLiteral("Moneda :"), edMoneda);
-    edCosto = shown(*this, "edCosto", area);
+    edCosto = ArticleGrids::ShownText(*this, QStringLiteral("edCosto"), area);
     layout->addRow(QStringLiteral("Precio Costo :"), edCosto);
     edMargen = Bound<TDBCurrencyEdit>(*this, QStringLiteral("edMargen"), area, dsLstPrecioArt, "PORC_MARGEN");
     layout->addRow(QStringLiteral("Porc. Margen :"), edMargen);
     edNeto = Bound<TDBCurrencyEdit>(*this, QStringLiteral("edNeto"), area, dsLstPrecioArt, "PR_NETO");
     layout->addRow(QStringLiteral("Precio Neto :"), edNeto);
-    edImpuestos = shown(*this, "edImpuestos", area);
+    edImpuestos = ArticleGrids::ShownText(*this, QStringLiteral("edImpuestos"), area);
     layout->addRow(QStringLiteral("Impuestos :"), edImpuestos);
     edFinal = Bound<TDBCurrencyEdit>(*this, QStringLiteral("edFinal"), area, dsLstPrecioArt, "PR_FINAL");
     edFinal->SetReadOnly(true);
     layout->addRow(QStringLiteral("Precio Final :"), edFinal);
-    grdImpuestos = CreateComponent<GridTableView>(QStringLiteral("grdImpuestos"), area);
-    grdImpuestos->SetDataSource(dsArtImpto);
-    GridColumn tax;
-    tax.fieldName = QStringLiteral("IMPUESTO");
-    tax.caption = QStringLiteral("Impuesto");
-    GridColumn rate;
-    rate.fieldName = QStringLiteral("ALICUOTA");
-    rate.caption = QStringLiteral("Alícuota");
-    grdImpuestos->SetColumns({tax, rate});
+    grdImpuestos = ArticleGrids::Grid(*this, QStringLiteral("grdImpuestos"), area, dsArtImpto,
+                                      {{"IMPUESTO", "Impuesto"}, {"ALICUOTA", "Alícuota"}});
     layout->addRow(grdImpuestos);
     tbArtImpto->AfterOpen = [](TClientDataSet& taxes) {
         if (TField* alicuota = taxes.FindField(QStringLiteral("ALICUOTA")))
