@@ -391,10 +391,10 @@ TEST_P(RdmMDNTest, TheDemoHasAVoucherInEveryStateAndAPaidInvoiceThatCannotBeAnnu
         if (row.value(2).toInt() == 3)
             receipt = row.value(0).toLongLong();
     });
-    EXPECT_EQ(states, (QList<int>{7, 9, 0, 1, 1, 1, 1}));
-    // The last invoice stands booked, with its counterparty data and footer.
+    EXPECT_EQ(states, (QList<int>{7, 9, 0, 1, 1, 1, 1, 1}));
+    // Invoice 7605 stands booked, with its counterparty data and footer.
     const QString booked = u"SELECT COUNT(*) FROM %1 WHERE CBTE_ID = (SELECT MAX(CBTE_ID) FROM CBTES WHERE ID = "
-                           "(SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = '000003'))"_qs;
+                           "(SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = '000003') AND CBTE_NRO = 7605)"_qs;
     EXPECT_EQ(integer(booked.arg(u"CBL_ASI_CBTES"_qs), {}), 1);
     EXPECT_EQ(integer(booked.arg(u"CBTE_DATOS"_qs), {}), 1);
     EXPECT_EQ(integer(booked.arg(u"CBTE_PIE"_qs), {}), 3);
@@ -416,7 +416,7 @@ protected:
     void SetUp() override
     {
         RdmMDNTest::SetUp();
-        m_electronic = db().scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 8 AND CAE IS NOT NULL AND ID = "
+        m_electronic = db().scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 107 AND CAE IS NOT NULL AND ID = "
                                    "(SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = '000003')"_qs)
                            .toLongLong();
         ASSERT_GT(m_electronic, 0);

@@ -175,7 +175,7 @@ void insertAssignments(Database& database)
 {
     const QString insert = u"INSERT INTO CBL_BZO (BZO_ID, ID, CBL_OPER_ID, CBL_ID, VAL_TIPO_ID) VALUES (?, ?, 1, ?, ?)"_qs;
     const QVariant debtors = accountOf(database, DemoAccounting::DebtorsAccount);
-    for (const int definition : {1, 2, 3, 4, 6, 7, 8, 33, 34})
+    for (const int definition : {1, 2, 3, 4, 6, 7, 33, 34, 107})
         database.exec(insert, {DemoAccounting::DefinitionsKind, definition, debtors, QVariant()});
     const QVariant sales = accountOf(database, DemoAccounting::SalesAccount);
     database.exec(u"INSERT INTO CBL_BZO (BZO_ID, ID, CBL_OPER_ID, CBL_ID) SELECT 3, ART_ID, 1, ? FROM ARTICULOS "

@@ -18,7 +18,7 @@ namespace ElectronicInvoiceSchemaDetail {
 // The demo's electronic invoice: its own process and definition, so that the
 // invoices of the other demo roads keep their books and stay off the ledger.
 constexpr int ElectronicInvoiceProcess = 145;
-constexpr int ElectronicInvoiceDefinition = 9;
+constexpr int ElectronicInvoiceDefinition = 8;
 constexpr int DemoWebService = 1;
 constexpr int RequestWhenSaved = 2;
 

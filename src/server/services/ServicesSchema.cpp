@@ -6,6 +6,7 @@
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/vouchers/VoucherDefinitionsDemo.h"
 
 #include <QString>
 
@@ -25,7 +26,7 @@ void insertDemoRows(Database& database)
     const QVariant clasif =
         database.scalar(u"SELECT COALESCE(MAX(CBTECLASIF_ID), 0) + 1 FROM CBTES_CLASIF"_qs, {});
     database.exec(u"INSERT INTO CBTES_CLASIF (CBTECLASIF_ID, CBTE_CLASIF) VALUES (?, 'Servicios')"_qs, {clasif});
-    const QVariant definition = database.scalar(u"SELECT COALESCE(MAX(CBTEDEF_ID), 0) + 1 FROM CBTE_DEF"_qs, {});
+    const int definition = NextDemoDefinitionId(database);
     database.exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
                   "VALUES (?, 1, 1, ?, 'Factura de servicios', ?)"_qs,
                   {definition, clasif, ServicesProcessID});

@@ -19,7 +19,7 @@ namespace InvoiceSchemaDetail {
 constexpr int InvoiceProcess = 39;
 constexpr int CreditInvoiceProcess = 143;
 constexpr int InvoiceDefinition = 1;
-constexpr int CreditInvoiceDefinition = 8;
+constexpr int CreditInvoiceDefinition = 107;
 constexpr int GoodsOut = 2;
 constexpr int DemoWebService = 1;
 constexpr int RequestWhenSaved = 2;

@@ -6,6 +6,7 @@
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
 #include "server/core/BzoPropsSchema.h"
+#include "server/vouchers/VoucherDefinitionsDemo.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <QString>
@@ -48,7 +49,7 @@ void insertDateControlledDefinition(Database& database)
         return database.scalar(u"SELECT COALESCE(MAX(%1), 0) + 1 FROM %2"_qs.arg(column, table)).toInt();
     };
     const int kind = next(u"CBTECLASIF_ID"_qs, u"CBTES_CLASIF"_qs);
-    const int definition = next(u"CBTEDEF_ID"_qs, u"CBTE_DEF"_qs);
+    const int definition = NextDemoDefinitionId(database);
     database.exec(u"INSERT INTO CBTES_CLASIF (CBTECLASIF_ID, CBTE_CLASIF) VALUES (?, 'Control de fecha')"_qs, {kind});
     database.exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR) "
                   "VALUES (?, 1, ?, ?, 'Nota de Débito interna')"_qs,

@@ -17,6 +17,9 @@ namespace VoucherDefinitionsDemoDetail {
 
 using namespace TableColumns;
 
+// The MiPyME electronic credit invoice keeps the number the program gives it.
+constexpr int CreditInvoiceDefinition = 107;
+
 void exec(Database& database, const QString& sql, const QList<QVariantList>& rows)
 {
     for (const QVariantList& row : rows)
@@ -35,7 +38,9 @@ void insertDefinitions(Database& database)
     exec(database,
          u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
          "VALUES (?, 1, ?, ?, ?, ?)"_qs,
-         {{6, 4, 3, u"Recibo"_qs, 35}, {7, 4, 4, u"Recibo"_qs, 58}, {8, 1, 5, u"Factura"_qs, 143}});
+         {{6, 4, 3, u"Recibo"_qs, 35},
+          {7, 4, 4, u"Recibo"_qs, 58},
+          {CreditInvoiceDefinition, 1, 5, u"Factura"_qs, 143}});
 }
 
 // The properties read by name; ids from 101 on leave the numbered ones
@@ -79,7 +84,7 @@ void insertProperties(Database& database)
     };
     values(1, invoice);
     values(1, {{u"USA_SMART_BAR"_qs, u"S"_qs}, {u"SMART_BAR_OPT"_qs, u"1"_qs}});
-    values(8, invoice);
+    values(CreditInvoiceDefinition, invoice);
     values(4, {{u"USA_TALONARIO"_qs, u"S"_qs}, {u"TIENE_VALORES"_qs, u"S"_qs}, {u"GENERA_ASIENTO"_qs, u"S"_qs}});
     values(6, {{u"USA_TALONARIO"_qs, u"S"_qs}, {u"TIENE_VALORES"_qs, u"S"_qs}});
     values(7, {{u"USA_TALONARIO"_qs, u"S"_qs}});
@@ -107,7 +112,8 @@ void insertBooks(Database& database)
         database.scalar(u"SELECT MIN(TAL_ID) FROM TALONARIOS WHERE CBTETIPO_ID = 4 AND LETRA_CBTE = 'X'"_qs);
 
     const QList<std::tuple<int, QVariant, QString>> assignments{
-        {8, mipymeA, u"S"_qs}, {8, mipymeYearly, u"N"_qs}, {8, mipymeB, u"S"_qs},
+        {CreditInvoiceDefinition, mipymeA, u"S"_qs}, {CreditInvoiceDefinition, mipymeYearly, u"N"_qs},
+        {CreditInvoiceDefinition, mipymeB, u"S"_qs},
         {6, debits, u"S"_qs},  {7, receipts, u"S"_qs},
     };
     for (const QString& computer : {u"PC-CAJA-1"_qs, u"PC-ADMIN"_qs})
@@ -124,7 +130,8 @@ void insertConfigurations(Database& database)
 {
     database.exec(u"INSERT INTO CBTEDEF_CONFIG (CBTEDEF_ID, VENC1_DIA_NRO, VENC1_ULT_DIA_MES, VENC1_MES, "
                   "VENC2_NRO_DIAS, VENC_DIA_HABIL, VENC_DIA_BANC_HABIL, PUNIT_TASA_ID) VALUES "
-                  "(1, 10, 'N', 1, 15, 'N', 'S', 1), (8, 0, 'S', 0, 0, 'N', 'S', NULL)"_qs);
+                  "(1, 10, 'N', 1, 15, 'N', 'S', 1), (?, 0, 'S', 0, 0, 'N', 'S', NULL)"_qs,
+                  {CreditInvoiceDefinition});
 }
 
 } // namespace VoucherDefinitionsDemoDetail
@@ -148,6 +155,11 @@ const TableDecl& Tables::CbteDefConfig()
         Smallint(u"PUNIT_TASA_ID").references(TasasInt()),
     }};
     return table;
+}
+
+int NextDemoDefinitionId(Database& database)
+{
+    return database.scalar(u"SELECT COALESCE(MAX(CBTEDEF_ID), 0) + 1 FROM CBTE_DEF WHERE CBTEDEF_ID < 100"_qs).toInt();
 }
 
 void AddVoucherDefinitionsMigrations(Migrations& migrations)

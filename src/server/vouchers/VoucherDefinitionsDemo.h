@@ -1,5 +1,6 @@
 #pragma once
 
+class Database;
 class Migrations;
 struct TableDecl;
 
@@ -13,3 +14,8 @@ const TableDecl& CbteDefConfig();
 // properties, books at the demo computers and due-date configurations. Runs
 // after the vouchers, definition properties and credit lines.
 void AddVoucherDefinitionsMigrations(Migrations& migrations);
+
+// The next number for a definition the demo adds of its own: below 100, where
+// the numbers the program fixes for its definitions (107 the electronic
+// credit invoice, 108 its debit note) are never taken.
+int NextDemoDefinitionId(Database& database);

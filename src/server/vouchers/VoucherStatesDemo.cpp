@@ -17,10 +17,13 @@ namespace VoucherStatesDemoDetail {
 constexpr int InvoiceDefinition = 1;
 constexpr int CreditNoteDefinition = 3;
 constexpr int PendingApproval = 7;
-constexpr int CreditInvoiceDefinition = 8;
+constexpr int CreditInvoiceDefinition = 107;
 // The credit note that reverts the MiPyME credit invoices.
 constexpr int CreditInvoiceNoteDefinition = 10;
 constexpr int DemoWebService = 1;
+constexpr int ElectronicInvoiceDefinition = 8;
+constexpr int PlainCreditNoteDefinition = 3;
+constexpr int CreditNoteType = 3;
 
 QVariant insertClient(Database& database)
 {
@@ -39,25 +42,6 @@ QVariant insertAccount(Database& database, const QVariant& client)
         {client}, u"CTA_ID"_qs);
 }
 
-// A voucher of one line of administrative expenses; its key.
-qint64 insertVoucher(Database& database, int definition, const QVariant& client, const QVariant& account,
-                     const QString& letter, int number, double amount, double balance, const QString& issued)
-{
-    const qint64 voucher =
-        database
-            .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, CTA_ID, FEC_EMISION, FEC_IMPUT, "
-                             "FEC_VENC, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID, FEC_ALTA) "
-                             "VALUES (?, 1, ?, ?, ?, ?, ?, 3, ?, ?, ?, ?, (SELECT MIN(USR_ID) FROM USUARIOS), ?)"_qs,
-                             {definition, client, account, issued, issued, issued, number, letter, amount, balance,
-                              issued + u" 10:00:00.000"_qs},
-                             u"CBTE_ID"_qs)
-            .toLongLong();
-    database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, PR_FINAL, SALDO, "
-                  "IMPORTE, ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, ?, ?, ?, ?, ART_CLASIF_ID "
-                  "FROM ARTICULOS WHERE COD_ART = 'GTOADM'"_qs,
-                  {voucher, amount, amount, balance, amount});
-    return voucher;
-}
 
 void insertDemo(Database& database)
 {
@@ -68,24 +52,59 @@ void insertDemo(Database& database)
     const QVariant account = insertAccount(database, client);
 
     const qint64 pending =
-        insertVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 7601, 1200, 1200, u"2026-11-16"_qs);
+        InsertDemoClientVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 7601, 1200, 1200,
+                                u"2026-11-16"_qs);
     database.exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ?"_qs, {PendingApproval, pending});
 
     const qint64 rejected =
-        insertVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 7602, 800, 800, u"2026-11-16"_qs);
+        InsertDemoClientVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 7602, 800, 800,
+                                u"2026-11-16"_qs);
     RejectVoucher(database, userId, rejected, u"Precio distinto del acordado."_qs, -1);
 
     const qint64 annulled =
-        insertVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 7603, 500, 500, u"2026-11-17"_qs);
+        InsertDemoClientVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 7603, 500, 500,
+                                u"2026-11-17"_qs);
     AnnulVoucher(database, userId, annulled);
 
     const qint64 paid =
-        insertVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 7604, 1500, 0, u"2026-11-18"_qs);
+        InsertDemoClientVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 7604, 1500, 0, u"2026-11-18"_qs);
     const qint64 note =
-        insertVoucher(database, CreditNoteDefinition, client, account, u"A"_qs, 7601, 1500, 0, u"2026-11-20"_qs);
+        InsertDemoClientVoucher(database, CreditNoteDefinition, client, account, u"A"_qs, 7601, 1500, 0,
+                                u"2026-11-20"_qs);
     database.exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, BZO_ID, ID, CTA_ID) "
                   "VALUES (?, ?, ?, 1500, 1, ?, ?)"_qs,
                   {note, paid, note, client, account});
+}
+
+// The first electronic book of the definition and letter at the demo
+// computers; null for none.
+QVariant electronicBook(Database& database, int definition, const QString& letter)
+{
+    return database.scalar(u"SELECT MIN(a.TAL_ID) FROM PC_USR_TAL a JOIN TALONARIOS t ON t.TAL_ID = a.TAL_ID "
+                           "WHERE a.CBTEDEF_ID = ? AND t.LETRA_CBTE = ? AND t.WEB_SERV_ID = ?"_qs,
+                           {definition, letter, DemoWebService});
+}
+
+// Puts the voucher of client 000003 on the electronic book as the number
+// after the book's last one, with the client's data, and has the demo
+// authority authorise it.
+void authoriseOnBook(Database& database, qint64 voucher, const QVariant& client, int talId, int lastNumber,
+                     TDateTime issued)
+{
+    database.exec(u"UPDATE TALONARIOS SET NRO_CBTE = ? WHERE TAL_ID = ?"_qs, {lastNumber + 1, talId});
+    const VoucherBook book = VoucherBook::load(database, talId);
+    database.exec(u"UPDATE CBTES SET TAL_ID = ?, CBTE_PTOVTA = ?, CBTETIPO_ID = 1, DISCRIMINA_IVA = 'S' WHERE CBTE_ID = ?"_qs,
+                  {book.talId, book.pointOfSale, voucher});
+    TakeNextNumber(database, book, issued, voucher);
+    database.exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC, CUIT, IVA_CLASIF_ID, DOMICILIO, IVA_CLASIF, COD_BZO) "
+                  "SELECT ?, p.RZ_SOC, p.CUIT, p.IVA_CLASIF_ID, 'Av. San Martín 1450', i.IVA_CLASIF, '000003' "
+                  "FROM PERSONAS p JOIN CLIENTES c ON c.PER_ID = p.PER_ID "
+                  "LEFT JOIN IVA_CLASIF i ON i.IVA_CLASIF_ID = p.IVA_CLASIF_ID WHERE c.CLI_ID = ?"_qs,
+                  {voucher, client});
+    const int userId = database.scalar(u"SELECT MIN(USR_ID) FROM USUARIOS"_qs).toInt();
+    const QString refusal = SimulatedTaxAuthority::AuthoriseVoucher(database, DemoWebService, voucher, userId);
+    if (!refusal.isEmpty())
+        throw Exception(refusal);
 }
 
 // The MiPyME credit note and its electronic books (point of sale 8, letters
@@ -94,10 +113,7 @@ void insertDemo(Database& database)
 void insertReversalDemo(Database& database)
 {
     const QVariant client = database.scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE COD_CLI = '000003'"_qs);
-    const QVariant creditInvoiceBook = database.scalar(
-        u"SELECT MIN(TAL_ID) FROM PC_USR_TAL WHERE CBTEDEF_ID = ? AND TAL_ID IN (SELECT TAL_ID FROM TALONARIOS "
-        "WHERE LETRA_CBTE = 'B' AND WEB_SERV_ID = ?)"_qs,
-        {CreditInvoiceDefinition, DemoWebService});
+    const QVariant creditInvoiceBook = electronicBook(database, CreditInvoiceDefinition, u"B"_qs);
     if (client.isNull() || creditInvoiceBook.isNull())
         return;
     database.exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR) "
@@ -115,25 +131,12 @@ void insertReversalDemo(Database& database)
                       {book, CreditInvoiceNoteDefinition});
     }
 
-    const int userId = database.scalar(u"SELECT MIN(USR_ID) FROM USUARIOS"_qs).toInt();
     const QVariant account = database.scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 1 AND ID = ?"_qs, {client});
-    const QString issued = u"2026-11-23"_qs;
     const qint64 invoice =
-        insertVoucher(database, CreditInvoiceDefinition, client, account, u"B"_qs, 0, 2400, 2400, issued);
+        InsertDemoClientVoucher(database, CreditInvoiceDefinition, client, account, u"B"_qs, 0, 2400, 2400,
+                                u"2026-11-23"_qs);
     // The book has issued a hundred and nineteen credit invoices before it.
-    database.exec(u"UPDATE TALONARIOS SET NRO_CBTE = 120 WHERE TAL_ID = ?"_qs, {creditInvoiceBook});
-    const VoucherBook book = VoucherBook::load(database, creditInvoiceBook.toInt());
-    database.exec(u"UPDATE CBTES SET TAL_ID = ?, CBTE_PTOVTA = ?, CBTETIPO_ID = 1, DISCRIMINA_IVA = 'S' WHERE CBTE_ID = ?"_qs,
-                  {book.talId, book.pointOfSale, invoice});
-    TakeNextNumber(database, book, TDateTime::encodeDate(2026, 11, 23), invoice);
-    database.exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC, CUIT, IVA_CLASIF_ID, DOMICILIO, IVA_CLASIF, COD_BZO) "
-                  "SELECT ?, p.RZ_SOC, p.CUIT, p.IVA_CLASIF_ID, 'Av. San Martín 1450', i.IVA_CLASIF, '000003' "
-                  "FROM PERSONAS p JOIN CLIENTES c ON c.PER_ID = p.PER_ID "
-                  "LEFT JOIN IVA_CLASIF i ON i.IVA_CLASIF_ID = p.IVA_CLASIF_ID WHERE c.CLI_ID = ?"_qs,
-                  {invoice, client});
-    const QString refusal = SimulatedTaxAuthority::AuthoriseVoucher(database, DemoWebService, invoice, userId);
-    if (!refusal.isEmpty())
-        throw Exception(refusal);
+    authoriseOnBook(database, invoice, client, creditInvoiceBook.toInt(), 119, TDateTime::encodeDate(2026, 11, 23));
 }
 
 // An invoice of client 000003 as a saved one stands: its counterparty data,
@@ -146,7 +149,8 @@ void insertBookedInvoice(Database& database)
         return;
     const QVariant account = database.scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 1 AND ID = ?"_qs, {client});
     const qint64 invoice =
-        insertVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 7605, 1210, 1210, u"2026-11-24"_qs);
+        InsertDemoClientVoucher(database, InvoiceDefinition, client, account, u"A"_qs, 7605, 1210, 1210,
+                                u"2026-11-24"_qs);
     database.exec(u"UPDATE CBTES SET CBTETIPO_ID = 1, DISCRIMINA_IVA = 'S', COND_VTA_ID = 2 WHERE CBTE_ID = ?"_qs,
                   {invoice});
     database.exec(u"UPDATE CBTE_DET SET PR_NETO = 1000, PR_NETO_DR = 1000, PR_FINAL_DR = 1210 WHERE CBTE_ID = ?"_qs,
@@ -167,7 +171,54 @@ void insertBookedInvoice(Database& database)
         throw Exception(entry.text);
 }
 
+// An authorised electronic invoice of client 000003 that a clerk of the
+// annulment group reverts with a credit note: the electronic credit-note
+// books of point of sale 8 also number the plain credit notes (the paper
+// book stays the one proposed), as one series of the authority's.
+void insertElectronicInvoiceReversal(Database& database)
+{
+    const QVariant client = database.scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE COD_CLI = '000003'"_qs);
+    const QVariant invoiceBook = electronicBook(database, ElectronicInvoiceDefinition, u"A"_qs);
+    if (client.isNull() || invoiceBook.isNull())
+        return;
+    const QString noteBooks = u"SELECT DISTINCT a.TAL_ID FROM PC_USR_TAL a JOIN TALONARIOS t ON t.TAL_ID = a.TAL_ID "
+                              "WHERE a.CBTEDEF_ID = ? AND t.CBTETIPO_ID = ? AND t.WEB_SERV_ID = ?"_qs;
+    database.exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) SELECT a.PC_ID, a.USR_ID, "
+                  "a.TAL_ID, ?, 'N' FROM PC_USR_TAL a WHERE a.CBTEDEF_ID = ? AND a.TAL_ID IN (%1) "
+                  "ORDER BY a.PC_USR_TAL_ID"_qs.arg(noteBooks),
+                  {PlainCreditNoteDefinition, CreditInvoiceNoteDefinition, CreditInvoiceNoteDefinition, CreditNoteType,
+                   DemoWebService});
+    database.exec(u"INSERT INTO TALONARIO_CBTEDEF (TAL_ID, CBTEDEF_ID) SELECT t.TAL_ID, ? FROM TALONARIOS t "
+                  "WHERE t.TAL_ID IN (%1) ORDER BY t.TAL_ID"_qs.arg(noteBooks),
+                  {PlainCreditNoteDefinition, CreditInvoiceNoteDefinition, CreditNoteType, DemoWebService});
+
+    const QVariant account = database.scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 1 AND ID = ?"_qs, {client});
+    const qint64 invoice = InsertDemoClientVoucher(database, ElectronicInvoiceDefinition, client, account, u"A"_qs, 0,
+                                                   1815, 1815, u"2026-11-25"_qs);
+    // The book has issued thirty-nine invoices before it.
+    authoriseOnBook(database, invoice, client, invoiceBook.toInt(), 39, TDateTime::encodeDate(2026, 11, 25));
+}
+
 } // namespace VoucherStatesDemoDetail
+
+qint64 InsertDemoClientVoucher(Database& database, int definition, const QVariant& client, const QVariant& account,
+                               const QString& letter, int number, double amount, double balance, const QString& issued)
+{
+    const qint64 voucher =
+        database
+            .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, CTA_ID, FEC_EMISION, FEC_IMPUT, "
+                             "FEC_VENC, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID, FEC_ALTA) "
+                             "VALUES (?, 1, ?, ?, ?, ?, ?, 3, ?, ?, ?, ?, (SELECT MIN(USR_ID) FROM USUARIOS), ?)"_qs,
+                             {definition, client, account, issued, issued, issued, number, letter, amount, balance,
+                              issued + u" 10:00:00.000"_qs},
+                             u"CBTE_ID"_qs)
+            .toLongLong();
+    database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, PR_FINAL, SALDO, "
+                  "IMPORTE, ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, ?, ?, ?, ?, ART_CLASIF_ID "
+                  "FROM ARTICULOS WHERE COD_ART = 'GTOADM'"_qs,
+                  {voucher, amount, amount, balance, amount});
+    return voucher;
+}
 
 void AddVoucherStatesDemoMigrations(Migrations& migrations)
 {
@@ -180,5 +231,6 @@ void AddVoucherStatesDemoMigrations(Migrations& migrations)
     MigrationStep booked;
     booked.version = 3;
     booked.code = VoucherStatesDemoDetail::insertBookedInvoice;
-    migrations.add(u"voucher_states_demo"_qs, {demo, reversal, booked});
+    migrations.add(u"voucher_states_demo"_qs,
+                   {demo, reversal, booked, MigrationStep(4, {}, VoucherStatesDemoDetail::insertElectronicInvoiceReversal)});
 }

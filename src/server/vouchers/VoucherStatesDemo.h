@@ -1,13 +1,25 @@
 #pragma once
 
+#include <QtGlobal>
+
+class Database;
 class Migrations;
+class QString;
+class QVariant;
+
+// A voucher of a client at point of sale 3, issued, imputed and due on the
+// same day, with one line of administrative expenses for the amount whose
+// balance is the voucher's; its key.
+qint64 InsertDemoClientVoucher(Database& database, int definition, const QVariant& client, const QVariant& account,
+                               const QString& letter, int number, double amount, double balance, const QString& issued);
 
 // Module "voucher_states_demo": a shop client of its own (000003) whose
 // vouchers let a clerk try the voucher viewer's actions: an invoice waiting
 // for approval (state 7), a rejected one (9) with its reason, an annulled one
 // (0), an invoice paid by a credit note, so the invoice's annulment is
-// refused while the note stands, an authorised MiPyME credit invoice to
-// revert (with the credit note and electronic books that revert it), and an
+// refused while the note stands, an authorised electronic invoice and an
+// authorised MiPyME credit invoice to revert (with the credit notes and
+// electronic books that revert them), and an
 // invoice with its counterparty data, footer and journal entry. Runs after
 // the vouchers, persons, receipt, electronic-invoice and accounting demos.
 void AddVoucherStatesDemoMigrations(Migrations& migrations);

@@ -112,7 +112,7 @@ TEST_F(FactElecTestTest, TheLastAuthorisedNumberShowsTheAuthoritysAnswer)
         EXPECT_EQ(dialog.windowTitle(), u"Consultar último comprobante autorizado"_qs);
         EXPECT_FALSE(dialog.edCbteNro()->isVisibleTo(&dialog));
         EXPECT_FALSE(dialog.acCbteConsultar()->Enabled()) << "no type or point of sale yet";
-        choose(dialog, 1, u"8"_qs);
+        choose(dialog, 6, u"8"_qs); // the demo has an invoice A authorised there, none of B
         ASSERT_TRUE(dialog.acCbteConsultar()->Enabled());
         dialog.acCbteConsultar()->trigger();
         EXPECT_FALSE(dialog.IsError);

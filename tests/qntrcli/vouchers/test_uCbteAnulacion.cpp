@@ -69,11 +69,12 @@ protected:
         window->Consultar();
     }
 
-    // The demo's authorised MiPyME credit invoice of client 000003, of the
-    // 23rd of November 2026.
-    int demoElectronicInvoice()
+    // The demo's authorised vouchers of client 000003: an electronic invoice
+    // (definition 8) of the 25th of November 2026 and a MiPyME credit invoice
+    // (definition 107) of the 23rd.
+    int demoAuthorised(int definition)
     {
-        return scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 8 AND CAE IS NOT NULL"_qs).toInt();
+        return scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = ? AND CAE IS NOT NULL"_qs, {definition}).toInt();
     }
     int lastCreditNote() { return scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTETIPO_ID = 3"_qs).toInt(); }
 
@@ -169,8 +170,6 @@ TEST_F(CbteAnulacionTest, ARefusalListsTheBlockingVoucherWhichCanBeAnnulledThere
 // question; a reversal the server does not make says so and passes its error on.
 TEST_F(CbteAnulacionTest, AReversalChecksTheVoucherBeforeAsking)
 {
-    exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR) "
-         "VALUES (107, 1, 1, 1, 'Factura de crédito electrónica')"_qs);
     const int withoutCode = insert(8, 910);
     const int otherDefinition = insert(1, 911, u"70000000000001"_qs);
     const int accepted = insert(107, 912, u"70000000000002"_qs, 1);
@@ -194,23 +193,31 @@ TEST_F(CbteAnulacionTest, AReversalChecksTheVoucherBeforeAsking)
     EXPECT_THROW(window->RevertirCbte(), Exception);
     ASSERT_EQ(boxes.boxes.size(), 2);
     EXPECT_EQ(boxes.boxes[0].text,
-              u"¿ Revierte mediante NC/ND electrónica el comprobante con C.A.E.: Factura 5-913-A ?"_qs);
+              u"¿ Revierte mediante NC/ND electrónica el comprobante con C.A.E.: Factura electrónica 5-913-A ?"_qs);
     EXPECT_EQ(boxes.boxes[1].text, u"No se pudo realizar la reversión del comprobante electrónico. Consulte el log."_qs);
 }
 
-// Yes reverts the authorised invoice by a credit note the server issues and
-// the list shows it reverted; asked again, the server refuses it.
+// Yes reverts the demo's authorised invoice by a credit note the server
+// issues on the electronic book of its letter, and the list shows it
+// reverted; asked again, the server refuses it.
 TEST_F(CbteAnulacionTest, AnElectronicInvoiceIsRevertedOnceByACreditNote)
 {
-    const int invoice = demoElectronicInvoice();
+    const int invoice = demoAuthorised(8);
     ASSERT_GT(invoice, 0);
-    consult(u"23/11/2026"_qs, u"23/11/2026"_qs);
+    consult(u"25/11/2026"_qs, u"25/11/2026"_qs);
     select(invoice);
     ASSERT_TRUE(window->acFE_CbteAnular->Enabled());
 
     window->acFE_CbteAnular->trigger();
     const int note = lastCreditNote();
     ASSERT_EQ(boxes.boxes.size(), 2);
+    EXPECT_EQ(boxes.boxes[0].text,
+              u"¿ Revierte mediante NC/ND electrónica el comprobante con C.A.E.: Factura electrónica 8-40-A ?"_qs);
+    EXPECT_EQ(scalar(u"SELECT t.DESCRIPCION FROM CBTES c JOIN TALONARIOS t ON t.TAL_ID = c.TAL_ID "
+                     "WHERE c.CBTE_ID = ?"_qs,
+                     {note})
+                  .toString(),
+              u"Notas de Crédito A electrónicas - Punto de venta 8"_qs);
     EXPECT_EQ(boxes.boxes[1].text,
               u"La reversión del comprobante electrónico fue exitosa. Consulte el CID: %1"_qs.arg(note));
     EXPECT_EQ(state(invoice), 14);
@@ -224,15 +231,13 @@ TEST_F(CbteAnulacionTest, AnElectronicInvoiceIsRevertedOnceByACreditNote)
     EXPECT_EQ(lastCreditNote(), note);
 }
 
-// An electronic credit invoice asks for the annulment code and the note; left
-// unticked, it is annulled (not rejected) and the note carries the text typed.
+// The demo's credit invoice asks for the annulment code and the note, not a
+// yes or no; left unticked, it is annulled (not rejected) by a MiPyME credit
+// note that carries the text typed.
 TEST_F(CbteAnulacionTest, ACreditInvoiceIsRevertedWithTheAnnulmentCodeAndNoteTyped)
 {
-    const int invoice = demoElectronicInvoice();
+    const int invoice = demoAuthorised(107);
     ASSERT_GT(invoice, 0);
-    exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR) "
-         "SELECT 107, 1, 1, CBTECLASIF_ID, 'Factura de crédito electrónica' FROM CBTE_DEF WHERE CBTEDEF_ID = 8"_qs);
-    exec(u"UPDATE CBTES SET CBTEDEF_ID = 107 WHERE CBTE_ID = ?"_qs, {invoice});
     consult(u"23/11/2026"_qs, u"23/11/2026"_qs);
     select(invoice);
 
@@ -252,6 +257,7 @@ TEST_F(CbteAnulacionTest, ACreditInvoiceIsRevertedWithTheAnnulmentCodeAndNoteTyp
     const int note = lastCreditNote();
     EXPECT_EQ(state(invoice), 15);
     EXPECT_EQ(scalar(u"SELECT NOTA FROM CBTES WHERE CBTE_ID = ?"_qs, {note}).toString(), u"Precio mal facturado"_qs);
+    EXPECT_EQ(scalar(u"SELECT CBTEDEF_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {note}).toInt(), 10);
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text,
               u"La reversión del comprobante electrónico fue exitosa. Consulte el CID: %1"_qs.arg(note));

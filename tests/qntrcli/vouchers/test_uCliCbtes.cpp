@@ -24,7 +24,7 @@
 
 namespace CliCbtesTests {
 
-constexpr int ElectronicInvoice = 9; // the demo's definition on the books of point of sale 8
+constexpr int ElectronicInvoice = 8; // the demo's definition on the books of point of sale 8
 constexpr int ClientReceipt = 4;
 constexpr int TypeOnlyTheFirstWindowAuthorises = 133;
 

@@ -77,7 +77,7 @@ TEST_F(CbteDefTest, ADefinitionCarriesItsCaptionLetterAndProperties)
         bool usesBook;
     } cases[] = {
         {4, u"Recibo", u"X", true},
-        {8, u"Factura - MiPyME", u"", true},  // an invoice's letter waits for the client
+        {107, u"Factura - MiPyME", u"", true},  // an invoice's letter waits for the client
         {7, u"Recibo - Refinanciación", u"X", true},
     };
     for (const auto& c : cases) {

@@ -160,7 +160,7 @@ TEST_F(CustomCbteFixture, TheConfirmationNamesVoucherDateNumberAndBook)
 TEST_F(CustomCbteFixture, PostingCompletesTheHeaderAndTheSeriesKeepsItsBook)
 {
     // The demo's MiPyME invoices, whose letter follows the client.
-    dialog->open(GetCbteService().GetCbteDefPrcId(8));
+    dialog->open(GetCbteService().GetCbteDefPrcId(107));
     dialog->SetCbteLetra(u"A"_qs);
     dialog->CheckTalonario();
     ASSERT_TRUE(dialog->HasTalonario());
@@ -204,7 +204,7 @@ TEST_F(CustomCbteFixture, CashDropsTheAccountExceptOnItsDefinitions)
     } cases[] = {{59, 1}, {60, Variant::null()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cbteDefID);
-        dialog->open(GetCbteService().GetCbteDefPrcId(8));
+        dialog->open(GetCbteService().GetCbteDefPrcId(107));
         dialog->SetCbteLetra(u"A"_qs);
         dialog->EntidadID = 1;
         dialog->CtaID = 1;
@@ -422,7 +422,7 @@ protected:
 // no after-save action.
 TEST_F(SavedCbteFixture, ABookNotAssignedAtThisComputerIsRefusedAndTheDataStays)
 {
-    fill(GetCbteService().GetCbteDefPrcId(8));
+    fill(GetCbteService().GetCbteDefPrcId(107));
     const int book = dialog->Talonario->TalID;
     exec(u"DELETE FROM PC_USR_TAL WHERE TAL_ID = ? AND PC_ID = (SELECT PC_ID FROM PCS WHERE PC_NOMBRE = 'PC')"_qs, {book});
     const QString refusal = save();
@@ -481,7 +481,7 @@ TEST_F(SavedCbteFixture, AfterALostConnectionTheDialogSaysWhetherTheVoucherWasSa
             throw EConnectionLost(u"Se perdió la conexión con el servidor de aplicaciones."_qs);
         }
     };
-    const int process = GetCbteService().GetCbteDefPrcId(8);
+    const int process = GetCbteService().GetCbteDefPrcId(107);
     for (const bool afterSaving : {true, false}) {
         mdc->tbCbte->Close();
         mdc->tbCbte->Open();
@@ -521,7 +521,7 @@ TEST_F(SavedCbteFixture, AfterALostConnectionTheDialogSaysWhetherTheVoucherWasSa
 // and each dialog shows its own number.
 TEST_F(SavedCbteFixture, TwoDialogsProposedTheSameNumberBothSaveWithConsecutiveNumbers)
 {
-    const int process = GetCbteService().GetCbteDefPrcId(8);
+    const int process = GetCbteService().GetCbteDefPrcId(107);
     fill(process);
     const int proposed = mdc->tbCbte->FieldByName(u"CBTE_NRO"_qs)->AsInteger();
     // The second clerk's dialog works on a voucher dataset of its own.

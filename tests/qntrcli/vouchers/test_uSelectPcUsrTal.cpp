@@ -51,7 +51,7 @@ protected:
 
 TEST_F(SelectPcUsrTalFixture, EachBookShowsItsNumberingAndTheNumberItsNextVoucherTakes)
 {
-    const Variant candidates = GetCbteService().GetPcUsrTalIds(8, u"A"_qs);
+    const Variant candidates = GetCbteService().GetPcUsrTalIds(107, u"A"_qs);
     ASSERT_EQ(candidates.count(), 2);
     Variant result;
     int modalResult = mrNone;
@@ -84,7 +84,7 @@ TEST_F(SelectPcUsrTalFixture, EachBookShowsItsNumberingAndTheNumberItsNextVouche
 
 TEST_F(SelectPcUsrTalFixture, ChoosingAnotherBookLoadsItAndACancelChangesNothing)
 {
-    TTalonario book(8, u"A"_qs, 0, 0);
+    TTalonario book(107, u"A"_qs, 0, 0);
     ASSERT_EQ(book.PtoVta, 5);
     EXPECT_EQ(book.GetCandidatosHighBound(), 1);
     book.FecEmision = date(2026, 3, 10);

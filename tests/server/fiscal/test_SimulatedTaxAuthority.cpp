@@ -16,11 +16,11 @@ namespace SimulatedTaxAuthorityTests {
 
 using namespace AppServerTestSupport;
 
-// The demo's electronic invoices: definition 9 on the books of point of sale
+// The demo's electronic invoices: definition 8 on the books of point of sale
 // 8, letters A and B, of web service 1 (CUIT 30712345671); tax-agency type
 // 1 is "Factura A".
 constexpr int WebService = 1;
-constexpr int ElectronicInvoice = 9;
+constexpr int ElectronicInvoice = 8;
 constexpr int FacturaA = 1;
 
 class SimulatedTaxAuthorityTest : public StorageTest
@@ -85,8 +85,10 @@ protected:
 // what was authorised, and a second request is refused.
 TEST_P(SimulatedTaxAuthorityTest, AuthorisesAVoucherOnceWithItsCaeExpiryAndBarcode)
 {
-    const int first = voucher(m_bookA, u"A"_qs, 1);
-    const int second = voucher(m_bookA, u"A"_qs, 2, u"2026-12-28"_qs);
+    // After what the demo's book has already had authorised.
+    const int last = call(67, {WebService, FacturaA, 8})[1].toInt();
+    const int first = voucher(m_bookA, u"A"_qs, last + 1);
+    const int second = voucher(m_bookA, u"A"_qs, last + 2, u"2026-12-28"_qs);
     const Variant one = call(65, {WebService, first});
     const Variant two = call(65, {WebService, second});
     for (const Variant& reply : {one, two}) {
@@ -110,12 +112,12 @@ TEST_P(SimulatedTaxAuthorityTest, AuthorisesAVoucherOnceWithItsCaeExpiryAndBarco
     EXPECT_TRUE(again[2].toString().contains(one[1].toString())) << again[2].toString().toStdString();
     EXPECT_EQ(stored(first, u"CAE"_qs), one[1].toString());
 
-    EXPECT_EQ(call(67, {WebService, FacturaA, 8})[1].toInt(), 2);
+    EXPECT_EQ(call(67, {WebService, FacturaA, 8})[1].toInt(), last + 2);
     EXPECT_EQ(call(67, {WebService, 6, 8})[1].toInt(), 0) << "nothing of letter B yet";
-    const Variant found = call(68, {WebService, FacturaA, 8, 1});
+    const Variant found = call(68, {WebService, FacturaA, 8, last + 1});
     EXPECT_FALSE(found[0].toBool());
     EXPECT_EQ(found[1].toString(), one[1].toString());
-    const Variant missing = call(68, {WebService, FacturaA, 8, 3});
+    const Variant missing = call(68, {WebService, FacturaA, 8, last + 3});
     EXPECT_TRUE(missing[0].toBool());
     EXPECT_EQ(missing[1].toString(), QString());
 }

@@ -30,7 +30,7 @@ protected:
                         const int state = row.value(1).toInt();
                         if (row.value(2).toInt() == 3)
                             m_note = id;
-                        else if (state == 1)
+                        else if (state == 1 && row.value(2).toInt() == 1)
                             m_paid = id;
                         else
                             m_byState.insert(state, id);
