@@ -19,6 +19,7 @@
 #include "server/vouchers/VoucherAnnulment.h"
 #include "server/vouchers/VoucherBalances.h"
 #include "server/CoreSchema.h"
+#include "server/SqlDialect.h"
 #include "server/vouchers/VouchersSchema.h"
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
@@ -1041,7 +1042,10 @@ TEST_P(RdmMDCTest, TwoReceiptsImputingOneBalanceAtOnceNeverTakeItBelowZero)
         << refusals[0].toStdString();
     EXPECT_EQ(balanceOf(owed), money(u"30"));
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_CANCEL_ID = ?"_qs, {owed}).toInt(), 1);
-    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = ?"_qs, {ReceiptDefinition}).toInt(), 1);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = ? AND FEC_EMISION = ?"_qs,
+                          {ReceiptDefinition, SqlDialect::dateText(issued)})
+                  .toInt(),
+              1);
 }
 
 // A receipt pays an overdue voucher with its surcharge and a discount, uses a

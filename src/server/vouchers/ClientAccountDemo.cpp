@@ -2,6 +2,10 @@
 
 #include "server/Database.h"
 #include "server/Migrations.h"
+#include "server/persons/PersonsDemo.h"
+#include "server/treasury/AccountReportProviders.h"
+#include "server/vouchers/VoucherDefinitionsDemo.h"
+#include "server/vouchers/VoucherStatesDemo.h"
 
 #include <QString>
 #include <QVariant>
@@ -56,12 +60,167 @@ void insertPaymentOrders(Database& database)
     }
 }
 
+
+// What client 000004, a distributor on current account, did over October and
+// November 2026.
+constexpr int Invoice = 1;
+constexpr int DebitNote = 2;
+constexpr int CreditNote = 3;
+constexpr int Receipt = 4;
+constexpr int CashierBoxType = 103;
+constexpr int ClientAccountType = 301;
+constexpr int ThirdPartyCheque = 2;
+constexpr int Cash = 1;
+constexpr int InWallet = 1;
+constexpr int MoneyIn = 1;
+
+struct StatementClient
+{
+    QVariant client;
+    QVariant account;
+    QVariant cashBox;
+};
+
+void impute(Database& database, const StatementClient& owner, qint64 by, qint64 cancelled, double amount,
+            const QString& date)
+{
+    database.exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, BZO_ID, ID, CTA_ID, "
+                  "FEC_EMISION) VALUES (?, ?, ?, ?, 1, ?, ?, ?)"_qs,
+                  {by, cancelled, by, amount, owner.client, owner.account, date});
+}
+
+// A value the receipt brings into the collections box; a cheque also has its
+// data.
+void receive(Database& database, const StatementClient& owner, qint64 receipt, double amount, const QString& date,
+             const QString& cheque = QString(), const QString& issued = QString(), const QString& payable = QString())
+{
+    const QVariant value = database.insertReturning(
+        u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE, VAL_EST_ID) VALUES (?, ?, ?)"_qs,
+        {cheque.isEmpty() ? Cash : ThirdPartyCheque, amount, InWallet}, u"VAL_ID"_qs);
+    if (!cheque.isEmpty())
+        database.exec(u"INSERT INTO VAL_CHEQUES (VAL_ID, NRO_CHQ, BCO_ID, BCO_NRO_SUC, BCO_NRO_CTA, CP, FEC_EMISION, "
+                      "FEC_CD, CUIT, CHQ_3ROS, CHQ_DIF, LIBRADOR_CHQ) SELECT ?, ?, b.BCO_ID, '001', '4521/07', "
+                      "'5500', ?, ?, p.CUIT, 'N', ?, p.RZ_SOC FROM BANCOS b, CLIENTES c JOIN PERSONAS p "
+                      "ON p.PER_ID = c.PER_ID WHERE c.CLI_ID = ? AND b.BCO_ID = (SELECT MIN(BCO_ID) FROM BANCOS)"_qs,
+                      {value, cheque, issued, payable, payable > issued ? u"S"_qs : u"N"_qs, owner.client});
+    database.exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+                  "VALUES (?, ?, ?, ?, 1, ?, ?)"_qs,
+                  {owner.cashBox, receipt, value, MoneyIn, date, amount});
+}
+
+StatementClient insertStatementClient(Database& database)
+{
+    StatementClient owner;
+    // The collections box the cashier takes the client's values into.
+    owner.cashBox = database.insertReturning(
+        u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI, NRO_CTA, DEFECTO) "
+        "VALUES (5, 1, ?, 'Caja cobranzas', 1, '2024-01-02', '4', 'N')"_qs,
+        {CashierBoxType}, u"CTA_ID"_qs);
+    const QVariant person = database.insertReturning(
+        u"INSERT INTO PERSONAS (RZ_SOC, CUIT, SEXO_ID, IVA_CLASIF_ID, PAIS_ID) SELECT 'Distribuidora Los Andes S.R.L.', "
+        "'30709887765', 1, IVA_CLASIF_ID, 1 FROM IVA_CLASIF WHERE COD_IVA = 'RI'"_qs,
+        {}, u"PER_ID"_qs);
+    owner.client = InsertShopClientOf(database, person, u"000004"_qs);
+    owner.account = database.insertReturning(
+        u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, COD_CTA, NRO_CTA, CUENTA, CTA_EST_ID, FEC_INI, DEFECTO) "
+        "VALUES (1, ?, ?, 'CC-000004', 'CC-000004', 'Cta. Cte. Distribuidora Los Andes S.R.L.', 1, '2024-01-02', "
+        "'S')"_qs,
+        {owner.client, ClientAccountType}, u"CTA_ID"_qs);
+    return owner;
+}
+
+// Two months of client 000004's current account: an invoice paid in part by
+// a cheque and raised by a late-payment debit note, one paid by a cheque and
+// cash, one still owed, and a credit note in the client's favour.
+void insertStatementDemo(Database& database)
+{
+    if (database.scalar(u"SELECT COUNT(*) FROM ARTICULOS WHERE COD_ART = 'GTOADM'"_qs).toInt() == 0
+        || database.scalar(u"SELECT COUNT(*) FROM BANCOS"_qs).toInt() == 0)
+        return;
+    const StatementClient owner = insertStatementClient(database);
+    const auto voucher = [&](int definition, const QString& letter, int number, double amount, double balance,
+                             const QString& issued, const QString& due) {
+        const qint64 key = InsertDemoClientVoucher(database, definition, owner.client, owner.account, letter, number,
+                                                   amount, balance, issued);
+        database.exec(u"UPDATE CBTES SET CBTETIPO_ID = (SELECT CBTETIPO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = ?), "
+                      "FEC_VENC = ? WHERE CBTE_ID = ?"_qs,
+                      {definition, due, key});
+        return key;
+    };
+    const qint64 october = voucher(Invoice, u"A"_qs, 7701, 1000, 450, u"2026-10-05"_qs, u"2026-10-20"_qs);
+    const qint64 paidInOctober = voucher(Receipt, u"X"_qs, 7701, 600, 0, u"2026-10-18"_qs, u"2026-10-18"_qs);
+    impute(database, owner, paidInOctober, october, 600, u"2026-10-18"_qs);
+    receive(database, owner, paidInOctober, 600, u"2026-10-18"_qs, u"00012345"_qs, u"2026-10-15"_qs,
+            u"2026-11-15"_qs);
+
+    const qint64 lateOctober = voucher(Invoice, u"A"_qs, 7702, 500, 0, u"2026-10-26"_qs, u"2026-11-10"_qs);
+    const qint64 paidInNovember = voucher(Receipt, u"X"_qs, 7702, 500, 0, u"2026-11-12"_qs, u"2026-11-12"_qs);
+    impute(database, owner, paidInNovember, lateOctober, 500, u"2026-11-12"_qs);
+    receive(database, owner, paidInNovember, 300, u"2026-11-12"_qs, u"00012399"_qs, u"2026-11-12"_qs,
+            u"2026-11-12"_qs);
+    receive(database, owner, paidInNovember, 200, u"2026-11-12"_qs);
+
+    voucher(Invoice, u"A"_qs, 7703, 800, 800, u"2026-11-16"_qs, u"2026-12-10"_qs);
+    const qint64 interest = voucher(DebitNote, u"A"_qs, 7704, 50, 0, u"2026-11-20"_qs, u"2026-11-20"_qs);
+    impute(database, owner, interest, october, 50, u"2026-11-20"_qs);
+    voucher(CreditNote, u"A"_qs, 7705, 150, 150, u"2026-11-25"_qs, u"2026-11-25"_qs);
+}
+
+// The capture classes, the deposit that captures savings and its
+// certificate (definition 59, which the certificates' balance lists), each
+// carrying its capital and its incentive as lines.
+void insertCaptureDemo(Database& database)
+{
+    const QVariant client = database.scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE COD_CLI = '000004'"_qs);
+    if (client.isNull())
+        return;
+    constexpr int CaptureClass = 17;
+    constexpr int CertificateClass = 18;
+    constexpr int CertificateDefinition = 59;
+    database.exec(u"INSERT INTO CBTES_CLASIF (CBTECLASIF_ID, CBTE_CLASIF) VALUES (?, 'Captación'), (?, 'Certificado')"_qs,
+                  {CaptureClass, CertificateClass});
+    const int deposit = NextDemoDefinitionId(database);
+    database.exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR) VALUES "
+                  "(?, 1, ?, ?, 'Depósito de ahorro'), (?, 1, ?, ?, 'Certificado de depósito')"_qs,
+                  {deposit, Receipt, CaptureClass, CertificateDefinition, Receipt, CertificateClass});
+    const struct
+    {
+        int definition;
+        int number;
+        const char* issued;
+        const char* due;
+        double capital;
+        double incentive;
+    } vouchers[] = {
+        {deposit, 8801, "2026-08-03", "2026-08-03", 3000, 0},
+        {CertificateDefinition, 8801, "2026-08-03", "2026-11-01", 3000, 90},
+        {deposit, 8802, "2026-10-01", "2026-10-01", 5000, 0},
+        {CertificateDefinition, 8802, "2026-10-01", "2027-01-29", 5000, 150},
+    };
+    for (const auto& v : vouchers) {
+        const double amount = v.capital + v.incentive;
+        const qint64 key = InsertDemoClientVoucher(database, v.definition, client, QVariant(), u"X"_qs, v.number,
+                                                   amount, amount, QString::fromLatin1(v.issued));
+        database.exec(u"UPDATE CBTES SET CBTETIPO_ID = ?, FEC_VENC = ?, SALDO = ? WHERE CBTE_ID = ?"_qs,
+                      {Receipt, QString::fromLatin1(v.due), v.definition == deposit ? 0.0 : amount, key});
+        database.exec(u"DELETE FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {key});
+        const QString line = u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, PR_FINAL, "
+                             "SALDO, IMPORTE, ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, ?, 1, ?, ?, ?, ?, ART_CLASIF_ID "
+                             "FROM ARTICULOS WHERE ART_ID = ?"_qs;
+        const double owed = v.definition == deposit ? 0.0 : 1.0;
+        database.exec(line, {key, u"Capital"_qs, v.capital, v.capital, owed * v.capital, v.capital, CapitalArticle});
+        if (v.incentive > 0)
+            database.exec(line, {key, u"Estímulo"_qs, v.incentive, v.incentive, owed * v.incentive, v.incentive,
+                                 InterestArticle});
+    }
+}
+
 } // namespace ClientAccountDemoDetail
 
 void AddClientAccountDemoMigrations(Migrations& migrations)
 {
-    MigrationStep orders;
-    orders.version = 1;
-    orders.code = ClientAccountDemoDetail::insertPaymentOrders;
-    migrations.add(u"client_account_demo"_qs, {orders});
+    using namespace ClientAccountDemoDetail;
+    migrations.add(u"client_account_demo"_qs, {MigrationStep(1, {}, insertPaymentOrders),
+                                               MigrationStep(2, {}, insertStatementDemo),
+                                               MigrationStep(3, {}, insertCaptureDemo)});
 }

@@ -107,7 +107,7 @@ TEST_F(ClientesBrowserTest, EachBrowserListsItsOwnTypeWhateverTheSearchFilterOrQ
     clients->acFetchAll()->Execute();
     members->acFetchAll()->Execute();
     EXPECT_EQ(codes(*clients->tbClientes), (QStringList{u"000001/1"_qs, u"000002/1"_qs, u"999999/1"_qs, u"000003/1"_qs,
-                                                         u"A000001/1"_qs}));
+                                                         u"000004/1"_qs, u"A000001/1"_qs}));
     EXPECT_EQ(codes(*members->tbClientes), (QStringList{u"A000001/2"_qs, u"A000002/2"_qs}));
 
     // The filter replaces the query before it; the type is added again.
