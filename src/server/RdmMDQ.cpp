@@ -18,6 +18,7 @@
 #include "server/vouchers/ProcessVoucherListProvider.h"
 #include "server/vouchers/CaptureVoucherProviders.h"
 #include "server/vouchers/CurrentAccountProviders.h"
+#include "server/vouchers/ClientChequeProviders.h"
 #include "server/vouchers/VoucherViewerProviders.h"
 #include "server/articles/PriceListQueries.h"
 
@@ -47,6 +48,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     for (const auto& provider : CurrentAccountProviders())
         addProvider(provider);
     addProvider(PriceListArticlesProvider());
+    addProvider(ClientReceivedChequesProvider());
     AddQueryCalls(*this);
     AddAccountSummaryCalls(*this);
     AddInstalmentPlanCalls(*this);

@@ -369,7 +369,7 @@ const QStringList& PendingQueryProviders()
 {
     static const QStringList pending{
         u"prCbteCuotas"_qs,      u"prAyudaEcon"_qs,     u"prCliGenCuotas"_qs,
-        u"prCliCtasGenCbtes"_qs, u"prCliAlqGenFact"_qs, u"prCliChequesIng"_qs,   u"prCbtesPorPagarTrf"_qs,
+        u"prCliCtasGenCbtes"_qs, u"prCliAlqGenFact"_qs, u"prCbtesPorPagarTrf"_qs,
         u"prCliSrvGenFact"_qs,
     };
     return pending;

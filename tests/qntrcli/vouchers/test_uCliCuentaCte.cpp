@@ -17,6 +17,9 @@
 #include "vcl/WidgetTestSupport.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QMap>
+#include <QTest>
+
 #include <functional>
 
 namespace CliCuentaCteTests {
@@ -141,6 +144,61 @@ TEST_F(CliCuentaCteTest, ACallersClientIsReadOnlyAndItsStatementIsNotPrinted)
         EXPECT_FALSE(mdq->tbCliChequesIng->Active());
     });
     ::ParamSys().CliCtaCteTabActive = 0;
+}
+
+// The demo's client 000004 over October and November 2026: each voucher's
+// running balance ends at the balance the voucher keeps, the total owed is
+// what its vouchers owe, and its credit note and the cheques of its receipts
+// show on their tabs.
+TEST_F(CliCuentaCteTest, TheDemoClientsStatementMatchesItsVouchers)
+{
+    const int client = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = '000004'"_qs).toInt();
+    ASSERT_GT(client, 0);
+    const QString owing = u"FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID JOIN CBTE_TIPOS t "
+                          "ON t.CBTETIPO_ID = d.CBTETIPO_ID WHERE c.ID = ? AND d.BZO_ID = 1 AND t.SIGNO = 1"_qs;
+    const auto stored = [&](int cbteId) {
+        return Currency::parse(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toString());
+    };
+    withDialog(client, [&](TdlgCliCuentaCte& dialog) {
+        TfrmCliCtaCte& frame = *dialog.frmCtaCte;
+        QTest::mouseClick(frame.chkFilter, Qt::LeftButton);
+        ASSERT_FALSE(frame.chkFilter->isChecked());
+        QMap<int, Currency> ended;
+        int voucher = 0;
+        TClientDataSet& aux = *mdq->tbCbteSaldosAux;
+        for (aux.First(); !aux.Eof(); aux.Next()) {
+            if (aux.FieldByName(u"CBTE_TIPO_AUX"_qs)->AsInteger() == 0)
+                voucher = aux.FieldByName(u"CBTE_ID"_qs)->AsInteger();
+            ended[voucher] = aux.FieldByName(u"SALDO_CBTE"_qs)->AsCurrency();
+        }
+        EXPECT_EQ(ended.size(), scalar(u"SELECT COUNT(*) "_qs + owing, {client}).toInt());
+        Currency total;
+        for (auto it = ended.cbegin(); it != ended.cend(); ++it) {
+            EXPECT_EQ(it.value(), stored(it.key())) << "voucher " << it.key();
+            total = total + stored(it.key());
+        }
+        EXPECT_EQ(total, Currency::fromInt(1250));
+        EXPECT_EQ(frame.SaldoFin(), total);
+
+        frame.pcCtaCte->setCurrentIndex(2);
+        TClientDataSet& favour = *mdq->tbBzoCbtesFavor;
+        ASSERT_EQ(favour.RecordCount(), 1);
+        EXPECT_EQ(favour.FieldByName(u"SALDO"_qs)->AsCurrency(), Currency::fromInt(150));
+
+        frame.pcCtaCte->setCurrentIndex(3);
+        frame.edFecIniChqs->setText(u"01/10/2026"_qs);
+        frame.edFecFinChqs->setText(u"30/11/2026"_qs);
+        frame.acQryChqs->trigger();
+        TClientDataSet& cheques = *mdq->tbCliChequesIng;
+        QStringList numbers;
+        Currency received;
+        for (cheques.First(); !cheques.Eof(); cheques.Next()) {
+            numbers.append(cheques.FieldByName(u"NRO_CHQ"_qs)->AsString());
+            received = received + cheques.FieldByName(u"IMPORTE"_qs)->AsCurrency();
+        }
+        EXPECT_EQ(numbers, (QStringList{u"00012345"_qs, u"00012399"_qs}));
+        EXPECT_EQ(received, Currency::fromInt(900));
+    });
 }
 
 } // namespace CliCuentaCteTests
