@@ -230,6 +230,9 @@ TwndCliCbtes::TwndCliCbtes(QWidget* owner, const QString& ListName, const QStrin
 {
     m_tbCbtes->SetRemoteServer(&TCustomDM::Find<TMDQ>()->shcMDQ());
     m_tbCbtes->SetProviderName(Provider);
+    // In issue-date order a packet comes straight off the date index, however
+    // many vouchers the period holds.
+    m_tbCbtes->AddOrderBy(QStringLiteral("FEC_EMISION"), false);
     m_tbCbtes->Params().CreateParam(ftSmallint, QStringLiteral("BZO_ID"), TParamType::Input);
     declareFields();
     m_tbCbtes->OnCalcFields = [this](TClientDataSet& DataSet) { cbtesCalcFields(DataSet); };
