@@ -143,7 +143,7 @@ private:
         m_mdc->tbCbte->Open();
         m_dialog = CreateForm<TdlgBenchCbte>(nullptr);
         m_dialog->SetDataSet(m_mdc->tbCbte);
-        m_dialog->SetParams(Variant::arrayOf({int(dmInsert), 1, GetCbteService().GetCbteDefPrcId(8)}));
+        m_dialog->SetParams(Variant::arrayOf({int(dmInsert), 1, GetCbteService().GetCbteDefPrcId(107)}));
         m_dialog->InitForm();
     }
 
