@@ -147,7 +147,7 @@ void insertStatementDemo(Database& database)
                       {definition, due, key});
         return key;
     };
-    const qint64 october = voucher(Invoice, u"A"_qs, 7701, 1000, 450, u"2026-10-05"_qs, u"2026-10-20"_qs);
+    const qint64 october = voucher(Invoice, u"A"_qs, 7701, 1000, 450, u"2026-10-02"_qs, u"2026-10-19"_qs);
     const qint64 paidInOctober = voucher(Receipt, u"X"_qs, 7701, 600, 0, u"2026-10-18"_qs, u"2026-10-18"_qs);
     impute(database, owner, paidInOctober, october, 600, u"2026-10-18"_qs);
     receive(database, owner, paidInOctober, 600, u"2026-10-18"_qs, u"00012345"_qs, u"2026-10-15"_qs,

@@ -113,8 +113,10 @@ protected:
         ProviderEngine engine(db());
         const auto provider = ChequesByStateProvider();
         const VariantArray params{Variant::arrayOf({u"VAL_EST_ID"_qs, InPortfolio}), Variant::arrayOf({u"PRC_ID"_qs, 30})};
+        // The cash box's, which the test fills: the demo's received cheques sit in another box.
+        const Variant conditions(VariantArray{Condition(u"CTA_ID"_qs, m_box, 1)});
         return ColumnTexts(decodePacket(engine.getRecords(*provider, -1, Variant(params),
-                                                          RequestEnvelope(Variant(), Variant(), Variant()))
+                                                          RequestEnvelope(Variant(), conditions, Variant()))
                                             .packet),
                            u"NRO_CHQ"_qs);
     }
