@@ -297,6 +297,7 @@ void TMDA::wireEvents()
     tbArtProv->OnNewRecord = [](TClientDataSet& providerArticle) {
         field(providerArticle, "U_MED_CPRA_ID")->SetAsInteger(ParamSys().UnidMedBase);
         field(providerArticle, "MDA_CPRA_ID")->SetAsInteger(ParamSys().MonedaBase);
+        setFlags(providerArticle, {"UPD_PRECIO"}, "N");
     };
     tbArt_Prov->OnNewRecord = [](TClientDataSet& providerCode) {
         field(providerCode, "U_MED_CPRA_ID")->SetAsInteger(ParamSys().UnidMedBase);

@@ -3,6 +3,7 @@
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/stock/uArtCategs.h"
 #include "qntrcli/stock/uArtLstPrecios.h"
+#include "qntrcli/stock/uArtProvImportWzd.h"
 #include "qntrcli/stock/uArtProvPrecios.h"
 #include "qntrcli/stock/uArtFlias.h"
 #include "qntrcli/stock/uArtSistemas.h"
@@ -20,4 +21,5 @@ void RegisterStockMenuActions()
     RegisterWindowClass<TwndMercaderias>();
     RegisterWindowClass<TwndArtLstPrecios>();
     RegisterWindowClass<TdlgArtProvPrecios>();
+    RegisterWindowClass<TdlgArtProvImportWzd>();
 }
