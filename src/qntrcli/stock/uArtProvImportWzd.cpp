@@ -178,7 +178,9 @@ void TdlgArtProvImportWzd::Importar()
         import.Execute();
     } catch (...) {
         m_importing = false;
+        UpdateActions();
         HandleException(std::current_exception());
+        return;
     }
     m_importing = false;
     UpdateActions();
