@@ -86,7 +86,7 @@ TdlgArtProvPrecios::TdlgArtProvPrecios(QWidget* owner)
                                      {"MONEDA", "Moneda"},
                                      {"U_MED_NOMBRE", "Unid. Medida"},
                                      {"FAMILIA", "Familia"},
-                                     {"MARCA", "MARCA"}});
+                                     {"MARCA", "Marca"}});
     layout->addWidget(grdArtProv);
 
     acBuscar->SetShortCut(QKeySequence(Qt::Key_F9));
