@@ -41,6 +41,7 @@
 #include "qntrcli/stock/uFrameArtCateg.h"
 #include "qntrcli/stock/uSelectArtServices.h"
 #include "qntrcli/treasury/TreasuryServices.h"
+#include "qntrcli/treasury/TreasuryWindowClasses.h"
 #include "qntrcli/vouchers/uCbteDatos.h"
 #include "qntrcli/vouchers/VouchersMenuActions.h"
 #include "vcl/grid/GridCaptions.h"
@@ -108,6 +109,7 @@ ClientStartup::ClientStartup(const QString& settingsFile)
     RegisterArticleFrameServices();
     RegisterArticleCategoryTree();
     RegisterAccountingMenuActions();
+    RegisterTreasuryWindowClasses();
     SetClientNeighbourServices(&m_clientNeighbours);
     // Last, the main window: its first activation opens the session.
     m_mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);

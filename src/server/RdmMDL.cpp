@@ -13,6 +13,7 @@
 #include "server/reports/ReportCatalogProviders.h"
 #include "server/services/ServiceProviders.h"
 #include "server/treasury/TreasuryProviders.h"
+#include "server/treasury/ValueRuleProviders.h"
 #include "server/vouchers/DefinitionConfigProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
 #include "server/vouchers/InvoiceLookupProviders.h"
@@ -52,5 +53,7 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     for (const auto& provider : CreditLineCatalogProviders())
         addProvider(provider);
     for (const auto& provider : AgreementLookupProviders())
+        addProvider(provider);
+    for (const auto& provider : ValueRuleLookupProviders())
         addProvider(provider);
 }

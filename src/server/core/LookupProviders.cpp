@@ -203,7 +203,7 @@ const QStringList& PendingLookupProviders()
 {
     static const QStringList pending{
         u"prCliFianzas"_qs, u"prGtiaTipos"_qs,
-        u"prValEstados"_qs, u"prLineaTasasInt"_qs,
+        u"prLineaTasasInt"_qs,
         u"prCliConvenio"_qs, u"prConvLnCred"_qs,
         u"prTiposInmuebles"_qs,
         u"prInmuebleUsos"_qs,
@@ -211,7 +211,6 @@ const QStringList& PendingLookupProviders()
         u"prTipoActos"_qs, u"prUifMatriz"_qs, u"prPerPerfiles"_qs,
         u"prPerPerLeg"_qs, u"prFondosClasif"_qs,
         u"prQueriesCateg"_qs,
-        u"prCtasMovEst"_qs, u"prCtasMovOper"_qs,
     };
     return pending;
 }

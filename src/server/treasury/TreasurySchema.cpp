@@ -223,5 +223,6 @@ void AddTreasuryMigrations(Migrations& migrations)
     migrations.add(u"treasury"_qs, {schema, movements, ValueRulesMigration(3), GenericValueDemoMigration(4), clientAccountTypes,
                                     ValueKindsDemoMigration(6), ValueDataMigration(7),
                                     ReceivedChequeDemoMigration(8), PortfolioChequeDemoMigration(9),
-                                    ChequeBooksMigration(10)});
+                                    ChequeBooksMigration(10),
+                                    MovementDirectionsMigration(11)});
 }

@@ -76,3 +76,23 @@ QList<std::shared_ptr<const ProviderDecl>> ValueRuleListProviders()
             .build(),
     };
 }
+
+QList<std::shared_ptr<const ProviderDecl>> ValueRuleLookupProviders()
+{
+    return {
+        ProviderBuilder(u"prValEstados", Tables::ValEstados(), u"VAL_ESTADOS")
+            .take({u"VAL_EST_ID"})
+            // The states are shared by every value type today.
+            .computed(u"VAL_TIPO_ID", u"NULL", ftSmallint)
+            .take({u"VAL_ESTADO"})
+            .computed(u"COD_VALTIPO", u"CAST(NULL AS VARCHAR(5))", ftString, 5)
+            .computed(u"VAL_TIPO", u"CAST(NULL AS VARCHAR(50))", ftString, 50)
+            .readOnly()
+            .build(),
+        ProviderBuilder(u"prCtasMovEst", Tables::CtamovEstados(), u"CTAMOV_ESTADOS").takeAll().readOnly().build(),
+        ProviderBuilder(u"prCtasMovOper", Tables::CtamovOperaciones(), u"CTAMOV_OPERACIONES")
+            .takeAll()
+            .readOnly()
+            .build(),
+    };
+}

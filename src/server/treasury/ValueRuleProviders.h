@@ -16,3 +16,8 @@ std::shared_ptr<const ProviderDecl> ValueRuleProvider();
 // PRCSECDEF.PRCSEC_ID and PRCSECDEF.ID) and every account type with its
 // parent's name ("prCtasTiposAll").
 QList<std::shared_ptr<const ProviderDecl>> ValueRuleListProviders();
+
+// The lists the rule's edit dialog chooses from, on rdmMDL: the value states
+// ("prValEstados"), the account-movement states ("prCtasMovEst") and
+// directions ("prCtasMovOper").
+QList<std::shared_ptr<const ProviderDecl>> ValueRuleLookupProviders();

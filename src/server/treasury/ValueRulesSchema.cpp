@@ -73,3 +73,24 @@ MigrationStep ValueRulesMigration(int version)
     step.code = ValueRulesSchemaDetail::insertDemoRules;
     return step;
 }
+
+const TableDecl& Tables::CtamovOperaciones()
+{
+    using namespace TableColumns;
+    static const TableDecl table{u"CTAMOV_OPERACIONES", {
+        GivenKey(u"CTAMOV_OPER_ID", ftSmallint),
+        Text(u"CTAMOV_OPERACION", 20).required(),
+    }};
+    return table;
+}
+
+MigrationStep MovementDirectionsMigration(int version)
+{
+    MigrationStep step;
+    step.version = version;
+    step.tables = {&Tables::CtamovOperaciones()};
+    step.statements = {
+        u"INSERT INTO CTAMOV_OPERACIONES (CTAMOV_OPER_ID, CTAMOV_OPERACION) VALUES (1, 'Ingreso'), (2, 'Egreso')"_qs,
+    };
+    return step;
+}
