@@ -3,17 +3,28 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uParamSys.h"
+#include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uCtasService.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/uFrameBanco.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
+#include "qntrcli/vouchers/uCbteDetCptos.h"
+#include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/ModalResult.h"
+#include "vcl/PageControl.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLayout>
+#include <QTabBar>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 TdlgFPCheque::TdlgFPCheque(QWidget* owner)
     : TdlgFPEfectivo(owner)
@@ -34,6 +45,17 @@ TdlgFPCheque::TdlgFPCheque(QWidget* owner)
                                                     "A_LA_ORDEN"))
     , chk3ros(BoundControls::Bound<TDBCheckBox>(*this, QStringLiteral("chk3ros"), ClientArea(), dsFPValores, "CHQ_3ROS"))
     , chkDif(BoundControls::Bound<TDBCheckBox>(*this, QStringLiteral("chkDif"), ClientArea(), dsFPValores, "CHQ_DIF"))
+    , pcCheque(CreateComponent<TPageControl>(QStringLiteral("pcCheque"), ClientArea()))
+    , tsDatos(CreateComponent<TTabSheet>(QStringLiteral("tsDatos"), pcCheque, QStringLiteral("Datos")))
+    , tsCptos(CreateComponent<TTabSheet>(QStringLiteral("tsCptos"), pcCheque, QStringLiteral("Conceptos")))
+    , dsFPCptos(BoundControls::SourceOf(*this, QStringLiteral("dsFPCptos"), MDC().tbFPCptos))
+    , grdCptos(CreateComponent<GridTableView>(QStringLiteral("grdCptos"), tsCptos))
+    , acInsCpto(BoundControls::ShortcutAction(*this, QStringLiteral("acInsCpto"), QStringLiteral("Agregar"),
+                                              QKeySequence(Qt::Key_Insert)))
+    , acEditCpto(BoundControls::ShortcutAction(*this, QStringLiteral("acEditCpto"), QStringLiteral("Editar"),
+                                               QKeySequence(Qt::Key_F2)))
+    , acDelCpto(BoundControls::ShortcutAction(*this, QStringLiteral("acDelCpto"), QStringLiteral("Eliminar"),
+                                              QKeySequence(Qt::SHIFT | Qt::Key_Delete)))
 {
     frmCta->lbCuenta()->setText(QStringLiteral("Caja :"));
     edHsClering->SetEditMask(QStringLiteral("[0-9]+"));
@@ -65,6 +87,48 @@ TdlgFPCheque::TdlgFPCheque(QWidget* owner)
         if (Found && DataSet() && DataSet()->State() != dsBrowse)
             DataSet()->FieldByName(QStringLiteral("BCO_NRO_SUC"))->SetAsString(frmBanco->NroSuc());
     };
+    buildConceptsPage();
+}
+
+void TdlgFPCheque::buildConceptsPage()
+{
+    // The cheque's fields become the first page.
+    ClientArea()->layout()->removeWidget(pnlRows());
+    auto* dataPage = new QVBoxLayout(tsDatos);
+    dataPage->setContentsMargins(0, 0, 0, 0);
+    dataPage->addWidget(pnlRows());
+    ClientArea()->layout()->addWidget(pcCheque);
+
+    grdCptos->SetDataSource(dsFPCptos);
+    grdCptos->SetMultiSelect(true);
+    grdCptos->SetFooterVisible(true);
+    for (const auto& [field, caption] : {std::pair{"COD_ART", "Cód."}, std::pair{"DESCRIPCION", ""},
+                                         std::pair{"CANT", "Cant."}, std::pair{"IMPORTE", ""}}) {
+        GridColumn column;
+        column.fieldName = QString::fromLatin1(field);
+        column.caption = QString::fromUtf8(caption);
+        if (column.fieldName == QStringLiteral("IMPORTE"))
+            column.footerSummary = TcxSummaryKind::skSum;
+        grdCptos->AddColumn(column);
+    }
+    auto* tools = new QToolBar(tsCptos);
+    tools->setObjectName(QStringLiteral("barCptos"));
+    for (TAction* action : {acInsCpto, acEditCpto, acDelCpto})
+        tools->addAction(action);
+    auto* conceptsPage = new QVBoxLayout(tsCptos);
+    conceptsPage->setContentsMargins(0, 0, 0, 0);
+    conceptsPage->addWidget(tools);
+    conceptsPage->addWidget(grdCptos);
+
+    acInsCpto->SetOnExecute([this](TAction&) { insCpto(); });
+    acInsCpto->SetOnUpdate([this](TAction& self) { self.SetEnabled(m_showCptos); });
+    acEditCpto->SetOnExecute([this](TAction&) { editCpto(); });
+    acDelCpto->SetOnExecute([this](TAction&) {
+        if (hasCptos())
+            MDC().tbFPCptos->Delete();
+    });
+    for (TAction* action : {acEditCpto, acDelCpto})
+        action->SetOnUpdate([this](TAction& self) { self.SetEnabled(pcCheque->ActivePage() == tsCptos && hasCptos()); });
 }
 
 void TdlgFPCheque::SetParams(const Variant& Params)
@@ -112,6 +176,66 @@ void TdlgFPCheque::BeforeShow()
     frmCta->SetCtaTipoFilter(m_ctaTipoID);
     TdlgFPEfectivo::BeforeShow();
     SetCaption(QStringLiteral("Cheque"));
+    pcCheque->SetActivePage(tsDatos);
+    pcCheque->tabBar()->setVisible(m_showCptos);
+    TFBClientDataSet& concepts = *MDC().tbFPCptos;
+    m_cptosSavePoint = concepts.Active() ? concepts.SavePoint() : 0;
+}
+
+bool TdlgFPCheque::hasCptos() const
+{
+    const TFBClientDataSet& concepts = *MDC().tbFPCptos;
+    return concepts.Active() && !concepts.IsEmpty();
+}
+
+void TdlgFPCheque::copyChosen()
+{
+    TFBClientDataSet& value = *DataSet();
+    if (frmCta->CtaID() > 0) {
+        value.FieldByName(QStringLiteral("CTA_ID"))->SetAsInteger(frmCta->CtaID());
+        value.FieldByName(QStringLiteral("CUENTA"))->SetAsString(frmCta->Cuenta());
+    }
+    if (frmBanco->BcoID() > 0) {
+        value.FieldByName(QStringLiteral("BCO_ID"))->SetAsInteger(frmBanco->BcoID());
+        value.FieldByName(QStringLiteral("BANCO"))->SetAsString(frmBanco->Nombre());
+    }
+}
+
+void TdlgFPCheque::insCpto()
+{
+    if (!m_showCptos)
+        return;
+    copyChosen();
+    auto dialog = CreateUnownedForm<TdlgCbteDetCptos>();
+    dialog->SetDataSet(MDC().tbFPCptos);
+    dialog->ExecuteInsert(m_cptoTipo, -1, false, 2,
+                          PresetFecCbte ? *PresetFecCbte : MD().GetServerDate());
+}
+
+void TdlgFPCheque::editCpto()
+{
+    if (!hasCptos())
+        return;
+    TFBClientDataSet& concepts = *MDC().tbFPCptos;
+    auto dialog = CreateUnownedForm<TdlgCbteDetCptos>();
+    dialog->SetDataSet(&concepts);
+    dialog->ExecuteEdit(concepts.FieldByName(QStringLiteral("ART_ID"))->AsInteger(), m_cptoTipo, -1, false, 2);
+}
+
+void TdlgFPCheque::CancelData()
+{
+    TFBClientDataSet& value = *DataSet();
+    if (Mode() == dmInsert) {
+        // A concept line may already have posted the new cheque.
+        if (value.State() == dsInsert)
+            value.Cancel();
+        else if (value.Active() && !value.IsEmpty())
+            value.Delete();
+        return;
+    }
+    if (Mode() == dmEdit && MDC().tbFPCptos->Active() && MDC().tbFPCptos->SavePoint() > m_cptosSavePoint)
+        MDC().tbFPCptos->SetSavePoint(m_cptosSavePoint);
+    TdlgFPEfectivo::CancelData();
 }
 
 void TdlgFPCheque::PostData()
@@ -131,10 +255,8 @@ void TdlgFPCheque::PostData()
         value.FieldByName(QStringLiteral("FEC_CBTE"))->SetAsDateTime(*PresetFecCbte);
     if (PresetDiasMinVenc && *PresetDiasMinVenc >= 0)
         value.FieldByName(QStringLiteral("DIAS_MIN_VENC"))->SetAsInteger(*PresetDiasMinVenc);
-    if (frmBanco->BcoID() > 0) {
-        value.FieldByName(QStringLiteral("BCO_ID"))->SetAsInteger(frmBanco->BcoID());
-        value.FieldByName(QStringLiteral("BANCO"))->SetAsString(frmBanco->Nombre());
-    } else {
+    copyChosen();
+    if (frmBanco->BcoID() <= 0) {
         value.FieldByName(QStringLiteral("BCO_ID"))->Clear();
         value.FieldByName(QStringLiteral("BANCO"))->Clear();
     }

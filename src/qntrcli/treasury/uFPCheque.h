@@ -4,10 +4,14 @@
 
 #include <optional>
 
+class GridTableView;
+class TAction;
 class TDBCheckBox;
 class TDBDateEdit;
 class TDBMaskEdit;
 class TDBTextEdit;
+class TPageControl;
+class TTabSheet;
 class TfrmBanco;
 
 // "Cheque": a cheque received from a customer or someone else, typed in; the
@@ -16,7 +20,9 @@ class TfrmBanco;
 // box's account type, [4] amount proposed for a cheque without one,
 // [5] destination account, [6] whether it carries concept lines, [7] their kind.
 // A caller may preset, before running it, the account, state, direction,
-// voucher date and minimum days to crediting.
+// voucher date and minimum days to crediting. With concept lines a second
+// page lists them (TMDC.tbFPCptos); cancelling takes back the lines changed
+// while the dialog was open.
 class TdlgFPCheque : public TdlgFPEfectivo
 {
     Q_OBJECT
@@ -37,6 +43,14 @@ public:
     TDBCheckBox* const chkALaOrden;
     TDBCheckBox* const chk3ros;
     TDBCheckBox* const chkDif;
+    TPageControl* const pcCheque;
+    TTabSheet* const tsDatos;
+    TTabSheet* const tsCptos;
+    TDataSource* const dsFPCptos;
+    GridTableView* const grdCptos;
+    TAction* const acInsCpto;
+    TAction* const acEditCpto;
+    TAction* const acDelCpto;
 
     // Presets (unset: -1 or none).
     int PresetCtaID = -1;
@@ -57,8 +71,17 @@ protected:
     void ShowCta() override;
     void BeforeShow() override;
     void PostData() override;
+    void CancelData() override;
 
 private:
+    void buildConceptsPage();
+    // The account and bank chosen so far, into the value.
+    void copyChosen();
+    void insCpto();
+    void editCpto();
+    bool hasCptos() const;
+
     bool m_showCptos = false;
     int m_cptoTipo = -1;
+    int m_cptosSavePoint = 0;
 };

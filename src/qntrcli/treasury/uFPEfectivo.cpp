@@ -12,6 +12,7 @@
 #include "vcl/Memos.h"
 
 #include <QFormLayout>
+#include <QVBoxLayout>
 
 void AddFPCtaDestino(int CtaDstID)
 {
@@ -34,7 +35,12 @@ TdlgFPEfectivo::TdlgFPEfectivo(QWidget* owner)
                                           QStringLiteral("MDA_ID"), QStringLiteral("MONEDA")))
     , mmNota(BoundControls::Bound<TDBMemo>(*this, QStringLiteral("mmNota"), ClientArea(), dsFPValores, "NOTA"))
 {
-    m_rows = new QFormLayout(ClientArea());
+    m_pnlRows = new QWidget(ClientArea());
+    m_pnlRows->setObjectName(QStringLiteral("pnlRows"));
+    auto* area = new QVBoxLayout(ClientArea());
+    area->setContentsMargins(0, 0, 0, 0);
+    area->addWidget(m_pnlRows);
+    m_rows = new QFormLayout(m_pnlRows);
     m_rows->addRow(frmCta);
     m_rows->addRow(QStringLiteral("Importe :"), edImporte);
     m_rows->addRow(QStringLiteral("Moneda :"), cbMoneda);

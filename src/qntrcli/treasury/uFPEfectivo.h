@@ -47,6 +47,8 @@ protected:
 
     // The rows of the dialog's controls, for the members that add their own.
     QFormLayout* Rows() const { return m_rows; }
+    // The panel that holds them, alone in the client area.
+    QWidget* pnlRows() const { return m_pnlRows; }
     // Shows the value's account: on insertion the user's of the type here.
     virtual void ShowCta();
     // A fixed account (1 or more) shown read-only on insertion, else the
@@ -68,5 +70,6 @@ protected:
     int m_ctaDstID = 0;
 
 private:
+    QWidget* m_pnlRows = nullptr;
     QFormLayout* m_rows = nullptr;
 };

@@ -5,6 +5,12 @@
 #include "qntrcli/persons/uFrameBanco.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "vcl/Actions.h"
+#include "vcl/ModalResult.h"
+#include "vcl/PageControl.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QTabBar>
+#include <QTest>
 
 namespace FPChequeTest {
 
@@ -55,6 +61,81 @@ TEST_F(FPChequeTest, AReceivedChequeNeedsItsDataAndIsCreditedAfterClearing)
     EXPECT_EQ(value.FieldByName(u"DIAS_CLEARING"_qs)->AsInteger(), 2);
     EXPECT_GT(value.FieldByName(u"DIAS_ACRED"_qs)->AsInteger(), 0);
     EXPECT_TRUE(value.FieldByName(u"Valor"_qs)->AsString().contains(u"Nº 12345678"_qs));
+}
+
+// A stored received cheque with two concept lines, the cheque current.
+void chequeWithConcepts(TMDC& mdc, int box, int bank)
+{
+    TFBClientDataSet& value = *mdc.tbFPValores;
+    value.Append();
+    const auto set = [&value](const char* name, const Variant& to) {
+        value.FieldByName(QString::fromLatin1(name))->SetValue(to);
+    };
+    set("VAL_TIPO_ID", 2);
+    set("CTA_ID", box);
+    set("BCO_ID", bank);
+    set("BCO_NRO_SUC", u"1"_qs);
+    set("CP", u"2000"_qs);
+    set("NRO_CHQ", u"7001"_qs);
+    set("BCO_NRO_CTA", u"555"_qs);
+    set("IMPORTE", Currency::fromInt(300));
+    value.FieldByName(u"FEC_EMISION"_qs)->SetAsDateTime(TDateTime::encodeDate(2024, 2, 28));
+    value.FieldByName(u"FEC_CD"_qs)->SetAsDateTime(TDateTime::encodeDate(2024, 3, 8));
+    value.Post();
+    TFBClientDataSet& concepts = *mdc.tbFPCptos;
+    for (const auto& [article, amount] : {std::pair{1, 100}, std::pair{2, 200}}) {
+        concepts.Append();
+        concepts.FieldByName(u"ART_ID"_qs)->SetAsInteger(article);
+        concepts.FieldByName(u"DESCRIPCION"_qs)->SetAsString(u"Concepto %1"_qs.arg(article));
+        concepts.FieldByName(u"CANT"_qs)->SetAsCurrency(Currency::fromInt(1));
+        concepts.FieldByName(u"IMPORTE"_qs)->SetAsCurrency(Currency::fromInt(amount));
+        concepts.Post();
+    }
+}
+
+// With concept lines the cheque shows them on a second page: they are
+// edited there only, and cancelling the edit brings back the lines deleted
+// meanwhile. Without them the pages' tabs are hidden and none is added.
+TEST_F(FPChequeTest, CancellingAnEditBringsBackTheConceptLines)
+{
+    const int bank = scalar(u"SELECT MIN(BCO_ID) FROM BANCOS"_qs).toInt();
+    frame->OpenData(3);
+    ASSERT_NO_FATAL_FAILURE(chequeWithConcepts(*mdc, userBox, bank));
+    TFBClientDataSet& concepts = *mdc->tbFPCptos;
+    ASSERT_EQ(concepts.RecordCount(), 2);
+
+    auto dialog = CreateUnownedForm<TdlgFPCheque>();
+    DriveModal([&] { dialog->ShowWithParamsNoResult({int(dmEdit), 0, 3, 0, 0, 0, true, 1}); },
+               [](QWidget* w) { return qobject_cast<TdlgFPCheque*>(w) != nullptr; },
+               [&](QWidget*) {
+                   EXPECT_TRUE(dialog->pcCheque->tabBar()->isVisible());
+                   EXPECT_EQ(dialog->pcCheque->ActivePage(), dialog->tsDatos);
+                   dialog->acEditCpto->Update();
+                   EXPECT_FALSE(dialog->acEditCpto->isEnabled()) << "not from the data page";
+                   dialog->pcCheque->SetActivePage(dialog->tsCptos);
+                   for (TAction* action : {dialog->acInsCpto, dialog->acEditCpto, dialog->acDelCpto}) {
+                       action->Update();
+                       EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+                   }
+                   EXPECT_EQ(dialog->grdCptos->FooterSummaryValue(3).toCurrency(), Currency::fromInt(300));
+                   dialog->grdCptos->setFocus();
+                   QTest::keyClick(dialog->grdCptos, Qt::Key_Delete, Qt::ShiftModifier);
+                   EXPECT_EQ(concepts.RecordCount(), 1);
+                   boxes.answers = {mrYes};
+                   QTest::keyClick(dialog.get(), Qt::Key_Escape);
+               });
+    EXPECT_EQ(concepts.RecordCount(), 2);
+    EXPECT_EQ(mdc->tbFPValores->FieldByName(u"NRO_CHQ"_qs)->AsString(), u"7001"_qs);
+
+    auto plain = CreateUnownedForm<TdlgFPCheque>();
+    DriveModal([&] { plain->ShowWithParamsNoResult({int(dmEdit), 0, 3, 0, 0, 0, false, 0}); },
+               [](QWidget* w) { return qobject_cast<TdlgFPCheque*>(w) != nullptr; },
+               [&](QWidget*) {
+                   EXPECT_FALSE(plain->pcCheque->tabBar()->isVisible());
+                   plain->acInsCpto->Update();
+                   EXPECT_FALSE(plain->acInsCpto->isEnabled());
+                   plain->acCancel()->Execute();
+               });
 }
 
 } // namespace FPChequeTest
