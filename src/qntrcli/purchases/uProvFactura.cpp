@@ -31,6 +31,7 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/ExceptionHandler.h"
 #include "vcl/Memos.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
@@ -457,6 +458,11 @@ bool TdlgProvFactura::hasLines() const
 
 bool TdlgProvFactura::valoresReadOnly() const { return !frmValores || frmValores->ReadOnly(); }
 
+int TdlgProvFactura::LineDepID(const TClientDataSet* Line) const
+{
+    return Line ? ProvFacturaUnit::fieldOf(*Line, "DEP_ID")->AsInteger() : GetDepID();
+}
+
 int TdlgProvFactura::GetDepID() const
 {
     const Variant chosen = cbDepositos->EditValue();
@@ -489,12 +495,18 @@ void TdlgProvFactura::ProveedorBeforeChange()
         frmCta->SetReadOnly(false);
     if (!hasLines())
         return;
-    if (AskWarning(QStringLiteral("El detalle del comprobante ha cambiado.") + kBreak +
-                   QStringLiteral("Si cambia de Proveedor se borrarán los artículos cargados.") + kBreak +
-                   QStringLiteral("¿Desea continuar?")) != mrYes)
+    if (AskWarning(ProveedorChangeWarning()) != mrYes)
         Abort();
     MDC().tbCbteDet->DeleteAll();
     m_pie.RecalcPie(false);
+}
+
+QString TdlgProvFactura::ProveedorChangeWarning() const
+{
+    using ProvFacturaUnit::kBreak;
+    return QStringLiteral("El detalle del comprobante ha cambiado.") + kBreak +
+           QStringLiteral("Si cambia de Proveedor se borrarán los artículos cargados.") + kBreak +
+           QStringLiteral("¿Desea continuar?");
 }
 
 void TdlgProvFactura::LoadUltCAI()
@@ -573,9 +585,11 @@ void TdlgProvFactura::acInsertExecute()
     line->PreciosConIva = PreciosConIva();
     // The deposit goes as it is: negated, deposit 1 would read as the
     // marker of a computer without a deposit (NoDepositID).
-    const int result = line->ShowWithParamsNoResult({int(dmInsert), 0, -1, GoodsGroup, GetDepID(),
-                                                     GetStockOperacion(), ArtDscrEdit(), GetCantDec(), GetMetCalcId(),
-                                                     fieldOf(*DataSet(), "FEC_EMISION")->Value()});
+    VariantArray params({int(dmInsert), 0, -1, GoodsGroup, LineDepID(nullptr), GetStockOperacion(),
+                         ArtDscrEdit(), GetCantDec(), GetMetCalcId()});
+    if (LineGetsFecha)
+        params.push_back(fieldOf(*DataSet(), "FEC_EMISION")->Value());
+    const int result = line->ShowWithParamsNoResult(params);
     if (result == mrOk)
         afterLineChange(false);
 }
@@ -591,7 +605,7 @@ void TdlgProvFactura::acEditExecute()
     line->PrcID = PrcID;
     line->PreciosConIva = PreciosConIva();
     const int result = line->ShowWithParamsNoResult({int(dmEdit), 0, fieldOf(lines, "ART_ID")->AsInteger(), -1,
-                                                     fieldOf(lines, "DEP_ID")->AsInteger(), GetStockOperacion(),
+                                                     LineDepID(&lines), GetStockOperacion(),
                                                      ArtDscrEdit(), GetCantDec(), GetMetCalcId()});
     if (result == mrOk)
         afterLineChange(false);
@@ -713,7 +727,7 @@ void TdlgProvFactura::ApplyData(bool& Handled)
 {
     TdlgCustomCbteProv::ApplyData(Handled);
     const int cbteID = CbteID();
-    if (!UsaTalonario() || cbteID <= 0)
+    if (!PrintsOnSave || !UsaTalonario() || cbteID <= 0)
         return;
     try {
         MDR().PrintCbteReports(cbteID, true);

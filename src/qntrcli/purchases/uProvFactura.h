@@ -22,6 +22,7 @@ class TPageControl;
 class TTabSheet;
 class TfrmCustomCuenta;
 class TfrmDtoRgo;
+class TClientDataSet;
 
 // What a provider billed: the invoice (process 16), the fiscal receipt (98)
 // and the non-fiscal receipt (99). Article lines at the provider's purchase
@@ -87,7 +88,7 @@ public:
 
     TProvCbtePie& Pie() { return m_pie; }
     int GetDepID() const;
-    bool PreciosConIva() const;
+    virtual bool PreciosConIva() const;
 
     void ProveedorBeforeChange();
     void ProveedorChanged();
@@ -110,6 +111,16 @@ public:
     void acValFocusExecute();
 
 protected:
+    // What a kind of provider voucher changes of the invoice's behaviour.
+    // The deposit its line dialog gets; Line is the line being edited, null for a new one.
+    virtual int LineDepID(const TClientDataSet* Line) const;
+    virtual QString ProveedorChangeWarning() const;
+    // The line dialog gets the issue date of a new line.
+    bool LineGetsFecha = true;
+    // A voucher on a book prints with the book's templates once saved.
+    bool PrintsOnSave = true;
+    bool hasLines() const;
+
     void FormCreate() override;
     void SetParams(const Variant& Params) override;
     void InitForm() override;
@@ -126,7 +137,6 @@ private:
     void initValores();
     void applyProcess();
     void afterLineChange(bool Deleted);
-    bool hasLines() const;
     bool valoresReadOnly() const;
     Currency linesNeto() const;
 

@@ -165,6 +165,36 @@ void insertProviders(Database& database)
           {cbte, 100, u"IVA 21%"_qs, 17, 1, u"21"_qs, u"1000"_qs, u"210"_qs, u"210"_qs}});
 }
 
+// The financial notes: concepts, no stock, numbered from the provider's
+// paper, on the provider's current account.
+void insertFinancialNotes(Database& database)
+{
+    exec(database, u"INSERT INTO PROCESOS (PRC_ID, PROCESO, BZO_ID) VALUES (?, ?, 2)"_qs,
+         {{FinancialCreditNoteProcess, u"Nota de crédito financiera de proveedores"_qs},
+          {FinancialDebitNoteProcess, u"Nota de débito financiera de proveedores"_qs}});
+    exec(database,
+         u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
+         "VALUES (?, 2, ?, 1, ?, ?)"_qs,
+         {{FinancialCreditNoteDefinition, 3, u"Nota de crédito financiera de proveedor"_qs, FinancialCreditNoteProcess},
+          {FinancialDebitNoteDefinition, 2, u"Nota de débito financiera de proveedor"_qs, FinancialDebitNoteProcess}});
+    const QList<std::pair<QString, QString>> properties{
+        {u"USA_TALONARIO"_qs, u"N"_qs},  {u"CTATIPO_DEF_ID"_qs, u"401"_qs}, {u"ART_DSCR_EDIT"_qs, u"S"_qs},
+        {u"TIENE_VALORES"_qs, u"N"_qs},  {u"GEN_OBLIGACION"_qs, u"S"_qs},
+    };
+    for (const int definition : {FinancialCreditNoteDefinition, FinancialDebitNoteDefinition})
+        for (const auto& [name, value] : properties)
+            database.exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT ?, BZOPROP_ID, ?, ? "
+                          "FROM BZO_PROPS WHERE BZO_ID = ? AND PROP_NAME = ?"_qs,
+                          {BzoCbteDef, definition, value, BzoCbteDef, name});
+    const QString config = u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) VALUES (?, ?, ?)"_qs;
+    for (const int process : {FinancialCreditNoteProcess, FinancialDebitNoteProcess})
+        database.exec(config, {process, AccountTypesList, ProviderAccountType});
+    for (const int type : {3, 8})
+        database.exec(config, {FinancialCreditNoteProcess, AfipTypesList, type});
+    for (const int type : {2, 7})
+        database.exec(config, {FinancialDebitNoteProcess, AfipTypesList, type});
+}
+
 } // namespace PurchasesSchemaDetail
 
 void AddPurchasesMigrations(Migrations& migrations)
@@ -179,5 +209,8 @@ void AddPurchasesMigrations(Migrations& migrations)
         PurchasesSchemaDetail::insertProviders(database);
         PurchasesSchemaDetail::insertGenericProvider(database);
     };
-    migrations.add(u"purchases"_qs, {step});
+    MigrationStep notes;
+    notes.version = 2;
+    notes.code = [](Database& database) { PurchasesSchemaDetail::insertFinancialNotes(database); };
+    migrations.add(u"purchases"_qs, {step, notes});
 }

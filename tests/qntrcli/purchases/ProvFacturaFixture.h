@@ -24,34 +24,36 @@
 
 #include <functional>
 
-// The provider invoice as the menu opens it, shown without its own modal
-// loop so that the dialogs it opens can be driven.
-class OpenProvFactura : public TdlgProvFactura
+// A provider voucher dialog as the menu opens it, shown without its own
+// modal loop so that the dialogs it opens can be driven.
+template <class Dialog>
+class OpenProvCbte : public Dialog
 {
 public:
-    using TdlgProvFactura::TdlgProvFactura;
+    using Dialog::Dialog;
 
     void open(int prcID)
     {
-        SetParams(Variant::arrayOf({int(dmInsert), 1, prcID}));
-        InitForm();
-        BeforeShow();
-        show();
+        this->SetParams(Variant::arrayOf({int(dmInsert), 1, prcID}));
+        this->InitForm();
+        this->BeforeShow();
+        this->show();
     }
     // OK as the modal loop would end it.
     void ok()
     {
-        acOk()->Execute();
-        if (ModalResult() == mrOk)
-            done(mrOk);
+        this->acOk()->Execute();
+        if (this->ModalResult() == mrOk)
+            this->done(mrOk);
     }
     void finish()
     {
-        hide();
-        AfterShow();
+        this->hide();
+        this->AfterShow();
     }
-    using TdlgProvFactura::PostData;
+    using Dialog::PostData;
 };
+using OpenProvFactura = OpenProvCbte<TdlgProvFactura>;
 
 // The provider vouchers of the demo on the in-process server: providers 1
 // (registered VAT payer, a previous invoice 0003-00001234-A with its CAI),
@@ -171,7 +173,8 @@ protected:
     }
 
     // OK on the voucher; the text of the refusal or of the last box shown, empty when none.
-    QString pressOk(OpenProvFactura& shown)
+    template <class Dialog>
+    QString pressOk(OpenProvCbte<Dialog>& shown)
     {
         const qsizetype before = boxes.boxes.size();
         try {
