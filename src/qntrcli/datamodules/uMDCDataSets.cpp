@@ -164,7 +164,7 @@ const QList<TMDCDataSetDecl>& MDCDataSets()
          u"CBTE_ID;CTA_ID"},
         {u"tbCbteSaldosImputDet", u"", u"tbCbteSaldosImput", u"", u"CBTEDET_ID"},
         {u"tbCbte_Imput", u"prCbte_Imput", u"", u"", u"CBTEIMPUT_ID"},
-        {u"tbCbte_ImputDet", u"", u"tbCbte_Imput", u"", u""},
+        {u"tbCbte_ImputDet", u"", u"tbCbte_Imput", u"", u"CBTEIMPUTDET_ID"},
         {u"tbCbtesAecImputDet", u"prCbtesAecImputDet", u"", u"", u""},
         // Settlements
         {u"tbCbteLiquidacion", u"prCbteLiquidacion", u"", u"CBTE_ID:i", u"CBTE_LIQ_ID"},

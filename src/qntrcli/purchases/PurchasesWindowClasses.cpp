@@ -2,6 +2,7 @@
 
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/purchases/uProvCbteFiscalEdit.h"
+#include "qntrcli/purchases/uProvCbteNCFinanciera.h"
 #include "qntrcli/purchases/uProvCbteNDFinanciera.h"
 #include "qntrcli/purchases/uProvCbteNoFiscalEdit.h"
 #include "qntrcli/purchases/uProvFactura.h"
@@ -11,6 +12,7 @@ void RegisterPurchasesWindowClasses()
 {
     RegisterWindowClass<TdlgProvFactura>();
     RegisterWindowClass<TdlgProvCbteNDFinanciera>();
+    RegisterWindowClass<TdlgProvCbteNCFinanciera>();
     RegisterCbteEdit(QStringLiteral("TdlgProvCbteFiscalEdit"),
                      [](int CbteId) { return ExecuteCbteEdit<TdlgProvCbteFiscalEdit>(CbteId); });
     RegisterCbteEdit(QStringLiteral("TdlgProvCbteNoFiscalEdit"),

@@ -16,6 +16,9 @@ public:
     bool PreciosConIva() const override;
 
 protected:
+    static constexpr int Contado = 1;
+    static constexpr int CuentaCorriente = 2;
+
     int LineDepID(const TClientDataSet* Line) const override;
     QString ProveedorChangeWarning() const override;
     void BeforeShow() override;

@@ -8,11 +8,6 @@
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "vcl/PageControl.h"
 
-namespace {
-constexpr int Contado = 1;
-constexpr int CuentaCorriente = 2;
-} // namespace
-
 TdlgProvCbteNDFinanciera::TdlgProvCbteNDFinanciera(QWidget* owner)
     : TdlgProvCbteFinanciera(owner)
 {

@@ -499,6 +499,7 @@ void TdlgProvFactura::ProveedorBeforeChange()
         Abort();
     MDC().tbCbteDet->DeleteAll();
     m_pie.RecalcPie(false);
+    ImporteChanged();
 }
 
 QString TdlgProvFactura::ProveedorChangeWarning() const
@@ -572,6 +573,7 @@ void TdlgProvFactura::afterLineChange(bool Deleted)
     // follows the new subtotal and the lines are priced again with it.
     if (frmDtoRgo->RecalcDtoRgoPorc())
         m_pie.RepriceLines();
+    ImporteChanged();
 }
 
 void TdlgProvFactura::acInsertExecute()
@@ -641,6 +643,7 @@ void TdlgProvFactura::acInsertImptosPercepsExecute()
     m_pie.RecalcTotales();
     if (frmDtoRgo->RecalcDtoRgoPorc())
         m_pie.RepriceLines();
+    ImporteChanged();
 }
 
 void TdlgProvFactura::DtoRgoChanged() { m_pie.RebuildPie(); }

@@ -91,11 +91,11 @@ public:
     virtual bool PreciosConIva() const;
 
     void ProveedorBeforeChange();
-    void ProveedorChanged();
+    virtual void ProveedorChanged();
     void LoadUltCAI();
     void chkCbteElectrChanged();
     void cbAfipCbteTiposChanged();
-    void cbCondVtaPropertiesEditValueChanged();
+    virtual void cbCondVtaPropertiesEditValueChanged();
     void DtoRgoChanged();
 
     void acInsertExecute();
@@ -120,6 +120,8 @@ protected:
     // A voucher on a book prints with the book's templates once saved.
     bool PrintsOnSave = true;
     bool hasLines() const;
+    // After the lines, taxes or perceptions changed the voucher's amount.
+    virtual void ImporteChanged() {}
 
     void FormCreate() override;
     void SetParams(const Variant& Params) override;

@@ -2,7 +2,13 @@
 
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/purchases/PurchasesWindowClasses.h"
+#include "qntrcli/purchases/uProvCbteNCFinanciera.h"
 #include "qntrcli/purchases/uProvCbteNDFinanciera.h"
+#include "vcl/PageControl.h"
+#include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QTest>
 #include "vcl/ComboBoxes.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +16,7 @@
 namespace ProvCbteFinancieraTests {
 
 using OpenNDFinanciera = OpenProvCbte<TdlgProvCbteNDFinanciera>;
+using OpenNCFinanciera = OpenProvCbte<TdlgProvCbteNCFinanciera>;
 
 class ProvCbteFinancieraTest : public ProvFacturaFixture
 {
@@ -18,9 +25,11 @@ protected:
     {
         ProvFacturaFixture::SetUp();
         debitNote = CreateUnownedForm<OpenNDFinanciera>();
+        creditNote = CreateUnownedForm<OpenNCFinanciera>();
     }
     void TearDown() override
     {
+        creditNote.reset();
         debitNote.reset();
         ProvFacturaFixture::TearDown();
     }
@@ -40,6 +49,64 @@ protected:
         field(MDC().tbCbte, "CBTE_PTOVTA")->SetAsInteger(8);
         field(MDC().tbCbte, "CBTE_NRO")->SetAsInteger(number);
     }
+    void runCreditNote(const std::function<void(OpenNCFinanciera&)>& act)
+    {
+        creditNote->open(60);
+        act(*creditNote);
+        creditNote->finish();
+    }
+    // A voucher Don Tito is owed on, one line, with its balance whole.
+    int pendingInvoice(int number, const char* amount, const char* venc)
+    {
+        const QVariant account = scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 2 AND ID = ?"_qs, {donTito});
+        exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, CBTETIPO_ID, CTA_ID, ID, FEC_EMISION, FEC_IMPUT, "
+             "FEC_VENC, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, COND_VTA_ID, DISCRIMINA_IVA, USR_ID, PRC_ID) "
+             "VALUES (116, 1, 1, ?, ?, '2024-04-01', '2024-04-01', ?, 1, ?, 'C', ?, ?, 2, 'N', "
+             "(SELECT MIN(USR_ID) FROM USUARIOS), 16)"_qs,
+             {account, donTito, QString::fromLatin1(venc), number, QString::fromLatin1(amount),
+              QString::fromLatin1(amount)});
+        const int cbte = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+        exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, PR_FINAL, SALDO, IMPORTE, "
+             "ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, '1', ?, ?, ?, ?, ART_CLASIF_ID FROM ARTICULOS "
+             "WHERE ART_ID = ?"_qs,
+             {cbte, QString::fromLatin1(amount), QString::fromLatin1(amount), QString::fromLatin1(amount),
+              QString::fromLatin1(amount), Yerba});
+        return cbte;
+    }
+    // Don Tito on account, with the CAI of its paper, one concept of 100.
+    void creditNoteOf100(OpenNCFinanciera& shown, int number)
+    {
+        shown.frmProveedor->SetProvID(donTito);
+        shown.cbCondVta->SetEditValue(2);
+        shown.cbCondVtaPropertiesEditValueChanged();
+        TFBClientDataSet& cbte = *MDC().tbCbte;
+        field(&cbte, "REGISTRO_FISCAL")->SetAsString(u"N"_qs);
+        field(&cbte, "CBTE_PTOVTA")->SetAsInteger(4);
+        field(&cbte, "CBTE_NRO")->SetAsInteger(number);
+        field(&cbte, "FEC_EMISION")->SetAsDateTime(TDateTime::encodeDate(2024, 5, 10));
+        field(&cbte, "CAE")->SetAsString(u"61234567890123"_qs);
+        field(&cbte, "CAE_FEC_VENC")->SetAsDateTime(TDateTime::encodeDate(2027, 1, 31));
+        addLine(shown, Yerba, "100");
+    }
+    // Focuses the pending voucher of the number and presses the key on the grid.
+    static void pressOn(OpenNCFinanciera& shown, int number, Qt::Key key)
+    {
+        ASSERT_TRUE(MDC().tbCbteSaldos->Locate(u"CBTE_NRO"_qs, number));
+        QTest::keyClick(shown.tvCbtes, key);
+    }
+    static void ctrlF(OpenNCFinanciera& shown)
+    {
+        shown.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+        shown.UpdateActions();
+        QTest::keyClick(shown.tvCbtes, Qt::Key_F, Qt::ControlModifier);
+    }
+    static double imputed(int number)
+    {
+        return MDC().tbCbteSaldos->Locate(u"CBTE_NRO"_qs, number)
+                   ? field(MDC().tbCbteSaldos, "MONTO_IMPUT")->AsCurrency().toDouble()
+                   : -1;
+    }
     static QStringList offeredConditions(TdlgProvFactura& shown)
     {
         QStringList offered;
@@ -49,6 +116,7 @@ protected:
     }
 
     TFormPtr<OpenNDFinanciera> debitNote;
+    TFormPtr<OpenNCFinanciera> creditNote;
 };
 
 TEST_F(ProvCbteFinancieraTest, TheMenuOpensTheDebitNoteWithoutDepositDiscountOrCash)
@@ -119,6 +187,77 @@ TEST_F(ProvCbteFinancieraTest, ARefusedDebitNoteKeepsTheDialogAndItsData)
         EXPECT_EQ(shown.frmProveedor->ProvID(), Distribuidora);
     });
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), before);
+}
+
+// "+" lays what is left of the note over the focused voucher; once the note
+// is wholly imputed it lays nothing. The save lowers both balances.
+TEST_F(ProvCbteFinancieraTest, ACreditNoteImputedWithPlusLowersThePendingBalances)
+{
+    const int first = pendingInvoice(9001, "60.00", "2024-04-30");
+    const int second = pendingInvoice(9002, "70.00", "2024-05-05");
+    const int later = pendingInvoice(9003, "10.00", "2024-06-30");
+    double total = 0;
+    runCreditNote([&](OpenNCFinanciera& shown) {
+        creditNoteOf100(shown, 601);
+        total = importe().toDouble();
+        ASSERT_GT(total, 60);
+        ASSERT_LT(total, 130);
+        shown.pcDetalle->SetActivePage(shown.tsCbtes);
+        ASSERT_TRUE(MDC().tbCbteSaldos->Active());
+        pressOn(shown, 9001, Qt::Key_Plus);
+        pressOn(shown, 9002, Qt::Key_Plus);
+        EXPECT_DOUBLE_EQ(imputed(9001), 60);
+        EXPECT_DOUBLE_EQ(imputed(9002), total - 60);
+        EXPECT_EQ(shown.edSaldo->text().remove(u'$').trimmed(), u"0,00"_qs);
+        ctrlF(shown);
+        pressOn(shown, 9003, Qt::Key_Plus);
+        EXPECT_DOUBLE_EQ(imputed(9003), 0) << "nothing is left to lay";
+        pressOn(shown, 9002, Qt::Key_Minus);
+        EXPECT_DOUBLE_EQ(imputed(9002), 0);
+        pressOn(shown, 9002, Qt::Key_Plus);
+        const QString asked = pressOk(shown);
+        EXPECT_TRUE(asked.startsWith(u"Confirma la emisión de: Nota de crédito financiera"_qs)) << asked.toStdString();
+    });
+    const int saved = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 160"_qs).toInt();
+    ASSERT_GT(saved, 0);
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ?"_qs, {saved}).toInt(), 2);
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {first}).toDouble(), 0);
+    EXPECT_NEAR(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {second}).toDouble(), 130 - total, 0.001);
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {later}).toDouble(), 10);
+}
+
+// Only vouchers due by the issue date show until Ctrl+F lifts the filter;
+// cash asked of an imputed note and refused keeps the account and its
+// imputations; nothing imputed leaves the whole note as its balance.
+TEST_F(ProvCbteFinancieraTest, TheDueDateFilterTheConditionQuestionAndAnUnimputedNote)
+{
+    pendingInvoice(9011, "60.00", "2024-04-30");
+    pendingInvoice(9012, "10.00", "2024-06-30");
+    double total = 0;
+    runCreditNote([&](OpenNCFinanciera& shown) {
+        creditNoteOf100(shown, 602);
+        total = importe().toDouble();
+        shown.pcDetalle->SetActivePage(shown.tsCbtes);
+        const auto shownRows = [&] { return shown.tvCbtes->model()->rowCount(); };
+        const int dueOnly = shownRows();
+        ctrlF(shown);
+        EXPECT_EQ(shownRows(), dueOnly + 1) << "the voucher due after the issue date";
+        pressOn(shown, 9011, Qt::Key_Plus);
+        boxes.answers << mrNo;
+        shown.cbCondVta->SetEditValue(1);
+        shown.cbCondVtaPropertiesEditValueChanged();
+        EXPECT_TRUE(boxes.boxes.last().text.startsWith(u"El comprobante no acepta imputaciones"_qs));
+        EXPECT_EQ(field(MDC().tbCbte, "COND_VTA_ID")->AsInteger(), 2);
+        EXPECT_EQ(shown.cbCondVta->EditValue().toInt(), 2);
+        EXPECT_DOUBLE_EQ(imputed(9011), 60);
+        pressOn(shown, 9011, Qt::Key_Minus);
+        EXPECT_TRUE(pressOk(shown).startsWith(u"Confirma la emisión de: Nota de crédito financiera"_qs));
+    });
+    const int saved = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 160"_qs).toInt();
+    EXPECT_NEAR(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), total, 0.001);
+    EXPECT_NEAR(scalar(u"SELECT SUM(SALDO) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), total, 0.001);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ?"_qs, {saved}).toInt(), 0);
 }
 
 } // namespace ProvCbteFinancieraTests
