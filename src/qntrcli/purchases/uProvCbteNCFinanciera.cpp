@@ -3,6 +3,7 @@
 #include "common/CliError.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uValoresFrameServices.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/sales/ReceiptSupport.h"
@@ -44,8 +45,6 @@ void editHeader()
 
 } // namespace ProvCbteNCFinancieraUnit
 
-using namespace ProvCbteNCFinancieraUnit;
-
 TdlgProvCbteNCFinanciera::TdlgProvCbteNCFinanciera(QWidget* owner)
     : TdlgProvCbteFinanciera(owner)
 {
@@ -56,6 +55,7 @@ TdlgProvCbteNCFinanciera::~TdlgProvCbteNCFinanciera() = default;
 
 void TdlgProvCbteNCFinanciera::createImputacion()
 {
+    using namespace ProvCbteNCFinancieraUnit;
     using namespace BoundControls;
     auto* area = qobject_cast<QBoxLayout*>(ClientArea()->layout());
     QWidget* lines = ClientArea()->findChild<QWidget*>(QStringLiteral("pnlCbteDet"), Qt::FindDirectChildrenOnly);
@@ -111,6 +111,22 @@ void TdlgProvCbteNCFinanciera::createImputacion()
     acSetFilter->SetOnExecute([this](TAction&) { toggleVencFilter(); });
 }
 
+void TdlgProvCbteNCFinanciera::FormCreate()
+{
+    TdlgProvCbteFinanciera::FormCreate();
+    // Lines are edited and deleted only where they are shown.
+    for (TAction* lineAction : {acEdit, acDelete})
+        lineAction->SetOnUpdate([this](TAction& Sender) {
+            Sender.SetEnabled(hasLines() && pcDetalle->ActivePage() == tsConceptos);
+        });
+    if (frmValores) {
+        const auto valuesChanged = [this](IValoresFrame&, int) { UpdateTotales(); };
+        frmValores->OnAfterInsert = valuesChanged;
+        frmValores->OnAfterEdit = valuesChanged;
+        frmValores->OnDelete = valuesChanged;
+    }
+}
+
 void TdlgProvCbteNCFinanciera::InitForm()
 {
     TdlgProvCbteFinanciera::InitForm();
@@ -141,6 +157,7 @@ void TdlgProvCbteNCFinanciera::AfterShow()
 
 Currency TdlgProvCbteNCFinanciera::Total() const
 {
+    using namespace ProvCbteNCFinancieraUnit;
     const TFBClientDataSet* cbte = MDC().tbCbte;
     return cbte->Active() ? header("IMPORTE")->AsCurrency() : Currency();
 }
@@ -174,6 +191,7 @@ void TdlgProvCbteNCFinanciera::closeSaldos()
 
 void TdlgProvCbteNCFinanciera::LoadSaldos()
 {
+    using namespace ProvCbteNCFinancieraUnit;
     if (GetCondVtaId() != CuentaCorriente || saldosOpen() || !m_saldos || frmProveedor->ProvID() <= 0
         || header("FEC_EMISION")->IsNull())
         return;
@@ -252,6 +270,7 @@ void TdlgProvCbteNCFinanciera::ProveedorChanged()
 
 void TdlgProvCbteNCFinanciera::cbCondVtaPropertiesEditValueChanged()
 {
+    using namespace ProvCbteNCFinancieraUnit;
     const Variant chosen = cbCondVta->EditValue();
     const int condVta = chosen.isEmptyOrNull() ? -1 : chosen.toInt();
     const auto restore = [this] {
@@ -309,6 +328,7 @@ void TdlgProvCbteNCFinanciera::PostData()
 
 void TdlgProvCbteNCFinanciera::ApplyData(bool& Handled)
 {
+    using namespace ProvCbteNCFinancieraUnit;
     TMDC& mdc = MDC();
     // What the note leaves unimputed stays as its balance, laid over its lines.
     const Currency rest = GetCondVtaId() == CuentaCorriente ? Total() - TotalImput() : Currency();

@@ -47,6 +47,7 @@ public:
     void cbCondVtaPropertiesEditValueChanged() override;
 
 protected:
+    void FormCreate() override;
     void InitForm() override;
     void BeforeShow() override;
     void AfterShow() override;

@@ -123,6 +123,7 @@ TEST_F(ProvCbteFinancieraTest, TheMenuOpensTheDebitNoteWithoutDepositDiscountOrC
 {
     RegisterPurchasesWindowClasses();
     ASSERT_NE(FindWindowClass(u"TdlgProvCbteNDFinanciera"_qs), nullptr);
+    ASSERT_NE(FindWindowClass(u"TdlgProvCbteNCFinanciera"_qs), nullptr);
     int modal = -1;
     DriveModal([&] { modal = TdlgProvCbteNDFinanciera::NewCbte(61); },
                [](QWidget* window) { return qobject_cast<TdlgProvCbteNDFinanciera*>(window) != nullptr; },
