@@ -42,6 +42,14 @@ void TdlgProvCbteNDFinanciera::BeforeShow()
     pcCbteFooter()->Pages().value(0)->SetTabVisible(false);
 }
 
+// The note goes to the provider's account the definition names.
+void TdlgProvCbteNDFinanciera::ProveedorChanged()
+{
+    TdlgProvCbteFinanciera::ProveedorChanged();
+    if (frmCta)
+        frmCta->SetReadOnly(true);
+}
+
 void TdlgProvCbteNDFinanciera::AfterShow()
 {
     offerCondVtaSinValores(false);

@@ -14,6 +14,8 @@ public:
 
     static int NewCbte(int PRC_ID) { return TdlgCustomCbte::NewCbte<TdlgProvCbteNDFinanciera>(PRC_ID); }
 
+    void ProveedorChanged() override;
+
 protected:
     void BeforeShow() override;
     void AfterShow() override;
