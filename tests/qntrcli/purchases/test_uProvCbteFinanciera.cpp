@@ -261,4 +261,32 @@ TEST_F(ProvCbteFinancieraTest, TheDueDateFilterTheConditionQuestionAndAnUnimpute
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ?"_qs, {saved}).toInt(), 0);
 }
 
+// A concept deleted after imputing leaves the imputations above the note:
+// OK refuses it and keeps the note, its lines and imputations for correction.
+TEST_F(ProvCbteFinancieraTest, ACreditNoteImputedAboveItsConceptsIsRefusedAndKept)
+{
+    pendingInvoice(9021, "500.00", "2024-04-30");
+    const int before = scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt();
+    runCreditNote([&](OpenNCFinanciera& shown) {
+        creditNoteOf100(shown, 603);
+        addLine(shown, Yerba, "50");
+        const double total = importe().toDouble();
+        shown.pcDetalle->SetActivePage(shown.tsCbtes);
+        pressOn(shown, 9021, Qt::Key_Plus);
+        EXPECT_DOUBLE_EQ(imputed(9021), total);
+        shown.pcDetalle->SetActivePage(shown.tsConceptos);
+        shown.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+        shown.UpdateActions();
+        QTest::keyClick(shown.tvCbteDet, Qt::Key_Delete, Qt::ShiftModifier);
+        ASSERT_EQ(MDC().tbCbteDet->RecordCount(), 1);
+        EXPECT_EQ(pressOk(shown),
+                  u"El total de imputaciones no puede ser mayor que la suma de los conceptos cargados."_qs);
+        EXPECT_TRUE(shown.isVisible());
+        EXPECT_DOUBLE_EQ(imputed(9021), total);
+        EXPECT_EQ(field(MDC().tbCbte, "CBTE_NRO")->AsInteger(), 603);
+    });
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), before);
+}
+
 } // namespace ProvCbteFinancieraTests
