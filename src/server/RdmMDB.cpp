@@ -13,6 +13,7 @@
 #include "server/accounting/AccountingRules.h"
 #include "server/accounting/AccountingVouchers.h"
 #include "server/accounting/EntryViewProviders.h"
+#include "server/accounting/GroupingPreview.h"
 #include "server/accounting/JournalEntries.h"
 #include "server/accounting/LedgerQueries.h"
 #include "server/accounting/LedgerTotalsProviders.h"
@@ -268,6 +269,13 @@ Variant GetCblAsiAgrupCbtes(CallContext& context)
                                                                dateArg(context, 3), dateArg(context, 4))));
 }
 
+Variant GetCblAsiAgrupDet(CallContext& context)
+{
+    return answerOut(context, 5,
+                     Variant(GroupingPreview::Rows(context.database, intArg(context, 1), dateArg(context, 2),
+                                                   dateArg(context, 3), intArg(context, 4))));
+}
+
 Variant GenCblAsiAgrupMes(CallContext& context)
 {
     const int yearNumber = intArg(context, 3);
@@ -408,6 +416,8 @@ RdmMDB::RdmMDB() : ServerModule(u"rdmMDB"_qs)
     add(34, u"SetCbtesGenAsi", {sid, u"CbteIDs"_qs, u"Habilitar"_qs, u"Result"_qs}, SetCbtesGenAsi);
     add(35, u"IsCblSubPeriodoCerrado", {sid, year, u"Fecha"_qs}, IsCblSubPeriodoCerrado);
     add(36, u"GetCbteCblAsiDscr", {sid, voucher}, GetCbteCblAsiDscr);
+    add(37, u"GetCblAsiAgrupDet", {sid, year, u"FecIni"_qs, u"FecFin"_qs, u"GrpTypeID"_qs, u"Data"_qs},
+        GetCblAsiAgrupDet);
     declareWindowRights({
         {u"acCbl"_qs, {u"prCbl"_qs}},
         {u"acCblModelos"_qs, {u"prCblModelo"_qs}},

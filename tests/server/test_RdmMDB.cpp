@@ -513,6 +513,81 @@ TEST_P(JournalEntryTest, GroupingEntriesTakeTheDaysVouchersWithoutEntry)
     EXPECT_EQ(mdb(16, {first}).toInt64(), monthly);
 }
 
+// The journal book's simulation: per voucher and account what the grouping
+// entries of the period would book, by day or by month, numbered by period
+// and then definition; each number sums to the entry the builder then makes.
+TEST_P(JournalEntryTest, TheGroupingSimulationShowsWhatTheBuilderBooks)
+{
+    const TDateTime first = TDateTime::encodeDate(2026, 9, 1);
+    const TDateTime second = TDateTime::encodeDate(2026, 9, 2);
+    voucher(u"2026-09-01"_qs, u"121", u"100", u"21");
+    voucher(u"2026-09-02"_qs, u"242", u"200", u"42");
+    voucher(u"2026-09-02"_qs, u"60.5", u"50", u"10.5", 3);
+    const auto simulate = [&](int type) {
+        return decodePacket(
+            mdb(37, {DemoAccounting::EjercicioActual, Variant(first), Variant(second), type, Variant()}).toBytes());
+    };
+    // "code debit credit" of each simulated entry, netted per account and sorted.
+    const auto entriesOf = [&](const DataPacket& packet) {
+        const RecordStore& rows = packet.levels.front().store;
+        QMap<int, QMap<QString, Currency>> nets;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            Currency& net = nets[rows.value(row, rows.indexOf(u"NRO_ASI")).toInt()]
+                                [rows.value(row, rows.indexOf(u"CBL_CODCTA")).toString()];
+            net += rows.value(row, rows.indexOf(u"IMP_DEBE")).toCurrency() -
+                   rows.value(row, rows.indexOf(u"IMP_HABER")).toCurrency();
+        }
+        QMap<int, QStringList> entries;
+        for (auto entry = nets.cbegin(); entry != nets.cend(); ++entry) {
+            for (auto line = entry->cbegin(); line != entry->cend(); ++line)
+                entries[entry.key()].append(u"%1 %2 %3"_qs.arg(
+                    line.key(), (*line > Currency() ? *line : Currency()).toString(),
+                    (*line < Currency() ? -*line : Currency()).toString()));
+            entries[entry.key()].sort();
+        }
+        return entries;
+    };
+
+    const DataPacket monthly = simulate(1);
+    const RecordStore& monthRows = monthly.levels.front().store;
+    EXPECT_EQ(entriesOf(monthly).keys(), (QList<int>{1, 2})) << "one entry per definition in the month";
+    EXPECT_EQ(entriesOf(monthly).value(1),
+              (QStringList{u"1.1.02.001 363 0"_qs, u"2.1.01.001 0 63"_qs, u"4.1.01.001 0 300"_qs}));
+    ASSERT_GT(monthRows.rowCount(), 0);
+    EXPECT_EQ(monthRows.value(0, monthRows.indexOf(u"COMPROBANTE")).toString(), u"Factura 3-217/A"_qs);
+    EXPECT_EQ(monthRows.value(0, monthRows.indexOf(u"FEC_INI_QRY")).toDateTime(), first);
+    EXPECT_EQ(monthRows.value(0, monthRows.indexOf(u"FEC_FIN_QRY")).toDateTime(), second);
+
+    const QMap<int, QStringList> daily = entriesOf(simulate(0));
+    ASSERT_EQ(daily.keys(), (QList<int>{1, 2, 3}));
+    // The builder books the same lines, day by day and definition by definition.
+    const struct
+    {
+        int definition;
+        TDateTime day;
+        int number;
+    } built[] = {{1, first, 1}, {1, second, 2}, {3, second, 3}};
+    for (const auto& entry : built) {
+        const Variant reply = mdb(28, {entry.definition, DemoAccounting::EjercicioActual, Variant(entry.day), Variant()});
+        ASSERT_GT(reply[0].toInt64(), 0) << reply[1].toString().toStdString();
+        QStringList booked = lines(reply[0].toInt64());
+        booked.sort();
+        EXPECT_EQ(booked, daily.value(entry.number)) << entry.number;
+    }
+    EXPECT_TRUE(entriesOf(simulate(0)).isEmpty()) << "vouchers with an entry are not simulated again";
+
+    // A voucher the builder would refuse is named with its cause.
+    voucher(u"2026-09-02"_qs, u"121", u"100", u"21");
+    db().exec(u"DELETE FROM CBL_BZO WHERE BZO_ID = 3 AND ID = ?"_qs, {article()});
+    try {
+        simulate(0);
+        ADD_FAILURE() << "the simulation went through";
+    } catch (const Exception& refusal) {
+        EXPECT_TRUE(refusal.message().startsWith(u"Factura 3-217/A: El artículo "_qs))
+            << refusal.message().toStdString();
+    }
+}
+
 // The chart's and the years' questions, answered from the demo rows.
 TEST_P(JournalEntryTest, ChartAndFiscalYearQuestionsReadTheStoredRows)
 {

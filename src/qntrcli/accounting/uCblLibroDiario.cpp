@@ -5,13 +5,17 @@
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "common/FormatStrings.h"
 #include "qntrcli/accounting/AccountingModules.h"
+#include "qntrcli/accounting/CblGrids.h"
 #include "qntrcli/accounting/CblNavPanels.h"
 #include "qntrcli/accounting/CblReportList.h"
 #include "qntrcli/accounting/CblYearPicker.h"
 #include "qntrcli/accounting/uCblAsiView.h"
 #include "qntrcli/accounting/uCblAsiento.h"
 #include "qntrcli/accounting/uCblAsientoWzd.h"
+#include "qntrcli/accounting/uCblMayorView.h"
+#include "qntrcli/core/uBrowserPages.h"
 #include "qntrcli/datamodules/DataModuleFields.h"
 #include "qntrcli/datamodules/uCblService.h"
 #include "qntrcli/datamodules/uMDB.h"
@@ -20,13 +24,18 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/CursorSnapshot.h"
 #include "vcl/NavBar.h"
+#include "vcl/PageControl.h"
+#include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QBoxLayout>
 #include <QColor>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QKeySequence>
+#include <QTabBar>
 
 namespace CblLibroDiarioUnit {
 
@@ -67,6 +76,9 @@ TwndCblLibroDiario::TwndCblLibroDiario(QWidget* owner)
     , acConsultar(CreateAction(QStringLiteral("acConsultar"), QStringLiteral(" Consultar")))
     , acAsientoAuto(CreateAction(QStringLiteral("acAsientoAuto"), QStringLiteral("Asiento Automático")))
     , acVistaPrevia(CreateAction(QStringLiteral("acVistaPrevia"), QStringLiteral(" &Vista Previa")))
+    , tsAsiAgrup(AddBrowserPage(*this, QStringLiteral("tsAsiAgrup"), pcData(), QStringLiteral("Asiento agrupador")))
+    , tbCblAsiGrpDet(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCblAsiGrpDet")))
+    , cbAgrup(CreateComponent<QComboBox>(QStringLiteral("cbAgrup")))
 {
     using namespace CblLibroDiarioUnit;
     tbCblAsientos->SetRemoteServer(&AccountingModules::MDB().shcMDB());
@@ -100,6 +112,34 @@ TwndCblLibroDiario::TwndCblLibroDiario(QWidget* owner)
     cbEstado->SetClearKey(Qt::Key_Delete);
     connect(cbEstado, &QComboBox::activated, this, [this] { frEjercicio->CopyYearDates(); });
 
+    tsData()->SetCaption(QStringLiteral("Libro diario"));
+    pcData()->tabBar()->show();
+    cbAgrup->addItems({QStringLiteral("Por día"), QStringLiteral("Por mes")});
+    auto* simulation = new QFormLayout();
+    lbSimTipo = CreateComponent<TLabel>(QStringLiteral("lbSimTipo"), QString(), tsAsiAgrup);
+    lbSimDesde = CreateComponent<TLabel>(QStringLiteral("lbSimDesde"), QString(), tsAsiAgrup);
+    lbSimHasta = CreateComponent<TLabel>(QStringLiteral("lbSimHasta"), QString(), tsAsiAgrup);
+    simulation->addRow(QStringLiteral("Última simulación :"), lbSimTipo);
+    simulation->addRow(QStringLiteral("Desde :"), lbSimDesde);
+    simulation->addRow(QStringLiteral("hasta :"), lbSimHasta);
+    qobject_cast<QBoxLayout*>(tsAsiAgrup->layout())->addLayout(simulation);
+    grdAsiAgrup = AddCblGrid(*this, QStringLiteral("grdAsiAgrup"), tsAsiAgrup, *tbCblAsiGrpDet,
+                             {{"NRO_ASI", "Nro."}, {"CBTEDEF_ID", "CbteDefID"}, {"OBJ_NAME", "Entidad"},
+                              {"CBTE_DSCR", "Tipo Cbte."}, {"COMPROBANTE", "Comprobante"}, {"FECHA", "Fecha"},
+                              {"CBL_ID", "CblID"}, {"CBL_CODCTA", "Código"}, {"CBL_DSCR", "Cuenta contable"},
+                              {"IMP_DEBE", "Debe"}, {"IMP_HABER", "Haber"}},
+                             {"IMP_DEBE", "IMP_HABER"});
+    grdAsiAgrup->SetGroupFields({QStringLiteral("NRO_ASI")});
+    tsAsiAgrup->layout()->addWidget(grdAsiAgrup);
+    WireGridMouse(*grdAsiAgrup, [this] {
+        if (!tbCblAsiGrpDet->Active() || tbCblAsiGrpDet->IsEmpty())
+            return;
+        const auto value = [this](const char* name) { return tbCblAsiGrpDet->FieldByName(QString::fromLatin1(name)); };
+        TdlgCblMayorView::ViewMayor(value("CBL_ID")->AsInteger(), value("CBL_EJER_ID")->AsInteger(),
+                                    value("FEC_INI_QRY")->AsDateTime(), value("FEC_FIN_QRY")->AsDateTime());
+    });
+    connect(pcData(), &QTabWidget::currentChanged, this, [this] { showPage(); });
+
     // F9 is the browser's search key: here it consults.
     acConsultar->SetOnExecute([this](TAction&) { Consultar(); });
     acSearch()->SetOnExecute([this](TAction&) { Consultar(); });
@@ -108,7 +148,7 @@ TwndCblLibroDiario::TwndCblLibroDiario(QWidget* owner)
             variables.SetValue(QStringLiteral("CBL_EJER_ID"), frEjercicio->YearID());
             variables.SetValue(QStringLiteral("FEC_INI"), Variant(CblTypedDate(*frEjercicio->edDesde)));
             variables.SetValue(QStringLiteral("FEC_FIN"), Variant(CblTypedDate(*frEjercicio->edHasta)));
-            variables.SetValue(QStringLiteral("CBL_ASI_GRP_TYPE_ID"), 0);
+            variables.SetValue(QStringLiteral("CBL_ASI_GRP_TYPE_ID"), cbAgrup->currentIndex());
         });
     });
     acView()->SetOnExecute([this](TAction&) {
@@ -144,6 +184,7 @@ TwndCblLibroDiario::TwndCblLibroDiario(QWidget* owner)
     fields->addRow(QStringLiteral("Desde :"), frEjercicio->edDesde);
     fields->addRow(QStringLiteral("Hasta :"), frEjercicio->edHasta);
     fields->addRow(QStringLiteral("Estado :"), cbEstado);
+    fields->addRow(QStringLiteral("Agrup. :"), cbAgrup);
     query->AddLink(acConsultar);
     query->AddLink(acAsientoAuto);
     TNavBarGroup* listings = nbNavBar()->AddGroup(QStringLiteral("Listados"));
@@ -163,11 +204,24 @@ void TwndCblLibroDiario::FormCreate()
     cbEstado->RefreshList();
     cbEstado->SetEditValue(1);
     frReportes->Open(CblLibroDiarioUnit::JournalReports);
+    cbAgrup->setCurrentIndex(0);
+    for (TLabel* label : {lbSimTipo, lbSimDesde, lbSimHasta})
+        label->setText(QString());
+    pcData()->SetActivePage(tsData());
+    showPage();
+}
+
+void TwndCblLibroDiario::showPage()
+{
+    const bool grouping = pcData()->ActivePage() == tsAsiAgrup;
+    cbEstado->setEnabled(!grouping);
+    cbAgrup->setEnabled(grouping);
 }
 
 void TwndCblLibroDiario::FormClose(TCloseAction& action)
 {
     tbCblAsientos->Close();
+    tbCblAsiGrpDet->Close();
     frEjercicio->Close();
     frReportes->Close();
     TSearchBrowser::FormClose(action);
@@ -190,6 +244,10 @@ void TwndCblLibroDiario::Consultar()
                             QStringLiteral("Las fechas seleccionadas están fuera del rango de fechas del ejercicio [%1]"));
     const TCblDateRange range = frEjercicio->Range();
     const auto busy = NewCursorSnapshot();
+    if (pcData()->ActivePage() == tsAsiAgrup) {
+        Simular(range.FecIni, range.FecFin);
+        return;
+    }
     tbCblAsientos->Close();
     tbCblAsientos->ClearConditions();
     tbCblAsientos->AddCondition(QStringLiteral("CBL_ASIENTO.CBL_EJER_ID"), frEjercicio->YearID(), OpEqual, false);
@@ -201,6 +259,20 @@ void TwndCblLibroDiario::Consultar()
     SetFetchAll(true);
     tbCblAsientos->Open();
     UpdateActions();
+}
+
+void TwndCblLibroDiario::Simular(TDateTime FecIni, TDateTime FecFin)
+{
+    if (cbAgrup->currentIndex() < 0)
+        throw ECliError(QStringLiteral("Debe seleccionar un tipo de agrupamiento."));
+    Variant rows;
+    CblService().GetCblAsiAgrupDet(frEjercicio->YearID(), FecIni, FecFin, cbAgrup->currentIndex(), rows);
+    tbCblAsiGrpDet->Close();
+    tbCblAsiGrpDet->SetData(rows);
+    SetCblMoneyFormat(*tbCblAsiGrpDet, {"IMP_DEBE", "IMP_HABER"});
+    lbSimTipo->setText(cbAgrup->currentText());
+    lbSimDesde->setText(FormatDateTime(QStringLiteral("dd/mm/yyyy"), FecIni));
+    lbSimHasta->setText(FormatDateTime(QStringLiteral("dd/mm/yyyy"), FecFin));
 }
 
 #include "moc_uCblLibroDiario.cpp"

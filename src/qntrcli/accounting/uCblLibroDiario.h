@@ -1,16 +1,22 @@
 #pragma once
 
+#include "common/DateTime.h"
 #include "qntrcli/core/uSearchBrowser.h"
 
+class GridTableView;
+class QComboBox;
 class TAction;
 class TCblReportList;
 class TCblYearPicker;
 class TDataSource;
 class TFBClientDataSet;
+class TLabel;
 class TLookupComboBox;
+class TTabSheet;
 
 // "Libro Diario": the lines of the journal entries of a fiscal year, period
-// and entry state, grouped by entry number; entries are opened, created,
+// and entry state, grouped by entry number; a second page simulates the
+// grouping entries of the period by day or month; entries are opened, created,
 // edited and deleted from it, the generation wizard starts from it and the
 // journal reports of process 73 print from it. The list is read again only
 // when the clerk consults.
@@ -33,12 +39,22 @@ public:
     TAction* const acConsultar;
     TAction* const acAsientoAuto;
     TAction* const acVistaPrevia;
+    // "Asiento agrupador": the simulation and the period it last showed.
+    TTabSheet* const tsAsiAgrup;
+    TFBClientDataSet* const tbCblAsiGrpDet;
+    GridTableView* grdAsiAgrup = nullptr;
+    QComboBox* const cbAgrup;
+    TLabel* lbSimTipo = nullptr;
+    TLabel* lbSimDesde = nullptr;
+    TLabel* lbSimHasta = nullptr;
 
 protected:
     void FormCreate() override;
     void FormClose(TCloseAction& action) override;
 
 private:
+    void Simular(TDateTime FecIni, TDateTime FecFin);
+    void showPage();
     bool hasRows() const;
     int rowInt(const char* Field) const;
 };

@@ -279,3 +279,8 @@ TCblService& CblService()
     });
     return service;
 }
+
+void TCblService::GetCblAsiAgrupDet(int CblEjerID, TDateTime FecIni, TDateTime FecFin, int GrpTypeID, Variant& Data)
+{
+    Data = callOut(cbGetCblAsiAgrupDet, {CblEjerID, FecIni, FecFin, GrpTypeID});
+}

@@ -48,6 +48,7 @@ enum TCblServiceCall : int {
     cbSetCbtesGenAsi = 34,
     cbIsCblSubPeriodoCerrado = 35,
     cbGetCbteCblAsiDscr = 36,
+    cbGetCblAsiAgrupDet = 37,
 };
 
 // Which fiscal year GetCurrentCblEjerID asks for.
@@ -123,6 +124,9 @@ public:
     void SetCbtesGenAsi(const Variant& CbteIDs, bool Habilitar, Variant& Result);
     bool IsCblSubPeriodoCerrado(int CblEjerID, TDateTime Fecha);
     QString GetCbteCblAsiDscr(int CBTE_ID);
+    // The grouping entries the period's vouchers without an entry would
+    // take, by day (GrpTypeID 0) or month (1): Data receives their lines.
+    void GetCblAsiAgrupDet(int CblEjerID, TDateTime FecIni, TDateTime FecFin, int GrpTypeID, Variant& Data);
 
     // Running balances over a movement list, HABER minus DEBE from
     // SaldoInicial; the cursor comes back to where it was. Each returns the

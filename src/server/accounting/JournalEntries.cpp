@@ -394,6 +394,21 @@ void balance(Postings& postings, const FiscalYear& year)
     postings.post(year.roundingAccount, -difference);
 }
 
+// One line per account on the side of its net, debits first, as a journal
+// lists them.
+QList<JournalEntries::PostingLine> entryLines(const Postings& postings)
+{
+    QList<JournalEntries::PostingLine> lines;
+    for (const bool debits : {true, false})
+        for (auto it = postings.accounts().cbegin(); it != postings.accounts().cend(); ++it) {
+            const Currency net = it->debit - it->credit;
+            if (net.isZero() || (net > Currency()) != debits)
+                continue;
+            lines.append({it.key(), debits ? net : Currency(), debits ? Currency() : -net});
+        }
+    return lines;
+}
+
 qint64 insertEntry(Database& database, int userId, const FiscalYear& year, TDateTime date, int kind,
                    const QString& description, const Postings& postings, const QList<qint64>& vouchers)
 {
@@ -413,16 +428,9 @@ qint64 insertEntry(Database& database, int userId, const FiscalYear& year, TDate
     JournalEntries::WriteAudit(database, entry, JournalEntries::AuditKind::Insert, userId);
     const SqlDialect& dialect = database.dialect();
     const auto bound = [&](Currency amount, const QString& name) { return dialect.toSqlValue(Variant(amount), ftBCD, name); };
-    // Debits first, as a journal lists them.
-    for (const bool debits : {true, false})
-        for (auto it = postings.accounts().cbegin(); it != postings.accounts().cend(); ++it) {
-            const Currency net = it->debit - it->credit;
-            if (net.isZero() || (net > Currency()) != debits)
-                continue;
-            database.exec(u"INSERT INTO CBL_ASIENTOS_DET (CBL_ASI_ID, CBL_ID, IMP_DEBE, IMP_HABER) VALUES (?, ?, ?, ?)"_qs,
-                          {entry, it.key(), bound(debits ? net : Currency(), u"IMP_DEBE"_qs),
-                           bound(debits ? Currency() : -net, u"IMP_HABER"_qs)});
-        }
+    for (const JournalEntries::PostingLine& line : entryLines(postings))
+        database.exec(u"INSERT INTO CBL_ASIENTOS_DET (CBL_ASI_ID, CBL_ID, IMP_DEBE, IMP_HABER) VALUES (?, ?, ?, ?)"_qs,
+                      {entry, line.cblId, bound(line.debit, u"IMP_DEBE"_qs), bound(line.credit, u"IMP_HABER"_qs)});
     for (const qint64 voucher : vouchers)
         database.exec(u"INSERT INTO CBL_ASI_CBTES (CBL_ASI_ID, CBTE_ID) VALUES (?, ?)"_qs, {entry, voucher});
     return entry;
@@ -534,6 +542,22 @@ EntryOutcome JournalEntries::GenerateGroupingEntry(Database& database, int userI
                                                                                        dayText(last));
         return insertEntry(database, userId, year, entryDate, EntryKindGrouping, description, postings, candidates);
     });
+}
+
+QList<JournalEntries::PostingLine> JournalEntries::VoucherPostings(Database& database, qint64 cbteId, int cblEjerId)
+{
+    using namespace JournalEntriesDetail;
+    const std::optional<Voucher> voucher = readVoucher(database, cbteId);
+    if (!voucher)
+        throw Exception(u"El comprobante %1 no existe."_qs.arg(cbteId));
+    try {
+        const FiscalYear year = yearForDate(database, cblEjerId, voucher->date);
+        Postings postings;
+        postVoucher(database, *voucher, year, postings);
+        return entryLines(postings);
+    } catch (const EntryRefused& refusal) {
+        throw Exception(u"%1: %2"_qs.arg(VoucherEntryDescription(database, cbteId), refusal.message()));
+    }
 }
 
 qint64 JournalEntries::VoucherEntryId(Database& database, qint64 cbteId)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "common/Currency.h"
 #include "common/DateTime.h"
 #include "common/Variant.h"
 
+#include <QList>
 #include <QString>
 
 class Database;
@@ -73,6 +75,18 @@ EntryOutcome GenerateVoucherEntry(Database& database, int userId, qint64 cbteId,
 // first to last that has no entry yet; any voucher refused refuses them all.
 EntryOutcome GenerateGroupingEntry(Database& database, int userId, int cbteDefId, int cblEjerId, TDateTime first,
                                    TDateTime last, TDateTime entryDate);
+
+// What the voucher books in the year (its fiscal year when cblEjerId is 0 or
+// less), one line per account with its debit or credit, debits first; before
+// any difference of rounding. Nothing is written; a voucher that cannot take
+// an entry raises an Exception naming it and why.
+struct PostingLine
+{
+    int cblId = 0;
+    Currency debit;
+    Currency credit;
+};
+QList<PostingLine> VoucherPostings(Database& database, qint64 cbteId, int cblEjerId);
 
 // The entry booking the voucher (its own or a grouping one), -1 for none.
 qint64 VoucherEntryId(Database& database, qint64 cbteId);

@@ -58,27 +58,57 @@ Currency LedgerQueries::AccountBalance(Database& database, int cblEjerId, int cb
     return balance;
 }
 
-QByteArray LedgerQueries::GroupingCandidates(Database& database, int modo, int cblEjerId, TDateTime first,
-                                             TDateTime last)
+std::optional<std::pair<TDateTime, TDateTime>> LedgerQueries::YearBounds(Database& database, int cblEjerId)
 {
     using namespace LedgerQueriesDetail;
-    // The year bounds the range.
-    QVariant yearFirst, yearLast;
+    std::optional<std::pair<TDateTime, TDateTime>> bounds;
     database.select(u"SELECT %1, %2 FROM CBL_EJERCICIOS WHERE CBL_EJER_ID = ?"_qs.arg(day(database, u"FEC_INI"_qs),
                                                                                      day(database, u"FEC_FIN"_qs)),
                     {cblEjerId}, [&](const QSqlQuery& row) {
-                        yearFirst = row.value(0);
-                        yearLast = row.value(1);
+                        bounds = std::pair{dateOf(row.value(0), u"FEC_INI"_qs), dateOf(row.value(1), u"FEC_FIN"_qs)};
                     });
+    return bounds;
+}
+
+void LedgerQueries::ForEachGroupingVoucher(Database& database, TDateTime first, TDateTime last,
+                                           const std::function<void(const GroupingVoucher&)>& visit)
+{
+    using namespace LedgerQueriesDetail;
+    database.select(
+        u"SELECT c.CBTE_ID, c.CBTEDEF_ID, %1, f.CBTE_DSCR, k.CBTE_CLASIF, %2 FROM CBTES c "
+        "JOIN CBTE_DEF f ON f.CBTEDEF_ID = c.CBTEDEF_ID LEFT JOIN CBTES_CLASIF k ON k.CBTECLASIF_ID = f.CBTECLASIF_ID "
+        "JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = COALESCE(c.CBTETIPO_ID, f.CBTETIPO_ID) "
+        "WHERE c.FEC_EMISION >= ? AND c.FEC_EMISION <= ? AND c.CBTE_EST_ID <> ? AND t.SIGNO <> 0 "
+        "AND NOT EXISTS (SELECT 1 FROM CBL_ASI_CBTES a JOIN CBL_ASIENTOS e ON e.CBL_ASI_ID = a.CBL_ASI_ID "
+        "WHERE a.CBTE_ID = c.CBTE_ID AND e.CBL_ASI_EST_ID <> ?) "
+        "AND NOT EXISTS (SELECT 1 FROM CBL_CBTE_GEN_ASI g WHERE g.CBTE_ID = c.CBTE_ID AND g.GENERA_ASIENTO = 'N') "
+        "ORDER BY c.FEC_EMISION, c.CBTEDEF_ID, c.CBTE_ID"_qs
+            .arg(day(database, u"c.FEC_EMISION"_qs), amount(database, u"c.IMPORTE"_qs)),
+        {SqlDialect::dateText(first), SqlDialect::dateText(last), AnnulledVoucher, AnnulledEntry},
+        [&](const QSqlQuery& row) {
+            GroupingVoucher voucher;
+            voucher.cbteId = row.value(0).toLongLong();
+            voucher.cbteDefId = row.value(1).toInt();
+            voucher.date = dateOf(row.value(2), u"FEC_EMISION"_qs);
+            voucher.definition = row.value(3).toString();
+            voucher.classification = row.value(4).toString();
+            voucher.amount = amountOf(database, row.value(5), u"IMPORTE"_qs);
+            visit(voucher);
+        });
+}
+
+QByteArray LedgerQueries::GroupingCandidates(Database& database, int modo, int cblEjerId, TDateTime first,
+                                             TDateTime last)
+{
     const bool monthly = modo == 1;
     ReadOnlyRows rows;
     rows.columns = monthly ? QStringList{u"CBTEDEF_ID"_qs, u"CBL_EJER_ID"_qs, u"ANIO"_qs, u"MES"_qs}
                            : QStringList{u"CBTEDEF_ID"_qs, u"CBL_EJER_ID"_qs, u"FECHA"_qs};
     rows.columns << u"CBTE_DSCR"_qs << u"CBTE_CLASIF"_qs << u"CANT_CBTES"_qs << u"IMPORTE"_qs;
-    if (!yearFirst.isValid())
+    // The year bounds the range.
+    const auto year = YearBounds(database, cblEjerId);
+    if (!year)
         return ReadOnlyRowsPacket(rows);
-    const TDateTime from = qMax(first, dateOf(yearFirst, u"FEC_INI"_qs));
-    const TDateTime to = qMin(last, dateOf(yearLast, u"FEC_FIN"_qs));
 
     struct Group
     {
@@ -88,25 +118,16 @@ QByteArray LedgerQueries::GroupingCandidates(Database& database, int modo, int c
     };
     // (definition, year, month, day): day 0 when monthly.
     QMap<std::tuple<int, int, int, int>, Group> groups;
-    database.select(
-        u"SELECT c.CBTEDEF_ID, %1, f.CBTE_DSCR, k.CBTE_CLASIF, %2 FROM CBTES c "
-        "JOIN CBTE_DEF f ON f.CBTEDEF_ID = c.CBTEDEF_ID LEFT JOIN CBTES_CLASIF k ON k.CBTECLASIF_ID = f.CBTECLASIF_ID "
-        "JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = COALESCE(c.CBTETIPO_ID, f.CBTETIPO_ID) "
-        "WHERE c.FEC_EMISION >= ? AND c.FEC_EMISION <= ? AND c.CBTE_EST_ID <> ? AND t.SIGNO <> 0 "
-        "AND NOT EXISTS (SELECT 1 FROM CBL_ASI_CBTES a JOIN CBL_ASIENTOS e ON e.CBL_ASI_ID = a.CBL_ASI_ID "
-        "WHERE a.CBTE_ID = c.CBTE_ID AND e.CBL_ASI_EST_ID <> ?) "
-        "AND NOT EXISTS (SELECT 1 FROM CBL_CBTE_GEN_ASI g WHERE g.CBTE_ID = c.CBTE_ID AND g.GENERA_ASIENTO = 'N')"_qs
-            .arg(day(database, u"c.FEC_EMISION"_qs), amount(database, u"c.IMPORTE"_qs)),
-        {SqlDialect::dateText(from), SqlDialect::dateText(to), AnnulledVoucher, AnnulledEntry},
-        [&](const QSqlQuery& row) {
-            int y = 0, m = 0, d = 0;
-            dateOf(row.value(1), u"FEC_EMISION"_qs).decodeDate(y, m, d);
-            Group& group = groups[{row.value(0).toInt(), y, m, monthly ? 0 : d}];
-            group.definition = row.value(2).toString();
-            group.classification = row.value(3).toString();
-            ++group.count;
-            group.total += amountOf(database, row.value(4), u"IMPORTE"_qs);
-        });
+    ForEachGroupingVoucher(database, qMax(first, year->first), qMin(last, year->second),
+                           [&](const GroupingVoucher& voucher) {
+                               int y = 0, m = 0, d = 0;
+                               voucher.date.decodeDate(y, m, d);
+                               Group& group = groups[{voucher.cbteDefId, y, m, monthly ? 0 : d}];
+                               group.definition = voucher.definition;
+                               group.classification = voucher.classification;
+                               ++group.count;
+                               group.total += voucher.amount;
+                           });
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
         const auto& [definition, y, m, d] = it.key();
         VariantArray row{definition, cblEjerId};

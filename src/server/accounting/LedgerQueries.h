@@ -4,6 +4,11 @@
 #include "common/DateTime.h"
 
 #include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
 
 class Database;
 
@@ -15,6 +20,24 @@ namespace LedgerQueries {
 // year's entries dated from first up to the day before last: the ledger
 // asks for the balance before its first day.
 Currency AccountBalance(Database& database, int cblEjerId, int cblId, TDateTime first, TDateTime last);
+
+// The first and last day of the fiscal year; none for a year that does not exist.
+std::optional<std::pair<TDateTime, TDateTime>> YearBounds(Database& database, int cblEjerId);
+
+// A voucher a grouping entry can take: issued from first to last, not
+// annulled, of a type that books, without a registered entry and not kept
+// out of entry generation. By date, definition and id.
+struct GroupingVoucher
+{
+    qint64 cbteId = 0;
+    int cbteDefId = 0;
+    TDateTime date;
+    QString definition;     // CBTE_DSCR
+    QString classification; // CBTE_CLASIF
+    Currency amount;        // IMPORTE
+};
+void ForEachGroupingVoucher(Database& database, TDateTime first, TDateTime last,
+                            const std::function<void(const GroupingVoucher&)>& visit);
 
 // The vouchers without an entry that a grouping entry can take, from first to
 // last within the year, one row per definition and day (modo 0: CBTEDEF_ID,

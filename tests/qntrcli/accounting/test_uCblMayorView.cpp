@@ -1,6 +1,7 @@
 #include "qntrcli/accounting/uCblMayorView.h"
 
 #include "AccountingFixture.h"
+#include "DemoInvoice.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "common/Exceptions.h"
@@ -16,6 +17,8 @@
 #include "vcl/WidgetTestSupport.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QComboBox>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -175,6 +178,66 @@ TEST_F(CblMayorViewTest, TheJournalBookListsThePeriodAndAnEntryShowsItsCreditsIn
                    EXPECT_TRUE(accounts.contains(u"    a Caja"_qs)) << accounts.join(u"|").toStdString();
                    EXPECT_EQ(view->tsCbtes->Caption(), u"&1. Comprobante");
                    view->reject();
+               });
+}
+
+// The second page simulates the period's grouping entries: the grouping
+// type is chosen there only, two invoices of a month make one entry of the
+// monthly simulation, the panel names the last simulation, and a line opens
+// its account's ledger over the simulated period.
+TEST_F(CblMayorViewTest, TheGroupingPageSimulatesThePeriodsGroupingEntries)
+{
+    {
+        Database database(DatabaseSettings::sqlite(databaseFile()));
+        const int article = database.scalar(u"SELECT MIN(ART_ID) FROM ARTICULOS"_qs).toInt();
+        InsertDemoInvoice(database, u"2026-09-01"_qs, article);
+        InsertDemoInvoice(database, u"2026-09-02"_qs, article);
+    }
+    auto* book = ShowMDIChild<TwndCblLibroDiario>();
+    ASSERT_NE(book, nullptr);
+    EXPECT_TRUE(book->cbEstado->isEnabled());
+    EXPECT_FALSE(book->cbAgrup->isEnabled());
+    EXPECT_EQ(book->lbSimTipo->text(), QString());
+    QTabBar* tabs = book->pcData()->tabBar();
+    ASSERT_EQ(tabs->tabText(1), u"Asiento agrupador");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(book->pcData()->ActivePage(), book->tsAsiAgrup);
+    EXPECT_FALSE(book->cbEstado->isEnabled());
+    ASSERT_TRUE(book->cbAgrup->isEnabled());
+
+    book->frEjercicio->edDesde->setText(u"01/09/2026"_qs);
+    book->frEjercicio->edHasta->setText(u"02/09/2026"_qs);
+    const auto entries = [book] {
+        QSet<int> numbers;
+        Currency debit, credit;
+        TFBClientDataSet& lines = *book->tbCblAsiGrpDet;
+        for (lines.First(); !lines.Eof(); lines.Next()) {
+            numbers.insert(lines.FieldByName(u"NRO_ASI"_qs)->AsInteger());
+            debit += lines.FieldByName(u"IMP_DEBE"_qs)->AsCurrency();
+            credit += lines.FieldByName(u"IMP_HABER"_qs)->AsCurrency();
+        }
+        EXPECT_EQ(debit, credit);
+        EXPECT_EQ(debit, Currency::parse(u"242"));
+        return numbers.size();
+    };
+    QTest::keyClick(book, Qt::Key_F9);
+    EXPECT_EQ(entries(), 2) << "by day";
+    book->cbAgrup->setCurrentIndex(1);
+    QTest::keyClick(book, Qt::Key_F9);
+    EXPECT_EQ(entries(), 1) << "by month";
+    EXPECT_EQ(book->lbSimTipo->text(), u"Por mes");
+    EXPECT_EQ(book->lbSimDesde->text(), u"01/09/2026");
+    EXPECT_EQ(book->lbSimHasta->text(), u"02/09/2026");
+    EXPECT_EQ(book->tbCblAsiGrpDet->FieldByName(u"COMPROBANTE"_qs)->AsString(), u"Factura 3-217/A");
+
+    GridTableView* grid = book->grdAsiAgrup;
+    const QModelIndex cell = grid->model()->index(grid->model()->rowCount() - 1, 1);
+    DriveModal([&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center()); },
+               isLedger, [&](QWidget* widget) {
+                   auto* ledger = qobject_cast<TdlgCblMayorView*>(widget);
+                   EXPECT_EQ(ledger->edDesde->text(), u"01/09/2026");
+                   EXPECT_EQ(ledger->edHasta->text(), u"02/09/2026");
+                   ledger->reject();
                });
 }
 

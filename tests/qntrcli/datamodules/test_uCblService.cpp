@@ -171,6 +171,7 @@ TEST_F(CblServiceFake, WrappersSendTheirArgumentsInTheServersOrder)
         {[&] { service.SetCbtesGenAsi(Variant::arrayOf({5, 6}), false, out); }, 34,
          {Variant::arrayOf({5, 6}), false, Variant()}},
         {[&] { service.IsCblSubPeriodoCerrado(2, d1); }, 35, {2, d1}},
+        {[&] { service.GetCblAsiAgrupDet(2, d1, d2, 1, out); }, 37, {2, d1, d2, 1, Variant()}},
     };
     for (const auto& c : cases) {
         c.run();
