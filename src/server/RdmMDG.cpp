@@ -19,6 +19,7 @@
 #include "server/core/GeneralCatalogProviders.h"
 #include "server/core/PlanProviders.h"
 #include "server/core/RecordSetQuery.h"
+#include "server/credit/CreditLineGridProviders.h"
 #include "server/credit/CreditLineProviders.h"
 #include "server/credit/RateTableProviders.h"
 #include "server/treasury/TreasuryProviders.h"
@@ -131,6 +132,9 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
         addProvider(provider, provider->updateTable.isEmpty() ? QList<int>{} : QList<int>{SysAdminGroup});
     addMenuActionProvider(RateTableProvider(), RateTableMenuAction);
     addMenuActionProvider(CreditLineProvider(), CreditLineMenuAction);
+    addMenuActionProvider(CreditLineGridProvider(), CreditLineMenuAction);
+    for (const auto& provider : CreditLineGridListProviders())
+        addProvider(provider);
     for (const auto& provider : CreditLineListProviders())
         addProvider(provider);
     addProvider(AgreementRecordProvider());

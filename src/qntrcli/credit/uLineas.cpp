@@ -2,10 +2,15 @@
 
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "midas/Params.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/core/uMD.h"
+#include "qntrcli/core/uBrowserPages.h"
+#include "qntrcli/credit/CreditFields.h"
 #include "qntrcli/credit/uLinea.h"
+#include "qntrcli/credit/uLineaGrilla.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/persons/PersonsModules.h"
 #include "qntrcli/persons/RoleLists.h"
@@ -16,13 +21,83 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QBoxLayout>
+#include <QKeySequence>
+#include <QScopeGuard>
+#include <QToolButton>
 
 TwndLineas::TwndLineas(QWidget* owner)
     : TSearchBrowser(owner)
     , tbLineas(CreateComponent<TFBClientDataSet>(QStringLiteral("tbLineas")))
     , dsLineas(CreateComponent<TDataSource>(QStringLiteral("dsLineas")))
     , chkVigentes(CreateComponent<TCheckBox>(QStringLiteral("chkVigentes")))
+    , tbLineaGrillas(CreateComponent<TFBClientDataSet>(QStringLiteral("tbLineaGrillas")))
+    , tbLineaGrillasCoef(CreateComponent<TFBClientDataSet>(QStringLiteral("tbLineaGrillasCoef")))
+    , dsLineaGrillas(CreateComponent<TDataSource>(QStringLiteral("dsLineaGrillas")))
+    , dsLineaGrillasCoef(CreateComponent<TDataSource>(QStringLiteral("dsLineaGrillasCoef")))
+    , acInsertGrid(CreateAction(QStringLiteral("acInsertGrid"), QStringLiteral("Agregar")))
+    , acViewGrid(CreateAction(QStringLiteral("acViewGrid"), QStringLiteral("Ver")))
 {
+    TSharedConnection& mdg = PersonsModules::MDG().shcMDG();
+    for (TFBClientDataSet* list : {tbLineaGrillas, tbLineaGrillasCoef}) {
+        list->SetRemoteServer(&mdg);
+        list->SetFetchOnDemand(false);
+    }
+    tbLineaGrillas->SetProviderName(QStringLiteral("prLineaGrillas"));
+    tbLineaGrillas->Params().CreateParam(ftSmallint, QStringLiteral("LN_CRED_ID"), TParamType::Input);
+    tbLineaGrillasCoef->SetProviderName(QStringLiteral("prLineaGrillasCoef"));
+    dsLineaGrillas->SetDataSet(tbLineaGrillas);
+    dsLineaGrillasCoef->SetDataSet(tbLineaGrillasCoef);
+    pcData()->tabBar()->show();
+    tsGrillas = AddBrowserPage(*this, QStringLiteral("tsGrillas"), pcData(), QStringLiteral("Grillas"));
+    if (auto* page = qobject_cast<QBoxLayout*>(tsGrillas->layout())) {
+        auto* bar = new QHBoxLayout;
+        for (TAction* action : {acInsertGrid, acViewGrid}) {
+            auto* button = new QToolButton(tsGrillas);
+            button->setDefaultAction(action);
+            bar->addWidget(button);
+        }
+        bar->addStretch();
+        page->addLayout(bar);
+    }
+    grdGrillas = AddPageGrid(*this, QStringLiteral("grdGrillas"), tsGrillas, dsLineaGrillas);
+    AddCaptionedColumns(*grdGrillas,
+                        {{"LN_GRILLA_ID", "Grilla"}, {"CAPITAL_STEP", "Incremento de capital"}, {"FEC_HORA", "Fecha"}});
+    grdGrillasCoef = AddPageGrid(*this, QStringLiteral("grdGrillasCoef"), tsGrillas, dsLineaGrillasCoef);
+    AddCaptionedColumns(*grdGrillasCoef, {{"LN_GRILLA_ID", "Grilla"},
+                                          {"CUOTAS", "Cuotas"},
+                                          {"COEF", "Coeficiente"},
+                                          {"TASA_DESCRIPCION", "Tasa de servicio"},
+                                          {"PORC_TASA", "Tasa"}});
+    connect(pcData(), &QTabWidget::currentChanged, this, [this] {
+        if (pcData()->currentWidget() == tsGrillas)
+            LoadGrillas();
+    });
+    acInsertGrid->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    acInsertGrid->SetHint(QStringLiteral("Agregar una nueva grilla de coeficientes"));
+    acInsertGrid->SetOnUpdate([this](TAction& action) {
+        action.SetEnabled(tbLineas->Active() && !tbLineas->IsEmpty()
+                          && tbLineas->FieldByName(QStringLiteral("WEB_ENABLED"))->AsString() == u"S");
+    });
+    acViewGrid->SetOnUpdate([this](TAction& action) {
+        action.SetEnabled(pcData()->currentWidget() == tsGrillas && tbLineaGrillas->Active()
+                          && !tbLineaGrillas->IsEmpty());
+    });
+    const auto runGrid = [this](int gridID, TDataDialogMode mode) {
+        const int line = RoleListID(*tbLineas, "LN_CRED_ID");
+        TFBClientDataSet& grid = *PersonsModules::MDG().tbLineaGrilla;
+        grid.Close();
+        grid.Params().ParamByName(QStringLiteral("LN_GRILLA_ID")).SetAsInteger(gridID);
+        grid.Open();
+        const auto closeAtEnd = qScopeGuard([&grid] { grid.Close(); });
+        return Execute<TdlgLineaGrilla>({int(mode), 0, line});
+    };
+    acInsertGrid->SetOnExecute([this, runGrid](TAction&) {
+        if (runGrid(-1, dmInsert) == mrOk && pcData()->currentWidget() == tsGrillas)
+            LoadGrillas();
+    });
+    acViewGrid->SetOnExecute([this, runGrid](TAction&) {
+        runGrid(tbLineaGrillas->FieldByName(QStringLiteral("LN_GRILLA_ID"))->AsInteger(), dmView);
+    });
     chkVigentes->setText(QStringLiteral("Sólo líneas vigentes actualmente"));
     chkVigentes->setChecked(true);
     if (auto* bar = qobject_cast<QBoxLayout*>(pnlSearch()->layout()))
@@ -48,6 +123,25 @@ TwndLineas::TwndLineas(QWidget* owner)
         if (id >= 0)
             RunLinea(id, dmView);
     });
+}
+
+void TwndLineas::LoadGrillas()
+{
+    tbLineaGrillas->Close();
+    tbLineaGrillas->Params().ParamByName(QStringLiteral("LN_CRED_ID")).SetAsInteger(RoleListID(*tbLineas, "LN_CRED_ID"));
+    tbLineaGrillas->Open();
+    VariantArray grids;
+    const CreditFields::ControlsOff off(*tbLineaGrillas);
+    for (tbLineaGrillas->First(); !tbLineaGrillas->Eof(); tbLineaGrillas->Next())
+        grids.append(tbLineaGrillas->FieldByName(QStringLiteral("LN_GRILLA_ID"))->Value());
+    tbLineaGrillas->First();
+    tbLineaGrillasCoef->Close();
+    tbLineaGrillasCoef->ClearConditions();
+    if (grids.isEmpty())
+        tbLineaGrillasCoef->AddCondition(QStringLiteral("LN_GRILLA_ID"), Variant(), coIsNull, false);
+    else
+        tbLineaGrillasCoef->AddCondition(QStringLiteral("LN_GRILLA_ID"), Variant(grids), coInList, false);
+    tbLineaGrillasCoef->Open();
 }
 
 void TwndLineas::FormCreate()

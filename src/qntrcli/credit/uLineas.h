@@ -2,15 +2,19 @@
 
 #include "qntrcli/core/uSearchBrowser.h"
 
+class GridTableView;
 class QWidget;
+class TAction;
 class TCheckBox;
+class TTabSheet;
 class TDataSource;
 class TFBClientDataSet;
 
 // "Líneas": the credit lines; each opens in its record dialog with its
 // rates, concepts, guarantees, reports and documents. Lines are not deleted;
 // those no longer in force show struck out, and by default only the lines
-// in force today are searched.
+// in force today are searched. Lines offered on electronic channels get
+// coefficient grids, added and viewed from the "Grillas" tab.
 class TwndLineas : public TSearchBrowser
 {
     Q_OBJECT
@@ -21,6 +25,19 @@ public:
     TFBClientDataSet* const tbLineas;
     TDataSource* const dsLineas;
     TCheckBox* const chkVigentes;
+    // The coefficient grids of the current line, and their rows.
+    TFBClientDataSet* const tbLineaGrillas;
+    TFBClientDataSet* const tbLineaGrillasCoef;
+    TDataSource* const dsLineaGrillas;
+    TDataSource* const dsLineaGrillasCoef;
+    TTabSheet* tsGrillas = nullptr;
+    GridTableView* grdGrillas = nullptr;
+    GridTableView* grdGrillasCoef = nullptr;
+    TAction* const acInsertGrid;
+    TAction* const acViewGrid;
+
+    // Reads the current line's grids and their rows again.
+    void LoadGrillas();
 
 protected:
     void FormCreate() override;

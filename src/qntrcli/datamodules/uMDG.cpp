@@ -494,7 +494,8 @@ void TMDG::declareFields()
                                   {"CUOTAS", ftSmallint},
                                   {"COEF", ftFloat},
                                   {"TASA_INT_ID", ftSmallint},
-                                  {"PORC_TASA", ftFloat}});
+                                  {"PORC_TASA", ftBCD},
+                                  {"TASA_DESCRIPCION", ftString, 50}});
 
     addFields(*tbConvGrilla, {{"CONV_GRILLA_ID", ftInteger},
                               {"CONV_ID", ftSmallint},

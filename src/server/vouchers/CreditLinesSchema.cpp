@@ -200,6 +200,33 @@ const TableDecl& Tables::TasasClasif()
     return table;
 }
 
+// FEC_HORA: when the server stored the grid.
+const TableDecl& Tables::LineaGrilla()
+{
+    static const TableDecl table{u"LINEAS_GRILLA", {
+        Key(u"LN_GRILLA_ID"),
+        Smallint(u"LN_CRED_ID").required().references(LineasCredito()),
+        Amount(u"CAPITAL_STEP").required(),
+        DateTime(u"FEC_HORA"),
+    }, {Index(u"LINEAS_GRILLA_LINEA", u"LN_CRED_ID")}};
+    return table;
+}
+
+// COEF: the instalment of CUOTAS instalments over the capital, at the rate
+// PORC_TASA of the table TASA_INT_ID.
+const TableDecl& Tables::LineaGrillaDet()
+{
+    static const TableDecl table{u"LINEAS_GRILLA_DET", {
+        Key(u"LN_GRILLA_DET_ID"),
+        Integer(u"LN_GRILLA_ID").required().references(LineaGrilla()),
+        Smallint(u"CUOTAS").required(),
+        Float(u"COEF"),
+        Smallint(u"TASA_INT_ID").required().references(TasasInt()),
+        Bcd(u"PORC_TASA", 18, 4),
+    }, {UniqueIndex(u"LINEAS_GRILLA_DET_CUOTAS", u"LN_GRILLA_ID, CUOTAS")}};
+    return table;
+}
+
 void AddCreditLinesMigrations(Migrations& migrations)
 {
     MigrationStep schema;
@@ -232,5 +259,9 @@ void AddCreditLinesMigrations(Migrations& migrations)
     catalogs.version = 6;
     catalogs.tables = {&Tables::SistCalc(), &Tables::LineasCateg(), &Tables::TasasClasif()};
     catalogs.code = insertCatalogRows;
-    migrations.add(u"credit_lines"_qs, {schema, balances, balancesDemo, arrearsAfterInterest, editor, catalogs});
+    MigrationStep grids;
+    grids.version = 7;
+    grids.tables = {&Tables::LineaGrilla(), &Tables::LineaGrillaDet()};
+    migrations.add(u"credit_lines"_qs,
+                   {schema, balances, balancesDemo, arrearsAfterInterest, editor, catalogs, grids});
 }

@@ -21,6 +21,10 @@ const TableDecl& LineaDocumentos();
 const TableDecl& SistCalc();
 const TableDecl& LineasCateg();
 const TableDecl& TasasClasif();
+// Coefficient grids of a line offered on electronic channels: for each
+// number of instalments, the instalment per unit of capital.
+const TableDecl& LineaGrilla();
+const TableDecl& LineaGrillaDet();
 } // namespace Tables
 
 // Module "credit_lines": the tables above with one demo rate table and one
