@@ -8,6 +8,7 @@
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/DeclaredReferences.h"
 #include "server/core/DocumentTypesSchema.h"
+#include "server/credit/CreditLineDemo.h"
 #include "server/credit/GuaranteesSchema.h"
 #include "server/credit/RateTablesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
@@ -93,6 +94,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddAccountingVouchersMigrations(migrations);
     AddClientAccountDemoMigrations(migrations);
     AddAgreementListsMigrations(migrations);
+    AddCreditLineDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;
