@@ -1,5 +1,7 @@
 #include "qntrcli/credit/uLineaGrilla.h"
 
+#include "qntrcli/credit/uLineaGrillaCalc.h"
+
 #include "common/CliError.h"
 #include "common/Exceptions.h"
 #include "common/Conversions.h"
@@ -32,13 +34,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QProgressDialog>
 #include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-Currency GrillaCapital(Currency CapMin, Currency CapMax) { return (CapMin + CapMax) / qint64(2); }
-
-double GrillaCoef(Currency Q, Currency C) { return (Q / C).toDouble(); }
 
 namespace LineaGrillaUnit {
 
@@ -256,103 +255,27 @@ void TdlgLineaGrilla::acGenerarExecute()
 
 void TdlgLineaGrilla::GenerarCoeficientes(int From, int To, Currency Capital)
 {
-    TMDC& mdc = MDC();
-    TFBClientDataSet& rows = *PersonsModules::MDG().tbLineaGrillaDet;
-    TFBClientDataSet& plan = *mdc.tbAyudasDet;
-    TFBClientDataSet& voucher = *mdc.tbCbte;
-    plan.Close();
-    plan.CreateDataSet();
-    rows.DisableControls();
-    const auto cleanUp = qScopeGuard([&] {
-        if (voucher.Active()) {
-            voucher.Cancel();
-            voucher.Close();
-        }
-        plan.Close();
-        if (rows.Active())
-            rows.First();
-        rows.EnableControls();
-        // The rows' posts post the grid; the clerk goes on editing it.
-        editing(*DataSet());
-    });
-    // A voucher that is never saved carries the concepts' lines.
-    voucher.Close();
-    voucher.Params().ParamByName(QStringLiteral("CBTE_ID")).SetAsInteger(-1);
-    voucher.Open();
-    voucher.Append();
-    const TDateTime issue = MD().GetServerDate();
-    int year = 0, month = 0, day = 0;
-    issue.decodeDate(year, month, day);
-    const TDateTime firstDue = DayOfMonthOrLast(year, month + 1, day);
-    gridField(voucher, "CBTEDEF_ID")->SetAsInteger(m_linea->CbteDefID);
-    gridField(voucher, "CBTE_EST_ID")->SetAsInteger(1);
-    gridField(voucher, "FEC_EMISION")->SetAsDateTime(issue);
-    gridField(voucher, "FEC_VENC")->SetAsDateTime(firstDue);
-    gridField(voucher, "LN_CRED_ID")->SetAsInteger(m_lineaID);
-
+    // The rows' posts post the grid; the clerk goes on editing it.
+    const auto editAgain = qScopeGuard([this] { editing(*DataSet()); });
     TFBClientDataSet& rates = ratePeriods();
     const Variant period = cbTasa->EditValue();
-    const Variant percent = rates.Lookup(QStringLiteral("TASAS_INT_DET_ID"), period, QStringLiteral("PORC_TASA"));
-    const Variant table = rates.Lookup(QStringLiteral("TASAS_INT_DET_ID"), period, QStringLiteral("TASAS_INT_ID"));
-    const double rate = percent.isEmptyOrNull() ? 0 : percent.toDouble();
-
-    TCbteConceptos concepts(0);
-    concepts.Conceptos = mdc.tbCbteDet;
-    concepts.Impuestos = mdc.tbCbteDetImpto;
-    concepts.LnCredID = m_lineaID;
-    concepts.Capital = Capital;
-    concepts.Interes = Currency();
-    concepts.Decimales = 2;
-
-    TSysCalcProvider calculator;
-    calculator.DataSet = &plan;
-    calculator.LnCredID = m_lineaID;
-    calculator.CapSistCalcID = m_linea->CapSistCalcID;
-    calculator.FecEmision = issue;
-    calculator.FecPrimerVenc = firstDue;
-    calculator.PorcTasa = rate;
-    calculator.CantDec = 2;
-    calculator.RedondeoCuota = m_linea->RedondeoCuota;
-    calculator.CuotasIguales = m_linea->CuotasIguales;
-
-    for (int count = From; count <= To; ++count) {
-        plan.EmptyDataSet();
-        editing(voucher);
-        gridField(voucher, "IMP_SOLICITADO")->SetAsCurrency(Capital);
-        gridField(voucher, "CUOTAS")->SetAsInteger(count);
-        concepts.LoadConceptos();
-        const Currency documented = Capital + concepts.CptosFinanciados;
-        editing(voucher);
-        gridField(voucher, "IMP_DOCUMENTADO")->SetAsCurrency(documented);
-        double factor = 1.0;
-        if (Capital < documented)
-            factor = RoundDecimals(2, documented / Capital).toDouble();
-        calculator.Cuotas = count;
-        calculator.CptosCuota = concepts.CptosCuota;
-        calculator.ImptosCptosCuota = concepts.ImptosCptosCuota;
-        calculator.PorcImptosInteres = concepts.PorcImptosInteres;
-        calculator.CoefCapital = factor;
-        calculator.CapitalDocumentado = documented;
-        calculator.Calculate();
-        Currency instalment;
-        if (!plan.IsEmpty()) {
-            instalment = gridField(plan, "TOT_CUOTA")->AsCurrency();
-            if (!m_linea->CuotasIguales && plan.RecordCount() > 1
-                && plan.Locate(QStringLiteral("NRO_CUOTA"), Variant(2)))
-                instalment = gridField(plan, "TOT_CUOTA")->AsCurrency();
-        }
-        if (instalment <= Currency() || rows.Locate(QStringLiteral("CUOTAS"), Variant(count)))
-            continue;
-        rows.Append();
-        gridField(rows, "CUOTAS")->SetAsInteger(count);
-        gridField(rows, "PORC_TASA")->SetValue(percent);
-        gridField(rows, "TASA_INT_ID")->SetValue(table);
-        gridField(rows, "TASA_DESCRIPCION")->SetAsString(cbTasa->currentText());
-        gridField(rows, "COEF")->SetAsFloat(GrillaCoef(instalment, Capital));
-        rows.Post();
-        // The window stays alive between counts.
+    TGrillaTasa rate;
+    rate.PorcTasa = rates.Lookup(QStringLiteral("TASAS_INT_DET_ID"), period, QStringLiteral("PORC_TASA"));
+    rate.TasaIntID = rates.Lookup(QStringLiteral("TASAS_INT_DET_ID"), period, QStringLiteral("TASAS_INT_ID"));
+    rate.Descripcion = cbTasa->currentText();
+    TLineaGrillaCalc calc(*m_linea, *PersonsModules::MDG().tbLineaGrillaDet);
+    // Many counts take a while: the window stays alive and the clerk may stop
+    // between two of them.
+    QProgressDialog progress(QStringLiteral("Generando coeficientes..."), QStringLiteral("Cancelar"), 0, To - From + 1,
+                             this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    calc.OnProgress = [&progress](int Done, int) {
+        progress.setValue(Done);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+        return !progress.wasCanceled();
+    };
+    calc.Generar(From, To, Capital, rate);
 }
 
 void TdlgLineaGrilla::acDeleteExecute()

@@ -16,13 +16,6 @@ class TLineaCredito;
 class TLookupComboBox;
 class TSpinEdit;
 
-// The capital a grid's coefficients are computed on: the middle of the
-// line's capital range, to four decimals.
-Currency GrillaCapital(Currency CapMin, Currency CapMax);
-// The coefficient of an instalment Q on the capital C, to four decimals
-// (ties to even).
-double GrillaCoef(Currency Q, Currency C);
-
 // "Grilla": a coefficient grid of a line offered on electronic channels. For
 // each number of instalments of a range, the instalment of the middle capital
 // of the line (priced with the line's concepts and the server's plan, one

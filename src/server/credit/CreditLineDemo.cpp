@@ -53,11 +53,11 @@ void addRateAndConcepts(Database& database, int line, const QVariant& table, std
         database.exec(u"INSERT INTO LINEA_TASAS (LN_CRED_ID, TASAS_INT_ID, DEFECTO) VALUES (?, ?, 'S')"_qs,
                       {line, table});
     int order = 0;
-    for (const Concept& concept : concepts)
+    for (const Concept& item : concepts)
         database.exec(u"INSERT INTO LINEA_ART (LN_CRED_ID, ART_ID, ART_ACCION_ID, REQUERIDO, ENABLED, NRO_ORDEN, "
                       "CBTEDEF_CANCEL_ID, CANCELA_EN_EMISION, PORC_MAX_DTO) SELECT ?, ART_ID, ?, 'S', 'S', ?, 2, 'N', "
                       "0 FROM ARTICULOS WHERE COD_ART = ?"_qs,
-                      {line, concept.action, ++order, QString::fromUtf16(concept.code)});
+                      {line, item.action, ++order, QString::fromUtf16(item.code)});
 }
 
 // The coefficient of Count instalments as the grid dialog computes it on a

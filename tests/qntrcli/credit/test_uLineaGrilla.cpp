@@ -4,6 +4,7 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/credit/uLineaGrilla.h"
+#include "qntrcli/credit/uLineaGrillaCalc.h"
 #include "qntrcli/credit/uLineas.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/persons/PersonsModules.h"
