@@ -17,6 +17,7 @@
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/BookReportCalls.h"
 #include "server/vouchers/ClientLineArticleCall.h"
+#include "server/credit/LoanRateUpdateCalls.h"
 #include "server/vouchers/CreditLineCalls.h"
 #include "server/vouchers/DateControlPeriods.h"
 #include "server/vouchers/DepositAssignmentCalls.h"
@@ -74,6 +75,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddPlanCalls(*this);
     AddAgreementMovementCall(*this);
     AddCreditLineCalls(*this);
+    AddLoanRateUpdateCalls(*this);
     AddDateControlCalls(*this);
     AddTreasuryCalls(*this);
     AddDepositAssignmentCalls(*this);

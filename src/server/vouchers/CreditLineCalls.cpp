@@ -54,22 +54,8 @@ Variant isLineUsed(CallContext& context) { return IsCreditLineUsed(context.datab
 
 Variant rateAtDate(CallContext& context)
 {
-    const int table = context.arguments.at(1).toInt();
-    const QString day = dateArgument(context, 2);
-    if (context.database.scalar(u"SELECT COUNT(*) FROM TASAS_INT WHERE TASAS_INT_ID = ?"_qs, {table}).toInt() == 0)
-        throw Exception(u"La tasa de interés %1 no existe."_qs.arg(table));
-    Currency rate;
-    context.database.select(u"SELECT d.PORC_TASA FROM TASAS_INT_DET d WHERE d.TASAS_INT_ID = ? AND %1 "
-                            "ORDER BY d.FEC_INI DESC, d.TASAS_INT_DET_ID DESC LIMIT 1"_qs.arg(InForce),
-                            {table, day, day}, [&](const QSqlQuery& row) {
-                                rate = context.database.dialect()
-                                           .fromSqlValue(row.value(0), ftBCD, u"PORC_TASA"_qs)
-                                           .toCurrency();
-                            });
-    if (rate.isZero() && fallsBetweenPeriods(context.database, table, day))
-        throw Exception(u"La tasa de interés %1 no tiene un porcentaje vigente al %2: la fecha cae entre dos de sus "
-                        "períodos."_qs.arg(table).arg(DateToStr(context.arguments.at(2).toDateTime())));
-    return rate;
+    dateArgument(context, 2); // refuses an empty date
+    return CreditRateAt(context.database, context.arguments.at(1).toInt(), context.arguments.at(2).toDateTime());
 }
 
 // The line's default table first, then the others in the order they were
@@ -88,6 +74,26 @@ Variant lineRateRow(CallContext& context)
 }
 
 } // namespace CreditLineCallsDetail
+
+Currency CreditRateAt(Database& database, int table, TDateTime date)
+{
+    using namespace CreditLineCallsDetail;
+    const QString day = SqlDialect::dateText(date);
+    if (database.scalar(u"SELECT COUNT(*) FROM TASAS_INT WHERE TASAS_INT_ID = ?"_qs, {table}).toInt() == 0)
+        throw Exception(u"La tasa de interés %1 no existe."_qs.arg(table));
+    Currency rate;
+    database.select(u"SELECT d.PORC_TASA FROM TASAS_INT_DET d WHERE d.TASAS_INT_ID = ? AND %1 "
+                            "ORDER BY d.FEC_INI DESC, d.TASAS_INT_DET_ID DESC LIMIT 1"_qs.arg(InForce),
+                            {table, day, day}, [&](const QSqlQuery& row) {
+                                rate = database.dialect()
+                                           .fromSqlValue(row.value(0), ftBCD, u"PORC_TASA"_qs)
+                                           .toCurrency();
+                            });
+    if (rate.isZero() && fallsBetweenPeriods(database, table, day))
+        throw Exception(u"La tasa de interés %1 no tiene un porcentaje vigente al %2: la fecha cae entre dos de sus "
+                        "períodos."_qs.arg(table).arg(DateToStr(date)));
+    return rate;
+}
 
 bool IsCreditLineUsed(Database& database, int line)
 {

@@ -3,6 +3,13 @@
 class Database;
 class ServerModule;
 
+#include "common/Currency.h"
+#include "common/DateTime.h"
+
+// The table's percentage in force at the date, 0 before its first period; a
+// date between two of its periods, or a table that does not exist, raises.
+Currency CreditRateAt(Database& database, int table, TDateTime date);
+
 // Vouchers already use the line.
 bool IsCreditLineUsed(Database& database, int line);
 

@@ -227,6 +227,23 @@ const TableDecl& Tables::LineaGrillaDet()
     return table;
 }
 
+// CUOTAS_UPD: how many instalment vouchers the update changed.
+const TableDecl& Tables::CredTasaUpd()
+{
+    static const TableDecl table{u"CRED_TASA_UPD", {
+        Key(u"CRED_UPD_ID"),
+        Integer(u"CBTE_ID").required(),
+        Date(u"FECHA").required(),
+        Smallint(u"CUOTA_NRO_INI").required(),
+        Smallint(u"TASA_INT_ID").required(),
+        Bcd(u"PORC_TASA", 18, 4),
+        Smallint(u"CUOTAS_UPD"),
+        Integer(u"USR_ID"),
+        DateTime(u"FEC_HORA"),
+    }, {Index(u"CRED_TASA_UPD_CBTE", u"CBTE_ID, FECHA")}};
+    return table;
+}
+
 void AddCreditLinesMigrations(Migrations& migrations)
 {
     MigrationStep schema;
@@ -262,6 +279,9 @@ void AddCreditLinesMigrations(Migrations& migrations)
     MigrationStep grids;
     grids.version = 7;
     grids.tables = {&Tables::LineaGrilla(), &Tables::LineaGrillaDet()};
+    MigrationStep rateUpdates;
+    rateUpdates.version = 8;
+    rateUpdates.tables = {&Tables::CredTasaUpd()};
     migrations.add(u"credit_lines"_qs,
-                   {schema, balances, balancesDemo, arrearsAfterInterest, editor, catalogs, grids});
+                   {schema, balances, balancesDemo, arrearsAfterInterest, editor, catalogs, grids, rateUpdates});
 }

@@ -25,6 +25,8 @@ const TableDecl& TasasClasif();
 // number of instalments, the instalment per unit of capital.
 const TableDecl& LineaGrilla();
 const TableDecl& LineaGrillaDet();
+// Each update of a loan to the rate in force (rdmMDC 88).
+const TableDecl& CredTasaUpd();
 } // namespace Tables
 
 // Module "credit_lines": the tables above with one demo rate table and one
