@@ -20,7 +20,7 @@ protected:
         return db().insertReturning(
                        u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_IMPUT, FEC_VENC, "
                        "CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID, FEC_ALTA, LN_CRED_ID) VALUES "
-                       "(33, 1, 5, (SELECT MIN(CLI_ID) FROM CLIENTES), '2025-06-10', '2025-06-10', ?, 1, ?, 'X', ?, ?, "
+                       "(33, 1, 1, (SELECT MIN(CLI_ID) FROM CLIENTES), '2025-06-10', '2025-06-10', ?, 1, ?, 'X', ?, ?, "
                        "(SELECT MIN(USR_ID) FROM USUARIOS), '2025-06-10 10:00:00.000', 2)"_qs,
                        {u"2025-%1-10"_qs.arg(6 + number, 2, 10, QChar(u'0')), number, amount, balance},
                        u"CBTE_ID"_qs)
