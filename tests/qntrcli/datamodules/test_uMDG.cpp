@@ -149,7 +149,7 @@ TEST_F(MDGServer, EveryServedDatasetOpensItsRecordByItsKey)
         EXPECT_EQ(keys, QStringList{key});
         dataSet->Close();
     }
-    EXPECT_EQ(served, 42);
+    EXPECT_EQ(served, 43);
     unserved.sort();
     QStringList expected = pending;
     expected.sort();
