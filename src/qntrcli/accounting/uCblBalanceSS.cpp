@@ -93,13 +93,7 @@ TwndCblBalanceSS::TwndCblBalanceSS(QWidget* owner)
         });
     });
 
-    TNavBarGroup* entries = nbNavBar()->AddGroup(QStringLiteral("Asientos"));
-    InsertComponent(entries, QStringLiteral("nbAsientos"));
-    QFormLayout* query = AddCblNavPanel(*this, entries);
-    query->addRow(QStringLiteral("Ejercicio :"), frEjercicio->cbEjercicio);
-    query->addRow(QStringLiteral("Desde :"), frEjercicio->edDesde);
-    query->addRow(QStringLiteral("Hasta :"), frEjercicio->edHasta);
-    entries->AddLink(acConsultar);
+    AddCblYearNavGroup(*this, *frEjercicio, acConsultar);
     TNavBarGroup* chart = nbNavBar()->AddGroup(QStringLiteral("Plan de Cuentas"));
     InsertComponent(chart, QStringLiteral("nbPlan"));
     AddCblNavPanel(*this, chart)->addRow(QStringLiteral("Nivel :"), cbNivel);

@@ -89,13 +89,7 @@ TwndCblMayores::TwndCblMayores(QWidget* owner)
         });
     });
 
-    TNavBarGroup* entries = nbNavBar()->AddGroup(QStringLiteral("Asientos"));
-    InsertComponent(entries, QStringLiteral("nbAsientos"));
-    QFormLayout* query = AddCblNavPanel(*this, entries);
-    query->addRow(QStringLiteral("Ejercicio :"), frEjercicio->cbEjercicio);
-    query->addRow(QStringLiteral("Desde :"), frEjercicio->edDesde);
-    query->addRow(QStringLiteral("Hasta :"), frEjercicio->edHasta);
-    entries->AddLink(acConsultar);
+    AddCblYearNavGroup(*this, *frEjercicio, acConsultar);
     TNavBarGroup* listing = nbNavBar()->AddGroup(QStringLiteral("Listado"));
     InsertComponent(listing, QStringLiteral("nbListado"));
     AddCblNavPanel(*this, listing)->addRow(QStringLiteral("Reporte :"), frReportes->cbReportes);

@@ -126,13 +126,7 @@ TwndCblPromedios::TwndCblPromedios(QWidget* owner)
                                         CblTypedDate(*frEjercicio->edHasta));
     });
 
-    TNavBarGroup* entries = nbNavBar()->AddGroup(QStringLiteral("Asientos"));
-    InsertComponent(entries, QStringLiteral("nbAsientos"));
-    QFormLayout* query = AddCblNavPanel(*this, entries);
-    query->addRow(QStringLiteral("Ejercicio :"), frEjercicio->cbEjercicio);
-    query->addRow(QStringLiteral("Desde :"), frEjercicio->edDesde);
-    query->addRow(QStringLiteral("Hasta :"), frEjercicio->edHasta);
-    entries->AddLink(acConsultar);
+    AddCblYearNavGroup(*this, *frEjercicio, acConsultar);
 }
 
 void TwndCblPromedios::FormCreate()
