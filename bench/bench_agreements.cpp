@@ -7,6 +7,7 @@
 //  - the grid wizard adding 2,000 pairs to a grid of 2,000 rows costs at most
 //    12x adding 200 to a grid of 200 (the pairs already there are looked up,
 //    never searched again row by row).
+#include "BenchClient.h"
 #include "MedianReporter.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -22,7 +23,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -31,7 +31,6 @@
 
 namespace BenchAgreements {
 
-const QString Password = u"Clave de medición 1"_qs;
 
 // An agreement of the client with Clients members and a grid of GridRows rows;
 // its CONV_ID and its grid's id.
@@ -88,21 +87,11 @@ private:
         const QString file = m_folder.filePath(u"qntr.sqlite"_qs);
         {
             Database database(DatabaseSettings::sqlite(file));
-            MigrateServerDatabase(database, [](const QString&) { return Password; });
+            MigrateServerDatabase(database, [](const QString&) { return BenchPassword; });
             m_agreements[500] = insertAgreement(database, 500, 500, 20);
             m_agreements[5000] = insertAgreement(database, 5000, 5000, 200);
         }
-        const QString settings = m_folder.filePath(u"qntrcli.ini"_qs);
-        QFile ini(settings);
-        if (!ini.open(QIODevice::WriteOnly))
-            std::abort();
-        ini.write("[SETUP]\nConnType=LOCAL\n[LOCAL]\nDatabase=" + file.toUtf8() + "\n");
-        ini.close();
-        m_md.reset(CreateDataModule<TMD>(nullptr, settings));
-        const Variant info = Variant::arrayOf({u"1.0"_qs, u"1.0"_qs, u"PC-CAJA-1"_qs, u"127.0.0.1"_qs});
-        const Variant session = m_md->CallLogin(u"admin"_qs, Password, info);
-        UserSession().SID = session[0].toString();
-        UserSession().UsrID = session[1].toInt();
+        m_md.reset(LoginBenchClient(m_folder, file));
         m_mdg.reset(CreateDataModule<TMDG>(nullptr));
         m_mdp.reset(CreateDataModule<TMDP>(nullptr));
         m_md->SetSessionOnModules();
