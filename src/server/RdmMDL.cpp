@@ -13,6 +13,7 @@
 #include "server/reports/ReportCatalogProviders.h"
 #include "server/services/ServiceProviders.h"
 #include "server/treasury/TreasuryProviders.h"
+#include "server/treasury/TransferValues.h"
 #include "server/treasury/ValueRuleProviders.h"
 #include "server/vouchers/DefinitionConfigProviders.h"
 #include "server/vouchers/DefinitionProviders.h"
@@ -56,4 +57,5 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
         addProvider(provider);
     for (const auto& provider : ValueRuleLookupProviders())
         addProvider(provider);
+    addProvider(TransferReasonsProvider());
 }

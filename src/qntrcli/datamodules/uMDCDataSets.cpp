@@ -391,7 +391,7 @@ void TMDC::declareFields()
             u"CONV_MULTI t1 j; BZO_ID s j; ID i j; BASE_IMPONIBLE a; ALICUOTA p j; IMPTO_TIPO_OPER_ID s j;"
             u"CBTE_RET_ID i j; CBU_NRO t22; CBU_ALIAS t22; CONCEPTO t50; MOTIVO t3; REFERENCIA t12; EMAIL t254;"
             u"TIPO_EXPORT s; PER_BCO_ID i; CTA_TIPO_VIRTUAL_ID s j; CTA_VIRTUAL_ID i j; CTA_CHQ_RECH_ID i j;"
-            u"ENTIDAD_ID i j; qrFPCtas n; qrFPCptos n; Valor t100 c; BCO_CTA_TIPO t2 c; BCO_CTA_NRO t30 c"_qs,
+            u"ENTIDAD_ID i j; qrFPCtas n; qrFPCptos n; Valor t100 c; BCO_CTA_TIPO t2; BCO_CTA_NRO t20"_qs,
             all);
     declare(*tbFPCtas, u"ITEM_ID i k; FP_VALOR_ID i; CTA_ID i; CUENTA t90; CTAMOV_OPER_ID s; CTAMOV_EST_ID s"_qs, all);
     const QString conceptFields = u"FP_VALOR_ID i; ART_ID i; COD_ART t15; DESCRIPCION t150; CANT q; IMPORTE a"_qs;

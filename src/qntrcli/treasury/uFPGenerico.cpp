@@ -67,6 +67,7 @@ void TdlgFPGenerico::PostData()
     const QString missingFecha = MissingFechaText();
     if (!missingFecha.isEmpty() && value.FieldByName(QStringLiteral("FECHA"))->IsNull())
         RaiseCliError(missingFecha);
+    CheckFields();
     if (m_ctaTipoVirtualID > 0) {
         if (frmCtaVirtual->IsEmpty())
             RaiseCliError(QStringLiteral("Debe seleccionar una cuenta %1.").arg(m_ctaTipoVirtual));

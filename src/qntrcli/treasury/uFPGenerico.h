@@ -28,6 +28,8 @@ protected:
 
     // The text when the date is missing; empty: the date may stay empty.
     virtual QString MissingFechaText() const { return QStringLiteral("Debe ingresar la fecha de pago."); }
+    // The kind's own checks, after the date's and before the value is posted.
+    virtual void CheckFields() {}
     // The virtual account's label when its type has no name.
     virtual QString DefaultVirtualLabel() const { return QStringLiteral("Cuenta :"); }
 

@@ -19,6 +19,7 @@
 #include "qntrcli/treasury/uFPEfectivo.h"
 #include "qntrcli/treasury/uFPGenerico.h"
 #include "qntrcli/treasury/uFPTarjeta.h"
+#include "qntrcli/treasury/uFPTransfBancaria.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "qntrcli/treasury/uSelectCheque.h"
 #include "qntrcli/treasury/uSelectCta.h"
@@ -47,6 +48,7 @@ constexpr int OwnChequeType = 3;
 constexpr int OwnChequeCtaTipo = 102;
 constexpr int CardType = 4;
 constexpr int DepositType = 6;
+constexpr int TransferType = 7;
 constexpr int DirectDebitType = 8;
 constexpr int WithholdingType = 9;
 constexpr int MutualSavingsType = 16;
@@ -152,14 +154,8 @@ TfrmValores::TfrmValores(QWidget* parent)
 
 bool TfrmValores::HasValorDialog(int ValTipoID)
 {
-    // Transfers have a dialog of their own, not built yet; any other type
-    // without one is a generic value.
-    switch (ValTipoID) {
-    case 7:
-        return false;
-    default:
-        return ValTipoID > 0;
-    }
+    // A type without a dialog of its own is a generic value.
+    return ValTipoID > 0;
 }
 
 const QString& TfrmValores::ChequeUsadoMessage()
@@ -360,6 +356,8 @@ VariantArray TfrmValores::dialogItems(int Mode, int ValTipoID)
         return {Mode, 0, PrcID, ctaTipo, Variant::null(), importe, CtaDstID, Titular, FecCbte, ctaTipoVirtual};
     case DepositType:
         return {Mode, 0, PrcID, ctaTipo, importe, CtaDstID, ctaTipoVirtual};
+    case TransferType:
+        return {Mode, 0, PrcID, ctaTipo, importe, CtaDstID, PerID};
     case DirectDebitType:
         return {Mode, 0, PrcID, ctaTipo, BzoID, ID, importe, FecCbte};
     case WithholdingType:
@@ -377,7 +375,7 @@ bool TfrmValores::TakesPendingOnEdit(int ValTipoID)
     switch (ValTipoID) {
     case CardType:
     case DepositType:
-    case 7:
+    case TransferType:
     case DirectDebitType:
     case WithholdingType:
     case MutualSavingsType:
@@ -401,6 +399,8 @@ bool TfrmValores::runDialog(int Mode, int ValTipoID, const VariantArray& Items)
         return Execute<TdlgFPTarjeta>(Items) == mrOk;
     case DepositType:
         return Execute<TdlgFPDepositoBancario>(Items) == mrOk;
+    case TransferType:
+        return Execute<TdlgFPTransfBancaria>(Items) == mrOk;
     case DirectDebitType:
         return Execute<TdlgFPDebitoAutomatico>(Items) == mrOk;
     case WithholdingType:

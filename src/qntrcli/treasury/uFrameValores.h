@@ -68,8 +68,9 @@ public:
     TDataSource* dsValTipos = nullptr;
     TDataSource* dsFPValores = nullptr;
 
-    // Whether the value type has a dialog of its own here; the list offers
-    // those, and the cheques taken from a state through the picker.
+    // Whether the value type has a dialog here (its own or the generic
+    // one); the list offers those, and the cheques taken from a state
+    // through the picker.
     static bool HasValorDialog(int ValTipoID);
     // What a voucher that must not take such cheques tells the clerk.
     static const QString& ChequeUsadoMessage();

@@ -207,7 +207,7 @@ const QStringList& PendingLookupProviders()
         u"prCliConvenio"_qs, u"prConvLnCred"_qs,
         u"prTiposInmuebles"_qs,
         u"prInmuebleUsos"_qs,
-        u"prValTrfMotivos"_qs, u"prCliCbteDef"_qs,
+        u"prCliCbteDef"_qs,
         u"prTipoActos"_qs, u"prUifMatriz"_qs, u"prPerPerfiles"_qs,
         u"prPerPerLeg"_qs, u"prFondosClasif"_qs,
         u"prQueriesCateg"_qs,

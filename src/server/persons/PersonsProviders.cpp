@@ -433,13 +433,23 @@ QList<std::shared_ptr<const ProviderDecl>> PersonSingleObjectProviders()
             .computed(u"MAIL", defaultMailOf(u"PROVEEDORES.PER_ID"), ftString, 100)
             .readOnly()
             .build(),
+        // A person's bank accounts with their owner and bank, as the
+        // transfers copy them and their picker searches them.
         whole(u"prPerBancos", Tables::PerBancos(), u"PER_BANCO")
             .computed(u"CTA_NRO", u"PER_BANCO.NRO_CTA", ftString, 30)
+            .computed(u"CBU_NRO", u"PER_BANCO.CBU", ftString, 22)
+            .computed(u"CBU_ALIAS", u"PER_BANCO.ALIAS", ftString, 30)
             .join(u"LEFT JOIN BANCOS BANCOS ON BANCOS.BCO_ID = PER_BANCO.BCO_ID "
-                  "LEFT JOIN PERSONAS BANCO_PER ON BANCO_PER.PER_ID = BANCOS.PER_ID")
-            .show(Tables::Bancos(), u"BANCOS", {u"COD_BCO"})
+                  "LEFT JOIN PERSONAS BANCO_PER ON BANCO_PER.PER_ID = BANCOS.PER_ID "
+                  "LEFT JOIN PERSONAS TITULAR ON TITULAR.PER_ID = PER_BANCO.PER_ID")
+            .show(Tables::Bancos(), u"BANCOS", {u"COD_BCO", u"NRO_SUC"})
             .computed(u"NOM_SUC", u"BANCOS.SUCURSAL", ftString, 60)
             .computed(u"BCO_RZ_SOC", u"BANCO_PER.RZ_SOC", ftString, 170)
+            .show(Tables::Personas(), u"TITULAR", {u"RZ_SOC", u"NRO_DOC", u"CUIT"})
+            .searchable(u"BCO_RZ_SOC", u"Banco")
+            .searchable(u"CBU_NRO", u"CBU", u"\\d+")
+            .searchable(u"CBU_ALIAS", u"CBU Alias")
+            .searchable(u"COD_BCO", u"Cód. Banco")
             .readOnly()
             .build(),
     };

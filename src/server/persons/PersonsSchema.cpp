@@ -259,6 +259,7 @@ const TableDecl& Tables::PerBancos()
         Text(u"CTA_TIPO", 20),
         Text(u"NRO_CTA", 30),
         Flag(u"DEFECTO", u'N'),
+        Text(u"MAIL", 100),
     });
     return table;
 }

@@ -8,6 +8,7 @@
 #include "server/treasury/ValueDataSchema.h"
 #include "server/treasury/ValueKindsDemo.h"
 #include "server/treasury/TreasuryDemo.h"
+#include "server/treasury/TransferValues.h"
 #include "server/treasury/ValueRulesSchema.h"
 #include "server/vouchers/ValuesSchema.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -224,5 +225,6 @@ void AddTreasuryMigrations(Migrations& migrations)
                                     ValueKindsDemoMigration(6), ValueDataMigration(7),
                                     ReceivedChequeDemoMigration(8), PortfolioChequeDemoMigration(9),
                                     ChequeBooksMigration(10),
-                                    MovementDirectionsMigration(11)});
+                                    MovementDirectionsMigration(11), TransferValuesMigration(12),
+                                    TransferDemoMigration(13)});
 }

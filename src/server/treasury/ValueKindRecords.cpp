@@ -4,6 +4,7 @@
 #include "server/Database.h"
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
+#include "server/treasury/TransferValues.h"
 #include "server/treasury/ValueDataSchema.h"
 
 #include <QStringList>
@@ -22,12 +23,15 @@ const KindTable* kindOf(int valueType)
     static const KindTable cheques{Tables::ValCheques(), {}};
     static const KindTable cards{Tables::ValTarjetas(), {}};
     static const KindTable withholdings{Tables::ValRetenciones(), {{u"CBTE_ID"_qs, u"CBTE_RET_ID"_qs}}};
+    static const KindTable transfers{Tables::ValTransferencias(), {}};
     switch (valueType) {
     case 2:
     case 3:
         return &cheques;
     case 4:
         return &cards;
+    case 7:
+        return &transfers;
     case 9:
         return &withholdings;
     default:
@@ -87,7 +91,8 @@ void StoreValueKindRecord(Database& database, const QVariant& valId, int valueTy
 
 void DeleteValueKindRecord(Database& database, const QVariant& valId)
 {
-    for (const TableDecl* table : {&Tables::ValCheques(), &Tables::ValTarjetas(), &Tables::ValRetenciones()})
+    for (const TableDecl* table :
+         {&Tables::ValCheques(), &Tables::ValTarjetas(), &Tables::ValRetenciones(), &Tables::ValTransferencias()})
         database.exec(u"DELETE FROM %1 WHERE VAL_ID = ?"_qs.arg(table->name), {valId});
 }
 
@@ -109,6 +114,11 @@ void CheckValueKindRow(int valueType, const RecordStore& values, RecordStore::Ro
     case 4:
         require(integer(values, row, u"TRJ_ID") < 1, u"Debe seleccionar una tarjeta."_qs);
         require(blank(values, row, u"NRO_TRJ"), u"Debe ingresar el Nº de tarjeta."_qs);
+        break;
+    case 7:
+        require(blank(values, row, u"CBU_NRO") && blank(values, row, u"CBU_ALIAS"),
+                u"Debe ingresar un CBU o un Alias CBU."_qs);
+        require(blank(values, row, u"MOTIVO"), u"Debe ingresar el motivo de la transferencia."_qs);
         break;
     case 9:
         require(integer(values, row, u"IMPTO_TIPO_OPER_ID") < 1, u"Debe ingresar el tipo de operación."_qs);

@@ -2,6 +2,7 @@
 
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
+#include "server/treasury/TransferValues.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/treasury/ValueDataSchema.h"
 #include "server/vouchers/ValuesSchema.h"
@@ -129,19 +130,15 @@ QList<std::shared_ptr<const ProviderDecl>> ValueViewerProviders()
             .computed(u"TARJETA_TIPO", u"TT.TARJETA_TIPO", ftString, 25)
             .build(),
         valueProvider(u"prValDepBanc").build(),
-        // What a transfer keeps beyond its amount is not stored yet: its bank data come empty.
-        valueProvider(u"prValTrf")
-            .computed(u"VAL_TRF_ID", u"NULL", ftInteger)
-            .computed(u"BCO_ID", u"NULL", ftInteger)
-            .computed(u"CBU_NRO", u"CAST(NULL AS VARCHAR(22))", ftString, 22)
-            .computed(u"CBU_ALIAS", u"CAST(NULL AS VARCHAR(22))", ftString, 22)
-            .computed(u"CONCEPTO", u"CAST(NULL AS VARCHAR(50))", ftString, 50)
-            .computed(u"MOTIVO", u"CAST(NULL AS VARCHAR(3))", ftString, 3)
-            .computed(u"REFERENCIA", u"CAST(NULL AS VARCHAR(12))", ftString, 12)
-            .computed(u"EMAIL", u"CAST(NULL AS VARCHAR(254))", ftString, 254)
-            .computed(u"RZ_SOC", u"CAST(NULL AS VARCHAR(170))", ftString, 170)
-            .computed(u"BCO_CTA_TIPO", u"CAST(NULL AS VARCHAR(2))", ftString, 2)
-            .computed(u"BCO_CTA_NRO", u"CAST(NULL AS VARCHAR(20))", ftString, 20)
+        // The bank is the one the transfer went to, named by its owner.
+        valueProvider(u"prValTrf",
+                      u"LEFT JOIN VAL_TRANSFERENCIAS TR ON TR.VAL_ID = V.VAL_ID "
+                      "LEFT JOIN BANCOS TB ON TB.BCO_ID = TR.BCO_ID LEFT JOIN PERSONAS TP ON TP.PER_ID = TB.PER_ID")
+            .show(Tables::ValTransferencias(), u"TR",
+                  {u"VAL_TRF_ID", u"BCO_ID", u"CBU_NRO", u"CBU_ALIAS", u"CONCEPTO", u"MOTIVO", u"REFERENCIA",
+                   u"EMAIL"})
+            .computed(u"RZ_SOC", u"TP.RZ_SOC", ftString, 170)
+            .show(Tables::ValTransferencias(), u"TR", {u"BCO_CTA_TIPO", u"BCO_CTA_NRO"})
             .build(),
         valueProvider(u"prValCbteRet",
                       u"JOIN VAL_RETENCIONES RT ON RT.VAL_ID = V.VAL_ID "

@@ -2,6 +2,7 @@
 
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
+#include "server/treasury/TransferValues.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/treasury/ValueDataSchema.h"
 #include "server/vouchers/ValuesSchema.h"
@@ -16,15 +17,13 @@ struct EmptyColumn
 };
 
 // What the voucher entry keeps of a value beyond its kind, account, amount
-// and its kind's record (transfer data, the host's own marks): not stored with
+// and its kind's record (the host's own marks): not stored with
 // the saved values, so it comes back empty.
 const EmptyColumn unstoredColumns[] = {
     {u"MDA_ID", ftSmallint}, {u"MONEDA", ftString, 10}, {u"BANCO", ftString, 170}, {u"DIAS_MIN_VENC", ftSmallint},
     {u"COEF", ftBCD}, {u"SELEC", ftString, 1}, {u"TASA_INT_ID", ftSmallint}, {u"PORC_INTERES", ftBCD},
     {u"IMP_GTOS", ftBCD}, {u"ACCION_ID", ftSmallint}, {u"BZO_ID", ftSmallint}, {u"ID", ftInteger},
-    {u"CBU_NRO", ftString, 22}, {u"CBU_ALIAS", ftString, 22}, {u"CONCEPTO", ftString, 50}, {u"MOTIVO", ftString, 3},
-    {u"REFERENCIA", ftString, 12}, {u"EMAIL", ftString, 254}, {u"TIPO_EXPORT", ftSmallint},
-    {u"PER_BCO_ID", ftInteger}, {u"CTA_TIPO_VIRTUAL_ID", ftSmallint}, {u"CTA_VIRTUAL_ID", ftInteger},
+    {u"CTA_TIPO_VIRTUAL_ID", ftSmallint}, {u"CTA_VIRTUAL_ID", ftInteger},
     {u"CTA_CHQ_RECH_ID", ftInteger}, {u"ENTIDAD_ID", ftInteger},
 };
 
@@ -61,7 +60,7 @@ std::shared_ptr<const ProviderDecl> VoucherValuesProvider()
               "JOIN VW_CTAS C ON C.CTA_ID = M.CTA_ID LEFT JOIN VAL_ESTADOS VE ON VE.VAL_EST_ID = V.VAL_EST_ID "
               "LEFT JOIN VAL_CHEQUES CH ON CH.VAL_ID = V.VAL_ID LEFT JOIN VAL_TARJETAS TJ ON TJ.VAL_ID = V.VAL_ID "
               "LEFT JOIN TARJETAS T ON T.TRJ_ID = TJ.TRJ_ID LEFT JOIN TARJETAS_TIPOS TT ON TT.TRJ_TIPO_ID = T.TRJ_TIPO_ID "
-              "LEFT JOIN VAL_RETENCIONES RT ON RT.VAL_ID = V.VAL_ID")
+              "LEFT JOIN VAL_RETENCIONES RT ON RT.VAL_ID = V.VAL_ID LEFT JOIN VAL_TRANSFERENCIAS TR ON TR.VAL_ID = V.VAL_ID")
         .show(Tables::Valores(), u"V", {u"VAL_TIPO_ID"})
         .show(Tables::ValTipos(), u"VT", {u"VAL_TIPO"})
         .take({u"CTA_ID"})
@@ -86,7 +85,10 @@ std::shared_ptr<const ProviderDecl> VoucherValuesProvider()
         .computed(u"TRJ_TIPO", u"TT.TARJETA_TIPO", ftString, 25)
         .show(Tables::ValRetenciones(), u"RT", {u"NRO_CONSTANCIA", u"CONV_MULTI", u"BASE_IMPONIBLE", u"ALICUOTA"})
         .computed(u"IMPTO_TIPO_OPER_ID", u"RT.IMPTO_TIPO_OPER_ID", ftSmallint)
-        .computed(u"CBTE_RET_ID", u"RT.CBTE_ID", ftInteger);
+        .computed(u"CBTE_RET_ID", u"RT.CBTE_ID", ftInteger)
+        .show(Tables::ValTransferencias(), u"TR",
+              {u"PER_BCO_ID", u"CBU_NRO", u"CBU_ALIAS", u"BCO_CTA_TIPO", u"BCO_CTA_NRO", u"EMAIL", u"CONCEPTO",
+               u"MOTIVO", u"REFERENCIA", u"TIPO_EXPORT"});
     // A value's further accounts, numbered as the value they belong to.
     ProviderBuilder accounts(u"prFPValoresCtas", Tables::CtasMov(), u"D");
     accounts.computed(u"ITEM_ID", u"D.FP_ITEM_ID", ftInteger)
