@@ -14,8 +14,6 @@
 #include "qntrcli/stock/ArticleModules.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 namespace ArtProvImportUnit {
 
@@ -55,7 +53,7 @@ void TArtProvImport::BeforeImport()
 {
     using namespace ArtProvImportUnit;
     TCustomImport::BeforeImport();
-    m_log.clear();
+    m_log.Clear();
     Reader->SetFieldNames({QStringLiteral("COD_ART"), QStringLiteral("COD_ART_PROV"), QStringLiteral("PRECIO"),
                            QStringLiteral("DTO1"), QStringLiteral("DTO2"), QStringLiteral("DTO3"),
                            QStringLiteral("DTO4"), QStringLiteral("DTO5"), QStringLiteral("MONEDA"),
@@ -64,6 +62,44 @@ void TArtProvImport::BeforeImport()
     rows.Close();
     rows.Params().ParamByName(QStringLiteral("PROV_ID")).SetValue(ProvID);
     rows.Open();
+    indexRows();
+}
+
+void TArtProvImport::indexRows()
+{
+    using namespace ArtProvImportUnit;
+    TFBClientDataSet& rows = artProv();
+    m_byProviderCode.clear();
+    m_byCode.clear();
+    for (rows.First(); !rows.Eof(); rows.Next())
+        remember(field(rows, "COD_ART_PROV")->AsString(), field(rows, "COD_ART")->AsString());
+    m_addedProviderCodes.clear();
+    m_addedCodes.clear();
+}
+
+void TArtProvImport::remember(const QString& ProviderCode, const QString& Code)
+{
+    const TBookmark row = ArtProvImportUnit::artProv().GetBookmark();
+    if (!ProviderCode.isEmpty() && !m_byProviderCode.contains(ProviderCode)) {
+        m_byProviderCode.insert(ProviderCode, row);
+        m_addedProviderCodes.append(ProviderCode);
+    }
+    if (!Code.isEmpty() && !m_byCode.contains(Code)) {
+        m_byCode.insert(Code, row);
+        m_addedCodes.append(Code);
+    }
+}
+
+bool TArtProvImport::gotoRow(const QHash<QString, TBookmark>& Index, const QString& Key)
+{
+    // A blank code would match another article's blank code.
+    if (Key.isEmpty())
+        return false;
+    const auto found = Index.constFind(Key);
+    if (found == Index.constEnd())
+        return false;
+    ArtProvImportUnit::artProv().GotoBookmark(*found);
+    return true;
 }
 
 void TArtProvImport::ImportRecord(TVariables& Rec)
@@ -72,30 +108,32 @@ void TArtProvImport::ImportRecord(TVariables& Rec)
     TCustomImport::ImportRecord(Rec);
     TFBClientDataSet& rows = artProv();
     m_recordStart = rows.SavePoint();
-    editOrLink(Rec);
+    m_addedProviderCodes.clear();
+    m_addedCodes.clear();
+    const bool linked = editOrLink(Rec);
     field(rows, "PR_LISTA")->SetAsCurrency(number(Rec, "PRECIO").toCurrency());
     field(rows, "PR_CPRA")->SetAsCurrency(Currency());
     field(rows, "MDA_CPRA_ID")->SetAsInteger(number(Rec, "MONEDA").toInt());
     field(rows, "U_MED_CPRA_ID")->SetAsInteger(number(Rec, "UNID_MED").toInt());
     rows.Post();
+    // Later records of the same article find this link.
+    if (linked)
+        remember(field(rows, "COD_ART_PROV")->AsString(), field(rows, "COD_ART")->AsString());
     setDiscounts(Rec);
     rows.Edit();
     ArtProvCascade::Recompute(rows, steps());
     rows.Post();
 }
 
-void TArtProvImport::editOrLink(const TVariables& Rec)
+bool TArtProvImport::editOrLink(const TVariables& Rec)
 {
     using namespace ArtProvImportUnit;
     TFBClientDataSet& rows = artProv();
     const QString providerCode = value(Rec, "COD_ART_PROV").toString();
     const QString code = value(Rec, "COD_ART").toString();
-    // A blank provider code would match another article's blank code.
-    const bool found = (!providerCode.isEmpty() && rows.Locate(QStringLiteral("COD_ART_PROV"), providerCode))
-                       || (!code.isEmpty() && rows.Locate(QStringLiteral("COD_ART"), code));
-    if (found) {
+    if (gotoRow(m_byProviderCode, providerCode) || gotoRow(m_byCode, code)) {
         rows.Edit();
-        return;
+        return false;
     }
     TMDO& mdo = ArticleModules::MDO();
     TFBClientDataSet& article = *mdo.tbArticulo;
@@ -112,9 +150,9 @@ void TArtProvImport::editOrLink(const TVariables& Rec)
     field(rows, "PROV_ID")->SetAsInteger(ProvID);
     field(rows, "COD_ART_PROV")->SetAsString(providerCode);
     field(rows, "PROV_REF")->SetAsString(value(Rec, "PROV_REF").toString());
-    // Later records of the same article find this link.
     field(rows, "COD_ART")->SetAsString(field(article, "COD_ART")->AsString());
     field(rows, "DESCRIPCION")->SetAsString(field(article, "DESCRIPCION")->AsString());
+    return true;
 }
 
 void TArtProvImport::setDiscounts(const TVariables& Rec)
@@ -137,9 +175,7 @@ void TArtProvImport::setDiscounts(const TVariables& Rec)
 
 void TArtProvImport::HandleRecordError(TVariables& Rec, const Exception& E, bool& Continue)
 {
-    m_log.append(QStringLiteral("Línea %1: %2 : %3")
-                     .arg(Reader->GetRecNo() + 1)
-                     .arg(Rec.GetValue(QStringLiteral("COD_ART")).toString(), E.message()));
+    m_log.AddRecord(Reader->GetRecNo(), Rec.GetValue(QStringLiteral("COD_ART")).toString(), E.message());
     undoRecord();
     TCustomImport::HandleRecordError(Rec, E, Continue);
 }
@@ -156,6 +192,10 @@ void TArtProvImport::undoRecord()
     if (rows.IsEditing())
         rows.Cancel();
     rows.SetSavePoint(m_recordStart);
+    for (const QString& code : std::as_const(m_addedProviderCodes))
+        m_byProviderCode.remove(code);
+    for (const QString& code : std::as_const(m_addedCodes))
+        m_byCode.remove(code);
 }
 
 void TArtProvImport::AfterImport()
@@ -164,19 +204,9 @@ void TArtProvImport::AfterImport()
     try {
         CheckApplyUpdates(artProv(), 0, true);
     } catch (const ECliError& E) {
-        m_log.append(E.message());
+        m_log.Add(E.message());
     }
-    if (!m_log.isEmpty())
-        saveLog();
+    if (!m_log.IsEmpty())
+        m_log.Save(LogFileName());
     TCustomImport::AfterImport();
-}
-
-void TArtProvImport::saveLog() const
-{
-    QSaveFile file(LogFileName());
-    if (!file.open(QIODevice::WriteOnly))
-        throw EImportError(QStringLiteral("No se pudo escribir el registro de importación \"%1\".").arg(file.fileName()));
-    file.write((m_log.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    if (!file.commit())
-        throw EImportError(QStringLiteral("No se pudo escribir el registro de importación \"%1\".").arg(file.fileName()));
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "qntrcli/files/ImportLog.h"
 #include "qntrcli/files/qnImports.h"
 
+#include "midas/ClientDataSet.h"
+
+#include <QHash>
 #include <QStringList>
 
 // Loads a provider's price list into its provider articles: each record finds
@@ -21,7 +25,7 @@ public:
 
     int ProvID = 0;
 
-    const QStringList& Log() const { return m_log; }
+    const QStringList& Log() const { return m_log.Lines(); }
     // "import.log" in the profile folder of the session's clerk.
     static QString LogFileName();
 
@@ -32,13 +36,23 @@ protected:
     void HandleRecordError(TVariables& Rec, const Exception& E, bool& Continue) override;
 
 private:
-    void editOrLink(const TVariables& Rec);
+    // True when the record links a new article rather than finding its row.
+    bool editOrLink(const TVariables& Rec);
+    // The provider's rows by provider code and by our code, so that a file of
+    // any length finds each row at once; the first row with a code wins.
+    void indexRows();
+    void remember(const QString& ProviderCode, const QString& Code);
+    bool gotoRow(const QHash<QString, TBookmark>& Index, const QString& Key);
     void setDiscounts(const TVariables& Rec);
     // Undoes what a failed record left pending, so the apply never carries
     // half a record.
     void undoRecord();
-    void saveLog() const;
 
-    QStringList m_log;
+    ImportLog m_log;
     int m_recordStart = 0;
+    QHash<QString, TBookmark> m_byProviderCode;
+    QHash<QString, TBookmark> m_byCode;
+    // The codes the record in hand added, forgotten when it is undone.
+    QStringList m_addedProviderCodes;
+    QStringList m_addedCodes;
 };
