@@ -110,13 +110,14 @@ void RdmMDP::declareRights()
         {u"prPerPerDst"_qs, persons},
         {u"prPerMenu"_qs, persons},
         {u"prPerBancoABM"_qs, persons},
-        {u"prCliente"_qs, clients},
+        // The person import adds clients and providers with their current accounts.
+        {u"prCliente"_qs, WriteRight::menu(WindowActions::Clients + QStringList{u"acPersonasImport"_qs})},
         {u"prCliNota"_qs, clients},
         {u"prCliPer"_qs, WriteRight::menu(WindowActions::Clients + QStringList{u"acPersonas"_qs})},
-        {u"prCuenta"_qs, WriteRight::menu(WindowActions::Accounts)},
+        {u"prCuenta"_qs, WriteRight::menu(WindowActions::Accounts + QStringList{u"acPersonasImport"_qs})},
+        {u"prProveedor"_qs, WriteRight::menu({u"acProveedores"_qs, u"acPersonasImport"_qs})},
     });
     declareWindowRights({
-        {u"acProveedores"_qs, {u"prProveedor"_qs}},
         {u"acCliClasif"_qs, {u"prCliClasif"_qs, u"prCliClasifs"_qs}},
         {u"acBancos"_qs, {u"prBanco"_qs}},
         {u"acEmpresas"_qs, {u"prEmpresa"_qs}},

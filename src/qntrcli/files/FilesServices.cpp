@@ -3,6 +3,8 @@
 #include "qntrcli/core/uBzoDocumentServices.h"
 #include "qntrcli/files/uBzoDocumento.h"
 #include "qntrcli/files/uEmail.h"
+#include "qntrcli/files/uPersonasImportWzd.h"
+#include "qntrcli/core/uWindowClasses.h"
 
 namespace FilesServicesUnit {
 
@@ -56,4 +58,5 @@ void RegisterFilesServices()
     SetBzoDocumentServices(&services);
     static FilesServicesUnit::MailServices mail;
     SetMailServices(&mail);
+    RegisterWindowClass<TdlgPersonasImportWzd>();
 }

@@ -57,9 +57,11 @@ QWidget* TCustomImportWzd::NewPage(const QString& Title, const QString& Subtitle
     bold.setBold(true);
     caption->setFont(bold);
     Layout->addWidget(caption);
-    auto* detail = new TLabel(Subtitle, page);
-    detail->setWordWrap(true);
-    Layout->addWidget(detail);
+    if (!Subtitle.isEmpty()) {
+        auto* detail = new TLabel(Subtitle, page);
+        detail->setWordWrap(true);
+        Layout->addWidget(detail);
+    }
     return page;
 }
 

@@ -36,7 +36,7 @@ public:
     QProgressBar* pbProgreso = nullptr;
 
 protected:
-    // A page with its bold title and the explanation under it.
+    // A page with its bold title and, when there is one, the explanation under it.
     QWidget* NewPage(const QString& Title, const QString& Subtitle, QVBoxLayout*& Layout);
     // Adds the welcome page, then the import page, in that order.
     void AddPage(QWidget* Page);

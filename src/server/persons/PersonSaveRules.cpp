@@ -216,9 +216,7 @@ void client(ApplyRow& row)
     if (row.kind == ApplyKind::Delete)
         return;
     stampCreator(row, u"USR_ALTA_ID"_qs);
-    const auto code = row.values.constFind(u"COD_CLI"_qs);
-    if (code != row.values.constEnd() && code->isString() && code->toString().trimmed().isEmpty())
-        row.values.insert(u"COD_CLI"_qs, Variant::null());
+    blankCodeIsNone(row, u"COD_CLI"_qs);
     if (row.kind == ApplyKind::Insert) {
         const Variant personId = value(row, u"PER_ID"_qs);
         refuseTakenCuit(row.database, BusinessObject::Client, personId, storedCuit(row.database, personId));
@@ -230,9 +228,7 @@ void supplier(ApplyRow& row)
     if (row.kind == ApplyKind::Delete)
         return;
     stampCreator(row, u"USR_ALTA_ID"_qs);
-    const auto code = row.values.constFind(u"COD_PROV"_qs);
-    if (code != row.values.constEnd() && code->isString() && code->toString().trimmed().isEmpty())
-        row.values.insert(u"COD_PROV"_qs, Variant::null());
+    blankCodeIsNone(row, u"COD_PROV"_qs);
     if (row.kind == ApplyKind::Insert) {
         const Variant personId = value(row, u"PER_ID"_qs);
         refuseTakenCuit(row.database, BusinessObject::Provider, personId, storedCuit(row.database, personId));
@@ -240,6 +236,13 @@ void supplier(ApplyRow& row)
     } else {
         row.values.remove(u"ALTA_CONEXION"_qs);
     }
+}
+
+void blankCodeIsNone(ApplyRow& row, const QString& field)
+{
+    const auto code = row.values.constFind(field);
+    if (code != row.values.constEnd() && code->isString() && code->toString().trimmed().isEmpty())
+        row.values.insert(field, Variant::null());
 }
 
 void clientNote(ApplyRow& row)

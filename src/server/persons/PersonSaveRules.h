@@ -49,6 +49,8 @@ void serviceAccount(ApplyRow& row);
 // An account or image of an entity (BZO_ID, ID) saved together with the
 // entity: ID becomes the key the entity's row was given.
 void ownedByEntity(ApplyRow& row);
+// A code left blank is no code: several rows may lack one under a unique index.
+void blankCodeIsNone(ApplyRow& row, const QString& field);
 
 // What PROVEEDORES.ALTA_CONEXION holds for the providers this connection
 // inserts: one random number per connection thread, never the session id.

@@ -260,6 +260,8 @@ std::shared_ptr<ProviderDecl> accountProvider()
 {
     const auto rules = [](ApplyRow& row) {
         PersonSaveRules::ownedByEntity(row);
+        if (row.kind != ApplyKind::Delete)
+            PersonSaveRules::blankCodeIsNone(row, u"COD_CTA"_qs);
         ClientSaveRules::oneCurrentAccount(row);
     };
     // The names of the type, state, currency, person and class are the
