@@ -1,5 +1,6 @@
 #include "qntrcli/files/PersonaImport.h"
 
+#include "DemoFiles.h"
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/files/FilesServices.h"
 #include "qntrcli/files/uPersonasImportWzd.h"
@@ -388,6 +389,17 @@ TEST_F(PersonaImport, TheWizardImportsTheChosenSheet)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CUENTAS c JOIN CLIENTES k ON k.CLI_ID = c.ID AND c.BZO_ID = 1 "
                      "WHERE k.COD_CLI IN ('W-1', 'W-2')"_qs).toInt(),
               2);
+}
+
+// The sheet the demo offers imports whole as clients with their accounts.
+TEST_F(PersonaImport, TheDemoSheetImportsWhole)
+{
+    ASSERT_TRUE(QFile::exists(DemoFile("personas.xls"))) << DemoFile("personas.xls").toStdString();
+    EXPECT_EQ(run(DemoFile("personas.xls"), TPersonaImport::EntidadClientes, true), QStringList());
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CLIENTES k JOIN CUENTAS c ON c.BZO_ID = 1 AND c.ID = k.CLI_ID "
+                     "WHERE k.COD_CLI LIKE 'IMP-%'"_qs).toInt(),
+              5);
+    EXPECT_EQ(person(u"Fernández Lucía"_qs, "CUIT").toString().size(), 11);
 }
 
 } // namespace PersonaImportTest

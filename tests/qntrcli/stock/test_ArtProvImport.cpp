@@ -1,6 +1,7 @@
 #include "qntrcli/stock/uArtProvImportWzd.h"
 
 #include "ArticlesFixture.h"
+#include "DemoFiles.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/persons/uFrameProveedor.h"
@@ -153,6 +154,20 @@ TEST_F(ArtProvImport, ALongLineBreaksTheImportOffSavingNothing)
     EXPECT_TRUE(boxes.boxes[0].text.contains(u"La línea 2"_qs)) << boxes.boxes[0].text.toStdString();
     EXPECT_EQ(stored(u"SELECT COUNT(*) FROM ART_PROV"_qs).toInt(), before);
     EXPECT_FALSE(QFile::exists(TArtProvImport::LogFileName()));
+}
+
+// The provider price file the demo offers imports whole into provider 1.
+TEST_F(ArtProvImport, TheDemoPriceFileImportsWhole)
+{
+    ASSERT_TRUE(QFile::exists(DemoFile("precios-proveedor.txt"))) << DemoFile("precios-proveedor.txt").toStdString();
+    TArtProvImport import(DemoFile("precios-proveedor.txt"));
+    import.ProvID = 1;
+    import.Execute();
+    EXPECT_EQ(import.Log(), QStringList());
+    EXPECT_EQ(price(u"CAL-100"_qs, "PR_CPRA").toDouble(), 7182.0);
+    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM ART_PROV WHERE PROV_ID = 1 AND COD_ART_PROV IN "
+                     "('CAL-100', 'YB-1000', 'TB-10', 'CEL-A15-P')"_qs).toInt(),
+              4);
 }
 
 } // namespace ArtProvImportTest
