@@ -37,6 +37,7 @@
 #include "server/vouchers/VoucherProviders.h"
 #include "server/vouchers/VoucherPickerProviders.h"
 #include "server/vouchers/CreditInvoiceAcceptance.h"
+#include "server/files/VouchersByKeyCall.h"
 #include "server/vouchers/VoucherServiceCalls.h"
 #include "server/vouchers/VoucherViewerProviders.h"
 
@@ -87,6 +88,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddChequeCalls(*this);
     AddChequeBookCalls(*this);
     AddProviderVoucherEditCalls(*this);
+    AddVouchersByKeyCall(*this);
     const WriteRight vouchers = WriteRight::menu(WindowActions::Vouchers);
     QList<QPair<QString, WriteRight>> rights;
     for (const QString& provider : {u"prCbte"_qs, u"prRecibo"_qs, u"prCbteDatos"_qs, u"prCbteNotas"_qs,

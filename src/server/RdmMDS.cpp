@@ -8,6 +8,7 @@
 #include "server/ScriptSchema.h"
 #include "server/Session.h"
 #include "server/TableDecl.h"
+#include "server/files/FileSectionCalls.h"
 #include "server/persons/RelatedByAge.h"
 
 namespace RdmMDSDetail {
@@ -167,9 +168,10 @@ const QList<RdmMDSCall>& RdmMDS::Calls()
     // land with the subsystems that own those tables, each by giving its row
     // a method.
     static const QList<RdmMDSCall> calls{
-        {1, u"GetArchSecDataCbte"_qs, args({u"QRY_ID"_qs, u"CBTE_ID"_qs}), {}},
-        {2, u"GetConvIDByCbte"_qs, args({u"CBTE_ID"_qs}), {}},
-        {3, u"GetArchSecDataPeriodo"_qs, args({u"QRY_ID"_qs, u"FecIni"_qs, u"FecFin"_qs}), {}},
+        {1, u"GetArchSecDataCbte"_qs, args({u"QRY_ID"_qs, u"CBTE_ID"_qs}), {}, &FileSectionCalls::GetArchSecDataCbte},
+        {2, u"GetConvIDByCbte"_qs, args({u"CBTE_ID"_qs}), {}, &FileSectionCalls::GetConvIDByCbte},
+        {3, u"GetArchSecDataPeriodo"_qs, args({u"QRY_ID"_qs, u"FecIni"_qs, u"FecFin"_qs}), {},
+         &FileSectionCalls::GetArchSecDataPeriodo},
         {4, u"GetCountPerRelByRangoEdad"_qs,
          args({u"PerID"_qs, u"EdadDesde"_qs, u"EdadHasta"_qs, u"Fecha"_qs, u"PerRelTipoID"_qs, u"PerPer"_qs}),
          u"function GetCountPerRelByRangoEdad(PerID, EdadDesde, EdadHasta: Integer; Fecha: TDateTime; "
@@ -183,12 +185,14 @@ const QList<RdmMDSCall>& RdmMDS::Calls()
          &RdmMDS::GetSqlAsCurrency},
         {7, u"GetRetEscalaData"_qs, args({u"RetTipoID"_qs, u"Fecha"_qs, u"BaseImponible"_qs}),
          u"function GetRetEscalaData(RetTipoID: Integer; Fecha: TDateTime; BaseImponible: Currency): Variant"_qs},
-        {8, u"GetArchSecDataCta"_qs, args({u"QRY_ID"_qs, u"CTA_ID"_qs, u"FecIni"_qs, u"FecFin"_qs}), {}},
+        {8, u"GetArchSecDataCta"_qs, args({u"QRY_ID"_qs, u"CTA_ID"_qs, u"FecIni"_qs, u"FecFin"_qs}), {},
+         &FileSectionCalls::GetArchSecDataCta},
         {9, u"GetRetAntPeriodo"_qs, args({u"BzoID"_qs, u"ID"_qs, u"RetID"_qs, u"FecIni"_qs, u"FecFin"_qs}),
          u"function GetRetAntPeriodo(BzoID, ID, RetID: Integer; FecIni, FecFin: TDateTime): Currency"_qs},
         {10, u"GetRetPagosPeriodo"_qs, args({u"BzoID"_qs, u"ID"_qs, u"RetID"_qs, u"FecIni"_qs, u"FecFin"_qs}),
          u"function GetRetPagosPeriodo(BzoID, ID, RetID: Integer; FecIni, FecFin: TDateTime): Currency"_qs},
-        {11, u"GetArchSecDataCbteDef"_qs, args({u"QRY_ID"_qs, u"CBTEDEF_ID"_qs, u"FecIni"_qs, u"FecFin"_qs}), {}},
+        {11, u"GetArchSecDataCbteDef"_qs, args({u"QRY_ID"_qs, u"CBTEDEF_ID"_qs, u"FecIni"_qs, u"FecFin"_qs}), {},
+         &FileSectionCalls::GetArchSecDataCbteDef},
         {12, u"SetValTrfsExportable"_qs, args({u"ValTrfIDs"_qs, u"Exportable"_qs}), {}},
         {13, u"GetCtaInfoData"_qs, args({u"ID1"_qs, u"ID2"_qs, u"Fecha"_qs}), {}},
     };

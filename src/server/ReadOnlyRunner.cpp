@@ -594,6 +594,14 @@ ReadOnlyRows ReadOnlyRunner::select(const QString& sql, const QHash<QString, Var
     return m_backend->select(sql, ReadOnlyRunnerDetail::checkedText(sql), parameters, -1);
 }
 
+ReadOnlyRows ReadOnlyRunner::select(const QString& sql, const QHash<QString, Variant>& parameters, qsizetype maxRows)
+{
+    ReadOnlyRows result = m_backend->select(sql, ReadOnlyRunnerDetail::checkedText(sql), parameters, maxRows + 1);
+    if (result.rows.size() > maxRows)
+        throw EDatabaseError(u"La consulta devuelve más de %1 filas."_qs.arg(maxRows));
+    return result;
+}
+
 Variant ReadOnlyRunner::scalar(const QString& sql, const QHash<QString, Variant>& parameters)
 {
     // A stored lookup over a large table is not read to its end for its first value.

@@ -42,6 +42,8 @@ public:
     // parameters by name, without the colon, in upper case; every named
     // parameter the text uses must have one.
     ReadOnlyRows select(const QString& sql, const QHash<QString, Variant>& parameters = {});
+    // The same, refusing in Spanish a result of more than maxRows rows.
+    ReadOnlyRows select(const QString& sql, const QHash<QString, Variant>& parameters, qsizetype maxRows);
     // The first column of the first row; Unassigned when there is no row.
     Variant scalar(const QString& sql, const QHash<QString, Variant>& parameters = {});
 

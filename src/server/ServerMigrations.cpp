@@ -43,6 +43,7 @@
 #include "server/vouchers/VoucherHistorySchema.h"
 #include "server/vouchers/VoucherStatesDemo.h"
 #include "server/accounting/AccountingVouchers.h"
+#include "server/files/FilesSchema.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
 {
@@ -95,6 +96,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddClientAccountDemoMigrations(migrations);
     AddAgreementListsMigrations(migrations);
     AddCreditLineDemoMigrations(migrations);
+    AddFilesMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

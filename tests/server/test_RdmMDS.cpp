@@ -70,7 +70,7 @@ TEST_P(RdmMDSTest, GetSqlAsIntegerReadsTheFirstValueAndGivesZeroForNothing)
         {u"SELECT EVENTO_ID FROM EXT_FUNCTIONS WHERE EXT_FUNC_ID = :ID"_qs, first, 1},
         {u"SELECT EVENTO_ID FROM EXT_FUNCTIONS WHERE EXT_FUNC_ID = :ID"_qs, -1, 0}, // no rows
         {u"SELECT NULL"_qs, RdmMDS::NoParamInt, 0},
-        {u"SELECT MAX(QRY_CATEG_ID) FROM QUERYS"_qs, Variant(), 0},
+        {u"SELECT MAX(QRY_CATEG_ID) FROM QUERYS WHERE QRY_ID < 0"_qs, Variant(), 0},
         {u"  "_qs, 7, 0},
     };
     for (const auto& [text, paramInt, expected] : cases) {

@@ -186,7 +186,7 @@ const QList<TMDLList>& MDLLists()
     {u"tbCbteGruposPrc", u"prCbteGruposPrc", u"PRC_ID,PRCSEC_ID"},
     {u"tbFondosClasif", u"prFondosClasif", u"PRC_ID,PRCSEC_ID"},
     {u"tbSucursales", u"prSucursales", u""},
-    {u"tbQueriesCateg", u"prQueriesCateg", u"PRC_ID,PRCSEC_ID"},
+    {u"tbQueriesCateg", u"prQueriesCateg", u""},
     {u"tbCanales", u"prCanales", u""},
     {u"tbCtasMovEst", u"prCtasMovEst", u""},
     {u"tbCtasMovOper", u"prCtasMovOper", u""},

@@ -14,6 +14,7 @@
 #include "server/core/PlansSchema.h"
 #include "server/core/PrintersSchema.h"
 #include "server/core/TaxActivitiesSchema.h"
+#include "server/files/FilesSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 
 namespace LookupProvidersDetail {
@@ -86,6 +87,16 @@ std::shared_ptr<ProviderDecl> filesProvider()
         .build();
 }
 
+// The stored queries with their category's name.
+std::shared_ptr<ProviderDecl> storedQueriesProvider()
+{
+    return wholeTable(u"prQueries", Tables::Querys(), u"QUERYS")
+        .join(u"LEFT JOIN QUERYS_CATEG QUERYS_CATEG ON QUERYS_CATEG.QRY_CATEG_ID = QUERYS.QRY_CATEG_ID")
+        .show(Tables::QuerysCateg(), u"QUERYS_CATEG", {u"QRY_CATEGORIA"})
+        .readOnly()
+        .build();
+}
+
 // The script functions with their category's name; windows restrict them
 // to a category ("EXT_FUNCTIONS.EXT_FUNC_CATEG_ID").
 std::shared_ptr<ProviderDecl> scriptFunctionsProvider()
@@ -153,7 +164,8 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
         usersProvider(),
         scriptFunctionsProvider(),
         list(u"prArchTipos", Tables::ArchTipo()),
-        codeForSysAdmins(list(u"prQueries", Tables::Querys()), u"QRY_SQL"),
+        codeForSysAdmins(storedQueriesProvider(), u"QRY_SQL"),
+        list(u"prQueriesCateg", Tables::QuerysCateg()),
         filesProvider(),
         list(u"prObjPub", Tables::ObjPublished()),
         list(u"prDepartamentos", Tables::Departamentos()),
@@ -210,7 +222,6 @@ const QStringList& PendingLookupProviders()
         u"prCliCbteDef"_qs,
         u"prTipoActos"_qs, u"prUifMatriz"_qs, u"prPerPerfiles"_qs,
         u"prPerPerLeg"_qs, u"prFondosClasif"_qs,
-        u"prQueriesCateg"_qs,
     };
     return pending;
 }

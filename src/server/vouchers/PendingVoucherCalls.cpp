@@ -32,7 +32,6 @@ const QList<PendingCall>& pendingCalls()
         {69, u"CountCbteLiqAlqPeriodo"_qs, {}},
         {70, u"FindAlqCbteEnPeriodo"_qs, {u"LiqID"_qs, u"AlqID"_qs, u"FactID"_qs}},
         {72, u"SimulateCtaCA"_qs, {u"CtaID"_qs, u"Fecha"_qs, u"Tasa"_qs, u"CbteDefID"_qs}},
-        {73, u"FindCbtesByCampo"_qs, {u"Campo"_qs, u"Valor"_qs, u"Param"_qs}},
         {74, u"HasCliCreditosVigentes"_qs, {u"CliID"_qs, u"Fecha"_qs}},
         {84, u"CountCbteLiqSrvPeriodo"_qs, {}},
         {85, u"FindSrvCbteEnPeriodo"_qs, {u"LiqID"_qs, u"SrvID"_qs, u"FactID"_qs}},
