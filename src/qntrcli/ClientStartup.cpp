@@ -24,6 +24,7 @@
 #include "qntrcli/accounting/AccountingMenuActions.h"
 #include "qntrcli/credit/CreditMenuActions.h"
 #include "qntrcli/credit/uCliFzas.h"
+#include "qntrcli/files/FilesMenuActions.h"
 #include "qntrcli/files/FilesServices.h"
 #include "qntrcli/fiscal/FiscalServices.h"
 #include "qntrcli/fiscal/uCierreFiscal.h"
@@ -103,6 +104,7 @@ ClientStartup::ClientStartup(const QString& settingsFile)
                             [mdu](const QString& ParamName) { return mdu->GetParamValue(ParamName); }});
     RegisterStockMenuActions();
     RegisterReportsMenuActions();
+    RegisterFilesMenuActions();
     RegisterUserAdministration();
     RegisterStockServices();
     RegisterArticlePickerServices();

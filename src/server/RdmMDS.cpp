@@ -57,6 +57,8 @@ ProviderBuilder archSecProvider(QStringView name)
                    u"SEARCH_FIELD", u"SEARCH_FIELD_POS", u"SEARCH_FIELD_MASK", u"SEARCH_FIELD_2", u"SEARCH_FIELD_2_POS",
                    u"SEARCH_FIELD_2_MASK", u"MONTO_IMPUT_POS", u"MONTO_IMPUT_DEC", u"MONTO_IMPUT_DEC_SEP",
                    u"MONTO_IMPUT_MASK", u"COD_ACEPTADO", u"COD_ACEPTADO_POS", u"COD_ACEPTADO_MASK", u"SAVE_HEADERS"});
+    // The query's name is shown beside its number, never written through the section.
+    provider.join(u"LEFT JOIN QUERYS q ON q.QRY_ID = s.QRY_ID").show(Tables::Querys(), u"q", {u"QRY_DSCR"});
     return provider;
 }
 

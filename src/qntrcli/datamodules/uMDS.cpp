@@ -144,13 +144,15 @@ void TMDS::createDataSets()
         {u"MONTO_IMPUT_DEC", 0},    {u"MONTO_IMPUT_DEC_SEP", 1},
         {u"MONTO_IMPUT_MASK", 60},  {u"COD_ACEPTADO", 60},
         {u"COD_ACEPTADO_POS", 20},  {u"COD_ACEPTADO_MASK", 60},
-        {u"SAVE_HEADERS", 1},
+        {u"SAVE_HEADERS", 1},       {u"QRY_DSCR", 100},
     };
     for (const auto& [name, size] : sectionFields)
         tbArchSec->AddField(QString::fromUtf16(name), size == 0 ? ftInteger : ftString, size);
     tbArchSec->AddField(u"DelimitadorAsStr"_qs, ftString, 30, fkInternalCalc);
     tbArchSec->AddAggregate(u"NextORDEN_ID"_qs, u"MAX(ORDEN)"_qs);
-    tbArchSec->SetIndexFieldNames(u"ORDEN"_qs);
+    // Moved up and down by this index.
+    tbArchSec->AddIndex(u"ORDEN"_qs, u"ORDEN"_qs);
+    tbArchSec->SetIndexName(u"ORDEN"_qs);
     tbArchSec->SetDataSetField(qrArchSec);
     tbArchSec->OnNewRecord = [this](TClientDataSet& dataSet) { tbArchSecNewRecord(dataSet); };
     tbArchSec->OnCalcFields = [this](TClientDataSet& dataSet) { tbArchSecCalcFields(dataSet); };

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the file-exchange windows under the class names the main menu's
+// table opens ("TwndArchivos" for acArchivos, "TwndQueries" for acQueries).
+void RegisterFilesMenuActions();
