@@ -10,7 +10,12 @@ TOpenPictureDialog::TOpenPictureDialog(QObject* owner)
 
 QString TOpenPictureDialog::QtFilter() const
 {
-    const QStringList parts = m_filter.split(u'|');
+    return QtFileFilter(m_filter);
+}
+
+QString QtFileFilter(const QString& Filter)
+{
+    const QStringList parts = Filter.split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts.at(i);

@@ -5,6 +5,10 @@
 
 class QWidget;
 
+// A filter as the program stores it ("Texto|*.txt|Todos|*.*") as the Qt file
+// dialogs take it ("Texto (*.txt);;Todos (*.*)").
+QString QtFileFilter(const QString& Filter);
+
 // The file dialog that picks a picture to load. Its filter is written as the
 // program stores it: description|pattern pairs joined by "|".
 class TOpenPictureDialog : public QObject

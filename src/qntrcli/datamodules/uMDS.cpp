@@ -41,6 +41,11 @@ constexpr int GetSqlAsCurrencyCall = 6;
 constexpr int GetRetEscalaDataCall = 7;
 constexpr int GetRetAntPeriodoCall = 9;
 constexpr int GetRetPagosPeriodoCall = 10;
+constexpr int GetArchSecDataCbteCall = 1;
+constexpr int GetConvIDByCbteCall = 2;
+constexpr int GetArchSecDataPeriodoCall = 3;
+constexpr int GetArchSecDataCtaCall = 8;
+constexpr int GetArchSecDataCbteDefCall = 11;
 
 QString functionNameOf(const QString& declaration)
 {
@@ -489,6 +494,31 @@ Currency TMDS::GetRetPagosPeriodo(int BzoID, int ID, int RetID, TDateTime FecIni
 }
 
 // ---- file definitions
+
+Variant TMDS::GetArchSecDataCbte(int QryID, int CbteID)
+{
+    return callMDS(MDSUnit::GetArchSecDataCbteCall, {QryID, CbteID});
+}
+
+int TMDS::GetConvIDByCbte(int CbteID)
+{
+    return callMDS(MDSUnit::GetConvIDByCbteCall, {CbteID}).toInt();
+}
+
+Variant TMDS::GetArchSecDataPeriodo(int QryID, TDateTime FecIni, TDateTime FecFin)
+{
+    return callMDS(MDSUnit::GetArchSecDataPeriodoCall, {QryID, FecIni, FecFin});
+}
+
+Variant TMDS::GetArchSecDataCta(int QryID, int CtaID, TDateTime FecIni, TDateTime FecFin)
+{
+    return callMDS(MDSUnit::GetArchSecDataCtaCall, {QryID, CtaID, FecIni, FecFin});
+}
+
+Variant TMDS::GetArchSecDataCbteDef(int QryID, int CbteDefID, TDateTime FecIni, TDateTime FecFin)
+{
+    return callMDS(MDSUnit::GetArchSecDataCbteDefCall, {QryID, CbteDefID, FecIni, FecFin});
+}
 
 void TMDS::OpenArchSec(int ARCH_ID)
 {

@@ -86,6 +86,13 @@ public:
     Currency GetRetPagosPeriodo(int BzoID, int ID, int RetID, TDateTime FecIni, TDateTime FecFin);
 
     // File definitions.
+    // The rows of an output section's stored query, as data packets.
+    Variant GetArchSecDataCbte(int QryID, int CbteID);
+    Variant GetArchSecDataPeriodo(int QryID, TDateTime FecIni, TDateTime FecFin);
+    Variant GetArchSecDataCta(int QryID, int CtaID, TDateTime FecIni, TDateTime FecFin);
+    Variant GetArchSecDataCbteDef(int QryID, int CbteDefID, TDateTime FecIni, TDateTime FecFin);
+    // The agreement of a settlement voucher; negative for none.
+    int GetConvIDByCbte(int CbteID);
     void OpenArchSec(int ARCH_ID);
     void CloseArchSec();
     // FileClass <= 0: every class.

@@ -15,6 +15,17 @@ constexpr char16_t HighControls[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// The byte of a character, -1 for one Windows-1252 cannot hold.
+int windows1252Byte(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (int i = 0; i < 32; ++i)
+        if (HighControls[i] == c)
+            return 0x80 + i;
+    return -1;
+}
+
 } // namespace TextFileLinesUnit
 
 QString FromWindows1252(QByteArrayView Bytes)
@@ -26,6 +37,29 @@ QString FromWindows1252(QByteArrayView Bytes)
         *out++ = (b >= 0x80 && b < 0xA0) ? QChar(TextFileLinesUnit::HighControls[b - 0x80]) : QChar(b);
     }
     return text;
+}
+
+qsizetype FirstNonWindows1252(QStringView Text)
+{
+    for (qsizetype i = 0; i < Text.size(); ++i)
+        if (TextFileLinesUnit::windows1252Byte(Text[i].unicode()) < 0)
+            return i;
+    return -1;
+}
+
+QByteArray ToWindows1252(QStringView Text)
+{
+    QByteArray bytes(Text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    for (const QChar c : Text) {
+        const int b = TextFileLinesUnit::windows1252Byte(c.unicode());
+        if (b < 0)
+            throw EConvertError(QStringLiteral("El carácter \"%1\" (U+%2) no se puede escribir en Windows-1252.")
+                                    .arg(c)
+                                    .arg(c.unicode(), 4, 16, QLatin1Char('0')));
+        *out++ = static_cast<char>(b);
+    }
+    return bytes;
 }
 
 bool IsValidUtf8(QByteArrayView Bytes)

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
+#include <QStringView>
 
 // The lines of a text file read one at a time, so that a file of any length
 // holds only the line in hand. Lines end at CR LF, LF or CR; a final line
@@ -42,4 +43,11 @@ private:
 
 // Windows-1252 bytes as text (the five bytes it leaves undefined keep their value).
 QString FromWindows1252(QByteArrayView Bytes);
+// Where the first character of Text lies that Windows-1252 cannot hold; -1
+// when it holds them all.
+qsizetype FirstNonWindows1252(QStringView Text);
+// Text as Windows-1252 bytes, the inverse of FromWindows1252. A character
+// it cannot hold raises EConvertError in Spanish: callers that can name the
+// field it came from check with FirstNonWindows1252 first.
+QByteArray ToWindows1252(QStringView Text);
 bool IsValidUtf8(QByteArrayView Bytes);

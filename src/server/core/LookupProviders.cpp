@@ -77,15 +77,19 @@ std::shared_ptr<ProviderDecl> relatedAgreementsProvider()
         .build();
 }
 
-// The file definitions with their type's code and name.
-std::shared_ptr<ProviderDecl> filesProvider()
+} // namespace LookupProvidersDetail
+
+std::shared_ptr<const ProviderDecl> FileFormatsProvider()
 {
+    using namespace LookupProvidersDetail;
     return wholeTable(u"prArchivos", Tables::Archivos(), u"ARCHIVOS")
         .join(u"LEFT JOIN ARCH_TIPO ARCH_TIPO ON ARCH_TIPO.ARCH_TIPO_ID = ARCHIVOS.ARCH_TIPO_ID")
         .show(Tables::ArchTipo(), u"ARCH_TIPO", {u"COD_TIPO", u"TIPO"})
         .readOnly()
         .build();
 }
+
+namespace LookupProvidersDetail {
 
 // The stored queries with their category's name.
 std::shared_ptr<ProviderDecl> storedQueriesProvider()
@@ -166,7 +170,7 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
         list(u"prArchTipos", Tables::ArchTipo()),
         codeForSysAdmins(storedQueriesProvider(), u"QRY_SQL"),
         list(u"prQueriesCateg", Tables::QuerysCateg()),
-        filesProvider(),
+        FileFormatsProvider(),
         list(u"prObjPub", Tables::ObjPublished()),
         list(u"prDepartamentos", Tables::Departamentos()),
         list(u"prObSoc", Tables::ObSociales()),

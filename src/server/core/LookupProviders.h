@@ -11,6 +11,10 @@ struct ProviderDecl;
 // columns show: every row of a catalog with the columns it has.
 QList<std::shared_ptr<const ProviderDecl>> LookupProviders();
 
+// The file formats with their type's extension (COD_TIPO) and caption
+// (TIPO), which the file dialogs use; on rdmMDL and rdmMDO alike.
+std::shared_ptr<const ProviderDecl> FileFormatsProvider();
+
 // The client's lookup lists whose tables this server does not hold yet
 // (voucher types and definitions, accounts, credit lines, articles and
 // deposits, ledger data, companies, clients' agreements...). A request for

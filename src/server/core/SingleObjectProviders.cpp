@@ -1,5 +1,7 @@
 #include "server/core/SingleObjectProviders.h"
 
+#include "server/core/LookupProviders.h"
+
 #include "server/CoreSchema.h"
 #include "server/ProviderColumns.h"
 #include "server/ScriptSchema.h"
@@ -82,7 +84,7 @@ QList<std::shared_ptr<const ProviderDecl>> SingleObjectProviders()
         wholeTable(u"prSucursal", Tables::Sucursales()).readOnly().build(),
         wholeTable(u"prObSoc", Tables::ObSociales()).readOnly().build(),
         wholeTable(u"prExtFunction", Tables::ExtFunctions()).readOnly().build(),
-        wholeTable(u"prArchivos", Tables::Archivos()).readOnly().build(),
+        FileFormatsProvider(),
         wholeTable(u"prConvenio", Tables::Convenios()).readOnly().build(),
         AgreementListProvider(u"ART_DESCRIPCION"),
         agreementGridRowsProvider(),
