@@ -121,6 +121,14 @@ QString CutDelimitedValue(const QString& Line, const QString& DelimChar, const Q
 
 Currency ParseImporte(const QString& Text, const QString& DecSepChar, int Decimals)
 {
+    Currency value;
+    if (!TryParseImporte(Text, DecSepChar, Decimals, value))
+        return Currency::fromInt(-1);
+    return value;
+}
+
+bool TryParseImporte(const QString& Text, const QString& DecSepChar, int Decimals, Currency& Value)
+{
     const QChar s = formatSettings().decimalSeparator;
     QString t = Text;
     const qsizetype p = t.size() - Decimals; // from 1: the separator's place
@@ -144,8 +152,9 @@ Currency ParseImporte(const QString& Text, const QString& DecSepChar, int Decima
     }
     Currency value;
     if (!Currency::tryParse(t, value, s))
-        return Currency::fromInt(-1);
-    return RoundDecimals(2, value);
+        return false;
+    Value = RoundDecimals(2, value);
+    return true;
 }
 
 bool MatchesMask(const QString& Mask, const QString& Value)
@@ -157,4 +166,31 @@ bool MatchesMask(const QString& Mask, const QString& Value)
         RaiseCliError(QStringLiteral("La máscara \"%1\" no es una expresión regular válida: %2.")
                           .arg(Mask, expression.errorString()));
     return expression.match(Value).hasMatch();
+}
+
+namespace FileSectionUnit {
+
+QString cut(const QString& Line, const TFileSection& Section, const QString& Pos, int Ini, int Fin)
+{
+    return Section.IsFixedLayout() ? CopyFieldRange(Line, Ini, Fin) : CutDelimitedValue(Line, Section.DelimChar, Pos);
+}
+
+} // namespace FileSectionUnit
+
+void CutLineData(const QString& Line, const TFileSection& Section, TFileLineData& Data)
+{
+    using FileSectionUnit::cut;
+    Data = TFileLineData();
+    Data.Clave = cut(Line, Section, Section.SearchFieldPos, Section.SearchFieldIni, Section.SearchFieldFin);
+    if (Section.HasSearchField2)
+        Data.Clave2 = cut(Line, Section, Section.SearchField2Pos, Section.SearchField2Ini, Section.SearchField2Fin);
+    Data.Monto = cut(Line, Section, Section.MontoImputPos, Section.MontoImputIni, Section.MontoImputFin);
+    Data.CodRech = cut(Line, Section, Section.CodAceptadoPos, Section.CodAceptadoIni, Section.CodAceptadoFin);
+}
+
+bool MatchLineMasks(const TFileSection& Section, const TFileLineData& Data)
+{
+    return MatchesMask(Section.SearchFieldMask, Data.Clave)
+           && (!Section.HasSearchField2 || MatchesMask(Section.SearchField2Mask, Data.Clave2))
+           && MatchesMask(Section.MontoImputMask, Data.Monto) && MatchesMask(Section.CodAceptadoMask, Data.CodRech);
 }

@@ -75,6 +75,14 @@ QString CutDelimitedValue(const QString& Line, const QString& DelimChar, const Q
 // Decimals characters from the end and is read as S; without one the last
 // Decimals digits are the fraction. A text that is not a number gives -1.00.
 Currency ParseImporte(const QString& Text, const QString& DecSepChar, int Decimals);
+// The same reading; false, leaving Value alone, for a text that is not a
+// number (which ParseImporte gives as -1.00).
+bool TryParseImporte(const QString& Text, const QString& DecSepChar, int Decimals, Currency& Value);
 // True when Mask finds a match anywhere in Value; an empty mask passes. A mask
 // that does not compile raises a business error naming it.
 bool MatchesMask(const QString& Mask, const QString& Value);
+// Cuts the key, the second key (only when the section has one), the amount
+// and the code out of Line, untrimmed; Valido is left false.
+void CutLineData(const QString& Line, const TFileSection& Section, TFileLineData& Data);
+// The key, second key, amount and code against their masks, in that order.
+bool MatchLineMasks(const TFileSection& Section, const TFileLineData& Data);

@@ -2,7 +2,6 @@
 
 #include "FilesFixture.h"
 #include "common/Exceptions.h"
-#include "qntrcli/datamodules/uMDC.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,14 +29,7 @@ protected:
     void SetUp() override
     {
         FilesFixture::SetUp();
-        mdc.reset(CreateDataModule<TMDC>(nullptr));
-        md->SetSessionOnModules();
         UserSession().ProfileDir = root.path();
-    }
-    void TearDown() override
-    {
-        mdc.reset();
-        FilesFixture::TearDown();
     }
 
     int format(const QList<Section>& sections)
@@ -94,8 +86,6 @@ protected:
     }
 
     QString target(const QString& name) const { return root.filePath(name); }
-
-    std::unique_ptr<TMDC> mdc;
 };
 
 const TDateTime From = TDateTime::encodeDate(2026, 1, 1);

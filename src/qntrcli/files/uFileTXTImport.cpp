@@ -1,0 +1,104 @@
+#include "qntrcli/files/uFileTXTImport.h"
+
+#include "qntrcli/files/TextFileLines.h"
+#include "qntrcli/files/qnFileReader.h"
+#include "qntrcli/files/uFileSection.h"
+
+#include <QScopeGuard>
+
+TFileTXTReader::TFileTXTReader(const QString& FileName)
+{
+    if (!IsTxtFileExt(FileName))
+        throw EFilerError(QStringLiteral("File kind not supported"));
+    this->FileName = FileName;
+}
+
+void TFileTXTReader::Open()
+{
+    if (FileName.isEmpty())
+        throw EFilerError(QStringLiteral("FileName doesn't assigned"));
+    TextFileLines file;
+    file.Open(FileName);
+    Lines.clear();
+    Lines.reserve(file.LineCount());
+    QString line;
+    while (file.ReadLine(line))
+        Lines.append(line);
+    FirstLine = 0;
+    LineNo = 0;
+}
+
+void TFileTXTReader::Close()
+{
+    Lines.clear();
+}
+
+TCustomFileTXTImport::TCustomFileTXTImport(const QString& FileName)
+    : Reader(std::make_unique<TFileTXTReader>(FileName))
+{
+}
+
+TCustomFileTXTImport::~TCustomFileTXTImport() = default;
+
+void TCustomFileTXTImport::Execute()
+{
+    Reader->Open();
+    const auto close = qScopeGuard([this] { Reader->Close(); });
+    BeforeImport();
+    ImportLines();
+    AfterImport();
+}
+
+void TCustomFileTXTImport::BeforeImport()
+{
+    if (OnBeforeImport)
+        OnBeforeImport(this);
+}
+
+void TCustomFileTXTImport::AfterImport()
+{
+    if (OnAfterImport)
+        OnAfterImport(this);
+}
+
+void TCustomFileTXTImport::BeforeLine()
+{
+    if (OnBeforeLine)
+        OnBeforeLine(this);
+}
+
+void TCustomFileTXTImport::AfterLine()
+{
+    if (OnAfterLine)
+        OnAfterLine(this);
+}
+
+void TCustomFileTXTImport::ImportLine(const QString& Line)
+{
+    if (OnImportLine)
+        OnImportLine(this, Line);
+}
+
+void TCustomFileTXTImport::HandleLineError(const QString& Line, const Exception& E, bool& Continue)
+{
+    if (OnLineError)
+        OnLineError(this, Line, E, Continue);
+}
+
+void TCustomFileTXTImport::ImportLines()
+{
+    for (Reader->First(); !Reader->Eof(); Reader->Next()) {
+        BeforeLine();
+        const QString line = Reader->GetLine();
+        try {
+            ImportLine(line);
+        } catch (const Exception& error) {
+            ++ErrorCount;
+            bool goOn = true;
+            HandleLineError(line, error, goOn);
+            if (!goOn)
+                throw;
+        }
+        AfterLine();
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "common/Exceptions.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// The lines of one text file, loaded whole by Open.
+class TFileTXTReader
+{
+public:
+    // Raises EFilerError "File kind not supported" for a name IsTxtFileExt refuses.
+    explicit TFileTXTReader(const QString& FileName);
+
+    // Raises EFilerError "FileName doesn't assigned" without a name.
+    void Open();
+    void Close();
+    void First() { LineNo = FirstLine; }
+    void SetFirstLine(int Value) { FirstLine = Value; }
+    void Next() { ++LineNo; }
+    bool Eof() const { return LineNo >= Lines.size(); }
+    const QString& GetLine() const { return Lines.at(LineNo); }
+    QString GetFileName() const { return FileName; }
+    void SetFileName(const QString& Value) { FileName = Value; }
+    int GetLineCount() const { return int(Lines.size()); }
+    int GetLineNo() const { return LineNo; }
+
+    QStringList Lines;
+    int LineNo = 0;
+    int FirstLine = 0;
+    QString FileName;
+};
+
+// The line-import base: every line from the reader's first goes to
+// ImportLine; a line that raises is counted and handed to HandleLineError,
+// which decides whether the import goes on (the default) or stops there.
+class TCustomFileTXTImport
+{
+public:
+    using TNotifyEvent = std::function<void(TCustomFileTXTImport* Sender)>;
+    using TImportLineEvent = std::function<void(TCustomFileTXTImport* Sender, const QString& Line)>;
+    using TLineErrorEvent =
+        std::function<void(TCustomFileTXTImport* Sender, const QString& Line, const Exception& E, bool& Continue)>;
+
+    explicit TCustomFileTXTImport(const QString& FileName);
+    virtual ~TCustomFileTXTImport();
+    TCustomFileTXTImport(const TCustomFileTXTImport&) = delete;
+    TCustomFileTXTImport& operator=(const TCustomFileTXTImport&) = delete;
+
+    // Opens the file, imports its lines and closes it again, also after an error.
+    void Execute();
+
+    std::unique_ptr<TFileTXTReader> Reader;
+    TNotifyEvent OnAfterImport;
+    TNotifyEvent OnAfterLine;
+    TNotifyEvent OnBeforeImport;
+    TNotifyEvent OnBeforeLine;
+    TImportLineEvent OnImportLine;
+    TLineErrorEvent OnLineError;
+    int ErrorCount = 0;
+
+protected:
+    virtual void BeforeImport();
+    virtual void AfterImport();
+    virtual void BeforeLine();
+    virtual void AfterLine();
+    virtual void ImportLine(const QString& Line);
+    virtual void HandleLineError(const QString& Line, const Exception& E, bool& Continue);
+    virtual void ImportLines();
+};

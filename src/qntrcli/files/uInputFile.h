@@ -1,0 +1,99 @@
+#pragma once
+
+#include "common/Currency.h"
+#include "common/DateTime.h"
+#include "qntrcli/files/uFileSection.h"
+#include "qntrcli/files/uFileTXTImport.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class TClientDataSet;
+
+// The names a key may be looked up by: the first six for every importer,
+// the last two for the matching importers only.
+extern const QStringList PreviewSearchFields;
+extern const QStringList InputSearchFields;
+
+// The base of the importers that match each line of a return file: cuts the
+// section's values out of the line, checks them against the masks and hands
+// the line on as valid or invalid. A line whose amount is not a number is
+// invalid too: it is never imputed as -1.00.
+class TCustomInputFile : public TCustomFileTXTImport
+{
+public:
+    using TLineDataEvent = std::function<void(TCustomFileTXTImport* Sender, TFileLineData& LineData)>;
+
+    using TCustomFileTXTImport::TCustomFileTXTImport;
+
+    TFileSection Section;
+    int LineCount = 0;
+    int ValidCount = 0;
+    int InvalidCount = 0;
+    TLineDataEvent OnValidLine;
+    TLineDataEvent OnInvalidLine;
+    TFileLineData LineData;
+
+protected:
+    void BeforeImport() override;
+    void ImportLine(const QString& Line) override;
+    virtual void ImportValidLine(const QString& Line, TFileLineData& Data);
+    virtual void ImportInvalidLine(const QString& Line, TFileLineData& Data);
+    void ClearLineData() { LineData = TFileLineData(); }
+    bool MatchMasks();
+    // The amount of the line in hand, read as the section says.
+    Currency Amount() const;
+    // The index of the line in hand, as the logs show it.
+    int LineIndex() const { return Reader->GetLineNo(); }
+};
+
+// A bank's return file into a settlement: every valid line's vouchers, found
+// on the server by the line's key, become rows of the settlement with the
+// line's amount; Log tells the clerk what became of each line.
+class TInputFile : public TCustomInputFile
+{
+public:
+    explicit TInputFile(const QString& FileName);
+    ~TInputFile() override;
+
+    // The server's answer for one line.
+    std::unique_ptr<TClientDataSet> Cbtes;
+    TClientDataSet* Liquidacion = nullptr;
+    TDateTime FecPago;
+    QStringList Log;
+    int FoundCount = 0;
+    int AddedCount = 0;
+
+protected:
+    void BeforeImport() override;
+    void AfterImport() override;
+    void ImportValidLine(const QString& Line, TFileLineData& Data) override;
+    void ImportInvalidLine(const QString& Line, TFileLineData& Data) override;
+
+private:
+    void addVoucher(Currency Amount);
+};
+
+// An employer's file into the services preview: every valid line's member,
+// found by the line's key, is listed with the amount, selected when the
+// amount is positive and the member has not left.
+class TInputFileServicios : public TCustomInputFile
+{
+public:
+    explicit TInputFileServicios(const QString& FileName);
+
+    TClientDataSet* Preview = nullptr;
+    QStringList Log;
+    int FoundCount = 0;
+    int SelectedCount = 0;
+
+protected:
+    void BeforeImport() override;
+    void AfterImport() override;
+    void ImportValidLine(const QString& Line, TFileLineData& Data) override;
+    void ImportInvalidLine(const QString& Line, TFileLineData& Data) override;
+};
+
+// The framing line of the importers' logs.
+QString InputFileLogRule();
