@@ -1,0 +1,109 @@
+#pragma once
+
+#include "common/Currency.h"
+#include "midas/ClientDataSet.h"
+#include "qntrcli/files/uFileSection.h"
+#include "qntrcli/files/uFileTXTImport.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The rows of a settlement dataset by the value of one or two columns, the
+// file's keys compared with each column as its type reads them: a key that
+// cannot be that column's value finds nothing. Built once, so a file of any
+// length costs a look-up per line.
+class TSettlementKeys
+{
+public:
+    void Build(TClientDataSet& DataSet, const QString& Field, const QString& Field2 = QString());
+    // The rows, in the dataset's order, whose columns equal the keys.
+    QList<TBookmark> Find(const QString& Key, const QString& Key2 = QString()) const;
+
+private:
+    std::optional<QString> normalized(int column, const QString& key) const;
+
+    TFieldType m_types[2] = {ftString, ftString};
+    bool m_pair = false;
+    QHash<QString, QList<TBookmark>> m_rows;
+};
+
+// An agreement's return file into the preview table: one row per line that
+// passes the masks, valid ("S") when its key is in the settlement and its
+// code is the accepted one.
+class TInputFilePreview : public TCustomFileTXTImport
+{
+public:
+    using TCustomFileTXTImport::TCustomFileTXTImport;
+
+    TClientDataSet* PreviewDataSet = nullptr;
+    TClientDataSet* GroupedDataSet = nullptr;
+    TClientDataSet* ImputDataSet = nullptr;
+    TFileSection Section;
+    bool Agrupado = false;
+
+protected:
+    void BeforeImport() override;
+    void AfterImport() override;
+    void ImportLine(const QString& Line) override;
+
+    bool MatchMasks(const TFileLineData& Data) const { return MatchLineMasks(Section, Data); }
+    // Amount empty: the line's amount is not a number, and the row is invalid.
+    void AddPreviewRow(const QString& Key, const QString& Key2, const QString& Code, std::optional<Currency> Amount);
+
+private:
+    TSettlementKeys m_keys;
+    TClientDataSet* m_searched = nullptr;
+};
+
+// Applies the accepted rows of a preview to the settlement: on the sheet
+// grouped by member, or voucher by voucher.
+class TFilePreviewImport
+{
+public:
+    using TNotifyEvent = std::function<void(TFilePreviewImport* Sender)>;
+
+    TFilePreviewImport() = default;
+    virtual ~TFilePreviewImport() = default;
+
+    void Execute();
+
+    TNotifyEvent OnAfterImport;
+    TNotifyEvent OnAfterRow;
+    TNotifyEvent OnBeforeImport;
+    TNotifyEvent OnBeforeRow;
+    TNotifyEvent OnImportRow;
+    bool Agrupado = false;
+    TClientDataSet* PreviewDataSet = nullptr;
+    TClientDataSet* GroupedDataSet = nullptr;
+    TClientDataSet* ImputDataSet = nullptr;
+    TFileSection Section;
+    // Add to the imputation saved before instead of replacing it.
+    bool Acumula = false;
+    // On the grouped sheet: 0 imputes to the member fee, any other value to services.
+    int Opcion = 1;
+
+protected:
+    virtual void BeforeImport();
+    virtual void AfterImport();
+    virtual void BeforeRow();
+    virtual void AfterRow();
+    virtual void ImportRow();
+    virtual void ImportRows();
+
+    void ImputeGrouped();
+    void ClearImputGuardada();
+    void ImputeByCbte();
+    // Spreads Amount over Rows (one member's vouchers), saved imputations first.
+    void DistribuirImporte(const Variant& ID, Currency Amount, const QList<TBookmark>& Rows);
+
+private:
+    bool hasRows() const;
+
+    bool m_running = false;
+    TSettlementKeys m_groupedKeys;
+    TSettlementKeys m_imputKeys;
+};
