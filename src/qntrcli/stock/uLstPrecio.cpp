@@ -222,6 +222,9 @@ int TdlgLstPrecio::LoadArticles(const Variant& Conditions)
         for (present.First(); !present.Eof(); present.Next())
             listed.insert(field(present, "ART_ID")->AsInteger());
     }
+    // The grid follows once at the end, not at every appended row.
+    rows.DisableControls();
+    const auto showRows = qScopeGuard([&rows] { rows.EnableControls(); });
     const QString currency = cbMoneda->currentText();
     const Variant listCurrency = field(*DataSet(), "MDA_ID")->Value();
     const int total = tbArtSelec->RecordCount();

@@ -188,6 +188,8 @@ TEST_F(ArtLstPrecios, TheBulkLoadCountsOnlyTheArticlesItAppends)
         EXPECT_EQ(list.LoadArticles(Variant()), goods);
         EXPECT_EQ(list.LoadArticles(Variant()), 0);
         EXPECT_EQ(listArticles().RecordCount(), goods + 1);
+        // The grid, left alone while the rows were appended, shows them all.
+        EXPECT_EQ(list.grdArticulos->model()->rowCount(), goods + 1);
         list.acOk()->Execute();
     });
     EXPECT_EQ(stored(u"SELECT COUNT(*) FROM LST_PR_ART WHERE LST_PR_ID = ?"_qs, {Wholesale}).toInt(), goods + 1);
