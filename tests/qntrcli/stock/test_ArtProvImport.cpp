@@ -123,6 +123,25 @@ TEST_F(ArtProvImport, GoodRowsAreSavedInOneApplyAndFailuresLoggedWithTheirLines)
                            "Línea 4: CEL-A15 : 'abc' no es un valor de punto flotante válido\r\n"_qs);
 }
 
+// A row is found by the provider's code, else by ours; a new link undone
+// with its failed row is forgotten, so the next row of that article links
+// it again rather than looking for the undone one.
+TEST_F(ArtProvImport, RowsAreFoundByEitherCodeAndAnUndoneLinkIsForgotten)
+{
+    const QString path = writeFile(u"precios.txt"_qs, "MATE01;OTRO-9;200;0;0;0;0;0;1;1;N\r\n"
+                                                      "TAB-10;TB-10;100;10;abc;0;0;0;1;1;N\r\n"
+                                                      "TAB-10;TB-10;100;10;5;0;0;0;1;1;N\r\n");
+    const int links = stored(u"SELECT COUNT(*) FROM ART_PROV WHERE PROV_ID = 1"_qs).toInt();
+    importThroughWizard(path);
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_EQ(price(u"CAL-100"_qs, "PR_LISTA").toDouble(), 200.0);
+    EXPECT_EQ(price(u"CAL-100"_qs, "PR_CPRA").toDouble(), 171.0);
+    EXPECT_EQ(cascade(u"TB-10"_qs), u"-10.0 -5.0"_qs);
+    EXPECT_EQ(price(u"TB-10"_qs, "PR_CPRA").toDouble(), 85.5);
+    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM ART_PROV WHERE PROV_ID = 1"_qs).toInt(), links + 1);
+    EXPECT_EQ(importLog(), u"Línea 2: TAB-10 : 'abc' no es un valor de punto flotante válido\r\n"_qs);
+}
+
 // A step the server refuses (a 150 % discount is below -100) cancels the
 // whole run: the good row before it is not saved either, and the refusal is
 // the log's last line.
