@@ -89,7 +89,7 @@ TEST_P(RdmMDSTest, GetSqlAsCurrencyKeepsTheAmountExact)
     } cases[] = {
         {u"SELECT 1234.5678"_qs, u"1234.5678"_qs},
         {u"SELECT SUM(x) FROM (SELECT 0.1 AS x UNION ALL SELECT 0.2) s"_qs, u"0.3"_qs},
-        {u"SELECT COUNT(*) FROM QUERYS"_qs, u"1"_qs},
+        {u"SELECT COUNT(*) FROM QUERYS WHERE QRY_ID = 1"_qs, u"1"_qs},
         {u"SELECT NULL"_qs, u"0"_qs},
         {u"SELECT 1 FROM QUERYS WHERE 1 = 0"_qs, u"0"_qs},
     };
@@ -107,7 +107,7 @@ TEST_P(RdmMDSTest, ParamIntNeedsExactlyOneNamedParameter)
     EXPECT_EQ(errorOf(GetSqlAsCurrencyCall, u"SELECT 1"_qs, 3),
               u"La consulta debe tener un único parámetro para recibir el valor 3; tiene 0."_qs);
     // The same parameter used twice is still one.
-    EXPECT_EQ(sql(GetSqlAsIntegerCall, u"SELECT COUNT(*) FROM QUERYS WHERE QRY_ID >= :ID AND :ID > 0"_qs, 1).toInt(),
+    EXPECT_EQ(sql(GetSqlAsIntegerCall, u"SELECT COUNT(*) FROM QUERYS WHERE QRY_ID = :ID AND :ID > 0"_qs, 1).toInt(),
               1);
     EXPECT_EQ(errorOf(GetSqlAsIntegerCall, u"SELECT COUNT(*) FROM QUERYS WHERE QRY_ID = :ID"_qs),
               u"La consulta usa el parámetro ID, que no tiene valor."_qs);

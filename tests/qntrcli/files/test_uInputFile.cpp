@@ -245,3 +245,32 @@ TEST_F(InputFileTest, AMemberFoundWithZeroIsListedUnselectable)
 }
 
 } // namespace InputFileTests
+
+#include "qntrcli/datamodules/uMDS.h"
+
+namespace InputFileTests {
+
+// The demo bank's return format reads a file as the bank writes it: a
+// heading line, then fixed-width lines.
+TEST_F(InputFileTest, TheDemoBankReturnFormatReadsAFixedWidthFile)
+{
+    const int format = stored(u"SELECT ARCH_ID FROM ARCHIVOS WHERE ARCH_DSCR = 'Rendición de débitos (banco)'"_qs).toInt();
+    ASSERT_GT(format, 0);
+    mds->OpenArchSec(format);
+    TFileSection section;
+    LoadFileSection(section, *mds->tbArch_Sec);
+    mds->CloseArchSec();
+    const QByteArray voucher = QByteArray::number(vouchers[0]).rightJustified(10, '0');
+    auto settlement = SettlementHost();
+    TInputFile import(file("BANCO DEMO RENDICION 202612\r\n" + voucher + "00000001250000\r\n" + voucher + "000000012500"
+                           "\r\n"));
+    import.Section = section;
+    import.Liquidacion = settlement.get();
+    import.Execute();
+    EXPECT_EQ(import.ValidCount, 1);
+    EXPECT_EQ(import.InvalidCount, 1); // cut short: no code
+    ASSERT_EQ(settlement->RecordCount(), 1);
+    EXPECT_EQ(settlement->FieldByName(u"MONTO_IMPUT"_qs)->AsCurrency(), Currency::parse(u"125"_qs));
+}
+
+} // namespace InputFileTests
