@@ -151,3 +151,28 @@ TEST_F(ArchivoTest, TheMaskTesterSearchesAnywhereInTheValue)
 }
 
 } // namespace ArchivoTests
+
+#include "qntrcli/core/uCustomWinForm.h"
+#include "qntrcli/files/uArchivos.h"
+#include "vcl/grid/GridTableView.h"
+
+namespace ArchivoTests {
+
+// The browser lists the formats with their type and opens one with its sections.
+TEST_F(ArchivoTest, TheBrowserOpensAFormatWithItsSections)
+{
+    TwndArchivos* window = ShowMDIChild<TwndArchivos>();
+    ASSERT_NE(window, nullptr);
+    window->DoSearch(true);
+    ASSERT_TRUE(window->tbArchivos->Locate(u"ARCH_DSCR"_qs, u"Rendición de débitos (banco)"_qs));
+    EXPECT_EQ(window->tbArchivos->FieldByName(u"TIPO"_qs)->AsString(), u"Texto"_qs);
+    DriveModal([&] { window->acEdit()->Execute(); }, isFormat, [&](QWidget* dialog) {
+        auto& format = *qobject_cast<TdlgArchivo*>(dialog);
+        EXPECT_EQ(format.tvSecciones->model()->rowCount(), 1);
+        EXPECT_EQ(format.tvSecciones->model()->index(0, 1).data().toString(), u"Ninguno"_qs);
+        format.acCancel()->Execute();
+    });
+    EXPECT_FALSE(mds->tbArchivo->Active());
+}
+
+} // namespace ArchivoTests
