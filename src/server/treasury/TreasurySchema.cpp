@@ -226,5 +226,5 @@ void AddTreasuryMigrations(Migrations& migrations)
                                     ReceivedChequeDemoMigration(8), PortfolioChequeDemoMigration(9),
                                     ChequeBooksMigration(10),
                                     MovementDirectionsMigration(11), TransferValuesMigration(12),
-                                    TransferDemoMigration(13)});
+                                    TransferDemoMigration(13), WithholdingOperationsDemoMigration(14)});
 }

@@ -84,6 +84,21 @@ MigrationStep PortfolioChequeDemoMigration(int version)
     return step;
 }
 
+MigrationStep WithholdingOperationsDemoMigration(int version)
+{
+    MigrationStep step;
+    step.version = version;
+    step.code = [](Database& database) {
+        const QString insert = u"INSERT INTO IMPTO_TIPO_OPER (CODIGO, IMPTOCLASIF_ID, MOTIVO, OPERACION, ALICUOTA) "
+                               "SELECT ?, IMPTOCLASIF_ID, ?, ?, ? FROM IMPTO_CLASIF WHERE IMPTO_CLASIF = ?"_qs;
+        database.exec(insert, {767, u"Retención de IVA"_qs, u"Prestaciones de servicios"_qs, u"21.0000"_qs,
+                               u"IVA tasa general"_qs});
+        database.exec(insert, {1, u"Retención de IIBB"_qs, u"Actividades comerciales"_qs, u"2.5000"_qs,
+                               u"Percepciones de IIBB"_qs});
+    };
+    return step;
+}
+
 MigrationStep ReceivedChequeDemoMigration(int version)
 {
     MigrationStep step;
