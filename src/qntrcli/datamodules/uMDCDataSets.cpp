@@ -394,7 +394,9 @@ void TMDC::declareFields()
             u"ENTIDAD_ID i j; qrFPCtas n; qrFPCptos n; Valor t100 c; BCO_CTA_TIPO t2; BCO_CTA_NRO t20"_qs,
             all);
     declare(*tbFPCtas, u"ITEM_ID i k; FP_VALOR_ID i; CTA_ID i; CUENTA t90; CTAMOV_OPER_ID s; CTAMOV_EST_ID s"_qs, all);
-    const QString conceptFields = u"FP_VALOR_ID i; ART_ID i; COD_ART t15; DESCRIPCION t150; CANT q; IMPORTE a"_qs;
+    const QString conceptFields =
+        u"FP_VALOR_ID i; ART_ID i; COD_ART t15; DESCRIPCION t150; CANT q; IMPORTE a; ART_CLASIF_ID s; PR_NETO a; "
+        "PR_FINAL a"_qs;
     declare(*tbFPCptos, u"ITEM_ID i k; "_qs + conceptFields, all);
     declare(*tbFPCptosAux, u"FP_CPTOS_AUX_ID i k; "_qs + conceptFields, all);
     declare(*tbValTipos,

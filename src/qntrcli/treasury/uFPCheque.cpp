@@ -208,6 +208,8 @@ void TdlgFPCheque::insCpto()
     copyChosen();
     auto dialog = CreateUnownedForm<TdlgCbteDetCptos>();
     dialog->SetDataSet(MDC().tbFPCptos);
+    // A value's concept lines have no discount or surcharge columns to clear.
+    dialog->SinDtoRgo = false;
     dialog->ExecuteInsert(m_cptoTipo, -1, false, 2,
                           PresetFecCbte ? *PresetFecCbte : MD().GetServerDate());
 }
@@ -219,6 +221,7 @@ void TdlgFPCheque::editCpto()
     TFBClientDataSet& concepts = *MDC().tbFPCptos;
     auto dialog = CreateUnownedForm<TdlgCbteDetCptos>();
     dialog->SetDataSet(&concepts);
+    dialog->SinDtoRgo = false;
     dialog->ExecuteEdit(concepts.FieldByName(QStringLiteral("ART_ID"))->AsInteger(), m_cptoTipo, -1, false, 2);
 }
 

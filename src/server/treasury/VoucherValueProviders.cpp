@@ -110,7 +110,8 @@ std::shared_ptr<const ProviderDecl> VoucherValuesProvider()
                 emptyDetail(u"prFPValoresCptos", {{u"FP_VALOR_ID", ftInteger},
                                                   {u"ART_ID", ftInteger}, {u"COD_ART", ftString, 15},
                                                   {u"DESCRIPCION", ftString, 150}, {u"CANT", ftBCD},
-                                                  {u"IMPORTE", ftBCD}}),
+                                                  {u"IMPORTE", ftBCD}, {u"ART_CLASIF_ID", ftSmallint},
+                                                  {u"PR_NETO", ftBCD}, {u"PR_FINAL", ftBCD}}),
                 {u"FP_VALOR_ID"}, {u"FP_VALOR_ID"})
         .where(u"M.CBTE_ID = :CBTE_ID AND M.FP_ITEM_ID IS NULL")
         .param(u"CBTE_ID")

@@ -2,10 +2,13 @@
 
 #include "ValuesFixture.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uArticleFrameServices.h"
 #include "qntrcli/persons/uFrameBanco.h"
+#include "qntrcli/stock/ArticleFrameServices.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
+#include "qntrcli/vouchers/uCbteDetCptos.h"
 #include "vcl/PageControl.h"
 #include "vcl/grid/GridTableView.h"
 
@@ -136,6 +139,41 @@ TEST_F(FPChequeTest, CancellingAnEditBringsBackTheConceptLines)
                    EXPECT_FALSE(plain->acInsCpto->isEnabled());
                    plain->acCancel()->Execute();
                });
+}
+
+// A concept line is added on the concepts page through the concept dialog:
+// the article chosen there, its quantity and price, and the amount they make.
+TEST_F(FPChequeTest, AConceptLineIsAddedThroughTheConceptDialog)
+{
+    RegisterArticleFrameServices();
+    constexpr int GastosAdm = 3;
+    const int bank = scalar(u"SELECT MIN(BCO_ID) FROM BANCOS"_qs).toInt();
+    frame->OpenData(3);
+    ASSERT_NO_FATAL_FAILURE(chequeWithConcepts(*mdc, userBox, bank));
+    TFBClientDataSet& concepts = *mdc->tbFPCptos;
+    auto dialog = CreateUnownedForm<TdlgFPCheque>();
+    DriveModal([&] { dialog->ShowWithParamsNoResult({int(dmEdit), 0, 3, 0, 0, 0, true, 1}); },
+               [](QWidget* w) { return qobject_cast<TdlgFPCheque*>(w) != nullptr; },
+               [&](QWidget*) {
+                   dialog->pcCheque->SetActivePage(dialog->tsCptos);
+                   DriveModal([&] { dialog->acInsCpto->Execute(); },
+                              [](QWidget* w) { return qobject_cast<TdlgCbteDetCptos*>(w) != nullptr; },
+                              [&](QWidget* w) {
+                                  auto& line = *qobject_cast<TdlgCbteDetCptos*>(w);
+                                  line.frmArticulo().SetArtID(GastosAdm);
+                                  concepts.FieldByName(u"CANT"_qs)->SetAsCurrency(Currency::fromInt(2));
+                                  concepts.FieldByName(u"PR_NETO"_qs)->SetAsCurrency(Currency::fromInt(25));
+                                  line.edCantExit();
+                                  line.acOk()->Execute();
+                                  EXPECT_FALSE(line.isVisible()) << boxTexts().join(u'\n').toStdString();
+                              });
+                   EXPECT_EQ(concepts.RecordCount(), 3) << boxTexts().join(u'\n').toStdString();
+                   EXPECT_EQ(dialog->grdCptos->FooterSummaryValue(3).toCurrency(), Currency::fromInt(350));
+                   dialog->acOk()->Execute();
+               });
+    ASSERT_TRUE(concepts.Locate(u"ART_ID"_qs, GastosAdm));
+    EXPECT_EQ(concepts.FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(50));
+    EXPECT_EQ(concepts.FieldByName(u"CANT"_qs)->AsCurrency(), Currency::fromInt(2));
 }
 
 } // namespace FPChequeTest
