@@ -147,6 +147,13 @@ void TInputFile::BeforeImport()
     TCustomInputFile::BeforeImport();
     Liquidacion->DisableControls();
     InputFileUnit::logStart(Log, Reader->GetFileName());
+    // Read once: every line asks it, and the rows added are noted as they go.
+    m_present.clear();
+    const TBookmark here = Liquidacion->GetBookmark();
+    for (Liquidacion->First(); !Liquidacion->Eof(); Liquidacion->Next())
+        m_present.insert(InputFileUnit::field(*Liquidacion, "CBTE_CANCEL_ID")->AsLargeInt());
+    if (Liquidacion->BookmarkValid(here))
+        Liquidacion->GotoBookmark(here);
 }
 
 void TInputFile::ImportInvalidLine(const QString& Line, TFileLineData& Data)
@@ -168,20 +175,9 @@ void TInputFile::ImportValidLine(const QString& Line, TFileLineData& Data)
     }
     const Currency amount = Amount();
     ++FoundCount;
-    // The vouchers already in the settlement, by key: compared as numbers.
-    QSet<qint64> present;
-    {
-        const TBookmark here = Liquidacion->GetBookmark();
-        const auto back = qScopeGuard([&] {
-            if (Liquidacion->BookmarkValid(here))
-                Liquidacion->GotoBookmark(here);
-        });
-        for (Liquidacion->First(); !Liquidacion->Eof(); Liquidacion->Next())
-            present.insert(field(*Liquidacion, "CBTE_CANCEL_ID")->AsLargeInt());
-    }
     int withBalance = 0;
     for (Cbtes->First(); !Cbtes->Eof(); Cbtes->Next())
-        if (!present.contains(field(*Cbtes, "CBTE_ID")->AsLargeInt()) && field(*Cbtes, "BZO_ID")->AsInteger() == 1
+        if (!m_present.contains(field(*Cbtes, "CBTE_ID")->AsLargeInt()) && field(*Cbtes, "BZO_ID")->AsInteger() == 1
             && field(*Cbtes, "CBTE_EST_ID")->AsInteger() != 0 && amountOf(*Cbtes, "SALDO") > Currency())
             ++withBalance;
     // Each of them receives the line's whole amount: the clerk must see it.
@@ -193,7 +189,7 @@ void TInputFile::ImportValidLine(const QString& Line, TFileLineData& Data)
     for (Cbtes->First(); !Cbtes->Eof(); Cbtes->Next()) {
         const qint64 voucher = field(*Cbtes, "CBTE_ID")->AsLargeInt();
         const QString cid = QStringLiteral("[CID %1]").arg(voucher);
-        if (present.contains(voucher)) {
+        if (m_present.contains(voucher)) {
             Log << prefix + QStringLiteral("Se encontró el comprobante %1. Ya había sido agregado a esta liquidación.")
                                 .arg(cid);
             continue;
@@ -213,7 +209,7 @@ void TInputFile::ImportValidLine(const QString& Line, TFileLineData& Data)
                        + QStringLiteral("Se encontró el comprobante SIN SALDO %1. Fue AGREGADO a la liquidación.").arg(cid);
         }
         addVoucher(amount);
-        present.insert(voucher);
+        m_present.insert(voucher);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "qntrcli/files/uFileSection.h"
 #include "qntrcli/files/uFileTXTImport.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -73,6 +74,9 @@ protected:
 
 private:
     void addVoucher(Currency Amount);
+
+    // The vouchers already in the settlement.
+    QSet<qint64> m_present;
 };
 
 // An employer's file into the services preview: every valid line's member,

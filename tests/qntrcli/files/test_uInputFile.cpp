@@ -194,8 +194,9 @@ TEST_F(InputFileTest, HeadingLinesAreSkippedAndBadFilesRefused)
         try {
             import.Execute();
             EXPECT_TRUE(import.Log.contains(summary)) << import.Log.join(u'\n').toStdString();
-            if (firstLine == 1)
+            if (firstLine == 1) {
                 EXPECT_TRUE(import.Log.value(2).startsWith(u"Ln 1. [Clave: A1]"_qs)) << import.Log.value(2).toStdString();
+            }
         } catch (const ECliError& error) {
             EXPECT_EQ(error.message(), summary);
         }
