@@ -130,6 +130,23 @@ TEST_P(FileSectionCallsTest, TheAgreementOfASettlementVoucher)
     EXPECT_EQ(callInSession(u"rdmMDS"_qs, 2, {voucher + 1000}).toInt(), -1);
 }
 
+// The demo payroll file lists the balances of the settlement's agreement.
+TEST_P(FileSectionCallsTest, TheDemoPayrollQueryListsTheAgreementsBalances)
+{
+    const int query =
+        db().scalar(u"SELECT QRY_ID FROM QUERYS WHERE QRY_DSCR = 'Descuentos de la planilla del convenio'"_qs).toInt();
+    const int agreement = db().scalar(u"SELECT MIN(CONV_ID) FROM CONVENIOS WHERE CONV_NRO = 1"_qs).toInt();
+    ASSERT_GT(query, 0);
+    QList<qint64> vouchers;
+    db().select(u"SELECT CBTE_ID FROM CBTES WHERE SALDO > 0 ORDER BY CBTE_ID"_qs, {},
+                [&](const QSqlQuery& row) { vouchers << row.value(0).toLongLong(); });
+    ASSERT_GE(vouchers.size(), 2);
+    db().exec(u"UPDATE CBTES SET CONV_CLI_ID = ? WHERE CBTE_ID IN (?, ?)"_qs, {agreement, vouchers[0], vouchers[1]});
+    const Variant rows = callInSession(u"rdmMDS"_qs, 1, {query, vouchers[1]});
+    const DataPacket packet = decodePacket(rows.toBytes());
+    EXPECT_EQ(packet.levels[0].store.rowCount(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, FileSectionCallsTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace FileSectionCallsTests
