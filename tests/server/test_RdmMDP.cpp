@@ -265,6 +265,23 @@ TEST_P(RdmMDPTest, CuitsAreComparedAsDigitsInCallsAndInsideTheSave)
     EXPECT_EQ(count(u"PERSONAS"_qs), persons);
 }
 
+// Accounts are told apart by type and code, but a code left blank is none:
+// two accounts without one are both kept.
+TEST_P(RdmMDPTest, AccountsWithoutCodeAreKeptAsManyAsThereAre)
+{
+    const qint64 supplier = scalar(u"SELECT MIN(PROV_ID) FROM PROVEEDORES"_qs).toLongLong();
+    const auto account = [&](int key, const QString& name) {
+        return Values{{u"CTA_ID"_qs, key},         {u"BZO_ID"_qs, BusinessObject::Provider}, {u"ID"_qs, supplier},
+                      {u"CTA_TIPO_ID"_qs, 401},    {u"COD_CTA"_qs, u" "_qs},                {u"CUENTA"_qs, name},
+                      {u"FEC_INI"_qs, date(2026, 1, 1)}};
+    };
+    Variant deltas = Variant::arrayOf({InsertDelta(provider(u"prCuenta"_qs), {account(-1, u"Sin código 1"_qs)})});
+    ASSERT_EQ(applyMulti(deltas, {u"prCuenta"_qs}), 0) << firstError(deltas).toStdString();
+    deltas = Variant::arrayOf({InsertDelta(provider(u"prCuenta"_qs), {account(-1, u"Sin código 2"_qs)})});
+    ASSERT_EQ(applyMulti(deltas, {u"prCuenta"_qs}), 0) << firstError(deltas).toStdString();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CUENTAS WHERE CUENTA LIKE 'Sin código %' AND COD_CTA IS NULL"_qs).toInt(), 2);
+}
+
 // Plan periods of a client never overlap, both ends included and an open
 // end running for ever.
 TEST_P(RdmMDPTest, OverlappingPlanPeriodsAreRefused)
