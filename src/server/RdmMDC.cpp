@@ -18,6 +18,7 @@
 #include "server/vouchers/BookReportCalls.h"
 #include "server/vouchers/ClientLineArticleCall.h"
 #include "server/credit/LoanRateUpdateCalls.h"
+#include "server/credit/LoanRateUpdateProviders.h"
 #include "server/vouchers/CreditLineCalls.h"
 #include "server/vouchers/DateControlPeriods.h"
 #include "server/vouchers/DepositAssignmentCalls.h"
@@ -62,6 +63,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
         addProvider(provider);
     addProvider(VoucherHeaderEditProvider());
     addProvider(ChequesByStateProvider());
+    addProvider(LoansForRateUpdateProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddVoucherLinkCalls(*this);

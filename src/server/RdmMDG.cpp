@@ -21,6 +21,7 @@
 #include "server/core/RecordSetQuery.h"
 #include "server/credit/CreditLineGridProviders.h"
 #include "server/credit/CreditLineProviders.h"
+#include "server/credit/LoanRateUpdateProviders.h"
 #include "server/credit/RateTableProviders.h"
 #include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/DefinitionConfigProviders.h"
@@ -136,6 +137,8 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
     for (const auto& provider : CreditLineGridListProviders())
         addProvider(provider);
     for (const auto& provider : CreditLineListProviders())
+        addProvider(provider);
+    for (const auto& provider : LoanRateUpdateLineProviders())
         addProvider(provider);
     addProvider(AgreementRecordProvider());
     addProvider(AgreementListProvider(u"ART_DSCR"));

@@ -9,6 +9,7 @@
 #include "server/core/DeclaredReferences.h"
 #include "server/core/DocumentTypesSchema.h"
 #include "server/credit/CreditLineDemo.h"
+#include "server/credit/LoanRateUpdateDemo.h"
 #include "server/credit/GuaranteesSchema.h"
 #include "server/credit/RateTablesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
@@ -97,6 +98,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddAgreementListsMigrations(migrations);
     AddCreditLineDemoMigrations(migrations);
     AddFilesMigrations(migrations);
+    AddLoanRateUpdateDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

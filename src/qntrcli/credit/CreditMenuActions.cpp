@@ -1,6 +1,7 @@
 #include "qntrcli/credit/CreditMenuActions.h"
 
 #include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/credit/uCreditosUpd.h"
 #include "qntrcli/credit/uGarantes.h"
 #include "qntrcli/credit/uGarantias.h"
 #include "qntrcli/credit/uLineas.h"
@@ -12,4 +13,5 @@ void RegisterCreditMenuActions()
     RegisterWindowClass<TwndGarantias>();
     RegisterWindowClass<TwndTasasInt>();
     RegisterWindowClass<TwndLineas>();
+    RegisterWindowClass<TwndCreditosUpd>();
 }

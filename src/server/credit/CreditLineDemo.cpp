@@ -19,6 +19,8 @@ constexpr int LoanDefinition = 4802;
 constexpr int FixedTermDefinition = 4803;
 // A definition offered on electronic channels.
 constexpr int WebDefinition = 3;
+// The fixed-term certificate, whose lines count days instead of instalments.
+constexpr int CertificateDefinition = 59;
 
 void insertIfMissing(Database& database, const QString& table, const QString& key, const QString& insert,
                      const QVariantList& values)
@@ -138,6 +140,15 @@ void insertDemo(Database& database)
                       {grid, count, coefficient(count, percent, capital), fixedRate, percent});
 }
 
+// A fixed-term line on the certificate definition, whose limits are days.
+void insertCertificateLine(Database& database)
+{
+    if (database.scalar(u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {CertificateDefinition}).toInt() == 0)
+        return;
+    addLine(database, u"PFC"_qs, u"Plazo fijo con certificado"_qs, CertificateDefinition,
+            u", DIAS_MIN, DIAS_MAX, APLICA_COMPENSATORIO"_qs, u", 30, 180, 'S'"_qs);
+}
+
 } // namespace CreditLineDemoDetail
 
 void AddCreditLineDemoMigrations(Migrations& migrations)
@@ -145,5 +156,8 @@ void AddCreditLineDemoMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 1;
     demo.code = CreditLineDemoDetail::insertDemo;
-    migrations.add(u"credit_line_demo"_qs, {demo});
+    MigrationStep certificate;
+    certificate.version = 2;
+    certificate.code = CreditLineDemoDetail::insertCertificateLine;
+    migrations.add(u"credit_line_demo"_qs, {demo, certificate});
 }

@@ -6,6 +6,7 @@ class Migrations;
 // process (48), one per kind of line the editor knows (membership dues,
 // loans, fixed-term deposits), and lines to try the editor with: one of each
 // kind, a loan offered on electronic channels with a grid of two instalment
-// counts, and a line for loans with an edited plan. Runs after the credit
-// module's rate tables and concepts.
+// counts, a line for loans with an edited plan and a fixed-term line on the
+// certificate definition (59). Runs after the credit module's rate tables and
+// concepts.
 void AddCreditLineDemoMigrations(Migrations& migrations);

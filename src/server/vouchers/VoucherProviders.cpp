@@ -435,7 +435,7 @@ const QStringList& PendingVoucherProviders()
         u"prCbteLiqAlqCptos"_qs,  u"prCbteLiqBco"_qs,       u"prCbteLiqTrj"_qs,       u"prCbteLiqFF"_qs,
         u"prCbteSaldosFF"_qs,     u"prCbteLiqReint"_qs,     u"prCbteSaldosReint"_qs,  u"prCbteLiqSrv"_qs,
         u"prCliLineaArt"_qs,      u"tbCliServicios"_qs,
-        u"prCbtesAEC"_qs,         u"prCreditoForUpd"_qs,
+        u"prCbtesAEC"_qs,
     };
     return pending;
 }

@@ -24,6 +24,7 @@ TEST(CreditMenuActions, TheGuaranteeBrowsersHaveTheirClasses)
         waiting << QString::fromUtf16(def->Name);
     EXPECT_FALSE(waiting.contains(u"acGarantes"_qs));
     EXPECT_FALSE(waiting.contains(u"acCliGtias"_qs));
+    EXPECT_FALSE(waiting.contains(u"acCreditosUpd"_qs));
 }
 
 } // namespace CreditMenuActionsTests
