@@ -137,12 +137,16 @@ void insertDemo(Database& database)
         if (database.scalar(u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {definition}).toInt() == 0)
             return;
     QList<int> clients;
-    database.select(u"SELECT CLI_ID FROM CLIENTES ORDER BY CLI_ID LIMIT 2"_qs, {},
+    // Members without vouchers yet: the others carry those other demos count on.
+    database.select(u"SELECT CLI_ID FROM CLIENTES c WHERE NOT EXISTS (SELECT 1 FROM CBTES v WHERE v.ID = c.CLI_ID) "
+                    "ORDER BY CLI_ID LIMIT 2"_qs,
+                    {},
                     [&](const QSqlQuery& row) { clients.append(row.value(0).toInt()); });
     if (clients.size() < 2)
         return;
 
-    // 60 % until October 2026, 52 % since.
+    // 60 % until October 2026, 52 % since. The loans are older than the other
+    // demo vouchers, which are looked up as the newest of their numbers.
     database.exec(
         u"INSERT INTO TASAS_INT (TASAS_INT_ID, DESCRIPCION, TASASCATEG_ID, TASAS_TIPO, IS_FIXED, TASASINT_TIPO_ID, "
         "PORC_INTERES, NOTA) SELECT COALESCE(MAX(TASAS_INT_ID), 0) + 1, 'Préstamos a tasa de mercado', 1, 'Variable', "
@@ -150,15 +154,15 @@ void insertDemo(Database& database)
         {VariableType});
     const QVariant rates = database.scalar(u"SELECT MAX(TASAS_INT_ID) FROM TASAS_INT"_qs);
     database.exec(u"INSERT INTO TASAS_INT_DET (TASAS_INT_ID, FEC_INI, FEC_FIN, PORC_TASA) VALUES "
-                  "(?, '2026-01-01', '2026-10-31', 60), (?, '2026-11-01', NULL, 52)"_qs,
+                  "(?, '2023-01-01', '2026-10-31', 60), (?, '2026-11-01', NULL, 52)"_qs,
                   {rates, rates});
 
     const int line = database.scalar(u"SELECT COALESCE(MAX(LN_CRED_ID), 0) + 1 FROM LINEAS_CREDITO"_qs).toInt();
     database.exec(u"INSERT INTO LINEAS_CREDITO (LN_CRED_ID, LN_COD, LN_DESCRIPCION, CBTEDEF_ID, MDA_ID, FEC_INI, "
                   "FEC_FIN, TASA_CLASIF_ID, CAP_SIST_CALC_ID, SIS_CALCULO, CUOTA_DTO, DIA_PRIMER_VENC, DIAS_PRE_APROB, "
                   "PUNIT_DIAS, REDONDEO_CUOTA, CAP_MAX_LINEA, CUOTA_MIN, CUOTA_MAX, CAP_MIN, CAP_MAX, CUOTAS_IGUALES) "
-                  "VALUES (?, 'PV', 'Préstamo a tasa variable', ?, 1, '2026-01-01', '2049-12-31', ?, 1, 'Francés', 0, "
-                  "10, 0, 1, 2, 0, 1, 24, 1000, 300000, 'S')"_qs,
+                  "VALUES (?, 'PV', 'Préstamo a tasa variable', ?, 1, '2023-01-01', '2049-12-31', ?, 1, 'Francés', 0, "
+                  "10, 0, 1, 2, 0, 1, 48, 1000, 600000, 'S')"_qs,
                   {line, LoanDefinition, VariableRates});
     database.exec(u"INSERT INTO LINEA_TASAS (LN_CRED_ID, TASAS_INT_ID, DEFECTO) VALUES (?, ?, 'S')"_qs, {line, rates});
     int order = 0;
@@ -169,8 +173,8 @@ void insertDemo(Database& database)
 
     const QVariant vat = database.scalar(u"SELECT MIN(IMPTO_ID) FROM IMPUESTOS WHERE IMPUESTO = 'IVA 21%'"_qs);
     DemoWriter writer(database);
-    writer.loan(line, rates, 60, vat, {clients[0], u"2026-06-10", u"2026-07-10", 120000, 12, 5});
-    writer.loan(line, rates, 60, vat, {clients[1], u"2026-08-20", u"2026-09-20", 60000, 12, 2});
+    writer.loan(line, rates, 60, vat, {clients[1], u"2023-11-10", u"2023-12-10", 480000, 48, 36});
+    writer.loan(line, rates, 60, vat, {clients[0], u"2023-12-15", u"2024-01-15", 240000, 48, 35});
 }
 
 } // namespace LoanRateUpdateDemoDetail

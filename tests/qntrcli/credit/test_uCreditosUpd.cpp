@@ -28,9 +28,9 @@
 
 namespace CreditosUpdTests {
 
-// The demo's variable-rate line: loan A of 12 instalments with 5 paid and
-// loan B of 12 with 2 paid, both at 60 %; the table is at 52 % since November
-// 2026.
+// The demo's variable-rate line: loan A of 48 instalments with 36 paid and
+// loan B of 48 with 35 paid, both at 60 %; the table is at 52 % since
+// November 2026.
 class CreditosUpdTest : public ClientNeighboursFixture
 {
 protected:
@@ -75,7 +75,7 @@ protected:
     QList<double> amounts(int loan) const
     {
         QList<double> result;
-        for (int number = 1; number <= 12; ++number) {
+        for (int number = 1; number <= 48; ++number) {
             const QVariant amount = instalment(loan, number, u"c.IMPORTE"_qs);
             if (amount.isValid() && !amount.isNull())
                 result.append(amount.toDouble());
@@ -145,7 +145,7 @@ TEST_F(CreditosUpdTest, WrongDatesAndEmptyLinesSendNothing)
     for (const int loan : loans)
         EXPECT_FALSE(GetCbteService().IsTasasActualizadas(loan, today.addDays(-1)));
 
-    window->seCuotaNroIni->setValue(13);
+    window->seCuotaNroIni->setValue(49);
     window->edFecha->setText(DateToStr(today));
     boxes.boxes.clear();
     window->acActualizar->Execute();
@@ -156,17 +156,17 @@ TEST_F(CreditosUpdTest, WrongDatesAndEmptyLinesSendNothing)
     EXPECT_EQ(window->seCuotaNroIni->value(), 1);
 }
 
-// From instalment 8 on: loan A's owed instalments follow the new rate while
-// the earlier ones stay; loan B, with instalment 9 partly paid, is refused
+// From instalment 40 on: loan A's owed instalments follow the new rate while
+// the earlier ones stay; loan B, with instalment 41 partly paid, is refused
 // and shown with the server's reason; the information counts both.
 TEST_F(CreditosUpdTest, ALineUpdateMovesEachLoanOrListsWhyNot)
 {
     const int loanA = loans[0];
     const int loanB = loans[1];
-    ASSERT_EQ(amounts(loanA).size(), 12);
-    ASSERT_EQ(amounts(loanB).size(), 12);
+    ASSERT_EQ(amounts(loanA).size(), 48);
+    ASSERT_EQ(amounts(loanB).size(), 48);
     exec(u"UPDATE CBTES SET SALDO = SALDO / 2 WHERE CBTE_ID = (SELECT c.CBTE_ID FROM CBTES c JOIN CBTE_CBTE r ON "
-         "r.CBTE_ID = c.CBTE_ID WHERE r.CBTE_REL_ID = ? AND c.CBTE_NRO = 9)"_qs,
+         "r.CBTE_ID = c.CBTE_ID WHERE r.CBTE_REL_ID = ? AND c.CBTE_NRO = 41)"_qs,
          {loanB});
     const QList<double> beforeA = amounts(loanA);
     const QList<double> beforeB = amounts(loanB);
@@ -174,7 +174,7 @@ TEST_F(CreditosUpdTest, ALineUpdateMovesEachLoanOrListsWhyNot)
 
     TwndCreditosUpd* window = browser();
     const auto closeAtEnd = qScopeGuard([window] { window->close(); });
-    window->seCuotaNroIni->setValue(8);
+    window->seCuotaNroIni->setValue(40);
     QString shown;
     driveModal<TTextDialog>([&] { window->acActualizar->Execute(); },
                             [&](TTextDialog& result) {
@@ -188,18 +188,19 @@ TEST_F(CreditosUpdTest, ALineUpdateMovesEachLoanOrListsWhyNot)
     EXPECT_EQ(boxTexts()[1], u"Se procesaron 2 comprobantes de la línea [%1].\r\nSe actualizaron 1 comprobante/s.\r\n"
                              "Consulte el log para más información."_qs.arg(line));
     EXPECT_THAT(shown.toStdString(), testing::HasSubstr(QString::number(loanB).toStdString()));
-    EXPECT_THAT(shown.toStdString(), testing::HasSubstr("La cuota 9 del préstamo"));
+    EXPECT_THAT(shown.toStdString(), testing::HasSubstr("La cuota 41 del préstamo"));
     EXPECT_THAT(shown.toStdString(), testing::HasSubstr("está pagada en parte"));
     EXPECT_EQ(shown.count(u'\n'), 0) << "one loan listed";
 
     const QList<double> afterA = amounts(loanA);
-    for (int number = 1; number <= 12; ++number) {
-        if (number < 8)
+    for (int number = 1; number <= 48; ++number) {
+        if (number < 40)
             EXPECT_DOUBLE_EQ(afterA[number - 1], beforeA[number - 1]) << number;
         else
             EXPECT_LT(afterA[number - 1], beforeA[number - 1]) << number << ": less interest at 52 %";
     }
-    EXPECT_DOUBLE_EQ(instalment(loanA, 8, u"c.PORC_INTERES"_qs).toDouble(), 52);
+    EXPECT_DOUBLE_EQ(instalment(loanA, 40, u"c.PORC_INTERES"_qs).toDouble(), 52);
+    EXPECT_DOUBLE_EQ(instalment(loanA, 39, u"c.PORC_INTERES"_qs).toDouble(), 60);
     EXPECT_EQ(amounts(loanB), beforeB);
     EXPECT_TRUE(updatedToday(loanA));
     EXPECT_FALSE(updatedToday(loanB));
@@ -218,8 +219,8 @@ TEST_F(CreditosUpdTest, TheLoansDialogUpdatesTheMarkedLoansOnly)
         TFBClientDataSet& rows = *mdc->tbCreditosForUpd;
         ASSERT_EQ(rows.RecordCount(), 2);
         ASSERT_TRUE(rows.Locate(u"CBTE_ID"_qs, Variant(loans[0])));
-        EXPECT_EQ(rows.FieldByName(u"CUOTAS"_qs)->AsInteger(), 12);
-        EXPECT_EQ(rows.FieldByName(u"CUOTAS_UPD"_qs)->AsInteger(), 7) << "instalments 6 to 12 are owed";
+        EXPECT_EQ(rows.FieldByName(u"CUOTAS"_qs)->AsInteger(), 48);
+        EXPECT_EQ(rows.FieldByName(u"CUOTAS_UPD"_qs)->AsInteger(), 12) << "instalments 37 to 48 are owed";
         dialog.acActualizar->Execute();
         EXPECT_EQ(boxTexts().last(), u"No hay créditos seleccionados para actualizar."_qs);
         EXPECT_FALSE(updatedToday(loans[0]));
