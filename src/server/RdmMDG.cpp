@@ -142,6 +142,7 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
         addProvider(provider);
     addProvider(AgreementRecordProvider());
     addProvider(AgreementListProvider(u"ART_DSCR"));
+    addProvider(CreditLineAgreementsProvider());
     for (const auto& provider : AgreementDetailListProviders())
         addProvider(provider);
     declareCalls();

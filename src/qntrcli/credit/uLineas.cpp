@@ -25,33 +25,70 @@
 #include <QScopeGuard>
 #include <QToolButton>
 
+namespace LineasUnit {
+
+GridColumn DetailColumn(const char* field, const char* caption)
+{
+    GridColumn column;
+    column.fieldName = QString::fromLatin1(field);
+    column.caption = QString::fromUtf8(caption);
+    return column;
+}
+
+} // namespace LineasUnit
+
 TwndLineas::TwndLineas(QWidget* owner)
     : TSearchBrowser(owner)
     , tbLineas(CreateComponent<TFBClientDataSet>(QStringLiteral("tbLineas")))
     , dsLineas(CreateComponent<TDataSource>(QStringLiteral("dsLineas")))
     , chkVigentes(CreateComponent<TCheckBox>(QStringLiteral("chkVigentes")))
+    , tbConvenios(CreateComponent<TFBClientDataSet>(QStringLiteral("tbConvenios")))
+    , dsConvenios(CreateComponent<TDataSource>(QStringLiteral("dsConvenios")))
     , tbLineaGrillas(CreateComponent<TFBClientDataSet>(QStringLiteral("tbLineaGrillas")))
     , tbLineaGrillasCoef(CreateComponent<TFBClientDataSet>(QStringLiteral("tbLineaGrillasCoef")))
     , dsLineaGrillas(CreateComponent<TDataSource>(QStringLiteral("dsLineaGrillas")))
     , dsLineaGrillasCoef(CreateComponent<TDataSource>(QStringLiteral("dsLineaGrillasCoef")))
     , acInsertGrid(CreateAction(QStringLiteral("acInsertGrid"), QStringLiteral("Agregar")))
     , acViewGrid(CreateAction(QStringLiteral("acViewGrid"), QStringLiteral("Ver")))
+    , acFullExpand(CreateAction(QStringLiteral("acFullExpand"), QStringLiteral("Expandir")))
+    , acFullCollapse(CreateAction(QStringLiteral("acFullCollapse"), QStringLiteral("Contraer")))
 {
     TSharedConnection& mdg = PersonsModules::MDG().shcMDG();
-    for (TFBClientDataSet* list : {tbLineaGrillas, tbLineaGrillasCoef}) {
+    for (TFBClientDataSet* list : {tbConvenios, tbLineaGrillas, tbLineaGrillasCoef}) {
         list->SetRemoteServer(&mdg);
         list->SetFetchOnDemand(false);
     }
     tbLineaGrillas->SetProviderName(QStringLiteral("prLineaGrillas"));
     tbLineaGrillas->Params().CreateParam(ftSmallint, QStringLiteral("LN_CRED_ID"), TParamType::Input);
     tbLineaGrillasCoef->SetProviderName(QStringLiteral("prLineaGrillasCoef"));
+    tbConvenios->SetProviderName(QStringLiteral("prLineasConv"));
+    tbConvenios->Params().CreateParam(ftSmallint, QStringLiteral("LN_CRED_ID"), TParamType::Input);
+    dsConvenios->SetDataSet(tbConvenios);
     dsLineaGrillas->SetDataSet(tbLineaGrillas);
     dsLineaGrillasCoef->SetDataSet(tbLineaGrillasCoef);
     pcData()->tabBar()->show();
+    tsConvenios = AddBrowserPage(*this, QStringLiteral("tsConvenios"), pcData(), QStringLiteral("Convenios"));
+    grdConvenios = AddPageGrid(*this, QStringLiteral("grdConvenios"), tsConvenios, dsConvenios);
+    AddCaptionedColumns(*grdConvenios, {{"CONV_NRO", "Nro. Conv."},
+                                        {"CONV_DSCR", "Descripción"},
+                                        {"OBJ_NAME", "Entidad"},
+                                        {"Rz_Soc", "Razón Social"},
+                                        {"FEC_INI", "Fecha Inicio"},
+                                        {"FEC_FIN", "Fecha Fin"},
+                                        {"CUENTA", "Cuenta"},
+                                        {"DIAS_VENC", "Días Venc."},
+                                        {"DIA_CORTE", "Día Corte"},
+                                        {"CONVENIO_TIPO", "Tipo Convenio"},
+                                        {"ART_DSCR", "Artículo"},
+                                        {"PORC_DTO_RGO", "% Dto./Rgo."},
+                                        {"COD_NAME", "Tipo Código"},
+                                        {"DIAS", "Días"},
+                                        {"GRUPO", "Grupo"},
+                                        {"CUOTAS", "Cuotas"}});
     tsGrillas = AddBrowserPage(*this, QStringLiteral("tsGrillas"), pcData(), QStringLiteral("Grillas"));
     if (auto* page = qobject_cast<QBoxLayout*>(tsGrillas->layout())) {
         auto* bar = new QHBoxLayout;
-        for (TAction* action : {acInsertGrid, acViewGrid}) {
+        for (TAction* action : {acInsertGrid, acViewGrid, acFullExpand, acFullCollapse}) {
             auto* button = new QToolButton(tsGrillas);
             button->setDefaultAction(action);
             bar->addWidget(button);
@@ -62,16 +99,26 @@ TwndLineas::TwndLineas(QWidget* owner)
     grdGrillas = AddPageGrid(*this, QStringLiteral("grdGrillas"), tsGrillas, dsLineaGrillas);
     AddCaptionedColumns(*grdGrillas,
                         {{"LN_GRILLA_ID", "Grilla"}, {"CAPITAL_STEP", "Incremento de capital"}, {"FEC_HORA", "Fecha"}});
-    grdGrillasCoef = AddPageGrid(*this, QStringLiteral("grdGrillasCoef"), tsGrillas, dsLineaGrillasCoef);
-    AddCaptionedColumns(*grdGrillasCoef, {{"LN_GRILLA_ID", "Grilla"},
-                                          {"CUOTAS", "Cuotas"},
-                                          {"COEF", "Coeficiente"},
-                                          {"TASA_DESCRIPCION", "Tasa de servicio"},
-                                          {"PORC_TASA", "Tasa"}});
+    // Each grid's coefficients under it, one per number of instalments.
+    grdGrillas->SetDetailLevel(
+        dsLineaGrillasCoef, QStringLiteral("LN_GRILLA_ID"), QStringLiteral("LN_GRILLA_ID"),
+        {LineasUnit::DetailColumn("CUOTAS", "Cuotas"), LineasUnit::DetailColumn("COEF", "Coeficiente"),
+         LineasUnit::DetailColumn("PORC_TASA", "Tasa")});
     connect(pcData(), &QTabWidget::currentChanged, this, [this] {
         if (pcData()->currentWidget() == tsGrillas)
             LoadGrillas();
+        else if (pcData()->currentWidget() == tsConvenios)
+            LoadConvenios();
     });
+    acFullExpand->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    acFullCollapse->SetShortCut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    for (TAction* action : {acFullExpand, acFullCollapse}) {
+        action->SetOnExecute([this, expand = action == acFullExpand](TAction&) { grdGrillas->ExpandAll(expand); });
+        action->SetOnUpdate([this](TAction& self) {
+            self.SetEnabled(pcData()->currentWidget() == tsGrillas && tbLineaGrillas->Active()
+                            && !tbLineaGrillas->IsEmpty());
+        });
+    }
     acInsertGrid->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     acInsertGrid->SetHint(QStringLiteral("Agregar una nueva grilla de coeficientes"));
     acInsertGrid->SetOnUpdate([this](TAction& action) {
@@ -142,6 +189,13 @@ void TwndLineas::LoadGrillas()
     else
         tbLineaGrillasCoef->AddCondition(QStringLiteral("LN_GRILLA_ID"), Variant(grids), coInList, false);
     tbLineaGrillasCoef->Open();
+}
+
+void TwndLineas::LoadConvenios()
+{
+    tbConvenios->Close();
+    tbConvenios->Params().ParamByName(QStringLiteral("LN_CRED_ID")).SetAsInteger(RoleListID(*tbLineas, "LN_CRED_ID"));
+    tbConvenios->Open();
 }
 
 void TwndLineas::FormCreate()

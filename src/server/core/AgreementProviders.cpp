@@ -280,6 +280,40 @@ std::shared_ptr<const ProviderDecl> agreementsOfKind(QStringView name, int kind)
         .build();
 }
 
+// Every agreement column with its type, group, counterpart, account and
+// article.
+ProviderBuilder agreementList(QStringView name, QStringView articleColumn)
+{
+    return ProviderBuilder(name, Tables::Convenios(), u"CONVENIOS")
+        .takeAll()
+        .join(u"JOIN CONV_TIPOS CONV_TIPOS ON CONV_TIPOS.CONV_TIPO_ID = CONVENIOS.CONV_TIPO_ID "
+              "JOIN CONV_GRUPOS CONV_GRUPOS ON CONV_GRUPOS.CONVGRUPO_ID = CONVENIOS.CONVGRUPO_ID "
+              "LEFT JOIN BIZ_OBJ BIZ_OBJ ON BIZ_OBJ.BZO_ID = CONVENIOS.BZO_ID "
+              "LEFT JOIN CUENTAS CUENTAS ON CUENTAS.CTA_ID = CONVENIOS.CTA_ID "
+              "LEFT JOIN ARTICULOS ARTICULOS ON ARTICULOS.ART_ID = CONVENIOS.ART_ID")
+        .show(Tables::ConvTipos(), u"CONV_TIPOS", {u"CONVENIO_TIPO"})
+        .show(Tables::ConvGrupos(), u"CONV_GRUPOS", {u"GRUPO"})
+        .computed(u"OBJ_NAME", u"BIZ_OBJ.BZO_DSCR", ftString, 50)
+        .computed(u"Rz_Soc", counterpartName(u"CONVENIOS"), ftString, 250)
+        .show(Tables::Cuentas(), u"CUENTAS", {u"COD_CTA", u"CUENTA"})
+        .show(Tables::Articulos(), u"ARTICULOS", {u"COD_ART"})
+        .computed(articleColumn, u"ARTICULOS.DESCRIPCION", ftString, 150)
+        .label(u"CONV_NRO", u"Nro. Conv.")
+        .label(u"CONV_DSCR", u"Descripción")
+        .label(u"CONVENIO_TIPO", u"Tipo Convenio")
+        .label(u"FEC_INI", u"Fecha Inicio")
+        .label(u"FEC_FIN", u"Fecha Fin")
+        .label(u"CONV_NOTA", u"Nota")
+        .label(u"OBJ_NAME", u"Entidad")
+        .label(u"Rz_Soc", u"Razón Social")
+        .label(u"CUENTA", u"Cuenta")
+        .label(u"COD_CTA", u"Cód. Cta.")
+        .label(u"COD_ART", u"Cód. Art.")
+        .label(articleColumn, u"Artículo")
+        .label(u"GRUPO", u"Grupo")
+        .format(u"PORC_DTO_RGO", u"0.00 %");
+}
+
 } // namespace AgreementProvidersDetail
 
 bool IsAgreementUsed(Database& database, int bzoID, int convID)
@@ -322,37 +356,26 @@ std::shared_ptr<const ProviderDecl> AgreementRecordProvider()
 std::shared_ptr<const ProviderDecl> AgreementListProvider(QStringView articleColumn)
 {
     using namespace AgreementProvidersDetail;
-    return ProviderBuilder(u"prConvenios", Tables::Convenios(), u"CONVENIOS")
-        .takeAll()
-        .join(u"JOIN CONV_TIPOS CONV_TIPOS ON CONV_TIPOS.CONV_TIPO_ID = CONVENIOS.CONV_TIPO_ID "
-              "JOIN CONV_GRUPOS CONV_GRUPOS ON CONV_GRUPOS.CONVGRUPO_ID = CONVENIOS.CONVGRUPO_ID "
-              "LEFT JOIN BIZ_OBJ BIZ_OBJ ON BIZ_OBJ.BZO_ID = CONVENIOS.BZO_ID "
-              "LEFT JOIN CUENTAS CUENTAS ON CUENTAS.CTA_ID = CONVENIOS.CTA_ID "
-              "LEFT JOIN ARTICULOS ARTICULOS ON ARTICULOS.ART_ID = CONVENIOS.ART_ID")
-        .show(Tables::ConvTipos(), u"CONV_TIPOS", {u"CONVENIO_TIPO"})
-        .show(Tables::ConvGrupos(), u"CONV_GRUPOS", {u"GRUPO"})
-        .computed(u"OBJ_NAME", u"BIZ_OBJ.BZO_DSCR", ftString, 50)
-        .computed(u"Rz_Soc", counterpartName(u"CONVENIOS"), ftString, 250)
-        .show(Tables::Cuentas(), u"CUENTAS", {u"COD_CTA", u"CUENTA"})
-        .show(Tables::Articulos(), u"ARTICULOS", {u"COD_ART"})
-        .computed(articleColumn, u"ARTICULOS.DESCRIPCION", ftString, 150)
-        .label(u"CONV_NRO", u"Nro. Conv.")
-        .label(u"CONV_DSCR", u"Descripción")
-        .label(u"CONVENIO_TIPO", u"Tipo Convenio")
-        .label(u"FEC_INI", u"Fecha Inicio")
-        .label(u"FEC_FIN", u"Fecha Fin")
-        .label(u"CONV_NOTA", u"Nota")
-        .label(u"OBJ_NAME", u"Entidad")
-        .label(u"Rz_Soc", u"Razón Social")
-        .label(u"CUENTA", u"Cuenta")
-        .label(u"COD_CTA", u"Cód. Cta.")
-        .label(u"COD_ART", u"Cód. Art.")
-        .label(articleColumn, u"Artículo")
-        .label(u"GRUPO", u"Grupo")
-        .format(u"PORC_DTO_RGO", u"0.00 %")
+    return agreementList(u"prConvenios", articleColumn)
         .searchable(u"CONV_DSCR", u"Descripción")
         .searchable(u"CONVENIO_TIPO", u"Tipo Convenio")
         .searchable(u"Rz_Soc", u"Razón Social")
+        .readOnly()
+        .build();
+}
+
+std::shared_ptr<const ProviderDecl> CreditLineAgreementsProvider()
+{
+    using namespace AgreementProvidersDetail;
+    return agreementList(u"prLineasConv", u"ART_DSCR")
+        .computed(u"COD_NAME",
+                  u"(SELECT d.COD_NAME FROM CONV_CODIGOS d WHERE d.CONV_ID = CONVENIOS.CONV_ID ORDER BY "
+                  "CASE WHEN d.DEFECTO = 'S' THEN 0 ELSE 1 END, d.CONV_COD_ID LIMIT 1)",
+                  ftString, 50)
+        .label(u"COD_NAME", u"Tipo Código")
+        .where(u"EXISTS (SELECT 1 FROM CONV_LINEA_CREDITO l WHERE l.CONV_ID = CONVENIOS.CONV_ID "
+               "AND l.LN_CRED_ID = :LN_CRED_ID)")
+        .param(u"LN_CRED_ID")
         .readOnly()
         .build();
 }

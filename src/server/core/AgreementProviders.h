@@ -20,6 +20,10 @@ std::shared_ptr<const ProviderDecl> AgreementRecordProvider();
 // browser and picker, "ART_DESCRIPCION" for the single-object module).
 std::shared_ptr<const ProviderDecl> AgreementListProvider(QStringView articleColumn);
 
+// The agreements that offer a credit line, as the list shows them, with
+// their first code's name ("prLineasConv", rdmMDG, LN_CRED_ID).
+std::shared_ptr<const ProviderDecl> CreditLineAgreementsProvider();
+
 // rdmMDG: "prConvLineas" (an agreement's credit lines with the lines' data)
 // and "prConvGrillas" (its grids).
 QList<std::shared_ptr<const ProviderDecl>> AgreementDetailListProviders();
