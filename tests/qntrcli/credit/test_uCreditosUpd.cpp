@@ -116,6 +116,8 @@ TEST_F(CreditosUpdTest, VariableLinesShowTheirVariableTablesUnderThem)
     QTest::keyClick(window->grdBrowser(), Qt::Key_E, Qt::ControlModifier);
     // Each line's tables come under a row of their captions.
     EXPECT_EQ(grid->rowCount(), lines + linesWithRates.size() + rates.RecordCount());
+    // The struck-out painting of ended lines meets the rate rows too.
+    EXPECT_FALSE(window->grdBrowser()->viewport()->grab().isNull());
     QTest::keyClick(window->grdBrowser(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(grid->rowCount(), lines);
 }

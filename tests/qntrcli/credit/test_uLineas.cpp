@@ -97,6 +97,7 @@ TEST_F(LineasTest, EachGridShowsItsCoefficientsUnderIt)
     ASSERT_EQ(grid->rowCount(), 4);
     EXPECT_EQ(grid->index(2, 0).data().toString(), u"6"_qs);
     EXPECT_EQ(grid->index(3, 0).data().toString(), u"12"_qs);
+    EXPECT_FALSE(window->grdGrillas->viewport()->grab().isNull());
     QTest::keyClick(window->grdGrillas, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(grid->rowCount(), 1);
 }
