@@ -196,6 +196,9 @@ const TableDecl& Tables::CtasMov()
         // A further account of a value (its account row's item); empty for
         // the value's own movement.
         Smallint(u"FP_ITEM_ID"),
+        // The state a value taken from the portfolio was in before this
+        // movement took it; empty for a value the voucher made.
+        Smallint(u"VAL_EST_ANT_ID"),
     }, {Index(u"CTASMOV_CUENTA", u"CTA_ID, FEC_MOV"), Index(u"CTASMOV_VALOR", u"VAL_ID"),
         Index(u"CTASMOV_CBTE", u"CBTE_ID")}};
     return table;
@@ -221,10 +224,14 @@ void AddTreasuryMigrations(Migrations& migrations)
     MigrationStep clientAccountTypes;
     clientAccountTypes.version = 5;
     clientAccountTypes.code = InsertClientAccountTypesDemo;
+    MigrationStep takenStates;
+    takenStates.version = 15;
+    takenStates.addedColumns = {{&Tables::CtasMov(), u"VAL_EST_ANT_ID"_qs}};
     migrations.add(u"treasury"_qs, {schema, movements, ValueRulesMigration(3), GenericValueDemoMigration(4), clientAccountTypes,
                                     ValueKindsDemoMigration(6), ValueDataMigration(7),
                                     ReceivedChequeDemoMigration(8), PortfolioChequeDemoMigration(9),
                                     ChequeBooksMigration(10),
                                     MovementDirectionsMigration(11), TransferValuesMigration(12),
-                                    TransferDemoMigration(13), WithholdingOperationsDemoMigration(14)});
+                                    TransferDemoMigration(13), WithholdingOperationsDemoMigration(14),
+                                    takenStates});
 }

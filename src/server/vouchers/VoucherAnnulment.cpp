@@ -10,6 +10,7 @@
 #include "server/accounting/JournalEntries.h"
 #include "server/vouchers/ImputationBalances.h"
 #include "server/vouchers/VoucherStateLog.h"
+#include "server/vouchers/VoucherValues.h"
 
 #include <QList>
 #include <QPair>
@@ -321,6 +322,7 @@ Variant closeVoucher(Database& database, int userId, qint64 cbteId, int state,
         // can impute it afterwards, nor one that waited for this transaction.
         database.exec(u"UPDATE CBTES SET CBTE_EST_ID = ?, SALDO = 0 WHERE CBTE_ID = ?"_qs, {state, cbteId});
         database.exec(u"UPDATE CBTE_DET SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {cbteId});
+        GiveBackTakenValues(database, cbteId);
         database.exec(u"UPDATE CTASMOV SET CTAMOV_EST_ID = ? WHERE CBTE_ID = ?"_qs, {AnnulledMovement, cbteId});
         JournalEntries::DeleteVoucherEntries(database, cbteId);
         RecordVoucherState(database, cbteId, state, userId);

@@ -342,14 +342,26 @@ void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& val
         const QVariant amount = dialect.toSqlValue(Variant(value.amount), ftBCD, u"IMPORTE"_qs);
         const QVariant day = value.date.isEmptyOrNull() ? issued
                                                         : QVariant(SqlDialect::dateText(value.date.toDateTime()));
+        // A value taken in a state keeps it on its movement, to go back to it.
+        const QVariant takenIn = value.valId > 0 && value.initialState > 0 ? QVariant(value.initialState) : QVariant();
         database.exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, "
-                      "IMPORTE, NOTA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_qs,
+                      "IMPORTE, NOTA, VAL_EST_ANT_ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs,
                       {value.account, cbteId, valId, value.direction, value.state, day, amount,
-                       value.note.isEmptyOrNull() ? QVariant() : QVariant(value.note.toString())});
+                       value.note.isEmptyOrNull() ? QVariant() : QVariant(value.note.toString()), takenIn});
         for (const AccountRow& account : value.accounts)
             database.exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, "
                           "IMPORTE, FP_ITEM_ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_qs,
                           {account.account, cbteId, valId, account.direction, account.state, day, amount,
                            account.item});
     }
+}
+
+void GiveBackTakenValues(Database& database, qint64 cbteId)
+{
+    QList<std::pair<QVariant, QVariant>> taken;
+    database.select(u"SELECT VAL_ID, VAL_EST_ANT_ID FROM CTASMOV WHERE CBTE_ID = ? AND VAL_EST_ANT_ID IS NOT NULL "
+                    "AND CTAMOV_EST_ID <> 0 AND FP_ITEM_ID IS NULL ORDER BY VAL_ID"_qs,
+                    {cbteId}, [&](const QSqlQuery& row) { taken.append({row.value(0), row.value(1)}); });
+    for (const auto& [value, state] : taken)
+        database.exec(u"UPDATE VALORES SET VAL_EST_ID = ? WHERE VAL_ID = ?"_qs, {state, value});
 }

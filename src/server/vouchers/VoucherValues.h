@@ -25,3 +25,8 @@ QList<int> VoucherValueAccounts(const DataPacket& values);
 // initial state, on the account it was taken from. Values that have moved on since
 // (deposited, handed over) are not rewritten: the save is refused.
 void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& values);
+
+// Puts the values the voucher took from the portfolio back in the state they
+// were taken in, before its movements are annulled: the account they were
+// taken from is then where they sit again.
+void GiveBackTakenValues(Database& database, qint64 cbteId);

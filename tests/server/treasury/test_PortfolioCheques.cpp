@@ -9,6 +9,7 @@
 #include "server/ServerModules.h"
 #include "server/Session.h"
 #include "server/treasury/VoucherValueProviders.h"
+#include "server/vouchers/VoucherAnnulment.h"
 #include "server/vouchers/VoucherValues.h"
 
 #include <QMutex>
@@ -206,6 +207,31 @@ TEST_P(PortfolioChequesTest, TwoVouchersTakingOneChequeAtOnceGiveOneSaveAndOneRe
                           {cheque, DepositDefinition})
                   .toInt(),
               1);
+    EXPECT_EQ(stateOf(cheque), Deposited);
+}
+
+// Annulling the deposit that took a cheque puts it back in portfolio in the
+// box it was taken from, to be deposited again.
+TEST_P(PortfolioChequesTest, AnAnnulledDepositGivesItsChequeBackToThePortfolio)
+{
+    const int cheque = receive(ReceiptDefinition, u"5001"_qs);
+    const auto deposit = [&]() {
+        qint64 cbte = 0;
+        db().writeTransaction([&] {
+            cbte = voucher(db(), DepositDefinition);
+            StoreVoucherValues(db(), cbte, valuesPacket({picked(cheque, u"5001"_qs)}));
+        });
+        return cbte;
+    };
+    const qint64 first = deposit();
+    EXPECT_EQ(stateOf(cheque), Deposited);
+    EXPECT_TRUE(chequesInPortfolio().isEmpty());
+
+    const int user = db().scalar(u"SELECT MIN(USR_ID) FROM USUARIOS"_qs).toInt();
+    ASSERT_FALSE(AnnulVoucher(db(), user, first)[0].toBool());
+    EXPECT_EQ(stateOf(cheque), InPortfolio);
+    EXPECT_EQ(chequesInPortfolio(), QStringList{u"5001"_qs});
+    deposit();
     EXPECT_EQ(stateOf(cheque), Deposited);
 }
 
