@@ -41,6 +41,8 @@
 #include "server/files/VouchersByKeyCall.h"
 #include "server/vouchers/VoucherServiceCalls.h"
 #include "server/vouchers/VoucherViewerProviders.h"
+#include "server/vouchers/LegalizationCalls.h"
+#include "server/vouchers/LegalizationProviders.h"
 
 RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
 {
@@ -64,6 +66,8 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(VoucherHeaderEditProvider());
     addProvider(ChequesByStateProvider());
     addProvider(LoansForRateUpdateProvider());
+    addProvider(LegalizationRowProvider(false));
+    addProvider(SoldSheetsProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddVoucherLinkCalls(*this);
@@ -91,6 +95,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddChequeBookCalls(*this);
     AddProviderVoucherEditCalls(*this);
     AddVouchersByKeyCall(*this);
+    AddLegalizationCalls(*this);
     const WriteRight vouchers = WriteRight::menu(WindowActions::Vouchers);
     QList<QPair<QString, WriteRight>> rights;
     for (const QString& provider : {u"prCbte"_qs, u"prRecibo"_qs, u"prCbteDatos"_qs, u"prCbteNotas"_qs,
@@ -109,6 +114,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
                        {65, vouchers},
                        {79, logs},
                        {82, vouchers},
+                       {93, vouchers},
                        {117, logs},
                        {123, vouchers}});
 }

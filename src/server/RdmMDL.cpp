@@ -20,6 +20,7 @@
 #include "server/vouchers/InvoiceLookupProviders.h"
 #include "server/vouchers/VoucherLookupProviders.h"
 #include "server/core/AgreementProviders.h"
+#include "server/vouchers/LegalizationProviders.h"
 
 RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
 {
@@ -58,4 +59,6 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     for (const auto& provider : ValueRuleLookupProviders())
         addProvider(provider);
     addProvider(TransferReasonsProvider());
+    for (const auto& provider : LegalizationLookupProviders())
+        addProvider(provider);
 }

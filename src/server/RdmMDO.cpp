@@ -1,3 +1,4 @@
+#include "server/vouchers/LegalizationProviders.h"
 #include "server/RdmMDO.h"
 
 #include "server/core/WindowActions.h"
@@ -58,6 +59,7 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     for (const auto& provider : VoucherPrintSingleObjectProviders())
         addProvider(provider);
     addProvider(AccountSingleObjectProvider());
+    addProvider(LegalizationRowProvider(true));
     for (const auto& provider : VoucherViewerProviders())
         addProvider(provider);
     for (const auto& provider : ClientViewerProviders())

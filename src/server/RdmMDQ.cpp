@@ -21,6 +21,7 @@
 #include "server/vouchers/ClientChequeProviders.h"
 #include "server/vouchers/VoucherViewerProviders.h"
 #include "server/articles/PriceListQueries.h"
+#include "server/vouchers/LegalizationProviders.h"
 
 RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
 {
@@ -43,6 +44,8 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     for (const auto& provider : ClientVoucherListProviders())
         addProvider(provider);
     addProvider(ProcessVouchersProvider());
+    for (const auto& provider : LegalizationListProviders())
+        addProvider(provider);
     for (const auto& provider : CaptureVoucherProviders())
         addProvider(provider);
     for (const auto& provider : CurrentAccountProviders())

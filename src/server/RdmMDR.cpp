@@ -1,3 +1,4 @@
+#include "server/vouchers/LegalizationProviders.h"
 #include "server/RdmMDR.h"
 
 #include "server/core/WindowActions.h"
@@ -39,6 +40,7 @@ RdmMDR::RdmMDR() : ServerModule(u"rdmMDR"_qs)
         addProvider(provider);
     addProvider(FiscalPrinterProvider());
     addProvider(CompanyReportProvider());
+    addProvider(LegalizationRowProvider(true));
     for (const auto& provider : AccountingReportProviders())
         addProvider(provider);
     for (const auto& provider : StockReportProviders())

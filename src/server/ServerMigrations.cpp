@@ -29,6 +29,7 @@
 #include "server/reports/VoucherPrintDemo.h"
 #include "server/services/ServicesSchema.h"
 #include "server/treasury/TreasurySchema.h"
+#include "server/vouchers/LegalizationsSchema.h"
 #include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/ClientAccountDemo.h"
 #include "server/vouchers/DateControlSchema.h"
@@ -91,6 +92,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddVoucherHistoryMigrations(migrations);
     // After every module that stores rate tables: it gives each its type.
     AddCreditRatesMigrations(migrations);
+    // Before the demo that annuls vouchers: an annulment frees a legalized sheet.
+    AddLegalizationsMigrations(migrations);
     AddVoucherStatesDemoMigrations(migrations);
     AddPurchasesMigrations(migrations);
     AddAccountingVouchersMigrations(migrations);

@@ -87,6 +87,8 @@ ServerSettings ServerSettings::load(const QString& iniFile)
                                              QStringLiteral("no es un número de interfaz web"));
     settings.einvoiceRefusedPointsOfSale = readNumberList(ini, QStringLiteral("einvoice/refused_points_of_sale"),
                                                           QStringLiteral("no es un punto de venta"));
+    for (const QString& series : ini.value(QStringLiteral("legalization/refused_series")).toStringList())
+        settings.legalizationRefusedSeries.append(series.trimmed());
     ServerOptions& options = settings.listener;
     options.maxConnections = int(readNumber(ini, QStringLiteral("server/max_connections"), options.maxConnections, 1, 4096));
     options.maxConnectionsPerPeer = int(readNumber(ini, QStringLiteral("server/max_connections_per_address"),

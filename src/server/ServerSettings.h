@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // qntrsvr's settings: an INI file (by default "qntrsvr.ini" beside the
 // program), then the environment, then the command line, each overriding the
@@ -20,6 +21,7 @@
 //   [secrets]  key_file=qntrsvr.key (beside the settings file; created on first use)
 //   [web]      enabled_apis=1 (the web interfaces whose users may be created; none by default)
 //   [einvoice] refused_points_of_sale=5,7 (the simulated tax authority refuses their requests)
+//   [legalization] refused_series=ZZ,XY (the simulated notaries' registry refuses them)
 //
 // The demo passwords are read only when a new database gets its demo users;
 // QNTR_ADMIN_PASSWORD and QNTR_CLERK_PASSWORD in the environment take their place.
@@ -43,6 +45,8 @@ struct ServerSettings
     QList<int> enabledWebApis;
     // The points of sale whose requests the simulated tax authority refuses.
     QList<int> einvoiceRefusedPointsOfSale;
+    // The legalization series the simulated notaries' registry refuses.
+    QStringList legalizationRefusedSeries;
     // Where mail is left for delivery ([mail] outbox); empty: "outbox" beside the database.
     QString mailOutbox;
     // Connection caps, time limits and memory budgets; address, port and

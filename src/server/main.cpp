@@ -1,4 +1,5 @@
 // qntrsvr: the application server the client connects to.
+#include "server/vouchers/SimulatedNotaryRegistry.h"
 #include "server/AppServerHandler.h"
 #include "server/AppServerModules.h"
 #include "server/CoreSchema.h"
@@ -160,6 +161,7 @@ int main(int argc, char* argv[])
         MailOutbox::SetFolder(settings.mailOutbox);
         WebUsers::SetEnabledApis(settings.enabledWebApis);
         SimulatedTaxAuthority::SetRefusedPointsOfSale(settings.einvoiceRefusedPointsOfSale);
+        SimulatedNotaryRegistry::SetRefusedSeries(settings.legalizationRefusedSeries);
         notices = prepareDatabase(settings);
         PasswordHash::prepare();
     } catch (const Exception& error) {

@@ -224,8 +224,8 @@ const QStringList& PendingLookupProviders()
         u"prTiposInmuebles"_qs,
         u"prInmuebleUsos"_qs,
         u"prCliCbteDef"_qs,
-        u"prTipoActos"_qs, u"prUifMatriz"_qs, u"prPerPerfiles"_qs,
-        u"prPerPerLeg"_qs, u"prFondosClasif"_qs,
+        u"prUifMatriz"_qs, u"prPerPerfiles"_qs,
+        u"prFondosClasif"_qs,
     };
     return pending;
 }

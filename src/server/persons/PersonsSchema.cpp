@@ -235,6 +235,7 @@ const TableDecl& Tables::PerProf()
     static const TableDecl table = ownedBy(u"PER_PROF", u"PER_PROF_ID", Personas(), {
         Smallint(u"PROF_ID").required().references(Profesiones()),
         Text(u"NRO_MATRICULA", 30),
+        Text(u"NRO_REGISTRO", 30),
     });
     return table;
 }

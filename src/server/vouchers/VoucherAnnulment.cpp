@@ -1,3 +1,4 @@
+#include "server/vouchers/LegalizationCalls.h"
 #include "server/vouchers/VoucherAnnulment.h"
 
 #include "common/Currency.h"
@@ -325,6 +326,7 @@ Variant closeVoucher(Database& database, int userId, qint64 cbteId, int state,
         GiveBackTakenValues(database, cbteId);
         database.exec(u"UPDATE CTASMOV SET CTAMOV_EST_ID = ? WHERE CBTE_ID = ?"_qs, {AnnulledMovement, cbteId});
         JournalEntries::DeleteVoucherEntries(database, cbteId);
+        MarkLegalizationAnnulled(database, cbteId);
         RecordVoucherState(database, cbteId, state, userId);
         if (afterwards)
             afterwards();

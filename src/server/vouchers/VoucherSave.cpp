@@ -1,3 +1,4 @@
+#include "server/vouchers/LegalizationCalls.h"
 #include "server/vouchers/VoucherSave.h"
 
 #include "common/Exceptions.h"
@@ -114,6 +115,7 @@ enum class Position {
     ImputationDiscounts,
     Discounts,
     ExtraData,
+    Legalization,
     Unused,
     Pending
 };
@@ -135,7 +137,7 @@ const QList<PositionRule>& voucherPositions()
         {Position::Imputations, u""},
         {Position::DueDates, u""},
         {Position::Pending, u"las reversiones del comprobante"},
-        {Position::Pending, u"las legalizaciones del comprobante"},
+        {Position::Legalization, u""},
         {Position::ImputationDiscounts, u""},
         {Position::Discounts, u""},
         {Position::ExtraData, u""},
@@ -607,6 +609,9 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
             break;
         case Position::Discounts:
             writer.store(packet, {&Tables::CbteDtoRgo(), {}, true, ownedBy(cbteId, u"CBTE_ID"_qs), {}});
+            break;
+        case Position::Legalization:
+            StoreVoucherLegalization(companions.database, cbteId, packet);
             break;
         case Position::Values:
         case Position::VoucherSet:

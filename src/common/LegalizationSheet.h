@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// A legalization sheet's number as it was sold and as the notaries' registry
+// knows it: the number alone with no series, the series' letter before it
+// with one, the first letter before and the second after it with two
+// ("AB" and "1234": "A1234B"), and the number alone with any other series.
+// The legalization dialog looks the invoice up with it; the server keys the
+// sheet with it.
+QString LegalizationSheetKey(const QString& series, const QString& number);
