@@ -487,7 +487,7 @@ TEST_P(RdmMDATest, TheDemoPricesAgreeWithTheirTaxesAndDiscounts)
                     const Currency final_ = dialect.fromSqlValue(row.value(2), ftBCD, u"PR_FINAL"_qs).toCurrency();
                     EXPECT_EQ(FinalFromNet(net, ArticleSaleTaxes(db(), article)), final_) << article;
                 });
-    EXPECT_EQ(rows, 6);
+    EXPECT_EQ(rows, 7);
     const Currency purchase = amount(u"SELECT %1 FROM ART_PROV"_qs.arg(dialect.selectExpression(u"PR_CPRA"_qs, ftBCD)));
     const Currency list = amount(u"SELECT %1 FROM ART_PROV"_qs.arg(dialect.selectExpression(u"PR_LISTA"_qs, ftBCD)));
     EXPECT_EQ(ChainedDiscounts(list, {-10_cur, -5_cur}), purchase);

@@ -1318,6 +1318,8 @@ TEST(RdmMDC, EveryVoucherDatasetIsServedOrPendingNeverBoth)
     wanted.append(u"prVwCbtesSmart"_qs);
     // And so does the pickers' list of vouchers a payment can still cancel.
     wanted.append(u"prVwCbtesCancel"_qs);
+    // And the legalization's picker of the sheets sold to the notary.
+    wanted.append(u"prCliFactLeg"_qs);
     QStringList both = served + PendingVoucherProviders();
     both.sort(Qt::CaseInsensitive);
     wanted.sort(Qt::CaseInsensitive);

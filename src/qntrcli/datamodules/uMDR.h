@@ -246,6 +246,8 @@ private:
     void openMemberRecords(int RepSysID, const TVariables& Vars);
     void openFees(int RepSysID, const TVariables& Vars);
     void openServiceVouchers(int RepSysID, const TVariables& Vars);
+    // 98: the legalization form of the voucher CBTE_ID.
+    void openLegalizationForm(int RepSysID, const TVariables& Vars);
     // The CLI_TIPO_ID rule of the client lists.
     void addClientTypeConditions(TFBClientDataSet& DataSet, const TVariables& Vars);
     // Creates the system report, passes the named variables and shows it.

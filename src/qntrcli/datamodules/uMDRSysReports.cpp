@@ -81,6 +81,7 @@ const QHash<int, TMDR::TSysReportRoutine>& TMDR::sysReportRoutines()
         {5, &TMDR::openClientList},        {6, &TMDR::openFees},            {7, &TMDR::openFees},
         {8, &TMDR::openSelectedClients},   {9, &TMDR::openMemberRecords},   {10, &TMDR::openMemberRecords},
         {20, &TMDR::openServiceVouchers},  {21, &TMDR::openSelectedClients}, {77, &TMDR::openServiceVouchers},
+        {98, &TMDR::openLegalizationForm},
     };
     return routines;
 }
@@ -235,4 +236,15 @@ void TMDR::openServiceVouchers(int RepSysID, const TVariables& Vars)
     services.AddOrderBy(u"VW_CBTES.FEC_IMPUT"_qs, false);
     services.Open();
     showSysReport(RepSysID, Vars, Period);
+}
+
+void TMDR::openLegalizationForm(int RepSysID, const TVariables& Vars)
+{
+    using namespace MDRSysReportsUnit;
+    TFBClientDataSet& legal = *DataSetByName(u"tbCbteLeg"_qs);
+    const ClosedAfter closed(legal);
+    reset(legal);
+    legal.Params().ParamByName(u"CBTE_ID"_qs).SetValue(given(Vars, "CBTE_ID"));
+    legal.Open();
+    showSysReport(RepSysID, Vars, {});
 }

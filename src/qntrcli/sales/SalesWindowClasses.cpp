@@ -1,6 +1,8 @@
 #include "qntrcli/sales/SalesWindowClasses.h"
 
 #include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/sales/uCliCbteLeg.h"
+#include "qntrcli/sales/uCliCbtesLeg.h"
 #include "qntrcli/sales/uCliFactura.h"
 #include "qntrcli/sales/uCliRecibo.h"
 #include "qntrcli/sales/uCliReciboMostrador.h"
@@ -12,4 +14,6 @@ void RegisterSalesWindowClasses()
     RegisterWindowClass<TdlgCliRecibo>();
     RegisterWindowClass<TdlgCliReciboMostrador>();
     RegisterWindowClass<TdlgCliReciboRef>();
+    RegisterWindowClass<TdlgCliCbteLeg>();
+    RegisterWindowClass<TwndCliCbtesLeg>();
 }

@@ -53,6 +53,13 @@ QString defaultMailOf(QStringView personId)
            "ORDER BY m.PER_MAIL_ID LIMIT 1)"_qs.arg(personId);
 }
 
+// The first of the client's professions with a licence number.
+QString professionOf(QStringView column)
+{
+    return u"(SELECT pp.%1 FROM PER_PROF pp WHERE pp.PER_ID = CLI.PER_ID AND pp.NRO_MATRICULA IS NOT NULL "
+           "ORDER BY pp.PER_PROF_ID LIMIT 1)"_qs.arg(column);
+}
+
 // A client as a voucher takes it for its counterparty: with its person's
 // document and VAT class, and the default address, phone and e-mail.
 std::shared_ptr<ProviderDecl> counterpartyClientProvider()
@@ -66,7 +73,8 @@ std::shared_ptr<ProviderDecl> counterpartyClientProvider()
               "LEFT JOIN PER_DOM PER_DOM ON PER_DOM.PER_DOM_ID = (SELECT d.PER_DOM_ID FROM PER_DOM d "
               "WHERE d.PER_ID = CLI.PER_ID AND d.DEFECTO = 'S' ORDER BY d.PER_DOM_ID LIMIT 1) "
               "LEFT JOIN LOCALIDADES LOCALIDADES ON LOCALIDADES.LOC_ID = PER_DOM.LOC_ID "
-              "LEFT JOIN PROVINCIAS PROVINCIAS ON PROVINCIAS.PCIA_ID = LOCALIDADES.PCIA_ID")
+              "LEFT JOIN PROVINCIAS PROVINCIAS ON PROVINCIAS.PCIA_ID = LOCALIDADES.PCIA_ID "
+              "LEFT JOIN DEPARTAMENTOS DEPARTAMENTOS ON DEPARTAMENTOS.DEPTO_ID = LOCALIDADES.DEPTO_ID")
         .show(Tables::Personas(), u"PERSONAS", {u"RZ_SOC", u"CUIT", u"IVA_CLASIF_ID", u"DOC_TIPO_ID", u"NRO_DOC"})
         .show(Tables::IvaClasif(), u"IVA_CLASIF", {u"IVA_CLASIF"})
         .computed(u"NRO_TEL", defaultPhoneOf(u"CLI.PER_ID"), ftString, 41)
@@ -81,6 +89,10 @@ std::shared_ptr<ProviderDecl> counterpartyClientProvider()
                   u"(SELECT t.IB_TIPO_DESCR FROM IIBB_TIPOS t WHERE t.IB_TIPO_ID = PERSONAS.IB_TIPO_ID)", ftString, 45)
         .computed(u"ZONA", u"(SELECT z.ZONA FROM ZONAS z WHERE z.ZONA_ID = CLI.ZONA_ID)", ftString, 30)
         .computed(u"PLAN", u"(SELECT p.NOMBRE FROM PLANES p WHERE p.PLAN_ID = CLI.PLAN_ID)", ftString, 50)
+        // A notary's licence and registry, which his legalizations carry.
+        .computed(u"NRO_MATRICULA", professionOf(u"NRO_MATRICULA"), ftString, 30)
+        .computed(u"NRO_REGISTRO", professionOf(u"NRO_REGISTRO"), ftString, 30)
+        .computed(u"DEPARTAMENTO", u"DEPARTAMENTOS.DEPARTAMENTO", ftString, 50)
         .readOnly()
         .build();
 }

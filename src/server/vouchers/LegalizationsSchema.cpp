@@ -72,6 +72,8 @@ constexpr int HolderRelation = 17;
 constexpr int AdscriptRelation = 14;
 // The adscript notaries' category: a relation of type 14 puts it.
 constexpr int AdscriptPlan = 29;
+// The demo's Tit_PlanID: the active members' category.
+constexpr int HolderPlan = 1;
 
 QVariant scalar(Database& database, const QString& sql, const QVariantList& binds = {})
 {
@@ -129,13 +131,13 @@ QVariant insertSheetArticle(Database& database)
     return article;
 }
 
-QVariant insertNotary(Database& database, const QString& surname, const QString& names, qint64 document,
+QVariant insertNotary(Database& database, const QString& surname, const QString& names, int sex, qint64 document,
                       const QString& code, int plan, const QString& licence, const QString& registry)
 {
     const QVariant person = database.insertReturning(
         u"INSERT INTO PERSONAS (APELLIDO, NOMBRES, RZ_SOC, DOC_TIPO_ID, NRO_DOC, SEXO_ID, IVA_CLASIF_ID, PAIS_ID, "
-        "LOC_NAC_ID) VALUES (?, ?, ?, 1, ?, 3, 4, 1, 1)"_qs,
-        {surname, names, surname + u' ' + names, document}, u"PER_ID"_qs);
+        "LOC_NAC_ID) VALUES (?, ?, ?, 1, ?, ?, 4, 1, 1)"_qs,
+        {surname, names, surname + u' ' + names, document, sex}, u"PER_ID"_qs);
     database.exec(u"INSERT INTO PER_DOM (PER_ID, CALLE, NUMERO, LOC_ID, DEFECTO) VALUES (?, 'Av. Colón', '1020', "
                   "(SELECT MIN(LOC_ID) FROM LOCALIDADES), 'S')"_qs,
                   {person});
@@ -157,7 +159,7 @@ QVariant insertNotary(Database& database, const QString& surname, const QString&
 }
 
 // An invoice of the notary selling him the sheets, each leaving the central
-// deposit with its number.
+// deposit with its number after arriving there.
 void insertSheetInvoice(Database& database, const QVariant& client, const QVariant& article, int number,
                         const QStringList& sheets)
 {
@@ -174,8 +176,8 @@ void insertSheetInvoice(Database& database, const QVariant& client, const QVaria
         "WHERE ART_ID = ?"_qs,
         {invoice, sheets.size(), amount, article}, u"CBTEDET_ID"_qs);
     for (const QString& sheet : sheets) {
-        database.exec(u"INSERT INTO STOCK_MOV (ART_ID, DEP_ID, CBTEDET_ID, FEC_MOV, CANT_MOV, NRO_SERIE, USR_ID, "
-                      "FEC_ALTA) VALUES (?, 1, NULL, '2026-11-20', 1, ?, (SELECT MIN(USR_ID) FROM USUARIOS), "
+        database.exec(u"INSERT INTO STOCK_MOV (ART_ID, DEP_ID, FEC_MOV, CANT_MOV, NRO_SERIE, USR_ID, FEC_ALTA) "
+                      "VALUES (?, 1, '2026-11-20', 1, ?, (SELECT MIN(USR_ID) FROM USUARIOS), "
                       "'2026-11-20 09:00:00.000')"_qs,
                       {article, sheet});
         database.exec(u"INSERT INTO STOCK_MOV (ART_ID, DEP_ID, CBTEDET_ID, FEC_MOV, CANT_MOV, NRO_SERIE, USR_ID, "
@@ -193,16 +195,13 @@ void insertDemo(Database& database)
                   "('CFI', 'Certificación de firmas'), ('POD', 'Poder general')"_qs);
     database.exec(u"INSERT INTO PROFESIONES (PROF_ID, PROFESION) SELECT COALESCE(MAX(PROF_ID), 0) + 1, 'Escribano/a' "
                   "FROM PROFESIONES"_qs);
-    // The holder notaries' category and the adscript notaries' one.
+    // The adscript notaries' category; the holders' is the parameter Tit_PlanID's (the active members').
     database.exec(u"INSERT INTO PLANES (PLAN_ID, ABREV, NOMBRE, COD_PLAN, PLANTAL_ID, CLI_TIPO_ID) "
-                  "VALUES (28, 'TIT', 'Escribano titular', 'T', 1, 2), (?, 'ADS', 'Escribano adscripto', 'S', 1, 2)"_qs,
+                  "VALUES (?, 'ADS', 'Escribano adscripto', 'S', 1, 2)"_qs,
                   {AdscriptPlan});
     const QString sync = database.dialect().keySequenceSyncSql(u"PLANES"_qs, u"PLAN_ID"_qs);
     if (!sync.isEmpty())
         database.exec(sync);
-    database.exec(u"INSERT INTO PARAM_SYS (PARAM, VALOR, FEC_HORA) SELECT 'Tit_PlanID', '28', ? "
-                  "WHERE NOT EXISTS (SELECT 1 FROM PARAM_SYS WHERE PARAM = 'Tit_PlanID')"_qs,
-                  {SqlDialect::dateTimeText(TDateTime::now())});
     database.exec(u"INSERT INTO PER_REL_TIPOS (PER_RELTIPO_ID, PER_RELACION) SELECT ?, 'Titular del registro' "
                   "WHERE NOT EXISTS (SELECT 1 FROM PER_REL_TIPOS WHERE PER_RELTIPO_ID = ?)"_qs,
                   {AdscriptRelation, AdscriptRelation});
@@ -210,9 +209,9 @@ void insertDemo(Database& database)
                   "WHERE NOT EXISTS (SELECT 1 FROM PER_REL_TIPOS WHERE PER_RELTIPO_ID = ?)"_qs,
                   {HolderRelation, HolderRelation});
 
-    const QVariant holder = insertNotary(database, u"Giménez"_qs, u"Laura Inés"_qs, 22345678, u"ESC001"_qs, 28,
+    const QVariant holder = insertNotary(database, u"Giménez"_qs, u"Laura Inés"_qs, 3, 22345678, u"ESC001"_qs, HolderPlan,
                                          u"1234"_qs, u"45"_qs);
-    const QVariant adscript = insertNotary(database, u"Ferreyra"_qs, u"Martín"_qs, 30111222, u"ESC002"_qs,
+    const QVariant adscript = insertNotary(database, u"Ferreyra"_qs, u"Martín"_qs, 2, 30111222, u"ESC002"_qs,
                                            AdscriptPlan, u"2210"_qs, u"45"_qs);
     // The adscript works in the holder's registry.
     database.exec(u"INSERT INTO PER_PER (PER_ID, PER_REL_ID, APELLIDO, NOMBRES, RZ_SOC, SEXO_ID, PER_RELTIPO_ID) "

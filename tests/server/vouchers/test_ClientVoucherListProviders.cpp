@@ -40,7 +40,7 @@ TEST_P(ClientVoucherListProvidersTest, TheListsTakeTheFilterNamesAndTheUser)
     EXPECT_EQ(numbers(u"prCbtesCli"_qs, {{"BZO_ID", Variant::null()}},
                       {Condition(u"VW_CBTES.CBTEDEF_ID"_qs, Variant::arrayOf({1}), 12),
                        Condition(u"CBTE_EST_ID"_qs, 0, 3)}),
-              (QStringList{u"10"_qs, u"7601"_qs, u"7602"_qs, u"7604"_qs, u"7605"_qs, u"7701"_qs, u"7702"_qs,
+              (QStringList{u"10"_qs, u"9101"_qs, u"9102"_qs, u"7601"_qs, u"7602"_qs, u"7604"_qs, u"7605"_qs, u"7701"_qs, u"7702"_qs,
                            u"7703"_qs, u"11"_qs}));
     EXPECT_EQ(numbers(u"prCbtesCli"_qs, {{"BZO_ID", Variant::null()}},
                       {Condition(u"VW_CBTES.USR_ID"_qs, otherUser, 1)}),
