@@ -100,7 +100,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     QList<QPair<QString, WriteRight>> rights;
     for (const QString& provider : {u"prCbte"_qs, u"prRecibo"_qs, u"prCbteDatos"_qs, u"prCbteNotas"_qs,
                                     u"prCbte_Imput"_qs, u"prCbteVenc"_qs, u"prCbteDtoRgo"_qs, u"prCbteDetCbteRel"_qs,
-                                    u"prCbteEditar"_qs})
+                                    u"prCbteEditar"_qs, u"prCbteLeg"_qs})
         rights.append({provider, vouchers});
     // Processes log their work, and so do the vouchers they issue.
     const WriteRight logs = WriteRight::menu(WindowActions::Vouchers + QStringList{u"acProcesos"_qs, u"acPrcLogs"_qs});

@@ -225,6 +225,9 @@ void TMDO::declareFields()
                            {"IB_TIPO_DESCR", ftString, 45},
                            {"ZONA", ftString, 30},
                            {"PLAN", ftString, 50},
+                           {"NRO_MATRICULA", ftString, 30},
+                           {"NRO_REGISTRO", ftString, 30},
+                           {"DEPARTAMENTO", ftString, 50},
                            {"CodRzSoc", ftString, 190, fkInternalCalc}});
     addFields(*tbBanco, {{"BCO_ID", ftInteger},
                          {"COD_BCO", ftString, 10},

@@ -68,6 +68,21 @@ const QString NoSeries = QStringLiteral("S/S");
 const QString Dashes = QString(42, u'-');
 const QString LineBreak = QStringLiteral("\r\r\n");
 
+// The holder box: whatever the clerk does to it, choosing or clearing with Del.
+class TitularBox : public TLookupComboBox
+{
+public:
+    using TLookupComboBox::TLookupComboBox;
+    std::function<void()> OnUserChose;
+
+protected:
+    void UserChoseValue() override
+    {
+        if (OnUserChose)
+            OnUserChose();
+    }
+};
+
 TMDL& mdl() { return RequireModule<TMDL>(); }
 TFBClientDataSet& list(const char* name) { return *mdl().List(QLatin1String(name)); }
 
@@ -139,7 +154,9 @@ void TdlgCliCbteLeg::createLegalizationPage()
     cbCargo = BoundLookup(*this, QStringLiteral("cbCargo"), notary, dsCbteLeg, "PLAN_ID",
                           SourceOf(*this, QStringLiteral("dsPlanes"), &list("tbPlanes")), QStringLiteral("PLAN_ID"),
                           QStringLiteral("NOMBRE"));
-    cbTitular = CreateComponent<TLookupComboBox>(QStringLiteral("cbTitular"), notary);
+    auto* titular = CreateComponent<TitularBox>(QStringLiteral("cbTitular"), notary);
+    titular->OnUserChose = [this] { cbTitularChange(); };
+    cbTitular = titular;
     cbTitular->SetListSource(SourceOf(*this, QStringLiteral("dsPerPerLeg"), &list("tbPerPerLeg")));
     cbTitular->SetKeyFieldNames(QStringLiteral("PER_REL_ID"));
     cbTitular->SetListFieldNames(QStringLiteral("RZ_SOC"));
@@ -198,12 +215,6 @@ void TdlgCliCbteLeg::createLegalizationPage()
     QObject::connect(lbFactID, &QLabel::linkActivated, this, [this] { lbFactIDClick(); });
     QObject::connect(chkSinSerie, &QCheckBox::clicked, this, [this] { chkSinSerieClick(); });
     QObject::connect(cbCargo, &QComboBox::activated, this, [this] { cbCargoChange(); });
-    QObject::connect(cbTitular, &QComboBox::activated, this, [this] { cbTitularChange(); });
-    QObject::connect(cbTitular, &QComboBox::currentIndexChanged, this, [this](int index) {
-        // Del in the box clears the holder as choosing none would.
-        if (index < 0 && cbTitular->hasFocus())
-            cbTitularChange();
-    });
 }
 
 void TdlgCliCbteLeg::createStatusBar()
@@ -293,7 +304,8 @@ void TdlgCliCbteLeg::BeforeShow()
     m_lstPrID = -1;
     btnSelectLeg->setEnabled(false);
     chkSinSerie->setChecked(false);
-    showStatus(0, QString(), Qt::black);
+    // While the voucher is open its line names it.
+    m_linesLink.Attach(*mdc.tbCbteDet, [this] { return DataSet(); });
     mdc.tbCbte->Close();
     mdc.tbCbte->Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(-1);
     mdc.tbCbte->Open();
@@ -735,6 +747,7 @@ void TdlgCliCbteLeg::AfterShow()
             lists->List(QLatin1String(name))->Close();
     m_reportes->Close();
     m_deposits->Close();
+    m_linesLink.Release();
     TdlgCustomCbteCli::AfterShow();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qntrcli/vouchers/uCbteLinesHeaderLink.h"
 #include "qntrcli/vouchers/uCustomCbteCli.h"
 
 #include <memory>
@@ -109,4 +110,5 @@ private:
     QString m_cliNroRegistro;
     int m_cliPlanID = -1;
     int m_lstPrID = -1;
+    TCbteLinesHeaderLink m_linesLink;
 };

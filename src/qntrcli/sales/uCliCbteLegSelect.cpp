@@ -9,6 +9,7 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "vcl/Actions.h"
+#include "vcl/KeyControl.h"
 #include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 
@@ -79,6 +80,9 @@ void TdlgCliCbteLegSelect::FormCreate()
 {
     TBaseDialog::FormCreate();
     SetCaption(QStringLiteral("Selección de Comprobantes"));
+    // Enter in the list takes the row instead of moving on.
+    if (KeyControl())
+        KeyControl()->Exclude(tvCliFactLeg);
     WireGridMouse(*tvCliFactLeg, [this] {
         if (!tbCliFactLeg->IsEmpty())
             ShowCbteFromDataSet(*tbCliFactLeg);

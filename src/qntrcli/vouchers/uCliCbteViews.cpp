@@ -63,8 +63,8 @@ const FieldSpec RetencFields[] = {
 
 const FieldSpec LegFields[] = {
     {"CBTE_LEGAL_ID", ftInteger},  {"CBTE_ID", ftInteger},          {"COD_PCIA", ftString, 5},
-    {"COD_DELEG", ftString, 5},    {"LEG_NRO", ftInteger},          {"LEG_SERIE", ftString, 10},
-    {"DOC_NRO", ftInteger},        {"DOC_SERIE", ftString, 10},     {"NRO_MATRICULA", ftString, 20},
+    {"COD_DELEG", ftString, 5},    {"LEG_NRO", ftString, 20},       {"LEG_SERIE", ftString, 10},
+    {"DOC_NRO", ftString, 20},     {"DOC_SERIE", ftString, 10},     {"NRO_MATRICULA", ftString, 20},
     {"NRO_REGISTRO", ftString, 20}, {"TIPO_ACTO", ftString, 100},   {"DEPARTAMENTO", ftString, 50},
     {"PLAN_NOMBRE", ftString, 50}, {"REP_SYS_ID", ftInteger},       {"RZ_SOC_TIT", ftString, 170},
     {"HASH_ID", ftString, 100},    {"FEC_ENVIO", ftDateTime},       {"FEC_ANUL", ftDateTime},

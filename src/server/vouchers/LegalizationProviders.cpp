@@ -1,6 +1,8 @@
 #include "server/vouchers/LegalizationProviders.h"
 
+#include "common/Exceptions.h"
 #include "server/ProviderColumns.h"
+#include "server/ProviderDecl.h"
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/PersonClassesSchema.h"
@@ -48,10 +50,15 @@ std::shared_ptr<const ProviderDecl> LegalizationRowProvider(bool byVoucher)
         .computed(u"RZ_SOC", u"PER.RZ_SOC", ftString, 170)
         .unwritten({u"FEC_ENVIO", u"HASH_ID", u"FEC_ANUL"});
     if (byVoucher)
-        provider.where(u"CBTE_LEGAL.CBTE_ID = :CBTE_ID").param(u"CBTE_ID");
-    else
-        provider.where(u"CBTE_LEGAL.CBTE_LEGAL_ID = :CBTE_LEGAL_ID").param(u"CBTE_LEGAL_ID");
-    return provider.readOnly().build();
+        return provider.where(u"CBTE_LEGAL.CBTE_ID = :CBTE_ID").param(u"CBTE_ID").readOnly().build();
+    // The dialog fills the row it sends with the voucher; the row is stored
+    // only by the voucher's save, which checks the sheet.
+    return provider.where(u"CBTE_LEGAL.CBTE_LEGAL_ID = :CBTE_LEGAL_ID")
+        .param(u"CBTE_LEGAL_ID")
+        .beforeUpdateRecord([](ApplyRow&) {
+            throw Exception(u"La legalización se graba con su comprobante."_qs);
+        })
+        .build();
 }
 
 std::shared_ptr<const ProviderDecl> SoldSheetsProvider()

@@ -8,8 +8,8 @@ struct ProviderDecl;
 
 // The legalization row of a voucher ("prCbteLeg") with the invoice that sold
 // its sheet and its form's name: rdmMDC reads it by CBTE_LEGAL_ID (the
-// dialog's empty row travels in the save), rdmMDO and rdmMDR by CBTE_ID (the
-// viewer and the printed form).
+// dialog's row travels in the voucher's save; applied alone it is refused),
+// rdmMDO and rdmMDR by CBTE_ID (the viewer and the printed form).
 std::shared_ptr<const ProviderDecl> LegalizationRowProvider(bool byVoucher);
 
 // rdmMDC "prCliFactLeg": the sheets sold to a notary (parameters CLI_ID,

@@ -85,6 +85,9 @@ int insertDefinition(Database& database)
     database.exec(u"INSERT INTO CBTE_TIPOS (CBTETIPO_ID, CBTE_TIPO, SIGNO) SELECT ?, 'Legalización', 1 "
                   "WHERE NOT EXISTS (SELECT 1 FROM CBTE_TIPOS WHERE CBTETIPO_ID = ?)"_qs,
                   {LegalizationVoucherType, LegalizationVoucherType});
+    // Legalizations have no fiscal letter: X whatever the notary's VAT class.
+    database.exec(u"INSERT INTO CBTE_TIPOS_LETRAS (CBTETIPO_ID, CBTE_LETRA) VALUES (?, 'X')"_qs,
+                  {LegalizationVoucherType});
     database.exec(u"INSERT INTO PROCESOS (PRC_ID, PROCESO, BZO_ID) SELECT ?, 'Legalizaciones', 1 "
                   "WHERE NOT EXISTS (SELECT 1 FROM PROCESOS WHERE PRC_ID = ?)"_qs,
                   {LegalizationProcess, LegalizationProcess});
@@ -93,7 +96,9 @@ int insertDefinition(Database& database)
                   "VALUES (?, 1, ?, 1, 'Legalización', ?)"_qs,
                   {definition, LegalizationVoucherType, LegalizationProcess});
     const QList<std::pair<QString, QString>> properties{
-        {u"USA_TALONARIO"_qs, u"S"_qs}, {u"GEN_OBLIGACION"_qs, u"N"_qs}, {u"TIENE_VALORES"_qs, u"N"_qs}};
+        {u"USA_TALONARIO"_qs, u"S"_qs}, {u"GEN_OBLIGACION"_qs, u"N"_qs}, {u"TIENE_VALORES"_qs, u"N"_qs},
+        // Paid at the counter when the sheet is legalized.
+        {u"COND_VTA_ID"_qs, u"1"_qs}};
     for (const auto& [name, value] : properties)
         database.exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT BZO_ID, BZOPROP_ID, ?, ? "
                       "FROM BZO_PROPS WHERE BZO_ID = ? AND PROP_NAME = ?"_qs,

@@ -6,6 +6,7 @@
 #include "server/vouchers/LegalizationProviders.h"
 #include "server/vouchers/SimulatedNotaryRegistry.h"
 #include "server/vouchers/VoucherAnnulment.h"
+#include "packet/ApplyResult.h"
 
 #include <QMutex>
 #include <QThread>
@@ -147,6 +148,17 @@ TEST_P(LegalizationsTest, ASheetSoldToTheNotaryIsLegalizedOnceWhileItStands)
     EXPECT_FALSE(mdc(97, {u"AB"_qs, u"102"_qs}).toBool());
     EXPECT_EQ(mdc(90, {m_holder, u"A102B"_qs, 1, 0, m_article}).toInt64(), invoiceNumbered(9101));
     EXPECT_EQ(mdc(90, {m_holder, u"A201B"_qs, 1, 0, m_article}).toInt64(), 0);
+
+    // Applied alone, without its voucher's checks, a row is refused.
+    ProviderEngine engine(db());
+    const ApplyResult alone = engine.applyUpdates(
+        m_modules->find(u"rdmMDC"_qs).providers().find(u"prCbteLeg"_qs),
+        decodePacket(InsertDelta(*LegalizationRowProvider(false),
+                                 {{{u"CBTE_ID"_qs, first}, {u"LEG_SERIE"_qs, u"AB"_qs}, {u"LEG_NRO"_qs, u"103"_qs}}})
+                         .toBytes()),
+        -1, ApplyRequest{1, {}, u"PC-CAJA-1"_qs});
+    ASSERT_FALSE(alone.errors.isEmpty());
+    EXPECT_EQ(alone.errors.front().message, u"La legalización se graba con su comprobante."_qs);
 
     ASSERT_FALSE(AnnulVoucher(db(), 1, first)[0].toBool());
     EXPECT_FALSE(stored(first, u"FEC_ANUL"_qs).isNull());
