@@ -10,3 +10,13 @@ QString LegalizationSheetKey(const QString& series, const QString& number)
         return s.at(0) + n + s.at(1);
     return n;
 }
+
+SheetNumber SplitSheetNumber(const QString& sold)
+{
+    const QString s = sold.trimmed();
+    if (s.isEmpty() || !s.front().isLetter())
+        return {QString(), s};
+    if (s.size() >= 3 && s.back().isLetter())
+        return {QString(s.front()) + s.back(), s.mid(1, s.size() - 2)};
+    return {QString(s.front()), s.mid(1)};
+}

@@ -9,3 +9,14 @@
 // The legalization dialog looks the invoice up with it; the server keys the
 // sheet with it.
 QString LegalizationSheetKey(const QString& series, const QString& number);
+
+// A sold sheet ("A123B") split back into the series and number the dialog
+// shows: the letters around the digits are the series ("AB", "123"); a
+// sheet sold without letters is all number ("300"). The inverse of
+// LegalizationSheetKey.
+struct SheetNumber
+{
+    QString Serie;
+    QString Nro;
+};
+SheetNumber SplitSheetNumber(const QString& sold);

@@ -185,6 +185,7 @@ void TdlgCliCbteLeg::createLegalizationPage()
     btnSelectLeg = new QPushButton(QStringLiteral("..."), sheet);
     btnSelectLeg->setObjectName(QStringLiteral("btnSelectLeg"));
     btnSelectLeg->setToolTip(QStringLiteral("Ir a Selector de Nro."));
+    btnSelectLeg->setFixedWidth(30);
     auto* number = new QHBoxLayout;
     number->addWidget(edLegNro, 1);
     number->addWidget(btnSelectLeg);
@@ -494,7 +495,11 @@ void TdlgCliCbteLeg::edLegNroExit()
 
 void TdlgCliCbteLeg::edLegSerieExit()
 {
-    if (legEditing() && !legText("LEG_NRO").trimmed().isEmpty())
+    if (!legEditing())
+        return;
+    if (legText("LEG_SERIE") != legText("LEG_SERIE").toUpper())
+        setLeg("LEG_SERIE", legText("LEG_SERIE").toUpper());
+    if (!legText("LEG_NRO").trimmed().isEmpty())
         CheckLegalizacion(true, true);
 }
 
@@ -508,11 +513,9 @@ void TdlgCliCbteLeg::acSelectCbteLegExecute()
         != mrOk)
         return;
     setLeg("CLI_FACT_ID", chosen[0].toInt());
-    const QString serial = chosen[1].toString().trimmed();
-    if (serial.size() >= 2) {
-        setLeg("LEG_SERIE", QString(serial.front()) + serial.back());
-        setLeg("LEG_NRO", serial.mid(1, serial.size() - 2));
-    }
+    const SheetNumber sheet = SplitSheetNumber(chosen[1].toString());
+    setLeg("LEG_SERIE", sheet.Serie);
+    setLeg("LEG_NRO", sheet.Nro);
     (edDocSerie->isEnabled() ? static_cast<QWidget*>(edDocSerie) : edDocNro)->setFocus();
 }
 
@@ -649,6 +652,8 @@ void TdlgCliCbteLeg::PostData()
         setLeg("COD_ACTO", acts.FieldByName(QStringLiteral("CODIGO"))->Value());
     }
     setLeg("DEPARTAMENTO", frmCliente->Departamento());
+    setLeg("DOC_SERIE", legText("DOC_SERIE").trimmed().toUpper());
+    setLeg("LEG_SERIE", legText("LEG_SERIE").trimmed().toUpper());
     leg().Post();
     if (TField* nota = cbte.FindField(QStringLiteral("NOTA"))) {
         const QString typed = memNota()->toPlainText();

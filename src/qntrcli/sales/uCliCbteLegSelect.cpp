@@ -80,6 +80,7 @@ void TdlgCliCbteLegSelect::FormCreate()
 {
     TBaseDialog::FormCreate();
     SetCaption(QStringLiteral("Selección de Comprobantes"));
+    resize(640, 380);
     // Enter in the list takes the row instead of moving on.
     if (KeyControl())
         KeyControl()->Exclude(tvCliFactLeg);

@@ -100,6 +100,12 @@ void addColumns(GridTableView& Grid)
         GridColumn column;
         column.fieldName = QString::fromLatin1(field);
         column.caption = QString::fromUtf8(caption);
+        // Names and texts keep to a readable width; the rest fit their data.
+        const QLatin1String name(field);
+        if (name == "RZ_SOC" || name == "RZ_SOC_TIT" || name == "TIPO_ACTO")
+            column.width = 220;
+        else if (name == "PLAN_NOMBRE" || name == "DEPARTAMENTO" || name == "USR_NAME" || name == "CBTE_ESTADO")
+            column.width = 120;
         Grid.AddColumn(column);
     }
     for (const char* field : HiddenColumns) {

@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace CliCbteLegTests {
 
@@ -308,11 +309,17 @@ TEST_F(CliCbteLegFixture, ARefusedNotificationLeavesItPendingForTheBrowser)
                [&](QWidget* window) {
                    auto& notify = *qobject_cast<TdlgNotificarCFNA*>(window);
                    ASSERT_EQ(notify.CbteIDs.size(), 2u);
-                   // The batch runs once the window shows; closing waits for it.
-                   for (int spin = 0; spin < 1000 && (notify.Busy() || notify.meLog->toPlainText().isEmpty()); ++spin)
-                       QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-                   log = notify.meLog->toPlainText().split(u'\n');
-                   notify.btnCancel()->click();
+                   // The batch runs once the window shows and processes events
+                   // between vouchers; the window closes once it is done.
+                   auto* done = new QTimer(&notify);
+                   QObject::connect(done, &QTimer::timeout, &notify, [&notify, &log, done] {
+                       if (notify.Busy() || notify.meLog->toPlainText().isEmpty())
+                           return;
+                       done->stop();
+                       log = notify.meLog->toPlainText().split(u'\n');
+                       notify.btnCancel()->click();
+                   });
+                   done->start(10);
                });
     EXPECT_EQ(log, (QStringList{u"Legalización [AB-101]: se notificó correctamente al CFNA"_qs,
                                 u"Legalización [AB-102]: se notificó correctamente al CFNA"_qs}));

@@ -112,6 +112,19 @@ TEST(LegalizationSheetKey, TheSeriesLettersGoAroundTheNumber)
         EXPECT_EQ(LegalizationSheetKey(QString::fromLatin1(c.series), QString::fromLatin1(c.number)),
                   QString::fromLatin1(c.key))
             << c.series << " " << c.number;
+    // The picker splits a sold sheet back: the letters around the number.
+    const struct
+    {
+        const char* sold;
+        const char* series;
+        const char* number;
+    } splits[] = {{"A123B", "AB", "123"}, {"300", "", "300"}, {"A123", "A", "123"}, {"123B", "", "123B"}};
+    for (const auto& c : splits) {
+        const SheetNumber sheet = SplitSheetNumber(QString::fromLatin1(c.sold));
+        EXPECT_EQ(sheet.Serie, QString::fromLatin1(c.series)) << c.sold;
+        EXPECT_EQ(sheet.Nro, QString::fromLatin1(c.number)) << c.sold;
+        EXPECT_EQ(LegalizationSheetKey(sheet.Serie, sheet.Nro), QString::fromLatin1(c.sold)) << c.sold;
+    }
 }
 
 // A sheet is legalized only when it was sold to the voucher's notary, once
