@@ -107,7 +107,7 @@ int insertDefinition(Database& database)
                   {LegalizationProcess, ProcessDefinitionsList, definition});
     const QVariant book = database.insertReturning(
         u"INSERT INTO TALONARIOS (DESCRIPCION, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, NRO_CBTE, "
-        "RESET_NRO_BY, CANT_DEC, MET_CALC_ID) VALUES ('Legalizaciones X - Punto de venta 8', 8, 'X', ?, 'S', 1, 0, 2, 2)"_qs,
+        "RESET_NRO_BY, CANT_DEC, MET_CALC_ID) VALUES ('Legalizaciones X - Punto de venta 9', 9, 'X', ?, 'S', 1, 0, 2, 2)"_qs,
         {LegalizationVoucherType}, u"TAL_ID"_qs);
     database.exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) "
                   "SELECT p.PC_ID, u.USR_ID, ?, ?, 'S' FROM PCS p, USUARIOS u"_qs,
@@ -128,9 +128,14 @@ QVariant insertSheetArticle(Database& database)
     database.exec(u"INSERT INTO MERCADERIA (ART_ID, SERIAL, STOCK, PAIS_ORIG_ID, SERIAL_PREFIX, SERIAL_SUFFIX) "
                   "VALUES (?, 'S', 'S', 1, 'A', 'B')"_qs,
                   {article});
+    // Sold to notaries only, at the price of their own list.
+    const QVariant list = database.insertReturning(
+        u"INSERT INTO LST_PRECIOS (COD_LISTA, DSCR_LISTA, LST_PR_CLASIF_ID, MDA_ID, FEC_INI) "
+        "SELECT 'ESC', 'Escribanos', MIN(LST_PR_CLASIF_ID), 1, '2026-01-01' FROM LST_PR_CLASIF"_qs,
+        {}, u"LST_PR_ID"_qs);
     database.exec(u"INSERT INTO LST_PR_ART (LST_PR_ID, ART_ID, MDA_ID, PORC_MARGEN, PR_NETO, PR_FINAL) "
-                  "SELECT MIN(LST_PR_ID), ?, 1, 0, 1500, 1500 FROM LST_PRECIOS"_qs,
-                  {article});
+                  "VALUES (?, ?, 1, 0, 1500, 1500)"_qs,
+                  {list, article});
     database.exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) VALUES (?, ?, ?)"_qs,
                   {LegalizationProcess, ProcessArticlesList, article});
     return article;
@@ -214,7 +219,7 @@ void insertDemo(Database& database)
                   "WHERE NOT EXISTS (SELECT 1 FROM PER_REL_TIPOS WHERE PER_RELTIPO_ID = ?)"_qs,
                   {HolderRelation, HolderRelation});
 
-    const QVariant holder = insertNotary(database, u"Giménez"_qs, u"Laura Inés"_qs, 3, 22345678, u"ESC001"_qs, HolderPlan,
+    const QVariant holder = insertNotary(database, u"Echeverría"_qs, u"Laura Inés"_qs, 3, 22345678, u"ESC001"_qs, HolderPlan,
                                          u"1234"_qs, u"45"_qs);
     const QVariant adscript = insertNotary(database, u"Ferreyra"_qs, u"Martín"_qs, 2, 30111222, u"ESC002"_qs,
                                            AdscriptPlan, u"2210"_qs, u"45"_qs);
@@ -223,6 +228,10 @@ void insertDemo(Database& database)
                   "SELECT a.PER_ID, h.PER_ID, hp.APELLIDO, hp.NOMBRES, hp.RZ_SOC, hp.SEXO_ID, ? FROM CLIENTES a, "
                   "CLIENTES h JOIN PERSONAS hp ON hp.PER_ID = h.PER_ID WHERE a.CLI_ID = ? AND h.CLI_ID = ?"_qs,
                   {AdscriptRelation, adscript, holder});
+    for (const QVariant& notary : {holder, adscript})
+        database.exec(u"INSERT INTO CLI_LST_PRECIOS (CLI_ID, LST_PR_ID, NRO_ORDEN) SELECT ?, LST_PR_ID, 1 "
+                      "FROM LST_PRECIOS WHERE COD_LISTA = 'ESC'"_qs,
+                      {notary});
     insertSheetInvoice(database, holder, article, 9101, {u"A101B"_qs, u"A102B"_qs, u"A103B"_qs, u"300"_qs});
     insertSheetInvoice(database, adscript, article, 9102, {u"A201B"_qs, u"A202B"_qs});
     database.exec(u"INSERT INTO REP_SYS (REP_SYS_ID, REP_SYS, REP_DSCR) SELECT ?, 'Foja de legalización', "

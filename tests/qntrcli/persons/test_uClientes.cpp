@@ -108,13 +108,14 @@ TEST_F(ClientesBrowserTest, EachBrowserListsItsOwnTypeWhateverTheSearchFilterOrQ
     members->acFetchAll()->Execute();
     EXPECT_EQ(codes(*clients->tbClientes), (QStringList{u"000001/1"_qs, u"000002/1"_qs, u"999999/1"_qs, u"000003/1"_qs,
                                                          u"000004/1"_qs, u"A000001/1"_qs}));
-    EXPECT_EQ(codes(*members->tbClientes), (QStringList{u"A000001/2"_qs, u"A000002/2"_qs}));
+    EXPECT_EQ(codes(*members->tbClientes),
+              (QStringList{u"A000001/2"_qs, u"A000002/2"_qs, u"ESC001/2"_qs, u"ESC002/2"_qs}));
 
     // The filter replaces the query before it; the type is added again.
     query(*members, false, u"01/01/2022"_qs, u"31/12/2022"_qs);
     EXPECT_EQ(codes(*members->tbClientes), QStringList{u"A000002/2"_qs});
     members->ApplyFilter({{u"PERSONAS.SEXO_ID"_qs, 2}, {u"CLIENTES.ZONA_ID"_qs, Variant()}});
-    EXPECT_EQ(codes(*members->tbClientes), QStringList{u"A000001/2"_qs});
+    EXPECT_EQ(codes(*members->tbClientes), (QStringList{u"A000001/2"_qs, u"ESC002/2"_qs}));
     clients->ApplyFilter({{u"PERSONAS.SEXO_ID"_qs, 2}});
     EXPECT_TRUE(codes(*clients->tbClientes).isEmpty());
 }
@@ -133,7 +134,7 @@ TEST_F(ClientesBrowserTest, TheFilterDialogNarrowsBySexAndLocalityWaitsForAProvi
         filter.acOk()->Execute();
     });
     EXPECT_TRUE(localityWaited);
-    EXPECT_EQ(codes(*members->tbClientes), QStringList{u"A000002/2"_qs});
+    EXPECT_EQ(codes(*members->tbClientes), (QStringList{u"A000002/2"_qs, u"ESC001/2"_qs}));
 }
 
 TEST_F(ClientesBrowserTest, TheDateQuerySpansEmptyDatesAndChoosesStartOrEndDate)
@@ -145,7 +146,8 @@ TEST_F(ClientesBrowserTest, TheDateQuerySpansEmptyDatesAndChoosesStartOrEndDate)
     query(*clients, true, u"02/08/2023"_qs, QString());
     EXPECT_TRUE(codes(*clients->tbClientes).isEmpty());
     query(*members, false, QString(), QString());
-    EXPECT_EQ(codes(*members->tbClientes), (QStringList{u"A000001/2"_qs, u"A000002/2"_qs}));
+    EXPECT_EQ(codes(*members->tbClientes),
+              (QStringList{u"A000001/2"_qs, u"A000002/2"_qs, u"ESC001/2"_qs, u"ESC002/2"_qs}));
     query(*members, true, QString(), QString());
     EXPECT_TRUE(codes(*members->tbClientes).isEmpty()) << "no member has an end date";
 }

@@ -19,7 +19,7 @@ TEST_F(FramePerRelTipoTest, TheRelationTypesOpenAsATreeAndAKeyShowsItsRelation)
     edit.SetPopupControl(&frame);
     frame.OpenData();
     ASSERT_TRUE(frame.tbPerRelTipo->Active());
-    EXPECT_EQ(frame.tbPerRelTipo->RecordCount(), 6);
+    EXPECT_EQ(frame.tbPerRelTipo->RecordCount(), 8);
     const DataSetTreeModel* tree = frame.cxDBTreeList()->DataController();
     const QModelIndex family = tree->IndexOfKeyText(u"1"_qs);
     ASSERT_TRUE(family.isValid());

@@ -210,9 +210,9 @@ TEST_F(CliCbteLegFixture, ALegalizationIsSavedNotifiedAndPrinted)
     ASSERT_EQ(pressOk(), QString());
     ASSERT_FALSE(boxes.boxes.isEmpty());
     EXPECT_EQ(boxes.boxes.first().text,
-              u"Confirma la emisión de: Legalización\r\r\n"_qs + dashes + u"\r\r\nGiménez Laura Inés\r\r\n"
+              u"Confirma la emisión de: Legalización\r\r\n"_qs + dashes + u"\r\r\nEcheverría Laura Inés\r\r\n"
               "Foja de Legalización: AB-102\r\r\nFoja del Documento: S/S-5501\r\r\n"
-              "Talonario: Legalizaciones X - Punto de venta 8\r\r\n"_qs + dashes);
+              "Talonario: Legalizaciones X - Punto de venta 9\r\r\n"_qs + dashes);
     const qint64 saved = scalar(u"SELECT CBTE_ID FROM CBTE_LEGAL WHERE LEG_CLAVE = 'A102B'"_qs).toLongLong();
     ASSERT_GT(saved, 0);
     EXPECT_EQ(scalar(u"SELECT DOC_SERIE || '/' || DOC_NRO || '/' || NRO_REGISTRO FROM CBTE_LEGAL WHERE CBTE_ID = ?"_qs,
@@ -262,7 +262,7 @@ TEST_F(CliCbteLegFixture, TheHolderFollowsTheNotarysRegistry)
 {
     dialog->frmCliente->SetCliID(adscript);
     EXPECT_EQ(leg("PLAN_ID"), u"29"_qs);
-    EXPECT_EQ(leg("RZ_SOC_TIT"), u"Giménez Laura Inés"_qs);
+    EXPECT_EQ(leg("RZ_SOC_TIT"), u"Echeverría Laura Inés"_qs);
     EXPECT_TRUE(dialog->cbTitular->isEnabled());
     dialog->cbTitular->setFocus();
     QTest::keyClick(dialog->cbTitular, Qt::Key_Delete);
@@ -272,7 +272,7 @@ TEST_F(CliCbteLegFixture, TheHolderFollowsTheNotarysRegistry)
     dialog->cbTitular->setCurrentIndex(0);
     emit dialog->cbTitular->activated(0);
     ASSERT_EQ(dialog->cbTitular->EditValue().isEmptyOrNull(), false);
-    EXPECT_EQ(leg("RZ_SOC_TIT"), u"Giménez Laura Inés"_qs);
+    EXPECT_EQ(leg("RZ_SOC_TIT"), u"Echeverría Laura Inés"_qs);
     EXPECT_EQ(leg("PER_RELTIPO_ID"), u"14"_qs);
     EXPECT_EQ(leg("PLAN_ID"), u"29"_qs);
     EXPECT_EQ(leg("PLAN_NOMBRE"), u"Escribano adscripto"_qs);
