@@ -67,7 +67,7 @@ QString keyCondition(const QString& name)
     if (name == u"NRO_DOC")
         return u"p.NRO_DOC = ?"_qs;
     if (name == u"CUIT")
-        return u"REPLACE(REPLACE(p.CUIT, '-', ''), ' ', '') = ?"_qs;
+        return u"p.CUIT = ?"_qs;
     return {};
 }
 

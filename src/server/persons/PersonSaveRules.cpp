@@ -15,8 +15,9 @@
 
 namespace PersonSaveRulesDetail {
 
-// SQL for a stored CUIT compared as digits, whatever dashes it was kept with.
-const QString StoredCuitDigits = u"REPLACE(REPLACE(p.CUIT, '-', ''), ' ', '')"_qs;
+// A stored CUIT: every save keeps its eleven digits alone, so the column is
+// compared as it is and its index finds the person.
+const QString StoredCuitDigits = u"p.CUIT"_qs;
 
 bool isTemporary(const Variant& value) { return value.isEmptyOrNull() || (value.isNumeric() && value.toInt64() < 0); }
 
