@@ -38,6 +38,7 @@
 #include "server/vouchers/PaymentStubCalls.h"
 #include "server/vouchers/PricingParameters.h"
 #include "server/vouchers/ReceiptDemo.h"
+#include "server/vouchers/SalesVouchersDemo.h"
 #include "server/vouchers/VoucherBookSchema.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
 #include "server/vouchers/VoucherServiceSchema.h"
@@ -102,6 +103,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddCreditLineDemoMigrations(migrations);
     AddFilesMigrations(migrations);
     AddLoanRateUpdateDemoMigrations(migrations);
+    AddSalesVouchersDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -3,10 +3,12 @@
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/sales/uCliCbteLeg.h"
 #include "qntrcli/sales/uCliCbtesLeg.h"
+#include "qntrcli/sales/uCliFactMostrador.h"
 #include "qntrcli/sales/uCliFactura.h"
 #include "qntrcli/sales/uCliRecibo.h"
 #include "qntrcli/sales/uCliReciboMostrador.h"
 #include "qntrcli/sales/uCliReciboRef.h"
+#include "qntrcli/sales/uCliRemito.h"
 
 void RegisterSalesWindowClasses()
 {
@@ -16,4 +18,6 @@ void RegisterSalesWindowClasses()
     RegisterWindowClass<TdlgCliReciboRef>();
     RegisterWindowClass<TdlgCliCbteLeg>();
     RegisterWindowClass<TwndCliCbtesLeg>();
+    RegisterWindowClass<TdlgCliFactMostrador>();
+    RegisterWindowClass<TdlgCliRemito>();
 }

@@ -395,6 +395,28 @@ void TdlgCliFactura::FormCreate()
 
     SetFullWorkArea(true);
     edFecVenc2->setEnabled(false);
+    hideUnusedParts();
+}
+
+void TdlgCliFactura::hideUnusedParts()
+{
+    const auto hide = [this](QWidget* box) {
+        box->setVisible(false);
+        for (QLabel* label : pnlCbteHeader->findChildren<QLabel*>())
+            if (label->buddy() == box)
+                label->setVisible(false);
+    };
+    if (!FUsaTasaPunit) {
+        for (QWidget* box : {static_cast<QWidget*>(cbTasasInt), static_cast<QWidget*>(edFecVenc2)})
+            hide(box);
+        edTasaPorc->setVisible(false);
+    }
+    if (!FUsaGrupo) {
+        hide(cbCbteGrupo);
+        tsCbteRel->SetTabVisible(false);
+    }
+    if (!FUsaEstadoCuenta)
+        tsEstadoCuenta->SetTabVisible(false);
 }
 
 // ---- amounts ---------------------------------------------------------------------
@@ -460,7 +482,7 @@ void TdlgCliFactura::InitForm()
 {
     using namespace CliFacturaUnit;
     TdlgCustomCbteCli::InitForm();
-    if (!UsaSmartBar())
+    if (!smartBar())
         return;
     frmSmartSearch->setVisible(true);
     TMDC& mdc = MDC();
@@ -520,24 +542,27 @@ void TdlgCliFactura::BeforeShow()
     // Lines hang from the header, which must name its definition before the first one.
     DataSet()->FieldByName(QStringLiteral("CBTEDEF_ID"))->SetAsInteger(CbteDef->CbteDefID);
 
-    openTasasInt();
-    showTasaPorc();
-    openCbteGrupos();
+    if (FUsaTasaPunit) {
+        openTasasInt();
+        showTasaPorc();
+    }
+    if (FUsaGrupo)
+        openCbteGrupos();
     m_deposits->Open(ExitDeposits);
 
     TFBClientDataSet& cbte = *DataSet();
     TField* venc = cbte.FieldByName(QStringLiteral("FEC_VENC"));
-    if (venc->IsNull())
-        venc->SetValue(cbte.FieldByName(QStringLiteral("FEC_EMISION"))->Value());
-    else
+    if (!venc->IsNull())
         edFecVencimiento->setEnabled(false);
+    else if (FVencDesdeEmision)
+        venc->SetValue(cbte.FieldByName(QStringLiteral("FEC_EMISION"))->Value());
 
     InitValores();
 
     pcCbtePie->setCurrentWidget(tsTotalFactura);
     frmBzoInfo->Clear();
 
-    if (UsaSmartBar()) {
+    if (smartBar()) {
         TSmartSearchRecord& record = frmSmartSearch->Record();
         record.ID = -1;
         record.MetCalcID = GetMetCalcId();
@@ -550,7 +575,8 @@ void TdlgCliFactura::BeforeShow()
     }
 
     FCliChanging = false;
-    reopenCbteRelList(mdc);
+    if (FUsaGrupo)
+        reopenCbteRelList(mdc);
     tvCbteRel->SortByColumn(tvCbteRel->ColumnByFieldName(QStringLiteral("CBTE_DSCR")), Qt::DescendingOrder);
     // The definition, group and due date above are the invoice's defaults.
     RememberNewCbte();
@@ -586,7 +612,7 @@ void TdlgCliFactura::showEvent(QShowEvent* event)
 
 void TdlgCliFactura::FormActivate()
 {
-    if (UsaSmartBar() && frmSmartSearch->isVisible())
+    if (smartBar() && frmSmartSearch->isVisible())
         frmSmartSearch->FocusInput(1);
 }
 
@@ -599,7 +625,7 @@ void TdlgCliFactura::ClienteChange()
         frmValores->SetTitular(frmCliente->GetRzSoc());
         frmValores->SetID(frmCliente->CliID());
     }
-    if (UsaSmartBar()) {
+    if (smartBar()) {
         frmSmartSearch->SetReadOnly(false);
         frmSmartSearch->Record().ID = frmCliente->CliID();
     }
@@ -657,7 +683,7 @@ void TdlgCliFactura::acEditExecute()
 void TdlgCliFactura::deleteLine()
 {
     TFBClientDataSet& lines = *MDC().tbCbteDet;
-    if (!UsaSmartBar()) {
+    if (!smartBar()) {
         lines.Delete();
         return;
     }
@@ -814,7 +840,10 @@ void TdlgCliFactura::pcCbtePieChange()
     frmBzoInfo->BzoID = CliFacturaUnit::ClientesBzo;
     frmBzoInfo->ID = cliID;
     frmBzoInfo->Fecha = DataSet()->FieldByName(QStringLiteral("FEC_EMISION"))->AsDateTime();
-    GetCtaTipoFilter(frmBzoInfo->CtaTipoFilter);
+    if (FFiltraCtaTipo)
+        GetCtaTipoFilter(frmBzoInfo->CtaTipoFilter);
+    else
+        frmBzoInfo->CtaTipoFilter = Variant();
     frmBzoInfo->Load();
 }
 
@@ -851,6 +880,8 @@ void TdlgCliFactura::ApplyData(bool& Handled)
         // The invoice is saved: the clerk reads why it did not print and reprints it later.
         MsgError(ExceptionMessage(std::current_exception()));
     }
+    if (!FAlertaStkMin)
+        return;
     try {
         ShowStkMinAlert(cbteID);
     } catch (...) {

@@ -43,7 +43,8 @@ public:
 
     Currency GetTotalDet() const;
     Currency GetPercepcion() const;
-    Currency GetImporte() const;
+    // What the voucher comes to and its values cover.
+    virtual Currency GetImporte() const;
     Currency GetTasaPorc() const;
     int GetDepID() const;
 
@@ -107,14 +108,14 @@ public:
     void acInsertValExecute();
     void acEditValExecute();
     void acDelValExecute();
-    void acInsEfvoExecute();
+    virtual void acInsEfvoExecute();
     void acValViewExecute();
     void acValFocusExecute();
     void acViewNavBarExecute();
 
-    void ClienteChange();
+    virtual void ClienteChange();
     void ClienteBeforeChange();
-    void RecalcTotales();
+    virtual void RecalcTotales();
     void ApplyDtoRgo();
     void DtoRgoChanged();
     void SmartSearchBeforeSearch(TfrmSmartSearchBar& Sender, int& Key);
@@ -122,6 +123,17 @@ public:
     void ShowStkMinAlert(int CbteID);
 
 protected:
+    // What the counter sale and the delivery note do without; their
+    // constructors clear it before the form is created.
+    bool FUsaGrupo = true;        // the voucher group, related vouchers and smart bar
+    bool FUsaTasaPunit = true;    // the punitive rate and the second due date
+    bool FUsaEstadoCuenta = true; // the client's account summary
+    bool FAlertaStkMin = true;    // the minimum-stock alert after a save
+    // An empty due date starts as the issue date.
+    bool FVencDesdeEmision = true;
+    // The account summary shows only the process's account types.
+    bool FFiltraCtaTipo = true;
+
     void FormCreate() override;
     void InitForm() override;
     void BeforeShow() override;
@@ -130,17 +142,20 @@ protected:
     void ApplyData(bool& Handled) override;
     void showEvent(QShowEvent* event) override;
 
+    bool hasLines() const;
+    bool valoresReadOnly() const;
+    GridTableView* valoresGrid() const;
+
 private:
+    bool smartBar() const { return FUsaGrupo && UsaSmartBar(); }
     void createHeader();
     void createLines();
     void createFooter();
     void createActions();
+    void hideUnusedParts();
     void InitValores();
     void updateValoresReadOnly();
     void showTasaPorc();
-    bool hasLines() const;
-    bool valoresReadOnly() const;
-    GridTableView* valoresGrid() const;
     void deleteLine();
     void openTasasInt();
     void openCbteGrupos();
