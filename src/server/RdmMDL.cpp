@@ -44,6 +44,7 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
         addProvider(provider);
     addProvider(CompaniesListProvider());
     addProvider(ClientAgreementsListProvider());
+    addProvider(ClientOwnAgreementsProvider());
     addProvider(ProviderTypesListProvider());
     addProvider(IvaClasifAsgnLookupProvider());
     addProvider(ReportTemplatesLookupProvider());

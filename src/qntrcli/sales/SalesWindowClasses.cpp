@@ -3,6 +3,8 @@
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/sales/uCliCbteLeg.h"
 #include "qntrcli/sales/uCliCbtesLeg.h"
+#include "qntrcli/sales/uCliCbteNF.h"
+#include "qntrcli/sales/uCliCbteSubsidio.h"
 #include "qntrcli/sales/uCliFactMostrador.h"
 #include "qntrcli/sales/uCliFactura.h"
 #include "qntrcli/sales/uCliRecibo.h"
@@ -20,4 +22,8 @@ void RegisterSalesWindowClasses()
     RegisterWindowClass<TwndCliCbtesLeg>();
     RegisterWindowClass<TdlgCliFactMostrador>();
     RegisterWindowClass<TdlgCliRemito>();
+    RegisterWindowClass<TdlgCliCbteNF>();
+    RegisterWindowClass<TdlgCliCbteSellado>();
+    RegisterWindowClass<TdlgCliCbteSubsidio>();
+    RegisterWindowClass<TwndCliCbtesSubsidios>();
 }

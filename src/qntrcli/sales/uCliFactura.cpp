@@ -19,6 +19,7 @@
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/uFrameCliente.h"
+#include "qntrcli/sales/CbteHeaderLists.h"
 #include "qntrcli/sales/uCliCbteDetArt.h"
 #include "qntrcli/sales/uStkMinAlert.h"
 #include "qntrcli/vouchers/uCbteDepositsBox.h"
@@ -53,12 +54,10 @@ namespace CliFacturaUnit {
 
 using namespace BoundControls;
 
-constexpr quint8 opEqual = 1;
 // Only goods are sold on an invoice's article lines.
 constexpr int GoodsGroup = 2;
 // Deposits the goods leave from.
 constexpr int ExitDeposits = 2;
-constexpr int FixedRatesCategory = 1;
 constexpr int EfectivoValTipo = 1;
 constexpr int TarjetaValTipo = 4;
 constexpr int ClientesBzo = 1;
@@ -445,12 +444,7 @@ Currency TdlgCliFactura::GetImporte() const
 
 Currency TdlgCliFactura::GetTasaPorc() const
 {
-    TFBClientDataSet& rates = CliFacturaUnit::list("tbTasasInt");
-    const TField* chosen = DataSet() ? DataSet()->FindField(QStringLiteral("PUNIT_TASA_ID")) : nullptr;
-    if (!rates.Active() || !chosen || chosen->IsNull()
-        || !rates.Locate(QStringLiteral("TASAS_INT_ID"), chosen->AsInteger()))
-        return Currency();
-    return rates.FieldByName(QStringLiteral("CURRENT_PORC"))->AsCurrency();
+    return CbteHeaderLists::TasaPorc(DataSet() ? DataSet()->FindField(QStringLiteral("PUNIT_TASA_ID")) : nullptr);
 }
 
 int TdlgCliFactura::GetDepID() const
@@ -504,29 +498,6 @@ void TdlgCliFactura::InitForm()
     record.AnyEntity = SmartBarMix();
 }
 
-void TdlgCliFactura::openTasasInt()
-{
-    using namespace CliFacturaUnit;
-    TFBClientDataSet& rates = list("tbTasasInt");
-    rates.Close();
-    rates.ClearConditions();
-    rates.Params().ParamByName(QStringLiteral("TASASCATEG_ID")).SetValue(FixedRatesCategory);
-    rates.AddCondition(QStringLiteral("IS_FIXED"), QStringLiteral("S"), opEqual, false);
-    rates.Open();
-}
-
-void TdlgCliFactura::openCbteGrupos()
-{
-    using namespace CliFacturaUnit;
-    TFBClientDataSet& groups = list("tbCbteGruposPrc");
-    groups.Close();
-    groups.Params().ParamByName(QStringLiteral("PRC_ID")).SetValue(PrcID);
-    groups.Open();
-    if (groups.RecordCount() == 1) {
-        groups.First();
-        DataSet()->FieldByName(QStringLiteral("CBTEGRP_ID"))->SetValue(groups.FieldByName(QStringLiteral("CBTEGRP_ID"))->Value());
-    }
-}
 
 void TdlgCliFactura::BeforeShow()
 {
@@ -543,11 +514,11 @@ void TdlgCliFactura::BeforeShow()
     DataSet()->FieldByName(QStringLiteral("CBTEDEF_ID"))->SetAsInteger(CbteDef->CbteDefID);
 
     if (FUsaTasaPunit) {
-        openTasasInt();
+        CbteHeaderLists::OpenTasasIntFijas();
         showTasaPorc();
     }
     if (FUsaGrupo)
-        openCbteGrupos();
+        CbteHeaderLists::OpenCbteGruposPrc(PrcID, *DataSet()->FieldByName(QStringLiteral("CBTEGRP_ID")));
     m_deposits->Open(ExitDeposits);
 
     TFBClientDataSet& cbte = *DataSet();
@@ -858,13 +829,7 @@ void TdlgCliFactura::PostData()
     const Variant condVta = cbCondVta->EditValue();
     if (!condVta.isEmptyOrNull() && condVta.toInt() == CliFacturaUnit::CuentaCorriente && !TieneValores())
         ClearFPValores();
-    if (TField* nota = cbte.FindField(QStringLiteral("NOTA"))) {
-        const QString text = memNota()->toPlainText();
-        if (text.isEmpty())
-            nota->Clear();
-        else
-            nota->SetAsString(text);
-    }
+    StoreNota();
     TdlgCustomCbteCli::PostData();
 }
 
@@ -874,12 +839,7 @@ void TdlgCliFactura::ApplyData(bool& Handled)
     const int cbteID = CbteID();
     if (cbteID <= 0)
         return;
-    try {
-        MDR().PrintCbteReports(cbteID, true);
-    } catch (...) {
-        // The invoice is saved: the clerk reads why it did not print and reprints it later.
-        MsgError(ExceptionMessage(std::current_exception()));
-    }
+    PrintSavedCbte(cbteID);
     if (!FAlertaStkMin)
         return;
     try {

@@ -157,8 +157,6 @@ private:
     void updateValoresReadOnly();
     void showTasaPorc();
     void deleteLine();
-    void openTasasInt();
-    void openCbteGrupos();
 
     std::unique_ptr<TCbteDepositsBox> m_deposits;
     TCbteLinesHeaderLink m_linesLink;

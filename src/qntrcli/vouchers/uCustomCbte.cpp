@@ -247,6 +247,18 @@ void TdlgCustomCbte::ClearCbteDtoRgo()
         rows.DeleteAll();
 }
 
+void TdlgCustomCbte::StoreNota()
+{
+    TField* nota = field(QStringLiteral("NOTA"));
+    if (!nota)
+        return;
+    const QString text = m_memNota->toPlainText();
+    if (text.isEmpty())
+        nota->Clear();
+    else
+        nota->SetAsString(text);
+}
+
 void TdlgCustomCbte::ClearCuenta()
 {
     CtaID = 0;

@@ -81,6 +81,8 @@ public:
     void ClearFPValores();
     void ClearCbteDtoRgo();
     void ClearCuenta();
+    // NOTA of the record as typed in the note tab; empty clears it.
+    void StoreNota();
 
     void LoadCbteConfig(int CbteDefID);
     void ApplyVencConfig();

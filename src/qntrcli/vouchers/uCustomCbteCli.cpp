@@ -26,6 +26,8 @@
 #include "vcl/DBTextEdits.h"
 #include "vcl/FieldDataLink.h"
 #include "vcl/Memos.h"
+#include "qntrcli/datamodules/uMDR.h"
+#include "vcl/ExceptionHandler.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 #include "vcl/StdControls.h"
@@ -590,6 +592,18 @@ void TdlgCustomCbteCli::PostData()
     const int chosen = frmCta ? frmCta->CtaID() : 0;
     CtaID = FUsaCuenta && chosen > 0 ? chosen : 0;
     TdlgCustomCbte::PostData();
+}
+
+void TdlgCustomCbteCli::PrintSavedCbte(int CbteID)
+{
+    if (CbteID <= 0)
+        return;
+    try {
+        MDR().PrintCbteReports(CbteID, true);
+    } catch (...) {
+        // The voucher is saved: the clerk reads why it did not print and reprints it later.
+        MsgError(ExceptionMessage(std::current_exception()));
+    }
 }
 
 #include "moc_uCustomCbteCli.cpp"

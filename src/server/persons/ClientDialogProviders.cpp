@@ -80,6 +80,19 @@ std::shared_ptr<const ProviderDecl> ClientAgreementsListProvider()
         .build();
 }
 
+std::shared_ptr<const ProviderDecl> ClientOwnAgreementsProvider()
+{
+    return ProviderBuilder(u"prCliConvenio", Tables::CliConvenios(), u"CLI_CONVENIOS")
+        .take({u"CLI_CONV_ID", u"CLI_ID", u"CONV_ID"})
+        .join(u"JOIN CONVENIOS CONVENIOS ON CONVENIOS.CONV_ID = CLI_CONVENIOS.CONV_ID")
+        .computed(u"CONV_DSCR", u"CONVENIOS.CONV_DSCR", ftString, 50)
+        .computed(u"ART_ID", u"CONVENIOS.ART_ID", ftInteger)
+        .where(u"CLI_CONVENIOS.CLI_ID = :CLI_ID")
+        .param(u"CLI_ID")
+        .readOnly()
+        .build();
+}
+
 std::shared_ptr<const ProviderDecl> ClientAgreementsNestedProvider()
 {
     using namespace ClientDialogProvidersDetail;

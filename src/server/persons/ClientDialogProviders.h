@@ -11,6 +11,9 @@ struct ProviderDecl;
 // of a person with their names (rdmMDP "prPerRelFull") and the members'
 // adherents and family groups ("prAfiAdherentes", "prAfiGrpFliar").
 std::shared_ptr<const ProviderDecl> ClientAgreementsListProvider();
+// "prCliConvenio": the agreements of one client (parameter CLI_ID) with the
+// agreement's name and article.
+std::shared_ptr<const ProviderDecl> ClientOwnAgreementsProvider();
 QList<std::shared_ptr<const ProviderDecl>> ClientDialogProviders();
 
 // The nested rows of a client record that carry descriptive columns read

@@ -26,9 +26,10 @@ class OpenVoucher : public Dialog
 public:
     using Dialog::Dialog;
 
-    void open(int prcID)
+    void open(int prcID) { openWith(Variant::arrayOf({int(dmInsert), 1, prcID})); }
+    void openWith(const Variant& params)
     {
-        this->SetParams(Variant::arrayOf({int(dmInsert), 1, prcID}));
+        this->SetParams(params);
         this->InitForm();
         this->BeforeShow();
         this->show();

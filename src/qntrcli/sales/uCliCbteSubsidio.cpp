@@ -1,0 +1,258 @@
+#include "qntrcli/sales/uCliCbteSubsidio.h"
+
+#include "common/CliError.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "qntrcli/core/uValoresFrameServices.h"
+#include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/persons/uFrameCliente.h"
+#include "qntrcli/sales/ReceiptDialogTools.h"
+#include "qntrcli/sales/ReceiptSupport.h"
+#include "qntrcli/vouchers/uComprobanteAPI.h"
+#include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/NavBar.h"
+#include "vcl/PageControl.h"
+#include "vcl/TextEdits.h"
+#include "vcl/grid/GridMouse.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QBoxLayout>
+#include <QToolBar>
+
+namespace CliCbteSubsidioUnit {
+
+constexpr int SubsidioPrc = 77;
+constexpr int SubsidioTipo = 23;
+constexpr int Contado = 1;
+constexpr int EfectivoValTipo = 1;
+constexpr quint8 opEqual = 1;
+
+} // namespace CliCbteSubsidioUnit
+
+TdlgCliCbteSubsidio::TdlgCliCbteSubsidio(QWidget* owner)
+    : TdlgCustomCbteCliCptos(owner)
+{
+    using namespace BoundControls;
+    auto* bottom = CreateComponent<QWidget>(QStringLiteral("pnlTotales"), ClientArea());
+    auto* layout = new QHBoxLayout(bottom);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const auto box = [&](TCurrencyEdit*& edit, const char* name, const QString& caption) {
+        edit = CreateComponent<TCurrencyEdit>(QString::fromLatin1(name), bottom);
+        ReceiptDialogTools::StyleMoneyBox(edit);
+        layout->addWidget(BuddyLabel(bottom, caption, edit));
+        layout->addWidget(edit);
+    };
+    box(edTotCptos, "edTotCptos", QStringLiteral("Total Conceptos :"));
+    box(edTotValores, "edTotValores", QStringLiteral("Total Valores :"));
+    box(edSaldo, "edSaldo", QStringLiteral("Saldo :"));
+    layout->addStretch(1);
+    ClientArea()->layout()->addWidget(bottom);
+    barValores = new QToolBar(this);
+    barValores->setObjectName(QStringLiteral("barValores"));
+    createValueActions();
+    // Concepts are deleted from the tool bar only.
+    acDelCptos->SetShortCut(QKeySequence());
+}
+
+void TdlgCliCbteSubsidio::createValueActions()
+{
+    using namespace BoundControls;
+    acInsertVal = ShortcutAction(*this, QStringLiteral("acInsertVal"), QStringLiteral("Agregar valor"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    acEditVal = ShortcutAction(*this, QStringLiteral("acEditVal"), QStringLiteral("Modificar valor"),
+                               QKeySequence(Qt::CTRL | Qt::Key_F2));
+    acDelVal = ShortcutAction(*this, QStringLiteral("acDelVal"), QStringLiteral("Eliminar valor"),
+                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
+    acInsEfvo = ShortcutAction(*this, QStringLiteral("acInsEfvo"), QStringLiteral("Efectivo"),
+                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Insert));
+    acValFocus = ShortcutAction(*this, QStringLiteral("acValFocus"), QStringLiteral("Tipos de valores"),
+                                QKeySequence(Qt::Key_F4));
+    acValView = ShortcutAction(*this, QStringLiteral("acValView"), QStringLiteral("Ver valor"),
+                               QKeySequence(Qt::ALT | Qt::Key_Return));
+    acViewNavBar = ShortcutAction(*this, QStringLiteral("acViewNavBar"), QStringLiteral("Mostrar tipos de valores"),
+                                  QKeySequence(Qt::Key_F11));
+    const auto onFrame = [this](void (IValoresFrame::*command)()) {
+        return [this, command](TAction&) {
+            if (frmValores)
+                (frmValores->*command)();
+        };
+    };
+    acInsertVal->SetOnExecute([this](TAction&) {
+        if (!valoresReadOnly())
+            frmValores->InsertValor();
+    });
+    acEditVal->SetOnExecute([this](TAction&) {
+        if (!valoresReadOnly())
+            frmValores->EditValor();
+    });
+    acDelVal->SetOnExecute([this](TAction&) {
+        if (!valoresReadOnly())
+            frmValores->DeleteValor();
+    });
+    acInsEfvo->SetOnExecute([this](TAction&) {
+        if (!valoresReadOnly() && FEfvoEnabled && GetTotalCptos() > Currency())
+            frmValores->AddEfectivoPendiente();
+    });
+    acValFocus->SetOnExecute(onFrame(&IValoresFrame::FocusValTipos));
+    acValView->SetOnExecute(onFrame(&IValoresFrame::ViewValor));
+    acViewNavBar->SetOnExecute([this](TAction&) {
+        if (frmValores)
+            frmValores->SetShowValTipos(!frmValores->ShowValTipos());
+    });
+    for (TAction* valueAction : {acEditVal, acDelVal})
+        valueAction->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(frmValores && !frmValores->IsEmpty()); });
+    acInsEfvo->SetOnUpdate([this](TAction& Sender) {
+        Sender.SetEnabled(FEfvoEnabled && !valoresReadOnly() && GetTotalCptos() > Currency());
+    });
+    for (TAction* valueAction : {acInsertVal, acEditVal, acDelVal})
+        barValores->addAction(valueAction);
+    barValores->addSeparator();
+    barValores->addAction(acInsEfvo);
+}
+
+void TdlgCliCbteSubsidio::FormCreate()
+{
+    TdlgCustomCbteCliCptos::FormCreate();
+    TTabSheet* totales = pcCbteFooter()->Pages().value(0);
+    auto* valores = new QVBoxLayout(totales);
+    valores->addWidget(barValores);
+    frmValores = CreateValoresFrame(totales, QStringLiteral("frmValores"));
+    if (frmValores) {
+        valores->addWidget(frmValores->Widget(), 1);
+        frmValores->OnBeforeInsert = [this](IValoresFrame& Sender) { Sender.SetImporteCbte(GetTotalCptos()); };
+        frmValores->OnAfterInsert = [this](IValoresFrame&, int) { RecalcTotales(); };
+        frmValores->OnAfterEdit = [this](IValoresFrame&, int) { RecalcTotales(); };
+        frmValores->OnDelete = [this](IValoresFrame&, int) { RecalcTotales(); };
+        if (auto* grid = frmValores->Widget()->findChild<GridTableView*>(QStringLiteral("tvValores")))
+            WireGridCellDoubleClick(*grid, [this] { acValView->Execute(); });
+    }
+    OnClienteChange = [this](TdlgCustomCbteCli&) {
+        if (!frmValores)
+            return;
+        // Bank transfers offer the member's own accounts.
+        frmValores->SetPerID(frmCliente->PerID());
+        frmValores->SetTitular(frmCliente->GetRzSoc());
+        frmValores->SetID(frmCliente->CliID());
+    };
+    // After the base's own handler of the same signal.
+    QObject::connect(cbCondVta, &QComboBox::activated, this, [this] { updateValoresReadOnly(); });
+}
+
+void TdlgCliCbteSubsidio::cbCondVtaPropertiesEditValueChanged()
+{
+    TdlgCustomCbteCliCptos::cbCondVtaPropertiesEditValueChanged();
+    updateValoresReadOnly();
+}
+
+void TdlgCliCbteSubsidio::updateValoresReadOnly()
+{
+    if (frmValores)
+        frmValores->SetReadOnly(!settledAtOnce());
+}
+
+bool TdlgCliCbteSubsidio::valoresReadOnly() const { return !frmValores || frmValores->ReadOnly(); }
+
+// With sale condition 1 the subsidy is paid at once with its values.
+bool TdlgCliCbteSubsidio::settledAtOnce() const
+{
+    const Variant condVta = cbCondVta->EditValue();
+    return !condVta.isEmptyOrNull() && condVta.toInt() == CliCbteSubsidioUnit::Contado;
+}
+
+void TdlgCliCbteSubsidio::RecalcTotales()
+{
+    const Currency conceptos = GetTotalCptos();
+    const Currency valores = GetFPValoresTotal();
+    ReceiptSupport::ShowAmount(edTotCptos, conceptos);
+    ReceiptSupport::ShowAmount(edTotValores, valores);
+    ReceiptSupport::ShowAmount(edSaldo, conceptos - valores, true);
+}
+
+void TdlgCliCbteSubsidio::CptosChanged()
+{
+    TdlgCustomCbteCliCptos::CptosChanged();
+    RecalcTotales();
+}
+
+void TdlgCliCbteSubsidio::SetupValores()
+{
+    if (!frmValores)
+        return;
+    frmValores->SetToolBar(barValores);
+    frmValores->SetCtaDstID(GetCtaCajeroId());
+    frmValores->OpenData(PrcID);
+    frmValores->SetImporteCbte(GetTotalCptos());
+    frmValores->SetBzoID(CbteDef->BzoID);
+    frmValores->SetID(EntidadID);
+    FEfvoEnabled = PrcID == CliCbteSubsidioUnit::SubsidioPrc && frmValores->HasValTipo(CliCbteSubsidioUnit::EfectivoValTipo);
+    updateValoresReadOnly();
+}
+
+void TdlgCliCbteSubsidio::BeforeShow()
+{
+    TdlgCustomCbteCliCptos::BeforeShow();
+    RecalcTotales();
+    SetupValores();
+    RememberNewCbte();
+}
+
+void TdlgCliCbteSubsidio::PostData()
+{
+    if (!hasLines())
+        RaiseCliError(QStringLiteral("Debe cargar al menos un concepto para generar el comprobante."));
+    if (settledAtOnce()) {
+        if (GetTotalCptos() != GetFPValoresTotal())
+            RaiseCliError(QStringLiteral("El importe total de conceptos no coincide con la suma de los valores cargados."));
+        TFBClientDataSet& cbte = *DataSet();
+        if (!cbte.IsEditing())
+            cbte.Edit();
+        cbte.FieldByName(QStringLiteral("SALDO"))->SetAsCurrency(Currency());
+    }
+    TdlgCustomCbteCliCptos::PostData();
+}
+
+void TdlgCliCbteSubsidio::ApplyData(bool& Handled)
+{
+    TdlgCustomCbteCliCptos::ApplyData(Handled);
+    PrintSavedCbte(CbteID());
+}
+
+void TdlgCliCbteSubsidio::AfterShow()
+{
+    if (frmValores)
+        frmValores->CloseData();
+    TdlgCustomCbteCliCptos::AfterShow();
+}
+
+// ---- the browser ----------------------------------------------------------------------------
+
+TwndCliCbtesSubsidios::TwndCliCbtesSubsidios(QWidget* owner)
+    : TwndCliCbtes(owner)
+{
+}
+
+void TwndCliCbtesSubsidios::FormCreate()
+{
+    TwndCliCbtes::FormCreate();
+    SetCaption(QStringLiteral("Consulta de subsidios"));
+    for (TAction* absent : {acPrint, acFiscalizar, acGenCblAsiento, acDelAsiento, acCustomSearch(), acFE_CbteSolicCAE,
+                            acFE_CbteAnular, acFCE_Aceptar, acFE_CbteUltAutorizado, acFE_CbteConsultar,
+                            acFE_TestConnect, acEdit(), acDelete()})
+        absent->SetVisible(false);
+    nbFactElectronica()->setVisible(false);
+    chkAnulados->setText(QStringLiteral(" Incluir Cbtes. Anulados"));
+    acInsert()->SetVisible(true);
+    acInsert()->SetOnExecute([](TAction&) { TdlgCliCbteSubsidio::NewCbte(CliCbteSubsidioUnit::SubsidioPrc); });
+    acInsert()->SetOnUpdate([](TAction& Sender) { Sender.SetEnabled(true); });
+}
+
+void TwndCliCbtesSubsidios::BeforeOpenList()
+{
+    tbCbtes()->AddCondition(QStringLiteral("CBTETIPO_ID"), CliCbteSubsidioUnit::SubsidioTipo,
+                            CliCbteSubsidioUnit::opEqual, false);
+}
+
+#include "moc_uCliCbteSubsidio.cpp"
