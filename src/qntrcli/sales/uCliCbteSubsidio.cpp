@@ -7,6 +7,7 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/uFrameCliente.h"
+#include "qntrcli/sales/CbteValoresActions.h"
 #include "qntrcli/sales/ReceiptDialogTools.h"
 #include "qntrcli/sales/ReceiptSupport.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
@@ -52,66 +53,21 @@ TdlgCliCbteSubsidio::TdlgCliCbteSubsidio(QWidget* owner)
     ClientArea()->layout()->addWidget(bottom);
     barValores = new QToolBar(this);
     barValores->setObjectName(QStringLiteral("barValores"));
-    createValueActions();
+    m_valueActions = std::make_unique<TCbteValoresActions>(
+        *this, barValores, [this] { return frmValores; }, [this] { return GetTotalCptos(); },
+        [this] { return FEfvoEnabled; });
+    acInsertVal = m_valueActions->acInsertVal;
+    acEditVal = m_valueActions->acEditVal;
+    acDelVal = m_valueActions->acDelVal;
+    acInsEfvo = m_valueActions->acInsEfvo;
+    acValFocus = m_valueActions->acValFocus;
+    acValView = m_valueActions->acValView;
+    acViewNavBar = m_valueActions->acViewNavBar;
     // Concepts are deleted from the tool bar only.
     acDelCptos->SetShortCut(QKeySequence());
 }
 
-void TdlgCliCbteSubsidio::createValueActions()
-{
-    using namespace BoundControls;
-    acInsertVal = ShortcutAction(*this, QStringLiteral("acInsertVal"), QStringLiteral("Agregar valor"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    acEditVal = ShortcutAction(*this, QStringLiteral("acEditVal"), QStringLiteral("Modificar valor"),
-                               QKeySequence(Qt::CTRL | Qt::Key_F2));
-    acDelVal = ShortcutAction(*this, QStringLiteral("acDelVal"), QStringLiteral("Eliminar valor"),
-                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
-    acInsEfvo = ShortcutAction(*this, QStringLiteral("acInsEfvo"), QStringLiteral("Efectivo"),
-                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Insert));
-    acValFocus = ShortcutAction(*this, QStringLiteral("acValFocus"), QStringLiteral("Tipos de valores"),
-                                QKeySequence(Qt::Key_F4));
-    acValView = ShortcutAction(*this, QStringLiteral("acValView"), QStringLiteral("Ver valor"),
-                               QKeySequence(Qt::ALT | Qt::Key_Return));
-    acViewNavBar = ShortcutAction(*this, QStringLiteral("acViewNavBar"), QStringLiteral("Mostrar tipos de valores"),
-                                  QKeySequence(Qt::Key_F11));
-    const auto onFrame = [this](void (IValoresFrame::*command)()) {
-        return [this, command](TAction&) {
-            if (frmValores)
-                (frmValores->*command)();
-        };
-    };
-    acInsertVal->SetOnExecute([this](TAction&) {
-        if (!valoresReadOnly())
-            frmValores->InsertValor();
-    });
-    acEditVal->SetOnExecute([this](TAction&) {
-        if (!valoresReadOnly())
-            frmValores->EditValor();
-    });
-    acDelVal->SetOnExecute([this](TAction&) {
-        if (!valoresReadOnly())
-            frmValores->DeleteValor();
-    });
-    acInsEfvo->SetOnExecute([this](TAction&) {
-        if (!valoresReadOnly() && FEfvoEnabled && GetTotalCptos() > Currency())
-            frmValores->AddEfectivoPendiente();
-    });
-    acValFocus->SetOnExecute(onFrame(&IValoresFrame::FocusValTipos));
-    acValView->SetOnExecute(onFrame(&IValoresFrame::ViewValor));
-    acViewNavBar->SetOnExecute([this](TAction&) {
-        if (frmValores)
-            frmValores->SetShowValTipos(!frmValores->ShowValTipos());
-    });
-    for (TAction* valueAction : {acEditVal, acDelVal})
-        valueAction->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(frmValores && !frmValores->IsEmpty()); });
-    acInsEfvo->SetOnUpdate([this](TAction& Sender) {
-        Sender.SetEnabled(FEfvoEnabled && !valoresReadOnly() && GetTotalCptos() > Currency());
-    });
-    for (TAction* valueAction : {acInsertVal, acEditVal, acDelVal})
-        barValores->addAction(valueAction);
-    barValores->addSeparator();
-    barValores->addAction(acInsEfvo);
-}
+TdlgCliCbteSubsidio::~TdlgCliCbteSubsidio() = default;
 
 void TdlgCliCbteSubsidio::FormCreate()
 {

@@ -3,7 +3,10 @@
 #include "qntrcli/sales/uCustomCbteCliCptos.h"
 #include "qntrcli/vouchers/uCliCbtes.h"
 
+#include <memory>
+
 class IValoresFrame;
+class TCbteValoresActions;
 class QToolBar;
 class TCurrencyEdit;
 
@@ -16,6 +19,7 @@ class TdlgCliCbteSubsidio : public TdlgCustomCbteCliCptos
 
 public:
     explicit TdlgCliCbteSubsidio(QWidget* owner = nullptr);
+    ~TdlgCliCbteSubsidio() override;
 
     static int NewCbte(int PRC_ID) { return TdlgCustomCbte::NewCbte<TdlgCliCbteSubsidio>(PRC_ID); }
 
@@ -50,11 +54,12 @@ protected:
     void CptosChanged() override;
 
 private:
-    void createValueActions();
     void SetupValores();
     bool valoresReadOnly() const;
     bool settledAtOnce() const;
     void updateValoresReadOnly();
+
+    std::unique_ptr<TCbteValoresActions> m_valueActions;
 };
 
 // "Consulta de subsidios": the subsidies issued between two dates, opened

@@ -220,7 +220,7 @@ const QStringList& PendingLookupProviders()
     static const QStringList pending{
         u"prCliFianzas"_qs, u"prGtiaTipos"_qs,
         u"prLineaTasasInt"_qs,
-        u"prCliConvenio"_qs, u"prConvLnCred"_qs,
+        u"prConvLnCred"_qs,
         u"prTiposInmuebles"_qs,
         u"prInmuebleUsos"_qs,
         u"prCliCbteDef"_qs,

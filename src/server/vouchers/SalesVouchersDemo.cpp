@@ -89,6 +89,7 @@ void insertConceptVouchers(Database& database)
             u"INSERT INTO TALONARIOS (DESCRIPCION, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, NRO_CBTE, "
             "RESET_NRO_BY, CANT_DEC, MET_CALC_ID) VALUES (?, 3, 'X', ?, 'S', 1, 0, 2, 1)"_qs,
             {voucher.bookName, voucher.type}, u"TAL_ID"_qs);
+        database.exec(u"INSERT INTO TALONARIO_CBTEDEF (TAL_ID, CBTEDEF_ID) VALUES (?, ?)"_qs, {book, definition});
         database.exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) "
                       "SELECT p.PC_ID, u.USR_ID, ?, ?, 'S' FROM PCS p, USUARIOS u "
                       "WHERE p.PC_NOMBRE IN ('PC-CAJA-1', 'PC-ADMIN')"_qs,
