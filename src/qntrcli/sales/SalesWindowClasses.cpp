@@ -7,6 +7,7 @@
 #include "qntrcli/sales/uCliCbteSubsidio.h"
 #include "qntrcli/sales/uCliFactMostrador.h"
 #include "qntrcli/sales/uCliFactura.h"
+#include "qntrcli/sales/uCliNCredDevolucion.h"
 #include "qntrcli/sales/uCliRecibo.h"
 #include "qntrcli/sales/uCliReciboMostrador.h"
 #include "qntrcli/sales/uCliReciboRef.h"
@@ -26,4 +27,5 @@ void RegisterSalesWindowClasses()
     RegisterWindowClass<TdlgCliCbteSellado>();
     RegisterWindowClass<TdlgCliCbteSubsidio>();
     RegisterWindowClass<TwndCliCbtesSubsidios>();
+    RegisterWindowClass<TdlgCliNCredDevolucion>();
 }

@@ -18,6 +18,7 @@
 #include "qntrcli/vouchers/uCbteSaldos.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "vcl/Actions.h"
+#include "vcl/ModalResult.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/ExceptionHandler.h"
 #include "vcl/Memos.h"

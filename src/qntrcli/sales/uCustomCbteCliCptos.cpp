@@ -27,7 +27,7 @@ constexpr int ConceptGroup = 3;
 constexpr int AnyClass = -1;
 constexpr int WholeQuantities = 0;
 
-GridColumn column(const char* name, const QString& caption = {})
+GridColumn cptosColumn(const char* name, const QString& caption = {})
 {
     GridColumn made;
     made.fieldName = QString::fromLatin1(name);
@@ -56,8 +56,8 @@ TdlgCustomCbteCliCptos::TdlgCustomCbteCliCptos(QWidget* owner)
     dsCbteDet = SourceOf(*this, QStringLiteral("dsCbteDet"), mdc.tbCbteDet);
     tvCbteDet = CreateComponent<GridTableView>(QStringLiteral("tvCbteDet"), tsConceptos);
     tvCbteDet->SetDataSource(dsCbteDet);
-    tvCbteDet->SetColumns({column("COD_ART"), column("DESCRIPCION"), column("CANT"),
-                           column("PR_NETO", QStringLiteral("Imp. Unit.")), column("IMPORTE", QStringLiteral("SubTotal"))});
+    tvCbteDet->SetColumns({cptosColumn("COD_ART"), cptosColumn("DESCRIPCION"), cptosColumn("CANT"),
+                           cptosColumn("PR_NETO", QStringLiteral("Imp. Unit.")), cptosColumn("IMPORTE", QStringLiteral("SubTotal"))});
     tvCbteDet->SetColumnAutoWidth(true);
     lines->addWidget(tvCbteDet, 1);
     area->insertWidget(1, pcCbteDet, 3);
@@ -65,7 +65,7 @@ TdlgCustomCbteCliCptos::TdlgCustomCbteCliCptos(QWidget* owner)
     dsCbtePie = SourceOf(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie);
     tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), ClientArea());
     tvCbtePie->SetDataSource(dsCbtePie);
-    tvCbtePie->SetColumns({column("TEXTO", QStringLiteral("Texto")), column("Total", QStringLiteral("Total"))});
+    tvCbtePie->SetColumns({cptosColumn("TEXTO", QStringLiteral("Texto")), cptosColumn("Total", QStringLiteral("Total"))});
     tvCbtePie->SetColumnAutoWidth(true);
 
     acInsertCptos = ShortcutAction(*this, QStringLiteral("acInsertCptos"), QStringLiteral("Nuevo Concepto"),

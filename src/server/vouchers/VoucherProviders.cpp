@@ -6,6 +6,7 @@
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/vouchers/VoucherFigureChecks.h"
+#include "server/vouchers/VoucherReturns.h"
 #include "server/vouchers/VoucherSave.h"
 #include "server/vouchers/ReceiptChecks.h"
 #include "server/vouchers/VoucherSaveKey.h"
@@ -164,6 +165,7 @@ void beginSave(ApplyCompanions& companions)
         return;
     CheckVoucherFigures(companions.database, companions.delta);
     LockSerialArticles(companions.database, companions.delta);
+    LockReturnedInvoices(companions.database, companions.delta);
 }
 
 // Two saves of the same articles that still collide after their retries.
@@ -204,8 +206,10 @@ void completeSave(ApplyCompanions& companions, SavedKind kind)
             // A stored receipt's balance has been spent since: only a new one is whole.
             if (kind == SavedKind::Receipt && writes == Writes::NewVoucher)
                 CheckReceiptAmounts(companions.database, cbteId);
-            if (kind == SavedKind::Voucher)
+            if (kind == SavedKind::Voucher) {
                 CheckVoucherTotals(companions.database, cbteId);
+                CheckReturnedQuantities(companions.database, cbteId);
+            }
         }
     NumberCreatedVouchers(companions);
 }

@@ -5,6 +5,7 @@
 #include "server/Database.h"
 #include "server/ProviderDecl.h"
 #include "server/vouchers/VoucherDeltaRows.h"
+#include "server/vouchers/VoucherReturns.h"
 
 #include <QSqlQuery>
 
@@ -69,8 +70,14 @@ void StockMovementRule(ApplyRow& row)
         return;
     const Variant sentSerial = row.current(u"NRO_SERIE"_qs);
     const QString serial = sentSerial.isEmptyOrNull() ? QString() : sentSerial.toString().trimmed();
-    if (serial.isEmpty())
+    if (serial.isEmpty()) {
+        // Returned goods come back one by one without their numbers, which
+        // the clerk then sets in the stock query.
+        const Variant line = row.current(u"CBTEDET_ID"_qs);
+        if (number(u"CANT_MOV"_qs) > 0 && line.isNumeric() && IsReturnsNoteLine(row.database, line.toInt64()))
+            return;
         throw Exception(u"Debe ingresar el número de serie del artículo."_qs);
+    }
     row.values.insert(u"NRO_SERIE"_qs, serial);
     const double quantity = number(u"CANT_MOV"_qs);
     if (quantity >= 0)

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QtGlobal>
+
+class Database;
+struct DataPacket;
+
+// The process whose credit notes take goods back against an invoice.
+inline constexpr int ReturnsProcess = 44;
+
+// A saved returns credit note (a definition of process 44) against the
+// invoice it is related to (CBTE_CBTE, classification 1): every article it
+// returns must be on that live invoice of the same client, with a quantity
+// above 0 that, added to what the invoice's earlier live returns took, does
+// not pass what the invoice sold. The invoice row is locked first, so that
+// two notes against one invoice are judged one after the other. Raises the
+// Spanish refusal naming the article; does nothing for other vouchers.
+void CheckReturnedQuantities(Database& database, qint64 cbteId);
+
+// On PostgreSQL, locks the invoice a returns note is related to before the
+// save writes anything, so that two notes against it wait for each other
+// instead of each taking the share lock of its relation first.
+void LockReturnedInvoice(Database& database, qint64 invoiceId);
+// The same for the invoices the relations of a voucher save name, in key order.
+void LockReturnedInvoices(Database& database, const DataPacket& delta);
+
+// Whether the voucher line belongs to a returns credit note, whose serial
+// articles come back without their numbers (the clerk sets them in stock).
+bool IsReturnsNoteLine(Database& database, qint64 cbteDetId);

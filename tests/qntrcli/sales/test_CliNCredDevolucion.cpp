@@ -1,0 +1,162 @@
+#include "qntrcli/sales/uCliNCredDevolucion.h"
+
+#include "SalesVoucherFixture.h"
+
+#include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/persons/uFrameCliente.h"
+
+#include <gtest/gtest.h>
+
+namespace CliNCredDevolucionTests {
+
+using Devolucion = OpenVoucher<TdlgCliNCredDevolucion>;
+
+// A returns note against an invoice of the shop: 3 mates at a final unit
+// price of 3.3333, 2 telephones (kept by serial number) and 2.5 kilos of yerba.
+class CliNCredDevolucionFixture : public SalesVoucherFixture
+{
+protected:
+    void SetUp() override
+    {
+        SalesVoucherFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        invoice = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt() + 1000;
+        exec(u"INSERT INTO CBTES (CBTE_ID, CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, "
+             "IMPORTE, SALDO, USR_ID) VALUES (?, 1, 1, ?, '2026-12-01', 3, 9001, 'A', 0, 0, 1)"_qs,
+             {invoice, shop});
+        for (const auto& [article, cant, price] :
+             QList<std::tuple<int, double, double>>{{Mate, 3, 3.3333}, {Celular, 2, 100}, {Yerba, 2.5, 10}})
+            exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, PR_FINAL, PR_NETO_DR, "
+                 "PR_FINAL_DR, SALDO, IMPORTE, ART_CLASIF_ID, LST_PR_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, ?, ?, ?, "
+                 "?, ?, 0, ?, ART_CLASIF_ID, 1 FROM ARTICULOS WHERE ART_ID = ?"_qs,
+                 {invoice, cant, price, price, price, price, cant * price, article});
+    }
+
+    // The clerk's quantity on the invoice line of the article; the refusal, empty when taken.
+    static QString returnQuantity(Devolucion& shown, int artID, const char* cant)
+    {
+        TClientDataSet& rows = *shown.tbCbteCancelDet;
+        EXPECT_TRUE(rows.Locate(u"ART_ID"_qs, artID));
+        rows.Edit();
+        rows.FieldByName(u"CANT_DEV"_qs)->SetAsCurrency(money(cant));
+        try {
+            rows.Post();
+        } catch (const Exception& refused) {
+            rows.Cancel();
+            return refused.message();
+        }
+        return QString();
+    }
+
+    void chooseInvoice(Devolucion& shown)
+    {
+        shown.frmCliente->SetCliID(shop);
+        chooseCondVta(shown, 2);
+        shown.FCbteOrigID = invoice;
+        shown.LoadFactura(invoice);
+        ASSERT_EQ(shown.tbCbteCancelDet->RecordCount(), 3);
+    }
+
+    int invoice = 0;
+};
+
+// The returned quantities: at most the invoiced one and never negative, each
+// at the invoice's final unit price rounded to cents; the footer keeps one
+// row with the total.
+TEST_F(CliNCredDevolucionFixture, ReturnedQuantitiesAreCheckedAndPricedAtTheInvoicesPrice)
+{
+    run<TdlgCliNCredDevolucion>(44, [&](Devolucion& shown) {
+        chooseInvoice(shown);
+        const struct
+        {
+            const char* cant;
+            const char* refusal;
+            const char* total;
+        } cases[] = {
+            {"3", nullptr, "10.00"},
+            {"3.01", "La cantidad a devolver no puede exceder la cantidad de la factura.", "10.00"},
+            {"-1", "La cantidad a devolver no puede ser negativa.", "10.00"},
+            {"1", nullptr, "3.33"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.cant);
+            EXPECT_EQ(returnQuantity(shown, Mate, c.cant), c.refusal ? QString::fromUtf8(c.refusal) : QString());
+            EXPECT_EQ(shown.GetTotalDev(), money(c.total));
+            TClientDataSet& footer = *MDC().tbCbtePie;
+            ASSERT_EQ(footer.RecordCount(), 1);
+            EXPECT_EQ(footer.FieldByName(u"TEXTO"_qs)->AsString(), u"Total a Pagar"_qs);
+            EXPECT_EQ(amount(&footer, "IMPORTE"), money(c.total));
+        }
+    });
+}
+
+TEST_F(CliNCredDevolucionFixture, ANoteThatReturnsNothingOrHasNoInvoiceIsRefused)
+{
+    run<TdlgCliNCredDevolucion>(44, [&](Devolucion& shown) {
+        shown.frmCliente->SetCliID(shop);
+        chooseCondVta(shown, 2);
+        EXPECT_EQ(pressOk(shown), u"Debe seleccionar la factura de la que se devuelven los artículos."_qs);
+        shown.FCbteOrigID = invoice;
+        shown.LoadFactura(invoice);
+        EXPECT_EQ(pressOk(shown), u"Debe indicar la cantidad a devolver de al menos un artículo."_qs);
+        EXPECT_TRUE(shown.isVisible());
+
+        // Another client drops the invoice with its lines.
+        shown.frmCliente->SetCliID(consumer);
+        EXPECT_EQ(shown.FCbteOrigID, 0);
+        EXPECT_TRUE(shown.tbCbteCancelDet->IsEmpty());
+    });
+}
+
+// Saved on current account: a line per returned article owing its amount,
+// the goods back in the deposit (a serial article one by one), the note
+// related to the invoice; the invoice cannot give the same goods twice.
+TEST_F(CliNCredDevolucionFixture, ASavedNoteReturnsTheGoodsAndTheInvoiceKeepsCount)
+{
+    const int before = lastCbteID();
+    const double mates = stock(Mate, DepositoCentral);
+    run<TdlgCliNCredDevolucion>(44, [&](Devolucion& shown) {
+        chooseInvoice(shown);
+        ASSERT_EQ(shown.GetDepID(), DepositoCentral);
+        EXPECT_EQ(returnQuantity(shown, Mate, "3"), QString());
+        EXPECT_EQ(returnQuantity(shown, Celular, "2"), QString());
+        EXPECT_EQ(returnQuantity(shown, Yerba, "2.5"), QString());
+        const QString shownText = pressOk(shown);
+        EXPECT_TRUE(shownText.isEmpty() || shownText.startsWith(u"Confirma"_qs)
+                    || shownText == u"El módulo de datos TMDR no está disponible."_qs)
+            << shownText.toStdString();
+    });
+    const int note = lastCbteID();
+    ASSERT_GT(note, before) << "saved";
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {note}).toDouble(), 235);
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {note}).toDouble(), 235);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID = ? AND SALDO = IMPORTE"_qs, {note}).toInt(), 3);
+    EXPECT_EQ(scalar(u"SELECT CBTE_REL_ID FROM CBTE_CBTE WHERE CBTE_ID = ?"_qs, {note}).toInt(), invoice);
+    EXPECT_DOUBLE_EQ(stock(Mate, DepositoCentral), mates + 3);
+    QList<double> moved;
+    for (const int article : {Celular, Yerba})
+        moved.append(scalar(u"SELECT COUNT(*) FROM STOCK_MOV m JOIN CBTE_DET l ON l.CBTEDET_ID = m.CBTEDET_ID "
+                            "WHERE l.CBTE_ID = ? AND m.ART_ID = ?"_qs,
+                            {note, article})
+                         .toDouble());
+    EXPECT_EQ(moved, (QList<double>{2, 1})) << "two telephones of 1, the yerba at once";
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SUM(CANT_MOV) FROM STOCK_MOV m JOIN CBTE_DET l ON l.CBTEDET_ID = m.CBTEDET_ID "
+                            "WHERE l.CBTE_ID = ? AND m.ART_ID = ?"_qs,
+                            {note, Yerba})
+                         .toDouble(),
+                     2.5);
+
+    // The invoice has nothing left: the server refuses another return naming the article.
+    run<TdlgCliNCredDevolucion>(44, [&](Devolucion& shown) {
+        chooseInvoice(shown);
+        EXPECT_EQ(returnQuantity(shown, Mate, "1"), QString());
+        const QString refusal = pressOk(shown);
+        EXPECT_TRUE(refusal.contains(u"MATE01"_qs)) << refusal.toStdString();
+        EXPECT_TRUE(shown.isVisible());
+    });
+    EXPECT_EQ(lastCbteID(), note);
+}
+
+} // namespace CliNCredDevolucionTests

@@ -1,0 +1,141 @@
+#include "server/vouchers/VoucherReturns.h"
+
+#include "common/Exceptions.h"
+#include "reports/ReportProvidersTest.h"
+#include "server/articles/ArticlesDemo.h"
+
+#include <QMutex>
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
+
+namespace VoucherReturnsTests {
+
+using namespace DemoArticles;
+
+constexpr int InvoiceDefinition = 1;
+constexpr int ReturnsDefinition = 3;
+
+// Returns credit notes written as a save leaves them, checked against an
+// invoice of 3 mates and 2.5 kilos of yerba.
+class VoucherReturnsTest : public ReportProvidersTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportProvidersTest::SetUp();
+        client = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toLongLong();
+        invoice = voucher(db(), InvoiceDefinition);
+        line(db(), invoice, Mate, 3);
+        line(db(), invoice, Yerba, 2.5);
+    }
+
+    qint64 voucher(Database& database, int definition)
+    {
+        return database
+            .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, "
+                             "CBTE_LETRA, IMPORTE, SALDO, USR_ID) VALUES (?, 1, ?, '2026-12-01', 3, ?, 'A', 0, 0, "
+                             "(SELECT MIN(USR_ID) FROM USUARIOS))"_qs,
+                             {definition, client, ++number}, u"CBTE_ID"_qs)
+            .toLongLong();
+    }
+    static void line(Database& database, qint64 cbte, int article, double cant)
+    {
+        database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, PR_FINAL, SALDO, "
+                      "IMPORTE, ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, ?, 1, 1, 0, 1, ART_CLASIF_ID "
+                      "FROM ARTICULOS WHERE ART_ID = ?"_qs,
+                      {cbte, cant, article});
+    }
+    // A note returning the lines against the invoice, judged as its save is; its refusal, empty when saved.
+    QString returns(Database& database, const QList<std::pair<int, double>>& lines,
+                    QSemaphore* bothStarted = nullptr)
+    {
+        try {
+            database.writeTransaction([&] {
+                if (bothStarted) {
+                    bothStarted->release();
+                    bothStarted->acquire(2);
+                    bothStarted->release(2);
+                }
+                // As the save does before it writes.
+                LockReturnedInvoice(database, invoice);
+                const qint64 note = voucher(database, ReturnsDefinition);
+                for (const auto& [article, cant] : lines)
+                    line(database, note, article, cant);
+                database.exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 1)"_qs,
+                              {note, invoice});
+                CheckReturnedQuantities(database, note);
+            });
+        } catch (const Exception& refused) {
+            return refused.message();
+        }
+        return QString();
+    }
+
+    qint64 client = 0;
+    qint64 invoice = 0;
+    std::atomic<int> number{900};
+};
+
+// What the invoice still has to return: earlier notes count, an article it
+// did not sell and a quantity of 0 or less are refused naming the article.
+TEST_P(VoucherReturnsTest, ANoteReturnsNoMoreThanTheInvoiceHasLeft)
+{
+    const struct
+    {
+        QList<std::pair<int, double>> lines;
+        const char* refusal; // nullptr: saved
+    } cases[] = {
+        {{{Mate, 2}}, nullptr},
+        {{{Mate, 1.01}}, "MATE01"},
+        {{{Mate, 1}, {Yerba, 2.5}}, nullptr},
+        {{{Yerba, 0.01}}, "YERBA1"},
+        {{{Celular, 1}}, "CEL-A15"},
+        {{{Mate, -1}}, "MATE01"},
+    };
+    for (const auto& c : cases) {
+        const QString refusal = returns(db(), c.lines);
+        SCOPED_TRACE(refusal.toStdString());
+        if (c.refusal)
+            EXPECT_TRUE(refusal.contains(QString::fromLatin1(c.refusal)));
+        else
+            EXPECT_TRUE(refusal.isEmpty());
+    }
+    // An annulled note gives its goods back to the invoice.
+    db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTEDEF_ID = ?"_qs, {ReturnsDefinition});
+    EXPECT_EQ(returns(db(), {{Mate, 3}}), QString());
+}
+
+// Two clerks return the invoice's last mates at once: one note is saved,
+// the other refused naming the article.
+TEST_P(VoucherReturnsTest, TwoNotesReturningTheLastUnitsAtOnceSaveOnlyOne)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite runs one write transaction at a time";
+    QSemaphore bothStarted;
+    QMutex lock;
+    QStringList outcomes;
+    QList<QThread*> threads;
+    for (int clerk = 0; clerk < 2; ++clerk)
+        threads.append(QThread::create([&] {
+            Database own(dbSettings());
+            const QString outcome = returns(own, {{Mate, 3}}, &bothStarted);
+            QMutexLocker locked(&lock);
+            outcomes.append(outcome);
+        }));
+    for (QThread* thread : threads)
+        thread->start();
+    for (QThread* thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+    ASSERT_EQ(outcomes.size(), 2);
+    outcomes.sort();
+    EXPECT_EQ(outcomes[0], QString()) << "one saved";
+    EXPECT_TRUE(outcomes[1].contains(u"MATE01"_qs)) << outcomes[1].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, VoucherReturnsTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace VoucherReturnsTests
