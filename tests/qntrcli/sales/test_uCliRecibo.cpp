@@ -5,6 +5,7 @@
 
 #include "common/CliError.h"
 #include "common/Exceptions.h"
+#include "qntrcli/core/uArticleFrameServices.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "qntrcli/core/uParamSys.h"
