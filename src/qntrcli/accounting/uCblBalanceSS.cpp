@@ -96,10 +96,10 @@ TwndCblBalanceSS::TwndCblBalanceSS(QWidget* owner)
     AddCblYearNavGroup(*this, *frEjercicio, acConsultar);
     TNavBarGroup* chart = nbNavBar()->AddGroup(QStringLiteral("Plan de Cuentas"));
     InsertComponent(chart, QStringLiteral("nbPlan"));
-    AddCblNavPanel(*this, chart)->addRow(QStringLiteral("Nivel :"), cbNivel);
+    AddNavGroupFields(chart)->addRow(QStringLiteral("Nivel :"), cbNivel);
     TNavBarGroup* listings = nbNavBar()->AddGroup(QStringLiteral("Listados"));
     InsertComponent(listings, QStringLiteral("nbListados"));
-    QFormLayout* report = AddCblNavPanel(*this, listings);
+    QFormLayout* report = AddNavGroupFields(listings);
     report->addRow(QStringLiteral("Reporte :"), frReportes->cbReportes);
     report->addRow(QStringLiteral("Desde :"), edRepDesde);
     report->addRow(QStringLiteral("Hasta :"), edRepHasta);

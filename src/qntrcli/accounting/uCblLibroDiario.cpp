@@ -179,7 +179,7 @@ TwndCblLibroDiario::TwndCblLibroDiario(QWidget* owner)
 
     TNavBarGroup* query = nbNavBar()->AddGroup(QStringLiteral("Asientos"));
     InsertComponent(query, QStringLiteral("nbAsientos"));
-    QFormLayout* fields = AddCblNavPanel(*this, query);
+    QFormLayout* fields = AddNavGroupFields(query);
     fields->addRow(QStringLiteral("Ejerc. :"), frEjercicio->cbEjercicio);
     fields->addRow(QStringLiteral("Desde :"), frEjercicio->edDesde);
     fields->addRow(QStringLiteral("Hasta :"), frEjercicio->edHasta);
@@ -189,7 +189,7 @@ TwndCblLibroDiario::TwndCblLibroDiario(QWidget* owner)
     query->AddLink(acAsientoAuto);
     TNavBarGroup* listings = nbNavBar()->AddGroup(QStringLiteral("Listados"));
     InsertComponent(listings, QStringLiteral("nbListados"));
-    AddCblNavPanel(*this, listings)->addRow(QStringLiteral("Reporte :"), frReportes->cbReportes);
+    AddNavGroupFields(listings)->addRow(QStringLiteral("Reporte :"), frReportes->cbReportes);
     listings->AddLink(acVistaPrevia);
 }
 

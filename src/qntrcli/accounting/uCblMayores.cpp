@@ -92,7 +92,7 @@ TwndCblMayores::TwndCblMayores(QWidget* owner)
     AddCblYearNavGroup(*this, *frEjercicio, acConsultar);
     TNavBarGroup* listing = nbNavBar()->AddGroup(QStringLiteral("Listado"));
     InsertComponent(listing, QStringLiteral("nbListado"));
-    AddCblNavPanel(*this, listing)->addRow(QStringLiteral("Reporte :"), frReportes->cbReportes);
+    AddNavGroupFields(listing)->addRow(QStringLiteral("Reporte :"), frReportes->cbReportes);
     listing->AddLink(acVistaPrevia);
 }
 

@@ -15,6 +15,7 @@
 #include "qntrcli/core/uDBDialogs.h"
 
 #include <QAbstractItemModel>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QSplitter>
@@ -295,6 +296,15 @@ void TCustomBrowser::DeleteSelected()
     if (!m_dataSet)
         return;
     DeleteSelectedConfirm(*m_dataSet, SelectedBookmarks());
+}
+
+QFormLayout* TCustomBrowser::AddNavGroupFields(TNavBarGroup* Group)
+{
+    auto* panel = new QWidget(nbNavBar());
+    auto* fields = new QFormLayout(panel);
+    if (auto* bar = qobject_cast<QBoxLayout*>(nbNavBar()->layout()))
+        bar->insertWidget(bar->indexOf(Group) + 1, panel);
+    return fields;
 }
 
 #include "moc_uCustomBrowser.cpp"

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QPointer>
 
+class QFormLayout;
+
 class EReconcileError;
 class QSplitter;
 class QWidget;
@@ -61,6 +63,9 @@ public:
     // flag differs, so a dataset designed without it keeps its packet size.
     void SetFetchAll(bool Value);
     void StyleNavBarGroups();
+    // A panel of fields shown under the group's header, above its links
+    // (the dates of a "Consulta" group); the caller fills its form.
+    QFormLayout* AddNavGroupFields(TNavBarGroup* Group);
 
     TAction* acInsert() const { return m_acInsert; }
     TAction* acEdit() const { return m_acEdit; }

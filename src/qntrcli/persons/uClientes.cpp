@@ -258,14 +258,11 @@ void TwndClientes::addListingControls()
     acPrint->SetOnExecute([this](TAction&) { print(); });
     TNavBarGroup* group = nbNavBar()->AddGroup(u"Listados"_qs);
     InsertComponent(group, u"nbListados"_qs);
-    auto* listing = new QWidget(nbNavBar());
-    auto* fields = new QFormLayout(listing);
+    QFormLayout* fields = AddNavGroupFields(group);
     fields->addRow(u"Desde :"_qs, edRepDesde);
     fields->addRow(u"Hasta :"_qs, edRepHasta);
     fields->addRow(cbReportes);
     fields->addRow(frmOrder);
-    if (auto* bar = qobject_cast<QBoxLayout*>(nbNavBar()->layout()))
-        bar->insertWidget(bar->indexOf(group) + 1, listing);
     group->AddLink(acPrint);
 }
 
@@ -402,14 +399,11 @@ void TwndClientes::addQueryControls()
 {
     TNavBarGroup* group = nbNavBar()->AddGroup(QStringLiteral("Consulta"));
     InsertComponent(group, QStringLiteral("nbConsulta"));
-    auto* query = new QWidget(nbNavBar());
-    auto* fields = new QFormLayout(query);
+    QFormLayout* fields = AddNavGroupFields(group);
     fields->addRow(QStringLiteral("Buscar por "), rbFecAlta);
     fields->addRow(QString(), rbFecBaja);
     fields->addRow(QStringLiteral("Desde :"), edFecIni);
     fields->addRow(QStringLiteral("Hasta :"), edFecFin);
-    if (auto* bar = qobject_cast<QBoxLayout*>(nbNavBar()->layout()))
-        bar->insertWidget(bar->indexOf(group) + 1, query);
     group->AddLink(acConsultar);
 }
 

@@ -187,13 +187,10 @@ void TwndMonedasCotiz::addQueryControls()
 {
     TNavBarGroup* group = nbNavBar()->AddGroup(QStringLiteral("Consulta"));
     InsertComponent(group, QStringLiteral("nbConsulta"));
-    auto* query = new QWidget(nbNavBar());
-    auto* fields = new QFormLayout(query);
+    QFormLayout* fields = AddNavGroupFields(group);
     fields->addRow(QStringLiteral("Moneda :"), cbMonedas);
     fields->addRow(QStringLiteral("Desde :"), edFecDesde);
     fields->addRow(QStringLiteral("Hasta :"), edFecHasta);
-    if (auto* bar = qobject_cast<QBoxLayout*>(nbNavBar()->layout()))
-        bar->insertWidget(bar->indexOf(group) + 1, query);
     group->AddLink(acConsultar);
 }
 

@@ -213,13 +213,10 @@ void TwndCliCbtesLeg::addNavGroups()
         tools->AddLink(action);
     TNavBarGroup* query = nbNavBar()->AddGroup(QStringLiteral("Consulta"));
     InsertComponent(query, QStringLiteral("nbConsulta"));
-    auto* panel = new QWidget(nbNavBar());
-    auto* fields = new QFormLayout(panel);
+    QFormLayout* fields = AddNavGroupFields(query);
     fields->addRow(QStringLiteral("Desde :"), edDesde);
     fields->addRow(QStringLiteral("Hasta :"), edHasta);
     fields->addRow(chkAnulados);
-    if (auto* bar = qobject_cast<QBoxLayout*>(nbNavBar()->layout()))
-        bar->insertWidget(bar->indexOf(query) + 1, panel);
     query->AddLink(acConsulta);
 }
 

@@ -144,13 +144,10 @@ TwndCbtesAnulacion::TwndCbtesAnulacion(QWidget* owner)
         tools->AddLink(action);
     TNavBarGroup* query = nbNavBar()->AddGroup(QStringLiteral("Consulta"));
     InsertComponent(query, QStringLiteral("nbConsulta"));
-    auto* panel = new QWidget(nbNavBar());
-    auto* fields = new QFormLayout(panel);
+    QFormLayout* fields = AddNavGroupFields(query);
     fields->addRow(QStringLiteral("Buscar por "), cbBuscarPor);
     fields->addRow(QStringLiteral("Desde :"), edDesde);
     fields->addRow(QStringLiteral("Hasta :"), edHasta);
-    if (auto* bar = qobject_cast<QBoxLayout*>(nbNavBar()->layout()))
-        bar->insertWidget(bar->indexOf(query) + 1, panel);
     query->AddLink(acConsultar);
 }
 

@@ -172,13 +172,10 @@ void TwndCbtesLib::addQueryControls()
 {
     TNavBarGroup* query = nbNavBar()->AddGroup(QStringLiteral("Consulta"));
     InsertComponent(query, QStringLiteral("nbConsulta"));
-    auto* panel = new QWidget(nbNavBar());
-    auto* fields = new QFormLayout(panel);
+    QFormLayout* fields = AddNavGroupFields(query);
     fields->addRow(QStringLiteral("Desde :"), edDesde);
     fields->addRow(QStringLiteral("Hasta :"), edHasta);
     fields->addRow(chkAnulados);
-    if (auto* bar = qobject_cast<QBoxLayout*>(nbNavBar()->layout()))
-        bar->insertWidget(bar->indexOf(query) + 1, panel);
     query->AddLink(acConsultar);
 }
 
@@ -193,13 +190,10 @@ void TwndCbtesLib::addListingControls()
     cbReportes->SetListFieldNames(QStringLiteral("REP_SYS"));
     TNavBarGroup* group = nbNavBar()->AddGroup(QStringLiteral("Listados"));
     InsertComponent(group, QStringLiteral("nbListados"));
-    auto* listing = new QWidget(nbNavBar());
-    auto* fields = new QFormLayout(listing);
+    QFormLayout* fields = AddNavGroupFields(group);
     fields->addRow(QStringLiteral("Desde :"), edRepDesde);
     fields->addRow(QStringLiteral("Hasta :"), edRepHasta);
     fields->addRow(cbReportes);
-    if (auto* bar = qobject_cast<QBoxLayout*>(nbNavBar()->layout()))
-        bar->insertWidget(bar->indexOf(group) + 1, listing);
     group->AddLink(acPreview);
 }
 

@@ -332,13 +332,10 @@ void TwndCliCbtes::addActions()
 
 void TwndCliCbtes::addQueryControls(TNavBarGroup* group)
 {
-    auto* panel = new QWidget(nbNavBar());
-    auto* fields = new QFormLayout(panel);
+    QFormLayout* fields = AddNavGroupFields(group);
     fields->addRow(QStringLiteral("Desde :"), edDesde);
     fields->addRow(QStringLiteral("Hasta :"), edHasta);
     fields->addRow(chkAnulados);
-    if (auto* bar = qobject_cast<QBoxLayout*>(nbNavBar()->layout()))
-        bar->insertWidget(bar->indexOf(group) + 1, panel);
     group->AddLink(acConsultar);
 }
 
