@@ -15,6 +15,9 @@
 #include "server/treasury/ValueConfirmationCalls.h"
 #include "server/treasury/VoucherValueProviders.h"
 #include "server/vouchers/BalanceProviders.h"
+#include "server/vouchers/BatchGenerationProviders.h"
+#include "server/vouchers/MembershipFeeCalls.h"
+#include "server/vouchers/SavingsInterest.h"
 #include "server/vouchers/BookReportCalls.h"
 #include "server/vouchers/ClientLineArticleCall.h"
 #include "server/credit/LoanRateUpdateCalls.h"
@@ -68,6 +71,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(LoansForRateUpdateProvider());
     addProvider(LegalizationRowProvider(false));
     addProvider(SoldSheetsProvider());
+    addProvider(ClientFeeArticlesProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddVoucherLinkCalls(*this);
@@ -96,6 +100,8 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddProviderVoucherEditCalls(*this);
     AddVouchersByKeyCall(*this);
     AddLegalizationCalls(*this);
+    AddMembershipFeeCalls(*this);
+    AddSavingsInterestCalls(*this);
     const WriteRight vouchers = WriteRight::menu(WindowActions::Vouchers);
     QList<QPair<QString, WriteRight>> rights;
     for (const QString& provider : {u"prCbte"_qs, u"prRecibo"_qs, u"prCbteDatos"_qs, u"prCbteNotas"_qs,

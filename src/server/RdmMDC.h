@@ -9,11 +9,13 @@
 // a computer name, the user must be the session's (another is refused) and
 // the computer is the one the session logged in from.
 //
+//    5 GetCliCuotaCbteID, 11 GetCuotaSaldo: membership fees (MembershipFeeCalls)
 //    4 GetUsrPcTalonario     user, computer, definition, letter: the PC_USR_TAL_ID of the books
 //                            assigned to the user at the computer for the definition and letter
 //                            (any letter when empty), ordered by PC_USR_TAL_ID; Null for none
 //    9 GenCbteCtrlFec        first date, last date, packet of voucher types: records the
 //                            date-control period of each type marked SELEC "S" (DateControlPeriods)
+//   14 CalcCtaEstimulo, 58 FindCtaCbteEnFecha: savings interest (SavingsInterest)
 //   12 GetCliPlanImporte     plan, date: the amount of a member plan (the plans' calls)
 //   17 IsFeriado             date: 1 for a holiday, else 0
 //   21 ExistsCbteNro         definition, point of sale, number, letter: the voucher holding it, -1
@@ -58,13 +60,13 @@
 // 3000 ApplyUpdatesMulti     the multi-dataset apply; a voucher's save is one transaction
 //
 // The calls whose tables come with other subsystems refuse to run
-// (PendingVoucherCalls): 1 GetChequeraIDByNroChq, 5 GetCliCuotaCbteID,
+// (PendingVoucherCalls): 1 GetChequeraIDByNroChq,
 // 7 ExistsChqNro, 8 ConfirmCbteCaja (the account permission of the session's
 // user at its computer, checked here once accounts are on this server),
-// 11 GetCuotaSaldo, 13 GetCtaTipoSaldo, reconciliations
+// 13 GetCtaTipoSaldo, reconciliations
 // (30 CheckConciliacionRango, 33 IsCtaFechaConciliada), settlements
 // (32 SaveCbteLiqEdit, 54 CheckCbteLiqImput), accounts (37 ExistsCtaSaldoInicial,
-// 38 ExistsCtaMovsAnteriores, 58 FindCtaCbteEnFecha, 78 GetBzoTitularPerID,
+// 38 ExistsCtaMovsAnteriores, 78 GetBzoTitularPerID,
 // 118 GetBzoCtaDscr, 119 GetCbteCtaDscr), agreements (44 IsConvenioUsado,
 // 45 CountConvCbtesSinAprobar), 49 IsChqAecConSaldo,
 // 56 FindCliCbteEnPeriodo,

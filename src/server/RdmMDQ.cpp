@@ -14,6 +14,7 @@
 #include "server/vouchers/DateControlPeriods.h"
 #include "server/vouchers/DefinitionConfigProviders.h"
 #include "server/vouchers/QueryCalls.h"
+#include "server/vouchers/BatchGenerationProviders.h"
 #include "server/vouchers/QueryProviders.h"
 #include "server/vouchers/ProcessVoucherListProvider.h"
 #include "server/vouchers/CaptureVoucherProviders.h"
@@ -52,6 +53,8 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
         addProvider(provider);
     addProvider(PriceListArticlesProvider());
     addProvider(ClientReceivedChequesProvider());
+    for (const auto& provider : BatchGenerationQueryProviders())
+        addProvider(provider);
     AddQueryCalls(*this);
     AddAccountSummaryCalls(*this);
     AddInstalmentPlanCalls(*this);

@@ -30,6 +30,7 @@
 #include "server/services/ServicesSchema.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/LegalizationsSchema.h"
+#include "server/vouchers/BatchGenerationDemo.h"
 #include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/ClientAccountDemo.h"
 #include "server/vouchers/DateControlSchema.h"
@@ -104,6 +105,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddFilesMigrations(migrations);
     AddLoanRateUpdateDemoMigrations(migrations);
     AddSalesVouchersDemoMigrations(migrations);
+    AddBatchGenerationMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

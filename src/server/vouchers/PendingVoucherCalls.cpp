@@ -17,10 +17,7 @@ struct PendingCall
 const QList<PendingCall>& pendingCalls()
 {
     static const QList<PendingCall> calls{
-        {5, u"GetCliCuotaCbteID"_qs, {}},
-        {11, u"GetCuotaSaldo"_qs, {}},
         {13, u"GetCtaTipoSaldo"_qs, {}},
-        {14, u"CalcCtaEstimulo"_qs, {u"CtaID"_qs, u"Fecha"_qs, u"Tasa"_qs, u"CbteDefID"_qs}},
         {30, u"CheckConciliacionRango"_qs, {u"FecDesde"_qs, u"FecHasta"_qs, u"CbteID"_qs, u"CtaID"_qs}},
         {32, u"SaveCbteLiqEdit"_qs, {u"CbteID"_qs, u"CbteEstID"_qs, u"Fecha"_qs, u"Importe"_qs, u"Datos"_qs}},
         {37, u"ExistsCtaSaldoInicial"_qs, {u"CtaID"_qs}},
@@ -28,7 +25,6 @@ const QList<PendingCall>& pendingCalls()
         {45, u"CountConvCbtesSinAprobar"_qs, {u"CbteDefID"_qs, u"BzoID"_qs, u"ID"_qs, u"ConvID"_qs, u"Fecha"_qs}},
         {54, u"CheckCbteLiqImput"_qs, {u"CbteID"_qs}},
         {56, u"FindCliCbteEnPeriodo"_qs, {u"CliID"_qs, u"CbteDefID"_qs, u"Valor"_qs, u"Dias"_qs, u"Fecha"_qs}},
-        {58, u"FindCtaCbteEnFecha"_qs, {u"CbteDefID"_qs, u"CtaID"_qs, u"Fecha"_qs}},
         {69, u"CountCbteLiqAlqPeriodo"_qs, {}},
         {70, u"FindAlqCbteEnPeriodo"_qs, {u"LiqID"_qs, u"AlqID"_qs, u"FactID"_qs}},
         {72, u"SimulateCtaCA"_qs, {u"CtaID"_qs, u"Fecha"_qs, u"Tasa"_qs, u"CbteDefID"_qs}},

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "common/Currency.h"
+#include "common/DateTime.h"
+
+class Database;
+class ServerModule;
+
+// The interest a savings account earns (or owes) for a voucher definition up
+// to a date: from the day after the account's last live voucher of that
+// definition (from the account's opening when there is none) to the date,
+// both included, over each day's closing available balance (movements not
+// annulled nor pending accreditation). Definition 73, the overdraft
+// interest, charges Σ |negative balances| × rate / 36500; any other, the
+// stimulus, pays Σ positive balances × rate / 36500. Rounded half away from
+// zero to 2 decimals; 0 for a date before the period starts.
+Currency SavingsInterest(Database& database, int CbteDefID, int CtaID, TDateTime Fecha, Currency Tasa);
+
+// rdmMDC's calls over savings vouchers:
+// 14 CalcCtaEstimulo     CTA_ID, date, percentage, definition: SavingsInterest
+// 58 FindCtaCbteEnFecha  definition, CTA_ID, date: the live voucher of the
+//                        definition on the account imputed to that date, 0
+//                        for none (from the CBTES_CUENTA index)
+void AddSavingsInterestCalls(ServerModule& module);
