@@ -8,6 +8,7 @@
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/CliArtPrecio.h"
 #include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/datamodules/uGenRun.h"
 
 #include <QHash>
 #include <QList>
@@ -169,7 +170,8 @@ public:
     // the permission check.
     void AddFPCta(int CtaID, int CtamovOperID, int CtamovEstID);
     void GenCbteCtrlFec(TDateTime FecIni, TDateTime FecFin, const Variant& CbteTipos);
-    Currency GetCuotaSaldo(int CbteID, TDateTime Fecha);
+    // What the member still owes of the fees of Fecha's month; -1 when none.
+    Currency GetCuotaSaldo(int CliID, TDateTime Fecha);
     Currency GetCliPlanImporte(int PlanID, TDateTime Fecha);
     Currency GetCtaTipoSaldo(TDateTime Fecha, int CtaTipoID);
     int GetCondVtaFPagoID(int CondVtaID);
@@ -267,6 +269,45 @@ public:
                          const QString& Del);
     void SaveRecibo();
     void SaveCbte(const TFBClientDataSets& DataSets, const TCbteData& Data);
+
+    // ---- batch voucher generation, one run at a time (uGenRun.h, uMDCGen*.cpp)
+    TGenProgressEvent OnCuotasProgress;
+    TGenProgressEvent OnServiciosProgress;
+    TGenProgressEvent OnCajaAhorroProgress;
+    TGenProgressEvent OnFactAlquileresProgress;
+    TGenProgressEvent OnFactServiciosProgress;
+    // The running generation's log; null between runs.
+    TGenLog* GenLog() const { return m_genLog; }
+    bool IsGenerating() const { return m_generating; }
+    // The running generation leaves after the voucher in hand.
+    void StopGeneration() { m_stopRequested = m_generating; }
+    bool IsStopRequested() const { return m_stopRequested; }
+    // FPagoID 1 cash into CtaID, 2 the member's current account. The members
+    // for whom a fee was attempted.
+    int GenerateCuotasSociales(int CtaID, int FPagoID, int CondVtaID, TDateTime Periodo, TDateTime FecEmision,
+                               const Variant& CliIDs);
+    // The new fee's CBTE_ID, 0 when none was saved.
+    int BuildCuotaSocial(int CliID, int CtaID, int FPagoID, int CondVtaID, int ConvID, int CliCtaID, int LnCredID,
+                         TDateTime Periodo, TDateTime FecEmision);
+    // The receipt that pays what is owed of a fee, in cash into CtaID.
+    int GenerateReciboCuota(int CliID, int CtaID, int CbteID, TDateTime Fecha);
+    int BuildReciboCuota(int CliID, int CtaID, int CbteID, TDateTime Fecha);
+    // The savings accounts' interest vouchers of a definition; how many were saved.
+    int GenerateCajaAhorro(int CbteDefID, const Variant& CtaIDs, TDateTime Fecha);
+    int GenCbtesCtaCA(int CbteDefID, const Variant& CtaIDs, TDateTime Fecha)
+    {
+        return GenerateCajaAhorro(CbteDefID, CtaIDs, Fecha);
+    }
+    int BuildCbteCajaAhorro(int CtaID, int CtaMovOperID, int CbteDefID, int TasaIntID, TDateTime Fecha,
+                            Currency Importe, Currency PorcInteres);
+    // The annulment voucher of a cheque never issued; 1 once saved.
+    int AnularChequeNoEmitido(const QString& NroChq, int CtaID, int NroChequera, int ChequeraID, int CbteEstID);
+    int AnularChqNoEmitido(const QString& NroChq, int CtaID, int NroChequera, int ChequeraID, int CbteEstID)
+    {
+        return AnularChequeNoEmitido(NroChq, CtaID, NroChequera, ChequeraID, CbteEstID);
+    }
+    // Closes a dataset of vouchers (parameter CBTE_ID) and opens it with none.
+    void ReopenEmpty(TFBClientDataSet& DataSet);
 
     // ---- the save envelopes the before-apply handlers send
     Variant CbteEnvelope();
@@ -396,6 +437,23 @@ private:
     void copySaldosImputTo(TClientDataSet& Imput, TClientDataSet& ImputDet, TClientDataSet& Header);
     void writePieTotal(TClientDataSet& Pie, Currency Importe);
     Currency spreadOverLines(TClientDataSet& Lines, Currency Importe, Currency HeaderBalance);
+
+    friend class TGenRun;
+    void beginGeneration()
+    {
+        m_generating = true;
+        m_stopRequested = false;
+    }
+    void endGeneration()
+    {
+        m_generating = false;
+        m_stopRequested = false;
+        m_genLog = nullptr;
+    }
+    void setGenLog(TGenLog* Log) { m_genLog = Log; }
+    bool m_generating = false;
+    bool m_stopRequested = false;
+    TGenLog* m_genLog = nullptr;
 
     TSharedConnection m_shcMDC;
     ServerSource m_serverSource;

@@ -84,10 +84,10 @@ void TMDC::GenCbteCtrlFec(TDateTime FecIni, TDateTime FecFin, const Variant& Cbt
     callMDC(mcGenCbteCtrlFec, {FecIni, FecFin, CbteTipos});
 }
 
-Currency TMDC::GetCuotaSaldo(int CbteID, TDateTime Fecha)
+Currency TMDC::GetCuotaSaldo(int CliID, TDateTime Fecha)
 {
     using namespace MDCCallsUnit;
-    return callMDC(mcGetCuotaSaldo, {CbteID, Fecha}).toCurrency();
+    return callMDC(mcGetCuotaSaldo, {CliID, Fecha}).toCurrency();
 }
 
 Currency TMDC::GetCliPlanImporte(int PlanID, TDateTime Fecha)

@@ -85,7 +85,7 @@ void insertConcepts(Database& database)
     const QVariant fund = insertArticle(database, u"FSOLID"_qs, u"Fondo solidario"_qs, 3);
     const QVariant formula = database.insertReturning(
         u"INSERT INTO EXT_FUNCTIONS (FUNCION, DESCRIPCION, EVENTO_ID, ENABLED) VALUES (?, ?, 1, 'S')"_qs,
-        {u"begin\n  Importe := 400;\nend."_qs, u"Fondo solidario de la cuota social"_qs}, u"EXT_FUNC_ID"_qs);
+        {u"var\n  Importe: Currency;\nbegin\n  Importe := 400;\nend."_qs, u"Fondo solidario de la cuota social"_qs}, u"EXT_FUNC_ID"_qs);
     const QString line = u"INSERT INTO LINEA_ART (LN_CRED_ID, ART_ID, ART_ACCION_ID, REQUERIDO, EXT_FUNC_ID, ENABLED, "
                          "NRO_ORDEN) VALUES (?, ?, 1, 'S', ?, 'S', ?)"_qs;
     database.exec(line, {FeeLine, planFee, QVariant(), 1});

@@ -1,0 +1,132 @@
+#include "qntrcli/datamodules/uGenRun.h"
+
+#include "common/CliError.h"
+#include "midas/ReconcileErrors.h"
+#include "qntrcli/core/qnSessions.h"
+#include "qntrcli/datamodules/uCblService.h"
+#include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/datamodules/uMDC.h"
+
+#include <QDir>
+
+TGenLog::TGenLog(const QString& FileName)
+    : m_file(FileName)
+{
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        RaiseCliError(QStringLiteral("No se pudo crear el archivo de log %1: %2").arg(FileName, m_file.errorString()));
+}
+
+void TGenLog::Add(const QString& Line)
+{
+    m_file.write(Line.toUtf8());
+    m_file.write("\n");
+    m_file.flush();
+}
+
+TGenRun::TGenRun(TMDC& Module, const TGenProgressEvent& Progress)
+    : m_module(Module)
+    , m_progress(Progress)
+{
+    if (m_module.IsGenerating())
+        RaiseCliError(QStringLiteral("Hay una generación de comprobantes en curso: espere a que termine."));
+    m_module.beginGeneration();
+}
+
+TGenRun::~TGenRun()
+{
+    if (m_prcLogOpen)
+        GetCbteService().ClosePrcLog();
+    m_module.endGeneration();
+    delete m_log;
+}
+
+void TGenRun::StartLog(const QString& Name, const QStringList& Header)
+{
+    m_log = new TGenLog(QDir(UserSession().ProfileDir).filePath(Name + QStringLiteral(".log")));
+    m_module.setGenLog(m_log);
+    for (const QString& line : Header)
+        m_log->Add(line);
+    m_log->Add(QString());
+}
+
+void TGenRun::LogRow(const QString& Prefix, const QString& Text)
+{
+    if (m_log)
+        m_log->Add(Prefix + Text);
+}
+
+void TGenRun::RowDone()
+{
+    ++m_processed;
+    if (m_progress)
+        m_progress(nullptr, m_processed);
+}
+
+bool TGenRun::StopRequested() const { return m_module.IsStopRequested(); }
+
+void TGenRun::Finish(const QStringList& Summary)
+{
+    if (!m_log || m_finished)
+        return;
+    m_finished = true;
+    m_log->Add(QString());
+    if (StopRequested())
+        m_log->Add(QStringLiteral("Generación detenida por el usuario."));
+    for (const QString& line : Summary)
+        m_log->Add(line);
+}
+
+void TGenRun::OpenPrcLog()
+{
+    GetCbteService().OpenPrcLog();
+    m_prcLogOpen = true;
+}
+
+void TGenRun::MakeAsiento(int CbteID, int PrcID, const QString& CbteDscr, const QString& CbteClasif,
+                          const QString& Party)
+{
+    QString error;
+    try {
+        TCblAsiInfo info;
+        CblService().GenerateCbteAsientoInfo(CbteID, 0, info);
+        error = info.ErrorText;
+    } catch (const std::exception& failure) {
+        error = QString::fromUtf8(failure.what());
+        if (error.isEmpty())
+            error = QStringLiteral("Error en generación de asiento");
+    }
+    if (error.isEmpty())
+        return;
+    const QString title = CbteDscr.isEmpty() ? QStringLiteral("Error en generación de asiento")
+                                             : QStringLiteral("%1 %2 (%3)").arg(CbteDscr, CbteClasif, Party);
+    GetCbteService().AddPrcLogCbte(PrcID, 15, CbteID, CbteDscr, CbteClasif, title, error);
+}
+
+void TGenRun::ApplyPrcLog()
+{
+    if (!m_prcLogOpen)
+        return;
+    TClientDataSet& logs = *m_module.tbPrcLogs;
+    // The vouchers are saved; a log that cannot be written loses only itself.
+    try {
+        if (logs.Active() && logs.ChangeCount() > 0)
+            CheckApplyUpdates(logs, 0, false);
+    } catch (const std::exception&) {
+    }
+    GetCbteService().ClosePrcLog();
+    m_prcLogOpen = false;
+}
+
+QString GenLogLine(const QString& Text) { return QStringLiteral("-------------------------") + Text; }
+
+QString GenLogMonth(TDateTime Fecha) { return QStringLiteral("%1-%2").arg(Fecha.month()).arg(Fecha.year()); }
+
+QString GenLogDay(TDateTime Fecha)
+{
+    return QStringLiteral("%1-%2-%3").arg(Fecha.day()).arg(Fecha.month()).arg(Fecha.year());
+}
+
+QString GenLogUserLine()
+{
+    return GenLogLine(QStringLiteral("Usuario: %1---------------------------------").arg(UserSession().UsrName));
+}

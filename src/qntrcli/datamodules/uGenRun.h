@@ -1,0 +1,97 @@
+#pragma once
+
+#include "common/DateTime.h"
+#include "common/Exceptions.h"
+#include "qntrcli/core/uCustomDM.h"
+
+#include <QFile>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TMDC;
+
+// A batch generator's progress: the rows processed so far, the current one
+// counted; the sender is always null.
+using TGenProgressEvent = std::function<void(QObject* Sender, int Position)>;
+
+// The text log of a run, written to its file line by line as it grows (UTF-8),
+// so a run over the whole membership keeps none of it in memory. A later run
+// of the same name overwrites the file.
+class TGenLog
+{
+public:
+    // Raises when the file cannot be written.
+    explicit TGenLog(const QString& FileName);
+
+    void Add(const QString& Line);
+    QString FileName() const { return m_file.fileName(); }
+
+private:
+    QFile m_file;
+};
+
+// One run of a batch generator on the voucher module: one at a time, its
+// log, its counts, its progress event and a stop the clerk may ask for.
+// Vouchers saved stay saved whatever ends the run: there is no batch
+// transaction.
+class TGenRun
+{
+public:
+    // Refuses a second run while one is going on.
+    TGenRun(TMDC& Module, const TGenProgressEvent& Progress);
+    ~TGenRun();
+    TGenRun(const TGenRun&) = delete;
+    TGenRun& operator=(const TGenRun&) = delete;
+
+    // Creates the log in the session's profile folder under Name + ".log"
+    // and writes the header lines and an empty line.
+    void StartLog(const QString& Name, const QStringList& Header);
+    // One line about a row: Prefix names the row, Text says what happened.
+    void LogRow(const QString& Prefix, const QString& Text);
+    // Counts the row as processed and reports it.
+    void RowDone();
+    void VoucherGenerated() { ++m_generated; }
+    // The clerk asked to stop; the generator leaves after the voucher in hand.
+    bool StopRequested() const;
+    // An empty line, the stop line when the run was stopped, and the summary.
+    void Finish(const QStringList& Summary);
+
+    // Journal entries of the saved vouchers, when the definition makes them
+    // at once: a failure is kept as a process-log row, sent with the others
+    // when the run ends; the voucher stays saved and counted.
+    void OpenPrcLog();
+    void MakeAsiento(int CbteID, int PrcID, const QString& CbteDscr, const QString& CbteClasif, const QString& Party);
+    void ApplyPrcLog();
+
+    int Processed() const { return m_processed; }
+    int Generated() const { return m_generated; }
+    bool HasLog() const { return m_log != nullptr; }
+
+private:
+    TMDC& m_module;
+    TGenProgressEvent m_progress;
+    TGenLog* m_log = nullptr;
+    bool m_prcLogOpen = false;
+    bool m_finished = false;
+    int m_processed = 0;
+    int m_generated = 0;
+};
+
+// A data module a generator needs beside the voucher module.
+template <class Module> Module& GenModule()
+{
+    Module* module = TCustomDM::Find<Module>();
+    if (!module)
+        throw Exception(QStringLiteral("Falta un módulo de datos para generar los comprobantes."));
+    return *module;
+}
+
+// The log lines' shared pieces: the dashes that open every header and
+// summary line, and dates as numbers without leading zeros.
+QString GenLogLine(const QString& Text);
+QString GenLogMonth(TDateTime Fecha);
+QString GenLogDay(TDateTime Fecha);
+QString GenLogUserLine();

@@ -1,0 +1,220 @@
+#include "qntrcli/datamodules/uMDC.h"
+
+#include "common/CliError.h"
+#include "midas/ClientDataSet.h"
+#include "midas/Field.h"
+#include "midas/ReconcileErrors.h"
+#include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/datamodules/uGenRowPackets.h"
+#include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/datamodules/uMDQ.h"
+#include "qntrcli/datamodules/uMDS.h"
+
+#include <QScopeGuard>
+
+namespace MDCGenCuotasUnit {
+
+constexpr int FeeProcess = 2;
+constexpr int Cash = 1;
+constexpr int CurrentAccount = 2;
+constexpr int PlanFeeClass = 7;
+
+TField* field(TClientDataSet& DataSet, const char16_t* Name) { return DataSet.FieldByName(QString::fromUtf16(Name)); }
+
+QString rowPrefix(const QString& Code, const QString& Name) { return QStringLiteral("[%1]%2: ").arg(Code, Name); }
+
+QStringList header(TDateTime Periodo)
+{
+    return {GenLogLine(QStringLiteral("Log de Generación de Cuotas Sociales-----------")),
+            GenLogLine(QStringLiteral("Período procesado: %1---------------------").arg(GenLogMonth(Periodo))),
+            GenLogUserLine(),
+            GenLogLine(QStringLiteral("Fecha: %1------------------------------").arg(GenLogDay(UserSession().GetWorkDate())))};
+}
+
+TDateTime firstDay(TDateTime Fecha) { return TDateTime::encodeDate(Fecha.year(), Fecha.month(), 1); }
+
+} // namespace MDCGenCuotasUnit
+
+void TMDC::ReopenEmpty(TFBClientDataSet& DataSet)
+{
+    DataSet.Close();
+    DataSet.Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(-1);
+    DataSet.Open();
+}
+
+int TMDC::GenerateCuotasSociales(int CtaID, int FPagoID, int CondVtaID, TDateTime Periodo, TDateTime FecEmision,
+                                 const Variant& CliIDs)
+{
+    using namespace MDCGenCuotasUnit;
+    TGenRun run(*this, OnCuotasProgress);
+    TMDQ& queries = GenModule<TMDQ>();
+    Periodo = firstDay(Periodo);
+    int attempted = 0;
+    const auto finish = qScopeGuard([&] {
+        run.Finish({GenLogLine(QStringLiteral("Registros procesados: %1").arg(run.Processed())),
+                    GenLogLine(QStringLiteral("Cuotas Generadas: %1").arg(run.Generated()))});
+        CloseTalonario();
+        CloseValTipos();
+        CloseCbteDef();
+        CloseArtCptos();
+        tbFPValores->Close();
+        queries.CloseCliGenCuotas();
+    });
+    run.StartLog(QStringLiteral("Cuotas_sociales_%1").arg(GenLogMonth(Periodo)), header(Periodo));
+
+    OpenCbteDefByPrc(FeeProcess);
+    const Variant books =
+        GetCbteService().GetPcUsrTalIdsChecked(field(*tbCbteDef, u"CBTEDEF_ID")->AsInteger(), QStringLiteral("X"));
+    OpenTalonarioByPcUsrTal(books[0].toInt());
+    OpenArtCptosByPrc(FeeProcess);
+    OpenValTiposByPrc(FeeProcess);
+    ReopenEmpty(*tbFPValores);
+
+    TClientDataSet& members = *queries.tbCliGenCuotas;
+    for (TGenRowPackets packets(CliIDs); packets.Next() && !run.StopRequested();) {
+        queries.OpenCliGenCuotas(packets.Current());
+        for (members.First(); !members.Eof() && !run.StopRequested(); members.Next()) {
+            const int cliId = field(members, u"CLI_ID")->AsInteger();
+            const int existing = GetCliCuotaCbteID(cliId, Periodo);
+            if (existing > 0) {
+                run.LogRow(rowPrefix(field(members, u"COD_CLI")->AsString(), field(members, u"RZ_SOC")->AsString()),
+                           QStringLiteral("La cuota existe. Consulte el cbte CID:%1").arg(existing));
+            } else {
+                ++attempted;
+                if (BuildCuotaSocial(cliId, CtaID, FPagoID, CondVtaID, field(members, u"CONV_ID")->AsInteger(),
+                                     field(members, u"CTA_ID")->AsInteger(), -1, Periodo, FecEmision)
+                    > 0)
+                    run.VoucherGenerated();
+            }
+            run.RowDone();
+        }
+    }
+    return attempted;
+}
+
+int TMDC::BuildCuotaSocial(int CliID, int CtaID, int FPagoID, int CondVtaID, int ConvID, int CliCtaID, int LnCredID,
+                           TDateTime Periodo, TDateTime FecEmision)
+{
+    using namespace MDCGenCuotasUnit;
+    TMDO& objects = mdo();
+    TClientDataSet& articles = *tbCliLineaArt;
+    const auto close = qScopeGuard([&] {
+        CloseCliLineaArt();
+        tbCbte->Close();
+        objects.CloseCliente();
+        objects.ClosePerDom();
+    });
+    ReopenEmpty(*tbCbte);
+    OpenCliLineaArt(CliID);
+    objects.OpenCliente(CliID);
+    TClientDataSet& client = *objects.tbCliente;
+    const QString prefix = rowPrefix(field(client, u"COD_CLI")->AsString(), field(client, u"RZ_SOC")->AsString());
+    TGenLog* log = GenLog();
+    const auto logRow = [&](const QString& text) {
+        if (log)
+            log->Add(prefix + text);
+    };
+    if (!articles.Active() || articles.IsEmpty()) {
+        logRow(QStringLiteral("No se configuró la cuota social y/o servicios"));
+        return 0;
+    }
+    try {
+        FillCbteDatosCli(3);
+        const TField* clientAccount = client.FindField(QStringLiteral("CTA_ID"));
+        const int account = CliCtaID >= 1 ? CliCtaID : clientAccount ? clientAccount->AsInteger() : 0;
+        TClientDataSet& cbte = *tbCbte;
+        cbte.Append();
+        field(cbte, u"CBTEDEF_ID")->SetValue(field(*tbCbteDef, u"CBTEDEF_ID")->Value());
+        field(cbte, u"ID")->SetAsInteger(CliID);
+        field(cbte, u"FEC_EMISION")->SetAsDateTime(FecEmision);
+        field(cbte, u"FEC_IMPUT")->SetAsDateTime(Periodo);
+        field(cbte, u"FEC_VENC")->SetAsDateTime(firstDay(Periodo).addMonths(1).addDays(-1));
+        field(cbte, u"TAL_ID")->SetValue(field(*tbTalonario, u"TAL_ID")->Value());
+        field(cbte, u"CBTE_PTOVTA")->SetValue(field(*tbTalonario, u"PTO_VTA")->Value());
+        field(cbte, u"CBTE_LETRA")->SetValue(field(*tbTalonario, u"LETRA_CBTE")->Value());
+        field(cbte, u"COND_VTA_ID")->SetAsInteger(CondVtaID);
+        field(cbte, u"LN_CRED_ID")->SetAsInteger(LnCredID);
+        field(cbte, u"PUNIT_TASA_ID")->SetValue(Variant::null());
+        field(cbte, u"PUNIT_TASA_PORC")->SetAsCurrency(Currency());
+        if (FPagoID == CurrentAccount) {
+            if (account < 1)
+                RaiseCliError(QStringLiteral("No se eligió la cuenta corriente."));
+            field(cbte, u"CTA_ID")->SetAsInteger(account);
+            field(cbte, u"CTAMOV_OPER_ID")->SetAsInteger(1);
+        }
+        if (ConvID >= 1)
+            field(cbte, u"CONV_CLI_ID")->SetAsInteger(ConvID);
+        cbte.Post();
+
+        TClientDataSet& lines = *tbCbteDet;
+        Currency total;
+        for (articles.First(); !articles.Eof(); articles.Next()) {
+            const int artId = field(articles, u"ART_ID")->AsInteger();
+            const Currency price = field(articles, u"ART_CLASIF_ID")->AsInteger() == PlanFeeClass
+                                       ? GetCliPlanImporte(field(client, u"PLAN_ID")->AsInteger(), Periodo)
+                                       : GenModule<TMDS>().EvalLineaArtImporte(artId, LnCredID);
+            if (price < Currency())
+                continue;
+            const Currency quantity = field(articles, u"CANT")->AsCurrency();
+            const Currency amount = quantity * price;
+            lines.Append();
+            field(lines, u"CBTE_ID")->SetValue(field(cbte, u"CBTE_ID")->Value());
+            field(lines, u"ART_ID")->SetAsInteger(artId);
+            field(lines, u"COD_ART")->SetValue(field(articles, u"COD_ART")->Value());
+            field(lines, u"DESCRIPCION")->SetValue(field(articles, u"DESCRIPCION")->Value());
+            field(lines, u"ART_CLASIF_ID")->SetValue(field(articles, u"ART_CLASIF_ID")->Value());
+            field(lines, u"CANT")->SetValue(field(articles, u"CANT")->Value());
+            for (const char16_t* name : {u"PR_NETO", u"PR_FINAL", u"PR_NETO_DR", u"PR_FINAL_DR"})
+                field(lines, name)->SetAsCurrency(price);
+            field(lines, u"PORC_DTO_RGO")->SetAsCurrency(Currency());
+            field(lines, u"IMP_DTO_RGO")->SetAsCurrency(Currency());
+            field(lines, u"LN_CRED_ID")->SetAsInteger(LnCredID);
+            field(lines, u"IMPORTE")->SetAsCurrency(amount);
+            field(lines, u"SALDO")->SetAsCurrency(FPagoID == CurrentAccount ? amount : Currency());
+            lines.Post();
+            total += amount;
+        }
+        // A fee with nothing to charge is no fee: the member is left out
+        // rather than billed a voucher without lines.
+        if (lines.IsEmpty()) {
+            cbte.CancelUpdates();
+            logRow(QStringLiteral("No se generó la cuota: ningún concepto con importe."));
+            return 0;
+        }
+        cbte.Edit();
+        field(cbte, u"IMPORTE")->SetAsCurrency(total);
+        if (FPagoID == CurrentAccount)
+            field(cbte, u"SALDO")->SetAsCurrency(total);
+        cbte.Post();
+
+        TClientDataSet& footer = *tbCbtePie;
+        footer.Append();
+        field(footer, u"CBTE_ID")->SetValue(field(cbte, u"CBTE_ID")->Value());
+        field(footer, u"NRO_ORDEN")->SetAsInteger(0);
+        field(footer, u"TEXTO")->SetAsString(QStringLiteral("Total"));
+        field(footer, u"PORC")->SetAsCurrency(Currency());
+        field(footer, u"BASE_IMPONIBLE")->SetAsCurrency(total);
+        field(footer, u"MONTO_IMPTO")->SetAsCurrency(Currency());
+        field(footer, u"IMPORTE")->SetAsCurrency(total);
+        footer.Post();
+
+        ReopenEmpty(*tbFPValores);
+        if (FPagoID == Cash) {
+            TClientDataSet& values = *tbFPValores;
+            values.Append();
+            field(values, u"VAL_TIPO_ID")->SetValue(field(*tbValTipos, u"VAL_TIPO_ID")->Value());
+            field(values, u"VAL_EST_ID")->SetValue(field(*tbValTipos, u"VALEST_FIN_ID")->Value());
+            field(values, u"IMPORTE")->SetAsCurrency(total);
+            field(values, u"CTA_ID")->SetAsInteger(CtaID);
+            field(values, u"FECHA")->SetAsDateTime(FecEmision);
+            values.Post();
+        }
+        CheckApplyUpdates(cbte, 0, true);
+        return field(cbte, u"CBTE_ID")->AsInteger();
+    } catch (const Exception& error) {
+        logRow(error.message());
+    } catch (const std::exception& error) {
+        logRow(QString::fromUtf8(error.what()));
+    }
+    return 0;
+}
