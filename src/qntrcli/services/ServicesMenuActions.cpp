@@ -2,6 +2,7 @@
 
 #include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/services/uCliCuotas.h"
 #include "qntrcli/services/uConvenios.h"
 #include "qntrcli/services/uPlanes.h"
 
@@ -9,4 +10,5 @@ void RegisterServicesMenuActions()
 {
     RegisterWindowClass<TwndPlanes>();
     RegisterWindowClass<TwndConvenios>();
+    RegisterWindowClass<TdlgCliCuotas>();
 }

@@ -127,10 +127,10 @@ void insertBooks(Database& database)
 // member plans, each with a current account; the plans' fees of 2024 too.
 void insertMembers(Database& database)
 {
-    const QStringList surnames{u"Álvarez"_qs, u"Benítez"_qs, u"Castro"_qs, u"Domínguez"_qs, u"Fernández"_qs,
-                               u"Giménez"_qs, u"Herrera"_qs, u"Ibáñez"_qs, u"Juárez"_qs,   u"López"_qs,
-                               u"Medina"_qs,  u"Núñez"_qs,   u"Ortiz"_qs,  u"Peralta"_qs,   u"Quiroga"_qs,
-                               u"Romero"_qs,  u"Sosa"_qs,    u"Torres"_qs, u"Vega"_qs,      u"Zárate"_qs};
+    const QStringList surnames{u"Aguirre"_qs, u"Bustos"_qs,  u"Cabrera"_qs, u"Figueroa"_qs, u"Godoy"_qs,
+                               u"Heredia"_qs, u"Iturralde"_qs, u"Jaime"_qs, u"Lucero"_qs,  u"Navarro"_qs,
+                               u"Ojeda"_qs,   u"Quintana"_qs, u"Rivero"_qs, u"Salinas"_qs, u"Toledo"_qs,
+                               u"Villalba"_qs};
     const QStringList names{u"Ana"_qs,    u"Carlos"_qs, u"Daniela"_qs, u"Esteban"_qs, u"Florencia"_qs,
                             u"Gustavo"_qs, u"Laura"_qs, u"Martín"_qs,  u"Natalia"_qs, u"Pablo"_qs,
                             u"Romina"_qs, u"Sergio"_qs, u"Valeria"_qs, u"Walter"_qs,  u"Julieta"_qs};
@@ -139,9 +139,10 @@ void insertMembers(Database& database)
         const QString surname = surnames[number % surnames.size()];
         const QString name = names[(number / surnames.size()) % names.size()];
         const QVariant person = database.insertReturning(
-            u"INSERT INTO PERSONAS (APELLIDO, NOMBRES, RZ_SOC, DOC_TIPO_ID, NRO_DOC, IVA_CLASIF_ID, FEC_ALTA) "
-            "VALUES (?, ?, ?, (SELECT MIN(DOC_TIPO_ID) FROM DOC_TIPOS), ?, 5, '2024-01-02')"_qs,
-            {surname, name, u"%1 %2"_qs.arg(surname, name), 30000000 + number}, u"PER_ID"_qs);
+            u"INSERT INTO PERSONAS (APELLIDO, NOMBRES, RZ_SOC, DOC_TIPO_ID, NRO_DOC, SEXO_ID, IVA_CLASIF_ID, FEC_ALTA) "
+            "VALUES (?, ?, ?, (SELECT MIN(DOC_TIPO_ID) FROM DOC_TIPOS), ?, (SELECT MIN(SEXO_ID) FROM SEXOS), 5, "
+            "'2024-01-02')"_qs,
+            {surname, name, u"%1 %2"_qs.arg(surname, name), 20000000 + number}, u"PER_ID"_qs);
         database.exec(u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, PLAN_ID, FEC_ALTA, CLI_EST_ID) "
                       "VALUES (?, 2, ?, ?, '2024-01-02', (SELECT MIN(CLI_EST_ID) FROM CLI_ESTADOS))"_qs,
                       {person, u"A%1"_qs.arg(number, 6, 10, QChar(u'0')), 1 + number % 3});
