@@ -19,7 +19,6 @@ constexpr int StimulusDefinition = 22;
 constexpr int OverdraftDefinition = 73;
 constexpr int ChequeAnnulmentDefinition = 47;
 constexpr int FeeLine = -1;
-constexpr int Members = 300;
 
 void insertIfMissing(Database& database, const QString& table, const QString& key, const QString& insert,
                      const QVariantList& values)
@@ -123,40 +122,6 @@ void insertBooks(Database& database)
     }
 }
 
-// Members A000003 to A000300 beside the persons demo's two, on the three
-// member plans, each with a current account; the plans' fees of 2024 too.
-void insertMembers(Database& database)
-{
-    const QStringList surnames{u"Aguirre"_qs, u"Bustos"_qs,  u"Cabrera"_qs, u"Figueroa"_qs, u"Godoy"_qs,
-                               u"Heredia"_qs, u"Iturralde"_qs, u"Jaime"_qs, u"Lucero"_qs,  u"Navarro"_qs,
-                               u"Ojeda"_qs,   u"Quintana"_qs, u"Rivero"_qs, u"Salinas"_qs, u"Toledo"_qs,
-                               u"Villalba"_qs};
-    const QStringList names{u"Ana"_qs,    u"Carlos"_qs, u"Daniela"_qs, u"Esteban"_qs, u"Florencia"_qs,
-                            u"Gustavo"_qs, u"Laura"_qs, u"Martín"_qs,  u"Natalia"_qs, u"Pablo"_qs,
-                            u"Romina"_qs, u"Sergio"_qs, u"Valeria"_qs, u"Walter"_qs,  u"Julieta"_qs};
-    const int existing = database.scalar(u"SELECT COUNT(*) FROM CLIENTES WHERE CLI_TIPO_ID = 2"_qs).toInt();
-    for (int number = existing + 1; number <= Members; ++number) {
-        const QString surname = surnames[number % surnames.size()];
-        const QString name = names[(number / surnames.size()) % names.size()];
-        const QVariant person = database.insertReturning(
-            u"INSERT INTO PERSONAS (APELLIDO, NOMBRES, RZ_SOC, DOC_TIPO_ID, NRO_DOC, SEXO_ID, IVA_CLASIF_ID, FEC_ALTA) "
-            "VALUES (?, ?, ?, (SELECT MIN(DOC_TIPO_ID) FROM DOC_TIPOS), ?, (SELECT MIN(SEXO_ID) FROM SEXOS), 5, "
-            "'2024-01-02')"_qs,
-            {surname, name, u"%1 %2"_qs.arg(surname, name), 20000000 + number}, u"PER_ID"_qs);
-        database.exec(u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, PLAN_ID, FEC_ALTA, CLI_EST_ID) "
-                      "VALUES (?, 2, ?, ?, '2024-01-02', (SELECT MIN(CLI_EST_ID) FROM CLI_ESTADOS))"_qs,
-                      {person, u"A%1"_qs.arg(number, 6, 10, QChar(u'0')), 1 + number % 3});
-    }
-    database.exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI, NRO_CTA, DEFECTO) "
-                  "SELECT 1, c.CLI_ID, 301, 'Cta. Cte. ' || p.RZ_SOC, 1, '2024-01-02', 'CS-' || c.COD_CLI, 'S' "
-                  "FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID WHERE c.CLI_TIPO_ID = 2 AND NOT EXISTS "
-                  "(SELECT 1 FROM CUENTAS x WHERE x.BZO_ID = 1 AND x.ID = c.CLI_ID AND x.CTA_TIPO_ID = 301)"_qs);
-    for (const auto& [plan, amount] : {std::pair{1, 15000}, std::pair{2, 8000}, std::pair{3, 3800}})
-        database.exec(u"INSERT INTO PLANESDET (PLAN_ID, FEC_INI, FEC_FIN, IMPORTE) VALUES (?, '2024-01-01', "
-                      "'2024-12-31', ?)"_qs,
-                      {plan, amount});
-}
-
 // The two members' savings accounts earn 12 % a year and may run 60 % a year
 // into overdraft; the second is allowed to and does.
 void insertSavings(Database& database)
@@ -164,8 +129,9 @@ void insertSavings(Database& database)
     const int stimulus = database.scalar(u"SELECT MAX(TASAS_INT_ID) + 1 FROM TASAS_INT"_qs).toInt();
     for (const auto& [rate, name, percentage] :
          {std::tuple{stimulus, u"Estímulo caja de ahorro"_qs, 12}, std::tuple{stimulus + 1, u"Descubierto caja de ahorro"_qs, 60}}) {
-        database.exec(u"INSERT INTO TASAS_INT (TASAS_INT_ID, DESCRIPCION, TASAS_TIPO, IS_FIXED) VALUES (?, ?, "
-                      "'Nominal anual', 'S')"_qs,
+        database.exec(u"INSERT INTO TASAS_INT (TASAS_INT_ID, DESCRIPCION, TASASCATEG_ID, TASAS_TIPO, IS_FIXED, "
+                      "TASASINT_TIPO_ID) SELECT ?, ?, 2, 'Fija', 'S', MIN(TASASINT_TIPO_ID) FROM TASAS_TIPO WHERE "
+                      "IS_FIXED = 'S'"_qs,
                       {rate, name});
         database.exec(u"INSERT INTO TASAS_INT_DET (TASAS_INT_ID, FEC_INI, PORC_TASA) VALUES (?, '2020-01-01', ?)"_qs,
                       {rate, percentage});
@@ -189,13 +155,6 @@ void insertSavings(Database& database)
     move(second, 2, 45000, u"2026-11-15"_qs);
 }
 
-void insertChequeBook(Database& database)
-{
-    database.exec(u"INSERT INTO CHEQUERAS (CTA_ID, NRO_CHEQUERA, NRO_CHQ_INI, NRO_CHQ_FIN, NRO_CHQ_PROX, FEC_ACTIVA) "
-                  "SELECT MIN(CTA_ID), 1, 10000001, 10000050, 10000001, '2026-01-02' FROM CUENTAS WHERE BZO_ID = 5 AND "
-                  "CTA_TIPO_ID = 201"_qs);
-}
-
 } // namespace BatchGenerationDemoDetail
 
 void AddBatchGenerationMigrations(Migrations& migrations)
@@ -208,9 +167,7 @@ void AddBatchGenerationMigrations(Migrations& migrations)
         insertDefinitions(database);
         insertConcepts(database);
         insertBooks(database);
-        insertMembers(database);
         insertSavings(database);
-        insertChequeBook(database);
     };
     migrations.add(u"batch_generation"_qs, {step});
 }

@@ -22,6 +22,18 @@ protected:
         md->SetSessionOnModules();
         UserSession().ProfileDir = profile.path();
         UserSession().UsrName = u"admin"_qs;
+        // Three more members on the "Adherente" plan, whose fee of 2024 is
+        // 1,500.00; every member with a current account.
+        exec(u"INSERT INTO PLANESDET (PLAN_ID, FEC_INI, FEC_FIN, IMPORTE) VALUES (2, '2024-01-01', '2024-12-31', 1500)"_qs);
+        for (int number : {3, 4, 5}) {
+            exec(u"INSERT INTO PERSONAS (APELLIDO, NOMBRES, RZ_SOC, SEXO_ID) VALUES ('Socio', ?, ?, 1)"_qs,
+                 {QString::number(number), u"Socio %1"_qs.arg(number)});
+            exec(u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, PLAN_ID, FEC_ALTA) VALUES ((SELECT MAX(PER_ID) "
+                 "FROM PERSONAS), 2, ?, 2, '2024-01-02')"_qs,
+                 {u"A00000%1"_qs.arg(number)});
+        }
+        exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI) SELECT 1, CLI_ID, 301, "
+             "'Cta. Cte.', 1, '2024-01-02' FROM CLIENTES WHERE CLI_TIPO_ID = 2"_qs);
     }
     void TearDown() override
     {

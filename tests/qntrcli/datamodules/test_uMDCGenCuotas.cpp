@@ -19,8 +19,6 @@ protected:
     void SetUp() override
     {
         GenerationFixture::SetUp();
-        exec(u"UPDATE PLANESDET SET IMPORTE = 1500 WHERE FEC_INI = '2024-01-01' AND PLAN_ID = (SELECT PLAN_ID FROM "
-             "CLIENTES WHERE COD_CLI = 'A000001')"_qs);
         cashBox = scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE CTA_TIPO_ID = 101"_qs).toInt();
     }
 
@@ -130,10 +128,7 @@ TEST_F(GenCuotasTest, AMemberWhoseFeeCannotBeBuiltIsLoggedAndSkipped)
     const QStringList lines = logLines(u"Cuotas_sociales_3-2024.log"_qs);
     EXPECT_EQ(lines.mid(5, 2),
               (QStringList{u"[A000002]González María Inés: No se eligió la cuenta corriente."_qs,
-                           u"[A000003]%1: No se generó la cuota: ningún concepto con importe."_qs.arg(
-                               scalar(u"SELECT p.RZ_SOC FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID WHERE "
-                                      "c.COD_CLI = 'A000003'"_qs)
-                                   .toString())}));
+                           u"[A000003]Socio 3: No se generó la cuota: ningún concepto con importe."_qs}));
     EXPECT_EQ(lines.value(8), u"-------------------------Registros procesados: 3"_qs);
     EXPECT_EQ(lines.value(9), u"-------------------------Cuotas Generadas: 1"_qs);
 }

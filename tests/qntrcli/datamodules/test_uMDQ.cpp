@@ -83,7 +83,9 @@ TEST_F(MDQServer, EveryServedDatasetOpensAndThePendingOnesAreListed)
             continue;
         }
         dataSet->Open();
-        EXPECT_EQ(dataSet->RecordCount(), 0);
+        // The batch generations' lists show the demo's members and accounts unasked.
+        if (!QStringList{u"prCliGenCuotas"_qs, u"prCliCtasGenCbtes"_qs}.contains(dataSet->ProviderName()))
+            EXPECT_EQ(dataSet->RecordCount(), 0);
         dataSet->Close();
     }
     unserved.sort();

@@ -33,6 +33,8 @@ protected:
         exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) SELECT (SELECT PC_ID FROM PCS WHERE "
              "PC_NOMBRE = 'PC'), a.USR_ID, a.TAL_ID, a.CBTEDEF_ID, a.DEFECTO FROM PC_USR_TAL a JOIN PCS p ON p.PC_ID = "
              "a.PC_ID WHERE p.PC_NOMBRE = 'PC-CAJA-1'"_qs);
+        exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI) SELECT 1, CLI_ID, 301, "
+             "'Cta. Cte.', 1, '2024-01-02' FROM CLIENTES WHERE CLI_TIPO_ID = 2"_qs);
         UserSession().LoginInfo.ComputerName = u"PC"_qs;
         UserSession().ProfileDir = profile.path();
         UserSession().UsrName = u"admin"_qs;
@@ -108,18 +110,18 @@ TEST_F(CliCuotasTest, TheSelectedMembersFeesOfThePeriodAreGenerated)
         EXPECT_EQ(dialog.windowTitle(), u"Administración de Cuotas Sociales"_qs);
         EXPECT_FALSE(dialog.tbCliGenCuotas->Active()) << "empty until the first search";
         searchMembers(dialog);
-        ASSERT_EQ(dialog.tbCliGenCuotas->RecordCount(), 9);
+        ASSERT_EQ(dialog.tbCliGenCuotas->RecordCount(), 2);
         dialog.grdSocios->SelectAllRows();
         choosePeriod(dialog, 3, 2024);
         QTest::keyClick(&dialog, Qt::Key_F10);
     });
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(boxTexts(),
-              (QStringList{u"Se generarán 9 cuota/s  Cuenta corriente 30 días  para el período: Marzo de 2024\r\r\n"
+              (QStringList{u"Se generarán 2 cuota/s  Cuenta corriente 30 días  para el período: Marzo de 2024\r\r\n"
                            "¿Confirma?"_qs,
-                           u"Se procesaron 9 registros para generar cuotas sociales.\r\nConsulte el archivo log para mas "
+                           u"Se procesaron 2 registros para generar cuotas sociales.\r\nConsulte el archivo log para mas "
                            "información"_qs}));
-    EXPECT_EQ(fees(), 9);
+    EXPECT_EQ(fees(), 2);
     const TDateTime today = UserSession().GetWorkDate();
     EXPECT_EQ(logText(u"Cuotas_sociales_3-2024.log"_qs),
               u"-------------------------Log de Generación de Cuotas Sociales-----------\n"
@@ -128,8 +130,8 @@ TEST_F(CliCuotasTest, TheSelectedMembersFeesOfThePeriodAreGenerated)
               "-------------------------Fecha: %1-%2-%3------------------------------\n"
               "\n"
               "\n"
-              "-------------------------Registros procesados: 9\n"
-              "-------------------------Cuotas Generadas: 9\n"_qs.arg(today.day())
+              "-------------------------Registros procesados: 2\n"
+              "-------------------------Cuotas Generadas: 2\n"_qs.arg(today.day())
                   .arg(today.month())
                   .arg(today.year()));
 }
@@ -150,7 +152,7 @@ TEST_F(CliCuotasTest, DecliningKeepsTheDialogOpen)
         dialog.grdSocios->SelectAllRows();
         QTest::keyClick(&dialog, Qt::Key_F10);
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(dialog.grdSocios->SelectedRowCount(), 9);
+        EXPECT_EQ(dialog.grdSocios->SelectedRowCount(), 2);
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     EXPECT_EQ(result, mrCancel);

@@ -45,7 +45,7 @@ protected:
     {
         return db().insertReturning(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI) "
                                     "VALUES (1, ?, 302, 'Caja de ahorro de prueba', 1, '2024-03-01')"_qs,
-                                    {member(u"A000003"_qs)}, u"CTA_ID"_qs);
+                                    {member(u"A000001"_qs)}, u"CTA_ID"_qs);
     }
 
     void move(const QVariant& account, int operation, int amount, const QString& date, int state = 1)
@@ -81,9 +81,9 @@ protected:
 // ones aside; what is still owed of it says whether it is paid.
 TEST_P(BatchGenerationCallsTest, AMembersFeeOfTheMonthAndWhatIsOwed)
 {
-    const qint64 march = voucher(FeeDefinition, member(u"A000003"_qs), QVariant(), u"2024-03-01"_qs, 700);
-    voucher(FeeDefinition, member(u"A000003"_qs), QVariant(), u"2024-04-01"_qs, 1900, 0);
-    voucher(1, member(u"A000004"_qs), QVariant(), u"2024-03-01"_qs, 1900);
+    const qint64 march = voucher(FeeDefinition, member(u"A000001"_qs), QVariant(), u"2024-03-01"_qs, 700);
+    voucher(FeeDefinition, member(u"A000001"_qs), QVariant(), u"2024-04-01"_qs, 1900, 0);
+    voucher(1, member(u"A000002"_qs), QVariant(), u"2024-03-01"_qs, 1900);
     const struct
     {
         const char* what;
@@ -92,9 +92,9 @@ TEST_P(BatchGenerationCallsTest, AMembersFeeOfTheMonthAndWhatIsOwed)
         qint64 found;
         const char* owed;
     } cases[] = {
-        {"the month's fee, asked on its last day", "A000003", 3, 31, march, "700"},
-        {"an annulled fee is none", "A000003", 4, 1, 0, "-1"},
-        {"another definition's voucher is no fee", "A000004", 3, 1, 0, "-1"},
+        {"the month's fee, asked on its last day", "A000001", 3, 31, march, "700"},
+        {"an annulled fee is none", "A000001", 4, 1, 0, "-1"},
+        {"another definition's voucher is no fee", "A000002", 3, 1, 0, "-1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,7 +103,7 @@ TEST_P(BatchGenerationCallsTest, AMembersFeeOfTheMonthAndWhatIsOwed)
         EXPECT_EQ(feeCall(11, code, 2024, c.month, c.day).toCurrency(), Currency::parse(QString::fromLatin1(c.owed)));
     }
     db().exec(u"UPDATE CBTES SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {march});
-    EXPECT_EQ(feeCall(11, u"A000003"_qs, 2024, 3, 1).toCurrency(), Currency()) << "paid";
+    EXPECT_EQ(feeCall(11, u"A000001"_qs, 2024, 3, 1).toCurrency(), Currency()) << "paid";
 }
 
 // 36,500.00 from 1 March, overdrawn by as much from the 11th: 10 days of
@@ -132,7 +132,7 @@ TEST_P(BatchGenerationCallsTest, InterestOverTheDailyClosingBalances)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(interest(account, c.definition, c.day, c.rate), QString::fromLatin1(c.expected));
     }
-    voucher(Stimulus, member(u"A000003"_qs), account, u"2024-03-05"_qs, 0);
+    voucher(Stimulus, member(u"A000001"_qs), account, u"2024-03-05"_qs, 0);
     EXPECT_EQ(interest(account, Stimulus, 20), u"50"_qs) << "from the day after the last stimulus";
     EXPECT_EQ(interest(account, Stimulus, 4), u"0"_qs) << "a date before the period";
     EXPECT_EQ(interest(account, Overdraft, 20), u"100"_qs) << "the other definition's vouchers do not count";
@@ -142,8 +142,8 @@ TEST_P(BatchGenerationCallsTest, InterestOverTheDailyClosingBalances)
 TEST_P(BatchGenerationCallsTest, AVoucherGeneratedOnTheAccountAndDate)
 {
     const QVariant account = savingsAccount();
-    const qint64 generated = voucher(Stimulus, member(u"A000003"_qs), account, u"2024-03-05"_qs, 0);
-    voucher(Stimulus, member(u"A000003"_qs), account, u"2024-03-06"_qs, 0, 0);
+    const qint64 generated = voucher(Stimulus, member(u"A000001"_qs), account, u"2024-03-05"_qs, 0);
+    voucher(Stimulus, member(u"A000001"_qs), account, u"2024-03-06"_qs, 0, 0);
     const auto find = [&](int definition, int day) {
         return callInSession(u"rdmMDC"_qs, 58, {definition, account.toInt(), TDateTime::encodeDate(2024, 3, day)})
             .toInt();
@@ -157,10 +157,13 @@ TEST_P(BatchGenerationCallsTest, AVoucherGeneratedOnTheAccountAndDate)
 // articles take the plan's fee only with a plan.
 TEST_P(BatchGenerationCallsTest, MembersAndTheirFeeArticles)
 {
-    const int first = member(u"A000003"_qs);
+    const int first = member(u"A000001"_qs);
+    db().exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI) VALUES (1, ?, 301, "
+              "'Cta. Cte.', 1, '2024-01-02')"_qs,
+              {first});
     const DataPacket members = read(u"rdmMDQ"_qs, u"prCliGenCuotas"_qs, {},
                                     {Condition(u"CLIENTES.CLI_ID"_qs, Variant::arrayOf({first}), 12)});
-    EXPECT_EQ(ColumnTexts(members, u"COD_CLI"_qs), QStringList{u"A000003"_qs});
+    EXPECT_EQ(ColumnTexts(members, u"COD_CLI"_qs), QStringList{u"A000001"_qs});
     EXPECT_EQ(ColumnTexts(members, u"CTA_ID"_qs).value(0),
               db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 1 AND ID = ? AND CTA_TIPO_ID = 301"_qs, {first})
                   .toString());
