@@ -40,9 +40,31 @@ TGenRun::~TGenRun()
     delete m_log;
 }
 
+namespace GenRunUnit {
+
+constexpr int MaxLogName = 100;
+
+// A name built from a definition's texts names a file in the profile folder
+// and nowhere else: no folder separators, no control or reserved characters,
+// no leading dots, and a bounded length.
+QString safeLogName(const QString& Name)
+{
+    QString safe;
+    for (QChar character : Name)
+        if (character.category() != QChar::Other_Control && !QStringLiteral("/\\:*?\"<>|").contains(character))
+            safe.append(character);
+    while (safe.startsWith(u'.'))
+        safe.remove(0, 1);
+    safe = safe.left(MaxLogName).trimmed();
+    return safe.isEmpty() ? QStringLiteral("Generacion") : safe;
+}
+
+} // namespace GenRunUnit
+
 void TGenRun::StartLog(const QString& Name, const QStringList& Header)
 {
-    m_log = new TGenLog(QDir(UserSession().ProfileDir).filePath(Name + QStringLiteral(".log")));
+    const QString fileName = GenRunUnit::safeLogName(Name) + QStringLiteral(".log");
+    m_log = new TGenLog(QDir(UserSession().ProfileDir).filePath(fileName));
     m_module.setGenLog(m_log);
     for (const QString& line : Header)
         m_log->Add(line);
