@@ -109,9 +109,10 @@ int TMDC::GenerateCajaAhorro(int CbteDefID, const Variant& CtaIDs, TDateTime Fec
                         .arg(existing);
                 const int rate =
                     field(accounts, overdraft ? u"TASA_INT_DESCUBIERTO_ID" : u"TASA_INT_ID")->AsInteger();
-                const Currency percentage = GetCbteService().GetTasaPorc(rate, Fecha);
+                // The server refuses a rate that does not exist: ask only for one.
                 if (rate < 1)
                     return QStringLiteral("No se pudo determinar la tasa para calcular el importe.");
+                const Currency percentage = GetCbteService().GetTasaPorc(rate, Fecha);
                 const Currency amount = CtasService().CalcInteresCta(CbteDefID, ctaId, Fecha, percentage);
                 if (!zeroAllowed && amount <= Currency())
                     return QStringLiteral("No se puede generar un comprobante con importe menor o igual a 0.");
@@ -191,17 +192,20 @@ int TMDC::BuildCbteCajaAhorro(int CtaID, int CtaMovOperID, int CbteDefID, int Ta
     field(footer, u"IMPORTE")->SetAsCurrency(Importe);
     footer.Post();
 
-    // The interest moves the savings account itself.
+    // The interest moves the savings account itself; a voucher of 0 (with
+    // IMPORTE_CERO) moves nothing.
     ReopenEmpty(*tbFPValores);
     TClientDataSet& value = *tbFPValores;
-    value.Append();
-    field(value, u"VAL_TIPO_ID")->SetAsInteger(1);
-    field(value, u"VAL_EST_ID")->SetAsInteger(1);
-    field(value, u"IMPORTE")->SetAsCurrency(Importe);
-    field(value, u"CTA_ID")->SetAsInteger(CtaID);
-    field(value, u"FECHA")->SetAsDateTime(Fecha);
-    field(value, u"CTAMOV_OPER_ID")->SetAsInteger(CtaMovOperID);
-    value.Post();
+    if (Importe != Currency()) {
+        value.Append();
+        field(value, u"VAL_TIPO_ID")->SetAsInteger(1);
+        field(value, u"VAL_EST_ID")->SetAsInteger(1);
+        field(value, u"IMPORTE")->SetAsCurrency(Importe);
+        field(value, u"CTA_ID")->SetAsInteger(CtaID);
+        field(value, u"FECHA")->SetAsDateTime(Fecha);
+        field(value, u"CTAMOV_OPER_ID")->SetAsInteger(CtaMovOperID);
+        value.Post();
+    }
 
     // A refused save is the account's log line; only saved vouchers count.
     try {

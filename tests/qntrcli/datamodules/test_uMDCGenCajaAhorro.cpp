@@ -16,11 +16,16 @@ protected:
     void SetUp() override
     {
         GenerationFixture::SetUp();
-        // The clerk may move the savings accounts.
-        exec(u"INSERT INTO PC_USR_CTA (USR_ID, CTA_ID, DEFECTO, CTA_TIPO_RAIZ_ID) SELECT u.USR_ID, c.CTA_ID, 'N', 3 FROM "
-             "USUARIOS u, CUENTAS c WHERE c.CTA_TIPO_ID = 302"_qs);
+        m_savedParams = ParamSys();
+        ParamSys().CurrencyDecimals = 2;
         first = scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE CTA_TIPO_ID = 302"_qs).toInt();
         second = scalar(u"SELECT MAX(CTA_ID) FROM CUENTAS WHERE CTA_TIPO_ID = 302"_qs).toInt();
+    }
+
+    void TearDown() override
+    {
+        ParamSys() = m_savedParams;
+        GenerationFixture::TearDown();
     }
 
     int generate(int definition, const VariantArray& accounts, TDateTime day = date(2026, 10, 31))
@@ -34,6 +39,7 @@ protected:
 
     int first = 0;
     int second = 0;
+    TParamSys m_savedParams;
 };
 
 // 250,000.00 for the 31 days of October at 12 % a year: 2,547.95, paid into
@@ -69,16 +75,20 @@ TEST_F(GenCajaAhorroTest, TheInterestIsPaidIntoTheAccount)
 // Each account check is one line and leaves the account.
 TEST_F(GenCajaAhorroTest, AccountChecksAreLoggedInOrder)
 {
+    const int rate = scalar(u"SELECT TASA_INT_ID FROM CUENTAS WHERE CTA_ID = ?"_qs, {first}).toInt();
     const struct
     {
         const char* what;
         const char* change;
+        const char* undo;
         const char* line;
     } cases[] = {
-        {"a closed account", "UPDATE CUENTAS SET CTA_EST_ID = 2 WHERE CTA_ID = ?", "La cuenta está Cerrada."},
+        {"a closed account", "UPDATE CUENTAS SET CTA_EST_ID = 2 WHERE CTA_ID = ?",
+         "UPDATE CUENTAS SET CTA_EST_ID = 1 WHERE CTA_ID = ?", "La cuenta está Cerrada."},
         {"no rate", "UPDATE CUENTAS SET TASA_INT_ID = NULL WHERE CTA_ID = ?",
+         "UPDATE CUENTAS SET TASA_INT_ID = %1 WHERE CTA_ID = ?",
          "No se pudo determinar la tasa para calcular el importe."},
-        {"nothing earned", "DELETE FROM CTASMOV WHERE CTA_ID = ?",
+        {"nothing earned", "UPDATE CTASMOV SET CTAMOV_EST_ID = 0 WHERE CTA_ID = ?", "SELECT ?",
          "No se puede generar un comprobante con importe menor o igual a 0."},
     };
     for (const auto& c : cases) {
@@ -86,13 +96,13 @@ TEST_F(GenCajaAhorroTest, AccountChecksAreLoggedInOrder)
         exec(QString::fromUtf8(c.change), {first});
         EXPECT_EQ(generate(Stimulus, {first}), 0);
         EXPECT_EQ(logLines(logName()).value(6), u"[] Caja de ahorro A000001: %1"_qs.arg(QString::fromUtf8(c.line)));
+        exec(QString::fromUtf8(c.undo).arg(rate), {first});
     }
     // With IMPORTE_CERO the account that earned nothing still gets its voucher.
-    exec(u"UPDATE CUENTAS SET CTA_EST_ID = 1, TASA_INT_ID = (SELECT MAX(TASAS_INT_ID) - 1 FROM TASAS_INT) WHERE CTA_ID = ?"_qs,
-         {first});
     exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT 6, BZOPROP_ID, 22, 'S' FROM BZO_PROPS WHERE "
          "BZO_ID = 6 AND PROP_NAME = 'IMPORTE_CERO'"_qs);
     EXPECT_EQ(generate(Stimulus, {first}), 1);
+    EXPECT_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTEDEF_ID = 22"_qs).toDouble(), 0);
 }
 
 // The overdraft interest needs the system's permission, then the account's.
@@ -107,7 +117,6 @@ TEST_F(GenCajaAhorroTest, OverdraftInterestNeedsPermission)
     EXPECT_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTEDEF_ID = 73"_qs).toDouble(), 394.52);
     EXPECT_EQ(logLines(u"Interés por descubierto_30-11-2026.log"_qs).value(6),
               u"[] Caja de ahorro A000001: La cuenta no está habilitada para operar en descubierto."_qs);
-    ParamSys().CA_OperaDescubierto = false;
 }
 
 // A failed journal entry leaves the voucher saved and counted, with a
@@ -121,7 +130,7 @@ TEST_F(GenCajaAhorroTest, AJournalEntryFailureBecomesAProcessLogRow)
     EXPECT_EQ(scalar(u"SELECT PRC_ID || ' ' || BZO_ID || ' ' || ID || ' ' || LOG_DESCRIPCION FROM PRCLOGS WHERE ID = ?"_qs,
                      {saved})
                   .toString(),
-              u"27 15 %1 Estímulo caja de ahorro  (Caja de ahorro A000001)"_qs.arg(saved));
+              u"27 15 %1 Estímulo caja de ahorro Común (Caja de ahorro A000001)"_qs.arg(saved));
 }
 
 } // namespace MDCGenCajaAhorroTests
