@@ -134,9 +134,13 @@ int TMDC::AnularChequeNoEmitido(const QString& NroChq, int CtaID, int NroChequer
     for (const char16_t* name : {u"FEC_EMISION", u"FECHA", u"FEC_CD"})
         field(value, name)->SetAsDateTime(issued);
     field(value, u"IMPORTE")->SetAsCurrency(symbolic);
-    field(value, u"CHEQUERA_ID")
-        ->SetAsInteger(ChequeraID < 1 ? GetChequeraIDForNewChq(CtaID, NroChq)
-                                      : (CheckChqNroNuevo(ChequeraID, NroChq), ChequeraID));
+    // The number must be new in its book; the server records the book the
+    // number belongs to when it stores the cheque, so the value does not
+    // name it (a named one counts as already used).
+    if (ChequeraID < 1)
+        GetChequeraIDForNewChq(CtaID, NroChq);
+    else
+        CheckChqNroNuevo(ChequeraID, NroChq);
     if (GetCbteService().IsPeriodoConciliado(CtaID, issued))
         RaiseCliError(QStringLiteral("La fecha de cobro del cheque pertenece a un período cuyos movimientos ya han sido "
                                      "conciliados."));

@@ -166,4 +166,22 @@ TEST_F(GenCuotasTest, AStoppedRunKeepsWhatItSaved)
     EXPECT_EQ(generate(CurrentAccount, {member(u"A000004"_qs)}), 1);
 }
 
+// A fee of 1,900.00 already paid down to 700.00 is completed by a receipt of
+// 700.00 in cash, dated on the receipt's date.
+TEST_F(GenCuotasTest, AReceiptPaysWhatIsStillOwedOfAFee)
+{
+    ASSERT_EQ(generate(CurrentAccount, {member(u"A000001"_qs)}), 1);
+    const qint64 fee = fees(u"A000001"_qs).value(0);
+    exec(u"UPDATE CBTES SET SALDO = 700 WHERE CBTE_ID = ?"_qs, {fee});
+    exec(u"UPDATE CBTE_DET SET SALDO = CASE WHEN IMPORTE = 1500 THEN 300 ELSE 400 END WHERE CBTE_ID = ?"_qs, {fee});
+    const int receipt = mdc->GenerateReciboCuota(member(u"A000001"_qs), cashBox, int(fee), date(2024, 3, 20));
+    ASSERT_GT(receipt, 0);
+    EXPECT_EQ(voucherValue(receipt, u"IMPORTE"_qs).toDouble(), 700);
+    EXPECT_EQ(voucherValue(receipt, u"FEC_EMISION"_qs).toString(), u"2024-03-20"_qs);
+    EXPECT_EQ(voucherValue(fee, u"SALDO"_qs).toDouble(), 0);
+    EXPECT_EQ(scalar(u"SELECT SUM(IMPORTE) FROM CTASMOV WHERE CBTE_ID = ? AND CTA_ID = ?"_qs, {receipt, cashBox})
+                  .toDouble(),
+              700);
+}
+
 } // namespace MDCGenCuotasTests
