@@ -7,6 +7,7 @@
 #include "qntrcli/stock/uArtProvPrecios.h"
 #include "qntrcli/stock/uArtFlias.h"
 #include "qntrcli/stock/uArtSistemas.h"
+#include "qntrcli/stock/uArtSociales.h"
 #include "qntrcli/stock/uArticulos.h"
 #include "qntrcli/stock/uMarcas.h"
 #include "qntrcli/stock/uMercaderias.h"
@@ -18,6 +19,7 @@ void RegisterStockMenuActions()
     RegisterWindowClass<TwndMarcas>();
     RegisterWindowClass<TwndArtFlias>();
     RegisterWindowClass<TwndArtSistemas>();
+    RegisterWindowClass<TwndArtSociales>();
     RegisterWindowClass<TwndMercaderias>();
     RegisterWindowClass<TwndArtLstPrecios>();
     RegisterWindowClass<TdlgArtProvPrecios>();
