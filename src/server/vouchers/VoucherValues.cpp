@@ -327,6 +327,11 @@ void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& val
             value.state = move.state;
             valId = value.valId;
         } else {
+            // An own cheque's book is checked before its row exists, so the
+            // cheque never counts itself as already issued.
+            const int book = value.valueType == OwnCheque
+                                 ? CheckNewOwnCheque(database, value.account, values.levels.front().store, value.row)
+                                 : 0;
             // The state is the process's rule's, whatever the client sent.
             valId = database.insertReturning(
                 u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE, VAL_EST_ID) VALUES (?, ?, ?)"_qs,
@@ -335,9 +340,7 @@ void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& val
                 u"VAL_ID"_qs);
             StoreValueKindRecord(database, valId, value.valueType, values.levels.front().store, value.row);
             if (value.valueType == OwnCheque)
-                database.exec(u"UPDATE VAL_CHEQUES SET CHEQUERA_ID = ? WHERE VAL_ID = ?"_qs,
-                              {CheckNewOwnCheque(database, value.account, values.levels.front().store, value.row),
-                               valId});
+                database.exec(u"UPDATE VAL_CHEQUES SET CHEQUERA_ID = ? WHERE VAL_ID = ?"_qs, {book, valId});
         }
         const QVariant amount = dialect.toSqlValue(Variant(value.amount), ftBCD, u"IMPORTE"_qs);
         const QVariant day = value.date.isEmptyOrNull() ? issued

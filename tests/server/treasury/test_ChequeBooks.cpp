@@ -55,14 +55,14 @@ protected:
     }
 
     // The error of saving a voucher paid with the own cheque; empty when it saved.
-    QString pay(Database& database, const QString& number, TDateTime issued, TDateTime collected)
+    QString pay(Database& database, const QString& number, TDateTime issued, TDateTime collected, int book = 999)
     {
         ProviderDelta values(*VoucherValuesProvider());
         values.packet.isDelta = false;
         values.add(0, rsUnmodified,
                    {{u"FP_VALOR_ID"_qs, 1}, {u"VAL_TIPO_ID"_qs, 3}, {u"CTA_ID"_qs, m_bank}, {u"CTAMOV_OPER_ID"_qs, 2},
                     {u"IMPORTE"_qs, Currency::fromInt(100)}, {u"NRO_CHQ"_qs, number}, {u"FEC_EMISION"_qs, issued},
-                    {u"FECHA"_qs, collected}, {u"CHEQUERA_ID"_qs, 999}});
+                    {u"FECHA"_qs, collected}, {u"CHEQUERA_ID"_qs, book}});
         values.packet.levels[0].rowStates.clear();
         try {
             database.writeTransaction([&] {
@@ -106,6 +106,8 @@ TEST_P(ChequeBooksTest, ANumberNamesItsActiveBookUntilItIsUsed)
     EXPECT_TRUE(mdc(7, {m_deferred, u"001001"_qs}).toBool());
     EXPECT_EQ(db().scalar(u"SELECT CHEQUERA_ID FROM VAL_CHEQUES WHERE NRO_CHQ = '1001'"_qs).toInt(), m_deferred)
         << "the server's book, not the 999 the client sent";
+    // The dialog names the cheque's own book: the cheque is not counted as issued before it.
+    EXPECT_EQ(pay(db(), u"1005"_qs, day, day, m_deferred), QString());
 }
 
 // A voucher paid with an own cheque is refused, with nothing stored, unless
