@@ -209,10 +209,8 @@ TdlgCliCbteDetArt::TdlgCliCbteDetArt(QWidget* owner)
             edNroSerie->setFocus();
     });
 
-    for (QWidget* box : {static_cast<QWidget*>(edCant), static_cast<QWidget*>(edPrNeto),
-                         static_cast<QWidget*>(edPrFinal), static_cast<QWidget*>(edPorcDtoRgo),
-                         static_cast<QWidget*>(edImpDtoRgo), static_cast<QWidget*>(edNroSerie)})
-        box->installEventFilter(this);
+    WatchBoxExits();
+    edNroSerie->installEventFilter(this);
 }
 
 void TdlgCliCbteDetArt::FormCreate()
@@ -451,45 +449,7 @@ bool TdlgCliCbteDetArt::serialActionsEnabled() const
     return pcDatos->currentWidget() == tsSeriales && tbArtSeriales->Active() && !tbArtSeriales->IsEmpty();
 }
 
-bool TdlgCliCbteDetArt::lineEditing() const { return DataSet() && CliCbteDetArtUnit::isEditing(*DataSet()); }
-
-void TdlgCliCbteDetArt::edCantExit()
-{
-    using namespace CliCbteDetArtUnit;
-    if (!lineEditing())
-        return;
-    TFBClientDataSet& line = *DataSet();
-    if (field(line, "CANT")->IsNull() || field(line, "CANT")->AsFloat() <= 0)
-        field(line, "CANT")->SetAsFloat(1);
-    CalcDetalleArt(field(line, "PORC_DTO_RGO")->AsCurrency(), Currency());
-    refreshSerialCount();
-}
-
-void TdlgCliCbteDetArt::edPrNetoExit()
-{
-    using namespace CliCbteDetArtUnit;
-    if (!lineEditing())
-        return;
-    const Currency porc = field(*DataSet(), "PORC_DTO_RGO")->AsCurrency();
-    if (!porc.isZero())
-        CalcDetalleArt(porc, Currency());
-    else
-        CalcDetalleArt(Currency(), field(*DataSet(), "IMP_DTO_RGO")->AsCurrency());
-}
-
-void TdlgCliCbteDetArt::edPrFinalExit() { edPrNetoExit(); }
-
-void TdlgCliCbteDetArt::edPorcDtoRgoExit()
-{
-    if (lineEditing())
-        CalcDetalleArt(CliCbteDetArtUnit::field(*DataSet(), "PORC_DTO_RGO")->AsCurrency(), Currency());
-}
-
-void TdlgCliCbteDetArt::edImpDtoRgoExit()
-{
-    if (lineEditing())
-        CalcDetalleArt(Currency(), CliCbteDetArtUnit::field(*DataSet(), "IMP_DTO_RGO")->AsCurrency());
-}
+void TdlgCliCbteDetArt::QuantityRepriced() { refreshSerialCount(); }
 
 void TdlgCliCbteDetArt::PostData()
 {
@@ -588,22 +548,6 @@ bool TdlgCliCbteDetArt::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::FocusOut && watched == edNroSerie) {
             // Back in the box, the next number typed replaces this one.
             edNroSerie->selectAll();
-        } else if (event->type() == QEvent::FocusOut && watched != edNroSerie) {
-            // The rules read what was typed: the box writes it on losing the
-            // focus, after this filter.
-            auto* box = static_cast<TTextEdit*>(watched);
-            if (lineEditing())
-                box->DataBinding()->UpdateRecord();
-            if (watched == edCant)
-                edCantExit();
-            else if (watched == edPrNeto)
-                edPrNetoExit();
-            else if (watched == edPrFinal)
-                edPrFinalExit();
-            else if (watched == edPorcDtoRgo)
-                edPorcDtoRgoExit();
-            else if (watched == edImpDtoRgo)
-                edImpDtoRgoExit();
         }
     } catch (...) {
         HandleException(std::current_exception());

@@ -44,11 +44,6 @@ public:
     GridTableView* tvArtSeriales = nullptr;
     QLabel* lbCountSerialSelect = nullptr;
 
-    void edCantExit();
-    void edPrNetoExit();
-    void edPrFinalExit();
-    void edPorcDtoRgoExit();
-    void edImpDtoRgoExit();
     // Enter in the serial box: selects the typed serial (and the following
     // ones with multi-select).
     void edNroSerieKeyPress();
@@ -60,6 +55,7 @@ protected:
     void AfterShow() override;
     void PostData() override;
     void CancelData() override;
+    void QuantityRepriced() override;
     void tbArtImptoBeforeOpen() override;
     // A new article for the line: its taxes, stock, price and priced line
     // in one request.
@@ -77,7 +73,6 @@ private:
     void concatSerials();
     void writeStockMovement();
     bool serialActionsEnabled() const;
-    bool lineEditing() const;
 
     int m_cliID = 0;
     bool FSerialEventsOn = true;

@@ -30,6 +30,7 @@
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolBar>
 
 namespace CliFactMostradorUnit {
 

@@ -12,9 +12,11 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/FieldDataLink.h"
 #include "vcl/PageControl.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QVBoxLayout>
 
@@ -321,6 +323,92 @@ void TdlgCustomCbteDet::PostData()
     line.FieldByName(QStringLiteral("DEP_ID"))->SetAsInteger(LineDepID());
     line.FieldByName(QStringLiteral("FEC_BAJA"))->SetValue(frame.FecBaja());
     TDataBaseDialog::PostData();
+}
+
+bool TdlgCustomCbteDet::LineEditing() const
+{
+    return DataSet() && (DataSet()->State() == dsEdit || DataSet()->State() == dsInsert);
+}
+
+void TdlgCustomCbteDet::edCantExit()
+{
+    if (!LineEditing())
+        return;
+    TField& cant = *DataSet()->FieldByName(QStringLiteral("CANT"));
+    if (cant.IsNull() || cant.AsFloat() <= 0)
+        cant.SetAsFloat(1);
+    PriceLine(DataSet()->FieldByName(QStringLiteral("PORC_DTO_RGO"))->AsCurrency(), Currency());
+    QuantityRepriced();
+}
+
+void TdlgCustomCbteDet::edPrNetoExit()
+{
+    if (!LineEditing())
+        return;
+    const Currency porc = DataSet()->FieldByName(QStringLiteral("PORC_DTO_RGO"))->AsCurrency();
+    if (!porc.isZero())
+        PriceLine(porc, Currency());
+    else
+        PriceLine(Currency(), DataSet()->FieldByName(QStringLiteral("IMP_DTO_RGO"))->AsCurrency());
+}
+
+void TdlgCustomCbteDet::edPorcDtoRgoExit()
+{
+    if (LineEditing())
+        PriceLine(DataSet()->FieldByName(QStringLiteral("PORC_DTO_RGO"))->AsCurrency(), Currency());
+}
+
+void TdlgCustomCbteDet::edImpDtoRgoExit()
+{
+    if (LineEditing())
+        PriceLine(Currency(), DataSet()->FieldByName(QStringLiteral("IMP_DTO_RGO"))->AsCurrency());
+}
+
+void TdlgCustomCbteDet::WatchBoxExits()
+{
+    m_watchBoxExits = true;
+    for (QWidget* box : {static_cast<QWidget*>(edCant), static_cast<QWidget*>(edPrNeto),
+                         static_cast<QWidget*>(edPrFinal), static_cast<QWidget*>(edPorcDtoRgo),
+                         static_cast<QWidget*>(edImpDtoRgo)})
+        box->installEventFilter(this);
+}
+
+bool TdlgCustomCbteDet::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool discountBox = watched == edPorcDtoRgo || watched == edImpDtoRgo;
+    if (m_watchBoxExits && discountBox && event->type() == QEvent::FocusIn && LineEditing())
+        m_enteredDiscount = static_cast<TTextEdit*>(watched)->DataBinding()->Field()->AsCurrency();
+    if (m_watchBoxExits && event->type() == QEvent::FocusOut) {
+        try {
+            // The rules read what was typed: the box writes it on losing the
+            // focus, after this filter.
+            const auto exit = [this, watched]() -> void (TdlgCustomCbteDet::*)() {
+                if (watched == edCant)
+                    return &TdlgCustomCbteDet::edCantExit;
+                if (watched == edPrNeto)
+                    return &TdlgCustomCbteDet::edPrNetoExit;
+                if (watched == edPrFinal)
+                    return &TdlgCustomCbteDet::edPrFinalExit;
+                if (watched == edPorcDtoRgo)
+                    return &TdlgCustomCbteDet::edPorcDtoRgoExit;
+                if (watched == edImpDtoRgo)
+                    return &TdlgCustomCbteDet::edImpDtoRgoExit;
+                return nullptr;
+            }();
+            if (exit && LineEditing()) {
+                auto* binding = static_cast<TTextEdit*>(watched)->DataBinding();
+                binding->UpdateRecord();
+                // Only a discount typed here reprices: Enter passes through
+                // both boxes, and pricing with the one left untouched would
+                // drop the other.
+                if (!discountBox || binding->Field()->AsCurrency() != m_enteredDiscount)
+                    (this->*exit)();
+            }
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+    }
+    return TDataBaseDialog::eventFilter(watched, event);
 }
 
 #include "moc_uCustomCbteDet.cpp"

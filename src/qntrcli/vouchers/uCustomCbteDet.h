@@ -66,6 +66,17 @@ public:
     // The article frame's change event.
     void ArticuloChanged(bool Valid);
 
+    // What leaving a box of a client line reprices, each only while the
+    // line is being edited: a quantity empty or not above 0 becomes 1 and
+    // the line keeps its percentage; a price keeps the line's percentage
+    // when it has one, else its amount; a discount box prices with what it
+    // holds. Descendants turn them on with WatchBoxExits.
+    void edCantExit();
+    void edPrNetoExit();
+    void edPrFinalExit() { edPrNetoExit(); }
+    void edPorcDtoRgoExit();
+    void edImpDtoRgoExit();
+
     IArticleFrame& frmArticulo() const { return *m_frmArticulo; }
     // The deposit the line stores and moves its stock in.
     int LineDepID() const { return ::LineDepID(DepID); }
@@ -122,6 +133,14 @@ protected:
     void ApplyDetalle(const Variant& Reply);
     // The global discount and surcharge factor the line is priced with.
     Currency DetalleFactor(bool NoFactor) const;
+    // Runs the exit rules above when a box loses the focus.
+    void WatchBoxExits();
+    // Prices the line for the exit rules.
+    virtual void PriceLine(Currency PorcDtoRgo, Currency ImpDtoRgo) { CalcDetalleArt(PorcDtoRgo, ImpDtoRgo); }
+    // After leaving the quantity box repriced the line.
+    virtual void QuantityRepriced() {}
+    bool LineEditing() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Where descendants add their boxes, above the tabs.
     QWidget* DetailArea() const { return m_detailArea; }
 
@@ -133,4 +152,6 @@ private:
 
     std::unique_ptr<IArticleFrame> m_frmArticulo;
     QWidget* m_detailArea = nullptr;
+    bool m_watchBoxExits = false;
+    Currency m_enteredDiscount;
 };
