@@ -1,6 +1,7 @@
 #include "qntrcli/sales/uCliCbteDetCptos.h"
 
 #include "midas/DataLink.h"
+#include "midas/Field.h"
 #include "qntrcli/core/uArticleFrameServices.h"
 
 TdlgCliCbteDetCptos::TdlgCliCbteDetCptos(QWidget* owner)
@@ -19,6 +20,9 @@ void TdlgCliCbteDetCptos::FormCreate()
 void TdlgCliCbteDetCptos::InitForm()
 {
     dsDetalle->SetDataSet(DataSet());
+    for (const QString& price : {QStringLiteral("PR_NETO"), QStringLiteral("PR_FINAL")})
+        if (TField* field = DataSet()->FindField(price))
+            field->SetDisplayFormat(QStringLiteral("$ ,0.0000;$-,0.0000"));
     LstPrID = -1;
     TdlgCustomCbteDet::InitForm();
 }

@@ -70,6 +70,7 @@ TEST_F(ClientConceptLine, TheServerPricesTheTypedConceptAndF10PostsIt)
         type(shown.edPrNeto, "150");
         EXPECT_EQ(amount(mdc->tbCbteDet, "PR_FINAL"), money("181.50")) << "the concept's 21 %";
         EXPECT_EQ(amount(mdc->tbCbteDet, "IMPORTE"), money("544.50"));
+        EXPECT_EQ(shown.edPrFinal->text(), u"$ 181,5000"_qs) << "prices show four decimals";
         QTest::keyClick(shown.edPrNeto, Qt::Key_F10);
     });
     EXPECT_EQ(modal, mrOk);
