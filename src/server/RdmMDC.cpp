@@ -7,6 +7,7 @@
 #include "server/treasury/ChequePickerProvider.h"
 #include "server/core/PlanCalls.h"
 #include "server/credit/CreditConceptProviders.h"
+#include "server/credit/LoanVoucherProviders.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
 #include "server/purchases/ProviderVoucherCalls.h"
 #include "server/purchases/ProviderVoucherEditRules.h"
@@ -66,6 +67,8 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(VoucherReversionsProvider());
     for (const auto& provider : CreditConceptProviders())
         addProvider(provider);
+    for (const auto& provider : LoanVoucherProviders())
+        addProvider(provider);
     addProvider(VoucherHeaderEditProvider());
     addProvider(ChequesByStateProvider());
     addProvider(LoansForRateUpdateProvider());
@@ -106,7 +109,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     QList<QPair<QString, WriteRight>> rights;
     for (const QString& provider : {u"prCbte"_qs, u"prRecibo"_qs, u"prCbteDatos"_qs, u"prCbteNotas"_qs,
                                     u"prCbte_Imput"_qs, u"prCbteVenc"_qs, u"prCbteDtoRgo"_qs, u"prCbteDetCbteRel"_qs,
-                                    u"prCbteEditar"_qs, u"prCbteLeg"_qs})
+                                    u"prCbteEditar"_qs, u"prCbteLeg"_qs, u"prCbteGtias"_qs, u"prCbteCuota"_qs})
         rights.append({provider, vouchers});
     // Processes log their work, and so do the vouchers they issue.
     const WriteRight logs = WriteRight::menu(WindowActions::Vouchers + QStringList{u"acProcesos"_qs, u"acPrcLogs"_qs});

@@ -4,6 +4,7 @@
 #include "server/articles/ArticleProviders.h"
 #include "server/core/LookupProviders.h"
 #include "server/core/UserAssignmentProviders.h"
+#include "server/credit/AidLookupProviders.h"
 #include "server/credit/CreditLineCatalogProviders.h"
 #include "server/credit/GuaranteesSchema.h"
 #include "server/credit/RateTableProviders.h"
@@ -61,5 +62,7 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
         addProvider(provider);
     addProvider(TransferReasonsProvider());
     for (const auto& provider : LegalizationLookupProviders())
+        addProvider(provider);
+    for (const auto& provider : AidLookupProviders())
         addProvider(provider);
 }

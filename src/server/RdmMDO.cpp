@@ -9,6 +9,8 @@
 #include "server/core/AgreementCalls.h"
 #include "server/core/BzoPropCalls.h"
 #include "server/core/SingleObjectProviders.h"
+#include "server/credit/AidLookupProviders.h"
+#include "server/credit/LoanVoucherProviders.h"
 #include "server/persons/ClientListProviders.h"
 #include "server/persons/PersonsProviders.h"
 #include "server/reports/VoucherPrintProviders.h"
@@ -50,6 +52,8 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     for (const auto& provider : DefinitionSingleObjectProviders())
         addProvider(provider);
     addProvider(DefinitionViewProvider());
+    addProvider(MemberGuaranteesProvider());
+    addProvider(LoanRequestProvider());
     for (const auto& provider : SingleVoucherProviders())
         addProvider(provider);
     for (const auto& provider : InstalmentPaymentProviders())

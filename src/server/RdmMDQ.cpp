@@ -4,6 +4,7 @@
 #include "server/articles/StockMovementProviders.h"
 #include "server/core/ClientAccountProviders.h"
 #include "server/credit/InstalmentPlanCalls.h"
+#include "server/credit/LoanVoucherProviders.h"
 #include "server/core/PcAssignmentProviders.h"
 #include "server/reports/VoucherPrintProviders.h"
 #include "server/treasury/AccountReportProviders.h"
@@ -38,6 +39,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
         addProvider(provider);
     addProvider(SummaryVouchersProvider());
     addProvider(DateControlPeriodsProvider());
+    addProvider(LoanRequestTrayProvider());
     addProvider(DefinitionsViewProvider());
     addProvider(VoucherStockMovementsProvider());
     addProvider(LoanInstalmentsProvider());

@@ -1,6 +1,7 @@
 #include "server/RdmMDS.h"
 
 #include "common/Currency.h"
+#include "common/DateTime.h"
 #include "server/Database.h"
 #include "common/Exceptions.h"
 #include "server/ProviderColumns.h"
@@ -9,6 +10,7 @@
 #include "server/Session.h"
 #include "server/TableDecl.h"
 #include "server/files/FileSectionCalls.h"
+#include "server/core/RecordSetQuery.h"
 #include "server/persons/RelatedByAge.h"
 
 namespace RdmMDSDetail {
@@ -154,6 +156,25 @@ Variant storedSqlScalar(CallContext& context)
     return runner.scalar(sql, parameters);
 }
 
+// 13: the rows (CONCEPTO, VALOR, COLOR) the stored query of QRY_ID gives
+// for an account at a date; the query names them :CTA_ID and :FECHA.
+Variant ctaInfoData(CallContext& context)
+{
+    const int queryId = context.arguments[1].toInt();
+    const QVariant sql = context.database.scalar(u"SELECT QRY_SQL FROM QUERYS WHERE QRY_ID = ?"_qs, {queryId});
+    if (!sql.isValid() || sql.toString().trimmed().isEmpty())
+        throw Exception(u"La consulta %1 no existe o no tiene texto."_qs.arg(queryId));
+    QHash<QString, Variant> parameters;
+    const QStringList names = ReadOnlyRunner::parameterNames(sql.toString());
+    if (names.contains(u"CTA_ID"_qs, Qt::CaseInsensitive))
+        parameters.insert(u"CTA_ID"_qs, context.arguments[2].toInt());
+    if (names.contains(u"FECHA"_qs, Qt::CaseInsensitive))
+        parameters.insert(u"FECHA"_qs, context.arguments[3].isEmptyOrNull() ? Variant(TDateTime::today())
+                                                                           : Variant(context.arguments[3].toDateTime()));
+    ReadOnlyRunner runner(context.database);
+    return Variant(ReadOnlyRowsPacket(runner.select(sql.toString(), parameters)));
+}
+
 QStringList args(std::initializer_list<QString> names)
 {
     QStringList list{Sid};
@@ -196,7 +217,7 @@ const QList<RdmMDSCall>& RdmMDS::Calls()
         {11, u"GetArchSecDataCbteDef"_qs, args({u"QRY_ID"_qs, u"CBTEDEF_ID"_qs, u"FecIni"_qs, u"FecFin"_qs}), {},
          &FileSectionCalls::GetArchSecDataCbteDef},
         {12, u"SetValTrfsExportable"_qs, args({u"ValTrfIDs"_qs, u"Exportable"_qs}), {}},
-        {13, u"GetCtaInfoData"_qs, args({u"ID1"_qs, u"ID2"_qs, u"Fecha"_qs}), {}},
+        {13, u"GetCtaInfoData"_qs, args({u"ID1"_qs, u"ID2"_qs, u"Fecha"_qs}), {}, &RdmMDSDetail::ctaInfoData},
     };
     return calls;
 }

@@ -11,6 +11,8 @@
 #include "server/credit/CreditLineDemo.h"
 #include "server/credit/LoanRateUpdateDemo.h"
 #include "server/credit/GuaranteesSchema.h"
+#include "server/credit/LoanAidDemo.h"
+#include "server/credit/LoanAidSchema.h"
 #include "server/credit/RateTablesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/UserAssignmentsSchema.h"
@@ -92,6 +94,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     // Gives every demo book above its definitions.
     AddVoucherBookMigrations(migrations);
     AddVoucherHistoryMigrations(migrations);
+    AddLoanAidMigrations(migrations);
     // After every module that stores rate tables: it gives each its type.
     AddCreditRatesMigrations(migrations);
     // Before the demo that annuls vouchers: an annulment frees a legalized sheet.
@@ -106,6 +109,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddLoanRateUpdateDemoMigrations(migrations);
     AddSalesVouchersDemoMigrations(migrations);
     AddBatchGenerationMigrations(migrations);
+    AddLoanAidDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -218,14 +218,12 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
 const QStringList& PendingLookupProviders()
 {
     static const QStringList pending{
-        u"prCliFianzas"_qs, u"prGtiaTipos"_qs,
+        u"prGtiaTipos"_qs,
         u"prLineaTasasInt"_qs,
-        u"prConvLnCred"_qs,
         u"prTiposInmuebles"_qs,
         u"prInmuebleUsos"_qs,
         u"prCliCbteDef"_qs,
         u"prUifMatriz"_qs, u"prPerPerfiles"_qs,
-        u"prFondosClasif"_qs,
     };
     return pending;
 }

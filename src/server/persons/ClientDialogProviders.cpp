@@ -87,8 +87,12 @@ std::shared_ptr<const ProviderDecl> ClientOwnAgreementsProvider()
         .join(u"JOIN CONVENIOS CONVENIOS ON CONVENIOS.CONV_ID = CLI_CONVENIOS.CONV_ID")
         .computed(u"CONV_DSCR", u"CONVENIOS.CONV_DSCR", ftString, 50)
         .computed(u"ART_ID", u"CONVENIOS.ART_ID", ftInteger)
+        // What an aid takes from the member's agreement: its due dates and discount.
+        .show(Tables::Convenios(), u"CONVENIOS", {u"NRO_DIAS_VENC", u"DIAS_VENC", u"DIA_CORTE", u"PORC_DTO_RGO"})
+        .take({u"DEFECTO"})
         .where(u"CLI_CONVENIOS.CLI_ID = :CLI_ID")
         .param(u"CLI_ID")
+        .label(u"CONV_DSCR", u"Convenio")
         .readOnly()
         .build();
 }

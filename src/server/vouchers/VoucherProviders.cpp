@@ -5,6 +5,7 @@
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/credit/LoanRelationStates.h"
 #include "server/vouchers/VoucherFigureChecks.h"
 #include "server/vouchers/VoucherReturns.h"
 #include "server/vouchers/VoucherSave.h"
@@ -141,6 +142,7 @@ std::shared_ptr<ProviderDecl> relatedVouchers()
     clientFields(provider, {{u"CBTE_ORIG_EST_ID", u"NULL", ftSmallint},
                             {u"CBTE_INI_EST_ID", u"-1", ftSmallint},
                             {u"ALQUILER_ID", u"-1", ftInteger}});
+    provider.beforeUpdateRecord(LoanRelationRule);
     return provider.build();
 }
 
@@ -430,7 +432,7 @@ QList<std::shared_ptr<const ProviderDecl>> VoucherProviders()
 const QStringList& PendingVoucherProviders()
 {
     static const QStringList pending{
-        u"prCbteImagen"_qs,       u"prCbteGtias"_qs,        u"prCbteCuota"_qs,
+        u"prCbteImagen"_qs,
         u"prCbteRetenc"_qs,       u"prCbteRet"_qs,
         u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,       u"prCbteEdit"_qs,
         u"prCbtesDetGrup"_qs,     u"prCbteCancelVenc"_qs,   u"prCbteCaja"_qs,

@@ -10,6 +10,8 @@
 #include "server/ProviderDecl.h"
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
+#include "server/credit/LoanAidSchema.h"
+#include "server/credit/LoanRelationStates.h"
 #include "server/credit/VoucherSetSave.h"
 #include "server/vouchers/ImputationBalances.h"
 #include "server/vouchers/VoucherBalances.h"
@@ -109,6 +111,7 @@ enum class Position {
     Counterparty,
     Values,
     VoucherSet,
+    Guarantees,
     Imputations,
     DueDates,
     CancelledDueDates,
@@ -132,7 +135,7 @@ const QList<PositionRule>& voucherPositions()
         {Position::Counterparty, u""},
         {Position::Values, u""},
         {Position::VoucherSet, u""},
-        {Position::Pending, u"las garantías del comprobante"},
+        {Position::Guarantees, u""},
         {Position::Pending, u"las liquidaciones del comprobante"},
         {Position::Imputations, u""},
         {Position::DueDates, u""},
@@ -581,6 +584,13 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
         switch (shape[i].handling) {
         case Position::Counterparty:
             writer.store(packet, {&Tables::CbteDatos(), {}, true, ownedBy(cbteId, u"CBTE_ID"_qs), {}});
+            break;
+        case Position::Guarantees:
+            writer.store(packet, {&Tables::CbteGtias(), {}, false,
+                                  ownedBy(cbteId, u"CBTE_ID"_qs, [cbteId](Database& database, RowValues& values) {
+                                      CheckVoucherGuarantee(database, cbteId, values);
+                                  }),
+                                  {}});
             break;
         case Position::Imputations:
             writer.store(packet,

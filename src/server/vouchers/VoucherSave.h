@@ -62,7 +62,7 @@ void VoucherNoteRule(ApplyRow& row);
 //      values, extra data
 //    2 positions: a receipt through SaveRecibo: counterparty data, values
 //
-// Counterparty data, imputations, due dates, imputation discounts, the new
+// Counterparty data, guarantees, imputations, due dates, imputation discounts, the new
 // due dates of cancelled vouchers and a loan's voucher set (StoreVoucherSet)
 // are stored; a position whose subsystem this server does not keep yet is
 // refused when it is not empty, and the whole apply rolls back. A -1 in a

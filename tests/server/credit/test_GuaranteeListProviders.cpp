@@ -48,7 +48,8 @@ protected:
 TEST_P(GuaranteeListsTest, GuarantorsAndSuretiesAreListedWithTheirMemberAndGuarantor)
 {
     const DataPacket rows = read(u"prGarantes"_qs,
-                                 Variant::arrayOf({Condition(u"CLI_FZA.FZA_GRP_ID"_qs, VariantArray{1, 2}, 12)}));
+                                 Variant::arrayOf({Condition(u"CLI_FZA.FZA_GRP_ID"_qs, VariantArray{1, 2}, 12),
+                                                  Condition(u"COD_CLI"_qs, u"A000001"_qs, 1)}));
     EXPECT_EQ(ColumnTexts(rows, u"FZA_GRUPO"_qs), (QStringList{u"Garante"_qs, u"Seguro de caución"_qs}));
     EXPECT_EQ(ColumnTexts(rows, u"COD_CLI"_qs), (QStringList{u"A000001"_qs, u"A000001"_qs}));
     EXPECT_EQ(ColumnTexts(rows, u"GTE_CUIT"_qs), (QStringList{u"30712345671"_qs, u"30712345671"_qs}));
@@ -58,11 +59,12 @@ TEST_P(GuaranteeListsTest, GuarantorsAndSuretiesAreListedWithTheirMemberAndGuara
 
 TEST_P(GuaranteeListsTest, SecuredGuaranteesAreListedByTheirGroup)
 {
-    const DataPacket vehicles = read(u"prGarantias"_qs, Variant(), {{u"FZA_GRP_ID"_qs, 4}});
+    const Variant firstMember = Variant::arrayOf({Condition(u"COD_CLI"_qs, u"A000001"_qs, 1)});
+    const DataPacket vehicles = read(u"prGarantias"_qs, firstMember, {{u"FZA_GRP_ID"_qs, 4}});
     EXPECT_EQ(ColumnTexts(vehicles, u"NOTA"_qs), QStringList{u"prenda"_qs});
     EXPECT_EQ(ColumnTexts(vehicles, u"NRO_DOMINIO"_qs), QStringList{u"AB123CD"_qs});
     EXPECT_EQ(ColumnTexts(vehicles, u"ACTIVO"_qs), QStringList{u"S"_qs});
-    const DataPacket mortgages = read(u"prGarantias"_qs, Variant(), {{u"FZA_GRP_ID"_qs, 3}});
+    const DataPacket mortgages = read(u"prGarantias"_qs, firstMember, {{u"FZA_GRP_ID"_qs, 3}});
     EXPECT_EQ(ColumnTexts(mortgages, u"NOTA"_qs), QStringList{u"hipoteca"_qs});
     EXPECT_EQ(ColumnTexts(mortgages, u"RZ_SOC"_qs), QStringList{u"Pérez Juan Carlos"_qs});
 }

@@ -1,0 +1,126 @@
+#include "server/credit/LoanAidDemo.h"
+
+#include "common/DateTime.h"
+#include "server/Database.h"
+#include "server/Migrations.h"
+#include "server/SqlDialect.h"
+#include "server/core/BzoPropsSchema.h"
+#include "server/credit/LoanVoucherProviders.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace LoanAidDemoDetail {
+
+// The definitions of the demo's loan and of its instalments.
+constexpr int AidDefinition = 33;
+constexpr int InstalmentDefinition = 34;
+constexpr int RequestDefinition = 110;
+constexpr int RequestType = 30;
+constexpr int RequestLine = 2;
+constexpr int PendingApproval = 7;
+
+bool exists(Database& database, const QString& sql, const QVariantList& binds)
+{
+    return database.scalar(sql, binds).toInt() > 0;
+}
+
+void insertDefinitions(Database& database)
+{
+    for (const auto& [process, name] : {std::pair{EconomicAidProcess, u"Ayuda económica"_qs},
+                                        std::pair{LoanRequestProcess, u"Solicitud de préstamo"_qs}})
+        if (!exists(database, u"SELECT COUNT(*) FROM PROCESOS WHERE PRC_ID = ?"_qs, {process}))
+            database.exec(u"INSERT INTO PROCESOS (PRC_ID, PROCESO, BZO_ID) VALUES (?, ?, 1)"_qs, {process, name});
+    database.exec(u"UPDATE CBTE_DEF SET PRC_ID = ? WHERE CBTEDEF_ID = ? AND PRC_ID IS NULL"_qs,
+                  {EconomicAidProcess, AidDefinition});
+    if (!exists(database, u"SELECT COUNT(*) FROM CBTE_TIPOS WHERE CBTETIPO_ID = ?"_qs, {RequestType}))
+        database.exec(u"INSERT INTO CBTE_TIPOS (CBTETIPO_ID, CBTE_TIPO, SIGNO) VALUES (?, 'Solicitud', 0)"_qs,
+                      {RequestType});
+    if (!exists(database, u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {RequestDefinition}))
+        database.exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
+                      "VALUES (?, 1, ?, 1, 'Solicitud de préstamo', ?)"_qs,
+                      {RequestDefinition, RequestType, LoanRequestProcess});
+
+    // The loan's instalments are vouchers of their own definition; a request
+    // waits for its approval.
+    if (!exists(database, u"SELECT COUNT(*) FROM BZO_PROPS WHERE BZO_ID = ? AND PROP_NAME = 'CDEF_CUOTA_ID'"_qs,
+                {BzoCbteDef}))
+        database.exec(u"INSERT INTO BZO_PROPS (BZOPROP_ID, BZO_ID, PROP_NAME, PROP_DSCR, PROP_TIPO, VALOR_DEFECTO) "
+                      "SELECT COALESCE(MAX(BZOPROP_ID), 0) + 1, ?, 'CDEF_CUOTA_ID', 'Definición de las cuotas', "
+                      "'ENTERO', '-1' FROM BZO_PROPS"_qs,
+                      {BzoCbteDef});
+    const QString value = u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT ?, BZOPROP_ID, ?, ? "
+                          "FROM BZO_PROPS WHERE BZO_ID = ? AND PROP_NAME = ?"_qs;
+    database.exec(value, {BzoCbteDef, AidDefinition, QString::number(InstalmentDefinition), BzoCbteDef,
+                          u"CDEF_CUOTA_ID"_qs});
+    database.exec(value, {BzoCbteDef, RequestDefinition, QString::number(PendingApproval), BzoCbteDef,
+                          u"CBTE_EST_ID"_qs});
+    // Lines are offered while in force, and an open end reads as none.
+    database.exec(u"UPDATE LINEAS_CREDITO SET FEC_FIN = '2049-12-31' WHERE LN_CRED_ID = ? AND FEC_FIN IS NULL"_qs,
+                  {RequestLine});
+}
+
+// Member A000002's guarantees: a guarantor and a surety bond (by member
+// A000001), a mortgage and a pledged car.
+void insertGuarantees(Database& database, const QVariant& member, const QVariant& guarantor)
+{
+    const QString insert = u"INSERT INTO CLI_FIANZAS (CLI_ID, PER_ID, FZA_GRP_ID, NRO_FZA, FECHA_ALTA, IMPORTE, "
+                           "FEC_VENC, TIPO, VEH_MARCA, VEH_MODELO, VEH_DOMINIO, COLOR, VALOR, ACTIVO) SELECT ?, ?, ?, "
+                           "COALESCE(MAX(NRO_FZA), 0) + 1, '2025-03-01', ?, ?, ?, ?, ?, ?, ?, ?, 'S' FROM CLI_FIANZAS"_qs;
+    const QVariant none;
+    database.exec(insert, {member, guarantor, 1, none, none, none, none, none, none, none, none});
+    database.exec(insert, {member, guarantor, 2, 500000, u"2027-12-31"_qs, none, none, none, none, none, none});
+    database.exec(insert, {member, none, 3, none, u"2035-06-30"_qs, none, none, none, none, none, none});
+    database.exec(insert, {member, none, 4, none, none, u"Automóvil"_qs, u"Ford"_qs, u"Ka"_qs, u"AB123CD"_qs,
+                           u"Blanco"_qs, 8000000});
+}
+
+// Requests of 100,000 in 12 instalments on line 2, pending approval.
+void insertRequests(Database& database, const QVariant& member)
+{
+    const QVariant rate = database.scalar(u"SELECT MIN(TASAS_INT_ID) FROM LINEA_TASAS WHERE LN_CRED_ID = ?"_qs,
+                                          {RequestLine});
+    const QVariant name = database.scalar(
+        u"SELECT p.RZ_SOC FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID WHERE c.CLI_ID = ?"_qs, {member});
+    const TDateTime today = TDateTime::today();
+    const struct
+    {
+        int issuedAgo;
+        int dueIn;
+    } requests[] = {{2, 8}, {10, 0}, {15, -5}};
+    int number = 1;
+    for (const auto& request : requests) {
+        const QVariant id = database.insertReturning(
+            u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_VENC, CBTE_PTOVTA, "
+            "CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, IMP_SOLICITADO, IMP_DOCUMENTADO, LN_CRED_ID, CUOTAS, TASA_INT_ID, "
+            "PORC_INTERES, CANAL_ID, USR_ID, PRC_ID, FEC_ALTA) VALUES (?, ?, ?, ?, ?, ?, 0, ?, 'X', 124000, 0, "
+            "100000, 100000, ?, 12, ?, 36.5, (SELECT MIN(CANAL_ID) FROM CANALES), (SELECT MIN(USR_ID) FROM USUARIOS), "
+            "?, ?)"_qs,
+            {RequestDefinition, RequestType, PendingApproval, member,
+             SqlDialect::dateText(today.addDays(-request.issuedAgo)), SqlDialect::dateText(today.addDays(request.dueIn)),
+             number++, RequestLine, rate, LoanRequestProcess,
+             SqlDialect::dateTimeText(today.addDays(-request.issuedAgo))},
+            u"CBTE_ID"_qs);
+        database.exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC) VALUES (?, ?)"_qs, {id, name});
+    }
+}
+
+} // namespace LoanAidDemoDetail
+
+void AddLoanAidDemoMigrations(Migrations& migrations)
+{
+    using namespace LoanAidDemoDetail;
+    MigrationStep demo;
+    demo.version = 1;
+    demo.code = [](Database& database) {
+        insertDefinitions(database);
+        const QVariant member = database.scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000002'"_qs);
+        const QVariant guarantor = database.scalar(
+            u"SELECT PER_ID FROM CLIENTES WHERE COD_CLI = 'A000001'"_qs);
+        if (member.isNull() || guarantor.isNull())
+            return;
+        insertGuarantees(database, member, guarantor);
+        insertRequests(database, member);
+    };
+    migrations.add(u"loan_aid_demo"_qs, {demo});
+}

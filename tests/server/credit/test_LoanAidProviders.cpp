@@ -1,0 +1,151 @@
+#include "server/credit/LoanVoucherProviders.h"
+
+#include "ClerkSessionTest.h"
+#include "ProviderTestSupport.h"
+#include "common/DateTime.h"
+#include "packet/DataPacket.h"
+#include "server/ProviderEngine.h"
+#include "server/SqlDialect.h"
+#include "server/vouchers/VoucherAnnulment.h"
+
+namespace LoanAidProvidersTests {
+
+using namespace AppServerTestSupport;
+
+constexpr int AidDefinition = 33;
+constexpr int IsNull = 14;
+
+class LoanAidProvidersTest : public ClerkSessionTest
+{
+protected:
+    DataPacket records(const QString& module, const QString& provider,
+                       std::initializer_list<std::pair<QString, Variant>> params, const Variant& conditions = Variant())
+    {
+        VariantArray items;
+        for (const auto& [name, value] : params)
+            items.append(Variant::arrayOf({name, value}));
+        ProviderEngine engine(db());
+        const ProviderDecl& declared = m_modules->find(module).providers().find(provider);
+        return decodePacket(engine.getRecords(declared, -1, Variant(items), RequestEnvelope(Variant(), conditions)).packet);
+    }
+
+    int member() { return db().scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000002'"_qs).toInt(); }
+
+    // The demo's requests by their due date: 8 days ahead, today, 5 days ago.
+    QList<int> requests()
+    {
+        QList<int> ids;
+        db().select(u"SELECT CBTE_ID FROM CBTES WHERE CBTEDEF_ID = 110 ORDER BY FEC_VENC DESC"_qs, {},
+                    [&](const QSqlQuery& row) { ids.append(row.value(0).toInt()); });
+        return ids;
+    }
+
+    static QString today() { return SqlDialect::dateText(TDateTime::today()); }
+};
+
+// A line no agreement offers is picked by "no agreement"; one an agreement
+// offers only by its agreement.
+TEST_P(LoanAidProvidersTest, OfferedLinesFollowTheirAgreement)
+{
+    const int agreement = db().scalar(u"SELECT MIN(CONV_ID) FROM CONVENIOS"_qs).toInt();
+    ASSERT_GT(agreement, 0);
+    db().exec(u"INSERT INTO LINEAS_CREDITO (LN_CRED_ID, LN_DESCRIPCION, CBTEDEF_ID) VALUES (90, 'Por convenio', ?)"_qs,
+              {AidDefinition});
+    db().exec(u"INSERT INTO CONV_LINEA_CREDITO (CONV_ID, LN_CRED_ID, DEFECTO) VALUES (?, 90, 'S')"_qs, {agreement});
+    const auto lines = [&](const Variant& conditions) {
+        return ColumnTexts(records(u"rdmMDL"_qs, u"prConvLnCred"_qs, {{u"CBTEDEF_ID"_qs, AidDefinition}}, conditions),
+                           u"LN_CRED_ID"_qs);
+    };
+    const Variant handMade = Condition(u"LINEA_CREDITO.AEC_CUSTOM_ENABLED"_qs, u"N"_qs, 1);
+    EXPECT_EQ(lines(Variant::arrayOf({Condition(u"CONV_LINEA_CREDITO.CONV_ID"_qs, Variant(), IsNull), handMade})),
+              QStringList{u"2"_qs});
+    const DataPacket offered = records(u"rdmMDL"_qs, u"prConvLnCred"_qs, {{u"CBTEDEF_ID"_qs, AidDefinition}},
+                                       Variant::arrayOf({Condition(u"CONV_LINEA_CREDITO.CONV_ID"_qs, agreement, 1)}));
+    EXPECT_EQ(ColumnTexts(offered, u"LN_CRED_ID"_qs), QStringList{u"90"_qs});
+    EXPECT_EQ(ColumnTexts(offered, u"DEFECTO"_qs), QStringList{u"S"_qs});
+}
+
+// The picker's guarantees come in the order it replies them, each group's
+// name beside it; the member's own only.
+TEST_P(LoanAidProvidersTest, MemberGuaranteesCarryTheirGroupAndGuarantor)
+{
+    const DataPacket own = records(u"rdmMDL"_qs, u"prCliFianzas"_qs, {{u"CLI_ID"_qs, member()}});
+    EXPECT_EQ(ColumnTexts(own, u"FZA_GRP_ID"_qs), (QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs}));
+    EXPECT_EQ(ColumnTexts(own, u"RZ_SOC"_qs).value(0), u"Pérez Juan Carlos"_qs);
+    EXPECT_EQ(ColumnTexts(own, u"MARCA"_qs).value(3), u"Ford"_qs);
+    const QStringList fields{u"CLI_FZA_ID"_qs, u"CLI_ID"_qs, u"PER_ID"_qs, u"RZ_SOC"_qs, u"NRO_FZA"_qs, u"FEC_VENC"_qs,
+                             u"IMPORTE"_qs, u"ACTIVO"_qs, u"NRO_DOC"_qs, u"FZA_GRP_ID"_qs, u"FZA_GRUPO"_qs};
+    for (int i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(own.levels[0].store.field(i).name, fields[i]);
+    const int number = ColumnTexts(own, u"NRO_FZA"_qs).value(1).toInt();
+    const DataPacket byNumber = records(u"rdmMDO"_qs, u"prCliFianzas"_qs, {},
+                                        Variant::arrayOf({Condition(u"NRO_FZA"_qs, number, 1),
+                                                          Condition(u"CLI_ID"_qs, member() + 1000, 1)}));
+    EXPECT_EQ(byNumber.levels[0].store.rowCount(), 0);
+}
+
+// A request is read with its line and the definition the line issues; any
+// other voucher is not a request.
+TEST_P(LoanAidProvidersTest, ARequestIsReadWithItsLine)
+{
+    const int request = requests().first();
+    const DataPacket read = records(u"rdmMDO"_qs, u"prCbteSolic"_qs, {{u"CBTE_ID"_qs, request}});
+    EXPECT_EQ(ColumnTexts(read, u"LN_CBTEDEF_ID"_qs), QStringList{QString::number(AidDefinition)});
+    EXPECT_EQ(ColumnTexts(read, u"CBTE_EST_ID"_qs), QStringList{u"7"_qs});
+    EXPECT_FALSE(ColumnTexts(read, u"TASA_INT"_qs).value(0).isEmpty());
+    const int other = db().scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID <> 110"_qs).toInt();
+    EXPECT_EQ(records(u"rdmMDO"_qs, u"prCbteSolic"_qs, {{u"CBTE_ID"_qs, other}}).levels[0].store.rowCount(), 0);
+}
+
+// The tray's pending requests are those due today or later; the expired
+// ones those due before; a rejected request leaves both for state 9.
+TEST_P(LoanAidProvidersTest, TheTrayTellsPendingFromExpiredAndRejected)
+{
+    const QList<int> ids = requests();
+    ASSERT_EQ(ids.size(), 3);
+    const auto tray = [&](int state, const Variant& due, int op) {
+        VariantArray conditions{Condition(u"VW_CBTES.CBTE_EST_ID"_qs, state, 1)};
+        if (!due.isEmptyOrNull())
+            conditions.append(Condition(u"VW_CBTES.FEC_VENC"_qs, due, op));
+        QList<int> found;
+        for (const QString& id :
+             ColumnTexts(records(u"rdmMDQ"_qs, u"prSolicAprobManager"_qs, {}, Variant(conditions)), u"CBTE_ID"_qs))
+            found.append(id.toInt());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const auto sorted = [](QList<int> list) {
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    EXPECT_EQ(tray(7, Variant(TDateTime::today()), 5), sorted({ids[0], ids[1]}));
+    EXPECT_EQ(tray(7, Variant(TDateTime::today()), 4), QList<int>{ids[2]});
+    EXPECT_EQ(tray(7, Variant(TDateTime::today().addDays(1)), 4), sorted({ids[1], ids[2]}));
+
+    RejectVoucher(db(), db().scalar(u"SELECT MIN(USR_ID) FROM USUARIOS"_qs).toInt(), ids[0], u"Sin ingresos"_qs, 0);
+    EXPECT_EQ(tray(9, Variant(), 0), QList<int>{ids[0]});
+    EXPECT_EQ(tray(7, Variant(TDateTime::today()), 5), QList<int>{ids[1]});
+    EXPECT_EQ(db().scalar(u"SELECT CBTE_ESTADO FROM CBTE_ESTADOS WHERE CBTE_EST_ID = 5"_qs).isNull(), false);
+}
+
+// The account information rows come from the query the process names,
+// for the account and the date asked.
+TEST_P(LoanAidProvidersTest, AccountInformationRunsTheStoredQueryForTheAccount)
+{
+    const int query = db().insertReturning(
+        u"INSERT INTO QUERYS (QRY_DSCR, QRY_SQL, ACTIVO) VALUES ('Información de cuenta', ?, 'S')"_qs,
+        {u"SELECT 'Cuenta' AS CONCEPTO, CTA_ID AS VALOR, 'clRed' AS COLOR FROM CUENTAS "
+         "WHERE CTA_ID = :CTA_ID AND :FECHA IS NOT NULL"_qs},
+        u"QRY_ID"_qs).toInt();
+    const int account = db().scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS"_qs).toInt();
+    const Variant packet = callInSession(u"rdmMDS"_qs, 13, {query, account, TDateTime::today()});
+    const QByteArray bytes = packet.toBytes();
+    const DataPacket rows = decodePacket(bytes);
+    EXPECT_EQ(ColumnTexts(rows, u"CONCEPTO"_qs), QStringList{u"Cuenta"_qs});
+    EXPECT_EQ(ColumnTexts(rows, u"VALOR"_qs), QStringList{QString::number(account)});
+    EXPECT_EQ(ColumnTexts(rows, u"COLOR"_qs), QStringList{u"clRed"_qs});
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LoanAidProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace LoanAidProvidersTests
