@@ -78,8 +78,8 @@ TEST_P(CreditLineCallsTest, AnUnknownRateTableOrAMissingDateIsRefused)
 
 TEST_P(CreditLineCallsTest, ALineIsUsedOnceAVoucherNamesIt)
 {
-    // The demo loan and its instalments name line 1.
-    db().exec(u"UPDATE CBTES SET LN_CRED_ID = NULL WHERE LN_CRED_ID = 1"_qs);
+    // The demo loan and its instalments name line 1, the demo's loan requests line 2.
+    db().exec(u"UPDATE CBTES SET LN_CRED_ID = NULL WHERE LN_CRED_ID IN (1, 2)"_qs);
     EXPECT_FALSE(mdc(27, {1}).toBool());
     db().exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, USR_ID, LN_CRED_ID) "
               "SELECT 1, 1, 17, '2025-02-03', MIN(USR_ID), 1 FROM USUARIOS"_qs);

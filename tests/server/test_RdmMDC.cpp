@@ -452,7 +452,7 @@ TEST_P(RdmMDCTest, TheEnvelopesShapeTellsItsRoadAndAPendingPositionRefusesTheWho
         int pending; // a position not kept yet
         QString refusal;
     } cases[] = {
-        {"SaveCbte", 11, 3, u"las garantías del comprobante"_qs},
+        {"SaveCbte", 11, 4, u"las liquidaciones del comprobante"_qs},
         // A values packet whose value names no type refuses the save as well.
         {"SaveCbte", 11, 1, u"Debe ingresar el tipo de valor."_qs},
         {"SaveRecibo", 2, 1, u"Debe ingresar el tipo de valor."_qs},

@@ -71,6 +71,14 @@ void GetGarantiaText(TClientDataSet* DataSet, const QString& NumberField, QStrin
                        FieldNumber(DataSet, "NRO_DOC"), FieldAmount(DataSet, "IMPORTE"),
                        Variant(FieldText(DataSet, "FEC_VENC"))});
         break;
+    case 3:
+        // A mortgage names itself by its group and number.
+        {
+            const TField* group = DataSet->FindField(QStringLiteral("FZA_GRUPO"));
+            Text = Format(QStringLiteral("%s | Nº: %d"),
+                          {Variant(group ? group->AsString() : QString()), FieldNumber(DataSet, NumberField)});
+        }
+        break;
     case 4:
         Text = Format(QStringLiteral("Tipo: %s | Modelo: %s | Marca: %s | Color: %s | Dominio: %s | Valor: %m"),
                       {Variant(FieldText(DataSet, "TIPO")),

@@ -14,6 +14,6 @@ QString GetDtoRgoCaption(Currency Percent);
 // "Text :", or "Default :" when the text is blank.
 QString GetLabelCaption(const QString& Text, const QString& Default);
 // The one-line description of the current guarantee row by its kind
-// (FZA_GRP_ID 1 guarantor, 2 surety, 4 vehicle); empty for other kinds.
+// (FZA_GRP_ID 1 guarantor, 2 surety, 3 mortgage, 4 vehicle); empty for other kinds.
 // NumberField names the field holding the surety's number.
 void GetGarantiaText(TClientDataSet* DataSet, const QString& NumberField, QString& Text);

@@ -2,6 +2,9 @@
 
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/credit/uCreditosUpd.h"
+#include "qntrcli/credit/uCliCbteAyudaEcon.h"
+#include "qntrcli/credit/uCbtesSolicAprobMng.h"
+#include "qntrcli/credit/uCliSolicPrestamo.h"
 #include "qntrcli/credit/uGarantes.h"
 #include "qntrcli/credit/uGarantias.h"
 #include "qntrcli/credit/uLineas.h"
@@ -14,4 +17,7 @@ void RegisterCreditMenuActions()
     RegisterWindowClass<TwndTasasInt>();
     RegisterWindowClass<TwndLineas>();
     RegisterWindowClass<TwndCreditosUpd>();
+    RegisterWindowClass<TdlgCliCbteAyudaEcon>();
+    RegisterWindowClass<TdlgCliSolicPrestamo>();
+    RegisterWindowClass<TwndCbtesSolicAprobMng>();
 }

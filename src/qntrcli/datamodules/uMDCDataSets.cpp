@@ -523,7 +523,11 @@ void TMDC::declareFields()
     declare(*tbCbteLiqReint, u"CBTE_LIQ_ID i k; IMP_DTO a; IMP_RGO a; "_qs + settlementFields, all);
     declare(*tbCbteSaldosFF, settlementFields, all);
     declare(*tbCbteSaldosReint, u"EDIT t1; MOTIVO t3; "_qs + settlementFields, all);
-    declare(*tbCbteGtias, u"CBTE_GTIA_ID i k; CBTE_ID i; NRO_FZA i; GtiaDscrFull t250 c"_qs, all);
+    declare(*tbCbteGtias,
+            u"CBTE_GTIA_ID i k; CBTE_ID i; CLI_FZA_ID i; FZA_NOTAS m; NRO_FZA i; FEC_VENC d; IMPORTE M; ACTIVO t1;"
+            u"FZA_GRUPO t50; FZA_GRP_ID s; FECHA_ALTA d; FECHA_BAJA d; TIPO t40; MARCA t40; MODELO t40; NRO_MOTOR t30;"
+            u"NRO_CHASIS t30; NRO_DOMINIO t10; COLOR t30; VALOR M; RZ_SOC t170; NRO_DOC i; GtiaDscrFull t250 c"_qs,
+            all);
     declare(*tbCbteLiqAlq,
             u"CBTE_LIQ_ALQ_ID i k; CBTE_ID i; INMUEBLE_UNIDAD_ID i; DESCRIPCION t100; DOMICILIO t200; PISO t10;"
             u"DPTO t10; NRO_COCHERA t10; Dom t200 c"_qs,

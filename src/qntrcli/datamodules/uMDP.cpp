@@ -637,8 +637,15 @@ void TMDP::GetGaranteDeText(int PerID, int CliIDExcluir, QString& Text)
     const auto closeAtEnd = qScopeGuard([this] { CloseGaranteDe(); });
     if (!tbGaranteDe->Active())
         return;
-    for (tbGaranteDe->First(); !tbGaranteDe->Eof(); tbGaranteDe->Next())
+    // A member the person guarantees twice (as guarantor and by a bond) is one line.
+    QList<int> listed;
+    for (tbGaranteDe->First(); !tbGaranteDe->Eof(); tbGaranteDe->Next()) {
+        const int member = MDPUnit::field(*tbGaranteDe, "CLI_ID")->AsInteger();
+        if (listed.contains(member))
+            continue;
+        listed.append(member);
         Text += QStringLiteral("- ") + MDPUnit::field(*tbGaranteDe, "RZ_SOC")->AsString() + QStringLiteral("\r\n");
+    }
 }
 
 void ReadCliPlanFirst(TClientDataSet& Planes, int CliID, TCliPLan& Plan)

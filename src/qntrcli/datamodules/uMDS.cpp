@@ -46,6 +46,7 @@ constexpr int GetConvIDByCbteCall = 2;
 constexpr int GetArchSecDataPeriodoCall = 3;
 constexpr int GetArchSecDataCtaCall = 8;
 constexpr int GetArchSecDataCbteDefCall = 11;
+constexpr int GetCtaInfoDataCall = 13;
 
 QString functionNameOf(const QString& declaration)
 {
@@ -448,6 +449,11 @@ Variant TMDS::callMDS(int DispID, VariantArray Args)
 {
     Args.prepend(SID());
     return m_shcMDS.Call(DispID, Args);
+}
+
+Variant TMDS::GetCtaInfoData(int QryID, int CtaID, TDateTime Fecha)
+{
+    return callMDS(MDSUnit::GetCtaInfoDataCall, {QryID, CtaID, Fecha});
 }
 
 int TMDS::GetSqlAsInteger(const QString& SqlTxt, int ParamInt)

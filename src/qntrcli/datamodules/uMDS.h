@@ -84,6 +84,9 @@ public:
     Variant GetRetEscalaData(int RetTipoID, TDateTime Fecha, Currency BaseImponible);
     Currency GetRetAntPeriodo(int BzoID, int ID, int RetID, TDateTime FecIni, TDateTime FecFin);
     Currency GetRetPagosPeriodo(int BzoID, int ID, int RetID, TDateTime FecIni, TDateTime FecFin);
+    // The rows (CONCEPTO, VALOR, COLOR) the stored query QryID gives for an
+    // account at a date, as a data packet.
+    Variant GetCtaInfoData(int QryID, int CtaID, TDateTime Fecha);
 
     // File definitions.
     // The rows of an output section's stored query, as data packets.

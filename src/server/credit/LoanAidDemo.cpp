@@ -55,6 +55,24 @@ void insertDefinitions(Database& database)
                           u"CDEF_CUOTA_ID"_qs});
     database.exec(value, {BzoCbteDef, RequestDefinition, QString::number(PendingApproval), BzoCbteDef,
                           u"CBTE_EST_ID"_qs});
+    // Both are owed on current account.
+    for (const int definition : {AidDefinition, RequestDefinition})
+        database.exec(value, {BzoCbteDef, definition, u"2"_qs, BzoCbteDef, u"COND_VTA_ID"_qs});
+    // Both are owed on the member's current account; the aid shows what the
+    // member owes on it and the loans still standing.
+    for (const int process : {EconomicAidProcess, LoanRequestProcess})
+        database.exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) VALUES (?, 11, 301)"_qs, {process});
+    const QVariant query = database.insertReturning(
+        u"INSERT INTO QUERYS (QRY_DSCR, QRY_SQL, ACTIVO, NOTA) VALUES ('Información de la cuenta del socio', ?, 'S', "
+        "'Saldo y préstamos de la cuenta a la fecha')"_qs,
+        {u"SELECT 'Saldo de la cuenta' AS CONCEPTO, COALESCE(SUM(c.SALDO), 0) AS VALOR, 'clWindowText' AS COLOR "
+         "FROM CBTES c WHERE c.CTA_ID = :CTA_ID AND c.CBTE_EST_ID <> 0 AND c.FEC_EMISION <= :FECHA "
+         "UNION ALL SELECT 'Préstamos con saldo', COALESCE(SUM(c.SALDO), 0), 'clRed' FROM CBTES c "
+         "WHERE c.CTA_ID = :CTA_ID AND c.LN_CRED_ID IS NOT NULL AND c.CBTE_EST_ID <> 0 AND c.SALDO > 0 "
+         "AND c.FEC_EMISION <= :FECHA"_qs},
+        u"QRY_ID"_qs);
+    database.exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) VALUES (?, 24, ?)"_qs,
+                  {EconomicAidProcess, query});
     // Lines are offered while in force, and an open end reads as none.
     database.exec(u"UPDATE LINEAS_CREDITO SET FEC_FIN = '2049-12-31' WHERE LN_CRED_ID = ? AND FEC_FIN IS NULL"_qs,
                   {RequestLine});
@@ -88,7 +106,8 @@ void insertRequests(Database& database, const QVariant& member)
         int issuedAgo;
         int dueIn;
     } requests[] = {{2, 8}, {10, 0}, {15, -5}};
-    int number = 1;
+    // A series of their own, apart from the demo's numbered vouchers.
+    int number = 9101;
     for (const auto& request : requests) {
         const QVariant id = database.insertReturning(
             u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_VENC, CBTE_PTOVTA, "
@@ -119,6 +138,12 @@ void AddLoanAidDemoMigrations(Migrations& migrations)
             u"SELECT PER_ID FROM CLIENTES WHERE COD_CLI = 'A000001'"_qs);
         if (member.isNull() || guarantor.isNull())
             return;
+        // The current account the member's loans are owed on.
+        if (database.scalar(u"SELECT COUNT(*) FROM CTAS_TIPOS WHERE CTA_TIPO_ID = 301"_qs).toInt() > 0)
+            database.exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, COD_CTA, NRO_CTA, CUENTA, CTA_EST_ID, "
+                          "FEC_INI, DEFECTO) VALUES (1, ?, 301, 'CC-A000002', 'CC-A000002', 'Cta. Cte. A000002', 1, "
+                          "'2022-07-15', 'N')"_qs,
+                          {member});
         insertGuarantees(database, member, guarantor);
         insertRequests(database, member);
     };

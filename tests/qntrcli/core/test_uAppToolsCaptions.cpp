@@ -46,7 +46,7 @@ TEST(AppToolsCaptions, GuaranteesAreDescribedByTheirKind)
     TClientDataSet rows;
     rows.AddField(QStringLiteral("FZA_GRP_ID"), ftInteger);
     rows.AddField(QStringLiteral("FZA_NRO"), ftInteger);
-    for (const char* name : {"RZ_SOC", "TIPO", "MODELO", "MARCA", "COLOR", "NRO_DOMINIO"})
+    for (const char* name : {"RZ_SOC", "TIPO", "MODELO", "MARCA", "COLOR", "NRO_DOMINIO", "FZA_GRUPO"})
         rows.AddField(QString::fromLatin1(name), ftString, 40);
     rows.AddField(QStringLiteral("NRO_DOC"), ftInteger);
     rows.AddField(QStringLiteral("IMPORTE"), ftCurrency);
@@ -68,6 +68,7 @@ TEST(AppToolsCaptions, GuaranteesAreDescribedByTheirKind)
     set("COLOR", Variant(QStringLiteral("Gris")));
     set("NRO_DOMINIO", Variant(QStringLiteral("AB123CD")));
     set("VALOR", Variant(Currency::fromInt(8000000)));
+    set("FZA_GRUPO", Variant(QStringLiteral("Hipotecaria")));
     struct Case
     {
         int kind;
@@ -78,7 +79,8 @@ TEST(AppToolsCaptions, GuaranteesAreDescribedByTheirKind)
         {2, "Nº Fianza: 17 | Garante: Pérez, Ana | Nro. Doc.: 20123456 | Importe: $ 1.500,00 | "
             "Vencimiento: 31/03/2026"},
         {4, "Tipo: Auto | Modelo: Gol | Marca: VW | Color: Gris | Dominio: AB123CD | Valor: $ 8.000.000,00"},
-        {3, ""},
+        {3, "Hipotecaria | Nº: 17"},
+        {5, ""},
     };
     for (const Case& c : cases) {
         set("FZA_GRP_ID", Variant(c.kind));

@@ -14,6 +14,8 @@ protected:
         ClientNeighboursFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // The browsers list every member's guarantees: these alone.
+        exec(u"DELETE FROM CLI_FIANZAS"_qs);
         const int member = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000001'"_qs).toInt();
         const int guarantor = scalar(u"SELECT MIN(PER_ID) FROM PERSONAS"_qs).toInt();
         const QString insert = u"INSERT INTO CLI_FIANZAS (CLI_ID, PER_ID, FZA_GRP_ID, NRO_FZA, VEH_DOMINIO, NOTA) "

@@ -10,6 +10,7 @@
 #include "qntrcli/persons/PersonsModules.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/datamodules/uMDQ.h"
+#include "vcl/CheckBoxes.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/ModalResult.h"

@@ -158,6 +158,7 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         {mdo->tbCbte, "CBTE_ID"}, {mdo->tbCbteDet, "CBTEDET_ID"}, {mdo->tbCbteDst, "CBTE_CBTE_ID"},
         {mdo->tbCbl, "CBL_ID"},
         {mdo->tbCbteOrg, "CBTE_CBTE_ID"}, {mdo->tbCbteVenc, "CBTE_VENC_ID"},
+        {mdo->tbCliFianzas, "CLI_FZA_ID"}, {mdo->tbCbteSolic, "CBTE_ID"},
     };
     QStringList servedNames;
     for (const auto& entry : served) {
@@ -184,12 +185,12 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         EXPECT_TRUE(pending.contains(name)) << name.toStdString() << " is neither served nor pending";
     // A pending provider is refused in Spanish.
     try {
-        mdo->OpenCliFianza(1);
-        ADD_FAILURE() << "prCliFianzas abrió";
+        mdo->tbInmuebleUnidad->Open();
+        ADD_FAILURE() << "prInmuebleUnidad abrió";
     } catch (const std::exception& error) {
-        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(u"prCliFianzas"_qs)) << error.what();
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(u"prInmuebleUnidad"_qs)) << error.what();
     }
-    EXPECT_FALSE(mdo->tbCliFianzas->Active());
+    EXPECT_FALSE(mdo->tbInmuebleUnidad->Active());
 
     EXPECT_EQ(mdo->tbLocalidad->GetFieldNames(),
               (QStringList{u"LOC_ID"_qs, u"COD_LOC"_qs, u"LOCALIDAD"_qs, u"CP"_qs, u"COD_AREA"_qs, u"PCIA_ID"_qs,

@@ -380,7 +380,7 @@ TEST_F(MDPServer, GuaranteesAndServicesShowTheirCaptions)
         {4, {{"TIPO", u"Auto"_qs}, {"MODELO", u"Gol"_qs}, {"MARCA", u"VW"_qs}, {"COLOR", u"Gris"_qs},
              {"NRO_DOMINIO", u"AB123CD"_qs}},
          u"Tipo: Auto | Modelo: Gol | Marca: VW | Color: Gris | Dominio: AB123CD | Valor: "_qs},
-        {3, {}, QString()},
+        {3, {{"FZA_GRUPO", u"Hipotecaria"_qs}, {"NRO_FZA", 78}}, u"Hipotecaria | Nº: 78"_qs},
     };
     for (const auto& c : guaranteeCases) {
         guarantees->Append();

@@ -135,7 +135,7 @@ TEST_P(LoanAidProvidersTest, AccountInformationRunsTheStoredQueryForTheAccount)
     const int query = db().insertReturning(
         u"INSERT INTO QUERYS (QRY_DSCR, QRY_SQL, ACTIVO) VALUES ('Información de cuenta', ?, 'S')"_qs,
         {u"SELECT 'Cuenta' AS CONCEPTO, CTA_ID AS VALOR, 'clRed' AS COLOR FROM CUENTAS "
-         "WHERE CTA_ID = :CTA_ID AND :FECHA IS NOT NULL"_qs},
+         "WHERE CTA_ID = :CTA_ID AND CAST(:FECHA AS DATE) IS NOT NULL"_qs},
         u"QRY_ID"_qs).toInt();
     const int account = db().scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS"_qs).toInt();
     const Variant packet = callInSession(u"rdmMDS"_qs, 13, {query, account, TDateTime::today()});

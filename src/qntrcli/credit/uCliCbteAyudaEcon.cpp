@@ -1,0 +1,1212 @@
+#include "qntrcli/credit/uCliCbteAyudaEcon.h"
+
+#include "common/CliError.h"
+#include "common/Exceptions.h"
+#include "common/FormatStrings.h"
+#include "common/ToolBox.h"
+#include "common/VarToolBox.h"
+#include "midas/ClientDataSet.h"
+#include "midas/DataLink.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "midas/Params.h"
+#include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uMD.h"
+#include "qntrcli/core/uParamSys.h"
+#include "qntrcli/core/uRequireModule.h"
+#include "qntrcli/credit/CreditGrids.h"
+#include "qntrcli/credit/uAyudaEconCalc.h"
+#include "qntrcli/credit/uAyudaEconControls.h"
+#include "qntrcli/credit/uCbteAux.h"
+#include "qntrcli/credit/uCbteAuxView.h"
+#include "qntrcli/credit/uCbteGarantias.h"
+#include "qntrcli/credit/uCtaInfo.h"
+#include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/datamodules/uMDR.h"
+#include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/persons/uFrameCliente.h"
+#include "qntrcli/persons/uFramePersonal.h"
+#include "qntrcli/core/uBzoCtaServices.h"
+#include "qntrcli/vouchers/uComprobanteAPI.h"
+#include "qntrcli/vouchers/uSelectCbteCanc.h"
+#include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/DBTextEdits.h"
+#include "vcl/ExceptionHandler.h"
+#include "vcl/KeyControl.h"
+#include "vcl/Memos.h"
+#include "vcl/MessageDialogs.h"
+#include "vcl/PageControl.h"
+#include "vcl/StdControls.h"
+#include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabBar>
+
+namespace CliCbteAyudaEconUnit {
+
+using namespace BoundControls;
+
+constexpr quint8 opEqual = 1;
+constexpr quint8 opIsNull = 14;
+constexpr int CapitalClass = 1;
+constexpr int TasaClass = 2;
+constexpr int RequestRelation = 1;
+constexpr int RefinancedRelation = 4;
+constexpr int Approved = 8;
+constexpr int PendingApproval = 7;
+// An aid approving a request made on the web waits for the web's confirmation.
+constexpr int WebPending = 2;
+// The cancellation receipts a refinancing pays.
+constexpr int CancelReceiptDefinition = 52;
+constexpr int VariableRateClass = 2;
+const QString CrLf = QStringLiteral("\r\n");
+
+TFBClientDataSet& list(const char* name) { return *RequireModule<TMDL>().List(QLatin1String(name)); }
+
+TField* fieldOf(const TClientDataSet& dataSet, const char* name)
+{
+    return const_cast<TClientDataSet&>(dataSet).FieldByName(QLatin1String(name));
+}
+
+int integer(const TClientDataSet& dataSet, const char* name)
+{
+    const TField* field = dataSet.FindField(QLatin1String(name));
+    return field ? field->AsInteger() : 0;
+}
+
+Currency amount(const TClientDataSet& dataSet, const char* name)
+{
+    const TField* field = dataSet.FindField(QLatin1String(name));
+    return field && !field->IsNull() ? field->AsCurrency() : Currency();
+}
+
+void addFooterRow(TClientDataSet& footer, int order, const QString& text, Currency value)
+{
+    footer.Append();
+    fieldOf(footer, "NRO_ORDEN")->SetAsInteger(order);
+    fieldOf(footer, "TEXTO")->SetAsString(text);
+    fieldOf(footer, "PORC")->SetAsCurrency(Currency());
+    fieldOf(footer, "MONTO_IMPTO")->SetAsCurrency(Currency());
+    fieldOf(footer, "BASE_IMPONIBLE")->SetAsCurrency(value);
+    fieldOf(footer, "IMPORTE")->SetAsCurrency(value);
+    footer.Post();
+}
+
+void addRelation(TClientDataSet& relations, int relatedID, int state, const Variant& initialState, int kind,
+                 const QString& original)
+{
+    if (relations.Locate(QStringLiteral("CBTE_REL_ID"), relatedID))
+        return;
+    relations.Append();
+    fieldOf(relations, "CBTE_REL_ID")->SetAsInteger(relatedID);
+    fieldOf(relations, "CBTE_ORIG_EST_ID")->SetAsInteger(state);
+    fieldOf(relations, "CBTE_INI_EST_ID")->SetValue(initialState);
+    fieldOf(relations, "CBTEREL_CLASIF_ID")->SetAsInteger(kind);
+    fieldOf(relations, "CBTE_ORIG")->SetAsString(original);
+    relations.Post();
+}
+
+} // namespace CliCbteAyudaEconUnit
+
+
+TdlgCliCbteAyudaEcon::TdlgCliCbteAyudaEcon(QWidget* owner)
+    : TdlgCustomCbteCli(owner)
+{
+    using namespace CliCbteAyudaEconUnit;
+    createLiquidacion();
+    createPages();
+    createActions();
+}
+
+TdlgCliCbteAyudaEcon::~TdlgCliCbteAyudaEcon() = default;
+
+// ---- creation ---------------------------------------------------------------------
+
+void TdlgCliCbteAyudaEcon::createLiquidacion()
+{
+    using namespace CliCbteAyudaEconUnit;
+    TMDC& mdc = MDC();
+    m_dsCbte = SourceOf(*this, QStringLiteral("dsCbte"), nullptr);
+
+    cbConvenios = CreateComponent<TLookupComboBox>(QStringLiteral("cbConvenios"), pnlCbteHeader);
+    cbConvenios->SetListSource(SourceOf(*this, QStringLiteral("dsCliConvenio"), &list("tbCliConvenio")));
+    cbConvenios->SetKeyFieldNames(QStringLiteral("CONV_ID"));
+    cbConvenios->SetListFieldNames(QStringLiteral("CONV_DSCR"));
+    cbConvenios->SetClearKey(Qt::Key_Delete);
+    cbFondos = BoundLookup(*this, QStringLiteral("cbFondos"), pnlCbteHeader, m_dsCbte, "FONDO_CLASIF_ID",
+                           SourceOf(*this, QStringLiteral("dsFondosClasif"), &list("tbFondosClasif")),
+                           QStringLiteral("FONDO_CLASIF_ID"), QStringLiteral("DESCRIPCION"));
+    cbCanales = BoundLookup(*this, QStringLiteral("cbCanales"), pnlCbteHeader, m_dsCbte, "CANAL_ID",
+                            SourceOf(*this, QStringLiteral("dsCanales"), &list("tbCanales")),
+                            QStringLiteral("CANAL_ID"), QStringLiteral("DESCRIPCION"));
+    frmPersonal = CreateComponent<TfrmPersonal>(QStringLiteral("frmPersonal"), pnlCbteHeader);
+    frmPersonal->lbPersonal()->setText(QStringLiteral("Vendedor :"));
+    chkRefinanciacion = CreateComponent<TCheckBox>(QStringLiteral("chkRefinanciacion"), pnlCbteHeader);
+    chkRefinanciacion->setText(QStringLiteral("  Refinanciación :"));
+    edRecibo = CreateComponent<TButtonEdit>(QStringLiteral("edRecibo"), pnlCbteHeader);
+    edRecibo->SetReadOnly(true);
+    edRecibo->SetButtonsVisible(true);
+    edRecibo->OnButtonClick = [this](TButtonEdit&, int) { SelectRecibo(); };
+
+    auto* grid = qobject_cast<QGridLayout*>(pnlCbteHeader->layout());
+    const int row = grid->rowCount();
+    grid->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Convenio :"), cbConvenios), row, 0);
+    grid->addWidget(cbConvenios, row, 1);
+    grid->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Destino :"), cbFondos), row, 2);
+    grid->addWidget(cbFondos, row, 3);
+    grid->addWidget(frmPersonal, row + 1, 0, 1, 2);
+    grid->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Canal :"), cbCanales), row + 1, 2);
+    grid->addWidget(cbCanales, row + 1, 3);
+    grid->addWidget(chkRefinanciacion, row + 2, 0);
+    grid->addWidget(edRecibo, row + 2, 1);
+
+    QObject::connect(cbConvenios, &QComboBox::activated, this, [this] { convenioCambiado(); });
+    QObject::connect(cbFondos, &QComboBox::activated, this, [this] { convenioCambiado(); });
+    QObject::connect(chkRefinanciacion, &QCheckBox::toggled, this, [this] { refinanciacionCambiada(); });
+    // After the base's own handler of the date.
+    QObject::connect(edFecEmision, &QLineEdit::editingFinished, this, [this] { fecEmisionCambiada(); });
+    Q_UNUSED(mdc);
+}
+
+void TdlgCliCbteAyudaEcon::createPages()
+{
+    using namespace CliCbteAyudaEconUnit;
+    TMDC& mdc = MDC();
+    auto* area = qobject_cast<QBoxLayout*>(ClientArea()->layout());
+    pcAyuda = CreateComponent<TPageControl>(QStringLiteral("pcAyuda"), ClientArea());
+    area->insertWidget(1, pcAyuda, 1);
+
+    tsLiquidacion = new TTabSheet(pcAyuda, QStringLiteral("Liquidación"));
+    tsLiquidacion->setObjectName(QStringLiteral("tsLiquidacion"));
+    auto* liquidacion = new QGridLayout(tsLiquidacion);
+
+    pcLineas = CreateComponent<TPageControl>(QStringLiteral("pcLineas"), tsLiquidacion);
+    tsLineaNormal = new TTabSheet(pcLineas, QString());
+    tsLineaSolic = new TTabSheet(pcLineas, QString());
+    pcLineas->tabBar()->hide();
+    auto* normal = new QGridLayout(tsLineaNormal);
+    cbLineas = CreateComponent<TLookupComboBox>(QStringLiteral("cbLineas"), tsLineaNormal);
+    cbLineas->SetListSource(SourceOf(*this, QStringLiteral("dsConvLnCred"), &list("tbConvLnCred")));
+    cbLineas->SetKeyFieldNames(QStringLiteral("LN_CRED_ID"));
+    cbLineas->SetListFieldNames(QStringLiteral("LN_DESCRIPCION"));
+    cbTasasInt = CreateComponent<TLookupComboBox>(QStringLiteral("cbTasasInt"), tsLineaNormal);
+    cbTasasInt->SetListSource(SourceOf(*this, QStringLiteral("dsLineaTasasIntDet"), &list("tbLineaTasasIntDet")));
+    cbTasasInt->SetKeyFieldNames(QStringLiteral("TASAS_INT_DET_ID"));
+    cbTasasInt->SetListFieldNames(QStringLiteral("DESCRIPCION"));
+    edTasaPorc = CreateComponent<TTextEdit>(QStringLiteral("edTasaPorc"), tsLineaNormal);
+    edTasaPorc->SetReadOnly(true);
+    normal->addWidget(BuddyLabel(tsLineaNormal, QStringLiteral("Línea de Crédito :"), cbLineas), 0, 0);
+    normal->addWidget(cbLineas, 0, 1, 1, 2);
+    normal->addWidget(BuddyLabel(tsLineaNormal, QStringLiteral("Tasa Serv. :"), cbTasasInt), 1, 0);
+    normal->addWidget(cbTasasInt, 1, 1);
+    normal->addWidget(edTasaPorc, 1, 2);
+    auto* solic = new QGridLayout(tsLineaSolic);
+    edSolicLinea = CreateComponent<TTextEdit>(QStringLiteral("edSolicLinea"), tsLineaSolic);
+    edSolicTasa = CreateComponent<TTextEdit>(QStringLiteral("edSolicTasa"), tsLineaSolic);
+    edSolicPorc = CreateComponent<TTextEdit>(QStringLiteral("edSolicPorc"), tsLineaSolic);
+    for (TTextEdit* box : {edSolicLinea, edSolicTasa, edSolicPorc})
+        box->SetReadOnly(true);
+    solic->addWidget(BuddyLabel(tsLineaSolic, QStringLiteral("Línea de Crédito :"), edSolicLinea), 0, 0);
+    solic->addWidget(edSolicLinea, 0, 1, 1, 2);
+    solic->addWidget(BuddyLabel(tsLineaSolic, QStringLiteral("Tasa Serv. :"), edSolicTasa), 1, 0);
+    solic->addWidget(edSolicTasa, 1, 1);
+    solic->addWidget(edSolicPorc, 1, 2);
+    liquidacion->addWidget(pcLineas, 0, 0, 1, 4);
+
+    edImporte = Bound<TDBCurrencyEdit>(*this, QStringLiteral("edImporte"), tsLiquidacion, m_dsCbte, "IMP_SOLICITADO");
+    edCuotas = Bound<TDBTextEdit>(*this, QStringLiteral("edCuotas"), tsLiquidacion, m_dsCbte, "CUOTAS");
+    edImpDocumentado =
+        Bound<TDBCurrencyEdit>(*this, QStringLiteral("edImpDocumentado"), tsLiquidacion, m_dsCbte, "IMP_DOCUMENTADO");
+    edImpDocumentado->SetReadOnly(true);
+    edCuotaProm = CreateComponent<TTextEdit>(QStringLiteral("edCuotaProm"), tsLiquidacion);
+    edCuotaProm->SetReadOnly(true);
+    auto* calcular = new QPushButton(QStringLiteral("..."), tsLiquidacion);
+    calcular->setObjectName(QStringLiteral("btnCalcular"));
+    liquidacion->addWidget(BuddyLabel(tsLiquidacion, QStringLiteral("Importe Solicitado :"), edImporte), 1, 0);
+    liquidacion->addWidget(edImporte, 1, 1);
+    liquidacion->addWidget(BuddyLabel(tsLiquidacion, QStringLiteral("Cant. Cuotas :"), edCuotas), 1, 2);
+    auto* cuotas = new QHBoxLayout;
+    cuotas->addWidget(edCuotas);
+    cuotas->addWidget(calcular);
+    liquidacion->addLayout(cuotas, 1, 3);
+    liquidacion->addWidget(BuddyLabel(tsLiquidacion, QStringLiteral("Importe Doc. :"), edImpDocumentado), 2, 0);
+    liquidacion->addWidget(edImpDocumentado, 2, 1);
+    liquidacion->addWidget(BuddyLabel(tsLiquidacion, QStringLiteral("Cuota Prom. :"), edCuotaProm), 2, 2);
+    liquidacion->addWidget(edCuotaProm, 2, 3);
+
+    const TcxSummaryKind sum = TcxSummaryKind::skSum;
+    tvCuotas = CreateComponent<GridTableView>(QStringLiteral("tvCuotas"), tsLiquidacion);
+    tvCuotas->SetDataSource(SourceOf(*this, QStringLiteral("dsAyudasDet"), mdc.tbAyudasDet));
+    tvCuotas->SetColumns({FieldColumn("NRO_CUOTA", QStringLiteral("Cuota"), true, TcxSummaryKind::skCount),
+                          FieldColumn("FEC_VENC", QStringLiteral("Vencimiento")),
+                          FieldColumn("IMP_CAP", QStringLiteral("Capital"), true, sum),
+                          FieldColumn("IMP_CAP_REAL", QStringLiteral("Capital Real"), false, sum),
+                          FieldColumn("IMP_INT", QStringLiteral("Interés"), true, sum),
+                          FieldColumn("IMP_CUOTA", QStringLiteral("Cuota"), true, sum),
+                          FieldColumn("IMP_GASTO", QStringLiteral("Gastos"), true, sum),
+                          FieldColumn("IMP_IMPTOS", QStringLiteral("Impuestos"), false, sum),
+                          FieldColumn("TOT_CUOTA", QStringLiteral("Total"), true, sum)});
+    tvCuotas->SetFooterVisible(true);
+    liquidacion->addWidget(tvCuotas, 3, 0, 1, 4);
+    liquidacion->setRowStretch(3, 1);
+    frmCtaInfo = CreateComponent<TfrmCtaInfo>(QStringLiteral("frmCtaInfo"), tsLiquidacion);
+    liquidacion->addWidget(frmCtaInfo, 0, 4, 4, 1);
+
+    QObject::connect(calcular, &QPushButton::clicked, this, [this] { acCalcular->Execute(); });
+    QObject::connect(edCuotas, &QLineEdit::returnPressed, this, [this] {
+        edCuotas->DataBinding()->UpdateRecord();
+        colorearLimites();
+        acCalcular->Execute();
+    });
+    QObject::connect(edCuotas, &QLineEdit::editingFinished, this, [this] {
+        edCuotas->DataBinding()->UpdateRecord();
+        colorearLimites();
+    });
+    QObject::connect(edImporte, &QLineEdit::editingFinished, this, [this] {
+        edImporte->DataBinding()->UpdateRecord();
+        colorearLimites();
+    });
+    QObject::connect(cbLineas, &QComboBox::activated, this, [this] { lineaCambiada(); });
+    QObject::connect(cbTasasInt, &QComboBox::activated, this, [this] { tasaCambiada(); });
+
+    tsConceptos = new TTabSheet(pcAyuda, QStringLiteral("Conceptos"));
+    tsConceptos->setObjectName(QStringLiteral("tsConceptos"));
+    tvCbteDet = CreateComponent<GridTableView>(QStringLiteral("tvCbteDet"), tsConceptos);
+    tvCbteDet->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteDet"), mdc.tbCbteDet));
+    tvCbteDet->SetColumns({FieldColumn("COD_ART"), FieldColumn("DESCRIPCION", QStringLiteral("Concepto")),
+                           FieldColumn("PR_NETO", QStringLiteral("Subtotal"), true, sum),
+                           FieldColumn("TOT_IMPTOS", QStringLiteral("Impuestos"), true, sum),
+                           FieldColumn("IMPORTE", QString(), true, sum), FieldColumn("CBTEDET_ID", QString(), false),
+                           FieldColumn("BORRAR_ITEM", QString(), false)});
+    tvCbteDet->SetFooterVisible(true);
+    // A concept that becomes a voucher of its own does not count in the aid.
+    tvCbteDet->DataController()->SetCellStyle([](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
+        const TField* kept = Row.FindField(QStringLiteral("BORRAR_ITEM"));
+        if (kept && kept->AsString() == u"S") {
+            Style.bold = true;
+            Style.textColor = QColor(Qt::gray);
+        }
+    });
+    (new QVBoxLayout(tsConceptos))->addWidget(tvCbteDet);
+
+    tsImpuestos = new TTabSheet(pcAyuda, QStringLiteral("Detalle de impuestos"));
+    tsImpuestos->setObjectName(QStringLiteral("tsImpuestos"));
+    tsImpuestos->SetTabVisible(false);
+
+    tsGarantias = new TTabSheet(pcAyuda, QStringLiteral("Garantías"));
+    tsGarantias->setObjectName(QStringLiteral("tsGarantias"));
+    tvGtias = CreateComponent<GridTableView>(QStringLiteral("tvGtias"), tsGarantias);
+    tvGtias->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteGtias"), mdc.tbCbteGtias));
+    tvGtias->SetColumns({FieldColumn("FZA_GRUPO", QStringLiteral("Tipo Gtía.")), FieldColumn("NRO_FZA", QStringLiteral("Número")),
+                         FieldColumn("RZ_SOC", QStringLiteral("Garante")), FieldColumn("IMPORTE", QStringLiteral("Importe")),
+                         FieldColumn("FEC_VENC", QStringLiteral("Vencimiento")), FieldColumn("FZA_NOTAS", QStringLiteral("Notas"))});
+    (new QVBoxLayout(tsGarantias))->addWidget(tvGtias);
+
+    // The footer beside the note.
+    tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), ClientArea());
+    tvCbtePie->SetDataSource(SourceOf(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie));
+    tvCbtePie->SetColumns({FieldColumn("TEXTO", QStringLiteral("Concepto")), FieldColumn("IMPORTE", QStringLiteral("Importe"))});
+    edTotal = CreateComponent<TTextEdit>(QStringLiteral("edTotal"), ClientArea());
+    edTotal->SetReadOnly(true);
+    auto* pie = new QWidget(ClientArea());
+    auto* pieLayout = new QGridLayout(pie);
+    pieLayout->setContentsMargins(0, 0, 0, 0);
+    pieLayout->addWidget(tvCbtePie, 0, 0, 1, 2);
+    pieLayout->addWidget(BuddyLabel(pie, QStringLiteral("Total a Pagar :"), edTotal), 1, 0);
+    pieLayout->addWidget(edTotal, 1, 1);
+    area->insertWidget(area->indexOf(pcAyuda) + 1, pie);
+}
+
+void TdlgCliCbteAyudaEcon::createActions()
+{
+    using namespace CliCbteAyudaEconUnit;
+    acCalcular = ShortcutAction(*this, QStringLiteral("acCalcular"), QStringLiteral("Calcular"), QKeySequence(Qt::Key_F5));
+    acCalcular->SetOnExecute([this](TAction&) { Calcular(); });
+    acCalcular->SetOnUpdate([this](TAction& Sender) {
+        Sender.SetEnabled(GetCapital() > Currency() && DataSet() && DataSet()->Active()
+                          && integer(*DataSet(), "CUOTAS") > 0);
+    });
+    acGenerarCuotas = CreateAction(QStringLiteral("acGenerarCuotas"), QStringLiteral("Generar Cuotas"));
+    acGenerarCuotas->SetHint(QStringLiteral("Ver cuotas tal como se guardarán (Superusuarios)"));
+    acGenerarCuotas->SetOnExecute([this](TAction&) { GenerarCuotas(); });
+    acGenerarCuotas->SetOnUpdate([](TAction& Sender) {
+        const TFBClientDataSet& plan = *MDC().tbAyudasDet;
+        Sender.SetEnabled(plan.Active() && !plan.IsEmpty());
+    });
+    acInsert = ShortcutAction(*this, QStringLiteral("acInsert"), QStringLiteral("Agregar garantía"),
+                              QKeySequence(Qt::Key_Insert));
+    acInsert->SetOnExecute([this](TAction&) { InsertGarantia(); });
+    acInsert->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(pcAyuda->ActivePage() == tsGarantias); });
+    acDelete = ShortcutAction(*this, QStringLiteral("acDelete"), QStringLiteral("Quitar garantía"),
+                              QKeySequence(Qt::Key_Delete));
+    acDelete->SetOnExecute([](TAction&) {
+        TFBClientDataSet& guarantees = *MDC().tbCbteGtias;
+        if (guarantees.Active() && !guarantees.IsEmpty())
+            guarantees.Delete();
+    });
+    acDelete->SetOnUpdate([this](TAction& Sender) {
+        const TFBClientDataSet& guarantees = *MDC().tbCbteGtias;
+        Sender.SetEnabled(pcAyuda->ActivePage() == tsGarantias && guarantees.Active() && !guarantees.IsEmpty());
+    });
+    acEditar = CreateAction(QStringLiteral("acEditar"), QStringLiteral("Editar"));
+    acEditar->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(pcAyuda->ActivePage() != tsConceptos); });
+}
+
+void TdlgCliCbteAyudaEcon::FormCreate()
+{
+    using namespace CliCbteAyudaEconUnit;
+    TdlgCustomCbteCli::FormCreate();
+    TMDC& mdc = MDC();
+    SetDataSet(mdc.tbCbte);
+    DetDataSet = mdc.tbCbteDet;
+    m_dsCbte->SetDataSet(mdc.tbCbte);
+    OnClienteChange = [this](TdlgCustomCbteCli&) { clienteCambiado(); };
+    OnConvenio = [this](TdlgCustomCbteCli&, int ArtID, Currency Price) {
+        m_convImporte = ArtID > 0 ? Price : Currency();
+        generarPlan();
+        m_calc->AplicarInteres(GetCantDec());
+        keepEditing();
+        GenerarPie();
+    };
+    if (frmCta)
+        frmCta->OnChange = [this](TfrmPicker&, bool) { cuentaCambiada(); };
+    acGenerarCuotas->SetVisible(::UserSession().IsSysAdmin());
+    // Enter in the instalments computes instead of moving on.
+    KeyControl()->Exclude(edCuotas);
+    m_solicID = -1;
+    m_cbteWebID = -1;
+    SetFullWorkArea(true);
+}
+
+void TdlgCliCbteAyudaEcon::SetParams(const Variant& Params)
+{
+    using namespace CliCbteAyudaEconUnit;
+    TdlgCustomCbteCli::SetParams(Params);
+    const Variant request = GetParam(Params, 3, Variant());
+    m_solicID = request.isEmptyOrNull() ? -1 : request.toInt();
+}
+
+void TdlgCliCbteAyudaEcon::InitForm()
+{
+    using namespace CliCbteAyudaEconUnit;
+    TFBClientDataSet& fondos = list("tbFondosClasif");
+    fondos.Close();
+    fondos.ClearConditions();
+    fondos.AddCondition(QStringLiteral("FONDOS_CLASIF.ACTIVO"), QStringLiteral("S"), opEqual, false);
+    fondos.AddOrderBy(QStringLiteral("FONDOS_CLASIF.DESCRIPCION"), false);
+    TFBClientDataSet& canales = list("tbCanales");
+    canales.Close();
+    canales.ClearConditions();
+    if (!ModoSolicitud())
+        canales.AddCondition(QStringLiteral("ACTIVO"), QStringLiteral("S"), opEqual, false);
+    canales.AddOrderBy(QStringLiteral("CANALES.DESCRIPCION"), false);
+    TdlgCustomCbteCli::InitForm();
+    m_calc = std::make_unique<TAyudaEconCalc>(PrcID);
+    frmCtaInfo->OpenData(PrcID);
+    chkRefinanciacion->setChecked(false);
+    edRecibo->setEnabled(false);
+}
+
+// ---- opening ---------------------------------------------------------------------
+
+bool TdlgCliCbteAyudaEcon::editing() const
+{
+    return DataSet() && DataSet()->Active() && DataSet()->IsEditing();
+}
+
+void TdlgCliCbteAyudaEcon::keepEditing()
+{
+    // Posting a concept line posts the voucher too: it goes on being edited.
+    if (DataSet() && DataSet()->Active() && DataSet()->State() == dsBrowse)
+        DataSet()->Edit();
+}
+
+void TdlgCliCbteAyudaEcon::BeforeShow()
+{
+    using namespace CliCbteAyudaEconUnit;
+    TMDC& mdc = MDC();
+    pcAyuda->SetActivePage(tsLiquidacion);
+    pcLineas->SetActivePage(tsLineaNormal);
+    if (frmCta)
+        frmCta->SetReadOnly(true);
+    for (QWidget* box : std::initializer_list<QWidget*>{cbConvenios, cbLineas, cbTasasInt, edImporte, edCuotas})
+        box->setEnabled(false);
+    PaintOutOfLimits(edImporte, false);
+    PaintOutOfLimits(edCuotas, false);
+    chkRefinanciacion->setChecked(false);
+    m_linea.reset();
+    m_convImporte = Currency();
+
+    {
+        mdc.tbCbte->DisableControls();
+        const auto enable = qScopeGuard([&mdc] { mdc.tbCbte->EnableControls(); });
+        mdc.tbCbte->Close();
+        mdc.tbCbte->Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(-1);
+        mdc.tbCbte->Open();
+    }
+    TdlgCustomCbteCli::BeforeShow();
+    memNota()->clear();
+    TFBClientDataSet& cbte = *DataSet();
+    fieldOf(cbte, "CBTEDEF_ID")->SetAsInteger(CbteDef->CbteDefID);
+    mdc.tbAyudasDet->Close();
+    mdc.tbCbteAux->Close();
+    list("tbCliConvenio").Close();
+    list("tbConvLnCred").Close();
+    mdc.tbCbteGtias->Close();
+    mdc.tbCbteGtias->Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(-1);
+    mdc.tbCbteGtias->Open();
+    const TField* emision = fieldOf(cbte, "FEC_EMISION");
+    if (!emision->IsNull())
+        fieldOf(cbte, "FEC_VENC")->SetAsDateTime(emision->AsDateTime().addDays(30));
+
+    TFBClientDataSet& fondos = list("tbFondosClasif");
+    if (!fondos.Active())
+        fondos.Open();
+    cbFondos->RefreshList();
+    if (fondos.RecordCount() == 1) {
+        fondos.First();
+        fieldOf(cbte, "FONDO_CLASIF_ID")->SetAsInteger(integer(fondos, "FONDO_CLASIF_ID"));
+    }
+    TFBClientDataSet& canales = list("tbCanales");
+    if (!canales.Active())
+        canales.Open();
+    cbCanales->RefreshList();
+    cbCanales->setEnabled(true);
+    if (!ModoSolicitud()) {
+        if (canales.RecordCount() == 1) {
+            canales.First();
+            fieldOf(cbte, "CANAL_ID")->SetAsInteger(integer(canales, "CANAL_ID"));
+        } else if (canales.Locate(QStringLiteral("CANAL_ID"), 1)) {
+            fieldOf(cbte, "CANAL_ID")->SetAsInteger(1);
+        }
+    }
+    frmCtaInfo->Clear();
+    frmPersonal->Clear();
+    cbConvenios->SetEditValue(Variant());
+    cbLineas->SetEditValue(Variant());
+    cbTasasInt->SetEditValue(Variant());
+    edTasaPorc->clear();
+    edCuotaProm->clear();
+    edTotal->clear();
+    edRecibo->clear();
+    m_reciboID = -1;
+    m_reciboImporte = Currency();
+    edFecEmision->setEnabled(true);
+    chkRefinanciacion->setEnabled(true);
+    frmCliente->SetReadOnly(false);
+    if (ModoSolicitud())
+        abrirSolicitud();
+    RememberNewCbte();
+}
+
+void TdlgCliCbteAyudaEcon::abrirSolicitud()
+{
+    using namespace CliCbteAyudaEconUnit;
+    TMDO& mdo = RequireModule<TMDO>();
+    mdo.OpenCbteSolic(m_solicID);
+    const auto close = qScopeGuard([&mdo] { mdo.CloseCbteSolic(); });
+    const TFBClientDataSet& request = *mdo.tbCbteSolic;
+    if (!request.Active() || request.IsEmpty())
+        RaiseCliError(QStringLiteral("No se encontró el comprobante de solicitud de préstamo."));
+    TFBClientDataSet& cbte = *DataSet();
+    pcLineas->SetActivePage(tsLineaSolic);
+    fieldOf(cbte, "LN_CRED_ID")->SetAsInteger(integer(request, "LN_CRED_ID"));
+    fieldOf(cbte, "TASA_INT_ID")->SetAsInteger(integer(request, "TASA_INT_ID"));
+    const int member = integer(request, "ID");
+    if (member != ParamSys().CliGenID) {
+        frmCliente->SetCliID(member);
+        frmCliente->SetReadOnly(true);
+    }
+    const TField* web = request.FindField(QStringLiteral("CBTE_WEB_ID"));
+    m_cbteWebID = web && !web->IsNull() ? web->AsInteger() : -1;
+    if (integer(request, "CANAL_ID") > 0) {
+        fieldOf(cbte, "CANAL_ID")->SetAsInteger(integer(request, "CANAL_ID"));
+        cbCanales->setEnabled(false);
+    }
+    if (integer(request, "PERSONAL_ID") > 0)
+        frmPersonal->SetPersonalID(integer(request, "PERSONAL_ID"));
+    fieldOf(cbte, "FEC_EMISION")->SetAsDateTime(MD().GetServerDate());
+    fieldOf(cbte, "IMP_SOLICITADO")->SetAsCurrency(amount(request, "IMP_SOLICITADO"));
+    fieldOf(cbte, "CUOTAS")->SetAsInteger(integer(request, "CUOTAS"));
+    fieldOf(cbte, "PORC_INTERES")->SetValue(fieldOf(request, "PORC_INTERES")->Value());
+    fieldOf(cbte, "FEC_VENC")->SetAsDateTime(linea()->GetFecPrimerVenc());
+    edSolicLinea->setText(fieldOf(request, "LN_DESCRIPCION")->AsString());
+    edSolicLinea->setToolTip(lineaHint());
+    edSolicTasa->setText(fieldOf(request, "TASA_INT")->AsString());
+    edSolicPorc->setText(fieldOf(request, "PORC_INTERES")->AsString());
+    edFecEmision->setEnabled(false);
+    chkRefinanciacion->setEnabled(false);
+    Calcular();
+}
+
+TLineaCredito* TdlgCliCbteAyudaEcon::linea()
+{
+    using namespace CliCbteAyudaEconUnit;
+    const int id = GetLinea();
+    if (id <= 0)
+        return nullptr;
+    if (!m_linea || m_linea->LnCredID != id) {
+        m_linea = std::make_unique<TLineaCredito>(id);
+        const TField* emision = DataSet() ? DataSet()->FindField(QStringLiteral("FEC_EMISION")) : nullptr;
+        if (emision && !emision->IsNull())
+            m_linea->Fecha = emision->AsDateTime();
+    }
+    return m_linea.get();
+}
+
+QString TdlgCliCbteAyudaEcon::lineaHint() const
+{
+    using namespace CliCbteAyudaEconUnit;
+    if (!m_linea)
+        return QString();
+    const TLineaCredito& line = *m_linea;
+    return QStringLiteral("Línea: %1").arg(line.LnDescripcion) + CrLf
+           + QStringLiteral("Vigencia: %1 al %2").arg(FormatDateTime(u"dd/mm/yyyy"_qs, line.FecIni),
+                                                      FormatDateTime(u"dd/mm/yyyy"_qs, line.FecFin))
+           + CrLf + QStringLiteral("Método de amortización: %1").arg(line.SisCalculo) + CrLf
+           + QStringLiteral("Importe máximo: %1").arg(FormatCurr(u"$ ,0.00"_qs, line.CapMax));
+}
+
+// ---- the member, agreement, line and rate ---------------------------------------------
+
+void TdlgCliCbteAyudaEcon::clienteCambiado()
+{
+    using namespace CliCbteAyudaEconUnit;
+    for (QWidget* box : std::initializer_list<QWidget*>{cbConvenios, cbLineas, edImporte, edCuotas})
+        box->setEnabled(!ModoSolicitud());
+    cbConvenios->setEnabled(true);
+    chkRefinanciacion->setChecked(false);
+    if (frmCta)
+        frmCta->SetReadOnly(false);
+    LimpiarCalculo();
+    TFBClientDataSet& cbte = *DataSet();
+    if (editing()) {
+        if (!ModoSolicitud()) {
+            PaintOutOfLimits(edImporte, false);
+            PaintOutOfLimits(edCuotas, false);
+            for (const char* name : {"IMP_SOLICITADO", "IMP_DOCUMENTADO"})
+                if (amount(cbte, name) > Currency())
+                    fieldOf(cbte, name)->SetAsCurrency(Currency());
+            if (integer(cbte, "CUOTAS") > 0)
+                fieldOf(cbte, "CUOTAS")->SetAsInteger(0);
+        }
+        if (!fieldOf(cbte, "CONV_CLI_ID")->IsNull())
+            fieldOf(cbte, "CONV_CLI_ID")->Clear();
+    }
+    TFBClientDataSet& agreements = list("tbCliConvenio");
+    agreements.Close();
+    agreements.Params().ParamByName(QStringLiteral("CLI_ID")).SetAsInteger(EntidadID);
+    agreements.Open();
+    cbConvenios->RefreshList();
+    cbConvenios->SetEditValue(Variant());
+    if (agreements.IsEmpty()) {
+        if (!ModoSolicitud()) {
+            ofrecerLineas(0);
+            TFBClientDataSet& lines = list("tbConvLnCred");
+            if (lines.RecordCount() == 1 && editing()) {
+                lines.First();
+                cbLineas->SetEditValue(integer(lines, "LN_CRED_ID"));
+                lineaCambiada();
+            }
+        }
+    } else {
+        const TMDO* mdo = TCustomDM::Find<TMDO>();
+        const TField* own = mdo && mdo->tbCliente->Active() ? mdo->tbCliente->FindField(QStringLiteral("CONV_CLI_ID"))
+                                                            : nullptr;
+        if (own && own->AsInteger() > 0 && editing()) {
+            fieldOf(cbte, "CONV_CLI_ID")->SetAsInteger(own->AsInteger());
+            cbConvenios->SetEditValue(own->AsInteger());
+            convenioCambiado();
+        } else if (!ModoSolicitud()) {
+            ofrecerLineas(0);
+        }
+    }
+    if (ModoSolicitud())
+        Calcular();
+}
+
+void TdlgCliCbteAyudaEcon::ofrecerLineas(int ConvID)
+{
+    using namespace CliCbteAyudaEconUnit;
+    TFBClientDataSet& lines = list("tbConvLnCred");
+    lines.Close();
+    lines.ClearConditions();
+    lines.Params().ParamByName(QStringLiteral("CBTEDEF_ID")).SetAsInteger(CbteDef->CbteDefID);
+    if (ConvID <= 0)
+        lines.AddCondition(QStringLiteral("CONV_LINEA_CREDITO.CONV_ID"), Variant(), opIsNull, false);
+    else
+        lines.AddCondition(QStringLiteral("CONV_LINEA_CREDITO.CONV_ID"), ConvID, opEqual, false);
+    lines.AddCondition(QStringLiteral("LINEA_CREDITO.AEC_CUSTOM_ENABLED"), QStringLiteral("N"), opEqual, false);
+    lines.Open();
+    cbLineas->RefreshList();
+}
+
+void TdlgCliCbteAyudaEcon::convenioCambiado()
+{
+    using namespace CliCbteAyudaEconUnit;
+    TFBClientDataSet* cbte = DataSet();
+    if (!cbte || !cbte->Active() || !list("tbCliConvenio").Active())
+        return;
+    const int conv = ComboKey(cbConvenios);
+    if (conv <= 0) {
+        if (FConvArtID > 0) {
+            TFBClientDataSet& lines = *MDC().tbCbteDet;
+            if (lines.Locate(QStringLiteral("ART_ID"), FConvArtID)) {
+                const int kind = integer(lines, "ART_CLASIF_ID");
+                if (kind != CapitalClass && kind != TasaClass)
+                    lines.Delete();
+            }
+            FConvArtID = 0;
+        }
+        m_convImporte = Currency();
+        if (editing() && !fieldOf(*cbte, "CONV_CLI_ID")->IsNull())
+            fieldOf(*cbte, "CONV_CLI_ID")->Clear();
+        if (!ModoSolicitud()) {
+            ofrecerLineas(0);
+            TFBClientDataSet& lines = list("tbConvLnCred");
+            if (editing() && !lines.IsEmpty()) {
+                cbLineas->SetEditValue(integer(lines, "LN_CRED_ID"));
+                lineaCambiada();
+            }
+        } else if (GetLinea() > 0) {
+            // The line's own first due date again.
+            m_linea.reset();
+            refrescarPrimerVenc();
+        }
+        return;
+    }
+    if (editing())
+        fieldOf(*cbte, "CONV_CLI_ID")->SetAsInteger(conv);
+    SetConvCliId(conv);
+    if (!ModoSolicitud()) {
+        ofrecerLineas(conv);
+        cbLineas->SetEditValue(Variant());
+        TFBClientDataSet& lines = list("tbConvLnCred");
+        bool chosen = false;
+        if (lines.RecordCount() == 1) {
+            lines.First();
+            chosen = true;
+        } else {
+            chosen = lines.Locate(QStringLiteral("DEFECTO"), QStringLiteral("S"));
+        }
+        if (chosen) {
+            cbLineas->SetEditValue(integer(lines, "LN_CRED_ID"));
+            lineaCambiada();
+        }
+    } else if (GetLinea() > 0) {
+        aplicarConvenioLinea(conv);
+        refrescarPrimerVenc();
+    }
+}
+
+void TdlgCliCbteAyudaEcon::aplicarConvenioLinea(int ConvID)
+{
+    using namespace CliCbteAyudaEconUnit;
+    TLineaCredito* line = linea();
+    TFBClientDataSet& agreements = list("tbCliConvenio");
+    if (!line || !agreements.Active() || !agreements.Locate(QStringLiteral("CONV_ID"), ConvID))
+        return;
+    line->SetDiasPrimerVenc(integer(agreements, "NRO_DIAS_VENC"));
+    if (integer(agreements, "DIAS_VENC") > 0 && integer(agreements, "DIA_CORTE") > 0) {
+        line->SetDiaPrimerVenc(integer(agreements, "DIAS_VENC"));
+        line->SetDiaCorte(integer(agreements, "DIA_CORTE"));
+    }
+}
+
+void TdlgCliCbteAyudaEcon::refrescarPrimerVenc()
+{
+    using namespace CliCbteAyudaEconUnit;
+    if (editing() && linea())
+        fieldOf(*DataSet(), "FEC_VENC")->SetAsDateTime(linea()->GetFecPrimerVenc());
+    const TFBClientDataSet& plan = *MDC().tbAyudasDet;
+    if (plan.Active() && !plan.IsEmpty())
+        Calcular();
+}
+
+void TdlgCliCbteAyudaEcon::lineaCambiada()
+{
+    using namespace CliCbteAyudaEconUnit;
+    TFBClientDataSet* cbte = DataSet();
+    if (ModoSolicitud() || !cbte || !cbte->Active())
+        return;
+    const int line = ComboKey(cbLineas);
+    TFBClientDataSet& rates = list("tbLineaTasasIntDet");
+    OpenLineaTasas(rates, line);
+    cbTasasInt->RefreshList();
+    if (editing()) {
+        cbTasasInt->SetEditValue(Variant());
+        edTasaPorc->clear();
+        if (line <= 0) {
+            cbTasasInt->setEnabled(false);
+            fieldOf(*cbte, "LN_CRED_ID")->Clear();
+        } else {
+            fieldOf(*cbte, "LN_CRED_ID")->SetAsInteger(line);
+            cbTasasInt->setEnabled(true);
+            edTasaPorc->setText(
+                SelectTasaVigente(cbTasasInt, rates, line, fieldOf(*cbte, "FEC_EMISION")->AsDateTime()));
+            if (const int conv = ComboKey(cbConvenios); conv > 0)
+                aplicarConvenioLinea(conv);
+            fieldOf(*cbte, "FEC_VENC")->SetAsDateTime(linea()->GetFecPrimerVenc());
+            cbLineas->setToolTip(lineaHint());
+            colorearLimites();
+        }
+    }
+    LimpiarCalculo();
+}
+
+void TdlgCliCbteAyudaEcon::tasaCambiada()
+{
+    using namespace CliCbteAyudaEconUnit;
+    TFBClientDataSet& rates = list("tbLineaTasasIntDet");
+    edTasaPorc->setText(GetTasaIntDetID() > 0 && rates.Locate(QStringLiteral("TASAS_INT_DET_ID"), GetTasaIntDetID())
+                            ? fieldOf(rates, "PORC_TASA")->AsString()
+                            : QString());
+    if (DataSet() && integer(*DataSet(), "CUOTAS") > 0 && GetCapital() > Currency() && GetTasaIntID() > 0)
+        Calcular();
+}
+
+void TdlgCliCbteAyudaEcon::fecEmisionCambiada()
+{
+    using namespace CliCbteAyudaEconUnit;
+    TFBClientDataSet* cbte = DataSet();
+    if (!cbte || !cbte->Active())
+        return;
+    const TField* emision = fieldOf(*cbte, "FEC_EMISION");
+    if (!ModoSolicitud() && m_linea && editing() && !emision->IsNull()) {
+        m_linea->Fecha = emision->AsDateTime();
+        fieldOf(*cbte, "FEC_VENC")->SetAsDateTime(m_linea->GetFecPrimerVenc());
+        const TFBClientDataSet& plan = *MDC().tbAyudasDet;
+        if (plan.Active() && !plan.IsEmpty())
+            LimpiarCalculo();
+    }
+    if (frmCta && frmCta->CtaID() > 0 && !emision->IsNull())
+        cuentaCambiada();
+}
+
+void TdlgCliCbteAyudaEcon::cuentaCambiada()
+{
+    using namespace CliCbteAyudaEconUnit;
+    frmCtaInfo->Clear();
+    const int account = frmCta ? frmCta->CtaID() : 0;
+    const TField* emision = DataSet() && DataSet()->Active() ? DataSet()->FindField(QStringLiteral("FEC_EMISION"))
+                                                             : nullptr;
+    if (account <= 0)
+        return;
+    frmCtaInfo->CtaID = account;
+    if (emision && !emision->IsNull())
+        frmCtaInfo->Fecha = emision->AsDateTime();
+    frmCtaInfo->Refresh();
+}
+
+void TdlgCliCbteAyudaEcon::colorearLimites()
+{
+    using namespace CliCbteAyudaEconUnit;
+    TLineaCredito* line = linea();
+    if (!line || !DataSet() || !DataSet()->Active())
+        return;
+    ColorLineLimits(*line, edImporte, GetCapital(), edCuotas, integer(*DataSet(), "CUOTAS"));
+}
+
+bool TdlgCliCbteAyudaEcon::FueraDeLimites() const
+{
+    using namespace CliCbteAyudaEconUnit;
+    return PaintedOutOfLimits(edImporte) || PaintedOutOfLimits(edCuotas);
+}
+
+// ---- derived values ---------------------------------------------------------------------
+
+int TdlgCliCbteAyudaEcon::GetLinea() const
+{
+    using namespace CliCbteAyudaEconUnit;
+    if (ModoSolicitud())
+        return DataSet() && DataSet()->Active() ? integer(*DataSet(), "LN_CRED_ID") : 0;
+    return ComboKey(cbLineas);
+}
+
+int TdlgCliCbteAyudaEcon::GetTasaIntDetID() const
+{
+    using namespace CliCbteAyudaEconUnit;
+    return ModoSolicitud() ? 0 : ComboKey(cbTasasInt);
+}
+
+int TdlgCliCbteAyudaEcon::GetTasaIntID() const
+{
+    using namespace CliCbteAyudaEconUnit;
+    if (ModoSolicitud())
+        return DataSet() && DataSet()->Active() ? integer(*DataSet(), "TASA_INT_ID") : 0;
+    TFBClientDataSet& rates = list("tbLineaTasasIntDet");
+    const int row = GetTasaIntDetID();
+    return row > 0 && rates.Active() && rates.Locate(QStringLiteral("TASAS_INT_DET_ID"), row)
+               ? integer(rates, "TASAS_INT_ID")
+               : 0;
+}
+
+double TdlgCliCbteAyudaEcon::GetTasaPorc() const
+{
+    using namespace CliCbteAyudaEconUnit;
+    if (ModoSolicitud()) {
+        const TField* rate = DataSet() ? DataSet()->FindField(QStringLiteral("PORC_INTERES")) : nullptr;
+        return rate && !rate->IsNull() ? rate->AsFloat() : 0;
+    }
+    TFBClientDataSet& rates = list("tbLineaTasasIntDet");
+    const int row = GetTasaIntDetID();
+    if (!rates.Active() || row <= 0 || !rates.Locate(QStringLiteral("TASAS_INT_DET_ID"), row))
+        return 0;
+    return fieldOf(rates, "PORC_TASA")->AsFloat();
+}
+
+Currency TdlgCliCbteAyudaEcon::GetCapital() const
+{
+    using namespace CliCbteAyudaEconUnit;
+    return DataSet() && DataSet()->Active() ? amount(*DataSet(), "IMP_SOLICITADO") : Currency();
+}
+
+Currency TdlgCliCbteAyudaEcon::GetCapitalDocumentado() const
+{
+    using namespace CliCbteAyudaEconUnit;
+    return m_calc ? m_calc->CapitalDocumentado(GetCapital()) : GetCapital();
+}
+
+double TdlgCliCbteAyudaEcon::GetCoefCapital() const
+{
+    using namespace CliCbteAyudaEconUnit;
+    return TAyudaEconCalc::CoefCapital(GetCapitalDocumentado(), GetCapital(), GetCantDec());
+}
+
+Currency TdlgCliCbteAyudaEcon::GetInteres() const
+{
+    using namespace CliCbteAyudaEconUnit;
+    return TAyudaEconCalc::InteresPlan(GetCantDec());
+}
+
+Currency TdlgCliCbteAyudaEcon::GetCuotaPromedio() const
+{
+    using namespace CliCbteAyudaEconUnit;
+    return DataSet() && DataSet()->Active() ? TAyudaEconCalc::CuotaPromedio(integer(*DataSet(), "CUOTAS"))
+                                            : Currency();
+}
+
+// ---- the computation ---------------------------------------------------------------------
+
+void TdlgCliCbteAyudaEcon::LimpiarCalculo()
+{
+    using namespace CliCbteAyudaEconUnit;
+    TMDC& mdc = MDC();
+    if (!DataSet() || !DataSet()->Active() || !mdc.tbAyudasDet->Active())
+        return;
+    EmptyRows(*mdc.tbCbteDet);
+    EmptyRows(*mdc.tbCbtePie);
+    EmptyRows(*mdc.tbAyudasDet);
+    keepEditing();
+    if (editing())
+        fieldOf(*DataSet(), "IMPORTE")->SetAsCurrency(Currency());
+    edCuotaProm->setText(Currency().toString());
+    edTotal->clear();
+}
+
+void TdlgCliCbteAyudaEcon::Calcular()
+{
+    using namespace CliCbteAyudaEconUnit;
+    TFBClientDataSet& cbte = *DataSet();
+    const TField* emision = fieldOf(cbte, "FEC_EMISION");
+    const TField* venc = fieldOf(cbte, "FEC_VENC");
+    if (!emision->IsNull() && !venc->IsNull() && emision->AsDateTime() > venc->AsDateTime())
+        RaiseCliError(
+            QStringLiteral("La fecha de 1er. vencimiento no puede ser menor que la fecha de emisión del comprobante"));
+    if (!ModoSolicitud() && GetTasaIntDetID() <= 0)
+        RaiseCliError(QStringLiteral("Debe seleccionar una tasa de servicio para efectuar los cálculos."));
+    if (GetCapital() <= Currency() || integer(cbte, "CUOTAS") <= 0 || GetLinea() <= 0)
+        return;
+    cargarConceptos();
+    generarPlan();
+    m_calc->AplicarInteres(GetCantDec());
+    keepEditing();
+    const int conv = ComboKey(cbConvenios);
+    if (conv > 0 && FConvArtID > 0)
+        SetConvCliId(conv);
+    else
+        GenerarPie();
+    mostrarCuotaPromedio();
+}
+
+void TdlgCliCbteAyudaEcon::cargarConceptos()
+{
+    using namespace CliCbteAyudaEconUnit;
+    const int decimals = GetCantDec();
+    m_calc->CargarConceptos(GetLinea(), GetCapital(), decimals);
+    keepEditing();
+    if (editing())
+        fieldOf(*DataSet(), "IMP_DOCUMENTADO")->SetAsCurrency(m_calc->CapitalDocumentado(GetCapital()));
+}
+
+void TdlgCliCbteAyudaEcon::generarPlan()
+{
+    using namespace CliCbteAyudaEconUnit;
+    TFBClientDataSet& cbte = *DataSet();
+    TAyudaEconPlan plan;
+    plan.FecEmision = fieldOf(cbte, "FEC_EMISION")->AsDateTime();
+    plan.FecPrimerVenc = fieldOf(cbte, "FEC_VENC")->AsDateTime();
+    plan.Capital = GetCapital();
+    plan.Cuotas = integer(cbte, "CUOTAS");
+    plan.PorcTasa = GetTasaPorc();
+    plan.Decimales = GetCantDec();
+    plan.CptosCuotaExtra = m_convImporte;
+    m_calc->GenerarCuotas(*linea(), plan);
+}
+
+void TdlgCliCbteAyudaEcon::mostrarCuotaPromedio()
+{
+    using namespace CliCbteAyudaEconUnit;
+    edCuotaProm->setText(GetCuotaPromedio().toString());
+}
+
+void TdlgCliCbteAyudaEcon::GenerarPie()
+{
+    using namespace CliCbteAyudaEconUnit;
+    TMDC& mdc = MDC();
+    TFBClientDataSet& footer = *mdc.tbCbtePie;
+    EmptyRows(footer);
+    addFooterRow(footer, 0, QStringLiteral("Capital Documentado"), GetCapitalDocumentado());
+    addFooterRow(footer, 1, QStringLiteral("Total Intereses"), GetInteres());
+    addFooterRow(footer, 2, QStringLiteral("Total Conceptos"), m_calc->CptosCuota + m_convImporte);
+    if (linea() && linea()->TasaClasifID == VariableRateClass)
+        addFooterRow(footer, 3, QStringLiteral("Total Ajuste Intereses"), Currency());
+    AddImptosPie(*mdc.tbCbteDet, *mdc.tbCbteDetImpto, footer, true, GetCantDec());
+    keepEditing();
+    const Currency total = mdc.tbCbteDet->SumField(QStringLiteral("IMPORTE"))
+                           - SumBorrarItem(mdc.tbCbteDet, QStringLiteral("IMPORTE"));
+    if (editing())
+        fieldOf(*DataSet(), "IMPORTE")->SetAsCurrency(total);
+    edTotal->setText(total.toString());
+}
+
+// ---- OK ---------------------------------------------------------------------------------------
+
+void TdlgCliCbteAyudaEcon::completarCabecera(bool Validar)
+{
+    using namespace CliCbteAyudaEconUnit;
+    TFBClientDataSet& cbte = *DataSet();
+    fieldOf(cbte, "SALDO")->SetAsCurrency(amount(cbte, "IMPORTE"));
+    fieldOf(cbte, "COND_VTA_ID")->SetAsInteger(GetCondVtaId());
+    if (!ModoSolicitud()) {
+        if (GetTasaIntID() > 0)
+            fieldOf(cbte, "TASA_INT_ID")->SetAsInteger(GetTasaIntID());
+        fieldOf(cbte, "PORC_INTERES")->SetAsFloat(GetTasaPorc());
+    }
+    TLineaCredito* line = linea();
+    const int punitSystem = line ? VarToIntDef(line->PunitSistCalcID, 0) : 0;
+    const int punitRate = line ? VarToIntDef(line->PunitTasaID, 0) : 0;
+    if (punitSystem > 0)
+        fieldOf(cbte, "PUNIT_SIST_CALC_ID")->SetAsInteger(punitSystem);
+    else
+        fieldOf(cbte, "PUNIT_SIST_CALC_ID")->Clear();
+    if (punitRate > 0)
+        fieldOf(cbte, "PUNIT_TASA_ID")->SetAsInteger(punitRate);
+    else
+        fieldOf(cbte, "PUNIT_TASA_ID")->Clear();
+    fieldOf(cbte, "PUNIT_TASA_PORC")->SetAsCurrency(line ? line->GetPunitTasaPorc() : Currency());
+    if (Validar && (!frmCta || frmCta->CtaID() <= 0))
+        RaiseCliError(QStringLiteral("Debe seleccionar una cuenta."));
+    if (frmPersonal->PersonalID() > 0)
+        fieldOf(cbte, "PERSONAL_ID")->SetAsInteger(frmPersonal->PersonalID());
+    if (Validar && m_reciboID > 0) {
+        if (GetCapital() < m_reciboImporte)
+            RaiseCliError(QStringLiteral("No se puede relacionar el comprobante.\r\nEl recibo de cancelación tiene "
+                                         "un importe mayor que el solicitado!"));
+        addRelation(*MDC().tbCbteCbte, m_reciboID, Approved, Variant(), RefinancedRelation, QStringLiteral("S"));
+    }
+    // The state the definition gives, unless the line needs no approval.
+    fieldOf(cbte, "CBTE_EST_ID")->Clear();
+    fieldOf(cbte, "CBTE_EST_ID")->SetAsInteger(GetCbteEstId());
+    if (line && line->DiasPreAprob == 0)
+        fieldOf(cbte, "CBTE_EST_ID")->SetAsInteger(Approved);
+    if (ModoSolicitud()) {
+        if (Validar)
+            addRelation(*MDC().tbCbteCbte, m_solicID, Approved, PendingApproval, RequestRelation, QStringLiteral("N"));
+        if (m_cbteWebID > 0)
+            fieldOf(cbte, "CBTE_EST_ID")->SetAsInteger(WebPending);
+    }
+}
+
+void TdlgCliCbteAyudaEcon::generarConjunto()
+{
+    using namespace CliCbteAyudaEconUnit;
+    TMDC& mdc = MDC();
+    TCbteAux aux;
+    aux.Cbte = mdc.tbCbte;
+    aux.Conceptos = mdc.tbCbteDet;
+    aux.Impuestos = mdc.tbCbteDetImpto;
+    aux.EntID = EntidadID;
+    aux.CtaID = frmCta ? frmCta->CtaID() : 0;
+    aux.NroCbte = GetCbteNro();
+    aux.AplicaConvenio = true;
+    aux.CptosFinanciados = m_calc->CptosFinanciados;
+    aux.CDefCuotaID = GetCDefCuotaId();
+    aux.Decimales = GetCantDec();
+    aux.ControlSumDet = true;
+    aux.TasasIntDetID = GetTasaIntDetID();
+    aux.Execute();
+}
+
+void TdlgCliCbteAyudaEcon::PostData()
+{
+    using namespace CliCbteAyudaEconUnit;
+    TFBClientDataSet& cbte = *DataSet();
+    if (GetLinea() <= 0)
+        RaiseCliError(QStringLiteral("Debe seleccionar una línea de crédito para efectuar los cálculos."));
+    if (GetCapital() <= Currency() || integer(cbte, "CUOTAS") < 1)
+        RaiseCliError(QStringLiteral("Debe ingresar datos requeridos "));
+    colorearLimites();
+    if (FueraDeLimites())
+        RaiseCliError(QStringLiteral("Los datos ingresados están fuera de los parámetros de la línea."));
+    if (ParamSys().AEC_GteNotaRequired) {
+        const TFBClientDataSet& guarantees = *MDC().tbCbteGtias;
+        if (!guarantees.Active() || guarantees.IsEmpty())
+            RaiseCliError(QStringLiteral("Debe ingresar al menos una garantía."));
+        if (memNota()->toPlainText().trimmed().isEmpty())
+            RaiseCliError(QStringLiteral("Debe completar el campo Nota."));
+    }
+    Calcular();
+    completarCabecera(true);
+    generarConjunto();
+    const QString nota = memNota()->toPlainText();
+    if (nota.isEmpty())
+        fieldOf(cbte, "NOTA")->Clear();
+    else
+        fieldOf(cbte, "NOTA")->SetAsString(nota);
+    TdlgCustomCbteCli::PostData();
+}
+
+void TdlgCliCbteAyudaEcon::GenerarCuotas()
+{
+    using namespace CliCbteAyudaEconUnit;
+    completarCabecera(false);
+    generarConjunto();
+    Execute<TdlgCbteAuxView>({});
+}
+
+void TdlgCliCbteAyudaEcon::ApplyData(bool& Handled)
+{
+    using namespace CliCbteAyudaEconUnit;
+    TMDC& mdc = MDC();
+    Handled = true;
+    try {
+        mdc.BuildCbteVenc(*mdc.tbCbte);
+        TCbteData data;
+        data[0] = mdc.tbCbteDatos->Active() ? mdc.tbCbteDatos->Data() : Variant();
+        data[1] = mdc.tbFPValores->Active() ? mdc.tbFPValores->Data() : Variant();
+        data[3] = mdc.tbCbteAux->Data();
+        data[5] = mdc.tbCbteGtias->Data();
+        data[8] = mdc.tbCbteVenc->Active() ? mdc.tbCbteVenc->Data() : Variant();
+        mdc.SaveCbte({mdc.tbCbte}, data);
+    } catch (...) {
+        if (mdc.tbCbte->Active() && !mdc.tbCbte->IsEditing())
+            mdc.tbCbte->Edit();
+        throw;
+    }
+    TdlgCustomCbteCli::ApplyData(Handled);
+    imprimir();
+}
+
+void TdlgCliCbteAyudaEcon::imprimir()
+{
+    using namespace CliCbteAyudaEconUnit;
+    const int cbteID = CbteID();
+    if (cbteID <= 0)
+        return;
+    try {
+        MDR().PrintCbteReports(cbteID, true);
+    } catch (...) {
+        // The aid is saved: the clerk reads why it did not print and reprints it later.
+        MsgError(ExceptionMessage(std::current_exception()));
+    }
+}
+
+void TdlgCliCbteAyudaEcon::BeforeSave()
+{
+    using namespace CliCbteAyudaEconUnit;
+    pnlCbteHeader->setEnabled(false);
+    pcAyuda->setEnabled(false);
+}
+
+void TdlgCliCbteAyudaEcon::AfterSave()
+{
+    using namespace CliCbteAyudaEconUnit;
+    pnlCbteHeader->setEnabled(true);
+    pcAyuda->setEnabled(true);
+}
+
+void TdlgCliCbteAyudaEcon::AfterShow()
+{
+    using namespace CliCbteAyudaEconUnit;
+    TMDC& mdc = MDC();
+    m_linea.reset();
+    mdc.tbAyudasDet->Close();
+    mdc.tbCbteAux->Close();
+    mdc.tbCbte->Close();
+    mdc.tbCbteGtias->Close();
+    TFBClientDataSet& lines = list("tbConvLnCred");
+    lines.ClearConditions();
+    lines.Close();
+    list("tbLineaTasasIntDet").Close();
+    for (const char* name : {"tbFondosClasif", "tbCanales"}) {
+        TFBClientDataSet& catalog = list(name);
+        catalog.Close();
+        catalog.ClearConditions();
+    }
+    frmCtaInfo->CloseData();
+    TdlgCustomCbteCli::AfterShow();
+    m_calc.reset();
+}
+
+// ---- refinancing and guarantees --------------------------------------------------------
+
+void TdlgCliCbteAyudaEcon::refinanciacionCambiada()
+{
+    using namespace CliCbteAyudaEconUnit;
+    const bool checked = chkRefinanciacion->isChecked();
+    edRecibo->setEnabled(checked);
+    if (!checked) {
+        m_reciboID = -1;
+        m_reciboImporte = Currency();
+        edRecibo->clear();
+    }
+}
+
+void TdlgCliCbteAyudaEcon::SelectRecibo()
+{
+    using namespace CliCbteAyudaEconUnit;
+    if (EntidadID <= 0) {
+        MsgWarning(QStringLiteral("Primero debe seleccionar el socio."));
+        return;
+    }
+    Variant reply;
+    if (ExecuteWithResult<TdlgSelectCbteCanc>({1, EntidadID, CancelReceiptDefinition}, reply) != 1
+        || !reply.isArray() || reply.count() < 3)
+        return;
+    m_reciboID = reply[0].toInt();
+    m_reciboImporte = reply[2].toCurrency();
+    edRecibo->setText(reply[1].toString() + QStringLiteral(": $") + reply[2].toString());
+}
+
+void TdlgCliCbteAyudaEcon::InsertGarantia()
+{
+    using namespace CliCbteAyudaEconUnit;
+    if (EntidadID <= 0) {
+        MsgWarning(QStringLiteral("Primero debe seleccionar el socio."));
+        return;
+    }
+    Execute<TdlgCbteGarantias>({1, 0, EntidadID});
+}
+
+#include "moc_uCliCbteAyudaEcon.cpp"

@@ -1,0 +1,115 @@
+#include "AyudaEconFixture.h"
+
+#include "midas/ClientDataSet.h"
+#include "midas/Field.h"
+#include "qntrcli/credit/uCliSolicPrestamo.h"
+#include "vcl/Actions.h"
+#include "vcl/DBTextEdits.h"
+#include "vcl/TextEdits.h"
+#include "vcl/ModalResult.h"
+#include "vcl/WidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace CliSolicPrestamoTests {
+
+class OpenSolicitud : public TdlgCliSolicPrestamo
+{
+public:
+    using TdlgCliSolicPrestamo::TdlgCliSolicPrestamo;
+
+    void open()
+    {
+        SetParams(Variant::arrayOf({int(dmInsert), 1, 147}));
+        InitForm();
+        BeforeShow();
+        show();
+        activateWindow();
+        QTest::qWaitForWindowActive(this);
+    }
+    void ok()
+    {
+        acOk()->Execute();
+        if (ModalResult() == mrOk)
+            done(mrOk);
+    }
+    void finish()
+    {
+        hide();
+        AfterShow();
+    }
+};
+
+class CliSolicPrestamoTest : public AyudaEconFixture
+{
+protected:
+    void SetUp() override
+    {
+        AyudaEconFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        request = CreateUnownedForm<OpenSolicitud>();
+    }
+    void TearDown() override
+    {
+        request.reset();
+        AyudaEconFixture::TearDown();
+    }
+
+    TDateTime header(const char* name) const
+    {
+        return MDC().tbCbte->FieldByName(QString::fromLatin1(name))->AsDateTime();
+    }
+
+    void issueOn(TDateTime date)
+    {
+        MDC().tbCbte->FieldByName(u"FEC_EMISION"_qs)->SetAsDateTime(date);
+        emit request->edFecEmision->editingFinished();
+    }
+
+    TFormPtr<OpenSolicitud> request;
+};
+
+// A request is made on a line in force with its simulated plan, stays open
+// for the line's days of pre-approval from its issue date however often the
+// line or the date change, and is saved pending approval with one simulated
+// instalment per plan row, its capital the plan's real capital.
+TEST_F(CliSolicPrestamoTest, ARequestIsSavedPendingWithItsSimulatedInstalments)
+{
+    request->open();
+    request->frmCliente->SetCliID(member);
+    pick(request->cbLineas, Line);
+    const TDateTime issued = header("FEC_EMISION");
+    EXPECT_EQ(header("FEC_VENC"), issued.addDays(10));
+    issueOn(issued.addDays(3));
+    issueOn(issued.addDays(1));
+    EXPECT_EQ(header("FEC_VENC"), issued.addDays(11));
+    pick(request->cbLineas, Line);
+    EXPECT_EQ(header("FEC_VENC"), issued.addDays(11));
+
+    typeInto(request->edImporte, u"50000"_qs);
+    QTest::keyClick(request->edImporte, Qt::Key_Tab);
+    typeInto(request->edCuotas, u"6"_qs);
+    QTest::keyClick(request->edCuotas, Qt::Key_Return);
+    ASSERT_EQ(MDC().tbAyudasDet->RecordCount(), 6);
+
+    Currency realCapital;
+    TClientDataSet plan;
+    plan.CloneCursor(MDC().tbAyudasDet, true);
+    for (plan.First(); !plan.Eof(); plan.Next())
+        realCapital += plan.FieldByName(u"IMP_CAP_REAL"_qs)->AsCurrency();
+    const int before = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+    request->ok();
+    const int saved = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 110"_qs).toInt();
+    ASSERT_GT(saved, before);
+    EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toInt(), 7);
+    EXPECT_EQ(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_CUOTA WHERE CBTE_ID = ?"_qs, {saved}).toInt(), 6);
+    // The capital of each simulated instalment is the plan's real capital.
+    EXPECT_EQ(Currency::parse(scalar(u"SELECT ROUND(SUM(CAPITAL), 4) FROM CBTE_CUOTA WHERE CBTE_ID = ?"_qs, {saved})
+                                  .toString()),
+              realCapital);
+    request->finish();
+}
+
+} // namespace CliSolicPrestamoTests
