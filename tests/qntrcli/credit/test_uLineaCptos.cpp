@@ -7,6 +7,7 @@
 #include "qntrcli/credit/uLineaGtias.h"
 #include "qntrcli/credit/uLineaReportes.h"
 #include "qntrcli/credit/uLineas.h"
+#include "vcl/PageControl.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/grid/GridTableView.h"
 
