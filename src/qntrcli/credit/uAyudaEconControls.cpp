@@ -52,6 +52,7 @@ void OpenLineaTasas(TFBClientDataSet& Rates, int LnCredID)
 {
     Rates.Close();
     Rates.ClearConditions();
+    Rates.ClearOrderBy();
     Rates.Params().ParamByName(QStringLiteral("LN_CRED_ID")).SetAsInteger(LnCredID);
     Rates.AddOrderBy(QStringLiteral("TASAS_INT.DESCRIPCION"), false);
     Rates.AddOrderBy(QStringLiteral("TASAS_INT_DET.FEC_INI"), false);

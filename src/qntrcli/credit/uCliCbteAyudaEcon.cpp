@@ -402,11 +402,13 @@ void TdlgCliCbteAyudaEcon::InitForm()
     TFBClientDataSet& fondos = list("tbFondosClasif");
     fondos.Close();
     fondos.ClearConditions();
+    fondos.ClearOrderBy();
     fondos.AddCondition(QStringLiteral("FONDOS_CLASIF.ACTIVO"), QStringLiteral("S"), opEqual, false);
     fondos.AddOrderBy(QStringLiteral("FONDOS_CLASIF.DESCRIPCION"), false);
     TFBClientDataSet& canales = list("tbCanales");
     canales.Close();
     canales.ClearConditions();
+    canales.ClearOrderBy();
     if (!ModoSolicitud())
         canales.AddCondition(QStringLiteral("ACTIVO"), QStringLiteral("S"), opEqual, false);
     canales.AddOrderBy(QStringLiteral("CANALES.DESCRIPCION"), false);
@@ -1163,6 +1165,7 @@ void TdlgCliCbteAyudaEcon::AfterShow()
         TFBClientDataSet& catalog = list(name);
         catalog.Close();
         catalog.ClearConditions();
+        catalog.ClearOrderBy();
     }
     frmCtaInfo->CloseData();
     TdlgCustomCbteCli::AfterShow();

@@ -205,6 +205,7 @@ void TdlgCliSolicPrestamo::InitForm()
     TFBClientDataSet& canales = list("tbCanales");
     canales.Close();
     canales.ClearConditions();
+    canales.ClearOrderBy();
     canales.AddCondition(QStringLiteral("ACTIVO"), QStringLiteral("S"), opEqual, false);
     canales.AddOrderBy(QStringLiteral("CANALES.DESCRIPCION"), false);
     TdlgCustomCbteCli::InitForm();
@@ -295,6 +296,7 @@ void TdlgCliSolicPrestamo::AfterShow()
     TFBClientDataSet& canales = list("tbCanales");
     canales.Close();
     canales.ClearConditions();
+    canales.ClearOrderBy();
     TdlgCustomCbteCli::AfterShow();
     m_calc.reset();
 }

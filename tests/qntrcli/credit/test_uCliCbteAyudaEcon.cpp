@@ -159,6 +159,8 @@ TEST_F(CliCbteAyudaEconTest, ALineWithoutApprovalDaysSavesTheAidApproved)
 {
     exec(u"UPDATE LINEAS_CREDITO SET DIAS_PRE_APROB = 0 WHERE LN_CRED_ID = ?"_qs, {Line});
     dialog->open();
+    // The clerk goes over it again: the line's rates are asked for afresh.
+    fill(u"90000"_qs, u"6"_qs);
     fill(u"100000"_qs, u"12"_qs);
     Currency kept;
     TClientDataSet lines;
