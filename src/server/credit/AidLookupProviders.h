@@ -6,8 +6,8 @@
 
 struct ProviderDecl;
 
-// The lists an economic aid is entered with, on rdmMDL: the member's
-// agreements ("prCliConvenio", param CLI_ID), the credit lines a voucher
+// The lists an economic aid is entered with, on rdmMDL (the member's
+// agreements are the client dialogs' "prCliConvenio"): the credit lines a voucher
 // definition offers with the agreement that offers each ("prConvLnCred",
 // param CBTEDEF_ID; a line no agreement offers has CONV_ID Null), the fund
 // destinations ("prFondosClasif") and a member's guarantees
