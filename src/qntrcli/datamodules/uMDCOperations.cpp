@@ -604,6 +604,8 @@ void TMDC::UpdateCbtePieTotal()
         return;
     if (tbCbte->IsEditing())
         field(*tbCbte, u"IMPORTE")->SetAsCurrency(tbCbteDet->SumField(u"IMPORTE"_qs));
+    // The voucher's one footer row replaces whatever the last recomputation wrote.
+    tbCbtePie->DeleteAll();
     writePieTotal(*tbCbtePie, amount(*tbCbte, u"IMPORTE"));
 }
 

@@ -4,6 +4,7 @@
 #include "qntrcli/purchases/uProvCbteFiscalEdit.h"
 #include "qntrcli/purchases/uProvCbteNCFinanciera.h"
 #include "qntrcli/purchases/uProvCbteNDFinanciera.h"
+#include "qntrcli/purchases/uProvCbteNF.h"
 #include "qntrcli/purchases/uProvCbteNoFiscalEdit.h"
 #include "qntrcli/purchases/uProvFactura.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
@@ -13,6 +14,7 @@ void RegisterPurchasesWindowClasses()
     RegisterWindowClass<TdlgProvFactura>();
     RegisterWindowClass<TdlgProvCbteNDFinanciera>();
     RegisterWindowClass<TdlgProvCbteNCFinanciera>();
+    RegisterWindowClass<TdlgProvCbteNF>();
     RegisterCbteEdit(QStringLiteral("TdlgProvCbteFiscalEdit"),
                      [](int CbteId) { return ExecuteCbteEdit<TdlgProvCbteFiscalEdit>(CbteId); });
     RegisterCbteEdit(QStringLiteral("TdlgProvCbteNoFiscalEdit"),

@@ -69,6 +69,17 @@ Currency currency(const TClientDataSet& line, const char* name) { return field(l
 
 } // namespace ProvCbteDetNewUnit
 
+int ProvSingleArtID(int ProvID)
+{
+    using namespace ProvCbteDetNewUnit;
+    if (ProvID <= 0)
+        return -1;
+    TMDO& objects = mdo();
+    objects.OpenArtProv(ProvID);
+    const auto close = qScopeGuard([&objects] { objects.CloseArtProv(); });
+    return objects.tbArtProv->RecordCount() == 1 ? field(*objects.tbArtProv, "ART_ID")->AsInteger() : -1;
+}
+
 TdlgProvCbteDetNew::TdlgProvCbteDetNew(QWidget* owner)
     : TdlgCustomCbteDet(owner)
     , dsCbteDetImpto(ProvCbteDetNewUnit::source(*this, QStringLiteral("dsCbteDetImpto")))
@@ -172,13 +183,9 @@ void TdlgProvCbteDetNew::BeforeShow()
     using namespace ProvCbteDetNewUnit;
     TdlgCustomCbteDet::BeforeShow();
     TMDC& mdc = MDC();
-    if (Mode() == dmInsert && ProvID > 0) {
-        TMDO& objects = mdo();
-        objects.OpenArtProv(ProvID);
-        const auto close = qScopeGuard([&objects] { objects.CloseArtProv(); });
-        if (objects.tbArtProv->RecordCount() == 1)
-            frmArticulo().SetArtID(field(*objects.tbArtProv, "ART_ID")->AsInteger());
-    }
+    if (Mode() == dmInsert)
+        if (const int single = ProvSingleArtID(ProvID); single > 0)
+            frmArticulo().SetArtID(single);
     if (taxesEditable()) {
         edPrFinal->SetReadOnly(false);
         edPrNeto->SetReadOnly(PreciosConIva);

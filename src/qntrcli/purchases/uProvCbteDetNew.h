@@ -10,6 +10,10 @@ class TDBCheckBox;
 class TDataSource;
 class TTabSheet;
 
+// The provider's article when it sells exactly one, which a new line
+// proposes; -1 otherwise.
+int ProvSingleArtID(int ProvID);
+
 // "Detalle": an article line of a provider's voucher. The article is one of
 // the provider's, at the provider's purchase price; the line's taxes may be
 // corrected by the clerk on an invoice or financial note (16, 60, 61), the

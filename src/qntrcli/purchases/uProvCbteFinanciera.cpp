@@ -7,7 +7,6 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "vcl/ComboBoxes.h"
 
-#include <QLabel>
 
 TdlgProvCbteFinanciera::TdlgProvCbteFinanciera(QWidget* owner)
     : TdlgProvFactura(owner)
@@ -36,10 +35,7 @@ void TdlgProvCbteFinanciera::BeforeShow()
 {
     TdlgProvFactura::BeforeShow();
     pnlDtoRgo->setVisible(false);
-    cbDepositos->setVisible(false);
-    for (QLabel* label : pnlHeader->findChildren<QLabel*>())
-        if (label->buddy() == cbDepositos)
-            label->setVisible(false);
+    HideHeaderControl(cbDepositos);
 }
 
 void TdlgProvCbteFinanciera::PostData()

@@ -456,6 +456,14 @@ bool TdlgProvFactura::hasLines() const
     return lines->Active() && !lines->IsEmpty();
 }
 
+void TdlgProvFactura::HideHeaderControl(QWidget* Control)
+{
+    Control->setVisible(false);
+    for (QLabel* label : pnlHeader->findChildren<QLabel*>())
+        if (label->buddy() == Control)
+            label->setVisible(false);
+}
+
 bool TdlgProvFactura::valoresReadOnly() const { return !frmValores || frmValores->ReadOnly(); }
 
 int TdlgProvFactura::LineDepID(const TClientDataSet* Line) const
@@ -498,8 +506,7 @@ void TdlgProvFactura::ProveedorBeforeChange()
     if (AskWarning(ProveedorChangeWarning()) != mrYes)
         Abort();
     MDC().tbCbteDet->DeleteAll();
-    m_pie.RecalcPie(false);
-    ImporteChanged();
+    LinesChanged(true);
 }
 
 QString TdlgProvFactura::ProveedorChangeWarning() const
@@ -566,7 +573,7 @@ void TdlgProvFactura::cbCondVtaPropertiesEditValueChanged()
 
 // ---- lines -------------------------------------------------------------------------------
 
-void TdlgProvFactura::afterLineChange(bool Deleted)
+void TdlgProvFactura::LinesChanged(bool Deleted)
 {
     m_pie.RecalcPie(!Deleted || hasLines());
     // A global discount given as an amount keeps its amount: its percentage
@@ -578,39 +585,35 @@ void TdlgProvFactura::afterLineChange(bool Deleted)
 
 void TdlgProvFactura::acInsertExecute()
 {
+    if (frmProveedor->ProvID() > 0 && RunLineDialog(dmInsert) == mrOk)
+        LinesChanged(false);
+}
+
+void TdlgProvFactura::acEditExecute()
+{
+    if (hasLines() && RunLineDialog(dmEdit) == mrOk)
+        LinesChanged(false);
+}
+
+int TdlgProvFactura::RunLineDialog(TDataDialogMode Mode)
+{
     using namespace ProvFacturaUnit;
-    if (frmProveedor->ProvID() <= 0)
-        return;
+    const TFBClientDataSet& lines = *MDC().tbCbteDet;
     TFormPtr<TdlgProvCbteDetNew> line = CreateUnownedForm<TdlgProvCbteDetNew>();
     line->ProvID = frmProveedor->ProvID();
     line->PrcID = PrcID;
     line->PreciosConIva = PreciosConIva();
+    if (Mode == dmEdit)
+        return line->ShowWithParamsNoResult({int(dmEdit), 0, fieldOf(lines, "ART_ID")->AsInteger(), -1,
+                                             LineDepID(&lines), GetStockOperacion(), ArtDscrEdit(), GetCantDec(),
+                                             GetMetCalcId()});
     // The deposit goes as it is: negated, deposit 1 would read as the
     // marker of a computer without a deposit (NoDepositID).
     VariantArray params({int(dmInsert), 0, -1, GoodsGroup, LineDepID(nullptr), GetStockOperacion(),
                          ArtDscrEdit(), GetCantDec(), GetMetCalcId()});
     if (LineGetsFecha)
         params.push_back(fieldOf(*DataSet(), "FEC_EMISION")->Value());
-    const int result = line->ShowWithParamsNoResult(params);
-    if (result == mrOk)
-        afterLineChange(false);
-}
-
-void TdlgProvFactura::acEditExecute()
-{
-    using namespace ProvFacturaUnit;
-    if (!hasLines())
-        return;
-    const TFBClientDataSet& lines = *MDC().tbCbteDet;
-    TFormPtr<TdlgProvCbteDetNew> line = CreateUnownedForm<TdlgProvCbteDetNew>();
-    line->ProvID = frmProveedor->ProvID();
-    line->PrcID = PrcID;
-    line->PreciosConIva = PreciosConIva();
-    const int result = line->ShowWithParamsNoResult({int(dmEdit), 0, fieldOf(lines, "ART_ID")->AsInteger(), -1,
-                                                     LineDepID(&lines), GetStockOperacion(),
-                                                     ArtDscrEdit(), GetCantDec(), GetMetCalcId()});
-    if (result == mrOk)
-        afterLineChange(false);
+    return line->ShowWithParamsNoResult(params);
 }
 
 void TdlgProvFactura::acDeleteExecute()
@@ -618,7 +621,7 @@ void TdlgProvFactura::acDeleteExecute()
     if (!hasLines())
         return;
     if (DeleteRecordConfirm(*MDC().tbCbteDet, false, true))
-        afterLineChange(true);
+        LinesChanged(true);
 }
 
 void TdlgProvFactura::acInsertImptosPercepsExecute()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Currency.h"
+#include "qntrcli/core/uDataBaseDialog.h"
 #include "qntrcli/purchases/ProvCbtePie.h"
 #include "qntrcli/purchases/uCustomCbteProv.h"
 #include "qntrcli/vouchers/uCbteLinesHeaderLink.h"
@@ -122,6 +123,12 @@ protected:
     bool hasLines() const;
     // After the lines, taxes or perceptions changed the voucher's amount.
     virtual void ImporteChanged() {}
+    // The line dialog of the voucher on a new line or the current one; its modal result.
+    virtual int RunLineDialog(TDataDialogMode Mode);
+    // After a line was added, changed or deleted: the footer and the amount follow.
+    virtual void LinesChanged(bool Deleted);
+    // Hides a header control with its caption.
+    void HideHeaderControl(QWidget* Control);
 
     void FormCreate() override;
     void SetParams(const Variant& Params) override;
@@ -138,7 +145,6 @@ private:
     void createActions();
     void initValores();
     void applyProcess();
-    void afterLineChange(bool Deleted);
     bool valoresReadOnly() const;
     Currency linesNeto() const;
 

@@ -159,9 +159,11 @@ void TdlgCbteDetCptos::PostData()
     IArticleFrame& frame = frmArticulo();
     TFBClientDataSet& row = *DataSet();
     if (frame.ArtID() < 1)
-        RaiseCliError(QStringLiteral("Debe seleccionar un concepto"));
+        RaiseCliError(MsgSinConcepto);
     if (std::trunc(field(row, "CANT")->AsFloat()) < 1)
-        RaiseCliError(QStringLiteral("La cantidad debe ser mayor o igual que 0"));
+        RaiseCliError(MsgCantidad);
+    if (RefusePrecio && field(row, "PR_NETO")->AsCurrency() <= Currency())
+        RaiseCliError(MsgImporte);
     if (!CbteDetCptosUnit::isEditing(row))
         row.Edit();
     field(row, "ART_ID")->SetAsInteger(frame.ArtID());
@@ -174,8 +176,8 @@ void TdlgCbteDetCptos::PostData()
     if (CalcImporte)
         field(row, "IMPORTE")
             ->SetAsCurrency(CptoImporte(field(row, "CANT")->AsCurrency(), field(row, "PR_FINAL")->AsCurrency()));
-    if (field(row, "IMPORTE")->AsCurrency() <= Currency())
-        RaiseCliError(QStringLiteral("El importe debe ser mayor que 0"));
+    if (!RefusePrecio && field(row, "IMPORTE")->AsCurrency() <= Currency())
+        RaiseCliError(MsgImporte);
     if (SinDtoRgo) {
         field(row, "PORC_DTO_RGO")->SetAsCurrency(Currency());
         field(row, "IMP_DTO_RGO")->SetAsCurrency(Currency());

@@ -4,6 +4,8 @@
 #include "common/DateTime.h"
 #include "qntrcli/core/uDataBaseDialog.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -58,6 +60,13 @@ public:
     void edPrNetoExit();
 
 protected:
+    // The refusals' texts, as each voucher's line words them.
+    QString MsgSinConcepto = QStringLiteral("Debe seleccionar un concepto");
+    QString MsgCantidad = QStringLiteral("La cantidad debe ser mayor o igual que 0");
+    QString MsgImporte = QStringLiteral("El importe debe ser mayor que 0");
+    // The unit price, not the amount, must be above 0.
+    bool RefusePrecio = false;
+
     void FormCreate() override;
     void SetParams(const Variant& Params) override;
     void InitForm() override;

@@ -195,6 +195,34 @@ void insertFinancialNotes(Database& database)
         database.exec(config, {FinancialDebitNoteProcess, AfipTypesList, type});
 }
 
+// The non-fiscal voucher: concepts from the provider's paper, on account or
+// in cash, and the company's fixed fund it may be charged to.
+void insertNonFiscalVoucher(Database& database)
+{
+    database.exec(u"INSERT INTO PROCESOS (PRC_ID, PROCESO, BZO_ID) VALUES (?, ?, 2)"_qs,
+                  {NonFiscalProcess, u"Comprobante no fiscal de proveedores"_qs});
+    database.exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
+                  "VALUES (?, 2, ?, 1, ?, ?)"_qs,
+                  {NonFiscalDefinition, NonFiscalType, u"Comprobante no fiscal de proveedor"_qs, NonFiscalProcess});
+    const QList<std::pair<QString, QString>> properties{
+        {u"USA_TALONARIO"_qs, u"N"_qs},  {u"CTATIPO_DEF_ID"_qs, u"401"_qs}, {u"ART_DSCR_EDIT"_qs, u"S"_qs},
+        {u"TIENE_VALORES"_qs, u"N"_qs},  {u"GEN_OBLIGACION"_qs, u"S"_qs},
+    };
+    for (const auto& [name, value] : properties)
+        database.exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT ?, BZOPROP_ID, ?, ? "
+                      "FROM BZO_PROPS WHERE BZO_ID = ? AND PROP_NAME = ?"_qs,
+                      {BzoCbteDef, NonFiscalDefinition, value, BzoCbteDef, name});
+    database.exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) VALUES (?, ?, ?)"_qs,
+                  {NonFiscalProcess, AccountTypesList, ProviderAccountType});
+    database.exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI, NRO_CTA, DEFECTO) "
+                  "VALUES (5, 1, ?, 'Fondo fijo administración', 1, '2020-01-01', '3', 'S')"_qs,
+                  {PurchasesDemo::FixedFundAccountType});
+    // Every demo user may charge it, at any computer.
+    database.exec(u"INSERT INTO PC_USR_CTA (PC_ID, USR_ID, CTA_ID, DEFECTO, CTA_TIPO_RAIZ_ID) SELECT NULL, u.USR_ID, "
+                  "c.CTA_ID, 'S', 1 FROM USUARIOS u, CUENTAS c WHERE c.CTA_TIPO_ID = ?"_qs,
+                  {PurchasesDemo::FixedFundAccountType});
+}
+
 } // namespace PurchasesSchemaDetail
 
 void AddPurchasesMigrations(Migrations& migrations)
@@ -212,5 +240,8 @@ void AddPurchasesMigrations(Migrations& migrations)
     MigrationStep notes;
     notes.version = 2;
     notes.code = [](Database& database) { PurchasesSchemaDetail::insertFinancialNotes(database); };
-    migrations.add(u"purchases"_qs, {step, notes});
+    MigrationStep nonFiscal;
+    nonFiscal.version = 3;
+    nonFiscal.code = [](Database& database) { PurchasesSchemaDetail::insertNonFiscalVoucher(database); };
+    migrations.add(u"purchases"_qs, {step, notes, nonFiscal});
 }
