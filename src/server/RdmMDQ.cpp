@@ -18,6 +18,7 @@
 #include "server/vouchers/BatchGenerationProviders.h"
 #include "server/vouchers/QueryProviders.h"
 #include "server/vouchers/ProcessVoucherListProvider.h"
+#include "server/vouchers/ProviderVoucherListProvider.h"
 #include "server/vouchers/CaptureVoucherProviders.h"
 #include "server/vouchers/CurrentAccountProviders.h"
 #include "server/vouchers/ClientChequeProviders.h"
@@ -49,6 +50,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     addProvider(ProcessVouchersProvider());
     for (const auto& provider : LegalizationListProviders())
         addProvider(provider);
+    addProvider(ProviderVouchersProvider());
     for (const auto& provider : CaptureVoucherProviders())
         addProvider(provider);
     for (const auto& provider : CurrentAccountProviders())

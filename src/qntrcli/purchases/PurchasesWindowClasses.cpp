@@ -2,6 +2,7 @@
 
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/purchases/uProvCbteFiscalEdit.h"
+#include "qntrcli/purchases/uProvCbtes.h"
 #include "qntrcli/purchases/uProvCbteNCFinanciera.h"
 #include "qntrcli/purchases/uProvCbteNDFinanciera.h"
 #include "qntrcli/purchases/uProvCbteNF.h"
@@ -15,6 +16,7 @@ void RegisterPurchasesWindowClasses()
     RegisterWindowClass<TdlgProvCbteNDFinanciera>();
     RegisterWindowClass<TdlgProvCbteNCFinanciera>();
     RegisterWindowClass<TdlgProvCbteNF>();
+    RegisterWindowClass<TwndProvCbtes>();
     RegisterCbteEdit(QStringLiteral("TdlgProvCbteFiscalEdit"),
                      [](int CbteId) { return ExecuteCbteEdit<TdlgProvCbteFiscalEdit>(CbteId); });
     RegisterCbteEdit(QStringLiteral("TdlgProvCbteNoFiscalEdit"),

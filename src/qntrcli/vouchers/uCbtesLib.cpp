@@ -79,8 +79,15 @@ TDateTime typedDate(const TDateEdit& Edit)
 } // namespace CbtesLibUnit
 
 TwndCbtesLib::TwndCbtesLib(QWidget* owner)
+    : TwndCbtesLib(owner, ListSpec{QStringLiteral("tbCbtesLib"), QStringLiteral("prCbtesLib"), QStringLiteral("CBTE."),
+                                   CbtesLibUnit::ListFields, CbtesLibUnit::Columns,
+                                   QStringLiteral("Comprobantes - Órdenes de pago"), CbtesLibUnit::PaymentOrdersProcess})
+{
+}
+
+TwndCbtesLib::TwndCbtesLib(QWidget* owner, const ListSpec& Spec)
     : TSearchBrowser(owner)
-    , tbCbtesLib(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbtesLib")))
+    , tbCbtesLib(CreateComponent<TFBClientDataSet>(Spec.ListName))
     , dsCbtesLib(CreateComponent<TDataSource>(QStringLiteral("dsCbtesLib")))
     , tbReportes(CreateComponent<TFBClientDataSet>(QStringLiteral("tbReportes")))
     , dsReportes(CreateComponent<TDataSource>(QStringLiteral("dsReportes")))
@@ -96,11 +103,15 @@ TwndCbtesLib::TwndCbtesLib(QWidget* owner)
     , acGenCblAsiento(CreateAction(QStringLiteral("acGenCblAsiento"), QStringLiteral("Generar Asiento")))
     , acDelAsiento(CreateAction(QStringLiteral("acDelAsiento"), QStringLiteral("Eliminar Asiento")))
     , acPreview(CreateAction(QStringLiteral("acPreview"), QStringLiteral("Vista Previa")))
+    , m_prefix(Spec.ConditionPrefix)
+    , m_caption(Spec.Caption)
+    , m_reportsPrc(Spec.ReportsPrc)
 {
     using namespace CbtesLibUnit;
     tbCbtesLib->SetRemoteServer(&TCustomDM::Find<TMDQ>()->shcMDQ());
-    tbCbtesLib->SetProviderName(QStringLiteral("prCbtesLib"));
-    DataModuleFields::addFields(*tbCbtesLib, ListFields);
+    tbCbtesLib->SetProviderName(Spec.Provider);
+    for (const DataModuleFields::FieldSpec& declared : Spec.Fields)
+        DataModuleFields::addFields(*tbCbtesLib, {declared});
     for (const char* amount : {"IMPORTE", "SALDO", "IMP_DOCUMENTADO"})
         tbCbtesLib->FieldByName(QString::fromLatin1(amount))->SetDisplayFormat(QStringLiteral(",0.00;-,0.00"));
     tbCbtesLib->OnCalcFields = [](TClientDataSet& DataSet) {
@@ -110,16 +121,19 @@ TwndCbtesLib::TwndCbtesLib(QWidget* owner)
         DataSet.FieldByName(QStringLiteral("CbteDscrNro"))
             ->SetAsString(QStringLiteral("%1 %2-%3-%4").arg(text("CBTE_DSCR"), text("CBTE_PTOVTA"), text("CBTE_NRO"),
                                                             text("CBTE_LETRA")));
+        // The tax agency's name of the voucher where it has one.
+        const TField* afip = DataSet.FindField(QStringLiteral("AFIP_CBTETIPO_ID"));
+        const QString name = afip && afip->AsInteger() >= 1 ? text("AFIP_CBTE_DSCR") : text("CBTE_DSCR");
         const TField* clasif = DataSet.FieldByName(QStringLiteral("CBTECLASIF_ID"));
         DataSet.FieldByName(QStringLiteral("sComprobante"))
             ->SetAsString(!clasif->IsNull() && clasif->AsInteger() != 1
-                              ? QStringLiteral("%1 %2").arg(text("CBTE_DSCR"), text("CBTE_CLASIF"))
-                              : text("CBTE_DSCR"));
+                              ? QStringLiteral("%1 %2").arg(name, text("CBTE_CLASIF"))
+                              : name);
     };
     tbCbtesLib->BeforeGetRecords = [this](TClientDataSet&, Variant& OwnerData) { OwnerData = m_filter; };
     dsCbtesLib->SetDataSet(tbCbtesLib);
     grdBrowser()->SetDataSource(dsCbtesLib);
-    for (const auto& [field, caption] : Columns) {
+    for (const auto& [field, caption] : Spec.Columns) {
         GridColumn column;
         column.fieldName = QString::fromLatin1(field);
         column.caption = QString::fromUtf8(caption);
@@ -201,16 +215,19 @@ void TwndCbtesLib::FormCreate()
 {
     using namespace CbtesLibUnit;
     TSearchBrowser::FormCreate();
-    SetCaption(QStringLiteral("Comprobantes - Órdenes de pago"));
+    SetCaption(m_caption);
     SetReadOnly(true);
     // Read only, but the header of a voucher can still be edited.
     SetAllowEdit(true);
+    const QString start = DateToStr(QueryStartDate());
+    for (TDateEdit* edit : {edDesde, edHasta})
+        edit->setText(start);
     const QString today = DateToStr(MD().GetServerDate());
-    for (TDateEdit* edit : {edDesde, edHasta, edRepDesde, edRepHasta})
+    for (TDateEdit* edit : {edRepDesde, edRepHasta})
         edit->setText(today);
     chkAnulados->setChecked(false);
     tbReportes->Close();
-    tbReportes->Params().ParamByName(QStringLiteral("PRC_ID")).SetAsInteger(PaymentOrdersProcess);
+    tbReportes->Params().ParamByName(QStringLiteral("PRC_ID")).SetAsInteger(m_reportsPrc);
     tbReportes->Open();
 }
 
@@ -239,19 +256,28 @@ void TwndCbtesLib::updateActions()
     acDelAsiento->SetEnabled(entries);
 }
 
-void TwndCbtesLib::reopen(const QList<Variant>& Conditions)
+TDateTime TwndCbtesLib::QueryStartDate() const { return MD().GetServerDate(); }
+
+bool TwndCbtesLib::HasCblAsiento() const { return !tbCbtesLib->FieldByName(QStringLiteral("FEC_CBL"))->IsNull(); }
+
+void TwndCbtesLib::AddListConditions()
 {
     using namespace CbtesLibUnit;
+    // A process that allows no definition lists nothing.
+    const Variant definitions = GetCbteService().GetPrcFilterIds(PaymentOrdersProcess, DefinitionsList);
+    tbCbtesLib->AddCondition(m_prefix + QStringLiteral("CBTEDEF_ID"),
+                             definitions.isEmptyOrNull() ? Variant::arrayOf({-1}) : definitions, coInList, false);
+}
+
+void TwndCbtesLib::reopen(const QList<Variant>& Conditions)
+{
     tbCbtesLib->Close();
     tbCbtesLib->ClearConditions();
     for (const Variant& condition : Conditions)
         tbCbtesLib->AddCondition(condition[0].toString(), condition[1], quint8(condition[2].toInt()), false);
     if (!chkAnulados->isChecked())
-        tbCbtesLib->AddCondition(QStringLiteral("CBTE.CBTE_EST_ID"), 0, coGreater, false);
-    // A process that allows no definition lists nothing.
-    const Variant definitions = GetCbteService().GetPrcFilterIds(PaymentOrdersProcess, DefinitionsList);
-    tbCbtesLib->AddCondition(QStringLiteral("CBTE.CBTEDEF_ID"),
-                             definitions.isEmptyOrNull() ? Variant::arrayOf({-1}) : definitions, coInList, false);
+        tbCbtesLib->AddCondition(m_prefix + QStringLiteral("CBTE_EST_ID"), 0, coGreater, false);
+    AddListConditions();
     SetFetchAll(true);
     tbCbtesLib->Reopen(true);
     UpdateActions();
@@ -264,7 +290,7 @@ void TwndCbtesLib::Consultar()
     const TDateTime to = DateToOrMax(typedDate(*edHasta));
     CheckPeriodDates(from, to);
     m_filter = Variant();
-    reopen({Variant::arrayOf({QStringLiteral("CBTE.FEC_EMISION"), Variant::arrayOf({from, to}), int(coBetween)})});
+    reopen({Variant::arrayOf({m_prefix + QStringLiteral("FEC_EMISION"), Variant::arrayOf({from, to}), int(coBetween)})});
 }
 
 void TwndCbtesLib::CustomSearch()
@@ -303,7 +329,7 @@ void TwndCbtesLib::EditCbte()
         return;
     if (!EditableTypes.contains(rowInt("CBTETIPO_ID")))
         RaiseCliError(QStringLiteral("No es posible editar el tipo de comprobante seleccionado."));
-    if (!tbCbtesLib->FieldByName(QStringLiteral("FEC_CBL"))->IsNull())
+    if (HasCblAsiento())
         RaiseCliError(QStringLiteral("No es posible editarlo.\r\nEl comprobante tiene asiento."));
     const int state = rowInt("CBTE_EST_ID");
     if (state == 0 || state == 9)

@@ -1,7 +1,15 @@
 #pragma once
 
+#include "common/DateTime.h"
 #include "common/Variant.h"
 #include "qntrcli/core/uSearchBrowser.h"
+#include "qntrcli/datamodules/DataModuleFields.h"
+
+#include <QList>
+#include <QString>
+
+#include <span>
+#include <utility>
 
 class TAction;
 class TCheckBox;
@@ -13,6 +21,7 @@ class TLookupComboBox;
 // "Comprobantes - Órdenes de pago": the vouchers of the payment-order
 // process issued in a range of dates, to view, annul, reprint, book, edit
 // their header or list. The list stays closed until the first consult.
+// Descendants list other provider vouchers the same way.
 class TwndCbtesLib : public TSearchBrowser
 {
     Q_OBJECT
@@ -49,8 +58,30 @@ public:
     void Preview();
 
 protected:
+    // What a list of provider vouchers shows and where it reads it.
+    struct ListSpec
+    {
+        QString ListName;
+        QString Provider;
+        // How the list's conditions name the voucher's columns.
+        QString ConditionPrefix;
+        std::span<const DataModuleFields::FieldSpec> Fields;
+        std::span<const std::pair<const char*, const char*>> Columns;
+        QString Caption;
+        int ReportsPrc = 0;
+    };
+    TwndCbtesLib(QWidget* owner, const ListSpec& Spec);
+
     void FormCreate() override;
     void FormClose(TCloseAction& action) override;
+
+    // The conditions every open adds after the annulled-voucher one.
+    virtual void AddListConditions();
+    // The current voucher has a journal entry.
+    virtual bool HasCblAsiento() const;
+    // The date the query boxes start with.
+    virtual TDateTime QueryStartDate() const;
+    int rowInt(const char* Field) const;
 
 private:
     void addActions();
@@ -58,10 +89,12 @@ private:
     void addListingControls();
     void updateActions();
     bool hasRows() const;
-    int rowInt(const char* Field) const;
     // The conditions of every open: the process's definitions and, unless
     // asked for, no annulled voucher.
     void reopen(const QList<Variant>& Conditions);
 
     Variant m_filter;
+    QString m_prefix;
+    QString m_caption;
+    int m_reportsPrc = 0;
 };

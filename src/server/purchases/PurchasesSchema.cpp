@@ -223,6 +223,16 @@ void insertNonFiscalVoucher(Database& database)
                   {PurchasesDemo::FixedFundAccountType});
 }
 
+// The purchases reports the provider vouchers browser offers.
+void insertVoucherReports(Database& database)
+{
+    exec(database, u"INSERT INTO REP_SYS (REP_SYS_ID, REP_SYS) VALUES (?, ?)"_qs,
+         {{PurchasesReportByProvider, u"Compras por proveedor"_qs},
+          {PurchasesReportByVoucher, u"Comprobantes de proveedores"_qs}});
+    exec(database, u"INSERT INTO REP_SYS_PRC (REP_SYS_ID, PRC_ID) VALUES (?, ?)"_qs,
+         {{PurchasesReportByProvider, VoucherReportsProcess}, {PurchasesReportByVoucher, VoucherReportsProcess}});
+}
+
 } // namespace PurchasesSchemaDetail
 
 void AddPurchasesMigrations(Migrations& migrations)
@@ -242,6 +252,9 @@ void AddPurchasesMigrations(Migrations& migrations)
     notes.code = [](Database& database) { PurchasesSchemaDetail::insertFinancialNotes(database); };
     MigrationStep nonFiscal;
     nonFiscal.version = 3;
-    nonFiscal.code = [](Database& database) { PurchasesSchemaDetail::insertNonFiscalVoucher(database); };
+    nonFiscal.code = [](Database& database) {
+        PurchasesSchemaDetail::insertNonFiscalVoucher(database);
+        PurchasesSchemaDetail::insertVoucherReports(database);
+    };
     migrations.add(u"purchases"_qs, {step, notes, nonFiscal});
 }

@@ -22,6 +22,8 @@
 
 namespace VoucherAnnulmentDetail {
 
+constexpr int ProviderVouchers = 2;
+
 // The items' fields in the order and with the captions the annulment
 // dialog shows.
 FieldDescs blockingItemFields()
@@ -224,6 +226,20 @@ StoredVoucher storedVoucher(Database& database, qint64 cbteId)
     return voucher;
 }
 
+// A provider's voucher already booked keeps its entry: the accountant
+// deletes the entry first, knowingly.
+void refuseBookedProviderVoucher(Database& database, qint64 cbteId)
+{
+    const bool ofProvider =
+        database
+            .scalar(u"SELECT COUNT(*) FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE c.CBTE_ID = ? "
+                    "AND d.BZO_ID = ?"_qs,
+                    {cbteId, ProviderVouchers})
+            .toInt() > 0;
+    if (ofProvider && JournalEntries::VoucherEntryId(database, cbteId) > 0)
+        throw Exception(u"No es posible anularlo.\nEl comprobante tiene asiento."_qs);
+}
+
 Currency amountOf(Database& database, const QVariant& value)
 {
     if (value.isNull())
@@ -308,6 +324,8 @@ Variant closeVoucher(Database& database, int userId, qint64 cbteId, int state,
     Variant result;
     database.writeTransaction([&] {
         storedVoucher(database, cbteId);
+        if (state == AnnulledVoucherState)
+            refuseBookedProviderVoucher(database, cbteId);
         int blocking = 0;
         const QByteArray items = blockingItems(database, cbteId, blocking);
         if (blocking > 0) {
