@@ -8,6 +8,7 @@
 #include "qntrcli/purchases/uProvCbteNF.h"
 #include "qntrcli/purchases/uProvCbteNoFiscalEdit.h"
 #include "qntrcli/purchases/uProvFactura.h"
+#include "qntrcli/purchases/uProvRemito.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 
 void RegisterPurchasesWindowClasses()
@@ -17,6 +18,7 @@ void RegisterPurchasesWindowClasses()
     RegisterWindowClass<TdlgProvCbteNCFinanciera>();
     RegisterWindowClass<TdlgProvCbteNF>();
     RegisterWindowClass<TwndProvCbtes>();
+    RegisterWindowClass<TdlgProvRemito>();
     RegisterCbteEdit(QStringLiteral("TdlgProvCbteFiscalEdit"),
                      [](int CbteId) { return ExecuteCbteEdit<TdlgProvCbteFiscalEdit>(CbteId); });
     RegisterCbteEdit(QStringLiteral("TdlgProvCbteNoFiscalEdit"),

@@ -111,10 +111,11 @@ TdlgProvCbteDetNew::TdlgProvCbteDetNew(QWidget* owner)
     tsSeriales = new TTabSheet(pcDatos, QStringLiteral("Nros. de Serie"));
     tsSeriales->setObjectName(QStringLiteral("tsSeriales"));
     auto* serials = new QVBoxLayout(tsSeriales);
-    auto* bar = new QToolBar(tsSeriales);
+    barNroSerie = new QToolBar(tsSeriales);
+    barNroSerie->setObjectName(QStringLiteral("barNroSerie"));
     for (TAction* serialAction : {acInsNroSerie, acDelNroSerie, acArtConcatSerial})
-        bar->addAction(serialAction);
-    serials->addWidget(bar);
+        barNroSerie->addAction(serialAction);
+    serials->addWidget(barNroSerie);
     tvArtNroSerie = CreateComponent<GridTableView>(QStringLiteral("tvArtNroSerie"), tsSeriales);
     tvArtNroSerie->SetDataSource(dsStockMov);
     tvArtNroSerie->SetColumns({column("CANT_MOV", QStringLiteral("Cant.")),
@@ -137,7 +138,7 @@ TdlgProvCbteDetNew::TdlgProvCbteDetNew(QWidget* owner)
         const TFBClientDataSet& moves = *MDC().tbStockMov;
         Sender.SetEnabled(moves.Active() && !moves.IsEmpty());
     });
-    acArtConcatSerial->SetOnExecute([this](TAction&) { concatSerials(); });
+    acArtConcatSerial->SetOnExecute([this](TAction&) { ConcatSerials(); });
     acArtConcatSerial->SetOnUpdate([this](TAction& Sender) {
         const TFBClientDataSet& moves = *MDC().tbStockMov;
         Sender.SetEnabled(pcDatos->currentWidget() == tsSeriales && moves.Active() && !moves.IsEmpty()
@@ -193,10 +194,10 @@ void TdlgProvCbteDetNew::BeforeShow()
     } else if (PrcID > 0) {
         tvImpuestosDet->setEnabled(false);
     }
-    chkUpdPrecio->setVisible(PrcID == 41);
-    m_stockMovSavePoint = mdc.tbStockMov->SavePoint();
+    chkUpdPrecio->setVisible(UpdatesPrices());
+    m_stockMovSavePoint = LineStock().SavePoint();
     tsSeriales->SetTabVisible(ArtSerial);
-    btnNroSerie->setVisible(ArtSerial);
+    btnNroSerie->setVisible(ArtSerial && PicksSerials);
     // A posted tax row corrects the line's prices.
     mdc.tbCbteDetImpto->AfterPost = [this](TClientDataSet&) {
         if (taxesEditable() && lineEditing())
@@ -232,9 +233,10 @@ void TdlgProvCbteDetNew::ArtChange(int ArtID)
             field(line, "PR_NETO")->SetAsCurrency(currency(row, "PR_CPRA"));
             field(line, "PR_FINAL")->SetAsCurrency(currency(row, "PR_CPRA"));
             ProvReferencia = field(row, "PROV_REF")->AsString() == u"S";
-            if (PrcID == 41)
+            if (UpdatesPrices())
                 field(line, "UPD_ART_PRECIO")->SetAsString(field(row, "UPD_PRECIO")->AsString());
         }
+        ArticleDefaults(ArtID);
         field(line, "CANT")->SetAsFloat(1);
         // Method 1 prices the purchase price as net: the line's taxes make the final one.
         const int method = MetCalcID;
@@ -243,10 +245,12 @@ void TdlgProvCbteDetNew::ArtChange(int ArtID)
         price(Currency(), Currency());
     }
     tsSeriales->SetTabVisible(ArtSerial);
-    btnNroSerie->setVisible(ArtSerial);
+    btnNroSerie->setVisible(ArtSerial && PicksSerials);
     if (Mode() == dmInsert)
-        MDC().tbStockMov->DeleteAll();
+        LineStock().DeleteAll();
 }
+
+TFBClientDataSet& TdlgProvCbteDetNew::LineStock() const { return *MDC().tbStockMov; }
 
 // ---- repricing when a box is left -------------------------------------------------------
 
@@ -378,7 +382,7 @@ void TdlgProvCbteDetNew::UpdateStockMov(bool SelectSerials)
     moves.Post();
 }
 
-void TdlgProvCbteDetNew::concatSerials()
+void TdlgProvCbteDetNew::ConcatSerials()
 {
     TSerialSelect range;
     GetFirstLastValues(MDC().tbStockMov, QStringLiteral("NRO_SERIE"), QString(), range);
@@ -394,17 +398,22 @@ void TdlgProvCbteDetNew::concatSerials()
 
 // ---- OK and cancel -------------------------------------------------------------------------
 
-void TdlgProvCbteDetNew::PostData()
+void TdlgProvCbteDetNew::CheckLinePrices()
 {
     using namespace ProvCbteDetNewUnit;
-    TFBClientDataSet& line = *DataSet();
+    const TFBClientDataSet& line = *DataSet();
     const bool discounted = !currency(line, "PORC_DTO_RGO").isZero() || !currency(line, "IMP_DTO_RGO").isZero();
     if (discounted && (currency(line, "PR_NETO").isZero() || currency(line, "PR_FINAL").isZero()))
         RaiseCliError(QStringLiteral("El precio unitario neto/final no deben estar en 0 cuando hay descuentos/recargos"));
+}
+
+void TdlgProvCbteDetNew::PostLineStock()
+{
+    using namespace ProvCbteDetNewUnit;
     if (ArtSerial && ArtStock && !Texto.isEmpty()) {
         // Fewer serials than units open the serial dialog; the line is saved
         // only once they match.
-        const Currency cant = currency(line, "CANT");
+        const Currency cant = currency(*DataSet(), "CANT");
         Currency taken = serialTotal();
         if (taken < Currency())
             taken = -taken;
@@ -414,7 +423,15 @@ void TdlgProvCbteDetNew::PostData()
     } else {
         UpdateStockMov(false);
     }
-    if (Mode() == dmInsert && PrcID == 41 && !ProvReferencia && field(line, "UPD_ART_PRECIO")->AsString() == u"S"
+}
+
+void TdlgProvCbteDetNew::PostData()
+{
+    using namespace ProvCbteDetNewUnit;
+    TFBClientDataSet& line = *DataSet();
+    CheckLinePrices();
+    PostLineStock();
+    if (Mode() == dmInsert && UpdatesPrices() && !ProvReferencia && field(line, "UPD_ART_PRECIO")->AsString() == u"S"
         && AskWarning(QStringLiteral("El artículo tiene otro proveedor de referencia.") + QStringLiteral("\r\r\n") +
                       QStringLiteral("¿Desea que se actualicen precios igualmente?")) != mrYes)
         field(line, "UPD_ART_PRECIO")->SetAsString(QStringLiteral("N"));
@@ -427,7 +444,7 @@ void TdlgProvCbteDetNew::CancelData()
     mdc.tbCbteDetImpto->AfterPost = nullptr;
     TFBClientDataSet& line = *DataSet();
     if (Mode() == dmInsert) {
-        mdc.tbStockMov->DeleteAll();
+        LineStock().DeleteAll();
         mdc.tbCbteDetImpto->DeleteAll();
         if (line.State() == dsInsert)
             line.Cancel();
@@ -435,7 +452,7 @@ void TdlgProvCbteDetNew::CancelData()
             line.Delete();
         return;
     }
-    mdc.tbStockMov->SetSavePoint(m_stockMovSavePoint);
+    LineStock().SetSavePoint(m_stockMovSavePoint);
     TdlgCustomCbteDet::CancelData();
 }
 

@@ -5,6 +5,8 @@
 
 class GridTableView;
 class QPushButton;
+class QToolBar;
+class TFBClientDataSet;
 class TAction;
 class TDBCheckBox;
 class TDataSource;
@@ -65,10 +67,25 @@ protected:
     void tbArtImptoBeforeOpen() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // What a kind of line changes of the stock it records.
+    // The nested dataset that holds the line's stock: its movements here.
+    virtual TFBClientDataSet& LineStock() const;
+    // After a new article was read, before it is priced.
+    virtual void ArticleDefaults(int /*ArtID*/) {}
+    // On OK, before the line is posted: its stock as the line asks.
+    virtual void PostLineStock();
+    // The line's prices on OK.
+    virtual void CheckLinePrices();
+    virtual void ConcatSerials();
+    // The process asks whether the article's prices follow this purchase.
+    bool UpdatesPrices() const { return PrcID == 41 || PrcID == 138; }
+    // The line picks its serial numbers one by one (the bottom button).
+    bool PicksSerials = true;
+    QToolBar* barNroSerie = nullptr;
+
 private:
     void ArtChange(int ArtID);
     void price(Currency Porc, Currency Imp);
-    void concatSerials();
     bool taxesEditable() const;
     bool lineEditing() const;
     Currency serialTotal() const;

@@ -35,7 +35,7 @@ void TdlgProvCbteFinanciera::BeforeShow()
 {
     TdlgProvFactura::BeforeShow();
     pnlDtoRgo->setVisible(false);
-    HideHeaderControl(cbDepositos);
+    HideWithCaption(cbDepositos);
 }
 
 void TdlgProvCbteFinanciera::PostData()

@@ -6,11 +6,7 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/persons/uFrameProveedor.h"
 #include "qntrcli/purchases/uProvCbteDetNF.h"
-#include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
-#include "vcl/DBTextEdits.h"
-
-#include <QPushButton>
 
 namespace ProvCbteNFUnit {
 constexpr int GoodsGroup = 2;
@@ -19,24 +15,14 @@ constexpr int GoodsGroup = 2;
 TdlgProvCbteNF::TdlgProvCbteNF(QWidget* owner)
     : TdlgProvFactura(owner)
 {
+    FiscalData = false;
 }
 
 void TdlgProvCbteNF::BeforeShow()
 {
     TdlgProvFactura::BeforeShow();
-    for (QWidget* fiscal : {static_cast<QWidget*>(cbDepositos), static_cast<QWidget*>(cbAfipCbteTipos),
-                            static_cast<QWidget*>(edCodAfipCbteTipos), static_cast<QWidget*>(chkRegFiscal),
-                            static_cast<QWidget*>(chkCbteElectr)})
-        HideHeaderControl(fiscal);
+    HideWithCaption(cbDepositos);
     pnlCAE->setVisible(false);
-    btnImptosPerceps->setVisible(false);
-}
-
-// The voucher carries no CAI: the provider only names who is paid.
-void TdlgProvCbteNF::ProveedorChanged()
-{
-    if (frmValores)
-        frmValores->SetPerID(frmProveedor->PerID());
 }
 
 int TdlgProvCbteNF::RunLineDialog(TDataDialogMode Mode)

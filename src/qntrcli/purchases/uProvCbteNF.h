@@ -16,8 +16,6 @@ public:
 
     static int NewCbte(int PRC_ID) { return TdlgCustomCbte::NewCbte<TdlgProvCbteNF>(PRC_ID); }
 
-    void ProveedorChanged() override;
-
 protected:
     int RunLineDialog(TDataDialogMode Mode) override;
     void LinesChanged(bool Deleted) override;

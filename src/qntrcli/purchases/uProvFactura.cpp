@@ -385,6 +385,14 @@ void TdlgProvFactura::applyProcess()
 {
     using namespace ProvFacturaUnit;
     const bool receipt = PrcID == FiscalReceiptPrc || PrcID == NonFiscalReceiptPrc;
+    if (!FiscalData) {
+        for (QWidget* fiscal : {static_cast<QWidget*>(cbAfipCbteTipos), static_cast<QWidget*>(edCodAfipCbteTipos),
+                                static_cast<QWidget*>(chkRegFiscal), static_cast<QWidget*>(chkCbteElectr),
+                                static_cast<QWidget*>(edNroCae), static_cast<QWidget*>(edVencCae)})
+            HideWithCaption(fiscal);
+        btnImptosPerceps->setVisible(false);
+        return;
+    }
     btnImptosPerceps->setVisible(!receipt);
     pnlImporte->setVisible(!receipt);
     lbNroCae->setVisible(PrcID != NonFiscalReceiptPrc);
@@ -456,12 +464,13 @@ bool TdlgProvFactura::hasLines() const
     return lines->Active() && !lines->IsEmpty();
 }
 
-void TdlgProvFactura::HideHeaderControl(QWidget* Control)
+void TdlgProvFactura::HideWithCaption(QWidget* Control)
 {
     Control->setVisible(false);
-    for (QLabel* label : pnlHeader->findChildren<QLabel*>())
-        if (label->buddy() == Control)
-            label->setVisible(false);
+    if (QWidget* parent = Control->parentWidget())
+        for (QLabel* label : parent->findChildren<QLabel*>())
+            if (label->buddy() == Control)
+                label->setVisible(false);
 }
 
 bool TdlgProvFactura::valoresReadOnly() const { return !frmValores || frmValores->ReadOnly(); }
@@ -539,6 +548,8 @@ void TdlgProvFactura::ProveedorChanged()
     using namespace ProvFacturaUnit;
     if (frmValores)
         frmValores->SetPerID(frmProveedor->PerID());
+    if (!FiscalData)
+        return;
     LoadUltCAI();
     TFBClientDataSet& types = list("tbAfipCbteTipos");
     if (types.Active() && !types.IsEmpty()) {
@@ -595,25 +606,29 @@ void TdlgProvFactura::acEditExecute()
         LinesChanged(false);
 }
 
-int TdlgProvFactura::RunLineDialog(TDataDialogMode Mode)
+int TdlgProvFactura::RunLineDialog(TDataDialogMode Mode) { return RunProvLine<TdlgProvCbteDetNew>(Mode); }
+
+void TdlgProvFactura::SetUpLine(TdlgProvCbteDetNew& Line) const
+{
+    Line.ProvID = frmProveedor->ProvID();
+    Line.PrcID = PrcID;
+    Line.PreciosConIva = PreciosConIva();
+}
+
+VariantArray TdlgProvFactura::LineParams(TDataDialogMode Mode) const
 {
     using namespace ProvFacturaUnit;
     const TFBClientDataSet& lines = *MDC().tbCbteDet;
-    TFormPtr<TdlgProvCbteDetNew> line = CreateUnownedForm<TdlgProvCbteDetNew>();
-    line->ProvID = frmProveedor->ProvID();
-    line->PrcID = PrcID;
-    line->PreciosConIva = PreciosConIva();
     if (Mode == dmEdit)
-        return line->ShowWithParamsNoResult({int(dmEdit), 0, fieldOf(lines, "ART_ID")->AsInteger(), -1,
-                                             LineDepID(&lines), GetStockOperacion(), ArtDscrEdit(), GetCantDec(),
-                                             GetMetCalcId()});
+        return {int(dmEdit), 0, fieldOf(lines, "ART_ID")->AsInteger(), -1, LineDepID(&lines), GetStockOperacion(),
+                ArtDscrEdit(), GetCantDec(), GetMetCalcId()};
     // The deposit goes as it is: negated, deposit 1 would read as the
     // marker of a computer without a deposit (NoDepositID).
-    VariantArray params({int(dmInsert), 0, -1, GoodsGroup, LineDepID(nullptr), GetStockOperacion(),
-                         ArtDscrEdit(), GetCantDec(), GetMetCalcId()});
+    VariantArray params({int(dmInsert), 0, -1, GoodsGroup, LineDepID(nullptr), GetStockOperacion(), ArtDscrEdit(),
+                         GetCantDec(), GetMetCalcId()});
     if (LineGetsFecha)
         params.push_back(fieldOf(*DataSet(), "FEC_EMISION")->Value());
-    return line->ShowWithParamsNoResult(params);
+    return params;
 }
 
 void TdlgProvFactura::acDeleteExecute()

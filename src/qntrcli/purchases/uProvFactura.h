@@ -24,6 +24,7 @@ class TTabSheet;
 class TfrmCustomCuenta;
 class TfrmDtoRgo;
 class TClientDataSet;
+class TdlgProvCbteDetNew;
 
 // What a provider billed: the invoice (process 16), the fiscal receipt (98)
 // and the non-fiscal receipt (99). Article lines at the provider's purchase
@@ -125,10 +126,25 @@ protected:
     virtual void ImporteChanged() {}
     // The line dialog of the voucher on a new line or the current one; its modal result.
     virtual int RunLineDialog(TDataDialogMode Mode);
+    // An article line dialog of the class, given the provider, the process
+    // and the line's parameters.
+    template <class TLine>
+    int RunProvLine(TDataDialogMode Mode)
+    {
+        TFormPtr<TLine> line = CreateUnownedForm<TLine>();
+        SetUpLine(*line);
+        return line->ShowWithParamsNoResult(LineParams(Mode));
+    }
+    // The provider, the process and how prices are typed.
+    void SetUpLine(TdlgProvCbteDetNew& Line) const;
+    VariantArray LineParams(TDataDialogMode Mode) const;
     // After a line was added, changed or deleted: the footer and the amount follow.
     virtual void LinesChanged(bool Deleted);
-    // Hides a header control with its caption.
-    void HideHeaderControl(QWidget* Control);
+    // Hides a control with its caption.
+    static void HideWithCaption(QWidget* Control);
+    // The voucher carries the provider's fiscal data: the CAI or CAE, the tax
+    // agency's type, the VAT book and the perceptions.
+    bool FiscalData = true;
 
     void FormCreate() override;
     void SetParams(const Variant& Params) override;

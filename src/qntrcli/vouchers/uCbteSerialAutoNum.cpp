@@ -39,7 +39,7 @@ QString blanksForStars(QString text) { return text.replace(u'*', u' '); }
 
 } // namespace CbteSerialAutoNumUnit
 
-void CheckSerialAutoNum(const QString& DigitsText, const QString& FirstText, int Rows)
+void CheckSerialAutoNum(const QString& DigitsText, const QString& FirstText, int Rows, const QString& Subject)
 {
     using namespace CbteSerialAutoNumUnit;
     qint64 digits = 0;
@@ -47,13 +47,17 @@ void CheckSerialAutoNum(const QString& DigitsText, const QString& FirstText, int
         RaiseCliError(QStringLiteral("Debe ingresar la cantidad de dígitos del número de serie (sin considerar "
                                      "prefijo ni sufijo)."));
     if (FirstText.size() > digits)
-        RaiseCliError(QStringLiteral("El largo del número inicial (Nº Desde) es mayor al número de dígitos definido."));
+        RaiseCliError(QStringLiteral("El largo del número inicial (Nº Desde)%1 es mayor al número de dígitos definido.")
+                          .arg(Subject));
     qint64 first = 0;
     if (!wholeNumber(FirstText, first) || first > 2147483647)
-        RaiseCliError(QStringLiteral("El número inicial (Nº Desde) debe estar comprendido entre 0 y 2147483647."));
+        RaiseCliError(QStringLiteral("El número inicial (Nº Desde)%1 debe estar comprendido entre 0 y 2147483647.")
+                          .arg(Subject));
     const qint64 last = first + Rows - 1;
     if (QString::number(last).size() > digits)
-        RaiseCliError(QStringLiteral("El largo del número final (%1) es mayor al número de dígitos definido.").arg(last));
+        RaiseCliError(QStringLiteral("El largo del número final (%1)%2 es mayor al número de dígitos definido.")
+                          .arg(last)
+                          .arg(Subject));
 }
 
 QString SerialAutoNumber(const TSerialAutoNum& Rec, int Index)

@@ -21,7 +21,10 @@ struct TSerialAutoNum
 // Refuses, in this order, what cannot number Rows serials: no digits, a
 // first number longer than the digits, a first number that is not a whole
 // number from 0 to 2147483647, a last number longer than the digits.
-void CheckSerialAutoNum(const QString& DigitsText, const QString& FirstText, int Rows);
+// Subject, when given, names what is numbered after each number
+// (" del número de serie").
+void CheckSerialAutoNum(const QString& DigitsText, const QString& FirstText, int Rows,
+                        const QString& Subject = QString());
 // The serial of the row Index (0 the first): the running number starts at
 // First (1 when it is not a number).
 QString SerialAutoNumber(const TSerialAutoNum& Rec, int Index);

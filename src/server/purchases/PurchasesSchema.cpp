@@ -223,6 +223,38 @@ void insertNonFiscalVoucher(Database& database)
                   {PurchasesDemo::FixedFundAccountType});
 }
 
+// The delivery notes: goods into a deposit, no amount owed, numbered from
+// the provider's paper; the deferred one records its stock later.
+void insertDeliveryNotes(Database& database)
+{
+    exec(database,
+         u"INSERT INTO PROCESOS (PRC_ID, PROCESO, BZO_ID) SELECT ?, ?, 2 WHERE NOT EXISTS "
+         "(SELECT 1 FROM PROCESOS WHERE PRC_ID = ?)"_qs,
+         {{DeliveryNoteProcess, u"Remito de proveedores"_qs, DeliveryNoteProcess},
+          {DeferredDeliveryNoteProcess, u"Remito de proveedores con diferencias"_qs, DeferredDeliveryNoteProcess}});
+    exec(database,
+         u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
+         "VALUES (?, 2, ?, 1, ?, ?)"_qs,
+         {{DeliveryNoteDefinition, DeliveryNoteType, u"Remito de proveedor"_qs, DeliveryNoteProcess},
+          {DeferredDeliveryNoteDefinition, DeliveryNoteType, u"Remito de proveedor"_qs, DeferredDeliveryNoteProcess}});
+    const QList<std::pair<QString, QString>> properties{
+        {u"USA_TALONARIO"_qs, u"N"_qs},   {u"STOCK_OPERACION"_qs, u"+"_qs}, {u"CTATIPO_DEF_ID"_qs, u"401"_qs},
+        {u"ART_DSCR_EDIT"_qs, u"S"_qs},   {u"TIENE_VALORES"_qs, u"N"_qs},   {u"GEN_OBLIGACION"_qs, u"N"_qs},
+    };
+    for (const int definition : {DeliveryNoteDefinition, DeferredDeliveryNoteDefinition})
+        for (const auto& [name, value] : properties)
+            database.exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT ?, BZOPROP_ID, ?, ? "
+                          "FROM BZO_PROPS WHERE BZO_ID = ? AND PROP_NAME = ?"_qs,
+                          {BzoCbteDef, definition, value, BzoCbteDef, name});
+    // The state a deferred note is saved in until its stock is recorded.
+    database.exec(u"INSERT INTO CBTE_ESTADOS (CBTE_EST_ID, CBTE_ESTADO) SELECT ?, 'Remito diferido' WHERE NOT EXISTS "
+                  "(SELECT 1 FROM CBTE_ESTADOS WHERE CBTE_EST_ID = ?)"_qs,
+                  {DeferredDeliveryNoteState, DeferredDeliveryNoteState});
+    for (const int process : {DeliveryNoteProcess, DeferredDeliveryNoteProcess})
+        database.exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) VALUES (?, ?, ?)"_qs,
+                      {process, AccountTypesList, ProviderAccountType});
+}
+
 // The purchases reports the provider vouchers browser offers.
 void insertVoucherReports(Database& database)
 {
@@ -255,6 +287,7 @@ void AddPurchasesMigrations(Migrations& migrations)
     nonFiscal.code = [](Database& database) {
         PurchasesSchemaDetail::insertNonFiscalVoucher(database);
         PurchasesSchemaDetail::insertVoucherReports(database);
+        PurchasesSchemaDetail::insertDeliveryNotes(database);
     };
     migrations.add(u"purchases"_qs, {step, notes, nonFiscal});
 }

@@ -4,28 +4,21 @@
 #include "server/TableDecl.h"
 #include "server/vouchers/VouchersSchema.h"
 
-std::shared_ptr<const ProviderDecl> ProcessVouchersProvider()
+QString VoucherListJoins(QStringView Alias)
 {
-    // The counterparty as the voucher printed it, else as its client or
-    // provider is known today.
-    const auto counterparty = [](QStringView column, QStringView today) {
-        return u"COALESCE((SELECT MAX(x.%1) FROM CBTE_DATOS x WHERE x.CBTE_ID = CBTE.CBTE_ID), %2)"_qs.arg(column,
-                                                                                                          today);
-    };
-    return ProviderBuilder(u"prCbtesLib", Tables::Cbtes(), u"CBTE")
-        .join(u"JOIN CBTE_DEF DEF ON DEF.CBTEDEF_ID = CBTE.CBTEDEF_ID "
-              "LEFT JOIN BIZ_OBJ BO ON BO.BZO_ID = DEF.BZO_ID "
-              "LEFT JOIN CBTE_TIPOS TIPO ON TIPO.CBTETIPO_ID = DEF.CBTETIPO_ID "
-              "LEFT JOIN CBTES_CLASIF CLASIF ON CLASIF.CBTECLASIF_ID = DEF.CBTECLASIF_ID "
-              "JOIN CBTE_ESTADOS EST ON EST.CBTE_EST_ID = CBTE.CBTE_EST_ID "
-              "LEFT JOIN COND_VTA COND ON COND.COND_VTA_ID = CBTE.COND_VTA_ID "
-              "LEFT JOIN F_PAGOS FP ON FP.F_PAGO_ID = COND.F_PAGO_ID "
-              "LEFT JOIN CUENTAS FF ON FF.CTA_ID = CBTE.CTA_FONDO_FIJO_ID "
-              "LEFT JOIN USUARIOS USR ON USR.USR_ID = CBTE.USR_ID "
-              "LEFT JOIN CLIENTES CL ON DEF.BZO_ID = 1 AND CL.CLI_ID = CBTE.ID "
-              "LEFT JOIN PROVEEDORES PV ON DEF.BZO_ID = 2 AND PV.PROV_ID = CBTE.ID "
-              "LEFT JOIN PERSONAS PP ON PP.PER_ID = COALESCE(CL.PER_ID, PV.PER_ID)")
-        .take({u"CBTE_ID"})
+    return u"JOIN CBTE_DEF DEF ON DEF.CBTEDEF_ID = %1.CBTEDEF_ID "
+           "LEFT JOIN CBTE_TIPOS TIPO ON TIPO.CBTETIPO_ID = DEF.CBTETIPO_ID "
+           "LEFT JOIN CBTES_CLASIF CLASIF ON CLASIF.CBTECLASIF_ID = DEF.CBTECLASIF_ID "
+           "JOIN CBTE_ESTADOS EST ON EST.CBTE_EST_ID = %1.CBTE_EST_ID "
+           "LEFT JOIN COND_VTA COND ON COND.COND_VTA_ID = %1.COND_VTA_ID "
+           "LEFT JOIN F_PAGOS FP ON FP.F_PAGO_ID = COND.F_PAGO_ID "
+           "LEFT JOIN CUENTAS FF ON FF.CTA_ID = %1.CTA_FONDO_FIJO_ID "
+           "LEFT JOIN USUARIOS USR ON USR.USR_ID = %1.USR_ID "_qs.arg(Alias);
+}
+
+ProviderBuilder& VoucherListHead(ProviderBuilder& Provider)
+{
+    return Provider.take({u"CBTE_ID"})
         .show(Tables::CbteDef(), u"DEF", {u"BZO_ID"})
         .take({u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC", u"FEC_INGRESO"})
         .show(Tables::CbteDef(), u"DEF", {u"CBTETIPO_ID"})
@@ -34,7 +27,24 @@ std::shared_ptr<const ProviderDecl> ProcessVouchersProvider()
         .show(Tables::CbtesClasif(), u"CLASIF", {u"CBTE_CLASIF"})
         .take({u"CBTE_EST_ID"})
         .show(Tables::CbteEstados(), u"EST", {u"CBTE_ESTADO"})
-        .take({u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA"})
+        .take({u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA"});
+}
+
+std::shared_ptr<const ProviderDecl> ProcessVouchersProvider()
+{
+    // The counterparty as the voucher printed it, else as its client or
+    // provider is known today.
+    const auto counterparty = [](QStringView column, QStringView today) {
+        return u"COALESCE((SELECT MAX(x.%1) FROM CBTE_DATOS x WHERE x.CBTE_ID = CBTE.CBTE_ID), %2)"_qs.arg(column,
+                                                                                                          today);
+    };
+    ProviderBuilder provider(u"prCbtesLib", Tables::Cbtes(), u"CBTE");
+    provider.join(VoucherListJoins(u"CBTE") +
+                  u"LEFT JOIN BIZ_OBJ BO ON BO.BZO_ID = DEF.BZO_ID "
+                  "LEFT JOIN CLIENTES CL ON DEF.BZO_ID = 1 AND CL.CLI_ID = CBTE.ID "
+                  "LEFT JOIN PROVEEDORES PV ON DEF.BZO_ID = 2 AND PV.PROV_ID = CBTE.ID "
+                  "LEFT JOIN PERSONAS PP ON PP.PER_ID = COALESCE(CL.PER_ID, PV.PER_ID)"_qs);
+    return VoucherListHead(provider)
         .computed(u"COD_BZO", counterparty(u"COD_BZO", u"COALESCE(CL.COD_CLI, PV.COD_PROV)"), ftString, 15)
         .computed(u"RZ_SOC", counterparty(u"RZ_SOC", u"PP.RZ_SOC"), ftString, 170)
         .computed(u"NOM_FANTASIA", counterparty(u"NOM_FANTASIA", u"COALESCE(CL.NOM_FANTASIA, PV.NOM_FANTASIA)"),

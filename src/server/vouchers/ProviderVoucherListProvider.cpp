@@ -2,6 +2,7 @@
 
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
+#include "server/vouchers/ProcessVoucherListProvider.h"
 #include "server/vouchers/VouchersSchema.h"
 
 std::shared_ptr<const ProviderDecl> ProviderVouchersProvider()
@@ -11,32 +12,16 @@ std::shared_ptr<const ProviderDecl> ProviderVouchersProvider()
         return u"COALESCE((SELECT MAX(x.%1) FROM CBTE_DATOS x WHERE x.CBTE_ID = VW_CBTES.CBTE_ID), %2)"_qs.arg(column,
                                                                                                               today);
     };
-    return ProviderBuilder(u"prCbtesProv", Tables::Cbtes(), u"VW_CBTES")
-        .join(u"JOIN CBTE_DEF DEF ON DEF.CBTEDEF_ID = VW_CBTES.CBTEDEF_ID "
-              "LEFT JOIN CBTE_TIPOS TIPO ON TIPO.CBTETIPO_ID = DEF.CBTETIPO_ID "
-              "LEFT JOIN CBTES_CLASIF CLASIF ON CLASIF.CBTECLASIF_ID = DEF.CBTECLASIF_ID "
-              "JOIN CBTE_ESTADOS EST ON EST.CBTE_EST_ID = VW_CBTES.CBTE_EST_ID "
-              "LEFT JOIN COND_VTA COND ON COND.COND_VTA_ID = VW_CBTES.COND_VTA_ID "
-              "LEFT JOIN F_PAGOS FP ON FP.F_PAGO_ID = COND.F_PAGO_ID "
-              "LEFT JOIN CUENTAS FF ON FF.CTA_ID = VW_CBTES.CTA_FONDO_FIJO_ID "
-              "LEFT JOIN USUARIOS USR ON USR.USR_ID = VW_CBTES.USR_ID "
-              "LEFT JOIN PROVEEDORES PV ON PV.PROV_ID = VW_CBTES.ID "
+    ProviderBuilder list(u"prCbtesProv", Tables::Cbtes(), u"VW_CBTES");
+    list.join(VoucherListJoins(u"VW_CBTES") +
+              u"LEFT JOIN PROVEEDORES PV ON PV.PROV_ID = VW_CBTES.ID "
               "LEFT JOIN PROV_TIPOS PT ON PT.PROVTIPO_ID = PV.PROVTIPO_ID "
               "LEFT JOIN PERSONAS PP ON PP.PER_ID = PV.PER_ID "
               "LEFT JOIN CBTE_TIPOS_LETRAS LETRA ON LETRA.CBTETIPO_LETRA_ID = "
               "(SELECT MIN(l.CBTETIPO_LETRA_ID) FROM CBTE_TIPOS_LETRAS l "
               "WHERE l.CBTETIPO_ID = DEF.CBTETIPO_ID AND l.CBTE_LETRA = VW_CBTES.CBTE_LETRA) "
-              "LEFT JOIN AFIP_CBTETIPOS AFIP ON AFIP.AFIP_CBTETIPO_ID = LETRA.AFIP_CBTETIPO_ID")
-        .take({u"CBTE_ID"})
-        .show(Tables::CbteDef(), u"DEF", {u"BZO_ID"})
-        .take({u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC", u"FEC_INGRESO"})
-        .show(Tables::CbteDef(), u"DEF", {u"CBTETIPO_ID"})
-        .computed(u"COD_CBTE", u"CAST(SUBSTR(TIPO.CBTE_TIPO, 1, 5) AS VARCHAR(5))", ftString, 5)
-        .show(Tables::CbteDef(), u"DEF", {u"CBTE_DSCR", u"CBTECLASIF_ID"})
-        .show(Tables::CbtesClasif(), u"CLASIF", {u"CBTE_CLASIF"})
-        .take({u"CBTE_EST_ID"})
-        .show(Tables::CbteEstados(), u"EST", {u"CBTE_ESTADO"})
-        .take({u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA"})
+              "LEFT JOIN AFIP_CBTETIPOS AFIP ON AFIP.AFIP_CBTETIPO_ID = LETRA.AFIP_CBTETIPO_ID"_qs);
+    return VoucherListHead(list)
         .computed(u"COD_PROV", provider(u"COD_BZO", u"PV.COD_PROV"), ftString, 15)
         .computed(u"PROV_TIPO", u"PT.PROVTIPO", ftString, 40)
         .computed(u"RZ_SOC", provider(u"RZ_SOC", u"PP.RZ_SOC"), ftString, 170)

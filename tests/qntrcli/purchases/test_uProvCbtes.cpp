@@ -62,25 +62,7 @@ protected:
         return window;
     }
 
-    static QList<int> listed(TwndProvCbtes& window)
-    {
-        QList<int> keys;
-        TFBClientDataSet& list = *window.tbCbtesLib;
-        for (list.First(); !list.Eof(); list.Next())
-            keys.append(list.FieldByName(u"CBTE_ID"_qs)->AsInteger());
-        std::sort(keys.begin(), keys.end());
-        return keys;
-    }
-
-    static QString errorOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return {};
-    }
+    static QList<int> listed(TwndProvCbtes& window) { return listedKeys(*window.tbCbtesLib); }
 
     // The text of the box an action showed, empty when none.
     QString shownBy(TAction* action)

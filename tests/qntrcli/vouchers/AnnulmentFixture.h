@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VoucherEngineFixture.h"
+#include "common/Exceptions.h"
 #include "common/qnBitsMngr.h"
 #include "qntrcli/datamodules/uMDB.h"
 #include "qntrcli/datamodules/uMDN.h"
@@ -8,6 +9,8 @@
 #include "server/CoreSchema.h"
 #include "vcl/WidgetTestSupport.h"
 
+#include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -62,6 +65,26 @@ protected:
         exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, BZO_ID, IMPORTE, BASE_IMPONIBLE, MONTO_IMPTO) "
              "VALUES (?, ?, ?, ?, ?, ?, ?)"_qs,
              {cbteId, order, u"Fila %1"_qs.arg(order), bzo == 0 ? QVariant() : QVariant(bzo), importe, base, tax});
+    }
+
+    // The keys the list holds, in ascending order.
+    static QList<int> listedKeys(TFBClientDataSet& list)
+    {
+        QList<int> keys;
+        for (list.First(); !list.Eof(); list.Next())
+            keys.append(list.FieldByName(u"CBTE_ID"_qs)->AsInteger());
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
+    // The message of what the action raised, empty when nothing.
+    static QString errorOf(const std::function<void()>& action)
+    {
+        try {
+            action();
+        } catch (const Exception& e) {
+            return e.message();
+        }
+        return {};
     }
 
     int state(int cbteId) { return scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toInt(); }

@@ -55,24 +55,7 @@ protected:
         return window;
     }
 
-    static QList<int> listed(TwndCbtesLib& window)
-    {
-        QList<int> keys;
-        TFBClientDataSet& list = *window.tbCbtesLib;
-        for (list.First(); !list.Eof(); list.Next())
-            keys.append(list.FieldByName(u"CBTE_ID"_qs)->AsInteger());
-        return keys;
-    }
-
-    static QString errorOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return {};
-    }
+    static QList<int> listed(TwndCbtesLib& window) { return listedKeys(*window.tbCbtesLib); }
 
     std::unique_ptr<TMDR> mdr;
     int order = 0, annulledOrder = 0, invoice = 0;
