@@ -255,6 +255,22 @@ void insertDeliveryNotes(Database& database)
                       {process, AccountTypesList, ProviderAccountType});
 }
 
+// Cash settles a financial credit note (it comes into the cash box) and a
+// non-fiscal voucher bought in cash (it goes out of it).
+void insertCashValues(Database& database)
+{
+    constexpr int ValuesSection = 3;
+    constexpr int CashIn = 1; // the cash box's income rule
+    database.exec(u"INSERT INTO PRCSECDEF (PRC_ID, PRCSEC_ID, ID) VALUES (?, ?, ?)"_qs,
+                  {FinancialCreditNoteProcess, ValuesSection, CashIn});
+    const int cashOut = database.scalar(u"SELECT COALESCE(MAX(VALESTEVOL_ID), 0) + 1 FROM VAL_EST_EVOL"_qs).toInt();
+    database.exec(u"INSERT INTO VAL_EST_EVOL (VALESTEVOL_ID, VAL_TIPO_ID, VALEST_INI_ID, VALEST_FIN_ID, CTA_TIPO_ID, "
+                  "CTAMOV_OPER_ID, CTAMOV_EST_ID, CTA_TIPO_VIRTUAL_ID) VALUES (?, 1, NULL, 1, 101, 2, 1, NULL)"_qs,
+                  {cashOut});
+    database.exec(u"INSERT INTO PRCSECDEF (PRC_ID, PRCSEC_ID, ID) VALUES (?, ?, ?)"_qs,
+                  {NonFiscalProcess, ValuesSection, cashOut});
+}
+
 // The purchases reports the provider vouchers browser offers.
 void insertVoucherReports(Database& database)
 {
@@ -288,6 +304,7 @@ void AddPurchasesMigrations(Migrations& migrations)
         PurchasesSchemaDetail::insertNonFiscalVoucher(database);
         PurchasesSchemaDetail::insertVoucherReports(database);
         PurchasesSchemaDetail::insertDeliveryNotes(database);
+        PurchasesSchemaDetail::insertCashValues(database);
     };
     migrations.add(u"purchases"_qs, {step, notes, nonFiscal});
 }

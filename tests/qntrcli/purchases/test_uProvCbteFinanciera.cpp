@@ -1,5 +1,6 @@
 #include "ProvFacturaFixture.h"
 
+#include "qntrcli/core/uValoresFrameServices.h"
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/purchases/PurchasesWindowClasses.h"
 #include "qntrcli/purchases/uProvCbteNCFinanciera.h"
@@ -287,6 +288,58 @@ TEST_F(ProvCbteFinancieraTest, ACreditNoteImputedAboveItsConceptsIsRefusedAndKep
         EXPECT_EQ(field(MDC().tbCbte, "CBTE_NRO")->AsInteger(), 603);
     });
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), before);
+}
+
+// In cash the note is settled with values: the pending amount in cash
+// makes its total, and it is saved owing nothing.
+TEST_F(ProvCbteFinancieraTest, ACreditNoteInCashIsSettledWithItsValues)
+{
+    double total = 0;
+    runCreditNote([&](OpenNCFinanciera& shown) {
+        creditNoteOf100(shown, 604);
+        shown.cbCondVta->SetEditValue(1);
+        shown.cbCondVtaPropertiesEditValueChanged();
+        ASSERT_NE(shown.frmValores, nullptr);
+        ASSERT_FALSE(shown.frmValores->ReadOnly()) << "cash takes values";
+        total = importe().toDouble();
+        EXPECT_EQ(pressOk(shown), u"El importe de la Nota de Crédito no coincide con la suma de los valores cargados."_qs);
+        EXPECT_TRUE(shown.isVisible());
+        shown.UpdateActions();
+        ASSERT_TRUE(shown.acInsertEfvo->Enabled());
+        shown.acInsertEfvo->Execute();
+        EXPECT_NEAR(shown.frmValores->GetTotalValores().toDouble(), total, 0.001);
+        const QString asked = pressOk(shown);
+        EXPECT_TRUE(asked.startsWith(u"Confirma la emisión de: Nota de crédito financiera"_qs)) << asked.toStdString();
+    });
+    const int saved = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 160"_qs).toInt();
+    ASSERT_GT(saved, 0);
+    EXPECT_EQ(scalar(u"SELECT COND_VTA_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toInt(), 1);
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 0);
+    EXPECT_NEAR(scalar(u"SELECT SUM(IMPORTE) FROM CTASMOV WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), total, 0.001);
+}
+
+// An imputation above what the server holds as the voucher's balance (it
+// was lowered meanwhile) refuses the whole save: no note, no balance moved,
+// the clerk's imputations kept.
+TEST_F(ProvCbteFinancieraTest, AnImputationAboveTheStoredBalanceRefusesTheWholeSave)
+{
+    const int pending = pendingInvoice(9031, "60.00", "2024-04-30");
+    const int before = scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt();
+    runCreditNote([&](OpenNCFinanciera& shown) {
+        creditNoteOf100(shown, 605);
+        shown.pcDetalle->SetActivePage(shown.tsCbtes);
+        pressOn(shown, 9031, Qt::Key_Plus);
+        EXPECT_DOUBLE_EQ(imputed(9031), 60);
+        // Another clerk's receipt paid 30 of it meanwhile.
+        exec(u"UPDATE CBTES SET SALDO = '30.00' WHERE CBTE_ID = ?"_qs, {pending});
+        exec(u"UPDATE CBTE_DET SET SALDO = '30.00' WHERE CBTE_ID = ?"_qs, {pending});
+        const QString refusal = pressOk(shown);
+        EXPECT_FALSE(refusal.startsWith(u"Confirma"_qs)) << refusal.toStdString();
+        EXPECT_TRUE(shown.isVisible());
+        EXPECT_DOUBLE_EQ(imputed(9031), 60) << "the imputation stays for correction";
+    });
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES"_qs).toInt(), before);
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {pending}).toDouble(), 30);
 }
 
 } // namespace ProvCbteFinancieraTests
