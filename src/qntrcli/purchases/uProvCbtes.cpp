@@ -10,12 +10,7 @@ using DataModuleFields::FieldSpec;
 constexpr int VoucherReportsPrc = 133;
 
 const FieldSpec ListFields[] = {
-    {"CBTE_ID", ftInteger},          {"BZO_ID", ftSmallint},          {"FEC_EMISION", ftDate},
-    {"FEC_IMPUT", ftDate},           {"FEC_VENC", ftDate},            {"FEC_INGRESO", ftDate},
-    {"CBTETIPO_ID", ftSmallint},     {"COD_CBTE", ftString, 5},       {"CBTE_DSCR", ftString, 50},
-    {"CBTECLASIF_ID", ftSmallint},   {"CBTE_CLASIF", ftString, 50},   {"CBTE_EST_ID", ftSmallint},
-    {"CBTE_ESTADO", ftString, 30},   {"CBTE_PTOVTA", ftSmallint},     {"CBTE_NRO", ftInteger},
-    {"CBTE_LETRA", ftString, 1},     {"COD_PROV", ftString, 15},      {"PROV_TIPO", ftString, 40},
+    {"COD_PROV", ftString, 15},      {"PROV_TIPO", ftString, 40},
     {"RZ_SOC", ftString, 170},       {"NOM_FANTASIA", ftString, 110}, {"SALDO", ftBCD},
     {"IMPORTE", ftBCD},              {"COND_VTA_ID", ftSmallint},     {"COND_VTA", ftString, 50},
     {"FORMA_PAGO", ftString, 50},    {"CBTEDEF_ID", ftSmallint},      {"USR_NAME", ftString, 50},
@@ -24,8 +19,6 @@ const FieldSpec ListFields[] = {
     {"MOTIVO_RECHAZO", ftString, 255}, {"USR_CONFIRM", ftString, 50}, {"TAL_ID", ftSmallint},
     {"NRO_CBTE", ftString, 20},      {"NOTA", ftString, 255},         {"FEC_CBL", ftDate},
     {"FEC_ALTA", ftDateTime},        {"USR_ID", ftSmallint},
-    {"CbteDscrNro", ftString, 100, fkInternalCalc},
-    {"sComprobante", ftString, 110, fkInternalCalc},
 };
 
 // The columns shown at first; the rest stay in the grid's customisation.

@@ -40,13 +40,18 @@ using DataModuleFields::FieldSpec;
 constexpr int PaymentOrdersProcess = 134;
 constexpr int DefinitionsList = 9;
 
-const FieldSpec ListFields[] = {
+// What every list of provider vouchers starts with.
+const FieldSpec HeadFields[] = {
     {"CBTE_ID", ftInteger},          {"BZO_ID", ftSmallint},          {"FEC_EMISION", ftDate},
     {"FEC_IMPUT", ftDate},           {"FEC_VENC", ftDate},            {"FEC_INGRESO", ftDate},
     {"CBTETIPO_ID", ftSmallint},     {"COD_CBTE", ftString, 5},       {"CBTE_DSCR", ftString, 50},
     {"CBTECLASIF_ID", ftSmallint},   {"CBTE_CLASIF", ftString, 50},   {"CBTE_EST_ID", ftSmallint},
     {"CBTE_ESTADO", ftString, 30},   {"CBTE_PTOVTA", ftSmallint},     {"CBTE_NRO", ftInteger},
-    {"CBTE_LETRA", ftString, 1},     {"COD_BZO", ftString, 15},       {"RZ_SOC", ftString, 170},
+    {"CBTE_LETRA", ftString, 1},
+};
+
+const FieldSpec ListFields[] = {
+    {"COD_BZO", ftString, 15},       {"RZ_SOC", ftString, 170},
     {"NOM_FANTASIA", ftString, 110}, {"CUIT", ftString, 11},          {"SALDO", ftBCD},
     {"IMPORTE", ftBCD},              {"COND_VTA_ID", ftSmallint},     {"COND_VTA", ftString, 50},
     {"FORMA_PAGO", ftString, 50},    {"CBTEDEF_ID", ftSmallint},      {"USR_NAME", ftString, 50},
@@ -54,8 +59,6 @@ const FieldSpec ListFields[] = {
     {"MOTIVO_RECHAZO", ftString, 255}, {"USR_CONFIRM", ftString, 50}, {"TAL_ID", ftSmallint},
     {"NRO_CBTE", ftString, 20},      {"OBJ_NAME", ftString, 50},      {"FEC_ALTA", ftDateTime},
     {"FEC_CBL", ftDate},             {"NOTA", ftString, 255},
-    {"CbteDscrNro", ftString, 100, fkInternalCalc},
-    {"sComprobante", ftString, 110, fkInternalCalc},
 };
 
 const std::pair<const char*, const char*> Columns[] = {
@@ -110,8 +113,11 @@ TwndCbtesLib::TwndCbtesLib(QWidget* owner, const ListSpec& Spec)
     using namespace CbtesLibUnit;
     tbCbtesLib->SetRemoteServer(&TCustomDM::Find<TMDQ>()->shcMDQ());
     tbCbtesLib->SetProviderName(Spec.Provider);
+    DataModuleFields::addFields(*tbCbtesLib, HeadFields);
     for (const DataModuleFields::FieldSpec& declared : Spec.Fields)
         DataModuleFields::addFields(*tbCbtesLib, {declared});
+    DataModuleFields::addFields(*tbCbtesLib, {{"CbteDscrNro", ftString, 100, fkInternalCalc},
+                                              {"sComprobante", ftString, 110, fkInternalCalc}});
     for (const char* amount : {"IMPORTE", "SALDO", "IMP_DOCUMENTADO"})
         tbCbtesLib->FieldByName(QString::fromLatin1(amount))->SetDisplayFormat(QStringLiteral(",0.00;-,0.00"));
     tbCbtesLib->OnCalcFields = [](TClientDataSet& DataSet) {

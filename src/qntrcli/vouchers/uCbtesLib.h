@@ -65,6 +65,7 @@ protected:
         QString Provider;
         // How the list's conditions name the voucher's columns.
         QString ConditionPrefix;
+        // The fields after CBTE_LETRA, which every list starts with.
         std::span<const DataModuleFields::FieldSpec> Fields;
         std::span<const std::pair<const char*, const char*>> Columns;
         QString Caption;
