@@ -120,8 +120,9 @@ TEST_F(ProvCbteNFTest, TheConceptLineRules)
             EXPECT_EQ(typedLine(shown, QString::fromLatin1(c.cant), QString::fromLatin1(c.price), &amount),
                       QString::fromUtf8(c.refusal))
                 << c.cant << " x " << c.price;
-            if (!*c.refusal)
+            if (!*c.refusal) {
                 EXPECT_TRUE(amount.contains(u"30,02"_qs)) << amount.toStdString();
+            }
         }
         ASSERT_EQ(MDC().tbCbteDet->RecordCount(), 1) << "refused lines leave nothing";
         EXPECT_EQ(field(MDC().tbCbteDet, "IMPORTE")->AsCurrency(), money("30.02"));
@@ -162,10 +163,11 @@ TEST_F(ProvCbteNFTest, SavedWithAndWithoutItsFixedFund)
         EXPECT_DOUBLE_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 30.02);
         EXPECT_DOUBLE_EQ(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 30.02);
         const QVariant fund = scalar(u"SELECT CTA_FONDO_FIJO_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {saved});
-        if (charged)
+        if (charged) {
             EXPECT_EQ(fund.toInt(), fixedFund);
-        else
+        } else {
             EXPECT_TRUE(fund.isNull()) << fund.toString().toStdString();
+        }
         EXPECT_EQ(scalar(u"SELECT TEXTO FROM CBTE_PIE WHERE CBTE_ID = ?"_qs, {saved}).toString(), u"Total"_qs);
     }
 }

@@ -47,8 +47,9 @@ TEST(SerialRange, TheRangeTextAndItsChecks)
             refusal = error.message();
         }
         EXPECT_EQ(refusal, QString::fromUtf8(c.refusal)) << c.first;
-        if (!*c.refusal)
+        if (!*c.refusal) {
             EXPECT_EQ(range.Text(c.cant), QString::fromLatin1(c.text)) << c.first;
+        }
     }
     EXPECT_EQ((TSerialRange{u"A"_qs, {}, u"6"_qs, {}}).Text(3), QString()) << "no first number, no range";
 }
