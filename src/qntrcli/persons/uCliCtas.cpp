@@ -33,6 +33,11 @@ TwndCliCtas::TwndCliCtas(QWidget* owner)
               {"NOTA"},
               {"DESCRIPCION"},
               {"PORC_INTERES"}});
+    // A savings account's rate reads as a percentage with its decimals.
+    tbCliCtas->AfterOpen = [](TClientDataSet& List) {
+        if (TField* rate = List.FindField(QStringLiteral("PORC_INTERES")))
+            rate->SetDisplayFormat(QStringLiteral(",0.00"));
+    };
     // Every account type.
     tbCliCtas->Params().CreateParam(ftSmallint, QStringLiteral("CTA_TIPO_ID"), TParamType::Input).SetAsInteger(0);
     grdBrowser()->SetMultiSelect(true);
