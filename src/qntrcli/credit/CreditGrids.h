@@ -2,6 +2,7 @@
 
 #include "vcl/grid/GridColumn.h"
 
+#include <QList>
 #include <QString>
 
 // A grid column of the credit windows: the field, its caption (empty: the
@@ -15,4 +16,30 @@ inline GridColumn FieldColumn(const char* fieldName, const QString& caption = {}
     made.visible = visible;
     made.footerSummary = footer;
     return made;
+}
+
+// The instalments of an aid's or a loan request's plan, with their totals.
+inline QList<GridColumn> AidPlanColumns()
+{
+    const TcxSummaryKind sum = TcxSummaryKind::skSum;
+    return {FieldColumn("NRO_CUOTA", QStringLiteral("Cuota"), true, TcxSummaryKind::skCount),
+            FieldColumn("FEC_VENC", QStringLiteral("Vencimiento")),
+            FieldColumn("IMP_CAP", QStringLiteral("Capital"), true, sum),
+            FieldColumn("IMP_CAP_REAL", QStringLiteral("Capital Real"), false, sum),
+            FieldColumn("IMP_INT", QStringLiteral("Interés"), true, sum),
+            FieldColumn("IMP_CUOTA", QStringLiteral("Cuota"), true, sum),
+            FieldColumn("IMP_GASTO", QStringLiteral("Gastos"), true, sum),
+            FieldColumn("IMP_IMPTOS", QStringLiteral("Impuestos"), false, sum),
+            FieldColumn("TOT_CUOTA", QStringLiteral("Total"), true, sum)};
+}
+
+// The concept lines of an aid or a loan request, with their totals.
+inline QList<GridColumn> AidConceptColumns()
+{
+    const TcxSummaryKind sum = TcxSummaryKind::skSum;
+    return {FieldColumn("COD_ART"), FieldColumn("DESCRIPCION", QStringLiteral("Concepto")),
+            FieldColumn("PR_NETO", QStringLiteral("Subtotal"), true, sum),
+            FieldColumn("TOT_IMPTOS", QStringLiteral("Impuestos"), true, sum),
+            FieldColumn("IMPORTE", QString(), true, sum), FieldColumn("CBTEDET_ID", QString(), false),
+            FieldColumn("BORRAR_ITEM", QString(), false)};
 }

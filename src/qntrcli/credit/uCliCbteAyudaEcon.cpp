@@ -244,18 +244,9 @@ void TdlgCliCbteAyudaEcon::createPages()
     liquidacion->addWidget(BuddyLabel(tsLiquidacion, QStringLiteral("Cuota Prom. :"), edCuotaProm), 2, 2);
     liquidacion->addWidget(edCuotaProm, 2, 3);
 
-    const TcxSummaryKind sum = TcxSummaryKind::skSum;
     tvCuotas = CreateComponent<GridTableView>(QStringLiteral("tvCuotas"), tsLiquidacion);
     tvCuotas->SetDataSource(SourceOf(*this, QStringLiteral("dsAyudasDet"), mdc.tbAyudasDet));
-    tvCuotas->SetColumns({FieldColumn("NRO_CUOTA", QStringLiteral("Cuota"), true, TcxSummaryKind::skCount),
-                          FieldColumn("FEC_VENC", QStringLiteral("Vencimiento")),
-                          FieldColumn("IMP_CAP", QStringLiteral("Capital"), true, sum),
-                          FieldColumn("IMP_CAP_REAL", QStringLiteral("Capital Real"), false, sum),
-                          FieldColumn("IMP_INT", QStringLiteral("Interés"), true, sum),
-                          FieldColumn("IMP_CUOTA", QStringLiteral("Cuota"), true, sum),
-                          FieldColumn("IMP_GASTO", QStringLiteral("Gastos"), true, sum),
-                          FieldColumn("IMP_IMPTOS", QStringLiteral("Impuestos"), false, sum),
-                          FieldColumn("TOT_CUOTA", QStringLiteral("Total"), true, sum)});
+    tvCuotas->SetColumns(AidPlanColumns());
     tvCuotas->SetFooterVisible(true);
     liquidacion->addWidget(tvCuotas, 3, 0, 1, 4);
     liquidacion->setRowStretch(3, 1);
@@ -283,11 +274,7 @@ void TdlgCliCbteAyudaEcon::createPages()
     tsConceptos->setObjectName(QStringLiteral("tsConceptos"));
     tvCbteDet = CreateComponent<GridTableView>(QStringLiteral("tvCbteDet"), tsConceptos);
     tvCbteDet->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteDet"), mdc.tbCbteDet));
-    tvCbteDet->SetColumns({FieldColumn("COD_ART"), FieldColumn("DESCRIPCION", QStringLiteral("Concepto")),
-                           FieldColumn("PR_NETO", QStringLiteral("Subtotal"), true, sum),
-                           FieldColumn("TOT_IMPTOS", QStringLiteral("Impuestos"), true, sum),
-                           FieldColumn("IMPORTE", QString(), true, sum), FieldColumn("CBTEDET_ID", QString(), false),
-                           FieldColumn("BORRAR_ITEM", QString(), false)});
+    tvCbteDet->SetColumns(AidConceptColumns());
     tvCbteDet->SetFooterVisible(true);
     // A concept that becomes a voucher of its own does not count in the aid.
     tvCbteDet->DataController()->SetCellStyle([](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {

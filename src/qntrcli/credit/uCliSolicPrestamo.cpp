@@ -137,18 +137,9 @@ void TdlgCliSolicPrestamo::createControls()
     grid->addWidget(edImpDocumentado, 3, 1);
     grid->addWidget(BuddyLabel(tsLiquidacion, QStringLiteral("Cuota Prom. :"), edCuotaProm), 3, 2);
     grid->addWidget(edCuotaProm, 3, 3);
-    const TcxSummaryKind sum = TcxSummaryKind::skSum;
     tvCuotas = CreateComponent<GridTableView>(QStringLiteral("tvCuotas"), tsLiquidacion);
     tvCuotas->SetDataSource(SourceOf(*this, QStringLiteral("dsAyudasDet"), mdc.tbAyudasDet));
-    tvCuotas->SetColumns({FieldColumn("NRO_CUOTA", QStringLiteral("Cuota"), true, TcxSummaryKind::skCount),
-                          FieldColumn("FEC_VENC", QStringLiteral("Vencimiento")),
-                          FieldColumn("IMP_CAP", QStringLiteral("Capital"), true, sum),
-                          FieldColumn("IMP_CAP_REAL", QStringLiteral("Capital Real"), false, sum),
-                          FieldColumn("IMP_INT", QStringLiteral("Interés"), true, sum),
-                          FieldColumn("IMP_CUOTA", QStringLiteral("Cuota"), true, sum),
-                          FieldColumn("IMP_GASTO", QStringLiteral("Gastos"), true, sum),
-                          FieldColumn("IMP_IMPTOS", QStringLiteral("Impuestos"), false, sum),
-                          FieldColumn("TOT_CUOTA", QStringLiteral("Total"), true, sum)});
+    tvCuotas->SetColumns(AidPlanColumns());
     tvCuotas->SetFooterVisible(true);
     grid->addWidget(tvCuotas, 4, 0, 1, 4);
     grid->setRowStretch(4, 1);
@@ -156,11 +147,7 @@ void TdlgCliSolicPrestamo::createControls()
     tsConceptos = new TTabSheet(pcSolic, QStringLiteral("Conceptos"));
     tvCbteDet = CreateComponent<GridTableView>(QStringLiteral("tvCbteDet"), tsConceptos);
     tvCbteDet->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteDet"), mdc.tbCbteDet));
-    tvCbteDet->SetColumns({FieldColumn("COD_ART"), FieldColumn("DESCRIPCION", QStringLiteral("Concepto")),
-                           FieldColumn("PR_NETO", QStringLiteral("Subtotal"), true, sum),
-                           FieldColumn("TOT_IMPTOS", QStringLiteral("Impuestos"), true, sum),
-                           FieldColumn("IMPORTE", QString(), true, sum), FieldColumn("CBTEDET_ID", QString(), false),
-                           FieldColumn("BORRAR_ITEM", QString(), false)});
+    tvCbteDet->SetColumns(AidConceptColumns());
     tvCbteDet->SetFooterVisible(true);
     (new QVBoxLayout(tsConceptos))->addWidget(tvCbteDet);
     tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), ClientArea());
