@@ -343,7 +343,7 @@ void TdlgCliCuotas::createGenerationPanel(QWidget* parent)
     btnImprimir->SetAction(acPrint);
     btnRecibo = CreateComponent<TButton>(QStringLiteral("btnRecibo"), pnlBottom());
     btnRecibo->SetAction(acRecibo);
-    btnRecibo->hide();
+    acRecibo->SetVisible(false); // the clerk cannot reach it; the action stays callable
     if (auto* buttons = qobject_cast<QBoxLayout*>(pnlBottom()->layout())) {
         buttons->insertWidget(0, btnRecibo);
         buttons->insertWidget(0, btnImprimir);
@@ -637,17 +637,23 @@ void TdlgCliCuotas::receipts()
         MsgWarning(QStringLiteral("Debe seleccionar al menos 1 cliente para generar cuotas."));
         return;
     }
-    const QList<TBookmark> selected = grdCuotas->SelectedBookmarks();
-    for (const TBookmark& row : selected) {
-        if (!tbCliCuotas->Active())
-            return;
+    // The fees are read before the first receipt: each receipt refreshes
+    // the list, and the selection goes with it.
+    struct Fee
+    {
+        int cliId;
+        int cbteId;
+    };
+    QList<Fee> owed;
+    for (const TBookmark& row : grdCuotas->SelectedBookmarks()) {
         tbCliCuotas->GotoBookmark(row);
-        if (field(*tbCliCuotas, "SALDO")->AsCurrency() <= Currency())
-            continue;
+        if (field(*tbCliCuotas, "SALDO")->AsCurrency() > Currency())
+            owed.append({field(*tbCliCuotas, "CLI_ID")->AsInteger(), field(*tbCliCuotas, "CBTE_ID")->AsInteger()});
+    }
+    for (const Fee& fee : owed) {
         if (AskConfirm(QStringLiteral("Se generará un recibo de pago para la cuota seleccionada. ¿Confirma?")) != mrYes)
             return;
-        MDC().GenerateReciboCuota(field(*tbCliCuotas, "CLI_ID")->AsInteger(), frmCaja->CtaID(),
-                                  field(*tbCliCuotas, "CBTE_ID")->AsInteger(), dateOf(*edFecEmision));
+        MDC().GenerateReciboCuota(fee.cliId, frmCaja->CtaID(), fee.cbteId, dateOf(*edFecEmision));
         showFees();
     }
 }

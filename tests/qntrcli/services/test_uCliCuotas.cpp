@@ -1,6 +1,9 @@
 #include "qntrcli/services/uCliCuotas.h"
 
 #include "qntrcli/persons/PersonDialogsFixture.h"
+#include "common/Variables.h"
+#include "midas/ClientDataSet.h"
+#include "report/uDBReport.h"
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDC.h"
@@ -11,10 +14,13 @@
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/ModalResult.h"
+#include "vcl/PageControl.h"
+#include "vcl/StdControls.h"
 #include "vcl/SpinEdits.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QTabBar>
 #include <QTest>
 
 namespace CliCuotasTests {
@@ -45,6 +51,21 @@ protected:
         mds.reset(CreateDataModule<TMDS>(nullptr));
         md->SetSessionOnModules();
         RegisterServicesMenuActions();
+        // What the printing and the list report hand the report module.
+        mdr->ReportOutput = [this](TDBReport& report) {
+            QStringList members;
+            TClientDataSet& rows = *mdr->tbCuotas;
+            for (rows.First(); !rows.Eof(); rows.Next())
+                if (!members.contains(rows.FieldByName(u"COD_CLI"_qs)->AsString()))
+                    members.append(rows.FieldByName(u"COD_CLI"_qs)->AsString());
+            members.sort();
+            printed.append(u"%1:%2"_qs.arg(report.ReportID()).arg(members.join(u' ')));
+        };
+        mdr->OnRunSysReport = [this](int report, const TVariables& variables) {
+            listed = report;
+            for (int i = 0; i < variables.Count(); ++i)
+                listVariables.insert(variables.GetItem(i).Name, variables.GetItem(i).Value);
+        };
     }
     void TearDown() override
     {
@@ -87,6 +108,53 @@ protected:
     }
 
     int fees() const { return scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = 9"_qs).toInt(); }
+    int member(const QString& code) const
+    {
+        return scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = ?"_qs, {code}).toInt();
+    }
+    qint64 fee(const QString& code, int month) const
+    {
+        return scalar(u"SELECT CBTE_ID FROM CBTES WHERE CBTEDEF_ID = 9 AND ID = ? AND FEC_IMPUT = ?"_qs,
+                      {member(code), u"2024-%1-01"_qs.arg(month, 2, 10, QChar(u'0'))})
+            .toLongLong();
+    }
+    // The fees of both members for the months given, on current account.
+    void issueFees(const QList<int>& months)
+    {
+        for (int month : months)
+            ASSERT_EQ(mdc->GenerateCuotasSociales(-1, 2, 2, date(2024, month, 1), date(2024, month, 5),
+                                                  Variant(VariantArray{member(u"A000001"_qs), member(u"A000002"_qs)})),
+                      2);
+    }
+    static TDateTime date(int year, int month, int day) { return TDateTime::encodeDate(year, month, day); }
+
+    // A click on the grid's row, as the clerk selects one member or fee.
+    static void clickRow(GridTableView& grid, int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers,
+                          grid.visualRect(grid.model()->index(row, 1)).center());
+    }
+    // The grid's row showing the member's code.
+    static int rowOf(TdlgCliCuotas& dialog, const QString& code)
+    {
+        QAbstractItemModel& model = *dialog.grdSocios->model();
+        const int column = dialog.grdSocios->ColumnByFieldName(u"COD_CLI"_qs);
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.index(row, column).data().toString() == code)
+                return row;
+        return -1;
+    }
+    // "Imprimir" as the clerk presses it once the idle pass enabled it.
+    static void print(TdlgCliCuotas& dialog)
+    {
+        dialog.UpdateActions();
+        QTest::mouseClick(dialog.btnImprimir, Qt::LeftButton);
+    }
+    static void showTab(TdlgCliCuotas& dialog, int index)
+    {
+        QTabBar* tabs = dialog.pcCuotas->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    }
 
     QString logText(const QString& name) const
     {
@@ -100,6 +168,9 @@ protected:
     std::unique_ptr<TMDQ> mdq;
     std::unique_ptr<TMDR> mdr;
     std::unique_ptr<TMDS> mds;
+    QStringList printed;
+    int listed = 0;
+    QHash<QString, Variant> listVariables;
 };
 
 // The clerk finds members, selects them, chooses March 2024 and presses F10:
@@ -159,6 +230,104 @@ TEST_F(CliCuotasTest, DecliningKeepsTheDialogOpen)
     EXPECT_EQ(fees(), 0);
     EXPECT_EQ(boxTexts().value(0), u"Debe seleccionar al menos 1 cliente para generar cuotas."_qs);
     EXPECT_EQ(boxTexts().size(), 2);
+}
+
+// Printing from the members tab checks whether one member's fee of the
+// period is paid, says so and still prints; two members, or the fees tab,
+// print without the check.
+TEST_F(CliCuotasTest, PrintingOnePaidFeeSaysItIsPaidAndStillPrints)
+{
+    issueFees({3});
+    exec(u"UPDATE CBTES SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {fee(u"A000001"_qs, 3)});
+    // The issued fees' report with the dues listing's layout.
+    exec(u"INSERT INTO REP_SYS_TPL (REP_SYS_ID, REP_TPL_ID, DEFECTO) SELECT 3, REP_TPL_ID, 'S' FROM REP_SYS_TPL "
+         "WHERE REP_SYS_ID = 7"_qs);
+    run([&](TdlgCliCuotas& dialog) {
+        searchMembers(dialog);
+        choosePeriod(dialog, 3, 2024);
+        clickRow(*dialog.grdSocios, rowOf(dialog, u"A000001"_qs));
+        print(dialog);
+        clickRow(*dialog.grdSocios, rowOf(dialog, u"A000002"_qs));
+        print(dialog);
+        clickRow(*dialog.grdSocios, rowOf(dialog, u"A000001"_qs), Qt::ControlModifier);
+        print(dialog);
+
+        clickRow(*dialog.grdSocios, rowOf(dialog, u"A000001"_qs));
+        showTab(dialog, 1);
+        ASSERT_EQ(dialog.tbCliCuotas->RecordCount(), 1);
+        clickRow(*dialog.grdCuotas, 0);
+        print(dialog);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(boxTexts(), QStringList{u"La cuota que intenta imprimir ya ha sido PAGADA."_qs});
+    EXPECT_EQ(printed, (QStringList{u"3:A000001"_qs, u"3:A000002"_qs, u"3:A000001 A000002"_qs, u"3:A000001"_qs}));
+}
+
+// The list report runs the chosen report over the selected members with the
+// dates, the agreement and the order; without a report it does nothing, and
+// without a selection it warns.
+TEST_F(CliCuotasTest, TheListReportRunsOverTheSelectedMembers)
+{
+    exec(u"INSERT INTO REP_SYS_PRC (REP_SYS_ID, PRC_ID) VALUES (7, 15)"_qs);
+    run([&](TdlgCliCuotas& dialog) {
+        QTest::mouseClick(dialog.btnVistaPrevia, Qt::LeftButton);
+        dialog.cbReporte->SetEditValue(7);
+        QTest::mouseClick(dialog.btnVistaPrevia, Qt::LeftButton);
+        searchMembers(dialog);
+        dialog.grdSocios->SelectAllRows();
+        dialog.cbConvenio->SetEditValue(0);
+        dialog.edDesde->setText(u"01/03/2024"_qs);
+        dialog.edHasta->setText(u"31/03/2024"_qs);
+        QTest::mouseClick(dialog.btnVistaPrevia, Qt::LeftButton);
+        EXPECT_TRUE(dialog.pnlGenerar->isEnabled());
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(boxTexts(), QStringList{u"Debe seleccionar al menos 1 registro."_qs});
+    EXPECT_EQ(listed, 7);
+    EXPECT_EQ(listVariables.value(u"FEC_DESDE"_qs).toDateTime(), date(2024, 3, 1));
+    EXPECT_EQ(listVariables.value(u"FEC_HASTA"_qs).toDateTime(), date(2024, 3, 31));
+    EXPECT_EQ(listVariables.value(u"CONV_CLI_ID"_qs).toInt(), 0);
+    EXPECT_EQ(listVariables.value(u"FIELD_ORDER"_qs).toString(), u"FEC_PAGO"_qs);
+    QList<int> members;
+    for (const Variant& id : listVariables.value(u"CLIENTES"_qs).array())
+        members.append(id.toInt());
+    std::sort(members.begin(), members.end());
+    EXPECT_EQ(members, (QList<int>{member(u"A000001"_qs), member(u"A000002"_qs)}));
+}
+
+// A receipt for each selected fee with a balance, asked fee by fee: two fees
+// of one member, one of them partly paid, are both settled in cash.
+TEST_F(CliCuotasTest, TheReceiptActionPaysEachSelectedFee)
+{
+    issueFees({2, 3});
+    exec(u"UPDATE CBTES SET SALDO = 700 WHERE CBTE_ID = ?"_qs, {fee(u"A000001"_qs, 3)});
+    exec(u"UPDATE CBTE_DET SET SALDO = CASE WHEN IMPORTE = 1500 THEN 300 ELSE 400 END WHERE CBTE_ID = ?"_qs,
+         {fee(u"A000001"_qs, 3)});
+    run([&](TdlgCliCuotas& dialog) {
+        dialog.acRecibo->Execute();
+        searchMembers(dialog);
+        clickRow(*dialog.grdSocios, rowOf(dialog, u"A000001"_qs));
+        showTab(dialog, 1);
+        ASSERT_EQ(dialog.tbCliCuotas->RecordCount(), 2);
+        EXPECT_FALSE(dialog.btnRecibo->isVisible());
+        dialog.grdCuotas->SelectAllRows();
+        dialog.edFecEmision->setText(u"20/03/2024"_qs);
+        dialog.acRecibo->Execute();
+        EXPECT_EQ(dialog.tbCliCuotas->RecordCount(), 2);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    const QString question = u"Se generará un recibo de pago para la cuota seleccionada. ¿Confirma?"_qs;
+    EXPECT_EQ(boxTexts(), (QStringList{u"Debe seleccionar al menos 1 cliente para generar cuotas."_qs, question, question}));
+    EXPECT_EQ(scalar(u"SELECT SUM(SALDO) FROM CBTES WHERE CBTE_ID IN (?, ?)"_qs,
+                     {fee(u"A000001"_qs, 2), fee(u"A000001"_qs, 3)})
+                  .toDouble(),
+              0);
+    EXPECT_EQ(scalar(u"SELECT GROUP_CONCAT(IMPORTE, ' ') FROM (SELECT IMPORTE FROM CBTES WHERE CBTEDEF_ID IN "
+                     "(SELECT CBTEDEF_ID FROM CBTE_DEF WHERE PRC_ID = 3) AND FEC_EMISION = '2024-03-20' ORDER BY CBTE_ID)"_qs)
+                  .toString(),
+              u"%1 700.0"_qs.arg(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {fee(u"A000001"_qs, 2)})
+                                     .toDouble(),
+                              0, 'f', 1));
 }
 
 } // namespace CliCuotasTests
