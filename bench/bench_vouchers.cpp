@@ -421,6 +421,59 @@ void ClerksOnOwnBooks(benchmark::State& state)
 BENCHMARK(ClerksOnOwnBooks)->Arg(1)->Arg(Connections)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
     ->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The machine's own floor for the clerks' ratio: the same connections each
+// making as many round trips to PostgreSQL per transaction as a save makes,
+// every one a bare read by key, with none of the save's work around them.
+// A save of the clerks' invoice makes 31 (BEGIN and COMMIT included).
+constexpr int RoundTripsPerSave = 31;
+
+void BareRoundTrips(benchmark::State& state)
+{
+    const DatabaseSettings* settings = Bench::instance().settings(Postgres);
+    if (!settings) {
+        state.SkipWithError("sin PostgreSQL (scripts/with-postgres)");
+        return;
+    }
+    const int clerks = int(state.range(0));
+    for (auto _ : state) {
+        std::vector<double> times;
+        std::mutex lock;
+        std::atomic<bool> failed{false};
+        std::vector<std::thread> threads;
+        const auto start = std::chrono::steady_clock::now();
+        for (int c = 0; c < clerks; ++c)
+            threads.emplace_back([&] {
+                try {
+                    Database database(*settings);
+                    std::vector<double> own;
+                    for (int i = 0; i < InvoicesEach; ++i) {
+                        const auto begun = std::chrono::steady_clock::now();
+                        database.writeTransaction([&] {
+                            for (int trip = 0; trip < RoundTripsPerSave - 2; ++trip)
+                                database.scalar(u"SELECT CANT_DEC FROM TALONARIOS WHERE TAL_ID = ?"_qs, {InvoicesA});
+                        });
+                        own.push_back(
+                            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count());
+                    }
+                    std::lock_guard<std::mutex> guard(lock);
+                    times.insert(times.end(), own.begin(), own.end());
+                } catch (...) {
+                    failed = true;
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        ClerksRun run;
+        run.failed = failed;
+        run.rate = double(times.size()) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::sort(times.begin(), times.end());
+        run.p95Ms = times.empty() ? 0 : times[std::min(times.size() - 1, size_t(double(times.size()) * 0.95))];
+        report(state, run);
+    }
+}
+BENCHMARK(BareRoundTrips)->Arg(1)->Arg(Connections)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // The 8 clerks split over two servers (modules of their own) on the one database.
 void TwoServers(benchmark::State& state)
 {
@@ -473,6 +526,10 @@ int main(int argc, char** argv)
           "ClerksOnOwnBooks/1:rate", nullptr);
     ratio("Floor: 8 clerks' p95 save time / one clerk's, each on a book of its own", "ClerksOnOwnBooks/8:p95_ms",
           "ClerksOnOwnBooks/1:p95_ms", nullptr);
+    ratio("Floor: bare round trips, 8 connections' transactions per second / one's", "BareRoundTrips/8:rate",
+          "BareRoundTrips/1:rate", nullptr);
+    ratio("Floor: bare round trips, 8 connections' p95 / one's", "BareRoundTrips/8:p95_ms", "BareRoundTrips/1:p95_ms",
+          nullptr);
     ratio("8 clerks on one book / on books of their own, saves per second", "ConcurrentClerks/8:rate",
           "ClerksOnOwnBooks/8:rate", nullptr);
     ratio("Two servers' saves per second / one server's", "TwoServers:rate", "ConcurrentClerks/8:rate", ">= 1");

@@ -11,6 +11,7 @@
 #include "server/vouchers/VoucherDeltaRows.h"
 #include "server/vouchers/VouchersSchema.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -97,16 +98,35 @@ void checkAmount(const Variant& value, const TableColumn& column, int decimals, 
     checkDecimals(amount, decimals, name, place);
 }
 
-bool exists(Database& database, const TableDecl& table, const Variant& key)
+// The rows a save names, each looked up once however many lines name it.
+class NamedRows
 {
-    const QString keyColumn = table.keyColumn().name;
-    return database.scalar(u"SELECT COUNT(*) FROM %1 WHERE %2 = ?"_qs.arg(table.name, keyColumn), {key.toInt64()})
-               .toInt()
-           > 0;
-}
+public:
+    explicit NamedRows(Database& database) : database(database) {}
+
+    bool exists(const TableDecl& table, qint64 key)
+    {
+        const QString known = table.name + u':' + QString::number(key);
+        if (m_found.contains(known))
+            return true;
+        const bool found = database
+                               .scalar(u"SELECT COUNT(*) FROM %1 WHERE %2 = ?"_qs.arg(table.name, table.keyColumn().name),
+                                       {key})
+                               .toInt()
+                           > 0;
+        if (found)
+            m_found.insert(known);
+        return found;
+    }
+
+    Database& database;
+
+private:
+    QSet<QString> m_found;
+};
 
 // A key of a row the voucher names; 0 and negative keys name none.
-void checkExists(Database& database, const Variant& value, const TableDecl& table, const QString& what,
+void checkExists(NamedRows& rows, const Variant& value, const TableDecl& table, const QString& what,
                  const Place& place)
 {
     if (value.isEmptyOrNull())
@@ -115,7 +135,7 @@ void checkExists(Database& database, const Variant& value, const TableDecl& tabl
         figure(value, what, place); // refuses what is no number
     if (!value.isNumeric() || value.toInt64() <= 0)
         return;
-    if (!exists(database, table, value))
+    if (!rows.exists(table, value.toInt64()))
         throw Exception(u"%1 %2 %3 no existe."_qs.arg(what, QString::number(value.toInt64()), place.of));
 }
 
@@ -137,21 +157,22 @@ Currency storedAmount(Database& database, const QString& column, const Variant& 
 }
 
 // The counterparty of a client's or a provider's voucher.
-void checkCounterparty(Database& database, const Variant& definition, const Variant& id)
+void checkCounterparty(NamedRows& rows, const Variant& definition, const Variant& id)
 {
     if (definition.isEmptyOrNull() || id.isEmptyOrNull())
         return;
     const int bzoId =
-        database.scalar(u"SELECT BZO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {definition.toInt64()}).toInt();
+        rows.database.scalar(u"SELECT BZO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {definition.toInt64()}).toInt();
     if (bzoId == BusinessObject::Client)
-        checkExists(database, id, Tables::Clientes(), u"El cliente"_qs, headerPlace());
+        checkExists(rows, id, Tables::Clientes(), u"El cliente"_qs, headerPlace());
     else if (bzoId == BusinessObject::Provider)
-        checkExists(database, id, Tables::Proveedores(), u"El proveedor"_qs, headerPlace());
+        checkExists(rows, id, Tables::Proveedores(), u"El proveedor"_qs, headerPlace());
 }
 
 // Returns the book's decimals, which the lines follow.
-int checkHeader(Database& database, const DataPacket& delta, const WrittenRow& row)
+int checkHeader(NamedRows& rows, const DataPacket& delta, const WrittenRow& row)
 {
+    Database& database = rows.database;
     const auto sent = [&](QStringView field) { return sentValue(delta, 0, row, field); };
     const Variant cbteId = WrittenDeltaValue(delta, 0, row, u"CBTE_ID");
     // A modification is judged with the stored values it leaves as they are.
@@ -182,14 +203,14 @@ int checkHeader(Database& database, const DataPacket& delta, const WrittenRow& r
                 balanceAmount.toString(u','), totalAmount.toString(u',')));
     }
     if (row.inserted || !sent(u"ID").isUnassigned() || !sent(u"CBTEDEF_ID").isUnassigned())
-        checkCounterparty(database, current(u"CBTEDEF_ID"_qs), current(u"ID"_qs));
+        checkCounterparty(rows, current(u"CBTEDEF_ID"_qs), current(u"ID"_qs));
     for (const Reference& reference : headerReferences())
-        checkExists(database, sent(reference.column), reference.table(), QString::fromUtf16(reference.what),
+        checkExists(rows, sent(reference.column), reference.table(), QString::fromUtf16(reference.what),
                     headerPlace());
     return decimals;
 }
 
-void checkLine(Database& database, const DataPacket& delta, int level, const WrittenRow& row, int decimals)
+void checkLine(NamedRows& rows, const DataPacket& delta, int level, const WrittenRow& row, int decimals)
 {
     const auto sent = [&](QStringView field) { return sentValue(delta, level, row, field); };
     const TableDecl& lines = Tables::CbteDet();
@@ -207,10 +228,10 @@ void checkLine(Database& database, const DataPacket& delta, int level, const Wri
     }
     checkAmount(sent(u"IMPORTE"), lines.column(u"IMPORTE"), decimals, u"El importe"_qs, place);
     checkAmount(sent(u"SALDO"), lines.column(u"SALDO"), decimals, u"El saldo"_qs, place);
-    checkExists(database, sent(u"ART_ID"), Tables::Articulos(), u"El artículo"_qs, place);
+    checkExists(rows, sent(u"ART_ID"), Tables::Articulos(), u"El artículo"_qs, place);
 }
 
-void checkLineRows(Database& database, const DataPacket& delta, int lineLevel)
+void checkLineRows(NamedRows& rows, const DataPacket& delta, int lineLevel)
 {
     const int taxLevel = NestedDeltaLevel(delta, lineLevel, u"qrCbteDetImpto");
     const int stockLevel = NestedDeltaLevel(delta, lineLevel, u"qrStockMov");
@@ -224,7 +245,7 @@ void checkLineRows(Database& database, const DataPacket& delta, int lineLevel)
         return int(parent) + 1;
     };
     for (const WrittenRow& row : WrittenDeltaRows(delta, taxLevel))
-        checkExists(database, sentValue(delta, taxLevel, row, u"IMPTO_ID"), Tables::Impuestos(), u"El impuesto"_qs,
+        checkExists(rows, sentValue(delta, taxLevel, row, u"IMPTO_ID"), Tables::Impuestos(), u"El impuesto"_qs,
                     linePlace(lineOf(taxLevel, row)));
     const TableDecl& movements = Tables::StockMov();
     for (const WrittenRow& row : WrittenDeltaRows(delta, stockLevel)) {
@@ -233,9 +254,9 @@ void checkLineRows(Database& database, const DataPacket& delta, int lineLevel)
         if (!quantity.isEmptyOrNull())
             checkFits(figure(quantity, u"La cantidad que mueve el stock"_qs, place), movements.column(u"CANT_MOV"),
                       u"La cantidad que mueve el stock"_qs, place);
-        checkExists(database, sentValue(delta, stockLevel, row, u"ART_ID"), Tables::Articulos(), u"El artículo"_qs,
+        checkExists(rows, sentValue(delta, stockLevel, row, u"ART_ID"), Tables::Articulos(), u"El artículo"_qs,
                     place);
-        checkExists(database, sentValue(delta, stockLevel, row, u"DEP_ID"), Tables::Depositos(), u"El depósito"_qs,
+        checkExists(rows, sentValue(delta, stockLevel, row, u"DEP_ID"), Tables::Depositos(), u"El depósito"_qs,
                     place);
     }
 }
@@ -247,9 +268,10 @@ void CheckVoucherFigures(Database& database, const DataPacket& delta)
     using namespace VoucherFigureChecksDetail;
     if (delta.levels.isEmpty())
         return;
+    NamedRows rows(database);
     int decimals = DefaultDecimals;
     for (const WrittenRow& row : WrittenDeltaRows(delta, 0))
-        decimals = checkHeader(database, delta, row);
+        decimals = checkHeader(rows, delta, row);
     for (const QStringView field : {u"qrCbteDet", u"qrRecDet"}) {
         const int lineLevel = NestedDeltaLevel(delta, 0, field);
         if (lineLevel < 0)
@@ -265,7 +287,7 @@ void CheckVoucherFigures(Database& database, const DataPacket& delta)
                                 .toLongLong()));
         }
         for (const WrittenRow& row : WrittenDeltaRows(delta, lineLevel))
-            checkLine(database, delta, lineLevel, row, decimals);
-        checkLineRows(database, delta, lineLevel);
+            checkLine(rows, delta, lineLevel, row, decimals);
+        checkLineRows(rows, delta, lineLevel);
     }
 }
