@@ -26,6 +26,7 @@
 #include "qntrcli/credit/uCliFzas.h"
 #include "qntrcli/files/FilesMenuActions.h"
 #include "qntrcli/files/FilesServices.h"
+#include "qntrcli/fiscal/FiscalMenuActions.h"
 #include "qntrcli/fiscal/FiscalServices.h"
 #include "qntrcli/fiscal/uCierreFiscal.h"
 #include "qntrcli/persons/PersonsMenuActions.h"
@@ -105,6 +106,7 @@ ClientStartup::ClientStartup(const QString& settingsFile)
     RegisterStockMenuActions();
     RegisterReportsMenuActions();
     RegisterFilesMenuActions();
+    RegisterFiscalMenuActions();
     RegisterUserAdministration();
     RegisterStockServices();
     RegisterArticlePickerServices();

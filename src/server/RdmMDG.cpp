@@ -1,4 +1,5 @@
 #include "server/RdmMDG.h"
+#include "server/fiscal/WithholdingProviders.h"
 
 #include "server/core/WindowActions.h"
 
@@ -125,6 +126,7 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
     addProvider(BzoDocumentsProvider());
     addProvider(AccountPickerProvider());
     addProvider(DocumentTypesProvider());
+    addProvider(ExtFunctionsBrowserProvider());
     addProvider(VoucherBookProvider(), {SysAdminGroup});
     addProvider(ValueRuleProvider(), {SysAdminGroup});
     for (const auto& provider : ValueRuleListProviders())
@@ -187,9 +189,10 @@ void RdmMDG::declareRights()
         {u"acConvenios"_qs, {u"prConvGrilla"_qs, u"prConvenio"_qs}},
         {u"acMonedasCotiz"_qs, {u"prMdaCotz"_qs}},
         {u"acConjuntos"_qs, {u"prConjunto"_qs}},
-        {u"acExtFunctions"_qs, {u"prExtFunction"_qs}},
         {u"acAlertas"_qs, {u"prAlerta"_qs}},
     });
+    // Script functions run with the server's rights: administrators keep them.
+    declareWriteRights({{u"prExtFunction"_qs, WriteRight::inGroups(AdministratorGroups)}});
     // Each user marks his own executions read from his inbox.
     declareWriteRights({{u"prAlertaDet"_qs, WriteRight::ownRowsOrMenu({u"acAlertas"_qs})}});
     // Documents hang from persons, accounts and vouchers alike.

@@ -1,4 +1,5 @@
 #include "server/RdmMDL.h"
+#include "server/fiscal/WithholdingProviders.h"
 
 #include "server/accounting/AccountingListProviders.h"
 #include "server/articles/ArticleProviders.h"
@@ -61,6 +62,8 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     for (const auto& provider : ValueRuleLookupProviders())
         addProvider(provider);
     addProvider(TransferReasonsProvider());
+    for (const auto& provider : WithholdingLookupProviders())
+        addProvider(provider);
     for (const auto& provider : LegalizationLookupProviders())
         addProvider(provider);
     for (const auto& provider : AidLookupProviders())

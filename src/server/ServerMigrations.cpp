@@ -50,6 +50,7 @@
 #include "server/vouchers/VoucherStatesDemo.h"
 #include "server/accounting/AccountingVouchers.h"
 #include "server/files/FilesSchema.h"
+#include "server/fiscal/WithholdingsSchema.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
 {
@@ -110,6 +111,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddSalesVouchersDemoMigrations(migrations);
     AddBatchGenerationMigrations(migrations);
     AddLoanAidDemoMigrations(migrations);
+    AddWithholdingsMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

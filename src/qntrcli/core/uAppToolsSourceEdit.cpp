@@ -72,6 +72,14 @@ void TSourceTextEdit::scrollGutter(const QRect& rect, int dy)
         m_gutter->update(0, rect.y(), m_gutter->width(), rect.height());
 }
 
+QString TSourceTextEdit::TextToStore() const
+{
+    QString text = toPlainText();
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
 QString TSourceTextEdit::CaretPosition() const
 {
     const QTextCursor caret = textCursor();

@@ -21,6 +21,9 @@ public:
     QWidget* Gutter() const { return m_gutter; }
     // "line: column" of the caret, from 1, for a footer below the text.
     QString CaretPosition() const;
+    // The text as it is stored: without the blanks and line breaks after its
+    // last character.
+    QString TextToStore() const;
     int GutterWidth() const;
     void PaintGutter(QPaintEvent* event);
 

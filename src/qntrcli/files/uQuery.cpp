@@ -25,13 +25,6 @@ TFBClientDataSet* categories()
     return RequireModule<TMDL>().List(QStringLiteral("tbQueriesCateg"));
 }
 
-QString withoutTrailingBlanks(QString text)
-{
-    while (!text.isEmpty() && text.back().isSpace())
-        text.chop(1);
-    return text;
-}
-
 } // namespace QueryUnit
 
 TdlgQuery::TdlgQuery(QWidget* owner)
@@ -87,10 +80,10 @@ void TdlgQuery::PostData()
         set.Edit();
     if (!chkActiva->isChecked())
         set.FieldByName(QStringLiteral("ACTIVO"))->SetAsString(QStringLiteral("N"));
-    const QString text = edSql->toPlainText();
+    const QString text = edSql->TextToStore();
     if (text.trimmed().isEmpty())
         RaiseCliError(QStringLiteral("Debe completar la consulta SQL."));
-    set.FieldByName(QStringLiteral("QRY_SQL"))->SetAsString(QueryUnit::withoutTrailingBlanks(text));
+    set.FieldByName(QStringLiteral("QRY_SQL"))->SetAsString(text);
     TDataBaseDialog::PostData();
 }
 

@@ -8,7 +8,7 @@
 #include "vcl/grid/GridTreeListView.h"
 
 TfrmArtTree::TfrmArtTree(QWidget* AOwner, const QString& ListName, const QString& Provider, const QString& KeyField,
-                         const QString& TextField)
+                         const QString& TextField, const QString& ParentField)
     : TfrmTreeList(AOwner)
     , m_list(CreateComponent<TFBClientDataSet>(ListName))
     , m_source(CreateComponent<TDataSource>(QStringLiteral("ds") + ListName.mid(2)))
@@ -18,7 +18,7 @@ TfrmArtTree::TfrmArtTree(QWidget* AOwner, const QString& ListName, const QString
     m_source->SetDataSet(m_list);
     GridTreeListView* tree = cxDBTreeList();
     tree->SetKeyField(KeyField);
-    tree->SetParentField(QStringLiteral("PARENT_ID"));
+    tree->SetParentField(ParentField);
     QList<GridColumn> columns;
     GridColumn key;
     key.fieldName = KeyField;

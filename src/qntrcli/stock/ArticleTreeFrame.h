@@ -6,9 +6,9 @@ class TDataSource;
 class TFBClientDataSet;
 class QWidget;
 
-// A classification tree of articles (categories, families) as the drop-down
-// of a popup edit: rows of a lookup-module list hanging by PARENT_ID from the
-// root that is its own parent, with their id and name.
+// A classification tree (article categories and families, tax classes) as
+// the drop-down of a popup edit: rows of a lookup-module list hanging by their
+// parent field from the root that is its own parent, with their id and name.
 class TfrmArtTree : public TfrmTreeList
 {
     Q_OBJECT
@@ -29,7 +29,7 @@ public:
 
 protected:
     TfrmArtTree(QWidget* AOwner, const QString& ListName, const QString& Provider, const QString& KeyField,
-                const QString& TextField);
+                const QString& TextField, const QString& ParentField = QStringLiteral("PARENT_ID"));
 
 private:
     TFBClientDataSet* m_list;

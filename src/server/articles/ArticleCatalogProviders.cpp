@@ -4,6 +4,7 @@
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
+#include "server/fiscal/WithholdingsSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 
 namespace ArticleCatalogProvidersDetail {
@@ -31,10 +32,12 @@ std::shared_ptr<ProviderDecl> taxes()
 {
     return ProviderBuilder(u"prImpuestos", Impuestos(), u"IMPUESTOS")
         .take({u"IMPTO_ID", u"IMPUESTO", u"IMPTOCLASIF_ID", u"ALICUOTA", u"MONTO_IMPTO"})
-        .join(u"JOIN IMPTO_CLASIF IMPTO_CLASIF ON IMPTO_CLASIF.IMPTOCLASIF_ID = IMPUESTOS.IMPTOCLASIF_ID")
+        .join(u"JOIN IMPTO_CLASIF IMPTO_CLASIF ON IMPTO_CLASIF.IMPTOCLASIF_ID = IMPUESTOS.IMPTOCLASIF_ID "
+              "LEFT JOIN AFIP_IMPTO_CLASIF AFIP_IMPTO_CLASIF "
+              "ON AFIP_IMPTO_CLASIF.AFIP_IMPTOCLASIF_ID = IMPUESTOS.AFIP_IMPTOCLASIF_ID")
         .show(ImptoClasif(), u"IMPTO_CLASIF", {u"PARENT_ID", u"IMPTO_CLASIF", u"AFIP_IMPTO_ID"})
-        .computed(u"AFIP_IMPTO_CLASIF", u"CAST(NULL AS VARCHAR(60))", ftString, 60)
-        .computed(u"AFIP_PARENT_ID", u"CAST(NULL AS INTEGER)", ftInteger)
+        .show(AfipImptoClasif(), u"AFIP_IMPTO_CLASIF", {u"AFIP_IMPTO_CLASIF", u"AFIP_PARENT_ID"})
+        .take({u"AFIP_IMPTOCLASIF_ID"})
         .searchable(u"IMPUESTO", u"Impuesto")
         .searchable(u"IMPTO_CLASIF", u"Clasificación")
         .readOnly()

@@ -1,4 +1,5 @@
 #include "server/articles/ArticlesSchema.h"
+#include "server/fiscal/WithholdingsSchema.h"
 
 #include "server/CoreSchema.h"
 #include "server/Migrations.h"
@@ -269,6 +270,8 @@ const TableDecl& Tables::Impuestos()
         Integer(u"IMPTOCLASIF_ID").required().references(ImptoClasif()),
         Bcd(u"ALICUOTA").notNull().byDefault(0),
         Amount(u"MONTO_IMPTO").notNull().byDefault(0),
+        // The class in the tax agency's tree (withholdings' schema).
+        Smallint(u"AFIP_IMPTOCLASIF_ID").required().byDefault(1).referencesLater(AfipImptoClasif()),
     }};
     return table;
 }

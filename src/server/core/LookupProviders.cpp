@@ -103,12 +103,13 @@ std::shared_ptr<ProviderDecl> storedQueriesProvider()
 
 // The script functions with their category's name; windows restrict them
 // to a category ("EXT_FUNCTIONS.EXT_FUNC_CATEG_ID").
-std::shared_ptr<ProviderDecl> scriptFunctionsProvider()
+std::shared_ptr<ProviderDecl> scriptFunctionsProvider(QStringView name)
 {
-    return codeForSysAdmins(wholeTable(u"prExtFunct", Tables::ExtFunctions(), u"EXT_FUNCTIONS")
+    return codeForSysAdmins(wholeTable(name, Tables::ExtFunctions(), u"EXT_FUNCTIONS")
                                 .join(u"LEFT JOIN EXT_FUNC_CATEGORIAS EXT_FUNC_CATEGORIAS "
                                       "ON EXT_FUNC_CATEGORIAS.EXT_FUNC_CATEG_ID = EXT_FUNCTIONS.EXT_FUNC_CATEG_ID")
                                 .show(Tables::ExtFuncCateg(), u"EXT_FUNC_CATEGORIAS", {u"EXT_FUNC_CATEGORIA"})
+                                .searchable(u"DESCRIPCION", u"Descripción")
                                 .readOnly()
                                 .build(),
                             u"FUNCION");
@@ -166,7 +167,7 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders()
         list(u"prMonedas", Tables::Monedas()),
         list(u"prAvisosPrioridad", Tables::AvisosPrioridad()),
         usersProvider(),
-        scriptFunctionsProvider(),
+        scriptFunctionsProvider(u"prExtFunct"),
         list(u"prArchTipos", Tables::ArchTipo()),
         codeForSysAdmins(storedQueriesProvider(), u"QRY_SQL"),
         list(u"prQueriesCateg", Tables::QuerysCateg()),
@@ -226,4 +227,9 @@ const QStringList& PendingLookupProviders()
         u"prUifMatriz"_qs, u"prPerPerfiles"_qs,
     };
     return pending;
+}
+
+std::shared_ptr<const ProviderDecl> ScriptFunctionsListProvider(QStringView name)
+{
+    return LookupProvidersDetail::scriptFunctionsProvider(name);
 }

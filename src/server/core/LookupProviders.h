@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QStringView>
 
 #include <memory>
 
@@ -14,6 +15,10 @@ QList<std::shared_ptr<const ProviderDecl>> LookupProviders();
 // The file formats with their type's extension (COD_TIPO) and caption
 // (TIPO), which the file dialogs use; on rdmMDL and rdmMDO alike.
 std::shared_ptr<const ProviderDecl> FileFormatsProvider();
+
+// The script functions with their category's name, under name; their text
+// only for system administrators.
+std::shared_ptr<const ProviderDecl> ScriptFunctionsListProvider(QStringView name);
 
 // The client's lookup lists whose tables this server does not hold yet
 // (voucher types and definitions, accounts, credit lines, articles and

@@ -83,7 +83,7 @@ QList<std::shared_ptr<const ProviderDecl>> SingleObjectProviders()
         userBranchesProvider(),
         wholeTable(u"prSucursal", Tables::Sucursales()).readOnly().build(),
         wholeTable(u"prObSoc", Tables::ObSociales()).readOnly().build(),
-        wholeTable(u"prExtFunction", Tables::ExtFunctions()).readOnly().build(),
+        ScriptFunctionsListProvider(u"prExtFunction"),
         FileFormatsProvider(),
         wholeTable(u"prConvenio", Tables::Convenios()).readOnly().build(),
         AgreementListProvider(u"ART_DESCRIPCION"),
