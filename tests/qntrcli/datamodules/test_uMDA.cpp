@@ -281,6 +281,7 @@ TEST_F(MDAServer, EmptyRatesAndAmountsPostAsZero)
     mda->tbImpuesto->Append();
     field(mda->tbImpuesto, "IMPUESTO")->SetAsString(u"Percepción IIBB"_qs);
     field(mda->tbImpuesto, "IMPTOCLASIF_ID")->SetAsInteger(1);
+    field(mda->tbImpuesto, "AFIP_IMPTOCLASIF_ID")->SetAsInteger(1);
     mda->tbImpuesto->Post();
     EXPECT_EQ(field(mda->tbImpuesto, "ALICUOTA")->AsCurrency(), 0_cur);
     EXPECT_EQ(field(mda->tbImpuesto, "MONTO_IMPTO")->AsCurrency(), 0_cur);
