@@ -42,6 +42,7 @@
 #include "server/vouchers/PricingParameters.h"
 #include "server/vouchers/ReceiptDemo.h"
 #include "server/vouchers/SalesVouchersDemo.h"
+#include "server/vouchers/FinancialNotesDemo.h"
 #include "server/vouchers/VoucherBookSchema.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
 #include "server/vouchers/VoucherServiceSchema.h"
@@ -112,6 +113,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddBatchGenerationMigrations(migrations);
     AddLoanAidDemoMigrations(migrations);
     AddWithholdingsMigrations(migrations);
+    AddFinancialNotesDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

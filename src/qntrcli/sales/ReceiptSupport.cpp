@@ -54,6 +54,27 @@ int integer(TClientDataSet& DataSet, const char* Name)
     return field(DataSet, Name)->AsInteger();
 }
 
+// Every line of the voucher pays, discounts and surcharges nothing.
+void zeroImputLines(TClientDataSet& Lines)
+{
+    for (Lines.First(); !Lines.Eof(); Lines.Next()) {
+        Lines.Edit();
+        for (const char* name : {"IMP_IMPUT", "IMP_DTO_RGO", "PORC_DTO_RGO"})
+            field(Lines, name)->SetAsCurrency(Currency());
+        Lines.Post();
+    }
+}
+
+// The row with its lines released, posted.
+void releaseRow(TClientDataSet& Row, TClientDataSet& Lines)
+{
+    if (Row.State() != dsEdit && Row.State() != dsInsert)
+        Row.Edit();
+    zeroImputLines(Lines);
+    field(Row, "MONTO_IMPUT")->SetAsCurrency(Currency());
+    Row.Post();
+}
+
 } // namespace ReceiptSupportUnit
 
 namespace ReceiptSupport {
@@ -213,6 +234,12 @@ bool ImputSaldo(bool Imputar)
     return true;
 }
 
+void ReleaseSaldo()
+{
+    TMDC& mdc = MDC();
+    releaseRow(*mdc.tbCbteSaldos, *mdc.tbCbteImputDet);
+}
+
 bool EditImputSaldo(int PrcID, TDateTime FecEmision, bool CheckValConfirmado)
 {
     TMDC& mdc = MDC();
@@ -243,20 +270,13 @@ void ImputSaldoFavor(bool Imputar, Currency Faltante)
 {
     TMDC& mdc = MDC();
     TFBClientDataSet& favour = *mdc.tbCbteSaldosImput;
-    favour.Edit();
-    if (Imputar) {
-        if (Faltante > Currency())
-            field(favour, "MONTO_IMPUT")->SetAsCurrency(mdc.SpreadSaldosImputDet(Faltante));
-    } else {
-        TFBClientDataSet& lines = *mdc.tbCbteSaldosImputDet;
-        for (lines.First(); !lines.Eof(); lines.Next()) {
-            lines.Edit();
-            for (const char* name : {"IMP_IMPUT", "IMP_DTO_RGO", "PORC_DTO_RGO"})
-                field(lines, name)->SetAsCurrency(Currency());
-            lines.Post();
-        }
-        field(favour, "MONTO_IMPUT")->SetAsCurrency(Currency());
+    if (!Imputar) {
+        releaseRow(favour, *mdc.tbCbteSaldosImputDet);
+        return;
     }
+    favour.Edit();
+    if (Faltante > Currency())
+        field(favour, "MONTO_IMPUT")->SetAsCurrency(mdc.SpreadSaldosImputDet(Faltante));
     favour.Post();
 }
 

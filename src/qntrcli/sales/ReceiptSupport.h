@@ -79,6 +79,9 @@ bool CheckCanImputar();
 // Plus: the row's whole final balance, when CanImputar (false otherwise);
 // minus: clears the row. Never moves the cursor.
 bool ImputSaldo(bool Imputar);
+// Minus on the current owed row: its lines' imputed amounts, discounts and
+// surcharges and the row's MONTO_IMPUT back to 0; the row is posted.
+void ReleaseSaldo();
 // The imputation dialog of the row (F8): line by line for a definition
 // imputed so (asking CanImputar first when CheckValConfirmado), else the
 // plain one. True when the clerk accepted.

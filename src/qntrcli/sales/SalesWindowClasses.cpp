@@ -2,6 +2,8 @@
 
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/sales/uCliCbteLeg.h"
+#include "qntrcli/sales/uCliCbteNCFinanciera.h"
+#include "qntrcli/sales/uCliCbteNDFinanciera.h"
 #include "qntrcli/sales/uCliCbtesLeg.h"
 #include "qntrcli/sales/uCliCbteNF.h"
 #include "qntrcli/sales/uCliCbteSubsidio.h"
@@ -28,4 +30,6 @@ void RegisterSalesWindowClasses()
     RegisterWindowClass<TdlgCliCbteSubsidio>();
     RegisterWindowClass<TwndCliCbtesSubsidios>();
     RegisterWindowClass<TdlgCliNCredDevolucion>();
+    RegisterWindowClass<TdlgCliCbteNDFinanciera>();
+    RegisterWindowClass<TdlgCliCbteNCFinanciera>();
 }

@@ -25,69 +25,24 @@ namespace CliCbteNFUnit {
 // The stamp tax is issued by its own process, whatever the menu passes.
 constexpr int SelladoPrc = 17;
 
-TFBClientDataSet& list(const char* name) { return *RequireModule<TMDL>().List(QLatin1String(name)); }
-
 TField* fieldOf(TClientDataSet& row, const char* name) { return row.FieldByName(QString::fromLatin1(name)); }
-
-void closeList(const char* name)
-{
-    if (TMDL* mdl = TCustomDM::Find<TMDL>())
-        mdl->List(QLatin1String(name))->Close();
-}
 
 } // namespace CliCbteNFUnit
 
 TdlgCliCbteNF::TdlgCliCbteNF(QWidget* owner)
     : TdlgCustomCbteCliCptos(owner)
 {
-    using namespace CliCbteNFUnit;
-    using namespace BoundControls;
-    dsCliConvenio = SourceOf(*this, QStringLiteral("dsCliConvenio"), &list("tbCliConvenio"));
-    cbConvenio = CreateComponent<TDBLookupComboBox>(QStringLiteral("cbConvenio"), pnlCbteHeader);
-    cbConvenio->SetListSource(dsCliConvenio);
-    cbConvenio->SetKeyFieldNames(QStringLiteral("CONV_ID"));
-    cbConvenio->SetListFieldNames(QStringLiteral("CONV_DSCR"));
-    cbConvenio->DataBinding()->SetDataSource(dsCbte);
-    cbConvenio->DataBinding()->SetDataField(QStringLiteral("CONV_CLI_ID"));
-
-    dsTasasInt = SourceOf(*this, QStringLiteral("dsTasasInt"), &list("tbTasasInt"));
-    cbTasasInt = CreateComponent<TDBLookupComboBox>(QStringLiteral("cbTasasInt"), pnlCbteHeader);
-    cbTasasInt->SetListSource(dsTasasInt);
-    cbTasasInt->SetKeyFieldNames(QStringLiteral("TASAS_INT_ID"));
-    cbTasasInt->SetListFieldNames(QStringLiteral("DESCRIPCION;CURRENT_PORC"));
-    cbTasasInt->SetListColumnCaptions({QStringLiteral("Descripción"), QStringLiteral("Porc. actual")});
-    cbTasasInt->DataBinding()->SetDataSource(dsCbte);
-    cbTasasInt->DataBinding()->SetDataField(QStringLiteral("PUNIT_TASA_ID"));
-    edTasaPorc = CreateComponent<TTextEdit>(QStringLiteral("edTasaPorc"), pnlCbteHeader);
-    edTasaPorc->setEnabled(false);
-
-    edFecVenc2 = CreateComponent<TDBDateEdit>(QStringLiteral("edFecVenc2"), pnlCbteHeader);
-    edFecVenc2->DataBinding()->SetDataSource(dsCbte);
-    edFecVenc2->DataBinding()->SetDataField(QStringLiteral("FEC_VENC2"));
-    edFecVenc2->setEnabled(false);
-
-    dsCbteGruposPrc = SourceOf(*this, QStringLiteral("dsCbteGruposPrc"), &list("tbCbteGruposPrc"));
-    cbCbteGrupo = CreateComponent<TDBLookupComboBox>(QStringLiteral("cbCbteGrupo"), pnlCbteHeader);
-    cbCbteGrupo->SetListSource(dsCbteGruposPrc);
-    cbCbteGrupo->SetKeyFieldNames(QStringLiteral("CBTEGRP_ID"));
-    cbCbteGrupo->SetListFieldNames(QStringLiteral("GRP_DSCR"));
-    cbCbteGrupo->DataBinding()->SetDataSource(dsCbte);
-    cbCbteGrupo->DataBinding()->SetDataField(QStringLiteral("CBTEGRP_ID"));
-
-    auto* grid = qobject_cast<QGridLayout*>(pnlCbteHeader->layout());
-    const int row = grid->rowCount();
-    grid->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Convenio :"), cbConvenio), row, 0);
-    grid->addWidget(cbConvenio, row, 1);
-    grid->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Fec. 2do. Venc :"), edFecVenc2), row, 2);
-    grid->addWidget(edFecVenc2, row, 3);
-    auto* tasa = new QHBoxLayout;
-    tasa->addWidget(cbTasasInt, 1);
-    tasa->addWidget(edTasaPorc);
-    grid->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Tasa Punit. :"), cbTasasInt), row + 1, 0);
-    grid->addLayout(tasa, row + 1, 1);
-    grid->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Grupo :"), cbCbteGrupo), row + 1, 2);
-    grid->addWidget(cbCbteGrupo, row + 1, 3);
-
+    const CbteHeaderLists::TCbteConvTasaBoxes boxes =
+        CbteHeaderLists::CreateConvTasaBoxes(*this, pnlCbteHeader, dsCbte, QStringLiteral("cbConvenio"));
+    m_boxes = boxes;
+    dsCliConvenio = boxes.dsCliConvenio;
+    cbConvenio = boxes.cbConvenio;
+    dsTasasInt = boxes.dsTasasInt;
+    cbTasasInt = boxes.cbTasasInt;
+    edTasaPorc = boxes.edTasaPorc;
+    edFecVenc2 = boxes.edFecVenc2;
+    dsCbteGruposPrc = boxes.dsCbteGruposPrc;
+    cbCbteGrupo = boxes.cbCbteGrupo;
     QObject::connect(cbTasasInt, &QComboBox::activated, this, [this] { showTasaPorc(); });
     QObject::connect(cbConvenio, &QComboBox::activated, this, [this] { cbConvenioPropertiesEditValueChanged(); });
 }
@@ -98,11 +53,7 @@ void TdlgCliCbteNF::FormCreate()
     OnClienteChange = [this](TdlgCustomCbteCli&) { ClienteChange(); };
 }
 
-void TdlgCliCbteNF::showTasaPorc()
-{
-    const TField* chosen = DataSet() ? DataSet()->FindField(QStringLiteral("PUNIT_TASA_ID")) : nullptr;
-    edTasaPorc->setText(chosen && chosen->AsInteger() > 0 ? CbteHeaderLists::TasaPorc(chosen).toString() : QString());
-}
+void TdlgCliCbteNF::showTasaPorc() { m_boxes.ShowTasaPorc(DataSet()); }
 
 void TdlgCliCbteNF::BeforeShow()
 {
@@ -112,17 +63,7 @@ void TdlgCliCbteNF::BeforeShow()
     cbConvenio->setEnabled(false);
     m_shownConvID = 0;
     TdlgCustomCbteCliCptos::BeforeShow();
-    TFBClientDataSet& cbte = *DataSet();
-    CbteHeaderLists::OpenTasasIntFijas();
-    showTasaPorc();
-    CbteHeaderLists::OpenCbteGruposPrc(PrcID, *fieldOf(cbte, "CBTEGRP_ID"));
-    TField* venc = fieldOf(cbte, "FEC_VENC");
-    if (venc->IsNull()) {
-        venc->SetAsDateTime(fieldOf(cbte, "FEC_EMISION")->AsDateTime().addMonths(1));
-        edFecVencimiento->setEnabled(true);
-    } else {
-        edFecVencimiento->setEnabled(false);
-    }
+    m_boxes.OpenLists(PrcID, *DataSet(), edFecVencimiento);
     RememberNewCbte();
 }
 
@@ -137,20 +78,9 @@ void TdlgCliCbteNF::ClienteChange()
     cbConvenio->setEnabled(true);
     if (frmCta)
         frmCta->SetReadOnly(false);
-    TFBClientDataSet& agreements = list("tbCliConvenio");
-    agreements.Close();
-    agreements.ClearConditions();
-    agreements.Params().ParamByName(QStringLiteral("CLI_ID")).SetValue(frmCliente->CliID());
-    agreements.Open();
+    TField* convenio = fieldOf(*DataSet(), "CONV_CLI_ID");
+    CbteHeaderLists::OpenCliConvenios(frmCliente->CliID(), *convenio);
     cbConvenio->RefreshList();
-    TFBClientDataSet& cbte = *DataSet();
-    TField* convenio = fieldOf(cbte, "CONV_CLI_ID");
-    const TFBClientDataSet& client = *RequireModule<TMDO>().tbCliente;
-    const TField* own = client.Active() && !client.IsEmpty() ? client.FindField(QStringLiteral("CONV_CLI_ID")) : nullptr;
-    if (own && !own->IsNull() && !agreements.IsEmpty())
-        convenio->SetValue(own->Value());
-    else
-        convenio->Clear();
     m_shownConvID = convenio->AsInteger();
     UpdateCbtePieTotal();
 }
@@ -195,24 +125,13 @@ void TdlgCliCbteNF::CptosChanged()
 void TdlgCliCbteNF::PostData()
 {
     using namespace CliCbteNFUnit;
-    TFBClientDataSet& cbte = *DataSet();
-    if (!cbte.IsEditing())
-        cbte.Edit();
-    fieldOf(cbte, "SALDO")->SetAsCurrency(fieldOf(cbte, "IMPORTE")->AsCurrency());
-    fieldOf(cbte, "FEC_IMPUT")->SetValue(fieldOf(cbte, "FEC_EMISION")->Value());
-    const TField* tasa = fieldOf(cbte, "PUNIT_TASA_ID");
-    fieldOf(cbte, "PUNIT_TASA_PORC")->SetAsCurrency(tasa->AsInteger() > 0 ? CbteHeaderLists::TasaPorc(tasa) : Currency());
+    CbteHeaderLists::SetNotaDebitoSaldo(*DataSet());
     TdlgCustomCbteCliCptos::PostData();
 }
 
 void TdlgCliCbteNF::AfterShow()
 {
-    using namespace CliCbteNFUnit;
-    cbConvenio->SetEditValue(Variant());
-    if (TMDL* mdl = TCustomDM::Find<TMDL>())
-        mdl->List(QStringLiteral("tbTasasInt"))->ClearConditions();
-    for (const char* name : {"tbTasasInt", "tbCbteGruposPrc", "tbCliConvenio"})
-        closeList(name);
+    m_boxes.CloseLists();
     TdlgCustomCbteCliCptos::AfterShow();
 }
 

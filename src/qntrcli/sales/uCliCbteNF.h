@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qntrcli/sales/CbteHeaderLists.h"
 #include "qntrcli/sales/uCustomCbteCliCptos.h"
 
 class TDBDateEdit;
@@ -44,6 +45,7 @@ private:
     void showTasaPorc();
     // The line of the agreement chosen, which only the agreement changes.
     bool isConvenioLine() const;
+    CbteHeaderLists::TCbteConvTasaBoxes m_boxes;
     int m_shownConvID = 0;
 };
 

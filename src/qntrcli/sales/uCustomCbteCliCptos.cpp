@@ -141,27 +141,26 @@ void TdlgCustomCbteCliCptos::UpdateCbtePieTotal()
 
 // ---- lines ------------------------------------------------------------------------
 
-void TdlgCustomCbteCliCptos::acInsertCptosExecute()
+bool TdlgCustomCbteCliCptos::ExecuteCptoDialog(int ArtID)
 {
     using namespace CustomCbteCliCptosUnit;
-    if (!CanInsertCpto())
-        return;
+    TFBClientDataSet* lines = MDC().tbCbteDet;
     auto dialog = CreateUnownedForm<TdlgCbteDetCptos>();
-    dialog->SetDataSet(MDC().tbCbteDet);
-    if (dialog->ExecuteInsert(ConceptGroup, AnyClass, ArtDscrEdit(), WholeQuantities, CptoFecPrecio()) == mrOk)
+    dialog->SetDataSet(lines);
+    if (ArtID < 0)
+        return dialog->ExecuteInsert(ConceptGroup, AnyClass, ArtDscrEdit(), WholeQuantities, CptoFecPrecio()) == mrOk;
+    return dialog->ExecuteEdit(ArtID, ConceptGroup, AnyClass, ArtDscrEdit(), WholeQuantities) == mrOk;
+}
+
+void TdlgCustomCbteCliCptos::acInsertCptosExecute()
+{
+    if (CanInsertCpto() && ExecuteCptoDialog(-1))
         CptosChanged();
 }
 
 void TdlgCustomCbteCliCptos::acEditCptosExecute()
 {
-    using namespace CustomCbteCliCptosUnit;
-    if (!CanEditCpto())
-        return;
-    TFBClientDataSet& lines = *MDC().tbCbteDet;
-    auto dialog = CreateUnownedForm<TdlgCbteDetCptos>();
-    dialog->SetDataSet(&lines);
-    if (dialog->ExecuteEdit(lines.FieldByName(QStringLiteral("ART_ID"))->AsInteger(), ConceptGroup, AnyClass,
-                            ArtDscrEdit(), WholeQuantities) == mrOk)
+    if (CanEditCpto() && ExecuteCptoDialog(MDC().tbCbteDet->FieldByName(QStringLiteral("ART_ID"))->AsInteger()))
         CptosChanged();
 }
 

@@ -56,6 +56,9 @@ protected:
     virtual TDateTime CptoFecPrecio() const;
     // After a line was added, edited or deleted: the voucher's total.
     virtual void CptosChanged();
+    // The concept dialog on the lines: a new line for ArtID < 0, else the
+    // current line of ArtID. True when the clerk accepted the line.
+    virtual bool ExecuteCptoDialog(int ArtID);
     // IMPORTE := the lines' sum, and the footer's total row.
     void UpdateCbtePieTotal();
 

@@ -5,6 +5,7 @@
 #include "vcl/DBTextEdits.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QLabel>
 #include <QStringList>

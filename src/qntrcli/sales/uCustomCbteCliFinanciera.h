@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/Currency.h"
+#include "qntrcli/sales/uCustomCbteCliCptos.h"
+
+// What the financial debit and credit notes share: concept lines of the
+// concept group priced by the server with their taxes, the footer and its
+// perception computed by the server, the note's amount, refused without a
+// concept, printed after each save.
+class TdlgCustomCbteCliFinanciera : public TdlgCustomCbteCliCptos
+{
+    Q_OBJECT
+
+public:
+    explicit TdlgCustomCbteCliFinanciera(QWidget* owner = nullptr);
+
+    // The sum of the concept lines.
+    Currency GetTotalConceptos() const { return GetTotalCptos(); }
+    // The footer's IIBB perception when the client is subject to it, else 0.
+    Currency GetPercepcion() const;
+    // The concepts and the perception.
+    Currency GetImporte() const;
+    // The footer from the server, then IMPORTE := GetImporte.
+    void RecalcPie();
+
+protected:
+    void FormCreate() override;
+    void PostData() override;
+    void ApplyData(bool& Handled) override;
+    bool ExecuteCptoDialog(int ArtID) override;
+};
