@@ -4,8 +4,11 @@
 #include "qntrcli/persons/BoundControls.h"
 #include "vcl/Actions.h"
 #include "vcl/Form.h"
+#include "vcl/grid/GridMouse.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QToolBar>
+#include <QVBoxLayout>
 
 TCbteValoresActions::TCbteValoresActions(TForm& dialog, QToolBar* bar, FrameOf Frame, AmountOf AmountToCover,
                                          Allowed CashAllowed)
@@ -83,4 +86,17 @@ IValoresFrame* TCbteValoresActions::writable() const
 {
     IValoresFrame* frame = m_frame();
     return frame && !frame->ReadOnly() ? frame : nullptr;
+}
+
+IValoresFrame* CreateValoresPage(QWidget* Page, QToolBar* Bar, TAction* View)
+{
+    auto* layout = new QVBoxLayout(Page);
+    layout->addWidget(Bar);
+    IValoresFrame* frame = CreateValoresFrame(Page, QStringLiteral("frmValores"));
+    if (!frame)
+        return nullptr;
+    layout->addWidget(frame->Widget(), 1);
+    if (auto* grid = frame->Widget()->findChild<GridTableView*>(QStringLiteral("tvValores")))
+        WireGridCellDoubleClick(*grid, [View] { View->Execute(); });
+    return frame;
 }

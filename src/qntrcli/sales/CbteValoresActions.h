@@ -8,6 +8,7 @@ class IValoresFrame;
 class QToolBar;
 class TAction;
 class TForm;
+class QWidget;
 
 // The value actions of a client voucher's values frame, with their keys:
 // insert, edit and delete a value, cash for what is left to pay, view the
@@ -40,3 +41,7 @@ private:
     AmountOf m_amountToCover;
     Allowed m_cashAllowed;
 };
+
+// The values frame "frmValores" filling Page under Bar; a double click on
+// a value runs View. Null while the treasury lends no values frame.
+IValoresFrame* CreateValoresPage(QWidget* Page, QToolBar* Bar, TAction* View);

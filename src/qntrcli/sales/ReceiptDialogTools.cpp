@@ -3,10 +3,13 @@
 #include "common/CliError.h"
 #include "common/Conversions.h"
 #include "common/FormatSettings.h"
+#include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/sales/ReceiptSupport.h"
+#include "vcl/Form.h"
 #include "vcl/TextEdits.h"
 
 #include <QFont>
+#include <QHBoxLayout>
 
 namespace ReceiptDialogTools {
 
@@ -44,6 +47,22 @@ Currency CheckedMoney(TCurrencyEdit* Box)
         RaiseCliError(QStringLiteral("El monto ingresado no es válido."));
     }
     return value;
+}
+
+QWidget* CreateMoneyBoxes(TForm& Dialog, QWidget* Parent, const QString& Name, const QList<TMoneyBox>& Boxes)
+{
+    auto* row = Dialog.CreateComponent<QWidget>(Name, Parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const TMoneyBox& each : Boxes) {
+        TCurrencyEdit* box = Dialog.CreateComponent<TCurrencyEdit>(QString::fromLatin1(each.Name), row);
+        StyleMoneyBox(box);
+        layout->addWidget(BoundControls::BuddyLabel(row, each.Caption, box));
+        layout->addWidget(box);
+        *each.Box = box;
+    }
+    layout->addStretch(1);
+    return row;
 }
 
 } // namespace ReceiptDialogTools

@@ -116,22 +116,11 @@ void TdlgCliCbteNCFinanciera::createImputacion()
 
 void TdlgCliCbteNCFinanciera::createTotales()
 {
-    using namespace BoundControls;
-    auto* bottom = CreateComponent<QWidget>(QStringLiteral("pnlTotales"), ClientArea());
-    auto* layout = new QHBoxLayout(bottom);
-    layout->setContentsMargins(0, 0, 0, 0);
-    const auto box = [&](TCurrencyEdit*& edit, const char* name, const QString& caption) {
-        edit = CreateComponent<TCurrencyEdit>(QString::fromLatin1(name), bottom);
-        ReceiptDialogTools::StyleMoneyBox(edit);
-        layout->addWidget(BuddyLabel(bottom, caption, edit));
-        layout->addWidget(edit);
-    };
-    box(edTotCbte, "edTotCbte", QStringLiteral("Total Cbte. :"));
-    box(edTotImput, "edTotImput", QStringLiteral("Total Imput.:"));
-    box(edSaldo, "edSaldo", QStringLiteral("Saldo :"));
-    layout->addStretch(1);
-    ClientArea()->layout()->addWidget(bottom);
-
+    ClientArea()->layout()->addWidget(ReceiptDialogTools::CreateMoneyBoxes(
+        *this, ClientArea(), QStringLiteral("pnlTotales"),
+        {{&edTotCbte, "edTotCbte", QStringLiteral("Total Cbte. :")},
+         {&edTotImput, "edTotImput", QStringLiteral("Total Imput.:")},
+         {&edSaldo, "edSaldo", QStringLiteral("Saldo :")}}));
     barValores = new QToolBar(this);
     barValores->setObjectName(QStringLiteral("barValores"));
     m_valueActions = std::make_unique<TCbteValoresActions>(
@@ -150,19 +139,13 @@ void TdlgCliCbteNCFinanciera::FormCreate()
 {
     using namespace CliCbteNCFinancieraUnit;
     TdlgCustomCbteCliFinanciera::FormCreate();
-    TTabSheet* totales = pcCbteFooter()->Pages().value(0);
-    auto* valores = new QVBoxLayout(totales);
-    valores->addWidget(barValores);
-    frmValores = CreateValoresFrame(totales, QStringLiteral("frmValores"));
+    frmValores = CreateValoresPage(pcCbteFooter()->Pages().value(0), barValores, acValView);
     if (frmValores) {
-        valores->addWidget(frmValores->Widget(), 1);
         frmValores->OnBeforeInsert = [this](IValoresFrame& Sender) { Sender.SetImporteCbte(GetImporte()); };
         const auto valuesChanged = [this](IValoresFrame&, int) { RecalcTotales(); };
         frmValores->OnAfterInsert = valuesChanged;
         frmValores->OnAfterEdit = valuesChanged;
         frmValores->OnDelete = valuesChanged;
-        if (auto* grid = frmValores->Widget()->findChild<GridTableView*>(QStringLiteral("tvValores")))
-            WireGridCellDoubleClick(*grid, [this] { acValView->Execute(); });
     }
     SetTabCaptionNumbers(pcDetalle, LetteredTabs);
     OnClienteChange = [this](TdlgCustomCbteCli&) { ClienteChange(); };

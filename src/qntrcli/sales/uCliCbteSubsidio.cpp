@@ -36,21 +36,11 @@ constexpr quint8 opEqual = 1;
 TdlgCliCbteSubsidio::TdlgCliCbteSubsidio(QWidget* owner)
     : TdlgCustomCbteCliCptos(owner)
 {
-    using namespace BoundControls;
-    auto* bottom = CreateComponent<QWidget>(QStringLiteral("pnlTotales"), ClientArea());
-    auto* layout = new QHBoxLayout(bottom);
-    layout->setContentsMargins(0, 0, 0, 0);
-    const auto box = [&](TCurrencyEdit*& edit, const char* name, const QString& caption) {
-        edit = CreateComponent<TCurrencyEdit>(QString::fromLatin1(name), bottom);
-        ReceiptDialogTools::StyleMoneyBox(edit);
-        layout->addWidget(BuddyLabel(bottom, caption, edit));
-        layout->addWidget(edit);
-    };
-    box(edTotCptos, "edTotCptos", QStringLiteral("Total Conceptos :"));
-    box(edTotValores, "edTotValores", QStringLiteral("Total Valores :"));
-    box(edSaldo, "edSaldo", QStringLiteral("Saldo :"));
-    layout->addStretch(1);
-    ClientArea()->layout()->addWidget(bottom);
+    ClientArea()->layout()->addWidget(ReceiptDialogTools::CreateMoneyBoxes(
+        *this, ClientArea(), QStringLiteral("pnlTotales"),
+        {{&edTotCptos, "edTotCptos", QStringLiteral("Total Conceptos :")},
+         {&edTotValores, "edTotValores", QStringLiteral("Total Valores :")},
+         {&edSaldo, "edSaldo", QStringLiteral("Saldo :")}}));
     barValores = new QToolBar(this);
     barValores->setObjectName(QStringLiteral("barValores"));
     m_valueActions = std::make_unique<TCbteValoresActions>(
@@ -72,18 +62,12 @@ TdlgCliCbteSubsidio::~TdlgCliCbteSubsidio() = default;
 void TdlgCliCbteSubsidio::FormCreate()
 {
     TdlgCustomCbteCliCptos::FormCreate();
-    TTabSheet* totales = pcCbteFooter()->Pages().value(0);
-    auto* valores = new QVBoxLayout(totales);
-    valores->addWidget(barValores);
-    frmValores = CreateValoresFrame(totales, QStringLiteral("frmValores"));
+    frmValores = CreateValoresPage(pcCbteFooter()->Pages().value(0), barValores, acValView);
     if (frmValores) {
-        valores->addWidget(frmValores->Widget(), 1);
         frmValores->OnBeforeInsert = [this](IValoresFrame& Sender) { Sender.SetImporteCbte(GetTotalCptos()); };
         frmValores->OnAfterInsert = [this](IValoresFrame&, int) { RecalcTotales(); };
         frmValores->OnAfterEdit = [this](IValoresFrame&, int) { RecalcTotales(); };
         frmValores->OnDelete = [this](IValoresFrame&, int) { RecalcTotales(); };
-        if (auto* grid = frmValores->Widget()->findChild<GridTableView*>(QStringLiteral("tvValores")))
-            WireGridCellDoubleClick(*grid, [this] { acValView->Execute(); });
     }
     OnClienteChange = [this](TdlgCustomCbteCli&) {
         if (!frmValores)

@@ -4,6 +4,7 @@
 #include "server/Migrations.h"
 #include "server/SqlDialect.h"
 #include "server/core/BzoPropsSchema.h"
+#include "server/vouchers/SalesVouchersDemo.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
 
 #include "common/DateTime.h"
@@ -44,21 +45,6 @@ void insertInterestConcept(Database& database)
                   {SqlDialect::dateTimeText(TDateTime::encodeDateTime(2026, 10, 1, 9, 0, 0))});
 }
 
-// A note settled in cash pays the client back from the cashier's box.
-void insertCreditNoteCash(Database& database)
-{
-    constexpr int ValuesSection = 3;
-    constexpr int Cash = 1;
-    constexpr int CashBoxType = 101;
-    constexpr int Out = 2;
-    const int rule = database.scalar(u"SELECT COALESCE(MAX(VALESTEVOL_ID), 0) + 1 FROM VAL_EST_EVOL"_qs).toInt();
-    database.exec(u"INSERT INTO VAL_EST_EVOL (VALESTEVOL_ID, VAL_TIPO_ID, VALEST_INI_ID, VALEST_FIN_ID, CTA_TIPO_ID, "
-                  "CTAMOV_OPER_ID, CTAMOV_EST_ID, CTA_TIPO_VIRTUAL_ID) VALUES (?, ?, NULL, 1, ?, ?, 1, NULL)"_qs,
-                  {rule, Cash, CashBoxType, Out});
-    database.exec(u"INSERT INTO PRCSECDEF (PRC_ID, PRCSEC_ID, ID) VALUES (?, ?, ?)"_qs,
-                  {CreditNoteProcess, ValuesSection, rule});
-}
-
 } // namespace FinancialNotesDemoDetail
 
 void AddFinancialNotesDemoMigrations(Migrations& migrations)
@@ -69,7 +55,8 @@ void AddFinancialNotesDemoMigrations(Migrations& migrations)
     demo.code = [](Database& database) {
         insertCreditNote(database);
         insertInterestConcept(database);
-        insertCreditNoteCash(database);
+        // A note settled in cash pays the client back from the cashier's box.
+        InsertCashPaidOut(database, CreditNoteProcess);
     };
     migrations.add(u"financial_notes"_qs, {demo});
 }

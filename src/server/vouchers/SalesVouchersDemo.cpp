@@ -97,10 +97,10 @@ void insertConceptVouchers(Database& database)
     }
 }
 
-// A subsidy is paid out of the cashier's cash box.
-void insertSubsidyCash(Database& database)
+} // namespace SalesVouchersDemoDetail
+
+void InsertCashPaidOut(Database& database, int PrcID)
 {
-    constexpr int SubsidyProcess = 77;
     constexpr int ValuesSection = 3;
     constexpr int Cash = 1;
     constexpr int CashBoxType = 101;
@@ -109,11 +109,8 @@ void insertSubsidyCash(Database& database)
     database.exec(u"INSERT INTO VAL_EST_EVOL (VALESTEVOL_ID, VAL_TIPO_ID, VALEST_INI_ID, VALEST_FIN_ID, CTA_TIPO_ID, "
                   "CTAMOV_OPER_ID, CTAMOV_EST_ID, CTA_TIPO_VIRTUAL_ID) VALUES (?, ?, NULL, 1, ?, ?, 1, NULL)"_qs,
                   {rule, Cash, CashBoxType, Out});
-    database.exec(u"INSERT INTO PRCSECDEF (PRC_ID, PRCSEC_ID, ID) VALUES (?, ?, ?)"_qs,
-                  {SubsidyProcess, ValuesSection, rule});
+    database.exec(u"INSERT INTO PRCSECDEF (PRC_ID, PRCSEC_ID, ID) VALUES (?, ?, ?)"_qs, {PrcID, ValuesSection, rule});
 }
-
-} // namespace SalesVouchersDemoDetail
 
 void AddSalesVouchersDemoMigrations(Migrations& migrations)
 {
@@ -124,7 +121,8 @@ void AddSalesVouchersDemoMigrations(Migrations& migrations)
         insertDeliveryNoteStock(database);
         insertReturnsDeposit(database);
         insertConceptVouchers(database);
-        insertSubsidyCash(database);
+        // A subsidy is paid out of the cashier's cash box.
+        InsertCashPaidOut(database, 77);
     };
     migrations.add(u"sales_vouchers"_qs, {demo});
 }

@@ -103,7 +103,7 @@ protected:
 TEST_F(FinancialNoteFixture, TheMenuOpensBothNotes)
 {
     RegisterSalesWindowClasses();
-    for (const QString name : {u"TdlgCliCbteNDFinanciera"_qs, u"TdlgCliCbteNCFinanciera"_qs})
+    for (const QString& name : {u"TdlgCliCbteNDFinanciera"_qs, u"TdlgCliCbteNCFinanciera"_qs})
         EXPECT_NE(FindWindowClass(name), nullptr) << name.toStdString();
 }
 
