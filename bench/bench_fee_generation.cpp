@@ -161,7 +161,8 @@ public:
             std::abort();
         sqlite3_busy_timeout(m_db, 10000);
         const qint64 fee = integer("SELECT MAX(CBTE_ID) FROM CBTES");
-        m_number = integer("SELECT MAX(CBTE_NRO) FROM CBTES") + 1;
+        // Far above what the fee book numbers meanwhile.
+        m_number = 1000000000 + integer("SELECT MAX(CBTE_NRO) FROM CBTES");
         m_header = copyOf("CBTES", "CBTE_ID = " + QByteArray::number(fee));
         for (const char* table : {"CBTE_DET", "CBTE_PIE", "CTASMOV"})
             m_details.push_back(copyOf(table, "CBTE_ID = " + QByteArray::number(fee)));

@@ -33,6 +33,7 @@
 #include "qntrcli/reports/ReportsMenuActions.h"
 #include "qntrcli/purchases/PurchasesWindowClasses.h"
 #include "qntrcli/sales/SalesWindowClasses.h"
+#include "qntrcli/vouchers/GenVencConfig.h"
 #include "qntrcli/vouchers/uCbteVencVEP.h"
 #include "qntrcli/persons/UserAdministration.h"
 #include "qntrcli/services/ClientNeighbours.h"
@@ -87,6 +88,7 @@ ClientStartup::ClientStartup(const QString& settingsFile)
     // menu actions before the main window builds them.
     RegisterPersonsServices();
     RegisterCbteDatosServices();
+    RegisterGenVencServices();
     RegisterCbteVencVEPDialog();
     RegisterTreasuryServices();
     RegisterValorViews();

@@ -18,6 +18,7 @@
 #include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/BatchGenerationProviders.h"
 #include "server/vouchers/MembershipFeeCalls.h"
+#include "server/services/ServiceGenerationCalls.h"
 #include "server/vouchers/SavingsInterest.h"
 #include "server/vouchers/BookReportCalls.h"
 #include "server/vouchers/ClientLineArticleCall.h"
@@ -75,6 +76,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(LegalizationRowProvider(false));
     addProvider(SoldSheetsProvider());
     addProvider(ClientFeeArticlesProvider());
+    addProvider(ServicesInForceProvider());
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddVoucherLinkCalls(*this);
@@ -105,6 +107,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddLegalizationCalls(*this);
     AddMembershipFeeCalls(*this);
     AddSavingsInterestCalls(*this);
+    AddServiceGenerationCalls(*this);
     const WriteRight vouchers = WriteRight::menu(WindowActions::Vouchers);
     QList<QPair<QString, WriteRight>> rights;
     for (const QString& provider : {u"prCbte"_qs, u"prRecibo"_qs, u"prCbteDatos"_qs, u"prCbteNotas"_qs,

@@ -152,3 +152,27 @@ QString GenLogUserLine()
 {
     return GenLogLine(QStringLiteral("Usuario: %1---------------------------------").arg(UserSession().UsrName));
 }
+
+QStringList GenLogCbteHeader(const QString& Title, const QString& Caption, const QString& DateLine)
+{
+    return {GenLogLine(Title), GenLogLine(QStringLiteral("Comprobante: %1--------------------------").arg(Caption)),
+            GenLogLine(DateLine), GenLogUserLine(),
+            GenLogLine(QStringLiteral("Fecha de alta: %1---------------------------")
+                           .arg(GenLogDay(UserSession().GetWorkDate())))};
+}
+
+QStringList GenLogCbteSummary(const TGenRun& Run)
+{
+    return {GenLogLine(QStringLiteral("Registros procesados: %1-------------------").arg(Run.Processed())),
+            GenLogLine(QStringLiteral("Comprobantes Generados: %1-----------").arg(Run.Generated()))};
+}
+
+QString GenLogCbteName(const QString& CbteDscr, const QString& CbteClasif, int CbteClasifID)
+{
+    return CbteClasifID == 1 ? CbteDscr : QStringLiteral("%1_%2").arg(CbteDscr, CbteClasif);
+}
+
+QString GenLogCbteCaption(const QString& CbteDscr, const QString& CbteClasif, int CbteClasifID)
+{
+    return CbteClasifID == 1 ? CbteDscr : QStringLiteral("%1 - %2").arg(CbteDscr, CbteClasif);
+}

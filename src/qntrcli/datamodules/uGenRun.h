@@ -95,3 +95,14 @@ QString GenLogLine(const QString& Text);
 QString GenLogMonth(TDateTime Fecha);
 QString GenLogDay(TDateTime Fecha);
 QString GenLogUserLine();
+// The header of a generator of one voucher definition: the title, the
+// definition's caption, the run's date line, the user and the working date.
+QStringList GenLogCbteHeader(const QString& Title, const QString& Caption, const QString& DateLine);
+// Its summary: the rows processed and the vouchers generated.
+QStringList GenLogCbteSummary(const TGenRun& Run);
+// A definition's name in a log's file name: CBTE_DSCR, with "_" and
+// CBTE_CLASIF unless its class is the plain one (1).
+QString GenLogCbteName(const QString& CbteDscr, const QString& CbteClasif, int CbteClasifID);
+// A definition's caption: CBTE_DSCR, with " - " and CBTE_CLASIF unless its
+// class is the plain one.
+QString GenLogCbteCaption(const QString& CbteDscr, const QString& CbteClasif, int CbteClasifID);

@@ -18,6 +18,7 @@
 #include <array>
 #include <functional>
 
+class IGenVencConfig;
 class IAppServer;
 class TClientDataSet;
 class TMDO;
@@ -292,6 +293,19 @@ public:
     // The receipt that pays what is owed of a fee, in cash into CtaID.
     int GenerateReciboCuota(int CliID, int CtaID, int CbteID, TDateTime Fecha);
     int BuildReciboCuota(int CliID, int CtaID, int CbteID, TDateTime Fecha);
+    // The service vouchers of a definition for the period, one per member
+    // with services of it in force (ConvID 1 or more: only members whose
+    // first service is of that agreement; CheckCreditos, for definition 1,
+    // only members with loans in force). How many vouchers were saved.
+    int GenerateServicios(int CbteDefID, int ConvID, int FPagoID, int CondVtaID, int CajaCtaID, int CbteGrpID,
+                          TDateTime Periodo, TDateTime FecEmision, bool CheckCreditos, const Variant& CliIDs);
+    // One member's voucher over the services open in tbCliServicios; its
+    // CBTE_ID, 0 when none was saved (the reason logged). CtaEstID is the
+    // state of the member's account.
+    int BuildCbteServicio(int CbteDefID, IGenVencConfig& Config, bool UsaTalonario, const QString& Letra, int CliID,
+                          int CajaCtaID, int FPagoID, int CondVtaID, int ConvID, int CliCtaID, int CbteGrpID,
+                          TDateTime Periodo, TDateTime FecEmision, TDateTime FecVenc1, TDateTime FecVenc2,
+                          int CtaEstID = 1);
     // The savings accounts' interest vouchers of a definition; how many were saved.
     int GenerateCajaAhorro(int CbteDefID, const Variant& CtaIDs, TDateTime Fecha);
     int GenCbtesCtaCA(int CbteDefID, const Variant& CtaIDs, TDateTime Fecha)

@@ -29,12 +29,8 @@ QString rowPrefix(TClientDataSet& Account)
 
 QStringList header(const QString& Caption, TDateTime Fecha)
 {
-    return {GenLogLine(QStringLiteral("Log de Generación de Caja de Ahorro------------------------")),
-            GenLogLine(QStringLiteral("Comprobante: %1--------------------------").arg(Caption)),
-            GenLogLine(QStringLiteral("Fecha de imputación: %1-----------------------").arg(GenLogDay(Fecha))),
-            GenLogUserLine(),
-            GenLogLine(QStringLiteral("Fecha de alta: %1---------------------------")
-                           .arg(GenLogDay(UserSession().GetWorkDate())))};
+    return GenLogCbteHeader(QStringLiteral("Log de Generación de Caja de Ahorro------------------------"), Caption,
+                            QStringLiteral("Fecha de imputación: %1-----------------------").arg(GenLogDay(Fecha)));
 }
 
 } // namespace MDCGenCajaAhorroUnit
@@ -64,20 +60,18 @@ int TMDC::GenerateCajaAhorro(int CbteDefID, const Variant& CtaIDs, TDateTime Fec
         run.OpenPrcLog();
     const QString cbteDscr = field(definition, u"CBTE_DSCR")->AsString();
     const QString cbteClasif = field(definition, u"CBTE_CLASIF")->AsString();
-    const bool plainClass = field(definition, u"CBTECLASIF_ID")->AsInteger() == 1;
-    const QString caption = plainClass ? cbteDscr : QStringLiteral("%1 - %2").arg(cbteDscr, cbteClasif);
+    const int clasifId = field(definition, u"CBTECLASIF_ID")->AsInteger();
 
     const auto finish = qScopeGuard([&] {
-        run.Finish({GenLogLine(QStringLiteral("Registros procesados: %1-------------------").arg(run.Processed())),
-                    GenLogLine(QStringLiteral("Comprobantes Generados: %1-----------").arg(run.Generated()))});
+        run.Finish(GenLogCbteSummary(run));
         run.ApplyPrcLog();
         tbFPValores->Close();
         queries.CloseCliCtasGenCbtes();
         CloseArtCptos();
         CloseTalonario();
     });
-    const QString logName = plainClass ? cbteDscr : QStringLiteral("%1_%2").arg(cbteDscr, cbteClasif);
-    run.StartLog(QStringLiteral("%1_%2").arg(logName, GenLogDay(Fecha)), header(caption, Fecha));
+    run.StartLog(QStringLiteral("%1_%2").arg(GenLogCbteName(cbteDscr, cbteClasif, clasifId), GenLogDay(Fecha)),
+                 header(GenLogCbteCaption(cbteDscr, cbteClasif, clasifId), Fecha));
 
     OpenArtCptosByPrc(prcId);
     if (!tbArtCptos->Active() || tbArtCptos->IsEmpty())

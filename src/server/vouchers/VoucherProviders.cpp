@@ -440,7 +440,6 @@ const QStringList& PendingVoucherProviders()
         u"prCbtesAecImputDet"_qs, u"prCbteLiquidacion"_qs,  u"prCbteLiqAlq"_qs,
         u"prCbteLiqAlqCptos"_qs,  u"prCbteLiqBco"_qs,       u"prCbteLiqTrj"_qs,       u"prCbteLiqFF"_qs,
         u"prCbteSaldosFF"_qs,     u"prCbteLiqReint"_qs,     u"prCbteSaldosReint"_qs,  u"prCbteLiqSrv"_qs,
-        u"tbCliServicios"_qs,
         u"prCbtesAEC"_qs,
     };
     return pending;

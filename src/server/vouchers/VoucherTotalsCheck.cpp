@@ -149,6 +149,41 @@ StoredFooter readFooter(const Reader& reader, qint64 cbteId)
     return rows;
 }
 
+// The lines' own discounts, which a voucher may show in its footer as a
+// discount row between a subtotal before them and the total.
+Currency readLineDiscounts(const Reader& reader, qint64 cbteId, int cantDec)
+{
+    Currency discounts;
+    reader.database().select(u"SELECT %1 FROM CBTE_DET WHERE CBTE_ID = ?"_qs.arg(reader.amount(u"IMP_DTO_RGO"_qs)),
+                             {cbteId}, [&](const QSqlQuery& row) {
+                                 discounts += reader.amountOf(row, 0, u"IMP_DTO_RGO"_qs).roundedHalfAwayFromZero(cantDec);
+                             });
+    return discounts;
+}
+
+bool isDiscountOrder(int nroOrden) { return nroOrden <= -20 && nroOrden > -30; }
+
+// Shown that way (no global rows, no taxes): the subtotal is the lines
+// before their discounts, one discount row carries them all.
+void showLineDiscounts(QList<FooterRow>& expected, Currency discounts)
+{
+    const bool taxed = std::any_of(expected.begin(), expected.end(), [](const FooterRow& row) {
+        return row.nroOrden >= 100 || isDiscountOrder(row.nroOrden) || (row.nroOrden < 0 && row.nroOrden > -20);
+    });
+    if (taxed || discounts == Currency())
+        return;
+    for (FooterRow& row : expected)
+        if (row.nroOrden == FooterSubtotalOrder) {
+            row.importe -= discounts;
+            row.baseImponible -= discounts;
+        }
+    FooterRow discount;
+    discount.nroOrden = -20;
+    discount.importe = discounts;
+    discount.baseImponible = discounts;
+    expected.insert(1, discount);
+}
+
 [[noreturn]] void refuseRow(const FooterRow& stored, const QString& figure, Currency found, Currency expected, int cantDec)
 {
     throw Exception(u"El pie del comprobante no coincide con sus líneas: \"%1\" tiene %2 %3, y sus líneas dan %4."_qs
@@ -198,8 +233,11 @@ void CheckVoucherTotals(Database& database, qint64 cbteId)
     if (!computed)
         return;
     const StoredVoucher voucher = readVoucher(reader, cbteId);
-    QList<FooterRow> expected =
-        CalcFooter(readLines(reader, cbteId, voucher.cantDec), readGlobalPercents(reader, cbteId), voucher.cantDec);
+    const QList<Currency> globalPercents = readGlobalPercents(reader, cbteId);
+    QList<FooterRow> expected = CalcFooter(readLines(reader, cbteId, voucher.cantDec), globalPercents, voucher.cantDec);
+    if (globalPercents.isEmpty() &&
+        std::any_of(stored.begin(), stored.end(), [](const FooterRow& row) { return isDiscountOrder(row.nroOrden); }))
+        showLineDiscounts(expected, readLineDiscounts(reader, cbteId, voucher.cantDec));
     const bool perceived = std::any_of(stored.begin(), stored.end(),
                                        [](const FooterRow& row) { return row.nroOrden == FooterPerceptionOrder; });
     if (perceived) {
