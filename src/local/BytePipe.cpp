@@ -18,6 +18,9 @@ struct BytePipeState
     QByteArray incoming[2];
     qint64 readOffset[2] = {0, 0};
     bool writerClosed[2] = {false, false};
+    // A readyRead is on its way to that side: a reader that blocks and never
+    // returns to its event loop holds one, not one per reply.
+    bool readyReadPosted[2] = {false, false};
     // Cleared under the mutex before an end is destroyed, so a writer never
     // posts to an object that is going away.
     PipeEnd* ends[2] = {nullptr, nullptr};
@@ -93,8 +96,20 @@ qint64 PipeEnd::writeData(const char* data, qint64 size)
     m_state->arrived.wakeAll();
     // Readers drain what is there on each readyRead, so one signal per batch
     // is enough and a blocking reader's queue does not fill with them.
-    if (wasDrained)
-        notify(m_state->ends[other], &QIODevice::readyRead);
+    if (wasDrained && !m_state->readyReadPosted[other]) {
+        m_state->readyReadPosted[other] = true;
+        PipeEnd* end = m_state->ends[other];
+        QMetaObject::invokeMethod(
+            end,
+            [end, state = m_state, other] {
+                {
+                    QMutexLocker delivered(&state->mutex);
+                    state->readyReadPosted[other] = false;
+                }
+                emit end->readyRead();
+            },
+            Qt::QueuedConnection);
+    }
     return size;
 }
 

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <thread>
+
 namespace LocalConnectionTest {
 
 using namespace TransportTestSupport;
@@ -153,4 +157,29 @@ TEST(BytePipe, BytesArriveInOrderAndClosingEndsTheOtherSidesWait)
         expected += QByteArray::number(i) + ',';
     EXPECT_EQ(received, expected);
     EXPECT_EQ(client->write("tarde"), -1);
+}
+
+// A reader that blocks for each reply and never returns to its event loop
+// (a batch run on the GUI thread) is owed one readyRead, not one per reply.
+TEST(BytePipe, ABlockingReaderIsOwedOneReadyReadWhateverTheReplies)
+{
+    TransportTestSupport::EnsureCoreApplication();
+    auto [client, server] = PipeEnd::createPair();
+    int signalled = 0;
+    QObject::connect(client.get(), &QIODevice::readyRead, [&signalled] { ++signalled; });
+    std::thread replier([end = server.get()] {
+        while (end->waitForReadyRead(FailAfterMs))
+            end->write(end->readAll().replace("pedido", "respuesta"));
+    });
+    QByteArray received;
+    for (int i = 0; i < 1000; ++i) {
+        client->write("pedido");
+        ASSERT_TRUE(client->waitForReadyRead(FailAfterMs));
+        received += client->readAll();
+    }
+    client->close();
+    replier.join();
+    EXPECT_EQ(received.size(), 1000 * 9);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(signalled, 1);
 }
