@@ -5,7 +5,8 @@
 #include "common/Exceptions.h"
 #include "server/credit/GuaranteeListProviders.h"
 #include "server/fiscal/PersonProfilesSchema.h"
-#include "server/fiscal/RiskMatricesSchema.h"
+#include "server/fiscal/RiskMatrixCalls.h"
+#include "server/fiscal/RiskMatrixProviders.h"
 #include "server/persons/ClientDialogProviders.h"
 #include "server/persons/ClientListProviders.h"
 #include "server/persons/PerViewProviders.h"
@@ -29,9 +30,6 @@ QStringList args(std::initializer_list<QString> names)
 const char16_t* pendingCallName(int number)
 {
     switch (number) {
-    case 17: return u"GetUifNivelRgo";
-    case 18: return u"GetUifMatrizOpcReq";
-    case 19: return u"SaveCliUifMatriz";
     case 20: return u"IsCliServLiquidado";
     case 23: return u"SavePersonaPerfil";
     }
@@ -82,6 +80,12 @@ RdmMDP::RdmMDP() : ServerModule(u"rdmMDP"_qs)
     call(14, u"GetLastProvID"_qs, args({}), GetLastProvID);
     call(15, u"AddArtProv"_qs, args({u"ArtID"_qs, u"ProvID"_qs}), AddArtProv);
     call(16, u"GetPerRzSoc"_qs, args({u"PerID"_qs}), GetPerRzSoc);
+    call(17, u"GetUifNivelRgo"_qs, args({u"UifMatrizID"_qs, u"Puntaje"_qs}), RiskMatrixCalls::GetUifNivelRgo);
+    call(18, u"GetUifMatrizOpcReq"_qs, args({u"UifMatrizID"_qs}), RiskMatrixCalls::GetUifMatrizOpcReq);
+    call(19, u"SaveCliUifMatriz"_qs,
+         args({u"CliID"_qs, u"UifMatrizID"_qs, u"NivelRgoID"_qs, u"Puntaje"_qs, u"Fecha"_qs, u"Nota"_qs,
+               u"Factores"_qs}),
+         RiskMatrixCalls::SaveCliUifMatriz);
     call(24, u"GetPerViewData"_qs, args({u"SqlText"_qs, u"BzoID"_qs, u"ID"_qs, u"Fecha"_qs}), GetPerViewData);
     call(25, u"ExistsCuit"_qs, args({u"BzoID"_qs, u"PerID"_qs, u"Cuit"_qs}), ExistsCuit);
     call(26, u"AddSyncQueue"_qs, args({u"Tabla"_qs, u"ID"_qs, u"Operacion"_qs, u"Tipo"_qs}), AddSyncQueue);
@@ -91,8 +95,8 @@ RdmMDP::RdmMDP() : ServerModule(u"rdmMDP"_qs)
         const QString name = QString::fromUtf16(pendingCallName(number));
         addCall({number, name, {Sid}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {
                      throw Exception(
-                         u"La llamada %1 de rdmMDP no está disponible: este servidor aún no tiene las matrices de "
-                         "riesgo, los perfiles transaccionales ni las liquidaciones de servicios."_qs.arg(name));
+                         u"La llamada %1 de rdmMDP no está disponible: este servidor aún no tiene los perfiles "
+                         "transaccionales ni las liquidaciones de servicios."_qs.arg(name));
                  }});
     }
 }
@@ -132,11 +136,13 @@ void RdmMDP::declareRights()
         {11, WriteRight::menu(WindowActions::Accounts + QStringList{u"acTasasInt"_qs})},
         {15, WriteRight::menu({u"acArticulos"_qs, u"acProveedores"_qs, u"acArtProvPrecios"_qs})},
         {26, persons},
+        // Members are rated from the matrices browser and from the members browser.
+        {19, WriteRight::menu({u"acCliUifMatrices"_qs, u"acAfiliados"_qs})},
     });
 }
 
 const QList<int>& RdmMDP::PendingCalls()
 {
-    static const QList<int> pending{17, 18, 19, 20, 23};
+    static const QList<int> pending{20, 23};
     return pending;
 }

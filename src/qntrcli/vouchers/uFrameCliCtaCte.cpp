@@ -12,10 +12,10 @@
 #include "qntrcli/core/uAppToolsGridPrint.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uMD.h"
-#include "qntrcli/core/uParamSys.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDQ.h"
+#include "qntrcli/persons/ClientDatos.h"
 #include "qntrcli/persons/uFrameCliente.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
@@ -443,33 +443,9 @@ void TfrmCliCtaCte::QueryCheques()
 
 void TfrmCliCtaCte::fillDatos()
 {
-    TMDO& objects = *TCustomDM::Find<TMDO>();
-    QString address = QStringLiteral("S/D");
-    {
-        objects.OpenPerDomDefecto(frmCliente->PerID());
-        const auto close = qScopeGuard([&objects] { objects.ClosePerDom(); });
-        TClientDataSet& dom = *objects.tbPerDom;
-        if (dom.Active() && !dom.IsEmpty())
-            address = dom.FieldByName(QStringLiteral("FullDom"))->AsString();
-    }
-    objects.OpenCliente(m_cliID);
-    const auto close = qScopeGuard([&objects] { objects.tbCliente->Close(); });
-    const TClientDataSet& client = *objects.tbCliente;
-    const auto text = [&client](const char* name) {
-        const TField* field = client.FindField(QString::fromLatin1(name));
-        return field ? field->AsString() : QString();
-    };
-    QString phone = text("NRO_TEL");
-    if (phone.trimmed().isEmpty())
-        phone = QStringLiteral("S/D");
-    const QString cuit = FormatCUIT(text("CUIT"));
-    edDatos->setText(QStringLiteral("CUIT: %1  Dom.: %2  Tel.: %3").arg(cuit, address, phone));
-    QStringList hint{QStringLiteral("C.U.I.T.: %1").arg(cuit), QStringLiteral("IVA: %1").arg(text("IVA_CLASIF"))};
-    if (ParamSys().IIBB_PercepEnabled)
-        hint.append(QStringLiteral("IIBB: %1").arg(text("IB_TIPO_DESCR")));
-    hint << QStringLiteral("Dom.: %1").arg(address) << QStringLiteral("Zona: %1").arg(text("ZONA"))
-         << QStringLiteral("Tel.: %1").arg(phone);
-    edDatos->setToolTip(hint.join(QStringLiteral("\r\n")) + QStringLiteral("Categ.: %1").arg(text("PLAN")));
+    const TClienteDatos datos = GetClienteDatos(m_cliID, frmCliente->PerID());
+    edDatos->setText(datos.Text);
+    edDatos->setToolTip(datos.Hint);
 }
 
 void TfrmCliCtaCte::previewGrid(GridTableView* Grid, const QString& What)

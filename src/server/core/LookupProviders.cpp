@@ -224,7 +224,7 @@ const QStringList& PendingLookupProviders()
         u"prTiposInmuebles"_qs,
         u"prInmuebleUsos"_qs,
         u"prCliCbteDef"_qs,
-        u"prUifMatriz"_qs, u"prPerPerfiles"_qs,
+        u"prPerPerfiles"_qs,
     };
     return pending;
 }

@@ -399,7 +399,7 @@ QList<std::shared_ptr<const ProviderDecl>> PersonsProviders()
 
 const QStringList& PendingPersonsProviders()
 {
-    static const QStringList pending{u"prCliUifMatriz"_qs, u"prPersonaPerfil"_qs};
+    static const QStringList pending{u"prPersonaPerfil"_qs};
     return pending;
 }
 

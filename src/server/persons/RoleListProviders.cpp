@@ -2,29 +2,12 @@
 
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
+#include "server/persons/PersonContactSql.h"
 #include "server/persons/PersonsSchema.h"
 
 namespace RoleListProvidersDetail {
 
-// The person's default address row (the first one when several are defaults)
-// as the join condition of its PER_DOM alias.
-QString defaultAddressJoin(QStringView owner)
-{
-    return u"LEFT JOIN PER_DOM DOM ON DOM.PER_DOM_ID = (SELECT x.PER_DOM_ID FROM PER_DOM x WHERE x.PER_ID = "
-           "%1.PER_ID ORDER BY CASE WHEN x.DEFECTO = 'S' THEN 0 ELSE 1 END, x.PER_DOM_ID LIMIT 1) "
-           "LEFT JOIN LOCALIDADES LOCALIDADES ON LOCALIDADES.LOC_ID = DOM.LOC_ID "
-           "LEFT JOIN PROVINCIAS PROVINCIAS ON PROVINCIAS.PCIA_ID = LOCALIDADES.PCIA_ID "
-           "LEFT JOIN IVA_CLASIF IVA_CLASIF ON IVA_CLASIF.IVA_CLASIF_ID = PERSONAS.IVA_CLASIF_ID"_qs.arg(owner);
-}
-
-const QString Address = u"DOM.CALLE || COALESCE(' ' || DOM.NUMERO, '') || COALESCE(' Piso ' || DOM.PISO, '') || "
-                        "COALESCE(' Dto. ' || DOM.DEPTO, '')"_qs;
-
-QString defaultOf(QStringView table, QStringView column, QStringView owner)
-{
-    return u"(SELECT x.%2 FROM %1 x WHERE x.PER_ID = %3.PER_ID ORDER BY CASE WHEN x.DEFECTO = 'S' THEN 0 ELSE 1 "
-           "END, x.%1_ID LIMIT 1)"_qs.arg(table, column, owner);
-}
+using namespace PersonContactSql;
 
 // A role table's rows with the person's name and, when asked, its contact data.
 ProviderBuilder roleRows(QStringView name, const TableDecl& table)
@@ -39,20 +22,20 @@ std::shared_ptr<ProviderDecl> suppliersProvider()
     const QString owner = u"PROVEEDORES"_qs;
     return roleRows(u"prProveedores", Tables::Proveedores())
         .take({u"PROV_ID", u"PER_ID", u"COD_PROV"})
-        .join(defaultAddressJoin(owner) +
+        .join(DefaultAddressJoin(owner) +
               u" LEFT JOIN PROV_TIPOS PROV_TIPOS ON PROV_TIPOS.PROVTIPO_ID = PROVEEDORES.PROVTIPO_ID"_qs)
         .show(Tables::Personas(), u"PERSONAS", {u"RZ_SOC"})
         .take({u"NOM_FANTASIA"})
         .show(Tables::Personas(), u"PERSONAS", {u"CUIT"})
         .computed(u"IVA_CLASIF", u"IVA_CLASIF.IVA_CLASIF", ftString, 30)
         .computed(u"PROV_TIPO", u"PROV_TIPOS.PROVTIPO", ftString, 60)
-        .computed(u"DOMICILIO", Address, ftString, 200)
+        .computed(u"DOMICILIO", Address(), ftString, 200)
         .computed(u"LOC_ID", u"LOCALIDADES.LOC_ID", ftInteger)
         .computed(u"LOCALIDAD", u"LOCALIDADES.LOCALIDAD", ftString, 70)
         .computed(u"PCIA_ID", u"PROVINCIAS.PCIA_ID", ftInteger)
         .computed(u"PROVINCIA", u"PROVINCIAS.PROVINCIA", ftString, 20)
-        .computed(u"NRO_TEL", defaultOf(u"PER_TEL", u"NRO_TEL", owner), ftString, 30)
-        .computed(u"MAIL", defaultOf(u"PER_MAIL", u"MAIL", owner), ftString, 50)
+        .computed(u"NRO_TEL", DefaultOf(u"PER_TEL", u"NRO_TEL", owner), ftString, 30)
+        .computed(u"MAIL", DefaultOf(u"PER_MAIL", u"MAIL", owner), ftString, 50)
         .computed(u"SEXO", u"(SELECT s.SEXO FROM SEXOS s WHERE s.SEXO_ID = PERSONAS.SEXO_ID)", ftString, 30)
         .take({u"REGISTRO_FISCAL"})
         .show(Tables::Personas(), u"PERSONAS", {u"CONV_MULTI"})
@@ -81,13 +64,13 @@ std::shared_ptr<ProviderDecl> companiesProvider()
     const QString owner = u"EMPRESAS"_qs;
     return roleRows(u"prEmpresas", Tables::Empresas())
         .take({u"EMP_ID", u"PER_ID", u"COD_EMP"})
-        .join(defaultAddressJoin(owner))
+        .join(DefaultAddressJoin(owner))
         .show(Tables::Personas(), u"PERSONAS", {u"RZ_SOC"})
         .take({u"NOM_FANTASIA"})
         .show(Tables::Personas(), u"PERSONAS", {u"CUIT"})
         .computed(u"IVA_CLASIF", u"IVA_CLASIF.IVA_CLASIF", ftString, 30)
-        .computed(u"TELEFONO", defaultOf(u"PER_TEL", u"NRO_TEL", owner), ftString, 30)
-        .computed(u"DOMICILIO", Address, ftString, 200)
+        .computed(u"TELEFONO", DefaultOf(u"PER_TEL", u"NRO_TEL", owner), ftString, 30)
+        .computed(u"DOMICILIO", Address(), ftString, 200)
         .computed(u"LOCALIDAD", u"LOCALIDADES.LOCALIDAD", ftString, 70)
         .computed(u"PROVINCIA", u"PROVINCIAS.PROVINCIA", ftString, 20)
         // Where the services a member holds at the company live.
