@@ -4,6 +4,11 @@
 #include "midas/Field.h"
 #include "qntrcli/core/uFiscalPrinterServices.h"
 #include "qntrcli/core/uProvRetServices.h"
+#include "qntrcli/core/uUifServices.h"
+#include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/fiscal/uCliUifMatrices.h"
+#include "qntrcli/fiscal/uCliUifMatriz.h"
+#include "qntrcli/fiscal/uCliUifMatrizView.h"
 #include "qntrcli/fiscal/uImpresoraFiscal.h"
 #include "qntrcli/fiscal/uProvRet.h"
 
@@ -16,6 +21,13 @@ public:
     {
         return Mode == dmInsert ? ExecuteInsert<TdlgProvRet>(false) : ExecuteEdit<TdlgProvRet>(false);
     }
+};
+
+class UifServices final : public IUifServices
+{
+public:
+    void ExecuteCliUifMatriz(int CliID) override { Execute<TdlgCliUifMatriz>({CliID}); }
+    void ViewMatriz(int CliMatrizID) override { TdlgCliUifMatrizView::ViewMatriz(CliMatrizID); }
 };
 
 // The voucher ticket of the report module: the driver of the row's brand,
@@ -57,4 +69,7 @@ void RegisterFiscalServices()
     SetProvRetServices(&provRet);
     static FiscalServicesUnit::FiscalPrinterServices fiscalPrinter;
     SetFiscalPrinterServices(&fiscalPrinter);
+    static FiscalServicesUnit::UifServices uif;
+    SetUifServices(&uif);
+    RegisterWindowClass<TwndCliUifMatrices>();
 }

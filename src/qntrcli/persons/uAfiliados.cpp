@@ -8,6 +8,7 @@
 #include "qntrcli/core/uAppToolsDataSets.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uParamSys.h"
+#include "qntrcli/core/uUifServices.h"
 #include "qntrcli/datamodules/uMDP.h"
 #include "qntrcli/persons/PersonsModules.h"
 #include "qntrcli/persons/uAfiliado.h"
@@ -142,10 +143,17 @@ TwndAfiliados::TwndAfiliados(QWidget* owner)
         [this](TAction& self) { self.SetEnabled(IsDataPage() && tbClientes->Active() && !tbClientes->IsEmpty()); });
     // A double click on a member opens its consolidated position.
     acView()->SetOnExecute([this](TAction&) { showPosConsol(); });
-    acInsUifMatriz->SetHint(
-        QStringLiteral("Agregar un nueva matriz / perfil transaccional (disponible con la pieza 5)"));
-    acInsUifMatriz->SetEnabled(false);
-    acInsUifMatriz->SetOnUpdate([](TAction& self) { self.SetEnabled(false); });
+    acInsUifMatriz->SetHint(QStringLiteral("Agregar un nueva matriz / perfil transaccional"));
+    acInsUifMatriz->SetOnExecute([this](TAction&) {
+        if (CurrentCliID() < 1)
+            return;
+        UifServices().ExecuteCliUifMatriz(CurrentCliID());
+        if (pcData()->ActivePage() == tsCliMatrices)
+            LoadMatrices();
+    });
+    acInsUifMatriz->SetOnUpdate([this](TAction& self) {
+        self.SetEnabled(HasUifServices() && tbClientes->Active() && !tbClientes->IsEmpty());
+    });
     addDetailLevel();
     addMatricesPage();
     addProfilesPage();
@@ -292,7 +300,10 @@ void TwndAfiliados::addMatricesPage()
         if (column.fieldName == QLatin1String("NIVEL_RIESGO"))
             DrawColorBackCell(m_tvMatrices->Columns(), row, style, QStringLiteral("COLOR"));
     });
-    WireGridMouse(*m_tvMatrices);
+    WireGridMouse(*m_tvMatrices, [this] {
+        if (tbCliUifMatrices->Active() && !tbCliUifMatrices->IsEmpty())
+            UifServices().ViewMatriz(tbCliUifMatrices->FieldByName(QStringLiteral("CLI_MATRIZ_ID"))->AsInteger());
+    });
     layout->addWidget(m_tvMatrices);
 }
 

@@ -94,9 +94,9 @@ TEST_F(ClientBrowserHooksTest, DisabledServicesHideTheirGroups)
     auto browser = CreateUnownedForm<TwndAfiliados>();
     EXPECT_TRUE(group(*browser, u"nbOnlineBanking"_qs)->isHidden());
     EXPECT_TRUE(group(*browser, u"nbSincronizador"_qs)->isHidden());
+    // Without the taxes library there is no matrix to add.
     browser->acInsUifMatriz->Update();
     EXPECT_FALSE(browser->acInsUifMatriz->Enabled());
-    EXPECT_TRUE(browser->acInsUifMatriz->Hint().contains(u"pieza 5"_qs));
 }
 
 TEST_F(ClientBrowserHooksTest, ADoubleClickedMemberOpensItsConsolidatedPosition)
