@@ -196,10 +196,11 @@ TEST_F(ClientesBrowserTest, TheProfilesPageListsTheCurrentMembersProfiles)
 // in force, and the data page closes them again.
 TEST_F(ClientesBrowserTest, TheMatricesPageListsTheCurrentMembersMatricesTheLastInForce)
 {
-    for (const char* day : {"2025-03-02", "2026-03-02"})
-        exec(u"INSERT INTO CLI_UIF_MATRIZ (CLI_ID, UIF_MATRIZ_ID, FECHA, PUNTAJE_TOT, UIF_NIVEL_RIESGO_ID, USR_ID) "
-             "SELECT CLI_ID, 1, ?, 12, 2, 1 FROM CLIENTES WHERE COD_CLI = 'A000002' AND CLI_TIPO_ID = 2"_qs,
-             {QString::fromLatin1(day)});
+    // Stored as the server stores them: the later one in force.
+    for (const auto& [day, inForce] : {std::pair{"2025-03-02", "N"}, std::pair{"2026-03-02", "S"}})
+        exec(u"INSERT INTO CLI_UIF_MATRIZ (CLI_ID, UIF_MATRIZ_ID, FECHA, PUNTAJE_TOT, UIF_NIVEL_RIESGO_ID, USR_ID, "
+             "VIGENTE) SELECT CLI_ID, 1, ?, 12, 2, 1, ? FROM CLIENTES WHERE COD_CLI = 'A000002' AND CLI_TIPO_ID = 2"_qs,
+             {QString::fromLatin1(day), QString::fromLatin1(inForce)});
     auto members = CreateUnownedForm<TwndAfiliados>();
     members->acFetchAll()->Execute();
     ASSERT_TRUE(members->tbClientes->Locate(u"COD_CLI"_qs, u"A000002"_qs));
