@@ -12,6 +12,7 @@
 #include "server/articles/StockMovementProviders.h"
 #include "server/core/CatalogListProviders.h"
 #include "server/fiscal/RetencionesList.h"
+#include "server/fiscal/WithholdingProviders.h"
 
 #include <QSqlQuery>
 
@@ -52,6 +53,8 @@ RdmMDA::RdmMDA() : ServerModule(u"rdmMDA"_qs)
     for (const auto& provider : ArticleCatalogProviders())
         addProvider(provider);
     addProvider(RetencionesListProvider());
+    for (const auto& provider : WithholdingCatalogProviders())
+        addProvider(provider);
     addProvider(ArticleSerialsProvider());
     for (const auto& provider : ArticlePickerProviders())
         addProvider(provider);
@@ -73,7 +76,7 @@ RdmMDA::RdmMDA() : ServerModule(u"rdmMDA"_qs)
     addCall({10, u"GetCliArtPrecio"_qs, {sid, u"CliID"_qs, article}, CallSession::FirstArgument, -1,
              GetCliArtPrecio});
     declareWindowRights({
-        {u"acArticulos"_qs, {u"prArticulo"_qs, u"prImages"_qs, u"prCosto"_qs}},
+        {u"acArticulos"_qs, {u"prImages"_qs, u"prCosto"_qs}},
         {u"acArtCateg"_qs, {u"prArtCateg"_qs}},
         {u"acImptos"_qs, {u"prImpClasif"_qs, u"prImpuesto"_qs}},
         {u"acMarcas"_qs, {u"prMarca"_qs}},
@@ -89,6 +92,8 @@ RdmMDA::RdmMDA() : ServerModule(u"rdmMDA"_qs)
     });
     declareWriteRights({
         {u"prArtProv"_qs, WriteRight::menu({u"acArticulos"_qs, u"acArtProvPrecios"_qs, u"acArtProvImport"_qs})},
+        // A withholding definition is saved with the article that stands for it.
+        {u"prArticulo"_qs, WriteRight::menu({u"acArticulos"_qs, u"acRetCodigos"_qs})},
         {u"prStockMov"_qs, WriteRight::menu(WindowActions::Stock)},
         {u"prStockEdit"_qs, WriteRight::menu(WindowActions::Stock)},
     });

@@ -1,5 +1,6 @@
 #include "server/vouchers/LegalizationProviders.h"
 #include "server/RdmMDO.h"
+#include "server/fiscal/WithholdingProviders.h"
 
 #include "server/core/WindowActions.h"
 #include "common/Exceptions.h"
@@ -46,6 +47,7 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     for (const auto& provider : ArticleSingleObjectProviders())
         addProvider(provider);
     addProvider(ArticleDepositsProvider());
+    addProvider(ProviderWithholdingsProvider());
     for (const auto& provider : PersonSingleObjectProviders())
         addProvider(provider);
     for (const auto& provider : ClientNoteViewProviders())

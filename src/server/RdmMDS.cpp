@@ -10,6 +10,7 @@
 #include "server/Session.h"
 #include "server/TableDecl.h"
 #include "server/files/FileSectionCalls.h"
+#include "server/fiscal/WithholdingCalls.h"
 #include "server/core/RecordSetQuery.h"
 #include "server/persons/RelatedByAge.h"
 
@@ -207,13 +208,16 @@ const QList<RdmMDSCall>& RdmMDS::Calls()
          u"function GetSqlAsCurrency(const SqlTxt: string; ParamInt: Integer = -999): Currency"_qs,
          &RdmMDS::GetSqlAsCurrency},
         {7, u"GetRetEscalaData"_qs, args({u"RetTipoID"_qs, u"Fecha"_qs, u"BaseImponible"_qs}),
-         u"function GetRetEscalaData(RetTipoID: Integer; Fecha: TDateTime; BaseImponible: Currency): Variant"_qs},
+         u"function GetRetEscalaData(RetTipoID: Integer; Fecha: TDateTime; BaseImponible: Currency): Variant"_qs,
+         &WithholdingCalls::GetRetEscalaData},
         {8, u"GetArchSecDataCta"_qs, args({u"QRY_ID"_qs, u"CTA_ID"_qs, u"FecIni"_qs, u"FecFin"_qs}), {},
          &FileSectionCalls::GetArchSecDataCta},
         {9, u"GetRetAntPeriodo"_qs, args({u"BzoID"_qs, u"ID"_qs, u"RetID"_qs, u"FecIni"_qs, u"FecFin"_qs}),
-         u"function GetRetAntPeriodo(BzoID, ID, RetID: Integer; FecIni, FecFin: TDateTime): Currency"_qs},
+         u"function GetRetAntPeriodo(BzoID, ID, RetID: Integer; FecIni, FecFin: TDateTime): Currency"_qs,
+         &WithholdingCalls::GetRetAntPeriodo},
         {10, u"GetRetPagosPeriodo"_qs, args({u"BzoID"_qs, u"ID"_qs, u"RetID"_qs, u"FecIni"_qs, u"FecFin"_qs}),
-         u"function GetRetPagosPeriodo(BzoID, ID, RetID: Integer; FecIni, FecFin: TDateTime): Currency"_qs},
+         u"function GetRetPagosPeriodo(BzoID, ID, RetID: Integer; FecIni, FecFin: TDateTime): Currency"_qs,
+         &WithholdingCalls::GetRetPagosPeriodo},
         {11, u"GetArchSecDataCbteDef"_qs, args({u"QRY_ID"_qs, u"CBTEDEF_ID"_qs, u"FecIni"_qs, u"FecFin"_qs}), {},
          &FileSectionCalls::GetArchSecDataCbteDef},
         {12, u"SetValTrfsExportable"_qs, args({u"ValTrfIDs"_qs, u"Exportable"_qs}), {}},

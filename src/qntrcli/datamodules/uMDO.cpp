@@ -284,8 +284,40 @@ void TMDO::declareFields()
                            {"ACTIVA", ftString, 1},
                            {"FEC_INI", ftDate},
                            {"FEC_FIN", ftDate},
-                           {"EXENCION_PORC", ftFloat},
+                           {"NOTA", ftString, 255},
+                           {"EXENCION_NRO_CERT", ftString, 30},
+                           {"EXENCION_PORC", ftBCD},
+                           {"EXENCION_FEC_INI", ftDate},
+                           {"EXENCION_FEC_FIN", ftDate},
+                           {"RET_TIPO_ID", ftSmallint},
+                           {"COD_REG", ftString, 10},
+                           {"PORC_I", ftBCD},
+                           {"PORC_NI", ftBCD},
+                           {"MIN_NO_IMPONIBLE", ftBCD},
+                           {"MIN_RET", ftBCD},
+                           {"USA_ESCALA", ftString, 1},
+                           {"BASE_CALC_ID", ftSmallint},
+                           {"EXT_FUNC_ID", ftInteger},
+                           {"PCIA_ID", ftSmallint},
+                           {"CALC_PAGO_CTA", ftString, 1},
+                           {"AGRUPA_RET", ftString, 1},
                            {"ACUM_PERIODO_ID", ftSmallint},
+                           {"ART_ID", ftInteger},
+                           {"FEC_VIG_INI", ftDate},
+                           {"FEC_VIG_FIN", ftDate},
+                           {"RET_ABREV", ftString, 3},
+                           {"RET_TIPO", ftString, 50},
+                           {"EMP_CBTEDEF_ID", ftSmallint},
+                           {"ENABLED", ftString, 1},
+                           {"COD_RET", ftString, 15},
+                           {"DESCRIPCION", ftString, 150},
+                           {"DSCR_FULL", ftMemo},
+                           {"ART_CLASIF_ID", ftSmallint},
+                           {"BC_ABREV", ftString, 10},
+                           {"BC_DESCRIPCION", ftString, 50},
+                           {"EF_DESCRIPCION", ftString, 100},
+                           {"PROVINCIA", ftString, 50},
+                           {"PERIODO_DSCR", ftString, 50},
                            {"Acumula", ftString, 1, fkInternalCalc}});
 }
 
@@ -329,7 +361,7 @@ void TMDO::wireEvents()
         field(withholding, "IS_AUTO")->SetAsString(u"N"_qs);
         field(withholding, "FEC_INI")->SetAsDateTime(TDateTime::encodeDate(1990, 1, 1));
         field(withholding, "FEC_FIN")->SetAsDateTime(TDateTime::encodeDate(2050, 1, 1));
-        field(withholding, "EXENCION_PORC")->SetAsFloat(0);
+        field(withholding, "EXENCION_PORC")->SetAsCurrency(Currency());
     };
 }
 

@@ -6,7 +6,10 @@
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/fiscal/uRetEscalaView.h"
+#include "qntrcli/fiscal/uRetencion.h"
 #include "qntrcli/fiscal/uSelectRetencion.h"
+#include "vcl/ExceptionHandler.h"
 #include "vcl/ModalResult.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
@@ -50,6 +53,37 @@ TfrmRetencion::TfrmRetencion(QWidget* parent)
                  QStringLiteral("edRet"))
 {
     SetName(QStringLiteral("frmRet"));
+    edRet()->AddButton(QStringLiteral("E"));
+    edRet()->Button(0)->setToolTip(QStringLiteral("Ver código de retención"));
+    edRet()->Button(1)->setToolTip(QStringLiteral("Ver escala vigente"));
+    edRet()->OnButtonClick = [this](TButtonEdit&, int Index) {
+        try {
+            nameButtonClick(Index);
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+    };
+}
+
+void TfrmRetencion::nameButtonClick(int Index)
+{
+    if (Index == 0)
+        ViewRet();
+    else
+        ViewEscala();
+    edRet()->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+}
+
+void TfrmRetencion::ViewRet()
+{
+    if (m_retID > 0)
+        ViewRetencion(m_retID);
+}
+
+void TfrmRetencion::ViewEscala()
+{
+    if (m_usaEscala == QStringLiteral("S"))
+        TdlgRetEscalaView::ShowEscala(m_retTipoID, m_retTipo, true, MD().GetServerDate());
 }
 
 void TfrmRetencion::SetLocked(bool Value)
@@ -85,7 +119,11 @@ void TfrmRetencion::load()
     m_usaEscala = text(row, "USA_ESCALA");
     const TField* end = row.FindField(QStringLiteral("FEC_VIG_FIN"));
     m_fecVigFin = end && !end->IsNull() ? end->AsDateTime() : TDateTime();
+    m_artDscrEdit = text(row, "ART_DSCR_EDIT") == QStringLiteral("S");
     ShowChosen(m_codRet, m_descripcion);
+    edRet()->SetButtonsVisible(true);
+    edRet()->Button(0)->setVisible(ShowViewRet);
+    edRet()->Button(1)->setVisible(m_usaEscala == QStringLiteral("S") && ShowViewEscala);
     // An expired definition reads in red.
     for (QWidget* edit : {static_cast<QWidget*>(edCodRet()), static_cast<QWidget*>(edRet())}) {
         QPalette palette = edit->palette();
@@ -110,7 +148,7 @@ void TfrmRetencion::SetRetID(int ID)
 bool TfrmRetencion::SelectRet()
 {
     Variant result;
-    if (ExecuteWithResult<TdlgSelectRetencion>({m_retTipoFilter, false}, result) != mrOk)
+    if (ExecuteWithResult<TdlgSelectRetencion>({m_retTipoFilter, AllowEditInPicker}, result) != mrOk)
         return false;
     m_retID = result.toInt();
     return true;

@@ -27,6 +27,21 @@ public:
     const QString& UsaEscala() const { return m_usaEscala; }
     TDateTime FecVigFin() const { return m_fecVigFin; }
 
+    const QString& DescripcionDef() const { return m_descripcion; }
+    bool ArtDscrEdit() const { return m_artDscrEdit; }
+
+    // The picker may add and change definitions.
+    bool AllowEditInPicker = true;
+    // The name box's buttons: view the definition; view its type's scale
+    // (only for a definition that uses one).
+    bool ShowViewRet = true;
+    bool ShowViewEscala = true;
+    // Opens the chosen definition in view mode.
+    void ViewRet();
+    // Opens the scale valid today for the definition's type, with its date
+    // query on.
+    void ViewEscala();
+
     int RetTipoFilter() const { return m_retTipoFilter; }
     void SetRetTipoFilter(int Value) { m_retTipoFilter = Value; }
     bool Locked() const { return m_locked; }
@@ -54,6 +69,7 @@ protected:
 private:
     // Copies the open definition row, or clears the choice when it is empty.
     void load();
+    void nameButtonClick(int Index);
 
     int m_retID = -1;
     int m_artID = -1;
@@ -65,6 +81,7 @@ private:
     QString m_retTipo;
     QString m_usaEscala;
     TDateTime m_fecVigFin;
+    bool m_artDscrEdit = false;
     int m_retTipoFilter = -1;
     bool m_locked = false;
 };

@@ -8,6 +8,7 @@
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/fiscal/RangeOverlap.h"
 #include "qntrcli/fiscal/uFrameRetencion.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
@@ -46,11 +47,6 @@ TDateTime dateOf(const TClientDataSet& row, const char* name)
 {
     const TField* field = row.FieldByName(QString::fromLatin1(name));
     return field->IsNull() ? TDateTime() : field->AsDateTime();
-}
-
-bool within(TDateTime day, TDateTime from, TDateTime to)
-{
-    return from <= day && day <= to;
 }
 
 } // namespace ProvRetUnit
@@ -160,8 +156,7 @@ bool TdlgProvRet::IsAsignada(int RetID, int ProvRetID, TDateTime FecIni, TDateTi
             continue;
         const TDateTime from = dateOf(others, "FEC_INI");
         const TDateTime to = dateOf(others, "FEC_FIN");
-        if (within(FecIni, from, to) || (within(from, FecIni, FecFin) && within(to, FecIni, FecFin))
-            || within(FecFin, from, to))
+        if (RangesOverlap(from, to, FecIni, FecFin))
             return true;
     }
     return false;

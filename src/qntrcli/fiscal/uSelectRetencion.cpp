@@ -4,6 +4,9 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uMD.h"
+#include "qntrcli/fiscal/uRetencion.h"
+#include "vcl/Actions.h"
+#include "vcl/ModalResult.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <initializer_list>
@@ -33,12 +36,27 @@ void TdlgSelectRetencion::FormCreate()
 {
     TSearchSelect::FormCreate();
     SetCaption(QStringLiteral("Selección de retenciones"));
+    acInsert()->SetOnExecute([this](TAction&) {
+        if (m_allowEdit && InsertRetencion() == mrOk)
+            DoSearch(false);
+    });
+    acEdit()->SetOnExecute([this](TAction&) {
+        if (m_allowEdit)
+            EditRetencion(*tbRetenciones);
+    });
+}
+
+void TdlgSelectRetencion::BeforeShow()
+{
+    TSearchSelect::BeforeShow();
+    SetShowNavBar(m_allowEdit);
 }
 
 void TdlgSelectRetencion::SetParams(const Variant& Params)
 {
     TSearchSelect::SetParams(Params);
     m_retTipoFilter = GetParam(Params, 0, -1).toInt();
+    m_allowEdit = GetParam(Params, 1, false).toBool();
 }
 
 void TdlgSelectRetencion::BeforeSearch()

@@ -22,10 +22,12 @@ public:
 protected:
     void FormCreate() override;
     void SetParams(const Variant& Params) override;
+    void BeforeShow() override;
     void BeforeSearch() override;
     void GetResult(Variant& Result) override;
 
 private:
     TSharedConnection m_shcMDA;
     int m_retTipoFilter = -1;
+    bool m_allowEdit = false;
 };

@@ -25,6 +25,7 @@ namespace ArticuloDispatchUnit {
 using ArticleModules::MDA;
 
 constexpr int WithholdingClass = 6;
+constexpr int WithholdingDefinitionClass = 15;
 
 int onArticle(int ArtID, const std::function<int()>& run)
 {
@@ -35,6 +36,26 @@ int withholding(int Mode)
 {
     const TCatalogMember* member = FindCatalogMember(QStringLiteral("acArtRetenciones"));
     return RunArtRetencionDialog(*member, Mode);
+}
+
+ArticuloDispatch::DefinitionEditor& definitionEditor()
+{
+    static ArticuloDispatch::DefinitionEditor editor;
+    return editor;
+}
+
+// A definition's article opens its definition; any other group 8 row the
+// concept dialog.
+int editWithholding(int ArtID)
+{
+    int clasif = 0;
+    onArticle(ArtID, [&clasif] {
+        clasif = ArticleModules::IntegerOr(*MDA().tbArticulo, "ART_CLASIF_ID", 0);
+        return 0;
+    });
+    if (clasif == WithholdingDefinitionClass && definitionEditor())
+        return definitionEditor()(ArtID);
+    return onArticle(ArtID, [] { return withholding(dmEdit); });
 }
 
 int goodsOf(int ArtID)
@@ -98,7 +119,7 @@ const QList<Route>& routes()
         {5, [] { return TdlgArtCptos::InsertArt(5); }, [](int ArtID, int) { return TdlgArtCptos::EditArt(ArtID); }},
         {6, [] { return TdlgArtCptos::InsertArt(6); }, [](int ArtID, int) { return TdlgArtCptos::EditArt(ArtID); }},
         {8, [] { return onArticle(-1, [] { return withholding(dmInsert); }); },
-         [](int ArtID, int) { return onArticle(ArtID, [] { return withholding(dmEdit); }); }},
+         [](int ArtID, int) { return editWithholding(ArtID); }},
     };
     return all;
 }
@@ -114,6 +135,11 @@ const Route* routeOf(int ArtGrpID)
 } // namespace ArticuloDispatchUnit
 
 namespace ArticuloDispatch {
+
+void SetWithholdingDefinitionEditor(DefinitionEditor Editor)
+{
+    ArticuloDispatchUnit::definitionEditor() = std::move(Editor);
+}
 
 bool InsertArt(int ArtGrpID)
 {

@@ -43,13 +43,6 @@ std::shared_ptr<ProviderDecl> lookupList(QStringView name, const TableDecl& tabl
     return wholeTable(name, table).readOnly().build();
 }
 
-// A text the server has no table for yet (the providers' names live with the
-// persons subsystem): the field travels, empty.
-void emptyText(ProviderBuilder& provider, QStringView name, int size)
-{
-    provider.computed(name, u"CAST(NULL AS VARCHAR(%1))"_qs.arg(size), ftString, size);
-}
-
 void deleteWhere(Database& database, const QString& sql, const Variant& key)
 {
     database.exec(sql, {key.toInt()});
@@ -534,7 +527,8 @@ std::shared_ptr<ProviderDecl> retentionObjectProvider()
               "JOIN RET_TIPOS RET_TIPOS ON RET_TIPOS.RET_TIPO_ID = RETENCIONES.RET_TIPO_ID "
               "JOIN BASE_CALCULO BASE_CALCULO ON BASE_CALCULO.BASE_CALC_ID = RETENCIONES.BASE_CALC_ID "
               "LEFT JOIN EXT_FUNCTIONS EXT_FUNCTIONS ON EXT_FUNCTIONS.EXT_FUNC_ID = RETENCIONES.EXT_FUNC_ID "
-              "LEFT JOIN PROVINCIAS PROVINCIAS ON PROVINCIAS.PCIA_ID = RETENCIONES.PCIA_ID")
+              "LEFT JOIN PROVINCIAS PROVINCIAS ON PROVINCIAS.PCIA_ID = RETENCIONES.PCIA_ID "
+              "LEFT JOIN PERIODOS PERIODOS ON PERIODOS.PERIODO_ID = RETENCIONES.ACUM_PERIODO_ID")
         .show(RetTipos(), u"RET_TIPOS", {u"RET_ABREV", u"RET_TIPO"})
         .show(Articulos(), u"ARTICULOS", {u"COD_ART"})
         .take({u"COD_REG"})
@@ -543,7 +537,7 @@ std::shared_ptr<ProviderDecl> retentionObjectProvider()
         .show(BaseCalculo(), u"BASE_CALCULO", {u"BC_ABREV", u"BC_DESCRIPCION"})
         .take({u"PORC_I", u"PORC_NI", u"MIN_NO_IMPONIBLE", u"MIN_RET", u"USA_ESCALA", u"AGRUPA_RET",
                u"ACUM_PERIODO_ID"});
-    emptyText(provider, u"PERIODO_DSCR", 50);
+    provider.computed(u"PERIODO_DSCR", u"PERIODOS.PERIODO_DSCR", ftString, 50);
     provider.take({u"EXT_FUNC_ID"})
         .computed(u"EF_DESCRIPCION", u"EXT_FUNCTIONS.DESCRIPCION", ftString, 100)
         .take({u"PCIA_ID"})
@@ -576,7 +570,6 @@ QList<std::shared_ptr<const ProviderDecl>> ArticlesModuleProviders()
         clientPriceProvider(),
         recordByKey(u"prDeposito", Depositos()),
         stockSettingsProvider(),
-        recordByKey(u"prRetencion", Retenciones()),
         retentionScaleProvider(),
         recordByKey(u"prRetTipo", RetTipos()),
         recordByKey(u"prDepClasif", DepClasif()),
@@ -612,7 +605,6 @@ QList<std::shared_ptr<const ProviderDecl>> ArticleLookupProviders()
         lookupList(u"prArtClasif", ArtClasif()),
         lookupList(u"prArtAcciones", ArtAcciones()),
         lookupList(u"prDepClasif", DepClasif()),
-        lookupList(u"prRetTipos", RetTipos()),
         lookupList(u"prAfipArtTipo", AfipArtTipo()),
         wholeTable(u"prImptoTipoOper", ImptoTipoOper())
             .join(u"JOIN IMPTO_CLASIF IMPTO_CLASIF ON IMPTO_CLASIF.IMPTOCLASIF_ID = IMPTO_TIPO_OPER.IMPTOCLASIF_ID")

@@ -51,13 +51,13 @@ TEST_F(MDSFixture, WithholdingOverAScaleGivesTheFixedAmountPlusTheRateAboveTheTh
 
 TEST_F(MDSFixture, AServerErrorOfAScriptFunctionReachesTheCallerAfterTheCleanUp)
 {
-    // The withholding calls are not answered by this server yet.
-    const int withholding = demoFunction(u"Retención de ganancias por escala"_qs);
+    // The server refuses a bracket lookup without a date.
+    const int withholding = storeFunction(u"var\n  Escala: Variant;\nbegin\n  Escala := GetRetEscalaData(1, 0, 100);\nend."_qs);
     try {
         mds->EvalRetImporte(withholding, TDateTime::encodeDate(2024, 5, 31));
         FAIL() << "la fórmula se evaluó sin el servidor";
     } catch (const Exception& error) {
-        EXPECT_TRUE(error.message().contains(u"rdmMDS"_qs)) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(u"Falta la fecha de la escala"_qs)) << error.message().toStdString();
     }
     EXPECT_FALSE(mds->tbExtFunction->Active());
     EXPECT_TRUE(mds->fsScript().Lines().isEmpty());
