@@ -1,5 +1,6 @@
 #include "server/core/AgreementCalls.h"
 #include "server/RdmMDC.h"
+#include "server/fiscal/WithholdingRowsProviders.h"
 
 #include "server/core/WindowActions.h"
 #include "server/treasury/ChequeBooks.h"
@@ -60,6 +61,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     for (const auto& provider : ReceiptProviders())
         addProvider(provider);
     addProvider(AccountValuesProvider());
+    addProvider(OrderWithholdingsProvider());
     addProvider(ValueTypesProvider());
     addProvider(VoucherValuesProvider());
     addProvider(SmartSearchVouchersProvider());

@@ -501,12 +501,20 @@ void TMDC::declareFields()
             all);
     declare(*tbLineaCptosImptos, u"LN_ART_ID i; ART_IMPTO_ID i; ART_ID i; IMPTO_ID s; IMPUESTO t25; ALICUOTA p"_qs,
             all);
+    // Rates, bases and the bracket keep four decimals; the amounts two.
     declare(*tbCbteRet,
-            u"CBTE_RETENCION_ID i k; CBTE_ID i; CBTE_ORG_ID i; CBTE_RET_ID i; ACUMULA t1; AUTO_CALC t1; PORC_I P;"
-            u"PORC_NI P; BASE_IMPONIBLE a; ALICUOTA p; IMPORTE_CALC a; IMPORTE_RET a; ESC_MONTO_RET a;"
-            u"ESC_PORC_ADIC P; ESC_MONTO_EXCED a; PAGOS_SUJ_RET a; PAGOS_ANT a; PAGOS_TOT a; RET_CORRESP a;"
-            u"RET_ANT a; BI_NETO a; BI_TOTAL a; BI_NETO_II a; BI_IVA a; EXENCION_PORC P; CONV_MULTI t1;"
-            u"DISCRIMINA_IVA t1; REGISTRO_FISCAL t1; COUNT_CBTES i"_qs,
+            u"CBTE_RETENCION_ID i k; CBTE_ID i; CBTE_ORG_ID i; CBTE_ORG_DSCR t75; CBTE_LETRA t1; DISCRIMINA_IVA t1;"
+            u"REGISTRO_FISCAL t1; CBTE_RET_ID i; RET_ID i; RET_TIPO_ID s; EMP_CBTEDEF_ID s; ART_ID i;"
+            u"ART_CLASIF_ID s; COD_RET t15; DESCRIPCION t150; COD_REG t10; EXT_FUNC_ID i; PCIA_ID s;"
+            u"BASE_CALC_ID s; ACUM_PERIODO_ID s; ACUMULA t1; FEC_INI_PERIODO d; FEC_FIN_PERIODO d; USA_ESCALA t1;"
+            u"AGRUPA_RET t1; PORC_I p; PORC_NI p; ALICUOTA p; MIN_NO_IMPONIBLE a; MIN_RET a; BI_NETO p;"
+            u"BI_TOTAL p; BI_NETO_II p; BI_IVA p; PAGOS_SUJ_RET a; PAGOS_ANT a; PAGOS_TOT a; RET_ANT a;"
+            u"RET_CORRESP a; BASE_IMPONIBLE p; IMPORTE_CALC a; IMPORTE_RET a; ESC_MONTO_RET p; ESC_PORC_ADIC p;"
+            u"ESC_MONTO_EXCED p; EXENCION_NRO_CERT t30; EXENCION_PORC p; EXENCION_FEC_INI d; EXENCION_FEC_FIN d;"
+            u"BZO_ID s; ID i; RZ_SOC t170; CUIT t13; IVA_CLASIF_ID s; IMPTO_GAN_CLASIF_ID s; IMPTO_SS_CLASIF_ID s;"
+            u"IB_TIPO_ID s; CONV_MULTI t1; TAL_ID s; AUTO_CALC t1; NOTA t256; COUNT_CBTES i; RET_ABREV t3;"
+            u"RET_TIPO t50; EF_DESCRIPCION t100; PROVINCIA t50; BC_ABREV t10; BC_DESCRIPCION t50;"
+            u"PERIODO_DSCR t50"_qs,
             all);
     declare(*tbCbteLiquidacion,
             u"CBTE_LIQ_ID i k; CBTE_ID i; CBTETIPO_ID s; CBTECLASIF_ID s; CBTE_DSCR t50; CBTE_CLASIF t50;"
@@ -542,5 +550,8 @@ void TMDC::declareFields()
             u"NRO_CUOTA s; FEC_VENC d; FEC_EMISION d; IMP_CAP p; IMP_CAP_REAL p; IMP_INT p; IMP_CUOTA p; IMP_GASTO p;"
             u"IMP_IMPTOS p; TOT_CUOTA p; SALDO p; PORC_INTERES P; PAGADA t1"_qs,
             all);
-    declare(*tbCbteRetDet, u"CBTE_RET_DET_ID i k"_qs, all);
+    declare(*tbCbteRetDet,
+            u"CBTE_RET_DET_ID i k; CBTE_RETENCION_ID i; CBTE_ORG_ID i; CBTE_ORG_DSCR t75; MONTO_IMPUT a; BI_NETO p;"
+            u"BI_TOTAL p; BI_NETO_II p; BI_IVA p"_qs,
+            all);
 }

@@ -9,6 +9,7 @@
 #include "qntrcli/fiscal/uRetEscalaView.h"
 #include "qntrcli/fiscal/uRetencion.h"
 #include "qntrcli/fiscal/uSelectRetencion.h"
+#include "vcl/ComboBoxes.h"
 #include "vcl/ExceptionHandler.h"
 #include "vcl/ModalResult.h"
 #include "vcl/StdControls.h"
@@ -179,6 +180,23 @@ void TfrmRetencion::CodeEnter(const QString& Typed)
         }
     }
     FireChange();
+}
+
+void ShowStoredDefinition(TfrmRetencion& Frame, TLookupComboBox& Types, const TClientDataSet& Row)
+{
+    const TField* retention = Row.FieldByName(QStringLiteral("RET_ID"));
+    if (!retention->IsNull())
+        Frame.SetRetID(retention->AsInteger());
+    Frame.SetLocked(true);
+    const TField* type = Row.FindField(QStringLiteral("RET_TIPO_ID"));
+    Types.SetEditValue(!type || type->IsNull() ? Variant::null() : Variant(type->AsInteger()));
+    Types.setEnabled(false);
+}
+
+void RestrictToChosenType(TfrmRetencion& Frame, const TLookupComboBox& Types)
+{
+    const Variant type = Types.EditValue();
+    Frame.SetRetTipoFilter(type.isEmptyOrNull() ? -1 : type.toInt());
 }
 
 #include "moc_uFrameRetencion.cpp"

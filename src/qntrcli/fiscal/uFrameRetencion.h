@@ -85,3 +85,13 @@ private:
     int m_retTipoFilter = -1;
     bool m_locked = false;
 };
+
+class TClientDataSet;
+class TLookupComboBox;
+
+// The assignment dialogs' pair of a type combo and the picker: a stored row
+// shows its definition locked, with its type chosen and the combo disabled;
+// choosing a type lists only its definitions (-1, any, when the combo is
+// emptied).
+void ShowStoredDefinition(TfrmRetencion& Frame, TLookupComboBox& Types, const TClientDataSet& Row);
+void RestrictToChosenType(TfrmRetencion& Frame, const TLookupComboBox& Types);

@@ -115,21 +115,14 @@ void TdlgProvRet::BeforeShow()
     if (Mode() == dmInsert)
         return;
     // The withholding of a stored assignment stays; only its terms change.
-    const TField* retention = DataSet()->FieldByName(QStringLiteral("RET_ID"));
-    if (!retention->IsNull())
-        frmRet->SetRetID(retention->AsInteger());
-    frmRet->SetLocked(true);
-    const TField* type = DataSet()->FieldByName(QStringLiteral("RET_TIPO_ID"));
-    cbRetTipo->SetEditValue(type->IsNull() ? Variant::null() : Variant(type->AsInteger()));
-    cbRetTipo->setEnabled(false);
+    ShowStoredDefinition(*frmRet, *cbRetTipo, *DataSet());
 }
 
 void TdlgProvRet::retTipoChanged()
 {
     if (Mode() != dmInsert)
         return;
-    const Variant type = cbRetTipo->EditValue();
-    frmRet->SetRetTipoFilter(type.isEmptyOrNull() ? -1 : type.toInt());
+    RestrictToChosenType(*frmRet, *cbRetTipo);
 }
 
 QString TdlgProvRet::repeatControl() const

@@ -71,21 +71,14 @@ void TdlgProvRetAsgnDet::BeforeShow()
     frmRet->ShowViewRet = true;
     if (Mode() == dmInsert)
         return;
-    const TField* retention = DataSet()->FieldByName(QStringLiteral("RET_ID"));
-    if (!retention->IsNull())
-        frmRet->SetRetID(retention->AsInteger());
-    frmRet->SetLocked(true);
-    const TField* type = DataSet()->FindField(QStringLiteral("RET_TIPO_ID"));
-    cbRetTipo->SetEditValue(!type || type->IsNull() ? Variant::null() : Variant(type->AsInteger()));
-    cbRetTipo->setEnabled(false);
+    ShowStoredDefinition(*frmRet, *cbRetTipo, *DataSet());
 }
 
 void TdlgProvRetAsgnDet::retTipoChanged()
 {
     if (Mode() != dmInsert)
         return;
-    const Variant type = cbRetTipo->EditValue();
-    frmRet->SetRetTipoFilter(type.isEmptyOrNull() ? -1 : type.toInt());
+    RestrictToChosenType(*frmRet, *cbRetTipo);
 }
 
 void TdlgProvRetAsgnDet::copyDefinition()

@@ -433,7 +433,7 @@ const QStringList& PendingVoucherProviders()
 {
     static const QStringList pending{
         u"prCbteImagen"_qs,
-        u"prCbteRetenc"_qs,       u"prCbteRet"_qs,
+        u"prCbteRetenc"_qs,
         u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,       u"prCbteEdit"_qs,
         u"prCbtesDetGrup"_qs,     u"prCbteCancelVenc"_qs,   u"prCbteCaja"_qs,
         u"prCtasMovTrj"_qs,       u"prCtasMovConc"_qs,      u"prCbteBcoConcil"_qs,    

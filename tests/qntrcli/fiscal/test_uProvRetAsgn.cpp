@@ -9,6 +9,8 @@
 #include "vcl/Actions.h"
 #include "vcl/TextEdits.h"
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 namespace ProvRetAsgnTests {
