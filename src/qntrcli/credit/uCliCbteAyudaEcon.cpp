@@ -20,6 +20,7 @@
 #include "qntrcli/credit/uCbteAux.h"
 #include "qntrcli/credit/uCbteAuxView.h"
 #include "qntrcli/credit/uCbteGarantias.h"
+#include "qntrcli/credit/uCliAyudasEconDet.h"
 #include "qntrcli/credit/uCtaInfo.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDC.h"
@@ -43,6 +44,7 @@
 #include "vcl/PageControl.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridMouse.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
@@ -285,6 +287,7 @@ void TdlgCliCbteAyudaEcon::createPages()
         }
     });
     (new QVBoxLayout(tsConceptos))->addWidget(tvCbteDet);
+    WireGridCellDoubleClick(*tvCbteDet, [this] { EditarConcepto(); });
 
     tsImpuestos = new TTabSheet(pcAyuda, QStringLiteral("Detalle de impuestos"));
     tsImpuestos->setObjectName(QStringLiteral("tsImpuestos"));
@@ -346,6 +349,7 @@ void TdlgCliCbteAyudaEcon::createActions()
         Sender.SetEnabled(pcAyuda->ActivePage() == tsGarantias && guarantees.Active() && !guarantees.IsEmpty());
     });
     acEditar = CreateAction(QStringLiteral("acEditar"), QStringLiteral("Editar"));
+    acEditar->SetOnExecute([this](TAction&) { EditarConcepto(); });
     acEditar->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(pcAyuda->ActivePage() != tsConceptos); });
 }
 
@@ -1187,6 +1191,12 @@ void TdlgCliCbteAyudaEcon::SelectRecibo()
     m_reciboID = reply[0].toInt();
     m_reciboImporte = reply[2].toCurrency();
     edRecibo->setText(reply[1].toString() + QStringLiteral(": $") + reply[2].toString());
+}
+
+void TdlgCliCbteAyudaEcon::EditarConcepto()
+{
+    TdlgCliAyudasEconDet::EditLinea(*MDC().tbCbteDet, GetLinea());
+    keepEditing();
 }
 
 void TdlgCliCbteAyudaEcon::InsertGarantia()

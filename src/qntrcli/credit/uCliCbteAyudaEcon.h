@@ -63,6 +63,8 @@ public:
     void GenerarCuotas();
     void SelectRecibo();
     void InsertGarantia();
+    // Shows the current concept line, unless it is the capital or the rate.
+    void EditarConcepto();
 
     TPageControl* pcAyuda = nullptr;
     TTabSheet* tsLiquidacion = nullptr;

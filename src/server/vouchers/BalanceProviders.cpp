@@ -308,6 +308,7 @@ std::shared_ptr<ProviderDecl> lineArticles()
         {u"ART_CLASIF_ID", u"A.ART_CLASIF_ID", ftSmallint},
         {u"ART_ACCION_ID", u"LINEA_ART.ART_ACCION_ID", ftInteger},
         {u"NRO_ORDEN", u"LINEA_ART.NRO_ORDEN", ftInteger},
+        {u"CBTEDEF_ID", u"LINEA_ART.CBTEDEF_ID", ftSmallint},
         {u"PORC_MAX_DTO", u"COALESCE(LINEA_ART.PORC_MAX_DTO, 0)", ftBCD},
     });
     return provider.where(u"LINEA_ART.ENABLED = 'S'").keys({u"LN_ART_ID"}).readOnly().build();
