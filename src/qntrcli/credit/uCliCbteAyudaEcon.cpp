@@ -924,10 +924,12 @@ void TdlgCliCbteAyudaEcon::Calcular()
     generarPlan();
     m_calc->AplicarInteres(GetCantDec());
     keepEditing();
-    const int conv = ComboKey(cbConvenios);
-    if (conv > 0 && FConvArtID > 0)
+    // The agreement's own line is priced on the concepts just loaded; its
+    // event builds the footer.
+    m_pieGenerado = false;
+    if (const int conv = ComboKey(cbConvenios); conv > 0)
         SetConvCliId(conv);
-    else
+    if (!m_pieGenerado)
         GenerarPie();
     mostrarCuotaPromedio();
 }
@@ -969,6 +971,7 @@ void TdlgCliCbteAyudaEcon::GenerarPie()
     TMDC& mdc = MDC();
     TFBClientDataSet& footer = *mdc.tbCbtePie;
     EmptyRows(footer);
+    m_pieGenerado = true;
     addFooterRow(footer, 0, QStringLiteral("Capital Documentado"), GetCapitalDocumentado());
     addFooterRow(footer, 1, QStringLiteral("Total Intereses"), GetInteres());
     addFooterRow(footer, 2, QStringLiteral("Total Conceptos"), m_calc->CptosCuota + m_convImporte);

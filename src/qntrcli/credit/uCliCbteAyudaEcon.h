@@ -152,4 +152,5 @@ private:
     Currency m_reciboImporte;
     // What the agreement's line adds to the concepts charged in the instalments.
     Currency m_convImporte;
+    bool m_pieGenerado = false;
 };

@@ -533,6 +533,9 @@ void TdlgCustomCbteCli::ApplyConvenio(int ConvID)
             // The line is a percentage of the other lines only.
             price = linesTotal(lines) * percentage / 100;
             lines.Append();
+            // A line appended here is not yet tied to its voucher.
+            if (const TField* key = lines.FindField(QStringLiteral("CBTE_ID")); key && key->IsNull())
+                setIfPresent(lines, "CBTE_ID", DataSet()->FieldByName(QStringLiteral("CBTE_ID"))->Value());
             setIfPresent(lines, "ART_ID", FConvArtID);
             setIfPresent(lines, "COD_ART", text(art, "COD_ART"));
             setIfPresent(lines, "DESCRIPCION", text(art, "DESCRIPCION"));

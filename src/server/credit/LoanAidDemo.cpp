@@ -124,6 +124,75 @@ void insertRequests(Database& database, const QVariant& member)
     }
 }
 
+// The receipts that cancel what is left of a loan, refinanced by a new aid.
+constexpr int CancelReceiptDefinition = 52;
+constexpr int ReceiptType = 4;
+constexpr int RefinancingClass = 4;
+constexpr int InstalmentRelation = 2;
+constexpr int PaymentRelation = 3;
+
+QVariant insertVoucher(Database& database, const QVariantList& values)
+{
+    return database.insertReturning(
+        u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, CTA_ID, ID, FEC_EMISION, FEC_IMPUT, FEC_VENC, "
+        "CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, IMP_SOLICITADO, IMP_DOCUMENTADO, LN_CRED_ID, CUOTAS, "
+        "USR_ID, FEC_ALTA) VALUES (?, ?, 1, ?, ?, ?, ?, ?, 0, ?, 'X', ?, ?, ?, ?, ?, ?, "
+        "(SELECT MIN(USR_ID) FROM USUARIOS), ?)"_qs,
+        values, u"CBTE_ID"_qs);
+}
+
+// Member A000003 owes the last three instalments of a 60,000 aid in six,
+// and has the receipt that cancels them: a new aid can refinance it.
+void insertRefinanceableAid(Database& database)
+{
+    if (database.scalar(u"SELECT COUNT(*) FROM CLIENTES WHERE COD_CLI = 'A000003'"_qs).toInt() > 0
+        || database.scalar(u"SELECT COUNT(*) FROM CTAS_TIPOS WHERE CTA_TIPO_ID = 301"_qs).toInt() == 0)
+        return;
+    if (!exists(database, u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {CancelReceiptDefinition}))
+        database.exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR) "
+                      "VALUES (?, 1, ?, COALESCE((SELECT CBTECLASIF_ID FROM CBTES_CLASIF WHERE CBTECLASIF_ID = ?), 1), "
+                      "'Recibo de cancelación')"_qs,
+                      {CancelReceiptDefinition, ReceiptType, RefinancingClass});
+    const QVariant person = database.insertReturning(
+        u"INSERT INTO PERSONAS (APELLIDO, NOMBRES, RZ_SOC, DOC_TIPO_ID, NRO_DOC, CUIT, FEC_NAC, SEXO_ID, "
+        "IVA_CLASIF_ID, PAIS_ID, LOC_NAC_ID) VALUES ('Benítez', 'Marta Susana', 'Benítez Marta Susana', 1, "
+        "28444555, '27284445552', '1980-09-14', 3, 4, 1, 1)"_qs,
+        {}, u"PER_ID"_qs);
+    const QVariant member = database.insertReturning(
+        u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, PLAN_ID, FEC_ALTA, CLI_EST_ID, SUC_ID) "
+        "VALUES (?, 2, 'A000003', 2, '2023-05-02', 1, 1)"_qs,
+        {person}, u"CLI_ID"_qs);
+    database.exec(u"INSERT INTO CLI_PLANES (CLI_ID, PLAN_ID, FEC_INI, COD_CLI, UPD_COD_CLI) "
+                  "VALUES (?, 2, '2023-05-02', 'A000003', 'S')"_qs,
+                  {member});
+    database.exec(u"INSERT INTO CLI_EST_HIST (CLI_ID, CLI_EST_ID, FEC_INI) VALUES (?, 1, '2023-05-02')"_qs, {member});
+    const QVariant account = database.insertReturning(
+        u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, COD_CTA, NRO_CTA, CUENTA, CTA_EST_ID, FEC_INI, DEFECTO) "
+        "VALUES (1, ?, 301, 'CC-A000003', 'CC-A000003', 'Cta. Cte. A000003', 1, '2023-05-02', 'S')"_qs,
+        {member}, u"CTA_ID"_qs);
+
+    const QString issued = u"2025-09-01"_qs;
+    const QVariant none;
+    const QVariant aid = insertVoucher(database, {AidDefinition, 6, account, member, issued, issued, u"2025-10-01"_qs,
+                                                  9201, 60000, 0, 60000, 60000, RequestLine, 6,
+                                                  issued + u" 10:00:00.000"_qs});
+    const QString relate = u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, ?)"_qs;
+    for (int number = 1; number <= 6; ++number) {
+        const QString dueDate = SqlDialect::dateText(TDateTime::encodeDate(2025, 10, 1).addMonths(number - 1));
+        const QVariant instalment = insertVoucher(
+            database, {InstalmentDefinition, 2, account, member, issued, issued, dueDate, number, 10000,
+                       number <= 3 ? 0 : 10000, none, none, RequestLine, none, issued + u" 10:00:00.000"_qs});
+        database.exec(relate, {instalment, aid, InstalmentRelation});
+    }
+    const QString today = u"2025-12-15"_qs;
+    const QVariant receipt = insertVoucher(database, {CancelReceiptDefinition, ReceiptType, account, member, today,
+                                                      today, today, 9301, 30000, 30000, none, none, none, none,
+                                                      today + u" 09:30:00.000"_qs});
+    database.exec(relate, {receipt, aid, PaymentRelation});
+    for (const QVariant& voucher : {aid, receipt})
+        database.exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC) VALUES (?, 'Benítez Marta Susana')"_qs, {voucher});
+}
+
 } // namespace LoanAidDemoDetail
 
 void AddLoanAidDemoMigrations(Migrations& migrations)
@@ -147,5 +216,8 @@ void AddLoanAidDemoMigrations(Migrations& migrations)
         insertGuarantees(database, member, guarantor);
         insertRequests(database, member);
     };
-    migrations.add(u"loan_aid_demo"_qs, {demo});
+    MigrationStep refinanceable;
+    refinanceable.version = 2;
+    refinanceable.code = insertRefinanceableAid;
+    migrations.add(u"loan_aid_demo"_qs, {demo, refinanceable});
 }

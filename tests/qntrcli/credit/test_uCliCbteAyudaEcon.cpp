@@ -2,6 +2,7 @@
 
 #include "midas/Field.h"
 #include "qntrcli/core/uParamSys.h"
+#include "qntrcli/credit/uCbteAuxView.h"
 #include "qntrcli/credit/uCbteGarantias.h"
 #include "qntrcli/credit/uFrameGarantias.h"
 #include "vcl/Actions.h"
@@ -9,7 +10,12 @@
 #include "vcl/Memos.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
+#include "qntrcli/vouchers/uSelectCbteCanc.h"
+#include "vcl/CheckBoxes.h"
 #include "vcl/WidgetTestSupport.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QAction>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +41,22 @@ public:
     QString field(const char* name) const
     {
         return MDC().tbCbte->FieldByName(QString::fromLatin1(name))->AsString();
+    }
+
+    // The footer row of the text, zero when none.
+    Currency footerAmount(const QString& text) const
+    {
+        TClientDataSet rows;
+        rows.CloneCursor(MDC().tbCbtePie, true);
+        return rows.Locate(u"TEXTO"_qs, text) ? rows.FieldByName(u"IMPORTE"_qs)->AsCurrency() : Currency();
+    }
+
+    // The clerk types a new capital and computes with Enter in the instalments.
+    void retypeCapital(const QString& capital)
+    {
+        typeInto(dialog->edImporte, capital);
+        QTest::keyClick(dialog->edImporte, Qt::Key_Tab);
+        QTest::keyClick(dialog->edCuotas, Qt::Key_Return);
     }
 
     QStringList footer() const
@@ -204,6 +226,136 @@ TEST_F(CliCbteAyudaEconTest, ARequestIsApprovedByOneAidOnly)
     EXPECT_EQ(vouchers(), before);
     EXPECT_TRUE(MDC().tbCbte->IsEditing());
     EXPECT_EQ(MDC().tbAyudasDet->RecordCount(), 12);
+    dialog->finish();
+}
+
+// Member A000003 owes the rest of an aid, cancelled by a receipt of 30,000
+// picked through the refinancing box: a capital below it is refused; an aid
+// of 50,000 refinances it, and the server takes the receipt to its
+// cancelled state.
+TEST_F(CliCbteAyudaEconTest, ARefinancedReceiptIsCancelledByTheNewAid)
+{
+    member = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000003'"_qs).toInt();
+    const int receipt = scalar(u"SELECT CBTE_ID FROM CBTES WHERE CBTEDEF_ID = 52 AND ID = ?"_qs, {member}).toInt();
+    ASSERT_GT(receipt, 0);
+    dialog->open();
+    fill(u"20000"_qs, u"12"_qs);
+    QTest::mouseClick(dialog->chkRefinanciacion, Qt::LeftButton);
+    ASSERT_TRUE(dialog->edRecibo->isEnabled());
+    driveModal<TdlgSelectCbteCanc>([&] { dialog->edRecibo->Button(0)->trigger(); },
+                                   [&](TdlgSelectCbteCanc& picker) {
+                                       ASSERT_TRUE(picker.tbCbtes->Locate(u"CBTE_ID"_qs, receipt));
+                                       picker.grdBrowser()->setFocus();
+                                       QTest::keyClick(picker.grdBrowser(), Qt::Key_Return);
+                                   });
+    EXPECT_TRUE(dialog->edRecibo->text().startsWith(u"Recibo de cancelación: $"_qs)) << dialog->edRecibo->text().toStdString();
+
+    const int before = vouchers();
+    EXPECT_EQ(pressOk(), u"No se puede relacionar el comprobante.\r\nEl recibo de cancelación tiene un importe mayor "
+                         "que el solicitado!"_qs);
+    EXPECT_EQ(vouchers(), before);
+    EXPECT_TRUE(MDC().tbCbte->IsEditing());
+
+    retypeCapital(u"50000"_qs);
+    pressOk();
+    const int aid = savedAid();
+    ASSERT_GT(aid, 0);
+    EXPECT_EQ(scalar(u"SELECT ID FROM CBTES WHERE CBTE_ID = ?"_qs, {aid}).toInt(), member);
+    EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {receipt}).toInt(), 8);
+    EXPECT_EQ(scalar(u"SELECT CBTEREL_CLASIF_ID FROM CBTE_CBTE WHERE CBTE_ID = ? AND CBTE_REL_ID = ?"_qs, {aid, receipt})
+                  .toInt(),
+              4);
+    dialog->finish();
+}
+
+// The member's agreement offers its own line, chosen for the clerk, and its
+// percentage line joins the concepts charged in the instalments; leaving the
+// agreement takes that line out; the aid saves under it.
+TEST_F(CliCbteAyudaEconTest, AnAgreementOffersItsLineAndAddsItsOwnConcept)
+{
+    const int agreement = 4;
+    const int agreementArticle = scalar(u"SELECT ART_ID FROM CONVENIOS WHERE CONV_ID = ?"_qs, {agreement}).toInt();
+    dialog->open();
+    fill(u"100000"_qs, u"12"_qs);
+    const Currency withoutAgreement = footerAmount(u"Total Conceptos"_qs);
+    EXPECT_GT(withoutAgreement, Currency());
+
+    exec(u"INSERT INTO CLI_CONVENIOS (CLI_ID, CONV_ID, DEFECTO) VALUES (?, ?, 'N')"_qs, {member, agreement});
+    exec(u"INSERT INTO CONV_LINEA_CREDITO (CONV_ID, LN_CRED_ID, DEFECTO) VALUES (?, ?, 'S')"_qs, {agreement, Line});
+    dialog->frmCliente->Clear();
+    dialog->frmCliente->SetCliID(member);
+
+    pick(dialog->cbConvenios, agreement);
+    EXPECT_EQ(dialog->GetLinea(), Line);
+    retypeCapital(u"100000"_qs);
+    typeInto(dialog->edCuotas, u"12"_qs);
+    QTest::keyClick(dialog->edCuotas, Qt::Key_Return);
+    TFBClientDataSet& lines = *MDC().tbCbteDet;
+    ASSERT_TRUE(lines.Locate(u"ART_ID"_qs, agreementArticle)) << boxTexts().join(u"\n"_qs).toStdString();
+    const Currency agreementLine = lines.FieldByName(u"IMPORTE"_qs)->AsCurrency();
+    EXPECT_GT(agreementLine, Currency());
+    EXPECT_EQ(footerAmount(u"Total Conceptos"_qs), withoutAgreement + agreementLine);
+    EXPECT_EQ(MDC().tbCbte->FieldByName(u"CONV_CLI_ID"_qs)->AsInteger(), agreement);
+
+    pick(dialog->cbConvenios, -1);
+    EXPECT_FALSE(lines.Locate(u"ART_ID"_qs, agreementArticle));
+    EXPECT_TRUE(MDC().tbCbte->FieldByName(u"CONV_CLI_ID"_qs)->IsNull());
+
+    // Chosen again, the aid saves under the agreement.
+    pick(dialog->cbConvenios, agreement);
+    retypeCapital(u"100000"_qs);
+    typeInto(dialog->edCuotas, u"12"_qs);
+    QTest::keyClick(dialog->edCuotas, Qt::Key_Return);
+    pressOk();
+    EXPECT_EQ(scalar(u"SELECT CONV_CLI_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {savedAid()}).toInt(), agreement);
+    dialog->finish();
+}
+
+// "Generar Cuotas" shows the set the save would build, the instalments
+// numbered 1..12, and saves nothing.
+TEST_F(CliCbteAyudaEconTest, GenerarCuotasShowsTheSetAndSavesNothing)
+{
+    dialog->open();
+    fill(u"100000"_qs, u"12"_qs);
+    const int before = vouchers();
+    QStringList numbers;
+    driveModal<TdlgCbteAuxView>([&] { dialog->acGenerarCuotas->Execute(); }, [&](TdlgCbteAuxView& view) {
+        TClientDataSet rows;
+        rows.CloneCursor(MDC().tbCbteAux, true);
+        for (rows.First(); !rows.Eof(); rows.Next())
+            if (rows.FieldByName(u"CBTEDEF_ID"_qs)->AsInteger() == 34)
+                numbers.append(rows.FieldByName(u"CBTE_NRO"_qs)->AsString());
+        EXPECT_EQ(view.grdCbteAux->model()->rowCount(), rows.RecordCount());
+        view.close();
+    });
+    EXPECT_EQ(numbers.join(u','), u"1,2,3,4,5,6,7,8,9,10,11,12"_qs);
+    EXPECT_EQ(vouchers(), before);
+    EXPECT_TRUE(MDC().tbCbte->IsEditing());
+    EXPECT_EQ(MDC().tbCbteCbte->RecordCount(), 0);
+    dialog->finish();
+}
+
+// A guarantee already attached is refused with its group's text; the
+// guarantee dialog stays open with nothing chosen and no new row.
+TEST_F(CliCbteAyudaEconTest, AGuaranteeCannotBeAttachedTwice)
+{
+    dialog->open();
+    fill(u"100000"_qs, u"12"_qs);
+    attach(1);
+    const int number =
+        scalar(u"SELECT NRO_FZA FROM CLI_FIANZAS WHERE CLI_ID = ? AND FZA_GRP_ID = 1"_qs, {member}).toInt();
+    driveModal<TdlgCbteGarantias>([&] { dialog->acInsert->Execute(); }, [&](TdlgCbteGarantias& shown) {
+        typeInto(shown.frmGarantias->edNroFza, QString::number(number));
+        // The refusal escapes the key's handler, which then leaves the key unanswered.
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(shown.frmGarantias->edNroFza, &enter);
+        ASSERT_FALSE(boxes.boxes.isEmpty());
+        EXPECT_EQ(boxes.boxes.last().text, u"La Garantía: Garante ya ha sido seleccionada."_qs);
+        EXPECT_TRUE(shown.frmGarantias->edNroFza->text().isEmpty());
+        EXPECT_TRUE(shown.isVisible());
+        shown.acCancel()->Execute();
+    });
+    EXPECT_EQ(MDC().tbCbteGtias->RecordCount(), 1);
     dialog->finish();
 }
 
