@@ -1,7 +1,11 @@
 #include "AyudaEconFixture.h"
 
 #include "midas/Field.h"
+#include "qntrcli/core/uExceptMsg.h"
 #include "qntrcli/credit/uCbtesSolicAprobMng.h"
+#include "qntrcli/datamodules/uMDN.h"
+#include "qntrcli/vouchers/uCbteMotivo.h"
+#include "vcl/Memos.h"
 #include "vcl/Actions.h"
 #include "vcl/WidgetTestSupport.h"
 
@@ -75,6 +79,48 @@ TEST_F(CbtesSolicAprobMngTest, ApprovingIssuesTheAidFromTheRequest)
     EXPECT_FALSE(tray->tbCbtes->Locate(u"CBTE_ID"_qs, request));
     tray->acSolicAprobadas->Execute();
     EXPECT_TRUE(tray->tbCbtes->Locate(u"CBTE_ID"_qs, request));
+}
+
+// A clerk outside the annulment group reaches reject and annul in the tray,
+// and the server refuses both: the request stays pending.
+TEST_F(CbtesSolicAprobMngTest, OnlyTheAnnulmentGroupRejectsOrAnnuls)
+{
+    std::unique_ptr<TMDN> mdn(CreateDataModule<TMDN>(nullptr));
+    const Variant info = Variant::arrayOf({u"1.0"_qs, u"1.0"_qs, u"PC"_qs, u"127.0.0.1"_qs});
+    const Variant session = md->CallLogin(u"cajero"_qs, AdminPassword, info);
+    UserSession().SID = session[0].toString();
+    UserSession().UsrID = session[1].toInt();
+    md->SetSessionOnModules();
+
+    const int request = requests("FEC_VENC DESC")[0];
+    auto tray = CreateUnownedForm<TwndCbtesSolicAprobMng>();
+    ASSERT_TRUE(tray->tbCbtes->Locate(u"CBTE_ID"_qs, request));
+    tray->UpdateActions();
+    // The server's refusal, as the error window shows it.
+    const auto refusal = [](const std::function<void()>& run) {
+        QString shown;
+        DriveModal(run, [](QWidget* window) { return qobject_cast<TdlgExceptMsg*>(window) != nullptr; },
+                   [&](QWidget* window) {
+                       auto& error = *qobject_cast<TdlgExceptMsg*>(window);
+                       shown = error.Message();
+                       error.acAceptar()->Execute();
+                   });
+        return shown;
+    };
+    const QString refused = u"El usuario cajero no tiene permiso para modificar estos datos."_qs;
+    const QString reject = refusal([&] {
+        DriveModal([&] { tray->acRechazar->Execute(); },
+                   [](QWidget* window) { return qobject_cast<TdlgCbteMotivo*>(window) != nullptr; },
+                   [](QWidget* window) {
+                       auto& reason = *qobject_cast<TdlgCbteMotivo*>(window);
+                       reason.meMotivo->setPlainText(u"Ingresos insuficientes"_qs);
+                       reason.acOk()->Execute();
+                   });
+    });
+    EXPECT_EQ(reject, refused);
+    ASSERT_TRUE(tray->tbCbtes->Locate(u"CBTE_ID"_qs, request));
+    EXPECT_EQ(refusal([&] { tray->acAnular->Execute(); }), refused);
+    EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {request}).toInt(), 7);
 }
 
 } // namespace CbtesSolicAprobMngTests
