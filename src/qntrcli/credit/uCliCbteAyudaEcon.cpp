@@ -364,6 +364,9 @@ void TdlgCliCbteAyudaEcon::FormCreate()
     OnClienteChange = [this](TdlgCustomCbteCli&) { clienteCambiado(); };
     OnConvenio = [this](TdlgCustomCbteCli&, int ArtID, Currency Price) {
         m_convImporte = ArtID > 0 ? Price : Currency();
+        // Without a line, capital and instalments there is no plan to price yet.
+        if (!linea() || GetCapital() <= Currency() || integer(*DataSet(), "CUOTAS") <= 0)
+            return;
         generarPlan();
         m_calc->AplicarInteres(GetCantDec());
         keepEditing();

@@ -1,6 +1,7 @@
 #include "qntrcli/vouchers/uCustomCbteCli.h"
 
 #include "common/CliError.h"
+#include "common/ToolBox.h"
 #include "common/Exceptions.h"
 #include "common/qnUtils.h"
 #include "midas/DataLink.h"
@@ -531,7 +532,8 @@ void TdlgCustomCbteCli::ApplyConvenio(int ConvID)
             const Currency percentage =
                 agreements.FieldByName(QStringLiteral("PORC_DTO_RGO"))->AsCurrency();
             // The line is a percentage of the other lines only.
-            price = linesTotal(lines) * percentage / 100;
+            // An amount of the voucher: to the book's decimals, as the server checks it.
+            price = RoundDecimals(GetCantDec(), linesTotal(lines) * percentage / 100);
             lines.Append();
             // A line appended here is not yet tied to its voucher.
             if (const TField* key = lines.FindField(QStringLiteral("CBTE_ID")); key && key->IsNull())

@@ -141,11 +141,11 @@ QVariant insertVoucher(Database& database, const QVariantList& values)
         values, u"CBTE_ID"_qs);
 }
 
-// Member A000003 owes the last three instalments of a 60,000 aid in six,
+// Member R000001 owes the last three instalments of a 60,000 aid in six,
 // and has the receipt that cancels them: a new aid can refinance it.
 void insertRefinanceableAid(Database& database)
 {
-    if (database.scalar(u"SELECT COUNT(*) FROM CLIENTES WHERE COD_CLI = 'A000003'"_qs).toInt() > 0
+    if (database.scalar(u"SELECT COUNT(*) FROM CLIENTES WHERE COD_CLI = 'R000001'"_qs).toInt() > 0
         || database.scalar(u"SELECT COUNT(*) FROM CTAS_TIPOS WHERE CTA_TIPO_ID = 301"_qs).toInt() == 0)
         return;
     if (!exists(database, u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {CancelReceiptDefinition}))
@@ -155,20 +155,20 @@ void insertRefinanceableAid(Database& database)
                       {CancelReceiptDefinition, ReceiptType, RefinancingClass});
     const QVariant person = database.insertReturning(
         u"INSERT INTO PERSONAS (APELLIDO, NOMBRES, RZ_SOC, DOC_TIPO_ID, NRO_DOC, CUIT, FEC_NAC, SEXO_ID, "
-        "IVA_CLASIF_ID, PAIS_ID, LOC_NAC_ID) VALUES ('Benítez', 'Marta Susana', 'Benítez Marta Susana', 1, "
-        "28444555, '27284445552', '1980-09-14', 3, 4, 1, 1)"_qs,
+        "IVA_CLASIF_ID, PAIS_ID, LOC_NAC_ID) VALUES ('Villafañe', 'Estela Noemí', 'Villafañe Estela Noemí', 1, "
+        "26818733, '27268187338', '1978-03-21', 3, 4, 1, 1)"_qs,
         {}, u"PER_ID"_qs);
     const QVariant member = database.insertReturning(
         u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, PLAN_ID, FEC_ALTA, CLI_EST_ID, SUC_ID) "
-        "VALUES (?, 2, 'A000003', 2, '2023-05-02', 1, 1)"_qs,
+        "VALUES (?, 2, 'R000001', 2, '2023-05-02', 1, 1)"_qs,
         {person}, u"CLI_ID"_qs);
     database.exec(u"INSERT INTO CLI_PLANES (CLI_ID, PLAN_ID, FEC_INI, COD_CLI, UPD_COD_CLI) "
-                  "VALUES (?, 2, '2023-05-02', 'A000003', 'S')"_qs,
+                  "VALUES (?, 2, '2023-05-02', 'R000001', 'S')"_qs,
                   {member});
     database.exec(u"INSERT INTO CLI_EST_HIST (CLI_ID, CLI_EST_ID, FEC_INI) VALUES (?, 1, '2023-05-02')"_qs, {member});
     const QVariant account = database.insertReturning(
         u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, COD_CTA, NRO_CTA, CUENTA, CTA_EST_ID, FEC_INI, DEFECTO) "
-        "VALUES (1, ?, 301, 'CC-A000003', 'CC-A000003', 'Cta. Cte. A000003', 1, '2023-05-02', 'S')"_qs,
+        "VALUES (1, ?, 301, 'CC-R000001', 'CC-R000001', 'Cta. Cte. R000001', 1, '2023-05-02', 'S')"_qs,
         {member}, u"CTA_ID"_qs);
 
     const QString issued = u"2025-09-01"_qs;
@@ -190,7 +190,7 @@ void insertRefinanceableAid(Database& database)
                                                       today + u" 09:30:00.000"_qs});
     database.exec(relate, {receipt, aid, PaymentRelation});
     for (const QVariant& voucher : {aid, receipt})
-        database.exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC) VALUES (?, 'Benítez Marta Susana')"_qs, {voucher});
+        database.exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC) VALUES (?, 'Villafañe Estela Noemí')"_qs, {voucher});
 }
 
 } // namespace LoanAidDemoDetail

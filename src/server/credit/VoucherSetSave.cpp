@@ -44,6 +44,7 @@ struct MainVoucher
     qint64 entity = 0;
     Currency amount;
     int creditLine = 0;
+    qint64 agreement = 0;
 };
 
 qint64 integer(const RowValues& row, const QString& name)
@@ -142,26 +143,34 @@ QList<SetVoucher> readSet(const DataPacket& packet)
 MainVoucher loadMain(Database& database, qint64 id)
 {
     MainVoucher main;
-    database.select(u"SELECT ID, IMPORTE, LN_CRED_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {id}, [&](const QSqlQuery& row) {
-        main.id = id;
-        main.entity = row.value(0).toLongLong();
-        main.amount = database.dialect().fromSqlValue(row.value(1), ftBCD, u"IMPORTE"_qs).toCurrency();
-        main.creditLine = row.value(2).isNull() ? 0 : row.value(2).toInt();
-    });
+    database.select(u"SELECT ID, IMPORTE, LN_CRED_ID, CONV_CLI_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {id},
+                    [&](const QSqlQuery& row) {
+                        main.id = id;
+                        main.entity = row.value(0).toLongLong();
+                        main.amount = database.dialect().fromSqlValue(row.value(1), ftBCD, u"IMPORTE"_qs).toCurrency();
+                        main.creditLine = row.value(2).isNull() ? 0 : row.value(2).toInt();
+                        main.agreement = row.value(3).isNull() ? 0 : row.value(3).toLongLong();
+                    });
     if (main.id == 0)
         throw Exception(u"No se encontró el comprobante %1 al que pertenece el conjunto de comprobantes."_qs.arg(id));
     return main;
 }
 
 // The articles a set's lines may name: the concepts of the saved voucher's
-// credit line, or any article when it has none.
+// credit line and the article of its agreement, or any article when it has
+// no line.
 class ConceptCheck
 {
 public:
-    ConceptCheck(Database& database, int creditLine) : m_database(database), m_creditLine(creditLine)
+    ConceptCheck(Database& database, const MainVoucher& main) : m_database(database), m_creditLine(main.creditLine)
     {
-        if (creditLine > 0)
-            database.select(u"SELECT ART_ID FROM LINEA_ART WHERE LN_CRED_ID = ?"_qs, {creditLine},
+        if (m_creditLine <= 0)
+            return;
+        database.select(u"SELECT ART_ID FROM LINEA_ART WHERE LN_CRED_ID = ?"_qs, {m_creditLine},
+                        [&](const QSqlQuery& row) { m_concepts.insert(row.value(0).toLongLong()); });
+        if (main.agreement > 0)
+            database.select(u"SELECT ART_ID FROM CONVENIOS WHERE CONV_ID = ? AND ART_ID IS NOT NULL"_qs,
+                            {main.agreement},
                             [&](const QSqlQuery& row) { m_concepts.insert(row.value(0).toLongLong()); });
     }
 
@@ -384,7 +393,7 @@ void StoreVoucherSet(ApplyCompanions& companions, qint64 mainId, const DataPacke
             .toInt()
         > 0)
         throw Exception(u"El comprobante ya tiene su conjunto de comprobantes: no se genera otra vez."_qs);
-    ConceptCheck concepts(database, main.creditLine);
+    ConceptCheck concepts(database, main);
     for (int v = 0; v < vouchers.size(); ++v)
         checkVoucher(database, main, concepts, vouchers[v], v);
     checkInstalmentTotal(main, vouchers);

@@ -229,13 +229,13 @@ TEST_F(CliCbteAyudaEconTest, ARequestIsApprovedByOneAidOnly)
     dialog->finish();
 }
 
-// Member A000003 owes the rest of an aid, cancelled by a receipt of 30,000
+// Member R000001 owes the rest of an aid, cancelled by a receipt of 30,000
 // picked through the refinancing box: a capital below it is refused; an aid
 // of 50,000 refinances it, and the server takes the receipt to its
 // cancelled state.
 TEST_F(CliCbteAyudaEconTest, ARefinancedReceiptIsCancelledByTheNewAid)
 {
-    member = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000003'"_qs).toInt();
+    member = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'R000001'"_qs).toInt();
     const int receipt = scalar(u"SELECT CBTE_ID FROM CBTES WHERE CBTEDEF_ID = 52 AND ID = ?"_qs, {member}).toInt();
     ASSERT_GT(receipt, 0);
     dialog->open();
@@ -306,7 +306,7 @@ TEST_F(CliCbteAyudaEconTest, AnAgreementOffersItsLineAndAddsItsOwnConcept)
     retypeCapital(u"100000"_qs);
     typeInto(dialog->edCuotas, u"12"_qs);
     QTest::keyClick(dialog->edCuotas, Qt::Key_Return);
-    pressOk();
+    EXPECT_EQ(pressOk(), u"El módulo de datos TMDR no está disponible."_qs);
     EXPECT_EQ(scalar(u"SELECT CONV_CLI_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {savedAid()}).toInt(), agreement);
     dialog->finish();
 }

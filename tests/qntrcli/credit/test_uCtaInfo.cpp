@@ -31,12 +31,12 @@ public:
     }
 };
 
-// Member A000003's account as the aid's process query sums it: what it
+// Member R000001's account as the aid's process query sums it: what it
 // owes, and in red what its loans still owe; before its first voucher
 // nothing. No account, or a process without a query, shows no rows.
 TEST_F(CtaInfoTest, TheAccountsFiguresShowInTheirColours)
 {
-    const int account = scalar(u"SELECT CTA_ID FROM CUENTAS WHERE COD_CTA = 'CC-A000003'"_qs).toInt();
+    const int account = scalar(u"SELECT CTA_ID FROM CUENTAS WHERE COD_CTA = 'CC-R000001'"_qs).toInt();
     ASSERT_GT(account, 0);
     TfrmCtaInfo frame;
     frame.OpenData(5);

@@ -109,7 +109,7 @@ TEST_F(ClientesBrowserTest, EachBrowserListsItsOwnTypeWhateverTheSearchFilterOrQ
     EXPECT_EQ(codes(*clients->tbClientes), (QStringList{u"000001/1"_qs, u"000002/1"_qs, u"999999/1"_qs, u"000003/1"_qs,
                                                          u"000004/1"_qs, u"A000001/1"_qs}));
     EXPECT_EQ(codes(*members->tbClientes),
-              (QStringList{u"A000001/2"_qs, u"A000002/2"_qs, u"ESC001/2"_qs, u"ESC002/2"_qs}));
+              (QStringList{u"A000001/2"_qs, u"A000002/2"_qs, u"ESC001/2"_qs, u"ESC002/2"_qs, u"R000001/2"_qs}));
 
     // The filter replaces the query before it; the type is added again.
     query(*members, false, u"01/01/2022"_qs, u"31/12/2022"_qs);
@@ -147,7 +147,7 @@ TEST_F(ClientesBrowserTest, TheDateQuerySpansEmptyDatesAndChoosesStartOrEndDate)
     EXPECT_TRUE(codes(*clients->tbClientes).isEmpty());
     query(*members, false, QString(), QString());
     EXPECT_EQ(codes(*members->tbClientes),
-              (QStringList{u"A000001/2"_qs, u"A000002/2"_qs, u"ESC001/2"_qs, u"ESC002/2"_qs}));
+              (QStringList{u"A000001/2"_qs, u"A000002/2"_qs, u"ESC001/2"_qs, u"ESC002/2"_qs, u"R000001/2"_qs}));
     query(*members, true, QString(), QString());
     EXPECT_TRUE(codes(*members->tbClientes).isEmpty()) << "no member has an end date";
 }
