@@ -43,10 +43,10 @@ protected:
 TEST_P(ClientListsTest, TheFilterNarrowsByTheNamesOfItsConditions)
 {
     EXPECT_EQ(codes(u"prAfiliados"_qs),
-              (QStringList{u"A000001"_qs, u"A000002"_qs, u"ESC001"_qs, u"ESC002"_qs}));
+              (QStringList{u"A000001"_qs, u"A000002"_qs, u"ESC001"_qs, u"ESC002"_qs, u"R000001"_qs}));
     // Female members (sex 3): the condition names a column of the person.
     EXPECT_EQ(codes(u"prAfiliados"_qs, Variant::arrayOf({Condition(u"PERSONAS.SEXO_ID"_qs, 3, 1)})),
-              (QStringList{u"A000002"_qs, u"ESC001"_qs}));
+              (QStringList{u"A000002"_qs, u"ESC001"_qs, u"R000001"_qs}));
     // The locality and province come from the main address.
     EXPECT_EQ(codes(u"prAfiliados"_qs, Variant::arrayOf({Condition(u"PERSONAS.LOC_ID"_qs, 1, 1),
                                                          Condition(u"CLIENTES.PLAN_ID"_qs, 2, 1)})),
@@ -95,7 +95,7 @@ TEST_P(ClientListsTest, AListOfKeysOfAnyLengthSelectsItsRows)
     EXPECT_EQ(codes(u"prAfiliados"_qs, Variant::arrayOf({Condition(u"CLI_ID"_qs, Variant(many), 12)})),
               QStringList{u"A000002"_qs});
     EXPECT_EQ(codes(u"prAfiliados"_qs, Variant::arrayOf({Condition(u"CLI_ID"_qs, Variant(many), 13)})),
-              (QStringList{u"A000001"_qs, u"ESC001"_qs, u"ESC002"_qs}));
+              (QStringList{u"A000001"_qs, u"ESC001"_qs, u"ESC002"_qs, u"R000001"_qs}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClientListsTest, testing::ValuesIn(TestBackends()), BackendName);

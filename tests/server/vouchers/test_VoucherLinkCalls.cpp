@@ -100,7 +100,8 @@ TEST_P(VoucherLinkCallsTest, IdByNumberFindsTheNewestVoucherOfTheNumber)
 {
     EXPECT_EQ(call(u"rdmMDC"_qs, 102, {m_sessionId, 15, 10}).toInt(), m_invoice);
     EXPECT_EQ(call(u"rdmMDC"_qs, 102, {m_sessionId, 15, u" 10"_qs}).toInt(), m_invoice);
-    db().exec(u"UPDATE CBTES SET FEC_EMISION = '2024-01-31' WHERE CBTE_ID = ?"_qs, {m_instalment});
+    // The other vouchers numbered 1 (the demo's instalments among them) are older.
+    db().exec(u"UPDATE CBTES SET FEC_EMISION = '2024-01-31' WHERE CBTE_NRO = 1 AND CBTE_ID <> ?"_qs, {m_loan});
     EXPECT_EQ(call(u"rdmMDC"_qs, 102, {m_sessionId, 15, 1}).toInt(), m_loan);
     for (const Variant& unknown : {Variant(999), Variant(0), Variant(-10), Variant(u"10a"_qs), Variant::null()}) {
         SCOPED_TRACE(unknown.toString().toStdString());
