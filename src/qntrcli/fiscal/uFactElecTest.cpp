@@ -9,6 +9,7 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/CursorSnapshot.h"
 #include "vcl/ExceptionHandler.h"
+#include "vcl/ModalResult.h"
 #include "vcl/KeyControl.h"
 #include "vcl/Memos.h"
 #include "vcl/MessageDialogs.h"
