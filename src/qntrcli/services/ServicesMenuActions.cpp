@@ -3,6 +3,7 @@
 #include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/services/uCliCuotas.h"
+#include "qntrcli/services/uCliServicios.h"
 #include "qntrcli/services/uConvenios.h"
 #include "qntrcli/services/uPlanes.h"
 
@@ -11,4 +12,5 @@ void RegisterServicesMenuActions()
     RegisterWindowClass<TwndPlanes>();
     RegisterWindowClass<TwndConvenios>();
     RegisterWindowClass<TdlgCliCuotas>();
+    RegisterWindowClass<TwndCliServicios>();
 }

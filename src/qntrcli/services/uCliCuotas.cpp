@@ -20,6 +20,7 @@
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/persons/uCliFiltro.h"
+#include "qntrcli/services/GenSelection.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "vcl/Actions.h"
@@ -53,11 +54,6 @@ constexpr int FeeReportsProcess = 15;
 constexpr int CashCondition = 1;
 constexpr int AccountCondition = 2;
 constexpr int CashAccountType = 1;
-
-const QStringList Months{QStringLiteral("Enero"),      QStringLiteral("Febrero"), QStringLiteral("Marzo"),
-                         QStringLiteral("Abril"),      QStringLiteral("Mayo"),    QStringLiteral("Junio"),
-                         QStringLiteral("Julio"),      QStringLiteral("Agosto"),  QStringLiteral("Septiembre"),
-                         QStringLiteral("Octubre"),    QStringLiteral("Noviembre"), QStringLiteral("Diciembre")};
 
 TField* field(TClientDataSet& DataSet, const char* Name) { return DataSet.FieldByName(QString::fromLatin1(Name)); }
 
@@ -313,7 +309,7 @@ void TdlgCliCuotas::createGenerationPanel(QWidget* parent)
     pnlGenerar->setObjectName(QStringLiteral("pnlGenerar"));
     auto* layout = new QHBoxLayout(pnlGenerar);
     cbMes = CreateComponent<TComboBox>(QStringLiteral("cbMes"), pnlGenerar);
-    cbMes->addItems(Months);
+    cbMes->addItems(GenMonthNames());
     seAnio = CreateComponent<TSpinEdit>(QStringLiteral("seAnio"), pnlGenerar);
     seAnio->SetRange(1900, 2100);
     cbCondVta = CreateComponent<TLookupComboBox>(QStringLiteral("cbCondVta"), pnlGenerar);
@@ -532,21 +528,7 @@ void TdlgCliCuotas::setPanelsEnabled(bool Enabled)
 
 QList<int> TdlgCliCuotas::selectedClients(GridTableView& Grid, TFBClientDataSet& Rows) const
 {
-    QList<int> ids;
-    if (!Rows.Active())
-        return ids;
-    const TBookmark place = Rows.GetBookmark();
-    Rows.DisableControls();
-    const auto restore = qScopeGuard([&] {
-        if (place.isValid())
-            Rows.GotoBookmark(place);
-        Rows.EnableControls();
-    });
-    for (const TBookmark& row : Grid.SelectedBookmarks()) {
-        Rows.GotoBookmark(row);
-        ids.append(CliCuotasUnit::field(Rows, "CLI_ID")->AsInteger());
-    }
-    return ids;
+    return SelectedClientIDs(Grid, Rows);
 }
 
 bool TdlgCliCuotas::generate()
@@ -658,14 +640,8 @@ void TdlgCliCuotas::receipts()
     }
 }
 
-TDateTime TdlgCliCuotas::Periodo() const
-{
-    return StrToDate(QStringLiteral("01/%1/%2").arg(cbMes->currentIndex() + 1).arg(seAnio->value()));
-}
+TDateTime TdlgCliCuotas::Periodo() const { return GenPeriodo(cbMes->currentIndex() + 1, seAnio->value()); }
 
-QString TdlgCliCuotas::PeriodoText() const
-{
-    return QStringLiteral("%1 de %2").arg(cbMes->currentText()).arg(seAnio->value());
-}
+QString TdlgCliCuotas::PeriodoText() const { return GenPeriodoText(cbMes->currentIndex() + 1, seAnio->value()); }
 
 #include "moc_uCliCuotas.cpp"

@@ -26,6 +26,8 @@ std::shared_ptr<const ProviderDecl> members()
                   u"(SELECT e.CTA_ESTADO FROM CUENTAS x JOIN CTAS_ESTADOS e ON e.CTA_EST_ID = x.CTA_EST_ID WHERE "
                   "x.CTA_ID = "_qs + MemberAccount + u")"_qs,
                   ftString, 30)
+        .computed(u"CTA_EST_ID", u"(SELECT x.CTA_EST_ID FROM CUENTAS x WHERE x.CTA_ID = "_qs + MemberAccount + u")"_qs,
+                  ftSmallint)
         .computed(u"LN_DESCRIPCION",
                   u"(SELECT l.LN_DESCRIPCION FROM LINEAS_CREDITO l WHERE l.LN_CRED_ID = CLIENTES.LN_CRED_ID)", ftString,
                   75)

@@ -1,0 +1,447 @@
+#include "qntrcli/services/uCliServicios.h"
+
+#include "common/Conversions.h"
+#include "common/Variables.h"
+#include "midas/DataLink.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "midas/Params.h"
+#include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uAppToolsCellPainters.h"
+#include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/uFrameOrderComboBox.h"
+#include "qntrcli/core/uMD.h"
+#include "qntrcli/core/uParamSys.h"
+#include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/datamodules/uMDR.h"
+#include "qntrcli/persons/uCliFiltro.h"
+#include "qntrcli/services/GenSelection.h"
+#include "qntrcli/treasury/uFrameCuenta.h"
+#include "qntrcli/vouchers/uComprobanteAPI.h"
+#include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/CursorSnapshot.h"
+#include "vcl/MessageDialogs.h"
+#include "vcl/ModalResult.h"
+#include "vcl/NavBar.h"
+#include "vcl/PageControl.h"
+#include "vcl/SpinEdits.h"
+#include "vcl/StdControls.h"
+#include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+namespace CliServiciosUnit {
+
+constexpr int ServicesProcess = 83;
+constexpr int CashPayment = 1;
+constexpr int AccountCondition = 2;
+constexpr int CashAccountType = 1;
+constexpr int LoanDefinition = 1;
+
+TField* field(TClientDataSet& DataSet, const char* Name) { return DataSet.FieldByName(QString::fromLatin1(Name)); }
+
+TDateTime dateOf(const TDateEdit& Edit)
+{
+    TDateTime date;
+    return TryStrToDate(Edit.text().trimmed(), date) ? date : TDateTime();
+}
+
+void setDate(TDateEdit& Edit, TDateTime Date) { Edit.setText(Date.value() > 0 ? DateToStr(Date) : QString()); }
+
+TLookupComboBox* lookup(TCustomWinForm& Form, const QString& Name, QWidget* Parent, TDataSource* Source,
+                        const QString& Key, const QString& List)
+{
+    auto* box = Form.CreateComponent<TLookupComboBox>(Name, Parent);
+    box->SetListSource(Source);
+    box->SetKeyFieldNames(Key);
+    box->SetListFieldNames(List);
+    return box;
+}
+
+void remoteList(TFBClientDataSet& DataSet, TDataSource& Source, TSharedConnection& Module, const QString& Provider)
+{
+    DataSet.SetRemoteServer(&Module);
+    DataSet.SetProviderName(Provider);
+    DataSet.SetFetchOnDemand(false);
+    Source.SetDataSet(&DataSet);
+}
+
+void openWithProcess(TFBClientDataSet& DataSet)
+{
+    DataSet.Close();
+    for (const char* name : {"PRC_ID", "PRCSEC_ID"})
+        if (TParam* param = DataSet.Params().FindParam(QString::fromLatin1(name)))
+            param->SetValue(QString::fromLatin1(name) == u"PRC_ID" ? Variant(ServicesProcess) : Variant());
+    DataSet.Open();
+}
+
+// The chosen key of a box, -1 when none is chosen.
+int chosen(const TLookupComboBox& Box)
+{
+    const Variant value = Box.EditValue();
+    return value.isEmptyOrNull() ? -1 : value.toInt();
+}
+
+} // namespace CliServiciosUnit
+
+TwndCliServicios::TwndCliServicios(QWidget* owner)
+    : TSearchBrowser(owner)
+    , tbCliGenCuotas(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCliGenCuotas")))
+    , dsCliGenCuotas(CreateComponent<TDataSource>(QStringLiteral("dsCliGenCuotas")))
+    , tbCbteDefPrc(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbteDefPrc")))
+    , dsCbteDefPrc(CreateComponent<TDataSource>(QStringLiteral("dsCbteDefPrc")))
+    , tbCbteGruposPrc(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbteGruposPrc")))
+    , dsCbteGruposPrc(CreateComponent<TDataSource>(QStringLiteral("dsCbteGruposPrc")))
+    , tbConvenioCli(CreateComponent<TFBClientDataSet>(QStringLiteral("tbConvenioCli")))
+    , dsConvenioCli(CreateComponent<TDataSource>(QStringLiteral("dsConvenioCli")))
+    , tbReportes(CreateComponent<TFBClientDataSet>(QStringLiteral("tbReportes")))
+    , dsReportes(CreateComponent<TDataSource>(QStringLiteral("dsReportes")))
+    , dsCondVta(CreateComponent<TDataSource>(QStringLiteral("dsCondVta")))
+    , acGenerar(CreateAction(QStringLiteral("acGenerar"), QStringLiteral("Generar")))
+    , acPrintList(CreateAction(QStringLiteral("acPrintList"), QStringLiteral("Vista Previa")))
+    , m_shcMDQ(MD().SharedConnectionParent(), QStringLiteral("rdmMDQ"))
+    , m_shcMDL(MD().SharedConnectionParent(), QStringLiteral("rdmMDL"))
+    , m_shcMDR(MD().SharedConnectionParent(), QStringLiteral("rdmMDR"))
+{
+    using namespace CliServiciosUnit;
+    tbCliGenCuotas->SetRemoteServer(&m_shcMDQ);
+    tbCliGenCuotas->SetProviderName(QStringLiteral("prCliGenCuotas"));
+    tbCliGenCuotas->SetPacketRecords(20);
+    tbCliGenCuotas->AfterGetParams = [this](TClientDataSet& DataSet, Variant& OwnerData) {
+        DataSetAfterGetParams(DataSet, OwnerData);
+    };
+    dsCliGenCuotas->SetDataSet(tbCliGenCuotas);
+    remoteList(*tbCbteDefPrc, *dsCbteDefPrc, m_shcMDL, QStringLiteral("prCbteDefPrc"));
+    tbCbteDefPrc->Params().CreateParam(ftSmallint, QStringLiteral("PRC_ID"), TParamType::Input);
+    remoteList(*tbCbteGruposPrc, *dsCbteGruposPrc, m_shcMDL, QStringLiteral("prCbteGruposPrc"));
+    tbCbteGruposPrc->Params().CreateParam(ftSmallint, QStringLiteral("PRC_ID"), TParamType::Input);
+    tbCbteGruposPrc->Params().CreateParam(ftSmallint, QStringLiteral("PRCSEC_ID"), TParamType::Input);
+    remoteList(*tbConvenioCli, *dsConvenioCli, m_shcMDL, QStringLiteral("prConvenioCli"));
+    remoteList(*tbReportes, *dsReportes, m_shcMDR, QStringLiteral("prReportes"));
+    tbReportes->Params().CreateParam(ftInteger, QStringLiteral("PRC_ID"), TParamType::Input);
+
+    grdBrowser()->SetDataSource(dsCliGenCuotas);
+    grdBrowser()->SetMultiSelect(true);
+    grdBrowser()->AddFieldColumns({"COD_CLI", "RZ_SOC", "ABREV", "CLI_ESTADO", "DOMICILIO", "NRO_TEL", "FEC_ALTA",
+                                   "FEC_BAJA", "CTA_ID", "CTA_ESTADO", "CONV_DSCR", "LOCALIDAD", "PROVINCIA", "ZONA",
+                                   "MAIL", "SUCURSAL"});
+    grdBrowser()->DataController()->SetCellStyle([this](TClientDataSet& row, const GridColumn&, GridCellStyle& style) {
+        DrawFecBajaCell(grdBrowser()->Columns(), row, style, ::UserSession().GetWorkDate());
+    });
+    createGenerationPanel();
+    createNavGroups();
+
+    acGenerar->SetOnExecute([this](TAction&) { generate(); });
+    acGenerar->SetOnUpdate([this](TAction& action) { action.SetEnabled(grdBrowser()->SelectedRowCount() > 0); });
+    acPrintList->SetOnExecute([this](TAction&) { printList(); });
+    acCustomSearch()->SetOnExecute([this](TAction&) { customSearch(); });
+}
+
+TwndCliServicios::~TwndCliServicios()
+{
+    if (TMDC* mdc = TCustomDM::Find<TMDC>())
+        mdc->OnServiciosProgress = nullptr;
+}
+
+void TwndCliServicios::createGenerationPanel()
+{
+    using namespace CliServiciosUnit;
+    pnlGenerar = new QWidget(tsData());
+    pnlGenerar->setObjectName(QStringLiteral("pnlGenerar"));
+    auto* grid = new QGridLayout(pnlGenerar);
+    cbCbtesTipos = lookup(*this, QStringLiteral("cbCbtesTipos"), pnlGenerar, dsCbteDefPrc, QStringLiteral("CBTEDEF_ID"),
+                          QStringLiteral("CBTEDEF_DSCR"));
+    cbCliConvenios = lookup(*this, QStringLiteral("cbCliConvenios"), pnlGenerar, dsConvenioCli,
+                            QStringLiteral("CONV_ID"), QStringLiteral("CONV_DSCR"));
+    cbMeses = CreateComponent<TComboBox>(QStringLiteral("cbMeses"), pnlGenerar);
+    cbMeses->addItems(GenMonthNames());
+    seAnos = CreateComponent<TSpinEdit>(QStringLiteral("seAnos"), pnlGenerar);
+    seAnos->SetRange(1900, 2100);
+    edFecVenc = CreateComponent<TDateEdit>(QStringLiteral("edFecVenc"), pnlGenerar);
+    edFecVenc->setEnabled(false);
+    edFecEmision = CreateComponent<TDateEdit>(QStringLiteral("edFecEmision"), pnlGenerar);
+    cbFPago = lookup(*this, QStringLiteral("cbFPago"), pnlGenerar, dsCondVta, QStringLiteral("COND_VTA_ID"),
+                     QStringLiteral("COND_VTA;FORMA_PAGO"));
+    frmCta = new TfrmCuenta(pnlGenerar);
+    frmCta->setObjectName(QStringLiteral("frmCta"));
+    cbCbteGrupos = lookup(*this, QStringLiteral("cbCbteGrupos"), pnlGenerar, dsCbteGruposPrc,
+                          QStringLiteral("CBTEGRP_ID"), QStringLiteral("GRP_DSCR"));
+    chkCredVig = CreateComponent<TCheckBox>(QStringLiteral("chkCredVig"), pnlGenerar);
+    chkCredVig->setText(QStringLiteral(" Sólo con créd. vigentes"));
+    chkCredVig->setToolTip(QStringLiteral("Generar cuota social sólo a socios con préstamos vigentes"));
+    btnGenerar = CreateComponent<TButton>(QStringLiteral("btnGenerar"), pnlGenerar);
+    btnGenerar->SetAction(acGenerar);
+    lbFecVenc = new QLabel(QStringLiteral("Fec. Venc. :"), pnlGenerar);
+    const auto label = [this](const QString& text) { return new QLabel(text, pnlGenerar); };
+    grid->addWidget(label(QStringLiteral("Comprobante :")), 0, 0);
+    grid->addWidget(cbCbtesTipos, 0, 1, 1, 2);
+    grid->addWidget(label(QStringLiteral("Convenio :")), 0, 3);
+    grid->addWidget(cbCliConvenios, 0, 4);
+    grid->addWidget(label(QStringLiteral("Grupo :")), 0, 5);
+    grid->addWidget(cbCbteGrupos, 0, 6);
+    grid->addWidget(label(QStringLiteral("Período :")), 1, 0);
+    grid->addWidget(cbMeses, 1, 1);
+    grid->addWidget(seAnos, 1, 2);
+    grid->addWidget(lbFecVenc, 1, 3);
+    grid->addWidget(edFecVenc, 1, 4);
+    grid->addWidget(label(QStringLiteral("Fec. Emisión :")), 1, 5);
+    grid->addWidget(edFecEmision, 1, 6);
+    grid->addWidget(label(QStringLiteral("Cond. Venta :")), 2, 0);
+    grid->addWidget(cbFPago, 2, 1, 1, 2);
+    grid->addWidget(label(QStringLiteral("Caja :")), 2, 3);
+    grid->addWidget(frmCta, 2, 4);
+    grid->addWidget(chkCredVig, 2, 5);
+    grid->addWidget(btnGenerar, 2, 6);
+    pgbGenerar = new QProgressBar(pnlGenerar);
+    pgbGenerar->setObjectName(QStringLiteral("pgbGenerar"));
+    grid->addWidget(pgbGenerar, 3, 0, 1, 7);
+    tsData()->layout()->addWidget(pnlGenerar);
+
+    for (QComboBox* box : {static_cast<QComboBox*>(cbCbtesTipos), static_cast<QComboBox*>(cbCbteGrupos),
+                           static_cast<QComboBox*>(cbMeses)})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { showFecVenc(); });
+    connect(seAnos, &QSpinBox::valueChanged, this, [this] { showFecVenc(); });
+    connect(edFecEmision, &QLineEdit::textChanged, this, [this] { paintFecVenc(); });
+    connect(cbFPago, &QComboBox::currentIndexChanged, this, [this] { condVtaChanged(); });
+}
+
+void TwndCliServicios::createNavGroups()
+{
+    using namespace CliServiciosUnit;
+    edDesde = CreateComponent<TDateEdit>(QStringLiteral("edDesde"));
+    edHasta = CreateComponent<TDateEdit>(QStringLiteral("edHasta"));
+    frmOrderCombo = new TfrmOrderComboBox(this);
+    frmOrderCombo->setObjectName(QStringLiteral("frmOrderCombo"));
+    cbConvenio = lookup(*this, QStringLiteral("cbConvenio"), this, dsConvenioCli, QStringLiteral("CONV_ID"),
+                        QStringLiteral("CONV_DSCR"));
+    cbReportes = lookup(*this, QStringLiteral("cbReportes"), this, dsReportes, QStringLiteral("REP_SYS_ID"),
+                        QStringLiteral("REP_SYS"));
+    TNavBarGroup* lists = nbNavBar()->AddGroup(QStringLiteral("Listados"));
+    InsertComponent(lists, QStringLiteral("nbListados"));
+    QFormLayout* fields = AddNavGroupFields(lists);
+    fields->addRow(QStringLiteral("Desde :"), edDesde);
+    fields->addRow(QStringLiteral("Hasta :"), edHasta);
+    fields->addRow(QStringLiteral("Ordenar por :"), frmOrderCombo);
+    fields->addRow(QStringLiteral("Convenio :"), cbConvenio);
+    fields->addRow(QStringLiteral("Reporte :"), cbReportes);
+    lists->AddLink(acPrintList);
+}
+
+void TwndCliServicios::FormCreate()
+{
+    using namespace CliServiciosUnit;
+    TSearchBrowser::FormCreate();
+    SetCaption(QStringLiteral("Administración de Servicios"));
+    SetReadOnly(true);
+    SetHideDataGroup(true);
+    const TDateTime today = ::UserSession().GetWorkDate();
+    cbMeses->setCurrentIndex(today.month() - 1);
+    seAnos->setValue(today.year());
+    setDate(*edFecEmision, today);
+    setDate(*edHasta, today);
+    setDate(*edDesde, TDateTime::encodeDate(today.year(), today.month(), 1));
+    MDC().OnServiciosProgress = [this](QObject*, int position) {
+        pgbGenerar->setValue(position + 1);
+        pgbGenerar->repaint();
+        QApplication::processEvents();
+    };
+    frmOrderCombo->AddOrder(QStringLiteral("Fec. Pago"), QStringLiteral("FEC_PAGO"), 0, true);
+    frmOrderCombo->AddOrder(QStringLiteral("Razón Social"), QStringLiteral("VW_CUOTASOC.RZ_SOC"), 0, false);
+    frmOrderCombo->AddOrder(QStringLiteral("Nº Socio"), QStringLiteral("COD_CLI"), 0, false);
+    frmOrderCombo->AddOrder(QStringLiteral("Cbte ID"), QStringLiteral("VW_CUOTASOC.CBTE_ID"), 0, false);
+    frmCta->SetCtaTipoUsrPc(CashAccountType);
+    openLists();
+    cbFPago->SetEditValue(AccountCondition);
+    condVtaChanged();
+    chkCredVig->setVisible(ParamSys().CuotaSocCredVigCtrl);
+    chkCredVig->setChecked(ParamSys().CuotaSocCredVigCtrl);
+    showFecVenc();
+}
+
+void TwndCliServicios::openLists()
+{
+    using namespace CliServiciosUnit;
+    TFBClientDataSet& conditions = *TCustomDM::Find<TMDL>()->List(QStringLiteral("tbCondVta"));
+    dsCondVta->SetDataSet(&conditions);
+    if (!conditions.Active())
+        conditions.Open();
+    cbFPago->RefreshList();
+    openWithProcess(*tbCbteDefPrc);
+    cbCbtesTipos->RefreshList();
+    if (tbCbteDefPrc->RecordCount() == 1)
+        cbCbtesTipos->SetEditValue(field(*tbCbteDefPrc, "CBTEDEF_ID")->Value());
+    openWithProcess(*tbCbteGruposPrc);
+    cbCbteGrupos->RefreshList();
+    if (tbCbteGruposPrc->RecordCount() == 1)
+        cbCbteGrupos->SetEditValue(field(*tbCbteGruposPrc, "CBTEGRP_ID")->Value());
+    tbConvenioCli->Open();
+    cbCliConvenios->RefreshList();
+    cbConvenio->RefreshList();
+    openWithProcess(*tbReportes);
+    cbReportes->RefreshList();
+}
+
+void TwndCliServicios::FormClose(TCloseAction& action)
+{
+    for (TFBClientDataSet* dataSet : {tbCliGenCuotas, tbCbteDefPrc, tbCbteGruposPrc, tbConvenioCli, tbReportes})
+        dataSet->Close();
+    TSearchBrowser::FormClose(action);
+}
+
+TDateTime TwndCliServicios::Periodo() const { return GenPeriodo(cbMeses->currentIndex() + 1, seAnos->value()); }
+
+void TwndCliServicios::customSearch()
+{
+    Variant result;
+    if (ExecuteWithResult<TdlgCliFiltro>({}, result) != mrOk)
+        return;
+    tbCliGenCuotas->Close();
+    tbCliGenCuotas->ClearConditions();
+    if (result.isArray())
+        for (const Variant& item : result.array())
+            tbCliGenCuotas->AddCondition(item[0].toString(), item[1], coEqual, true);
+    tbCliGenCuotas->Reopen(true);
+}
+
+void TwndCliServicios::showFecVenc()
+{
+    using namespace CliServiciosUnit;
+    const int definition = chosen(*cbCbtesTipos);
+    TDateTime due;
+    if (definition >= 1) {
+        TCbteConfig config(definition);
+        if (!config.IsEmpty() && config.HasVenc1()) {
+            config.FecEmision = Periodo();
+            due = config.GetFecVenc1();
+        }
+    }
+    setDate(*edFecVenc, due);
+    paintFecVenc();
+}
+
+void TwndCliServicios::paintFecVenc()
+{
+    using namespace CliServiciosUnit;
+    const TDateTime due = dateOf(*edFecVenc);
+    const bool late = chosen(*cbCbtesTipos) >= 1 && due.value() > 0 && dateOf(*edFecEmision) > due;
+    const QString style = late ? QStringLiteral("color: red;") : QString();
+    edFecVenc->setStyleSheet(style);
+    lbFecVenc->setStyleSheet(style);
+    const QString hint = late ? QStringLiteral("Advertencia: la fecha de primer vencimiento es menor que la fecha de "
+                                               "emisión.")
+                              : QString();
+    edFecVenc->setToolTip(hint);
+    lbFecVenc->setToolTip(hint);
+}
+
+int TwndCliServicios::fPagoID() const
+{
+    using namespace CliServiciosUnit;
+    const int condition = chosen(*cbFPago);
+    TFBClientDataSet* conditions = TCustomDM::Find<TMDL>()->List(QStringLiteral("tbCondVta"));
+    if (condition < 0 || !conditions->Active() || !conditions->Locate(QStringLiteral("COND_VTA_ID"), condition))
+        return -1;
+    return field(*conditions, "F_PAGO_ID")->AsInteger();
+}
+
+// The cash box serves every cash condition, not only the first one: the
+// generation asks for it whenever the payment is in cash.
+void TwndCliServicios::condVtaChanged() { frmCta->SetReadOnly(fPagoID() != CliServiciosUnit::CashPayment); }
+
+void TwndCliServicios::setPanelsEnabled(bool Enabled)
+{
+    pnlGenerar->setEnabled(Enabled);
+    pnlSearch()->setEnabled(Enabled);
+    pgbGenerar->setVisible(!Enabled);
+    if (Enabled)
+        pgbGenerar->reset();
+}
+
+void TwndCliServicios::generate()
+{
+    using namespace CliServiciosUnit;
+    const int definition = chosen(*cbCbtesTipos);
+    if (definition < 1) {
+        MsgWarning(QStringLiteral("Primero debe seleccionar el comprobante a generar."));
+        return;
+    }
+    const int condition = chosen(*cbFPago);
+    if (condition < 1) {
+        MsgWarning(QStringLiteral("Primero debe seleccionar la condición de venta."));
+        return;
+    }
+    const int payment = fPagoID();
+    if (payment == CashPayment && frmCta->CtaID() < 1) {
+        MsgWarning(QStringLiteral("La condición de venta seleccionada requiere que elija una cuenta caja."));
+        return;
+    }
+    const QList<int> members = SelectedClientIDs(*grdBrowser(), *tbCliGenCuotas);
+    if (members.isEmpty()) {
+        MsgWarning(QStringLiteral("Debe seleccionar al menos 1 cliente para generar cuotas."));
+        return;
+    }
+    const bool credits = definition == LoanDefinition && chkCredVig->isChecked();
+    const QString cbteText = cbCbtesTipos->currentText().toUpper();
+    const QString periodText = GenPeriodoText(cbMeses->currentIndex() + 1, seAnos->value()).toUpper();
+    if (AskConfirm(QStringLiteral("Se generarán %1 comprobante/s [%2] en %3 para el período: %4.\r\r\n¿Confirma?")
+                       .arg(members.size())
+                       .arg(cbteText, cbFPago->currentText().toUpper(), periodText))
+        != mrYes)
+        return;
+    pgbGenerar->setRange(0, int(members.size()));
+    pgbGenerar->setValue(0);
+    setPanelsEnabled(false);
+    const auto restore = qScopeGuard([this] { setPanelsEnabled(true); });
+    VariantArray ids;
+    for (int id : members)
+        ids.append(id);
+    const int generated = MDC().GenerateServicios(definition, chosen(*cbCliConvenios), payment, condition, frmCta->CtaID(),
+                                                  chosen(*cbCbteGrupos), Periodo(), dateOf(*edFecEmision), credits,
+                                                  Variant(ids));
+    MsgInfo(QStringLiteral("Se procesaron %1 registros para generar comprobante/s [%2].\r\nSe generaron %3 "
+                           "comprobante/s.\r\nConsulte el archivo log para más información.")
+                .arg(members.size())
+                .arg(cbteText)
+                .arg(generated));
+}
+
+void TwndCliServicios::printList()
+{
+    using namespace CliServiciosUnit;
+    const Variant report = cbReportes->EditValue();
+    if (report.isEmptyOrNull())
+        return;
+    const QList<int> members = SelectedClientIDs(*grdBrowser(), *tbCliGenCuotas);
+    if (members.isEmpty()) {
+        MsgWarning(QStringLiteral("Debe seleccionar al menos 1 registro."));
+        return;
+    }
+    pnlGenerar->setEnabled(false);
+    pnlSearch()->setEnabled(false);
+    const auto restore = qScopeGuard([this] {
+        pnlGenerar->setEnabled(true);
+        pnlSearch()->setEnabled(true);
+    });
+    VariantArray ids;
+    for (int id : members)
+        ids.append(id);
+    TVariables variables;
+    variables.SetValue(QStringLiteral("FEC_DESDE"), dateOf(*edDesde));
+    variables.SetValue(QStringLiteral("FEC_HASTA"), dateOf(*edHasta));
+    variables.SetValue(QStringLiteral("CONV_CLI_ID"), cbConvenio->EditValue());
+    variables.SetValue(QStringLiteral("FIELD_ORDER"), frmOrderCombo->GetOrderField());
+    variables.SetValue(QStringLiteral("CLIENTES"), Variant(ids));
+    TCustomDM::Find<TMDR>()->RunSysReport(report.toInt(), variables);
+}
+
+#include "moc_uCliServicios.cpp"

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "common/DateTime.h"
+#include "midas/SharedConnection.h"
+#include "qntrcli/core/uSearchBrowser.h"
+
+class QLabel;
+class QProgressBar;
+class TButton;
+class TCheckBox;
+class TComboBox;
+class TDataSource;
+class TDateEdit;
+class TFBClientDataSet;
+class TLookupComboBox;
+class TSpinEdit;
+class TfrmCuenta;
+class TfrmOrderComboBox;
+
+// "Administración de Servicios": the clerk searches members, selects them
+// and generates the period's service vouchers of a definition for them, and
+// lists them through the process's reports.
+class TwndCliServicios : public TSearchBrowser
+{
+    Q_OBJECT
+
+public:
+    explicit TwndCliServicios(QWidget* owner = nullptr);
+    ~TwndCliServicios() override;
+
+    // The first day of the chosen month and year.
+    TDateTime Periodo() const;
+
+    TFBClientDataSet* const tbCliGenCuotas;
+    TDataSource* const dsCliGenCuotas;
+    TFBClientDataSet* const tbCbteDefPrc;
+    TDataSource* const dsCbteDefPrc;
+    TFBClientDataSet* const tbCbteGruposPrc;
+    TDataSource* const dsCbteGruposPrc;
+    TFBClientDataSet* const tbConvenioCli;
+    TDataSource* const dsConvenioCli;
+    TFBClientDataSet* const tbReportes;
+    TDataSource* const dsReportes;
+    TDataSource* const dsCondVta;
+
+    TAction* const acGenerar;
+    TAction* const acPrintList;
+
+    QWidget* pnlGenerar = nullptr;
+    TLookupComboBox* cbCbtesTipos = nullptr;
+    TLookupComboBox* cbCliConvenios = nullptr;
+    TComboBox* cbMeses = nullptr;
+    TSpinEdit* seAnos = nullptr;
+    QLabel* lbFecVenc = nullptr;
+    TDateEdit* edFecVenc = nullptr;
+    TDateEdit* edFecEmision = nullptr;
+    TLookupComboBox* cbFPago = nullptr;
+    TfrmCuenta* frmCta = nullptr;
+    TLookupComboBox* cbCbteGrupos = nullptr;
+    TCheckBox* chkCredVig = nullptr;
+    QProgressBar* pgbGenerar = nullptr;
+    TButton* btnGenerar = nullptr;
+    TDateEdit* edDesde = nullptr;
+    TDateEdit* edHasta = nullptr;
+    TfrmOrderComboBox* frmOrderCombo = nullptr;
+    TLookupComboBox* cbConvenio = nullptr;
+    TLookupComboBox* cbReportes = nullptr;
+
+protected:
+    void FormCreate() override;
+    void FormClose(TCloseAction& action) override;
+
+private:
+    void createGenerationPanel();
+    void createNavGroups();
+    void openLists();
+    void customSearch();
+    void showFecVenc();
+    void paintFecVenc();
+    void condVtaChanged();
+    // The chosen sale condition's payment form, -1 when none is chosen.
+    int fPagoID() const;
+    void generate();
+    void printList();
+    void setPanelsEnabled(bool Enabled);
+
+    TSharedConnection m_shcMDQ;
+    TSharedConnection m_shcMDL;
+    TSharedConnection m_shcMDR;
+};

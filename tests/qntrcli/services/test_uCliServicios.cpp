@@ -1,0 +1,141 @@
+#include "qntrcli/services/uCliServicios.h"
+
+#include "qntrcli/core/TestMainForm.h"
+#include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/datamodules/GenerationFixture.h"
+#include "qntrcli/services/ServicesMenuActions.h"
+#include "qntrcli/treasury/uFrameCuenta.h"
+#include "qntrcli/vouchers/GenVencConfig.h"
+#include "vcl/Actions.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/WidgetTestSupport.h"
+#include "vcl/ModalResult.h"
+#include "vcl/SpinEdits.h"
+#include "vcl/StdControls.h"
+#include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QTest>
+
+#include <optional>
+
+namespace CliServiciosTests {
+
+// The services browser as the menu opens it, over the demo's services
+// definition and three members with a service of 100.00 each.
+class CliServiciosTest : public GenerationFixture
+{
+protected:
+    void SetUp() override
+    {
+        GenerationFixture::SetUp();
+        RegisterGenVencServices();
+        RegisterServicesMenuActions();
+        definition = scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE PRC_ID = 83"_qs).toInt();
+        for (const char* code : {"A000003", "A000004", "A000005"})
+            exec(u"INSERT INTO CLI_SERVICIOS (CLI_ID, ART_ID, CBTEDEF_ID, PERIODO_ID, IMPORTE, FEC_INI, FEC_FIN) "
+                 "SELECT ?, ART_ID, ?, 1, 100, '2024-01-01', '2024-12-31' FROM ARTICULOS WHERE COD_ART = 'CUOTASOC'"_qs,
+                 {member(QString::fromLatin1(code)), definition});
+        // A second cash condition besides "Contado".
+        exec(u"INSERT INTO COND_VTA (COND_VTA_ID, COND_VTA, F_PAGO_ID, DIAS) VALUES (4, 'Contado efectivo', 1, 0)"_qs);
+        mainForm = CreateTestMainForm();
+        grids.emplace();
+        const TWindowClass* registered = FindWindowClass(u"TwndCliServicios"_qs);
+        ASSERT_NE(registered, nullptr);
+        window = ShowMDIChild<TwndCliServicios>();
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override
+    {
+        mainForm.reset();
+        TApplication::Instance()->SetMainForm(nullptr);
+        grids.reset();
+        GenerationFixture::TearDown();
+    }
+
+    // The five members whose code holds "A00000", found with Enter, all selected.
+    void selectMembers()
+    {
+        window->edSearch()->setFocus();
+        window->edSearch()->setText(u"A00000"_qs);
+        QTest::keyClick(window->edSearch(), Qt::Key_Return);
+        window->grdBrowser()->SelectAllRows();
+    }
+    void generate()
+    {
+        window->UpdateActions();
+        QTest::mouseClick(window->btnGenerar, Qt::LeftButton);
+    }
+    int vouchers() const
+    {
+        return scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = ?"_qs, {definition}).toInt();
+    }
+
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const auto& box : boxes.boxes)
+            texts.append(box.text);
+        return texts;
+    }
+
+    RecordingMessageBoxes boxes;
+    int definition = 0;
+    TFormPtr<TForm> mainForm;
+    std::optional<TemporaryGridsFolder> grids;
+    TwndCliServicios* window = nullptr;
+};
+
+// The checks come in their order, each a warning that generates nothing;
+// a cash condition needs the cash box, whichever cash condition it is.
+TEST_F(CliServiciosTest, TheChecksComeInOrder)
+{
+    EXPECT_EQ(window->windowTitle(), u"Administración de Servicios"_qs);
+    selectMembers();
+    ASSERT_EQ(window->grdBrowser()->SelectedRowCount(), 5);
+    window->cbCbtesTipos->SetEditValue(Variant());
+    generate();
+    window->cbCbtesTipos->SetEditValue(definition);
+    window->cbFPago->SetEditValue(Variant());
+    generate();
+    window->cbFPago->SetEditValue(4);
+    EXPECT_FALSE(window->frmCta->ReadOnly()) << "the box follows the payment form";
+    window->frmCta->SetCtaID(-1);
+    generate();
+    window->cbFPago->SetEditValue(2);
+    EXPECT_TRUE(window->frmCta->ReadOnly());
+    window->grdBrowser()->ClearRowSelection();
+    window->UpdateActions();
+    EXPECT_FALSE(window->acGenerar->Enabled()) << "nothing selected";
+    EXPECT_EQ(boxTexts(), (QStringList{u"Primero debe seleccionar el comprobante a generar."_qs,
+                                       u"Primero debe seleccionar la condición de venta."_qs,
+                                       u"La condición de venta seleccionada requiere que elija una cuenta caja."_qs}));
+    EXPECT_EQ(vouchers(), 0);
+}
+
+// Confirmed, the selected members' vouchers of the period are generated and
+// the count comes back: five selected, three with services; the questions
+// read as the clerk sees them.
+TEST_F(CliServiciosTest, TheSelectedMembersVouchersAreGenerated)
+{
+    selectMembers();
+    window->cbCbtesTipos->SetEditValue(definition);
+    window->cbMeses->setCurrentIndex(2);
+    window->seAnos->setValue(2024);
+    window->edFecEmision->setText(u"05/03/2024"_qs);
+    window->cbFPago->SetEditValue(2);
+    boxes.answers = {mrNo, mrYes, mrOk};
+    generate();
+    EXPECT_EQ(vouchers(), 0);
+    generate();
+    EXPECT_EQ(vouchers(), 3);
+    const QString caption = window->cbCbtesTipos->currentText().toUpper();
+    EXPECT_EQ(boxTexts().value(1),
+              u"Se generarán 5 comprobante/s [%1] en CUENTA CORRIENTE 30 DÍAS para el período: MARZO DE 2024.\r\r\n"
+              "¿Confirma?"_qs.arg(caption));
+    EXPECT_EQ(boxTexts().value(2), u"Se procesaron 5 registros para generar comprobante/s [%1].\r\nSe generaron 3 "
+                                   "comprobante/s.\r\nConsulte el archivo log para más información."_qs.arg(caption));
+    EXPECT_TRUE(window->pnlGenerar->isEnabled());
+}
+
+} // namespace CliServiciosTests
