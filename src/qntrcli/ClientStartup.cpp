@@ -27,6 +27,7 @@
 #include "qntrcli/files/FilesMenuActions.h"
 #include "qntrcli/files/FilesServices.h"
 #include "qntrcli/fiscal/FiscalMenuActions.h"
+#include "qntrcli/fiscal/uCbtesRet.h"
 #include "qntrcli/fiscal/FiscalServices.h"
 #include "qntrcli/fiscal/uCierreFiscal.h"
 #include "qntrcli/persons/PersonsMenuActions.h"
@@ -46,6 +47,7 @@
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "qntrcli/treasury/TreasuryWindowClasses.h"
 #include "qntrcli/vouchers/uCbteDatos.h"
+#include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/vouchers/VouchersMenuActions.h"
 #include "vcl/grid/GridCaptions.h"
 
@@ -109,6 +111,7 @@ ClientStartup::ClientStartup(const QString& settingsFile)
     RegisterReportsMenuActions();
     RegisterFilesMenuActions();
     RegisterFiscalMenuActions();
+    TwndCbtesRet::SetVoucherViewer([](const TClientDataSet& DataSet) { ShowCbteFromDataSet(DataSet); });
     RegisterUserAdministration();
     RegisterStockServices();
     RegisterArticlePickerServices();

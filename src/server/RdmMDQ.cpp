@@ -1,4 +1,5 @@
 #include "server/RdmMDQ.h"
+#include "server/fiscal/WithholdingRowsProviders.h"
 
 #include "server/core/WindowActions.h"
 #include "server/articles/StockMovementProviders.h"
@@ -33,6 +34,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     for (const auto& provider : PcAssignmentProviders())
         addProvider(provider);
     addProvider(ClientAccountsProvider());
+    addProvider(CertificatesListProvider());
     addProvider(StockMovementsBySerialProvider());
     for (const auto& provider : AccountQueryReportProviders())
         addProvider(provider);

@@ -1,5 +1,6 @@
 #include "server/vouchers/LegalizationProviders.h"
 #include "server/RdmMDR.h"
+#include "server/fiscal/WithholdingRowsProviders.h"
 
 #include "server/core/WindowActions.h"
 #include "common/Exceptions.h"
@@ -39,6 +40,8 @@ RdmMDR::RdmMDR() : ServerModule(u"rdmMDR"_qs)
     for (const auto& provider : VoucherPrintReportProviders())
         addProvider(provider);
     addProvider(FiscalPrinterProvider());
+    for (const auto& provider : CertificateReportProviders())
+        addProvider(provider);
     addProvider(CompanyReportProvider());
     addProvider(LegalizationRowProvider(true));
     for (const auto& provider : AccountingReportProviders())

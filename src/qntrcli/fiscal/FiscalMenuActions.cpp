@@ -1,6 +1,7 @@
 #include "qntrcli/fiscal/FiscalMenuActions.h"
 
 #include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/fiscal/uCbtesRet.h"
 #include "qntrcli/fiscal/uExtFunctions.h"
 #include "qntrcli/fiscal/uImpuestos.h"
 #include "qntrcli/fiscal/uRetEscalas.h"
@@ -16,5 +17,6 @@ void RegisterFiscalMenuActions()
     RegisterWindowClass<TwndRetTipos>();
     RegisterWindowClass<TwndRetEscalas>();
     RegisterWindowClass<TwndRetenciones>();
+    RegisterWindowClass<TwndCbtesRet>();
     ArticuloDispatch::SetWithholdingDefinitionEditor(EditRetencionOfArticle);
 }

@@ -4,6 +4,34 @@
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/fiscal/WithholdingsSchema.h"
+#include "server/vouchers/ProcessVoucherListProvider.h"
+#include "server/vouchers/VouchersSchema.h"
+
+namespace WithholdingRowsProvidersDetail {
+
+using namespace Tables;
+
+// A certificate voucher (read under Alias) with the withholding it
+// certifies (R).
+ProviderBuilder certificates(QStringView Name, QStringView Alias = u"CBTE")
+{
+    ProviderBuilder provider(Name, Cbtes(), Alias);
+    provider.join(VoucherListJoins(Alias) +
+                  u"JOIN CBTE_RETENCIONES R ON R.CBTE_RET_ID = %1.CBTE_ID "
+                  "LEFT JOIN BIZ_OBJ BO ON BO.BZO_ID = DEF.BZO_ID "_qs.arg(Alias));
+    VoucherListHead(provider)
+        .take({u"CBTEDEF_ID", u"ID", u"FEC_ALTA", u"IMPORTE", u"SALDO", u"TAL_ID", u"FEC_MAIL"})
+        .computed(u"OBJ_NAME", u"BO.BZO_DSCR", ftString, 50)
+        .computed(u"USR_NAME", u"USR.USR_NAME", ftString, 50)
+        .show(CbteRetenciones(), u"R",
+              {u"CBTE_RETENCION_ID", u"RZ_SOC", u"CUIT", u"RET_ID", u"COD_RET", u"COD_REG", u"DESCRIPCION",
+               u"BASE_IMPONIBLE", u"ALICUOTA", u"PAGOS_SUJ_RET", u"PAGOS_ANT", u"RET_ANT", u"IMPORTE_RET",
+               u"IMPORTE_CALC", u"RET_TIPO_ID", u"CBTE_ORG_DSCR", u"FEC_INI_PERIODO", u"FEC_FIN_PERIODO"})
+        .computed(u"CBTE_OP_ID", u"R.CBTE_ID", ftInteger);
+    return provider;
+}
+
+} // namespace WithholdingRowsProvidersDetail
 
 std::shared_ptr<const ProviderDecl> OrderWithholdingsProvider()
 {
@@ -26,4 +54,29 @@ std::shared_ptr<const ProviderDecl> OrderWithholdingsProvider()
         .param(u"CBTE_ID")
         .readOnly()
         .build();
+}
+
+std::shared_ptr<const ProviderDecl> CertificatesListProvider()
+{
+    return WithholdingRowsProvidersDetail::certificates(u"prCbtesRet")
+        .searchable(u"RZ_SOC", u"Razón Social")
+        .searchable(u"CBTE_NRO", u"Número")
+        .readOnly()
+        .build();
+}
+
+QList<std::shared_ptr<const ProviderDecl>> CertificateReportProviders()
+{
+    using namespace WithholdingRowsProvidersDetail;
+    return {
+        certificates(u"prCbteRet").where(u"CBTE.CBTE_ID = :CBTE_RET_ID").param(u"CBTE_RET_ID").readOnly().build(),
+        certificates(u"prCbteOrgRet", u"VW_CBTES")
+            .where(u"R.CBTE_ID = :CBTE_ID")
+            .param(u"CBTE_ID")
+            .param(u"CBTEREL_CLASIF_ID")
+            .param(u"CBTETIPO_ID")
+            .readOnly()
+            .build(),
+        certificates(u"prCbteRetPrint").where(u"R.CBTE_ID = :CBTE_ID").param(u"CBTE_ID").readOnly().build(),
+    };
 }

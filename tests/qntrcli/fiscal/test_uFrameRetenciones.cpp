@@ -82,6 +82,8 @@ protected:
         if (HasFatalFailure())
             return;
         provider = stored(u"SELECT MIN(PROV_ID) FROM PROVEEDORES"_qs).toInt();
+        // Only the assignments each test makes.
+        exec(u"DELETE FROM PROV_RET WHERE PROV_ID = ?"_qs, {provider});
         exec(u"INSERT INTO PROV_RET (PROV_ID, RET_ID, ACTIVA, FEC_INI, FEC_FIN) SELECT ?, r.RET_ID, 'S', '2026-01-01', "
              "'2026-12-31' FROM RETENCIONES r JOIN ARTICULOS a ON a.ART_ID = r.ART_ID WHERE a.COD_ART = 'RGAN94'"_qs,
              {provider});
@@ -293,6 +295,34 @@ TEST_F(FrameRetencionesTest, AManualRowGoesWithItsVoucher)
     mark(9002, false);
     ASSERT_EQ(mdc->tbCbteRet->RecordCount(), 1);
     EXPECT_EQ(rowInteger("CBTE_ORG_ID"), 9001);
+}
+
+// Editing a row shows the previous payments only when it accumulates, and
+// names its type unless it is an other debit.
+TEST_F(FrameRetencionesTest, EditingARowShowsItsAccumulationAndItsType)
+{
+    const struct
+    {
+        int type;
+        Variant period;
+        bool panel;
+        QString caption;
+    } cases[] = {
+        {5, 1, true, u"Retención"_qs},
+        {2, Variant::null(), false, u"Retención de Retención de Ganancias"_qs},
+    };
+    for (const auto& test : cases) {
+        frame->EmptyRetDataSets();
+        shape({{"RET_TIPO_ID", test.type}, {"ACUM_PERIODO_ID", test.period}, {"USA_ESCALA", u"N"_qs},
+               {"AGRUPA_RET", u"N"_qs}});
+        mark(9001);
+        driveModal<TdlgCbteRetEdit>([&] { frame->EditRet(); }, [&](TdlgCbteRetEdit& dialog) {
+            EXPECT_EQ(dialog.pnlAcumula->isVisible(), test.panel) << test.type;
+            EXPECT_EQ(dialog.Caption(), test.caption);
+            EXPECT_FALSE(dialog.frmRet->edCodRet()->isEnabled());
+            dialog.acCancel()->Execute();
+        });
+    }
 }
 
 } // namespace FrameRetencionesTests

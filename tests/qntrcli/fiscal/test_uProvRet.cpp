@@ -128,7 +128,10 @@ TEST_F(ProvRetTest, AnUnknownCodeOpensThePickerAndNoWithholdingIsRefused)
             EXPECT_EQ(assignment.edNota->text(), u"Sin código"_qs);
 
             const int type = scalar(u"SELECT RET_TIPO_ID FROM RETENCIONES WHERE RET_ID = ?"_qs, {retID}).toInt();
-            const int otherType = scalar(u"SELECT MIN(RET_TIPO_ID) FROM RET_TIPOS WHERE RET_TIPO_ID <> ?"_qs, {type}).toInt();
+            // A type without definitions.
+            const int otherType = scalar(u"SELECT MIN(t.RET_TIPO_ID) FROM RET_TIPOS t WHERE NOT EXISTS "
+                                         "(SELECT 1 FROM RETENCIONES r WHERE r.RET_TIPO_ID = t.RET_TIPO_ID)"_qs)
+                                      .toInt();
             assignment.cbRetTipo->SetEditValue(otherType);
             driveModal<TdlgSelectRetencion>([&] { chooseByCode(assignment, u"OTRO"_qs); },
                                             [&](TdlgSelectRetencion& picker) {

@@ -29,6 +29,8 @@ protected:
                         .toInt();
         ASSERT_GT(provider, 0);
         ASSERT_GT(retention, 0);
+        // Only the assignments each test makes.
+        exec(u"DELETE FROM PROV_RET WHERE PROV_ID = ?"_qs, {provider});
         exec(u"INSERT INTO PROV_RET (PROV_ID, RET_ID, ACTIVA, FEC_INI, FEC_FIN) VALUES (?, ?, 'S', ?, ?)"_qs,
              {provider, retention, u"2026-01-01"_qs, u"2026-12-31"_qs});
         exec(u"INSERT INTO PROV_RET (PROV_ID, RET_ID, ACTIVA, FEC_INI, FEC_FIN) VALUES (?, ?, 'S', ?, ?)"_qs,

@@ -32,7 +32,7 @@ TEST_F(RetencionTest, ADefinitionIsSavedWithItsArticleAndItsFunction)
                              .toInt();
     ASSERT_GT(function, 0);
     driveModal<TdlgRetencion>([] { InsertRetencion(); }, [&](TdlgRetencion& dialog) {
-        typeInto(dialog.edCodArt, u"RIB01"_qs);
+        typeInto(dialog.edCodArt, u"RIB02"_qs);
         TFBClientDataSet& definition = *mda->tbRetencion;
         definition.FieldByName(u"RET_TIPO_ID"_qs)->SetAsInteger(3);
         definition.FieldByName(u"BASE_CALC_ID"_qs)->SetAsInteger(1);
@@ -52,7 +52,7 @@ TEST_F(RetencionTest, ADefinitionIsSavedWithItsArticleAndItsFunction)
     });
     EXPECT_EQ(stored(u"SELECT a.ART_GRP_ID || '/' || a.ART_CLASIF_ID || '/' || a.DESCRIPCION || '/' || "
                      "r.ACUM_PERIODO_ID || '/' || r.EXT_FUNC_ID FROM RETENCIONES r JOIN ARTICULOS a "
-                     "ON a.ART_ID = r.ART_ID WHERE a.COD_ART = 'RIB01'"_qs)
+                     "ON a.ART_ID = r.ART_ID WHERE a.COD_ART = 'RIB02'"_qs)
                   .toString(),
               u"8/15/Retención IIBB Córdoba/1/%1"_qs.arg(function));
 }

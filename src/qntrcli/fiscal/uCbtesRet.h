@@ -1,0 +1,55 @@
+#pragma once
+
+#include "qntrcli/core/uSearchBrowser.h"
+
+#include <functional>
+
+class QWidget;
+class TAction;
+class TCheckBox;
+class TClientDataSet;
+class TDataSource;
+class TDateEdit;
+class TFBClientDataSet;
+class TLookupComboBox;
+
+// "Constancias de retención": the withholding certificates issued (vouchers
+// of type 29), read only: queried by issue date, reprinted with their
+// book's templates, opened, and written to the certificates file of a
+// format for a period.
+class TwndCbtesRet : public TSearchBrowser
+{
+    Q_OBJECT
+
+public:
+    explicit TwndCbtesRet(QWidget* owner = nullptr);
+
+    // Opens a voucher of a list in its viewer; the voucher windows lend it.
+    using VoucherViewer = std::function<void(const TClientDataSet& DataSet)>;
+    static void SetVoucherViewer(VoucherViewer Viewer);
+
+    TFBClientDataSet* const tbCbtesRet;
+    TDataSource* const dsCbtesRet;
+    TFBClientDataSet* const tbCbteDefRet;
+    TDataSource* const dsCbteDefRet;
+    TFBClientDataSet* const tbArchivos;
+    TDataSource* const dsArchivos;
+    TDateEdit* const edDesde;
+    TDateEdit* const edHasta;
+    TCheckBox* const chkAnulados;
+    TDateEdit* const edFileDesde;
+    TDateEdit* const edFileHasta;
+    TLookupComboBox* const cbArchivo;
+    TLookupComboBox* const cbCbteDef;
+    TAction* const acConsultar;
+    TAction* const acReimprimir;
+    TAction* const acGenerar;
+
+    void Consultar();
+    void Reimprimir();
+    void Generar();
+
+protected:
+    void FormCreate() override;
+    void FormClose(TCloseAction& action) override;
+};
