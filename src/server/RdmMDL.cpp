@@ -23,6 +23,7 @@
 #include "server/vouchers/VoucherLookupProviders.h"
 #include "server/core/AgreementProviders.h"
 #include "server/vouchers/LegalizationProviders.h"
+#include "server/fiscal/PersonProfileProviders.h"
 #include "server/fiscal/RiskMatrixProviders.h"
 
 RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
@@ -70,5 +71,7 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
     for (const auto& provider : AidLookupProviders())
         addProvider(provider);
     for (const auto& provider : RiskMatrixLookupProviders())
+        addProvider(provider);
+    for (const auto& provider : PersonProfileLookupProviders())
         addProvider(provider);
 }

@@ -25,6 +25,7 @@
 #include "server/vouchers/SingleVoucherProviders.h"
 #include "server/vouchers/VoucherViewerProviders.h"
 #include "server/core/BzoDocumentsProvider.h"
+#include "server/fiscal/PersonProfileProviders.h"
 #include "server/fiscal/RiskMatrixProviders.h"
 
 namespace RdmMDODetail {
@@ -53,6 +54,8 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     for (const auto& provider : ClientNoteViewProviders())
         addProvider(provider);
     for (const auto& provider : RiskMatrixObjectProviders())
+        addProvider(provider);
+    for (const auto& provider : PersonProfileObjectProviders())
         addProvider(provider);
     for (const auto& provider : DefinitionSingleObjectProviders())
         addProvider(provider);

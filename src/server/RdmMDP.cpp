@@ -4,7 +4,8 @@
 #include "server/core/WindowActions.h"
 #include "common/Exceptions.h"
 #include "server/credit/GuaranteeListProviders.h"
-#include "server/fiscal/PersonProfilesSchema.h"
+#include "server/fiscal/PersonProfileCalls.h"
+#include "server/fiscal/PersonProfileProviders.h"
 #include "server/fiscal/RiskMatrixCalls.h"
 #include "server/fiscal/RiskMatrixProviders.h"
 #include "server/persons/ClientDialogProviders.h"
@@ -31,7 +32,6 @@ const char16_t* pendingCallName(int number)
 {
     switch (number) {
     case 20: return u"IsCliServLiquidado";
-    case 23: return u"SavePersonaPerfil";
     }
     return u"";
 }
@@ -86,6 +86,9 @@ RdmMDP::RdmMDP() : ServerModule(u"rdmMDP"_qs)
          args({u"CliID"_qs, u"UifMatrizID"_qs, u"NivelRgoID"_qs, u"Puntaje"_qs, u"Fecha"_qs, u"Nota"_qs,
                u"Factores"_qs}),
          RiskMatrixCalls::SaveCliUifMatriz);
+    call(23, u"SavePersonaPerfil"_qs,
+         args({u"PerID"_qs, u"PerPerfilID"_qs, u"Monto"_qs, u"Fecha"_qs, u"Nota"_qs, u"Atributos"_qs}),
+         PersonProfileCalls::SavePersonaPerfil);
     call(24, u"GetPerViewData"_qs, args({u"SqlText"_qs, u"BzoID"_qs, u"ID"_qs, u"Fecha"_qs}), GetPerViewData);
     call(25, u"ExistsCuit"_qs, args({u"BzoID"_qs, u"PerID"_qs, u"Cuit"_qs}), ExistsCuit);
     call(26, u"AddSyncQueue"_qs, args({u"Tabla"_qs, u"ID"_qs, u"Operacion"_qs, u"Tipo"_qs}), AddSyncQueue);
@@ -95,8 +98,8 @@ RdmMDP::RdmMDP() : ServerModule(u"rdmMDP"_qs)
         const QString name = QString::fromUtf16(pendingCallName(number));
         addCall({number, name, {Sid}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {
                      throw Exception(
-                         u"La llamada %1 de rdmMDP no está disponible: este servidor aún no tiene los perfiles "
-                         "transaccionales ni las liquidaciones de servicios."_qs.arg(name));
+                         u"La llamada %1 de rdmMDP no está disponible: este servidor aún no tiene las "
+                         "liquidaciones de servicios."_qs.arg(name));
                  }});
     }
 }
@@ -136,13 +139,14 @@ void RdmMDP::declareRights()
         {11, WriteRight::menu(WindowActions::Accounts + QStringList{u"acTasasInt"_qs})},
         {15, WriteRight::menu({u"acArticulos"_qs, u"acProveedores"_qs, u"acArtProvPrecios"_qs})},
         {26, persons},
-        // Members are rated from the matrices browser and from the members browser.
+        // Members are rated and profiled from the matrices browser and from the members browser.
         {19, WriteRight::menu({u"acCliUifMatrices"_qs, u"acAfiliados"_qs})},
+        {23, WriteRight::menu({u"acCliUifMatrices"_qs, u"acAfiliados"_qs})},
     });
 }
 
 const QList<int>& RdmMDP::PendingCalls()
 {
-    static const QList<int> pending{20, 23};
+    static const QList<int> pending{20};
     return pending;
 }

@@ -224,7 +224,6 @@ const QStringList& PendingLookupProviders()
         u"prTiposInmuebles"_qs,
         u"prInmuebleUsos"_qs,
         u"prCliCbteDef"_qs,
-        u"prPerPerfiles"_qs,
     };
     return pending;
 }

@@ -3,13 +3,11 @@
 #include "common/Currency.h"
 #include "common/DateTime.h"
 #include "common/Exceptions.h"
-#include "packet/DataPacket.h"
-#include "packet/PacketCodec.h"
 #include "server/Database.h"
-#include "server/MemoryBudget.h"
 #include "server/ServerModule.h"
 #include "server/Session.h"
 #include "server/SqlDialect.h"
+#include "server/fiscal/ComplianceCallSupport.h"
 
 #include <QHash>
 #include <QSet>
@@ -49,28 +47,18 @@ int requiredOptions(Database& database, qint64 matrix)
 // The options the packet's rows tick, as the client sent them.
 QList<qint64> tickedOptions(const Variant& factores)
 {
-    if (factores.type() != VarType::Bytes)
-        throw Exception(u"No se recibieron las opciones de la matriz."_qs);
-    const QByteArray bytes = factores.toBytes();
-    const DataPacket packet =
-        RequestMemory::decode(bytes.size(), [&](DecodeBudget& budget) { return decodePacket(bytes, budget); });
+    const DataPacket packet = ComplianceCallSupport::DecodedRows(factores, u"las opciones de la matriz"_qs);
     QList<qint64> ticked;
     if (packet.levels.isEmpty())
         return ticked;
-    const PacketLevel& level = packet.levels[0];
-    const int option = level.store.indexOf(u"UIF_FAC_RIESGO_ID"_qs);
-    const int selected = level.store.indexOf(u"SELEC"_qs);
+    const RecordStore& store = packet.levels[0].store;
+    const int option = store.indexOf(u"UIF_FAC_RIESGO_ID"_qs);
+    const int selected = store.indexOf(u"SELEC"_qs);
     if (option < 0 || selected < 0)
         throw Exception(u"Las opciones de la matriz no traen UIF_FAC_RIESGO_ID y SELEC."_qs);
-    for (int r = 0; r < level.store.rowCount(); ++r) {
-        // A change log carries a modified row twice and keeps deleted ones.
-        const quint8 state = size_t(r) < level.rowStates.size() ? level.rowStates[size_t(r)] : quint8(rsUnmodified);
-        if ((state & rsDeleted) || (state & rsOriginal))
-            continue;
-        const auto row = RecordStore::RowId(r);
-        if (level.store.value(row, selected).toString() == u"S")
-            ticked.append(level.store.value(row, option).toInt64());
-    }
+    for (const RecordStore::RowId row : ComplianceCallSupport::CurrentRows(packet))
+        if (store.value(row, selected).toString() == u"S")
+            ticked.append(store.value(row, option).toInt64());
     return ticked;
 }
 
@@ -99,16 +87,6 @@ void checkMember(Database& database, const Variant& cliId)
     const QVariant kind = database.scalar(u"SELECT CLI_TIPO_ID FROM CLIENTES WHERE CLI_ID = ?"_qs, {cliId.toInt64()});
     if (!kind.isValid() || kind.isNull() || kind.toInt() != MemberClients)
         throw Exception(u"El cliente %1 no es un asociado."_qs.arg(cliId.toInt64()));
-}
-
-TDateTime checkedDate(const Variant& fecha)
-{
-    if (fecha.isEmptyOrNull() || fecha.type() != VarType::DateTime)
-        throw Exception(u"Debe ingresar una fecha válida para guardar la matriz / perfil."_qs);
-    const TDateTime day = fecha.toDateTime().datePart();
-    if (day > TDateTime::today())
-        throw Exception(u"La fecha de la matriz/perfil no puede ser mayor a la fecha actual."_qs);
-    return day;
 }
 
 } // namespace RiskMatrixCallsDetail
@@ -142,7 +120,7 @@ Variant SaveCliUifMatriz(CallContext& context)
         checkMember(database, cliId);
         if (matrix <= 0)
             throw Exception(u"Debe seleccionar una matriz."_qs);
-        const TDateTime day = checkedDate(argument(context, 5));
+        const TDateTime day = ComplianceCallSupport::CheckedDate(argument(context, 5));
         const QHash<qint64, Option> options = optionsOf(database, matrix);
         QSet<qint64> classifications;
         Currency total;

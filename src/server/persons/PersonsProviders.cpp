@@ -399,7 +399,7 @@ QList<std::shared_ptr<const ProviderDecl>> PersonsProviders()
 
 const QStringList& PendingPersonsProviders()
 {
-    static const QStringList pending{u"prPersonaPerfil"_qs};
+    static const QStringList pending{};
     return pending;
 }
 

@@ -20,7 +20,7 @@ struct DemoReport
 
 // Reports 1 and 21 were first seeded for the voucher books; their numbers
 // belong to the family-group and client lists, so they take those names.
-constexpr std::array<DemoReport, 14> Reports{{
+constexpr std::array<DemoReport, 15> Reports{{
     {1, u"Grupos familiares", u"Titulares con su grupo familiar en el período."},
     {2, u"Socios activos", u"Socios o clientes sin fecha de baja."},
     {4, u"Socios dados de baja", u"Socios o clientes dados de baja en el período."},
@@ -35,6 +35,7 @@ constexpr std::array<DemoReport, 14> Reports{{
     {77, u"Servicios del período", u"Comprobantes de servicios del período."},
     {98, u"Foja de legalización", u"El formulario de la legalización, con la foja del documento y la del escribano."},
     {140, u"Matriz de riesgo", u"La matriz de riesgo de un asociado, con las opciones elegidas y su nivel."},
+    {141, u"Perfil transaccional", u"El perfil transaccional de una persona, con sus montos y notas."},
 }};
 
 QByteArray templateFile(int id)
