@@ -3,7 +3,7 @@
 #include "common/Exceptions.h"
 
 // What the members browser needs from the taxes subsystem: rating a member
-// on a risk matrix and viewing a stored one. The taxes library sets it once
+// on a risk matrix, and viewing a stored matrix or transactional profile. The taxes library sets it once
 // at start.
 class IUifServices
 {
@@ -13,6 +13,7 @@ public:
     // The member's matrix dialog, the member fixed.
     virtual void ExecuteCliUifMatriz(int CliID) = 0;
     virtual void ViewMatriz(int CliMatrizID) = 0;
+    virtual void ViewPerfil(int PersonaPerfilID) = 0;
 };
 
 namespace UifServicesUnit {

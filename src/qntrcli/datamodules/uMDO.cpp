@@ -228,6 +228,7 @@ void TMDO::declareFields()
                            {"NRO_MATRICULA", ftString, 30},
                            {"NRO_REGISTRO", ftString, 30},
                            {"DEPARTAMENTO", ftString, 50},
+                           {"PER_TIPO_ID", ftSmallint},
                            {"CodRzSoc", ftString, 190, fkInternalCalc}});
     addFields(*tbBanco, {{"BCO_ID", ftInteger},
                          {"COD_BCO", ftString, 10},

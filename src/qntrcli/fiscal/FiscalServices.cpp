@@ -9,6 +9,7 @@
 #include "qntrcli/fiscal/uCliUifMatrices.h"
 #include "qntrcli/fiscal/uCliUifMatriz.h"
 #include "qntrcli/fiscal/uCliUifMatrizView.h"
+#include "qntrcli/fiscal/uPersonaPerfilView.h"
 #include "qntrcli/fiscal/uImpresoraFiscal.h"
 #include "qntrcli/fiscal/uProvRet.h"
 
@@ -28,6 +29,7 @@ class UifServices final : public IUifServices
 public:
     void ExecuteCliUifMatriz(int CliID) override { Execute<TdlgCliUifMatriz>({CliID}); }
     void ViewMatriz(int CliMatrizID) override { TdlgCliUifMatrizView::ViewMatriz(CliMatrizID); }
+    void ViewPerfil(int PersonaPerfilID) override { TdlgPersonaPerfilView::ViewPerfil(PersonaPerfilID); }
 };
 
 // The voucher ticket of the report module: the driver of the row's brand,

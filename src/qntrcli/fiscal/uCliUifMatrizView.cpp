@@ -8,6 +8,7 @@
 #include "qntrcli/core/uAppToolsColors.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/fiscal/ComplianceViewParts.h"
 #include "qntrcli/fiscal/uFrameCliMatriz.h"
 #include "vcl/Actions.h"
 #include "vcl/Memos.h"
@@ -23,6 +24,8 @@
 
 namespace CliUifMatrizViewUnit {
 
+using namespace ComplianceViewParts;
+
 GridColumn column(const char* field, const char* caption, int width = 0)
 {
     GridColumn result;
@@ -32,30 +35,9 @@ GridColumn column(const char* field, const char* caption, int width = 0)
     return result;
 }
 
-void bind(TFBClientDataSet& DataSet, const char* Provider, std::initializer_list<const char*> Params)
-{
-    DataSet.SetRemoteServer(&TCustomDM::Find<TMDO>()->shcMDO());
-    DataSet.SetProviderName(QString::fromLatin1(Provider));
-    for (const char* name : Params)
-        DataSet.Params().CreateParam(ftInteger, QString::fromLatin1(name), TParamType::Input);
-}
-
 void setParam(TFBClientDataSet& DataSet, const char* Name, const Variant& Value)
 {
     DataSet.Params().ParamByName(QString::fromLatin1(Name)).SetValue(Value);
-}
-
-QString text(const TClientDataSet& Row, const char* Name)
-{
-    const TField* field = Row.FindField(QString::fromLatin1(Name));
-    return field ? field->AsString() : QString();
-}
-
-TTextEdit* readOnlyBox(TBaseDialog& Dialog, const char* Name)
-{
-    auto* box = Dialog.CreateComponent<TTextEdit>(QString::fromLatin1(Name));
-    box->SetReadOnly(true);
-    return box;
 }
 
 } // namespace CliUifMatrizViewUnit
@@ -68,26 +50,26 @@ TdlgCliUifMatrizView::TdlgCliUifMatrizView(QWidget* owner)
     , dsCliUifMatrizDet(CreateComponent<TDataSource>(QStringLiteral("dsCliUifMatrizDet")))
     , tbUifMatrizNivelRgo(CreateComponent<TFBClientDataSet>(QStringLiteral("tbUifMatrizNivelRgo")))
     , dsUifMatrizNivelRgo(CreateComponent<TDataSource>(QStringLiteral("dsUifMatrizNivelRgo")))
-    , edCliente(CliUifMatrizViewUnit::readOnlyBox(*this, "edCliente"))
-    , edDomicilio(CliUifMatrizViewUnit::readOnlyBox(*this, "edDomicilio"))
-    , edMatriz(CliUifMatrizViewUnit::readOnlyBox(*this, "edMatriz"))
-    , edFecha(CliUifMatrizViewUnit::readOnlyBox(*this, "edFecha"))
-    , edFecVenc(CliUifMatrizViewUnit::readOnlyBox(*this, "edFecVenc"))
-    , edPuntajeTot(CliUifMatrizViewUnit::readOnlyBox(*this, "edPuntajeTot"))
-    , edNivelRgo(CliUifMatrizViewUnit::readOnlyBox(*this, "edNivelRgo"))
+    , edCliente(ComplianceViewParts::ReadOnlyBox(*this, "edCliente"))
+    , edDomicilio(ComplianceViewParts::ReadOnlyBox(*this, "edDomicilio"))
+    , edMatriz(ComplianceViewParts::ReadOnlyBox(*this, "edMatriz"))
+    , edFecha(ComplianceViewParts::ReadOnlyBox(*this, "edFecha"))
+    , edFecVenc(ComplianceViewParts::ReadOnlyBox(*this, "edFecVenc"))
+    , edPuntajeTot(ComplianceViewParts::ReadOnlyBox(*this, "edPuntajeTot"))
+    , edNivelRgo(ComplianceViewParts::ReadOnlyBox(*this, "edNivelRgo"))
     , tvMatriz(CreateComponent<GridTableView>(QStringLiteral("tvMatriz")))
     , tvNivelesRgo(CreateComponent<GridTableView>(QStringLiteral("tvNivelesRgo")))
     , pcPie(CreateComponent<TPageControl>(QStringLiteral("pcPie")))
     , mmNota(CreateComponent<TMemo>(QStringLiteral("mmNota")))
-    , edUsuario(CliUifMatrizViewUnit::readOnlyBox(*this, "edUsuario"))
-    , edFecHora(CliUifMatrizViewUnit::readOnlyBox(*this, "edFecHora"))
+    , edUsuario(ComplianceViewParts::ReadOnlyBox(*this, "edUsuario"))
+    , edFecHora(ComplianceViewParts::ReadOnlyBox(*this, "edFecHora"))
     , acPrint(CreateAction(QStringLiteral("acPrint"), QStringLiteral("Imprimir")))
 {
     using namespace CliUifMatrizViewUnit;
     SetBorderStyle(TFormBorderStyle::bsSizeable);
-    bind(*tbCliUifMatrizView, "prCliUifMatrizView", {"CLI_MATRIZ_ID"});
-    bind(*tbCliUifMatrizDet, "prCliUifMatrizDet", {"CLI_ID", "UIF_MATRIZ_ID", "CLI_MATRIZ_ID"});
-    bind(*tbUifMatrizNivelRgo, "prUifMatrizNivelRgo", {"UIF_MATRIZ_ID"});
+    BindObject(*tbCliUifMatrizView, "prCliUifMatrizView", {"CLI_MATRIZ_ID"});
+    BindObject(*tbCliUifMatrizDet, "prCliUifMatrizDet", {"CLI_ID", "UIF_MATRIZ_ID", "CLI_MATRIZ_ID"});
+    BindObject(*tbUifMatrizNivelRgo, "prUifMatrizNivelRgo", {"UIF_MATRIZ_ID"});
     dsCliUifMatrizView->SetDataSet(tbCliUifMatrizView);
     dsCliUifMatrizDet->SetDataSet(tbCliUifMatrizDet);
     dsUifMatrizNivelRgo->SetDataSet(tbUifMatrizNivelRgo);
@@ -127,22 +109,9 @@ TdlgCliUifMatrizView::TdlgCliUifMatrizView(QWidget* owner)
     body->addWidget(tvNivelesRgo, 1);
     layout->addLayout(body, 1);
 
-    auto* nota = new TTabSheet(pcPie, QStringLiteral("Nota"));
-    auto* notaLayout = new QVBoxLayout(nota);
-    mmNota->setReadOnly(true);
-    notaLayout->addWidget(mmNota);
-    auto* audit = new TTabSheet(pcPie, QStringLiteral("Auditoría"));
-    auto* auditLayout = new QFormLayout(audit);
-    auditLayout->addRow(QStringLiteral("Usuario :"), edUsuario);
-    auditLayout->addRow(QStringLiteral("Fecha y hora :"), edFecHora);
-    pcPie->setMaximumHeight(120);
+    AddFooterPages(*pcPie, *mmNota, *edUsuario, *edFecHora);
     layout->addWidget(pcPie);
-    // "Imprimir" at the left of the button bar.
-    auto* buttons = pnlBottom()->findChild<QWidget*>(QStringLiteral("pnlButtons"));
-    auto* printButton = CreateComponent<TButton>(QStringLiteral("btnPrint"), buttons);
-    printButton->SetAction(acPrint);
-    if (auto* bar = qobject_cast<QBoxLayout*>(buttons->layout()))
-        bar->insertWidget(0, printButton);
+    AddPrintButton(*this, acPrint);
     resize(900, 620);
 
     acPrint->SetOnExecute([this](TAction&) { Print(); });
@@ -186,21 +155,19 @@ void TdlgCliUifMatrizView::showHeader()
     const TClientDataSet& row = *tbCliUifMatrizView;
     if (row.IsEmpty())
         return;
-    edCliente->setText(QStringLiteral("%1 - %2").arg(text(row, "COD_CLI"), text(row, "RZ_SOC")));
-    const QString locality = text(row, "LOCALIDAD").trimmed();
-    edDomicilio->setText(locality.isEmpty() ? text(row, "DOMICILIO")
-                                            : QStringLiteral("%1 - %2").arg(text(row, "DOMICILIO"), text(row, "LOCALIDAD")));
-    edMatriz->setText(text(row, "MATRIZ_DESCRIPCION"));
-    edFecha->setText(text(row, "FECHA"));
-    edFecVenc->setText(text(row, "FEC_VENC"));
+    edCliente->setText(QStringLiteral("%1 - %2").arg(Text(row, "COD_CLI"), Text(row, "RZ_SOC")));
+    edDomicilio->setText(DomFull(row));
+    edMatriz->setText(Text(row, "MATRIZ_DESCRIPCION"));
+    edFecha->setText(Text(row, "FECHA"));
+    edFecVenc->setText(Text(row, "FEC_VENC"));
     edPuntajeTot->setText(
         FormatFloat(QStringLiteral("#,##0.00"), row.FieldByName(QStringLiteral("PUNTAJE_TOT"))->AsFloat()));
-    edNivelRgo->setText(text(row, "NIVEL_RIESGO"));
-    mmNota->setPlainText(text(row, "NOTA"));
-    edUsuario->setText(text(row, "USR_NAME"));
-    edFecHora->setText(text(row, "FEC_HORA"));
+    edNivelRgo->setText(Text(row, "NIVEL_RIESGO"));
+    mmNota->setPlainText(Text(row, "NOTA"));
+    edUsuario->setText(Text(row, "USR_NAME"));
+    edFecHora->setText(Text(row, "FEC_HORA"));
     // A colour text that names none keeps the boxes' own.
-    const QString color = text(row, "COLOR");
+    const QString color = Text(row, "COLOR");
     if (const auto painted = ColorToQColor(StrToColorDef(color, clDefault)); painted && !color.trimmed().isEmpty())
         for (TTextEdit* box : {edPuntajeTot, edNivelRgo}) {
             QPalette palette = box->palette();

@@ -37,5 +37,6 @@ TClienteDatos GetClienteDatos(int CliID, int PerID)
         hint.append(QStringLiteral("IIBB: %1").arg(text("IB_TIPO_DESCR")));
     hint << QStringLiteral("Dom.: %1").arg(address) << QStringLiteral("Zona: %1").arg(text("ZONA"))
          << QStringLiteral("Tel.: %1").arg(phone) << QStringLiteral("Categ.: %1").arg(text("PLAN"));
-    return {QStringLiteral("CUIT: %1  Dom.: %2  Tel.: %3").arg(cuit, address, phone), hint.join(QStringLiteral("\r\n"))};
+    return {QStringLiteral("CUIT: %1  Dom.: %2  Tel.: %3").arg(cuit, address, phone), hint.join(QStringLiteral("\r\n")),
+            text("PER_TIPO_ID").toInt()};
 }

@@ -9,6 +9,8 @@ struct TClienteDatos
 {
     QString Text;
     QString Hint;
+    // The kind of the client's person (1 legal, 2 natural).
+    int PerTipoID = 0;
 };
 
 TClienteDatos GetClienteDatos(int CliID, int PerID);

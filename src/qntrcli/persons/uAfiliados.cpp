@@ -322,7 +322,10 @@ void TwndAfiliados::addProfilesPage()
         column.fieldName = QString::fromLatin1(field);
         m_tvPerfiles->AddColumn(column);
     }
-    WireGridMouse(*m_tvPerfiles);
+    WireGridMouse(*m_tvPerfiles, [this] {
+        if (tbPersonasPerfiles->Active() && !tbPersonasPerfiles->IsEmpty())
+            UifServices().ViewPerfil(tbPersonasPerfiles->FieldByName(QStringLiteral("PERSONA_PERFIL_ID"))->AsInteger());
+    });
     layout->addWidget(m_tvPerfiles);
 }
 

@@ -36,7 +36,8 @@ std::shared_ptr<ProviderDecl> storedProfiles()
 std::shared_ptr<ProviderDecl> profileAttributes()
 {
     return ProviderBuilder(u"prPersonaPerfil", Tables::PerPerfilesAtrib(), u"A")
-        .computed(u"PERSONA_PERFIL_ID", u"COALESCE(D.PERSONA_PERFIL_ID, -1)", ftInteger)
+        // The person's profile in force, which "Imprimir" prints.
+        .computed(u"PERSONA_PERFIL_ID", u"COALESCE(P.PERSONA_PERFIL_ID, -1)", ftInteger)
         .take({u"PER_PERFIL_ATRIB_ID", u"PER_PERFIL_ID", u"PER_PERFIL_CLASIF_ID", u"ATRIBUTO"})
         .join(u"JOIN PER_PERFILES K ON K.PER_PERFIL_ID = A.PER_PERFIL_ID "
               "JOIN PER_PERFIL_CLASIF C ON C.PER_PERFIL_CLASIF_ID = A.PER_PERFIL_CLASIF_ID "

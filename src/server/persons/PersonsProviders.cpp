@@ -93,6 +93,8 @@ std::shared_ptr<ProviderDecl> counterpartyClientProvider()
         .computed(u"NRO_MATRICULA", professionOf(u"NRO_MATRICULA"), ftString, 30)
         .computed(u"NRO_REGISTRO", professionOf(u"NRO_REGISTRO"), ftString, 30)
         .computed(u"DEPARTAMENTO", u"DEPARTAMENTOS.DEPARTAMENTO", ftString, 50)
+        // A member's transactional profile is of the kind of its person.
+        .computed(u"PER_TIPO_ID", u"(SELECT s.PER_TIPO_ID FROM SEXOS s WHERE s.SEXO_ID = PERSONAS.SEXO_ID)", ftSmallint)
         .readOnly()
         .build();
 }

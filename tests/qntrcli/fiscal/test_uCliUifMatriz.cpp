@@ -5,7 +5,10 @@
 #include "qntrcli/fiscal/FiscalServices.h"
 #include "qntrcli/fiscal/uCliUifMatrices.h"
 #include "qntrcli/fiscal/uCliUifMatrizView.h"
+#include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/fiscal/uFrameCliMatriz.h"
+#include "qntrcli/fiscal/uFramePerPerfil.h"
+#include "qntrcli/fiscal/uPersonaPerfilView.h"
 #include "qntrcli/persons/uFrameCliente.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
@@ -28,6 +31,8 @@ protected:
         if (HasFatalFailure())
             return;
         RegisterFiscalServices();
+        mds.reset(CreateDataModule<TMDS>(nullptr));
+        md->SetSessionOnModules();
         member = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000001' AND CLI_TIPO_ID = 2"_qs).toInt();
         ASSERT_GT(member, 0);
     }
@@ -53,7 +58,28 @@ protected:
 
     int stored() const { return scalar(u"SELECT COUNT(*) FROM CLI_UIF_MATRIZ WHERE CLI_ID = ?"_qs, {member}).toInt(); }
 
+    void TearDown() override
+    {
+        mds.reset();
+        RoleDialogsFixture::TearDown();
+    }
+
+    // The clerk types an amount in the attribute's "Monto" cell.
+    static void typeAmount(TdlgCliUifMatriz& dialog, int attribute, const QString& amount)
+    {
+        GridTableView& grid = *dialog.frmPerPerfil->tvPerfil;
+        TClientDataSet& rows = *grid.DataSet();
+        ASSERT_TRUE(rows.Locate(u"PER_PERFIL_ATRIB_ID"_qs, attribute));
+        grid.setFocus();
+        const QModelIndex cell = grid.model()->index(grid.currentIndex().row(), grid.ColumnByFieldName(u"MONTO"_qs));
+        grid.setCurrentIndex(cell);
+        // What the cell's editor hands the grid when the clerk presses Enter.
+        ASSERT_TRUE(grid.model()->setData(cell, amount, Qt::EditRole));
+        QTRY_VERIFY(rows.State() == dsBrowse);
+    }
+
     int member = 0;
+    std::unique_ptr<TMDS> mds;
 };
 
 // The clerk rates the member from the keyboard: a second option of one
@@ -172,6 +198,49 @@ TEST_F(CliUifMatrizTest, StoredMatricesAreViewedAndListedInForceWithTheirHistory
         EXPECT_EQ(ticked, 4);
         view.acCancel()->Execute();
     });
+}
+
+// The profile of the member's kind: an attribute with a script shows its
+// yearly amount, and "Generar" stores the total.
+TEST_F(CliUifMatrizTest, AProfileIsTypedWithItsScriptedAmountAndStored)
+{
+    driveModal<TdlgCliUifMatriz>([&] { Execute<TdlgCliUifMatriz>({member}); }, [&](TdlgCliUifMatriz& dialog) {
+        dialog.pcMatriz->setCurrentWidget(dialog.tsPerfil);
+        EXPECT_FALSE(dialog.cbPerfil->isEnabled()) << "one kind for the member's person";
+        EXPECT_EQ(dialog.frmPerPerfil->PerPerfilID(), 2);
+        boxes.answers = {mrYes, mrOk};
+        dialog.acSavePerfil->trigger();
+        EXPECT_EQ(lastBox(), u"El monto total debe ser mayor a 0."_qs);
+
+        typeAmount(dialog, 11, u"1000"_qs);
+        TClientDataSet& rows = *dialog.frmPerPerfil->tvPerfil->DataSet();
+        ASSERT_TRUE(rows.Locate(u"PER_PERFIL_ATRIB_ID"_qs, 11));
+        EXPECT_EQ(rows.FieldByName(u"MONTO_OPER"_qs)->AsCurrency(), Currency::fromInt(12000));
+        EXPECT_EQ(dialog.frmPerPerfil->edTotal->text(), u"12.000,00"_qs);
+        dialog.UpdateActions();
+        EXPECT_FALSE(dialog.acDelNota->Enabled()) << "an attribute is no note";
+        EXPECT_EQ(dialog.frmPerPerfil->NotaAtribID(), 14);
+        EXPECT_TRUE(dialog.acInsNota->Enabled());
+
+        boxes.answers = {mrYes, mrOk};
+        dialog.acSavePerfil->trigger();
+        EXPECT_EQ(lastBox(), u"El perfil se guardó correctamente."_qs);
+        dialog.UpdateActions();
+        EXPECT_TRUE(dialog.acPrintPerfil->Enabled()) << "the stored profile is in force and has its report";
+        dialog.acCancel()->Execute();
+    });
+    const int stored = scalar(u"SELECT MAX(PERSONA_PERFIL_ID) FROM PERSONAS_PERFILES"_qs).toInt();
+    ASSERT_GT(stored, 0);
+    EXPECT_EQ(scalar(u"SELECT CAST(MONTO_TOTAL AS INTEGER) FROM PERSONAS_PERFILES WHERE PERSONA_PERFIL_ID = ?"_qs,
+                     {stored})
+                  .toInt(),
+              12000);
+    driveModal<TdlgPersonaPerfilView>([&] { TdlgPersonaPerfilView::ViewPerfil(stored); },
+                                      [&](TdlgPersonaPerfilView& view) {
+                                          EXPECT_EQ(view.edMontoTotal->text(), u"12.000,00"_qs);
+                                          EXPECT_EQ(view.tbPersonaPerfilDet->RecordCount(), 3);
+                                          view.acCancel()->Execute();
+                                      });
 }
 
 } // namespace CliUifMatrizTest

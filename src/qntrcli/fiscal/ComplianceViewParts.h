@@ -1,0 +1,32 @@
+#pragma once
+
+#include <initializer_list>
+
+#include <QString>
+
+class QWidget;
+class TAction;
+class TBaseDialog;
+class TClientDataSet;
+class TFBClientDataSet;
+class TMemo;
+class TPageControl;
+class TTextEdit;
+
+// What the views of a stored risk matrix and of a stored transactional
+// profile are made of alike.
+namespace ComplianceViewParts {
+
+// A dataset on rdmMDO's provider with its integer parameters.
+void BindObject(TFBClientDataSet& DataSet, const char* Provider, std::initializer_list<const char*> Params);
+// A read-only box of the dialog.
+TTextEdit* ReadOnlyBox(TBaseDialog& Dialog, const char* Name);
+// "Imprimir" at the left of the dialog's button bar.
+void AddPrintButton(TBaseDialog& Dialog, TAction* Print);
+// The footer's "Nota" and "Auditoría" pages with their boxes.
+void AddFooterPages(TPageControl& Pages, TMemo& Nota, TTextEdit& Usuario, TTextEdit& FecHora);
+// DOMICILIO, or "DOMICILIO - LOCALIDAD" when the locality is not empty.
+QString DomFull(const TClientDataSet& Row);
+QString Text(const TClientDataSet& Row, const char* Name);
+
+} // namespace ComplianceViewParts
