@@ -1,5 +1,7 @@
 #include "qntrcli/datamodules/uMDS.h"
 
+#include "common/Exceptions.h"
+
 #include "common/CliError.h"
 #include "midas/ClientDataSet.h"
 #include "midas/DataRecord.h"
@@ -271,7 +273,8 @@ QString TMDS::GetLineaArtFuncion(int ART_ID, int LN_CRED_ID)
 
 void TMDS::RunScript()
 {
-    if (!m_fsScript.Compile()) {
+    m_compileFailed = !m_fsScript.Compile();
+    if (m_compileFailed) {
         MsgError(u"Error: %1\r\nLine: %2\r\nUnit: %3"_qs.arg(m_fsScript.ErrorMsg(), m_fsScript.ErrorPos(),
                                                              m_fsScript.ErrorUnit()));
         return;
@@ -439,8 +442,13 @@ Currency TMDS::EvalRetImporte(int EXT_FUNC_ID, TDateTime Fecha)
 
 Currency TMDS::EvalMontoImporte(int EXT_FUNC_ID, Currency Monto)
 {
-    return evaluate(storedFunction(EXT_FUNC_ID), FormulaKind::Plain,
-                    [&] { m_fsScript.AddVariable(u"Monto"_qs, u"Currency"_qs, Monto); }, u"Importe"_qs);
+    m_compileFailed = false;
+    const Currency amount = evaluate(storedFunction(EXT_FUNC_ID), FormulaKind::Plain,
+                                     [&] { m_fsScript.AddVariable(u"Monto"_qs, u"Currency"_qs, Monto); }, u"Importe"_qs);
+    // The clerk has read why; the amount typed is not taken.
+    if (m_compileFailed)
+        Abort();
+    return amount;
 }
 
 // ---- script functions served by rdmMDS

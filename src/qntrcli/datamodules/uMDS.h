@@ -65,6 +65,7 @@ public:
     Currency EvalLiqSrvImporte(int EXT_FUNC_ID);
     Currency EvalAlqImporte(int EXT_FUNC_ID);
     Currency EvalRetImporte(int EXT_FUNC_ID, TDateTime Fecha);
+    // A script that does not compile says why and aborts silently.
     Currency EvalMontoImporte(int EXT_FUNC_ID, Currency Monto);
 
     void InitScript();
@@ -130,4 +131,6 @@ private:
     ScriptEngine m_fsScript;
     QHash<QString, ScriptFunction> m_scriptFunctions; // by upper-case name
     bool m_evaluating = false;
+    // The last script run did not compile (its message was shown).
+    bool m_compileFailed = false;
 };

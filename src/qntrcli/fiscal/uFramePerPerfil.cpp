@@ -142,7 +142,7 @@ void TfrmPerPerfil::OpenData(int PerID, int PerPerfilID)
         params.ParamByName(QStringLiteral("PERSONA_PERFIL_ID")).SetValue(-1);
         profile.Open();
         // The amounts and a note's text are the clerk's; the server reads them only through the save.
-        for (const char* name : {"MONTO", "MONTO_OPER", "ATRIBUTO", "PER_PERFIL_ID", "PER_PERFIL_ATRIB_ID",
+        for (const char* name : {"PERSONA_PERFIL_ID", "MONTO", "MONTO_OPER", "ATRIBUTO", "PER_PERFIL_ID", "PER_PERFIL_ATRIB_ID",
                                  "PER_PERFIL_CLASIF_ID", "PER_PERFIL_CLASIF", "REQUERIDO"})
             profile.FieldByName(QString::fromLatin1(name))->SetReadOnly(false);
         // The operative amount follows the typed one; a script that fails

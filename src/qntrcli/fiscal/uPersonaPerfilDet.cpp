@@ -21,7 +21,6 @@ TdlgPersonaPerfilDet::TdlgPersonaPerfilDet(QWidget* owner)
 {
     TFBClientDataSet* rows = TCustomDM::Find<TMDP>()->tbPersonaPerfil;
     SetDataSet(rows);
-    SetApplyChanges(false);
     dsPersonaPerfil->SetDataSet(rows);
     tbPerPerfilesAtrib->SetRemoteServer(&TCustomDM::Find<TMDL>()->shcMDL());
     tbPerPerfilesAtrib->SetProviderName(QStringLiteral("prPerPerfilesAtrib"));
@@ -40,6 +39,8 @@ void TdlgPersonaPerfilDet::FormCreate()
 {
     TDataBaseDialog::FormCreate();
     SetCaption(QStringLiteral("Nota"));
+    // The note is stored with the whole profile.
+    SetApplyChanges(false);
 }
 
 void TdlgPersonaPerfilDet::SetParams(const Variant& Params)

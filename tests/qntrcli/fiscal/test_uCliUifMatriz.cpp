@@ -1,6 +1,7 @@
 #include "qntrcli/fiscal/uCliUifMatriz.h"
 
 #include "qntrcli/persons/RoleDialogsFixture.h"
+#include "common/Exceptions.h"
 #include "midas/Field.h"
 #include "qntrcli/fiscal/FiscalServices.h"
 #include "qntrcli/fiscal/uCliUifMatrices.h"
@@ -8,6 +9,7 @@
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/fiscal/uFrameCliMatriz.h"
 #include "qntrcli/fiscal/uFramePerPerfil.h"
+#include "qntrcli/fiscal/uPersonaPerfilDet.h"
 #include "qntrcli/fiscal/uPersonaPerfilView.h"
 #include "qntrcli/persons/uFrameCliente.h"
 #include "vcl/ModalResult.h"
@@ -241,6 +243,56 @@ TEST_F(CliUifMatrizTest, AProfileIsTypedWithItsScriptedAmountAndStored)
                                           EXPECT_EQ(view.tbPersonaPerfilDet->RecordCount(), 3);
                                           view.acCancel()->Execute();
                                       });
+}
+
+} // namespace CliUifMatrizTest
+
+namespace CliUifMatrizTest {
+
+// A note needs its text and an amount above 0; it joins the profile's rows
+// with the note classification, and only a note row can be deleted.
+TEST_F(CliUifMatrizTest, ANoteIsAddedWithItsTextAndAmountAndIsTheOnlyRowDeleted)
+{
+    TfrmPerPerfil frame;
+    const int person = scalar(u"SELECT PER_ID FROM CLIENTES WHERE CLI_ID = ?"_qs, {member}).toInt();
+    frame.OpenData(person, 2);
+    ASSERT_EQ(frame.NotaAtribID(), 14);
+    EXPECT_FALSE(frame.IsNotaRow());
+    bool added = false;
+    driveModal<TdlgPersonaPerfilDet>([&] { added = frame.AddNota(); }, [&](TdlgPersonaPerfilDet& note) {
+        note.acOk()->trigger();
+        EXPECT_EQ(lastBox(), u"Debe ingresar un texto."_qs);
+        typeInto(note.edTexto, u"Venta de un inmueble"_qs);
+        note.acOk()->trigger();
+        EXPECT_EQ(lastBox(), u"Debe ingresar un importe mayor a 0"_qs);
+        typeInto(note.edImporte, u"250"_qs);
+        note.acOk()->trigger();
+    });
+    EXPECT_TRUE(added);
+    EXPECT_EQ(frame.GetTotal(), Currency::fromInt(250));
+    EXPECT_TRUE(frame.IsNotaRow());
+    frame.DelNota();
+    EXPECT_EQ(frame.GetTotal(), Currency());
+    frame.CloseData();
+}
+
+// A script that fails says why, and the amount typed and the operative one
+// stay as they were.
+TEST_F(CliUifMatrizTest, AFailingScriptLeavesTheAmountsAsTheyWere)
+{
+    exec(u"UPDATE EXT_FUNCTIONS SET FUNCION = 'begin Importe := ; end.' WHERE EXT_FUNC_ID = "
+         "(SELECT EXT_FUNC_ID FROM PER_PERFILES_ATRIB WHERE PER_PERFIL_ATRIB_ID = 11)"_qs);
+    TfrmPerPerfil frame;
+    frame.OpenData(scalar(u"SELECT PER_ID FROM CLIENTES WHERE CLI_ID = ?"_qs, {member}).toInt(), 2);
+    TClientDataSet& rows = *frame.tvPerfil->DataSet();
+    ASSERT_TRUE(rows.Locate(u"PER_PERFIL_ATRIB_ID"_qs, 11));
+    rows.Edit();
+    EXPECT_THROW(rows.FieldByName(u"MONTO"_qs)->SetAsCurrency(Currency::fromInt(100)), EAbort);
+    EXPECT_TRUE(lastBox().startsWith(u"Error: "_qs)) << lastBox().toStdString();
+    EXPECT_EQ(rows.FieldByName(u"MONTO"_qs)->AsCurrency(), Currency());
+    EXPECT_EQ(rows.FieldByName(u"MONTO_OPER"_qs)->AsCurrency(), Currency());
+    rows.Cancel();
+    frame.CloseData();
 }
 
 } // namespace CliUifMatrizTest
