@@ -1,7 +1,5 @@
 #include "qntrcli/datamodules/uMDS.h"
 
-#include "common/Exceptions.h"
-
 #include "common/CliError.h"
 #include "midas/ClientDataSet.h"
 #include "midas/DataRecord.h"
@@ -290,6 +288,7 @@ Currency TMDS::evaluate(const std::function<QString()>& LoadText, FormulaKind Ki
     if (m_evaluating)
         throw ECliError(u"No se puede evaluar una fórmula desde otra fórmula que se está evaluando."_qs);
     m_evaluating = true;
+    m_compileFailed = false;
     const MDSUnit::Finally cleanUp([this] {
         m_evaluating = false;
         ClearScript();
@@ -442,13 +441,8 @@ Currency TMDS::EvalRetImporte(int EXT_FUNC_ID, TDateTime Fecha)
 
 Currency TMDS::EvalMontoImporte(int EXT_FUNC_ID, Currency Monto)
 {
-    m_compileFailed = false;
-    const Currency amount = evaluate(storedFunction(EXT_FUNC_ID), FormulaKind::Plain,
-                                     [&] { m_fsScript.AddVariable(u"Monto"_qs, u"Currency"_qs, Monto); }, u"Importe"_qs);
-    // The clerk has read why; the amount typed is not taken.
-    if (m_compileFailed)
-        Abort();
-    return amount;
+    return evaluate(storedFunction(EXT_FUNC_ID), FormulaKind::Plain,
+                    [&] { m_fsScript.AddVariable(u"Monto"_qs, u"Currency"_qs, Monto); }, u"Importe"_qs);
 }
 
 // ---- script functions served by rdmMDS

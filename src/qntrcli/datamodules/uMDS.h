@@ -65,8 +65,10 @@ public:
     Currency EvalLiqSrvImporte(int EXT_FUNC_ID);
     Currency EvalAlqImporte(int EXT_FUNC_ID);
     Currency EvalRetImporte(int EXT_FUNC_ID, TDateTime Fecha);
-    // A script that does not compile says why and aborts silently.
     Currency EvalMontoImporte(int EXT_FUNC_ID, Currency Monto);
+    // The last formula evaluated did not compile: its message was shown and
+    // its result is 0.
+    bool LastScriptFailed() const { return m_compileFailed; }
 
     void InitScript();
     void ClearScript();

@@ -1,6 +1,7 @@
 #include "qntrcli/fiscal/uFramePerPerfil.h"
 
 #include "common/CliError.h"
+#include "common/Exceptions.h"
 #include "common/FormatStrings.h"
 #include "common/Variables.h"
 #include "midas/DataLink.h"
@@ -151,8 +152,14 @@ void TfrmPerPerfil::OpenData(int PerID, int PerPerfilID)
             TClientDataSet& row = *Sender.DataSet();
             const int function = row.FieldByName(QStringLiteral("EXT_FUNC_ID"))->AsInteger();
             const Currency amount = Sender.AsCurrency();
-            const Currency operative =
-                function > 0 ? TCustomDM::Find<TMDS>()->EvalMontoImporte(function, amount) : amount;
+            Currency operative = amount;
+            if (function > 0) {
+                TMDS& scripts = *TCustomDM::Find<TMDS>();
+                operative = scripts.EvalMontoImporte(function, amount);
+                // The clerk has read why; the amount typed is not taken.
+                if (scripts.LastScriptFailed())
+                    Abort();
+            }
             row.FieldByName(QStringLiteral("MONTO_OPER"))->SetAsCurrency(operative);
         };
         // An amount counts at once: the row is posted once the grid has let it go.
