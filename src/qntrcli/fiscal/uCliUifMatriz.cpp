@@ -91,7 +91,8 @@ TdlgCliUifMatriz::TdlgCliUifMatriz(QWidget* owner)
     auto* layout = new QVBoxLayout(ClientArea());
     layout->setContentsMargins(0, 0, 0, 0);
     auto* header = new QFormLayout;
-    header->addRow(QStringLiteral("Asociado :"), frmCliente);
+    // The picker names itself ("Cliente :").
+    header->addRow(frmCliente);
     header->addRow(QStringLiteral("Fecha :"), edFecha);
     edDatos->SetReadOnly(true);
     edDatos->setFocusPolicy(Qt::NoFocus);

@@ -98,6 +98,8 @@ TdlgCliUifMatrizView::TdlgCliUifMatrizView(QWidget* owner)
     tvMatriz->SetColumns({column("FACTOR_CLASIF", "Clasificación"), column("FACTOR_RIESGO", "Factor de riesgo", 320),
                           column("PUNTAJE", "Puntaje", 70), tick, column("RESULTADO", "Resultado", 80)});
     tvMatriz->SetGroupFields({QStringLiteral("FACTOR_CLASIF")});
+    // The group rows name the classification.
+    tvMatriz->SetColumnVisible(0, false);
     tvMatriz->DataController()->SetCellStyle([](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         Style.bold = Row.FieldByName(QStringLiteral("SELEC"))->AsString() == u"S";
     });

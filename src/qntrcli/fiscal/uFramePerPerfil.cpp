@@ -75,6 +75,8 @@ TfrmPerPerfil::TfrmPerPerfil(QWidget* parent)
     tvPerfil->SetColumns({column("PER_PERFIL_CLASIF", "Clasificación"), column("ATRIBUTO", "Atributo", 330),
                           column("MONTO", "Monto", 110, true), column("MONTO_OPER", "Monto operativo", 110)});
     tvPerfil->SetGroupFields({QStringLiteral("PER_PERFIL_CLASIF")});
+    // The group rows name the classification.
+    tvPerfil->SetColumnVisible(0, false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

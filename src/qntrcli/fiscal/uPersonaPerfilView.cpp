@@ -73,6 +73,8 @@ TdlgPersonaPerfilView::TdlgPersonaPerfilView(QWidget* owner)
     tvPerfil->SetColumns({column("PER_PERFIL_CLASIF", "Clasificación"), column("ATRIBUTO", "Atributo", 330),
                           column("MONTO", "Monto", 110), column("MONTO_OPER", "Monto operativo", 110)});
     tvPerfil->SetGroupFields({QStringLiteral("PER_PERFIL_CLASIF")});
+    // The group rows name the classification.
+    tvPerfil->SetColumnVisible(0, false);
     layout->addWidget(tvPerfil, 1);
     AddFooterPages(*pcPie, *mmNota, *edUsuario, *edFecHora);
     layout->addWidget(pcPie);

@@ -105,6 +105,8 @@ std::shared_ptr<ProviderDecl> matrixOptions()
         .label(u"PUNTAJE", u"Puntaje")
         .label(u"SELEC", u"Selec.")
         .label(u"RESULTADO", u"Resultado")
+        .format(u"PUNTAJE", u"#,##0.00")
+        .format(u"RESULTADO", u"#,##0.00")
         .readOnly()
         .build();
 }
@@ -120,6 +122,8 @@ std::shared_ptr<ProviderDecl> matrixLevels()
         .label(u"LIMITE_INF", u"Desde")
         .label(u"LIMITE_SUP", u"Hasta")
         .label(u"NIVEL_RIESGO", u"Nivel de Riesgo")
+        .format(u"LIMITE_INF", u"#,##0.00")
+        .format(u"LIMITE_SUP", u"#,##0.00")
         .readOnly()
         .build();
 }
@@ -159,6 +163,8 @@ std::shared_ptr<ProviderDecl> storedMatrixOptions()
         .label(u"PUNTAJE", u"Puntaje")
         .label(u"SELEC", u"Selec.")
         .label(u"RESULTADO", u"Resultado")
+        .format(u"PUNTAJE", u"#,##0.00")
+        .format(u"RESULTADO", u"#,##0.00")
         .readOnly()
         .build();
 }
