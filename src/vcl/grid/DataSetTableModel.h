@@ -112,6 +112,8 @@ public:
                         const QList<GridColumn>& detailColumns);
     // A dataset row that has detail rows.
     bool CanExpand(int row) const;
+    // Some row carries its expand mark in the row header.
+    bool RowsMarked() const { return !m_detailsByKey.isEmpty(); }
     bool Expanded(int row) const;
     void SetExpanded(int row, bool expanded);
     // Every row with detail rows, or none.

@@ -9,6 +9,7 @@
 #include "vcl/grid/GridColumnWidth.h"
 #include "vcl/grid/GridFooter.h"
 #include "vcl/grid/GridItemDelegate.h"
+#include "vcl/grid/GridRowHeader.h"
 
 #include <QAbstractItemDelegate>
 #include <QEvent>
@@ -41,6 +42,7 @@ GridTableView::GridTableView(QWidget* parent)
     m_footer = new GridFooter(
         this, horizontalHeader(), [this](int column) { return FooterSummaryText(column); },
         [this](int column) { return ColumnAlignment(column); });
+    setVerticalHeader(new GridRowHeader(this));
     setModel(m_model);
     setItemDelegate(new GridItemDelegate(m_model, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
