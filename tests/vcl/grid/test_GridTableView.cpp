@@ -326,6 +326,27 @@ TEST_F(GridTableViewTest, ARowsMarkOrPlusAndMinusOpenAndCloseItsDetailLevel)
     EXPECT_FALSE(grid->grab().isNull());
 }
 
+TEST_F(GridTableViewTest, TheRowHeaderIsAsWideAsEveryRowsMarkNeeds)
+{
+    // Measured by Qt over every row, with and without detail marks.
+    QHeaderView measured(Qt::Vertical);
+    measured.setModel(grid->DataController());
+    measured.setFont(grid->verticalHeader()->font());
+    EXPECT_EQ(grid->verticalHeader()->sizeHint(), measured.sizeHint());
+
+    TClientDataSet adherents;
+    adherents.FieldDefs().Add("ID", ftInteger);
+    adherents.CreateDataSet();
+    adherents.Append();
+    adherents.FieldByName(QStringLiteral("ID"))->SetAsInteger(4);
+    adherents.Post();
+    TDataSource adherentsSource;
+    adherentsSource.SetDataSet(&adherents);
+    grid->SetDetailLevel(&adherentsSource, QStringLiteral("ID"), QStringLiteral("ID"), {});
+    ASSERT_TRUE(grid->DataController()->RowsMarked());
+    EXPECT_EQ(grid->verticalHeader()->sizeHint(), measured.sizeHint());
+}
+
 } // namespace GridTableViewTest
 
 namespace GridTableViewTest {
