@@ -386,22 +386,32 @@ void createLike(const TClientDataSet& Rows, TClientDataSet& Copy, const QStringL
     Copy.CreateDataSet();
 }
 
-void appendRows(TClientDataSet& Rows, TClientDataSet& Copy)
+// Copy's columns read from Rows, each looked up once, not once per cell.
+QList<std::pair<const TField*, TField*>> sameColumns(const TClientDataSet& Rows, TClientDataSet& Copy)
 {
-    TClientDataSet rows;
-    rows.CloneCursor(&Rows, true);
-    // Every line's footer sends every line: each column is looked up once,
-    // not once per cell.
     QList<std::pair<const TField*, TField*>> columns;
     columns.reserve(Copy.FieldCount());
     for (int i = 0; i < Copy.FieldCount(); ++i)
-        columns.append(std::pair<const TField*, TField*>(rows.FieldByName(Copy.Fields(i)->FieldName()), Copy.Fields(i)));
-    for (rows.First(); !rows.Eof(); rows.Next()) {
+        columns.append(std::pair<const TField*, TField*>(Rows.FieldByName(Copy.Fields(i)->FieldName()), Copy.Fields(i)));
+    return columns;
+}
+
+// Appends every row of a cursor no one else watches, walking it.
+void copyRows(TClientDataSet& Rows, const QList<std::pair<const TField*, TField*>>& columns, TClientDataSet& Copy)
+{
+    for (Rows.First(); !Rows.Eof(); Rows.Next()) {
         Copy.Append();
         for (const auto& [from, to] : columns)
             to->SetValue(from->Value());
         Copy.Post();
     }
+}
+
+void appendRows(TClientDataSet& Rows, TClientDataSet& Copy)
+{
+    TClientDataSet rows;
+    rows.CloneCursor(&Rows, true);
+    copyRows(rows, sameColumns(rows, Copy), Copy);
 }
 
 // The rows of Rows (a nested dataset's are those of its master's current row)
@@ -417,7 +427,9 @@ Variant rowsPacket(TClientDataSet& Rows, const QStringList& Only = {})
 }
 
 // The tax rows of every line, each naming its line by CBTEDET_ID: the
-// nested dataset shows one line's at a time.
+// nested dataset shows one line's at a time. The lines are walked on a cursor
+// of their own, in the order and through the filter the clerk's cursor has,
+// so no grid follows the walk.
 Variant taxesOfAllLines(TClientDataSet& Lines, TClientDataSet& Taxes)
 {
     if (!Lines.Active() || !Taxes.Active())
@@ -425,15 +437,15 @@ Variant taxesOfAllLines(TClientDataSet& Lines, TClientDataSet& Taxes)
     TClientDataSet copy;
     createLike(Taxes, copy);
     Lines.CheckBrowseMode();
-    const TBookmark kept = Lines.GetBookmark();
-    Lines.DisableControls();
-    const auto restore = qScopeGuard([&] {
-        if (Lines.BookmarkValid(kept))
-            Lines.GotoBookmark(kept);
-        Lines.EnableControls();
-    });
-    for (Lines.First(); !Lines.Eof(); Lines.Next())
-        appendRows(Taxes, copy);
+    TDataSetField* nested = Taxes.DataSetField();
+    if (!nested || nested->DataSet() != &Lines)
+        RaiseCliError(QStringLiteral("Los impuestos no son un detalle de las líneas del comprobante."));
+    TClientDataSet lines;
+    lines.CloneCursor(&Lines, false);
+    TClientDataSet& taxes = *static_cast<TDataSetField*>(lines.FieldByName(nested->FieldName()))->NestedDataSet();
+    const QList<std::pair<const TField*, TField*>> columns = sameColumns(taxes, copy);
+    for (lines.First(); !lines.Eof(); lines.Next())
+        copyRows(taxes, columns, copy);
     return copy.Data();
 }
 
