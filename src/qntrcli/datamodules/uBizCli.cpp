@@ -569,23 +569,24 @@ void RecalcCbteDet(TMDC& MDC, int CantDec)
     }
 }
 
-void CalcCbtePie(TMDC& MDC, TClientDataSet& Det, TClientDataSet& DetImpto, TClientDataSet& DtoRgo, int CantDec,
+namespace BizCliUnit {
+
+// The footer reads of a line only its key, quantity, final price and
+// totals: every line's recomputation sends every line, so the rest would
+// only travel.
+const QStringList footerColumns{u"CBTEDET_ID"_qs, u"CANT"_qs, u"PR_FINAL_DET_DR"_qs, u"IMPORTE"_qs,
+                                u"PR_NETO_DET_DR_TOTAL"_qs, u"PR_FINAL_DET_DR_TOTAL"_qs};
+
+void calcCbtePie(TMDC& MDC, const Variant& Lines, const Variant& Taxes, TClientDataSet& DtoRgo, int CantDec,
                  bool Opcion1, bool Opcion2, bool MostrarImptos)
 {
-    using namespace BizCliUnit;
     TClientDataSet& footer = *MDC.tbCbtePie;
     // The tax rows hidden without itemised VAT are replaced as well.
     footer.SetFiltered(false);
     discardFooterChanges(footer);
     {
         TClientDataSet reply;
-        // The footer reads of a line only its key, quantity, final price and
-        // totals: every line's recomputation sends every line, so the rest
-        // would only travel.
-        const QStringList footerColumns{u"CBTEDET_ID"_qs, u"CANT"_qs, u"PR_FINAL_DET_DR"_qs, u"IMPORTE"_qs,
-                                        u"PR_NETO_DET_DR_TOTAL"_qs, u"PR_FINAL_DET_DR_TOTAL"_qs};
-        loadReply(reply, MDC.CalcCbtePie(rowsPacket(Det, footerColumns), taxesOfAllLines(Det, DetImpto),
-                                          rowsPacket(DtoRgo), CantDec, Opcion1, Opcion2));
+        loadReply(reply, MDC.CalcCbtePie(Lines, Taxes, rowsPacket(DtoRgo), CantDec, Opcion1, Opcion2));
         for (reply.First(); !reply.Eof(); reply.Next()) {
             footer.Append();
             copyFields(reply, footer, footerAmounts);
@@ -597,6 +598,38 @@ void CalcCbtePie(TMDC& MDC, TClientDataSet& Det, TClientDataSet& DetImpto, TClie
         footer.SetFilter(QStringLiteral("NRO_ORDEN < %1").arg(100));
         footer.SetFiltered(true);
     }
+}
+
+} // namespace BizCliUnit
+
+void CalcCbtePie(TMDC& MDC, TClientDataSet& Det, TClientDataSet& DetImpto, TClientDataSet& DtoRgo, int CantDec,
+                 bool Opcion1, bool Opcion2, bool MostrarImptos)
+{
+    using namespace BizCliUnit;
+    calcCbtePie(MDC, rowsPacket(Det, footerColumns), taxesOfAllLines(Det, DetImpto), DtoRgo, CantDec, Opcion1, Opcion2,
+                MostrarImptos);
+}
+
+void CopyCbteDetRows(TClientDataSet& Det, TClientDataSet& DetImpto, TClientDataSet& DetCopy,
+                     TClientDataSet& DetImptoCopy)
+{
+    using namespace BizCliUnit;
+    DetCopy.Close();
+    DetImptoCopy.Close();
+    const Variant lines = rowsPacket(Det);
+    const Variant taxes = taxesOfAllLines(Det, DetImpto);
+    if (!lines.isEmptyOrNull())
+        DetCopy.SetData(lines);
+    if (!taxes.isEmptyOrNull())
+        DetImptoCopy.SetData(taxes);
+}
+
+void CalcCbtePieRows(TMDC& MDC, TClientDataSet& DetRows, TClientDataSet& DetImptoRows, TClientDataSet& DtoRgo,
+                     int CantDec, bool Opcion1, bool Opcion2, bool MostrarImptos)
+{
+    using namespace BizCliUnit;
+    calcCbtePie(MDC, rowsPacket(DetRows, footerColumns), rowsPacket(DetImptoRows), DtoRgo, CantDec, Opcion1, Opcion2,
+                MostrarImptos);
 }
 
 void CalcCbteTotImptos(TMDC& MDC)

@@ -90,6 +90,13 @@ void RecalcCbteDet(TMDC& MDC, int CantDec);
 // unless MostrarImptos, the footer shows only its rows below 100.
 void CalcCbtePie(TMDC& MDC, TClientDataSet& Det, TClientDataSet& DetImpto, TClientDataSet& DtoRgo, int CantDec,
                  bool Opcion1, bool Opcion2, bool MostrarImptos);
+// Flat copies of the lines and of every line's tax rows (each naming its
+// line by CBTEDET_ID), to work on without touching the voucher's own.
+void CopyCbteDetRows(TClientDataSet& Det, TClientDataSet& DetImpto, TClientDataSet& DetCopy,
+                     TClientDataSet& DetImptoCopy);
+// CalcCbtePie over such flat copies.
+void CalcCbtePieRows(TMDC& MDC, TClientDataSet& DetRows, TClientDataSet& DetImptoRows, TClientDataSet& DtoRgo,
+                     int CantDec, bool Opcion1, bool Opcion2, bool MostrarImptos);
 // The five tax totals of tbCbte from the footer's tax rows (BZO_ID 17): typed
 // ones (DEL "S") and computed ones (DEL empty); only while tbCbte is edited.
 void CalcCbteTotImptos(TMDC& MDC);

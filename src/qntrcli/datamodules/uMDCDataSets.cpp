@@ -421,7 +421,8 @@ void TMDC::declareFields()
     declare(*tbCbteImputDet,
             u"CBTEDET_ID i k; CBTE_ID i; ART_ID i; COD_ART t15; DESCRIPCION t150; ART_CLASIF_ID s; CANT q;"
             u"IMPORTE a; SALDO a; IMP_IMPUT a; IMP_DTO_RGO a; PORC_DTO_RGO P; PORC_MAX_DTO P; ART_DTO_RGO_ID s;"
-            u"TIENE_IMPTOS t1; LN_CRED_ID s; ImputTotal a c; MontoImput a c; SaldoFinal a c; MontoMinimo a c; ImpMaxDto a c"_qs,
+            u"TIENE_IMPTOS t1; LN_CRED_ID s; PR_NETO p; PR_FINAL p; PR_NETO_DET_DR p; PR_FINAL_DET_DR p; PR_NETO_DR p;"
+            u"PR_FINAL_DR p; PORC_DR_CANCEL P; IMP_DR_CANCEL a; ImputTotal a c; MontoImput a c; SaldoFinal a c; MontoMinimo a c; ImpMaxDto a c"_qs,
             all);
     const QString vencFields = u"DIAS_VENC s; IMP_NETO a; PORC_TASA P; IMP_TASA a"_qs;
     declare(*tbCbteImputVencDet, u"ITEM_ID i k; CBTE_ID i; ART_ID i; DESCRIPCION t150; FEC_INI d; FEC_FIN d; "_qs + vencFields, all);

@@ -11,6 +11,8 @@
 #include "server/UsersSchema.h"
 #include "server/core/AgreementsSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
+#include "server/articles/ArticlesSchema.h"
+#include "server/vouchers/VouchersSchema.h"
 #include "server/persons/PersonCatalogsSchema.h"
 
 namespace SingleObjectProvidersDetail {
@@ -71,6 +73,20 @@ std::shared_ptr<ProviderDecl> agreementGridRowsProvider()
         .build();
 }
 
+// The tax rows of a stored voucher line, each with its tax's name.
+std::shared_ptr<ProviderDecl> lineTaxesProvider()
+{
+    ProviderBuilder provider(u"prCbteDetImpto", Tables::CbteDetImpto(), u"CBTE_DET_IMPTO");
+    return provider.take({u"CBTEDETIMPTO_ID", u"CBTEDET_ID", u"IMPTO_ID"})
+        .join(u"JOIN IMPUESTOS IMPUESTOS ON IMPUESTOS.IMPTO_ID = CBTE_DET_IMPTO.IMPTO_ID")
+        .show(Tables::Impuestos(), u"IMPUESTOS", {u"IMPUESTO"})
+        .take({u"IMPTO_MONTO_FIJO", u"ALICUOTA", u"BASE_IMPONIBLE", u"MONTO_IMPTO"})
+        .where(u"CBTE_DET_IMPTO.CBTEDET_ID = :CBTEDET_ID")
+        .param(u"CBTEDET_ID")
+        .readOnly()
+        .build();
+}
+
 } // namespace SingleObjectProvidersDetail
 
 QList<std::shared_ptr<const ProviderDecl>> SingleObjectProviders()
@@ -88,6 +104,7 @@ QList<std::shared_ptr<const ProviderDecl>> SingleObjectProviders()
         wholeTable(u"prConvenio", Tables::Convenios()).readOnly().build(),
         AgreementListProvider(u"ART_DESCRIPCION"),
         agreementGridRowsProvider(),
+        lineTaxesProvider(),
     };
 }
 
@@ -96,7 +113,7 @@ const QStringList& PendingSingleObjectProviders()
     static const QStringList pending{
         u"prCbteValores"_qs, u"prValChqEdit"_qs,
         u"prInmuebleUnidad"_qs, u"prValTrfEdit"_qs,
-        u"prCbteDetImpto"_qs, u"prCtaPerAuth"_qs,
+        u"prCtaPerAuth"_qs,
         u"prCtasMovConcilView"_qs, u"prCbteLiqCupView"_qs, u"prCbteLiqSrvView"_qs, u"prCbteLiqAlqView"_qs, u"prCbteLiqAlqFact"_qs,
     };
     return pending;

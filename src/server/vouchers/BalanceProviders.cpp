@@ -80,6 +80,15 @@ std::shared_ptr<ProviderDecl> balanceLines()
         {u"TIENE_IMPTOS",
          u"CASE WHEN EXISTS (SELECT 1 FROM CBTE_DET_IMPTO LI WHERE LI.CBTEDET_ID = L.CBTEDET_ID) THEN 'S' ELSE 'N' END",
          ftString, 1},
+        // The line's prices and discount, which a fiscal receipt prices what it cancels from.
+        {u"PR_NETO", u"L.PR_NETO", ftBCD},
+        {u"PR_FINAL", u"L.PR_FINAL", ftBCD},
+        {u"PR_NETO_DET_DR", u"L.PR_NETO_DET_DR", ftBCD},
+        {u"PR_FINAL_DET_DR", u"L.PR_FINAL_DET_DR", ftBCD},
+        {u"PR_NETO_DR", u"L.PR_NETO_DR", ftBCD},
+        {u"PR_FINAL_DR", u"L.PR_FINAL_DR", ftBCD},
+        {u"PORC_DR_CANCEL", u"L.PORC_DTO_RGO", ftBCD},
+        {u"IMP_DR_CANCEL", u"L.IMP_DTO_RGO", ftBCD},
     });
     return provider.where(u"L.SALDO > 0").keys({u"CBTEDET_ID"}).readOnly().build();
 }
