@@ -160,6 +160,7 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         {mdo->tbCbteOrg, "CBTE_CBTE_ID"}, {mdo->tbCbteVenc, "CBTE_VENC_ID"},
         {mdo->tbCliFianzas, "CLI_FZA_ID"}, {mdo->tbCbteSolic, "CBTE_ID"},
         {mdo->tbProvRet, "PROV_RET_ID"},
+        {mdo->tbCbteDetImpto, "CBTEDETIMPTO_ID"},
     };
     QStringList servedNames;
     for (const auto& entry : served) {
