@@ -796,6 +796,38 @@ TEST_P(RdmMDCTest, ASaveFailingInItsLastCompanionLeavesNoRowAndTakesNoNumber)
     EXPECT_EQ(mdc(83, {InvoicesA, 0, issued}).toInt(), next);
 }
 
+// A financial credit note pays owed vouchers in its own save, up to its
+// concepts: above them the whole save is refused and no balance moves.
+TEST_P(RdmMDCTest, ACreditNoteImputesNoMoreThanItsConcepts)
+{
+    const int creditNoteDefinition = db().scalar(u"SELECT CBTEDEF_ID FROM CBTE_DEF WHERE PRC_ID = 72"_qs).toInt();
+    const int creditNotesA = db().scalar(u"SELECT TAL_ID FROM TALONARIOS WHERE CBTETIPO_ID = 3 AND LETRA_CBTE = 'A' "
+                                         "AND PTO_VTA = 3"_qs)
+                                 .toInt();
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    const int owed = owedVoucher(money(u"200"));
+    for (const auto& [imputed, refused] : {std::pair{"110", true}, std::pair{"100", false}}) {
+        SCOPED_TRACE(imputed);
+        const int notes = count(u"CBTES"_qs);
+        CompanionPacket imputations(provider(u"prCbte_Imput"_qs));
+        imputations.add(0, {{u"CBTEIMPUT_ID"_qs, -1}, {u"CBTE_CANCEL_ID"_qs, owed}, {u"CBTE_APLIC_ID"_qs, -1},
+                            {u"MONTO_IMPUT"_qs, Currency::parse(QString::fromLatin1(imputed))}});
+        VariantArray envelope = emptyEnvelope();
+        envelope[5] = imputations.bytes();
+        ProviderDelta note = voucherDelta(creditNoteDefinition, creditNotesA, issued, {money(u"60"), money(u"40")});
+        const ApplyResult outcome = apply(note, Variant(envelope));
+        if (refused) {
+            EXPECT_EQ(firstError(outcome),
+                      u"El total de imputaciones no puede ser mayor que la suma de los conceptos cargados."_qs);
+            EXPECT_EQ(count(u"CBTES"_qs), notes);
+            EXPECT_EQ(balanceOf(owed), money(u"200"));
+        } else {
+            EXPECT_TRUE(outcome.errors.isEmpty()) << firstError(outcome).toStdString();
+            EXPECT_EQ(balanceOf(owed), money(u"100"));
+        }
+    }
+}
+
 TEST_P(RdmMDCTest, SavingThroughTheMultiDatasetCallAnswersTheServersNumberAndKeys)
 {
     const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);

@@ -416,7 +416,7 @@ void TMDC::declareFields()
             u"FEC_INI_MORA d; IMP_RGO_VTO a; APLICA_COMPENSATORIO t1; TASA_INT_ID i; TASA_INT_VAR t1; PORC_INTERES p;"
             u"PUNIT_TASA_ID i; PUNIT_TASA_VAR t1; PUNIT_TASA_PORC p; CUOTA_DTO s; APLIC_DTOS_LINEA t1; MONTO_DR a;"
             u"MONTO_DR_AUTOMATIC a; PORC_DR p; FecConsulta d c; CBTE_PARENT_BZO_ID s; CBTE_PARENT_TIPO_ID s; FEC_PAGO d;"
-            u"CUENTA t100; RZ_SOC t170; CONV_DSCR t100; SELEC t1 c"_qs,
+            u"CUENTA t100; RZ_SOC t170; CONV_DSCR t100; SELEC t1 c; DISCRIMINA_IVA t1; CPDET t1"_qs,
             all);
     declare(*tbCbteImputDet,
             u"CBTEDET_ID i k; CBTE_ID i; ART_ID i; COD_ART t15; DESCRIPCION t150; ART_CLASIF_ID s; CANT q;"

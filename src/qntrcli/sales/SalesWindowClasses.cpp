@@ -11,6 +11,7 @@
 #include "qntrcli/sales/uCliFactura.h"
 #include "qntrcli/sales/uCliNCredDevolucion.h"
 #include "qntrcli/sales/uCliRecibo.h"
+#include "qntrcli/sales/uCliReciboFiscal.h"
 #include "qntrcli/sales/uCliReciboMostrador.h"
 #include "qntrcli/sales/uCliReciboRef.h"
 #include "qntrcli/sales/uCliRemito.h"
@@ -32,4 +33,5 @@ void RegisterSalesWindowClasses()
     RegisterWindowClass<TdlgCliNCredDevolucion>();
     RegisterWindowClass<TdlgCliCbteNDFinanciera>();
     RegisterWindowClass<TdlgCliCbteNCFinanciera>();
+    RegisterWindowClass<TdlgCliReciboFiscal>();
 }

@@ -311,7 +311,7 @@ void TdlgCbteImputDet::createActions()
 {
     acImputAuto = CreateAction(QStringLiteral("acImputAuto"), QStringLiteral("Imput. Autom."));
     acImputAuto->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    acImputAuto->SetOnExecute([this](TAction&) { imputAuto(); });
+    acImputAuto->SetOnExecute([this](TAction&) { ImputAuto(); });
     acClearImput = CreateAction(QStringLiteral("acClearImput"), QStringLiteral("Borrar Imputaciones"));
     acClearImput->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     acClearImput->SetOnExecute([this](TAction&) { clearImput(); });

@@ -65,7 +65,7 @@ public:
     TAction* acDtosByLinea = nullptr;
 
     // The "+" and "-" marks on the current line.
-    void MarkLine(bool Pay);
+    virtual void MarkLine(bool Pay);
     // The amount typed in "Monto Imput. :"; -1 when the edit is empty.
     Currency MontoImput() const;
 
@@ -79,13 +79,15 @@ protected:
     void CancelData() override;
     bool IsDataModified() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // "Imput. Autom.".
+    virtual void ImputAuto() { imputAuto(); }
+    void refreshBoxes();
 
 private:
     void createHeader(QWidget* parent);
     void createImputTab();
     void createCuotasTab();
     void createActions();
-    void refreshBoxes();
     void imputAuto();
     void clearImput();
     void applyDtosByLinea();

@@ -203,6 +203,10 @@ std::shared_ptr<ProviderDecl> pendingBalances()
                     "WHERE CBTES_SALDOS.BZO_ID = 1 AND CL.CLI_ID = CBTES_SALDOS.ID)", ftString, 170},
         {u"CONV_DSCR", u"(SELECT MIN(CC.CONV_DSCR) FROM CLI_CONVENIOS CC WHERE CC.CONV_ID = CBTES_SALDOS.CONV_ID "
                        "AND CC.CLI_ID = CBTES_SALDOS.ID)", ftString, 100},
+        // What a fiscal receipt reads: whether the voucher itemised VAT, and
+        // that no receipt being entered has imputed it line by line yet.
+        {u"DISCRIMINA_IVA", u"(SELECT C.DISCRIMINA_IVA FROM CBTES C WHERE C.CBTE_ID = CBTES_SALDOS.CBTE_ID)", ftString, 1},
+        {u"CPDET", u"'S'", ftString, 1},
     });
     provider.detail(u"qrCbteImputDet", balanceLines(), {u"CBTE_ID"}, {u"CBTE_ID"})
         .detail(u"qrCbteImputVencDet", dueDateRecords(), {u"CBTE_ID"}, {u"CBTE_ID"})

@@ -6,10 +6,13 @@
 #include "server/core/BzoPropsSchema.h"
 #include "server/vouchers/SalesVouchersDemo.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
+#include "server/vouchers/VouchersSchema.h"
 
 #include "common/DateTime.h"
 
 #include <QString>
+
+#include <utility>
 #include <QVariant>
 
 namespace FinancialNotesDemoDetail {
@@ -45,6 +48,64 @@ void insertInterestConcept(Database& database)
                   {SqlDialect::dateTimeText(TDateTime::encodeDateTime(2026, 10, 1, 9, 0, 0))});
 }
 
+constexpr int ReceiptProcess = 3;
+constexpr int FiscalReceiptProcess = 104;
+// The fiscal printer prints the receipt as the fiscal ticket of an invoice.
+constexpr int FiscalTicketType = 1;
+
+// The fiscal receipt: its definition, a book of each letter on the cash
+// desk's Hasar printer, the receipt's values and surcharge concepts.
+void insertFiscalReceipt(Database& database)
+{
+    database.exec(u"INSERT INTO PROCESOS (PRC_ID, PROCESO, BZO_ID) VALUES (?, 'Recibo fiscal', 1)"_qs,
+                  {FiscalReceiptProcess});
+    const int definition = NextDemoDefinitionId(database);
+    database.exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
+                  "VALUES (?, 1, ?, 1, 'Recibo fiscal', ?)"_qs,
+                  {definition, FiscalTicketType, FiscalReceiptProcess});
+    for (const auto& [name, value] : {std::pair{u"USA_TALONARIO"_qs, u"S"_qs}, std::pair{u"TIENE_VALORES"_qs, u"S"_qs},
+                                      std::pair{u"COND_VTA_ID"_qs, u"1"_qs}})
+        database.exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT ?, BZOPROP_ID, ?, ? "
+                      "FROM BZO_PROPS WHERE BZO_ID = ? AND PROP_NAME = ?"_qs,
+                      {BzoCbteDef, definition, value, BzoCbteDef, name});
+    for (const QString& letter : {u"A"_qs, u"B"_qs}) {
+        const QVariant book = database.insertReturning(
+            u"INSERT INTO TALONARIOS (DESCRIPCION, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, NRO_CBTE, "
+            "RESET_NRO_BY, CANT_DEC, MET_CALC_ID, IMPR_FISCAL_ID) VALUES (?, 4, ?, ?, 'S', 1, 0, 2, 1, "
+            "(SELECT MIN(IMPR_FISCAL_ID) FROM IMPR_FISCALES WHERE MARCA = 'H'))"_qs,
+            {u"Recibos %1 - Controlador fiscal"_qs.arg(letter), letter, FiscalTicketType}, u"TAL_ID"_qs);
+        database.exec(u"INSERT INTO TALONARIO_CBTEDEF (TAL_ID, CBTEDEF_ID) VALUES (?, ?)"_qs, {book, definition});
+        database.exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) "
+                      "SELECT p.PC_ID, u.USR_ID, ?, ?, 'S' FROM PCS p, USUARIOS u "
+                      "WHERE p.PC_NOMBRE IN ('PC-CAJA-1', 'PC-ADMIN')"_qs,
+                      {book, definition});
+    }
+    database.exec(u"INSERT INTO PRCSECDEF (PRC_ID, PRCSEC_ID, ID) SELECT ?, PRCSEC_ID, ID FROM PRCSECDEF "
+                  "WHERE PRC_ID = ?"_qs,
+                  {FiscalReceiptProcess, ReceiptProcess});
+}
+
+// The receipt's surcharge and interest concepts (classes 10, 4 and 5) serve
+// the notes and the fiscal receipt too, whose balances carry them.
+void insertBalanceConcepts(Database& database)
+{
+    for (const int process : {11, CreditNoteProcess, FiscalReceiptProcess})
+        database.exec(u"INSERT INTO PRC_CPTOS (PRC_ID, ART_ID) SELECT ?, c.ART_ID FROM PRC_CPTOS c "
+                      "JOIN ARTICULOS a ON a.ART_ID = c.ART_ID WHERE c.PRC_ID = ? AND a.ART_CLASIF_ID IN (4, 5, 10) "
+                      "AND NOT EXISTS (SELECT 1 FROM PRC_CPTOS x WHERE x.PRC_ID = ? AND x.ART_ID = c.ART_ID)"_qs,
+                      {process, ReceiptProcess, process});
+}
+
+// Lines without taxes of their own are sold as not taxed.
+void insertNonTaxedTax(Database& database)
+{
+    const QVariant tax = database.insertReturning(
+        u"INSERT INTO IMPUESTOS (IMPUESTO, IMPTOCLASIF_ID, ALICUOTA, MONTO_IMPTO) SELECT 'No gravado', IMPTOCLASIF_ID, "
+        "0, 0 FROM IMPUESTOS WHERE IMPUESTO = 'IVA 21%'"_qs,
+        {}, u"IMPTO_ID"_qs);
+    database.exec(u"UPDATE PARAM_SYS SET VALOR = ? WHERE PARAM = 'ImptoNoGravID'"_qs, {tax.toString()});
+}
+
 } // namespace FinancialNotesDemoDetail
 
 void AddFinancialNotesDemoMigrations(Migrations& migrations)
@@ -58,5 +119,13 @@ void AddFinancialNotesDemoMigrations(Migrations& migrations)
         // A note settled in cash pays the client back from the cashier's box.
         InsertCashPaidOut(database, CreditNoteProcess);
     };
-    migrations.add(u"financial_notes"_qs, {demo});
+    MigrationStep fiscalReceipt;
+    fiscalReceipt.version = 2;
+    fiscalReceipt.addedColumns = {{&Tables::CbteDet(), u"CANCEL_CBTEDET_ID"_qs}};
+    fiscalReceipt.code = [](Database& database) {
+        insertFiscalReceipt(database);
+        insertBalanceConcepts(database);
+        insertNonTaxedTax(database);
+    };
+    migrations.add(u"financial_notes"_qs, {demo, fiscalReceipt});
 }

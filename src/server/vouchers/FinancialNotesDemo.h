@@ -4,6 +4,8 @@ class Migrations;
 
 // Module "financial_notes": the demo's financial credit note to clients
 // (process 72) with its definition, its book of letter A at the demo
-// computers and the cash it pays back from the cashier's box, and an untaxed
-// financing-interest concept. Runs after the sales vouchers demo.
+// computers and the cash it pays back from the cashier's box, an untaxed
+// financing-interest concept, the fiscal receipt (process 104) with its books
+// on the Hasar printer, the surcharge concepts of the three processes, and
+// the non-taxed tax "ImptoNoGravID" names. Runs after the sales vouchers demo.
 void AddFinancialNotesDemoMigrations(Migrations& migrations);

@@ -1,7 +1,11 @@
 #include "server/vouchers/ImputationBalances.h"
 
 #include "common/Exceptions.h"
+#include "server/Database.h"
+#include "server/SqlDialect.h"
 #include "server/vouchers/VoucherBalances.h"
+
+#include <QSqlQuery>
 
 namespace ImputationBalancesDetail {
 
@@ -65,4 +69,29 @@ void GiveBackImputedLine(Database& database, qint64 cbteDetId, Currency amount)
 {
     if (cbteDetId > 0 && amount > Currency())
         RaiseLineBalance(database, cbteDetId, amount);
+}
+
+void CheckImputedWithinAmount(Database& database, qint64 cbteId)
+{
+    const SqlDialect& dialect = database.dialect();
+    bool credit = false;
+    Currency importe;
+    database.select(u"SELECT t.SIGNO, %1 FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                    "JOIN CBTE_TIPOS t ON t.CBTETIPO_ID = d.CBTETIPO_ID WHERE c.CBTE_ID = ?"_qs.arg(
+                        dialect.selectExpression(u"c.IMPORTE"_qs, ftBCD)),
+                    {cbteId}, [&](const QSqlQuery& row) {
+                        credit = row.value(0).toInt() < 0;
+                        importe = amountOf(dialect.fromSqlValue(row.value(1), ftBCD, u"IMPORTE"_qs));
+                    });
+    if (!credit)
+        return;
+    // Summed here, not by SQL: amounts are exact only as Currency.
+    Currency imputed;
+    database.select(u"SELECT %1 FROM CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_CANCEL_ID <> CBTE_ID"_qs.arg(
+                        dialect.selectExpression(u"MONTO_IMPUT"_qs, ftBCD)),
+                    {cbteId}, [&](const QSqlQuery& row) {
+                        imputed += amountOf(dialect.fromSqlValue(row.value(0), ftBCD, u"MONTO_IMPUT"_qs));
+                    });
+    if (imputed > importe)
+        throw Exception(u"El total de imputaciones no puede ser mayor que la suma de los conceptos cargados."_qs);
 }

@@ -39,3 +39,8 @@ void GiveBackImputation(Database& database, const Imputation& imputation);
 // whole). A line without a voucher line pays a surcharge and moves nothing.
 void ApplyImputedLine(Database& database, qint64 cbteDetId, Currency amount);
 void GiveBackImputedLine(Database& database, qint64 cbteDetId, Currency amount);
+
+// A credit voucher (its type's sign -1) saved as a voucher imputes to the
+// vouchers it cancels no more than its own amount: a credit note cannot pay
+// more than its concepts.
+void CheckImputedWithinAmount(Database& database, qint64 cbteId);

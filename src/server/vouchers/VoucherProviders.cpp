@@ -9,6 +9,7 @@
 #include "server/vouchers/VoucherFigureChecks.h"
 #include "server/vouchers/VoucherReturns.h"
 #include "server/vouchers/VoucherSave.h"
+#include "server/vouchers/ImputationBalances.h"
 #include "server/vouchers/ReceiptChecks.h"
 #include "server/vouchers/VoucherSaveKey.h"
 #include "server/vouchers/VoucherStock.h"
@@ -107,9 +108,9 @@ std::shared_ptr<ProviderDecl> lines(LineStock stock)
                             {u"CANCELA_EN_EMISION", u"'N'", ftString, 1},
                             {u"CBTEREL_CLASIF_ID", u"NULL", ftSmallint},
                             {u"BORRAR_ITEM", u"'N'", ftString, 1},
-                            {u"SUM_DET", u"0", ftBCD},
-                            {u"CANCEL_CBTEDET_ID", u"NULL", ftInteger},
-                            {u"UPD_ART_PRECIO", u"'N'", ftString, 1}});
+                            {u"SUM_DET", u"0", ftBCD}});
+    provider.take({u"CANCEL_CBTEDET_ID"});
+    clientFields(provider, {{u"UPD_ART_PRECIO", u"'N'", ftString, 1}});
     provider.detail(u"qrCbteDetImpto", lineTaxes(), {u"CBTEDET_ID"}, {u"CBTEDET_ID"})
         .detail(u"qrStockMov", stockMovements(), {u"CBTEDET_ID"}, {u"CBTEDET_ID"});
     clientFields(provider, {{u"CBTE_REL_ID", u"NULL", ftInteger}});
@@ -209,6 +210,7 @@ void completeSave(ApplyCompanions& companions, SavedKind kind)
             if (kind == SavedKind::Receipt && writes == Writes::NewVoucher)
                 CheckReceiptAmounts(companions.database, cbteId);
             if (kind == SavedKind::Voucher) {
+                CheckImputedWithinAmount(companions.database, cbteId);
                 CheckVoucherTotals(companions.database, cbteId);
                 CheckReturnedQuantities(companions.database, cbteId);
             }

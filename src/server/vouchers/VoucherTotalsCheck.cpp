@@ -62,6 +62,22 @@ StoredVoucher readVoucher(const Reader& reader, qint64 cbteId)
     return voucher;
 }
 
+// A fiscal receipt's line, priced on the client from the owed line it
+// cancels, is worth exactly what is owed of it, which a unit price at the
+// book's decimals times the quantity may miss by up to one last decimal
+// per unit.
+bool withinUnitRounding(const PricedLine& line, Currency expected, bool cancelsLine, int cantDec)
+{
+    if (!cancelsLine)
+        return false;
+    Currency unit = Currency::fromInt(1);
+    for (int i = 0; i < cantDec; ++i)
+        unit = unit / 10;
+    const Currency difference = line.importe > expected ? line.importe - expected : expected - line.importe;
+    const Currency quantity = line.cant < Currency() ? -line.cant : line.cant;
+    return difference <= MultiplyRounded(quantity, unit, 4);
+}
+
 // The stored lines with their taxes, each checked: its amount is its
 // quantity times its final price.
 QList<FooterLine> readLines(const Reader& reader, qint64 cbteId, int cantDec)
@@ -70,7 +86,8 @@ QList<FooterLine> readLines(const Reader& reader, qint64 cbteId, int cantDec)
     QHash<qint64, int> byKey;
     int number = 0;
     reader.database().select(
-        u"SELECT d.CBTEDET_ID, d.COD_ART, %1, %2, %3, %4 FROM CBTE_DET d WHERE d.CBTE_ID = ? ORDER BY d.CBTEDET_ID"_qs
+        u"SELECT d.CBTEDET_ID, d.COD_ART, %1, %2, %3, %4, d.CANCEL_CBTEDET_ID FROM CBTE_DET d WHERE d.CBTE_ID = ? "
+        "ORDER BY d.CBTEDET_ID"_qs
             .arg(reader.amount(u"d.CANT"_qs), reader.amount(u"d.PR_FINAL_DET_DR"_qs),
                  reader.amount(u"d.PR_FINAL_DR"_qs), reader.amount(u"d.IMPORTE"_qs)),
         {cbteId}, [&](const QSqlQuery& row) {
@@ -82,7 +99,7 @@ QList<FooterLine> readLines(const Reader& reader, qint64 cbteId, int cantDec)
             line.importe = reader.amountOf(row, 5, u"IMPORTE"_qs);
             if (!line.prFinalDr.isZero()) {
                 const Currency expected = MultiplyRounded(line.cant, line.prFinalDr, cantDec);
-                if (line.importe != expected)
+                if (line.importe != expected && !withinUnitRounding(line, expected, !row.value(6).isNull(), cantDec))
                     throw Exception(u"La línea %1 (%2) tiene un importe de %3, y su cantidad por su precio final da %4."_qs
                                         .arg(number)
                                         .arg(row.value(1).toString().trimmed(), amountText(line.importe, cantDec),

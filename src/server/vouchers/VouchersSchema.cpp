@@ -406,6 +406,8 @@ const TableDecl& Tables::CbteDet()
         Money(u"IMPORTE").notNull().byDefault(0),
         Smallint(u"ART_CLASIF_ID").required(),
         Smallint(u"LN_CRED_ID"),
+        // The owed voucher's line a fiscal receipt's line cancels.
+        Integer(u"CANCEL_CBTEDET_ID"),
     }, {Index(u"CBTE_DET_CBTE", u"CBTE_ID")}};
     return table;
 }
