@@ -101,6 +101,16 @@ TCbteGrupoBox CreateGrupoBox(TForm& Dialog, QWidget* Header, TDataSource* Cbte)
     return made;
 }
 
+TCbteGrupoBox AddGrupoRow(TForm& Dialog, QWidget* Header, TDataSource* Cbte)
+{
+    const TCbteGrupoBox made = CreateGrupoBox(Dialog, Header, Cbte);
+    auto* grid = qobject_cast<QGridLayout*>(Header->layout());
+    const int row = grid->rowCount();
+    grid->addWidget(BoundControls::BuddyLabel(Header, QStringLiteral("Grupo :"), made.cbCbteGrupo), row, 0);
+    grid->addWidget(made.cbCbteGrupo, row, 1);
+    return made;
+}
+
 void TCbteConvTasaBoxes::ShowTasaPorc(const TClientDataSet* Cbte) const
 {
     const TField* chosen = Cbte && Cbte->Active() ? Cbte->FindField(QStringLiteral("PUNIT_TASA_ID")) : nullptr;

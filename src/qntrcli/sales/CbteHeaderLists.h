@@ -37,6 +37,8 @@ struct TCbteGrupoBox
     TDBLookupComboBox* cbCbteGrupo = nullptr;
 };
 TCbteGrupoBox CreateGrupoBox(TForm& Dialog, QWidget* Header, TDataSource* Cbte);
+// The group box in a row of its own at the bottom of the header's grid.
+TCbteGrupoBox AddGrupoRow(TForm& Dialog, QWidget* Header, TDataSource* Cbte);
 
 // The boxes of a note that carries the client's agreement, a punitive rate
 // with its current percentage and a second due date, laid out in two rows

@@ -16,6 +16,7 @@
 #include "qntrcli/vouchers/uCbteSaldos.h"
 #include "qntrcli/vouchers/uCbteSaldosImput.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
+#include "vcl/ExceptionHandler.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 #include "vcl/TextEdits.h"
@@ -184,6 +185,27 @@ int ImputKeyOf(const QKeyEvent& Event)
     default:
         return 0;
     }
+}
+
+bool DispatchImputKey(QObject* Watched, QEvent* Event,
+                      const QList<std::pair<QObject*, std::function<void(bool Imputar)>>>& Grids)
+{
+    if (Event->type() != QEvent::KeyPress)
+        return false;
+    for (const auto& [grid, handler] : Grids) {
+        if (grid != Watched)
+            continue;
+        const int sign = ImputKeyOf(*static_cast<QKeyEvent*>(Event));
+        if (sign == 0)
+            return false;
+        try {
+            handler(sign > 0);
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+        return true;
+    }
+    return false;
 }
 
 QList<GridFilterCriterion> VencFilter(TDateTime Fecha)

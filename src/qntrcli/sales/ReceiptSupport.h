@@ -4,11 +4,16 @@
 #include "common/DateTime.h"
 
 #include <QList>
+
+#include <functional>
+#include <utility>
 #include <QString>
 
 class GridTableView;
 class IValoresFrame;
+class QEvent;
 class QKeyEvent;
+class QObject;
 class TCbteSaldos;
 class TFBClientDataSet;
 class TTextEdit;
@@ -62,6 +67,10 @@ bool IsSaldosModified();
 
 // "+" (either keyboard) gives 1, "-" gives -1, any other key 0.
 int ImputKeyOf(const QKeyEvent& Event);
+// Plus or minus pressed in one of the grids runs its handler with true for
+// plus (an error is shown, not passed on); true when the key was taken.
+bool DispatchImputKey(QObject* Watched, QEvent* Event,
+                      const QList<std::pair<QObject*, std::function<void(bool Imputar)>>>& Grids);
 // The due-date filter: FEC_VENC on or before the date.
 QList<GridFilterCriterion> VencFilter(TDateTime Fecha);
 // A grid over voucher rows: imputed rows drawn bold, the right-click menus,

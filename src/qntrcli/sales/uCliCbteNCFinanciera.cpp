@@ -66,13 +66,9 @@ TdlgCliCbteNCFinanciera::TdlgCliCbteNCFinanciera(QWidget* owner)
     : TdlgCustomCbteCliFinanciera(owner)
 {
     using namespace BoundControls;
-    const CbteHeaderLists::TCbteGrupoBox grupo = CbteHeaderLists::CreateGrupoBox(*this, pnlCbteHeader, dsCbte);
+    const CbteHeaderLists::TCbteGrupoBox grupo = CbteHeaderLists::AddGrupoRow(*this, pnlCbteHeader, dsCbte);
     dsCbteGruposPrc = grupo.dsCbteGruposPrc;
     cbCbteGrupo = grupo.cbCbteGrupo;
-    auto* grid = qobject_cast<QGridLayout*>(pnlCbteHeader->layout());
-    const int row = grid->rowCount();
-    grid->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Grupo :"), cbCbteGrupo), row, 0);
-    grid->addWidget(cbCbteGrupo, row, 1);
     createImputacion();
     createTotales();
 }
@@ -248,15 +244,6 @@ void TdlgCliCbteNCFinanciera::saldosTabShown()
         OpenSaldos();
 }
 
-TDateTime TdlgCliCbteNCFinanciera::fecEmision() const
-{
-    const TFBClientDataSet* cbte = MDC().tbCbte;
-    const TField* issued = cbte->Active() ? cbte->FindField(QStringLiteral("FEC_EMISION")) : nullptr;
-    return issued && !issued->IsNull() ? issued->AsDateTime() : TDateTime();
-}
-
-int TdlgCliCbteNCFinanciera::ctaID() const { return frmCta && frmCta->CtaID() > 0 ? frmCta->CtaID() : 0; }
-
 void TdlgCliCbteNCFinanciera::OpenSaldos()
 {
     const TDateTime fecha = fecEmision();
@@ -332,17 +319,8 @@ void TdlgCliCbteNCFinanciera::ImputSaldo(bool Imputar)
 
 bool TdlgCliCbteNCFinanciera::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == tvCbtes && event->type() == QEvent::KeyPress) {
-        const int sign = ReceiptSupport::ImputKeyOf(*static_cast<QKeyEvent*>(event));
-        if (sign != 0) {
-            try {
-                ImputSaldo(sign > 0);
-            } catch (...) {
-                HandleException(std::current_exception());
-            }
-            return true;
-        }
-    }
+    if (ReceiptSupport::DispatchImputKey(watched, event, {{tvCbtes, [this](bool Imputar) { ImputSaldo(Imputar); }}}))
+        return true;
     return TdlgCustomCbteCliFinanciera::eventFilter(watched, event);
 }
 

@@ -86,8 +86,6 @@ private:
     void toggleVencFilter();
     void saldosTabShown();
     bool onConceptos() const;
-    TDateTime fecEmision() const;
-    int ctaID() const;
     // The question of a sale condition change; No puts the previous one back.
     bool confirmCondVta(const QString& First, const QString& Second, int Previous);
 

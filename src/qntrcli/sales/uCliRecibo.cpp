@@ -576,20 +576,8 @@ void TdlgCliRecibo::editImputFavor()
 
 bool TdlgCliRecibo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == tvCbtes || watched == tvCbtesFavor)) {
-        const int sign = ReceiptSupport::ImputKeyOf(*static_cast<QKeyEvent*>(event));
-        if (sign != 0) {
-            try {
-                if (watched == tvCbtes)
-                    ImputSaldo(sign > 0);
-                else
-                    ImputSaldoFavor(sign > 0);
-            } catch (...) {
-                HandleException(std::current_exception());
-            }
-            return true;
-        }
-    }
+    if (ReceiptSupport::DispatchImputKey(watched, event, {{tvCbtes, [this](bool Imputar) { ImputSaldo(Imputar); }}, {tvCbtesFavor, [this](bool Imputar) { ImputSaldoFavor(Imputar); }}}))
+        return true;
     return TdlgCustomCbteCli::eventFilter(watched, event);
 }
 

@@ -65,13 +65,9 @@ TdlgCliReciboFiscal::TdlgCliReciboFiscal(QWidget* owner)
     : TdlgCustomCbteCliFinanciera(owner)
 {
     using namespace BoundControls;
-    const CbteHeaderLists::TCbteGrupoBox grupo = CbteHeaderLists::CreateGrupoBox(*this, pnlCbteHeader, dsCbte);
+    const CbteHeaderLists::TCbteGrupoBox grupo = CbteHeaderLists::AddGrupoRow(*this, pnlCbteHeader, dsCbte);
     dsCbteGruposPrc = grupo.dsCbteGruposPrc;
     cbCbteGrupo = grupo.cbCbteGrupo;
-    auto* grid = qobject_cast<QGridLayout*>(pnlCbteHeader->layout());
-    const int row = grid->rowCount();
-    grid->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Grupo :"), cbCbteGrupo), row, 0);
-    grid->addWidget(cbCbteGrupo, row, 1);
     createModePages();
 
     barValores = new QToolBar(this);
@@ -282,15 +278,6 @@ Currency TdlgCliReciboFiscal::GetTotalPagos() const { return GetTotalImputFavor(
 
 // ---- client, account and lists ------------------------------------------------------------------
 
-TDateTime TdlgCliReciboFiscal::fecEmision() const
-{
-    const TFBClientDataSet* cbte = MDC().tbCbte;
-    const TField* issued = cbte->Active() ? cbte->FindField(QStringLiteral("FEC_EMISION")) : nullptr;
-    return issued && !issued->IsNull() ? issued->AsDateTime() : TDateTime();
-}
-
-int TdlgCliReciboFiscal::ctaID() const { return frmCta && frmCta->CtaID() > 0 ? frmCta->CtaID() : 0; }
-
 void TdlgCliReciboFiscal::ClienteChange()
 {
     if (frmCta) {
@@ -499,20 +486,8 @@ void TdlgCliReciboFiscal::EditImputFavor()
 
 bool TdlgCliReciboFiscal::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == tvCbtes || watched == tvCbtesFavor)) {
-        const int sign = ReceiptSupport::ImputKeyOf(*static_cast<QKeyEvent*>(event));
-        if (sign != 0) {
-            try {
-                if (watched == tvCbtes)
-                    ImputSaldo(sign > 0);
-                else
-                    ImputCbteFavor(sign > 0);
-            } catch (...) {
-                HandleException(std::current_exception());
-            }
-            return true;
-        }
-    }
+    if (ReceiptSupport::DispatchImputKey(watched, event, {{tvCbtes, [this](bool Imputar) { ImputSaldo(Imputar); }}, {tvCbtesFavor, [this](bool Imputar) { ImputCbteFavor(Imputar); }}}))
+        return true;
     return TdlgCustomCbteCliFinanciera::eventFilter(watched, event);
 }
 

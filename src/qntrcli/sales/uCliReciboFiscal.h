@@ -112,8 +112,6 @@ private:
     void clearImputSaldos();
     void clearLines();
     void buildDetFromImput(bool Imputar);
-    TDateTime fecEmision() const;
-    int ctaID() const;
 
     std::unique_ptr<TCbteSaldos> m_saldos;
     std::unique_ptr<TCbteValoresActions> m_valueActions;

@@ -3,6 +3,7 @@
 #include "common/CliError.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uBzoCtaServices.h"
 #include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/sales/uCliCbteDetCptos.h"
@@ -64,6 +65,15 @@ void TdlgCustomCbteCliFinanciera::RecalcPie()
     CalcCbtePie(mdc, *mdc.tbCbteDet, *mdc.tbCbteDetImpto, *mdc.tbCbteDtoRgo, GetCantDec(), FPercepIIBB, false, false);
     cbte.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(GetImporte());
 }
+
+TDateTime TdlgCustomCbteCliFinanciera::fecEmision() const
+{
+    const TFBClientDataSet* cbte = MDC().tbCbte;
+    const TField* issued = cbte->Active() ? cbte->FindField(QStringLiteral("FEC_EMISION")) : nullptr;
+    return issued && !issued->IsNull() ? issued->AsDateTime() : TDateTime();
+}
+
+int TdlgCustomCbteCliFinanciera::ctaID() const { return frmCta && frmCta->CtaID() > 0 ? frmCta->CtaID() : 0; }
 
 bool TdlgCustomCbteCliFinanciera::ExecuteCptoDialog(int ArtID)
 {

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "common/Currency.h"
+#include "common/DateTime.h"
 #include "qntrcli/sales/uCustomCbteCliCptos.h"
 
-// What the financial debit and credit notes share: concept lines of the
-// concept group priced by the server with their taxes, the footer and its
-// perception computed by the server, the note's amount, refused without a
-// concept, printed after each save.
+// What the financial debit and credit notes and the fiscal receipt share:
+// concept lines of the concept group priced by the server with their taxes,
+// the footer and its perception computed by the server, the voucher's
+// amount, refused without a concept, printed after each save.
 class TdlgCustomCbteCliFinanciera : public TdlgCustomCbteCliCptos
 {
     Q_OBJECT
@@ -24,6 +25,11 @@ public:
     void RecalcPie();
 
 protected:
+    // The issue date; 0 while there is none.
+    TDateTime fecEmision() const;
+    // The account chosen; 0 for none.
+    int ctaID() const;
+
     void FormCreate() override;
     void PostData() override;
     void ApplyData(bool& Handled) override;
