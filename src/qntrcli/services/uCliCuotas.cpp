@@ -501,6 +501,7 @@ void TdlgCliCuotas::showFees()
                                                   field(*tbCliGenCuotas, "RZ_SOC")->AsString()));
     tbCliCuotas->ClearConditions();
     tbCliCuotas->AddCondition(QStringLiteral("CLI_ID"), cliId, coEqual, true);
+    tbCliCuotas->AddCondition(QStringLiteral("PRC_ID"), FeeProcess, coEqual, true);
     tbCliCuotas->Open();
 }
 

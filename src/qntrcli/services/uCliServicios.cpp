@@ -18,7 +18,13 @@
 #include "qntrcli/persons/uCliFiltro.h"
 #include "qntrcli/services/GenSelection.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
+#include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/core/uAppToolsCbtePrint.h"
+#include "qntrcli/core/uAppToolsControls.h"
+#include "qntrcli/vouchers/uCbteAnulacion.h"
+#include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
+#include "vcl/grid/GridMouse.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
@@ -33,6 +39,9 @@
 #include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QTabBar>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -107,8 +116,13 @@ TwndCliServicios::TwndCliServicios(QWidget* owner)
     , tbReportes(CreateComponent<TFBClientDataSet>(QStringLiteral("tbReportes")))
     , dsReportes(CreateComponent<TDataSource>(QStringLiteral("dsReportes")))
     , dsCondVta(CreateComponent<TDataSource>(QStringLiteral("dsCondVta")))
+    , tbCliCuotas(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCliCuotas")))
+    , dsCliCuotas(CreateComponent<TDataSource>(QStringLiteral("dsCliCuotas")))
     , acGenerar(CreateAction(QStringLiteral("acGenerar"), QStringLiteral("Generar")))
     , acPrintList(CreateAction(QStringLiteral("acPrintList"), QStringLiteral("Vista Previa")))
+    , acSearchCbtes(CreateAction(QStringLiteral("acSearchCbtes"), QStringLiteral("Buscar")))
+    , acCbteAnular(CreateAction(QStringLiteral("acCbteAnular"), QStringLiteral("Anular comprobante")))
+    , acPrint(CreateAction(QStringLiteral("acPrint"), QStringLiteral("Reimprimir")))
     , m_shcMDQ(MD().SharedConnectionParent(), QStringLiteral("rdmMDQ"))
     , m_shcMDL(MD().SharedConnectionParent(), QStringLiteral("rdmMDL"))
     , m_shcMDR(MD().SharedConnectionParent(), QStringLiteral("rdmMDR"))
@@ -128,6 +142,7 @@ TwndCliServicios::TwndCliServicios(QWidget* owner)
     tbCbteGruposPrc->Params().CreateParam(ftSmallint, QStringLiteral("PRCSEC_ID"), TParamType::Input);
     remoteList(*tbConvenioCli, *dsConvenioCli, m_shcMDL, QStringLiteral("prConvenioCli"));
     remoteList(*tbReportes, *dsReportes, m_shcMDR, QStringLiteral("prReportes"));
+    remoteList(*tbCliCuotas, *dsCliCuotas, m_shcMDQ, QStringLiteral("prCliCuotas"));
     tbReportes->Params().CreateParam(ftInteger, QStringLiteral("PRC_ID"), TParamType::Input);
 
     grdBrowser()->SetDataSource(dsCliGenCuotas);
@@ -139,6 +154,7 @@ TwndCliServicios::TwndCliServicios(QWidget* owner)
         DrawFecBajaCell(grdBrowser()->Columns(), row, style, ::UserSession().GetWorkDate());
     });
     createGenerationPanel();
+    createIssuedTab();
     createNavGroups();
 
     acGenerar->SetOnExecute([this](TAction&) { generate(); });
@@ -226,6 +242,32 @@ void TwndCliServicios::createNavGroups()
                         QStringLiteral("CONV_DSCR"));
     cbReportes = lookup(*this, QStringLiteral("cbReportes"), this, dsReportes, QStringLiteral("REP_SYS_ID"),
                         QStringLiteral("REP_SYS"));
+    acSearchCbtes->SetHint(QStringLiteral("Buscar"));
+    acSearchCbtes->SetOnExecute([this](TAction&) { searchCbtes(); });
+    acCbteAnular->SetHint(QStringLiteral("Anula el comprobante seleccionado"));
+    acPrint->SetHint(QStringLiteral("Reimprimir el comprobante seleccionado"));
+    const auto listed = [this] { return showingIssued() && tbCliCuotas->Active() && !tbCliCuotas->IsEmpty(); };
+    acCbteAnular->SetOnUpdate(
+        [listed](TAction& action) { action.SetEnabled(listed() && ::UserSession().CanAnnul()); });
+    acPrint->SetOnUpdate([listed](TAction& action) { action.SetEnabled(listed()); });
+    acCbteAnular->SetOnExecute([this](TAction&) {
+        const QString name = QStringLiteral("%1 %2 %3-%4-%5")
+                                 .arg(field(*tbCliCuotas, "CBTE_DSCR")->AsString(),
+                                      field(*tbCliCuotas, "CBTE_CLASIF")->AsString(),
+                                      field(*tbCliCuotas, "CBTE_PTOVTA")->AsString(),
+                                      field(*tbCliCuotas, "CBTE_NRO")->AsString(),
+                                      field(*tbCliCuotas, "CBTE_LETRA")->AsString());
+        AnularCbte(field(*tbCliCuotas, "CBTE_ID")->AsInteger(), QStringLiteral("¿ Anula el comprobante: %1 ?").arg(name),
+                   *tbCliCuotas, false);
+    });
+    acPrint->SetOnExecute([this](TAction&) {
+        PrintCbte(field(*tbCliCuotas, "CBTE_ID")->AsInteger(), field(*tbCliCuotas, "TAL_ID")->AsInteger(),
+                  field(*tbCliCuotas, "CBTEDEF_ID")->AsInteger());
+    });
+    TNavBarGroup* tools = nbNavBar()->AddGroup(QStringLiteral("Herramientas"));
+    InsertComponent(tools, QStringLiteral("nbHerramientas"));
+    tools->AddLink(acCbteAnular);
+    tools->AddLink(acPrint);
     TNavBarGroup* lists = nbNavBar()->AddGroup(QStringLiteral("Listados"));
     InsertComponent(lists, QStringLiteral("nbListados"));
     QFormLayout* fields = AddNavGroupFields(lists);
@@ -235,6 +277,88 @@ void TwndCliServicios::createNavGroups()
     fields->addRow(QStringLiteral("Convenio :"), cbConvenio);
     fields->addRow(QStringLiteral("Reporte :"), cbReportes);
     lists->AddLink(acPrintList);
+}
+
+void TwndCliServicios::createIssuedTab()
+{
+    using namespace CliServiciosUnit;
+    pcData()->tabBar()->show();
+    tsCbtesEmitidos = new TTabSheet(pcData(), QStringLiteral("Comprobantes emitidos por socio"));
+    tsCbtesEmitidos->setObjectName(QStringLiteral("tsCbtesEmitidos"));
+    auto* layout = new QVBoxLayout(tsCbtesEmitidos);
+    lbCodRzSoc = new QLabel(tsCbtesEmitidos);
+    lbCodRzSoc->setObjectName(QStringLiteral("lbCodRzSoc"));
+    auto* bar = new QHBoxLayout;
+    cbCbteDef = lookup(*this, QStringLiteral("cbCbteDef"), tsCbtesEmitidos, dsCbteDefPrc, QStringLiteral("CBTEDEF_ID"),
+                       QStringLiteral("CBTEDEF_DSCR"));
+    edFecIni = CreateComponent<TDateEdit>(QStringLiteral("edFecIni"), tsCbtesEmitidos);
+    edFecFin = CreateComponent<TDateEdit>(QStringLiteral("edFecFin"), tsCbtesEmitidos);
+    chkIncluirAnulados = CreateComponent<TCheckBox>(QStringLiteral("chkIncluirAnulados"), tsCbtesEmitidos);
+    chkIncluirAnulados->setText(QStringLiteral(" Incluir anulados"));
+    auto* search = CreateComponent<TButton>(QStringLiteral("btnSearchCbtes"), tsCbtesEmitidos);
+    search->SetAction(acSearchCbtes);
+    bar->addWidget(new QLabel(QStringLiteral("Comprobante :"), tsCbtesEmitidos));
+    bar->addWidget(cbCbteDef, 1);
+    bar->addWidget(new QLabel(QStringLiteral("Desde : "), tsCbtesEmitidos));
+    bar->addWidget(edFecIni);
+    bar->addWidget(new QLabel(QStringLiteral("Hasta : "), tsCbtesEmitidos));
+    bar->addWidget(edFecFin);
+    bar->addWidget(chkIncluirAnulados);
+    bar->addWidget(search);
+    tvCliServicios = CreateComponent<GridTableView>(QStringLiteral("tvCliServicios"), tsCbtesEmitidos);
+    tvCliServicios->SetDataSource(dsCliCuotas);
+    tvCliServicios->AddFieldColumns({"CBTE_ID", "FEC_IMPUT", "FEC_EMISION", "FEC_VENC", "FEC_PAGO", "IMPORTE", "SALDO",
+                                     "CBTE_ESTADO", "COND_VTA", "FORMA_PAGO", "ABREV", "CBTE_DSCR", "CBTE_CLASIF",
+                                     "USR_NAME", "FEC_ALTA", "GRP_DSCR"});
+    tvCliServicios->DataController()->SetCellStyle([this](TClientDataSet& row, const GridColumn&, GridCellStyle& style) {
+        DrawCbteEstCell(tvCliServicios->Columns(), row, style, false, false);
+    });
+    WireGridMouse(*tvCliServicios, [this] {
+        if (tbCliCuotas->Active() && !tbCliCuotas->IsEmpty())
+            ShowCbteFromDataSet(*tbCliCuotas);
+    });
+    layout->addWidget(lbCodRzSoc);
+    layout->addLayout(bar);
+    layout->addWidget(tvCliServicios, 1);
+    connect(pcData(), &QTabWidget::currentChanged, this, [this] {
+        if (!showingIssued())
+            return;
+        if (chosen(*cbCbtesTipos) >= 1)
+            cbCbteDef->SetEditValue(cbCbtesTipos->EditValue());
+        searchCbtes();
+    });
+}
+
+bool TwndCliServicios::showingIssued() const { return pcData()->currentWidget() == tsCbtesEmitidos; }
+
+void TwndCliServicios::searchCbtes()
+{
+    using namespace CliServiciosUnit;
+    tbCliCuotas->Close();
+    lbCodRzSoc->clear();
+    if (!tbCliGenCuotas->Active() || tbCliGenCuotas->IsEmpty())
+        return;
+    const int cliId = field(*tbCliGenCuotas, "CLI_ID")->AsInteger();
+    if (cliId <= 0)
+        return;
+    const auto busy = NewCursorSnapshot();
+    lbCodRzSoc->setText(QStringLiteral("%1 - %2").arg(field(*tbCliGenCuotas, "COD_CLI")->AsString(),
+                                                     field(*tbCliGenCuotas, "RZ_SOC")->AsString()));
+    tbCliCuotas->ClearConditions();
+    tbCliCuotas->AddCondition(QStringLiteral("CLI_ID"), cliId, coEqual, true);
+    const int definition = chosen(*cbCbteDef);
+    if (definition >= 1)
+        tbCliCuotas->AddCondition(QStringLiteral("CBTEDEF_ID"), definition, coEqual, true);
+    else
+        tbCliCuotas->AddCondition(QStringLiteral("CBTEDEF_ID"), m_prcCbteDefIDs, coInList, true);
+    if (!chkIncluirAnulados->isChecked())
+        tbCliCuotas->AddCondition(QStringLiteral("CBTE_EST_ID"), 0, coNotEqual, true);
+    const TDateTime from = dateOf(*edFecIni), to = dateOf(*edFecFin);
+    tbCliCuotas->AddCondition(QStringLiteral("FEC_EMISION"),
+                              Variant::arrayOf({from.value() > 0 ? from : TDateTime::encodeDate(1990, 1, 1),
+                                                to.value() > 0 ? to : TDateTime::encodeDate(2050, 1, 1)}),
+                              coBetween, true);
+    tbCliCuotas->Open();
 }
 
 void TwndCliServicios::FormCreate()
@@ -250,6 +374,10 @@ void TwndCliServicios::FormCreate()
     setDate(*edFecEmision, today);
     setDate(*edHasta, today);
     setDate(*edDesde, TDateTime::encodeDate(today.year(), today.month(), 1));
+    setDate(*edFecIni, today.addMonths(-12));
+    setDate(*edFecFin, TDateTime::encodeDate(today.year(), today.month(), QDate(today.year(), today.month(), 1).daysInMonth()));
+    m_prcCbteDefIDs = GetCbteService().GetPrcFilterIds(ServicesProcess, 9);
+    SetTabCaptionNumbers(pcData(), 0);
     MDC().OnServiciosProgress = [this](QObject*, int position) {
         pgbGenerar->setValue(position + 1);
         pgbGenerar->repaint();
@@ -293,7 +421,7 @@ void TwndCliServicios::openLists()
 
 void TwndCliServicios::FormClose(TCloseAction& action)
 {
-    for (TFBClientDataSet* dataSet : {tbCliGenCuotas, tbCbteDefPrc, tbCbteGruposPrc, tbConvenioCli, tbReportes})
+    for (TFBClientDataSet* dataSet : {tbCliGenCuotas, tbCbteDefPrc, tbCbteGruposPrc, tbConvenioCli, tbReportes, tbCliCuotas})
         dataSet->Close();
     TSearchBrowser::FormClose(action);
 }

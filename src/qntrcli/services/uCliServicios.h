@@ -4,7 +4,9 @@
 #include "midas/SharedConnection.h"
 #include "qntrcli/core/uSearchBrowser.h"
 
+class GridTableView;
 class QLabel;
+class TTabSheet;
 class QProgressBar;
 class TButton;
 class TCheckBox;
@@ -42,9 +44,14 @@ public:
     TFBClientDataSet* const tbReportes;
     TDataSource* const dsReportes;
     TDataSource* const dsCondVta;
+    TFBClientDataSet* const tbCliCuotas;
+    TDataSource* const dsCliCuotas;
 
     TAction* const acGenerar;
     TAction* const acPrintList;
+    TAction* const acSearchCbtes;
+    TAction* const acCbteAnular;
+    TAction* const acPrint;
 
     QWidget* pnlGenerar = nullptr;
     TLookupComboBox* cbCbtesTipos = nullptr;
@@ -65,6 +72,13 @@ public:
     TfrmOrderComboBox* frmOrderCombo = nullptr;
     TLookupComboBox* cbConvenio = nullptr;
     TLookupComboBox* cbReportes = nullptr;
+    TTabSheet* tsCbtesEmitidos = nullptr;
+    QLabel* lbCodRzSoc = nullptr;
+    TLookupComboBox* cbCbteDef = nullptr;
+    TDateEdit* edFecIni = nullptr;
+    TDateEdit* edFecFin = nullptr;
+    TCheckBox* chkIncluirAnulados = nullptr;
+    GridTableView* tvCliServicios = nullptr;
 
 protected:
     void FormCreate() override;
@@ -73,6 +87,11 @@ protected:
 private:
     void createGenerationPanel();
     void createNavGroups();
+    void createIssuedTab();
+    // The member's vouchers of the chosen definition, or of every one the
+    // process allows, issued between the dates.
+    void searchCbtes();
+    bool showingIssued() const;
     void openLists();
     void customSearch();
     void showFecVenc();
@@ -87,4 +106,6 @@ private:
     TSharedConnection m_shcMDQ;
     TSharedConnection m_shcMDL;
     TSharedConnection m_shcMDR;
+    // The definitions process 83 allows, for a query of none in particular.
+    Variant m_prcCbteDefIDs;
 };

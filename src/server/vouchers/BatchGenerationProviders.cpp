@@ -49,7 +49,8 @@ std::shared_ptr<const ProviderDecl> savingsAccounts()
         .build();
 }
 
-const QString FeeVouchers = u"CUOTA.CBTEDEF_ID IN (SELECT d.CBTEDEF_ID FROM CBTE_DEF d WHERE d.PRC_ID = 2)"_qs;
+// The members' fee (process 2) and service (process 83) vouchers.
+const QString FeeVouchers = u"CUOTA.CBTEDEF_ID IN (SELECT d.CBTEDEF_ID FROM CBTE_DEF d WHERE d.PRC_ID IN (2, 83))"_qs;
 
 std::shared_ptr<const ProviderDecl> fees()
 {
@@ -60,7 +61,9 @@ std::shared_ptr<const ProviderDecl> fees()
               "LEFT JOIN COND_VTA COND ON COND.COND_VTA_ID = CUOTA.COND_VTA_ID "
               "LEFT JOIN F_PAGOS FP ON FP.F_PAGO_ID = COND.F_PAGO_ID "
               "LEFT JOIN PLANES PL ON PL.PLAN_ID = CL.PLAN_ID "
-              "LEFT JOIN USUARIOS USR ON USR.USR_ID = CUOTA.USR_ID")
+              "LEFT JOIN USUARIOS USR ON USR.USR_ID = CUOTA.USR_ID "
+              "LEFT JOIN CBTES_CLASIF CLASIF ON CLASIF.CBTECLASIF_ID = DEF.CBTECLASIF_ID "
+              "LEFT JOIN CBTE_GRUPOS GRP ON GRP.CBTEGRP_ID = CUOTA.CBTEGRP_ID")
         .take({u"CBTE_ID", u"FEC_IMPUT", u"FEC_EMISION", u"FEC_VENC"})
         .computed(u"FEC_PAGO", VoucherPaymentDate(u"CUOTA"_qs), ftDate)
         .take({u"IMPORTE", u"SALDO"})
@@ -75,6 +78,13 @@ std::shared_ptr<const ProviderDecl> fees()
         .computed(u"CLI_ID", u"CUOTA.ID", ftInteger)
         .computed(u"COD_CLI", u"CL.COD_CLI", ftString, 15)
         .computed(u"PRC_ID", u"DEF.PRC_ID", ftSmallint)
+        .computed(u"CBTE_DSCR", u"DEF.CBTE_DSCR", ftString, 50)
+        .computed(u"CBTE_CLASIF", u"CLASIF.CBTE_CLASIF", ftString, 50)
+        .take({u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA", u"TAL_ID", u"CONV_CLI_ID"})
+        .computed(u"GRP_DSCR", u"GRP.CBTE_GRUPO", ftString, 50)
+        .label(u"CBTE_DSCR", u"Comprobante")
+        .label(u"CBTE_CLASIF", u"Clasificación")
+        .label(u"GRP_DSCR", u"Grupo")
         .label(u"CBTE_ID", u"Cbte ID")
         .label(u"FEC_EMISION", u"Fec. Emisión")
         .label(u"FEC_VENC", u"Fec. Venc.")

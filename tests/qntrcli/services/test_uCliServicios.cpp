@@ -14,6 +14,15 @@
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/PageControl.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "common/qnBitsMngr.h"
+#include "qntrcli/core/qnSessions.h"
+
+#include <QLabel>
+#include <QScopeGuard>
 
 #include <QTest>
 
@@ -136,6 +145,43 @@ TEST_F(CliServiciosTest, TheSelectedMembersVouchersAreGenerated)
     EXPECT_EQ(boxTexts().value(2), u"Se procesaron 5 registros para generar comprobante/s [%1].\r\nSe generaron 3 "
                                    "comprobante/s.\r\nConsulte el archivo log para más información."_qs.arg(caption));
     EXPECT_TRUE(window->pnlGenerar->isEnabled());
+}
+
+// The member's issued vouchers open with the tab; an annulled one is listed
+// only when asked for; annulling is for the annulment group, on this tab.
+TEST_F(CliServiciosTest, TheMembersIssuedVouchersAreListedAndAnnulled)
+{
+    selectMembers();
+    window->cbCbtesTipos->SetEditValue(definition);
+    window->cbFPago->SetEditValue(2);
+    window->cbMeses->setCurrentIndex(2);
+    window->seAnos->setValue(2024);
+    window->edFecEmision->setText(u"05/03/2024"_qs);
+    generate();
+    ASSERT_EQ(vouchers(), 3);
+    window->edFecIni->clear();
+    ASSERT_TRUE(window->tbCliGenCuotas->Locate(u"COD_CLI"_qs, u"A000003"_qs));
+    window->pcData()->setCurrentWidget(window->tsCbtesEmitidos);
+    ASSERT_TRUE(window->tbCliCuotas->Active());
+    ASSERT_EQ(window->tbCliCuotas->RecordCount(), 1);
+    EXPECT_EQ(window->lbCodRzSoc->text(), u"A000003 - Socio 3"_qs);
+    const TGroupSet groups = UserSession().Grupos;
+    const auto restore = qScopeGuard([groups] { UserSession().Grupos = groups; });
+    UserSession().Grupos = {};
+    window->UpdateActions();
+    EXPECT_FALSE(window->acCbteAnular->Enabled()) << "outside the annulment group";
+    ActivateBit(8, UserSession().Grupos);
+    window->UpdateActions();
+    ASSERT_TRUE(window->acCbteAnular->Enabled());
+    exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID = ?"_qs, {window->tbCliCuotas->FieldByName(u"CBTE_ID"_qs)->AsInteger()});
+    window->acSearchCbtes->Execute();
+    EXPECT_EQ(window->tbCliCuotas->RecordCount(), 0) << "annulled vouchers are left out";
+    window->chkIncluirAnulados->setChecked(true);
+    window->acSearchCbtes->Execute();
+    EXPECT_EQ(window->tbCliCuotas->RecordCount(), 1);
+    window->pcData()->setCurrentWidget(window->tsData());
+    window->UpdateActions();
+    EXPECT_FALSE(window->acCbteAnular->Enabled()) << "only on the issued vouchers' tab";
 }
 
 } // namespace CliServiciosTests
