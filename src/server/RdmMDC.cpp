@@ -49,6 +49,8 @@
 #include "server/vouchers/VoucherViewerProviders.h"
 #include "server/vouchers/LegalizationCalls.h"
 #include "server/vouchers/LegalizationProviders.h"
+#include "server/vouchers/DigitalPaymentCalls.h"
+#include "server/vouchers/LiquidationProviders.h"
 
 RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
 {
@@ -79,10 +81,12 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(SoldSheetsProvider());
     addProvider(ClientFeeArticlesProvider());
     addProvider(ServicesInForceProvider());
+    addMenuActionProvider(LiquidationRowsProvider(), u"acCliCbteLiquidacion"_qs);
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddVoucherLinkCalls(*this);
     AddPendingVoucherCalls(*this);
+    AddDigitalPaymentCalls(*this);
     AddCreditInvoiceAcceptanceCall(*this);
     AddFiscalNumberCalls(*this);
     AddPaymentStubCalls(*this);

@@ -26,6 +26,7 @@
 #include "server/credit/RateTableProviders.h"
 #include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/DefinitionConfigProviders.h"
+#include "server/vouchers/LiquidationFilter.h"
 #include "server/vouchers/VoucherBookProviders.h"
 
 #include <QRegularExpression>
@@ -391,24 +392,35 @@ Variant RdmMDG::GetUsrSucID(CallContext& context)
     return branch.isValid() && !branch.isNull() ? branch.toInt() : -1;
 }
 
+// The selection of the members the filter matches; 0 and nothing kept when
+// none does.
 Variant RdmMDG::CreateCbteLiqFiltro(CallContext& context)
 {
-    QVariant id;
+    int id = 0;
     context.database.writeTransaction([&] {
-        id = context.database.insertReturning(
-            u"INSERT INTO CBTE_LIQ_FILTROS (USR_ID, FEC_HORA, CONVENIO, VALORES) VALUES (?, ?, ?, ?)"_qs,
-            {context.user->userId, SqlDialect::dateTimeText(TDateTime::now()),
-             context.arguments[3].toString().left(100), encodeVariant(context.arguments[1])},
-            u"FILTRO_ID"_qs);
+        id = context.database
+                 .insertReturning(
+                     u"INSERT INTO CBTE_LIQ_FILTROS (USR_ID, FEC_HORA, CONVENIO, VALORES) VALUES (?, ?, ?, ?)"_qs,
+                     {context.user->userId, SqlDialect::dateTimeText(TDateTime::now()),
+                      context.arguments[3].toString().left(100), encodeVariant(context.arguments[1])},
+                     u"FILTRO_ID"_qs)
+                 .toInt();
+        if (SelectLiquidationMembers(context.database, id, context.arguments[1]) == 0) {
+            context.database.exec(u"DELETE FROM CBTE_LIQ_FILTROS WHERE FILTRO_ID = ?"_qs, {id});
+            id = 0;
+        }
     });
-    return id.toInt();
+    return id;
 }
 
 Variant RdmMDG::DeleteCbteLiqFiltro(CallContext& context)
 {
     context.database.writeTransaction([&] {
-        context.database.exec(u"DELETE FROM CBTE_LIQ_FILTROS WHERE FILTRO_ID = ? AND USR_ID = ?"_qs,
-                              {context.arguments[1].toInt(), context.user->userId});
+        const QVariantList binds{context.arguments[1].toInt(), context.user->userId};
+        context.database.exec(u"DELETE FROM CBTE_LIQ_FILTRO_CLI WHERE FILTRO_ID IN (SELECT FILTRO_ID FROM "
+                              "CBTE_LIQ_FILTROS WHERE FILTRO_ID = ? AND USR_ID = ?)"_qs,
+                              binds);
+        context.database.exec(u"DELETE FROM CBTE_LIQ_FILTROS WHERE FILTRO_ID = ? AND USR_ID = ?"_qs, binds);
     });
     return Variant();
 }

@@ -1,4 +1,5 @@
 #include "server/vouchers/LegalizationProviders.h"
+#include "server/vouchers/LiquidationProviders.h"
 #include "server/RdmMDR.h"
 #include "server/fiscal/WithholdingRowsProviders.h"
 
@@ -44,6 +45,7 @@ RdmMDR::RdmMDR() : ServerModule(u"rdmMDR"_qs)
         addProvider(provider);
     addProvider(CompanyReportProvider());
     addProvider(LegalizationRowProvider(true));
+    addProvider(LiquidationPrintRowsProvider());
     for (const auto& provider : AccountingReportProviders())
         addProvider(provider);
     for (const auto& provider : StockReportProviders())

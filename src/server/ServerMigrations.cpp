@@ -32,6 +32,7 @@
 #include "server/services/ServicesSchema.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/LegalizationsSchema.h"
+#include "server/vouchers/LiquidationSchema.h"
 #include "server/vouchers/BatchGenerationDemo.h"
 #include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/ClientAccountDemo.h"
@@ -114,6 +115,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddLoanAidDemoMigrations(migrations);
     AddWithholdingsMigrations(migrations);
     AddFinancialNotesDemoMigrations(migrations);
+    AddLiquidationMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

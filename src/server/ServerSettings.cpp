@@ -89,6 +89,9 @@ ServerSettings ServerSettings::load(const QString& iniFile)
                                                           QStringLiteral("no es un punto de venta"));
     for (const QString& series : ini.value(QStringLiteral("legalization/refused_series")).toStringList())
         settings.legalizationRefusedSeries.append(series.trimmed());
+    settings.digitalPaymentApiKey = ini.value(QStringLiteral("digital_payment/api_key")).toString();
+    for (const QString& account : ini.value(QStringLiteral("digital_payment/refused_accounts")).toStringList())
+        settings.digitalPaymentRefusedAccounts.append(account.trimmed());
     ServerOptions& options = settings.listener;
     options.maxConnections = int(readNumber(ini, QStringLiteral("server/max_connections"), options.maxConnections, 1, 4096));
     options.maxConnectionsPerPeer = int(readNumber(ini, QStringLiteral("server/max_connections_per_address"),

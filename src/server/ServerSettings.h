@@ -22,6 +22,7 @@
 //   [web]      enabled_apis=1 (the web interfaces whose users may be created; none by default)
 //   [einvoice] refused_points_of_sale=5,7 (the simulated tax authority refuses their requests)
 //   [legalization] refused_series=ZZ,XY (the simulated notaries' registry refuses them)
+//   [digital_payment] api_key=...  refused_accounts=0110...,0720... (the simulated provider refuses them)
 //
 // The demo passwords are read only when a new database gets its demo users;
 // QNTR_ADMIN_PASSWORD and QNTR_CLERK_PASSWORD in the environment take their place.
@@ -47,6 +48,10 @@ struct ServerSettings
     QList<int> einvoiceRefusedPointsOfSale;
     // The legalization series the simulated notaries' registry refuses.
     QStringList legalizationRefusedSeries;
+    // The digital-payment provider's credentials and the accounts the
+    // simulated one refuses.
+    QString digitalPaymentApiKey;
+    QStringList digitalPaymentRefusedAccounts;
     // Where mail is left for delivery ([mail] outbox); empty: "outbox" beside the database.
     QString mailOutbox;
     // Connection caps, time limits and memory budgets; address, port and

@@ -1,4 +1,5 @@
 // qntrsvr: the application server the client connects to.
+#include "server/vouchers/SimulatedDigitalPayment.h"
 #include "server/vouchers/SimulatedNotaryRegistry.h"
 #include "server/AppServerHandler.h"
 #include "server/AppServerModules.h"
@@ -162,6 +163,7 @@ int main(int argc, char* argv[])
         WebUsers::SetEnabledApis(settings.enabledWebApis);
         SimulatedTaxAuthority::SetRefusedPointsOfSale(settings.einvoiceRefusedPointsOfSale);
         SimulatedNotaryRegistry::SetRefusedSeries(settings.legalizationRefusedSeries);
+        SimulatedDigitalPayment::Configure(settings.digitalPaymentApiKey, settings.digitalPaymentRefusedAccounts);
         notices = prepareDatabase(settings);
         PasswordHash::prepare();
     } catch (const Exception& error) {

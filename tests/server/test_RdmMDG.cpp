@@ -364,7 +364,12 @@ TEST_P(RdmMDGTest, TheDefaultBranchIsTheNamedUsersAndTheSelectionsTheSessionUser
 
     // Selections are kept from the liquidation windows, an administrator's.
     logInAs(u"admin"_qs, AdminPassword);
-    const int selection = mdg(21, {Variant(VariantArray{1, u"x"_qs}), -99, u"Convenio 1"_qs}).toInt();
+    const int agreement =
+        db().scalar(u"SELECT CONV_ID FROM CONVENIOS WHERE CONV_DSCR LIKE 'Consejo de Educación%'"_qs).toInt();
+    const Variant anyRange = Variant::arrayOf({-1, -1});
+    const Variant everyMember = Variant::arrayOf(
+        {agreement, u"x"_qs, -1, u""_qs, u""_qs, -1, u""_qs, anyRange, anyRange, anyRange});
+    const int selection = mdg(21, {everyMember, -99, u"Convenio 1"_qs}).toInt();
     EXPECT_GT(selection, 0);
     const int sessionUser = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'admin'"_qs).toInt();
     EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM CBTE_LIQ_FILTROS WHERE FILTRO_ID = ?"_qs, {selection}).toInt(),

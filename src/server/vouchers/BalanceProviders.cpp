@@ -50,7 +50,10 @@ const QString PendingBalance =
     "OR (:FEC_FIELD = 2 AND CBTES_SALDOS.FEC_VENC <= :PERIODO)) "
     "AND (NOT EXISTS (SELECT 1 FROM PRC_CONFIG_IDS PD WHERE PD.PRC_ID = :PRC_ID AND PD.LIST_KIND = 14) "
     "OR CBTES_SALDOS.CBTEDEF_ID IN (SELECT PD.ITEM_ID FROM PRC_CONFIG_IDS PD WHERE PD.PRC_ID = :PRC_ID "
-    "AND PD.LIST_KIND = 14))"_qs;
+    "AND PD.LIST_KIND = 14)) "
+    // A liquidation's member filter keeps the members it selected.
+    "AND (COALESCE(:QTN_FILTER_ID, 0) <= 0 OR CBTES_SALDOS.ID IN (SELECT FC.CLI_ID FROM CBTE_LIQ_FILTRO_CLI FC "
+    "WHERE FC.FILTRO_ID = :QTN_FILTER_ID))"_qs;
 
 // The lines of a pending voucher with what each still owes, and the largest
 // discount its credit line allows on the article (any, without a line).
@@ -116,13 +119,12 @@ std::shared_ptr<ProviderDecl> dueDateRecords()
 const QString LastPayment = u"(SELECT MAX(PC.FEC_EMISION) FROM CBTE_IMPUT PI JOIN CBTES PC ON PC.CBTE_ID = PI.CBTE_APLIC_ID "
                             "WHERE PI.CBTE_CANCEL_ID = CBTES_SALDOS.CBTE_ID AND PC.CBTE_EST_ID <> 0)"_qs;
 
-// One row per owed voucher or instalment of an entity. The due date in force
-// is the second once the first has passed at FECHA and a second exists;
-// arrears start the day after it; paying after the first due date costs
-// what the second asks above the balance.
-std::shared_ptr<ProviderDecl> pendingBalances()
+// The columns of a pending balance. The due date in force is the second
+// once the first has passed at FECHA and a second exists; arrears start the
+// day after it; paying after the first due date costs what the second asks
+// above the balance.
+void pendingBalanceColumns(ProviderBuilder& provider)
 {
-    ProviderBuilder provider(u"prCbteSaldos", Tables::CbtesPendientes(), u"CBTES_SALDOS");
     provider.join(PastFirstDueDate).join(SecondDueSurcharge);
     const QString inForce = u"CASE WHEN VENCIDO.CBTE_ID IS NOT NULL AND CBTES_SALDOS.VENC2_FECHA IS NOT NULL "
                             "THEN CBTES_SALDOS.%1 ELSE CBTES_SALDOS.%2 END"_qs;
@@ -207,7 +209,20 @@ std::shared_ptr<ProviderDecl> pendingBalances()
         // that no receipt being entered has imputed it line by line yet.
         {u"DISCRIMINA_IVA", u"(SELECT C.DISCRIMINA_IVA FROM CBTES C WHERE C.CBTE_ID = CBTES_SALDOS.CBTE_ID)", ftString, 1},
         {u"CPDET", u"'S'", ftString, 1},
+        {u"CBTE_EST_ID", u"CBTES_SALDOS.CBTE_EST_ID", ftSmallint},
+        {u"CBTE_ESTADO", u"(SELECT ES.CBTE_ESTADO FROM CBTE_ESTADOS ES WHERE ES.CBTE_EST_ID = CBTES_SALDOS.CBTE_EST_ID)",
+         ftString, 30},
+        {u"COD_EXT_CBTE", u"(SELECT EX.NRO_CBTE FROM CBTES EX WHERE EX.CBTE_ID = CBTES_SALDOS.CBTE_ID)", ftString, 30},
+        {u"CBTE_PARENT_NRO_SOLIC", u"CASE WHEN CBTES_SALDOS.CBTE_PARENT_ID <> CBTES_SALDOS.CBTE_ID "
+                                   "THEN CAST(CBTES_SALDOS.CBTE_PARENT_NRO AS VARCHAR(20)) END", ftString, 20},
     });
+}
+
+// One row per owed voucher or instalment of an entity.
+std::shared_ptr<ProviderDecl> pendingBalances()
+{
+    ProviderBuilder provider(u"prCbteSaldos", Tables::CbtesPendientes(), u"CBTES_SALDOS");
+    pendingBalanceColumns(provider);
     provider.detail(u"qrCbteImputDet", balanceLines(), {u"CBTE_ID"}, {u"CBTE_ID"})
         .detail(u"qrCbteImputVencDet", dueDateRecords(), {u"CBTE_ID"}, {u"CBTE_ID"})
         .where(PendingBalance)
@@ -223,6 +238,16 @@ std::shared_ptr<ProviderDecl> pendingBalances()
         .param(u"CONV_ID")
         .param(u"QTN_FILTER_ID");
     return provider.keys({u"CBTE_PARENT_ID", u"CBTE_NRO", u"CBTE_ID"}).readOnly().build();
+}
+
+// The working list of a customer liquidation: the balances' shape, never a
+// row, and the agreement each row was loaded for.
+std::shared_ptr<ProviderDecl> liquidationBalancesShape()
+{
+    ProviderBuilder provider(u"prCbteSaldosAux", Tables::CbtesPendientes(), u"CBTES_SALDOS");
+    pendingBalanceColumns(provider);
+    provider.clientOnly(u"CONV_CLI_ID", u"CBTES_SALDOS.CONV_ID", ftInteger).param(u"FECHA", ftDate).param(u"CALC_RGO_VTO");
+    return provider.where(u"1 = 0").keys({u"CBTE_ID"}).readOnly().build();
 }
 
 // The lines of a favour voucher with what each has left to apply.
@@ -396,7 +421,8 @@ using namespace BalanceProvidersDetail;
 
 QList<std::shared_ptr<const ProviderDecl>> BalanceProviders()
 {
-    return {pendingBalances(), favourBalances(), processConcepts(), lineArticles(), ratePeriods()};
+    return {pendingBalances(), favourBalances(), processConcepts(), lineArticles(), ratePeriods(),
+            liquidationBalancesShape()};
 }
 
 QList<std::shared_ptr<const ProviderDecl>> InstalmentPaymentProviders() { return {instalmentPayments()}; }

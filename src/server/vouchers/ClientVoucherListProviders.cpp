@@ -71,6 +71,9 @@ std::shared_ptr<ProviderDecl> clientVouchers(QStringView name, ListKind kind)
                   ftDate)
         // The voucher filter narrows by the issuing user.
         .take({u"USR_ID"})
+        // What the liquidations browser reads of a liquidation's agreement.
+        .take({u"CONV_CLI_ID", u"IMP_DOCUMENTADO", u"NOTA"})
+        .computed(u"CONV_CLI_PAGO_DIGITAL", u"CONV.PAGO_DIGITAL", ftString, 1)
         .searchable(u"CBTE_NRO", u"Número")
         .searchable(u"RZ_SOC", u"Razón social")
         .searchable(u"COD_CLI", u"Cód. Cli.");

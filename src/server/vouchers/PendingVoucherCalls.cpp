@@ -29,11 +29,6 @@ const QList<PendingCall>& pendingCalls()
         {72, u"SimulateCtaCA"_qs, {u"CtaID"_qs, u"Fecha"_qs, u"Tasa"_qs, u"CbteDefID"_qs}},
         {84, u"CountCbteLiqSrvPeriodo"_qs, {}},
         {85, u"FindSrvCbteEnPeriodo"_qs, {u"LiqID"_qs, u"SrvID"_qs, u"FactID"_qs}},
-        {111, u"ScheduleDebitoAut"_qs, {}},
-        {113, u"SaveDebitoAutResult"_qs, {}},
-        {114, u"GetDebitoAutFecha"_qs, {}},
-        {115, u"CancelDebitoAut"_qs, {}},
-        {116, u"GetLiqDebitos"_qs, {}},
     };
     return calls;
 }

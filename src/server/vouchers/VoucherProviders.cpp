@@ -439,7 +439,7 @@ const QStringList& PendingVoucherProviders()
         u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,       u"prCbteEdit"_qs,
         u"prCbtesDetGrup"_qs,     u"prCbteCancelVenc"_qs,   u"prCbteCaja"_qs,
         u"prCtasMovTrj"_qs,       u"prCtasMovConc"_qs,      u"prCbteBcoConcil"_qs,    
-        u"prCbtesAecImputDet"_qs, u"prCbteLiquidacion"_qs,  u"prCbteLiqAlq"_qs,
+        u"prCbtesAecImputDet"_qs, u"prCbteLiqAlq"_qs,
         u"prCbteLiqAlqCptos"_qs,  u"prCbteLiqBco"_qs,       u"prCbteLiqTrj"_qs,       u"prCbteLiqFF"_qs,
         u"prCbteSaldosFF"_qs,     u"prCbteLiqReint"_qs,     u"prCbteSaldosReint"_qs,  u"prCbteLiqSrv"_qs,
         u"prCbtesAEC"_qs,

@@ -1,0 +1,164 @@
+#include "server/vouchers/LiquidationProviders.h"
+
+#include "common/Exceptions.h"
+#include "server/Database.h"
+#include "server/ProviderColumns.h"
+#include "server/ProviderDecl.h"
+#include "server/SqlDialect.h"
+#include "server/TableDecl.h"
+#include "server/vouchers/LiquidationSchema.h"
+#include "server/vouchers/VoucherBalances.h"
+
+#include <QSqlQuery>
+
+namespace LiquidationProvidersDetail {
+
+constexpr int LiquidationType = 5;
+constexpr int Annulled = 0;
+constexpr int Rejected = 9;
+constexpr int Final = 12;
+
+// The member voucher, its definition, class and state, the member and the
+// member's code in the liquidation's agreement (the bank account key of an
+// agreement of automatic debit).
+const QString RowJoins =
+    u"JOIN CBTES C ON C.CBTE_ID = L.CBTE_CANCEL_ID "
+    "JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID "
+    "JOIN CBTES_CLASIF K ON K.CBTECLASIF_ID = D.CBTECLASIF_ID "
+    "JOIN CBTE_ESTADOS E ON E.CBTE_EST_ID = C.CBTE_EST_ID "
+    "JOIN CBTES LQ ON LQ.CBTE_ID = L.CBTE_ID "
+    "LEFT JOIN CLIENTES CL ON D.BZO_ID = 1 AND CL.CLI_ID = C.ID "
+    "LEFT JOIN PERSONAS P ON P.PER_ID = CL.PER_ID "
+    "LEFT JOIN CLI_CONVENIOS CC ON CC.CLI_CONV_ID = (SELECT MIN(X.CLI_CONV_ID) FROM CLI_CONVENIOS X "
+    "WHERE X.CLI_ID = C.ID AND X.CONV_ID = LQ.CONV_CLI_ID)"_qs;
+
+const QString MemberCode = u"(SELECT MIN(CD.COD_CONV) FROM CLI_CONV_COD CD WHERE CD.CLI_CONV_ID = CC.CLI_CONV_ID "
+                           "AND CD.DEFECTO = 'S')"_qs;
+
+struct StoredVoucher
+{
+    bool found = false;
+    int bzoId = 0;
+    int tipoId = 0;
+    int estId = 0;
+    Currency saldo;
+};
+
+StoredVoucher readVoucher(Database& database, const Variant& id)
+{
+    StoredVoucher voucher;
+    if (!id.isNumeric())
+        return voucher;
+    database.select(u"SELECT D.BZO_ID, D.CBTETIPO_ID, C.CBTE_EST_ID, %1 FROM CBTES C "
+                    "JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID WHERE C.CBTE_ID = ?"_qs
+                        .arg(database.dialect().selectExpression(u"C.SALDO"_qs, ftBCD)),
+                    {id.toInt64()}, [&](const QSqlQuery& row) {
+                        voucher.found = true;
+                        voucher.bzoId = row.value(0).toInt();
+                        voucher.tipoId = row.value(1).toInt();
+                        voucher.estId = row.value(2).toInt();
+                        voucher.saldo =
+                            database.dialect().fromSqlValue(row.value(3), ftBCD, u"SALDO"_qs).toCurrency();
+                    });
+    return voucher;
+}
+
+Currency amountOf(const ApplyRow& row, const QString& field)
+{
+    const Variant value = row.current(field);
+    return value.isEmptyOrNull() ? Currency() : value.toCurrency();
+}
+
+// A liquidation takes rows only while it is neither annulled nor final; a
+// new row liquidates a live member voucher at the balance the server holds,
+// and records nothing collected yet.
+void liquidationRowRule(ApplyRow& row)
+{
+    const StoredVoucher liquidation = readVoucher(row.database, row.current(u"CBTE_ID"_qs));
+    if (!liquidation.found || liquidation.tipoId != LiquidationType)
+        throw Exception(u"La fila no pertenece a una liquidación."_qs);
+    if (liquidation.estId == Annulled || liquidation.estId == Final)
+        throw Exception(u"La liquidación está anulada o es definitiva: no se pueden cambiar sus comprobantes."_qs);
+    if (row.kind != ApplyKind::Insert)
+        return;
+    const Variant cancelled = row.current(u"CBTE_CANCEL_ID"_qs);
+    const StoredVoucher voucher = readVoucher(row.database, cancelled);
+    if (!voucher.found || voucher.bzoId != 1)
+        throw Exception(u"El comprobante a liquidar no es un comprobante de un socio."_qs);
+    const QString named = DescribeVoucher(row.database, cancelled.toInt64());
+    if (voucher.estId == Annulled || voucher.estId == Rejected)
+        throw Exception(u"El comprobante %1 está anulado."_qs.arg(named));
+    const Currency surcharge = amountOf(row, u"IMP_RGO"_qs);
+    const Currency discount = amountOf(row, u"IMP_DTO"_qs);
+    const Currency amount = amountOf(row, u"IMPORTE"_qs);
+    if (surcharge < Currency() || discount < Currency() || amount < Currency())
+        throw Exception(u"Los importes de la liquidación del comprobante %1 no pueden ser negativos."_qs.arg(named));
+    if (amount > voucher.saldo + surcharge)
+        throw Exception(u"El importe a liquidar del comprobante %1 supera su saldo."_qs.arg(named));
+    row.values.insert(u"SALDO_CBTE"_qs, Variant(voucher.saldo));
+    row.values.insert(u"MONTO_IMPUT"_qs, Variant(Currency()));
+    row.values.insert(u"MONTO_APLIC"_qs, Variant(Currency()));
+}
+
+ProviderBuilder rows(QStringView name)
+{
+    ProviderBuilder provider(name, Tables::CbteLiq(), u"L");
+    provider.join(RowJoins)
+        .take({u"CBTE_LIQ_ID", u"CBTE_ID", u"CBTE_CANCEL_ID", u"SALDO_CBTE", u"IMP_DTO", u"IMP_RGO", u"IMPORTE",
+               u"MONTO_IMPUT", u"CBTE_IMPUT_ID", u"MONTO_APLIC", u"APLICAR", u"FEC_PAGOS"})
+        .clientOnly(u"BZO_ID", u"D.BZO_ID", ftSmallint)
+        .clientOnly(u"ID", u"C.ID", ftInteger)
+        .clientOnly(u"CTA_ID", u"C.CTA_ID", ftInteger)
+        .clientOnly(u"CBTE_DSCR", u"D.CBTE_DSCR", ftString, 50)
+        .clientOnly(u"CBTEDEF_ID", u"C.CBTEDEF_ID", ftSmallint)
+        .clientOnly(u"CBTETIPO_ID", u"D.CBTETIPO_ID", ftSmallint)
+        .clientOnly(u"CBTECLASIF_ID", u"D.CBTECLASIF_ID", ftSmallint)
+        .clientOnly(u"FEC_EMISION", u"C.FEC_EMISION", ftDate)
+        .clientOnly(u"FEC_IMPUT", u"C.FEC_IMPUT", ftDate)
+        .clientOnly(u"FEC_VENC", u"C.FEC_VENC", ftDate)
+        .clientOnly(u"CBTE_CLASIF", u"K.CBTE_CLASIF", ftString, 50)
+        .clientOnly(u"CBTE_PTOVTA", u"C.CBTE_PTOVTA", ftSmallint)
+        .clientOnly(u"CBTE_NRO", u"C.CBTE_NRO", ftInteger)
+        .clientOnly(u"CBTE_LETRA", u"C.CBTE_LETRA", ftString, 1)
+        .clientOnly(u"LN_CRED_ID", u"C.LN_CRED_ID", ftSmallint)
+        .clientOnly(u"CONFIRMADO", u"L.APLICAR", ftString, 1)
+        .clientOnly(u"USR_ID", u"C.USR_ID", ftSmallint)
+        .clientOnly(u"CBTE_EST_ID", u"C.CBTE_EST_ID", ftSmallint)
+        .clientOnly(u"CBTE_ESTADO", u"E.CBTE_ESTADO", ftString, 30)
+        .clientOnly(u"COD_EXT", MemberCode, ftString, 50)
+        .clientOnly(u"COD_BZO", u"CL.COD_CLI", ftString, 15)
+        .clientOnly(u"CUIT", u"P.CUIT", ftString, 11)
+        .clientOnly(u"RZ_SOC", u"P.RZ_SOC", ftString, 170)
+        .clientOnly(u"IMPUT_GUARDADA", u"L.IMPUT_GUARDADA", ftCurrency)
+        .clientOnly(u"CONV_CLI_ID", u"LQ.CONV_CLI_ID", ftSmallint)
+        .clientOnly(u"CUOTAS", u"C.CUOTAS", ftSmallint)
+        .clientOnly(u"NRO_DOC", u"P.NRO_DOC", ftLargeint)
+        .take({u"COD_EXT_CBTE", u"NRO_SOLIC", u"NRO_CUOTA"})
+        .clientOnly(u"FEC_DEBITO", u"L.FEC_DEBITO", ftDate)
+        .clientOnly(u"EST_DEBITO", u"L.EST_DEBITO", ftString, 20)
+        .where(u"L.CBTE_ID = :CBTE_ID")
+        .param(u"CBTE_ID")
+        .keys({u"CBTE_LIQ_ID"});
+    return provider;
+}
+
+} // namespace LiquidationProvidersDetail
+
+std::shared_ptr<const ProviderDecl> LiquidationRowsProvider()
+{
+    using namespace LiquidationProvidersDetail;
+    return rows(u"prCbteLiquidacion").beforeUpdateRecord(liquidationRowRule).build();
+}
+
+std::shared_ptr<const ProviderDecl> LiquidationPrintRowsProvider()
+{
+    using namespace LiquidationProvidersDetail;
+    // The sheet names the member and its voucher as the books print them.
+    ProviderBuilder provider = rows(u"prCliCbteLiqDet");
+    provider.join(u"LEFT JOIN CBTE_DATOS CBTE_DATOS ON CBTE_DATOS.CBTE_DATO_ID = "
+                  "(SELECT MIN(X.CBTE_DATO_ID) FROM CBTE_DATOS X WHERE X.CBTE_ID = C.CBTE_ID)")
+        .computed(u"CBTE_DATOS_RZ_SOC", u"CBTE_DATOS.RZ_SOC", ftString, 170)
+        .computed(u"VW_CBTES_FEC_IMPUT", u"VW_CBTES.FEC_IMPUT", ftDate)
+        .join(u"JOIN CBTES VW_CBTES ON VW_CBTES.CBTE_ID = L.CBTE_CANCEL_ID");
+    return provider.readOnly().build();
+}
