@@ -1352,6 +1352,8 @@ TEST(RdmMDC, EveryVoucherDatasetIsServedOrPendingNeverBoth)
     wanted.append(u"prVwCbtesCancel"_qs);
     // And the legalization's picker of the sheets sold to the notary.
     wanted.append(u"prCliFactLeg"_qs);
+    // And the new customer liquidation's working list of balances.
+    wanted.append(u"prCbteSaldosAux"_qs);
     QStringList both = served + PendingVoucherProviders();
     both.sort(Qt::CaseInsensitive);
     wanted.sort(Qt::CaseInsensitive);

@@ -416,7 +416,8 @@ void TMDC::declareFields()
             u"FEC_INI_MORA d; IMP_RGO_VTO a; APLICA_COMPENSATORIO t1; TASA_INT_ID i; TASA_INT_VAR t1; PORC_INTERES p;"
             u"PUNIT_TASA_ID i; PUNIT_TASA_VAR t1; PUNIT_TASA_PORC p; CUOTA_DTO s; APLIC_DTOS_LINEA t1; MONTO_DR a;"
             u"MONTO_DR_AUTOMATIC a; PORC_DR p; FecConsulta d c; CBTE_PARENT_BZO_ID s; CBTE_PARENT_TIPO_ID s; FEC_PAGO d;"
-            u"CUENTA t100; RZ_SOC t170; CONV_DSCR t100; SELEC t1 c; DISCRIMINA_IVA t1; CPDET t1"_qs,
+            u"CUENTA t100; RZ_SOC t170; CONV_DSCR t100; SELEC t1 c; DISCRIMINA_IVA t1; CPDET t1; CBTE_EST_ID s;"
+            u"CBTE_ESTADO t30; COD_EXT_CBTE t30; CBTE_PARENT_NRO_SOLIC t20"_qs,
             all);
     declare(*tbCbteImputDet,
             u"CBTEDET_ID i k; CBTE_ID i; ART_ID i; COD_ART t15; DESCRIPCION t150; ART_CLASIF_ID s; CANT q;"
@@ -518,9 +519,13 @@ void TMDC::declareFields()
             u"PERIODO_DSCR t50"_qs,
             all);
     declare(*tbCbteLiquidacion,
-            u"CBTE_LIQ_ID i k; CBTE_ID i; CBTETIPO_ID s; CBTECLASIF_ID s; CBTE_DSCR t50; CBTE_CLASIF t50;"
-            u"CBTE_PTOVTA s; CBTE_NRO i; CBTE_LETRA t1; CUOTAS s; FEC_IMPUT d; IMPORTE a; MONTO_IMPUT a;"
-            u"CbteDscr t150 c; FecPeriodo t20 c; SaldoFinal a c"_qs,
+            u"CBTE_LIQ_ID i k; CBTE_ID i; CBTE_CANCEL_ID i; SALDO_CBTE a; IMP_DTO a; IMP_RGO a; IMPORTE a;"
+            u"MONTO_IMPUT a; CBTE_IMPUT_ID i; MONTO_APLIC a; APLICAR t1; FEC_PAGOS d; BZO_ID s; ID i; CTA_ID i;"
+            u"CBTE_DSCR t50; CBTEDEF_ID s; CBTETIPO_ID s; CBTECLASIF_ID s; FEC_EMISION d; FEC_IMPUT d; FEC_VENC d;"
+            u"CBTE_CLASIF t50; CBTE_PTOVTA s; CBTE_NRO i; CBTE_LETRA t1; LN_CRED_ID s; CONFIRMADO t1; USR_ID s;"
+            u"CBTE_EST_ID s; CBTE_ESTADO t30; COD_EXT t50; COD_BZO t15; CUIT t11; RZ_SOC t170; IMPUT_GUARDADA a;"
+            u"CONV_CLI_ID s; CUOTAS s; NRO_DOC i; COD_EXT_CBTE t30; NRO_SOLIC t20; NRO_CUOTA s; FEC_DEBITO d;"
+            u"EST_DEBITO t20; CbteDscr t150 c; FecPeriodo t20 c; SaldoFinal a c"_qs,
             all);
     const QString settlementFields = u"CBTE_ID i; CBTECLASIF_ID s; CBTE_DSCR t50; CBTE_CLASIF t50; CBTE_PTOVTA s;"
                                      u"CBTE_NRO i; CBTE_LETRA t1; CbteDscr t150 c"_qs;

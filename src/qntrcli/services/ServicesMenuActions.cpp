@@ -2,6 +2,7 @@
 
 #include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/services/uCliCbtesLiquidacion.h"
 #include "qntrcli/services/uCliCuotas.h"
 #include "qntrcli/services/uCliServicios.h"
 #include "qntrcli/services/uConvenios.h"
@@ -13,4 +14,5 @@ void RegisterServicesMenuActions()
     RegisterWindowClass<TwndConvenios>();
     RegisterWindowClass<TdlgCliCuotas>();
     RegisterWindowClass<TwndCliServicios>();
+    RegisterWindowClass<TwndCliCbtesLiquidacion>();
 }

@@ -246,7 +246,13 @@ std::shared_ptr<ProviderDecl> liquidationBalancesShape()
 {
     ProviderBuilder provider(u"prCbteSaldosAux", Tables::CbtesPendientes(), u"CBTES_SALDOS");
     pendingBalanceColumns(provider);
-    provider.clientOnly(u"CONV_CLI_ID", u"CBTES_SALDOS.CONV_ID", ftInteger).param(u"FECHA", ftDate).param(u"CALC_RGO_VTO");
+    // Texts the client copies from the balances it loads, and its own.
+    provider.clientOnly(u"CONV_CLI_ID", u"CBTES_SALDOS.CONV_ID", ftInteger)
+        .clientOnly(u"CbteDscr", u"CAST(NULL AS VARCHAR(150))", ftString, 150)
+        .clientOnly(u"CbteParentDscr", u"CAST(NULL AS VARCHAR(150))", ftString, 150)
+        .clientOnly(u"CbteStr", u"CAST(NULL AS VARCHAR(110))", ftString, 110)
+        .param(u"FECHA", ftDate)
+        .param(u"CALC_RGO_VTO");
     return provider.where(u"1 = 0").keys({u"CBTE_ID"}).readOnly().build();
 }
 

@@ -98,6 +98,8 @@ void liquidationRowRule(ApplyRow& row)
     row.values.insert(u"SALDO_CBTE"_qs, Variant(voucher.saldo));
     row.values.insert(u"MONTO_IMPUT"_qs, Variant(Currency()));
     row.values.insert(u"MONTO_APLIC"_qs, Variant(Currency()));
+    if (row.current(u"APLICAR"_qs).isEmptyOrNull())
+        row.values.insert(u"APLICAR"_qs, u"N"_qs);
 }
 
 ProviderBuilder rows(QStringView name)

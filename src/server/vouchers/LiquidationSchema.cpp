@@ -126,6 +126,12 @@ void insertLiquidationDefinition(Database& database)
     database.exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) SELECT p.PC_ID, u.USR_ID, ?, ?, "
                   "'S' FROM PCS p, USUARIOS u"_qs,
                   {book, LiquidationDefinition});
+    // A member's fees and instalments are owed: the imputation filter offers them.
+    for (const int definition : {FeeDefinition, InstalmentDefinition})
+        if (!exists(database, u"SELECT COUNT(*) FROM BZO_PROP_DEF V JOIN BZO_PROPS P ON P.BZOPROP_ID = V.BZOPROP_ID "
+                              "AND P.BZO_ID = V.BZO_ID WHERE V.BZO_ID = ? AND V.ID = ? AND P.PROP_NAME = 'GEN_OBLIGACION'"_qs,
+                    {BzoCbteDef, definition}))
+            database.exec(property, {BzoCbteDef, definition, u"S"_qs, BzoCbteDef, u"GEN_OBLIGACION"_qs});
     // A new liquidation is a draft until it is confirmed and made final.
     for (const auto& [state, name] : {std::pair{11, u"Borrador"_qs}, std::pair{12, u"Definitiva"_qs},
                                       std::pair{13, u"Confirmada"_qs}})

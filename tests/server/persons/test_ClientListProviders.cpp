@@ -42,8 +42,8 @@ protected:
 
 TEST_P(ClientListsTest, TheFilterNarrowsByTheNamesOfItsConditions)
 {
-    EXPECT_EQ(codes(u"prAfiliados"_qs),
-              (QStringList{u"A000001"_qs, u"A000002"_qs, u"ESC001"_qs, u"ESC002"_qs, u"R000001"_qs}));
+    EXPECT_EQ(codes(u"prAfiliados"_qs), (QStringList{u"A000001"_qs, u"A000002"_qs, u"ESC001"_qs, u"ESC002"_qs,
+                                                     u"R000001"_qs, u"A000091"_qs, u"A000092"_qs, u"A000093"_qs}));
     // Female members (sex 3): the condition names a column of the person.
     EXPECT_EQ(codes(u"prAfiliados"_qs, Variant::arrayOf({Condition(u"PERSONAS.SEXO_ID"_qs, 3, 1)})),
               (QStringList{u"A000002"_qs, u"ESC001"_qs, u"R000001"_qs}));
@@ -62,7 +62,8 @@ TEST_P(ClientListsTest, ClientsAreTheRowsOfTheirTypeAndTheMemberRowCarriesItsPer
               "FROM PERSONAS WHERE CUIT = '30712345671'"_qs);
     // The demo's shop clients and the one added.
     EXPECT_EQ(codes(u"prClientes"_qs, Variant::arrayOf({Condition(u"CLIENTES.CLI_TIPO_ID"_qs, 1, 1)})),
-              (QStringList{u"000001"_qs, u"000002"_qs, u"999999"_qs, u"000003"_qs, u"000004"_qs, u"C1"_qs}));
+              (QStringList{u"000001"_qs, u"000002"_qs, u"999999"_qs, u"000003"_qs, u"000004"_qs, u"000090"_qs,
+                           u"C1"_qs}));
     const DataPacket perez =
         read(u"rdmMDP"_qs, u"prAfiliados"_qs, Variant::arrayOf({Condition(u"COD_CLI"_qs, u"A000001"_qs, 1)}));
     EXPECT_EQ(ColumnTexts(perez, u"RZ_SOC"_qs), QStringList{u"Pérez Juan Carlos"_qs});
@@ -95,7 +96,8 @@ TEST_P(ClientListsTest, AListOfKeysOfAnyLengthSelectsItsRows)
     EXPECT_EQ(codes(u"prAfiliados"_qs, Variant::arrayOf({Condition(u"CLI_ID"_qs, Variant(many), 12)})),
               QStringList{u"A000002"_qs});
     EXPECT_EQ(codes(u"prAfiliados"_qs, Variant::arrayOf({Condition(u"CLI_ID"_qs, Variant(many), 13)})),
-              (QStringList{u"A000001"_qs, u"ESC001"_qs, u"ESC002"_qs, u"R000001"_qs}));
+              (QStringList{u"A000001"_qs, u"ESC001"_qs, u"ESC002"_qs, u"R000001"_qs, u"A000091"_qs, u"A000092"_qs,
+                           u"A000093"_qs}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClientListsTest, testing::ValuesIn(TestBackends()), BackendName);

@@ -1,0 +1,304 @@
+#include "qntrcli/services/uCliCbtesLiquidacion.h"
+
+#include "common/Conversions.h"
+#include "common/Variables.h"
+#include "midas/DataLink.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "midas/Params.h"
+#include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uAppToolsCellPainters.h"
+#include "qntrcli/core/uAppToolsDates.h"
+#include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/uParamSys.h"
+#include "qntrcli/datamodules/uMDQ.h"
+#include "qntrcli/datamodules/uMDR.h"
+#include "qntrcli/files/uOutputFiles.h"
+#include "qntrcli/services/uCliCbteLiquidacion.h"
+#include "qntrcli/vouchers/uCbteAnulacion.h"
+#include "qntrcli/vouchers/uCbteViewDispatch.h"
+#include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/NavBar.h"
+#include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QFormLayout>
+
+namespace CliCbtesLiquidacionUnit {
+
+constexpr int LiquidationProcess = 53;
+constexpr int LiquidationDefinition = 48;
+constexpr int Members = 1;
+
+struct ListField
+{
+    const char* name;
+    TFieldType type;
+    int size;
+    const char* caption; // empty: not a column
+    bool visible;
+};
+
+// The grid's columns in their order, then the fields the window only reads.
+const ListField Fields[] = {
+    {"CBTE_ID", ftInteger, 0, "CID", true},
+    {"BZO_ID", ftSmallint, 0, "BzoID", false},
+    {"FEC_EMISION", ftDate, 0, "Emisión", true},
+    {"FEC_IMPUT", ftDate, 0, "Período", true},
+    {"FEC_VENC", ftDate, 0, "Vencimiento", true},
+    {"COD_CBTE", ftString, 5, "Cód.", false},
+    {"CBTE_DSCR", ftString, 50, "Comprobante", true},
+    {"CBTE_CLASIF", ftString, 50, "Clasificación", false},
+    {"CBTE_EST_ID", ftSmallint, 0, "EstID", false},
+    {"CBTE_ESTADO", ftString, 30, "Estado", true},
+    {"CBTE_PTOVTA", ftSmallint, 0, "Pto. Vta.", true},
+    {"CBTE_NRO", ftInteger, 0, "Número", true},
+    {"CBTE_LETRA", ftString, 1, "Letra", true},
+    {"IMPORTE", ftBCD, 0, "Importe", true},
+    {"SALDO", ftBCD, 0, "Saldo", true},
+    {"COD_CLI", ftString, 15, "Cód. Cli.", true},
+    {"RZ_SOC", ftString, 170, "Razón Social", true},
+    {"NOM_FANTASIA", ftString, 110, "Nom. Fantasía", true},
+    {"CONV_CLI", ftString, 50, "Convenio", false},
+    {"TAL_ID", ftSmallint, 0, "TalID", false},
+    {"USR_NAME", ftString, 50, "Usuario", false},
+    {"NOTA", ftMemo, 0, "Nota", false},
+    {"IMP_DOCUMENTADO", ftBCD, 0, "Imp. Documentado", false},
+    {"CBTEDEF_ID", ftSmallint, 0, "", false},
+    {"CBTETIPO_ID", ftSmallint, 0, "", false},
+    {"CONV_CLI_ID", ftInteger, 0, "", false},
+    {"CONV_CLI_PAGO_DIGITAL", ftString, 1, "", false},
+    {"CUENTA", ftString, 90, "", false},
+    {"FEC_ALTA", ftDateTime, 0, "", false},
+};
+
+TDateTime typedDate(const TDateEdit& edit)
+{
+    TDateTime date;
+    if (!TryStrToDate(edit.text().trimmed(), date))
+        return TDateTime();
+    return date;
+}
+
+} // namespace CliCbtesLiquidacionUnit
+
+TwndCliCbtesLiquidacion::TwndCliCbtesLiquidacion(QWidget* owner)
+    : TSearchBrowser(owner)
+    , tbCbtesCli(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbtesCli")))
+    , dsCbtesCli(CreateComponent<TDataSource>(QStringLiteral("dsCbtesCli")))
+    , tbReportes(CreateComponent<TFBClientDataSet>(QStringLiteral("tbReportes")))
+    , edFecDesde(CreateComponent<TDateEdit>(QStringLiteral("edFecDesde")))
+    , edFecHasta(CreateComponent<TDateEdit>(QStringLiteral("edFecHasta")))
+    , chkIncAnulados(CreateComponent<TCheckBox>(QStringLiteral("chkIncAnulados")))
+    , cbReportes(CreateComponent<TLookupComboBox>(QStringLiteral("cbReportes")))
+    , acConsultar(CreateAction(QStringLiteral("acConsultar"), QStringLiteral("Consultar")))
+    , acCbteAnular(CreateAction(QStringLiteral("acCbteAnular"), QStringLiteral("Anular Comprobante")))
+    , acGenerateFile(CreateAction(QStringLiteral("acGenerateFile"), QStringLiteral("Generar Archivo")))
+    , acDebAgendar(CreateAction(QStringLiteral("acDebAgendar"), QStringLiteral("Agendar Debitos")))
+    , acDebAnular(CreateAction(QStringLiteral("acDebAnular"), QStringLiteral("Cancelar Debitos")))
+    , acPrint(CreateAction(QStringLiteral("acPrint"), QStringLiteral("Vista Previa")))
+{
+    tbCbtesCli->SetRemoteServer(&TCustomDM::Find<TMDQ>()->shcMDQ());
+    tbCbtesCli->SetProviderName(QStringLiteral("prCbtesCliUsr"));
+    tbCbtesCli->Params().CreateParam(ftSmallint, QStringLiteral("BZO_ID"), TParamType::Input);
+    tbCbtesCli->Params().CreateParam(ftSmallint, QStringLiteral("USR_ID"), TParamType::Input);
+    declareFields();
+    tbCbtesCli->OnCalcFields = [this](TClientDataSet& DataSet) { tbCbtesCliCalcFields(DataSet); };
+    dsCbtesCli->SetDataSet(tbCbtesCli);
+    grdBrowser()->SetDataSource(dsCbtesCli);
+    for (const auto& listed : CliCbtesLiquidacionUnit::Fields) {
+        if (!*listed.caption)
+            continue;
+        GridColumn column;
+        column.fieldName = QString::fromLatin1(listed.name);
+        column.caption = QString::fromUtf8(listed.caption);
+        column.visible = listed.visible;
+        grdBrowser()->AddColumn(column);
+    }
+    grdBrowser()->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
+        DrawCbteEstCell(grdBrowser()->Columns(), Row, Style, false, false);
+    });
+    tbReportes->SetRemoteServer(&MDR().shcMDR());
+    tbReportes->SetProviderName(QStringLiteral("prReportes"));
+    tbReportes->Params().CreateParam(ftInteger, QStringLiteral("PRC_ID"), TParamType::Input);
+    auto* reports = CreateComponent<TDataSource>(QStringLiteral("dsReportes"));
+    reports->SetDataSet(tbReportes);
+    cbReportes->SetListSource(reports);
+    cbReportes->SetKeyFieldNames(QStringLiteral("REP_SYS_ID"));
+    cbReportes->SetListFieldNames(QStringLiteral("REP_SYS"));
+    chkIncAnulados->setText(QStringLiteral(" Incluir Cbtes. Anulados"));
+    addActions();
+}
+
+void TwndCliCbtesLiquidacion::declareFields()
+{
+    for (const auto& declared : CliCbtesLiquidacionUnit::Fields) {
+        TField* field = tbCbtesCli->AddField(QString::fromLatin1(declared.name), declared.type, declared.size);
+        if (*declared.caption)
+            field->SetDisplayLabel(QString::fromUtf8(declared.caption));
+        if (declared.type == ftBCD)
+            field->SetDisplayFormat(QStringLiteral(",0.00;-,0.00"));
+    }
+    tbCbtesCli->AddField(QStringLiteral("CbteDscrNro"), ftString, 80, fkInternalCalc);
+}
+
+void TwndCliCbtesLiquidacion::addActions()
+{
+    acConsultar->SetOnExecute([this](TAction&) { acConsultarExecute(); });
+    acInsert()->SetOnExecute([this](TAction&) { acInsertExecute(); });
+    acEdit()->SetOnExecute([this](TAction&) { acEditExecute(); });
+    // The saved liquidation's edit dialogs are not in this client yet.
+    acEdit()->SetOnUpdate([](TAction& action) { action.SetEnabled(false); });
+    acView()->SetOnExecute([this](TAction&) {
+        if (hasRows())
+            ShowCbteFromDataSet(*tbCbtesCli);
+    });
+    acPrint->SetOnExecute([this](TAction&) { acPrintExecute(); });
+    acGenerateFile->SetOnExecute([this](TAction&) { acGenerateFileExecute(); });
+    acGenerateFile->SetOnUpdate([this](TAction& action) { action.SetEnabled(hasRows()); });
+    acCbteAnular->SetOnExecute([this](TAction&) { acCbteAnularExecute(); });
+    acCbteAnular->SetOnUpdate(
+        [this](TAction& action) { action.SetEnabled(hasRows() && ::UserSession().CanAnnul()); });
+    acDebAgendar->SetOnExecute([this](TAction&) { acDebAgendarExecute(); });
+    acDebAgendar->SetOnUpdate([this](TAction& action) {
+        const int state = rowInt("CBTE_EST_ID");
+        action.SetEnabled(hasRows() && tbCbtesCli->FieldByName(QStringLiteral("CONV_CLI_PAGO_DIGITAL"))->AsString() == u"S"
+                          && state != 0 && state != 9 && state != 12);
+    });
+    acDebAnular->SetOnExecute([this](TAction&) { acDebAnularExecute(); });
+    acDebAnular->SetOnUpdate([this](TAction& action) {
+        action.SetEnabled(hasRows()
+                          && tbCbtesCli->FieldByName(QStringLiteral("CONV_CLI_PAGO_DIGITAL"))->AsString() == u"S");
+    });
+
+    TNavBarGroup* tools = nbNavBar()->AddGroup(QStringLiteral("Herramientas"));
+    InsertComponent(tools, QStringLiteral("nbHerramientas"));
+    for (TAction* action : {acCbteAnular, acGenerateFile, acDebAgendar, acDebAnular})
+        tools->AddLink(action);
+    TNavBarGroup* query = nbNavBar()->AddGroup(QStringLiteral("Consulta"));
+    InsertComponent(query, QStringLiteral("nbConsulta"));
+    QFormLayout* fields = AddNavGroupFields(query);
+    fields->addRow(QStringLiteral("Desde :"), edFecDesde);
+    fields->addRow(QStringLiteral("Hasta :"), edFecHasta);
+    fields->addRow(chkIncAnulados);
+    query->AddLink(acConsultar);
+    TNavBarGroup* listings = nbNavBar()->AddGroup(QStringLiteral("Listados"));
+    InsertComponent(listings, QStringLiteral("nbListados"));
+    AddNavGroupFields(listings)->addRow(QStringLiteral("Reporte :"), cbReportes);
+    listings->AddLink(acPrint);
+}
+
+void TwndCliCbtesLiquidacion::FormCreate()
+{
+    TSearchBrowser::FormCreate();
+    SetCaption(QStringLiteral("Comprobantes de liquidación"));
+    SetReadOnly(true);
+    acDelete()->SetVisible(false);
+    acView()->SetVisible(false);
+    const QString today = DateToStr(::UserSession().GetWorkDate());
+    edFecDesde->setText(today);
+    edFecHasta->setText(today);
+    tbReportes->Params().ParamByName(QStringLiteral("PRC_ID")).SetAsInteger(CliCbtesLiquidacionUnit::LiquidationProcess);
+    tbReportes->Open();
+    cbReportes->RefreshList();
+    const bool digitalPayment = ParamSys().ApiPagoDigitalID > 0;
+    acDebAgendar->SetVisible(digitalPayment);
+    acDebAnular->SetVisible(digitalPayment);
+}
+
+void TwndCliCbtesLiquidacion::FormClose(TCloseAction& Action)
+{
+    TSearchBrowser::FormClose(Action);
+    tbCbtesCli->ClearConditions();
+    tbCbtesCli->Close();
+    tbReportes->Close();
+}
+
+int TwndCliCbtesLiquidacion::rowInt(const char* Field) const
+{
+    if (!hasRows())
+        return 0;
+    const TField* field = tbCbtesCli->FieldByName(QString::fromLatin1(Field));
+    return field->IsNull() ? 0 : field->AsInteger();
+}
+
+bool TwndCliCbtesLiquidacion::hasRows() const { return tbCbtesCli->Active() && !tbCbtesCli->IsEmpty(); }
+
+void TwndCliCbtesLiquidacion::tbCbtesCliBeforeOpen()
+{
+    using namespace CliCbtesLiquidacionUnit;
+    tbCbtesCli->Params().ParamByName(QStringLiteral("BZO_ID")).SetAsInteger(Members);
+    tbCbtesCli->Params().ParamByName(QStringLiteral("USR_ID")).SetAsInteger(::UserSession().UsrID);
+    tbCbtesCli->AddCondition(QStringLiteral("VW_CBTES.CBTEDEF_ID"), LiquidationDefinition, coEqual, false);
+}
+
+void TwndCliCbtesLiquidacion::tbCbtesCliCalcFields(TClientDataSet& DataSet)
+{
+    if (DataSet.State() != dsInternalCalc)
+        return;
+    const auto text = [&DataSet](const char* name) { return DataSet.FieldByName(QString::fromLatin1(name))->AsString(); };
+    DataSet.FieldByName(QStringLiteral("CbteDscrNro"))
+        ->SetAsString(QStringLiteral("%1 %2-%3-%4").arg(text("CBTE_DSCR"), text("CBTE_PTOVTA"), text("CBTE_NRO"),
+                                                        text("CBTE_LETRA")));
+}
+
+QString TwndCliCbtesLiquidacion::CbteDscrNro() const
+{
+    return hasRows() ? tbCbtesCli->FieldByName(QStringLiteral("CbteDscrNro"))->AsString() : QString();
+}
+
+void TwndCliCbtesLiquidacion::acConsultarExecute()
+{
+    using namespace CliCbtesLiquidacionUnit;
+    const TDateTime from = DateFromOrMin(typedDate(*edFecDesde));
+    const TDateTime to = DateToOrMax(typedDate(*edFecHasta));
+    tbCbtesCli->Close();
+    tbCbtesCli->ClearConditions();
+    tbCbtesCli->AddCondition(QStringLiteral("FEC_EMISION"), Variant::arrayOf({Variant(from), Variant(to)}), coBetween,
+                             false);
+    if (!chkIncAnulados->isChecked())
+        tbCbtesCli->AddCondition(QStringLiteral("CBTE_EST_ID"), 0, coGreater, false);
+    tbCbtesCliBeforeOpen();
+    tbCbtesCli->Open();
+}
+
+void TwndCliCbtesLiquidacion::acInsertExecute()
+{
+    if (TdlgCliCbteLiquidacion::NewCbte(CliCbtesLiquidacionUnit::LiquidationProcess) == 1 && tbCbtesCli->Active())
+        acRefresh()->Execute();
+}
+
+void TwndCliCbtesLiquidacion::acEditExecute() {}
+
+void TwndCliCbtesLiquidacion::acPrintExecute()
+{
+    const Variant chosen = cbReportes->EditValue();
+    if (chosen.isEmptyOrNull() || !hasRows())
+        return;
+    TVariables variables;
+    variables.SetValue(QStringLiteral("CBTE_LIQ_ID"), rowInt("CBTE_ID"));
+    variables.SetValue(QStringLiteral("FEC_DESDE"), tbCbtesCli->FieldByName(QStringLiteral("FEC_EMISION"))->Value());
+    MDR().RunSysReport(chosen.toInt(), variables);
+}
+
+void TwndCliCbtesLiquidacion::acGenerateFileExecute()
+{
+    if (hasRows())
+        GenerateConvFiles(rowInt("CBTE_ID"));
+}
+
+void TwndCliCbtesLiquidacion::acCbteAnularExecute()
+{
+    if (!hasRows())
+        return;
+    const int liquidation = rowInt("CBTE_ID");
+    AnularCbte(liquidation, QStringLiteral("¿ Anula el comprobante: %1 ?").arg(CbteDscrNro()), *tbCbtesCli, true);
+}
+
+void TwndCliCbtesLiquidacion::acDebAgendarExecute() {}
+
+void TwndCliCbtesLiquidacion::acDebAnularExecute() {}
+
+#include "moc_uCliCbtesLiquidacion.cpp"

@@ -1,0 +1,114 @@
+#include "LiquidationFixture.h"
+
+#include "midas/Field.h"
+#include "qntrcli/core/TestMainForm.h"
+#include "common/qnBitsMngr.h"
+#include "server/CoreSchema.h"
+#include "qntrcli/datamodules/uMDN.h"
+#include "qntrcli/core/uCustomWinForm.h"
+#include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/services/ServicesMenuActions.h"
+#include "qntrcli/services/uCliCbtesLiquidacion.h"
+#include "qntrcli/services/uCliLiqFiltro.h"
+#include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/TextEdits.h"
+
+#include <gtest/gtest.h>
+
+namespace CliCbtesLiquidacionTests {
+
+class CliCbtesLiquidacionTest : public LiquidationFixture
+{
+protected:
+    void SetUp() override
+    {
+        LiquidationFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        mainForm = CreateTestMainForm();
+        mdn.reset(CreateDataModule<TMDN>(nullptr));
+        md->SetSessionOnModules();
+    }
+    void TearDown() override
+    {
+        mdn.reset();
+        mainForm.reset();
+        TApplication::Instance()->SetMainForm(nullptr);
+        LiquidationFixture::TearDown();
+    }
+
+    TwndCliCbtesLiquidacion* openBrowser()
+    {
+        RegisterServicesMenuActions();
+        EXPECT_NE(FindWindowClass(u"TwndCliCbtesLiquidacion"_qs), nullptr);
+        return ShowMDIChild<TwndCliCbtesLiquidacion>();
+    }
+
+    // A liquidation of every fee of the agreement, issued from the browser.
+    void issue(TwndCliCbtesLiquidacion& window)
+    {
+        driveModal<TdlgCliCbteLiquidacion>([&] { window.acInsert()->Execute(); }, [&](TdlgCliCbteLiquidacion& issued) {
+            pick(issued.cbConvCli, agreement);
+            // The whole agreement, without asking for a member filter.
+            issued.LiqFilterEnabled = false;
+            issued.acQuery->Execute();
+            issued.acImputAll->Execute();
+            issued.acOk()->Execute();
+        });
+    }
+
+    TFormPtr<TForm> mainForm;
+    std::unique_ptr<TMDN> mdn;
+};
+
+// The menu's browser issues a liquidation, lists the session user's
+// liquidations of the range (annulled ones only when asked for) and annuls.
+TEST_F(CliCbtesLiquidacionTest, TheBrowserIssuesListsAndAnnulsLiquidations)
+{
+    // The annulment group's.
+    exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_NAME = 'admin'"_qs, {StoredGroupSet({1, 2, 8})});
+    ::UserSession().SID = md->CallLogin(u"admin"_qs, AdminPassword, Variant::arrayOf({u"1.0"_qs, u"1.0"_qs, u"PC"_qs,
+                                                                                     u"127.0.0.1"_qs}))[0]
+                              .toString();
+    ActivateBit(8, ::UserSession().Grupos);
+    md->SetSessionOnModules();
+    TwndCliCbtesLiquidacion* window = openBrowser();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), u"Comprobantes de liquidación"_qs);
+    issue(*window);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = 48"_qs).toInt(), 1) << boxTexts().join(u'\n').toStdString();
+    window->edFecDesde->clear();
+    window->edFecHasta->clear();
+    window->acConsultar->Execute();
+    ASSERT_EQ(window->tbCbtesCli->RecordCount(), 1);
+    EXPECT_EQ(window->tbCbtesCli->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(5000 * 9 + 10000 * 6));
+    EXPECT_EQ(window->CbteDscrNro(), u"Liquidación a convenio 12-1-X"_qs);
+
+    const QString question = u"¿ Anula el comprobante: %1 ?"_qs.arg(window->CbteDscrNro());
+    window->acCbteAnularExecute();
+    EXPECT_TRUE(boxTexts().contains(question)) << question.toStdString();
+    EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTEDEF_ID = 48"_qs).toInt(), 0);
+    window->acConsultar->Execute();
+    EXPECT_EQ(window->tbCbtesCli->RecordCount(), 0);
+    window->chkIncAnulados->setChecked(true);
+    window->acConsultar->Execute();
+    EXPECT_EQ(window->tbCbtesCli->RecordCount(), 1);
+    window->close();
+}
+
+// Without a digital-payment provider the debit actions are not shown.
+TEST_F(CliCbtesLiquidacionTest, TheDebitActionsNeedTheDigitalPaymentProvider)
+{
+    for (const int provider : {0, 2}) {
+        ParamSys().ApiPagoDigitalID = provider;
+        TwndCliCbtesLiquidacion* window = openBrowser();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->acDebAgendar->isVisible(), provider > 0);
+        EXPECT_EQ(window->acDebAnular->isVisible(), provider > 0);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace CliCbtesLiquidacionTests
