@@ -222,11 +222,11 @@ void insertAgreement(Database& database)
                                                    {agreement, name}, u"CONV_CATEG_ID"_qs));
 
     const DemoMember members[] = {
-        {u"Acosta", u"Laura Beatriz", 30111221, u"27301112214", u"A000091", u"0110599520000001234561", u"Escuela 12",
+        {u"Larrañaga", u"Luis Alberto", 28911221, u"20289112219", u"A000091", u"0110599520000001234561", u"Escuela 12",
          u"150000.00", u"190000.00", 0},
-        {u"Benítez", u"Raúl Omar", 31222335, u"20312223355", u"A000092", u"0110599520000001234578", u"Escuela 40",
+        {u"Mendizábal", u"Raúl Omar", 29422345, u"20294223453", u"A000092", u"0110599520000001234578", u"Escuela 40",
          u"90000.00", u"110000.00", 1},
-        {u"Castro", u"Silvia Noemí", 32333447, u"27323334476", u"A000093", u"0720012345000009876543", u"Escuela 12",
+        {u"Olmedo", u"Sergio Néstor", 33577457, u"20335774575", u"A000093", u"0720012345000009876543", u"Escuela 12",
          u"220000.00", u"260000.00", 0},
     };
     int number14 = 900;
@@ -272,8 +272,8 @@ void insertAgreement(Database& database)
     const QVariant first = database.scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000091'"_qs);
     const QVariant firstAccount =
         database.scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 1 AND ID = ? AND CTA_TIPO_ID = 301"_qs, {first});
-    const QString firstName = u"Acosta Laura Beatriz"_qs;
-    const QString firstCuit = u"27301112214"_qs;
+    const QString firstName = u"Larrañaga Luis Alberto"_qs;
+    const QString firstCuit = u"20289112219"_qs;
     int loanNumber = 900;
     for (const QString& granted : {u"2024-05-06"_qs, u"2024-05-20"_qs}) {
         const QVariant loan = insertVoucher(

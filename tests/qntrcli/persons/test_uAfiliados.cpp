@@ -113,7 +113,8 @@ TEST_F(AfiliadosBrowserTest, TheDetailLevelFollowsTheParameterAndExpandsWithCtrl
         members->acFetchAll()->Execute();
         EXPECT_EQ(members->tbClientes->FieldByName(u"COD_CLI"_qs)->AsString(), u"A000001"_qs)
             << "the member list keeps its current row";
-        ASSERT_EQ(codes(*members->tbClientes), (QStringList{u"A000001"_qs, u"A000002"_qs, u"ESC001"_qs, u"ESC002"_qs, u"R000001"_qs}));
+        ASSERT_EQ(codes(*members->tbClientes), (QStringList{u"A000001"_qs, u"A000002"_qs, u"ESC001"_qs, u"ESC002"_qs, u"R000001"_qs,
+                                                           u"A000091"_qs, u"A000092"_qs, u"A000093"_qs}));
         if (c.mode == 0) {
             EXPECT_FALSE(members->tbAfiAdherentes->Active());
             EXPECT_FALSE(members->tbAfiGrpFliar->Active());
@@ -158,7 +159,8 @@ TEST_F(AfiliadosBrowserTest, TheAdherentSearchListsTheMembersThatHoldThePerson)
         members->acFetchAll()->Execute();
         searchAdherent(*members, u"27402223338"_qs);
         EXPECT_EQ(boxTexts(), QStringList{c.message});
-        EXPECT_EQ(codes(*members->tbClientes), (QStringList{u"A000001"_qs, u"A000002"_qs, u"ESC001"_qs, u"ESC002"_qs, u"R000001"_qs}));
+        EXPECT_EQ(codes(*members->tbClientes), (QStringList{u"A000001"_qs, u"A000002"_qs, u"ESC001"_qs, u"ESC002"_qs, u"R000001"_qs,
+                                                           u"A000091"_qs, u"A000092"_qs, u"A000093"_qs}));
 
         if (c.mode == 1)
             exec(u"INSERT INTO CLI_ADH (CLI_ID, PER_REL_ID, CLI_ADHTIPO_ID, FEC_INI) SELECT CLI_ID, ?, 1, "

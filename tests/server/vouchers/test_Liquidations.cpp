@@ -11,8 +11,8 @@ namespace LiquidationsTests {
 using namespace AppServerTestSupport;
 
 // The demo's agreement of digital payment: members A000091 (Escuela 12, net
-// 150,000, document 30111221), A000092 (Escuela 40, 90,000, 31222335, retired
-// category) and A000093 (Escuela 12, 220,000, 32333447), each owing three fees;
+// 150,000, document 28911221), A000092 (Escuela 40, 90,000, 29422345, retired
+// category) and A000093 (Escuela 12, 220,000, 33577457), each owing three fees;
 // the first also two loans of three instalments.
 class LiquidationsTest : public ReportProvidersTest
 {
