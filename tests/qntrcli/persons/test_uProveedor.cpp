@@ -84,6 +84,8 @@ TEST_F(ProveedorDialogTest, ARefusedWithholdingSavesNothingAndKeepsTheDialogOpen
     QStringList& tolerated = WidgetTestSupport::toleratedWarnings();
     tolerated.append(u"FOREIGN KEY constraint failed"_qs);
     const auto restore = qScopeGuard([&] { tolerated.removeLast(); });
+    // The demo's own assignments stay as they are.
+    const int assignments = scalar(u"SELECT COUNT(*) FROM PROV_RET"_qs).toInt();
     driveModal<TdlgProveedor>([] { NewProveedor(); }, [&](TdlgProveedor& dialog) {
         ParamSys().MonedaBase = 9999;
         newPerson(dialog, u"30444555"_qs, u"Acosta"_qs);
@@ -98,7 +100,7 @@ TEST_F(ProveedorDialogTest, ARefusedWithholdingSavesNothingAndKeepsTheDialogOpen
     });
     EXPECT_EQ(perIDOf(u"Acosta"_qs), 0);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CUENTAS WHERE CUENTA LIKE 'Acosta%'"_qs).toInt(), 0);
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM PROV_RET"_qs).toInt(), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM PROV_RET"_qs).toInt(), assignments);
 }
 
 // A withholding that has not begun reads bold, one that has ended struck out.
