@@ -129,7 +129,8 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     declareCallRights({{8, vouchers},
                        {9, WriteRight::menu(WindowActions::Vouchers + QStringList{u"acCbteCtrlFec"_qs})},
                        {48, vouchers},
-                       {65, vouchers},
+                       // The electronic-invoice desk asks for authorisations too.
+                       {65, WriteRight::menu(WindowActions::Vouchers + QStringList{u"acCliCbtesCAE"_qs})},
                        {79, logs},
                        {82, vouchers},
                        {93, vouchers},

@@ -66,7 +66,8 @@ RdmMDR::RdmMDR() : ServerModule(u"rdmMDR"_qs)
              CallSession::FirstArgument, -1, SendMail});
     addCall({5, u"GetRepSysIDByTpl"_qs, {sid, u"REP_TPL_ID"_qs}, CallSession::FirstArgument, -1, GetRepSysIDByTpl});
     // A voucher's PDF is kept, and mailed, from the windows that issue it.
-    const WriteRight vouchers = WriteRight::menu(WindowActions::Vouchers);
+    // The electronic-invoice desk stores and mails documents too.
+    const WriteRight vouchers = WriteRight::menu(WindowActions::Vouchers + QStringList{u"acCliCbtesCAE"_qs});
     declareCallRights({{2, vouchers}, {4, vouchers}});
     for (const PendingCall& pending : Pending) {
         const QString name = QString::fromUtf16(pending.name);

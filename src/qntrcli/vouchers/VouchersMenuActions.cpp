@@ -6,6 +6,7 @@
 #include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "qntrcli/vouchers/uFrameCbteDef.h"
 #include "qntrcli/vouchers/uCliCbtes.h"
+#include "qntrcli/vouchers/uCliCbtesCAE.h"
 #include "qntrcli/vouchers/uCbtesLib.h"
 #include "qntrcli/vouchers/uCliCuentaCte.h"
 #include "qntrcli/vouchers/uCliCtaCte.h"
@@ -54,6 +55,7 @@ void RegisterVouchersMenuActions()
     RegisterWindowClass<TwndCliCbtes>();
     RegisterWindowClass<TwndCliCbtesUsr>();
     RegisterWindowClass<TwndCliCbtesCaptacion>();
+    RegisterWindowClass<TwndCliCbtesCAE>();
     RegisterWindowClass<TwndTalonarios>();
     RegisterWindowClass<TwndCbteDefs>();
     RegisterWindowClass<TwndCbteDefConfigs>();

@@ -2,7 +2,6 @@
 
 #include "common/CliError.h"
 #include "common/Conversions.h"
-#include "common/Exceptions.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -15,12 +14,10 @@
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uCblService.h"
-#include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDC.h"
-#include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/datamodules/uMDR.h"
-#include "qntrcli/fiscal/uFactElecMsg.h"
+#include "qntrcli/fiscal/uFactElecCAE.h"
 #include "qntrcli/fiscal/uFactElecTest.h"
 #include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "qntrcli/vouchers/uCbteFiltro.h"
@@ -39,7 +36,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QToolButton>
-#include <QScopeGuard>
 
 #include <initializer_list>
 
@@ -193,6 +189,35 @@ const QString CaptureProvider = QStringLiteral("prCliCbtesCaptacion");
 
 const QString MoneyFormat = QStringLiteral(",0.00;-,0.00");
 
+void addFields(TFBClientDataSet& List, const std::initializer_list<FieldSpec>& Fields, const QStringList& Left)
+{
+    for (const FieldSpec& column : Fields) {
+        const QString name = QString::fromLatin1(column.name);
+        if (Left.contains(name))
+            continue;
+        TField* field = List.AddField(name, column.type, column.size);
+        if (*column.label)
+            field->SetDisplayLabel(QString::fromUtf8(column.label));
+        if (column.type == ftBCD && name != u"PORC_INTERES")
+            field->SetDisplayFormat(MoneyFormat);
+    }
+}
+
+void addGridColumns(GridTableView& Grid, const TClientDataSet& List, const std::initializer_list<ColumnSpec>& Columns)
+{
+    for (const ColumnSpec& listed : Columns) {
+        const QString name = QString::fromLatin1(listed.field);
+        TField* field = List.FindField(name);
+        if (!field)
+            continue;
+        GridColumn column;
+        column.fieldName = name;
+        column.caption = *listed.caption ? QString::fromUtf8(listed.caption) : field->DisplayLabel();
+        column.visible = listed.visible;
+        Grid.AddColumn(column);
+    }
+}
+
 TDateTime typedDate(const TDateEdit& edit)
 {
     TDateTime date;
@@ -249,36 +274,33 @@ TwndCliCbtes::TwndCliCbtes(QWidget* owner, const QString& ListName, const QStrin
 void TwndCliCbtes::declareFields()
 {
     using namespace CliCbtesUnit;
-    const bool allUsers = m_tbCbtes->ProviderName() == u"prCbtesCli";
-    const bool capture = m_tbCbtes->ProviderName() == CaptureProvider;
-    for (const FieldSpec& column : capture ? CaptureFields : ListFields) {
-        const QString name = QString::fromLatin1(column.name);
-        if (!allUsers && (name == u"NOMBRE" || name == u"IMPR_FISCAL_ID"))
-            continue;
-        TField* field = m_tbCbtes->AddField(name, column.type, column.size);
-        if (*column.label)
-            field->SetDisplayLabel(QString::fromUtf8(column.label));
-        if (column.type == ftBCD && name != u"PORC_INTERES")
-            field->SetDisplayFormat(MoneyFormat);
+    if (m_tbCbtes->ProviderName() == CaptureProvider) {
+        addFields(*m_tbCbtes, CaptureFields, {});
+        m_tbCbtes->AddField(QStringLiteral("CbteDscrNro"), ftString, 60, fkInternalCalc);
+        return;
     }
-    m_tbCbtes->AddField(QStringLiteral("CbteDscrNro"), ftString, 60, fkInternalCalc);
+    AddCliCbtesListFields(*m_tbCbtes, m_tbCbtes->ProviderName() == u"prCbtesCli");
 }
 
 void TwndCliCbtes::addColumns()
 {
     using namespace CliCbtesUnit;
-    const bool capture = m_tbCbtes->ProviderName() == CaptureProvider;
-    for (const ColumnSpec& listed : capture ? CaptureColumns : ListColumns) {
-        const QString name = QString::fromLatin1(listed.field);
-        TField* field = m_tbCbtes->FindField(name);
-        if (!field)
-            continue;
-        GridColumn column;
-        column.fieldName = name;
-        column.caption = *listed.caption ? QString::fromUtf8(listed.caption) : field->DisplayLabel();
-        column.visible = listed.visible;
-        grdBrowser()->AddColumn(column);
-    }
+    if (m_tbCbtes->ProviderName() == CaptureProvider)
+        addGridColumns(*grdBrowser(), *m_tbCbtes, CaptureColumns);
+    else
+        AddCliCbtesListColumns(*grdBrowser(), *m_tbCbtes);
+}
+
+void AddCliCbtesListFields(TFBClientDataSet& List, bool AllUsers)
+{
+    using namespace CliCbtesUnit;
+    addFields(List, ListFields, AllUsers ? QStringList() : QStringList{u"NOMBRE"_qs, u"IMPR_FISCAL_ID"_qs});
+    List.AddField(QStringLiteral("CbteDscrNro"), ftString, 60, fkInternalCalc);
+}
+
+void AddCliCbtesListColumns(GridTableView& Grid, const TClientDataSet& List)
+{
+    CliCbtesUnit::addGridColumns(Grid, List, CliCbtesUnit::ListColumns);
 }
 
 void TwndCliCbtes::addActions()
@@ -514,72 +536,12 @@ QList<int> TwndCliCbtes::CaeCbteTipos() const
     return {1, 2, 3, 27, 33, 34, 35};
 }
 
-void TwndCliCbtes::checkCaeRequest(TClientDataSet& Cbte, int& WebServID)
-{
-    auto text = [&Cbte](const char* name) { return Cbte.FieldByName(QString::fromLatin1(name))->AsString(); };
-    auto number = [&Cbte](const char* name) {
-        TField* field = Cbte.FieldByName(QString::fromLatin1(name));
-        return field->IsNull() ? -1 : field->AsInteger();
-    };
-    if (!CaeCbteTipos().contains(number("CBTETIPO_ID")))
-        RaiseCliErrorFmt(QStringLiteral("Este tipo de comprobante [%s] no está habilitado para facturación electrónica."),
-                         {text("CBTE_DSCR")});
-    const QString letter = text("CBTE_LETRA");
-    if (letter != u"A" && letter != u"B" && letter != u"C")
-        RaiseCliErrorFmt(QStringLiteral("Este letra de comprobante [%s] no está habilitada para facturación electrónica."),
-                         {letter});
-    if (!text("CAE").isEmpty())
-        RaiseCliErrorFmt(QStringLiteral("Este comprobante ya tiene un C.A.E. asignado [%s]."), {text("CAE")});
-    const int talId = number("TAL_ID");
-    if (talId < 1)
-        RaiseCliError(QStringLiteral("El comprobante no tiene un Talonario asociado."));
-    auto checkWebService = [](int webServId, int pointOfSale) {
-        if (webServId < 1)
-            RaiseCliErrorFmt(QStringLiteral("Este punto de venta [%d] no está habilitado para facturación electrónica."),
-                             {pointOfSale});
-    };
-    if (CaeWebServFromCbte()) {
-        WebServID = number("WEB_SERV_ID");
-        checkWebService(WebServID, number("CBTE_PTOVTA"));
-    }
-    if (GetCbteService().GetCbtePcUsrTalId(talId) < 0)
-        RaiseCliError(QStringLiteral("El usuario no tiene permiso para operar con este Talonario."));
-    if (!CaeWebServFromCbte()) {
-        WebServID = RowInt(QStringLiteral("WEB_SERV_ID"));
-        checkWebService(WebServID, RowInt(QStringLiteral("CBTE_PTOVTA")));
-    }
-}
-
 void TwndCliCbtes::SolicitarCAE()
 {
     if (!HasRows())
         return;
-    const int cbteId = RowInt(QStringLiteral("CBTE_ID"));
-    if (cbteId <= 0)
-        return;
-    TMDO& objects = *TCustomDM::Find<TMDO>();
-    int webServId = -1;
-    {
-        objects.OpenCbte(cbteId);
-        const auto close = qScopeGuard([&objects] { objects.CloseCbte(); });
-        checkCaeRequest(*objects.tbCbte, webServId);
-    }
-    if (AskConfirm(QStringLiteral("¿ Solicita C.A.E. para el comprobante: %1 ?").arg(CbteDscrNro())) != mrYes)
-        return;
-    Variant reply;
-    try {
-        const auto hourglass = NewCursorSnapshot();
-        reply = GetCbteService().SolicitarCae(webServId, cbteId);
-    } catch (const Exception& e) {
-        ShowFactElecMsg(true, QStringLiteral(" No se pudo obtener el C.A.E."), e.message());
-        return;
-    }
-    if (reply[0].toBool()) {
-        ShowFactElecMsg(true, QStringLiteral(" No se pudo obtener el C.A.E."), reply[2].toString());
-        return;
-    }
-    ShowFactElecMsg(false, QStringLiteral(" El C.A.E. fue obtenido: %1").arg(reply[1].toString()), reply[2].toString());
-    m_tbCbtes->Reopen(true);
+    if (SolicitarCbteCAE(*m_tbCbtes, CbteDscrNro(), {CaeCbteTipos(), true, CaeWebServFromCbte()}))
+        m_tbCbtes->Reopen(true);
 }
 
 TwndCliCbtesUsr::TwndCliCbtesUsr(QWidget* owner)

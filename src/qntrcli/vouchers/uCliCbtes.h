@@ -14,6 +14,14 @@ class TFBClientDataSet;
 class TNavBarGroup;
 class QWidget;
 
+class GridTableView;
+
+// The fields of the client voucher lists ("prCbtesCli" with AllUsers, else
+// the one user's lists) with the calculated label CbteDscrNro, and the
+// columns the lists show of them.
+void AddCliCbtesListFields(TFBClientDataSet& List, bool AllUsers);
+void AddCliCbtesListColumns(GridTableView& Grid, const TClientDataSet& List);
+
 // "Comprobantes clientes": the client vouchers issued between two dates,
 // read only, with the tools that act on the selected one (annul, reprint,
 // fiscal printer, journal entry) and the electronic-invoicing operations.
@@ -100,9 +108,6 @@ private:
     // Clears the list's conditions, puts Conditions and the annulled filter
     // on it and reads every row.
     void openWith(const QList<Variant>& Conditions);
-    // The checks of the authorisation request on the opened voucher; raises
-    // the first failure. Leaves the web service to ask in WebServID.
-    void checkCaeRequest(TClientDataSet& Cbte, int& WebServID);
 
     TFBClientDataSet* m_tbCbtes = nullptr;
     TNavBarGroup* m_nbFactElectronica = nullptr;
@@ -124,7 +129,6 @@ protected:
     bool CaeWebServFromCbte() const override { return true; }
 };
 
-class GridTableView;
 class TTabSheet;
 
 // "Comprobantes de Captación": the deposit-capture vouchers (classes 17 and

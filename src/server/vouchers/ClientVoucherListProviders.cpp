@@ -8,12 +8,15 @@ namespace ClientVoucherListProvidersDetail {
 
 constexpr int ClientsBzoId = 1;
 
-enum class ListKind { AllUsers, OneUser };
+// OneUserLines: one row per voucher line, keyed by the line.
+enum class ListKind { AllUsers, OneUser, OneUserLines };
 
 std::shared_ptr<ProviderDecl> clientVouchers(QStringView name, ListKind kind)
 {
     const bool allUsers = kind == ListKind::AllUsers;
+    const bool lines = kind == ListKind::OneUserLines;
     ProviderBuilder provider(name, Tables::Cbtes(), u"VW_CBTES");
+    // The electronic-invoice desk filters on the book as TALONARIOS.
     provider
         .join(u"JOIN CBTE_DEF DEF ON DEF.CBTEDEF_ID = VW_CBTES.CBTEDEF_ID "
               "LEFT JOIN CBTE_TIPOS TIPO ON TIPO.CBTETIPO_ID = DEF.CBTETIPO_ID "
@@ -30,7 +33,7 @@ std::shared_ptr<ProviderDecl> clientVouchers(QStringView name, ListKind kind)
               "LEFT JOIN CUENTAS CTA ON CTA.CTA_ID = VW_CBTES.CTA_ID "
               "LEFT JOIN COND_VTA COND ON COND.COND_VTA_ID = VW_CBTES.COND_VTA_ID "
               "LEFT JOIN USUARIOS USR ON USR.USR_ID = VW_CBTES.USR_ID "
-              "LEFT JOIN TALONARIOS TAL ON TAL.TAL_ID = VW_CBTES.TAL_ID")
+              "LEFT JOIN TALONARIOS TALONARIOS ON TALONARIOS.TAL_ID = VW_CBTES.TAL_ID")
         .take({u"CBTE_ID"})
         .computed(u"BZO_ID", u"DEF.BZO_ID", ftSmallint)
         .take({u"FEC_EMISION", u"FEC_IMPUT", u"CBTEDEF_ID"})
@@ -40,7 +43,13 @@ std::shared_ptr<ProviderDecl> clientVouchers(QStringView name, ListKind kind)
         .computed(u"CBTE_CLASIF", u"CLASIF.CBTE_CLASIF", ftString, 50)
         .take({u"CBTE_EST_ID"})
         .computed(u"CBTE_ESTADO", u"EST.CBTE_ESTADO", ftString, 30)
-        .take({u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA", u"IMPORTE", u"SALDO"})
+        .take({u"CBTE_PTOVTA", u"CBTE_NRO", u"CBTE_LETRA"});
+    // A line list shows the line's amount and balance, the voucher's beside them.
+    if (lines)
+        provider.computed(u"IMPORTE", u"DET.IMPORTE", ftBCD).computed(u"SALDO", u"DET.SALDO", ftBCD);
+    else
+        provider.take({u"IMPORTE", u"SALDO"});
+    provider
         .computed(u"COD_CLI", u"CLI.COD_CLI", ftString, 15);
     if (allUsers)
         provider.computed(u"NOMBRE", u"CTIPO.CLI_TIPO", ftString, 30);
@@ -60,9 +69,9 @@ std::shared_ptr<ProviderDecl> clientVouchers(QStringView name, ListKind kind)
         .computed(u"USR_NAME", u"USR.USR_NAME", ftString, 50)
         .take({u"FEC_ALTA", u"TAL_ID", u"CAE"});
     if (allUsers)
-        provider.computed(u"IMPR_FISCAL_ID", u"TAL.IMPR_FISCAL_ID", ftSmallint);
-    provider.computed(u"WEB_SERV_ID", u"TAL.WEB_SERV_ID", ftSmallint)
-        .computed(u"TAL_DSCR", u"TAL.DESCRIPCION", ftString, 50)
+        provider.computed(u"IMPR_FISCAL_ID", u"TALONARIOS.IMPR_FISCAL_ID", ftSmallint);
+    provider.computed(u"WEB_SERV_ID", u"TALONARIOS.WEB_SERV_ID", ftSmallint)
+        .computed(u"TAL_DSCR", u"TALONARIOS.DESCRIPCION", ftString, 50)
         .take({u"CAE_FEC_VENC", u"CAE_OBS", u"COD_BARRA", u"FEC_MAIL"})
         // The day of the latest payment that a voucher still standing recorded.
         .computed(u"FEC_PAGO",
@@ -77,6 +86,20 @@ std::shared_ptr<ProviderDecl> clientVouchers(QStringView name, ListKind kind)
         .searchable(u"CBTE_NRO", u"Número")
         .searchable(u"RZ_SOC", u"Razón social")
         .searchable(u"COD_CLI", u"Cód. Cli.");
+    if (lines)
+        provider.join(u"JOIN CBTE_DET DET ON DET.CBTE_ID = VW_CBTES.CBTE_ID "
+                      "LEFT JOIN ARTICULOS ART ON ART.ART_ID = DET.ART_ID "
+                      "LEFT JOIN ART_CATEG CATEG ON CATEG.ART_CATEG_ID = ART.ART_CATEG_ID")
+            .computed(u"CBTEDET_ID", u"DET.CBTEDET_ID", ftInteger)
+            .computed(u"ART_ID", u"DET.ART_ID", ftInteger)
+            .computed(u"COD_ART", u"DET.COD_ART", ftString, 15)
+            .computed(u"CANT", u"DET.CANT", ftBCD)
+            .computed(u"DESCRIPCION", u"DET.DESCRIPCION", ftString, 150)
+            .computed(u"DESCRIPCION_ORIGINAL", u"ART.DESCRIPCION", ftString, 150)
+            .computed(u"ART_CATEG", u"CATEG.ART_CATEG", ftString, 50)
+            .computed(u"IMPORTE_CBTE", u"VW_CBTES.IMPORTE", ftBCD)
+            .computed(u"SALDO_CBTE", u"VW_CBTES.SALDO", ftBCD)
+            .keys({u"CBTEDET_ID"});
     QString where = u"DEF.BZO_ID = CASE WHEN COALESCE(CAST(:BZO_ID AS INTEGER), 0) > 0 THEN CAST(:BZO_ID AS INTEGER) "
                     "ELSE %1 END"_qs.arg(ClientsBzoId);
     provider.param(u"BZO_ID", ftSmallint);
@@ -93,5 +116,6 @@ std::shared_ptr<ProviderDecl> clientVouchers(QStringView name, ListKind kind)
 QList<std::shared_ptr<const ProviderDecl>> ClientVoucherListProviders()
 {
     using namespace ClientVoucherListProvidersDetail;
-    return {clientVouchers(u"prCbtesCli", ListKind::AllUsers), clientVouchers(u"prCbtesCliUsr", ListKind::OneUser)};
+    return {clientVouchers(u"prCbtesCli", ListKind::AllUsers), clientVouchers(u"prCbtesCliUsr", ListKind::OneUser),
+            clientVouchers(u"prCbtesDetCliUsr", ListKind::OneUserLines)};
 }
