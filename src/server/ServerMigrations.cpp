@@ -17,6 +17,7 @@
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/UserAssignmentsSchema.h"
 #include "server/core/WebUsers.h"
+#include "server/fiscal/ElectronicVoucherDeskDemo.h"
 #include "server/fiscal/ElectronicInvoiceSchema.h"
 #include "server/fiscal/IvaClasifAsgn.h"
 #include "server/fiscal/PersonProfilesSchema.h"
@@ -116,6 +117,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddWithholdingsMigrations(migrations);
     AddFinancialNotesDemoMigrations(migrations);
     AddLiquidationMigrations(migrations);
+    AddElectronicVoucherDeskMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -7,6 +7,7 @@
 #include "qntrcli/vouchers/uFrameCbteDef.h"
 #include "qntrcli/vouchers/uCliCbtes.h"
 #include "qntrcli/vouchers/uCliCbtesCAE.h"
+#include "qntrcli/fiscal/uCliCbteCAESendPDF.h"
 #include "qntrcli/vouchers/uCbtesLib.h"
 #include "qntrcli/vouchers/uCliCuentaCte.h"
 #include "qntrcli/vouchers/uCliCtaCte.h"
@@ -56,6 +57,7 @@ void RegisterVouchersMenuActions()
     RegisterWindowClass<TwndCliCbtesUsr>();
     RegisterWindowClass<TwndCliCbtesCaptacion>();
     RegisterWindowClass<TwndCliCbtesCAE>();
+    CbteViewServices().SendMailCbte = [](int CbteID) { ShowCliCbteCAESendPDF(Variant::arrayOf({CbteID})); };
     RegisterWindowClass<TwndTalonarios>();
     RegisterWindowClass<TwndCbteDefs>();
     RegisterWindowClass<TwndCbteDefConfigs>();

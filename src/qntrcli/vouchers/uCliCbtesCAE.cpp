@@ -7,8 +7,11 @@
 #include "midas/Params.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uAppToolsDates.h"
+#include "qntrcli/core/uAppToolsGridRows.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/datamodules/uMDQ.h"
+#include "qntrcli/fiscal/uCliCbteCAEGenPDF.h"
+#include "qntrcli/fiscal/uCliCbteCAESendPDF.h"
 #include "qntrcli/fiscal/uFactElecCAE.h"
 #include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
@@ -101,6 +104,8 @@ TwndCliCbtesCAE::TwndCliCbtesCAE(QWidget* owner)
     , edHasta(CreateComponent<TDateEdit>(QStringLiteral("edHasta")))
     , edDetDesde(CreateComponent<TDateEdit>(QStringLiteral("edDetDesde")))
     , edDetHasta(CreateComponent<TDateEdit>(QStringLiteral("edDetHasta")))
+    , acGenPDF(CreateAction(QStringLiteral("acGenPDF"), QStringLiteral("Generar PDF")))
+    , acSendEmail(CreateAction(QStringLiteral("acSendEmail"), QStringLiteral("Enviar Email")))
     , acFE_CbteSolicCAE(CreateAction(QStringLiteral("acFE_CbteSolicCAE"), QStringLiteral("Solicitar C.A.E.")))
     , acCbteAnular(CreateAction(QStringLiteral("acCbteAnular"), QStringLiteral("Anular Comprobante")))
     , acFE_CbteAnular(CreateAction(QStringLiteral("acFE_CbteAnular"), QStringLiteral("Revertir con NC/ND")))
@@ -184,16 +189,18 @@ void TwndCliCbtesCAE::buildActions()
     acFE_CbteSolicCAE->SetOnExecute([this](TAction&) { SolicitarCAE(); });
     acCbteAnular->SetOnExecute([this](TAction&) { AnularCbte(); });
     acFE_CbteAnular->SetOnExecute([this](TAction&) { RevertirCbte(); });
+    acGenPDF->SetOnExecute([this](TAction&) { GenPDF(); });
+    acSendEmail->SetOnExecute([this](TAction&) { SendEmail(); });
     acView()->SetOnExecute([this](TAction&) {
         if (CliCbtesCAEUnit::hasRows(*tbCliCbtesCAE))
             ShowCbteFromDataSet(*tbCliCbtesCAE);
     });
-    for (TAction* action : {acFE_CbteSolicCAE, acCbteAnular, acFE_CbteAnular})
+    for (TAction* action : {acGenPDF, acSendEmail, acFE_CbteSolicCAE, acCbteAnular, acFE_CbteAnular})
         action->SetOnUpdate([this](TAction&) { updateActions(); });
 
     TNavBarGroup* tools = nbNavBar()->AddGroup(QStringLiteral("Herramientas"));
     InsertComponent(tools, QStringLiteral("nbHerramientas"));
-    for (TAction* action : {acFE_CbteSolicCAE, acCbteAnular, acFE_CbteAnular})
+    for (TAction* action : {acGenPDF, acSendEmail, acFE_CbteSolicCAE, acCbteAnular, acFE_CbteAnular})
         tools->AddLink(action);
     TNavBarGroup* query = nbNavBar()->AddGroup(QStringLiteral("Consulta"));
     InsertComponent(query, QStringLiteral("nbConsulta"));
@@ -236,6 +243,8 @@ void TwndCliCbtesCAE::updateActions()
     using namespace CliCbtesCAEUnit;
     const bool authorised = authorisedTab() && hasRows(*tbCliCbtesCAE);
     const bool pending = pendingTab() && hasRows(*tbCliCbtesCAEPend);
+    acGenPDF->SetEnabled(authorised);
+    acSendEmail->SetEnabled(authorised);
     acFE_CbteSolicCAE->SetEnabled(pending);
     acCbteAnular->SetEnabled(pending);
     acFE_CbteAnular->SetEnabled(authorised
@@ -335,6 +344,20 @@ void TwndCliCbtesCAE::RevertirCbte()
                        QStringLiteral("¿ Revierte mediante NC/ND electrónica el comprobante con C.A.E.: %1 ?")
                            .arg(labelOf(*tbCliCbtesCAE)),
                        *tbCliCbtesCAE, true);
+}
+
+void TwndCliCbtesCAE::GenPDF()
+{
+    Variant ids;
+    GetSelectedIDs(grdBrowser(), QStringLiteral("CBTE_ID"), QString(), ids);
+    ShowCliCbteCAEGenPDF(ids);
+}
+
+void TwndCliCbtesCAE::SendEmail()
+{
+    Variant ids;
+    GetSelectedIDs(grdBrowser(), QStringLiteral("CBTE_ID"), QString(), ids);
+    ShowCliCbteCAESendPDF(ids);
 }
 
 #include "moc_uCliCbtesCAE.cpp"

@@ -14,8 +14,8 @@ class QWidget;
 
 // "Comprobantes electrónicos": the logged-in user's client vouchers with a
 // C.A.E. (with their lines on a second tab) and those still waiting for one.
-// A pending voucher is authorised or annulled; an authorised one reverted.
-// Each list stays empty until its own query.
+// A pending voucher is authorised or annulled; an authorised one reverted,
+// made into PDF files or mailed. Each list stays empty until its own query.
 class TwndCliCbtesCAE : public TSearchBrowser
 {
     Q_OBJECT
@@ -38,6 +38,8 @@ public:
     TDateEdit* const edDetDesde;
     TDateEdit* const edDetHasta;
 
+    TAction* const acGenPDF;
+    TAction* const acSendEmail;
     TAction* const acFE_CbteSolicCAE;
     TAction* const acCbteAnular;
     TAction* const acFE_CbteAnular;
@@ -54,6 +56,9 @@ public:
     void SolicitarCAE();
     void AnularCbte();
     void RevertirCbte();
+    // The PDF files, or the mail, of the authorised vouchers selected.
+    void GenPDF();
+    void SendEmail();
 
 protected:
     void FormCreate() override;

@@ -218,7 +218,12 @@ std::shared_ptr<const ProviderDecl> voucherMail()
               "LEFT JOIN COND_VTA COND ON COND.COND_VTA_ID = VW_CBTES.COND_VTA_ID "
               "LEFT JOIN CBTE_DATOS DATOS ON DATOS.CBTE_DATO_ID = "
               "(SELECT MIN(d.CBTE_DATO_ID) FROM CBTE_DATOS d WHERE d.CBTE_ID = VW_CBTES.CBTE_ID) "
-              "LEFT JOIN USUARIOS USR ON USR.USR_ID = VW_CBTES.USR_ID")
+              "LEFT JOIN USUARIOS USR ON USR.USR_ID = VW_CBTES.USR_ID "
+              "LEFT JOIN CBTE_GRUPOS GRP ON GRP.CBTEGRP_ID = VW_CBTES.CBTEGRP_ID "
+              "LEFT JOIN CONVENIOS CONV ON CONV.CONV_ID = VW_CBTES.CONV_CLI_ID "
+              "LEFT JOIN LINEAS_CREDITO LN ON LN.LN_CRED_ID = VW_CBTES.LN_CRED_ID "
+              "LEFT JOIN TASAS_INT TASA ON TASA.TASAS_INT_ID = VW_CBTES.TASA_INT_ID "
+              "LEFT JOIN CUENTAS CTA ON CTA.CTA_ID = VW_CBTES.CTA_ID")
         .take({u"CBTE_ID"})
         .computed(u"BZO_ID", u"DEF.BZO_ID", ftSmallint)
         .take({u"CBTEDEF_ID", u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC"})
@@ -239,6 +244,16 @@ std::shared_ptr<const ProviderDecl> voucherMail()
         .computed(u"TAL_DSCR", u"TAL.DESCRIPCION", ftString, 50)
         .computed(u"MAIL", CounterpartyMail, ftString, 100)
         .take({u"FEC_MAIL"})
+        // What the voucher lists show, for the templates' tags.
+        .computed(u"GRP_DSCR", u"GRP.CBTE_GRUPO", ftString, 70)
+        .computed(u"CONV_CLI", u"CONV.CONV_DSCR", ftString, 50)
+        .computed(u"LN_DESCRIPCION", u"LN.LN_DESCRIPCION", ftString, 70)
+        .computed(u"TASA_INTERES", u"TASA.DESCRIPCION", ftString, 50)
+        .computed(u"CUENTA", u"CTA.CUENTA", ftString, 90)
+        .computed(u"NRO_CTA", u"CTA.NRO_CTA", ftString, 30)
+        .take({u"CAE_OBS", u"COD_BARRA"})
+        .computed(u"IMPR_FISCAL_ID", u"TAL.IMPR_FISCAL_ID", ftSmallint)
+        .computed(u"WEB_SERV_ID", u"TAL.WEB_SERV_ID", ftSmallint)
         .readOnly()
         .build();
 }
