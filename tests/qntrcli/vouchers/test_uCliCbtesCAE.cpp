@@ -5,7 +5,12 @@
 #include "midas/Field.h"
 #include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/core/uExceptMsg.h"
+#include "qntrcli/datamodules/uMDR.h"
+#include "qntrcli/fiscal/uCliCbteCAEGenPDF.h"
 #include "qntrcli/fiscal/uFactElecMsg.h"
+#include "qntrcli/vouchers/VouchersMenuActions.h"
+#include "qntrcli/vouchers/uCustomCbteView.h"
+#include "vcl/grid/GridTableView.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
 #include "vcl/Actions.h"
 #include "vcl/Memos.h"
@@ -251,6 +256,44 @@ TEST_F(CliCbtesCAETest, RevertWantsACodeAndAnnulTheServersGroup)
     EXPECT_EQ(boxes.boxes[0].text, u"¿ Anula el comprobante: Factura electrónica 8-62-A [%1] ?"_qs.arg(withoutCode));
     EXPECT_TRUE(refusal.contains(u"grupo de anulaciones"_qs)) << refusal.toStdString();
     EXPECT_EQ(state(withoutCode), 1);
+}
+
+} // namespace CliCbtesCAETests
+
+namespace CliCbtesCAETests {
+
+// The PDF action hands the selected authorised vouchers to the PDF dialog;
+// the voucher viewer's "Enviar Email" opens the mail dialog of the desk.
+TEST_F(CliCbtesCAETest, ThePdfActionTakesTheSelectedAuthorisedVouchers)
+{
+    std::unique_ptr<TMDR> mdr(CreateDataModule<TMDR>(nullptr));
+    md->SetSessionOnModules();
+    const int first = add({.number = 80, .cae = u"71234567890123"_qs});
+    const int second = add({.number = 81, .cae = u"71234567890124"_qs});
+    auto window = open();
+    window->Consultar();
+    window->UpdateActions();
+    ASSERT_TRUE(window->acGenPDF->Enabled());
+    window->grdBrowser()->SelectAllRows();
+    Variant handed;
+    DriveModal([&] { window->acGenPDF->trigger(); },
+               [](QWidget* w) { return qobject_cast<TdlgCliCbteCAEGenPDF*>(w) != nullptr; },
+               [&](QWidget* w) {
+                   auto* dialog = static_cast<TdlgCliCbteCAEGenPDF*>(w);
+                   handed = dialog->CbteIDs;
+                   dialog->acCancel()->Execute();
+               });
+    QList<int> ids;
+    for (const Variant& id : handed.array())
+        ids.append(id.toInt());
+    EXPECT_TRUE(ids.contains(first) && ids.contains(second));
+    window->pcData()->SetActivePage(window->tsPendientes);
+    window->UpdateActions();
+    EXPECT_FALSE(window->acGenPDF->Enabled());
+    EXPECT_FALSE(window->acSendEmail->Enabled());
+
+    RegisterVouchersMenuActions();
+    EXPECT_TRUE(bool(CbteViewServices().SendMailCbte));
 }
 
 } // namespace CliCbtesCAETests
