@@ -8,7 +8,7 @@
 #include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/datamodules/uMDR.h"
-#include "qntrcli/fiscal/uFactElecMsg.h"
+#include "FactElecResult.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
@@ -116,18 +116,7 @@ protected:
         return {};
     }
 
-    // The electronic-invoicing result dialog that action shows: [title, message].
-    static QStringList resultOf(const std::function<void()>& action)
-    {
-        QStringList shown;
-        DriveModal(action, [](QWidget* w) { return qobject_cast<TdlgFactElecMsg*>(w) != nullptr; },
-                   [&](QWidget* w) {
-                       auto& dialog = *qobject_cast<TdlgFactElecMsg*>(w);
-                       shown = {dialog.lbDescripcion()->text(), dialog.meMsj()->toPlainText().trimmed()};
-                       dialog.acAceptar()->trigger();
-                   });
-        return shown;
-    }
+    static QStringList resultOf(const std::function<void()>& action) { return FactElecResultOf(action); }
 
     std::unique_ptr<TMDQ> mdq;
     std::unique_ptr<TMDR> mdr;

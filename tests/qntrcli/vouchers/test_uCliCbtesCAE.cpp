@@ -7,7 +7,7 @@
 #include "qntrcli/core/uExceptMsg.h"
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/fiscal/uCliCbteCAEGenPDF.h"
-#include "qntrcli/fiscal/uFactElecMsg.h"
+#include "FactElecResult.h"
 #include "qntrcli/vouchers/VouchersMenuActions.h"
 #include "qntrcli/vouchers/uCustomCbteView.h"
 #include "vcl/grid/GridTableView.h"
@@ -81,18 +81,7 @@ protected:
         window.UpdateActions();
     }
 
-    // The electronic-invoicing result dialog that action shows: [title, message].
-    static QStringList resultOf(const std::function<void()>& action)
-    {
-        QStringList shown;
-        DriveModal(action, [](QWidget* w) { return qobject_cast<TdlgFactElecMsg*>(w) != nullptr; },
-                   [&](QWidget* w) {
-                       auto& dialog = *qobject_cast<TdlgFactElecMsg*>(w);
-                       shown = {dialog.lbDescripcion()->text(), dialog.meMsj()->toPlainText().trimmed()};
-                       dialog.acAceptar()->trigger();
-                   });
-        return shown;
-    }
+    static QStringList resultOf(const std::function<void()>& action) { return FactElecResultOf(action); }
 
     int electronicBook = 0;
     int plainBook = 0;
