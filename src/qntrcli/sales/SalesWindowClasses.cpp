@@ -1,6 +1,7 @@
 #include "qntrcli/sales/SalesWindowClasses.h"
 
 #include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/sales/uCliCbteFCE.h"
 #include "qntrcli/sales/uCliCbteLeg.h"
 #include "qntrcli/sales/uCliCbteNCFinanciera.h"
 #include "qntrcli/sales/uCliCbteNDFinanciera.h"
@@ -34,4 +35,5 @@ void RegisterSalesWindowClasses()
     RegisterWindowClass<TdlgCliCbteNDFinanciera>();
     RegisterWindowClass<TdlgCliCbteNCFinanciera>();
     RegisterWindowClass<TdlgCliReciboFiscal>();
+    RegisterWindowClass<TdlgCliCbteFCE>();
 }
