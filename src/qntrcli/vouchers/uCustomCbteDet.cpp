@@ -12,6 +12,7 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDO.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/ExceptionHandler.h"
 #include "vcl/FieldDataLink.h"
 #include "vcl/PageControl.h"
 #include "vcl/grid/GridTableView.h"
