@@ -83,8 +83,8 @@ void TdlgRetEscalaDet::PostData()
 {
     using namespace RetEscalaDetUnit;
     TFBClientDataSet& row = *DataSet();
-    const Currency from = amount(row, "IMP_DESDE");
-    const Currency to = amount(row, "IMP_HASTA");
+    const Currency from = RetEscalaDetUnit::amount(row, "IMP_DESDE");
+    const Currency to = RetEscalaDetUnit::amount(row, "IMP_HASTA");
     if (from >= Currency() && to >= Currency() && from < to) {
         const int id = row.FieldByName(QStringLiteral("RET_ESC_DET_ID"))->AsInteger();
         if (const auto other = RetEscalaRules::FirstOverlap(RetEscalaRules::BracketsOf(row), id, from, to))
