@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Currency.h"
 #include "common/DateTime.h"
 #include "vcl/Frame.h"
 
