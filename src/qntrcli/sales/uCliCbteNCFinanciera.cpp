@@ -17,6 +17,7 @@
 #include "qntrcli/sales/ReceiptDialogTools.h"
 #include "qntrcli/sales/ReceiptSupport.h"
 #include "qntrcli/vouchers/uCbteSaldos.h"
+#include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/ExceptionHandler.h"
