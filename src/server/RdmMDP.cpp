@@ -136,7 +136,8 @@ void RdmMDP::declareRights()
         {5, WriteRight::menu({u"acProveedores"_qs})},
         {6, WriteRight::menu({u"acEmpresas"_qs})},
         {10, clients},
-        {11, WriteRight::menu(WindowActions::Accounts + QStringList{u"acTasasInt"_qs})},
+        // Rates are assigned to accounts by users of group 2 only.
+        {11, WriteRight::inGroups({2})},
         {15, WriteRight::menu({u"acArticulos"_qs, u"acProveedores"_qs, u"acArtProvPrecios"_qs})},
         {26, persons},
         // Members are rated and profiled from the matrices browser and from the members browser.

@@ -32,6 +32,7 @@
 #include "server/reports/VoucherPrintDemo.h"
 #include "server/services/ServicesSchema.h"
 #include "server/treasury/TreasurySchema.h"
+#include "server/treasury/SavingsVouchersDemo.h"
 #include "server/vouchers/LegalizationsSchema.h"
 #include "server/vouchers/LiquidationSchema.h"
 #include "server/vouchers/BatchGenerationDemo.h"
@@ -118,6 +119,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddFinancialNotesDemoMigrations(migrations);
     AddLiquidationMigrations(migrations);
     AddElectronicVoucherDeskMigrations(migrations);
+    AddSavingsVouchersDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -570,8 +570,12 @@ TEST_P(RdmMDPTest, FamilyGroupsAndAccountRatesAnswerForTheRowsNamed)
     EXPECT_EQ(members[0].toInt64(), perez);
     EXPECT_TRUE(call(13, {gonzalez, false, true}).isNull()); // an adherent of nobody
 
+    // Rates are assigned by users of group 2 only, whatever the caller sends.
     const QList<qint64> accounts{scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS"_qs).toLongLong(), -5};
-    EXPECT_EQ(call(11, {3, Variant::arrayOf({accounts[0], accounts[1]})}).toInt(), 1);
+    EXPECT_THROW(call(11, {3, Variant::arrayOf({accounts[0], accounts[1]})}), Exception);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CUENTAS WHERE TASA_INT_ID = 3"_qs).toInt(), 0);
+    const QString admin = run(u"rdmMain"_qs, 1, LoginArguments(u"admin"_qs, AdminPassword))[0].toString();
+    EXPECT_EQ(run(u"rdmMDP"_qs, 11, {admin, 3, Variant::arrayOf({accounts[0], accounts[1]})}).toInt(), 1);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CUENTAS WHERE TASA_INT_ID = 3"_qs).toInt(), 1);
     EXPECT_FALSE(call(12, {perez}).toBool());
 }

@@ -3,6 +3,8 @@
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/credit/uCreditosUpd.h"
 #include "qntrcli/credit/uCliCbteAyudaEcon.h"
+#include "qntrcli/credit/uCliCbteCtaCA.h"
+#include "qntrcli/credit/uCliCtasCptos.h"
 #include "qntrcli/credit/uCbtesSolicAprobMng.h"
 #include "qntrcli/credit/uCliSolicPrestamo.h"
 #include "qntrcli/credit/uGarantes.h"
@@ -20,4 +22,6 @@ void RegisterCreditMenuActions()
     RegisterWindowClass<TdlgCliCbteAyudaEcon>();
     RegisterWindowClass<TdlgCliSolicPrestamo>();
     RegisterWindowClass<TwndCbtesSolicAprobMng>();
+    RegisterWindowClass<TdlgCliCbteCtaCA>();
+    RegisterWindowClass<TwndCliCtasCptos>();
 }

@@ -115,6 +115,9 @@ void AddCtaTipoFilter(TFBClientDataSet& DataSet, const Variant& Filter, bool Roo
         return;
     }
     const int type = CtasServiceUnit::toInt(Filter, 0);
+    // No filter (unassigned, Null or 0) offers every type.
+    if (type == 0)
+        return;
     if (RootAware && IsCtaTipoRaiz(type))
         DataSet.AddCondition(QStringLiteral("VW_CTAS.CTA_TIPO_RAIZ"), Variant(double(qAbs(type))), coEqual, false);
     else

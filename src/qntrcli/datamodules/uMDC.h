@@ -266,6 +266,8 @@ public:
     void CopySaldosImputToCbteImput();
     void FillRecPieTotal();
     void UpdateCbtePieTotal();
+    // The voucher's footer becomes the one "Total" row of the amount.
+    void SetCbtePieTotal(Currency Importe);
     Currency SumPieByBzo(TClientDataSet& DataSet, const QString& FieldName, int BzoID, const Variant& NroOrdenRange,
                          const QString& Del);
     void SaveRecibo();

@@ -604,9 +604,14 @@ void TMDC::UpdateCbtePieTotal()
         return;
     if (tbCbte->IsEditing())
         field(*tbCbte, u"IMPORTE")->SetAsCurrency(tbCbteDet->SumField(u"IMPORTE"_qs));
+    SetCbtePieTotal(amount(*tbCbte, u"IMPORTE"));
+}
+
+void TMDC::SetCbtePieTotal(Currency Importe)
+{
     // The voucher's one footer row replaces whatever the last recomputation wrote.
     tbCbtePie->DeleteAll();
-    writePieTotal(*tbCbtePie, amount(*tbCbte, u"IMPORTE"));
+    writePieTotal(*tbCbtePie, Importe);
 }
 
 Currency TMDC::SumPieByBzo(TClientDataSet& DataSet, const QString& FieldName, int BzoID, const Variant& NroOrdenRange,

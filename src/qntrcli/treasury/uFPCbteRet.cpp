@@ -6,6 +6,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/qnSessions.h"
+#include "qntrcli/datamodules/uCtasService.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"

@@ -34,6 +34,7 @@ constexpr std::array<DemoReport, 15> Reports{{
     {21, u"Clientes sin baja", u"Todos los clientes sin fecha de baja."},
     {77, u"Servicios del período", u"Comprobantes de servicios del período."},
     {98, u"Foja de legalización", u"El formulario de la legalización, con la foja del documento y la del escribano."},
+    {114, u"Declaración jurada de depósitos", u"Declaración jurada sobre el origen de los depósitos en efectivo del día."},
     {140, u"Matriz de riesgo", u"La matriz de riesgo de un asociado, con las opciones elegidas y su nivel."},
     {141, u"Perfil transaccional", u"El perfil transaccional de una persona, con sus montos y notas."},
 }};

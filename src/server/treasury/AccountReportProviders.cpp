@@ -180,6 +180,21 @@ std::shared_ptr<const ProviderDecl> oneDirection()
         .build();
 }
 
+// The day's cash deposits on an account that its sworn declaration lists,
+// with the holder's identification.
+std::shared_ptr<const ProviderDecl> swornDeclaration()
+{
+    return movements(u"prDDJJ_Print")
+        .computed(u"CUIT", u"PER.CUIT", ftString, 11)
+        .computed(u"NRO_DOC", u"PER.NRO_DOC", ftLargeint)
+        .where(u"CTASMOV.CTA_ID = :CTA_ID AND CTASMOV.FEC_MOV = :FECHA AND CTASMOV.CTAMOV_OPER_ID = 1 "
+               "AND CTASMOV.CTAMOV_EST_ID <> 0 AND V.VAL_TIPO_ID = 1")
+        .param(u"CTA_ID")
+        .param(u"FECHA", ftDate)
+        .readOnly()
+        .build();
+}
+
 } // namespace AccountReportProvidersDetail
 
 QList<std::shared_ptr<const ProviderDecl>> AccountQueryReportProviders()
@@ -201,5 +216,6 @@ QList<std::shared_ptr<const ProviderDecl>> AccountReportProviders()
         // Credit notes (voucher type 3) moved on the account.
         periodMovements(u"prCtasMovNcr", u"VW_CBTES.CBTETIPO_ID = 3"_qs),
         oneDirection(),
+        swornDeclaration(),
     };
 }

@@ -47,6 +47,18 @@ QList<std::shared_ptr<const ProviderDecl>> AccountReadProviders()
             .param(u"CTA_ID")
             .readOnly()
             .build(),
+        // The persons authorised to operate an account, with their signatures.
+        ProviderBuilder(u"prCtaPerAuth", Tables::CtaPer(), u"CTA_PER")
+            .take({u"CTA_PER_ID", u"CTA_ID", u"PER_ID", u"FEC_ALTA", u"FEC_BAJA", u"CTA_PER_CLASIF_ID", u"NOTA",
+                   u"IMAGEN"})
+            .join(u"JOIN PERSONAS P ON P.PER_ID = CTA_PER.PER_ID "
+                  "LEFT JOIN CTA_PER_CLASIF K ON K.CTA_PER_CLASIF_ID = CTA_PER.CTA_PER_CLASIF_ID")
+            .show(Tables::Personas(), u"P", {u"RZ_SOC", u"NRO_DOC", u"CUIT", u"APELLIDO", u"NOMBRES", u"FEC_NAC"})
+            .computed(u"CTA_PER_CLASIF", u"K.CTA_PER_CLASIF", ftString, 50)
+            .where(u"CTA_PER.CTA_ID = :CTA_ID")
+            .param(u"CTA_ID")
+            .readOnly()
+            .build(),
     };
 }
 

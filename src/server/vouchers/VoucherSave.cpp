@@ -13,6 +13,7 @@
 #include "server/credit/LoanAidSchema.h"
 #include "server/credit/LoanRelationStates.h"
 #include "server/credit/VoucherSetSave.h"
+#include "server/treasury/SavingsVoucherRules.h"
 #include "server/vouchers/ImputationBalances.h"
 #include "server/vouchers/VoucherBalances.h"
 #include "server/vouchers/VoucherNumbering.h"
@@ -631,6 +632,7 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
             break;
         }
     }
+    CheckSavingsVoucher(companions.database, cbteId);
 }
 
 void NumberCreatedVouchers(ApplyCompanions& companions)

@@ -176,7 +176,8 @@ TEST_P(BatchGenerationCallsTest, MembersAndTheirFeeArticles)
     EXPECT_EQ(articles(), QStringList{u"FSOLID"_qs});
     const DataPacket accounts = read(u"rdmMDQ"_qs, u"prCliCtasGenCbtes"_qs, {});
     EXPECT_EQ(ColumnTexts(accounts, u"CUENTA"_qs),
-              (QStringList{u"Caja de ahorro A000001"_qs, u"Caja de ahorro A000002"_qs}));
+              (QStringList{u"Caja de ahorro A000001"_qs, u"Caja de ahorro A000002"_qs,
+                           u"Caja de ahorro A000002 (cerrada)"_qs}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BatchGenerationCallsTest, testing::ValuesIn(TestBackends()), BackendName);

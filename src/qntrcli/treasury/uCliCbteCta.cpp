@@ -1,0 +1,63 @@
+#include "qntrcli/treasury/uCliCbteCta.h"
+
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/uRequireModule.h"
+#include "qntrcli/datamodules/uCtasService.h"
+#include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/treasury/uFrameCuenta.h"
+#include "qntrcli/vouchers/uComprobanteAPI.h"
+#include "vcl/Memos.h"
+#include "vcl/TextEdits.h"
+
+#include <QScopeGuard>
+
+TdlgCliCbteCta::TdlgCliCbteCta(QWidget* owner)
+    : TdlgCustomCbteCta(owner)
+{
+}
+
+void TdlgCliCbteCta::FormCreate()
+{
+    TdlgCustomCbteCta::FormCreate();
+    SetDataSet(MDC().tbCbte);
+    OnCuentaChange = [this](TfrmPicker& Sender, bool Found) { CuentaChanged(Sender, Found); };
+}
+
+void TdlgCliCbteCta::BeforeShow()
+{
+    TMDC& mdc = MDC();
+    mdc.ReopenEmpty(*mdc.tbCbte);
+    // The owner's data row comes with the account.
+    mdc.tbCbteDatos->Close();
+    TdlgCustomCbteCta::BeforeShow();
+    memNota()->clear();
+    // Lines hang from the header, which must name its definition before the first one.
+    DataSet()->FieldByName(QStringLiteral("CBTEDEF_ID"))->SetAsInteger(CbteDef->CbteDefID);
+}
+
+void TdlgCliCbteCta::CuentaChanged(TfrmPicker&, bool Found)
+{
+    if (!Found)
+        return;
+    TMDO& mdo = RequireModule<TMDO>();
+    const auto close = qScopeGuard([&mdo] { mdo.CloseCliente(); });
+    mdo.OpenCliente(frmCta->GetCuentas().ID);
+    TFBClientDataSet& client = *mdo.tbCliente;
+    if (client.IsEmpty())
+        return;
+    edDatos->setText(client.FieldByName(QStringLiteral("COD_CLI"))->AsString() + QStringLiteral(" - ")
+                     + client.FieldByName(QStringLiteral("RZ_SOC"))->AsString());
+    MDC().FillCbteDatosCli(1);
+}
+
+void TdlgCliCbteCta::AfterShow()
+{
+    if (TMDC* mdc = TCustomDM::Find<TMDC>())
+        mdc->tbCbte->Close();
+    TdlgCustomCbteCta::AfterShow();
+}
+
+#include "moc_uCliCbteCta.cpp"
