@@ -705,7 +705,7 @@ TEST_P(RdmMDCTest, EachKindOfValueKeepsItsRecordItsAccountsAndTheRulesState)
     EXPECT_EQ(count(u"VAL_TARJETAS"_qs), 1);
 }
 
-// Savings pay a voucher only from its own member's account.
+// Savings pay a voucher only from its own member's account (which holds the money).
 TEST_P(RdmMDCTest, MoneyLeavesAMembersAccountOnlyForThatMember)
 {
     const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
@@ -715,7 +715,13 @@ TEST_P(RdmMDCTest, MoneyLeavesAMembersAccountOnlyForThatMember)
         db().exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI, NRO_CTA, DEFECTO) "
                   "VALUES (1, ?, 302, 'Caja de ahorro', 1, '2026-01-01', ?, 'N')"_qs,
                   {member, u"CA-%1"_qs.arg(member)});
-        return db().scalar(u"SELECT MAX(CTA_ID) FROM CUENTAS"_qs).toInt();
+        const int account = db().scalar(u"SELECT MAX(CTA_ID) FROM CUENTAS"_qs).toInt();
+        const QVariant deposit = db().insertReturning(
+            u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE, VAL_EST_ID) VALUES (1, 100, 1)"_qs, {}, u"VAL_ID"_qs);
+        db().exec(u"INSERT INTO CTASMOV (CTA_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+                  "VALUES (?, ?, 1, 1, '2026-01-02', 100)"_qs,
+                  {account, deposit});
+        return account;
     };
     const struct
     {

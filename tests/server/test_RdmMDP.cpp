@@ -574,8 +574,8 @@ TEST_P(RdmMDPTest, FamilyGroupsAndAccountRatesAnswerForTheRowsNamed)
     const QList<qint64> accounts{scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS"_qs).toLongLong(), -5};
     EXPECT_THROW(call(11, {3, Variant::arrayOf({accounts[0], accounts[1]})}), Exception);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CUENTAS WHERE TASA_INT_ID = 3"_qs).toInt(), 0);
-    const QString admin = run(u"rdmMain"_qs, 1, LoginArguments(u"admin"_qs, AdminPassword))[0].toString();
-    EXPECT_EQ(run(u"rdmMDP"_qs, 11, {admin, 3, Variant::arrayOf({accounts[0], accounts[1]})}).toInt(), 1);
+    m_sessionId = run(u"rdmMain"_qs, 1, LoginArguments(u"admin"_qs, AdminPassword))[0].toString();
+    EXPECT_EQ(call(11, {3, Variant::arrayOf({accounts[0], accounts[1]})}).toInt(), 1);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CUENTAS WHERE TASA_INT_ID = 3"_qs).toInt(), 1);
     EXPECT_FALSE(call(12, {perez}).toBool());
 }

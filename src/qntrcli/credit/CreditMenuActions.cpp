@@ -4,6 +4,7 @@
 #include "qntrcli/credit/uCreditosUpd.h"
 #include "qntrcli/credit/uCliCbteAyudaEcon.h"
 #include "qntrcli/credit/uCliCbteCtaCA.h"
+#include "qntrcli/credit/uCliCbteCtaLiq.h"
 #include "qntrcli/credit/uCliCtasCptos.h"
 #include "qntrcli/credit/uCbtesSolicAprobMng.h"
 #include "qntrcli/credit/uCliSolicPrestamo.h"
@@ -23,5 +24,6 @@ void RegisterCreditMenuActions()
     RegisterWindowClass<TdlgCliSolicPrestamo>();
     RegisterWindowClass<TwndCbtesSolicAprobMng>();
     RegisterWindowClass<TdlgCliCbteCtaCA>();
+    RegisterWindowClass<TdlgCliCbteCtaLiq>();
     RegisterWindowClass<TwndCliCtasCptos>();
 }

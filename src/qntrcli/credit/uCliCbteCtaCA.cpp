@@ -43,7 +43,6 @@
 namespace CliCbteCtaCAUnit {
 
 constexpr int DepositPrc = 20;
-constexpr int MoneyOut = 2;
 constexpr int CashValTipo = 1;
 constexpr int ChequeValTipo = 2;
 constexpr int TransferValTipo = 7;
@@ -366,19 +365,6 @@ void TdlgCliCbteCtaCA::LoadDebitos()
 
 void TdlgCliCbteCtaCA::CheckPagoTotal(bool) {}
 
-void TdlgCliCbteCtaCA::checkSaldoDisponible(Currency Total)
-{
-    const Variant oper = GetCtaMovOperId();
-    if (oper.isEmptyOrNull() || oper.toInt() != CliCbteCtaCAUnit::MoneyOut)
-        return;
-    if (ParamSys().CA_OperaDescubierto && frmCta->GetCuentas().OperaDescubierto)
-        return;
-    // A withdrawal dated back is held to the balance of its own day.
-    const TDateTime fecha = DataSet()->FieldByName(QStringLiteral("FEC_EMISION"))->AsDateTime();
-    if (Total > CtasService().GetSaldoDisponible(frmCta->CtaID(), fecha))
-        RaiseCliError(QStringLiteral("No es posible realizar una extracción por un importe mayor al saldo disponible."));
-}
-
 void TdlgCliCbteCtaCA::checkLimiteExtEfvo(Currency Cash)
 {
     static const QString limit = QStringLiteral("LIMITE_DIA_EXT_EFVO_AMV");
@@ -460,8 +446,8 @@ void TdlgCliCbteCtaCA::PostData()
     // Cash moves the account on the voucher's own day.
     MDC().SetFPValoresFecha(CashValTipo, cbte.FieldByName(QStringLiteral("FEC_EMISION"))->AsDateTime());
     const Currency total = GetFPValoresTotal();
-    if (frmCta->CtaID() > 0)
-        checkSaldoDisponible(total);
+    if (ExceedsSaldoDisponible(total))
+        RaiseCliError(QStringLiteral("No es posible realizar una extracción por un importe mayor al saldo disponible."));
     const Currency cash = frmValores->GetTotalValTipo(CashValTipo);
     if (IsDeposito())
         ImprimeDDJJ = exceedsLimiteDepEfvo(cash);

@@ -77,7 +77,6 @@ private:
     void valuesChanged(int ValTipoID, bool Deleted);
     Currency saldoPend();
     Currency saldoDisponible();
-    void checkSaldoDisponible(Currency Total);
     void checkLimiteExtEfvo(Currency Cash);
     bool exceedsLimiteDepEfvo(Currency Cash);
     void buildCbteDet(Currency Total);

@@ -3,6 +3,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/uParamSys.h"
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uCtasService.h"
 #include "qntrcli/datamodules/uMDC.h"
@@ -29,6 +30,7 @@ void TdlgCliCbteCta::FormCreate()
 void TdlgCliCbteCta::BeforeShow()
 {
     TMDC& mdc = MDC();
+    m_linesLink.Attach(*mdc.tbCbteDet, [this] { return DataSet(); });
     mdc.ReopenEmpty(*mdc.tbCbte);
     // The owner's data row comes with the account.
     mdc.tbCbteDatos->Close();
@@ -53,10 +55,23 @@ void TdlgCliCbteCta::CuentaChanged(TfrmPicker&, bool Found)
     MDC().FillCbteDatosCli(1);
 }
 
+bool TdlgCliCbteCta::ExceedsSaldoDisponible(Currency Total)
+{
+    constexpr int MoneyOut = 2;
+    const Variant oper = GetCtaMovOperId();
+    if (oper.isEmptyOrNull() || oper.toInt() != MoneyOut || frmCta->CtaID() <= 0)
+        return false;
+    if (ParamSys().CA_OperaDescubierto && frmCta->GetCuentas().OperaDescubierto)
+        return false;
+    const TDateTime fecha = DataSet()->FieldByName(QStringLiteral("FEC_EMISION"))->AsDateTime();
+    return Total > CtasService().GetSaldoDisponible(frmCta->CtaID(), fecha);
+}
+
 void TdlgCliCbteCta::AfterShow()
 {
     if (TMDC* mdc = TCustomDM::Find<TMDC>())
         mdc->tbCbte->Close();
+    m_linesLink.Release();
     TdlgCustomCbteCta::AfterShow();
 }
 
