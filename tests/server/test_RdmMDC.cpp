@@ -746,6 +746,25 @@ TEST_P(RdmMDCTest, MoneyLeavesAMembersAccountOnlyForThatMember)
     }
 }
 
+// A savings deposit numbered by hand takes a number no other deposit has,
+// whatever the client checked.
+TEST_P(RdmMDCTest, ASavingsDepositNumberedByHandTakesANumberOfItsOwn)
+{
+    const int deposit = db().scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE PRC_ID = 20"_qs).toInt();
+    ASSERT_GT(deposit, 0);
+    const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
+    for (const auto& [envelope, refusal] : {std::pair{Variant(), QString()},
+                                            std::pair{Variant(emptyEnvelope()), u"Ya existe un comprobante con el número 0-5-Z"_qs},
+                                            std::pair{Variant(), u"Ya existe un comprobante con el número 0-5-Z"_qs}}) {
+        const int vouchers = count(u"CBTES"_qs);
+        ProviderDelta delta = voucherDelta(deposit, 0, issued, {money(u"40")}, 5);
+        RecordStore& header = delta.packet.levels[0].store;
+        header.setNull(RecordStore::RowId(0), header.indexOf(u"TAL_ID"));
+        EXPECT_EQ(firstError(apply(delta, envelope)), refusal);
+        EXPECT_EQ(count(u"CBTES"_qs), vouchers + (refusal.isEmpty() ? 1 : 0));
+    }
+}
+
 // Only the annulment group frees an own cheque's number from its book, and
 // only an own cheque held by a book is freed.
 TEST_P(RdmMDCTest, AnOwnChequeIsReleasedFromItsBookByTheAnnulmentGroup)

@@ -6,6 +6,7 @@
 #include "qntrcli/credit/uCliCbteCtaCA.h"
 #include "qntrcli/credit/uCliCbteCtaLiq.h"
 #include "qntrcli/credit/uCliCtasCptos.h"
+#include "qntrcli/credit/uCliCtasMovCA.h"
 #include "qntrcli/credit/uCbtesSolicAprobMng.h"
 #include "qntrcli/credit/uCliSolicPrestamo.h"
 #include "qntrcli/credit/uGarantes.h"
@@ -26,4 +27,5 @@ void RegisterCreditMenuActions()
     RegisterWindowClass<TdlgCliCbteCtaCA>();
     RegisterWindowClass<TdlgCliCbteCtaLiq>();
     RegisterWindowClass<TwndCliCtasCptos>();
+    RegisterWindowClass<TwndCliCtasMovCA>();
 }

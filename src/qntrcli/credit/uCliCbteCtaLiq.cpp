@@ -26,14 +26,6 @@ constexpr int ConceptGroup = 6;
 constexpr int AnyClass = -1;
 constexpr int WholeQuantities = 0;
 
-GridColumn column(const char* name, const QString& caption = {})
-{
-    GridColumn made;
-    made.fieldName = QString::fromLatin1(name);
-    made.caption = caption;
-    return made;
-}
-
 } // namespace CliCbteCtaLiqUnit
 
 TdlgCliCbteCtaLiq::TdlgCliCbteCtaLiq(QWidget* owner)
@@ -48,8 +40,16 @@ TdlgCliCbteCtaLiq::TdlgCliCbteCtaLiq(QWidget* owner)
     auto* lines = new QVBoxLayout(tsConceptos);
     tvCbteDet = CreateComponent<GridTableView>(QStringLiteral("tvCbteDet"), tsConceptos);
     tvCbteDet->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteDet"), MDC().tbCbteDet));
-    tvCbteDet->SetColumns({column("COD_ART"), column("DESCRIPCION"), column("CANT"),
-                           column("PR_NETO", QStringLiteral("Imp. Unit.")), column("IMPORTE")});
+    GridColumn price;
+    price.fieldName = QStringLiteral("PR_NETO");
+    price.caption = QStringLiteral("Imp. Unit.");
+    QList<GridColumn> columns;
+    for (const char* name : {"COD_ART", "DESCRIPCION", "CANT", "PR_NETO", "IMPORTE"}) {
+        GridColumn column;
+        column.fieldName = QString::fromLatin1(name);
+        columns.append(column.fieldName == price.fieldName ? price : column);
+    }
+    tvCbteDet->SetColumns(columns);
     tvCbteDet->SetColumnAutoWidth(true);
     lines->addWidget(tvCbteDet, 1);
     barCptos = new QToolBar(tsConceptos);

@@ -24,19 +24,6 @@
 #include <QGridLayout>
 #include <QRegularExpressionValidator>
 
-namespace CustomCbteCtaUnit {
-
-GridColumn column(const char* name, const QString& caption, int width = 0)
-{
-    GridColumn made;
-    made.fieldName = QString::fromLatin1(name);
-    made.caption = caption;
-    made.width = width;
-    return made;
-}
-
-} // namespace CustomCbteCtaUnit
-
 TdlgCustomCbteCta::TdlgCustomCbteCta(QWidget* owner)
     : TdlgCustomCbte(owner)
 {
@@ -75,8 +62,12 @@ TdlgCustomCbteCta::TdlgCustomCbteCta(QWidget* owner)
     dsCbtePie = SourceOf(*this, QStringLiteral("dsCbtePie"), MDC().tbCbtePie);
     tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), ClientArea());
     tvCbtePie->SetDataSource(dsCbtePie);
-    tvCbtePie->SetColumns({CustomCbteCtaUnit::column("TEXTO", QString()),
-                           CustomCbteCtaUnit::column("Total", QString(), 118)});
+    GridColumn text;
+    text.fieldName = QStringLiteral("TEXTO");
+    GridColumn total;
+    total.fieldName = QStringLiteral("Total");
+    total.width = 118;
+    tvCbtePie->SetColumns({text, total});
     tvCbtePie->SetHeaderVisible(false);
     tvCbtePie->SetGridLinesVisible(false);
     tvCbtePie->SetColumnAutoWidth(true);

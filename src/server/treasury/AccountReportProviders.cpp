@@ -14,6 +14,8 @@ QString VoucherLinesAmount(const QString& voucher, int article)
 
 namespace AccountReportProvidersDetail {
 
+constexpr int SavingsAccountType = 302;
+
 // The owner of an account: the client's code and name for a client's account.
 ProviderBuilder& ownerColumns(ProviderBuilder& builder, const QString& account)
 {
@@ -71,20 +73,58 @@ std::shared_ptr<const ProviderDecl> periodMovements(QStringView name, const QStr
         .build();
 }
 
-// The accounts of a type with their owners; the client writes each SALDO.
+// The accounts of a type with their owners, balances and rates; the savings
+// browser leaves the type unset and lists the members' savings accounts.
 std::shared_ptr<const ProviderDecl> accountsOfType()
 {
     ProviderBuilder builder(u"prCliCtas", Tables::Cuentas(), u"CU");
     builder.take({u"CTA_ID", u"BZO_ID", u"ID", u"CTA_TIPO_ID", u"NRO_CTA", u"COD_CTA", u"CUENTA", u"CTA_EST_ID",
-                  u"FEC_INI", u"FEC_FIN"})
+                  u"FEC_INI", u"FEC_FIN", u"NOTA", u"TASA_INT_ID", u"OPERA_DESCUBIERTO", u"IMP_DESCUBIERTO",
+                  u"FEC_HASTA_DESCUBIERTO", u"TASA_INT_DESCUBIERTO_ID"})
         .computed(u"CTA_TIPO", u"CT.CTA_TIPO", ftString, 50)
-        .computed(u"SALDO", u"CU.SALDO_ACT", ftBCD)
-        .join(u"LEFT JOIN CTAS_TIPOS CT ON CT.CTA_TIPO_ID = CU.CTA_TIPO_ID");
+        .computed(u"CTA_ESTADO", u"V.CTA_ESTADO", ftString, 30)
+        .computed(u"FEC_BAJA", u"CU.FEC_FIN", ftDate)
+        .computed(u"SALDO",
+                  u"(SELECT COALESCE(%1, 0) FROM CTASMOV m WHERE m.CTA_ID = CU.CTA_ID AND m.CTAMOV_EST_ID <> 0)"_qs.arg(
+                      AmountSum(u"CASE WHEN m.CTAMOV_OPER_ID = 1 THEN m.IMPORTE ELSE -m.IMPORTE END"_qs)),
+                  ftBCD)
+        .computed(u"PORC_INTERES", u"V.PORC_INTERES", ftBCD)
+        .computed(u"DESCRIPCION", u"TI.DESCRIPCION", ftString, 60)
+        .computed(u"TASA_DESCUB_PORC", u"V.TASA_INT_DESCUB_PORC", ftBCD)
+        .computed(u"TASA_DESCUB_DESCRIPCION", u"TD.DESCRIPCION", ftString, 60)
+        .join(u"LEFT JOIN CTAS_TIPOS CT ON CT.CTA_TIPO_ID = CU.CTA_TIPO_ID "
+              "LEFT JOIN VW_CTAS V ON V.CTA_ID = CU.CTA_ID "
+              "LEFT JOIN TASAS_INT TI ON TI.TASAS_INT_ID = CU.TASA_INT_ID "
+              "LEFT JOIN TASAS_INT TD ON TD.TASAS_INT_ID = CU.TASA_INT_DESCUBIERTO_ID");
     return ownerColumns(builder, u"CU"_qs)
-        .where(u"CU.CTA_TIPO_ID = :CTA_TIPO_ID")
+        .searchable(u"RZ_SOC", u"Razón Social")
+        .searchable(u"COD_CLI", u"Cód. Cli.")
+        .searchable(u"CUENTA", u"Cuenta")
+        .searchable(u"NRO_CTA", u"Nº Cuenta")
+        .where(u"CU.CTA_TIPO_ID = COALESCE(:CTA_TIPO_ID, %1)"_qs.arg(SavingsAccountType))
         .param(u"CTA_TIPO_ID", ftSmallint)
         .readOnly()
         .build();
+}
+
+// What the savings browser shows of a movement besides the movement itself.
+ProviderBuilder& browserColumns(ProviderBuilder& builder)
+{
+    return builder.computed(u"CTA_TIPO_RAIZ", u"CASE WHEN CU.CTA_TIPO_ID < 100 THEN CU.CTA_TIPO_ID ELSE "
+                                              "(SELECT t.PARENT_ID FROM CTAS_TIPOS t WHERE t.CTA_TIPO_ID = CU.CTA_TIPO_ID) END",
+                            ftSmallint)
+        .computed(u"FEC_CD", u"CTASMOV.FEC_MOV", ftDate)
+        .computed(u"DESCRIPCION", u"D.CBTE_DSCR", ftString, 50)
+        .computed(u"BZO_ID", u"D.BZO_ID", ftSmallint)
+        .computed(u"ID", u"VW_CBTES.ID", ftInteger)
+        .computed(u"COD_CBTE", u"CAST(D.CBTEDEF_ID AS VARCHAR(10))", ftString, 10)
+        .computed(u"CBTE_CLASIF", u"K.CBTE_CLASIF", ftString, 50)
+        .computed(u"CBTE_ESTADO", u"E.CBTE_ESTADO", ftString, 30)
+        .computed(u"ImpCredito", u"CASE WHEN CTASMOV.CTAMOV_OPER_ID = 1 THEN CTASMOV.IMPORTE ELSE 0 END", ftBCD)
+        .computed(u"ImpDebito", u"CASE WHEN CTASMOV.CTAMOV_OPER_ID = 2 THEN CTASMOV.IMPORTE ELSE 0 END", ftBCD)
+        .computed(u"Concepto", u"COALESCE(D.CBTE_DSCR, CTASMOV.NOTA, VT.VAL_TIPO)", ftString, 100)
+        .join(u"LEFT JOIN CBTES_CLASIF K ON K.CBTECLASIF_ID = D.CBTECLASIF_ID "
+              "LEFT JOIN CBTE_ESTADOS E ON E.CBTE_EST_ID = VW_CBTES.CBTE_EST_ID");
 }
 
 std::shared_ptr<const ProviderDecl> vouchersOfAccountType()
@@ -100,9 +140,13 @@ std::shared_ptr<const ProviderDecl> vouchersOfAccountType()
         .build();
 }
 
-std::shared_ptr<const ProviderDecl> accountMovements()
+// An account's movements with what the savings browser shows of each; the
+// browser asks for those pending crediting here, and for a period with
+// "prCtasMovDet".
+std::shared_ptr<const ProviderDecl> accountMovements(QStringView name)
 {
-    return movements(u"prCtasMov").where(u"CTASMOV.CTA_ID = :CTA_ID").param(u"CTA_ID").readOnly().build();
+    ProviderBuilder builder = movements(name);
+    return browserColumns(builder).where(u"CTASMOV.CTA_ID = :CTA_ID").param(u"CTA_ID").readOnly().build();
 }
 
 // The value types the account moved within bounds (annulled movements left
@@ -200,7 +244,8 @@ std::shared_ptr<const ProviderDecl> swornDeclaration()
 QList<std::shared_ptr<const ProviderDecl>> AccountQueryReportProviders()
 {
     using namespace AccountReportProvidersDetail;
-    return {accountsOfType(), vouchersOfAccountType(), accountMovements(), periodSummary(),
+    return {accountsOfType(), vouchersOfAccountType(), accountMovements(u"prCtasMov"), accountMovements(u"prCtasMovDet"),
+            periodSummary(),
             periodMovements(u"prCtasMovDetFull")};
 }
 

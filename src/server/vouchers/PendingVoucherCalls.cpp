@@ -26,7 +26,6 @@ const QList<PendingCall>& pendingCalls()
         {54, u"CheckCbteLiqImput"_qs, {u"CbteID"_qs}},
         {69, u"CountCbteLiqAlqPeriodo"_qs, {}},
         {70, u"FindAlqCbteEnPeriodo"_qs, {u"LiqID"_qs, u"AlqID"_qs, u"FactID"_qs}},
-        {72, u"SimulateCtaCA"_qs, {u"CtaID"_qs, u"Fecha"_qs, u"Tasa"_qs, u"CbteDefID"_qs}},
         {84, u"CountCbteLiqSrvPeriodo"_qs, {}},
         {85, u"FindSrvCbteEnPeriodo"_qs, {u"LiqID"_qs, u"SrvID"_qs, u"FactID"_qs}},
     };

@@ -545,8 +545,11 @@ void VoucherNoteRule(ApplyRow& row)
 void StoreVoucherCompanions(ApplyCompanions& companions)
 {
     const Variant& envelope = companions.request.callerData;
-    if (envelope.isEmptyOrNull())
+    if (envelope.isEmptyOrNull()) {
+        if (const qint64 cbteId = savedVoucherId(companions); cbteId > 0)
+            CheckSavingsVoucher(companions.database, cbteId);
         return;
+    }
     if (!envelope.isArray())
         throw Exception(u"Los datos que acompañan al comprobante no son una lista."_qs);
     const QList<PositionRule> shape = envelopeShape(envelope.count());
