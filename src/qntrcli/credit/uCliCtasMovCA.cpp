@@ -624,18 +624,25 @@ bool TwndCliCtasMovCA::tasaCuenta(int CbteDefID, TDateTime Fecha, Currency& Tasa
     return Tasa >= Currency();
 }
 
-void TwndCliCtasMovCA::acCalcEstimuloExecute()
+bool TwndCliCtasMovCA::simulationInputs(int& CbteDefID, TDateTime& Fecha, Currency& Tasa) const
 {
-    const int definition = GetCbteDefID();
-    if (definition <= 0) {
+    CbteDefID = GetCbteDefID();
+    if (CbteDefID <= 0) {
         MsgWarning(QStringLiteral("Primero debe seleccionar el comprobante a simular."));
-        return;
+        return false;
     }
     if (!CliCtasMovCAUnit::listed(tbCliCtas))
-        return;
-    const TDateTime fecha = GetFecImput();
+        return false;
+    Fecha = GetFecImput();
+    return tasaCuenta(CbteDefID, Fecha, Tasa);
+}
+
+void TwndCliCtasMovCA::acCalcEstimuloExecute()
+{
+    int definition = -1;
+    TDateTime fecha;
     Currency rate;
-    if (!tasaCuenta(definition, fecha, rate))
+    if (!simulationInputs(definition, fecha, rate))
         return;
     const Currency interest = CtasService().CalcInteresCta(definition, CtaID(), fecha, rate);
     MsgInfo(FormatCurr(QStringLiteral("$ #,##0.00"), interest));
@@ -647,16 +654,10 @@ void TwndCliCtasMovCA::acCalcEstimuloExecute()
 
 void TwndCliCtasMovCA::acSimularCalcExecute()
 {
-    const int definition = GetCbteDefID();
-    if (definition <= 0) {
-        MsgWarning(QStringLiteral("Primero debe seleccionar el comprobante a simular."));
-        return;
-    }
-    if (!CliCtasMovCAUnit::listed(tbCliCtas))
-        return;
-    const TDateTime fecha = GetFecImput();
+    int definition = -1;
+    TDateTime fecha;
     Currency rate;
-    if (!tasaCuenta(definition, fecha, rate))
+    if (!simulationInputs(definition, fecha, rate))
         return;
     try {
         Variant reply;

@@ -132,6 +132,9 @@ private:
     // The current account's interest rate for the definition; false when the
     // action stops (with the box that says why, if any).
     bool tasaCuenta(int CbteDefID, TDateTime Fecha, Currency& Tasa) const;
+    // The chosen definition, the imputation date and the current account's
+    // rate for a simulation; false when it stops.
+    bool simulationInputs(int& CbteDefID, TDateTime& Fecha, Currency& Tasa) const;
     QString cbteDefCaption() const;
     void setGenerating(bool Generating);
 

@@ -1,6 +1,6 @@
 #include "qntrcli/credit/uCliCtasMovCA.h"
 
-#include "qntrcli/services/ClientNeighboursFixture.h"
+#include "SavingsFixture.h"
 #include "common/FormatStrings.h"
 #include "common/qnBitsMngr.h"
 #include "midas/FBSnap.h"
@@ -29,30 +29,15 @@ namespace CliCtasMovCATests {
 
 constexpr int Stimulus = 22;
 
-// The savings browser over the demo's members' accounts, the session working
-// on 1 December 2026 at a computer with the demo's books.
-class CliCtasMovCATest : public ClientNeighboursFixture
+// The savings browser over the demo's members' accounts.
+class CliCtasMovCATest : public SavingsFixture
 {
 protected:
     void SetUp() override
     {
-        ClientNeighboursFixture::SetUp();
+        SavingsFixture::SetUp();
         if (HasFatalFailure())
             return;
-        mdq.reset(CreateDataModule<TMDQ>(nullptr));
-        mdr.reset(CreateDataModule<TMDR>(nullptr));
-        md->SetSessionOnModules();
-        RegisterTreasuryServices();
-        exec(u"INSERT INTO PCS (PC_NOMBRE, DESCRIPCION) SELECT 'PC', 'Puesto de prueba' "
-             "WHERE NOT EXISTS (SELECT 1 FROM PCS WHERE PC_NOMBRE = 'PC')"_qs);
-        exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) "
-             "SELECT (SELECT PC_ID FROM PCS WHERE PC_NOMBRE = 'PC'), a.USR_ID, a.TAL_ID, a.CBTEDEF_ID, a.DEFECTO "
-             "FROM PC_USR_TAL a JOIN PCS p ON p.PC_ID = a.PC_ID WHERE p.PC_NOMBRE = 'PC-CAJA-1' "
-             "ORDER BY a.PC_USR_TAL_ID"_qs);
-        UserSession().LoginInfo.ComputerName = u"PC"_qs;
-        setWorkDate(2026, 12, 1);
-        ParamSys().MonedaBase = 1;
-        ParamSys().CurrencyDecimals = 2;
         window = CreateUnownedForm<TwndCliCtasMovCA>();
         window->resize(1200, 800);
         window->show();
@@ -64,9 +49,7 @@ protected:
         if (window)
             window->close();
         window.reset();
-        mdr.reset();
-        mdq.reset();
-        ClientNeighboursFixture::TearDown();
+        SavingsFixture::TearDown();
     }
 
     int account(const QString& code) const
@@ -110,8 +93,6 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<TMDQ> mdq;
-    std::unique_ptr<TMDR> mdr;
     TFormPtr<TwndCliCtasMovCA> window;
 };
 
