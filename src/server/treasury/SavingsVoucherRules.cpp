@@ -13,6 +13,7 @@
 namespace SavingsVoucherRulesDetail {
 
 constexpr int SavingsType = 302;
+constexpr int SavingsInterestProcess = 27;
 constexpr int MovementIn = 1;
 
 bool overdraftAllowed(Database& database, int account)
@@ -89,10 +90,12 @@ void CheckSavingsVoucher(Database& database, qint64 cbteId)
     using namespace SavingsVoucherRulesDetail;
     checkHandNumber(database, cbteId);
     QList<std::pair<int, TDateTime>> withdrawals;
+    // The interest the system charges an overdrawn account is no withdrawal.
     database.select(u"SELECT m.CTA_ID, MIN(m.FEC_MOV) FROM CTASMOV m JOIN CUENTAS c ON c.CTA_ID = m.CTA_ID "
+                    "JOIN CBTES v ON v.CBTE_ID = m.CBTE_ID JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID "
                     "WHERE m.CBTE_ID = ? AND m.CTAMOV_OPER_ID = 2 AND m.CTAMOV_EST_ID NOT IN (0, 4) "
-                    "AND c.CTA_TIPO_ID = ? GROUP BY m.CTA_ID ORDER BY m.CTA_ID"_qs,
-                    {cbteId, SavingsType},
+                    "AND c.CTA_TIPO_ID = ? AND COALESCE(d.PRC_ID, 0) <> ? GROUP BY m.CTA_ID ORDER BY m.CTA_ID"_qs,
+                    {cbteId, SavingsType, SavingsInterestProcess},
                     [&](const QSqlQuery& row) { withdrawals.append({row.value(0).toInt(), dayOf(row.value(1))}); });
     for (const auto& [account, firstDay] : withdrawals) {
         // Two withdrawals saved at once must see each other's movements.

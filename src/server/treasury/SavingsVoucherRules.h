@@ -9,7 +9,8 @@ class Database;
 // - a savings deposit or withdrawal numbered by hand takes a number no other
 //   voucher of its definition has ("Ya existe un comprobante con el número
 //   %d-%d-%s");
-// - a movement out of a savings account may not leave the account's
+// - a movement out of a savings account (other than the interest the system
+//   charges, process 27) may not leave the account's
 //   available balance (movements neither annulled nor pending crediting)
 //   negative on that day or any later one, unless the system parameter
 //   "CA_OperaDescubierto" and the account both allow overdraft.

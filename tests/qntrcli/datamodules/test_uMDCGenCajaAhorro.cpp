@@ -19,7 +19,7 @@ protected:
         m_savedParams = ParamSys();
         ParamSys().CurrencyDecimals = 2;
         first = scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE CTA_TIPO_ID = 302"_qs).toInt();
-        second = scalar(u"SELECT MAX(CTA_ID) FROM CUENTAS WHERE CTA_TIPO_ID = 302"_qs).toInt();
+        second = scalar(u"SELECT CTA_ID FROM CUENTAS WHERE COD_CTA = 'CA-A000002'"_qs).toInt();
     }
 
     void TearDown() override

@@ -161,6 +161,7 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         {mdo->tbCliFianzas, "CLI_FZA_ID"}, {mdo->tbCbteSolic, "CBTE_ID"},
         {mdo->tbProvRet, "PROV_RET_ID"},
         {mdo->tbCbteDetImpto, "CBTEDETIMPTO_ID"},
+        {mdo->tbCtaPerAuth, "CTA_PER_ID"},
     };
     QStringList servedNames;
     for (const auto& entry : served) {
