@@ -1,5 +1,7 @@
 #include "qntrcli/credit/uCliCbteCtaCA.h"
 
+#include "qntrcli/credit/SavingsControls.h"
+
 #include "common/CliError.h"
 #include "common/FormatStrings.h"
 #include "common/ToolBox.h"
@@ -42,6 +44,8 @@
 
 namespace CliCbteCtaCAUnit {
 
+using SavingsControls::Column;
+
 constexpr int DepositPrc = 20;
 constexpr int CashValTipo = 1;
 constexpr int ChequeValTipo = 2;
@@ -52,30 +56,6 @@ constexpr int DepositCptoTipo = 5;
 constexpr int AccountImages = 9;
 constexpr int PendingCrediting = 4;
 constexpr int NotCredited = 3;
-const QString MoneyFormat = QStringLiteral("#,##0.00;-#,##0.00");
-
-GridColumn column(const char* name, const QString& caption = {}, bool visible = true)
-{
-    GridColumn made;
-    made.fieldName = QString::fromLatin1(name);
-    made.caption = caption;
-    made.visible = visible;
-    return made;
-}
-
-TCurrencyEdit* balanceBox(TdlgCliCbteCtaCA& dialog, const char* name, QWidget* parent)
-{
-    auto* box = dialog.CreateComponent<TCurrencyEdit>(QString::fromLatin1(name), parent);
-    box->SetReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setAlignment(Qt::AlignRight);
-    QFont bold = box->font();
-    bold.setBold(true);
-    box->setFont(bold);
-    return box;
-}
-
-void showAmount(TCurrencyEdit* box, Currency amount) { box->setText(FormatCurr(MoneyFormat, amount)); }
 
 void reopen(TFBClientDataSet& dataSet, const QList<std::pair<QString, Variant>>& params)
 {
@@ -121,9 +101,9 @@ TdlgCliCbteCtaCA::TdlgCliCbteCtaCA(QWidget* owner)
     auto* gbCuenta = new TGroupBox(QString(), tsSaldos);
     gbCuenta->setObjectName(QStringLiteral("gbCuenta"));
     auto* balances = new QFormLayout(gbCuenta);
-    edSaldoPend = balanceBox(*this, "edSaldoPend", gbCuenta);
-    edSaldoConfirm = balanceBox(*this, "edSaldoConfirm", gbCuenta);
-    edSaldo = balanceBox(*this, "edSaldo", gbCuenta);
+    edSaldoPend = SavingsControls::BalanceBox(*this, "edSaldoPend", gbCuenta);
+    edSaldoConfirm = SavingsControls::BalanceBox(*this, "edSaldoConfirm", gbCuenta);
+    edSaldo = SavingsControls::BalanceBox(*this, "edSaldo", gbCuenta);
     balances->addRow(QStringLiteral("Pend. acreditar :"), edSaldoPend);
     balances->addRow(QStringLiteral("Saldo acreditado :"), edSaldoConfirm);
     balances->addRow(QStringLiteral("Saldo total :"), edSaldo);
@@ -147,10 +127,10 @@ TdlgCliCbteCtaCA::TdlgCliCbteCtaCA(QWidget* owner)
     TDataSource* dsPerAuth = SourceOf(*this, QStringLiteral("dsCtaPerAuth"), RequireModule<TMDO>().tbCtaPerAuth);
     tvPerAuth = CreateComponent<GridTableView>(QStringLiteral("tvPerAuth"), tsPerAuth);
     tvPerAuth->SetDataSource(dsPerAuth);
-    tvPerAuth->SetColumns({column("NRO_DOC"), column("RZ_SOC"), column("CTA_PER_CLASIF"), column("CTA_PER_ID", {}, false),
-                           column("CUIT", {}, false), column("FEC_ALTA", {}, false), column("FEC_BAJA", {}, false),
-                           column("NOTA", {}, false), column("APELLIDO", {}, false), column("NOMBRES", {}, false),
-                           column("FEC_NAC", {}, false)});
+    tvPerAuth->SetColumns({Column("NRO_DOC"), Column("RZ_SOC"), Column("CTA_PER_CLASIF"), Column("CTA_PER_ID", {}, false),
+                           Column("CUIT", {}, false), Column("FEC_ALTA", {}, false), Column("FEC_BAJA", {}, false),
+                           Column("NOTA", {}, false), Column("APELLIDO", {}, false), Column("NOMBRES", {}, false),
+                           Column("FEC_NAC", {}, false)});
     tvPerAuth->SetMultiSelect(true);
     authorised->addWidget(tvPerAuth, 2);
     imgFirmaAut = Bound<TDBImage>(*this, QStringLiteral("imgFirmaAut"), tsPerAuth, dsPerAuth, "IMAGEN");
@@ -171,10 +151,10 @@ TdlgCliCbteCtaCA::TdlgCliCbteCtaCA(QWidget* owner)
     TDataSource* dsDebitos = SourceOf(*this, QStringLiteral("dsFPCptosAux"), mdc.tbFPCptosAux);
     tvDebitos = CreateComponent<GridTableView>(QStringLiteral("tvDebitos"), pnlDebitos);
     tvDebitos->SetDataSource(dsDebitos);
-    GridColumn amount = column("IMPORTE");
+    GridColumn amount = Column("IMPORTE");
     amount.footerSummary = TcxSummaryKind::skSum;
-    tvDebitos->SetColumns({column("COD_ART"), column("DESCRIPCION"), column("CANT"), amount, column("ART_ID", {}, false),
-                           column("PR_NETO", QStringLiteral("Precio Neto"), false)});
+    tvDebitos->SetColumns({Column("COD_ART"), Column("DESCRIPCION"), Column("CANT"), amount, Column("ART_ID", {}, false),
+                           Column("PR_NETO", QStringLiteral("Precio Neto"), false)});
     tvDebitos->SetFooterVisible(true);
     debits->addWidget(tvDebitos);
 
@@ -258,7 +238,7 @@ void TdlgCliCbteCtaCA::BeforeShow()
     frmValores->FecCbte = DataSet()->FieldByName(QStringLiteral("FEC_EMISION"))->AsDateTime();
     frmValores->OpenData(PrcID);
     for (TCurrencyEdit* box : {edSaldoPend, edSaldoConfirm, edSaldo})
-        showAmount(box, Currency());
+        SavingsControls::ShowBalance(box, Currency());
     RequireModule<TMDO>().tbCtaPerAuth->Close();
     RequireModule<TMDP>().tbImages->Close();
     tsPerAuth->SetTabVisible(false);
@@ -306,9 +286,9 @@ void TdlgCliCbteCtaCA::ShowSaldos()
     using namespace CliCbteCtaCAUnit;
     const Currency pending = saldoPend();
     const Currency available = saldoDisponible();
-    showAmount(edSaldoPend, pending);
-    showAmount(edSaldoConfirm, available);
-    showAmount(edSaldo, pending + available);
+    SavingsControls::ShowBalance(edSaldoPend, pending);
+    SavingsControls::ShowBalance(edSaldoConfirm, available);
+    SavingsControls::ShowBalance(edSaldo, pending + available);
 }
 
 void TdlgCliCbteCtaCA::lnkVerNotaPropertiesStartClick()

@@ -9,6 +9,7 @@
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "qntrcli/vouchers/uCbteDetCptos.h"
 #include "vcl/Actions.h"
+#include "vcl/DBTextEdits.h"
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"

@@ -1,5 +1,7 @@
 #include "qntrcli/credit/uCliCtasMovCA.h"
 
+#include "qntrcli/credit/SavingsControls.h"
+
 #include "common/CliError.h"
 #include "common/Conversions.h"
 #include "common/FormatStrings.h"
@@ -51,6 +53,8 @@
 
 namespace CliCtasMovCAUnit {
 
+using SavingsControls::Column;
+
 constexpr int DepositPrc = 20;
 constexpr int WithdrawalPrc = 21;
 constexpr int DebitNotePrc = 28;
@@ -64,16 +68,6 @@ constexpr int ClosedAccount = 2;
 constexpr int PendingCrediting = 4;
 constexpr int Annulled = 0;
 constexpr int Rejected = 9;
-const QString MoneyFormat = QStringLiteral("#,##0.00;-#,##0.00");
-
-GridColumn column(const char* Name, const QString& Caption = {}, bool Visible = true)
-{
-    GridColumn made;
-    made.fieldName = QString::fromLatin1(Name);
-    made.caption = Caption;
-    made.visible = Visible;
-    return made;
-}
 
 void bind(TFBClientDataSet& DataSet, TDataSource& Source, TSharedConnection& Module, const char* Provider)
 {
@@ -88,17 +82,6 @@ TDateTime typedDate(const TDateEdit& Edit)
     return TryStrToDate(Edit.text().trimmed(), date) ? date : TDateTime();
 }
 
-TCurrencyEdit* balanceBox(TwndCliCtasMovCA& Window, const char* Name, QWidget* Parent)
-{
-    auto* box = Window.CreateComponent<TCurrencyEdit>(QString::fromLatin1(Name), Parent);
-    box->SetReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setAlignment(Qt::AlignRight);
-    return box;
-}
-
-void showAmount(TCurrencyEdit* Box, Currency Amount) { Box->setText(FormatCurr(MoneyFormat, Amount)); }
-
 bool listed(const TFBClientDataSet* Rows) { return Rows->Active() && !Rows->IsEmpty(); }
 
 void movementStyle(TClientDataSet& Row, GridCellStyle& Style)
@@ -111,11 +94,11 @@ void movementStyle(TClientDataSet& Row, GridCellStyle& Style)
 QList<GridColumn> movementColumns(bool Pending)
 {
     if (Pending)
-        return {column("FEC_MOV", QStringLiteral("Fecha")), column("FEC_CD", QStringLiteral("Fec. C/D")),
-                column("Concepto", QStringLiteral("Concepto")), column("IMPORTE", QStringLiteral("Importe"))};
-    return {column("FEC_CD", QStringLiteral("Fecha")), column("Concepto", QStringLiteral("Concepto")),
-            column("ImpDebito", QStringLiteral("Débito")), column("ImpCredito", QStringLiteral("Crédito")),
-            column("SALDO", QStringLiteral("Saldo"))};
+        return {Column("FEC_MOV", QStringLiteral("Fecha")), Column("FEC_CD", QStringLiteral("Fec. C/D")),
+                Column("Concepto", QStringLiteral("Concepto")), Column("IMPORTE", QStringLiteral("Importe"))};
+    return {Column("FEC_CD", QStringLiteral("Fecha")), Column("Concepto", QStringLiteral("Concepto")),
+            Column("ImpDebito", QStringLiteral("Débito")), Column("ImpCredito", QStringLiteral("Crédito")),
+            Column("SALDO", QStringLiteral("Saldo"))};
 }
 
 } // namespace CliCtasMovCAUnit
@@ -174,19 +157,19 @@ TwndCliCtasMovCA::TwndCliCtasMovCA(QWidget* owner)
 
     grdBrowser()->SetDataSource(dsCliCtas);
     grdBrowser()->SetMultiSelect(true);
-    GridColumn saldo = column("SALDO", QStringLiteral("Saldo"));
-    GridColumn descubierto = column("OPERA_DESCUBIERTO", QStringLiteral("Opera Descub."), false);
+    GridColumn saldo = Column("SALDO", QStringLiteral("Saldo"));
+    GridColumn descubierto = Column("OPERA_DESCUBIERTO", QStringLiteral("Opera Descub."), false);
     descubierto.checkColumn = true;
     grdBrowser()->SetColumns(
-        {column("NRO_CTA", QStringLiteral("Nº Cuenta")), column("CUENTA", QStringLiteral("Cuenta")),
-         column("CTA_TIPO", QStringLiteral("Tipo de Cta.")), column("CTA_ESTADO", QStringLiteral("Estado")),
-         column("COD_CLI", QStringLiteral("Cód. Cli.")), column("RZ_SOC", QStringLiteral("Razón Social")), saldo,
-         column("DESCRIPCION", QStringLiteral("Tasa de Interés")), column("PORC_INTERES", QStringLiteral("Porc. Int.")),
-         column("CTA_ID", QStringLiteral("Id."), false), column("COD_CTA", QStringLiteral("Cód. Cta."), false),
-         descubierto, column("IMP_DESCUBIERTO", QStringLiteral("Imp. Descub."), false),
-         column("FEC_HASTA_DESCUBIERTO", QStringLiteral("Fec. Hasta Descub."), false),
-         column("TASA_DESCUB_PORC", QStringLiteral("Porc. Tasa Descub."), false),
-         column("TASA_DESCUB_DESCRIPCION", QStringLiteral("Tasa Descub."), false)});
+        {Column("NRO_CTA", QStringLiteral("Nº Cuenta")), Column("CUENTA", QStringLiteral("Cuenta")),
+         Column("CTA_TIPO", QStringLiteral("Tipo de Cta.")), Column("CTA_ESTADO", QStringLiteral("Estado")),
+         Column("COD_CLI", QStringLiteral("Cód. Cli.")), Column("RZ_SOC", QStringLiteral("Razón Social")), saldo,
+         Column("DESCRIPCION", QStringLiteral("Tasa de Interés")), Column("PORC_INTERES", QStringLiteral("Porc. Int.")),
+         Column("CTA_ID", QStringLiteral("Id."), false), Column("COD_CTA", QStringLiteral("Cód. Cta."), false),
+         descubierto, Column("IMP_DESCUBIERTO", QStringLiteral("Imp. Descub."), false),
+         Column("FEC_HASTA_DESCUBIERTO", QStringLiteral("Fec. Hasta Descub."), false),
+         Column("TASA_DESCUB_PORC", QStringLiteral("Porc. Tasa Descub."), false),
+         Column("TASA_DESCUB_DESCRIPCION", QStringLiteral("Tasa Descub."), false)});
     grdBrowser()->DataController()->SetCellStyle([](TClientDataSet& Row, const GridColumn& Column, GridCellStyle& Style) {
         const TDateTime ended = Row.FieldByName(QStringLiteral("FEC_BAJA"))->AsDateTime();
         Style.strikeOut = Row.FieldByName(QStringLiteral("CTA_EST_ID"))->AsInteger() == ClosedAccount
@@ -218,7 +201,7 @@ void TwndCliCtasMovCA::createMovementTabs()
     auto* top = new QHBoxLayout();
     lbCuentaMov = new QLabel(tsMovimientos);
     lbSaldoIni = new QLabel(QStringLiteral("Saldo anterior:"), tsMovimientos);
-    edSaldoIni = balanceBox(*this, "edSaldoIni", tsMovimientos);
+    edSaldoIni = SavingsControls::BalanceBox(*this, "edSaldoIni", tsMovimientos);
     top->addWidget(lbCuentaMov, 1);
     top->addWidget(lbSaldoIni);
     top->addWidget(edSaldoIni);
@@ -230,9 +213,9 @@ void TwndCliCtasMovCA::createMovementTabs()
         [](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) { movementStyle(Row, Style); });
     movements->addWidget(tvCtasMov, 1);
     auto* bottom = new QFormLayout();
-    edSaldoFin = balanceBox(*this, "edSaldoFin", tsMovimientos);
-    edSaldoPend = balanceBox(*this, "edSaldoPend", tsMovimientos);
-    edSaldoConfirm = balanceBox(*this, "edSaldoConfirm", tsMovimientos);
+    edSaldoFin = SavingsControls::BalanceBox(*this, "edSaldoFin", tsMovimientos);
+    edSaldoPend = SavingsControls::BalanceBox(*this, "edSaldoPend", tsMovimientos);
+    edSaldoConfirm = SavingsControls::BalanceBox(*this, "edSaldoConfirm", tsMovimientos);
     bottom->addRow(QStringLiteral("Saldo final :"), edSaldoFin);
     bottom->addRow(QStringLiteral("Pend. acred. :"), edSaldoPend);
     bottom->addRow(QStringLiteral("Acreditado :"), edSaldoConfirm);
@@ -498,7 +481,7 @@ void TwndCliCtasMovCA::OpenCtasMov(int CTA_ID)
     tbCtasMov->AddCondition(QStringLiteral("CTASMOV.CTAMOV_EST_ID"), PendingCrediting, coNotEqual, false);
     if (!chkAnulados->isChecked()) {
         tbCtasMov->AddCondition(QStringLiteral("CTASMOV.CTAMOV_EST_ID"), Annulled, coNotEqual, false);
-        tbCtasMov->AddCondition(QStringLiteral("VW_CBTES.CBTE_EST_ID"), Rejected, coNotEqual, false);
+        tbCtasMov->AddCondition(QStringLiteral("CBTE_EST_ID"), Rejected, coNotEqual, false);
     }
     tbCtasMov->Open();
     lbCuentaMov->setText(listed(tbCliCtas) ? tbCliCtas->FieldByName(QStringLiteral("CUENTA"))->AsString() : QString());
@@ -515,14 +498,14 @@ void TwndCliCtasMovCA::CalcSaldos(int CTA_ID)
     const Currency closing = CalcRunningBalance(tbCtasMov, QStringLiteral("ImpCredito"), QStringLiteral("ImpDebito"),
                                                 opening, QStringLiteral("SALDO"));
     const Currency pending = CtasService().GetSaldoPendAcreditar(CTA_ID, TDateTime(HighestFilterDate));
-    showAmount(edSaldoIni, opening);
-    showAmount(edSaldoFin, closing);
+    SavingsControls::ShowBalance(edSaldoIni, opening);
+    SavingsControls::ShowBalance(edSaldoFin, closing);
     edSaldoFin->setStyleSheet(closing > Currency() ? QString() : QStringLiteral("color: red;"));
     if (pending >= Currency())
-        showAmount(edSaldoPend, pending);
+        SavingsControls::ShowBalance(edSaldoPend, pending);
     // Credited: what the final balance holds that is not waiting to be credited.
     if (closing - pending >= Currency())
-        showAmount(edSaldoConfirm, closing - pending);
+        SavingsControls::ShowBalance(edSaldoConfirm, closing - pending);
 }
 
 void TwndCliCtasMovCA::SetSaldoIniCaption()

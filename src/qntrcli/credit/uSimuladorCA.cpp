@@ -1,5 +1,7 @@
 #include "qntrcli/credit/uSimuladorCA.h"
 
+#include "qntrcli/credit/SavingsControls.h"
+
 #include "common/Conversions.h"
 #include "common/FormatStrings.h"
 #include "midas/DataLink.h"
@@ -18,6 +20,8 @@
 
 namespace SimuladorCAUnit {
 
+using SavingsControls::Column;
+
 constexpr int StimulusDefinition = 22;
 constexpr int OverdraftDefinition = 73;
 const QString MoneyFormat = QStringLiteral("$ ,0.00;$-,0.00");
@@ -31,15 +35,6 @@ TTextEdit* box(TdlgSimuladorCA& Dialog, const char* Name, QWidget* Parent)
     made->SetReadOnly(true);
     made->setFocusPolicy(Qt::NoFocus);
     made->setAlignment(Qt::AlignRight);
-    return made;
-}
-
-GridColumn column(const char* Name, const QString& Caption, bool Visible = true)
-{
-    GridColumn made;
-    made.fieldName = QString::fromLatin1(Name);
-    made.caption = Caption;
-    made.visible = Visible;
     return made;
 }
 
@@ -109,11 +104,11 @@ TdlgSimuladorCA::TdlgSimuladorCA(QWidget* owner)
     area->addLayout(figures);
     tvData = CreateComponent<GridTableView>(QStringLiteral("tvData"), ClientArea());
     tvData->SetDataSource(dsData);
-    GridColumn fecha = column("FECHA", QStringLiteral("Fecha"));
+    GridColumn fecha = Column("FECHA", QStringLiteral("Fecha"));
     fecha.footerSummary = TcxSummaryKind::skCount;
-    tvData->SetColumns({fecha, column("IMPORTE_CRED", QStringLiteral("Créditos")),
-                        column("IMPORTE_DEB", QStringLiteral("Débitos")), column("IMPORTE", QStringLiteral("Importe"), false),
-                        column("SALDO", QStringLiteral("Saldo")), column("HAS_MOV_ID", QStringLiteral("Tiene Mov."), false)});
+    tvData->SetColumns({fecha, Column("IMPORTE_CRED", QStringLiteral("Créditos")),
+                        Column("IMPORTE_DEB", QStringLiteral("Débitos")), Column("IMPORTE", QStringLiteral("Importe"), false),
+                        Column("SALDO", QStringLiteral("Saldo")), Column("HAS_MOV_ID", QStringLiteral("Tiene Mov."), false)});
     tvData->SetFooterVisible(true);
     tvData->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
         if (Row.FieldByName(QStringLiteral("HAS_MOV_ID"))->AsInteger() == 1)

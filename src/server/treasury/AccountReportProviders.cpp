@@ -27,7 +27,9 @@ ProviderBuilder& ownerColumns(ProviderBuilder& builder, const QString& account)
 
 // A movement with its account, value and voucher; the movement's own
 // direction gives Ingresos or Egresos, and SALDO starts at 0 for the client.
-ProviderBuilder movements(QStringView name)
+// A movement with no voucher (an opening balance) counts as a live one when
+// the browser leaves rejected vouchers out.
+ProviderBuilder movements(QStringView name, QStringView voucherState = u"VW_CBTES.CBTE_EST_ID")
 {
     ProviderBuilder builder(name, Tables::CtasMov(), u"CTASMOV");
     builder
@@ -48,7 +50,7 @@ ProviderBuilder movements(QStringView name)
         .computed(u"CBTEDEF_ID", u"VW_CBTES.CBTEDEF_ID", ftInteger)
         .computed(u"CBTE_DSCR", u"D.CBTE_DSCR", ftString, 50)
         .computed(u"CBTETIPO_ID", u"VW_CBTES.CBTETIPO_ID", ftSmallint)
-        .computed(u"CBTE_EST_ID", u"VW_CBTES.CBTE_EST_ID", ftSmallint)
+        .computed(u"CBTE_EST_ID", voucherState, ftSmallint)
         .computed(u"CBTE_PTOVTA", u"VW_CBTES.CBTE_PTOVTA", ftInteger)
         .computed(u"CBTE_NRO", u"VW_CBTES.CBTE_NRO", ftInteger)
         .computed(u"CBTE_LETRA", u"VW_CBTES.CBTE_LETRA", ftString, 1)
@@ -145,7 +147,7 @@ std::shared_ptr<const ProviderDecl> vouchersOfAccountType()
 // "prCtasMovDet".
 std::shared_ptr<const ProviderDecl> accountMovements(QStringView name)
 {
-    ProviderBuilder builder = movements(name);
+    ProviderBuilder builder = movements(name, u"COALESCE(VW_CBTES.CBTE_EST_ID, 1)");
     return browserColumns(builder).where(u"CTASMOV.CTA_ID = :CTA_ID").param(u"CTA_ID").readOnly().build();
 }
 

@@ -120,6 +120,11 @@ TEST_F(CliCtasMovCATest, TheMovementsCarryTheirRunningBalance)
     EXPECT_EQ(window->edSaldoFin->text(), u"1.200,00"_qs);
     EXPECT_EQ(window->edSaldoPend->text(), u"50,00"_qs);
 
+    // Without the annulled ones, the balance runs over the others alone.
+    window->chkAnulados->setChecked(false);
+    window->acQryExec->Execute();
+    EXPECT_EQ(column(*window->tbCtasMov, "SALDO"), (QStringList{u"1500"_qs, u"1200"_qs}));
+
     window->pcData()->setCurrentWidget(window->tsPendientes);
     EXPECT_EQ(column(*window->tbCtasMovPend, "IMPORTE"), QStringList{u"50"_qs});
 
