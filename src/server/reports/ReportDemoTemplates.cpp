@@ -20,7 +20,7 @@ struct DemoReport
 
 // Reports 1 and 21 were first seeded for the voucher books; their numbers
 // belong to the family-group and client lists, so they take those names.
-constexpr std::array<DemoReport, 15> Reports{{
+constexpr std::array<DemoReport, 16> Reports{{
     {1, u"Grupos familiares", u"Titulares con su grupo familiar en el período."},
     {2, u"Socios activos", u"Socios o clientes sin fecha de baja."},
     {4, u"Socios dados de baja", u"Socios o clientes dados de baja en el período."},
