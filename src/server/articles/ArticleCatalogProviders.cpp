@@ -40,6 +40,7 @@ std::shared_ptr<ProviderDecl> taxes()
         .take({u"AFIP_IMPTOCLASIF_ID"})
         .searchable(u"IMPUESTO", u"Impuesto")
         .searchable(u"IMPTO_CLASIF", u"Clasificación")
+        .format(u"ALICUOTA", u"#,##0.00")
         .readOnly()
         .build();
 }

@@ -28,6 +28,9 @@ ProviderBuilder certificates(QStringView Name, QStringView Alias = u"CBTE")
                u"BASE_IMPONIBLE", u"ALICUOTA", u"PAGOS_SUJ_RET", u"PAGOS_ANT", u"RET_ANT", u"IMPORTE_RET",
                u"IMPORTE_CALC", u"RET_TIPO_ID", u"CBTE_ORG_DSCR", u"FEC_INI_PERIODO", u"FEC_FIN_PERIODO"})
         .computed(u"CBTE_OP_ID", u"R.CBTE_ID", ftInteger);
+    for (const char16_t* figure : {u"IMPORTE", u"SALDO", u"BASE_IMPONIBLE", u"ALICUOTA", u"PAGOS_SUJ_RET",
+                                   u"PAGOS_ANT", u"RET_ANT", u"IMPORTE_RET", u"IMPORTE_CALC"})
+        provider.format(figure, u"#,##0.00");
     return provider;
 }
 

@@ -105,6 +105,8 @@ std::shared_ptr<const ProviderDecl> accountsOfType()
         .searchable(u"NRO_CTA", u"Nº Cuenta")
         .where(u"CU.CTA_TIPO_ID = COALESCE(:CTA_TIPO_ID, %1)"_qs.arg(SavingsAccountType))
         .param(u"CTA_TIPO_ID", ftSmallint)
+        .format(u"SALDO", u"#,##0.00")
+        .format(u"PORC_INTERES", u"#,##0.00")
         .readOnly()
         .build();
 }
