@@ -76,11 +76,11 @@ void addLineFields(TFBClientDataSet& List)
         {"IMPORTE_CBTE", ftBCD, 0, "Importe Cbte."},
         {"SALDO_CBTE", ftBCD, 0, "Saldo Cbte."},
     };
-    for (const auto& spec : fields) {
-        TField* field = List.AddField(QString::fromLatin1(spec.name), spec.type, spec.size);
-        if (*spec.label)
-            field->SetDisplayLabel(QString::fromUtf8(spec.label));
-        if (spec.type == ftBCD && QByteArray(spec.name) != "CANT")
+    for (const auto& declared : fields) {
+        TField* field = List.AddField(QString::fromLatin1(declared.name), declared.type, declared.size);
+        if (*declared.label)
+            field->SetDisplayLabel(QString::fromUtf8(declared.label));
+        if (declared.type == ftBCD && QByteArray(declared.name) != "CANT")
             field->SetDisplayFormat(QStringLiteral(",0.00;-,0.00"));
     }
 }
