@@ -2,6 +2,7 @@
 
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/fiscal/uCbtesRet.h"
+#include "qntrcli/fiscal/uCliUifMatrices.h"
 #include "qntrcli/fiscal/uExtFunctions.h"
 #include "qntrcli/fiscal/uImpuestos.h"
 #include "qntrcli/fiscal/uRetEscalas.h"
@@ -18,5 +19,6 @@ void RegisterFiscalMenuActions()
     RegisterWindowClass<TwndRetEscalas>();
     RegisterWindowClass<TwndRetenciones>();
     RegisterWindowClass<TwndCbtesRet>();
+    RegisterWindowClass<TwndCliUifMatrices>();
     ArticuloDispatch::SetWithholdingDefinitionEditor(EditRetencionOfArticle);
 }

@@ -5,8 +5,6 @@
 #include "qntrcli/core/uFiscalPrinterServices.h"
 #include "qntrcli/core/uProvRetServices.h"
 #include "qntrcli/core/uUifServices.h"
-#include "qntrcli/core/uWindowClasses.h"
-#include "qntrcli/fiscal/uCliUifMatrices.h"
 #include "qntrcli/fiscal/uCliUifMatriz.h"
 #include "qntrcli/fiscal/uCliUifMatrizView.h"
 #include "qntrcli/fiscal/uPersonaPerfilView.h"
@@ -73,5 +71,4 @@ void RegisterFiscalServices()
     SetFiscalPrinterServices(&fiscalPrinter);
     static FiscalServicesUnit::UifServices uif;
     SetUifServices(&uif);
-    RegisterWindowClass<TwndCliUifMatrices>();
 }

@@ -1,5 +1,4 @@
 #pragma once
 
-// Makes the taxes subsystem's dialogs reachable from the subsystems below it,
-// and its windows from the main menu.
+// Makes the taxes subsystem's dialogs reachable from the subsystems below it.
 void RegisterFiscalServices();
