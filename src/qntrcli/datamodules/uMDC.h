@@ -220,9 +220,9 @@ public:
     Variant ScheduleDebitoAut(int LiqID, int ProvIntID, const QString& S1, const QString& S2, const QString& S3,
                               const QString& S4, Currency Importe, TDateTime Fecha, int Cuotas,
                               const QString& Modalidad, const QString& Email);
-    void SaveDebitoAutResult(int LiqID, TDateTime Fecha, int Estado, const QString& Log, const QString& Result);
+    void SaveDebitoAutResult(int LiqID, TDateTime Fecha, int Estado, const QString& Resumen, const QString& Log);
     TDateTime GetDebitoAutFecha(int CbteID);
-    Variant CancelDebitoAut(int LiqID, int ProvIntID, const QString& S1, const QString& S2, const QString& S3,
+    Variant CancelDebitoAut(int ApiID, int LiqID, const QString& S1, const QString& S2, const QString& S3,
                             const QString& S4, Currency Importe, TDateTime Fecha);
     Variant GetLiqDebitos(int CbteID);
     // The voucher saved under a save key: [CBTE_ID, description], or Null.

@@ -260,10 +260,10 @@ Variant TMDC::ScheduleDebitoAut(int LiqID, int ProvIntID, const QString& S1, con
     return callMDC(mcScheduleDebitoAut, {LiqID, ProvIntID, S1, S2, S3, S4, Importe, Fecha, Cuotas, Modalidad, Email});
 }
 
-void TMDC::SaveDebitoAutResult(int LiqID, TDateTime Fecha, int Estado, const QString& Log, const QString& Result)
+void TMDC::SaveDebitoAutResult(int LiqID, TDateTime Fecha, int Estado, const QString& Resumen, const QString& Log)
 {
     using namespace MDCCallsUnit;
-    callMDC(mcSaveDebitoAutResult, {LiqID, Fecha, Estado, Log, Result});
+    callMDC(mcSaveDebitoAutResult, {LiqID, Fecha, Estado, Resumen, Log});
 }
 
 TDateTime TMDC::GetDebitoAutFecha(int CbteID)
@@ -272,11 +272,11 @@ TDateTime TMDC::GetDebitoAutFecha(int CbteID)
     return callMDC(mcGetDebitoAutFecha, {CbteID}).toDateTime();
 }
 
-Variant TMDC::CancelDebitoAut(int LiqID, int ProvIntID, const QString& S1, const QString& S2, const QString& S3,
+Variant TMDC::CancelDebitoAut(int ApiID, int LiqID, const QString& S1, const QString& S2, const QString& S3,
                               const QString& S4, Currency Importe, TDateTime Fecha)
 {
     using namespace MDCCallsUnit;
-    return callMDC(mcCancelDebitoAut, {LiqID, ProvIntID, S1, S2, S3, S4, Importe, Fecha});
+    return callMDC(mcCancelDebitoAut, {ApiID, LiqID, S1, S2, S3, S4, Importe, Fecha});
 }
 
 Variant TMDC::GetLiqDebitos(int CbteID)

@@ -16,6 +16,7 @@
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/uFrameCliente.h"
+#include "qntrcli/services/LiqDialogParts.h"
 #include "qntrcli/services/LiqImputation.h"
 #include "qntrcli/services/uCliLiqFiltro.h"
 #include "qntrcli/vouchers/uCbteSaldos.h"
@@ -43,6 +44,7 @@
 namespace CliCbteLiquidacionUnit {
 
 using namespace BoundControls;
+using LiqDialogParts::Column;
 
 constexpr int LiquidationProcess = 53;
 constexpr int Members = 1;
@@ -84,31 +86,6 @@ void deleteAll(TClientDataSet& rows)
     }
 }
 
-GridColumn column(const char* field, const QString& caption = QString(), bool visible = true,
-                  TcxSummaryKind footer = TcxSummaryKind::skNone)
-{
-    GridColumn made;
-    made.fieldName = QString::fromLatin1(field);
-    made.caption = caption;
-    made.visible = visible;
-    made.footerSummary = footer;
-    return made;
-}
-
-// "+" imputes, "-" unimputes, on the main keyboard and the numeric pad alike.
-int imputKeyOf(const QKeyEvent& event)
-{
-    switch (event.key()) {
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-        return 1;
-    case Qt::Key_Minus:
-    case Qt::Key_Underscore:
-        return -1;
-    default:
-        return 0;
-    }
-}
 
 Variant nullWhen(const Variant& value, bool none) { return none ? Variant::null() : value; }
 
@@ -170,12 +147,8 @@ void TdlgCliCbteLiquidacion::createControls()
     cbConvCli->SetKeyFieldNames(QStringLiteral("CONV_ID"));
     cbConvCli->SetListFieldNames(QStringLiteral("CONV_DSCR"));
     cbMeses = CreateComponent<TComboBox>(QStringLiteral("cbMeses"), pnlCbteHeader);
-    cbMeses->addItems({QStringLiteral("Enero"), QStringLiteral("Febrero"), QStringLiteral("Marzo"),
-                       QStringLiteral("Abril"), QStringLiteral("Mayo"), QStringLiteral("Junio"),
-                       QStringLiteral("Julio"), QStringLiteral("Agosto"), QStringLiteral("Septiembre"),
-                       QStringLiteral("Octubre"), QStringLiteral("Noviembre"), QStringLiteral("Diciembre")});
     seAnos = CreateComponent<TSpinEdit>(QStringLiteral("seAnos"), pnlCbteHeader);
-    seAnos->SetRange(1900, 2100);
+    LiqDialogParts::SetUpPeriodo(*cbMeses, *seAnos);
     auto* btnQuery = CreateComponent<TButton>(QStringLiteral("btnQuery"), pnlCbteHeader);
     header->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Convenio :"), cbConvCli), row, 0);
     header->addWidget(cbConvCli, row, 1);
@@ -257,30 +230,27 @@ void TdlgCliCbteLiquidacion::createSaldosGrid()
     tvCbtes = CreateComponent<GridTableView>(QStringLiteral("tvCbtes"), ClientArea());
     tvCbtes->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteSaldosAux"), tbCbteSaldosAux));
     tvCbtes->SetColumns({
-        column("CBTE_ID", QStringLiteral("CID"), true, TcxSummaryKind::skCount),
-        column("FEC_EMISION", QStringLiteral("Emisión")),
-        column("CbteParentDscr", QStringLiteral("Cbte. Principal")),
-        column("CbteDscr", QStringLiteral("Comprobante")),
-        column("RZ_SOC", QStringLiteral("Razón Social")),
-        column("FEC_VENC", QStringLiteral("Vencimiento")),
-        column("IMPORTE", QStringLiteral("Importe")),
-        column("SALDO", QStringLiteral("Saldo"), true, TcxSummaryKind::skSum),
-        column("IMP_RGO", QStringLiteral("Recargo"), true, TcxSummaryKind::skSum),
-        column("SALDO_FINAL", QStringLiteral("Saldo Final"), true, TcxSummaryKind::skSum),
-        column("MONTO_IMPUT", QStringLiteral("Monto Imput."), true, TcxSummaryKind::skSum),
-        column("CUENTA", QStringLiteral("Cuenta"), false),
-        column("CBTE_PARENT_DEF_ID", QString(), false),
-        column("CBTE_PARENT_ID", QString(), false),
-        column("ID", QString(), false),
-        column("CONV_DSCR", QStringLiteral("Convenio"), false),
-        column("CbteStr", QStringLiteral("Cbte. Descripción"), false),
+        Column("CBTE_ID", QStringLiteral("CID"), true, TcxSummaryKind::skCount),
+        Column("FEC_EMISION", QStringLiteral("Emisión")),
+        Column("CbteParentDscr", QStringLiteral("Cbte. Principal")),
+        Column("CbteDscr", QStringLiteral("Comprobante")),
+        Column("RZ_SOC", QStringLiteral("Razón Social")),
+        Column("FEC_VENC", QStringLiteral("Vencimiento")),
+        Column("IMPORTE", QStringLiteral("Importe")),
+        Column("SALDO", QStringLiteral("Saldo"), true, TcxSummaryKind::skSum),
+        Column("IMP_RGO", QStringLiteral("Recargo"), true, TcxSummaryKind::skSum),
+        Column("SALDO_FINAL", QStringLiteral("Saldo Final"), true, TcxSummaryKind::skSum),
+        Column("MONTO_IMPUT", QStringLiteral("Monto Imput."), true, TcxSummaryKind::skSum),
+        Column("CUENTA", QStringLiteral("Cuenta"), false),
+        Column("CBTE_PARENT_DEF_ID", QString(), false),
+        Column("CBTE_PARENT_ID", QString(), false),
+        Column("ID", QString(), false),
+        Column("CONV_DSCR", QStringLiteral("Convenio"), false),
+        Column("CbteStr", QStringLiteral("Cbte. Descripción"), false),
     });
     tvCbtes->SetFooterVisible(true);
     tvCbtes->SetMultiSelect(true);
-    tvCbtes->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
-        const TField* imputed = Row.FindField(QStringLiteral("MONTO_IMPUT"));
-        Style.bold = imputed && !imputed->IsNull() && imputed->AsCurrency() > Currency();
-    });
+    LiqDialogParts::SetImputStyle(*tvCbtes);
     WireGridMouse(*tvCbtes, [this] {
         if (balancesOpen() && !tbCbteSaldosAux->IsEmpty())
             ShowCbteFromDataSet(*tbCbteSaldosAux);
@@ -296,7 +266,7 @@ void TdlgCliCbteLiquidacion::createFooter()
     auto* totals = new QHBoxLayout(tsTotales);
     tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), tsTotales);
     tvCbtePie->SetDataSource(SourceOf(*this, QStringLiteral("dsCbtePie"), MDC().tbCbtePie));
-    tvCbtePie->SetColumns({column("TEXTO", QStringLiteral("Concepto")), column("IMPORTE", QStringLiteral("Importe"))});
+    tvCbtePie->SetColumns({Column("TEXTO", QStringLiteral("Concepto")), Column("IMPORTE", QStringLiteral("Importe"))});
     totals->addWidget(tvCbtePie, 1);
 
     auto* panel = new QWidget(tsTotales);
@@ -373,7 +343,7 @@ void TdlgCliCbteLiquidacion::createFilterTable()
     for (const auto& declared : fields) {
         tbCbteLiqConvFilter->AddField(QString::fromLatin1(declared.name), declared.type, declared.size)
             ->SetDisplayLabel(QString::fromUtf8(declared.caption));
-        columns.append(column(declared.name, QString::fromUtf8(declared.caption), declared.visible));
+        columns.append(Column(declared.name, QString::fromUtf8(declared.caption), declared.visible));
     }
     tsFiltros = new TTabSheet(pcCbteFooter(), QStringLiteral("Filtros"));
     tvFiltros = CreateComponent<GridTableView>(QStringLiteral("tvFiltros"), tsFiltros);
@@ -482,22 +452,14 @@ void TdlgCliCbteLiquidacion::AfterShow()
 
 // ---- the period and the agreement ---------------------------------------------------
 
-TDateTime TdlgCliCbteLiquidacion::GetFecPeriodo() const
-{
-    return TDateTime::encodeDate(seAnos->value(), cbMeses->currentIndex() + 1, 1);
-}
+TDateTime TdlgCliCbteLiquidacion::GetFecPeriodo() const { return LiqDialogParts::GetFecPeriodo(*cbMeses, *seAnos); }
 
 TDateTime TdlgCliCbteLiquidacion::GetFecPeriodoFin() const
 {
-    const TDateTime next = GetFecPeriodo().addMonths(1);
-    return TDateTime::fromMSecs(next.toMSecs() - 1);
+    return LiqDialogParts::GetFecPeriodoFin(*cbMeses, *seAnos);
 }
 
-void TdlgCliCbteLiquidacion::SetFecPeriodo(TDateTime Fecha)
-{
-    cbMeses->setCurrentIndex(Fecha.month() - 1);
-    seAnos->setValue(Fecha.year());
-}
+void TdlgCliCbteLiquidacion::SetFecPeriodo(TDateTime Fecha) { LiqDialogParts::SetFecPeriodo(*cbMeses, *seAnos, Fecha); }
 
 bool TdlgCliCbteLiquidacion::locateConvenio(int ConvID)
 {
@@ -730,13 +692,7 @@ void TdlgCliCbteLiquidacion::ImputAll(bool Imputar)
 
 QList<int> TdlgCliCbteLiquidacion::GetSelectedCbtes()
 {
-    using namespace CliCbteLiquidacionUnit;
-    QList<int> ids;
-    if (balancesOpen())
-        for (const TBookmark& row : tvCbtes->SelectedBookmarks()) {
-            tbCbteSaldosAux->GotoBookmark(row);
-            ids.append(integer(*tbCbteSaldosAux, "CBTE_ID"));
-        }
+    const QList<int> ids = LiqDialogParts::SelectedCbtes(*tvCbtes, *tbCbteSaldosAux);
     if (ids.isEmpty())
         MsgWarning(QStringLiteral("Debe seleccionar al menos 1 comprobante para realizar esta acción."));
     return ids;
@@ -863,7 +819,7 @@ void TdlgCliCbteLiquidacion::ResetFiltroImput()
 bool TdlgCliCbteLiquidacion::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == tvCbtes && Event->type() == QEvent::KeyPress) {
-        const int imput = CliCbteLiquidacionUnit::imputKeyOf(*static_cast<QKeyEvent*>(Event));
+        const int imput = LiqDialogParts::ImputKeyOf(*static_cast<QKeyEvent*>(Event));
         if (imput != 0 && balancesOpen() && !tbCbteSaldosAux->IsEmpty()) {
             SetImput(imput > 0);
             tbCbteSaldosAux->Next();

@@ -1,6 +1,7 @@
 #include "qntrcli/services/uCliCbtesLiquidacion.h"
 
 #include "common/Conversions.h"
+#include "common/FormatStrings.h"
 #include "common/Variables.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
@@ -10,16 +11,21 @@
 #include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uParamSys.h"
+#include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/files/uOutputFiles.h"
 #include "qntrcli/services/uCliCbteLiquidacion.h"
+#include "qntrcli/services/uCliCbtesLiqDebAut.h"
+#include "qntrcli/services/uCliPagoService.h"
 #include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
+#include "vcl/MessageDialogs.h"
 #include "vcl/NavBar.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
@@ -294,11 +300,37 @@ void TwndCliCbtesLiquidacion::acCbteAnularExecute()
     if (!hasRows())
         return;
     const int liquidation = rowInt("CBTE_ID");
-    AnularCbte(liquidation, QStringLiteral("¿ Anula el comprobante: %1 ?").arg(CbteDscrNro()), *tbCbtesCli, true);
+    if (AnularCbte(liquidation, QStringLiteral("¿ Anula el comprobante: %1 ?").arg(CbteDscrNro()), *tbCbtesCli, true))
+        TCliPagoService(ParamSys().ApiPagoDigitalID, liquidation).CancelarDebitosLiquidacion();
 }
 
-void TwndCliCbtesLiquidacion::acDebAgendarExecute() {}
+void TwndCliCbtesLiquidacion::acDebAgendarExecute()
+{
+    if (!hasRows())
+        return;
+    const int liquidation = rowInt("CBTE_ID");
+    const TDateTime scheduled = MDC().GetDebitoAutFecha(liquidation);
+    Execute<TdlgCliCbtesLiqDebAut>({liquidation, false, scheduled});
+}
 
-void TwndCliCbtesLiquidacion::acDebAnularExecute() {}
+void TwndCliCbtesLiquidacion::acDebAnularExecute()
+{
+    if (!hasRows())
+        return;
+    const int liquidation = rowInt("CBTE_ID");
+    const TDateTime scheduled = MDC().GetDebitoAutFecha(liquidation);
+    if (scheduled.value() <= 0) {
+        MsgInfo(QStringLiteral("La liquidación no tiene débitos automáticos agendados"));
+        return;
+    }
+    // The server's clock decides, not this computer's.
+    if (scheduled.toMSecs() <= MD().FetchServerDate().toMSecs()) {
+        MsgInfo(QStringLiteral("No se pueden cancelar débitos automáticos cumplida la fecha agendada [%1]\n"
+                               "La liquidación tiene débitos automáticos en proceso de cobro")
+                    .arg(FormatDateTime(QStringLiteral("yyyy-mm-dd"), scheduled)));
+        return;
+    }
+    Execute<TdlgCliCbtesLiqDebAut>({liquidation, true, scheduled});
+}
 
 #include "moc_uCliCbtesLiquidacion.cpp"

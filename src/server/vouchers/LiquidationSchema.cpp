@@ -4,6 +4,7 @@
 #include "server/Migrations.h"
 #include "server/TableDecl.h"
 #include "server/persons/PersonsDemo.h"
+#include "server/reports/VoucherPrintDemo.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <QString>
@@ -292,6 +293,30 @@ void insertAgreement(Database& database)
     }
 }
 
+// A saved liquidation prints by its book: report 78, the rows it asks the
+// agreement's party to collect, previewed at every computer.
+void insertLiquidationReport(Database& database)
+{
+    constexpr int LiquidationReport = 78;
+    constexpr int Preview = 4;
+    constexpr int NoMail = 1;
+    const QString name = u"Liquidación a convenio"_qs;
+    if (!exists(database, u"SELECT COUNT(*) FROM REP_SYS WHERE REP_SYS_ID = ?"_qs, {LiquidationReport}))
+        database.exec(u"INSERT INTO REP_SYS (REP_SYS_ID, REP_SYS, REP_DSCR) VALUES (?, ?, ?)"_qs,
+                      {LiquidationReport, name, u"Los socios y comprobantes que la liquidación pide cobrar."_qs});
+    const QVariant layout =
+        database.insertReturning(u"INSERT INTO REP_TPL (TPL_NOMBRE, REP_TPL, NOTA) VALUES (?, ?, ?)"_qs,
+                                 {name, DemoTemplateFile(u"rep_sys_078.xml"_qs), u"Plantilla de demostración"_qs},
+                                 u"REP_TPL_ID"_qs);
+    database.exec(u"UPDATE REP_SYS_TPL SET DEFECTO = 'N' WHERE REP_SYS_ID = ?"_qs, {LiquidationReport});
+    database.exec(u"INSERT INTO REP_SYS_TPL (REP_SYS_ID, REP_TPL_ID, DEFECTO) VALUES (?, ?, 'S')"_qs,
+                  {LiquidationReport, layout});
+    database.exec(u"INSERT INTO PCUSRTAL_REPSYS (REP_SYS_ID, PC_USR_TAL_ID, NRO_ORDEN, OPC_IMP_ID, CANT_COPIAS, "
+                  "MAIL_OPC_ID) SELECT ?, a.PC_USR_TAL_ID, 1, ?, 1, ? FROM PC_USR_TAL a WHERE a.CBTEDEF_ID = ? "
+                  "AND NOT EXISTS (SELECT 1 FROM PCUSRTAL_REPSYS r WHERE r.PC_USR_TAL_ID = a.PC_USR_TAL_ID)"_qs,
+                  {LiquidationReport, Preview, NoMail, LiquidationDefinition});
+}
+
 } // namespace LiquidationSchemaDetail
 
 void AddLiquidationMigrations(Migrations& migrations)
@@ -306,5 +331,8 @@ void AddLiquidationMigrations(Migrations& migrations)
         insertLiquidationDefinition(database);
         insertAgreement(database);
     };
-    migrations.add(u"liquidations"_qs, {schema, demo});
+    MigrationStep report;
+    report.version = 3;
+    report.code = insertLiquidationReport;
+    migrations.add(u"liquidations"_qs, {schema, demo, report});
 }

@@ -66,6 +66,8 @@ TEST_F(CbteServiceTest, BusinessDaysSkipWeekendsAndTheSeededNationalHolidays)
          day(2024, 6, 10)},
         {"two days from a Saturday", [](TCbteService& s) { return s.AddDiasHabiles(day(2024, 6, 8), 2); },
          day(2024, 6, 12)},
+        {"three bank days from a Friday: the Wednesday",
+         [](TCbteService& s) { return s.AddDiasHabiles(day(2024, 3, 8), 3); }, day(2024, 3, 13)},
         {"a Saturday is a working day", [](TCbteService& s) { return s.NextDiaHabil(day(2024, 6, 8)); },
          day(2024, 6, 8)},
         {"a Sunday moves to Monday", [](TCbteService& s) { return s.NextDiaHabil(day(2024, 6, 9)); },

@@ -229,6 +229,7 @@ TEST_F(CliCbteLiquidacionTest, TheSavedRowsAreTheImputedBalancesOfTheLastOk)
     EXPECT_EQ(scalar(u"SELECT FEC_IMPUT FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toString(), u"2024-08-01"_qs);
     EXPECT_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 10000);
     EXPECT_EQ(scalar(u"SELECT CONV_CLI_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toInt(), agreement);
+    EXPECT_EQ(printedRows, QList<int>{2}) << "printed by its book";
     dialog->finish();
 }
 

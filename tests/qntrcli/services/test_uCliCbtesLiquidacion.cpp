@@ -8,7 +8,10 @@
 #include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/services/ServicesMenuActions.h"
+#include "common/FormatStrings.h"
+#include "qntrcli/services/uCliCbtesLiqDebAut.h"
 #include "qntrcli/services/uCliCbtesLiquidacion.h"
+#include "qntrcli/services/uCliPagoService.h"
 #include "qntrcli/services/uCliLiqFiltro.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
@@ -85,10 +88,22 @@ TEST_F(CliCbtesLiquidacionTest, TheBrowserIssuesListsAndAnnulsLiquidations)
     EXPECT_EQ(window->tbCbtesCli->FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(5000 * 9 + 10000 * 6));
     EXPECT_EQ(window->CbteDscrNro(), u"Liquidación a convenio 12-1-X"_qs);
 
+    // Its debits are scheduled: the annulment cancels them.
+    ParamSys().ApiPagoDigitalID = 2;
+    const int liquidation = window->tbCbtesCli->FieldByName(u"CBTE_ID"_qs)->AsInteger();
+    Variant result;
+    TCliPagoService(2, liquidation).AgendarDebitos(nullptr, nullptr, result, TDateTime::encodeDate(2030, 3, 15));
+    ASSERT_EQ(result[1].toInt(), 3);
     const QString question = u"¿ Anula el comprobante: %1 ?"_qs.arg(window->CbteDscrNro());
     window->acCbteAnularExecute();
     EXPECT_TRUE(boxTexts().contains(question)) << question.toStdString();
     EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTEDEF_ID = 48"_qs).toInt(), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM DEBITOS_AUT WHERE CBTE_ID = ? AND ESTADO = 'Cancelado'"_qs, {liquidation})
+                  .toInt(),
+              3);
+    EXPECT_EQ(scalar(u"SELECT RESUMEN FROM DEBITOS_AUT_LOG WHERE CBTE_ID = ?"_qs, {liquidation}).toString(),
+              u"Se cancelaron todos los débitos automáticos"_qs);
+    ParamSys().ApiPagoDigitalID = -1;
     window->acConsultar->Execute();
     EXPECT_EQ(window->tbCbtesCli->RecordCount(), 0);
     window->chkIncAnulados->setChecked(true);
@@ -109,6 +124,49 @@ TEST_F(CliCbtesLiquidacionTest, TheDebitActionsNeedTheDigitalPaymentProvider)
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Debits are cancelled only while scheduled and before their date by the
+// server's clock; then the debit dialog opens to cancel them, as it opens
+// to schedule them with the date they have.
+TEST_F(CliCbtesLiquidacionTest, DebitsAreCancelledOnlyBeforeTheirDate)
+{
+    ParamSys().ApiPagoDigitalID = 2;
+    TwndCliCbtesLiquidacion* window = openBrowser();
+    ASSERT_NE(window, nullptr);
+    issue(*window);
+    window->edFecDesde->clear();
+    window->edFecHasta->clear();
+    window->acConsultar->Execute();
+    ASSERT_EQ(window->tbCbtesCli->RecordCount(), 1);
+    const int liquidation = window->tbCbtesCli->FieldByName(u"CBTE_ID"_qs)->AsInteger();
+    window->UpdateActions();
+    ASSERT_TRUE(window->acDebAnular->isEnabled());
+    ASSERT_TRUE(window->acDebAgendar->isEnabled());
+    window->acDebAnular->Execute();
+    EXPECT_EQ(boxTexts().last(), u"La liquidación no tiene débitos automáticos agendados"_qs);
+
+    const TDateTime today = MD().FetchServerDate().datePart();
+    Variant result;
+    TCliPagoService(2, liquidation).AgendarDebitos(nullptr, nullptr, result, today);
+    window->acDebAnular->Execute();
+    EXPECT_EQ(boxTexts().last(), u"No se pueden cancelar débitos automáticos cumplida la fecha agendada [%1]\n"
+                                 "La liquidación tiene débitos automáticos en proceso de cobro"_qs
+                                     .arg(FormatDateTime(u"yyyy-mm-dd"_qs, today)));
+
+    exec(u"UPDATE DEBITOS_AUT SET ESTADO = 'Cancelado' WHERE CBTE_ID = ?"_qs, {liquidation});
+    const TDateTime later = today.addDays(30);
+    TCliPagoService(2, liquidation).AgendarDebitos(nullptr, nullptr, result, later);
+    for (TAction* action : {window->acDebAnular, window->acDebAgendar}) {
+        driveModal<TdlgCliCbtesLiqDebAut>([&] { action->Execute(); }, [&](TdlgCliCbtesLiqDebAut& dialog) {
+            EXPECT_EQ(dialog.FCancelar, action == window->acDebAnular);
+            EXPECT_EQ(dialog.FecDebito(), later);
+            EXPECT_FALSE(dialog.edFecDeb->isEnabled());
+            dialog.acCancel()->Execute();
+        });
+    }
+    window->close();
+    ParamSys().ApiPagoDigitalID = -1;
 }
 
 } // namespace CliCbtesLiquidacionTests

@@ -1,0 +1,87 @@
+#include "qntrcli/services/LiqDialogParts.h"
+
+#include "common/Currency.h"
+#include "midas/ClientDataSet.h"
+#include "midas/Field.h"
+#include "qntrcli/services/GenSelection.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/SpinEdits.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QKeyEvent>
+#include <QScopeGuard>
+
+void LiqDialogParts::SetUpPeriodo(TComboBox& Meses, TSpinEdit& Anos)
+{
+    Meses.clear();
+    Meses.addItems(GenMonthNames());
+    Anos.SetRange(1900, 2100);
+}
+
+TDateTime LiqDialogParts::GetFecPeriodo(const TComboBox& Meses, const TSpinEdit& Anos)
+{
+    return TDateTime::encodeDate(Anos.value(), Meses.currentIndex() + 1, 1);
+}
+
+TDateTime LiqDialogParts::GetFecPeriodoFin(const TComboBox& Meses, const TSpinEdit& Anos)
+{
+    const TDateTime next = GetFecPeriodo(Meses, Anos).addMonths(1);
+    return TDateTime::fromMSecs(next.toMSecs() - 1);
+}
+
+void LiqDialogParts::SetFecPeriodo(TComboBox& Meses, TSpinEdit& Anos, TDateTime Fecha)
+{
+    Meses.setCurrentIndex(Fecha.month() - 1);
+    Anos.setValue(Fecha.year());
+}
+
+int LiqDialogParts::ImputKeyOf(const QKeyEvent& Event)
+{
+    switch (Event.key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        return 1;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+void LiqDialogParts::SetImputStyle(GridTableView& Grid)
+{
+    Grid.DataController()->SetCellStyle([](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
+        const TField* imputed = Row.FindField(QStringLiteral("MONTO_IMPUT"));
+        Style.bold = imputed && !imputed->IsNull() && imputed->AsCurrency() > Currency();
+    });
+}
+
+GridColumn LiqDialogParts::Column(const char* Field, const QString& Caption, bool Visible, TcxSummaryKind Footer)
+{
+    GridColumn made;
+    made.fieldName = QString::fromLatin1(Field);
+    made.caption = Caption;
+    made.visible = Visible;
+    made.footerSummary = Footer;
+    return made;
+}
+
+QList<int> LiqDialogParts::SelectedCbtes(GridTableView& Grid, TClientDataSet& List)
+{
+    QList<int> ids;
+    if (!List.Active())
+        return ids;
+    const TBookmark place = List.GetBookmark();
+    List.DisableControls();
+    const auto restore = qScopeGuard([&] {
+        if (place.isValid() && List.BookmarkValid(place))
+            List.GotoBookmark(place);
+        List.EnableControls();
+    });
+    for (const TBookmark& row : Grid.SelectedBookmarks()) {
+        List.GotoBookmark(row);
+        ids.append(List.FieldByName(QStringLiteral("CBTE_ID"))->AsInteger());
+    }
+    return ids;
+}

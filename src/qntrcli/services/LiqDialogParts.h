@@ -1,0 +1,38 @@
+#pragma once
+
+#include "common/DateTime.h"
+#include "vcl/grid/GridColumn.h"
+
+#include <QList>
+
+class GridTableView;
+class QKeyEvent;
+class TClientDataSet;
+class TComboBox;
+class TSpinEdit;
+
+// What the dialogs that impute members' balances into a customer
+// liquidation share: the period boxes (a month and a year) and the grid
+// whose "+" and "-" keys impute and unimpute, imputed rows in bold.
+namespace LiqDialogParts {
+
+// "Enero" to "Diciembre" in the month box, 1900 to 2100 in the year box.
+void SetUpPeriodo(TComboBox& Meses, TSpinEdit& Anos);
+// The first day of the chosen month.
+TDateTime GetFecPeriodo(const TComboBox& Meses, const TSpinEdit& Anos);
+// The chosen month's last moment.
+TDateTime GetFecPeriodoFin(const TComboBox& Meses, const TSpinEdit& Anos);
+void SetFecPeriodo(TComboBox& Meses, TSpinEdit& Anos, TDateTime Fecha);
+
+// 1 for "+", -1 for "-", on the main keyboard and the numeric pad alike; 0
+// for any other key.
+int ImputKeyOf(const QKeyEvent& Event);
+// Rows with MONTO_IMPUT above 0 drawn bold.
+void SetImputStyle(GridTableView& Grid);
+// A column of the balances' grid, with its footer's summary.
+GridColumn Column(const char* Field, const QString& Caption = QString(), bool Visible = true,
+                  TcxSummaryKind Footer = TcxSummaryKind::skNone);
+// The CBTE_ID of the grid's selected rows of List; the current row stays.
+QList<int> SelectedCbtes(GridTableView& Grid, TClientDataSet& List);
+
+} // namespace LiqDialogParts
