@@ -30,6 +30,7 @@
 #include "server/reports/ReportsSchema.h"
 #include "server/reports/VoucherDocuments.h"
 #include "server/reports/VoucherPrintDemo.h"
+#include "server/services/ServicesDemo.h"
 #include "server/services/ServicesSchema.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/treasury/SavingsVouchersDemo.h"
@@ -120,6 +121,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddLiquidationMigrations(migrations);
     AddElectronicVoucherDeskMigrations(migrations);
     AddSavingsVouchersDemoMigrations(migrations);
+    AddServicesDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -115,7 +115,7 @@ void TextFileLines::Open(const QString& FileName)
     QByteArrayView line;
     while (nextRawLine(line)) {
         ++m_lineCount;
-        if (m_utf8 && !IsValidUtf8(line))
+        if (m_utf8 && !m_tooLong && !IsValidUtf8(line))
             m_utf8 = false;
     }
     Rewind();
@@ -127,6 +127,7 @@ void TextFileLines::Close()
     m_buffer = QByteArray();
     m_pos = 0;
     m_atEnd = false;
+    m_tooLong = false;
     m_lineCount = 0;
 }
 
@@ -136,6 +137,7 @@ void TextFileLines::Rewind()
     m_buffer.clear();
     m_pos = 0;
     m_atEnd = false;
+    m_tooLong = false;
 }
 
 bool TextFileLines::ReadLine(QString& Line)
@@ -167,6 +169,7 @@ bool TextFileLines::fill()
 
 bool TextFileLines::nextRawLine(QByteArrayView& line)
 {
+    m_tooLong = false;
     qsizetype scanned = 0; // bytes of the line in hand already known to hold no line end
     for (;;) {
         const char* data = m_buffer.constData();
@@ -174,6 +177,13 @@ bool TextFileLines::nextRawLine(QByteArrayView& line)
         qsizetype i = m_pos + scanned;
         while (i < size && data[i] != '\n' && data[i] != '\r')
             ++i;
+        if (i - m_pos > MaxLineBytes) {
+            m_pos = i;
+            skipLine();
+            m_tooLong = true;
+            line = QByteArrayView();
+            return true;
+        }
         // A CR at the end of the buffer may be the first half of a CR LF.
         const bool needMore = i == size || (data[i] == '\r' && i + 1 == size);
         if (needMore && !m_atEnd) {
@@ -194,5 +204,27 @@ bool TextFileLines::nextRawLine(QByteArrayView& line)
             ++next;
         m_pos = next;
         return true;
+    }
+}
+
+void TextFileLines::skipLine()
+{
+    for (;;) {
+        const char* data = m_buffer.constData();
+        const qsizetype size = m_buffer.size();
+        qsizetype i = m_pos;
+        while (i < size && data[i] != '\n' && data[i] != '\r')
+            ++i;
+        if (i == size || (data[i] == '\r' && i + 1 == size && !m_atEnd)) {
+            // Nothing of the line is kept while its end is sought.
+            m_pos = i;
+            if (!fill() && i == size)
+                return;
+            continue;
+        }
+        m_pos = i + 1;
+        if (data[i] == '\r' && m_pos < size && data[m_pos] == '\n')
+            ++m_pos;
+        return;
     }
 }

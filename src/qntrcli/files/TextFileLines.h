@@ -10,10 +10,14 @@
 // holds only the line in hand. Lines end at CR LF, LF or CR; a final line
 // without an end counts too. The text is UTF-8 when the whole file is valid
 // UTF-8 (a leading byte-order mark skipped), else Windows-1252, the code page
-// the other parties' programs write.
+// the other parties' programs write. A line longer than MaxLineBytes is not
+// kept: it comes back empty with LineTooLong() set, so that a file with no
+// line ends holds no more than the cap and the reader names the line.
 class TextFileLines
 {
 public:
+    static constexpr qsizetype MaxLineBytes = 1024 * 1024;
+
     // Reads the file once to count its lines and choose its encoding; raises
     // EFilerError in Spanish when it cannot be read.
     void Open(const QString& FileName);
@@ -26,11 +30,16 @@ public:
     void Rewind();
     // False at the end of the file.
     bool ReadLine(QString& Line);
+    // The line ReadLine gave last was over the cap and came back empty.
+    bool LineTooLong() const { return m_tooLong; }
 
 private:
-    // The view is valid until the next call.
+    // The view is valid until the next call; a line over the cap comes as
+    // an empty view with m_tooLong set.
     bool nextRawLine(QByteArrayView& line);
     bool fill();
+    // Drops the rest of a line over the cap, up to its end.
+    void skipLine();
 
     QFile m_file;
     QByteArray m_buffer;
@@ -38,6 +47,7 @@ private:
     bool m_atEnd = false;
     int m_lineCount = 0;
     bool m_utf8 = true;
+    bool m_tooLong = false;
     qint64 m_start = 0; // past the byte-order mark
 };
 

@@ -80,6 +80,11 @@ void TTXTFileReader::readCurrent()
 
 std::unique_ptr<TVariables> TTXTFileReader::GetRecord()
 {
+    if (m_lines.LineTooLong())
+        throw EFilerError(QStringLiteral("La línea %1 del archivo \"%2\" supera los %3 caracteres.")
+                              .arg(m_index + 1)
+                              .arg(m_fileName)
+                              .arg(TextFileLines::MaxLineBytes));
     auto record = std::make_unique<TVariables>();
     // A line without any separator is an empty record.
     if (!m_current.contains(Separator))

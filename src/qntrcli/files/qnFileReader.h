@@ -44,7 +44,8 @@ public:
 
 // Delimited text: every line one record, values split at ";" without
 // quoting or trimming, stored as strings under the column names in order.
-// Lines are read one at a time, so a file of any length holds one line.
+// Lines are read one at a time, so a file of any length holds one line; a
+// line over TextFileLines' cap raises naming its number.
 class TTXTFileReader : public IFileReader
 {
 public:

@@ -20,10 +20,14 @@ void TFileTXTReader::Open()
     TextFileLines file;
     file.Open(FileName);
     Lines.clear();
+    TooLongLines.clear();
     Lines.reserve(file.LineCount());
     QString line;
-    while (file.ReadLine(line))
+    while (file.ReadLine(line)) {
+        if (file.LineTooLong())
+            TooLongLines.insert(int(Lines.size()));
         Lines.append(line);
+    }
     FirstLine = 0;
     LineNo = 0;
 }
@@ -31,6 +35,7 @@ void TFileTXTReader::Open()
 void TFileTXTReader::Close()
 {
     Lines.clear();
+    TooLongLines.clear();
 }
 
 TCustomFileTXTImport::TCustomFileTXTImport(const QString& FileName)
@@ -91,6 +96,9 @@ void TCustomFileTXTImport::ImportLines()
         BeforeLine();
         const QString line = Reader->GetLine();
         try {
+            if (Reader->LineTooLong())
+                throw EFilerError(
+                    QStringLiteral("La línea supera los %1 caracteres y no se importa.").arg(TextFileLines::MaxLineBytes));
             ImportLine(line);
         } catch (const Exception& error) {
             ++ErrorCount;

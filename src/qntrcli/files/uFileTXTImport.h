@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -27,8 +28,11 @@ public:
     void SetFileName(const QString& Value) { FileName = Value; }
     int GetLineCount() const { return int(Lines.size()); }
     int GetLineNo() const { return LineNo; }
+    // The line in hand was over the reader's cap and is held empty.
+    bool LineTooLong() const { return TooLongLines.contains(LineNo); }
 
     QStringList Lines;
+    QSet<int> TooLongLines;
     int LineNo = 0;
     int FirstLine = 0;
     QString FileName;
@@ -36,7 +40,8 @@ public:
 
 // The line-import base: every line from the reader's first goes to
 // ImportLine; a line that raises is counted and handed to HandleLineError,
-// which decides whether the import goes on (the default) or stops there.
+// which decides whether the import goes on (the default) or stops there. A
+// line over the reader's cap is such a line, never imported.
 class TCustomFileTXTImport
 {
 public:

@@ -119,6 +119,12 @@ void TCustomInputFile::ImportLine(const QString& Line)
     }
 }
 
+void TCustomInputFile::HandleLineError(const QString& Line, const Exception& E, bool& Continue)
+{
+    Log << QStringLiteral("Ln %1. %2").arg(LineIndex()).arg(E.message());
+    TCustomFileTXTImport::HandleLineError(Line, E, Continue);
+}
+
 void TCustomInputFile::ImportValidLine(const QString&, TFileLineData& Data)
 {
     if (OnValidLine)

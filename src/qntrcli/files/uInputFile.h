@@ -35,10 +35,14 @@ public:
     TLineDataEvent OnValidLine;
     TLineDataEvent OnInvalidLine;
     TFileLineData LineData;
+    // What became of each line, for the clerk.
+    QStringList Log;
 
 protected:
     void BeforeImport() override;
     void ImportLine(const QString& Line) override;
+    // A line that failed is logged with its number and the import goes on.
+    void HandleLineError(const QString& Line, const Exception& E, bool& Continue) override;
     virtual void ImportValidLine(const QString& Line, TFileLineData& Data);
     virtual void ImportInvalidLine(const QString& Line, TFileLineData& Data);
     void ClearLineData() { LineData = TFileLineData(); }
@@ -62,7 +66,6 @@ public:
     std::unique_ptr<TClientDataSet> Cbtes;
     TClientDataSet* Liquidacion = nullptr;
     TDateTime FecPago;
-    QStringList Log;
     int FoundCount = 0;
     int AddedCount = 0;
 
@@ -88,7 +91,6 @@ public:
     explicit TInputFileServicios(const QString& FileName);
 
     TClientDataSet* Preview = nullptr;
-    QStringList Log;
     int FoundCount = 0;
     int SelectedCount = 0;
 

@@ -2,10 +2,16 @@
 
 #include "common/Conversions.h"
 #include "midas/ClientDataSet.h"
+#include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/vouchers/uComprobanteAPI.h"
+#include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QScopeGuard>
+#include <QWidget>
 
 const QStringList& GenMonthNames()
 {
@@ -40,4 +46,44 @@ QList<int> SelectedClientIDs(GridTableView& Grid, TClientDataSet& Rows)
         ids.append(Rows.FieldByName(QStringLiteral("CLI_ID"))->AsInteger());
     }
     return ids;
+}
+
+TDateTime GenDateOf(const TDateEdit& Edit)
+{
+    TDateTime date;
+    return TryStrToDate(Edit.text().trimmed(), date) ? date : TDateTime();
+}
+
+void GenSetDate(TDateEdit& Edit, TDateTime Date) { Edit.setText(Date.value() > 0 ? DateToStr(Date) : QString()); }
+
+TDateTime GenFecVencShown(int CbteDefID, TDateTime Periodo)
+{
+    if (CbteDefID < 1)
+        return {};
+    TCbteConfig config(CbteDefID);
+    if (config.IsEmpty() || !config.HasVenc1())
+        return {};
+    config.FecEmision = Periodo;
+    return config.GetFecVenc1();
+}
+
+void GenPaintFecVenc(QWidget& Label, QWidget& Edit, bool Late)
+{
+    const QString style = Late ? QStringLiteral("color: red;") : QString();
+    const QString hint =
+        Late ? QStringLiteral("Advertencia: la fecha de primer vencimiento es menor que la fecha de emisión.") : QString();
+    for (QWidget* widget : {&Label, &Edit}) {
+        widget->setStyleSheet(style);
+        widget->setToolTip(hint);
+    }
+}
+
+int GenFPagoID(int CondVtaID)
+{
+    TMDL* lists = TCustomDM::Find<TMDL>();
+    TFBClientDataSet* conditions = lists ? lists->List(QStringLiteral("tbCondVta")) : nullptr;
+    if (CondVtaID < 0 || !conditions || !conditions->Active()
+        || !conditions->Locate(QStringLiteral("COND_VTA_ID"), CondVtaID))
+        return -1;
+    return conditions->FieldByName(QStringLiteral("F_PAGO_ID"))->AsInteger();
 }

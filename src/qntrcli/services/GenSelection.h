@@ -7,7 +7,9 @@
 #include <QStringList>
 
 class GridTableView;
+class QWidget;
 class TClientDataSet;
+class TDateEdit;
 
 // What the member generation windows share: the period boxes and the
 // members the clerk selected.
@@ -21,3 +23,18 @@ QString GenPeriodoText(int Month, int Year);
 // The selected rows' CLI_ID, in the grid's selection order; the current
 // row stays where it was.
 QList<int> SelectedClientIDs(GridTableView& Grid, TClientDataSet& Rows);
+
+// The date typed in the box, 0 when it holds none.
+TDateTime GenDateOf(const TDateEdit& Edit);
+// Empties the box for a date of 0.
+void GenSetDate(TDateEdit& Edit, TDateTime Date);
+// The first due date the generation panels show for a definition's voucher
+// of the period: its configuration's, or none (0). Information only: the
+// generators work out their own.
+TDateTime GenFecVencShown(int CbteDefID, TDateTime Periodo);
+// The shown due date and its label in red with the warning hint while the
+// issue date is after it; normal colours and no hint otherwise.
+void GenPaintFecVenc(QWidget& Label, QWidget& Edit, bool Late);
+// The payment form (1 cash, 2 current account) of a sale condition of the
+// shared list, -1 when there is none.
+int GenFPagoID(int CondVtaID);

@@ -5,6 +5,7 @@
 #include "qntrcli/services/uCliCbtesLiquidacion.h"
 #include "qntrcli/services/uCliCuotas.h"
 #include "qntrcli/services/uCliServicios.h"
+#include "qntrcli/services/uCliServiciosArch.h"
 #include "qntrcli/services/uConvenios.h"
 #include "qntrcli/services/uPlanes.h"
 
@@ -14,5 +15,6 @@ void RegisterServicesMenuActions()
     RegisterWindowClass<TwndConvenios>();
     RegisterWindowClass<TdlgCliCuotas>();
     RegisterWindowClass<TwndCliServicios>();
+    RegisterWindowClass<TdlgCliServiciosArch>();
     RegisterWindowClass<TwndCliCbtesLiquidacion>();
 }

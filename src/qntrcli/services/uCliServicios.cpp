@@ -17,6 +17,7 @@
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/persons/uCliFiltro.h"
 #include "qntrcli/services/GenSelection.h"
+#include "qntrcli/services/uCliServiciosArch.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/core/uAppToolsCbtePrint.h"
@@ -59,13 +60,9 @@ constexpr int LoanDefinition = 1;
 
 TField* field(TClientDataSet& DataSet, const char* Name) { return DataSet.FieldByName(QString::fromLatin1(Name)); }
 
-TDateTime dateOf(const TDateEdit& Edit)
-{
-    TDateTime date;
-    return TryStrToDate(Edit.text().trimmed(), date) ? date : TDateTime();
-}
+TDateTime dateOf(const TDateEdit& Edit) { return GenDateOf(Edit); }
 
-void setDate(TDateEdit& Edit, TDateTime Date) { Edit.setText(Date.value() > 0 ? DateToStr(Date) : QString()); }
+void setDate(TDateEdit& Edit, TDateTime Date) { GenSetDate(Edit, Date); }
 
 TLookupComboBox* lookup(TCustomWinForm& Form, const QString& Name, QWidget* Parent, TDataSource* Source,
                         const QString& Key, const QString& List)
@@ -123,6 +120,7 @@ TwndCliServicios::TwndCliServicios(QWidget* owner)
     , acSearchCbtes(CreateAction(QStringLiteral("acSearchCbtes"), QStringLiteral("Buscar")))
     , acCbteAnular(CreateAction(QStringLiteral("acCbteAnular"), QStringLiteral("Anular comprobante")))
     , acPrint(CreateAction(QStringLiteral("acPrint"), QStringLiteral("Reimprimir")))
+    , acGenFromFile(CreateAction(QStringLiteral("acGenFromFile"), QStringLiteral("Generar desde archivo")))
     , m_shcMDQ(MD().SharedConnectionParent(), QStringLiteral("rdmMDQ"))
     , m_shcMDL(MD().SharedConnectionParent(), QStringLiteral("rdmMDL"))
     , m_shcMDR(MD().SharedConnectionParent(), QStringLiteral("rdmMDR"))
@@ -268,6 +266,8 @@ void TwndCliServicios::createNavGroups()
     InsertComponent(tools, QStringLiteral("nbHerramientas"));
     tools->AddLink(acCbteAnular);
     tools->AddLink(acPrint);
+    acGenFromFile->SetOnExecute([](TAction&) { ExecuteNoParams<TdlgCliServiciosArch>(); });
+    tools->AddLink(acGenFromFile);
     TNavBarGroup* lists = nbNavBar()->AddGroup(QStringLiteral("Listados"));
     InsertComponent(lists, QStringLiteral("nbListados"));
     QFormLayout* fields = AddNavGroupFields(lists);
@@ -444,16 +444,7 @@ void TwndCliServicios::customSearch()
 void TwndCliServicios::showFecVenc()
 {
     using namespace CliServiciosUnit;
-    const int definition = chosen(*cbCbtesTipos);
-    TDateTime due;
-    if (definition >= 1) {
-        TCbteConfig config(definition);
-        if (!config.IsEmpty() && config.HasVenc1()) {
-            config.FecEmision = Periodo();
-            due = config.GetFecVenc1();
-        }
-    }
-    setDate(*edFecVenc, due);
+    setDate(*edFecVenc, GenFecVencShown(chosen(*cbCbtesTipos), Periodo()));
     paintFecVenc();
 }
 
@@ -461,26 +452,11 @@ void TwndCliServicios::paintFecVenc()
 {
     using namespace CliServiciosUnit;
     const TDateTime due = dateOf(*edFecVenc);
-    const bool late = chosen(*cbCbtesTipos) >= 1 && due.value() > 0 && dateOf(*edFecEmision) > due;
-    const QString style = late ? QStringLiteral("color: red;") : QString();
-    edFecVenc->setStyleSheet(style);
-    lbFecVenc->setStyleSheet(style);
-    const QString hint = late ? QStringLiteral("Advertencia: la fecha de primer vencimiento es menor que la fecha de "
-                                               "emisión.")
-                              : QString();
-    edFecVenc->setToolTip(hint);
-    lbFecVenc->setToolTip(hint);
+    GenPaintFecVenc(*lbFecVenc, *edFecVenc,
+                    chosen(*cbCbtesTipos) >= 1 && due.value() > 0 && dateOf(*edFecEmision) > due);
 }
 
-int TwndCliServicios::fPagoID() const
-{
-    using namespace CliServiciosUnit;
-    const int condition = chosen(*cbFPago);
-    TFBClientDataSet* conditions = TCustomDM::Find<TMDL>()->List(QStringLiteral("tbCondVta"));
-    if (condition < 0 || !conditions->Active() || !conditions->Locate(QStringLiteral("COND_VTA_ID"), condition))
-        return -1;
-    return field(*conditions, "F_PAGO_ID")->AsInteger();
-}
+int TwndCliServicios::fPagoID() const { return GenFPagoID(CliServiciosUnit::chosen(*cbFPago)); }
 
 // The cash box serves every cash condition, not only the first one: the
 // generation asks for it whenever the payment is in cash.

@@ -52,6 +52,7 @@ public:
     TAction* const acSearchCbtes;
     TAction* const acCbteAnular;
     TAction* const acPrint;
+    TAction* const acGenFromFile;
 
     QWidget* pnlGenerar = nullptr;
     TLookupComboBox* cbCbtesTipos = nullptr;

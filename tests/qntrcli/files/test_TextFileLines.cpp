@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 namespace TextFileLinesTests {
 
 // Every byte comes back as it was read: the files we write are read by the
@@ -31,6 +33,42 @@ TEST(Windows1252, EveryByteRoundTripsAndOtherCharactersAreRefused)
     for (const auto& [value, at] : cases) {
         EXPECT_EQ(FirstNonWindows1252(value), at) << value.toStdString();
         EXPECT_THROW(ToWindows1252(value), EConvertError) << value.toStdString();
+    }
+}
+
+// A line over the cap comes back empty and flagged, wherever it ends and
+// however it is cut across the reader's chunks; the lines around it and the
+// count stay right.
+TEST(TextFileLines, ALineOverTheCapIsFlaggedAndSkipped)
+{
+    const QByteArray longLine(TextFileLines::MaxLineBytes + 1, 'x');
+    const QByteArray atCap(TextFileLines::MaxLineBytes, 'y');
+    const struct
+    {
+        QByteArray content;
+        QStringList lines; // "!" for a line over the cap
+    } cases[] = {
+        {"a\r\n" + longLine + "\r\nb\r\n", {u"a"_qs, u"!"_qs, u"b"_qs}},
+        {longLine + "\n" + atCap, {u"!"_qs, QString::fromLatin1(atCap)}},
+        {"a\r" + longLine + longLine + "\rb", {u"a"_qs, u"!"_qs, u"b"_qs}},
+        {"\xD1" + longLine + "\r\n\xD1", {u"!"_qs, u"Ñ"_qs}}, // Windows-1252 all the same
+        {"a\n" + longLine, {u"a"_qs, u"!"_qs}},
+    };
+    QTemporaryDir folder;
+    for (const auto& [content, expected] : cases) {
+        const QString name = folder.filePath(u"lines.txt"_qs);
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        TextFileLines lines;
+        lines.Open(name);
+        EXPECT_EQ(lines.LineCount(), expected.size());
+        QStringList read;
+        QString line;
+        while (lines.ReadLine(line))
+            read.append(lines.LineTooLong() ? u"!"_qs : line);
+        EXPECT_EQ(read, expected);
     }
 }
 

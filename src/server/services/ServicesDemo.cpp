@@ -1,0 +1,65 @@
+#include "server/services/ServicesDemo.h"
+
+#include "server/Database.h"
+#include "server/Migrations.h"
+#include "server/services/ServicesSchema.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace ServicesDemoDetail {
+
+constexpr int ValuesSection = 3;
+constexpr int CashRule = 1;         // cash into a cash box
+constexpr int FileFormatsKind = 15; // the file formats a process reads
+
+void insertDemoRows(Database& database)
+{
+    database.exec(u"INSERT INTO PRCSECDEF (PRC_ID, PRCSEC_ID, ID) VALUES (?, ?, ?)"_qs,
+                  {ServicesProcessID, ValuesSection, CashRule});
+    const QVariant quota = database.scalar(u"SELECT ART_ID FROM ARTICULOS WHERE COD_ART = 'CUOTASOC'"_qs);
+    database.exec(u"INSERT INTO PRC_CPTOS (PRC_ID, ART_ID) VALUES (?, ?)"_qs, {ServicesProcessID, quota});
+
+    // The process's one definition: the dialogs take it without asking.
+    const QVariant definition =
+        database.scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE PRC_ID = ?"_qs, {ServicesProcessID});
+
+    // One service of 1,000.00 at 10 %; one of 1,000.00 at 10 % and one of 500.00.
+    const QString service = u"INSERT INTO CLI_SERVICIOS (CLI_ID, ART_ID, CBTEDEF_ID, PERIODO_ID, PORC_DTO, IMPORTE, "
+                            "FEC_INI, FEC_FIN, TEXTO) VALUES (?, ?, ?, 1, ?, ?, '2024-01-01', '2050-12-31', ?)"_qs;
+    const auto member = [&database](const char16_t* code) {
+        return database.scalar(u"SELECT CLI_ID FROM CLIENTES WHERE CLI_TIPO_ID = 2 AND COD_CLI = ?"_qs,
+                               {QString::fromUtf16(code)});
+    };
+    const QVariant first = member(u"A000091");
+    const QVariant second = member(u"A000092");
+    if (!first.isNull() && !second.isNull()) {
+        database.exec(service, {first, quota, definition, 10, 1000, u"Cuota de servicios"_qs});
+        database.exec(service, {second, quota, definition, 10, 1000, u"Cuota de servicios"_qs});
+        database.exec(service, {second, quota, definition, 0, 500, u"Servicio de sepelio"_qs});
+    }
+
+    // "documento;importe" with a decimal point; the amount has two decimals.
+    const QVariant text = database.scalar(u"SELECT MIN(ARCH_TIPO_ID) FROM ARCH_TIPO WHERE COD_TIPO = 'txt'"_qs);
+    const QVariant format = database.insertReturning(
+        u"INSERT INTO ARCHIVOS (ARCH_DSCR, ARCH_TIPO_ID, NOTA, ACTIVO) VALUES (?, ?, ?, 'S')"_qs,
+        {u"Servicios liquidados (convenio)"_qs, text, u"Documento del socio;importe (punto decimal)"_qs},
+        u"ARCH_ID"_qs);
+    database.exec(u"INSERT INTO ARCH_SEC (ARCH_ID, SEC_NAME, ORDEN, DELIMITADOR, SAVE_HEADERS, LINEA_INI_DATOS, "
+                  "SEARCH_FIELD, SEARCH_FIELD_POS, SEARCH_FIELD_MASK, MONTO_IMPUT_POS, MONTO_IMPUT_DEC, "
+                  "MONTO_IMPUT_DEC_SEP) VALUES (?, 'Servicios', 1, ';', 'N', 0, 'NRO_DOC', '1', '^[0-9]+$', '2', 2, "
+                  "'.')"_qs,
+                  {format});
+    database.exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) VALUES (?, ?, ?)"_qs,
+                  {ServicesProcessID, FileFormatsKind, format});
+}
+
+} // namespace ServicesDemoDetail
+
+void AddServicesDemoMigrations(Migrations& migrations)
+{
+    MigrationStep demo;
+    demo.version = 1;
+    demo.code = ServicesDemoDetail::insertDemoRows;
+    migrations.add(u"services-demo"_qs, {demo});
+}
