@@ -399,6 +399,38 @@ void appendLine(const TBuildContext& Context, TClientDataSet& Balance, TClientDa
     }
 }
 
+// The owed lines of the balance.
+QSet<qint64> cancelledIDs(TClientDataSet& Lines)
+{
+    QSet<qint64> ids;
+    for (Lines.First(); !Lines.Eof(); Lines.Next())
+        ids.insert(field(Lines, "CBTEDET_ID")->AsLargeInt());
+    return ids;
+}
+
+// The owed lines the receipt's lines cancel, in one pass.
+QSet<qint64> cancellingIDs(TClientDataSet& Det)
+{
+    QSet<qint64> ids;
+    TClientDataSet each;
+    each.CloneCursor(&Det, true);
+    for (each.First(); !each.Eof(); each.Next())
+        if (const TField* cancelled = field(each, "CANCEL_CBTEDET_ID"); !cancelled->IsNull())
+            ids.insert(cancelled->AsLargeInt());
+    return ids;
+}
+
+void deleteCancelling(TClientDataSet& Det, const QSet<qint64>& Cancelled)
+{
+    for (Det.First(); !Det.Eof();) {
+        const TField* cancelled = field(Det, "CANCEL_CBTEDET_ID");
+        if (!cancelled->IsNull() && Cancelled.contains(cancelled->AsLargeInt()))
+            Det.Delete();
+        else
+            Det.Next();
+    }
+}
+
 struct ControlsOff
 {
     explicit ControlsOff(TClientDataSet& DataSet) : m_dataSet(DataSet) { m_dataSet.DisableControls(); }
@@ -450,18 +482,21 @@ void BuildDetFromImput(bool Imputar, const TBuildContext& Context)
     inputs.DiscriminaIva = field(balance, "DISCRIMINA_IVA")->AsString() == u"S";
     inputs.CbteImporte = amount(balance, "IMPORTE");
     inputs.CbteDscr = field(balance, "CbteDscr")->AsString();
+    if (!Imputar) {
+        deleteCancelling(det, cancelledIDs(lines));
+        lines.First();
+        return;
+    }
+    // A balance this receipt has not imputed yet has no lines in it: the
+    // receipt's lines are read only when imputing again.
+    const QSet<qint64> existing =
+        field(balance, "CPDET")->AsString() == u"N" ? cancellingIDs(det) : QSet<qint64>();
     bool noGravRead = false;
     QHash<int, QList<TLineImpto>> articleTaxes;
     // Priced first, appended after: a refused line leaves the receipt as it was.
     QList<std::pair<TBookmark, TPricedLine>> priced;
     for (lines.First(); !lines.Eof(); lines.Next()) {
-        const bool exists = det.Locate(QStringLiteral("CANCEL_CBTEDET_ID"), field(lines, "CBTEDET_ID")->Value());
-        if (!Imputar) {
-            if (exists)
-                det.Delete();
-            continue;
-        }
-        if (exists || amount(lines, "SALDO") <= Currency())
+        if (existing.contains(field(lines, "CBTEDET_ID")->AsLargeInt()) || amount(lines, "SALDO") <= Currency())
             continue;
         const TCancelledLine line = cancelledLine(lines);
         if (line.TieneImptos) {

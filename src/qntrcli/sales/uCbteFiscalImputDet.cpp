@@ -6,6 +6,7 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
 #include "vcl/CheckBoxes.h"
 
 #include <QLabel>
@@ -64,6 +65,12 @@ void TdlgCbteFiscalImputDet::FormCreate()
             caption->setVisible(false);
     cbAplicDtosLinea->setVisible(false);
     acDtosByLinea->SetVisible(false);
+    // The ordinary lines stay as the receipt imputed them.
+    QList<GridColumn> columns = grdImputDet->Columns();
+    for (GridColumn& shown : columns)
+        if (shown.fieldName == u"PORC_DTO_RGO" || shown.fieldName == u"IMP_DTO_RGO")
+            shown.editableOnRow = [] { return CbteFiscalImputDetUnit::isSurcharge(*MDC().tbCbteImputDet); };
+    grdImputDet->SetColumns(columns);
 }
 
 void TdlgCbteFiscalImputDet::MarkLine(bool Pay)

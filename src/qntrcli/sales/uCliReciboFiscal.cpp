@@ -39,6 +39,7 @@
 namespace CliReciboFiscalUnit {
 
 constexpr int EfectivoValTipo = 1;
+constexpr int AhorroMutualValTipo = 16;
 
 GridColumn receiptColumn(const char* name, bool visible = true, TcxSummaryKind footer = TcxSummaryKind::skNone)
 {
@@ -186,6 +187,7 @@ void TdlgCliReciboFiscal::FormCreate()
             Sender.SetImporteCbte(FavorEnabled ? GetTotal() - GetTotalImputFavor() : GetTotal());
         };
     createFavorPage();
+    createDetalleReciboPage();
     FavorEnabled = tsCbtesFavor->TabVisible();
     NoGravImptoID = ParamSys().ImptoNoGravID;
     OnClienteChange = [this](TdlgCustomCbteCli&) { ClienteChange(); };
@@ -194,6 +196,28 @@ void TdlgCliReciboFiscal::FormCreate()
         frmCta->OnChange = [this](TfrmPicker&, bool Found) { CuentaChange(Found); };
     }
     edFecVencimiento->setEnabled(false);
+    // After the base has taken the new date into the header.
+    QObject::connect(edFecEmision, &QLineEdit::editingFinished, this, [this] {
+        try {
+            FecEmisionChange();
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+    });
+}
+
+void TdlgCliReciboFiscal::createDetalleReciboPage()
+{
+    using namespace CliReciboFiscalUnit;
+    tsDetalleRecibo = new TTabSheet(pcCbteFooter(), QStringLiteral("Detalle recibo"));
+    tsDetalleRecibo->setObjectName(QStringLiteral("tsDetalleRecibo"));
+    tvDetalleRecibo = CreateComponent<GridTableView>(QStringLiteral("tvDetalleRecibo"), tsDetalleRecibo);
+    tvDetalleRecibo->SetDataSource(dsCbteDet);
+    tvDetalleRecibo->SetColumns({receiptColumn("COD_ART"), receiptColumn("DESCRIPCION"), receiptColumn("CANT"),
+                                 receiptColumn("PR_NETO"), receiptColumn("PR_FINAL"), receiptColumn("IMPORTE"),
+                                 receiptColumn("CANCEL_CBTEDET_ID")});
+    (new QVBoxLayout(tsDetalleRecibo))->addWidget(tvDetalleRecibo);
+    tsDetalleRecibo->SetTabVisible(false);
 }
 
 void TdlgCliReciboFiscal::InitForm()
@@ -221,6 +245,7 @@ void TdlgCliReciboFiscal::BeforeShow()
     ReceiptSupport::ShowAmount(edTotFavor, Currency());
     SetRecType(ImputacionMode);
     rgRecType->setEnabled(true);
+    m_fecEmision = fecEmision();
     prepareValores();
     RememberNewCbte();
 }
@@ -296,6 +321,24 @@ void TdlgCliReciboFiscal::CuentaChange(bool Found)
         return;
     LoadCbteSaldos();
     if (hasLines()) {
+        clearLines();
+        RecalcPie();
+    }
+    if (FavorEnabled)
+        LoadCbtesFavor();
+}
+
+void TdlgCliReciboFiscal::FecEmisionChange()
+{
+    // Leaving the box without changing the date keeps lists and lines.
+    const TDateTime fecha = fecEmision();
+    if (!DataSet()->Active() || fecha == m_fecEmision)
+        return;
+    m_fecEmision = fecha;
+    if (fecha.value() <= 0)
+        return;
+    LoadCbteSaldos();
+    if (m_mode == ImputacionMode && hasLines()) {
         clearLines();
         RecalcPie();
     }
@@ -530,6 +573,8 @@ void TdlgCliReciboFiscal::PostData()
     TMDC& mdc = MDC();
     CheckTotales();
     SetUsaCuenta(m_mode == ImputacionMode);
+    if (frmValores && frmValores->HasValTipo(CliReciboFiscalUnit::AhorroMutualValTipo))
+        frmValores->CheckAhorroMutual(frmCliente->CliID(), fecEmision());
     CheckArtFecBaja(mdc.tbCbteDet, QString());
     const int savePoint = mdc.tbCbte->SavePoint();
     try {

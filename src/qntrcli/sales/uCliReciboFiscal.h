@@ -55,6 +55,9 @@ public:
     TAction* acInsEfvo = nullptr;
     TAction* acEditImput = nullptr;
     TAction* acEditImputFavor = nullptr;
+    // The lines with the instalment line each cancels; never shown to clerks.
+    TTabSheet* tsDetalleRecibo = nullptr;
+    GridTableView* tvDetalleRecibo = nullptr;
 
     // Value type 1 is offered; the favour vouchers take part.
     bool CashOffered = false;
@@ -75,6 +78,8 @@ public:
 
     void ClienteChange();
     void CuentaChange(bool Found);
+    // A new issue date lists what is owed then; the lines built go.
+    void FecEmisionChange();
     void LoadCbteSaldos();
     void LoadCbtesFavor();
     // Plus and minus on the current owed voucher.
@@ -106,6 +111,7 @@ protected:
 private:
     void createModePages();
     void createFavorPage();
+    void createDetalleReciboPage();
     void recTypeChanged(int Mode);
     void prepareValores();
     // Every imputed owed voucher released, its CPDET back to "S".
@@ -116,4 +122,5 @@ private:
     std::unique_ptr<TCbteSaldos> m_saldos;
     std::unique_ptr<TCbteValoresActions> m_valueActions;
     int m_mode = -1;
+    TDateTime m_fecEmision;
 };

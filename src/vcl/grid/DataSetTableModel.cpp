@@ -238,6 +238,20 @@ bool DataSetTableModel::columnEditable(int column) const
            dataSet && dataSet->CanModify();
 }
 
+bool DataSetTableModel::cellEditable(const QModelIndex& index) const
+{
+    const int position = m_rowMap.PositionAt(index.row());
+    if (position < 0 || !columnEditable(index.column()))
+        return false;
+    const GridColumn& column = m_columns[index.column()];
+    if (!column.editableOnRow)
+        return true;
+    TClientDataSet* dataSet = DataSet();
+    if (dataSet->ControlsDisabled() || position >= dataSetRowCount())
+        return false;
+    return dataSet->withRecord(position, [&column] { return column.editableOnRow(); });
+}
+
 QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Vertical) {
@@ -270,7 +284,7 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const
     if (!validIndex(index))
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (m_rowMap.PositionAt(index.row()) >= 0 && columnEditable(index.column())) {
+    if (cellEditable(index)) {
         // A check column changes with a click, never through a text editor.
         result |= m_columns[index.column()].checkColumn ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     }
@@ -279,7 +293,7 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const
 
 bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!validIndex(index) || m_rowMap.PositionAt(index.row()) < 0 || !columnEditable(index.column()))
+    if (!validIndex(index) || !cellEditable(index))
         return false;
     const bool checking = role == Qt::CheckStateRole && m_columns[index.column()].checkColumn;
     if (role != Qt::EditRole && !checking)

@@ -169,6 +169,7 @@ private:
     std::vector<TField*> columnFields() const;
     QString columnCaption(int column) const;
     bool columnEditable(int column) const;
+    bool cellEditable(const QModelIndex& index) const;
     void followRowChanges();
     // How many dataset positions the views get so that positionToReach is among them.
     int rowsToShow(int positionToReach);

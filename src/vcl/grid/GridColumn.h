@@ -23,6 +23,9 @@ struct GridColumn
     // Only columns marked editable are edited in the grid, and only while the
     // field and the dataset allow it.
     bool editable = false;
+    // Set: an editable column is edited only on the rows this accepts; it
+    // reads the row's fields, the dataset being on that row.
+    std::function<bool()> editableOnRow;
     // A text field holding "S"/"N", shown as "Si"/"No" with a check box.
     bool checkColumn = false;
     // Shows a button in each cell; onButtonClick gets the row, which is the

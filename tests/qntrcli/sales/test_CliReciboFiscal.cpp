@@ -223,4 +223,101 @@ TEST_F(FiscalReceiptFixture, TheDetailedImputationRefusesFinalBalancesLeftUnimpu
     receipt->finish();
 }
 
+// F8 on an instalment whose principal voucher's value still waits to be
+// credited at a bank is refused before anything is imputed; once credited,
+// F8 imputes the instalment whole and opens its detail, and cancelling that
+// leaves the receipt as it was.
+TEST_F(FiscalReceiptFixture, F8WaitsForTheBankToCreditThePrincipalVouchersValue)
+{
+    constexpr int ChequeExchange = 33;
+    exec(u"DELETE FROM BZO_PROP_DEF WHERE BZO_ID = 6 AND ID = 2 AND BZOPROP_ID = 27"_qs);
+    exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) VALUES (6, 27, 2, 'S')"_qs);
+    const int principal = owe(0, "500");
+    exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (2, 500)"_qs);
+    const int value = scalar(u"SELECT MAX(VAL_ID) FROM VALORES"_qs).toInt();
+    exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI, NRO_CTA, DEFECTO) "
+         "VALUES (5, 1, 201, 'Banco de prueba', 1, '2020-01-01', '9901', 'N')"_qs);
+    const int bank = scalar(u"SELECT CTA_ID FROM CUENTAS WHERE NRO_CTA = '9901'"_qs).toInt();
+    const int cash = scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE CTA_TIPO_ID = 101"_qs).toInt();
+    exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+         "VALUES (?, ?, ?, 1, 1, '2026-11-02', 500), (?, NULL, ?, 1, 4, '2026-11-03', 500)"_qs,
+         {cash, principal, value, bank, value});
+
+    TMDC& module = MDC();
+    TFBClientDataSet& owed = *module.tbCbteSaldos;
+    auto receipt = CreateUnownedForm<OpenVoucher<TdlgCliReciboFiscal>>();
+    receipt->open(ReciboFiscal);
+    open(*receipt);
+    // The instalment of the exchanged cheque, with a surcharge to detail.
+    owed.Edit();
+    owed.FieldByName(u"IMP_RGO"_qs)->SetAsCurrency(money("10"));
+    owed.FieldByName(u"CBTE_PARENT_ID"_qs)->SetAsInteger(principal);
+    owed.FieldByName(u"CBTE_PARENT_DEF_ID"_qs)->SetAsInteger(ChequeExchange);
+    owed.Post();
+
+    const qsizetype shownBoxes = boxes.boxes.size();
+    receipt->UpdateActions();
+    receipt->acEditImput->trigger();
+    ASSERT_EQ(boxes.boxes.size(), shownBoxes + 1);
+    EXPECT_EQ(boxes.boxes.last().text, u"El valor asociado a este comprobante tiene movimientos Pendientes de Confirmar en "
+                                       "una cuenta banco. \r\r\nNo puede realizar la imputación."_qs);
+    EXPECT_EQ(receipt->GetTotalImput(), Currency());
+    EXPECT_TRUE(module.tbCbteDet->IsEmpty());
+
+    exec(u"UPDATE CTASMOV SET CTAMOV_EST_ID = 1 WHERE CTA_ID = ?"_qs, {bank});
+    bool detailShown = false;
+    DriveModal([&] { receipt->acEditImput->trigger(); },
+               [](QWidget* window) { return qobject_cast<TdlgCbteFiscalImputDet*>(window) != nullptr; },
+               [&](QWidget* window) {
+                   detailShown = true;
+                   EXPECT_EQ(amount(&owed, "MONTO_IMPUT"), money("100")) << "imputed whole before the detail";
+                   EXPECT_EQ(module.tbCbteDet->RecordCount(), 1);
+                   qobject_cast<TdlgCbteFiscalImputDet*>(window)->acCancel()->Execute();
+               });
+    EXPECT_TRUE(detailShown);
+    EXPECT_EQ(receipt->GetTotalImput(), Currency()) << "cancel undoes the imputation F8 made";
+    EXPECT_TRUE(module.tbCbteDet->IsEmpty());
+    EXPECT_EQ(owed.FieldByName(u"CPDET"_qs)->AsString(), u"S"_qs);
+    receipt->finish();
+}
+
+// Only surcharge lines take a discount in the detail's grid.
+TEST_F(FiscalReceiptFixture, TheDetailEditsDiscountsOnSurchargeLinesOnly)
+{
+    TMDC& module = MDC();
+    TFBClientDataSet& lines = *module.tbCbteImputDet;
+    auto receipt = CreateUnownedForm<OpenVoucher<TdlgCliReciboFiscal>>();
+    receipt->open(ReciboFiscal);
+    open(*receipt);
+    lines.Append();
+    lines.FieldByName(u"CBTEDET_ID"_qs)->SetAsInteger(-2);
+    lines.FieldByName(u"CBTE_ID"_qs)->SetValue(module.tbCbteSaldos->FieldByName(u"CBTE_ID"_qs)->Value());
+    lines.FieldByName(u"ART_DTO_RGO_ID"_qs)->SetAsInteger(2);
+    lines.FieldByName(u"PORC_MAX_DTO"_qs)->SetAsCurrency(money("100"));
+    lines.FieldByName(u"SALDO"_qs)->SetAsCurrency(money("10"));
+    lines.Post();
+    DriveModal([&] { ::ExecuteEdit<TdlgCbteFiscalImputDet>(false); },
+               [](QWidget* window) { return qobject_cast<TdlgCbteFiscalImputDet*>(window) != nullptr; },
+               [&](QWidget* window) {
+                   auto& dialog = *qobject_cast<TdlgCbteFiscalImputDet*>(window);
+                   dialog.acEditMode->Execute();
+                   ASSERT_TRUE(dialog.EditMode());
+                   QAbstractItemModel* model = dialog.grdImputDet->model();
+                   int discount = -1;
+                   for (int column = 0; column < model->columnCount(); ++column)
+                       if (dialog.grdImputDet->Columns().value(column).fieldName == u"IMP_DTO_RGO")
+                           discount = column;
+                   ASSERT_GE(discount, 0);
+                   for (int row = 0; row < model->rowCount(); ++row) {
+                       const bool surcharge = lines.withRecord(row, [&] {
+                           return lines.FieldByName(u"ART_DTO_RGO_ID"_qs)->AsInteger() == 2;
+                       });
+                       EXPECT_EQ(bool(model->flags(model->index(row, discount)) & Qt::ItemIsEditable), surcharge)
+                           << "row " << row;
+                   }
+                   dialog.acCancel()->Execute();
+               });
+    receipt->finish();
+}
+
 } // namespace CliReciboFiscalTests

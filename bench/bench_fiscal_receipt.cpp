@@ -1,0 +1,239 @@
+// The fiscal receipt's own pricing, ratios measured side by side in one run:
+//  - turning the imputed instalments into priced receipt lines, one
+//    instalment after another as the clerk imputes them: 600 instalments of
+//    10 lines (6,000 cancelled lines) cost at most 12x 60 instalments (600
+//    lines), the two sizes taking turns and each keeping its best time;
+//  - the bytes the receipt's lines and their taxes hold: at most 12x.
+// The taxes come from memory, so what is measured is the client's work.
+#include "BenchClient.h"
+#include "HeapHeld.h"
+#include "MedianReporter.h"
+#include "midas/ClientDataSet.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "midas/Params.h"
+#include "qntrcli/core/uParamSys.h"
+#include "qntrcli/datamodules/uMDA.h"
+#include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/vouchers/uCbteLinesHeaderLink.h"
+#include "qntrcli/sales/ReciboFiscalLines.h"
+#include "qntrcli/vouchers/uCbteSaldos.h"
+#include "server/Database.h"
+#include "server/TransportTestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace BenchFiscalReceipt {
+
+constexpr int ReciboFiscal = 104;
+constexpr int InstalmentDefinition = 2;
+constexpr int LinesEach = 10;
+// Clients of the benchmark's own, absent from the demo.
+constexpr int OwingFew = 930060;
+constexpr int OwingMany = 930600;
+
+int instalmentsOf(int entity) { return entity == OwingFew ? 60 : 600; }
+
+// A client owing instalments of 100.00 not yet due, each of ten untaxed lines of 10.00.
+void insertOwed(Database& database, int entity)
+{
+    database.writeTransaction([&] {
+        database.exec(u"INSERT INTO CLIENTES (CLI_ID, PER_ID, CLI_TIPO_ID, COD_CLI, FEC_ALTA) "
+                      "SELECT ?, PER_ID, 1, ?, '2024-01-15' FROM CLIENTES ORDER BY CLI_ID LIMIT 1"_qs,
+                      {entity, u"F%1"_qs.arg(entity)});
+        for (int n = 1; n <= instalmentsOf(entity); ++n) {
+            const QVariant voucher = database.insertReturning(
+                u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_IMPUT, FEC_VENC, CBTE_PTOVTA, "
+                "CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, USR_ID, DISCRIMINA_IVA) VALUES (?, 1, ?, '2026-01-05', "
+                "'2026-01-05', '2027-01-10', 3, ?, 'A', 100, 100, (SELECT MIN(USR_ID) FROM USUARIOS), 'N')"_qs,
+                {InstalmentDefinition, entity, n}, u"CBTE_ID"_qs);
+            for (int line = 0; line < LinesEach; ++line)
+                database.exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, PR_FINAL, "
+                              "PR_NETO_DR, PR_FINAL_DR, PR_NETO_DET_DR, PR_FINAL_DET_DR, SALDO, IMPORTE, ART_CLASIF_ID) "
+                              "SELECT ?, ART_ID, COD_ART, DESCRIPCION, 1, 8.26, 10, 8.26, 10, 8.26, 10, 10, 10, "
+                              "ART_CLASIF_ID FROM ARTICULOS WHERE COD_ART = 'GTOADM'"_qs,
+                              {voucher});
+        }
+    });
+}
+
+class Client
+{
+public:
+    static Client& instance()
+    {
+        static Client client;
+        return client;
+    }
+
+private:
+    Client()
+    {
+        TransportTestSupport::EnsureCoreApplication();
+        m_md.reset(OpenBenchClient(m_folder));
+        {
+            Database database(DatabaseSettings::sqlite(m_folder.filePath(u"qntr.sqlite"_qs)));
+            insertOwed(database, OwingFew);
+            insertOwed(database, OwingMany);
+        }
+        m_mdc.reset(CreateDataModule<TMDC>(nullptr));
+        m_mda.reset(CreateDataModule<TMDA>(nullptr));
+        m_mdo.reset(CreateDataModule<TMDO>(nullptr));
+        m_md->SetSessionOnModules();
+        ParamSys().CurrencyDecimals = 2;
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<TMD> m_md;
+    std::unique_ptr<TMDC> m_mdc;
+    std::unique_ptr<TMDA> m_mda;
+    std::unique_ptr<TMDO> m_mdo;
+};
+
+ReciboFiscalLines::TBuildContext pricingContext()
+{
+    using namespace ReciboFiscalLines;
+    TBuildContext context;
+    context.CantDec = 2;
+    context.Letra = u"B"_qs;
+    const TLineImpto vat{21, u"IVA"_qs, Currency::fromInt(21), {}, {}, {}};
+    context.Sources.ArtImptos = [vat](int) { return QList<TLineImpto>{vat}; };
+    context.Sources.CancelImptos = [](int) { return QList<TLineImpto>(); };
+    context.Sources.NoGravImptos = [] { return QList<TLineImpto>(); };
+    return context;
+}
+
+// The client's instalments loaded, and an empty receipt to build.
+void openReceipt(int entity)
+{
+    TMDC& mdc = MDC();
+    TCbteSaldos saldos(ReciboFiscal);
+    saldos.BzoID = 1;
+    saldos.ID = entity;
+    saldos.Fecha = TDateTime::encodeDate(2026, 6, 1);
+    saldos.CalcDtoLinea = false;
+    saldos.Execute();
+    static TCbteLinesHeaderLink linesLink;
+    linesLink.Attach(*mdc.tbCbteDet, [&mdc] { return mdc.tbCbte; });
+    mdc.tbCbte->Close();
+    mdc.tbCbte->Params().ParamByName(u"CBTE_ID"_qs).SetValue(-1);
+    mdc.tbCbte->Open();
+    mdc.tbCbte->Append();
+    // The header a new receipt gets from its dialog, enough for lines to be posted under it.
+    TFBClientDataSet& header = *mdc.tbCbte;
+    for (const auto& [name, value] : {std::pair{u"CBTE_ID"_qs, -1}, std::pair{u"CBTEDEF_ID"_qs, 104},
+                                      std::pair{u"CBTE_EST_ID"_qs, 1}, std::pair{u"ID"_qs, entity},
+                                      std::pair{u"USR_ID"_qs, UserSession().UsrID}})
+        header.FieldByName(name)->SetAsInteger(value);
+    header.FieldByName(u"FEC_EMISION"_qs)->SetAsDateTime(TDateTime::encodeDate(2026, 6, 1));
+    header.Post();
+}
+
+// Plus on every instalment in turn: imputed whole, then priced into lines.
+void imputeEach(const ReciboFiscalLines::TBuildContext& context)
+{
+    TMDC& mdc = MDC();
+    TFBClientDataSet& owed = *mdc.tbCbteSaldos;
+    for (owed.First(); !owed.Eof(); owed.Next()) {
+        const Currency saldoFinal = owed.FieldByName(u"SALDO_FINAL"_qs)->AsCurrency();
+        owed.Edit();
+        owed.FieldByName(u"MONTO_IMPUT"_qs)->SetAsCurrency(mdc.SpreadCbteImputDet(saldoFinal));
+        owed.Post();
+        ReciboFiscalLines::BuildDetFromImput(true, context);
+    }
+}
+
+void closeReceipt()
+{
+    TMDC& mdc = MDC();
+    mdc.tbCbte->Close();
+    mdc.tbCbteSaldos->Close();
+}
+
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+void BuildLinesInTurns(benchmark::State& state)
+{
+    Client::instance();
+    const ReciboFiscalLines::TBuildContext context = pricingContext();
+    struct Best
+    {
+        double cpuMs = 1e300;
+        qsizetype lines = 0;
+    };
+    const auto timed = [&](int entity, Best& best) {
+        openReceipt(entity);
+        const double cpu = processCpuMs();
+        imputeEach(context);
+        best.cpuMs = std::min(best.cpuMs, processCpuMs() - cpu);
+        best.lines = MDC().tbCbteDet->RecordCount();
+        closeReceipt();
+    };
+    Best few, many;
+    bool fewFirst = true;
+    for (auto _ : state) {
+        if (fewFirst)
+            timed(OwingFew, few);
+        timed(OwingMany, many);
+        if (!fewFirst)
+            timed(OwingFew, few);
+        fewFirst = !fewFirst;
+    }
+    if (few.lines != 60 * LinesEach || many.lines != 600 * LinesEach) {
+        state.SkipWithError("the receipt did not get one line per cancelled line");
+        return;
+    }
+    state.counters["few_ms"] = few.cpuMs;
+    state.counters["many_ms"] = many.cpuMs;
+    state.counters["ratio"] = many.cpuMs / few.cpuMs;
+}
+BENCHMARK(BuildLinesInTurns)->Iterations(4)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Heap bytes the receipt's lines and taxes hold once built, the instalment
+// list loaded on both sides of the measure.
+size_t BuiltLinesBytes(int entity)
+{
+    const ReciboFiscalLines::TBuildContext context = pricingContext();
+    openReceipt(entity);
+    const size_t before = HeapHeldAfterTrim();
+    imputeEach(context);
+    const size_t after = HeapHeldAfterTrim();
+    closeReceipt();
+    return after > before ? after - before : 0;
+}
+
+} // namespace BenchFiscalReceipt
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printCounter("fiscal receipt lines built, 600 / 60 instalments of 10 lines, best of turns",
+                          "BuildLinesInTurns:ratio", 12);
+    using namespace BenchFiscalReceipt;
+    BuiltLinesBytes(OwingFew); // warms the fields and caches
+    const size_t small = BuiltLinesBytes(OwingFew);
+    const size_t large = BuiltLinesBytes(OwingMany);
+    if (small > 0)
+        std::printf("fiscal receipt line bytes, 600 / 60 instalments: %.2f (budget 12; %zu and %zu bytes)\n",
+                    double(large) / double(small), large, small);
+    return 0;
+}
