@@ -104,8 +104,8 @@ QByteArray TCompresionFunciones::Descomprimir(const QByteArray& S, qsizetype max
             raiseDamaged();
         const qsizetype produced = ChunkSize - qsizetype(stream.avail_out);
         if (result.size() + produced > maxSize)
-            throw ECompressionError(QStringLiteral("El documento descomprimido supera el tamaño máximo "
-                                                   "permitido (%1 bytes).").arg(maxSize));
+            throw EDecompressedTooLarge(QStringLiteral("El documento descomprimido supera el tamaño máximo "
+                                                      "permitido (%1 bytes).").arg(maxSize));
         result.append(chunk, produced);
         if (status == BZ_STREAM_END)
             return result;

@@ -1,7 +1,16 @@
 #pragma once
 
+#include "common/Exceptions.h"
+
 #include <QByteArray>
 #include <QtGlobal>
+
+// A stream that expands beyond the size its reader allows.
+class EDecompressedTooLarge : public ECompressionError
+{
+public:
+    using ECompressionError::ECompressionError;
+};
 
 // Stored documents travel and rest as bzip2 streams (block size 8). Class
 // operations only.
@@ -15,7 +24,7 @@ public:
     static constexpr qsizetype MaxDecompressedSize = qsizetype(1) << 30;
 
     static QByteArray Comprimir(const QByteArray& S);
-    // Raises ECompressionError for content that is not a whole bzip2 stream or
-    // that expands beyond maxSize bytes.
+    // Raises ECompressionError for content that is not a whole bzip2 stream,
+    // EDecompressedTooLarge for one that expands beyond maxSize bytes.
     static QByteArray Descomprimir(const QByteArray& S, qsizetype maxSize = MaxDecompressedSize);
 };

@@ -248,6 +248,14 @@ ProviderBuilder& ProviderBuilder::sessionUserParam(QStringView name, TFieldType 
     return *this;
 }
 
+ProviderBuilder& ProviderBuilder::sessionGroupParam(QStringView name, int group)
+{
+    param(name, ftInteger);
+    m_provider->sessionGroupParam = name.toString();
+    m_provider->sessionGroup = group;
+    return *this;
+}
+
 ProviderBuilder& ProviderBuilder::callerDataParam(QStringView name, TFieldType type)
 {
     param(name, type);

@@ -97,6 +97,9 @@ public:
     ProviderBuilder& conditionsInCallerData();
     // Declares name and binds it to the session's user, never the client's value.
     ProviderBuilder& sessionUserParam(QStringView name, TFieldType type = ftInteger);
+    // Declares name and binds it to 1 when the session's user is in group,
+    // else 0, whatever the request sent.
+    ProviderBuilder& sessionGroupParam(QStringView name, int group);
     // Declares name and binds it to the request's caller data (Null when the
     // request carries none or a list).
     ProviderBuilder& callerDataParam(QStringView name, TFieldType type = ftInteger);

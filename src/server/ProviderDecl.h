@@ -165,6 +165,10 @@ struct ProviderDecl
     // A parameter the server binds to the session's user, whatever the
     // request sent under that name (0 when no session reads).
     QString sessionUserParam;
+    // A parameter the server binds to 1 when the session's user is in
+    // sessionGroup, else 0 (rows only some groups may read).
+    QString sessionGroupParam;
+    int sessionGroup = 0;
     // A parameter bound to the request's caller data when that is a single
     // value (a flag the window sends beside its conditions).
     QString callerDataParam;

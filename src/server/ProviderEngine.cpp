@@ -480,11 +480,15 @@ std::shared_ptr<const PacketHead> packetHead(const ProviderDecl& provider)
 Variant withServerParams(const ProviderDecl& provider, const Variant& params, const SessionUser* reader,
                          const Variant& ownerData)
 {
-    if (provider.sessionUserParam.isEmpty() && provider.callerDataParam.isEmpty())
+    if (provider.sessionUserParam.isEmpty() && provider.callerDataParam.isEmpty()
+        && provider.sessionGroupParam.isEmpty())
         return params;
     const auto isFilled = [&provider](const QString& name) {
-        return name.compare(provider.sessionUserParam, Qt::CaseInsensitive) == 0
-               || name.compare(provider.callerDataParam, Qt::CaseInsensitive) == 0;
+        const auto named = [&name](const QString& filled) {
+            return !filled.isEmpty() && name.compare(filled, Qt::CaseInsensitive) == 0;
+        };
+        return named(provider.sessionUserParam) || named(provider.callerDataParam)
+               || named(provider.sessionGroupParam);
     };
     VariantArray items;
     if (params.isArray())
@@ -493,6 +497,9 @@ Variant withServerParams(const ProviderDecl& provider, const Variant& params, co
                 items.append(item);
     if (!provider.sessionUserParam.isEmpty())
         items.append(Variant::arrayOf({provider.sessionUserParam, reader ? reader->userId : 0}));
+    if (!provider.sessionGroupParam.isEmpty())
+        items.append(Variant::arrayOf(
+            {provider.sessionGroupParam, reader && reader->inGroup(provider.sessionGroup) ? 1 : 0}));
     if (!provider.callerDataParam.isEmpty()) {
         const Variant caller = CallerData(ownerData);
         const bool single = !caller.isArray() && !caller.isUnassigned() && !caller.isEmptyOrNull();

@@ -13,6 +13,7 @@
 #include "server/treasury/ValueRuleProviders.h"
 #include "server/SqlDialect.h"
 #include "server/core/AgreementCalls.h"
+#include "server/core/AlertProviders.h"
 #include "server/core/AgreementProviders.h"
 #include "server/core/BzoDocumentsProvider.h"
 #include "server/core/CatalogListProviders.h"
@@ -122,6 +123,8 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
 {
     for (const auto& provider : GeneralCatalogProviders())
         addProvider(provider);
+    for (const auto& provider : AlertProviders())
+        addProvider(provider);
     for (const auto& provider : CatalogListProviders())
         addProvider(provider);
     addProvider(BzoDocumentsProvider());
@@ -190,12 +193,13 @@ void RdmMDG::declareRights()
         {u"acConvenios"_qs, {u"prConvGrilla"_qs, u"prConvenio"_qs}},
         {u"acMonedasCotiz"_qs, {u"prMdaCotz"_qs}},
         {u"acConjuntos"_qs, {u"prConjunto"_qs}},
-        {u"acAlertas"_qs, {u"prAlerta"_qs}},
     });
     // Script functions run with the server's rights: administrators keep them.
     declareWriteRights({{u"prExtFunction"_qs, WriteRight::inGroups(AdministratorGroups)}});
+    // Alerts run their statements on the server for every user they reach.
+    declareWriteRights({{u"prAlerta"_qs, WriteRight::inGroups({SysAdminGroup})}});
     // Each user marks his own executions read from his inbox.
-    declareWriteRights({{u"prAlertaDet"_qs, WriteRight::ownRowsOrMenu({u"acAlertas"_qs})}});
+    declareWriteRights({{u"prAlertaDet"_qs, WriteRight::ownSession()}});
     // Documents hang from persons, accounts and vouchers alike.
     QStringList documents = WindowActions::Persons + WindowActions::Accounts + WindowActions::Vouchers;
     documents.append(u"acArchivos"_qs);
@@ -274,6 +278,14 @@ Variant RdmMDG::GetAlertaDet(CallContext& context)
         throw Exception(u"No existe la alerta %1."_qs.arg(alert));
     if (sql.isEmpty())
         throw Exception(u"La alerta %1 no tiene detalle SQL."_qs.arg(alert));
+    // Only the users the alert reaches see its rows, and the administrators.
+    if (!context.user->inGroup(SysAdminGroup)
+        && context.database
+                   .scalar(u"SELECT COUNT(*) FROM PC_USR_ALERT WHERE ALERTA_ID = ? AND USR_ID = ? AND ENABLED = 'S'"_qs,
+                           {alert, context.user->userId})
+                   .toInt()
+               == 0)
+        throw Exception(u"La alerta %1 no está asignada al usuario."_qs.arg(alert));
     QHash<QString, Variant> parameters;
     if (ReadOnlyRunner::parameterNames(sql).contains(u"USR_ID"_qs))
         parameters.insert(u"USR_ID"_qs, context.user->userId);

@@ -1,4 +1,6 @@
 #include "server/RdmMDQ.h"
+#include "server/Session.h"
+#include "server/files/ProcessProviders.h"
 #include "server/fiscal/WithholdingRowsProviders.h"
 
 #include "server/core/WindowActions.h"
@@ -30,6 +32,8 @@
 RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
 {
     for (const auto& provider : QueryProviders())
+        addProvider(provider);
+    for (const auto& provider : ProcessProviders())
         addProvider(provider);
     for (const auto& provider : PcAssignmentProviders())
         addProvider(provider);
@@ -64,5 +68,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     AddQueryCalls(*this);
     AddAccountSummaryCalls(*this);
     AddInstalmentPlanCalls(*this);
+    // A process's sections steer what its vouchers and values may do.
+    declareWriteRights({{u"prPrcSecDef"_qs, WriteRight::inGroups({SysAdminGroup})}});
     declareWriteRights({{u"prBzoPropDefEdit"_qs, WriteRight::menu({u"acBzoPropDef"_qs, u"acCbteDefConfig"_qs})}});
 }

@@ -14,6 +14,7 @@
 #include "server/TableDecl.h"
 #include "server/CoreSchema.h"
 #include "server/UsersSchema.h"
+#include "server/core/AlertProviders.h"
 #include "server/core/CashLimits.h"
 #include "server/core/UserAdminRules.h"
 #include "server/core/UserAssignmentProviders.h"
@@ -440,6 +441,7 @@ void RdmMDU::declareProviders()
     addProvider(menuPermissionTreeProvider());
     for (const auto& provider : PersonMenuUserProviders())
         addProvider(provider);
+    addProvider(UserAlertsProvider());
 }
 
 void RdmMDU::declareCalls()

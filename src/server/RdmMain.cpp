@@ -1,4 +1,5 @@
 #include "server/RdmMain.h"
+#include "server/core/AlertRuns.h"
 
 #include "server/core/SecretParameters.h"
 
@@ -178,9 +179,9 @@ Variant RdmMain::GetUsrAlertasCount(CallContext& context)
 
 Variant RdmMain::CheckUsrAlertas(CallContext& context)
 {
-    // The executions are written by the alerts' own runs; at login the
-    // server only confirms the user is the session's.
+    // The client asks once logged in: the user's alerts are evaluated now.
     RdmMainDetail::checkOwnUser(context, context.arguments[1]);
+    AlertRuns::EvaluateUser(context.database, context.user->userId);
     return Variant();
 }
 

@@ -616,6 +616,14 @@ QStringList ReadOnlyRunner::parameterNames(const QString& sql)
     return ReadOnlyRunnerDetail::scan(sql).parameterNames;
 }
 
+void ReadOnlyRunner::checkSingleSelect(const QString& sql)
+{
+    ReadOnlyRunnerDetail::checkedText(sql);
+    static const QStringList readingWords{u"SELECT"_qs, u"WITH"_qs, u"("_qs};
+    if (!readingWords.contains(ScanPostgresStatement(sql).firstWord))
+        throw EDatabaseError(refusal(u"debe ser una sola sentencia SELECT."_qs));
+}
+
 QString ReadOnlyRunner::refusal(const QString& reason)
 {
     return u"La consulta no está permitida: %1"_qs.arg(reason);

@@ -52,6 +52,9 @@ public:
     static QStringList parameterNames(const QString& sql);
 
     static QString refusal(const QString& reason);
+    // Raises the Spanish refusal unless the text is one SELECT (a stored
+    // statement checked when it is saved, before it ever runs).
+    static void checkSingleSelect(const QString& sql);
 
     // On PostgreSQL: creates the role of ReaderRoleName when the cluster
     // lacks it, lets it read every table of this database but the

@@ -55,6 +55,7 @@
 #include "server/vouchers/VoucherStatesDemo.h"
 #include "server/accounting/AccountingVouchers.h"
 #include "server/files/FilesSchema.h"
+#include "server/files/ProcessesSchema.h"
 #include "server/fiscal/WithholdingsSchema.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
@@ -122,6 +123,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddElectronicVoucherDeskMigrations(migrations);
     AddSavingsVouchersDemoMigrations(migrations);
     AddServicesDemoMigrations(migrations);
+    AddProcessesMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -92,6 +92,9 @@ ServerSettings ServerSettings::load(const QString& iniFile)
     settings.digitalPaymentApiKey = ini.value(QStringLiteral("digital_payment/api_key")).toString();
     for (const QString& account : ini.value(QStringLiteral("digital_payment/refused_accounts")).toStringList())
         settings.digitalPaymentRefusedAccounts.append(account.trimmed());
+    settings.alertIntervalMinutes =
+        int(readNumber(ini, QStringLiteral("alerts/interval_minutes"), settings.alertIntervalMinutes, 0, 24 * 60));
+    settings.documentMaxBytes = readMebibytes(ini, QStringLiteral("documents/max_size_mb"), settings.documentMaxBytes);
     ServerOptions& options = settings.listener;
     options.maxConnections = int(readNumber(ini, QStringLiteral("server/max_connections"), options.maxConnections, 1, 4096));
     options.maxConnectionsPerPeer = int(readNumber(ini, QStringLiteral("server/max_connections_per_address"),

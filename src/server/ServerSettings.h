@@ -54,6 +54,11 @@ struct ServerSettings
     QStringList digitalPaymentRefusedAccounts;
     // Where mail is left for delivery ([mail] outbox); empty: "outbox" beside the database.
     QString mailOutbox;
+    // Minutes between evaluations of every user's alerts ([alerts]
+    // interval_minutes; 0: only when a user logs in).
+    int alertIntervalMinutes = 15;
+    // The largest attached document ([documents] max_size_mb).
+    qint64 documentMaxBytes = qint64(20) << 20;
     // Connection caps, time limits and memory budgets; address, port and
     // the TLS files are taken from the fields above.
     ServerOptions listener;

@@ -19,12 +19,15 @@
 #include "server/persons/ServicePasswords.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
 #include "server/reports/MailOutbox.h"
+#include "server/core/AlertRuns.h"
+#include "server/core/DocumentSizeLimit.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHash>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <QTimer>
 
 #include <sodium.h>
 
@@ -160,6 +163,8 @@ int main(int argc, char* argv[])
     try {
         ServicePasswords::SetKeyFile(settings.secretKeyFile);
         MailOutbox::SetFolder(settings.mailOutbox);
+        AlertRuns::SetIntervalMinutes(settings.alertIntervalMinutes);
+        DocumentSizeLimit::SetMaxBytes(settings.documentMaxBytes);
         WebUsers::SetEnabledApis(settings.enabledWebApis);
         SimulatedTaxAuthority::SetRefusedPointsOfSale(settings.einvoiceRefusedPointsOfSale);
         SimulatedNotaryRegistry::SetRefusedSeries(settings.legalizationRefusedSeries);
@@ -186,6 +191,19 @@ int main(int argc, char* argv[])
     for (const QString& notice : notices)
         std::printf("%s\n", notice.toUtf8().constData());
     std::fflush(stdout);
+
+    QTimer alertTimer;
+    if (AlertRuns::IntervalMinutes() > 0) {
+        QObject::connect(&alertTimer, &QTimer::timeout, &app, [&settings] {
+            try {
+                Database database(settings.databaseSettings());
+                AlertRuns::EvaluateAll(database);
+            } catch (const Exception& error) {
+                ServerLog(QStringLiteral("No se pudieron evaluar las alertas: %1").arg(error.message()));
+            }
+        });
+        alertTimer.start(AlertRuns::IntervalMinutes() * 60 * 1000);
+    }
 
     const int status = app.exec();
     listener.stop();

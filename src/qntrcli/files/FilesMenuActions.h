@@ -1,5 +1,6 @@
 #pragma once
 
 // Registers the file-exchange windows under the class names the main menu's
-// table opens ("TwndArchivos" for acArchivos, "TwndQueries" for acQueries).
+// table opens ("TwndArchivos" for acArchivos, "TwndQueries" for acQueries,
+// "TwndProcesos" for acProcesos, "TwndPrcLogs" for acPrcLogs).
 void RegisterFilesMenuActions();

@@ -2,6 +2,8 @@
 
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "qntrcli/core/uValoresFrameServices.h"
+#include "qntrcli/files/ProcessServices.h"
+#include "qntrcli/treasury/uValEstEvol.h"
 #include "qntrcli/treasury/ValoresFrameHandle.h"
 #include "qntrcli/treasury/uFrameBzoCta.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
@@ -37,6 +39,7 @@ void RegisterTreasuryServices()
     static TreasuryServices services;
     SetBzoCtaServices(&services);
     SetValoresFrameServices(&services);
+    ProcessServices().ViewValEstEvol = [](int ValEstEvolID) { Execute<TdlgValEstEvol>({ValEstEvolID}); };
 }
 
 void RegisterValorViews()

@@ -2,6 +2,9 @@
 
 #include "qntrcli/accounting/CblCbteLinks.h"
 #include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/files/ProcessServices.h"
+#include "qntrcli/files/uPrcLog.h"
+#include "qntrcli/vouchers/uBzoPropDefEdit.h"
 #include "qntrcli/vouchers/uCbtesAnulacion.h"
 #include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "qntrcli/vouchers/uFrameCbteDef.h"
@@ -58,6 +61,11 @@ void RegisterVouchersMenuActions()
     RegisterWindowClass<TwndCliCbtesCaptacion>();
     RegisterWindowClass<TwndCliCbtesCAE>();
     CbteViewServices().SendMailCbte = [](int CbteID) { ShowCliCbteCAESendPDF(Variant::arrayOf({CbteID})); };
+    CbteViewServices().ViewPrcLog = [](int PrcLogID) { TdlgPrcLog::ViewPrcLog(PrcLogID); };
+    ProcessServices().ShowCbte = [](int CbteID, int BzoID, int CbteTipoID, int CbteDefID) {
+        ShowCbte(CbteID, BzoID, CbteTipoID, CbteDefID);
+    };
+    ProcessServices().ViewBzoPropDef = [] { ExecuteView<TdlgBzoPropDefEdit>(); };
     RegisterWindowClass<TwndTalonarios>();
     RegisterWindowClass<TwndCbteDefs>();
     RegisterWindowClass<TwndCbteDefConfigs>();

@@ -1,6 +1,7 @@
 #include "server/core/BzoDocumentsProvider.h"
 
 #include "server/ProviderColumns.h"
+#include "server/core/DocumentSizeLimit.h"
 #include "server/core/GeneralCatalogsSchema.h"
 
 std::shared_ptr<ProviderDecl> BzoDocumentsProvider()
@@ -14,5 +15,6 @@ std::shared_ptr<ProviderDecl> BzoDocumentsProvider()
         .where(u"d.BZO_ID = :BZO_ID AND d.ID = :ID")
         .param(u"BZO_ID")
         .param(u"ID")
+        .beforeUpdateRecord(DocumentSizeLimit::CheckRow)
         .build();
 }

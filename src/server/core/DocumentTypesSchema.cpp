@@ -18,5 +18,11 @@ void AddDocumentTypesMigrations(Migrations& migrations)
                           {QString::fromUtf16(extension), QString::fromUtf16(type)});
         database.exec(u"INSERT INTO FILE_TIPOS (FILETIPO, PARENT_ID, EXTENSION) VALUES ('Texto', 1, 'txt')"_qs);
     };
-    migrations.add(u"document_types"_qs, {extensions});
+    // The general types a clerk picks a file by: PDF, and pictures (2). A
+    // type's name is unique here, so PNG pictures keep their own name.
+    MigrationStep general;
+    general.version = 2;
+    general.statements = {u"INSERT INTO FILE_TIPOS (FILETIPO, PARENT_ID, EXTENSION) VALUES ('PDF', 1, 'pdf'), "
+                          "('Imagen', 2, 'jpg'), ('Imagen PNG', 2, 'png')"_qs};
+    migrations.add(u"document_types"_qs, {extensions, general});
 }

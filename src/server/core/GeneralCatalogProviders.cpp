@@ -10,6 +10,7 @@
 #include "server/TableDecl.h"
 #include "server/core/AgreementsSchema.h"
 #include "server/core/CardsSchema.h"
+#include "server/core/DocumentSizeLimit.h"
 #include "server/core/GeneralCatalogsSchema.h"
 #include "server/core/MenuActionRights.h"
 #include "server/core/PlanProviders.h"
@@ -120,29 +121,6 @@ std::shared_ptr<ProviderDecl> rateProvider()
         .build();
 }
 
-// One execution of an alert for a user, who reads its result and keeps a
-// note; the result is the server's, never written back. A new execution is
-// the session user's, and an edited one stays with the user it was for.
-// A user writes his own executions; the alerts' window, everyone's.
-std::shared_ptr<ProviderDecl> alertExecutionProvider()
-{
-    return record(u"prAlertaDet", Tables::AlertasDet(), u"d")
-        .unwritten({u"RESULT"})
-        .beforeUpdateRecord([](ApplyRow& row) {
-            if (row.kind == ApplyKind::Insert || row.oldValues.value(u"USR_ID"_qs).toInt() != row.userId())
-                MenuActionRights::RequireMenuAction(row.database, row.userId(), u"acAlertas"_qs);
-            if (row.kind == ApplyKind::Insert)
-                WriteSessionUser(row);
-            else if (row.kind == ApplyKind::Modify)
-                row.values.insert(u"USR_ID"_qs, row.oldValues.value(u"USR_ID"_qs));
-        })
-        .join(u"JOIN USUARIOS u ON u.USR_ID = d.USR_ID JOIN ALERTAS a ON a.ALERTA_ID = d.ALERTA_ID")
-        .show(Tables::Usuarios(), u"u", {u"USR_NAME"})
-        .clientOnly(u"ACCION", u"' '", ftString, 1)
-        .show(Tables::Alertas(), u"a", {u"DESCRIPCION"})
-        .build();
-}
-
 // A stored document with its file type's name; the picture of an image is
 // the client's own, decompressed from the document.
 std::shared_ptr<ProviderDecl> storedDocumentProvider()
@@ -155,6 +133,7 @@ std::shared_ptr<ProviderDecl> storedDocumentProvider()
         .clientOnly(u"IMAGEN", u"NULL", ftBlob)
         .where(u"d.DOC_FILE_ID = :DOC_FILE_ID")
         .param(u"DOC_FILE_ID")
+        .beforeUpdateRecord(DocumentSizeLimit::CheckRow)
         .build();
 }
 
@@ -211,12 +190,10 @@ QList<std::shared_ptr<const ProviderDecl>> GeneralCatalogProviders()
         record(u"prFeriado", Tables::Feriados()).build(),
         record(u"prExtFunction", Tables::ExtFunctions()).build(),
         record(u"prDepartamento", Tables::Departamentos()).build(),
-        alertExecutionProvider(),
         storedDocumentProvider(),
         recordSetProvider(),
         recordSetsListProvider(),
         rateProvider(),
-        record(u"prAlerta", Tables::Alertas()).build(),
         record(u"prFondoClasif", Tables::FondoClasif()).build(),
         branchProvider(),
         record(u"prCanal", Tables::Canales()).build(),

@@ -91,6 +91,9 @@ const TableDecl& Tables::PcUsrAlert()
         Integer(u"ALERTA_ID").required().references(Alertas()),
         Smallint(u"ALERT_PRI_ID").references(AlertasPri()),
         Flag(u"ENABLED", u'S'),
+        // The indicator's value at the server's last evaluation for the
+        // user; added by the processes module.
+        Text(u"VALOR", 255),
     }, {UniqueIndex(u"PC_USR_ALERT_ASIGNACION", u"USR_ID, ALERTA_ID")}};
     return table;
 }

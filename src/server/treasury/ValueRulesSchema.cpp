@@ -3,6 +3,7 @@
 #include "server/Database.h"
 #include "server/Migrations.h"
 #include "server/TableDecl.h"
+#include "server/core/GeneralCatalogsSchema.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/ValuesSchema.h"
 #include "server/vouchers/VouchersSchema.h"
@@ -61,6 +62,8 @@ const TableDecl& Tables::PrcSecDef()
         Smallint(u"PRC_ID").required().references(Procesos()),
         Smallint(u"PRCSEC_ID").required(),
         Integer(u"ID").required(),
+        // The table ID names a row of; added by the processes module.
+        Smallint(u"TBL_ID").references(Tablas()),
     }, {Index(u"PRCSECDEF_SECCION", u"PRC_ID, PRCSEC_ID")}};
     return table;
 }

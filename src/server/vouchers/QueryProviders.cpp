@@ -324,31 +324,6 @@ std::shared_ptr<ProviderDecl> definitionProperties()
         .build();
 }
 
-std::shared_ptr<ProviderDecl> processSections()
-{
-    return ProviderBuilder(u"prPrcSecDef", Tables::PrcSec(), u"PRC_SEC")
-        .takeAll()
-        .where(u"PRC_SEC.PRC_ID = :PRC_ID")
-        .param(u"PRC_ID", ftSmallint)
-        .readOnly()
-        .build();
-}
-
-std::shared_ptr<ProviderDecl> processLogRow()
-{
-    ProviderBuilder provider(u"prPrcLog", Tables::PrcLogs(), u"PRCLOGS");
-    provider.takeAll()
-        .join(u"LEFT JOIN PROCESOS PRC ON PRC.PRC_ID = PRCLOGS.PRC_ID "
-              "LEFT JOIN BIZ_OBJ BO ON BO.BZO_ID = PRCLOGS.BZO_ID "
-              "LEFT JOIN USUARIOS U ON U.USR_ID = PRCLOGS.USR_ID");
-    computedColumns(provider, {
-        {u"PROCESO", u"PRC.PROCESO", ftString, 80},
-        {u"OBJ_NAME", u"BO.BZO_DSCR", ftString, 50},
-        {u"USR_NAME", u"U.USR_NAME", ftString, 50},
-    });
-    return provider.where(u"PRCLOGS.PRC_LOG_ID = :PRC_LOG_ID").param(u"PRC_LOG_ID").readOnly().build();
-}
-
 } // namespace QueryProvidersDetail
 
 QList<std::shared_ptr<const ProviderDecl>> QueryProviders()
@@ -360,8 +335,6 @@ QList<std::shared_ptr<const ProviderDecl>> QueryProviders()
         clientStatementDetail(),
         vouchersInFavour(),
         definitionProperties(),
-        processSections(),
-        processLogRow(),
     };
 }
 

@@ -151,6 +151,9 @@ const TableDecl& Tables::Procesos()
         GivenKey(u"PRC_ID", ftSmallint),
         Text(u"PROCESO", 80).required(),
         Smallint(u"BZO_ID").references(BizObj()),
+        // Added by the processes module.
+        Memo(u"NOTA"),
+        DateTime(u"FEC_UPD"),
     }};
     return table;
 }
