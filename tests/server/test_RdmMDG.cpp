@@ -479,23 +479,31 @@ TEST_P(RdmMDGTest, SavedRowsNameTheSessionsUserWhateverTheClientSent)
     applyMulti(u"prMdaCotz"_qs, rate);
     EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM MDA_COTZ WHERE FECHA = ?"_qs, {u"2026-05-04"_qs}).toInt(), admin);
 
+    // Executions are the server's: none is added through the provider, and
+    // an edited one stays with the user it was for.
+    const auto executions = [&] { return db().scalar(u"SELECT COUNT(*) FROM ALERTAS_DET"_qs).toInt(); };
+    const int before = executions();
     ProviderDelta detail(providers.find(u"prAlertaDet"_qs));
     detail.add(0, rsInserted, {{u"ALERTA_DET_ID"_qs, -1}, {u"ALERTA_ID"_qs, alert}, {u"USR_ID"_qs, clerk},
                                {u"NOTA"_qs, u"Revisar"_qs}});
-    applyMulti(u"prAlertaDet"_qs, detail);
-    const int detailId = db().scalar(u"SELECT ALERTA_DET_ID FROM ALERTAS_DET WHERE NOTA = 'Revisar'"_qs).toInt();
-    EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM ALERTAS_DET WHERE ALERTA_DET_ID = ?"_qs, {detailId}).toInt(), admin);
+    VariantArray arguments{Variant::arrayOf({Variant(encodePacket(detail.packet))}),
+                           Variant::arrayOf({Variant::arrayOf({u"rdmMDG"_qs, u"prAlertaDet"_qs})}),
+                           SessionEnvelope(m_sessionId)};
+    EXPECT_NE(call(u"rdmMDG"_qs, ApplyUpdatesMultiCall, arguments).toInt(), 0);
+    EXPECT_EQ(executions(), before);
 
-    // An edited execution stays with the user it was for.
-    db().exec(u"UPDATE ALERTAS_DET SET USR_ID = ? WHERE ALERTA_DET_ID = ?"_qs, {clerk, detailId});
+    const int detailId = db().insertReturning(u"INSERT INTO ALERTAS_DET (ALERTA_ID, USR_ID, FEC_INI, NOTA) "
+                                              "VALUES (?, ?, '2026-05-04', 'Revisar')"_qs,
+                                              {alert, admin}, u"ALERTA_DET_ID"_qs)
+                             .toInt();
     ProviderDelta edit(providers.find(u"prAlertaDet"_qs));
-    const Values original{{u"ALERTA_DET_ID"_qs, detailId}, {u"ALERTA_ID"_qs, alert}, {u"USR_ID"_qs, clerk},
+    const Values original{{u"ALERTA_DET_ID"_qs, detailId}, {u"ALERTA_ID"_qs, alert}, {u"USR_ID"_qs, admin},
                           {u"NOTA"_qs, u"Revisar"_qs}};
     edit.add(0, rsOriginal, original);
-    edit.add(0, rsModified, {{u"ALERTA_DET_ID"_qs, detailId}, {u"ALERTA_ID"_qs, alert}, {u"USR_ID"_qs, admin},
+    edit.add(0, rsModified, {{u"ALERTA_DET_ID"_qs, detailId}, {u"ALERTA_ID"_qs, alert}, {u"USR_ID"_qs, clerk},
                              {u"NOTA"_qs, u"Visto"_qs}});
     applyMulti(u"prAlertaDet"_qs, edit);
-    EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM ALERTAS_DET WHERE ALERTA_DET_ID = ?"_qs, {detailId}).toInt(), clerk);
+    EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM ALERTAS_DET WHERE ALERTA_DET_ID = ?"_qs, {detailId}).toInt(), admin);
     EXPECT_EQ(db().scalar(u"SELECT NOTA FROM ALERTAS_DET WHERE ALERTA_DET_ID = ?"_qs, {detailId}).toString(),
               u"Visto"_qs);
 }

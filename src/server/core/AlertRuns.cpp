@@ -155,7 +155,7 @@ QString ResultText(const ReadOnlyRows& rows)
     QStringList header;
     for (int i = 0; i < rows.columns.size(); ++i) {
         shapes.append(shapeOf(rows, i, settings));
-        header.append(u"%1;%2;%3"_qs.arg(blanked(rows.columns[i]).replace(u';', u' '), FieldTypeName(shapes[i].type))
+        header.append(u"%1;%2;%3"_qs.arg(blanked(rows.columns[i].toUpper()).replace(u';', u' '), FieldTypeName(shapes[i].type))
                           .arg(shapes[i].size));
     }
     QStringList lines{header.join(u'#')};

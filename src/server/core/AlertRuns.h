@@ -17,7 +17,8 @@ struct ReadOnlyRows;
 // one line per row of values joined by "#", lines ending in CR LF. Numbers
 // and dates are written with the program's settings (decimal comma,
 // dd/mm/yyyy), the ones the client reads them back with; a "#", CR or LF
-// inside a value or a name becomes a blank, so that every line has as many
+// inside a value or a name becomes a blank (names in upper case, as
+// PostgreSQL would otherwise lower them), so that every line has as many
 // values as the header has columns.
 namespace AlertRuns {
 

@@ -44,7 +44,7 @@ void insertSectionKinds(Database& database)
 }
 
 // The invoices' process issues the demo's invoice definitions; the transfer
-// files' process and a few logged runs, one about a voucher.
+// files' process, and two logged runs, one about a voucher.
 void insertDemoProcesses(Database& database)
 {
     database.exec(u"INSERT INTO PRCSECDEF (PRC_ID, PRCSEC_ID, ID, TBL_ID) "
@@ -68,8 +68,6 @@ void insertDemoProcesses(Database& database)
         database.exec(insert, {39, 15, voucher, u"El comprobante no generó su asiento."_qs,
                                u"La cuenta contable del artículo no está asignada."_qs, now, admin});
     database.exec(insert, {39, 6, 1, u"Asiento de agrupamiento del día sin comprobantes."_qs, QVariant(), now, admin});
-    database.exec(insert, {TransferFilesProcess, 1, 0, u"Archivo de transferencias enviado."_qs,
-                           u"0000000001;CBU 0110599520000001234578;1500,00"_qs, now, admin});
 }
 
 // The demo's two alerts look at real rows, each with its priority, and the
