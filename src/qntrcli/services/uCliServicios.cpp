@@ -44,6 +44,8 @@
 #include <QHBoxLayout>
 #include <QTabBar>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QStackedWidget>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -115,12 +117,22 @@ TwndCliServicios::TwndCliServicios(QWidget* owner)
     , dsCondVta(CreateComponent<TDataSource>(QStringLiteral("dsCondVta")))
     , tbCliCuotas(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCliCuotas")))
     , dsCliCuotas(CreateComponent<TDataSource>(QStringLiteral("dsCliCuotas")))
+    , tbCliCuotasPorMes(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCliCuotasPorMes")))
+    , dsCliCuotasPorMes(CreateComponent<TDataSource>(QStringLiteral("dsCliCuotasPorMes")))
+    , tbCbtesGen(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbtesGen")))
+    , dsCbtesGen(CreateComponent<TDataSource>(QStringLiteral("dsCbtesGen")))
+    , tbCbtesGenDet(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbtesGenDet")))
+    , dsCbtesGenDet(CreateComponent<TDataSource>(QStringLiteral("dsCbtesGenDet")))
     , acGenerar(CreateAction(QStringLiteral("acGenerar"), QStringLiteral("Generar")))
     , acPrintList(CreateAction(QStringLiteral("acPrintList"), QStringLiteral("Vista Previa")))
     , acSearchCbtes(CreateAction(QStringLiteral("acSearchCbtes"), QStringLiteral("Buscar")))
     , acCbteAnular(CreateAction(QStringLiteral("acCbteAnular"), QStringLiteral("Anular comprobante")))
     , acPrint(CreateAction(QStringLiteral("acPrint"), QStringLiteral("Reimprimir")))
     , acGenFromFile(CreateAction(QStringLiteral("acGenFromFile"), QStringLiteral("Generar desde archivo")))
+    , acSearchTotMes(CreateAction(QStringLiteral("acSearchTotMes"), QStringLiteral("Buscar")))
+    , acSearchCbtesGen(CreateAction(QStringLiteral("acSearchCbtesGen"), QStringLiteral("Comprobantes")))
+    , acSearchCbtesGenDet(CreateAction(QStringLiteral("acSearchCbtesGenDet"), QStringLiteral("Conceptos")))
+    , acSearchCbtesGenAll(CreateAction(QStringLiteral("acSearchCbtesGenAll"), QStringLiteral("Buscar")))
     , m_shcMDQ(MD().SharedConnectionParent(), QStringLiteral("rdmMDQ"))
     , m_shcMDL(MD().SharedConnectionParent(), QStringLiteral("rdmMDL"))
     , m_shcMDR(MD().SharedConnectionParent(), QStringLiteral("rdmMDR"))
@@ -141,6 +153,12 @@ TwndCliServicios::TwndCliServicios(QWidget* owner)
     remoteList(*tbConvenioCli, *dsConvenioCli, m_shcMDL, QStringLiteral("prConvenioCli"));
     remoteList(*tbReportes, *dsReportes, m_shcMDR, QStringLiteral("prReportes"));
     remoteList(*tbCliCuotas, *dsCliCuotas, m_shcMDQ, QStringLiteral("prCliCuotas"));
+    remoteList(*tbCliCuotasPorMes, *dsCliCuotasPorMes, m_shcMDQ, QStringLiteral("prCliCuotasPorMes"));
+    tbCliCuotasPorMes->Params().CreateParam(ftInteger, QStringLiteral("CBTEDEF_ID"), TParamType::Input);
+    tbCliCuotasPorMes->Params().CreateParam(ftDate, QStringLiteral("FEC_INI"), TParamType::Input);
+    tbCliCuotasPorMes->Params().CreateParam(ftDateTime, QStringLiteral("FEC_FIN"), TParamType::Input);
+    remoteList(*tbCbtesGen, *dsCbtesGen, m_shcMDQ, QStringLiteral("prCliCuotas"));
+    remoteList(*tbCbtesGenDet, *dsCbtesGenDet, m_shcMDQ, QStringLiteral("prCliCuotasDet"));
     tbReportes->Params().CreateParam(ftInteger, QStringLiteral("PRC_ID"), TParamType::Input);
 
     grdBrowser()->SetDataSource(dsCliGenCuotas);
@@ -153,6 +171,8 @@ TwndCliServicios::TwndCliServicios(QWidget* owner)
     });
     createGenerationPanel();
     createIssuedTab();
+    createTotalsTab();
+    createGeneratedTab();
     createNavGroups();
 
     acGenerar->SetOnExecute([this](TAction&) { generate(); });
@@ -329,6 +349,243 @@ void TwndCliServicios::createIssuedTab()
     });
 }
 
+void TwndCliServicios::createTotalsTab()
+{
+    using namespace CliServiciosUnit;
+    tsTotalesPorMes = new TTabSheet(pcData(), QStringLiteral("Totales por mes"));
+    tsTotalesPorMes->setObjectName(QStringLiteral("tsTotalesPorMes"));
+    auto* layout = new QVBoxLayout(tsTotalesPorMes);
+    auto* bar = new QHBoxLayout;
+    seAnos2 = CreateComponent<TSpinEdit>(QStringLiteral("seAnos2"), tsTotalesPorMes);
+    seAnos2->SetRange(1900, 2100);
+    cbCbtesTotMes = lookup(*this, QStringLiteral("cbCbtesTotMes"), tsTotalesPorMes, dsCbteDefPrc,
+                           QStringLiteral("CBTEDEF_ID"), QStringLiteral("CBTEDEF_DSCR"));
+    auto* search = CreateComponent<TButton>(QStringLiteral("btnSearchTotMes"), tsTotalesPorMes);
+    search->SetAction(acSearchTotMes);
+    acSearchTotMes->SetHint(QStringLiteral("Buscar"));
+    acSearchTotMes->SetOnExecute([this](TAction&) { searchTotMes(); });
+    bar->addWidget(new QLabel(QStringLiteral("Año : "), tsTotalesPorMes));
+    bar->addWidget(seAnos2);
+    bar->addWidget(new QLabel(QStringLiteral("Comprobante : "), tsTotalesPorMes));
+    bar->addWidget(cbCbtesTotMes, 1);
+    bar->addWidget(search);
+    tvCliCuotasPorMes = CreateComponent<GridTableView>(QStringLiteral("tvCliCuotasPorMes"), tsTotalesPorMes);
+    tvCliCuotasPorMes->SetDataSource(dsCliCuotasPorMes);
+    const auto column = [this](const QString& name, const QString& caption, TcxSummaryKind summary) {
+        GridColumn item;
+        item.fieldName = name;
+        item.caption = caption;
+        item.footerSummary = summary;
+        tvCliCuotasPorMes->AddColumn(item);
+    };
+    column(QStringLiteral("COD_CLI"), QStringLiteral("Cód."), TcxSummaryKind::skCount);
+    for (const char* name : {"ABREV", "RZ_SOC", "FEC_ALTA", "FEC_BAJA"})
+        column(QString::fromLatin1(name), QString(), TcxSummaryKind::skNone);
+    for (const QString& month : GenMonthNames()) {
+        const QString upper = month.toUpper();
+        column(u"I_"_qs + upper, upper + u": Importe"_qs, TcxSummaryKind::skSum);
+        column(u"S_"_qs + upper, upper + u": Saldo"_qs, TcxSummaryKind::skSum);
+    }
+    column(QStringLiteral("TOT_IMPORTE"), QStringLiteral("Importe Total Anual"), TcxSummaryKind::skSum);
+    column(QStringLiteral("TOT_SALDO"), QStringLiteral("Saldo Total Anual"), TcxSummaryKind::skSum);
+    tvCliCuotasPorMes->SetFooterVisible(true);
+    tvCliCuotasPorMes->DataController()->SetCellStyle(
+        [this](TClientDataSet& row, const GridColumn&, GridCellStyle& style) {
+            DrawFecBajaCell(tvCliCuotasPorMes->Columns(), row, style, ::UserSession().GetWorkDate());
+        });
+    layout->addLayout(bar);
+    layout->addWidget(tvCliCuotasPorMes, 1);
+    connect(pcData(), &QTabWidget::currentChanged, this, [this] {
+        if (pcData()->currentWidget() == tsTotalesPorMes && chosen(*cbCbtesTotMes) < 1 && chosen(*cbCbtesTipos) >= 1)
+            cbCbtesTotMes->SetEditValue(cbCbtesTipos->EditValue());
+    });
+}
+
+void TwndCliServicios::createGeneratedTab()
+{
+    using namespace CliServiciosUnit;
+    tsCbtesAll = new TTabSheet(pcData(), QStringLiteral("Comprobantes generados"));
+    tsCbtesAll->setObjectName(QStringLiteral("tsCbtesAll"));
+    auto* layout = new QVBoxLayout(tsCbtesAll);
+    auto* bar = new QHBoxLayout;
+    cbCbtesGen = lookup(*this, QStringLiteral("cbCbtesGen"), tsCbtesAll, dsCbteDefPrc, QStringLiteral("CBTEDEF_ID"),
+                        QStringLiteral("CBTEDEF_DSCR"));
+    auto* searchBy = new QGroupBox(QStringLiteral(" Buscar por "), tsCbtesAll);
+    auto* byLayout = new QHBoxLayout(searchBy);
+    rbPeriodo = new TRadioButton(QStringLiteral(" Período"), searchBy);
+    InsertComponent(rbPeriodo, QStringLiteral("rbPeriodo"));
+    rbFecAlta = new TRadioButton(QStringLiteral(" Fec. Alta"), searchBy);
+    InsertComponent(rbFecAlta, QStringLiteral("rbFecAlta"));
+    rbFecEmision = new TRadioButton(QStringLiteral(" Fec. Emisión"), searchBy);
+    InsertComponent(rbFecEmision, QStringLiteral("rbFecEmision"));
+    for (TRadioButton* button : {rbPeriodo, rbFecAlta, rbFecEmision})
+        byLayout->addWidget(button);
+    rbPeriodo->setChecked(true);
+
+    pcBuscarPor = new QStackedWidget(tsCbtesAll);
+    pcBuscarPor->setObjectName(QStringLiteral("pcBuscarPor"));
+    auto* periods = new QWidget(pcBuscarPor);
+    auto* periodsLayout = new QHBoxLayout(periods);
+    const QStringList shortMonths{u"Ene"_qs, u"Feb"_qs, u"Mar"_qs, u"Abr"_qs, u"May"_qs, u"Jun"_qs,
+                                  u"Jul"_qs, u"Ago"_qs, u"Sep"_qs, u"Oct"_qs, u"Nov"_qs, u"Dic"_qs};
+    const auto monthBox = [&](const QString& name) {
+        auto* box = CreateComponent<TComboBox>(name, periods);
+        box->addItems(shortMonths);
+        return box;
+    };
+    const auto yearBox = [&](const QString& name) {
+        auto* box = CreateComponent<TSpinEdit>(name, periods);
+        box->SetRange(1900, 2100);
+        return box;
+    };
+    cbCbtesMesesIni = monthBox(QStringLiteral("cbCbtesMesesIni"));
+    seCbtesAnosIni = yearBox(QStringLiteral("seCbtesAnosIni"));
+    cbCbtesMesesFin = monthBox(QStringLiteral("cbCbtesMesesFin"));
+    seCbtesAnosFin = yearBox(QStringLiteral("seCbtesAnosFin"));
+    periodsLayout->addWidget(new QLabel(QStringLiteral("Desde :"), periods));
+    periodsLayout->addWidget(cbCbtesMesesIni);
+    periodsLayout->addWidget(seCbtesAnosIni);
+    periodsLayout->addWidget(new QLabel(QStringLiteral("Hasta :"), periods));
+    periodsLayout->addWidget(cbCbtesMesesFin);
+    periodsLayout->addWidget(seCbtesAnosFin);
+    auto* dates = new QWidget(pcBuscarPor);
+    auto* datesLayout = new QHBoxLayout(dates);
+    edCbtesFecIni = CreateComponent<TDateEdit>(QStringLiteral("edCbtesFecIni"), dates);
+    edCbtesFecFin = CreateComponent<TDateEdit>(QStringLiteral("edCbtesFecFin"), dates);
+    datesLayout->addWidget(new QLabel(QStringLiteral("Desde : "), dates));
+    datesLayout->addWidget(edCbtesFecIni);
+    datesLayout->addWidget(new QLabel(QStringLiteral("Hasta : "), dates));
+    datesLayout->addWidget(edCbtesFecFin);
+    pcBuscarPor->addWidget(periods);
+    pcBuscarPor->addWidget(dates);
+    for (TRadioButton* button : {rbPeriodo, rbFecAlta, rbFecEmision})
+        connect(button, &QRadioButton::toggled, this,
+                [this] { pcBuscarPor->setCurrentIndex(rbPeriodo->isChecked() ? 0 : 1); });
+
+    chkCbtesGenIncAnul = CreateComponent<TCheckBox>(QStringLiteral("chkCbtesGenIncAnul"), tsCbtesAll);
+    chkCbtesGenIncAnul->setText(QStringLiteral(" Incluir anulados"));
+    auto* searchAll = CreateComponent<TButton>(QStringLiteral("btnSearchCbtesGenAll"), tsCbtesAll);
+    searchAll->SetAction(acSearchCbtesGenAll);
+    acSearchCbtesGenAll->SetHint(QStringLiteral("Buscar comprobantes y conceptos"));
+    bar->addWidget(new QLabel(QStringLiteral("Comprobante :"), tsCbtesAll));
+    bar->addWidget(cbCbtesGen, 1);
+    bar->addWidget(searchBy);
+    bar->addWidget(pcBuscarPor);
+    bar->addWidget(chkCbtesGenIncAnul);
+    bar->addWidget(searchAll);
+
+    pcCbtesGen = CreateComponent<TPageControl>(QStringLiteral("pcCbtesGen"), tsCbtesAll);
+    const auto voucherGrid = [this](TTabSheet* page, const QString& name, TDataSource* source, TAction* action,
+                                    const QString& buttonName) {
+        auto* pageLayout = new QVBoxLayout(page);
+        auto* button = CreateComponent<TButton>(buttonName, page);
+        button->SetAction(action);
+        auto* grid = CreateComponent<GridTableView>(name, page);
+        grid->SetDataSource(source);
+        grid->DataController()->SetCellStyle([grid](TClientDataSet& row, const GridColumn&, GridCellStyle& style) {
+            DrawCbteEstCell(grid->Columns(), row, style, false, false);
+        });
+        WireGridMouse(*grid, [source] {
+            TClientDataSet* rows = source->DataSet();
+            if (rows && rows->Active() && !rows->IsEmpty())
+                ShowCbteFromDataSet(*rows);
+        });
+        pageLayout->addWidget(button, 0, Qt::AlignLeft);
+        pageLayout->addWidget(grid, 1);
+        return grid;
+    };
+    const auto summed = [](GridTableView& grid, std::initializer_list<const char*> names, const char* counted) {
+        for (const char* name : names) {
+            GridColumn item;
+            item.fieldName = QString::fromLatin1(name);
+            if (qstrcmp(name, counted) == 0)
+                item.footerSummary = TcxSummaryKind::skCount;
+            else if (qstrcmp(name, "IMPORTE") == 0 || qstrcmp(name, "SALDO") == 0)
+                item.footerSummary = TcxSummaryKind::skSum;
+            grid.AddColumn(item);
+        }
+        grid.SetFooterVisible(true);
+    };
+    tsCbtesGen = new TTabSheet(pcCbtesGen, QStringLiteral("Comprobantes"));
+    tsCbtesGen->setObjectName(QStringLiteral("tsCbtesGen"));
+    tvCbtesGen = voucherGrid(tsCbtesGen, QStringLiteral("tvCbtesGen"), dsCbtesGen, acSearchCbtesGen,
+                             QStringLiteral("btnSearchCbtesGen"));
+    summed(*tvCbtesGen,
+           {"CBTE_ID", "COD_CLI", "RZ_SOC", "FEC_IMPUT", "FEC_EMISION", "FEC_VENC", "FEC_PAGO", "IMPORTE", "SALDO",
+            "CBTE_ESTADO", "COND_VTA", "CBTE_DSCR", "CBTE_CLASIF", "CBTE_NRO", "USR_NAME", "FEC_ALTA", "GRP_DSCR"},
+           "CBTE_ID");
+    tsCbtesGenDet = new TTabSheet(pcCbtesGen, QStringLiteral("Conceptos"));
+    tsCbtesGenDet->setObjectName(QStringLiteral("tsCbtesGenDet"));
+    tvCbtesGenDet = voucherGrid(tsCbtesGenDet, QStringLiteral("tvCbtesGenDet"), dsCbtesGenDet, acSearchCbtesGenDet,
+                                QStringLiteral("btnSearchCbtesGenDet"));
+    summed(*tvCbtesGenDet,
+           {"CBTE_ID", "COD_CLI", "RZ_SOC", "COD_ART", "DESCRIPCION", "CANT", "IMPORTE", "SALDO", "FEC_IMPUT",
+            "FEC_EMISION", "CBTE_DSCR", "CBTE_NRO", "CBTE_ESTADO"},
+           "CBTE_ID");
+    acSearchCbtesGen->SetHint(QStringLiteral("Obtener comprobantes"));
+    acSearchCbtesGen->SetOnExecute([this](TAction&) { searchCbtesGen(*tbCbtesGen, false); });
+    acSearchCbtesGenDet->SetHint(QStringLiteral("Obtener conceptos"));
+    acSearchCbtesGenDet->SetOnExecute([this](TAction&) { searchCbtesGen(*tbCbtesGenDet, true); });
+    acSearchCbtesGenAll->SetOnExecute([this](TAction&) {
+        searchCbtesGen(*tbCbtesGen, false);
+        if (pcCbtesGen->currentWidget() == tsCbtesGenDet)
+            searchCbtesGen(*tbCbtesGenDet, true);
+    });
+    layout->addLayout(bar);
+    layout->addWidget(pcCbtesGen, 1);
+}
+
+void TwndCliServicios::searchTotMes()
+{
+    using namespace CliServiciosUnit;
+    const int definition = chosen(*cbCbtesTotMes);
+    if (definition < 1) {
+        MsgWarning(QStringLiteral("Primero debe seleccionar un comprobante."));
+        return;
+    }
+    const int year = seAnos2->text().trimmed().isEmpty() ? ::UserSession().GetWorkDate().year() : seAnos2->value();
+    const auto busy = NewCursorSnapshot();
+    tbCliCuotasPorMes->Close();
+    tbCliCuotasPorMes->ClearConditions();
+    tbCliCuotasPorMes->Params().ParamByName(QStringLiteral("CBTEDEF_ID")).SetAsInteger(definition);
+    tbCliCuotasPorMes->Params().ParamByName(QStringLiteral("FEC_INI")).SetValue(TDateTime::encodeDate(year, 1, 1));
+    tbCliCuotasPorMes->Params()
+        .ParamByName(QStringLiteral("FEC_FIN"))
+        .SetValue(TDateTime::encodeDateTime(year, 12, 31, 23, 59, 59, 999));
+    tbCliCuotasPorMes->Open();
+}
+
+void TwndCliServicios::searchCbtesGen(TFBClientDataSet& DataSet, bool Concepts)
+{
+    using namespace CliServiciosUnit;
+    const auto busy = NewCursorSnapshot();
+    DataSet.Close();
+    DataSet.ClearConditions();
+    if (Concepts)
+        DataSet.AddCondition(QStringLiteral("CUOTA.PRC_ID"), ServicesProcess, coEqual, true);
+    const int definition = chosen(*cbCbtesGen);
+    if (definition >= 1)
+        DataSet.AddCondition(QStringLiteral("CUOTA.CBTEDEF_ID"), definition, coEqual, true);
+    else
+        DataSet.AddCondition(QStringLiteral("CUOTA.CBTEDEF_ID"), m_prcCbteDefIDs, coInList, true);
+    const TDateTime from = dateOf(*edCbtesFecIni), to = dateOf(*edCbtesFecFin);
+    const Variant range = Variant::arrayOf({from.value() > 0 ? from : TDateTime::encodeDate(1990, 1, 1),
+                                            to.value() > 0 ? to : TDateTime::encodeDate(2050, 1, 1)});
+    // A date-only upper bound covers its whole day on the server, so the
+    // registration range ends on its last day, not the day after.
+    if (rbPeriodo->isChecked())
+        DataSet.AddCondition(QStringLiteral("CUOTA.FEC_IMPUT"),
+                             Variant::arrayOf({GenPeriodo(cbCbtesMesesIni->currentIndex() + 1, seCbtesAnosIni->value()),
+                                               GenPeriodo(cbCbtesMesesFin->currentIndex() + 1, seCbtesAnosFin->value())}),
+                             coBetween, true);
+    else
+        DataSet.AddCondition(rbFecAlta->isChecked() ? QStringLiteral("CUOTA.FEC_ALTA") : QStringLiteral("CUOTA.FEC_EMISION"),
+                             range, coBetween, true);
+    if (!chkCbtesGenIncAnul->isChecked())
+        DataSet.AddCondition(QStringLiteral("CUOTA.CBTE_EST_ID"), 0, coNotEqual, true);
+    DataSet.Open();
+}
+
 bool TwndCliServicios::showingIssued() const { return pcData()->currentWidget() == tsCbtesEmitidos; }
 
 void TwndCliServicios::searchCbtes()
@@ -376,6 +633,15 @@ void TwndCliServicios::FormCreate()
     setDate(*edDesde, TDateTime::encodeDate(today.year(), today.month(), 1));
     setDate(*edFecIni, today.addMonths(-12));
     setDate(*edFecFin, TDateTime::encodeDate(today.year(), today.month(), QDate(today.year(), today.month(), 1).daysInMonth()));
+    seAnos2->setValue(today.year());
+    const TDateTime server = MD().GetServerDate();
+    setDate(*edCbtesFecIni, TDateTime::encodeDate(server.year(), server.month(), 1));
+    setDate(*edCbtesFecFin, TDateTime::encodeDate(server.year(), server.month(),
+                                                  QDate(server.year(), server.month(), 1).daysInMonth()));
+    for (TComboBox* month : {cbCbtesMesesIni, cbCbtesMesesFin})
+        month->setCurrentIndex(server.month() - 1);
+    for (TSpinEdit* year : {seCbtesAnosIni, seCbtesAnosFin})
+        year->setValue(server.year());
     m_prcCbteDefIDs = GetCbteService().GetPrcFilterIds(ServicesProcess, 9);
     SetTabCaptionNumbers(pcData(), 0);
     MDC().OnServiciosProgress = [this](QObject*, int position) {
@@ -406,8 +672,12 @@ void TwndCliServicios::openLists()
     cbFPago->RefreshList();
     openWithProcess(*tbCbteDefPrc);
     cbCbtesTipos->RefreshList();
+    cbCbteDef->RefreshList();
+    cbCbtesGen->RefreshList();
+    cbCbtesTotMes->RefreshList();
     if (tbCbteDefPrc->RecordCount() == 1)
-        cbCbtesTipos->SetEditValue(field(*tbCbteDefPrc, "CBTEDEF_ID")->Value());
+        for (TLookupComboBox* box : {cbCbtesTipos, cbCbteDef, cbCbtesGen})
+            box->SetEditValue(field(*tbCbteDefPrc, "CBTEDEF_ID")->Value());
     openWithProcess(*tbCbteGruposPrc);
     cbCbteGrupos->RefreshList();
     if (tbCbteGruposPrc->RecordCount() == 1)
@@ -421,7 +691,8 @@ void TwndCliServicios::openLists()
 
 void TwndCliServicios::FormClose(TCloseAction& action)
 {
-    for (TFBClientDataSet* dataSet : {tbCliGenCuotas, tbCbteDefPrc, tbCbteGruposPrc, tbConvenioCli, tbReportes, tbCliCuotas})
+    for (TFBClientDataSet* dataSet : {tbCliGenCuotas, tbCbteDefPrc, tbCbteGruposPrc, tbConvenioCli, tbReportes, tbCliCuotas,
+                                      tbCliCuotasPorMes, tbCbtesGen, tbCbtesGenDet})
         dataSet->Close();
     TSearchBrowser::FormClose(action);
 }

@@ -16,6 +16,9 @@ class TDateEdit;
 class TFBClientDataSet;
 class TLookupComboBox;
 class TSpinEdit;
+class QStackedWidget;
+class TPageControl;
+class TRadioButton;
 class TfrmCuenta;
 class TfrmOrderComboBox;
 
@@ -46,6 +49,12 @@ public:
     TDataSource* const dsCondVta;
     TFBClientDataSet* const tbCliCuotas;
     TDataSource* const dsCliCuotas;
+    TFBClientDataSet* const tbCliCuotasPorMes;
+    TDataSource* const dsCliCuotasPorMes;
+    TFBClientDataSet* const tbCbtesGen;
+    TDataSource* const dsCbtesGen;
+    TFBClientDataSet* const tbCbtesGenDet;
+    TDataSource* const dsCbtesGenDet;
 
     TAction* const acGenerar;
     TAction* const acPrintList;
@@ -53,6 +62,10 @@ public:
     TAction* const acCbteAnular;
     TAction* const acPrint;
     TAction* const acGenFromFile;
+    TAction* const acSearchTotMes;
+    TAction* const acSearchCbtesGen;
+    TAction* const acSearchCbtesGenDet;
+    TAction* const acSearchCbtesGenAll;
 
     QWidget* pnlGenerar = nullptr;
     TLookupComboBox* cbCbtesTipos = nullptr;
@@ -80,6 +93,28 @@ public:
     TDateEdit* edFecFin = nullptr;
     TCheckBox* chkIncluirAnulados = nullptr;
     GridTableView* tvCliServicios = nullptr;
+    TTabSheet* tsTotalesPorMes = nullptr;
+    TSpinEdit* seAnos2 = nullptr;
+    TLookupComboBox* cbCbtesTotMes = nullptr;
+    GridTableView* tvCliCuotasPorMes = nullptr;
+    TTabSheet* tsCbtesAll = nullptr;
+    TLookupComboBox* cbCbtesGen = nullptr;
+    TRadioButton* rbPeriodo = nullptr;
+    TRadioButton* rbFecAlta = nullptr;
+    TRadioButton* rbFecEmision = nullptr;
+    QStackedWidget* pcBuscarPor = nullptr;
+    TComboBox* cbCbtesMesesIni = nullptr;
+    TSpinEdit* seCbtesAnosIni = nullptr;
+    TComboBox* cbCbtesMesesFin = nullptr;
+    TSpinEdit* seCbtesAnosFin = nullptr;
+    TDateEdit* edCbtesFecIni = nullptr;
+    TDateEdit* edCbtesFecFin = nullptr;
+    TCheckBox* chkCbtesGenIncAnul = nullptr;
+    TPageControl* pcCbtesGen = nullptr;
+    TTabSheet* tsCbtesGen = nullptr;
+    TTabSheet* tsCbtesGenDet = nullptr;
+    GridTableView* tvCbtesGen = nullptr;
+    GridTableView* tvCbtesGenDet = nullptr;
 
 protected:
     void FormCreate() override;
@@ -89,6 +124,13 @@ private:
     void createGenerationPanel();
     void createNavGroups();
     void createIssuedTab();
+    void createTotalsTab();
+    void createGeneratedTab();
+    // The yearly table of the chosen definition's amounts and balances.
+    void searchTotMes();
+    // The vouchers, or their concepts, generated for the chosen definition
+    // (every one the process allows when none is) in the chosen range.
+    void searchCbtesGen(TFBClientDataSet& DataSet, bool Concepts);
     // The member's vouchers of the chosen definition, or of every one the
     // process allows, issued between the dates.
     void searchCbtes();

@@ -1,5 +1,6 @@
 #include "server/vouchers/BatchGenerationProviders.h"
 
+#include "server/AmountSums.h"
 #include "server/ProviderColumns.h"
 #include "server/ScriptSchema.h"
 #include "server/TableDecl.h"
@@ -97,6 +98,12 @@ std::shared_ptr<const ProviderDecl> fees()
         .label(u"ABREV", u"Categ.")
         .label(u"USR_NAME", u"Usuario")
         .label(u"FEC_ALTA", u"Fec. Alta")
+        .join(u"LEFT JOIN PERSONAS PER ON PER.PER_ID = CL.PER_ID "
+              "LEFT JOIN CONVENIOS CONV ON CONV.CONV_ID = CUOTA.CONV_CLI_ID")
+        .computed(u"RZ_SOC", u"PER.RZ_SOC", ftString, 170)
+        .computed(u"CONV_CLI", u"CONV.CONV_DSCR", ftString, 100)
+        .label(u"RZ_SOC", u"Razón Social")
+        .label(u"CONV_CLI", u"Convenio")
         .where(FeeVouchers)
         .readOnly()
         .build();
@@ -112,7 +119,91 @@ std::shared_ptr<const ProviderDecl> feeLines()
         .computed(u"FEC_IMPUT", u"CUOTA.FEC_IMPUT", ftDate)
         .computed(u"CBTE_EST_ID", u"CUOTA.CBTE_EST_ID", ftSmallint)
         .computed(u"PRC_ID", u"DEF.PRC_ID", ftSmallint)
+        .join(u"JOIN CLIENTES CL ON CL.CLI_ID = CUOTA.ID "
+              "LEFT JOIN PERSONAS PER ON PER.PER_ID = CL.PER_ID "
+              "LEFT JOIN CBTE_ESTADOS EST ON EST.CBTE_EST_ID = CUOTA.CBTE_EST_ID")
+        // The services browser narrows by the voucher's own process, definition and dates.
+        .computed(u"CBTE_PRC_ID", u"CUOTA.PRC_ID", ftSmallint)
+        .computed(u"CBTEDEF_ID", u"CUOTA.CBTEDEF_ID", ftInteger)
+        .computed(u"FEC_EMISION", u"CUOTA.FEC_EMISION", ftDate)
+        .computed(u"FEC_ALTA", u"CUOTA.FEC_ALTA", ftDateTime)
+        .computed(u"COD_CLI", u"CL.COD_CLI", ftString, 15)
+        .computed(u"RZ_SOC", u"PER.RZ_SOC", ftString, 170)
+        .computed(u"CBTE_DSCR", u"DEF.CBTE_DSCR", ftString, 50)
+        .computed(u"CBTE_ESTADO", u"EST.CBTE_ESTADO", ftString, 30)
+        .computed(u"CBTE_PTOVTA", u"CUOTA.CBTE_PTOVTA", ftInteger)
+        .computed(u"CBTE_NRO", u"CUOTA.CBTE_NRO", ftInteger)
+        .computed(u"CBTE_LETRA", u"CUOTA.CBTE_LETRA", ftString, 1)
+        .computed(u"IMPORTE_CBTE", u"CUOTA.IMPORTE", ftCurrency)
+        .computed(u"SALDO_CBTE", u"CUOTA.SALDO", ftCurrency)
+        .label(u"DESCRIPCION", u"Concepto")
+        .label(u"COD_CLI", u"Cód.")
+        .label(u"RZ_SOC", u"Razón Social")
+        .label(u"CBTE_DSCR", u"Comprobante")
+        .label(u"CBTE_ESTADO", u"Estado")
+        .label(u"FEC_EMISION", u"Fec. Emisión")
+        .label(u"FEC_ALTA", u"Fec. Alta")
+        .label(u"IMPORTE_CBTE", u"Importe Cbte.")
+        .label(u"SALDO_CBTE", u"Saldo Cbte.")
         .where(FeeVouchers)
+        .readOnly()
+        .build();
+}
+
+const char16_t* const Months[] = {u"ENERO", u"FEBRERO",   u"MARZO",   u"ABRIL",     u"MAYO",     u"JUNIO",
+                                  u"JULIO", u"AGOSTO",    u"SEPTIEMBRE", u"OCTUBRE", u"NOVIEMBRE", u"DICIEMBRE"};
+
+// One row per member with vouchers of the definition in the year: the amount
+// and balance of each month's vouchers (by the billed month, FEC_IMPUT) and
+// of the year, in one pass over the vouchers. Annulled vouchers count for
+// nothing.
+std::shared_ptr<const ProviderDecl> monthlyTotals()
+{
+    const QString month = u"CAST(SUBSTR(CAST(C.FEC_IMPUT AS VARCHAR(10)), 6, 2) AS INTEGER)"_qs;
+    QStringList sums;
+    for (int index = 0; index < 12; ++index) {
+        const QString name = QString::fromUtf16(Months[index]);
+        for (const auto& [prefix, column] : {std::pair{u"I_", u"C.IMPORTE"}, std::pair{u"S_", u"C.SALDO"}})
+            sums.append(u"%1 AS %2%3"_qs.arg(
+                AmountSum(u"CASE WHEN %1 = %2 THEN %3 ELSE 0 END"_qs.arg(month).arg(index + 1).arg(QString::fromUtf16(column))),
+                QString::fromUtf16(prefix), name));
+    }
+    sums.append(AmountSum(u"C.IMPORTE"_qs) + u" AS TOT_IMPORTE"_qs);
+    sums.append(AmountSum(u"C.SALDO"_qs) + u" AS TOT_SALDO"_qs);
+    ProviderBuilder rows(u"prCliCuotasPorMes", Tables::Clientes(), u"CL");
+    rows.join(u"JOIN (SELECT C.ID AS CLI_ID, %1 FROM CBTES C WHERE C.CBTEDEF_ID = :CBTEDEF_ID "
+              "AND C.FEC_IMPUT >= :FEC_INI AND C.FEC_IMPUT <= :FEC_FIN AND C.CBTE_EST_ID <> 0 GROUP BY C.ID) T "
+              "ON T.CLI_ID = CL.CLI_ID "
+              "JOIN PERSONAS P ON P.PER_ID = CL.PER_ID "
+              "LEFT JOIN PLANES PL ON PL.PLAN_ID = CL.PLAN_ID "
+              "LEFT JOIN PER_DOM D ON D.PER_DOM_ID = (SELECT MIN(X.PER_DOM_ID) FROM PER_DOM X WHERE X.PER_ID = P.PER_ID "
+              "AND X.DEFECTO = 'S') "
+              "LEFT JOIN LOCALIDADES LOC ON LOC.LOC_ID = D.LOC_ID "
+              "LEFT JOIN PROVINCIAS PCIA ON PCIA.PCIA_ID = LOC.PCIA_ID"_qs.arg(sums.join(u", "_qs)))
+        .take({u"CLI_ID"})
+        .computed(u"ABREV", u"PL.ABREV", ftString, 5)
+        .computed(u"CATEGORIA", u"PL.NOMBRE", ftString, 50)
+        .computed(u"RZ_SOC", u"P.RZ_SOC", ftString, 170)
+        .take({u"COD_CLI"})
+        .take({u"NOM_FANTASIA"})
+        .take({u"FEC_ALTA", u"FEC_BAJA"})
+        .computed(u"CUIT", u"P.CUIT", ftString, 11)
+        .computed(u"DOMICILIO", u"TRIM(COALESCE(D.CALLE, '') || ' ' || COALESCE(D.NUMERO, ''))", ftString, 200)
+        .computed(u"LOCALIDAD", u"LOC.LOCALIDAD", ftString, 70)
+        .computed(u"PROVINCIA", u"PCIA.PROVINCIA", ftString, 50)
+        .computed(u"NRO_TEL", u"(SELECT MIN(X.NRO_TEL) FROM PER_TEL X WHERE X.PER_ID = P.PER_ID)", ftString, 41)
+        .computed(u"MAIL", u"(SELECT MIN(X.MAIL) FROM PER_MAIL X WHERE X.PER_ID = P.PER_ID)", ftString, 100);
+    for (const char16_t* name : Months)
+        for (const char16_t* prefix : {u"I_", u"S_"}) {
+            const QString column = QString::fromUtf16(prefix) + QString::fromUtf16(name);
+            rows.computed(column, u"T."_qs + column, ftCurrency).format(column, u"#,##0.00");
+        }
+    for (const char16_t* column : {u"TOT_IMPORTE", u"TOT_SALDO"})
+        rows.computed(column, u"T."_qs + QString::fromUtf16(column), ftCurrency).format(column, u"#,##0.00");
+    return rows.label(u"COD_CLI", u"Cód.")
+        .param(u"CBTEDEF_ID")
+        .param(u"FEC_INI", ftDate)
+        .param(u"FEC_FIN", ftDateTime)
         .readOnly()
         .build();
 }
@@ -122,7 +213,7 @@ std::shared_ptr<const ProviderDecl> feeLines()
 QList<std::shared_ptr<const ProviderDecl>> BatchGenerationQueryProviders()
 {
     using namespace BatchGenerationProvidersDetail;
-    return {members(), savingsAccounts(), fees(), feeLines()};
+    return {members(), savingsAccounts(), fees(), feeLines(), monthlyTotals()};
 }
 
 std::shared_ptr<const ProviderDecl> ClientFeeArticlesProvider()

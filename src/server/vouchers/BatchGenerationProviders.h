@@ -15,6 +15,8 @@ struct ProviderDecl;
 // prCliCtasGenCbtes  the members' savings accounts (type 302) a savings generation walks
 // prCliCuotas        the fee vouchers (definitions of process 2) with their member
 // prCliCuotasDet     the lines of those vouchers
+// prCliCuotasPorMes  parameters CBTEDEF_ID, FEC_INI, FEC_FIN: per member, the amount and
+//                    balance of the definition's vouchers of each month of the range
 QList<std::shared_ptr<const ProviderDecl>> BatchGenerationQueryProviders();
 
 // rdmMDC:

@@ -184,4 +184,60 @@ TEST_F(CliServiciosTest, TheMembersIssuedVouchersAreListedAndAnnulled)
     EXPECT_FALSE(window->acCbteAnular->Enabled()) << "only on the issued vouchers' tab";
 }
 
+// What the generation made, by month and member and by voucher or concept:
+// March's vouchers show in March's columns and in a period search of March,
+// a search by issue date takes the whole last day, annulled ones only when
+// asked for.
+TEST_F(CliServiciosTest, TheGeneratedVouchersAreTotalledByMonthAndListed)
+{
+    selectMembers();
+    window->cbCbtesTipos->SetEditValue(definition);
+    window->cbFPago->SetEditValue(2);
+    window->cbMeses->setCurrentIndex(2);
+    window->seAnos->setValue(2024);
+    window->edFecEmision->setText(u"05/03/2024"_qs);
+    generate();
+    ASSERT_EQ(vouchers(), 3);
+
+    window->cbCbtesTotMes->SetEditValue(Variant());
+    window->UpdateActions();
+    window->acSearchTotMes->trigger();
+    EXPECT_EQ(boxTexts().value(2), u"Primero debe seleccionar un comprobante."_qs);
+    window->pcData()->setCurrentWidget(window->tsTotalesPorMes);
+    EXPECT_EQ(window->cbCbtesTotMes->EditValue().toInt(), definition) << "the generation panel's definition";
+    window->seAnos2->setValue(2024);
+    window->acSearchTotMes->trigger();
+    TClientDataSet& totals = *window->tbCliCuotasPorMes;
+    ASSERT_EQ(totals.RecordCount(), 3);
+    ASSERT_TRUE(totals.Locate(u"COD_CLI"_qs, u"A000004"_qs));
+    EXPECT_EQ(totals.FieldByName(u"I_MARZO"_qs)->AsCurrency(), Currency::fromInt(100));
+    EXPECT_EQ(totals.FieldByName(u"S_MARZO"_qs)->AsCurrency(), Currency::fromInt(100));
+    EXPECT_EQ(totals.FieldByName(u"I_FEBRERO"_qs)->AsCurrency(), Currency());
+    EXPECT_EQ(totals.FieldByName(u"TOT_IMPORTE"_qs)->AsCurrency(), Currency::fromInt(100));
+    const int march = window->tvCliCuotasPorMes->ColumnByFieldName(u"I_MARZO"_qs);
+    EXPECT_EQ(window->tvCliCuotasPorMes->Columns()[march].caption, u"MARZO: Importe"_qs);
+
+    window->pcData()->setCurrentWidget(window->tsCbtesAll);
+    window->cbCbtesGen->SetEditValue(Variant());
+    window->cbCbtesMesesIni->setCurrentIndex(2);
+    window->cbCbtesMesesFin->setCurrentIndex(2);
+    window->seCbtesAnosIni->setValue(2024);
+    window->seCbtesAnosFin->setValue(2024);
+    window->pcCbtesGen->setCurrentWidget(window->tsCbtesGenDet);
+    window->acSearchCbtesGenAll->trigger();
+    EXPECT_EQ(window->tbCbtesGen->RecordCount(), 3) << "every definition of the process";
+    EXPECT_EQ(window->tbCbtesGenDet->RecordCount(), 3);
+    exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE ID = ?"_qs, {member(u"A000004"_qs)});
+    window->rbFecEmision->setChecked(true);
+    window->edCbtesFecIni->setText(u"01/03/2024"_qs);
+    window->edCbtesFecFin->setText(u"05/03/2024"_qs);
+    window->acSearchCbtesGenAll->trigger();
+    EXPECT_EQ(window->tbCbtesGen->RecordCount(), 2) << "the last day whole, the annulled one left out";
+    EXPECT_EQ(window->tbCbtesGenDet->RecordCount(), 2);
+    window->chkCbtesGenIncAnul->setChecked(true);
+    window->edCbtesFecFin->setText(u"04/03/2024"_qs);
+    window->acSearchCbtesGenAll->trigger();
+    EXPECT_EQ(window->tbCbtesGen->RecordCount(), 0);
+}
+
 } // namespace CliServiciosTests

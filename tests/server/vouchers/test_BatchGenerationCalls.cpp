@@ -180,6 +180,38 @@ TEST_P(BatchGenerationCallsTest, MembersAndTheirFeeArticles)
                            u"Caja de ahorro A000002 (cerrada)"_qs}));
 }
 
+// A year of one definition's vouchers per member: each month's amount and
+// balance by the billed month, annulled vouchers and other years left out.
+TEST_P(BatchGenerationCallsTest, MonthlyTotalsPivotAMembersYear)
+{
+    const int first = member(u"A000001"_qs);
+    voucher(FeeDefinition, first, {}, u"2024-01-01"_qs, 100);
+    voucher(FeeDefinition, first, {}, u"2024-01-01"_qs, 0);
+    voucher(FeeDefinition, first, {}, u"2024-03-01"_qs, 1900);
+    voucher(FeeDefinition, first, {}, u"2024-03-01"_qs, 1900, 0);
+    voucher(FeeDefinition, first, {}, u"2023-12-01"_qs, 1900);
+    voucher(FeeDefinition, first, {}, u"2025-01-01"_qs, 1900);
+    const DataPacket totals =
+        read(u"rdmMDQ"_qs, u"prCliCuotasPorMes"_qs,
+             {Variant::arrayOf({u"CBTEDEF_ID"_qs, FeeDefinition}),
+              Variant::arrayOf({u"FEC_INI"_qs, TDateTime::encodeDate(2024, 1, 1)}),
+              Variant::arrayOf({u"FEC_FIN"_qs, TDateTime::encodeDateTime(2024, 12, 31, 23, 59, 59, 999)})});
+    const qsizetype row = ColumnTexts(totals, u"COD_CLI"_qs).indexOf(u"A000001"_qs);
+    ASSERT_GE(row, 0);
+    const auto amount = [&](const char16_t* column) {
+        return ColumnTexts(totals, QString::fromUtf16(column)).value(row).toDouble();
+    };
+    EXPECT_EQ(amount(u"I_ENERO"), 3800);
+    EXPECT_EQ(amount(u"S_ENERO"), 100);
+    EXPECT_EQ(amount(u"I_FEBRERO"), 0);
+    EXPECT_EQ(amount(u"I_MARZO"), 1900);
+    EXPECT_EQ(amount(u"S_MARZO"), 1900);
+    EXPECT_EQ(amount(u"I_DICIEMBRE"), 0);
+    EXPECT_EQ(amount(u"TOT_IMPORTE"), 5700);
+    EXPECT_EQ(amount(u"TOT_SALDO"), 2000);
+    EXPECT_EQ(ColumnTexts(totals, u"RZ_SOC"_qs).value(row), u"Pérez Juan Carlos"_qs);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, BatchGenerationCallsTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace BatchGenerationCallsTests
