@@ -145,6 +145,8 @@ std::shared_ptr<const ProviderDecl> feeLines()
         .label(u"FEC_ALTA", u"Fec. Alta")
         .label(u"IMPORTE_CBTE", u"Importe Cbte.")
         .label(u"SALDO_CBTE", u"Saldo Cbte.")
+        .format(u"IMPORTE_CBTE", u"#,##0.00")
+        .format(u"SALDO_CBTE", u"#,##0.00")
         .where(FeeVouchers)
         .readOnly()
         .build();
