@@ -1,0 +1,278 @@
+// Service vouchers on the in-process server (file database, same machine),
+// measured side by side in one run:
+//  - generating the vouchers of members with two services each (one at
+//    10 % discount) runs at no less than 25 % of the rate of a batched
+//    insert, through SQLite's C API in transactions of 1,000, of the same
+//    header, line, footer and account-movement rows;
+//  - over the whole membership (100,000 members) the progress event fires
+//    after every member, a stop asked for at the middle returns within one
+//    voucher, and the bytes held after the last member are at most 1.2x
+//    those held after the 10,000th (the in-process server shares the
+//    client's heap, so the figure is both);
+//  - importing a services file of one line per member into the preview
+//    costs at most 2x reading and parsing the same file alone.
+// QNTR_BENCH_MEMBERS sets a smaller membership for a quick look.
+#include "BenchClient.h"
+#include "HeapHeld.h"
+#include "InterleavedRepetitions.h"
+#include "MedianReporter.h"
+#include "VoucherRowsInsert.h"
+#include "qntrcli/datamodules/uMDA.h"
+#include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/datamodules/uMDQ.h"
+#include "qntrcli/datamodules/uMDS.h"
+#include "qntrcli/files/uInputFile.h"
+#include "qntrcli/vouchers/GenVencConfig.h"
+#include "server/Database.h"
+#include "server/TransportTestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace BenchServiceGeneration {
+
+constexpr int Batch = 1000;         // members a measured run bills, and the insert's transaction
+constexpr int AccountCondition = 2; // "Cuenta corriente 30 días"
+constexpr int CurrentAccount = 2;
+constexpr int FirstDocument = 40000000;
+
+int membership()
+{
+    const int asked = qEnvironmentVariableIntValue("QNTR_BENCH_MEMBERS");
+    return asked > 0 ? asked : 100000;
+}
+
+// The demo database with the benchmark's members: each with a current
+// account, a document and two services of the services definition, 1,000.00
+// at 10 % and 500.00; and the services file naming every member.
+class Client
+{
+public:
+    static Client& instance()
+    {
+        static Client client;
+        return client;
+    }
+
+    // A month no run has billed yet: each measured run bills its own.
+    TDateTime nextPeriod()
+    {
+        const int month = m_periods++;
+        return TDateTime::encodeDate(2030 + month / 12, 1 + month % 12, 1);
+    }
+    Variant members(int Count) const
+    {
+        VariantArray ids;
+        for (int index = 0; index < Count && index < int(m_members.size()); ++index)
+            ids.append(m_members[size_t(index)]);
+        return Variant(ids);
+    }
+    QString database() const { return m_folder.filePath(u"qntr.sqlite"_qs); }
+    QString servicesFile() const { return m_folder.filePath(u"servicios.txt"_qs); }
+    int definition() const { return m_definition; }
+
+private:
+    Client()
+    {
+        TransportTestSupport::EnsureCoreApplication();
+        {
+            Database db(DatabaseSettings::sqlite(database()));
+            MigrateServerDatabase(db, [](const QString&) { return BenchPassword; });
+            addMembers(db, membership());
+            m_definition = db.scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE PRC_ID = 83"_qs).toInt();
+            db.select(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI LIKE 'M%' ORDER BY CLI_ID"_qs, {},
+                      [&](const QSqlQuery& row) { m_members.push_back(row.value(0).toInt()); });
+        }
+        writeServicesFile(membership());
+        m_md.reset(LoginBenchClient(m_folder, database()));
+        UserSession().LoginInfo.ComputerName = u"PC-CAJA-1"_qs;
+        UserSession().ProfileDir = m_folder.path();
+        UserSession().UsrName = u"admin"_qs;
+        m_mdl.reset(CreateDataModule<TMDL>(nullptr));
+        m_mdc.reset(CreateDataModule<TMDC>(nullptr));
+        m_mdo.reset(CreateDataModule<TMDO>(nullptr));
+        m_mdp.reset(CreateDataModule<TMDP>(nullptr));
+        m_mds.reset(CreateDataModule<TMDS>(nullptr));
+        m_mdq.reset(CreateDataModule<TMDQ>(nullptr));
+        m_mda.reset(CreateDataModule<TMDA>(nullptr));
+        m_md->SetSessionOnModules();
+        RegisterGenVencServices();
+    }
+
+    static void addMembers(Database& db, int count)
+    {
+        db.writeTransaction([&] {
+            const QString numbers = u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "_qs
+                                        .arg(count);
+            db.exec(numbers + u"INSERT INTO PERSONAS (APELLIDO, NOMBRES, RZ_SOC, SEXO_ID, DOC_TIPO_ID, NRO_DOC) "
+                              "SELECT 'Medición', 'Socio ' || i, 'Socio de medición ' || i, 1, 1, %1 + i FROM n"_qs
+                                  .arg(FirstDocument));
+            db.exec(u"INSERT INTO CLIENTES (PER_ID, CLI_TIPO_ID, COD_CLI, PLAN_ID, FEC_ALTA) SELECT PER_ID, 2, "
+                    "'M' || SUBSTR('000000' || PER_ID, -7), 2, '2024-01-02' FROM PERSONAS WHERE APELLIDO = 'Medición'"_qs);
+            db.exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI) SELECT 1, CLI_ID, 301, "
+                    "'Cta. Cte.', 1, '2024-01-02' FROM CLIENTES WHERE COD_CLI LIKE 'M%'"_qs);
+            for (const char* values : {"10, 1000", "0, 500"})
+                db.exec(u"INSERT INTO CLI_SERVICIOS (CLI_ID, ART_ID, CBTEDEF_ID, PERIODO_ID, PORC_DTO, IMPORTE, FEC_INI, "
+                        "FEC_FIN, TEXTO) SELECT c.CLI_ID, a.ART_ID, d.CBTEDEF_ID, 1, %1, '2000-01-01', '2099-12-31', "
+                        "'Servicio' FROM CLIENTES c, ARTICULOS a, CBTE_DEF d WHERE c.COD_CLI LIKE 'M%' AND "
+                        "a.COD_ART = 'CUOTASOC' AND d.CBTEDEF_ID = (SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE "
+                        "PRC_ID = 83)"_qs.arg(QString::fromLatin1(values)));
+        });
+    }
+
+    void writeServicesFile(int count) const
+    {
+        QFile file(servicesFile());
+        if (!file.open(QIODevice::WriteOnly))
+            std::abort();
+        for (int i = 1; i <= count; ++i)
+            file.write(QByteArray::number(FirstDocument + i) + ";" + QByteArray::number(100 + i % 900) + ".50\r\n");
+    }
+
+    QTemporaryDir m_folder;
+    std::vector<int> m_members;
+    int m_definition = 0;
+    int m_periods = 0;
+    std::unique_ptr<TMD> m_md;
+    std::unique_ptr<TMDL> m_mdl;
+    std::unique_ptr<TMDC> m_mdc;
+    std::unique_ptr<TMDO> m_mdo;
+    std::unique_ptr<TMDP> m_mdp;
+    std::unique_ptr<TMDS> m_mds;
+    std::unique_ptr<TMDQ> m_mdq;
+    std::unique_ptr<TMDA> m_mda;
+};
+
+int generate(const Variant& members, TDateTime period)
+{
+    return MDC().GenerateServicios(Client::instance().definition(), -1, CurrentAccount, AccountCondition, -1, -1,
+                                   period, period.addDays(4), false, members);
+}
+
+void GenerateServices(benchmark::State& state)
+{
+    Client& client = Client::instance();
+    const Variant members = client.members(Batch);
+    for (auto _ : state) {
+        if (generate(members, client.nextPeriod()) != Batch)
+            state.SkipWithError("not every member was billed");
+    }
+    state.SetItemsProcessed(state.iterations() * Batch);
+}
+BENCHMARK(GenerateServices)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BatchedInsert(benchmark::State& state)
+{
+    Client& client = Client::instance();
+    generate(client.members(1), client.nextPeriod()); // the rows to copy
+    VoucherRows rows(client.database());
+    for (auto _ : state)
+        rows.insert(Batch, int(state.range(0)));
+    state.SetItemsProcessed(state.iterations() * Batch);
+}
+BENCHMARK(BatchedInsert)->Arg(Batch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The services file into the preview: every line's member looked up.
+void ImportPreview(benchmark::State& state)
+{
+    Client& client = Client::instance();
+    TMDS& mds = *TCustomDM::Find<TMDS>();
+    for (auto _ : state) {
+        TInputFileServicios import(client.servicesFile());
+        import.Section.Delimitador = import.Section.DelimChar = u";"_qs;
+        import.Section.SearchField = u"NRO_DOC"_qs;
+        import.Section.SearchFieldPos = u"1"_qs;
+        import.Section.MontoImputPos = u"2"_qs;
+        import.Section.MontoImputDec = 2;
+        import.Section.MontoImputDecSep = import.Section.DecSepChar = u"."_qs;
+        mds.OpenCliServPreview();
+        import.Preview = mds.tbCliServPreview;
+        import.Execute();
+        if (import.FoundCount != membership())
+            state.SkipWithError("not every line found its member");
+    }
+    state.SetItemsProcessed(state.iterations() * membership());
+}
+BENCHMARK(ImportPreview)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same file read and its lines cut and parsed, and nothing more.
+void ReadAndParse(benchmark::State& state)
+{
+    Client& client = Client::instance();
+    for (auto _ : state) {
+        TCustomInputFile read(client.servicesFile());
+        read.Section.Delimitador = read.Section.DelimChar = u";"_qs;
+        read.Section.SearchField = u"NRO_DOC"_qs;
+        read.Section.SearchFieldPos = u"1"_qs;
+        read.Section.MontoImputPos = u"2"_qs;
+        read.Section.MontoImputDec = 2;
+        read.Section.MontoImputDecSep = read.Section.DecSepChar = u"."_qs;
+        read.Execute();
+        if (read.ValidCount != membership())
+            state.SkipWithError("a line did not parse");
+    }
+    state.SetItemsProcessed(state.iterations() * membership());
+}
+BENCHMARK(ReadAndParse)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One run over the whole membership: the progress events, the heap after
+// the 10,000th and the last member, and a second run stopped at the middle.
+void WholeMembership()
+{
+    Client& client = Client::instance();
+    const int count = membership();
+    const int early = count / 10;
+    const Variant members = client.members(count);
+    int events = 0, last = 0;
+    size_t atEarly = 0, atLast = 0;
+    MDC().OnServiciosProgress = [&](QObject*, int position) {
+        ++events;
+        last = position;
+        if (position == early)
+            atEarly = HeapHeldAfterTrim();
+        else if (position == count)
+            atLast = HeapHeldAfterTrim();
+    };
+    generate(members, client.nextPeriod());
+    std::printf("progress events per member: %.4f (budget 1)\n", double(events) / count);
+    if (atEarly > 0)
+        std::printf("heap held after member %d / after member %d: %.4f (budget 1.2; %zu and %zu bytes)\n", count, early,
+                    double(atLast) / double(atEarly), atLast, atEarly);
+
+    const int stopAt = count / 2;
+    MDC().OnServiciosProgress = [&](QObject*, int position) {
+        last = position;
+        if (position == stopAt)
+            MDC().StopGeneration();
+    };
+    generate(members, client.nextPeriod());
+    std::printf("members processed after a stop asked at member %d: %d (budget %d)\n", stopAt, last, stopAt);
+    MDC().OnServiciosProgress = nullptr;
+}
+
+} // namespace BenchServiceGeneration
+
+int main(int argc, char** argv)
+{
+    if (!InitializeInterleaved(argc, argv))
+        return 1;
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double generation = reporter.median("GenerateServices");
+    if (generation > 0)
+        std::printf("service generation rate / batched insert rate: %.4f (budget: at least 0.25)\n",
+                    reporter.median("BatchedInsert/1000") / generation);
+    reporter.printRatio("importing the services file into the preview / reading and parsing it", "ImportPreview",
+                        "ReadAndParse", 2);
+    BenchServiceGeneration::WholeMembership();
+    return 0;
+}
