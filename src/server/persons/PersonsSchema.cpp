@@ -383,11 +383,13 @@ const TableDecl& Tables::CliConvenios()
 const TableDecl& Tables::CliConvCod()
 {
     using namespace TableColumns;
+    // A member is found by its code in an agreement (a bank account key of
+    // a debit, the key of a returned-payments line).
     static const TableDecl table = ownedBy(u"CLI_CONV_COD", u"CLI_CONV_COD_ID", CliConvenios(), {
         Integer(u"CONV_COD_ID").required(),
         Text(u"COD_CONV", 50).required(),
         Flag(u"DEFECTO", u'N'),
-    });
+    }, {Index(u"CLI_CONV_COD_OWNER", u"CLI_CONV_ID"), Index(u"CLI_CONV_COD_CODIGO", u"COD_CONV")});
     return table;
 }
 

@@ -128,15 +128,18 @@ Variant scheduledDate(CallContext& context)
 }
 
 // One row per member of the liquidation with what it asks of the member.
+// The amounts are grouped once by member: a sum per member row read the
+// liquidation's rows again for every member.
 std::shared_ptr<const ProviderDecl> liquidationDebits()
 {
-    // Parameters are bound in the joins and the condition, never in a column.
-    const QString rowsOf = u"FROM CBTE_LIQ L JOIN CBTES C ON C.CBTE_ID = L.CBTE_CANCEL_ID WHERE L.CBTE_ID = %1"_qs;
+    // Parameters are bound in the joins, never in a column.
     return ProviderBuilder(u"prLiqDebitos", Tables::Clientes(), u"CL")
-        .join(u"JOIN PERSONAS P ON P.PER_ID = CL.PER_ID "
+        .join(u"JOIN (SELECT C.ID AS CLI_ID, %1 AS IMPORTE FROM CBTE_LIQ L JOIN CBTES C ON C.CBTE_ID = L.CBTE_CANCEL_ID "
+              "WHERE L.CBTE_ID = :CBTE_ID GROUP BY C.ID HAVING MAX(L.IMPORTE) > 0) ASKED ON ASKED.CLI_ID = CL.CLI_ID "
+              "JOIN PERSONAS P ON P.PER_ID = CL.PER_ID "
               "JOIN CBTES LQ ON LQ.CBTE_ID = :CBTE_ID "
               "LEFT JOIN CLI_CONVENIOS CC ON CC.CLI_CONV_ID = (SELECT MIN(X.CLI_CONV_ID) FROM CLI_CONVENIOS X "
-              "WHERE X.CLI_ID = CL.CLI_ID AND X.CONV_ID = LQ.CONV_CLI_ID)")
+              "WHERE X.CLI_ID = CL.CLI_ID AND X.CONV_ID = LQ.CONV_CLI_ID)"_qs.arg(AmountSum(u"L.IMPORTE"_qs)))
         .take({u"CLI_ID"})
         .computed(u"CUIT", u"P.CUIT", ftString, 11)
         .computed(u"RZ_SOC", u"P.RZ_SOC", ftString, 170)
@@ -144,9 +147,7 @@ std::shared_ptr<const ProviderDecl> liquidationDebits()
                   u"(SELECT MIN(CD.COD_CONV) FROM CLI_CONV_COD CD WHERE CD.CLI_CONV_ID = CC.CLI_CONV_ID "
                   "AND CD.DEFECTO = 'S')",
                   ftString, 50)
-        .computed(u"IMPORTE", u"(SELECT %1 %2 AND C.ID = CL.CLI_ID)"_qs.arg(AmountSum(u"L.IMPORTE"_qs), rowsOf.arg(u"LQ.CBTE_ID"_qs)),
-                  ftCurrency)
-        .where(u"CL.CLI_ID IN (SELECT C.ID %1 AND L.IMPORTE > 0)"_qs.arg(rowsOf.arg(u":CBTE_ID"_qs)))
+        .computed(u"IMPORTE", u"ASKED.IMPORTE", ftCurrency)
         .param(u"CBTE_ID")
         .keys({u"CLI_ID"})
         .readOnly()

@@ -334,5 +334,11 @@ void AddLiquidationMigrations(Migrations& migrations)
     MigrationStep report;
     report.version = 3;
     report.code = insertLiquidationReport;
-    migrations.add(u"liquidations"_qs, {schema, demo, report});
+    // Databases made before members' codes and vouchers were indexed: the
+    // provider finds a debit's member by its account key, then its vouchers.
+    MigrationStep codes;
+    codes.version = 4;
+    codes.statements = {u"CREATE INDEX IF NOT EXISTS CLI_CONV_COD_CODIGO ON CLI_CONV_COD (COD_CONV)"_qs,
+                        u"CREATE INDEX IF NOT EXISTS CBTES_ID_ENTIDAD ON CBTES (ID)"_qs};
+    migrations.add(u"liquidations"_qs, {schema, demo, report, codes});
 }

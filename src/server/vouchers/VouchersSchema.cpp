@@ -380,6 +380,8 @@ const TableDecl& Tables::Cbtes()
     }, {
         UniqueIndex(u"CBTES_NUMERO", u"TAL_ID, CBTE_PTOVTA, CBTE_LETRA, CBTETIPO_ID, NRO_PERIODO, CBTE_NRO"),
         Index(u"CBTES_ENTIDAD", u"CBTEDEF_ID, ID"),
+        // An entity's vouchers of any definition (a member's in a liquidation).
+        Index(u"CBTES_ID_ENTIDAD", u"ID"),
         Index(u"CBTES_EMISION", u"FEC_EMISION"),
     }};
     return table;
