@@ -26,6 +26,7 @@
 #include "qntrcli/credit/uCliFzas.h"
 #include "qntrcli/files/FilesMenuActions.h"
 #include "qntrcli/files/FilesServices.h"
+#include "qntrcli/files/uAlertasUsr.h"
 #include "qntrcli/fiscal/FiscalMenuActions.h"
 #include "qntrcli/fiscal/uCbtesRet.h"
 #include "qntrcli/fiscal/FiscalServices.h"
@@ -122,6 +123,7 @@ ClientStartup::ClientStartup(const QString& settingsFile)
     SetClientNeighbourServices(&m_clientNeighbours);
     // Last, the main window: its first activation opens the session.
     m_mainForm = CreateUnownedForm<TwndMainForm>(*mdu->tbMenu, *mdu->tbBzoPermMenu);
+    m_mainForm->ShowUserAlerts = [] { ShowMDIChild<TwndAlertasUsr>(); };
 }
 
 ClientStartup::~ClientStartup()

@@ -1,6 +1,7 @@
 #include "qntrcli/files/FilesMenuActions.h"
 
 #include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/files/uAlertas.h"
 #include "qntrcli/files/uArchivos.h"
 #include "qntrcli/files/uPrcLogs.h"
 #include "qntrcli/files/uProcesos.h"
@@ -12,4 +13,5 @@ void RegisterFilesMenuActions()
     RegisterWindowClass<TwndQueries>();
     RegisterWindowClass<TwndProcesos>();
     RegisterWindowClass<TwndPrcLogs>();
+    RegisterWindowClass<TwndAlertas>();
 }

@@ -98,8 +98,12 @@ std::shared_ptr<ProviderDecl> executionsView()
         .join(u"JOIN USUARIOS u ON u.USR_ID = ALERTA_DET.USR_ID")
         .show(Tables::Usuarios(), u"u", {u"USR_NAME"})
         .computed(u"ACCION", u"' '", ftString, 1)
-        .keys({u"FEC_INI", u"ALERTA_DET_ID"})
-        .where(u"ALERTA_DET.ALERTA_ID = :ALERTA_ID AND (ALERTA_DET.USR_ID = :SESSION_USR_ID OR :SESSION_SYSADMIN = 1)")
+        .computed(u"Estado",
+                  u"CAST(CASE WHEN ALERTA_DET.FEC_LEIDO IS NULL THEN 'No Leído' ELSE 'Leído' END AS VARCHAR(10))",
+                  ftString, 10)
+        // A row read again by its key comes without the alert's id.
+        .where(u"(CAST(:ALERTA_ID AS INTEGER) IS NULL OR ALERTA_DET.ALERTA_ID = :ALERTA_ID) "
+               "AND (ALERTA_DET.USR_ID = :SESSION_USR_ID OR :SESSION_SYSADMIN = 1)")
         .param(u"ALERTA_ID")
         .sessionUserParam(u"SESSION_USR_ID")
         .sessionGroupParam(u"SESSION_SYSADMIN", SysAdminGroup)

@@ -5,6 +5,7 @@
 #include "common/Exceptions.h"
 #include "midas/Field.h"
 #include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/files/qnFileReader.h"
 
 #include <QFile>
 #include <QSqlQuery>
