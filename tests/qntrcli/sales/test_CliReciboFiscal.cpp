@@ -129,6 +129,27 @@ TEST_F(FiscalReceiptFixture, AnImputedInstalmentIsPricedSavedAndPrintedOnTheFisc
               1);
 }
 
+// A new issue date lists what is owed then: the lines built from the
+// earlier list go; leaving the date unchanged keeps them.
+TEST_F(FiscalReceiptFixture, ANewIssueDateReloadsTheOwedVouchersAndDropsTheLines)
+{
+    run<TdlgCliReciboFiscal>(ReciboFiscal, [&](OpenVoucher<TdlgCliReciboFiscal>& shown) {
+        const int owed = open(shown);
+        QTest::keyClick(shown.tvCbtes, Qt::Key_Plus);
+        ASSERT_EQ(MDC().tbCbteDet->RecordCount(), 1);
+        emit shown.edFecEmision->editingFinished();
+        EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 1) << "the same date keeps the lines";
+
+        TField* issued = shown.DataSet()->FieldByName(u"FEC_EMISION"_qs);
+        issued->SetAsDateTime(issued->AsDateTime().addDays(1));
+        emit shown.edFecEmision->editingFinished();
+        EXPECT_TRUE(MDC().tbCbteDet->IsEmpty());
+        EXPECT_EQ(shown.GetTotalImput(), Currency()) << "the list was loaded again";
+        EXPECT_TRUE(MDC().tbCbteSaldos->Locate(u"CBTE_ID"_qs, owed));
+        EXPECT_EQ(amount(shown.DataSet(), "IMPORTE"), Currency());
+    });
+}
+
 // Values short of the total are refused before anything is sent; switching
 // to concepts drops the lines and releases the instalment, which F8 would
 // then impute afresh.
