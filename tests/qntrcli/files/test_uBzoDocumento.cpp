@@ -7,6 +7,7 @@
 #include "qntrcli/files/FilesServices.h"
 #include "qntrcli/persons/PersonDialogsFixture.h"
 #include "qntrcli/persons/uAfiImagenes.h"
+#include "server/core/DocumentSizeLimit.h"
 #include "vcl/Actions.h"
 #include "vcl/DBDisplays.h"
 #include "vcl/DBTextEdits.h"
@@ -17,6 +18,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QRandomGenerator>
 #include <QUrl>
 
 namespace BzoDocumentoTest {
@@ -195,6 +199,45 @@ TEST_F(BzoDocumentoTest, ATypeComesFromTheFirstFourCharactersOfTheExtensionOrIsM
               TCompresionFunciones::Comprimir("PK planilla"));
     // Stored without a type: -1 names no file type.
     EXPECT_TRUE(scalar(u"SELECT FILE_TIPO_ID FROM BZO_DOC_FILES WHERE DESCRIPCION = 'Notas'"_qs).isNull());
+}
+
+// What the server keeps is a plain bzip2 stream of the file, which the
+// system's own tool restores; the server refuses a file above its limit and
+// the dialog keeps what was typed.
+TEST_F(BzoDocumentoTest, TheStoredDocumentIsTheFileInBzip2AndAnOversizedOneIsRefused)
+{
+    QByteArray scan(3000, '\0');
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(scan.data()), scan.size() / 4);
+    auto browser = CreateUnownedForm<TwndAfiImagenes>();
+    browser->acFetchAll()->Execute();
+    attach(*browser, u"Escaneo"_qs, writeFile(u"SCAN.PDF"_qs, scan));
+    EXPECT_EQ(scalar(u"SELECT IS_COMPRESSED || EXTENSION FROM BZO_DOC_FILES WHERE DESCRIPCION = 'Escaneo'"_qs)
+                  .toString(),
+              u"Spdf"_qs);
+    const QString stored = writeFile(u"escaneo.bz2"_qs,
+                                     scalar(u"SELECT DOCUMENTO FROM BZO_DOC_FILES WHERE DESCRIPCION = 'Escaneo'"_qs)
+                                         .toByteArray());
+    QProcess bzip2;
+    bzip2.start(u"bzip2"_qs, {u"-dc"_qs, stored});
+    ASSERT_TRUE(bzip2.waitForFinished());
+    EXPECT_EQ(bzip2.exitCode(), 0);
+    EXPECT_EQ(bzip2.readAllStandardOutput(), scan);
+
+    DocumentSizeLimit::SetMaxBytes(2048);
+    const auto restore = qScopeGuard([] { DocumentSizeLimit::SetMaxBytes(DocumentSizeLimit::DefaultMaxBytes); });
+    const int before = scalar(u"SELECT COUNT(*) FROM BZO_DOC_FILES"_qs).toInt();
+    driveModal<TdlgBzoDocumento>([&] { browser->acInsIDoc()->Execute(); }, [&](TdlgBzoDocumento& dialog) {
+        typeInto(dialog.edDescripcion(), u"Escaneo grande"_qs);
+        dialog.ChooseFile(writeFile(u"grande.pdf"_qs, scan));
+        dialog.acOk()->Execute();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.edDescripcion()->text(), u"Escaneo grande"_qs);
+        dialog.acCancel()->Execute();
+    });
+    ASSERT_FALSE(boxTexts().isEmpty());
+    EXPECT_TRUE(boxTexts().first().contains(u"El documento supera el tamaño máximo permitido (2048 bytes)."_qs))
+        << boxTexts().first().toStdString();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BZO_DOC_FILES"_qs).toInt(), before);
 }
 
 TEST(BzoDocumentoFilter, TypesOfTheSameNameShareAnEntryAfterEveryExtension)
