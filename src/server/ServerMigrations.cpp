@@ -11,6 +11,7 @@
 #include "server/credit/CreditLineDemo.h"
 #include "server/credit/LoanRateUpdateDemo.h"
 #include "server/credit/GuaranteesSchema.h"
+#include "server/credit/AidVariantsDemo.h"
 #include "server/credit/LoanAidDemo.h"
 #include "server/credit/LoanAidSchema.h"
 #include "server/credit/RateTablesSchema.h"
@@ -124,6 +125,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddSavingsVouchersDemoMigrations(migrations);
     AddServicesDemoMigrations(migrations);
     AddProcessesMigrations(migrations);
+    AddAidVariantsDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -43,3 +43,17 @@ inline QList<GridColumn> AidConceptColumns()
             FieldColumn("IMPORTE", QString(), true, sum), FieldColumn("CBTEDET_ID", QString(), false),
             FieldColumn("BORRAR_ITEM", QString(), false)};
 }
+
+// The guarantees attached to an aid.
+inline QList<GridColumn> AidGuaranteeColumns()
+{
+    return {FieldColumn("FZA_GRUPO", QStringLiteral("Tipo Gtía.")), FieldColumn("NRO_FZA", QStringLiteral("Número")),
+            FieldColumn("RZ_SOC", QStringLiteral("Garante")), FieldColumn("IMPORTE", QStringLiteral("Importe")),
+            FieldColumn("FEC_VENC", QStringLiteral("Vencimiento")), FieldColumn("FZA_NOTAS", QStringLiteral("Notas"))};
+}
+
+// An aid's footer: each text with its amount.
+inline QList<GridColumn> AidPieColumns()
+{
+    return {FieldColumn("TEXTO", QStringLiteral("Concepto")), FieldColumn("IMPORTE", QStringLiteral("Importe"))};
+}

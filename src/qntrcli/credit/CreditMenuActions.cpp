@@ -2,7 +2,11 @@
 
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/credit/uCreditosUpd.h"
+#include "qntrcli/credit/uCliAecPagoInt.h"
 #include "qntrcli/credit/uCliCbteAyudaEcon.h"
+#include "qntrcli/credit/uCliCbteAyudaEconProv.h"
+#include "qntrcli/credit/uCliCbteAyudaEconProvCustom.h"
+#include "qntrcli/credit/uCliCbteMigracion.h"
 #include "qntrcli/credit/uCliCbteCtaCA.h"
 #include "qntrcli/credit/uCliCbteCtaLiq.h"
 #include "qntrcli/credit/uCliCtasCptos.h"
@@ -22,6 +26,10 @@ void RegisterCreditMenuActions()
     RegisterWindowClass<TwndLineas>();
     RegisterWindowClass<TwndCreditosUpd>();
     RegisterWindowClass<TdlgCliCbteAyudaEcon>();
+    RegisterWindowClass<TdlgCliAecPagoInt>();
+    RegisterWindowClass<TdlgCliCbteMigracion>();
+    RegisterWindowClass<TdlgCliCbteAyudaEconProv>();
+    RegisterWindowClass<TdlgCliCbteAyudaEconProvCustom>();
     RegisterWindowClass<TdlgCliSolicPrestamo>();
     RegisterWindowClass<TwndCbtesSolicAprobMng>();
     RegisterWindowClass<TdlgCliCbteCtaCA>();

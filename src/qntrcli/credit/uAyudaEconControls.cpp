@@ -4,12 +4,16 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "common/FormatStrings.h"
+#include "common/VarToolBox.h"
 #include "qntrcli/datamodules/uCbteService.h"
+#include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "vcl/ComboBoxes.h"
 
 #include <QApplication>
 #include <QPalette>
+#include <QScopeGuard>
 #include <QWidget>
 
 int ComboKey(const TLookupComboBox* Box)
@@ -67,4 +71,88 @@ QString SelectTasaVigente(TLookupComboBox* Box, TFBClientDataSet& Rates, int LnC
         return QString();
     Box->SetEditValue(inForce);
     return Rates.FieldByName(QStringLiteral("PORC_TASA"))->AsString();
+}
+
+void AddPieRow(TClientDataSet& Footer, int Order, const QString& Text, Currency Value)
+{
+    Footer.Append();
+    Footer.FieldByName(QStringLiteral("NRO_ORDEN"))->SetAsInteger(Order);
+    Footer.FieldByName(QStringLiteral("TEXTO"))->SetAsString(Text);
+    Footer.FieldByName(QStringLiteral("PORC"))->SetAsCurrency(Currency());
+    Footer.FieldByName(QStringLiteral("MONTO_IMPTO"))->SetAsCurrency(Currency());
+    Footer.FieldByName(QStringLiteral("BASE_IMPONIBLE"))->SetAsCurrency(Value);
+    Footer.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(Value);
+    Footer.Post();
+}
+
+void SetLineaPunitorios(TClientDataSet& Cbte, const TLineaCredito* Linea)
+{
+    const int punitSystem = Linea ? VarToIntDef(Linea->PunitSistCalcID, 0) : 0;
+    const int punitRate = Linea ? VarToIntDef(Linea->PunitTasaID, 0) : 0;
+    TField* system = Cbte.FieldByName(QStringLiteral("PUNIT_SIST_CALC_ID"));
+    TField* rate = Cbte.FieldByName(QStringLiteral("PUNIT_TASA_ID"));
+    if (punitSystem > 0)
+        system->SetAsInteger(punitSystem);
+    else
+        system->Clear();
+    if (punitRate > 0)
+        rate->SetAsInteger(punitRate);
+    else
+        rate->Clear();
+    Cbte.FieldByName(QStringLiteral("PUNIT_TASA_PORC"))->SetAsCurrency(Linea ? Linea->GetPunitTasaPorc() : Currency());
+}
+
+QString LineaHint(const TLineaCredito& Linea)
+{
+    const QString crLf = QStringLiteral("\r\n");
+    return QStringLiteral("Línea: %1").arg(Linea.LnDescripcion) + crLf
+           + QStringLiteral("Vigencia: %1 al %2").arg(FormatDateTime(u"dd/mm/yyyy"_qs, Linea.FecIni),
+                                                      FormatDateTime(u"dd/mm/yyyy"_qs, Linea.FecFin))
+           + crLf + QStringLiteral("Método de amortización: %1").arg(Linea.SisCalculo) + crLf
+           + QStringLiteral("Importe máximo: %1").arg(FormatCurr(u"$ ,0.00"_qs, Linea.CapMax));
+}
+
+void OpenLineasConvenio(TFBClientDataSet& Lines, int CbteDefID, int ConvID, const QString& Custom)
+{
+    constexpr quint8 opEqual = 1;
+    constexpr quint8 opIsNull = 14;
+    Lines.Close();
+    Lines.ClearConditions();
+    Lines.Params().ParamByName(QStringLiteral("CBTEDEF_ID")).SetAsInteger(CbteDefID);
+    if (ConvID < 1)
+        Lines.AddCondition(QStringLiteral("CONV_LINEA_CREDITO.CONV_ID"), Variant(), opIsNull, false);
+    else
+        Lines.AddCondition(QStringLiteral("CONV_LINEA_CREDITO.CONV_ID"), ConvID, opEqual, false);
+    if (!Custom.isEmpty())
+        Lines.AddCondition(QStringLiteral("LINEA_CREDITO.AEC_CUSTOM_ENABLED"), Custom, opEqual, false);
+    Lines.Open();
+}
+
+void ReopenCbteNuevo(TFBClientDataSet& Cbte)
+{
+    Cbte.DisableControls();
+    const auto enable = qScopeGuard([&Cbte] { Cbte.EnableControls(); });
+    Cbte.Close();
+    Cbte.Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(-1);
+    Cbte.Open();
+}
+
+void SaveCbteAyuda()
+{
+    TMDC& mdc = MDC();
+    try {
+        mdc.BuildCbteVenc(*mdc.tbCbte);
+        TCbteData data;
+        const auto dataOf = [](TFBClientDataSet* rows) { return rows->Active() ? rows->Data() : Variant(); };
+        data[0] = dataOf(mdc.tbCbteDatos);
+        data[1] = dataOf(mdc.tbFPValores);
+        data[3] = dataOf(mdc.tbCbteAux);
+        data[5] = dataOf(mdc.tbCbteGtias);
+        data[8] = dataOf(mdc.tbCbteVenc);
+        mdc.SaveCbte({mdc.tbCbte}, data);
+    } catch (...) {
+        if (mdc.tbCbte->Active() && !mdc.tbCbte->IsEditing())
+            mdc.tbCbte->Edit();
+        throw;
+    }
 }

@@ -4,6 +4,7 @@
 #include "common/DateTime.h"
 
 class QWidget;
+class QString;
 class TClientDataSet;
 class TFBClientDataSet;
 class TLineaCredito;
@@ -27,3 +28,21 @@ void OpenLineaTasas(TFBClientDataSet& Rates, int LnCredID);
 // The rate row in force at the date chosen in the combo when the list holds
 // it; its PORC_TASA as text, empty when none was chosen.
 QString SelectTasaVigente(TLookupComboBox* Box, TFBClientDataSet& Rates, int LnCredID, TDateTime Fecha);
+
+// A footer row of an aid: base and amount the same, no rate or tax.
+void AddPieRow(TClientDataSet& Footer, int Order, const QString& Text, Currency Value);
+// The line's punitive system and rate when above 0, else cleared, and its
+// punitive percentage, into the voucher; all cleared without a line.
+void SetLineaPunitorios(TClientDataSet& Cbte, const TLineaCredito* Linea);
+// The line's summary shown as the line box's hint.
+QString LineaHint(const TLineaCredito& Linea);
+// The lines of a definition offered under an agreement, or those bound to no
+// agreement when ConvID is below 1; with Custom "S" or "N", only the lines
+// enabled, or not, for hand-edited plans.
+void OpenLineasConvenio(TFBClientDataSet& Lines, int CbteDefID, int ConvID, const QString& Custom);
+// The voucher being entered reopened empty (CBTE_ID -1), its controls off
+// meanwhile.
+void ReopenCbteNuevo(TFBClientDataSet& Cbte);
+// Saves MDC's aid being entered with its counterparty, values, voucher set,
+// guarantees and due dates in one request; a refusal leaves it being edited.
+void SaveCbteAyuda();

@@ -59,7 +59,6 @@ namespace CliCbteAyudaEconUnit {
 using namespace BoundControls;
 
 constexpr quint8 opEqual = 1;
-constexpr quint8 opIsNull = 14;
 constexpr int CapitalClass = 1;
 constexpr int TasaClass = 2;
 constexpr int RequestRelation = 1;
@@ -71,7 +70,6 @@ constexpr int WebPending = 2;
 // The cancellation receipts a refinancing pays.
 constexpr int CancelReceiptDefinition = 52;
 constexpr int VariableRateClass = 2;
-const QString CrLf = QStringLiteral("\r\n");
 
 TFBClientDataSet& list(const char* name) { return *RequireModule<TMDL>().List(QLatin1String(name)); }
 
@@ -90,18 +88,6 @@ Currency amount(const TClientDataSet& dataSet, const char* name)
 {
     const TField* field = dataSet.FindField(QLatin1String(name));
     return field && !field->IsNull() ? field->AsCurrency() : Currency();
-}
-
-void addFooterRow(TClientDataSet& footer, int order, const QString& text, Currency value)
-{
-    footer.Append();
-    fieldOf(footer, "NRO_ORDEN")->SetAsInteger(order);
-    fieldOf(footer, "TEXTO")->SetAsString(text);
-    fieldOf(footer, "PORC")->SetAsCurrency(Currency());
-    fieldOf(footer, "MONTO_IMPTO")->SetAsCurrency(Currency());
-    fieldOf(footer, "BASE_IMPONIBLE")->SetAsCurrency(value);
-    fieldOf(footer, "IMPORTE")->SetAsCurrency(value);
-    footer.Post();
 }
 
 void addRelation(TClientDataSet& relations, int relatedID, int state, const Variant& initialState, int kind,
@@ -297,15 +283,13 @@ void TdlgCliCbteAyudaEcon::createPages()
     tsGarantias->setObjectName(QStringLiteral("tsGarantias"));
     tvGtias = CreateComponent<GridTableView>(QStringLiteral("tvGtias"), tsGarantias);
     tvGtias->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteGtias"), mdc.tbCbteGtias));
-    tvGtias->SetColumns({FieldColumn("FZA_GRUPO", QStringLiteral("Tipo Gtía.")), FieldColumn("NRO_FZA", QStringLiteral("Número")),
-                         FieldColumn("RZ_SOC", QStringLiteral("Garante")), FieldColumn("IMPORTE", QStringLiteral("Importe")),
-                         FieldColumn("FEC_VENC", QStringLiteral("Vencimiento")), FieldColumn("FZA_NOTAS", QStringLiteral("Notas"))});
+    tvGtias->SetColumns(AidGuaranteeColumns());
     (new QVBoxLayout(tsGarantias))->addWidget(tvGtias);
 
     // The footer beside the note.
     tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), ClientArea());
     tvCbtePie->SetDataSource(SourceOf(*this, QStringLiteral("dsCbtePie"), mdc.tbCbtePie));
-    tvCbtePie->SetColumns({FieldColumn("TEXTO", QStringLiteral("Concepto")), FieldColumn("IMPORTE", QStringLiteral("Importe"))});
+    tvCbtePie->SetColumns(AidPieColumns());
     edTotal = CreateComponent<TTextEdit>(QStringLiteral("edTotal"), ClientArea());
     edTotal->SetReadOnly(true);
     auto* pie = new QWidget(ClientArea());
@@ -443,13 +427,7 @@ void TdlgCliCbteAyudaEcon::BeforeShow()
     m_linea.reset();
     m_convImporte = Currency();
 
-    {
-        mdc.tbCbte->DisableControls();
-        const auto enable = qScopeGuard([&mdc] { mdc.tbCbte->EnableControls(); });
-        mdc.tbCbte->Close();
-        mdc.tbCbte->Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(-1);
-        mdc.tbCbte->Open();
-    }
+    ReopenCbteNuevo(*mdc.tbCbte);
     TdlgCustomCbteCli::BeforeShow();
     memNota()->clear();
     TFBClientDataSet& cbte = *DataSet();
@@ -560,18 +538,7 @@ TLineaCredito* TdlgCliCbteAyudaEcon::linea()
     return m_linea.get();
 }
 
-QString TdlgCliCbteAyudaEcon::lineaHint() const
-{
-    using namespace CliCbteAyudaEconUnit;
-    if (!m_linea)
-        return QString();
-    const TLineaCredito& line = *m_linea;
-    return QStringLiteral("Línea: %1").arg(line.LnDescripcion) + CrLf
-           + QStringLiteral("Vigencia: %1 al %2").arg(FormatDateTime(u"dd/mm/yyyy"_qs, line.FecIni),
-                                                      FormatDateTime(u"dd/mm/yyyy"_qs, line.FecFin))
-           + CrLf + QStringLiteral("Método de amortización: %1").arg(line.SisCalculo) + CrLf
-           + QStringLiteral("Importe máximo: %1").arg(FormatCurr(u"$ ,0.00"_qs, line.CapMax));
-}
+QString TdlgCliCbteAyudaEcon::lineaHint() const { return m_linea ? LineaHint(*m_linea) : QString(); }
 
 // ---- the member, agreement, line and rate ---------------------------------------------
 
@@ -634,16 +601,7 @@ void TdlgCliCbteAyudaEcon::clienteCambiado()
 void TdlgCliCbteAyudaEcon::ofrecerLineas(int ConvID)
 {
     using namespace CliCbteAyudaEconUnit;
-    TFBClientDataSet& lines = list("tbConvLnCred");
-    lines.Close();
-    lines.ClearConditions();
-    lines.Params().ParamByName(QStringLiteral("CBTEDEF_ID")).SetAsInteger(CbteDef->CbteDefID);
-    if (ConvID <= 0)
-        lines.AddCondition(QStringLiteral("CONV_LINEA_CREDITO.CONV_ID"), Variant(), opIsNull, false);
-    else
-        lines.AddCondition(QStringLiteral("CONV_LINEA_CREDITO.CONV_ID"), ConvID, opEqual, false);
-    lines.AddCondition(QStringLiteral("LINEA_CREDITO.AEC_CUSTOM_ENABLED"), QStringLiteral("N"), opEqual, false);
-    lines.Open();
+    OpenLineasConvenio(list("tbConvLnCred"), CbteDef->CbteDefID, ConvID, QStringLiteral("N"));
     cbLineas->RefreshList();
 }
 
@@ -975,11 +933,11 @@ void TdlgCliCbteAyudaEcon::GenerarPie()
     TFBClientDataSet& footer = *mdc.tbCbtePie;
     EmptyRows(footer);
     m_pieGenerado = true;
-    addFooterRow(footer, 0, QStringLiteral("Capital Documentado"), GetCapitalDocumentado());
-    addFooterRow(footer, 1, QStringLiteral("Total Intereses"), GetInteres());
-    addFooterRow(footer, 2, QStringLiteral("Total Conceptos"), m_calc->CptosCuota + m_convImporte);
+    AddPieRow(footer, 0, QStringLiteral("Capital Documentado"), GetCapitalDocumentado());
+    AddPieRow(footer, 1, QStringLiteral("Total Intereses"), GetInteres());
+    AddPieRow(footer, 2, QStringLiteral("Total Conceptos"), m_calc->CptosCuota + m_convImporte);
     if (linea() && linea()->TasaClasifID == VariableRateClass)
-        addFooterRow(footer, 3, QStringLiteral("Total Ajuste Intereses"), Currency());
+        AddPieRow(footer, 3, QStringLiteral("Total Ajuste Intereses"), Currency());
     AddImptosPie(*mdc.tbCbteDet, *mdc.tbCbteDetImpto, footer, true, GetCantDec());
     keepEditing();
     const Currency total = mdc.tbCbteDet->SumField(QStringLiteral("IMPORTE"))
@@ -1003,17 +961,7 @@ void TdlgCliCbteAyudaEcon::completarCabecera(bool Validar)
         fieldOf(cbte, "PORC_INTERES")->SetAsFloat(GetTasaPorc());
     }
     TLineaCredito* line = linea();
-    const int punitSystem = line ? VarToIntDef(line->PunitSistCalcID, 0) : 0;
-    const int punitRate = line ? VarToIntDef(line->PunitTasaID, 0) : 0;
-    if (punitSystem > 0)
-        fieldOf(cbte, "PUNIT_SIST_CALC_ID")->SetAsInteger(punitSystem);
-    else
-        fieldOf(cbte, "PUNIT_SIST_CALC_ID")->Clear();
-    if (punitRate > 0)
-        fieldOf(cbte, "PUNIT_TASA_ID")->SetAsInteger(punitRate);
-    else
-        fieldOf(cbte, "PUNIT_TASA_ID")->Clear();
-    fieldOf(cbte, "PUNIT_TASA_PORC")->SetAsCurrency(line ? line->GetPunitTasaPorc() : Currency());
+    SetLineaPunitorios(cbte, line);
     if (Validar && (!frmCta || frmCta->CtaID() <= 0))
         RaiseCliError(QStringLiteral("Debe seleccionar una cuenta."));
     if (frmPersonal->PersonalID() > 0)
@@ -1097,22 +1045,8 @@ void TdlgCliCbteAyudaEcon::GenerarCuotas()
 void TdlgCliCbteAyudaEcon::ApplyData(bool& Handled)
 {
     using namespace CliCbteAyudaEconUnit;
-    TMDC& mdc = MDC();
     Handled = true;
-    try {
-        mdc.BuildCbteVenc(*mdc.tbCbte);
-        TCbteData data;
-        data[0] = mdc.tbCbteDatos->Active() ? mdc.tbCbteDatos->Data() : Variant();
-        data[1] = mdc.tbFPValores->Active() ? mdc.tbFPValores->Data() : Variant();
-        data[3] = mdc.tbCbteAux->Data();
-        data[5] = mdc.tbCbteGtias->Data();
-        data[8] = mdc.tbCbteVenc->Active() ? mdc.tbCbteVenc->Data() : Variant();
-        mdc.SaveCbte({mdc.tbCbte}, data);
-    } catch (...) {
-        if (mdc.tbCbte->Active() && !mdc.tbCbte->IsEditing())
-            mdc.tbCbte->Edit();
-        throw;
-    }
+    SaveCbteAyuda();
     TdlgCustomCbteCli::ApplyData(Handled);
     imprimir();
 }

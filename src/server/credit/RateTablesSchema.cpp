@@ -9,6 +9,23 @@
 #include <QString>
 #include <QVariant>
 
+QVariant AddDemoConcept(Database& database, const QString& code, const QString& name, int articleClass)
+{
+    database.exec(u"INSERT INTO ARTICULOS (COD_ART, DESCRIPCION, ART_GRP_ID, ART_CLASIF_ID, ART_CATEG_ID, "
+                  "ART_FLIA_ID, U_MED_VTA_ID, PERFIL_ID, MDA_CTO_ID, PR_CPRA, PR_CTO, AFIP_ART_TIPO_ID, FEC_ALTA) "
+                  "SELECT ?, ?, ART_GRP_ID, ?, ART_CATEG_ID, ART_FLIA_ID, U_MED_VTA_ID, PERFIL_ID, MDA_CTO_ID, 0, 0, "
+                  "AFIP_ART_TIPO_ID, FEC_ALTA FROM ARTICULOS WHERE ART_ID = (SELECT MIN(ART_ID) FROM ARTICULOS)"_qs,
+                  {code, name, articleClass});
+    return database.scalar(u"SELECT ART_ID FROM ARTICULOS WHERE COD_ART = ?"_qs, {code});
+}
+
+QVariant AddDemoFormula(Database& database, const QString& description, const QString& amount)
+{
+    return database.insertReturning(
+        u"INSERT INTO EXT_FUNCTIONS (FUNCION, DESCRIPCION, EVENTO_ID, ENABLED) VALUES (?, ?, 1, 'S')"_qs,
+        {u"var\n  Importe: Currency;\nbegin\n  Importe := %1;\nend."_qs.arg(amount), description}, u"EXT_FUNC_ID"_qs);
+}
+
 namespace RateTablesSchemaDetail {
 
 using namespace TableColumns;
@@ -47,23 +64,6 @@ void classifyStoredTables(Database& database)
                   {{3, u"Pago"_qs}, {4, u"Refinanciación"_qs}, {5, u"Comprobante del concepto"_qs}});
 }
 
-QVariant addConcept(Database& database, const QString& code, const QString& name, int articleClass)
-{
-    database.exec(u"INSERT INTO ARTICULOS (COD_ART, DESCRIPCION, ART_GRP_ID, ART_CLASIF_ID, ART_CATEG_ID, "
-                  "ART_FLIA_ID, U_MED_VTA_ID, PERFIL_ID, MDA_CTO_ID, PR_CPRA, PR_CTO, AFIP_ART_TIPO_ID, FEC_ALTA) "
-                  "SELECT ?, ?, ART_GRP_ID, ?, ART_CATEG_ID, ART_FLIA_ID, U_MED_VTA_ID, PERFIL_ID, MDA_CTO_ID, 0, 0, "
-                  "AFIP_ART_TIPO_ID, FEC_ALTA FROM ARTICULOS WHERE ART_ID = (SELECT MIN(ART_ID) FROM ARTICULOS)"_qs,
-                  {code, name, articleClass});
-    return database.scalar(u"SELECT ART_ID FROM ARTICULOS WHERE COD_ART = ?"_qs, {code});
-}
-
-QVariant addFormula(Database& database, const QString& description, const QString& amount)
-{
-    return database.insertReturning(
-        u"INSERT INTO EXT_FUNCTIONS (FUNCION, DESCRIPCION, EVENTO_ID, ENABLED) VALUES (?, ?, 1, 'S')"_qs,
-        {u"var\n  Importe: Currency;\nbegin\n  Importe := %1;\nend."_qs.arg(amount), description}, u"EXT_FUNC_ID"_qs);
-}
-
 // A personal loan line: capital, a service rate taxed 21 %, life insurance
 // charged in the instalments, granting expenses financed with the capital,
 // and the membership dues written in every instalment even at zero; one
@@ -97,11 +97,11 @@ void insertDemoLoanLine(Database& database)
     database.exec(u"INSERT INTO LINEA_TASAS (LN_CRED_ID, TASAS_INT_ID, DEFECTO) VALUES (?, ?, 'S'), (?, ?, 'N')"_qs,
                   {DemoLine, fixed, DemoLine, variable});
 
-    const QVariant capital = addConcept(database, u"CAPPERS"_qs, u"Capital del préstamo personal"_qs, 1);
-    const QVariant service = addConcept(database, u"TASASERV"_qs, u"Tasa de servicio"_qs, 2);
-    const QVariant insurance = addConcept(database, u"SEGVIDA"_qs, u"Seguro de vida"_qs, 3);
-    const QVariant granting = addConcept(database, u"GTOTORG"_qs, u"Gastos de otorgamiento"_qs, 3);
-    const QVariant dues = addConcept(database, u"CUOTASOCAEC"_qs, u"Cuota social del préstamo"_qs, 16);
+    const QVariant capital = AddDemoConcept(database, u"CAPPERS"_qs, u"Capital del préstamo personal"_qs, 1);
+    const QVariant service = AddDemoConcept(database, u"TASASERV"_qs, u"Tasa de servicio"_qs, 2);
+    const QVariant insurance = AddDemoConcept(database, u"SEGVIDA"_qs, u"Seguro de vida"_qs, 3);
+    const QVariant granting = AddDemoConcept(database, u"GTOTORG"_qs, u"Gastos de otorgamiento"_qs, 3);
+    const QVariant dues = AddDemoConcept(database, u"CUOTASOCAEC"_qs, u"Cuota social del préstamo"_qs, 16);
     const QVariant vat = database.scalar(u"SELECT MIN(IMPTO_ID) FROM IMPUESTOS WHERE IMPUESTO = 'IVA 21%'"_qs);
     if (!vat.isNull())
         database.exec(u"INSERT INTO ART_IMPTO (ART_ID, IMPTO_ID, PERFIL_ID) VALUES (?, ?, 1)"_qs, {service, vat});
@@ -110,9 +110,9 @@ void insertDemoLoanLine(Database& database)
     const QVariant none;
     database.exec(lineConcept, {DemoLine, capital, 1, 1, none});
     database.exec(lineConcept, {DemoLine, service, 1, 2, none});
-    database.exec(lineConcept, {DemoLine, insurance, 1, 3, addFormula(database, u"Seguro de vida del préstamo"_qs, u"360"_qs)});
-    database.exec(lineConcept, {DemoLine, granting, 2, 4, addFormula(database, u"Gastos de otorgamiento"_qs, u"600"_qs)});
-    database.exec(lineConcept, {DemoLine, dues, 1, 5, addFormula(database, u"Cuota social en cada cuota"_qs, u"0"_qs)});
+    database.exec(lineConcept, {DemoLine, insurance, 1, 3, AddDemoFormula(database, u"Seguro de vida del préstamo"_qs, u"360"_qs)});
+    database.exec(lineConcept, {DemoLine, granting, 2, 4, AddDemoFormula(database, u"Gastos de otorgamiento"_qs, u"600"_qs)});
+    database.exec(lineConcept, {DemoLine, dues, 1, 5, AddDemoFormula(database, u"Cuota social en cada cuota"_qs, u"0"_qs)});
 }
 
 } // namespace RateTablesSchemaDetail

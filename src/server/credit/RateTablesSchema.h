@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+#include <QVariant>
+
+class Database;
 class Migrations;
 struct TableDecl;
 
@@ -16,3 +20,9 @@ const TableDecl& TasasTipo();
 // and variable rate tables. Registered after every module that stores rate
 // tables, so that each of them gets its type.
 void AddCreditRatesMigrations(Migrations& migrations);
+
+// A demo concept: an article of the class copied from the first article;
+// returns its ART_ID.
+QVariant AddDemoConcept(Database& database, const QString& code, const QString& name, int articleClass);
+// A demo formula that sets "Importe" to an amount; returns its EXT_FUNC_ID.
+QVariant AddDemoFormula(Database& database, const QString& description, const QString& amount);

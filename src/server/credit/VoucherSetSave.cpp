@@ -21,6 +21,10 @@ namespace VoucherSetSaveDetail {
 // The relation class of the vouchers that make up the instalment set.
 constexpr int InstalmentSetRelation = 2;
 constexpr int DefaultVoucherState = 1;
+// The vouchers by which the provider of the loan's agreement is paid.
+constexpr int ProviderVoucherDefinition = 41;
+constexpr int OwnVoucherRelation = 5;
+constexpr int GridFinancing = 2;
 
 using RowValues = QHash<QString, Variant>;
 
@@ -45,6 +49,12 @@ struct MainVoucher
     Currency amount;
     int creditLine = 0;
     qint64 agreement = 0;
+    Currency requested;
+    // The provider agreement the loan is financed through, as stored.
+    qint64 providerAgreement = 0;
+    qint64 provider = 0;
+    qint64 providerAccount = 0;
+    int providerGroup = 0;
 };
 
 qint64 integer(const RowValues& row, const QString& name)
@@ -57,6 +67,12 @@ Currency amount(const RowValues& row, const QString& name)
 {
     const Variant value = row.value(name);
     return value.isEmptyOrNull() ? Currency() : value.toCurrency();
+}
+
+bool isProviderVoucher(const SetVoucher& voucher)
+{
+    return integer(voucher.header, u"CBTEDEF_ID"_qs) == ProviderVoucherDefinition
+           && integer(voucher.header, u"CBTEREL_CLASIF_ID"_qs) == OwnVoucherRelation;
 }
 
 QString amountText(Currency value) { return FormatCurr(u"#,##0.00"_qs, value); }
@@ -143,16 +159,30 @@ QList<SetVoucher> readSet(const DataPacket& packet)
 MainVoucher loadMain(Database& database, qint64 id)
 {
     MainVoucher main;
-    database.select(u"SELECT ID, IMPORTE, LN_CRED_ID, CONV_CLI_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {id},
-                    [&](const QSqlQuery& row) {
+    database.select(u"SELECT ID, IMPORTE, LN_CRED_ID, CONV_CLI_ID, IMP_SOLICITADO, CONV_PROV_ID FROM CBTES "
+                    "WHERE CBTE_ID = ?"_qs,
+                    {id}, [&](const QSqlQuery& row) {
                         main.id = id;
                         main.entity = row.value(0).toLongLong();
                         main.amount = database.dialect().fromSqlValue(row.value(1), ftBCD, u"IMPORTE"_qs).toCurrency();
                         main.creditLine = row.value(2).isNull() ? 0 : row.value(2).toInt();
                         main.agreement = row.value(3).isNull() ? 0 : row.value(3).toLongLong();
+                        main.requested = row.value(4).isNull() ? Currency()
+                                                               : database.dialect()
+                                                                     .fromSqlValue(row.value(4), ftBCD,
+                                                                                   u"IMP_SOLICITADO"_qs)
+                                                                     .toCurrency();
+                        main.providerAgreement = row.value(5).isNull() ? 0 : row.value(5).toLongLong();
                     });
     if (main.id == 0)
         throw Exception(u"No se encontró el comprobante %1 al que pertenece el conjunto de comprobantes."_qs.arg(id));
+    if (main.providerAgreement > 0)
+        database.select(u"SELECT ID, CTA_ID, CONVGRUPO_ID FROM CONVENIOS WHERE CONV_ID = ?"_qs,
+                        {main.providerAgreement}, [&](const QSqlQuery& row) {
+                            main.provider = row.value(0).toLongLong();
+                            main.providerAccount = row.value(1).isNull() ? 0 : row.value(1).toLongLong();
+                            main.providerGroup = row.value(2).isNull() ? 0 : row.value(2).toInt();
+                        });
     return main;
 }
 
@@ -198,8 +228,19 @@ void checkVoucher(Database& database, const MainVoucher& main, ConceptCheck& con
 {
     const RowValues& header = voucher.header;
     const QString name = voucherName(ordinal);
-    if (integer(header, u"ENT_ID"_qs) != main.entity)
+    if (isProviderVoucher(voucher)) {
+        // The provider is paid on the account of the agreement the stored
+        // loan names, whatever the client sent.
+        if (main.provider <= 0)
+            throw Exception(u"%1 paga a un proveedor, pero el comprobante que lo genera no tiene convenio con "
+                            "proveedor."_qs.arg(name));
+        if (integer(header, u"ENT_ID"_qs) != main.provider)
+            throw Exception(u"%1 no es del proveedor del convenio del comprobante que lo genera."_qs.arg(name));
+        if (integer(header, u"CTA_ID"_qs) != main.providerAccount)
+            throw Exception(u"%1 no es de la cuenta del convenio con el proveedor."_qs.arg(name));
+    } else if (integer(header, u"ENT_ID"_qs) != main.entity) {
         throw Exception(u"%1 no es de la entidad del comprobante que lo genera."_qs.arg(name));
+    }
     const qint64 definition = integer(header, u"CBTEDEF_ID"_qs);
     if (database.scalar(u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {definition}).toInt() == 0)
         throw Exception(u"%1 nombra la definición de comprobante %2, que no existe."_qs.arg(name).arg(definition));
@@ -258,6 +299,34 @@ void checkInstalmentTotal(const MainVoucher& main, const QList<SetVoucher>& vouc
                                                             amountText(difference)));
 }
 
+// The provider is paid what the loan finances: its capital, and under grid
+// financing also the interest the instalments charge, within one cent.
+void checkProviderTotal(const MainVoucher& main, const QList<SetVoucher>& vouchers)
+{
+    Currency paid;
+    Currency interest;
+    bool any = false;
+    for (const SetVoucher& voucher : vouchers) {
+        if (isProviderVoucher(voucher)) {
+            paid += amount(voucher.header, u"IMPORTE"_qs);
+            any = true;
+        } else if (integer(voucher.header, u"CBTEREL_CLASIF_ID"_qs) == InstalmentSetRelation) {
+            for (const SetLine& line : voucher.lines) {
+                const qint64 kind = integer(line.values, u"ART_CLASIF_ID"_qs);
+                if (kind == 2 || kind == 8)
+                    interest += amount(line.values, u"IMPORTE"_qs);
+            }
+        }
+    }
+    if (!any)
+        return;
+    const Currency owed = main.requested + (main.providerGroup == GridFinancing ? interest : Currency());
+    const Currency difference = paid - owed;
+    if (difference > Currency::fromRaw(100) || difference < Currency::fromRaw(-100))
+        throw Exception(u"Los comprobantes del proveedor suman %1 y debían sumar %2. No se guardó nada."_qs.arg(
+            amountText(paid), amountText(owed)));
+}
+
 // The book a voucher of the set is numbered from: the assignment it names
 // must be the session's user's, at the session's computer, for its
 // definition.
@@ -301,7 +370,7 @@ qint64 storeVoucher(ApplyCompanions& companions, const MainVoucher& main, const 
                Variant(database.scalar(u"SELECT CBTETIPO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {definition}).toInt()));
     const qint64 state = integer(header, u"CBTE_EST_ID"_qs);
     row.insert(u"CBTE_EST_ID"_qs, state > 0 ? state : DefaultVoucherState);
-    row.insert(u"ID"_qs, main.entity);
+    row.insert(u"ID"_qs, isProviderVoucher(voucher) ? main.provider : main.entity);
     row.insert(u"LN_CRED_ID"_qs, main.creditLine > 0 ? Variant(main.creditLine) : Variant::null());
     row.insert(u"DISCRIMINA_IVA"_qs, header.value(u"DISCRIMINA_IVA"_qs).toString() == u"S" ? u"S"_qs : u"N"_qs);
     row.insert(u"IMPORTE"_qs, total);
@@ -397,6 +466,7 @@ void StoreVoucherSet(ApplyCompanions& companions, qint64 mainId, const DataPacke
     for (int v = 0; v < vouchers.size(); ++v)
         checkVoucher(database, main, concepts, vouchers[v], v);
     checkInstalmentTotal(main, vouchers);
+    checkProviderTotal(main, vouchers);
     for (int v = 0; v < vouchers.size(); ++v)
         storeVoucher(companions, main, vouchers[v], v);
 }

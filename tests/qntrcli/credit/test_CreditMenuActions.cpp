@@ -27,4 +27,16 @@ TEST(CreditMenuActions, TheGuaranteeBrowsersHaveTheirClasses)
     EXPECT_FALSE(waiting.contains(u"acCreditosUpd"_qs));
 }
 
+// Each aid variant opens its dialog from the menu.
+TEST(CreditMenuActions, TheAidVariantsHaveTheirClasses)
+{
+    RegisterCreditMenuActions();
+    QSet<QString> waiting;
+    for (const TMenuActionDef* def : WaitingMenuActions())
+        waiting << QString::fromUtf16(def->Name);
+    for (const QString& action :
+         {u"acCliAyudasPagoIntChq"_qs, u"acCbteMigracion"_qs, u"acCliAecProv"_qs, u"acCliAecProvCust"_qs})
+        EXPECT_FALSE(waiting.contains(action)) << action.toStdString();
+}
+
 } // namespace CreditMenuActionsTests
