@@ -140,13 +140,17 @@ void TdlgCliCbteAyudaEconProvCustom::cuotaEditada(TClientDataSet& Row)
     // other concept keeps its amount, so no charge is counted twice.
     TFBClientDataSet& lines = *MDC().tbCbteDet;
     if (lines.Locate(QStringLiteral("ART_CLASIF_ID"), ExpenseClass)) {
-        const Currency expenses = planSum(plan, u"IMP_GASTO");
+        const Currency expenses = RoundDecimals(GetCantDec(), planSum(plan, u"IMP_GASTO"));
         lines.Edit();
         CreditFields::setAmount(lines, u"PR_NETO", expenses);
         CreditFields::setAmount(lines, u"IMPORTE", expenses);
         lines.Post();
     }
-    concepts.Recalc(planSum(plan, u"IMP_CAP"), planSum(plan, u"IMP_INT"), Currency::fromInt(-1));
+    // At the voucher's decimals, as the computed plan's interest is: a voucher
+    // amount of four decimals would be refused on saving.
+    const int decimals = GetCantDec();
+    concepts.Recalc(RoundDecimals(decimals, planSum(plan, u"IMP_CAP")),
+                    RoundDecimals(decimals, planSum(plan, u"IMP_INT")), Currency::fromInt(-1));
     keepEditing();
     if (editing())
         DataSet()->FieldByName(QStringLiteral("IMP_DOCUMENTADO"))->SetAsCurrency(concepts.CapitalDocumentado);
