@@ -39,6 +39,7 @@ TwndAlertas::TwndAlertas(QWidget* owner)
             ViewAlerta(id);
     });
     // The list is read only: the alert goes through its own record.
+    acDelete()->SetOnUpdate([this](TAction& action) { action.SetEnabled(RoleListID(*tbAlertas, "ALERTA_ID") > 0); });
     acDelete()->SetOnExecute([this](TAction&) {
         const int id = RoleListID(*tbAlertas, "ALERTA_ID");
         if (id > 0)

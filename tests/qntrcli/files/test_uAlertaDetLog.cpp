@@ -1,6 +1,7 @@
 #include "qntrcli/files/uAlertaDetLog.h"
 #include "qntrcli/files/uAlerta.h"
 #include "qntrcli/files/uAlertaDet.h"
+#include "qntrcli/files/uAlertas.h"
 #include "qntrcli/files/uAlertasUsr.h"
 
 #include "FilesFixture.h"
@@ -14,8 +15,10 @@
 #include "vcl/DBTextEdits.h"
 #include "vcl/Memos.h"
 #include "vcl/ModalResult.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QCheckBox>
+#include <QFont>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -206,3 +209,37 @@ TEST_F(AlertInboxTest, AnAlertNeedsBothStatementsAndIsStoredWithoutTrailingBlank
 }
 
 } // namespace AlertaDetLogTests
+
+namespace AlertasTests {
+
+using AlertasTest = FilesFixture;
+
+// Inactive alerts are struck out; one goes through its own record, asked first.
+TEST_F(AlertasTest, AnInactiveAlertIsStruckOutAndADeletedOneGoes)
+{
+    exec(u"INSERT INTO ALERTAS (DESCRIPCION, SQL_INDICADOR, SQL_DETALLE, ACTIVO) VALUES "
+         "('Apagada', 'SELECT 1', 'SELECT 1 AS X', 'N')"_qs);
+    auto browser = CreateUnownedForm<TwndAlertas>();
+    EXPECT_EQ(browser->windowTitle(), u"Alertas"_qs);
+    browser->acFetchAll()->Execute();
+    QAbstractItemModel& model = *browser->grdBrowser()->model();
+    const auto struckOut = [&](const QString& description) {
+        for (int row = 0; row < model.rowCount(); ++row)
+            for (int column = 0; column < model.columnCount(); ++column)
+                if (model.index(row, column).data().toString() == description)
+                    return model.index(row, 0).data(Qt::FontRole).value<QFont>().strikeOut();
+        ADD_FAILURE() << description.toStdString() << " is not listed";
+        return false;
+    };
+    EXPECT_TRUE(struckOut(u"Apagada"_qs));
+    EXPECT_FALSE(struckOut(u"Cuotas sociales vencidas"_qs));
+
+    ASSERT_TRUE(browser->tbAlertas->Locate(u"DESCRIPCION"_qs, u"Apagada"_qs));
+    boxes.answers = {mrYes};
+    browser->UpdateActions();
+    browser->acDelete()->Execute();
+    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM ALERTAS WHERE DESCRIPCION = 'Apagada'"_qs).toInt(), 0);
+    EXPECT_FALSE(browser->tbAlertas->Locate(u"DESCRIPCION"_qs, u"Apagada"_qs));
+}
+
+} // namespace AlertasTests
