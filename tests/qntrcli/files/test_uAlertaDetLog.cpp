@@ -162,6 +162,24 @@ TEST_F(AlertInboxTest, TheUserReadsHisExecutionOnceAndItStaysRead)
               u"2026-03-11"_qs);
 }
 
+// A result the grid cannot take is said and leaves the grid empty; the
+// execution is still read.
+TEST_F(AlertInboxTest, AnUnconvertibleResultLeavesTheGridEmptyAndTheExecutionUsable)
+{
+    exec(u"UPDATE ALERTAS_DET SET RESULT = ? WHERE ALERTA_DET_ID = ?"_qs, {u"N;Integer;0\r\nabc"_qs, m_execution});
+    auto inbox = CreateUnownedForm<TwndAlertasUsr>();
+    ASSERT_TRUE(inbox->tbUsrAlertas->Locate(u"ALERTA_ID"_qs, m_alert));
+    DriveModal([&] { inbox->acAlertaDetLog->Execute(); }, isLog, [&](QWidget* window) {
+        auto& dialog = *qobject_cast<TdlgAlertaDetLog*>(window);
+        EXPECT_FALSE(dialog.tbResult->Active());
+        dialog.chkLeido->setChecked(true);
+        dialog.acOk()->Execute();
+    });
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes.first().caption, u"Error"_qs);
+    EXPECT_FALSE(stored(u"SELECT FEC_LEIDO FROM ALERTAS_DET WHERE ALERTA_DET_ID = ?"_qs, {m_execution}).isNull());
+}
+
 TEST_F(AlertInboxTest, TheLiveDetailOpensOnlyWhenTheIndicatorHasAValue)
 {
     auto inbox = CreateUnownedForm<TwndAlertasUsr>();
