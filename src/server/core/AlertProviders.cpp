@@ -9,6 +9,7 @@
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
 #include "server/core/UserAssignmentsSchema.h"
+#include "packet/RecordStore.h"
 
 #include <QSqlQuery>
 
@@ -121,7 +122,7 @@ QList<std::shared_ptr<const ProviderDecl>> AlertProviders()
 
 std::shared_ptr<const ProviderDecl> UserAlertsProvider()
 {
-    return ProviderBuilder(u"prUsrAlertas", Tables::PcUsrAlert(), u"PUA")
+    auto provider = ProviderBuilder(u"prUsrAlertas", Tables::PcUsrAlert(), u"PUA")
         .take({u"ALERTA_ID"})
         .join(u"JOIN ALERTAS a ON a.ALERTA_ID = PUA.ALERTA_ID "
               "LEFT JOIN ALERTAS_PRI ap ON ap.ALERT_PRI_ID = PUA.ALERT_PRI_ID")
@@ -134,4 +135,14 @@ std::shared_ptr<const ProviderDecl> UserAlertsProvider()
         .sessionUserParam(u"USR_ID", ftSmallint)
         .readOnly()
         .build();
+    // The statements are the administrators', who keep them; the inbox needs
+    // only the value they gave.
+    provider->withhold = [](RecordStore& store, quint32 row, const SessionUser* reader) {
+        if (reader && reader->inGroup(SysAdminGroup))
+            return;
+        for (const QString& name : {u"SQL_INDICADOR"_qs, u"SQL_DETALLE"_qs})
+            if (const int at = store.indexOf(name); at >= 0)
+                store.setValue(row, at, Variant(QString()));
+    };
+    return provider;
 }

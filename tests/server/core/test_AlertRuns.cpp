@@ -142,6 +142,8 @@ TEST_P(AlertRunsTest, AnExecutionIsItsUsersAndStaysRead)
                         Variant::arrayOf({Variant::arrayOf({u"USR_ID"_qs, m_admin})}), RequestEnvelope(Variant()))
             .packet);
     EXPECT_EQ(ColumnTexts(inbox, u"ALERTA_ID"_qs), QStringList{QString::number(id)});
+    // The statements stay with the administrators who keep them.
+    EXPECT_EQ(ColumnTexts(inbox, u"SQL_DETALLE"_qs), QStringList{QString()});
 }
 
 TEST_P(AlertRunsTest, AnAlertIsSavedByAnAdministratorWithOneSelectInEachStatement)
