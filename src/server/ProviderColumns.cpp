@@ -203,6 +203,14 @@ ProviderBuilder& ProviderBuilder::format(QStringView name, QStringView displayFo
     return *this;
 }
 
+ProviderBuilder& ProviderBuilder::digits(QStringView name, int precision, int scale)
+{
+    ProviderColumn& target = column(name);
+    target.precision = precision;
+    target.scale = scale;
+    return *this;
+}
+
 ProviderBuilder& ProviderBuilder::readOnly()
 {
     m_provider->updateTable.clear();

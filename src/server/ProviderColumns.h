@@ -84,6 +84,8 @@ public:
     // The label and format the packet gives the client's field.
     ProviderBuilder& label(QStringView name, QStringView displayLabel);
     ProviderBuilder& format(QStringView name, QStringView displayFormat);
+    // The digits and decimals the packet gives a computed decimal column.
+    ProviderBuilder& digits(QStringView name, int precision, int scale);
     // The column whose value names a record in a refusal.
     ProviderBuilder& describedBy(QStringView name);
     // The rows are only read: apply writes nothing through this provider.

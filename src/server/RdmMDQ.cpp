@@ -2,6 +2,7 @@
 #include "server/Session.h"
 #include "server/files/ProcessProviders.h"
 #include "server/fiscal/WithholdingRowsProviders.h"
+#include "server/fiscal/GovernmentReportProviders.h"
 
 #include "server/core/WindowActions.h"
 #include "server/articles/StockMovementProviders.h"
@@ -65,10 +66,13 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     addProvider(ClientReceivedChequesProvider());
     for (const auto& provider : BatchGenerationQueryProviders())
         addProvider(provider);
+    for (const auto& provider : GovernmentReportProviders())
+        addProvider(provider);
     AddQueryCalls(*this);
     AddAccountSummaryCalls(*this);
     AddInstalmentPlanCalls(*this);
     // A process's sections steer what its vouchers and values may do.
     declareWriteRights({{u"prPrcSecDef"_qs, WriteRight::inGroups({SysAdminGroup})}});
     declareWriteRights({{u"prBzoPropDefEdit"_qs, WriteRight::menu({u"acBzoPropDef"_qs, u"acCbteDefConfig"_qs})}});
+    declareCallRights({{9, WriteRight::menu({u"acInaesPreAnexos"_qs})}});
 }

@@ -58,6 +58,7 @@
 #include "server/files/FilesSchema.h"
 #include "server/files/ProcessesSchema.h"
 #include "server/fiscal/WithholdingsSchema.h"
+#include "server/fiscal/InaesAnnexes.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
 {
@@ -126,6 +127,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddServicesDemoMigrations(migrations);
     AddProcessesMigrations(migrations);
     AddAidVariantsDemoMigrations(migrations);
+    AddInaesAnnexesMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

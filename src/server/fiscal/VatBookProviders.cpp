@@ -24,9 +24,12 @@ QString bookVouchers(const Book& book, const QString& voucher, const QString& de
     QString condition = u"%2.BZO_ID = %3 AND %1.CBTETIPO_ID IN (1, 2, 3) AND %1.CBTE_EST_ID <> 0 "
                         "AND %1.%4 >= :FEC_INI AND %1.%4 <= :FEC_FIN"_qs.arg(
                             voucher, definition, QString::number(book.business), QString::fromUtf16(book.date));
+    // A book's own process (101 sales, 102 purchases) issues no vouchers:
+    // it asks for the whole book.
     if (byProcess)
-        condition += u" AND (COALESCE(CAST(:PRC_ID AS INTEGER), 0) <= 0 OR COALESCE(%1.PRC_ID, %2.PRC_ID) = :PRC_ID)"_qs
-                         .arg(voucher, definition);
+        condition += u" AND (COALESCE(CAST(:PRC_ID AS INTEGER), 0) <= 0 "
+                     "OR NOT EXISTS (SELECT 1 FROM CBTE_DEF x WHERE x.PRC_ID = :PRC_ID) "
+                     "OR COALESCE(%1.PRC_ID, %2.PRC_ID) = :PRC_ID)"_qs.arg(voucher, definition);
     return condition;
 }
 
@@ -51,6 +54,9 @@ std::shared_ptr<const ProviderDecl> book(QStringView name, const Book& kind)
         .computed(u"ALICUOTA", u"P.PORC", ftBCD)
         .computed(u"BASE_IMPONIBLE", u"P.BASE_IMPONIBLE * T.SIGNO", ftBCD)
         .computed(u"MONTO_IMPTO", u"P.MONTO_IMPTO * T.SIGNO", ftBCD)
+        .digits(u"IMPORTE", 18, 2)
+        .digits(u"BASE_IMPONIBLE", 18, 2)
+        .digits(u"MONTO_IMPTO", 18, 2)
         .keys({u"CBTE_ID", u"CBTEPIE_ID"})
         .where(bookVouchers(kind, u"VW_CBTES"_qs, u"D"_qs, true))
         .param(u"FEC_INI", ftDate)

@@ -176,8 +176,8 @@ const QStringList& PendingReportProviders()
         u"prProvPagosDetSS"_qs,
         // stock valuation
         u"prStockVal"_qs,
-        // tax agency and money-laundering lists (rdmMDQ), grouped entries (rdmMDB)
-        u"prAfipOper"_qs, u"prUifConsultaRos"_qs, u"prCblAsiAgrupDet"_qs,
+        // grouped entries (rdmMDB)
+        u"prCblAsiAgrupDet"_qs,
     };
     return pending;
 }

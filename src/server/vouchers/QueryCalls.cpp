@@ -4,6 +4,7 @@
 #include "common/Variant.h"
 #include "server/Database.h"
 #include "server/ServerModule.h"
+#include "server/fiscal/InaesAnnexes.h"
 
 namespace QueryCallsDetail {
 
@@ -28,9 +29,6 @@ const char16_t* pendingCallName(int number)
     switch (number) {
     case 2: return u"GetValTiposSaldos";
     case 4: return u"GetAecEstados";
-    case 6: return u"GetInaesAnexo";
-    case 9: return u"GenInaesAnexo";
-    case 10: return u"IsInaesAnexoGenerado";
     }
     return u"";
 }
@@ -42,11 +40,17 @@ void AddQueryCalls(ServerModule& module)
     using namespace QueryCallsDetail;
     module.addCall({3, u"GetValTipoDscr"_qs, {Sid, u"ValTipoID"_qs}, CallSession::FirstArgument, -1, GetValTipoDscr});
     module.addCall({7, u"GetValTipoID"_qs, {Sid, u"ValID"_qs}, CallSession::FirstArgument, -1, GetValTipoID});
+    module.addCall({6, u"GetInaesAnexo"_qs, {Sid, u"Anexo"_qs, u"Periodo"_qs}, CallSession::FirstArgument, -1,
+                    InaesAnnexes::GetInaesAnexo});
+    module.addCall({9, u"GenInaesAnexo"_qs, {Sid, u"Anexo"_qs, u"Periodo"_qs}, CallSession::FirstArgument, -1,
+                    InaesAnnexes::GenInaesAnexo});
+    module.addCall({10, u"IsInaesAnexoGenerado"_qs, {Sid, u"Anexo"_qs, u"Periodo"_qs}, CallSession::FirstArgument, -1,
+                    InaesAnnexes::IsInaesAnexoGenerado});
     for (int number : PendingQueryCalls()) {
         const QString name = QString::fromUtf16(pendingCallName(number));
         module.addCall({number, name, {Sid}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {
                             throw Exception(u"La llamada %1 de rdmMDQ no está disponible: este servidor aún no tiene "
-                                            "los saldos de valores, las ayudas económicas ni los anexos del INAES."_qs
+                                            "los saldos de valores ni los estados de las ayudas económicas."_qs
                                                 .arg(name));
                         }});
     }
@@ -54,6 +58,6 @@ void AddQueryCalls(ServerModule& module)
 
 const QList<int>& PendingQueryCalls()
 {
-    static const QList<int> pending{2, 4, 6, 9, 10};
+    static const QList<int> pending{2, 4};
     return pending;
 }

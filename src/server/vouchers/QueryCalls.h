@@ -8,10 +8,10 @@ class ServerModule;
 //
 //  3 GetValTipoDscr  value kind: its description, empty for none
 //  7 GetValTipoID    value: its kind, -1 for none
+//  6, 9, 10          the INAES pre-annexes (server/fiscal/InaesAnnexes.h)
 //
-// The balances by value kind, the states of economic aids, the government
-// pre-annexes and the credit simulation need tables of later work:
-// PendingQueryCalls() lists 2, 4, 6, 9, 10 and 11, which refuse to run.
+// The balances by value kind and the states of economic aids need tables of
+// later work: PendingQueryCalls() lists 2 and 4, which refuse to run.
 void AddQueryCalls(ServerModule& module);
 
 const QList<int>& PendingQueryCalls();

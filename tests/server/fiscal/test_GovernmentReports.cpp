@@ -1,0 +1,194 @@
+#include "server/fiscal/GovernmentReportProviders.h"
+#include "server/fiscal/InaesAnnexes.h"
+
+#include "ClerkSessionTest.h"
+#include "ProviderTestSupport.h"
+#include "common/Exceptions.h"
+#include "packet/PacketCodec.h"
+#include "server/ProviderEngine.h"
+
+namespace GovernmentReportsTests {
+
+using namespace AppServerTestSupport;
+
+// Two members with invoices in 2025: the first 1,000 in January and 500 in
+// March less a credit note of 200 in March, an annulled invoice that counts
+// nowhere; the second 300 in February. Only the first has a profile in
+// force, of 1,000.
+class GovernmentReportsTest : public ClerkSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        ClerkSessionTest::SetUp();
+        logInAs(u"admin"_qs, AdminPassword);
+        const QVariantList members = memberIds();
+        ASSERT_GE(members.size(), 2);
+        m_first = members[0].toInt();
+        m_second = members[1].toInt();
+        voucher(m_first, 1, 1, u"2025-01-10"_qs, 1000);
+        voucher(m_first, 1, 1, u"2025-03-05"_qs, 500);
+        m_lastOfFirst = voucher(m_first, 3, 1, u"2025-03-20"_qs, 200);
+        voucher(m_first, 1, 0, u"2025-03-25"_qs, 9000);
+        voucher(m_second, 1, 1, u"2025-02-14"_qs, 300);
+        const QVariant person = db().scalar(u"SELECT PER_ID FROM CLIENTES WHERE CLI_ID = ?"_qs, {m_first});
+        db().exec(u"UPDATE PERSONAS_PERFILES SET VIGENTE = 'N'"_qs);
+        db().exec(u"INSERT INTO PERSONAS_PERFILES (PER_ID, PER_PERFIL_ID, FECHA, MONTO_TOTAL, VIGENTE) "
+                  "SELECT ?, MIN(PER_PERFIL_ID), '2025-01-01', 1000, 'S' FROM PER_PERFILES"_qs,
+                  {person});
+    }
+
+    QVariantList memberIds()
+    {
+        QVariantList ids;
+        db().select(u"SELECT CLI_ID FROM CLIENTES WHERE CLI_TIPO_ID = 2 ORDER BY CLI_ID"_qs, {},
+                    [&](const QSqlQuery& row) { ids.append(row.value(0)); });
+        return ids;
+    }
+
+    int voucher(int client, int type, int state, const QString& day, int amount)
+    {
+        return db()
+            .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_IMPUT, "
+                             "IMPORTE, USR_ID) VALUES (?, ?, ?, ?, ?, ?, ?, 1)"_qs,
+                             {type == 3 ? 3 : 1, type, state, client, day, day, amount}, u"CBTE_ID"_qs)
+            .toInt();
+    }
+
+    DataPacket list(const char* provider, const Variant& from, const Variant& to)
+    {
+        const VariantArray params{Variant::arrayOf({u"FEC_INI"_qs, from}), Variant::arrayOf({u"FEC_FIN"_qs, to})};
+        ProviderEngine engine(db());
+        return decodePacket(engine
+                                .getRecords(m_modules->find(u"rdmMDQ"_qs).providers().find(QString::fromLatin1(provider)),
+                                            -1, Variant(params), RequestEnvelope(Variant()))
+                                .packet);
+    }
+
+    static Variant day(int year, int month, int d) { return Variant(TDateTime::encodeDate(year, month, d)); }
+
+    // The row of a client's year, by CBTE_ID (its last voucher).
+    static QHash<QString, QString> rowOf(const DataPacket& packet, int cbteId)
+    {
+        const RecordStore& store = packet.levels[0].store;
+        const int key = store.indexOf(u"CBTE_ID"_qs);
+        for (int r = 0; r < store.rowCount(); ++r) {
+            if (store.value(RecordStore::RowId(r), key).toInt() != cbteId)
+                continue;
+            QHash<QString, QString> row;
+            for (int c = 0; c < packet.fields().size(); ++c) {
+                const Variant value = store.value(RecordStore::RowId(r), c);
+                row.insert(packet.fields()[c].name,
+                           value.type() == VarType::Currency ? QString::number(value.toCurrency().toDouble(), 'f', 2)
+                                                             : value.toString());
+            }
+            return row;
+        }
+        return {};
+    }
+
+    QString refusal(int number, const VariantArray& arguments)
+    {
+        try {
+            callInSession(u"rdmMDQ"_qs, number, arguments);
+        } catch (const Exception& error) {
+            return error.message();
+        }
+        return {};
+    }
+
+    int m_first = 0;
+    int m_second = 0;
+    int m_lastOfFirst = 0;
+};
+
+// Each client's year: its months, credit notes subtracting, annulled
+// vouchers nowhere, and the last voucher to open it by.
+TEST_P(GovernmentReportsTest, TheOperationsListSumsEachClientsMonths)
+{
+    const DataPacket year = list("prAfipOper", day(2025, 1, 1), day(2025, 12, 31));
+    const QHash<QString, QString> first = rowOf(year, m_lastOfFirst);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(first[u"ANIO"_qs], u"2025"_qs);
+    EXPECT_EQ(first[u"ENERO"_qs], u"1000.00"_qs);
+    EXPECT_EQ(first[u"FEBRERO"_qs], u"0.00"_qs);
+    EXPECT_EQ(first[u"MARZO"_qs], u"300.00"_qs);
+    EXPECT_EQ(first[u"TOTAL"_qs], u"1300.00"_qs);
+    EXPECT_EQ(first[u"CBTETIPO_ID"_qs], u"3"_qs);
+    EXPECT_FALSE(first[u"RZ_SOC"_qs].isEmpty());
+
+    // A period of February alone holds only the second client.
+    const DataPacket february = list("prAfipOper", day(2025, 2, 1), day(2025, 2, 28));
+    ASSERT_EQ(february.levels[0].store.rowCount(), 1);
+    EXPECT_TRUE(rowOf(february, m_lastOfFirst).isEmpty());
+}
+
+// The UIF list keeps the years above the client's profile in force.
+TEST_P(GovernmentReportsTest, TheSuspiciousOperationsAreThoseAboveTheProfile)
+{
+    const DataPacket year = list("prUifConsultaRos", day(2025, 1, 1), day(2025, 12, 31));
+    ASSERT_EQ(year.levels[0].store.rowCount(), 1);
+    EXPECT_EQ(rowOf(year, m_lastOfFirst)[u"IMP_CALIFICACION"_qs], u"1000.00"_qs);
+    // Up to February the client stays within it.
+    EXPECT_EQ(list("prUifConsultaRos", day(2025, 1, 1), day(2025, 2, 28)).levels[0].store.rowCount(), 0);
+}
+
+// Generating an annex again replaces it; what was never generated gives
+// its columns without rows; annex 7 is the server's own.
+TEST_P(GovernmentReportsTest, AnAnnexIsGeneratedOncePerMonthAndAnnexSevenOnlyByTheServer)
+{
+    const Variant march = day(2025, 3, 1);
+    EXPECT_FALSE(callInSession(u"rdmMDQ"_qs, 10, {4, march}).toBool());
+    DataPacket empty = decodePacket(callInSession(u"rdmMDQ"_qs, 6, {4, march}).toBytes());
+    EXPECT_EQ(empty.levels[0].store.rowCount(), 0);
+    EXPECT_EQ(empty.fields().size(), 3);
+
+    EXPECT_TRUE(callInSession(u"rdmMDQ"_qs, 9, {4, march}).toBool());
+    // Any day of the month stands for the month.
+    EXPECT_TRUE(callInSession(u"rdmMDQ"_qs, 9, {4, day(2025, 3, 17)}).toBool());
+    EXPECT_TRUE(callInSession(u"rdmMDQ"_qs, 10, {4, march}).toBool());
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM INAES_ANEXOS WHERE ANEXO = 4"_qs).toInt(), 1);
+    const DataPacket services = decodePacket(callInSession(u"rdmMDQ"_qs, 6, {4, march}).toBytes());
+    const RecordStore& rows = services.levels[0].store;
+    Currency total;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        total += rows.value(RecordStore::RowId(r), rows.indexOf(u"IMPORTE"_qs)).toCurrency();
+    EXPECT_EQ(total, Currency::fromDouble(300)); // 500 less the credit note of 200
+    EXPECT_EQ(services.fields()[2].scale, 2);
+
+    const struct
+    {
+        VariantArray arguments;
+        QString refusal;
+    } cases[] = {
+        {{7, march}, u"El Pre Anexo 7 sólo lo genera el servidor."_qs},
+        {{3, march}, u"El Pre Anexo 3 no existe: los Pre Anexos son el 1, 2, 4 y 7."_qs},
+        {{1, Variant::null()}, u"Debe indicar el período del Pre Anexo."_qs},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refusal(9, c.arguments), c.refusal);
+    EXPECT_FALSE(callInSession(u"rdmMDQ"_qs, 10, {7, march}).toBool());
+}
+
+// The demo's annex 7 is that of the month before the database was made.
+TEST_P(GovernmentReportsTest, TheDemoHoldsAnnexSevenOfLastMonth)
+{
+    int year = 0, month = 0, d = 0;
+    TDateTime::today().decodeDate(year, month, d);
+    const Variant lastMonth = Variant(TDateTime::encodeDate(year, month, 1).addDays(-1));
+    ASSERT_TRUE(callInSession(u"rdmMDQ"_qs, 10, {7, lastMonth}).toBool());
+    const DataPacket annex = decodePacket(callInSession(u"rdmMDQ"_qs, 6, {7, lastMonth}).toBytes());
+    EXPECT_GT(annex.levels[0].store.rowCount(), 0);
+}
+
+// The clerk's menu lacks the annexes' window: generating is refused, asking is not.
+TEST_P(GovernmentReportsTest, OnlyTheAnnexesWindowsUsersGenerate)
+{
+    logInAs(u"cajero"_qs, ClerkPassword);
+    EXPECT_FALSE(refusal(9, {1, day(2025, 3, 1)}).isEmpty());
+    EXPECT_FALSE(callInSession(u"rdmMDQ"_qs, 10, {1, day(2025, 3, 1)}).toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, GovernmentReportsTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace GovernmentReportsTests
