@@ -71,6 +71,11 @@ QString adviceFor(TFieldType type)
 
 } // namespace FieldTextUnit
 
+QString CurrencyDisplayFormat()
+{
+    return FieldTextUnit::currencyDisplayFormat(formatSettings());
+}
+
 QString FieldValueToString(const TField& field, const Variant& value)
 {
     if (value.isEmptyOrNull())

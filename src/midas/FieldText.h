@@ -11,6 +11,9 @@ class TField;
 // currency symbol, "(MEMO)") or Text for editors (EditFormat, then
 // DisplayFormat). Null gives empty text.
 QString FormatFieldText(const TField& field, bool displayText);
+// The format a currency field shows its value with ("$ #,##0.00"), for a
+// decimal field the caller shows as money.
+QString CurrencyDisplayFormat();
 // The plain text of AsString, without formats.
 QString FieldValueToString(const TField& field, const Variant& value);
 // A text a field cannot take, told as "<caption>: <advice>" ("Cantidad:

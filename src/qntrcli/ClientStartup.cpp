@@ -28,7 +28,7 @@
 #include "qntrcli/files/FilesServices.h"
 #include "qntrcli/files/uAlertasUsr.h"
 #include "qntrcli/fiscal/FiscalMenuActions.h"
-#include "qntrcli/fiscal/uCbtesRet.h"
+#include "qntrcli/fiscal/FiscalVoucherViewer.h"
 #include "qntrcli/fiscal/FiscalServices.h"
 #include "qntrcli/fiscal/uCierreFiscal.h"
 #include "qntrcli/persons/PersonsMenuActions.h"
@@ -112,7 +112,7 @@ ClientStartup::ClientStartup(const QString& settingsFile)
     RegisterReportsMenuActions();
     RegisterFilesMenuActions();
     RegisterFiscalMenuActions();
-    TwndCbtesRet::SetVoucherViewer([](const TClientDataSet& DataSet) { ShowCbteFromDataSet(DataSet); });
+    SetFiscalVoucherViewer([](const TClientDataSet& DataSet) { ShowCbteFromDataSet(DataSet); });
     RegisterUserAdministration();
     RegisterStockServices();
     RegisterArticlePickerServices();

@@ -59,6 +59,7 @@
 #include "server/files/ProcessesSchema.h"
 #include "server/fiscal/WithholdingsSchema.h"
 #include "server/fiscal/InaesAnnexes.h"
+#include "server/fiscal/GovernmentReportsDemo.h"
 
 Migrations ServerMigrations(DemoPasswordSource demoPassword)
 {
@@ -128,6 +129,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddProcessesMigrations(migrations);
     AddAidVariantsDemoMigrations(migrations);
     AddInaesAnnexesMigrations(migrations);
+    AddGovernmentReportsDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -10,6 +10,11 @@
 #include "qntrcli/fiscal/uRetenciones.h"
 #include "qntrcli/stock/uArticuloDispatch.h"
 #include "qntrcli/fiscal/uRetTipos.h"
+#include "qntrcli/fiscal/uAfipOper.h"
+#include "qntrcli/fiscal/uInaesAnexos.h"
+#include "qntrcli/fiscal/uRegCompras.h"
+#include "qntrcli/fiscal/uRegVentas.h"
+#include "qntrcli/fiscal/uUifConsultaROS.h"
 
 void RegisterFiscalMenuActions()
 {
@@ -20,5 +25,10 @@ void RegisterFiscalMenuActions()
     RegisterWindowClass<TwndRetenciones>();
     RegisterWindowClass<TwndCbtesRet>();
     RegisterWindowClass<TwndCliUifMatrices>();
+    RegisterWindowClass<TwndRegVentas>();
+    RegisterWindowClass<TwndRegCompras>();
+    RegisterWindowClass<TwndAfipOper>();
+    RegisterWindowClass<TwndUifConsultaROS>();
+    RegisterWindowClass<TwndInaesAnexos>();
     ArticuloDispatch::SetWithholdingDefinitionEditor(EditRetencionOfArticle);
 }

@@ -13,6 +13,7 @@
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/files/uOutputFiles.h"
+#include "qntrcli/fiscal/FiscalVoucherViewer.h"
 #include "qntrcli/fiscal/uRetTipo.h"
 #include "qntrcli/persons/RoleLists.h"
 #include "vcl/Actions.h"
@@ -32,12 +33,6 @@ namespace CbtesRetUnit {
 constexpr int FilesProcess = 114;
 constexpr int FilesFilterKind = 15;
 
-TwndCbtesRet::VoucherViewer& viewer()
-{
-    static TwndCbtesRet::VoucherViewer shown;
-    return shown;
-}
-
 TDateTime typedDate(const TDateEdit& Edit)
 {
     TDateTime date;
@@ -50,11 +45,6 @@ bool listed(const TFBClientDataSet& Rows)
 }
 
 } // namespace CbtesRetUnit
-
-void TwndCbtesRet::SetVoucherViewer(VoucherViewer Viewer)
-{
-    CbtesRetUnit::viewer() = std::move(Viewer);
-}
 
 TwndCbtesRet::TwndCbtesRet(QWidget* owner)
     : TSearchBrowser(owner)
@@ -105,10 +95,7 @@ TwndCbtesRet::TwndCbtesRet(QWidget* owner)
     acReimprimir->SetOnExecute([this](TAction&) { Reimprimir(); });
     acReimprimir->SetOnUpdate([this](TAction& action) { action.SetEnabled(CbtesRetUnit::listed(*tbCbtesRet)); });
     acGenerar->SetOnExecute([this](TAction&) { Generar(); });
-    acView()->SetOnExecute([this](TAction&) {
-        if (CbtesRetUnit::listed(*tbCbtesRet) && CbtesRetUnit::viewer())
-            CbtesRetUnit::viewer()(*tbCbtesRet);
-    });
+    acView()->SetOnExecute([this](TAction&) { ShowFiscalVoucher(*tbCbtesRet); });
 
     TNavBarGroup* tools = nbNavBar()->AddGroup(QStringLiteral("Herramientas"));
     InsertComponent(tools, QStringLiteral("nbHerramientas"));

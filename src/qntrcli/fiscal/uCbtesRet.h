@@ -2,12 +2,9 @@
 
 #include "qntrcli/core/uSearchBrowser.h"
 
-#include <functional>
-
 class QWidget;
 class TAction;
 class TCheckBox;
-class TClientDataSet;
 class TDataSource;
 class TDateEdit;
 class TFBClientDataSet;
@@ -23,10 +20,6 @@ class TwndCbtesRet : public TSearchBrowser
 
 public:
     explicit TwndCbtesRet(QWidget* owner = nullptr);
-
-    // Opens a voucher of a list in its viewer; the voucher windows lend it.
-    using VoucherViewer = std::function<void(const TClientDataSet& DataSet)>;
-    static void SetVoucherViewer(VoucherViewer Viewer);
 
     TFBClientDataSet* const tbCbtesRet;
     TDataSource* const dsCbtesRet;

@@ -1,0 +1,146 @@
+#include "server/fiscal/GovernmentReportsDemo.h"
+
+#include "server/Database.h"
+#include "server/Migrations.h"
+
+namespace GovernmentReportsDemoDetail {
+
+constexpr int SalesBook = 101;
+constexpr int PurchasesBook = 102;
+// The formats a process allows are its filter list of this kind.
+constexpr int FileFormatsList = 15;
+
+// Stored SQL runs on SQLite and PostgreSQL alike: the padding is written
+// with SUBSTR and LENGTH, which both have (no LPAD on SQLite, no negative
+// SUBSTR start on PostgreSQL).
+QString zeroPadded(const QString& text, int width)
+{
+    return u"SUBSTR('%1' || %2, LENGTH(%2) + 1, %3)"_qs.arg(QString(width, u'0'), text).arg(width);
+}
+
+QString amount(const QString& expression, int width)
+{
+    return zeroPadded(u"CAST(CAST(ROUND(ABS(%1) * 100) AS BIGINT) AS TEXT)"_qs.arg(expression), width);
+}
+
+QString number(const QString& expression, int width)
+{
+    return zeroPadded(u"CAST(%1 AS TEXT)"_qs.arg(expression), width);
+}
+
+QString zeros(int width) { return u"'%1'"_qs.arg(QString(width, u'0')); }
+
+// The book's vouchers with the tax agency's voucher type (alias l), in the period.
+const QString BookVouchers = uR"(FROM CBTES v
+  JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID
+  JOIN CBTE_TIPOS_LETRAS l ON l.CBTETIPO_ID = v.CBTETIPO_ID AND l.CBTE_LETRA = v.CBTE_LETRA
+  LEFT JOIN CBTE_DATOS x ON x.CBTE_ID = v.CBTE_ID
+ WHERE d.BZO_ID = 1 AND v.CBTETIPO_ID IN (1, 2, 3) AND v.CBTE_EST_ID <> 0 AND l.AFIP_CBTETIPO_ID IS NOT NULL
+   AND v.FEC_EMISION >= :FEC_INI AND v.FEC_EMISION <= :FEC_FIN)"_qs;
+
+// A footer row p of VAT: its tax hangs from a class under "IVA".
+const QString VatTaxes = uR"(JOIN IMPUESTOS i ON i.IMPTO_ID = p.ID
+  JOIN IMPTO_CLASIF c ON c.IMPTOCLASIF_ID = i.IMPTOCLASIF_ID
+  JOIN IMPTO_CLASIF g ON g.IMPTOCLASIF_ID = c.PARENT_ID AND g.IMPTO_CLASIF = 'IVA')"_qs;
+
+const QString DocumentIsCuit = u"LENGTH(COALESCE(x.CUIT, '')) = 11"_qs;
+
+// The voucher record (266 characters).
+QString voucherQuery()
+{
+    const QStringList fields{
+        u"REPLACE(SUBSTR(CAST(v.FEC_EMISION AS TEXT), 1, 10), '-', '') AS FECHA"_qs,
+        number(u"l.AFIP_CBTETIPO_ID"_qs, 3) + u" AS TIPO"_qs,
+        number(u"v.CBTE_PTOVTA"_qs, 5) + u" AS PTO_VTA"_qs,
+        number(u"v.CBTE_NRO"_qs, 20) + u" AS NUMERO"_qs,
+        number(u"v.CBTE_NRO"_qs, 20) + u" AS NUMERO_HASTA"_qs,
+        u"CASE WHEN %1 THEN '80' WHEN COALESCE(x.NRO_DOC, 0) > 0 THEN '96' ELSE '99' END AS COD_DOC"_qs.arg(
+            DocumentIsCuit),
+        zeroPadded(u"CASE WHEN %1 THEN x.CUIT WHEN COALESCE(x.NRO_DOC, 0) > 0 THEN CAST(x.NRO_DOC AS TEXT) "
+                   "ELSE '0' END"_qs.arg(DocumentIsCuit),
+                   20)
+            + u" AS NRO_DOC"_qs,
+        u"SUBSTR(COALESCE(x.RZ_SOC, '') || '%1', 1, 30) AS DENOMINACION"_qs.arg(QString(30, u' ')),
+        amount(u"v.IMPORTE"_qs, 15) + u" AS IMP_TOTAL"_qs,
+        zeros(15) + u" AS IMP_NO_GRAVADO"_qs,
+        zeros(15) + u" AS PERC_NO_CATEG"_qs,
+        zeros(15) + u" AS IMP_EXENTO"_qs,
+        zeros(15) + u" AS PERC_NACIONALES"_qs,
+        zeros(15) + u" AS PERC_IIBB"_qs,
+        zeros(15) + u" AS PERC_MUNICIPALES"_qs,
+        zeros(15) + u" AS IMP_INTERNOS"_qs,
+        u"'PES' AS MONEDA"_qs,
+        u"'0001000000' AS TIPO_CAMBIO"_qs,
+        u"CAST((SELECT COUNT(*) FROM CBTE_PIE p %1 WHERE p.CBTE_ID = v.CBTE_ID AND p.BZO_ID = 17) AS TEXT) "
+        "AS CANT_ALICUOTAS"_qs.arg(VatTaxes),
+        u"'0' AS COD_OPERACION"_qs,
+        zeros(15) + u" AS OTROS_TRIBUTOS"_qs,
+        zeros(8) + u" AS FEC_VTO_PAGO"_qs,
+    };
+    return u"SELECT %1\n%2\n ORDER BY v.FEC_EMISION, v.CBTE_ID"_qs.arg(fields.join(u",\n       "_qs), BookVouchers);
+}
+
+// The rate record (62 characters): one per VAT rate of each voucher.
+QString rateQuery()
+{
+    const QStringList fields{
+        number(u"l.AFIP_CBTETIPO_ID"_qs, 3) + u" AS TIPO"_qs,
+        number(u"v.CBTE_PTOVTA"_qs, 5) + u" AS PTO_VTA"_qs,
+        number(u"v.CBTE_NRO"_qs, 20) + u" AS NUMERO"_qs,
+        amount(u"p.BASE_IMPONIBLE"_qs, 15) + u" AS NETO_GRAVADO"_qs,
+        u"CASE WHEN p.PORC = 0 THEN '0003' WHEN p.PORC = 10.5 THEN '0004' WHEN p.PORC = 21 THEN '0005' "
+        "WHEN p.PORC = 27 THEN '0006' WHEN p.PORC = 5 THEN '0008' WHEN p.PORC = 2.5 THEN '0009' END AS ALICUOTA"_qs,
+        amount(u"p.MONTO_IMPTO"_qs, 15) + u" AS IMPUESTO"_qs,
+    };
+    QString vouchers = BookVouchers;
+    vouchers.replace(u"LEFT JOIN CBTE_DATOS x ON x.CBTE_ID = v.CBTE_ID"_qs,
+                     u"JOIN CBTE_PIE p ON p.CBTE_ID = v.CBTE_ID AND p.BZO_ID = 17 %1"_qs.arg(VatTaxes));
+    return u"SELECT %1\n%2\n ORDER BY v.FEC_EMISION, v.CBTE_ID, p.NRO_ORDEN"_qs.arg(fields.join(u",\n       "_qs),
+                                                                                  vouchers);
+}
+
+int insertFixedWidthFormat(Database& database, const QString& name, const QString& note, const QString& sql)
+{
+    const QVariant query = database.insertReturning(
+        u"INSERT INTO QUERYS (QRY_DSCR, QRY_SQL, ACTIVO, QRY_CATEG_ID, NOTA) VALUES (?, ?, 'S', 1, ?)"_qs,
+        {name, sql, note}, u"QRY_ID"_qs);
+    const int format =
+        database
+            .insertReturning(u"INSERT INTO ARCHIVOS (ARCH_DSCR, ARCH_TIPO_ID, NOTA, ACTIVO) "
+                             "SELECT ?, MIN(ARCH_TIPO_ID), ?, 'S' FROM ARCH_TIPO WHERE COD_TIPO = 'txt'"_qs,
+                             {name, note}, u"ARCH_ID"_qs)
+            .toInt();
+    database.exec(u"INSERT INTO ARCH_SEC (ARCH_ID, SEC_NAME, ORDEN, DELIMITADOR, QRY_ID, SAVE_HEADERS, "
+                  "MONTO_IMPUT_DEC_SEP) VALUES (?, ?, 1, '*', ?, 'N', '*')"_qs,
+                  {format, name, query});
+    database.exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) VALUES (?, ?, ?)"_qs,
+                  {SalesBook, FileFormatsList, format});
+    return format;
+}
+
+void insertDemo(Database& database)
+{
+    for (const auto& [process, name, business] : {std::tuple{SalesBook, u"Registro de Ventas"_qs, 1},
+                                                  std::tuple{PurchasesBook, u"Registro de Compras"_qs, 2}})
+        database.exec(u"INSERT INTO PROCESOS (PRC_ID, PROCESO, BZO_ID) SELECT ?, ?, ? WHERE NOT EXISTS "
+                      "(SELECT 1 FROM PROCESOS WHERE PRC_ID = ?)"_qs,
+                      {process, name, business, process});
+    insertFixedWidthFormat(database, u"Libro IVA Digital - Ventas comprobantes"_qs,
+                           u"Registro de comprobantes de ventas: 266 caracteres por comprobante, importes con 2 "
+                           "decimales implícitos."_qs,
+                           voucherQuery());
+    insertFixedWidthFormat(database, u"Libro IVA Digital - Ventas alícuotas"_qs,
+                           u"Registro de alícuotas de ventas: 62 caracteres por alícuota de IVA de cada "
+                           "comprobante."_qs,
+                           rateQuery());
+}
+
+} // namespace GovernmentReportsDemoDetail
+
+void AddGovernmentReportsDemoMigrations(Migrations& migrations)
+{
+    MigrationStep demo;
+    demo.version = 1;
+    demo.code = GovernmentReportsDemoDetail::insertDemo;
+    migrations.add(u"government_reports_demo"_qs, {demo});
+}
