@@ -192,3 +192,59 @@ TEST_P(GovernmentReportsTest, OnlyTheAnnexesWindowsUsersGenerate)
 INSTANTIATE_TEST_SUITE_P(Backends, GovernmentReportsTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace GovernmentReportsTests
+
+namespace GovernmentReportsTests {
+
+// The demo's digital VAT book queries give the same records on both
+// databases: an invoice A of 1,000 at 21% and 500 at 10.5% to a CUIT.
+class DigitalVatBookTest : public ClerkSessionTest
+{
+protected:
+    QStringList records(const QString& query)
+    {
+        const int id = db().scalar(u"SELECT QRY_ID FROM QUERYS WHERE QRY_DSCR = ?"_qs, {query}).toInt();
+        const DataPacket rows = decodePacket(
+            callInSession(u"rdmMDS"_qs, 3, {id, Variant(TDateTime::encodeDate(2031, 5, 1)),
+                                             Variant(TDateTime::encodeDate(2031, 5, 31))})
+                .toBytes());
+        const RecordStore& store = rows.levels[0].store;
+        QStringList lines;
+        for (int r = 0; r < store.rowCount(); ++r) {
+            QString line;
+            for (int c = 0; c < rows.fields().size(); ++c)
+                line += store.value(RecordStore::RowId(r), c).toString();
+            lines << line;
+        }
+        return lines;
+    }
+};
+
+TEST_P(DigitalVatBookTest, TheSalesRecordsHaveThePublishedWidths)
+{
+    const QVariant invoice = db().insertReturning(
+        u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_IMPUT, CBTE_PTOVTA, "
+        "CBTE_NRO, CBTE_LETRA, IMPORTE, USR_ID) SELECT (SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE BZO_ID = 1), 1, 1, "
+        "MIN(CLI_ID), '2031-05-06', '2031-05-06', 3, 125, 'A', 1762.5, 1 FROM CLIENTES"_qs,
+        {}, u"CBTE_ID"_qs);
+    db().exec(u"INSERT INTO CBTE_DATOS (CBTE_ID, RZ_SOC, CUIT) VALUES (?, 'Cooperativa', '30712345679')"_qs, {invoice});
+    const QString vat = u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, BZO_ID, ID, PORC, BASE_IMPONIBLE, MONTO_IMPTO, "
+                        "IMPORTE) SELECT ?, ?, 17, IMPTO_ID, ?, ?, ?, ? FROM IMPUESTOS WHERE IMPUESTO = ?"_qs;
+    db().exec(vat, {invoice, 1, 21, 1000, 210, 210, u"IVA 21%"_qs});
+    db().exec(vat, {invoice, 2, 10.5, 500, 52.5, 52.5, u"IVA 10,5%"_qs});
+
+    const QStringList vouchers = records(u"Libro IVA Digital - Ventas comprobantes"_qs);
+    ASSERT_EQ(vouchers.size(), 1);
+    EXPECT_EQ(vouchers[0].size(), 266);
+    EXPECT_EQ(vouchers[0].left(36), u"2031050600100003"_qs + u"00000000000000000125"_qs);
+    EXPECT_EQ(vouchers[0].mid(108, 15), u"000000000176250"_qs);
+    EXPECT_EQ(vouchers[0].mid(241, 1), u"2"_qs);
+    EXPECT_EQ(records(u"Libro IVA Digital - Ventas alícuotas"_qs),
+              (QStringList{u"00100003"_qs + u"00000000000000000125"_qs + u"000000000100000"_qs + u"0005"_qs
+                               + u"000000000021000"_qs,
+                           u"00100003"_qs + u"00000000000000000125"_qs + u"000000000050000"_qs + u"0004"_qs
+                               + u"000000000005250"_qs}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DigitalVatBookTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace GovernmentReportsTests
