@@ -39,6 +39,7 @@
 #include "qntrcli/vouchers/uCbteVencVEP.h"
 #include "qntrcli/persons/UserAdministration.h"
 #include "qntrcli/services/ClientNeighbours.h"
+#include "qntrcli/services/ConvenioFrameServices.h"
 #include "qntrcli/services/ServicesMenuActions.h"
 #include "qntrcli/stock/StockMenuActions.h"
 #include "qntrcli/stock/uFrameDeposito.h"
@@ -101,6 +102,7 @@ ClientStartup::ClientStartup(const QString& settingsFile)
     RegisterCoreWindowClasses();
     RegisterPersonsMenuActions();
     RegisterServicesMenuActions();
+    RegisterConvenioFrameServices();
     RegisterCreditMenuActions();
     RegisterSalesWindowClasses();
     RegisterPurchasesWindowClasses();

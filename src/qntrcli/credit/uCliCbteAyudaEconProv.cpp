@@ -8,6 +8,7 @@
 #include "midas/Params.h"
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uAppToolsControls.h"
+#include "qntrcli/core/uConvenioFrameServices.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/credit/CreditFields.h"
@@ -26,8 +27,6 @@
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"
 #include "qntrcli/persons/uFramePersonal.h"
-#include "qntrcli/services/uConvGrilla.h"
-#include "qntrcli/services/uFrameConvenio.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "vcl/Actions.h"
@@ -108,8 +107,9 @@ void TdlgCliCbteAyudaEconProv::createControls()
     using namespace CliCbteAyudaEconProvUnit;
     TMDC& mdc = MDC();
     m_dsCbte = SourceOf(*this, QStringLiteral("dsCbte"), nullptr);
-    frmConvProv = CreateComponent<TfrmConvenio>(QStringLiteral("frmConvProv"), pnlCbteHeader);
-    frmConvProv->lbConvenio()->setText(QStringLiteral("Convenio Proveedor :"));
+    frmConvProv = CreateConvenioFrame(pnlCbteHeader);
+    frmConvProv->Widget()->setObjectName(QStringLiteral("frmConvProv"));
+    frmConvProv->SetCaption(QStringLiteral("Convenio Proveedor :"));
     cbConvCli = CreateComponent<TLookupComboBox>(QStringLiteral("cbConvCli"), pnlCbteHeader);
     cbConvCli->SetListSource(SourceOf(*this, QStringLiteral("dsCliConvenio"), &list("tbCliConvenio")));
     cbConvCli->SetKeyFieldNames(QStringLiteral("CONV_ID"));
@@ -122,7 +122,7 @@ void TdlgCliCbteAyudaEconProv::createControls()
     frmPersonal->lbPersonal()->setText(QStringLiteral("Vendedor :"));
     auto* header = qobject_cast<QGridLayout*>(pnlCbteHeader->layout());
     const int row = header->rowCount();
-    header->addWidget(frmConvProv, row, 0, 1, 4);
+    header->addWidget(frmConvProv->Widget(), row, 0, 1, 4);
     header->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Convenio :"), cbConvCli), row + 1, 0);
     header->addWidget(cbConvCli, row + 1, 1);
     header->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Canal :"), cbCanales), row + 1, 2);
@@ -282,13 +282,11 @@ void TdlgCliCbteAyudaEconProv::FormCreate()
     OnConvenio = [this](TdlgCustomCbteCli&, int ArtID, Currency Price) { convenioAplicado(ArtID, Price); };
     if (frmCta)
         frmCta->OnChange = [this](TfrmPicker&, bool) { cuentaCambiada(); };
-    frmConvProv->BzoID = 2;
-    frmConvProv->ConvTipos = Variant::arrayOf({2, 4, 5});
-    frmConvProv->Fecha = ::UserSession().GetWorkDate();
-    frmConvProv->OnChange = [this](TfrmPicker&, bool Found) {
+    frmConvProv->SetFilter(Variant::arrayOf({2, 4, 5}), 2, ::UserSession().GetWorkDate());
+    frmConvProv->SetOnChange([this](bool Found) {
         if (Found)
             convProvCambiado();
-    };
+    });
     m_grillaID = -1;
     m_cuotaCli = Currency();
     acGenCuotas->SetVisible(::UserSession().IsSysAdmin());
@@ -330,7 +328,7 @@ bool TdlgCliCbteAyudaEconProv::hayPlan() const
     return plan.Active() && !plan.IsEmpty();
 }
 
-int TdlgCliCbteAyudaEconProv::ConvGrupoID() const { return frmConvProv->IsEmpty() ? 0 : frmConvProv->ConvGrupoID; }
+int TdlgCliCbteAyudaEconProv::ConvGrupoID() const { return frmConvProv->IsEmpty() ? 0 : frmConvProv->Convenio().ConvGrupoID; }
 
 Currency TdlgCliCbteAyudaEconProv::ImporteCuota() const
 {
@@ -492,7 +490,7 @@ void TdlgCliCbteAyudaEconProv::convProvCambiado()
     cbLineas->setEnabled(true);
     if (PorGrilla()) {
         if (UsaGrilla())
-            m_grillaID = PersonsModules::MDO().GetConvGrillaID(frmConvProv->ConvID);
+            m_grillaID = PersonsModules::MDO().GetConvGrillaID(frmConvProv->Convenio().ConvID);
         edPCuota->setVisible(true);
         edPCuota->setEnabled(true);
         cbTasasInt->setEnabled(false);
@@ -512,8 +510,8 @@ void TdlgCliCbteAyudaEconProv::convProvCambiado()
     }
     if (!editing())
         return;
-    fieldOf(*DataSet(), "CONV_PROV_ID")->SetAsInteger(frmConvProv->ConvID);
-    abrirLineas(frmConvProv->ConvID, lineasCbteDefID());
+    fieldOf(*DataSet(), "CONV_PROV_ID")->SetAsInteger(frmConvProv->Convenio().ConvID);
+    abrirLineas(frmConvProv->Convenio().ConvID, lineasCbteDefID());
     m_ownLines = !list("tbConvLnCred").IsEmpty();
     if (!m_ownLines && ConvGrupoID() == RateFinancing && ComboKey(cbConvCli) > 0)
         abrirLineas(ComboKey(cbConvCli), lineasCbteDefID());
@@ -741,7 +739,7 @@ void TdlgCliCbteAyudaEconProv::Calcular()
 void TdlgCliCbteAyudaEconProv::CalcularAyuda()
 {
     using namespace CliCbteAyudaEconProvUnit;
-    if (capital() <= Currency() || cuotas() <= 0 || frmConvProv->EntID <= 0 || frmConvProv->IsEmpty()
+    if (capital() <= Currency() || cuotas() <= 0 || frmConvProv->Convenio().EntID <= 0 || frmConvProv->IsEmpty()
         || m_lnCredID < 0)
         return;
     TFBClientDataSet& cbte = *DataSet();
@@ -998,7 +996,7 @@ void TdlgCliCbteAyudaEconProv::addCbteProveedor(int Nro, TDateTime FecVenc, Curr
     TClientDataSet& header = *mdc.tbCbteAux;
     header.Append();
     fieldOf(header, "CBTEDEF_ID")->SetAsInteger(ProviderVoucherDefinition);
-    fieldOf(header, "ENT_ID")->SetAsInteger(frmConvProv->EntID);
+    fieldOf(header, "ENT_ID")->SetAsInteger(frmConvProv->Convenio().EntID);
     fieldOf(header, "CBTE_NRO")->SetAsInteger(Nro);
     fieldOf(header, "PC_USR_TAL_ID")->SetAsInteger(0);
     fieldOf(header, "FEC_EMISION")->SetValue(fieldOf(cbte, "FEC_EMISION")->Value());
@@ -1012,7 +1010,7 @@ void TdlgCliCbteAyudaEconProv::addCbteProveedor(int Nro, TDateTime FecVenc, Curr
             fieldOf(header, name)->SetValue(fieldOf(cbte, name)->Value());
     fieldOf(header, "IMPORTE")->SetAsCurrency(Importe);
     fieldOf(header, "SALDO")->SetAsCurrency(Importe);
-    fieldOf(header, "CTA_ID")->SetAsInteger(frmConvProv->CtaID);
+    fieldOf(header, "CTA_ID")->SetAsInteger(frmConvProv->Convenio().CtaID);
     fieldOf(header, "CBTEREL_CLASIF_ID")->SetAsInteger(ProviderVoucherRelation);
     header.Post();
 }
@@ -1040,7 +1038,7 @@ void TdlgCliCbteAyudaEconProv::generarCbtesProveedor()
     TMDC& mdc = MDC();
     TFBClientDataSet& cbte = *mdc.tbCbte;
     const QList<TCbteProveedor> payments =
-        CbtesProveedorTasa(frmConvProv->Cuotas, frmConvProv->Dias, cuotas(), fieldOf(cbte, "FEC_EMISION")->AsDateTime(),
+        CbtesProveedorTasa(frmConvProv->Convenio().Cuotas, frmConvProv->Convenio().Dias, cuotas(), fieldOf(cbte, "FEC_EMISION")->AsDateTime(),
                            fieldOf(cbte, "FEC_VENC")->AsDateTime(), capital());
     for (const TCbteProveedor& payment : payments) {
         addCbteProveedor(payment.Nro, payment.FecVenc, payment.Importe);
@@ -1056,7 +1054,7 @@ void TdlgCliCbteAyudaEconProv::generarCbteProveedorCuota()
     TMDC& mdc = MDC();
     TClientDataSet& plan = *mdc.tbAyudasDet;
     addCbteProveedor(integer(plan, "NRO_CUOTA"),
-                     fieldOf(plan, "FEC_VENC")->AsDateTime().addDays(frmConvProv->DiasVenc), amount(plan, "TOT_CUOTA"));
+                     fieldOf(plan, "FEC_VENC")->AsDateTime().addDays(frmConvProv->Convenio().DiasVenc), amount(plan, "TOT_CUOTA"));
     addLineaProveedor(CapitalClass, amount(plan, "IMP_CAP"));
     addLineaProveedor(InterestClass, amount(plan, "IMP_INT"));
     Currency total;
@@ -1105,15 +1103,7 @@ void TdlgCliCbteAyudaEconProv::ApplyData(bool& Handled)
     PrintSavedCbte(CbteID());
 }
 
-void TdlgCliCbteAyudaEconProv::verGrilla()
-{
-    TMDG& mdg = RequireModule<TMDG>();
-    mdg.tbConvGrilla->Close();
-    mdg.tbConvGrilla->Params().ParamByName(QStringLiteral("CONV_GRILLA_ID")).SetAsInteger(m_grillaID);
-    mdg.tbConvGrilla->Open();
-    const auto close = qScopeGuard([&mdg] { mdg.tbConvGrilla->Close(); });
-    Execute<TdlgConvGrilla>({3, 0, frmConvProv->ConvID});
-}
+void TdlgCliCbteAyudaEconProv::verGrilla() { ShowConvGrilla(m_grillaID, frmConvProv->Convenio().ConvID); }
 
 void TdlgCliCbteAyudaEconProv::insertGarantia()
 {

@@ -18,7 +18,7 @@ class TLookupComboBox;
 class TPageControl;
 class TTabSheet;
 class TTextEdit;
-class TfrmConvenio;
+class IConvenioFrame;
 class TfrmCtaInfo;
 class TfrmPersonal;
 
@@ -52,7 +52,8 @@ public:
     // " Generar Cuotas": the voucher set as the save would build it, shown.
     void GenerarCuotasView();
 
-    TfrmConvenio* frmConvProv = nullptr;
+    // The provider agreement.
+    std::unique_ptr<IConvenioFrame> frmConvProv;
     TLookupComboBox* cbConvCli = nullptr;
     TDBLookupComboBox* cbCanales = nullptr;
     TfrmPersonal* frmPersonal = nullptr;

@@ -11,7 +11,6 @@
 #include "qntrcli/credit/uCbteConceptos.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/persons/BoundControls.h"
-#include "qntrcli/services/uFrameConvenio.h"
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "vcl/Actions.h"
 #include "vcl/Memos.h"

@@ -49,6 +49,8 @@ public:
     void LoadFromMDO();
     // Runs the selector; true with ConvID set when one was chosen.
     bool SelectConvenio();
+    // The number looked up as Enter in the number box does.
+    void EnterNro(const QString& Nro) { CodeEnter(Nro); }
 
     TLabel* lbConvenio() const { return PickerLabel(); }
     TButtonEdit* edConvNro() const { return CodeEdit(); }

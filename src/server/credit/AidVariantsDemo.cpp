@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <tuple>
+
 namespace AidVariantsDemoDetail {
 
 constexpr int ChequeAidProcess = 38;
@@ -171,6 +173,24 @@ void insertDemo(Database& database)
     }
 }
 
+// Long optics financing: 120,000 in 12 or in 120 instalments, which the
+// optics line now allows.
+void insertLongGridRows(Database& database)
+{
+    const QVariant grid = database.scalar(u"SELECT g.CONV_GRILLA_ID FROM CONV_GRILLA g JOIN CONVENIOS c "
+                                          "ON c.CONV_ID = g.CONV_ID WHERE c.CONV_NRO = ? AND g.ACTIVO = 'S'"_qs,
+                                          {OpticsAgreementNumber});
+    if (grid.isNull()
+        || !exists(database, u"SELECT COUNT(*) FROM LINEAS_CREDITO WHERE LN_CRED_ID = ?"_qs, {GridLine}))
+        return;
+    for (const auto& [cuotas, provider, member] :
+         {std::tuple{12, u"11000.00"_qs, u"11300.00"_qs}, std::tuple{120, u"1400.00"_qs, u"1450.00"_qs}})
+        database.exec(u"INSERT INTO CONV_GRILLA_DET (CONV_GRILLA_ID, CAPITAL, CUOTAS, IMP_CUOTA_PROV, IMP_CUOTA_CLI, "
+                      "FEC_UPD) VALUES (?, '120000.00', ?, ?, ?, '2026-02-02 10:15:00.000')"_qs,
+                      {grid, cuotas, provider, member});
+    database.exec(u"UPDATE LINEAS_CREDITO SET CUOTA_MAX = 120 WHERE LN_CRED_ID = ?"_qs, {GridLine});
+}
+
 } // namespace AidVariantsDemoDetail
 
 void AddAidVariantsDemoMigrations(Migrations& migrations)
@@ -178,5 +198,8 @@ void AddAidVariantsDemoMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 1;
     demo.code = AidVariantsDemoDetail::insertDemo;
-    migrations.add(u"aid_variants_demo"_qs, {demo});
+    MigrationStep longGrid;
+    longGrid.version = 2;
+    longGrid.code = AidVariantsDemoDetail::insertLongGridRows;
+    migrations.add(u"aid_variants_demo"_qs, {demo, longGrid});
 }

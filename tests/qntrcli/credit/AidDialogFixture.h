@@ -4,6 +4,7 @@
 #include "common/Exceptions.h"
 #include "midas/FBSnap.h"
 #include "qntrcli/datamodules/uMDQ.h"
+#include "qntrcli/services/ConvenioFrameServices.h"
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/ModalResult.h"
@@ -56,6 +57,7 @@ protected:
         mdq.reset(CreateDataModule<TMDQ>(nullptr));
         md->SetSessionOnModules();
         RegisterTreasuryServices();
+        RegisterConvenioFrameServices();
         exec(u"INSERT INTO PCS (PC_NOMBRE, DESCRIPCION) SELECT 'PC', 'Puesto de prueba' "
              "WHERE NOT EXISTS (SELECT 1 FROM PCS WHERE PC_NOMBRE = 'PC')"_qs);
         exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) "

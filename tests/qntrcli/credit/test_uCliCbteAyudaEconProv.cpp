@@ -4,7 +4,7 @@
 #include "AidDialogFixture.h"
 #include "midas/Field.h"
 #include "qntrcli/persons/uFrameCliente.h"
-#include "qntrcli/services/uFrameConvenio.h"
+#include "qntrcli/core/uConvenioFrameServices.h"
 #include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/TextEdits.h"
@@ -44,8 +44,8 @@ public:
     void fill(int agreement, const QString& capital, const QString& cuotas)
     {
         dialog->frmCliente->SetCliID(member);
-        typeInto(dialog->frmConvProv->edConvNro(), QString::number(agreement));
-        QTest::keyClick(dialog->frmConvProv->edConvNro(), Qt::Key_Return);
+        typeInto(dialog->frmConvProv->CodeEdit(), QString::number(agreement));
+        QTest::keyClick(dialog->frmConvProv->CodeEdit(), Qt::Key_Return);
         typeInto(dialog->edImporte, capital);
         QTest::keyClick(dialog->edImporte, Qt::Key_Tab);
         typeInto(dialog->edCuotas, cuotas);
