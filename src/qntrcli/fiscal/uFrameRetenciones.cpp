@@ -281,7 +281,9 @@ void TfrmRetenciones::PrepareRetDataSets()
     detail.SetNegativeKeys(false);
     for (const QString& name : detail.IndexNames())
         detail.DeleteIndex(name);
-    detail.AddIndex(QStringLiteral("CbteRetID"), QStringLiteral("CBTE_RETENCION_ID"));
+    // Marking a voucher finds its part of a grouped row by both keys: over an
+    // order of hundreds of vouchers the index answers, not a scan.
+    detail.AddIndex(QStringLiteral("CbteRetID"), QStringLiteral("CBTE_RETENCION_ID;CBTE_ORG_ID"));
     detail.SetIndexName(QStringLiteral("CbteRetID"));
 }
 
