@@ -92,8 +92,10 @@ public:
         accept.start();
         window->Generar();
         accept.stop();
-        if (window->tbList->RecordCount() != month.vouchers)
+        if (window->tbList->RecordCount() != month.vouchers) {
+            std::fprintf(stderr, "the book listed %d vouchers of %d\n", window->tbList->RecordCount(), month.vouchers);
             std::abort();
+        }
         const size_t held = HeapHeldAfterTrim();
         return held > before ? held - before : 0;
     }

@@ -251,7 +251,9 @@ void TGovernmentReportBrowser::Consultar()
     tbList->Params().ParamByName(QStringLiteral("FEC_FIN")).SetAsDateTime(range.to);
     if (m_report.Book)
         tbList->Params().ParamByName(QStringLiteral("PRC_ID")).SetAsInteger(m_report.ListPrcID);
+    // Every row at once: the browser's packets would stop at its packet size.
     tbList->SetFetchOnDemand(false);
+    tbList->SetPacketRecords(-1);
     tbList->Open();
     if (m_report.Book)
         showBookColumns();

@@ -44,6 +44,7 @@ std::shared_ptr<const ProviderDecl> book(QStringView name, const Book& kind)
               "LEFT JOIN CBTE_PIE P ON P.CBTE_ID = VW_CBTES.CBTE_ID AND P.BZO_ID = %1 "
               "LEFT JOIN IMPUESTOS I ON I.IMPTO_ID = P.ID"_qs.arg(TaxObject))
         .show(Tables::CbtePie(), u"P", {u"CBTEPIE_ID"})
+        .computed(u"BZO_ID", u"D.BZO_ID", ftSmallint)
         .computed(u"CBTE_DSCR", u"D.CBTE_DSCR", ftString, 50)
         .computed(u"RZ_SOC", u"CBTE_DATOS.RZ_SOC", ftString, 170)
         .computed(u"CUIT", u"CBTE_DATOS.CUIT", ftString, 11)

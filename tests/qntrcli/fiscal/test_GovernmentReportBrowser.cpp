@@ -5,6 +5,7 @@
 #include "common/ToolBox.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "qntrcli/fiscal/FiscalVoucherViewer.h"
 #include "qntrcli/fiscal/uAfipOper.h"
 #include "qntrcli/fiscal/uRegVentas.h"
 #include "qntrcli/fiscal/uUifConsultaROS.h"
@@ -166,6 +167,18 @@ TEST_F(GovernmentReportBrowserTest, TheBookShowsTheQuerysColumnsWithItsAmountsAs
     EXPECT_EQ(cell("BASE_IMPONIBLE"), u"$ 1.000,00"_qs);
     EXPECT_EQ(cell("IMPORTE"), u"$ 1.762,50"_qs);
     EXPECT_FALSE(cell("ALICUOTA").startsWith(u'$'));
+
+    // A row opens its voucher, which the viewer finds by its kind.
+    QList<int> opened;
+    SetFiscalVoucherViewer([&](const TClientDataSet& row) {
+        for (const char* field : {"CBTE_ID", "BZO_ID", "CBTETIPO_ID"})
+            opened << row.FieldByName(QString::fromLatin1(field))->AsInteger();
+    });
+    const auto lent = qScopeGuard([] { SetFiscalVoucherViewer({}); });
+    window->acView()->trigger();
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_GT(opened[0], 0);
+    EXPECT_EQ(opened.mid(1), (QList<int>{1, 1}));
 }
 
 // The bags the system reports get: the book's with its report process.
