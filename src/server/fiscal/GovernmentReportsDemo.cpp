@@ -30,6 +30,18 @@ QString number(const QString& expression, int width)
 
 QString zeros(int width) { return u"'%1'"_qs.arg(QString(width, u'0')); }
 
+// A record is one column, its fields joined in order (each named in a
+// comment): a book of many thousand vouchers travels as one text a line.
+QString record(const QStringList& fields)
+{
+    QStringList parts;
+    for (const QString& field : fields) {
+        const qsizetype as = field.lastIndexOf(u" AS "_qs);
+        parts << u"(%1) -- %2\n"_qs.arg(field.left(as), field.mid(as + 4));
+    }
+    return parts.join(u"       || "_qs) + u"       AS REGISTRO"_qs;
+}
+
 // The book's vouchers with the tax agency's voucher type (alias l), in the period.
 const QString BookVouchers = uR"(FROM CBTES v
   JOIN CBTE_DEF d ON d.CBTEDEF_ID = v.CBTEDEF_ID
@@ -77,7 +89,7 @@ QString voucherQuery()
         zeros(15) + u" AS OTROS_TRIBUTOS"_qs,
         zeros(8) + u" AS FEC_VTO_PAGO"_qs,
     };
-    return u"SELECT %1\n%2\n ORDER BY v.FEC_EMISION, v.CBTE_ID"_qs.arg(fields.join(u",\n       "_qs), BookVouchers);
+    return u"SELECT %1\n%2\n ORDER BY v.FEC_EMISION, v.CBTE_ID"_qs.arg(record(fields), BookVouchers);
 }
 
 // The rate record (62 characters): one per VAT rate of each voucher.
@@ -95,8 +107,7 @@ QString rateQuery()
     QString vouchers = BookVouchers;
     vouchers.replace(u"LEFT JOIN CBTE_DATOS x ON x.CBTE_ID = v.CBTE_ID"_qs,
                      u"JOIN CBTE_PIE p ON p.CBTE_ID = v.CBTE_ID AND p.BZO_ID = 17 %1"_qs.arg(VatTaxes));
-    return u"SELECT %1\n%2\n ORDER BY v.FEC_EMISION, v.CBTE_ID, p.NRO_ORDEN"_qs.arg(fields.join(u",\n       "_qs),
-                                                                                  vouchers);
+    return u"SELECT %1\n%2\n ORDER BY v.FEC_EMISION, v.CBTE_ID, p.NRO_ORDEN"_qs.arg(record(fields), vouchers);
 }
 
 int insertFixedWidthFormat(Database& database, const QString& name, const QString& note, const QString& sql)
@@ -135,6 +146,14 @@ void insertDemo(Database& database)
                            rateQuery());
 }
 
+// Databases made before the records became one column take the queries again.
+void updateQueries(Database& database)
+{
+    const QString update = u"UPDATE QUERYS SET QRY_SQL = ? WHERE QRY_DSCR = ?"_qs;
+    database.exec(update, {voucherQuery(), u"Libro IVA Digital - Ventas comprobantes"_qs});
+    database.exec(update, {rateQuery(), u"Libro IVA Digital - Ventas alícuotas"_qs});
+}
+
 } // namespace GovernmentReportsDemoDetail
 
 void AddGovernmentReportsDemoMigrations(Migrations& migrations)
@@ -142,5 +161,8 @@ void AddGovernmentReportsDemoMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 1;
     demo.code = GovernmentReportsDemoDetail::insertDemo;
-    migrations.add(u"government_reports_demo"_qs, {demo});
+    MigrationStep oneColumn;
+    oneColumn.version = 2;
+    oneColumn.code = GovernmentReportsDemoDetail::updateQueries;
+    migrations.add(u"government_reports_demo"_qs, {demo, oneColumn});
 }
