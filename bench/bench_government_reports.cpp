@@ -249,10 +249,10 @@ int main(int argc, char** argv)
     BenchGovernmentReports::Client::instance();
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("sales book of 50,000 vouchers queried, shown and filed / 5,000", "SalesBook/50000/iterations:1",
-                        "SalesBook/5000/iterations:1", 12);
-    reporter.printRatio("bytes held with the book of 50,000 listed / 5,000", "SalesBook/50000/iterations:1:bytes",
-                        "SalesBook/5000/iterations:1:bytes", 12);
+    reporter.printRatio("sales book of 50,000 vouchers queried, shown and filed / 5,000", "SalesBook/50000",
+                        "SalesBook/5000", 12);
+    reporter.printRatio("bytes held with the book of 50,000 listed / 5,000", "SalesBook/50000:bytes",
+                        "SalesBook/5000:bytes", 12);
     reporter.printRatio("ticking an option of a matrix of 200 options / 20", "TickOption/200", "TickOption/20", 12);
     std::fflush(stdout);
     benchmark::Shutdown();
