@@ -35,6 +35,7 @@
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/Memos.h"
+#include "vcl/MessageBoxes.h"
 #include "vcl/ModalResult.h"
 
 #include <benchmark/benchmark.h>
@@ -124,6 +125,18 @@ int insertLiquidation(Database& database, int Agreement, int Members)
     return id;
 }
 
+// The clerk says yes to every question; what a box tells goes to the log.
+class AnsweringBoxes : public IMessageBoxes
+{
+public:
+    int Show(const QString& text, const QString&, TMsgDlgType type, TMsgDlgButtons buttons) override
+    {
+        if (type != TMsgDlgType::mtConfirmation)
+            std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        return buttons == TMsgDlgButtons::mbYesNo ? mrYes : mrOk;
+    }
+};
+
 // The new liquidation's dialog shown without its own modal loop.
 class OpenLiquidacion : public TdlgCliCbteLiquidacion
 {
@@ -141,10 +154,14 @@ public:
         SetFecPeriodo(TDateTime::encodeDate(2024, 8, 1));
     }
     void finish() { AfterShow(); }
+    // OK, then the close that saves; true when the liquidation was saved.
     bool ok()
     {
         acOk()->Execute();
-        return ModalResult() == mrOk;
+        if (ModalResult() != mrOk)
+            return false;
+        done(mrOk);
+        return ModalResult() == mrOk && MDC().tbCbte->FieldByName(u"CBTE_ID"_qs)->AsInteger() > 0;
     }
 };
 
@@ -195,9 +212,16 @@ private:
         m_md->SetSessionOnModules();
         m_md->LoadSysParams();
         ParamSys().ApiPagoDigitalID = 2;
+        SetMessageBoxes(&m_boxes);
         m_dialog = CreateUnownedForm<OpenLiquidacion>();
     }
 
+public:
+    ~World() { SetMessageBoxes(nullptr); }
+
+private:
+
+    AnsweringBoxes m_boxes;
     QTemporaryDir m_folder;
     QString m_database;
     std::map<int, int> m_agreements;
@@ -270,7 +294,9 @@ void ImputByCbteDef(benchmark::State& state)
     dialog.acQueryExecute();
     for (auto _ : state) {
         state.PauseTiming();
+        // Each round starts from the list as loaded, without earlier rounds' versions.
         LiqImputation::ImputAll(*dialog.tbCbteSaldosAux, false);
+        dialog.tbCbteSaldosAux->MergeChangeLog();
         state.ResumeTiming();
         LiqImputation::ImputByCbteDef(*dialog.tbCbteSaldosAux, FeeDefinition, 0, 1);
     }

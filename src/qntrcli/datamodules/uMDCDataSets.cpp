@@ -524,7 +524,7 @@ void TMDC::declareFields()
             u"CBTE_DSCR t50; CBTEDEF_ID s; CBTETIPO_ID s; CBTECLASIF_ID s; FEC_EMISION d; FEC_IMPUT d; FEC_VENC d;"
             u"CBTE_CLASIF t50; CBTE_PTOVTA s; CBTE_NRO i; CBTE_LETRA t1; LN_CRED_ID s; CONFIRMADO t1; USR_ID s;"
             u"CBTE_EST_ID s; CBTE_ESTADO t30; COD_EXT t50; COD_BZO t15; CUIT t11; RZ_SOC t170; IMPUT_GUARDADA a;"
-            u"CONV_CLI_ID s; CUOTAS s; NRO_DOC i; COD_EXT_CBTE t30; NRO_SOLIC t20; NRO_CUOTA s; FEC_DEBITO d;"
+            u"CONV_CLI_ID s; CUOTAS s; NRO_DOC i; COD_EXT_CBTE t30; NRO_SOLIC t20; NRO_CUOTA i; FEC_DEBITO d;"
             u"EST_DEBITO t20; CbteDscr t150 c; FecPeriodo t20 c; SaldoFinal a c"_qs,
             all);
     const QString settlementFields = u"CBTE_ID i; CBTECLASIF_ID s; CBTE_DSCR t50; CBTE_CLASIF t50; CBTE_PTOVTA s;"

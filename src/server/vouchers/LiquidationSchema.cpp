@@ -2,6 +2,7 @@
 
 #include "server/Database.h"
 #include "server/Migrations.h"
+#include "server/SqlDialect.h"
 #include "server/TableDecl.h"
 #include "server/persons/PersonsDemo.h"
 #include "server/reports/VoucherPrintDemo.h"
@@ -27,7 +28,8 @@ const TableDecl& Tables::CbteLiq()
         Flag(u"APLICAR", u'N'),
         Date(u"FEC_PAGOS"),
         Amount(u"IMPUT_GUARDADA").notNull().byDefault(0),
-        Smallint(u"NRO_CUOTA"),
+        // The liquidated voucher's number, which books take past 32,767.
+        Integer(u"NRO_CUOTA"),
         Text(u"COD_EXT_CBTE", 30),
         Text(u"NRO_SOLIC", 20),
         Date(u"FEC_DEBITO"),
@@ -340,5 +342,12 @@ void AddLiquidationMigrations(Migrations& migrations)
     codes.version = 4;
     codes.statements = {u"CREATE INDEX IF NOT EXISTS CLI_CONV_COD_CODIGO ON CLI_CONV_COD (COD_CONV)"_qs,
                         u"CREATE INDEX IF NOT EXISTS CBTES_ID_ENTIDAD ON CBTES (ID)"_qs};
-    migrations.add(u"liquidations"_qs, {schema, demo, report, codes});
+    // Databases that kept a voucher's number in a small integer.
+    MigrationStep numbers;
+    numbers.version = 5;
+    numbers.code = [](Database& database) {
+        if (database.dialect().isPostgres())
+            database.exec(u"ALTER TABLE CBTE_LIQ ALTER COLUMN NRO_CUOTA TYPE INTEGER"_qs);
+    };
+    migrations.add(u"liquidations"_qs, {schema, demo, report, codes, numbers});
 }

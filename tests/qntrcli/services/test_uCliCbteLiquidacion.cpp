@@ -201,6 +201,11 @@ TEST_F(CliCbteLiquidacionTest, TheImputationFilterChecksItsChoices)
 // and the next OK saves only what is imputed then.
 TEST_F(CliCbteLiquidacionTest, TheSavedRowsAreTheImputedBalancesOfTheLastOk)
 {
+    // A book's numbers run past a small integer.
+    const int numbered = scalar(u"SELECT MIN(C.CBTE_ID) FROM CBTES C JOIN CLIENTES L ON L.CLI_ID = C.ID "
+                                "WHERE L.COD_CLI = 'A000091' AND C.CBTEDEF_ID = 9"_qs)
+                             .toInt();
+    exec(u"UPDATE CBTES SET CBTE_NRO = 40000 WHERE CBTE_ID = ?"_qs, {numbered});
     dialog->open();
     load();
     dialog->cbFilter->setCurrentIndex(1);
@@ -230,6 +235,7 @@ TEST_F(CliCbteLiquidacionTest, TheSavedRowsAreTheImputedBalancesOfTheLastOk)
     EXPECT_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 10000);
     EXPECT_EQ(scalar(u"SELECT CONV_CLI_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toInt(), agreement);
     EXPECT_EQ(printedRows, QList<int>{2}) << "printed by its book";
+    EXPECT_EQ(scalar(u"SELECT NRO_CUOTA FROM CBTE_LIQ WHERE CBTE_CANCEL_ID = ?"_qs, {numbered}).toInt(), 40000);
     dialog->finish();
 }
 
