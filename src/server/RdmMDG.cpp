@@ -21,6 +21,8 @@
 #include "server/core/GeneralCatalogProviders.h"
 #include "server/core/PlanProviders.h"
 #include "server/core/RecordSetQuery.h"
+#include "server/services/RentalProviders.h"
+#include "server/services/RentalSchema.h"
 #include "server/credit/CreditLineGridProviders.h"
 #include "server/credit/CreditLineProviders.h"
 #include "server/credit/LoanRateUpdateProviders.h"
@@ -48,7 +50,7 @@ struct Counter
 };
 constexpr Counter Agreements{1, u"CONVENIOS", u"CONV_NRO"};
 constexpr Counter ChequeBooks{2, u"", u""};
-constexpr Counter Guarantees{3, u"", u""};
+constexpr Counter Guarantees{3, u"ALQ_GARANTIAS", u"NRO_GTIA"};
 constexpr Counter Branches{4, u"SUCURSALES", u"NRO_SUC"};
 
 // The next number of a counter, never below a number its column already
@@ -109,12 +111,23 @@ QList<int> memberKeys(const Variant& argument)
     return keys;
 }
 
-const char16_t* pendingCallName(int number)
+// Documents hang from persons, accounts, vouchers and rental contracts.
+QStringList documentWindows()
 {
-    switch (number) {
-    case 10: return u"CheckInmuebleUnidadDisp";
-    }
-    return u"";
+    QStringList documents = WindowActions::Persons + WindowActions::Accounts + WindowActions::Vouchers;
+    documents.append(u"acArchivos"_qs);
+    documents.append(u"acAlquileres"_qs);
+    return documents;
+}
+
+// The windows that keep the documents of one kind of owner.
+QStringList documentWindowsOf(int bzoID)
+{
+    if (bzoID == RentalObject)
+        return {u"acAlquileres"_qs};
+    QStringList windows = documentWindows();
+    windows.removeAll(u"acAlquileres"_qs);
+    return windows;
 }
 
 } // namespace RdmMDGDetail
@@ -145,6 +158,8 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
     for (const auto& provider : CreditLineListProviders())
         addProvider(provider);
     for (const auto& provider : LoanRateUpdateLineProviders())
+        addProvider(provider);
+    for (const auto& provider : RentalProviders())
         addProvider(provider);
     addProvider(AgreementRecordProvider());
     addProvider(AgreementListProvider(u"ART_DSCR"));
@@ -191,6 +206,8 @@ void RdmMDG::declareRights()
         {u"acPlanesTal"_qs, {u"prPlanTal"_qs, u"prPlanesTal"_qs}},
         {u"acPlanes"_qs, {u"prPlan"_qs}},
         {u"acConvenios"_qs, {u"prConvGrilla"_qs, u"prConvenio"_qs}},
+        {u"acInmuebles"_qs, {u"prInmueble"_qs}},
+        {u"acAlquileres"_qs, {u"prAlquiler"_qs}},
         {u"acMonedasCotiz"_qs, {u"prMdaCotz"_qs}},
         {u"acConjuntos"_qs, {u"prConjunto"_qs}},
     });
@@ -200,9 +217,7 @@ void RdmMDG::declareRights()
     declareWriteRights({{u"prAlerta"_qs, WriteRight::inGroups({SysAdminGroup})}});
     // Each user marks his own executions read from his inbox.
     declareWriteRights({{u"prAlertaDet"_qs, WriteRight::ownSession()}});
-    // Documents hang from persons, accounts and vouchers alike.
-    QStringList documents = WindowActions::Persons + WindowActions::Accounts + WindowActions::Vouchers;
-    documents.append(u"acArchivos"_qs);
+    const QStringList documents = RdmMDGDetail::documentWindows();
     declareWriteRights({{u"prBzoDocumento"_qs, WriteRight::menu(documents)},
                         {u"prBzoDocumentos"_qs, WriteRight::menu(documents)}});
     declareCallRights({
@@ -210,19 +225,15 @@ void RdmMDG::declareRights()
         {2, window(u"acChequeras")},
         {5, window(u"acConjuntos")},
         {6, window(u"acConjuntos")},
-        {9, WriteRight::menu(WindowActions::Clients + QStringList{u"acGarantes"_qs, u"acCliGtias"_qs})},
+        {9, WriteRight::menu(WindowActions::Clients
+                             + QStringList{u"acGarantes"_qs, u"acCliGtias"_qs, u"acAlquileres"_qs})},
         {15, WriteRight::menu(documents)},
+        // Each document is also judged by the window of what it hangs from.
         {16, WriteRight::menu(documents)},
         {17, window(u"acSucursales")},
         {21, WriteRight::menu({u"acCliCbteLiquidacion"_qs, u"acCbtesLiqServicio"_qs, u"acConvenios"_qs})},
         {22, WriteRight::menu({u"acCliCbteLiquidacion"_qs, u"acCbtesLiqServicio"_qs, u"acConvenios"_qs})},
     });
-}
-
-const QList<int>& RdmMDG::PendingCalls()
-{
-    static const QList<int> pending{10};
-    return pending;
 }
 
 void RdmMDG::declareCalls()
@@ -242,6 +253,12 @@ void RdmMDG::declareCalls()
     addCall({8, u"GetConjuntoSqlDefault"_qs, {sid, u"TableName"_qs}, CallSession::FirstArgument, -1,
              GetConjuntoSqlDefault});
     addCall({9, u"GetNextNroGtia"_qs, {sid}, CallSession::FirstArgument, -1, reserving(Guarantees)});
+    addCall({10, u"CheckInmuebleUnidadDisp"_qs, {sid, u"InmuebleUnidadID"_qs, u"AlquilerID"_qs, u"FecIni"_qs, u"FecFin"_qs},
+             CallSession::FirstArgument, -1, [](CallContext& context) -> Variant {
+                 const VariantArray& arguments = context.arguments;
+                 return IsRentalUnitAvailable(context.database, arguments[1].toInt(), arguments[2].toInt(),
+                                              arguments[3].toDateTime(), arguments[4].toDateTime());
+             }});
     addCall({15, u"CompressBzoDoc"_qs, {sid, u"DocFileID"_qs}, CallSession::FirstArgument, -1, CompressBzoDoc});
     addCall({16, u"DeleteBzoDocFile"_qs, {sid, u"DocFileID"_qs}, CallSession::FirstArgument, -1, DeleteBzoDocFile});
     addCall({17, u"GetNextNroSuc"_qs, {sid}, CallSession::FirstArgument, -1, reserving(Branches)});
@@ -253,14 +270,6 @@ void RdmMDG::declareCalls()
     addCall({12, u"IsPlanUsado"_qs, {sid, u"PlanID"_qs}, CallSession::FirstArgument, -1,
              [](CallContext& context) { return Variant(IsPlanInUse(context.database, context.arguments[1].toInt())); }});
     AddAgreementUseCalls(*this);
-    for (int number : PendingCalls()) {
-        const QString name = QString::fromUtf16(pendingCallName(number));
-        addCall({number, name, {sid}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {
-                     throw Exception(
-                         u"La llamada %1 de rdmMDG no está disponible: este servidor aún no tiene sus tablas."_qs.arg(
-                             name));
-                 }});
-    }
 }
 
 // The alert's stored detail query runs read-only, whatever it says.
@@ -389,8 +398,15 @@ Variant RdmMDG::CompressBzoDoc(CallContext& context)
 
 Variant RdmMDG::DeleteBzoDocFile(CallContext& context)
 {
+    const int document = context.arguments[1].toInt();
     context.database.writeTransaction([&] {
-        context.database.exec(u"DELETE FROM BZO_DOC_FILES WHERE DOC_FILE_ID = ?"_qs, {context.arguments[1].toInt()});
+        const QVariant owner =
+            context.database.scalar(u"SELECT BZO_ID FROM BZO_DOC_FILES WHERE DOC_FILE_ID = ?"_qs, {document});
+        if (owner.isNull() || !owner.isValid())
+            throw Exception(u"No existe el documento %1."_qs.arg(document));
+        RequireWriteRight(&context.database, *context.user,
+                          WriteRight::menu(RdmMDGDetail::documentWindowsOf(owner.toInt())), u"DeleteBzoDocFile"_qs);
+        context.database.exec(u"DELETE FROM BZO_DOC_FILES WHERE DOC_FILE_ID = ?"_qs, {document});
     });
     return Variant();
 }

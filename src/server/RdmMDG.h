@@ -19,9 +19,13 @@
 //  7 HasConjuntoElementos     CONJ_ID: whether the set has members
 //  8 GetConjuntoSqlDefault    table name: the default query, for tables in TABLAS only
 //  9 GetNextNroGtia           reserves the next rental guarantee number
+// 10 CheckInmuebleUnidadDisp  INMUEBLE_UNIDAD_ID, ALQUILER_ID, FEC_INI, FEC_FIN: false when
+//                             another contract has the unit on a day of the period or the
+//                             unit is removed by its end
 // 12 IsPlanUsado              PLAN_ID: whether a client has the category, now or in its history
 // 15 CompressBzoDoc           DOC_FILE_ID: stores the document bzip2-compressed, IS_COMPRESSED "S"
-// 16 DeleteBzoDocFile         DOC_FILE_ID: removes the stored document
+// 16 DeleteBzoDocFile         DOC_FILE_ID: removes the stored document, when the user
+//                             reaches a window of what it hangs from
 // 17 GetNextNroSuc            reserves the next branch number
 // 18 GetUsrSucID              USR_ID (ignored): the session user's default branch, -1 for none
 // 21 CreateCbteLiqFiltro      values, USR_ID (ignored), agreement text: the id of the
@@ -30,14 +34,11 @@
 //
 // A reserved number is taken from its counter in a transaction of its own
 // and is never given twice; a dialog cancelled after taking one leaves a
-// gap. Calls 10, 11 and 13 work on tables this server does not hold
-// yet: PendingCalls() lists them and they refuse to run.
+// gap.
 class RdmMDG : public ServerModule
 {
 public:
     RdmMDG();
-
-    static const QList<int>& PendingCalls();
 
 private:
     void declareCalls();

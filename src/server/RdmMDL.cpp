@@ -1,3 +1,4 @@
+#include "server/services/RentalProviders.h"
 #include "server/RdmMDL.h"
 #include "server/fiscal/WithholdingProviders.h"
 
@@ -29,6 +30,8 @@
 RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
 {
     for (const auto& provider : LookupProviders())
+        addProvider(provider);
+    for (const auto& provider : RentalLookupProviders())
         addProvider(provider);
     for (const auto& provider : ArticleLookupProviders())
         addProvider(provider);

@@ -10,6 +10,7 @@
 #include "server/core/AgreementCalls.h"
 #include "server/core/BzoPropCalls.h"
 #include "server/core/SingleObjectProviders.h"
+#include "server/services/RentalProviders.h"
 #include "server/credit/AidLookupProviders.h"
 #include "server/credit/LoanVoucherProviders.h"
 #include "server/persons/ClientListProviders.h"
@@ -45,6 +46,7 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
 {
     for (const auto& provider : SingleObjectProviders())
         addProvider(provider);
+    addProvider(RentalUnitProvider());
     for (const auto& provider : ArticleSingleObjectProviders())
         addProvider(provider);
     addProvider(ArticleDepositsProvider());

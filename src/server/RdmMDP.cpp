@@ -112,7 +112,8 @@ void RdmMDP::declareRights()
     declareWriteRights({
         {u"prPersona"_qs, persons},
         {u"prImages"_qs, persons},
-        {u"prBzoImage"_qs, persons},
+        // The properties' pictures are kept from their browser.
+        {u"prBzoImage"_qs, WriteRight::menu(WindowActions::Persons + QStringList{u"acInmuebles"_qs})},
         {u"prPerPerOrg"_qs, persons},
         {u"prPerPerDst"_qs, persons},
         {u"prPerMenu"_qs, persons},

@@ -32,6 +32,7 @@
 #include "server/reports/VoucherDocuments.h"
 #include "server/reports/VoucherPrintDemo.h"
 #include "server/services/ServicesDemo.h"
+#include "server/services/RentalSchema.h"
 #include "server/services/ServicesSchema.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/treasury/SavingsVouchersDemo.h"
@@ -92,6 +93,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddFiscalMigrations(migrations);
     AddServicesMigrations(migrations);
     AddGuaranteesMigrations(migrations);
+    // Its demo contracts name clients, concepts and guarantee kinds.
+    AddRentalsMigrations(migrations);
     AddPersonProfilesMigrations(migrations);
     AddRiskMatricesMigrations(migrations);
     AddDateControlMigrations(migrations);

@@ -89,7 +89,6 @@ const QList<CatalogDataset>& CatalogDatasets()
         {u"prAlquiler"_qs, u"ALQUILER_ID"_qs, {u"qrAlquilerGtia"_qs, u"qrAlquilerCpto"_qs}},
         {u"prLineaGrilla"_qs, u"LN_GRILLA_ID"_qs, {u"qrLineaGrillaDet"_qs}},
         {u"prConvGrilla"_qs, u"CONV_GRILLA_ID"_qs, {u"qrConvGrillaDet"_qs}},
-        {u"prGaranteDe"_qs, u"PER_ID"_qs, {}},
     };
     return datasets;
 }
@@ -186,8 +185,6 @@ TEST_P(RdmMDGTest, EveryCatalogDatasetIsServedByItsKeyOrIsOnThePendingList)
     pending.sort();
     unserved.sort();
     EXPECT_EQ(unserved, pending);
-    for (int number : RdmMDG::PendingCalls())
-        EXPECT_NE(errorOf(number, {1, 2, 3, 4}).indexOf(u"no está disponible"_qs), -1) << number;
 }
 
 TEST_P(RdmMDGTest, RecordsCarryTheFieldsTheirDialogsEdit)
@@ -275,7 +272,8 @@ TEST_P(RdmMDGTest, EachCounterNumbersItsOwnRowsAndSkipsNumbersAlreadyStored)
     EXPECT_EQ(mdg(1).toInt(), agreements + 1);
     EXPECT_EQ(mdg(1).toInt(), agreements + 2);
     EXPECT_EQ(mdg(2).toInt(), 1);
-    EXPECT_EQ(mdg(9).toInt(), 1);
+    const int bonds = db().scalar(u"SELECT MAX(NRO_GTIA) FROM ALQ_GARANTIAS"_qs).toInt();
+    EXPECT_EQ(mdg(9).toInt(), bonds + 1);
     db().exec(u"INSERT INTO SUCURSALES (NRO_SUC, SUCURSAL) VALUES (40, 'Cargada a mano')"_qs);
     EXPECT_EQ(mdg(17).toInt(), 41);
 }

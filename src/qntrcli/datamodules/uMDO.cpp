@@ -274,9 +274,9 @@ void TMDO::declareFields()
                                   {"INMUEBLE_ID", ftInteger},
                                   {"DESCRIPCION", ftString, 100},
                                   {"DOMICILIO", ftString, 200},
-                                  {"PISO", ftString, 10},
-                                  {"DPTO", ftString, 10},
-                                  {"NRO_COCHERA", ftString, 10},
+                                  {"PISO", ftString, 3},
+                                  {"DPTO", ftString, 3},
+                                  {"NRO_COCHERA", ftString, 3},
                                   {"Dom", ftWideString, 200, fkInternalCalc}});
     addFields(*tbProvRet, {{"PROV_RET_ID", ftInteger},
                            {"PROV_ID", ftInteger},

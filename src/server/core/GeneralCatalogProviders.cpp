@@ -213,8 +213,6 @@ const QStringList& PendingGeneralCatalogProviders()
 {
     static const QStringList pending{
         u"prCuenta"_qs, u"prChequera"_qs, u"prPcUsrTal"_qs,
-        u"prInmueble"_qs, u"prAlquiler"_qs,
-        u"prGaranteDe"_qs,
     };
     return pending;
 }

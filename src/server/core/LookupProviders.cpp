@@ -221,8 +221,6 @@ const QStringList& PendingLookupProviders()
     static const QStringList pending{
         u"prGtiaTipos"_qs,
         u"prLineaTasasInt"_qs,
-        u"prTiposInmuebles"_qs,
-        u"prInmuebleUsos"_qs,
         u"prCliCbteDef"_qs,
     };
     return pending;

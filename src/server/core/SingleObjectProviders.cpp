@@ -112,7 +112,7 @@ const QStringList& PendingSingleObjectProviders()
 {
     static const QStringList pending{
         u"prCbteValores"_qs, u"prValChqEdit"_qs,
-        u"prInmuebleUnidad"_qs, u"prValTrfEdit"_qs,
+        u"prValTrfEdit"_qs,
         u"prCtasMovConcilView"_qs, u"prCbteLiqCupView"_qs, u"prCbteLiqSrvView"_qs, u"prCbteLiqAlqView"_qs, u"prCbteLiqAlqFact"_qs,
     };
     return pending;

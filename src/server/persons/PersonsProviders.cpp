@@ -310,6 +310,17 @@ std::shared_ptr<ProviderDecl> imagesProvider()
         .build();
 }
 
+// The pictures of an entity, to list and show.
+std::shared_ptr<ProviderDecl> entityImagesProvider()
+{
+    return whole(u"prBzoImages", Tables::Images(), u"IMAGES")
+        .where(u"IMAGES.BZO_ID = :BZO_ID AND IMAGES.ID = :ID")
+        .param(u"BZO_ID")
+        .param(u"ID")
+        .readOnly()
+        .build();
+}
+
 std::shared_ptr<ProviderDecl> supplierProvider()
 {
     return whole(u"prProveedor", Tables::Proveedores(), u"PROVEEDORES", PersonSaveRules::supplier)
@@ -360,6 +371,7 @@ QList<std::shared_ptr<const ProviderDecl>> PersonsProviders()
         accountProvider(),
         supplierProvider(),
         imagesProvider(),
+        entityImagesProvider(),
         byKey(u"prCliClasif", Tables::CliClasif()).build(),
         whole(u"prCliNota", Tables::CliNotas(), u"CLI_NOTAS", PersonSaveRules::clientNote)
             .where(u"CLI_NOTAS.CLI_NOTAS_ID = :CLI_NOTAS_ID")

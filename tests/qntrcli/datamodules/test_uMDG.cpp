@@ -129,7 +129,8 @@ TEST_F(MDGServer, EveryServedDatasetOpensItsRecordByItsKey)
     int served = 0;
     for (QObject* component : mdg->Components().Components()) {
         auto* dataSet = qobject_cast<TFBClientDataSet*>(component);
-        if (!dataSet || dataSet->ProviderName().isEmpty())
+        // A person's guarantees are a list by the person, not a record.
+        if (!dataSet || dataSet->ProviderName().isEmpty() || dataSet == mdg->tbGaranteDe)
             continue;
         SCOPED_TRACE(dataSet->objectName().toStdString());
         ASSERT_EQ(dataSet->Params().Count(), 1);
@@ -149,7 +150,7 @@ TEST_F(MDGServer, EveryServedDatasetOpensItsRecordByItsKey)
         EXPECT_EQ(keys, QStringList{key});
         dataSet->Close();
     }
-    EXPECT_EQ(served, 43);
+    EXPECT_EQ(served, 45);
     unserved.sort();
     QStringList expected = pending;
     expected.sort();

@@ -162,6 +162,7 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         {mdo->tbProvRet, "PROV_RET_ID"},
         {mdo->tbCbteDetImpto, "CBTEDETIMPTO_ID"},
         {mdo->tbCtaPerAuth, "CTA_PER_ID"},
+        {mdo->tbInmuebleUnidad, "INMUEBLE_UNIDAD_ID"},
     };
     QStringList servedNames;
     for (const auto& entry : served) {
@@ -188,12 +189,12 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         EXPECT_TRUE(pending.contains(name)) << name.toStdString() << " is neither served nor pending";
     // A pending provider is refused in Spanish.
     try {
-        mdo->tbInmuebleUnidad->Open();
-        ADD_FAILURE() << "prInmuebleUnidad abrió";
+        mdo->tbValTrfEdit->Open();
+        ADD_FAILURE() << "prValTrfEdit abrió";
     } catch (const std::exception& error) {
-        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(u"prInmuebleUnidad"_qs)) << error.what();
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(u"prValTrfEdit"_qs)) << error.what();
     }
-    EXPECT_FALSE(mdo->tbInmuebleUnidad->Active());
+    EXPECT_FALSE(mdo->tbValTrfEdit->Active());
 
     EXPECT_EQ(mdo->tbLocalidad->GetFieldNames(),
               (QStringList{u"LOC_ID"_qs, u"COD_LOC"_qs, u"LOCALIDAD"_qs, u"CP"_qs, u"COD_AREA"_qs, u"PCIA_ID"_qs,

@@ -1,0 +1,37 @@
+#include "server/services/RentalDemoFiles.h"
+
+QByteArray RentalDemoPicture()
+{
+    // A 48 x 32 drawing of a front, small enough to live here.
+    static const char hex[] =
+        "ffd8ffe000104a46494600010101006000600000ffdb0043000d090a0b0a080d0b0a0b0e0e0d0f13201513121213271c1e17"
+        "202e2931302e292d2c333a4a3e333646372c2d405741464c4e525352323e5a615a50604a51524fffdb0043010e0e0e131113"
+        "261515264f352d354f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f4f"
+        "4f4f4f4f4f4f4f4fffc00011080020003003012200021101031101ffc4001f00000105010101010101000000000000000001"
+        "02030405060708090a0bffc400b5100002010303020403050504040000017d01020300041105122131410613516107227114"
+        "328191a1082342b1c11552d1f02433627282090a161718191a25262728292a3435363738393a434445464748494a53545556"
+        "5758595a636465666768696a737475767778797a838485868788898a92939495969798999aa2a3a4a5a6a7a8a9aab2b3b4b5"
+        "b6b7b8b9bac2c3c4c5c6c7c8c9cad2d3d4d5d6d7d8d9dae1e2e3e4e5e6e7e8e9eaf1f2f3f4f5f6f7f8f9faffc4001f010003"
+        "0101010101010101010000000000000102030405060708090a0bffc400b51100020102040403040705040400010277000102"
+        "031104052131061241510761711322328108144291a1b1c109233352f0156272d10a162434e125f11718191a262728292a35"
+        "363738393a434445464748494a535455565758595a636465666768696a737475767778797a82838485868788898a92939495"
+        "969798999aa2a3a4a5a6a7a8a9aab2b3b4b5b6b7b8b9bac2c3c4c5c6c7c8c9cad2d3d4d5d6d7d8d9dae2e3e4e5e6e7e8e9ea"
+        "f2f3f4f5f6f7f8f9faffda000c03010002110311003f00e8a8a2b84a8a347dadf5b58aa95392da1ddd1583e18ff979ff0080"
+        "7f5a3c4fff002edff03fe947b1fdefb3b87b4f739ac6f515c25777456a3ecadadee14ea73df40aa1fd8da7ff00cfbffe3edf"
+        "e357e8ac6329476668e29ee635f5cdbe83b3ecf69bbcfce7f7847ddc7ae7d68b1b9b7d7b7fda2d36f918c7ef09fbd9f4c7a5"
+        "54f17ffcba7fc0ff00f65a3c21ff002f7ff00ffd9a9f34afcd7d47caad6b1abfd8da7ffcfbff00e3edfe357e8a294a5296ec"
+        "4a296c7fffd9";
+    return QByteArray::fromHex(hex);
+}
+
+QByteArray RentalDemoContractPdf()
+{
+    return QByteArrayLiteral(
+        "%PDF-1.4\n1 0 obj <</Type /Catalog /Pages 2 0 R>> endobj\n"
+        "2 0 obj <</Type /Pages /Kids [3 0 R] /Count 1>> endobj\n"
+        "3 0 obj <</Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+        "/Resources <</Font <</F1 5 0 R>>>>>> endobj\n"
+        "4 0 obj <</Length 58>> stream\nBT /F1 18 Tf 72 760 Td (Contrato de locacion - demo) Tj ET\nendstream endobj\n"
+        "5 0 obj <</Type /Font /Subtype /Type1 /BaseFont /Helvetica>> endobj\n"
+        "trailer <</Root 1 0 R>>\n%%EOF\n");
+}
