@@ -8,6 +8,7 @@
 #include "qntrcli/core/uBzoDocumentServices.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/persons/PersonsModules.h"
+#include "qntrcli/persons/PicturePreview.h"
 #include "qntrcli/persons/uBzoDocOpen.h"
 #include "vcl/Actions.h"
 #include "vcl/DBDisplays.h"
@@ -19,9 +20,6 @@
 
 #include <QFont>
 #include <QLabel>
-#include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -201,30 +199,8 @@ void ClientDocuments::OpenDocumento()
 
 void ClientDocuments::PrintImagen()
 {
-    if (!HasDocuments())
-        return;
-    const QPixmap picture = m_dbImagen->pixmap();
-    const QString description = u' ' + tbBzoDocumentos->FieldByName(u"DESCRIPCION"_qs)->AsString();
-    QPrinter printer;
-    QPrintPreviewDialog preview(&printer, &m_form);
-    preview.setWindowState(Qt::WindowMaximized);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* target) {
-        QPainter painter(target);
-        QFont font = painter.font();
-        font.setPointSize(10);
-        font.setBold(true);
-        painter.setFont(font);
-        const QRect page = painter.viewport();
-        const int header = painter.fontMetrics().height() * 2;
-        painter.drawText(QRect(0, 0, page.width(), header), Qt::AlignLeft | Qt::AlignVCenter, description);
-        if (!picture.isNull()) {
-            const QPixmap shrunk =
-                picture.width() > page.width() ? picture.scaledToWidth(page.width(), Qt::SmoothTransformation) : picture;
-            painter.fillRect(QRect(QPoint(0, header), shrunk.size()), Qt::white);
-            painter.drawPixmap(0, header, shrunk);
-        }
-    });
-    preview.exec();
+    if (HasDocuments())
+        PreviewPicture(&m_form, m_dbImagen->pixmap(), tbBzoDocumentos->FieldByName(u"DESCRIPCION"_qs)->AsString());
 }
 
 #include "moc_ClientDocuments.cpp"

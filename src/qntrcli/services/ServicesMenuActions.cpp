@@ -7,12 +7,14 @@
 #include "qntrcli/services/uCliServicios.h"
 #include "qntrcli/services/uCliServiciosArch.h"
 #include "qntrcli/services/uConvenios.h"
+#include "qntrcli/services/uInmuebles.h"
 #include "qntrcli/services/uPlanes.h"
 
 void RegisterServicesMenuActions()
 {
     RegisterWindowClass<TwndPlanes>();
     RegisterWindowClass<TwndConvenios>();
+    RegisterWindowClass<TwndInmuebles>();
     RegisterWindowClass<TdlgCliCuotas>();
     RegisterWindowClass<TwndCliServicios>();
     RegisterWindowClass<TdlgCliServiciosArch>();

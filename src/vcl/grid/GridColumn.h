@@ -35,6 +35,8 @@ struct GridColumn
     std::function<void(int row)> onButtonClick;
     // The footer's summary of this column.
     TcxSummaryKind footerSummary = TcxSummaryKind::skNone;
+    // The footer's format; empty: the field's display format.
+    QString footerFormat;
     // The summary of this column over each group, shown in the group's row.
     TcxSummaryKind groupSummary = TcxSummaryKind::skNone;
     // Set: a column bound to no field, showing this text for each data row of

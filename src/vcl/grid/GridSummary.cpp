@@ -207,14 +207,14 @@ QString SummaryKindCaption(TcxSummaryKind kind)
     return {};
 }
 
-QString SummaryText(const TField& field, TcxSummaryKind kind, const Variant& value)
+QString SummaryText(const TField& field, TcxSummaryKind kind, const Variant& value, const QString& ownFormat)
 {
     if (value.isEmptyOrNull() || kind == TcxSummaryKind::skNone)
         return {};
     if (kind == TcxSummaryKind::skCount)
         return QString::number(value.toInt());
     const TFieldType type = field.DataType();
-    const QString& format = field.DisplayFormat();
+    const QString& format = ownFormat.isEmpty() ? field.DisplayFormat() : ownFormat;
     if (GridSummaryUnit::IsDate(type)) {
         const QString dateFormat = !format.isEmpty() ? format
                                    : type == ftDate  ? QStringLiteral("ddddd")

@@ -36,5 +36,6 @@ Variant ComputeSummary(TClientDataSet& dataSet, const TField& field, TcxSummaryK
 QString SummaryKindCaption(TcxSummaryKind kind);
 
 // The text a footer shows for a summary: counts plainly, the rest with the
-// field's display format (its type's general form without one).
-QString SummaryText(const TField& field, TcxSummaryKind kind, const Variant& value);
+// format given, else the field's display format (its type's general form
+// without one).
+QString SummaryText(const TField& field, TcxSummaryKind kind, const Variant& value, const QString& ownFormat = {});

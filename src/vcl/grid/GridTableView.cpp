@@ -572,7 +572,8 @@ QString GridTableView::FooterSummaryText(int column)
     TField* field = m_model->FieldOf(column);
     if (!field)
         return {};
-    return SummaryText(*field, m_model->Columns()[column].footerSummary, FooterSummaryValue(column));
+    const GridColumn& shown = m_model->Columns()[column];
+    return SummaryText(*field, shown.footerSummary, FooterSummaryValue(column), shown.footerFormat);
 }
 
 void GridTableView::updateGeometries()
