@@ -7,6 +7,7 @@
 #include "server/ScriptSchema.h"
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
+#include "server/persons/PersonCatalogsSchema.h"
 #include "server/services/RentalDemoFiles.h"
 
 #include <QList>
@@ -187,7 +188,7 @@ const TableDecl& Tables::Inmuebles()
         Text(u"Y_CALLE", 50),
         Text(u"BARRIO", 50),
         Text(u"MUNICIPIO", 50),
-        Smallint(u"LOC_ID").required(),
+        Smallint(u"LOC_ID").required().references(Localidades()),
         Text(u"CP_NEW", 10),
         Bcd(u"SUPERFICIE_TOTAL", 18, 4).required(),
         Text(u"OBSERVACIONES", 200),
