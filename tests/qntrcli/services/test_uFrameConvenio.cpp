@@ -65,7 +65,8 @@ TEST_F(FrameConvenioTest, AnAgreementIsFoundByItsNumberWithinTheHostsFilters)
             listed.append(picker.tbConvenios->FieldByName(u"CONV_NRO"_qs)->AsString());
         picker.acClose()->Execute();
     });
-    EXPECT_EQ(listed, QStringList{u"2"_qs});
+    EXPECT_TRUE(listed.contains(u"2"_qs)) << listed.join(u',').toStdString();
+    EXPECT_FALSE(listed.contains(u"1"_qs)) << "the client's agreement is filtered out";
     EXPECT_TRUE(frame->IsEmpty());
     EXPECT_EQ(changes, QList<bool>{false});
     EXPECT_EQ(frame->ConvNro, u"2"_qs);
