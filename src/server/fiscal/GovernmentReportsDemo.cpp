@@ -2,6 +2,7 @@
 
 #include "server/Database.h"
 #include "server/Migrations.h"
+#include "server/files/FixedWidthSql.h"
 
 namespace GovernmentReportsDemoDetail {
 
@@ -10,25 +11,7 @@ constexpr int PurchasesBook = 102;
 // The formats a process allows are its filter list of this kind.
 constexpr int FileFormatsList = 15;
 
-// Stored SQL runs on SQLite and PostgreSQL alike: the padding is written
-// with SUBSTR and LENGTH, which both have (no LPAD on SQLite, no negative
-// SUBSTR start on PostgreSQL).
-QString zeroPadded(const QString& text, int width)
-{
-    return u"SUBSTR('%1' || %2, LENGTH(%2) + 1, %3)"_qs.arg(QString(width, u'0'), text).arg(width);
-}
-
-QString amount(const QString& expression, int width)
-{
-    return zeroPadded(u"CAST(CAST(ROUND(ABS(%1) * 100) AS BIGINT) AS TEXT)"_qs.arg(expression), width);
-}
-
-QString number(const QString& expression, int width)
-{
-    return zeroPadded(u"CAST(%1 AS TEXT)"_qs.arg(expression), width);
-}
-
-QString zeros(int width) { return u"'%1'"_qs.arg(QString(width, u'0')); }
+using namespace FixedWidthSql;
 
 // A record is one column, its fields joined in order (each named in a
 // comment): a book of many thousand vouchers travels as one text a line.

@@ -1,4 +1,5 @@
 #include "server/fiscal/WithholdingsSchema.h"
+#include "server/fiscal/WithholdingsReturnFormat.h"
 
 #include "server/Database.h"
 #include "server/Migrations.h"
@@ -241,5 +242,8 @@ void AddWithholdingsMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 3;
     demo.code = WithholdingsSchemaDetail::insertDemo;
-    migrations.add(u"withholdings"_qs, {schema, orderRows, demo});
+    MigrationStep returnFormat;
+    returnFormat.version = 4;
+    returnFormat.code = InsertWithholdingsReturnFormat;
+    migrations.add(u"withholdings"_qs, {schema, orderRows, demo, returnFormat});
 }

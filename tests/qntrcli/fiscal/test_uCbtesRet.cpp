@@ -77,6 +77,7 @@ TEST_F(CbtesRetTest, TheCertificatesAreListedByIssueDateWithoutTheAnnulled)
 // format to choose, and "Generar" writes nothing.
 TEST_F(CbtesRetTest, WithoutAnAllowedFormatGenerarDoesNothing)
 {
+    exec(u"DELETE FROM PRC_CONFIG_IDS WHERE PRC_ID = 114 AND LIST_KIND = 15"_qs);
     TwndCbtesRet* window = ShowMDIChild<TwndCbtesRet>();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->tbArchivos->IsEmpty());

@@ -202,11 +202,19 @@ class DigitalVatBookTest : public ClerkSessionTest
 protected:
     QStringList records(const QString& query)
     {
-        const int id = db().scalar(u"SELECT QRY_ID FROM QUERYS WHERE QRY_DSCR = ?"_qs, {query}).toInt();
-        const DataPacket rows = decodePacket(
-            callInSession(u"rdmMDS"_qs, 3, {id, Variant(TDateTime::encodeDate(2031, 5, 1)),
-                                             Variant(TDateTime::encodeDate(2031, 5, 31))})
-                .toBytes());
+        return lines(callInSession(u"rdmMDS"_qs, 3, {queryId(query), Variant(TDateTime::encodeDate(2031, 5, 1)),
+                                                     Variant(TDateTime::encodeDate(2031, 5, 31))}));
+    }
+
+    int queryId(const QString& query)
+    {
+        return db().scalar(u"SELECT QRY_ID FROM QUERYS WHERE QRY_DSCR = ?"_qs, {query}).toInt();
+    }
+
+    // Each row's fields joined, as a fixed-width file's lines.
+    static QStringList lines(const Variant& packet)
+    {
+        const DataPacket rows = decodePacket(packet.toBytes());
         const RecordStore& store = rows.levels[0].store;
         QStringList lines;
         for (int r = 0; r < store.rowCount(); ++r) {
@@ -243,6 +251,23 @@ TEST_P(DigitalVatBookTest, TheSalesRecordsHaveThePublishedWidths)
                                + u"000000000021000"_qs,
                            u"00100003"_qs + u"00000000000000000125"_qs + u"000000000050000"_qs + u"0004"_qs
                                + u"000000000005250"_qs}));
+}
+
+// The demo's withholdings return over the certificates of any definition
+// (the browser's call with the period): the VAT certificate only, its fields
+// at their widths; the other is provincial.
+TEST_P(DigitalVatBookTest, TheWithholdingsReturnHasThePublishedWidths)
+{
+    const QStringList lines = DigitalVatBookTest::lines(
+        callInSession(u"rdmMDS"_qs, 11, {queryId(u"SICORE - Retenciones practicadas"_qs), -1,
+                                         Variant(TDateTime::encodeDate(2026, 11, 1)),
+                                         Variant(TDateTime::encodeDate(2026, 12, 31))}));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].size(), 144);
+    EXPECT_EQ(lines[0].left(44), u"0620/11/2026"_qs + u"0000000000003401"_qs + u"0000000002500,00"_qs);
+    EXPECT_EQ(lines[0].mid(44, 31), u"767831100000002500,0020/11/2026"_qs);
+    EXPECT_EQ(lines[0].mid(78, 14), u"00000000262,50"_qs);
+    EXPECT_EQ(lines[0].mid(108, 22), u"8030712345671         "_qs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DigitalVatBookTest, testing::ValuesIn(TestBackends()), BackendName);

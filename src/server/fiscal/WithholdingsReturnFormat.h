@@ -1,0 +1,7 @@
+#pragma once
+
+class Database;
+
+// The demo's file format of the tax agency's return of withholdings made
+// (SICORE), one fixed-width line per certificate of a national tax.
+void InsertWithholdingsReturnFormat(Database& database);
