@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScopeGuard>
+#include <QSet>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -273,14 +274,23 @@ void TdlgCliCbteLiqSelect::AddCbtesLiquidacion()
                                          "CBTE_CLASIF", "FEC_EMISION", "FEC_VENC",    "CBTE_PTOVTA", "CBTE_LETRA",
                                          "CBTE_NRO",    "IMP_DTO",     "IMP_RGO",     "RZ_SOC",      "BZO_ID",
                                          "ID"};
+    // The liquidation's vouchers, read once.
+    QSet<int> liquidated;
+    {
+        TClientDataSet clone;
+        clone.CloneCursor(&rows, true);
+        for (clone.First(); !clone.Eof(); clone.Next())
+            liquidated.insert(fieldOf(clone, "CBTE_CANCEL_ID")->AsInteger());
+    }
     for (list.First(); !list.Eof(); list.Next()) {
         const TField* imputed = fieldOf(list, "MONTO_IMPUT");
         if (imputed->IsNull() || imputed->AsCurrency() <= Currency())
             continue;
         const int cbteID = fieldOf(list, "CBTE_ID")->AsInteger();
         // A voucher already in the liquidation is not added twice.
-        if (rows.Locate(QStringLiteral("CBTE_CANCEL_ID"), cbteID))
+        if (liquidated.contains(cbteID))
             continue;
+        liquidated.insert(cbteID);
         rows.Append();
         fieldOf(rows, "CBTE_ID")->SetAsInteger(CbteLiqID);
         fieldOf(rows, "CBTE_CANCEL_ID")->SetAsInteger(cbteID);

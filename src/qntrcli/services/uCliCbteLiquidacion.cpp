@@ -841,6 +841,14 @@ void TdlgCliCbteLiquidacion::AddCbteLiquidacion(int CbteID)
     const TClientDataSet& balance = *tbCbteSaldosAux;
     if (rows.Locate(QStringLiteral("CBTE_CANCEL_ID"), CbteID))
         return;
+    appendCbteLiquidacion(CbteID);
+}
+
+void TdlgCliCbteLiquidacion::appendCbteLiquidacion(int CbteID)
+{
+    using namespace CliCbteLiquidacionUnit;
+    TFBClientDataSet& rows = *MDC().tbCbteLiquidacion;
+    const TClientDataSet& balance = *tbCbteSaldosAux;
     rows.Append();
     fieldOf(rows, "CBTE_ID")->SetAsInteger(-1);
     fieldOf(rows, "CBTE_CANCEL_ID")->SetAsInteger(CbteID);
@@ -880,9 +888,19 @@ void TdlgCliCbteLiquidacion::rebuildLiquidacion()
         rows.EnableControls();
         list.EnableControls();
     });
-    for (list.First(); !list.Eof(); list.Next())
-        if (!fieldOf(list, "MONTO_IMPUT")->IsNull() && fieldOf(list, "MONTO_IMPUT")->AsCurrency() > Currency())
-            AddCbteLiquidacion(integer(list, "CBTE_ID"));
+    // The rows start empty: what was added is remembered here, where a
+    // search of the rows for every voucher made a large liquidation's OK
+    // quadratic.
+    QSet<int> added;
+    for (list.First(); !list.Eof(); list.Next()) {
+        if (fieldOf(list, "MONTO_IMPUT")->IsNull() || fieldOf(list, "MONTO_IMPUT")->AsCurrency() <= Currency())
+            continue;
+        const int cbteID = integer(list, "CBTE_ID");
+        if (!added.contains(cbteID)) {
+            added.insert(cbteID);
+            appendCbteLiquidacion(cbteID);
+        }
+    }
 }
 
 void TdlgCliCbteLiquidacion::PostData()

@@ -128,6 +128,8 @@ private:
     // list and the filter table.
     void queryWithFiltro(bool Append);
     void rebuildLiquidacion();
+    // One liquidation row for the current list row, unchecked.
+    void appendCbteLiquidacion(int CbteID);
     bool balancesOpen() const;
 
     TDataSource* m_dsCbte = nullptr;
