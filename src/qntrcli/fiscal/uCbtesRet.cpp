@@ -5,6 +5,7 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uCbteFiltroService.h"
 #include "qntrcli/core/uAppToolsCbtePrint.h"
 #include "qntrcli/core/uAppToolsDates.h"
 #include "qntrcli/core/uMD.h"
@@ -92,6 +93,7 @@ TwndCbtesRet::TwndCbtesRet(QWidget* owner)
     cbCbteDef->SetListFieldNames(QStringLiteral("CbteDscr"));
 
     acConsultar->SetOnExecute([this](TAction&) { Consultar(); });
+    acCustomSearch()->SetOnExecute([this](TAction&) { CustomSearch(); });
     acReimprimir->SetOnExecute([this](TAction&) { Reimprimir(); });
     acReimprimir->SetOnUpdate([this](TAction& action) { action.SetEnabled(CbtesRetUnit::listed(*tbCbtesRet)); });
     acGenerar->SetOnExecute([this](TAction&) { Generar(); });
@@ -152,11 +154,33 @@ void TwndCbtesRet::Consultar()
     const TDateTime from = DateFromOrMin(typedDate(*edDesde));
     const TDateTime to = DateToOrMax(typedDate(*edHasta));
     const auto hourglass = NewCursorSnapshot();
+    reopen({Variant::arrayOf({QStringLiteral("CBTE.FEC_EMISION"), Variant::arrayOf({from, to}), int(coBetween)})},
+           QStringLiteral("CBTE.CBTE_EST_ID"));
+}
+
+void TwndCbtesRet::CustomSearch()
+{
+    using namespace CbtesRetUnit;
+    constexpr int CompanyVouchers = 5;
+    constexpr int CertificateType = 29;
+    Variant conditions;
+    if (!RunCbteFiltro({0, DateFromOrMin(typedDate(*edDesde)), DateToOrMax(typedDate(*edHasta)), CompanyVouchers,
+                        CertificateType, false},
+                       conditions))
+        return;
+    const auto hourglass = NewCursorSnapshot();
+    // The dialog's fields carry no table prefix.
+    reopen(conditions.isArray() ? conditions.array() : VariantArray(), QStringLiteral("CBTE_EST_ID"));
+}
+
+void TwndCbtesRet::reopen(const VariantArray& Conditions, const QString& StateField)
+{
     tbCbtesRet->Close();
     tbCbtesRet->ClearConditions();
-    tbCbtesRet->AddCondition(QStringLiteral("CBTE.FEC_EMISION"), Variant::arrayOf({from, to}), coBetween, false);
+    for (const Variant& condition : Conditions)
+        tbCbtesRet->AddCondition(condition[0].toString(), condition[1], quint8(condition[2].toInt()), false);
     if (!chkAnulados->isChecked())
-        tbCbtesRet->AddCondition(QStringLiteral("CBTE.CBTE_EST_ID"), 0, coGreater, false);
+        tbCbtesRet->AddCondition(StateField, 0, coGreater, false);
     tbCbtesRet->SetFetchOnDemand(false);
     tbCbtesRet->Open();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "common/Variant.h"
 #include "qntrcli/core/uSearchBrowser.h"
+
+#include <QString>
 
 class QWidget;
 class TAction;
@@ -39,10 +42,17 @@ public:
     TAction* const acGenerar;
 
     void Consultar();
+    // The voucher filter dialog's conditions over the certificates.
+    void CustomSearch();
     void Reimprimir();
     void Generar();
 
 protected:
     void FormCreate() override;
     void FormClose(TCloseAction& action) override;
+
+private:
+    // The list read again under Conditions, the annulled left out on
+    // StateField unless asked for.
+    void reopen(const VariantArray& Conditions, const QString& StateField);
 };

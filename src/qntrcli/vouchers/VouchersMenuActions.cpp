@@ -1,6 +1,8 @@
 #include "qntrcli/vouchers/VouchersMenuActions.h"
 
 #include "qntrcli/accounting/CblCbteLinks.h"
+#include "qntrcli/core/uCbteFiltroService.h"
+#include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/files/ProcessServices.h"
 #include "qntrcli/files/uPrcLog.h"
@@ -11,6 +13,7 @@
 #include "qntrcli/vouchers/uCliCbtes.h"
 #include "qntrcli/vouchers/uCliCbtesCAE.h"
 #include "qntrcli/fiscal/uCliCbteCAESendPDF.h"
+#include "qntrcli/vouchers/uCbteFiltro.h"
 #include "qntrcli/vouchers/uCbtesLib.h"
 #include "qntrcli/vouchers/uCliCuentaCte.h"
 #include "qntrcli/vouchers/uCliCtaCte.h"
@@ -19,6 +22,7 @@
 #include "qntrcli/vouchers/uCbteDefConfigs.h"
 #include "qntrcli/vouchers/uCbteDefs.h"
 #include "qntrcli/vouchers/uTalonarios.h"
+#include "vcl/ModalResult.h"
 #include "qntrcli/vouchers/uCustomCbteView.h"
 #include "qntrcli/vouchers/uCliCbteViews.h"
 #include "qntrcli/vouchers/uCliCreditViews.h"
@@ -66,6 +70,9 @@ void RegisterVouchersMenuActions()
         ShowCbte(CbteID, BzoID, CbteTipoID, CbteDefID);
     };
     ProcessServices().ViewBzoPropDef = [] { ExecuteView<TdlgBzoPropDefEdit>(); };
+    SetCbteFiltroRunner([](const VariantArray& Params, Variant& Conditions) {
+        return CreateUnownedForm<TdlgCbteFiltro>()->ShowWithParams(Params, Conditions) == mrOk;
+    });
     RegisterWindowClass<TwndTalonarios>();
     RegisterWindowClass<TwndCbteDefs>();
     RegisterWindowClass<TwndCbteDefConfigs>();

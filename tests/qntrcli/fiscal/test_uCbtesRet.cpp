@@ -3,6 +3,7 @@
 #include "WithholdingsFixture.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uCbteFiltroService.h"
 #include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "vcl/Actions.h"
@@ -10,6 +11,8 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +86,44 @@ TEST_F(CbtesRetTest, WithoutAnAllowedFormatGenerarDoesNothing)
     EXPECT_TRUE(window->tbArchivos->IsEmpty());
     EXPECT_FALSE(window->tbCbteDefRet->IsEmpty());
     window->acGenerar->Execute();
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+// "Personalizar" asks the voucher filter for the company's certificates of
+// the window's dates; its conditions replace the list's, the annulled left
+// out unless asked for; a cancelled filter leaves the list as it was.
+TEST_F(CbtesRetTest, TheCustomSearchListsWhatTheVoucherFilterAsks)
+{
+    VariantArray asked;
+    bool accept = true;
+    SetCbteFiltroRunner([&](const VariantArray& Params, Variant& Conditions) {
+        asked = Params;
+        Conditions = Variant::arrayOf({Variant::arrayOf(
+            {u"FEC_EMISION"_qs,
+             Variant::arrayOf({TDateTime::encodeDate(2026, 11, 1), TDateTime::encodeDate(2026, 11, 30)}),
+             int(coBetween)})});
+        return accept;
+    });
+    const auto unset = qScopeGuard([] { SetCbteFiltroRunner({}); });
+    TwndCbtesRet* window = ShowMDIChild<TwndCbtesRet>();
+    ASSERT_NE(window, nullptr);
+    window->edDesde->setText(u"01/11/2026"_qs);
+    window->edHasta->setText(u"31/12/2026"_qs);
+    window->UpdateActions();
+    window->acCustomSearch()->trigger();
+    ASSERT_EQ(asked.size(), 6);
+    EXPECT_EQ(asked[1].toDateTime(), TDateTime::encodeDate(2026, 11, 1));
+    EXPECT_EQ(asked[3].toInt(), 5);
+    EXPECT_EQ(asked[4].toInt(), 29);
+    EXPECT_FALSE(asked[5].toBool());
+    EXPECT_EQ(listed(*window), QStringList{certificate("RIVA01", "262.50")});
+    exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID = (SELECT MIN(CBTE_RET_ID) FROM CBTE_RETENCIONES)"_qs);
+    window->acCustomSearch()->trigger();
+    EXPECT_TRUE(window->tbCbtesRet->IsEmpty());
+    window->chkAnulados->setChecked(true);
+    accept = false;
+    window->acCustomSearch()->trigger();
+    EXPECT_TRUE(window->tbCbtesRet->IsEmpty());
     EXPECT_TRUE(boxTexts().isEmpty());
 }
 
