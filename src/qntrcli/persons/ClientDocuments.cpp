@@ -13,6 +13,8 @@
 #include "vcl/Actions.h"
 #include "vcl/DBDisplays.h"
 #include "vcl/Form.h"
+#include "qntrcli/core/uDBDialogs.h"
+#include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 #include "vcl/NavBar.h"
 #include "vcl/grid/GridMouse.h"
@@ -25,7 +27,6 @@
 
 namespace ClientDocumentsUnit {
 
-constexpr int ClientObject = 1;
 constexpr int PictureKind = 2;
 
 IBzoDocumentServices& documentDialog()
@@ -52,7 +53,8 @@ struct DocumentDataSet
 
 } // namespace ClientDocumentsUnit
 
-ClientDocuments::ClientDocuments(TForm& Form, CurrentOwner Current, const QString& InsertName)
+ClientDocuments::ClientDocuments(TForm& Form, CurrentOwner Current, const QString& InsertName, int OwnerKind,
+                                 bool AskBeforeDelete)
     : QObject(&Form)
     , tbBzoDocumentos(Form.CreateComponent<TFBClientDataSet>(u"tbBzoDocumentos"_qs))
     , dsBzoDocumentos(Form.CreateComponent<TDataSource>(u"dsBzoDocumentos"_qs))
@@ -62,6 +64,8 @@ ClientDocuments::ClientDocuments(TForm& Form, CurrentOwner Current, const QStrin
     , acPrintDoc(Form.CreateAction(u"acPrintDoc"_qs, u"Vista Previa"_qs))
     , m_form(Form)
     , m_current(std::move(Current))
+    , m_ownerKind(OwnerKind)
+    , m_askBeforeDelete(AskBeforeDelete)
 {
     tbBzoDocumentos->SetRemoteServer(&PersonsModules::MDG().shcMDG());
     tbBzoDocumentos->SetProviderName(u"prBzoDocumentos"_qs);
@@ -144,7 +148,7 @@ void ClientDocuments::LoadDocumentos()
     tbBzoDocumentos->Close();
     tbBzoDocumentos->ClearConditions();
     tbBzoDocumentos->AddCondition(u"FEC_BAJA"_qs, Variant::null(), coIsNull, false);
-    tbBzoDocumentos->Params().ParamByName(u"BZO_ID"_qs).SetAsInteger(ClientDocumentsUnit::ClientObject);
+    tbBzoDocumentos->Params().ParamByName(u"BZO_ID"_qs).SetAsInteger(m_ownerKind);
     tbBzoDocumentos->Params().ParamByName(u"ID"_qs).SetAsInteger(qMax(owner.cliID, 0));
     tbBzoDocumentos->Open();
 }
@@ -162,7 +166,7 @@ void ClientDocuments::insertDoc()
     // Reloaded only where the list shows.
     const bool shown = tbBzoDocumentos->Active();
     ClientDocumentsUnit::DocumentDataSet document(true);
-    if (ClientDocumentsUnit::documentDialog().InsertDoc(ClientDocumentsUnit::ClientObject, owner.cliID, owner.rzSoc,
+    if (ClientDocumentsUnit::documentDialog().InsertDoc(m_ownerKind, owner.cliID, owner.rzSoc,
                                                         false)
             == mrOk
         && shown)
@@ -183,6 +187,8 @@ void ClientDocuments::editDoc()
 void ClientDocuments::deleteDoc()
 {
     if (!HasDocuments() || tbBzoDocumentos->FieldByName(u"DOC_FILE_ID"_qs)->IsNull())
+        return;
+    if (m_askBeforeDelete && AskWarning(DeleteConfirmText(1)) != mrYes)
         return;
     const int document = tbBzoDocumentos->FieldByName(u"DOC_FILE_ID"_qs)->AsInteger();
     if (tbBzoDocumentos->FieldByName(u"IS_COMPRESSED"_qs)->AsString() != u"S"_qs)

@@ -15,11 +15,12 @@ class TFBClientDataSet;
 class TForm;
 class TNavBarGroup;
 
-// The documents attached to a client or member (business object 1), not
-// withdrawn: their grid under the owner's name, a preview of the current
-// picture, and the actions that add, edit, remove and preview them; a double
-// click opens one. The window that holds the panel says which client is
-// current and places Panel() where it shows them.
+// The documents attached to an owner (a client or member, business object 1,
+// unless the window names another kind), not withdrawn: their grid under the
+// owner's name, a preview of the current picture, and the actions that add,
+// edit, remove and preview them; a double click opens one. The window that
+// holds the panel says which owner is current and places Panel() where it
+// shows them.
 class ClientDocuments : public QObject
 {
     Q_OBJECT
@@ -27,13 +28,16 @@ class ClientDocuments : public QObject
 public:
     struct Owner
     {
-        int cliID = 0; // none when not greater than 0
+        int cliID = 0; // the owner's key; none when not greater than 0
         QString rzSoc;
     };
     using CurrentOwner = std::function<Owner()>;
 
     // The components join Form's registry; InsertName names the add action.
-    ClientDocuments(TForm& Form, CurrentOwner Current, const QString& InsertName = QStringLiteral("acInsDoc"));
+    // OwnerKind: the owners' business object; AskBeforeDelete: a removal
+    // waits for the clerk's yes to the shared delete question.
+    ClientDocuments(TForm& Form, CurrentOwner Current, const QString& InsertName = QStringLiteral("acInsDoc"),
+                    int OwnerKind = 1, bool AskBeforeDelete = false);
 
     TFBClientDataSet* const tbBzoDocumentos;
     TDataSource* const dsBzoDocumentos;
@@ -67,6 +71,8 @@ private:
 
     TForm& m_form;
     CurrentOwner m_current;
+    int m_ownerKind;
+    bool m_askBeforeDelete;
     QWidget* m_panel = nullptr;
     GridTableView* m_tvDocumentos = nullptr;
     QLabel* m_lbRzSoc = nullptr;

@@ -12,8 +12,6 @@
 namespace ServiceConcepts {
 
 namespace {
-// The script functions that price services.
-constexpr int FunctionCategory = 4;
 // The process's list of the article groups its concepts may come from.
 constexpr int ArticleGroupsList = 23;
 // The tax agency's article type of services.
@@ -33,11 +31,11 @@ void RestrictConcepts(IArticleFrame& Frame)
     Frame.SetFilterAfipArtTipoID(ServiceArticleType);
 }
 
-void RestrictFunctions(TFBClientDataSet& Functions)
+void RestrictFunctions(TFBClientDataSet& Functions, int Category)
 {
     Functions.Close();
     Functions.ClearConditions();
-    Functions.AddCondition(QStringLiteral("EXT_FUNCTIONS.EXT_FUNC_CATEG_ID"), FunctionCategory, coEqual, true);
+    Functions.AddCondition(QStringLiteral("EXT_FUNCTIONS.EXT_FUNC_CATEG_ID"), Category, coEqual, true);
 }
 
 void ReleaseFunctions(TFBClientDataSet& Functions) { Functions.ClearConditions(); }

@@ -14,8 +14,12 @@ namespace ServiceConcepts {
 constexpr int ServicesProcess = 83;
 
 void RestrictConcepts(IArticleFrame& Frame);
-// Only the services' functions, until ReleaseFunctions.
-void RestrictFunctions(TFBClientDataSet& Functions);
+// The script functions that price services, and those that price rents.
+constexpr int ServiceFunctions = 4;
+constexpr int RentalFunctions = 6;
+
+// Only the functions of Category, until ReleaseFunctions.
+void RestrictFunctions(TFBClientDataSet& Functions, int Category = ServiceFunctions);
 void ReleaseFunctions(TFBClientDataSet& Functions);
 // Opens List (a "prCbteDefPrc" list with its PRC_ID parameter) on the
 // services process.

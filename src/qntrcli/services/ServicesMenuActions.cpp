@@ -2,6 +2,7 @@
 
 #include "qntrcli/core/uCustomWinForm.h"
 #include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/services/uAlquileres.h"
 #include "qntrcli/services/uCliCbtesLiquidacion.h"
 #include "qntrcli/services/uCliCuotas.h"
 #include "qntrcli/services/uCliServicios.h"
@@ -15,6 +16,7 @@ void RegisterServicesMenuActions()
     RegisterWindowClass<TwndPlanes>();
     RegisterWindowClass<TwndConvenios>();
     RegisterWindowClass<TwndInmuebles>();
+    RegisterWindowClass<TwndAlquileres>();
     RegisterWindowClass<TdlgCliCuotas>();
     RegisterWindowClass<TwndCliServicios>();
     RegisterWindowClass<TdlgCliServiciosArch>();

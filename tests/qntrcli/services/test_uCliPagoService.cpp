@@ -1,4 +1,5 @@
 #include "LiquidationFixture.h"
+#include "common/Conversions.h"
 
 #include "qntrcli/files/uFileSection.h"
 #include "qntrcli/services/uCliPagoService.h"

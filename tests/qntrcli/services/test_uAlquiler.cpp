@@ -1,0 +1,295 @@
+#include "qntrcli/services/uAlquiler.h"
+
+#include "ClientNeighboursFixture.h"
+#include "common/Currency.h"
+#include "midas/Params.h"
+#include "qntrcli/core/TestMainForm.h"
+#include "qntrcli/core/uArticleFrameServices.h"
+#include "qntrcli/core/uCustomWinForm.h"
+#include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/datamodules/uMDG.h"
+#include "qntrcli/persons/uFrameCliente.h"
+#include "qntrcli/persons/uSelectPersonas.h"
+#include "qntrcli/services/ServicesMenuActions.h"
+#include "qntrcli/services/uAlquilerCpto.h"
+#include "qntrcli/services/uAlquilerGtia.h"
+#include "qntrcli/services/uAlquileres.h"
+#include "qntrcli/services/uFrameInmuebleUnidad.h"
+#include "vcl/Actions.h"
+#include "vcl/Application.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/ModalResult.h"
+#include "vcl/PageControl.h"
+#include "vcl/TextEdits.h"
+
+#include <QRadioButton>
+
+#include <optional>
+
+namespace AlquilerTest {
+
+TDateTime day(int Year, int Month, int Day) { return TDateTime::encodeDate(Year, Month, Day); }
+
+class AlquilerTest : public ClientNeighboursFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClientNeighboursFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        mainForm = CreateTestMainForm();
+        grids.emplace();
+        RegisterServicesMenuActions();
+    }
+
+    void TearDown() override
+    {
+        mainForm.reset();
+        TApplication::Instance()->SetMainForm(nullptr);
+        grids.reset();
+        ClientNeighboursFixture::TearDown();
+    }
+
+    TField* field(TClientDataSet* rows, const char* name) const { return rows->FieldByName(QString::fromLatin1(name)); }
+    int unit(const QString& condition)
+    {
+        return scalar(u"SELECT INMUEBLE_UNIDAD_ID FROM INMUEBLES_UNIDAD WHERE %1"_qs.arg(condition)).toInt();
+    }
+    int article(const char* code)
+    {
+        return scalar(u"SELECT ART_ID FROM ARTICULOS WHERE COD_ART = ?"_qs, {QString::fromLatin1(code)}).toInt();
+    }
+    int client() { return scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES"_qs).toInt(); }
+    int function() { return scalar(u"SELECT MIN(EXT_FUNC_ID) FROM EXT_FUNCTIONS WHERE EXT_FUNC_CATEG_ID = 6"_qs).toInt(); }
+
+    // OK on a dialog: refused with Message (the dialog stays open) or, with
+    // an empty Message, accepted.
+    template <class Dialog>
+    void ok(Dialog& dialog, const QString& Message)
+    {
+        boxes.boxes.clear();
+        dialog.UpdateActions();
+        dialog.acOk()->trigger();
+        if (Message.isEmpty()) {
+            EXPECT_FALSE(dialog.isVisible()) << boxTexts().join(u'\n').toStdString();
+        } else {
+            EXPECT_TRUE(dialog.isVisible()) << Message.toStdString();
+            EXPECT_EQ(boxTexts(), QStringList{Message});
+        }
+    }
+
+    // The contract's header: tenant, unit, use and period.
+    void header(TdlgAlquiler& dialog, int Unit, TDateTime Start, TDateTime End)
+    {
+        dialog.frmCliente->SetCliID(client());
+        dialog.frmUnidad->SetInmuebleUnidadID(Unit);
+        field(mdg->tbAlquiler, "INMUEBLE_USO_ID")->SetAsInteger(1);
+        field(mdg->tbAlquiler, "FEC_INI")->SetAsDateTime(Start);
+        field(mdg->tbAlquiler, "FEC_FIN")->SetAsDateTime(End);
+    }
+
+    // A concept through its dialog; Message as in ok(). Cancelled when refused.
+    void concept_(TdlgAlquiler& owner, const char* Code, TDateTime Start, TDateTime End, int Amount, int Function,
+                  const QString& Message = {})
+    {
+        owner.pcAlquiler->SetActivePage(owner.tsConceptos);
+        owner.UpdateActions();
+        driveModal<TdlgAlquilerCpto>([&] { owner.acInsert->trigger(); }, [&](TdlgAlquilerCpto& dialog) {
+            dialog.frmArt->SetArtID(article(Code));
+            field(mdg->tbAlquilerCpto, "FEC_INI")->SetAsDateTime(Start);
+            field(mdg->tbAlquilerCpto, "FEC_FIN")->SetAsDateTime(End);
+            field(mdg->tbAlquilerCpto, "IMPORTE")->SetAsCurrency(Currency::fromInt(Amount));
+            if (Function > 0)
+                field(mdg->tbAlquilerCpto, "EXT_FUNC_ID")->SetAsInteger(Function);
+            ok(dialog, Message);
+            if (dialog.isVisible())
+                dialog.acCancel()->trigger();
+        });
+    }
+
+    TFormPtr<TForm> mainForm;
+    std::optional<TemporaryGridsFolder> grids;
+};
+
+// The save's checks in their order: the period, the unit free in it (asked
+// to the server), at least one concept; a one-day contract is saved.
+TEST_F(AlquilerTest, AContractIsCheckedInOrderAndSavedWithItsConcepts)
+{
+    const int flatA = unit(u"DPTO = 'A'"_qs);
+    const int flatB = unit(u"DPTO = 'B'"_qs);
+    driveModal<TdlgAlquiler>([] { RunAlquiler(-1, dmInsert); }, [&](TdlgAlquiler& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), u"Alquiler"_qs);
+        header(dialog, flatA, day(2024, 1, 1), day(2023, 12, 31));
+        ok(dialog, u"La fecha de inicio del alquiler no puede ser mayor que la fecha fin."_qs);
+        field(mdg->tbAlquiler, "FEC_FIN")->SetAsDateTime(day(2025, 3, 1));
+        ok(dialog, u"El inmueble no está disponible en este período."_qs);
+        dialog.frmUnidad->SetInmuebleUnidadID(flatB);
+        ok(dialog, u"Debe ingresar al menos un concepto en el alquiler."_qs);
+        field(mdg->tbAlquiler, "FEC_INI")->SetAsDateTime(day(2025, 3, 1));
+        concept_(dialog, "ALQMENS", day(2025, 3, 1), day(2025, 3, 1), 1000, 0);
+        EXPECT_EQ(dialog.edTotal->text(), u"$ 1.000,00"_qs);
+        ok(dialog, {});
+        if (dialog.isVisible())
+            dialog.acCancel()->trigger();
+    });
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM ALQUILERES WHERE INMUEBLE_UNIDAD_ID = ? AND FEC_INI = '2025-03-01' "
+                     "AND FEC_FIN = '2025-03-01'"_qs,
+                     {flatB})
+                  .toInt(),
+              1);
+}
+
+// A function and no amount, or an amount and no function; never both. Two
+// concepts of one article overlap when they share a day, and the clerk is
+// asked; No keeps the concept out.
+TEST_F(AlquilerTest, AConceptHasAFunctionOrAnAmountAndItsOverlapsAreAskedAbout)
+{
+    driveModal<TdlgAlquiler>([] { RunAlquiler(-1, dmInsert); }, [&](TdlgAlquiler& dialog) {
+        header(dialog, unit(u"DPTO = 'B'"_qs), day(2030, 1, 1), day(2030, 12, 31));
+        const QString both = u"No puede seleccionar una función e ingresar un importe neto mayor a 0 a la vez."_qs;
+        const struct
+        {
+            int amount;
+            bool function;
+            QString refusal;
+        } amounts[] = {{0, true, {}}, {10, true, both}, {0, false, {}}};
+        for (const auto& test : amounts)
+            concept_(dialog, "EXPENSAS", day(2030, 1, 1), day(2030, 1, 31), test.amount,
+                     test.function ? function() : 0, test.refusal);
+        EXPECT_EQ(mdg->tbAlquilerCpto->RecordCount(), 2);
+        // The function's concept is priced by it: 85.000 in the demo.
+        EXPECT_EQ(dialog.edTotal->text(), u"$ 85.000,00"_qs);
+
+        concept_(dialog, "ALQMENS", day(2030, 1, 1), day(2030, 6, 30), 100, 0);
+        const QString warning =
+            u"El concepto [Alquiler mensual] ya ha sido asignado al alquiler en el período.\r\r\n¿Desea continuar igualmente?"_qs;
+        boxes.answers = {mrNo};
+        concept_(dialog, "ALQMENS", day(2030, 6, 1), day(2030, 12, 31), 100, 0, warning);
+        boxes.answers = {};
+        concept_(dialog, "ALQMENS", day(2030, 7, 1), day(2030, 12, 31), 100, 0);
+        EXPECT_EQ(mdg->tbAlquilerCpto->RecordCount(), 4);
+        concept_(dialog, "ALQMENS", day(2029, 12, 31), day(2030, 1, 31), 100, 0,
+                 u"El período del concepto debe estar dentro del período del alquiler."_qs);
+        dialog.acCancel()->trigger();
+    });
+}
+
+// Each kind asks for its own fields; a bond takes its number from the server;
+// a guarantor is told the rentals he guarantees and may not guarantee one
+// contract twice; a mortgage is never taken.
+TEST_F(AlquilerTest, EachGuaranteeKindAsksForItsOwnFields)
+{
+    const int guarantor = scalar(u"SELECT MAX(PER_ID) FROM ALQ_GARANTIAS"_qs).toInt();
+    const int bonds = scalar(u"SELECT MAX(NRO_GTIA) FROM ALQ_GARANTIAS"_qs).toInt();
+    const auto pickGuarantor = [&](TdlgAlquilerGtia& dialog) {
+        driveModal<TdlgSelectPersonas>([&] { dialog.SelectGarante(); }, [&](TdlgSelectPersonas& picker) {
+            picker.DoSearch(true);
+            ASSERT_TRUE(picker.tbPerSelect->Locate(u"PER_ID"_qs, guarantor));
+            picker.UpdateActions();
+            picker.acSelect()->trigger();
+        });
+    };
+    driveModal<TdlgAlquiler>([] { RunAlquiler(-1, dmInsert); }, [&](TdlgAlquiler& dialog) {
+        header(dialog, unit(u"DPTO = 'B'"_qs), day(2030, 1, 1), day(2030, 12, 31));
+        dialog.pcAlquiler->SetActivePage(dialog.tsGarantias);
+        dialog.UpdateActions();
+        driveModal<TdlgAlquilerGtia>([&] { dialog.acInsert->trigger(); }, [&](TdlgAlquilerGtia& bond) {
+            EXPECT_EQ(bond.windowTitle(), u"Garantías"_qs);
+            ok(bond, u"Debe especificar un valor para Garante."_qs);
+            field(mdg->tbAlquilerGtia, "FZA_GRP_ID")->SetAsInteger(2);
+            bond.SetGtiaTipo(2, true);
+            EXPECT_EQ(field(mdg->tbAlquilerGtia, "NRO_GTIA")->AsInteger(), bonds + 1);
+            boxes.boxes.clear();
+            pickGuarantor(bond);
+            ASSERT_EQ(boxes.boxes.size(), 1);
+            EXPECT_TRUE(boxTexts().first().startsWith(u"La persona seleccionada ya es (o ha sido) garante de:\r\n- "_qs))
+                << boxTexts().first().toStdString();
+            EXPECT_TRUE(boxTexts().first().contains(u"  |  Córdoba 1250 Piso 1 Dpto. A  | Desde: 01/03/2025  | "
+                                                    "Hasta: 28/02/2027\r\n"_qs))
+                << boxTexts().first().toStdString();
+            ok(bond, u"El importe debe ser mayor a 0."_qs);
+            field(mdg->tbAlquilerGtia, "IMPORTE")->SetAsCurrency(Currency::fromInt(500000));
+            ok(bond, {});
+        });
+        EXPECT_TRUE(field(mdg->tbAlquilerGtia, "GtiaDscrFull")->AsString().startsWith(
+            u"Nº Fianza: %1 | Garante: "_qs.arg(bonds + 1)));
+        // Saved with the contract below, the guarantor may not come again.
+        dialog.UpdateActions();
+        driveModal<TdlgAlquilerGtia>([&] { dialog.acInsert->trigger(); }, [&](TdlgAlquilerGtia& pledge) {
+            field(mdg->tbAlquilerGtia, "FZA_GRP_ID")->SetAsInteger(4);
+            pledge.SetGtiaTipo(4, true);
+            EXPECT_TRUE(field(mdg->tbAlquilerGtia, "PER_ID")->IsNull());
+            EXPECT_EQ(field(mdg->tbAlquilerGtia, "NRO_GTIA")->AsInteger(), 0);
+            field(mdg->tbAlquilerGtia, "TIPO")->SetAsString(u"Automóvil"_qs);
+            field(mdg->tbAlquilerGtia, "MARCA")->SetAsString(u"Fiat"_qs);
+            ok(pledge, u"Debe especificar un valor para Modelo."_qs);
+            field(mdg->tbAlquilerGtia, "FZA_GRP_ID")->SetAsInteger(3);
+            pledge.SetGtiaTipo(3, true);
+            ok(pledge, u"Por el momento, no se permite emitir garantías hipotecarias."_qs);
+            pledge.acCancel()->trigger();
+        });
+        concept_(dialog, "ALQMENS", day(2030, 1, 1), day(2030, 12, 31), 100, 0);
+        ok(dialog, {});
+    });
+    const int saved = scalar(u"SELECT MAX(ALQUILER_ID) FROM ALQUILERES"_qs).toInt();
+    EXPECT_EQ(scalar(u"SELECT NRO_GTIA FROM ALQ_GARANTIAS WHERE ALQUILER_ID = ?"_qs, {saved}).toInt(), bonds + 1);
+
+    driveModal<TdlgAlquiler>([&] { RunAlquiler(saved, dmEdit); }, [&](TdlgAlquiler& dialog) {
+        dialog.pcAlquiler->SetActivePage(dialog.tsGarantias);
+        dialog.UpdateActions();
+        driveModal<TdlgAlquilerGtia>([&] { dialog.acEdit->trigger(); }, [&](TdlgAlquilerGtia& bond) {
+            EXPECT_FALSE(bond.cbTipo->isEnabled());
+            try {
+                pickGuarantor(bond);
+                ADD_FAILURE() << "the same guarantor was taken twice";
+            } catch (const std::exception& error) {
+                EXPECT_TRUE(QString::fromUtf8(error.what())
+                                .startsWith(u"La persona seleccionada ya está asignada como garante de:\r\n"_qs))
+                    << error.what();
+            }
+            bond.acCancel()->trigger();
+        });
+        dialog.acCancel()->trigger();
+    });
+}
+
+// In force today unless the box is cleared, and by a range of start or end
+// dates; a contract that starts later is bold, an ended one struck out.
+TEST_F(AlquilerTest, TheBrowserListsContractsInForceOrByDates)
+{
+    TwndAlquileres* window = ShowMDIChild<TwndAlquileres>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), u"Alquileres"_qs);
+    const auto listed = [&] {
+        QStringList rows;
+        for (window->tbAlquileres->First(); !window->tbAlquileres->Eof(); window->tbAlquileres->Next())
+            rows.append(field(window->tbAlquileres, "Dom")->AsString());
+        rows.sort();
+        return rows;
+    };
+    window->DoSearch(true);
+    EXPECT_EQ(listed(), QStringList{u"Córdoba 1250 Piso 1 Dpto. A"_qs});
+    window->chkVigentes->setChecked(false);
+    window->DoSearch(true);
+    EXPECT_EQ(listed(), (QStringList{u"Av. Pellegrini 845 Piso PB"_qs, u"Córdoba 1250 Cochera Nº 3"_qs,
+                                     u"Córdoba 1250 Piso 1 Dpto. A"_qs}));
+
+    window->edDesde->clear();
+    window->edHasta->setText(u"31/12/2025"_qs);
+    window->rbFecFin->setChecked(true);
+    window->acConsultar->trigger();
+    EXPECT_EQ(listed(), QStringList{u"Av. Pellegrini 845 Piso PB"_qs});
+    window->rbFecIni->setChecked(true);
+    window->edDesde->setText(u"01/01/2027"_qs);
+    window->edHasta->clear();
+    window->acConsultar->trigger();
+    EXPECT_EQ(listed(), QStringList{u"Córdoba 1250 Cochera Nº 3"_qs});
+    boxes.boxes.clear();
+    window->edHasta->setText(u"01/01/2026"_qs);
+    window->acConsultar->trigger();
+    EXPECT_EQ(boxTexts(), QStringList{u"La fecha de inicio debe ser menor a la fecha de fin del período"_qs});
+}
+
+} // namespace AlquilerTest
