@@ -67,7 +67,7 @@ TEST_F(ExtFunctionsTest, TheBrowserListsEveryFunctionAndThePickerOnlyItsCategori
         {Variant::null(), all},
         {2, 1},
         {Variant::arrayOf({2, 4}), 2},
-        {Variant::arrayOf({6}), 0},
+        {Variant::arrayOf({99}), 0},
     };
     for (const auto& test : cases) {
         int listed = -1;
