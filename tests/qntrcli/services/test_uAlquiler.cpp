@@ -130,6 +130,13 @@ TEST_F(AlquilerTest, AContractIsCheckedInOrderAndSavedWithItsConcepts)
         field(mdg->tbAlquiler, "FEC_INI")->SetAsDateTime(day(2025, 3, 1));
         concept_(dialog, "ALQMENS", day(2025, 3, 1), day(2025, 3, 1), 1000, 0);
         EXPECT_EQ(dialog.edTotal->text(), u"$ 1.000,00"_qs);
+        // The period moved off its concept, as the date editors would.
+        mdg->tbAlquiler->Edit();
+        field(mdg->tbAlquiler, "FEC_INI")->SetAsDateTime(day(2025, 2, 28));
+        field(mdg->tbAlquiler, "FEC_FIN")->SetAsDateTime(day(2025, 2, 28));
+        ok(dialog, u"Los períodos de los conceptos deben estar dentro del período de vigencia del alquiler."_qs);
+        field(mdg->tbAlquiler, "FEC_INI")->SetAsDateTime(day(2025, 3, 1));
+        field(mdg->tbAlquiler, "FEC_FIN")->SetAsDateTime(day(2025, 3, 1));
         ok(dialog, {});
         if (dialog.isVisible())
             dialog.acCancel()->trigger();
