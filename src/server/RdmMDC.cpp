@@ -3,7 +3,9 @@
 #include "server/fiscal/WithholdingRowsProviders.h"
 
 #include "server/core/WindowActions.h"
+#include "server/treasury/BankAccountCalls.h"
 #include "server/treasury/ChequeBooks.h"
+#include "server/treasury/ReconciliationRules.h"
 #include "server/treasury/ChequeCalls.h"
 #include "server/treasury/ChequePickerProvider.h"
 #include "server/core/PlanCalls.h"
@@ -63,6 +65,8 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     for (const auto& provider : ReceiptProviders())
         addProvider(provider);
     addProvider(AccountValuesProvider());
+    addProvider(ReconciliationMovementsProvider());
+    addProvider(ReconciliationRowsProvider());
     addProvider(OrderWithholdingsProvider());
     addProvider(ValueTypesProvider());
     addProvider(VoucherValuesProvider());
@@ -108,6 +112,8 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddVoucherViewerCalls(*this);
     AddChequeCalls(*this);
     AddChequeBookCalls(*this);
+    AddBankAccountCalls(*this);
+    AddReconciliationCalls(*this);
     AddProviderVoucherEditCalls(*this);
     AddVouchersByKeyCall(*this);
     AddLegalizationCalls(*this);
@@ -124,6 +130,10 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     const WriteRight logs = WriteRight::menu(WindowActions::Vouchers + QStringList{u"acProcesos"_qs, u"acPrcLogs"_qs});
     rights.append({u"prPrcLogs"_qs, logs});
     rights.append({u"prCbtePrcLogs"_qs, logs});
+    // A reconciliation moves its movements and stores its rows with the voucher.
+    const WriteRight reconciliation = WriteRight::menu({u"acBcoCbteConciliacion"_qs});
+    rights.append({u"prCtasMovConc"_qs, reconciliation});
+    rights.append({u"prCbteBcoConcil"_qs, reconciliation});
     declareWriteRights(rights);
     // Calls that change vouchers, their books and their logs.
     declareCallRights({{8, vouchers},

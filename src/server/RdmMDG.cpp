@@ -27,6 +27,7 @@
 #include "server/credit/CreditLineProviders.h"
 #include "server/credit/LoanRateUpdateProviders.h"
 #include "server/credit/RateTableProviders.h"
+#include "server/treasury/ChequeBookProviders.h"
 #include "server/treasury/TreasuryProviders.h"
 #include "server/vouchers/DefinitionConfigProviders.h"
 #include "server/vouchers/LiquidationFilter.h"
@@ -162,6 +163,8 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
     for (const auto& provider : RentalProviders())
         addProvider(provider);
     addProvider(AgreementRecordProvider());
+    addProvider(ChequeBookProvider());
+    addProvider(ChequeBooksListProvider());
     addProvider(AgreementListProvider(u"ART_DSCR"));
     addProvider(CreditLineAgreementsProvider());
     for (const auto& provider : AgreementDetailListProviders())
@@ -210,6 +213,7 @@ void RdmMDG::declareRights()
         {u"acAlquileres"_qs, {u"prAlquiler"_qs}},
         {u"acMonedasCotiz"_qs, {u"prMdaCotz"_qs}},
         {u"acConjuntos"_qs, {u"prConjunto"_qs}},
+        {u"acChequeras"_qs, {u"prChequera"_qs}},
     });
     // Script functions run with the server's rights: administrators keep them.
     declareWriteRights({{u"prExtFunction"_qs, WriteRight::inGroups(AdministratorGroups)}});

@@ -16,6 +16,8 @@
 #include "server/persons/ClientListProviders.h"
 #include "server/persons/PersonsProviders.h"
 #include "server/reports/VoucherPrintProviders.h"
+#include "server/treasury/ChequeEditProvider.h"
+#include "server/treasury/OwnChequeListProvider.h"
 #include "server/treasury/TreasuryProviders.h"
 #include "server/treasury/ValueViewerProviders.h"
 #include "server/vouchers/BalanceProviders.h"
@@ -73,6 +75,9 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     for (const auto& provider : VoucherPrintSingleObjectProviders())
         addProvider(provider);
     addProvider(AccountSingleObjectProvider());
+    addProvider(OwnChequeListProvider());
+    addProvider(ChequeEditProvider());
+    AddChequeEditCalls(*this);
     addProvider(LegalizationRowProvider(true));
     for (const auto& provider : VoucherViewerProviders())
         addProvider(provider);
@@ -86,7 +91,8 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     addProvider(BzoDocumentsProvider());
     AddBzoPropCalls(*this);
     AddAgreementCalls(*this);
-    declareWriteRights({{u"prCbteDefView"_qs, WriteRight::menu({u"acBzoPropDef"_qs, u"acCbteDefConfig"_qs})},
+    declareWriteRights({{u"prValChqEdit"_qs, WriteRight::menu({u"acChequeras"_qs, u"acValoresView"_qs})},
+                        {u"prCbteDefView"_qs, WriteRight::menu({u"acBzoPropDef"_qs, u"acCbteDefConfig"_qs})},
                         // The viewers read a voucher's documents here; the voucher windows attach them.
                         {u"prBzoDocumentos"_qs, WriteRight::menu(WindowActions::Vouchers)}});
     for (int number : PendingCalls()) {
@@ -101,6 +107,6 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
 
 const QList<int>& RdmMDO::PendingCalls()
 {
-    static const QList<int> pending{5, 6};
+    static const QList<int> pending{};
     return pending;
 }

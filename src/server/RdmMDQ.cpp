@@ -12,6 +12,7 @@
 #include "server/core/PcAssignmentProviders.h"
 #include "server/reports/VoucherPrintProviders.h"
 #include "server/treasury/AccountReportProviders.h"
+#include "server/treasury/BankVoucherListProvider.h"
 #include "server/vouchers/AccountSummaryCalls.h"
 #include "server/vouchers/ClientVoucherListProviders.h"
 #include "server/vouchers/ClientViewerProviders.h"
@@ -39,6 +40,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     for (const auto& provider : PcAssignmentProviders())
         addProvider(provider);
     addProvider(ClientAccountsProvider());
+    addProvider(BankVoucherListProvider());
     addProvider(CertificatesListProvider());
     addProvider(StockMovementsBySerialProvider());
     for (const auto& provider : AccountQueryReportProviders())

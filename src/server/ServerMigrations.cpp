@@ -58,6 +58,7 @@
 #include "server/accounting/AccountingVouchers.h"
 #include "server/files/FilesSchema.h"
 #include "server/files/ProcessesSchema.h"
+#include "server/treasury/BankVouchersDemo.h"
 #include "server/fiscal/WithholdingsSchema.h"
 #include "server/fiscal/InaesAnnexes.h"
 #include "server/fiscal/GovernmentReportsDemo.h"
@@ -90,6 +91,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddMailServersMigrations(migrations);
     AddPaymentStubMigrations(migrations);
     AddTreasuryMigrations(migrations);
+    AddBankColumnsMigrations(migrations);
     AddFiscalMigrations(migrations);
     AddServicesMigrations(migrations);
     AddGuaranteesMigrations(migrations);
@@ -133,6 +135,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddAidVariantsDemoMigrations(migrations);
     AddInaesAnnexesMigrations(migrations);
     AddGovernmentReportsDemoMigrations(migrations);
+    AddBankVouchersMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

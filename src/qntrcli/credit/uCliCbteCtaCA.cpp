@@ -22,8 +22,10 @@
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/datamodules/uMDU.h"
 #include "qntrcli/persons/BoundControls.h"
+#include "qntrcli/treasury/uCbteDetPrcCpto.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "qntrcli/treasury/uFrameValores.h"
+#include "qntrcli/treasury/uValoresActions.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "vcl/Actions.h"
 #include "vcl/DBDisplays.h"
@@ -158,27 +160,12 @@ TdlgCliCbteCtaCA::TdlgCliCbteCtaCA(QWidget* owner)
     tvDebitos->SetFooterVisible(true);
     debits->addWidget(tvDebitos);
 
-    acValInsert = ShortcutAction(*this, QStringLiteral("acValInsert"), QStringLiteral("Agregar valor"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    acValEdit = ShortcutAction(*this, QStringLiteral("acValEdit"), QStringLiteral("Modificar valor"),
-                               QKeySequence(Qt::CTRL | Qt::Key_F2));
-    acValDelete = ShortcutAction(*this, QStringLiteral("acValDelete"), QStringLiteral("Eliminar valor"),
-                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
-    acValFocus = ShortcutAction(*this, QStringLiteral("acValFocus"), QStringLiteral("Tipos de valores"),
-                                QKeySequence(Qt::Key_F4));
-    acViewNavBar = ShortcutAction(*this, QStringLiteral("acViewNavBar"), QStringLiteral("Mostrar tipos de valores"),
-                                  QKeySequence(Qt::Key_F11));
-    for (TAction* valueAction : {acValInsert, acValEdit, acValDelete, acValFocus, acViewNavBar})
-        valueAction->SetCategory(QStringLiteral("Valores"));
-    acValInsert->SetOnExecute([this](TAction&) { frmValores->InsertValor(); });
-    acValEdit->SetOnExecute([this](TAction&) { frmValores->EditValor(); });
-    acValDelete->SetOnExecute([this](TAction&) { frmValores->DeleteValor(); });
-    acValFocus->SetOnExecute([this](TAction&) { frmValores->FocusValTipos(); });
-    acViewNavBar->SetOnExecute([this](TAction&) { frmValores->SetShowValTipos(!frmValores->ShowValTipos()); });
-    for (TAction* valueAction : {acValEdit, acValDelete})
-        valueAction->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(!frmValores->IsEmpty()); });
-    for (TAction* valueAction : {acValInsert, acValEdit, acValDelete})
-        barValores->addAction(valueAction);
+    const TValoresActions actions = CreateValoresActions(*this, *frmValores, barValores);
+    acValInsert = actions.acValInsert;
+    acValEdit = actions.acValEdit;
+    acValDelete = actions.acValDelete;
+    acValFocus = actions.acValFocus;
+    acViewNavBar = actions.acViewNavBar;
 }
 
 TdlgCliCbteCtaCA::~TdlgCliCbteCtaCA() = default;
@@ -373,28 +360,6 @@ bool TdlgCliCbteCtaCA::exceedsLimiteDepEfvo(Currency Cash)
                                Cash);
 }
 
-void TdlgCliCbteCtaCA::buildCbteDet(Currency Total)
-{
-    TMDC& mdc = MDC();
-    mdc.OpenArtCptosByPrc(PrcID);
-    TFBClientDataSet& concepts = *mdc.tbArtCptos;
-    const auto close = qScopeGuard([&concepts] { concepts.Close(); });
-    TFBClientDataSet& lines = *mdc.tbCbteDet;
-    lines.DeleteAll();
-    if (concepts.IsEmpty())
-        return;
-    concepts.First();
-    lines.Append();
-    lines.FieldByName(QStringLiteral("CBTE_ID"))->SetAsInteger(-1);
-    for (const char* name : {"ART_ID", "COD_ART", "DESCRIPCION"})
-        lines.FieldByName(QString::fromLatin1(name))->SetValue(concepts.FieldByName(QString::fromLatin1(name))->Value());
-    for (const char* name : {"PR_NETO", "PR_NETO_DR", "PR_FINAL", "PR_FINAL_DR"})
-        lines.FieldByName(QString::fromLatin1(name))->SetAsCurrency(Total);
-    const Currency quantity = lines.FieldByName(QStringLiteral("CANT"))->AsCurrency();
-    lines.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(RoundDecimals(2, quantity * Total));
-    lines.Post();
-}
-
 void TdlgCliCbteCtaCA::markChequesPendientes()
 {
     using namespace CliCbteCtaCAUnit;
@@ -434,7 +399,7 @@ void TdlgCliCbteCtaCA::PostData()
     else
         checkLimiteExtEfvo(cash);
     cbte.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(total);
-    buildCbteDet(total);
+    SetCbteDetPrcCpto(MDC(), PrcID, total);
     BuildCbtePie();
     TdlgCliCbteCta::PostData();
     markChequesPendientes();

@@ -79,6 +79,5 @@ private:
     Currency saldoDisponible();
     void checkLimiteExtEfvo(Currency Cash);
     bool exceedsLimiteDepEfvo(Currency Cash);
-    void buildCbteDet(Currency Total);
     void markChequesPendientes();
 };

@@ -313,7 +313,7 @@ void TMDC::declareFields()
             u"CBTEDET_ID i k r; CBTE_ID i r; ART_ID i r; COD_ART t15 r =Cód.; DESCRIPCION t150 r =Descripción;"
             u"CANT q r =Cant.; DEP_ID s j; NRO_SERIE t50 j; LST_PR_ID s; PR_LST_NETO p; PR_LST_FINAL p; PR_NETO p;"
             u"PR_FINAL p; PORC_DTO_RGO p; IMP_DTO_RGO p; PR_NETO_DET_DR p; PR_FINAL_DET_DR p; PR_NETO_DR p;"
-            u"PR_FINAL_DR p; SALDO a; IMPORTE a =Importe; FECHA d j; CTAMOV_OPER_ID s j; ART_ACCION_ID s j;"
+            u"PR_FINAL_DR p; SALDO a; IMPORTE a =Importe; FECHA d; CTAMOV_OPER_ID s; ART_ACCION_ID s j;"
             u"ART_CLASIF_ID s r; LN_CRED_ID s; CBTEDEF_ID s j; ING a j; EGR a j; ImpTotal a c =Imp.Total;"
             u"Serial t1 c; TOT_IMPTOS p j; COD_ART_PROV t30 j; TOT_IMPTOS_MONTO_FIJO p j; TOT_ALICUOTA p j;"
             u"PR_NETO_TOTAL a j; PR_FINAL_TOTAL a j; PR_NETO_DR_TOTAL a j; PR_FINAL_DR_TOTAL a j; DTO_RGO_TOTAL a j;"

@@ -193,6 +193,9 @@ void TMDG::declareFields()
                             {"NRO_CHQ_INI", ftInteger},
                             {"NRO_CHQ_FIN", ftInteger},
                             {"NRO_CHQ_PROX", ftInteger},
+                            {"CHQ_DIF", ftString, 1},
+                            {"FEC_ACTIVA", ftDate},
+                            {"NOTA", ftMemo},
                             {"CantCheques", ftInteger, 0, fkInternalCalc}});
 
     addFields(*tbPlan, {{"PLAN_ID", ftSmallint},
@@ -572,6 +575,7 @@ void TMDG::wireEvents()
     tbChequera->OnNewRecord = [this](TClientDataSet& book) {
         field(book, "NRO_CHEQUERA")->SetAsInteger(GetNextNroChequera());
         field(book, "NRO_CHQ_PROX")->SetAsInteger(0);
+        field(book, "CHQ_DIF")->SetAsString(QStringLiteral("N"));
     };
     tbChequera->OnCalcFields = [](TClientDataSet& book) {
         if (book.State() != dsInternalCalc)

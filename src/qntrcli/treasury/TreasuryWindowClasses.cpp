@@ -1,9 +1,25 @@
 #include "qntrcli/treasury/TreasuryWindowClasses.h"
 
 #include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/treasury/uBcoCbteDepExt.h"
+#include "qntrcli/treasury/uBcoCbteResCta.h"
+#include "qntrcli/treasury/uBcoChqPropioCobro.h"
+#include "qntrcli/treasury/uBcoCbteSaldoInicial.h"
+#include "qntrcli/treasury/uBancoCbtes.h"
+#include "qntrcli/treasury/uBcoCbtesConciliacion.h"
+#include "qntrcli/treasury/uBcoCtasMov.h"
+#include "qntrcli/treasury/uChequeras.h"
 #include "qntrcli/treasury/uValEstEvols.h"
 
 void RegisterTreasuryWindowClasses()
 {
     RegisterWindowClass<TwndValEstEvol>();
+    RegisterWindowClass<TdlgBcoCbteDepExt>();
+    RegisterWindowClass<TdlgBcoCbteSaldoInicial>();
+    RegisterWindowClass<TdlgBcoChqPropioCobro>();
+    RegisterWindowClass<TdlgBcoCbteResCta>();
+    RegisterWindowClass<TwndChequeras>();
+    RegisterWindowClass<TwndBcoCbtesConciliacion>();
+    RegisterWindowClass<TwndBancoCbtes>();
+    RegisterWindowClass<TwndBcoCtasMov>();
 }

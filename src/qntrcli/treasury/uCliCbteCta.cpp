@@ -2,6 +2,7 @@
 
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "midas/Params.h"
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/core/uRequireModule.h"
@@ -31,7 +32,10 @@ void TdlgCliCbteCta::BeforeShow()
 {
     TMDC& mdc = MDC();
     m_linesLink.Attach(*mdc.tbCbteDet, [this] { return DataSet(); });
-    mdc.ReopenEmpty(*mdc.tbCbte);
+    TFBClientDataSet& cbte = *mdc.tbCbte;
+    cbte.Close();
+    cbte.Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(CbteIDToOpen());
+    cbte.Open();
     // The owner's data row comes with the account.
     mdc.tbCbteDatos->Close();
     TdlgCustomCbteCta::BeforeShow();

@@ -21,6 +21,8 @@ public:
     bool ExceedsSaldoDisponible(Currency Total);
 
 protected:
+    // The voucher the dialog opens: -1 for a new one.
+    virtual int CbteIDToOpen() const { return -1; }
     void FormCreate() override;
     // A new empty voucher of the process, its header naming its definition.
     void BeforeShow() override;

@@ -111,7 +111,7 @@ QList<std::shared_ptr<const ProviderDecl>> SingleObjectProviders()
 const QStringList& PendingSingleObjectProviders()
 {
     static const QStringList pending{
-        u"prCbteValores"_qs, u"prValChqEdit"_qs,
+        u"prCbteValores"_qs,
         u"prValTrfEdit"_qs,
         u"prCtasMovConcilView"_qs, u"prCbteLiqCupView"_qs, u"prCbteLiqSrvView"_qs, u"prCbteLiqAlqView"_qs, u"prCbteLiqAlqFact"_qs,
     };

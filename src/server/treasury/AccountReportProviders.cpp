@@ -117,7 +117,11 @@ ProviderBuilder& browserColumns(ProviderBuilder& builder)
     return builder.computed(u"CTA_TIPO_RAIZ", u"CASE WHEN CU.CTA_TIPO_ID < 100 THEN CU.CTA_TIPO_ID ELSE "
                                               "(SELECT t.PARENT_ID FROM CTAS_TIPOS t WHERE t.CTA_TIPO_ID = CU.CTA_TIPO_ID) END",
                             ftSmallint)
-        .computed(u"FEC_CD", u"CTASMOV.FEC_MOV", ftDate)
+        .computed(u"FEC_CD", u"CTASMOV.FEC_CD", ftDate)
+        .computed(u"FEC_CBL",
+                  u"(SELECT MIN(ASI.FECHA) FROM CBL_ASI_CBTES AC JOIN CBL_ASIENTOS ASI ON ASI.CBL_ASI_ID = AC.CBL_ASI_ID "
+                  "WHERE AC.CBTE_ID = CTASMOV.CBTE_ID)",
+                  ftDate)
         .computed(u"DESCRIPCION", u"D.CBTE_DSCR", ftString, 50)
         .computed(u"BZO_ID", u"D.BZO_ID", ftSmallint)
         .computed(u"ID", u"VW_CBTES.ID", ftInteger)

@@ -4,6 +4,7 @@
 #include "server/Database.h"
 #include "server/ServerModule.h"
 #include "server/SqlDialect.h"
+#include "server/treasury/ReconciliationRules.h"
 #include "server/vouchers/VoucherCallTable.h"
 
 #include <QSqlQuery>
@@ -11,9 +12,6 @@
 namespace ChequeBooksDetail {
 
 constexpr int OwnCheque = 3;
-// Movement states of a reconciled account: provisionally and definitively.
-constexpr int ReconciledProvisionally = 5;
-constexpr int ReconciledDefinitively = 6;
 
 // The number as the books count it; -1 when it is not a number.
 qint64 chequeNumber(const QString& number)
@@ -99,13 +97,8 @@ bool ChequeNumberUsed(Database& database, int book, const QString& number)
 
 bool IsAccountDateReconciled(Database& database, int account, TDateTime date)
 {
-    // Reconciling an account closes every day up to its last reconciled movement.
-    return database
-               .scalar(u"SELECT COUNT(*) FROM CTASMOV WHERE CTA_ID = ? AND CTAMOV_EST_ID IN (?, ?) AND FEC_MOV >= ?"_qs,
-                       {account, ChequeBooksDetail::ReconciledProvisionally, ChequeBooksDetail::ReconciledDefinitively,
-                        SqlDialect::dateText(date)})
-               .toInt()
-           > 0;
+    // The periods definitive reconciliations closed, the same the saves keep closed.
+    return IsAccountDateClosed(database, account, QVariant(SqlDialect::dateText(date)));
 }
 
 int CheckNewOwnCheque(Database& database, int account, const RecordStore& values, RecordStore::RowId row)

@@ -199,6 +199,12 @@ const TableDecl& Tables::CtasMov()
         // The state a value taken from the portfolio was in before this
         // movement took it; empty for a value the voucher made.
         Smallint(u"VAL_EST_ANT_ID"),
+        // The bank's date of the movement, which a reconciliation may move;
+        // added by the bank vouchers' module.
+        Date(u"FEC_CD"),
+        // The voucher line that made the movement, for lines that move the
+        // account on their own.
+        Integer(u"CBTEDET_ID"),
     }, {Index(u"CTASMOV_CUENTA", u"CTA_ID, FEC_MOV"), Index(u"CTASMOV_VALOR", u"VAL_ID"),
         Index(u"CTASMOV_CBTE", u"CBTE_ID")}};
     return table;

@@ -18,10 +18,7 @@ const QList<PendingCall>& pendingCalls()
 {
     static const QList<PendingCall> calls{
         {13, u"GetCtaTipoSaldo"_qs, {}},
-        {30, u"CheckConciliacionRango"_qs, {u"FecDesde"_qs, u"FecHasta"_qs, u"CbteID"_qs, u"CtaID"_qs}},
         {32, u"SaveCbteLiqEdit"_qs, {u"CbteID"_qs, u"CbteEstID"_qs, u"Fecha"_qs, u"Importe"_qs, u"Datos"_qs}},
-        {37, u"ExistsCtaSaldoInicial"_qs, {u"CtaID"_qs}},
-        {38, u"ExistsCtaMovsAnteriores"_qs, {u"CtaID"_qs, u"Fecha"_qs}},
         {45, u"CountConvCbtesSinAprobar"_qs, {u"CbteDefID"_qs, u"BzoID"_qs, u"ID"_qs, u"ConvID"_qs, u"Fecha"_qs}},
         {54, u"CheckCbteLiqImput"_qs, {u"CbteID"_qs}},
         {69, u"CountCbteLiqAlqPeriodo"_qs, {}},

@@ -87,9 +87,9 @@ std::shared_ptr<ProviderDecl> lines(LineStock stock)
     provider.take({u"LST_PR_ID", u"PR_LST_NETO", u"PR_LST_FINAL", u"PR_NETO", u"PR_FINAL", u"PORC_DTO_RGO",
                    u"IMP_DTO_RGO", u"PR_NETO_DET_DR", u"PR_FINAL_DET_DR", u"PR_NETO_DR", u"PR_FINAL_DR", u"SALDO",
                    u"IMPORTE"});
-    clientFields(provider, {{u"FECHA", u"CAST(NULL AS DATE)", ftDate},
-                            {u"CTAMOV_OPER_ID", u"NULL", ftSmallint},
-                            {u"ART_ACCION_ID", u"NULL", ftSmallint}});
+    // A line that moves the voucher's account on its own keeps its day and direction.
+    provider.take({u"FECHA", u"CTAMOV_OPER_ID"});
+    clientFields(provider, {{u"ART_ACCION_ID", u"NULL", ftSmallint}});
     provider.take({u"ART_CLASIF_ID", u"LN_CRED_ID"});
     clientFields(provider, {{u"CBTEDEF_ID", u"NULL", ftSmallint},
                             {u"ING", u"0", ftBCD},
@@ -438,7 +438,7 @@ const QStringList& PendingVoucherProviders()
         u"prCbteRetenc"_qs,
         u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,       u"prCbteEdit"_qs,
         u"prCbtesDetGrup"_qs,     u"prCbteCancelVenc"_qs,   u"prCbteCaja"_qs,
-        u"prCtasMovTrj"_qs,       u"prCtasMovConc"_qs,      u"prCbteBcoConcil"_qs,    
+        u"prCtasMovTrj"_qs,
         u"prCbtesAecImputDet"_qs, u"prCbteLiqAlq"_qs,
         u"prCbteLiqAlqCptos"_qs,  u"prCbteLiqBco"_qs,       u"prCbteLiqTrj"_qs,       u"prCbteLiqFF"_qs,
         u"prCbteSaldosFF"_qs,     u"prCbteLiqReint"_qs,     u"prCbteSaldosReint"_qs,  u"prCbteLiqSrv"_qs,

@@ -6,6 +6,8 @@
 #include "packet/DataPacket.h"
 #include "packet/PacketCodec.h"
 #include "server/Database.h"
+#include "server/treasury/LineMovements.h"
+#include "server/treasury/ReconciliationRules.h"
 #include "server/MemoryBudget.h"
 #include "server/ProviderDecl.h"
 #include "server/SqlDialect.h"
@@ -546,8 +548,11 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
 {
     const Variant& envelope = companions.request.callerData;
     if (envelope.isEmptyOrNull()) {
-        if (const qint64 cbteId = savedVoucherId(companions); cbteId > 0)
+        if (const qint64 cbteId = savedVoucherId(companions); cbteId > 0) {
+            StoreLineMovements(companions.database, cbteId);
+            RefuseClosedPeriodMovements(companions.database, cbteId);
             CheckSavingsVoucher(companions.database, cbteId);
+        }
         return;
     }
     if (!envelope.isArray())
@@ -635,6 +640,8 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
             break;
         }
     }
+    StoreLineMovements(companions.database, cbteId);
+    RefuseClosedPeriodMovements(companions.database, cbteId);
     CheckSavingsVoucher(companions.database, cbteId);
 }
 

@@ -413,6 +413,11 @@ const TableDecl& Tables::CbteDet()
         Smallint(u"LN_CRED_ID"),
         // The owed voucher's line a fiscal receipt's line cancels.
         Integer(u"CANCEL_CBTEDET_ID"),
+        // A line that moves the voucher's account on its own (bank opening
+        // balances and statements): its direction and day; added by the bank
+        // vouchers' module.
+        Smallint(u"CTAMOV_OPER_ID").check(u"CTAMOV_OPER_ID IN (1, 2)"),
+        Date(u"FECHA"),
     }, {Index(u"CBTE_DET_CBTE", u"CBTE_ID")}};
     return table;
 }

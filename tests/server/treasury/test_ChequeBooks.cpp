@@ -119,9 +119,10 @@ TEST_P(ChequeBooksTest, AnOwnChequeIsSavedOnlyFromItsBookWithinItsRules)
     const TDateTime issued = TDateTime::encodeDate(2026, 3, 2);
     const TDateTime later = TDateTime::encodeDate(2026, 3, 20);
     ASSERT_EQ(pay(db(), u"1002"_qs, issued, later), QString()) << "a deferred book";
-    db().exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (1, 10)"_qs);
-    db().exec(u"INSERT INTO CTASMOV (CTA_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
-              "VALUES (?, (SELECT MAX(VAL_ID) FROM VALORES), 1, 6, '2026-04-30', 10)"_qs,
+    // March and April closed by a definitive reconciliation of the account.
+    db().exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, CTA_ID, FEC_EMISION, FEC_IMPUT, FEC_VENC, USR_ID) "
+              "SELECT MIN(d.CBTEDEF_ID), 12, 1, ?, '2026-05-02', '2026-03-01', '2026-04-30', "
+              "(SELECT MIN(USR_ID) FROM USUARIOS) FROM CBTE_DEF d WHERE d.PRC_ID = 62"_qs,
               {m_bank});
     const struct
     {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "qntrcli/treasury/uCliCbteCta.h"
+
+#include <functional>
+
+// A voucher on one of the association's bank accounts: the entity is the
+// bank that holds the picked account, shown with its branch.
+class TdlgBcoCbteCta : public TdlgCliCbteCta
+{
+    Q_OBJECT
+
+public:
+    explicit TdlgBcoCbteCta(QWidget* owner = nullptr);
+
+    // After the bank of a newly picked account was taken as the entity.
+    CuentaChangeEvent OnBancoChange;
+
+    void BancoChange(TfrmPicker& Sender, bool Found);
+
+protected:
+    void FormCreate() override;
+    // A bank voucher's amount is its own (values, lines or statement), never
+    // compared with a payment.
+    void CheckPagoTotal(bool) override {}
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "qntrcli/treasury/uBcoCbteCta.h"
+#include "qntrcli/treasury/uValoresActions.h"
+
+class QToolBar;
+
+// A deposit into (process 30) or an extraction from (31) a bank account,
+// paid with values. A deposited received cheque waits in the bank account
+// for its crediting.
+class TdlgBcoCbteDepExt : public TdlgBcoCbteCta
+{
+    Q_OBJECT
+
+public:
+    explicit TdlgBcoCbteDepExt(QWidget* owner = nullptr);
+
+    TfrmValores* frmValores = nullptr;
+    QToolBar* barValores = nullptr;
+    TValoresActions ValoresActions;
+
+    bool IsDeposito() const;
+    void BuildCbtePie();
+
+protected:
+    void FormCreate() override;
+    void SetParams(const Variant& Params) override;
+    void BeforeShow() override;
+    void AfterShow() override;
+    void PostData() override;
+
+private:
+    bool confirmChequesAnticipados();
+    void markChequesDepositados();
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "common/Currency.h"
+
+class TFBClientDataSet;
+
+// A bank statement's footer: "Total Débitos" (order 0) and "Total Créditos"
+// (order 1), replacing the footer's rows.
+void SetCbtePieDebCred(TFBClientDataSet& Pie, Currency Debitos, Currency Creditos);

@@ -1,0 +1,114 @@
+#include "qntrcli/treasury/uCustomBcoCbtes.h"
+
+#include "common/Conversions.h"
+#include "midas/DataLink.h"
+#include "midas/FBSnap.h"
+#include "midas/Field.h"
+#include "qntrcli/core/qnSessions.h"
+#include "qntrcli/core/uAppToolsCellPainters.h"
+#include "qntrcli/core/uAppToolsDates.h"
+#include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/datamodules/uMDQ.h"
+#include "qntrcli/vouchers/uCbteAnulacion.h"
+#include "qntrcli/vouchers/uCbteViewDispatch.h"
+#include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/NavBar.h"
+#include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QFormLayout>
+
+namespace CustomBcoCbtesUnit {
+
+TDateTime typedDate(const TDateEdit& edit)
+{
+    TDateTime date;
+    return TryStrToDate(edit.text().trimmed(), date) ? date : TDateTime();
+}
+
+} // namespace CustomBcoCbtesUnit
+
+TwndCustomBcoCbtes::TwndCustomBcoCbtes(QWidget* owner, const QString& Provider)
+    : TSearchBrowser(owner)
+    , tbCbtes(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbtesBanco")))
+    , dsCbtes(CreateComponent<TDataSource>(QStringLiteral("dsCbtesBanco")))
+    , edDesde(CreateComponent<TDateEdit>(QStringLiteral("edDesde")))
+    , edHasta(CreateComponent<TDateEdit>(QStringLiteral("edHasta")))
+    , acConsultar(CreateAction(QStringLiteral("acConsultar"), QStringLiteral("Consultar")))
+    , acAnularCbte(CreateAction(QStringLiteral("acAnularCbte"), QStringLiteral("Anular Comprobante")))
+{
+    tbCbtes->SetRemoteServer(&TCustomDM::Find<TMDQ>()->shcMDQ());
+    tbCbtes->SetProviderName(Provider);
+    tbCbtes->SetFetchOnDemand(false);
+    tbCbtes->OnCalcFields = [](TClientDataSet& row) {
+        if (TField* text = row.FindField(QStringLiteral("CbteDscr")); text && row.State() == dsInternalCalc)
+            text->SetAsString(QStringLiteral("%1 - %2").arg(row.FieldByName(QStringLiteral("CBTE_DSCR"))->AsString(),
+                                                            row.FieldByName(QStringLiteral("CBTE_CLASIF"))->AsString()));
+    };
+    tbCbtes->AddField(QStringLiteral("CbteDscr"), ftString, 160, fkInternalCalc);
+    dsCbtes->SetDataSet(tbCbtes);
+    grdBrowser()->SetDataSource(dsCbtes);
+    grdBrowser()->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
+        DrawCbteEstCell(grdBrowser()->Columns(), Row, Style, false, false);
+    });
+    acConsultar->SetOnExecute([this](TAction&) { Consultar(); });
+    acAnularCbte->SetOnExecute([this](TAction&) { AnularCbte(); });
+    acAnularCbte->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(HasRows() && ::UserSession().CanAnnul()); });
+    acView()->SetOnExecute([this](TAction&) {
+        if (HasRows())
+            ShowCbteFromDataSet(*tbCbtes);
+    });
+}
+
+void TwndCustomBcoCbtes::FormCreate()
+{
+    TSearchBrowser::FormCreate();
+    chkAnulados = new TCheckBox(nullptr);
+    chkAnulados->setObjectName(QStringLiteral("chkAnulados"));
+    chkAnulados->setText(QStringLiteral(" Incluir Cbtes. Anulados"));
+    TNavBarGroup* query = nbNavBar()->AddGroup(QStringLiteral("Consulta"));
+    QFormLayout* fields = AddNavGroupFields(query);
+    fields->addRow(QStringLiteral("Desde :"), edDesde);
+    fields->addRow(QStringLiteral("Hasta :"), edHasta);
+    fields->addRow(chkAnulados);
+    query->AddLink(acConsultar);
+    TNavBarGroup* tools = nbNavBar()->AddGroup(QStringLiteral("Herramientas"));
+    tools->AddLink(acAnularCbte);
+    const QString today = DateToStr(::UserSession().GetWorkDate());
+    edDesde->setText(today);
+    edHasta->setText(today);
+}
+
+bool TwndCustomBcoCbtes::HasRows() const { return tbCbtes->Active() && !tbCbtes->IsEmpty(); }
+
+int TwndCustomBcoCbtes::CurrentCbteID() const
+{
+    return HasRows() ? tbCbtes->FieldByName(QStringLiteral("CBTE_ID"))->AsInteger() : 0;
+}
+
+void TwndCustomBcoCbtes::Consultar()
+{
+    using namespace CustomBcoCbtesUnit;
+    tbCbtes->Close();
+    tbCbtes->ClearConditions();
+    tbCbtes->AddCondition(QStringLiteral("VW_CBTES.FEC_EMISION"),
+                          Variant::arrayOf({DateFromOrMin(typedDate(*edDesde)), DateToOrMax(typedDate(*edHasta))}),
+                          coBetween, true);
+    if (!chkAnulados->isChecked())
+        tbCbtes->AddCondition(QStringLiteral("VW_CBTES.CBTE_EST_ID"), 0, coGreater, true);
+    AddConditions();
+    tbCbtes->Open();
+}
+
+void TwndCustomBcoCbtes::AnularCbte()
+{
+    if (!HasRows())
+        return;
+    const auto text = [this](const char* name) { return tbCbtes->FieldByName(QString::fromLatin1(name))->AsString(); };
+    const QString voucher =
+        QStringLiteral("%1 [%2-%3-%4]").arg(text("CbteDscr"), text("CBTE_PTOVTA"), text("CBTE_NRO"), text("CBTE_LETRA"));
+    ::AnularCbte(CurrentCbteID(), QStringLiteral("¿ Anula el comprobante: %1 ?").arg(voucher), *tbCbtes, true);
+}
+
+#include "moc_uCustomBcoCbtes.cpp"

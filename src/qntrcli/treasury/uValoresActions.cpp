@@ -1,0 +1,46 @@
+#include "qntrcli/treasury/uValoresActions.h"
+
+#include "qntrcli/treasury/uFrameValores.h"
+#include "vcl/Actions.h"
+#include "vcl/Form.h"
+
+#include <QKeySequence>
+#include <QToolBar>
+
+namespace ValoresActionsUnit {
+
+TAction* action(TForm& form, const char* name, const QString& caption, const QKeySequence& key)
+{
+    TAction* created = form.CreateAction(QString::fromLatin1(name), caption);
+    created->SetShortCut(key);
+    created->SetCategory(QStringLiteral("Valores"));
+    return created;
+}
+
+} // namespace ValoresActionsUnit
+
+TValoresActions CreateValoresActions(TForm& Form, TfrmValores& Frame, QToolBar* Bar)
+{
+    using ValoresActionsUnit::action;
+    TValoresActions actions;
+    actions.acValInsert = action(Form, "acValInsert", QStringLiteral("Agregar valor"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    actions.acValEdit = action(Form, "acValEdit", QStringLiteral("Modificar valor"), QKeySequence(Qt::CTRL | Qt::Key_F2));
+    actions.acValDelete = action(Form, "acValDelete", QStringLiteral("Eliminar valor"),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
+    actions.acValFocus = action(Form, "acValFocus", QStringLiteral("Tipos de valores"), QKeySequence(Qt::Key_F4));
+    actions.acViewNavBar =
+        action(Form, "acViewNavBar", QStringLiteral("Mostrar tipos de valores"), QKeySequence(Qt::Key_F11));
+    TfrmValores* frame = &Frame;
+    const auto values = [frame] { return frame; };
+    actions.acValInsert->SetOnExecute([values](TAction&) { values()->InsertValor(); });
+    actions.acValEdit->SetOnExecute([values](TAction&) { values()->EditValor(); });
+    actions.acValDelete->SetOnExecute([values](TAction&) { values()->DeleteValor(); });
+    actions.acValFocus->SetOnExecute([values](TAction&) { values()->FocusValTipos(); });
+    actions.acViewNavBar->SetOnExecute([values](TAction&) { values()->SetShowValTipos(!values()->ShowValTipos()); });
+    for (TAction* valueAction : {actions.acValEdit, actions.acValDelete})
+        valueAction->SetOnUpdate([values](TAction& Sender) { Sender.SetEnabled(!values()->IsEmpty()); });
+    if (Bar)
+        for (TAction* valueAction : {actions.acValInsert, actions.acValEdit, actions.acValDelete})
+            Bar->addAction(valueAction);
+    return actions;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+class QToolBar;
+class TAction;
+class TForm;
+class TfrmValores;
+
+// The actions a voucher form gives its values frame: insert, edit and
+// delete a value (the first three also on the toolbar), focus the value
+// types and show or hide them.
+struct TValoresActions
+{
+    TAction* acValInsert = nullptr;
+    TAction* acValEdit = nullptr;
+    TAction* acValDelete = nullptr;
+    TAction* acValFocus = nullptr;
+    TAction* acViewNavBar = nullptr;
+};
+
+TValoresActions CreateValoresActions(TForm& Form, TfrmValores& Frame, QToolBar* Bar);

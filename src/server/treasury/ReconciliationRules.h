@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class Database;
+class ServerModule;
+struct ProviderDecl;
+struct TableDecl;
+
+namespace Tables {
+// The movements a reconciliation voucher reconciled, with the bank date and
+// state each had before.
+const TableDecl& CbteBcoConcil();
+} // namespace Tables
+
+// Whether the day lies in the period of a definitive reconciliation of the
+// account (other than the voucher given): such a period is closed.
+bool IsAccountDateClosed(Database& database, int account, const QVariant& day, qint64 exceptCbte = 0);
+
+// Refuses a voucher whose live movements fall in a closed period of their
+// account: once reconciled definitively, a period takes no new movement, no
+// moved one and no annulment.
+void RefuseClosedPeriodMovements(Database& database, qint64 cbteId);
+
+// No other live reconciliation voucher of the account overlaps [from, to].
+bool IsReconciliationRangeFree(Database& database, const QVariant& from, const QVariant& to, qint64 cbteId,
+                               int account);
+
+// The movements an annulled reconciliation voucher had reconciled go back to
+// the states they had before it.
+void ReleaseReconciledMovements(Database& database, qint64 cbteId);
+
+// rdmMDC's reconciliation datasets: "prCtasMovConc" (parameter CTA_ID), the
+// account's movements whose state and bank date the voucher's save moves,
+// and "prCbteBcoConcil", the voucher's rows; its apply checks the voucher
+// whole once everything is written.
+std::shared_ptr<const ProviderDecl> ReconciliationMovementsProvider();
+std::shared_ptr<const ProviderDecl> ReconciliationRowsProvider();
+
+// rdmMDC 30 CheckConciliacionRango (session, from, to, CBTE_ID, CTA_ID).
+void AddReconciliationCalls(ServerModule& module);

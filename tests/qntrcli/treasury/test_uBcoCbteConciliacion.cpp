@@ -1,0 +1,150 @@
+#include "BankFixture.h"
+
+#include "common/qnBitsMngr.h"
+#include "qntrcli/treasury/uBcoCbteConciliacion.h"
+#include "qntrcli/treasury/uFrameCuenta.h"
+#include "qntrcli/vouchers/uCbteAnulacion.h"
+#include "vcl/TextEdits.h"
+
+#include <gtest/gtest.h>
+
+namespace BcoCbteConciliacionTests {
+
+constexpr int Reconciliation = 62;
+
+// The second bank account's November: 1000 before it; A +500 normal, B -200
+// reconciled provisionally, C +300 pending confirmation.
+class BcoCbteConciliacionTest : public BankFixture
+{
+protected:
+    void SetUp() override
+    {
+        BankFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ActivateBit(8, ::UserSession().Grupos);
+        movement(1, 1, "2026-10-15", 1000);
+        deposit = scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE PRC_ID = 30"_qs).toInt();
+        exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, USR_ID, CTA_ID, IMPORTE) "
+             "SELECT ?, 1, ID, '2026-11-05', (SELECT MIN(USR_ID) FROM USUARIOS), CTA_ID, 500 FROM CUENTAS "
+             "WHERE CTA_ID = ?"_qs,
+             {deposit, secondBank});
+        voucherA = lastCbte();
+        a = movement(1, 1, "2026-11-05", 500, voucherA);
+        b = movement(2, 5, "2026-11-10", 200);
+        c = movement(1, 4, "2026-11-20", 300);
+    }
+
+    void TearDown() override
+    {
+        if (dialog)
+            dialog->finish();
+        dialog.reset();
+        ::UserSession().Grupos = TGroupSet{};
+        BankFixture::TearDown();
+    }
+
+    int movement(int direction, int state, const char* day, double amount, const QVariant& cbte = QVariant())
+    {
+        exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (1, ?)"_qs, {amount});
+        exec(u"INSERT INTO CTASMOV (CTA_ID, CBTE_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+             "VALUES (?, ?, (SELECT MAX(VAL_ID) FROM VALORES), ?, ?, ?, ?)"_qs,
+             {secondBank, cbte, direction, state, QString::fromLatin1(day), amount});
+        return scalar(u"SELECT MAX(CTA_MOV_ID) FROM CTASMOV"_qs).toInt();
+    }
+
+    void open()
+    {
+        dialog = CreateUnownedForm<OpenDialog<TdlgBcoCbteConciliacion>>();
+        dialog->open(Variant::arrayOf({int(dmInsert), 0, Reconciliation, -1}));
+        dialog->frmCta->SetCtaID(secondBank);
+        dialog->edDesde->setText(u"01/11/2026"_qs);
+        dialog->edHasta->setText(u"30/11/2026"_qs);
+        dialog->Consultar();
+    }
+
+    void tick(int movement, const char* value)
+    {
+        TFBClientDataSet& rows = *MDC().tbCtasMovConc;
+        ASSERT_TRUE(rows.Locate(u"CTA_MOV_ID"_qs, movement));
+        setField(rows, "SELEC", QString::fromLatin1(value));
+        rows.Post();
+    }
+
+    QString footer(int order)
+    {
+        TFBClientDataSet& pie = *MDC().tbCbtePie;
+        EXPECT_TRUE(pie.Locate(u"NRO_ORDEN"_qs, order));
+        return pie.FieldByName(u"TEXTO"_qs)->AsString() + u'=' + pie.FieldByName(u"IMPORTE"_qs)->AsCurrency().toString();
+    }
+
+    int state(int movement) const
+    {
+        return scalar(u"SELECT CTAMOV_EST_ID FROM CTASMOV WHERE CTA_MOV_ID = ?"_qs, {movement}).toInt();
+    }
+
+    OpenDialogPtr<TdlgBcoCbteConciliacion> dialog;
+    int deposit = 0;
+    int voucherA = 0;
+    int a = 0, b = 0, c = 0;
+};
+
+// The previous balance, the reconciled movement ticked, a pending one never
+// ticked, the company's balance and the statement's footer follow each tick;
+// a definitive save waits until no movement of the period is left unticked.
+TEST_F(BcoCbteConciliacionTest, TheCompanyBalanceAndTheDefinitivePeriod)
+{
+    open();
+    EXPECT_EQ(dialog->SaldoAnterior, Currency::fromInt(1000));
+    EXPECT_EQ(MDC().tbCtasMovConc->RecordCount(), 3);
+    EXPECT_EQ(dialog->SaldoEmpresa, Currency::fromInt(800));
+    EXPECT_EQ(footer(0), u"Total Débitos=0"_qs);
+    EXPECT_EQ(footer(1), u"Total Créditos=200"_qs);
+
+    tick(c, "S");
+    EXPECT_EQ(MDC().tbCtasMovConc->FieldByName(u"SELEC"_qs)->AsString(), u"N"_qs);
+    EXPECT_EQ(dialog->SaldoEmpresa, Currency::fromInt(800));
+    tick(a, "S");
+    EXPECT_EQ(dialog->SaldoEmpresa, Currency::fromInt(1300));
+    tick(a, "N");
+    tick(a, "S");
+    EXPECT_EQ(dialog->SaldoEmpresa, Currency::fromInt(1300));
+    EXPECT_EQ(footer(0), u"Total Débitos=500"_qs);
+
+    setField(*MDC().tbCbte, "CBTE_EST_ID", 12);
+    EXPECT_TRUE(dialog->ok().startsWith(u"Existen movimientos sin conciliar en el período."_qs));
+    EXPECT_EQ(saved(Reconciliation), 0);
+
+    // The pending movement's bank date moves after the period: the period closes.
+    TFBClientDataSet& rows = *MDC().tbCtasMovConc;
+    ASSERT_TRUE(rows.Locate(u"CTA_MOV_ID"_qs, c));
+    setField(rows, "FEC_CD", date(2026, 12, 5));
+    rows.Post();
+    ASSERT_EQ(dialog->ok(), QString());
+    ASSERT_EQ(saved(Reconciliation), 1);
+    const int voucher = lastCbte();
+    EXPECT_EQ(state(a), 6);
+    EXPECT_EQ(state(b), 6);
+    EXPECT_EQ(state(c), 4);
+    EXPECT_EQ(scalar(u"SELECT FEC_CD FROM CTASMOV WHERE CTA_MOV_ID = ?"_qs, {c}).toString().left(10), u"2026-12-05"_qs);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_BCO_CONCIL WHERE CBTE_ID = ?"_qs, {voucher}).toInt(), 2);
+    EXPECT_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {voucher}).toDouble(), 1300);
+
+    // Closed: a voucher moving the period is not annulled, and a second
+    // reconciliation over it is refused.
+    const qsizetype before = boxes.boxes.size();
+    EXPECT_FALSE(AnularCbte(voucherA, u"¿ Anula ?"_qs, *MDC().tbCtasMovConc, true));
+    EXPECT_TRUE(boxes.boxes.last().text.contains(u"período ya conciliado en forma definitiva"_qs))
+        << boxes.boxes.last().text.toStdString();
+    EXPECT_GT(boxes.boxes.size(), before);
+    EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {voucherA}).toInt(), 1);
+    dialog->finish();
+    open();
+    dialog->edDesde->setText(u"15/11/2026"_qs);
+    dialog->edHasta->setText(u"10/12/2026"_qs);
+    dialog->Consultar();
+    EXPECT_EQ(dialog->ok(), u"El rango de fechas se superpone con otro Comprobante de Conciliación.\r\r\nModifique el "
+                            "rango y efectúe nuevamente la consulta."_qs);
+}
+
+} // namespace BcoCbteConciliacionTests

@@ -1,0 +1,120 @@
+#include "BankFixture.h"
+
+#include "qntrcli/treasury/uBcoCbteDepExt.h"
+#include "qntrcli/treasury/uFrameCuenta.h"
+#include "qntrcli/treasury/uFrameValores.h"
+#include "vcl/Actions.h"
+
+#include <gtest/gtest.h>
+
+namespace BcoCbteDepExtTests {
+
+constexpr int Deposit = 30;
+constexpr int Extraction = 31;
+
+class BcoCbteDepExtTest : public BankFixture
+{
+public:
+    void TearDown() override
+    {
+        if (dialog)
+            dialog->finish();
+        dialog.reset();
+        BankFixture::TearDown();
+    }
+
+    void open(int process)
+    {
+        if (dialog)
+            dialog->finish();
+        dialog = CreateUnownedForm<OpenDialog<TdlgBcoCbteDepExt>>();
+        dialog->open(Variant::arrayOf({int(dmInsert), 1, process}));
+    }
+
+    int cheque(const char* number) const
+    {
+        return scalar(u"SELECT VAL_ID FROM VAL_CHEQUES WHERE NRO_CHQ = ?"_qs, {QString::fromLatin1(number)}).toInt();
+    }
+
+    // The cheques picked from the main cash box's portfolio.
+    void takeCheques(std::initializer_list<const char*> numbers)
+    {
+        VariantArray ids;
+        for (const char* number : numbers)
+            ids.append(cheque(number));
+        ASSERT_TRUE(MDC().tbValTipos->Locate(u"VAL_TIPO_ID"_qs, 2));
+        dialog->frmValores->AddChequesSelec(Variant::arrayOf({box, u"Caja principal"_qs, Variant(ids)}));
+    }
+
+    OpenDialogPtr<TdlgBcoCbteDepExt> dialog;
+};
+
+// No value goes in before the bank account is picked.
+TEST_F(BcoCbteDepExtTest, ValuesWaitForTheBankAccount)
+{
+    open(Deposit);
+    try {
+        dialog->ValoresActions.acValInsert->Execute();
+        FAIL() << "a value was added without an account";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.message(), u"Debe seleccionar una cuenta banco antes de agregar valores."_qs);
+    }
+    EXPECT_TRUE(dialog->frmValores->IsEmpty());
+}
+
+// A cheque credited after the voucher's date asks first (No keeps everything
+// as it was); saved, both cheques leave the cash box and wait in the bank
+// account for their crediting, with the voucher's concept line and footer.
+TEST_F(BcoCbteDepExtTest, DepositedChequesWaitForTheBank)
+{
+    open(Deposit);
+    dialog->frmCta->SetCtaID(bank);
+    takeCheques({"00451201", "00451202"});
+    // Confirmed, then No to the warning.
+    boxes.answers = {mrYes, mrNo};
+    EXPECT_EQ(dialog->ok(), QString());
+    ASSERT_EQ(boxes.boxes.size(), 2);
+    EXPECT_EQ(boxes.boxes.last().text, u"ADVERTENCIA!!!\r\nHay valores procesados antes de la fecha de vencimiento\r\n"
+                                         "30/12/2026 - Cheque de terceros   00451202  -  $ 8.300,00\r\r\n¿Continúa?"_qs);
+    EXPECT_EQ(saved(Deposit), 0);
+    EXPECT_EQ(MDC().tbFPValores->RecordCount(), 2);
+
+    EXPECT_EQ(dialog->ok(), QString());
+    ASSERT_EQ(saved(Deposit), 1);
+    const int cbte = lastCbte();
+    EXPECT_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {cbte}).toDouble(), 20800);
+    for (const char* number : {"00451201", "00451202"}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(scalar(u"SELECT CTAMOV_EST_ID FROM CTASMOV WHERE CBTE_ID = ? AND VAL_ID = ? AND CTA_ID = ?"_qs,
+                         {cbte, cheque(number), bank})
+                      .toInt(),
+                  4);
+        EXPECT_EQ(scalar(u"SELECT CTAMOV_OPER_ID FROM CTASMOV WHERE CBTE_ID = ? AND VAL_ID = ? AND CTA_ID = ?"_qs,
+                         {cbte, cheque(number), box})
+                      .toInt(),
+                  2);
+    }
+    EXPECT_EQ(scalar(u"SELECT d.IMPORTE FROM CBTE_DET d JOIN ARTICULOS a ON a.ART_ID = d.ART_ID "
+                     "WHERE d.CBTE_ID = ? AND a.COD_ART = 'BCO30'"_qs,
+                     {cbte})
+                  .toDouble(),
+              20800);
+}
+
+// An extraction brings cash to the box; its bank movement is credited at once.
+TEST_F(BcoCbteDepExtTest, AnExtractionMovesNoStateToPending)
+{
+    open(Extraction);
+    dialog->frmCta->SetCtaID(bank);
+    ASSERT_TRUE(MDC().tbValTipos->Locate(u"VAL_TIPO_ID"_qs, 1));
+    dialog->frmValores->ImporteCbte = Currency::fromInt(500);
+    dialog->frmValores->AddEfectivoPendiente();
+    EXPECT_EQ(dialog->ok(), QString());
+    const int cbte = lastCbte();
+    EXPECT_EQ(scalar(u"SELECT CTAMOV_OPER_ID || '-' || CTAMOV_EST_ID FROM CTASMOV WHERE CBTE_ID = ? AND CTA_ID = ?"_qs,
+                     {cbte, bank})
+                  .toString(),
+              u"2-1"_qs);
+}
+
+} // namespace BcoCbteDepExtTests

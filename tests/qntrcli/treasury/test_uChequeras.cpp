@@ -1,0 +1,140 @@
+#include "BankFixture.h"
+
+#include "common/qnBitsMngr.h"
+#include "midas/Params.h"
+#include "qntrcli/datamodules/uMDG.h"
+#include "qntrcli/treasury/uBcoChqPropioCobro.h"
+#include "qntrcli/treasury/uBcoChqPropioEmision.h"
+#include "qntrcli/treasury/uChequeras.h"
+#include "vcl/Actions.h"
+#include "vcl/PageControl.h"
+#include "vcl/StdControls.h"
+
+#include <gtest/gtest.h>
+
+namespace ChequerasTests {
+
+class ChequerasTest : public BankFixture
+{
+protected:
+    void SetUp() override
+    {
+        BankFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ActivateBit(8, ::UserSession().Grupos);
+        exec(u"INSERT INTO CHEQUERAS (CTA_ID, NRO_CHEQUERA, NRO_CHQ_INI, NRO_CHQ_FIN, NRO_CHQ_PROX, CHQ_DIF) "
+             "VALUES (?, 9, 1, 25, 0, 'N')"_qs,
+             {bank});
+        book = scalar(u"SELECT CHEQUERA_ID FROM CHEQUERAS WHERE NRO_CHEQUERA = 9"_qs).toInt();
+    }
+
+    void TearDown() override
+    {
+        ::UserSession().Grupos = TGroupSet{};
+        mdg->tbChequera->Close();
+        BankFixture::TearDown();
+    }
+
+    // Cheque 3 issued and 7 cashed through their dialogs, as the browser opens them.
+    template <class Dialog>
+    int use(int process, int number)
+    {
+        TFBClientDataSet& books = *mdg->tbChequera;
+        books.Close();
+        books.Params().ParamByName(u"CHEQUERA_ID"_qs).SetValue(book);
+        books.Open();
+        auto dialog = CreateUnownedForm<OpenDialog<Dialog>>();
+        dialog->open(Variant::arrayOf({int(dmInsert), 0, process, QString::number(number), bank, 9, book}));
+        setField(*MDC().tbFPValores, "IMPORTE", Currency::fromInt(100 * number));
+        EXPECT_EQ(dialog->ok(), QString());
+        dialog->finish();
+        books.Close();
+        return lastCbte();
+    }
+
+    TFormPtr<TwndChequeras> openBrowser()
+    {
+        auto window = CreateUnownedForm<TwndChequeras>();
+        window->DoSearch(true);
+        EXPECT_TRUE(window->tbChequeras->Locate(u"CHEQUERA_ID"_qs, book));
+        window->pcData()->setCurrentWidget(window->tsCheques);
+        return window;
+    }
+
+    int book = 0;
+};
+
+// A book of 1 to 25 with cheques 3 and 7 used lists 25 numbers: the used
+// ones with their cheque and voucher, the others "No Emitido" in the
+// account's currency, numbered by their position.
+TEST_F(ChequerasTest, EveryNumberOfTheBookIsListed)
+{
+    const int issued = use<TdlgBcoChqPropioEmision>(47, 3);
+    const int cashed = use<TdlgBcoChqPropioCobro>(10, 7);
+    auto window = openBrowser();
+    TClientDataSet& rows = *window->tbChequesAux;
+    ASSERT_EQ(rows.RecordCount(), 25);
+    const QString currency = scalar(u"SELECT MONEDA FROM MONEDAS WHERE MDA_ID = 1"_qs).toString();
+    int position = 0;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        ++position;
+        SCOPED_TRACE(position);
+        EXPECT_EQ(rows.FieldByName(u"NRO_CHQ"_qs)->AsInteger(), position);
+        const int cbte = rows.FieldByName(u"CBTE_ID"_qs)->AsInteger();
+        if (position == 3 || position == 7) {
+            EXPECT_EQ(cbte, position == 3 ? issued : cashed);
+            EXPECT_EQ(rows.FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::fromInt(100 * position));
+            EXPECT_NE(rows.FieldByName(u"VAL_ESTADO"_qs)->AsString(), u"No Emitido"_qs);
+        } else {
+            EXPECT_EQ(cbte, -1);
+            EXPECT_EQ(rows.FieldByName(u"VAL_CHQ_ID"_qs)->AsInteger(), position);
+            EXPECT_EQ(rows.FieldByName(u"VAL_ESTADO"_qs)->AsString(), u"No Emitido"_qs);
+            EXPECT_EQ(rows.FieldByName(u"MONEDA"_qs)->AsString(), currency);
+        }
+    }
+    EXPECT_EQ(window->lbChequera->text(),
+              u" Chequera Nº 9 [Cheques desde Nº 1 Hasta Nº 25]  Banco Nación Cta. Cte. 1234/5"_qs);
+}
+
+// Only a cheque issued by an issue voucher is annulled with it: the cashed
+// one is refused before any question; an unused one is annulled by a voucher
+// of its own; an inactive book annuls nothing.
+TEST_F(ChequerasTest, AnnulmentByDefinition)
+{
+    const int issued = use<TdlgBcoChqPropioEmision>(47, 3);
+    const int cashed = use<TdlgBcoChqPropioCobro>(10, 7);
+    auto window = openBrowser();
+    const auto annul = [&](int number) -> QString {
+        EXPECT_TRUE(window->tbChequesAux->Locate(u"NRO_CHQ"_qs, number));
+        window->UpdateActions();
+        if (!window->acAnular->Enabled())
+            return u"(disabled)"_qs;
+        try {
+            window->acAnular->Execute();
+        } catch (const Exception& error) {
+            return error.message();
+        }
+        return QString();
+    };
+    const qsizetype before = boxes.boxes.size();
+    EXPECT_EQ(annul(7), u"Operación no permitida.\r\nEl comprobante que intenta anular tiene comprobantes asociados."_qs);
+    EXPECT_EQ(boxes.boxes.size(), before);
+    EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cashed}).toInt(), 1);
+
+    EXPECT_EQ(annul(3), QString());
+    EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {issued}).toInt(), 0);
+
+    const int vouchers = lastCbte();
+    EXPECT_EQ(annul(12), QString());
+    EXPECT_EQ(boxes.boxes.last().text, u"¿ Anula el cheque no emitido Nro.: 12 ?"_qs);
+    EXPECT_GT(lastCbte(), vouchers);
+
+    exec(u"UPDATE CHEQUERAS SET FEC_ACTIVA = '2026-11-30' WHERE CHEQUERA_ID = ?"_qs, {book});
+    window->DoSearch(true);
+    window->tbChequeras->Locate(u"CHEQUERA_ID"_qs, book);
+    window->LoadCheques();
+    EXPECT_EQ(annul(13), u"El Nro. de cheque pertenece a una chequera que no está activa."_qs);
+}
+
+} // namespace ChequerasTests
