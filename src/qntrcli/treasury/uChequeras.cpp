@@ -109,6 +109,8 @@ TwndChequeras::TwndChequeras(QWidget* owner)
         if (TField* added = tbChequesAux->AddField(QString::fromLatin1(declared.name), declared.type, declared.size);
             declared.type == ftBCD)
             added->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    // Numbered by the book, not by temporary keys.
+    tbChequesAux->SetNegativeKeys(false);
     dsChequesAux->SetDataSet(tbChequesAux);
     createChequesTab();
     createActions();
@@ -307,22 +309,11 @@ int TwndChequeras::withChequera(Run&& Then)
     return Then();
 }
 
-void TwndChequeras::Emitir()
-{
-    using namespace ChequerasUnit;
-    if (chequeInt("VAL_EST_ID") != NotUsed)
-        return;
-    if (ChequeraInactiva())
-        RaiseCliError(Inactive);
-    const QString number = QString::number(chequeInt("NRO_CHQ"));
-    const int account = field(*tbChequeras, "CTA_ID")->AsInteger();
-    const int pointOfSale = field(*tbChequeras, "NRO_CHEQUERA")->AsInteger();
-    if (withChequera([&] { return TdlgBcoChqPropioEmision::EmitirCheque(number, account, pointOfSale, currentBook()); })
-        == mrOk)
-        LoadCheques();
-}
+void TwndChequeras::Emitir() { useCheque(true); }
 
-void TwndChequeras::Cobrar()
+void TwndChequeras::Cobrar() { useCheque(false); }
+
+void TwndChequeras::useCheque(bool Issue)
 {
     using namespace ChequerasUnit;
     if (chequeInt("VAL_EST_ID") != NotUsed)
@@ -331,9 +322,14 @@ void TwndChequeras::Cobrar()
         RaiseCliError(Inactive);
     const QString number = QString::number(chequeInt("NRO_CHQ"));
     const int account = field(*tbChequeras, "CTA_ID")->AsInteger();
+    // The voucher is numbered by the book and the cheque.
     const int pointOfSale = field(*tbChequeras, "NRO_CHEQUERA")->AsInteger();
-    if (withChequera([&] { return TdlgBcoChqPropioCobro::CobrarCheque(number, account, pointOfSale, currentBook()); })
-        == mrOk)
+    const int book = currentBook();
+    const int result = withChequera([&] {
+        return Issue ? TdlgBcoChqPropioEmision::EmitirCheque(number, account, pointOfSale, book)
+                     : TdlgBcoChqPropioCobro::CobrarCheque(number, account, pointOfSale, book);
+    });
+    if (result == mrOk)
         LoadCheques();
 }
 

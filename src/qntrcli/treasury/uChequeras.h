@@ -60,6 +60,8 @@ private:
     void createActions();
     void updateActions();
     int currentBook() const;
+    // Issues or cashes the current number, as the book's dialog does.
+    void useCheque(bool Issue);
     int chequeInt(const char* Name) const;
     // Opens the browser's current book for the dialog's checks around Run.
     template <class Run>

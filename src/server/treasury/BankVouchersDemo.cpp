@@ -70,8 +70,7 @@ QVariant insertAccount(Database& database, const QString& branch, int type, cons
 }
 
 // Two accounts at the company's bank, each with a cheque book, the second
-// one's of deferred cheques; the clerks work both at every computer, the
-// first by default.
+// one's of deferred cheques; the clerks work both at every computer.
 void insertAccounts(Database& database)
 {
     const QVariant main = insertAccount(database, u"0001"_qs, CurrentAccountType,
@@ -85,10 +84,11 @@ void insertAccounts(Database& database)
     database.exec(book, {main, 1, 10001, 10050, u"N"_qs});
     database.exec(book, {second, 2, 20001, 20025, u"S"_qs});
     database.exec(u"UPDATE NUMERADORES SET ULTIMO = 2 WHERE NUMERADOR_ID = 2"_qs);
-    for (const auto& [account, preferred] : {std::pair{main, u"S"}, std::pair{second, u"N"}})
+    // The loans' bank account stays the clerks' default.
+    for (const QVariant& account : {main, second})
         database.exec(u"INSERT INTO PC_USR_CTA (PC_ID, USR_ID, CTA_ID, DEFECTO, CTA_TIPO_RAIZ_ID) "
-                      "SELECT NULL, USR_ID, ?, ?, 2 FROM USUARIOS"_qs,
-                      {account, QString::fromUtf16(preferred)});
+                      "SELECT NULL, USR_ID, ?, 'N', 2 FROM USUARIOS"_qs,
+                      {account});
 }
 
 void insertProperty(Database& database, int definition, const QString& name, const QString& value)
@@ -220,12 +220,17 @@ QVariant insertReceivedCheque(Database& database, const QVariant& account, int s
     return value;
 }
 
-// Two cheques wait in the main cash box to be deposited; two more were
+// Two cheques wait in the values box to be deposited; two more were
 // deposited in the main bank account and wait for the bank.
 void insertReceivedCheques(Database& database)
 {
-    const QVariant box =
-        database.scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs);
+    const QVariant box = database.insertReturning(
+        u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI, NRO_CTA, DEFECTO) "
+        "VALUES (5, 1, ?, 'Caja de valores', 1, '2024-01-01', 'CV', 'N')"_qs,
+        {CashBoxType}, u"CTA_ID"_qs);
+    database.exec(u"INSERT INTO PC_USR_CTA (PC_ID, USR_ID, CTA_ID, DEFECTO, CTA_TIPO_RAIZ_ID) "
+                  "SELECT NULL, USR_ID, ?, 'N', 1 FROM USUARIOS"_qs,
+                  {box});
     const QVariant bank = database.scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 4 AND NRO_CTA = '1234/5'"_qs);
     if (box.isNull() || bank.isNull())
         return;

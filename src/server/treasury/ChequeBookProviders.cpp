@@ -88,6 +88,10 @@ std::shared_ptr<const ProviderDecl> ChequeBooksListProvider()
         .computed(u"NRO_SUC", u"BANCOS.NRO_SUC", ftString, 10)
         .computed(u"NOM_SUC", u"BANCOS.SUCURSAL", ftString, 60)
         .computed(u"RZ_SOC", u"PERSONAS.RZ_SOC", ftString, 100)
+        .computed(u"MONEDA",
+                  u"(SELECT MIN(d.MONEDA) FROM CTA_MDAS a JOIN MONEDAS d ON d.MDA_ID = a.MDA_ID "
+                  "WHERE a.CTA_ID = CHEQUERAS.CTA_ID)",
+                  ftString, 10)
         // A book without an end date stays active.
         .where(u"(CHEQUERAS.FEC_ACTIVA IS NULL OR CHEQUERAS.FEC_ACTIVA >= :FECHA)")
         .param(u"FECHA", ftDate)

@@ -67,15 +67,10 @@ void checkMovement(ApplyRow& row)
 {
     if (row.kind != ApplyKind::Modify)
         throw Exception(u"Los movimientos de una conciliación sólo se concilian o se cambian de fecha."_qs);
-    int account = 0;
     int stored = -1;
-    QVariant bankDay;
-    row.database.select(u"SELECT CTA_ID, CTAMOV_EST_ID, FEC_CD FROM CTASMOV WHERE CTA_MOV_ID = ?"_qs,
-                        {row.oldValues.value(u"CTA_MOV_ID"_qs).toInt()}, [&](const QSqlQuery& query) {
-                            account = query.value(0).toInt();
-                            stored = query.value(1).toInt();
-                            bankDay = query.value(2);
-                        });
+    row.database.select(u"SELECT CTAMOV_EST_ID FROM CTASMOV WHERE CTA_MOV_ID = ?"_qs,
+                        {row.oldValues.value(u"CTA_MOV_ID"_qs).toInt()},
+                        [&](const QSqlQuery& query) { stored = query.value(0).toInt(); });
     if (stored < 0)
         throw Exception(u"El movimiento no existe."_qs);
     if (stored == AnnulledMovement || stored == ReconciledDefinitively)
@@ -86,13 +81,8 @@ void checkMovement(ApplyRow& row)
         throw Exception(u"Los movimientos pendientes de confirmar no se pueden conciliar."_qs);
     if (wanted == AnnulledMovement || wanted == LeftOutMovement)
         throw Exception(u"Una conciliación no anula movimientos."_qs);
-    const Variant day = row.current(u"FEC_CD"_qs);
-    if (day.isEmptyOrNull())
+    if (row.current(u"FEC_CD"_qs).isEmptyOrNull())
         throw Exception(u"Debe ingresar la fecha del banco."_qs);
-    // A period closed before this save keeps its movements where they are.
-    for (const QVariant& date : {bankDay, QVariant(SqlDialect::dateText(day.toDateTime()))})
-        if (IsAccountDateClosed(row.database, account, date))
-            throw Exception(u"El movimiento pertenece a un período conciliado en forma definitiva."_qs);
 }
 
 void resolveVoucher(ApplyRow& row)
@@ -130,6 +120,16 @@ void checkVoucher(Database& database, qint64 cbteId)
     database.exec(u"UPDATE CTASMOV SET CTAMOV_EST_ID = ? WHERE CTA_MOV_ID IN "
                   "(SELECT CTA_MOV_ID FROM CBTE_BCO_CONCIL WHERE CBTE_ID = ?) AND CTAMOV_EST_ID IN (?, ?)"_qs,
                   {reconciled, cbteId, ReconciledProvisionally, ReconciledDefinitively});
+    // No movement is left in, or moved into, a closed period unreconciled.
+    if (database.scalar(u"SELECT COUNT(*) FROM CTASMOV m WHERE m.CTA_ID = ? AND m.CTAMOV_EST_ID NOT IN (?, ?, ?) "
+                        "AND EXISTS (SELECT 1 FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                        "WHERE d.PRC_ID = ? AND c.CBTE_EST_ID = ? AND c.CTA_ID = m.CTA_ID AND c.CBTE_ID <> ? "
+                        "AND c.FEC_IMPUT <= m.FEC_CD AND c.FEC_VENC >= m.FEC_CD)"_qs,
+                        {voucher.account, AnnulledMovement, ReconciledDefinitively, LeftOutMovement,
+                         ReconciliationProcess, Definitive, cbteId})
+            .toInt()
+        > 0)
+        throw Exception(u"El movimiento pertenece a un período conciliado en forma definitiva."_qs);
     if (voucher.state != Definitive)
         return;
     if (database.scalar(u"SELECT COUNT(*) FROM CTASMOV WHERE CTA_ID = ? AND FEC_CD >= ? AND FEC_CD <= ? "

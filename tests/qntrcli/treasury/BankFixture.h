@@ -2,6 +2,7 @@
 
 #include "TreasuryFixture.h"
 #include "common/Exceptions.h"
+#include "common/qnBitsMngr.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/qnSessions.h"
@@ -13,6 +14,7 @@
 #include "qntrcli/datamodules/uMDS.h"
 #include "qntrcli/stock/ArticleFrameServices.h"
 #include "report/uDBReport.h"
+#include "server/CoreSchema.h"
 #include "vcl/MessageBoxes.h"
 #include "vcl/ModalResult.h"
 #include "vcl/WidgetTestSupport.h"
@@ -22,9 +24,8 @@
 #include <memory>
 
 // The bank side of the demo: the company's two accounts at Banco Nación
-// ("1234/5", opened 10 January 2024, worked at every computer, and
-// "9876/1") with their cheque books, the cheques waiting in the main cash
-// box and in the bank. The session works on 1 December 2026 at a computer
+// ("1234/5", opened 10 January 2024, and "9876/1") with their cheque
+// books, the cheques waiting in the values box ("CV") and in the bank. The session works on 1 December 2026 at a computer
 // with the demo's books; reports are recorded, not shown.
 class BankFixture : public TreasuryFixture
 {
@@ -54,7 +55,7 @@ protected:
         mdr->ReportOutput = [this](TDBReport& report) { reports.append(report.ReportID()); };
         bank = bankAccount(u"1234/5"_qs);
         secondBank = bankAccount(u"9876/1"_qs);
-        box = cashBox(u"1"_qs);
+        box = cashBox(u"CV"_qs);
     }
 
     void TearDown() override
@@ -95,6 +96,18 @@ public:
     }
 
     static Variant date(int year, int month, int day) { return TDateTime::encodeDate(year, month, day); }
+
+    // The clerk logged in again with these groups, on the server and in the session.
+    void loginWithGroups(std::initializer_list<int> groups)
+    {
+        exec(u"UPDATE USUARIOS SET GRUPOS = ? WHERE USR_NAME = 'admin'"_qs, {StoredGroupSet(groups)});
+        const Variant info = Variant::arrayOf({u"1.0"_qs, u"1.0"_qs, u"PC"_qs, u"127.0.0.1"_qs});
+        ::UserSession().SID = md->CallLogin(u"admin"_qs, AdminPassword, info)[0].toString();
+        ::UserSession().Grupos = TGroupSet();
+        for (int group : groups)
+            ActivateBit(group, ::UserSession().Grupos);
+        md->SetSessionOnModules();
+    }
 
     std::unique_ptr<TMDA> mda;
     std::unique_ptr<TMDS> mds;

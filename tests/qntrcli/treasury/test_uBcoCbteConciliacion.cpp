@@ -3,7 +3,6 @@
 #include "common/qnBitsMngr.h"
 #include "qntrcli/treasury/uBcoCbteConciliacion.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
-#include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "vcl/TextEdits.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +21,7 @@ protected:
         BankFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ActivateBit(8, ::UserSession().Grupos);
+        loginWithGroups({1, 2, 8});
         movement(1, 1, "2026-10-15", 1000);
         deposit = scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE PRC_ID = 30"_qs).toInt();
         exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, USR_ID, CTA_ID, IMPORTE) "
@@ -132,17 +131,20 @@ TEST_F(BcoCbteConciliacionTest, TheCompanyBalanceAndTheDefinitivePeriod)
 
     // Closed: a voucher moving the period is not annulled, and a second
     // reconciliation over it is refused.
-    const qsizetype before = boxes.boxes.size();
-    EXPECT_FALSE(AnularCbte(voucherA, u"¿ Anula ?"_qs, *MDC().tbCtasMovConc, true));
-    EXPECT_TRUE(boxes.boxes.last().text.contains(u"período ya conciliado en forma definitiva"_qs))
-        << boxes.boxes.last().text.toStdString();
-    EXPECT_GT(boxes.boxes.size(), before);
+    QString refusal;
+    try {
+        mdn->AnnulCbte(voucherA);
+    } catch (const Exception& error) {
+        refusal = error.message();
+    }
+    EXPECT_TRUE(refusal.contains(u"período ya conciliado en forma definitiva"_qs)) << refusal.toStdString();
     EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {voucherA}).toInt(), 1);
     dialog->finish();
     open();
     dialog->edDesde->setText(u"15/11/2026"_qs);
     dialog->edHasta->setText(u"10/12/2026"_qs);
     dialog->Consultar();
+    setField(*MDC().tbCbte, "CBTE_EST_ID", 11);
     EXPECT_EQ(dialog->ok(), u"El rango de fechas se superpone con otro Comprobante de Conciliación.\r\r\nModifique el "
                             "rango y efectúe nuevamente la consulta."_qs);
 }

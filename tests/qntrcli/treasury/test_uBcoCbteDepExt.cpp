@@ -36,14 +36,14 @@ public:
         return scalar(u"SELECT VAL_ID FROM VAL_CHEQUES WHERE NRO_CHQ = ?"_qs, {QString::fromLatin1(number)}).toInt();
     }
 
-    // The cheques picked from the main cash box's portfolio.
+    // The cheques picked from the values box's portfolio.
     void takeCheques(std::initializer_list<const char*> numbers)
     {
         VariantArray ids;
         for (const char* number : numbers)
             ids.append(cheque(number));
         ASSERT_TRUE(MDC().tbValTipos->Locate(u"VAL_TIPO_ID"_qs, 2));
-        dialog->frmValores->AddChequesSelec(Variant::arrayOf({box, u"Caja principal"_qs, Variant(ids)}));
+        dialog->frmValores->AddChequesSelec(Variant::arrayOf({box, u"Caja de valores"_qs, Variant(ids)}));
     }
 
     OpenDialogPtr<TdlgBcoCbteDepExt> dialog;

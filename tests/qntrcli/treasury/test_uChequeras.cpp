@@ -7,6 +7,7 @@
 #include "qntrcli/treasury/uBcoChqPropioEmision.h"
 #include "qntrcli/treasury/uChequeras.h"
 #include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
 #include "vcl/PageControl.h"
 #include "vcl/StdControls.h"
 
@@ -22,7 +23,7 @@ protected:
         BankFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ActivateBit(8, ::UserSession().Grupos);
+        loginWithGroups({1, 2, 8});
         exec(u"INSERT INTO CHEQUERAS (CTA_ID, NRO_CHEQUERA, NRO_CHQ_INI, NRO_CHQ_FIN, NRO_CHQ_PROX, CHQ_DIF) "
              "VALUES (?, 9, 1, 25, 0, 'N')"_qs,
              {bank});
@@ -117,6 +118,11 @@ TEST_F(ChequerasTest, AnnulmentByDefinition)
         }
         return QString();
     };
+    const int vouchers = lastCbte();
+    EXPECT_EQ(annul(12), QString());
+    EXPECT_EQ(boxes.boxes.last().text, u"¿ Anula el cheque no emitido Nro.: 12 ?"_qs);
+    EXPECT_GT(lastCbte(), vouchers);
+
     const qsizetype before = boxes.boxes.size();
     EXPECT_EQ(annul(7), u"Operación no permitida.\r\nEl comprobante que intenta anular tiene comprobantes asociados."_qs);
     EXPECT_EQ(boxes.boxes.size(), before);
@@ -125,15 +131,12 @@ TEST_F(ChequerasTest, AnnulmentByDefinition)
     EXPECT_EQ(annul(3), QString());
     EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {issued}).toInt(), 0);
 
-    const int vouchers = lastCbte();
-    EXPECT_EQ(annul(12), QString());
-    EXPECT_EQ(boxes.boxes.last().text, u"¿ Anula el cheque no emitido Nro.: 12 ?"_qs);
-    EXPECT_GT(lastCbte(), vouchers);
-
+    // Past its last day the book is listed only with the inactive ones.
     exec(u"UPDATE CHEQUERAS SET FEC_ACTIVA = '2026-11-30' WHERE CHEQUERA_ID = ?"_qs, {book});
+    window->chkSoloActivas->setChecked(false);
     window->DoSearch(true);
-    window->tbChequeras->Locate(u"CHEQUERA_ID"_qs, book);
-    window->LoadCheques();
+    ASSERT_TRUE(window->tbChequeras->Locate(u"CHEQUERA_ID"_qs, book));
+    window->pcData()->setCurrentWidget(window->tsCheques);
     EXPECT_EQ(annul(13), u"El Nro. de cheque pertenece a una chequera que no está activa."_qs);
 }
 

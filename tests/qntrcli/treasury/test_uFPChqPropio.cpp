@@ -31,7 +31,7 @@ protected:
              {bank, bank});
         exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (3, 50)"_qs);
         exec(u"INSERT INTO VAL_CHEQUES (VAL_ID, NRO_CHQ, CHEQUERA_ID) SELECT MAX(VAL_ID), '1001', "
-             "(SELECT MIN(CHEQUERA_ID) FROM CHEQUERAS) FROM VALORES"_qs);
+             "(SELECT CHEQUERA_ID FROM CHEQUERAS WHERE NRO_CHQ_INI = 1001) FROM VALORES"_qs);
     }
 
     int bank = 0;
@@ -78,7 +78,7 @@ TEST_F(FPChqPropioTest, AnOwnChequeIsNumberedFromAnActiveBookOfItsAccount)
     ASSERT_EQ(value.RecordCount(), 1);
     EXPECT_EQ(value.FieldByName(u"VAL_TIPO_ID"_qs)->AsInteger(), 3);
     EXPECT_EQ(value.FieldByName(u"CHEQUERA_ID"_qs)->AsInteger(),
-              scalar(u"SELECT MIN(CHEQUERA_ID) FROM CHEQUERAS"_qs).toInt());
+              scalar(u"SELECT CHEQUERA_ID FROM CHEQUERAS WHERE NRO_CHQ_INI = 1001"_qs).toInt());
     EXPECT_EQ(value.FieldByName(u"FEC_CD"_qs)->AsDateTime(), TDateTime::encodeDate(2026, 3, 2));
     EXPECT_EQ(value.FieldByName(u"A_LA_ORDEN"_qs)->AsString(), u"N"_qs);
     EXPECT_EQ(value.FieldByName(u"CTA_ID"_qs)->AsInteger(), bank);
@@ -87,9 +87,10 @@ TEST_F(FPChqPropioTest, AnOwnChequeIsNumberedFromAnActiveBookOfItsAccount)
 // A collection date in a reconciled period of the account is refused.
 TEST_F(FPChqPropioTest, ACollectionDateInAReconciledPeriodIsRefused)
 {
-    exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (1, 10)"_qs);
-    exec(u"INSERT INTO CTASMOV (CTA_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
-         "VALUES (?, (SELECT MAX(VAL_ID) FROM VALORES), 1, 6, '2026-03-31', 10)"_qs,
+    // March closed by a definitive reconciliation of the account.
+    exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, CTA_ID, FEC_EMISION, FEC_IMPUT, FEC_VENC, USR_ID) "
+         "SELECT MIN(d.CBTEDEF_ID), 12, 1, ?, '2026-04-02', '2026-03-01', '2026-03-31', "
+         "(SELECT MIN(USR_ID) FROM USUARIOS) FROM CBTE_DEF d WHERE d.PRC_ID = 62"_qs,
          {bank});
     frame->OpenData(3);
     frame->ImporteCbte = Currency::fromInt(700);
