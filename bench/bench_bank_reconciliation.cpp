@@ -164,7 +164,7 @@ private:
 };
 
 // The dialog as the browser runs it, without its modal loop.
-class Reconciliation : public TdlgBcoCbteConciliacion
+class OpenReconciliation : public TdlgBcoCbteConciliacion
 {
 public:
     using TdlgBcoCbteConciliacion::TdlgBcoCbteConciliacion;
@@ -180,7 +180,7 @@ public:
 void ReconcileAll(benchmark::State& state)
 {
     const int account = Client::instance().account(int(state.range(0)));
-    auto dialog = CreateUnownedForm<Reconciliation>();
+    auto dialog = CreateUnownedForm<OpenReconciliation>();
     int ticked = 0;
     for (auto _ : state) {
         dialog->open();

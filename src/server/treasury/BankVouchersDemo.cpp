@@ -70,7 +70,7 @@ QVariant insertAccount(Database& database, const QString& branch, int type, cons
 }
 
 // Two accounts at the company's bank, each with a cheque book, the second
-// one's of deferred cheques; the clerks work both at every computer.
+// one's of deferred cheques, worked by the administrator at every computer.
 void insertAccounts(Database& database)
 {
     const QVariant main = insertAccount(database, u"0001"_qs, CurrentAccountType,
@@ -83,11 +83,10 @@ void insertAccounts(Database& database)
                          "VALUES (?, ?, ?, ?, 0, ?)"_qs;
     database.exec(book, {main, 1, 10001, 10050, u"N"_qs});
     database.exec(book, {second, 2, 20001, 20025, u"S"_qs});
-    database.exec(u"UPDATE NUMERADORES SET ULTIMO = 2 WHERE NUMERADOR_ID = 2"_qs);
-    // The loans' bank account stays the clerks' default.
+    // The administrator works them; the cashier keeps to the cash boxes.
     for (const QVariant& account : {main, second})
         database.exec(u"INSERT INTO PC_USR_CTA (PC_ID, USR_ID, CTA_ID, DEFECTO, CTA_TIPO_RAIZ_ID) "
-                      "SELECT NULL, USR_ID, ?, 'N', 2 FROM USUARIOS"_qs,
+                      "SELECT NULL, USR_ID, ?, 'N', 2 FROM USUARIOS WHERE USR_NAME = 'admin'"_qs,
                       {account});
 }
 
@@ -165,8 +164,8 @@ int insertDefinition(Database& database, const BankVoucher& voucher, const QVari
         database.exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) VALUES (?, ?, ?)"_qs,
                       {voucher.process, AccountTypeList, type});
     if (voucher.conceptName) {
-        const QVariant article =
-            insertConcept(database, u"BCO%1"_qs.arg(voucher.process), QString::fromUtf16(voucher.conceptName), 6);
+        const QVariant article = insertConcept(database, u"BCO%1"_qs.arg(voucher.process),
+                                               QString::fromUtf16(voucher.conceptName), BankConceptGroup);
         database.exec(u"INSERT INTO PRC_CPTOS (PRC_ID, ART_ID) VALUES (?, ?)"_qs, {voucher.process, article});
     }
     return definition;
@@ -220,26 +219,41 @@ QVariant insertReceivedCheque(Database& database, const QVariant& account, int s
     return value;
 }
 
-// Two cheques wait in the values box to be deposited; two more were
-// deposited in the main bank account and wait for the bank.
+// Two received cheques were deposited in the main bank account and wait for
+// the bank.
 void insertReceivedCheques(Database& database)
 {
-    const QVariant box = database.insertReturning(
-        u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI, NRO_CTA, DEFECTO) "
-        "VALUES (5, 1, ?, 'Caja de valores', 1, '2024-01-01', 'CV', 'N')"_qs,
-        {CashBoxType}, u"CTA_ID"_qs);
-    database.exec(u"INSERT INTO PC_USR_CTA (PC_ID, USR_ID, CTA_ID, DEFECTO, CTA_TIPO_RAIZ_ID) "
-                  "SELECT NULL, USR_ID, ?, 'N', 1 FROM USUARIOS"_qs,
-                  {box});
     const QVariant bank = database.scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 4 AND NRO_CTA = '1234/5'"_qs);
-    if (box.isNull() || bank.isNull())
+    if (bank.isNull())
         return;
-    insertReceivedCheque(database, box, InPortfolio, 1, u"00451201"_qs, u"2026-11-20"_qs, u"2026-11-30"_qs, 12500);
-    insertReceivedCheque(database, box, InPortfolio, 1, u"00451202"_qs, u"2026-11-20"_qs, u"2026-12-30"_qs, 8300);
     insertReceivedCheque(database, bank, Deposited, PendingCrediting, u"00733001"_qs, u"2026-11-25"_qs,
                          u"2026-11-28"_qs, 4200);
     insertReceivedCheque(database, bank, Deposited, PendingCrediting, u"00733002"_qs, u"2026-11-25"_qs,
                          u"2026-11-29"_qs, 1750);
+}
+
+// November of the main bank account reconciled provisionally: a cash
+// deposit the statement showed; the cheques still pending stay out.
+void insertProvisionalReconciliation(Database& database)
+{
+    const QVariant bank = database.scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 4 AND NRO_CTA = '1234/5'"_qs);
+    const QVariant definition = database.scalar(u"SELECT MIN(CBTEDEF_ID) FROM CBTE_DEF WHERE PRC_ID = 62"_qs);
+    if (bank.isNull() || definition.isNull())
+        return;
+    const QVariant value = database.insertReturning(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (?, 50000)"_qs,
+                                                    {Cash}, u"VAL_ID"_qs);
+    const QVariant movement = database.insertReturning(
+        u"INSERT INTO CTASMOV (CTA_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, FEC_CD, IMPORTE, NOTA) "
+        "VALUES (?, ?, 1, 5, '2026-11-10', '2026-11-10', 50000, 'Depósito de efectivo')"_qs,
+        {bank, value}, u"CTA_MOV_ID"_qs);
+    const QVariant voucher = database.insertReturning(
+        u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, CTA_ID, FEC_EMISION, FEC_IMPUT, FEC_VENC, IMPORTE, "
+        "IMP_SOLICITADO, IMP_DOCUMENTADO, USR_ID) SELECT ?, 11, ID, CTA_ID, '2026-12-01', '2026-11-01', '2026-11-30', "
+        "50000, 0, 50000, (SELECT MIN(USR_ID) FROM USUARIOS) FROM CUENTAS WHERE CTA_ID = ?"_qs,
+        {definition, bank}, u"CBTE_ID"_qs);
+    database.exec(u"INSERT INTO CBTE_BCO_CONCIL (CBTE_ID, CTA_MOV_ID, FEC_CD, FEC_MOV_CONCIL, CTAMOV_EST_ID) "
+                  "VALUES (?, ?, '2026-11-10', '2026-11-10', 1)"_qs,
+                  {voucher, movement});
 }
 
 // A movement's bank date starts as its own date, whoever writes the movement;
@@ -285,6 +299,7 @@ void AddBankVouchersMigrations(Migrations& migrations)
         insertAccounts(database);
         insertVouchers(database);
         insertReceivedCheques(database);
+        insertProvisionalReconciliation(database);
     };
     migrations.add(u"bank_vouchers"_qs, {step});
 }

@@ -32,7 +32,9 @@ protected:
 TEST_F(AnularChequeTest, AChequeNeverIssuedIsAnnulledOnce)
 {
     EXPECT_EQ(mdc->AnularChequeNoEmitido(u"120"_qs, account, 5, book, 0), 1);
-    const qint64 saved = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 47"_qs).toLongLong();
+    const qint64 saved = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                                "WHERE d.PRC_ID = 47"_qs)
+                             .toLongLong();
     ASSERT_GT(saved, 0);
     const TDateTime workDate = UserSession().GetWorkDate();
     const QString today = u"%1-%2-%3"_qs.arg(workDate.year()).arg(workDate.month(), 2, 10, QChar(u'0')).arg(workDate.day(), 2, 10, QChar(u'0'));
@@ -53,7 +55,9 @@ TEST_F(AnularChequeTest, AChequeNeverIssuedIsAnnulledOnce)
     } catch (const ECliError& error) {
         EXPECT_EQ(error.message(), u"El Nro. de cheque ingresado ya fue cargado"_qs);
     }
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = 47"_qs).toInt(), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE d.PRC_ID = 47"_qs)
+                  .toInt(),
+              1);
 }
 
 } // namespace MDCAnularChequeTests

@@ -163,6 +163,7 @@ TEST_F(MDOServer, EveryServedDatasetOpensWithItsKey)
         {mdo->tbCbteDetImpto, "CBTEDETIMPTO_ID"},
         {mdo->tbCtaPerAuth, "CTA_PER_ID"},
         {mdo->tbInmuebleUnidad, "INMUEBLE_UNIDAD_ID"},
+        {mdo->tbValChqEdit, "VAL_CHQ_ID"},
     };
     QStringList servedNames;
     for (const auto& entry : served) {
@@ -380,28 +381,13 @@ TEST_F(MDOServer, AMissingKeyOpensNothing)
     }
 }
 
-// The calls whose tables this server lacks reach the server's call of
-// their name, which refuses them.
-TEST_F(MDOServer, PendingNumberedCallsReachTheirServerCalls)
+// The cheque edit's checks answer from the stored cheque: a cheque no
+// voucher moved has nothing locked.
+TEST_F(MDOServer, TheChequeEditChecksAnswerFromTheStoredCheque)
 {
-    const struct
-    {
-        const char* name;
-        std::function<void(TMDO&)> call;
-    } cases[] = {
-        {"CheckValCode", [](TMDO& m) { m.CheckValCode(1, 33); }},
-        {"CheckValCodeEdit", [](TMDO& m) { m.CheckValCodeEdit(1, 43); }},
-    };
-    for (const auto& c : cases) {
-        try {
-            c.call(*mdo);
-            ADD_FAILURE() << c.name;
-        } catch (const std::exception& error) {
-            const QString message = QString::fromUtf8(error.what());
-            EXPECT_TRUE(message.contains(QString::fromLatin1(c.name) + u" de rdmMDO no está disponible"_qs))
-                << error.what();
-        }
-    }
+    EXPECT_FALSE(mdo->CheckValCode(1, 33));
+    EXPECT_TRUE(mdo->CheckValCodeEdit(-1, 43));
+    EXPECT_FALSE(mdo->CheckValCodeEdit(1, 99));
 }
 
 // A voucher definition's properties are read by name; a name it lacks reads

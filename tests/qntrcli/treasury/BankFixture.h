@@ -25,7 +25,7 @@
 
 // The bank side of the demo: the company's two accounts at Banco Nación
 // ("1234/5", opened 10 January 2024, and "9876/1") with their cheque
-// books, the cheques waiting in the values box ("CV") and in the bank. The session works on 1 December 2026 at a computer
+// books and the cheques waiting in the bank. The session works on 1 December 2026 at a computer
 // with the demo's books; reports are recorded, not shown.
 class BankFixture : public TreasuryFixture
 {
@@ -55,7 +55,7 @@ protected:
         mdr->ReportOutput = [this](TDBReport& report) { reports.append(report.ReportID()); };
         bank = bankAccount(u"1234/5"_qs);
         secondBank = bankAccount(u"9876/1"_qs);
-        box = cashBox(u"CV"_qs);
+        box = cashBox(u"1"_qs);
     }
 
     void TearDown() override

@@ -93,6 +93,8 @@ protected:
 // a definitive save waits until no movement of the period is left unticked.
 TEST_F(BcoCbteConciliacionTest, TheCompanyBalanceAndTheDefinitivePeriod)
 {
+    // The demo reconciled the other account's November provisionally.
+    const int existing = saved(Reconciliation);
     open();
     EXPECT_EQ(dialog->SaldoAnterior, Currency::fromInt(1000));
     EXPECT_EQ(MDC().tbCtasMovConc->RecordCount(), 3);
@@ -112,7 +114,7 @@ TEST_F(BcoCbteConciliacionTest, TheCompanyBalanceAndTheDefinitivePeriod)
 
     setField(*MDC().tbCbte, "CBTE_EST_ID", 12);
     EXPECT_TRUE(dialog->ok().startsWith(u"Existen movimientos sin conciliar en el período."_qs));
-    EXPECT_EQ(saved(Reconciliation), 0);
+    EXPECT_EQ(saved(Reconciliation), existing);
 
     // The pending movement's bank date moves after the period: the period closes.
     TFBClientDataSet& rows = *MDC().tbCtasMovConc;
@@ -120,7 +122,7 @@ TEST_F(BcoCbteConciliacionTest, TheCompanyBalanceAndTheDefinitivePeriod)
     setField(rows, "FEC_CD", date(2026, 12, 5));
     rows.Post();
     ASSERT_EQ(dialog->ok(), QString());
-    ASSERT_EQ(saved(Reconciliation), 1);
+    ASSERT_EQ(saved(Reconciliation), existing + 1);
     const int voucher = lastCbte();
     EXPECT_EQ(state(a), 6);
     EXPECT_EQ(state(b), 6);

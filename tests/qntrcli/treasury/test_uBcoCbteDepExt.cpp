@@ -14,6 +14,29 @@ constexpr int Extraction = 31;
 
 class BcoCbteDepExtTest : public BankFixture
 {
+protected:
+    // Two received cheques in the main cash box's portfolio.
+    void SetUp() override
+    {
+        BankFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        portfolioCheque("00451201", "2026-11-30", 12500);
+        portfolioCheque("00451202", "2026-12-30", 8300);
+    }
+
+    void portfolioCheque(const char* number, const char* due, double amount)
+    {
+        exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE, VAL_EST_ID) VALUES (2, ?, 1)"_qs, {amount});
+        exec(u"INSERT INTO VAL_CHEQUES (VAL_ID, NRO_CHQ, BCO_ID, BCO_NRO_SUC, BCO_NRO_CTA, CP, FEC_EMISION, FEC_CD) "
+             "SELECT MAX(VAL_ID), ?, (SELECT MIN(BCO_ID) FROM BANCOS), '001', '0012345', '5000', '2026-11-20', ? "
+             "FROM VALORES"_qs,
+             {QString::fromLatin1(number), QString::fromLatin1(due)});
+        exec(u"INSERT INTO CTASMOV (CTA_ID, VAL_ID, CTAMOV_OPER_ID, CTAMOV_EST_ID, FEC_MOV, IMPORTE) "
+             "SELECT ?, MAX(VAL_ID), 1, 1, '2026-11-20', ? FROM VALORES"_qs,
+             {box, amount});
+    }
+
 public:
     void TearDown() override
     {
@@ -36,14 +59,14 @@ public:
         return scalar(u"SELECT VAL_ID FROM VAL_CHEQUES WHERE NRO_CHQ = ?"_qs, {QString::fromLatin1(number)}).toInt();
     }
 
-    // The cheques picked from the values box's portfolio.
+    // The cheques picked from the main cash box's portfolio.
     void takeCheques(std::initializer_list<const char*> numbers)
     {
         VariantArray ids;
         for (const char* number : numbers)
             ids.append(cheque(number));
         ASSERT_TRUE(MDC().tbValTipos->Locate(u"VAL_TIPO_ID"_qs, 2));
-        dialog->frmValores->AddChequesSelec(Variant::arrayOf({box, u"Caja de valores"_qs, Variant(ids)}));
+        dialog->frmValores->AddChequesSelec(Variant::arrayOf({box, u"Caja principal"_qs, Variant(ids)}));
     }
 
     OpenDialogPtr<TdlgBcoCbteDepExt> dialog;
