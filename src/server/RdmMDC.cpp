@@ -9,6 +9,8 @@
 #include "server/treasury/ChequeCalls.h"
 #include "server/treasury/ChequePickerProvider.h"
 #include "server/core/PlanCalls.h"
+#include "server/credit/FixedTermProviders.h"
+#include "server/credit/LoanPostEditProviders.h"
 #include "server/credit/CreditConceptProviders.h"
 #include "server/credit/LoanVoucherProviders.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
@@ -86,6 +88,9 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(ClientFeeArticlesProvider());
     addProvider(ServicesInForceProvider());
     addMenuActionProvider(LiquidationRowsProvider(), u"acCliCbteLiquidacion"_qs);
+    addProvider(VoucherLineGroupsProvider());
+    for (const auto& provider : LoanPostEditProviders())
+        addMenuActionProvider(provider, u"acCbteAEC"_qs);
     AddVoucherCalls(*this);
     AddVoucherServiceCalls(*this);
     AddVoucherLinkCalls(*this);

@@ -10,6 +10,7 @@
 #include "server/credit/CreditLineCatalogProviders.h"
 #include "server/credit/GuaranteesSchema.h"
 #include "server/credit/RateTableProviders.h"
+#include "server/credit/FixedTermProviders.h"
 #include "server/fiscal/IvaClasifAsgn.h"
 #include "server/persons/ClientDialogProviders.h"
 #include "server/persons/RoleListProviders.h"
@@ -60,6 +61,7 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
         addProvider(provider);
     for (const auto& provider : RateTableLookupProviders())
         addProvider(provider);
+    addProvider(LineRateTablesProvider());
     for (const auto& provider : CreditLineCatalogProviders())
         addProvider(provider);
     for (const auto& provider : AgreementLookupProviders())

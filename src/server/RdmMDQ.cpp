@@ -7,6 +7,9 @@
 #include "server/core/WindowActions.h"
 #include "server/articles/StockMovementProviders.h"
 #include "server/core/ClientAccountProviders.h"
+#include "server/credit/FixedTermProviders.h"
+#include "server/credit/LoanPostEditProviders.h"
+#include "server/credit/LoanQueryProviders.h"
 #include "server/credit/InstalmentPlanCalls.h"
 #include "server/credit/LoanVoucherProviders.h"
 #include "server/core/PcAssignmentProviders.h"
@@ -70,7 +73,14 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
         addProvider(provider);
     for (const auto& provider : GovernmentReportProviders())
         addProvider(provider);
+    addProvider(FixedTermAccountsProvider());
+    addProvider(CertificateBalancesProvider());
+    addProvider(CertificateStatementProvider());
+    addProvider(LoanDataProvider());
+    addProvider(LoansQueryProvider());
+    addProvider(LoanInstalmentBalancesProvider());
     AddQueryCalls(*this);
+    AddLoanStateCall(*this);
     AddAccountSummaryCalls(*this);
     AddInstalmentPlanCalls(*this);
     // A process's sections steer what its vouchers and values may do.

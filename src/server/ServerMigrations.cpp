@@ -8,6 +8,7 @@
 #include "server/articles/ArticlesSchema.h"
 #include "server/core/DeclaredReferences.h"
 #include "server/core/DocumentTypesSchema.h"
+#include "server/credit/FixedTermDemo.h"
 #include "server/credit/CreditLineDemo.h"
 #include "server/credit/LoanRateUpdateDemo.h"
 #include "server/credit/GuaranteesSchema.h"
@@ -136,6 +137,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddInaesAnnexesMigrations(migrations);
     AddGovernmentReportsDemoMigrations(migrations);
     AddBankVouchersMigrations(migrations);
+    AddFixedTermDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

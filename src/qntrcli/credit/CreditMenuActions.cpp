@@ -11,6 +11,8 @@
 #include "qntrcli/credit/uCliCbteCtaLiq.h"
 #include "qntrcli/credit/uCliCtasCptos.h"
 #include "qntrcli/credit/uCliCtasMovCA.h"
+#include "qntrcli/credit/uCliCtasMovPF.h"
+#include "qntrcli/credit/uCliCbtesAEC.h"
 #include "qntrcli/credit/uCbtesSolicAprobMng.h"
 #include "qntrcli/credit/uCliSolicPrestamo.h"
 #include "qntrcli/credit/uGarantes.h"
@@ -36,4 +38,6 @@ void RegisterCreditMenuActions()
     RegisterWindowClass<TdlgCliCbteCtaLiq>();
     RegisterWindowClass<TwndCliCtasCptos>();
     RegisterWindowClass<TwndCliCtasMovCA>();
+    RegisterWindowClass<TwndCliCtasMovPF>();
+    RegisterWindowClass<TwndCliCbtesAEC>();
 }

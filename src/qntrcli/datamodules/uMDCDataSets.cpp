@@ -417,7 +417,7 @@ void TMDC::declareFields()
             u"PUNIT_TASA_ID i; PUNIT_TASA_VAR t1; PUNIT_TASA_PORC p; CUOTA_DTO s; APLIC_DTOS_LINEA t1; MONTO_DR a;"
             u"MONTO_DR_AUTOMATIC a; PORC_DR p; FecConsulta d c; CBTE_PARENT_BZO_ID s; CBTE_PARENT_TIPO_ID s; FEC_PAGO d;"
             u"CUENTA t100; RZ_SOC t170; CONV_DSCR t100; SELEC t1 c; DISCRIMINA_IVA t1; CPDET t1; CBTE_EST_ID s;"
-            u"CBTE_ESTADO t30; COD_EXT_CBTE t30; CBTE_PARENT_NRO_SOLIC t20"_qs,
+            u"CBTE_ESTADO t30; COD_EXT_CBTE t30; CBTE_PARENT_NRO_SOLIC t20; CBTE_PARENT_VENC d"_qs,
             all);
     declare(*tbCbteImputDet,
             u"CBTEDET_ID i k; CBTE_ID i; ART_ID i; COD_ART t15; DESCRIPCION t150; ART_CLASIF_ID s; CANT q;"
@@ -553,7 +553,7 @@ void TMDC::declareFields()
             all);
     declare(*tbCliPresup, u"ID i k"_qs, all);
     declare(*tbAyudasDet,
-            u"NRO_CUOTA s; FEC_VENC d; FEC_EMISION d; IMP_CAP p; IMP_CAP_REAL p; IMP_INT p; IMP_CUOTA p; IMP_GASTO p;"
+            u"NRO_CUOTA s; FEC_VENC d; FEC_EMISION d; DIAS_MORA s; IMP_CAP p; IMP_CAP_REAL p; IMP_INT p; IMP_CUOTA p; IMP_GASTO p;"
             u"IMP_IMPTOS p; TOT_CUOTA p; SALDO p; PORC_INTERES P; PAGADA t1"_qs,
             all);
     declare(*tbCbteRetDet,

@@ -215,6 +215,8 @@ void pendingBalanceColumns(ProviderBuilder& provider)
         {u"COD_EXT_CBTE", u"(SELECT EX.NRO_CBTE FROM CBTES EX WHERE EX.CBTE_ID = CBTES_SALDOS.CBTE_ID)", ftString, 30},
         {u"CBTE_PARENT_NRO_SOLIC", u"CASE WHEN CBTES_SALDOS.CBTE_PARENT_ID <> CBTES_SALDOS.CBTE_ID "
                                    "THEN CAST(CBTES_SALDOS.CBTE_PARENT_NRO AS VARCHAR(20)) END", ftString, 20},
+        // A fixed-term interest without compensatory interest is paid only once its certificate is due.
+        {u"CBTE_PARENT_VENC", u"(SELECT PV.FEC_VENC FROM CBTES PV WHERE PV.CBTE_ID = CBTES_SALDOS.CBTE_PARENT_ID)", ftDate},
     });
 }
 

@@ -28,7 +28,6 @@ const char16_t* pendingCallName(int number)
 {
     switch (number) {
     case 2: return u"GetValTiposSaldos";
-    case 4: return u"GetAecEstados";
     }
     return u"";
 }
@@ -58,6 +57,6 @@ void AddQueryCalls(ServerModule& module)
 
 const QList<int>& PendingQueryCalls()
 {
-    static const QList<int> pending{2, 4};
+    static const QList<int> pending{2};
     return pending;
 }

@@ -341,7 +341,7 @@ QList<std::shared_ptr<const ProviderDecl>> QueryProviders()
 const QStringList& PendingQueryProviders()
 {
     static const QStringList pending{
-        u"prCbteCuotas"_qs,      u"prAyudaEcon"_qs,
+        u"prCbteCuotas"_qs,
         u"prCliAlqGenFact"_qs, u"prCbtesPorPagarTrf"_qs,
         u"prCliSrvGenFact"_qs,
     };

@@ -14,6 +14,7 @@ namespace ReceiptChecksDetail {
 
 // The process of the receipts that cancel owed vouchers by refinancing them.
 constexpr int RefinancingProcess = 58;
+constexpr int FixedTermPaymentProcess = 24;
 constexpr int MovementIn = 1;
 
 QString amountText(Currency amount) { return FormatCurr(u"#,##0.00"_qs, amount); }
@@ -147,6 +148,21 @@ void CheckReceiptAmounts(Database& database, qint64 cbteId)
         sum(database, u"CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_CANCEL_ID <> CBTE_ID"_qs, u"MONTO_IMPUT"_qs, receipt);
     const Currency concepts = sum(database, u"CBTE_DET WHERE CBTE_ID = ?"_qs, u"IMPORTE"_qs, receipt);
 
+    // A fixed-term payment pays out: its lines are the detail of what it
+    // imputes and its values leave the company.
+    if (process == FixedTermPaymentProcess) {
+        const Currency paidOut = -values;
+        if (concepts != imputed)
+            throw Exception(u"Las líneas del pago (%1) no coinciden con lo que imputa (%2)."_qs.arg(
+                amountText(concepts), amountText(imputed)));
+        if (paidOut != Currency() && paidOut != imputed)
+            throw Exception(u"El pago entrega %1 en valores y paga %2: deben coincidir."_qs.arg(amountText(paidOut),
+                                                                                              amountText(imputed)));
+        if (importe != imputed || saldo != Currency())
+            throw Exception(u"El importe del pago (%1) no coincide con lo que imputa (%2)."_qs.arg(amountText(importe),
+                                                                                                amountText(imputed)));
+        return;
+    }
     const bool refinances = process == RefinancingProcess;
     const Currency backing = values + favour + (refinances ? concepts : Currency());
     const Currency used = imputed + (refinances ? Currency() : concepts);

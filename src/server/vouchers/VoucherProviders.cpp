@@ -434,10 +434,9 @@ QList<std::shared_ptr<const ProviderDecl>> VoucherProviders()
 const QStringList& PendingVoucherProviders()
 {
     static const QStringList pending{
-        u"prCbteImagen"_qs,
         u"prCbteRetenc"_qs,
-        u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,       u"prCbteEdit"_qs,
-        u"prCbtesDetGrup"_qs,     u"prCbteCancelVenc"_qs,   u"prCbteCaja"_qs,
+        u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,
+        u"prCbteCancelVenc"_qs,   u"prCbteCaja"_qs,
         u"prCtasMovTrj"_qs,
         u"prCbtesAecImputDet"_qs, u"prCbteLiqAlq"_qs,
         u"prCbteLiqAlqCptos"_qs,  u"prCbteLiqBco"_qs,       u"prCbteLiqTrj"_qs,       u"prCbteLiqFF"_qs,

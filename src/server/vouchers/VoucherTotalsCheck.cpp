@@ -1,5 +1,7 @@
 #include "server/vouchers/VoucherTotalsCheck.h"
 
+#include "server/credit/FixedTermCertificateCheck.h"
+
 #include "common/Exceptions.h"
 #include "common/FormatStrings.h"
 #include "common/Variant.h"
@@ -242,6 +244,9 @@ using namespace VoucherTotalsCheckDetail;
 
 void CheckVoucherTotals(Database& database, qint64 cbteId)
 {
+    // A certificate's footer is its capital and its interest, not a sale's.
+    if (CheckFixedTermCertificate(database, cbteId))
+        return;
     const Reader reader(database);
     const StoredFooter footer = readFooter(reader, cbteId);
     const QList<FooterRow>& stored = footer.computed;

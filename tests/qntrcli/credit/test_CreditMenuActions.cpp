@@ -25,6 +25,8 @@ TEST(CreditMenuActions, TheGuaranteeBrowsersHaveTheirClasses)
     EXPECT_FALSE(waiting.contains(u"acGarantes"_qs));
     EXPECT_FALSE(waiting.contains(u"acCliGtias"_qs));
     EXPECT_FALSE(waiting.contains(u"acCreditosUpd"_qs));
+    EXPECT_FALSE(waiting.contains(u"acCliCtasMovPF"_qs));
+    EXPECT_FALSE(waiting.contains(u"acCbteAEC"_qs));
 }
 
 // Each aid variant opens its dialog from the menu.

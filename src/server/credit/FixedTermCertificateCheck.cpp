@@ -1,0 +1,68 @@
+#include "server/credit/FixedTermCertificateCheck.h"
+
+#include "common/Currency.h"
+#include "common/Exceptions.h"
+#include "common/FormatStrings.h"
+#include "server/AmountSums.h"
+#include "server/Database.h"
+#include "server/SqlDialect.h"
+
+#include <QSqlQuery>
+
+namespace FixedTermCertificateCheckDetail {
+
+constexpr int DepositProcess = 23;
+const QString InterestClasses = u"2, 8"_qs;
+
+QString amountText(Currency amount) { return FormatCurr(u"#,##0.00"_qs, amount); }
+
+Currency amount(Database& database, const QString& sql, const QVariantList& binds)
+{
+    const QVariant value = database.scalar(sql, binds);
+    return value.isNull() ? Currency()
+                          : database.dialect().fromSqlValue(value, ftBCD, u"IMPORTE"_qs).toCurrency();
+}
+
+Currency footerRow(Database& database, qint64 cbteId, int order)
+{
+    return amount(database, u"SELECT %1 FROM CBTE_PIE WHERE CBTE_ID = ? AND NRO_ORDEN = ?"_qs.arg(
+                                AmountSum(u"IMPORTE"_qs)),
+                  {cbteId, order});
+}
+
+void compare(const QString& what, Currency stored, Currency expected)
+{
+    if (stored != expected)
+        throw Exception(u"El certificado no coincide con sus líneas: \"%1\" es %2 y sus líneas dan %3."_qs.arg(
+            what, amountText(stored), amountText(expected)));
+}
+
+} // namespace FixedTermCertificateCheckDetail
+
+bool CheckFixedTermCertificate(Database& database, qint64 cbteId)
+{
+    using namespace FixedTermCertificateCheckDetail;
+    const int process = database
+                            .scalar(u"SELECT d.PRC_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                                    "WHERE c.CBTE_ID = ?"_qs,
+                                    {cbteId})
+                            .toInt();
+    if (process != DepositProcess)
+        return false;
+    const QString lines = u"SELECT %1 FROM CBTE_DET WHERE CBTE_ID = ? AND ART_CLASIF_ID %2"_qs;
+    const Currency capital = amount(database, lines.arg(AmountSum(u"IMPORTE"_qs), u"= 1"_qs), {cbteId});
+    const Currency interest =
+        amount(database, lines.arg(AmountSum(u"IMPORTE"_qs), u"IN (%1)"_qs.arg(InterestClasses)), {cbteId});
+    compare(u"Neto Gravado"_qs, footerRow(database, cbteId, -100), capital);
+    compare(u"Total Intereses"_qs, footerRow(database, cbteId, 1), interest);
+    compare(u"Total"_qs, footerRow(database, cbteId, 0), capital + interest);
+    compare(u"Importe"_qs, amount(database, u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}),
+            capital + interest);
+    const Currency schedule = amount(
+        database,
+        u"SELECT %1 FROM CBTE_CBTE r JOIN CBTE_DET l ON l.CBTE_ID = r.CBTE_ID WHERE r.CBTE_REL_ID = ? "
+        "AND r.CBTEREL_CLASIF_ID = 2 AND l.ART_CLASIF_ID IN (%2)"_qs.arg(AmountSum(u"l.IMPORTE"_qs), InterestClasses),
+        {cbteId});
+    compare(u"Intereses de sus vencimientos"_qs, schedule, interest);
+    return true;
+}

@@ -1,0 +1,126 @@
+#include "FixedTermFixture.h"
+
+#include "midas/Field.h"
+#include "qntrcli/core/uParamSys.h"
+#include "qntrcli/credit/uCliBoletaDeposito.h"
+#include "qntrcli/treasury/uFrameValores.h"
+#include "vcl/Actions.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/SpinEdits.h"
+#include "vcl/TextEdits.h"
+
+#include <gtest/gtest.h>
+
+namespace CliBoletaDepositoTests {
+
+constexpr int Deposit = 23;
+
+class CliBoletaDepositoTest : public FixedTermFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (dialog)
+            dialog->finish();
+        dialog.reset();
+        ParamSys().SabadoEnabled = false;
+        FixedTermFixture::TearDown();
+    }
+
+public:
+    // A new certificate for the member's fixed-term account on a line, with
+    // 10,000.00 in cash.
+    void open(const char* line)
+    {
+        dialog = CreateUnownedForm<Open<TdlgCliBoletaDeposito>>();
+        dialog->open({int(dmInsert), 1, Deposit, -1, fixedTerm});
+        const int id = scalar(u"SELECT LN_CRED_ID FROM LINEAS_CREDITO WHERE LN_COD = ?"_qs, {QString::fromLatin1(line)})
+                           .toInt();
+        dialog->cbLineas->SetEditValue(id);
+        emit dialog->cbLineas->activated(dialog->cbLineas->currentIndex());
+        dialog->frmValores->ImporteCbte = Currency::fromInt(10000);
+        dialog->frmValores->AddEfectivoPendiente();
+    }
+
+    QString days(int count)
+    {
+        return outcome([&] { dialog->edDias->setValue(count); });
+    }
+
+    TFormPtr<Open<TdlgCliBoletaDeposito>> dialog;
+};
+
+// A weekday term end computes the schedule, its footer and the nominal
+// rate; OK saves the certificate with its capital voucher and one interest
+// voucher per period, all of them owed.
+TEST_F(CliBoletaDepositoTest, ACertificateIsComputedAndSavedWithItsVouchers)
+{
+    open("PFM");
+    EXPECT_EQ(dialog->cbTasasInt->currentText().left(17), u"Plazo fijo 36,5 %"_qs);
+    EXPECT_EQ(days(90), QString());
+    EXPECT_EQ(MDC().tbCbte->FieldByName(u"FEC_VENC"_qs)->AsDateTime(), TDateTime::encodeDate(2027, 3, 1));
+    TFBClientDataSet& plan = *MDC().tbAyudasDet;
+    ASSERT_EQ(plan.RecordCount(), 3);
+    QStringList interest;
+    for (plan.First(); !plan.Eof(); plan.Next())
+        interest << plan.FieldByName(u"IMP_INT"_qs)->AsCurrency().toString();
+    EXPECT_EQ(interest, (QStringList{u"310.3"_qs, u"319.93"_qs, u"297.65"_qs}));
+    EXPECT_EQ(dialog->edTotal->text(), u"$ 10.927,88"_qs);
+    EXPECT_EQ(dialog->edTasaNom->text(), u"37,63 %"_qs);
+    TFBClientDataSet& footer = *MDC().tbCbtePie;
+    ASSERT_TRUE(footer.Locate(u"NRO_ORDEN"_qs, 1));
+    EXPECT_EQ(footer.FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::parse(u"927.88"_qs));
+
+    EXPECT_EQ(outcome([&] { dialog->ok(); }), QString());
+    const QVariant certificate = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 59"_qs);
+    EXPECT_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {certificate}).toDouble(), 10927.88);
+    EXPECT_EQ(scalar(u"SELECT CUOTAS FROM CBTES WHERE CBTE_ID = ?"_qs, {certificate}).toInt(), 3);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_CBTE r JOIN CBTES c ON c.CBTE_ID = r.CBTE_ID WHERE r.CBTE_REL_ID = ? "
+                     "AND c.CBTEDEF_ID = 25"_qs,
+                     {certificate})
+                  .toInt(),
+              3);
+    EXPECT_EQ(scalar(u"SELECT SUM(c.SALDO) FROM CBTE_CBTE r JOIN CBTES c ON c.CBTE_ID = r.CBTE_ID WHERE r.CBTE_REL_ID = ?"_qs,
+                     {certificate})
+                  .toDouble(),
+              10927.88);
+}
+
+// The term's end is checked as the days move it: a Saturday only when the
+// system allows it, never a Sunday or a holiday.
+TEST_F(CliBoletaDepositoTest, ATermEndingOnANonWorkingDayIsRefused)
+{
+    open("PFM");
+    const struct
+    {
+        int days;
+        bool saturdays;
+        const char* shown;
+    } cases[] = {
+        {89, false, "La fecha de vencimiento es un día Domingo."},
+        {89, true, "La fecha de vencimiento es un día Domingo."},
+        {88, false, "La fecha de vencimiento es un día Sábado."},
+        {88, true, ""},
+        {31, false, "La fecha de vencimiento es un día feriado."},
+    };
+    for (const auto& c : cases) {
+        ParamSys().SabadoEnabled = c.saturdays;
+        EXPECT_EQ(days(c.days), QString::fromUtf8(c.shown)) << c.days;
+        dialog->edDias->setValue(0);
+    }
+}
+
+// Moving the due date moves the days with it, and the other way round.
+TEST_F(CliBoletaDepositoTest, TheTermDaysAndItsEndAgree)
+{
+    open("PFCMP");
+    days(60);
+    EXPECT_EQ(MDC().tbCbte->FieldByName(u"FEC_VENC"_qs)->AsDateTime(), TDateTime::encodeDate(2027, 1, 30));
+    MDC().tbCbte->FieldByName(u"FEC_VENC"_qs)->SetAsDateTime(TDateTime::encodeDate(2027, 2, 2));
+    emit dialog->edFecVenc->editingFinished();
+    EXPECT_EQ(dialog->edDias->value(), 63);
+    EXPECT_TRUE(MDC().tbAyudasDet->IsEmpty());
+    EXPECT_EQ(outcome([&] { dialog->ok(); }), u"No se han generado los estímulos. Primero debe efectuar los cálculos."_qs);
+}
+
+} // namespace CliBoletaDepositoTests

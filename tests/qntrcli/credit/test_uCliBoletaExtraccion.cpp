@@ -1,0 +1,121 @@
+#include "FixedTermFixture.h"
+
+#include "midas/Field.h"
+#include "qntrcli/credit/uCliBoletaExtraccion.h"
+#include "qntrcli/core/uValoresFrameServices.h"
+#include "vcl/Actions.h"
+#include "vcl/TextEdits.h"
+
+#include <gtest/gtest.h>
+
+namespace CliBoletaExtraccionTests {
+
+constexpr int Payment = 24;
+
+// A grouped line's amount is the unit price; the line is worth their
+// product rounded half away from zero to cents.
+TEST(BuildRecDetFromGroups, ALineIsWorthItsQuantityTimesItsPrice)
+{
+    TFBClientDataSet groups, lines;
+    for (TFBClientDataSet* rows : {&groups, &lines}) {
+        rows->SetNegativeKeys(false);
+        rows->AddField(u"ART_ID"_qs, ftInteger, 0);
+        rows->AddField(u"COD_ART"_qs, ftString, 15);
+        rows->AddField(u"DESCRIPCION"_qs, ftString, 150);
+        rows->AddField(u"ART_CLASIF_ID"_qs, ftSmallint, 0);
+        rows->AddField(u"CANT"_qs, ftCurrency, 0);
+        rows->AddField(u"IMPORTE"_qs, ftCurrency, 0);
+    }
+    for (const char* name : {"CBTE_ID"})
+        lines.AddField(QString::fromLatin1(name), ftInteger, 0);
+    for (const char* name : {"PR_NETO", "PR_NETO_DR", "PR_FINAL", "PR_FINAL_DR"})
+        lines.AddField(QString::fromLatin1(name), ftCurrency, 0);
+    groups.CreateDataSet();
+    lines.CreateDataSet();
+    groups.Append();
+    groups.FieldByName(u"ART_ID"_qs)->SetAsInteger(7);
+    groups.FieldByName(u"CANT"_qs)->SetAsCurrency(Currency::fromInt(3));
+    groups.FieldByName(u"IMPORTE"_qs)->SetAsCurrency(Currency::parse(u"10.005"_qs));
+    groups.Post();
+    BuildRecDetFromGroups(groups, lines);
+    ASSERT_EQ(lines.RecordCount(), 1);
+    EXPECT_EQ(lines.FieldByName(u"PR_NETO"_qs)->AsCurrency(), Currency::parse(u"10.005"_qs));
+    EXPECT_EQ(lines.FieldByName(u"PR_FINAL_DR"_qs)->AsCurrency(), Currency::parse(u"10.005"_qs));
+    EXPECT_EQ(lines.FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::parse(u"30.02"_qs));
+    EXPECT_EQ(lines.FieldByName(u"CBTE_ID"_qs)->AsInteger(), -1);
+}
+
+class CliBoletaExtraccionTest : public FixedTermFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (dialog)
+            dialog->finish();
+        dialog.reset();
+        FixedTermFixture::TearDown();
+    }
+
+public:
+    void open()
+    {
+        dialog = CreateUnownedForm<Open<TdlgCliBoletaExtraccion>>();
+        dialog->open({int(dmInsert), 0, Payment, fixedTerm});
+    }
+
+    // The balance row of the certificate's voucher due that day.
+    bool locate(const char* due)
+    {
+        TFBClientDataSet& owed = *MDC().tbCbteSaldos;
+        for (owed.First(); !owed.Eof(); owed.Next())
+            if (owed.FieldByName(u"FEC_VENC"_qs)->AsDateTime().toQDate().toString(Qt::ISODate)
+                    == QString::fromLatin1(due)
+                && owed.FieldByName(u"CBTEDEF_ID"_qs)->AsInteger() == 25)
+                return true;
+        return false;
+    }
+
+    Currency imputed() const { return MDC().tbCbteSaldos->FieldByName(u"MONTO_IMPUT"_qs)->AsCurrency(); }
+
+    TFormPtr<Open<TdlgCliBoletaExtraccion>> dialog;
+};
+
+// The clerk imputes a matured certificate's interest with "+", pays it in
+// cash and saves: the receipt takes the voucher's line and settles it.
+TEST_F(CliBoletaExtraccionTest, AMaturedInterestIsPaidByAReceipt)
+{
+    open();
+    ASSERT_TRUE(locate("2026-10-04"));
+    dialog->ImputarItem(true);
+    ASSERT_TRUE(locate("2026-10-04"));
+    EXPECT_EQ(imputed(), Currency::fromInt(3000));
+    EXPECT_EQ(dialog->edTotPago->text(), u"3.000,00"_qs);
+    dialog->acInsEfvo->Execute();
+    EXPECT_EQ(dialog->edSaldo->text(), u"0,00"_qs);
+    EXPECT_EQ(outcome([&] { dialog->ok(); }), QString());
+    const QVariant receipt = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 24"_qs);
+    EXPECT_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {receipt}).toDouble(), 3000);
+    EXPECT_EQ(scalar(u"SELECT SUM(IMPORTE) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {receipt}).toDouble(), 3000);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = 25 AND FEC_VENC = '2026-10-04' AND SALDO = 0"_qs)
+                  .toInt(),
+              1);
+}
+
+// Nothing imputed: refused with the data kept. A certificate that pays only
+// at its due date gives nothing before it, even with the filter off.
+TEST_F(CliBoletaExtraccionTest, WithoutImputationsOrBeforeTheDueDateNothingIsPaid)
+{
+    exec(u"UPDATE CBTES SET LN_CRED_ID = (SELECT LN_CRED_ID FROM LINEAS_CREDITO WHERE LN_COD = 'PFM') "
+         "WHERE CBTE_ID IN (SELECT r.CBTE_ID FROM CBTE_CBTE r JOIN CBTES c ON c.CBTE_ID = r.CBTE_REL_ID "
+         "WHERE c.FEC_VENC = '2027-01-15' AND c.CBTEDEF_ID = 59)"_qs);
+    open();
+    EXPECT_EQ(outcome([&] { dialog->ok(); }), u"Debe realizar imputaciones antes de emitir el comprobante."_qs);
+    EXPECT_FALSE(locate("2026-12-16")) << "due after the receipt's date: filtered";
+    dialog->acSetFilter->Execute();
+    ASSERT_TRUE(locate("2026-12-16"));
+    dialog->ImputarItem(true);
+    ASSERT_TRUE(locate("2026-12-16"));
+    EXPECT_EQ(imputed(), Currency());
+}
+
+} // namespace CliBoletaExtraccionTests

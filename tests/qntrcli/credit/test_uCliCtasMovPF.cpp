@@ -1,0 +1,63 @@
+#include "FixedTermFixture.h"
+
+#include "midas/Field.h"
+#include "qntrcli/credit/uCliCtasMovPF.h"
+#include "vcl/Actions.h"
+#include "vcl/PageControl.h"
+#include "vcl/TextEdits.h"
+
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace CliCtasMovPFTests {
+
+class CliCtasMovPFTest : public FixedTermFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        window.reset();
+        FixedTermFixture::TearDown();
+    }
+
+public:
+    TFormPtr<TwndCliCtasMovPF> window;
+};
+
+// The member's statement lists both certificates with their vouchers and
+// the payment of the first interest; the totals add the capital and the
+// interest and take the payment off.
+TEST_F(CliCtasMovPFTest, TheStatementOfAnAccountAndItsTotals)
+{
+    window = CreateUnownedForm<TwndCliCtasMovPF>();
+    window->show();
+    window->tbCliCtasPF->Open();
+    ASSERT_TRUE(window->tbCliCtasPF->Locate(u"CTA_ID"_qs, fixedTerm));
+    window->pcData()->setCurrentWidget(window->tsCtasMov);
+    TFBClientDataSet& statement = *window->tbCertSaldosAux;
+    ASSERT_EQ(statement.RecordCount(), 8);
+    EXPECT_EQ(window->edTotCapital->text(), u"150.000,00"_qs);
+    EXPECT_EQ(window->edTotEstimulo->text(), u"12.000,00"_qs);
+    EXPECT_EQ(window->edTotDeposito->text(), u"162.000,00"_qs);
+    EXPECT_EQ(window->edTotExtracc->text(), u"3.100,00"_qs);
+    EXPECT_EQ(window->edSaldoFinal->text(), u"158.900,00"_qs);
+    statement.First();
+    EXPECT_TRUE(statement.FieldByName(u"CbteParentDscr"_qs)->AsString().startsWith(u"00001 - Certificado de depósito"_qs))
+        << statement.FieldByName(u"CbteParentDscr"_qs)->AsString().toStdString();
+    statement.Next();
+    statement.Next();
+    EXPECT_TRUE(statement.FieldByName(u"CbteDscr"_qs)->AsString().startsWith(u"    Pago de plazo fijo"_qs));
+
+    // Every certificate of November: only the second one.
+    window->rbPeriodo->setChecked(true);
+    window->edFecIni->setText(u"01/11/2026"_qs);
+    window->edFecFin->setText(u"30/11/2026"_qs);
+    window->acQryExec->Execute();
+    EXPECT_EQ(statement.RecordCount(), 3);
+    EXPECT_EQ(window->edSaldoFinal->text(), u"53.000,00"_qs);
+}
+
+} // namespace CliCtasMovPFTests

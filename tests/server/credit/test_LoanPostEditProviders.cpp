@@ -1,0 +1,132 @@
+#include "server/credit/LoanPostEditProviders.h"
+#include "server/credit/LoanQueryProviders.h"
+
+#include "ClerkSessionTest.h"
+#include "ProviderTestSupport.h"
+#include "packet/ApplyResult.h"
+#include "packet/DataPacket.h"
+#include "packet/PacketCodec.h"
+#include "server/ProviderEngine.h"
+
+#include <gmock/gmock.h>
+
+namespace LoanPostEditProvidersTests {
+
+using namespace AppServerTestSupport;
+
+// The demo's loan 136 (line 2, of equal instalments, nothing paid) issued on
+// 2025-09-01 with its first due date 2025-10-01.
+class LoanPostEditTest : public ClerkSessionTest
+{
+protected:
+    static constexpr int Loan = 136;
+
+    const ProviderDecl& provider(const QString& module, const QString& name) const
+    {
+        return m_modules->find(module).providers().find(name);
+    }
+
+    // The stored header changed in one field, as the post-edit sends it.
+    QString edit(const QString& field, const Variant& value)
+    {
+        const ProviderDecl& header = provider(u"rdmMDC"_qs, u"prCbteEdit"_qs);
+        const Values stored = StoredValues(db(), header, u"CBTE_ID"_qs, Loan);
+        Values changed = stored;
+        for (auto& [name, old] : changed)
+            if (name == field)
+                old = value;
+        ProviderDelta delta(header);
+        delta.add(0, rsOriginal, stored);
+        delta.add(0, rsModified, changed);
+        ProviderEngine engine(db());
+        const ApplyResult result = engine.applyUpdates(header, delta.packet, -1, ApplyRequest{1, Variant()});
+        return result.errors.isEmpty() ? QString() : result.errors.front().message;
+    }
+
+    QVariant stored(const QString& column)
+    {
+        return db().scalar(u"SELECT %1 FROM CBTES WHERE CBTE_ID = ?"_qs.arg(column), {Loan});
+    }
+};
+
+// The administrative data change; an amount, the issue date or the state
+// sent changed are refused and nothing is written.
+TEST_P(LoanPostEditTest, OnlyTheAdministrativeDataChange)
+{
+    EXPECT_EQ(edit(u"NRO_CBTE"_qs, u"SOL-77"_qs), QString());
+    EXPECT_EQ(stored(u"NRO_CBTE"_qs).toString(), u"SOL-77"_qs);
+    EXPECT_EQ(edit(u"FEC_VENC"_qs, TDateTime::encodeDate(2025, 10, 6)), QString());
+    EXPECT_THAT(stored(u"FEC_VENC"_qs).toString().toStdString(), testing::StartsWith("2025-10-06"));
+
+    const double amount = stored(u"IMPORTE"_qs).toDouble();
+    const struct
+    {
+        const char16_t* field;
+        Variant value;
+    } crafted[] = {{u"IMPORTE", Currency::fromInt(1)},
+                   {u"IMP_SOLICITADO", Currency::fromInt(1)},
+                   {u"FEC_EMISION", TDateTime::encodeDate(2025, 8, 1)},
+                   {u"CBTE_EST_ID", 0}};
+    for (const auto& c : crafted)
+        EXPECT_THAT(edit(QString::fromUtf16(c.field), c.value).toStdString(),
+                    testing::HasSubstr("sólo se corrigen sus datos administrativos"))
+            << QString::fromUtf16(c.field).toStdString();
+    EXPECT_EQ(stored(u"IMPORTE"_qs).toDouble(), amount);
+    EXPECT_EQ(stored(u"CBTE_EST_ID"_qs).toInt(), 1);
+}
+
+// The first due date: never before the issue, never once something is paid.
+TEST_P(LoanPostEditTest, TheFirstDueDateMovesOnlyWhileTheLoanIsUnpaid)
+{
+    EXPECT_EQ(edit(u"FEC_VENC"_qs, TDateTime::encodeDate(2025, 8, 31)),
+              u"La fecha de primer vencimiento no puede ser menor que la fecha de emisión del comprobante."_qs);
+    const QVariant instalment = db().scalar(u"SELECT MIN(CBTE_ID) FROM CBTE_CBTE WHERE CBTE_REL_ID = ? "
+                                            "AND CBTEREL_CLASIF_ID = 2"_qs,
+                                            {Loan});
+    db().exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, FEC_EMISION) "
+              "VALUES (?, ?, ?, 10, '2025-10-01')"_qs,
+              {instalment, instalment, instalment});
+    EXPECT_EQ(edit(u"FEC_VENC"_qs, TDateTime::encodeDate(2025, 10, 8)),
+              u"La fecha de primer vencimiento de este préstamo no se puede modificar."_qs);
+}
+
+// An image row can only belong to a saved voucher.
+TEST_P(LoanPostEditTest, AnImageBelongsToASavedVoucher)
+{
+    const ProviderDecl& images = provider(u"rdmMDC"_qs, u"prCbteImagen"_qs);
+    ProviderEngine engine(db());
+    const QByteArray jpeg("\xFF\xD8\xFF\xE0 imagen", 12);
+    const auto insert = [&](int kind, int id) {
+        ProviderDelta delta(images);
+        delta.add(0, rsInserted, {{u"IMG_ID"_qs, -1}, {u"BZO_ID"_qs, kind}, {u"ID"_qs, id},
+                                  {u"IMAGEN"_qs, jpeg}, {u"DESCRIPCION"_qs, u"Solicitud firmada"_qs}});
+        const ApplyResult result = engine.applyUpdates(images, delta.packet, -1, ApplyRequest{1, Variant()});
+        return result.errors.isEmpty() ? QString() : result.errors.front().message;
+    };
+    EXPECT_EQ(insert(15, Loan), QString());
+    EXPECT_EQ(insert(9, Loan), u"La imagen no pertenece a un comprobante."_qs);
+    EXPECT_EQ(insert(15, 999999), u"La imagen no pertenece a un comprobante guardado."_qs);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM IMAGES WHERE BZO_ID = 15 AND ID = ?"_qs, {Loan}).toInt(), 1);
+}
+
+// At 2026-12-01 loan 1 owes instalments due since 2024-03-10 (996 days)
+// and loan 136 since 2026-01-01 (334 days): states D and C by the default bands.
+TEST_P(LoanPostEditTest, TheLoanStatesCountTheDaysPastTheOldestUnpaidInstalment)
+{
+    const Variant reply = callInSession(u"rdmMDQ"_qs, 4,
+                                        {TDateTime::encodeDate(2026, 12, 1), TDateTime::encodeDate(2026, 12, 1),
+                                         TDateTime::encodeDate(2050, 1, 1)});
+    const DataPacket states = decodePacket(reply.toBytes());
+    const QStringList loans = ColumnTexts(states, u"CBTE_ID"_qs);
+    const QStringList days = ColumnTexts(states, u"DIAS_MORA"_qs);
+    ASSERT_TRUE(loans.contains(u"1"_qs));
+    ASSERT_TRUE(loans.contains(u"136"_qs));
+    EXPECT_EQ(days[loans.indexOf(u"1"_qs)], u"996"_qs);
+    EXPECT_EQ(days[loans.indexOf(u"136"_qs)], u"334"_qs);
+    EXPECT_NE(ColumnTexts(states, u"AEC_EST_D"_qs)[loans.indexOf(u"1"_qs)], u"0"_qs);
+    EXPECT_NE(ColumnTexts(states, u"AEC_EST_C"_qs)[loans.indexOf(u"136"_qs)], u"0"_qs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LoanPostEditTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace LoanPostEditProvidersTests
