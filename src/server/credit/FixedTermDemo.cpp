@@ -261,9 +261,9 @@ void insertDemo(Database& database)
         database.exec(u"INSERT INTO CTA_MDAS (CTA_ID, MDA_ID) VALUES (?, 1)"_qs, {accounts[n - 1]});
     }
     // 100,000.00 earn 100.00 a day; 50,000.00, 50.00.
-    insertCertificate(database, concepts, first, accounts[0], 1, 100000, u"2026-08-04"_qs, u"2026-11-02"_qs,
+    insertCertificate(database, concepts, second, accounts[1], 1, 100000, u"2026-08-04"_qs, u"2026-11-02"_qs,
                       {{"2026-09-04", 3100, true}, {"2026-10-04", 3000, false}, {"2026-11-02", 2900, false}});
-    insertCertificate(database, concepts, first, accounts[0], 2, 50000, u"2026-11-16"_qs, u"2027-01-15"_qs,
+    insertCertificate(database, concepts, second, accounts[1], 2, 50000, u"2026-11-16"_qs, u"2027-01-15"_qs,
                       {{"2026-12-16", 1500, false}, {"2027-01-15", 1500, false}});
 }
 

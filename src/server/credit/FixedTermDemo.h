@@ -6,6 +6,6 @@ class Migrations;
 // (definition 59, process 23), its capital (23) and interest (25) vouchers,
 // the payment of certificates (definition 24, process 24), three lines
 // (monthly, calendar months, compensatory interest) with a 36.5 % rate, and
-// the members' fixed-term accounts with a certificate matured on 2026-11-02
+// the members' fixed-term accounts, A000002's with a certificate matured on 2026-11-02
 // (its first interest paid) and one due on 2027-01-15.
 void AddFixedTermDemoMigrations(Migrations& migrations);

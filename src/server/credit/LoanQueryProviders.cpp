@@ -34,11 +34,12 @@ QString linesOfClass(const QString& voucher, int artClass)
         AmountSum(u"l.IMPORTE"_qs), voucher, QString::number(artClass));
 }
 
-// The live imputations against an instalment issued up to FEC_CONS.
-QString imputedBy(const QString& instalment, const QString& date)
+// What an instalment owed at a date: its balance now plus what live
+// vouchers issued after the date paid of it.
+QString owedAt(const QString& instalment, const QString& date)
 {
-    return u"(SELECT COALESCE(%1, 0) FROM CBTE_IMPUT M JOIN CBTES MA ON MA.CBTE_ID = M.CBTE_APLIC_ID "
-           "WHERE M.CBTE_CANCEL_ID = %2 AND MA.CBTE_EST_ID <> 0 AND MA.FEC_EMISION <= %3)"_qs.arg(
+    return u"(%2.SALDO + (SELECT COALESCE(%1, 0) FROM CBTE_IMPUT M JOIN CBTES MA ON MA.CBTE_ID = M.CBTE_APLIC_ID "
+           "WHERE M.CBTE_CANCEL_ID = %2.CBTE_ID AND MA.CBTE_EST_ID <> 0 AND MA.FEC_EMISION > %3))"_qs.arg(
                AmountSum(u"M.MONTO_IMPUT"_qs), instalment, date);
 }
 
@@ -204,8 +205,8 @@ std::shared_ptr<const ProviderDecl> LoanInstalmentBalancesProvider()
         {u"GRP_DSCR", u"G.CBTE_GRUPO"_qs, ftString, 50},
         {u"IMPORTE", u"Q.IMPORTE"_qs, ftBCD},
         {u"SALDO_ACTUAL", u"Q.SALDO"_qs, ftBCD},
-        {u"IMPUTFECHA", imputedBy(u"Q.CBTE_ID"_qs, u":FEC_CONS"_qs), ftBCD},
-        {u"Saldo_Fecha", u"Q.IMPORTE - "_qs + imputedBy(u"Q.CBTE_ID"_qs, u":FEC_CONS"_qs), ftBCD},
+        {u"IMPUTFECHA", u"Q.IMPORTE - "_qs + owedAt(u"Q"_qs, u":FEC_CONS"_qs), ftBCD},
+        {u"Saldo_Fecha", owedAt(u"Q"_qs, u":FEC_CONS"_qs), ftBCD},
         {u"NOM_FANTASIA", u"(SELECT SP.RZ_SOC FROM PERSONAL S JOIN PERSONAS SP ON SP.PER_ID = S.PER_ID "
                           "WHERE S.PERSONAL_ID = C.PERSONAL_ID)"_qs,
          ftString, 170},
@@ -217,9 +218,7 @@ std::shared_ptr<const ProviderDecl> LoanInstalmentBalancesProvider()
                "AND (:CBTETIPO_ID IS NULL OR D.CBTETIPO_ID = :CBTETIPO_ID) "
                "AND Q.FEC_EMISION <= :FEC_CONS AND Q.FEC_VENC <= :HASTA "
                "AND (Q.FEC_VENC >= :DESDE OR Q.FEC_VENC < :FEC_CONS) "
-               "AND (COALESCE(:TODOS, 1) = 1 OR Q.IMPORTE - %3 > 0)"_qs.arg(Live, LoanProcesses,
-                                                                               imputedBy(u"Q.CBTE_ID"_qs,
-                                                                                         u":FEC_CONS"_qs)))
+               "AND (COALESCE(:TODOS, 1) = 1 OR %3 > 0)"_qs.arg(Live, LoanProcesses, owedAt(u"Q"_qs, u":FEC_CONS"_qs)))
         .param(u"FEC_CONS", ftDate)
         .param(u"BZO_ID", ftSmallint)
         .param(u"CBTETIPO_ID", ftSmallint)
@@ -252,6 +251,12 @@ FieldDesc field(const QString& name, TFieldType type, int size = 0)
         desc.scale = 4;
     }
     return desc;
+}
+
+Currency amountOf(const SqlDialect& dialect, const QVariant& value, const QString& name)
+{
+    const Variant read = dialect.fromSqlValue(value, ftBCD, name);
+    return read.isEmptyOrNull() ? Currency() : read.toCurrency();
 }
 
 TDateTime dateArgument(const Variant& value, const QString& what)
@@ -300,13 +305,13 @@ Variant GetAecEstados(CallContext& context)
                     "JOIN CBTES C ON C.CBTE_ID = R.CBTE_REL_ID JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID "
                     "WHERE R.CBTEREL_CLASIF_ID = 2 AND D.PRC_ID IN (%2) AND C.CBTE_EST_ID %3 AND I.CBTE_EST_ID %3 "
                     "AND I.FEC_EMISION <= ? ORDER BY R.CBTE_REL_ID, I.FEC_VENC, I.CBTE_ID"_qs.arg(
-                        imputedBy(u"I.CBTE_ID"_qs, u"?"_qs), LoanProcesses, Live),
+                        owedAt(u"I"_qs, u"?"_qs), LoanProcesses, Live),
                     {day, day, day}, [&](const QSqlQuery& row) {
                         Instalment item;
                         item.due = dialect.fromSqlValue(row.value(1), ftDate, u"FEC_VENC"_qs).toDateTime();
-                        const Currency amount = dialect.fromSqlValue(row.value(2), ftBCD, u"IMPORTE"_qs).toCurrency();
-                        item.imputedAtDate = dialect.fromSqlValue(row.value(3), ftBCD, u"IMPUT"_qs).toCurrency();
-                        item.owedAtDate = amount - item.imputedAtDate;
+                        const Currency amount = amountOf(dialect, row.value(2), u"IMPORTE"_qs);
+                        item.owedAtDate = amountOf(dialect, row.value(3), u"SALDO"_qs);
+                        item.imputedAtDate = amount - item.owedAtDate;
                         const Variant paid = dialect.fromSqlValue(row.value(4), ftDate, u"FEC_PAGO"_qs);
                         item.lastPayment = paid.isEmptyOrNull() ? TDateTime() : paid.toDateTime();
                         instalments[row.value(0).toLongLong()].append(item);
@@ -367,10 +372,9 @@ Variant GetAecEstados(CallContext& context)
                             store.setValue(out, column, Variant(row.value(column).toString()));
                         for (int column : {3, 4, 6, 7, 8, 9})
                             store.setInt(out, column, row.value(column).toLongLong());
-                        store.setCurrency(out, 13, dialect.fromSqlValue(row.value(13), ftBCD, u"IMPORTE"_qs).toCurrency());
+                        store.setCurrency(out, 13, amountOf(dialect, row.value(13), u"IMPORTE"_qs));
                         store.setCurrency(out, 14, owed);
-                        store.setCurrency(out, 15,
-                                          dialect.fromSqlValue(row.value(14), ftBCD, u"IMP_DOCUMENTADO"_qs).toCurrency());
+                        store.setCurrency(out, 15, amountOf(dialect, row.value(14), u"IMP_DOCUMENTADO"_qs));
                         store.setCurrency(out, 16, imputed);
                         store.setInt(out, 17, arrears);
                         for (int band = 0; band <= 4; ++band)

@@ -8,7 +8,7 @@
 
 #include <QTest>
 
-// The demo's fixed-term accounts: member A000001's holds a certificate of
+// The demo's fixed-term accounts: member A000002's holds a certificate of
 // 100,000.00 matured on 2026-11-02 (its first interest paid) and one of
 // 50,000.00 due on 2027-01-15; the session works on 2026-12-01 (a Tuesday).
 class FixedTermFixture : public SavingsFixture
@@ -22,7 +22,7 @@ protected:
         mdl.reset(CreateDataModule<TMDL>(nullptr));
         md->SetSessionOnModules();
         fixedTerm = scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE CTA_TIPO_ID = 303 AND ID = "
-                           "(SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000001')"_qs)
+                           "(SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000002')"_qs)
                         .toInt();
     }
 

@@ -12,7 +12,7 @@ namespace FixedTermProvidersTests {
 
 using namespace AppServerTestSupport;
 
-// Member A000001's fixed-term account holds a certificate of 100,000.00
+// Member A000002's fixed-term account holds a certificate of 100,000.00
 // issued on 2026-08-04 (its first interest of 3,100.00 paid) and one of
 // 50,000.00 issued on 2026-11-16.
 class FixedTermProvidersTest : public ClerkSessionTest
@@ -52,7 +52,7 @@ protected:
 // one right after it; both certificates owe, so both are listed.
 TEST_P(FixedTermProvidersTest, AStatementSourceListsEachVoucherOfACertificateWithItsImputations)
 {
-    const DataPacket rows = certificates(account(u"A000001"_qs), "1990-01-01", "2050-01-01", 0);
+    const DataPacket rows = certificates(account(u"A000002"_qs), "1990-01-01", "2050-01-01", 0);
     EXPECT_THAT(ColumnTexts(rows, u"CBTEDEF_ID"_qs), testing::ElementsAre(u"23", u"25", u"25", u"25", u"23", u"25", u"25"));
     EXPECT_THAT(ColumnTexts(rows, u"MONTO_IMPUT"_qs), testing::ElementsAre(u"", u"3100", u"", u"", u"", u"", u""));
     EXPECT_THAT(ColumnTexts(rows, u"CBTEAPLIC_CBTEDEF_ID"_qs), testing::Contains(u"24"));
@@ -68,9 +68,9 @@ TEST_P(FixedTermProvidersTest, AStatementSourceListsEachVoucherOfACertificateWit
 TEST_P(FixedTermProvidersTest, APeriodNarrowsTheCertificatesByTheirIssue)
 {
     const QStringList november =
-        ColumnTexts(certificates(account(u"A000001"_qs), "2026-11-01", "2026-11-30", -100000), u"CBTEPARENT_NRO"_qs);
+        ColumnTexts(certificates(account(u"A000002"_qs), "2026-11-01", "2026-11-30", -100000), u"CBTEPARENT_NRO"_qs);
     EXPECT_THAT(november, testing::ElementsAre(u"2", u"2", u"2"));
-    EXPECT_EQ(certificates(account(u"A000002"_qs), "1990-01-01", "2050-01-01", -100000).levels[0].store.rowCount(), 0);
+    EXPECT_EQ(certificates(account(u"A000001"_qs), "1990-01-01", "2050-01-01", -100000).levels[0].store.rowCount(), 0);
     EXPECT_EQ(read(u"rdmMDQ"_qs, u"prCertSaldosAux"_qs, {}).levels[0].store.rowCount(), 0);
 }
 
@@ -89,7 +89,7 @@ TEST_P(FixedTermProvidersTest, ALineOffersItsRateTablesWithTheDefaultMarked)
     const DataPacket rates = read(u"rdmMDL"_qs, u"prLineaTasasInt"_qs, {{u"LN_CRED_ID"_qs, line}});
     EXPECT_THAT(ColumnTexts(rates, u"DESCRIPCION"_qs), testing::ElementsAre(u"Plazo fijo 36,5 %"));
     EXPECT_THAT(ColumnTexts(rates, u"DEFECTO"_qs), testing::ElementsAre(u"S"));
-    EXPECT_THAT(ColumnTexts(rates, u"PORC_INTERES"_qs), testing::ElementsAre(u"36.5"));
+    EXPECT_THAT(ColumnTexts(rates, u"PORC_INTERES"_qs), testing::ElementsAre(u"36,5"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FixedTermProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
