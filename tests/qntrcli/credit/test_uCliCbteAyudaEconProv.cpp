@@ -2,6 +2,7 @@
 #include "qntrcli/credit/uCliCbteAyudaEconProvCustom.h"
 
 #include "AidDialogFixture.h"
+#include "common/ToolBox.h"
 #include "midas/Field.h"
 #include "qntrcli/persons/uFrameCliente.h"
 #include "qntrcli/core/uConvenioFrameServices.h"
