@@ -237,7 +237,26 @@ TwndCliCbtesAEC::TwndCliCbtesAEC(QWidget* owner)
     tbCliCbteAEC->Params().CreateParam(ftSmallint, QStringLiteral("BZO_ID"), TParamType::Input);
     tbCliCbteAEC->Params().CreateParam(ftSmallint, QStringLiteral("CBTETIPO_ID"), TParamType::Input);
     tbCliCbteAEC->Params().CreateParam(ftSmallint, QStringLiteral("USR_ID"), TParamType::Input);
-    DataModuleFields::addFields(*tbCliCbteAEC, {{"CbteDscrNro", ftString, 120, fkCalculated}});
+    static const DataModuleFields::FieldSpec loanFields[] = {
+        {"CBTE_ID", ftInteger},          {"BZO_ID", ftSmallint},          {"FEC_EMISION", ftDate},
+        {"CBTETIPO_ID", ftSmallint},     {"COD_CBTE", ftString, 10},      {"CBTE_DSCR", ftString, 50},
+        {"CBTE_CLASIF", ftString, 50},   {"CBTECLASIF_ID", ftSmallint},   {"CBTE_EST_ID", ftSmallint},
+        {"CBTE_ESTADO", ftString, 30},   {"CBTE_PTOVTA", ftSmallint},     {"CBTE_NRO", ftInteger},
+        {"CBTE_LETRA", ftString, 1},     {"FEC_VENC", ftDate},            {"PORC_INTERES", ftBCD},
+        {"CONV_CLI_ID", ftInteger},      {"CONV_CLI", ftString, 50},      {"CONV_PROV_ID", ftInteger},
+        {"CONV_PROV", ftString, 50},     {"COD_CLI", ftString, 15},       {"RZ_SOC", ftString, 170},
+        {"NOMBRE", ftString, 60},        {"IMP_SOLICITADO", ftBCD},       {"IMP_DOCUMENTADO", ftBCD},
+        {"TASA_SERVICIO", ftBCD},        {"GASTOS", ftBCD},               {"IMPUESTOS", ftBCD},
+        {"IMPORTE", ftBCD},              {"SALDO", ftBCD},                {"CUOTAS", ftSmallint},
+        {"NRO_CBTE", ftString, 30},      {"LN_CRED_ID", ftSmallint},      {"LN_DESCRIPCION", ftString, 75},
+        {"LN_COD", ftString, 5},         {"CBTEDEF_ID", ftSmallint},      {"NOM_FANTASIA", ftString, 170},
+        {"CBTEGRP_ID", ftSmallint},      {"GRP_DSCR", ftString, 50},      {"TAL_ID", ftSmallint},
+        {"CUIT", ftString, 11},          {"COD_EXT", ftString, 30},       {"FONDO_CLASIF_ID", ftSmallint},
+        {"FONDO_CLASIF", ftString, 75},  {"IS_ANULADO", ftString, 1},     {"MOTIVO_RECHAZO", ftString, 255},
+        {"FEC_CONFIRM", ftDate},         {"USR_CONFIRM_ID", ftInteger},   {"CANAL", ftString, 50},
+        {"DOMICILIO", ftString, 100},    {"LOCALIDAD", ftString, 70},     {"SUCURSAL_CLI", ftString, 50},
+        {"CbteDscrNro", ftString, 120, fkCalculated}};
+    DataModuleFields::addFields(*tbCliCbteAEC, loanFields);
     tbCliCbteAEC->OnCalcFields = [](TClientDataSet& Row) {
         Row.FieldByName(QStringLiteral("CbteDscrNro"))
             ->SetAsString(QStringLiteral("%1 %2-%3-%4")
