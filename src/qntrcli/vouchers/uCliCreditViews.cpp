@@ -375,7 +375,9 @@ void TdlgCliCbteCuotaView::BeforeShow()
     OpenIfServed(*tbAyudaEcon);
     const QString number = text(*tbCbte, "CBTE_NRO");
     const bool loanRow = tbAyudaEcon->Active() && !tbAyudaEcon->IsEmpty();
-    edNroCuota->setText(loanRow ? QStringLiteral("%1/%2").arg(number, text(*tbAyudaEcon, "CUOTAS")) : number);
+    // A loan that does not say how many instalments it has shows the number alone.
+    const QString total = loanRow ? text(*tbAyudaEcon, "CUOTAS") : QString();
+    edNroCuota->setText(total.isEmpty() ? number : QStringLiteral("%1/%2").arg(number, total));
     if (HasTasas && text(*tbCbte, "TASA_INT_VAR") == u"S") {
         OpenCbteTasas();
         tsTasas->SetTabVisible(true);
