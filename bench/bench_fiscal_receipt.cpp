@@ -11,6 +11,8 @@
 #include "BenchClient.h"
 #include "HeapHeld.h"
 #include "MedianReporter.h"
+#include "PacketLevels.h"
+#include "ProcessCpuTime.h"
 #include "midas/ClientDataSet.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -186,13 +188,6 @@ void closeReceipt()
     mdc.tbCbteSaldos->Close();
 }
 
-double processCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 void BuildLinesInTurns(benchmark::State& state)
 {
     Client::instance();
@@ -291,15 +286,6 @@ private:
     int m_definition = 0;
     int m_book = 0;
 };
-
-int levelOf(const DataPacket& packet, int parent, const QString& field)
-{
-    for (int i = 1; i < packet.levels.size(); ++i)
-        if (packet.levels[i].parentLevel == parent
-            && packet.levels[parent].store.field(packet.levels[i].parentField).name == field)
-            return i;
-    std::abort();
-}
 
 // A credit note of one concept line with its 21 % for what it imputes.
 DataPacket creditNote(Server& server, int entity, Currency total)

@@ -13,6 +13,8 @@
 #include "BenchClient.h"
 #include "HeapHeld.h"
 #include "MedianReporter.h"
+#include "PacketLevels.h"
+#include "ProcessCpuTime.h"
 #include "midas/ClientDataSet.h"
 #include "packet/ApplyResult.h"
 #include "packet/PacketCodec.h"
@@ -125,17 +127,6 @@ void loadAndImpute(int entity)
     ImputarSaldosAuto(MDC().tbCbteSaldos->SumField(u"SALDO_FINAL"_qs));
 }
 
-// The processor time of the whole process (the client's thread and the
-// in-process server's), which a shared machine does not stretch the way it
-// stretches the wall clock: each hand-over between the two threads waits for
-// a free CPU there, and the 2,000 waits more often.
-double processCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 // Both sizes take turns, each turn in the other order, and each keeps its
 // best time: a pause of the machine falls on one turn, not on one side.
 void LoadAndImputeInTurns(benchmark::State& state)
@@ -224,15 +215,6 @@ private:
     std::unique_ptr<ServerModules> m_modules = MakeAppServerModules();
     int m_user = 0;
 };
-
-int levelOf(const DataPacket& packet, int parent, const QString& field)
-{
-    for (int i = 1; i < packet.levels.size(); ++i)
-        if (packet.levels[i].parentLevel == parent
-            && packet.levels[parent].store.field(packet.levels[i].parentField).name == field)
-            return i;
-    std::abort();
-}
 
 RecordStore::RowId addRow(DataPacket& packet, int level, const QList<QPair<QString, Variant>>& values,
                           RecordStore::RowId parent = RecordStore::NoRow)
