@@ -22,6 +22,7 @@
 #include "qntrcli/credit/uCbteGarantias.h"
 #include "qntrcli/credit/uCliAyudasEconDet.h"
 #include "qntrcli/credit/uCtaInfo.h"
+#include "qntrcli/credit/uRefinanciacion.h"
 #include "qntrcli/datamodules/uCbteService.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDL.h"
@@ -32,7 +33,6 @@
 #include "qntrcli/persons/uFramePersonal.h"
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
-#include "qntrcli/vouchers/uSelectCbteCanc.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
@@ -62,13 +62,10 @@ constexpr quint8 opEqual = 1;
 constexpr int CapitalClass = 1;
 constexpr int TasaClass = 2;
 constexpr int RequestRelation = 1;
-constexpr int RefinancedRelation = 4;
 constexpr int Approved = 8;
 constexpr int PendingApproval = 7;
 // An aid approving a request made on the web waits for the web's confirmation.
 constexpr int WebPending = 2;
-// The cancellation receipts a refinancing pays.
-constexpr int CancelReceiptDefinition = 52;
 constexpr int VariableRateClass = 2;
 
 TFBClientDataSet& list(const char* name) { return *RequireModule<TMDL>().List(QLatin1String(name)); }
@@ -88,20 +85,6 @@ Currency amount(const TClientDataSet& dataSet, const char* name)
 {
     const TField* field = dataSet.FindField(QLatin1String(name));
     return field && !field->IsNull() ? field->AsCurrency() : Currency();
-}
-
-void addRelation(TClientDataSet& relations, int relatedID, int state, const Variant& initialState, int kind,
-                 const QString& original)
-{
-    if (relations.Locate(QStringLiteral("CBTE_REL_ID"), relatedID))
-        return;
-    relations.Append();
-    fieldOf(relations, "CBTE_REL_ID")->SetAsInteger(relatedID);
-    fieldOf(relations, "CBTE_ORIG_EST_ID")->SetAsInteger(state);
-    fieldOf(relations, "CBTE_INI_EST_ID")->SetValue(initialState);
-    fieldOf(relations, "CBTEREL_CLASIF_ID")->SetAsInteger(kind);
-    fieldOf(relations, "CBTE_ORIG")->SetAsString(original);
-    relations.Post();
 }
 
 } // namespace CliCbteAyudaEconUnit
@@ -139,12 +122,9 @@ void TdlgCliCbteAyudaEcon::createLiquidacion()
                             QStringLiteral("CANAL_ID"), QStringLiteral("DESCRIPCION"));
     frmPersonal = CreateComponent<TfrmPersonal>(QStringLiteral("frmPersonal"), pnlCbteHeader);
     frmPersonal->lbPersonal()->setText(QStringLiteral("Vendedor :"));
-    chkRefinanciacion = CreateComponent<TCheckBox>(QStringLiteral("chkRefinanciacion"), pnlCbteHeader);
-    chkRefinanciacion->setText(QStringLiteral("  Refinanciación :"));
-    edRecibo = CreateComponent<TButtonEdit>(QStringLiteral("edRecibo"), pnlCbteHeader);
-    edRecibo->SetReadOnly(true);
-    edRecibo->SetButtonsVisible(true);
-    edRecibo->OnButtonClick = [this](TButtonEdit&, int) { SelectRecibo(); };
+    m_refinanciacion = new TRefinanciacion(*this, pnlCbteHeader, [this] { return EntidadID; });
+    chkRefinanciacion = m_refinanciacion->chkRefinanciacion;
+    edRecibo = m_refinanciacion->edRecibo;
 
     auto* grid = qobject_cast<QGridLayout*>(pnlCbteHeader->layout());
     const int row = grid->rowCount();
@@ -160,7 +140,6 @@ void TdlgCliCbteAyudaEcon::createLiquidacion()
 
     QObject::connect(cbConvenios, &QComboBox::activated, this, [this] { convenioCambiado(); });
     QObject::connect(cbFondos, &QComboBox::activated, this, [this] { convenioCambiado(); });
-    QObject::connect(chkRefinanciacion, &QCheckBox::toggled, this, [this] { refinanciacionCambiada(); });
     // After the base's own handler of the date.
     QObject::connect(edFecEmision, &QLineEdit::editingFinished, this, [this] { fecEmisionCambiada(); });
     Q_UNUSED(mdc);
@@ -393,8 +372,7 @@ void TdlgCliCbteAyudaEcon::InitForm()
     TdlgCustomCbteCli::InitForm();
     m_calc = std::make_unique<TAyudaEconCalc>(PrcID);
     frmCtaInfo->OpenData(PrcID);
-    chkRefinanciacion->setChecked(false);
-    edRecibo->setEnabled(false);
+    m_refinanciacion->Reset();
 }
 
 // ---- opening ---------------------------------------------------------------------
@@ -423,7 +401,7 @@ void TdlgCliCbteAyudaEcon::BeforeShow()
         box->setEnabled(false);
     PaintOutOfLimits(edImporte, false);
     PaintOutOfLimits(edCuotas, false);
-    chkRefinanciacion->setChecked(false);
+    m_refinanciacion->Reset();
     m_linea.reset();
     m_convImporte = Currency();
 
@@ -472,11 +450,9 @@ void TdlgCliCbteAyudaEcon::BeforeShow()
     edTasaPorc->clear();
     edCuotaProm->clear();
     edTotal->clear();
-    edRecibo->clear();
-    m_reciboID = -1;
-    m_reciboImporte = Currency();
+    m_refinanciacion->Reset();
     edFecEmision->setEnabled(true);
-    chkRefinanciacion->setEnabled(true);
+    m_refinanciacion->SetEnabled(true);
     frmCliente->SetReadOnly(false);
     if (ModoSolicitud())
         abrirSolicitud();
@@ -519,7 +495,7 @@ void TdlgCliCbteAyudaEcon::abrirSolicitud()
     edSolicTasa->setText(fieldOf(request, "TASA_INT")->AsString());
     edSolicPorc->setText(fieldOf(request, "PORC_INTERES")->AsString());
     edFecEmision->setEnabled(false);
-    chkRefinanciacion->setEnabled(false);
+    m_refinanciacion->SetEnabled(false);
     Calcular();
 }
 
@@ -548,7 +524,7 @@ void TdlgCliCbteAyudaEcon::clienteCambiado()
     for (QWidget* box : std::initializer_list<QWidget*>{cbConvenios, cbLineas, edImporte, edCuotas})
         box->setEnabled(!ModoSolicitud());
     cbConvenios->setEnabled(true);
-    chkRefinanciacion->setChecked(false);
+    m_refinanciacion->Reset();
     if (frmCta)
         frmCta->SetReadOnly(false);
     LimpiarCalculo();
@@ -966,12 +942,8 @@ void TdlgCliCbteAyudaEcon::completarCabecera(bool Validar)
         RaiseCliError(QStringLiteral("Debe seleccionar una cuenta."));
     if (frmPersonal->PersonalID() > 0)
         fieldOf(cbte, "PERSONAL_ID")->SetAsInteger(frmPersonal->PersonalID());
-    if (Validar && m_reciboID > 0) {
-        if (GetCapital() < m_reciboImporte)
-            RaiseCliError(QStringLiteral("No se puede relacionar el comprobante.\r\nEl recibo de cancelación tiene "
-                                         "un importe mayor que el solicitado!"));
-        addRelation(*MDC().tbCbteCbte, m_reciboID, Approved, Variant(), RefinancedRelation, QStringLiteral("S"));
-    }
+    if (Validar)
+        m_refinanciacion->Relacionar(*MDC().tbCbteCbte, GetCapital());
     // The state the definition gives, unless the line needs no approval.
     fieldOf(cbte, "CBTE_EST_ID")->Clear();
     fieldOf(cbte, "CBTE_EST_ID")->SetAsInteger(GetCbteEstId());
@@ -979,7 +951,7 @@ void TdlgCliCbteAyudaEcon::completarCabecera(bool Validar)
         fieldOf(cbte, "CBTE_EST_ID")->SetAsInteger(Approved);
     if (ModoSolicitud()) {
         if (Validar)
-            addRelation(*MDC().tbCbteCbte, m_solicID, Approved, PendingApproval, RequestRelation, QStringLiteral("N"));
+            AddCbteRelacion(*MDC().tbCbteCbte, m_solicID, Approved, PendingApproval, RequestRelation, QStringLiteral("N"));
         if (m_cbteWebID > 0)
             fieldOf(cbte, "CBTE_EST_ID")->SetAsInteger(WebPending);
     }
@@ -1103,35 +1075,7 @@ void TdlgCliCbteAyudaEcon::AfterShow()
     m_calc.reset();
 }
 
-// ---- refinancing and guarantees --------------------------------------------------------
-
-void TdlgCliCbteAyudaEcon::refinanciacionCambiada()
-{
-    using namespace CliCbteAyudaEconUnit;
-    const bool checked = chkRefinanciacion->isChecked();
-    edRecibo->setEnabled(checked);
-    if (!checked) {
-        m_reciboID = -1;
-        m_reciboImporte = Currency();
-        edRecibo->clear();
-    }
-}
-
-void TdlgCliCbteAyudaEcon::SelectRecibo()
-{
-    using namespace CliCbteAyudaEconUnit;
-    if (EntidadID <= 0) {
-        MsgWarning(QStringLiteral("Primero debe seleccionar el socio."));
-        return;
-    }
-    Variant reply;
-    if (ExecuteWithResult<TdlgSelectCbteCanc>({1, EntidadID, CancelReceiptDefinition}, reply) != 1
-        || !reply.isArray() || reply.count() < 3)
-        return;
-    m_reciboID = reply[0].toInt();
-    m_reciboImporte = reply[2].toCurrency();
-    edRecibo->setText(reply[1].toString() + QStringLiteral(": $") + reply[2].toString());
-}
+// ---- concepts and guarantees --------------------------------------------------------
 
 void TdlgCliCbteAyudaEcon::EditarConcepto()
 {

@@ -10,6 +10,7 @@ class TAction;
 class TAyudaEconCalc;
 class TButtonEdit;
 class TCheckBox;
+class TRefinanciacion;
 class TDBCurrencyEdit;
 class TDBLookupComboBox;
 class TDBTextEdit;
@@ -61,7 +62,6 @@ public:
     void GenerarPie();
     // "Generar Cuotas": the voucher set as the save would build it, shown.
     void GenerarCuotas();
-    void SelectRecibo();
     void InsertGarantia();
     // Shows the current concept line, unless it is the capital or the rate.
     void EditarConcepto();
@@ -138,7 +138,6 @@ private:
     void completarCabecera(bool Validar);
     void generarConjunto();
     void imprimir();
-    void refinanciacionCambiada();
     QString lineaHint() const;
     bool editing() const;
     void keepEditing();
@@ -148,8 +147,7 @@ private:
     TDataSource* m_dsCbte = nullptr;
     int m_solicID = -1;
     int m_cbteWebID = -1;
-    int m_reciboID = -1;
-    Currency m_reciboImporte;
+    TRefinanciacion* m_refinanciacion = nullptr;
     // What the agreement's line adds to the concepts charged in the instalments.
     Currency m_convImporte;
     bool m_pieGenerado = false;

@@ -20,6 +20,7 @@
 #include "qntrcli/credit/uCbteAuxView.h"
 #include "qntrcli/credit/uCbteGarantias.h"
 #include "qntrcli/credit/uCtaInfo.h"
+#include "qntrcli/credit/uRefinanciacion.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDG.h"
 #include "qntrcli/datamodules/uMDL.h"
@@ -128,6 +129,11 @@ void TdlgCliCbteAyudaEconProv::createControls()
     header->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Canal :"), cbCanales), row + 1, 2);
     header->addWidget(cbCanales, row + 1, 3);
     header->addWidget(frmPersonal, row + 2, 0, 1, 2);
+    m_refinanciacion = new TRefinanciacion(*this, pnlCbteHeader, [this] { return EntidadID; });
+    chkRefinanciacion = m_refinanciacion->chkRefinanciacion;
+    edRecibo = m_refinanciacion->edRecibo;
+    header->addWidget(chkRefinanciacion, row + 2, 2);
+    header->addWidget(edRecibo, row + 2, 3);
     QObject::connect(cbConvCli, &QComboBox::activated, this, [this] { convCliCambiado(); });
     QObject::connect(edFecEmision, &QLineEdit::editingFinished, this, [this] { fecEmisionCambiada(); });
 
@@ -375,6 +381,7 @@ void TdlgCliCbteAyudaEconProv::BeforeShow()
     m_cptosCuota = m_cptosFinanciados = m_imptosCptosCuota = Currency();
     if (frmCta)
         frmCta->SetReadOnly(true);
+    m_refinanciacion->Reset();
     cbConvCli->setEnabled(false);
     frmConvProv->Clear();
     cbLineas->SetEditValue(Variant());
@@ -525,6 +532,7 @@ void TdlgCliCbteAyudaEconProv::clienteCambiado()
         box->setEnabled(true);
     if (frmCta)
         frmCta->SetReadOnly(false);
+    m_refinanciacion->Reset();
     LimpiarCalculo();
     TFBClientDataSet& cbte = *DataSet();
     if (editing()) {
@@ -959,6 +967,13 @@ void TdlgCliCbteAyudaEconProv::completarCabecera()
         fieldOf(cbte, "CBTE_EST_ID")->SetAsInteger(PendingApproval);
 }
 
+void TdlgCliCbteAyudaEconProv::checkCuentaYRecibo()
+{
+    if (!frmCta || frmCta->CtaID() <= 0)
+        RaiseCliError(QStringLiteral("Debe seleccionar una cuenta."));
+    m_refinanciacion->Relacionar(*MDC().tbCbteCbte, capital());
+}
+
 void TdlgCliCbteAyudaEconProv::RunCbteAux(TCbteAux& Aux) { Aux.Execute(); }
 
 void TdlgCliCbteAyudaEconProv::generarCbtes()
@@ -1075,8 +1090,7 @@ void TdlgCliCbteAyudaEconProv::PostData()
     checkCabecera(QStringLiteral("Faltan ingresar datos requeridos."));
     CalcularAyuda();
     completarCabecera();
-    if (!frmCta || frmCta->CtaID() <= 0)
-        RaiseCliError(QStringLiteral("Debe seleccionar una cuenta."));
+    checkCuentaYRecibo();
     generarCbtes();
     const QString nota = memNota()->toPlainText();
     if (nota.isEmpty())

@@ -8,7 +8,9 @@
 class GridTableView;
 class TAction;
 class TAyudaEconCalc;
+class TButtonEdit;
 class TCbteAux;
+class TCheckBox;
 class TDBCurrencyEdit;
 class TDBLookupComboBox;
 class TDBTextEdit;
@@ -16,6 +18,7 @@ class TDataSource;
 class TLineaCredito;
 class TLookupComboBox;
 class TPageControl;
+class TRefinanciacion;
 class TTabSheet;
 class TTextEdit;
 class IConvenioFrame;
@@ -57,6 +60,8 @@ public:
     TLookupComboBox* cbConvCli = nullptr;
     TDBLookupComboBox* cbCanales = nullptr;
     TfrmPersonal* frmPersonal = nullptr;
+    TCheckBox* chkRefinanciacion = nullptr;
+    TButtonEdit* edRecibo = nullptr;
     TfrmCtaInfo* frmCtaInfo = nullptr;
     TPageControl* pcAyuda = nullptr;
     TTabSheet* tsLiquidacion = nullptr;
@@ -114,6 +119,8 @@ protected:
     void mostrarCuotaFinal();
     void completarCabecera();
     void checkCabecera(const QString& Faltan);
+    // The account, then the refinanced receipt related to the loan.
+    void checkCuentaYRecibo();
     void generarCbtes();
 
     std::unique_ptr<TAyudaEconCalc> m_calc;
@@ -152,4 +159,5 @@ private:
     Currency m_cuotaCli;
     bool m_ownLines = false;
     Currency m_convImporte;
+    TRefinanciacion* m_refinanciacion = nullptr;
 };

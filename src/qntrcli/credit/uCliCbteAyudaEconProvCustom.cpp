@@ -13,6 +13,7 @@
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/core/uBzoCtaServices.h"
 #include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
 #include "vcl/Memos.h"
 #include "vcl/grid/GridTableView.h"
 
@@ -54,6 +55,7 @@ TdlgCliCbteAyudaEconProvCustom::TdlgCliCbteAyudaEconProvCustom(QWidget* owner)
                                                QKeySequence(Qt::Key_F2));
     acEditMode->SetOnExecute([this](TAction&) { ToggleEditMode(); });
     acGridView->SetVisible(false);
+    chkRefinanciacion->setText(QStringLiteral(" Prést. de Refinanciación :"));
 }
 
 int TdlgCliCbteAyudaEconProvCustom::NewCbte(int PrcID)
@@ -185,8 +187,7 @@ void TdlgCliCbteAyudaEconProvCustom::PostData()
     CheckPlan();
     // The plan, the concepts and the footer are saved as they stand.
     completarCabecera();
-    if (!frmCta || frmCta->CtaID() <= 0)
-        RaiseCliError(QStringLiteral("Debe seleccionar una cuenta."));
+    checkCuentaYRecibo();
     m_recalculating = true;
     const auto done = qScopeGuard([this] { m_recalculating = false; });
     generarCbtes();

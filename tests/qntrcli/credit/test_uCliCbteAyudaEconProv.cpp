@@ -6,6 +6,8 @@
 #include "midas/Field.h"
 #include "qntrcli/persons/uFrameCliente.h"
 #include "qntrcli/core/uConvenioFrameServices.h"
+#include "qntrcli/vouchers/uSelectCbteCanc.h"
+#include "vcl/CheckBoxes.h"
 #include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/TextEdits.h"
@@ -136,6 +138,49 @@ TEST_F(CliCbteAyudaEconProvTest, ARateFinancedAidPaysTheProviderTheCapital)
                   .toInt(),
               2);
     EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {aid}).toInt(), 7);
+    dialog->finish();
+}
+
+// Member R000001 owes the rest of an aid, cancelled by a receipt of 30,000
+// picked through the refinancing box: a bookshop aid of 20,000 is refused and
+// keeps its data; one of 50,000 saves, relating the receipt, which the server
+// takes to its cancelled state.
+TEST_F(CliCbteAyudaEconProvTest, ARefinancingAidRelatesTheCancelledReceipt)
+{
+    member = scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'R000001'"_qs).toInt();
+    const int receipt = scalar(u"SELECT CBTE_ID FROM CBTES WHERE CBTEDEF_ID = 52 AND ID = ?"_qs, {member}).toInt();
+    ASSERT_GT(receipt, 0);
+    dialog->open(Process);
+    fill(BookshopAgreement, u"20000"_qs, u"6"_qs);
+    EXPECT_FALSE(dialog->edRecibo->isEnabled());
+    QTest::mouseClick(dialog->chkRefinanciacion, Qt::LeftButton);
+    ASSERT_TRUE(dialog->edRecibo->isEnabled());
+    driveModal<TdlgSelectCbteCanc>([&] { dialog->edRecibo->Button(0)->trigger(); },
+                                   [&](TdlgSelectCbteCanc& picker) {
+                                       ASSERT_TRUE(picker.tbCbtes->Locate(u"CBTE_ID"_qs, receipt));
+                                       picker.grdBrowser()->setFocus();
+                                       QTest::keyClick(picker.grdBrowser(), Qt::Key_Return);
+                                   });
+    EXPECT_TRUE(dialog->edRecibo->text().startsWith(u"Recibo de cancelación: $"_qs))
+        << dialog->edRecibo->text().toStdString();
+
+    const int before = vouchers();
+    EXPECT_EQ(pressOk(*dialog), u"No se puede relacionar el comprobante.\r\nEl recibo de cancelación tiene un importe "
+                                "mayor que el solicitado!"_qs);
+    EXPECT_EQ(vouchers(), before);
+    EXPECT_TRUE(MDC().tbCbte->IsEditing());
+    EXPECT_EQ(MDC().tbCbte->FieldByName(u"IMP_SOLICITADO"_qs)->AsCurrency(), Currency::fromInt(20000));
+
+    typeInto(dialog->edImporte, u"50000"_qs);
+    QTest::keyClick(dialog->edImporte, Qt::Key_Tab);
+    pressOk(*dialog);
+    const int aid = lastOf(Definition);
+    ASSERT_GT(aid, 0) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {receipt}).toInt(), 8);
+    EXPECT_EQ(scalar(u"SELECT CBTEREL_CLASIF_ID FROM CBTE_CBTE WHERE CBTE_ID = ? AND CBTE_REL_ID = ?"_qs,
+                     {aid, receipt})
+                  .toInt(),
+              4);
     dialog->finish();
 }
 
