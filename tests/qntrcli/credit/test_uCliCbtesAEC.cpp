@@ -1,0 +1,104 @@
+#include "FixedTermFixture.h"
+
+#include "midas/Field.h"
+#include "qntrcli/credit/uCbteEdit.h"
+#include "qntrcli/credit/uCliCbtesAEC.h"
+#include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/DBTextEdits.h"
+#include "vcl/PageControl.h"
+#include "vcl/TextEdits.h"
+
+#include <gtest/gtest.h>
+
+namespace CliCbtesAECTests {
+
+class CliCbtesAECTest : public FixedTermFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        window.reset();
+        FixedTermFixture::TearDown();
+    }
+
+public:
+    void open()
+    {
+        window = CreateUnownedForm<TwndCliCbtesAEC>();
+        window->show();
+        window->edFecIni->setText(u"01/01/2024"_qs);
+        window->edFecFin->setText(u"31/12/2026"_qs);
+    }
+
+    QStringList loans()
+    {
+        QStringList ids;
+        TFBClientDataSet& rows = *window->tbCliCbteAEC;
+        for (rows.First(); !rows.Eof(); rows.Next())
+            ids << rows.FieldByName(u"CBTE_ID"_qs)->AsString();
+        ids.sort();
+        return ids;
+    }
+
+    TFormPtr<TwndCliCbtesAEC> window;
+};
+
+// The demo's loans of the period: those owing, all of them when asked, and
+// the instalments and arrears states at the working date.
+TEST_F(CliCbtesAECTest, TheLoansOfAPeriodWithTheirBalancesAndStates)
+{
+    open();
+    exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTE_ID = 7"_qs);
+    window->acConsulta->Execute();
+    const QStringList owing = loans();
+    EXPECT_TRUE(owing.contains(u"136"_qs));
+    EXPECT_FALSE(owing.contains(u"7"_qs)) << "annulled";
+    window->chkAyudasConSaldo->setChecked(false);
+    window->chkIncAnulados->setChecked(true);
+    window->acConsulta->Execute();
+    EXPECT_TRUE(loans().contains(u"7"_qs));
+    EXPECT_TRUE(window->tsCuotas->TabVisible());
+
+    // Overdue instalments come with those due from the date on.
+    window->acCuotasSaldos->Execute();
+    TFBClientDataSet& instalments = *window->tbCuotasAECSaldos;
+    EXPECT_GT(instalments.RecordCount(), 0);
+    for (instalments.First(); !instalments.Eof(); instalments.Next())
+        EXPECT_GT(instalments.FieldByName(u"Saldo_Fecha"_qs)->AsCurrency(), Currency());
+
+    window->cbFilterVencAEC->setCurrentIndex(0);
+    window->acAEC_Estados->Execute();
+    ASSERT_TRUE(window->tbAEC_Estados->Locate(u"CBTE_ID"_qs, 136));
+    EXPECT_EQ(window->tbAEC_Estados->FieldByName(u"DIAS_MORA"_qs)->AsInteger(), 334);
+}
+
+// The report carries the selected loans and the "none" choices as -1.
+TEST_F(CliCbtesAECTest, TheReportTakesTheSelectedLoans)
+{
+    open();
+    window->acConsulta->Execute();
+    window->cbConvenio->SetEditValue(Variant());
+    TVariables variables;
+    window->ReportVariables(18, variables);
+    EXPECT_EQ(variables.GetValue(u"SALDOS"_qs).toInt(), 1);
+    EXPECT_EQ(variables.GetValue(u"CBTE_EST_ID"_qs).toInt(), -1);
+    EXPECT_EQ(variables.GetValue(u"CBTES"_qs).count(), 1);
+}
+
+// The post-edit changes the request number and keeps the rest as saved.
+TEST_F(CliCbtesAECTest, ThePostEditSavesTheAdministrativeData)
+{
+    auto dialog = CreateUnownedForm<Open<TdlgCbteEdit>>();
+    dialog->open({2, 1, 136});
+    EXPECT_TRUE(dialog->edFecVencimiento->isEnabled());
+    MDC().tbCbteEdit->FieldByName(u"NRO_CBTE"_qs)->SetAsString(u"SOL-136"_qs);
+    EXPECT_EQ(outcome([&] { dialog->ok(); }), QString());
+    EXPECT_EQ(scalar(u"SELECT NRO_CBTE FROM CBTES WHERE CBTE_ID = 136"_qs).toString(), u"SOL-136"_qs);
+    dialog->finish();
+}
+
+} // namespace CliCbtesAECTests
