@@ -34,13 +34,21 @@ QString linesOfClass(const QString& voucher, int artClass)
         AmountSum(u"l.IMPORTE"_qs), voucher, QString::number(artClass));
 }
 
-// What an instalment owed at a date: its balance now plus what live
-// vouchers issued after the date paid of it.
-QString owedAt(const QString& instalment, const QString& date)
+// What live vouchers issued after a date paid of each instalment, joined as
+// PA. The date is a join's parameter: the engine binds the marks of joins
+// and where, never those of the select list.
+QString paidAfterJoin(const QString& instalment, const QString& date)
 {
-    return u"(%2.SALDO + (SELECT COALESCE(%1, 0) FROM CBTE_IMPUT M JOIN CBTES MA ON MA.CBTE_ID = M.CBTE_APLIC_ID "
-           "WHERE M.CBTE_CANCEL_ID = %2.CBTE_ID AND MA.CBTE_EST_ID <> 0 AND MA.FEC_EMISION > %3))"_qs.arg(
-               AmountSum(u"M.MONTO_IMPUT"_qs), instalment, date);
+    return u"LEFT JOIN (SELECT M.CBTE_CANCEL_ID, %1 AS PAGADO FROM CBTE_IMPUT M JOIN CBTES MA ON MA.CBTE_ID = "
+           "M.CBTE_APLIC_ID WHERE MA.CBTE_EST_ID <> 0 AND MA.FEC_EMISION > %3 GROUP BY M.CBTE_CANCEL_ID) PA "
+           "ON PA.CBTE_CANCEL_ID = %2.CBTE_ID "_qs.arg(AmountSum(u"M.MONTO_IMPUT"_qs), instalment, date);
+}
+
+// What an instalment owed at the date of its paidAfterJoin: its balance now
+// plus what was paid of it after then.
+QString owedAt(const QString& instalment)
+{
+    return u"(%1.SALDO + COALESCE(PA.PAGADO, 0))"_qs.arg(instalment);
 }
 
 struct Column
@@ -143,7 +151,7 @@ std::shared_ptr<const ProviderDecl> LoansQueryProvider()
         .computed(u"DOMICILIO", u"CAST(NULL AS VARCHAR(100))", ftString, 100)
         .computed(u"LOCALIDAD", u"CAST(NULL AS VARCHAR(70))", ftString, 70)
         .computed(u"SUCURSAL_CLI", u"CAST(NULL AS VARCHAR(50))", ftString, 50)
-        .where(u"D.BZO_ID = COALESCE(:BZO_ID, 1) AND (:CBTETIPO_ID IS NULL OR D.CBTETIPO_ID = :CBTETIPO_ID)")
+        .where(u"D.BZO_ID = COALESCE(:BZO_ID, 1) AND COALESCE(:CBTETIPO_ID, D.CBTETIPO_ID) = D.CBTETIPO_ID")
         .param(u"BZO_ID", ftSmallint)
         .param(u"CBTETIPO_ID", ftSmallint)
         .format(u"IMPORTE", u"#,##0.00")
@@ -170,7 +178,7 @@ std::shared_ptr<const ProviderDecl> LoanInstalmentBalancesProvider()
                  "JOIN CBTES C ON C.CBTE_ID = QR.CBTE_REL_ID "
                  "JOIN CBTE_DEF QD ON QD.CBTEDEF_ID = Q.CBTEDEF_ID "
                  "LEFT JOIN CBTE_ESTADOS QE ON QE.CBTE_EST_ID = Q.CBTE_EST_ID "_qs
-                 + loanJoins(u"C"_qs))
+                 + paidAfterJoin(u"Q"_qs, u":FEC_CONS"_qs) + loanJoins(u"C"_qs))
         .take({u"CBTE_ID"});
     computedColumns(builder, {{u"BZO_ID", u"QD.BZO_ID"_qs, ftSmallint}});
     builder.take({u"CBTEDEF_ID", u"FEC_EMISION", u"FEC_IMPUT", u"FEC_VENC"});
@@ -205,8 +213,8 @@ std::shared_ptr<const ProviderDecl> LoanInstalmentBalancesProvider()
         {u"GRP_DSCR", u"G.CBTE_GRUPO"_qs, ftString, 50},
         {u"IMPORTE", u"Q.IMPORTE"_qs, ftBCD},
         {u"SALDO_ACTUAL", u"Q.SALDO"_qs, ftBCD},
-        {u"IMPUTFECHA", u"Q.IMPORTE - "_qs + owedAt(u"Q"_qs, u":FEC_CONS"_qs), ftBCD},
-        {u"Saldo_Fecha", owedAt(u"Q"_qs, u":FEC_CONS"_qs), ftBCD},
+        {u"IMPUTFECHA", u"Q.IMPORTE - "_qs + owedAt(u"Q"_qs), ftBCD},
+        {u"Saldo_Fecha", owedAt(u"Q"_qs), ftBCD},
         {u"NOM_FANTASIA", u"(SELECT SP.RZ_SOC FROM PERSONAL S JOIN PERSONAS SP ON SP.PER_ID = S.PER_ID "
                           "WHERE S.PERSONAL_ID = C.PERSONAL_ID)"_qs,
          ftString, 170},
@@ -215,10 +223,10 @@ std::shared_ptr<const ProviderDecl> LoanInstalmentBalancesProvider()
     });
     return builder
         .where(u"C.CBTE_EST_ID %1 AND Q.CBTE_EST_ID %1 AND D.PRC_ID IN (%2) AND D.BZO_ID = COALESCE(:BZO_ID, 1) "
-               "AND (:CBTETIPO_ID IS NULL OR D.CBTETIPO_ID = :CBTETIPO_ID) "
+               "AND COALESCE(:CBTETIPO_ID, D.CBTETIPO_ID) = D.CBTETIPO_ID "
                "AND Q.FEC_EMISION <= :FEC_CONS AND Q.FEC_VENC <= :HASTA "
                "AND (Q.FEC_VENC >= :DESDE OR Q.FEC_VENC < :FEC_CONS) "
-               "AND (COALESCE(:TODOS, 1) = 1 OR %3 > 0)"_qs.arg(Live, LoanProcesses, owedAt(u"Q"_qs, u":FEC_CONS"_qs)))
+               "AND (COALESCE(:TODOS, 1) = 1 OR %3 > 0)"_qs.arg(Live, LoanProcesses, owedAt(u"Q"_qs)))
         .param(u"FEC_CONS", ftDate)
         .param(u"BZO_ID", ftSmallint)
         .param(u"CBTETIPO_ID", ftSmallint)
@@ -302,10 +310,10 @@ Variant GetAecEstados(CallContext& context)
     database.select(u"SELECT R.CBTE_REL_ID, I.FEC_VENC, I.IMPORTE, %1, (SELECT MAX(MA.FEC_EMISION) FROM CBTE_IMPUT M "
                     "JOIN CBTES MA ON MA.CBTE_ID = M.CBTE_APLIC_ID WHERE M.CBTE_CANCEL_ID = I.CBTE_ID AND "
                     "MA.CBTE_EST_ID <> 0 AND MA.FEC_EMISION <= ?) FROM CBTE_CBTE R JOIN CBTES I ON I.CBTE_ID = R.CBTE_ID "
-                    "JOIN CBTES C ON C.CBTE_ID = R.CBTE_REL_ID JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID "
+                    "JOIN CBTES C ON C.CBTE_ID = R.CBTE_REL_ID JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID %4"
                     "WHERE R.CBTEREL_CLASIF_ID = 2 AND D.PRC_ID IN (%2) AND C.CBTE_EST_ID %3 AND I.CBTE_EST_ID %3 "
                     "AND I.FEC_EMISION <= ? ORDER BY R.CBTE_REL_ID, I.FEC_VENC, I.CBTE_ID"_qs.arg(
-                        owedAt(u"I"_qs, u"?"_qs), LoanProcesses, Live),
+                        owedAt(u"I"_qs), LoanProcesses, Live, paidAfterJoin(u"I"_qs, u"?"_qs)),
                     {day, day, day}, [&](const QSqlQuery& row) {
                         Instalment item;
                         item.due = dialect.fromSqlValue(row.value(1), ftDate, u"FEC_VENC"_qs).toDateTime();

@@ -127,6 +127,56 @@ TEST_P(LoanPostEditTest, TheLoanStatesCountTheDaysPastTheOldestUnpaidInstalment)
     EXPECT_NE(ColumnTexts(states, u"AEC_EST_C"_qs)[loans.indexOf(u"136"_qs)], u"0"_qs);
 }
 
+// A loan's balance is what its live instalments owe: loan 136 keeps three of 10,000.00.
+TEST_P(LoanPostEditTest, TheLoansOweTheirInstalments)
+{
+    ProviderEngine engine(db());
+    const DataPacket loans = decodePacket(
+        engine
+            .getRecords(provider(u"rdmMDQ"_qs, u"prCbteAEC"_qs), -1, Variant(),
+                        RequestEnvelope(Variant(), Variant::arrayOf({Condition(u"VW_CBTES.SALDO"_qs, 0, 3)})))
+            .packet);
+    const QStringList ids = ColumnTexts(loans, u"CBTE_ID"_qs);
+    ASSERT_TRUE(ids.contains(u"136"_qs));
+    EXPECT_EQ(ColumnTexts(loans, u"SALDO"_qs)[ids.indexOf(u"136"_qs)], u"30000"_qs);
+}
+
+// Loan 136's instalments at a date: one paid in part after the date owed it
+// whole then; the caller data false keeps only what owed at the date.
+TEST_P(LoanPostEditTest, TheInstalmentBalancesAreThoseOfTheDate)
+{
+    db().exec(u"UPDATE CBTES SET FEC_EMISION = '2026-12-10' WHERE CBTE_ID = 143"_qs);
+    db().exec(u"UPDATE CBTES SET SALDO = 6000 WHERE CBTE_ID = 140"_qs);
+    db().exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, FEC_EMISION) "
+              "VALUES (143, 140, 143, 4000, '2026-12-10')"_qs);
+    const ProviderDecl& balances = provider(u"rdmMDQ"_qs, u"prCuotasAECSaldos"_qs);
+    const auto read = [&](int day, bool all) {
+        VariantArray params;
+        for (const auto& [name, value] : {std::pair{u"FEC_CONS"_qs, TDateTime::encodeDate(2026, 12, day)},
+                                          std::pair{u"DESDE"_qs, TDateTime::encodeDate(2026, 12, day)},
+                                          std::pair{u"HASTA"_qs, TDateTime::encodeDate(2050, 1, 1)}})
+            params.append(Variant::arrayOf({name, value}));
+        ProviderEngine engine(db());
+        return decodePacket(
+            engine.getRecords(balances, -1, Variant(params), RequestEnvelope(Variant(), Variant(), Variant(), all))
+                .packet);
+    };
+    const auto owed = [](const DataPacket& rows, const char16_t* field, const QString& instalment) {
+        const QStringList ids = ColumnTexts(rows, u"CBTE_ID"_qs);
+        return ids.contains(instalment) ? ColumnTexts(rows, QString::fromUtf16(field))[ids.indexOf(instalment)]
+                                        : u"missing"_qs;
+    };
+    const DataPacket before = read(1, false);
+    EXPECT_EQ(owed(before, u"Saldo_Fecha", u"140"_qs), u"10000"_qs);
+    EXPECT_EQ(owed(before, u"IMPUTFECHA", u"140"_qs), u"0"_qs);
+    EXPECT_EQ(owed(before, u"SALDO_ACTUAL", u"140"_qs), u"6000"_qs);
+    EXPECT_FALSE(ColumnTexts(before, u"CBTE_ID"_qs).contains(u"137"_qs)) << "paid";
+    EXPECT_TRUE(ColumnTexts(read(1, true), u"CBTE_ID"_qs).contains(u"137"_qs));
+    const DataPacket after = read(15, false);
+    EXPECT_EQ(owed(after, u"Saldo_Fecha", u"140"_qs), u"6000"_qs);
+    EXPECT_EQ(owed(after, u"IMPUTFECHA", u"140"_qs), u"4000"_qs);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LoanPostEditTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace LoanPostEditProvidersTests
