@@ -17,6 +17,7 @@
 #include "vcl/Memos.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QEvent>
 #include <QScopeGuard>
 
 namespace CliCbteAyudaEconProvCustomUnit {
@@ -56,6 +57,25 @@ TdlgCliCbteAyudaEconProvCustom::TdlgCliCbteAyudaEconProvCustom(QWidget* owner)
     acEditMode->SetOnExecute([this](TAction&) { ToggleEditMode(); });
     acGridView->SetVisible(false);
     chkRefinanciacion->setText(QStringLiteral(" Prést. de Refinanciación :"));
+    tvCuotas->installEventFilter(this);
+}
+
+bool TdlgCliCbteAyudaEconProvCustom::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tvCuotas && event->type() == QEvent::FocusIn)
+        focusCapital();
+    return TdlgCliCbteAyudaEconProv::eventFilter(watched, event);
+}
+
+void TdlgCliCbteAyudaEconProvCustom::focusCapital()
+{
+    const int column = tvCuotas->ColumnByFieldName(QStringLiteral("IMP_CAP"));
+    if (column < 0 || tvCuotas->model()->rowCount() == 0)
+        return;
+    const QModelIndex current = tvCuotas->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    if (current.column() != column || !current.isValid())
+        tvCuotas->setCurrentIndex(tvCuotas->model()->index(row, column));
 }
 
 int TdlgCliCbteAyudaEconProvCustom::NewCbte(int PrcID)
@@ -104,6 +124,7 @@ void TdlgCliCbteAyudaEconProvCustom::ToggleEditMode()
     m_editMode = !m_editMode;
     applyEditMode();
     tvCuotas->setFocus();
+    focusCapital();
 }
 
 void TdlgCliCbteAyudaEconProvCustom::applyEditMode()
@@ -170,6 +191,9 @@ void TdlgCliCbteAyudaEconProvCustom::CheckPlan()
 {
     using namespace CliCbteAyudaEconProvCustomUnit;
     TFBClientDataSet& plan = *MDC().tbAyudasDet;
+    // A cell the clerk typed and did not leave counts.
+    if (plan.Active())
+        plan.CheckBrowseMode();
     const std::pair<const char16_t*, const char*> amounts[] = {
         {u"IMP_CAP", "Capital"}, {u"IMP_INT", "Interes"}, {u"IMP_GASTO", "Gastos"}};
     for (const auto& [field, name] : amounts)

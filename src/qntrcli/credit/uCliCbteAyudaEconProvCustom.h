@@ -25,6 +25,7 @@ public:
     TAction* acEditMode = nullptr;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void BeforeShow() override;
     void AfterShow() override;
     void PostData() override;
@@ -37,6 +38,8 @@ protected:
 
 private:
     void applyEditMode();
+    // Entering the plan lands on the capital of the focused instalment, or the first.
+    void focusCapital();
     // A plan row was edited: the concepts take the plan's sums again.
     void cuotaEditada(TClientDataSet& Row);
 

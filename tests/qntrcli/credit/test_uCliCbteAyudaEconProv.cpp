@@ -12,6 +12,9 @@
 #include "vcl/DBTextEdits.h"
 #include "vcl/TextEdits.h"
 #include "vcl/WidgetTestSupport.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -284,7 +287,8 @@ TEST_F(CliCbteAyudaEconProvCustomTest, AnEditedPlanIsSavedAsItStands)
     TFBClientDataSet& plan = *MDC().tbAyudasDet;
     ASSERT_EQ(plan.RecordCount(), 3);
     EXPECT_TRUE(dialog->TieneConceptoGasto());
-    dialog->ToggleEditMode();
+    dialog->UpdateActions();
+    QTest::keyClick(dialog.get(), Qt::Key_F2);
     ASSERT_TRUE(dialog->EditMode());
 
     const auto edit = [&plan](int row, const char* field, const char* value) {
@@ -294,7 +298,18 @@ TEST_F(CliCbteAyudaEconProvCustomTest, AnEditedPlanIsSavedAsItStands)
         plan.FieldByName(QString::fromLatin1(field))->SetAsCurrency(Currency::parse(QString::fromLatin1(value)));
         plan.Post();
     };
-    edit(0, "IMP_CAP", "300");
+    // F2 lands on the first instalment's capital; the clerk types over it.
+    const QModelIndex cell = dialog->tvCuotas->currentIndex();
+    EXPECT_EQ(cell.row(), 0);
+    EXPECT_EQ(cell.column(), dialog->tvCuotas->ColumnByFieldName(u"IMP_CAP"_qs));
+    QTest::keyClick(dialog->tvCuotas, Qt::Key_3);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, u"00"_qs);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The grid takes the typed value once the editor has closed.
+    plan.First();
+    EXPECT_TRUE(QTest::qWaitFor([&plan] { return plan.FieldByName(u"IMP_CAP"_qs)->AsCurrency() == Currency::fromInt(300); }));
     EXPECT_EQ(pressOk(*dialog), u"El importe solicitado debe ser igual al total del capital."_qs);
     edit(0, "IMP_CAP", "333.3334");
     edit(1, "IMP_INT", "-1");
