@@ -8,6 +8,7 @@
 #include "qntrcli/purchases/uProvCbteNF.h"
 #include "qntrcli/purchases/uProvCbteNoFiscalEdit.h"
 #include "qntrcli/purchases/uProvFactura.h"
+#include "qntrcli/purchases/uProvNCredDevolucion.h"
 #include "qntrcli/purchases/uProvRemito.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 
@@ -19,6 +20,7 @@ void RegisterPurchasesWindowClasses()
     RegisterWindowClass<TdlgProvCbteNF>();
     RegisterWindowClass<TwndProvCbtes>();
     RegisterWindowClass<TdlgProvRemito>();
+    RegisterWindowClass<TdlgProvNCredDevolucion>();
     RegisterCbteEdit(QStringLiteral("TdlgProvCbteFiscalEdit"),
                      [](int CbteId) { return ExecuteCbteEdit<TdlgProvCbteFiscalEdit>(CbteId); });
     RegisterCbteEdit(QStringLiteral("TdlgProvCbteNoFiscalEdit"),

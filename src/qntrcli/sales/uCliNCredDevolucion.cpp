@@ -6,17 +6,13 @@
 #include "midas/Field.h"
 #include "midas/Params.h"
 #include "qntrcli/core/uCustomDM.h"
-#include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/core/uValoresFrameServices.h"
 #include "qntrcli/datamodules/uCbteService.h"
-#include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDC.h"
-#include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/uFrameCliente.h"
 #include "qntrcli/sales/CbteValoresActions.h"
 #include "qntrcli/vouchers/uCbteDepositsBox.h"
-#include "qntrcli/vouchers/uCbteDetCptos.h"
 #include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "qntrcli/vouchers/uSelectCbte.h"
 #include "vcl/Actions.h"
@@ -30,10 +26,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QToolBar>
-
-#include <cmath>
 
 namespace CliNCredDevolucionUnit {
 
@@ -44,62 +37,24 @@ constexpr int FacturaPrc = 39;
 constexpr int ReturnDeposits = 1;
 constexpr int CuentaCorriente = 2;
 constexpr int EfectivoValTipo = 1;
-constexpr int CancelsRelation = 1;
-constexpr int Vigente = 1;
-
-struct ReturnField
-{
-    const char* name;
-    TFieldType type;
-    int size;
-};
-
-// The invoice line's values the note takes over, then what the clerk returns.
-const ReturnField ReturnFields[] = {
-    {"CBTEDET_ID", ftInteger, 0},      {"CBTE_ID", ftInteger, 0},         {"ART_ID", ftInteger, 0},
-    {"COD_ART", ftString, 15},         {"DESCRIPCION", ftString, 50},     {"CANT", ftBCD, 0},
-    {"PR_NETO", ftBCD, 0},             {"PR_FINAL", ftBCD, 0},            {"IMP_DTO_RGO", ftBCD, 0},
-    {"PR_NETO_DR", ftBCD, 0},          {"PR_FINAL_DR", ftBCD, 0},         {"PORC_DTO_RGO", ftBCD, 0},
-    {"PR_NETO_DET_DR", ftBCD, 0},      {"PR_FINAL_DET_DR", ftBCD, 0},     {"PR_LST_NETO", ftBCD, 0},
-    {"PR_LST_FINAL", ftBCD, 0},        {"LST_PR_ID", ftInteger, 0},       {"IMPORTE", ftBCD, 0},
-    {"CANT_DEV", ftBCD, 0},            {"ImpTotal", ftBCD, 0},
-};
-
-// What a note's line copies from the returned row.
-const char* const CopiedFields[] = {"ART_ID",       "COD_ART",         "DESCRIPCION",     "LST_PR_ID",
-                                    "PR_LST_NETO",  "PR_LST_FINAL",    "PR_NETO",         "PR_FINAL",
-                                    "PORC_DTO_RGO", "IMP_DTO_RGO",     "PR_NETO_DET_DR",  "PR_FINAL_DET_DR",
-                                    "PR_NETO_DR",   "PR_FINAL_DR"};
 
 TField* fieldOf(const TClientDataSet& row, const char* name) { return row.FieldByName(QString::fromLatin1(name)); }
 
-GridColumn returnsColumn(const char* name, const QString& caption, bool editable = false,
-                  TcxSummaryKind footer = TcxSummaryKind::skNone)
+GridColumn footerColumn(const char* name, const QString& caption)
 {
     GridColumn made;
     made.fieldName = QString::fromLatin1(name);
     made.caption = caption;
-    made.editable = editable;
-    made.footerSummary = footer;
     return made;
-}
-
-void createReturnRows(TClientDataSet& rows)
-{
-    for (const ReturnField& declared : ReturnFields) {
-        TField* field = rows.AddField(QString::fromLatin1(declared.name), declared.type, declared.size);
-        if (declared.type == ftBCD)
-            field->SetDisplayFormat(QStringLiteral(",0.00;-,0.00"));
-    }
-    fieldOf(rows, "PR_FINAL_DR")->SetDisplayFormat(QStringLiteral("$ ,0.0000;$-,0.0000"));
-    rows.CreateDataSet();
 }
 
 } // namespace CliNCredDevolucionUnit
 
 TdlgCliNCredDevolucion::TdlgCliNCredDevolucion(QWidget* owner)
     : TdlgCustomCbteCli(owner)
-    , tbCbteCancelDet(CreateComponent<TClientDataSet>(QStringLiteral("tbCbteCancelDet")))
+    , Returns(*this, ClientArea(), [this] { RecalcTotales(); })
+    , tbCbteCancelDet(Returns.tbCbteCancelDet)
+    , tvCbteDet(Returns.tvCbteDet)
 {
     using namespace BoundControls;
     m_deposits = std::make_unique<TCbteDepositsBox>(*this, pnlCbteHeader);
@@ -116,63 +71,31 @@ TdlgCliNCredDevolucion::~TdlgCliNCredDevolucion() = default;
 
 void TdlgCliNCredDevolucion::createReturnsGrid()
 {
-    using namespace CliNCredDevolucionUnit;
     using namespace BoundControls;
-    createReturnRows(*tbCbteCancelDet);
-    tbCbteCancelDet->BeforePost = [](TClientDataSet& rows) {
-        const Currency returned = fieldOf(rows, "CANT_DEV")->AsCurrency();
-        if (returned > fieldOf(rows, "CANT")->AsCurrency())
-            RaiseCliError(QStringLiteral("La cantidad a devolver no puede exceder la cantidad de la factura."));
-        // A negative quantity would lower the note without returning anything.
-        if (returned < Currency())
-            RaiseCliError(QStringLiteral("La cantidad a devolver no puede ser negativa."));
-        fieldOf(rows, "ImpTotal")->SetAsCurrency(CptoImporte(returned, fieldOf(rows, "PR_FINAL_DR")->AsCurrency()));
-    };
-    tbCbteCancelDet->AfterPost = [this](TClientDataSet&) { RecalcTotales(); };
-
     auto* area = qobject_cast<QBoxLayout*>(ClientArea()->layout());
-    auto* lines = CreateComponent<QWidget>(QStringLiteral("pnlCbteDet"), ClientArea());
-    auto* layout = new QVBoxLayout(lines);
-    layout->setContentsMargins(0, 0, 0, 0);
-    barCbteDet = new QToolBar(lines);
-    barCbteDet->setObjectName(QStringLiteral("barCbteDet"));
-    layout->addWidget(barCbteDet);
-    dsCbteCancelDet = SourceOf(*this, QStringLiteral("dsCbteCancelDet"), tbCbteCancelDet);
-    tvCbteDet = CreateComponent<GridTableView>(QStringLiteral("tvCbteDet"), lines);
-    tvCbteDet->SetDataSource(dsCbteCancelDet);
-    tvCbteDet->SetColumns({returnsColumn("CANT_DEV", QStringLiteral("Devolución"), true),
-                           returnsColumn("CANT", QStringLiteral("Cant.")), returnsColumn("COD_ART", QStringLiteral("Cód.")),
-                           returnsColumn("DESCRIPCION", QStringLiteral("Descripción")),
-                           returnsColumn("PR_FINAL_DR", QStringLiteral("Precio Unit. Final")),
-                           returnsColumn("IMPORTE", QStringLiteral("Importe")),
-                           returnsColumn("ImpTotal", QStringLiteral("Imp. Devolución"), false, TcxSummaryKind::skSum)});
-    tvCbteDet->SetFooterVisible(true);
-    tvCbteDet->SetColumnAutoWidth(true);
-    layout->addWidget(tvCbteDet, 1);
-    area->insertWidget(1, lines, 3);
-
+    area->insertWidget(1, Returns.pnlCbteDet, 3);
     acSearchFactura = ShortcutAction(*this, QStringLiteral("acSearchFactura"), QStringLiteral("Buscar"),
                                      QKeySequence(Qt::Key_Insert));
     acSearchFactura->SetHint(QStringLiteral("Seleccionar Comprobante"));
     acSearchFactura->SetOnExecute([this](TAction&) { acSearchFacturaExecute(); });
     acSearchFactura->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(frmCliente->CliID() > 0); });
-    barCbteDet->addAction(acSearchFactura);
+    Returns.barCbteDet->addAction(acSearchFactura);
 }
 
 void TdlgCliNCredDevolucion::createFooter()
 {
     using namespace BoundControls;
-    using CliNCredDevolucionUnit::returnsColumn;
+    using CliNCredDevolucionUnit::footerColumn;
     dsCbtePie = SourceOf(*this, QStringLiteral("dsCbtePie"), MDC().tbCbtePie);
     tvCbtePie = CreateComponent<GridTableView>(QStringLiteral("tvCbtePie"), ClientArea());
     tvCbtePie->SetDataSource(dsCbtePie);
-    tvCbtePie->SetColumns({returnsColumn("TEXTO", QStringLiteral("Texto")), returnsColumn("IMPORTE", QStringLiteral("Importe"))});
+    tvCbtePie->SetColumns({footerColumn("TEXTO", QStringLiteral("Texto")), footerColumn("IMPORTE", QStringLiteral("Importe"))});
     tvCbtePie->SetColumnAutoWidth(true);
     barValores = new QToolBar(this);
     barValores->setObjectName(QStringLiteral("barValores"));
     m_valueActions = std::make_unique<TCbteValoresActions>(
         *this, barValores, [this] { return frmValores; }, [this] { return GetTotalDev(); },
-        [this] { return FEfvoEnabled && hasReturnRows(); });
+        [this] { return FEfvoEnabled && !Returns.IsEmpty(); });
     acInsertVal = m_valueActions->acInsertVal;
     acInsertEfvo = m_valueActions->acInsEfvo;
     acInsertEfvo->setObjectName(QStringLiteral("acInsertEfvo"));
@@ -213,7 +136,7 @@ void TdlgCliNCredDevolucion::FormCreate()
     // Another client's goods: the invoice and its lines go.
     OnClienteChange = [this](TdlgCustomCbteCli&) {
         FCbteOrigID = 0;
-        tbCbteCancelDet->EmptyDataSet();
+        Returns.Clear();
         RecalcTotales();
     };
     QObject::connect(cbCondVta, &QComboBox::activated, this, [this] { updateValoresReadOnly(); });
@@ -221,20 +144,7 @@ void TdlgCliNCredDevolucion::FormCreate()
 
 // ---- amounts --------------------------------------------------------------------------
 
-Currency TdlgCliNCredDevolucion::GetTotalDev()
-{
-    TClientDataSet& rows = *tbCbteCancelDet;
-    if (rows.State() == dsEdit || rows.State() == dsInsert)
-        rows.Post();
-    Currency total;
-    if (!rows.Active())
-        return total;
-    TClientDataSet each;
-    each.CloneCursor(&rows, true);
-    for (each.First(); !each.Eof(); each.Next())
-        total += CliNCredDevolucionUnit::fieldOf(each, "ImpTotal")->AsCurrency();
-    return total;
-}
+Currency TdlgCliNCredDevolucion::GetTotalDev() { return Returns.Total(); }
 
 int TdlgCliNCredDevolucion::GetDepID() const
 {
@@ -242,30 +152,10 @@ int TdlgCliNCredDevolucion::GetDepID() const
     return chosen.isEmptyOrNull() ? -1 : chosen.toInt();
 }
 
-bool TdlgCliNCredDevolucion::hasReturnRows() const { return tbCbteCancelDet->Active() && !tbCbteCancelDet->IsEmpty(); }
-
 void TdlgCliNCredDevolucion::RecalcTotales()
 {
-    TMDC& mdc = MDC();
-    TFBClientDataSet* cbte = DataSet();
-    if (!cbte || !cbte->Active())
-        return;
-    const Currency total = GetTotalDev();
-    if (!cbte->IsEditing())
-        cbte->Edit();
-    cbte->FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(total);
-    // The note's footer is its one total row.
-    TFBClientDataSet& footer = *mdc.tbCbtePie;
-    footer.DeleteAll();
-    footer.Append();
-    using CliNCredDevolucionUnit::fieldOf;
-    fieldOf(footer, "NRO_ORDEN")->SetAsInteger(0);
-    fieldOf(footer, "TEXTO")->SetAsString(QStringLiteral("Total a Pagar"));
-    fieldOf(footer, "PORC")->SetAsCurrency(Currency());
-    fieldOf(footer, "BASE_IMPONIBLE")->SetAsCurrency(total);
-    fieldOf(footer, "MONTO_IMPTO")->SetAsCurrency(Currency());
-    fieldOf(footer, "IMPORTE")->SetAsCurrency(total);
-    footer.Post();
+    if (TFBClientDataSet* cbte = DataSet())
+        Returns.WriteTotal(*cbte, *MDC().tbCbtePie);
 }
 
 // ---- the invoice ----------------------------------------------------------------------
@@ -284,40 +174,7 @@ void TdlgCliNCredDevolucion::acSearchFacturaExecute()
     tvCbteDet->setFocus();
 }
 
-void TdlgCliNCredDevolucion::LoadFactura(int CbteID)
-{
-    using namespace CliNCredDevolucionUnit;
-    TClientDataSet& rows = *tbCbteCancelDet;
-    rows.EmptyDataSet();
-    TMDO& mdo = RequireModule<TMDO>();
-    const auto close = qScopeGuard([&mdo] { mdo.CloseCbteDet(); });
-    mdo.OpenCbteDetByArtClasif(CbteID, -1);
-    TFBClientDataSet& invoice = *mdo.tbCbteDet;
-    rows.DisableControls();
-    const auto enable = qScopeGuard([&rows] { rows.EnableControls(); });
-    int next = 0;
-    // AfterPost recomputes the footer: once, after the last row.
-    const auto afterPost = rows.AfterPost;
-    rows.AfterPost = nullptr;
-    const auto restore = qScopeGuard([&rows, afterPost] { rows.AfterPost = afterPost; });
-    for (invoice.First(); !invoice.Eof(); invoice.Next()) {
-        rows.Append();
-        fieldOf(rows, "CBTEDET_ID")->SetAsInteger(++next);
-        fieldOf(rows, "CBTE_ID")->SetAsInteger(-1);
-        for (const ReturnField& declared : ReturnFields) {
-            const QString name = QString::fromLatin1(declared.name);
-            if (name == u"CBTEDET_ID" || name == u"CBTE_ID" || name == u"CANT_DEV" || name == u"ImpTotal")
-                continue;
-            if (const TField* from = invoice.FindField(name))
-                rows.FieldByName(name)->SetValue(from->Value());
-        }
-        fieldOf(rows, "DESCRIPCION")->SetAsString(fieldOf(invoice, "DESCRIPCION")->AsString().left(50));
-        fieldOf(rows, "CANT_DEV")->SetAsCurrency(Currency());
-        rows.Post();
-    }
-    rows.First();
-    RecalcTotales();
-}
+void TdlgCliNCredDevolucion::LoadFactura(int CbteID) { Returns.Load(CbteID); }
 
 // ---- a new note ---------------------------------------------------------------------
 
@@ -336,7 +193,7 @@ void TdlgCliNCredDevolucion::BeforeShow()
     if (!DataSet()->FieldByName(QStringLiteral("FEC_VENC"))->IsNull())
         edFecVencimiento->setEnabled(false);
     FCbteOrigID = 0;
-    tbCbteCancelDet->EmptyDataSet();
+    Returns.Clear();
     if (frmValores) {
         frmValores->SetToolBar(barValores);
         frmValores->SetCtaDstID(GetCtaCajeroId());
@@ -365,69 +222,6 @@ void TdlgCliNCredDevolucion::updateValoresReadOnly()
 
 // ---- OK and save ---------------------------------------------------------------------
 
-void TdlgCliNCredDevolucion::buildLines()
-{
-    using namespace CliNCredDevolucionUnit;
-    TMDC& mdc = MDC();
-    TFBClientDataSet& lines = *mdc.tbCbteDet;
-    TFBClientDataSet& moves = *mdc.tbStockMov;
-    TMDA& mda = RequireModule<TMDA>();
-    lines.DeleteAll();
-    const bool owed = GetCondVtaId() == CuentaCorriente;
-    const Variant issued = DataSet()->FieldByName(QStringLiteral("FEC_EMISION"))->Value();
-    TClientDataSet returned;
-    returned.CloneCursor(tbCbteCancelDet, true);
-    for (returned.First(); !returned.Eof(); returned.Next()) {
-        const Currency cant = fieldOf(returned, "CANT_DEV")->AsCurrency();
-        if (cant <= Currency())
-            continue;
-        lines.Append();
-        fieldOf(lines, "CBTE_ID")->SetAsInteger(-1);
-        for (const char* name : CopiedFields)
-            fieldOf(lines, name)->SetValue(fieldOf(returned, name)->Value());
-        fieldOf(lines, "CANT")->SetAsCurrency(cant);
-        const Currency importe = fieldOf(returned, "ImpTotal")->AsCurrency();
-        fieldOf(lines, "IMPORTE")->SetAsCurrency(importe);
-        fieldOf(lines, "SALDO")->SetAsCurrency(owed ? importe : Currency());
-        fieldOf(lines, "DEP_ID")->SetAsInteger(GetDepID());
-        lines.Post();
-
-        // Returned goods always enter stock; serial ones one by one, numbered later in stock.
-        const int artID = fieldOf(lines, "ART_ID")->AsInteger();
-        QList<double> entering;
-        if (mda.IsArtSerial(artID))
-            entering = QList<double>(qsizetype(std::trunc(cant.toDouble())), 1.0);
-        else if (mda.IsArtStock(artID))
-            entering = {cant.toDouble()};
-        for (const double quantity : entering) {
-            moves.Append();
-            fieldOf(moves, "DEP_ID")->SetAsInteger(GetDepID());
-            fieldOf(moves, "CBTEDET_ID")->SetValue(fieldOf(lines, "CBTEDET_ID")->Value());
-            fieldOf(moves, "ART_ID")->SetAsInteger(artID);
-            fieldOf(moves, "FEC_MOV")->SetValue(issued);
-            fieldOf(moves, "NRO_SERIE")->SetAsString(QString());
-            fieldOf(moves, "CANT_MOV")->SetAsFloat(quantity);
-            moves.Post();
-        }
-    }
-}
-
-void TdlgCliNCredDevolucion::relateToInvoice()
-{
-    using namespace CliNCredDevolucionUnit;
-    TFBClientDataSet& related = *MDC().tbCbteCbte;
-    if (!related.Active())
-        related.Open();
-    related.DeleteAll();
-    related.Append();
-    fieldOf(related, "CBTE_ID")->SetAsInteger(-1);
-    fieldOf(related, "CBTE_REL_ID")->SetAsInteger(FCbteOrigID);
-    fieldOf(related, "CBTE_EST_ID")->SetAsInteger(Vigente);
-    fieldOf(related, "CBTEREL_CLASIF_ID")->SetAsInteger(CancelsRelation);
-    fieldOf(related, "CBTE_ORIG")->SetAsString(QStringLiteral("N"));
-    related.Post();
-}
-
 void TdlgCliNCredDevolucion::PostData()
 {
     using namespace CliNCredDevolucionUnit;
@@ -437,7 +231,9 @@ void TdlgCliNCredDevolucion::PostData()
     // A note that returns nothing would credit nothing.
     if (GetTotalDev() <= Currency())
         RaiseCliError(QStringLiteral("Debe indicar la cantidad a devolver de al menos un artículo."));
-    buildLines();
+    // Returned goods always enter stock; serial ones one by one, numbered later in stock.
+    Returns.BuildLines(*MDC().tbCbteDet, *MDC().tbStockMov, GetCondVtaId() == CuentaCorriente, GetDepID(),
+                       DataSet()->FieldByName(QStringLiteral("FEC_EMISION"))->Value(), 1);
     TFBClientDataSet& cbte = *DataSet();
     if (!cbte.IsEditing())
         cbte.Edit();
@@ -449,7 +245,7 @@ void TdlgCliNCredDevolucion::PostData()
         fieldOf(cbte, "SALDO")->SetAsCurrency(Currency());
     }
     RecalcTotales();
-    relateToInvoice();
+    TCbteReturnLines::Relate(*MDC().tbCbteCbte, FCbteOrigID);
     StoreNota();
     TdlgCustomCbteCli::PostData();
 }
@@ -467,7 +263,7 @@ void TdlgCliNCredDevolucion::AfterShow()
         mdc->tbCbtePie->SetFiltered(false);
         mdc->tbCbte->Close();
     }
-    tbCbteCancelDet->EmptyDataSet();
+    Returns.Clear();
     if (frmValores)
         frmValores->CloseData();
     m_deposits->Close();

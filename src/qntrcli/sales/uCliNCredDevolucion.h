@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Currency.h"
+#include "qntrcli/vouchers/CbteReturnLines.h"
 #include "qntrcli/vouchers/uCbteLinesHeaderLink.h"
 #include "qntrcli/vouchers/uCustomCbteCli.h"
 
@@ -36,10 +37,9 @@ public:
     bool FEfvoEnabled = false;
 
     // One row per line of the chosen invoice, with the quantity returned.
+    TCbteReturnLines Returns;
     TClientDataSet* const tbCbteCancelDet;
-    TDataSource* dsCbteCancelDet = nullptr;
-    GridTableView* tvCbteDet = nullptr;
-    QToolBar* barCbteDet = nullptr;
+    GridTableView* const tvCbteDet;
     TAction* acSearchFactura = nullptr;
     TLookupComboBox* cbDepositos = nullptr;
     TDataSource* dsCbtePie = nullptr;
@@ -69,10 +69,7 @@ protected:
 private:
     void createReturnsGrid();
     void createFooter();
-    void buildLines();
-    void relateToInvoice();
     void updateValoresReadOnly();
-    bool hasReturnRows() const;
 
     std::unique_ptr<TCbteDepositsBox> m_deposits;
     std::unique_ptr<TCbteValoresActions> m_valueActions;

@@ -255,6 +255,34 @@ void insertDeliveryNotes(Database& database)
                       {process, AccountTypesList, ProviderAccountType});
 }
 
+// The credit note for goods sent back to a provider: numbered from the
+// provider's paper, owed back on its account or settled in cash; the goods
+// leave a deposit ("-").
+void insertReturnsNote(Database& database)
+{
+    database.exec(u"INSERT INTO PROCESOS (PRC_ID, PROCESO, BZO_ID) SELECT ?, ?, 2 WHERE NOT EXISTS "
+                  "(SELECT 1 FROM PROCESOS WHERE PRC_ID = ?)"_qs,
+                  {ReturnsNoteProcess, u"Nota de crédito por devolución de proveedores"_qs, ReturnsNoteProcess});
+    database.exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
+                  "VALUES (?, 2, 3, 1, ?, ?)"_qs,
+                  {ReturnsNoteDefinition, u"Nota de crédito por devolución de proveedor"_qs, ReturnsNoteProcess});
+    const QList<std::pair<QString, QString>> properties{
+        {u"USA_TALONARIO"_qs, u"N"_qs},   {u"STOCK_OPERACION"_qs, u"-"_qs}, {u"CTATIPO_DEF_ID"_qs, u"401"_qs},
+        {u"TIENE_VALORES"_qs, u"N"_qs},   {u"GEN_OBLIGACION"_qs, u"S"_qs},
+    };
+    for (const auto& [name, value] : properties)
+        database.exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT ?, BZOPROP_ID, ?, ? "
+                      "FROM BZO_PROPS WHERE BZO_ID = ? AND PROP_NAME = ?"_qs,
+                      {BzoCbteDef, ReturnsNoteDefinition, value, BzoCbteDef, name});
+    database.exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) VALUES (?, ?, ?)"_qs,
+                  {ReturnsNoteProcess, AccountTypesList, ProviderAccountType});
+    // The cash the provider gives back comes into the cash box.
+    constexpr int ValuesSection = 3;
+    constexpr int CashIn = 1;
+    database.exec(u"INSERT INTO PRCSECDEF (PRC_ID, PRCSEC_ID, ID) VALUES (?, ?, ?)"_qs,
+                  {ReturnsNoteProcess, ValuesSection, CashIn});
+}
+
 // Cash settles a financial credit note (it comes into the cash box) and a
 // non-fiscal voucher bought in cash (it goes out of it).
 void insertCashValues(Database& database)
@@ -306,5 +334,8 @@ void AddPurchasesMigrations(Migrations& migrations)
         PurchasesSchemaDetail::insertDeliveryNotes(database);
         PurchasesSchemaDetail::insertCashValues(database);
     };
-    migrations.add(u"purchases"_qs, {step, notes, nonFiscal});
+    MigrationStep returns;
+    returns.version = 4;
+    returns.code = [](Database& database) { PurchasesSchemaDetail::insertReturnsNote(database); };
+    migrations.add(u"purchases"_qs, {step, notes, nonFiscal, returns});
 }

@@ -44,7 +44,7 @@ void CheckReturnedQuantities(Database& database, qint64 cbteId)
     using namespace VoucherReturnsDetail;
     const QVariant process = database.scalar(
         u"SELECT d.PRC_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE c.CBTE_ID = ?"_qs, {cbteId});
-    if (process.isNull() || process.toInt() != ReturnsProcess)
+    if (process.isNull() || (process.toInt() != ReturnsProcess && process.toInt() != ProviderReturnsProcess))
         return;
     const QVariant invoice = database.scalar(
         u"SELECT MIN(CBTE_REL_ID) FROM CBTE_CBTE WHERE CBTE_ID = ? AND CBTEREL_CLASIF_ID = ?"_qs,
@@ -54,15 +54,16 @@ void CheckReturnedQuantities(Database& database, qint64 cbteId)
                         "artículos."_qs);
     // Two notes against one invoice are judged one after the other.
     LockReturnedInvoice(database, invoice.toLongLong());
-    const bool sameClient =
+    const bool sameParty =
         database.scalar(u"SELECT COUNT(*) FROM CBTES i JOIN CBTES n ON n.ID = i.ID JOIN CBTE_DEF di ON "
                         "di.CBTEDEF_ID = i.CBTEDEF_ID JOIN CBTE_DEF dn ON dn.CBTEDEF_ID = n.CBTEDEF_ID "
                         "WHERE i.CBTE_ID = ? AND n.CBTE_ID = ? AND i.CBTE_EST_ID > 0 AND di.BZO_ID = dn.BZO_ID"_qs,
                         {invoice, cbteId})
             .toInt()
         > 0;
-    if (!sameClient)
-        throw Exception(u"La factura de la devolución no es un comprobante vigente del cliente."_qs);
+    if (!sameParty)
+        throw Exception(u"La factura de la devolución no es un comprobante vigente del %1."_qs.arg(
+            process.toInt() == ProviderReturnsProcess ? u"proveedor"_qs : u"cliente"_qs));
 
     const QString linesOf = u"SELECT ART_ID, CANT FROM CBTE_DET WHERE CBTE_ID = ?"_qs;
     const std::map<qint64, double> returned = quantities(database, linesOf, {cbteId});
@@ -75,7 +76,7 @@ void CheckReturnedQuantities(Database& database, qint64 cbteId)
         "JOIN CBTE_DEF d ON d.CBTEDEF_ID = n.CBTEDEF_ID JOIN CBTE_CBTE r ON r.CBTE_ID = n.CBTE_ID "
         "WHERE r.CBTE_REL_ID = ? AND r.CBTEREL_CLASIF_ID = ? AND d.PRC_ID = ? AND n.CBTE_EST_ID > 0 "
         "AND n.CBTE_ID <> ?"_qs,
-        {invoice, CancelsRelation, ReturnsProcess, cbteId});
+        {invoice, CancelsRelation, process, cbteId});
     const QVariant notReturned =
         database.scalar(u"SELECT MIN(ART_ID) FROM CBTE_DET WHERE CBTE_ID = ? AND NOT (CANT > 0)"_qs, {cbteId});
     if (!notReturned.isNull())

@@ -5,16 +5,19 @@
 class Database;
 struct DataPacket;
 
-// The process whose credit notes take goods back against an invoice.
+// The process whose credit notes take goods back from a client against an invoice.
 inline constexpr int ReturnsProcess = 44;
+// The process whose credit notes send goods back to a provider against its invoice.
+inline constexpr int ProviderReturnsProcess = 82;
 
-// A saved returns credit note (a definition of process 44) against the
-// invoice it is related to (CBTE_CBTE, classification 1): every article it
-// returns must be on that live invoice of the same client, with a quantity
-// above 0 that, added to what the invoice's earlier live returns took, does
-// not pass what the invoice sold. The invoice row is locked first, so that
-// two notes against one invoice are judged one after the other. Raises the
-// Spanish refusal naming the article; does nothing for other vouchers.
+// A saved returns credit note (a definition of process 44 or 82) against
+// the invoice it is related to (CBTE_CBTE, classification 1): every article
+// it returns must be on that live invoice of the same client or provider,
+// with a quantity above 0 that, added to what the invoice's earlier live
+// returns of the same process took, does not pass what the invoice sold.
+// The invoice row is locked first, so that two notes against one invoice
+// are judged one after the other. Raises the Spanish refusal naming the
+// article; does nothing for other vouchers.
 void CheckReturnedQuantities(Database& database, qint64 cbteId);
 
 // On PostgreSQL, locks the invoice a returns note is related to before the

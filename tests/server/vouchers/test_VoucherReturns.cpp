@@ -16,6 +16,8 @@ using namespace DemoArticles;
 
 constexpr int InvoiceDefinition = 1;
 constexpr int ReturnsDefinition = 3;
+constexpr int ProviderInvoiceDefinition = 116;
+constexpr int ProviderReturnsDefinition = 182;
 
 // Returns credit notes written as a save leaves them, checked against an
 // invoice of 3 mates and 2.5 kilos of yerba.
@@ -31,13 +33,13 @@ protected:
         line(db(), invoice, Yerba, 2.5);
     }
 
-    qint64 voucher(Database& database, int definition)
+    qint64 voucher(Database& database, int definition, qint64 party = 0)
     {
         return database
             .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, "
                              "CBTE_LETRA, IMPORTE, SALDO, USR_ID) VALUES (?, 1, ?, '2026-12-01', 3, ?, 'A', 0, 0, "
                              "(SELECT MIN(USR_ID) FROM USUARIOS))"_qs,
-                             {definition, client, ++number}, u"CBTE_ID"_qs)
+                             {definition, party ? party : client, ++number}, u"CBTE_ID"_qs)
             .toLongLong();
     }
     static void line(Database& database, qint64 cbte, int article, double cant)
@@ -51,6 +53,11 @@ protected:
     QString returns(Database& database, const QList<std::pair<int, double>>& lines,
                     QSemaphore* bothStarted = nullptr)
     {
+        return returnsAgainst(database, invoice, ReturnsDefinition, client, lines, bothStarted);
+    }
+    QString returnsAgainst(Database& database, qint64 returned, int definition, qint64 party,
+                           const QList<std::pair<int, double>>& lines, QSemaphore* bothStarted = nullptr)
+    {
         try {
             database.writeTransaction([&] {
                 if (bothStarted) {
@@ -59,12 +66,12 @@ protected:
                     bothStarted->release(2);
                 }
                 // As the save does before it writes.
-                LockReturnedInvoice(database, invoice);
-                const qint64 note = voucher(database, ReturnsDefinition);
+                LockReturnedInvoice(database, returned);
+                const qint64 note = voucher(database, definition, party);
                 for (const auto& [article, cant] : lines)
                     line(database, note, article, cant);
                 database.exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 1)"_qs,
-                              {note, invoice});
+                              {note, returned});
                 CheckReturnedQuantities(database, note);
             });
         } catch (const Exception& refused) {
@@ -105,6 +112,23 @@ TEST_P(VoucherReturnsTest, ANoteReturnsNoMoreThanTheInvoiceHasLeft)
     // An annulled note gives its goods back to the invoice.
     db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 0 WHERE CBTEDEF_ID = ?"_qs, {ReturnsDefinition});
     EXPECT_EQ(returns(db(), {{Mate, 3}}), QString());
+}
+
+// Goods go back to a provider only against that provider's invoice, and
+// the clients' returns of the same article do not count against it.
+TEST_P(VoucherReturnsTest, AProviderNoteReturnsNoMoreThanItsProvidersInvoiceHasLeft)
+{
+    const qint64 provider = 1;
+    const qint64 other = db().scalar(u"SELECT MAX(PROV_ID) FROM PROVEEDORES"_qs).toLongLong();
+    const qint64 bought = voucher(db(), ProviderInvoiceDefinition, provider);
+    line(db(), bought, Mate, 2);
+    EXPECT_TRUE(returnsAgainst(db(), bought, ProviderReturnsDefinition, other, {{Mate, 1}})
+                    .contains(u"no es un comprobante vigente del proveedor"_qs));
+    EXPECT_EQ(returns(db(), {{Mate, 3}}), QString());
+    const QString tooMany = returnsAgainst(db(), bought, ProviderReturnsDefinition, provider, {{Mate, 2.5}});
+    EXPECT_TRUE(tooMany.contains(u"MATE01"_qs) && tooMany.contains(u"(2.00)"_qs)) << tooMany.toStdString();
+    EXPECT_EQ(returnsAgainst(db(), bought, ProviderReturnsDefinition, provider, {{Mate, 2}}), QString());
+    EXPECT_TRUE(returnsAgainst(db(), bought, ProviderReturnsDefinition, provider, {{Mate, 1}}).contains(u"(0.00)"_qs));
 }
 
 // Two clerks return the invoice's last mates at once: one note is saved,
