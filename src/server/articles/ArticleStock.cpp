@@ -11,8 +11,14 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <QStringList>
 
 #include <map>
+
+namespace ArticleStockDetail {
+// Bound values per statement, well below every database's limit.
+constexpr qsizetype SerialsPerQuery = 500;
+} // namespace ArticleStockDetail
 
 double ArticleStockAt(Database& database, int artId, int depId, TDateTime date)
 {
@@ -86,6 +92,7 @@ QByteArray SerialsAvailablePacket(Database& database, int artId, int depId, doub
 
 Variant SerialsAlreadyInStock(Database& database, const QByteArray& movements)
 {
+    using ArticleStockDetail::SerialsPerQuery;
     const DataPacket packet = decodePacket(movements);
     if (packet.levels.isEmpty())
         throw Exception(u"El paquete de movimientos de stock está vacío."_qs);
@@ -117,10 +124,26 @@ Variant SerialsAlreadyInStock(Database& database, const QByteArray& movements)
                             code = query.value(0).toString();
                             description = query.value(1).toString();
                         });
-        for (const SerialInStock& serial : SerialsInStock(database, article.key(), 0))
-            if (article->contains(serial.serial))
-                rows.rows.append({Variant(article.key()), Variant(code), Variant(description), Variant(serial.serial),
-                                  Variant(serial.depId), Variant(serial.depDscr)});
+        // Only the numbers entering are looked up, through the article's
+        // serial index: an article with many stored serials costs no more.
+        QStringList serials(article->cbegin(), article->cend());
+        serials.sort();
+        for (qsizetype first = 0; first < serials.size(); first += SerialsPerQuery) {
+            const QStringList some = serials.mid(first, SerialsPerQuery);
+            QVariantList binds{article.key()};
+            for (const QString& serial : some)
+                binds.append(serial);
+            QStringList marks(some.size(), u"?"_qs);
+            database.select(u"SELECT m.NRO_SERIE, m.DEP_ID, d.DEP_DSCR FROM STOCK_MOV m JOIN DEPOSITOS d ON "
+                            "d.DEP_ID = m.DEP_ID WHERE m.ART_ID = ? AND m.NRO_SERIE IN (%1) GROUP BY m.NRO_SERIE, "
+                            "m.DEP_ID, d.DEP_DSCR HAVING SUM(m.CANT_MOV) > 0 ORDER BY MIN(m.STK_MOV_ID)"_qs.arg(
+                                marks.join(u", "_qs)),
+                            binds, [&](const QSqlQuery& query) {
+                                rows.rows.append({Variant(article.key()), Variant(code), Variant(description),
+                                                  Variant(query.value(0).toString()), Variant(query.value(1).toInt()),
+                                                  Variant(query.value(2).toString())});
+                            });
+        }
     }
     return Variant::arrayOf({Variant(!rows.rows.isEmpty()), Variant(ReadOnlyRowsPacket(rows))});
 }
