@@ -110,8 +110,21 @@ void TdlgCbteImagen::PostData()
 
 TdlgCbteEdit::TdlgCbteEdit(QWidget* owner)
     : TDataBaseDialog(owner)
+    , tbCbte(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbte")))
+    , tbCbteDatos(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbteDatos")))
+    , tbCbteDet(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbteDet")))
+    , tbCbtePie(CreateComponent<TFBClientDataSet>(QStringLiteral("tbCbtePie")))
 {
+    BindCbteList(*tbCbte, "prCbte", {"CBTE_ID"});
+    DeclareCbteHeader(*tbCbte);
+    BindCbteList(*tbCbteDatos, "prCbteDatos", {"CBTE_ID"});
+    DeclareCbteDatos(*tbCbteDatos);
+    BindCbteList(*tbCbteDet, "prCbteDet", {"CBTE_ID"});
+    BindCbteList(*tbCbtePie, "prCbtePie", {"CBTE_ID"});
+    new QVBoxLayout(ClientArea());
+    createHeader();
     createPages();
+    createFooter();
     createActions();
 }
 
@@ -119,22 +132,48 @@ TdlgCbteEdit::~TdlgCbteEdit() = default;
 
 int TdlgCbteEdit::ExecuteEdit(int CBTE_ID) { return Execute<TdlgCbteEdit>({int(dmEdit), 1, CBTE_ID}); }
 
+void TdlgCbteEdit::createHeader()
+{
+    TCbteHeaderControls header = AddCbteHeader(*this, ClientArea(), tbCbte, tbCbteDatos);
+    header.lbCuenta->hide();
+    header.edCuenta->hide();
+    dsCbte = header.dsCbte;
+    lbCbteDscr = header.lbCbteDscr;
+    lbObjName = header.lbBizObj;
+    lbObjName->setObjectName(QStringLiteral("lbObjName"));
+    ClientArea()->layout()->addWidget(header.Panel);
+}
+
 void TdlgCbteEdit::createPages()
 {
     using namespace CbteEditUnit;
     using namespace BoundControls;
     TMDC& mdc = MDC();
-    TDataSource* edit = SourceOf(*this, QStringLiteral("dsCbteEdit"), mdc.tbCbteEdit);
-    auto* area = new QVBoxLayout(ClientArea());
-    lbObjName = new QLabel(ClientArea());
-    lbObjName->setObjectName(QStringLiteral("lbObjName"));
-    area->addWidget(lbObjName);
+    dsCbteEdit = SourceOf(*this, QStringLiteral("dsCbteEdit"), mdc.tbCbteEdit);
+    TDataSource* edit = dsCbteEdit;
+    TDataSource* loan = SourceOf(*this, QStringLiteral("dsAyudaEcon"), RequireModule<TMDQ>().tbAyudaEcon);
     pcCbteDet = CreateComponent<TPageControl>(QStringLiteral("pcCbteDet"), ClientArea());
-    area->addWidget(pcCbteDet, 1);
+    ClientArea()->layout()->addWidget(pcCbteDet);
 
     tsDatos = new TTabSheet(pcCbteDet, QStringLiteral("Datos"));
     tsDatos->setObjectName(QStringLiteral("tsDatos"));
     auto* datos = new QFormLayout(tsDatos);
+    // What the loan was issued with shows as saved.
+    const auto shown = [&](const char* name, TDataSource* source, const char* field) {
+        auto* box = Bound<TDBTextEdit>(*this, QString::fromLatin1(name), tsDatos, source, field);
+        box->setEnabled(false);
+        return box;
+    };
+    datos->addRow(QStringLiteral("Importe Solic. :"), shown("edImpSolicitado", loan, "IMP_SOLICITADO"));
+    datos->addRow(QStringLiteral("Importe Doc. :"), shown("edImpDocumentado", loan, "IMP_DOCUMENTADO"));
+    datos->addRow(QStringLiteral("Cant. Cuotas :"), shown("edCuotas", loan, "CUOTAS"));
+    auto* rate = new QHBoxLayout;
+    rate->addWidget(shown("edTasaInt", loan, "TASA_INT"), 2);
+    rate->addWidget(shown("edPorcInteres", loan, "PORC_INTERES"), 1);
+    datos->addRow(QStringLiteral("Tasa de Servicio :"), rate);
+    datos->addRow(QStringLiteral("Línea de Crédito :"), shown("edLinea", loan, "LN_DESCRIPCION"));
+    datos->addRow(QStringLiteral("Proveedor :"), shown("edConvProv", loan, "CONV_PROV"));
+    datos->addRow(QStringLiteral("Forma de Pago :"), shown("edFormaPago", edit, "FORMA_PAGO"));
     edNroSolicitud = Bound<TDBTextEdit>(*this, QStringLiteral("edNroSolicitud"), tsDatos, edit, "NRO_CBTE");
     edFecVencimiento = Bound<TDBDateEdit>(*this, QStringLiteral("edFecVencimiento"), tsDatos, edit, "FEC_VENC");
     cbGrupo = BoundLookup(*this, QStringLiteral("cbGrupo"), tsDatos, edit, "CBTEGRP_ID",
@@ -156,6 +195,14 @@ void TdlgCbteEdit::createPages()
 
     tsConceptos = new TTabSheet(pcCbteDet, QStringLiteral("Conceptos"));
     tsConceptos->setObjectName(QStringLiteral("tsConceptos"));
+    grdConceptos = AddCbteGrid(*this, tsConceptos, tbCbteDet, QStringLiteral("Conceptos"),
+                               {{"COD_ART", "Cód. Art."},
+                                {"DESCRIPCION", "Descripción"},
+                                {"CANT", "Cant."},
+                                {"PR_NETO", "Importe"},
+                                {"IMPORTE", "SubTotal"},
+                                {"SALDO", "Saldo"}});
+    (new QVBoxLayout(tsConceptos))->addWidget(grdConceptos);
     tsImagenes = new TTabSheet(pcCbteDet, QStringLiteral("Imágenes"));
     tsImagenes->setObjectName(QStringLiteral("tsImagenes"));
     auto* images = new QVBoxLayout(tsImagenes);
@@ -164,6 +211,30 @@ void TdlgCbteEdit::createPages()
     tvImagenes->SetColumns({FieldColumn("DESCRIPCION", QStringLiteral("Descripción")),
                             FieldColumn("IMG_ID", QStringLiteral("Imagen"), false)});
     images->addWidget(tvImagenes, 1);
+}
+
+void TdlgCbteEdit::createFooter()
+{
+    using namespace BoundControls;
+    pcCbtePie = CreateComponent<TPageControl>(QStringLiteral("pcCbtePie"), ClientArea());
+    ClientArea()->layout()->addWidget(pcCbtePie);
+    tsTotales = new TTabSheet(pcCbtePie, QStringLiteral("Totales"));
+    tsTotales->setObjectName(QStringLiteral("tsTotales"));
+    auto* totals = new QHBoxLayout(tsTotales);
+    mmNota = Bound<TDBMemo>(*this, QStringLiteral("mmNota"), tsTotales, dsCbteEdit, "NOTA");
+    grdPie = AddCbteGrid(*this, tsTotales, tbCbtePie, QStringLiteral("Pie"), {{"TEXTO", ""}, {"IMPORTE", ""}});
+    grdPie->SetHeaderVisible(false);
+    auto* amounts = new QFormLayout;
+    auto* importe = Bound<TDBTextEdit>(*this, QStringLiteral("edImporte"), tsTotales, dsCbte, "IMPORTE");
+    // A loan's stored balance stays 0: what it owes is its instalments', as the post-edit row gives it.
+    auto* saldo = Bound<TDBTextEdit>(*this, QStringLiteral("edSaldo"), tsTotales, dsCbteEdit, "SALDO");
+    for (TDBTextEdit* box : {importe, saldo})
+        box->setReadOnly(true);
+    amounts->addRow(QStringLiteral("Importe :"), importe);
+    amounts->addRow(QStringLiteral("Saldo :"), saldo);
+    totals->addWidget(mmNota, 2);
+    totals->addWidget(grdPie, 2);
+    totals->addLayout(amounts, 1);
 }
 
 void TdlgCbteEdit::createActions()
@@ -239,6 +310,8 @@ void TdlgCbteEdit::InitForm()
         groups.Open();
     TDataBaseDialog::InitForm();
     reopen(*mdc.tbCbteEdit, "CBTE_ID", CbteID);
+    for (TFBClientDataSet* saved : {tbCbte, tbCbteDatos, tbCbteDet, tbCbtePie})
+        reopen(*saved, "CBTE_ID", CbteID);
     reopen(*mdc.tbCbteImagen, "CBTE_ID", CbteID);
 }
 
@@ -262,13 +335,19 @@ void TdlgCbteEdit::BeforeShow()
     if (fieldOf(edit, "PERSONAL_ID")->AsInteger() > 0)
         frmVendedor->SetPersonalID(fieldOf(edit, "PERSONAL_ID")->AsInteger());
     lbObjName->setText(fieldOf(edit, "OBJ_NAME")->AsString() + QStringLiteral(" :"));
-    SetCaption(QStringLiteral("%1 [%2]").arg(fieldOf(loan, "LN_DESCRIPCION")->AsString()).arg(CbteID));
+    const QString dscr = fieldOf(*tbCbte, "CBTE_DSCR")->AsString();
+    lbCbteDscr->setText(dscr);
+    SetCaption(fieldOf(*tbCbte, "CBTECLASIF_ID")->AsInteger() == 1
+                   ? QStringLiteral("%1 [%2]").arg(dscr).arg(CbteID)
+                   : QStringLiteral("%1 - %2 [%3]").arg(dscr, fieldOf(*tbCbte, "CBTE_CLASIF")->AsString()).arg(CbteID));
     pcCbteDet->SetActivePage(tsDatos);
 }
 
 void TdlgCbteEdit::AfterShow()
 {
     m_linea.reset();
+    for (TFBClientDataSet* saved : {tbCbte, tbCbteDatos, tbCbteDet, tbCbtePie})
+        saved->Close();
     if (TMDC* mdc = TCustomDM::Find<TMDC>()) {
         mdc->tbCbteEdit->Close();
         mdc->tbCbteImagen->Close();

@@ -10,7 +10,10 @@ class TAction;
 class TDBDateEdit;
 class TDBImage;
 class TDBLookupComboBox;
+class TDBMemo;
 class TDBTextEdit;
+class TDataSource;
+class TFBClientDataSet;
 class TLineaCredito;
 class TPageControl;
 class TTabSheet;
@@ -57,6 +60,15 @@ public:
 
     int CbteID = -1;
 
+    // The voucher as saved, read-only: header, counterparty, lines, footer.
+    TFBClientDataSet* const tbCbte;
+    TFBClientDataSet* const tbCbteDatos;
+    TFBClientDataSet* const tbCbteDet;
+    TFBClientDataSet* const tbCbtePie;
+
+    TDataSource* dsCbte = nullptr;
+    TDataSource* dsCbteEdit = nullptr;
+    QLabel* lbCbteDscr = nullptr;
     TPageControl* pcCbteDet = nullptr;
     TTabSheet* tsDatos = nullptr;
     TTabSheet* tsConceptos = nullptr;
@@ -68,7 +80,12 @@ public:
     TfrmPersonal* frmVendedor = nullptr;
     TDBLookupComboBox* cbConvenio = nullptr;
     TDBLookupComboBox* cbCanal = nullptr;
+    GridTableView* grdConceptos = nullptr;
     GridTableView* tvImagenes = nullptr;
+    TPageControl* pcCbtePie = nullptr;
+    TTabSheet* tsTotales = nullptr;
+    GridTableView* grdPie = nullptr;
+    TDBMemo* mmNota = nullptr;
     TAction* acInsert = nullptr;
     TAction* acEdit = nullptr;
     TAction* acDelete = nullptr;
@@ -83,7 +100,9 @@ protected:
     void ApplyData(bool& Handled) override;
 
 private:
+    void createHeader();
     void createPages();
+    void createFooter();
     void createActions();
     bool imagesShown() const;
 

@@ -178,6 +178,22 @@ void BindCbteList(TFBClientDataSet& DataSet, const char* Provider, std::initiali
         DataModuleFields::addParam(DataSet, param);
 }
 
+void DeclareCbteHeader(TFBClientDataSet& DataSet)
+{
+    using namespace CustomCbteViewUnit;
+    DataModuleFields::addFields(DataSet, HeaderFields);
+    for (int index = 0; index < DataSet.FieldCount(); ++index)
+        if (DataSet.Fields(index)->DataType() == ftBCD)
+            DataSet.Fields(index)->SetDisplayFormat(QStringLiteral("#,##0.00;-#,##0.00"));
+    DataSet.OnCalcFields = [](TClientDataSet& Row) {
+        const QString numero =
+            QStringLiteral("%1-%2-%3").arg(number(Row, "CBTE_PTOVTA"), number(Row, "CBTE_NRO"), text(Row, "CBTE_LETRA"));
+        Row.FieldByName(QStringLiteral("Numero"))->SetAsString(numero);
+        Row.FieldByName(QStringLiteral("CbteTipoNro"))
+            ->SetAsString(QStringLiteral("%1  Nº %2").arg(text(Row, "COD_CBTE"), numero));
+    };
+}
+
 void DeclareCbteDatos(TFBClientDataSet& DataSet)
 {
     using namespace CustomCbteViewUnit;
@@ -268,7 +284,7 @@ void TdlgCustomCbteView::declareDataSets()
     bind(tbCbteTasas, "prCbteTasas", {"CBTE_ID"});
     bind(tbBzoDocumentos, "prBzoDocumentos", {"BZO_ID", "ID"});
 
-    DataModuleFields::addFields(*tbCbte, HeaderFields);
+    DeclareCbteHeader(*tbCbte);
     DeclareCbteDatos(*tbCbteDatos);
     DataModuleFields::addFields(*tbCbtePie, PieFields);
     DataModuleFields::addFields(*tbCbteVal, ValFields);
@@ -280,13 +296,6 @@ void TdlgCustomCbteView::declareDataSets()
             if (amounts->Fields(index)->DataType() == ftBCD || amounts->Fields(index)->DataType() == ftCurrency)
                 amounts->Fields(index)->SetDisplayFormat(QStringLiteral("#,##0.00;-#,##0.00"));
 
-    tbCbte->OnCalcFields = [](TClientDataSet& DataSet) {
-        const QString numero = QStringLiteral("%1-%2-%3").arg(number(DataSet, "CBTE_PTOVTA"),
-                                                              number(DataSet, "CBTE_NRO"), text(DataSet, "CBTE_LETRA"));
-        DataSet.FieldByName(QStringLiteral("Numero"))->SetAsString(numero);
-        DataSet.FieldByName(QStringLiteral("CbteTipoNro"))
-            ->SetAsString(QStringLiteral("%1  Nº %2").arg(text(DataSet, "COD_CBTE"), numero));
-    };
     tbCbtePie->OnCalcFields = [this](TClientDataSet& DataSet) {
         const char* source = "IMPORTE";
         if (integer(DataSet, "BZO_ID") == TaxBzo)
@@ -344,54 +353,73 @@ GridTableView* TdlgCustomCbteView::AddGrid(QWidget* Parent, TClientDataSet* Data
     return AddCbteGrid(*this, Parent, DataSet, Name, Columns);
 }
 
-void TdlgCustomCbteView::buildForm()
+TCbteHeaderControls AddCbteHeader(TCustomWinForm& Form, QWidget* Parent, TClientDataSet* Header,
+                                  TClientDataSet* Datos)
 {
-    auto* layout = new QVBoxLayout(ClientArea());
-    auto* header = new QWidget(ClientArea());
-    auto* grid = new QGridLayout(header);
-    lbCbteDscr = CreateComponent<QLabel>(QStringLiteral("lbCbteDscr"), header);
-    lbCbteDscr->setAlignment(Qt::AlignCenter);
-    QFont big = lbCbteDscr->font();
+    TCbteHeaderControls c;
+    c.Panel = new QWidget(Parent);
+    auto* grid = new QGridLayout(c.Panel);
+    c.lbCbteDscr = Form.CreateComponent<QLabel>(QStringLiteral("lbCbteDscr"), c.Panel);
+    c.lbCbteDscr->setAlignment(Qt::AlignCenter);
+    QFont big = c.lbCbteDscr->font();
     big.setBold(true);
     big.setPointSize(big.pointSize() + 3);
-    lbCbteDscr->setFont(big);
-    grid->addWidget(lbCbteDscr, 0, 0, 1, 4);
-    auto* headerSource = CreateComponent<TDataSource>(QStringLiteral("dsCbte"));
-    headerSource->SetDataSet(tbCbte);
-    auto* datosSource = CreateComponent<TDataSource>(QStringLiteral("dsCbteDatos"));
-    datosSource->SetDataSet(tbCbteDatos);
+    c.lbCbteDscr->setFont(big);
+    grid->addWidget(c.lbCbteDscr, 0, 0, 1, 4);
+    c.dsCbte = Form.CreateComponent<TDataSource>(QStringLiteral("dsCbte"));
+    c.dsCbte->SetDataSet(Header);
+    c.dsCbteDatos = Form.CreateComponent<TDataSource>(QStringLiteral("dsCbteDatos"));
+    c.dsCbteDatos->SetDataSet(Datos);
     const auto boundEdit = [&](const char* name, TDataSource* source, const char* field) {
-        auto* edit = CreateComponent<TDBTextEdit>(QString::fromLatin1(name), header);
+        auto* edit = Form.CreateComponent<TDBTextEdit>(QString::fromLatin1(name), c.Panel);
         edit->setReadOnly(true);
         edit->DataBinding()->SetDataSource(source);
         edit->DataBinding()->SetDataField(QString::fromLatin1(field));
         return edit;
     };
-    lbBizObj = CreateComponent<QLabel>(QStringLiteral("lbBizObj"), header);
-    edCodRzSoc = boundEdit("edCodRzSoc", datosSource, "CodRzSoc");
-    edDomFull = boundEdit("edDomFull", datosSource, "DomFull");
-    edNumero = boundEdit("edNumero", headerSource, "CbteTipoNro");
-    edFecha = boundEdit("edFecha", headerSource, "FEC_EMISION");
-    edEstado = boundEdit("edEstado", headerSource, "CBTE_ESTADO");
-    edVenc = boundEdit("edVenc", headerSource, "FEC_VENC");
-    lbCuenta = new QLabel(QStringLiteral("Cuenta :"), header);
-    edCuenta = CreateComponent<TTextEdit>(QStringLiteral("edCuenta"), header);
-    edCuenta->setReadOnly(true);
-    grid->addWidget(lbBizObj, 1, 0);
-    grid->addWidget(edCodRzSoc, 1, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Dom.:"), header), 2, 0);
-    grid->addWidget(edDomFull, 2, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Número :"), header), 3, 0);
-    grid->addWidget(edNumero, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Fecha :"), header), 3, 2);
-    grid->addWidget(edFecha, 3, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Estado :"), header), 4, 0);
-    grid->addWidget(edEstado, 4, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Venc. :"), header), 4, 2);
-    grid->addWidget(edVenc, 4, 3);
-    grid->addWidget(lbCuenta, 5, 0);
-    grid->addWidget(edCuenta, 5, 1, 1, 3);
-    layout->addWidget(header);
+    c.lbBizObj = Form.CreateComponent<QLabel>(QStringLiteral("lbBizObj"), c.Panel);
+    c.edCodRzSoc = boundEdit("edCodRzSoc", c.dsCbteDatos, "CodRzSoc");
+    c.edDomFull = boundEdit("edDomFull", c.dsCbteDatos, "DomFull");
+    c.edNumero = boundEdit("edNumero", c.dsCbte, "CbteTipoNro");
+    c.edFecha = boundEdit("edFecha", c.dsCbte, "FEC_EMISION");
+    c.edEstado = boundEdit("edEstado", c.dsCbte, "CBTE_ESTADO");
+    c.edVenc = boundEdit("edVenc", c.dsCbte, "FEC_VENC");
+    c.lbCuenta = new QLabel(QStringLiteral("Cuenta :"), c.Panel);
+    c.edCuenta = Form.CreateComponent<TTextEdit>(QStringLiteral("edCuenta"), c.Panel);
+    c.edCuenta->setReadOnly(true);
+    grid->addWidget(c.lbBizObj, 1, 0);
+    grid->addWidget(c.edCodRzSoc, 1, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Dom.:"), c.Panel), 2, 0);
+    grid->addWidget(c.edDomFull, 2, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Número :"), c.Panel), 3, 0);
+    grid->addWidget(c.edNumero, 3, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Fecha :"), c.Panel), 3, 2);
+    grid->addWidget(c.edFecha, 3, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Estado :"), c.Panel), 4, 0);
+    grid->addWidget(c.edEstado, 4, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Venc. :"), c.Panel), 4, 2);
+    grid->addWidget(c.edVenc, 4, 3);
+    grid->addWidget(c.lbCuenta, 5, 0);
+    grid->addWidget(c.edCuenta, 5, 1, 1, 3);
+    return c;
+}
+
+void TdlgCustomCbteView::buildForm()
+{
+    auto* layout = new QVBoxLayout(ClientArea());
+    const TCbteHeaderControls header = AddCbteHeader(*this, ClientArea(), tbCbte, tbCbteDatos);
+    lbCbteDscr = header.lbCbteDscr;
+    lbBizObj = header.lbBizObj;
+    edCodRzSoc = header.edCodRzSoc;
+    edDomFull = header.edDomFull;
+    edNumero = header.edNumero;
+    edFecha = header.edFecha;
+    edEstado = header.edEstado;
+    edVenc = header.edVenc;
+    lbCuenta = header.lbCuenta;
+    edCuenta = header.edCuenta;
+    TDataSource* headerSource = header.dsCbte;
+    layout->addWidget(header.Panel);
 
     pcCbtePie = CreateComponent<TPageControl>(QStringLiteral("pcCbtePie"), ClientArea());
     const auto page = [this](const char* name, const char* caption) {

@@ -239,6 +239,32 @@ TCbteViewServices& CbteViewServices();
 // as the provider's.
 void BindCbteList(TFBClientDataSet& DataSet, const char* Provider, std::initializer_list<const char*> Params,
                   bool Query = false);
+// The header of "prCbte" with Numero ("PTOVTA-NRO-LETRA") and CbteTipoNro
+// ("COD_CBTE  Nº Numero") calculated.
+void DeclareCbteHeader(TFBClientDataSet& DataSet);
+// The read-only header of a stored voucher over its "prCbte" row (Header)
+// and "prCbteDatos" row (Datos): the definition's name, the counterparty
+// under lbBizObj's caption, address, number, date, state, due date and the
+// account (hidden by whoever shows none). Its data sources are the form's
+// "dsCbte" and "dsCbteDatos".
+struct TCbteHeaderControls
+{
+    QWidget* Panel = nullptr;
+    TDataSource* dsCbte = nullptr;
+    TDataSource* dsCbteDatos = nullptr;
+    QLabel* lbCbteDscr = nullptr;
+    QLabel* lbBizObj = nullptr;
+    TDBTextEdit* edCodRzSoc = nullptr;
+    TDBTextEdit* edDomFull = nullptr;
+    TDBTextEdit* edNumero = nullptr;
+    TDBTextEdit* edFecha = nullptr;
+    TDBTextEdit* edEstado = nullptr;
+    TDBTextEdit* edVenc = nullptr;
+    QLabel* lbCuenta = nullptr;
+    TTextEdit* edCuenta = nullptr;
+};
+TCbteHeaderControls AddCbteHeader(TCustomWinForm& Form, QWidget* Parent, TClientDataSet* Header,
+                                  TClientDataSet* Datos);
 // The counterparty data of "prCbteDatos" with CodRzSoc ("CODIGO - RZ_SOC", or
 // RZ_SOC alone without a code) and DomFull (the address with its locality).
 void DeclareCbteDatos(TFBClientDataSet& DataSet);

@@ -7,6 +7,7 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/Memos.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 
@@ -98,6 +99,39 @@ TEST_F(CliCbtesAECTest, ThePostEditSavesTheAdministrativeData)
     MDC().tbCbteEdit->FieldByName(u"NRO_CBTE"_qs)->SetAsString(u"SOL-136"_qs);
     EXPECT_EQ(outcome([&] { dialog->ok(); }), QString());
     EXPECT_EQ(scalar(u"SELECT NRO_CBTE FROM CBTES WHERE CBTE_ID = 136"_qs).toString(), u"SOL-136"_qs);
+    dialog->finish();
+}
+
+// The loan shows as saved around what may change: its header, lines and
+// footer read-only; the note typed in the footer is saved with the rest.
+TEST_F(CliCbtesAECTest, ThePostEditShowsTheLoanAsSavedAndKeepsTheNote)
+{
+    exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, SALDO, IMPORTE, ART_CLASIF_ID) "
+         "VALUES (136, 1, 'CAP', 'Capital prestado', 1, 60000, 30000, 60000, 1)"_qs);
+    exec(u"INSERT INTO CBTE_PIE (CBTE_ID, NRO_ORDEN, TEXTO, BASE_IMPONIBLE, IMPORTE) VALUES (136, 0, 'Total', 60000, 60000)"_qs);
+    exec(u"UPDATE CBTES SET NOTA = 'Legajo en archivo' WHERE CBTE_ID = 136"_qs);
+    auto dialog = CreateUnownedForm<Open<TdlgCbteEdit>>();
+    dialog->open({2, 1, 136});
+    EXPECT_EQ(dialog->Caption(), u"Ayuda económica [136]"_qs);
+    EXPECT_EQ(dialog->lbCbteDscr->text(), u"Ayuda económica"_qs);
+    EXPECT_TRUE(dialog->lbObjName->text().endsWith(u" :"_qs));
+    const auto shown = [&](const char* name) {
+        auto* box = dialog->findChild<TDBTextEdit*>(QLatin1String(name));
+        return box ? box->text() : u"missing"_qs;
+    };
+    EXPECT_TRUE(shown("edNumero").contains(u"Nº"_qs)) << shown("edNumero").toStdString();
+    EXPECT_FALSE(shown("edCodRzSoc").isEmpty());
+    EXPECT_EQ(shown("edCuotas"), u"6"_qs);
+    EXPECT_FALSE(dialog->findChild<TDBTextEdit*>(u"edImpSolicitado"_qs)->isEnabled());
+    EXPECT_EQ(dialog->tbCbteDet->RecordCount(), 1);
+    EXPECT_EQ(dialog->tbCbtePie->FieldByName(u"TEXTO"_qs)->AsString(), u"Total"_qs);
+    EXPECT_EQ(dialog->mmNota->toPlainText(), u"Legajo en archivo"_qs);
+
+    dialog->mmNota->setFocus();
+    dialog->mmNota->selectAll();
+    QTest::keyClicks(dialog->mmNota, u"Legajo digitalizado"_qs);
+    EXPECT_EQ(outcome([&] { dialog->ok(); }), QString());
+    EXPECT_EQ(scalar(u"SELECT NOTA FROM CBTES WHERE CBTE_ID = 136"_qs).toString(), u"Legajo digitalizado"_qs);
     dialog->finish();
 }
 
