@@ -4,6 +4,8 @@
 
 #include <bzlib.h>
 
+#include <QBuffer>
+
 #include <algorithm>
 #include <climits>
 
@@ -88,12 +90,20 @@ QByteArray TCompresionFunciones::Comprimir(const QByteArray& S)
 
 QByteArray TCompresionFunciones::Descomprimir(const QByteArray& S, qsizetype maxSize)
 {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Descomprimir(S, buffer, maxSize);
+    return buffer.buffer();
+}
+
+void TCompresionFunciones::Descomprimir(const QByteArray& S, QIODevice& Out, qsizetype maxSize)
+{
     using namespace CompresionFuncionesUnit;
     DecompressStream decompressor;
     bz_stream& stream = decompressor.stream;
     const char* next = S.constData();
     qsizetype remaining = S.size();
-    QByteArray result;
+    qsizetype written = 0;
     char chunk[ChunkSize];
     for (;;) {
         feedInput(stream, next, remaining);
@@ -103,12 +113,15 @@ QByteArray TCompresionFunciones::Descomprimir(const QByteArray& S, qsizetype max
         if (status != BZ_OK && status != BZ_STREAM_END)
             raiseDamaged();
         const qsizetype produced = ChunkSize - qsizetype(stream.avail_out);
-        if (result.size() + produced > maxSize)
+        if (written + produced > maxSize)
             throw EDecompressedTooLarge(QStringLiteral("El documento descomprimido supera el tamaño máximo "
                                                       "permitido (%1 bytes).").arg(maxSize));
-        result.append(chunk, produced);
+        if (Out.write(chunk, produced) != produced)
+            throw ECompressionError(QStringLiteral("No se pudo escribir el documento descomprimido: %1")
+                                        .arg(Out.errorString()));
+        written += produced;
         if (status == BZ_STREAM_END)
-            return result;
+            return;
         // Input used up and nothing more to give: the stream was cut short.
         if (produced == 0 && stream.avail_in == 0 && remaining == 0)
             raiseDamaged();

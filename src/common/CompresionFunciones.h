@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+class QIODevice;
+
 // A stream that expands beyond the size its reader allows.
 class EDecompressedTooLarge : public ECompressionError
 {
@@ -27,4 +29,7 @@ public:
     // Raises ECompressionError for content that is not a whole bzip2 stream,
     // EDecompressedTooLarge for one that expands beyond maxSize bytes.
     static QByteArray Descomprimir(const QByteArray& S, qsizetype maxSize = MaxDecompressedSize);
+    // The same, written to Out as it expands, so a large document never sits
+    // whole in memory; also raises ECompressionError when Out takes no more.
+    static void Descomprimir(const QByteArray& S, QIODevice& Out, qsizetype maxSize = MaxDecompressedSize);
 };

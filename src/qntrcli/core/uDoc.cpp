@@ -80,13 +80,21 @@ void TDoc::BlobToTempFile(const QString& ExtFieldName, const QString& BlobFieldN
                           TDataSource* DataSource)
 {
     const QString extension = DocUnit::checkedExtension(DocUnit::fieldOf(DataSource, ExtFieldName).AsString().trimmed());
-    // A damaged stream fails here, before any file is made.
-    const QByteArray content = TCompresionFunciones::Descomprimir(DocUnit::fieldOf(DataSource, BlobFieldName).AsBytes());
+    const QByteArray stored = DocUnit::fieldOf(DataSource, BlobFieldName).AsBytes();
     const QString name = u"%1/%2.%3"_qs.arg(TempFolder(),
                                             QDateTime::currentDateTime().toString(u"yyyyMMddhhmmss"_qs), extension);
     QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size() || !file.flush())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Exception(u"No se puede escribir el archivo \"%1\": %2"_qs.arg(name, file.errorString()));
+    // The document expands straight into the file; a damaged stream leaves no file behind.
+    try {
+        TCompresionFunciones::Descomprimir(stored, file);
+        if (!file.flush())
+            throw Exception(u"No se puede escribir el archivo \"%1\": %2"_qs.arg(name, file.errorString()));
+    } catch (...) {
+        file.remove();
+        throw;
+    }
     file.close();
     FileName = name;
 }
