@@ -101,6 +101,8 @@ void TdlgProvNCredDevolucion::createFooter()
     m_valueActions = std::make_unique<TCbteValoresActions>(
         *this, barValores, [this] { return frmValores; }, [this] { return GetTotal(); },
         [this] { return FAceptaEfectivo && !Returns.IsEmpty(); });
+    acInsertVal = m_valueActions->acInsertVal;
+    acInsEfvo = m_valueActions->acInsEfvo;
 }
 
 void TdlgProvNCredDevolucion::FormCreate()
@@ -205,6 +207,12 @@ void TdlgProvNCredDevolucion::openValores()
     frmValores->SetBzoID(CbteDef->BzoID);
     frmValores->SetID(EntidadID);
     FAceptaEfectivo = frmValores->HasValTipo(ProvNCredDevolucionUnit::EfectivoValTipo);
+    updateValoresReadOnly();
+}
+
+void TdlgProvNCredDevolucion::cbCondVtaPropertiesEditValueChanged()
+{
+    TdlgCustomCbteProv::cbCondVtaPropertiesEditValueChanged();
     updateValoresReadOnly();
 }
 

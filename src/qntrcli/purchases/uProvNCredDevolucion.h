@@ -47,12 +47,16 @@ public:
     GridTableView* tvCbtePie = nullptr;
     IValoresFrame* frmValores = nullptr;
     QToolBar* barValores = nullptr;
+    TAction* acInsertVal = nullptr;
+    TAction* acInsEfvo = nullptr;
 
     Currency GetTotal();
     int GetDepID() const;
     void SelectCbteOrigen();
     void LoadCbteOrigen();
     void RecalcTotal();
+    // The base's handler, then values only for a condition that takes them.
+    void cbCondVtaPropertiesEditValueChanged();
 
 protected:
     void FormCreate() override;

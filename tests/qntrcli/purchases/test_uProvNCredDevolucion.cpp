@@ -199,6 +199,33 @@ TEST_F(ProvNCredDevolucionTest, ANoteWithoutAnInvoiceOrReturningNothingIsRefused
     });
 }
 
+// In cash the note owes nothing: the values must cover its total, and the
+// cash the provider gives back does.
+TEST_F(ProvNCredDevolucionTest, ANoteInCashIsSettledWithItsValues)
+{
+    const int before = lastNote();
+    runNote([&](OpenDevolucion& shown) {
+        pickInvoice(shown, 8205);
+        EXPECT_EQ(returnQuantity(shown, Mate, "1"), QString());
+        shown.cbCondVta->SetEditValue(1);
+        shown.cbCondVtaPropertiesEditValueChanged();
+        ASSERT_NE(shown.frmValores, nullptr);
+        ASSERT_FALSE(shown.frmValores->ReadOnly()) << "cash takes values";
+        EXPECT_EQ(pressOk(shown), u"El importe total del comprobante no coincide\ncon el monto total de la forma de pago."_qs);
+        shown.UpdateActions();
+        ASSERT_TRUE(shown.acInsEfvo->Enabled());
+        shown.acInsEfvo->Execute();
+        EXPECT_EQ(shown.frmValores->GetTotalValores(), money("1210"));
+        const QString asked = pressOk(shown);
+        EXPECT_TRUE(asked.isEmpty() || asked.startsWith(u"Confirma"_qs)) << asked.toStdString();
+    });
+    const int saved = lastNote();
+    ASSERT_GT(saved, before);
+    EXPECT_EQ(scalar(u"SELECT COND_VTA_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toInt(), 1);
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(scalar(u"SELECT SUM(SALDO) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {saved}).toDouble(), 0);
+}
+
 // Saved on account: a line per returned article owing its amount, the
 // goods out of the deposit (a serial article unit by unit with the numbers
 // chosen, a stock article at once, a service not at all), the note related
