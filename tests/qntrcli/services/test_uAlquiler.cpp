@@ -22,7 +22,10 @@
 #include "vcl/ModalResult.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
+#include <QAbstractItemModel>
+#include <QFont>
 #include <QRadioButton>
 
 #include <optional>
@@ -183,6 +186,50 @@ TEST_F(AlquilerTest, AConceptHasAFunctionOrAnAmountAndItsOverlapsAreAskedAbout)
     });
 }
 
+// On the demo's contract in force: a concept goes only after the question,
+// a guarantee at once; a concept's default text ends in the unit's address.
+TEST_F(AlquilerTest, AConceptIsRemovedAfterTheQuestionAGuaranteeAtOnce)
+{
+    const int rental = scalar(u"SELECT MIN(ALQUILER_ID) FROM ALQUILERES"_qs).toInt();
+    driveModal<TdlgAlquiler>([&] { RunAlquiler(rental, dmEdit); }, [&](TdlgAlquiler& dialog) {
+        dialog.pcAlquiler->SetActivePage(dialog.tsConceptos);
+        const int concepts = mdg->tbAlquilerCpto->RecordCount();
+        ASSERT_GT(concepts, 0);
+        boxes.answers = {mrNo};
+        dialog.UpdateActions();
+        dialog.acDelete->trigger();
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        EXPECT_TRUE(boxes.boxes.first().text.startsWith(u"Se eliminará el registro seleccionado.\r\n"_qs))
+            << boxes.boxes.first().text.toStdString();
+        EXPECT_TRUE(boxes.boxes.first().text.contains(u"¿Desea proceder con la eliminación?"_qs));
+        EXPECT_EQ(mdg->tbAlquilerCpto->RecordCount(), concepts);
+        boxes.answers = {mrYes};
+        dialog.acDelete->trigger();
+        EXPECT_EQ(mdg->tbAlquilerCpto->RecordCount(), concepts - 1);
+
+        dialog.UpdateActions();
+        driveModal<TdlgAlquilerCpto>([&] { dialog.acInsert->trigger(); }, [&](TdlgAlquilerCpto& shown) {
+            shown.frmArt->SetArtID(article("EXPENSAS"));
+            field(mdg->tbAlquilerCpto, "TEXTO")->SetAsString(u"Expensas"_qs);
+            shown.UpdateActions();
+            QTest::keyClick(&shown, Qt::Key_T, Qt::ControlModifier);
+            EXPECT_EQ(field(mdg->tbAlquilerCpto, "TEXTO")->AsString(), u"Expensas - Córdoba 1250 Piso 1 Dpto. A"_qs);
+            shown.acCancel()->trigger();
+        });
+
+        dialog.pcAlquiler->SetActivePage(dialog.tsGarantias);
+        const int guarantees = mdg->tbAlquilerGtia->RecordCount();
+        ASSERT_GT(guarantees, 0);
+        boxes.boxes.clear();
+        boxes.answers = {};
+        dialog.UpdateActions();
+        dialog.acDelete->trigger();
+        EXPECT_TRUE(boxes.boxes.isEmpty()) << boxTexts().join(u'\n').toStdString();
+        EXPECT_EQ(mdg->tbAlquilerGtia->RecordCount(), guarantees - 1);
+        dialog.acCancel()->trigger();
+    });
+}
+
 // Each kind asks for its own fields; a bond takes its number from the server;
 // a guarantor is told the rentals he guarantees and may not guarantee one
 // contract twice; a mortgage is never taken.
@@ -262,9 +309,52 @@ TEST_F(AlquilerTest, EachGuaranteeKindAsksForItsOwnFields)
     });
 }
 
+// The demo's contracts stand as they did on 2026-06-01: one in force, one
+// ended and one to start. They are moved by the days since, and every date
+// typed with them, so the browser is read as on that day.
+class AlquileresBrowserTest : public AlquilerTest
+{
+protected:
+    void SetUp() override
+    {
+        AlquilerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        shift = QDate(2026, 6, 1).daysTo(QDate::currentDate());
+        const QList<int> rentals = [this] {
+            QList<int> ids;
+            for (int id = 0;;) {
+                id = scalar(u"SELECT MIN(ALQUILER_ID) FROM ALQUILERES WHERE ALQUILER_ID > ?"_qs, {id}).toInt();
+                if (id <= 0)
+                    return ids;
+                ids.append(id);
+            }
+        }();
+        for (const int rental : rentals) {
+            const auto moved = [&](const char* column) {
+                return QDate::fromString(
+                           scalar(u"SELECT %1 FROM ALQUILERES WHERE ALQUILER_ID = ?"_qs.arg(QLatin1String(column)),
+                                  {rental}).toString().left(10), Qt::ISODate)
+                    .addDays(shift)
+                    .toString(Qt::ISODate);
+            };
+            exec(u"UPDATE ALQUILERES SET FEC_INI = ?, FEC_FIN = ? WHERE ALQUILER_ID = ?"_qs,
+                 {moved("FEC_INI"), moved("FEC_FIN"), rental});
+        }
+    }
+
+    // A date as typed in the browser, moved like the contracts.
+    QString typed(int Year, int Month, int Day) const
+    {
+        return QDate(Year, Month, Day).addDays(shift).toString(u"dd/MM/yyyy"_qs);
+    }
+
+    qint64 shift = 0;
+};
+
 // In force today unless the box is cleared, and by a range of start or end
 // dates; a contract that starts later is bold, an ended one struck out.
-TEST_F(AlquilerTest, TheBrowserListsContractsInForceOrByDates)
+TEST_F(AlquileresBrowserTest, TheBrowserListsContractsInForceOrByDates)
 {
     TwndAlquileres* window = ShowMDIChild<TwndAlquileres>();
     ASSERT_NE(window, nullptr);
@@ -283,18 +373,31 @@ TEST_F(AlquilerTest, TheBrowserListsContractsInForceOrByDates)
     EXPECT_EQ(listed(), (QStringList{u"Av. Pellegrini 845 Piso PB"_qs, u"Córdoba 1250 Cochera Nº 3"_qs,
                                      u"Córdoba 1250 Piso 1 Dpto. A"_qs}));
 
+    // The grid's rows follow the dataset's: a row's font says its period.
+    QStringList painted;
+    QAbstractItemModel* model = window->grdBrowser()->model();
+    window->tbAlquileres->First();
+    for (int row = 0; row < model->rowCount(); ++row, window->tbAlquileres->Next()) {
+        const QFont font = model->data(model->index(row, 0), Qt::FontRole).value<QFont>();
+        painted.append(field(window->tbAlquileres, "Dom")->AsString() + (font.bold() ? u" bold"_qs : QString())
+                       + (font.strikeOut() ? u" struck"_qs : QString()));
+    }
+    painted.sort();
+    EXPECT_EQ(painted, (QStringList{u"Av. Pellegrini 845 Piso PB struck"_qs, u"Córdoba 1250 Cochera Nº 3 bold"_qs,
+                                    u"Córdoba 1250 Piso 1 Dpto. A"_qs}));
+
     window->edDesde->clear();
-    window->edHasta->setText(u"31/12/2025"_qs);
+    window->edHasta->setText(typed(2025, 12, 31));
     window->rbFecFin->setChecked(true);
     window->acConsultar->trigger();
     EXPECT_EQ(listed(), QStringList{u"Av. Pellegrini 845 Piso PB"_qs});
     window->rbFecIni->setChecked(true);
-    window->edDesde->setText(u"01/01/2027"_qs);
+    window->edDesde->setText(typed(2027, 1, 1));
     window->edHasta->clear();
     window->acConsultar->trigger();
     EXPECT_EQ(listed(), QStringList{u"Córdoba 1250 Cochera Nº 3"_qs});
     boxes.boxes.clear();
-    window->edHasta->setText(u"01/01/2026"_qs);
+    window->edHasta->setText(typed(2026, 1, 1));
     window->acConsultar->trigger();
     EXPECT_EQ(boxTexts(), QStringList{u"La fecha de inicio debe ser menor a la fecha de fin del período"_qs});
 }
