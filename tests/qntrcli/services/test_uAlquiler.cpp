@@ -13,6 +13,7 @@
 #include "qntrcli/services/ServicesMenuActions.h"
 #include "qntrcli/services/uAlquilerCpto.h"
 #include "qntrcli/services/uAlquilerGtia.h"
+#include "qntrcli/persons/ClientDocuments.h"
 #include "qntrcli/services/uAlquileres.h"
 #include "qntrcli/services/uFrameInmuebleUnidad.h"
 #include "vcl/Actions.h"
@@ -400,6 +401,37 @@ TEST_F(AlquileresBrowserTest, TheBrowserListsContractsInForceOrByDates)
     window->edHasta->setText(typed(2026, 1, 1));
     window->acConsultar->trigger();
     EXPECT_EQ(boxTexts(), QStringList{u"La fecha de inicio debe ser menor a la fecha de fin del período"_qs});
+}
+
+// The contract's documents page lists its signed contract; Eliminar asks
+// first: No keeps it, Yes removes it on the server.
+TEST_F(AlquileresBrowserTest, AContractsDocumentGoesOnlyAfterTheQuestion)
+{
+    TwndAlquileres* window = ShowMDIChild<TwndAlquileres>();
+    ASSERT_NE(window, nullptr);
+    window->DoSearch(true);
+    ASSERT_TRUE(window->tbAlquileres->Locate(u"Dom"_qs, u"Córdoba 1250 Piso 1 Dpto. A"_qs));
+    const int rental = field(window->tbAlquileres, "ALQUILER_ID")->AsInteger();
+    window->pcData()->SetActivePage(window->tsDocumentos);
+    TFBClientDataSet& documents = *window->Documentos->tbBzoDocumentos;
+    ASSERT_TRUE(documents.Active());
+    ASSERT_EQ(documents.RecordCount(), 1);
+    EXPECT_EQ(field(&documents, "DESCRIPCION")->AsString(), u"Contrato firmado"_qs);
+    const auto stored = [&] {
+        return scalar(u"SELECT COUNT(*) FROM BZO_DOC_FILES WHERE ID = ? AND DESCRIPCION = 'Contrato firmado'"_qs,
+                      {rental})
+            .toInt();
+    };
+    boxes.answers = {mrNo};
+    window->Documentos->acDelDoc->Update();
+    window->Documentos->acDelDoc->trigger();
+    EXPECT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(documents.RecordCount(), 1);
+    EXPECT_EQ(stored(), 1);
+    boxes.answers = {mrYes};
+    window->Documentos->acDelDoc->trigger();
+    EXPECT_EQ(documents.RecordCount(), 0);
+    EXPECT_EQ(stored(), 0);
 }
 
 } // namespace AlquilerTest
