@@ -2,18 +2,11 @@
 
 #include "common/Currency.h"
 #include "qntrcli/purchases/uCustomCbteProv.h"
-#include "qntrcli/vouchers/CbteReturnLines.h"
-#include "qntrcli/vouchers/uCbteLinesHeaderLink.h"
-
-#include <memory>
+#include "qntrcli/sales/CbteReturnsNote.h"
 
 class GridTableView;
 class IValoresFrame;
-class QToolBar;
-class TCbteDepositsBox;
-class TCbteValoresActions;
 class TClientDataSet;
-class TDataSource;
 class TLookupComboBox;
 
 // The credit note a provider gives for goods sent back to it (process 82):
@@ -28,33 +21,28 @@ class TdlgProvNCredDevolucion : public TdlgCustomCbteProv
 
 public:
     explicit TdlgProvNCredDevolucion(QWidget* owner = nullptr);
-    ~TdlgProvNCredDevolucion() override;
 
     static int NewCbte(int PRC_ID) { return TdlgCustomCbte::NewCbte<TdlgProvNCredDevolucion>(PRC_ID); }
 
     // The voucher whose goods go back; 0 until one is picked.
     int FCbteOrigenID = 0;
-    // Cash (value type 1) is among the process's value types.
-    bool FAceptaEfectivo = false;
 
+    TCbteReturnsNote Note;
     // One row per line of the picked voucher, with the quantity returned.
-    TCbteReturnLines Returns;
+    TCbteReturnLines& Returns;
     TClientDataSet* const tbCbteCancelDet;
     GridTableView* const tvCbteDet;
+    TLookupComboBox* const cbDepositos;
     TAction* acSearchCbte = nullptr;
-    TLookupComboBox* cbDepositos = nullptr;
-    TDataSource* dsCbtePie = nullptr;
-    GridTableView* tvCbtePie = nullptr;
+    TAction* const acInsertVal;
+    TAction* const acInsEfvo;
     IValoresFrame* frmValores = nullptr;
-    QToolBar* barValores = nullptr;
-    TAction* acInsertVal = nullptr;
-    TAction* acInsEfvo = nullptr;
 
-    Currency GetTotal();
-    int GetDepID() const;
+    Currency GetTotal() { return Note.Total(); }
+    int GetDepID() const { return Note.GetDepID(); }
     void SelectCbteOrigen();
     void LoadCbteOrigen();
-    void RecalcTotal();
+    void RecalcTotal() { Note.RecalcTotal(); }
     // The base's handler, then values only for a condition that takes them.
     void cbCondVtaPropertiesEditValueChanged();
 
@@ -65,15 +53,7 @@ protected:
     void PostData() override;
 
 private:
-    void createReturnsGrid();
-    void createFooter();
-    void openValores();
-    void updateValoresReadOnly();
     // The numbers of the serial units going back, asked for the lines that
     // lack any; refused while one is missing.
     void chooseSerials(const QList<int>& RowIDs);
-
-    std::unique_ptr<TCbteDepositsBox> m_deposits;
-    std::unique_ptr<TCbteValoresActions> m_valueActions;
-    TCbteLinesHeaderLink m_linesLink;
 };

@@ -1,17 +1,12 @@
 #pragma once
 
 #include "common/Currency.h"
-#include "qntrcli/vouchers/CbteReturnLines.h"
-#include "qntrcli/vouchers/uCbteLinesHeaderLink.h"
+#include "qntrcli/sales/CbteReturnsNote.h"
 #include "qntrcli/vouchers/uCustomCbteCli.h"
-
-#include <memory>
 
 class GridTableView;
 class IValoresFrame;
 class QToolBar;
-class TCbteDepositsBox;
-class TCbteValoresActions;
 class TClientDataSet;
 class TDataSource;
 class TLookupComboBox;
@@ -27,36 +22,33 @@ class TdlgCliNCredDevolucion : public TdlgCustomCbteCli
 
 public:
     explicit TdlgCliNCredDevolucion(QWidget* owner = nullptr);
-    ~TdlgCliNCredDevolucion() override;
 
     static int NewCbte(int PRC_ID) { return TdlgCustomCbte::NewCbte<TdlgCliNCredDevolucion>(PRC_ID); }
 
     // The invoice chosen; 0 until one is.
     int FCbteOrigID = 0;
-    // Cash (value type 1) is among the process's value types.
-    bool FEfvoEnabled = false;
 
+    TCbteReturnsNote Note;
     // One row per line of the chosen invoice, with the quantity returned.
-    TCbteReturnLines Returns;
     TClientDataSet* const tbCbteCancelDet;
     GridTableView* const tvCbteDet;
+    TLookupComboBox* const cbDepositos;
+    TDataSource* const dsCbtePie;
+    GridTableView* const tvCbtePie;
+    QToolBar* const barValores;
     TAction* acSearchFactura = nullptr;
-    TLookupComboBox* cbDepositos = nullptr;
-    TDataSource* dsCbtePie = nullptr;
-    GridTableView* tvCbtePie = nullptr;
+    TAction* const acInsertVal;
+    TAction* const acInsertEfvo;
     IValoresFrame* frmValores = nullptr;
-    QToolBar* barValores = nullptr;
-    TAction* acInsertVal = nullptr;
-    TAction* acInsertEfvo = nullptr;
 
     // The sum of what the returned quantities come to.
-    Currency GetTotalDev();
-    int GetDepID() const;
+    Currency GetTotalDev() { return Note.Total(); }
+    int GetDepID() const { return Note.GetDepID(); }
 
     void acSearchFacturaExecute();
     // The lines of the invoice, each returning nothing yet.
-    void LoadFactura(int CbteID);
-    void RecalcTotales();
+    void LoadFactura(int CbteID) { Note.Returns.Load(CbteID); }
+    void RecalcTotales() { Note.RecalcTotal(); }
     void cbCondVtaPropertiesEditValueChanged();
 
 protected:
@@ -65,13 +57,4 @@ protected:
     void AfterShow() override;
     void PostData() override;
     void ApplyData(bool& Handled) override;
-
-private:
-    void createReturnsGrid();
-    void createFooter();
-    void updateValoresReadOnly();
-
-    std::unique_ptr<TCbteDepositsBox> m_deposits;
-    std::unique_ptr<TCbteValoresActions> m_valueActions;
-    TCbteLinesHeaderLink m_linesLink;
 };

@@ -3,6 +3,7 @@
 #include "ProvFacturaFixture.h"
 
 #include "midas/ClientDataSet.h"
+#include "qntrcli/core/uValoresFrameServices.h"
 #include "qntrcli/vouchers/uCbteSeriales.h"
 #include "qntrcli/vouchers/uSelectCbte.h"
 
