@@ -133,13 +133,11 @@ bool TryParseImporte(const QString& Text, const QString& DecSepChar, int Decimal
     QString t = Text;
     const qsizetype p = t.size() - Decimals; // from 1: the separator's place
     if (!DecSepChar.isEmpty()) {
-        // The format promises the separator stands there: whatever is there is replaced.
-        if (DecSepChar.at(0) != s) {
-            if (p >= 1)
-                t[p - 1] = s;
-            else
-                t.prepend(s);
-        }
+        // Only the configured separator may stand before the decimals: a
+        // digit or another mark there is an amount misread, never a fraction.
+        if (p < 1 || t.at(p - 1) != DecSepChar.at(0))
+            return false;
+        t[p - 1] = s;
     } else {
         // Fewer digits than decimals: the missing ones are leading zeros of
         // the fraction ("5" with 2 decimals is 0.05).

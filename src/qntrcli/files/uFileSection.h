@@ -71,9 +71,10 @@ QString CopyFieldRange(const QString& Line, int Ini, int Fin);
 // less the first, beyond the last the last), the Ini..Fin range in a fixed one.
 QString CutDelimitedValue(const QString& Line, const QString& DelimChar, const QString& Pos);
 // The amount of a line, rounded to 2 decimals half away from zero, with the
-// session's decimal separator S: a configured separator (DecSepChar) stands
-// Decimals characters from the end and is read as S; without one the last
-// Decimals digits are the fraction. A text that is not a number gives -1.00.
+// session's decimal separator S: a configured separator (DecSepChar) must
+// stand Decimals characters from the end and is read as S; without one the
+// last Decimals digits are the fraction. A text that is not a number, or
+// with anything but the configured separator there, gives -1.00.
 Currency ParseImporte(const QString& Text, const QString& DecSepChar, int Decimals);
 // The same reading; false, leaving Value alone, for a text that is not a
 // number (which ParseImporte gives as -1.00).

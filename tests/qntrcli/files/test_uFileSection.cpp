@@ -74,7 +74,12 @@ TEST(FileSection, ParseImporte)
         {u'.', "12.3456", ".", 4, 1235},
         {u'.', "12.3450", ".", 4, 1235},  // half away from zero
         {u'.', "-12.3450", ".", 4, -1235},
-        {u'.', "123x45", ",", 2, 12345}, // whatever stands there is the separator
+        {u'.', "123x45", ",", 2, -100}, // only the configured separator stands there
+        {u'.', "1500.25", ",", 2, -100},
+        {u'.', "150025", ",", 2, -100}, // a digit is never taken for the separator
+        {u'.', "1500,25", ",", 2, 150025},
+        {u'.', "000150025", "", 2, 150025},
+        {u'.', "12a", "", 2, -100},
         {u'.', "  00012345", "", 2, 12345},
         {u'.', "abc", "", 2, -100},
         {u'.', "", "", 2, -100},
