@@ -54,6 +54,7 @@
 #include "server/vouchers/LegalizationCalls.h"
 #include "server/vouchers/LegalizationProviders.h"
 #include "server/vouchers/DigitalPaymentCalls.h"
+#include "server/vouchers/LiquidationEditCalls.h"
 #include "server/vouchers/LiquidationProviders.h"
 
 RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
@@ -88,6 +89,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(ClientFeeArticlesProvider());
     addProvider(ServicesInForceProvider());
     addMenuActionProvider(LiquidationRowsProvider(), u"acCliCbteLiquidacion"_qs);
+    addProvider(LiquidationMembersProvider());
     addProvider(VoucherLineGroupsProvider());
     for (const auto& provider : LoanPostEditProviders())
         addMenuActionProvider(provider, u"acCbteAEC"_qs);
@@ -96,6 +98,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddVoucherLinkCalls(*this);
     AddPendingVoucherCalls(*this);
     AddDigitalPaymentCalls(*this);
+    AddLiquidationEditCalls(*this);
     AddCreditInvoiceAcceptanceCall(*this);
     AddFiscalNumberCalls(*this);
     AddPaymentStubCalls(*this);

@@ -6,6 +6,7 @@
 #include "server/ProviderDecl.h"
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
+#include "server/vouchers/LiquidationEditCalls.h"
 #include "server/vouchers/LiquidationSchema.h"
 #include "server/vouchers/VoucherBalances.h"
 
@@ -79,6 +80,7 @@ void liquidationRowRule(ApplyRow& row)
         throw Exception(u"La fila no pertenece a una liquidación."_qs);
     if (liquidation.estId == Annulled || liquidation.estId == Final)
         throw Exception(u"La liquidación está anulada o es definitiva: no se pueden cambiar sus comprobantes."_qs);
+    SavedLiquidationRowRule(row, liquidation.estId);
     if (row.kind != ApplyKind::Insert)
         return;
     const Variant cancelled = row.current(u"CBTE_CANCEL_ID"_qs);
@@ -123,8 +125,8 @@ ProviderBuilder rows(QStringView name)
         .clientOnly(u"CBTE_NRO", u"C.CBTE_NRO", ftInteger)
         .clientOnly(u"CBTE_LETRA", u"C.CBTE_LETRA", ftString, 1)
         .clientOnly(u"LN_CRED_ID", u"C.LN_CRED_ID", ftSmallint)
-        .clientOnly(u"CONFIRMADO", u"L.APLICAR", ftString, 1)
-        .clientOnly(u"USR_ID", u"C.USR_ID", ftSmallint)
+        .clientOnly(u"CONFIRMADO", u"L.CONFIRMADO", ftString, 1)
+        .clientOnly(u"USR_ID", u"L.USR_ID", ftSmallint)
         .clientOnly(u"CBTE_EST_ID", u"C.CBTE_EST_ID", ftSmallint)
         .clientOnly(u"CBTE_ESTADO", u"E.CBTE_ESTADO", ftString, 30)
         .clientOnly(u"COD_EXT", MemberCode, ftString, 50)

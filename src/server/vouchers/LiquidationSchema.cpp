@@ -34,6 +34,9 @@ const TableDecl& Tables::CbteLiq()
         Text(u"NRO_SOLIC", 20),
         Date(u"FEC_DEBITO"),
         Text(u"EST_DEBITO", 20),
+        // Who last changed the row, and whether a final save confirmed its imputation.
+        Integer(u"USR_ID"),
+        Flag(u"CONFIRMADO", u'N'),
     }, {UniqueIndex(u"CBTE_LIQ_CBTE", u"CBTE_ID, CBTE_CANCEL_ID"), Index(u"CBTE_LIQ_CANCEL", u"CBTE_CANCEL_ID")}};
     return table;
 }
@@ -349,5 +352,9 @@ void AddLiquidationMigrations(Migrations& migrations)
         if (database.dialect().isPostgres())
             database.exec(u"ALTER TABLE CBTE_LIQ ALTER COLUMN NRO_CUOTA TYPE INTEGER"_qs);
     };
-    migrations.add(u"liquidations"_qs, {schema, demo, report, codes, numbers});
+    // Saved liquidations record who changed a row and what a final save confirmed.
+    MigrationStep edits;
+    edits.version = 6;
+    edits.addedColumns = {{&Tables::CbteLiq(), u"USR_ID"_qs}, {&Tables::CbteLiq(), u"CONFIRMADO"_qs}};
+    migrations.add(u"liquidations"_qs, {schema, demo, report, codes, numbers, edits});
 }

@@ -1,5 +1,6 @@
 #include "server/vouchers/LegalizationCalls.h"
 #include "server/vouchers/VoucherSave.h"
+#include "server/vouchers/LiquidationEditCalls.h"
 
 #include "common/Exceptions.h"
 #include "packet/ApplyResult.h"
@@ -482,6 +483,7 @@ void VoucherHeaderRule(ApplyRow& row)
         return;
     }
     case ApplyKind::Modify:
+        CheckLiquidationHeaderState(row);
         // The voucher stays its issuer's.
         row.values.insert(u"USR_ID"_qs, row.oldValues.value(u"USR_ID"_qs));
         if (changed(row, u"CBTEDEF_ID"_qs))
