@@ -1379,6 +1379,8 @@ TEST(RdmMDC, EveryVoucherDatasetIsServedOrPendingNeverBoth)
     wanted.append(u"prCliFactLeg"_qs);
     // And the new customer liquidation's working list of balances.
     wanted.append(u"prCbteSaldosAux"_qs);
+    // And a saved customer liquidation's member sheet.
+    wanted.append(u"prCbteLiqEdit"_qs);
     QStringList both = served + PendingVoucherProviders();
     both.sort(Qt::CaseInsensitive);
     wanted.sort(Qt::CaseInsensitive);

@@ -252,6 +252,7 @@ void TFilePreviewImport::ImportRows()
             ImportRow();
         } catch (const Exception&) {
             // The row stays applied as far as it got; the next one goes on.
+            ++NoImputadas;
         }
         AfterRow();
     }
@@ -275,8 +276,10 @@ void TFilePreviewImport::ImputeGrouped()
 {
     using namespace InputFilePreviewUnit;
     const QList<TBookmark> found = m_groupedKeys.Find(field(*PreviewDataSet, u"CODIGO"_qs)->AsString());
-    if (found.isEmpty())
+    if (found.isEmpty()) {
+        ++NoImputadas;
         return;
+    }
     TClientDataSet& member = *GroupedDataSet;
     member.GotoBookmark(found.constFirst());
     const Currency amount = amountOf(*PreviewDataSet, "IMPORTE");
@@ -315,11 +318,15 @@ void TFilePreviewImport::ImputeByCbte()
     TClientDataSet& vouchers = *ImputDataSet;
     if (Section.SearchField == u"CBTE_ID") {
         const QList<TBookmark> found = m_imputKeys.Find(key);
-        if (found.isEmpty())
+        if (found.isEmpty()) {
+            ++NoImputadas;
             return;
+        }
         vouchers.GotoBookmark(found.constFirst());
-        if (field(vouchers, u"CBTE_EST_ID"_qs)->AsInteger() == 0)
+        if (field(vouchers, u"CBTE_EST_ID"_qs)->AsInteger() == 0) {
+            ++NoImputadas;
             return;
+        }
         vouchers.Edit();
         field(vouchers, u"MONTO_IMPUT"_qs)->SetAsCurrency(amountOf(vouchers, "MONTO_IMPUT") + amount);
         vouchers.Post();
@@ -328,8 +335,10 @@ void TFilePreviewImport::ImputeByCbte()
     const QList<TBookmark> rows =
         Section.HasSearchField2 ? m_imputKeys.Find(key, field(*PreviewDataSet, u"CODIGO_ALTER"_qs)->AsString())
                                 : m_imputKeys.Find(key);
-    if (rows.isEmpty())
+    if (rows.isEmpty()) {
+        ++NoImputadas;
         return;
+    }
     vouchers.GotoBookmark(rows.constFirst());
     DistribuirImporte(field(vouchers, u"ID"_qs)->Value(), amount, rows);
 }

@@ -85,6 +85,9 @@ public:
     bool Acumula = false;
     // On the grouped sheet: 0 imputes to the member fee, any other value to services.
     int Opcion = 1;
+    // Accepted rows that imputed nothing: no member or voucher found, an
+    // annulled voucher, or a row that raised.
+    int NoImputadas = 0;
 
 protected:
     virtual void BeforeImport();

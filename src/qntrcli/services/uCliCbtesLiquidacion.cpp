@@ -13,10 +13,14 @@
 #include "qntrcli/core/uCustomDM.h"
 #include "qntrcli/core/uMD.h"
 #include "qntrcli/core/uParamSys.h"
+#include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/files/uOutputFiles.h"
+#include "qntrcli/services/uCliCbteLiqEdit.h"
+#include "qntrcli/services/uCliCbteLiqEditBase.h"
 #include "qntrcli/services/uCliCbteLiquidacion.h"
 #include "qntrcli/services/uCliCbtesLiqDebAut.h"
 #include "qntrcli/services/uCliPagoService.h"
@@ -26,11 +30,13 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/MessageDialogs.h"
+#include "vcl/ModalResult.h"
 #include "vcl/NavBar.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QFormLayout>
+#include <QScopeGuard>
 
 namespace CliCbtesLiquidacionUnit {
 
@@ -155,8 +161,10 @@ void TwndCliCbtesLiquidacion::addActions()
     acConsultar->SetOnExecute([this](TAction&) { acConsultarExecute(); });
     acInsert()->SetOnExecute([this](TAction&) { acInsertExecute(); });
     acEdit()->SetOnExecute([this](TAction&) { acEditExecute(); });
-    // The saved liquidation's edit dialogs are not in this client yet.
-    acEdit()->SetOnUpdate([](TAction& action) { action.SetEnabled(false); });
+    acEdit()->SetOnUpdate([this](TAction& action) {
+        const int state = rowInt("CBTE_EST_ID");
+        action.SetEnabled(hasRows() && (state == 11 || state == 13));
+    });
     acView()->SetOnExecute([this](TAction&) {
         if (hasRows())
             ShowCbteFromDataSet(*tbCbtesCli);
@@ -276,7 +284,26 @@ void TwndCliCbtesLiquidacion::acInsertExecute()
         acRefresh()->Execute();
 }
 
-void TwndCliCbtesLiquidacion::acEditExecute() {}
+void TwndCliCbtesLiquidacion::acEditExecute()
+{
+    // Only drafts and confirmed liquidations are worked again.
+    const int state = rowInt("CBTE_EST_ID");
+    if (!hasRows() || (state != 11 && state != 13))
+        return;
+    bool grouped = true;
+    const int agreement = rowInt("CONV_CLI_ID");
+    if (agreement > 0) {
+        TMDO& mdo = RequireModule<TMDO>();
+        mdo.OpenConvenio(agreement);
+        const auto close = qScopeGuard([&mdo] { mdo.CloseConvenio(); });
+        grouped = mdo.tbConvenio->IsEmpty()
+                  || mdo.tbConvenio->FieldByName(QStringLiteral("IMPUT_AGRUPADA"))->AsString() == u"S";
+    }
+    const int liquidation = rowInt("CBTE_ID");
+    const int result = grouped ? TdlgCliCbteLiqEdit::EditCbte(liquidation) : TdlgCliCbteLiqEditBase::EditCbte(liquidation);
+    if (result == mrOk)
+        acRefresh()->Execute();
+}
 
 void TwndCliCbtesLiquidacion::acPrintExecute()
 {

@@ -1,0 +1,211 @@
+#include "LiquidationFixture.h"
+
+#include "midas/Field.h"
+#include "midas/Params.h"
+#include "qntrcli/core/uParamSys.h"
+#include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/services/uCliCbteLiqEdit.h"
+#include "qntrcli/services/uCliPagoService.h"
+#include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/PageControl.h"
+#include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+
+namespace CliCbteLiqEditTests {
+
+// A saved liquidation of the demo's agreement asking its members for their
+// fees of June to August (5,000 each), edited member by member.
+class CliCbteLiqEditTest : public LiquidationFixture
+{
+public:
+    class OpenEdit : public TdlgCliCbteLiqEdit
+    {
+    public:
+        using TdlgCliCbteLiqEdit::TdlgCliCbteLiqEdit;
+
+        void open(int liquidation)
+        {
+            SetParams(Variant::arrayOf({int(dmEdit), 1, liquidation}));
+            InitForm();
+            BeforeShow();
+            show();
+            activateWindow();
+            QTest::qWaitForWindowActive(this);
+            opened = true;
+        }
+        void ok()
+        {
+            acOk()->Execute();
+            if (ModalResult() == mrOk)
+                done(mrOk);
+        }
+        void finish()
+        {
+            if (!opened)
+                return;
+            opened = false;
+            hide();
+            AfterShow();
+        }
+        bool opened = false;
+    };
+
+protected:
+    void TearDown() override
+    {
+        if (edit)
+            edit->finish();
+        edit.reset();
+        ParamSys().ApiPagoDigitalID = -1;
+        LiquidationFixture::TearDown();
+    }
+
+    // The agreement as a party that returns files and may close partially.
+    void withoutDigitalPayment(const char* partialClose = "N")
+    {
+        exec(u"UPDATE CONVENIOS SET PAGO_DIGITAL = 'N', CIERRE_PARC_ENABLED = ? WHERE CONV_ID = ?"_qs,
+             {QString::fromLatin1(partialClose), agreement});
+    }
+
+    void openEdit(int liquidation)
+    {
+        edit = CreateUnownedForm<OpenEdit>();
+        edit->open(liquidation);
+    }
+
+    void toMember(const char* code)
+    {
+        ASSERT_TRUE(edit->tbCbteLiqEdit->Locate(u"COD_BZO"_qs, QString::fromLatin1(code)));
+    }
+
+    // The member's voucher rows' imputations, in due order.
+    QList<Currency> imputations(const char* code)
+    {
+        QList<Currency> amounts;
+        TClientDataSet clone;
+        clone.CloneCursor(MDC().tbCbteLiquidacion, true);
+        clone.AddIndex(u"Due"_qs, u"FEC_VENC"_qs);
+        clone.SetIndexName(u"Due"_qs);
+        const int id = member(code);
+        for (clone.First(); !clone.Eof(); clone.Next())
+            if (clone.FieldByName(u"ID"_qs)->AsInteger() == id)
+                amounts.append(clone.FieldByName(u"MONTO_IMPUT"_qs)->AsCurrency());
+        return amounts;
+    }
+
+    Currency memberAmount(const char* field) { return edit->tbCbteLiqEdit->FieldByName(QLatin1String(field))->AsCurrency(); }
+
+    void type(const char* field, int amount)
+    {
+        edit->tbCbteLiqEdit->Edit();
+        edit->tbCbteLiqEdit->FieldByName(QLatin1String(field))->SetAsCurrency(Currency::fromInt(amount));
+        edit->tbCbteLiqEdit->Post();
+    }
+
+    void key(Qt::Key pressed)
+    {
+        QKeyEvent event(QEvent::KeyPress, pressed, Qt::NoModifier);
+        QApplication::sendEvent(edit->tvCbtes, &event);
+    }
+
+    // A row of the member's first fee saved with an imputation (and applied part).
+    void saveFirstFee(int liquidation, const char* code, int saved, int applied = 0)
+    {
+        exec(u"UPDATE CBTE_LIQ SET MONTO_IMPUT = ?, IMPUT_GUARDADA = ?, MONTO_APLIC = ? WHERE CBTE_LIQ_ID = "
+             "(SELECT MIN(L.CBTE_LIQ_ID) FROM CBTE_LIQ L JOIN CBTES C ON C.CBTE_ID = L.CBTE_CANCEL_ID "
+             "JOIN CLIENTES K ON K.CLI_ID = C.ID WHERE L.CBTE_ID = ? AND K.COD_CLI = ?)"_qs,
+             {saved, saved, applied, liquidation, QString::fromLatin1(code)});
+    }
+
+    static Currency money(int amount) { return Currency::fromInt(amount); }
+
+    TFormPtr<OpenEdit> edit;
+};
+
+// The sheet has a row per member with what was asked of it; a draft offers
+// draft and confirmed and may take and lose vouchers, a confirmed one may be
+// made final but keeps its vouchers; digital payment shows its box checked
+// and leaves imputing to the debits.
+TEST_F(CliCbteLiqEditTest, OpeningFollowsTheStateAndTheAgreement)
+{
+    struct Case
+    {
+        int state;
+        int states;
+        bool insert;
+    };
+    for (const Case c : {Case{11, 2, true}, Case{13, 3, false}}) {
+        SCOPED_TRACE(c.state);
+        openEdit(insertLiquidation({u"A000091"_qs, u"A000092"_qs}, c.state));
+        EXPECT_EQ(edit->windowTitle(), u"Carga de pagos por planilla"_qs);
+        ASSERT_EQ(edit->tbCbteLiqEdit->RecordCount(), 2);
+        EXPECT_EQ(memberAmount("IMPORTE"), money(15000));
+        EXPECT_EQ(edit->tbCbteEstados->RecordCount(), c.states);
+        edit->UpdateActions();
+        EXPECT_EQ(edit->acInsertCbtes->isEnabled(), c.insert);
+        EXPECT_TRUE(edit->chkPagoDigital->isVisible());
+        EXPECT_TRUE(edit->chkPagoDigital->isChecked());
+        EXPECT_FALSE(edit->acImputAll->isEnabled());
+        edit->finish();
+    }
+}
+
+// Each post of a member spreads its total in due order; "+" imputes what
+// is left beyond the saved imputation, so no voucher takes the saved part twice.
+TEST_F(CliCbteLiqEditTest, PostingAMemberSpreadsItsTotal)
+{
+    withoutDigitalPayment();
+    const int liquidation = insertLiquidation({u"A000091"_qs, u"A000092"_qs});
+    saveFirstFee(liquidation, "A000092", 4000);
+    openEdit(liquidation);
+    toMember("A000091");
+    type("IMPUT_SERVICIOS", 12000);
+    EXPECT_EQ(imputations("A000091"), (QList<Currency>{money(5000), money(5000), money(2000)}));
+    EXPECT_EQ(edit->tbCbteLiqEdit->FieldByName(u"TIENE_IMPUT_PARCIAL"_qs)->AsString(), u"S"_qs);
+
+    toMember("A000092");
+    EXPECT_EQ(memberAmount("MONTO_IMPUT"), money(4000));
+    edit->SetImputEditable(false);
+    key(Qt::Key_Plus);
+    toMember("A000092");
+    EXPECT_EQ(memberAmount("IMPUT_SERVICIOS"), money(11000));
+    EXPECT_EQ(imputations("A000092"), (QList<Currency>{money(5000), money(5000), money(5000)}));
+    key(Qt::Key_Minus);
+    toMember("A000092");
+    EXPECT_EQ(imputations("A000092"), (QList<Currency>{money(4000), money(0), money(0)})) << "the saved part stays";
+    EXPECT_EQ(edit->GetTotalImputacion(), money(12000 + 4000));
+}
+
+// A voucher a partial close applied stays in the liquidation; any other
+// leaves, lowering its member's amount and the liquidation's total.
+TEST_F(CliCbteLiqEditTest, RemovingAVoucherWithAnAppliedAmountIsRefused)
+{
+    withoutDigitalPayment();
+    const int liquidation = insertLiquidation({u"A000091"_qs});
+    saveFirstFee(liquidation, "A000091", 1000, 1000);
+    openEdit(liquidation);
+    edit->pcCbteDet->setCurrentWidget(edit->tsDetalle);
+    TClientDataSet& rows = *MDC().tbCbteLiquidacion;
+    ASSERT_EQ(rows.RecordCount(), 3);
+    ASSERT_TRUE(rows.Locate(u"MONTO_APLIC"_qs, Variant(money(1000))));
+    edit->UpdateActions();
+    edit->acDeleteCbtes->trigger();
+    EXPECT_TRUE(boxTexts().contains(u"No se puede excluir este comprobante de la liquidación. Tiene el menos un cierre "
+                                    "parcial asociado."_qs));
+    EXPECT_EQ(rows.RecordCount(), 3);
+    rows.First();
+    while (rows.FieldByName(u"MONTO_APLIC"_qs)->AsCurrency() > Currency())
+        rows.Next();
+    edit->UpdateActions();
+    edit->acDeleteCbtes->trigger();
+    EXPECT_EQ(rows.RecordCount(), 2);
+    EXPECT_EQ(memberAmount("IMPORTE"), money(10000));
+    EXPECT_EQ(MDC().tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), money(10000));
+}
+
+} // namespace CliCbteLiqEditTests
