@@ -209,3 +209,121 @@ TEST_F(CliCbteLiqEditTest, RemovingAVoucherWithAnAppliedAmountIsRefused)
 }
 
 } // namespace CliCbteLiqEditTests
+
+namespace CliCbteLiqEditTests {
+
+class CliCbteLiqEditSaveTest : public CliCbteLiqEditTest
+{
+protected:
+    // OK; the refusal, or the last box shown, empty when none.
+    QString pressOk()
+    {
+        const qsizetype before = boxes.boxes.size();
+        try {
+            edit->ok();
+        } catch (const Exception& error) {
+            return error.message();
+        }
+        return boxes.boxes.size() > before ? boxes.boxes.last().text : QString();
+    }
+    void choose(const Variant& state) { MDC().tbCbte->FieldByName(u"CBTE_EST_ID"_qs)->SetValue(state); }
+    QVariant stored(const QString& sql, int liquidation) const { return scalar(sql, {liquidation}); }
+};
+
+// The checks in their order, each keeping the dialog open with its data.
+TEST_F(CliCbteLiqEditSaveTest, TheChecksRefuseInOrderAndKeepTheSheet)
+{
+    withoutDigitalPayment("S");
+    struct Case
+    {
+        const char* name;
+        int opened;
+        Variant state;
+        int services;
+        const char* date;
+        bool partialClose;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"no state", 13, Variant::null(), 0, "", false,
+         "Debe seleccionar el Estado en el que se guardará la liquidación."},
+        {"draft to final", 11, 12, 5000, "15/04/2024", false, "La liquidación no puede pasar de Borrador a Definitiva."},
+        {"final with nothing imputed", 13, 12, 0, "15/04/2024", false,
+         "Debe realizar la imputación de al menos un comprobante para poder Aceptar la liquidación"},
+        {"final without date", 13, 12, 5000, "", false, "Debe ingresar la Fecha en la que impactarán los pagos."},
+        {"partial close without date", 13, 13, 5000, "", true,
+         "Para realizar cierres parciales debe ingresar la Fecha en la que impactarán los pagos."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int liquidation = insertLiquidation({u"A000091"_qs}, c.opened);
+        openEdit(liquidation);
+        if (c.services)
+            type("IMPUT_SERVICIOS", c.services);
+        edit->edFecPagos->setText(QString::fromLatin1(c.date));
+        edit->chkAplicar->setChecked(c.partialClose);
+        choose(c.state);
+        EXPECT_EQ(pressOk(), QString::fromUtf8(c.refusal));
+        EXPECT_NE(edit->ModalResult(), mrOk);
+        EXPECT_EQ(memberAmount("IMPUT_SERVICIOS"), money(c.services));
+        EXPECT_EQ(stored(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, liquidation).toInt(), c.opened);
+        edit->finish();
+    }
+}
+
+// A partial close marks every row with the payments date and lifts an
+// imputation below what was applied; the server applies the marked rows.
+TEST_F(CliCbteLiqEditSaveTest, APartialCloseMarksTheRowsAndKeepsWhatWasApplied)
+{
+    withoutDigitalPayment("S");
+    const int liquidation = insertLiquidation({u"A000091"_qs}, 13);
+    saveFirstFee(liquidation, "A000091", 35, 35);
+    openEdit(liquidation);
+    EXPECT_TRUE(edit->chkAplicar->isEnabled());
+    type("IMPUT_SERVICIOS", -15);
+    EXPECT_EQ(memberAmount("IMPUT_SERVICIOS"), money(0)) << "below the saved imputation";
+    // The exact-amount detail edits the rows themselves.
+    TClientDataSet& rows = *MDC().tbCbteLiquidacion;
+    ASSERT_TRUE(rows.Locate(u"MONTO_APLIC"_qs, Variant(money(35))));
+    rows.Edit();
+    rows.FieldByName(u"MONTO_IMPUT"_qs)->SetAsCurrency(money(20));
+    rows.Post();
+    edit->edFecPagos->setText(u"15/04/2024"_qs);
+    edit->chkAplicar->setChecked(true);
+    EXPECT_EQ(pressOk(), u"El Comprobante de Liquidación se guardará como: Confirmada"_qs);
+    EXPECT_EQ(edit->ModalResult(), mrOk);
+    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM CBTE_LIQ WHERE CBTE_ID = ? AND APLICAR = 'S' AND FEC_PAGOS = '2024-04-15'"_qs,
+                     liquidation)
+                  .toInt(),
+              3);
+    EXPECT_EQ(stored(u"SELECT MAX(MONTO_IMPUT) FROM CBTE_LIQ WHERE CBTE_ID = ?"_qs, liquidation).toDouble(), 35.0);
+}
+
+// Made final, the liquidation applies its payments and its pending debits
+// are cancelled.
+TEST_F(CliCbteLiqEditSaveTest, AFinalSaveCancelsThePendingDebits)
+{
+    ParamSys().ApiPagoDigitalID = 2;
+    const int liquidation = insertLiquidation({u"A000091"_qs, u"A000092"_qs}, 13);
+    Variant result;
+    TCliPagoService(2, liquidation).AgendarDebitos(nullptr, nullptr, result, TDateTime::encodeDate(2030, 3, 15));
+    ASSERT_EQ(result[1].toInt(), 2);
+    openEdit(liquidation);
+    toMember("A000091");
+    type("IMPUT_SERVICIOS", 15000);
+    edit->edFecPagos->setText(u"15/04/2024"_qs);
+    choose(12);
+    pressOk();
+    EXPECT_EQ(edit->ModalResult(), mrOk);
+    EXPECT_EQ(stored(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, liquidation).toInt(), 12);
+    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM CBTE_LIQ WHERE CBTE_ID = ? AND CONFIRMADO = 'S'"_qs, liquidation).toInt(), 3);
+    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM DEBITOS_AUT WHERE CBTE_ID = ? AND ESTADO = 'Cancelado'"_qs, liquidation)
+                  .toInt(),
+              2);
+    EXPECT_EQ(stored(u"SELECT RESUMEN FROM DEBITOS_AUT_LOG WHERE CBTE_ID = ? ORDER BY DEBITO_LOG_ID DESC LIMIT 1"_qs,
+                     liquidation)
+                  .toString(),
+              u"Se cancelaron todos los débitos automáticos"_qs);
+}
+
+} // namespace CliCbteLiqEditTests
