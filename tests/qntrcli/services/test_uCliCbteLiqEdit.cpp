@@ -1,4 +1,4 @@
-#include "LiquidationFixture.h"
+#include "LiqEditFixture.h"
 
 #include "midas/Field.h"
 #include "midas/Params.h"
@@ -9,6 +9,7 @@
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
 #include "vcl/PageControl.h"
+#include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
@@ -18,114 +19,7 @@
 
 namespace CliCbteLiqEditTests {
 
-// A saved liquidation of the demo's agreement asking its members for their
-// fees of June to August (5,000 each), edited member by member.
-class CliCbteLiqEditTest : public LiquidationFixture
-{
-public:
-    class OpenEdit : public TdlgCliCbteLiqEdit
-    {
-    public:
-        using TdlgCliCbteLiqEdit::TdlgCliCbteLiqEdit;
-
-        void open(int liquidation)
-        {
-            SetParams(Variant::arrayOf({int(dmEdit), 1, liquidation}));
-            InitForm();
-            BeforeShow();
-            show();
-            activateWindow();
-            QTest::qWaitForWindowActive(this);
-            opened = true;
-        }
-        void ok()
-        {
-            acOk()->Execute();
-            if (ModalResult() == mrOk)
-                done(mrOk);
-        }
-        void finish()
-        {
-            if (!opened)
-                return;
-            opened = false;
-            hide();
-            AfterShow();
-        }
-        bool opened = false;
-    };
-
-protected:
-    void TearDown() override
-    {
-        if (edit)
-            edit->finish();
-        edit.reset();
-        ParamSys().ApiPagoDigitalID = -1;
-        LiquidationFixture::TearDown();
-    }
-
-    // The agreement as a party that returns files and may close partially.
-    void withoutDigitalPayment(const char* partialClose = "N")
-    {
-        exec(u"UPDATE CONVENIOS SET PAGO_DIGITAL = 'N', CIERRE_PARC_ENABLED = ? WHERE CONV_ID = ?"_qs,
-             {QString::fromLatin1(partialClose), agreement});
-    }
-
-    void openEdit(int liquidation)
-    {
-        edit = CreateUnownedForm<OpenEdit>();
-        edit->open(liquidation);
-    }
-
-    void toMember(const char* code)
-    {
-        ASSERT_TRUE(edit->tbCbteLiqEdit->Locate(u"COD_BZO"_qs, QString::fromLatin1(code)));
-    }
-
-    // The member's voucher rows' imputations, in due order.
-    QList<Currency> imputations(const char* code)
-    {
-        QList<Currency> amounts;
-        TClientDataSet clone;
-        clone.CloneCursor(MDC().tbCbteLiquidacion, true);
-        clone.AddIndex(u"Due"_qs, u"FEC_VENC"_qs);
-        clone.SetIndexName(u"Due"_qs);
-        const int id = member(code);
-        for (clone.First(); !clone.Eof(); clone.Next())
-            if (clone.FieldByName(u"ID"_qs)->AsInteger() == id)
-                amounts.append(clone.FieldByName(u"MONTO_IMPUT"_qs)->AsCurrency());
-        return amounts;
-    }
-
-    Currency memberAmount(const char* field) { return edit->tbCbteLiqEdit->FieldByName(QLatin1String(field))->AsCurrency(); }
-
-    void type(const char* field, int amount)
-    {
-        edit->tbCbteLiqEdit->Edit();
-        edit->tbCbteLiqEdit->FieldByName(QLatin1String(field))->SetAsCurrency(Currency::fromInt(amount));
-        edit->tbCbteLiqEdit->Post();
-    }
-
-    void key(Qt::Key pressed)
-    {
-        QKeyEvent event(QEvent::KeyPress, pressed, Qt::NoModifier);
-        QApplication::sendEvent(edit->tvCbtes, &event);
-    }
-
-    // A row of the member's first fee saved with an imputation (and applied part).
-    void saveFirstFee(int liquidation, const char* code, int saved, int applied = 0)
-    {
-        exec(u"UPDATE CBTE_LIQ SET MONTO_IMPUT = ?, IMPUT_GUARDADA = ?, MONTO_APLIC = ? WHERE CBTE_LIQ_ID = "
-             "(SELECT MIN(L.CBTE_LIQ_ID) FROM CBTE_LIQ L JOIN CBTES C ON C.CBTE_ID = L.CBTE_CANCEL_ID "
-             "JOIN CLIENTES K ON K.CLI_ID = C.ID WHERE L.CBTE_ID = ? AND K.COD_CLI = ?)"_qs,
-             {saved, saved, applied, liquidation, QString::fromLatin1(code)});
-    }
-
-    static Currency money(int amount) { return Currency::fromInt(amount); }
-
-    TFormPtr<OpenEdit> edit;
-};
+using CliCbteLiqEditTest = LiqEditFixture;
 
 // The sheet has a row per member with what was asked of it; a draft offers
 // draft and confirmed and may take and lose vouchers, a confirmed one may be
@@ -324,6 +218,110 @@ TEST_F(CliCbteLiqEditSaveTest, AFinalSaveCancelsThePendingDebits)
                      liquidation)
                   .toString(),
               u"Se cancelaron todos los débitos automáticos"_qs);
+}
+
+} // namespace CliCbteLiqEditTests
+
+namespace CliCbteLiqEditTests {
+
+// Two lines of one member add up in services and leave the last as the
+// exact amount; a line with another separator, one of no member and a
+// rejected one impute nothing, and the one of no member is counted. The
+// preview's total counts the valid rows only, its footer every row.
+TEST_F(CliCbteLiqEditTest, AReturnedFileAddsEachMembersPayments)
+{
+    withoutDigitalPayment();
+    inputFormat(u"COD_BZO"_qs);
+    const int liquidation = insertLiquidation({u"A000091"_qs, u"A000092"_qs});
+    openEdit(liquidation);
+    edit->edArchivo->setText(writeFile("A000091;30,00;OK\r\nA000091;20,00;OK\r\nA000092;1500.25;OK\r\n"
+                                       "Z999;10,00;OK\r\nA000093;5,00;RECH\r\n"));
+    edit->UpdateActions();
+    throughPreview([&] { edit->acImportar->trigger(); }, [&](TdlgArchPreview& preview) {
+        EXPECT_EQ(preview.windowTitle(), u"Vista Previa"_qs);
+        EXPECT_EQ(MDS().tbArchPreview->RecordCount(), 5);
+        EXPECT_EQ(preview.GetTotalImput(), money(50));
+        EXPECT_EQ(preview.tvPreview->FooterSummaryValue(preview.tvPreview->ColumnByFieldName(u"IMPORTE"_qs)).toCurrency(),
+                  money(65));
+        return true;
+    });
+    EXPECT_TRUE(boxTexts().contains(u"1 filas no imputadas"_qs)) << boxTexts().join(u'|').toStdString();
+    toMember("A000091");
+    EXPECT_EQ(memberAmount("IMPUT_SERVICIOS"), money(50));
+    EXPECT_EQ(memberAmount("IMPUT_MONTO_EXACTO"), money(20));
+    EXPECT_EQ(imputations("A000091"), (QList<Currency>{money(50), money(0), money(0)}));
+    toMember("A000092");
+    EXPECT_EQ(memberAmount("Imputacion"), Currency());
+    EXPECT_FALSE(MDS().tbArchPreview->Active()) << "the preview rows are released";
+}
+
+// With "Acumular Imput. Guardada" off a payment replaces what was saved;
+// on, it adds to it; a cancelled preview changes nothing.
+TEST_F(CliCbteLiqEditTest, KeepingTheSavedImputationIsTheClerksChoice)
+{
+    withoutDigitalPayment();
+    inputFormat(u"COD_BZO"_qs);
+    struct Case
+    {
+        bool keep;
+        bool accept;
+        int first;
+        int saved;
+    };
+    for (const Case c : {Case{false, true, 30, 0}, Case{true, true, 4030, 4000}, Case{true, false, 4000, 4000}}) {
+        SCOPED_TRACE(c.keep);
+        const int liquidation = insertLiquidation({u"A000091"_qs});
+        saveFirstFee(liquidation, "A000091", 4000);
+        openEdit(liquidation);
+        edit->chkAcumula->setChecked(c.keep);
+        edit->edArchivo->setText(writeFile("A000091;30,00;OK\r\n"));
+        edit->UpdateActions();
+        throughPreview([&] { edit->acImportar->trigger(); }, [&](TdlgArchPreview&) { return c.accept; });
+        EXPECT_EQ(memberAmount("MONTO_IMPUT"), money(c.saved));
+        EXPECT_EQ(imputations("A000091").value(0), money(c.first));
+        edit->finish();
+    }
+}
+
+// The debits' results become a payments file of their own: a collected
+// debit pays the member what was asked of it, a rejected one and a member
+// whose key is not a bank account's pay nothing, and the file is gone.
+TEST_F(CliCbteLiqEditTest, DebitResultsPayTheCollectedMembers)
+{
+    const int liquidation = insertLiquidation({u"A000091"_qs, u"A000092"_qs, u"A000093"_qs});
+    exec(u"UPDATE CBTE_LIQ SET FEC_DEBITO = '2024-08-15', EST_DEBITO = CASE (SELECT K.COD_CLI FROM CBTES C "
+         "JOIN CLIENTES K ON K.CLI_ID = C.ID WHERE C.CBTE_ID = CBTE_LIQ.CBTE_CANCEL_ID) WHEN 'A000092' THEN "
+         "'Rechazado' ELSE 'Cobrado' END WHERE CBTE_ID = ?"_qs,
+         {liquidation});
+    exec(u"UPDATE CLI_CONV_COD SET COD_CONV = '12345' WHERE COD_CONV = ?"_qs, {cbu(u"A000093"_qs)});
+    openEdit(liquidation);
+    ASSERT_TRUE(edit->chkPagoDigital->isChecked());
+    QString path;
+    throughPreview([&] { edit->acImportar->trigger(); }, [&](TdlgArchPreview& preview) {
+        path = preview.FArchivo;
+        EXPECT_TRUE(QFile::exists(path));
+        EXPECT_TRUE(QFile(path).permissions() & QFileDevice::ReadOwner);
+        EXPECT_FALSE(QFile(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup));
+        EXPECT_EQ(preview.lbArchivo->text(), u"Débitos automáticos"_qs);
+        EXPECT_EQ(MDS().tbArchPreview->RecordCount(), 2) << "the short key is left out";
+        EXPECT_EQ(preview.GetTotalImput(), money(15000));
+        return true;
+    });
+    EXPECT_FALSE(path.isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+    toMember("A000091");
+    EXPECT_EQ(memberAmount("IMPUT_SERVICIOS"), money(15000));
+    EXPECT_EQ(memberAmount("IMPUT_MONTO_EXACTO"), money(15000));
+    toMember("A000092");
+    EXPECT_EQ(memberAmount("IMPUT_SERVICIOS"), Currency());
+
+    // Without a debit date nothing can be loaded.
+    edit->finish();
+    exec(u"UPDATE CBTE_LIQ SET FEC_DEBITO = NULL WHERE CBTE_ID = ?"_qs, {liquidation});
+    openEdit(liquidation);
+    edit->UpdateActions();
+    edit->acImportar->trigger();
+    EXPECT_EQ(boxTexts().last(), u"No es posible cargar los débitos automáticos"_qs);
 }
 
 } // namespace CliCbteLiqEditTests

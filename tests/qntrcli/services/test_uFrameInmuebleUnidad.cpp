@@ -3,6 +3,7 @@
 #include "ClientNeighboursFixture.h"
 #include "qntrcli/services/uSelectInmuebleUnidades.h"
 #include "vcl/Actions.h"
+#include "vcl/StdControls.h"
 #include "vcl/TextEdits.h"
 
 #include <QLineEdit>
