@@ -5,6 +5,7 @@
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/services/uCliCbteLiqEdit.h"
+#include "qntrcli/services/uCliCbteLiqEditDet.h"
 #include "qntrcli/services/uCliPagoService.h"
 #include "vcl/Actions.h"
 #include "vcl/CheckBoxes.h"
@@ -322,6 +323,46 @@ TEST_F(CliCbteLiqEditTest, DebitResultsPayTheCollectedMembers)
     edit->UpdateActions();
     edit->acImportar->trigger();
     EXPECT_EQ(boxTexts().last(), u"No es posible cargar los débitos automáticos"_qs);
+}
+
+} // namespace CliCbteLiqEditTests
+
+namespace CliCbteLiqEditTests {
+
+// In exact-amount mode the payment of 50 goes to the voucher of 50; the
+// detail refuses to take 80 for it instead, keeping what was typed, and
+// its cancel puts every row back.
+TEST_F(CliCbteLiqEditTest, TheExactAmountDetailAcceptsOnlyTheDebitedAmount)
+{
+    exec(u"UPDATE CONVENIOS SET PAGO_DIGITAL = 'N', IMPUT_MONTO_EXACTO = 'S' WHERE CONV_ID = ?"_qs, {agreement});
+    const int liquidation = insertLiquidation({u"A000091"_qs});
+    exec(u"UPDATE CBTE_LIQ SET IMPORTE = CASE WHEN CBTE_LIQ_ID = (SELECT MIN(CBTE_LIQ_ID) FROM CBTE_LIQ WHERE CBTE_ID = ?) "
+         "THEN 80 ELSE 50 END WHERE CBTE_ID = ?"_qs,
+         {liquidation, liquidation});
+    openEdit(liquidation);
+    edit->tbCbteLiqEdit->Edit();
+    edit->tbCbteLiqEdit->FieldByName(u"IMPUT_MONTO_EXACTO"_qs)->SetAsCurrency(money(50));
+    type("IMPUT_SERVICIOS", 50);
+    EXPECT_EQ(imputations("A000091"), (QList<Currency>{money(0), money(50), money(0)}));
+    edit->UpdateActions();
+    ASSERT_TRUE(edit->acEditImput->isEnabled());
+    driveModal<TdlgCliCbteLiqEditDet>([&] { edit->acEditImput->trigger(); }, [&](TdlgCliCbteLiqEditDet& detail) {
+        EXPECT_EQ(detail.FSaldo, Currency());
+        const auto press = [&](Qt::Key pressed) {
+            QKeyEvent event(QEvent::KeyPress, pressed, Qt::NoModifier);
+            QApplication::sendEvent(detail.tvCbteDet, &event);
+        };
+        MDC().tbCbteLiquidacion->First();
+        press(Qt::Key_Plus);
+        press(Qt::Key_Minus);
+        EXPECT_EQ(detail.FSaldo, money(-30));
+        detail.UpdateActions();
+        detail.acOk()->trigger();
+        EXPECT_TRUE(boxTexts().contains(u"El importe imputado debe ser igual al importe debitado."_qs));
+        EXPECT_EQ(imputations("A000091"), (QList<Currency>{money(80), money(0), money(0)})) << "kept as typed";
+        detail.acCancel()->trigger();
+    });
+    EXPECT_EQ(imputations("A000091"), (QList<Currency>{money(0), money(50), money(0)}));
 }
 
 } // namespace CliCbteLiqEditTests
