@@ -4,6 +4,7 @@
 
 #include "server/core/WindowActions.h"
 #include "server/treasury/BankAccountCalls.h"
+#include "server/treasury/BankValueManagementProviders.h"
 #include "server/treasury/ChequeBooks.h"
 #include "server/treasury/ReconciliationRules.h"
 #include "server/treasury/ChequeCalls.h"
@@ -70,6 +71,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(AccountValuesProvider());
     addProvider(ReconciliationMovementsProvider());
     addProvider(ReconciliationRowsProvider());
+    addProvider(ValueEntryVoucherProvider());
     addProvider(OrderWithholdingsProvider());
     addProvider(ValueTypesProvider());
     addProvider(VoucherValuesProvider());

@@ -1,3 +1,4 @@
+#include "server/treasury/BankValueManagementProviders.h"
 #include "server/services/RentalProviders.h"
 #include "server/RdmMDL.h"
 #include "server/fiscal/WithholdingProviders.h"
@@ -68,6 +69,7 @@ RdmMDL::RdmMDL() : ServerModule(u"rdmMDL"_qs)
         addProvider(provider);
     for (const auto& provider : ValueRuleLookupProviders())
         addProvider(provider);
+    addProvider(UserAccountsProvider());
     addProvider(TransferReasonsProvider());
     for (const auto& provider : WithholdingLookupProviders())
         addProvider(provider);

@@ -59,6 +59,7 @@
 #include "server/accounting/AccountingVouchers.h"
 #include "server/files/FilesSchema.h"
 #include "server/files/ProcessesSchema.h"
+#include "server/treasury/BankValueManagement.h"
 #include "server/treasury/BankVouchersDemo.h"
 #include "server/fiscal/WithholdingsSchema.h"
 #include "server/fiscal/InaesAnnexes.h"
@@ -138,6 +139,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddGovernmentReportsDemoMigrations(migrations);
     AddBankVouchersMigrations(migrations);
     AddFixedTermDemoMigrations(migrations);
+    AddBankValueManagementMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -86,32 +86,36 @@ std::shared_ptr<const ProviderDecl> AccountPickerProvider()
         .build();
 }
 
-// Values carry only their kind and amount so far: the cheque and bank columns
-// and the value's state come empty, and a value's date is the day it came in.
+// The values an account holds: each value's last movement into it that no
+// later movement took out again, with the value's state and, for cheques,
+// their data; a cheque's date is its collection date.
 std::shared_ptr<const ProviderDecl> AccountValuesProvider()
 {
     return ProviderBuilder(u"prCtasMovVal", Tables::CtasMov(), u"CTASMOV")
         .take({u"CTA_MOV_ID", u"CTA_ID", u"CBTE_ID", u"VAL_ID"})
-        .join(u"JOIN VALORES V ON V.VAL_ID = CTASMOV.VAL_ID JOIN VAL_TIPOS VT ON VT.VAL_TIPO_ID = V.VAL_TIPO_ID")
+        .join(u"JOIN VALORES V ON V.VAL_ID = CTASMOV.VAL_ID JOIN VAL_TIPOS VT ON VT.VAL_TIPO_ID = V.VAL_TIPO_ID "
+              "LEFT JOIN VAL_ESTADOS VE ON VE.VAL_EST_ID = V.VAL_EST_ID "
+              "LEFT JOIN VAL_CHEQUES CH ON CH.VAL_ID = V.VAL_ID "
+              "LEFT JOIN BANCOS B ON B.BCO_ID = CH.BCO_ID LEFT JOIN PERSONAS BP ON BP.PER_ID = B.PER_ID")
         .show(Tables::Valores(), u"V", {u"VAL_TIPO_ID"})
         .show(Tables::ValTipos(), u"VT", {u"VAL_TIPO"})
-        .computed(u"VAL_EST_ID", u"NULL", ftSmallint)
-        .computed(u"VAL_ESTADO", u"NULL", ftString, 25)
+        .computed(u"VAL_EST_ID", u"V.VAL_EST_ID", ftSmallint)
+        .computed(u"VAL_ESTADO", u"VE.VAL_ESTADO", ftString, 25)
         .take({u"CTAMOV_OPER_ID", u"CTAMOV_EST_ID", u"FEC_MOV"})
-        .computed(u"FECHA", u"CTASMOV.FEC_MOV", ftDate)
-        .computed(u"FEC_EMISION", u"NULL", ftDate)
-        .computed(u"FEC_CD", u"NULL", ftDate)
-        .computed(u"NRO_CHQ", u"NULL", ftString, 10)
-        .computed(u"BCO_ID", u"NULL", ftInteger)
-        .computed(u"RZ_SOC", u"NULL", ftString, 170)
-        .computed(u"BCO_NRO_CTA", u"NULL", ftString, 30)
-        .computed(u"BCO_NRO_SUC", u"NULL", ftString, 3)
-        .computed(u"CP", u"NULL", ftString, 10)
-        .computed(u"HS_CLERING", u"NULL", ftSmallint)
+        .computed(u"FECHA", u"COALESCE(CH.FEC_CD, CTASMOV.FEC_MOV)", ftDate)
+        .computed(u"FEC_EMISION", u"CH.FEC_EMISION", ftDate)
+        .computed(u"FEC_CD", u"CH.FEC_CD", ftDate)
+        .computed(u"NRO_CHQ", u"CH.NRO_CHQ", ftString, 10)
+        .computed(u"BCO_ID", u"CH.BCO_ID", ftInteger)
+        .computed(u"RZ_SOC", u"BP.RZ_SOC", ftString, 170)
+        .computed(u"BCO_NRO_CTA", u"CH.BCO_NRO_CTA", ftString, 30)
+        .computed(u"BCO_NRO_SUC", u"CH.BCO_NRO_SUC", ftString, 3)
+        .computed(u"CP", u"CH.CP", ftString, 10)
+        .computed(u"HS_CLERING", u"CH.HS_CLERING", ftSmallint)
         .take({u"IMPORTE"})
         .where(u"CTASMOV.CTAMOV_OPER_ID = 1 AND NOT EXISTS (SELECT 1 FROM CTASMOV GONE "
                "WHERE GONE.CTA_ID = CTASMOV.CTA_ID AND GONE.VAL_ID = CTASMOV.VAL_ID "
-               "AND GONE.CTAMOV_OPER_ID = 2 AND GONE.CTAMOV_EST_ID <> 0)")
+               "AND GONE.CTAMOV_OPER_ID = 2 AND GONE.CTAMOV_EST_ID <> 0 AND GONE.CTA_MOV_ID > CTASMOV.CTA_MOV_ID)")
         .readOnly()
         .build();
 }

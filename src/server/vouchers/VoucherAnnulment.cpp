@@ -9,6 +9,7 @@
 #include "server/Database.h"
 #include "server/SqlDialect.h"
 #include "server/accounting/JournalEntries.h"
+#include "server/treasury/BankValueManagement.h"
 #include "server/treasury/ReconciliationRules.h"
 #include "server/vouchers/ImputationBalances.h"
 #include "server/vouchers/VoucherStateLog.h"
@@ -330,6 +331,7 @@ Variant closeVoucher(Database& database, int userId, qint64 cbteId, int state,
         // A definitive reconciliation's period keeps its movements.
         RefuseClosedPeriodMovements(database, cbteId);
         ReleaseReconciledMovements(database, cbteId);
+        RestoreBankManagedMovements(database, cbteId);
         int blocking = 0;
         const QByteArray items = blockingItems(database, cbteId, blocking);
         if (blocking > 0) {

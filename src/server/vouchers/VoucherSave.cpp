@@ -8,6 +8,7 @@
 #include "packet/PacketCodec.h"
 #include "server/Database.h"
 #include "server/treasury/LineMovements.h"
+#include "server/treasury/BankValueManagement.h"
 #include "server/treasury/ReconciliationRules.h"
 #include "server/MemoryBudget.h"
 #include "server/ProviderDecl.h"
@@ -582,7 +583,11 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
             || isEmptyPosition(value))
             continue;
         if (shape[i].handling == Position::Values) {
-            StoreVoucherValues(companions.database, cbteId, valuesOf(value));
+            if (IsBankValueManagement(companions.database, cbteId))
+                StoreBankValueManagement(companions.database, cbteId, valuesOf(value), companions.request.userId,
+                                         companions.request.computerName);
+            else
+                StoreVoucherValues(companions.database, cbteId, valuesOf(value));
             continue;
         }
         if (shape[i].handling == Position::VoucherSet) {

@@ -153,12 +153,7 @@ struct StoredMove
     Currency amount;
 };
 
-QString valueName(const ValueRow& value)
-{
-    if (value.valueType == 2 || value.valueType == 3)
-        return u"El cheque Nº %1"_qs.arg(value.chequeNumber.trimmed());
-    return u"El valor [%1]"_qs.arg(value.valId);
-}
+QString valueName(const ValueRow& value) { return ValueDescription(value.valueType, value.valId, value.chequeNumber); }
 
 // Whether the value sits on the account: it came in and has not gone out since.
 bool heldOn(Database& database, qint64 valId, int account, const QVariant& accountType)
@@ -239,6 +234,13 @@ StoredMove moveStoredValue(Database& database, qint64 cbteId, const ValueRow& va
 }
 
 } // namespace VoucherValuesDetail
+
+QString ValueDescription(int valueType, qint64 valId, const QString& chequeNumber)
+{
+    if (valueType == 2 || valueType == 3)
+        return u"El cheque Nº %1"_qs.arg(chequeNumber.trimmed());
+    return u"El valor [%1]"_qs.arg(valId);
+}
 
 void CheckVoucherValues(const DataPacket& values)
 {

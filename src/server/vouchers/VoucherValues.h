@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 class Database;
@@ -10,6 +11,9 @@ struct DataPacket;
 // account it moves, the direction and state of the movement and its amount;
 // saving them writes one VALORES row and one CTASMOV row per value, tied to
 // the voucher, so the account balances move with the save's transaction.
+
+// How a refusal names a value: a cheque by its number, any other by its key.
+QString ValueDescription(int valueType, qint64 valId, const QString& chequeNumber);
 
 // Refuses a values packet with a value that names no account or a zero or
 // negative amount, before anything of the voucher is stored.
