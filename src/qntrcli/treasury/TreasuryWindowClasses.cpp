@@ -2,6 +2,7 @@
 
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/treasury/uBcoCbteDepExt.h"
+#include "qntrcli/treasury/uBcoCbteGesVal.h"
 #include "qntrcli/treasury/uBcoCbteResCta.h"
 #include "qntrcli/treasury/uBcoChqPropioCobro.h"
 #include "qntrcli/treasury/uBcoCbteSaldoInicial.h"
@@ -22,4 +23,5 @@ void RegisterTreasuryWindowClasses()
     RegisterWindowClass<TwndBcoCbtesConciliacion>();
     RegisterWindowClass<TwndBancoCbtes>();
     RegisterWindowClass<TwndBcoCtasMov>();
+    RegisterWindowClass<TdlgBcoCbteGesVal>();
 }
