@@ -1381,6 +1381,8 @@ TEST(RdmMDC, EveryVoucherDatasetIsServedOrPendingNeverBoth)
     wanted.append(u"prCbteSaldosAux"_qs);
     // And a saved customer liquidation's member sheet.
     wanted.append(u"prCbteLiqEdit"_qs);
+    // And the bank value management's voucher a value came by.
+    wanted.append(u"prValCtaIngreso"_qs);
     QStringList both = served + PendingVoucherProviders();
     both.sort(Qt::CaseInsensitive);
     wanted.sort(Qt::CaseInsensitive);
