@@ -1,14 +1,13 @@
 #include "server/treasury/BankValueManagement.h"
 
 #include "AppServerTestSupport.h"
+#include "ConcurrentOutcomes.h"
 #include "ServerTestDatabase.h"
 #include "common/Exceptions.h"
 #include "server/treasury/AccountBalances.h"
 #include "server/treasury/VoucherValueProviders.h"
 #include "server/vouchers/VoucherAnnulment.h"
 
-#include <QMutex>
-#include <QThread>
 
 namespace BankValueManagementTests {
 
@@ -211,23 +210,10 @@ TEST_P(BankValueManagementTest, AValueIsProcessedOnlyAsItWaitsAndAsTheRulesSay)
 TEST_P(BankValueManagementTest, TwoVouchersProcessingOneChequeAtOnceGiveOneSave)
 {
     const int first = cheque("00733001");
-    QMutex lock;
-    QStringList outcomes;
-    QList<QThread*> threads;
-    for (int clerk = 0; clerk < 2; ++clerk)
-        threads.append(QThread::create([&] {
-            Database own(dbSettings());
-            const QString outcome = manage({{first, 1, Credited}}, 4200, &own);
-            QMutexLocker locked(&lock);
-            outcomes.append(outcome);
-        }));
-    for (QThread* thread : threads)
-        thread->start();
-    for (QThread* thread : threads) {
-        thread->wait();
-        delete thread;
-    }
-    outcomes.sort();
+    const QStringList outcomes = ConcurrentOutcomes(2, [&] {
+        Database own(dbSettings());
+        return manage({{first, 1, Credited}}, 4200, &own);
+    });
     EXPECT_EQ(outcomes,
               (QStringList{QString(), u"El cheque Nº 00733001 ya no espera en la cuenta del banco: otro comprobante lo "
                                       "procesó."_qs}));

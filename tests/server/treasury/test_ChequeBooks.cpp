@@ -1,6 +1,7 @@
 #include "server/treasury/ChequeBooks.h"
 
 #include "AppServerTestSupport.h"
+#include "ConcurrentOutcomes.h"
 #include "ServerTestDatabase.h"
 #include "common/Exceptions.h"
 #include "server/AppServerModules.h"
@@ -9,8 +10,6 @@
 #include "server/treasury/VoucherValueProviders.h"
 #include "server/vouchers/VoucherValues.h"
 
-#include <QMutex>
-#include <QThread>
 
 namespace ChequeBooksTests {
 
@@ -156,23 +155,10 @@ TEST_P(ChequeBooksTest, AnOwnChequeIsSavedOnlyFromItsBookWithinItsRules)
 TEST_P(ChequeBooksTest, TwoVouchersWritingOneNumberAtOnceGiveOneSave)
 {
     const TDateTime day = TDateTime::encodeDate(2026, 3, 2);
-    QMutex lock;
-    QStringList outcomes;
-    QList<QThread*> threads;
-    for (int clerk = 0; clerk < 2; ++clerk)
-        threads.append(QThread::create([&] {
-            Database own(dbSettings());
-            const QString outcome = pay(own, u"1040"_qs, day, day);
-            QMutexLocker locked(&lock);
-            outcomes.append(outcome);
-        }));
-    for (QThread* thread : threads)
-        thread->start();
-    for (QThread* thread : threads) {
-        thread->wait();
-        delete thread;
-    }
-    outcomes.sort();
+    const QStringList outcomes = ConcurrentOutcomes(2, [&] {
+        Database own(dbSettings());
+        return pay(own, u"1040"_qs, day, day);
+    });
     EXPECT_EQ(outcomes, (QStringList{QString(), u"El Nro. de cheque ingresado ya fue cargado"_qs}));
 }
 

@@ -2,6 +2,7 @@
 
 #include "AppServerTestSupport.h"
 #include "ProviderTestSupport.h"
+#include "ConcurrentOutcomes.h"
 #include "ServerTestDatabase.h"
 #include "common/Exceptions.h"
 #include "server/AppServerModules.h"
@@ -12,8 +13,6 @@
 #include "server/vouchers/VoucherAnnulment.h"
 #include "server/vouchers/VoucherValues.h"
 
-#include <QMutex>
-#include <QThread>
 
 namespace PortfolioChequesTests {
 
@@ -184,23 +183,10 @@ TEST_P(PortfolioChequesTest, ATakenChequeIsMovedNotStoredAgainAndOnlyFromWhereIt
 TEST_P(PortfolioChequesTest, TwoVouchersTakingOneChequeAtOnceGiveOneSaveAndOneRefusal)
 {
     const int cheque = receive(ReceiptDefinition, u"2001"_qs);
-    QMutex lock;
-    QStringList outcomes;
-    QList<QThread*> threads;
-    for (int clerk = 0; clerk < 2; ++clerk)
-        threads.append(QThread::create([&] {
-            Database own(dbSettings());
-            const QString outcome = take(own, DepositDefinition, {picked(cheque, u"2001"_qs)});
-            QMutexLocker locked(&lock);
-            outcomes.append(outcome);
-        }));
-    for (QThread* thread : threads)
-        thread->start();
-    for (QThread* thread : threads) {
-        thread->wait();
-        delete thread;
-    }
-    outcomes.sort();
+    const QStringList outcomes = ConcurrentOutcomes(2, [&] {
+        Database own(dbSettings());
+        return take(own, DepositDefinition, {picked(cheque, u"2001"_qs)});
+    });
     EXPECT_EQ(outcomes, (QStringList{QString(), u"El cheque Nº 2001 ya no está disponible: otro comprobante lo tomó."_qs}));
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CTASMOV m JOIN CBTES c ON c.CBTE_ID = m.CBTE_ID "
                           "WHERE m.VAL_ID = ? AND c.CBTEDEF_ID = ?"_qs,
