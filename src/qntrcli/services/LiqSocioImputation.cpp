@@ -28,6 +28,10 @@ int integer(const TClientDataSet& DataSet, const char* Name)
 
 void setImput(TClientDataSet& Vouchers, Currency Value)
 {
+    // A post costs a version of the row: an unchanged one is left alone.
+    const TField* current = field(Vouchers, "MONTO_IMPUT");
+    if (!current->IsNull() && current->AsCurrency() == Value)
+        return;
     Vouchers.Edit();
     field(Vouchers, "MONTO_IMPUT")->SetAsCurrency(Value);
     Vouchers.Post();
@@ -119,13 +123,13 @@ int LiqSocioImputation::FindCbteMontoExacto(TClientDataSet& Vouchers, int SocioI
     return -1;
 }
 
-void LiqSocioImputation::ImputarSocio(TClientDataSet& Vouchers, int SocioID, const QString& RzSoc,
+bool LiqSocioImputation::ImputarSocio(TClientDataSet& Vouchers, int SocioID, const QString& RzSoc,
                                       const TImputMode& Mode, Currency Total)
 {
     using namespace LiqSocioImputationUnit;
     const QList<TBookmark> rows = SocioRows(Vouchers, SocioID);
     if (rows.isEmpty())
-        return;
+        return false;
     Currency rest = Total;
     int priority = 0;
     for (const TBookmark& row : rows) {
@@ -161,6 +165,13 @@ void LiqSocioImputation::ImputarSocio(TClientDataSet& Vouchers, int SocioID, con
         Vouchers.GotoBookmark(rows.constLast());
         setImput(Vouchers, amount(Vouchers, "MONTO_IMPUT") + rest);
     }
+    for (const TBookmark& row : rows) {
+        Vouchers.GotoBookmark(row);
+        const Currency imput = amount(Vouchers, "MONTO_IMPUT");
+        if (imput > Currency() && amount(Vouchers, "IMPORTE") > imput)
+            return true;
+    }
+    return false;
 }
 
 void LiqSocioImputation::DesimputarSocio(TClientDataSet& Vouchers, int SocioID)

@@ -38,7 +38,8 @@ QList<TBookmark> SocioRows(TClientDataSet& Vouchers, int SocioID);
 // voucher, then every other row in order, and what exceeds the member's
 // vouchers goes to its last one. An annulled voucher stops the spreading with
 // the business error naming it and RzSoc; rows served before keep their values.
-void ImputarSocio(TClientDataSet& Vouchers, int SocioID, const QString& RzSoc, const TImputMode& Mode, Currency Total);
+// True when some voucher of the member ends imputed but not whole.
+bool ImputarSocio(TClientDataSet& Vouchers, int SocioID, const QString& RzSoc, const TImputMode& Mode, Currency Total);
 // Every row of the member back to nothing imputed.
 void DesimputarSocio(TClientDataSet& Vouchers, int SocioID);
 // Some row of the member imputed, but not whole.

@@ -443,25 +443,29 @@ void TdlgCliCbteLiqEdit::ImputarSocio()
             rows.GotoBookmark(place);
         rows.EnableControls();
     });
+    bool partial = false;
     if (total > Currency()) {
         LiqSocioImputation::TImputMode mode;
         mode.MontoExacto = FMontoExacto;
         mode.PorCuota = cuota > Currency();
         mode.ImporteExacto = cuota > Currency() ? Currency() : amount(member, "IMPUT_MONTO_EXACTO");
-        LiqSocioImputation::ImputarSocio(rows, id, field(member, "RZ_SOC")->AsString(), mode, total);
+        partial = LiqSocioImputation::ImputarSocio(rows, id, field(member, "RZ_SOC")->AsString(), mode, total);
     } else {
         LiqSocioImputation::DesimputarSocio(rows, id);
     }
-    UpdateImputParcial();
+    setImputParcial(partial);
 }
 
 void TdlgCliCbteLiqEdit::UpdateImputParcial()
 {
+    if (hasMembers())
+        setImputParcial(LiqSocioImputation::IsSocioImputParcial(Vouchers(), memberID()));
+}
+
+void TdlgCliCbteLiqEdit::setImputParcial(bool Parcial)
+{
     using namespace CliCbteLiqEditUnit;
-    if (!hasMembers())
-        return;
-    const QString partial = LiqSocioImputation::IsSocioImputParcial(Vouchers(), memberID()) ? QStringLiteral("S")
-                                                                                           : QStringLiteral("N");
+    const QString partial = Parcial ? QStringLiteral("S") : QStringLiteral("N");
     if (field(*tbCbteLiqEdit, "TIENE_IMPUT_PARCIAL")->AsString() == partial)
         return;
     tbCbteLiqEdit->Edit();

@@ -94,6 +94,7 @@ private:
     bool hasMembers() const;
     // Posts a member row without spreading it again.
     void postQuietly();
+    void setImputParcial(bool Parcial);
     Currency sumMembers(const char* Field);
 
     TBookmark m_importMember;
