@@ -208,7 +208,7 @@ void TwndCliCbtesLiquidacion::FormCreate()
 {
     TSearchBrowser::FormCreate();
     SetCaption(QStringLiteral("Comprobantes de liquidación"));
-    SetReadOnly(true);
+    // New liquidations and the edit of saved ones stay on the bar.
     acDelete()->SetVisible(false);
     acView()->SetVisible(false);
     const QString today = DateToStr(::UserSession().GetWorkDate());

@@ -4,6 +4,7 @@
 #include "midas/Params.h"
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/files/TextFileLines.h"
 #include "qntrcli/services/uCliCbteLiqEdit.h"
 #include "qntrcli/services/uCliCbteLiqEditDet.h"
 #include "qntrcli/services/uCliPagoService.h"
@@ -235,18 +236,24 @@ TEST_F(CliCbteLiqEditTest, AReturnedFileAddsEachMembersPayments)
     inputFormat(u"COD_BZO"_qs);
     const int liquidation = insertLiquidation({u"A000091"_qs, u"A000092"_qs});
     openEdit(liquidation);
+    // Windows-1252, as the parties' programs write, and a line over the reader's cap.
     edit->edArchivo->setText(writeFile("A000091;30,00;OK\r\nA000091;20,00;OK\r\nA000092;1500.25;OK\r\n"
-                                       "Z999;10,00;OK\r\nA000093;5,00;RECH\r\n"));
+                                       "Z999;10,00;OK\r\nA000093;5,00;RECH\r\n\xD1" "999;10,00;OK\r\n"
+                                       + QByteArray(TextFileLines::MaxLineBytes + 1, 'x') + "\r\n"));
     edit->UpdateActions();
     throughPreview([&] { edit->acImportar->trigger(); }, [&](TdlgArchPreview& preview) {
         EXPECT_EQ(preview.windowTitle(), u"Vista Previa"_qs);
-        EXPECT_EQ(MDS().tbArchPreview->RecordCount(), 5);
+        TClientDataSet& rows = *MDS().tbArchPreview;
+        EXPECT_EQ(rows.RecordCount(), 6);
+        EXPECT_TRUE(rows.Locate(u"CODIGO"_qs, u"Ñ999"_qs));
         EXPECT_EQ(preview.GetTotalImput(), money(50));
         EXPECT_EQ(preview.tvPreview->FooterSummaryValue(preview.tvPreview->ColumnByFieldName(u"IMPORTE"_qs)).toCurrency(),
-                  money(65));
+                  money(75));
         return true;
     });
-    EXPECT_TRUE(boxTexts().contains(u"1 filas no imputadas"_qs)) << boxTexts().join(u'|').toStdString();
+    ASSERT_EQ(edit->LineErrors.size(), 1);
+    EXPECT_TRUE(edit->LineErrors[0].startsWith(u"Línea 7: "_qs)) << edit->LineErrors[0].toStdString();
+    EXPECT_TRUE(boxTexts().contains(u"2 filas no imputadas"_qs)) << boxTexts().join(u'|').toStdString();
     toMember("A000091");
     EXPECT_EQ(memberAmount("IMPUT_SERVICIOS"), money(50));
     EXPECT_EQ(memberAmount("IMPUT_MONTO_EXACTO"), money(20));
@@ -363,6 +370,48 @@ TEST_F(CliCbteLiqEditTest, TheExactAmountDetailAcceptsOnlyTheDebitedAmount)
         detail.acCancel()->trigger();
     });
     EXPECT_EQ(imputations("A000091"), (QList<Currency>{money(0), money(50), money(0)}));
+}
+
+} // namespace CliCbteLiqEditTests
+
+namespace CliCbteLiqEditTests {
+
+// The preview's rows go one by one; without rows it cannot be accepted.
+TEST_F(CliCbteLiqEditTest, ThePreviewRemovesRowsAndNeedsOneToAccept)
+{
+    withoutDigitalPayment();
+    inputFormat(u"COD_BZO"_qs);
+    openEdit(insertLiquidation({u"A000091"_qs}));
+    edit->edArchivo->setText(writeFile("A000091;30,00;OK\r\nA000091;20,00;OK\r\n"));
+    edit->UpdateActions();
+    throughPreview([&] { edit->acImportar->trigger(); }, [&](TdlgArchPreview& preview) {
+        preview.UpdateActions();
+        EXPECT_TRUE(preview.acOk()->isEnabled());
+        MDS().tbArchPreview->First();
+        preview.acDelRecord->trigger();
+        EXPECT_EQ(preview.GetTotalImput(), money(20));
+        preview.UpdateActions();
+        preview.acDelRecord->trigger();
+        preview.UpdateActions();
+        EXPECT_FALSE(preview.acOk()->isEnabled());
+        return false;
+    });
+    EXPECT_EQ(memberAmount("IMPUT_SERVICIOS"), Currency());
+}
+
+// Loading needs an agreement with an input file that has a section.
+TEST_F(CliCbteLiqEditTest, LoadingNeedsTheAgreementsInputFile)
+{
+    withoutDigitalPayment();
+    openEdit(insertLiquidation({u"A000091"_qs}));
+    edit->edArchivo->setText(writeFile("A000091;30,00;OK\r\n"));
+    edit->UpdateActions();
+    edit->acImportar->trigger();
+    EXPECT_EQ(boxTexts().last(), u"No se encontraron archivos de entrada asociados al convenio."_qs);
+    const int archivo = inputFormat(u"COD_BZO"_qs);
+    exec(u"DELETE FROM ARCH_SEC WHERE ARCH_ID = ?"_qs, {archivo});
+    edit->acImportar->trigger();
+    EXPECT_EQ(boxTexts().last(), u"No se encontraron secciones asociadas al archivo."_qs);
 }
 
 } // namespace CliCbteLiqEditTests

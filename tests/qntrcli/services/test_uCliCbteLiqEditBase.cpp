@@ -121,3 +121,31 @@ TEST_F(CliCbteLiqEditBaseTest, KeysAndActionsKeepWhatWasSavedOrApplied)
 }
 
 } // namespace CliCbteLiqEditBaseTests
+
+namespace CliCbteLiqEditBaseTests {
+
+// The checks of loading, in order: the agreement's input files, a format
+// chosen, a section in it.
+TEST_F(CliCbteLiqEditBaseTest, LoadingChecksTheFormat)
+{
+    const auto refusal = [&] {
+        try {
+            editBase->acImportarExecute();
+        } catch (const Exception& error) {
+            return error.message();
+        }
+        return QString();
+    };
+    openBase();
+    EXPECT_EQ(refusal(), u"No se encontraron archivos de entrada asociados al convenio."_qs);
+    editBase->finish();
+    inputFormat(u"NRO_SOLIC"_qs);
+    const int empty = inputFormat(u"NRO_SOLIC"_qs);
+    exec(u"DELETE FROM ARCH_SEC WHERE ARCH_ID = ?"_qs, {empty});
+    openBase();
+    EXPECT_EQ(refusal(), u"Antes debe seleccionar el archivo de entrada."_qs);
+    editBase->cbArchEntrada->SetEditValue(empty);
+    EXPECT_EQ(refusal(), u"No se encontraron secciones asociadas al archivo."_qs);
+}
+
+} // namespace CliCbteLiqEditBaseTests

@@ -9,6 +9,8 @@
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/services/ServicesMenuActions.h"
 #include "common/FormatStrings.h"
+#include "qntrcli/services/uCliCbteLiqEdit.h"
+#include "qntrcli/services/uCliCbteLiqEditBase.h"
 #include "qntrcli/services/uCliCbtesLiqDebAut.h"
 #include "qntrcli/services/uCliCbtesLiquidacion.h"
 #include "qntrcli/services/uCliPagoService.h"
@@ -167,6 +169,35 @@ TEST_F(CliCbtesLiquidacionTest, DebitsAreCancelledOnlyBeforeTheirDate)
     }
     window->close();
     ParamSys().ApiPagoDigitalID = -1;
+}
+
+} // namespace CliCbtesLiquidacionTests
+
+namespace CliCbtesLiquidacionTests {
+
+// Drafts and confirmed liquidations open member by member when their
+// agreement imputes grouped, voucher by voucher otherwise; a final one does
+// not open.
+TEST_F(CliCbtesLiquidacionTest, EditOpensTheAgreementsSheet)
+{
+    TwndCliCbtesLiquidacion* window = openBrowser();
+    const int liquidation = insertLiquidation({u"A000091"_qs}, 13);
+    window->edFecDesde->setText(u"20/08/2024"_qs);
+    window->edFecHasta->setText(u"20/08/2024"_qs);
+    window->acConsultar->Execute();
+    ASSERT_TRUE(window->tbCbtesCli->Locate(u"CBTE_ID"_qs, liquidation));
+    window->UpdateActions();
+    ASSERT_TRUE(window->acEdit()->isEnabled());
+    driveModal<TdlgCliCbteLiqEdit>([&] { window->acEdit()->trigger(); },
+                                   [](TdlgCliCbteLiqEdit& edit) { edit.acCancel()->trigger(); });
+    exec(u"UPDATE CONVENIOS SET IMPUT_AGRUPADA = 'N' WHERE CONV_ID = ?"_qs, {agreement});
+    driveModal<TdlgCliCbteLiqEditBase>([&] { window->acEdit()->trigger(); },
+                                       [](TdlgCliCbteLiqEditBase& edit) { edit.acCancel()->trigger(); });
+    exec(u"UPDATE CBTES SET CBTE_EST_ID = 12 WHERE CBTE_ID = ?"_qs, {liquidation});
+    window->acConsultar->Execute();
+    ASSERT_TRUE(window->tbCbtesCli->Locate(u"CBTE_ID"_qs, liquidation));
+    window->UpdateActions();
+    EXPECT_FALSE(window->acEdit()->isEnabled());
 }
 
 } // namespace CliCbtesLiquidacionTests
