@@ -171,8 +171,11 @@ void TdlgCliBoletaDeposito::createPages()
     tvCbteDet = CreateComponent<GridTableView>(QStringLiteral("tvCbteDet"), tsConceptos);
     tvCbteDet->SetDataSource(SourceOf(*this, QStringLiteral("dsCbteDet"), mdc.tbCbteDet));
     tvCbteDet->SetColumns({FieldColumn("COD_ART"), FieldColumn("DESCRIPCION", QStringLiteral("Concepto")),
-                           FieldColumn("IMPORTE", QString(), true, TcxSummaryKind::skSum)});
+                           FieldColumn("IMPORTE", QString(), true, TcxSummaryKind::skSum),
+                           FieldColumn("CBTEDET_ID", QString(), false)});
     tvCbteDet->SetFooterVisible(true);
+    // Newest line first: new lines take keys -1, -2, ... until saved.
+    tvCbteDet->SortByColumn(tvCbteDet->ColumnByFieldName(QStringLiteral("CBTEDET_ID")), Qt::AscendingOrder);
     (new QVBoxLayout(tsConceptos))->addWidget(tvCbteDet);
 
     tsVencimientos = new TTabSheet(pcCbteCuenta, QStringLiteral("Vencimientos"));

@@ -8,6 +8,7 @@
 #include "vcl/ComboBoxes.h"
 #include "vcl/SpinEdits.h"
 #include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,12 @@ TEST_F(CliBoletaDepositoTest, ACertificateIsComputedAndSavedWithItsVouchers)
     TFBClientDataSet& footer = *MDC().tbCbtePie;
     ASSERT_TRUE(footer.Locate(u"NRO_ORDEN"_qs, 1));
     EXPECT_EQ(footer.FieldByName(u"IMPORTE"_qs)->AsCurrency(), Currency::parse(u"927.88"_qs));
+    // The concepts show the newest line first.
+    const QAbstractItemModel* concepts = dialog->tvCbteDet->model();
+    QStringList shown;
+    for (int row = 0; row < concepts->rowCount(); ++row)
+        shown << concepts->index(row, 1).data().toString();
+    EXPECT_EQ(shown, (QStringList{u"Estímulo plazo fijo"_qs, u"Capital plazo fijo"_qs}));
 
     EXPECT_EQ(outcome([&] { dialog->ok(); }), QString());
     const QVariant certificate = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 59"_qs);
