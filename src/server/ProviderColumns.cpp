@@ -133,6 +133,18 @@ ProviderBuilder& ProviderBuilder::where(QStringView condition)
     return *this;
 }
 
+ProviderBuilder& ProviderBuilder::groupBy(QStringView columns)
+{
+    m_provider->groupBy = columns.toString();
+    return *this;
+}
+
+ProviderBuilder& ProviderBuilder::filterOn(QStringView name, QStringView expression)
+{
+    column(name).filterExpression = expression.toString();
+    return *this;
+}
+
 ProviderBuilder& ProviderBuilder::param(QStringView name, TFieldType type)
 {
     m_provider->params.append({name.toString(), type});

@@ -68,6 +68,10 @@ public:
     // A fixed condition, which may name parameters as ":NAME".
     ProviderBuilder& where(QStringView condition);
     ProviderBuilder& param(QStringView name, TFieldType type = ftInteger);
+    // Rows merged by these columns; a column whose select expression is an
+    // aggregate is filtered on the merged rows' own column (filterOn).
+    ProviderBuilder& groupBy(QStringView columns);
+    ProviderBuilder& filterOn(QStringView name, QStringView expression);
 
     // The provider's key columns instead of the table's (its rows come in
     // the order of its keys).

@@ -43,6 +43,9 @@ struct ProviderColumn
     bool searchable = false;
     bool filterable = true;
     bool orderable = true;
+    // What conditions compare instead of expression: the column of the rows
+    // a grouped provider merges, where the select list shows their aggregate.
+    QString filterExpression;
     QString caption, editMask;           // searchable: what the fetch-params reply lists
     QString displayLabel, displayFormat; // travel in the packet metadata
     // What the client is sent for a stored value that is not Null, when the
@@ -140,6 +143,9 @@ struct ProviderDecl
     QString name;        // "prUsuarios"
     QString from;        // FROM ... joins ...
     QString where;       // a fixed condition, may name the parameters as ":NAME"
+    // GROUP BY of a provider whose rows each merge several (after the where
+    // and the request's conditions); its keys are group columns or aggregates.
+    QString groupBy;
     QString updateTable; // the table apply writes
     QList<ProviderColumn> columns;
     QList<ProviderParamDecl> params;

@@ -526,7 +526,9 @@ RecordsReply ProviderEngine::getRecords(const ProviderDecl& provider, int count,
     PacketReader reader(m_database, params, m_reader);
     // A total order (one that ends in a key) lets a read continue from the
     // last row sent; the rows are the ones OFFSET would give.
-    const bool seekable = m_cursors && request.paged && wanted > 0 && ProviderHasKey(provider);
+    // A merged row's key may be an aggregate, which a where cannot compare.
+    const bool seekable =
+        m_cursors && request.paged && wanted > 0 && ProviderHasKey(provider) && provider.groupBy.isEmpty();
     const QByteArray readKey = seekable ? PageCursors::readKey(provider, params, request) : QByteArray();
     const PageCursors::Cursor* cursor = seekable ? m_cursors->find(readKey, offset) : nullptr;
     const QList<Variant> seekAfter = cursor ? cursor->lastRow : QList<Variant>();

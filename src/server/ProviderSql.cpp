@@ -71,6 +71,7 @@ struct SelectText
     QList<TextParam> fromParams;
     QString where;
     QList<TextParam> whereParams;
+    QString groupBy; // " GROUP BY ...", or empty
     QString keyOrder; // " ORDER BY" the key, for a request that names no order
     // The usual read, a page in key order with no search: its whole text.
     QString pageInKeyOrder;
@@ -84,6 +85,7 @@ QString assembleSelect(const SelectText& text, const QStringList& filters, const
     QString sql = text.selectFrom;
     if (!filters.isEmpty())
         sql += u" WHERE "_qs + filters.join(u" AND "_qs);
+    sql += text.groupBy;
     sql += orderBy;
     if (limit >= 0)
         sql += u" LIMIT ? OFFSET ?"_qs;
@@ -203,7 +205,14 @@ struct SelectBuilder
 
     QString condition(const RecordCondition& condition)
     {
-        const ProviderColumn& target = column(condition.column);
+        ProviderColumn merged;
+        const ProviderColumn* filtered = &column(condition.column);
+        if (!filtered->filterExpression.isEmpty()) {
+            merged = *filtered;
+            merged.expression = merged.filterExpression;
+            filtered = &merged;
+        }
+        const ProviderColumn& target = *filtered;
         const Variant& value = condition.value;
         const QString& expression = target.expression;
         const bool valueIsNull = value.isEmptyOrNull();
@@ -361,6 +370,8 @@ SelectText makeSelectText(const ProviderDecl& provider, const SqlDialect& dialec
         text.where = u'(' + where.sql + u')';
         text.whereParams = std::move(where.params);
     }
+    if (!provider.groupBy.isEmpty())
+        text.groupBy = u" GROUP BY "_qs + provider.groupBy;
     text.keyOrder = SelectBuilder{provider, dialect, {}}.orderBy(ProviderOrderTerms(provider, {}));
     const QStringList fixedFilter = text.where.isEmpty() ? QStringList() : QStringList{text.where};
     text.pageInKeyOrder = assembleSelect(text, fixedFilter, text.keyOrder, 0, 1, dialect);

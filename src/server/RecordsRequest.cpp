@@ -84,7 +84,8 @@ int FindProviderColumn(const ProviderDecl& provider, const QString& name)
     for (int i = 0; i < provider.columns.size(); ++i) {
         const ProviderColumn& column = provider.columns[i];
         if (column.name.compare(wanted, Qt::CaseInsensitive) == 0
-            || column.expression.compare(wanted, Qt::CaseInsensitive) == 0)
+            || column.expression.compare(wanted, Qt::CaseInsensitive) == 0
+            || (!column.filterExpression.isEmpty() && column.filterExpression.compare(wanted, Qt::CaseInsensitive) == 0))
             return i;
     }
     return -1;

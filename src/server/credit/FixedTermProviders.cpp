@@ -236,16 +236,24 @@ std::shared_ptr<const ProviderDecl> CertificateStatementProvider()
 
 std::shared_ptr<const ProviderDecl> VoucherLineGroupsProvider()
 {
+    // One row per article and owed amount: several vouchers' equal lines
+    // (a certificate's monthly interest) become one line of so many units,
+    // whose units times the amount give back exactly what they owe.
     return ProviderBuilder(u"prCbtesDetGrup", Tables::CbteDet(), u"CBTEDET")
         .computed(u"ART_ID", u"CBTEDET.ART_ID", ftInteger)
-        .take({u"CBTEDET_ID", u"CBTE_ID"})
+        .computed(u"CBTEDET_ID", u"MIN(CBTEDET.CBTEDET_ID)", ftInteger)
+        .computed(u"CBTE_ID", u"MIN(CBTEDET.CBTE_ID)", ftInteger)
+        .filterOn(u"CBTE_ID", u"CBTEDET.CBTE_ID")
         .computed(u"COD_ART", u"CBTEDET.COD_ART", ftString, 15)
         .computed(u"DESCRIPCION", u"CBTEDET.DESCRIPCION", ftString, 150)
         .computed(u"ART_CLASIF_ID", u"CBTEDET.ART_CLASIF_ID", ftSmallint)
-        .computed(u"CANT", u"1", ftBCD)
+        .computed(u"CANT", u"COUNT(*)", ftBCD)
+        .computed(u"PR_NETO", u"CBTEDET.SALDO", ftBCD)
         .computed(u"IMPORTE", u"CBTEDET.SALDO", ftBCD)
         .where(u"CBTEDET.SALDO > 0")
-        .keys({u"ART_ID", u"CBTEDET_ID"})
+        .groupBy(u"CBTEDET.ART_ID, CBTEDET.COD_ART, CBTEDET.DESCRIPCION, CBTEDET.ART_CLASIF_ID, CBTEDET.SALDO")
+        .unfilterable({u"CBTEDET_ID", u"CANT"})
+        .keys({u"ART_ID", u"COD_ART", u"DESCRIPCION", u"ART_CLASIF_ID", u"IMPORTE"})
         .readOnly()
         .build();
 }

@@ -25,6 +25,7 @@ std::shared_ptr<const ProviderDecl> CertificateBalancesProvider();
 std::shared_ptr<const ProviderDecl> CertificateStatementProvider();
 
 // rdmMDC "prCbtesDetGrup": what the lines of some vouchers (a condition on
-// CBTEDET.CBTE_ID) still owe, one row per owing line as CANT 1 of IMPORTE,
-// an article's lines together: the lines of a receipt that pays them.
+// CBTEDET.CBTE_ID) still owe, the owing lines of one article and amount
+// merged as CANT lines of IMPORTE (and PR_NETO) each: the lines of a
+// receipt that pays them.
 std::shared_ptr<const ProviderDecl> VoucherLineGroupsProvider();

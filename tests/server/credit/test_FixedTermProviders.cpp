@@ -92,6 +92,28 @@ TEST_P(FixedTermProvidersTest, ALineOffersItsRateTablesWithTheDefaultMarked)
     EXPECT_THAT(ColumnTexts(rates, u"PORC_INTERES"_qs), testing::ElementsAre(u"36,5"));
 }
 
+// Equal lines of the vouchers asked for merge into units of their amount;
+// other amounts, and what other vouchers owe, stay apart.
+TEST_P(FixedTermProvidersTest, TheLinesOfSomeVouchersMergeByArticleAndAmount)
+{
+    const auto line = [&](int voucher, const char* amount) {
+        db().exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, SALDO, IMPORTE, "
+                  "ART_CLASIF_ID) VALUES (?, 1, 'EST', 'Estímulo', 1, ?, ?, ?, 8)"_qs,
+                  {voucher, QString::fromLatin1(amount), QString::fromLatin1(amount), QString::fromLatin1(amount)});
+    };
+    for (const int voucher : {1, 7, 136})
+        line(voucher, "10.005");
+    line(7, "20");
+    line(155, "10.005");
+    const DataPacket merged =
+        read(u"rdmMDC"_qs, u"prCbtesDetGrup"_qs, {},
+             Variant::arrayOf({Condition(u"CBTEDET.CBTE_ID"_qs, Variant::arrayOf({1, 7, 136}), 12)}));
+    EXPECT_THAT(ColumnTexts(merged, u"CANT"_qs), testing::ElementsAre(u"3", u"1"));
+    EXPECT_THAT(ColumnTexts(merged, u"IMPORTE"_qs), testing::ElementsAre(u"10,005", u"20"));
+    EXPECT_THAT(ColumnTexts(merged, u"PR_NETO"_qs), testing::ElementsAre(u"10,005", u"20"));
+    EXPECT_THAT(ColumnTexts(merged, u"DESCRIPCION"_qs), testing::Each(u"Estímulo"_qs));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, FixedTermProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
 
 } // namespace FixedTermProvidersTests
