@@ -168,13 +168,7 @@ struct Sheet
     // The dialog's road: the reader into the preview, then the importer.
     int importFile(const QString& Path)
     {
-        TInputFilePreview reader(Path);
-        reader.Section = section();
-        reader.PreviewDataSet = &preview;
-        reader.Agrupado = true;
-        reader.GroupedDataSet = &members;
-        reader.ImputDataSet = &vouchers;
-        reader.Execute();
+        previewFile(Path);
         TFilePreviewImport import;
         import.Section = section();
         import.PreviewDataSet = &preview;
@@ -186,6 +180,17 @@ struct Sheet
         import.Execute();
         preview.Close();
         return import.NoImputadas;
+    }
+
+    void previewFile(const QString& Path)
+    {
+        TInputFilePreview reader(Path);
+        reader.Section = section();
+        reader.PreviewDataSet = &preview;
+        reader.Agrupado = true;
+        reader.GroupedDataSet = &members;
+        reader.ImputDataSet = &vouchers;
+        reader.Execute();
     }
 };
 
@@ -205,6 +210,17 @@ void ImportFile(benchmark::State& state)
     }
 }
 BENCHMARK(ImportFile)->Arg(10000)->Arg(100000)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The preview alone, to tell the reader's share of an import from the rows'.
+void PreviewFile(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    const QString& path = paymentsFile(lines);
+    Sheet sheet(lines, VouchersPerMember);
+    for (auto _ : state)
+        sheet.previewFile(path);
+}
+BENCHMARK(PreviewFile)->Arg(100000)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor: each line read, cut, its amount parsed and its key looked up.
 void ReadParseLookup(benchmark::State& state)
@@ -271,6 +287,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("import of 100,000 lines into 100,000 members / read, parse and look up", "ImportFile/100000",
                         "ReadParseLookup/100000", 2);
+    reporter.printRatio("of which the preview alone / read, parse and look up", "PreviewFile/100000",
+                        "ReadParseLookup/100000");
     reporter.printRatio("spreading over 1,000 vouchers / 100 vouchers", "SpreadMember/1000", "SpreadMember/100", 12);
     heldPerLine(10000); // the allocator's pools warmed alike for both
     const double small = heldPerLine(10000);
