@@ -415,3 +415,33 @@ TEST_F(CliCbteLiqEditTest, LoadingNeedsTheAgreementsInputFile)
 }
 
 } // namespace CliCbteLiqEditTests
+
+namespace CliCbteLiqEditTests {
+
+// Deleting the selected members drops their vouchers but spares, silently,
+// a member with a saved imputation; deleting a member's saved imputation
+// spreads its new amounts alone.
+TEST_F(CliCbteLiqEditTest, MembersAndSavedImputationsAreRemovedOnlyWhereNothingIsKept)
+{
+    withoutDigitalPayment();
+    const int liquidation = insertLiquidation({u"A000091"_qs, u"A000092"_qs, u"A000093"_qs});
+    saveFirstFee(liquidation, "A000092", 4000);
+    openEdit(liquidation);
+    edit->tvCbtes->SelectAllRows();
+    edit->UpdateActions();
+    edit->acDelCbtesSelec->trigger();
+    ASSERT_EQ(edit->tbCbteLiqEdit->RecordCount(), 1);
+    EXPECT_EQ(edit->tbCbteLiqEdit->FieldByName(u"COD_BZO"_qs)->AsString(), u"A000092"_qs);
+    EXPECT_EQ(MDC().tbCbteLiquidacion->RecordCount(), 3);
+    EXPECT_EQ(MDC().tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), money(15000));
+
+    type("IMPUT_SERVICIOS", 1000);
+    EXPECT_EQ(imputations("A000092"), (QList<Currency>{money(5000), money(0), money(0)}));
+    edit->UpdateActions();
+    ASSERT_TRUE(edit->acDelImputGuard->isEnabled());
+    edit->acDelImputGuard->trigger();
+    EXPECT_EQ(memberAmount("MONTO_IMPUT"), Currency());
+    EXPECT_EQ(imputations("A000092"), (QList<Currency>{money(1000), money(0), money(0)}));
+}
+
+} // namespace CliCbteLiqEditTests
