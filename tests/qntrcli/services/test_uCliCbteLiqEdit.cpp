@@ -102,6 +102,11 @@ TEST_F(CliCbteLiqEditTest, RemovingAVoucherWithAnAppliedAmountIsRefused)
     EXPECT_EQ(rows.RecordCount(), 2);
     EXPECT_EQ(memberAmount("IMPORTE"), money(10000));
     EXPECT_EQ(MDC().tbCbte->FieldByName(u"IMPORTE"_qs)->AsCurrency(), money(10000));
+    // Saved again as a draft, with its new total.
+    edit->ok();
+    EXPECT_EQ(edit->ModalResult(), mrOk) << boxTexts().join(u'|').toStdString();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_LIQ WHERE CBTE_ID = ?"_qs, {liquidation}).toInt(), 2);
+    EXPECT_EQ(scalar(u"SELECT IMPORTE FROM CBTES WHERE CBTE_ID = ?"_qs, {liquidation}).toDouble(), 10000.0);
 }
 
 } // namespace CliCbteLiqEditTests
@@ -442,6 +447,25 @@ TEST_F(CliCbteLiqEditTest, MembersAndSavedImputationsAreRemovedOnlyWhereNothingI
     edit->acDelImputGuard->trigger();
     EXPECT_EQ(memberAmount("MONTO_IMPUT"), Currency());
     EXPECT_EQ(imputations("A000092"), (QList<Currency>{money(1000), money(0), money(0)}));
+}
+
+} // namespace CliCbteLiqEditTests
+
+namespace CliCbteLiqEditTests {
+
+// Exact-amount agreements ask before saving partial imputations; no keeps
+// the sheet as it was.
+TEST_F(CliCbteLiqEditSaveTest, PartialImputationsAreQuestionedInExactAmountMode)
+{
+    exec(u"UPDATE CONVENIOS SET PAGO_DIGITAL = 'N', IMPUT_MONTO_EXACTO = 'S' WHERE CONV_ID = ?"_qs, {agreement});
+    const int liquidation = insertLiquidation({u"A000091"_qs}, 11);
+    openEdit(liquidation);
+    type("IMPUT_SERVICIOS", 3000);
+    boxes.answers = {mrNo};
+    EXPECT_EQ(pressOk(), u"Hay comprobantes con imputaciones parciales. ¿Desea continuar?"_qs);
+    EXPECT_NE(edit->ModalResult(), mrOk);
+    EXPECT_EQ(memberAmount("IMPUT_SERVICIOS"), money(3000));
+    EXPECT_EQ(stored(u"SELECT COUNT(*) FROM CBTE_LIQ WHERE CBTE_ID = ? AND MONTO_IMPUT > 0"_qs, liquidation).toInt(), 0);
 }
 
 } // namespace CliCbteLiqEditTests
