@@ -7,6 +7,7 @@
 #include "server/treasury/BankValueManagementProviders.h"
 #include "server/treasury/ChequeBooks.h"
 #include "server/treasury/ReconciliationRules.h"
+#include "server/treasury/CardLiquidationRules.h"
 #include "server/treasury/ChequeCalls.h"
 #include "server/treasury/ChequePickerProvider.h"
 #include "server/core/PlanCalls.h"
@@ -72,6 +73,8 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(ReconciliationMovementsProvider());
     addProvider(ReconciliationRowsProvider());
     addProvider(ValueEntryVoucherProvider());
+    addProvider(CouponsInCashProvider());
+    addMenuActionProvider(LiquidatedCouponsProvider(), u"acBcoCbteLiqCupones"_qs);
     addProvider(OrderWithholdingsProvider());
     addProvider(ValueTypesProvider());
     addProvider(VoucherValuesProvider());

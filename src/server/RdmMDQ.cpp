@@ -16,6 +16,7 @@
 #include "server/reports/VoucherPrintProviders.h"
 #include "server/treasury/AccountReportProviders.h"
 #include "server/treasury/BankVoucherListProvider.h"
+#include "server/treasury/CardLiquidationListProvider.h"
 #include "server/vouchers/AccountSummaryCalls.h"
 #include "server/vouchers/ClientVoucherListProviders.h"
 #include "server/vouchers/ClientViewerProviders.h"
@@ -44,6 +45,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
         addProvider(provider);
     addProvider(ClientAccountsProvider());
     addProvider(BankVoucherListProvider());
+    addProvider(CardLiquidationListProvider());
     addProvider(CertificatesListProvider());
     addProvider(StockMovementsBySerialProvider());
     for (const auto& provider : AccountQueryReportProviders())

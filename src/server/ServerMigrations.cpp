@@ -61,6 +61,7 @@
 #include "server/files/ProcessesSchema.h"
 #include "server/treasury/BankValueManagement.h"
 #include "server/treasury/BankVouchersDemo.h"
+#include "server/treasury/CardLiquidationsDemo.h"
 #include "server/fiscal/WithholdingsSchema.h"
 #include "server/fiscal/InaesAnnexes.h"
 #include "server/fiscal/GovernmentReportsDemo.h"
@@ -140,6 +141,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddBankVouchersMigrations(migrations);
     AddFixedTermDemoMigrations(migrations);
     AddBankValueManagementMigrations(migrations);
+    AddCardLiquidationMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

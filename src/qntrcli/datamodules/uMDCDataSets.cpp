@@ -473,11 +473,13 @@ void TMDC::declareFields()
             all);
     declare(*tbCbteRetencDet, u"CBTE_RET_DET_ID i k; CBTE_RETENC_ID i"_qs, all);
     declare(*tbCbteDeducDet,
-            u"CBTEDEDUCDET_ID i k; CBTE_ID i; ART_ID i; DESCRIPCION t150; IMPORTE a; MTO_IMPTOS a;"
-            u"qrCbteDeducDetImpto n"_qs,
+            u"CBTEDEDUCDET_ID i k; CBTE_ID i; ART_ID i; DESCRIPCION t150; PR_NETO a; MTO_IMPTOS p; PR_FINAL p;"
+            u"IMPORTE a; qrCbteDeducDetImpto n"_qs,
             all);
     declare(*tbCbteDeducDetImpto,
-            u"CBTEDEDUCDETIMPTO_ID i k; CBTEDEDUCDET_ID i; IMPTO_ID s; ALICUOTA p; MONTO_IMPTO p"_qs, all);
+            u"CBTEDEDUCDETIMPTO_ID i k; CBTEDEDUCDET_ID i; IMPTO_ID s; IMPUESTO t50; ALICUOTA p; MONTO_IMPTO p;"
+            u"BASE_IMPONIBLE p"_qs,
+            all);
     declare(*tbCbteEditar,
             u"CBTE_ID i k; CBTEDEF_ID s; ID i; FEC_EMISION d =Fec. emisión; FEC_IMPUT d; FEC_VENC d =Fec. Venc.;"
             u"FEC_INGRESO d; CBTE_PTOVTA s; CBTE_NRO i =Número; CBTE_LETRA t1; REGISTRO_FISCAL t1; CBTE_ELECTR t1;"

@@ -9,6 +9,8 @@
 #include "qntrcli/treasury/uBancoCbtes.h"
 #include "qntrcli/treasury/uBcoCbtesConciliacion.h"
 #include "qntrcli/treasury/uBcoCtasMov.h"
+#include "qntrcli/treasury/uBcoCbteLiqCupones.h"
+#include "qntrcli/treasury/uBcoCbtesLiqCupones.h"
 #include "qntrcli/treasury/uChequeras.h"
 #include "qntrcli/treasury/uValEstEvols.h"
 
@@ -24,4 +26,6 @@ void RegisterTreasuryWindowClasses()
     RegisterWindowClass<TwndBancoCbtes>();
     RegisterWindowClass<TwndBcoCtasMov>();
     RegisterWindowClass<TdlgBcoCbteGesVal>();
+    RegisterWindowClass<TdlgBcoCbteLiqCupones>();
+    RegisterWindowClass<TwndBcoCbtesLiqCupones>();
 }

@@ -12,18 +12,24 @@ void SetCbteDetPrcCpto(TMDC& Mdc, int PrcID, Currency Importe)
     Mdc.OpenArtCptosByPrc(PrcID);
     TFBClientDataSet& concepts = *Mdc.tbArtCptos;
     const auto close = qScopeGuard([&concepts] { concepts.Close(); });
+    SetCbteDetCpto(Mdc, concepts, Importe);
+}
+
+bool SetCbteDetCpto(TMDC& Mdc, TFBClientDataSet& Concepts, Currency Importe)
+{
     TFBClientDataSet& lines = *Mdc.tbCbteDet;
     lines.DeleteAll();
-    if (concepts.IsEmpty())
-        return;
-    concepts.First();
+    if (!Concepts.Active() || Concepts.IsEmpty())
+        return false;
+    Concepts.First();
     lines.Append();
     lines.FieldByName(QStringLiteral("CBTE_ID"))->SetAsInteger(-1);
     for (const char* name : {"ART_ID", "COD_ART", "DESCRIPCION"})
-        lines.FieldByName(QString::fromLatin1(name))->SetValue(concepts.FieldByName(QString::fromLatin1(name))->Value());
+        lines.FieldByName(QString::fromLatin1(name))->SetValue(Concepts.FieldByName(QString::fromLatin1(name))->Value());
     for (const char* name : {"PR_NETO", "PR_NETO_DR", "PR_FINAL", "PR_FINAL_DR"})
         lines.FieldByName(QString::fromLatin1(name))->SetAsCurrency(Importe);
     const Currency quantity = lines.FieldByName(QStringLiteral("CANT"))->AsCurrency();
     lines.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(RoundDecimals(2, quantity * Importe));
     lines.Post();
+    return true;
 }

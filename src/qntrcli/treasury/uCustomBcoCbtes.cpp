@@ -41,12 +41,8 @@ TwndCustomBcoCbtes::TwndCustomBcoCbtes(QWidget* owner, const QString& Provider)
     tbCbtes->SetRemoteServer(&TCustomDM::Find<TMDQ>()->shcMDQ());
     tbCbtes->SetProviderName(Provider);
     tbCbtes->SetFetchOnDemand(false);
-    tbCbtes->OnCalcFields = [](TClientDataSet& row) {
-        if (TField* text = row.FindField(QStringLiteral("CbteDscr")); text && row.State() == dsInternalCalc)
-            text->SetAsString(QStringLiteral("%1 - %2").arg(row.FieldByName(QStringLiteral("CBTE_DSCR"))->AsString(),
-                                                            row.FieldByName(QStringLiteral("CBTE_CLASIF"))->AsString()));
-    };
-    tbCbtes->AddField(QStringLiteral("CbteDscr"), ftString, 160, fkInternalCalc);
+    // The provider names each voucher ("CbteDscr"): a field declared here
+    // would leave the dataset with no other.
     dsCbtes->SetDataSet(tbCbtes);
     grdBrowser()->SetDataSource(dsCbtes);
     grdBrowser()->DataController()->SetCellStyle([this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {

@@ -10,7 +10,8 @@ class TFBClientDataSet;
 
 // The bank voucher lists: the vouchers of a provider issued between two
 // dates ("Consultar"), annulled ones left out unless asked, each viewed or
-// annulled (group 8) from the list.
+// annulled (group 8) from the list. The provider sends each voucher's
+// description as "CbteDscr".
 class TwndCustomBcoCbtes : public TSearchBrowser
 {
     Q_OBJECT

@@ -4,6 +4,8 @@
 #include "server/vouchers/ProcessVoucherListProvider.h"
 #include "server/vouchers/VouchersSchema.h"
 
+QString BankVoucherDescription() { return u"DEF.CBTE_DSCR || ' - ' || COALESCE(CLASIF.CBTE_CLASIF, '')"_qs; }
+
 std::shared_ptr<const ProviderDecl> BankVoucherListProvider()
 {
     ProviderBuilder provider(u"prCbtesBanco", Tables::Cbtes(), u"VW_CBTES");
@@ -12,6 +14,7 @@ std::shared_ptr<const ProviderDecl> BankVoucherListProvider()
                   "LEFT JOIN PERSONAS BP ON BP.PER_ID = BCO.PER_ID"_qs);
     return VoucherListHead(provider)
         .take({u"CBTEDEF_ID"})
+        .computed(u"CbteDscr", BankVoucherDescription(), ftString, 160)
         .computed(u"BCO_ID", u"BCO.BCO_ID", ftInteger)
         .computed(u"COD_BCO", u"BCO.COD_BCO", ftString, 10)
         .computed(u"NOM_SUC", u"BCO.SUCURSAL", ftString, 60)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 struct ProviderDecl;
@@ -8,3 +10,7 @@ struct ProviderDecl;
 // and branch (conditions on VW_CBTES.FEC_EMISION, VW_CBTES.CBTE_EST_ID,
 // VW_CBTES.CBTEDEF_ID).
 std::shared_ptr<const ProviderDecl> BankVoucherListProvider();
+
+// How a bank voucher list names each voucher ("CbteDscr"): its definition and
+// class, "%s - %s", over the joins of VoucherListJoins.
+QString BankVoucherDescription();

@@ -437,9 +437,8 @@ const QStringList& PendingVoucherProviders()
         u"prCbteRetenc"_qs,
         u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,
         u"prCbteCancelVenc"_qs,   u"prCbteCaja"_qs,
-        u"prCtasMovTrj"_qs,
         u"prCbtesAecImputDet"_qs, u"prCbteLiqAlq"_qs,
-        u"prCbteLiqAlqCptos"_qs,  u"prCbteLiqBco"_qs,       u"prCbteLiqTrj"_qs,       u"prCbteLiqFF"_qs,
+        u"prCbteLiqAlqCptos"_qs,  u"prCbteLiqBco"_qs,       u"prCbteLiqFF"_qs,
         u"prCbteSaldosFF"_qs,     u"prCbteLiqReint"_qs,     u"prCbteSaldosReint"_qs,  u"prCbteLiqSrv"_qs,
         u"prCbtesAEC"_qs,
     };

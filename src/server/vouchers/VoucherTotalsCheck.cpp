@@ -1,6 +1,7 @@
 #include "server/vouchers/VoucherTotalsCheck.h"
 
 #include "server/credit/FixedTermCertificateCheck.h"
+#include "server/treasury/CardLiquidationRules.h"
 
 #include "common/Exceptions.h"
 #include "common/FormatStrings.h"
@@ -246,6 +247,9 @@ void CheckVoucherTotals(Database& database, qint64 cbteId)
 {
     // A certificate's footer is its capital and its interest, not a sale's.
     if (CheckFixedTermCertificate(database, cbteId))
+        return;
+    // A liquidation's footer is its coupons less their deductions.
+    if (CheckCardLiquidation(database, cbteId))
         return;
     const Reader reader(database);
     const StoredFooter footer = readFooter(reader, cbteId);

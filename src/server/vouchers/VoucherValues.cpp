@@ -4,6 +4,7 @@
 #include "packet/DataPacket.h"
 #include "server/Database.h"
 #include "server/SqlDialect.h"
+#include "server/treasury/CardLiquidationRules.h"
 #include "server/treasury/ChequeBooks.h"
 #include "server/treasury/MemberAccountOwner.h"
 #include "server/treasury/ValueKindRecords.h"
@@ -20,6 +21,7 @@ namespace VoucherValuesDetail {
 constexpr int MovementIn = 1;
 constexpr int CreditedMovement = 1;
 constexpr int OwnCheque = 3;
+constexpr int CardCoupon = 4;
 
 // The section of a process definition that names its value-state rules.
 constexpr int ValuesSection = 3;
@@ -196,7 +198,9 @@ StoredMove moveStoredValue(Database& database, qint64 cbteId, const ValueRow& va
                     database.dialect().fromSqlValue(stored.amount, ftBCD, u"IMPORTE"_qs).toCurrency()};
     if (move.amount != value.amount)
         throw Exception(u"%1 vale %2, no %3."_qs.arg(valueName(value), move.amount.toString(), value.amount.toString()));
-    const QString taken = u"%1 ya no está disponible: otro comprobante lo tomó."_qs.arg(valueName(value));
+    // A card coupon is known by its number, batch and card.
+    const QString name = value.valueType == CardCoupon ? CardCouponName(database, QVariant(value.valId)) : valueName(value);
+    const QString taken = u"%1 ya no está disponible: otro comprobante lo tomó."_qs.arg(name);
     if (value.initialState <= 0) {
         // Moved as it stands: locked, and taken out only from where it sits.
         database.exec(u"UPDATE VALORES SET VAL_EST_ID = VAL_EST_ID WHERE VAL_ID = ?"_qs, {value.valId});
