@@ -640,6 +640,8 @@ TEST_P(RdmMDCTest, EachKindOfValueKeepsItsRecordItsAccountsAndTheRulesState)
     const int visa = db().scalar(u"SELECT TRJ_ID FROM TARJETAS WHERE TRJ_DESCRIPCION = 'Visa'"_qs).toInt();
     const int operation = db().scalar(u"SELECT MIN(IMPTO_TIPO_OPER_ID) FROM IMPTO_TIPO_OPER"_qs).toInt();
     const auto balance = [&] { return AccountBalance(db(), box, issued, AccountBalancePart::Whole); };
+    // The demo's own coupons wait elsewhere.
+    const int demoCoupons = count(u"VAL_TARJETAS"_qs);
     const ProviderDecl& values = provider(u"prFPValores"_qs);
     const auto packet = [&](const Variant& card) {
         CompanionPacket saved(values);
@@ -702,7 +704,7 @@ TEST_P(RdmMDCTest, EachKindOfValueKeepsItsRecordItsAccountsAndTheRulesState)
                           {cbteId})
                   .toInt(),
               1);
-    EXPECT_EQ(count(u"VAL_TARJETAS"_qs), 1);
+    EXPECT_EQ(count(u"VAL_TARJETAS"_qs), demoCoupons + 1);
 }
 
 // Savings pay a voucher only from its own member's account (which holds the money).

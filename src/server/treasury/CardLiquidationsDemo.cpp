@@ -20,7 +20,9 @@ constexpr int ValuesSection = 3;
 constexpr int CardCoupon = 4;
 constexpr int InPortfolio = 1;
 constexpr int Credited = 5;
-constexpr int CashBoxType = 101;
+// A coupon waits in any cash box: the main one, the cashier's or its own.
+constexpr int CashRoot = 1;
+constexpr int CashierBoxType = 103;
 constexpr int Out = 2;
 constexpr int BankConceptGroup = 5;
 constexpr int PurchaseProfile = 2;
@@ -61,7 +63,7 @@ void insertRule(Database& database)
     const int id = database.scalar(u"SELECT COALESCE(MAX(VALESTEVOL_ID), 0) + 1 FROM VAL_EST_EVOL"_qs).toInt();
     database.exec(u"INSERT INTO VAL_EST_EVOL (VALESTEVOL_ID, VAL_TIPO_ID, VALEST_INI_ID, VALEST_FIN_ID, CTA_TIPO_ID, "
                   "CTAMOV_OPER_ID, CTAMOV_EST_ID, CTA_TIPO_VIRTUAL_ID) VALUES (?, ?, ?, ?, ?, ?, 1, NULL)"_qs,
-                  {id, CardCoupon, InPortfolio, Credited, CashBoxType, Out});
+                  {id, CardCoupon, InPortfolio, Credited, CashRoot, Out});
     database.exec(u"INSERT INTO PRCSECDEF (PRC_ID, PRCSEC_ID, ID) VALUES (?, ?, ?)"_qs,
                   {LiquidationProcess, ValuesSection, id});
 }
@@ -93,11 +95,25 @@ struct Coupon
     double amount;
 };
 
-// Coupons the counter took in November, waiting in the main cash box.
+// The box the counters' card coupons wait in, worked by the administrator
+// and the cashier at every computer.
+QVariant insertCouponBox(Database& database)
+{
+    const QVariant box = database.insertReturning(
+        u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI, NRO_CTA, DEFECTO) "
+        "VALUES (5, 1, ?, 'Caja cupones de tarjeta', 1, '2026-01-01', '6750', 'N')"_qs,
+        {CashierBoxType}, u"CTA_ID"_qs);
+    database.exec(u"INSERT INTO CTA_MDAS (CTA_ID, MDA_ID) VALUES (?, 1)"_qs, {box});
+    database.exec(u"INSERT INTO PC_USR_CTA (PC_ID, USR_ID, CTA_ID, DEFECTO, CTA_TIPO_RAIZ_ID) SELECT NULL, USR_ID, ?, "
+                  "'N', ? FROM USUARIOS WHERE USR_NAME IN ('admin', 'cajero') ORDER BY USR_ID"_qs,
+                  {box, CashRoot});
+    return box;
+}
+
+// Coupons the counter took in November, waiting in their box.
 void insertCoupons(Database& database)
 {
-    const QVariant box = database.scalar(
-        u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 5 AND NRO_CTA = '1' AND CTA_TIPO_ID = ?"_qs, {CashBoxType});
+    const QVariant box = insertCouponBox(database);
     if (box.isNull())
         return;
     const Coupon coupons[] = {

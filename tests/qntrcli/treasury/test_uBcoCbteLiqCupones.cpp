@@ -15,7 +15,7 @@ namespace BcoCbteLiqCuponesTests {
 
 constexpr int Liquidation = 85;
 
-// The demo's coupons in the main cash box: Visa 6751 (1000.00), 6752
+// The demo's coupons in their cash box ("6750"): Visa 6751 (1000.00), 6752
 // (500.00) and 6753 (250.00, of 28 November), Mastercard 6754 (800.00).
 class BcoCbteLiqCuponesTest : public BankFixture
 {
@@ -36,6 +36,8 @@ public:
         dialog->open(Variant::arrayOf({int(dmInsert), 1, Liquidation}));
         dialog->frmCta->SetCtaID(bank);
         ASSERT_EQ(dialog->frmCaja->CtaID(), box) << "the clerk's cash box at this computer";
+        couponBox = cashBox(u"6750"_qs);
+        dialog->frmCaja->SetCtaID(couponBox);
     }
 
     // The card as the clerk picks it in the list.
@@ -139,12 +141,13 @@ public:
         const int state = scalar(u"SELECT VAL_EST_ID FROM VALORES WHERE VAL_ID = ?"_qs, {value}).toInt();
         const int out = scalar(u"SELECT COUNT(*) FROM CTASMOV WHERE VAL_ID = ? AND CTA_ID = ? AND CTAMOV_OPER_ID = 2 "
                                "AND CTAMOV_EST_ID <> 0"_qs,
-                               {value, box})
+                               {value, couponBox})
                             .toInt();
         return u"%1 %2"_qs.arg(state).arg(out > 0 ? u"fuera"_qs : u"en caja"_qs);
     }
 
     OpenDialogPtr<TdlgBcoCbteLiqCupones> dialog;
+    int couponBox = 0;
 };
 
 // Coupons of 1000.00 and 500.00 less a 30.00 commission with 21 % VAT: the
@@ -184,7 +187,7 @@ TEST_F(BcoCbteLiqCuponesTest, TheSettlementOfTwoCouponsLessACommissionWithVat)
                      1463.7);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) || ' ' || SUM(IMPORTE) || ' ' || MIN(CUPON) || ' ' || MAX(CUPON) FROM CBTE_LIQ_TRJ "
                      "WHERE CBTE_ID = ? AND CTA_ID = ?"_qs,
-                     {cbte, box})
+                     {cbte, couponBox})
                   .toString(),
               u"2 1500.0 6751 6752"_qs);
     EXPECT_EQ(coupon("6751"), u"5 fuera"_qs);

@@ -13,7 +13,7 @@ namespace CardLiquidationRulesTests {
 
 using namespace AppServerTestSupport;
 
-// The demo's card-coupon liquidation and its coupons in the main cash box.
+// The demo's card-coupon liquidation and its coupons in their cash box.
 constexpr int LiquidationDefinition = 70;
 constexpr int InPortfolio = 1;
 
@@ -24,7 +24,7 @@ protected:
     {
         StorageTest::SetUp();
         MigrateCore(db());
-        m_box = db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND NRO_CTA = '1' AND CTA_TIPO_ID = 101"_qs)
+        m_box = db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND NRO_CTA = '6750'"_qs)
                     .toInt();
         m_bank = db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 4 AND NRO_CTA = '1234/5'"_qs).toInt();
         ASSERT_GT(m_box, 0);
