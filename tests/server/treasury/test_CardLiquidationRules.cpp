@@ -3,6 +3,8 @@
 #include "AppServerTestSupport.h"
 #include "ServerTestDatabase.h"
 #include "common/Exceptions.h"
+#include "packet/ApplyResult.h"
+#include "server/ProviderEngine.h"
 #include "server/treasury/VoucherValueProviders.h"
 #include "server/vouchers/VoucherValues.h"
 
@@ -115,6 +117,34 @@ protected:
         return refusal;
     }
 
+    // A stored liquidation that took coupons 6751 and 6752.
+    qint64 storedLiquidation()
+    {
+        qint64 cbte = 0;
+        db().writeTransaction([&] {
+            cbte = voucher(db(), m_bank, "1500");
+            StoreVoucherValues(db(), cbte, valuesPacket({taken("6751", 1000), taken("6752", 500)}));
+        });
+        return cbte;
+    }
+
+    // The liquidated coupons' rows as the client sends them; the refusal,
+    // empty once applied.
+    QString applyRows(RowState state, const QList<Values>& rows)
+    {
+        const auto provider = LiquidatedCouponsProvider();
+        ProviderDelta delta(*provider);
+        for (const Values& row : rows)
+            delta.add(0, state, row);
+        try {
+            ProviderEngine engine(db());
+            const ApplyResult result = engine.applyUpdates(*provider, delta.packet, 0, {});
+            return result.errors.isEmpty() ? QString() : result.errors.front().message;
+        } catch (const Exception& error) {
+            return error.message();
+        }
+    }
+
     int m_box = 0;
     int m_bank = 0;
 };
@@ -195,6 +225,35 @@ TEST_P(CardLiquidationRulesTest, TheFiguresComeFromTheStoredCoupons)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(check(c.footer, c.amount, c.credited, c.account), c.refusal);
     }
+}
+
+// The settled coupons' rows are the stored coupons', whatever the client
+// says of them; each coupon the voucher took is listed once, none it did not
+// take, and none is removed or changed afterwards.
+TEST_P(CardLiquidationRulesTest, SettledCouponRowsAreTheStoredCoupons)
+{
+    const qint64 cbte = storedLiquidation();
+    const auto row = [&](const char* number, const char* amount) {
+        return Values{{u"CBTE_ID"_qs, cbte},          {u"VAL_ID"_qs, coupon(number)},
+                      {u"IMPORTE"_qs, Currency::parse(QString::fromLatin1(amount))},
+                      {u"CUPON"_qs, u"X"_qs},         {u"CTA_ID"_qs, m_bank}};
+    };
+    EXPECT_EQ(applyRows(rsInserted, {row("6751", "1")}),
+              u"Cada cupón de la liquidación debe figurar una vez entre sus cupones liquidados."_qs);
+    EXPECT_EQ(applyRows(rsInserted, {row("6751", "1"), row("6752", "1"), row("6753", "1")}),
+              u"El cupón 6753 del lote 6750 de Visa no es un cupón de la liquidación."_qs);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_LIQ_TRJ"_qs).toInt(), 0);
+    ASSERT_EQ(applyRows(rsInserted, {row("6751", "1"), row("6752", "1")}), QString());
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) || ' ' || SUM(IMPORTE) || ' ' || MIN(CUPON) || ' ' || MAX(CUPON) || ' ' || "
+                          "MIN(FECHA) || ' ' || MIN(CTA_ID) || ' ' || MAX(CTA_ID) FROM CBTE_LIQ_TRJ WHERE CBTE_ID = ?"_qs,
+                          {cbte})
+                  .toString()
+                  .remove(u".0"_qs)
+                  .remove(u"000"_qs),
+              u"2 1500 6751 6752 2026-11-27 %1 %1"_qs.arg(m_box));
+    const qint64 settled = db().scalar(u"SELECT MIN(CBTE_LIQ_TRJ_ID) FROM CBTE_LIQ_TRJ"_qs).toLongLong();
+    const Values removed = StoredValues(db(), *LiquidatedCouponsProvider(), u"CBTE_LIQ_TRJ_ID"_qs, settled);
+    EXPECT_EQ(applyRows(rsDeleted, {removed}), u"Los cupones de una liquidación no se modifican: se anula la liquidación."_qs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CardLiquidationRulesTest, testing::ValuesIn(TestBackends()), BackendName);
