@@ -240,6 +240,34 @@ TEST_P(RdmMDPTest, AFailureInThePhotoKeepsNothingOfTheSave)
         EXPECT_EQ(count(tables[i]), before[i]) << tables[i].toStdString();
 }
 
+// A file's keys find their members in one call, in the file's order: a key
+// is trimmed, a CUIT read by its digits, a document that is no number or
+// names no member gives -1; one key alone still gives one member.
+TEST_P(RdmMDPTest, KeysFindTheirMembersInOneCall)
+{
+    const int member = scalar(u"SELECT MIN(c.CLI_ID) FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID "
+                              "WHERE c.CLI_TIPO_ID = 2 AND p.NRO_DOC IS NOT NULL AND p.CUIT IS NOT NULL"_qs)
+                           .toInt();
+    ASSERT_GT(member, 0);
+    const QString document = scalar(u"SELECT p.NRO_DOC FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID "
+                                    "WHERE c.CLI_ID = ?"_qs, {member}).toString();
+    const QString cuit = scalar(u"SELECT p.CUIT FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID "
+                                "WHERE c.CLI_ID = ?"_qs, {member}).toString();
+    const auto members = [this](const QString& key, const VariantArray& values) {
+        QList<int> found;
+        const Variant reply = call(27, {key, Variant(values)});
+        for (const Variant& value : reply.array())
+            found.append(value.toInt());
+        return found;
+    };
+    EXPECT_EQ(members(u"NRO_DOC"_qs, {u" %1 "_qs.arg(document), u"12a"_qs, u"1"_qs, document}),
+              (QList<int>{member, -1, -1, member}));
+    const QString dashed = cuit.left(2) + u'-' + cuit.mid(2, 8) + u'-' + cuit.mid(10);
+    EXPECT_EQ(members(u"cuit"_qs, {dashed}), QList<int>{member});
+    EXPECT_EQ(call(27, {u"NRO_DOC"_qs, document}).toInt(), member);
+    EXPECT_THROW(call(27, {u"COD_BZO"_qs, Variant(VariantArray{document})}), Exception);
+}
+
 // CUITs are compared by their digits; the save refuses a person entered
 // twice under another spelling of a kept CUIT, and the rule per kind.
 TEST_P(RdmMDPTest, CuitsAreComparedAsDigitsInCallsAndInsideTheSave)

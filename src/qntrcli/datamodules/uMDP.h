@@ -8,7 +8,9 @@
 #include "qntrcli/core/uCustomDM.h"
 
 #include <QObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class IAppServer;
 class TClientDataSet;
@@ -117,6 +119,8 @@ public:
     bool ExistsCuit(int BzoID, int PerID, const QString& Cuit);
     void AddSyncQueue(const QString& Tabla, int ID, const QString& Operacion, int Tipo);
     int GetCliIDByClave(const QString& Clave, const QString& Valor);
+    // The members of many keys in one call, in their order; -1 where none.
+    QList<int> GetCliIDsByClave(const QString& Clave, const QStringList& Valores);
 
     // Saves the datasets in one server transaction. With RaiseErrors the
     // rows the server refused are raised as one business error; without it

@@ -10,8 +10,10 @@
 #include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDP.h"
 
-#include <QScopeGuard>
+#include <QHash>
 #include <QSet>
+
+#include <optional>
 
 const QStringList PreviewSearchFields{QStringLiteral("CBTE_ID"), QStringLiteral("COD_EXT"),
                                       QStringLiteral("COD_BZO"), QStringLiteral("NRO_SOLIC"),
@@ -260,6 +262,7 @@ TInputFileServicios::TInputFileServicios(const QString& FileName) : TCustomInput
 void TInputFileServicios::BeforeImport()
 {
     TCustomInputFile::BeforeImport();
+    m_pending.clear();
     Preview->DisableControls();
     InputFileUnit::logStart(Log, Reader->GetFileName());
 }
@@ -272,48 +275,103 @@ void TInputFileServicios::ImportInvalidLine(const QString& Line, TFileLineData& 
 
 void TInputFileServicios::ImportValidLine(const QString& Line, TFileLineData& Data)
 {
-    using namespace InputFileUnit;
     TCustomInputFile::ImportValidLine(Line, Data);
-    const QString prefix = QStringLiteral("Ln %1. [Clave: %2] ").arg(LineIndex()).arg(Data.Clave);
-    const int member = RequireModule<TMDP>().GetCliIDByClave(Section.SearchField, Data.Clave);
-    if (member < 1) {
-        Log << prefix + QStringLiteral("No se encontró un socio con esta clave.");
+    m_pending.append({LineIndex(), Data.Clave, Amount(), Log.size()});
+    Log << QString();
+}
+
+// Two requests for the whole file: the members of every key, then their records.
+void TInputFileServicios::addMembers()
+{
+    if (m_pending.isEmpty())
+        return;
+    QStringList keys;
+    keys.reserve(m_pending.size());
+    for (const PendingLine& line : m_pending)
+        keys.append(line.clave);
+    QList<int> members;
+    try {
+        members = RequireModule<TMDP>().GetCliIDsByClave(Section.SearchField, keys);
+    } catch (const Exception& refused) {
+        for (const PendingLine& line : m_pending)
+            Log[line.logLine] = QStringLiteral("Ln %1. %2").arg(line.index).arg(refused.message());
         return;
     }
-    TMDO& mdo = RequireModule<TMDO>();
-    mdo.OpenCliente(member);
-    const auto close = qScopeGuard([&] { mdo.CloseCliente(); });
-    const TClientDataSet& client = *mdo.tbCliente;
-    const Currency amount = Amount();
+    VariantArray found;
+    for (const int member : members)
+        if (member > 0)
+            found.append(member);
+    TFBClientDataSet clients;
+    clients.SetRemoteServer(&RequireModule<TMDO>().shcMDO());
+    clients.SetProviderName(QStringLiteral("prCliente"));
+    clients.SetPacketRecords(-1);
+    QHash<int, TBookmark> records;
+    std::optional<PreviewRow> row;
+    if (!found.isEmpty()) {
+        clients.AddCondition(QStringLiteral("CLI_ID"), Variant(found), coInList, false);
+        clients.Open();
+        for (clients.First(); !clients.Eof(); clients.Next())
+            records.insert(InputFileUnit::field(clients, "CLI_ID")->AsInteger(), clients.GetBookmark());
+        row.emplace(clients, *Preview);
+    }
+    for (qsizetype i = 0; i < m_pending.size(); ++i) {
+        const auto record = records.constFind(i < members.size() ? members[i] : -1);
+        if (record == records.cend()) {
+            Log[m_pending[i].logLine] = QStringLiteral("Ln %1. [Clave: %2] No se encontró un socio con esta clave.")
+                                            .arg(m_pending[i].index)
+                                            .arg(m_pending[i].clave);
+            continue;
+        }
+        clients.GotoBookmark(*record);
+        addMember(m_pending[i], record.key(), *row);
+    }
+}
+
+TInputFileServicios::PreviewRow::PreviewRow(const TClientDataSet& Client, TClientDataSet& Preview)
+    : preview(Preview)
+    , auxID(InputFileUnit::field(Preview, "AUX_ID"))
+    , importe(InputFileUnit::field(Preview, "IMPORTE"))
+    , selec(InputFileUnit::field(Preview, "SELEC"))
+    , selectable(InputFileUnit::field(Preview, "SELECTABLE"))
+    , fecBaja(InputFileUnit::field(Client, "FEC_BAJA"))
+{
+    for (const auto& [from, to] : InputFileUnit::MemberColumns)
+        if (TField* value = Client.FindField(QString::fromLatin1(from)))
+            copied.append(std::make_pair(value, InputFileUnit::field(Preview, to)));
+}
+
+void TInputFileServicios::addMember(const PendingLine& Line, int Member, PreviewRow& Row)
+{
+    const QString prefix = QStringLiteral("Ln %1. [Clave: %2] ").arg(Line.index).arg(Line.clave);
+    const Currency amount = Line.amount;
     ++FoundCount;
-    const QString found = prefix + QStringLiteral("Se encontró el socio [CLI_ID %1].").arg(member);
-    const bool left = !field(client, "FEC_BAJA")->IsNull();
+    const QString found = prefix + QStringLiteral("Se encontró el socio [CLI_ID %1].").arg(Member);
+    const bool left = !Row.fecBaja->IsNull();
     const bool selected = amount > Currency() && !left;
     if (amount <= Currency())
-        Log << found + QStringLiteral(" El importe es $0.");
+        Log[Line.logLine] = found + QStringLiteral(" El importe es $0.");
     else if (left)
-        Log << found + QStringLiteral(" Tiene fecha de baja.");
+        Log[Line.logLine] = found + QStringLiteral(" Tiene fecha de baja.");
     else
-        Log << found;
-    TClientDataSet& row = *Preview;
-    row.Append();
-    field(row, "AUX_ID")->SetAsInteger(FoundCount);
-    for (const auto& [from, to] : MemberColumns)
-        if (const TField* value = client.FindField(QString::fromLatin1(from)))
-            field(row, to)->SetValue(value->Value());
-    field(row, "IMPORTE")->SetAsCurrency(amount);
+        Log[Line.logLine] = found;
+    Row.preview.Append();
+    Row.auxID->SetAsInteger(FoundCount);
+    for (const auto& [from, to] : Row.copied)
+        to->SetValue(from->Value());
+    Row.importe->SetAsCurrency(amount);
     if (selected) {
         ++SelectedCount;
-        field(row, "SELEC")->SetAsString(QStringLiteral("S"));
-        field(row, "SELECTABLE")->SetAsString(QStringLiteral("S"));
+        Row.selec->SetAsString(QStringLiteral("S"));
+        Row.selectable->SetAsString(QStringLiteral("S"));
     }
     if (amount <= Currency())
-        field(row, "SELECTABLE")->SetAsString(QStringLiteral("N"));
-    row.Post();
+        Row.selectable->SetAsString(QStringLiteral("N"));
+    Row.preview.Post();
 }
 
 void TInputFileServicios::AfterImport()
 {
+    addMembers();
     InputFileUnit::logSummary(Log, *this, FoundCount, QStringLiteral("Registros seleccionados: %1").arg(SelectedCount));
     Preview->EnableControls();
     TCustomInputFile::AfterImport();

@@ -9,8 +9,10 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class TClientDataSet;
+class TField;
 
 // The names a key may be looked up by: the first six for every importer,
 // the last two for the matching importers only.
@@ -99,6 +101,33 @@ protected:
     void AfterImport() override;
     void ImportValidLine(const QString& Line, TFileLineData& Data) override;
     void ImportInvalidLine(const QString& Line, TFileLineData& Data) override;
+
+private:
+    // A valid line waits for its member, looked up with every other line's
+    // at the end; its log line keeps its place meanwhile.
+    struct PendingLine
+    {
+        int index = 0;
+        QString clave;
+        Currency amount;
+        qsizetype logLine = 0;
+    };
+    // The preview's fields and the member's they are copied from, found once.
+    struct PreviewRow
+    {
+        PreviewRow(const TClientDataSet& Client, TClientDataSet& Preview);
+        TClientDataSet& preview;
+        TField* auxID;
+        TField* importe;
+        TField* selec;
+        TField* selectable;
+        TField* fecBaja;
+        QList<std::pair<TField*, TField*>> copied;
+    };
+    void addMembers();
+    void addMember(const PendingLine& Line, int Member, PreviewRow& Row);
+
+    QList<PendingLine> m_pending;
 };
 
 // The framing line of the importers' logs.

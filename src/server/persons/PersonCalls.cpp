@@ -10,8 +10,11 @@
 #include "server/persons/PersonSaveRules.h"
 #include "server/persons/PersonsSchema.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace PersonCallsDetail {
 
@@ -56,19 +59,66 @@ QString nameOf(Database& database, const QString& sql, const Variant& id)
 
 // The names a clerk's input file may look a member up by, and the
 // condition each one puts on the member.
-QString keyCondition(const QString& name)
+QString keyColumn(const QString& name)
 {
     if (name == u"COD_CLI")
-        return u"c.COD_CLI = ?"_qs;
+        return u"c.COD_CLI"_qs;
     if (name == u"CLI_ID")
-        return u"c.CLI_ID = ?"_qs;
+        return u"c.CLI_ID"_qs;
     if (name == u"PER_ID")
-        return u"c.PER_ID = ?"_qs;
+        return u"c.PER_ID"_qs;
     if (name == u"NRO_DOC")
-        return u"p.NRO_DOC = ?"_qs;
+        return u"p.NRO_DOC"_qs;
     if (name == u"CUIT")
-        return u"p.CUIT = ?"_qs;
+        return u"p.CUIT"_qs;
     return {};
+}
+
+// A key as its column stores it; null when it can name no member.
+QVariant keyValue(const QString& name, const Variant& typed)
+{
+    QString value = typed.toString().trimmed();
+    if (name == u"CUIT")
+        value = CuitDigits(value);
+    if (name == u"COD_CLI" || name == u"CUIT")
+        return value;
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    return ok ? QVariant(number) : QVariant();
+}
+
+// The lowest member (type 2) of each key, -1 where none: one query per
+// thousand keys however many a file brings.
+QList<int> membersByKey(Database& database, const QString& name, const VariantArray& keys)
+{
+    const QString column = keyColumn(name);
+    if (column.isEmpty())
+        throw Exception(u"No se puede buscar socios por \"%1\"."_qs.arg(name));
+    QList<QVariant> values;
+    values.reserve(keys.size());
+    for (const Variant& key : keys)
+        values.append(keyValue(name, key));
+    QHash<QString, int> found;
+    constexpr qsizetype Chunk = 1000;
+    for (qsizetype from = 0; from < values.size(); from += Chunk) {
+        QVariantList binds;
+        for (qsizetype i = from; i < std::min(values.size(), from + Chunk); ++i)
+            if (!values[i].isNull())
+                binds.append(values[i]);
+        if (binds.isEmpty())
+            continue;
+        const QString marks = QStringList(binds.size(), u"?"_qs).join(u", "_qs);
+        database.select(u"SELECT %1, MIN(c.CLI_ID) FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID "
+                        "WHERE c.CLI_TIPO_ID = 2 AND %1 IN (%2) GROUP BY %1"_qs.arg(column, marks),
+                        binds, [&found](const QSqlQuery& row) {
+                            found.insert(row.value(0).toString(), row.value(1).toInt());
+                        });
+    }
+    QList<int> members;
+    members.reserve(values.size());
+    for (const QVariant& value : values)
+        members.append(value.isNull() ? -1 : found.value(value.toString(), -1));
+    return members;
 }
 
 const QStringList SyncTables{u"CLIENTES"_qs, u"PERSONAS"_qs, u"PROVEEDORES"_qs, u"CUENTAS"_qs};
@@ -276,27 +326,18 @@ Variant AddSyncQueue(CallContext& context)
     return Variant();
 }
 
+// One key gives one member; a list of keys (a file's) gives the list of
+// their members, in order.
 Variant GetCliIDByClave(CallContext& context)
 {
     const QString name = argument(context, 1).toString().trimmed().toUpper();
-    const QString condition = keyCondition(name);
-    if (condition.isEmpty())
-        throw Exception(u"No se puede buscar socios por \"%1\"."_qs.arg(name));
-    QString value = argument(context, 2).toString().trimmed();
-    if (name == u"CUIT")
-        value = CuitDigits(value);
-    QVariant bound = value;
-    if (name != u"COD_CLI" && name != u"CUIT") {
-        bool ok = false;
-        bound = value.toLongLong(&ok);
-        if (!ok)
-            return -1;
-    }
-    const QVariant found = context.database.scalar(
-        u"SELECT MIN(c.CLI_ID) FROM CLIENTES c JOIN PERSONAS p ON p.PER_ID = c.PER_ID WHERE c.CLI_TIPO_ID = 2 AND %1"_qs
-            .arg(condition),
-        {bound});
-    return found.isNull() ? -1 : found.toInt();
+    const Variant& keys = argument(context, 2);
+    if (!keys.isArray())
+        return membersByKey(context.database, name, {keys}).first();
+    VariantArray members;
+    for (const int member : membersByKey(context.database, name, keys.array()))
+        members.append(member);
+    return Variant(members);
 }
 
 } // namespace PersonCalls
