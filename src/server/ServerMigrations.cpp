@@ -50,6 +50,7 @@
 #include "server/vouchers/ReceiptDemo.h"
 #include "server/vouchers/SalesVouchersDemo.h"
 #include "server/vouchers/FinancialNotesDemo.h"
+#include "server/purchases/PaymentOrderDemo.h"
 #include "server/vouchers/VoucherBookSchema.h"
 #include "server/vouchers/VoucherDefinitionsDemo.h"
 #include "server/vouchers/VoucherServiceSchema.h"
@@ -142,6 +143,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddFixedTermDemoMigrations(migrations);
     AddBankValueManagementMigrations(migrations);
     AddCardLiquidationMigrations(migrations);
+    AddPaymentOrderDemoMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -9,6 +9,7 @@
 #include "qntrcli/purchases/uProvCbteNoFiscalEdit.h"
 #include "qntrcli/purchases/uProvFactura.h"
 #include "qntrcli/purchases/uProvNCredDevolucion.h"
+#include "qntrcli/purchases/uProvOrdenDePago.h"
 #include "qntrcli/purchases/uProvRemito.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 
@@ -21,6 +22,7 @@ void RegisterPurchasesWindowClasses()
     RegisterWindowClass<TwndProvCbtes>();
     RegisterWindowClass<TdlgProvRemito>();
     RegisterWindowClass<TdlgProvNCredDevolucion>();
+    RegisterWindowClass<TdlgProvOrdenDePago>();
     RegisterCbteEdit(QStringLiteral("TdlgProvCbteFiscalEdit"),
                      [](int CbteId) { return ExecuteCbteEdit<TdlgProvCbteFiscalEdit>(CbteId); });
     RegisterCbteEdit(QStringLiteral("TdlgProvCbteNoFiscalEdit"),

@@ -59,6 +59,32 @@ Holder holderOf(Database& database, qint64 cbteId)
     return holder;
 }
 
+constexpr int ProviderBzo = 2;
+
+// A payment order pays out: it imputes IMPORTE of the provider's vouchers,
+// withholds part of it, and hands over the rest (its one concept line) in
+// values leaving the company and the provider's credits it applies.
+void checkPaymentOrderAmounts(Database& database, qint64 cbteId, Currency importe, Currency saldo, Currency values,
+                              Currency favour, Currency imputed, Currency concepts)
+{
+    const Currency withheld =
+        sum(database, u"CBTE_RETENCIONES WHERE CBTE_ID = ?"_qs, u"IMPORTE_RET"_qs, QVariantList{cbteId});
+    if (importe != imputed || saldo != Currency())
+        throw Exception(u"El importe de la orden de pago (%1) no coincide con lo que imputa (%2)."_qs.arg(
+            amountText(importe), amountText(imputed)));
+    if (withheld > imputed)
+        throw Exception(u"El total a retener no puede ser mayor al total imputado."_qs);
+    const Currency toPay = imputed - withheld;
+    if (concepts != toPay)
+        throw Exception(u"La orden de pago paga %1 y su línea dice %2: deben coincidir."_qs.arg(amountText(toPay),
+                                                                                             amountText(concepts)));
+    const Currency paidOut = -values + favour;
+    // An order on account hands over nothing now.
+    if (paidOut != Currency() && paidOut != toPay)
+        throw Exception(u"La orden de pago paga %1 con valores y comprobantes a favor por %2: deben coincidir."_qs.arg(
+            amountText(toPay), amountText(paidOut)));
+}
+
 } // namespace ReceiptChecksDetail
 
 using namespace ReceiptChecksDetail;
@@ -147,6 +173,10 @@ void CheckReceiptAmounts(Database& database, qint64 cbteId)
     const Currency imputed =
         sum(database, u"CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_CANCEL_ID <> CBTE_ID"_qs, u"MONTO_IMPUT"_qs, receipt);
     const Currency concepts = sum(database, u"CBTE_DET WHERE CBTE_ID = ?"_qs, u"IMPORTE"_qs, receipt);
+    if (holderOf(database, cbteId).bzoId == ProviderBzo) {
+        checkPaymentOrderAmounts(database, cbteId, importe, saldo, values, favour, imputed, concepts);
+        return;
+    }
 
     // A fixed-term payment pays out: its lines are the detail of what it
     // imputes and its values leave the company.

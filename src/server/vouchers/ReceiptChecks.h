@@ -21,5 +21,8 @@ void CheckImputations(Database& database, qint64 cbteId);
 // new debt, backs it too). What the imputations and the concepts it charges
 // do not use is its favour balance (SALDO), which the server computes: a
 // receipt whose IMPORTE or SALDO differ from these is refused, and so is one
-// whose imputations and concepts exceed what backs it.
+// whose imputations and concepts exceed what backs it. A provider's receipt
+// (a payment order) pays out instead: IMPORTE is what it imputes, its line is
+// that less its withholdings, and the values it hands over with the credits
+// it applies make up the line (or nothing, on account).
 void CheckReceiptAmounts(Database& database, qint64 cbteId);

@@ -1,0 +1,96 @@
+#include "server/purchases/PaymentOrderDemo.h"
+
+#include "server/Database.h"
+#include "server/Migrations.h"
+#include "server/core/BzoPropsSchema.h"
+
+#include "common/DateTime.h"
+#include "server/SqlDialect.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <utility>
+
+namespace PaymentOrderDemoDetail {
+
+constexpr int PaymentOrderProcess = 52;
+constexpr int PaymentOrderDefinition = 8201;
+constexpr int PaymentOrderType = 7;
+constexpr int AccountTypesList = 11;
+constexpr int ProviderAccountType = 401;
+constexpr int ValuesSection = 3;
+
+void insertDefinition(Database& database)
+{
+    database.exec(u"INSERT INTO PROCESOS (PRC_ID, PROCESO, BZO_ID) SELECT ?, 'Orden de pago', 2 WHERE NOT EXISTS "
+                  "(SELECT 1 FROM PROCESOS WHERE PRC_ID = ?)"_qs,
+                  {PaymentOrderProcess, PaymentOrderProcess});
+    database.exec(u"INSERT INTO CBTE_DEF (CBTEDEF_ID, BZO_ID, CBTETIPO_ID, CBTECLASIF_ID, CBTE_DSCR, PRC_ID) "
+                  "VALUES (?, 2, ?, 1, 'Orden de pago a proveedor', ?)"_qs,
+                  {PaymentOrderDefinition, PaymentOrderType, PaymentOrderProcess});
+    const QList<std::pair<QString, QString>> properties{
+        {u"USA_TALONARIO"_qs, u"S"_qs},  {u"CTATIPO_DEF_ID"_qs, u"401"_qs}, {u"TIENE_VALORES"_qs, u"S"_qs},
+        {u"COND_VTA_ID"_qs, u"1"_qs},    {u"GEN_OBLIGACION"_qs, u"N"_qs},
+    };
+    for (const auto& [name, value] : properties)
+        database.exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT ?, BZOPROP_ID, ?, ? "
+                      "FROM BZO_PROPS WHERE BZO_ID = ? AND PROP_NAME = ?"_qs,
+                      {BzoCbteDef, PaymentOrderDefinition, value, BzoCbteDef, name});
+    database.exec(u"INSERT INTO PRC_CONFIG_IDS (PRC_ID, LIST_KIND, ITEM_ID) VALUES (?, ?, ?)"_qs,
+                  {PaymentOrderProcess, AccountTypesList, ProviderAccountType});
+}
+
+// Orders are numbered from the company's own book of letter X, the type's only letter.
+void insertBook(Database& database)
+{
+    database.exec(u"INSERT INTO CBTE_TIPOS_LETRAS (CBTETIPO_ID, CBTE_LETRA) SELECT ?, 'X' WHERE NOT EXISTS "
+                  "(SELECT 1 FROM CBTE_TIPOS_LETRAS WHERE CBTETIPO_ID = ?)"_qs,
+                  {PaymentOrderType, PaymentOrderType});
+    const QVariant book = database.insertReturning(
+        u"INSERT INTO TALONARIOS (DESCRIPCION, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, NRO_CBTE, "
+        "RESET_NRO_BY, CANT_DEC, MET_CALC_ID) VALUES ('Órdenes de pago', 82, 'X', ?, 'S', 1, 0, 2, 1)"_qs,
+        {PaymentOrderType}, u"TAL_ID"_qs);
+    database.exec(u"INSERT INTO TALONARIO_CBTEDEF (TAL_ID, CBTEDEF_ID) VALUES (?, ?)"_qs,
+                  {book, PaymentOrderDefinition});
+    database.exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) "
+                  "SELECT p.PC_ID, u.USR_ID, ?, ?, 'S' FROM PCS p, USUARIOS u "
+                  "WHERE p.PC_NOMBRE IN ('PC-CAJA-1', 'PC-ADMIN')"_qs,
+                  {book, PaymentOrderDefinition});
+}
+
+// The order's one line names what is paid: "Pago a proveedores: <provider>".
+void insertConcept(Database& database)
+{
+    const QVariant article = database.insertReturning(
+        u"INSERT INTO ARTICULOS (COD_ART, DESCRIPCION, ART_GRP_ID, ART_CLASIF_ID, ART_CATEG_ID, ART_FLIA_ID, "
+        "U_MED_VTA_ID, PERFIL_ID, MDA_CTO_ID, PR_CPRA, PR_CTO, AFIP_ART_TIPO_ID, FEC_ALTA) "
+        "VALUES ('ORDPAG', 'Pago a proveedores', 3, 0, 4, 1, 1, 3, 1, 0, 0, 2, ?)"_qs,
+        {SqlDialect::dateTimeText(TDateTime::encodeDateTime(2026, 10, 1, 9, 0, 0))}, u"ART_ID"_qs);
+    database.exec(u"INSERT INTO PRC_CPTOS (PRC_ID, ART_ID) VALUES (?, ?)"_qs, {PaymentOrderProcess, article});
+}
+
+// Cash leaves the cashier's box, as for a non-fiscal voucher bought in cash.
+void insertCashOut(Database& database)
+{
+    database.exec(u"INSERT INTO PRCSECDEF (PRC_ID, PRCSEC_ID, ID) SELECT ?, ?, MIN(VALESTEVOL_ID) FROM VAL_EST_EVOL "
+                  "WHERE VAL_TIPO_ID = 1 AND VALEST_INI_ID IS NULL AND VALEST_FIN_ID = 1 AND CTA_TIPO_ID = 101 "
+                  "AND CTAMOV_OPER_ID = 2"_qs,
+                  {PaymentOrderProcess, ValuesSection});
+}
+
+} // namespace PaymentOrderDemoDetail
+
+void AddPaymentOrderDemoMigrations(Migrations& migrations)
+{
+    using namespace PaymentOrderDemoDetail;
+    MigrationStep demo;
+    demo.version = 1;
+    demo.code = [](Database& database) {
+        insertDefinition(database);
+        insertBook(database);
+        insertConcept(database);
+        insertCashOut(database);
+    };
+    migrations.add(u"payment_order"_qs, {demo});
+}

@@ -1,0 +1,311 @@
+#include "ProvFacturaFixture.h"
+
+#include "qntrcli/core/uParamSys.h"
+#include "qntrcli/core/uReportServices.h"
+#include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/purchases/PurchasesWindowClasses.h"
+#include "qntrcli/purchases/uProvOrdenDePago.h"
+#include "vcl/PageControl.h"
+#include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ProvOrdenDePagoTests {
+
+using OpenOrdenDePago = OpenProvCbte<TdlgProvOrdenDePago>;
+
+// What the order asked the report module to print, in order.
+class PrintRecorder : public IReportServices
+{
+public:
+    bool PrintCbteReports(int CbteId, bool) override
+    {
+        printed << u"orden %1"_qs.arg(CbteId);
+        return true;
+    }
+    void PrintCbteSysReport(int, int, int, int) override {}
+    void PrintOrdenPagoRetenciones(int CbteId, bool Ask) override
+    {
+        printed << u"retenciones %1 %2"_qs.arg(CbteId).arg(Ask ? u"preguntando"_qs : u"sin preguntar"_qs);
+    }
+    int GetCbteDefId(int) override { return -1; }
+    int GetCbteDefRepSysId(int) override { return -1; }
+    int GetCbteImprFiscalId(int) override { return -1; }
+    TCbteVencState GetCbteVencState(int) override { return {}; }
+    bool IsTasasActualizadas(int, TDateTime) override { return true; }
+
+    QStringList printed;
+};
+
+class ProvOrdenDePagoTest : public ProvFacturaFixture
+{
+protected:
+    static constexpr int PrcOrdenPago = 52;
+
+    void SetUp() override
+    {
+        ProvFacturaFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        keptAgenteRet = ParamSys().AgenteRetEnabled;
+        ParamSys().AgenteRetEnabled = false;
+        keptReports = SetReportServices(&reports);
+        order = CreateUnownedForm<OpenOrdenDePago>();
+    }
+    void TearDown() override
+    {
+        order.reset();
+        SetReportServices(keptReports);
+        ParamSys().AgenteRetEnabled = keptAgenteRet;
+        ProvFacturaFixture::TearDown();
+    }
+
+    // A voucher of Don Tito's current account with its balance whole: an
+    // invoice owes, a credit note (type 3) is in the provider's favour.
+    int providerVoucher(int cbteDefID, int type, int number, std::initializer_list<const char*> lines)
+    {
+        Currency total;
+        for (const char* line : lines)
+            total += money(line);
+        const QVariant account = scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 2 AND ID = ?"_qs, {donTito});
+        exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, CBTETIPO_ID, CTA_ID, ID, FEC_EMISION, FEC_IMPUT, "
+             "FEC_VENC, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, COND_VTA_ID, DISCRIMINA_IVA, USR_ID) "
+             "VALUES (?, 1, ?, ?, ?, '2024-04-01', '2024-04-01', '2024-04-30', 1, ?, 'C', ?, ?, 2, 'N', "
+             "(SELECT MIN(USR_ID) FROM USUARIOS))"_qs,
+             {cbteDefID, type, account, donTito, number, total.toString(), total.toString()});
+        const int cbte = scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+        for (const char* line : lines)
+            exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO, PR_FINAL, SALDO, "
+                 "IMPORTE, ART_CLASIF_ID) SELECT ?, ART_ID, COD_ART, DESCRIPCION, '1', ?, ?, ?, ?, ART_CLASIF_ID "
+                 "FROM ARTICULOS WHERE ART_ID = ?"_qs,
+                 {cbte, QString::fromLatin1(line), QString::fromLatin1(line), QString::fromLatin1(line),
+                  QString::fromLatin1(line), Yerba});
+        return cbte;
+    }
+    int invoice(int number, std::initializer_list<const char*> lines) { return providerVoucher(116, 1, number, lines); }
+    int creditNote(int number, std::initializer_list<const char*> lines)
+    {
+        return providerVoucher(160, 3, number, lines);
+    }
+
+    void start()
+    {
+        order->open(PrcOrdenPago);
+        field(MDC().tbRecibo, "FEC_EMISION")->SetAsDateTime(TDateTime::encodeDate(2024, 5, 10));
+        order->frmProveedor->SetProvID(donTito);
+    }
+    void impute(int number)
+    {
+        ASSERT_TRUE(MDC().tbCbteSaldos->Locate(u"CBTE_NRO"_qs, number));
+        QTest::keyClick(order->tvCbtes, Qt::Key_Plus);
+    }
+    void imputeFavor(int number)
+    {
+        ASSERT_TRUE(MDC().tbCbteSaldosImput->Locate(u"CBTE_NRO"_qs, number));
+        QTest::keyClick(order->tvCbtesFavor, Qt::Key_Plus);
+    }
+    // Cash as the values frame leaves it.
+    void addCash(const char* amount)
+    {
+        TFBClientDataSet& values = *MDC().tbFPValores;
+        const int cashBox = scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE CTA_TIPO_ID = 101"_qs).toInt();
+        values.Append();
+        values.FieldByName(u"VAL_TIPO_ID"_qs)->SetAsInteger(1);
+        values.FieldByName(u"CTA_ID"_qs)->SetAsInteger(cashBox);
+        values.FieldByName(u"IMPORTE"_qs)->SetAsCurrency(money(amount));
+        values.FieldByName(u"FECHA"_qs)->SetAsDateTime(TDateTime::encodeDate(2024, 5, 10));
+        values.Post();
+        order->UpdateTotales();
+    }
+    // OK confirmed: the refusal, empty when only the confirmation was shown.
+    QString saveError()
+    {
+        const QString shown = pressOk(*order);
+        return shown.startsWith(u"Confirma la emisión de:"_qs) ? QString() : shown;
+    }
+    QString okError()
+    {
+        try {
+            order->PostData();
+        } catch (const Exception& error) {
+            return error.message();
+        }
+        return {};
+    }
+    QStringList rows(const QString& sql, const QVariantList& binds, int columns) const
+    {
+        QStringList found;
+        Database database(DatabaseSettings::sqlite(databaseFile));
+        database.select(sql, binds, [&](const QSqlQuery& row) {
+            QStringList values;
+            for (int c = 0; c < columns; ++c)
+                values << row.value(c).toString();
+            found << values.join(u'|');
+        });
+        return found;
+    }
+    static QStringList pieRows()
+    {
+        QStringList shown;
+        TClientDataSet copy;
+        copy.CloneCursor(MDC().tbRecPie, true);
+        for (copy.First(); !copy.Eof(); copy.Next())
+            shown << u"%1 %2 %3"_qs.arg(copy.FieldByName(u"NRO_ORDEN"_qs)->AsInteger())
+                         .arg(copy.FieldByName(u"TEXTO"_qs)->AsString())
+                         .arg(copy.FieldByName(u"IMPORTE"_qs)->AsCurrency().toString());
+        return shown;
+    }
+    int savedOrder() const
+    {
+        return scalar(u"SELECT COALESCE(MAX(CBTE_ID), -1) FROM CBTES WHERE CBTEDEF_ID = 8201"_qs).toInt();
+    }
+
+    PrintRecorder reports;
+    IReportServices* keptReports = nullptr;
+    bool keptAgenteRet = false;
+    TFormPtr<OpenOrdenDePago> order;
+};
+
+TEST_F(ProvOrdenDePagoTest, TheFooterShowsWithholdingsAndOtherDebitsOnlyWhenThereAreWithholdings)
+{
+    order->open(PrcOrdenPago);
+    const auto finish = qScopeGuard([this] { order->finish(); });
+    const struct
+    {
+        const char *imput, *retener, *otros, *pagar;
+        QStringList rows;
+    } cases[] = {
+        {"1000", "50", "20", "950",
+         {u"0 Total 1000"_qs, u"1 Retenciones 30"_qs, u"2 OTROS DÉBITOS 20"_qs, u"3 A Pagar 950"_qs}},
+        {"1000", "50", "0", "950",
+         {u"0 Total 1000"_qs, u"1 Retenciones 50"_qs, u"2 OTROS DÉBITOS 0"_qs, u"3 A Pagar 950"_qs}},
+        {"1000", "0", "0", "1000", {u"0 Total 1000"_qs}},
+    };
+    for (const auto& c : cases) {
+        BuildOrdenPagoPie(*MDC().tbRecPie, money(c.imput), money(c.retener), money(c.otros), money(c.pagar));
+        EXPECT_EQ(pieRows(), c.rows) << c.retener << " " << c.otros;
+    }
+}
+
+TEST_F(ProvOrdenDePagoTest, AnOrderPaidInCashSavesItsLineFooterAndImputationsAndPrints)
+{
+    RegisterPurchasesWindowClasses();
+    ASSERT_NE(FindWindowClass(u"TdlgProvOrdenDePago"_qs), nullptr);
+    const int first = invoice(7001, {"600"});
+    const int second = invoice(7002, {"300", "100"});
+    start();
+    impute(7001);
+    impute(7002);
+    EXPECT_EQ(order->edTotImput->text(), u"1.000,00"_qs);
+    EXPECT_EQ(order->edARetener->text(), u"0,00"_qs);
+    EXPECT_EQ(order->edAPagar->text(), u"1.000,00"_qs);
+    EXPECT_FALSE(order->tsRetenciones->TabVisible());
+    addCash("1000");
+    EXPECT_EQ(saveError(), QString());
+    order->finish();
+
+    const int saved = savedOrder();
+    ASSERT_GT(saved, 0);
+    const QString rzSoc = scalar(u"SELECT p.RZ_SOC FROM PROVEEDORES v JOIN PERSONAS p ON p.PER_ID = v.PER_ID "
+                                 "WHERE v.PROV_ID = ?"_qs,
+                                 {donTito})
+                              .toString();
+    EXPECT_EQ(rows(u"SELECT DESCRIPCION, CANT, IMPORTE FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {saved}, 3),
+              QStringList{u"Pago a proveedores: %1|1|1000"_qs.arg(rzSoc)});
+    EXPECT_EQ(rows(u"SELECT NRO_ORDEN, TEXTO, IMPORTE FROM CBTE_PIE WHERE CBTE_ID = ?"_qs, {saved}, 3),
+              QStringList{u"0|Total|1000"_qs});
+    EXPECT_EQ(rows(u"SELECT CBTE_CANCEL_ID, MONTO_IMPUT FROM CBTE_IMPUT WHERE CBTE_ID = ? ORDER BY CBTE_CANCEL_ID"_qs,
+                   {saved}, 2),
+              (QStringList{u"%1|600"_qs.arg(first), u"%1|400"_qs.arg(second)}));
+    EXPECT_EQ(rows(u"SELECT SALDO FROM CBTES WHERE CBTE_ID IN (?, ?)"_qs, {first, second}, 1),
+              (QStringList{u"0"_qs, u"0"_qs}));
+    EXPECT_EQ(reports.printed,
+              (QStringList{u"orden %1"_qs.arg(saved), u"retenciones %1 preguntando"_qs.arg(saved)}));
+}
+
+TEST_F(ProvOrdenDePagoTest, TheChecksRefuseAnOrderThatPaysNothingOrWhoseValuesDoNotAddUp)
+{
+    invoice(7011, {"1000"});
+    start();
+    const auto finish = qScopeGuard([this] { order->finish(); });
+    EXPECT_EQ(okError(), u"La orden de pago tiene saldo sin imputar.\r\r\nRealice imputaciones."_qs);
+    impute(7011);
+    addCash("650");
+    EXPECT_EQ(okError(), u"El total a pagar no coincide con la suma de los valores cargados y/o comprobantes a "
+                         "favor imputados."_qs);
+    // The refusal keeps what the clerk entered.
+    EXPECT_EQ(order->GetTotalImput(), money("1000"));
+    EXPECT_EQ(order->GetFPValoresTotal(), money("650"));
+    EXPECT_EQ(savedOrder(), -1);
+}
+
+TEST_F(ProvOrdenDePagoTest, ACreditCoversWhatTheValuesLeaveLineByLineUpToItsBalance)
+{
+    invoice(7021, {"1000"});
+    const int credit = creditNote(7022, {"300", "200"});
+    start();
+    ASSERT_TRUE(order->UsaCbtesFavor());
+    EXPECT_EQ(order->edTotFavor->text(), u"500,00"_qs);
+    impute(7021);
+    addCash("650");
+    imputeFavor(7022);
+    EXPECT_EQ(order->GetTotalFavorImput(), money("350"));
+    QStringList lines;
+    TFBClientDataSet& detail = *MDC().tbCbteSaldosImputDet;
+    for (detail.First(); !detail.Eof(); detail.Next())
+        lines << detail.FieldByName(u"IMP_IMPUT"_qs)->AsCurrency().toString();
+    EXPECT_EQ(lines, (QStringList{u"300"_qs, u"50"_qs}));
+    EXPECT_EQ(saveError(), QString());
+    order->finish();
+    const int saved = savedOrder();
+    ASSERT_GT(saved, 0);
+    EXPECT_EQ(rows(u"SELECT MONTO_IMPUT FROM CBTE_IMPUT WHERE CBTE_ID = ? AND CBTE_APLIC_ID = ?"_qs, {saved, credit}, 1),
+              QStringList{u"350"_qs});
+    EXPECT_EQ(scalar(u"SELECT SALDO FROM CBTES WHERE CBTE_ID = ?"_qs, {credit}).toString(), u"150"_qs);
+}
+
+TEST_F(ProvOrdenDePagoTest, OkAgainAfterAFailedSaveRebuildsTheLineFooterAndImputationsOnce)
+{
+    const int owed = invoice(7031, {"800"});
+    start();
+    impute(7031);
+    addCash("800");
+    // Another order paid the invoice meanwhile: the server refuses this one.
+    exec(u"UPDATE CBTES SET SALDO = 0 WHERE CBTE_ID = ?"_qs, {owed});
+    EXPECT_NE(saveError(), QString());
+    EXPECT_EQ(savedOrder(), -1);
+    exec(u"UPDATE CBTES SET SALDO = 800 WHERE CBTE_ID = ?"_qs, {owed});
+    EXPECT_EQ(saveError(), QString());
+    order->finish();
+    const int saved = savedOrder();
+    ASSERT_GT(saved, 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {saved}).toInt(), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_PIE WHERE CBTE_ID = ?"_qs, {saved}).toInt(), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_IMPUT WHERE CBTE_ID = ?"_qs, {saved}).toInt(), 1);
+}
+
+TEST_F(ProvOrdenDePagoTest, ChangingTheDateAsksBeforeDroppingImputationsAndNoKeepsTheDate)
+{
+    invoice(7041, {"500"});
+    start();
+    const auto finish = qScopeGuard([this] { order->finish(); });
+    impute(7041);
+    TField* fecha = field(MDC().tbRecibo, "FEC_EMISION");
+    boxes.answers = {mrNo};
+    fecha->SetAsDateTime(TDateTime::encodeDate(2024, 5, 20));
+    order->FecEmisionChange();
+    EXPECT_EQ(fecha->AsDateTime(), TDateTime::encodeDate(2024, 5, 10));
+    EXPECT_EQ(order->GetTotalImput(), money("500"));
+    boxes.answers = {mrYes};
+    fecha->SetAsDateTime(TDateTime::encodeDate(2024, 5, 20));
+    order->FecEmisionChange();
+    EXPECT_EQ(order->GetTotalImput(), Currency());
+    EXPECT_EQ(boxes.boxes.size(), 2);
+}
+
+} // namespace ProvOrdenDePagoTests
