@@ -1,5 +1,7 @@
 #include "qntrcli/core/uAppToolsDataSets.h"
 
+#include "vcl/grid/DataSetTableModel.h"
+
 #include "midas/ClientDataSet.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -221,4 +223,26 @@ Currency CalcRunningBalance(TClientDataSet* DataSet, const QString& DebitField, 
         DataSet->Post();
     }
     return balance;
+}
+
+std::vector<Currency> ShownRunningBalances(const DataSetTableModel& Model, const QString& DebitField,
+                                           const QString& CreditField, const QString& StateField)
+{
+    std::vector<Currency> balances(size_t(Model.rowCount()), Currency());
+    TClientDataSet* rows = Model.DataSet();
+    if (!rows || !rows->Active())
+        return balances;
+    const TField* debit = rows->FieldByName(DebitField);
+    const TField* credit = rows->FieldByName(CreditField);
+    const TField* state = StateField.isEmpty() ? nullptr : rows->FieldByName(StateField);
+    Currency balance;
+    for (int shown = 0; shown < Model.rowCount(); ++shown) {
+        const int position = Model.PositionOfRow(shown);
+        if (position >= 0)
+            balance += rows->withRecord(position, [&] {
+                return !state || state->AsInteger() != 0 ? debit->AsCurrency() - credit->AsCurrency() : Currency();
+            });
+        balances[size_t(shown)] = balance;
+    }
+    return balances;
 }

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <vector>
+
+class DataSetTableModel;
 class TClientDataSet;
 class TFBCustomClientDataSet;
 class TField;
@@ -51,3 +54,8 @@ bool IsOnLastRecord(TClientDataSet* DataSet);
 // closing balance; annulled movements (CTAMOV_EST_ID 0) get 0 and do not count.
 Currency CalcRunningBalance(TClientDataSet* DataSet, const QString& DebitField, const QString& CreditField,
                             Currency Opening, const QString& BalanceField);
+// Debits less credits summed down the rows a grid shows, in its order and
+// filter, one entry per shown row (a group row repeats the sum above it);
+// with StateField, a row whose state is 0 adds nothing.
+std::vector<Currency> ShownRunningBalances(const DataSetTableModel& Model, const QString& DebitField,
+                                           const QString& CreditField, const QString& StateField = QString());

@@ -9,6 +9,7 @@
 #include "qntrcli/purchases/uProvCbteNoFiscalEdit.h"
 #include "qntrcli/purchases/uProvFactura.h"
 #include "qntrcli/purchases/uProvNCredDevolucion.h"
+#include "qntrcli/purchases/uProvCtaCte.h"
 #include "qntrcli/purchases/uProvOrdenDePago.h"
 #include "qntrcli/purchases/uProvRemito.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
@@ -23,6 +24,7 @@ void RegisterPurchasesWindowClasses()
     RegisterWindowClass<TdlgProvRemito>();
     RegisterWindowClass<TdlgProvNCredDevolucion>();
     RegisterWindowClass<TdlgProvOrdenDePago>();
+    RegisterWindowClass<TdlgProvCtaCte>();
     RegisterCbteEdit(QStringLiteral("TdlgProvCbteFiscalEdit"),
                      [](int CbteId) { return ExecuteCbteEdit<TdlgProvCbteFiscalEdit>(CbteId); });
     RegisterCbteEdit(QStringLiteral("TdlgProvCbteNoFiscalEdit"),

@@ -13,6 +13,7 @@
 #include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/PageControl.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

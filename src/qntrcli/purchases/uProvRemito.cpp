@@ -12,6 +12,7 @@
 #include "qntrcli/purchases/uProvCbteDifDetNew.h"
 #include "qntrcli/stock/ArticleModules.h"
 #include "qntrcli/stock/uArtSerialesExist.h"
+#include "vcl/ModalResult.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/CursorSnapshot.h"
 

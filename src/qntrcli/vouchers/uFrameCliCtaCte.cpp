@@ -393,18 +393,7 @@ Currency TfrmCliCtaCte::GetSaldoAcum(int Row, Currency Opening)
     if (!statement || !statement->Active() || Row < 0 || Row >= model->rowCount())
         return Opening;
     if (!m_saldoAcumValid || m_saldoAcum.size() != size_t(model->rowCount())) {
-        // One pass over the rows shown, each step rounded as a currency.
-        m_saldoAcum.assign(size_t(model->rowCount()), Currency());
-        const TField* debit = statement->FieldByName(QStringLiteral("DEBITO"));
-        const TField* credit = statement->FieldByName(QStringLiteral("CREDITO"));
-        Currency balance;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const int position = model->PositionOfRow(row);
-            if (position >= 0)
-                balance += statement->withRecord(position,
-                                                 [&] { return debit->AsCurrency() - credit->AsCurrency(); });
-            m_saldoAcum[size_t(row)] = balance;
-        }
+        m_saldoAcum = ShownRunningBalances(*model, QStringLiteral("DEBITO"), QStringLiteral("CREDITO"));
         m_saldoAcumValid = true;
     }
     return Opening + m_saldoAcum[size_t(Row)];

@@ -1,0 +1,124 @@
+#include "ProvFacturaFixture.h"
+
+#include "common/Conversions.h"
+#include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/datamodules/uMDQ.h"
+#include "qntrcli/datamodules/uMDR.h"
+#include "qntrcli/purchases/PurchasesWindowClasses.h"
+#include "qntrcli/purchases/uFrameProvCtaCte.h"
+#include "qntrcli/purchases/uProvCtaCte.h"
+#include "vcl/CheckBoxes.h"
+#include "vcl/TextEdits.h"
+#include "vcl/grid/GridTableView.h"
+
+#include <gtest/gtest.h>
+
+namespace ProvCtaCteTests {
+
+class ProvCtaCteTest : public ProvFacturaFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProvFacturaFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        mdq.reset(CreateDataModule<TMDQ>(nullptr));
+        md->SetSessionOnModules();
+        frame = std::make_unique<TfrmProvCtaCte>();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        mdq.reset();
+        ProvFacturaFixture::TearDown();
+    }
+
+    void invoice(int number, const char* issued, const char* amount)
+    {
+        const QVariant account = scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 2 AND ID = ?"_qs, {donTito});
+        exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTE_EST_ID, CBTETIPO_ID, CTA_ID, ID, FEC_EMISION, FEC_IMPUT, "
+             "FEC_VENC, CBTE_PTOVTA, CBTE_NRO, CBTE_LETRA, IMPORTE, SALDO, COND_VTA_ID, DISCRIMINA_IVA, USR_ID) "
+             "VALUES (116, 1, 1, ?, ?, ?, ?, ?, 1, ?, 'C', ?, ?, 2, 'N', (SELECT MIN(USR_ID) FROM USUARIOS))"_qs,
+             {account, donTito, QString::fromLatin1(issued), QString::fromLatin1(issued), QString::fromLatin1(issued),
+              number, QString::fromLatin1(amount), QString::fromLatin1(amount)});
+    }
+
+    std::unique_ptr<TMDQ> mdq;
+    std::unique_ptr<TfrmProvCtaCte> frame;
+};
+
+TEST_F(ProvCtaCteTest, TheRunningBalanceAndTheTotalSkipMovementsOfStateZeroAfterThePreviousBalance)
+{
+    invoice(8101, "2024-03-10", "250");
+    invoice(8102, "2024-05-10", "40");
+    frame->edFechaIni->setText(u"01/05/2024"_qs);
+    frame->OpenData(donTito);
+    EXPECT_EQ(frame->SaldoIni(), money("250"));
+    // The period's own rows, as the list is built from the account's movements.
+    TFBClientDataSet& rows = *mdq->tbCbteSaldosAux;
+    rows.EmptyDataSet();
+    const struct
+    {
+        const char *debit, *credit;
+        int state;
+    } movements[] = {{"100", "0", 1}, {"0", "30", 1}, {"50", "0", 0}};
+    int key = 0;
+    for (const auto& movement : movements) {
+        rows.Append();
+        rows.FieldByName(u"CBTESALDOSAUX_ID"_qs)->SetAsInteger(++key);
+        rows.FieldByName(u"DEBITO"_qs)->SetAsCurrency(money(movement.debit));
+        rows.FieldByName(u"CREDITO"_qs)->SetAsCurrency(money(movement.credit));
+        rows.FieldByName(u"CTAMOV_EST_ID"_qs)->SetAsInteger(movement.state);
+        rows.FieldByName(u"CBTE_TIPO_AUX"_qs)->SetAsInteger(0);
+        rows.Post();
+    }
+    frame->CalcSaldoFin();
+    EXPECT_EQ(frame->SaldoFin(), money("320"));
+    QList<Currency> running;
+    for (int row = 0; row < frame->tvProvCbtes->model()->rowCount(); ++row)
+        running << frame->GetSaldoAcum(row) - frame->SaldoIni();
+    EXPECT_EQ(running, (QList<Currency>{money("100"), money("70"), money("70")}));
+}
+
+TEST_F(ProvCtaCteTest, NoDatesTakeTheWholeAccountAndAReversedPeriodIsRefused)
+{
+    invoice(8111, "2024-03-10", "250");
+    frame->frmProv->SetProvID(donTito);
+    EXPECT_EQ(frame->SaldoIni(), Currency());
+    EXPECT_EQ(frame->SaldoFin(), money("250"));
+    EXPECT_TRUE(frame->chkFilter->isChecked());
+    frame->edFechaIni->setText(u"01/06/2024"_qs);
+    frame->edFechaFin->setText(u"01/05/2024"_qs);
+    try {
+        frame->OpenData(donTito);
+        ADD_FAILURE() << "a reversed period was taken";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.message(), u"La fecha de inicio debe ser menor a la fecha de fin del período"_qs);
+    }
+}
+
+TEST_F(ProvCtaCteTest, ThePreviewRunsTheProvidersAccountReportAtTheEndOfTheConsultationMonth)
+{
+    RegisterPurchasesWindowClasses();
+    ASSERT_NE(FindWindowClass(u"TdlgProvCtaCte"_qs), nullptr);
+    std::unique_ptr<TMDR> mdr(CreateDataModule<TMDR>(nullptr));
+    md->SetSessionOnModules();
+    int report = 0;
+    QString periodo, provider;
+    mdr->OnRunSysReport = [&](int RepSysID, const TVariables& Vars) {
+        report = RepSysID;
+        periodo = DateToStr(Vars.GetValue(u"PERIODO"_qs).toDateTime());
+        provider = Vars.GetValue(u"PROV_ID"_qs).toString();
+        throw Exception(u"sin plantilla"_qs);
+    };
+    auto dialog = CreateUnownedForm<TdlgProvCtaCte>();
+    dialog->frmProvCtaCte->frmProv->SetProvID(donTito);
+    dialog->edFecConsulta->setText(u"10/05/2024"_qs);
+    EXPECT_THROW(dialog->Print(), Exception);
+    EXPECT_EQ(report, 49);
+    EXPECT_EQ(periodo, u"31/05/2024"_qs);
+    EXPECT_EQ(provider, QString::number(donTito));
+}
+
+} // namespace ProvCtaCteTests
