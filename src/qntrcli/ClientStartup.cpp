@@ -43,6 +43,7 @@
 #include "qntrcli/services/ServicesMenuActions.h"
 #include "qntrcli/stock/StockMenuActions.h"
 #include "qntrcli/stock/uFrameDeposito.h"
+#include "qntrcli/stock/ArticleDialogService.h"
 #include "qntrcli/stock/ArticleFrameServices.h"
 #include "qntrcli/stock/uFrameArtCateg.h"
 #include "qntrcli/stock/uSelectArtServices.h"
@@ -119,6 +120,7 @@ ClientStartup::ClientStartup(const QString& settingsFile)
     RegisterStockServices();
     RegisterArticlePickerServices();
     RegisterArticleFrameServices();
+    RegisterArticleDialogService();
     RegisterArticleCategoryTree();
     RegisterAccountingMenuActions();
     RegisterTreasuryWindowClasses();

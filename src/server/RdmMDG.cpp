@@ -143,6 +143,7 @@ RdmMDG::RdmMDG() : ServerModule(u"rdmMDG"_qs)
         addProvider(provider);
     addProvider(BzoDocumentsProvider());
     addProvider(AccountPickerProvider());
+    addProvider(AccountRecordProvider());
     addProvider(DocumentTypesProvider());
     addProvider(ExtFunctionsBrowserProvider());
     addProvider(VoucherBookProvider(), {SysAdminGroup});

@@ -17,7 +17,7 @@
 #include "server/persons/PersonsProviders.h"
 #include "server/reports/VoucherPrintProviders.h"
 #include "server/treasury/ChequeEditProvider.h"
-#include "server/treasury/OwnChequeListProvider.h"
+#include "server/treasury/ValueBrowserProviders.h"
 #include "server/treasury/TreasuryProviders.h"
 #include "server/treasury/ValueViewerProviders.h"
 #include "server/vouchers/BalanceProviders.h"
@@ -75,7 +75,8 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     for (const auto& provider : VoucherPrintSingleObjectProviders())
         addProvider(provider);
     addProvider(AccountSingleObjectProvider());
-    addProvider(OwnChequeListProvider());
+    addProvider(ChequeListProvider());
+    addProvider(CouponListProvider());
     addProvider(ChequeEditProvider());
     AddChequeEditCalls(*this);
     addProvider(LegalizationRowProvider(true));

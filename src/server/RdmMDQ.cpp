@@ -17,6 +17,7 @@
 #include "server/treasury/AccountReportProviders.h"
 #include "server/treasury/BankVoucherListProvider.h"
 #include "server/treasury/CardLiquidationListProvider.h"
+#include "server/treasury/CashVoucherListProviders.h"
 #include "server/vouchers/AccountSummaryCalls.h"
 #include "server/vouchers/ClientVoucherListProviders.h"
 #include "server/vouchers/ClientViewerProviders.h"
@@ -81,6 +82,8 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     addProvider(LoanDataProvider());
     addProvider(LoansQueryProvider());
     addProvider(LoanInstalmentBalancesProvider());
+    for (const auto& provider : CashVoucherListProviders())
+        addProvider(provider);
     AddQueryCalls(*this);
     AddLoanStateCall(*this);
     AddAccountSummaryCalls(*this);

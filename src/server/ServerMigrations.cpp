@@ -63,6 +63,7 @@
 #include "server/treasury/BankValueManagement.h"
 #include "server/treasury/BankVouchersDemo.h"
 #include "server/treasury/CardLiquidationsDemo.h"
+#include "server/treasury/CashBoxesDemo.h"
 #include "server/fiscal/WithholdingsSchema.h"
 #include "server/fiscal/InaesAnnexes.h"
 #include "server/fiscal/GovernmentReportsDemo.h"
@@ -144,6 +145,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddBankValueManagementMigrations(migrations);
     AddCardLiquidationMigrations(migrations);
     AddPaymentOrderDemoMigrations(migrations);
+    AddCashBoxesMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

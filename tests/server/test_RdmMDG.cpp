@@ -165,7 +165,8 @@ TEST_P(RdmMDGTest, EveryCatalogDatasetIsServedByItsKeyOrIsOnThePendingList)
         const ProviderDecl& provider = providers.find(dataset.provider);
         ASSERT_EQ(provider.params.size(), 1);
         EXPECT_EQ(provider.params[0].name, dataset.parameter);
-        const QString table = provider.updateTable;
+        // A read-only record reads the table or view it is declared over.
+        const QString table = provider.updateTable.isEmpty() ? provider.from.section(u' ', 0, 0) : provider.updateTable;
         const QVariant first = db().scalar(u"SELECT MIN(%1) FROM %2"_qs.arg(dataset.parameter, table));
         const DataPacket packet = records(dataset.provider, dataset.parameter, first.isNull() ? -1 : first.toInt());
         const RecordStore& store = packet.levels[0].store;

@@ -12,6 +12,12 @@
 #include "qntrcli/treasury/uBcoCbteLiqCupones.h"
 #include "qntrcli/treasury/uBcoCbtesLiqCupones.h"
 #include "qntrcli/treasury/uChequeras.h"
+#include "qntrcli/treasury/uCtasMov.h"
+#include "qntrcli/treasury/uBcoCtasCptos.h"
+#include "qntrcli/treasury/uCajaCbtesFF.h"
+#include "qntrcli/treasury/uCajaCtas.h"
+#include "qntrcli/treasury/uValores.h"
+#include "qntrcli/treasury/uValTarjetas.h"
 #include "qntrcli/treasury/uValEstEvols.h"
 
 void RegisterTreasuryWindowClasses()
@@ -28,4 +34,12 @@ void RegisterTreasuryWindowClasses()
     RegisterWindowClass<TdlgBcoCbteGesVal>();
     RegisterWindowClass<TdlgBcoCbteLiqCupones>();
     RegisterWindowClass<TwndBcoCbtesLiqCupones>();
+    RegisterWindowClass<TwndCtasMov>();
+    RegisterWindowClass<TwndCajaCtas>();
+    RegisterWindowClass<TwndCajaCbtes>();
+    RegisterWindowClass<TwndCajaCbtesFF>();
+    RegisterWindowClass<TwndCajaCptos>();
+    RegisterWindowClass<TwndBcoCtasCptos>();
+    RegisterWindowClass<TwndValores>();
+    RegisterWindowClass<TwndValTarjetas>();
 }

@@ -15,6 +15,10 @@
 #include "qntrcli/datamodules/uCtasService.h"
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/datamodules/uMDP.h"
+#include "qntrcli/datamodules/uMDR.h"
+#include "common/Variables.h"
+#include "vcl/Actions.h"
+#include "vcl/StdControls.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/persons/PersonsModules.h"
 #include "qntrcli/treasury/uCuentaMda.h"
@@ -229,6 +233,17 @@ TdlgCuenta::TdlgCuenta(QWidget* owner)
                                QStringLiteral("TASAS_INT_ID"), QStringLiteral("DESCRIPCION"));
     overdraft->addRow(QStringLiteral("Tasa Int. Descub. :"), cbTasaDescub);
 
+    acPreview = CreateAction(QStringLiteral("acPreview"), QStringLiteral(" Vista Previa"));
+    acPreview->SetOnExecute([this](TAction&) { Preview(); });
+    acPreview->SetOnUpdate([this](TAction& Sender) {
+        Sender.SetEnabled(m_printButton && DataSet() && DataSet()->Active()
+                          && CuentaUnit::integerOr(DataSet()->FieldByName(QStringLiteral("CTA_ID")), 0) > 0);
+    });
+    btnPreview = new TButton(ClientArea());
+    btnPreview->setObjectName(QStringLiteral("btnPreview"));
+    btnPreview->SetAction(acPreview);
+    main->addWidget(btnPreview, 0, Qt::AlignLeft);
+
     connect(btnMdaInsert, &QPushButton::clicked, this, [this] { runGuarded(&TdlgCuenta::InsertMoneda); });
     connect(btnMdaDelete, &QPushButton::clicked, this, [this] { runGuarded(&TdlgCuenta::DeleteMoneda); });
     connect(btnPerInsert, &QPushButton::clicked, this, [this] { runGuarded(&TdlgCuenta::InsertAutorizado); });
@@ -327,6 +342,7 @@ void TdlgCuenta::BeforeShow()
     const bool savings = ctaTipoID() == CuentaUnit::SavingsAccount;
     showOverdraftTab(ParamSys().CA_OperaDescubierto && savings);
     chkReqMatrizRiesgo->setVisible(m_ctaTipoRaiz == 3);
+    btnPreview->setVisible(m_printButton);
     for (QPushButton* button : {btnMdaInsert, btnMdaDelete, btnPerInsert, btnPerEdit, btnPerDelete, btnFirmaCargar,
                                 btnFirmaBorrar})
         button->setEnabled(writable());
@@ -590,6 +606,18 @@ void TdlgCuenta::ClearFirma()
     image->Edit();
     image->FieldByName(QStringLiteral("IMAGEN"))->SetValue(Variant::null());
     image->Post();
+}
+
+void TdlgCuenta::Preview()
+{
+    constexpr int AccountReport = 81;
+    const int ctaID = CuentaUnit::integerOr(DataSet()->FieldByName(QStringLiteral("CTA_ID")), 0);
+    if (!m_printButton || ctaID <= 0)
+        return;
+    TVariables variables;
+    variables.SetValue(QStringLiteral("CTA_ID"), ctaID);
+    variables.SetValue(QStringLiteral("CTA_TIPO_ID"), ctaTipoID());
+    MDR().RunSysReport(AccountReport, variables);
 }
 
 #include "moc_uCuenta.cpp"

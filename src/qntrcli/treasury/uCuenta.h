@@ -13,6 +13,8 @@ class TDBDateEdit;
 class TDBImage;
 class TDBLookupComboBox;
 class TDBMemo;
+class TAction;
+class TButton;
 class TDBTextEdit;
 class TDataSource;
 class TFBClientDataSet;
@@ -80,6 +82,9 @@ public:
     TDBCurrencyEdit* edImpDescub = nullptr;
     TDBLookupComboBox* cbTasaDescub = nullptr;
     TDBCheckBox* chkOperaDescubierto = nullptr;
+    // " Vista Previa": the account's system report 81, once it is saved.
+    TAction* acPreview = nullptr;
+    TButton* btnPreview = nullptr;
 
     // The tab actions, as the buttons run them.
     void InsertMoneda();
@@ -89,6 +94,7 @@ public:
     void DeleteAutorizado();
     void LoadFirma();
     void ClearFirma();
+    void Preview();
 
 protected:
     void FormCreate() override;

@@ -18,3 +18,10 @@ QList<GridColumn> CaptionedColumns(std::initializer_list<std::pair<const char*, 
         result.append(CaptionedColumn(field, caption));
     return result;
 }
+
+GridColumn HiddenColumn(const char* FieldName)
+{
+    GridColumn column = CaptionedColumn(FieldName);
+    column.visible = false;
+    return column;
+}

@@ -212,7 +212,7 @@ QList<std::shared_ptr<const ProviderDecl>> GeneralCatalogProviders()
 const QStringList& PendingGeneralCatalogProviders()
 {
     static const QStringList pending{
-        u"prCuenta"_qs, u"prPcUsrTal"_qs,
+        u"prPcUsrTal"_qs,
     };
     return pending;
 }

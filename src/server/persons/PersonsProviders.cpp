@@ -12,6 +12,7 @@
 #include "server/persons/PersonsSchema.h"
 #include "server/persons/ProvRetProvider.h"
 #include "server/persons/ServicePasswords.h"
+#include "server/treasury/AccountLimitRights.h"
 #include "server/vouchers/VouchersSchema.h"
 
 namespace PersonsProvidersDetail {
@@ -277,6 +278,7 @@ std::shared_ptr<ProviderDecl> accountProvider()
         if (row.kind != ApplyKind::Delete)
             PersonSaveRules::blankCodeIsNone(row, u"COD_CTA"_qs);
         ClientSaveRules::oneCurrentAccount(row);
+        GuardAccountLimitChanges(row);
     };
     // The names of the type, state, currency, person and class are the
     // client's to fill as it edits; the server only reads them.

@@ -59,7 +59,15 @@ ProviderBuilder movements(QStringView name, QStringView voucherState = u"VW_CBTE
         .computed(u"Ingresos", u"CASE WHEN CTASMOV.CTAMOV_OPER_ID = 1 THEN CTASMOV.IMPORTE ELSE 0 END", ftBCD)
         .computed(u"Egresos", u"CASE WHEN CTASMOV.CTAMOV_OPER_ID = 2 THEN CTASMOV.IMPORTE ELSE 0 END", ftBCD)
         .computed(u"SALDO", u"0 * CTASMOV.IMPORTE", ftBCD);
-    return ownerColumns(builder, u"CU"_qs);
+    // The owner of a client's account; on the company's and the banks'
+    // accounts, the client or provider the voucher was made out to.
+    return builder.computed(u"COD_CLI", u"CLI.COD_CLI", ftString, 15)
+        .computed(u"RZ_SOC", u"COALESCE(PER.RZ_SOC, VP.RZ_SOC)", ftString, 170)
+        .join(u"LEFT JOIN CLIENTES CLI ON CU.BZO_ID = 1 AND CLI.CLI_ID = CU.ID "
+              "LEFT JOIN PERSONAS PER ON PER.PER_ID = CLI.PER_ID "
+              "LEFT JOIN CLIENTES VC ON D.BZO_ID = 1 AND VC.CLI_ID = VW_CBTES.ID "
+              "LEFT JOIN PROVEEDORES VV ON D.BZO_ID = 2 AND VV.PROV_ID = VW_CBTES.ID "
+              "LEFT JOIN PERSONAS VP ON VP.PER_ID = COALESCE(VC.PER_ID, VV.PER_ID)");
 }
 
 const QString InPeriod = u"CTASMOV.CTA_ID = :CTA_ID AND CTASMOV.FEC_MOV >= :FEC_INI AND CTASMOV.FEC_MOV <= :FEC_FIN"_qs;
@@ -131,8 +139,26 @@ ProviderBuilder& browserColumns(ProviderBuilder& builder)
         .computed(u"ImpCredito", u"CASE WHEN CTASMOV.CTAMOV_OPER_ID = 1 THEN CTASMOV.IMPORTE ELSE 0 END", ftBCD)
         .computed(u"ImpDebito", u"CASE WHEN CTASMOV.CTAMOV_OPER_ID = 2 THEN CTASMOV.IMPORTE ELSE 0 END", ftBCD)
         .computed(u"Concepto", u"COALESCE(D.CBTE_DSCR, CTASMOV.NOTA, VT.VAL_TIPO)", ftString, 100)
+        .computed(u"OBJ_NAME", u"BO.BZO_DSCR", ftString, 50)
+        .computed(u"COD_BZO", u"COALESCE(VC.COD_CLI, VV.COD_PROV)", ftString, 15)
+        .computed(u"NOM_FANTASIA", u"COALESCE(VC.NOM_FANTASIA, VV.NOM_FANTASIA)", ftString, 110)
+        .computed(u"CUIT", u"VP.CUIT", ftString, 11)
+        .computed(u"NOTA_CBTE", u"CAST(VW_CBTES.NOTA AS VARCHAR(250))", ftString, 250)
+        // A cheque by its number and a coupon by its card and number.
+        .computed(u"ValorStr",
+                  u"CASE WHEN CH.VAL_ID IS NOT NULL THEN VT.VAL_TIPO || ' Nº ' || COALESCE(CH.NRO_CHQ, '') "
+                  "WHEN TJ.VAL_ID IS NOT NULL THEN COALESCE(TT.TRJ_DESCRIPCION, VT.VAL_TIPO) || ' ' || "
+                  "COALESCE(TJ.CUPON, '') ELSE VT.VAL_TIPO END",
+                  ftString, 120)
         .join(u"LEFT JOIN CBTES_CLASIF K ON K.CBTECLASIF_ID = D.CBTECLASIF_ID "
-              "LEFT JOIN CBTE_ESTADOS E ON E.CBTE_EST_ID = VW_CBTES.CBTE_EST_ID");
+              "LEFT JOIN CBTE_ESTADOS E ON E.CBTE_EST_ID = VW_CBTES.CBTE_EST_ID "
+              "LEFT JOIN BIZ_OBJ BO ON BO.BZO_ID = D.BZO_ID "
+              "LEFT JOIN VAL_CHEQUES CH ON CH.VAL_ID = CTASMOV.VAL_ID "
+              "LEFT JOIN VAL_TARJETAS TJ ON TJ.VAL_ID = CTASMOV.VAL_ID "
+              "LEFT JOIN TARJETAS TT ON TT.TRJ_ID = TJ.TRJ_ID")
+        .format(u"Ingresos", u"#,##0.00")
+        .format(u"Egresos", u"#,##0.00")
+        .format(u"SALDO", u"#,##0.00");
 }
 
 std::shared_ptr<const ProviderDecl> vouchersOfAccountType()
@@ -185,14 +211,25 @@ std::shared_ptr<const ProviderDecl> periodSummary()
         .build();
 }
 
-// What the account holds of each value type at FEC_FIN.
-std::shared_ptr<const ProviderDecl> heldByValueType()
+} // namespace AccountReportProvidersDetail
+
+// What the account holds of each value type at FEC_FIN. The movements
+// browser sends its period's start as FEC_INI too; holdings count from the
+// account's first movement, whatever the period.
+std::shared_ptr<const ProviderDecl> AccountHoldingsProvider()
 {
-    return byValueType(u"prCtasMovByTipo", u"m.FEC_MOV <= :FEC_FIN"_qs)
-        .computed(u"IMPORTE", u"S.INGRESOS - S.EGRESOS", ftBCD)
-        .param(u"FEC_FIN", ftDate)
-        .build();
+    using namespace AccountReportProvidersDetail;
+    static const std::shared_ptr<const ProviderDecl> provider =
+        byValueType(u"prCtasMovByTipo", u"m.FEC_MOV <= :FEC_FIN"_qs)
+            .computed(u"IMPORTE", u"S.INGRESOS - S.EGRESOS", ftBCD)
+            .param(u"FEC_INI", ftDate)
+            .param(u"FEC_FIN", ftDate)
+            .format(u"IMPORTE", u"#,##0.00")
+            .build();
+    return provider;
 }
+
+namespace AccountReportProvidersDetail {
 
 std::shared_ptr<const ProviderDecl> accountData()
 {
@@ -254,7 +291,7 @@ QList<std::shared_ptr<const ProviderDecl>> AccountQueryReportProviders()
     using namespace AccountReportProvidersDetail;
     return {accountsOfType(), vouchersOfAccountType(), accountMovements(u"prCtasMov"), accountMovements(u"prCtasMovDet"),
             periodSummary(),
-            periodMovements(u"prCtasMovDetFull")};
+            periodMovements(u"prCtasMovDetFull"), AccountHoldingsProvider()};
 }
 
 QList<std::shared_ptr<const ProviderDecl>> AccountReportProviders()
@@ -262,7 +299,7 @@ QList<std::shared_ptr<const ProviderDecl>> AccountReportProviders()
     using namespace AccountReportProvidersDetail;
     return {
         movements(u"prCtasMov").readOnly().build(),
-        heldByValueType(),
+        AccountHoldingsProvider(),
         accountData(),
         deposits(),
         periodMovements(u"prCtasMovIng", u"CTASMOV.CTAMOV_OPER_ID = 1"_qs),

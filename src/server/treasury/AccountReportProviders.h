@@ -19,12 +19,16 @@
 // period summed by value type) and "prCtasMovDetFull" (an account's period).
 QList<std::shared_ptr<const ProviderDecl>> AccountQueryReportProviders();
 // rdmMDR: "prCtasMov" (every movement, narrowed by conditions),
-// "prCtasMovByTipo" (the values an account holds by type at FEC_FIN),
+// "prCtasMovByTipo" (AccountHoldingsProvider, on rdmMDQ too),
 // "prCtaPrint" (an account's data), "prCtasMovDep" (money in, by movement date
 // when FEC_FIELD is 1 or by the voucher's imputation date when 2),
 // "prCtasMovIng" (money in), "prCtasMovNcr" (credit notes) and "prCtasMovVal"
 // (the movements of one direction, CTAMOV_OPER_ID), each of a period.
 QList<std::shared_ptr<const ProviderDecl>> AccountReportProviders();
+// "prCtasMovByTipo": what an account (CTA_ID) holds of each value type at
+// FEC_FIN, annulled movements left out; VAL_TIPO_ID, VAL_TIPO, Ingresos,
+// Egresos and IMPORTE.
+std::shared_ptr<const ProviderDecl> AccountHoldingsProvider();
 
 // The SQL amount of a voucher's lines of one article: capital (article 5) or
 // interest (article 8) of a deposit. voucher: the expression of its CBTE_ID.

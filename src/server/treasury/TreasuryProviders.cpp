@@ -62,6 +62,16 @@ QList<std::shared_ptr<const ProviderDecl>> AccountReadProviders()
     };
 }
 
+std::shared_ptr<const ProviderDecl> AccountRecordProvider()
+{
+    using namespace TreasuryProvidersDetail;
+    return wholeTable(u"prCuenta", Tables::VwCtas(), u"VW_CTAS")
+        .where(u"VW_CTAS.CTA_ID = :CTA_ID")
+        .param(u"CTA_ID")
+        .readOnly()
+        .build();
+}
+
 std::shared_ptr<const ProviderDecl> AccountPickerProvider()
 {
     using namespace TreasuryProvidersDetail;

@@ -14,6 +14,9 @@ QList<std::shared_ptr<const ProviderDecl>> TreasuryLookupProviders();
 QList<std::shared_ptr<const ProviderDecl>> AccountReadProviders();
 // The accounts the pickers search ("prCuentas"): rdmMDG.
 std::shared_ptr<const ProviderDecl> AccountPickerProvider();
+// One account of the account view by CTA_ID ("prCuenta"), read only: rdmMDG.
+// Accounts are written with their owner through rdmMDP's "prCuenta".
+std::shared_ptr<const ProviderDecl> AccountRecordProvider();
 // The values an account holds, from its movements ("prCtasMovVal"): rdmMDC.
 // Each row is a movement into the account of a value that has not gone out of
 // it since; the caller narrows them by CTASMOV.CTA_ID and CTASMOV.CTAMOV_EST_ID.

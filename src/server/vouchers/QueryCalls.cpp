@@ -4,7 +4,9 @@
 #include "common/Variant.h"
 #include "server/Database.h"
 #include "server/ServerModule.h"
+#include "server/ProviderEngine.h"
 #include "server/fiscal/InaesAnnexes.h"
+#include "server/treasury/AccountReportProviders.h"
 
 namespace QueryCallsDetail {
 
@@ -24,11 +26,18 @@ Variant GetValTipoID(CallContext& context)
     return kind.isNull() ? -1 : kind.toInt();
 }
 
-const char16_t* pendingCallName(int number)
+// What the account holds of each value type at the date, as the movements
+// browser's holdings list reads it.
+Variant GetValTiposSaldos(CallContext& context)
 {
-    switch (number) {
-    case 2: return u"GetValTiposSaldos";
-    }
+    const VariantArray params{Variant::arrayOf({u"CTA_ID"_qs, context.arguments.at(1).toInt()}),
+                              Variant::arrayOf({u"FEC_FIN"_qs, context.arguments.at(2)})};
+    ProviderEngine engine(context.database);
+    return Variant(engine.getRecords(*AccountHoldingsProvider(), -1, Variant(params), Variant()).packet);
+}
+
+const char16_t* pendingCallName(int)
+{
     return u"";
 }
 
@@ -37,6 +46,8 @@ const char16_t* pendingCallName(int number)
 void AddQueryCalls(ServerModule& module)
 {
     using namespace QueryCallsDetail;
+    module.addCall({2, u"GetValTiposSaldos"_qs, {Sid, u"CtaID"_qs, u"Fecha"_qs}, CallSession::FirstArgument, -1,
+                    GetValTiposSaldos});
     module.addCall({3, u"GetValTipoDscr"_qs, {Sid, u"ValTipoID"_qs}, CallSession::FirstArgument, -1, GetValTipoDscr});
     module.addCall({7, u"GetValTipoID"_qs, {Sid, u"ValID"_qs}, CallSession::FirstArgument, -1, GetValTipoID});
     module.addCall({6, u"GetInaesAnexo"_qs, {Sid, u"Anexo"_qs, u"Periodo"_qs}, CallSession::FirstArgument, -1,
@@ -57,6 +68,6 @@ void AddQueryCalls(ServerModule& module)
 
 const QList<int>& PendingQueryCalls()
 {
-    static const QList<int> pending{2};
+    static const QList<int> pending{};
     return pending;
 }

@@ -6,12 +6,13 @@ class ServerModule;
 
 // The numbered calls of rdmMDQ (the session id first in each):
 //
+//  2 GetValTiposSaldos account, date: the packet of what it holds by value kind
 //  3 GetValTipoDscr  value kind: its description, empty for none
 //  7 GetValTipoID    value: its kind, -1 for none
 //  6, 9, 10          the INAES pre-annexes (server/fiscal/InaesAnnexes.h)
 //
-// The balances by value kind and the states of economic aids need tables of
-// later work: PendingQueryCalls() lists 2 and 4, which refuse to run.
+// PendingQueryCalls() lists the numbers that need tables of later work and
+// refuse to run; none is left.
 void AddQueryCalls(ServerModule& module);
 
 const QList<int>& PendingQueryCalls();

@@ -2,6 +2,8 @@
 
 #include "reports/ReportProvidersTest.h"
 
+#include <QSqlQuery>
+
 namespace AccountReportProvidersTests {
 
 // The demo's main cash box: 150,000 in cash on 2/1, a cheque of 25,000 on
@@ -13,6 +15,15 @@ protected:
     {
         ReportProvidersTest::SetUp();
         m_box = db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND CTA_TIPO_ID = 101"_qs).toInt();
+    }
+
+    // Every cash box of the demo: the main one and each user's own.
+    QStringList cashBoxes()
+    {
+        QStringList boxes;
+        db().select(u"SELECT CTA_ID FROM CUENTAS WHERE CTA_TIPO_ID = 101 ORDER BY CTA_ID"_qs, {},
+                    [&](const QSqlQuery& row) { boxes.append(row.value(0).toString()); });
+        return boxes;
     }
 
     int m_box = 0;
@@ -70,7 +81,7 @@ TEST_P(AccountReportProvidersTest, EachDatasetReadsTheAccountsMovementsItNames)
               {OrderItem(u"CTASMOV.FEC_MOV"_qs)}),
          "SALDO", {u"0.00"_qs, u"0.00"_qs, u"0.00"_qs}},
         {"the accounts of a type", read(u"rdmMDQ"_qs, u"prCliCtas"_qs, {{"CTA_TIPO_ID", 101}}), "CTA_ID",
-         {QString::number(m_box)}},
+         cashBoxes()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
