@@ -57,8 +57,8 @@ void insertHeldValues(Database& database)
         const char16_t* day;
         const char16_t* due;
         double amount;
-    } cheques[] = {{u"00451201", u"Ferretería Los Andes S.R.L.", u"2026-11-16", u"2026-12-16", 12500},
-                   {u"00982210", u"Transportes del Sur S.A.", u"2026-11-23", u"2027-01-05", 8300}};
+    } cheques[] = {{u"00685001", u"Ferretería Los Andes S.R.L.", u"2026-11-16", u"2026-12-16", 12500},
+                   {u"00685002", u"Transportes del Sur S.A.", u"2026-11-23", u"2027-01-05", 8300}};
     for (const auto& cheque : cheques) {
         const QVariant value = moveIn(database, box, ReceivedCheque, cheque.amount, QString::fromUtf16(cheque.day),
                                       u"Cheque en cartera"_qs);

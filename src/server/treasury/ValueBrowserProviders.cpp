@@ -129,6 +129,7 @@ std::shared_ptr<const ProviderDecl> CouponListProvider()
         .searchable(u"LOTE", u"Lote")
         .format(u"IMPORTE", u"#,##0.00")
         .format(u"IMP_TRJ", u"#,##0.00")
+        .format(u"PORC_INT", u"#,##0.00")
         .readOnly()
         .build();
 }

@@ -221,10 +221,11 @@ TEST_F(CtasServiceOnServerTest, TypeFiltersAskForTheRootOrTheTypes)
         int ofCompany;  // rows of GetCtasEntidad(5, 1, filter)
     } cases[] = {
         {1, 1, 0},
-        {101, 1, 1},
+        // The main box and each of the four demo users' own.
+        {101, 1, 5},
         {102, 0, 1},
         {2, 0, 0},
-        {Variant(VariantArray{101, 102}), 1, 2},
+        {Variant(VariantArray{101, 102}), 1, 6},
     };
     for (const auto& c : cases) {
         const std::string label = c.filter.debugText().toStdString();

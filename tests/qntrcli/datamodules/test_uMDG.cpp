@@ -150,7 +150,7 @@ TEST_F(MDGServer, EveryServedDatasetOpensItsRecordByItsKey)
         EXPECT_EQ(keys, QStringList{key});
         dataSet->Close();
     }
-    EXPECT_EQ(served, 46);
+    EXPECT_EQ(served, 47);
     unserved.sort();
     QStringList expected = pending;
     expected.sort();

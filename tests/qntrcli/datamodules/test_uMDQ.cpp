@@ -7,6 +7,8 @@
 #include "midas/ClientDataSet.h"
 #include "midas/Field.h"
 #include "midas/Params.h"
+#include "packet/DataPacket.h"
+#include "packet/PacketCodec.h"
 #include "server/vouchers/QueryProviders.h"
 
 #include <gtest/gtest.h>
@@ -245,18 +247,21 @@ TEST_F(MDQServer, DaysLateCountFromTheDueDateToThePayment)
     EXPECT_FALSE(rows.Active());
 }
 
-TEST_F(MDQServer, ValueKindsAreNamedAndPendingCallsRefusedInSpanish)
+// The main cash box holds 110,000 in cash and a cheque of 25,000 on 1/3.
+TEST_F(MDQServer, ValueKindsAreNamedAndAnAccountsHoldingsListedByKind)
 {
     exec(u"INSERT INTO VALORES (VAL_TIPO_ID, IMPORTE) VALUES (4, 80)"_qs);
     const int value = scalar(u"SELECT MAX(VAL_ID) FROM VALORES"_qs).toInt();
     EXPECT_EQ(mdq->GetValTipoID(value), 4);
     EXPECT_EQ(mdq->GetValTipoDscr(4), u"Tarjeta de crédito"_qs);
-    try {
-        mdq->GetValTiposSaldos(1, day(3, 1));
-        ADD_FAILURE() << "a pending call ran";
-    } catch (const std::exception& error) {
-        EXPECT_NE(QString::fromUtf8(error.what()).indexOf(u"no está disponible"_qs), -1) << error.what();
-    }
+    const int box = scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND NRO_CTA = '1'"_qs).toInt();
+    const Variant holdings = mdq->GetValTiposSaldos(box, day(3, 1));
+    ASSERT_EQ(holdings.type(), VarType::Bytes);
+    const DataPacket packet = decodePacket(holdings.toBytes());
+    const RecordStore& rows = packet.levels[0].store;
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.value(RecordStore::RowId(0), rows.indexOf(u"IMPORTE"_qs)).toCurrency(), Currency::fromInt(110000));
+    EXPECT_EQ(rows.value(RecordStore::RowId(1), rows.indexOf(u"IMPORTE"_qs)).toCurrency(), Currency::fromInt(25000));
 }
 
 } // namespace MDQTest

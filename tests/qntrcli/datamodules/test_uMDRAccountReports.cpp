@@ -19,7 +19,7 @@ protected:
         mdc.reset(CreateDataModule<TMDC>(nullptr));
         mdr.reset(CreateDataModule<TMDR>(nullptr));
         md->SetSessionOnModules();
-        box = scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND CTA_TIPO_ID = 101"_qs).toInt();
+        box = scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND NRO_CTA = '1'"_qs).toInt();
     }
     void TearDown() override
     {
@@ -47,8 +47,9 @@ TEST_F(MDRAccountReports, TheAccountsOfATypeShowTheirBalanceAtTheDate)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.balance);
         mdr->OpenSaldosByCtaTipo(101, c.day);
-        ASSERT_EQ(accounts.RecordCount(), 1);
-        EXPECT_EQ(accounts.FieldByName(u"CTA_ID"_qs)->AsInteger(), box);
+        // The main box and each demo user's own.
+        ASSERT_EQ(accounts.RecordCount(), 5);
+        ASSERT_TRUE(accounts.Locate(u"CTA_ID"_qs, box));
         EXPECT_EQ(accounts.FieldByName(u"SALDO"_qs)->AsCurrency(), Currency::parse(QString::fromLatin1(c.balance)));
         EXPECT_EQ(accounts.ChangeCount(), 0);
     }

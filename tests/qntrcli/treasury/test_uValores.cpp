@@ -54,7 +54,7 @@ protected:
 // annulled cheque only when asked.
 TEST_F(ValoresTest, ChequesAreListedByTheChosenDate)
 {
-    const QStringList all{u"00012345"_qs, u"00733001"_qs, u"00733002"_qs, u"00451201"_qs, u"00982210"_qs};
+    const QStringList all{u"00012345"_qs, u"00733001"_qs, u"00733002"_qs, u"00685001"_qs, u"00685002"_qs};
     const struct
     {
         int searchBy;
@@ -65,10 +65,10 @@ TEST_F(ValoresTest, ChequesAreListedByTheChosenDate)
     } cases[] = {
         {0, "", "", false, all},
         {0, "", "", true,
-         {u"00012345"_qs, u"00012399"_qs, u"00733001"_qs, u"00733002"_qs, u"00451201"_qs, u"00982210"_qs}},
-        {0, "16/11/2026", "30/11/2026", false, {u"00733001"_qs, u"00733002"_qs, u"00451201"_qs, u"00982210"_qs}},
+         {u"00012345"_qs, u"00012399"_qs, u"00733001"_qs, u"00733002"_qs, u"00685001"_qs, u"00685002"_qs}},
+        {0, "16/11/2026", "30/11/2026", false, {u"00733001"_qs, u"00733002"_qs, u"00685001"_qs, u"00685002"_qs}},
         {1, "16/11/2026", "30/11/2026", false, {u"00733001"_qs, u"00733002"_qs}},
-        {2, "01/10/2026", "20/11/2026", false, {u"00012345"_qs, u"00451201"_qs}},
+        {2, "01/10/2026", "20/11/2026", false, {u"00012345"_qs, u"00685001"_qs}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromLatin1(c.from).toStdString() + " by " + std::to_string(c.searchBy));
@@ -87,7 +87,7 @@ TEST_F(ValoresTest, EditingFollowsTheChequesState)
         const char* number;
         int state;
         bool editable;
-    } cases[] = {{"00451201", 2, true}, {"00451201", 17, false}, {"00012399", 0, false}};
+    } cases[] = {{"00685001", 2, true}, {"00685001", 17, false}, {"00012399", 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         exec(u"UPDATE VALORES SET VAL_EST_ID = ? WHERE VAL_ID = (SELECT VAL_ID FROM VAL_CHEQUES WHERE NRO_CHQ = ?)"_qs,

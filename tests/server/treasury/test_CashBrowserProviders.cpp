@@ -117,8 +117,8 @@ TEST_P(CashBrowserProvidersTest, ChequesAndCouponsAreListedWithTheirDatesAndCard
         const char* field;
         QStringList numbers;
     } cases[] = {
-        {"VW_CHEQUES.FEC_EMISION", {u"00733001"_qs, u"00733002"_qs, u"00451201"_qs, u"00982210"_qs}},
-        {"VW_CHEQUES.FECHA", {u"00733001"_qs, u"00733002"_qs, u"00451201"_qs, u"00982210"_qs}},
+        {"VW_CHEQUES.FEC_EMISION", {u"00733001"_qs, u"00733002"_qs, u"00685001"_qs, u"00685002"_qs}},
+        {"VW_CHEQUES.FECHA", {u"00733001"_qs, u"00733002"_qs, u"00685001"_qs, u"00685002"_qs}},
         {"VW_CHEQUES.FEC_CD", {u"00733001"_qs, u"00733002"_qs}},
     };
     for (const auto& c : cases) {
