@@ -34,6 +34,7 @@
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace CtasMovUnit {
 
@@ -256,10 +257,16 @@ void TwndCtasMov::Consultar()
     showAmount(edSaldoIni, SaldoIni);
     rows.Open();
     rows.FieldByName(QStringLiteral("SALDO"))->SetReadOnly(false);
-    // Annulled movements show a balance of 0 and leave the running one as it was.
-    const Currency closing =
-        CalcRunningBalance(&rows, QStringLiteral("Ingresos"), QStringLiteral("Egresos"), SaldoIni, QStringLiteral("SALDO"));
-    rows.MergeChangeLog();
+    // One pass over the rows with the grid told once at the end, not per row.
+    Currency closing;
+    {
+        rows.DisableControls();
+        const auto enable = qScopeGuard([&rows] { rows.EnableControls(); });
+        // Annulled movements show a balance of 0 and leave the running one as it was.
+        closing = CalcRunningBalance(&rows, QStringLiteral("Ingresos"), QStringLiteral("Egresos"), SaldoIni,
+                                     QStringLiteral("SALDO"));
+        rows.MergeChangeLog();
+    }
     showAmount(edSaldoFin, closing);
 }
 

@@ -100,10 +100,19 @@ TEST_F(AccountDialogTest, ASavingsAccountIsRefusedWithoutItsRates)
     });
 }
 
-// A type other than savings drops the rates and the overdraft.
+// A savings account chosen loads its rate lists; changed to another type it
+// closes them, and saving drops the rates and the overdraft.
 TEST_F(AccountDialogTest, AnotherTypeClearsTheRatesAndTheOverdraft)
 {
     driveModal<TdlgCuenta>([&] { manager.InsertCta(); }, [&](TdlgCuenta& dialog) {
+        for (const int type : {302, 301}) {
+            mdp->tbCuenta->FieldByName(u"CTA_TIPO_ID"_qs)->SetAsInteger(type);
+            emit dialog.cbTipo->activated(dialog.cbTipo->currentIndex());
+            EXPECT_EQ(dialog.tbTasasInt->Active(), type == 302) << type;
+            EXPECT_EQ(dialog.cbTasaInt->isEnabled(), type == 302) << type;
+            EXPECT_EQ(dialog.edCuenta->text().endsWith(type == 302 ? u"Caja de ahorro"_qs : u"Cta. Cte."_qs), true)
+                << dialog.edCuenta->text().toStdString();
+        }
         mdp->tbCuenta->FieldByName(u"TASA_INT_ID"_qs)->SetAsInteger(1);
         mdp->tbCuenta->FieldByName(u"TASA_INT_DESCUBIERTO_ID"_qs)->SetAsInteger(1);
         mdp->tbCuenta->FieldByName(u"OPERA_DESCUBIERTO"_qs)->SetAsString(u"S"_qs);
