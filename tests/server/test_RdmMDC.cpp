@@ -634,7 +634,6 @@ TEST_P(RdmMDCTest, ASavedVouchersValuesLoadBack)
 // rule gives, whatever the client sent; a coupon without its card is refused.
 TEST_P(RdmMDCTest, EachKindOfValueKeepsItsRecordItsAccountsAndTheRulesState)
 {
-    const int demoCoupons = count(u"VAL_TARJETAS"_qs);
     const TDateTime issued = TDateTime::encodeDate(2026, 5, 4);
     const int box =
         db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND ID = 1 AND CTA_TIPO_ID = 101"_qs).toInt();

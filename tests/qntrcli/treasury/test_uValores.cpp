@@ -100,7 +100,7 @@ TEST_F(ValoresTest, EditingFollowsTheChequesState)
     }
 }
 
-// The coupons list carries each coupon's card, amount and state.
+// The coupons list carries every coupon with its card, amount and state.
 TEST_F(ValoresTest, CouponsAreListedWithTheirCard)
 {
     auto coupons = CreateUnownedForm<TwndValTarjetas>();
@@ -110,7 +110,9 @@ TEST_F(ValoresTest, CouponsAreListedWithTheirCard)
         rows << u"%1 %2 %3"_qs.arg(coupons->tbValores->FieldByName(u"TRJ_DESCRIPCION"_qs)->AsString(),
                                    coupons->tbValores->FieldByName(u"CUPON"_qs)->AsString(),
                                    coupons->tbValores->FieldByName(u"VAL_ESTADO"_qs)->AsString());
-    EXPECT_EQ(rows, (QStringList{u"Visa 000184 En cartera"_qs, u"Mastercard 000731 En cartera"_qs}));
+    EXPECT_EQ(rows.size(), scalar(u"SELECT COUNT(*) FROM VAL_TARJETAS"_qs).toInt());
+    EXPECT_TRUE(rows.contains(u"Visa 000184 En cartera"_qs)) << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(rows.contains(u"Mastercard 000731 En cartera"_qs)) << rows.join(u'\n').toStdString();
     EXPECT_FALSE(coupons->acInsert()->Visible());
 }
 

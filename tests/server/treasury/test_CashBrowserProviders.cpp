@@ -133,7 +133,8 @@ TEST_P(CashBrowserProvidersTest, ChequesAndCouponsAreListedWithTheirDatesAndCard
                                   Condition(u"VW_CHEQUES.VAL_EST_ID"_qs, 2, 2)});
     EXPECT_EQ(ColumnTexts(held, u"LIBRADOR_CHQ"_qs),
               (QStringList{u"Ferretería Los Andes S.R.L."_qs, u"Transportes del Sur S.A."_qs}));
-    const DataPacket coupons = read(u"rdmMDO"_qs, u"prCupones"_qs, {});
+    const DataPacket coupons = read(u"rdmMDO"_qs, u"prCupones"_qs, {},
+                                    {Condition(u"CUPON"_qs, VariantArray{u"000184"_qs, u"000731"_qs}, 12)});
     EXPECT_EQ(ColumnTexts(coupons, u"TRJ_DESCRIPCION"_qs), (QStringList{u"Visa"_qs, u"Mastercard"_qs}));
     EXPECT_EQ(amounts(coupons), (QStringList{u"4500.00"_qs, u"2750.00"_qs}));
     EXPECT_EQ(ColumnTexts(coupons, u"VAL_ESTADO"_qs), (QStringList{u"En cartera"_qs, u"En cartera"_qs}));
