@@ -43,7 +43,7 @@ protected:
     }
 
     // As the voucher module asks for them.
-    DataPacket favour(const Variant& conditions, int signo = -1)
+    DataPacket favour(const Variant& conditions, const Variant& signo = -1)
     {
         const auto param = [](const QString& name, const Variant& value) { return Variant::arrayOf({name, value}); };
         ProviderEngine engine(db());
@@ -78,6 +78,9 @@ TEST_P(FavourBalanceProvidersTest, OnlyLiveCreditsWithABalanceAreListedWithTheir
     EXPECT_EQ(ColumnTexts(rows, u"CBTE_ID"_qs, 1), QStringList{m_live});
 
     EXPECT_FALSE(ColumnTexts(favour(conditions, 1), u"CBTE_ID"_qs).contains(m_live));
+    // The sign as text lists the same credits as the number.
+    EXPECT_EQ(ColumnTexts(favour(conditions, u"-"_qs), u"CBTE_ID"_qs), QStringList{m_live});
+    EXPECT_FALSE(ColumnTexts(favour(conditions, u"+"_qs), u"CBTE_ID"_qs).contains(m_live));
     const Variant earlier = Variant::arrayOf({Condition(u"VW_CBTES.FEC_VENC"_qs, TDateTime::encodeDate(2024, 2, 9), 6)});
     EXPECT_TRUE(ColumnTexts(favour(earlier), u"CBTE_ID"_qs).isEmpty());
 }

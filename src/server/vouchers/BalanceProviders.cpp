@@ -8,6 +8,12 @@
 #include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
+QString SignoMatches(QStringView SignColumn)
+{
+    // Read as text on both databases: a number arrives as "-1", a text as "-".
+    return u"%1 = CASE WHEN CAST(:SIGNO AS VARCHAR(2)) IN ('-', '-1') THEN -1 ELSE 1 END"_qs.arg(SignColumn);
+}
+
 namespace BalanceProvidersDetail {
 
 struct BalanceColumn
@@ -42,7 +48,7 @@ const QString SecondDueSurcharge = u"LEFT JOIN CBTES RECARGO ON RECARGO.CBTE_ID 
 const QString PendingBalance =
     u"CBTES_SALDOS.SALDO > 0 AND CBTES_SALDOS.CBTE_EST_ID NOT IN (0, 9) AND CBTES_SALDOS.BZO_ID = :BZO_ID "
     "AND EXISTS (SELECT 1 FROM CBTE_TIPOS ST WHERE ST.CBTETIPO_ID = CBTES_SALDOS.CBTETIPO_ID "
-    "AND ST.SIGNO = CASE WHEN :SIGNO = '-' THEN -1 ELSE 1 END) "
+    "AND %1) "
     "AND (COALESCE(:ID, 0) = 0 OR CBTES_SALDOS.ID = :ID) "
     "AND (COALESCE(:CTA_ID, 0) = 0 OR CBTES_SALDOS.CTA_ID = :CTA_ID) "
     "AND (COALESCE(:CONV_ID, 0) = 0 OR CBTES_SALDOS.CONV_ID = :CONV_ID) "
@@ -53,7 +59,7 @@ const QString PendingBalance =
     "AND PD.LIST_KIND = 14)) "
     // A liquidation's member filter keeps the members it selected.
     "AND (COALESCE(:QTN_FILTER_ID, 0) <= 0 OR CBTES_SALDOS.ID IN (SELECT FC.CLI_ID FROM CBTE_LIQ_FILTRO_CLI FC "
-    "WHERE FC.FILTRO_ID = :QTN_FILTER_ID))"_qs;
+    "WHERE FC.FILTRO_ID = :QTN_FILTER_ID))"_qs.arg(SignoMatches(u"ST.SIGNO"));
 
 // The lines of a pending voucher with what each still owes, and the largest
 // discount its credit line allows on the article (any, without a line).
@@ -311,12 +317,12 @@ std::shared_ptr<ProviderDecl> favourBalances()
         {u"LN_CRED_ID", u"VW_CBTES.LN_CRED_ID", ftSmallint},
     });
     provider.detail(u"qrCbteSaldosImputDet", favourLines(), {u"CBTE_ID"}, {u"CBTE_ID"})
-        .where(u"CD.BZO_ID = :BZO_ID AND VW_CBTES.CBTE_EST_ID NOT IN (0, 9) AND VW_CBTES.SALDO > 0 "
-               "AND CT.SIGNO = CAST(:SIGNO AS INTEGER)")
+        .where(u"CD.BZO_ID = :BZO_ID AND VW_CBTES.CBTE_EST_ID NOT IN (0, 9) AND VW_CBTES.SALDO > 0 AND %1"_qs.arg(
+            SignoMatches(u"CT.SIGNO")))
         .param(u"BZO_ID")
         .param(u"PRC_ID")
         .param(u"PRCSEC_ID")
-        .param(u"SIGNO");
+        .param(u"SIGNO", ftString);
     return provider.keys({u"CBTE_ID"}).readOnly().build();
 }
 

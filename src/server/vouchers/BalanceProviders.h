@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QString>
+#include <QStringView>
 
 #include <memory>
 
@@ -13,3 +15,7 @@ QList<std::shared_ptr<const ProviderDecl>> BalanceProviders();
 
 // The object module's list of the payments imputed to a voucher's instalments.
 QList<std::shared_ptr<const ProviderDecl>> InstalmentPaymentProviders();
+
+// The condition that a voucher type's sign column matches the request's
+// :SIGNO, which callers send as "+" or "-" or as the number 1 or -1.
+QString SignoMatches(QStringView SignColumn);

@@ -6,6 +6,7 @@
 #include "server/Session.h"
 #include "server/core/BzoPropsSchema.h"
 #include "server/core/UserAdminRules.h"
+#include "server/vouchers/BalanceProviders.h"
 #include "server/vouchers/VouchersSchema.h"
 
 #include <initializer_list>
@@ -282,9 +283,9 @@ std::shared_ptr<ProviderDecl> vouchersInFavour()
         {u"CBTE_EST_ID", u"C.CBTE_EST_ID", ftSmallint},
     });
     return provider
-        .where(u"CD.BZO_ID = :BZO_ID AND C.ID = :ID AND C.CBTE_EST_ID <> 0 AND C.SALDO > 0 "
-               "AND CT.SIGNO = CAST(:SIGNO AS INTEGER) "
-               "AND (COALESCE(CAST(:CTATIPO_ID AS INTEGER), 0) <= 0 OR CU.CTA_TIPO_ID = :CTATIPO_ID)")
+        .where(u"CD.BZO_ID = :BZO_ID AND C.ID = :ID AND C.CBTE_EST_ID <> 0 AND C.SALDO > 0 AND %1 "
+               "AND (COALESCE(CAST(:CTATIPO_ID AS INTEGER), 0) <= 0 OR CU.CTA_TIPO_ID = :CTATIPO_ID)"_qs.arg(
+                   SignoMatches(u"CT.SIGNO")))
         .param(u"BZO_ID", ftSmallint)
         .param(u"ID")
         .param(u"SIGNO", ftString)
