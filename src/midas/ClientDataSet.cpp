@@ -90,8 +90,11 @@ TField* TClientDataSet::Fields(int index) const
 
 TField* TClientDataSet::FindField(const QString& name) const
 {
+    // Case folding keeps a name's length, so most fields are passed over on
+    // their length alone: rows written by name look their fields up each time.
     for (const auto& field : m_fields) {
-        if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+        const QString& fieldName = field->FieldName();
+        if (fieldName.size() == name.size() && fieldName.compare(name, Qt::CaseInsensitive) == 0)
             return field.get();
     }
     return nullptr;
@@ -918,9 +921,12 @@ void TClientDataSet::writeField(TField& field, const Variant& value)
     if (field.ReadOnly())
         RaiseFieldReadOnly(field.FieldName());
     RecordStore& store = recordStore();
-    const Variant previous = store.value(m_recordRow, field.m_column);
-    store.setValue(m_recordRow, field.m_column, value);
-    if (field.OnValidate) {
+    if (!field.OnValidate) {
+        store.setValue(m_recordRow, field.m_column, value);
+    } else {
+        // Only a field that validates may have to take its value back.
+        const Variant previous = store.value(m_recordRow, field.m_column);
+        store.setValue(m_recordRow, field.m_column, value);
         try {
             field.OnValidate(field);
         } catch (...) {
