@@ -57,9 +57,10 @@ RecordStore::RowId RecordStore::appendRow(RowId parent)
     if (m_rowCount == std::numeric_limits<int>::max())
         throw EDatabaseError(QStringLiteral("Se superó la cantidad máxima de registros de un conjunto de datos."));
     if (m_cells.size() + m_rowWords > m_cells.capacity()) {
-        // Growth by an eighth: a store loaded to the size of its rows that
-        // gains an edit buffer must not double.
-        const int rows = m_rowCount + std::max(64, m_rowCount / 8);
+        // Growth by a half: rows appended one by one (an import into a
+        // preview) are copied twice on average, not eight times as growth by
+        // an eighth would; a loaded store's edit buffers have room of their own.
+        const int rows = m_rowCount + std::max(64, m_rowCount / 2);
         m_cells.reserve(size_t(rows) * m_rowWords);
         if (!m_parents.empty())
             m_parents.reserve(size_t(rows));
