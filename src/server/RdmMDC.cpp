@@ -5,6 +5,8 @@
 #include "server/core/WindowActions.h"
 #include "server/treasury/BankAccountCalls.h"
 #include "server/treasury/BankValueManagementProviders.h"
+#include "server/treasury/CashBoxProviders.h"
+#include "server/treasury/FixedFundProviders.h"
 #include "server/treasury/ChequeBooks.h"
 #include "server/treasury/ReconciliationRules.h"
 #include "server/treasury/CardLiquidationRules.h"
@@ -70,6 +72,10 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     for (const auto& provider : ReceiptProviders())
         addProvider(provider);
     addProvider(AccountValuesProvider());
+    addProvider(CashAvailableProvider());
+    addProvider(HeldValuesProvider());
+    addProvider(FixedFundPendingProvider());
+    addProvider(FixedFundRowsProvider());
     addProvider(ReconciliationMovementsProvider());
     addProvider(ReconciliationRowsProvider());
     addProvider(ValueEntryVoucherProvider());
@@ -137,7 +143,8 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     QList<QPair<QString, WriteRight>> rights;
     for (const QString& provider : {u"prCbte"_qs, u"prRecibo"_qs, u"prCbteDatos"_qs, u"prCbteNotas"_qs,
                                     u"prCbte_Imput"_qs, u"prCbteVenc"_qs, u"prCbteDtoRgo"_qs, u"prCbteDetCbteRel"_qs,
-                                    u"prCbteEditar"_qs, u"prCbteLeg"_qs, u"prCbteGtias"_qs, u"prCbteCuota"_qs})
+                                    u"prCbteEditar"_qs, u"prCbteLeg"_qs, u"prCbteGtias"_qs, u"prCbteCuota"_qs,
+                                    u"prCbteCaja"_qs})
         rights.append({provider, vouchers});
     // Processes log their work, and so do the vouchers they issue.
     const WriteRight logs = WriteRight::menu(WindowActions::Vouchers + QStringList{u"acProcesos"_qs, u"acPrcLogs"_qs});

@@ -1,6 +1,7 @@
 #include "server/RdmMDQ.h"
 #include "server/Session.h"
 #include "server/files/ProcessProviders.h"
+#include "server/treasury/CashBoxProviders.h"
 #include "server/fiscal/WithholdingRowsProviders.h"
 #include "server/fiscal/GovernmentReportProviders.h"
 
@@ -45,6 +46,8 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     for (const auto& provider : PcAssignmentProviders())
         addProvider(provider);
     addProvider(ClientAccountsProvider());
+    // The held values view reads what a box holds as the cash transfer does.
+    addProvider(HeldValuesProvider());
     addProvider(BankVoucherListProvider());
     addProvider(CardLiquidationListProvider());
     addProvider(CertificatesListProvider());

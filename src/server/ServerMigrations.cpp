@@ -64,6 +64,7 @@
 #include "server/treasury/BankVouchersDemo.h"
 #include "server/treasury/CardLiquidationsDemo.h"
 #include "server/treasury/CashBoxesDemo.h"
+#include "server/treasury/CashVouchersDemo.h"
 #include "server/fiscal/WithholdingsSchema.h"
 #include "server/fiscal/InaesAnnexes.h"
 #include "server/fiscal/GovernmentReportsDemo.h"
@@ -141,6 +142,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddInaesAnnexesMigrations(migrations);
     AddGovernmentReportsDemoMigrations(migrations);
     AddBankVouchersMigrations(migrations);
+    AddCashVouchersMigrations(migrations);
     AddFixedTermDemoMigrations(migrations);
     AddBankValueManagementMigrations(migrations);
     AddCardLiquidationMigrations(migrations);

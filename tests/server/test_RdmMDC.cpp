@@ -1385,6 +1385,9 @@ TEST(RdmMDC, EveryVoucherDatasetIsServedOrPendingNeverBoth)
     wanted.append(u"prCbteLiqEdit"_qs);
     // And the bank value management's voucher a value came by.
     wanted.append(u"prValCtaIngreso"_qs);
+    // And the cash vouchers' lists of what a box holds.
+    wanted.append(u"prEfvoDisp"_qs);
+    wanted.append(u"prValCtasMov"_qs);
     QStringList both = served + PendingVoucherProviders();
     both.sort(Qt::CaseInsensitive);
     wanted.sort(Qt::CaseInsensitive);

@@ -371,9 +371,10 @@ void TMDC::declareFields()
             u"LN_CRED_ID s; MONTO_DTO_RGO a"_qs,
             all);
     declare(*tbCbteCaja,
-            u"CBTE_ID i k; CBTEDEF_ID s; BZO_ID s j; CBTETIPO_ID s j; CTA_ID i; CBTE_EST_ID s; ID i; FEC_EMISION d;"
-            u"FEC_IMPUT d; CBTE_PTOVTA s; CBTE_NRO i; CBTE_LETRA t1; IMPORTE M; SALDO M; TAL_ID s; COND_VTA_ID s;"
-            u"F_PAGO_ID s j; USR_ID s; NOTA m =Nota; DISCRIMINA_IVA t1; qrCbteCajaDet n; qrCbteCajaPie n"_qs,
+            u"CBTE_ID i k; CBTEDEF_ID s; BZO_ID s j; CBTETIPO_ID s j; CBTECLASIF_ID s j; CTA_ID i; CTAMOV_OPER_ID s j;"
+            u"CBTE_EST_ID s; ID i; FEC_EMISION d; FEC_IMPUT d; CBTE_PTOVTA s; CBTE_NRO i; CBTE_LETRA t1; IMPORTE M;"
+            u"SALDO M; TAL_ID s; COND_VTA_ID s; F_PAGO_ID s j; PERSONAL_ID i; USR_ID s; NOTA m =Nota;"
+            u"DISCRIMINA_IVA t1; CLAVE_GRAB t40; CTA_ORG_ID i; CTA_DST_ID i; qrCbteCajaDet n; qrCbteCajaPie n"_qs,
             all);
     declare(*tbCbteCajaDet, lineFields, all);
     declare(*tbCbteCajaPie, pieFields, all);
@@ -535,9 +536,17 @@ void TMDC::declareFields()
             u"CBTE_LIQ_ID i k; CBTE_EST_ID s; SALDO_CBTE a; GEN_NCR t1; FEC_PAGOS d; FEC_IMPUT d; IMP_DTO a;"
             u"IMP_RGO a; FecPeriodo t7 c; AUX_DRAW_ID i c; Procesar t1 c; "_qs + settlementFields,
             all);
-    declare(*tbCbteLiqFF, u"CBTE_LIQ_ID i k; IMP_DTO a; IMP_RGO a; "_qs + settlementFields, all);
+    declare(*tbCbteLiqFF,
+            u"CBTE_LIQ_ID i k; IMP_DTO a; IMP_RGO a; CBTE_CANCEL_ID i; SALDO_CBTE a; IMPORTE a; MONTO_IMPUT a;"
+            u"BZO_ID s; ID i; CBTE_EST_ID s; CTA_ID i; USR_ID s; "_qs + settlementFields,
+            all);
     declare(*tbCbteLiqReint, u"CBTE_LIQ_ID i k; IMP_DTO a; IMP_RGO a; "_qs + settlementFields, all);
-    declare(*tbCbteSaldosFF, settlementFields, all);
+    declare(*tbCbteSaldosFF,
+            u"CBTEDEF_ID s; BZO_ID s; ID i; OBJ_NAME t50; CBTETIPO_ID s; CBTE_EST_ID s; FEC_EMISION d; FEC_VENC d;"
+            u"FEC_IMPUT d; FEC_INGRESO d; FEC_ALTA dt; IMPORTE a; SALDO a; CBTE_ELECTR t1; REGISTRO_FISCAL t1;"
+            u"CAE t20; CAE_FEC_VENC d; CBTE_ESTADO t30; RZ_SOC t170; CUIT t11; USR_NAME t30; CTA_FONDO_FIJO_ID i;"
+            u"NRO_CTA t30; CUENTA t100; "_qs + settlementFields,
+            all);
     declare(*tbCbteSaldosReint, u"EDIT t1; MOTIVO t3; "_qs + settlementFields, all);
     declare(*tbCbteGtias,
             u"CBTE_GTIA_ID i k; CBTE_ID i; CLI_FZA_ID i; FZA_NOTAS m; NRO_FZA i; FEC_VENC d; IMPORTE M; ACTIVO t1;"

@@ -102,7 +102,8 @@ void TMDC::wireEvents()
     };
     tbCbteCaja->OnNewRecord = [user](TClientDataSet& cash) {
         setValues(cash, {{u"ID", -1}, {u"CBTE_EST_ID", 1}, {u"CBTE_PTOVTA", 0}, {u"CBTE_NRO", 0},
-                         {u"CBTE_LETRA", u"X"_qs}, {u"USR_ID", user()}, {u"DISCRIMINA_IVA", u"N"_qs}});
+                         {u"CBTE_LETRA", u"X"_qs}, {u"SALDO", Currency()}, {u"USR_ID", user()},
+                         {u"DISCRIMINA_IVA", u"N"_qs}});
     };
     const auto linePrices = [](TClientDataSet& line) {
         setAll(line,

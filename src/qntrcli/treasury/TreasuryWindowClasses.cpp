@@ -19,6 +19,12 @@
 #include "qntrcli/treasury/uValores.h"
 #include "qntrcli/treasury/uValTarjetas.h"
 #include "qntrcli/treasury/uValEstEvols.h"
+#include "qntrcli/treasury/uEmpCbteCaja.h"
+#include "qntrcli/treasury/uCajaCtaMov.h"
+#include "qntrcli/treasury/uEmpCanjeValores.h"
+#include "qntrcli/treasury/uBcoChqTerceroCobro.h"
+#include "qntrcli/treasury/uBcoTransfInterCtas.h"
+#include "qntrcli/treasury/uCbteCajaFF.h"
 
 void RegisterTreasuryWindowClasses()
 {
@@ -42,4 +48,10 @@ void RegisterTreasuryWindowClasses()
     RegisterWindowClass<TwndBcoCtasCptos>();
     RegisterWindowClass<TwndValores>();
     RegisterWindowClass<TwndValTarjetas>();
+    RegisterWindowClass<TdlgEmpCbteCaja>();
+    RegisterWindowClass<TdlgCajaCtaMov>();
+    RegisterWindowClass<TdlgEmpCanjeValores>();
+    RegisterWindowClass<TdlgBcoChqTerceroCobro>();
+    RegisterWindowClass<TdlgBcoTransfInterCtas>();
+    RegisterWindowClass<TdlgCbteCajaFF>();
 }

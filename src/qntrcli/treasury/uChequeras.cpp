@@ -1,4 +1,5 @@
 #include "qntrcli/treasury/uChequeras.h"
+#include "common/CliError.h"
 
 #include "common/Variables.h"
 #include "midas/DataLink.h"

@@ -4,6 +4,7 @@
 #include "vcl/Actions.h"
 #include "vcl/Form.h"
 
+#include <QBoxLayout>
 #include <QKeySequence>
 #include <QToolBar>
 
@@ -18,6 +19,19 @@ TAction* action(TForm& form, const char* name, const QString& caption, const QKe
 }
 
 } // namespace ValoresActionsUnit
+
+TfrmValores* CreateValoresPanel(TForm& Form, QWidget& Parent, QToolBar*& Bar)
+{
+    auto* layout = new QVBoxLayout(&Parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* frame = Form.CreateComponent<TfrmValores>(QStringLiteral("frmValores"), &Parent);
+    Bar = new QToolBar(&Parent);
+    Bar->setObjectName(QStringLiteral("barValores"));
+    layout->addWidget(frame, 1);
+    layout->addWidget(Bar);
+    frame->ToolBar = Bar;
+    return frame;
+}
 
 TValoresActions CreateValoresActions(TForm& Form, TfrmValores& Frame, QToolBar* Bar)
 {

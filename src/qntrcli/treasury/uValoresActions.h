@@ -1,6 +1,7 @@
 #pragma once
 
 class QToolBar;
+class QWidget;
 class TAction;
 class TForm;
 class TfrmValores;
@@ -18,3 +19,7 @@ struct TValoresActions
 };
 
 TValoresActions CreateValoresActions(TForm& Form, TfrmValores& Frame, QToolBar* Bar);
+
+// The form's values frame "frmValores" filling Parent above its tool bar
+// "barValores", which the frame's actions go on.
+TfrmValores* CreateValoresPanel(TForm& Form, QWidget& Parent, QToolBar*& Bar);

@@ -21,6 +21,7 @@
 #include "qntrcli/vouchers/uTalonarioAPI.h"
 #include "vcl/Actions.h"
 #include "vcl/CursorSnapshot.h"
+#include "vcl/ExceptionHandler.h"
 #include "vcl/Memos.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
@@ -774,6 +775,18 @@ void TdlgCustomCbte::GenAsiento()
     } catch (const std::exception& e) {
         if (!AsiErrorHide())
             MsgWarning(ExceptionMessage(e));
+    }
+}
+
+void TdlgCustomCbte::PrintSavedCbte(int CbteID)
+{
+    if (CbteID <= 0)
+        return;
+    try {
+        MDR().PrintCbteReports(CbteID, true);
+    } catch (...) {
+        // The voucher is saved: the clerk reads why it did not print and reprints it later.
+        MsgError(ExceptionMessage(std::current_exception()));
     }
 }
 

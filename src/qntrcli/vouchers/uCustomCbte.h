@@ -101,6 +101,9 @@ public:
     // The user's daily cash-deposit limit is in force and this amount passes it.
     bool ExceedsDepEfvoLimit(int ID, TDateTime Fecha, Currency Importe);
 
+    // Prints the saved voucher; a failure is shown and the voucher stays saved.
+    void PrintSavedCbte(int CbteID);
+
     // The after-save actions.
     bool SolicitarCAE();
     bool MailCbte();

@@ -599,16 +599,4 @@ void TdlgCustomCbteCli::PostData()
     TdlgCustomCbte::PostData();
 }
 
-void TdlgCustomCbteCli::PrintSavedCbte(int CbteID)
-{
-    if (CbteID <= 0)
-        return;
-    try {
-        MDR().PrintCbteReports(CbteID, true);
-    } catch (...) {
-        // The voucher is saved: the clerk reads why it did not print and reprints it later.
-        MsgError(ExceptionMessage(std::current_exception()));
-    }
-}
-
 #include "moc_uCustomCbteCli.cpp"

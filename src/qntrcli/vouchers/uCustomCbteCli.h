@@ -98,8 +98,6 @@ protected:
     // A new voucher counts as changed only for what the clerk did to it: its
     // header no longer as prepared, lines, values or a global discount.
     bool IsDataModified() override;
-    // Prints the saved voucher; a failure is shown and the voucher stays saved.
-    void PrintSavedCbte(int CbteID);
     // The header as the dialog prepared it; a descendant that writes more
     // defaults after this BeforeShow calls it again at the end of its own.
     void RememberNewCbte();

@@ -450,6 +450,8 @@ QList<std::shared_ptr<const ProviderDecl>> PersonSingleObjectProviders()
             .readOnly()
             .build(),
         role(u"prSistema", Tables::Sistema(), u"SISTEMA")
+            // The key as the internal vouchers take it for their entity.
+            .computed(u"SYS_ID", u"SISTEMA.SISTEMA_ID", ftInteger)
             .where(u"SISTEMA.SISTEMA_ID = :SYS_ID")
             .param(u"SYS_ID")
             .readOnly()

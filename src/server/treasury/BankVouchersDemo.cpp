@@ -5,6 +5,7 @@
 #include "server/SqlDialect.h"
 #include "server/core/BzoPropsSchema.h"
 #include "server/treasury/ReconciliationRules.h"
+#include "server/treasury/TreasuryDemoRows.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -15,7 +16,6 @@ namespace BankVouchersDemoDetail {
 
 constexpr int BankObject = 4;
 constexpr int NonFiscalType = 14;
-constexpr int ValuesSection = 3;
 constexpr int AccountTypeList = 11;
 constexpr int CashBoxType = 101;
 constexpr int CurrentAccountType = 201;
@@ -92,29 +92,18 @@ void insertAccounts(Database& database)
 
 void insertProperty(Database& database, int definition, const QString& name, const QString& value)
 {
-    database.exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT ?, BZOPROP_ID, ?, ? "
-                  "FROM BZO_PROPS WHERE BZO_ID = ? AND PROP_NAME = ?"_qs,
-                  {BzoCbteDef, definition, value, BzoCbteDef, name});
+    InsertDefinitionProperty(database, definition, name, value);
 }
 
 void insertRule(Database& database, int process, int valueType, int initialState, int finalState, int accountType,
                 int direction)
 {
-    const int id = database.scalar(u"SELECT COALESCE(MAX(VALESTEVOL_ID), 0) + 1 FROM VAL_EST_EVOL"_qs).toInt();
-    database.exec(u"INSERT INTO VAL_EST_EVOL (VALESTEVOL_ID, VAL_TIPO_ID, VALEST_INI_ID, VALEST_FIN_ID, CTA_TIPO_ID, "
-                  "CTAMOV_OPER_ID, CTAMOV_EST_ID, CTA_TIPO_VIRTUAL_ID) VALUES (?, ?, ?, ?, ?, ?, 1, NULL)"_qs,
-                  {id, valueType, initialState > 0 ? QVariant(initialState) : QVariant(), finalState, accountType,
-                   direction});
-    database.exec(u"INSERT INTO PRCSECDEF (PRC_ID, PRCSEC_ID, ID) VALUES (?, ?, ?)"_qs, {process, ValuesSection, id});
+    InsertValueRule(database, process, valueType, initialState, finalState, accountType, direction);
 }
 
 QVariant insertConcept(Database& database, const QString& code, const QString& name, int group)
 {
-    return database.insertReturning(
-        u"INSERT INTO ARTICULOS (COD_ART, DESCRIPCION, ART_GRP_ID, ART_CLASIF_ID, ART_CATEG_ID, PERFIL_ID, MDA_CTO_ID, "
-        "AFIP_ART_TIPO_ID) SELECT ?, ?, ?, 3, ART_CATEG_ID, PERFIL_ID, MDA_CTO_ID, AFIP_ART_TIPO_ID FROM ARTICULOS "
-        "WHERE ART_ID = (SELECT MIN(ART_ID) FROM ARTICULOS WHERE ART_GRP_ID = 3)"_qs,
-        {code, name, group}, u"ART_ID"_qs);
+    return InsertConceptArticle(database, code, name, group);
 }
 
 struct BankVoucher

@@ -6,6 +6,7 @@
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/credit/LoanRelationStates.h"
+#include "server/treasury/CashVoucherSave.h"
 #include "server/vouchers/VoucherFigureChecks.h"
 #include "server/vouchers/VoucherReturns.h"
 #include "server/vouchers/VoucherSave.h"
@@ -261,6 +262,68 @@ std::shared_ptr<ProviderDecl> voucher()
     return provider.build();
 }
 
+// The origin and destination accounts a cash voucher's dialog names: they
+// travel in the delta's header only.
+CashVoucherSides cashVoucherSides(const ApplyCompanions& companions)
+{
+    CashVoucherSides sides;
+    const PacketLevel& level = companions.delta.levels.front();
+    for (int r = 0; r < level.store.rowCount(); ++r) {
+        if (quint8(level.rowStates[size_t(r)] & ~rsDetailUpdates) != rsInserted)
+            continue;
+        const auto account = [&](QStringView name) {
+            const int field = level.store.indexOf(name);
+            return field < 0 || level.store.isNull(RecordStore::RowId(r), field)
+                       ? 0
+                       : int(level.store.value(RecordStore::RowId(r), field).toInt64());
+        };
+        sides = {account(u"CTA_ORG_ID"), account(u"CTA_DST_ID")};
+    }
+    return sides;
+}
+
+// A new cash voucher moves, besides its values, what its lists say.
+void completeCashSave(ApplyCompanions& companions)
+{
+    StoreVoucherCompanions(companions);
+    if (writtenBy(companions) == Writes::NewVoucher)
+        if (const qint64 cbteId = SavedVoucherId(companions); cbteId > 0) {
+            const Variant& envelope = companions.request.callerData;
+            const bool full = envelope.isArray() && envelope.count() == 3;
+            StoreCashVoucherMovements(companions.database, cbteId, cashVoucherSides(companions),
+                                      full ? envelope[2] : Variant(),
+                                      full && !envelope[1].isEmptyOrNull() && envelope[1].type() == VarType::Bytes
+                                          ? CompanionPacket(envelope[1])
+                                          : DataPacket());
+        }
+    NumberCreatedVouchers(companions);
+}
+
+std::shared_ptr<ProviderDecl> cashVoucher()
+{
+    ProviderBuilder provider(u"prCbteCaja", Tables::Cbtes(), u"CBTES");
+    headerJoins(provider);
+    provider.take({u"CBTE_ID", u"CBTEDEF_ID", u"CBTE_EST_ID", u"ID", u"FEC_EMISION", u"CBTE_PTOVTA", u"CBTE_NRO",
+                   u"CBTE_LETRA", u"IMPORTE", u"SALDO", u"TAL_ID", u"PERSONAL_ID", u"USR_ID", u"NOTA", u"CTA_ID"});
+    clientFields(provider, {{u"CTAMOV_OPER_ID", u"NULL", ftSmallint}});
+    provider.show(Tables::CbteDef(), u"CBTE_DEF", {u"BZO_ID", u"CBTETIPO_ID", u"CBTECLASIF_ID"})
+        .take({u"FEC_IMPUT", u"COND_VTA_ID"})
+        .show(Tables::CondVta(), u"COND_VTA", {u"F_PAGO_ID"})
+        .take({u"DISCRIMINA_IVA", u"CLAVE_GRAB"});
+    clientFields(provider, {{u"CTA_ORG_ID", u"NULL", ftInteger}, {u"CTA_DST_ID", u"NULL", ftInteger}});
+    provider.detail(u"qrCbteCajaDet", lines(LineStock::Moved), {u"CBTE_ID"}, {u"CBTE_ID"})
+        .detail(u"qrCbteCajaPie", footer(u"qrCbteCajaPie"), {u"CBTE_ID"}, {u"CBTE_ID"})
+        .required({u"CBTE_EST_ID", u"USR_ID"})
+        .label(u"NOTA", u"Nota")
+        .where(u"CBTES.CBTE_ID = :CBTE_ID")
+        .param(u"CBTE_ID")
+        .beforeUpdateRecord(VoucherHeaderRule)
+        .beforeApply(beginSave)
+        .conflictRefusal(BusyWithTheSameArticles)
+        .afterApply(completeCashSave);
+    return provider.build();
+}
+
 std::shared_ptr<ProviderDecl> imputationLines(QStringView name)
 {
     return ProviderBuilder(name, Tables::CbteImputDet(), u"CBTE_IMPUT_DET")
@@ -414,6 +477,7 @@ QList<std::shared_ptr<const ProviderDecl>> VoucherProviders()
     return {
         voucher(),
         receipt(),
+        cashVoucher(),
         byKey(u"prCbteDatos", Tables::CbteDatos(), u"CBTE_DATO_ID"),
         wholeTable(u"prCbteNotas", Tables::CbteNotas())
             .where(u"CBTE_NOTAS.CBTE_NOTA_ID = :CBTE_NOTA_ID")
@@ -436,10 +500,10 @@ const QStringList& PendingVoucherProviders()
     static const QStringList pending{
         u"prCbteRetenc"_qs,
         u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,
-        u"prCbteCancelVenc"_qs,   u"prCbteCaja"_qs,
+        u"prCbteCancelVenc"_qs,
         u"prCbtesAecImputDet"_qs, u"prCbteLiqAlq"_qs,
-        u"prCbteLiqAlqCptos"_qs,  u"prCbteLiqBco"_qs,       u"prCbteLiqFF"_qs,
-        u"prCbteSaldosFF"_qs,     u"prCbteLiqReint"_qs,     u"prCbteSaldosReint"_qs,  u"prCbteLiqSrv"_qs,
+        u"prCbteLiqAlqCptos"_qs,  u"prCbteLiqBco"_qs,
+        u"prCbteLiqReint"_qs,     u"prCbteSaldosReint"_qs,  u"prCbteLiqSrv"_qs,
         u"prCbtesAEC"_qs,
     };
     return pending;

@@ -7,6 +7,7 @@
 #include "packet/DataPacket.h"
 #include "packet/PacketCodec.h"
 #include "server/Database.h"
+#include "server/treasury/FixedFundRendition.h"
 #include "server/treasury/LineMovements.h"
 #include "server/treasury/BankValueManagement.h"
 #include "server/treasury/ReconciliationRules.h"
@@ -124,6 +125,7 @@ enum class Position {
     Discounts,
     ExtraData,
     Legalization,
+    Settlements,
     Unused,
     Pending
 };
@@ -141,7 +143,7 @@ const QList<PositionRule>& voucherPositions()
         {Position::Values, u""},
         {Position::VoucherSet, u""},
         {Position::Guarantees, u""},
-        {Position::Pending, u"las liquidaciones del comprobante"},
+        {Position::Settlements, u""},
         {Position::Imputations, u""},
         {Position::DueDates, u""},
         {Position::Pending, u"las reversiones del comprobante"},
@@ -536,6 +538,8 @@ void ImputationLineRule(ApplyRow& row)
 
 qint64 SavedVoucherId(const ApplyCompanions& companions) { return savedVoucherId(companions); }
 
+DataPacket CompanionPacket(const Variant& value) { return packetOf(value); }
+
 void VoucherNoteRule(ApplyRow& row)
 {
     if (row.kind == ApplyKind::Insert) {
@@ -638,6 +642,9 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
             break;
         case Position::Legalization:
             StoreVoucherLegalization(companions.database, cbteId, packet);
+            break;
+        case Position::Settlements:
+            StoreRenditionRows(companions.database, cbteId, packet);
             break;
         case Position::Values:
         case Position::VoucherSet:

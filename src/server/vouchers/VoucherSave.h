@@ -9,6 +9,8 @@
 class Database;
 struct ApplyCompanions;
 struct ApplyRow;
+struct DataPacket;
+class Variant;
 struct TableDecl;
 
 // The rules that save a voucher, a receipt or a cash voucher inside the
@@ -40,6 +42,10 @@ qint64 SavedVoucherId(const ApplyCompanions& companions);
 // left to the database, texts checked against their size) and answers the
 // key the database gave it.
 qint64 InsertTableRow(Database& database, const TableDecl& table, const QHash<QString, Variant>& values);
+
+// A data packet the caller data carries (as bytes), decoded within the
+// request's memory budget.
+DataPacket CompanionPacket(const Variant& value);
 
 // A note is the session user's, dated today unless the clerk dated it.
 void VoucherNoteRule(ApplyRow& row);

@@ -158,13 +158,17 @@ struct StoredMove
 QString valueName(const ValueRow& value) { return ValueDescription(value.valueType, value.valId, value.chequeNumber); }
 
 // Whether the value sits on the account: it came in and has not gone out since.
-bool heldOn(Database& database, qint64 valId, int account, const QVariant& accountType)
+bool heldOn(Database& database, qint64 valId, int account, const QVariant& accountType, int movementState = 0)
 {
     QVariantList binds{valId, account};
     QString ofType;
     if (!accountType.isNull()) {
         ofType = u"AND (a.CTA_TIPO_ID = ? OR t.PARENT_ID = ?) "_qs;
         binds << accountType.toInt() << accountType.toInt();
+    }
+    if (movementState > 0) {
+        ofType += u"AND i.CTAMOV_EST_ID = ? "_qs;
+        binds << movementState;
     }
     return database
                .scalar(u"SELECT COUNT(*) FROM CTASMOV i JOIN VW_CTAS a ON a.CTA_ID = i.CTA_ID "
@@ -363,6 +367,11 @@ void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& val
                           {account.account, cbteId, valId, account.direction, account.state, day, amount,
                            account.item});
     }
+}
+
+bool IsValueHeldOn(Database& database, qint64 valId, int account, int movementState)
+{
+    return VoucherValuesDetail::heldOn(database, valId, account, QVariant(), movementState);
 }
 
 void GiveBackTakenValues(Database& database, qint64 cbteId)

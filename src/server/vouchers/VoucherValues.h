@@ -30,6 +30,10 @@ QList<int> VoucherValueAccounts(const DataPacket& values);
 // (deposited, handed over) are not rewritten: the save is refused.
 void StoreVoucherValues(Database& database, qint64 cbteId, const DataPacket& values);
 
+// Whether the value sits on the account: it came in there (with its movement
+// in that state, when one is named) and has not gone out since.
+bool IsValueHeldOn(Database& database, qint64 valId, int account, int movementState = 0);
+
 // Puts the values the voucher took from the portfolio back in the state they
 // were taken in, before its movements are annulled: the account they were
 // taken from is then where they sit again.

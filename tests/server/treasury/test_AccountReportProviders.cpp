@@ -6,7 +6,7 @@
 
 namespace AccountReportProvidersTests {
 
-// The demo's main cash box: 150,000 in cash on 2/1, a cheque of 25,000 on
+// The demo's main cash box (its first): 150,000 in cash on 2/1, a cheque of 25,000 on
 // 10/2, 40,000 paid out on 20/2 and an annulled income of 5,000 on 3/3.
 class AccountReportProvidersTest : public ReportProvidersTest
 {
@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         ReportProvidersTest::SetUp();
-        m_box = db().scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND CTA_TIPO_ID = 101"_qs).toInt();
+        m_box = db().scalar(u"SELECT MIN(CTA_ID) FROM CUENTAS WHERE BZO_ID = 5 AND CTA_TIPO_ID = 101"_qs).toInt();
     }
 
     // Every cash box of the demo: the main one and each user's own.

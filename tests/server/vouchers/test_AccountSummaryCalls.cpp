@@ -11,7 +11,7 @@ using namespace AppServerTestSupport;
 const int Client = 4242;
 const int Invoice = 8;
 const int Receipt = 6;
-const int CreditNote = 90;
+const int CreditNote = 6849;
 
 class AccountSummaryCallsTest : public ReportProvidersTest
 {
