@@ -271,34 +271,34 @@ void collectCheques(Database& database, Mover& mover, const ListRows& cheques, i
 void StoreCashVoucherMovements(Database& database, qint64 cbteId, const CashVoucherSides& sides,
                                const Variant& extraData, const DataPacket& values)
 {
-    using namespace CashVoucherSaveDetail;
-    const Voucher voucher = loadVoucher(database, cbteId);
-    Mover mover(database, cbteId, voucher.issued);
+    namespace D = CashVoucherSaveDetail;
+    const D::Voucher voucher = D::loadVoucher(database, cbteId);
+    D::Mover mover(database, cbteId, voucher.issued);
     switch (voucher.process) {
     case CashProcess::CashTransfer: {
-        checkAccounts(database, sides, true, {CashRoot});
-        checkAmount(voucher, moveOut(mover, listAt(extraData, 0), listAt(extraData, 1), sides.origin, sides.destination));
+        D::checkAccounts(database, sides, true, {D::CashRoot});
+        D::checkAmount(voucher, D::moveOut(mover, D::listAt(extraData, 0), D::listAt(extraData, 1), sides.origin, sides.destination));
         return;
     }
     case CashProcess::ValueExchange: {
-        checkAccounts(database, sides, false, {CashRoot});
-        const Currency given = moveOut(mover, listAt(extraData, 0), listAt(extraData, 1), sides.origin, 0);
-        if (given != valuesTotal(values))
+        D::checkAccounts(database, sides, false, {D::CashRoot});
+        const Currency given = D::moveOut(mover, D::listAt(extraData, 0), D::listAt(extraData, 1), sides.origin, 0);
+        if (given != D::valuesTotal(values))
             throw Exception(u"El total de ingresos difiere del total de egresos\r\nNo puede emitir el comprobante."_qs);
-        checkAmount(voucher, given);
+        D::checkAmount(voucher, given);
         return;
     }
     case CashProcess::ChequeCollection:
-        checkAccounts(database, sides, false, {CashRoot});
-        collectCheques(database, mover, listAt(extraData, 0), sides.origin, voucher);
+        D::checkAccounts(database, sides, false, {D::CashRoot});
+        D::collectCheques(database, mover, D::listAt(extraData, 0), sides.origin, voucher);
         return;
     case CashProcess::OwnAccountTransfer: {
-        checkAccounts(database, sides, true, {CashRoot, BankRoot});
+        D::checkAccounts(database, sides, true, {D::CashRoot, D::BankRoot});
         if (voucher.amount <= Currency())
             throw Exception(u"El importe a transferir debe ser mayor que 0."_qs);
         const QVariant valId = mover.newCash(voucher.amount);
-        mover.move(valId, sides.origin, Out, voucher.amount);
-        mover.move(valId, sides.destination, In, voucher.amount);
+        mover.move(valId, sides.origin, D::Out, voucher.amount);
+        mover.move(valId, sides.destination, D::In, voucher.amount);
         return;
     }
     default:

@@ -54,7 +54,7 @@ QList<Row> rowsOf(const DataPacket& rows)
 
 void StoreRenditionRows(Database& database, qint64 cbteId, const DataPacket& rows)
 {
-    using namespace FixedFundRenditionDetail;
+    namespace D = FixedFundRenditionDetail;
     struct
     {
         int process = 0;
@@ -76,7 +76,7 @@ void StoreRenditionRows(Database& database, qint64 cbteId, const DataPacket& row
     Currency total;
     const SqlDialect& dialect = database.dialect();
     QList<qint64> seen;
-    for (const Row& row : rowsOf(rows)) {
+    for (const D::Row& row : D::rowsOf(rows)) {
         if (row.rendered <= 0 || row.amount <= Currency())
             throw Exception(u"Una fila de la rendición no indica el comprobante o su importe."_qs);
         if (seen.contains(row.rendered))
