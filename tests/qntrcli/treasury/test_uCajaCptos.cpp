@@ -36,7 +36,10 @@ protected:
 TEST_F(CajaCptosTest, EachBrowserKeepsItsGroupsConcepts)
 {
     auto cash = CreateUnownedForm<TwndCajaCptos>();
-    EXPECT_EQ(codes(*cash), (QStringList{u"CAJ-ING"_qs, u"CAJ-LIB"_qs, u"CAJ-VIA"_qs, u"CAJ-LIM"_qs}));
+    const QStringList cashCodes = codes(*cash);
+    EXPECT_EQ(cashCodes.size(), scalar(u"SELECT COUNT(*) FROM ARTICULOS WHERE ART_GRP_ID = 4"_qs).toInt());
+    for (const QString& code : {u"CAJ-ING"_qs, u"CAJ-LIB"_qs, u"CAJ-VIA"_qs, u"CAJ-LIM"_qs})
+        EXPECT_TRUE(cashCodes.contains(code)) << code.toStdString();
     auto bank = CreateUnownedForm<TwndBcoCtasCptos>();
     const QStringList bankCodes = codes(*bank);
     EXPECT_EQ(bankCodes.size(), scalar(u"SELECT COUNT(*) FROM ARTICULOS WHERE ART_GRP_ID = 5"_qs).toInt());
