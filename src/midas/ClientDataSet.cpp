@@ -575,6 +575,7 @@ void TClientDataSet::rebuildView(RowId keepRow)
 
 void TClientDataSet::settleView(RowId keepRow)
 {
+    ++m_viewStamp;
     const RowSequence& ordered = orderedRows();
     int position = keepRow == DataStore::NoRow ? -1 : positionInView(keepRow);
     if (position < 0)
@@ -586,6 +587,12 @@ void TClientDataSet::settleView(RowId keepRow)
         m_recordRow = currentRowInView();
         computeCalcFields();
     }
+}
+
+quint64 TClientDataSet::ViewOrderStamp() const
+{
+    ensureView();
+    return m_viewStamp;
 }
 
 TClientDataSet::RowId TClientDataSet::currentRowInView() const
@@ -1123,6 +1130,7 @@ void TClientDataSet::viewRowPosted(RowId row, bool inserted, quint64 generationB
         // An edit of no stored key field does no index work: the row keeps its place.
         if (!(keysKept && visible && atCurrent && m_index->order().at(m_position) == row)) {
             // An edit whose keys still sort as before keeps its place too; any other moves after its new equals.
+            ++m_viewStamp;
             int position = -1;
             m_index->setEqualsRankById(naturalOrderFollowsIds());
             if (!visible)
@@ -1135,11 +1143,13 @@ void TClientDataSet::viewRowPosted(RowId row, bool inserted, quint64 generationB
         }
     } else if (inserted) {
         if (visible) {
+            ++m_viewStamp;
             const int at = std::clamp(m_insertPosition, 0, m_rows.size());
             m_rows.insert(at, row);
             m_position = at;
         }
     } else if (!visible) {
+        ++m_viewStamp;
         m_rows.erase(row);
         m_position = std::min(m_position, m_rows.size() - 1);
     }
@@ -1203,6 +1213,7 @@ void TClientDataSet::deleteCurrent()
     m_data->deleteRow(m_level, row);
     if (!m_viewDirty && m_viewGeneration == generationBefore) {
         m_viewGeneration = m_data->generation(m_level);
+        ++m_viewStamp;
         // The deleted row was the current one: found at its position, not looked up.
         if (m_index)
             m_index->removeRowAt(m_position, row);

@@ -184,6 +184,10 @@ public:
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return m_disableCount > 0; }
+    // Changes whenever rows of the view may have moved, come or gone; an edit
+    // posted where its row stood leaves it, so a grid need not place every
+    // row again after it.
+    quint64 ViewOrderStamp() const;
     // Reads the row at a position of the view (0-based) as the active record:
     // calculated fields are computed, the cursor does not move and no event
     // but OnCalcFields fires. For grids.
@@ -386,6 +390,7 @@ private:
     mutable quint64 m_viewGeneration = 0;
     mutable quint64 m_viewMerges = 0;
     mutable bool m_viewDirty = true;
+    quint64 m_viewStamp = 0;
     mutable RowId m_viewParent = DataStore::NoRow;
     mutable int m_position = -1;
     bool m_bof = true;

@@ -5,10 +5,17 @@
 
 namespace CbtePieDebCredUnit {
 
-void appendRow(TClientDataSet& pie, int order, const QString& text, Currency total)
+// The row of the order changes its amounts where it stands: a footer
+// rewritten on every tick of a long reconciliation kept its deleted rows,
+// and its grid placed them all again each time.
+void writeRow(TClientDataSet& pie, int order, const QString& text, Currency total)
 {
-    pie.Append();
-    pie.FieldByName(QStringLiteral("NRO_ORDEN"))->SetAsInteger(order);
+    if (!pie.IsEmpty() && pie.Locate(QStringLiteral("NRO_ORDEN"), order)) {
+        pie.Edit();
+    } else {
+        pie.Append();
+        pie.FieldByName(QStringLiteral("NRO_ORDEN"))->SetAsInteger(order);
+    }
     pie.FieldByName(QStringLiteral("TEXTO"))->SetAsString(text);
     pie.FieldByName(QStringLiteral("PORC"))->SetAsCurrency(Currency());
     pie.FieldByName(QStringLiteral("BASE_IMPONIBLE"))->SetAsCurrency(total);
@@ -23,9 +30,15 @@ void SetCbtePieDebCred(TFBClientDataSet& Pie, Currency Debitos, Currency Credito
 {
     if (Pie.IsEditing())
         Pie.Cancel();
+    // Rows of any other order are not a statement's.
     Pie.First();
-    while (!Pie.IsEmpty())
-        Pie.Delete();
-    CbtePieDebCredUnit::appendRow(Pie, 0, QStringLiteral("Total Débitos"), Debitos);
-    CbtePieDebCredUnit::appendRow(Pie, 1, QStringLiteral("Total Créditos"), Creditos);
+    while (!Pie.Eof()) {
+        const int order = Pie.FieldByName(QStringLiteral("NRO_ORDEN"))->AsInteger();
+        if (order == 0 || order == 1)
+            Pie.Next();
+        else
+            Pie.Delete();
+    }
+    CbtePieDebCredUnit::writeRow(Pie, 0, QStringLiteral("Total Débitos"), Debitos);
+    CbtePieDebCredUnit::writeRow(Pie, 1, QStringLiteral("Total Créditos"), Creditos);
 }

@@ -5,5 +5,5 @@
 class TFBClientDataSet;
 
 // A bank statement's footer: "Total Débitos" (order 0) and "Total Créditos"
-// (order 1), replacing the footer's rows.
+// (order 1), the footer's only rows.
 void SetCbtePieDebCred(TFBClientDataSet& Pie, Currency Debitos, Currency Creditos);

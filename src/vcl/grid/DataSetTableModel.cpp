@@ -370,6 +370,7 @@ void DataSetTableModel::resetFromDataSet()
     m_shownPositions = rowsToShow(currentPosition);
     m_rowCount = m_rowMap.RowCount(m_shownPositions);
     m_currentRow = m_rowMap.RowOf(currentPosition);
+    rowsPlaced();
     endResetModel();
     emit currentRowChanged(m_currentRow);
 }
@@ -406,8 +407,36 @@ void DataSetTableModel::RememberPersistentRows()
 void DataSetTableModel::DataSetChanged()
 {
     // A pending order applied as the dataset opens: the reset under way reads the rows.
-    if (!m_applyingPendingOrder)
+    if (m_applyingPendingOrder)
+        return;
+    if (!rowsInPlace()) {
         followRowChanges();
+        return;
+    }
+    // An edit posted in place (or several while controls were off): every
+    // text is read again, but no row needs placing, which over a long list
+    // cost a pass over all its rows for each tick of a check box.
+    forgetCachedRows();
+    if (m_rowCount > 0 && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rowCount - 1, columnCount() - 1));
+    DataSetScrolled(0);
+}
+
+void DataSetTableModel::rowsPlaced()
+{
+    const TClientDataSet* dataSet = DataSet();
+    const bool open = dataSet && Active();
+    m_viewStamp = open ? dataSet->ViewOrderStamp() : 0;
+    m_placedWhileBrowsing = open && dataSet->State() == dsBrowse;
+}
+
+bool DataSetTableModel::rowsInPlace() const
+{
+    const TClientDataSet* dataSet = DataSet();
+    // Group rows and detail levels depend on the rows' values.
+    return dataSet && Active() && m_placedWhileBrowsing && dataSet->State() == dsBrowse
+           && !m_rowMap.HasInsertedRows() && dataSet->ViewOrderStamp() == m_viewStamp
+           && dataSet->RecordCount() == m_dataSetRows;
 }
 
 int DataSetTableModel::rowsToShow(int positionToReach)
@@ -522,6 +551,7 @@ void DataSetTableModel::followRowChanges()
     }
     m_currentRow = m_dataSetRows > 0 ? m_rowMap.RowOf(currentPosition) : -1;
     RememberPersistentRows();
+    rowsPlaced();
     emit currentRowChanged(m_currentRow);
 }
 

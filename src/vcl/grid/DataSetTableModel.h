@@ -183,6 +183,9 @@ private:
     // The source may be given its dataset after the view was linked to it.
     void adoptDataSet();
     void forgetCachedRows();
+    void rowsPlaced();
+    // The rows stand where they were placed: only their texts may differ.
+    bool rowsInPlace() const;
 
     QList<GridColumn> m_columns;
     std::vector<int> m_fieldIndexes; // per column; -1 when unbound
@@ -190,6 +193,10 @@ private:
     int m_rowCount = 0;       // rows shown to the views, group rows included
     int m_shownPositions = 0; // dataset positions among them
     int m_dataSetRows = 0;    // rows of the dataset when last seen
+    // The dataset's order when its rows were last placed, and whether it was
+    // browsing then (no row being inserted).
+    quint64 m_viewStamp = 0;
+    bool m_placedWhileBrowsing = false;
     int m_rowLimit = 0;
     bool m_fetchPending = false;
     int m_currentRow = -1;

@@ -27,6 +27,10 @@ TClientDataSet* GridRowLocator::cursor()
 
 TBookmark GridRowLocator::BookmarkAt(int position)
 {
+    // A browsing dataset answers from its own view, which an edit posted in
+    // place keeps; a clone would be built again over every row after it.
+    if (m_dataSet && m_dataSet->Active() && m_dataSet->State() == dsBrowse)
+        return position >= 0 && position < m_dataSet->RecordCount() ? m_dataSet->bookmarkAt(position) : TBookmark{};
     TClientDataSet* clone = cursor();
     if (!clone || position < 0 || position >= clone->RecordCount())
         return {};
@@ -36,6 +40,8 @@ TBookmark GridRowLocator::BookmarkAt(int position)
 
 int GridRowLocator::PositionOf(const TBookmark& bookmark)
 {
+    if (m_dataSet && m_dataSet->Active() && m_dataSet->State() == dsBrowse)
+        return m_dataSet->BookmarkValid(bookmark) ? m_dataSet->positionOf(bookmark) : -1;
     TClientDataSet* clone = cursor();
     if (!clone || !clone->BookmarkValid(bookmark))
         return -1;

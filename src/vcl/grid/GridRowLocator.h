@@ -8,7 +8,8 @@
 
 // Finds which row stands at a position of a dataset's view, and where a row
 // stands, without moving the dataset's cursor or firing its events: the grid
-// asks this while the clerk's cursor must stay put. It reads through a private
+// asks this while the clerk's cursor must stay put. A browsing dataset answers
+// from its own view; one being edited or inserted into, through a private
 // clone cursor that follows the dataset's index and filter; Invalidate() after
 // every change of the dataset's rows or order makes the next question rebuild
 // it. A filter given only through OnFilterRecord is shared with the clone, so
