@@ -10,6 +10,7 @@
 #include "server/articles/ArticleProviders.h"
 #include "server/articles/ArticleStock.h"
 #include "server/articles/StockMovementProviders.h"
+#include "server/articles/StockQueryProviders.h"
 #include "server/core/CatalogListProviders.h"
 #include "server/fiscal/RetencionesList.h"
 #include "server/fiscal/WithholdingProviders.h"
@@ -56,6 +57,8 @@ RdmMDA::RdmMDA() : ServerModule(u"rdmMDA"_qs)
     for (const auto& provider : WithholdingCatalogProviders())
         addProvider(provider);
     addProvider(ArticleSerialsProvider());
+    for (const auto& provider : StockArticleProviders())
+        addProvider(provider);
     for (const auto& provider : ArticlePickerProviders())
         addProvider(provider);
     const QString sid = u"SessionID"_qs;

@@ -7,6 +7,7 @@
 #include "server/accounting/AccountingListProviders.h"
 #include "server/articles/ArticleProviders.h"
 #include "server/articles/StockMovementProviders.h"
+#include "server/articles/StockQueryProviders.h"
 #include "server/core/AgreementCalls.h"
 #include "server/core/BzoPropCalls.h"
 #include "server/core/SingleObjectProviders.h"
@@ -52,6 +53,7 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
     for (const auto& provider : ArticleSingleObjectProviders())
         addProvider(provider);
     addProvider(ArticleDepositsProvider());
+    addProvider(StockValuedBatchesProvider());
     addProvider(ProviderWithholdingsProvider());
     for (const auto& provider : PersonSingleObjectProviders())
         addProvider(provider);

@@ -7,6 +7,7 @@
 
 #include "server/core/WindowActions.h"
 #include "server/articles/StockMovementProviders.h"
+#include "server/articles/StockQueryProviders.h"
 #include "server/core/ClientAccountProviders.h"
 #include "server/credit/FixedTermProviders.h"
 #include "server/credit/LoanPostEditProviders.h"
@@ -52,6 +53,8 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     addProvider(CardLiquidationListProvider());
     addProvider(CertificatesListProvider());
     addProvider(StockMovementsBySerialProvider());
+    for (const auto& provider : StockQueryProviders())
+        addProvider(provider);
     for (const auto& provider : AccountQueryReportProviders())
         addProvider(provider);
     for (const auto& provider : VoucherPrintQueryProviders())

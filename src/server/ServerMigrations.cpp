@@ -6,6 +6,7 @@
 #include "server/UsersSchema.h"
 #include "server/accounting/AccountingSchema.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/articles/StockVouchersDemo.h"
 #include "server/core/DeclaredReferences.h"
 #include "server/core/DocumentTypesSchema.h"
 #include "server/credit/FixedTermDemo.h"
@@ -148,6 +149,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddCardLiquidationMigrations(migrations);
     AddPaymentOrderDemoMigrations(migrations);
     AddCashBoxesMigrations(migrations);
+    AddStockVouchersMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

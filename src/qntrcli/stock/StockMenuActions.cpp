@@ -9,6 +9,7 @@
 #include "qntrcli/stock/uArtSistemas.h"
 #include "qntrcli/stock/uArtSociales.h"
 #include "qntrcli/stock/uArticulos.h"
+#include "qntrcli/stock/uDepositos.h"
 #include "qntrcli/stock/uMarcas.h"
 #include "qntrcli/stock/uMercaderias.h"
 
@@ -24,4 +25,5 @@ void RegisterStockMenuActions()
     RegisterWindowClass<TwndArtLstPrecios>();
     RegisterWindowClass<TdlgArtProvPrecios>();
     RegisterWindowClass<TdlgArtProvImportWzd>();
+    RegisterWindowClass<TwndDepositos>();
 }

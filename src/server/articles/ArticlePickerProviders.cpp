@@ -2,6 +2,7 @@
 
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
+#include "server/articles/StockExistence.h"
 #include "server/articles/ArticlesSchema.h"
 
 namespace ArticlePickerProvidersDetail {
@@ -44,8 +45,9 @@ std::shared_ptr<const ProviderDecl> priceListArticles()
         .join(u"JOIN ARTICULOS ARTICULOS ON ARTICULOS.ART_ID = LST_PR_ART.ART_ID "
               "LEFT JOIN ART_FLIAS ART_FLIAS ON ART_FLIAS.ART_FLIA_ID = ARTICULOS.ART_FLIA_ID "
               "LEFT JOIN MERCADERIA MERCADERIAS ON MERCADERIAS.ART_ID = LST_PR_ART.ART_ID "
-              "LEFT JOIN (SELECT ART_ID, SUM(CANT_MOV) AS CANT FROM STOCK_MOV WHERE DEP_ID = :DEP_ID "
-              "AND FEC_MOV <= :FEC_EMISION GROUP BY ART_ID) STK ON STK.ART_ID = LST_PR_ART.ART_ID")
+              "LEFT JOIN (SELECT ART_ID, SUM(CANT_MOV) AS CANT FROM "_qs + StockExistenceRows()
+              + u" x WHERE DEP_ID = :DEP_ID AND FEC_MOV <= :FEC_EMISION GROUP BY ART_ID) STK "
+                "ON STK.ART_ID = LST_PR_ART.ART_ID"_qs)
         .take({u"LST_PR_ART_ID", u"LST_PR_ID", u"ART_ID"})
         .show(Articulos(), u"ARTICULOS", {u"COD_ART", u"DESCRIPCION", u"FEC_BAJA"})
         .take({u"PORC_MARGEN", u"PR_NETO", u"PR_FINAL", u"MDA_ID"})

@@ -13,6 +13,7 @@
 #include "server/accounting/AccountingRules.h"
 #include "server/articles/ArticlePrices.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/articles/StockExistence.h"
 #include "server/articles/PriceListQueries.h"
 #include "server/articles/PriceRules.h"
 #include "server/core/GeneralCatalogsSchema.h"
@@ -386,10 +387,7 @@ std::shared_ptr<ProviderDecl> stockSettingsProvider()
 {
     return ProviderBuilder(u"prStockEdit", Stock(), u"STOCK")
         .take({u"STK_ID", u"DEP_ID", u"ART_ID"})
-        .computed(u"CANT_STK",
-                  u"(SELECT COALESCE(SUM(m.CANT_MOV), 0) FROM STOCK_MOV m WHERE m.ART_ID = STOCK.ART_ID "
-                  "AND m.DEP_ID = STOCK.DEP_ID)",
-                  ftFloat)
+        .computed(u"CANT_STK", DepositStockSql(u"STOCK.ART_ID"_qs, u"STOCK.DEP_ID"_qs), ftFloat)
         .take({u"CANT_MIN", u"CANT_MAX", u"CANT_PTO_PED"})
         .join(u"JOIN DEPOSITOS DEPOSITOS ON DEPOSITOS.DEP_ID = STOCK.DEP_ID "
               "JOIN ARTICULOS ARTICULOS ON ARTICULOS.ART_ID = STOCK.ART_ID")
@@ -467,8 +465,9 @@ std::shared_ptr<ProviderDecl> articleObjectProvider()
               "LEFT JOIN MERCADERIA MERCADERIAS ON MERCADERIAS.ART_ID = ARTICULOS.ART_ID "
               "LEFT JOIN ARTICULOS BAJAS ON BAJAS.ART_ID = ARTICULOS.ART_ID AND BAJAS.FEC_BAJA <= :FEC_EMISION "
               "LEFT JOIN DEPOSITOS DEPOSITOS ON 1 = 1 "
-              "LEFT JOIN (SELECT ART_ID, DEP_ID, SUM(CANT_MOV) AS CANT FROM STOCK_MOV WHERE FEC_MOV <= :FEC_EMISION "
-              "GROUP BY ART_ID, DEP_ID) STK ON STK.ART_ID = ARTICULOS.ART_ID AND STK.DEP_ID = DEPOSITOS.DEP_ID")
+              "LEFT JOIN (SELECT ART_ID, DEP_ID, SUM(CANT_MOV) AS CANT FROM "_qs + StockExistenceRows()
+              + u" x WHERE FEC_MOV <= :FEC_EMISION GROUP BY ART_ID, DEP_ID) STK "
+                "ON STK.ART_ID = ARTICULOS.ART_ID AND STK.DEP_ID = DEPOSITOS.DEP_ID"_qs)
         .show(ArtCateg(), u"ART_CATEG", {u"ART_CATEG"})
         .show(ArtFlias(), u"ART_FLIAS", {u"FAMILIA"})
         .show(Perfiles(), u"PERFILES", {u"PERFIL"})
@@ -493,8 +492,9 @@ std::shared_ptr<ProviderDecl> listArticleObjectProvider()
         .join(u"JOIN ARTICULOS ARTICULOS ON ARTICULOS.ART_ID = LST_PR_ART.ART_ID "
               "LEFT JOIN ART_FLIAS ART_FLIAS ON ART_FLIAS.ART_FLIA_ID = ARTICULOS.ART_FLIA_ID "
               "LEFT JOIN MERCADERIA MERCADERIAS ON MERCADERIAS.ART_ID = LST_PR_ART.ART_ID "
-              "LEFT JOIN (SELECT ART_ID, SUM(CANT_MOV) AS CANT FROM STOCK_MOV WHERE DEP_ID = :DEP_ID "
-              "AND FEC_MOV <= :FEC_EMISION GROUP BY ART_ID) STK ON STK.ART_ID = LST_PR_ART.ART_ID")
+              "LEFT JOIN (SELECT ART_ID, SUM(CANT_MOV) AS CANT FROM "_qs + StockExistenceRows()
+              + u" x WHERE DEP_ID = :DEP_ID AND FEC_MOV <= :FEC_EMISION GROUP BY ART_ID) STK "
+                "ON STK.ART_ID = LST_PR_ART.ART_ID"_qs)
         .show(Articulos(), u"ARTICULOS",
               {u"COD_ART", u"DESCRIPCION", u"FEC_BAJA", u"ART_GRP_ID", u"ART_CLASIF_ID", u"AFIP_ART_TIPO_ID",
                u"ART_DSCR_EDIT", u"PR_CTO"})
@@ -577,6 +577,16 @@ QList<std::shared_ptr<const ProviderDecl>> ArticlesModuleProviders()
     };
 }
 
+std::shared_ptr<const ProviderDecl> DepositTreeProvider()
+{
+    using namespace ArticleProvidersDetail;
+    return wholeTable(u"prDepositos", Depositos())
+        .join(u"LEFT JOIN DEP_CLASIF DEP_CLASIF ON DEP_CLASIF.DEP_CLASIF_ID = DEPOSITOS.DEP_CLASIF_ID")
+        .show(DepClasif(), u"DEP_CLASIF", {u"DEP_CLASIF"})
+        .readOnly()
+        .build();
+}
+
 QList<std::shared_ptr<const ProviderDecl>> ArticleLookupProviders()
 {
     using namespace ArticleProvidersDetail;
@@ -588,11 +598,7 @@ QList<std::shared_ptr<const ProviderDecl>> ArticleLookupProviders()
         lookupList(u"prUMedidas", UMedidas()),
         lookupList(u"prMarcas", Marcas()),
         lookupList(u"prMercTipoCod", MercCodTipo()),
-        wholeTable(u"prDepositos", Depositos())
-            .join(u"LEFT JOIN DEP_CLASIF DEP_CLASIF ON DEP_CLASIF.DEP_CLASIF_ID = DEPOSITOS.DEP_CLASIF_ID")
-            .show(DepClasif(), u"DEP_CLASIF", {u"DEP_CLASIF"})
-            .readOnly()
-            .build(),
+        DepositTreeProvider(),
         lookupList(u"prCostos", Costos()),
         lookupList(u"prLstPrClasif", LstPrClasif()),
         wholeTable(u"prLstPrecios", LstPrecios())

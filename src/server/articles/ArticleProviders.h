@@ -21,3 +21,7 @@ QList<std::shared_ptr<const ProviderDecl>> ArticleLookupProviders();
 // rdmMDO: read-only, one object or a short list chosen by the request's
 // conditions, for the voucher engine and the pickers.
 QList<std::shared_ptr<const ProviderDecl>> ArticleSingleObjectProviders();
+
+// "prDepositos": the deposit tree with each deposit's classification (rdmMDL
+// for the pickers, rdmMDA for the deposits browser).
+std::shared_ptr<const ProviderDecl> DepositTreeProvider();

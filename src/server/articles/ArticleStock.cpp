@@ -6,6 +6,7 @@
 #include "server/Database.h"
 #include "server/ReadOnlyRunner.h"
 #include "server/SqlDialect.h"
+#include "server/articles/StockExistence.h"
 #include "server/core/RecordSetQuery.h"
 
 #include <QHash>
@@ -22,20 +23,14 @@ constexpr qsizetype SerialsPerQuery = 500;
 
 double ArticleStockAt(Database& database, int artId, int depId, TDateTime date)
 {
-    QString sql = u"SELECT COALESCE(SUM(CANT_MOV), 0) FROM STOCK_MOV WHERE ART_ID = ? AND FEC_MOV <= ?"_qs;
-    QVariantList binds{artId, SqlDialect::dateText(date)};
-    if (depId > 0) {
-        sql += u" AND DEP_ID = ?"_qs;
-        binds.append(depId);
-    }
-    return database.scalar(sql, binds).toDouble();
+    return DepositStock(database, {.artId = artId, .depId = depId, .upTo = date});
 }
 
 QList<SerialInStock> SerialsInStock(Database& database, int artId, int depId)
 {
-    QString sql = u"SELECT m.NRO_SERIE, m.DEP_ID, d.DEP_DSCR, m.STK_MOV_ID, %1, m.CANT_MOV FROM STOCK_MOV m "
+    QString sql = u"SELECT m.NRO_SERIE, m.DEP_ID, d.DEP_DSCR, m.STK_MOV_ID, %1, m.CANT_MOV FROM %2 m "
                   "JOIN DEPOSITOS d ON d.DEP_ID = m.DEP_ID WHERE m.ART_ID = ? AND m.NRO_SERIE <> ''"_qs.arg(
-                      database.dialect().selectExpression(u"m.FEC_MOV"_qs, ftDate));
+                      database.dialect().selectExpression(u"m.FEC_MOV"_qs, ftDate), StockExistenceRows());
     QVariantList binds{artId};
     if (depId > 0) {
         sql += u" AND m.DEP_ID = ?"_qs;

@@ -408,7 +408,8 @@ const TableDecl& Tables::Stock()
 // One movement of an article in a deposit: CANT_MOV is positive in and negative
 // out; the stock at a date is the sum up to it. A serial article moves one
 // row per serial number (NRO_SERIE), others leave it empty. CBTEDET_ID is the
-// voucher line that moved it (declared by the vouchers' schema).
+// voucher line that moved it (declared by the vouchers' schema). A transfer
+// names the deposit it carries the goods to in DEP_DST_ID (StockExistence.h).
 const TableDecl& Tables::StockMov()
 {
     using namespace TableColumns;
@@ -422,6 +423,7 @@ const TableDecl& Tables::StockMov()
         Text(u"NRO_SERIE", 50).notNull().byDefault(u""),
         Smallint(u"USR_ID").references(Usuarios()),
         DateTime(u"FEC_ALTA"),
+        Smallint(u"DEP_DST_ID").references(Depositos()),
     }, {
         Index(u"STOCK_MOV_ARTICULO", u"ART_ID, DEP_ID, FEC_MOV"),
         Index(u"STOCK_MOV_SERIE", u"ART_ID, NRO_SERIE"),
@@ -549,5 +551,12 @@ void AddArticlesMigrations(Migrations& migrations)
     MigrationStep demo;
     demo.version = 2;
     demo.code = InsertArticlesDemo;
-    migrations.add(u"articles"_qs, {schema, demo});
+    // Transfers between deposits name their destination; the index comes
+    // with the column, which a database made before it lacks.
+    MigrationStep transfers;
+    transfers.version = 3;
+    transfers.addedColumns = {{&StockMov(), u"DEP_DST_ID"_qs}};
+    transfers.statements = {
+        u"CREATE INDEX IF NOT EXISTS STOCK_MOV_DESTINO ON STOCK_MOV (ART_ID, DEP_DST_ID, FEC_MOV)"_qs};
+    migrations.add(u"articles"_qs, {schema, demo, transfers});
 }

@@ -2,6 +2,7 @@
 
 #include "server/ProviderColumns.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/articles/StockExistence.h"
 
 std::shared_ptr<const ProviderDecl> BulkLoadArticlesProvider()
 {
@@ -33,8 +34,8 @@ std::shared_ptr<const ProviderDecl> PriceListArticlesProvider()
               "LEFT JOIN ART_FLIAS ART_FLIAS ON ART_FLIAS.ART_FLIA_ID = ARTICULOS.ART_FLIA_ID "
               "LEFT JOIN MERCADERIA MERCADERIAS ON MERCADERIAS.ART_ID = LST_PR_ART.ART_ID "
               "LEFT JOIN MARCAS MARCAS ON MARCAS.MARCA_ID = MERCADERIAS.MARCA_ID "
-              "LEFT JOIN (SELECT ART_ID, SUM(CANT_MOV) AS CANT FROM STOCK_MOV GROUP BY ART_ID) STK "
-              "ON STK.ART_ID = LST_PR_ART.ART_ID")
+              "LEFT JOIN (SELECT ART_ID, SUM(CANT_MOV) AS CANT FROM "_qs + StockExistenceRows()
+              + u" x GROUP BY ART_ID) STK ON STK.ART_ID = LST_PR_ART.ART_ID"_qs)
         .take({u"LST_PR_ART_ID", u"LST_PR_ID", u"PR_NETO", u"PR_FINAL", u"MDA_ID", u"ART_ID"})
         .show(Articulos(), u"ARTICULOS", {u"COD_ART", u"DESCRIPCION", u"FEC_BAJA"})
         .show(ArtFlias(), u"ART_FLIAS", {u"FAMILIA"})

@@ -3,6 +3,7 @@
 #include "server/ProviderColumns.h"
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/articles/StockExistence.h"
 
 std::shared_ptr<const ProviderDecl> ArticleDepositsProvider()
 {
@@ -11,10 +12,7 @@ std::shared_ptr<const ProviderDecl> ArticleDepositsProvider()
         .take({u"STK_ID", u"DEP_ID"})
         .join(u"JOIN DEPOSITOS DEPOSITOS ON DEPOSITOS.DEP_ID = STOCK.DEP_ID")
         .show(Depositos(), u"DEPOSITOS", {u"DEP_DSCR"})
-        .computed(u"CANT_STK",
-                  u"(SELECT COALESCE(SUM(m.CANT_MOV), 0) FROM STOCK_MOV m WHERE m.ART_ID = STOCK.ART_ID "
-                  "AND m.DEP_ID = STOCK.DEP_ID)",
-                  ftFloat)
+        .computed(u"CANT_STK", DepositStockSql(u"STOCK.ART_ID"_qs, u"STOCK.DEP_ID"_qs), ftFloat)
         .take({u"CANT_MIN", u"CANT_MAX", u"CANT_PTO_PED"})
         .where(u"STOCK.ART_ID = :ART_ID")
         .param(u"ART_ID")
@@ -22,22 +20,32 @@ std::shared_ptr<const ProviderDecl> ArticleDepositsProvider()
         .build();
 }
 
-// A serial is in stock while its movements in the deposit add up to more
-// than nothing; the movement that brought it in last stands for it.
+// A serial is in stock in a deposit while its movements there add up to
+// more than nothing (a transfer counting in both deposits); the entry that
+// brought it in last stands for it.
 std::shared_ptr<const ProviderDecl> ArticleSerialsProvider()
 {
     using namespace Tables;
-    return ProviderBuilder(u"prArtSerial", StockMov(), u"STOCKMOV")
-        .take({u"STK_MOV_ID", u"FEC_MOV", u"NRO_SERIE", u"DEP_ID", u"CANT_MOV"})
-        .join(u"JOIN DEPOSITOS DEPOSITOS ON DEPOSITOS.DEP_ID = STOCKMOV.DEP_ID")
-        .show(Depositos(), u"DEPOSITOS", {u"DEP_DSCR"})
+    const QString rows = StockExistenceRows();
+    return ProviderBuilder(u"prArtSerial", Depositos(), u"DEPOSITOS")
+        .join(u"JOIN "_qs + rows + u" STOCKMOV ON STOCKMOV.DEP_ID = DEPOSITOS.DEP_ID"_qs)
+        .computed(u"STK_MOV_ID", u"STOCKMOV.STK_MOV_ID", ftInteger)
+        .computed(u"FEC_MOV", u"STOCKMOV.FEC_MOV", ftDate)
+        .computed(u"NRO_SERIE", u"STOCKMOV.NRO_SERIE", ftString, 50)
+        .computed(u"DEP_ID", u"STOCKMOV.DEP_ID", ftSmallint)
+        .computed(u"CANT_MOV", u"STOCKMOV.CANT_MOV", ftFloat)
+        .take({u"DEP_DSCR"})
         .clientOnly(u"SELEC", u"CAST('N' AS VARCHAR(1))", ftString, 1)
         .where(u"STOCKMOV.ART_ID = :ART_ID AND STOCKMOV.NRO_SERIE <> '' "
-               "AND STOCKMOV.STK_MOV_ID = (SELECT MAX(e.STK_MOV_ID) FROM STOCK_MOV e WHERE e.ART_ID = STOCKMOV.ART_ID "
-               "AND e.DEP_ID = STOCKMOV.DEP_ID AND e.NRO_SERIE = STOCKMOV.NRO_SERIE AND e.CANT_MOV > 0) "
-               "AND (SELECT SUM(b.CANT_MOV) FROM STOCK_MOV b WHERE b.ART_ID = STOCKMOV.ART_ID "
-               "AND b.DEP_ID = STOCKMOV.DEP_ID AND b.NRO_SERIE = STOCKMOV.NRO_SERIE) > 0")
+               "AND STOCKMOV.STK_MOV_ID = (SELECT MAX(e.STK_MOV_ID) FROM "_qs
+               + rows
+               + u" e WHERE e.ART_ID = STOCKMOV.ART_ID AND e.DEP_ID = STOCKMOV.DEP_ID "
+                 "AND e.NRO_SERIE = STOCKMOV.NRO_SERIE AND e.CANT_MOV > 0) AND "_qs
+               + DepositStockSql(u"STOCKMOV.ART_ID"_qs, u"STOCKMOV.DEP_ID"_qs,
+                                 u"{m}.NRO_SERIE = STOCKMOV.NRO_SERIE"_qs)
+               + u" > 0"_qs)
         .param(u"ART_ID")
+        .keys({u"STK_MOV_ID", u"DEP_ID"})
         .readOnly()
         .build();
 }
@@ -57,6 +65,7 @@ std::shared_ptr<const ProviderDecl> StockMovementsBySerialProvider()
         .show(Depositos(), u"DEPOSITOS", {u"DEP_DSCR"})
         .computed(u"CBTE_ID", u"CBTE_DET.CBTE_ID", ftInteger)
         .computed(u"CBTE_EST_ID", u"COALESCE(CBTE.CBTE_EST_ID, 1)", ftSmallint)
+        .sessionUserParam(u"USR_ID", ftSmallint)
         .readOnly()
         .build();
 }

@@ -2,6 +2,7 @@
 
 #include "server/ProviderColumns.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/articles/StockExistence.h"
 #include "server/vouchers/VouchersSchema.h"
 
 namespace StockReportProvidersDetail {
@@ -51,9 +52,9 @@ std::shared_ptr<const ProviderDecl> stockAtDate()
 {
     return ProviderBuilder(u"prStockMov", Tables::Articulos(), u"ARTICULOS")
         .take({u"ART_ID", u"COD_ART", u"DESCRIPCION", u"ART_GRP_ID", u"PR_CTO"})
-        .join(u"JOIN (SELECT ART_ID, DEP_ID, SUM(CANT_MOV) AS CANT FROM STOCK_MOV WHERE FEC_MOV <= :FEC_FIN "
-              "GROUP BY ART_ID, DEP_ID) STK ON STK.ART_ID = ARTICULOS.ART_ID "
-              "JOIN DEPOSITOS DEPOSITOS ON DEPOSITOS.DEP_ID = STK.DEP_ID")
+        .join(u"JOIN (SELECT ART_ID, DEP_ID, SUM(CANT_MOV) AS CANT FROM "_qs + StockExistenceRows()
+              + u" x WHERE FEC_MOV <= :FEC_FIN GROUP BY ART_ID, DEP_ID) STK ON STK.ART_ID = ARTICULOS.ART_ID "
+                "JOIN DEPOSITOS DEPOSITOS ON DEPOSITOS.DEP_ID = STK.DEP_ID"_qs)
         .computed(u"DEP_ID", u"DEPOSITOS.DEP_ID", ftSmallint)
         .computed(u"DEP_DSCR", u"DEPOSITOS.DEP_DSCR", ftString, 50)
         .computed(u"CANT", u"STK.CANT", ftFloat)

@@ -5,12 +5,12 @@
 #include "server/ServerModule.h"
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/articles/StockExistence.h"
 #include "server/vouchers/VoucherCallTable.h"
 
 namespace StockAlertCallsDetail {
 
-const QString StockOnHand = u"(SELECT COALESCE(SUM(m.CANT_MOV), 0) FROM STOCK_MOV m WHERE m.ART_ID = STOCK.ART_ID "
-                            "AND m.DEP_ID = STOCK.DEP_ID)"_qs;
+const QString StockOnHand = DepositStockSql(u"STOCK.ART_ID"_qs, u"STOCK.DEP_ID"_qs);
 
 // A deposit's stock counts only where the voucher moved the article, so an
 // article the voucher took from one deposit raises no alert for another.

@@ -7,6 +7,7 @@
 #include "packet/DataPacket.h"
 #include "packet/PacketCodec.h"
 #include "server/Database.h"
+#include "server/articles/StockExistence.h"
 #include "server/SqlDialect.h"
 #include "server/accounting/JournalEntries.h"
 #include "server/treasury/BankValueManagement.h"
@@ -295,19 +296,18 @@ void takeBackStock(Database& database, qint64 cbteId)
     };
     QList<Serial> entered;
     const QString lines = u"SELECT CBTEDET_ID FROM CBTE_DET WHERE CBTE_ID = ?"_qs;
-    database.select(u"SELECT ART_ID, DEP_ID, NRO_SERIE FROM STOCK_MOV WHERE CANT_MOV > 0 AND NRO_SERIE <> '' "
-                    "AND CBTEDET_ID IN ("_qs + lines + u")"_qs,
+    // What it brought in, also into the destination of a transfer.
+    database.select(u"SELECT m.ART_ID, m.DEP_ID, m.NRO_SERIE FROM "_qs + StockExistenceRows()
+                        + u" m JOIN STOCK_MOV s ON s.STK_MOV_ID = m.STK_MOV_ID WHERE m.CANT_MOV > 0 "
+                          "AND m.NRO_SERIE <> '' AND s.CBTEDET_ID IN ("_qs + lines + u")"_qs,
                     {cbteId}, [&](const QSqlQuery& query) {
                         entered.append({query.value(0).toLongLong(), query.value(1).toInt(), query.value(2).toString()});
                     });
     database.exec(u"DELETE FROM STOCK_MOV WHERE CBTEDET_ID IN ("_qs + lines + u")"_qs, {cbteId});
     for (const Serial& unit : entered) {
-        const double left = database
-                                .scalar(u"SELECT COALESCE(SUM(CANT_MOV), 0) FROM STOCK_MOV WHERE ART_ID = ? AND DEP_ID = ? "
-                                        "AND NRO_SERIE = ?"_qs,
-                                        {unit.article, unit.deposit, unit.serial})
-                                .toDouble();
-        if (left < -0.00005)
+        const double left = DepositStock(
+            database, {.artId = int(unit.article), .depId = unit.deposit, .serial = unit.serial});
+        if (left < -StockTolerance)
             throw Exception(u"El número de serie %1 ya salió del depósito: no se puede anular el comprobante."_qs.arg(
                 unit.serial));
     }

@@ -18,6 +18,9 @@
 
 namespace VoucherFigureChecksDetail {
 
+constexpr int InitialStockProcess = 40;
+constexpr int StockAdjustmentProcess = 42;
+
 // The decimals of a book without its own (and of a voucher without a book).
 constexpr int DefaultDecimals = 2;
 
@@ -210,7 +213,26 @@ int checkHeader(NamedRows& rows, const DataPacket& delta, const WrittenRow& row)
     return decimals;
 }
 
-void checkLine(NamedRows& rows, const DataPacket& delta, int level, const WrittenRow& row, int decimals)
+// The stock vouchers' lines state what a deposit holds from then on, which
+// may be nothing.
+bool setsExistence(Database& database, const DataPacket& delta)
+{
+    for (const WrittenRow& row : WrittenDeltaRows(delta, 0)) {
+        const Variant definition = WrittenDeltaValue(delta, 0, row, u"CBTEDEF_ID");
+        if (definition.isNumeric())
+            return database
+                       .scalar(u"SELECT COUNT(*) FROM CBTE_DEF WHERE CBTEDEF_ID = ? AND PRC_ID IN (%1, %2)"_qs.arg(
+                                   InitialStockProcess)
+                                   .arg(StockAdjustmentProcess),
+                               {definition.toInt()})
+                       .toInt()
+                   > 0;
+    }
+    return false;
+}
+
+void checkLine(NamedRows& rows, const DataPacket& delta, int level, const WrittenRow& row, int decimals,
+               bool quantityMayBeZero)
 {
     const auto sent = [&](QStringView field) { return sentValue(delta, level, row, field); };
     const TableDecl& lines = Tables::CbteDet();
@@ -221,7 +243,7 @@ void checkLine(NamedRows& rows, const DataPacket& delta, int level, const Writte
         if (quantity.isEmptyOrNull())
             throw Exception(u"Debe ingresar la cantidad %1."_qs.arg(place.of));
         const Currency amount = figure(quantity, name, place);
-        if (amount <= Currency())
+        if (amount < Currency() || (amount == Currency() && !quantityMayBeZero))
             throw Exception(u"La cantidad %1 debe ser mayor que 0."_qs.arg(place.of));
         checkFits(amount, lines.column(u"CANT"), name, place);
         checkDecimals(amount, decimals, name, place);
@@ -272,6 +294,7 @@ void CheckVoucherFigures(Database& database, const DataPacket& delta)
     int decimals = DefaultDecimals;
     for (const WrittenRow& row : WrittenDeltaRows(delta, 0))
         decimals = checkHeader(rows, delta, row);
+    const bool zeroQuantities = setsExistence(database, delta);
     for (const QStringView field : {u"qrCbteDet", u"qrRecDet"}) {
         const int lineLevel = NestedDeltaLevel(delta, 0, field);
         if (lineLevel < 0)
@@ -287,7 +310,7 @@ void CheckVoucherFigures(Database& database, const DataPacket& delta)
                                 .toLongLong()));
         }
         for (const WrittenRow& row : WrittenDeltaRows(delta, lineLevel))
-            checkLine(rows, delta, lineLevel, row, decimals);
+            checkLine(rows, delta, lineLevel, row, decimals, zeroQuantities);
         checkLineRows(rows, delta, lineLevel);
     }
 }

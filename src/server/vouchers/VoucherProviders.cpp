@@ -168,7 +168,7 @@ void beginSave(ApplyCompanions& companions)
     if (AnswerRepeatedSave(companions))
         return;
     CheckVoucherFigures(companions.database, companions.delta);
-    LockSerialArticles(companions.database, companions.delta);
+    LockStockArticles(companions.database, companions.delta);
     LockReturnedInvoices(companions.database, companions.delta);
 }
 
@@ -214,6 +214,7 @@ void completeSave(ApplyCompanions& companions, SavedKind kind)
                 CheckImputedWithinAmount(companions.database, cbteId);
                 CheckVoucherTotals(companions.database, cbteId);
                 CheckReturnedQuantities(companions.database, cbteId);
+                CheckTransferredStock(companions.database, cbteId);
             }
         }
     NumberCreatedVouchers(companions);

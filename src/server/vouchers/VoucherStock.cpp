@@ -4,11 +4,13 @@
 #include "common/Exceptions.h"
 #include "server/Database.h"
 #include "server/ProviderDecl.h"
+#include "server/articles/StockExistence.h"
 #include "server/vouchers/VoucherDeltaRows.h"
 #include "server/vouchers/VoucherReturns.h"
 
 #include <QSqlQuery>
 
+#include <cmath>
 #include <set>
 
 namespace VoucherStockDetail {
@@ -16,7 +18,7 @@ namespace VoucherStockDetail {
 // Whether the article is kept by serial number. On PostgreSQL such an
 // article's goods row stays locked to the end of the save, so that two
 // vouchers taking the same serial number at once are checked one after the
-// other; a voucher's save has locked them all already (LockSerialArticles),
+// other; a voucher's save has locked them all already (LockStockArticles),
 // in the order that keeps two saves from waiting for each other.
 bool keptBySerial(Database& database, qint64 article)
 {
@@ -27,22 +29,43 @@ bool keptBySerial(Database& database, qint64 article)
     return true;
 }
 
+QString articleName(Database& database, qint64 article)
+{
+    QString name;
+    database.select(u"SELECT COD_ART, DESCRIPCION FROM ARTICULOS WHERE ART_ID = ?"_qs, {article},
+                    [&name](const QSqlQuery& found) {
+                        name = found.value(0).toString().trimmed() + u" - "_qs + found.value(1).toString().trimmed();
+                    });
+    return name.isEmpty() ? QString::number(article) : name;
+}
+
+bool isDeposit(Database& database, const Variant& deposit)
+{
+    return deposit.isNumeric()
+           && database.scalar(u"SELECT COUNT(*) FROM DEPOSITOS WHERE DEP_ID = ?"_qs, {deposit.toInt()}).toInt() > 0;
+}
+
 // Stock lives in a deposit: a line of a computer without one (DEP_ID -1)
 // cannot move any, and the clerk must learn which article asked for it.
 void requireDeposit(ApplyRow& row, qint64 article)
 {
-    const Variant deposit = row.current(u"DEP_ID"_qs);
-    if (deposit.isNumeric()
-        && row.database.scalar(u"SELECT COUNT(*) FROM DEPOSITOS WHERE DEP_ID = ?"_qs, {deposit.toInt()}).toInt() > 0)
+    if (!isDeposit(row.database, row.current(u"DEP_ID"_qs)))
+        throw Exception(u"El artículo %1 mueve stock sin un depósito: elija el depósito del comprobante."_qs.arg(
+            articleName(row.database, article)));
+}
+
+// A transfer takes the goods out of its deposit into another real one.
+void checkTransfer(ApplyRow& row, double quantity)
+{
+    const Variant destination = row.current(u"DEP_DST_ID"_qs);
+    if (destination.isEmptyOrNull())
         return;
-    QString name;
-    row.database.select(u"SELECT COD_ART, DESCRIPCION FROM ARTICULOS WHERE ART_ID = ?"_qs, {article},
-                        [&name](const QSqlQuery& found) {
-                            name = found.value(0).toString().trimmed() + u" - "_qs + found.value(1).toString().trimmed();
-                        });
-    if (name.isEmpty())
-        name = QString::number(article);
-    throw Exception(u"El artículo %1 mueve stock sin un depósito: elija el depósito del comprobante."_qs.arg(name));
+    if (!isDeposit(row.database, destination))
+        throw Exception(u"El depósito destino %1 no existe."_qs.arg(destination.toInt()));
+    if (destination.toInt() == row.current(u"DEP_ID"_qs).toInt())
+        throw Exception(u"El depósito destino no puede ser el mismo que el depósito origen."_qs);
+    if (quantity >= 0)
+        throw Exception(u"Una transferencia debe sacar la mercadería del depósito origen."_qs);
 }
 
 } // namespace VoucherStockDetail
@@ -65,48 +88,69 @@ void StockMovementRule(ApplyRow& row)
         return value.isEmptyOrNull() ? 0.0 : value.toDouble();
     };
     const qint64 article = qint64(number(u"ART_ID"_qs));
+    const double quantity = number(u"CANT_MOV"_qs);
     requireDeposit(row, article);
+    checkTransfer(row, quantity);
     if (!keptBySerial(row.database, article))
         return;
+    // Our own text: a serial-numbered article moves whole units, one per number.
+    if (std::abs(std::abs(quantity) - 1) > StockTolerance)
+        throw Exception(u"La cantidad de un artículo con Nros. de Serie debe ser entera."_qs);
     const Variant sentSerial = row.current(u"NRO_SERIE"_qs);
     const QString serial = sentSerial.isEmptyOrNull() ? QString() : sentSerial.toString().trimmed();
     if (serial.isEmpty()) {
         // Returned goods come back one by one without their numbers, which
         // the clerk then sets in the stock query.
         const Variant line = row.current(u"CBTEDET_ID"_qs);
-        if (number(u"CANT_MOV"_qs) > 0 && line.isNumeric() && IsReturnsNoteLine(row.database, line.toInt64()))
+        if (quantity > 0 && line.isNumeric() && IsReturnsNoteLine(row.database, line.toInt64()))
             return;
         throw Exception(u"Debe ingresar el número de serie del artículo."_qs);
     }
     row.values.insert(u"NRO_SERIE"_qs, serial);
-    const double quantity = number(u"CANT_MOV"_qs);
     if (quantity >= 0)
         return;
     const Variant own = row.current(u"STK_MOV_ID"_qs);
-    const double inStock =
-        row.database
-            .scalar(u"SELECT COALESCE(SUM(CANT_MOV), 0) FROM STOCK_MOV WHERE ART_ID = ? AND DEP_ID = ? "
-                    "AND NRO_SERIE = ? AND STK_MOV_ID <> ?"_qs,
-                    {QVariant(article), int(number(u"DEP_ID"_qs)), serial,
-                     QVariant(own.isNumeric() && own.toInt64() > 0 ? own.toInt64() : qint64(0))})
-            .toDouble();
-    if (inStock + quantity < -0.00005)
+    const double inStock = DepositStock(
+        row.database, {.artId = int(article),
+                       .depId = int(number(u"DEP_ID"_qs)),
+                       .serial = serial,
+                       .exceptMovement = own.isNumeric() && own.toInt64() > 0 ? own.toInt64() : qint64(0)});
+    if (inStock + quantity < -StockTolerance)
         throw Exception(u"El número de serie %1 ya no está en stock."_qs.arg(serial));
 }
 
-void LockSerialArticles(Database& database, const DataPacket& delta)
+void LockStockArticles(Database& database, const DataPacket& delta)
 {
     if (!database.dialect().isPostgres() || delta.levels.isEmpty())
         return;
     std::set<qint64> articles; // ascending
+    std::set<qint64> transferred;
     for (const QStringView lines : {u"qrCbteDet", u"qrRecDet"}) {
         const int stock = NestedDeltaLevel(delta, NestedDeltaLevel(delta, 0, lines), u"qrStockMov");
         for (const WrittenRow& row : WrittenDeltaRows(delta, stock)) {
             const Variant article = WrittenDeltaValue(delta, stock, row, u"ART_ID");
-            if (article.isNumeric() && article.type() != VarType::Double)
-                articles.insert(article.toInt64());
+            if (!article.isNumeric() || article.type() == VarType::Double)
+                continue;
+            articles.insert(article.toInt64());
+            if (!WrittenDeltaValue(delta, stock, row, u"DEP_DST_ID").isEmptyOrNull())
+                transferred.insert(article.toInt64());
         }
     }
     for (const qint64 article : articles)
-        database.scalar(u"SELECT ART_ID FROM MERCADERIA WHERE ART_ID = ? AND SERIAL = 'S' FOR UPDATE"_qs, {article});
+        database.scalar(transferred.count(article) > 0
+                            ? u"SELECT ART_ID FROM MERCADERIA WHERE ART_ID = ? FOR UPDATE"_qs
+                            : u"SELECT ART_ID FROM MERCADERIA WHERE ART_ID = ? AND SERIAL = 'S' FOR UPDATE"_qs,
+                        {article});
+}
+
+void CheckTransferredStock(Database& database, qint64 cbteId)
+{
+    std::set<std::pair<int, int>> origins; // article and deposit, ascending
+    database.select(u"SELECT DISTINCT m.ART_ID, m.DEP_ID FROM STOCK_MOV m JOIN CBTE_DET d ON d.CBTEDET_ID = m.CBTEDET_ID "
+                    "WHERE d.CBTE_ID = ? AND m.DEP_DST_ID IS NOT NULL"_qs,
+                    {cbteId},
+                    [&](const QSqlQuery& found) { origins.emplace(found.value(0).toInt(), found.value(1).toInt()); });
+    for (const auto& [article, deposit] : origins)
+        if (DepositStock(database, {.artId = article, .depId = deposit}) < -StockTolerance)
+            throw Exception(u"Stock insuficiente en el depósito."_qs);
 }

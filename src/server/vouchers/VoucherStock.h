@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class Database;
 struct ApplyRow;
 struct DataPacket;
@@ -10,8 +12,12 @@ struct DataPacket;
 void StockMovementRule(ApplyRow& row);
 
 // Before a voucher's rows are written: locks the goods rows of the articles
-// kept by serial number that its stock movements name, in ascending key
-// order, so that two saves taking the same serials wait for each other and
-// never deadlock. Other articles are not locked (PostgreSQL; SQLite's
-// single writer already orders the saves).
-void LockSerialArticles(Database& database, const DataPacket& delta);
+// its stock movements name that are kept by serial number or transferred
+// between deposits, in ascending key order, so that two saves taking the
+// same serials or the same last units wait for each other and never
+// deadlock (PostgreSQL; SQLite's single writer already orders the saves).
+void LockStockArticles(Database& database, const DataPacket& delta);
+
+// After a voucher's rows are written: no deposit its transfers take goods
+// from is left below nothing ("Stock insuficiente en el depósito.").
+void CheckTransferredStock(Database& database, qint64 cbteId);

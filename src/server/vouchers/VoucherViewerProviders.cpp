@@ -5,6 +5,7 @@
 #include "server/TableDecl.h"
 #include "server/accounting/AccountingSchema.h"
 #include "server/articles/ArticlesSchema.h"
+#include "server/articles/StockExistence.h"
 #include "server/vouchers/VoucherHistorySchema.h"
 #include "server/vouchers/VouchersSchema.h"
 
@@ -286,8 +287,8 @@ std::shared_ptr<const ProviderDecl> VoucherStockMovementsProvider()
         .take({u"STK_MOV_ID", u"DEP_ID", u"ART_ID", u"FEC_MOV"})
         // What the deposit held of the article before and after the movement.
         .computed(u"CANT_STK",
-                  u"(SELECT SUM(M.CANT_MOV) FROM STOCK_MOV M WHERE M.ART_ID = STOCK_MOV.ART_ID "
-                  "AND M.DEP_ID = STOCK_MOV.DEP_ID AND M.STK_MOV_ID < STOCK_MOV.STK_MOV_ID)",
+                  DepositStockSql(u"STOCK_MOV.ART_ID"_qs, u"STOCK_MOV.DEP_ID"_qs,
+                                  u"{m}.STK_MOV_ID < STOCK_MOV.STK_MOV_ID"_qs),
                   ftFloat)
         .take({u"FEC_ALTA", u"CANT_MOV", u"NRO_SERIE", u"CBTEDET_ID"})
         .computed(u"COD_ART", u"ART.COD_ART", ftString, 20)
@@ -295,8 +296,8 @@ std::shared_ptr<const ProviderDecl> VoucherStockMovementsProvider()
         .computed(u"DEP_COD", u"DEP.DEP_COD", ftString, 10)
         .computed(u"DEP_DSCR", u"DEP.DEP_DSCR", ftString, 35)
         .computed(u"SALDO",
-                  u"(SELECT SUM(M.CANT_MOV) FROM STOCK_MOV M WHERE M.ART_ID = STOCK_MOV.ART_ID "
-                  "AND M.DEP_ID = STOCK_MOV.DEP_ID AND M.STK_MOV_ID <= STOCK_MOV.STK_MOV_ID)",
+                  DepositStockSql(u"STOCK_MOV.ART_ID"_qs, u"STOCK_MOV.DEP_ID"_qs,
+                                  u"{m}.STK_MOV_ID <= STOCK_MOV.STK_MOV_ID"_qs),
                   ftFloat)
         .computed(u"Ingresos", u"CASE WHEN STOCK_MOV.CANT_MOV > 0 THEN STOCK_MOV.CANT_MOV ELSE 0 END", ftFloat)
         .computed(u"Egresos", u"CASE WHEN STOCK_MOV.CANT_MOV < 0 THEN -STOCK_MOV.CANT_MOV ELSE 0 END", ftFloat)

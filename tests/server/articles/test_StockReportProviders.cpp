@@ -30,8 +30,9 @@ TEST_P(StockReportProvidersTest, TheVoucherDatasetsCarryTheColumnsTheReportsFilt
                                     Condition(u"STOCKMOV.CANT_MOV"_qs, 0, 4),
                                     Condition(u"VW_CBTES.CBTEDEF_ID"_qs, 71, 2)},
                                    {OrderItem(u"VW_CBTES.FEC_EMISION"_qs)});
-    // The legalization sheets the demo's notaries bought.
-    EXPECT_EQ(rows(valued), 6);
+    // The legalization sheets the demo's notaries bought, and what the demo's
+    // stock adjustments and internal delivery notes took out of a deposit.
+    EXPECT_EQ(rows(valued), 10);
     for (const char* name : {"CANT_MOV", "COD_ART", "IMP_VALOR", "CBTE_DSCR", "FEC_EMISION"})
         EXPECT_TRUE(fieldNames(valued).contains(QString::fromLatin1(name))) << name;
     const DataPacket sold = read(u"rdmMDR"_qs, u"prVtasMercaderia"_qs,

@@ -1,0 +1,278 @@
+#include "server/articles/StockExistence.h"
+
+#include "common/Currency.h"
+#include "packet/ApplyResult.h"
+#include "reports/ReportProvidersTest.h"
+#include "server/articles/ArticleStock.h"
+#include "server/articles/ArticlesDemo.h"
+#include "server/articles/StockVouchersDemo.h"
+
+#include <QMutex>
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
+
+namespace StockTransfersTests {
+
+using namespace AppServerTestSupport;
+using namespace DemoArticles;
+using namespace DemoStockVouchers;
+
+struct Moved
+{
+    int article;
+    double quantity; // as the line states it, positive
+    QString serial;
+};
+
+// The demo's stock once its stock vouchers ran: central 45 mates, TB-0002
+// and TB-0003; the branch 20 mates, TB-0004 and TB-0005.
+class StockTransfersTest : public ReportProvidersTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportProvidersTest::SetUp();
+        m_clerk = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'admin'"_qs).toInt();
+    }
+
+    const ProviderDecl& voucherProvider() const { return m_modules->find(u"rdmMDC"_qs).providers().find(u"prCbte"_qs); }
+
+    static int levelOf(const DataPacket& packet, int parent, const QString& field)
+    {
+        for (int i = 1; i < packet.levels.size(); ++i)
+            if (packet.levels[i].parentLevel == parent
+                && packet.levels[parent].store.field(packet.levels[i].parentField).name == field)
+                return i;
+        return -1;
+    }
+
+    // A voucher of the definition whose lines move their units out of origin
+    // (into destination when it is set), one movement per serial; empty when
+    // saved, else the refusal.
+    QString save(Database& database, int definition, int origin, const Variant& destination,
+                 const QList<Moved>& lines, QSemaphore* bothStarted = nullptr)
+    {
+        ProviderDelta delta(voucherProvider());
+        const TDateTime issued = TDateTime::encodeDate(2026, 12, 14);
+        const QVariant book = database.scalar(u"SELECT MIN(TAL_ID) FROM PC_USR_TAL WHERE CBTEDEF_ID = ?"_qs, {definition});
+        const auto header = delta.add(
+            0, rsInserted,
+            {{u"CBTE_ID"_qs, -1}, {u"CBTEDEF_ID"_qs, definition}, {u"CBTE_EST_ID"_qs, 1}, {u"ID"_qs, 1},
+             {u"FEC_EMISION"_qs, issued}, {u"TAL_ID"_qs, book.toInt()}, {u"CBTE_PTOVTA"_qs, 0}, {u"CBTE_NRO"_qs, 0},
+             {u"CBTE_LETRA"_qs, u"X"_qs}, {u"IMPORTE"_qs, Currency()}, {u"SALDO"_qs, Currency()},
+             {u"USR_ID"_qs, m_clerk}, {u"DISCRIMINA_IVA"_qs, u"N"_qs}, {u"REGISTRO_FISCAL"_qs, u"N"_qs},
+             {u"CBTE_ELECTR"_qs, u"N"_qs}});
+        const int lineLevel = levelOf(delta.packet, 0, u"qrCbteDet"_qs);
+        const int stockLevel = levelOf(delta.packet, lineLevel, u"qrStockMov"_qs);
+        int key = -1;
+        for (const Moved& moved : lines) {
+            const auto line = delta.add(lineLevel, rsInserted,
+                                        {{u"CBTEDET_ID"_qs, key}, {u"CBTE_ID"_qs, -1}, {u"ART_ID"_qs, moved.article},
+                                         {u"COD_ART"_qs, u"ART"_qs}, {u"DESCRIPCION"_qs, u"Artículo"_qs},
+                                         {u"CANT"_qs, Currency::fromDouble(moved.quantity)},
+                                         {u"IMPORTE"_qs, Currency()}, {u"SALDO"_qs, Currency()},
+                                         {u"ART_CLASIF_ID"_qs, 1}},
+                                        header);
+            const QStringList serials = moved.serial.isEmpty() ? QStringList{QString()} : moved.serial.split(u',');
+            for (const QString& serial : serials)
+                delta.add(stockLevel, rsInserted,
+                          {{u"STK_MOV_ID"_qs, --m_movementKey}, {u"ART_ID"_qs, moved.article}, {u"DEP_ID"_qs, origin},
+                           {u"CBTEDET_ID"_qs, key}, {u"FEC_MOV"_qs, issued},
+                           {u"CANT_MOV"_qs, serial.isEmpty() ? -moved.quantity : -1.0}, {u"NRO_SERIE"_qs, serial},
+                           {u"DEP_DST_ID"_qs, destination}},
+                          line);
+            --key;
+        }
+        ProviderEngine engine(database);
+        if (bothStarted) {
+            bothStarted->release();
+            bothStarted->acquire(2);
+            bothStarted->release(2);
+        }
+        const ApplyResult outcome = engine.applyUpdates(voucherProvider(), delta.packet, -1,
+                                                        ApplyRequest{m_clerk, Variant(), u"PC-ADMIN"_qs});
+        return outcome.errors.isEmpty() ? QString() : outcome.errors.front().message;
+    }
+
+    QString transfer(int origin, int destination, const QList<Moved>& lines)
+    {
+        return save(db(), InternalDeliveryDefinition, origin, destination, lines);
+    }
+
+    double stock(int article, int deposit) { return ArticleStockAt(db(), article, deposit, TDateTime::encodeDate(2026, 12, 31)); }
+
+    QStringList serialsIn(int article, int deposit)
+    {
+        QStringList serials;
+        for (const SerialInStock& serial : SerialsInStock(db(), article, deposit))
+            serials.append(serial.serial);
+        return serials;
+    }
+
+    int m_clerk = 0;
+    std::atomic<int> m_movementKey{-1000};
+};
+
+// A transfer's movement counts out of its deposit and into the destination,
+// for plain goods and for each serial, and all deposits together keep their
+// total.
+TEST_P(StockTransfersTest, ATransferMovesTheExistenceAndTheSerialsToTheDestination)
+{
+    ASSERT_EQ(transfer(DepositoFilial, DepositoCentral, {{Mate, 3, QString()}, {Tableta, 1, u"TB-0004"_qs}})
+                  .toStdString(),
+              "");
+    const struct
+    {
+        int article;
+        int deposit;
+        double expected;
+    } figures[] = {
+        {Mate, DepositoFilial, 17}, {Mate, DepositoCentral, 48}, {Mate, 0, 65},
+        {Tableta, DepositoFilial, 1}, {Tableta, DepositoCentral, 3}, {Tableta, 0, 4},
+    };
+    for (const auto& f : figures)
+        EXPECT_EQ(stock(f.article, f.deposit), f.expected) << f.article << " in " << f.deposit;
+    EXPECT_EQ(serialsIn(Tableta, DepositoFilial), QStringList{u"TB-0005"_qs});
+    EXPECT_EQ(serialsIn(Tableta, DepositoCentral), (QStringList{u"TB-0002"_qs, u"TB-0003"_qs, u"TB-0004"_qs}));
+    // The deposit lists read the same existence.
+    const DataPacket central = read(u"rdmMDO"_qs, u"prArtDeposito"_qs, {{"ART_ID", Mate}},
+                                    {Variant::arrayOf({u"STOCK.DEP_ID"_qs, DepositoCentral, 1})});
+    EXPECT_EQ(amounts(central, u"CANT_STK"_qs), QStringList{u"48.00"_qs});
+    const DataPacket serials = read(u"rdmMDA"_qs, u"prArtSerial"_qs, {{"ART_ID", Tableta}},
+                                    {Variant::arrayOf({u"STOCKMOV.DEP_ID"_qs, DepositoCentral, 1}),
+                                     Variant::arrayOf({u"STOCKMOV.CANT_MOV"_qs, 0, 3})});
+    EXPECT_EQ(rows(serials), 3);
+    // Once moved, the serial leaves the destination only.
+    EXPECT_TRUE(transfer(DepositoFilial, DepositoCentral, {{Tableta, 1, u"TB-0004"_qs}}).contains(u"TB-0004"_qs));
+    EXPECT_EQ(transfer(DepositoCentral, DepositoFilial, {{Tableta, 1, u"TB-0004"_qs}}).toStdString(), "");
+}
+
+// What the save refuses of a transfer, whatever the client checked; nothing
+// of a refused voucher stays.
+TEST_P(StockTransfersTest, TheSaveRefusesATransferTheDepositsCannotMake)
+{
+    const struct
+    {
+        int origin;
+        Variant destination;
+        Moved moved;
+        const char16_t* refusal;
+    } cases[] = {
+        {DepositoFilial, DepositoFilial, {Mate, 1, QString()},
+         u"El depósito destino no puede ser el mismo que el depósito origen."},
+        {DepositoFilial, DepositoCentral, {Mate, 21, QString()}, u"Stock insuficiente en el depósito."},
+        {DepositoFilial, DepositoCentral, {Tableta, 1, u"TB-0002"_qs}, u"TB-0002 ya no está en stock"},
+        {DepositoFilial, 99, {Mate, 1, QString()}, u"El depósito destino 99 no existe."},
+    };
+    const int before = db().scalar(u"SELECT COUNT(*) FROM STOCK_MOV"_qs).toInt();
+    for (const auto& c : cases) {
+        const QString refusal = save(db(), InternalDeliveryDefinition, c.origin, c.destination, {c.moved});
+        EXPECT_TRUE(refusal.contains(QString::fromUtf16(c.refusal))) << refusal.toStdString();
+    }
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM STOCK_MOV"_qs).toInt(), before);
+    EXPECT_EQ(stock(Mate, DepositoFilial), 20);
+}
+
+// A stock voucher's line may set the existence to nothing; a serial-numbered
+// article moves whole units only.
+TEST_P(StockTransfersTest, StockVouchersSetTheExistenceAndSerialsMoveWholeUnits)
+{
+    EXPECT_EQ(save(db(), AdjustmentDefinition, DepositoFilial, Variant::null(), {{Mate, 0, QString()}}).toStdString(), "")
+        << "a line of quantity 0 is an adjustment to nothing";
+    EXPECT_TRUE(save(db(), InternalDeliveryDefinition, DepositoFilial, Variant::null(), {{Mate, 0, QString()}})
+                    .contains(u"debe ser mayor que 0"_qs));
+    EXPECT_TRUE(save(db(), InternalDeliveryDefinition, DepositoFilial, DepositoCentral, {{Tableta, 0.5, u""_qs}})
+                    .contains(u"La cantidad de un artículo con Nros. de Serie debe ser entera."_qs));
+}
+
+// Two clerks take the branch's last mates to the central deposit at once:
+// one voucher is saved, the other refused and nothing of it stays.
+TEST_P(StockTransfersTest, TwoClerksTransferringTheLastUnitsAtOnceSaveOnlyOne)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite runs one write transaction at a time";
+    QSemaphore bothStarted;
+    QMutex lock;
+    QStringList outcomes;
+    QList<QThread*> threads;
+    for (int clerk = 0; clerk < 2; ++clerk)
+        threads.append(QThread::create([&] {
+            Database own(dbSettings());
+            const QString outcome = save(own, InternalDeliveryDefinition, DepositoFilial, DepositoCentral,
+                                         {{Mate, 20, QString()}}, &bothStarted);
+            QMutexLocker locked(&lock);
+            outcomes.append(outcome);
+        }));
+    for (QThread* thread : threads)
+        thread->start();
+    for (QThread* thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+    ASSERT_EQ(outcomes.size(), 2);
+    outcomes.sort();
+    EXPECT_EQ(outcomes[0].toStdString(), "") << "one saved";
+    EXPECT_TRUE(outcomes[1].contains(u"Stock insuficiente en el depósito."_qs)) << outcomes[1].toStdString();
+    EXPECT_EQ(stock(Mate, DepositoFilial), 0);
+    EXPECT_EQ(stock(Mate, DepositoCentral), 65);
+}
+
+// The batches of an article: each entry (a transfer's too) at its unit cost;
+// what left a deposit is taken from its oldest batches; the average is the
+// weighted cost of the entries so far.
+TEST_P(StockTransfersTest, TheValuedBatchesTakeWhatLeftFromTheOldestEntries)
+{
+    const auto move = [&](int deposit, const char* day, double quantity, const char* cost) {
+        const QVariant line = db().insertReturning(
+            u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, PR_NETO_DR, SALDO, IMPORTE, "
+            "ART_CLASIF_ID) SELECT MIN(CBTE_ID), ?, 'YERBA1', 'Yerba', 1, ?, 0, 0, 1 FROM CBTES"_qs,
+            {Yerba, QString::fromLatin1(cost)}, u"CBTEDET_ID"_qs);
+        db().exec(u"INSERT INTO STOCK_MOV (ART_ID, DEP_ID, CBTEDET_ID, FEC_MOV, CANT_MOV, NRO_SERIE) "
+                  "VALUES (?, ?, ?, ?, ?, '')"_qs,
+                  {Yerba, deposit, line, QString::fromLatin1(day), quantity});
+    };
+    // The demo's 100 kilos in the central deposit cost the article's cost.
+    db().exec(u"UPDATE ARTICULOS SET PR_CTO = 5 WHERE ART_ID = ?"_qs, {Yerba});
+    move(DepositoCentral, "2026-12-10", 10, "10");
+    move(DepositoCentral, "2026-12-11", -105, "0");
+    ASSERT_EQ(transfer(DepositoCentral, DepositoFilial, {{Yerba, 2, QString()}}).toStdString(), "");
+    const DataPacket batches =
+        read(u"rdmMDQ"_qs, u"prStockVal"_qs, {{"ART_ID", Yerba}}, {},
+             {Variant::arrayOf({u"STOCKVAL.FECHA"_qs, false}), Variant::arrayOf({u"STOCKVAL.STK_VAL_ID"_qs, false})});
+    // 100 at 5 and 10 at 10 in the central deposit; 107 left it: 3 remain of
+    // the second batch. The branch's 2 entered by transfer at the line's cost.
+    EXPECT_EQ(amounts(batches, u"SALDO"_qs), (QStringList{u"0.00"_qs, u"3.00"_qs, u"2.00"_qs}));
+    EXPECT_EQ(amounts(batches, u"PR_PROM"_qs).mid(0, 2), (QStringList{u"5.00"_qs, u"5.45"_qs}));
+    const DataPacket remaining = read(u"rdmMDO"_qs, u"prStockVal"_qs, {{"ART_ID", Yerba}},
+                                      {Variant::arrayOf({u"STOCKVAL.SALDO"_qs, 0, 3}),
+                                       Variant::arrayOf({u"STOCKMOV.DEP_ID"_qs, DepositoCentral, 1})});
+    EXPECT_EQ(amounts(remaining, u"PR_UNIT"_qs), QStringList{u"10.00"_qs});
+}
+
+// The demo's tablet went to the central deposit and back: its history
+// shows each side, and the movements of a deposit list the transfer there.
+TEST_P(StockTransfersTest, TheDemoTabletsHistoryShowsItsTransfers)
+{
+    const DataPacket history =
+        read(u"rdmMDA"_qs, u"prStockMovSerial"_qs, {{"ART_ID", Tableta}, {"NRO_SERIE", u"TB-0005"_qs}});
+    const RecordStore& store = history.levels[0].store;
+    QStringList kinds;
+    for (int row = 0; row < store.rowCount(); ++row)
+        kinds.append(store.value(RecordStore::RowId(row), store.indexOf(u"TipoMov")).toString() + u' '
+                     + store.value(RecordStore::RowId(row), store.indexOf(u"DEP_ID")).toString());
+    kinds.sort();
+    EXPECT_EQ(kinds, (QStringList{u"Ingreso 2"_qs, u"Transferencia 1"_qs, u"Transferencia 1"_qs,
+                                  u"Transferencia 2"_qs, u"Transferencia 2"_qs}));
+    EXPECT_EQ(serialsIn(Tableta, DepositoFilial), (QStringList{u"TB-0004"_qs, u"TB-0005"_qs}));
+    const DataPacket central = read(u"rdmMDQ"_qs, u"prStockMov"_qs, {{"DEP_ID", DepositoCentral}, {"ART_ID", Tableta}});
+    EXPECT_EQ(amounts(central, u"CANT_MOV"_qs),
+              (QStringList{u"1.00"_qs, u"1.00"_qs, u"1.00"_qs, u"-1.00"_qs, u"1.00"_qs, u"-1.00"_qs}));
+    EXPECT_EQ(stock(Mate, DepositoCentral), 45);
+    EXPECT_EQ(stock(Mate, DepositoFilial), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StockTransfersTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace StockTransfersTests
