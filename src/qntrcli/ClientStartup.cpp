@@ -42,6 +42,7 @@
 #include "qntrcli/services/ConvenioFrameServices.h"
 #include "qntrcli/services/ServicesMenuActions.h"
 #include "qntrcli/stock/StockMenuActions.h"
+#include "qntrcli/stockcbtes/StockVoucherWindows.h"
 #include "qntrcli/stock/uFrameDeposito.h"
 #include "qntrcli/stock/ArticleDialogService.h"
 #include "qntrcli/stock/ArticleFrameServices.h"
@@ -112,6 +113,7 @@ ClientStartup::ClientStartup(const QString& settingsFile)
     SetLegalVoucherSources({[](int PrcID, int Kind) { return GetCbteService().GetPrcFilterIds(PrcID, Kind); },
                             [mdu](const QString& ParamName) { return mdu->GetParamValue(ParamName); }});
     RegisterStockMenuActions();
+    RegisterStockVoucherWindows();
     RegisterReportsMenuActions();
     RegisterFilesMenuActions();
     RegisterFiscalMenuActions();

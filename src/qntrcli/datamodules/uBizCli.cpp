@@ -681,3 +681,25 @@ Currency GetImptoMontoOrden1(TClientDataSet& DataSet)
         return Currency();
     return field(DataSet, u"MONTO_IMPTO")->AsCurrency();
 }
+
+namespace BizCliUnit {
+
+TArtSerialesExistOpener& artSerialesExistOpener()
+{
+    static TArtSerialesExistOpener opener;
+    return opener;
+}
+
+} // namespace BizCliUnit
+
+void RegisterArtSerialesExist(TArtSerialesExistOpener Opener)
+{
+    BizCliUnit::artSerialesExistOpener() = std::move(Opener);
+}
+
+void ShowArtSerialesExist(const Variant& Lista)
+{
+    if (!BizCliUnit::artSerialesExistOpener())
+        RaiseCliError(QStringLiteral("El control de existencias de números de serie no está disponible."));
+    BizCliUnit::artSerialesExistOpener()(Lista);
+}

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class GridTableView;
 class TClientDataSet;
 class TField;
@@ -106,3 +108,11 @@ Currency PrecioConImpuestos(TMDO& MDO, int ArtId, int PerfilId, Currency Precio)
 // MONTO_IMPTO of the footer row NRO_ORDEN 1 (the perception), with the
 // cursor on it; 0 for a closed dataset or without that row.
 Currency GetImptoMontoOrden1(TClientDataSet& DataSet);
+
+// The existing-serial control (TdlgArtSerialesExist, which the stock library
+// registers): shows modally the serial numbers that the server reports as
+// already in stock (the packet of CheckArtSerialesExist's reply).
+using TArtSerialesExistOpener = std::function<void(const Variant& Lista)>;
+void RegisterArtSerialesExist(TArtSerialesExistOpener Opener);
+// Raises a Spanish error while no opener is registered.
+void ShowArtSerialesExist(const Variant& Lista);

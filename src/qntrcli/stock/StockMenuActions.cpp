@@ -8,6 +8,7 @@
 #include "qntrcli/stock/uArtFlias.h"
 #include "qntrcli/stock/uArtSistemas.h"
 #include "qntrcli/stock/uArtSociales.h"
+#include "qntrcli/stock/uArtStkVal.h"
 #include "qntrcli/stock/uArticulos.h"
 #include "qntrcli/stock/uDepositos.h"
 #include "qntrcli/stock/uMarcas.h"
@@ -26,4 +27,5 @@ void RegisterStockMenuActions()
     RegisterWindowClass<TdlgArtProvPrecios>();
     RegisterWindowClass<TdlgArtProvImportWzd>();
     RegisterWindowClass<TwndDepositos>();
+    RegisterWindowClass<TwndArtStkVal>();
 }

@@ -2,6 +2,9 @@
 
 #include "midas/ClientDataSet.h"
 #include "midas/DataLink.h"
+#include "midas/Field.h"
+#include "qntrcli/stock/uStkMovSerial.h"
+#include "vcl/grid/DataSetTableModel.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QLabel>
@@ -37,6 +40,8 @@ TdlgArtSerialesExist::TdlgArtSerialesExist(QWidget* owner)
                                   column("NRO_SERIE", QStringLiteral("Nro. de Serie")),
                                   column("ART_ID", QStringLiteral("ArtID"))});
     layout->addWidget(tvArtSerialExist, 1);
+    connect(tvArtSerialExist, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { tvArtSerialExistDblClick(index.row()); });
 }
 
 TdlgArtSerialesExist::~TdlgArtSerialesExist() = default;
@@ -69,6 +74,16 @@ void TdlgArtSerialesExist::AfterShow()
     TBaseDialog::AfterShow();
 }
 
-void ShowArtSerialesExist(const Variant& Packet) { Execute<TdlgArtSerialesExist>({Packet}); }
+void TdlgArtSerialesExist::tvArtSerialExistDblClick(int Row)
+{
+    DataSetTableModel& rows = *tvArtSerialExist->DataController();
+    const int position = rows.PositionOfRow(Row);
+    if (position < 0)
+        return;
+    rows.SetCurrentRow(Row);
+    TClientDataSet& serial = *tbArtSerialExist;
+    TdlgStkMovSerial::ViewMovs(serial.FieldByName(QStringLiteral("ART_ID"))->AsInteger(),
+                               serial.FieldByName(QStringLiteral("NRO_SERIE"))->AsString());
+}
 
 #include "moc_uArtSerialesExist.cpp"

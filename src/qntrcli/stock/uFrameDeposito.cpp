@@ -6,6 +6,7 @@
 #include "midas/Field.h"
 #include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/datamodules/uMDL.h"
+#include "qntrcli/stock/uArtSerialesExist.h"
 #include "vcl/PopupEdit.h"
 #include "vcl/grid/GridTreeListView.h"
 
@@ -100,6 +101,7 @@ void TfrmDeposito::CloseData()
 void RegisterStockServices()
 {
     SetDepositTreeFactory(FrameDepositoUnit::makeDepositTree);
+    RegisterArtSerialesExist([](const Variant& Lista) { Execute<TdlgArtSerialesExist>({Lista}); });
 }
 
 #include "moc_uFrameDeposito.cpp"

@@ -24,5 +24,6 @@ public:
     TDataSource* const dsDepositos;
 };
 
-// Sets the core's deposit tree factory to TfrmDeposito.
+// Sets the core's deposit tree factory to TfrmDeposito and the business
+// layer's existing-serial control to TdlgArtSerialesExist.
 void RegisterStockServices();

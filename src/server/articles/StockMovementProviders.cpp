@@ -60,11 +60,15 @@ std::shared_ptr<const ProviderDecl> StockMovementsBySerialProvider()
         .join(u"JOIN ARTICULOS ARTICULOS ON ARTICULOS.ART_ID = STOCKMOV.ART_ID "
               "JOIN DEPOSITOS DEPOSITOS ON DEPOSITOS.DEP_ID = STOCKMOV.DEP_ID "
               "LEFT JOIN CBTE_DET CBTE_DET ON CBTE_DET.CBTEDET_ID = STOCKMOV.CBTEDET_ID "
-              "LEFT JOIN CBTES CBTE ON CBTE.CBTE_ID = CBTE_DET.CBTE_ID")
+              "LEFT JOIN CBTES CBTE ON CBTE.CBTE_ID = CBTE_DET.CBTE_ID "
+              "LEFT JOIN CBTE_DEF DEF ON DEF.CBTEDEF_ID = CBTE.CBTEDEF_ID")
         .show(Articulos(), u"ARTICULOS", {u"COD_ART", u"DESCRIPCION"})
         .show(Depositos(), u"DEPOSITOS", {u"DEP_DSCR"})
         .computed(u"CBTE_ID", u"CBTE_DET.CBTE_ID", ftInteger)
         .computed(u"CBTE_EST_ID", u"COALESCE(CBTE.CBTE_EST_ID, 1)", ftSmallint)
+        .computed(u"BZO_ID", u"DEF.BZO_ID", ftSmallint)
+        .computed(u"CBTETIPO_ID", u"DEF.CBTETIPO_ID", ftSmallint)
+        .computed(u"CBTEDEF_ID", u"CBTE.CBTEDEF_ID", ftSmallint)
         .sessionUserParam(u"USR_ID", ftSmallint)
         .readOnly()
         .build();

@@ -78,6 +78,7 @@ std::shared_ptr<const ProviderDecl> stockPerArticle()
         .join(u"JOIN DEPOSITOS DEPOSITOS ON DEPOSITOS.DEP_ID = STOCK.DEP_ID "
               "JOIN ARTICULOS ARTICULOS ON ARTICULOS.ART_ID = STOCK.ART_ID "
               "LEFT JOIN ART_FLIAS ART_FLIAS ON ART_FLIAS.ART_FLIA_ID = ARTICULOS.ART_FLIA_ID "
+              "LEFT JOIN MERCADERIA MERCADERIAS ON MERCADERIAS.ART_ID = STOCK.ART_ID "
               "LEFT JOIN LST_PR_ART LST_PR_ART ON LST_PR_ART.ART_ID = STOCK.ART_ID "
               "AND LST_PR_ART.LST_PR_ID = :LST_PR_ID")
         .computed(u"CANT_STK", DepositStockSql(u"STOCK.ART_ID"_qs, u"STOCK.DEP_ID"_qs), ftFloat)
@@ -86,6 +87,7 @@ std::shared_ptr<const ProviderDecl> stockPerArticle()
         .show(Articulos(), u"ARTICULOS", {u"COD_ART", u"DESCRIPCION"})
         .show(ArtFlias(), u"ART_FLIAS", {u"FAMILIA"})
         .show(Articulos(), u"ARTICULOS", {u"FEC_BAJA"})
+        .computed(u"SERIAL", u"COALESCE(MERCADERIAS.SERIAL, 'N')", ftString, 1)
         .show(LstPrArt(), u"LST_PR_ART", {u"PR_NETO", u"PR_FINAL", u"PORC_MARGEN"})
         .computed(u"MTO_IMPTOS", u"LST_PR_ART.PR_FINAL - LST_PR_ART.PR_NETO", ftBCD)
         .computed(u"PROV_REFERENCIA",
@@ -163,8 +165,9 @@ std::shared_ptr<const ProviderDecl> articleMovements()
 
 std::shared_ptr<const ProviderDecl> stockVouchers()
 {
-    ProviderBuilder provider(u"prCbtesStk", Cbtes(), u"CBTE");
-    provider.join(VoucherListJoins(u"CBTE"));
+    // VW_CBTES, as the voucher browsers name the voucher in their conditions.
+    ProviderBuilder provider(u"prCbtesStk", Cbtes(), u"VW_CBTES");
+    provider.join(VoucherListJoins(u"VW_CBTES"));
     return VoucherListHead(provider)
         .take({u"IMPORTE"})
         .computed(u"USR_NAME", u"USR.USR_NAME", ftString, 50)
@@ -224,6 +227,7 @@ std::shared_ptr<const ProviderDecl> StockValuedBatchesProvider()
                   + u" STOCKVAL ON STOCKVAL.DEP_ID = STOCKMOV.DEP_ID "
                     "JOIN ARTICULOS ART ON ART.ART_ID = STOCKVAL.ART_ID"_qs)
         .computed(u"STK_VAL_ID", u"STOCKVAL.STK_VAL_ID", ftInteger)
+        .computed(u"ART_ID", u"STOCKVAL.ART_ID", ftInteger)
         .take({u"DEP_ID"})
         .computed(u"COD_ART", u"ART.COD_ART", ftString, 15)
         .computed(u"DESCRIPCION", u"ART.DESCRIPCION", ftString, 150)

@@ -16,6 +16,7 @@
 #include "qntrcli/persons/uLocalidades.h"
 #include "qntrcli/purchases/uProvCbteDetNew.h"
 #include "qntrcli/stock/ArticleFrameServices.h"
+#include "qntrcli/stock/uFrameDeposito.h"
 #include "qntrcli/treasury/TreasuryServices.h"
 #include "vcl/Actions.h"
 #include "vcl/ModalResult.h"
@@ -79,6 +80,7 @@ protected:
         md->SetSessionOnModules();
         RegisterTreasuryServices();
         RegisterArticleFrameServices();
+        RegisterStockServices();
         RegisterLocalityServices();
         lists = std::make_unique<RecordingServer>(&mdl->shcMDL());
         lists->Packets = [](const QString& provider, const Variant&) -> Variant {
