@@ -42,7 +42,7 @@ TdlgCustomArtInventario::TdlgCustomArtInventario(QWidget* owner)
                                      {"SALDO", "Stock"},
                                      {"PR_UNIT", "Costo"},
                                      {"PR_PROM", "Costo Prom"},
-                                     {"SubTotal", "SubTotal"}});
+                                     {"SubTotal", "Importe"}});
     m_layout->addWidget(new QLabel(QStringLiteral("Movimientos"), ClientArea()));
     m_layout->addWidget(tvStockVal, 1);
     m_layout->addWidget(lbStockValorizado);

@@ -89,7 +89,7 @@ void TwndCustomArtStock::FormCreate()
                               {"PR_UNIT", "Costo"},
                               {"PR_PROM", "Pr.Prom."},
                               {"TIPO_MOV", "Movimiento"},
-                              {"SubTotal", "SubTotal"}});
+                              {"SubTotal", "Importe"}});
     // Another page shows what "Consultar" loads for the focused article.
     connect(pcData(), &QTabWidget::currentChanged, this, [this] {
         if (pcData()->currentWidget() != tsData())
