@@ -132,6 +132,15 @@ bool TField::AsBoolean() const
     return !value.isEmptyOrNull() && value.toBool();
 }
 
+QByteArray TField::AsBytesInPlace() const
+{
+    if (readsStore() && (IsStringFieldType(m_dataType) || IsBinaryFieldType(m_dataType))) {
+        const std::string_view bytes = m_dataSet->recordStore().bytesView(m_dataSet->recordRow(), m_column);
+        return QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    }
+    return AsBytes();
+}
+
 QByteArray TField::AsBytes() const
 {
     if (readsStore()) {

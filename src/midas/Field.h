@@ -84,6 +84,9 @@ public:
     TDateTime AsDateTime() const;
     bool AsBoolean() const;
     QByteArray AsBytes() const;
+    // The same bytes read in place, without a copy: valid only while the
+    // dataset stays on this record and nothing changes it.
+    QByteArray AsBytesInPlace() const;
     // The value when the change log last merged (Null for a new row).
     Variant OldValue() const;
     // The value being edited.

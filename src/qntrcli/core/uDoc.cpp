@@ -80,7 +80,8 @@ void TDoc::BlobToTempFile(const QString& ExtFieldName, const QString& BlobFieldN
                           TDataSource* DataSource)
 {
     const QString extension = DocUnit::checkedExtension(DocUnit::fieldOf(DataSource, ExtFieldName).AsString().trimmed());
-    const QByteArray stored = DocUnit::fieldOf(DataSource, BlobFieldName).AsBytes();
+    // Read in place: a large document is not copied before it expands.
+    const QByteArray stored = DocUnit::fieldOf(DataSource, BlobFieldName).AsBytesInPlace();
     const QString name = u"%1/%2.%3"_qs.arg(TempFolder(),
                                             QDateTime::currentDateTime().toString(u"yyyyMMddhhmmss"_qs), extension);
     QFile file(name);
