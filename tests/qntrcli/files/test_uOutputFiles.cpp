@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTimer>
@@ -61,17 +62,28 @@ protected:
         QStringList proposed;
         QTimer poll;
         poll.setInterval(10);
+        QPointer<QFileDialog> answering;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isVisible())
                 return;
-            proposed << QFileInfo(dialog->selectedFiles().value(0)).fileName();
-            const QString target = targets.isEmpty() ? QString() : targets.takeFirst();
-            if (target.isEmpty()) {
-                dialog->reject();
+            if (answering != dialog) {
+                answering = dialog;
+                proposed << QFileInfo(dialog->selectedFiles().value(0)).fileName();
+                const QString target = targets.isEmpty() ? QString() : targets.takeFirst();
+                if (target.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                dialog->selectFile(target);
+                dialog->setProperty("target", target);
+            }
+            // A busy machine may still be filling the dialog: accept once it holds the target.
+            const QString target = dialog->property("target").toString();
+            if (QFileInfo(dialog->selectedFiles().value(0)).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
+                dialog->selectFile(target);
                 return;
             }
-            dialog->selectFile(target);
             static_cast<QDialog*>(dialog)->accept();
         });
         poll.start();
