@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPointer>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTimer>
@@ -62,28 +61,17 @@ protected:
         QStringList proposed;
         QTimer poll;
         poll.setInterval(10);
-        QPointer<QFileDialog> answering;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isVisible())
                 return;
-            if (answering != dialog) {
-                answering = dialog;
-                proposed << QFileInfo(dialog->selectedFiles().value(0)).fileName();
-                const QString target = targets.isEmpty() ? QString() : targets.takeFirst();
-                if (target.isEmpty()) {
-                    dialog->reject();
-                    return;
-                }
-                dialog->selectFile(target);
-                dialog->setProperty("target", target);
-            }
-            // A busy machine may still be filling the dialog: accept once it holds the target.
-            const QString target = dialog->property("target").toString();
-            if (QFileInfo(dialog->selectedFiles().value(0)).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
-                dialog->selectFile(target);
+            proposed << QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            const QString target = targets.isEmpty() ? QString() : targets.takeFirst();
+            if (target.isEmpty()) {
+                dialog->reject();
                 return;
             }
+            dialog->selectFile(target);
             static_cast<QDialog*>(dialog)->accept();
         });
         poll.start();
