@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTimer>
@@ -61,17 +63,26 @@ protected:
         QStringList proposed;
         QTimer poll;
         poll.setInterval(10);
+        QPointer<QFileDialog> answering;
+        QString answer;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isVisible())
                 return;
-            proposed << QFileInfo(dialog->selectedFiles().value(0)).fileName();
-            const QString target = targets.isEmpty() ? QString() : targets.takeFirst();
-            if (target.isEmpty()) {
+            if (answering != dialog) {
+                answering = dialog;
+                proposed << QFileInfo(dialog->selectedFiles().value(0)).fileName();
+                answer = targets.isEmpty() ? QString() : targets.takeFirst();
+            }
+            if (answer.isEmpty()) {
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(target);
+            // Typed as the clerk types it: a busy machine may not have applied a selection yet.
+            if (auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_qs))
+                name->setText(answer);
+            else
+                dialog->selectFile(answer);
             static_cast<QDialog*>(dialog)->accept();
         });
         poll.start();
