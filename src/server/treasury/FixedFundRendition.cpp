@@ -103,3 +103,19 @@ void StoreRenditionRows(Database& database, qint64 cbteId, const DataPacket& row
         throw Exception(u"El importe de la rendición (%1) no es el de los comprobantes que rinde (%2)."_qs.arg(
             rendition.amount.toString(), total.toString()));
 }
+
+void GiveBackRenditionBalances(Database& database, qint64 cbteId)
+{
+    const int process = database
+                            .scalar(u"SELECT d.PRC_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                                    "WHERE c.CBTE_ID = ?"_qs,
+                                    {cbteId})
+                            .toInt();
+    if (process != CashProcess::FixedFundRendition)
+        return;
+    // Customer and provider liquidations keep rows here too: only a rendition's own rows are given back.
+    database.exec(u"UPDATE CBTES SET SALDO = SALDO + (SELECT COALESCE(SUM(l.MONTO_IMPUT), 0) FROM CBTE_LIQ l "
+                  "WHERE l.CBTE_ID = ? AND l.CBTE_CANCEL_ID = CBTES.CBTE_ID) "
+                  "WHERE CBTE_EST_ID <> 0 AND CBTE_ID IN (SELECT CBTE_CANCEL_ID FROM CBTE_LIQ WHERE CBTE_ID = ?)"_qs,
+                  {cbteId, cbteId});
+}

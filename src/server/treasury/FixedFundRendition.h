@@ -12,3 +12,7 @@ struct DataPacket;
 // rows must add up to the rendition's amount. A voucher of another process
 // sending liquidation rows is refused: this server does not keep them yet.
 void StoreRenditionRows(Database& database, qint64 cbteId, const DataPacket& rows);
+
+// Annulling or rejecting a rendition gives each voucher it rendered what the
+// rendition took from its balance, unless that voucher was annulled since.
+void GiveBackRenditionBalances(Database& database, qint64 cbteId);

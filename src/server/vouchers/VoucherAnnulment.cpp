@@ -11,6 +11,7 @@
 #include "server/SqlDialect.h"
 #include "server/accounting/JournalEntries.h"
 #include "server/treasury/BankValueManagement.h"
+#include "server/treasury/FixedFundRendition.h"
 #include "server/treasury/ReconciliationRules.h"
 #include "server/vouchers/ImputationBalances.h"
 #include "server/vouchers/VoucherStateLog.h"
@@ -342,6 +343,7 @@ Variant closeVoucher(Database& database, int userId, qint64 cbteId, int state,
             return;
         }
         giveBackImputations(database, cbteId);
+        GiveBackRenditionBalances(database, cbteId);
         takeBackStock(database, cbteId);
         // An annulled voucher owes nothing: with no balance left, no receipt
         // can impute it afterwards, nor one that waited for this transaction.

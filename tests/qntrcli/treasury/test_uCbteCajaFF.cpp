@@ -1,10 +1,13 @@
 #include "CashVoucherFixture.h"
 
+#include "qntrcli/treasury/uCajaCbtesFF.h"
 #include "qntrcli/treasury/uCbteCajaFF.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "qntrcli/treasury/uFrameValores.h"
 #include "vcl/Actions.h"
+#include "vcl/CheckBoxes.h"
 #include "vcl/ComboBoxes.h"
+#include "vcl/TextEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,23 @@ TEST_F(CbteCajaFFTest, TheFundsPendingVouchersAreRendered)
     EXPECT_DOUBLE_EQ(balance(fund), fundBefore + 200);
     for (int voucher : rendered)
         EXPECT_EQ(saldo(voucher), 0);
+
+    // Annulled from its browser, the rendition gives the vouchers back what it took.
+    dialog->finish();
+    dialog.reset();
+    loginWithGroups({1, 2, 8});
+    auto renditions = CreateUnownedForm<TwndCajaCbtesFF>();
+    renditions->edDesde->setText(u"01/01/2000"_qs);
+    renditions->edHasta->setText(u"31/12/2099"_qs);
+    renditions->acConsultar->Execute();
+    ASSERT_TRUE(renditions->tbCbtes->Locate(u"CBTE_ID"_qs, cbte));
+    renditions->UpdateActions();
+    ASSERT_TRUE(renditions->acAnular->Enabled());
+    renditions->acAnular->Execute();
+    EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbte}).toInt(), 0);
+    EXPECT_EQ(saldo(rendered.value(0)) + saldo(rendered.value(1)), 200);
+    EXPECT_DOUBLE_EQ(balance(fund), fundBefore);
+    ::UserSession().Grupos = TGroupSet{};
 }
 
 // A voucher taken out of the rendition stays pending in the fund.
