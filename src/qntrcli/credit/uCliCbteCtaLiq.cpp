@@ -24,7 +24,6 @@ namespace CliCbteCtaLiqUnit {
 
 // The account concepts.
 constexpr int ConceptGroup = 6;
-constexpr int AnyClass = -1;
 constexpr int WholeQuantities = 0;
 
 } // namespace CliCbteCtaLiqUnit
@@ -130,10 +129,8 @@ void TdlgCliCbteCtaLiq::acInsCptosExecute()
     using namespace CliCbteCtaLiqUnit;
     if (frmCta->CtaID() <= 0)
         return;
-    auto dialog = CreateUnownedForm<TdlgCbteDetCptos>();
-    dialog->SetDataSet(MDC().tbCbteDet);
     const TDateTime fecha = DataSet()->FieldByName(QStringLiteral("FEC_EMISION"))->AsDateTime();
-    if (dialog->ExecuteInsert(ConceptGroup, AnyClass, ArtDscrEdit(), WholeQuantities, fecha) == mrOk)
+    if (TdlgCbteDetCptos::InsertLine(*MDC().tbCbteDet, ConceptGroup, ArtDscrEdit(), WholeQuantities, fecha))
         cptosChanged();
 }
 
@@ -142,11 +139,7 @@ void TdlgCliCbteCtaLiq::acEditCptosExecute()
     using namespace CliCbteCtaLiqUnit;
     if (!HasCptos())
         return;
-    TFBClientDataSet& lines = *MDC().tbCbteDet;
-    auto dialog = CreateUnownedForm<TdlgCbteDetCptos>();
-    dialog->SetDataSet(&lines);
-    if (dialog->ExecuteEdit(lines.FieldByName(QStringLiteral("ART_ID"))->AsInteger(), ConceptGroup, AnyClass,
-                            ArtDscrEdit(), WholeQuantities) == mrOk)
+    if (TdlgCbteDetCptos::EditLine(*MDC().tbCbteDet, ConceptGroup, ArtDscrEdit(), WholeQuantities))
         cptosChanged();
 }
 

@@ -24,7 +24,6 @@ namespace CustomCbteCliCptosUnit {
 // Concept articles only.
 constexpr int ConceptGroup = 3;
 // The concept dialog takes no class filter and whole quantities.
-constexpr int AnyClass = -1;
 constexpr int WholeQuantities = 0;
 
 GridColumn cptosColumn(const char* name, const QString& caption = {})
@@ -144,12 +143,10 @@ void TdlgCustomCbteCliCptos::UpdateCbtePieTotal()
 bool TdlgCustomCbteCliCptos::ExecuteCptoDialog(int ArtID)
 {
     using namespace CustomCbteCliCptosUnit;
-    TFBClientDataSet* lines = MDC().tbCbteDet;
-    auto dialog = CreateUnownedForm<TdlgCbteDetCptos>();
-    dialog->SetDataSet(lines);
+    TFBClientDataSet& lines = *MDC().tbCbteDet;
     if (ArtID < 0)
-        return dialog->ExecuteInsert(ConceptGroup, AnyClass, ArtDscrEdit(), WholeQuantities, CptoFecPrecio()) == mrOk;
-    return dialog->ExecuteEdit(ArtID, ConceptGroup, AnyClass, ArtDscrEdit(), WholeQuantities) == mrOk;
+        return TdlgCbteDetCptos::InsertLine(lines, ConceptGroup, ArtDscrEdit(), WholeQuantities, CptoFecPrecio());
+    return TdlgCbteDetCptos::EditLine(lines, ConceptGroup, ArtDscrEdit(), WholeQuantities);
 }
 
 void TdlgCustomCbteCliCptos::acInsertCptosExecute()

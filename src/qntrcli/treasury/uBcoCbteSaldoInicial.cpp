@@ -65,21 +65,15 @@ TDateTime TdlgBcoCbteSaldoInicial::FechaCbte()
 
 void TdlgBcoCbteSaldoInicial::InsertCpto()
 {
-    auto dialog = CreateUnownedForm<TdlgCbteDetCptos>();
-    dialog->SetDataSet(MDC().tbCbteDet);
-    if (dialog->ExecuteInsert(BcoCbteSaldoInicialUnit::ConceptGroup, -1, ArtDscrEdit(), GetCantDec(), FechaCbte())
-        == mrOk)
+    if (TdlgCbteDetCptos::InsertLine(*MDC().tbCbteDet, BcoCbteSaldoInicialUnit::ConceptGroup, ArtDscrEdit(),
+                                     GetCantDec(), FechaCbte()))
         MDC().UpdateCbtePieTotal();
 }
 
 void TdlgBcoCbteSaldoInicial::EditCpto()
 {
-    TFBClientDataSet& lines = *MDC().tbCbteDet;
-    auto dialog = CreateUnownedForm<TdlgCbteDetCptos>();
-    dialog->SetDataSet(&lines);
-    if (dialog->ExecuteEdit(lines.FieldByName(QStringLiteral("ART_ID"))->AsInteger(),
-                            BcoCbteSaldoInicialUnit::ConceptGroup, -1, ArtDscrEdit(), GetCantDec())
-        == mrOk)
+    if (TdlgCbteDetCptos::EditLine(*MDC().tbCbteDet, BcoCbteSaldoInicialUnit::ConceptGroup, ArtDscrEdit(),
+                                   GetCantDec()))
         MDC().UpdateCbtePieTotal();
 }
 

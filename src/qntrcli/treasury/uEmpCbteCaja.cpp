@@ -29,7 +29,6 @@ namespace EmpCbteCajaUnit {
 constexpr int EgresoPrc = 65;
 // Cash concepts.
 constexpr int CashConceptGroup = 4;
-constexpr int AnyClass = -1;
 constexpr int WholeQuantities = 0;
 
 } // namespace EmpCbteCajaUnit
@@ -124,13 +123,11 @@ void TdlgEmpCbteCaja::BuildCbtePie()
 bool TdlgEmpCbteCaja::runCptoDialog(int ArtID)
 {
     using namespace EmpCbteCajaUnit;
-    auto dialog = CreateUnownedForm<TdlgCbteDetCptos>();
-    dialog->SetDataSet(MDC().tbCbteDet);
+    TFBClientDataSet& lines = *MDC().tbCbteDet;
     if (ArtID < 0)
-        return dialog->ExecuteInsert(CashConceptGroup, AnyClass, ArtDscrEdit(), WholeQuantities,
-                                     DataSet()->FieldByName(QStringLiteral("FEC_EMISION"))->AsDateTime())
-               == mrOk;
-    return dialog->ExecuteEdit(ArtID, CashConceptGroup, AnyClass, ArtDscrEdit(), WholeQuantities) == mrOk;
+        return TdlgCbteDetCptos::InsertLine(lines, CashConceptGroup, ArtDscrEdit(), WholeQuantities,
+                                            DataSet()->FieldByName(QStringLiteral("FEC_EMISION"))->AsDateTime());
+    return TdlgCbteDetCptos::EditLine(lines, CashConceptGroup, ArtDscrEdit(), WholeQuantities);
 }
 
 void TdlgEmpCbteCaja::acInsertExecute()

@@ -78,6 +78,23 @@ int TdlgCbteDetCptos::ExecuteEdit(int ArtID, int GrupoFilter, int ClasifFilter, 
     return ShowWithParamsNoResult({int(dmEdit), 0, ArtID, GrupoFilter, ClasifFilter, ArtDscrEdit, CantDec});
 }
 
+bool TdlgCbteDetCptos::InsertLine(TFBClientDataSet& Lines, int Grupo, bool ArtDscrEdit, int CantDec,
+                                  TDateTime FecPrecio)
+{
+    auto dialog = CreateUnownedForm<TdlgCbteDetCptos>();
+    dialog->SetDataSet(&Lines);
+    return dialog->ExecuteInsert(Grupo, -1, ArtDscrEdit, CantDec, FecPrecio) == mrOk;
+}
+
+bool TdlgCbteDetCptos::EditLine(TFBClientDataSet& Lines, int Grupo, bool ArtDscrEdit, int CantDec)
+{
+    auto dialog = CreateUnownedForm<TdlgCbteDetCptos>();
+    dialog->SetDataSet(&Lines);
+    return dialog->ExecuteEdit(Lines.FieldByName(QStringLiteral("ART_ID"))->AsInteger(), Grupo, -1, ArtDscrEdit,
+                               CantDec)
+           == mrOk;
+}
+
 void TdlgCbteDetCptos::FormCreate()
 {
     TDataBaseDialog::FormCreate();

@@ -14,6 +14,7 @@ class QWidget;
 class TDBCurrencyEdit;
 class TDBTextEdit;
 class TDataSource;
+class TFBClientDataSet;
 
 // Quantity x unit price rounded half away from zero to 2 decimals, exactly.
 Currency CptoImporte(Currency Cant, Currency Precio);
@@ -33,6 +34,12 @@ public:
 
     int ExecuteInsert(int GrupoFilter, int ClasifFilter, bool ArtDscrEdit, int CantDec, TDateTime FecPrecio);
     int ExecuteEdit(int ArtID, int GrupoFilter, int ClasifFilter, bool ArtDscrEdit, int CantDec);
+
+    // A new concept line of the group, of any class, priced at the date, in
+    // the voucher's line dataset; true when the clerk confirmed it.
+    static bool InsertLine(TFBClientDataSet& Lines, int Grupo, bool ArtDscrEdit, int CantDec, TDateTime FecPrecio);
+    // The dataset's current concept line edited; true when confirmed.
+    static bool EditLine(TFBClientDataSet& Lines, int Grupo, bool ArtDscrEdit, int CantDec);
 
     IArticleFrame& frmArticulo() const { return *m_frmArticulo; }
 
