@@ -60,6 +60,7 @@
 #include "server/vouchers/DigitalPaymentCalls.h"
 #include "server/vouchers/LiquidationEditCalls.h"
 #include "server/vouchers/LiquidationProviders.h"
+#include "server/vouchers/ProviderLiquidationQueries.h"
 
 RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
 {
@@ -99,7 +100,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(SoldSheetsProvider());
     addProvider(ClientFeeArticlesProvider());
     addProvider(ServicesInForceProvider());
-    addMenuActionProvider(LiquidationRowsProvider(), u"acCliCbteLiquidacion"_qs);
+    addProvider(LiquidationRowsProvider());
     addProvider(LiquidationMembersProvider());
     addProvider(VoucherLineGroupsProvider());
     for (const auto& provider : LoanPostEditProviders())
@@ -110,6 +111,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddPendingVoucherCalls(*this);
     AddDigitalPaymentCalls(*this);
     AddLiquidationEditCalls(*this);
+    AddProviderLiquidationCalls(*this);
     AddCreditInvoiceAcceptanceCall(*this);
     AddFiscalNumberCalls(*this);
     AddPaymentStubCalls(*this);
@@ -154,6 +156,8 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     const WriteRight reconciliation = WriteRight::menu({u"acBcoCbteConciliacion"_qs});
     rights.append({u"prCtasMovConc"_qs, reconciliation});
     rights.append({u"prCbteBcoConcil"_qs, reconciliation});
+    // Customer and provider liquidations keep their rows alike.
+    rights.append({u"prCbteLiquidacion"_qs, WriteRight::menu({u"acCliCbteLiquidacion"_qs, u"acProvCbteLiquidacion"_qs})});
     declareWriteRights(rights);
     // Calls that change vouchers, their books and their logs.
     declareCallRights({{8, vouchers},

@@ -67,8 +67,8 @@
 // (30 CheckConciliacionRango, 33 IsCtaFechaConciliada), settlements
 // (32 SaveCbteLiqEdit, 54 CheckCbteLiqImput), accounts (37 ExistsCtaSaldoInicial,
 // 38 ExistsCtaMovsAnteriores, 78 GetBzoTitularPerID,
-// 118 GetBzoCtaDscr, 119 GetCbteCtaDscr), agreements (44 IsConvenioUsado,
-// 45 CountConvCbtesSinAprobar), 49 IsChqAecConSaldo,
+// 118 GetBzoCtaDscr, 119 GetCbteCtaDscr), agreements (44 IsConvenioUsado),
+// 49 IsChqAecConSaldo,
 // 56 FindCliCbteEnPeriodo,
 // 69 CountCbteLiqAlqPeriodo, 70 FindAlqCbteEnPeriodo,
 // 73 FindCbtesByCampo, loans (74 HasCliCreditosVigentes,

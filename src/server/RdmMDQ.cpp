@@ -31,6 +31,7 @@
 #include "server/vouchers/QueryProviders.h"
 #include "server/vouchers/ProcessVoucherListProvider.h"
 #include "server/vouchers/ProviderVoucherListProvider.h"
+#include "server/vouchers/ProviderLiquidationQueries.h"
 #include "server/vouchers/CaptureVoucherProviders.h"
 #include "server/vouchers/CurrentAccountProviders.h"
 #include "server/vouchers/ClientChequeProviders.h"
@@ -51,6 +52,7 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     addProvider(HeldValuesProvider());
     addProvider(BankVoucherListProvider());
     addProvider(CardLiquidationListProvider());
+    addProvider(ProviderLiquidationsListProvider());
     addProvider(CertificatesListProvider());
     addProvider(StockMovementsBySerialProvider());
     for (const auto& provider : StockQueryProviders())

@@ -46,6 +46,7 @@ RdmMDR::RdmMDR() : ServerModule(u"rdmMDR"_qs)
     addProvider(CompanyReportProvider());
     addProvider(LegalizationRowProvider(true));
     addProvider(LiquidationPrintRowsProvider());
+    addProvider(ProviderLiquidationPrintRowsProvider());
     for (const auto& provider : AccountingReportProviders())
         addProvider(provider);
     for (const auto& provider : StockReportProviders())

@@ -40,6 +40,7 @@
 #include "server/treasury/SavingsVouchersDemo.h"
 #include "server/vouchers/LegalizationsSchema.h"
 #include "server/vouchers/LiquidationSchema.h"
+#include "server/vouchers/ProviderLiquidationSchema.h"
 #include "server/vouchers/BatchGenerationDemo.h"
 #include "server/vouchers/CreditLinesSchema.h"
 #include "server/vouchers/ClientAccountDemo.h"
@@ -135,6 +136,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddWithholdingsMigrations(migrations);
     AddFinancialNotesDemoMigrations(migrations);
     AddLiquidationMigrations(migrations);
+    AddProviderLiquidationMigrations(migrations);
     AddElectronicVoucherDeskMigrations(migrations);
     AddSavingsVouchersDemoMigrations(migrations);
     AddServicesDemoMigrations(migrations);

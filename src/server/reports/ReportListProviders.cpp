@@ -161,7 +161,7 @@ const QStringList& PendingReportProviders()
     static const QStringList pending{
         // voucher printing
         u"prCbtedet"_qs, u"prCbteDetFull"_qs, u"prCbteCbte"_qs, u"prCbtesLink"_qs, u"prRepCbteLiq"_qs,
-        u"prCbteLiqImput"_qs, u"prCbteLiqFF"_qs, u"prCbteLiqDetFF"_qs, u"prProvCbteLiq"_qs,
+        u"prCbteLiqImput"_qs, u"prCbteLiqFF"_qs, u"prCbteLiqDetFF"_qs,
         // loans, instalments and deposits
         u"prAECEmitidas"_qs, u"prAECPagos"_qs, u"prAECPagosACta"_qs, u"prPagoIntegro"_qs, u"prValAECPI"_qs,
         u"prAECCuotasDet"_qs, u"prCuotasDet"_qs, u"prCuotasChequeras"_qs, u"prCuotasVencidas"_qs,

@@ -12,7 +12,9 @@
 #include "server/TableDecl.h"
 #include "server/fiscal/ComplianceCallSupport.h"
 #include "server/persons/PersonsSchema.h"
+#include "server/vouchers/ProviderLiquidation.h"
 #include "server/vouchers/VoucherBalances.h"
+#include "server/WriteRight.h"
 
 #include <QSqlQuery>
 
@@ -20,6 +22,7 @@ namespace LiquidationEditCallsDetail {
 
 constexpr int LiquidationType = 5;
 constexpr int Members = 1;
+constexpr int Providers = 2;
 constexpr int Draft = 11;
 constexpr int Final = 12;
 constexpr int Confirmed = 13;
@@ -27,9 +30,22 @@ constexpr int Confirmed = 13;
 const QString RemovalRefused = u"No se puede excluir este comprobante de la liquidación. Tiene el menos un cierre "
                                "parcial asociado."_qs;
 
-const WriteRight& liquidations()
+const WriteRight& customerLiquidations()
 {
     static const WriteRight right = WriteRight::menu({u"acCliCbteLiquidacion"_qs});
+    return right;
+}
+
+const WriteRight& providerLiquidations()
+{
+    static const WriteRight right = WriteRight::menu({u"acProvCbteLiquidacion"_qs});
+    return right;
+}
+
+// The call serves both kinds; each liquidation asks for its own window's right.
+const WriteRight& liquidations()
+{
+    static const WriteRight right = WriteRight::menu({u"acCliCbteLiquidacion"_qs, u"acProvCbteLiquidacion"_qs});
     return right;
 }
 
@@ -67,21 +83,6 @@ StoredRow storedRow(Database& database, const Variant& key)
                         stored.aplic = amountOf(database, row.value(2), u"MONTO_APLIC"_qs);
                     });
     return stored;
-}
-
-// What the member voucher still owes, so that a payment never takes its
-// balance below zero: a member who paid more keeps the excess in the
-// liquidation's row.
-void applyToVoucher(Database& database, qint64 voucher, Currency amount)
-{
-    if (amount <= Currency())
-        return;
-    const QVariant saldo = database.scalar(u"SELECT %1 FROM CBTES WHERE CBTE_ID = ?"_qs.arg(
-                                               database.dialect().selectExpression(u"SALDO"_qs, ftBCD)),
-                                           {voucher});
-    const Currency lowered = qMin(amount, amountOf(database, saldo, u"SALDO"_qs));
-    if (lowered > Currency())
-        LowerVoucherBalance(database, voucher, lowered);
 }
 
 void refuseBelowApplied(Database& database, qint64 voucher, Currency imput, Currency aplic)
@@ -159,8 +160,13 @@ Variant saveFinal(CallContext& context)
         // The header first, so that two clerks making it final wait for each other.
         database.exec(u"UPDATE CBTES SET CBTE_EST_ID = CBTE_EST_ID WHERE CBTE_ID = ?"_qs, {id});
         const Liquidation liquidation = readLiquidation(database, id);
-        if (!liquidation.customer)
-            throw Exception(u"La liquidación %1 no es de clientes."_qs.arg(id));
+        RequireWriteRight(&database, *context.user,
+                          liquidation.customer ? customerLiquidations() : providerLiquidations(),
+                          u"la liquidación"_qs);
+        if (!liquidation.customer) {
+            ConfirmProviderLiquidation(database, id, payments, variantAmount(a[4]), sent, context.user->userId);
+            return;
+        }
         if (liquidation.state == Draft)
             throw Exception(u"La liquidación no puede pasar de Borrador a Definitiva."_qs);
         if (liquidation.state != Confirmed)
@@ -184,7 +190,7 @@ Variant saveFinal(CallContext& context)
             const Currency imput = sent.contains(row.key) ? sent.value(row.key) : row.aplic;
             refuseBelowApplied(database, row.voucher, imput, row.aplic);
             total = total + imput;
-            applyToVoucher(database, row.voucher, imput - row.aplic);
+            ApplyLiquidatedPayment(database, row.voucher, imput - row.aplic);
             database.exec(u"UPDATE CBTE_LIQ SET MONTO_IMPUT = ?, IMPUT_GUARDADA = ?, MONTO_APLIC = ?, FEC_PAGOS = ?, "
                           "CONFIRMADO = ?, USR_ID = ? WHERE CBTE_LIQ_ID = ?"_qs,
                           {bound(database, imput), bound(database, imput), bound(database, imput), SqlDialect::dateText(payments),
@@ -199,6 +205,21 @@ Variant saveFinal(CallContext& context)
 }
 
 } // namespace LiquidationEditCallsDetail
+
+// What the voucher still owes bounds the payment, so that its balance never
+// falls below zero: a party that paid more keeps the excess in the row.
+void ApplyLiquidatedPayment(Database& database, qint64 voucher, Currency amount)
+{
+    using namespace LiquidationEditCallsDetail;
+    if (amount <= Currency())
+        return;
+    const QVariant saldo = database.scalar(u"SELECT %1 FROM CBTES WHERE CBTE_ID = ?"_qs.arg(
+                                               database.dialect().selectExpression(u"SALDO"_qs, ftBCD)),
+                                           {voucher});
+    const Currency lowered = qMin(amount, amountOf(database, saldo, u"SALDO"_qs));
+    if (lowered > Currency())
+        LowerVoucherBalance(database, voucher, lowered);
+}
 
 void SavedLiquidationRowRule(ApplyRow& row, int LiquidationState)
 {
@@ -235,7 +256,7 @@ void SavedLiquidationRowRule(ApplyRow& row, int LiquidationState)
         const Variant date = row.current(u"FEC_PAGOS"_qs);
         if (date.isEmptyOrNull() || date.toDateTime().value() <= 0)
             throw Exception(u"Para realizar cierres parciales debe ingresar la Fecha en la que impactarán los pagos."_qs);
-        applyToVoucher(row.database, stored.voucher, imput - stored.aplic);
+        ApplyLiquidatedPayment(row.database, stored.voucher, imput - stored.aplic);
         aplic = imput;
     }
     row.values.insert(u"MONTO_APLIC"_qs, aplic);
@@ -256,7 +277,8 @@ void CheckLiquidationHeaderState(ApplyRow& row)
     row.database.select(u"SELECT D.CBTETIPO_ID, D.BZO_ID, C.CBTE_EST_ID FROM CBTES C JOIN CBTE_DEF D "
                         "ON D.CBTEDEF_ID = C.CBTEDEF_ID WHERE C.CBTE_ID = ?"_qs,
                         {id.toInt64()}, [&](const QSqlQuery& found) {
-                            type = found.value(1).toInt() == Members ? found.value(0).toInt() : 0;
+                            const int kind = found.value(1).toInt();
+                            type = kind == Members || kind == Providers ? found.value(0).toInt() : 0;
                             stored = found.value(2).toInt();
                         });
     if (type != LiquidationType)

@@ -3,6 +3,8 @@
 #include "common/Currency.h"
 #include "common/DateTime.h"
 
+#include <QtGlobal>
+
 #include <memory>
 
 class Database;
@@ -14,9 +16,10 @@ struct ProviderDecl;
 //  "prCbteLiqEdit"          one row per member of the liquidation: what was asked of it (IMPORTE), its
 //                           saved imputation (MONTO_IMPUT), what partial closes applied (MONTO_APLIC) and
 //                           its automatic debit's date and state; the new amounts start at 0
-//  32 SaveCbteLiqEdit       liquidation, state, payments date, amount, rows: a confirmed (13) customer
-//                           liquidation becomes final (12) and every row's imputation is applied to its
-//                           member voucher; a draft (11) is refused
+//  32 SaveCbteLiqEdit       liquidation, state, payments date, amount, rows: only ever to final (12). A
+//                           confirmed (13) customer liquidation becomes final and every row's imputation
+//                           is applied to its member voucher (a draft is refused); a draft (11) provider
+//                           liquidation is confirmed with its payments date and commission (amount)
 //  54 CheckCbteLiqImput     liquidation -> whether a partial close has applied some of its imputations
 std::shared_ptr<const ProviderDecl> LiquidationMembersProvider();
 void AddLiquidationEditCalls(ServerModule& module);
@@ -28,5 +31,9 @@ void AddLiquidationEditCalls(ServerModule& module);
 // "S" with its payments date applies the rest of its imputation. The saved
 // imputation and the user follow the server.
 void SavedLiquidationRowRule(ApplyRow& row, int LiquidationState);
-// A customer liquidation turns final only through call 32.
+// A liquidation turns final only through call 32.
 void CheckLiquidationHeaderState(ApplyRow& row);
+
+// A liquidation row's payment lowers the balance of the voucher it pays, by
+// no more than the voucher still owes.
+void ApplyLiquidatedPayment(Database& database, qint64 voucher, Currency amount);

@@ -8,6 +8,7 @@
 #include "server/TableDecl.h"
 #include "server/vouchers/LiquidationEditCalls.h"
 #include "server/vouchers/LiquidationSchema.h"
+#include "server/vouchers/ProviderLiquidation.h"
 #include "server/vouchers/VoucherBalances.h"
 
 #include <QSqlQuery>
@@ -18,6 +19,7 @@ constexpr int LiquidationType = 5;
 constexpr int Annulled = 0;
 constexpr int Rejected = 9;
 constexpr int Final = 12;
+constexpr int Providers = 2;
 
 // The member voucher, its definition, class and state, the member and the
 // member's code in the liquidation's agreement (the bank account key of an
@@ -80,6 +82,10 @@ void liquidationRowRule(ApplyRow& row)
         throw Exception(u"La fila no pertenece a una liquidación."_qs);
     if (liquidation.estId == Annulled || liquidation.estId == Final)
         throw Exception(u"La liquidación está anulada o es definitiva: no se pueden cambiar sus comprobantes."_qs);
+    if (liquidation.bzoId == Providers) {
+        ProviderLiquidationRowRule(row);
+        return;
+    }
     SavedLiquidationRowRule(row, liquidation.estId);
     if (row.kind != ApplyKind::Insert)
         return;
@@ -146,6 +152,20 @@ ProviderBuilder rows(QStringView name)
     return provider;
 }
 
+// The sheet names the counterparty and its voucher as the books print them.
+ProviderBuilder printRows(QStringView name)
+{
+    ProviderBuilder provider = rows(name);
+    provider.join(u"LEFT JOIN CBTE_DATOS CBTE_DATOS ON CBTE_DATOS.CBTE_DATO_ID = "
+                  "(SELECT MIN(X.CBTE_DATO_ID) FROM CBTE_DATOS X WHERE X.CBTE_ID = C.CBTE_ID)")
+        .computed(u"CBTE_DATOS_RZ_SOC", u"CBTE_DATOS.RZ_SOC", ftString, 170)
+        .computed(u"CBTE_DATOS_COD_BZO", u"CBTE_DATOS.COD_BZO", ftString, 15)
+        .computed(u"VW_CBTES_FEC_IMPUT", u"VW_CBTES.FEC_IMPUT", ftDate)
+        .computed(u"VW_CBTES_FEC_EMISION", u"VW_CBTES.FEC_EMISION", ftDate)
+        .join(u"JOIN CBTES VW_CBTES ON VW_CBTES.CBTE_ID = L.CBTE_CANCEL_ID");
+    return provider;
+}
+
 } // namespace LiquidationProvidersDetail
 
 std::shared_ptr<const ProviderDecl> LiquidationRowsProvider()
@@ -156,13 +176,10 @@ std::shared_ptr<const ProviderDecl> LiquidationRowsProvider()
 
 std::shared_ptr<const ProviderDecl> LiquidationPrintRowsProvider()
 {
-    using namespace LiquidationProvidersDetail;
-    // The sheet names the member and its voucher as the books print them.
-    ProviderBuilder provider = rows(u"prCliCbteLiqDet");
-    provider.join(u"LEFT JOIN CBTE_DATOS CBTE_DATOS ON CBTE_DATOS.CBTE_DATO_ID = "
-                  "(SELECT MIN(X.CBTE_DATO_ID) FROM CBTE_DATOS X WHERE X.CBTE_ID = C.CBTE_ID)")
-        .computed(u"CBTE_DATOS_RZ_SOC", u"CBTE_DATOS.RZ_SOC", ftString, 170)
-        .computed(u"VW_CBTES_FEC_IMPUT", u"VW_CBTES.FEC_IMPUT", ftDate)
-        .join(u"JOIN CBTES VW_CBTES ON VW_CBTES.CBTE_ID = L.CBTE_CANCEL_ID");
-    return provider.readOnly().build();
+    return LiquidationProvidersDetail::printRows(u"prCliCbteLiqDet").readOnly().build();
+}
+
+std::shared_ptr<const ProviderDecl> ProviderLiquidationPrintRowsProvider()
+{
+    return LiquidationProvidersDetail::printRows(u"prProvCbteLiq").readOnly().build();
 }

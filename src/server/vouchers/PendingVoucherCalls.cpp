@@ -18,7 +18,6 @@ const QList<PendingCall>& pendingCalls()
 {
     static const QList<PendingCall> calls{
         {13, u"GetCtaTipoSaldo"_qs, {}},
-        {45, u"CountConvCbtesSinAprobar"_qs, {u"CbteDefID"_qs, u"BzoID"_qs, u"ID"_qs, u"ConvID"_qs, u"Fecha"_qs}},
         {69, u"CountCbteLiqAlqPeriodo"_qs, {}},
         {70, u"FindAlqCbteEnPeriodo"_qs, {u"LiqID"_qs, u"AlqID"_qs, u"FactID"_qs}},
         {84, u"CountCbteLiqSrvPeriodo"_qs, {}},

@@ -237,10 +237,9 @@ std::shared_ptr<ProviderDecl> voucher()
         .show(Tables::CondVta(), u"COND_VTA", {u"F_PAGO_ID"})
         .take({u"DISCRIMINA_IVA", u"TASA_INT_ID", u"PORC_INTERES", u"PERSONAL_ID", u"CONV_CLI_ID", u"CONV_PROV_ID",
                u"PUNIT_SIST_CALC_ID", u"PUNIT_TASA_ID", u"PUNIT_TASA_PORC", u"USR_ID", u"PRC_ID", u"NOTA"});
-    clientFields(provider, {{u"UPD_ART_PRC", u"'N'", ftString, 1},
-                            {u"IMP_COMISION", u"0", ftBCD},
-                            {u"FEC_PAGOS", u"CAST(NULL AS DATE)", ftDate},
-                            {u"COD_QRY_ID", u"NULL", ftInteger},
+    clientFields(provider, {{u"UPD_ART_PRC", u"'N'", ftString, 1}});
+    provider.take({u"IMP_COMISION", u"FEC_PAGOS"});
+    clientFields(provider, {{u"COD_QRY_ID", u"NULL", ftInteger},
                             {u"FEC_VENC2", u"CAST(NULL AS DATE)", ftDate},
                             {u"IMP_VENC2", u"0", ftBCD},
                             {u"IMP_VENC2_FUNC_ID", u"NULL", ftInteger}});

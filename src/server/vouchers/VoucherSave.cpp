@@ -1,6 +1,7 @@
 #include "server/vouchers/LegalizationCalls.h"
 #include "server/vouchers/VoucherSave.h"
 #include "server/vouchers/LiquidationEditCalls.h"
+#include "server/vouchers/ProviderLiquidation.h"
 
 #include "common/Exceptions.h"
 #include "packet/ApplyResult.h"
@@ -644,7 +645,10 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
             StoreVoucherLegalization(companions.database, cbteId, packet);
             break;
         case Position::Settlements:
-            StoreRenditionRows(companions.database, cbteId, packet);
+            if (IsProviderLiquidation(companions.database, cbteId))
+                StoreProviderLiquidationRows(companions.database, cbteId, packet, companions.request.userId);
+            else
+                StoreRenditionRows(companions.database, cbteId, packet);
             break;
         case Position::Values:
         case Position::VoucherSet:
@@ -657,6 +661,7 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
     StoreLineMovements(companions.database, cbteId);
     RefuseClosedPeriodMovements(companions.database, cbteId);
     CheckSavingsVoucher(companions.database, cbteId);
+    CheckProviderLiquidation(companions.database, cbteId);
 }
 
 void NumberCreatedVouchers(ApplyCompanions& companions)

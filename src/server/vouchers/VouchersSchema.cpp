@@ -377,6 +377,10 @@ const TableDecl& Tables::Cbtes()
         // The key the client made once for the voucher's save: a save sent
         // again after its reply was lost finds the voucher already saved.
         Text(u"CLAVE_GRAB", 40),
+        // A provider liquidation's payments date and the commission its
+        // final state keeps; added by the provider liquidations' module.
+        Date(u"FEC_PAGOS"),
+        Price(u"IMP_COMISION"),
     }, {
         UniqueIndex(u"CBTES_NUMERO", u"TAL_ID, CBTE_PTOVTA, CBTE_LETRA, CBTETIPO_ID, NRO_PERIODO, CBTE_NRO"),
         Index(u"CBTES_ENTIDAD", u"CBTEDEF_ID, ID"),
