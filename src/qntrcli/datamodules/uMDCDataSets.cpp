@@ -327,7 +327,7 @@ void TMDC::declareFields()
             all);
     declare(*tbStockMov,
             u"STK_MOV_ID i k; CBTEDET_ID i; ART_ID i; DEP_ID s; FEC_MOV d; CANT_MOV f; NRO_SERIE t50; USR_ID s;"
-            u"FEC_ALTA dt"_qs,
+            u"FEC_ALTA dt; DEP_DST_ID s"_qs,
             all);
     declare(*tbCbteStock,
             u"CBTE_STK_ID i k; CBTE_ID i; CBTEDET_ID i; ART_ID i; CANT q; DEP_ORG_ID s; DEP_DST_ID s;"

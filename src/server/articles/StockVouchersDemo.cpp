@@ -128,6 +128,18 @@ void insertVouchers(Database& database)
                   {{DepositoCentral, -1, u"TB-0005"_qs, DepositoFilial}});
 }
 
+// The header requires a sale condition: goods moved inside the company are
+// settled at once.
+void insertSaleCondition(Database& database)
+{
+    for (const int definition : {InitialStockDefinition, AdjustmentDefinition, InternalDeliveryDefinition})
+        database.exec(u"INSERT INTO BZO_PROP_DEF (BZO_ID, BZOPROP_ID, ID, VALOR) SELECT ?, BZOPROP_ID, ?, '1' "
+                      "FROM BZO_PROPS p WHERE p.BZO_ID = ? AND p.PROP_NAME = 'COND_VTA_ID' AND NOT EXISTS "
+                      "(SELECT 1 FROM BZO_PROP_DEF d WHERE d.BZO_ID = p.BZO_ID AND d.BZOPROP_ID = p.BZOPROP_ID "
+                      "AND d.ID = ?)"_qs,
+                      {BzoCbteDef, definition, BzoCbteDef, definition});
+}
+
 } // namespace StockVouchersDemoDetail
 
 void AddStockVouchersMigrations(Migrations& migrations)
@@ -139,5 +151,8 @@ void AddStockVouchersMigrations(Migrations& migrations)
     MigrationStep vouchers;
     vouchers.version = 2;
     vouchers.code = insertVouchers;
-    migrations.add(u"stockVouchers"_qs, {definitions, vouchers});
+    MigrationStep saleCondition;
+    saleCondition.version = 3;
+    saleCondition.code = insertSaleCondition;
+    migrations.add(u"stockVouchers"_qs, {definitions, vouchers, saleCondition});
 }

@@ -1,0 +1,64 @@
+#include "StockVoucherFixture.h"
+
+#include "qntrcli/core/uArticleFrameServices.h"
+#include "qntrcli/stockcbtes/uArtStkCbtes.h"
+#include "qntrcli/stockcbtes/uCbteStkDet.h"
+#include "qntrcli/stockcbtes/uCbteStockInicial.h"
+#include "vcl/DBTextEdits.h"
+
+namespace ArtStkCbtesTests {
+
+using namespace DemoArticles;
+
+class ArtStkCbtesTest : public StockVoucherFixture
+{
+protected:
+    // An initial stock of 12 mates in the central deposit, as the browser's
+    // launcher runs it.
+    void issueInitialStock(TwndArtStkCbtes& window)
+    {
+        DriveModal([&] { window.acStkInicial->Execute(); },
+                   [](QWidget* w) { return qobject_cast<TdlgCbteStockInicial*>(w) != nullptr; },
+                   [&](QWidget* w) {
+                       auto& voucher = *qobject_cast<TdlgCbteStockInicial*>(w);
+                       voucher.UpdateActions();
+                       DriveModal([&] { voucher.acInsArt->trigger(); },
+                                  [](QWidget* l) { return qobject_cast<TdlgCbteStkDet*>(l) != nullptr; },
+                                  [&](QWidget* l) {
+                                      auto& line = *qobject_cast<TdlgCbteStkDet*>(l);
+                                      line.frmArticulo().SetArtID(Mate);
+                                      typeQuantity(line.edCant, u"12"_qs);
+                                      QTest::keyClick(line.edCant, Qt::Key_Return);
+                                  });
+                       voucher.acOk()->Execute();
+                       // The next voucher follows; the clerk is done.
+                       voucher.acClose()->Execute();
+                   });
+    }
+};
+
+// A stock voucher issued from the list shows in it; annulled, the deposit's
+// stock is back as it was.
+TEST_F(ArtStkCbtesTest, TheListLaunchesAndAnnulsTheStockVouchers)
+{
+    loginWithGroups({1, 2, 8});
+    const double stockBefore = stock(Mate, DepositoCentral);
+    auto window = CreateUnownedForm<TwndArtStkCbtes>();
+    window->Consultar();
+    const int listed = window->tbCbtes->RecordCount();
+    issueInitialStock(*window);
+    EXPECT_EQ(stock(Mate, DepositoCentral), 12);
+    ASSERT_EQ(window->tbCbtes->RecordCount(), listed + 1);
+    ASSERT_TRUE(window->tbCbtes->Locate(u"CBTE_ID"_qs, lastCbte()));
+    window->UpdateActions();
+    ASSERT_TRUE(window->acAnularCbte->Enabled());
+    const qsizetype before = boxes.boxes.size();
+    window->acAnularCbte->Execute();
+    ASSERT_GT(boxes.boxes.size(), before);
+    EXPECT_TRUE(boxes.boxes[before].text.startsWith(u"¿ Anula el comprobante: Stock Inicial - "_qs))
+        << boxes.boxes[before].text.toStdString();
+    EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {lastCbte()}).toInt(), 0);
+    EXPECT_EQ(stock(Mate, DepositoCentral), stockBefore);
+}
+
+} // namespace ArtStkCbtesTests
