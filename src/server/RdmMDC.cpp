@@ -17,6 +17,9 @@
 #include "server/credit/LoanPostEditProviders.h"
 #include "server/credit/CreditConceptProviders.h"
 #include "server/credit/LoanVoucherProviders.h"
+#include "server/credit/PaymentOrderProviders.h"
+#include "server/credit/PaymentProcesses.h"
+#include "server/credit/PaymentRelationStates.h"
 #include "server/fiscal/SimulatedTaxAuthority.h"
 #include "server/purchases/ProviderVoucherCalls.h"
 #include "server/purchases/ProviderVoucherEditRules.h"
@@ -103,6 +106,8 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(LiquidationRowsProvider());
     addProvider(LiquidationMembersProvider());
     addProvider(VoucherLineGroupsProvider());
+    for (const auto& provider : PaymentOrderProviders())
+        addProvider(provider);
     for (const auto& provider : LoanPostEditProviders())
         addMenuActionProvider(provider, u"acCbteAEC"_qs);
     AddVoucherCalls(*this);
@@ -158,6 +163,8 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     rights.append({u"prCbteBcoConcil"_qs, reconciliation});
     // Customer and provider liquidations keep their rows alike.
     rights.append({u"prCbteLiquidacion"_qs, WriteRight::menu({u"acCliCbteLiquidacion"_qs, u"acProvCbteLiquidacion"_qs})});
+    // A customer payment order saves what it pays of each aid with itself.
+    rights.append({u"prCbteRetenc"_qs, WriteRight::menu({u"acTesoreria"_qs})});
     declareWriteRights(rights);
     // Calls that change vouchers, their books and their logs.
     declareCallRights({{8, vouchers},
@@ -166,7 +173,8 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
                        // The electronic-invoice desk asks for authorisations too.
                        {65, WriteRight::menu(WindowActions::Vouchers + QStringList{u"acCliCbtesCAE"_qs})},
                        {79, logs},
-                       {82, vouchers},
+                       // Approving is the approval desk's.
+                       {82, WriteRight::menu({ProcessMenuAction(PaymentProcesses::Approval)})},
                        {93, vouchers},
                        {117, logs},
                        {123, vouchers}});

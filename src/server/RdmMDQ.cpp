@@ -1,3 +1,4 @@
+#include "server/treasury/CashierProviders.h"
 #include "server/RdmMDQ.h"
 #include "server/Session.h"
 #include "server/files/ProcessProviders.h"
@@ -44,6 +45,8 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     for (const auto& provider : QueryProviders())
         addProvider(provider);
     for (const auto& provider : ProcessProviders())
+        addProvider(provider);
+    for (const auto& provider : CashierProviders())
         addProvider(provider);
     for (const auto& provider : PcAssignmentProviders())
         addProvider(provider);

@@ -15,6 +15,7 @@
 #include "server/credit/GuaranteesSchema.h"
 #include "server/credit/AidVariantsDemo.h"
 #include "server/credit/LoanAidDemo.h"
+#include "server/credit/PaymentOrderSchema.h"
 #include "server/credit/LoanAidSchema.h"
 #include "server/credit/RateTablesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
@@ -152,6 +153,8 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddPaymentOrderDemoMigrations(migrations);
     AddCashBoxesMigrations(migrations);
     AddStockVouchersMigrations(migrations);
+    // After the aids', cash boxes' and provider orders' demos it pays from.
+    AddPaymentOrderMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -1319,17 +1319,6 @@ TEST_P(RdmMDCTest, TheCallsAnswerFromTheVoucherTablesAndThePendingOnesRefuse)
     EXPECT_EQ(mdc(77, {1, u"B"_qs}).toInt(), 6);
     EXPECT_EQ(mdc(80, {6}).toString(), u"B"_qs);
     EXPECT_EQ(mdc(81, {cbteId}).toInt(), InvoiceDefinition);
-    // 82 only approves a voucher waiting for approval (7 to 8); annulling
-    // and rejecting go through rdmMDN.
-    EXPECT_FALSE(refusalOf(82, {cbteId, 0, m_admin}).isEmpty());
-    EXPECT_FALSE(refusalOf(82, {cbteId, 8, m_admin}).isEmpty());
-    EXPECT_EQ(db().scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toInt(), 1);
-    db().exec(u"UPDATE CBTES SET CBTE_EST_ID = 7 WHERE CBTE_ID = ?"_qs, {cbteId});
-    EXPECT_TRUE(mdc(82, {cbteId, 8, m_admin}).toBool());
-    EXPECT_EQ(db().scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toInt(), 8);
-    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_EST_HIST WHERE CBTE_ID = ? AND CBTE_EST_ID = 8"_qs, {cbteId}).toInt(), 1);
-    EXPECT_FALSE(refusalOf(82, {cbteId, 8, m_admin}).isEmpty());
-    EXPECT_FALSE(refusalOf(82, {cbteId, 42, m_admin}).isEmpty());
     // The log row is the session user's, not the one the client names.
     mdc(79, {39, 15, cbteId, m_admin, u"Factura"_qs, Variant(QByteArray("generada")), false, Variant(), false});
     EXPECT_EQ(db().scalar(u"SELECT USR_ID FROM PRCLOGS WHERE ID = ?"_qs, {cbteId}).toInt(), m_clerk);
@@ -1388,6 +1377,8 @@ TEST(RdmMDC, EveryVoucherDatasetIsServedOrPendingNeverBoth)
     // And the cash vouchers' lists of what a box holds.
     wanted.append(u"prEfvoDisp"_qs);
     wanted.append(u"prValCtasMov"_qs);
+    // And the approval desk's trays.
+    wanted.append(u"prCbteAprobManager"_qs);
     QStringList both = served + PendingVoucherProviders();
     both.sort(Qt::CaseInsensitive);
     wanted.sort(Qt::CaseInsensitive);

@@ -117,9 +117,9 @@ void CheckImputations(Database& database, qint64 cbteId)
                         const qint64 cancelled = query.value(1).toLongLong();
                         row.favour = cancelled == cbteId;
                         row.other = row.favour ? query.value(2).toLongLong() : cancelled;
-                        row.amount = amountOf(database, query.value(3), u"MONTO_IMPUT"_qs);
-                        row.surcharge = amountOf(database, query.value(4), u"IMP_RGO"_qs);
-                        row.discount = amountOf(database, query.value(5), u"IMP_DTO"_qs);
+                        row.amount = ReceiptChecksDetail::amountOf(database, query.value(3), u"MONTO_IMPUT"_qs);
+                        row.surcharge = ReceiptChecksDetail::amountOf(database, query.value(4), u"IMP_RGO"_qs);
+                        row.discount = ReceiptChecksDetail::amountOf(database, query.value(5), u"IMP_DTO"_qs);
                         row.holder.found = !query.value(8).isNull();
                         row.holder.bzoId = query.value(6).toInt();
                         row.holder.id = query.value(7).toLongLong();
@@ -133,7 +133,7 @@ void CheckImputations(Database& database, qint64 cbteId)
                     "l.CBTEIMPUT_ID WHERE i.CBTE_ID = ? AND l.CBTEDET_ID > 0"_qs.arg(
                         dialect.selectExpression(u"l.MONTO_IMPUT"_qs, ftBCD)),
                     {cbteId}, [&](const QSqlQuery& query) {
-                        lines[query.value(0).toLongLong()] += amountOf(database, query.value(1), u"MONTO_IMPUT"_qs);
+                        lines[query.value(0).toLongLong()] += ReceiptChecksDetail::amountOf(database, query.value(1), u"MONTO_IMPUT"_qs);
                     });
     const Holder own = holderOf(database, cbteId);
     for (const Row& row : rows) {
@@ -161,8 +161,8 @@ void CheckReceiptAmounts(Database& database, qint64 cbteId)
                     "WHERE c.CBTE_ID = ?"_qs.arg(database.dialect().selectExpression(u"c.IMPORTE"_qs, ftBCD),
                                                  database.dialect().selectExpression(u"c.SALDO"_qs, ftBCD)),
                     {cbteId}, [&](const QSqlQuery& row) {
-                        importe = amountOf(database, row.value(0), u"IMPORTE"_qs);
-                        saldo = amountOf(database, row.value(1), u"SALDO"_qs);
+                        importe = ReceiptChecksDetail::amountOf(database, row.value(0), u"IMPORTE"_qs);
+                        saldo = ReceiptChecksDetail::amountOf(database, row.value(1), u"SALDO"_qs);
                         process = row.value(2).toInt();
                     });
     const QVariantList receipt{cbteId};

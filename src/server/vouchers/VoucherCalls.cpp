@@ -2,6 +2,8 @@
 
 #include "common/Exceptions.h"
 #include "server/Database.h"
+#include "server/credit/PaymentProcesses.h"
+#include "server/credit/PaymentRelationStates.h"
 #include "server/vouchers/VoucherStateLog.h"
 #include "server/ServerModule.h"
 #include "server/Session.h"
@@ -143,25 +145,31 @@ Variant voucherAccountText(CallContext& context)
     return text;
 }
 
-// 82: approval, the only state change this call makes: a voucher waiting
-// for approval (7) becomes approved (8). Annulment and rejection go through
-// rdmMDN, which knows what depends on the voucher. The user argument is the
+// 82: approval, the only state change this call makes: a voucher in one of
+// the approval process's pending states becomes approved (8); the module
+// lets only users of the approval desk call it. Annulment and rejection go through rdmMDN,
+// which knows what depends on the voucher. The user argument is the
 // client's; the session's user is the one that acts.
 Variant setVoucherState(CallContext& context)
 {
-    constexpr int WaitingForApproval = 7;
-    constexpr int Approved = 8;
+    using namespace PaymentStates;
     const int state = CallArgument(context, 2).toInt();
     if (state != Approved)
         throw Exception(u"El estado de comprobante %1 no se asigna así: solo se aprueban comprobantes."_qs.arg(state));
+    const int userId = context.user ? context.user->userId : 0;
     const qint64 cbteId = CallArgument(context, 1).toInt64();
     int changed = 0;
     context.database.writeTransaction([&] {
-        changed = context.database.exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ? AND CBTE_EST_ID = ?"_qs,
-                                        {Approved, cbteId, WaitingForApproval});
+        const QVariant stored =
+            context.database.scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId});
+        const QList<int> pending = ProcessStates(context.database, PaymentProcesses::Approval, {PendingApproval});
+        if (stored.isValid() && pending.contains(stored.toInt()))
+            changed = context.database.exec(
+                u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ? AND CBTE_EST_ID = ?"_qs,
+                {Approved, cbteId, stored.toInt()});
         if (changed == 0)
             throw Exception(u"El comprobante %1 no está pendiente de aprobación."_qs.arg(cbteId));
-        RecordVoucherState(context.database, cbteId, Approved, context.user ? context.user->userId : 0);
+        RecordVoucherState(context.database, cbteId, Approved, userId);
     });
     return changed > 0;
 }

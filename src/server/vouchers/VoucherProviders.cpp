@@ -6,6 +6,7 @@
 #include "server/TableDecl.h"
 #include "server/articles/ArticlesSchema.h"
 #include "server/credit/LoanRelationStates.h"
+#include "server/credit/PaymentRelationStates.h"
 #include "server/treasury/CashVoucherSave.h"
 #include "server/vouchers/VoucherFigureChecks.h"
 #include "server/vouchers/VoucherReturns.h"
@@ -144,7 +145,10 @@ std::shared_ptr<ProviderDecl> relatedVouchers()
     clientFields(provider, {{u"CBTE_ORIG_EST_ID", u"NULL", ftSmallint},
                             {u"CBTE_INI_EST_ID", u"-1", ftSmallint},
                             {u"ALQUILER_ID", u"-1", ftInteger}});
-    provider.beforeUpdateRecord(LoanRelationRule);
+    provider.beforeUpdateRecord([](ApplyRow& row) {
+        LoanRelationRule(row);
+        PaymentRelationRule(row);
+    });
     return provider.build();
 }
 
@@ -498,13 +502,11 @@ QList<std::shared_ptr<const ProviderDecl>> VoucherProviders()
 const QStringList& PendingVoucherProviders()
 {
     static const QStringList pending{
-        u"prCbteRetenc"_qs,
         u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,
         u"prCbteCancelVenc"_qs,
-        u"prCbtesAecImputDet"_qs, u"prCbteLiqAlq"_qs,
+        u"prCbteLiqAlq"_qs,
         u"prCbteLiqAlqCptos"_qs,  u"prCbteLiqBco"_qs,
         u"prCbteLiqReint"_qs,     u"prCbteSaldosReint"_qs,  u"prCbteLiqSrv"_qs,
-        u"prCbtesAEC"_qs,
     };
     return pending;
 }

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "common/Currency.h"
+#include "qntrcli/treasury/uValoresActions.h"
+#include "qntrcli/vouchers/uCustomCbteInt.h"
+
+class GridTableView;
+class QLabel;
+class QToolBar;
+class TAction;
+class TDataSource;
+class TPageControl;
+class TTabSheet;
+class TfrmValores;
+
+// The cashier's payment (process 49) of one payment order waiting to be paid
+// (MDC.tbVwCbtes, its grouped lines in MDC.tbCbtesDetGrup): the order's
+// lines copied into a company voucher, the values handed out, a single line
+// adjusted to what was actually paid, and the order and its own vouchers
+// related with the state the payment gives them.
+class TdlgEmpCbteCajero : public TdlgCustomCbteInt
+{
+    Q_OBJECT
+
+public:
+    explicit TdlgEmpCbteCajero(QWidget* owner = nullptr);
+
+    // [insert, no continued insertion, PRC_ID, the order's business object].
+    static int NewCbte(int PRC_ID, int BZO_ID);
+
+    TPageControl* pcCbtes = nullptr;
+    TTabSheet* tsCbtesPorLiquidar = nullptr;
+    TDataSource* dsCbteDet = nullptr;
+    GridTableView* tvCbtes = nullptr;
+    TDataSource* dsCbtePie = nullptr;
+    GridTableView* tvCbtePie = nullptr;
+    QLabel* lbCbte = nullptr;
+    QLabel* lbFecEmision = nullptr;
+    QLabel* lbEntidad = nullptr;
+    QLabel* lbResponsable = nullptr;
+    QLabel* lbNumero = nullptr;
+    TfrmValores* frmValores = nullptr;
+    QToolBar* barValores = nullptr;
+    TValoresActions ValoresActions;
+    TAction* acInsEfvo = nullptr;
+    TAction* acValView = nullptr;
+
+    // What the order's lines ask to be paid: lines of classes 6, 9 and 15 aside.
+    Currency GetImporteAPagar() const;
+    // A single line takes the difference between it and the values.
+    void AjustarCbteDet();
+    // The one footer row "Total" and the voucher's amount: the values total.
+    void UpdateCbtePie();
+    bool AceptaEfectivo() const { return m_aceptaEfectivo; }
+
+protected:
+    void FormCreate() override;
+    void SetParams(const Variant& Params) override;
+    void BeforeShow() override;
+    void AfterShow() override;
+    void PostData() override;
+    void ApplyData(bool& Handled) override;
+
+private:
+    void LoadCbteDet();
+    void clearAdjustment();
+    void addCbteRel();
+    Currency valuesTotal() const;
+    void prepareValue();
+
+    int m_bzoID = 1;
+    bool m_aceptaEfectivo = false;
+};

@@ -1,0 +1,209 @@
+#include "server/credit/PaymentRelationStates.h"
+
+#include "ClerkSessionTest.h"
+#include "ConcurrentOutcomes.h"
+#include "ProviderTestSupport.h"
+#include "common/Exceptions.h"
+#include "packet/DataPacket.h"
+#include "server/ProviderEngine.h"
+
+namespace PaymentRelationStatesTests {
+
+using namespace AppServerTestSupport;
+
+constexpr int OrderDefinition = 9001;
+constexpr int ApprovalDefinition = 9002;
+constexpr int CashierDefinition = 9003;
+constexpr int AidDefinition = 33;
+
+class PaymentRelationStatesTest : public ClerkSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        ClerkSessionTest::SetUp();
+        m_member = db().scalar(u"SELECT CLI_ID FROM CLIENTES WHERE COD_CLI = 'A000002'"_qs).toInt();
+        m_admin = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'admin'"_qs).toInt();
+        m_clerk = db().scalar(u"SELECT USR_ID FROM USUARIOS WHERE USR_NAME = 'cajero'"_qs).toInt();
+    }
+
+    int voucher(Database& database, int definition, int state, int entity, const char* amount = "1000",
+                int type = 0)
+    {
+        return database
+            .insertReturning(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, SALDO, "
+                             "USR_ID) VALUES (?, ?, ?, ?, '2026-12-01', ?, 0, ?)"_qs,
+                             {definition, type > 0 ? QVariant(type) : QVariant(), state, entity,
+                              QString::fromLatin1(amount), m_admin},
+                             u"CBTE_ID"_qs)
+            .toInt();
+    }
+    int voucher(int definition, int state, int entity, const char* amount = "1000", int type = 0)
+    {
+        return voucher(db(), definition, state, entity, amount, type);
+    }
+
+    int stateOf(int cbteId)
+    {
+        return db().scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbteId}).toInt();
+    }
+
+    // A relation row the saving voucher carries, run through the rule the
+    // voucher provider gives its relations; empty when it stood.
+    QString relate(Database& database, int saving, int related, int wanted, int userId)
+    {
+        const ProviderDecl& voucher = m_modules->find(u"rdmMDC"_qs).providers().find(u"prCbte"_qs);
+        const ProviderDecl* relations = nullptr;
+        for (const ProviderDetail& detail : voucher.details)
+            if (detail.fieldName == u"qrCbteCbte")
+                relations = detail.provider.get();
+        ApplyRequest request{userId, Variant(), u"PC-CAJA-1"_qs};
+        ApplyRow row{ApplyKind::Insert, *relations, database,
+                     {{u"CBTE_ID"_qs, saving}, {u"CBTE_REL_ID"_qs, related}, {u"CBTEREL_CLASIF_ID"_qs, 3},
+                      {u"CBTE_EST_ID"_qs, wanted}},
+                     {}, request, {}, {}};
+        try {
+            database.writeTransaction([&] { relations->beforeUpdateRecord(row); });
+        } catch (const Exception& error) {
+            return error.message();
+        }
+        return QString();
+    }
+    QString relate(int saving, int related, int wanted, int userId = 0)
+    {
+        return relate(db(), saving, related, wanted, userId ? userId : m_admin);
+    }
+
+    int m_member = 0;
+    int m_admin = 0;
+    int m_clerk = 0;
+};
+
+// An approval decides only on what waits for it, approving (8 or 5) or
+// rejecting (9); a clerk away from the approval desk decides nothing.
+TEST_P(PaymentRelationStatesTest, AnApprovalDecidesOnlyOnPendingVouchers)
+{
+    const int approval = voucher(ApprovalDefinition, 1, 1);
+    const struct
+    {
+        const char* what;
+        int stored;
+        int wanted;
+        int userIsClerk;
+        bool stands;
+        int after;
+    } cases[] = {
+        {"approved", 7, 8, 0, true, 8},
+        {"in force", 7, 5, 0, true, 5},
+        {"rejected", 7, 9, 0, true, 9},
+        {"already approved", 8, 9, 0, false, 8},
+        {"annulled", 0, 8, 0, false, 0},
+        {"to a state approval never gives", 7, 6, 0, false, 7},
+        {"by a clerk without the desk", 7, 8, 1, false, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int aid = voucher(AidDefinition, c.stored, m_member);
+        const QString refusal = relate(approval, aid, c.wanted, c.userIsClerk ? m_clerk : m_admin);
+        EXPECT_EQ(refusal.isEmpty(), c.stands) << refusal.toStdString();
+        EXPECT_EQ(stateOf(aid), c.after);
+    }
+    const int aid = voucher(AidDefinition, 7, m_member);
+    EXPECT_EQ(relate(approval, aid, 9, m_clerk), u"El usuario cajero no tiene permiso para modificar estos datos."_qs);
+}
+
+// A payment order pays its client's approved aids, which take the order's
+// own state, or 5 when it pays nothing.
+TEST_P(PaymentRelationStatesTest, AnOrderPaysItsClientsApprovedAids)
+{
+    const int order = voucher(OrderDefinition, 10, m_member, "68500", 7);
+    const int emptyOrder = voucher(OrderDefinition, 10, m_member, "0", 7);
+    const int other = db().scalar(u"SELECT MIN(CLI_ID) FROM CLIENTES WHERE CLI_ID <> ?"_qs, {m_member}).toInt();
+    const struct
+    {
+        const char* what;
+        int order;
+        int entity;
+        int stored;
+        int wanted;
+        bool stands;
+    } cases[] = {
+        {"approved, the order's state", order, m_member, 8, 10, true},
+        {"approved, in force by an order of 0", emptyOrder, m_member, 8, 5, true},
+        {"in force by an order that pays", order, m_member, 8, 5, false},
+        {"still pending approval", order, m_member, 7, 10, false},
+        {"another client's", order, other, 8, 10, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int aid = voucher(AidDefinition, c.stored, c.entity);
+        const QString refusal = relate(c.order, aid, c.wanted);
+        EXPECT_EQ(refusal.isEmpty(), c.stands) << refusal.toStdString();
+        EXPECT_EQ(stateOf(aid), c.stands ? c.wanted : c.stored);
+    }
+}
+
+// The cashier pays an order waiting for payment and its aids follow it;
+// an order paid already is refused.
+TEST_P(PaymentRelationStatesTest, TheCashierPaysAnOrderOnce)
+{
+    const int aid = voucher(AidDefinition, 10, m_member);
+    const int order = voucher(OrderDefinition, 10, m_member, "1000", 7);
+    db().exec(u"INSERT INTO CBTE_CBTE (CBTE_ID, CBTE_REL_ID, CBTEREL_CLASIF_ID) VALUES (?, ?, 3)"_qs, {order, aid});
+    const int first = voucher(CashierDefinition, 1, 1);
+    EXPECT_EQ(relate(first, order, 6), QString());
+    EXPECT_EQ(relate(first, aid, 5), QString());
+    EXPECT_EQ(stateOf(order), 6);
+    EXPECT_EQ(stateOf(aid), 5);
+    const int second = voucher(CashierDefinition, 1, 1);
+    EXPECT_EQ(relate(second, order, 6),
+              u"La orden de pago %1 no está pendiente de pago: ya fue pagada o anulada."_qs.arg(order));
+    const int loose = voucher(AidDefinition, 8, m_member);
+    EXPECT_FALSE(relate(second, loose, 5).isEmpty()) << "an aid no order pays";
+}
+
+// Two cashiers paying one order at once: one payment stands.
+TEST_P(PaymentRelationStatesTest, AnOrderPaidTwiceAtOnceIsPaidOnce)
+{
+    const int order = voucher(OrderDefinition, 10, m_member, "1000", 7);
+    const int first = voucher(CashierDefinition, 1, 1);
+    const int second = voucher(CashierDefinition, 1, 1);
+    QAtomicInt next = 0;
+    const QStringList outcomes = ConcurrentOutcomes(2, [&] {
+        Database own(dbSettings());
+        return relate(own, next.fetchAndAddOrdered(1) == 0 ? first : second, order, 6, m_admin);
+    });
+    ASSERT_EQ(outcomes.size(), 2);
+    EXPECT_EQ(outcomes[0], QString());
+    EXPECT_TRUE(outcomes[1].contains(u"%1"_qs.arg(order))) << outcomes[1].toStdString();
+    EXPECT_EQ(stateOf(order), 6);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CBTE_EST_HIST WHERE CBTE_ID = ? AND CBTE_EST_ID = 6"_qs, {order})
+                  .toInt(),
+              1);
+}
+
+// Call 82 approves only a pending voucher, and only for users of the
+// approval desk.
+TEST_P(PaymentRelationStatesTest, ApprovingByCallNeedsTheDesk)
+{
+    const int aid = voucher(AidDefinition, 7, m_member);
+    const auto approve = [&](int state) -> QString {
+        try {
+            callInSession(u"rdmMDC"_qs, 82, {aid, state, m_admin});
+        } catch (const Exception& error) {
+            return error.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(approve(8), u"El usuario cajero no tiene permiso para modificar estos datos."_qs);
+    EXPECT_EQ(stateOf(aid), 7);
+    logInAs(u"admin"_qs, AdminPassword);
+    EXPECT_FALSE(approve(9).isEmpty()) << "82 does not reject";
+    EXPECT_EQ(approve(8), QString());
+    EXPECT_EQ(stateOf(aid), 8);
+    EXPECT_EQ(approve(8), u"El comprobante %1 no está pendiente de aprobación."_qs.arg(aid));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PaymentRelationStatesTest, testing::ValuesIn(TestBackends()), BackendName);
+
+} // namespace PaymentRelationStatesTests
