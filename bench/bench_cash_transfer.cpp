@@ -210,7 +210,8 @@ void TransferAll(benchmark::State& state)
     if (!Client::instance().messages.otherTexts.isEmpty())
         state.SkipWithError(Client::instance().messages.otherTexts.last().toLocal8Bit().constData());
 }
-BENCHMARK(TransferAll)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(TransferAll)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace BenchCashTransfer
 

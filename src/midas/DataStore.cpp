@@ -237,8 +237,12 @@ void DataStore::modifyRow(int index, RowId row, RowId newValues)
     // doubled at each power of two keeps a long run of edits to one copy of
     // what it wrote, where the stores' usual growth would copy it eight times.
     const int versions = level.versions.rowCount();
-    if (versions >= 64 && (versions & (versions - 1)) == 0)
-        level.versions.reserve(versions * 2);
+    if (versions >= 64 && (versions & (versions - 1)) == 0) {
+        // A pass that edits every row once (a running balance) needs as many
+        // versions as rows: room beyond that would be a further copy of them all.
+        const int rows = level.store.rowCount();
+        level.versions.reserve(versions < rows ? std::min(versions * 2, rows) : versions * 2);
+    }
     const RowId version = level.versions.appendRow();
     CopyRow(level.store, row, level.versions, version);
     level.store.copyValues(newValues, row);

@@ -304,7 +304,11 @@ void decodeRows(WireReader& in, PacketLevel& level, int parentRowCount, bool isD
     if (arenaBytes > in.remaining())
         in.truncated();
     budget.charge(arenaBytes);
-    store.reserve(int(rowCount), qsizetype(arenaBytes));
+    // Room for the edit buffers of the cursors that open a loaded store: the
+    // first edit of a large list would otherwise copy every row to a new place.
+    constexpr quint64 EditBufferRows = 8;
+    store.reserve(int(std::min<quint64>(rowCount + (isDelta ? 0 : EditBufferRows), std::numeric_limits<int>::max())),
+                  qsizetype(arenaBytes));
     if (isDelta)
         level.rowStates.reserve(size_t(rowCount));
     quint64 arenaLeft = arenaBytes;
