@@ -37,6 +37,7 @@
 #include "qntrcli/sales/SalesWindowClasses.h"
 #include "qntrcli/vouchers/GenVencConfig.h"
 #include "qntrcli/vouchers/uCbteVencVEP.h"
+#include "qntrcli/vouchers/uDistribuirImputacion.h"
 #include "qntrcli/persons/UserAdministration.h"
 #include "qntrcli/services/ClientNeighbours.h"
 #include "qntrcli/services/ConvenioFrameServices.h"
@@ -96,6 +97,7 @@ ClientStartup::ClientStartup(const QString& settingsFile)
     RegisterCbteDatosServices();
     RegisterGenVencServices();
     RegisterCbteVencVEPDialog();
+    RegisterDistribuirImputacion();
     RegisterTreasuryServices();
     RegisterValorViews();
     RegisterFiscalServices();

@@ -12,6 +12,8 @@
 #include "server/fiscal/VatBookProviders.h"
 #include "server/persons/CompanyReportProvider.h"
 #include "server/reports/FiscalPrinterProvider.h"
+#include "server/reports/LoanIssueReportCall.h"
+#include "server/reports/LoanReportProviders.h"
 #include "server/reports/MailOutbox.h"
 #include "server/reports/ReportCatalogProviders.h"
 #include "server/reports/ReportListProviders.h"
@@ -19,23 +21,8 @@
 #include "server/reports/VoucherPrintProviders.h"
 #include "server/treasury/AccountReportProviders.h"
 
-namespace RdmMDRDetail {
-
-struct PendingCall
-{
-    int number;
-    const char16_t* name;
-};
-
-constexpr PendingCall Pending[] = {
-    {1, u"GetRepAECEmision"},
-};
-
-} // namespace RdmMDRDetail
-
 RdmMDR::RdmMDR() : ServerModule(u"rdmMDR"_qs)
 {
-    using namespace RdmMDRDetail;
     for (const auto& provider : ReportListProviders())
         addProvider(provider);
     for (const auto& provider : VoucherPrintReportProviders())
@@ -70,23 +57,9 @@ RdmMDR::RdmMDR() : ServerModule(u"rdmMDR"_qs)
     // The electronic-invoice desk stores and mails documents too.
     const WriteRight vouchers = WriteRight::menu(WindowActions::Vouchers + QStringList{u"acCliCbtesCAE"_qs});
     declareCallRights({{2, vouchers}, {4, vouchers}});
-    for (const PendingCall& pending : Pending) {
-        const QString name = QString::fromUtf16(pending.name);
-        addCall({pending.number, name, {}, CallSession::FirstArgument, -1, [name](CallContext&) -> Variant {
-                     throw Exception(u"La llamada %1 de rdmMDR no está disponible en este servidor."_qs.arg(name));
-                 }});
-    }
-}
-
-const QList<int>& RdmMDR::PendingCalls()
-{
-    static const QList<int> numbers = [] {
-        QList<int> list;
-        for (const auto& pending : RdmMDRDetail::Pending)
-            list.append(pending.number);
-        return list;
-    }();
-    return numbers;
+    for (const auto& provider : LoanReportProviders())
+        addProvider(provider);
+    AddLoanIssueReportCall(*this);
 }
 
 Variant RdmMDR::GetRepSysIDByTpl(CallContext& context)

@@ -32,6 +32,7 @@
 #include "server/purchases/PurchasesSchema.h"
 #include "server/reports/MailOutbox.h"
 #include "server/reports/ReportsSchema.h"
+#include "server/reports/SystemReportTemplatesDemo.h"
 #include "server/reports/VoucherDocuments.h"
 #include "server/reports/VoucherPrintDemo.h"
 #include "server/services/ServicesDemo.h"
@@ -155,6 +156,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddStockVouchersMigrations(migrations);
     // After the aids', cash boxes' and provider orders' demos it pays from.
     AddPaymentOrderMigrations(migrations);
+    AddSystemReportTemplatesMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

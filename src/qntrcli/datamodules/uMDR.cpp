@@ -92,7 +92,7 @@ constexpr DataSetDecl DataSets[] = {
     {u"tbAEC_Saldos", u"prAECEmitidas", R, u"", Db, Stays},
     {u"tbAECPagos", u"prAECPagos", R, u"fec_ini,fec_fin", Db, Stays},
     {u"tbAECPagosACta", u"prAECPagosACta", R, u"", Db, Stays},
-    {u"tbAECPagoIntegro", u"prPagoIntegro", R, u"CBTE_ID", Db, Stays},
+    {u"tbAECPagoIntegro", u"prPagoIntegro", R, u"CBTE_ID,FEC_HASTA", Db, Stays},
     {u"tbValAECPi", u"prValAECPI", R, u"CBTE_ID", u"dbValAEcPi", Stays},
     {u"tbAECCuotasDet", u"prAECCuotasDet", R, u"", Db, Stays},
     {u"tbCuotas", u"prCuotas", R, u"", Db, Closes},

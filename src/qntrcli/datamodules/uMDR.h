@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class IAppServer;
 class TDBReport;
@@ -252,6 +253,21 @@ private:
     void addClientTypeConditions(TFBClientDataSet& DataSet, const TVariables& Vars);
     // Creates the system report, passes the named variables and shows it.
     void showSysReport(int RepSysID, const TVariables& Vars, const QStringList& Names);
+    // The same with variables the routine computed.
+    void showSysReport(int RepSysID, const QList<std::pair<QString, Variant>>& Values);
+    // Loans and settlements (uMDRLoanReports.cpp).
+    void openLoansIssued(int RepSysID, const TVariables& Vars);
+    void openLoanPayments(int RepSysID, const TVariables& Vars);
+    void openLoanInstalments(int RepSysID, const TVariables& Vars);
+    void openLoanBalancesAtDate(int RepSysID, const TVariables& Vars);
+    void openLoansInForce(int RepSysID, const TVariables& Vars);
+    void openPaymentsOnAccount(int RepSysID, const TVariables& Vars);
+    void openLoansPaidInFull(int RepSysID, const TVariables& Vars);
+    void openLoanSummary(int RepSysID, const TVariables& Vars);
+    void openSettlementDetail(int RepSysID, const TVariables& Vars);
+    void openSettlementImputations(int RepSysID, const TVariables& Vars);
+    void prepareLoanVoucher(int RepSysID, const TVariables& Vars);
+    void openPaidInFullProof(int RepSysID, const TVariables& Vars);
     Variant call(int DispID, VariantArray Arguments);
 
     TSharedConnection m_shcMDR;

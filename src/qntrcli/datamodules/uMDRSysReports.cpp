@@ -4,75 +4,10 @@
 #include "midas/FBSnap.h"
 #include "midas/Params.h"
 #include "qntrcli/core/uParamSys.h"
+#include "qntrcli/datamodules/SysReportFilters.h"
 #include "qntrcli/datamodules/uRepSys.h"
 
 #include <QHash>
-
-// The system reports of members and clients: each routine turns the filters
-// of the bag into parameters, conditions and an order of its dataset, shows
-// the report and leaves the dataset closed, also when a step fails.
-namespace MDRSysReportsUnit {
-
-constexpr bool Kept = false;       // sent even when its value is empty
-constexpr bool WhenGiven = true;   // dropped when its value is empty
-
-// A name the bag lacks reads as unassigned: 0, the empty text, the zero date.
-Variant given(const TVariables& vars, const char* name)
-{
-    const QString key = QString::fromLatin1(name);
-    return vars.IndexOf(key) < 0 ? Variant() : vars.GetValue(key);
-}
-
-int integer(const TVariables& vars, const char* name)
-{
-    const Variant value = given(vars, name);
-    return value.isEmptyOrNull() ? 0 : value.toInt();
-}
-
-TDateTime date(const TVariables& vars, const char* name)
-{
-    const Variant value = given(vars, name);
-    return value.isEmptyOrNull() ? TDateTime() : value.toDateTime();
-}
-
-// The period as the caller gave its two ends.
-Variant period(const TVariables& vars)
-{
-    return Variant::arrayOf({given(vars, "FEC_DESDE"), given(vars, "FEC_HASTA")});
-}
-
-// Closed with its conditions and order cleared: the state a routine starts from.
-void reset(TFBClientDataSet& dataSet)
-{
-    dataSet.Close();
-    dataSet.ClearConditions();
-    dataSet.ClearOrderBy();
-}
-
-// The clerk's sort expression as one ascending entry; none when empty.
-void orderByChoice(TFBClientDataSet& dataSet, const TVariables& vars)
-{
-    const Variant order = given(vars, "FIELD_ORDER");
-    if (!order.isEmptyOrNull() && !order.toString().trimmed().isEmpty())
-        dataSet.AddOrderBy(order.toString(), false);
-}
-
-// Closes the dataset on every way out of a routine.
-class ClosedAfter
-{
-public:
-    explicit ClosedAfter(TFBClientDataSet& dataSet) : m_dataSet(dataSet) {}
-    ~ClosedAfter() { m_dataSet.Close(); }
-    ClosedAfter(const ClosedAfter&) = delete;
-    ClosedAfter& operator=(const ClosedAfter&) = delete;
-
-private:
-    TFBClientDataSet& m_dataSet;
-};
-
-const QStringList Period{u"FEC_DESDE"_qs, u"FEC_HASTA"_qs};
-
-} // namespace MDRSysReportsUnit
 
 const QHash<int, TMDR::TSysReportRoutine>& TMDR::sysReportRoutines()
 {
@@ -82,6 +17,13 @@ const QHash<int, TMDR::TSysReportRoutine>& TMDR::sysReportRoutines()
         {8, &TMDR::openSelectedClients},   {9, &TMDR::openMemberRecords},   {10, &TMDR::openMemberRecords},
         {20, &TMDR::openServiceVouchers},  {21, &TMDR::openSelectedClients}, {77, &TMDR::openServiceVouchers},
         {98, &TMDR::openLegalizationForm},
+        {11, &TMDR::prepareLoanVoucher},       {12, &TMDR::openLoansIssued},          {13, &TMDR::openLoanPayments},
+        {14, &TMDR::openLoansIssued},          {15, &TMDR::openLoanInstalments},      {16, &TMDR::prepareLoanVoucher},
+        {17, &TMDR::openLoanBalancesAtDate},   {18, &TMDR::openLoansIssued},          {19, &TMDR::openLoanBalancesAtDate},
+        {30, &TMDR::openLoansInForce},         {32, &TMDR::openPaymentsOnAccount},    {39, &TMDR::openLoansPaidInFull},
+        {43, &TMDR::openLoanBalancesAtDate},   {45, &TMDR::openLoansIssued},          {47, &TMDR::openSettlementDetail},
+        {48, &TMDR::openSettlementDetail},     {62, &TMDR::openSettlementImputations}, {65, &TMDR::openLoanSummary},
+        {87, &TMDR::openPaidInFullProof},
     };
     return routines;
 }
@@ -101,6 +43,14 @@ void TMDR::showSysReport(int RepSysID, const TVariables& Vars, const QStringList
     TRepSys report(RepSysID);
     for (const QString& name : Names)
         report.GetVariables().SetValue(name, MDRSysReportsUnit::given(Vars, name.toLatin1().constData()));
+    ShowReport(report);
+}
+
+void TMDR::showSysReport(int RepSysID, const QList<std::pair<QString, Variant>>& Values)
+{
+    TRepSys report(RepSysID);
+    for (const auto& [name, value] : Values)
+        report.GetVariables().SetValue(name, value);
     ShowReport(report);
 }
 

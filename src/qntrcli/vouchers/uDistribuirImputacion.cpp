@@ -2,6 +2,7 @@
 
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
+#include "qntrcli/core/uPaymentSplitService.h"
 
 namespace DistribuirImputacionUnit {
 
@@ -74,4 +75,9 @@ void DistribuirImputacion(TFBClientDataSet& DataSet)
         DataSet.Post();
         DataSet.Next();
     } while (!DataSet.Eof());
+}
+
+void RegisterDistribuirImputacion()
+{
+    SetPaymentSplit(DistribuirImputacion);
 }

@@ -7,3 +7,6 @@ class TFBClientDataSet;
 // IMP_CAP), from the current row to the last; afterwards the four parts of
 // every row add up to MONTO_IMPUT.
 void DistribuirImputacion(TFBClientDataSet& DataSet);
+
+// Installs DistribuirImputacion as the client's payment split.
+void RegisterDistribuirImputacion();

@@ -49,23 +49,23 @@ QByteArray templateFile(int id)
 
 } // namespace ReportDemoTemplatesDetail
 
+void InsertDemoReportTemplate(Database& database, int id, const QString& name, const QString& description)
+{
+    using namespace ReportDemoTemplatesDetail;
+    if (database.scalar(u"SELECT COUNT(*) FROM REP_SYS WHERE REP_SYS_ID = ?"_qs, {id}).toInt() == 0)
+        database.exec(u"INSERT INTO REP_SYS (REP_SYS_ID, REP_SYS, REP_DSCR) VALUES (?, ?, ?)"_qs, {id, name, description});
+    else
+        database.exec(u"UPDATE REP_SYS SET REP_SYS = ?, REP_DSCR = ? WHERE REP_SYS_ID = ?"_qs, {name, description, id});
+    const QVariant templateId =
+        database.insertReturning(u"INSERT INTO REP_TPL (TPL_NOMBRE, REP_TPL, NOTA) VALUES (?, ?, ?)"_qs,
+                                 {name, templateFile(id), u"Plantilla de demostración"_qs}, u"REP_TPL_ID"_qs);
+    database.exec(u"INSERT INTO REP_SYS_TPL (REP_SYS_ID, REP_TPL_ID, DEFECTO) VALUES (?, ?, 'S')"_qs, {id, templateId});
+}
+
 void InsertDemoReportTemplates(Database& database)
 {
     using namespace ReportDemoTemplatesDetail;
-    for (const DemoReport& report : Reports) {
-        const QString name = QString::fromUtf16(report.name);
-        const QString description = QString::fromUtf16(report.description);
-        if (database.scalar(u"SELECT COUNT(*) FROM REP_SYS WHERE REP_SYS_ID = ?"_qs, {report.id}).toInt() == 0)
-            database.exec(u"INSERT INTO REP_SYS (REP_SYS_ID, REP_SYS, REP_DSCR) VALUES (?, ?, ?)"_qs,
-                          {report.id, name, description});
-        else
-            database.exec(u"UPDATE REP_SYS SET REP_SYS = ?, REP_DSCR = ? WHERE REP_SYS_ID = ?"_qs,
-                          {name, description, report.id});
-        const QVariant templateId =
-            database.insertReturning(u"INSERT INTO REP_TPL (TPL_NOMBRE, REP_TPL, NOTA) VALUES (?, ?, ?)"_qs,
-                                     {name, templateFile(report.id), u"Plantilla de demostración"_qs},
-                                     u"REP_TPL_ID"_qs);
-        database.exec(u"INSERT INTO REP_SYS_TPL (REP_SYS_ID, REP_TPL_ID, DEFECTO) VALUES (?, ?, 'S')"_qs,
-                      {report.id, templateId});
-    }
+    for (const DemoReport& report : Reports)
+        InsertDemoReportTemplate(database, report.id, QString::fromUtf16(report.name),
+                                 QString::fromUtf16(report.description));
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QString>
+
 class Database;
 
 // The system reports the client prepares with a default template each, read
 // from the template files kept with the server's sources.
 void InsertDemoReportTemplates(Database& database);
+// One system report with the default template of its file (rep_sys_NNN.xml),
+// named and described anew when the catalogue already lists it.
+void InsertDemoReportTemplate(Database& database, int id, const QString& name, const QString& description);

@@ -160,14 +160,11 @@ const QStringList& PendingReportProviders()
 {
     static const QStringList pending{
         // voucher printing
-        u"prCbtedet"_qs, u"prCbteDetFull"_qs, u"prCbteCbte"_qs, u"prCbtesLink"_qs, u"prRepCbteLiq"_qs,
-        u"prCbteLiqImput"_qs, u"prCbteLiqFF"_qs, u"prCbteLiqDetFF"_qs,
-        // loans, instalments and deposits
-        u"prAECEmitidas"_qs, u"prAECPagos"_qs, u"prAECPagosACta"_qs, u"prPagoIntegro"_qs, u"prValAECPI"_qs,
-        u"prAECCuotasDet"_qs, u"prCuotasDet"_qs, u"prCuotasChequeras"_qs, u"prCuotasVencidas"_qs,
-        u"prAECSaldosFec"_qs, u"prAEC_Resumen"_qs, u"prCbteCliFianzas"_qs, u"prCertificadoPF"_qs,
+        u"prCbtedet"_qs, u"prCbteCbte"_qs, u"prCbtesLink"_qs, u"prCbteLiqFF"_qs, u"prCbteLiqDetFF"_qs,
+        // deposits
+        u"prCertificadoPF"_qs,
         // persons
-        u"prPerTrab"_qs, u"prCliCtaDef"_qs, u"prResumenCta"_qs, u"prResumenCtaDet"_qs,
+        u"prPerTrab"_qs, u"prResumenCta"_qs, u"prResumenCtaDet"_qs,
         // accounts, cash and values
         u"prValCheques"_qs, u"prCheques"_qs, u"prEntreRiosServ"_qs, u"prRemIntAnul"_qs,
         // current accounts and issued vouchers

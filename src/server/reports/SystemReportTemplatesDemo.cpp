@@ -1,0 +1,55 @@
+#include "server/reports/SystemReportTemplatesDemo.h"
+
+#include "server/Migrations.h"
+#include "server/reports/ReportDemoTemplates.h"
+
+#include <QList>
+
+namespace SystemReportTemplatesDemoDetail {
+
+struct DemoReport
+{
+    int id;
+    const char16_t* name;
+    const char16_t* description;
+};
+
+const QList<DemoReport> Loans{
+    {12, u"Ayudas económicas emitidas", u"Las ayudas económicas emitidas en el período."},
+    {13, u"Pagos de ayudas económicas", u"Lo que los recibos del período pagaron de las cuotas de ayudas."},
+    {14, u"Cuotas de ayudas emitidas", u"Las cuotas de ayudas emitidas en el período."},
+    {15, u"Ayuda económica y sus cuotas", u"La ayuda seleccionada con su plan de cuotas."},
+    {17, u"Saldos de ayudas a una fecha", u"Lo que cada ayuda adeudaba a la fecha."},
+    {18, u"Cuotas de ayudas por grupo", u"Las cuotas de ayudas del período de un grupo."},
+    {19, u"Cuotas vencidas", u"Las cuotas vencidas e impagas a la fecha."},
+    {30, u"Ayudas económicas vigentes", u"Las ayudas vigentes emitidas hasta la fecha."},
+    {32, u"Pagos a cuenta de ayudas", u"Los pagos parciales de cuotas, repartidos en sus conceptos."},
+    {39, u"Ayudas canceladas", u"Las ayudas pagadas por completo hasta la fecha."},
+    {43, u"Saldos de ayudas por convenio", u"Lo que cada ayuda de un convenio adeudaba a la fecha."},
+    {45, u"Cuotas de ayudas con saldo", u"Las cuotas de ayudas del período según su saldo."},
+    {47, u"Detalle de la liquidación", u"Las filas de la liquidación por código de socio."},
+    {48, u"Detalle de la liquidación por línea", u"Las filas de la liquidación por línea y socio."},
+    {62, u"Imputaciones de la liquidación", u"Las filas de la liquidación que imputaron un importe."},
+    {65, u"Resumen de ayudas económicas", u"Las ayudas por línea de crédito a la fecha."},
+    {87, u"Constancia de pago íntegro con cheque", u"Los totales y el cheque de las ayudas pagadas en un solo pago."},
+};
+
+MigrationStep family(int version, const QList<DemoReport>& reports)
+{
+    MigrationStep step;
+    step.version = version;
+    step.code = [reports](Database& database) {
+        for (const DemoReport& report : reports)
+            InsertDemoReportTemplate(database, report.id, QString::fromUtf16(report.name),
+                                     QString::fromUtf16(report.description));
+    };
+    return step;
+}
+
+} // namespace SystemReportTemplatesDemoDetail
+
+void AddSystemReportTemplatesMigrations(Migrations& migrations)
+{
+    using namespace SystemReportTemplatesDemoDetail;
+    migrations.add(u"system_report_templates"_qs, {family(1, Loans)});
+}
