@@ -12,6 +12,7 @@
 #include "qntrcli/datamodules/uMDA.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/vouchers/uCbteSerialPage.h"
 #include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/ExceptionHandler.h"
@@ -41,7 +42,6 @@ using DataModuleFields::field;
 
 constexpr quint8 opEqual = 1;
 constexpr quint8 opNotEqual = 2;
-constexpr quint8 opGreater = 3;
 constexpr int ArticlesOfThePriceList = 1;
 constexpr int GoodsGroup = 2;
 constexpr int BaseList = 1;
@@ -77,14 +77,6 @@ TFBClientDataSet* deposits(TdlgCliCbteDetArt& dialog)
     return rows;
 }
 
-TFBClientDataSet* serials(TdlgCliCbteDetArt& dialog)
-{
-    auto* rows = dialog.CreateComponent<TFBClientDataSet>(QStringLiteral("tbArtSeriales"));
-    rows->SetProviderName(QStringLiteral("prArtSerial"));
-    DataModuleFields::addParam(*rows, "ART_ID");
-    return rows;
-}
-
 TDataSource* source(TdlgCliCbteDetArt& dialog, const QString& name, TClientDataSet* dataSet)
 {
     auto* made = dialog.CreateComponent<TDataSource>(name, &dialog);
@@ -92,33 +84,17 @@ TDataSource* source(TdlgCliCbteDetArt& dialog, const QString& name, TClientDataS
     return made;
 }
 
-TAction* action(TdlgCliCbteDetArt& dialog, const QString& name, const QString& hint, const QKeySequence& key = {})
-{
-    auto* made = dialog.CreateComponent<TAction>(name, &dialog);
-    made->SetCaption(hint);
-    made->SetHint(hint);
-    if (!key.isEmpty())
-        made->SetShortCut(key);
-    return made;
-}
-
-GridColumn column(const char* name, const QString& caption, bool editable = false, bool check = false)
+GridColumn column(const char* name, const QString& caption)
 {
     GridColumn made;
     made.fieldName = QString::fromLatin1(name);
     made.caption = caption;
-    made.editable = editable;
-    made.checkColumn = check;
     return made;
 }
 
 bool isEditing(const TClientDataSet& row) { return row.State() == dsEdit || row.State() == dsInsert; }
 
-bool isSelected(const TClientDataSet& serial) { return field(serial, "SELEC")->AsString() == u"S"; }
-
 int wholeQuantity(const TClientDataSet& line) { return int(std::trunc(field(line, "CANT")->AsFloat())); }
-
-const QString SelectedFilter = QStringLiteral("SELEC = %1").arg(QStringLiteral("'S'"));
 
 } // namespace CliCbteDetArtUnit
 
@@ -126,20 +102,6 @@ TdlgCliCbteDetArt::TdlgCliCbteDetArt(QWidget* owner)
     : TdlgCustomCbteDet(owner)
     , tbArtDeposito(CliCbteDetArtUnit::deposits(*this))
     , dsArtDeposito(CliCbteDetArtUnit::source(*this, QStringLiteral("dsArtDeposito"), tbArtDeposito))
-    , tbArtSeriales(CliCbteDetArtUnit::serials(*this))
-    , dsArtSeriales(CliCbteDetArtUnit::source(*this, QStringLiteral("dsArtSeriales"), tbArtSeriales))
-    , acSerialSelectAll(CliCbteDetArtUnit::action(*this, QStringLiteral("acSerialSelectAll"),
-                                                  QStringLiteral("Seleccionar todos"), QKeySequence(u"Ctrl+A"_qs)))
-    , acSerialUnSelectAll(CliCbteDetArtUnit::action(*this, QStringLiteral("acSerialUnSelectAll"),
-                                                    QStringLiteral("Desseleccionar todos"),
-                                                    QKeySequence(u"Ctrl+Shift+A"_qs)))
-    , acCopySerial(CliCbteDetArtUnit::action(
-          *this, QStringLiteral("acCopySerial"),
-          QStringLiteral("Copiar en el cuadro de texto el número de serie activo en la grilla")))
-    , acArtConcatSerial(CliCbteDetArtUnit::action(
-          *this, QStringLiteral("acArtConcatSerial"),
-          QStringLiteral("Concatena a la descripción el primer y último número de serie seleccionados"),
-          QKeySequence(u"Ctrl+I"_qs)))
 {
     using CliCbteDetArtUnit::column;
     auto* stockLabel = CreateComponent<TLabel>(QStringLiteral("lbExistencias"), QStringLiteral("Existencia en Depositos :"),
@@ -166,51 +128,11 @@ TdlgCliCbteDetArt::TdlgCliCbteDetArt(QWidget* owner)
     });
     stockLayout->addWidget(tvArtStock);
 
-    tsSeriales = new TTabSheet(pcDatos, QStringLiteral("Nros. de Serie"));
-    tsSeriales->setObjectName(QStringLiteral("tsSeriales"));
-    auto* serialLayout = new QVBoxLayout(tsSeriales);
-    auto* serialBox = new QHBoxLayout;
-    serialBox->addWidget(new QLabel(QStringLiteral("Nro. de Serie :"), tsSeriales));
-    edNroSerie = CreateComponent<TTextEdit>(QStringLiteral("edNroSerie"), tsSeriales);
-    serialBox->addWidget(edNroSerie, 1);
-    serialLayout->addLayout(serialBox);
-    auto* toolBar = new QToolBar(tsSeriales);
-    for (TAction* serialAction : {acSerialSelectAll, acSerialUnSelectAll, acCopySerial, acArtConcatSerial})
-        toolBar->addAction(serialAction);
-    serialLayout->addWidget(toolBar);
-    tvArtSeriales = CreateComponent<GridTableView>(QStringLiteral("tvArtSeriales"), tsSeriales);
-    tvArtSeriales->SetDataSource(dsArtSeriales);
-    tvArtSeriales->AddColumn(column("NRO_SERIE", QStringLiteral("Nro. de Serie")));
-    tvArtSeriales->AddColumn(column("SELEC", QStringLiteral("Selec."), true, true));
-    serialLayout->addWidget(tvArtSeriales, 1);
-    lbCountSerialSelect = CreateComponent<TLabel>(QStringLiteral("lbCountSerialSelect"), QString(), tsSeriales);
-    serialLayout->addWidget(lbCountSerialSelect);
-
-    acSerialSelectAll->SetOnExecute([this](TAction&) { setSelected(true); });
-    acSerialUnSelectAll->SetOnExecute([this](TAction&) { setSelected(false); });
-    acCopySerial->SetOnExecute([this](TAction&) {
-        edNroSerie->setText(CliCbteDetArtUnit::field(*tbArtSeriales, "NRO_SERIE")->AsString());
-        edNroSerie->setFocus();
-    });
-    acArtConcatSerial->SetOnExecute([this](TAction&) { concatSerials(); });
-    for (TAction* serialAction : {acSerialSelectAll, acSerialUnSelectAll, acCopySerial})
-        serialAction->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(serialActionsEnabled()); });
-    acArtConcatSerial->SetOnUpdate([this](TAction& Sender) {
-        Sender.SetEnabled(serialActionsEnabled() && frmArticulo().DscrEditable());
-    });
-    // A check box posts its row at once; the count follows unless the
-    // program is changing the rows.
-    tbArtSeriales->AfterPost = [this](TClientDataSet&) {
-        if (FSerialEventsOn)
-            tvArtSerialesSELECPropertiesEditValueChanged();
-    };
-    connect(pcDatos, &QTabWidget::currentChanged, this, [this] {
-        if (pcDatos->currentWidget() == tsSeriales)
-            edNroSerie->setFocus();
-    });
+    Seriales = new TCbteSerialPage(*this, *pcDatos);
+    Seriales->Quantity = [this] { return CliCbteDetArtUnit::wholeQuantity(*DataSet()); };
+    Seriales->Frame = &frmArticulo();
 
     WatchBoxExits();
-    edNroSerie->installEventFilter(this);
 }
 
 void TdlgCliCbteDetArt::FormCreate()
@@ -239,9 +161,10 @@ void TdlgCliCbteDetArt::FormCreate()
     frmArticulo().SetSearchMode(ArticlesOfThePriceList);
     frmArticulo().SetFilterArtGrpID(GoodsGroup);
     SetTabCaptionNumbers(pcDatos, 1);
-    FSerialEventsOn = true;
     tbArtDeposito->SetRemoteServer(&module<TMDO>("de objetos").shcMDO());
-    tbArtSeriales->SetRemoteServer(&module<TMDA>("de artículos").shcMDA());
+    Seriales->tbArtSeriales->SetRemoteServer(&module<TMDA>("de artículos").shcMDA());
+    // Enter in the serial box marks serials; it must not move on to the next field.
+    KeyControl()->Exclude(Seriales->edNroSerie);
 }
 
 void TdlgCliCbteDetArt::BeforeShow()
@@ -254,13 +177,13 @@ void TdlgCliCbteDetArt::BeforeShow()
         edPrNeto->setEnabled(ArtPrEdit);
     }
     FStockMovSavePoint = MDC().tbStockMov->SavePoint();
-    tsSeriales->SetTabVisible(ArtSerial);
+    Seriales->tsSeriales->SetTabVisible(ArtSerial);
 }
 
 void TdlgCliCbteDetArt::AfterShow()
 {
     tbArtDeposito->Close();
-    tbArtSeriales->Close();
+    Seriales->Close();
     TdlgCustomCbteDet::AfterShow();
 }
 
@@ -303,12 +226,13 @@ void TdlgCliCbteDetArt::ArticuloChange(int ArtID)
     OpenWithRows(*tbArtDeposito, article ? article->ArtDeposito : Variant());
     if (article)
         priceNewArticle(*article);
-    tsSeriales->SetTabVisible(ArtSerial);
+    Seriales->tsSeriales->SetTabVisible(ArtSerial);
+    Seriales->MultiSelect = ArtSerialMultiSelect;
     if (Mode() == dmInsert)
         MDC().tbStockMov->DeleteAll();
     if (ArtSerial) {
-        loadSerials();
-        markLineSerials();
+        Seriales->Load(ArtID, LineDepID());
+        Seriales->MarkMoved(*MDC().tbStockMov);
     }
     edPrNeto->setEnabled(ArtPrEdit);
 }
@@ -331,132 +255,14 @@ void TdlgCliCbteDetArt::priceNewArticle(const TMDC::TCbteDetArtCli& Article)
     ApplyDetalle(Article.CbteDet);
 }
 
-void TdlgCliCbteDetArt::loadSerials()
-{
-    using namespace CliCbteDetArtUnit;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    tbArtSeriales->Close();
-    tbArtSeriales->ClearConditions();
-    tbArtSeriales->Params().ParamByName(QStringLiteral("ART_ID")).SetValue(frmArticulo().ArtID());
-    tbArtSeriales->AddCondition(QStringLiteral("STOCKMOV.DEP_ID"), LineDepID(), opEqual, false);
-    tbArtSeriales->AddCondition(QStringLiteral("STOCKMOV.CANT_MOV"), 0, opGreater, false);
-    tbArtSeriales->Open();
-    // The clerk's choice is kept only here.
-    field(*tbArtSeriales, "SELEC")->SetReadOnly(false);
-    if (tbArtSeriales->IndexNames().contains(u"ART_NRO_SERIE"_qs))
-        tbArtSeriales->DeleteIndex(QStringLiteral("ART_NRO_SERIE"));
-    tbArtSeriales->AddIndex(QStringLiteral("ART_NRO_SERIE"), QStringLiteral("NRO_SERIE"));
-    tbArtSeriales->SetIndexName(QStringLiteral("ART_NRO_SERIE"));
-    tbArtSeriales->First();
-}
-
-// The serials the line already moves come checked.
-void TdlgCliCbteDetArt::markLineSerials()
-{
-    using namespace CliCbteDetArtUnit;
-    {
-        FSerialEventsOn = false;
-        const auto on = qScopeGuard([this] { FSerialEventsOn = true; });
-        TClientDataSet moves;
-        moves.CloneCursor(MDC().tbStockMov, true);
-        for (moves.First(); !moves.Eof(); moves.Next()) {
-            if (!tbArtSeriales->Locate(QStringLiteral("NRO_SERIE"), field(moves, "NRO_SERIE")->Value()))
-                continue;
-            tbArtSeriales->Edit();
-            field(*tbArtSeriales, "SELEC")->SetAsString(u"S"_qs);
-            tbArtSeriales->Post();
-        }
-        tbArtSeriales->First();
-    }
-    refreshSerialCount();
-}
-
-void TdlgCliCbteDetArt::setSelected(bool Selected)
-{
-    using namespace CliCbteDetArtUnit;
-    {
-        FSerialEventsOn = false;
-        const auto on = qScopeGuard([this] { FSerialEventsOn = true; });
-        const TBookmark kept = tbArtSeriales->GetBookmark();
-        tbArtSeriales->DisableControls();
-        const auto back = qScopeGuard([this, kept] {
-            if (tbArtSeriales->BookmarkValid(kept))
-                tbArtSeriales->GotoBookmark(kept);
-            tbArtSeriales->EnableControls();
-        });
-        for (tbArtSeriales->First(); !tbArtSeriales->Eof(); tbArtSeriales->Next()) {
-            tbArtSeriales->Edit();
-            field(*tbArtSeriales, "SELEC")->SetAsString(Selected ? u"S"_qs : u"N"_qs);
-            tbArtSeriales->Post();
-        }
-    }
-    refreshSerialCount();
-}
-
-void TdlgCliCbteDetArt::edNroSerieKeyPress()
-{
-    using namespace CliCbteDetArtUnit;
-    const auto focus = qScopeGuard([this] { edNroSerie->setFocus(); });
-    if (!tbArtSeriales->Active() ||
-        !tbArtSeriales->Locate(QStringLiteral("NRO_SERIE"), Variant(edNroSerie->text().trimmed())))
-        return;
-    {
-        FSerialEventsOn = false;
-        const auto on = qScopeGuard([this] { FSerialEventsOn = true; });
-        int count = ArtSerialMultiSelect ? std::abs(wholeQuantity(*DataSet())) : 1;
-        // The found serial and the following ones in number order.
-        for (; count > 0 && !tbArtSeriales->Eof(); --count, tbArtSeriales->Next()) {
-            tbArtSeriales->Edit();
-            field(*tbArtSeriales, "SELEC")->SetAsString(u"S"_qs);
-            tbArtSeriales->Post();
-        }
-    }
-    refreshSerialCount();
-}
-
-void TdlgCliCbteDetArt::tvArtSerialesSELECPropertiesEditValueChanged() { refreshSerialCount(); }
-
-void TdlgCliCbteDetArt::refreshSerialCount()
-{
-    using namespace CliCbteDetArtUnit;
-    if (!tbArtSeriales->Active())
-        return;
-    const int selected = CountFiltered(tbArtSeriales, SelectedFilter);
-    lbCountSerialSelect->setText(QStringLiteral("Total Selecc. : %1").arg(selected));
-    const bool matches = selected == wholeQuantity(*DataSet());
-    lbCountSerialSelect->setStyleSheet(matches ? u"color: blue;"_qs : u"color: red;"_qs);
-}
-
-// The first and last selected serial in the order they were loaded, after
-// the article's own description.
-void TdlgCliCbteDetArt::concatSerials()
-{
-    TSerialSelect range;
-    GetFirstLastValues(tbArtSeriales, QStringLiteral("NRO_SERIE"), CliCbteDetArtUnit::SelectedFilter, range);
-    IArticleFrame& frame = frmArticulo();
-    frame.RestoreArtDscr();
-    if (range.First.isEmpty())
-        return;
-    QString text = frame.GetArtDscr() + u' ' + range.First;
-    if (range.Last != range.First)
-        text += u" - "_qs + range.Last;
-    frame.SetEditedDscr(text);
-}
-
-bool TdlgCliCbteDetArt::serialActionsEnabled() const
-{
-    return pcDatos->currentWidget() == tsSeriales && tbArtSeriales->Active() && !tbArtSeriales->IsEmpty();
-}
-
-void TdlgCliCbteDetArt::QuantityRepriced() { refreshSerialCount(); }
+void TdlgCliCbteDetArt::QuantityRepriced() { Seriales->RefreshCount(); }
 
 void TdlgCliCbteDetArt::PostData()
 {
     if (ArtStock)
         writeStockMovement();
     if (ArtSerial && ArtSerialAutoConcat && frmArticulo().DscrEditable())
-        concatSerials();
+        Seriales->ConcatSerials();
     TdlgCustomCbteDet::PostData();
 }
 
@@ -492,31 +298,15 @@ void TdlgCliCbteDetArt::writeStockMovement()
         }
         return;
     }
-    if (tbArtSeriales->Active()) {
-        const TBookmark kept = tbArtSeriales->GetBookmark();
-        tbArtSeriales->DisableControls();
-        const auto back = qScopeGuard([this, kept] {
-            if (tbArtSeriales->BookmarkValid(kept))
-                tbArtSeriales->GotoBookmark(kept);
-            tbArtSeriales->EnableControls();
-        });
-        for (tbArtSeriales->First(); !tbArtSeriales->Eof(); tbArtSeriales->Next()) {
-            const Variant serial = field(*tbArtSeriales, "NRO_SERIE")->Value();
-            const bool moved = moves.Locate(QStringLiteral("NRO_SERIE"), serial);
-            if (!isSelected(*tbArtSeriales)) {
-                if (moved)
-                    moves.Delete();
-            } else if (!moved) {
-                if (!isEditing(line))
-                    line.Edit();
-                field(line, "ART_ID")->SetAsInteger(frmArticulo().ArtID());
-                field(line, "COD_ART")->SetAsString(frmArticulo().CodArt());
-                field(line, "DESCRIPCION")->SetAsString(frmArticulo().GetArtDscr());
-                append(serial, sign);
-            }
-        }
-    }
-    CheckSerialCount(tsSeriales);
+    Seriales->WriteMovements(moves, [&](const QString& Serial) {
+        if (!isEditing(line))
+            line.Edit();
+        field(line, "ART_ID")->SetAsInteger(frmArticulo().ArtID());
+        field(line, "COD_ART")->SetAsString(frmArticulo().CodArt());
+        field(line, "DESCRIPCION")->SetAsString(frmArticulo().GetArtDscr());
+        append(Serial, sign);
+    });
+    CheckSerialCount(Seriales->tsSeriales);
 }
 
 void TdlgCliCbteDetArt::CancelData()
@@ -534,25 +324,6 @@ void TdlgCliCbteDetArt::CancelData()
     }
     MDC().tbStockMov->SetSavePoint(FStockMovSavePoint);
     TdlgCustomCbteDet::CancelData();
-}
-
-bool TdlgCliCbteDetArt::eventFilter(QObject* watched, QEvent* event)
-{
-    try {
-        if (event->type() == QEvent::KeyPress && watched == edNroSerie) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                edNroSerieKeyPress();
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut && watched == edNroSerie) {
-            // Back in the box, the next number typed replaces this one.
-            edNroSerie->selectAll();
-        }
-    } catch (...) {
-        HandleException(std::current_exception());
-    }
-    return TdlgCustomCbteDet::eventFilter(watched, event);
 }
 
 #include "moc_uCliCbteDetArt.cpp"

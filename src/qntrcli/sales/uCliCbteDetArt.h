@@ -6,12 +6,10 @@
 #include <optional>
 
 class GridTableView;
-class QLabel;
 class QWidget;
-class TAction;
+class TCbteSerialPage;
 class TDataSource;
 class TTabSheet;
-class TTextEdit;
 
 // "Detalle": an article line of a client voucher. Besides the base's line it
 // prices the article from the client's own price list (else the base list),
@@ -31,23 +29,9 @@ public:
 
     TFBClientDataSet* const tbArtDeposito;
     TDataSource* const dsArtDeposito;
-    TFBClientDataSet* const tbArtSeriales;
-    TDataSource* const dsArtSeriales;
-    TAction* const acSerialSelectAll;
-    TAction* const acSerialUnSelectAll;
-    TAction* const acCopySerial;
-    TAction* const acArtConcatSerial;
     TTabSheet* tsExistencias = nullptr;
     GridTableView* tvArtStock = nullptr;
-    TTabSheet* tsSeriales = nullptr;
-    TTextEdit* edNroSerie = nullptr;
-    GridTableView* tvArtSeriales = nullptr;
-    QLabel* lbCountSerialSelect = nullptr;
-
-    // Enter in the serial box: selects the typed serial (and the following
-    // ones with multi-select).
-    void edNroSerieKeyPress();
-    void tvArtSerialesSELECPropertiesEditValueChanged();
+    TCbteSerialPage* Seriales = nullptr;
 
 protected:
     void FormCreate() override;
@@ -60,22 +44,14 @@ protected:
     // A new article for the line: its taxes, stock, price and priced line
     // in one request.
     Variant FetchArticuloData(int ArtID) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ArticuloChange(int ArtID);
     bool newArticleForLine(int ArtID) const;
     void priceNewArticle(const TMDC::TCbteDetArtCli& Article);
-    void loadSerials();
-    void markLineSerials();
-    void setSelected(bool Selected);
-    void refreshSerialCount();
-    void concatSerials();
     void writeStockMovement();
-    bool serialActionsEnabled() const;
 
     int m_cliID = 0;
-    bool FSerialEventsOn = true;
     int FStockMovSavePoint = 0;
     // What FetchArticuloData asked for the article being chosen, until
     // ArticuloChange takes it.

@@ -119,7 +119,7 @@ void TdlgCbteRemitoIntDet::writeMovements(double Cant)
     TFBClientDataSet& moves = *CbteRemitoIntDetUnit::mdc().tbStockMov;
     if (ArtSerial) {
         Seriales->WriteMovements(moves, [this](const QString& Serial) { AppendMovement(-1, Serial); });
-        Seriales->CheckCount(moves, Cant);
+        Seriales->CheckCount(moves, *DataSet());
         return;
     }
     if (moves.Locate(QStringLiteral("CBTEDET_ID"), field(*DataSet(), "CBTEDET_ID")->Value())) {

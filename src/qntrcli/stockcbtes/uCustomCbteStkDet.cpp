@@ -116,12 +116,7 @@ void TdlgCustomCbteStkDet::BeforeShow()
     ArtStock = ArtSerial = ArtSerialMultiSelect = ArtSerialAutoConcat = false;
     lbCosto->setText(CostoCaption());
     IArticleFrame& frame = frmArticulo();
-    frame.SetDisabled(false);
-    frame.Clear();
-    frame.FocusCodArt();
-    frame.SetAllowDscrEdit(ArtDscrEdit);
-    if (ArtFilter > 0)
-        frame.SetFilterArtGrpID(ArtFilter);
+    ResetLineArticleFrame(frame, ArtDscrEdit, ArtFilter);
     if (FecCbte.value() > 0)
         frame.SetFecha(FecCbte);
     if (ArtID > 0 && !ContinueInsert()) {

@@ -194,15 +194,7 @@ void TCbteSerialPage::SetSelected(bool Selected)
     {
         m_countOn = false;
         const auto on = qScopeGuard([this] { m_countOn = true; });
-        const TBookmark kept = tbArtSeriales->GetBookmark();
-        tbArtSeriales->DisableControls();
-        const auto back = qScopeGuard([this, kept] {
-            if (tbArtSeriales->BookmarkValid(kept))
-                tbArtSeriales->GotoBookmark(kept);
-            tbArtSeriales->EnableControls();
-        });
-        for (tbArtSeriales->First(); !tbArtSeriales->Eof(); tbArtSeriales->Next())
-            CbteSerialPageUnit::mark(*tbArtSeriales, Selected);
+        forEachSerial([this, Selected] { CbteSerialPageUnit::mark(*tbArtSeriales, Selected); });
     }
     RefreshCount();
 }
@@ -259,14 +251,7 @@ void TCbteSerialPage::WriteMovements(TClientDataSet& Moves, const std::function<
     using namespace CbteSerialPageUnit;
     if (!tbArtSeriales->Active())
         return;
-    const TBookmark kept = tbArtSeriales->GetBookmark();
-    tbArtSeriales->DisableControls();
-    const auto back = qScopeGuard([this, kept] {
-        if (tbArtSeriales->BookmarkValid(kept))
-            tbArtSeriales->GotoBookmark(kept);
-        tbArtSeriales->EnableControls();
-    });
-    for (tbArtSeriales->First(); !tbArtSeriales->Eof(); tbArtSeriales->Next()) {
+    forEachSerial([&] {
         const QString serial = field(*tbArtSeriales, "NRO_SERIE")->AsString();
         const bool moved = Moves.Locate(QStringLiteral("NRO_SERIE"), Variant(serial));
         if (!isSelected(*tbArtSeriales)) {
@@ -275,20 +260,40 @@ void TCbteSerialPage::WriteMovements(TClientDataSet& Moves, const std::function<
         } else if (!moved) {
             Append(serial);
         }
-    }
+    });
 }
 
-void TCbteSerialPage::CheckCount(TClientDataSet& Moves, double Cant)
+void TCbteSerialPage::forEachSerial(const std::function<void()>& Each)
+{
+    const TBookmark kept = tbArtSeriales->GetBookmark();
+    tbArtSeriales->DisableControls();
+    const auto back = qScopeGuard([this, kept] {
+        if (tbArtSeriales->BookmarkValid(kept))
+            tbArtSeriales->GotoBookmark(kept);
+        tbArtSeriales->EnableControls();
+    });
+    for (tbArtSeriales->First(); !tbArtSeriales->Eof(); tbArtSeriales->Next())
+        Each();
+}
+
+void TCbteSerialPage::CheckCount(TClientDataSet& Moves, const TClientDataSet& Line)
+{
+    CheckSerialCount(Moves, Line, m_pages, tsSeriales);
+}
+
+void CheckSerialCount(TClientDataSet& Moves, const TClientDataSet& Line, TPageControl& Pages, QWidget* SerialsTab)
 {
     double total = 0;
     TClientDataSet moves;
     moves.CloneCursor(&Moves, true);
     for (moves.First(); !moves.Eof(); moves.Next())
         total += CbteSerialPageUnit::field(moves, "CANT_MOV")->AsFloat();
-    if (std::abs(Cant - std::abs(total)) <= 0.00005)
+    const TField* cant = CbteSerialPageUnit::field(Line, "CANT");
+    if (std::abs(cant->AsFloat() - std::abs(total)) <= 0.00005)
         return;
-    m_pages.setCurrentWidget(tsSeriales);
-    RaiseCliErrorFmt(QStringLiteral("Debe seleccionar un total de %s Nros. de Serie."), {QString::number(Cant)});
+    if (SerialsTab)
+        Pages.setCurrentWidget(SerialsTab);
+    RaiseCliErrorFmt(QStringLiteral("Debe seleccionar un total de %s Nros. de Serie."), {cant->AsString()});
 }
 
 bool TCbteSerialPage::eventFilter(QObject* watched, QEvent* event)

@@ -17,6 +17,11 @@ class TPageControl;
 class TTabSheet;
 class TTextEdit;
 
+// A serial article's line moves exactly its quantity (CANT) in serial
+// numbers: otherwise SerialsTab comes to front and "Debe seleccionar un total
+// de %s Nros. de Serie." is raised.
+void CheckSerialCount(TClientDataSet& Moves, const TClientDataSet& Line, TPageControl& Pages, QWidget* SerialsTab);
+
 // "Nros. de Serie": the page of a line dialog where the clerk picks, among the
 // serial numbers a deposit holds of the article, the ones the line moves. The
 // list runs in serial order; Enter in the serial box marks the typed number
@@ -64,15 +69,16 @@ public:
     // Each listed serial: an unmarked one loses its movement among Moves, a
     // marked one without a movement gets one through Append.
     void WriteMovements(TClientDataSet& Moves, const std::function<void(const QString& Serial)>& Append);
-    // Moves must carry exactly the line's quantity; otherwise the page comes
-    // to front and "Debe seleccionar un total de %s Nros. de Serie." is raised.
-    void CheckCount(TClientDataSet& Moves, double Cant);
+    // Moves must carry exactly the line's quantity (see CheckSerialCount).
+    void CheckCount(TClientDataSet& Moves, const TClientDataSet& Line);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool actionsEnabled() const;
+    // Each listed serial in turn; the current one stays current.
+    void forEachSerial(const std::function<void()>& Each);
 
     TPageControl& m_pages;
     // Off while the program marks rows in bulk.

@@ -11,6 +11,7 @@
 #include "qntrcli/datamodules/uBizCli.h"
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDO.h"
+#include "qntrcli/vouchers/uCbteSerialPage.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/ExceptionHandler.h"
 #include "vcl/FieldDataLink.h"
@@ -65,6 +66,16 @@ bool flag(const TClientDataSet& row, const char* name)
 }
 
 } // namespace CustomCbteDetUnit
+
+void ResetLineArticleFrame(IArticleFrame& Frame, bool ArtDscrEdit, int ArtFilter)
+{
+    Frame.SetDisabled(false);
+    Frame.Clear();
+    Frame.FocusCodArt();
+    Frame.SetAllowDscrEdit(ArtDscrEdit);
+    if (ArtFilter > 0)
+        Frame.SetFilterArtGrpID(ArtFilter);
+}
 
 void RefuseRemovedArticle(IArticleFrame& Frame)
 {
@@ -180,12 +191,7 @@ void TdlgCustomCbteDet::BeforeShow()
     dsDetalle->SetDataSet(DataSet());
     TDataBaseDialog::BeforeShow();
     IArticleFrame& frame = frmArticulo();
-    frame.SetDisabled(false);
-    frame.Clear();
-    frame.FocusCodArt();
-    frame.SetAllowDscrEdit(ArtDscrEdit);
-    if (ArtFilter > 0)
-        frame.SetFilterArtGrpID(ArtFilter);
+    ResetLineArticleFrame(frame, ArtDscrEdit, ArtFilter);
     if (DepID > 0)
         frame.SetDepID(DepID);
     if (ArtID > 0 && !ContinueInsert()) {
@@ -294,19 +300,7 @@ void TdlgCustomCbteDet::CalcDetalleProv(int ProvID, bool NoFactor, Currency Porc
 
 void TdlgCustomCbteDet::CheckSerialCount(QWidget* SerialsTab)
 {
-    TFBClientDataSet& line = *DataSet();
-    double total = 0;
-    TClientDataSet moves;
-    moves.CloneCursor(MDC().tbStockMov, true);
-    for (moves.First(); !moves.Eof(); moves.Next())
-        total += moves.FieldByName(QStringLiteral("CANT_MOV"))->AsFloat();
-    const double cant = line.FieldByName(QStringLiteral("CANT"))->AsFloat();
-    if (std::abs(cant - std::abs(total)) <= 0.00005)
-        return;
-    if (SerialsTab)
-        pcDatos->setCurrentWidget(SerialsTab);
-    RaiseCliErrorFmt(QStringLiteral("Debe seleccionar un total de %s Nros. de Serie."),
-                     {line.FieldByName(QStringLiteral("CANT"))->AsString()});
+    ::CheckSerialCount(*MDC().tbStockMov, *DataSet(), *pcDatos, SerialsTab);
 }
 
 void TdlgCustomCbteDet::PostData()

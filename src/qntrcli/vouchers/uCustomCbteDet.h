@@ -23,6 +23,9 @@ class TTabSheet;
 // (DE_BAJA "S") is refused with "El artículo: %s fue dado de baja el %s" and
 // the frame cleared. Line dialogs refuse it only when inserting.
 void RefuseRemovedArticle(IArticleFrame& Frame);
+// The frame as a line dialog opens: enabled, emptied and focused, the
+// description editable or not, restricted to the article group when above 0.
+void ResetLineArticleFrame(IArticleFrame& Frame, bool ArtDscrEdit, int ArtFilter);
 
 // The base of the article line dialogs (client, provider and stock lines):
 // an article picked in the article frame, a quantity, a net or final unit

@@ -2,12 +2,15 @@
 
 #include "qntrcli/core/uArticleFrameServices.h"
 #include "qntrcli/vouchers/LineDialogHostFixture.h"
+#include "qntrcli/vouchers/uCbteSerialPage.h"
+#include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QLabel>
+#include <QTest>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -50,7 +53,7 @@ protected:
     {
         QStringList found;
         TClientDataSet copy;
-        copy.CloneCursor(dialog->tbArtSeriales, true);
+        copy.CloneCursor(dialog->Seriales->tbArtSeriales, true);
         for (copy.First(); !copy.Eof(); copy.Next())
             if (copy.FieldByName(u"SELEC"_qs)->AsString() == u"S")
                 found.append(copy.FieldByName(u"NRO_SERIE"_qs)->AsString());
@@ -68,8 +71,10 @@ protected:
     }
     void typeSerial(TdlgCliCbteDetArt& shown, const QString& serial)
     {
-        shown.edNroSerie->setText(serial);
-        shown.edNroSerieKeyPress();
+        // As the clerk types it, Enter included.
+        shown.Seriales->edNroSerie->clear();
+        QTest::keyClicks(shown.Seriales->edNroSerie, serial);
+        QTest::keyClick(shown.Seriales->edNroSerie, Qt::Key_Return);
     }
     void moreSerialsInStock(const QStringList& serials)
     {
@@ -163,7 +168,7 @@ TEST_F(ClientArticleLine, AStockAtItsMinimumPaintsTheDepositRed)
             ASSERT_EQ(shown.tbArtDeposito->RecordCount(), 1);
             EXPECT_DOUBLE_EQ(get(shown.tbArtDeposito, "CANT_STK").toDouble(), 45);
             EXPECT_EQ(get(shown.tbArtDeposito, "StkAlert").toString(), QString::fromLatin1(c.alert)) << c.minimum;
-            EXPECT_FALSE(shown.tsSeriales->TabVisible());
+            EXPECT_FALSE(shown.Seriales->tsSeriales->TabVisible());
             shown.acCancel()->Execute();
         });
     }
@@ -175,12 +180,12 @@ TEST_F(ClientArticleLine, MultiSelectNearTheEndOfTheListSelectsWhatIsLeft)
     moreSerialsInStock({u"A15-0005"_qs, u"A15-0004"_qs});
     run(dmInsert, -1, u"-"_qs, [&](TdlgCliCbteDetArt& shown) {
         shown.frmArticulo().SetArtID(Celular);
-        EXPECT_TRUE(shown.tsSeriales->TabVisible());
+        EXPECT_TRUE(shown.Seriales->tsSeriales->TabVisible());
         set(mdc->tbCbteDet, "CANT", 3);
         typeSerial(shown, u"A15-0004"_qs);
         EXPECT_EQ(selectedSerials(), (QStringList{u"A15-0004"_qs, u"A15-0005"_qs}));
-        EXPECT_EQ(shown.lbCountSerialSelect->text(), u"Total Selecc. : 2"_qs);
-        EXPECT_TRUE(shown.lbCountSerialSelect->styleSheet().contains(u"red"_qs));
+        EXPECT_EQ(shown.Seriales->lbCountSerialSelect->text(), u"Total Selecc. : 2"_qs);
+        EXPECT_TRUE(shown.Seriales->lbCountSerialSelect->styleSheet().contains(u"red"_qs));
         typeSerial(shown, u"A15-0001"_qs);
         EXPECT_EQ(selectedSerials().size(), 4);
         typeSerial(shown, u"NO-EXISTE"_qs);
@@ -198,10 +203,10 @@ TEST_F(ClientArticleLine, EachSelectedSerialMovesOneUnitAndTheCountMustMatch)
         shown.edCantExit();
         typeSerial(shown, u"A15-0001"_qs);
         refusal = pressOk(shown);
-        EXPECT_EQ(shown.pcDatos->currentWidget(), shown.tsSeriales);
+        EXPECT_EQ(shown.pcDatos->currentWidget(), shown.Seriales->tsSeriales);
         EXPECT_TRUE(shown.isVisible());
         typeSerial(shown, u"A15-0003"_qs);
-        EXPECT_TRUE(shown.lbCountSerialSelect->styleSheet().contains(u"blue"_qs));
+        EXPECT_TRUE(shown.Seriales->lbCountSerialSelect->styleSheet().contains(u"blue"_qs));
         EXPECT_EQ(pressOk(shown).toStdString(), "");
     });
     EXPECT_EQ(refusal, u"Debe seleccionar un total de 2 Nros. de Serie."_qs);
@@ -274,8 +279,8 @@ TEST_F(ClientArticleLine, CancellingAnEditedLineLeavesItsMovementsAsTheyWere)
     mdc->tbStockMov->Post();
     run(dmEdit, Celular, u"-"_qs, [&](TdlgCliCbteDetArt& shown) {
         EXPECT_EQ(selectedSerials(), QStringList{u"A15-0001"_qs}) << "the line's serials come checked";
-        shown.pcDatos->setCurrentWidget(shown.tsSeriales);
-        shown.acSerialUnSelectAll->Execute();
+        shown.pcDatos->setCurrentWidget(shown.Seriales->tsSeriales);
+        shown.Seriales->acSerialUnSelectAll->Execute();
         typeSerial(shown, u"A15-0003"_qs);
         EXPECT_NE(pressOk(shown), QString());
         EXPECT_EQ(movements(), QList<double>{-1});

@@ -194,7 +194,8 @@ TEST_F(CbteRemitoIntTest, ASavedTransferMovesTheStockFromTheOriginToTheDestinati
 }
 
 // The voucher refuses what the server would, and a save the server refuses
-// (another clerk took the branch's mates meanwhile) keeps the voucher.
+// (another clerk took the branch's mates, or the tablet, meanwhile) keeps
+// the voucher as it was.
 TEST_F(CbteRemitoIntTest, ARefusedTransferKeepsItsLines)
 {
     open(DepositoCentral, DepositoCentral);
@@ -204,17 +205,34 @@ TEST_F(CbteRemitoIntTest, ARefusedTransferKeepsItsLines)
     dialog->finish();
     dialog.reset();
 
-    open();
-    EXPECT_EQ(addLine(Mate, u"20"_qs), QString());
-    exec(u"INSERT INTO STOCK_MOV (ART_ID, DEP_ID, FEC_MOV, CANT_MOV, NRO_SERIE, FEC_ALTA) "
-         "VALUES (?, ?, '2026-12-01', -1, '', '2026-12-01 10:00:00.000')"_qs,
-         {Mate, DepositoFilial});
-    const int before = vouchers();
-    EXPECT_TRUE(dialog->ok().contains(u"Stock insuficiente en el depósito."_qs));
-    EXPECT_EQ(vouchers(), before);
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 1);
-    EXPECT_EQ(lineMovements(), QStringList{u"-20"_qs});
+    const struct
+    {
+        int article;
+        const char* cant;
+        QString serial;
+        QString refusal;
+        QStringList moved;
+    } cases[] = {
+        {Mate, "20", QString(), u"Stock insuficiente en el depósito."_qs, {u"-20"_qs}},
+        {Tableta, "1", u"TB-0004"_qs, u"El número de serie TB-0004 ya no está en stock."_qs, {u"-1 TB-0004"_qs}},
+    };
+    for (const auto& c : cases) {
+        open();
+        EXPECT_EQ(addLine(c.article, QString::fromLatin1(c.cant), c.serial.isEmpty() ? QStringList() : QStringList{c.serial}),
+                  QString());
+        exec(u"INSERT INTO STOCK_MOV (ART_ID, DEP_ID, FEC_MOV, CANT_MOV, NRO_SERIE, FEC_ALTA) "
+             "VALUES (?, ?, '2026-12-01', -1, ?, '2026-12-01 10:00:00.000')"_qs,
+             {c.article, DepositoFilial, c.serial.isEmpty() ? u""_qs : c.serial});
+        const int before = vouchers();
+        const QString refusal = dialog->ok();
+        EXPECT_TRUE(refusal.contains(c.refusal)) << refusal.toStdString();
+        EXPECT_EQ(vouchers(), before);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(MDC().tbCbteDet->RecordCount(), 1);
+        EXPECT_EQ(lineMovements(), c.moved);
+        dialog->finish();
+        dialog.reset();
+    }
 }
 
 // Cancelling the edit of a line puts its movements back, whatever the
