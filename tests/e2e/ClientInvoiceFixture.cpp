@@ -7,6 +7,7 @@
 #include "qntrcli/persons/uFrameCliente.h"
 #include "qntrcli/sales/uCliCbteDetArt.h"
 #include "qntrcli/vouchers/uCbteDtoRgo.h"
+#include "qntrcli/vouchers/uCbteSerialPage.h"
 #include "qntrcli/vouchers/uFrameDtoRgo.h"
 #include "report/ReportPreview.h"
 #include "server/CoreSchema.h"
@@ -86,8 +87,8 @@ void ClientInvoiceFixture::addLine(QWidget& dialog, const Line& line)
                    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
                    QApplication::sendEvent(shown.edCant, &leave);
                    for (const QString& serial : line.serials) {
-                       shown.edNroSerie->setText(serial);
-                       shown.edNroSerieKeyPress();
+                       typeInto(shown.Seriales->edNroSerie, serial);
+                       QTest::keyClick(shown.Seriales->edNroSerie, Qt::Key_Return);
                    }
                    shown.acOk()->Execute();
                    EXPECT_FALSE(shown.isVisible()) << "the line was refused";
