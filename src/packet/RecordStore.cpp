@@ -3,8 +3,13 @@
 #include "common/Exceptions.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace RecordStoreUnit {
 
@@ -17,6 +22,36 @@ bool usesArena(TFieldType type)
 }
 
 quint64 packSpan(quint64 offset, quint64 length) { return (length << 40) | offset; }
+
+// A large table is filled row by row right after it is allocated: asking for
+// huge pages makes that one page fault per 2 MiB instead of one per 4 KiB,
+// which is most of the cost of loading or editing a long list.
+void adviseHugePages(const void* data, size_t bytes)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr uintptr_t HugePage = uintptr_t(2) << 20;
+    const uintptr_t start = (uintptr_t(data) + HugePage - 1) & ~(HugePage - 1);
+    const uintptr_t end = (uintptr_t(data) + bytes) & ~(HugePage - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
+
+// Room for that many cells. The rows move to their new place only once it
+// asked for huge pages, so that copying them faults by huge pages too.
+void reserveCells(std::vector<quint64>& cells, size_t count)
+{
+    if (count <= cells.capacity())
+        return;
+    std::vector<quint64> larger;
+    larger.reserve(count);
+    adviseHugePages(larger.data(), larger.capacity() * sizeof(quint64));
+    larger.assign(cells.begin(), cells.end());
+    cells.swap(larger);
+}
 
 } // namespace RecordStoreUnit
 
@@ -45,7 +80,7 @@ int RecordStore::indexOf(QStringView name) const
 
 void RecordStore::reserve(int rows, qsizetype arenaBytes)
 {
-    m_cells.reserve(size_t(rows) * m_rowWords);
+    reserveCells(m_cells, size_t(rows) * m_rowWords);
     if (!m_parents.empty())
         m_parents.reserve(size_t(rows));
     if (arenaBytes > 0)
@@ -61,7 +96,7 @@ RecordStore::RowId RecordStore::appendRow(RowId parent)
         // preview) are copied twice on average, not eight times as growth by
         // an eighth would; a loaded store's edit buffers have room of their own.
         const int rows = m_rowCount + std::max(64, m_rowCount / 2);
-        m_cells.reserve(size_t(rows) * m_rowWords);
+        reserveCells(m_cells, size_t(rows) * m_rowWords);
         if (!m_parents.empty())
             m_parents.reserve(size_t(rows));
     }
