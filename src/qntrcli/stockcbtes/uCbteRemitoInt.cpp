@@ -10,12 +10,14 @@
 #include "qntrcli/datamodules/uMDL.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/stockcbtes/uCbteRemitoIntDet.h"
+#include "qntrcli/vouchers/uTalonarioAPI.h"
 #include "qntrcli/treasury/uTreasuryGridColumns.h"
 #include "vcl/Actions.h"
 #include "vcl/ComboBoxes.h"
 #include "vcl/MessageDialogs.h"
 #include "vcl/ModalResult.h"
 #include "vcl/StdControls.h"
+#include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QGridLayout>
@@ -69,6 +71,10 @@ TdlgCbteRemitoInt::TdlgCbteRemitoInt(QWidget* owner)
     barCbteDet->insertAction(acDelArt, acEditArt);
     acInsArt->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(DepID() > 0); });
     acEditArt->SetOnExecute([this](TAction&) { acEditArtExecute(); });
+    edNroCbte->OnButtonClick = [this](TButtonEdit&, int) {
+        if (SelectTalonario())
+            edNroCbte->setText(FormatCbteNro());
+    };
     acEditArt->SetOnUpdate([this](TAction& Sender) { Sender.SetEnabled(HasLines()); });
 }
 
@@ -85,6 +91,8 @@ void TdlgCbteRemitoInt::BeforeShow()
 {
     cbDepositoDst->SetEditValue(Variant::null());
     TdlgCustomCbteStockMov::BeforeShow();
+    // The clerk may pick another book only where there is more than one.
+    edNroCbte->SetButtonsVisible(Talonario && Talonario->GetCandidatosHighBound() > 0);
     openDestinations();
 }
 

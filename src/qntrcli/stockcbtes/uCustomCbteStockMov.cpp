@@ -43,8 +43,9 @@ TdlgCustomCbteStockMov::TdlgCustomCbteStockMov(QWidget* owner)
                                              QKeySequence(Qt::CTRL | Qt::Key_Delete)))
 {
     using namespace BoundControls;
-    edNroCbte = CreateComponent<TTextEdit>(QStringLiteral("edNroCbte"), pnlCbteHeader);
+    edNroCbte = CreateComponent<TButtonEdit>(QStringLiteral("edNroCbte"), pnlCbteHeader);
     edNroCbte->SetReadOnly(true);
+    edNroCbte->SetButtonsVisible(false);
     edNroCbte->setFocusPolicy(Qt::NoFocus);
     cbDepositos = std::make_unique<TCbteDepositsBox>(*this, pnlCbteHeader);
     lyCbteHeader->addWidget(BuddyLabel(pnlCbteHeader, QStringLiteral("Número :"), edNroCbte), 1, 0);

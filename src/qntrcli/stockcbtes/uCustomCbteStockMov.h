@@ -11,7 +11,7 @@ class QToolBar;
 class TAction;
 class TDataSource;
 class TLabel;
-class TTextEdit;
+class TButtonEdit;
 
 // The stock vouchers (initial stock, process 40; adjustments, process 42):
 // each line states what the deposit holds of an article from the voucher's
@@ -32,7 +32,8 @@ public:
     // IMPORTE := the lines' sum, and the one "Total" footer row.
     void CalcTotal();
 
-    TTextEdit* edNroCbte = nullptr;
+    // Its book-choice button shows only where a descendant offers it.
+    TButtonEdit* edNroCbte = nullptr;
     TLabel* lbDeposito = nullptr;
     QToolBar* barCbteDet = nullptr;
     TDataSource* const dsCbteDet;

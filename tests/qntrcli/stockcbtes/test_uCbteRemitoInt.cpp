@@ -9,6 +9,8 @@
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 
+#include <QAction>
+
 #include <QLabel>
 
 #include <functional>
@@ -270,6 +272,27 @@ TEST_F(CbteRemitoIntTest, ChangingTheOriginAsksBeforeDroppingTheLines)
         EXPECT_EQ(dialog->DepID(), answer == mrNo ? DepositoFilial : DepositoCentral);
         EXPECT_EQ(MDC().tbCbteDet->RecordCount(), answer == mrNo ? 1 : 0);
     }
+}
+
+// The book-choice button of the number shows only when the computer has more
+// than one book for the delivery note.
+TEST_F(CbteRemitoIntTest, TheNumberOffersAnotherBookOnlyWhereThereAreSeveral)
+{
+    open();
+    EXPECT_FALSE(dialog->edNroCbte->Button(0)->isVisible());
+    dialog->finish();
+    dialog.reset();
+
+    const QVariant book = scalar(
+        u"INSERT INTO TALONARIOS (DESCRIPCION, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, NRO_CBTE, "
+        "RESET_NRO_BY, CANT_DEC, MET_CALC_ID) SELECT 'Remitos internos X - Punto 4', 4, 'X', CBTETIPO_ID, 'S', 1, 0, 2, 1 "
+        "FROM CBTE_DEF WHERE CBTEDEF_ID = 7403 RETURNING TAL_ID"_qs);
+    exec(u"INSERT INTO TALONARIO_CBTEDEF (TAL_ID, CBTEDEF_ID) VALUES (?, 7403)"_qs, {book});
+    exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) SELECT p.PC_ID, u.USR_ID, ?, 7403, 'N' "
+         "FROM PCS p, USUARIOS u WHERE p.PC_NOMBRE = 'PC' AND u.USR_NAME = 'admin'"_qs,
+         {book});
+    open();
+    EXPECT_TRUE(dialog->edNroCbte->Button(0)->isVisible());
 }
 
 } // namespace CbteRemitoIntTests
