@@ -446,6 +446,18 @@ void ApplyEngine::rejectStorage(int level, quint32 row, const EStorageError& err
     reject(level, row, u"No se pudo guardar el registro en %1."_qs.arg(provider.updateTable), aecDatabase);
 }
 
+// A rule names the same fields on every row of a large apply.
+int ApplyEngine::columnNamed(int level, const QString& name)
+{
+    Level& info = m_levels[level];
+    const auto found = info.columnByName.constFind(name);
+    if (found != info.columnByName.constEnd())
+        return *found;
+    const int column = FindProviderColumn(*info.provider, name);
+    info.columnByName.insert(name, column);
+    return column;
+}
+
 bool ApplyEngine::runRule(int level, quint32 row, ApplyKind kind, Values& values, const Values& oldValues,
                           QHash<QString, QVariant>* serverColumns)
 {
@@ -475,13 +487,13 @@ bool ApplyEngine::runRule(int level, quint32 row, ApplyKind kind, Values& values
         return false;
     }
     for (auto it = applyRow.values.cbegin(); it != applyRow.values.cend(); ++it) {
-        const int column = FindProviderColumn(provider, it.key());
+        const int column = columnNamed(level, it.key());
         if (column >= 0)
             values[size_t(column)] = it.value();
     }
     static const QRegularExpression identifier(u"^[A-Za-z_][A-Za-z0-9_]*$"_qs);
     for (auto it = applyRow.serverColumns.cbegin(); it != applyRow.serverColumns.cend(); ++it) {
-        const int column = FindProviderColumn(provider, it.key());
+        const int column = columnNamed(level, it.key());
         QNTR_ASSERT(identifier.match(it.key()).hasMatch() && (column < 0 || !isWritten(provider, provider.columns[column])),
                     u"a server column is a plain column the provider does not write"_qs);
     }

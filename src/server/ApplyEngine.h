@@ -67,6 +67,7 @@ private:
         std::vector<Compared> compared;
         QString keyWhere; // every key column "= ?", built once
         std::unordered_map<std::string, QString> updateSql; // by the shape of the change (updateShape)
+        QHash<QString, int> columnByName;                   // the rules' field names, each looked up once
     };
 
     void prepareLevels();
@@ -102,6 +103,7 @@ private:
     QString describeRecord(int level, const Values& values) const;
     // Runs the provider's rule; false when it refused the row. serverColumns
     // receives the table columns the rule filled beyond the provider's.
+    int columnNamed(int level, const QString& name);
     bool runRule(int level, quint32 row, ApplyKind kind, Values& values, const Values& oldValues,
                  QHash<QString, QVariant>* serverColumns = nullptr);
     void runCompanions();

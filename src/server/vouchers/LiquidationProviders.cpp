@@ -13,6 +13,8 @@
 
 #include <QSqlQuery>
 
+#include <utility>
+
 namespace LiquidationProvidersDetail {
 
 constexpr int LiquidationType = 5;
@@ -47,23 +49,34 @@ struct StoredVoucher
     Currency saldo;
 };
 
-StoredVoucher readVoucher(Database& database, const Variant& id)
+// The stored liquidation and, when asked, the member voucher of a row, in one
+// query: the rule runs for every row of a liquidation of a whole agreement.
+std::pair<StoredVoucher, StoredVoucher> readVouchers(Database& database, const Variant& liquidationId,
+                                                     const Variant& voucherId = Variant())
 {
-    StoredVoucher voucher;
-    if (!id.isNumeric())
-        return voucher;
-    database.select(u"SELECT D.BZO_ID, D.CBTETIPO_ID, C.CBTE_EST_ID, %1 FROM CBTES C "
-                    "JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID WHERE C.CBTE_ID = ?"_qs
+    std::pair<StoredVoucher, StoredVoucher> read;
+    if (!liquidationId.isNumeric())
+        return read;
+    const qint64 liquidation = liquidationId.toInt64();
+    const qint64 voucher = voucherId.isNumeric() ? voucherId.toInt64() : liquidation;
+    database.select(u"SELECT C.CBTE_ID, D.BZO_ID, D.CBTETIPO_ID, C.CBTE_EST_ID, %1 FROM CBTES C "
+                    "JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID WHERE C.CBTE_ID IN (?, ?)"_qs
                         .arg(database.dialect().selectExpression(u"C.SALDO"_qs, ftBCD)),
-                    {id.toInt64()}, [&](const QSqlQuery& row) {
-                        voucher.found = true;
-                        voucher.bzoId = row.value(0).toInt();
-                        voucher.tipoId = row.value(1).toInt();
-                        voucher.estId = row.value(2).toInt();
-                        voucher.saldo =
-                            database.dialect().fromSqlValue(row.value(3), ftBCD, u"SALDO"_qs).toCurrency();
+                    {liquidation, voucher}, [&](const QSqlQuery& row) {
+                        StoredVoucher stored;
+                        stored.found = true;
+                        stored.bzoId = row.value(1).toInt();
+                        stored.tipoId = row.value(2).toInt();
+                        stored.estId = row.value(3).toInt();
+                        stored.saldo =
+                            database.dialect().fromSqlValue(row.value(4), ftBCD, u"SALDO"_qs).toCurrency();
+                        const qint64 id = row.value(0).toLongLong();
+                        if (id == liquidation)
+                            read.first = stored;
+                        if (id == voucher && voucherId.isNumeric())
+                            read.second = stored;
                     });
-    return voucher;
+    return read;
 }
 
 Currency amountOf(const ApplyRow& row, const QString& field)
@@ -77,7 +90,10 @@ Currency amountOf(const ApplyRow& row, const QString& field)
 // and records nothing collected yet.
 void liquidationRowRule(ApplyRow& row)
 {
-    const StoredVoucher liquidation = readVoucher(row.database, row.current(u"CBTE_ID"_qs));
+    const bool inserted = row.kind == ApplyKind::Insert;
+    const Variant cancelled = row.current(u"CBTE_CANCEL_ID"_qs);
+    const auto [liquidation, voucher] =
+        readVouchers(row.database, row.current(u"CBTE_ID"_qs), inserted ? cancelled : Variant());
     if (!liquidation.found || liquidation.tipoId != LiquidationType)
         throw Exception(u"La fila no pertenece a una liquidación."_qs);
     if (liquidation.estId == Annulled || liquidation.estId == Final)
@@ -87,22 +103,20 @@ void liquidationRowRule(ApplyRow& row)
         return;
     }
     SavedLiquidationRowRule(row, liquidation.estId);
-    if (row.kind != ApplyKind::Insert)
+    if (!inserted)
         return;
-    const Variant cancelled = row.current(u"CBTE_CANCEL_ID"_qs);
-    const StoredVoucher voucher = readVoucher(row.database, cancelled);
     if (!voucher.found || voucher.bzoId != 1)
         throw Exception(u"El comprobante a liquidar no es un comprobante de un socio."_qs);
-    const QString named = DescribeVoucher(row.database, cancelled.toInt64());
+    const auto named = [&] { return DescribeVoucher(row.database, cancelled.toInt64()); };
     if (voucher.estId == Annulled || voucher.estId == Rejected)
-        throw Exception(u"El comprobante %1 está anulado."_qs.arg(named));
+        throw Exception(u"El comprobante %1 está anulado."_qs.arg(named()));
     const Currency surcharge = amountOf(row, u"IMP_RGO"_qs);
     const Currency discount = amountOf(row, u"IMP_DTO"_qs);
     const Currency amount = amountOf(row, u"IMPORTE"_qs);
     if (surcharge < Currency() || discount < Currency() || amount < Currency())
-        throw Exception(u"Los importes de la liquidación del comprobante %1 no pueden ser negativos."_qs.arg(named));
+        throw Exception(u"Los importes de la liquidación del comprobante %1 no pueden ser negativos."_qs.arg(named()));
     if (amount > voucher.saldo + surcharge)
-        throw Exception(u"El importe a liquidar del comprobante %1 supera su saldo."_qs.arg(named));
+        throw Exception(u"El importe a liquidar del comprobante %1 supera su saldo."_qs.arg(named()));
     row.values.insert(u"SALDO_CBTE"_qs, Variant(voucher.saldo));
     row.values.insert(u"MONTO_IMPUT"_qs, Variant(Currency()));
     row.values.insert(u"MONTO_APLIC"_qs, Variant(Currency()));
