@@ -42,6 +42,7 @@
 #include "server/vouchers/FiscalNumberCalls.h"
 #include "server/vouchers/PaymentStubCalls.h"
 #include "server/vouchers/PendingVoucherCalls.h"
+#include "server/treasury/AccountTypeBalanceCall.h"
 #include "server/vouchers/VoucherViewerCalls.h"
 #include "server/vouchers/PricingCalls.h"
 #include "server/vouchers/ReceiptProviders.h"
@@ -130,6 +131,7 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     AddLoanRateUpdateCalls(*this);
     AddDateControlCalls(*this);
     AddTreasuryCalls(*this);
+    AddAccountTypeBalanceCall(*this);
     AddDepositAssignmentCalls(*this);
     AddStockAlertCalls(*this);
     AddVoucherSaveKeyCalls(*this);

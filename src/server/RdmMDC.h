@@ -57,13 +57,14 @@
 //  122 GetStkMinAlert        voucher, user: packet of its articles at or below their deposit's minimum
 //  124 CalcCbteDetArtCli     client, article, deposit, decimals, method, factor: a new article of a
 //                            client's line in one request (ClientLineArticleCall)
+//   13 GetCtaTipoSaldo       date, account type: the balance of the type's accounts (AccountTypeBalanceCall)
 // 3000 ApplyUpdatesMulti     the multi-dataset apply; a voucher's save is one transaction
 //
 // The calls whose tables come with other subsystems refuse to run
 // (PendingVoucherCalls): 1 GetChequeraIDByNroChq,
 // 7 ExistsChqNro, 8 ConfirmCbteCaja (the account permission of the session's
 // user at its computer, checked here once accounts are on this server),
-// 13 GetCtaTipoSaldo, reconciliations
+// reconciliations
 // (30 CheckConciliacionRango, 33 IsCtaFechaConciliada), settlements
 // (32 SaveCbteLiqEdit, 54 CheckCbteLiqImput), accounts (37 ExistsCtaSaldoInicial,
 // 38 ExistsCtaMovsAnteriores, 78 GetBzoTitularPerID,

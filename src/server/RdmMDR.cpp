@@ -14,6 +14,7 @@
 #include "server/reports/FiscalPrinterProvider.h"
 #include "server/reports/LoanIssueReportCall.h"
 #include "server/reports/LoanReportProviders.h"
+#include "server/reports/TreasuryReportProviders.h"
 #include "server/reports/MailOutbox.h"
 #include "server/reports/ReportCatalogProviders.h"
 #include "server/reports/ReportListProviders.h"
@@ -60,6 +61,8 @@ RdmMDR::RdmMDR() : ServerModule(u"rdmMDR"_qs)
     for (const auto& provider : LoanReportProviders())
         addProvider(provider);
     AddLoanIssueReportCall(*this);
+    for (const auto& provider : TreasuryReportProviders())
+        addProvider(provider);
 }
 
 Variant RdmMDR::GetRepSysIDByTpl(CallContext& context)

@@ -268,6 +268,16 @@ private:
     void openSettlementImputations(int RepSysID, const TVariables& Vars);
     void prepareLoanVoucher(int RepSysID, const TVariables& Vars);
     void openPaidInFullProof(int RepSysID, const TVariables& Vars);
+    // Accounts and treasury (uMDRTreasuryReports.cpp).
+    void openAccountMovements(int RepSysID, const TVariables& Vars);
+    void openAccountSummary(int RepSysID, const TVariables& Vars);
+    void openAccountsMovements(int RepSysID, const TVariables& Vars);
+    void openAccountTypeBalances(int RepSysID, const TVariables& Vars);
+    void openAccountTypeVouchers(int RepSysID, const TVariables& Vars);
+    void openAccountData(int RepSysID, const TVariables& Vars);
+    void openAccountDeposits(int RepSysID, const TVariables& Vars);
+    void openServiceCollections(int RepSysID, const TVariables& Vars);
+    void openAnnulledDeliveries(int RepSysID, const TVariables& Vars);
     Variant call(int DispID, VariantArray Arguments);
 
     TSharedConnection m_shcMDR;

@@ -24,6 +24,10 @@ const QHash<int, TMDR::TSysReportRoutine>& TMDR::sysReportRoutines()
         {43, &TMDR::openLoanBalancesAtDate},   {45, &TMDR::openLoansIssued},          {47, &TMDR::openSettlementDetail},
         {48, &TMDR::openSettlementDetail},     {62, &TMDR::openSettlementImputations}, {65, &TMDR::openLoanSummary},
         {87, &TMDR::openPaidInFullProof},
+        {22, &TMDR::openAccountMovements},     {23, &TMDR::openAccountSummary},       {25, &TMDR::openAccountsMovements},
+        {26, &TMDR::openAccountsMovements},    {27, &TMDR::openAccountTypeBalances},  {28, &TMDR::openAccountTypeVouchers},
+        {81, &TMDR::openAccountData},          {86, &TMDR::openAccountDeposits},      {88, &TMDR::openAnnulledDeliveries},
+        {102, &TMDR::openAccountDeposits},     {107, &TMDR::openServiceCollections},
     };
     return routines;
 }

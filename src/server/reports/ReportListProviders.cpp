@@ -166,7 +166,7 @@ const QStringList& PendingReportProviders()
         // persons
         u"prPerTrab"_qs, u"prResumenCta"_qs, u"prResumenCtaDet"_qs,
         // accounts, cash and values
-        u"prValCheques"_qs, u"prCheques"_qs, u"prEntreRiosServ"_qs, u"prRemIntAnul"_qs,
+        u"prValCheques"_qs, u"prCheques"_qs,
         // current accounts and issued vouchers
         u"prCbtesImput"_qs, u"PrCbtesEmitidos"_qs, u"prCbtesCliPagados"_qs, u"prCbtesCliPorPagar"_qs,
         u"prCbtesSaldosFecVenc"_qs, u"prGenImputCbtes"_qs, u"prProvPagosDet"_qs, u"prProvPagosDetFF"_qs,

@@ -34,6 +34,20 @@ const QList<DemoReport> Loans{
     {87, u"Constancia de pago íntegro con cheque", u"Los totales y el cheque de las ayudas pagadas en un solo pago."},
 };
 
+const QList<DemoReport> Treasury{
+    {22, u"Movimientos de la cuenta", u"Los movimientos de una cuenta en el período, con su saldo."},
+    {23, u"Resumen de movimientos de la cuenta", u"Los movimientos de una cuenta en el período por tipo de valor."},
+    {25, u"Movimientos por tipo de cuenta", u"Los movimientos del período de las cuentas de un tipo, con su saldo."},
+    {26, u"Movimientos de las cuentas elegidas", u"Los movimientos del período de las cuentas elegidas y la caja de seguridad."},
+    {27, u"Saldos de las cuentas", u"El saldo de cada cuenta de un tipo a la fecha."},
+    {28, u"Comprobantes de las cuentas", u"Los comprobantes del período de las cuentas de un tipo."},
+    {81, u"Datos de la cuenta", u"Los datos de una cuenta y su titular."},
+    {86, u"Depósitos de la cuenta", u"Los movimientos y depósitos del período de una cuenta."},
+    {88, u"Remitos internos anulados", u"Los remitos internos del usuario anulados en el período."},
+    {102, u"Ingresos y valores de la cuenta", u"Los ingresos, notas de crédito y valores del período de una cuenta."},
+    {107, u"Cobranzas de servicios", u"Las cobranzas del período de una cuenta."},
+};
+
 MigrationStep family(int version, const QList<DemoReport>& reports)
 {
     MigrationStep step;
@@ -51,5 +65,5 @@ MigrationStep family(int version, const QList<DemoReport>& reports)
 void AddSystemReportTemplatesMigrations(Migrations& migrations)
 {
     using namespace SystemReportTemplatesDemoDetail;
-    migrations.add(u"system_report_templates"_qs, {family(1, Loans)});
+    migrations.add(u"system_report_templates"_qs, {family(1, Loans), family(2, Treasury)});
 }

@@ -180,6 +180,8 @@ std::shared_ptr<const ProviderDecl> vouchersOfAccountType()
 std::shared_ptr<const ProviderDecl> accountMovements(QStringView name)
 {
     ProviderBuilder builder = movements(name, u"COALESCE(VW_CBTES.CBTE_EST_ID, 1)");
+    // The printed movements leave out vouchers by their own state, as stored.
+    builder.computed(u"VW_CBTE_EST_ID", u"VW_CBTES.CBTE_EST_ID", ftSmallint);
     return browserColumns(builder).where(u"CTASMOV.CTA_ID = :CTA_ID").param(u"CTA_ID").readOnly().build();
 }
 
@@ -206,6 +208,8 @@ std::shared_ptr<const ProviderDecl> periodSummary()
 {
     return byValueType(u"prCtasMovRes", u"m.FEC_MOV >= :FEC_INI AND m.FEC_MOV <= :FEC_FIN"_qs)
         .computed(u"SALDO", u"0 * S.INGRESOS", ftBCD)
+        // A summary row is never annulled: the running balance counts it.
+        .computed(u"CTAMOV_EST_ID", u"1", ftSmallint)
         .param(u"FEC_INI", ftDate)
         .param(u"FEC_FIN", ftDate)
         .build();
@@ -285,6 +289,11 @@ std::shared_ptr<const ProviderDecl> swornDeclaration()
 }
 
 } // namespace AccountReportProvidersDetail
+
+std::shared_ptr<const ProviderDecl> AccountPeriodMovementsProvider(QStringView name, const QString& extra)
+{
+    return AccountReportProvidersDetail::periodMovements(name, extra);
+}
 
 QList<std::shared_ptr<const ProviderDecl>> AccountQueryReportProviders()
 {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 
@@ -29,6 +30,9 @@ QList<std::shared_ptr<const ProviderDecl>> AccountReportProviders();
 // FEC_FIN, annulled movements left out; VAL_TIPO_ID, VAL_TIPO, Ingresos,
 // Egresos and IMPORTE.
 std::shared_ptr<const ProviderDecl> AccountHoldingsProvider();
+// An account's movements (CTA_ID) dated from FEC_INI to FEC_FIN, narrowed by
+// the extra condition when given, with the columns of "prCtasMov".
+std::shared_ptr<const ProviderDecl> AccountPeriodMovementsProvider(QStringView name, const QString& extra);
 
 // The SQL amount of a voucher's lines of one article: capital (article 5) or
 // interest (article 8) of a deposit. voucher: the expression of its CBTE_ID.
