@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "common/Format.h"
+#include "common/WithholdingRate.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
@@ -190,59 +191,19 @@ TfrmRetenciones::TfrmRetenciones(QWidget* parent) : TFrame(parent)
 
 TDateTime TfrmRetenciones::GetPeriodoRetIni(int AcumPeriodoID, TDateTime Fecha)
 {
-    int year = 0, month = 0, day = 0;
-    Fecha.decodeDate(year, month, day);
-    if (AcumPeriodoID == 1)
-        return TDateTime::encodeDate(year, month, 1);
-    if (AcumPeriodoID == 5)
-        return TDateTime::encodeDate(year, 1, 1);
-    return Fecha.datePart();
+    return WithholdingPeriodStart(AcumPeriodoID, Fecha);
 }
 
 TDateTime TfrmRetenciones::GetPeriodoRetFin(int AcumPeriodoID, TDateTime Fecha)
 {
-    int year = 0, month = 0, day = 0;
-    Fecha.decodeDate(year, month, day);
-    if (AcumPeriodoID == 1)
-        return TDateTime::fromQDate(QDate(year, month, 1).addMonths(1).addDays(-1));
-    if (AcumPeriodoID == 5)
-        return TDateTime::encodeDate(year, 12, 31);
-    return Fecha.datePart();
+    return WithholdingPeriodEnd(AcumPeriodoID, Fecha);
 }
 
 Currency TfrmRetenciones::ChooseRetAlicuota(const TEntidadData& Entidad, int RetTipoID, Currency PorcI,
                                             Currency PorcNI)
 {
-    switch (RetTipoID) {
-    case 1: {
-        const int vat = Entidad.IvaClasifID;
-        if (vat <= 0 || vat == 1 || vat == 2 || vat == 7)
-            return Currency();
-        return vat == 4 ? PorcNI : PorcI;
-    }
-    case 2: {
-        const int income = Entidad.ImptoGanClasifID;
-        if (income <= 0 || income == 3)
-            return Currency();
-        return income == 2 ? PorcNI : PorcI;
-    }
-    case 3: {
-        const int grossIncome = Entidad.IbTipoID;
-        if (grossIncome <= 0 || grossIncome == 5)
-            return Currency();
-        return grossIncome == 4 ? PorcNI : PorcI;
-    }
-    case 4: {
-        const int social = Entidad.ImptoSSClasifID;
-        if (social <= 0)
-            return Currency();
-        return social == 2 ? PorcNI : PorcI;
-    }
-    case 5:
-        return PorcI;
-    default:
-        return Currency();
-    }
+    return ChooseWithholdingRate({Entidad.IvaClasifID, Entidad.ImptoGanClasifID, Entidad.IbTipoID, Entidad.ImptoSSClasifID},
+                                 RetTipoID, PorcI, PorcNI);
 }
 
 void TfrmRetenciones::OpenData(int Mode)

@@ -461,6 +461,9 @@ QList<std::shared_ptr<const ProviderDecl>> PersonSingleObjectProviders()
             .join(u"LEFT JOIN IVA_CLASIF IVA_CLASIF ON IVA_CLASIF.IVA_CLASIF_ID = PERSONAS.IVA_CLASIF_ID")
             .show(Tables::Personas(), u"PERSONAS", {u"DOC_TIPO_ID", u"NRO_DOC"})
             .show(Tables::IvaClasif(), u"IVA_CLASIF", {u"IVA_CLASIF"})
+            // The registration a payment order withholds by.
+            .show(Tables::Personas(), u"PERSONAS",
+                  {u"IMPTO_GAN_CLASIF_ID", u"IMPTO_SS_CLASIF_ID", u"IB_TIPO_ID", u"CONV_MULTI"})
             .computed(u"NRO_TEL", defaultPhoneOf(u"PROVEEDORES.PER_ID"), ftString, 41)
             .computed(u"MAIL", defaultMailOf(u"PROVEEDORES.PER_ID"), ftString, 100)
             .readOnly()

@@ -79,6 +79,67 @@ void insertCashOut(Database& database)
                   {PaymentOrderProcess, ValuesSection});
 }
 
+QVariant insertWithholdingArticle(Database& database, const QString& code, const QString& name)
+{
+    return database.insertReturning(
+        u"INSERT INTO ARTICULOS (COD_ART, DESCRIPCION, ART_GRP_ID, ART_CLASIF_ID, ART_CATEG_ID, ART_FLIA_ID, "
+        "U_MED_VTA_ID, PERFIL_ID, MDA_CTO_ID, PR_CPRA, PR_CTO, AFIP_ART_TIPO_ID, FEC_ALTA) "
+        "VALUES (?, ?, 8, 15, 1, 1, 1, 3, 1, 0, 0, 2, '2026-01-01 10:00:00.000')"_qs,
+        {code, name}, u"ART_ID"_qs);
+}
+
+// Almacén Don Tito (registered locally for gross income) has a gross-income
+// withholding of 3 % and an administrative debit (type 5) of 2 % on what an
+// order pays him, so that a clerk can try an order with withholdings; the
+// certificates are numbered by a book of their own.
+void insertWithholdings(Database& database)
+{
+    const QVariant provider = database.scalar(u"SELECT PROV_ID FROM PROVEEDORES WHERE COD_PROV = '2'"_qs);
+    const QVariant grossIncome = database.scalar(u"SELECT RET_TIPO_ID FROM RET_TIPOS WHERE RET_ABREV = 'IB'"_qs);
+    const QVariant otherDebits = database.scalar(u"SELECT RET_TIPO_ID FROM RET_TIPOS WHERE RET_ABREV = 'OD'"_qs);
+    if (provider.isNull() || grossIncome.isNull() || otherDebits.isNull())
+        return;
+    database.exec(u"UPDATE PERSONAS SET IB_TIPO_ID = 1 WHERE IB_TIPO_ID IS NULL AND PER_ID = "
+                  "(SELECT PER_ID FROM PROVEEDORES WHERE PROV_ID = ?)"_qs,
+                  {provider});
+    const struct
+    {
+        const char* code;
+        const char* name;
+        const QVariant& type;
+        const char* rate;
+    } definitions[] = {
+        {"RET8201", "Retención IIBB - Régimen general", grossIncome, "3.0000"},
+        {"RET8202", "Gastos administrativos", otherDebits, "2.0000"},
+    };
+    for (const auto& definition : definitions) {
+        const QVariant article = insertWithholdingArticle(database, QString::fromLatin1(definition.code),
+                                                          QString::fromUtf8(definition.name));
+        const QVariant retention = database.insertReturning(
+            u"INSERT INTO RETENCIONES (ART_ID, RET_TIPO_ID, COD_REG, FEC_VIG_INI, FEC_VIG_FIN, BASE_CALC_ID, PORC_I, "
+            "PORC_NI, MIN_NO_IMPONIBLE, MIN_RET, USA_ESCALA) "
+            "VALUES (?, ?, '8201', '2024-01-01', '2050-01-01', 2, ?, ?, '0.00', '0.00', 'N')"_qs,
+            {article, definition.type, QString::fromLatin1(definition.rate), QString::fromLatin1(definition.rate)},
+            u"RET_ID"_qs);
+        database.exec(u"INSERT INTO PROV_RET (PROV_ID, RET_ID, ACTIVA, FEC_INI, FEC_FIN) "
+                      "VALUES (?, ?, 'S', '2024-01-01', '2050-01-01')"_qs,
+                      {provider, retention});
+    }
+    const QVariant certificate = database.scalar(u"SELECT EMP_CBTEDEF_ID FROM RET_TIPOS WHERE RET_TIPO_ID = ?"_qs,
+                                                 {otherDebits});
+    const QVariant type = database.scalar(u"SELECT CBTETIPO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {certificate});
+    if (type.isNull())
+        return;
+    database.exec(u"INSERT INTO CBTE_TIPOS_LETRAS (CBTETIPO_ID, CBTE_LETRA) SELECT ?, 'X' WHERE NOT EXISTS "
+                  "(SELECT 1 FROM CBTE_TIPOS_LETRAS WHERE CBTETIPO_ID = ?)"_qs,
+                  {type, type});
+    const QVariant book = database.insertReturning(
+        u"INSERT INTO TALONARIOS (DESCRIPCION, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, NRO_CBTE, "
+        "RESET_NRO_BY, CANT_DEC, MET_CALC_ID) VALUES ('Constancias de retención', 82, 'X', ?, 'S', 1, 0, 2, 1)"_qs,
+        {type}, u"TAL_ID"_qs);
+    database.exec(u"INSERT INTO TALONARIO_CBTEDEF (TAL_ID, CBTEDEF_ID) VALUES (?, ?)"_qs, {book, certificate});
+}
+
 } // namespace PaymentOrderDemoDetail
 
 void AddPaymentOrderDemoMigrations(Migrations& migrations)
@@ -92,5 +153,8 @@ void AddPaymentOrderDemoMigrations(Migrations& migrations)
         insertConcept(database);
         insertCashOut(database);
     };
-    migrations.add(u"payment_order"_qs, {demo});
+    MigrationStep withholdings;
+    withholdings.version = 2;
+    withholdings.code = insertWithholdings;
+    migrations.add(u"payment_order"_qs, {demo, withholdings});
 }

@@ -10,6 +10,7 @@
 #include "server/articles/StockExistence.h"
 #include "server/SqlDialect.h"
 #include "server/accounting/JournalEntries.h"
+#include "server/purchases/PaymentOrderWithholdings.h"
 #include "server/treasury/BankValueManagement.h"
 #include "server/treasury/FixedFundRendition.h"
 #include "server/treasury/ReconciliationRules.h"
@@ -353,6 +354,7 @@ Variant closeVoucher(Database& database, int userId, qint64 cbteId, int state,
         database.exec(u"UPDATE CTASMOV SET CTAMOV_EST_ID = ? WHERE CBTE_ID = ?"_qs, {AnnulledMovement, cbteId});
         JournalEntries::DeleteVoucherEntries(database, cbteId);
         MarkLegalizationAnnulled(database, cbteId);
+        AnnulPaymentOrderCertificates(database, cbteId, state, userId);
         RecordVoucherState(database, cbteId, state, userId);
         if (afterwards)
             afterwards();

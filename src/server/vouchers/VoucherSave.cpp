@@ -19,6 +19,7 @@
 #include "server/credit/LoanAidSchema.h"
 #include "server/credit/LoanRelationStates.h"
 #include "server/credit/VoucherSetSave.h"
+#include "server/purchases/PaymentOrderWithholdings.h"
 #include "server/treasury/SavingsVoucherRules.h"
 #include "server/vouchers/ImputationBalances.h"
 #include "server/vouchers/VoucherBalances.h"
@@ -127,6 +128,7 @@ enum class Position {
     ExtraData,
     Legalization,
     Settlements,
+    Withholdings,
     Unused,
     Pending
 };
@@ -167,7 +169,7 @@ QList<PositionRule> envelopeShape(int count)
         return {{Position::Counterparty, u""},
                 {Position::Values, u""},
                 {Position::ImputationDiscounts, u""},
-                {Position::Pending, u"las retenciones del recibo"},
+                {Position::Withholdings, u""},
                 {Position::CancelledDueDates, u""}};
     case 3:
         return {{Position::Counterparty, u""},
@@ -649,6 +651,9 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
                 StoreProviderLiquidationRows(companions.database, cbteId, packet, companions.request.userId);
             else
                 StoreRenditionRows(companions.database, cbteId, packet);
+            break;
+        case Position::Withholdings:
+            StorePaymentOrderWithholdings(companions.database, cbteId, packet, companions.request.userId);
             break;
         case Position::Values:
         case Position::VoucherSet:

@@ -62,8 +62,9 @@ void VoucherNoteRule(ApplyRow& row);
 //      4 settlement rows          10 (always empty)
 //      5 imputations (with detail) 11 extra data (read, nothing to store)
 //    5 positions: a receipt applied by itself: counterparty data, values,
-//      discounts and surcharges of imputations, retentions, new due dates of
-//      the vouchers it cancels
+//      discounts and surcharges of imputations, a payment order's
+//      withholdings (StorePaymentOrderWithholdings), new due dates of the
+//      vouchers it cancels
 //    3 positions: a cash voucher applied by itself: counterparty data,
 //      values, extra data
 //    2 positions: a receipt through SaveRecibo: counterparty data, values

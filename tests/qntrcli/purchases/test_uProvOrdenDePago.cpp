@@ -5,6 +5,7 @@
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/purchases/PurchasesWindowClasses.h"
 #include "qntrcli/purchases/uProvOrdenDePago.h"
+#include "server/vouchers/VoucherAnnulment.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
@@ -13,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace ProvOrdenDePagoTests {
@@ -306,6 +308,113 @@ TEST_F(ProvOrdenDePagoTest, ChangingTheDateAsksBeforeDroppingImputationsAndNoKee
     order->FecEmisionChange();
     EXPECT_EQ(order->GetTotalImput(), Currency());
     EXPECT_EQ(boxes.boxes.size(), 2);
+}
+
+// Don Tito's withholdings of the demo: 3 % of gross income and a 2 %
+// administrative debit (type 5) on what the order pays him.
+class ProvOrdenDePagoRetencionesTest : public ProvOrdenDePagoTest
+{
+protected:
+    void SetUp() override
+    {
+        ProvOrdenDePagoTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        order.reset();
+        ParamSys().AgenteRetEnabled = true;
+        order = CreateUnownedForm<OpenOrdenDePago>();
+    }
+    // Changes a field of the withholding of the demo code, as a client could.
+    static void tamper(const char* code, const char* name, const Variant& value)
+    {
+        TFBClientDataSet& rows = *MDC().tbCbteRet;
+        ASSERT_TRUE(rows.Locate(u"COD_RET"_qs, QString::fromLatin1(code)));
+        rows.Edit();
+        rows.FieldByName(QString::fromLatin1(name))->SetValue(value);
+        rows.Post();
+    }
+};
+
+TEST_F(ProvOrdenDePagoRetencionesTest, TheWithholdingsAreStoredWithTheirCertificatesAndGoWithTheOrder)
+{
+    const int owed = invoice(7051, {"1000"});
+    start();
+    impute(7051);
+    EXPECT_TRUE(order->tsRetenciones->TabVisible());
+    EXPECT_EQ(order->edTotImput->text(), u"1.000,00"_qs);
+    EXPECT_EQ(order->edARetener->text(), u"50,00"_qs);
+    EXPECT_EQ(order->edAPagar->text(), u"950,00"_qs);
+    addCash("950");
+    EXPECT_EQ(saveError(), QString());
+    order->finish();
+
+    const int saved = savedOrder();
+    ASSERT_GT(saved, 0);
+    EXPECT_EQ(rows(u"SELECT NRO_ORDEN, TEXTO, IMPORTE FROM CBTE_PIE WHERE CBTE_ID = ? ORDER BY NRO_ORDEN"_qs, {saved}, 3),
+              (QStringList{u"0|Total|1000"_qs, u"1|Retenciones|30"_qs, u"2|OTROS DÉBITOS|20"_qs, u"3|A Pagar|950"_qs}));
+    EXPECT_EQ(rows(u"SELECT IMPORTE FROM CBTE_DET WHERE CBTE_ID = ?"_qs, {saved}, 1), QStringList{u"950"_qs});
+    EXPECT_EQ(rows(u"SELECT r.COD_RET, r.CBTE_ORG_ID, r.BI_TOTAL, r.ALICUOTA, r.IMPORTE_RET, c.CBTETIPO_ID, c.ID, "
+                   "c.IMPORTE, c.CBTE_NRO, c.CBTE_EST_ID FROM CBTE_RETENCIONES r JOIN CBTES c ON c.CBTE_ID = "
+                   "r.CBTE_RET_ID WHERE r.CBTE_ID = ? ORDER BY r.COD_RET"_qs,
+                   {saved}, 10),
+              (QStringList{u"RET8201|%1|1000|3|30|29|%2|30|1|1"_qs.arg(owed).arg(donTito),
+                           u"RET8202|%1|1000|2|20|29|%2|20|2|1"_qs.arg(owed).arg(donTito)}));
+    EXPECT_EQ(reports.printed,
+              (QStringList{u"orden %1"_qs.arg(saved), u"retenciones %1 preguntando"_qs.arg(saved)}));
+
+    Database database(DatabaseSettings::sqlite(databaseFile));
+    const Variant answer = AnnulVoucher(database, scalar(u"SELECT MIN(USR_ID) FROM USUARIOS"_qs).toInt(), saved);
+    ASSERT_FALSE(answer[0].toBool()) << answer[1].toString().toStdString();
+    EXPECT_EQ(rows(u"SELECT c.CBTE_EST_ID FROM CBTE_RETENCIONES r JOIN CBTES c ON c.CBTE_ID = r.CBTE_RET_ID "
+                   "WHERE r.CBTE_ID = ?"_qs,
+                   {saved}, 1),
+              (QStringList{u"0"_qs, u"0"_qs}));
+}
+
+// What a client sends of its withholdings is the server's to judge: the
+// figures it derives from the stored rows are its own, and the rest must
+// hold against what the order pays. Each refused save leaves the order as it
+// was, and the next OK saves it once.
+TEST_F(ProvOrdenDePagoRetencionesTest, TheServerJudgesTheWithholdingsAClientSends)
+{
+    invoice(7061, {"1000"});
+    const int other = invoice(7062, {"500"});
+    start();
+    impute(7061);
+    addCash("950");
+    const struct
+    {
+        const char* name;
+        Variant sent;
+        QString refusal;
+    } cases[] = {
+        {"CBTE_ORG_ID", Variant(other), u"que la orden de pago no paga"_qs},
+        {"PAGOS_SUJ_RET", Variant(money("1500")), u"y la orden de pago paga"_qs},
+        {"RET_ANT", Variant(money("-5")), u"no puede tener importes negativos (RET_ANT)"_qs},
+        {"RET_ID", Variant(999999), u"La retención 999999 no existe."_qs},
+    };
+    for (const auto& c : cases) {
+        const Variant kept = MDC().tbCbteRet->Locate(u"COD_RET"_qs, u"RET8201"_qs)
+                                 ? MDC().tbCbteRet->FieldByName(QString::fromLatin1(c.name))->Value()
+                                 : Variant();
+        tamper("RET8201", c.name, c.sent);
+        EXPECT_THAT(saveError().toStdString(), testing::HasSubstr(c.refusal.toStdString())) << c.name;
+        EXPECT_EQ(savedOrder(), -1);
+        tamper("RET8201", c.name, kept);
+    }
+    // Figures the stored rows give are stored as they give them.
+    tamper("RET8201", "RZ_SOC", Variant(u"Otro"_qs));
+    tamper("RET8201", "ALICUOTA", Variant(money("50")));
+    tamper("RET8201", "BI_TOTAL", Variant(money("5")));
+    EXPECT_EQ(saveError(), QString());
+    order->finish();
+    const int saved = savedOrder();
+    ASSERT_GT(saved, 0);
+    EXPECT_EQ(rows(u"SELECT r.RZ_SOC, r.ALICUOTA, r.BI_TOTAL FROM CBTE_RETENCIONES r WHERE r.CBTE_ID = ? "
+                   "AND r.COD_RET = 'RET8201'"_qs,
+                   {saved}, 3),
+              QStringList{u"Almacén Don Tito|3|1000"_qs});
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_PIE WHERE CBTE_ID = ?"_qs, {saved}).toInt(), 4);
 }
 
 } // namespace ProvOrdenDePagoTests
