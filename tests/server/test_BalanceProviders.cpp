@@ -49,13 +49,16 @@ protected:
         TDateTime periodo = TDateTime::encodeDate(2050, 1, 1);
         int calcRgoVto = 1;
         int ctaId = 0;
+        int bzoId = 1;
+        int id = 0; // the demo client when 0
     };
     // As the balance engine asks, in its order.
     DataPacket balances(const Ask& ask)
     {
         const auto param = [](const QString& name, const Variant& value) { return Variant::arrayOf({name, value}); };
         return records(u"prCbteSaldos"_qs,
-                       {param(u"BZO_ID"_qs, 1), param(u"ID"_qs, m_client), param(u"PRC_ID"_qs, 3),
+                       {param(u"BZO_ID"_qs, ask.bzoId), param(u"ID"_qs, ask.id ? ask.id : m_client),
+                        param(u"PRC_ID"_qs, ask.bzoId == 1 ? 3 : 52),
                         param(u"FECHA"_qs, ask.fecha), param(u"FEC_FIELD"_qs, ask.fecField),
                         param(u"PERIODO"_qs, ask.periodo), param(u"SIGNO"_qs, u"+"_qs),
                         param(u"CALC_RGO_VTO"_qs, ask.calcRgoVto), param(u"CTA_ID"_qs, ask.ctaId),
@@ -308,5 +311,32 @@ TEST_P(BalanceProvidersTest, TheLivePaymentsOfALoansInstalments)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BalanceProvidersTest, testing::ValuesIn(TestBackends()), BackendName);
+
+// A provider's owed invoice (the demo's 0003-00001234-A, 1000 plus 210 of
+// VAT) half paid: named by the provider, with the bases a payment order
+// withholds on in the proportion still owed.
+TEST_P(BalanceProvidersTest, AProvidersOwedVoucherNamesTheProviderAndTheBasesOfWhatIsLeft)
+{
+    const int invoice = db().scalar(u"SELECT CBTE_ID FROM CBTES WHERE CBTE_NRO = 1234 AND CBTE_PTOVTA = 3"_qs).toInt();
+    ASSERT_GT(invoice, 0);
+    db().exec(u"UPDATE CBTES SET SALDO = '605.00' WHERE CBTE_ID = ?"_qs, {invoice});
+    const int provider = db().scalar(u"SELECT ID FROM CBTES WHERE CBTE_ID = ?"_qs, {invoice}).toInt();
+    Ask ask;
+    ask.bzoId = 2;
+    ask.id = provider;
+    const DataPacket rows = balances(ask);
+    const QString key = QString::number(invoice);
+    EXPECT_EQ(fieldOf(rows, key, u"RZ_SOC"_qs),
+              db().scalar(u"SELECT p.RZ_SOC FROM PROVEEDORES v JOIN PERSONAS p ON p.PER_ID = v.PER_ID "
+                          "WHERE v.PROV_ID = ?"_qs,
+                          {provider})
+                  .toString());
+    EXPECT_EQ(fieldOf(rows, key, u"BI_NETO"_qs).toDouble(), 500.0);
+    EXPECT_EQ(fieldOf(rows, key, u"BI_NETO_IMP_INT"_qs).toDouble(), 500.0);
+    EXPECT_EQ(fieldOf(rows, key, u"BI_IVA"_qs).toDouble(), 105.0);
+    EXPECT_EQ(fieldOf(rows, key, u"REGISTRO_FISCAL"_qs), u"S"_qs);
+    // A client's row keeps naming the client.
+    EXPECT_FALSE(fieldOf(balances({}), m_invoice, u"RZ_SOC"_qs).isEmpty());
+}
 
 } // namespace BalanceProvidersTests

@@ -20,6 +20,7 @@
 #include "qntrcli/vouchers/uCbteImput.h"
 #include "qntrcli/vouchers/uCbteSaldos.h"
 #include "qntrcli/vouchers/uCbteSaldosImput.h"
+#include "qntrcli/vouchers/uTalonarioAPI.h"
 #include "vcl/Actions.h"
 #include "vcl/DBTextEdits.h"
 #include "vcl/ExceptionHandler.h"
@@ -33,10 +34,13 @@
 #include <QBoxLayout>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -65,6 +69,21 @@ GridColumn hidden(const char* field, const QString& caption = {}) { return colum
 GridColumn summed(const char* field, const QString& caption = {})
 {
     return column(field, caption, true, TcxSummaryKind::skSum);
+}
+
+// The layout below Root that holds Widget itself.
+QBoxLayout* boxHolding(QLayout* Root, QWidget* Widget)
+{
+    if (!Root)
+        return nullptr;
+    for (int i = 0; i < Root->count(); ++i) {
+        QLayoutItem* item = Root->itemAt(i);
+        if (item->widget() == Widget)
+            return qobject_cast<QBoxLayout*>(Root);
+        if (QBoxLayout* found = boxHolding(item->layout(), Widget))
+            return found;
+    }
+    return nullptr;
 }
 
 bool hasRows(const TClientDataSet* DataSet) { return DataSet->Active() && !DataSet->IsEmpty(); }
@@ -152,6 +171,7 @@ void TdlgProvOrdenDePago::FormCreate()
     createFooterPages();
     createTotalsPanel();
     createActions();
+    createHeaderButtons();
     SetFullWorkArea(true);
     edFecVenc->setEnabled(false);
     edFecImput->setEnabled(false);
@@ -315,6 +335,58 @@ void TdlgProvOrdenDePago::createActions()
     tbValores->addAction(acInsEfvo);
 }
 
+void TdlgProvOrdenDePago::createHeaderButtons()
+{
+    acTalonario = CreateAction(QStringLiteral("acTalonario"), QStringLiteral("Talonario"));
+    acTalonario->SetOnExecute([this](TAction&) { acTalonarioExecute(); });
+    btnTalonario = CreateComponent<QToolButton>(QStringLiteral("btnTalonario"), pnlHeader);
+    btnTalonario->setDefaultAction(acTalonario);
+    btnTalonario->setVisible(false);
+    btnRetAutom = CreateComponent<QPushButton>(QStringLiteral("btnRetAutom"), pnlHeader);
+    btnRetAutom->setText(QStringLiteral("Ret. Autom."));
+    btnRetAutom->setVisible(false);
+    QObject::connect(btnRetAutom, &QPushButton::clicked, this, [this] {
+        try {
+            btnRetAutomClick();
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+    });
+    if (QBoxLayout* number = boxHolding(pnlHeader->layout(), cbCbteLetra)) {
+        number->addWidget(btnTalonario);
+        number->addWidget(btnRetAutom);
+    }
+}
+
+void TdlgProvOrdenDePago::CheckTalonario()
+{
+    TdlgCustomCbteProv::CheckTalonario();
+    if (HasTalonario())
+        btnTalonario->setVisible(Talonario->GetCandidatosHighBound() > 0);
+}
+
+void TdlgProvOrdenDePago::acTalonarioExecute()
+{
+    if (!HasTalonario() || !SelectTalonario())
+        return;
+    TFBClientDataSet& order = *MDC().tbRecibo;
+    if (!order.IsEditing())
+        order.Edit();
+    // The header shows the chosen book's point of sale, next number and letter.
+    fieldOf(order, "CBTE_PTOVTA")->SetAsInteger(Talonario->PtoVta);
+    fieldOf(order, "CBTE_NRO")->SetAsInteger(Talonario->GetNextNro());
+    fieldOf(order, "CBTE_LETRA")->SetAsString(Talonario->Letra);
+    ShowCbteNro();
+}
+
+void TdlgProvOrdenDePago::btnRetAutomClick()
+{
+    if (frmProveedor->ProvID() <= 0)
+        return;
+    frmRetenciones->SetFecha(fecEmision());
+    frmRetenciones->ViewRetAuto();
+}
+
 // ---- life cycle -----------------------------------------------------------------------
 
 void TdlgProvOrdenDePago::SetParams(const Variant& Params)
@@ -363,6 +435,8 @@ void TdlgProvOrdenDePago::BeforeShow()
     pnlTotFavor->setVisible(m_usaCbtesFavor);
     if (m_origenID > 0)
         frmProveedor->SetProvID(m_origenID);
+    if (!UsaTalonario() || !HasTalonario())
+        btnTalonario->setVisible(false);
 }
 
 void TdlgProvOrdenDePago::AfterShow()

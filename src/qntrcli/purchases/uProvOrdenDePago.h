@@ -8,7 +8,9 @@
 
 class GridTableView;
 class IValoresFrame;
+class QPushButton;
 class QToolBar;
+class QToolButton;
 class QWidget;
 class TAction;
 class TCbteSaldos;
@@ -67,6 +69,11 @@ public:
     TAction* acViewNavBar = nullptr;
     TAction* acEditImput = nullptr;
     TAction* acEditImputFavor = nullptr;
+    // The button beside the number: another of the candidate books.
+    TAction* acTalonario = nullptr;
+    QToolButton* btnTalonario = nullptr;
+    // Hidden by design; it shows the provider's withholding assignments.
+    QPushButton* btnRetAutom = nullptr;
 
     Currency GetTotalImput() const;
     Currency GetTotalRetener() const;
@@ -83,6 +90,8 @@ public:
     // The issue date was changed: asks before dropping imputations and values.
     void FecEmisionChange();
     bool UsaCbtesFavor() const { return m_usaCbtesFavor; }
+    void acTalonarioExecute();
+    void btnRetAutomClick();
     int OrigenBzoID() const { return m_origenBzoID; }
 
 protected:
@@ -95,6 +104,7 @@ protected:
     void ApplyData(bool& Handled) override;
     bool IsDataModified() override;
     void CheckPagoTotal(bool Skip) override;
+    void CheckTalonario() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -102,6 +112,7 @@ private:
     void createFooterPages();
     void createTotalsPanel();
     void createActions();
+    void createHeaderButtons();
     void ProveedorChange();
     void LoadSaldos();
     void LoadCbtesFavor();

@@ -9,6 +9,7 @@
 #include "server/Database.h"
 #include "server/SqlDialect.h"
 #include "server/TableDecl.h"
+#include "server/fiscal/WithholdingBases.h"
 #include "server/fiscal/WithholdingsSchema.h"
 #include "server/vouchers/VoucherBalances.h"
 #include "server/vouchers/VoucherNumbering.h"
@@ -23,11 +24,8 @@
 namespace PaymentOrderWithholdingsDetail {
 
 constexpr int ProviderBzo = 2;
-constexpr int TaxFooterBzo = 17;
 constexpr int OtherDebitsType = 5;
-// The tax agency's classes of VAT and of internal taxes (AFIP_IMPTO_CLASIF).
-const QSet<int> VatClasses{2, 3, 4};
-constexpr int InternalTaxClass = 8;
+using WithholdingBases::TaxFooterBzo;
 constexpr int NewVoucherState = 1;
 
 using Values = QHash<QString, Variant>;
@@ -138,15 +136,15 @@ Bases basesOf(Database& database, qint64 voucher, Currency imputed)
                         bcd(database, u"p.BASE_IMPONIBLE"_qs), bcd(database, u"p.MONTO_IMPTO"_qs)),
                     {TaxFooterBzo, voucher}, [&](const QSqlQuery& row) {
                         const int order = row.value(0).toInt();
-                        if (order == 0)
+                        if (order == WithholdingBases::NetFooterRow)
                             neto = amountOf(database, row.value(2), u"BASE_IMPONIBLE"_qs);
                         if (row.value(1).toInt() != TaxFooterBzo)
                             return;
                         const Currency tax = amountOf(database, row.value(3), u"MONTO_IMPTO"_qs);
                         const int taxClass = row.value(4).toInt();
-                        if (VatClasses.contains(taxClass))
+                        if (WithholdingBases::IsVatClass(taxClass))
                             iva += tax;
-                        else if (taxClass == InternalTaxClass)
+                        else if (taxClass == WithholdingBases::InternalTaxClass)
                             internal += tax;
                     });
     const auto share = [&](Currency whole) {

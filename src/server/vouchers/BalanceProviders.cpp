@@ -1,4 +1,5 @@
 #include "server/vouchers/BalanceProviders.h"
+#include "server/fiscal/WithholdingBases.h"
 
 #include "server/ProviderColumns.h"
 #include "server/ScriptSchema.h"
@@ -207,14 +208,26 @@ void pendingBalanceColumns(ProviderBuilder& provider)
          u"(SELECT PD.CBTETIPO_ID FROM CBTE_DEF PD WHERE PD.CBTEDEF_ID = CBTES_SALDOS.CBTE_PARENT_DEF_ID)", ftSmallint},
         {u"FEC_PAGO", LastPayment, ftDate},
         {u"CUENTA", u"(SELECT CU.CUENTA FROM CUENTAS CU WHERE CU.CTA_ID = CBTES_SALDOS.CTA_ID)", ftString, 100},
-        {u"RZ_SOC", u"(SELECT P.RZ_SOC FROM CLIENTES CL JOIN PERSONAS P ON P.PER_ID = CL.PER_ID "
-                    "WHERE CBTES_SALDOS.BZO_ID = 1 AND CL.CLI_ID = CBTES_SALDOS.ID)", ftString, 170},
+        {u"RZ_SOC", u"CASE CBTES_SALDOS.BZO_ID WHEN 1 THEN (SELECT P.RZ_SOC FROM CLIENTES CL JOIN PERSONAS P "
+                    "ON P.PER_ID = CL.PER_ID WHERE CL.CLI_ID = CBTES_SALDOS.ID) WHEN 2 THEN (SELECT P.RZ_SOC "
+                    "FROM PROVEEDORES PV JOIN PERSONAS P ON P.PER_ID = PV.PER_ID WHERE PV.PROV_ID = CBTES_SALDOS.ID) END",
+         ftString, 170},
         {u"CONV_DSCR", u"(SELECT MIN(CC.CONV_DSCR) FROM CLI_CONVENIOS CC WHERE CC.CONV_ID = CBTES_SALDOS.CONV_ID "
                        "AND CC.CLI_ID = CBTES_SALDOS.ID)", ftString, 100},
         // What a fiscal receipt reads: whether the voucher itemised VAT, and
         // that no receipt being entered has imputed it line by line yet.
         {u"DISCRIMINA_IVA", u"(SELECT C.DISCRIMINA_IVA FROM CBTES C WHERE C.CBTE_ID = CBTES_SALDOS.CBTE_ID)", ftString, 1},
         {u"CPDET", u"'S'", ftString, 1},
+        // What a payment order withholds on: the bases of what is left to pay.
+        {u"REGISTRO_FISCAL", u"(SELECT C.REGISTRO_FISCAL FROM CBTES C WHERE C.CBTE_ID = CBTES_SALDOS.CBTE_ID)", ftString,
+         1},
+        {u"BI_NETO", WithholdingBases::NetSql(u"CBTES_SALDOS.CBTE_ID"_qs, u"CBTES_SALDOS.IMPORTE"_qs,
+                                              u"CBTES_SALDOS.SALDO"_qs), ftBCD},
+        {u"BI_NETO_IMP_INT", WithholdingBases::NetWithInternalTaxesSql(u"CBTES_SALDOS.CBTE_ID"_qs,
+                                                                       u"CBTES_SALDOS.IMPORTE"_qs,
+                                                                       u"CBTES_SALDOS.SALDO"_qs), ftBCD},
+        {u"BI_IVA", WithholdingBases::VatSql(u"CBTES_SALDOS.CBTE_ID"_qs, u"CBTES_SALDOS.IMPORTE"_qs,
+                                             u"CBTES_SALDOS.SALDO"_qs), ftBCD},
         {u"CBTE_EST_ID", u"CBTES_SALDOS.CBTE_EST_ID", ftSmallint},
         {u"CBTE_ESTADO", u"(SELECT ES.CBTE_ESTADO FROM CBTE_ESTADOS ES WHERE ES.CBTE_EST_ID = CBTES_SALDOS.CBTE_EST_ID)",
          ftString, 30},

@@ -5,13 +5,18 @@
 #include "qntrcli/core/uWindowClasses.h"
 #include "qntrcli/purchases/PurchasesWindowClasses.h"
 #include "qntrcli/purchases/uProvOrdenDePago.h"
+#include "qntrcli/vouchers/uSelectPcUsrTal.h"
+#include "vcl/Actions.h"
+#include "vcl/WidgetTestSupport.h"
 #include "server/vouchers/VoucherAnnulment.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
 #include "vcl/grid/GridTableView.h"
 
 #include <QScopeGuard>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QToolButton>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -308,6 +313,38 @@ TEST_F(ProvOrdenDePagoTest, ChangingTheDateAsksBeforeDroppingImputationsAndNoKee
     order->FecEmisionChange();
     EXPECT_EQ(order->GetTotalImput(), Currency());
     EXPECT_EQ(boxes.boxes.size(), 2);
+}
+
+// The book button shows only with another book to choose, and choosing one
+// numbers the order from it; "Ret. Autom." stays hidden, as designed.
+TEST_F(ProvOrdenDePagoTest, TheBookButtonOffersTheOtherBooksAndNumbersFromTheChosenOne)
+{
+    start();
+    EXPECT_FALSE(order->btnTalonario->isVisibleTo(order.get()));
+    EXPECT_FALSE(order->btnRetAutom->isVisibleTo(order.get()));
+    order->finish();
+
+    const QVariant book = scalar(u"SELECT MAX(TAL_ID) + 1 FROM TALONARIOS"_qs);
+    exec(u"INSERT INTO TALONARIOS (TAL_ID, DESCRIPCION, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, NRO_CBTE, "
+         "RESET_NRO_BY, CANT_DEC, MET_CALC_ID) VALUES (?, 'Órdenes de pago - sucursal', 83, 'X', 7, 'S', 41, 0, 2, 1)"_qs,
+         {book});
+    exec(u"INSERT INTO TALONARIO_CBTEDEF (TAL_ID, CBTEDEF_ID) VALUES (?, 8201)"_qs, {book});
+    exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) SELECT PC_ID, "
+         "(SELECT MIN(USR_ID) FROM USUARIOS WHERE USR_NAME = 'admin'), ?, 8201, 'N' FROM PCS WHERE PC_NOMBRE = 'PC'"_qs,
+         {book});
+    start();
+    const auto finish = qScopeGuard([this] { order->finish(); });
+    EXPECT_TRUE(order->btnTalonario->isVisibleTo(order.get()));
+    DriveModal([&] { order->acTalonario->Execute(); },
+               [](QWidget* window) { return qobject_cast<TdlgSelectPcUsrTal*>(window) != nullptr; },
+               [](QWidget* window) {
+                   auto& picker = *qobject_cast<TdlgSelectPcUsrTal*>(window);
+                   ASSERT_TRUE(picker.tbTalonarios->Locate(u"PTO_VTA"_qs, 83));
+                   picker.acSelect()->Execute();
+               });
+    EXPECT_EQ(field(MDC().tbRecibo, "CBTE_PTOVTA")->AsInteger(), 83);
+    EXPECT_EQ(field(MDC().tbRecibo, "CBTE_NRO")->AsInteger(), 41);
+    EXPECT_EQ(field(MDC().tbRecibo, "CBTE_LETRA")->AsString(), u"X"_qs);
 }
 
 // Don Tito's withholdings of the demo: 3 % of gross income and a 2 %
