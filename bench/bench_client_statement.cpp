@@ -186,14 +186,7 @@ void StatementQuery(benchmark::State& state)
     const int client = Client->clientWithStatement(int(state.range(0)));
     TFBClientDataSet& rows = *Client->mdq->tbCtaCteCbteImput;
     const auto open = [&] {
-        rows.Close();
-        TParams& params = rows.Params();
-        params.ParamByName(u"BZO_ID"_qs).SetValue(1);
-        params.ParamByName(u"ID"_qs).SetValue(client);
-        params.ParamByName(u"FEC_INI"_qs).SetValue(TDateTime::encodeDate(1990, 1, 1));
-        params.ParamByName(u"FEC_FIN"_qs).SetValue(TDateTime::encodeDate(2050, 1, 1));
-        params.ParamByName(u"CBTEREL_CLASIF_ID"_qs).SetValue(2);
-        rows.Open();
+        Client->mdq->OpenCtaCteCbteImput(1, client, TDateTime::encodeDate(1990, 1, 1), TDateTime::encodeDate(2050, 1, 1));
     };
     open();
     for (auto _ : state) {

@@ -27,6 +27,7 @@
 #include "qntrcli/persons/uFrameProveedor.h"
 #include "qntrcli/purchases/uProvOrdenDePago.h"
 #include "vcl/ModalResult.h"
+#include "vcl/grid/GridTableView.h"
 
 #include <QApplication>
 #include <QHash>
@@ -228,14 +229,7 @@ void CurrentAccountQuery(benchmark::State& state)
     const int provider = Client->withMovements(int(state.range(0)));
     TFBClientDataSet& rows = *Client->mdq->tbCtaCteCbteImput;
     const auto open = [&] {
-        rows.Close();
-        TParams& params = rows.Params();
-        params.ParamByName(u"BZO_ID"_qs).SetValue(2);
-        params.ParamByName(u"ID"_qs).SetValue(provider);
-        params.ParamByName(u"FEC_INI"_qs).SetValue(TDateTime::encodeDate(1990, 1, 1));
-        params.ParamByName(u"FEC_FIN"_qs).SetValue(TDateTime::encodeDate(2050, 1, 1));
-        params.ParamByName(u"CBTEREL_CLASIF_ID"_qs).SetValue(5);
-        rows.Open();
+        Client->mdq->OpenCtaCteCbteImput(2, provider, TDateTime::encodeDate(1990, 1, 1), TDateTime::encodeDate(2050, 1, 1));
     };
     open();
     for (auto _ : state) {

@@ -50,6 +50,8 @@ public:
     // the dates. A failure leaves the rows built so far.
     void FillCbteSaldosAux(int BzoID, int ID, TDateTime FecIni, TDateTime FecFin);
     void CloseCbteSaldosAux();
+    // The server's rows that current account is built from (tbCtaCteCbteImput).
+    void OpenCtaCteCbteImput(int BzoID, int ID, TDateTime FecIni, TDateTime FecFin);
 
     void OpenCliCtaCteDet(int CliID, TDateTime FecIni, TDateTime FecFin);
     void CloseCliCtaCteDet();

@@ -167,15 +167,7 @@ void TMDQ::FillCbteSaldosAux(int BzoID, int ID, TDateTime FecIni, TDateTime FecF
     tbCbteSaldosAux->ClearConditions();
     tbCbteSaldosAux->Open();
 
-    tbCtaCteCbteImput->Close();
-    tbCtaCteCbteImput->ClearConditions();
-    TParams& params = tbCtaCteCbteImput->Params();
-    params.ParamByName(QStringLiteral("BZO_ID")).SetValue(BzoID);
-    params.ParamByName(QStringLiteral("ID")).SetValue(ID);
-    params.ParamByName(QStringLiteral("FEC_INI")).SetValue(FecIni);
-    params.ParamByName(QStringLiteral("FEC_FIN")).SetValue(FecFin);
-    params.ParamByName(QStringLiteral("CBTEREL_CLASIF_ID")).SetValue(BzoID == 2 ? 5 : 2);
-    tbCtaCteCbteImput->Open();
+    OpenCtaCteCbteImput(BzoID, ID, FecIni, FecFin);
     tbCbteSaldosAux->DisableControls();
     // A failure keeps the rows posted so far, not the one it interrupted.
     const auto finish = qScopeGuard([this] {
@@ -187,6 +179,19 @@ void TMDQ::FillCbteSaldosAux(int BzoID, int ID, TDateTime FecIni, TDateTime FecF
     tbCtaCteCbteImput->First();
     while (!tbCtaCteCbteImput->Eof())
         appendVoucherRows();
+}
+
+void TMDQ::OpenCtaCteCbteImput(int BzoID, int ID, TDateTime FecIni, TDateTime FecFin)
+{
+    tbCtaCteCbteImput->Close();
+    tbCtaCteCbteImput->ClearConditions();
+    TParams& params = tbCtaCteCbteImput->Params();
+    params.ParamByName(QStringLiteral("BZO_ID")).SetValue(BzoID);
+    params.ParamByName(QStringLiteral("ID")).SetValue(ID);
+    params.ParamByName(QStringLiteral("FEC_INI")).SetValue(FecIni);
+    params.ParamByName(QStringLiteral("FEC_FIN")).SetValue(FecFin);
+    params.ParamByName(QStringLiteral("CBTEREL_CLASIF_ID")).SetValue(BzoID == 2 ? 5 : 2);
+    tbCtaCteCbteImput->Open();
 }
 
 // From the source's current row: the voucher's row, then one row per source

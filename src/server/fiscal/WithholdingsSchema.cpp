@@ -119,16 +119,6 @@ void insertTaxAgencyClasses(Database& database)
 
 constexpr int CertificateType = 29;
 
-// A definition's article: group 8, class 15, of the definitions' category.
-QVariant insertDefinitionArticle(Database& database, const QString& code, const QString& name)
-{
-    return database.insertReturning(
-        u"INSERT INTO ARTICULOS (COD_ART, DESCRIPCION, ART_GRP_ID, ART_CLASIF_ID, ART_CATEG_ID, ART_FLIA_ID, "
-        "U_MED_VTA_ID, PERFIL_ID, MDA_CTO_ID, PR_CPRA, PR_CTO, AFIP_ART_TIPO_ID, FEC_ALTA) "
-        "VALUES (?, ?, 8, 15, 1, 1, 1, 3, 1, 0, 0, 2, '2026-01-01 10:00:00.000')"_qs,
-        {code, name}, u"ART_ID"_qs);
-}
-
 // The certificate voucher definition (type 29) of every type; the social
 // security and other debits types; a VAT definition by rate and a gross
 // income one by a stored function; the VAT one assigned to the first
@@ -150,7 +140,7 @@ void insertDemo(Database& database)
     const QVariant vatType = database.scalar(u"SELECT RET_TIPO_ID FROM RET_TIPOS WHERE RET_ABREV = 'IVA'"_qs);
     const QVariant grossIncomeType = database.scalar(u"SELECT RET_TIPO_ID FROM RET_TIPOS WHERE RET_ABREV = 'IB'"_qs);
 
-    const QVariant vatArticle = insertDefinitionArticle(database, u"RIVA01"_qs, u"Retención de IVA - RG 2854"_qs);
+    const QVariant vatArticle = InsertWithholdingArticle(database, u"RIVA01"_qs, u"Retención de IVA - RG 2854"_qs);
     const QVariant vat = database.insertReturning(
         u"INSERT INTO RETENCIONES (ART_ID, RET_TIPO_ID, COD_REG, FEC_VIG_INI, FEC_VIG_FIN, BASE_CALC_ID, PORC_I, "
         "PORC_NI, MIN_NO_IMPONIBLE, MIN_RET, USA_ESCALA) "
@@ -163,7 +153,7 @@ void insertDemo(Database& database)
          "  Importe := GetRetPagosPeriodo(2, 0, 0, Fecha, Fecha) * 3 / 100;\nend."_qs},
         u"EXT_FUNC_ID"_qs);
     const QVariant grossIncomeArticle =
-        insertDefinitionArticle(database, u"RIB01"_qs, u"Retención IIBB - Padrón de riesgo"_qs);
+        InsertWithholdingArticle(database, u"RIB01"_qs, u"Retención IIBB - Padrón de riesgo"_qs);
     const QVariant grossIncome = database.insertReturning(
         u"INSERT INTO RETENCIONES (ART_ID, RET_TIPO_ID, COD_REG, FEC_VIG_INI, FEC_VIG_FIN, BASE_CALC_ID, PORC_I, "
         "PORC_NI, MIN_NO_IMPONIBLE, MIN_RET, USA_ESCALA, EXT_FUNC_ID) "
@@ -229,6 +219,15 @@ void insertDemo(Database& database)
 }
 
 } // namespace WithholdingsSchemaDetail
+
+QVariant InsertWithholdingArticle(Database& database, const QString& code, const QString& name)
+{
+    return database.insertReturning(
+        u"INSERT INTO ARTICULOS (COD_ART, DESCRIPCION, ART_GRP_ID, ART_CLASIF_ID, ART_CATEG_ID, ART_FLIA_ID, "
+        "U_MED_VTA_ID, PERFIL_ID, MDA_CTO_ID, PR_CPRA, PR_CTO, AFIP_ART_TIPO_ID, FEC_ALTA) "
+        "VALUES (?, ?, 8, 15, 1, 1, 1, 3, 1, 0, 0, 2, '2026-01-01 10:00:00.000')"_qs,
+        {code, name}, u"ART_ID"_qs);
+}
 
 void AddWithholdingsMigrations(Migrations& migrations)
 {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+#include <QVariant>
+
+class Database;
 class Migrations;
 struct TableDecl;
 
@@ -15,3 +19,7 @@ const TableDecl& CbteRetenciones();
 // The tax agency's tree with its classes, and the column that places each
 // tax in it.
 void AddWithholdingsMigrations(Migrations& migrations);
+
+// The article that stands for a withholding definition (group 8, class 15,
+// of the definitions' category); its key.
+QVariant InsertWithholdingArticle(Database& database, const QString& code, const QString& name);

@@ -3,6 +3,7 @@
 #include "server/Database.h"
 #include "server/Migrations.h"
 #include "server/core/BzoPropsSchema.h"
+#include "server/fiscal/WithholdingsSchema.h"
 
 #include "common/DateTime.h"
 #include "server/SqlDialect.h"
@@ -41,18 +42,26 @@ void insertDefinition(Database& database)
                   {PaymentOrderProcess, AccountTypesList, ProviderAccountType});
 }
 
-// Orders are numbered from the company's own book of letter X, the type's only letter.
-void insertBook(Database& database)
+// A book of the company's own, of letter X (the type's only letter),
+// numbered automatically from 1 for the definition; its key.
+QVariant insertOwnBook(Database& database, const QVariant& type, const QVariant& definition, const QString& name)
 {
     database.exec(u"INSERT INTO CBTE_TIPOS_LETRAS (CBTETIPO_ID, CBTE_LETRA) SELECT ?, 'X' WHERE NOT EXISTS "
                   "(SELECT 1 FROM CBTE_TIPOS_LETRAS WHERE CBTETIPO_ID = ?)"_qs,
-                  {PaymentOrderType, PaymentOrderType});
+                  {type, type});
     const QVariant book = database.insertReturning(
         u"INSERT INTO TALONARIOS (DESCRIPCION, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, NRO_CBTE, "
-        "RESET_NRO_BY, CANT_DEC, MET_CALC_ID) VALUES ('Órdenes de pago', 82, 'X', ?, 'S', 1, 0, 2, 1)"_qs,
-        {PaymentOrderType}, u"TAL_ID"_qs);
-    database.exec(u"INSERT INTO TALONARIO_CBTEDEF (TAL_ID, CBTEDEF_ID) VALUES (?, ?)"_qs,
-                  {book, PaymentOrderDefinition});
+        "RESET_NRO_BY, CANT_DEC, MET_CALC_ID) VALUES (?, 82, 'X', ?, 'S', 1, 0, 2, 1)"_qs,
+        {name, type}, u"TAL_ID"_qs);
+    database.exec(u"INSERT INTO TALONARIO_CBTEDEF (TAL_ID, CBTEDEF_ID) VALUES (?, ?)"_qs, {book, definition});
+    return book;
+}
+
+// Orders are numbered from the company's own book.
+void insertBook(Database& database)
+{
+    const QVariant book =
+        insertOwnBook(database, PaymentOrderType, PaymentOrderDefinition, u"Órdenes de pago"_qs);
     database.exec(u"INSERT INTO PC_USR_TAL (PC_ID, USR_ID, TAL_ID, CBTEDEF_ID, DEFECTO) "
                   "SELECT p.PC_ID, u.USR_ID, ?, ?, 'S' FROM PCS p, USUARIOS u "
                   "WHERE p.PC_NOMBRE IN ('PC-CAJA-1', 'PC-ADMIN')"_qs,
@@ -77,15 +86,6 @@ void insertCashOut(Database& database)
                   "WHERE VAL_TIPO_ID = 1 AND VALEST_INI_ID IS NULL AND VALEST_FIN_ID = 1 AND CTA_TIPO_ID = 101 "
                   "AND CTAMOV_OPER_ID = 2"_qs,
                   {PaymentOrderProcess, ValuesSection});
-}
-
-QVariant insertWithholdingArticle(Database& database, const QString& code, const QString& name)
-{
-    return database.insertReturning(
-        u"INSERT INTO ARTICULOS (COD_ART, DESCRIPCION, ART_GRP_ID, ART_CLASIF_ID, ART_CATEG_ID, ART_FLIA_ID, "
-        "U_MED_VTA_ID, PERFIL_ID, MDA_CTO_ID, PR_CPRA, PR_CTO, AFIP_ART_TIPO_ID, FEC_ALTA) "
-        "VALUES (?, ?, 8, 15, 1, 1, 1, 3, 1, 0, 0, 2, '2026-01-01 10:00:00.000')"_qs,
-        {code, name}, u"ART_ID"_qs);
 }
 
 // Almacén Don Tito (registered locally for gross income) has a gross-income
@@ -113,7 +113,7 @@ void insertWithholdings(Database& database)
         {"RET8202", "Gastos administrativos", otherDebits, "2.0000"},
     };
     for (const auto& definition : definitions) {
-        const QVariant article = insertWithholdingArticle(database, QString::fromLatin1(definition.code),
+        const QVariant article = InsertWithholdingArticle(database, QString::fromLatin1(definition.code),
                                                           QString::fromUtf8(definition.name));
         const QVariant retention = database.insertReturning(
             u"INSERT INTO RETENCIONES (ART_ID, RET_TIPO_ID, COD_REG, FEC_VIG_INI, FEC_VIG_FIN, BASE_CALC_ID, PORC_I, "
@@ -130,14 +130,7 @@ void insertWithholdings(Database& database)
     const QVariant type = database.scalar(u"SELECT CBTETIPO_ID FROM CBTE_DEF WHERE CBTEDEF_ID = ?"_qs, {certificate});
     if (type.isNull())
         return;
-    database.exec(u"INSERT INTO CBTE_TIPOS_LETRAS (CBTETIPO_ID, CBTE_LETRA) SELECT ?, 'X' WHERE NOT EXISTS "
-                  "(SELECT 1 FROM CBTE_TIPOS_LETRAS WHERE CBTETIPO_ID = ?)"_qs,
-                  {type, type});
-    const QVariant book = database.insertReturning(
-        u"INSERT INTO TALONARIOS (DESCRIPCION, PTO_VTA, LETRA_CBTE, CBTETIPO_ID, NRO_AUTOMATICO, NRO_CBTE, "
-        "RESET_NRO_BY, CANT_DEC, MET_CALC_ID) VALUES ('Constancias de retención', 82, 'X', ?, 'S', 1, 0, 2, 1)"_qs,
-        {type}, u"TAL_ID"_qs);
-    database.exec(u"INSERT INTO TALONARIO_CBTEDEF (TAL_ID, CBTEDEF_ID) VALUES (?, ?)"_qs, {book, certificate});
+    insertOwnBook(database, type, certificate, u"Constancias de retención"_qs);
 }
 
 } // namespace PaymentOrderDemoDetail

@@ -3,6 +3,7 @@
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/core/uReportServices.h"
 #include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/datamodules/uMDR.h"
 #include "qntrcli/purchases/PurchasesWindowClasses.h"
 #include "qntrcli/purchases/uProvOrdenDePago.h"
 #include "qntrcli/vouchers/uSelectPcUsrTal.h"
@@ -399,6 +400,15 @@ TEST_F(ProvOrdenDePagoRetencionesTest, TheWithholdingsAreStoredWithTheirCertific
     EXPECT_EQ(reports.printed,
               (QStringList{u"orden %1"_qs.arg(saved), u"retenciones %1 preguntando"_qs.arg(saved)}));
 
+    // The report module finds them by the order and asks before printing.
+    std::unique_ptr<TMDR> mdr(CreateDataModule<TMDR>(nullptr));
+    md->SetSessionOnModules();
+    const qsizetype shown = boxes.boxes.size();
+    boxes.answers = {mrNo};
+    mdr->PrintOrdenPagoRetenciones(saved, true);
+    ASSERT_EQ(boxes.boxes.size(), shown + 1);
+    EXPECT_EQ(boxes.boxes.last().text, u"¿Desea imprimir las retenciones asociadas a la orden de pago?"_qs);
+
     Database database(DatabaseSettings::sqlite(databaseFile));
     const Variant answer = AnnulVoucher(database, scalar(u"SELECT MIN(USR_ID) FROM USUARIOS"_qs).toInt(), saved);
     ASSERT_FALSE(answer[0].toBool()) << answer[1].toString().toStdString();
@@ -406,6 +416,9 @@ TEST_F(ProvOrdenDePagoRetencionesTest, TheWithholdingsAreStoredWithTheirCertific
                    "WHERE r.CBTE_ID = ?"_qs,
                    {saved}, 1),
               (QStringList{u"0"_qs, u"0"_qs}));
+    // Annulled certificates are not offered again.
+    mdr->PrintOrdenPagoRetenciones(saved, true);
+    EXPECT_EQ(boxes.boxes.size(), shown + 1);
 }
 
 // What a client sends of its withholdings is the server's to judge: the
