@@ -34,6 +34,22 @@ bool compatibleTypes(TFieldType declared, TFieldType stored)
     return isMoney(declared) && isMoney(stored);
 }
 
+// Calls visit with each open nested dataset of the fields (nested: the
+// field's member naming it): a master that scrolls or posts reaches its
+// details without building a list of them each time.
+template <class Visit>
+void forEachOpenNested(const std::vector<std::unique_ptr<TField>>& fields, TClientDataSet* TDataSetField::*nested,
+                       Visit&& visit)
+{
+    for (const auto& field : fields) {
+        if (field->DataType() != ftDataSet)
+            continue;
+        TClientDataSet* detail = static_cast<const TDataSetField&>(*field).*nested;
+        if (detail && detail->Active())
+            visit(*detail);
+    }
+}
+
 } // namespace ClientDataSetUnit
 
 // ---------------------------------------------------------------- RecordSwitch
@@ -90,8 +106,13 @@ TField* TClientDataSet::Fields(int index) const
 
 TField* TClientDataSet::FindField(const QString& name) const
 {
-    // Case folding keeps a name's length, so most fields are passed over on
-    // their length alone: rows written by name look their fields up each time.
+    // Rows written by name look their fields up each time. Names nearly always
+    // come as the provider spells them, so an exact match is tried first; case
+    // folding keeps a name's length, so the second pass skips most fields on it.
+    for (const auto& field : m_fields) {
+        if (field->FieldName() == name)
+            return field.get();
+    }
     for (const auto& field : m_fields) {
         const QString& fieldName = field->FieldName();
         if (fieldName.size() == name.size() && fieldName.compare(name, Qt::CaseInsensitive) == 0)
@@ -353,13 +374,8 @@ void TClientDataSet::closeNestedDataSets()
 QList<TClientDataSet*> TClientDataSet::nestedDataSets() const
 {
     QList<TClientDataSet*> nested;
-    for (const auto& field : m_fields) {
-        if (field->DataType() != ftDataSet)
-            continue;
-        TClientDataSet* detail = static_cast<TDataSetField*>(field.get())->m_nested;
-        if (detail && detail->Active())
-            nested.append(detail);
-    }
+    ClientDataSetUnit::forEachOpenNested(m_fields, &TDataSetField::m_nested,
+                                         [&nested](TClientDataSet& detail) { nested.append(&detail); });
     return nested;
 }
 
@@ -679,8 +695,8 @@ void TClientDataSet::refreshActiveRecord()
 {
     m_recordRow = currentRowInView();
     computeCalcFields();
-    for (TClientDataSet* nested : nestedDataSets())
-        nested->masterScrolled();
+    ClientDataSetUnit::forEachOpenNested(m_fields, &TDataSetField::m_nested,
+                                         [](TClientDataSet& detail) { detail.masterScrolled(); });
 }
 
 void TClientDataSet::masterScrolled()
@@ -1049,8 +1065,8 @@ void TClientDataSet::beginInsert(bool append)
     }
     m_modified = false;
     computeCalcFields();
-    for (TClientDataSet* nested : nestedDataSets())
-        nested->masterScrolled();
+    ClientDataSetUnit::forEachOpenNested(m_fields, &TDataSetField::m_nested,
+                                         [](TClientDataSet& detail) { detail.masterScrolled(); });
     dataEvent(TDataEvent::DataSetChange);
     fire(AfterInsert);
     fire(AfterScroll);
@@ -1229,8 +1245,8 @@ void TClientDataSet::deleteCurrent()
 void TClientDataSet::CheckBrowseMode()
 {
     checkActive();
-    for (TClientDataSet* nested : nestedDataSets())
-        nested->CheckBrowseMode();
+    ClientDataSetUnit::forEachOpenNested(m_fields, &TDataSetField::m_nested,
+                                         [](TClientDataSet& detail) { detail.CheckBrowseMode(); });
     dataEvent(TDataEvent::CheckBrowseMode);
     if (m_state == dsEdit || m_state == dsInsert) {
         if (m_modified)

@@ -53,6 +53,18 @@ void reserveCells(std::vector<quint64>& cells, size_t count)
     cells.swap(larger);
 }
 
+// The same for the text of the rows.
+void reserveArena(std::string& arena, size_t bytes)
+{
+    if (bytes <= arena.capacity())
+        return;
+    std::string larger;
+    larger.reserve(bytes);
+    adviseHugePages(larger.data(), larger.capacity());
+    larger.append(arena);
+    arena.swap(larger);
+}
+
 } // namespace RecordStoreUnit
 
 using namespace RecordStoreUnit;
@@ -84,7 +96,7 @@ void RecordStore::reserve(int rows, qsizetype arenaBytes)
     if (!m_parents.empty())
         m_parents.reserve(size_t(rows));
     if (arenaBytes > 0)
-        m_arena.reserve(size_t(arenaBytes));
+        reserveArena(m_arena, size_t(arenaBytes));
 }
 
 RecordStore::RowId RecordStore::appendRow(RowId parent)
@@ -226,6 +238,8 @@ void RecordStore::setBytes(RowId row, int field, std::string_view bytes)
     if (m_arena.size() + bytes.size() > OffsetMask)
         compact();
     const quint64 offset = m_arena.size();
+    if (offset + bytes.size() > m_arena.capacity())
+        reserveArena(m_arena, std::max<size_t>(offset + bytes.size(), 2 * m_arena.capacity()));
     m_arena.append(bytes);
     setSlot(row, field, packSpan(offset, bytes.size()));
 }
