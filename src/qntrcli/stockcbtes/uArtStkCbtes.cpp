@@ -6,9 +6,11 @@
 #include "qntrcli/stockcbtes/uCbteRemitoInt.h"
 #include "qntrcli/stockcbtes/uCbteStockAjuste.h"
 #include "qntrcli/stockcbtes/uCbteStockInicial.h"
+#include "qntrcli/treasury/uTreasuryGridColumns.h"
 #include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "vcl/Actions.h"
 #include "vcl/NavBar.h"
+#include "vcl/grid/GridTableView.h"
 
 namespace ArtStkCbtesUnit {
 
@@ -26,6 +28,19 @@ TwndArtStkCbtes::TwndArtStkCbtes(QWidget* owner)
     , acStkRemitoInt(CreateAction(QStringLiteral("acStkRemitoInt"), QStringLiteral("Remito Interno")))
 {
     using namespace ArtStkCbtesUnit;
+    QList<GridColumn> columns = CaptionedColumns({{"CBTE_ID", "CID"},
+                                                  {"FEC_EMISION", "Fec. Emisión"},
+                                                  {"COD_CBTE", "Cód. Cbte."},
+                                                  {"CBTE_DSCR", "Comprobante"},
+                                                  {"CBTE_CLASIF", "Clasificación"},
+                                                  {"CBTE_ESTADO", "Estado"},
+                                                  {"CBTE_PTOVTA", "Pto.Vta."},
+                                                  {"CBTE_NRO", "Número"},
+                                                  {"CBTE_LETRA", "Letra"},
+                                                  {"IMPORTE", "Importe"},
+                                                  {"USR_NAME", "Usuario"}});
+    columns.append(HiddenColumn("CBTE_EST_ID"));
+    grdBrowser()->SetColumns(columns);
     tbCbtes->Params().CreateParam(ftSmallint, QStringLiteral("BZO_ID"), TParamType::Input);
     tbCbtes->Params().CreateParam(ftString, QStringLiteral("CBTE_STOCK"), TParamType::Input);
     tbCbtes->Params().CreateParam(ftString, QStringLiteral("CBTE_REMITO"), TParamType::Input);

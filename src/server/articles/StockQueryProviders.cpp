@@ -187,6 +187,9 @@ std::shared_ptr<const ProviderDecl> stockVouchers()
         .label(u"CBTE_PTOVTA", u"Pto.Vta.")
         .label(u"CBTE_NRO", u"Número")
         .label(u"CBTE_LETRA", u"Letra")
+        .label(u"IMPORTE", u"Importe")
+        .label(u"USR_NAME", u"Usuario")
+        .format(u"IMPORTE", u"#,##0.00")
         .readOnly()
         .build();
 }

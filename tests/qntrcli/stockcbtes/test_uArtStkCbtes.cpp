@@ -5,6 +5,7 @@
 #include "qntrcli/stockcbtes/uCbteStkDet.h"
 #include "qntrcli/stockcbtes/uCbteStockInicial.h"
 #include "vcl/DBTextEdits.h"
+#include "vcl/grid/GridTableView.h"
 
 namespace ArtStkCbtesTests {
 
@@ -44,12 +45,22 @@ TEST_F(ArtStkCbtesTest, TheListLaunchesAndAnnulsTheStockVouchers)
     loginWithGroups({1, 2, 8});
     const double stockBefore = stock(Mate, DepositoCentral);
     auto window = CreateUnownedForm<TwndArtStkCbtes>();
+    window->show();
     window->Consultar();
     const int listed = window->tbCbtes->RecordCount();
     issueInitialStock(*window);
     EXPECT_EQ(stock(Mate, DepositoCentral), 12);
     ASSERT_EQ(window->tbCbtes->RecordCount(), listed + 1);
     ASSERT_TRUE(window->tbCbtes->Locate(u"CBTE_ID"_qs, lastCbte()));
+    // The clerk reads the voucher and its amount with their captions.
+    const GridTableView& grid = *window->grdBrowser();
+    QStringList shown;
+    for (int column = 0; column < grid.Columns().size(); ++column)
+        if (grid.Columns()[column].visible && !grid.isColumnHidden(column))
+            shown.append(grid.DataController()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() + u'='
+                         + grid.DataController()->index(window->tbCbtes->RecNo() - 1, column).data().toString());
+    EXPECT_TRUE(shown.contains(u"Comprobante=Stock Inicial"_qs)) << shown.join(u" | "_qs).toStdString();
+    EXPECT_TRUE(shown.contains(u"Importe=0,00"_qs)) << shown.join(u" | "_qs).toStdString();
     window->UpdateActions();
     ASSERT_TRUE(window->acAnularCbte->Enabled());
     const qsizetype before = boxes.boxes.size();
