@@ -14,6 +14,9 @@
 #include "qntrcli/credit/uCliCtasMovPF.h"
 #include "qntrcli/credit/uCliCbtesAEC.h"
 #include "qntrcli/credit/uCbtesSolicAprobMng.h"
+#include "qntrcli/credit/uCbtesAprobMng.h"
+#include "qntrcli/credit/uCliOrdenDePago.h"
+#include "qntrcli/credit/uEmpCbteAprobacion.h"
 #include "qntrcli/credit/uCliSolicPrestamo.h"
 #include "qntrcli/credit/uGarantes.h"
 #include "qntrcli/credit/uGarantias.h"
@@ -40,4 +43,7 @@ void RegisterCreditMenuActions()
     RegisterWindowClass<TwndCliCtasMovCA>();
     RegisterWindowClass<TwndCliCtasMovPF>();
     RegisterWindowClass<TwndCliCbtesAEC>();
+    RegisterWindowClass<TwndCbtesAprobMng>();
+    RegisterWindowClass<TdlgEmpCbteAprobacion>();
+    RegisterWindowClass<TdlgCliOrdenDePago>();
 }

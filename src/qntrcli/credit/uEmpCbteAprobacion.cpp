@@ -15,6 +15,7 @@
 #include "qntrcli/treasury/PaymentRelations.h"
 #include "qntrcli/treasury/uTreasuryGridColumns.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
+#include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "vcl/Memos.h"
 #include "vcl/PageControl.h"
 #include "vcl/TextEdits.h"
@@ -31,7 +32,8 @@ constexpr int ProviderObject = 2;
 constexpr int PendingApproval = 7;
 constexpr int InForce = 5;
 constexpr int Approved = 8;
-constexpr int Rejected = 9;
+// Not "Rejected": the dialog class has one of its own (the rejected modal result).
+constexpr int RejectedState = 9;
 constexpr int DefaultState = 1;
 // Aids under a provider agreement; of those, agreement types 2 and 5 are
 // approved in force unless their agreement belongs to group 1.
@@ -149,6 +151,9 @@ void TdlgEmpCbteAprobacion::BeforeShow()
     const QString note = m_aprobar ? QStringLiteral("Comprobantes APROBADOS por: ") + user
                                    : QStringLiteral("Comprobantes RECHAZADOS por: ") + user;
     memNota()->setPlainText(note);
+    TFBClientDataSet& cbte = *DataSet();
+    if (!cbte.IsEditing())
+        cbte.Edit();
     StoreNota();
     const bool providers = m_bzoID == ProviderObject;
     tvCbtes->SetColumnVisible(tvCbtes->ColumnByFieldName(QStringLiteral("IMPORTE")), providers);
@@ -160,7 +165,7 @@ int TdlgEmpCbteAprobacion::EstadoNuevo(const TClientDataSet& Row) const
 {
     using namespace EmpCbteAprobacionUnit;
     if (!m_aprobar)
-        return Rejected;
+        return RejectedState;
     const int agreementType = integer(Row, "CONV_PROV_TIPO_ID");
     if (integer(Row, "CBTEDEF_ID") != ProviderAgreementAid || (agreementType != 2 && agreementType != 5))
         return Approved;
@@ -178,6 +183,7 @@ void TdlgEmpCbteAprobacion::PostData()
     if (!cbte.IsEditing())
         cbte.Edit();
     cbte.FieldByName(QStringLiteral("SALDO"))->SetAsCurrency(Currency());
+    StoreNota();
     TFBClientDataSet& marked = *mdc.tbCbtesAEC;
     TClientDataSet rows;
     rows.CloneCursor(&marked, true);
@@ -187,7 +193,6 @@ void TdlgEmpCbteAprobacion::PostData()
         AddPaymentRelation(*mdc.tbCbteCbte, integer(rows, "CBTE_ID"), EstadoNuevo(rows), PendingApproval,
                            DefaultState);
     }
-    StoreNota();
     TdlgCustomCbteInt::PostData();
 }
 
@@ -195,6 +200,12 @@ void TdlgEmpCbteAprobacion::ApplyData(bool& Handled)
 {
     TdlgCustomCbteInt::ApplyData(Handled);
     PrintSavedCbte(CbteID());
+}
+
+void TdlgEmpCbteAprobacion::CheckPagoTotal(bool Skip)
+{
+    Q_UNUSED(Skip);
+    TdlgCustomCbteInt::CheckPagoTotal(true);
 }
 
 void TdlgEmpCbteAprobacion::AfterShow()

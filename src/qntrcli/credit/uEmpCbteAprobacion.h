@@ -44,6 +44,8 @@ protected:
     void AfterShow() override;
     void PostData() override;
     void ApplyData(bool& Handled) override;
+    // The voucher carries no values: nothing to hold its amount against.
+    void CheckPagoTotal(bool Skip) override;
 
 private:
     bool m_aprobar = true;

@@ -337,7 +337,7 @@ void TMDC::declareFields()
                               u"BASE_IMPONIBLE a; MONTO_IMPTO a; IMPORTE a; Total a c"_qs;
     declare(*tbCbtePie, pieFields + u"; DEL t1 j"_qs, all);
     declare(*tbCbteCbte,
-            u"CBTE_CBTE_ID i k; CBTE_ID i; CBTE_REL_ID i; CBTE_EST_ID s j; CBTE_ORIG t1 j; CBTEREL_CLASIF_ID s;"
+            u"CBTE_CBTE_ID i k; CBTE_ID i; CBTE_REL_ID i; CBTE_EST_ID s; CBTE_ORIG t1 j; CBTEREL_CLASIF_ID s;"
             u"CBTE_ORIG_EST_ID s j; CBTE_INI_EST_ID s j; ALQUILER_ID i j"_qs,
             all);
     declare(*tbCbteDatos,
@@ -468,11 +468,16 @@ void TMDC::declareFields()
             all);
     declare(*tbCbteAuxPie, pieFields, all);
     declare(*tbCbteRetenc,
-            u"CBTE_RETENC_ID i k; CBTE_ID i; CBTE_DSCR t50; CBTE_CLASIF t50; CBTE_PTOVTA s; CBTE_NRO i;"
-            u"CBTE_LETRA t1; IMP_REFINANC a; IMP_RETENC a; AEC_IMP_SOLICITADO a; AEC_IMP_DOCUMENTADO a;"
-            u"AEC_IMP_CAPITAL a; AEC_IMP_TASA a; AEC_IMPORTE a; qrCbteRetencDet n; CbteDscr t150 c"_qs,
+            u"CBTE_RETENC_ID i k; CBTE_ID i; CBTE_REL_ID i =CID; BZO_ID s; ID i; CBTETIPO_ID s; CBTEDEF_ID s;"
+            u"CBTE_DSCR t50; CBTE_CLASIF t50; CBTE_PTOVTA s; CBTE_NRO i; CBTE_LETRA t1; FEC_EMISION d; FEC_IMPUT d;"
+            u"FEC_VENC d; CBTE_EST_ID s; CBTE_ESTADO t30; IMP_CBTE a =Capital; IMP_REFINANC a =Refinanciación;"
+            u"IMP_RETENC a =Retenciones; SUBTOTAL a =Total a pagar; AEC_IMP_CAPITAL a; AEC_IMP_TASA a;"
+            u"AEC_IMP_SOLICITADO a; AEC_IMP_DOCUMENTADO a; AEC_IMPORTE a; qrCbteRetencDet n; CbteDscr t150 c"_qs,
             all);
-    declare(*tbCbteRetencDet, u"CBTE_RET_DET_ID i k; CBTE_RETENC_ID i"_qs, all);
+    declare(*tbCbteRetencDet,
+            u"CBTE_RET_DET_ID i k; CBTE_RETENC_ID i; CBTE_REL_ID i; ART_ID i; ART_CLASIF_ID s; COD_ART t15;"
+            u"DESCRIPCION t150; IMP_CALC a; IMPORTE a; SELEC t1"_qs,
+            all);
     declare(*tbCbteDeducDet,
             u"CBTEDEDUCDET_ID i k; CBTE_ID i; ART_ID i; DESCRIPCION t150; PR_NETO a; MTO_IMPTOS p; PR_FINAL p;"
             u"IMPORTE a; qrCbteDeducDetImpto n"_qs,

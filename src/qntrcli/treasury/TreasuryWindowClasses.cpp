@@ -25,6 +25,8 @@
 #include "qntrcli/treasury/uBcoChqTerceroCobro.h"
 #include "qntrcli/treasury/uBcoTransfInterCtas.h"
 #include "qntrcli/treasury/uCbteCajaFF.h"
+#include "qntrcli/treasury/uEmpCbteCajero.h"
+#include "qntrcli/treasury/uCajero.h"
 
 void RegisterTreasuryWindowClasses()
 {
@@ -54,4 +56,6 @@ void RegisterTreasuryWindowClasses()
     RegisterWindowClass<TdlgBcoChqTerceroCobro>();
     RegisterWindowClass<TdlgBcoTransfInterCtas>();
     RegisterWindowClass<TdlgCbteCajaFF>();
+    RegisterWindowClass<TdlgEmpCbteCajero>();
+    RegisterWindowClass<TwndCajero>();
 }

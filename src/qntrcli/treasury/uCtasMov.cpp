@@ -1,4 +1,5 @@
 #include "qntrcli/treasury/uCtasMov.h"
+#include "qntrcli/treasury/CtaMovimientos.h"
 
 #include "common/FormatStrings.h"
 #include "common/Variables.h"
@@ -240,33 +241,12 @@ void TwndCtasMov::Consultar()
     if (CtaID <= 0)
         return;
     const auto busy = NewCursorSnapshot();
-    TFBClientDataSet& rows = *tbCtasMov;
-    rows.Close();
-    rows.Params().ParamByName(QStringLiteral("CTA_ID")).SetValue(CtaID);
-    rows.ClearConditions();
-    rows.ClearOrderBy();
     const TDateTime from = DateFromOrMin(TypedDate(*edFecIni));
     const TDateTime to = DateToOrMax(TypedDate(*edFecFin));
-    rows.AddCondition(QString::fromLatin1(SearchDates[std::max(0, cbConsulta->currentIndex())].second),
-                      Variant::arrayOf({from, to}), coBetween, true);
-    // The running balance adds the movements in the order they happened.
-    rows.AddOrderBy(QStringLiteral("CTASMOV.FEC_MOV"), false);
-    // The balance before the first day listed: with no "Desde" the list
-    // starts in 1990, so the balance is the one at 1989-12-31.
-    SaldoIni = CtasService().GetSaldoCta(CtaID, from.addDays(-1));
+    const Currency closing =
+        QueryCtaMovimientos(*tbCtasMov, CtaID, QString::fromLatin1(SearchDates[std::max(0, cbConsulta->currentIndex())].second),
+                            from, to, SaldoIni);
     showAmount(edSaldoIni, SaldoIni);
-    rows.Open();
-    rows.FieldByName(QStringLiteral("SALDO"))->SetReadOnly(false);
-    // One pass over the rows with the grid told once at the end, not per row.
-    Currency closing;
-    {
-        rows.DisableControls();
-        const auto enable = qScopeGuard([&rows] { rows.EnableControls(); });
-        // Annulled movements show a balance of 0 and leave the running one as it was.
-        closing = CalcRunningBalance(&rows, QStringLiteral("Ingresos"), QStringLiteral("Egresos"), SaldoIni,
-                                     QStringLiteral("SALDO"));
-        rows.MergeChangeLog();
-    }
     showAmount(edSaldoFin, closing);
 }
 

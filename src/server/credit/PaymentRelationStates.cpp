@@ -98,6 +98,29 @@ int cashierTarget(Database& database, qint64 relatedId, const StoredVoucher& rel
     return related.type == PaidType ? Paid : InForce;
 }
 
+// An order paid by the cashier takes its own vouchers (the aids it pays)
+// with it, whatever relation rows the payment itself carries.
+void payOrderVouchers(ApplyRow& row, qint64 orderId)
+{
+    using namespace PaymentStates;
+    QList<QPair<qint64, int>> paid;
+    row.database.select(u"SELECT C.CBTE_ID, C.CBTE_EST_ID, COALESCE(C.CBTETIPO_ID, D.CBTETIPO_ID) FROM CBTE_CBTE R "
+                        "JOIN CBTES C ON C.CBTE_ID = R.CBTE_REL_ID JOIN CBTE_DEF D ON D.CBTEDEF_ID = C.CBTEDEF_ID "
+                        "WHERE R.CBTE_ID = ? AND R.CBTEREL_CLASIF_ID = ? ORDER BY C.CBTE_ID"_qs,
+                        {orderId, PaymentRelation}, [&](const QSqlQuery& found) {
+                            const int state = found.value(1).toInt();
+                            if (state == Annulled || state == Rejected)
+                                return;
+                            const int target = found.value(2).toInt() == PaidType ? Paid : InForce;
+                            if (state != target)
+                                paid.append({found.value(0).toLongLong(), target});
+                        });
+    for (const auto& [cbteId, target] : paid) {
+        row.database.exec(u"UPDATE CBTES SET CBTE_EST_ID = ? WHERE CBTE_ID = ?"_qs, {target, cbteId});
+        RecordVoucherState(row.database, cbteId, target, row.userId());
+    }
+}
+
 } // namespace PaymentRelationStatesDetail
 
 QList<int> ProcessStates(Database& database, int process, QList<int> fallback)
@@ -163,4 +186,6 @@ void PaymentRelationRule(ApplyRow& row)
             relatedId));
     }
     RecordVoucherState(row.database, relatedId, target, row.userId());
+    if (saving.process == PaymentProcesses::Cashier && related.type == PaymentOrderType)
+        payOrderVouchers(row, relatedId);
 }

@@ -14,8 +14,9 @@ struct ApplyRow;
 // - a payment order (51) pays an approved aid of its own client, which
 //   takes the order's own state, or 5 when the order pays nothing;
 // - the cashier (49) pays an order waiting to be paid (6), once: of two
-//   cashiers paying it at once only the first stands; the order's own
-//   aids follow it (5, or 6 for a type-9 voucher).
+//   cashiers paying it at once only the first stands; the vouchers the
+//   order pays follow it (5, or 6 for a type-9 voucher), whether the
+//   payment names them or not.
 // The session's user must reach the process's window. Relations of any
 // other voucher are left as they are.
 void PaymentRelationRule(ApplyRow& row);

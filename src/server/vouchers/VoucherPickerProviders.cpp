@@ -25,7 +25,7 @@ std::shared_ptr<ProviderDecl> voucherView(QStringView name, Vouchers which)
               "LEFT JOIN COND_VTA COND ON COND.COND_VTA_ID = CBTE.COND_VTA_ID "
               "LEFT JOIN (SELECT DISTINCT A.TAL_ID, A.USR_ID FROM PC_USR_TAL A WHERE A.USR_ID = :SESSION_USR_ID) "
               "PC_USR_TAL ON PC_USR_TAL.TAL_ID = CBTE.TAL_ID")
-        .take({u"CBTE_ID"})
+        .computed(u"CBTE_ID", u"VW_CBTES.CBTE_ID", ftInteger)
         .label(u"CBTE_ID", u"CID")
         .computed(u"CBTEDEF_ID", u"VW_CBTES.CBTEDEF_ID", ftSmallint)
         .computed(u"BZO_ID", u"VW_CBTES.BZO_ID", ftSmallint)
@@ -54,6 +54,14 @@ std::shared_ptr<ProviderDecl> voucherView(QStringView name, Vouchers which)
         .label(u"SALDO", u"Saldo")
         .take({u"USR_ID"})
         .computed(u"TAL_USR_ID", u"PC_USR_TAL.USR_ID", ftSmallint)
+        // What the cashier shows of an order it pays.
+        .computed(u"RZ_SOC", u"(SELECT MAX(x.RZ_SOC) FROM CBTE_DATOS x WHERE x.CBTE_ID = CBTE.CBTE_ID)", ftString, 170)
+        .computed(u"USR_NAME", u"(SELECT u.USR_NAME FROM USUARIOS u WHERE u.USR_ID = CBTE.USR_ID)", ftString, 50)
+        .take({u"IMP_DOCUMENTADO", u"FEC_ALTA"})
+        .computed(u"CbteDscr",
+                  u"DEF.CBTE_DSCR || ' ' || CAST(CBTE.CBTE_PTOVTA AS VARCHAR(5)) || '-' || "
+                  "CAST(CBTE.CBTE_NRO AS VARCHAR(10)) || '-' || COALESCE(CBTE.CBTE_LETRA, '')",
+                  ftString, 120)
         .sessionUserParam(u"SESSION_USR_ID", ftSmallint)
         .searchable(u"CBTE_NRO", u"Número")
         .searchable(u"CBTE_DSCR", u"Comprobante")

@@ -23,8 +23,13 @@ public:
 
     void open(int prcID, const Variant& extra = Variant())
     {
-        this->SetParams(extra.isEmptyOrNull() ? Variant::arrayOf({int(dmInsert), 1, prcID})
-                                              : Variant::arrayOf({int(dmInsert), 0, prcID, extra}));
+        openWith(extra.isEmptyOrNull() ? Variant::arrayOf({int(dmInsert), 1, prcID})
+                                       : Variant::arrayOf({int(dmInsert), 0, prcID, extra}));
+    }
+    // The whole parameter list as a caller of the dialog's own opener gives it.
+    void openWith(const Variant& params)
+    {
+        this->SetParams(params);
         this->InitForm();
         this->BeforeShow();
         this->show();
