@@ -3,6 +3,8 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 
+#include <QScopeGuard>
+
 namespace CbtePieDebCredUnit {
 
 // The row of the order changes its amounts where it stands: a footer
@@ -30,6 +32,10 @@ void SetCbtePieDebCred(TFBClientDataSet& Pie, Currency Debitos, Currency Credito
 {
     if (Pie.IsEditing())
         Pie.Cancel();
+    // Its grid is told once, when both rows are written, instead of following
+    // the cursor to each row on every tick of a reconciliation.
+    Pie.DisableControls();
+    const auto enable = qScopeGuard([&Pie] { Pie.EnableControls(); });
     // Rows of any other order are not a statement's.
     Pie.First();
     while (!Pie.Eof()) {
