@@ -495,17 +495,21 @@ Currency TdlgProvOrdenDePago::GetTotalPagado() const { return GetTotalFavorImput
 
 void TdlgProvOrdenDePago::UpdateTotales()
 {
+    // Each total sums every balance: read once for all the boxes.
+    const Currency imputado = GetTotalImput();
+    const Currency retener = GetTotalRetener();
+    const Currency pagar = imputado - retener;
     TFBClientDataSet& order = *MDC().tbRecibo;
     if (order.Active()) {
         if (!order.IsEditing())
             order.Edit();
-        fieldOf(order, "IMPORTE")->SetAsCurrency(GetTotalImput());
-        fieldOf(order, "IMP_DOCUMENTADO")->SetAsCurrency(GetTotalPagar());
+        fieldOf(order, "IMPORTE")->SetAsCurrency(imputado);
+        fieldOf(order, "IMP_DOCUMENTADO")->SetAsCurrency(pagar);
         fieldOf(order, "SALDO")->SetAsCurrency(Currency());
     }
-    ReceiptSupport::ShowAmount(edTotImput, GetTotalImput());
-    ReceiptSupport::ShowAmount(edARetener, GetTotalRetener());
-    ReceiptSupport::ShowAmount(edAPagar, GetTotalPagar());
+    ReceiptSupport::ShowAmount(edTotImput, imputado);
+    ReceiptSupport::ShowAmount(edARetener, retener);
+    ReceiptSupport::ShowAmount(edAPagar, pagar);
 }
 
 void TdlgProvOrdenDePago::ClearTotales()
