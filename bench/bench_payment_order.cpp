@@ -143,11 +143,19 @@ public:
             database->exec(vouchers, {invoices, InvoiceDefinition, InvoiceDefinition, owner, u"C"_qs, 100, 40});
             database->exec(vouchers,
                            {invoices, PaymentOrderDefinition, PaymentOrderDefinition, owner, u"X"_qs, 60, 0});
+            // Each set took consecutive keys: the nth payment pays the nth invoice.
+            const qint64 offset =
+                database->scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE ID = ? AND CBTEDEF_ID = ?"_qs,
+                                 {owner, PaymentOrderDefinition})
+                    .toLongLong()
+                - database->scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE ID = ? AND CBTEDEF_ID = ?"_qs,
+                                   {owner, InvoiceDefinition})
+                      .toLongLong();
             database->exec(u"INSERT INTO CBTE_IMPUT (CBTE_ID, CBTE_CANCEL_ID, CBTE_APLIC_ID, MONTO_IMPUT, BZO_ID, ID, "
                            "FEC_EMISION) SELECT r.CBTE_ID, f.CBTE_ID, r.CBTE_ID, 60, 2, f.ID, r.FEC_EMISION FROM CBTES f "
-                           "JOIN CBTES r ON r.ID = f.ID AND r.CBTE_NRO = f.CBTE_NRO AND r.CBTEDEF_ID = ? "
-                           "WHERE f.ID = ? AND f.CBTEDEF_ID = ? ORDER BY f.CBTE_ID"_qs,
-                           {PaymentOrderDefinition, owner, InvoiceDefinition});
+                           "JOIN CBTES r ON r.CBTE_ID = f.CBTE_ID + ? WHERE f.ID = ? AND f.CBTEDEF_ID = ? "
+                           "ORDER BY f.CBTE_ID"_qs,
+                           {offset, owner, InvoiceDefinition});
         });
         accountProviders.insert(movements, owner);
         return owner;
