@@ -15,6 +15,7 @@
 #include "server/reports/LoanIssueReportCall.h"
 #include "server/reports/LoanReportProviders.h"
 #include "server/reports/TreasuryReportProviders.h"
+#include "server/reports/ValueReportProviders.h"
 #include "server/reports/MailOutbox.h"
 #include "server/reports/ReportCatalogProviders.h"
 #include "server/reports/ReportListProviders.h"
@@ -62,6 +63,8 @@ RdmMDR::RdmMDR() : ServerModule(u"rdmMDR"_qs)
         addProvider(provider);
     AddLoanIssueReportCall(*this);
     for (const auto& provider : TreasuryReportProviders())
+        addProvider(provider);
+    for (const auto& provider : ValueReportProviders())
         addProvider(provider);
 }
 

@@ -158,6 +158,9 @@ public:
     // Runs the preparation routine of the report's number with the filters
     // of Vars; a number without a routine does nothing.
     void RunSysReport(int RepSysID, const TVariables& Vars);
+    // The cheques of VAL_ID (the chequebook window's selection), printed
+    // with the system report's default template.
+    void PrintValCheques(int RepSysID, const TVariables& Vars);
 
     TReportOutput ReportOutput;
     TSysReportEvent OnRunSysReport;
@@ -247,7 +250,7 @@ private:
     void openMemberRecords(int RepSysID, const TVariables& Vars);
     void openFees(int RepSysID, const TVariables& Vars);
     void openServiceVouchers(int RepSysID, const TVariables& Vars);
-    // 98: the legalization form of the voucher CBTE_ID.
+    // 98, 99: the legalization form of the voucher CBTE_ID.
     void openLegalizationForm(int RepSysID, const TVariables& Vars);
     // The CLI_TIPO_ID rule of the client lists.
     void addClientTypeConditions(TFBClientDataSet& DataSet, const TVariables& Vars);
@@ -278,6 +281,11 @@ private:
     void openAccountDeposits(int RepSysID, const TVariables& Vars);
     void openServiceCollections(int RepSysID, const TVariables& Vars);
     void openAnnulledDeliveries(int RepSysID, const TVariables& Vars);
+    // Values and deposits (uMDRValueReports.cpp).
+    void openCertificates(int RepSysID, const TVariables& Vars);
+    void openIssuedVouchers(int RepSysID, const TVariables& Vars);
+    void openImputations(int RepSysID, const TVariables& Vars);
+    void openCheques(int RepSysID, const TVariables& Vars);
     Variant call(int DispID, VariantArray Arguments);
 
     TSharedConnection m_shcMDR;

@@ -137,11 +137,13 @@ void voucherDescription(TClientDataSet& dataSet, const char* target)
     set(dataSet, target, formatted(dataSet, "%s %s-%s-%s", {"CBTE_DSCR", "CBTE_PTOVTA", "CBTE_NRO", "CBTE_LETRA"}));
 }
 
-void dueDays(TClientDataSet& dataSet)
+// Whole days from the start field to FEC_VENC, the amount in words and the
+// yearly rate the interest (ImpEstimulo) earns on the capital field.
+void dueDaysFrom(TClientDataSet& dataSet, const char* start, const char* capital)
 {
     if (inStoredPass(dataSet))
         return;
-    const Variant from = value(dataSet, "FEC_MOV");
+    const Variant from = value(dataSet, start);
     const Variant due = value(dataSet, "FEC_VENC");
     words(dataSet, "ImpLetras", "IMPORTE");
     if (from.isEmptyOrNull() || due.isEmptyOrNull()) {
@@ -151,13 +153,26 @@ void dueDays(TClientDataSet& dataSet)
     }
     const int days = int(std::trunc(due.toDateTime().value() - from.toDateTime().value()));
     set(dataSet, "DiasVenc", days);
-    // The yearly rate the interest (ImpEstimulo) earns on the capital (ImpNeto).
     const auto amount = [&dataSet](const char* name) {
         const Variant figure = value(dataSet, name);
         return figure.isEmptyOrNull() ? Currency() : figure.toCurrency();
     };
     set(dataSet, "TasaNominal",
-        CtasService().CalcTNA(days, amount("ImpNeto"), amount("ImpEstimulo")).roundedHalfAwayFromZero(3));
+        CtasService().CalcTNA(days, amount(capital), amount("ImpEstimulo")).roundedHalfAwayFromZero(3));
+}
+
+void dueDays(TClientDataSet& dataSet)
+{
+    dueDaysFrom(dataSet, "FEC_MOV", "ImpNeto");
+}
+
+// A certificate prints whatever it can: a failing figure leaves the fields as they were.
+void certificateFigures(TClientDataSet& certificate)
+{
+    try {
+        dueDaysFrom(certificate, "FEC_EMISION", "ImpCapital");
+    } catch (...) {
+    }
 }
 
 } // namespace MDRCalcFieldsUnit
@@ -212,6 +227,10 @@ void TMDR::wireCalcFields()
                    {{"DiasVenc", ftInteger}, {"ImpLetras", ftString, 250}, {"TasaNominal", ftCurrency}});
         dataSet(name)->OnCalcFields = dueDays;
     }
+
+    calculated(*dataSet("tbCertificadoPF"),
+               {{"DiasVenc", ftInteger}, {"ImpLetras", ftString, 250}, {"TasaNominal", ftCurrency}});
+    dataSet("tbCertificadoPF")->OnCalcFields = certificateFigures;
 
     calculated(*dataSet("tbAECEmitidas"), {{"ImporteEnLetras", ftString, 250}, {"CapitalLetras", ftString, 250},
                                            {"DocumentadoLetras", ftString, 250}, {"CuotasLetras", ftString, 250}});

@@ -1,5 +1,6 @@
 #include "qntrcli/datamodules/uMDR.h"
 
+#include "common/CliError.h"
 #include "common/Variables.h"
 #include "midas/FBSnap.h"
 #include "midas/Params.h"
@@ -28,6 +29,9 @@ const QHash<int, TMDR::TSysReportRoutine>& TMDR::sysReportRoutines()
         {26, &TMDR::openAccountsMovements},    {27, &TMDR::openAccountTypeBalances},  {28, &TMDR::openAccountTypeVouchers},
         {81, &TMDR::openAccountData},          {86, &TMDR::openAccountDeposits},      {88, &TMDR::openAnnulledDeliveries},
         {102, &TMDR::openAccountDeposits},     {107, &TMDR::openServiceCollections},
+        {29, &TMDR::openCertificates},         {33, &TMDR::openIssuedVouchers},       {34, &TMDR::openImputations},
+        {37, &TMDR::openCheques},              {38, &TMDR::openCheques},              {44, &TMDR::openCheques},
+        {99, &TMDR::openLegalizationForm},
     };
     return routines;
 }
@@ -195,6 +199,9 @@ void TMDR::openServiceVouchers(int RepSysID, const TVariables& Vars)
 void TMDR::openLegalizationForm(int RepSysID, const TVariables& Vars)
 {
     using namespace MDRSysReportsUnit;
+    // Every caller names the voucher; without one there is no form to print.
+    if (integer(Vars, "CBTE_ID") <= 0)
+        RaiseCliError(u"Se debe seleccionar un comprobante."_qs);
     TFBClientDataSet& legal = *DataSetByName(u"tbCbteLeg"_qs);
     const ClosedAfter closed(legal);
     reset(legal);

@@ -161,14 +161,10 @@ const QStringList& PendingReportProviders()
     static const QStringList pending{
         // voucher printing
         u"prCbtedet"_qs, u"prCbteCbte"_qs, u"prCbtesLink"_qs, u"prCbteLiqFF"_qs, u"prCbteLiqDetFF"_qs,
-        // deposits
-        u"prCertificadoPF"_qs,
         // persons
         u"prPerTrab"_qs, u"prResumenCta"_qs, u"prResumenCtaDet"_qs,
-        // accounts, cash and values
-        u"prValCheques"_qs, u"prCheques"_qs,
         // current accounts and issued vouchers
-        u"prCbtesImput"_qs, u"PrCbtesEmitidos"_qs, u"prCbtesCliPagados"_qs, u"prCbtesCliPorPagar"_qs,
+        u"prCbtesCliPagados"_qs, u"prCbtesCliPorPagar"_qs,
         u"prCbtesSaldosFecVenc"_qs, u"prGenImputCbtes"_qs, u"prProvPagosDet"_qs, u"prProvPagosDetFF"_qs,
         u"prProvPagosDetSS"_qs,
         // stock valuation

@@ -13,7 +13,7 @@
 // "PER.", "PLANES.", "VW_CBTES.", "VW_CUOTASOC.").
 QList<std::shared_ptr<const ProviderDecl>> ReportListProviders();
 // The report datasets the client names that the server does not serve yet:
-// voucher printing and mail; the fixed-term certificates; the statements,
-// cheques, current accounts and stock valuation; and those of
+// voucher printing and mail; the statements, current accounts and stock
+// valuation; and those of
 // rdmMDQ and rdmMDB the tax and accounting reports read.
 const QStringList& PendingReportProviders();

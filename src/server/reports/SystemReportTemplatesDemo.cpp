@@ -48,6 +48,17 @@ const QList<DemoReport> Treasury{
     {107, u"Cobranzas de servicios", u"Las cobranzas del período de una cuenta."},
 };
 
+const QList<DemoReport> Values{
+    {29, u"Certificados de plazo fijo", u"Los certificados de plazo fijo del período según su estado."},
+    {33, u"Comprobantes emitidos", u"Los comprobantes emitidos en el período por usuario y cuenta."},
+    {34, u"Imputaciones", u"Lo que cada comprobante imputó en el período."},
+    {37, u"Cheques por fecha de acreditación", u"Los cheques que se acreditan en el período."},
+    {38, u"Cheques de ayudas pagadas con cheque", u"Los cheques entregados o depositados de las ayudas pagadas con cheque."},
+    {44, u"Cheques entregados de ayudas", u"Los cheques entregados de las ayudas pagadas con cheque."},
+    {51, u"Cheques", u"Los cheques elegidos de la chequera."},
+    {99, u"Foja de legalización del escribano", u"El formulario de la legalización para el escribano."},
+};
+
 MigrationStep family(int version, const QList<DemoReport>& reports)
 {
     MigrationStep step;
@@ -65,5 +76,5 @@ MigrationStep family(int version, const QList<DemoReport>& reports)
 void AddSystemReportTemplatesMigrations(Migrations& migrations)
 {
     using namespace SystemReportTemplatesDemoDetail;
-    migrations.add(u"system_report_templates"_qs, {family(1, Loans), family(2, Treasury)});
+    migrations.add(u"system_report_templates"_qs, {family(1, Loans), family(2, Treasury), family(3, Values)});
 }

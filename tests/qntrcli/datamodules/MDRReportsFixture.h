@@ -7,12 +7,16 @@
 #include "midas/FBSnap.h"
 #include "midas/Field.h"
 #include "qntrcli/core/uParamSys.h"
+#include "qntrcli/datamodules/uMDC.h"
+#include "qntrcli/datamodules/uMDO.h"
 #include "qntrcli/datamodules/uMDR.h"
+#include "common/Variables.h"
 #include "report/uDBReport.h"
 
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -181,6 +185,76 @@ protected:
     std::unique_ptr<RecordingServer> recorder;
     std::vector<std::unique_ptr<RecordingServer>> others;
     std::vector<int> shown;
+};
+
+// The report module beside the objects and voucher modules the accounts
+// service calls; each shown report's variables are kept.
+class MDRModulesServer : public MDRServer
+{
+protected:
+    using Bag = QList<std::pair<QString, Variant>>;
+
+    void SetUp() override
+    {
+        MDRServer::SetUp();
+        if (HasFatalFailure())
+            return;
+        mdo.reset(CreateDataModule<TMDO>(nullptr));
+        mdc.reset(CreateDataModule<TMDC>(nullptr));
+        md->SetSessionOnModules();
+        mdr->ReportOutput = [this](TDBReport& report) {
+            shown.push_back(report.ReportID());
+            variables.clear();
+            for (int i = 0; i < report.GetVariables().Count(); ++i)
+                variables.insert(report.GetVariables().GetItem(i).Name, report.GetVariables().GetItem(i).Value);
+            if (onShow)
+                onShow();
+        };
+    }
+    void TearDown() override
+    {
+        mdc.reset();
+        mdo.reset();
+        MDRServer::TearDown();
+    }
+
+    void run(int report, const Bag& values)
+    {
+        TVariables bag;
+        for (const auto& [name, value] : values)
+            bag.SetValue(name, value);
+        mdr->RunSysReport(report, bag);
+    }
+    // The request's parameter, "-" when not sent.
+    static QString param(const Variant& params, const char* name)
+    {
+        if (params.isArray())
+            for (const Variant& item : params.array())
+                if (item.isArray() && item[0].toString() == QString::fromLatin1(name))
+                    return item[1].toString();
+        return u"-"_qs;
+    }
+    // The first request to the provider.
+    const RecordingServer::Request* request(const QString& provider) const
+    {
+        for (const auto& sent : recorder->requests)
+            if (sent.provider == provider)
+                return &sent;
+        return nullptr;
+    }
+    static QStringList orders(const RecordingServer::Request& sent)
+    {
+        QStringList names;
+        if (sent.envelope[3].isArray())
+            for (const Variant& order : sent.envelope[3].array())
+                names.append(order[0].toString());
+        return names;
+    }
+
+    std::unique_ptr<TMDO> mdo;
+    std::unique_ptr<TMDC> mdc;
+    QHash<QString, Variant> variables;
+    std::function<void()> onShow;
 };
 
 } // namespace MDRTest

@@ -17,37 +17,11 @@ namespace MDRTreasuryReportsTest {
 
 using namespace MDRTest;
 
-using Bag = QList<std::pair<QString, Variant>>;
-
 // A member's account with a movement of 100 in before March 2026 and, in
 // March, 50 in, an annulled 70 in and 30 out.
-class MDRTreasuryReports : public MDRServer
+class MDRTreasuryReports : public MDRModulesServer
 {
 protected:
-    void SetUp() override
-    {
-        MDRServer::SetUp();
-        if (HasFatalFailure())
-            return;
-        mdo.reset(CreateDataModule<TMDO>(nullptr));
-        mdc.reset(CreateDataModule<TMDC>(nullptr));
-        md->SetSessionOnModules();
-        mdr->ReportOutput = [this](TDBReport& report) {
-            shown.push_back(report.ReportID());
-            variables.clear();
-            for (int i = 0; i < report.GetVariables().Count(); ++i)
-                variables.insert(report.GetVariables().GetItem(i).Name, report.GetVariables().GetItem(i).Value);
-            if (onShow)
-                onShow();
-        };
-    }
-    void TearDown() override
-    {
-        mdc.reset();
-        mdo.reset();
-        MDRServer::TearDown();
-    }
-
     int account(int type)
     {
         exec(u"INSERT INTO CUENTAS (BZO_ID, ID, CTA_TIPO_ID, CUENTA, CTA_EST_ID, FEC_INI, NRO_CTA) "
@@ -69,36 +43,9 @@ protected:
              {account, direction, state, QString::fromLatin1(day), QString::fromLatin1(credited ? credited : day),
               amount});
     }
-    void run(int report, const Bag& values)
-    {
-        TVariables bag;
-        for (const auto& [name, value] : values)
-            bag.SetValue(name, value);
-        mdr->RunSysReport(report, bag);
-    }
-    // The request's parameter, "-" when not sent.
-    static QString param(const Variant& params, const char* name)
-    {
-        if (params.isArray())
-            for (const Variant& item : params.array())
-                if (item.isArray() && item[0].toString() == QString::fromLatin1(name))
-                    return item[1].toString();
-        return u"-"_qs;
-    }
-    const RecordingServer::Request* request(const QString& provider) const
-    {
-        for (const auto& sent : recorder->requests)
-            if (sent.provider == provider)
-                return &sent;
-        return nullptr;
-    }
 
     static inline const Variant March1{TDateTime::encodeDate(2026, 3, 1)};
     static inline const Variant March31{TDateTime::encodeDate(2026, 3, 31)};
-    std::unique_ptr<TMDO> mdo;
-    std::unique_ptr<TMDC> mdc;
-    QHash<QString, Variant> variables;
-    std::function<void()> onShow;
 };
 
 // What each report asks of the server for a typical bag.
@@ -158,11 +105,7 @@ TEST_F(MDRTreasuryReports, EachReportSendsItsConditionsAndOrder)
         const auto* sent = request(c.provider);
         ASSERT_NE(sent, nullptr);
         EXPECT_EQ(describeConditions(sent->envelope[2]), c.conditions);
-        QStringList orders;
-        if (sent->envelope[3].isArray())
-            for (const Variant& order : sent->envelope[3].array())
-                orders.append(order[0].toString());
-        EXPECT_EQ(orders, c.orders);
+        EXPECT_EQ(orders(*sent), c.orders);
         EXPECT_EQ(shown, std::vector<int>{c.report});
         for (const char* name : {"tbCtasMov", "tbCtasMovRes", "tbCtasMovFull", "tbCtasMovValTipo", "tbCtasMovDep",
                                  "tbCtasMovDepCierre", "tbCtasMovDetFull", "tbCtasMovIng", "tbCtasMovNcr",
