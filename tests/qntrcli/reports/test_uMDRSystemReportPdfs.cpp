@@ -1,0 +1,113 @@
+#include "qntrcli/datamodules/uMDR.h"
+
+#include "ReportsFixture.h"
+#include "common/Variables.h"
+#include "qntrcli/core/qnSessions.h"
+#include "qntrcli/datamodules/uMDC.h"
+#include "report/Report.h"
+#include "report/ReportExpressions.h"
+#include "report/ReportFixture.h"
+
+namespace MDRSystemReportPdfsTest {
+
+// The loan, account and value reports printed to PDF from the demo's
+// templates, read back with pdftotext.
+class MDRSystemReportPdfs : public ReportsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReportsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        mdc.reset(CreateDataModule<TMDC>(nullptr));
+        md->SetSessionOnModules();
+        UserSession().UsrName = u"admin"_qs;
+        mdr->ReportOutput = [this](TDBReport& report) {
+            for (int i = 0; i < report.GetVariables().Count(); ++i) {
+                const TVariable& variable = report.GetVariables().GetItem(i);
+                report.Report().SetVariable(variable.Name, QuotedStringLiteral(variable.Value.toString()));
+            }
+            report.Report().PrepareReport();
+            text = ReportFixture::PdfText(report.Report().PdfBytes());
+        };
+    }
+    void TearDown() override
+    {
+        mdc.reset();
+        ReportsFixture::TearDown();
+    }
+
+    void run(int report, const QList<std::pair<QString, Variant>>& values)
+    {
+        TVariables bag;
+        for (const auto& [name, value] : values)
+            bag.SetValue(name, value);
+        text.clear();
+        mdr->RunSysReport(report, bag);
+    }
+    int voucher(const QString& insert)
+    {
+        exec(insert);
+        return scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+    }
+    void lines(int id, const QString& values)
+    {
+        exec(u"INSERT INTO CBTE_DET (CBTE_ID, ART_ID, COD_ART, DESCRIPCION, CANT, IMPORTE, ART_CLASIF_ID) VALUES "_qs
+             + QString(values).replace(u"?"_qs, QString::number(id)));
+    }
+
+    std::unique_ptr<TMDC> mdc;
+    QString text;
+};
+
+// Two loans paid in full by cheque of one member and day: the four totals in
+// figures and in words.
+TEST_F(MDRSystemReportPdfs, TheProofOfLoansPaidInFullShowsItsTotalsInWords)
+{
+    VariantArray selected;
+    for (int i = 0; i < 2; ++i) {
+        const int id = voucher(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, IMPORTE, "
+                               "IMP_SOLICITADO, USR_ID) VALUES (33, 6, 1, (SELECT MIN(CLI_ID) FROM CLIENTES WHERE "
+                               "CLI_TIPO_ID = 2), '2026-05-04', 1000, 800, 1)"_qs);
+        lines(id, u"(?, 5, '5', 'Capital', 1, 800, 1), (?, 8, '8', 'Interés', 1, 150, 2), "
+                  "(?, 60, '60', 'Sellado', 1, 50, 3)"_qs);
+        selected.append(id);
+    }
+    run(87, {{u"CBTES"_qs, Variant(selected)}});
+    for (const char* line : {"Constancia de pago íntegro con cheque", "Total: 2000 (dos mil con 00/100 ctvos.-)",
+                             "Capital: 1600 (mil seiscientos con 00/100 ctvos.-)",
+                             "Interés: 300 (trescientos con 00/100 ctvos.-)", "Gastos: 100 (cien con 00/100 ctvos.-)"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+}
+
+// The main cash box in February 2026: 150,000 before, a cheque of 25,000 in
+// and 40,000 out.
+TEST_F(MDRSystemReportPdfs, TheAccountMovementsShowTheirRunningBalance)
+{
+    const int box = scalar(u"SELECT CTA_ID FROM CUENTAS WHERE BZO_ID = 5 AND NRO_CTA = '1'"_qs).toInt();
+    run(22, {{u"CTA_ID"_qs, box},
+             {u"CTA_TIPO_ID"_qs, 101},
+             {u"FEC_INI"_qs, TDateTime::encodeDate(2026, 2, 5)},
+             {u"FEC_FIN"_qs, TDateTime::encodeDate(2026, 2, 28)}});
+    // pdftotext reads "fi" as its ligature; the lines checked avoid it.
+    for (const char* line : {"Movimientos de la cuenta", "Saldo inicial: 150000", "nal: 135000", "175.000,00",
+                             "135.000,00", "Emitido por admin"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+}
+
+// A certificate of 10,000 for 30 days earning 300 lists its days and rate.
+TEST_F(MDRSystemReportPdfs, TheCertificatesShowTheirDaysAndRate)
+{
+    const int id = voucher(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, FEC_VENC, IMPORTE, "
+                           "SALDO, CBTE_NRO, USR_ID) VALUES (59, 4, 1, (SELECT MIN(CLI_ID) FROM CLIENTES), "
+                           "'2026-03-01', '2026-03-31', 10300, 10300, 4242, 1)"_qs);
+    lines(id, u"(?, 5, '5', 'Capital', 1, 10000, 1), (?, 8, '8', 'Interés', 1, 300, 2)"_qs);
+    run(29, {{u"FEC_INI"_qs, TDateTime::encodeDate(2026, 3, 1)},
+             {u"FEC_FIN"_qs, TDateTime::encodeDate(2026, 3, 31)},
+             {u"CBTE_EST_ID"_qs, 5}});
+    for (const char* line : {"de plazo", "VIGENTES", "4242", "36,500", "10.000,00", "300,00"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+}
+
+} // namespace MDRSystemReportPdfsTest
