@@ -19,6 +19,7 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/datamodules/uMDR.h"
+#include "qntrcli/treasury/uTreasuryGridColumns.h"
 #include "qntrcli/vouchers/uCbteAnulacion.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
 #include "vcl/Actions.h"
@@ -189,8 +190,18 @@ TwndCbtesAprobMng::TwndCbtesAprobMng(QWidget* owner)
     treasury->addLayout(dates);
     tvComprobantes = CreateComponent<GridTableView>(QStringLiteral("tvComprobantes"), tsTesoreria);
     tvComprobantes->SetDataSource(dsCbtesEmpresa);
-    tvComprobantes->AddFieldColumns({"FEC_EMISION", "FEC_IMPUT", "CBTE_DSCR", "CBTE_CLASIF", "CBTE_PTOVTA", "CBTE_NRO",
-                                     "CBTE_LETRA", "CBTE_ESTADO", "RZ_SOC", "IMPORTE", "SALDO", "USR_NAME"});
+    tvComprobantes->SetColumns(CaptionedColumns({{"FEC_EMISION", "Fec. Emisión"},
+                                                 {"FEC_IMPUT", "Fec. Imput."},
+                                                 {"CBTE_DSCR", "Comprobante"},
+                                                 {"CBTE_CLASIF", "Clasificación"},
+                                                 {"CBTE_PTOVTA", "Pto. Vta."},
+                                                 {"CBTE_NRO", "Número"},
+                                                 {"CBTE_LETRA", "Letra"},
+                                                 {"CBTE_ESTADO", "Estado"},
+                                                 {"RZ_SOC", "Entidad"},
+                                                 {"IMPORTE", "Importe"},
+                                                 {"SALDO", "Saldo"},
+                                                 {"USR_NAME", "Usuario"}}));
     tvComprobantes->DataController()->SetCellStyle(
         [this](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
             DrawCbteEstCell(tvComprobantes->Columns(), Row, Style, false, true);

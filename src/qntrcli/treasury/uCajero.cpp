@@ -111,7 +111,7 @@ TwndCajero::TwndCajero(QWidget* owner)
                                                {"FEC_EMISION", "Fec. Emisión"},
                                                {"RZ_SOC", "Entidad"},
                                                {"CbteDscr", "Comprobante"},
-                                               {"OBJ_NAME", nullptr},
+                                               {"OBJ_NAME", "Objeto"},
                                                {"CBTE_ESTADO", "Estado"},
                                                {"IMPORTE", "Importe"},
                                                {"USR_NAME", "Usuario"}}));
@@ -143,14 +143,34 @@ TwndCajero::TwndCajero(QWidget* owner)
     lbUltimaConsulta = new QLabel(tsCbtesCajero);
     issued->addWidget(lbUltimaConsulta);
     tvCbtesCajero = tabGrid(*this, *tsCbtesCajero, "tvCbtesCajero", dsCbtesCajero);
-    tvCbtesCajero->AddFieldColumns({"FEC_EMISION", "CBTE_DSCR", "CBTE_CLASIF", "CBTE_PTOVTA", "CBTE_NRO", "CBTE_LETRA",
-                                    "CBTE_ESTADO", "RZ_SOC", "IMPORTE", "FEC_ALTA", "USR_NAME"});
+    tvCbtesCajero->SetColumns(CaptionedColumns({{"FEC_EMISION", "Fec. Emisión"},
+                                                {"CBTE_DSCR", "Comprobante"},
+                                                {"CBTE_CLASIF", "Clasificación"},
+                                                {"CBTE_PTOVTA", "Pto. Vta."},
+                                                {"CBTE_NRO", "Número"},
+                                                {"CBTE_LETRA", "Letra"},
+                                                {"CBTE_ESTADO", "Estado"},
+                                                {"RZ_SOC", "Entidad"},
+                                                {"IMPORTE", "Importe"},
+                                                {"FEC_ALTA", "Fec. Alta"},
+                                                {"USR_NAME", "Usuario"}}));
     tsCajeroTrf = new TTabSheet(pcData(), QStringLiteral("Transferencias"));
     tsCajeroTrf->setObjectName(QStringLiteral("tsCajeroTrf"));
     tvCajeroTrfs = tabGrid(*this, *tsCajeroTrf, "tvCajeroTrfs", dsCajeroTrfs);
-    tvCajeroTrfs->AddFieldColumns({"FEC_EMISION", "CBTE_DSCR", "CBTE_NRO", "OP_CBTE_DSCR", "OP_CBTE_NRO", "RZ_SOC",
-                                   "CUIT", "VAL_IMPORTE", "BCO_RZ_SOC", "CBU_NRO", "CBU_ALIAS", "CONCEPTO", "EMAIL",
-                                   "FEC_EXPORT"});
+    tvCajeroTrfs->SetColumns(CaptionedColumns({{"FEC_EMISION", "Fec. Emisión"},
+                                               {"CBTE_DSCR", "Comprobante"},
+                                               {"CBTE_NRO", "Número"},
+                                               {"OP_CBTE_DSCR", "Orden de Pago"},
+                                               {"OP_CBTE_NRO", "Nro. Orden"},
+                                               {"RZ_SOC", "Beneficiario"},
+                                               {"CUIT", "CUIT"},
+                                               {"VAL_IMPORTE", "Importe"},
+                                               {"BCO_RZ_SOC", "Banco"},
+                                               {"CBU_NRO", "CBU"},
+                                               {"CBU_ALIAS", "Alias"},
+                                               {"CONCEPTO", "Concepto"},
+                                               {"EMAIL", "E-Mail"},
+                                               {"FEC_EXPORT", "Fec. Exportación"}}));
     for (GridTableView* grid : {tvCbtesCajero, tvCajeroTrfs})
         grid->DataController()->SetCellStyle([grid](TClientDataSet& Row, const GridColumn&, GridCellStyle& Style) {
             DrawCbteEstCell(grid->Columns(), Row, Style, false, true);

@@ -52,6 +52,8 @@ std::shared_ptr<ProviderDecl> voucherView(QStringView name, Vouchers which)
         .take({u"COND_VTA_ID", u"IMPORTE", u"SALDO"})
         .label(u"IMPORTE", u"Importe")
         .label(u"SALDO", u"Saldo")
+        .format(u"IMPORTE", u"#,##0.00")
+        .format(u"SALDO", u"#,##0.00")
         .take({u"USR_ID"})
         .computed(u"TAL_USR_ID", u"PC_USR_TAL.USR_ID", ftSmallint)
         // What the cashier shows of an order it pays.
