@@ -308,6 +308,7 @@ void TdlgCliOrdenDePago::LoadCbtesAEC()
         rows.EnableControls();
     });
     lines.DeleteAll();
+    m_capitalLines.clear();
     rows.Close();
     rows.Params().ParamByName(QStringLiteral("CBTE_ID")).SetValue(-1);
     rows.Open();
@@ -365,8 +366,12 @@ void TdlgCliOrdenDePago::LoadCbtesAEC()
             fieldOf(rows, "IMP_RETENC")->SetAsCurrency(withheld);
             fieldOf(rows, "SUBTOTAL")->SetAsCurrency(subtotal);
             rows.Post();
-            addToLine(integer(capitals, "ART_ID"), text(capitals, "COD_ART"), text(capitals, "DESCRIPCION"),
-                      integer(capitals, "ART_CLASIF_ID"), subtotal, fieldOf(capitals, "CANT")->Value());
+            const CapitalLine capitalLine{integer(capitals, "ART_ID"), text(capitals, "COD_ART"),
+                                          text(capitals, "DESCRIPCION"), integer(capitals, "ART_CLASIF_ID"),
+                                          fieldOf(capitals, "CANT")->Value()};
+            m_capitalLines.insert(integer(rows, "CBTE_RETENC_ID"), capitalLine);
+            addToLine(capitalLine.ArtID, capitalLine.CodArt, capitalLine.Descripcion, capitalLine.ArtClasifID, subtotal,
+                      capitalLine.Cant);
         }
         mdo.tbCbteDet->Close();
     }
@@ -419,7 +424,8 @@ void TdlgCliOrdenDePago::RecalcCbteDet()
     using namespace CliOrdenDePagoUnit;
     TMDC& mdc = MDC();
     TFBClientDataSet& lines = *mdc.tbCbteDet;
-    const Currency toPay = GetTotalAPagar();
+    // Capital lines start again from nothing and withholding lines go: each
+    // row then adds what it pays to its own capital article's line.
     for (lines.First(); !lines.Eof();) {
         const int kind = integer(lines, "ART_CLASIF_ID");
         if (kind == WithholdingClass) {
@@ -428,10 +434,20 @@ void TdlgCliOrdenDePago::RecalcCbteDet()
         }
         if (kind == CapitalClass) {
             lines.Edit();
-            setPrices(lines, toPay);
+            setPrices(lines, Currency());
             lines.Post();
         }
         lines.Next();
+    }
+    {
+        TClientDataSet each;
+        each.CloneCursor(mdc.tbCbteRetenc, true);
+        for (each.First(); !each.Eof(); each.Next()) {
+            const CapitalLine capital = m_capitalLines.value(integer(each, "CBTE_RETENC_ID"));
+            if (capital.ArtID > 0)
+                addToLine(capital.ArtID, capital.CodArt, capital.Descripcion, capital.ArtClasifID,
+                          amount(each, "SUBTOTAL"), capital.Cant);
+        }
     }
     TFBClientDataSet& rows = *mdc.tbCbteRetenc;
     TFBClientDataSet& details = *mdc.tbCbteRetencDet;

@@ -4,6 +4,9 @@
 #include "qntrcli/treasury/uValoresActions.h"
 #include "qntrcli/vouchers/uCustomCbteCli.h"
 
+#include <QHash>
+#include <QString>
+
 #include <functional>
 
 class GridTableView;
@@ -82,6 +85,17 @@ private:
     bool pagoDiferido() const;
     int aidState() const;
 
+    // The capital line each aid row pays, by the row's key: on rebuild each
+    // capital article's line sums only the rows of that article.
+    struct CapitalLine
+    {
+        int ArtID = 0;
+        QString CodArt;
+        QString Descripcion;
+        int ArtClasifID = 0;
+        Variant Cant;
+    };
+    QHash<int, CapitalLine> m_capitalLines;
     int m_bzoID = 1;
     int m_cliID = -1;
     int m_ptoVta = -1;

@@ -173,6 +173,37 @@ TEST_F(CliOrdenDePagoTest, AidsOfOneCapitalArticleShareItsLine)
     dialog->finish();
 }
 
+// Aids of two capital articles: on saving, each article's line holds only
+// its own aids' amounts, and the order adds up to what it pays.
+TEST_F(CliOrdenDePagoTest, EachCapitalArticleKeepsItsOwnAidsSum)
+{
+    const int first = approvedAid(1000);
+    const int second = approvedAid(2500);
+    exec(u"INSERT INTO ARTICULOS (COD_ART, DESCRIPCION, ART_GRP_ID, ART_CLASIF_ID, ART_CATEG_ID, ART_FLIA_ID, "
+         "U_MED_VTA_ID, PERFIL_ID, MDA_CTO_ID, PR_CPRA, PR_CTO, AFIP_ART_TIPO_ID, FEC_ALTA) SELECT 'CAP2', "
+         "'Capital 2', ART_GRP_ID, 1, ART_CATEG_ID, ART_FLIA_ID, U_MED_VTA_ID, PERFIL_ID, MDA_CTO_ID, 0, 0, "
+         "AFIP_ART_TIPO_ID, FEC_ALTA FROM ARTICULOS WHERE ART_ID = (SELECT MIN(ART_ID) FROM ARTICULOS)"_qs);
+    exec(u"UPDATE CBTE_DET SET ART_ID = (SELECT ART_ID FROM ARTICULOS WHERE COD_ART = 'CAP2'), COD_ART = 'CAP2' "
+         "WHERE CBTE_ID = ?"_qs,
+         {second});
+    choose({first, second});
+    dialog->openWith(Variant::arrayOf({int(dmInsert), 0, Process, 1, member, -1}));
+    pressOk(*dialog);
+    const int order = lastOf(OrderDefinition);
+    ASSERT_GT(order, 0) << boxTexts().join(u'\n').toStdString();
+    const auto lineOf = [&](const char* code) {
+        return Currency::parse(scalar(u"SELECT CAST(IMPORTE AS VARCHAR(30)) FROM CBTE_DET WHERE CBTE_ID = ? AND "
+                                      "COD_ART = ?"_qs,
+                                      {order, QString::fromLatin1(code)})
+                                   .toString());
+    };
+    EXPECT_EQ(lineOf("CAP2"), money("2500"));
+    EXPECT_EQ(Currency::parse(scalar(u"SELECT CAST(IMPORTE AS VARCHAR(30)) FROM CBTES WHERE CBTE_ID = ?"_qs, {order})
+                                  .toString()),
+              money("3500"));
+    dialog->finish();
+}
+
 // Withholdings above the capital leave a negative row, which is refused.
 TEST_F(CliOrdenDePagoTest, ANegativeRowIsRefused)
 {
