@@ -7,6 +7,7 @@
 #include "server/treasury/BankValueManagementProviders.h"
 #include "server/treasury/CashBoxProviders.h"
 #include "server/treasury/FixedFundProviders.h"
+#include "server/treasury/RefundLiquidation.h"
 #include "server/treasury/ChequeBooks.h"
 #include "server/treasury/ReconciliationRules.h"
 #include "server/treasury/CardLiquidationRules.h"
@@ -81,6 +82,8 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
     addProvider(HeldValuesProvider());
     addProvider(FixedFundPendingProvider());
     addProvider(FixedFundRowsProvider());
+    addProvider(RefundPendingProvider());
+    addProvider(RefundLiquidationRowsProvider());
     addProvider(ReconciliationMovementsProvider());
     addProvider(ReconciliationRowsProvider());
     addProvider(ValueEntryVoucherProvider());

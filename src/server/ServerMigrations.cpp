@@ -19,6 +19,7 @@
 #include "server/credit/LoanAidSchema.h"
 #include "server/credit/RateTablesSchema.h"
 #include "server/core/GeneralCatalogsSchema.h"
+#include "server/treasury/RefundsDemo.h"
 #include "server/core/UserAssignmentsSchema.h"
 #include "server/core/WebUsers.h"
 #include "server/fiscal/ElectronicVoucherDeskDemo.h"
@@ -157,6 +158,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     // After the aids', cash boxes' and provider orders' demos it pays from.
     AddPaymentOrderMigrations(migrations);
     AddSystemReportTemplatesMigrations(migrations);
+    AddRefundsMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

@@ -545,14 +545,29 @@ void TMDC::declareFields()
             u"CBTE_LIQ_ID i k; IMP_DTO a; IMP_RGO a; CBTE_CANCEL_ID i; SALDO_CBTE a; IMPORTE a; MONTO_IMPUT a;"
             u"BZO_ID s; ID i; CBTE_EST_ID s; CTA_ID i; USR_ID s; "_qs + settlementFields,
             all);
-    declare(*tbCbteLiqReint, u"CBTE_LIQ_ID i k; IMP_DTO a; IMP_RGO a; "_qs + settlementFields, all);
+    // What a refund's transfer carries: the client's bank account and what the clerk adds.
+    const QString refundTransferFields =
+        u"BZO_ID s; ID i; CBTE_EST_ID s; CTA_ID i; PER_BCO_ID i; BCO_ID i; COD_BCO t10; BANCO t60; BCO_NRO_SUC t10;"
+        u"BCO_CTA_TIPO t20; BCO_CTA_NRO t30; CBU_NRO t22; CBU_ALIAS t30; CONCEPTO t50; MOTIVO t3; REFERENCIA t12;"
+        u"EMAIL t254; VAL_NOTA t255; CUIT t11; RZ_SOC t170; NRO_DOC i; "_qs;
+    declare(*tbCbteLiqReint,
+            u"CBTE_LIQ_ID i k; CBTE_CANCEL_ID i; SALDO_CBTE a; IMP_DTO a; IMP_RGO a; IMPORTE a; MONTO_IMPUT a;"
+            u"CBTE_IMPUT_ID i; COD_BZO t20; COD_EXT_CBTE t30; NRO_SOLIC t20; NRO_CUOTA i; CTA_ORG_ID i;"
+            u"FEC_TRFS d; VAL_EST_ID s; CTAMOV_EST_ID s; VAL_ID i; "_qs
+                + refundTransferFields + settlementFields,
+            all);
     declare(*tbCbteSaldosFF,
             u"CBTEDEF_ID s; BZO_ID s; ID i; OBJ_NAME t50; CBTETIPO_ID s; CBTE_EST_ID s; FEC_EMISION d; FEC_VENC d;"
             u"FEC_IMPUT d; FEC_INGRESO d; FEC_ALTA dt; IMPORTE a; SALDO a; CBTE_ELECTR t1; REGISTRO_FISCAL t1;"
             u"CAE t20; CAE_FEC_VENC d; CBTE_ESTADO t30; RZ_SOC t170; CUIT t11; USR_NAME t30; CTA_FONDO_FIJO_ID i;"
             u"NRO_CTA t30; CUENTA t100; "_qs + settlementFields,
             all);
-    declare(*tbCbteSaldosReint, u"EDIT t1; MOTIVO t3; "_qs + settlementFields, all);
+    declare(*tbCbteSaldosReint,
+            u"CBTEDEF_ID s; OBJ_NAME t50; CBTETIPO_ID s; FEC_EMISION d; FEC_VENC d; FEC_IMPUT d; NRO_CBTE t30;"
+            u"IMPORTE a; SALDO a; FEC_ALTA dt; CBTE_ESTADO t30; COD_CLI t20; USR_NAME t30; CUENTA t100;"
+            u"BCO_RZ_SOC t170; EDIT t1; VALIDO t1; PER_ID i; "_qs
+                + refundTransferFields + settlementFields,
+            all);
     declare(*tbCbteGtias,
             u"CBTE_GTIA_ID i k; CBTE_ID i; CLI_FZA_ID i; FZA_NOTAS m; NRO_FZA i; FEC_VENC d; IMPORTE M; ACTIVO t1;"
             u"FZA_GRUPO t50; FZA_GRP_ID s; FECHA_ALTA d; FECHA_BAJA d; TIPO t40; MARCA t40; MODELO t40; NRO_MOTOR t30;"

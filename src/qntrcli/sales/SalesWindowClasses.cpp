@@ -7,6 +7,7 @@
 #include "qntrcli/sales/uCliCbteNDFinanciera.h"
 #include "qntrcli/sales/uCliCbtesLeg.h"
 #include "qntrcli/sales/uCliCbteNF.h"
+#include "qntrcli/sales/uCliCbteReintegro.h"
 #include "qntrcli/sales/uCliCbteSubsidio.h"
 #include "qntrcli/sales/uCliFactMostrador.h"
 #include "qntrcli/sales/uCliFactura.h"
@@ -30,6 +31,7 @@ void RegisterSalesWindowClasses()
     RegisterWindowClass<TdlgCliCbteNF>();
     RegisterWindowClass<TdlgCliCbteSellado>();
     RegisterWindowClass<TdlgCliCbteSubsidio>();
+    RegisterWindowClass<TdlgCliCbteReintegro>();
     RegisterWindowClass<TwndCliCbtesSubsidios>();
     RegisterWindowClass<TdlgCliNCredDevolucion>();
     RegisterWindowClass<TdlgCliCbteNDFinanciera>();

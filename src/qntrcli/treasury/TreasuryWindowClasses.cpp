@@ -27,6 +27,7 @@
 #include "qntrcli/treasury/uCbteCajaFF.h"
 #include "qntrcli/treasury/uEmpCbteCajero.h"
 #include "qntrcli/treasury/uCajero.h"
+#include "qntrcli/treasury/uCbteLiqReintegro.h"
 
 void RegisterTreasuryWindowClasses()
 {
@@ -46,6 +47,7 @@ void RegisterTreasuryWindowClasses()
     RegisterWindowClass<TwndCajaCtas>();
     RegisterWindowClass<TwndCajaCbtes>();
     RegisterWindowClass<TwndCajaCbtesFF>();
+    RegisterWindowClass<TwndCbtesLiqReintegros>();
     RegisterWindowClass<TwndCajaCptos>();
     RegisterWindowClass<TwndBcoCtasCptos>();
     RegisterWindowClass<TwndValores>();
@@ -58,4 +60,5 @@ void RegisterTreasuryWindowClasses()
     RegisterWindowClass<TdlgCbteCajaFF>();
     RegisterWindowClass<TdlgEmpCbteCajero>();
     RegisterWindowClass<TwndCajero>();
+    RegisterWindowClass<TdlgCbteLiqReintegro>();
 }

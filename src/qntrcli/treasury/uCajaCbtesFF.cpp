@@ -21,19 +21,17 @@
 namespace CajaCbtesFFUnit {
 
 constexpr int RenditionProcess = 115;
+constexpr int RefundLiquidationProcess = 117;
 
 } // namespace CajaCbtesFFUnit
 
 TwndCajaCbtesFF::TwndCajaCbtesFF(QWidget* owner)
-    : TwndCajaCbtes(owner, ListSpec{QStringLiteral("tbCajaCbtesFF"), QStringLiteral("prCbtesEmpresaFF"),
-                                    QStringLiteral("CBTE."), QStringLiteral("Rendiciones de Fondo Fijo"),
-                                    QStringLiteral("acCbteAnular"), QStringLiteral("Anular comprobante"),
-                                    "CBTE_CLASIF", QStringLiteral("%1 %2-%3/%4")})
-    , tbReportes(CreateComponent<TFBClientDataSet>(QStringLiteral("tbReportes")))
-    , dsReportes(CreateComponent<TDataSource>(QStringLiteral("dsReportes")))
-    , edRepDesde(CreateComponent<TDateEdit>(QStringLiteral("edRepDesde")))
-    , edRepHasta(CreateComponent<TDateEdit>(QStringLiteral("edRepHasta")))
-    , acPrintPreview(CreateAction(QStringLiteral("acPrintPreview"), QStringLiteral("Vista Previa")))
+    : TwndCajaCbtesFF(owner,
+                      ListSpec{QStringLiteral("tbCajaCbtesFF"), QStringLiteral("prCbtesEmpresaFF"),
+                               QStringLiteral("CBTE."), QStringLiteral("Rendiciones de Fondo Fijo"),
+                               QStringLiteral("acCbteAnular"), QStringLiteral("Anular comprobante"), "CBTE_CLASIF",
+                               QStringLiteral("%1 %2-%3/%4")},
+                      CajaCbtesFFUnit::RenditionProcess, QStringLiteral("TdlgCbteCajaFF"))
 {
     QList<GridColumn> columns = CaptionedColumns({
         {"CBTE_ID", "CID"},          {"FEC_EMISION", "Fec. Emisión"}, {"FEC_VENC", "Fec. Venc."},
@@ -44,6 +42,18 @@ TwndCajaCbtesFF::TwndCajaCbtesFF(QWidget* owner)
     columns.insert(4, CbteDscrNroColumn(QStringLiteral("Comprobante")));
     columns.append(HiddenColumn("CBTE_EST_ID"));
     grdBrowser()->SetColumns(columns);
+}
+
+TwndCajaCbtesFF::TwndCajaCbtesFF(QWidget* owner, const ListSpec& Spec, int Process, const QString& DialogClass)
+    : TwndCajaCbtes(owner, Spec)
+    , tbReportes(CreateComponent<TFBClientDataSet>(QStringLiteral("tbReportes")))
+    , dsReportes(CreateComponent<TDataSource>(QStringLiteral("dsReportes")))
+    , edRepDesde(CreateComponent<TDateEdit>(QStringLiteral("edRepDesde")))
+    , edRepHasta(CreateComponent<TDateEdit>(QStringLiteral("edRepHasta")))
+    , acPrintPreview(CreateAction(QStringLiteral("acPrintPreview"), QStringLiteral("Vista Previa")))
+    , m_process(Process)
+    , m_dialogClass(DialogClass)
+{
     tbReportes->SetRemoteServer(&MDR().shcMDR());
     tbReportes->SetProviderName(QStringLiteral("prReportes"));
     tbReportes->SetFetchOnDemand(false);
@@ -79,7 +89,7 @@ void TwndCajaCbtesFF::FormCreate()
     edRepDesde->setText(today);
     edRepHasta->setText(today);
     tbReportes->Close();
-    tbReportes->Params().ParamByName(QStringLiteral("PRC_ID")).SetAsInteger(RenditionProcess);
+    tbReportes->Params().ParamByName(QStringLiteral("PRC_ID")).SetAsInteger(m_process);
     tbReportes->Open();
 }
 
@@ -93,12 +103,11 @@ TDateTime TwndCajaCbtesFF::QueryStartDate() const { return MD().GetServerDate();
 
 void TwndCajaCbtesFF::NewRendicion()
 {
-    using namespace CajaCbtesFFUnit;
-    const TWindowClass* rendition = FindWindowClass(QStringLiteral("TdlgCbteCajaFF"));
-    if (!rendition || !rendition->Create)
-        throw Exception(QStringLiteral("La rendición de fondo fijo no está disponible."));
-    TFormPtr<TCustomWinForm> dialog(rendition->Create(nullptr));
-    dialog->ShowWithParamsNoResult({1, 1, RenditionProcess});
+    const TWindowClass* voucher = FindWindowClass(m_dialogClass);
+    if (!voucher || !voucher->Create)
+        throw Exception(QStringLiteral("El comprobante no está disponible."));
+    TFormPtr<TCustomWinForm> dialog(voucher->Create(nullptr));
+    dialog->ShowWithParamsNoResult({1, 1, m_process});
 }
 
 void TwndCajaCbtesFF::PrintPreview()
@@ -110,6 +119,25 @@ void TwndCajaCbtesFF::PrintPreview()
     variables.SetValue(QStringLiteral("FEC_DESDE"), TypedDate(*edRepDesde));
     variables.SetValue(QStringLiteral("FEC_HASTA"), TypedDate(*edRepHasta));
     MDR().RunSysReport(chosen.toInt(), variables);
+}
+
+TwndCbtesLiqReintegros::TwndCbtesLiqReintegros(QWidget* owner)
+    : TwndCajaCbtesFF(owner,
+                      ListSpec{QStringLiteral("tbCbtesLiqReintegros"), QStringLiteral("prCbtesLiqReintegros"),
+                               QStringLiteral("CBTE."), QStringLiteral("Liquidación de reintegros"),
+                               QStringLiteral("acCbteAnular"), QStringLiteral("Anular comprobante"), "CBTE_DSCR",
+                               QStringLiteral("%1 %2-%3/%4")},
+                      CajaCbtesFFUnit::RefundLiquidationProcess, QStringLiteral("TdlgCbteLiqReintegro"))
+{
+    QList<GridColumn> columns = CaptionedColumns({
+        {"CBTE_ID", "CID"},           {"ID", "ID"},                   {"FEC_EMISION", "Fec. Emisión"},
+        {"CBTE_DSCR", "Comprobante"}, {"CBTE_CLASIF", "Clasificación"}, {"CBTE_ESTADO", "Estado"},
+        {"CBTE_PTOVTA", "Pto. Vta."}, {"CBTE_NRO", "Número"},         {"CBTE_LETRA", "Letra"},
+        {"IMPORTE", "Importe"},       {"USR_NAME", "Usuario"},        {"FEC_ALTA", "Fec. Alta"},
+    });
+    columns.insert(1, CbteDscrNroColumn(QStringLiteral("Descripción")));
+    columns.append(HiddenColumn("CBTE_EST_ID"));
+    grdBrowser()->SetColumns(columns);
 }
 
 #include "moc_uCajaCbtesFF.cpp"

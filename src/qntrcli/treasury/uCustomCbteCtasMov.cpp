@@ -1,5 +1,6 @@
 #include "qntrcli/treasury/uCustomCbteCtasMov.h"
 
+#include "common/Exceptions.h"
 #include "midas/DataLink.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"

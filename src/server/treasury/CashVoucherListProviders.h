@@ -13,4 +13,6 @@
 // voucher filter's fields.
 // "prCbtesEmpresaFF": the fixed-fund renditions (process 115) with their fund;
 // conditions name CBTE.FEC_EMISION and CBTE.CBTE_EST_ID.
+// "prCbtesLiqReintegros": the refund liquidations (process 117), conditioned
+// the same way.
 QList<std::shared_ptr<const ProviderDecl>> CashVoucherListProviders();

@@ -37,6 +37,8 @@ const TableDecl& Tables::CbteLiq()
         // Who last changed the row, and whether a final save confirmed its imputation.
         Integer(u"USR_ID"),
         Flag(u"CONFIRMADO", u'N'),
+        // The transfer a refund liquidation's row became.
+        Integer(u"VAL_ID"),
     }, {UniqueIndex(u"CBTE_LIQ_CBTE", u"CBTE_ID, CBTE_CANCEL_ID"), Index(u"CBTE_LIQ_CANCEL", u"CBTE_CANCEL_ID")}};
     return table;
 }

@@ -13,6 +13,7 @@
 #include "server/purchases/PaymentOrderWithholdings.h"
 #include "server/treasury/BankValueManagement.h"
 #include "server/treasury/FixedFundRendition.h"
+#include "server/treasury/RefundLiquidation.h"
 #include "server/treasury/ReconciliationRules.h"
 #include "server/vouchers/ImputationBalances.h"
 #include "server/vouchers/VoucherStateLog.h"
@@ -68,6 +69,7 @@ FieldDescs blockingItemFields()
 const QString ImputedBy = u"Comprobantes vigentes que lo imputan"_qs;
 const QString ValuesMovedOn = u"Valores del comprobante que otros comprobantes vigentes movieron"_qs;
 const QString GeneratedFrom = u"Comprobantes vigentes generados a partir de él"_qs;
+const QString SettledBy = u"Rendiciones y liquidaciones vigentes que lo pagan"_qs;
 
 constexpr int BlockingVoucherRow = 1;
 constexpr int ExplainingRow = 2;
@@ -195,6 +197,17 @@ QByteArray blockingItems(Database& database, qint64 cbteId, int& count)
                       "OR i.CBTE_APLIC_ID = ?)"_qs,
                       2, ImputedBy);
     items.addValuesMovedOn();
+    // A fixed fund's voucher or a refund may be paid by a rendition or a
+    // refund liquidation, which lowered its balance.
+    if (database
+            .scalar(u"SELECT COUNT(*) FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID WHERE c.CBTE_ID = ? "
+                    "AND (c.CTA_FONDO_FIJO_ID IS NOT NULL OR d.PRC_ID = 116)"_qs,
+                    {cbteId})
+            .toInt()
+        > 0)
+        items.addVouchers(u"c.CBTE_ID IN (SELECT l.CBTE_ID FROM CBTE_LIQ l WHERE l.CBTE_CANCEL_ID = ?) "
+                          "AND d.PRC_ID IN (115, 117)"_qs,
+                          1, SettledBy);
     items.addVouchers(u"c.CBTE_ID > ? AND c.CBTE_ID IN (SELECT r.CBTE_ID FROM CBTE_CBTE r WHERE r.CBTE_REL_ID = ? "
                       "AND COALESCE(r.CBTEREL_CLASIF_ID, 0) <> 3)"_qs,
                       2, GeneratedFrom);
@@ -345,6 +358,7 @@ Variant closeVoucher(Database& database, int userId, qint64 cbteId, int state,
         }
         giveBackImputations(database, cbteId);
         GiveBackRenditionBalances(database, cbteId);
+        GiveBackRefundLiquidation(database, cbteId);
         takeBackStock(database, cbteId);
         // An annulled voucher owes nothing: with no balance left, no receipt
         // can impute it afterwards, nor one that waited for this transaction.

@@ -506,7 +506,7 @@ const QStringList& PendingVoucherProviders()
         u"prCbteCancelVenc"_qs,
         u"prCbteLiqAlq"_qs,
         u"prCbteLiqAlqCptos"_qs,  u"prCbteLiqBco"_qs,
-        u"prCbteLiqReint"_qs,     u"prCbteSaldosReint"_qs,  u"prCbteLiqSrv"_qs,
+        u"prCbteLiqSrv"_qs,
     };
     return pending;
 }

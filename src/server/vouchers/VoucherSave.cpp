@@ -1,14 +1,13 @@
 #include "server/vouchers/LegalizationCalls.h"
 #include "server/vouchers/VoucherSave.h"
 #include "server/vouchers/LiquidationEditCalls.h"
-#include "server/vouchers/ProviderLiquidation.h"
 
 #include "common/Exceptions.h"
 #include "packet/ApplyResult.h"
 #include "packet/DataPacket.h"
 #include "packet/PacketCodec.h"
 #include "server/Database.h"
-#include "server/treasury/FixedFundRendition.h"
+#include "server/vouchers/SettlementRows.h"
 #include "server/treasury/LineMovements.h"
 #include "server/treasury/BankValueManagement.h"
 #include "server/treasury/ReconciliationRules.h"
@@ -647,10 +646,7 @@ void StoreVoucherCompanions(ApplyCompanions& companions)
             StoreVoucherLegalization(companions.database, cbteId, packet);
             break;
         case Position::Settlements:
-            if (IsProviderLiquidation(companions.database, cbteId))
-                StoreProviderLiquidationRows(companions.database, cbteId, packet, companions.request.userId);
-            else
-                StoreRenditionRows(companions.database, cbteId, packet);
+            StoreSettlementRows(companions.database, cbteId, packet, companions.request);
             break;
         case Position::Withholdings:
             StorePaymentOrderWithholdings(companions.database, cbteId, packet, companions.request.userId);

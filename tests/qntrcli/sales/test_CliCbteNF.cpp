@@ -1,4 +1,5 @@
 #include "qntrcli/sales/uCliCbteNF.h"
+#include "qntrcli/sales/uCliCbteReintegro.h"
 #include "qntrcli/sales/uCliCbteSubsidio.h"
 
 #include "SalesVoucherFixture.h"
@@ -16,12 +17,15 @@
 #include "qntrcli/vouchers/uCbteDetCptos.h"
 #include "server/CoreSchema.h"
 #include "vcl/CheckBoxes.h"
+#include "vcl/DBTextEdits.h"
 #include "vcl/TextEdits.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -77,7 +81,7 @@ TEST_F(ConceptVoucherFixture, TheMenuOpensTheConceptVouchers)
 {
     RegisterSalesWindowClasses();
     for (const QString name : {u"TdlgCliCbteNF"_qs, u"TdlgCliCbteSellado"_qs, u"TdlgCliCbteSubsidio"_qs,
-                               u"TwndCliCbtesSubsidios"_qs})
+                               u"TwndCliCbtesSubsidios"_qs, u"TdlgCliCbteReintegro"_qs})
         EXPECT_NE(FindWindowClass(name), nullptr) << name.toStdString();
 }
 
@@ -122,6 +126,33 @@ TEST_F(ConceptVoucherFixture, TheNonFiscalNotesAndTheStampTaxAreSavedWithTheirCo
     EXPECT_DOUBLE_EQ(row.importe, 80);
     EXPECT_DOUBLE_EQ(row.saldo, 80);
     EXPECT_EQ(row.lines, 1);
+}
+
+// A refund stays owed whole, each line its own amount, until a liquidation pays it.
+TEST_F(ConceptVoucherFixture, ARefundOwesEachOfItsConcepts)
+{
+    constexpr int Refund = 116;
+    const int before = lastCbteID();
+    run<TdlgCliCbteReintegro>(Refund, [&](OpenVoucher<TdlgCliCbteReintegro>& shown) {
+        shown.frmCliente->SetCliID(consumer);
+        EXPECT_EQ(pressOk(shown), u"Debe cargar al menos un concepto para generar el comprobante."_qs);
+        addConcept(shown, "100");
+        addConcept(shown, "50");
+        shown.edNroRef->setFocus();
+        QTest::keyClicks(shown.edNroRef, u"EXP-77"_qs);
+        QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(shown.edNroRef, &left);
+        // Saved, then printed by its book (this fixture has no report module to print with).
+        pressOk(shown);
+    });
+    const int refund = lastCbteID();
+    ASSERT_GT(refund, before);
+    const Saved row = saved(refund);
+    EXPECT_DOUBLE_EQ(row.importe, 150);
+    EXPECT_DOUBLE_EQ(row.saldo, 150);
+    EXPECT_EQ(row.lines, 2);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_DET WHERE CBTE_ID = ? AND SALDO = IMPORTE"_qs, {refund}).toInt(), 2);
+    EXPECT_EQ(scalar(u"SELECT NRO_CBTE FROM CBTES WHERE CBTE_ID = ?"_qs, {refund}).toString(), u"EXP-77"_qs);
 }
 
 TEST_F(ConceptVoucherFixture, ANewClientDiscardsTheNotesConcepts)

@@ -1,0 +1,37 @@
+#include "server/vouchers/SettlementRows.h"
+
+#include "common/Exceptions.h"
+#include "server/Database.h"
+#include "server/ProviderDecl.h"
+#include "server/treasury/CashVoucherProcesses.h"
+#include "server/treasury/FixedFundRendition.h"
+#include "server/treasury/RefundLiquidation.h"
+#include "server/vouchers/ProviderLiquidation.h"
+
+namespace SettlementRowsDetail {
+
+constexpr int RefundLiquidation = 117;
+
+} // namespace SettlementRowsDetail
+
+void StoreSettlementRows(Database& database, qint64 cbteId, const DataPacket& rows, const ApplyRequest& request)
+{
+    const int process = database
+                            .scalar(u"SELECT d.PRC_ID FROM CBTES c JOIN CBTE_DEF d ON d.CBTEDEF_ID = c.CBTEDEF_ID "
+                                    "WHERE c.CBTE_ID = ?"_qs,
+                                    {cbteId})
+                            .toInt();
+    if (IsProviderLiquidation(database, cbteId)) {
+        StoreProviderLiquidationRows(database, cbteId, rows, request.userId);
+        return;
+    }
+    switch (process) {
+    case CashProcess::FixedFundRendition:
+        StoreRenditionRows(database, cbteId, rows);
+        return;
+    case SettlementRowsDetail::RefundLiquidation:
+        StoreRefundLiquidationRows(database, cbteId, rows, request);
+        return;
+    }
+    throw Exception(u"Este servidor aún no graba las liquidaciones del comprobante: el comprobante no se guardó."_qs);
+}
