@@ -1,6 +1,7 @@
 #include "server/vouchers/LegalizationCalls.h"
 #include "server/vouchers/VoucherSave.h"
 #include "server/vouchers/LiquidationEditCalls.h"
+#include "server/vouchers/ProviderLiquidation.h"
 
 #include "common/Exceptions.h"
 #include "packet/ApplyResult.h"
