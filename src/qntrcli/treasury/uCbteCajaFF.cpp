@@ -10,6 +10,7 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/treasury/CbteFooterRows.h"
+#include "qntrcli/treasury/SettlementList.h"
 #include "qntrcli/treasury/uCbteDetPrcCpto.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
 #include "qntrcli/treasury/uTreasuryGridColumns.h"
@@ -231,26 +232,14 @@ void TdlgCbteCajaFF::cbFormaPagoChange()
 
 void TdlgCbteCajaFF::acDeleteExecute()
 {
-    TFBClientDataSet& pending = *MDC().tbCbteSaldosFF;
-    if (!pending.Active() || pending.IsEmpty())
-        return;
-    if (AskWarning(QStringLiteral("El comprobante seleccionado se quitará de la rendición.\r\n¿Desea continuar?")) != mrYes)
-        return;
-    // The voucher leaves this rendition only; it stays pending on the server.
-    pending.Delete();
-    BuildCbtePie();
+    if (RemoveFromSettlement(*MDC().tbCbteSaldosFF,
+                             QStringLiteral("El comprobante seleccionado se quitará de la rendición.\r\n¿Desea continuar?")))
+        BuildCbtePie();
 }
 
 void TdlgCbteCajaFF::BuildCbtePie()
 {
-    TFBClientDataSet& cbte = *DataSet();
-    if (!cbte.Active())
-        return;
-    const Currency total = GetTotal();
-    if (!cbte.IsEditing())
-        cbte.Edit();
-    cbte.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(total);
-    MDC().SetCbtePieTotal(total);
+    SetSettlementTotal(*DataSet(), GetTotal());
 }
 
 void TdlgCbteCajaFF::buildLiquidacion()
@@ -326,19 +315,8 @@ void TdlgCbteCajaFF::PostData()
 
 void TdlgCbteCajaFF::ApplyData(bool& Handled)
 {
-    TMDC& mdc = MDC();
     Handled = true;
-    try {
-        TCbteData data;
-        data[0] = mdc.tbCbteDatos->Active() ? mdc.tbCbteDatos->Data() : Variant();
-        data[1] = mdc.tbFPValores->Active() ? mdc.tbFPValores->Data() : Variant();
-        data[6] = mdc.tbCbteLiqFF->Active() ? mdc.tbCbteLiqFF->Data() : Variant();
-        mdc.SaveCbte({mdc.tbCbte}, data);
-    } catch (...) {
-        if (mdc.tbCbte->Active() && !mdc.tbCbte->IsEditing())
-            mdc.tbCbte->Edit();
-        throw;
-    }
+    SaveSettlementCbte(MDC().tbFPValores, *MDC().tbCbteLiqFF);
     TdlgCustomCbteInt::ApplyData(Handled);
     PrintSavedCbte(CbteID());
 }

@@ -12,6 +12,7 @@
 #include "qntrcli/datamodules/uMDC.h"
 #include "qntrcli/persons/BoundControls.h"
 #include "qntrcli/treasury/CbteFooterRows.h"
+#include "qntrcli/treasury/SettlementList.h"
 #include "qntrcli/treasury/TreasuryDateEdits.h"
 #include "qntrcli/treasury/uCbteLiqReintegroDet.h"
 #include "qntrcli/treasury/uFrameCuenta.h"
@@ -199,27 +200,14 @@ void TdlgCbteLiqReintegro::EditTransf()
 
 void TdlgCbteLiqReintegro::DeleteCbte()
 {
-    TFBClientDataSet& refunds = *MDC().tbCbteSaldosReint;
-    if (!refunds.Active() || refunds.IsEmpty())
-        return;
-    if (AskWarning(QStringLiteral("El comprobante seleccionado se quitará de la liquidación.\r\n¿Desea continuar?"))
-        != mrYes)
-        return;
-    // The refund leaves this liquidation only; it stays owed on the server.
-    refunds.Delete();
-    BuildCbtePie();
+    if (RemoveFromSettlement(*MDC().tbCbteSaldosReint,
+                             QStringLiteral("El comprobante seleccionado se quitará de la liquidación.\r\n¿Desea continuar?")))
+        BuildCbtePie();
 }
 
 void TdlgCbteLiqReintegro::BuildCbtePie()
 {
-    TFBClientDataSet& cbte = *DataSet();
-    if (!cbte.Active())
-        return;
-    const Currency total = ValidTotal();
-    if (!cbte.IsEditing())
-        cbte.Edit();
-    cbte.FieldByName(QStringLiteral("IMPORTE"))->SetAsCurrency(total);
-    MDC().SetCbtePieTotal(total);
+    SetSettlementTotal(*DataSet(), ValidTotal());
 }
 
 void TdlgCbteLiqReintegro::buildLiquidacion()
@@ -288,18 +276,8 @@ void TdlgCbteLiqReintegro::PostData()
 
 void TdlgCbteLiqReintegro::ApplyData(bool& Handled)
 {
-    TMDC& mdc = MDC();
     Handled = true;
-    try {
-        TCbteData data;
-        data[0] = mdc.tbCbteDatos->Active() ? mdc.tbCbteDatos->Data() : Variant();
-        data[6] = mdc.tbCbteLiqReint->Data();
-        mdc.SaveCbte({mdc.tbCbte}, data);
-    } catch (...) {
-        if (mdc.tbCbte->Active() && !mdc.tbCbte->IsEditing())
-            mdc.tbCbte->Edit();
-        throw;
-    }
+    SaveSettlementCbte(nullptr, *MDC().tbCbteLiqReint);
     TdlgCustomCbteInt::ApplyData(Handled);
     PrintSavedCbte(CbteID());
 }

@@ -17,6 +17,7 @@ constexpr int RefundProcess = 116;
 constexpr int LiquidationProcess = 117;
 constexpr int RefundDefinition = 9116;
 constexpr int LiquidationDefinition = 9117;
+// Paid only by a refund liquidation, never taken by a receipt as the client's credit.
 constexpr int RefundType = 1160;
 constexpr int CashVoucherType = 11;
 constexpr int ConceptGroup = 3;
@@ -65,7 +66,7 @@ void insertRefund(Database& database, const QVariant& client, int number, const 
 void insertDemo(Database& database)
 {
     if (database.scalar(u"SELECT COUNT(*) FROM CBTE_TIPOS WHERE CBTETIPO_ID = ?"_qs, {RefundType}).toInt() == 0) {
-        database.exec(u"INSERT INTO CBTE_TIPOS (CBTETIPO_ID, CBTE_TIPO, SIGNO) VALUES (?, 'Reintegro', -1)"_qs,
+        database.exec(u"INSERT INTO CBTE_TIPOS (CBTETIPO_ID, CBTE_TIPO, SIGNO) VALUES (?, 'Reintegro', 0)"_qs,
                       {RefundType});
         database.exec(u"INSERT INTO CBTE_TIPOS_LETRAS (CBTETIPO_ID, CBTE_LETRA) VALUES (?, 'X')"_qs, {RefundType});
     }

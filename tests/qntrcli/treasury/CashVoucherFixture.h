@@ -99,6 +99,23 @@ public:
 
     static Currency money(const char* text) { return Currency::parse(QString::fromLatin1(text)); }
 
+    // A clerk of group 8 finds the voucher in a company-voucher browser over
+    // every date and annuls it there.
+    template <class Browser>
+    void annulFromBrowser(int cbte)
+    {
+        loginWithGroups({1, 2, 8});
+        auto browser = CreateUnownedForm<Browser>();
+        browser->edDesde->setText(u"01/01/2000"_qs);
+        browser->edHasta->setText(u"31/12/2099"_qs);
+        browser->acConsultar->Execute();
+        ASSERT_TRUE(browser->tbCbtes->Locate(u"CBTE_ID"_qs, cbte));
+        browser->UpdateActions();
+        ASSERT_TRUE(browser->acAnular->Enabled());
+        browser->acAnular->Execute();
+        ::UserSession().Grupos = TGroupSet{};
+    }
+
 private:
     int m_treasuryBox = 0;
 };

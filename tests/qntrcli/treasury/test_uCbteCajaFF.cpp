@@ -87,19 +87,10 @@ TEST_F(CbteCajaFFTest, TheFundsPendingVouchersAreRendered)
     // Annulled from its browser, the rendition gives the vouchers back what it took.
     dialog->finish();
     dialog.reset();
-    loginWithGroups({1, 2, 8});
-    auto renditions = CreateUnownedForm<TwndCajaCbtesFF>();
-    renditions->edDesde->setText(u"01/01/2000"_qs);
-    renditions->edHasta->setText(u"31/12/2099"_qs);
-    renditions->acConsultar->Execute();
-    ASSERT_TRUE(renditions->tbCbtes->Locate(u"CBTE_ID"_qs, cbte));
-    renditions->UpdateActions();
-    ASSERT_TRUE(renditions->acAnular->Enabled());
-    renditions->acAnular->Execute();
+    annulFromBrowser<TwndCajaCbtesFF>(cbte);
     EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbte}).toInt(), 0);
     EXPECT_EQ(saldo(rendered.value(0)) + saldo(rendered.value(1)), 200);
     EXPECT_DOUBLE_EQ(balance(fund), fundBefore);
-    ::UserSession().Grupos = TGroupSet{};
 }
 
 // A voucher taken out of the rendition stays pending in the fund.

@@ -99,20 +99,11 @@ TEST_F(CbteLiqReintegroTest, TheRefundsWithABankAccountArePaidByTransfer)
 
     dialog->finish();
     dialog.reset();
-    loginWithGroups({1, 2, 8});
-    auto liquidations = CreateUnownedForm<TwndCbtesLiqReintegros>();
-    liquidations->edDesde->setText(u"01/01/2000"_qs);
-    liquidations->edHasta->setText(u"31/12/2099"_qs);
-    liquidations->acConsultar->Execute();
-    ASSERT_TRUE(liquidations->tbCbtes->Locate(u"CBTE_ID"_qs, cbte));
-    liquidations->UpdateActions();
-    ASSERT_TRUE(liquidations->acAnular->Enabled());
-    liquidations->acAnular->Execute();
+    annulFromBrowser<TwndCbtesLiqReintegros>(cbte);
     EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {cbte}).toInt(), 0);
     EXPECT_EQ(saldo(withAccount), 15000);
     EXPECT_EQ(scalar(u"SELECT VAL_EST_ID FROM VALORES WHERE VAL_ID = ?"_qs, {transfer}).toInt(), 0);
     EXPECT_DOUBLE_EQ(balance(bank), bankBefore);
-    ::UserSession().Grupos = TGroupSet{};
 }
 
 // Each refusal keeps the liquidation open with its rows, and saves nothing.
