@@ -1,9 +1,16 @@
 #include "qntrcli/core/uAppToolsDates.h"
 
 #include "common/CliError.h"
+#include "common/Conversions.h"
 #include "common/FormatSettings.h"
 
 #include <cmath>
+
+TDateTime TypedDate(const QString& Text)
+{
+    TDateTime date;
+    return TryStrToDate(Text.trimmed(), date) ? date : TDateTime();
+}
 
 TDateTime DateFromOrMin(TDateTime Date)
 {

@@ -10,6 +10,7 @@
 #include "qntrcli/purchases/uProvFactura.h"
 #include "qntrcli/purchases/uProvNCredDevolucion.h"
 #include "qntrcli/purchases/uProvCtaCte.h"
+#include "qntrcli/purchases/uProvCbtesLiquidacion.h"
 #include "qntrcli/purchases/uProvOrdenDePago.h"
 #include "qntrcli/purchases/uProvRemito.h"
 #include "qntrcli/vouchers/uCbteViewDispatch.h"
@@ -25,6 +26,7 @@ void RegisterPurchasesWindowClasses()
     RegisterWindowClass<TdlgProvNCredDevolucion>();
     RegisterWindowClass<TdlgProvOrdenDePago>();
     RegisterWindowClass<TdlgProvCtaCte>();
+    RegisterWindowClass<TwndProvCbtesLiquidacion>();
     RegisterCbteEdit(QStringLiteral("TdlgProvCbteFiscalEdit"),
                      [](int CbteId) { return ExecuteCbteEdit<TdlgProvCbteFiscalEdit>(CbteId); });
     RegisterCbteEdit(QStringLiteral("TdlgProvCbteNoFiscalEdit"),

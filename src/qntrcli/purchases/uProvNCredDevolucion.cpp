@@ -1,6 +1,8 @@
 #include "qntrcli/purchases/uProvNCredDevolucion.h"
 
 #include "common/CliError.h"
+#include "qntrcli/vouchers/uComprobanteAPI.h"
+#include "vcl/Memos.h"
 #include "midas/ClientDataSet.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"

@@ -1,6 +1,8 @@
 #include "qntrcli/purchases/uProvOrdenDePago.h"
 
 #include "common/CliError.h"
+#include "qntrcli/core/uAppToolsControls.h"
+#include "qntrcli/vouchers/uComprobanteAPI.h"
 #include "common/Exceptions.h"
 #include "midas/FBSnap.h"
 #include "midas/Field.h"

@@ -2,6 +2,9 @@
 
 #include "common/Currency.h"
 #include "midas/ClientDataSet.h"
+#include "midas/FBSnap.h"
+#include "midas/Params.h"
+#include "vcl/Form.h"
 #include "midas/Field.h"
 #include "qntrcli/services/GenSelection.h"
 #include "vcl/ComboBoxes.h"
@@ -84,4 +87,42 @@ QList<int> LiqDialogParts::SelectedCbtes(GridTableView& Grid, TClientDataSet& Li
         ids.append(List.FieldByName(QStringLiteral("CBTE_ID"))->AsInteger());
     }
     return ids;
+}
+
+void LiqDialogParts::SetTotalPie(TClientDataSet& Cbte, TClientDataSet& Pie, Currency Total)
+{
+    const auto field = [](TClientDataSet& DataSet, const char* Name) { return DataSet.FieldByName(QLatin1String(Name)); };
+    if (Cbte.State() != dsEdit && Cbte.State() != dsInsert)
+        Cbte.Edit();
+    Pie.DisableControls();
+    {
+        const auto enable = qScopeGuard([&Pie] { Pie.EnableControls(); });
+        while (!Pie.IsEmpty()) {
+            Pie.First();
+            Pie.Delete();
+        }
+    }
+    Pie.Append();
+    field(Pie, "CBTE_ID")->SetAsInteger(-1);
+    field(Pie, "NRO_ORDEN")->SetAsInteger(0);
+    field(Pie, "TEXTO")->SetAsString(QStringLiteral("Total"));
+    field(Pie, "PORC")->SetAsCurrency(Currency());
+    field(Pie, "BASE_IMPONIBLE")->SetAsCurrency(Total);
+    field(Pie, "MONTO_IMPTO")->SetAsCurrency(Currency());
+    field(Pie, "IMPORTE")->SetAsCurrency(Total);
+    Pie.Post();
+    if (Cbte.State() != dsEdit && Cbte.State() != dsInsert)
+        Cbte.Edit();
+    field(Cbte, "IMPORTE")->SetAsCurrency(Total);
+}
+
+TFBClientDataSet* LiqDialogParts::OwnDataSet(TForm& Form, const char* Name, TSharedConnection& Connection,
+                                             const char* Provider, bool ByLiquidation)
+{
+    auto* dataSet = Form.CreateComponent<TFBClientDataSet>(QString::fromLatin1(Name));
+    dataSet->SetRemoteServer(&Connection);
+    dataSet->SetProviderName(QString::fromLatin1(Provider));
+    if (ByLiquidation)
+        dataSet->Params().CreateParam(ftInteger, QStringLiteral("CBTE_ID"), TParamType::Input);
+    return dataSet;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Currency.h"
 #include "common/DateTime.h"
 #include "vcl/grid/GridColumn.h"
 
@@ -9,6 +10,9 @@ class GridTableView;
 class QKeyEvent;
 class TClientDataSet;
 class TComboBox;
+class TFBClientDataSet;
+class TForm;
+class TSharedConnection;
 class TSpinEdit;
 
 // What the dialogs that impute members' balances into a customer
@@ -23,6 +27,15 @@ TDateTime GetFecPeriodo(const TComboBox& Meses, const TSpinEdit& Anos);
 // The chosen month's last moment.
 TDateTime GetFecPeriodoFin(const TComboBox& Meses, const TSpinEdit& Anos);
 void SetFecPeriodo(TComboBox& Meses, TSpinEdit& Anos, TDateTime Fecha);
+
+// A dataset of the form over a provider of Connection; with a CBTE_ID
+// parameter when ByLiquidation.
+TFBClientDataSet* OwnDataSet(TForm& Form, const char* Name, TSharedConnection& Connection, const char* Provider,
+                             bool ByLiquidation);
+
+// A liquidation's footer is one row "Total" with Total, and the voucher's
+// amount is Total.
+void SetTotalPie(TClientDataSet& Cbte, TClientDataSet& Pie, Currency Total);
 
 // 1 for "+", -1 for "-", on the main keyboard and the numeric pad alike; 0
 // for any other key.

@@ -57,17 +57,6 @@ Currency amount(const TClientDataSet& DataSet, const char* Name)
     return f->IsNull() ? Currency() : f->AsCurrency();
 }
 
-TFBClientDataSet* ownDataSet(TLiqEditDialog& form, const char* name, TSharedConnection& connection,
-                             const char* provider, bool byLiquidation)
-{
-    auto* dataSet = form.CreateComponent<TFBClientDataSet>(QString::fromLatin1(name));
-    dataSet->SetRemoteServer(&connection);
-    dataSet->SetProviderName(QString::fromLatin1(provider));
-    if (byLiquidation)
-        dataSet->Params().CreateParam(ftInteger, QStringLiteral("CBTE_ID"), TParamType::Input);
-    return dataSet;
-}
-
 void openStates(TFBClientDataSet& states, std::initializer_list<Variant> offered)
 {
     states.Close();
@@ -82,9 +71,9 @@ void openStates(TFBClientDataSet& states, std::initializer_list<Variant> offered
 
 TLiqEditDialog::TLiqEditDialog(QWidget* owner)
     : TDataBaseDialog(owner)
-    , tbCbteDatos(LiqEditDialogUnit::ownDataSet(*this, "tbCbteDatos", MDC().shcMDC(), "prCbteDatos", true))
+    , tbCbteDatos(LiqDialogParts::OwnDataSet(*this, "tbCbteDatos", MDC().shcMDC(), "prCbteDatos", true))
     , tbCbteEstados(
-          LiqEditDialogUnit::ownDataSet(*this, "tbCbteEstados", RequireModule<TMDL>().shcMDL(), "prCbteEstados", false))
+          LiqDialogParts::OwnDataSet(*this, "tbCbteEstados", RequireModule<TMDL>().shcMDL(), "prCbteEstados", false))
     , edRzSoc(BoundControls::Bound<TDBTextEdit>(*this, QStringLiteral("edRzSoc"), ClientArea(),
                                                 BoundControls::SourceOf(*this, QStringLiteral("dsCbteDatos"), tbCbteDatos),
                                                 "RZ_SOC"))

@@ -4,6 +4,7 @@
 #include "midas/Field.h"
 
 #include <QScopeGuard>
+#include <QSet>
 
 #include <functional>
 
@@ -179,3 +180,22 @@ void LiqImputation::ImputByPrestamo(TClientDataSet& List, int LoanDefID, int Cuo
 Currency LiqImputation::TotalImput(TClientDataSet& List) { return LiqImputationDetail::sum(List, "MONTO_IMPUT"); }
 
 Currency LiqImputation::TotalRgo(TClientDataSet& List) { return LiqImputationDetail::sum(List, "IMP_RGO"); }
+
+void LiqImputation::ForEachImputedCbte(TClientDataSet& List, const std::function<void(int CbteID)>& Visit)
+{
+    using namespace LiqImputationDetail;
+    // What was visited is remembered here: searching the rows already made
+    // for every voucher made a large liquidation's OK quadratic.
+    QSet<int> visited;
+    keepingPlace(List, [&] {
+        for (List.First(); !List.Eof(); List.Next()) {
+            if (amount(List, "MONTO_IMPUT") <= Currency())
+                continue;
+            const int cbteID = field(List, "CBTE_ID")->AsInteger();
+            if (!visited.contains(cbteID)) {
+                visited.insert(cbteID);
+                Visit(cbteID);
+            }
+        }
+    });
+}

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class TClientDataSet;
 
 // Whole-balance imputation over a list of pending balances of a
@@ -30,6 +32,10 @@ void ImputByCbteDef(TClientDataSet& List, int CbteDefID, int Orden, int Cantidad
 // The same counting per loan: in each run of one parent voucher of
 // definition LoanDefID, the first Cantidad instalments of CuotaDefID.
 void ImputByPrestamo(TClientDataSet& List, int LoanDefID, int CuotaDefID, int Cantidad, int Orden);
+
+// Each voucher imputed (MONTO_IMPUT above 0), once, the list on its row;
+// the cursor stays where it was.
+void ForEachImputedCbte(TClientDataSet& List, const std::function<void(int CbteID)>& Visit);
 
 // Sums over a clone of the list, so the cursor stays; 0 when closed.
 Currency TotalImput(TClientDataSet& List);

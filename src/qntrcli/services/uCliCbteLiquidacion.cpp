@@ -782,26 +782,10 @@ Currency TdlgCliCbteLiquidacion::GetTotalRgo() { return LiqImputation::TotalRgo(
 
 void TdlgCliCbteLiquidacion::UpdateTotales()
 {
-    using namespace CliCbteLiquidacionUnit;
     TFBClientDataSet* cbte = DataSet();
     if (!cbte || !cbte->Active())
         return;
-    const Currency total = GetTotalImput();
-    TFBClientDataSet& footer = *MDC().tbCbtePie;
-    if (!cbte->IsEditing())
-        cbte->Edit();
-    deleteAll(footer);
-    footer.Append();
-    fieldOf(footer, "NRO_ORDEN")->SetAsInteger(0);
-    fieldOf(footer, "TEXTO")->SetAsString(QStringLiteral("Total"));
-    fieldOf(footer, "PORC")->SetAsCurrency(Currency());
-    fieldOf(footer, "BASE_IMPONIBLE")->SetAsCurrency(total);
-    fieldOf(footer, "MONTO_IMPTO")->SetAsCurrency(Currency());
-    fieldOf(footer, "IMPORTE")->SetAsCurrency(total);
-    footer.Post();
-    if (!cbte->IsEditing())
-        cbte->Edit();
-    fieldOf(*cbte, "IMPORTE")->SetAsCurrency(total);
+    LiqDialogParts::SetTotalPie(*cbte, *MDC().tbCbtePie, GetTotalImput());
 }
 
 void TdlgCliCbteLiquidacion::ResetFiltroImput()
@@ -875,32 +859,11 @@ void TdlgCliCbteLiquidacion::appendCbteLiquidacion(int CbteID)
 // nothing behind for the next.
 void TdlgCliCbteLiquidacion::rebuildLiquidacion()
 {
-    using namespace CliCbteLiquidacionUnit;
     TFBClientDataSet& rows = *MDC().tbCbteLiquidacion;
     rows.EmptyDataSet();
-    TClientDataSet& list = *tbCbteSaldosAux;
-    const TBookmark place = list.GetBookmark();
-    list.DisableControls();
     rows.DisableControls();
-    const auto restore = qScopeGuard([&] {
-        if (place.isValid() && list.BookmarkValid(place))
-            list.GotoBookmark(place);
-        rows.EnableControls();
-        list.EnableControls();
-    });
-    // The rows start empty: what was added is remembered here, where a
-    // search of the rows for every voucher made a large liquidation's OK
-    // quadratic.
-    QSet<int> added;
-    for (list.First(); !list.Eof(); list.Next()) {
-        if (fieldOf(list, "MONTO_IMPUT")->IsNull() || fieldOf(list, "MONTO_IMPUT")->AsCurrency() <= Currency())
-            continue;
-        const int cbteID = integer(list, "CBTE_ID");
-        if (!added.contains(cbteID)) {
-            added.insert(cbteID);
-            appendCbteLiquidacion(cbteID);
-        }
-    }
+    const auto enable = qScopeGuard([&rows] { rows.EnableControls(); });
+    LiqImputation::ForEachImputedCbte(*tbCbteSaldosAux, [this](int CbteID) { appendCbteLiquidacion(CbteID); });
 }
 
 void TdlgCliCbteLiquidacion::PostData()

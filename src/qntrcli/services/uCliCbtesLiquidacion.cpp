@@ -86,14 +86,6 @@ const ListField Fields[] = {
     {"FEC_ALTA", ftDateTime, 0, "", false},
 };
 
-TDateTime typedDate(const TDateEdit& edit)
-{
-    TDateTime date;
-    if (!TryStrToDate(edit.text().trimmed(), date))
-        return TDateTime();
-    return date;
-}
-
 } // namespace CliCbtesLiquidacionUnit
 
 TwndCliCbtesLiquidacion::TwndCliCbtesLiquidacion(QWidget* owner)
@@ -266,8 +258,8 @@ QString TwndCliCbtesLiquidacion::CbteDscrNro() const
 void TwndCliCbtesLiquidacion::acConsultarExecute()
 {
     using namespace CliCbtesLiquidacionUnit;
-    const TDateTime from = DateFromOrMin(typedDate(*edFecDesde));
-    const TDateTime to = DateToOrMax(typedDate(*edFecHasta));
+    const TDateTime from = DateFromOrMin(TypedDate(edFecDesde->text()));
+    const TDateTime to = DateToOrMax(TypedDate(edFecHasta->text()));
     tbCbtesCli->Close();
     tbCbtesCli->ClearConditions();
     tbCbtesCli->AddCondition(QStringLiteral("FEC_EMISION"), Variant::arrayOf({Variant(from), Variant(to)}), coBetween,

@@ -119,34 +119,37 @@ bool locateConcept(int articleClass)
     return articles.Active() && articles.Locate(u"ART_CLASIF_ID"_qs, articleClass);
 }
 
-// Writes the surcharge line of the current concept article: the server's line
-// of that article is overwritten, otherwise one is appended.
+// Writes the surcharge line of the current concept article on the current
+// balance row's detail.
 void writeSurchargeLine(int articleClass, Currency Importe)
 {
-    TClientDataSet& articles = *MDC().tbArtCptos;
-    TClientDataSet& detail = lines();
-    const Variant article = field(articles, u"ART_ID")->Value();
-    if (detail.Locate(u"ART_ID"_qs, article))
-        detail.Edit();
-    else
-        detail.Append();
-    field(detail, u"ART_DTO_RGO_ID")->SetAsInteger(SurchargeLine);
-    field(detail, u"ART_ID")->SetValue(article);
-    field(detail, u"COD_ART")->SetValue(field(articles, u"COD_ART")->Value());
-    field(detail, u"DESCRIPCION")->SetValue(field(articles, u"DESCRIPCION")->Value());
-    field(detail, u"ART_CLASIF_ID")->SetAsInteger(articleClass);
-    field(detail, u"IMPORTE")->SetAsCurrency(Importe);
-    field(detail, u"SALDO")->SetAsCurrency(Importe);
-    field(detail, u"IMP_IMPUT")->SetAsCurrency(Importe);
-    field(detail, u"PORC_MAX_DTO")->SetAsCurrency(Currency::fromInt(100));
-    field(detail, u"PORC_DTO_RGO")->SetAsCurrency(Currency());
-    field(detail, u"IMP_DTO_RGO")->SetAsCurrency(Currency());
-    detail.Post();
+    WriteConceptLine(lines(), *MDC().tbArtCptos, articleClass, Importe);
 }
 
 } // namespace CbteSaldosUnit
 
 using namespace CbteSaldosUnit;
+
+void WriteConceptLine(TClientDataSet& Lines, TClientDataSet& Articles, int ArticleClass, Currency Importe)
+{
+    const Variant article = field(Articles, u"ART_ID")->Value();
+    if (Lines.Locate(u"ART_ID"_qs, article))
+        Lines.Edit();
+    else
+        Lines.Append();
+    field(Lines, u"ART_DTO_RGO_ID")->SetAsInteger(SurchargeLine);
+    field(Lines, u"ART_ID")->SetValue(article);
+    field(Lines, u"COD_ART")->SetValue(field(Articles, u"COD_ART")->Value());
+    field(Lines, u"DESCRIPCION")->SetValue(field(Articles, u"DESCRIPCION")->Value());
+    field(Lines, u"ART_CLASIF_ID")->SetAsInteger(ArticleClass);
+    field(Lines, u"IMPORTE")->SetAsCurrency(Importe);
+    field(Lines, u"SALDO")->SetAsCurrency(Importe);
+    field(Lines, u"IMP_IMPUT")->SetAsCurrency(Importe);
+    field(Lines, u"PORC_MAX_DTO")->SetAsCurrency(Currency::fromInt(100));
+    field(Lines, u"PORC_DTO_RGO")->SetAsCurrency(Currency());
+    field(Lines, u"IMP_DTO_RGO")->SetAsCurrency(Currency());
+    Lines.Post();
+}
 
 TCbteSaldos::TCbteSaldos(int PrcID) : PrcID(PrcID), Periodo(TDateTime::encodeDate(2050, 1, 1)) {}
 

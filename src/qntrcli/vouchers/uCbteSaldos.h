@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class TClientDataSet;
+
 // The pending balances of one entity: asks the server for them into the one
 // shared balance list of the voucher module (TMDC.tbCbteSaldos) and works each
 // row out for a query date (surcharge, compensatory and punitive interest,
@@ -60,6 +62,11 @@ private:
 
 // Days from FecIni to FecFin, both included; 0 when FecFin is before FecIni.
 int DaysInPeriod(TDateTime FecFin, TDateTime FecIni);
+
+// The surcharge line of a concept article (the current row of Articles) in a
+// balance row's imputation detail Lines: the line of that article is
+// overwritten, otherwise one is appended; all of it is imputed.
+void WriteConceptLine(TClientDataSet& Lines, TClientDataSet& Articles, int ArticleClass, Currency Importe);
 
 // The routines below work on the current balance row of TMDC.tbCbteSaldos
 // and its imputation detail.

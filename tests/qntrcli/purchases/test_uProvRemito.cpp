@@ -1,5 +1,7 @@
 #include "ProvFacturaFixture.h"
 
+#include "vcl/ComboBoxes.h"
+
 #include "qntrcli/core/uParamSys.h"
 #include "qntrcli/purchases/uProvCbteDifDetNew.h"
 #include "qntrcli/purchases/uProvRemito.h"

@@ -1,0 +1,274 @@
+#include "ProvFacturaFixture.h"
+
+#include "qntrcli/core/uReportServices.h"
+#include "qntrcli/purchases/uProvCbteLiqEdit.h"
+#include "qntrcli/purchases/uProvCbteLiquidacion.h"
+#include "qntrcli/purchases/uProvLiqComision.h"
+#include "qntrcli/services/uFrameConvenio.h"
+#include "vcl/ComboBoxes.h"
+#include "vcl/DBTextEdits.h"
+#include "vcl/StdControls.h"
+#include "vcl/TextEdits.h"
+
+#include <gtest/gtest.h>
+
+namespace ProvCbteLiquidacionTests {
+
+using OpenLiquidacion = OpenProvCbte<TdlgProvCbteLiquidacion>;
+
+// The payments edit as the browser opens it, shown without its own modal loop.
+class OpenLiqEdit : public TdlgProvCbteLiqEdit
+{
+public:
+    using TdlgProvCbteLiqEdit::TdlgProvCbteLiqEdit;
+    void open(int CbteID)
+    {
+        SetParams(Variant::arrayOf({int(dmEdit), 1, CbteID}));
+        InitForm();
+        BeforeShow();
+        show();
+    }
+    // OK as the modal loop would end it.
+    void ok()
+    {
+        UpdateActions();
+        acOk()->trigger();
+        if (ModalResult() == mrOk)
+            done(mrOk);
+    }
+    void finish()
+    {
+        hide();
+        AfterShow();
+    }
+};
+
+class OpenComision : public TdlgProvLiqComision
+{
+public:
+    using TdlgProvLiqComision::TdlgProvLiqComision;
+    void open(int ConvID, Currency Total)
+    {
+        SetParams(Variant::arrayOf({ConvID, Variant(Total)}));
+        InitForm();
+        BeforeShow();
+    }
+    void finish() { AfterShow(); }
+};
+
+// What the dialogs asked the report module to print.
+class PrintRecorder : public IReportServices
+{
+public:
+    bool PrintCbteReports(int CbteId, bool) override
+    {
+        printed << CbteId;
+        return true;
+    }
+    void PrintCbteSysReport(int, int, int, int) override {}
+    void PrintOrdenPagoRetenciones(int, bool) override {}
+    int GetCbteDefId(int) override { return -1; }
+    int GetCbteDefRepSysId(int) override { return -1; }
+    int GetCbteImprFiscalId(int) override { return -1; }
+    TCbteVencState GetCbteVencState(int) override { return {}; }
+    bool IsTasasActualizadas(int, TDateTime) override { return true; }
+
+    QList<int> printed;
+};
+
+// The demo's provider agreement "Óptica Visión Norte - Órdenes" (a
+// retention of 2.50 %) with three vouchers owed through it: 1,000.00,
+// 2,500.00 and 640.00.
+class ProvCbteLiquidacionTest : public ProvFacturaFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProvFacturaFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        keptReports = SetReportServices(&reports);
+        agreementNro = scalar(u"SELECT CONV_NRO FROM CONVENIOS WHERE CONV_DSCR LIKE 'Óptica Visión Norte%'"_qs).toString();
+        ASSERT_FALSE(agreementNro.isEmpty());
+        liquidation = CreateUnownedForm<OpenLiquidacion>();
+    }
+    void TearDown() override
+    {
+        liquidation.reset();
+        SetReportServices(keptReports);
+        ProvFacturaFixture::TearDown();
+    }
+
+    // The dialog open on the agreement with its vouchers listed.
+    void openWithVouchers()
+    {
+        liquidation->open(54);
+        liquidation->frmConvProv->EnterNro(agreementNro);
+        liquidation->UpdateActions();
+        liquidation->acQuery->trigger();
+        ASSERT_EQ(MDC().tbCbteSaldos->RecordCount(), 3);
+    }
+
+    template <class Dialog>
+    static void chooseState(Dialog& dialog, TDBLookupComboBox& box, const QString& name)
+    {
+        const int index = box.findText(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        box.setCurrentIndex(index);
+        emit box.activated(index);
+        dialog.UpdateActions();
+    }
+
+    qint64 savedLiquidation()
+    {
+        return scalar(u"SELECT MAX(CBTE_ID) FROM CBTES WHERE CBTEDEF_ID = 8250"_qs).toLongLong();
+    }
+    QString lastBox() const { return boxes.boxes.isEmpty() ? QString() : boxes.boxes.last().text; }
+
+    PrintRecorder reports;
+    IReportServices* keptReports = nullptr;
+    QString agreementNro;
+    TFormPtr<OpenLiquidacion> liquidation;
+};
+
+// The commission is the agreement's share of the total imputed in the final
+// state only: choosing the draft clears it, choosing the final state again
+// computes it; with nothing imputed OK stays off.
+TEST_F(ProvCbteLiquidacionTest, TheCommissionFollowsTheStateAndTheImputations)
+{
+    openWithVouchers();
+    liquidation->UpdateActions();
+    EXPECT_FALSE(liquidation->acOk()->Enabled());
+    chooseState(*liquidation, *liquidation->cbCbteEst, u"Definitiva"_qs);
+    liquidation->acImputAll->trigger();
+    EXPECT_EQ(liquidation->GetTotalImput(), money("4140"));
+    EXPECT_EQ(liquidation->GetImpComision(), money("103.5"));
+    chooseState(*liquidation, *liquidation->cbCbteEst, u"Borrador"_qs);
+    EXPECT_EQ(liquidation->GetImpComision(), Currency());
+    chooseState(*liquidation, *liquidation->cbCbteEst, u"Definitiva"_qs);
+    EXPECT_EQ(liquidation->GetImpComision(), money("103.5"));
+    EXPECT_TRUE(liquidation->acOk()->Enabled());
+    liquidation->acDesImputAll->trigger();
+    liquidation->UpdateActions();
+    EXPECT_EQ(liquidation->GetImpComision(), Currency());
+    EXPECT_FALSE(liquidation->acOk()->Enabled());
+    liquidation->finish();
+}
+
+// The search imputes the voucher it finds and tells what it did; a text
+// that is not a voucher's key changes nothing.
+TEST_F(ProvCbteLiquidacionTest, TheSearchImputesTheVoucherItFinds)
+{
+    openWithVouchers();
+    const int first = scalar(u"SELECT MIN(CBTE_ID) FROM CBTES WHERE CONV_PROV_ID IS NOT NULL AND CBTEDEF_ID = 116"_qs).toInt();
+    const struct
+    {
+        QString typed;
+        QString told;
+        const char* total;
+    } cases[] = {
+        {u"0"_qs, u"Ingrese un valor numérico mayor a 0."_qs, "0"},
+        {u"abc"_qs, u"Ingrese un valor numérico mayor a 0."_qs, "0"},
+        {u"999999"_qs, u"No se encontró el comprobante."_qs, "0"},
+        {QString::number(first), u"La imputación se realizó correctamente."_qs, "1000"},
+    };
+    for (const auto& [typed, told, total] : cases) {
+        liquidation->edSearch->setText(typed);
+        liquidation->UpdateActions();
+        liquidation->acSearch->trigger();
+        EXPECT_EQ(liquidation->lbLocate->text(), told) << typed.toStdString();
+        EXPECT_EQ(liquidation->GetTotalImput(), money(total)) << typed.toStdString();
+    }
+    liquidation->finish();
+}
+
+// A final liquidation travels with its rows in the caller data and only the
+// voucher as a change: the server confirms the payments, keeps the
+// commission and the voucher prints by its book.
+TEST_F(ProvCbteLiquidacionTest, AFinalLiquidationIsSavedWithItsRowsConfirmed)
+{
+    openWithVouchers();
+    chooseState(*liquidation, *liquidation->cbCbteEst, u"Definitiva"_qs);
+    liquidation->acImputAll->trigger();
+    liquidation->UpdateActions();
+    liquidation->ok();
+    const qint64 id = savedLiquidation();
+    ASSERT_GT(id, 0) << lastBox().toStdString();
+    EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {id}).toInt(), 12);
+    EXPECT_EQ(scalar(u"SELECT CAST(IMP_COMISION AS VARCHAR(20)) FROM CBTES WHERE CBTE_ID = ?"_qs, {id}).toDouble(), 103.5);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_LIQ WHERE CBTE_ID = ? AND CONFIRMADO = 'S'"_qs, {id}).toInt(), 3);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTES WHERE CBTEDEF_ID = 116 AND CONV_PROV_ID IS NOT NULL AND SALDO > 0"_qs)
+                  .toInt(),
+              0);
+    EXPECT_EQ(reports.printed, QList<int>{int(id)});
+    liquidation->finish();
+}
+
+// A draft saves its rows as changes under the new voucher, nothing paid;
+// its payments are loaded again later and confirmed through the server,
+// which refuses an untouched draft kept as a draft.
+TEST_F(ProvCbteLiquidacionTest, ADraftIsSavedAndLaterConfirmedWithItsPayments)
+{
+    openWithVouchers();
+    chooseState(*liquidation, *liquidation->cbCbteEst, u"Borrador"_qs);
+    liquidation->acImputAll->trigger();
+    liquidation->UpdateActions();
+    liquidation->ok();
+    liquidation->finish();
+    const qint64 id = savedLiquidation();
+    ASSERT_GT(id, 0) << lastBox().toStdString();
+    EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {id}).toInt(), 11);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_LIQ WHERE CBTE_ID = ? AND CONFIRMADO = 'N'"_qs, {id}).toInt(), 3);
+
+    auto edit = CreateUnownedForm<OpenLiqEdit>();
+    edit->open(int(id));
+    edit->ok();
+    EXPECT_EQ(lastBox(), u"Debe realizar la imputación de al menos un comprobante para poder Aceptar la liquidación"_qs);
+
+    TClientDataSet& rows = *MDC().tbCbteLiquidacion;
+    rows.First();
+    rows.Edit();
+    rows.FieldByName(u"MONTO_IMPUT"_qs)->SetAsCurrency(money("-5"));
+    EXPECT_EQ(rows.FieldByName(u"MONTO_IMPUT"_qs)->AsCurrency(), Currency()) << "a negative payment shows 0";
+    rows.FieldByName(u"MONTO_IMPUT"_qs)->SetAsCurrency(money("600"));
+    rows.Post();
+    chooseState(*edit, *edit->cbCbteEst, u"Definitiva"_qs);
+    EXPECT_EQ(edit->GetImpComision(), CalcComisionImporte(edit->GetTotalImput(), money("2.5")));
+    edit->ok();
+    EXPECT_EQ(scalar(u"SELECT CBTE_EST_ID FROM CBTES WHERE CBTE_ID = ?"_qs, {id}).toInt(), 12);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CBTE_LIQ WHERE CBTE_ID = ? AND CONFIRMADO = 'S'"_qs, {id}).toInt(), 3);
+    edit->finish();
+}
+
+// The commission dialog proposes the agreement's share of the total and
+// refuses more than the total; 0 is accepted.
+TEST_F(ProvCbteLiquidacionTest, TheCommissionDialogNeverTakesMoreThanTheTotal)
+{
+    const int agreement = scalar(u"SELECT CONV_ID FROM CONVENIOS WHERE CONV_DSCR LIKE 'Óptica Visión Norte%'"_qs).toInt();
+    auto dialog = CreateUnownedForm<OpenComision>();
+    dialog->open(agreement, money("100"));
+    EXPECT_EQ(dialog->GetComision(), money("2.5"));
+    const struct
+    {
+        const char* typed;
+        QString refusal;
+    } cases[] = {
+        {"150", u"El importe de comisión no puede ser mayor que el monto total a pagar."_qs},
+        {"0", QString()},
+        {"100", QString()},
+    };
+    for (const auto& [typed, refusal] : cases) {
+        boxes.boxes.clear();
+        dialog->SetModalResult(mrNone);
+        dialog->edComision->setText(QString::fromLatin1(typed));
+        dialog->UpdateActions();
+        dialog->acOk()->trigger();
+        EXPECT_EQ(lastBox(), refusal) << typed;
+        EXPECT_EQ(dialog->ModalResult() == mrOk, refusal.isEmpty()) << typed;
+        EXPECT_EQ(dialog->edComision->text(), QString::fromLatin1(typed)) << "the typed value stays";
+    }
+    dialog->finish();
+    EXPECT_EQ(CalcComisionImporte(money("100"), money("-2.5")), Currency());
+}
+
+} // namespace ProvCbteLiquidacionTests
