@@ -67,6 +67,9 @@ struct Balances
             saldos.FieldByName(QStringLiteral("SALDO"))->SetAsCurrency(Currency::fromInt(1000 + i % 500));
             saldos.Post();
         }
+        // As the server's packet leaves the list: no changes of its own yet.
+        saldos.MergeChangeLog();
+        saldos.First();
     }
 
     TClientDataSet saldos;
