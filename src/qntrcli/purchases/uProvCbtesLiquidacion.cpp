@@ -8,7 +8,7 @@
 #include "qntrcli/core/qnSessions.h"
 #include "qntrcli/core/uAppToolsCellPainters.h"
 #include "qntrcli/core/uAppToolsDates.h"
-#include "qntrcli/core/uCustomDM.h"
+#include "qntrcli/core/uRequireModule.h"
 #include "qntrcli/core/uReportServices.h"
 #include "qntrcli/datamodules/uMDQ.h"
 #include "qntrcli/purchases/uProvCbteLiqEdit.h"
@@ -85,7 +85,7 @@ TwndProvCbtesLiquidacion::TwndProvCbtesLiquidacion(QWidget* owner)
     , acRePrint(CreateAction(QStringLiteral("acRePrint"), QStringLiteral("Reimpresión")))
 {
     using namespace ProvCbtesLiquidacionUnit;
-    tbCbtesProv->SetRemoteServer(&TCustomDM::Find<TMDQ>()->shcMDQ());
+    tbCbtesProv->SetRemoteServer(&RequireModule<TMDQ>().shcMDQ());
     tbCbtesProv->SetProviderName(QStringLiteral("prCbtesProvLiq"));
     tbCbtesProv->Params().CreateParam(ftSmallint, QStringLiteral("BZO_ID"), TParamType::Input);
     tbCbtesProv->Params().CreateParam(ftSmallint, QStringLiteral("CBTETIPO_ID"), TParamType::Input);

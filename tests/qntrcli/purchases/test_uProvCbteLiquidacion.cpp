@@ -1,6 +1,11 @@
 #include "ProvFacturaFixture.h"
 
 #include "qntrcli/core/uReportServices.h"
+#include "qntrcli/core/uWindowClasses.h"
+#include "qntrcli/datamodules/uMDQ.h"
+#include "qntrcli/purchases/PurchasesWindowClasses.h"
+#include "qntrcli/purchases/uProvCbtesLiquidacion.h"
+#include "vcl/CheckBoxes.h"
 #include "qntrcli/purchases/uProvCbteLiqEdit.h"
 #include "qntrcli/purchases/uProvCbteLiquidacion.h"
 #include "qntrcli/purchases/uProvLiqComision.h"
@@ -11,6 +16,8 @@
 #include "vcl/TextEdits.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace ProvCbteLiquidacionTests {
 
@@ -272,3 +279,71 @@ TEST_F(ProvCbteLiquidacionTest, TheCommissionDialogNeverTakesMoreThanTheTotal)
 }
 
 } // namespace ProvCbteLiquidacionTests
+
+namespace ProvCbtesLiquidacionTests {
+
+class ProvCbtesLiquidacionTest : public ProvFacturaFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProvFacturaFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        mdq.reset(CreateDataModule<TMDQ>(nullptr));
+        md->SetSessionOnModules();
+    }
+    void TearDown() override
+    {
+        mdq.reset();
+        ProvFacturaFixture::TearDown();
+    }
+
+    int liquidation(int state, const char* issued)
+    {
+        exec(u"INSERT INTO CBTES (CBTEDEF_ID, CBTETIPO_ID, CBTE_EST_ID, ID, FEC_EMISION, CBTE_PTOVTA, CBTE_NRO, "
+             "CBTE_LETRA, IMPORTE, SALDO, USR_ID, IMP_COMISION) SELECT 8250, 5, ?, ID, ?, 13, ?, 'X', 1000, 0, ?, 25 "
+             "FROM CONVENIOS WHERE CONV_DSCR LIKE 'Óptica Visión Norte%'"_qs,
+             {state, QString::fromLatin1(issued), 900 + state, ::UserSession().UsrID});
+        return scalar(u"SELECT MAX(CBTE_ID) FROM CBTES"_qs).toInt();
+    }
+    static QList<int> listed(TwndProvCbtesLiquidacion& window)
+    {
+        QList<int> ids;
+        TClientDataSet& list = *window.tbCbtesProv;
+        for (list.First(); !list.Eof(); list.Next())
+            ids.append(list.FieldByName(u"CBTE_ID"_qs)->AsInteger());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    std::unique_ptr<TMDQ> mdq;
+};
+
+// Empty dates read as the widest period; annulled liquidations only when
+// asked for; only a draft is opened for its payments.
+TEST_F(ProvCbtesLiquidacionTest, TheBrowserListsTheLiquidationsAndEditsOnlyDrafts)
+{
+    RegisterPurchasesWindowClasses();
+    ASSERT_NE(FindWindowClass(u"TwndProvCbtesLiquidacion"_qs), nullptr);
+    const int draft = liquidation(11, "2024-08-01");
+    const int final = liquidation(12, "1995-01-10");
+    const int annulled = liquidation(0, "2024-08-02");
+    auto window = CreateUnownedForm<TwndProvCbtesLiquidacion>();
+    EXPECT_EQ(window->windowTitle(), u"Comprobantes de liquidación"_qs);
+    window->edFecDesde->setText(QString());
+    window->edFecHasta->setText(QString());
+    window->acConsultar->trigger();
+    EXPECT_EQ(listed(*window), (QList<int>{draft, final}));
+    window->chkIncAnulados->setChecked(true);
+    window->acConsultar->trigger();
+    EXPECT_EQ(listed(*window), (QList<int>{draft, final, annulled}));
+    EXPECT_EQ(window->tbCbtesProv->FieldByName(u"ImpComision"_qs)->AsCurrency(), Currency::fromInt(25));
+    ASSERT_TRUE(window->tbCbtesProv->Locate(u"CBTE_ID"_qs, final));
+    EXPECT_EQ(window->CbteDscrNro(), u"Liquidación a proveedor 13-912-X"_qs);
+    // A final liquidation is not opened: this returns without a dialog.
+    window->acEditExecute();
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+} // namespace ProvCbtesLiquidacionTests
