@@ -13,6 +13,8 @@
 #include "vcl/Form.h"
 #include "vcl/grid/GridTableView.h"
 
+#include <QList>
+#include <QPair>
 #include <QScopeGuard>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -137,20 +139,29 @@ void TCbteReturnLines::Load(int CbteID)
     const auto afterPost = rows.AfterPost;
     rows.AfterPost = nullptr;
     const auto restore = qScopeGuard([&rows, afterPost] { rows.AfterPost = afterPost; });
+    // The fields are matched by name once, not for every line of a long invoice.
+    QList<QPair<const TField*, TField*>> taken;
+    for (const ReturnField& declared : ReturnFields) {
+        const QString name = QString::fromLatin1(declared.name);
+        if (name == u"CBTEDET_ID" || name == u"CBTE_ID" || name == u"CANT_DEV" || name == u"ImpTotal")
+            continue;
+        if (const TField* from = picked.FindField(name))
+            taken.append(qMakePair(from, rows.FieldByName(name)));
+    }
+    TField* const lineID = fieldOf(rows, "CBTEDET_ID");
+    TField* const noteID = fieldOf(rows, "CBTE_ID");
+    TField* const description = fieldOf(rows, "DESCRIPCION");
+    const TField* const pickedDescription = fieldOf(picked, "DESCRIPCION");
+    TField* const returned = fieldOf(rows, "CANT_DEV");
     int next = 0;
     for (picked.First(); !picked.Eof(); picked.Next()) {
         rows.Append();
-        fieldOf(rows, "CBTEDET_ID")->SetAsInteger(++next);
-        fieldOf(rows, "CBTE_ID")->SetAsInteger(-1);
-        for (const ReturnField& declared : ReturnFields) {
-            const QString name = QString::fromLatin1(declared.name);
-            if (name == u"CBTEDET_ID" || name == u"CBTE_ID" || name == u"CANT_DEV" || name == u"ImpTotal")
-                continue;
-            if (const TField* from = picked.FindField(name))
-                rows.FieldByName(name)->SetValue(from->Value());
-        }
-        fieldOf(rows, "DESCRIPCION")->SetAsString(fieldOf(picked, "DESCRIPCION")->AsString().left(50));
-        fieldOf(rows, "CANT_DEV")->SetAsCurrency(Currency());
+        lineID->SetAsInteger(++next);
+        noteID->SetAsInteger(-1);
+        for (const auto& [from, to] : taken)
+            to->SetValue(from->Value());
+        description->SetAsString(pickedDescription->AsString().left(50));
+        returned->SetAsCurrency(Currency());
         rows.Post();
     }
     rows.First();
