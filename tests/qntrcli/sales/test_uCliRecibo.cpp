@@ -260,7 +260,7 @@ TEST_F(ClientReceipt, ValuesAboveTheImputationsAskBeforeSavingTheCredit)
                                             "Se generará una Nota de Crédito a favor del Socio.\r\n"
                                             "¿Desea continuar con la operación?"_qs);
         if (answer == mrNo)
-            exec(u"DELETE FROM CBTES WHERE CBTE_NRO IN (9001, 9002)"_qs);
+            exec(u"DELETE FROM CBTES WHERE CBTE_PTOVTA = 9 AND CBTE_NRO IN (9001, 9002) AND ID = ?"_qs, {shop});
     }
 }
 
