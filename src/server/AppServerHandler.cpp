@@ -160,7 +160,8 @@ Reply AppServerHandler::applyUpdates(const ServerModule& module, const VariantAr
     ProviderEngine engine(m_database);
     const ApplyResult result =
         engine.applyUpdates(provider, delta, args[ApplyUpdatesArg::MaxErrors].toInt(),
-                            ApplyRequest{user.userId, CallerData(args[ApplyUpdatesArg::OwnerData]), user.computerName});
+                            ApplyRequest{user.userId, CallerData(args[ApplyUpdatesArg::OwnerData]), user.computerName,
+                                         m_session.id()});
     // Who and where, never the rows' values.
     if (!result.errors.isEmpty())
         ServerLog(u"Cambios rechazados: usuario %1, %2.%3."_qs.arg(user.userName, module.name(), provider.name));

@@ -65,7 +65,7 @@ Variant ApplyUpdatesMulti(CallContext& context)
     const QList<ApplyResult> outcomes =
         engine.applyMany(datasets, -1,
                          ApplyRequest{context.user->userId, CallerData(context.arguments[2]),
-                                      context.user->computerName});
+                                      context.user->computerName, context.session.id()});
     VariantArray results;
     int errorCount = 0;
     for (int i = 0; i < outcomes.size(); ++i) {

@@ -78,6 +78,7 @@ struct ApplyRequest
     int userId = 0;                   // the session's user
     Variant callerData;               // the caller element of the request envelope (Empty when none)
     QString computerName = QString(); // the computer the session logged in from, which books and accounts follow
+    QString sessionId = QString();    // the session that applies, for what it may undo later
 };
 
 // A delta row as a provider's hook sees it before it is written. values are

@@ -66,6 +66,8 @@
 #include "server/vouchers/LiquidationEditCalls.h"
 #include "server/vouchers/LiquidationProviders.h"
 #include "server/vouchers/ProviderLiquidationQueries.h"
+#include "server/services/RentalSettlementProviders.h"
+#include "server/services/RentalSettlementRules.h"
 
 RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
 {
@@ -183,4 +185,6 @@ RdmMDC::RdmMDC() : ServerModule(u"rdmMDC"_qs)
                        {93, vouchers},
                        {117, logs},
                        {123, vouchers}});
+    AddRentalSettlementProviders(*this);
+    AddRentalSettlementCalls(*this);
 }

@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "server/Session.h"
+#include "server/services/RentalSettlementRules.h"
 #include "server/vouchers/AnnulmentProviders.h"
 #include "server/vouchers/VoucherAnnulment.h"
 #include "server/vouchers/VoucherReversal.h"
@@ -72,11 +73,16 @@ Variant RdmMDN::ReverseCbteElec(CallContext& context)
     return int(ReverseVoucher(context.database, context.user->userId, request));
 }
 
-// The rental itself is not checked: the settlement links the invoice.
+// The rental itself is not checked: the settlement links the invoice. Only
+// the annulment group annuls here, or the session whose invoicing run saved
+// the invoice and saw the tax authority refuse it.
 Variant RdmMDN::AnnulCbteFactAlq(CallContext& context)
 {
     using namespace RdmMDNDetail;
     const VariantArray& args = context.arguments;
+    if (!(context.user && context.user->inGroup(AnnulmentGroup))
+        && !IsSessionRentInvoice(context.session.id(), voucherKey(args[2])))
+        requireAnnulmentGroup(context);
     return int(AnnulSettlementInvoice(context.database, context.user ? context.user->userId : 0, voucherKey(args[1]), voucherKey(args[2]), args[4].toInt64()));
 }
 

@@ -1,4 +1,5 @@
 #include "server/vouchers/LegalizationProviders.h"
+#include "server/services/RentalSettlementProviders.h"
 #include "server/RdmMDO.h"
 #include "server/fiscal/WithholdingProviders.h"
 
@@ -106,6 +107,7 @@ RdmMDO::RdmMDO() : ServerModule(u"rdmMDO"_qs)
                              name));
                  }});
     }
+    addProvider(RentInvoicesProvider());
 }
 
 const QList<int>& RdmMDO::PendingCalls()

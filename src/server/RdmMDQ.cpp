@@ -1,5 +1,6 @@
 #include "server/treasury/CashierProviders.h"
 #include "server/RdmMDQ.h"
+#include "server/services/RentalSettlementProviders.h"
 #include "server/Session.h"
 #include "server/files/ProcessProviders.h"
 #include "server/treasury/CashBoxProviders.h"
@@ -103,4 +104,5 @@ RdmMDQ::RdmMDQ() : ServerModule(u"rdmMDQ"_qs)
     declareWriteRights({{u"prPrcSecDef"_qs, WriteRight::inGroups({SysAdminGroup})}});
     declareWriteRights({{u"prBzoPropDefEdit"_qs, WriteRight::menu({u"acBzoPropDef"_qs, u"acCbteDefConfig"_qs})}});
     declareCallRights({{9, WriteRight::menu({u"acInaesPreAnexos"_qs})}});
+    AddRentalSettlementQueries(*this);
 }

@@ -38,6 +38,7 @@
 #include "server/reports/VoucherPrintDemo.h"
 #include "server/services/ServicesDemo.h"
 #include "server/services/RentalSchema.h"
+#include "server/services/RentalSettlementSchema.h"
 #include "server/services/ServicesSchema.h"
 #include "server/treasury/TreasurySchema.h"
 #include "server/treasury/SavingsVouchersDemo.h"
@@ -159,6 +160,7 @@ Migrations ServerMigrations(DemoPasswordSource demoPassword)
     AddPaymentOrderMigrations(migrations);
     AddSystemReportTemplatesMigrations(migrations);
     AddRefundsMigrations(migrations);
+    AddRentalSettlementMigrations(migrations);
     // Keep last: it adds the references of every table registered above.
     AddDeclaredReferencesMigrations(migrations);
     return migrations;

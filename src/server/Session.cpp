@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "common/qnBitsMngr.h"
+#include "server/services/RentalSettlementRules.h"
 
 #include <sodium.h>
 
@@ -21,14 +22,18 @@ bool SessionUser::inGroup(int group) const
     return group >= 1 && group <= 256 && BitIsActive(StrToFlags(groups), group);
 }
 
+ConnectionSession::~ConnectionSession() { close(); }
+
 void ConnectionSession::open(SessionUser user)
 {
+    ForgetSessionRentInvoices(m_id);
     m_user = std::move(user);
     m_id = NewSessionId();
 }
 
 void ConnectionSession::close()
 {
+    ForgetSessionRentInvoices(m_id);
     m_id.clear();
     m_user = SessionUser();
 }

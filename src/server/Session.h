@@ -34,6 +34,11 @@ struct SessionUser
 class ConnectionSession
 {
 public:
+    ConnectionSession() = default;
+    ConnectionSession(const ConnectionSession&) = default;
+    ConnectionSession& operator=(const ConnectionSession&) = default;
+    ~ConnectionSession();
+
     bool isOpen() const { return !m_id.isEmpty(); }
     const QString& id() const { return m_id; }
 

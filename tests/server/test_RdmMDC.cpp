@@ -1379,6 +1379,8 @@ TEST(RdmMDC, EveryVoucherDatasetIsServedOrPendingNeverBoth)
     wanted.append(u"prValCtasMov"_qs);
     // And the approval desk's trays.
     wanted.append(u"prCbteAprobManager"_qs);
+    // And the rental liquidation's concepts of a month.
+    wanted.append(u"prAlqCptosPeriodo"_qs);
     QStringList both = served + PendingVoucherProviders();
     both.sort(Qt::CaseInsensitive);
     wanted.sort(Qt::CaseInsensitive);

@@ -338,7 +338,7 @@ void TMDC::declareFields()
     declare(*tbCbtePie, pieFields + u"; DEL t1 j"_qs, all);
     declare(*tbCbteCbte,
             u"CBTE_CBTE_ID i k; CBTE_ID i; CBTE_REL_ID i; CBTE_EST_ID s; CBTE_ORIG t1 j; CBTEREL_CLASIF_ID s;"
-            u"CBTE_ORIG_EST_ID s j; CBTE_INI_EST_ID s j; ALQUILER_ID i j"_qs,
+            u"CBTE_ORIG_EST_ID s j; CBTE_INI_EST_ID s j; ALQUILER_ID i"_qs,
             all);
     declare(*tbCbteDatos,
             u"CBTE_DATO_ID i k; CBTE_ID i; RZ_SOC t170; CUIT t11; IVA_CLASIF_ID s; DOMICILIO t200; LOC_ID i;"
@@ -576,6 +576,14 @@ void TMDC::declareFields()
     declare(*tbCbteLiqAlq,
             u"CBTE_LIQ_ALQ_ID i k; CBTE_ID i; INMUEBLE_UNIDAD_ID i; DESCRIPCION t100; DOMICILIO t200; PISO t10;"
             u"DPTO t10; NRO_COCHERA t10; Dom t200 c"_qs,
+            all);
+    declare(*tbCbteLiqAlq,
+            u"ALQUILER_ID i; ALQ_CPTO_ID i; CLI_ID i; CLI_FACT_ID i; ART_ID i; TEXTO t200 =Texto;"
+            u"IMPORTE p =Importe neto; INMUEBLE_USO_ID s; PARTIDA_DPTO t15; PARTIDA_NRO t15; SUPERFICIE_PROPIA p;"
+            u"SUPERFICIE_COMUN p; SUPERFICIE p; SUPERFICIE_PORC p; FEC_INI d; FEC_FIN d; DIAS_VIGENCIA s =Días;"
+            u"NOTA t255; RZ_SOC t170 j =Razón Social; CUIT t11 j; RZ_SOC_FAC t170 j =Inquilino; COD_IVA t2 j;"
+            u"IVA_CLASIF t30 j; COD_ART t15 j; INMUEBLE_TIPO t50 j; INMUEBLE_DESCRIPCION t100 j; USO t150 j;"
+            u"LOCALIDAD t70 j =Localidad; ART_DSCR_EDIT t1 j; TEXTO_ORIGINAL t200 j"_qs,
             all);
     declare(*tbCbtePrcLogs, u"PRC_LOG_ID i k; BZO_ID s; ID i"_qs, all);
     declare(*tbPrcLogs,

@@ -17,8 +17,6 @@ struct PendingCall
 const QList<PendingCall>& pendingCalls()
 {
     static const QList<PendingCall> calls{
-        {69, u"CountCbteLiqAlqPeriodo"_qs, {}},
-        {70, u"FindAlqCbteEnPeriodo"_qs, {u"LiqID"_qs, u"AlqID"_qs, u"FactID"_qs}},
         {84, u"CountCbteLiqSrvPeriodo"_qs, {}},
         {85, u"FindSrvCbteEnPeriodo"_qs, {u"LiqID"_qs, u"SrvID"_qs, u"FactID"_qs}},
     };

@@ -343,7 +343,7 @@ const QStringList& PendingQueryProviders()
 {
     static const QStringList pending{
         u"prCbteCuotas"_qs,
-        u"prCliAlqGenFact"_qs, u"prCbtesPorPagarTrf"_qs,
+        u"prCbtesPorPagarTrf"_qs,
         u"prCliSrvGenFact"_qs,
     };
     return pending;

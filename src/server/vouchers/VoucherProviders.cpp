@@ -17,6 +17,7 @@
 #include "server/vouchers/VoucherStock.h"
 #include "server/vouchers/VoucherTotalsCheck.h"
 #include "server/vouchers/VouchersSchema.h"
+#include "server/services/RentalSettlementRules.h"
 
 #include <initializer_list>
 
@@ -143,11 +144,12 @@ std::shared_ptr<ProviderDecl> relatedVouchers()
     clientFields(provider, {{u"CBTE_ORIG", u"'S'", ftString, 1}});
     provider.take({u"CBTEREL_CLASIF_ID"});
     clientFields(provider, {{u"CBTE_ORIG_EST_ID", u"NULL", ftSmallint},
-                            {u"CBTE_INI_EST_ID", u"-1", ftSmallint},
-                            {u"ALQUILER_ID", u"-1", ftInteger}});
+                            {u"CBTE_INI_EST_ID", u"-1", ftSmallint}});
+    provider.take({u"ALQUILER_ID"});
     provider.beforeUpdateRecord([](ApplyRow& row) {
         LoanRelationRule(row);
         PaymentRelationRule(row);
+        RentInvoiceRelationRule(row);
     });
     return provider.build();
 }
@@ -504,8 +506,7 @@ const QStringList& PendingVoucherProviders()
     static const QStringList pending{
         u"prCbteUpd"_qs,          u"prCbteRelUpd"_qs,
         u"prCbteCancelVenc"_qs,
-        u"prCbteLiqAlq"_qs,
-        u"prCbteLiqAlqCptos"_qs,  u"prCbteLiqBco"_qs,
+        u"prCbteLiqBco"_qs,
         u"prCbteLiqSrv"_qs,
     };
     return pending;

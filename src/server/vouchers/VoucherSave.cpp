@@ -27,6 +27,7 @@
 #include "server/vouchers/VoucherSaveChecks.h"
 #include "server/vouchers/VoucherValues.h"
 #include "server/vouchers/VouchersSchema.h"
+#include "server/services/RentalSettlementRules.h"
 
 #include <functional>
 #include <utility>
@@ -490,6 +491,7 @@ void VoucherHeaderRule(ApplyRow& row)
     }
     case ApplyKind::Modify:
         CheckLiquidationHeaderState(row);
+        CheckRentalSettlementHeader(row);
         // The voucher stays its issuer's.
         row.values.insert(u"USR_ID"_qs, row.oldValues.value(u"USR_ID"_qs));
         if (changed(row, u"CBTEDEF_ID"_qs))

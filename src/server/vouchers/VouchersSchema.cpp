@@ -488,6 +488,8 @@ const TableDecl& Tables::CbteCbte()
         Integer(u"CBTE_ID").required().references(Cbtes()),
         Integer(u"CBTE_REL_ID").required().references(Cbtes()),
         Smallint(u"CBTEREL_CLASIF_ID").references(CbteRelClasif()),
+        // The rent a rental liquidation's invoice bills (rental settlements).
+        Integer(u"ALQUILER_ID"),
     }, {Index(u"CBTE_CBTE_CBTE", u"CBTE_ID"), Index(u"CBTE_CBTE_REL", u"CBTE_REL_ID")}};
     return table;
 }

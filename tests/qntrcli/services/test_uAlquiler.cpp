@@ -372,7 +372,7 @@ TEST_F(AlquileresBrowserTest, TheBrowserListsContractsInForceOrByDates)
     window->chkVigentes->setChecked(false);
     window->DoSearch(true);
     EXPECT_EQ(listed(), (QStringList{u"Av. Pellegrini 845 Piso PB"_qs, u"Córdoba 1250 Cochera Nº 3"_qs,
-                                     u"Córdoba 1250 Piso 1 Dpto. A"_qs}));
+                                     u"Córdoba 1250 Piso 1 Dpto. A"_qs, u"Córdoba 1250 Piso 1 Dpto. B"_qs}));
 
     // The grid's rows follow the dataset's: a row's font says its period.
     QStringList painted;
@@ -385,7 +385,7 @@ TEST_F(AlquileresBrowserTest, TheBrowserListsContractsInForceOrByDates)
     }
     painted.sort();
     EXPECT_EQ(painted, (QStringList{u"Av. Pellegrini 845 Piso PB struck"_qs, u"Córdoba 1250 Cochera Nº 3 bold"_qs,
-                                    u"Córdoba 1250 Piso 1 Dpto. A"_qs}));
+                                    u"Córdoba 1250 Piso 1 Dpto. A"_qs, u"Córdoba 1250 Piso 1 Dpto. B bold"_qs}));
 
     window->edDesde->clear();
     window->edHasta->setText(typed(2025, 12, 31));
